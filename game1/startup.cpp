@@ -1,0 +1,27 @@
+// The platform initialisers of zorvanel1, run in this fixed order on the host
+// main thread before main(). Each step may rely on everything above it:
+//   memory windows, device thread, disc pieces, core (first log line),
+//   diagnostics, writable read-only data, overlay snapshots, profiler,
+//   GS, EE kernel, VU1 code owners, VIF1/VU1 state.
+#include "platform/core/core.h"
+#include "platform/core/diag.h"
+#include "platform/core/memory.h"
+#include "platform/core/prof.h"
+
+namespace {
+
+using init_fn = void (*)(void);
+
+const init_fn startup_list[] = {
+    pc_memory_init,
+    pc_core_init,
+    pc_diag_init,
+    pc_rodata_init,
+    pc_prof_init,
+};
+
+__attribute__((constructor(101))) void zorvanel1_startup(void) {
+  for (init_fn f : startup_list) f();
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Start-up pieces of the platform core: the trace flag, the standard streams,
+// the first log line, writable read-only data, and the exit codes.
+#pragma once
+#include <link.h>
+
+#include "platform/core/types.h"
+
+// Exit codes of the game programs.
+enum : int {
+  PC_EXIT_OK = 0,     // the window was closed or the game asked to quit
+  PC_EXIT_FATAL = 3,  // disc pieces missing or wrong; console threads deadlocked
+  PC_EXIT_DUMP = 4,   // the timed state dump has been written
+};
+inline int pc_exit_code_for_signal(int sig) { return 128 + sig; }
+
+// Stands in for the console C library's per-thread record: word 3 is stderr.
+struct pc_reent_t {
+  u32 word[4];
+};
+static_assert(sizeof(pc_reent_t) == 16);
+
+extern "C" {
+extern u32 pc_trace;
+extern pc_reent_t pc_reent;
+extern pc_reent_t *pcgame_impure_ptr;
+
+void pc_core_init(void);
+void pc_rodata_init(void);
+int pc_rodata_unprotect(struct dl_phdr_info *info, size_t size, void *data);
+}
+
+// The first line the platform logs once start-up has passed the disc check.
+extern const char pc_first_log_line[];

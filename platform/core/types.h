@@ -1,0 +1,28 @@
+// Fixed-width names used by console records and platform code.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+typedef uint8_t u8;
+typedef uint16_t u16;
+typedef uint32_t u32;
+typedef uint64_t u64;
+typedef int8_t s8;
+typedef int16_t s16;
+typedef int32_t s32;
+typedef int64_t s64;
+typedef float f32;
+typedef double f64;
+
+// A console address held as data (the windows are mapped at these addresses).
+typedef u32 ps2addr;
+
+static_assert(sizeof(void *) == 4, "the game programs are 32-bit: console pointers are 4 bytes");
+
+// Signal handlers realign their stack: an emulator (or an alternate stack)
+// may enter them with less than the 16-byte alignment SSE code assumes.
+#if defined(__i386__)
+#define PC_SIGNAL_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define PC_SIGNAL_ENTRY
+#endif

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what the build, the programs and the tests need, from Debian's
+# packages. Idempotent and quiet when everything is already there.
+set -euo pipefail
+
+want_native=(
+  build-essential cmake ninja-build ccache pkg-config
+  g++-multilib
+  qemu-user
+  xorriso ffmpeg libarchive-tools binutils
+  xvfb xauth libgl1-mesa-dri mesa-utils
+  libstb-dev
+)
+want_i386=(
+  libsdl2-dev:i386
+  libxxhash-dev:i386
+  libgtest-dev:i386
+  libgmock-dev:i386
+  libbenchmark-dev:i386
+  libgl-dev:i386
+  libgl1-mesa-dri:i386
+  libstdc++-12-dev:i386
+)
+
+sudo_cmd=()
+if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
+
+missing=()
+for p in "${want_native[@]}" "${want_i386[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  missing+=(__update__)
+fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing: ${missing[*]/__update__/}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq >/dev/null
+pkgs=()
+for p in "${missing[@]}"; do [ "$p" = __update__ ] || pkgs+=("$p"); done
+if [ ${#pkgs[@]} -gt 0 ]; then
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${pkgs[@]}" >/dev/null
+fi
+echo "setup: done" >&2

@@ -1,0 +1,40 @@
+// Starts a built program (under the emulator where the host needs one) with
+// a given environment, and collects its exit status and standard error.
+#pragma once
+#include <signal.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zt {
+
+struct RunOptions {
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;  // added to a clean ZORV_-free environment
+  std::string cwd;                                        // empty: the test's own
+  int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
+  // Signals sent in order: each when standard error first contains `when`
+  // (if given) and at least `after_ms` after start.
+  struct Signal {
+    std::string when;
+    int after_ms = 0;
+    int sig = SIGTERM;
+  };
+  std::vector<Signal> signals;
+};
+
+struct RunResult {
+  int exit_code = -1;    // -1 when it died by a signal
+  int term_signal = 0;   // the signal that ended it, or 0
+  bool timed_out = false;
+  std::string err;
+  std::string out;
+  long elapsed_ms = 0;
+};
+
+// Path of a program in the build folder, e.g. program("zorvanel1").
+std::string program(const std::string &name);
+RunResult run(const std::string &path, const RunOptions &opts = {});
+
+}  // namespace zt
