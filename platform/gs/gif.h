@@ -1,0 +1,16 @@
+// Where GS data from the three GIF paths enters the GS emulation.
+#pragma once
+#include "platform/core/types.h"
+#include "platform/device/vu1_mem.h"
+
+extern "C" {
+// path 1 (VU1), 2 (VIF1 DIRECT) or 3 (DMA channel 2); n GS quadwords.
+void gif_transfer(int path, const void *data, u32 n);
+// A VU1 XGKICK: gathers the packet at quadword `addr` of VU1 data memory.
+void gif_xgkick(vu1_qword *mem, u32 addr);
+}
+
+// Tests and the GIF recorder watch the stream here: the tap sees every
+// gif_transfer call before the GS does. Null removes it.
+typedef void (*gif_tap_fn)(int path, const void *data, u32 n);
+void gif_set_tap(gif_tap_fn tap);
