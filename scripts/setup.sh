@@ -27,7 +27,8 @@ if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
 
 missing=()
 for p in "${want_native[@]}" "${want_i386[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+  # One status line per installed architecture of the package.
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")
   fi
 done

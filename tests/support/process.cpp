@@ -21,6 +21,12 @@ long now_ms() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+int occurrences(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace
 
 std::string program(const std::string &name) { return std::string(ZORV_TEST_BIN_DIR) + "/" + name; }
@@ -60,6 +66,7 @@ RunResult run(const std::string &path, const RunOptions &opts) {
   close(errp[1]);
   close(outp[1]);
   size_t next = 0;
+  long last_signal = start;
   bool err_open = true, out_open = true;
   while (err_open || out_open) {
     long elapsed = now_ms() - start;
@@ -84,9 +91,10 @@ RunResult run(const std::string &path, const RunOptions &opts) {
     }
     while (next < opts.signals.size()) {
       const auto &s = opts.signals[next];
-      if (now_ms() - start < s.after_ms) break;
-      if (!s.when.empty() && r.err.find(s.when) == std::string::npos) break;
+      if (now_ms() - last_signal < s.after_ms) break;
+      if (!s.when.empty() && occurrences(r.err, s.when) < s.times) break;
       kill(pid, s.sig);
+      last_signal = now_ms();
       ++next;
     }
   }

@@ -14,12 +14,15 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;  // added to a clean ZORV_-free environment
   std::string cwd;                                        // empty: the test's own
   int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
-  // Signals sent in order: each when standard error first contains `when`
-  // (if given) and at least `after_ms` after start.
+  // Signals sent in order: each once standard error contains `when` (if
+  // given) `times` times, and at least `after_ms` after the previous signal
+  // (the first: after start).
   struct Signal {
     std::string when;
+    int times = 1;
     int after_ms = 0;
     int sig = SIGTERM;
+    Signal(std::string w = "", int after = 0, int s = SIGTERM, int n = 1) : when(std::move(w)), times(n), after_ms(after), sig(s) {}
   };
   std::vector<Signal> signals;
 };

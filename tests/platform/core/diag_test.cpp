@@ -27,7 +27,9 @@ TEST(DiagProcess, CrashPrintsReportAndDiesByItsSignal) {
 TEST(DiagProcess, UserSignalDumpsAndTheProgramGoesOn) {
   zt::RunOptions o;
   o.args = {"idle"};
-  o.signals = {{"probe idle", 0, SIGUSR1}, {"backtrace:", 200, SIGUSR1}, {"", 600, SIGTERM}};
+  // The second request waits until the first dump is done: one that arrives
+  // during a dump is covered by it.
+  o.signals = {{"probe idle", 0, SIGUSR1}, {"backtrace:", 300, SIGUSR1}, {"backtrace:", 0, SIGTERM, 2}};
   auto r = zt::run(zt::program("zorv_probe"), o);
   EXPECT_EQ(r.term_signal, SIGTERM) << r.err;  // it was still running after the dumps
   size_t dumps = 0;
