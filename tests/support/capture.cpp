@@ -5,19 +5,21 @@
 
 namespace zt {
 
-StderrCapture::StderrCapture() {
+OutputCapture::OutputCapture(int fd) : fd_(fd) {
+  fflush(stdout);
   fflush(stderr);
   FILE *f = tmpfile();
   file_fd_ = dup(fileno(f));
   fclose(f);
-  saved_fd_ = dup(2);
-  dup2(file_fd_, 2);
+  saved_fd_ = dup(fd_);
+  dup2(file_fd_, fd_);
 }
 
-std::string StderrCapture::take() {
+std::string OutputCapture::take() {
   if (!done_) {
+    fflush(stdout);
     fflush(stderr);
-    dup2(saved_fd_, 2);
+    dup2(saved_fd_, fd_);
     close(saved_fd_);
     lseek(file_fd_, 0, SEEK_SET);
     char buf[4096];
@@ -29,6 +31,6 @@ std::string StderrCapture::take() {
   return text_;
 }
 
-StderrCapture::~StderrCapture() { take(); }
+OutputCapture::~OutputCapture() { take(); }
 
 }  // namespace zt

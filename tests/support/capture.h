@@ -1,21 +1,35 @@
-// Captures what the code under test writes to standard error (fd 2).
+// Captures what the code under test writes to standard error (fd 2) or
+// standard output (fd 1).
 #pragma once
 #include <string>
 
 namespace zt {
 
-class StderrCapture {
+class OutputCapture {
  public:
-  StderrCapture();
-  ~StderrCapture();
+  explicit OutputCapture(int fd);
+  ~OutputCapture();
+  OutputCapture(const OutputCapture &) = delete;
+  OutputCapture &operator=(const OutputCapture &) = delete;
   // Stops capturing (once) and returns everything written meanwhile.
   std::string take();
 
  private:
+  int fd_;
   int saved_fd_ = -1;
   int file_fd_ = -1;
   std::string text_;
   bool done_ = false;
+};
+
+class StderrCapture : public OutputCapture {
+ public:
+  StderrCapture() : OutputCapture(2) {}
+};
+
+class StdoutCapture : public OutputCapture {
+ public:
+  StdoutCapture() : OutputCapture(1) {}
 };
 
 }  // namespace zt

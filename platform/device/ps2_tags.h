@@ -1,0 +1,132 @@
+// Console packet formats shared by the packet builder, the DMA chain walk, the
+// VIF1 decoder and the GS front end: DMA tags, VIF codes, GIF tags, A+D.
+// All little-endian; bit 0 is the least significant bit of the first word.
+#pragma once
+#include "platform/core/types.h"
+
+// A quadword passed by value (the console's 128-bit integer).
+struct u128 {
+  u64 lo;
+  u64 hi;
+};
+static_assert(sizeof(u128) == 16);
+
+// ---- DMA tag: one quadword; word 0 holds QWC/PCE/ID/IRQ, word 1 ADDR,
+// words 2 and 3 the two VIF codes sent before the data.
+constexpr u32 DMA_TAG_QWC_MASK = 0xFFFFu;
+constexpr u32 DMA_TAG_PCE_SHIFT = 26;
+constexpr u32 DMA_TAG_PCE_MASK = 3u;
+constexpr u32 DMA_TAG_ID_SHIFT = 28;
+constexpr u32 DMA_TAG_ID_MASK = 7u;
+constexpr u32 DMA_TAG_IRQ = 0x80000000u;
+// REF addresses lose bits 29 and 30 (the memory-kind bits of a console pointer).
+constexpr u32 DMA_TAG_ADDR_MASK = 0x9FFFFFFFu;
+
+enum : u32 {
+  DMA_ID_REFE = 0,
+  DMA_ID_CNT = 1,
+  DMA_ID_NEXT = 2,
+  DMA_ID_REF = 3,
+  DMA_ID_REFS = 4,
+  DMA_ID_CALL = 5,
+  DMA_ID_RET = 6,
+  DMA_ID_END = 7,
+};
+
+constexpr u32 dma_tag_qwc(u32 w0) { return w0 & DMA_TAG_QWC_MASK; }
+constexpr u32 dma_tag_pce(u32 w0) { return (w0 >> DMA_TAG_PCE_SHIFT) & DMA_TAG_PCE_MASK; }
+constexpr u32 dma_tag_id(u32 w0) { return (w0 >> DMA_TAG_ID_SHIFT) & DMA_TAG_ID_MASK; }
+constexpr bool dma_tag_irq(u32 w0) { return (w0 & DMA_TAG_IRQ) != 0; }
+// First word of a tag: QWC, ID and the caller's option bits (PCE, IRQ).
+constexpr u32 dma_tag_w0(u32 id, u32 qwc, u32 opt = 0) {
+  return opt | (id << DMA_TAG_ID_SHIFT) | (qwc & DMA_TAG_QWC_MASK);
+}
+
+// ---- VIF code: IMM bits 0-15, NUM 16-23, CMD 24-30, interrupt bit 31.
+constexpr u32 VIF_CODE_IMM_MASK = 0xFFFFu;
+constexpr u32 VIF_CODE_NUM_SHIFT = 16;
+constexpr u32 VIF_CODE_NUM_MASK = 0xFFu;
+constexpr u32 VIF_CODE_CMD_SHIFT = 24;
+constexpr u32 VIF_CODE_CMD_MASK = 0x7Fu;
+constexpr u32 VIF_CODE_IRQ = 0x80000000u;
+
+enum : u32 {
+  VIF_CMD_NOP = 0x00,
+  VIF_CMD_STCYCL = 0x01,
+  VIF_CMD_FLUSH = 0x11,
+  VIF_CMD_MSCAL = 0x14,
+  VIF_CMD_MSCNT = 0x17,
+  VIF_CMD_DIRECT = 0x50,
+  VIF_CMD_DIRECTHL = 0x51,
+  VIF_CMD_UNPACK = 0x60,  // 0x60-0x7F: 0x60 + 16*m + 4*vn + vl
+};
+
+constexpr u32 vif_code_imm(u32 c) { return c & VIF_CODE_IMM_MASK; }
+constexpr u32 vif_code_num(u32 c) { return (c >> VIF_CODE_NUM_SHIFT) & VIF_CODE_NUM_MASK; }
+constexpr u32 vif_code_cmd(u32 c) { return (c >> VIF_CODE_CMD_SHIFT) & VIF_CODE_CMD_MASK; }
+constexpr bool vif_code_irq(u32 c) { return (c & VIF_CODE_IRQ) != 0; }
+constexpr u32 vif_code(u32 cmd, u32 num = 0, u32 imm = 0) {
+  return (cmd << VIF_CODE_CMD_SHIFT) | ((num & VIF_CODE_NUM_MASK) << VIF_CODE_NUM_SHIFT) |
+         (imm & VIF_CODE_IMM_MASK);
+}
+// STCYCL: IMM bits 0-7 cycle length, 8-15 write length.
+constexpr u32 vif_stcycl(u32 cl, u32 wl) { return vif_code(VIF_CMD_STCYCL, 0, (cl & 0xFFu) | (wl & 0xFFu) << 8); }
+
+// UNPACK command byte and its IMM word.
+constexpr bool vif_code_is_unpack(u32 c) { return (vif_code_cmd(c) & 0x60u) == 0x60u; }
+constexpr u32 vif_unpack_vl(u32 cmd) { return cmd & 3u; }         // 0: 32, 1: 16, 2: 8 bit, 3: 5:5:5:1
+constexpr u32 vif_unpack_vn(u32 cmd) { return (cmd >> 2) & 3u; }  // components - 1
+constexpr bool vif_unpack_masked(u32 cmd) { return (cmd & 0x10u) != 0; }
+constexpr u32 vif_unpack_cmd(u32 masked, u32 vn, u32 vl) {
+  return VIF_CMD_UNPACK | (masked ? 0x10u : 0u) | (vn & 3u) << 2 | (vl & 3u);
+}
+constexpr u32 VIF_UNPACK_ADDR_MASK = 0x3FFu;    // VU1 data address in quadwords
+constexpr u32 VIF_UNPACK_UNSIGNED = 1u << 14;  // zero-extend 8- and 16-bit components
+constexpr u32 VIF_UNPACK_TOPS = 1u << 15;      // add the double-buffer base
+// Source bits of one element: V4-5 counts as 16.
+constexpr u32 vif_unpack_bits(u32 cmd) { return (vif_unpack_vn(cmd) + 1) * (32u >> vif_unpack_vl(cmd)); }
+
+// ---- GIF tag: the low doubleword holds the loop fields, the high one the
+// register descriptors.
+constexpr u64 GIF_TAG_NLOOP_MASK = 0x7FFFull;
+constexpr u64 GIF_TAG_EOP = 1ull << 15;
+constexpr u64 GIF_TAG_PRE = 1ull << 46;
+constexpr u32 GIF_TAG_PRIM_SHIFT = 47;
+constexpr u64 GIF_TAG_PRIM_MASK = 0x7FFull;
+constexpr u32 GIF_TAG_FLG_SHIFT = 58;
+constexpr u32 GIF_TAG_NREG_SHIFT = 60;
+
+enum : u32 {
+  GIF_FLG_PACKED = 0,
+  GIF_FLG_REGLIST = 1,
+  GIF_FLG_IMAGE = 2,
+  GIF_FLG_DISABLE = 3,  // read as PACKED
+};
+
+constexpr u32 GIF_REG_AD = 0xE;  // register descriptor for A+D
+
+constexpr u32 gif_tag_nloop(u64 lo) { return (u32)(lo & GIF_TAG_NLOOP_MASK); }
+constexpr bool gif_tag_eop(u64 lo) { return (lo & GIF_TAG_EOP) != 0; }
+constexpr bool gif_tag_pre(u64 lo) { return (lo & GIF_TAG_PRE) != 0; }
+constexpr u32 gif_tag_prim(u64 lo) { return (u32)((lo >> GIF_TAG_PRIM_SHIFT) & GIF_TAG_PRIM_MASK); }
+constexpr u32 gif_tag_flg(u64 lo) { return (u32)(lo >> GIF_TAG_FLG_SHIFT) & 3u; }
+// Registers per loop as stored (0 means 16).
+constexpr u32 gif_tag_nreg_field(u64 lo) { return (u32)(lo >> GIF_TAG_NREG_SHIFT) & 0xFu; }
+constexpr u32 gif_tag_nreg(u64 lo) { return gif_tag_nreg_field(lo) ? gif_tag_nreg_field(lo) : 16u; }
+// Descriptor i (0-15) of the high doubleword.
+constexpr u32 gif_tag_reg(u64 hi, u32 i) { return (u32)(hi >> (4 * i)) & 0xFu; }
+constexpr u64 gif_tag_lo(u32 nloop, bool eop, u32 flg, u32 nreg, bool pre = false, u32 prim = 0) {
+  return (nloop & GIF_TAG_NLOOP_MASK) | (eop ? GIF_TAG_EOP : 0) | (pre ? GIF_TAG_PRE : 0) |
+         ((u64)(prim & GIF_TAG_PRIM_MASK) << GIF_TAG_PRIM_SHIFT) | ((u64)(flg & 3u) << GIF_TAG_FLG_SHIFT) |
+         ((u64)(nreg & 0xFu) << GIF_TAG_NREG_SHIFT);
+}
+
+// ---- A+D quadword: data in the low doubleword, GS register address in bits
+// 64-71. The registers of an image upload:
+enum : u32 {
+  GS_REG_BITBLTBUF = 0x50,
+  GS_REG_TRXPOS = 0x51,
+  GS_REG_TRXREG = 0x52,
+  GS_REG_TRXDIR = 0x53,
+};
+constexpr u32 gs_ad_reg(u64 hi) { return (u32)hi & 0xFFu; }
