@@ -65,6 +65,7 @@ void *device_thread(void *) {
       if (!io || !before(wake, deadline)) wake = deadline;
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
     }
+    io = gs_ready.load(std::memory_order_acquire);
     if (io) {
       dmac_poll();
       // The picture is presented here once the window exists.
