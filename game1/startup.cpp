@@ -7,6 +7,7 @@
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/device/device.h"
 
 namespace {
 
@@ -14,10 +15,12 @@ using init_fn = void (*)(void);
 
 const init_fn startup_list[] = {
     pc_memory_init,
+    pc_device_init,
     pc_core_init,
     pc_diag_init,
     pc_rodata_init,
     pc_prof_init,
+    pc_device_gs_ready,  // where the GS start-up goes: DMA and presentation may begin
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

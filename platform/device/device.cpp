@@ -1,11 +1,103 @@
 #include "platform/device/device.h"
 
+#include <time.h>
+#include <xmmintrin.h>
+
 #include <atomic>
 
-namespace {
-std::atomic<u32> vsync_count{0};
+#include "platform/core/diag.h"
+#include "platform/core/log.h"
+#include "platform/device/dma.h"
+
+extern "C" {
+u32 pc_vsync_count;
+pthread_mutex_t vs_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t vs_cond = PTHREAD_COND_INITIALIZER;
 }
 
-extern "C" u32 pc_vsync_counter(void) { return vsync_count.load(std::memory_order_relaxed); }
+namespace {
 
-void pc_vsync_raise(void) { vsync_count.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<pc_vsync_fn> vsync_cb{nullptr};
+std::atomic<bool> gs_ready{false};
+
+constexpr u32 CSR_FINISH = 1u << 1;
+constexpr u32 CSR_VSINT = 1u << 3;
+constexpr u32 CSR_FIELD = 1u << 13;
+
+void add_ns(timespec &t, long ns) {
+  t.tv_nsec += ns;
+  while (t.tv_nsec >= 1000000000L) {
+    t.tv_nsec -= 1000000000L;
+    ++t.tv_sec;
+  }
+}
+
+bool before(const timespec &a, const timespec &b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+void raise_csr_vsync() {
+  volatile u32 *csr = (volatile u32 *)(uintptr_t)GS_CSR;
+  u32 old = __atomic_load_n(csr, __ATOMIC_RELAXED);
+  while (!__atomic_compare_exchange_n(csr, &old, (old | CSR_FINISH | CSR_VSINT) ^ CSR_FIELD, true, __ATOMIC_RELEASE,
+                                      __ATOMIC_RELAXED)) {
+  }
+}
+
+void *device_thread(void *) {
+  pc_diag_thread_altstack();
+  // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  for (;;) {
+    // An absolute schedule: a late frame is caught up, the period never drifts.
+    add_ns(deadline, PC_VSYNC_PERIOD_NS);
+    bool io = false;
+    for (;;) {
+      io = gs_ready.load(std::memory_order_acquire);
+      if (io) dmac_poll();
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (!before(now, deadline)) break;
+      timespec wake = now;
+      if (io) add_ns(wake, PC_DMA_POLL_NS);
+      if (!io || !before(wake, deadline)) wake = deadline;
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+    }
+    io = gs_ready.load(std::memory_order_acquire);
+    if (io) {
+      dmac_poll();
+      // The picture is presented here once the window exists.
+      raise_csr_vsync();
+      if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
+    }
+    pc_vsync_raise();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" u32 pc_vsync_counter(void) { return __atomic_load_n(&pc_vsync_count, __ATOMIC_RELAXED); }
+
+void pc_vsync_raise(void) {
+  pthread_mutex_lock(&vs_lock);
+  __atomic_store_n(&pc_vsync_count, pc_vsync_count + 1, __ATOMIC_RELAXED);
+  pthread_cond_broadcast(&vs_cond);
+  pthread_mutex_unlock(&vs_lock);
+}
+
+extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exchange(fn); }
+
+void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
+
+extern "C" void pc_device_init(void) {
+  pthread_t t;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  int rc = pthread_create(&t, &attr, device_thread, nullptr);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) pc_log("cannot start the device (vsync/DMAC) thread");
+}

@@ -1,11 +1,37 @@
-// The device thread: vertical blanks and the DMA controller.
+// The device thread: 59.94 Hz vertical blanks on an absolute schedule, the
+// DMA controller polled every 50 us between them, the game's vertical-blank
+// callback.
 #pragma once
+#include <pthread.h>
+
 #include "platform/core/types.h"
+
+constexpr u32 PC_VSYNC_PERIOD_NS = 16683350;  // 59.94 Hz
+constexpr u32 PC_DMA_POLL_NS = 50000;
 
 extern "C" {
 // Vertical blanks raised so far.
 u32 pc_vsync_counter(void);
+
+// The count itself; vs_lock guards it and vs_cond is broadcast on each
+// vertical blank (waiters note the count and wait until it differs).
+extern u32 pc_vsync_count;
+extern pthread_mutex_t vs_lock;
+extern pthread_cond_t vs_cond;
+
+typedef int (*pc_vsync_fn)(void);
+// Sets the game's vertical-blank callback (run on the device thread);
+// returns the previous one.
+pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn);
+
+// Start-up step 2: starts the device thread.
+void pc_device_init(void);
 }
 
-// Counts one vertical blank (the device thread's tick).
+// Counts one vertical blank and wakes the waiters (the device thread's tick).
 void pc_vsync_raise(void);
+
+// The GS front end and the window are up. Until this is called the device
+// thread only counts vertical blanks: no DMA, no presentation, no GS
+// register writes, no callback.
+void pc_device_gs_ready(void);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/device/vif1.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ extern "C" void gif_xgkick(vu1_qword *mem, u32 addr) {
         ++no_eop_reports;
         pc_log("XGKICK at %u: no EOP within the 16 KiB VU1 memory, stopped", addr);
       }
+      pc_vif_dump("XGKICK without EOP");
       break;
     }
     for (u32 i = 0; i < len; ++i) pkt[total + i] = mem[(at + i) % VU1_MEM_QWORDS];

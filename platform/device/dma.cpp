@@ -1,0 +1,337 @@
+#include "platform/device/dma.h"
+
+#include <sched.h>
+#include <time.h>
+#include <x86intrin.h>
+
+#include <cstring>
+
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/core/memory.h"
+#include "platform/device/dma_internal.h"
+#include "platform/device/vif1.h"
+#include "platform/gs/gif.h"
+
+extern "C" {
+const u32 chan_base[10] = {
+    0x10008000,  // VIF0
+    0x10009000,  // VIF1
+    0x1000A000,  // GIF
+    0x1000B000,  // from IPU
+    0x1000B400,  // to IPU
+    0x1000C000,  // SIF0
+    0x1000C400,  // SIF1
+    0x1000C800,  // SIF2
+    0x1000D000,  // from scratchpad
+    0x1000D400,  // to scratchpad
+};
+u32 pc_stat_dma[3];
+u64 pc_tsc_dma;
+dma1_record dma1_hist[32];
+u32 dma1_n;
+}
+
+namespace {
+
+const int order[10] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
+
+constexpr u32 SPR_BASE = 0x70000000;
+constexpr u32 SPR_MASK = 0x3FF0;
+constexpr u32 LOW_ZERO_BYTES = (1u << 20) + 16;
+
+// Never written: what DMA reads from the console kernel's unmapped megabyte.
+alignas(16) u8 dma_low_zero[LOW_ZERO_BYTES];
+
+int low_reports, outside_reports, long_reports, bad_vif_reports;
+
+bool dma_log_on() {
+  static int on = -1;
+  if (on < 0) on = pc_env_text("ZORV_PC_DMA_LOG", nullptr) != nullptr;
+  return on;
+}
+
+bool in_window(uintptr_t h, u32 bytes) {
+  for (const pc_window_row &w : pc_windows)
+    if (h >= w.addr && h - w.addr <= w.len && bytes <= w.len - (h - w.addr)) return true;
+  return false;
+}
+
+// `qwc` quadwords at `a`, or zeros when they do not lie wholly inside one of
+// the console windows (never read past a window).
+const u8 *dma_src(u32 a, u32 qwc) {
+  const u8 *p = (const u8 *)dma_ptr(a);
+  if (p == dma_low_zero || in_window((uintptr_t)p, 16 * qwc)) return p;
+  if (outside_reports < 5) {
+    ++outside_reports;
+    pc_log("DMA: %u quadwords at 0x%08x run outside the console memory: reading zeros", qwc, a);
+  }
+  return dma_low_zero;
+}
+
+// One writable quadword at `a`, or null where DMA may not write.
+u8 *dma_dst(u32 a) {
+  const u8 *p = (const u8 *)dma_ptr(a);
+  if (p == dma_low_zero || !in_window((uintptr_t)p, 16)) return nullptr;
+  return (u8 *)p;
+}
+
+void hand(int chan, u32 addr, u32 qwc) {
+  if (!qwc) return;
+  const u8 *p = dma_src(addr, qwc);
+  if (chan == 1)
+    vif1_transfer((const u32 *)p, 4 * qwc);
+  else
+    gif_transfer(3, p, qwc);
+}
+
+void finish(int chan) {
+  __atomic_fetch_or((volatile u32 *)(uintptr_t)D_STAT, 1u << chan, __ATOMIC_RELEASE);
+  __atomic_fetch_and((volatile u32 *)(uintptr_t)chan_base[chan], ~CHCR_STR, __ATOMIC_RELEASE);
+}
+
+u32 drain_mode(u32 ctrl) { return (ctrl >> 2) & 3; }
+
+void spr_copy() {
+  const u32 base = chan_base[8];
+  u32 madr = dma_reg_read(base + DMA_MADR);
+  const u32 qwc = dma_reg_read(base + DMA_QWC);
+  const u32 sadr = dma_reg_read(base + DMA_SADR);
+  const bool ring = drain_mode(dma_reg_read(D_CTRL)) != 0;
+  const u32 rbor = dma_reg_read(D_RBOR), rbsr = dma_reg_read(D_RBSR);
+  for (u32 i = 0; i < qwc; ++i) {
+    const u8 *s = (const u8 *)(uintptr_t)(SPR_BASE + ((sadr + 16 * i) & SPR_MASK));
+    const u32 dst = ring ? rbor + ((madr - rbor) & rbsr) : madr;
+    if (u8 *d = dma_dst(dst)) memcpy(d, s, 16);
+    madr = ring ? rbor + ((dst + 16 - rbor) & rbsr) : madr + 16;
+  }
+  dma_reg_write(base + DMA_MADR, madr);
+  dma_reg_write(base + DMA_SADR, (sadr + 16 * qwc) & SPR_MASK);
+  dma_reg_write(base + DMA_QWC, 0);
+}
+
+double now_s() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+extern "C" const void *dma_ptr(u32 a) {
+  if (a & DMA_ADDR_SPR) return (const void *)(uintptr_t)(SPR_BASE + (a & SPR_MASK));
+  if ((a & 0x0FF00000) == 0) {
+    if (low_reports < 5) {
+      ++low_reports;
+      pc_log("DMA: packet points at 0x%08x (PS2 kernel RAM, not mapped on the PC): reading zeros", a);
+    }
+    return dma_low_zero;
+  }
+  if (a >= 0x20000000 && a <= 0x3FFFFFFF && (a & 0x0E000000) == 0) return (const void *)(uintptr_t)(a & 0x0FFFFFFF);
+  return (const void *)(uintptr_t)(a & ~15u);
+}
+
+extern "C" void walk_chain(int chan, u32 t, int tte) {
+  struct kept_tag {
+    u32 addr, w0, w1;
+  } kept[24];
+  u32 stack[2];
+  int sp = 0;
+  const u32 start = t;
+  for (u32 n = 1;; ++n) {
+    if (n > 1000000) {
+      pc_log("DMA ch%d: chain does not end (tag at 0x%08x)", chan, t);
+      return;
+    }
+    const u32 *tag = (const u32 *)dma_src(t, 1);
+    const u32 w0 = tag[0], w1 = tag[1];
+    if (chan == 1) {
+      dma1_record &r = dma1_hist[dma1_n++ % 32];
+      r.tag_addr = t;
+      r.w0 = w0;
+      r.w1 = w1;
+      r.chain_start = start;
+      r.vif_words = (u64)tag[2] | (u64)tag[3] << 32;
+      r.tte = tte ? 1 : 0;
+    }
+    if (n <= 24) kept[n - 1] = {t, w0, w1};
+    if (n == 20000 && long_reports < 3) {
+      ++long_reports;
+      pc_log("DMA ch%d: chain from 0x%08x passed 20000 tags; first tags:", chan, start);
+      for (const kept_tag &k : kept)
+        pc_log("  tag at 0x%08x: %08x %08x (id %u qwc %u)", k.addr, k.w0, k.w1, dma_tag_id(k.w0), dma_tag_qwc(k.w0));
+    }
+    if (chan == 1 && tte) vif1_transfer(tag + 2, 2);
+    const u32 qwc = dma_tag_qwc(w0);
+    u32 next = 0;
+    switch (dma_tag_id(w0)) {
+      case TAG_REFE:
+        hand(chan, w1, qwc);
+        return;
+      case TAG_CNT:
+        hand(chan, t + 16, qwc);
+        next = t + 16 * (qwc + 1);
+        break;
+      case TAG_NEXT:
+        hand(chan, t + 16, qwc);
+        next = w1;
+        break;
+      case TAG_REF:
+      case TAG_REFS:
+        hand(chan, w1, qwc);
+        next = t + 16;
+        break;
+      case TAG_CALL:
+        hand(chan, t + 16, qwc);
+        if (sp < 2) stack[sp++] = t + 16 + 16 * qwc;  // a third return address is not kept
+        next = w1;
+        break;
+      case TAG_RET:
+        hand(chan, t + 16, qwc);
+        if (sp == 0) return;
+        next = stack[--sp];
+        break;
+      default:  // end
+        hand(chan, t + 16, qwc);
+        return;
+    }
+    if (next & DMA_ADDR_SPR) next = DMA_ADDR_SPR | (next & SPR_MASK);
+    t = next;
+  }
+}
+
+extern "C" void pc_gs_dma(int chan, u32 chcr, u32 madr, u32 qwc, u32 tadr) {
+  if (chan != 1 && chan != 2) return;
+  ++pc_stat_dma[chan - 1];
+  const bool chain = ((chcr >> CHCR_MODE_SHIFT) & 3) == 1;
+  if (chan == 2 && dma_log_on()) {
+    const u32 *w = (const u32 *)dma_src(chain ? tadr : madr, 2);
+    pc_log("dma2 %s chcr %08x madr %08x qwc %u tadr %08x | %016llx %016llx %016llx %016llx", chain ? "chain" : "normal",
+           chcr, madr, qwc, tadr, (unsigned long long)w[0] | (unsigned long long)w[1] << 32,
+           (unsigned long long)w[2] | (unsigned long long)w[3] << 32,
+           (unsigned long long)w[4] | (unsigned long long)w[5] << 32,
+           (unsigned long long)w[6] | (unsigned long long)w[7] << 32);
+  }
+  if (chain)
+    walk_chain(chan, tadr, chan == 1 && (chcr & CHCR_TTE));
+  else
+    hand(chan, madr, qwc);
+}
+
+extern "C" void pc_gs_mfifo(u32 ring, u32 size, u32 t, u32 end) {
+  ++pc_stat_dma[2];
+  if (t == end || size == 0) return;
+  for (int i = 0; i < 99999; ++i) {
+    const u32 *tag = (const u32 *)dma_src(t, 1);
+    const u32 w0 = tag[0], w1 = tag[1];
+    const u32 id = dma_tag_id(w0), qwc = dma_tag_qwc(w0);
+    u32 next;
+    if (id == TAG_REFE || id == TAG_REF || id == TAG_REFS) {
+      if (qwc) gif_transfer(3, dma_src(w1, qwc), qwc);
+      if (id == TAG_REFE) return;
+      next = ring + ((t + 16 - ring) % size);
+    } else {
+      // next, call and ret are not followed inside the ring: read on like cnt
+      u32 q = t;
+      for (u32 k = 0; k < qwc; ++k) {
+        q = ring + ((q + 16 - ring) % size);
+        gif_transfer(3, dma_src(q, 1), 1);
+      }
+      if (id == TAG_END) return;
+      next = ring + ((q + 16 - ring) % size);
+    }
+    if (next == end) return;
+    t = next;
+  }
+}
+
+extern "C" void dmac_poll(void) {
+  const u32 ctrl = dma_reg_read(D_CTRL);
+  for (int c : order) {
+    const u32 base = chan_base[c];
+    const u32 chcr = dma_reg_read(base);
+    if (!(chcr & CHCR_STR)) continue;
+    if (c == 8) {
+      spr_copy();
+    } else if (c == 2 && drain_mode(ctrl) == 3) {
+      // The GIF channel drains the ring and stays busy.
+      const u32 tadr = dma_reg_read(base + DMA_TADR);
+      const u32 end = dma_reg_read(chan_base[8] + DMA_MADR);
+      if (tadr != end) {
+        pc_gs_mfifo(dma_reg_read(D_RBOR), dma_reg_read(D_RBSR) + 16, tadr, end);
+        dma_reg_write(base + DMA_TADR, end);
+      }
+      continue;
+    } else if (c <= 2) {
+      const u64 t0 = __rdtsc();
+      pc_gs_dma(c, chcr, dma_reg_read(base + DMA_MADR), dma_reg_read(base + DMA_QWC), dma_reg_read(base + DMA_TADR));
+      pc_tsc_dma += __rdtsc() - t0;
+      dma_reg_write(base + DMA_QWC, 0);
+    }
+    finish(c);
+  }
+}
+
+int dma_gif_start(u32 addr, u32 qwc, long wait_ms) {
+  const u32 base = chan_base[2];
+  if (dma_reg_read(base) & CHCR_STR) {
+    const double t0 = now_s();
+    while (dma_reg_read(base) & CHCR_STR) {
+      if (now_s() - t0 >= wait_ms / 1000.0) {
+        // Overwriting the registers would cut the running transfer short.
+        pc_log("GIF DMA still busy after %ld ms (chcr %08x): new transfer of %u quadwords at 0x%08x dropped", wait_ms,
+               dma_reg_read(base), qwc, addr);
+        return -1;
+      }
+      sched_yield();
+    }
+  }
+  u32 madr = addr & 0x0FFFFFFF;
+  if ((addr & 0x70000000) == 0x70000000) madr |= DMA_ADDR_SPR;
+  dma_reg_write(base + DMA_QWC, qwc);
+  dma_reg_write(base + DMA_MADR, madr);
+  dma_reg_write(base, CHCR_STR | CHCR_DIR);
+  return 0;
+}
+
+extern "C" int gif_dma_normal(u32 addr, u32 qwc) { return dma_gif_start(addr, qwc, 6000); }
+
+extern "C" int pc_dma_quiesce(void) {
+  double since = 0;
+  int next_report = 5;
+  for (u32 round = 0;; ++round) {
+    const u32 vif1 = dma_reg_read(chan_base[1]), gif = dma_reg_read(chan_base[2]);
+    if (!((vif1 | gif) & CHCR_STR)) return 0;
+    if (round < 4000) {
+      _mm_pause();
+      continue;
+    }
+    if (round == 4000) since = now_s();
+    sched_yield();
+    if (round % 1024 == 0 && now_s() - since >= next_report) {
+      pc_log("sceGsSyncPath: DMA still busy after %d s (VIF1 chcr %08x, GIF chcr %08x)", next_report, vif1, gif);
+      next_report += 5;
+    }
+  }
+}
+
+extern "C" void pc_dma_bad_vif(u32 code) {
+  if (bad_vif_reports >= 2) return;
+  ++bad_vif_reports;
+  pc_log("VIF1 met impossible command %08x; last channel-1 DMA tags (oldest first):", code);
+  const u32 n = dma1_n;
+  const u32 from = n > 32 ? n - 32 : 0;
+  for (u32 i = from; i < n; ++i) {
+    const dma1_record &r = dma1_hist[i % 32];
+    const u32 id = dma_tag_id(r.w0);
+    if (id != TAG_REFE && id != TAG_REF && id != TAG_REFS) continue;
+    const u32 *d = (const u32 *)dma_src(r.w1, 3);
+    pc_log("  REF data at 0x%08x: %08x %08x %08x %08x | %08x %08x %08x %08x | %08x %08x %08x %08x", r.w1, d[0], d[1],
+           d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11]);
+  }
+  for (u32 i = from; i < n; ++i) {
+    const dma1_record &r = dma1_hist[i % 32];
+    pc_log("  chain 0x%08x tag at 0x%08x: %08x %08x | %08x %08x tte %u (id %u qwc %u)", r.chain_start, r.tag_addr, r.w0,
+           r.w1, (u32)r.vif_words, (u32)(r.vif_words >> 32), r.tte, dma_tag_id(r.w0), dma_tag_qwc(r.w0));
+  }
+}

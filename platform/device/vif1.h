@@ -1,0 +1,88 @@
+// VIF1: splits the channel-1 DMA stream into VIF commands and carries them
+// out (UNPACK into VU1 data memory, MPG into code memory, VU1 starts, DIRECT
+// to the GS). Runs on the device thread only.
+#pragma once
+#include "platform/core/types.h"
+
+// VIF code fields: IMM bits 0-15, NUM bits 16-23, CMD bits 24-30, bit 31 the
+// interrupt bit (ignored).
+inline u32 vif_code_imm(u32 code) { return code & 0xFFFF; }
+inline u32 vif_code_num(u32 code) { return (code >> 16) & 0xFF; }
+inline u32 vif_code_cmd(u32 code) { return (code >> 24) & 0x7F; }
+
+enum : u32 {
+  VIF_NOP = 0x00,
+  VIF_STCYCL = 0x01,
+  VIF_OFFSET = 0x02,
+  VIF_BASE = 0x03,
+  VIF_ITOP = 0x04,
+  VIF_STMOD = 0x05,
+  VIF_MSKPATH3 = 0x06,
+  VIF_MARK = 0x07,
+  VIF_FLUSHE = 0x10,
+  VIF_FLUSH = 0x11,
+  VIF_FLUSHA = 0x13,
+  VIF_MSCAL = 0x14,
+  VIF_MSCALF = 0x15,
+  VIF_MSCNT = 0x17,
+  VIF_STMASK = 0x20,
+  VIF_STROW = 0x30,
+  VIF_STCOL = 0x31,
+  VIF_MPG = 0x4A,
+  VIF_DIRECT = 0x50,
+  VIF_DIRECTHL = 0x51,
+  VIF_UNPACK = 0x60,  // 0x60-0x7F: bits 0-1 vl, 2-3 vn, 4 mask
+};
+
+constexpr u32 VIF_BUFFER_WORDS = 0x40000;  // the largest DIRECT: 65,536 quadwords
+
+struct vif1_state {
+  u32 CL = 1;  // cycle length, 0 meaning 256
+  u32 WL = 1;  // write length, 0 meaning 256
+  u32 MODE;    // 0 none, 1 offset, 2 difference
+  u32 MASK;
+  u32 ROW[4];
+  u32 COL[4];
+  u32 BASE;
+  u32 OFST;
+  u32 TOPS;
+  u32 ITOP;
+  u32 DBF;
+  u32 MARK;
+  u32 cont_addr;  // where MSCNT continues
+  u32 pending;    // command whose data are being collected
+  u32 need;       // data words it needs; 0: none pending
+  u32 have;       // data words collected so far
+};
+
+struct vif_hist_entry {
+  u32 code;
+  u32 cl, wl, tops;
+  u32 data0, data1;
+  const void *data;
+};
+
+constexpr u32 VIF_HIST = 64;
+
+// cycle counters of pc_tsc_vifcat
+enum : int { VIFCAT_UNPACK = 0, VIFCAT_DIRECT = 1, VIFCAT_MPG = 2, VIFCAT_OTHER = 3 };
+
+extern "C" {
+extern vif1_state vif;
+extern vif_hist_entry vif_hist[VIF_HIST];
+extern u32 vif_hist_n;  // commands ever recorded; entry n at n % 64
+extern u64 pc_tsc_vifcat[4];
+
+// Feeds `count` words of the VIF1 stream.
+void vif1_transfer(const u32 *words, u32 count);
+// Executes one complete command; `data` null when it has none.
+void vif_exec(u32 code, const u32 *data);
+void vif_start_vu(u32 addr, int cont);
+int vif1_reset(void);
+// Logs the command history (the first two calls of a run).
+void pc_vif_dump(const char *reason);
+}
+
+// Data words that `code` carries (the UNPACK size for the current cycle
+// settings); sets *too_big for a filling UNPACK larger than the buffer.
+u32 vif_data_words(u32 code, bool *too_big);

@@ -1,0 +1,438 @@
+#include "platform/device/dma.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/device/dma_internal.h"
+#include "platform/device/vif1.h"
+#include "platform/gs/gif.h"
+#include "support/capture.h"
+#include "support/console_memory.h"
+
+namespace {
+
+using zt::words_at;
+
+constexpr u32 RAM = 0x00200000;  // test packets live here
+constexpr u32 RAM_QWORDS = 0x1000;
+constexpr u32 SPR = 0x70000000;
+constexpr u32 B(u32 n) { return RAM + 16 * n; }
+
+u32 mark(u32 imm) { return 0x07000000u | imm; }  // VIF MARK: one word, no data
+
+// Every data quadword carries MARK codes that name its address, so the
+// stream that reaches VIF1 (its history) or the GS (the tap) says exactly
+// which quadwords were handed and in which order.
+u32 data_word(u32 qaddr, u32 k) {
+  if (qaddr >= SPR) return mark(0x4000 | ((qaddr - SPR) >> 4) << 2 | k);
+  return mark(((qaddr - RAM) >> 4) << 2 | k);
+}
+u32 tag_vif_word(u32 tagaddr, u32 k) {
+  if (tagaddr >= SPR) return mark(0xC000 | ((tagaddr - SPR) >> 4) << 1 | k);
+  return mark(0x8000 | ((tagaddr - RAM) >> 4) << 1 | k);
+}
+
+void fill_memory() {
+  for (u32 q = 0; q < RAM_QWORDS; ++q)
+    for (u32 k = 0; k < 4; ++k) words_at(B(q))[k] = data_word(B(q), k);
+  for (u32 q = 0; q < 1024; ++q)
+    for (u32 k = 0; k < 4; ++k) words_at(SPR + 16 * q)[k] = data_word(SPR + 16 * q, k);
+}
+
+struct Tag {
+  u32 at, id, qwc, addr;
+  bool irq;
+};
+
+void put_tag(const Tag &t) {
+  u32 *w = words_at(t.at);
+  w[0] = t.qwc | t.id << 28 | (t.irq ? 1u << 31 : 0);
+  w[1] = t.addr;
+  w[2] = tag_vif_word(t.at, 0);
+  w[3] = tag_vif_word(t.at, 1);
+}
+
+// What a chain hands over, in order: D data quadword, T the VIF words of a
+// tag (TTE), Z a quadword of zeros.
+struct Out {
+  char kind;
+  u32 addr;
+};
+Out D(u32 a) { return {'D', a}; }
+Out T(u32 a) { return {'T', a}; }
+const Out Z = {'Z', 0};
+
+std::vector<u32> expected_words(const std::vector<Out> &outs, bool vif_words) {
+  std::vector<u32> w;
+  for (const Out &o : outs) {
+    if (o.kind == 'T') {
+      if (vif_words) w.insert(w.end(), {tag_vif_word(o.addr, 0), tag_vif_word(o.addr, 1)});
+    } else {
+      for (u32 k = 0; k < 4; ++k) w.push_back(o.kind == 'Z' ? 0 : data_word(o.addr, k));
+    }
+  }
+  return w;
+}
+
+std::vector<u32> tapped;
+std::vector<int> tapped_paths;
+void tap(int path, const void *data, u32 n) {
+  const u32 *w = (const u32 *)data;
+  tapped.insert(tapped.end(), w, w + 4 * n);
+  tapped_paths.push_back(path);
+}
+
+struct ChainCase {
+  const char *name;
+  std::vector<Tag> tags;
+  std::vector<Out> out;
+};
+
+const ChainCase chain_cases[] = {
+    {"cnt, ref, end",
+     {{B(0), TAG_CNT, 2, 0}, {B(3), TAG_REF, 1, B(40)}, {B(4), TAG_END, 0, 0}},
+     {T(B(0)), D(B(1)), D(B(2)), T(B(3)), D(B(40)), T(B(4))}},
+    {"next jumps to ADDR", {{B(0), TAG_NEXT, 1, B(10)}, {B(10), TAG_END, 1, 0}}, {T(B(0)), D(B(1)), T(B(10)), D(B(11))}},
+    {"refe ends after its data", {{B(0), TAG_REFE, 2, B(50)}, {B(1), TAG_CNT, 1, 0}}, {T(B(0)), D(B(50)), D(B(51))}},
+    {"refs reads at ADDR like ref", {{B(0), TAG_REFS, 1, B(60)}, {B(1), TAG_END, 0, 0}},
+     {T(B(0)), D(B(60)), T(B(1))}},
+    {"call and ret",
+     {{B(0), TAG_CALL, 1, B(20)}, {B(20), TAG_RET, 1, 0}, {B(2), TAG_END, 0, 0}},
+     {T(B(0)), D(B(1)), T(B(20)), D(B(21)), T(B(2))}},
+    {"three nested calls keep two return addresses",
+     {{B(0), TAG_CALL, 0, B(100)},
+      {B(100), TAG_CALL, 0, B(110)},
+      {B(110), TAG_CALL, 0, B(120)},
+      {B(120), TAG_RET, 1, 0},
+      {B(101), TAG_RET, 1, 0},
+      {B(1), TAG_RET, 1, 0},
+      {B(3), TAG_CNT, 1, 0}},
+     {T(B(0)), T(B(100)), T(B(110)), T(B(120)), D(B(121)), T(B(101)), D(B(102)), T(B(1)), D(B(2))}},
+    {"ret with an empty stack ends after its data", {{B(0), TAG_RET, 1, 0}, {B(2), TAG_CNT, 1, 0}},
+     {T(B(0)), D(B(1))}},
+    {"the IRQ bit changes nothing", {{B(0), TAG_CNT, 1, 0, true}, {B(2), TAG_END, 1, 0, true}},
+     {T(B(0)), D(B(1)), T(B(2)), D(B(3))}},
+    {"zero-length tags hand nothing",
+     {{B(0), TAG_CNT, 0, 0}, {B(1), TAG_REF, 0, B(50)}, {B(2), TAG_NEXT, 0, B(5)}, {B(5), TAG_END, 1, 0}},
+     {T(B(0)), T(B(1)), T(B(2)), T(B(5)), D(B(6))}},
+    {"the console kernel's megabyte reads zeros", {{B(0), TAG_REF, 1, 0x00080000}, {B(1), TAG_END, 0, 0}},
+     {T(B(0)), Z, T(B(1))}},
+    {"uncached views of RAM", {{B(0), TAG_REF, 1, 0x20000000 | B(70)}, {B(1), TAG_END, 0, 0}},
+     {T(B(0)), D(B(70)), T(B(1))}},
+    {"bit 31 reads data and tags in scratchpad",
+     {{B(0), TAG_REF, 1, 0x80000120}, {B(1), TAG_NEXT, 0, 0x8000C200}, {SPR + 0x200, TAG_END, 1, 0}},
+     {T(B(0)), D(SPR + 0x120), T(B(1)), T(SPR + 0x200), D(SPR + 0x210)}},
+};
+
+class Dma : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    fill_memory();
+    for (u32 c : chan_base) memset(words_at(c), 0, 0x100);
+    dma_reg_write(D_CTRL, 0);
+    dma_reg_write(D_STAT, 0);
+    vif1_reset();
+    tapped.clear();
+    tapped_paths.clear();
+    gif_set_tap(tap);
+  }
+  void TearDown() override { gif_set_tap(nullptr); }
+
+  // Starts channel `chan` in chain mode at `tadr` and polls once.
+  static void run_chain(int chan, u32 tadr, bool tte) {
+    const u32 base = chan_base[chan];
+    dma_reg_write(base + DMA_TADR, tadr);
+    dma_reg_write(base, CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR | (tte ? CHCR_TTE : 0));
+    dmac_poll();
+  }
+
+  // Command words VIF1 has executed since `from`.
+  static std::vector<u32> vif_words_since(u32 from) {
+    std::vector<u32> w;
+    EXPECT_LE(vif_hist_n - from, VIF_HIST);
+    for (u32 i = from; i < vif_hist_n; ++i) w.push_back(vif_hist[i % VIF_HIST].code);
+    return w;
+  }
+};
+
+TEST_F(Dma, ChainWalksOfEveryTagKind) {
+  struct Run {
+    int chan;
+    bool tte;
+  };
+  static const Run runs[] = {{1, false}, {1, true}, {2, false}};
+  for (const ChainCase &c : chain_cases) {
+    for (const Run &r : runs) {
+      SetUp();
+      for (const Tag &t : c.tags) put_tag(t);
+      const u32 from = vif_hist_n;
+      {
+        zt::StderrCapture cap;  // reads of the kernel megabyte are reported
+        run_chain(r.chan, c.tags[0].at, r.tte);
+      }
+      const std::vector<u32> want = expected_words(c.out, r.chan == 1 && r.tte);
+      const std::string what = std::string(c.name) + " on channel " + std::to_string(r.chan) + (r.tte ? " with TTE" : "");
+      if (r.chan == 1) {
+        EXPECT_EQ(vif_words_since(from), want) << what;
+        EXPECT_TRUE(tapped.empty()) << what;
+      } else {
+        EXPECT_EQ(tapped, want) << what;
+        for (int p : tapped_paths) EXPECT_EQ(p, 3) << what;
+        EXPECT_EQ(vif_hist_n, from) << what;
+      }
+      EXPECT_EQ(dma_reg_read(chan_base[r.chan]) & CHCR_STR, 0u) << what;
+      EXPECT_EQ(dma_reg_read(D_STAT), 1u << r.chan) << what;
+    }
+  }
+}
+
+TEST_F(Dma, ChannelOneHistoryKeepsTheTags) {
+  put_tag({B(0), TAG_CNT, 1, 0});
+  put_tag({B(2), TAG_END, 0, 0});
+  const u32 before = dma1_n;
+  run_chain(1, B(0), true);
+  ASSERT_EQ(dma1_n - before, 2u);
+  const dma1_record &r = dma1_hist[(before + 1) % 32];
+  EXPECT_EQ(r.tag_addr, B(2));
+  EXPECT_EQ(r.chain_start, B(0));
+  EXPECT_EQ(r.w0, (u32)TAG_END << 28);
+  EXPECT_EQ(r.vif_words, (u64)tag_vif_word(B(2), 0) | (u64)tag_vif_word(B(2), 1) << 32);
+  EXPECT_EQ(r.tte, 1u);
+}
+
+TEST_F(Dma, NormalTransfers) {
+  struct Case {
+    int chan;
+    u32 madr, qwc;
+    std::vector<Out> out;
+  };
+  const Case cases[] = {
+      {1, B(5), 2, {D(B(5)), D(B(6))}},
+      {2, B(7), 1, {D(B(7))}},
+      {2, B(7), 0, {}},  // nothing reaches the GS, the channel still finishes
+      {1, B(9), 0, {}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    const u32 base = chan_base[c.chan];
+    const u32 from = vif_hist_n;
+    dma_reg_write(base + DMA_MADR, c.madr);
+    dma_reg_write(base + DMA_QWC, c.qwc);
+    dma_reg_write(base, CHCR_STR | CHCR_DIR);
+    dmac_poll();
+    const auto want = expected_words(c.out, false);
+    if (c.chan == 1)
+      EXPECT_EQ(vif_words_since(from), want) << c.qwc;
+    else
+      EXPECT_EQ(tapped, want) << c.qwc;
+    if (c.chan == 2) EXPECT_EQ(tapped_paths.size(), c.qwc ? 1u : 0u);
+    EXPECT_EQ(dma_reg_read(base + DMA_QWC), 0u);
+    EXPECT_EQ(dma_reg_read(base) & CHCR_STR, 0u);
+    EXPECT_EQ(dma_reg_read(D_STAT), 1u << c.chan);
+  }
+}
+
+TEST_F(Dma, ChannelsWithoutDataFinishAtTheNextPoll) {
+  static const int chans[] = {0, 3, 4, 5, 6, 7, 9};
+  for (int c : chans) {
+    SetUp();
+    const u32 from = vif_hist_n;
+    dma_reg_write(chan_base[c] + DMA_QWC, 4);
+    dma_reg_write(chan_base[c] + DMA_MADR, B(1));
+    dma_reg_write(chan_base[c], CHCR_STR | 1u << CHCR_MODE_SHIFT | 0x30);
+    dmac_poll();
+    EXPECT_EQ(dma_reg_read(chan_base[c]), (u32)(1u << CHCR_MODE_SHIFT | 0x30)) << c;  // only STR cleared
+    EXPECT_EQ(dma_reg_read(D_STAT), 1u << c) << c;
+    EXPECT_TRUE(tapped.empty()) << c;
+    EXPECT_EQ(vif_hist_n, from) << c;
+  }
+}
+
+TEST_F(Dma, ScratchpadCopyWrapsItsSource) {
+  const u32 base = chan_base[8];
+  dma_reg_write(base + DMA_SADR, 0x3FE0);
+  dma_reg_write(base + DMA_MADR, B(200));
+  dma_reg_write(base + DMA_QWC, 3);
+  dma_reg_write(base, CHCR_STR);
+  dmac_poll();
+  EXPECT_EQ(words_at(B(200))[0], data_word(SPR + 0x3FE0, 0));
+  EXPECT_EQ(words_at(B(201))[3], data_word(SPR + 0x3FF0, 3));
+  EXPECT_EQ(words_at(B(202))[1], data_word(SPR, 1));
+  EXPECT_EQ(words_at(B(203))[0], data_word(B(203), 0));
+  EXPECT_EQ(dma_reg_read(base + DMA_MADR), B(203));
+  EXPECT_EQ(dma_reg_read(base + DMA_SADR), 0x10u);
+  EXPECT_EQ(dma_reg_read(base + DMA_QWC), 0u);
+  EXPECT_EQ(dma_reg_read(base) & CHCR_STR, 0u);
+  EXPECT_EQ(dma_reg_read(D_STAT), 1u << 8);
+}
+
+TEST_F(Dma, RingDrainSendsOnlyWhatTheScratchpadChannelWrote) {
+  const u32 ring = B(300), spr8 = chan_base[8], gif = chan_base[2];
+  dma_reg_write(D_CTRL, 3u << 2);
+  dma_reg_write(D_RBOR, ring);
+  dma_reg_write(D_RBSR, 0x30);  // four quadwords
+  dma_reg_write(gif + DMA_TADR, ring);
+  dma_reg_write(gif, CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR);
+  dma_reg_write(spr8 + DMA_MADR, ring);
+  // Scratchpad: cnt 2 with its data, then cnt 1 with its data.
+  put_tag({SPR, TAG_CNT, 2, 0});
+  put_tag({SPR + 0x30, TAG_CNT, 1, 0});
+
+  dma_reg_write(spr8 + DMA_SADR, 0);
+  dma_reg_write(spr8 + DMA_QWC, 3);
+  dma_reg_write(spr8, CHCR_STR);
+  dmac_poll();  // the GIF channel comes before the copy in the poll order
+  EXPECT_TRUE(tapped.empty());
+  EXPECT_EQ(dma_reg_read(spr8 + DMA_MADR), ring + 0x30);
+  dmac_poll();
+  EXPECT_EQ(tapped, expected_words({D(SPR + 0x10), D(SPR + 0x20)}, false));
+  EXPECT_EQ(tapped_paths.size(), 2u);  // one quadword per call
+  EXPECT_EQ(dma_reg_read(gif + DMA_TADR), ring + 0x30);
+  dmac_poll();
+  EXPECT_EQ(tapped.size(), 8u);  // nothing new
+
+  tapped.clear();
+  dma_reg_write(spr8 + DMA_SADR, 0x30);
+  dma_reg_write(spr8 + DMA_QWC, 2);
+  dma_reg_write(spr8, CHCR_STR);
+  dmac_poll();
+  EXPECT_EQ(dma_reg_read(spr8 + DMA_MADR), ring + 0x10);  // wrapped in the ring
+  dmac_poll();
+  EXPECT_EQ(tapped, expected_words({D(SPR + 0x40)}, false));
+  EXPECT_EQ(dma_reg_read(gif + DMA_TADR), ring + 0x10);
+  EXPECT_NE(dma_reg_read(gif) & CHCR_STR, 0u);  // the GIF channel stays busy
+  EXPECT_EQ(dma_reg_read(D_STAT) & 1u << 2, 0u);
+}
+
+TEST_F(Dma, RingDrainFollowsRefTagsOutsideTheRing) {
+  const u32 ring = B(300);
+  put_tag({ring, TAG_REF, 2, B(40)});
+  put_tag({ring + 0x10, TAG_REFE, 1, B(60)});
+  put_tag({ring + 0x20, TAG_CNT, 1, 0});
+  pc_gs_mfifo(ring, 0x40, ring, ring + 0x30);
+  EXPECT_EQ(tapped, expected_words({D(B(40)), D(B(41)), D(B(60))}, false));
+}
+
+TEST_F(Dma, AChainThatNeverEndsStopsAfterAMillionTags) {
+  put_tag({B(0), TAG_NEXT, 0, B(0)});
+  zt::StderrCapture cap;
+  run_chain(2, B(0), false);
+  const std::string err = cap.take();
+  EXPECT_NE(err.find("[pc] DMA ch2: chain from 0x00200000 passed 20000 tags; first tags:\n"), std::string::npos);
+  EXPECT_NE(err.find("[pc]   tag at 0x00200000: 20000000 00200000 (id 2 qwc 0)\n"), std::string::npos);
+  EXPECT_NE(err.find("[pc] DMA ch2: chain does not end (tag at 0x00200000)\n"), std::string::npos);
+  EXPECT_EQ(dma_reg_read(chan_base[2]) & CHCR_STR, 0u);
+}
+
+TEST_F(Dma, DataRunningOutOfTheWindowsReadsZeros) {
+  put_tag({B(0), TAG_REF, 2, 0x01FFFFF0});  // the last quadword of RAM and one past it
+  put_tag({B(1), TAG_END, 0, 0});
+  zt::StderrCapture cap;
+  run_chain(2, B(0), false);
+  EXPECT_EQ(tapped, std::vector<u32>(8, 0));
+  EXPECT_NE(cap.take().find("run outside the console memory"), std::string::npos);
+}
+
+TEST_F(Dma, AddressTranslation) {
+  struct Case {
+    u32 console;
+    uintptr_t host;  // 0: the zero block
+  };
+  static const Case cases[] = {
+      {0x80001234, 0x70001230}, {0x8000C010, 0x70000010}, {0x20300010, 0x00300010}, {0x2E300010, 0x2E300010},
+      {0x00300018, 0x00300010}, {0x11004000, 0x11004000}, {0x00080000, 0},          {0x000FFFF0, 0},
+  };
+  zt::StderrCapture cap;
+  const void *zero = nullptr;
+  for (const Case &c : cases) {
+    const void *p = dma_ptr(c.console);
+    if (c.host) {
+      EXPECT_EQ((uintptr_t)p, c.host) << std::hex << c.console;
+    } else {
+      if (!zero) zero = p;
+      EXPECT_EQ(p, zero);
+      EXPECT_EQ(((const u32 *)p)[0], 0u);
+    }
+  }
+  const std::string err = cap.take();
+  EXPECT_NE(err.find("DMA: packet points at 0x00080000 (PS2 kernel RAM, not mapped on the PC): reading zeros"),
+            std::string::npos)
+      << err;
+}
+
+long ms_since(const timespec &t0) {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000;
+}
+
+void *clear_str_later(void *arg) {
+  usleep(30000);
+  u32 addr = (u32)(uintptr_t)arg;
+  dma_reg_write(addr, dma_reg_read(addr) & ~CHCR_STR);
+  return nullptr;
+}
+
+TEST_F(Dma, GifNormalStartWritesTheRegisters) {
+  struct Case {
+    u32 addr, madr;
+  };
+  static const Case cases[] = {{0x00345670, 0x00345670}, {0x20345670, 0x00345670}, {0x70000100, 0x80000100}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(gif_dma_normal(c.addr, 7), 0);
+    EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_QWC), 7u);
+    EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_MADR), c.madr);
+    EXPECT_EQ(dma_reg_read(chan_base[2]), 0x101u);
+    dma_reg_write(chan_base[2], 0);
+  }
+}
+
+TEST_F(Dma, GifNormalStartWaitsForARunningTransfer) {
+  const u32 gif = chan_base[2];
+  dma_reg_write(gif + DMA_QWC, 3);
+  dma_reg_write(gif, 0x105);
+  pthread_t th;
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  pthread_create(&th, nullptr, clear_str_later, (void *)(uintptr_t)gif);
+  EXPECT_EQ(dma_gif_start(B(1), 9, 5000), 0);
+  EXPECT_GE(ms_since(t0), 25);
+  pthread_join(th, nullptr);
+  EXPECT_EQ(dma_reg_read(gif + DMA_QWC), 9u);
+  EXPECT_EQ(dma_reg_read(gif), 0x101u);
+}
+
+TEST_F(Dma, GifNormalStartNeverOverwritesAStuckTransfer) {
+  const u32 gif = chan_base[2];
+  dma_reg_write(gif + DMA_QWC, 3);
+  dma_reg_write(gif + DMA_MADR, B(4));
+  dma_reg_write(gif, 0x105);
+  zt::StderrCapture cap;
+  EXPECT_EQ(dma_gif_start(B(1), 9, 100), -1);
+  EXPECT_NE(cap.take().find("new transfer of 9 quadwords at 0x00200010 dropped"), std::string::npos);
+  EXPECT_EQ(dma_reg_read(gif + DMA_QWC), 3u);
+  EXPECT_EQ(dma_reg_read(gif + DMA_MADR), B(4));
+  EXPECT_EQ(dma_reg_read(gif), 0x105u);
+}
+
+TEST_F(Dma, QuiesceWaitsUntilVif1AndGifAreIdle) {
+  EXPECT_EQ(pc_dma_quiesce(), 0);
+  const u32 vif1 = chan_base[1];
+  dma_reg_write(vif1, CHCR_STR);
+  pthread_t th;
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  pthread_create(&th, nullptr, clear_str_later, (void *)(uintptr_t)vif1);
+  EXPECT_EQ(pc_dma_quiesce(), 0);
+  EXPECT_GE(ms_since(t0), 25);
+  pthread_join(th, nullptr);
+}
+
+}  // namespace

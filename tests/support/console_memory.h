@@ -1,0 +1,11 @@
+// The console memory windows in a test process, mapped once.
+#pragma once
+#include "platform/core/types.h"
+
+namespace zt {
+
+// Maps the console windows the first time; false when any is missing.
+bool console_windows();
+inline u32 *words_at(u32 console_addr) { return (u32 *)(uintptr_t)console_addr; }
+
+}  // namespace zt
