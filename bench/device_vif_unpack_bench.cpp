@@ -11,7 +11,7 @@ namespace {
 
 // One UNPACK of 256 vectors followed by its data, as one DMA element.
 std::vector<u32> unpack_stream(u32 vn, u32 vl) {
-  const u32 code = (VIF_UNPACK | vn << 2 | vl) << 24;  // NUM 0: 256 vectors
+  const u32 code = (VIF_CMD_UNPACK | vn << 2 | vl) << 24;  // NUM 0: 256 vectors
   const u32 words = (256 * (vn + 1) * (32 >> vl) + 31) / 32;
   std::vector<u32> s = {code};
   for (u32 i = 0; i < words; ++i) s.push_back(i * 0x01010101u);

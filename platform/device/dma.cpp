@@ -165,28 +165,28 @@ extern "C" void walk_chain(int chan, u32 t, int tte) {
     const u32 qwc = dma_tag_qwc(w0);
     u32 next = 0;
     switch (dma_tag_id(w0)) {
-      case TAG_REFE:
+      case DMA_ID_REFE:
         hand(chan, w1, qwc);
         return;
-      case TAG_CNT:
+      case DMA_ID_CNT:
         hand(chan, t + 16, qwc);
         next = t + 16 * (qwc + 1);
         break;
-      case TAG_NEXT:
+      case DMA_ID_NEXT:
         hand(chan, t + 16, qwc);
         next = w1;
         break;
-      case TAG_REF:
-      case TAG_REFS:
+      case DMA_ID_REF:
+      case DMA_ID_REFS:
         hand(chan, w1, qwc);
         next = t + 16;
         break;
-      case TAG_CALL:
+      case DMA_ID_CALL:
         hand(chan, t + 16, qwc);
         if (sp < 2) stack[sp++] = t + 16 + 16 * qwc;  // a third return address is not kept
         next = w1;
         break;
-      case TAG_RET:
+      case DMA_ID_RET:
         hand(chan, t + 16, qwc);
         if (sp == 0) return;
         next = stack[--sp];
@@ -226,9 +226,9 @@ extern "C" void pc_gs_mfifo(u32 ring, u32 size, u32 t, u32 end) {
     const u32 w0 = tag[0], w1 = tag[1];
     const u32 id = dma_tag_id(w0), qwc = dma_tag_qwc(w0);
     u32 next;
-    if (id == TAG_REFE || id == TAG_REF || id == TAG_REFS) {
+    if (id == DMA_ID_REFE || id == DMA_ID_REF || id == DMA_ID_REFS) {
       if (qwc) gif_transfer(3, dma_src(w1, qwc), qwc);
-      if (id == TAG_REFE) return;
+      if (id == DMA_ID_REFE) return;
       next = ring + ((t + 16 - ring) % size);
     } else {
       // next, call and ret are not followed inside the ring: read on like cnt
@@ -237,7 +237,7 @@ extern "C" void pc_gs_mfifo(u32 ring, u32 size, u32 t, u32 end) {
         q = ring + ((q + 16 - ring) % size);
         gif_transfer(3, dma_src(q, 1), 1);
       }
-      if (id == TAG_END) return;
+      if (id == DMA_ID_END) return;
       next = ring + ((q + 16 - ring) % size);
     }
     if (next == end) return;
@@ -324,7 +324,7 @@ extern "C" void pc_dma_bad_vif(u32 code) {
   for (u32 i = from; i < n; ++i) {
     const dma1_record &r = dma1_hist[i % 32];
     const u32 id = dma_tag_id(r.w0);
-    if (id != TAG_REFE && id != TAG_REF && id != TAG_REFS) continue;
+    if (id != DMA_ID_REFE && id != DMA_ID_REF && id != DMA_ID_REFS) continue;
     const u32 *d = (const u32 *)dma_src(r.w1, 3);
     pc_log("  REF data at 0x%08x: %08x %08x %08x %08x | %08x %08x %08x %08x | %08x %08x %08x %08x", r.w1, d[0], d[1],
            d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11]);

@@ -3,6 +3,7 @@
 // GIF chains, the GIF ring drain, scratchpad copies).
 #pragma once
 #include "platform/core/types.h"
+#include "platform/device/ps2_tags.h"
 
 // Channel registers (offsets from a channel's CHCR).
 enum : u32 { DMA_MADR = 0x10, DMA_QWC = 0x20, DMA_TADR = 0x30, DMA_SADR = 0x80 };
@@ -26,11 +27,6 @@ enum : u32 {
   CHCR_STR = 1u << 8,
 };
 
-// DMA tag, word 0: QWC bits 0-15, ID bits 28-30, IRQ bit 31; word 1 ADDR.
-enum : u32 { TAG_REFE = 0, TAG_CNT, TAG_NEXT, TAG_REF, TAG_REFS, TAG_CALL, TAG_RET, TAG_END };
-inline u32 dma_tag_qwc(u32 w0) { return w0 & 0xFFFF; }
-inline u32 dma_tag_id(u32 w0) { return (w0 >> 28) & 7; }
-inline bool dma_tag_irq(u32 w0) { return w0 >> 31; }
 constexpr u32 DMA_ADDR_SPR = 1u << 31;  // an ADDR into scratchpad
 
 

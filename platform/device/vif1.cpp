@@ -38,9 +38,9 @@ inline u32 or256(u32 v) { return v ? v : 256; }
 struct known_table {
   bool ok[128];
   constexpr known_table() : ok() {
-    const u32 cmds[] = {VIF_NOP,   VIF_STCYCL, VIF_OFFSET, VIF_BASE,  VIF_ITOP,  VIF_STMOD,  VIF_MSKPATH3,
-                        VIF_MARK,  VIF_FLUSHE, VIF_FLUSH,  VIF_FLUSHA, VIF_MSCAL, VIF_MSCALF, VIF_MSCNT,
-                        VIF_STMASK, VIF_STROW, VIF_STCOL,  VIF_MPG,   VIF_DIRECT, VIF_DIRECTHL};
+    const u32 cmds[] = {VIF_CMD_NOP,   VIF_CMD_STCYCL, VIF_CMD_OFFSET, VIF_CMD_BASE,  VIF_CMD_ITOP,  VIF_CMD_STMOD,  VIF_CMD_MSKPATH3,
+                        VIF_CMD_MARK,  VIF_CMD_FLUSHE, VIF_CMD_FLUSH,  VIF_CMD_FLUSHA, VIF_CMD_MSCAL, VIF_CMD_MSCALF, VIF_CMD_MSCNT,
+                        VIF_CMD_STMASK, VIF_CMD_STROW, VIF_CMD_STCOL,  VIF_CMD_MPG,   VIF_CMD_DIRECT, VIF_CMD_DIRECTHL};
     for (u32 c : cmds) ok[c] = true;
     for (u32 c = 0x60; c < 0x80; ++c) ok[c] = true;
   }
@@ -221,9 +221,9 @@ void mpg(u32 code, const u32 *data) {
 }
 
 int category(u32 cmd) {
-  if (cmd >= VIF_UNPACK) return VIFCAT_UNPACK;
-  if (cmd == VIF_DIRECT || cmd == VIF_DIRECTHL) return VIFCAT_DIRECT;
-  if (cmd == VIF_MPG) return VIFCAT_MPG;
+  if (cmd >= VIF_CMD_UNPACK) return VIFCAT_UNPACK;
+  if (cmd == VIF_CMD_DIRECT || cmd == VIF_CMD_DIRECTHL) return VIFCAT_DIRECT;
+  if (cmd == VIF_CMD_MPG) return VIFCAT_MPG;
   return VIFCAT_OTHER;
 }
 
@@ -240,30 +240,30 @@ void exec(u32 code, const u32 *data, u32 n) {
   const u32 cmd = vif_code_cmd(code), imm = vif_code_imm(code);
   const u64 t0 = __rdtsc();
   switch (cmd) {
-    case VIF_NOP: case VIF_MSKPATH3: case VIF_FLUSHE: case VIF_FLUSH: case VIF_FLUSHA:
+    case VIF_CMD_NOP: case VIF_CMD_MSKPATH3: case VIF_CMD_FLUSHE: case VIF_CMD_FLUSH: case VIF_CMD_FLUSHA:
       break;  // VU1 and the GS transfer finish inside the call that starts them
-    case VIF_STCYCL:
+    case VIF_CMD_STCYCL:
       vif.CL = imm & 0xFF;
       vif.WL = (imm >> 8) & 0xFF;
       break;
-    case VIF_OFFSET:
+    case VIF_CMD_OFFSET:
       vif.DBF = 0;
       vif.OFST = imm & 0x3FF;
       vif.TOPS = vif.BASE;
       break;
-    case VIF_BASE: vif.BASE = imm & 0x3FF; break;
-    case VIF_ITOP: vif.ITOP = imm & 0x3FF; break;
-    case VIF_STMOD: vif.MODE = imm & 3; break;
-    case VIF_MARK: vif.MARK = imm; break;
-    case VIF_MSCAL: case VIF_MSCALF: vif_start_vu(imm, 0); break;
-    case VIF_MSCNT: vif_start_vu(0, 1); break;
-    case VIF_STMASK: vif.MASK = data[0]; break;
-    case VIF_STROW: memcpy(vif.ROW, data, 16); break;
-    case VIF_STCOL: memcpy(vif.COL, data, 16); break;
-    case VIF_MPG: mpg(code, data); break;
-    case VIF_DIRECT: case VIF_DIRECTHL: gif_transfer(2, data, imm ? imm : 0x10000); break;
+    case VIF_CMD_BASE: vif.BASE = imm & 0x3FF; break;
+    case VIF_CMD_ITOP: vif.ITOP = imm & 0x3FF; break;
+    case VIF_CMD_STMOD: vif.MODE = imm & 3; break;
+    case VIF_CMD_MARK: vif.MARK = imm; break;
+    case VIF_CMD_MSCAL: case VIF_CMD_MSCALF: vif_start_vu(imm, 0); break;
+    case VIF_CMD_MSCNT: vif_start_vu(0, 1); break;
+    case VIF_CMD_STMASK: vif.MASK = data[0]; break;
+    case VIF_CMD_STROW: memcpy(vif.ROW, data, 16); break;
+    case VIF_CMD_STCOL: memcpy(vif.COL, data, 16); break;
+    case VIF_CMD_MPG: mpg(code, data); break;
+    case VIF_CMD_DIRECT: case VIF_CMD_DIRECTHL: gif_transfer(2, data, imm ? imm : 0x10000); break;
     default:
-      if (cmd >= VIF_UNPACK) {
+      if (cmd >= VIF_CMD_UNPACK) {
         unpack(code, data);
         break;
       }
@@ -280,7 +280,7 @@ void exec(u32 code, const u32 *data, u32 n) {
 u32 vif_data_words(u32 code, bool *too_big) {
   *too_big = false;
   const u32 cmd = vif_code_cmd(code);
-  if (cmd >= VIF_UNPACK) {
+  if (cmd >= VIF_CMD_UNPACK) {
     u64 words = unpack_words(code);
     if (words > VIF_BUFFER_WORDS) {
       *too_big = true;
@@ -289,10 +289,10 @@ u32 vif_data_words(u32 code, bool *too_big) {
     return (u32)words;
   }
   switch (cmd) {
-    case VIF_MPG: return 2 * or256(vif_code_num(code));
-    case VIF_STMASK: return 1;
-    case VIF_STROW: case VIF_STCOL: return 4;
-    case VIF_DIRECT: case VIF_DIRECTHL: {
+    case VIF_CMD_MPG: return 2 * or256(vif_code_num(code));
+    case VIF_CMD_STMASK: return 1;
+    case VIF_CMD_STROW: case VIF_CMD_STCOL: return 4;
+    case VIF_CMD_DIRECT: case VIF_CMD_DIRECTHL: {
       u32 imm = vif_code_imm(code);
       return 4 * (imm ? imm : 0x10000);
     }

@@ -3,36 +3,8 @@
 // to the GS). Runs on the device thread only.
 #pragma once
 #include "platform/core/types.h"
+#include "platform/device/ps2_tags.h"
 
-// VIF code fields: IMM bits 0-15, NUM bits 16-23, CMD bits 24-30, bit 31 the
-// interrupt bit (ignored).
-inline u32 vif_code_imm(u32 code) { return code & 0xFFFF; }
-inline u32 vif_code_num(u32 code) { return (code >> 16) & 0xFF; }
-inline u32 vif_code_cmd(u32 code) { return (code >> 24) & 0x7F; }
-
-enum : u32 {
-  VIF_NOP = 0x00,
-  VIF_STCYCL = 0x01,
-  VIF_OFFSET = 0x02,
-  VIF_BASE = 0x03,
-  VIF_ITOP = 0x04,
-  VIF_STMOD = 0x05,
-  VIF_MSKPATH3 = 0x06,
-  VIF_MARK = 0x07,
-  VIF_FLUSHE = 0x10,
-  VIF_FLUSH = 0x11,
-  VIF_FLUSHA = 0x13,
-  VIF_MSCAL = 0x14,
-  VIF_MSCALF = 0x15,
-  VIF_MSCNT = 0x17,
-  VIF_STMASK = 0x20,
-  VIF_STROW = 0x30,
-  VIF_STCOL = 0x31,
-  VIF_MPG = 0x4A,
-  VIF_DIRECT = 0x50,
-  VIF_DIRECTHL = 0x51,
-  VIF_UNPACK = 0x60,  // 0x60-0x7F: bits 0-1 vl, 2-3 vn, 4 mask
-};
 
 constexpr u32 VIF_BUFFER_WORDS = 0x40000;  // the largest DIRECT: 65,536 quadwords
 

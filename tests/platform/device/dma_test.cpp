@@ -96,37 +96,37 @@ struct ChainCase {
 
 const ChainCase chain_cases[] = {
     {"cnt, ref, end",
-     {{B(0), TAG_CNT, 2, 0}, {B(3), TAG_REF, 1, B(40)}, {B(4), TAG_END, 0, 0}},
+     {{B(0), DMA_ID_CNT, 2, 0}, {B(3), DMA_ID_REF, 1, B(40)}, {B(4), DMA_ID_END, 0, 0}},
      {T(B(0)), D(B(1)), D(B(2)), T(B(3)), D(B(40)), T(B(4))}},
-    {"next jumps to ADDR", {{B(0), TAG_NEXT, 1, B(10)}, {B(10), TAG_END, 1, 0}}, {T(B(0)), D(B(1)), T(B(10)), D(B(11))}},
-    {"refe ends after its data", {{B(0), TAG_REFE, 2, B(50)}, {B(1), TAG_CNT, 1, 0}}, {T(B(0)), D(B(50)), D(B(51))}},
-    {"refs reads at ADDR like ref", {{B(0), TAG_REFS, 1, B(60)}, {B(1), TAG_END, 0, 0}},
+    {"next jumps to ADDR", {{B(0), DMA_ID_NEXT, 1, B(10)}, {B(10), DMA_ID_END, 1, 0}}, {T(B(0)), D(B(1)), T(B(10)), D(B(11))}},
+    {"refe ends after its data", {{B(0), DMA_ID_REFE, 2, B(50)}, {B(1), DMA_ID_CNT, 1, 0}}, {T(B(0)), D(B(50)), D(B(51))}},
+    {"refs reads at ADDR like ref", {{B(0), DMA_ID_REFS, 1, B(60)}, {B(1), DMA_ID_END, 0, 0}},
      {T(B(0)), D(B(60)), T(B(1))}},
     {"call and ret",
-     {{B(0), TAG_CALL, 1, B(20)}, {B(20), TAG_RET, 1, 0}, {B(2), TAG_END, 0, 0}},
+     {{B(0), DMA_ID_CALL, 1, B(20)}, {B(20), DMA_ID_RET, 1, 0}, {B(2), DMA_ID_END, 0, 0}},
      {T(B(0)), D(B(1)), T(B(20)), D(B(21)), T(B(2))}},
     {"three nested calls keep two return addresses",
-     {{B(0), TAG_CALL, 0, B(100)},
-      {B(100), TAG_CALL, 0, B(110)},
-      {B(110), TAG_CALL, 0, B(120)},
-      {B(120), TAG_RET, 1, 0},
-      {B(101), TAG_RET, 1, 0},
-      {B(1), TAG_RET, 1, 0},
-      {B(3), TAG_CNT, 1, 0}},
+     {{B(0), DMA_ID_CALL, 0, B(100)},
+      {B(100), DMA_ID_CALL, 0, B(110)},
+      {B(110), DMA_ID_CALL, 0, B(120)},
+      {B(120), DMA_ID_RET, 1, 0},
+      {B(101), DMA_ID_RET, 1, 0},
+      {B(1), DMA_ID_RET, 1, 0},
+      {B(3), DMA_ID_CNT, 1, 0}},
      {T(B(0)), T(B(100)), T(B(110)), T(B(120)), D(B(121)), T(B(101)), D(B(102)), T(B(1)), D(B(2))}},
-    {"ret with an empty stack ends after its data", {{B(0), TAG_RET, 1, 0}, {B(2), TAG_CNT, 1, 0}},
+    {"ret with an empty stack ends after its data", {{B(0), DMA_ID_RET, 1, 0}, {B(2), DMA_ID_CNT, 1, 0}},
      {T(B(0)), D(B(1))}},
-    {"the IRQ bit changes nothing", {{B(0), TAG_CNT, 1, 0, true}, {B(2), TAG_END, 1, 0, true}},
+    {"the IRQ bit changes nothing", {{B(0), DMA_ID_CNT, 1, 0, true}, {B(2), DMA_ID_END, 1, 0, true}},
      {T(B(0)), D(B(1)), T(B(2)), D(B(3))}},
     {"zero-length tags hand nothing",
-     {{B(0), TAG_CNT, 0, 0}, {B(1), TAG_REF, 0, B(50)}, {B(2), TAG_NEXT, 0, B(5)}, {B(5), TAG_END, 1, 0}},
+     {{B(0), DMA_ID_CNT, 0, 0}, {B(1), DMA_ID_REF, 0, B(50)}, {B(2), DMA_ID_NEXT, 0, B(5)}, {B(5), DMA_ID_END, 1, 0}},
      {T(B(0)), T(B(1)), T(B(2)), T(B(5)), D(B(6))}},
-    {"the console kernel's megabyte reads zeros", {{B(0), TAG_REF, 1, 0x00080000}, {B(1), TAG_END, 0, 0}},
+    {"the console kernel's megabyte reads zeros", {{B(0), DMA_ID_REF, 1, 0x00080000}, {B(1), DMA_ID_END, 0, 0}},
      {T(B(0)), Z, T(B(1))}},
-    {"uncached views of RAM", {{B(0), TAG_REF, 1, 0x20000000 | B(70)}, {B(1), TAG_END, 0, 0}},
+    {"uncached views of RAM", {{B(0), DMA_ID_REF, 1, 0x20000000 | B(70)}, {B(1), DMA_ID_END, 0, 0}},
      {T(B(0)), D(B(70)), T(B(1))}},
     {"bit 31 reads data and tags in scratchpad",
-     {{B(0), TAG_REF, 1, 0x80000120}, {B(1), TAG_NEXT, 0, 0x8000C200}, {SPR + 0x200, TAG_END, 1, 0}},
+     {{B(0), DMA_ID_REF, 1, 0x80000120}, {B(1), DMA_ID_NEXT, 0, 0x8000C200}, {SPR + 0x200, DMA_ID_END, 1, 0}},
      {T(B(0)), D(SPR + 0x120), T(B(1)), T(SPR + 0x200), D(SPR + 0x210)}},
 };
 
@@ -194,15 +194,15 @@ TEST_F(Dma, ChainWalksOfEveryTagKind) {
 }
 
 TEST_F(Dma, ChannelOneHistoryKeepsTheTags) {
-  put_tag({B(0), TAG_CNT, 1, 0});
-  put_tag({B(2), TAG_END, 0, 0});
+  put_tag({B(0), DMA_ID_CNT, 1, 0});
+  put_tag({B(2), DMA_ID_END, 0, 0});
   const u32 before = dma1_n;
   run_chain(1, B(0), true);
   ASSERT_EQ(dma1_n - before, 2u);
   const dma1_record &r = dma1_hist[(before + 1) % 32];
   EXPECT_EQ(r.tag_addr, B(2));
   EXPECT_EQ(r.chain_start, B(0));
-  EXPECT_EQ(r.w0, (u32)TAG_END << 28);
+  EXPECT_EQ(r.w0, (u32)DMA_ID_END << 28);
   EXPECT_EQ(r.vif_words, (u64)tag_vif_word(B(2), 0) | (u64)tag_vif_word(B(2), 1) << 32);
   EXPECT_EQ(r.tte, 1u);
 }
@@ -282,8 +282,8 @@ TEST_F(Dma, RingDrainSendsOnlyWhatTheScratchpadChannelWrote) {
   dma_reg_write(gif, CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR);
   dma_reg_write(spr8 + DMA_MADR, ring);
   // Scratchpad: cnt 2 with its data, then cnt 1 with its data.
-  put_tag({SPR, TAG_CNT, 2, 0});
-  put_tag({SPR + 0x30, TAG_CNT, 1, 0});
+  put_tag({SPR, DMA_ID_CNT, 2, 0});
+  put_tag({SPR + 0x30, DMA_ID_CNT, 1, 0});
 
   dma_reg_write(spr8 + DMA_SADR, 0);
   dma_reg_write(spr8 + DMA_QWC, 3);
@@ -313,15 +313,15 @@ TEST_F(Dma, RingDrainSendsOnlyWhatTheScratchpadChannelWrote) {
 
 TEST_F(Dma, RingDrainFollowsRefTagsOutsideTheRing) {
   const u32 ring = B(300);
-  put_tag({ring, TAG_REF, 2, B(40)});
-  put_tag({ring + 0x10, TAG_REFE, 1, B(60)});
-  put_tag({ring + 0x20, TAG_CNT, 1, 0});
+  put_tag({ring, DMA_ID_REF, 2, B(40)});
+  put_tag({ring + 0x10, DMA_ID_REFE, 1, B(60)});
+  put_tag({ring + 0x20, DMA_ID_CNT, 1, 0});
   pc_gs_mfifo(ring, 0x40, ring, ring + 0x30);
   EXPECT_EQ(tapped, expected_words({D(B(40)), D(B(41)), D(B(60))}, false));
 }
 
 TEST_F(Dma, AChainThatNeverEndsStopsAfterAMillionTags) {
-  put_tag({B(0), TAG_NEXT, 0, B(0)});
+  put_tag({B(0), DMA_ID_NEXT, 0, B(0)});
   zt::StderrCapture cap;
   run_chain(2, B(0), false);
   const std::string err = cap.take();
@@ -332,8 +332,8 @@ TEST_F(Dma, AChainThatNeverEndsStopsAfterAMillionTags) {
 }
 
 TEST_F(Dma, DataRunningOutOfTheWindowsReadsZeros) {
-  put_tag({B(0), TAG_REF, 2, 0x01FFFFF0});  // the last quadword of RAM and one past it
-  put_tag({B(1), TAG_END, 0, 0});
+  put_tag({B(0), DMA_ID_REF, 2, 0x01FFFFF0});  // the last quadword of RAM and one past it
+  put_tag({B(1), DMA_ID_END, 0, 0});
   zt::StderrCapture cap;
   run_chain(2, B(0), false);
   EXPECT_EQ(tapped, std::vector<u32>(8, 0));

@@ -18,7 +18,7 @@ using Q = std::array<u32, 4>;
 
 u32 code(u32 cmd, u32 num, u32 imm) { return cmd << 24 | num << 16 | imm; }
 u32 unpack_code(u32 vn, u32 vl, bool m, u32 num, u32 imm) {
-  return code(VIF_UNPACK | (m ? 0x10 : 0) | vn << 2 | vl, num, imm);
+  return code(VIF_CMD_UNPACK | (m ? 0x10 : 0) | vn << 2 | vl, num, imm);
 }
 
 void send(std::vector<u32> w) { vif1_transfer(w.data(), (u32)w.size()); }
@@ -119,9 +119,9 @@ const UnpackCase unpack_cases[] = {
 void setup_vif(const UnpackCase &c) {
   vif1_reset();
   fill_data_mem(E);
-  send({code(VIF_STCYCL, 0, c.cl | c.wl << 8), code(VIF_STMOD, 0, c.mode), code(VIF_STMASK, 0, 0), c.mask,
-        code(VIF_STROW, 0, 0), c.row[0], c.row[1], c.row[2], c.row[3], code(VIF_STCOL, 0, 0), c.col[0], c.col[1],
-        c.col[2], c.col[3], code(VIF_BASE, 0, c.tops), code(VIF_OFFSET, 0, 0)});
+  send({code(VIF_CMD_STCYCL, 0, c.cl | c.wl << 8), code(VIF_CMD_STMOD, 0, c.mode), code(VIF_CMD_STMASK, 0, 0), c.mask,
+        code(VIF_CMD_STROW, 0, 0), c.row[0], c.row[1], c.row[2], c.row[3], code(VIF_CMD_STCOL, 0, 0), c.col[0], c.col[1],
+        c.col[2], c.col[3], code(VIF_CMD_BASE, 0, c.tops), code(VIF_CMD_OFFSET, 0, 0)});
 }
 
 // Runs one case; `masked_zero` re-runs an unmasked case with the mask bit and
@@ -130,7 +130,7 @@ void run_unpack_case(const UnpackCase &c, bool masked_zero) {
   setup_vif(c);
   std::vector<u32> w = {unpack_code(c.vn, c.vl, c.m || masked_zero, c.num & 0xFF, c.imm)};
   w.insert(w.end(), c.data.begin(), c.data.end());
-  w.push_back(code(VIF_MARK, 0, 0x1234));  // lands as a command only if the data size was right
+  w.push_back(code(VIF_CMD_MARK, 0, 0x1234));  // lands as a command only if the data size was right
   send(w);
   EXPECT_EQ(vif.MARK, 0x1234u) << c.name;
   EXPECT_EQ(vif.need, 0u) << c.name;
@@ -160,7 +160,7 @@ TEST(Vif1Unpack, NumZeroMeans256Vectors) {
   setup_vif(c);
   std::vector<u32> w = {unpack_code(0, 0, false, 0, 0)};
   for (u32 i = 0; i < 256; ++i) w.push_back(1000 + i);
-  w.push_back(code(VIF_MARK, 0, 0x55));
+  w.push_back(code(VIF_CMD_MARK, 0, 0x55));
   send(w);
   EXPECT_EQ(vif.MARK, 0x55u);
   EXPECT_EQ(mem_at(0), (Q{1000, 1000, 1000, 1000}));
@@ -176,7 +176,7 @@ TEST(Vif1Unpack, DataCutByDmaElementsRunsOnTheLastWord) {
   send({4, 5, 6, 7});
   EXPECT_EQ(mem_at(0), (Q{E, E, E, E}));
   EXPECT_EQ(vif.have, 7u);
-  send({8, code(VIF_MARK, 0, 9)});
+  send({8, code(VIF_CMD_MARK, 0, 9)});
   EXPECT_EQ(mem_at(0), (Q{1, 2, 3, 4}));
   EXPECT_EQ(mem_at(1), (Q{5, 6, 7, 8}));
   EXPECT_EQ(vif.MARK, 9u);
@@ -190,10 +190,10 @@ TEST(Vif1Unpack, DataCutByDmaElementsRunsOnTheLastWord) {
 TEST(Vif1Commands, RegisterSettingsAndHistory) {
   vif1_reset();
   const u32 before = vif_hist_n;
-  send({code(VIF_STCYCL, 0, 0x0304), code(VIF_STMOD, 0, 6), code(VIF_BASE, 0, 0x7FF), code(VIF_OFFSET, 0, 0x4FF),
-        code(VIF_ITOP, 0, 0x1401), code(VIF_MARK, 0, 0xBEEF), code(VIF_STROW, 0, 0), 5, 6, 7, 8,
-        code(VIF_FLUSHE, 0, 0), code(VIF_FLUSH, 0, 0), code(VIF_FLUSHA, 0, 0), code(VIF_MSKPATH3, 0, 0),
-        0x80000000u | code(VIF_NOP, 0, 0)});
+  send({code(VIF_CMD_STCYCL, 0, 0x0304), code(VIF_CMD_STMOD, 0, 6), code(VIF_CMD_BASE, 0, 0x7FF), code(VIF_CMD_OFFSET, 0, 0x4FF),
+        code(VIF_CMD_ITOP, 0, 0x1401), code(VIF_CMD_MARK, 0, 0xBEEF), code(VIF_CMD_STROW, 0, 0), 5, 6, 7, 8,
+        code(VIF_CMD_FLUSHE, 0, 0), code(VIF_CMD_FLUSH, 0, 0), code(VIF_CMD_FLUSHA, 0, 0), code(VIF_CMD_MSKPATH3, 0, 0),
+        0x80000000u | code(VIF_CMD_NOP, 0, 0)});
   EXPECT_EQ(vif.CL, 4u);
   EXPECT_EQ(vif.WL, 3u);
   EXPECT_EQ(vif.MODE, 2u);
@@ -206,7 +206,7 @@ TEST(Vif1Commands, RegisterSettingsAndHistory) {
   EXPECT_EQ(vif.ROW[3], 8u);
   ASSERT_EQ(vif_hist_n - before, 12u);
   const vif_hist_entry &row = vif_hist[(before + 6) % VIF_HIST];
-  EXPECT_EQ(row.code, code(VIF_STROW, 0, 0));
+  EXPECT_EQ(row.code, code(VIF_CMD_STROW, 0, 0));
   EXPECT_EQ(row.data0, 5u);
   EXPECT_EQ(row.data1, 6u);
   EXPECT_EQ(row.cl, 4u);
@@ -222,7 +222,7 @@ TEST(Vif1Commands, RegisterSettingsAndHistory) {
 TEST(Vif1Commands, ImpossibleCommandIsSkippedAndTheStreamGoesOn) {
   vif1_reset();
   zt::StderrCapture cap;
-  send({code(0x12, 0, 0), code(VIF_MARK, 0, 0x4321), code(0x16, 3, 3), code(VIF_MARK, 0, 0x4322)});
+  send({code(0x12, 0, 0), code(VIF_CMD_MARK, 0, 0x4321), code(0x16, 3, 3), code(VIF_CMD_MARK, 0, 0x4322)});
   cap.take();
   EXPECT_EQ(vif.MARK, 0x4322u);
   EXPECT_EQ(vif_hist[(vif_hist_n - 2) % VIF_HIST].code, code(0x16, 3, 3));
@@ -231,7 +231,7 @@ TEST(Vif1Commands, ImpossibleCommandIsSkippedAndTheStreamGoesOn) {
 // Upper NOP with the E bit and a lower NOP, then a plain NOP pair: a run that
 // starts at an even address stops within two instructions.
 void upload_stop_program(u32 at, u32 pairs) {
-  std::vector<u32> w = {code(VIF_MPG, 2 * pairs, at)};
+  std::vector<u32> w = {code(VIF_CMD_MPG, 2 * pairs, at)};
   for (u32 i = 0; i < pairs; ++i) {
     w.insert(w.end(), {0x8000033Cu, 0x400002FFu, 0x8000033Cu, 0x000002FFu});
   }
@@ -242,7 +242,7 @@ TEST(Vif1Mpg, Num0Uploads256AndWrapsAndClearsDecodeBytes) {
   vif1_reset();
   memset(vu1_code, 0, sizeof vu1_code);
   memset(dec_ok, 1, sizeof dec_ok);
-  std::vector<u32> w = {code(VIF_MPG, 0, 1800)};
+  std::vector<u32> w = {code(VIF_CMD_MPG, 0, 1800)};
   for (u32 i = 0; i < 256; ++i) w.insert(w.end(), {0x1000 + i, 0x2000 + i});
   // Cut over two DMA elements: the collected path.
   vif1_transfer(w.data(), 300);
@@ -263,25 +263,25 @@ TEST(Vif1Mpg, Num0Uploads256AndWrapsAndClearsDecodeBytes) {
 TEST(Vif1Mpg, FlagReadingInstructionsSetUsesMac) {
   vif1_reset();
   memset(vu1_code, 0, sizeof vu1_code);
-  send({code(VIF_MPG, 1, 100), 0x16u << 25, 0});  // FSAND
+  send({code(VIF_CMD_MPG, 1, 100), 0x16u << 25, 0});  // FSAND
   EXPECT_EQ(uses_mac, 1u);
-  send({code(VIF_MPG, 1, 100), 0x16u << 25, 1u << 31});  // same bits as an immediate float
+  send({code(VIF_CMD_MPG, 1, 100), 0x16u << 25, 1u << 31});  // same bits as an immediate float
   EXPECT_EQ(uses_mac, 0u);
 }
 
 TEST(Vif1Start, DoubleBufferingAndContinueAddress) {
   vif1_reset();
   upload_stop_program(0, 8);
-  send({code(VIF_BASE, 0, 0x10), code(VIF_OFFSET, 0, 0x20), code(VIF_ITOP, 0, 0x33)});
+  send({code(VIF_CMD_BASE, 0, 0x10), code(VIF_CMD_OFFSET, 0, 0x20), code(VIF_CMD_ITOP, 0, 0x33)});
   static const u32 seen[] = {0x10, 0x30, 0x10, 0x30};
-  static const u32 cmds[] = {VIF_MSCAL, VIF_MSCALF, VIF_MSCAL, VIF_MSCNT};
+  static const u32 cmds[] = {VIF_CMD_MSCAL, VIF_CMD_MSCALF, VIF_CMD_MSCAL, VIF_CMD_MSCNT};
   for (int i = 0; i < 4; ++i) {
     const u32 prev_cont = vif.cont_addr;
     send({code(cmds[i], 0, 4)});
     EXPECT_EQ(vu1_top, seen[i]) << i;
     EXPECT_EQ(vu1_itop, 0x33u);
     EXPECT_EQ(vif.cont_addr, (vu1_final_pc() + 1) % VU1_CODE_INSNS) << i;
-    if (cmds[i] == VIF_MSCNT) {
+    if (cmds[i] == VIF_CMD_MSCNT) {
       EXPECT_TRUE(vu1_final_pc() == prev_cont || vu1_final_pc() == prev_cont + 1) << vu1_final_pc();
     } else {
       EXPECT_TRUE(vu1_final_pc() == 4 || vu1_final_pc() == 5) << vu1_final_pc();
@@ -303,7 +303,7 @@ TEST(Vif1Direct, DirectAndDirectHlReachTheGsAsPath2) {
   vif1_reset();
   gif_set_tap(tap);
   tapped.clear();
-  send({code(VIF_DIRECT, 0, 2), 1, 2, 3, 4, 5, 6, 7, 8, code(VIF_DIRECTHL, 0, 1), 9, 10});
+  send({code(VIF_CMD_DIRECT, 0, 2), 1, 2, 3, 4, 5, 6, 7, 8, code(VIF_CMD_DIRECTHL, 0, 1), 9, 10});
   ASSERT_EQ(tapped.size(), 1u);
   send({11, 12});
   gif_set_tap(nullptr);
@@ -317,10 +317,10 @@ TEST(Vif1Direct, DirectAndDirectHlReachTheGsAsPath2) {
 TEST(Vif1Direct, ImmZeroMeans65536Quadwords) {
   vif1_reset();
   bool big = true;
-  EXPECT_EQ(vif_data_words(code(VIF_DIRECT, 0, 0), &big), 0x40000u);
+  EXPECT_EQ(vif_data_words(code(VIF_CMD_DIRECT, 0, 0), &big), 0x40000u);
   EXPECT_FALSE(big);
-  EXPECT_EQ(vif_data_words(code(VIF_MPG, 0, 0), &big), 512u);
-  EXPECT_EQ(vif_data_words(code(VIF_STMASK, 0, 0), &big), 1u);
+  EXPECT_EQ(vif_data_words(code(VIF_CMD_MPG, 0, 0), &big), 512u);
+  EXPECT_EQ(vif_data_words(code(VIF_CMD_STMASK, 0, 0), &big), 1u);
   EXPECT_EQ(vif_data_words(unpack_code(3, 3, false, 3, 0), &big), 2u);  // V4-5: 16 bits each
   EXPECT_EQ(vif_data_words(unpack_code(2, 1, false, 3, 0), &big), 5u);  // V3-16: 18 bytes
 }
