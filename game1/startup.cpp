@@ -7,6 +7,8 @@
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/core/program.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -17,7 +19,9 @@ const init_fn startup_list[] = {
     pc_core_init,
     pc_diag_init,
     pc_rodata_init,
+    pc_ovl_snapshot,
     pc_prof_init,
+    pc_kernel_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

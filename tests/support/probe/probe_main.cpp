@@ -13,10 +13,22 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
 void stub_call() { PC_STUB("probe", "sceProbeCall"); }
+
+s32 probe_sema;
+void probe_wait(void *) { WaitSema(probe_sema); }
+void probe_sleep(void *) { SleepThread(); }
+
+s32 probe_thread(void (*entry)(void *), s32 prio) {
+  ThreadParam p{};
+  p.entry = entry;
+  p.initPriority = prio;
+  return CreateThread(&p);
+}
 
 int *volatile bad_pointer;  // null, and the compiler cannot know it
 
@@ -100,6 +112,18 @@ int main(int argc, char **argv) {
     pc_diag_init();
     pc_prof_init();
     spin(argc > 2 ? atof(argv[2]) : 1.0);
+    return 0;
+  }
+  if (!strcmp(cmd, "deadlock")) {
+    // Every EE thread blocks: one waits, one sleeps, one was never started.
+    pc_core_init();
+    pc_diag_init();
+    pc_kernel_init();
+    probe_sema = CreateSema(nullptr);
+    StartThread(probe_thread(probe_wait, 10), nullptr);
+    StartThread(probe_thread(probe_sleep, 20), nullptr);
+    probe_thread(probe_sleep, 30);
+    WaitSema(probe_sema);
     return 0;
   }
   fprintf(stderr, "zorv_probe: unknown command %s\n", cmd);
