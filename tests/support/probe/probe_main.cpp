@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/io/fileio.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -112,6 +113,12 @@ int main(int argc, char **argv) {
     pc_diag_init();
     pc_prof_init();
     spin(argc > 2 ? atof(argv[2]) : 1.0);
+    return 0;
+  }
+  if (!strcmp(cmd, "map") && argc > 2) {
+    char path[PC_IO_PATH_MAX];
+    if (!pc_io_map_path(argv[2], path, sizeof path)) return 1;
+    printf("%s\n", path);
     return 0;
   }
   if (!strcmp(cmd, "deadlock")) {
