@@ -503,6 +503,48 @@ TEST_F(Kernel, DumpNamesEachStateAndShowsStacksOfBlockedThreads) {
   EXPECT_EQ(stacks, 3u) << err;
 }
 
+__attribute__((noinline)) int sink_deep(int depth) {
+  if (depth == 0) {
+    SleepThread();
+    return 0;
+  }
+  int r = sink_deep(depth - 1);
+  __asm__ volatile("" ::: "memory");  // keeps each frame a real call
+  return r + 1;
+}
+void deep_sleeper(void *) { sink_deep(60); }
+
+TEST_F(Kernel, DumpStackLineKeepsAtMostTwentyFourAddresses) {
+  s32 t = make_thread(deep_sleeper, 10);
+  StartThread(t, nullptr);
+  ASSERT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_SLEEP);
+  zt::StderrCapture cap;
+  pc_kernel_dump();
+  std::string err = cap.take();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err, m, std::regex(R"(\[pc\]      stack:(( 0x[0-9a-f]+)*)\n)"))) << err;
+  std::string words = m[1];
+  size_t n = 0;
+  for (size_t at = words.find(" 0x"); at != std::string::npos; at = words.find(" 0x", at + 1)) ++n;
+  EXPECT_EQ(n, 24u) << err;
+}
+
+TEST_F(Kernel, TraceLogsCreationsAndSwitches) {
+  u32 saved = pc_trace;
+  pc_trace = 1;
+  zt::StderrCapture cap;
+  s32 t = make_thread(note_id, 10);
+  StartThread(t, nullptr);
+  std::string err = cap.take();
+  pc_trace = saved;
+  char want[200];
+  snprintf(want, sizeof want,
+           "[pc] CreateThread %d entry %p prio 10\n[pc] switch thread 1 -> %d\n"
+           "[pc] thread %d returned from its entry %p\n[pc] switch thread %d -> 1\n",
+           t, (void *)note_id, t, t, (void *)note_id, t);
+  EXPECT_EQ(err, want);
+}
+
 TEST(KernelProcess, DeadlockEndsTheProgramAfterTenSeconds) {
   zt::RunOptions o;
   o.args = {"deadlock"};
