@@ -112,8 +112,22 @@ s32 sceOpen(const char *name, s32 flags) {
 }
 
 s32 sceClose(s32 fd) { return close(fd); }
-s32 sceRead(s32 fd, void *buf, s32 size) { return (s32)read(fd, buf, (size_t)size); }
-s32 sceWrite(s32 fd, const void *buf, s32 size) { return (s32)write(fd, buf, (size_t)size); }
+// A negative size is refused: as a host size it would be about 4 GiB.
+s32 sceRead(s32 fd, void *buf, s32 size) {
+  if (size < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return (s32)read(fd, buf, (size_t)size);
+}
+
+s32 sceWrite(s32 fd, const void *buf, s32 size) {
+  if (size < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return (s32)write(fd, buf, (size_t)size);
+}
 
 s32 sceLseek(s32 fd, s32 offset, s32 whence) {
   static const int origins[] = {SEEK_SET, SEEK_CUR, SEEK_END};

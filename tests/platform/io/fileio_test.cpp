@@ -153,6 +153,12 @@ TEST_F(FileIo, OpenReadSeekClose) {
   EXPECT_STREQ(buf, "6789");
   EXPECT_EQ(sceRead(fd, buf, 4), 0);
   EXPECT_EQ(sceWrite(fd, "x", 1), -1);  // opened for reading
+  // A negative size reads nothing past the buffer.
+  char guard[4] = {'g', 'g', 'g', 'g'};
+  sceLseek(fd, 0, 0);
+  EXPECT_EQ(sceRead(fd, guard, -1), -1);
+  EXPECT_EQ(std::string(guard, 4), "gggg");
+  EXPECT_EQ(sceLseek(fd, 0, 1), 0);
   EXPECT_EQ(sceClose(fd), 0);
   EXPECT_EQ(sceClose(fd), -1);
   EXPECT_EQ(sceRead(fd, buf, 1), -1);
@@ -162,6 +168,7 @@ TEST_F(FileIo, OpenFlags) {
   s32 fd = sceOpen("host0:SAVE.DAT", 0x602);  // write, create, truncate: emptied
   ASSERT_GE(fd, 0);
   EXPECT_EQ(sceWrite(fd, "new", 3), 3);
+  EXPECT_EQ(sceWrite(fd, "zz", -2), -1);
   sceClose(fd);
   EXPECT_EQ(file_text("save.dat"), "new");
 
