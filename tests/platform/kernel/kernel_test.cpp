@@ -227,29 +227,32 @@ TEST_F(Kernel, SignalsReleaseInWaitOrderAndDeleteInSlotOrder) {
   s32 a = make_thread(wait_on_order_sema, 50);
   s32 b = make_thread(wait_on_order_sema, 50);
   s32 c = make_thread(wait_on_order_sema, 50);
-  // They begin to wait in the order c, a, b.
+  // They begin to wait in the order c, a, b; each signal releases the one
+  // that has waited longest, which runs at once (more urgent than main).
   StartThread(c, nullptr);
   StartThread(a, nullptr);
   StartThread(b, nullptr);
   ASSERT_EQ(nevents, 0);
+  zt::StderrCapture cap;
   SignalSema(order_sema);
   EXPECT_EQ(event_text(), std::to_string(c));
-  // WaitSema on a count of 0 blocks the main thread too; a and b still wait.
-  nevents = 0;
+  SignalSema(order_sema);
+  EXPECT_EQ(event_text(), std::to_string(c) + "," + std::to_string(a));
   EXPECT_EQ(PollSema(order_sema), PC_KERNEL_SEMA_ZERO);
-  // Released in slot order, none runs before DeleteSema returns.
+
+  // Now b (slot 3) waits longer than a (slot 2). DeleteSema readies both in
+  // slot order and switches to neither before it returns.
+  nevents = 0;
+  StartThread(a, nullptr);
   ChangeThreadPriority(a, 60);
   ChangeThreadPriority(b, 60);
-  s32 d = make_thread(wait_on_order_sema, 55);
-  StartThread(d, nullptr);
   EXPECT_EQ(DeleteSema(order_sema), order_sema);
   EXPECT_EQ(nevents, 0);
   EXPECT_EQ(pc_kernel_thread_state(a), (s32)PC_THREAD_READY);
-  zt::StderrCapture cap;
-  ChangeThreadPriority(0, 127);  // a preemption check lets them run
-  RotateThreadReadyQueue(0);
+  EXPECT_EQ(pc_kernel_thread_state(b), (s32)PC_THREAD_READY);
+  pc_kernel_yield();  // a preemption check lets them run
   cap.take();
-  EXPECT_EQ(event_text(), std::to_string(d) + "," + std::to_string(a) + "," + std::to_string(b));
+  EXPECT_EQ(event_text(), std::to_string(a) + "," + std::to_string(b));
 }
 
 struct Poke {
