@@ -8,6 +8,8 @@
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
 #include "platform/device/device.h"
+#include "platform/core/program.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -19,8 +21,10 @@ const init_fn startup_list[] = {
     pc_core_init,
     pc_diag_init,
     pc_rodata_init,
+    pc_ovl_snapshot,
     pc_prof_init,
     pc_device_gs_ready,  // where the GS start-up goes: DMA and presentation may begin
+    pc_kernel_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

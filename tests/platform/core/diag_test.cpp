@@ -21,7 +21,7 @@ TEST(DiagProcess, CrashPrintsReportAndDiesByItsSignal) {
   // addr2line resolved the faulting frame by name, from the program's own path.
   EXPECT_NE(r.err.find("crash_here"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("probe_main.cpp"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("console threads"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
 }
 
 TEST(DiagProcess, UserSignalDumpsAndTheProgramGoesOn) {

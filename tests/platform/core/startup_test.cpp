@@ -39,7 +39,11 @@ TEST(Startup, TimedDumpEndsWithCodeFour) {
   o.timeout_ms = 20000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, PC_EXIT_DUMP) << r.err;
-  EXPECT_NE(r.err.find("console threads"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
+  // The kernel is up: the main thread is EE thread 1 at priority 127.
+  EXPECT_NE(r.err.find("[pc]   thread  1 prio 127 ready     entry (nil) sema 0 wakeups 0  <- current\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("[pc] backtrace: 0x"), std::string::npos) << r.err;
   EXPECT_GE(r.elapsed_ms, 900);
 }

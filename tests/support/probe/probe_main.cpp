@@ -17,10 +17,23 @@
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
 #include "platform/gs/gif.h"
+#include "platform/io/fileio.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
 void stub_call() { PC_STUB("probe", "sceProbeCall"); }
+
+s32 probe_sema;
+void probe_wait(void *) { WaitSema(probe_sema); }
+void probe_sleep(void *) { SleepThread(); }
+
+s32 probe_thread(void (*entry)(void *), s32 prio) {
+  ThreadParam p{};
+  p.entry = entry;
+  p.initPriority = prio;
+  return CreateThread(&p);
+}
 
 int *volatile bad_pointer;  // null, and the compiler cannot know it
 
@@ -203,6 +216,24 @@ int main(int argc, char **argv) {
   }
   if (!strcmp(cmd, "dma-log")) return dma_log_probe();
   if (!strcmp(cmd, "vif-bad")) return vif_bad_probe();
+  if (!strcmp(cmd, "map") && argc > 2) {
+    char path[PC_IO_PATH_MAX];
+    if (!pc_io_map_path(argv[2], path, sizeof path)) return 1;
+    printf("%s\n", path);
+    return 0;
+  }
+  if (!strcmp(cmd, "deadlock")) {
+    // Every EE thread blocks: one waits, one sleeps, one was never started.
+    pc_core_init();
+    pc_diag_init();
+    pc_kernel_init();
+    probe_sema = CreateSema(nullptr);
+    StartThread(probe_thread(probe_wait, 10), nullptr);
+    StartThread(probe_thread(probe_sleep, 20), nullptr);
+    probe_thread(probe_sleep, 30);
+    WaitSema(probe_sema);
+    return 0;
+  }
   fprintf(stderr, "zorv_probe: unknown command %s\n", cmd);
   return 2;
 }

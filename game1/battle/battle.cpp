@@ -1,0 +1,8 @@
+// The battle overlay's entry. Until the battle system lands it only says
+// that a battle was asked for.
+#include "platform/core/log.h"
+
+extern "C" s32 battleProc(void) {
+  PC_STUB("battle", "battleProc");
+  return 0;
+}

@@ -1,0 +1,10 @@
+// Parameter-list lookup of the robot game. Until the robot game lands it only
+// says that it was called and finds nothing.
+#include "platform/core/log.h"
+
+extern "C" void *_FindEntry(void *pParaList, const char *pszName) {
+  (void)pParaList;
+  (void)pszName;
+  PC_STUB("robot", "_FindEntry");
+  return nullptr;
+}

@@ -1,0 +1,102 @@
+#include "platform/core/program.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+// Section bounds from the linker; weak, so an overlay without data or
+// zero-initialised variables reads as null.
+#define PC_OVL_SECTION_BOUNDS(sec) \
+  extern "C" u8 __start_##sec[] __attribute__((weak)); \
+  extern "C" u8 __stop_##sec[] __attribute__((weak));
+PC_OVL_SECTION_BOUNDS(pc_ov01_data)
+PC_OVL_SECTION_BOUNDS(pc_ov02_data)
+PC_OVL_SECTION_BOUNDS(pc_ov10_data)
+PC_OVL_SECTION_BOUNDS(pc_ov11_data)
+PC_OVL_SECTION_BOUNDS(pc_ov12_data)
+PC_OVL_SECTION_BOUNDS(pc_ov01_bss)
+PC_OVL_SECTION_BOUNDS(pc_ov02_bss)
+PC_OVL_SECTION_BOUNDS(pc_ov10_bss)
+PC_OVL_SECTION_BOUNDS(pc_ov11_bss)
+PC_OVL_SECTION_BOUNDS(pc_ov12_bss)
+PC_OVL_SECTION_BOUNDS(pc_code_map)
+
+extern "C" {
+PcOvl pc_ovl[PC_OVL_COUNT];
+s32 pc_ovl_current = 2;
+}
+
+namespace {
+
+// The rows arrive in link order; sorted once by (overlay, address) so a
+// lookup is a binary search. Lookups run on the main thread only.
+PcCodeRow *code_rows_begin() { return (PcCodeRow *)__start_pc_code_map; }
+PcCodeRow *code_rows_end() { return (PcCodeRow *)__stop_pc_code_map; }
+
+bool row_less(const PcCodeRow &a, const PcCodeRow &b) {
+  return a.overlay != b.overlay ? a.overlay < b.overlay : a.addr < b.addr;
+}
+
+bool sort_code_map() {
+  if (code_rows_begin()) std::stable_sort(code_rows_begin(), code_rows_end(), row_less);
+  return true;
+}
+
+}  // namespace
+
+extern "C" void pc_ovl_snapshot(void) {
+  const PcOvl rows[PC_OVL_COUNT] = {
+      {1, __start_pc_ov01_data, __stop_pc_ov01_data, __start_pc_ov01_bss, __stop_pc_ov01_bss, nullptr},
+      {2, __start_pc_ov02_data, __stop_pc_ov02_data, __start_pc_ov02_bss, __stop_pc_ov02_bss, nullptr},
+      {10, __start_pc_ov10_data, __stop_pc_ov10_data, __start_pc_ov10_bss, __stop_pc_ov10_bss, nullptr},
+      {11, __start_pc_ov11_data, __stop_pc_ov11_data, __start_pc_ov11_bss, __stop_pc_ov11_bss, nullptr},
+      {12, __start_pc_ov12_data, __stop_pc_ov12_data, __start_pc_ov12_bss, __stop_pc_ov12_bss, nullptr},
+  };
+  for (int i = 0; i < PC_OVL_COUNT; ++i) {
+    free(pc_ovl[i].saved);  // only when start-up runs it twice (tests)
+    pc_ovl[i] = rows[i];
+    PcOvl &o = pc_ovl[i];
+    if (!o.data_start || o.data_end <= o.data_start) continue;
+    size_t n = (size_t)(o.data_end - o.data_start);
+    o.saved = (u8 *)malloc(n);
+    if (o.saved) memcpy(o.saved, o.data_start, n);
+  }
+}
+
+extern "C" void pc_ovl_reset(s32 n) {
+  for (PcOvl &o : pc_ovl) {
+    if (o.number != n) continue;
+    if (o.saved) memcpy(o.data_start, o.saved, (size_t)(o.data_end - o.data_start));
+    if (o.bss_start && o.bss_end > o.bss_start) memset(o.bss_start, 0, (size_t)(o.bss_end - o.bss_start));
+    return;
+  }
+}
+
+extern "C" void *pc_code_ptr(s32 overlay, u32 addr) {
+  // The game's null code words resolve to nothing, silently.
+  if (addr == 0) return nullptr;
+  static const bool sorted = sort_code_map();
+  (void)sorted;
+  const PcCodeRow key = {addr >= PC_OVL_BASE ? overlay : 0, addr, nullptr};
+  PcCodeRow *b = code_rows_begin(), *e = code_rows_end();
+  if (b) {
+    PcCodeRow *r = std::lower_bound(b, e, key, row_less);
+    if (r != e && r->overlay == key.overlay && r->addr == addr) return r->fn;
+  }
+  pc_log("pc_code_ptr: no function at PS2 address 0x%x (overlay %d)", addr, overlay);
+  return nullptr;
+}
+
+extern "C" void *func_00A0A5F0(void) {
+  pc_log("call to missing overlay code func_00A0A5F0 (ov01:0xa0a5f0)");
+  return nullptr;
+}
+
+extern "C" s32 func_00A103C8(void *a, void *b) {
+  (void)a;
+  (void)b;
+  pc_log("call to missing overlay code func_00A103C8 (ov01:0xa103c8)");
+  return 0;
+}
