@@ -7,6 +7,7 @@
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/core/retail_fill.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using init_fn = void (*)(void);
 
 const init_fn startup_list[] = {
     pc_memory_init,
+    pc_retail_fill,
     pc_core_init,
     pc_diag_init,
     pc_rodata_init,
