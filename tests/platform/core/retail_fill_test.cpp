@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -266,7 +267,9 @@ TEST(RetailFill, CandidatesInOrderSkippingUnsetAndEmptyOnes) {
     FillEnv env;
     std::string dir = zt::temp_dir("cand");
     if (c.relative) {
-      ASSERT_TRUE(zt::copy_prefix(good, dir + "/" + c.relative, boot_data.size() + 0x40000));
+      struct stat st;
+      ASSERT_EQ(stat(good.c_str(), &st), 0);
+      ASSERT_TRUE(zt::copy_prefix(good, dir + "/" + c.relative, (size_t)st.st_size));
     }
     ASSERT_EQ(chdir(dir.c_str()), 0);
     set_or_unset("ZORV_ISO", c.iso && !strcmp(c.iso, "@") ? good.c_str() : c.iso);
