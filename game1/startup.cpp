@@ -10,6 +10,7 @@
 #include "platform/device/device.h"
 #include "platform/core/program.h"
 #include "platform/kernel/kernel.h"
+#include "platform/core/retail_fill.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using init_fn = void (*)(void);
 const init_fn startup_list[] = {
     pc_memory_init,
     pc_device_init,
+    pc_retail_fill,
     pc_core_init,
     pc_diag_init,
     pc_rodata_init,

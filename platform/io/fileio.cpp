@@ -13,20 +13,12 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/io/disc.h"
 
 namespace {
 
 constexpr size_t kComponentMax = 255;
 constexpr size_t kFolderMax = 700;
-
-// The folder of files extracted from the disc.
-const char *game_dir() {
-  static const char *dir = [] {
-    const char *d = pc_env_text("ZORV_GAME_DIR", "");
-    return d[0] ? d : "game/extracted-iso";
-  }();
-  return dir;
-}
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -58,7 +50,7 @@ bool pc_io_map_path(const char *name, char *out, size_t size) {
   const char *path = name;
   const char *colon = strchr(name, ':');
   if (strncmp(name, "cdrom", 5) == 0) {
-    root = game_dir();
+    root = pc_game_dir();
     path = colon ? colon + 1 : "";
   } else if (strncmp(name, "host", 4) == 0) {
     path = colon ? colon + 1 : name;

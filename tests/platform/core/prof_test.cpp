@@ -93,7 +93,7 @@ TEST(ProfProcess, TimedDumpWritesTheProfileBeforeEnding) {
   std::string path = temp_path("dump.prof");
   remove(path.c_str());
   zt::RunOptions o;
-  o.env = {{"ZORV_PC_PROFILE", path}, {"ZORV_PC_DUMP_AFTER", "1"}};
+  o.env = {{"ZORV_PC_PROFILE", path}, {"ZORV_PC_DUMP_AFTER", "1"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, 4) << r.err;
   struct stat st;

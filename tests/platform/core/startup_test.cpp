@@ -1,11 +1,13 @@
-// The start-up of zorvanel1 as a user sees it: first log line, quit signals,
-// the timed dump.
+// The start-up of zorvanel1 as a user sees it: the disc-piece check, first
+// log line, quit signals, the timed dump. Runs that are not about the disc
+// pieces skip them (ZORV_PC_NO_RETAIL_FILL).
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
 #include "platform/core/core.h"
+#include "support/iso.h"
 #include "support/process.h"
 
 namespace {
@@ -25,6 +27,7 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
   static const QuitCase cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
   for (const auto &c : cases) {
     zt::RunOptions o;
+    o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}};
     o.signals = {{"waiting for a quit signal", 0, c.sig}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_FALSE(r.timed_out);
@@ -35,7 +38,7 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
 
 TEST(Startup, TimedDumpEndsWithCodeFour) {
   zt::RunOptions o;
-  o.env = {{"ZORV_PC_DUMP_AFTER", "1"}};
+  o.env = {{"ZORV_PC_DUMP_AFTER", "1"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
   o.timeout_ms = 20000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, PC_EXIT_DUMP) << r.err;
@@ -51,12 +54,57 @@ TEST(Startup, TimedDumpEndsWithCodeFour) {
 TEST(Startup, TimedDumpIgnoresValuesThatAreNotAPositiveNumber) {
   for (const char *v : {"0", "-3", "soon"}) {
     zt::RunOptions o;
-    o.env = {{"ZORV_PC_DUMP_AFTER", v}};
+    o.env = {{"ZORV_PC_DUMP_AFTER", v}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
     o.signals = {{"waiting for a quit signal", 1500, SIGTERM}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_EQ(r.exit_code, 143) << v << "\n" << r.err;
     EXPECT_EQ(r.err.find("backtrace"), std::string::npos) << v;
   }
+}
+
+TEST(Startup, WithoutADiscImageThreeLinesAndCodeThreeBeforeTheFirstLine) {
+  zt::RunOptions o;
+  o.cwd = zt::temp_dir("nodisc");  // no game/disc.iso there either
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, PC_EXIT_FATAL) << r.err;
+  EXPECT_NE(r.err.find("zorvanel: cannot open the disc image\n"
+                       "  (disc image: none: set ZORV_ISO)\n"
+                       "  This build reads parts of the game program from your own NTSC-U disc image.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find(pc_first_log_line), std::string::npos) << r.err;
+}
+
+TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
+  // A boot file long enough for every piece of zorvanel1 (the last ends at 0x2DC3B8).
+  std::string image = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_971.03;1\r\n", ""},
+                                     {"SLUS_971.03", zt::pattern(0x2DC400, 9), ""}});
+  ASSERT_FALSE(image.empty());
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image}};
+  o.signals = {{"waiting for a quit signal", 0, SIGTERM}};
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  std::string note = "[pc] disc pieces: 18 of 18 read from " + image +
+                     " unverified (their digests are not known in this build)\n";
+  EXPECT_EQ(count_of(r.err, note), 1u) << r.err;
+  size_t first = r.err.find(pc_first_log_line);
+  ASSERT_NE(first, std::string::npos) << r.err;
+  EXPECT_LT(r.err.find(note), first);
+}
+
+TEST(Startup, DiscWithoutTheBootFileEndsWithCodeThree) {
+  std::string image = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\OTHER.ELF;1\r\n", ""}});
+  ASSERT_FALSE(image.empty());
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image}};
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_EQ(r.exit_code, PC_EXIT_FATAL) << r.err;
+  EXPECT_NE(r.err.find("zorvanel: SLUS_971.03 is missing from the disc image (wrong game or disc?)\n"
+                       "  (disc image: " + image + ")\n"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ namespace {
 
 struct VsyncRun {
   unsigned vsyncs = 0, wakes = 0, skipped = 0, parity_bad = 0, field_bad = 0, callbacks = 0;
+  long late_us = 0;
+  // 119 or 120 in 2 s, plus those that fell in the time the probe woke late.
+  bool count_ok() const {
+    const unsigned extra = (unsigned)((late_us + 16683) / 16683);
+    return vsyncs >= 119 && vsyncs <= 120 + extra;
+  }
 };
 
 VsyncRun run_vsync(const char *stall_ms) {
@@ -21,16 +27,16 @@ VsyncRun run_vsync(const char *stall_ms) {
   auto r = zt::run(zt::program("zorv_probe"), o);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   VsyncRun v;
-  EXPECT_EQ(sscanf(r.out.c_str(), "vsyncs=%u wakes=%u skipped=%u parity_bad=%u field_bad=%u callbacks=%u", &v.vsyncs,
-                   &v.wakes, &v.skipped, &v.parity_bad, &v.field_bad, &v.callbacks),
-            6)
+  EXPECT_EQ(sscanf(r.out.c_str(), "vsyncs=%u wakes=%u skipped=%u parity_bad=%u field_bad=%u callbacks=%u late_us=%ld",
+                   &v.vsyncs, &v.wakes, &v.skipped, &v.parity_bad, &v.field_bad, &v.callbacks, &v.late_us),
+            7)
       << r.out;
   return v;
 }
 
 TEST(DeviceThread, RaisesVsyncsAt5994HzAndWakesEveryWaiter) {
   VsyncRun v = run_vsync("0");
-  EXPECT_TRUE(v.vsyncs == 119 || v.vsyncs == 120) << v.vsyncs;
+  EXPECT_TRUE(v.count_ok()) << v.vsyncs << " vsyncs, probe " << v.late_us << " us late";
   EXPECT_GE(v.wakes, v.vsyncs);
   EXPECT_EQ(v.skipped, 0u);      // no vertical blank passed a waiter by
   EXPECT_EQ(v.parity_bad, 0u);   // the field alternates
@@ -40,7 +46,7 @@ TEST(DeviceThread, RaisesVsyncsAt5994HzAndWakesEveryWaiter) {
 
 TEST(DeviceThread, AStallIsCaughtUpOnTheAbsoluteSchedule) {
   VsyncRun v = run_vsync("200");  // the game's callback holds the device thread 200 ms
-  EXPECT_TRUE(v.vsyncs == 119 || v.vsyncs == 120) << v.vsyncs;
+  EXPECT_TRUE(v.count_ok()) << v.vsyncs << " vsyncs, probe " << v.late_us << " us late";
 }
 
 unsigned fnv1a(const void *p, unsigned n) {

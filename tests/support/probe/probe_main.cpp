@@ -99,10 +99,15 @@ int vsync_probe() {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != 0) {
   }
   u32 c1 = pc_vsync_counter();
+  // On a loaded host this thread can wake late; say by how much, so the
+  // count can be judged for the window actually measured.
+  timespec t1;
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  long late_us = (t1.tv_sec - end.tv_sec) * 1000000L + (t1.tv_nsec - end.tv_nsec) / 1000;
   waiter_stop = true;
   pthread_join(th, nullptr);
-  printf("vsyncs=%u wakes=%u skipped=%u parity_bad=%u field_bad=%u callbacks=%u\n", c1 - c0, wakes, skipped,
-         parity_bad, field_bad, callbacks);
+  printf("vsyncs=%u wakes=%u skipped=%u parity_bad=%u field_bad=%u callbacks=%u late_us=%ld\n", c1 - c0, wakes,
+         skipped, parity_bad, field_bad, callbacks, late_us);
   return 0;
 }
 

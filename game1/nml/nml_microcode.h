@@ -1,0 +1,25 @@
+// The model renderer's seven VU1 microprogram packets and their size records.
+// The build carries them empty: the disc-piece fill copies them from the
+// user's disc before main(). Each packet is MPG commands (two VIF code words,
+// then up to 256 instructions per piece), sent whole by one DMA REF; the
+// first word of its size record is the packet's quadword count.
+#pragma once
+#include "platform/core/types.h"
+
+extern "C" {
+extern u32 PacketDataNewVu1MicroCode[9360 / 4];
+extern u32 PacketDataNewVu1AddEnvMicroCode[15744 / 4];
+extern u32 PacketDataNewVu1AddMicroCode[10112 / 4];
+extern u32 PacketDataNewVu1DropMicroCode[3552 / 4];
+extern u32 PacketDataNewVu1EnvMicroCode[15024 / 4];
+extern u32 PacketDataNewVu1ProMicroCode[6848 / 4];
+extern u32 PacketDataNewVu1TexEnvMicroCode[3984 / 4];
+
+extern u32 PacketSizeNewVu1MicroCode[4];
+extern u32 PacketSizeNewVu1AddEnvMicroCode[4];
+extern u32 PacketSizeNewVu1AddMicroCode[4];
+extern u32 PacketSizeNewVu1DropMicroCode[4];
+extern u32 PacketSizeNewVu1EnvMicroCode[4];
+extern u32 PacketSizeNewVu1ProMicroCode[4];
+extern u32 PacketSizeNewVu1TexEnvMicroCode[4];
+}

@@ -1,0 +1,145 @@
+#include "platform/core/retail_fill.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/core.h"
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+
+namespace {
+
+const u32 sector_bytes = 2048;
+const u32 root_max = 0x100000;  // a larger root directory is not a game disc's
+
+bool read_at(int fd, u64 at, void *buffer, u32 n) {
+  u8 *p = (u8 *)buffer;
+  u32 done = 0;
+  while (done < n) {
+    ssize_t got = pread64(fd, p + done, n - done, (off64_t)(at + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += (u32)got;
+  }
+  return true;
+}
+
+bool starts_with(const u8 *s, u32 len, const char *prefix) {
+  u32 n = (u32)strlen(prefix);
+  return len >= n && memcmp(s, prefix, n) == 0;
+}
+
+}  // namespace
+
+extern "C" u32 pc_rf_le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
+
+extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
+  const u8 *p = (const u8 *)bytes;
+  u64 h = 0xCBF29CE484222325ull;
+  for (u32 i = 0; i < length; ++i) {
+    h ^= p[i];
+    h *= 0x100000001B3ull;
+  }
+  return h;
+}
+
+extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
+  u8 pvd[sector_bytes];
+  if (!read_at(fd, 16 * sector_bytes, pvd, sector_bytes) || memcmp(pvd + 1, "CD001", 5) != 0) return 0;
+  const u8 *root = pvd + 156;
+  u32 dir_sector = pc_rf_le32(root + 2), dir_size = pc_rf_le32(root + 10);
+  if (dir_size > root_max) return 0;
+  u8 *dir = (u8 *)malloc(dir_size ? dir_size : 1);
+  if (!dir) return 0;
+  if (!read_at(fd, (u64)dir_sector * sector_bytes, dir, dir_size)) {
+    free(dir);
+    return 0;
+  }
+  const u32 want = (u32)strlen(name);
+  const bool boot_name = starts_with((const u8 *)name, want, "SLUS_");
+  for (u32 off = 0; off < dir_size;) {
+    const u8 *r = dir + off;
+    u32 len = r[0];
+    if (len == 0) {
+      off = (off / sector_bytes + 1) * sector_bytes;
+      continue;
+    }
+    // A record that does not hold its own fixed part and name is corrupt:
+    // nothing after it can be trusted.
+    if (len < 33 || off + len > dir_size || 33u + r[32] > len) break;
+    const u8 *rec_name = r + 33;
+    u32 rec_len = r[32];
+    if (rec_len >= want && memcmp(rec_name, name, want) == 0 && (rec_len == want || rec_name[want] == ';')) {
+      *sector = (s32)pc_rf_le32(r + 2);
+      *size = pc_rf_le32(r + 10);
+      free(dir);
+      return 1;
+    }
+    // The boot file of another release of the game: used unless the wanted
+    // name itself turns up later.
+    if (boot_name && rec_len > 5 && starts_with(rec_name, rec_len, "SLUS_") && *sector == -1) {
+      *sector = (s32)pc_rf_le32(r + 2);
+      *size = pc_rf_le32(r + 10);
+    }
+    off += len;
+  }
+  free(dir);
+  return *sector != -1;
+}
+
+extern "C" void pc_rf_fail(const char *path, const char *message) {
+  fprintf(stderr,
+          "zorvanel: %s\n  (disc image: %s)\n  This build reads parts of the game program from your own NTSC-U "
+          "disc image.\n",
+          message, path ? path : "none: set ZORV_ISO");
+  fflush(stderr);
+  exit(PC_EXIT_FATAL);
+}
+
+void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
+  const char *iso = pc_env_text("ZORV_ISO", nullptr);
+  const char *iso2 = pc_env_text("ZORV_ISO2", nullptr);
+  if (pc_env_text("ZORV_PC_NO_RETAIL_FILL", nullptr)) return;  // any value, even empty or 0
+
+  const char *candidates[] = {iso, iso2, "game/disc.iso", "game/disc1.iso"};
+  const char *path = nullptr;
+  int fd = -1;
+  for (const char *c : candidates) {
+    if (!c || !*c) continue;
+    fd = open64(c, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      path = c;
+      break;
+    }
+  }
+  if (fd < 0) pc_rf_fail(iso && *iso ? iso : nullptr, "cannot open the disc image");
+
+  char message[256];
+  int unverified = 0, total = 0;
+  for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++total) {
+    s32 sector = -1;
+    u32 size = 0;
+    bool found = pc_rf_find(fd, row->file, &sector, &size) && (u64)size >= (u64)row->offset + row->length &&
+                 read_at(fd, (u64)(u32)sector * sector_bytes + row->offset, row->destination, row->length);
+    if (!found) {
+      snprintf(message, sizeof message, "%s is missing from the disc image (wrong game or disc?)", row->file);
+      pc_rf_fail(path, message);
+    }
+    if (row->digest == 0) {
+      ++unverified;
+    } else if (pc_rf_fnv(row->destination, row->length) != row->digest) {
+      snprintf(message, sizeof message, "%s on this disc is not the NTSC-U release this port was built from",
+               row->file);
+      pc_rf_fail(path, message);
+    }
+  }
+  close(fd);
+  if (unverified)
+    pc_log("disc pieces: %d of %d read from %s unverified (their digests are not known in this build)", unverified,
+           total, path);
+}

@@ -1,0 +1,34 @@
+// Disc pieces: parts of the console program the build does not carry
+// (microprogram packets, a DMA chain, small values), read at start-up from
+// the boot file on the user's own disc image and checked against digests.
+#pragma once
+#include "platform/core/types.h"
+
+// One piece: copied from `file` (in the image's root directory) at `offset`
+// into `destination`, a zero-initialised object of `length` bytes. A digest
+// of 0 means it is not known: the piece is read and its length checked only.
+struct pc_retail_fill_row {
+  void *destination;  // null ends a table
+  const char *file;
+  u32 offset;
+  u32 length;
+  u64 digest;  // FNV-1a 64-bit of the piece
+};
+
+extern "C" {
+// The start-up initialiser; the program defines it with its own table
+// (pc_retail_fill_rows). Ends the program with code 3 on any failure.
+void pc_retail_fill(void);
+// Root-directory lookup in the first volume. Set *sector to -1 first.
+// 1 found (sector and size set), 0 not found.
+int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size);
+u32 pc_rf_le32(const u8 *p);
+// The published FNV-1a 64-bit hash.
+u64 pc_rf_fnv(const void *bytes, u32 length);
+// Prints the three-line failure (image path, or null for none) and exits 3.
+[[noreturn]] void pc_rf_fail(const char *path, const char *message);
+}
+
+// Fills the pieces of `rows` (ended by a null destination), unless
+// ZORV_PC_NO_RETAIL_FILL is set.
+void pc_retail_fill_rows(const pc_retail_fill_row *rows);

@@ -1,0 +1,332 @@
+#include "platform/core/retail_fill.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/iso.h"
+
+namespace {
+
+const char boot[] = "SLUS_971.03";
+const std::string boot_data = zt::pattern(64 * 1024, 71);
+const std::string other_data = zt::pattern(64 * 1024, 72);
+
+struct Images {
+  std::string good, other_release, short_boot, big_root, not_iso;
+};
+
+const Images &images() {
+  static const Images im = [] {
+    Images i;
+    i.good = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_971.03;1\r\n", ""},
+                            {"SLUS_000.01", zt::pattern(4096, 73), ""},
+                            {boot, boot_data, ""},
+                            {"MOVIE/OPEN.PSS", zt::pattern(3000, 74), ""}});
+    i.other_release = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_123.45;1\r\n", ""},
+                                     {"SLUS_123.45", other_data, ""}});
+    i.short_boot = zt::iso_image({{boot, boot_data.substr(0, 1000), ""}});
+    // Long Rock Ridge link records: a root directory past 1 MiB from few entries.
+    std::vector<zt::IsoFile> many = {{boot, boot_data, ""}};
+    for (int n = 0; n < 4500; ++n)
+      many.push_back({"LONG_NAME_FOR_A_BIG_DIR_" + std::to_string(10000 + n), "",
+                      "TARGET_PADDING_PADDING_PADDING_PADDING_PADDING_PADDING_" + std::to_string(n)});
+    i.big_root = zt::iso_image(many);
+    i.not_iso = zt::temp_dir("notiso") + "/text.iso";
+    zt::write_file(i.not_iso, std::string(0x9000, 'z'));
+    return i;
+  }();
+  return im;
+}
+
+// Keeps the fill's variables and the working folder as a test found them.
+class FillEnv {
+ public:
+  FillEnv() {
+    for (int i = 0; i < 3; ++i) {
+      const char *v = getenv(names_[i]);
+      had_[i] = v != nullptr;
+      if (v) old_[i] = v;
+      unsetenv(names_[i]);
+    }
+    if (getcwd(cwd_, sizeof cwd_) == nullptr) cwd_[0] = 0;
+  }
+  ~FillEnv() {
+    for (int i = 0; i < 3; ++i) {
+      if (had_[i]) setenv(names_[i], old_[i].c_str(), 1);
+      else unsetenv(names_[i]);
+    }
+    if (cwd_[0] && chdir(cwd_) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
+  }
+
+ private:
+  const char *names_[3] = {"ZORV_ISO", "ZORV_ISO2", "ZORV_PC_NO_RETAIL_FILL"};
+  bool had_[3] = {};
+  std::string old_[3];
+  char cwd_[4096];
+};
+
+void set_or_unset(const char *name, const char *value) {
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+// Three pieces of the boot file, with their digests known or not.
+struct Pieces {
+  alignas(16) u8 a[16], b[100], c[2048];
+  pc_retail_fill_row rows[4];
+  explicit Pieces(bool known, const std::string &file = boot) : a(), b(), c() {
+    const char *f = keep_.emplace_back(file).c_str();
+    rows[0] = {a, f, 0x10, sizeof a, known ? digest(0x10, sizeof a) : 0};
+    rows[1] = {b, f, 0x1234, sizeof b, known ? digest(0x1234, sizeof b) : 0};
+    rows[2] = {c, f, 0x8000, sizeof c, known ? digest(0x8000, sizeof c) : 0};
+    rows[3] = {nullptr, nullptr, 0, 0, 0};
+  }
+  static u64 digest(u32 off, u32 len) { return pc_rf_fnv(boot_data.data() + off, len); }
+  bool holds(const std::string &data) const {
+    return memcmp(a, data.data() + 0x10, sizeof a) == 0 && memcmp(b, data.data() + 0x1234, sizeof b) == 0 &&
+           memcmp(c, data.data() + 0x8000, sizeof c) == 0;
+  }
+  bool empty() const {
+    for (u8 x : a) if (x) return false;
+    for (u8 x : b) if (x) return false;
+    for (u8 x : c) if (x) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::string> keep_;
+};
+
+std::string failure(const std::string &message, const std::string &image) {
+  return "zorvanel: " + message + "\n  (disc image: " + image +
+         ")\n  This build reads parts of the game program from your own NTSC-U disc image.\n";
+}
+
+// ---- the hash and the little-endian read
+
+struct FnvCase {
+  const char *text;
+  u64 hash;
+};
+
+TEST(RetailFillHash, PublishedFnv1a64Values) {
+  static const FnvCase cases[] = {
+      {"", 0xCBF29CE484222325ull},
+      {"a", 0xAF63DC4C8601EC8Cull},
+      {"foobar", 0x85944171F73967E8ull},
+  };
+  for (const auto &c : cases) EXPECT_EQ(pc_rf_fnv(c.text, (u32)strlen(c.text)), c.hash) << '"' << c.text << '"';
+}
+
+TEST(RetailFillHash, Le32ReadsLittleEndian) {
+  static const u8 b[] = {0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(pc_rf_le32(b), 0x12345678u);
+  EXPECT_EQ(pc_rf_le32(b + 4), 0xFFFFFFFFu);
+}
+
+// ---- the root-directory lookup
+
+struct FindCase {
+  const char *name;
+  const char *file;  // the file whose bytes the found sector holds; null: not found
+};
+
+TEST(RetailFillFind, RootDirectoryNamesByteForByte) {
+  static const FindCase cases[] = {
+      {"SLUS_971.03", "SLUS_971.03"},  // recorded as "SLUS_971.03;1"
+      {"SLUS_999.99", "SLUS_000.01"},  // another boot name: the first "SLUS_" record
+      {"SYSTEM.CNF", "SYSTEM.CNF"},
+      {"SYSTEM", nullptr},           // "SYSTEM.CNF;1" goes on with '.', not ';'
+      {"slus_971.03", nullptr},      // no case folding
+      {"MOVIE/OPEN.PSS", nullptr},   // only the root directory is searched
+      {"OPEN.PSS", nullptr},
+  };
+  const Images &im = images();
+  ASSERT_FALSE(im.good.empty());
+  int fd = open(im.good.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  for (const auto &c : cases) {
+    s32 sector = -1;
+    u32 size = 0;
+    int found = pc_rf_find(fd, c.name, &sector, &size);
+    if (!c.file) {
+      EXPECT_EQ(found, 0) << c.name;
+      EXPECT_EQ(sector, -1) << c.name;
+      continue;
+    }
+    ASSERT_EQ(found, 1) << c.name;
+    std::string want = !strcmp(c.file, boot) ? boot_data
+                       : !strcmp(c.file, "SLUS_000.01") ? zt::pattern(4096, 73)
+                                                        : std::string("BOOT2 = cdrom0:\\SLUS_971.03;1\r\n");
+    ASSERT_EQ(size, want.size()) << c.name;
+    std::string got(size, '\0');
+    ASSERT_EQ(pread(fd, got.data(), size, (off_t)sector * 2048), (ssize_t)size);
+    EXPECT_TRUE(got == want) << c.name;
+  }
+  close(fd);
+}
+
+TEST(RetailFillFind, ImagesThatCannotBeReadFindNothing) {
+  const Images &im = images();
+  ASSERT_FALSE(im.good.empty() || im.big_root.empty());
+  std::string cut_pvd = zt::temp_dir("cut") + "/pvd.iso", cut_root = zt::temp_dir("cut") + "/root.iso";
+  ASSERT_TRUE(zt::copy_prefix(im.good, cut_pvd, 0x8000 + 1000));
+  ASSERT_TRUE(zt::copy_prefix(im.good, cut_root, 0x8800));
+  {
+    // The big root directory really is past 1 MiB (size field of the volume's root record).
+    int fd = open(im.big_root.c_str(), O_RDONLY);
+    u8 pvd[2048];
+    ASSERT_EQ(pread(fd, pvd, sizeof pvd, 0x8000), 2048);
+    close(fd);
+    EXPECT_GT(pvd[166] | pvd[167] << 8 | pvd[168] << 16 | (u32)pvd[169] << 24, 0x100000u);
+  }
+  const std::string *cases[] = {&im.not_iso, &cut_pvd, &cut_root, &im.big_root};
+  for (const std::string *path : cases) {
+    int fd = open(path->c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0) << *path;
+    s32 sector = -1;
+    u32 size = 0;
+    EXPECT_EQ(pc_rf_find(fd, boot, &sector, &size), 0) << *path;
+    close(fd);
+  }
+}
+
+// ---- the fill
+
+TEST(RetailFill, CopiesEveryPieceAndChecksItsDigest) {
+  FillEnv env;
+  setenv("ZORV_ISO", images().good.c_str(), 1);
+  Pieces p(true);
+  zt::StderrCapture cap;
+  pc_retail_fill_rows(p.rows);
+  EXPECT_EQ(cap.take(), "");
+  EXPECT_TRUE(p.holds(boot_data));
+}
+
+TEST(RetailFill, PiecesWithoutAKnownDigestAreReadAndNotedOnce) {
+  FillEnv env;
+  setenv("ZORV_ISO", images().good.c_str(), 1);
+  Pieces p(true);
+  p.rows[0].digest = 0;
+  p.rows[2].digest = 0;
+  zt::StderrCapture cap;
+  pc_retail_fill_rows(p.rows);
+  EXPECT_EQ(cap.take(), "[pc] disc pieces: 2 of 3 read from " + images().good +
+                            " unverified (their digests are not known in this build)\n");
+  EXPECT_TRUE(p.holds(boot_data));
+}
+
+TEST(RetailFill, AnotherBootFileNameIsReadThroughTheFallback) {
+  FillEnv env;
+  setenv("ZORV_ISO", images().other_release.c_str(), 1);
+  Pieces p(false);
+  zt::StderrCapture cap;
+  pc_retail_fill_rows(p.rows);
+  cap.take();
+  EXPECT_TRUE(p.holds(other_data));
+}
+
+TEST(RetailFill, NoRetailFillWithAnyValueSkipsEverything) {
+  for (const char *v : {"1", "0", ""}) {
+    FillEnv env;
+    setenv("ZORV_ISO", "/nonexistent/zorv.iso", 1);
+    setenv("ZORV_PC_NO_RETAIL_FILL", v, 1);
+    Pieces p(true);
+    zt::StderrCapture cap;
+    pc_retail_fill_rows(p.rows);
+    EXPECT_EQ(cap.take(), "") << '"' << v << '"';
+    EXPECT_TRUE(p.empty()) << '"' << v << '"';
+  }
+}
+
+struct CandidateCase {
+  const char *what;
+  const char *iso, *iso2;    // "@" stands for the good image
+  const char *relative;      // the good image copied here in the working folder, or null
+};
+
+TEST(RetailFill, CandidatesInOrderSkippingUnsetAndEmptyOnes) {
+  static const CandidateCase cases[] = {
+      {"ZORV_ISO", "@", "/nonexistent/b.iso", nullptr},
+      {"ZORV_ISO empty, ZORV_ISO2", "", "@", nullptr},
+      {"ZORV_ISO unreadable, ZORV_ISO2", "/nonexistent/a.iso", "@", nullptr},
+      {"game/disc.iso", nullptr, nullptr, "game/disc.iso"},
+      {"game/disc1.iso", "", "", "game/disc1.iso"},
+  };
+  const std::string &good = images().good;
+  ASSERT_FALSE(good.empty());
+  for (const auto &c : cases) {
+    FillEnv env;
+    std::string dir = zt::temp_dir("cand");
+    if (c.relative) {
+      struct stat st;
+      ASSERT_EQ(stat(good.c_str(), &st), 0);
+      ASSERT_TRUE(zt::copy_prefix(good, dir + "/" + c.relative, (size_t)st.st_size));
+    }
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    set_or_unset("ZORV_ISO", c.iso && !strcmp(c.iso, "@") ? good.c_str() : c.iso);
+    set_or_unset("ZORV_ISO2", c.iso2 && !strcmp(c.iso2, "@") ? good.c_str() : c.iso2);
+    Pieces p(true);
+    pc_retail_fill_rows(p.rows);
+    EXPECT_TRUE(p.holds(boot_data)) << c.what;
+  }
+}
+
+// ---- failures: three lines on standard error, exit code 3
+
+struct FailCase {
+  const char *what;
+  const std::string Images::*image;  // ZORV_ISO, or null to leave it unset
+  const char *iso2;
+  int row_change;  // 0 none, 1 wrong digest, 2 past the file's end, 3 a name in a folder
+  std::string message;
+  const std::string Images::*shown;  // the image named in the message; null: none
+};
+
+TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
+  const std::string missing = std::string(boot) + " is missing from the disc image (wrong game or disc?)";
+  const std::string other = std::string(boot) + " on this disc is not the NTSC-U release this port was built from";
+  const FailCase cases[] = {
+      {"no candidate", nullptr, nullptr, 0, "cannot open the disc image", nullptr},
+      {"only an unreadable ZORV_ISO2", nullptr, "/nonexistent/b.iso", 0, "cannot open the disc image", nullptr},
+      {"a piece differs", &Images::good, nullptr, 1, other, &Images::good},
+      {"another release", &Images::other_release, nullptr, 0, other, &Images::other_release},
+      {"boot file too short", &Images::short_boot, nullptr, 0, missing, &Images::short_boot},
+      {"root directory over 1 MiB", &Images::big_root, nullptr, 0, missing, &Images::big_root},
+      {"not an ISO", &Images::not_iso, nullptr, 0, missing, &Images::not_iso},
+      {"piece past the file's end", &Images::good, nullptr, 2, missing, &Images::good},
+      {"file in a folder", &Images::good, nullptr, 3,
+       "MOVIE/OPEN.PSS is missing from the disc image (wrong game or disc?)", &Images::good},
+  };
+  const Images &im = images();
+  ASSERT_FALSE(im.good.empty() || im.other_release.empty() || im.short_boot.empty() || im.big_root.empty());
+  std::string empty_dir = zt::temp_dir("fail");
+  for (const auto &c : cases) {
+    FillEnv env;
+    ASSERT_EQ(chdir(empty_dir.c_str()), 0);  // no game/disc.iso to fall back on
+    if (c.image) setenv("ZORV_ISO", (im.*c.image).c_str(), 1);
+    set_or_unset("ZORV_ISO2", c.iso2);
+    Pieces p(true, c.row_change == 3 ? "MOVIE/OPEN.PSS" : boot);
+    if (c.row_change == 1) p.rows[1].digest ^= 1;
+    if (c.row_change == 2) p.rows[2].offset = (u32)boot_data.size() - 100;
+    std::string want = failure(c.message, c.shown ? im.*c.shown : std::string("none: set ZORV_ISO"));
+    EXPECT_EXIT(pc_retail_fill_rows(p.rows), testing::ExitedWithCode(3), testing::StrEq(want)) << c.what;
+  }
+}
+
+TEST(RetailFillDeathTest, FailNamesThePathOrNone) {
+  EXPECT_EXIT(pc_rf_fail("/discs/mine.iso", "m"), testing::ExitedWithCode(3),
+              testing::StrEq(failure("m", "/discs/mine.iso")));
+  EXPECT_EXIT(pc_rf_fail(nullptr, "m"), testing::ExitedWithCode(3),
+              testing::StrEq(failure("m", "none: set ZORV_ISO")));
+}
+
+}  // namespace

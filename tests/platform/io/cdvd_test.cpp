@@ -1,0 +1,264 @@
+#include "platform/io/cdvd.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/io/disc_fixture.h"
+#include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/iso.h"
+
+namespace {
+
+using zt_disc::disc_file;
+using zt_disc::use_image;
+
+class Cdvd : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());  // reads first wait for DMA through its registers
+    image_ = zt::iso_image(zt_disc::disc_files());
+    ASSERT_FALSE(image_.empty());
+    use_image(image_);
+    sceCdStStop();
+  }
+  void TearDown() override {
+    pc_trace = 0;
+    sceCdStStop();
+    unsetenv("ZORV_ISO");
+    pc_iso_reset();
+  }
+  cdvd_file search(const char *path, int expect, int layer = 0) {
+    cdvd_file f;
+    memset(&f, 0xAA, sizeof f);
+    EXPECT_EQ(sceCdLayerSearchFile(&f, path, layer), expect) << path;
+    return f;
+  }
+  std::string image_;
+};
+
+struct Answer {
+  const char *call;
+  std::function<long()> run;
+  long result;
+};
+
+TEST(CdvdDrive, StatusCallsReportAnIdleReadyDvd) {
+  static const Answer cases[] = {
+      {"sceCdDiskReady", [] { return (long)sceCdDiskReady(0); }, 2},
+      {"sceCdGetDiskType", [] { return (long)sceCdGetDiskType(); }, 20},
+      {"sceCdGetError", [] { return (long)sceCdGetError(); }, 0},
+      {"sceCdStatus", [] { return (long)sceCdStatus(); }, 0},
+      {"sceCdSync", [] { return (long)sceCdSync(1); }, 0},
+      {"sceCdGetReadPos", [] { return (long)sceCdGetReadPos(); }, 0},
+      {"sceCdStInit", [] { return (long)sceCdStInit(128, 64, nullptr); }, 1},
+  };
+  zt::StderrCapture cap;
+  for (const auto &c : cases) EXPECT_EQ(c.run(), c.result) << c.call;
+  EXPECT_EQ(cap.take(), "");  // none of them is a stub
+}
+
+TEST(CdvdDrive, StubbedCallsNoteThemselvesOnceAndSucceed) {
+  static int called;
+  static int power_status = 7;
+  static const Answer cases[] = {
+      {"sceCdInit", [] { return (long)sceCdInit(0); }, 1},
+      {"sceCdMmode", [] { return (long)sceCdMmode(2); }, 1},
+      {"sceCdBreak", [] { return (long)sceCdBreak(); }, 1},
+      {"sceCdPause", [] { return (long)sceCdPause(); }, 1},
+      {"sceCdPowerOff", [] { return (long)sceCdPowerOff(&power_status); }, 1},
+      {"sceCdPOffCallback", [] { return (long)(uintptr_t)sceCdPOffCallback([](void *) { ++called; }, (void *)0x1234); },
+       0x1234},
+  };
+  zt::StderrCapture cap;
+  for (int round = 0; round < 2; ++round)
+    for (const auto &c : cases) EXPECT_EQ(c.run(), c.result) << c.call;
+  std::string err = cap.take();
+  std::string want;
+  for (const auto &c : cases) want += std::string("[pc stub] cdvd: ") + c.call + "\n";
+  EXPECT_EQ(err, want);
+  EXPECT_EQ(power_status, 0);
+  EXPECT_EQ(called, 0);
+}
+
+TEST_F(Cdvd, SearchWritesSectorAndSizeOnly) {
+  static const char *const paths[] = {"\\MOVIE\\OPEN.PSS;1", "movie/open.pss"};
+  u32 first = 0;
+  for (const char *p : paths) {
+    cdvd_file f = search(p, 1);
+    EXPECT_EQ(f.size, disc_file("MOVIE/OPEN.PSS").data.size()) << p;
+    if (!first) first = f.lsn;
+    EXPECT_EQ(f.lsn, first) << p;
+    for (char ch : f.name) ASSERT_EQ((u8)ch, 0xAA) << p;
+    for (u8 b : f.date) ASSERT_EQ(b, 0xAA) << p;
+  }
+  cdvd_file g;
+  ASSERT_EQ(sceCdSearchFile(&g, "A\\B\\C\\D\\E\\F\\G\\DEEP.BIN"), 1);
+  std::vector<char> buf(3 * 2048);
+  ASSERT_EQ(sceCdRead(g.lsn, 3, buf.data(), nullptr), 1);
+  EXPECT_EQ(std::string(buf.data(), g.size), disc_file("A/B/C/D/E/F/G/DEEP.BIN").data);
+}
+
+TEST_F(Cdvd, SearchLogsMissesAndTracesHits) {
+  zt::StderrCapture cap;
+  search("MOVIE\\NONE.PSS", 0);
+  pc_trace = 1;
+  cdvd_file f = search("SYSTEM.CNF", 1);
+  std::string err = cap.take();
+  char hit[128];
+  snprintf(hit, sizeof hit, "[pc] sceCdLayerSearchFile(SYSTEM.CNF, layer 0) -> lsn %u size %u\n", f.lsn, f.size);
+  EXPECT_EQ(err, std::string("[pc] sceCdLayerSearchFile(MOVIE\\NONE.PSS, layer 0): not found\n") + hit);
+}
+
+TEST_F(Cdvd, SingleLayerImageHasNoSecondLayer) {
+  search("SYSTEM.CNF", 0, 1);
+  int dual = 5;
+  EXPECT_EQ(sceCdReadDvdDualInfo(&dual), 1);
+  EXPECT_EQ(dual, 0);
+}
+
+TEST_F(Cdvd, DualLayerImageReadsTheSecondLayersFile) {
+  zt::DualLayerImage d = zt::dual_layer_image(zt_disc::layer0_files(), zt_disc::layer1_files());
+  ASSERT_FALSE(d.path.empty());
+  use_image(d.path);
+  int dual = 5;
+  EXPECT_EQ(sceCdReadDvdDualInfo(&dual), 1);
+  EXPECT_EQ(dual, 1);
+  cdvd_file f = search("\\MOVIE\\L1.PSS;1", 1, 1);
+  EXPECT_GE(f.lsn, d.layer0_sectors);
+  std::vector<char> buf(3 * 2048);
+  ASSERT_EQ(sceCdRead(f.lsn, 3, buf.data(), nullptr), 1);
+  EXPECT_TRUE(std::string(buf.data(), f.size) == zt_disc::layer1_files()[0].data);
+  search("\\MOVIE\\L1.PSS;1", 0, 0);  // not on the first layer
+}
+
+TEST_F(Cdvd, ReadFillsTheBufferAndZeroFillsWhatThePastEndReadMissed) {
+  cdvd_file f = search("MOVIE/OPEN.PSS", 1);
+  std::vector<u8> buf(4 * 2048, 0xAA);
+  zt::StderrCapture cap;
+  ASSERT_EQ(sceCdRead(f.lsn, 4, buf.data(), nullptr), 1);
+  EXPECT_EQ(memcmp(buf.data(), disc_file("MOVIE/OPEN.PSS").data.data(), f.size), 0);
+
+  struct stat st;
+  ASSERT_EQ(stat(image_.c_str(), &st), 0);
+  const u32 end = (u32)(st.st_size / 2048);
+  std::fill(buf.begin(), buf.end(), 0xAA);
+  EXPECT_EQ(sceCdRead(end - 1, 4, buf.data(), nullptr), 1);  // the drive reports success all the same
+  for (size_t i = 2048; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0) << i;
+  std::string err = cap.take();
+  EXPECT_EQ(err, "[pc] sceCdRead(" + std::to_string(end - 1) + ", 4) failed\n");
+}
+
+TEST(CdvdNoImage, SearchesFailWithTheHintAndReadsGiveZeros) {
+  ASSERT_TRUE(zt::console_windows());
+  zt_disc::no_image();
+  zt::StderrCapture cap;
+  cdvd_file f;
+  EXPECT_EQ(sceCdSearchFile(&f, "SYSTEM.CNF"), 0);
+  EXPECT_EQ(sceCdLayerSearchFile(&f, "SYSTEM.CNF", 1), 0);
+  std::vector<u8> buf(2 * 2048, 0xAA);
+  EXPECT_EQ(sceCdRead(100, 2, buf.data(), nullptr), 1);
+  for (u8 b : buf) ASSERT_EQ(b, 0);
+  sceCdStStart(0, nullptr);
+  std::fill(buf.begin(), buf.end(), 0xAA);
+  EXPECT_EQ(sceCdStRead(2, (u32 *)buf.data(), 0, nullptr), 0);
+  for (u8 b : buf) ASSERT_EQ(b, 0);
+  sceCdStStop();
+  std::string err = cap.take();
+  EXPECT_EQ(err, std::string("[pc] cannot open ZORV_ISO=") + zt_disc::missing_image() +
+                     "\n"
+                     "[pc] sceCdLayerSearchFile(SYSTEM.CNF, layer 0): not found (no disc image: set ZORV_ISO)\n"
+                     "[pc] sceCdLayerSearchFile(SYSTEM.CNF, layer 1): not found (no disc image: set ZORV_ISO)\n"
+                     "[pc stub] cdvd: sceCdRead\n");
+  unsetenv("ZORV_ISO");
+  pc_iso_reset();
+}
+
+TEST_F(Cdvd, StreamReadsFollowOnAndKeepTheirPlaceOnFailure) {
+  cdvd_file f = search("MOVIE/OPEN.PSS", 1);
+  const std::string &data = disc_file("MOVIE/OPEN.PSS").data;
+  std::vector<u8> buf(3 * 2048, 0xAA);
+  u32 *words = (u32 *)buf.data();
+  u32 error = 99;
+  EXPECT_EQ(sceCdStStat(), 0);
+  EXPECT_EQ(sceCdStRead(1, words, 0, &error), 0);  // not started
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(buf[0], 0xAA);
+
+  EXPECT_EQ(sceCdStStart(f.lsn, nullptr), 1);
+  EXPECT_EQ(sceCdStStat(), 0x7FFF);
+  EXPECT_EQ(sceCdStRead(2, words, 0, nullptr), 2);
+  EXPECT_EQ(memcmp(buf.data(), data.data(), 2 * 2048), 0);
+  EXPECT_EQ(sceCdStRead(1, words, 0, &error), 1);
+  EXPECT_EQ(memcmp(buf.data(), data.data() + 2 * 2048, 2048), 0);
+  EXPECT_EQ(pc_st_lbn, f.lsn + 3);
+
+  EXPECT_EQ(sceCdStSeek(f.lsn + 1), 1);
+  EXPECT_EQ(sceCdStRead(1, words, 0, nullptr), 1);
+  EXPECT_EQ(memcmp(buf.data(), data.data() + 2048, 2048), 0);
+
+  struct stat st;
+  ASSERT_EQ(stat(image_.c_str(), &st), 0);
+  const u32 last = (u32)(st.st_size / 2048) - 1;
+  sceCdStSeek(last);
+  std::fill(buf.begin(), buf.end(), 0xAA);
+  EXPECT_EQ(sceCdStRead(3, words, 0, nullptr), 0);  // runs past the end
+  EXPECT_EQ(pc_st_lbn, last);
+  for (size_t i = 2048; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0) << i;
+  EXPECT_EQ(sceCdStRead(1, words, 0, nullptr), 1);  // the last sector itself is there
+  EXPECT_EQ(pc_st_lbn, last + 1);
+
+  EXPECT_EQ(sceCdStStop(), 1);
+  EXPECT_EQ(sceCdStStat(), 0);
+  EXPECT_EQ(sceCdStRead(1, words, 0, nullptr), 0);
+}
+
+struct ClockCase {
+  int year, month, day, hour, minute, second;
+  u8 want[8];
+};
+
+TEST(CdvdClock, TimeValuesAreBinaryCodedDecimal) {
+  static const ClockCase cases[] = {
+      {2026, 3, 4, 21, 5, 9, {0x00, 0x09, 0x05, 0x21, 0x00, 0x04, 0x03, 0x26}},
+      {1999, 12, 31, 23, 59, 58, {0x00, 0x58, 0x59, 0x23, 0x00, 0x31, 0x12, 0x99}},
+      {2000, 1, 1, 0, 0, 0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00}},
+  };
+  for (const auto &c : cases) {
+    struct tm t = {};
+    t.tm_year = c.year - 1900;
+    t.tm_mon = c.month - 1;
+    t.tm_mday = c.day;
+    t.tm_hour = c.hour;
+    t.tm_min = c.minute;
+    t.tm_sec = c.second;
+    cdvd_clock clock;
+    memset(&clock, 0xEE, sizeof clock);
+    cdvd_clock_of(t, &clock);
+    EXPECT_EQ(memcmp(&clock, c.want, 8), 0) << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+TEST(CdvdClock, ReadClockGivesTheHostsLocalTime) {
+  time_t before = time(nullptr);
+  cdvd_clock clock;
+  ASSERT_EQ(sceCdReadClock(&clock), 1);
+  time_t after = time(nullptr);
+  bool matched = false;
+  for (time_t t = before; t <= after && !matched; ++t) {
+    struct tm lt;
+    localtime_r(&t, &lt);
+    cdvd_clock want;
+    cdvd_clock_of(lt, &want);
+    matched = memcmp(&want, &clock, sizeof clock) == 0;
+  }
+  EXPECT_TRUE(matched);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Disc images for tests, built by xorriso from files the test describes, so
+// every disc test reads an ISO 9660 image that our own code did not write.
+// Images are cached in the build folder by their contents: every test (and
+// every test process) asking for the same files shares one image.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace zt {
+
+struct IsoFile {
+  std::string path;     // inside the image, '/' between folders: "MOVIE/OPEN.PSS"
+  std::string data;     // the file's bytes
+  std::string link_to;  // when set, a symbolic link instead (only grows the directory)
+};
+
+// Every file and folder carries this modification time (2001-02-03
+// 04:05:06 UTC); its ISO 9660 recording date reads 101 2 3 4 5 6 0.
+extern const u8 iso_fixture_date[7];
+
+// Path of an image of `files`, with ISO 9660 names as xorriso records them
+// (upper case, ";1" after file names). Empty, with a test failure, when
+// xorriso fails.
+std::string iso_image(const std::vector<IsoFile> &files);
+
+// A dual-layer image: the first layer's image with the second layer's image
+// laid over its last 16 sectors, so that the second volume descriptor stands
+// at the sector the first volume's size names (the layer break).
+struct DualLayerImage {
+  std::string path;       // empty, with a test failure, when it cannot be built
+  u32 layer0_sectors = 0;  // the first volume's size in sectors
+  std::string layer1_path;  // the second layer as an image of its own
+};
+DualLayerImage dual_layer_image(const std::vector<IsoFile> &layer0, const std::vector<IsoFile> &layer1);
+
+// A fresh empty folder for one test (removed by nothing: it lives in the
+// system's temporary folder, named after the test and the process).
+std::string temp_dir(const std::string &tag);
+
+// n bytes that differ from sector to sector and with `seed`, so that a read
+// of the wrong place or the wrong file shows.
+std::string pattern(size_t n, unsigned seed);
+
+// Writes `data` to `path`, creating missing folders; false on failure.
+bool write_file(const std::string &path, const std::string &data);
+
+// The first `n` bytes of `path` in a new file `out` (a truncated image).
+bool copy_prefix(const std::string &path, const std::string &out, size_t n);
+
+}  // namespace zt
