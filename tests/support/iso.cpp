@@ -198,13 +198,6 @@ std::string pattern(size_t n, unsigned seed) {
   return s;
 }
 
-bool write_file(const std::string &path, const std::string &data) {
-  if (!make_parents(path)) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(data.data(), (std::streamsize)data.size());
-  return (bool)f;
-}
-
 bool copy_prefix(const std::string &path, const std::string &out, size_t n) {
   std::ifstream f(path, std::ios::binary);
   std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

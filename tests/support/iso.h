@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/types.h"
+#include "support/temp_dir.h"
 
 namespace zt {
 
@@ -42,9 +43,6 @@ std::string temp_dir(const std::string &tag);
 // n bytes that differ from sector to sector and with `seed`, so that a read
 // of the wrong place or the wrong file shows.
 std::string pattern(size_t n, unsigned seed);
-
-// Writes `data` to `path`, creating missing folders; false on failure.
-bool write_file(const std::string &path, const std::string &data);
 
 // The first `n` bytes of `path` in a new file `out` (a truncated image).
 bool copy_prefix(const std::string &path, const std::string &out, size_t n);

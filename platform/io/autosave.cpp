@@ -1,0 +1,280 @@
+// Autosaves: ten folders, 00 the newest. A new autosave is written whole into
+// a hidden folder first; only then are the older folders moved up and the new
+// one renamed to 00. A step that fails puts every moved folder back, so the
+// set is never left with a half-written or missing newest save.
+
+#include "platform/io/autosave.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/io/memcard.h"
+#include "platform/io/memcard_internal.h"
+
+namespace {
+
+struct State {
+  std::string root;
+  bool root_decided = false;
+  std::string mod_options;
+  int force_lose = -1;
+};
+State as;
+
+std::string slot_name(int n) {
+  char name[32];
+  snprintf(name, sizeof name, PC_MC_GAME1_PREFIX "%02d", n);
+  return name;
+}
+
+bool exists(const std::string &path, bool *is_dir = nullptr) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (is_dir) *is_dir = S_ISDIR(st.st_mode);
+  return true;
+}
+
+// Looks for a save folder of the game holding both icon files; `dir` is
+// searched, not created.
+bool find_icons(const std::string &dir, std::string &found) {
+  DIR *d = opendir(dir.c_str());
+  if (!d) return false;
+  bool ok = false;
+  while (dirent *e = readdir(d)) {
+    if (strncmp(e->d_name, PC_MC_GAME1_PREFIX, sizeof(PC_MC_GAME1_PREFIX) - 1)) continue;
+    std::string folder = dir + "/" + e->d_name;
+    if (access((folder + "/icon.sys").c_str(), R_OK) == 0 && access((folder + "/zorvanel.ico").c_str(), R_OK) == 0) {
+      found = folder;
+      ok = true;
+      break;
+    }
+  }
+  closedir(d);
+  return ok;
+}
+
+// The renames of one rotation, undone in reverse when a later step fails.
+class Moves {
+ public:
+  bool move(const std::string &from, const std::string &to) {
+    if (mc_rename(from.c_str(), to.c_str()) != 0) {
+      int err = errno ? errno : EIO;
+      pc_log("autosave: cannot move %s to %s: %s", from.c_str(), to.c_str(), strerror(err));
+      return false;
+    }
+    done_.push_back({from, to});
+    return true;
+  }
+  void undo() {
+    for (size_t i = done_.size(); i-- > 0;) {
+      if (mc_rename(done_[i].to.c_str(), done_[i].from.c_str()) != 0)
+        pc_log("autosave: cannot move %s back to %s: %s", done_[i].to.c_str(), done_[i].from.c_str(), strerror(errno));
+    }
+    done_.clear();
+  }
+
+ private:
+  struct Move {
+    std::string from, to;
+  };
+  std::vector<Move> done_;
+};
+
+// Writes the record into `folder` as the file of slot 00; 0 or -1, logged.
+int write_new(const std::string &folder, const void *record, int length) {
+  std::string file = folder + "/" + slot_name(0);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    pc_log("autosave: cannot write %s: %s", file.c_str(), strerror(errno));
+    return -1;
+  }
+  const char *p = (const char *)record;
+  int put = 0;
+  while (put < length) {
+    ssize_t n = write(fd, p + put, (size_t)(length - put));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    put += (int)n;
+  }
+  if (put < length) {
+    pc_log("autosave: short write to %s", file.c_str());
+    close(fd);
+    return -1;
+  }
+  if (fsync(fd) != 0 || close(fd) != 0) {
+    pc_log("autosave: cannot write %s: %s", file.c_str(), strerror(errno));
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void autosave_reset(void) { as = State(); }
+
+extern "C" const char *pc_autosave_root(void) {
+  if (!as.root_decided) {
+    as.root_decided = true;
+    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR", "");
+    as.root = dir[0] ? std::string(dir) : base_dir() + "/autosave";
+    if (!mkdir_p(as.root)) pc_log("autosaves: cannot create %s: %s", as.root.c_str(), strerror(errno));
+    pc_log("autosaves: %s", as.root.c_str());
+  }
+  return as.root.c_str();
+}
+
+extern "C" int pc_autosave_write(const void *record, int length) {
+  if (!record || length < 0) return -1;
+  const std::string root = pc_autosave_root();
+  if (!mkdir_p(root)) {
+    pc_log("autosave: cannot write %s: %s", root.c_str(), strerror(errno));
+    return -1;
+  }
+  const std::string fresh = root + "/.autosave-new" MC_PART_SUFFIX;
+  const std::string dropped = root + "/.autosave-old" MC_PART_SUFFIX;
+  // Left by a run that ended in the middle: never installed, or already
+  // dropped from the set.
+  remove_tree(fresh);
+  remove_tree(dropped);
+
+  if (mkdir(fresh.c_str(), 0755) != 0) {
+    pc_log("autosave: cannot write %s: %s", fresh.c_str(), strerror(errno));
+    return -1;
+  }
+  if (write_new(fresh, record, length) != 0) {
+    remove_tree(fresh);
+    return -1;
+  }
+  std::string icons;
+  if (find_icons(root, icons) || find_icons(mc_root_path(), icons)) {
+    copy_file(icons + "/icon.sys", fresh + "/icon.sys");
+    copy_file(icons + "/zorvanel.ico", fresh + "/zorvanel.ico");
+  }
+  sync_dir(fresh);
+
+  Moves moves;
+  bool ok = true;
+  std::string oldest = root + "/" + slot_name(PC_AUTOSAVE_COUNT - 1);
+  if (exists(oldest)) ok = moves.move(oldest, dropped);
+  for (int n = PC_AUTOSAVE_COUNT - 2; ok && n >= 0; --n) {
+    std::string from = root + "/" + slot_name(n), to = root + "/" + slot_name(n + 1);
+    bool is_dir = false;
+    if (!exists(from, &is_dir)) continue;  // a gap in the set moves up with it
+    if (is_dir) {
+      std::string file = from + "/" + slot_name(n);
+      if (exists(file)) ok = moves.move(file, from + "/" + slot_name(n + 1));
+    }
+    if (ok) ok = moves.move(from, to);
+  }
+  const std::string newest = root + "/" + slot_name(0);
+  if (ok) ok = moves.move(fresh, newest);
+  if (!ok) {
+    moves.undo();
+    remove_tree(fresh);
+    sync_dir(root);
+    return -1;
+  }
+  if (exists(dropped) && !remove_tree(dropped)) pc_log("autosave: cannot remove %s", dropped.c_str());
+  sync_dir(root);
+  pc_log("autosave written: %s", (newest + "/" + slot_name(0)).c_str());
+  return 0;
+}
+
+namespace {
+
+const std::string &mod_options_path() {
+  if (as.mod_options.empty()) {
+    const char *p = pc_env_text("ZORV_MOD_OPTIONS", "");
+    as.mod_options = p[0] ? std::string(p) : base_dir() + "/mod-options.dat";
+  }
+  return as.mod_options;
+}
+
+}  // namespace
+
+extern "C" int pc_mod_defaults_load(void *buffer, int length) {
+  if (!buffer || length <= 0) return 0;
+  const std::string &path = mod_options_path();
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  struct stat st;
+  int ok = 0;
+  if (fstat(fd, &st) == 0 && st.st_size != (off_t)length) {
+    pc_log("mod options: %s holds %lld bytes, not %d; using the defaults", path.c_str(), (long long)st.st_size, length);
+  } else {
+    ok = read(fd, buffer, (size_t)length) == (ssize_t)length;
+  }
+  close(fd);
+  return ok;
+}
+
+extern "C" void pc_mod_defaults_save(const void *data, int length) {
+  if (!data || length < 0) return;
+  mkdir_p(base_dir());
+  replace_file(mod_options_path(), data, (size_t)length);
+}
+
+int pc_mod_options_take(sModOptions *current) {
+  sModOptions stored;
+  if (!current || !pc_mod_defaults_load(&stored, (int)sizeof stored)) return 0;
+  if (stored.marker != current->marker || stored.difficulty > PC_MOD_MAX_DIFFICULTY) {
+    pc_log("mod options: %s is not a mod-option record; using the defaults", mod_options_path().c_str());
+    return 0;
+  }
+  *current = stored;
+  return 1;
+}
+
+extern "C" int pc_test_force_lose(void) {
+  if (as.force_lose < 0) as.force_lose = pc_env_text("ZORV_PC_TEST_LOSE", "")[0] == '1' ? 1 : 0;
+  return as.force_lose;
+}
+
+namespace {
+
+// Adds one folder; a path too long for the record is left out.
+void add_dir(ModDir *list, int &count, const std::string &path, int original) {
+  if (path.size() >= sizeof list[count].path) {
+    pc_log("mods: folder path too long: %s", path.c_str());
+    return;
+  }
+  memcpy(list[count].path, path.c_str(), path.size() + 1);
+  list[count].original = original;
+  ++count;
+}
+
+}  // namespace
+
+extern "C" int pc_mod_dirs(const char *kind, const char *override_var, ModDir *list, int capacity) {
+  if (!kind || !list) return 0;
+  if (override_var) {
+    const char *dir = pc_env_text(override_var, "");
+    if (dir[0]) {
+      if (capacity <= 0) return 0;
+      int count = 0;
+      add_dir(list, count, dir, 0);
+      return count;
+    }
+  }
+  const char *mods = pc_env_text("ZORV_PC_MODS_DIR", "");
+  if (!mods[0]) mods = "mods";
+  if (capacity <= 0) return 0;
+  const std::string m = mods;
+  int count = 0;
+  add_dir(list, count, m + "/Replacements/" + kind, 0);
+  if (capacity == 1) return count;
+  add_dir(list, count, m + "/" + kind, 0);
+  if (capacity == 2 || pc_env_text("ZORV_PC_ORIGINAL", "")[0] == '0') return count;
+  add_dir(list, count, m + "/Original/" + kind, 1);
+  return count;
+}

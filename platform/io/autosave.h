@@ -1,0 +1,58 @@
+// Per-game autosaves in ten rotating folders, the title's mod-option
+// defaults, the lose-every-battle test switch, and the mods folders searched
+// for movies, music, pictures and theatre files.
+#pragma once
+#include <cstddef>
+
+#include "platform/core/types.h"
+
+// The first game's save record (sSaveData), also the size of a save file.
+enum : int { PC_SAVE_RECORD_SIZE = 91056 };
+
+// Autosave folders: the card prefix and 00 (newest) to 09 (oldest).
+enum : int { PC_AUTOSAVE_COUNT = 10 };
+
+// The title's mod-option record, kept raw in mod-options.dat. The title takes
+// a stored record only when it begins with the marker letter its defaults
+// begin with and the difficulty is at most 3.
+struct sModOptions {
+  u8 marker;
+  u8 difficulty;
+  u8 options[7];
+};
+static_assert(sizeof(sModOptions) == 9);
+static_assert(offsetof(sModOptions, marker) == 0);
+static_assert(offsetof(sModOptions, difficulty) == 1);
+
+enum : u8 { PC_MOD_MAX_DIFFICULTY = 3 };
+
+// One folder of a mods search list.
+struct ModDir {
+  char path[512];
+  int original;  // the converted originals of the disc
+};
+
+extern "C" {
+// The autosave folder, created with its parents on first use.
+const char *pc_autosave_root(void);
+// Writes one autosave as folder 00, the older ones moved up one place and
+// the oldest dropped; 0, or -1 when a step failed (the set is then as it was).
+int pc_autosave_write(const void *record, int length);
+
+// 1 when the file holds exactly `length` bytes, now in `buffer`; else 0.
+int pc_mod_defaults_load(void *buffer, int length);
+// Replaces the file with `length` bytes; failures are ignored.
+void pc_mod_defaults_save(const void *data, int length);
+
+// ZORV_PC_TEST_LOSE starts with '1' (read once): every battle counts as lost.
+int pc_test_force_lose(void);
+
+// The folders to search for files of `kind` ("music", "movies", "screens",
+// "theatre"), best first; `override_var` names a variable that, when set,
+// is the only folder. Result: folders written to `list`.
+int pc_mod_dirs(const char *kind, const char *override_var, ModDir *list, int capacity);
+}
+
+// The title's rule: `current` holds the title's defaults; a stored record
+// that passes replaces them. 1 when it was taken.
+int pc_mod_options_take(sModOptions *current);

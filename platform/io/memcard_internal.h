@@ -1,0 +1,46 @@
+// Shared by the memory-card, autosave and mods-folder files.
+#pragma once
+#include <string>
+
+#include "platform/core/types.h"
+
+// Files being written carry this ending under a name beginning with '.'
+// until they are complete and renamed into place; listings hide them.
+#define MC_PART_SUFFIX ".zorv-part"
+
+// The rename every save step goes through; tests replace it to make a step
+// fail as a write killed half-way would.
+extern int (*mc_rename)(const char *from, const char *to);
+// Told the folder name when a game save file written through the card is
+// closed and in place; the theatre's progress by default.
+extern void (*mc_save_closed)(const char *slot);
+
+// Folder paths, decided on first use and kept for the run.
+const std::string &base_dir(void);
+const std::string &mc_root(void);          // created on first use
+const std::string &mc_root_path(void);     // the same path, never created
+// A card path for a name from the game, or false when it would leave the
+// card folder (a ".." component) or is too long.
+bool mc_path(const char *name, std::string &out);
+
+// mkdir -p with mode 0755; true when the folder exists afterwards.
+bool mkdir_p(const std::string &path);
+// Copies in 4,096-byte pieces; false when either file cannot be opened or a
+// piece is not written (the partial copy is removed).
+bool copy_file(const std::string &from, const std::string &to);
+// Writes the whole buffer and flushes it to disk; false on any failure.
+bool write_all_sync(int fd, const void *data, size_t len);
+// Removes a folder with everything in it; false when something remains.
+bool remove_tree(const std::string &path);
+// Flushes a folder's entries (renames) to disk; failures are not fatal.
+void sync_dir(const std::string &path);
+// "dir/.name.zorv-part" beside "dir/name".
+std::string part_path(const std::string &path);
+bool is_part_name(const char *name);
+// Writes a small file whole: to its part name, then renamed into place.
+bool replace_file(const std::string &path, const void *data, size_t len);
+
+// Forgets every decided path and state, so a test can start afresh with a
+// new environment.
+void mc_reset(void);
+void autosave_reset(void);

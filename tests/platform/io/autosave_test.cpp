@@ -1,0 +1,413 @@
+
+#include "platform/io/autosave.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/io/memcard.h"
+#include "platform/io/memcard_internal.h"
+#include "support/capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string slot(int n) {
+  char b[32];
+  snprintf(b, sizeof b, PC_MC_GAME1_PREFIX "%02d", n);
+  return b;
+}
+
+// A save record whose first byte tells which autosave it was.
+std::string record(int id) {
+  std::string r(PC_SAVE_RECORD_SIZE, (char)(id * 7));
+  r[0] = (char)id;
+  return r;
+}
+
+class Autosave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *v : {"ZORV_MOD_OPTIONS", "XDG_DATA_HOME", "ZORV_PC_MODS_DIR", "ZORV_PC_ORIGINAL"}) unsetenv(v);
+    setenv("ZORV_SAVE_DIR", (tmp / "data/memcard0").c_str(), 1);
+    setenv("ZORV_AUTOSAVE_DIR", (tmp / "auto").c_str(), 1);
+    mc_reset();
+    autosave_reset();
+  }
+  void TearDown() override {
+    mc_rename = saved_rename;
+    mc_reset();
+    autosave_reset();
+    unsetenv("ZORV_SAVE_DIR");
+    unsetenv("ZORV_AUTOSAVE_DIR");
+  }
+  std::string dir(int n) const { return tmp / ("auto/" + slot(n)); }
+  void write(int id) { ASSERT_EQ(pc_autosave_write(record(id).data(), PC_SAVE_RECORD_SIZE), 0) << id; }
+
+  // Which autosave each folder holds: -1 missing, -2 a folder whose save
+  // file is missing, of the wrong name or of the wrong size.
+  std::vector<int> ids() const {
+    std::vector<int> v;
+    for (int n = 0; n < PC_AUTOSAVE_COUNT; ++n) {
+      if (!zt::path_exists(dir(n))) {
+        v.push_back(-1);
+        continue;
+      }
+      bool ok = false;
+      std::string r = zt::read_file(dir(n) + "/" + slot(n), &ok);
+      v.push_back(ok && r.size() == (size_t)PC_SAVE_RECORD_SIZE ? (int)(u8)r[0] : -2);
+    }
+    return v;
+  }
+  // Every name in the autosave folder and one level below, with file sizes.
+  std::map<std::string, long> tree() const {
+    std::map<std::string, long> t;
+    std::string root = tmp / "auto";
+    if (DIR *d = opendir(root.c_str())) {
+      while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        t[n] = -1;
+        if (DIR *s = opendir((root + "/" + n).c_str())) {
+          while (dirent *f = readdir(s)) {
+            std::string m = f->d_name;
+            if (m == "." || m == "..") continue;
+            struct stat st;
+            stat((root + "/" + n + "/" + m).c_str(), &st);
+            t[n + "/" + m] = (long)st.st_size;
+          }
+          closedir(s);
+        }
+      }
+      closedir(d);
+    }
+    return t;
+  }
+
+  zt::TempDir tmp;
+  int (*saved_rename)(const char *, const char *) = mc_rename;
+};
+
+TEST_F(Autosave, ElevenAutosavesLeaveTheTenNewestInOrder) {
+  for (int id = 1; id <= 11; ++id) write(id);
+  EXPECT_EQ(ids(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+  // Nothing else: no eleventh folder, no leftovers of the rotation.
+  auto t = tree();
+  int folders = 0;
+  for (const auto &[name, size] : t)
+    if (size == -1) ++folders;
+  EXPECT_EQ(folders, PC_AUTOSAVE_COUNT);
+  EXPECT_FALSE(zt::path_exists(tmp / ("auto/" + slot(10))));
+  for (int n = 0; n < PC_AUTOSAVE_COUNT; ++n) EXPECT_EQ(t.count(slot(n) + "/" + slot(n)), 1u) << n;
+}
+
+TEST_F(Autosave, WrittenIsLoggedWithTheSavePath) {
+  zt::StderrCapture cap;
+  write(1);
+  std::string err = cap.take();
+  EXPECT_NE(err.find("autosaves: " + tmp / "auto"), std::string::npos) << err;
+  EXPECT_NE(err.find("autosave written: " + dir(0) + "/" + slot(0)), std::string::npos) << err;
+}
+
+TEST_F(Autosave, StrayFilesAndAGapDoNotBreakTheOrder) {
+  for (int id = 1; id <= 10; ++id) write(id);
+  ASSERT_EQ(ids(), (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+  zt::write_file(dir(9) + "/.stray", "x");        // would keep the oldest folder from going
+  zt::write_file(dir(9) + "/notes.txt", "x");
+  zt::write_file(dir(4) + "/.DS_Store", "x");
+  zt::write_file(tmp / "auto/.hidden", "x");
+  zt::write_file(tmp / "auto/readme.txt", "x");
+  ASSERT_TRUE(remove_tree(dir(5)));
+  write(11);
+  EXPECT_EQ(ids(), (std::vector<int>{11, 10, 9, 8, 7, 6, -1, 4, 3, 2}));
+  EXPECT_TRUE(zt::path_exists(dir(5) + "/.DS_Store"));  // moved with its folder
+  // The gap moves up and leaves the set; then the set is whole again.
+  for (int id = 12; id <= 15; ++id) write(id);
+  EXPECT_EQ(ids(), (std::vector<int>{15, 14, 13, 12, 11, 10, 9, 8, 7, 6}));
+  EXPECT_TRUE(zt::path_exists(tmp / "auto/.hidden"));
+  EXPECT_TRUE(zt::path_exists(tmp / "auto/readme.txt"));
+}
+
+TEST_F(Autosave, AFolderLeftHalfMovedStillMovesUp) {
+  for (int id = 1; id <= 3; ++id) write(id);
+  // An earlier run ended between renaming the file and its folder.
+  ASSERT_EQ(rename((dir(2) + "/" + slot(2)).c_str(), (dir(2) + "/" + slot(3)).c_str()), 0);
+  write(4);
+  EXPECT_EQ(ids(), (std::vector<int>{4, 3, 2, 1, -1, -1, -1, -1, -1, -1}));
+}
+
+struct FailCase {
+  const char *what;
+  const char *to_suffix;    // the rename whose target ends so fails
+  const char *from_suffix;  // or whose source ends so
+};
+
+const char *fail_to = nullptr;
+const char *fail_from = nullptr;
+bool ends_with(const char *s, const char *suffix) {
+  size_t a = strlen(s), b = strlen(suffix);
+  return a >= b && !strcmp(s + a - b, suffix);
+}
+// Fails the first matching rename only: one step goes wrong, the moves back
+// then succeed.
+int failing_rename(const char *from, const char *to) {
+  if ((fail_to && ends_with(to, fail_to)) || (fail_from && ends_with(from, fail_from))) {
+    fail_to = fail_from = nullptr;
+    errno = EIO;
+    return -1;
+  }
+  return rename(from, to);
+}
+
+TEST_F(Autosave, AFailedStepLeavesThePreviousAutosavesAsTheyWere) {
+  static const FailCase cases[] = {
+      {"installing the new folder", nullptr, ".autosave-new" MC_PART_SUFFIX},
+      {"moving a middle folder", "auto/" PC_MC_GAME1_PREFIX "05", nullptr},
+      {"renaming a save file", PC_MC_GAME1_PREFIX "02/" PC_MC_GAME1_PREFIX "03", nullptr},
+      {"dropping the oldest", ".autosave-old" MC_PART_SUFFIX, nullptr},
+      {"moving the newest", "auto/" PC_MC_GAME1_PREFIX "01", nullptr},
+  };
+  for (int id = 1; id <= 10; ++id) write(id);
+  const auto before_ids = ids();
+  const auto before_tree = tree();
+  for (const auto &c : cases) {
+    fail_to = c.to_suffix;
+    fail_from = c.from_suffix;
+    mc_rename = failing_rename;
+    zt::StderrCapture cap;
+    EXPECT_EQ(pc_autosave_write(record(99).data(), PC_SAVE_RECORD_SIZE), -1) << c.what;
+    std::string err = cap.take();
+    mc_rename = saved_rename;
+    EXPECT_NE(err.find("autosave: cannot move"), std::string::npos) << c.what << err;
+    EXPECT_EQ(err.find("autosave written"), std::string::npos) << c.what;
+    EXPECT_EQ(ids(), before_ids) << c.what;
+    EXPECT_EQ(tree(), before_tree) << c.what;
+  }
+  fail_to = fail_from = nullptr;
+  write(11);
+  EXPECT_EQ(ids(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+}
+
+TEST_F(Autosave, LeftoversOfAnInterruptedRunAreCleared) {
+  write(1);
+  // Killed after writing the hidden folder but before installing it.
+  ASSERT_EQ(mkdir((tmp / "auto/.autosave-new" MC_PART_SUFFIX).c_str(), 0755), 0);
+  zt::write_file(tmp / ("auto/.autosave-new" MC_PART_SUFFIX "/" + slot(0)), "half");
+  write(2);
+  EXPECT_EQ(ids(), (std::vector<int>{2, 1, -1, -1, -1, -1, -1, -1, -1, -1}));
+  EXPECT_FALSE(zt::path_exists(tmp / "auto/.autosave-new" MC_PART_SUFFIX));
+}
+
+TEST_F(Autosave, AnAutosaveFolderThatCannotBeMadeIsAFailure) {
+  unsetenv("ZORV_AUTOSAVE_DIR");
+  setenv("ZORV_AUTOSAVE_DIR", (tmp / "file").c_str(), 1);
+  autosave_reset();
+  zt::write_file(tmp / "file", "not a folder");
+  zt::StderrCapture cap;
+  EXPECT_EQ(pc_autosave_write(record(1).data(), PC_SAVE_RECORD_SIZE), -1);
+  EXPECT_NE(cap.take().find("autosave: cannot write"), std::string::npos);
+  EXPECT_EQ(zt::read_file(tmp / "file"), "not a folder");
+}
+
+TEST_F(Autosave, IconsComeFromAnExistingSaveFolder) {
+  struct IconCase {
+    const char *where;  // "auto", "card" or nullptr (no icons anywhere)
+    bool both;          // both icon files present
+    bool copied;
+  };
+  static const IconCase cases[] = {
+      {nullptr, true, false},
+      {"card", true, true},
+      {"card", false, false},
+      {"auto", true, true},
+  };
+  for (const auto &c : cases) {
+    zt::TempDir t;
+    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
+    setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
+    mc_reset();
+    autosave_reset();
+    if (c.where) {
+      std::string f = t / (std::string(c.where) + "/" + slot(c.where[0] == 'a' ? 7 : 1));
+      ASSERT_TRUE(mkdir_p(f));
+      zt::write_file(f + "/icon.sys", "SYS");
+      if (c.both) zt::write_file(f + "/zorvanel.ico", "ICO");
+    }
+    ASSERT_EQ(pc_autosave_write(record(1).data(), PC_SAVE_RECORD_SIZE), 0);
+    std::string out = t / ("auto/" + slot(0));
+    EXPECT_EQ(zt::path_exists(out + "/icon.sys"), c.copied) << (c.where ? c.where : "none") << c.both;
+    EXPECT_EQ(zt::path_exists(out + "/zorvanel.ico"), c.copied);
+    if (c.copied) {
+      EXPECT_EQ(zt::read_file(out + "/zorvanel.ico"), "ICO");
+    }
+    EXPECT_FALSE(zt::path_exists(t / "card") && !c.where) << "the card folder is searched, not created";
+  }
+}
+
+// ---- mod-options.dat ----
+
+struct ModCase {
+  const char *what;
+  std::string bytes;  // empty: no file
+  bool taken;
+};
+
+TEST_F(Autosave, ModOptionsAreTakenOnlyWhenTheyFitTheRecord) {
+  const std::string good = std::string("M\x02\x01\x00\x05\x06\x07\x08\x09", 9);
+  const ModCase cases[] = {
+      {"valid", good, true},
+      {"difficulty 3", std::string("M\x03", 2) + good.substr(2), true},
+      {"difficulty above 3", std::string("M\x04", 2) + good.substr(2), false},
+      {"wrong marker", "X" + good.substr(1), false},
+      {"short file", good.substr(0, 8), false},
+      {"long file", good + "Z", false},
+      {"no file", "", false},
+  };
+  setenv("ZORV_MOD_OPTIONS", (tmp / "opts.dat").c_str(), 1);
+  autosave_reset();
+  for (const auto &c : cases) {
+    unlink((tmp / "opts.dat").c_str());
+    if (!c.bytes.empty()) zt::write_file(tmp / "opts.dat", c.bytes);
+    sModOptions current = {'M', 1, {9, 9, 9, 9, 9, 9, 9}};
+    const sModOptions defaults = current;
+    EXPECT_EQ(pc_mod_options_take(&current), c.taken ? 1 : 0) << c.what;
+    if (c.taken) EXPECT_EQ(memcmp(&current, c.bytes.data(), 9), 0) << c.what;
+    else EXPECT_EQ(memcmp(&current, &defaults, 9), 0) << c.what;
+  }
+  unsetenv("ZORV_MOD_OPTIONS");
+}
+
+TEST_F(Autosave, ModDefaultsSavedInTheDataFolderAndLoadedBack) {
+  const u8 rec[9] = {'M', 2, 1, 0, 1, 0, 1, 0, 1};
+  pc_mod_defaults_save(rec, 9);
+  EXPECT_EQ(zt::read_file(tmp / "data/mod-options.dat"), std::string((const char *)rec, 9));
+  u8 back[9] = {};
+  EXPECT_EQ(pc_mod_defaults_load(back, 9), 1);
+  EXPECT_EQ(memcmp(back, rec, 9), 0);
+  u8 more[10];
+  EXPECT_EQ(pc_mod_defaults_load(more, 10), 0);  // the file holds 9
+}
+
+struct LoseCase {
+  const char *value;
+  int lose;
+};
+
+TEST_F(Autosave, TestLoseStartsWithOne) {
+  static const LoseCase cases[] = {{nullptr, 0}, {"", 0}, {"0", 0}, {"1", 1}, {"10", 1}, {"yes", 0}};
+  for (const auto &c : cases) {
+    if (c.value) setenv("ZORV_PC_TEST_LOSE", c.value, 1);
+    else unsetenv("ZORV_PC_TEST_LOSE");
+    autosave_reset();
+    EXPECT_EQ(pc_test_force_lose(), c.lose) << (c.value ? c.value : "(unset)");
+    setenv("ZORV_PC_TEST_LOSE", c.lose ? "0" : "1", 1);
+    EXPECT_EQ(pc_test_force_lose(), c.lose) << "read once";
+  }
+  unsetenv("ZORV_PC_TEST_LOSE");
+}
+
+// ---- mods folders ----
+
+struct SearchCase {
+  bool in_replacements, in_plain, in_original;
+  const char *original_env;  // nullptr: unset
+  const char *found;         // "Replacements", "plain", "Original" or nullptr
+};
+
+TEST_F(Autosave, ModsFoldersAreSearchedReplacementsPlainOriginal) {
+  static const SearchCase cases[] = {
+      {true, true, true, nullptr, "Replacements"},
+      {false, true, true, nullptr, "plain"},
+      {false, false, true, nullptr, "Original"},
+      {false, false, true, "1", "Original"},
+      {false, false, true, "", "Original"},
+      {false, false, true, "0", nullptr},
+      {false, true, true, "0", "plain"},
+      {true, false, false, "0", "Replacements"},
+      {false, false, false, nullptr, nullptr},
+  };
+  const std::string mods = tmp / "mods";
+  setenv("ZORV_PC_MODS_DIR", mods.c_str(), 1);
+  const std::string where[3] = {mods + "/Replacements/music", mods + "/music", mods + "/Original/music"};
+  const char *label[3] = {"Replacements", "plain", "Original"};
+  for (const auto &w : where) ASSERT_TRUE(mkdir_p(w));
+  for (const auto &c : cases) {
+    const bool present[3] = {c.in_replacements, c.in_plain, c.in_original};
+    for (int i = 0; i < 3; ++i) {
+      unlink((where[i] + "/track01.ogg").c_str());
+      if (present[i]) zt::write_file(where[i] + "/track01.ogg", label[i]);
+    }
+    if (c.original_env) setenv("ZORV_PC_ORIGINAL", c.original_env, 1);
+    else unsetenv("ZORV_PC_ORIGINAL");
+    ModDir list[3];
+    int n = pc_mod_dirs("music", "ZORV_PC_MUSIC_DIR", list, 3);
+    // The callers' search: the first folder in list order that has the file;
+    // each file says which folder it lies in.
+    std::string found = "(none)";
+    for (int i = 0; i < n; ++i) {
+      bool ok = false;
+      std::string who = zt::read_file(std::string(list[i].path) + "/track01.ogg", &ok);
+      if (ok) {
+        found = who;
+        EXPECT_EQ(list[i].original, who == "Original" ? 1 : 0);
+        break;
+      }
+    }
+    EXPECT_EQ(found, c.found ? c.found : "(none)") << c.in_replacements << c.in_plain << c.in_original
+                                                    << (c.original_env ? c.original_env : "-");
+  }
+  unsetenv("ZORV_PC_ORIGINAL");
+  unsetenv("ZORV_PC_MODS_DIR");
+}
+
+struct ListCase {
+  const char *mods_dir, *original, *override_value;
+  int capacity;
+  std::vector<std::string> paths;
+  std::vector<int> originals;
+};
+
+TEST_F(Autosave, ModsFolderListsByCapacityAndOverride) {
+  const ListCase cases[] = {
+      {nullptr, nullptr, nullptr, 3, {"mods/Replacements/movies", "mods/movies", "mods/Original/movies"}, {0, 0, 1}},
+      {"", nullptr, "", 3, {"mods/Replacements/movies", "mods/movies", "mods/Original/movies"}, {0, 0, 1}},
+      {"/m", nullptr, nullptr, 3, {"/m/Replacements/movies", "/m/movies", "/m/Original/movies"}, {0, 0, 1}},
+      {nullptr, "0", nullptr, 3, {"mods/Replacements/movies", "mods/movies"}, {0, 0}},
+      {nullptr, nullptr, nullptr, 2, {"mods/Replacements/movies", "mods/movies"}, {0, 0}},
+      {nullptr, nullptr, nullptr, 1, {"mods/Replacements/movies"}, {0}},
+      {nullptr, nullptr, nullptr, 0, {}, {}},
+      {nullptr, nullptr, "/my/movies", 3, {"/my/movies"}, {0}},
+      {nullptr, nullptr, "/my/movies", 0, {}, {}},
+  };
+  for (const auto &c : cases) {
+    auto put = [](const char *var, const char *v) {
+      if (v) setenv(var, v, 1);
+      else unsetenv(var);
+    };
+    put("ZORV_PC_MODS_DIR", c.mods_dir);
+    put("ZORV_PC_ORIGINAL", c.original);
+    put("ZORV_TEST_MOVIE_DIR", c.override_value);
+    ModDir list[3];
+    memset(list, 0, sizeof list);
+    int n = pc_mod_dirs("movies", "ZORV_TEST_MOVIE_DIR", list, c.capacity);
+    ASSERT_EQ(n, (int)c.paths.size()) << c.capacity;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(list[i].path, c.paths[i]);
+      EXPECT_EQ(list[i].original, c.originals[i]);
+    }
+  }
+  // Without an override variable the list is the mods folders.
+  unsetenv("ZORV_PC_MODS_DIR");
+  unsetenv("ZORV_PC_ORIGINAL");
+  ModDir one[3];
+  EXPECT_EQ(pc_mod_dirs("theatre", nullptr, one, 3), 3);
+  EXPECT_STREQ(one[1].path, "mods/theatre");
+  unsetenv("ZORV_TEST_MOVIE_DIR");
+}
+
+}  // namespace
