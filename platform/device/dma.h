@@ -6,7 +6,7 @@
 #include "platform/device/ps2_tags.h"
 
 // Channel registers (offsets from a channel's CHCR).
-enum : u32 { DMA_MADR = 0x10, DMA_QWC = 0x20, DMA_TADR = 0x30, DMA_SADR = 0x80 };
+constexpr u32 DMA_MADR = 0x10, DMA_QWC = 0x20, DMA_TADR = 0x30, DMA_SADR = 0x80;
 
 enum : u32 {
   DMA_VIF1_CHCR = 0x10009000,

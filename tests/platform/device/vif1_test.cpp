@@ -141,7 +141,9 @@ void run_unpack_case(const UnpackCase &c, bool masked_zero) {
   }
   // The quadword behind the written range is untouched.
   EXPECT_EQ(mem_at(c.first + (u32)c.q.size()), (Q{E, E, E, E})) << c.name;
-  if (c.mode == 2 || c.mode == 1) EXPECT_EQ((Q{vif.ROW[0], vif.ROW[1], vif.ROW[2], vif.ROW[3]}), c.row_after) << c.name;
+  if (c.mode == 2 || c.mode == 1) {
+    EXPECT_EQ((Q{vif.ROW[0], vif.ROW[1], vif.ROW[2], vif.ROW[3]}), c.row_after) << c.name;
+  }
 }
 
 TEST(Vif1Unpack, EveryFormatLandsExactly) {
@@ -156,7 +158,8 @@ TEST(Vif1Unpack, GeneralPathMatchesDirectStores) {
 }
 
 TEST(Vif1Unpack, NumZeroMeans256Vectors) {
-  UnpackCase c{.name = "S-32 NUM 0"};
+  UnpackCase c{};
+  c.name = "S-32 NUM 0";
   setup_vif(c);
   std::vector<u32> w = {unpack_code(0, 0, false, 0, 0)};
   for (u32 i = 0; i < 256; ++i) w.push_back(1000 + i);
@@ -169,7 +172,8 @@ TEST(Vif1Unpack, NumZeroMeans256Vectors) {
 }
 
 TEST(Vif1Unpack, DataCutByDmaElementsRunsOnTheLastWord) {
-  UnpackCase c{.name = "split"};
+  UnpackCase c{};
+  c.name = "split";
   setup_vif(c);
   send({unpack_code(3, 0, false, 2, 0), 1, 2, 3});
   EXPECT_EQ(mem_at(0), (Q{E, E, E, E}));
