@@ -35,7 +35,7 @@ enum : u32 {
   MXCSR_TRAP_MASKS = 0x0680,  // IM ZM OM: the three the game thread unmasks
   MXCSR_RC = 0x6000,
   MXCSR_FTZ = 0x8000,
-  MXCSR_GAME = 0x9940,      // FTZ, DAZ, DE/UE/PE masked; IE/ZE/OM unmasked
+  MXCSR_GAME = 0x9940,      // FTZ, DAZ; DE UE PE masked; IE ZE OE unmasked
   MXCSR_DEFAULT = 0x1F80,
 };
 // Clears the six flags and the three trap masks.
