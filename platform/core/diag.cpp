@@ -17,8 +17,10 @@
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
+#include "platform/core/fpu.h"
 #include "platform/core/log.h"
 #include "platform/core/prof.h"
+#include "platform/core/thread.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -245,7 +247,7 @@ extern "C" void pc_diag_init(void) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_create(&t, &attr, dump_thread, nullptr);
+  pc_pthread_create(&t, &attr, dump_thread, nullptr);
   pthread_attr_destroy(&attr);
 
   install(SIGUSR1, dump_trampoline);
@@ -254,4 +256,8 @@ extern "C" void pc_diag_init(void) {
     install(SIGALRM, dump_trampoline);
     alarm((unsigned)after);
   }
+
+  // Last: its SIGSEGV/SIGFPE handlers pass what they do not resolve on to
+  // the crash handler installed above.
+  pc_fpu_init();
 }

@@ -1,0 +1,59 @@
+#include "platform/core/thread.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/types.h"
+
+namespace {
+
+u32 read_mxcsr() {
+  u32 v;
+  asm volatile("stmxcsr %0" : "=m"(v));
+  return v;
+}
+
+void write_mxcsr(u32 v) { asm volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
+
+struct Seen {
+  u32 mxcsr;
+  int arg;
+};
+
+void *report(void *p) {
+  Seen *s = (Seen *)p;
+  s->mxcsr = read_mxcsr();
+  s->arg = 42;
+  return p;
+}
+
+TEST(Thread, HostThreadsGetMaskedIeeeFloatingPoint) {
+  static const struct {
+    u32 creator, child;
+  } cases[] = {
+      {0x9940, 0x1F80},           // the game thread's set-up
+      {0x1F80, 0x1F80},           // already IEEE
+      {0x9940 | 0x6000, 0x7F80},  // rounding mode is kept
+      {0x0000, 0x0680},           // only the three traps get masked
+      {0x9940 | 0x21, 0x1FA1},    // pending flags are kept
+      {0xFFFF, 0x7FBF},
+  };
+  u32 outer = read_mxcsr();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.creator);
+    Seen seen = {0, 0};
+    pthread_t t;
+    write_mxcsr(c.creator);
+    int rc = pc_pthread_create(&t, nullptr, report, &seen);
+    u32 after = read_mxcsr();
+    write_mxcsr(outer);
+    ASSERT_EQ(rc, 0);
+    void *ret = nullptr;
+    pthread_join(t, &ret);
+    EXPECT_EQ(ret, &seen);
+    EXPECT_EQ(seen.arg, 42);
+    EXPECT_EQ(seen.mxcsr, c.child) << std::hex;
+    EXPECT_EQ(after, c.creator) << std::hex << "the creator's MXCSR is restored";
+  }
+}
+
+}  // namespace
