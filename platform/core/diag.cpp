@@ -104,7 +104,6 @@ void write_backtrace_line(void *const *frames, int n) {
 }
 
 void *dump_thread(void *) {
-  pc_diag_thread_altstack();
   for (;;) {
     while (sem_wait(&dump_sem) != 0) {
     }

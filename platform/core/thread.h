@@ -6,6 +6,7 @@
 extern "C" {
 // pthread_create with the new thread's MXCSR set to the caller's, with
 // flush-to-zero and denormals-are-zero off and invalid, divide-by-zero and
-// overflow masked: host threads compute with IEEE results.
+// overflow masked: host threads compute with IEEE results. The thread also
+// gets its own alternate signal stack before `start` runs.
 int pc_pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*start)(void *), void *arg);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/core/thread.h"
 #include "platform/device/dma.h"
 
 extern "C" {
@@ -45,7 +46,6 @@ void raise_csr_vsync() {
 }
 
 void *device_thread(void *) {
-  pc_diag_thread_altstack();
   // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;
@@ -97,7 +97,7 @@ extern "C" void pc_device_init(void) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  int rc = pthread_create(&t, &attr, device_thread, nullptr);
+  int rc = pc_pthread_create(&t, &attr, device_thread, nullptr);
   pthread_attr_destroy(&attr);
   if (rc != 0) pc_log("cannot start the device (vsync/DMAC) thread");
 }
