@@ -7,6 +7,7 @@
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/gs/gs.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const init_fn startup_list[] = {
     pc_diag_init,
     pc_rodata_init,
     pc_prof_init,
+    gs_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {
