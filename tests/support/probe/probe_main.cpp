@@ -13,6 +13,9 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
 
 namespace {
 
@@ -70,6 +73,16 @@ int main(int argc, char **argv) {
       w[pc_windows[i].len - 1] = 0xC3;
       printf("window%d=%02x\n", i, w[pc_windows[i].len - 1]);
     }
+    return 0;
+  }
+  if (!strcmp(cmd, "gs-init")) {
+    // The GS start-up, then one small packet through whatever it started.
+    gs_init();
+    const u64 packet[4] = {1 | 1ull << 15 | 1ull << 60, 0xE, 0x40, 0x3B};  // A+D: TEXA = 0x40
+    gif_transfer(3, packet, 2);
+    gs_flush();
+    printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d\n", gs_workers(), gif_threaded, band_sh,
+           pc_widescreen);
     return 0;
   }
   if (!strcmp(cmd, "windows")) {
