@@ -130,7 +130,7 @@ void consume(u32 r, u32 end) {
 }
 
 void *gif_thread_main(void *) {
-  pc_diag_thread_altstack();
+  gs_thread_enter();
   for (;;) {
     u32 r = gq_r.load(std::memory_order_relaxed);
     u32 w = gq_w.load(std::memory_order_acquire);
@@ -159,9 +159,7 @@ int gif_thread_start(void) {
   if (gif_threaded) return 1;
   gq = (GqEntry *)aligned_alloc(64, (size_t)GQ_ENTRIES * sizeof(GqEntry));
   if (!gq) return 0;
-  pthread_t t;
-  if (pthread_create(&t, nullptr, gif_thread_main, nullptr) != 0) return 0;
-  pthread_detach(t);
+  if (!gs_thread_create(gif_thread_main, nullptr)) return 0;
   gif_threaded = 1;
   return 1;
 }

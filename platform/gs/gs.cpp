@@ -1,6 +1,7 @@
 #include "platform/gs/gs.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/diag.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/gs/gs_internal.h"
@@ -41,7 +43,25 @@ int processors(void) {
   return n > 0 ? (int)n : 1;
 }
 
+sigset_t creator_mask;
+
 }  // namespace
+
+int gs_thread_create(void *(*fn)(void *), void *arg) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &creator_mask);
+  pthread_t t;
+  int rc = pthread_create(&t, nullptr, fn, arg);
+  if (rc == 0) pthread_detach(t);
+  pthread_sigmask(SIG_SETMASK, &creator_mask, nullptr);
+  return rc == 0;
+}
+
+void gs_thread_enter(void) {
+  pc_diag_thread_altstack();
+  pthread_sigmask(SIG_SETMASK, &creator_mask, nullptr);
+}
 
 GsConfig gs_config_from_env(void) {
   GsConfig c{};
@@ -91,9 +111,7 @@ extern "C" void gs_init(void) {
   if (c.gif_thread) gif_thread_start();
   int made = 0;
   for (; made < c.workers; ++made) {
-    pthread_t t;
-    if (pthread_create(&t, nullptr, worker_main, (void *)(intptr_t)made) != 0) break;
-    pthread_detach(t);
+    if (!gs_thread_create(worker_main, (void *)(intptr_t)made)) break;
   }
   nworkers = made;
 }

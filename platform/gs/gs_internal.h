@@ -44,3 +44,10 @@ extern std::atomic<u64> arena_w, arena_tail;
 
 // Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
 int gif_thread_start(void);
+
+// Starts a detached GS thread. Signals stay blocked while it is created (a
+// profiling signal that lands in a thread's start-up can abort it under
+// user-mode emulators); gs_thread_enter, first thing in the thread,
+// restores the creator's signal mask and gives it its own signal stack.
+int gs_thread_create(void *(*fn)(void *), void *arg);
+void gs_thread_enter(void);

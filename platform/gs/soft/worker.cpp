@@ -2,12 +2,13 @@
 // so that producers and waits behave, and draw nothing yet.
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/soft/soft.h"
 
 void execute(const GsCommand *) { PC_STUB("gs", "execute"); }
 
 void *worker_main(void *arg) {
-  pc_diag_thread_altstack();
+  gs_thread_enter();
   int id = (int)(intptr_t)arg;
   u32 p = ring_r_pad[id].pos.load(std::memory_order_relaxed);
   for (;;) {
