@@ -11,6 +11,7 @@
 #include "platform/core/program.h"
 #include "platform/kernel/kernel.h"
 #include "platform/core/retail_fill.h"
+#include "platform/gs/gs.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const init_fn startup_list[] = {
     pc_rodata_init,
     pc_ovl_snapshot,
     pc_prof_init,
-    pc_device_gs_ready,  // where the GS start-up goes: DMA and presentation may begin
+    gs_init,  // ends by letting the device thread start DMA and presentation
     pc_kernel_init,
 };
 

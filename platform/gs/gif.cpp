@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/device/vif1.h"
+#include "platform/gs/gif_queue.h"
 
 namespace {
 
@@ -38,10 +39,13 @@ int no_eop_reports;
 
 void gif_set_tap(gif_tap_fn fn) { tap.store(fn); }
 
-// Until the GS emulation exists the data stop at the tap.
 extern "C" void gif_transfer(int path, const void *data, u32 n) {
   if (gif_tap_fn t = tap.load()) t(path, data, n);
-  PC_STUB("gs", "gif_transfer");
+  if (n == 0) return;
+  if (gif_threaded)
+    gq_put_data(path, data, n);
+  else
+    gif_transfer_now(path, data, n);
 }
 
 extern "C" void gif_xgkick(vu1_qword *mem, u32 addr) {

@@ -1,0 +1,40 @@
+// The GIF queue: a lock-free single-producer ring of 16-byte entries from
+// the threads that produce GS data to the GIF thread, which parses it in
+// stream order. Without the GIF thread everything runs on the caller.
+#pragma once
+#include <atomic>
+
+#include "platform/core/types.h"
+
+constexpr u32 GQ_ENTRIES = 1u << 20;
+constexpr u32 GQ_MASK = GQ_ENTRIES - 1;
+constexpr u32 GQ_RECORD_MAX = 4096;  // payload entries per record
+
+// Record kinds (header word 0).
+enum : u32 { GQ_PATH1 = 1, GQ_PATH2 = 2, GQ_PATH3 = 3, GQ_RESET = 4, GQ_READOUT = 5, GQ_GL_SYNC = 6 };
+
+struct GqEntry {
+  u32 w[4];
+};
+static_assert(sizeof(GqEntry) == 16);
+
+extern GqEntry *gq;
+extern std::atomic<u32> gq_w;  // entries published
+extern std::atomic<u32> gq_r;  // entries consumed
+extern std::atomic<u32> gq_sleeping;
+extern int gif_threaded;
+
+// The GIF tag parser: n GS quadwords of `path`, parsed now on this thread.
+void gif_transfer_now(int path, const void *data, u32 n);
+// Resets every path's tag state, in stream order.
+void gif_reset_paths(void);
+// Queues a display read-out in stream order (GIF thread running).
+void gif_queue_readout(u64 pmode, u64 dispfb, u64 display);
+// Waits until the GIF thread has parsed everything and the workers are idle.
+void gs_flush(void);
+// As gs_flush, and brings gs_mem up to date with the renderer's copy.
+void gs_sync_local_mem(void);
+void rec_sync(void);
+
+// The queue's producer side, behind gif_transfer.
+void gq_put_data(int path, const void *data, u32 n);

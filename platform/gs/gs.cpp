@@ -1,0 +1,110 @@
+#include "platform/gs/gs.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/diag.h"
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/core/thread.h"
+#include "platform/device/device.h"
+#include "platform/gs/gs_internal.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
+
+extern "C" {
+int pc_widescreen;
+}
+
+std::atomic<int> gs_gl{0};
+std::atomic<int> gs_sw_off{0};
+int nworkers;
+int band_sh = 3;
+u8 *arena;
+
+std::atomic<u32> gs_stat_kicks{0};
+std::atomic<u32> gs_stat_prims{0};
+std::atomic<u32> pc_stat_flush[3];
+std::atomic<u64> pc_tsc_gqfull{0}, pc_tsc_ringfull{0}, pc_tsc_flush{0};
+std::atomic<int> gs_trace_draws{0};
+
+namespace {
+
+constexpr size_t ARENA_BYTES = 64u << 20;
+
+int processors(void) {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? (int)n : 1;
+}
+
+
+}  // namespace
+
+int gs_thread_create(void *(*fn)(void *), void *arg) {
+  pthread_t t;
+  int rc = pc_pthread_create(&t, nullptr, fn, arg);
+  if (rc == 0) pthread_detach(t);
+  return rc == 0;
+}
+
+GsConfig gs_config_from_env(void) {
+  GsConfig c{};
+  // An explicit worker count is taken as it is; by default half the
+  // processors this process may run on.
+  long w = pc_env_long("ZORV_PC_GS_THREADS", LONG_MIN);
+  if (w == LONG_MIN) w = processors() / 2;
+  c.workers = w < 0 ? 0 : w > GS_MAX_WORKERS ? GS_MAX_WORKERS : (int)w;
+  bool no_gif_thread = pc_env_flag("ZORV_PC_NO_GIF_THREAD");
+  c.want_gl = !no_gif_thread && strcmp(pc_env_text("ZORV_PC_RENDERER", ""), "gl") == 0;
+  c.band_sh = 3;
+  long lines = pc_env_long("ZORV_PC_GS_BAND_LINES", LONG_MIN);
+  if (lines != LONG_MIN) {
+    int sh = 0;
+    while (sh < 6 && (1L << (sh + 1)) <= lines) ++sh;
+    c.band_sh = sh;
+  }
+  c.gif_thread = !no_gif_thread && c.workers > 0;
+  c.widescreen = pc_env_flag("ZORV_PC_WIDESCREEN");
+  return c;
+}
+
+int gs_workers(void) { return nworkers; }
+
+u32 gs_draw_fbp(void) {
+  u64 frame = std::atomic_ref<u64>(gs.ctx[0][GS_FRAME]).load(std::memory_order_relaxed);
+  return (u32)(frame & 0x1FF);
+}
+
+extern "C" void gs_init(void) {
+  GsConfig c = gs_config_from_env();
+  // The window set-up on the device thread sizes itself by this flag.
+  pc_widescreen = c.widescreen;
+  if (c.want_gl) {
+    // The OpenGL renderer is not part of this build yet: the software one
+    // takes its place, with the workers it would have had.
+    pc_log("gsgl: the OpenGL renderer is not in this build yet");
+    pc_log("gsgl: no GPU renderer, falling back to the software GS");
+  }
+  gs_regs_reset();
+  gs_gl.store(0);
+  gs_sw_off.store(0);
+  band_sh = c.band_sh;
+  if (c.workers > 0) arena = (u8 *)malloc(ARENA_BYTES);
+  // The GIF thread owns the ring's producer side; start it before workers.
+  nworkers = c.workers;
+  if (c.gif_thread) gif_thread_start();
+  int made = 0;
+  for (; made < c.workers; ++made) {
+    if (!gs_thread_create(worker_main, (void *)(intptr_t)made)) break;
+  }
+  nworkers = made;
+  pc_device_gs_ready();  // the device thread may now start DMA and presenting
+}

@@ -1,0 +1,48 @@
+// The emulated Graphics Synthesizer: start-up, the renderer choice made once
+// at start-up, and the counters the window's diagnostics read.
+#pragma once
+#include <atomic>
+
+#include "platform/core/types.h"
+
+extern "C" {
+// Widescreen output (16:9 window, 2D squeezed); also read by game code.
+extern int pc_widescreen;
+void gs_init(void);
+}
+
+// Renderer switches, set by gs_init.
+extern std::atomic<int> gs_gl;      // 1: OpenGL renderer
+extern std::atomic<int> gs_sw_off;  // 1: no software command is produced or run
+extern int nworkers;                // software workers, 0 to 14 (0: run inline)
+extern int band_sh;                 // workers' bands are 2^band_sh rows
+extern u8 *arena;                   // 64 MiB transfer arena, only with workers
+
+// The value game code puts in bits 32-63 of its register 0x7F writes (the
+// horizontal shift of squeezed 2D).
+constexpr u32 GS_PRIVATE_REG_TAG = 0x5A575348;
+
+// Statistics.
+extern std::atomic<u32> gs_stat_kicks;
+extern std::atomic<u32> gs_stat_prims;
+// Forced waits for all workers; draws that waited for their texture's
+// writer; palette loads that waited for a writer.
+extern std::atomic<u32> pc_stat_flush[3];
+// Time-stamp cycles spent on a full GIF queue, a full ring, and flushes.
+extern std::atomic<u64> pc_tsc_gqfull, pc_tsc_ringfull, pc_tsc_flush;
+// Further draws and transfers to log.
+extern std::atomic<int> gs_trace_draws;
+
+int gs_workers(void);
+// FRAME.FBP of the first drawing context: the buffer probably being drawn.
+u32 gs_draw_fbp(void);
+
+// What the environment asks of the GS, as gs_init reads it.
+struct GsConfig {
+  int workers;      // software workers
+  int want_gl;      // ZORV_PC_RENDERER=gl (without ZORV_PC_NO_GIF_THREAD)
+  int band_sh;
+  int gif_thread;   // a GIF thread would run
+  int widescreen;
+};
+GsConfig gs_config_from_env(void);

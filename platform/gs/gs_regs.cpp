@@ -1,0 +1,574 @@
+#include "platform/gs/gs_regs.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_trx.h"
+#include "platform/gs/soft/soft.h"
+
+GsState gs;
+
+namespace {
+
+// Bit fields of the GS registers.
+inline u32 bits(u64 v, int lo, int width) { return (u32)(v >> lo) & ((1u << width) - 1); }
+
+// PRIM and PRMODE attribute bits.
+inline u32 attr_iip(u64 p) { return bits(p, 3, 1); }
+inline u32 attr_tme(u64 p) { return bits(p, 4, 1); }
+inline u32 attr_fge(u64 p) { return bits(p, 5, 1); }
+inline u32 attr_abe(u64 p) { return bits(p, 6, 1); }
+inline u32 attr_fst(u64 p) { return bits(p, 8, 1); }
+inline u32 attr_ctxt(u64 p) { return bits(p, 9, 1); }
+
+inline u32 tex0_psm(u64 t) { return bits(t, 20, 6); }
+inline u32 tex0_cbp(u64 t) { return bits(t, 37, 14); }
+inline u32 tex0_cld(u64 t) { return bits(t, 61, 3); }
+// The bits TEX2 replaces in TEX0: PSM and the palette fields.
+constexpr u64 TEX2_MASK = (0x3Full << 20) | (~0ull << 37);
+
+int nofade = -1;  // ZORV_PC_DEBUG_NOFADE, read at the first draw
+bool last_squeezed;
+
+// PRIM when PRMODECONT.AC is 1, else PRMODE.
+inline u64 prim_attrs(void) { return (gs.r_prmodecont & 1) ? gs.r_prim : gs.r_prmode; }
+
+void decode_state(void) {
+  GsDrawState &d = gs.cached;
+  u64 a = prim_attrs();
+  d.ctxt = attr_ctxt(a);
+  d.tme = attr_tme(a);
+  d.fge = attr_fge(a);
+  d.abe = attr_abe(a);
+  d.fst = attr_fst(a);
+  d.iip = attr_iip(a);
+  memcpy(d.ctx_regs, gs.ctx[d.ctxt], sizeof d.ctx_regs);
+  d.regs = d.ctx_regs;
+  d.texa = gs.r_texa;
+  d.fogcol = gs.r_fogcol;
+  d.texclut = gs.r_texclut;
+  d.colclamp = (u32)gs.r_colclamp & 1;
+  d.pabe = (u32)gs.r_pabe & 1;
+  const u64 *c = d.ctx_regs;
+  u64 frame = c[GS_FRAME], zbuf = c[GS_ZBUF], test = c[GS_TEST], alpha = c[GS_ALPHA];
+  u64 tex0 = c[GS_TEX0], clamp = c[GS_CLAMP], sc = c[GS_SCISSOR];
+  d.fbp = bits(frame, 0, 9) * 32;
+  d.fbw = bits(frame, 16, 6);
+  d.fpsm = bits(frame, 24, 6);
+  d.fbmsk = (u32)(frame >> 32);
+  d.zbp = bits(zbuf, 0, 9) * 32;
+  d.zpsm = bits(zbuf, 24, 4) | 0x30;
+  d.zmsk = bits(zbuf, 32, 1);
+  d.ate = bits(test, 0, 1);
+  d.atst = bits(test, 1, 3);
+  d.aref = bits(test, 4, 8);
+  d.afail = bits(test, 12, 2);
+  d.date = bits(test, 14, 1);
+  d.datm = bits(test, 15, 1);
+  d.zte = bits(test, 16, 1);
+  d.ztst = bits(test, 17, 2);
+  d.alpha_a = bits(alpha, 0, 2);
+  d.alpha_b = bits(alpha, 2, 2);
+  d.alpha_c = bits(alpha, 4, 2);
+  d.alpha_d = bits(alpha, 6, 2);
+  d.alpha_fix = bits(alpha, 32, 8);
+  d.tbp0 = bits(tex0, 0, 14);
+  d.tbw = bits(tex0, 14, 6);
+  d.tpsm = tex0_psm(tex0);
+  d.tw = 1u << bits(tex0, 26, 4);
+  d.th = 1u << bits(tex0, 30, 4);
+  d.tcc = bits(tex0, 34, 1);
+  d.tfx = bits(tex0, 35, 2);
+  d.csa = bits(tex0, 56, 5);
+  d.ta0 = bits(gs.r_texa, 0, 8);
+  d.aem = bits(gs.r_texa, 15, 1);
+  d.ta1 = bits(gs.r_texa, 32, 8);
+  d.wms = bits(clamp, 0, 2);
+  d.wmt = bits(clamp, 2, 2);
+  d.minu = bits(clamp, 4, 10);
+  d.maxu = bits(clamp, 14, 10);
+  d.minv = bits(clamp, 24, 10);
+  d.maxv = bits(clamp, 34, 10);
+  d.mmag = bits(c[GS_TEX1], 5, 1);
+  d.twf = (f32)d.tw;
+  d.thf = (f32)d.th;
+  d.scax0 = (s32)bits(sc, 0, 11);
+  d.scax1 = (s32)bits(sc, 16, 11);
+  d.scay0 = (s32)bits(sc, 32, 11);
+  d.scay1 = (s32)bits(sc, 48, 11);
+  gs.ds_serial++;
+  gs.ds_dirty = 0;
+}
+
+// Bits per texel for the pages a texture spans.
+u32 texture_bpp(u32 psm) {
+  switch (psm) {
+    case PSMT4: return 4;
+    case PSMT8: return 8;
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return 16;
+    default: return 32;
+  }
+}
+
+inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
+
+// Widescreen: whether the primitive is 2D by its depth.
+bool ws_is_2d(const GsCommand *c, int n) {
+  const GsDrawState &d = c->state;
+  const GsVertex *v = c->v;
+  if (!d.zte || d.ztst < 2) {
+    for (int i = 0; i < n; ++i)
+      if (v[i].z > 0 && v[i].z < 15728640.0) return false;
+    return true;
+  }
+  bool same_z = true, centred = true, deep = true;
+  f32 minx = v[0].x, maxx = v[0].x;
+  for (int i = 1; i < n; ++i) {
+    minx = fminf(minx, v[i].x);
+    maxx = fmaxf(maxx, v[i].x);
+  }
+  bool wide = maxx - minx >= 64.0f;
+  for (int i = 0; i < n; ++i) {
+    if (v[i].z != v[0].z) same_z = false;
+    f32 fx = v[i].x - floorf(v[i].x), fy = v[i].y - floorf(v[i].y);
+    bool sprite = c->prim == GS_PRIM_SPRITE;
+    bool cx = fx == 0.5f || (sprite && fx == 0.4375f);
+    bool cy = fy == 0.5f || (sprite && !wide && fy == 0.4375f);
+    if (!cx || !cy) centred = false;
+  }
+  f64 floor_z = same_z ? 15728640.0 : 16776960.0;
+  for (int i = 0; i < n; ++i)
+    if (v[i].z < floor_z) deep = false;
+  return deep || (centred && same_z);
+}
+
+inline bool in_blocks(u32 b, u32 start, u32 count) { return b >= start && b - start < count; }
+
+// The widescreen squeeze of 2D drawn into the displayed buffer; true when
+// the command was changed.
+bool ws_squeeze(GsCommand *c, int n) {
+  GsDrawState &d = c->state;
+  if (gs.cur_path == 1 || gs.ws_fbw == 0 || gs.ws_fbw != d.fbw) return false;
+  u32 page = d.fbp / 32;
+  if (page != gs.ws_fb_page[0] && page != gs.ws_fb_page[1]) return false;
+  if (!ws_is_2d(c, n)) return false;
+  if (d.tme) {
+    u32 span = gs.ws_fbw * gs.ws_fbh;
+    for (u32 p : gs.ws_fb_page)
+      if (in_blocks(d.tbp0, p * 32, span)) return false;
+    if (in_blocks(d.tbp0, gs.ws_snap_bp, gs.ws_snap_blocks)) return false;
+  }
+  const f32 W = (f32)(gs.ws_fbw * 64), H = (f32)(gs.ws_fbh ? gs.ws_fbh : 448);
+  const f32 cx = W / 2;
+  GsVertex *v = c->v;
+  f32 minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
+  bool all_opaque_alpha = true, all_black = true;
+  for (int i = 0; i < n; ++i) {
+    minx = fminf(minx, v[i].x);
+    maxx = fmaxf(maxx, v[i].x);
+    miny = fminf(miny, v[i].y);
+    maxy = fmaxf(maxy, v[i].y);
+    if (v[i].a < 128) all_opaque_alpha = false;
+    if (v[i].r != 0 || v[i].g != 0 || v[i].b != 0 || (d.tcc && v[i].a != 0)) all_black = false;
+  }
+  const f32 width = maxx - minx, height = maxy - miny;
+  f32 s = 0.75f;
+  bool cover = false;
+  bool like_untextured = !d.tme || (d.tfx == 0 && all_black && width >= 0.9f * W);
+  if (like_untextured) {
+    if (width >= 0.9f * W) {
+      if (height > 0.9f * H) return false;
+      bool inside = miny > 1 && maxy < H - 1;
+      bool solid = !d.abe || all_opaque_alpha;
+      if (!(inside && solid) && !(d.abe && !all_opaque_alpha)) return false;
+    }
+  } else if (d.abe && minx < 0 && maxx > W && miny <= 0 && maxy >= H) {
+    cover = true;
+    s = ((width - W) * 1.75f + W * 0.75f) / width;
+    s = s < 0.75f ? 0.75f : s > 1.0f ? 1.0f : s;
+  }
+  for (int i = 0; i < n; ++i) v[i].x = (v[i].x - cx) * s + cx;
+  if (!cover) {
+    s32 x0 = (s32)ceilf(((f32)d.scax0 - cx) * 0.75f + cx);
+    d.scax0 = x0 < 0 ? 0 : x0;
+    d.scax1 = (s32)floorf(((f32)d.scax1 + 1 - cx) * 0.75f + cx) - 1;
+    if (gs.ws_shift) {
+      for (int i = 0; i < n; ++i) v[i].x += (f32)gs.ws_shift;
+      d.scax0 += gs.ws_shift;
+      d.scax1 += gs.ws_shift;
+      if (d.scax1 > (s32)W - 1) d.scax1 = (s32)W - 1;
+      if (d.scax0 < 0) d.scax0 = 0;
+    }
+  }
+  if (d.tme) {
+    if (!d.fst) {
+      if (d.zte && d.ztst >= 2) d.mmag = 1;
+    } else if (d.wms != 3 && d.wmt != 3) {
+      f32 minu = v[0].u, maxu = v[0].u, minv = v[0].v, maxv = v[0].v;
+      for (int i = 1; i < n; ++i) {
+        minu = fminf(minu, v[i].u);
+        maxu = fmaxf(maxu, v[i].u);
+        minv = fminf(minv, v[i].v);
+        maxv = fmaxf(maxv, v[i].v);
+      }
+      s32 left = (s32)floorf(minu), top = (s32)floorf(minv);
+      if (left >= 0 && top >= 0) {
+        s32 right = (s32)ceilf(maxu) - 1, bottom = (s32)ceilf(maxv) - 1;
+        if (right < left) right = left;
+        if (bottom < top) bottom = top;
+        if (right < (s32)d.tw && bottom < (s32)d.th) {
+          if (d.wms == 2) {
+            left = left > (s32)d.minu ? left : (s32)d.minu;
+            right = right < (s32)d.maxu ? right : (s32)d.maxu;
+          }
+          if (d.wmt == 2) {
+            top = top > (s32)d.minv ? top : (s32)d.minv;
+            bottom = bottom < (s32)d.maxv ? bottom : (s32)d.maxv;
+          }
+          if (left <= right && top <= bottom) {
+            d.minu = (u32)left;
+            d.maxu = (u32)right;
+            d.minv = (u32)top;
+            d.maxv = (u32)bottom;
+            d.wms = d.wmt = 2;
+            d.mmag = 1;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Fills wait_seq (and the self-feedback kind) of a draw in `slot`.
+void draw_dependencies(GsCommand *c, u32 slot) {
+  const GsDrawState &d = c->state;
+  u32 n = slot + 1, a = 0;
+  int f0, f1, z0, z1;
+  page_rows(d.fbp, d.fbw, d.fpsm, c->y0, c->y1, &f0, &f1);
+  page_rows(d.zbp, d.fbw, d.zpsm, c->y0, c->y1, &z0, &z1);
+  bool zwrite = d.zte && !d.zmsk;
+  if (d.tme) {
+    u64 tw = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
+    u64 end = ((u64)d.tbp0 * 256 + tw * d.th * texture_bpp(d.tpsm) / 8) / 8192 + 1;
+    int t0 = (int)(d.tbp0 / 32), t1 = end > 511 ? 511 : (int)end;
+    if (zwrite && overlaps(t0, t1, z0, z1)) {
+      c->kind = GS_CMD_DRAW_FEEDBACK;
+      cmd_set_payload64(c, 0, 1);
+    } else if (overlaps(t0, t1, f0, f1)) {
+      c->kind = GS_CMD_DRAW_FEEDBACK;
+      cmd_set_payload64(c, 0, 0);
+    }
+    if (t0 == rd_p0 && t1 == rd_p1 && rd_wmax_ok) {
+      rd_last = n;
+      if (seq_live(rd_wmax, slot)) a = rd_wmax;
+    } else {
+      if ((t0 != rd_p0 || t1 != rd_p1) && rd_p0 >= 0 && rd_last) {
+        for (int p = rd_p0; p <= rd_p1; ++p)
+          if (pg_r[p] == 0 || (s32)(pg_r[p] - rd_last) < 0) pg_r[p] = rd_last;
+      }
+      rd_p0 = t0;
+      rd_p1 = t1;
+      rd_last = n;
+      rd_wmax = 0;
+      for (int p = t0; p <= t1; ++p)
+        if (seq_live(pg_w[p], slot) && (rd_wmax == 0 || (s32)(pg_w[p] - rd_wmax) > 0)) rd_wmax = pg_w[p];
+      rd_wmax_ok = 1;
+      a = rd_wmax;
+    }
+    if (a) pc_stat_flush[1].fetch_add(1, std::memory_order_relaxed);
+  }
+  a = dep_write(a, f0, f1, gs_layout_key(d.fbw, d.fbp, d.fpsm), slot);
+  if (zwrite) a = dep_write(a, z0, z1, gs_layout_key(d.fbw, d.zbp, d.zpsm), slot);
+  c->wait_seq = a;
+}
+
+void trace_draw(const GsCommand *c) {
+  const GsDrawState &d = c->state;
+  const GsVertex &v0 = c->v[0];
+  f32 x1 = 0, y1 = 0;
+  if (c->prim != GS_PRIM_POINT) {
+    x1 = c->v[1].x;
+    y1 = c->v[1].y;
+  }
+  pc_log("draw p%d t%d ctx%d fbp %u fbw %u psm %x msk %08x | z %d/%d zbp %u zmsk %d | tme %d tfx %d abe %d "
+         "(%u%u%u%u fix %u) ate %d atst %d aref %d afail %d date %d/%d fba %d tcc %d | v0 (%.1f,%.1f z%.0f) "
+         "rgba %.0f %.0f %.0f %.0f | v1 (%.1f,%.1f) | sc %d..%d,%d..%d tex0 %016llx",
+         gs.cur_path, c->prim, (int)d.ctxt + 1, d.fbp, d.fbw, d.fpsm, d.fbmsk, (int)d.zte, (int)d.ztst, d.zbp,
+         (int)d.zmsk, (int)d.tme, (int)d.tfx, (int)d.abe, d.alpha_a, d.alpha_b, d.alpha_c, d.alpha_d, d.alpha_fix,
+         (int)d.ate, (int)d.atst, (int)d.aref, (int)d.afail, (int)d.date, (int)d.datm,
+         (int)(d.ctx_regs[GS_FBA] & 1), (int)d.tcc, v0.x, v0.y, v0.z, v0.r, v0.g, v0.b, v0.a, x1, y1, d.scax0,
+         d.scax1, d.scay0, d.scay1, (unsigned long long)d.ctx_regs[GS_TEX0]);
+}
+
+// Runs a filled command: published to the workers, or here without them.
+void run_command(GsCommand *c) {
+  if (nworkers > 0)
+    cmd_submit();
+  else
+    execute(c);
+}
+
+}  // namespace
+
+void gs_regs_reset(void) {
+  memset(&gs, 0, sizeof gs);
+  // Scissor 0..2047 in x and y.
+  const u64 scissor = 2047ull << 16 | 2047ull << 48;
+  gs.ctx[0][GS_SCISSOR] = gs.ctx[1][GS_SCISSOR] = scissor;
+  gs.r_prmodecont = 1;
+  gs.r_colclamp = 1;
+  gs.cur_r = gs.cur_g = gs.cur_b = gs.cur_a = 128;
+  gs.cur_q = 1.0f;
+  gs.st_q = 1.0f;
+  gs.ds_dirty = 1;
+  nofade = -1;
+  last_squeezed = false;
+}
+
+void gs_write_reg(u32 reg, u64 value) {
+  switch (reg) {
+    case GS_REG_RGBAQ:
+      gs.cur_r = bits(value, 0, 8);
+      gs.cur_g = bits(value, 8, 8);
+      gs.cur_b = bits(value, 16, 8);
+      gs.cur_a = bits(value, 24, 8);
+      {
+        u32 q = (u32)(value >> 32);
+        memcpy(&gs.cur_q, &q, 4);
+      }
+      return;
+    case GS_REG_ST:
+      gs.cur_s = (u32)value;
+      gs.cur_t = (u32)(value >> 32);
+      return;
+    case GS_REG_UV:
+      gs.cur_u = bits(value, 0, 14);
+      gs.cur_v = bits(value, 16, 14);
+      return;
+    case GS_REG_XYZF2:
+    case GS_REG_XYZF3:
+      vertex_kick(bits(value, 0, 16), bits(value, 16, 16), bits(value, 32, 24), bits(value, 56, 8),
+                  reg == GS_REG_XYZF2);
+      return;
+    case GS_REG_XYZ2:
+    case GS_REG_XYZ3:
+      vertex_kick(bits(value, 0, 16), bits(value, 16, 16), (u32)(value >> 32), gs.cur_f, reg == GS_REG_XYZ2);
+      return;
+    case GS_REG_HWREG: trx_data(&value, 8); return;
+    default: break;
+  }
+  gs.ds_dirty = 1;
+  switch (reg) {
+    case GS_REG_PRIM:
+      gs.r_prim = value & 0x7FF;
+      gs.vq_count = 0;
+      gs.strip_parity = 0;
+      break;
+    case GS_REG_TEX0_1:
+    case GS_REG_TEX0_2:
+      gs.ctx[reg - GS_REG_TEX0_1][GS_TEX0] = value;
+      submit_clut(value);
+      break;
+    case GS_REG_CLAMP_1:
+    case GS_REG_CLAMP_2: gs.ctx[reg - GS_REG_CLAMP_1][GS_CLAMP] = value; break;
+    case GS_REG_FOG: gs.cur_f = bits(value, 56, 8); break;
+    case GS_REG_TEX1_1:
+    case GS_REG_TEX1_2: gs.ctx[reg - GS_REG_TEX1_1][GS_TEX1] = value; break;
+    case GS_REG_TEX2_1:
+    case GS_REG_TEX2_2: {
+      u64 &tex0 = gs.ctx[reg - GS_REG_TEX2_1][GS_TEX0];
+      tex0 = (tex0 & ~TEX2_MASK) | (value & TEX2_MASK);
+      submit_clut(tex0);
+      break;
+    }
+    case GS_REG_XYOFFSET_1:
+    case GS_REG_XYOFFSET_2: gs.ctx[reg - GS_REG_XYOFFSET_1][GS_XYOFFSET] = value; break;
+    case GS_REG_PRMODECONT: gs.r_prmodecont = value & 1; break;
+    case GS_REG_PRMODE: gs.r_prmode = value & 0x7F8; break;
+    case GS_REG_TEXCLUT: gs.r_texclut = value; break;
+    case GS_REG_TEXA: gs.r_texa = value; break;
+    case GS_REG_FOGCOL: gs.r_fogcol = value; break;
+    case GS_REG_SCISSOR_1:
+    case GS_REG_SCISSOR_2: gs.ctx[reg - GS_REG_SCISSOR_1][GS_SCISSOR] = value; break;
+    case GS_REG_ALPHA_1:
+    case GS_REG_ALPHA_2: gs.ctx[reg - GS_REG_ALPHA_1][GS_ALPHA] = value; break;
+    case GS_REG_DTHE: gs.r_dthe = value; break;
+    case GS_REG_COLCLAMP: gs.r_colclamp = value & 1; break;
+    case GS_REG_TEST_1:
+    case GS_REG_TEST_2: gs.ctx[reg - GS_REG_TEST_1][GS_TEST] = value; break;
+    case GS_REG_PABE: gs.r_pabe = value & 1; break;
+    case GS_REG_FBA_1:
+    case GS_REG_FBA_2: gs.ctx[reg - GS_REG_FBA_1][GS_FBA] = value; break;
+    case GS_REG_FRAME_1:
+    case GS_REG_FRAME_2: {
+      int c = (int)(reg - GS_REG_FRAME_1);
+      // The window code reads context 1's buffer from its own thread.
+      std::atomic_ref<u64>(gs.ctx[c][GS_FRAME]).store(value, std::memory_order_relaxed);
+      if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
+        pc_log("FRAME_%d = fbp %u (path %d)", c + 1, bits(value, 0, 9) * 32, gs.cur_path);
+      break;
+    }
+    case GS_REG_ZBUF_1:
+    case GS_REG_ZBUF_2: gs.ctx[reg - GS_REG_ZBUF_1][GS_ZBUF] = value; break;
+    case GS_REG_BITBLTBUF: gs.r_bitbltbuf = value; break;
+    case GS_REG_TRXPOS: gs.r_trxpos = value; break;
+    case GS_REG_TRXREG: gs.r_trxreg = value; break;
+    case GS_REG_TRXDIR:
+      gs.r_trxdir = value;
+      trx_dir_write();
+      break;
+    case GS_REG_FINISH:
+      std::atomic_ref<u32>(*reinterpret_cast<u32 *>((uintptr_t)GS_CSR_ADDR)).fetch_or(2);
+      break;
+    case GS_REG_PRIVATE:
+      if ((u32)(value >> 32) == GS_PRIVATE_REG_TAG) gs.ws_shift = (s16)(value & 0xFFFF);
+      break;
+    default: break;  // SCANMSK, MIPTBP1/2, TEXFLUSH, DIMX, SIGNAL, LABEL, ...
+  }
+}
+
+void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
+  u32 ctxt = attr_ctxt(prim_attrs());
+  u64 off = gs.ctx[ctxt][GS_XYOFFSET];
+  GsVertex v;
+  v.x = (f32)((s32)x - (s32)bits(off, 0, 16)) / 16.0f;
+  v.y = (f32)((s32)y - (s32)bits(off, 32, 16)) / 16.0f;
+  v.z = (f64)z;
+  v.r = (f32)gs.cur_r;
+  v.g = (f32)gs.cur_g;
+  v.b = (f32)gs.cur_b;
+  v.a = (f32)gs.cur_a;
+  v.fog = (f32)f;
+  memcpy(&v.s, &gs.cur_s, 4);
+  memcpy(&v.t, &gs.cur_t, 4);
+  v.q = gs.cur_q;
+  v.u = (f32)gs.cur_u / 16.0f;
+  v.v = (f32)gs.cur_v / 16.0f;
+  gs_stat_kicks.store(gs_stat_kicks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+  GsVertex *q = gs.vq;
+  switch (gs.r_prim & 7) {
+    case 0:
+      if (kick) submit_draw(GS_PRIM_POINT, &v, nullptr, nullptr);
+      break;
+    case 1:
+    case 6:
+      q[gs.vq_count++] = v;
+      if (gs.vq_count == 2) {
+        if (kick) submit_draw((gs.r_prim & 7) == 1 ? GS_PRIM_LINE : GS_PRIM_SPRITE, &q[0], &q[1], nullptr);
+        gs.vq_count = 0;
+      }
+      break;
+    case 2:
+      q[gs.vq_count++] = v;
+      if (gs.vq_count == 2) {
+        if (kick) submit_draw(GS_PRIM_LINE, &q[0], &q[1], nullptr);
+        q[0] = q[1];
+        gs.vq_count = 1;
+      }
+      break;
+    case 3:
+      q[gs.vq_count++] = v;
+      if (gs.vq_count == 3) {
+        if (kick) submit_draw(GS_PRIM_TRIANGLE, &q[0], &q[1], &q[2]);
+        gs.vq_count = 0;
+      }
+      break;
+    case 4:
+      q[gs.vq_count++] = v;
+      if (gs.vq_count == 3) {
+        if (kick) submit_draw(GS_PRIM_TRIANGLE, &q[0], &q[1], &q[2]);
+        q[0] = q[1];
+        q[1] = q[2];
+        gs.vq_count = 2;
+      }
+      break;
+    case 5:
+      q[gs.vq_count++] = v;
+      if (gs.vq_count == 3) {
+        if (kick) submit_draw(GS_PRIM_TRIANGLE, &q[0], &q[1], &q[2]);
+        q[1] = q[2];
+        gs.vq_count = 2;
+      }
+      break;
+    default: gs.vq_count = 0; break;
+  }
+}
+
+void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
+  GsCommand *c = cmd_alloc();
+  u32 slot = ring_w.load(std::memory_order_relaxed);
+  int n = prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2;
+  if (nofade < 0) nofade = pc_env_flag("ZORV_PC_DEBUG_NOFADE") ? 1 : 0;
+  if (nofade && prim == GS_PRIM_SPRITE) {
+    u64 a = prim_attrs();
+    if (!attr_tme(a) && attr_abe(a) && fabsf(v1->x - v0->x) >= 500 && fabsf(v1->y - v0->y) >= 440) return;
+  }
+  gs_stat_prims.store(gs_stat_prims.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  c->kind = GS_CMD_DRAW;
+  c->prim = prim;
+  c->wait_seq = 0;
+  if (gs.ds_dirty) decode_state();
+  c->state = gs.cached;
+  c->state.regs = c->state.ctx_regs;
+  c->v[0] = *v0;
+  if (n > 1) c->v[1] = *v1;
+  if (n > 2) c->v[2] = *v2;
+  if (pc_widescreen) {
+    bool squeezed = ws_squeeze(c, n);
+    if (squeezed || last_squeezed) gs.ds_serial++;
+    last_squeezed = squeezed;
+  }
+  f32 miny = c->v[0].y, maxy = c->v[0].y;
+  for (int i = 1; i < n; ++i) {
+    miny = fminf(miny, c->v[i].y);
+    maxy = fmaxf(maxy, c->v[i].y);
+  }
+  s32 y0 = (s32)floorf(miny), y1 = (s32)ceilf(maxy);
+  if (y0 < c->state.scay0) y0 = c->state.scay0;
+  if (y1 > c->state.scay1) y1 = c->state.scay1;
+  if (y0 > y1) return;
+  c->y0 = y0;
+  c->y1 = y1;
+  if (gs_trace_draws.load(std::memory_order_relaxed) > 0) {
+    gs_trace_draws.fetch_sub(1, std::memory_order_relaxed);
+    trace_draw(c);
+  }
+  draw_dependencies(c, slot);
+  run_command(c);
+}
+
+void submit_clut(u64 tex0) {
+  if (tex0_cld(tex0) == 0) return;
+  switch (tex0_psm(tex0)) {
+    case PSMT8:
+    case PSMT4:
+    case PSMT8H:
+    case PSMT4HL:
+    case PSMT4HH: break;
+    default: return;
+  }
+  u32 cbp = tex0_cbp(tex0);
+  int first = (int)(cbp / 32), last = (int)((cbp + 4) / 32 + 1);
+  if (last > 511) last = 511;
+  GsCommand *c = cmd_alloc();
+  u32 slot = ring_w.load(std::memory_order_relaxed);
+  c->kind = GS_CMD_CLUT;
+  c->prim = 0;
+  c->y0 = 0;
+  c->y1 = 2047;
+  c->tex0 = tex0;
+  c->state.texclut = gs.r_texclut;
+  c->state.regs = c->state.ctx_regs;
+  c->wait_seq = dep_read(first, last, slot);
+  if (c->wait_seq) pc_stat_flush[2].fetch_add(1, std::memory_order_relaxed);
+  run_command(c);
+}

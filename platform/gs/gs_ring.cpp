@@ -1,0 +1,193 @@
+#include "platform/gs/gs_ring.h"
+
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_internal.h"
+#include "platform/gs/gs_mem.h"
+
+GsCommand ring[GS_RING_SIZE];
+std::atomic<u32> ring_w{0};
+GsRingPos ring_r_pad[32];
+std::atomic<u32> woke_w{0};
+std::atomic<u32> sleepers{0};
+
+u32 pg_w[512], pg_key[512], pg_u[512], pg_r[512];
+int rd_p0 = -1, rd_p1 = 0;
+u32 rd_last, rd_wmax;
+int rd_wmax_ok;
+
+std::atomic<u64> arena_w{0}, arena_tail{0};
+
+thread_local u32 spins_tls;
+
+namespace {
+
+// A new command is filled only while at most this many are unconsumed, so
+// the ring never holds more than 8,191 and the slot being filled is free.
+constexpr u32 RING_LIMIT = GS_RING_SIZE - 2;  // 8,190
+
+// The smallest consumed count among the workers, by signed difference to w.
+u32 min_consumed(u32 w) {
+  u32 m = w;
+  for (int i = 0; i < nworkers; ++i) {
+    u32 p = ring_r_pad[i].pos.load(std::memory_order_acquire);
+    if ((s32)(p - m) < 0) m = p;
+  }
+  return m;
+}
+
+// a, or x when x counts and is newer.
+inline u32 newest(u32 a, u32 x, u32 slot) {
+  if (seq_live(x, slot) && (a == 0 || (s32)(x - a) > 0)) return x;
+  return a;
+}
+
+inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
+
+// Numbers this far behind can no longer be compared; nothing waits for them.
+void sweep_stale(u32 w) {
+  auto stale = [w](u32 x) { return x != 0 && (u32)(w - x) > 8191; };
+  for (int p = 0; p < 512; ++p) {
+    if (stale(pg_w[p])) pg_w[p] = 0;
+    if (stale(pg_r[p])) pg_r[p] = 0;
+    if (stale(pg_u[p])) pg_u[p] = 0;
+  }
+  if (stale(rd_wmax)) rd_wmax = 0;
+  if (stale(rd_last)) {
+    rd_p0 = -1;
+    rd_p1 = 0;
+    rd_last = 0;
+  }
+}
+
+}  // namespace
+
+bool seq_live(u32 x, u32 slot) { return x != 0 && x != slot + 1 && (u32)(slot - x) <= RING_LIMIT; }
+
+GsCommand *cmd_alloc(void) {
+  u32 w = ring_w.load(std::memory_order_relaxed);
+  if (w - min_consumed(w) > RING_LIMIT) {
+    u64 t0 = gs_tsc();
+    spins_tls = 0;
+    wake_workers();
+    while (w - min_consumed(w) > RING_LIMIT) gs_wait_step();
+    pc_tsc_ringfull.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
+  }
+  return &ring[w & GS_RING_MASK];
+}
+
+void cmd_submit(void) {
+  // The exchange orders the record's contents before the new count.
+  u32 w = ring_w.exchange(ring_w.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst) + 1;
+  if (w - woke_w.load(std::memory_order_relaxed) >= 32) wake_workers();
+  if ((w & 0xFFFFF) == 0) sweep_stale(w);
+}
+
+void wake_workers(void) {
+  woke_w.store(ring_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  if (sleepers.load(std::memory_order_seq_cst) > 0) gs_futex_wake_all(&ring_w);
+}
+
+void gs_flush_workers(void) {
+  u64 t0 = gs_tsc();
+  spins_tls = 0;
+  if (nworkers > 0) {
+    wake_workers();
+    u32 w = ring_w.load(std::memory_order_relaxed);
+    while (min_consumed(w) != w) gs_wait_step();
+  }
+  arena_tail.store(arena_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  pc_tsc_flush.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
+}
+
+u32 dep_write(u32 a, int first, int last, u32 key, u32 slot) {
+  u32 n = slot + 1;
+  if (rd_p0 >= 0 && overlaps(first, last, rd_p0, rd_p1)) {
+    a = newest(a, rd_last, slot);
+    if (key) rd_wmax_ok = 0;
+  }
+  for (int p = first; p <= last; ++p) {
+    a = newest(a, pg_r[p], slot);
+    a = newest(a, pg_u[p], slot);
+    if (key) {
+      if (pg_key[p] != key) a = newest(a, pg_w[p], slot);
+      pg_w[p] = n;
+      pg_key[p] = key;
+    } else {
+      a = newest(a, pg_w[p], slot);
+      pg_u[p] = n;
+    }
+  }
+  return a;
+}
+
+u32 dep_read(int first, int last, u32 slot) {
+  u32 n = slot + 1;
+  u32 a = 0;
+  for (int p = first; p <= last; ++p) {
+    a = newest(a, pg_w[p], slot);
+    if (pg_r[p] == 0 || (s32)(pg_r[p] - n) < 0) pg_r[p] = n;
+  }
+  return a;
+}
+
+u32 gs_layout_key(u32 fbw, u32 base_block, u32 psm) {
+  u32 cls;
+  switch (psm) {
+    case PSMCT32:
+    case PSMCT24:
+    case PSMT8H:
+    case PSMT4HL:
+    case PSMT4HH: cls = 1; break;
+    case PSMZ32:
+    case PSMZ24: cls = 2; break;
+    case PSMCT16: cls = 3; break;
+    case PSMCT16S: cls = 4; break;
+    case PSMZ16: cls = 5; break;
+    case PSMZ16S: cls = 6; break;
+    case PSMT8: cls = 7; break;
+    default: cls = 8; break;
+  }
+  return fbw << 14 | base_block | cls << 20;
+}
+
+u32 gs_ring_wait(u32 p) {
+  for (;;) {
+    for (int i = 0; i < 200; ++i) {
+      u32 w = ring_w.load(std::memory_order_acquire);
+      if (w != p) return w;
+      gs_pause();
+    }
+    sleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (ring_w.load(std::memory_order_seq_cst) == p) gs_futex_wait(&ring_w, p);
+    sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    u32 w = ring_w.load(std::memory_order_acquire);
+    if (w != p) return w;
+  }
+}
+
+void gs_ring_publish(int worker, u32 consumed) {
+  ring_r_pad[worker].pos.store(consumed, std::memory_order_release);
+}
+
+void wait_all(u32 seq) {
+  spins_tls = 0;
+  for (;;) {
+    bool all = true;
+    for (int i = 0; i < nworkers && all; ++i)
+      all = (s32)(ring_r_pad[i].pos.load(std::memory_order_acquire) - seq) >= 0;
+    if (all) return;
+    gs_wait_step();
+  }
+}
+
+void gs_ring_reset(u32 start) {
+  ring_w.store(start);
+  woke_w.store(start);
+  for (auto &r : ring_r_pad) r.pos.store(start);
+  sleepers.store(0);
+  for (int p = 0; p < 512; ++p) pg_w[p] = pg_key[p] = pg_u[p] = pg_r[p] = 0;
+  rd_p0 = -1;
+  rd_p1 = 0;
+  rd_last = rd_wmax = 0;
+  rd_wmax_ok = 0;
+}

@@ -1,0 +1,140 @@
+// The ring of commands from the GIF-processing thread (the producer) to the
+// software rasteriser workers, and the page bookkeeping that tells a command
+// which earlier command it must wait for.
+#pragma once
+#include <atomic>
+#include <cstring>
+
+#include "platform/core/types.h"
+
+struct GsVertex {
+  f32 x, y;  // pixels relative to the context's XYOFFSET
+  f64 z;     // the 32-bit Z without loss
+  f32 r, g, b, a;
+  f32 fog;
+  f32 s, t, q;
+  f32 u, v;  // texels
+};
+static_assert(sizeof(GsVertex) == 56);
+
+// Indexes of a drawing context's registers, in `ctx` and in GsDrawState.
+enum : int {
+  GS_TEX0 = 0,
+  GS_CLAMP,
+  GS_TEX1,
+  GS_XYOFFSET,
+  GS_SCISSOR,
+  GS_ALPHA,
+  GS_TEST,
+  GS_FBA,
+  GS_FRAME,
+  GS_ZBUF,
+  GS_CTX_REGS
+};
+
+// The drawing state of one draw, decoded from the registers.
+struct GsDrawState {
+  u32 ctxt, tme, fge, abe, fst, iip;
+  u64 *regs;  // the ten context registers below, in this same copy
+  u64 ctx_regs[GS_CTX_REGS];
+  u64 texa, fogcol, texclut;
+  u32 colclamp, pabe;
+  u32 fbp, fbw, fpsm, fbmsk;
+  u32 zbp, zpsm, zmsk;
+  u32 zte, ztst;
+  u32 ate, atst, aref, afail;
+  u32 date, datm;
+  u32 alpha_a, alpha_b, alpha_c, alpha_d, alpha_fix;
+  u32 tfx, tcc, tbp0, tbw, tpsm, csa;
+  u32 ta0, ta1, aem;
+  u32 tw, th;
+  u32 minu, maxu, minv, maxv;
+  u32 mmag, wms, wmt;
+  f32 twf, thf;
+  s32 scax0, scax1, scay0, scay1;
+};
+
+// Where a host-to-local transfer stands at the start of one piece.
+struct GsTrxCursor {
+  u32 x;       // column within the rectangle
+  u32 y;       // rows completed
+  u32 pend_n;  // bytes held of an incomplete 24-bit pixel
+  u32 dbp, dbw, dpsm, dsax, dsay, rrw, rrh;
+  u32 pend;    // up to 3 held bytes
+};
+static_assert(sizeof(GsTrxCursor) == 44);
+
+enum : s32 {
+  GS_CMD_DRAW = 1,
+  GS_CMD_CLUT = 2,
+  GS_CMD_UPLOAD_BARRIER = 3,
+  GS_CMD_COPY = 4,
+  GS_CMD_UPLOAD = 5,
+  GS_CMD_DRAW_FEEDBACK = 6,
+  GS_CMD_READOUT = 7,
+};
+
+struct GsCommand {
+  s32 kind;
+  s32 prim;      // draws: primitive class; read-outs: their sequence number
+  s32 y0, y1;    // rows touched
+  u32 wait_seq;  // every worker must have finished this command first; 0 none
+  u64 tex0;      // palette loads
+  u32 payload[6];
+  GsTrxCursor cursor;
+  GsDrawState state;
+  GsVertex v[3];
+};
+
+// The 64-bit payload values: index 0, 1 or 2 (words 0-1, 2-3, 4-5).
+inline u64 cmd_payload64(const GsCommand *c, int i) {
+  u64 v;
+  memcpy(&v, &c->payload[i * 2], 8);
+  return v;
+}
+inline void cmd_set_payload64(GsCommand *c, int i, u64 v) { memcpy(&c->payload[i * 2], &v, 8); }
+
+constexpr u32 GS_RING_SIZE = 8192;
+constexpr u32 GS_RING_MASK = GS_RING_SIZE - 1;
+constexpr int GS_MAX_WORKERS = 14;
+
+struct GsRingPos {
+  alignas(64) std::atomic<u32> pos;  // commands consumed by this worker
+};
+static_assert(sizeof(GsRingPos) == 64);
+
+extern GsCommand ring[GS_RING_SIZE];
+extern std::atomic<u32> ring_w;       // commands published, free running
+extern GsRingPos ring_r_pad[32];
+extern std::atomic<u32> woke_w;       // ring_w at the last wake-up
+extern std::atomic<u32> sleepers;     // workers in the futex wait on ring_w
+
+// Page bookkeeping (producer only): sequence numbers, 0 for none.
+extern u32 pg_w[512], pg_key[512], pg_u[512], pg_r[512];
+extern int rd_p0, rd_p1;
+extern u32 rd_last, rd_wmax;
+extern int rd_wmax_ok;
+
+// Producer side.
+GsCommand *cmd_alloc(void);
+void cmd_submit(void);
+void wake_workers(void);
+void gs_flush_workers(void);
+u32 dep_write(u32 a, int first, int last, u32 key, u32 slot);
+// The reader rule (palette loads, read-outs): the wait for pages first..last.
+u32 dep_read(int first, int last, u32 slot);
+// Layout key of a draw's write into a buffer.
+u32 gs_layout_key(u32 fbw, u32 base_block, u32 psm);
+// Whether recorded number x still counts for the command in slot `slot`.
+bool seq_live(u32 x, u32 slot);
+
+// Consumer side, for the workers.
+// Waits while ring_w equals p (spinning, then sleeping); returns ring_w.
+u32 gs_ring_wait(u32 p);
+void gs_ring_publish(int worker, u32 consumed);
+// Returns when every worker's published position has reached seq.
+void wait_all(u32 seq);
+
+// Empties the ring and the page tables with every count at `start`. Only
+// while no worker and no producer runs (start-up, tests).
+void gs_ring_reset(u32 start);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the worker ring and its tests as a native 64-bit program with
+# ThreadSanitizer (outside the 32-bit build) and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-tsan
+mkdir -p "$out/shim/platform/core"
+# The platform's types.h insists on 32-bit pointers; the ring does not care.
+cat > "$out/shim/platform/core/types.h" <<'H'
+#pragma once
+#include <cstddef>
+#include <cstdint>
+typedef uint8_t u8;
+typedef uint16_t u16;
+typedef uint32_t u32;
+typedef uint64_t u64;
+typedef int8_t s8;
+typedef int16_t s16;
+typedef int32_t s32;
+typedef int64_t s64;
+typedef float f32;
+typedef double f64;
+typedef u32 ps2addr;
+H
+# What the ring reads from the rest of the GS.
+cat > "$out/shim/gs_globals.cpp" <<'C'
+#include "platform/gs/gs.h"
+int nworkers;
+int band_sh = 3;
+std::atomic<u64> pc_tsc_gqfull{0}, pc_tsc_ringfull{0}, pc_tsc_flush{0};
+C
+g++ -std=c++20 -O1 -g -fsanitize=thread -pthread -iquote "$out/shim" -I. \
+  platform/gs/gs_ring.cpp tests/platform/gs/gs_ring_test.cpp "$out/shim/gs_globals.cpp" \
+  -lgtest -lgtest_main -o "$out/gs_ring_tsan"
+TSAN_OPTIONS="halt_on_error=1" "$out/gs_ring_tsan" "$@"

@@ -1,0 +1,209 @@
+// The worker ring between one producer and several consumers: order, a full
+// ring, sleeping consumers, waits for earlier commands, the wrap of the
+// 32-bit counts, and the page rules that pick what a command waits for.
+#include "platform/gs/gs_ring.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/gs/gs.h"
+
+namespace {
+
+// A consumer as the ring's protocol has it: waits for work, reads every
+// command in order, waits for wait_seq, publishes every 32 and when caught up.
+struct Consumer {
+  int id;
+  u32 p;
+  u32 count;       // commands to consume
+  int slow_every;  // yield after this many (0: never)
+  std::atomic<int> *order_errors;
+  std::atomic<int> *wait_errors;
+  std::atomic<u32> *done_marks;  // per sequence number mod 65536: workers done
+
+  void run() {
+    u32 consumed = 0;
+    while (consumed < count) {
+      u32 r = gs_ring_wait(p);
+      while (p != r && consumed < count) {
+        const GsCommand &c = ring[p & GS_RING_MASK];
+        u32 seq = p + 1;
+        if (c.payload[0] != seq) order_errors->fetch_add(1);
+        if (c.wait_seq) {
+          gs_ring_publish(id, p);
+          wait_all(c.wait_seq);
+          if (done_marks[c.wait_seq & 0xFFFF].load() < (u32)nworkers) wait_errors->fetch_add(1);
+        }
+        done_marks[seq & 0xFFFF].fetch_add(1);
+        ++p;
+        ++consumed;
+        if ((p & 31) == 0 || p == r) gs_ring_publish(id, p);
+        if (slow_every && consumed % slow_every == 0) sched_yield();
+      }
+    }
+    gs_ring_publish(id, p);
+  }
+};
+
+struct Interleaving {
+  const char *name;
+  u32 start;        // ring count at the start
+  int consumers;
+  u32 commands;
+  int producer_pause_every;  // the producer rests, so consumers fall asleep
+  int consumer_slow_every;
+  int wait_every;   // a command waits for the one `wait_back` before it
+  u32 wait_back;
+};
+
+void run_interleaving(const Interleaving &t) {
+  gs_ring_reset(t.start);
+  nworkers = t.consumers;
+  std::atomic<int> order_errors{0}, wait_errors{0};
+  static std::atomic<u32> marks[65536];
+  for (auto &m : marks) m.store(0);
+  // Commands before the start count as done by everyone.
+  for (u32 k = 0; k < 8192; ++k) marks[(t.start - k) & 0xFFFF].store((u32)t.consumers);
+  std::vector<Consumer> cs;
+  for (int i = 0; i < t.consumers; ++i)
+    cs.push_back({i, t.start, t.commands, t.consumer_slow_every, &order_errors, &wait_errors, marks});
+  std::vector<std::thread> threads;
+  for (auto &c : cs) threads.emplace_back([&c] { c.run(); });
+  for (u32 i = 0; i < t.commands; ++i) {
+    GsCommand *c = cmd_alloc();
+    u32 seq = ring_w.load() + 1;
+    c->kind = GS_CMD_DRAW;
+    c->payload[0] = seq;
+    c->wait_seq = t.wait_every && i % t.wait_every == 0 && i >= t.wait_back ? seq - t.wait_back : 0;
+    cmd_submit();
+    if (t.producer_pause_every && i % t.producer_pause_every == 0) {
+      wake_workers();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  }
+  gs_flush_workers();
+  for (auto &th : threads) th.join();
+  EXPECT_EQ(order_errors.load(), 0) << t.name;
+  EXPECT_EQ(wait_errors.load(), 0) << t.name;
+  EXPECT_EQ(ring_w.load(), t.start + t.commands) << t.name;
+  for (int i = 0; i < t.consumers; ++i) EXPECT_EQ(ring_r_pad[i].pos.load(), t.start + t.commands) << t.name;
+  nworkers = 0;
+}
+
+TEST(GsRing, ProducerAndConsumerInterleavings) {
+  static const Interleaving cases[] = {
+      {"one consumer, twice round the ring", 0, 1, 20000, 0, 0, 0, 0},
+      {"three consumers, one slow", 0, 3, 20000, 0, 7, 0, 0},
+      {"consumers fall asleep between bursts", 100, 2, 3000, 200, 0, 0, 0},
+      {"waits for the command before", 0, 3, 12000, 0, 13, 5, 1},
+      {"waits far back", 0, 4, 12000, 0, 0, 3, 5000},
+      {"32-bit counts wrap", 0xFFFFFFFFu - 7000, 3, 16000, 0, 5, 4, 3},
+      {"wrap while consumers sleep", 0xFFFFFF00u, 2, 2000, 100, 0, 10, 2},
+  };
+  for (const auto &t : cases) run_interleaving(t);
+}
+
+TEST(GsRing, FullRingBlocksTheProducerUntilOneIsConsumed) {
+  gs_ring_reset(0xFFFFF000u);
+  nworkers = 1;
+  for (int i = 0; i < 8191; ++i) {
+    cmd_alloc();
+    cmd_submit();
+  }
+  std::atomic<bool> got{false};
+  std::thread producer([&] {
+    cmd_alloc();
+    got.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(got.load());
+  gs_ring_publish(0, 0xFFFFF001u);
+  producer.join();
+  EXPECT_TRUE(got.load());
+  nworkers = 0;
+}
+
+TEST(GsRing, WithoutWorkersNothingWaits) {
+  gs_ring_reset(5);
+  nworkers = 0;
+  for (int i = 0; i < 3 * 8192; ++i) EXPECT_EQ(cmd_alloc(), &ring[5]);
+  gs_flush_workers();
+  EXPECT_EQ(ring_w.load(), 5u);
+}
+
+// Page rules, with the producer alone (no consumer needs to run: nothing
+// here fills the ring).
+struct DepStep {
+  enum Op { WRITE, READ } op;
+  int first, last;
+  u32 key;        // WRITE: 0 a transfer, else a draw's layout key
+  int wait_on;    // expected wait: index of an earlier step, -1 none
+};
+
+TEST(GsRing, PageRulesPickTheCommandToWaitFor) {
+  const u32 k32 = gs_layout_key(10, 0, 0x00), k16 = gs_layout_key(10, 0, 0x02);
+  struct Case {
+    const char *name;
+    std::vector<DepStep> steps;
+  };
+  const Case cases[] = {
+      {"same layout twice", {{DepStep::WRITE, 0, 9, k32, -1}, {DepStep::WRITE, 0, 9, k32, -1}}},
+      {"other layout waits", {{DepStep::WRITE, 0, 9, k32, -1}, {DepStep::WRITE, 3, 4, k16, 0}}},
+      {"draw after transfer waits", {{DepStep::WRITE, 5, 5, 0, -1}, {DepStep::WRITE, 0, 9, k32, 0}}},
+      {"reader waits for the draw, not the transfer",
+       {{DepStep::WRITE, 20, 21, k32, -1}, {DepStep::WRITE, 21, 22, 0, 0}, {DepStep::READ, 21, 21, 0, 0}}},
+      {"writer waits for the reader",
+       {{DepStep::WRITE, 30, 30, k32, -1}, {DepStep::READ, 30, 30, 0, 0}, {DepStep::WRITE, 30, 30, k32, 1}}},
+      {"transfer waits for the draw", {{DepStep::WRITE, 40, 41, k32, -1}, {DepStep::WRITE, 41, 41, 0, 0}}},
+      {"no overlap, no wait", {{DepStep::WRITE, 0, 9, k32, -1}, {DepStep::WRITE, 10, 19, k16, -1}}},
+  };
+  for (const auto &c : cases) {
+    gs_ring_reset(0xFFFFFFF0u);  // sequence numbers cross zero on the way
+    nworkers = 1;
+    std::vector<u32> seqs;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const DepStep &s = c.steps[i];
+      cmd_alloc();
+      u32 slot = ring_w.load();
+      u32 a = s.op == DepStep::WRITE ? dep_write(0, s.first, s.last, s.key, slot) : dep_read(s.first, s.last, slot);
+      u32 want = s.wait_on < 0 ? 0 : seqs[(size_t)s.wait_on];
+      EXPECT_EQ(a, want) << c.name << " step " << i;
+      seqs.push_back(slot + 1);
+      cmd_submit();
+      gs_ring_publish(0, ring_w.load());
+    }
+    nworkers = 0;
+  }
+}
+
+TEST(GsRing, OldNumbersAreSweptAndNeverWaitedFor) {
+  // Start just before a multiple of 2^20 so the sweep runs.
+  gs_ring_reset(0x00500000u - 9000);
+  nworkers = 1;
+  cmd_alloc();
+  u32 old = ring_w.load() + 1;
+  dep_write(0, 7, 7, gs_layout_key(1, 7 * 32, 0), ring_w.load());
+  cmd_submit();
+  for (int i = 0; i < 9000 - 1; ++i) {
+    cmd_alloc();
+    cmd_submit();
+    gs_ring_publish(0, ring_w.load());
+  }
+  EXPECT_EQ(ring_w.load() & 0xFFFFF, 0u);
+  EXPECT_EQ(pg_w[7], 0u) << "entry " << old << " was not swept";
+  // A new reader of that page waits for nothing.
+  cmd_alloc();
+  EXPECT_EQ(dep_read(7, 7, ring_w.load()), 0u);
+  // Without the sweep a number 8,191 or more behind still does not count.
+  EXPECT_FALSE(seq_live(ring_w.load() - 8191, ring_w.load()));
+  EXPECT_TRUE(seq_live(ring_w.load() - 8190, ring_w.load()));
+  EXPECT_FALSE(seq_live(ring_w.load() + 1, ring_w.load()));
+  EXPECT_FALSE(seq_live(0, ring_w.load()));
+  nworkers = 0;
+}
+
+}  // namespace

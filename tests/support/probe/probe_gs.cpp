@@ -1,0 +1,22 @@
+// Probe commands of the GS emulation.
+#include <cstdio>
+
+#include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
+#include "support/probe/probe.h"
+
+namespace {
+
+int cmd_gs_init(int, char **) {
+  // The GS start-up, then one small packet through whatever it started.
+  gs_init();
+  const u64 packet[4] = {1 | 1ull << 15 | 1ull << 60, 0xE, 0x40, 0x3B};  // A+D: TEXA = 0x40
+  gif_transfer(3, packet, 2);
+  gs_flush();
+  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d\n", gs_workers(), gif_threaded, band_sh, pc_widescreen);
+  return 0;
+}
+PROBE_COMMAND("gs-init", cmd_gs_init);
+
+}  // namespace
