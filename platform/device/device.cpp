@@ -1,6 +1,7 @@
 #include "platform/device/device.h"
 
 #include <time.h>
+#include <x86intrin.h>
 #include <xmmintrin.h>
 
 #include <atomic>
@@ -9,11 +10,13 @@
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
 #include "platform/device/dma.h"
+#include "platform/io/window.h"
 
 extern "C" {
 u32 pc_vsync_count;
 pthread_mutex_t vs_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t vs_cond = PTHREAD_COND_INITIALIZER;
+u64 pc_tsc_present;
 }
 
 namespace {
@@ -46,6 +49,7 @@ void raise_csr_vsync() {
 }
 
 void *device_thread(void *) {
+  pc_video_init();
   // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;
@@ -68,7 +72,9 @@ void *device_thread(void *) {
     io = gs_ready.load(std::memory_order_acquire);
     if (io) {
       dmac_poll();
-      // The picture is presented here once the window exists.
+      u64 t0 = __rdtsc();
+      pc_video_present();
+      pc_tsc_present += __rdtsc() - t0;
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
     }

@@ -18,6 +18,8 @@ u32 pc_vsync_counter(void);
 extern u32 pc_vsync_count;
 extern pthread_mutex_t vs_lock;
 extern pthread_cond_t vs_cond;
+// Cycles the presentations took (frame statistics).
+extern u64 pc_tsc_present;
 
 typedef int (*pc_vsync_fn)(void);
 // Sets the game's vertical-blank callback (run on the device thread);

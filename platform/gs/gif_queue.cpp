@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
@@ -177,6 +178,7 @@ void gq_put_data(int path, const void *data, u32 n) {
 }
 
 void gif_reset_paths(void) {
+  gs_record_reset();
   if (gif_threaded)
     gq_put_control(GQ_RESET, nullptr, 0);
   else

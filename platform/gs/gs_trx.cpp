@@ -1,8 +1,372 @@
-// Stand-ins until transfers and read-outs exist.
 #include "platform/gs/gs_trx.h"
 
-#include "platform/core/log.h"
+#include <cstdlib>
+#include <cstring>
 
-void trx_data(const void *, u32) { PC_STUB("gs", "trx_data"); }
-void trx_dir_write(void) { PC_STUB("gs", "trx_dir_write"); }
-void gs_capture_now(u64, u64, u64) { PC_STUB("gs", "gs_capture_now"); }
+#include "platform/core/log.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_internal.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
+
+GsReadout gs_readout = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0};
+pthread_mutex_t cap_lock = PTHREAD_MUTEX_INITIALIZER;
+u32 pc_stat_readout[2];
+
+namespace {
+
+// The pending host-to-local transfer (GIF-processing thread).
+struct PendingTrx {
+  int active;
+  int direct;
+  GsTrxCursor cursor;
+  u64 arena_pos;
+  u64 received;
+  u64 expected;
+  int picture_hook;
+};
+
+PendingTrx ptrx;
+bool black[GS_READOUT_SLOTS];  // the slot holds the black 640 x 448 picture
+
+inline u32 field(u64 v, int at, int width) { return (u32)((v >> at) & ((1ull << width) - 1)); }
+
+// BITBLTBUF, TRXPOS and TRXREG fields.
+struct TrxRegs {
+  u32 sbp, sbw, spsm, dbp, dbw, dpsm;
+  u32 ssax, ssay, dsax, dsay;
+  u32 rrw, rrh;
+};
+
+TrxRegs trx_regs(void) {
+  TrxRegs t;
+  u64 b = gs.r_bitbltbuf, p = gs.r_trxpos, r = gs.r_trxreg;
+  t.sbp = field(b, 0, 14);
+  t.sbw = field(b, 16, 6);
+  t.spsm = field(b, 24, 6);
+  t.dbp = field(b, 32, 14);
+  t.dbw = field(b, 48, 6);
+  t.dpsm = field(b, 56, 6);
+  t.ssax = field(p, 0, 11);
+  t.ssay = field(p, 16, 11);
+  t.dsax = field(p, 32, 11);
+  t.dsay = field(p, 48, 11);
+  t.rrw = field(r, 0, 12);
+  t.rrh = field(r, 32, 12);
+  return t;
+}
+
+bool displayed_page(u32 bp) {
+  u32 page = bp / 32;
+  return page == gs.ws_fb_page[0] || page == gs.ws_fb_page[1];
+}
+
+void cursor_advance(GsTrxCursor &c) {
+  if (++c.x >= c.rrw) {
+    c.x = 0;
+    ++c.y;
+  }
+}
+
+// Writes transfer bytes straight into gs_mem at the cursor.
+void trx_write_direct(GsTrxCursor &c, const u8 *p, u32 n) {
+  if (c.rrw == 0) return;
+  u32 bpp = gs_psm_bpp(c.dpsm);
+  for (u32 i = 0; i < n && c.y < c.rrh; ++i) {
+    u8 b = p[i];
+    switch (bpp) {
+      case 4:
+        gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, b & 0xF);
+        cursor_advance(c);
+        if (c.y < c.rrh) {
+          gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, b >> 4);
+          cursor_advance(c);
+        }
+        break;
+      case 8:
+        gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, b);
+        cursor_advance(c);
+        break;
+      default: {
+        u32 size = bpp / 8;
+        c.pend |= (u32)b << (8 * c.pend_n);
+        if (++c.pend_n < size) break;
+        gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, c.pend);
+        c.pend = 0;
+        c.pend_n = 0;
+        cursor_advance(c);
+        break;
+      }
+    }
+  }
+}
+
+void transfer_host_to_local(const TrxRegs &t) {
+  if (gs.ws_snap_blocks && t.dbp >= gs.ws_snap_bp && t.dbp < gs.ws_snap_bp + gs.ws_snap_blocks) gs.ws_snap_blocks = 0;
+  ptrx = PendingTrx{};
+  ptrx.active = 1;
+  GsTrxCursor &c = ptrx.cursor;
+  c.dbp = t.dbp;
+  c.dbw = t.dbw;
+  c.dpsm = t.dpsm;
+  c.dsax = t.dsax;
+  c.dsay = t.dsay;
+  c.rrw = t.rrw;
+  c.rrh = t.rrh;
+  ptrx.expected = ((u64)t.rrw * t.rrh * gs_psm_bpp(t.dpsm) + 7) / 8;
+  ptrx.picture_hook = gs.ws_fbw != 0 && gs.ws_fbw == t.dbw && t.dpsm <= PSMCT24 && t.dbp % 32 == 0 &&
+                      displayed_page(t.dbp) && t.rrw >= gs.ws_fbw * 576 / 10 && pc_widescreen;
+  if (nworkers > 0 && arena && ptrx.expected <= GS_TRX_ARENA_MAX) {
+    u64 p = arena_w.load(std::memory_order_relaxed);
+    if (p % GS_ARENA_BYTES + ptrx.expected > GS_ARENA_BYTES) p = (p / GS_ARENA_BYTES + 1) * GS_ARENA_BYTES;
+    if (p + ptrx.expected - arena_tail.load(std::memory_order_relaxed) > GS_ARENA_BYTES) {
+      pc_stat_flush[0].fetch_add(1, std::memory_order_relaxed);
+      gs_flush_workers();
+    }
+    arena_w.store(p + ptrx.expected, std::memory_order_relaxed);
+    ptrx.arena_pos = p;
+    ptrx.direct = 0;
+    return;
+  }
+  ptrx.direct = 1;
+  pc_stat_flush[0].fetch_add(1, std::memory_order_relaxed);
+  gs_flush_workers();
+}
+
+void transfer_local_to_local(const TrxRegs &t) {
+  if (gs.ws_fbw && t.sbp % 32 == 0 && displayed_page(t.sbp) && t.sbw == gs.ws_fbw && t.rrw >= gs.ws_fbw * 576 / 10 &&
+      !displayed_page(t.dbp)) {
+    gs.ws_snap_bp = t.dbp;
+    gs.ws_snap_blocks = gs.ws_fbw * t.rrh;
+  }
+  GsCommand local;
+  GsCommand *c = nworkers > 0 ? cmd_alloc() : &local;
+  c->kind = GS_CMD_COPY;
+  c->prim = 0;
+  c->y0 = 0;
+  c->y1 = 2047;
+  // Every worker finishes what came before: the copy runs as a barrier.
+  c->wait_seq = nworkers > 0 ? ring_w.load(std::memory_order_relaxed) : 0;
+  cmd_set_payload64(c, 0, gs.r_bitbltbuf);
+  cmd_set_payload64(c, 1, gs.r_trxpos);
+  cmd_set_payload64(c, 2, gs.r_trxreg);
+  if (nworkers > 0)
+    cmd_submit();
+  else
+    execute(c);
+}
+
+}  // namespace
+
+void gs_trx_reset(void) {
+  ptrx = PendingTrx{};
+  pthread_mutex_lock(&cap_lock);
+  for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
+    gs_readout.ro_busy[i] = 0;
+    gs_readout.ro_w[i] = gs_readout.ro_h[i] = 0;
+  }
+  gs_readout.ro_ready = -1;
+  gs_readout.ro_inuse = -1;
+  gs_readout.ro_fresh = 0;
+  gs_readout.ro_ready_seq = 0;
+  gs_readout.ro_next_seq = 0;
+  pc_stat_readout[0] = pc_stat_readout[1] = 0;
+  pthread_mutex_unlock(&cap_lock);
+}
+
+void trx_emit(void) {
+  if (!ptrx.active) return;
+  ptrx.active = 0;
+  if (ptrx.direct || ptrx.received == 0) return;
+  u32 slot = ring_w.load(std::memory_order_relaxed);
+  GsCommand *c = cmd_alloc();
+  c->kind = GS_CMD_UPLOAD_BARRIER;
+  c->prim = 0;
+  c->y0 = 0;
+  c->y1 = 2047;
+  c->wait_seq = 0;
+  c->cursor = ptrx.cursor;
+  cmd_set_payload64(c, 0, ptrx.arena_pos);
+  c->payload[2] = (u32)ptrx.received;
+  c->payload[3] = 0;
+  cmd_set_payload64(c, 2, (u64)ptrx.picture_hook);
+  const GsTrxCursor &k = ptrx.cursor;
+  if (!ptrx.picture_hook && k.rrh > 0) {
+    int first, last;
+    page_rows(k.dbp, k.dbw, k.dpsm, (int)k.dsay, (int)(k.dsay + k.rrh - 1), &first, &last);
+    c->kind = GS_CMD_UPLOAD;
+    c->wait_seq = dep_write(0, first, last, 0, slot);
+  }
+  cmd_submit();
+}
+
+void trx_dir_write(void) {
+  trx_emit();
+  TrxRegs t = trx_regs();
+  if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
+    pc_log("xfer dir %u src bp %u bw %u psm %x (%u,%u) -> dst bp %u bw %u psm %x (%u,%u) size %ux%u",
+           (u32)(gs.r_trxdir & 3), t.sbp, t.sbw, t.spsm, t.ssax, t.ssay, t.dbp, t.dbw, t.dpsm, t.dsax, t.dsay, t.rrw,
+           t.rrh);
+  switch (gs.r_trxdir & 3) {
+    case 0: transfer_host_to_local(t); break;
+    case 2: transfer_local_to_local(t); break;
+    default: break;  // local-to-host reads go through gs_mem after a sync
+  }
+}
+
+void trx_data(const void *bytes, u32 length) {
+  if (!ptrx.active) return;
+  const u8 *p = (const u8 *)bytes;
+  if (ptrx.direct) {
+    trx_write_direct(ptrx.cursor, p, length);
+    ptrx.received += length;
+    // The full-screen picture hook belongs to the picture replacement code,
+    // not in this build: the flag is only cleared.
+    if (ptrx.picture_hook && ptrx.received >= ptrx.expected) ptrx.picture_hook = 0;
+    return;
+  }
+  u64 room = ptrx.expected - ptrx.received;
+  u64 n = length < room ? length : room;
+  memcpy(arena + ptrx.arena_pos % GS_ARENA_BYTES + ptrx.received, p, (size_t)n);
+  ptrx.received += n;
+  if (ptrx.received >= ptrx.expected) trx_emit();
+}
+
+void ro_publish(int slot, u32 seq) {
+  pthread_mutex_lock(&cap_lock);
+  GsReadout &r = gs_readout;
+  if (r.ro_ready < 0 || (s32)(seq - r.ro_ready_seq) > 0) {
+    r.ro_ready = slot;
+    r.ro_ready_seq = seq;
+    r.ro_fresh = 1;
+  }
+  r.ro_busy[slot] = 0;
+  pthread_mutex_unlock(&cap_lock);
+}
+
+void gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
+  if (gif_threaded)
+    gif_queue_readout(pmode, dispfb, display);
+  else
+    gs_capture_now(pmode, dispfb, display);
+}
+
+void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
+  GsReadout &r = gs_readout;
+  if (!r.ro_buf[0]) {
+    for (u32 *&b : r.ro_buf) b = (u32 *)calloc((size_t)GS_READOUT_DIM * GS_READOUT_DIM, 4);
+    if (!r.ro_buf[GS_READOUT_SLOTS - 1]) return;
+    // Fresh buffers are black already; pages are touched only when drawn.
+    for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
+      black[i] = true;
+      r.ro_w[i] = 640;
+      r.ro_h[i] = 448;
+    }
+  }
+  pthread_mutex_lock(&cap_lock);
+  int slot = -1;
+  for (int i = 0; i < GS_READOUT_SLOTS && slot < 0; ++i)
+    if (i != r.ro_ready && i != r.ro_inuse && !r.ro_busy[i]) slot = i;
+  if (slot < 0) {
+    ++r.ro_next_seq;
+    ++pc_stat_readout[1];
+    pthread_mutex_unlock(&cap_lock);
+    return;
+  }
+  r.ro_busy[slot] = 1;
+  u32 seq = ++r.ro_next_seq;
+  r.ro_seq[slot] = seq;
+  ++pc_stat_readout[0];
+  pthread_mutex_unlock(&cap_lock);
+
+  if (pmode & 3) {
+    u32 magh = field(display, 23, 4), magv = field(display, 27, 2);
+    u32 width = (field(display, 32, 12) + 1) / (magh + 1);
+    u32 height = (field(display, 44, 11) + 1) / (magv + 1);
+    u32 fbw = field(dispfb, 9, 6);
+    if (width && height && fbw) {
+      if (width > (u32)GS_READOUT_DIM) width = GS_READOUT_DIM;
+      if (height > (u32)GS_READOUT_DIM) height = GS_READOUT_DIM;
+      black[slot] = false;
+      r.ro_w[slot] = (int)width;
+      r.ro_h[slot] = (int)height;
+      u32 bp = field(dispfb, 0, 9) * 32, psm = field(dispfb, 15, 5);
+      u32 dbx = field(dispfb, 32, 11), dby = field(dispfb, 43, 11);
+      if (nworkers > 0 && gif_threaded) {
+        u32 at = ring_w.load(std::memory_order_relaxed);
+        GsCommand *c = cmd_alloc();
+        c->kind = GS_CMD_READOUT;
+        c->prim = (s32)seq;
+        c->y0 = 0;
+        c->y1 = 2047;
+        int first, last;
+        page_rows(bp, fbw, psm, (int)dby, (int)(dby + height - 1), &first, &last);
+        c->wait_seq = dep_read(first, last, at);
+        r.ro_done[slot] = 0;
+        cmd_set_payload64(c, 0, ro_src_word(bp, fbw, psm, dbx, dby));
+        c->payload[2] = width | height << 16;
+        c->payload[3] = 0;
+        cmd_set_payload64(c, 2, (u64)slot);
+        cmd_submit();
+        return;
+      }
+      gs_flush_workers();
+      gs_read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
+      ro_publish(slot, seq);
+      return;
+    }
+  }
+  // Nothing displayed: black, cleared only when the slot held a picture.
+  if (!black[slot] || r.ro_w[slot] != 640 || r.ro_h[slot] != 448) memset(r.ro_buf[slot], 0, 640 * 448 * 4);
+  black[slot] = true;
+  r.ro_w[slot] = 640;
+  r.ro_h[slot] = 448;
+  ro_publish(slot, seq);
+}
+
+int gs_capture_take(const u32 **pixels, int *width, int *height) {
+  GsReadout &r = gs_readout;
+  pthread_mutex_lock(&cap_lock);
+  int got = r.ro_fresh;
+  if (got) {
+    r.ro_fresh = 0;
+    r.ro_inuse = r.ro_ready;
+    *pixels = r.ro_buf[r.ro_inuse];
+    *width = r.ro_w[r.ro_inuse];
+    *height = r.ro_h[r.ro_inuse];
+  }
+  pthread_mutex_unlock(&cap_lock);
+  return got;
+}
+
+void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *out) {
+  const u32 *words = (const u32 *)gs_mem;
+  if (psm == PSMCT32 || psm == PSMCT24) {
+    // Within a page a row's word offsets repeat every 64 pixels: one table a
+    // row, then a page offset per 64 columns.
+    u32 off[64];
+    for (u32 y = 0; y < h; ++y) {
+      u32 yy = y0 + y;
+      for (u32 i = 0; i < 64; ++i) off[i] = gs_addr32(0, 1, i, yy % 32, false);
+      u32 row_pages = (yy / 32) * bw;
+      u32 *o = out + (size_t)y * w;
+      for (u32 x = 0; x < w; ++x) {
+        u32 xx = x0 + x;
+        u32 a = (bp * 64 + (row_pages + xx / 64) * 2048 + off[xx % 64]) & 0xFFFFF;
+        o[x] = words[a] | 0xFF000000u;
+      }
+    }
+    return;
+  }
+  for (u32 y = 0; y < h; ++y) {
+    u32 *o = out + (size_t)y * w;
+    for (u32 x = 0; x < w; ++x) {
+      u32 v = gs_pixel_read(psm, bp, bw, x0 + x, y0 + y);
+      if (psm == PSMCT16 || psm == PSMCT16S)
+        v = (v & 0x1F) << 3 | ((v >> 5) & 0x1F) << 11 | ((v >> 10) & 0x1F) << 19;
+      o[x] = v | 0xFF000000u;
+    }
+  }
+}

@@ -42,6 +42,11 @@ RunResult run(const std::string &path, const RunOptions &opts) {
   for (char **e = environ; *e; ++e)
     if (strncmp(*e, "ZORV_", 5) != 0) env_s.push_back(*e);
   for (const auto &kv : opts.env) env_s.push_back(kv.first + "=" + kv.second);
+  // Headless unless the test asks for a window: under user-mode emulation a
+  // window's software rendering costs tens of milliseconds a frame.
+  bool headless_given = false;
+  for (const auto &kv : opts.env) headless_given |= kv.first == "ZORV_PC_HEADLESS";
+  if (!headless_given) env_s.push_back("ZORV_PC_HEADLESS=1");
 
   std::vector<char *> argv, envp;
   for (auto &s : argv_s) argv.push_back(s.data());

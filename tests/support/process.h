@@ -11,7 +11,9 @@ namespace zt {
 
 struct RunOptions {
   std::vector<std::string> args;
-  std::vector<std::pair<std::string, std::string>> env;  // added to a clean ZORV_-free environment
+  // Added to a clean ZORV_-free environment, which runs headless
+  // (ZORV_PC_HEADLESS=1) unless the test gives that variable itself.
+  std::vector<std::pair<std::string, std::string>> env;
   std::string cwd;                                        // empty: the test's own
   int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
   // Signals sent in order: each once standard error contains `when` (if

@@ -1,0 +1,156 @@
+#include "platform/gs/gif_record.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_record_internal.h"
+#include "platform/gs/gs_regs.h"
+
+namespace {
+
+constexpr u32 DEFAULT_FRAMES = 300;
+
+struct Recorder {
+  FILE *file;
+  u32 left;
+  u32 movie;
+  u32 start;
+  bool env_read;
+  const char *env_path;
+  char ctl_path[1024];
+  u32 ctl_frames;
+  bool ctl_pending;
+};
+
+Recorder rec;
+
+void put3(u32 a, u32 b, u32 c) {
+  const u32 w[3] = {a, b, c};
+  fwrite(w, 4, 3, rec.file);
+}
+
+void on_gif_data(int path, const void *data, u32 n) {
+  if (!rec.file) return;
+  put3(GS_REC_DATA, (u32)path, n);
+  fwrite(data, 16, n, rec.file);
+}
+
+// The snapshot fields, in file order.
+struct SnapPart {
+  void *at;
+  size_t size;
+};
+
+size_t snapshot_parts(SnapPart *p) {
+  size_t n = 0;
+  p[n++] = {gs_mem, GS_MEM_BYTES};
+  p[n++] = {gs.ctx, sizeof gs.ctx};
+  u64 *regs[] = {&gs.r_prim,     &gs.r_prmode,    &gs.r_prmodecont, &gs.r_texclut, &gs.r_texa,
+                 &gs.r_fogcol,   &gs.r_colclamp,  &gs.r_pabe,       &gs.r_dthe,    &gs.r_bitbltbuf,
+                 &gs.r_trxpos,   &gs.r_trxreg,    &gs.r_trxdir};
+  for (u64 *r : regs) p[n++] = {r, 8};
+  void *attrs[] = {&gs.cur_r, &gs.cur_g, &gs.cur_b, &gs.cur_a, &gs.cur_f,
+                   &gs.cur_q, &gs.cur_s, &gs.cur_t, &gs.cur_u, &gs.cur_v};
+  for (void *a : attrs) p[n++] = {a, 4};
+  p[n++] = {gs.vq, sizeof gs.vq};
+  p[n++] = {&gs.vq_count, 4};
+  p[n++] = {&gs.strip_parity, 4};
+  p[n++] = {gs.gif, sizeof gs.gif};
+  return n;
+}
+
+void write_start(u32 frame) {
+  rec_sync();
+  put3(GS_REC_MAGIC, frame, 0);
+  SnapPart parts[40];
+  size_t n = snapshot_parts(parts);
+  for (size_t i = 0; i < n; ++i) fwrite(parts[i].at, 1, parts[i].size, rec.file);
+  gif_set_tap(on_gif_data);
+}
+
+void finish(u32 frame) {
+  put3(GS_REC_END, 0, 0);
+  gif_set_tap(nullptr);
+  fclose(rec.file);
+  rec.file = nullptr;
+  pc_log("gif record: done at frame %u", frame);
+}
+
+}  // namespace
+
+static_assert(sizeof(GsVertex) * 3 == 168 && sizeof(GsGifPath) * 4 == 128);
+
+bool gs_record_load_snapshot(FILE *f, u32 *start_frame) {
+  u32 h[3];
+  if (fread(h, 4, 3, f) != 3 || h[0] != GS_REC_MAGIC) return false;
+  *start_frame = h[1];
+  SnapPart parts[40];
+  size_t n = snapshot_parts(parts);
+  for (size_t i = 0; i < n; ++i)
+    if (fread(parts[i].at, 1, parts[i].size, f) != parts[i].size) return false;
+  return true;
+}
+
+void gs_record_reset_state(void) {
+  if (rec.file) fclose(rec.file);
+  gif_set_tap(nullptr);
+  rec = Recorder{};
+}
+
+void gs_record_start(const char *path, u32 frames) {
+  snprintf(rec.ctl_path, sizeof rec.ctl_path, "%s", path);
+  rec.ctl_frames = frames ? frames : DEFAULT_FRAMES;
+  rec.ctl_pending = true;
+}
+
+bool gs_recording(void) { return rec.file != nullptr; }
+
+void gs_record_reset(void) {
+  if (rec.file) put3(GS_REC_RESET, 0, 0);
+}
+
+void gs_record_frame(u32 f) {
+  if (!rec.env_read) {
+    rec.env_read = true;
+    const char *p = pc_env_text("ZORV_PC_GIF_RECORD", "");
+    if (p[0]) {
+      rec.env_path = p;
+      rec.start = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAME", 1);
+      rec.movie = (u32)pc_env_long("ZORV_PC_GIF_RECORD_MOVIE", 0);
+      rec.left = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", DEFAULT_FRAMES);
+      if (rec.start < f && rec.movie == 0) rec.start = f;
+    }
+  }
+  if (rec.ctl_pending && !rec.file) {
+    rec.ctl_pending = false;
+    rec.file = fopen(rec.ctl_path, "wb");
+    if (!rec.file) {
+      pc_log("gif record: cannot write %s", rec.ctl_path);
+      return;
+    }
+    rec.left = rec.ctl_frames;
+    write_start(f);
+    pc_log("gif record: %s from frame %u, %u frames", rec.ctl_path, f, rec.left);
+    return;
+  }
+  if (rec.movie) {
+    // Movies are not played in this build: the count of closed ones stays 0.
+    return;
+  }
+  if (rec.file) {
+    put3(GS_REC_FRAME, f, 0);
+    if (--rec.left == 0) finish(f);
+    return;
+  }
+  if (rec.env_path && rec.left && f == rec.start) {
+    rec.file = fopen(rec.env_path, "wb");
+    if (!rec.file) return;
+    write_start(f);
+    pc_log("gif record: from frame %u, %u frames", f, rec.left);
+  }
+}

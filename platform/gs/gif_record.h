@@ -1,0 +1,23 @@
+// The GIF recorder: the GS command stream of a run of frames, after a
+// snapshot of the GS state, written to a file for replay.
+#pragma once
+#include "platform/core/types.h"
+
+// Record kinds after the header and the snapshot (three 32-bit words each).
+enum : u32 {
+  GS_REC_MAGIC = 0x47535231,
+  GS_REC_DATA = 1,   // {1, path, n} and n GS quadwords
+  GS_REC_RESET = 2,  // {2, 0, 0}: the GIF paths were reset
+  GS_REC_FRAME = 3,  // {3, frame, 0}: a frame ended
+  GS_REC_END = 4,    // {4, 0, 0}: the last record
+};
+
+// Asks for a recording into `path` of `frames` frames (0: 300) from the next
+// frame (the control file's "record" command).
+void gs_record_start(const char *path, u32 frames);
+// Once per presented frame: starts, advances and ends recordings.
+void gs_record_frame(u32 frame);
+// A GIF path reset, recorded while a recording is open.
+void gs_record_reset(void);
+// Whether a recording is open (tests, the replayer).
+bool gs_recording(void);

@@ -1,0 +1,11 @@
+// Recorder internals shared with the replayer and tests.
+#pragma once
+#include <cstdio>
+
+#include "platform/core/types.h"
+
+// Reads a recording's header and snapshot into the GS state; false for a
+// file that is not a recording or ends early.
+bool gs_record_load_snapshot(FILE *f, u32 *start_frame);
+// Closes any recording and forgets settings and requests.
+void gs_record_reset_state(void);

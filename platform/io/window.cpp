@@ -1,0 +1,488 @@
+#include "platform/io/window.h"
+
+#include <SDL2/SDL.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+#include <x86intrin.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/core.h"
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/core/thread.h"
+#include "platform/device/device.h"
+#include "platform/device/dma.h"
+#include "platform/device/vif1.h"
+#include "platform/device/vu1.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gif_record.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_trx.h"
+#include "platform/io/pad.h"
+#include "platform/io/window_internal.h"
+
+namespace {
+
+// GS privileged registers the presentation reads.
+constexpr u32 GS_PMODE = 0x12000000;
+constexpr u32 GS_SMODE2 = 0x12000020;
+constexpr u32 GS_DISPFB1 = 0x12000070;
+constexpr u32 GS_DISPLAY1 = 0x12000080;
+constexpr u32 GS_DISPFB2 = 0x12000090;
+constexpr u32 GS_DISPLAY2 = 0x120000A0;
+
+constexpr int PICTURE_PIXELS = 1024 * 1024;
+constexpr int HITCH_MIN_MS = 50, HITCH_MAX_MS = 2000;
+constexpr int DISPLAY_LOG_MAX = 400;
+
+u64 greg(u32 addr) { return __atomic_load_n((volatile u64 *)(uintptr_t)addr, __ATOMIC_RELAXED); }
+
+struct Window {
+  SDL_Window *win;
+  SDL_Renderer *ren;
+  SDL_Texture *tex;
+  int tex_w, tex_h;
+  bool headless;
+  bool widescreen;
+  bool fullscreen;
+  u32 *pixels;
+  int cap_w, cap_h;  // size of the last capture; 0 before the first
+  u32 frame_no;
+  bool started;
+
+  const char *shot_dir;
+  u32 shot_every, shot_from, shot_to;
+
+  bool show_fbp_set;
+  u32 show_fbp;
+  bool log_display;
+  int display_logs;
+  u64 logged[4];  // PMODE, SMODE2, DISPFB, DISPLAY last logged
+  long trace_frame;
+  long trace_draws;
+  bool gsstat;
+  bool hitch_log;
+
+  u64 seen_dispfb, seen_display;  // as the last presentation remembered them
+  bool seen_any;
+  timespec last_flip;
+  bool flip_known;
+
+  // Statistics between two printings.
+  timespec stat_t0;
+  bool stat_t0_set;
+};
+
+Window w;
+
+std::atomic<int> quit_request{0};
+volatile sig_atomic_t quit_signal;
+sem_t quit_sem;
+bool quit_ready;
+
+void end_now(int code) {
+  fflush(stdout);
+  fflush(stderr);
+  _exit(code);
+}
+
+PC_SIGNAL_ENTRY void quit_signal_handler(int sig) {
+  if (quit_signal) _exit(pc_exit_code_for_signal(sig));
+  quit_signal = sig;
+  sem_post(&quit_sem);
+}
+
+void *quit_watchdog(void *) {
+  while (sem_wait(&quit_sem) != 0 && errno == EINTR) {
+  }
+  timespec left = {3, 0};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+  _exit(pc_exit_code_for_signal(quit_signal));
+  return nullptr;
+}
+
+// The watchdog and the handlers for SIGTERM, SIGINT and SIGHUP.
+void start_quit_handling(void) {
+  if (quit_ready) return;
+  quit_ready = true;
+  if (sem_init(&quit_sem, 0, 0) != 0) return;
+  pthread_t t;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  int rc = pc_pthread_create(&t, &attr, quit_watchdog, nullptr);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return;
+  static const int quit_signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int sig : quit_signals) {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = quit_signal_handler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
+void set_fullscreen(bool on) {
+  if (!w.win) return;
+  SDL_SetWindowFullscreen(w.win, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+  w.fullscreen = on;
+}
+
+void go_headless(const char *fmt) {
+  pc_log(fmt, SDL_GetError());
+  if (w.ren) SDL_DestroyRenderer(w.ren);
+  if (w.win) SDL_DestroyWindow(w.win);
+  w.ren = nullptr;
+  w.win = nullptr;
+  w.headless = true;
+}
+
+double seconds_between(const timespec &a, const timespec &b) {
+  return (double)(b.tv_sec - a.tv_sec) + (double)(b.tv_nsec - a.tv_nsec) / 1e9;
+}
+
+void log_statistics(u64 pmode, u64 dispfb, u64 display) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  double secs = w.stat_t0_set ? seconds_between(w.stat_t0, now) : 0.0;
+  w.stat_t0 = now;
+  w.stat_t0_set = true;
+  const double G = 1e9;
+  u64 dma = pc_tsc_dma, present = pc_tsc_present;
+  pc_tsc_dma = 0;
+  pc_tsc_present = 0;
+  // The engine's frame counter and the VU1 sums are not kept in this build yet.
+  pc_log("gs: %.1fs/60 frames | game %u fps | dma total %.2f Gcyc: vu1 %.2f (xgkick %.2f) | present %.2f | vu1 pairs %.1fM",
+         secs, 0u, dma / G, 0.0, 0.0, present / G, 0.0);
+  pc_vu1_prog_report();
+  pc_log("  vif: unpack %.2f direct %.2f mpg %.2f other(incl. vu1) %.2f Gcyc", pc_tsc_vifcat[VIFCAT_UNPACK] / G,
+         pc_tsc_vifcat[VIFCAT_DIRECT] / G, pc_tsc_vifcat[VIFCAT_MPG] / G, pc_tsc_vifcat[VIFCAT_OTHER] / G);
+  for (u64 &c : pc_tsc_vifcat) c = 0;
+  pc_log("  gs drains: transfer %u; dependencies: render-to-texture %u, clut %u; drain waiting %.2f Gcyc | gif "
+         "thread on full ring %.2f, device on full gif queue %.2f Gcyc",
+         pc_stat_flush[0].exchange(0), pc_stat_flush[1].exchange(0), pc_stat_flush[2].exchange(0),
+         pc_tsc_flush.exchange(0) / G, pc_tsc_ringfull.exchange(0) / G, pc_tsc_gqfull.exchange(0) / G);
+  u32 ch1 = pc_stat_dma[0], ch2 = pc_stat_dma[1], mfifo = pc_stat_dma[2];
+  pc_stat_dma[0] = pc_stat_dma[1] = pc_stat_dma[2] = 0;
+  pc_log("gs: frame %u pmode %llx dispfb %llx display %llx | dma vif1 %u gif %u mfifo %u | vu1 %u xgkick %u | "
+         "prims %u kicks %u pixels %u",
+         w.frame_no, (unsigned long long)pmode, (unsigned long long)dispfb, (unsigned long long)display, ch1, ch2,
+         mfifo, 0u, 0u, gs_stat_prims.exchange(0), gs_stat_kicks.exchange(0), 0u);
+}
+
+void log_display(u64 pmode, u64 smode2, u64 dispfb, u64 display, u32 fbp) {
+  const u64 now[4] = {pmode, smode2, dispfb, display};
+  if (memcmp(now, w.logged, sizeof now) == 0 || w.display_logs >= DISPLAY_LOG_MAX) return;
+  ++w.display_logs;
+  memcpy(w.logged, now, sizeof now);
+  DisplayFields d = display_fields(dispfb, display);
+  pc_log("display frame %u: pmode %llx smode2 %llx dispfb %llx (fbp %u fbw %u dbx %d dby %d) display %llx (dw %d dh "
+         "%d magh %d magv %d)",
+         w.frame_no, (unsigned long long)pmode, (unsigned long long)smode2, (unsigned long long)dispfb, fbp, d.fbw,
+         d.dbx, d.dby, (unsigned long long)display, d.dw + 1, d.dh + 1, d.magh + 1, d.magv + 1);
+}
+
+// A streaming texture of the picture's size.
+void texture_for(int tw, int th) {
+  if (!w.ren) return;
+  if (w.tex && w.tex_w == tw && w.tex_h == th) return;
+  if (w.tex) SDL_DestroyTexture(w.tex);
+  w.tex = SDL_CreateTexture(w.ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);
+  w.tex_w = tw;
+  w.tex_h = th;
+}
+
+void show_picture(int pw, int ph) {
+  texture_for(pw, ph);
+  if (w.tex) SDL_UpdateTexture(w.tex, nullptr, w.pixels, pw * 4);
+}
+
+bool shot_due(void) {
+  return w.shot_dir && w.frame_no % w.shot_every == 0 && w.shot_from <= w.frame_no && w.frame_no <= w.shot_to;
+}
+
+void count_hitch(bool flip) {
+  if (!flip || !w.hitch_log) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (w.flip_known) {
+    double ms = seconds_between(w.last_flip, now) * 1000.0;
+    if (ms > HITCH_MIN_MS && ms < HITCH_MAX_MS)
+      pc_log("hitch: %.0f ms between flips at vsync %u", ms, pc_vsync_counter());
+  }
+  w.last_flip = now;
+  w.flip_known = true;
+}
+
+}  // namespace
+
+DisplayFields display_fields(u64 dispfb, u64 display) {
+  DisplayFields d;
+  d.fbp = (u32)(dispfb & 0x1FF);
+  d.fbw = (u32)((dispfb >> 9) & 0x3F);
+  d.psm = (u32)((dispfb >> 15) & 0x1F);
+  d.dbx = (int)((dispfb >> 32) & 0x7FF);
+  d.dby = (int)((dispfb >> 43) & 0x7FF);
+  d.dx = (int)(display & 0xFFF);
+  d.dy = (int)((display >> 12) & 0x7FF);
+  d.magh = (int)((display >> 23) & 0xF);
+  d.magv = (int)((display >> 27) & 0x3);
+  d.dw = (int)((display >> 32) & 0xFFF);
+  d.dh = (int)((display >> 44) & 0x7FF);
+  d.width = (d.dw + 1) / (d.magh + 1);
+  d.height = (d.dh + 1) / (d.magv + 1);
+  return d;
+}
+
+void window_size(int scale, bool widescreen, int *ww, int *wh) {
+  if (scale <= 0) scale = 1;
+  *ww = (widescreen ? 854 : 640) * scale;
+  *wh = 480 * scale;
+}
+
+void ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
+  if (!widescreen) {
+    fprintf(f, "P6 %d %d 255\n", pw, ph);
+    static u8 row[1024 * 3];
+    for (int y = 0; y < ph; ++y) {
+      const u8 *src = (const u8 *)(pixels + (size_t)y * pw);
+      for (int x = 0; x < pw; ++x) {
+        row[x * 3 + 0] = src[x * 4 + 0];
+        row[x * 3 + 1] = src[x * 4 + 1];
+        row[x * 3 + 2] = src[x * 4 + 2];
+      }
+      fwrite(row, 3, (size_t)pw, f);
+    }
+    return;
+  }
+  // 4:3 pictures stretched to 854 x 480: rows picked, columns mixed.
+  const int OW = 854, OH = 480;
+  fprintf(f, "P6 %d %d 255\n", OW, OH);
+  static u8 row[854 * 3];
+  for (int y = 0; y < OH; ++y) {
+    int sy = (int)((long)y * ph / OH);
+    const u8 *src = (const u8 *)(pixels + (size_t)sy * pw);
+    for (int x = 0; x < OW; ++x) {
+      double p = (x + 0.5) * pw / OW - 0.5;
+      u8 *o = row + x * 3;
+      if (p < 0) {
+        o[0] = src[0];
+        o[1] = src[1];
+        o[2] = src[2];
+        continue;
+      }
+      int i = (int)p;
+      double fr = p - i;
+      int j = i + 1 < pw ? i + 1 : pw - 1;
+      for (int c = 0; c < 3; ++c) {
+        double v = src[i * 4 + c] * (1.0 - fr) + src[j * 4 + c] * fr;
+        o[c] = (u8)(v + 0.5);
+      }
+    }
+    fwrite(row, 3, OW, f);
+  }
+}
+
+void window_reset_quit_for_tests(void) { quit_signal = 0; }
+void window_quit_handler_for_tests(int sig) { quit_signal_handler(sig); }
+
+void write_ppm_to(const char *path, int pw, int ph) {
+  FILE *f = fopen(path, "wb");
+  if (!f) return;
+  ppm_write(f, w.pixels, pw, ph, w.widescreen);
+  fclose(f);
+}
+
+void write_ppm(int pw, int ph) {
+  char path[1200];
+  snprintf(path, sizeof path, "%s/frame_%05u.ppm", w.shot_dir, w.frame_no);
+  write_ppm_to(path, pw, ph);
+}
+
+u32 pc_video_frame(void) { return w.frame_no; }
+
+void close_window_safely(void) {
+  if (!w.win) return;
+  if (w.fullscreen) set_fullscreen(false);
+  SDL_HideWindow(w.win);
+  for (int i = 0; i < 30; ++i) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+    }
+    SDL_Delay(10);
+  }
+}
+
+u16 handle_events(void) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        pc_log("window closed");
+        close_window_safely();
+        end_now(PC_EXIT_OK);
+        break;
+      case SDL_KEYDOWN:
+        if (!ev.key.repeat) {
+          SDL_Keycode k = ev.key.keysym.sym;
+          if ((k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT)) || k == SDLK_F11)
+            set_fullscreen(!w.fullscreen);
+          else if (k == SDLK_ESCAPE && w.fullscreen)
+            set_fullscreen(false);
+        }
+        break;
+      default:
+        break;
+    }
+    pad_handle_event(ev);
+  }
+  pad_sample(w.frame_no);
+  return pc_pad_buttons();
+}
+
+extern "C" void pc_request_quit(void) {
+  pc_log("quit requested by the game");
+  if (!w.win) end_now(PC_EXIT_OK);
+  quit_request.store(1);
+}
+
+extern "C" void pc_video_init(void) {
+  const char *dir = pc_env_text("ZORV_PC_SHOT_DIR", "");
+  w.shot_dir = dir[0] ? dir : nullptr;
+  long scale = pc_env_long("ZORV_PC_SCALE", 2);
+  w.headless = pc_env_text("ZORV_PC_HEADLESS", "")[0] == '1';
+  long every = pc_env_long("ZORV_PC_SHOT_EVERY", 60);
+  w.shot_every = every > 0 ? (u32)every : 60;
+  w.shot_from = pc_env_u32("ZORV_PC_SHOT_FROM", 0);
+  w.shot_to = pc_env_u32("ZORV_PC_SHOT_TO", 0xFFFFFFFFu);
+  const char *fbp = pc_env_text("ZORV_PC_SHOW_FBP", nullptr);
+  w.show_fbp_set = fbp != nullptr;
+  w.show_fbp = (u32)pc_env_long("ZORV_PC_SHOW_FBP", 0);
+  w.log_display = pc_env_text("ZORV_PC_LOG_DISPLAY", nullptr) != nullptr;
+  w.gsstat = pc_env_text("ZORV_PC_GSSTAT", nullptr) != nullptr;
+  w.hitch_log = w.gsstat || pc_timing_log_on();
+  w.trace_frame = pc_env_long("ZORV_PC_TRACE_FRAME", -1);
+  w.trace_draws = pc_env_long("ZORV_PC_TRACE_DRAWS", 100000);
+  // gs_init settles pc_widescreen later on the host main thread from the
+  // same variable; the window is sized now.
+  w.widescreen = gs_config_from_env().widescreen != 0;
+  w.pixels = (u32 *)calloc(PICTURE_PIXELS, 4);
+  memset(w.logged, 0xFF, sizeof w.logged);
+  // Quit signals are handled from the start, headless or not: a run killed
+  // before its first presentation still ends with 128 + signal.
+  start_quit_handling();
+  if (w.headless) return;
+
+  SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+  SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
+  SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    pc_log("SDL_Init failed (%s): running headless", SDL_GetError());
+    w.headless = true;
+    return;
+  }
+  int ww, wh;
+  window_size((int)scale, w.widescreen, &ww, &wh);
+  w.win = SDL_CreateWindow("Zorvanel Phasel I", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                           SDL_WINDOW_RESIZABLE);
+  if (!w.win) {
+    go_headless("cannot open a window (%s): running headless");
+    return;
+  }
+  w.ren = SDL_CreateRenderer(w.win, -1, SDL_RENDERER_ACCELERATED);
+  if (!w.ren) w.ren = SDL_CreateRenderer(w.win, -1, 0);
+  if (!w.ren) {
+    go_headless("cannot open a window (%s): running headless");
+    return;
+  }
+  SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
+  SDL_RenderSetLogicalSize(w.ren, w.widescreen ? 854 : 640, 480);
+  pad_open_first_controller();
+}
+
+extern "C" void pc_video_present(void) {
+  if (quit_request.load()) {
+    close_window_safely();
+    end_now(PC_EXIT_OK);
+  }
+  if (!w.started) {
+    w.started = true;
+    if (w.win && pc_env_text("ZORV_PC_FULLSCREEN", "")[0] == '1') set_fullscreen(true);
+  }
+  if (int sig = quit_signal) {
+    pc_log("signal %d: closing the window", sig);
+    close_window_safely();
+    end_now(pc_exit_code_for_signal(sig));
+  }
+  u64 pmode = greg(GS_PMODE);
+  bool circuit2 = (pmode >> 1) & 1;
+  u64 dispfb = greg(circuit2 ? GS_DISPFB2 : GS_DISPFB1);
+  u64 display = greg(circuit2 ? GS_DISPLAY2 : GS_DISPLAY1);
+  DisplayFields d = display_fields(dispfb, display);
+  u32 fbp = (w.show_fbp_set ? w.show_fbp : d.fbp) * 32;
+  ++w.frame_no;
+  if (w.log_display) log_display(pmode, greg(GS_SMODE2), dispfb, display, fbp);
+  gs_record_frame(w.frame_no);
+  if (gs_trace_draws.load() > 0)
+    pc_log("present frame %u: dispfb fbp %u (draw fbp %u)", w.frame_no, fbp, gs_draw_fbp() * 32);
+  if (w.trace_frame >= 0 && (u32)w.trace_frame == w.frame_no) gs_trace_draws.store((int)w.trace_draws);
+  if (w.gsstat && w.frame_no % 60 == 0) log_statistics(pmode, dispfb, display);
+  bool flip = !w.seen_any || dispfb != w.seen_dispfb || display != w.seen_display;
+  count_hitch(flip);
+
+  bool capture_path = (!w.show_fbp_set && w.tex) || w.headless;
+  if (capture_path) {
+    if (gs_draw_fbp() * 32 == fbp || flip) {
+      gs_capture_request(pmode, dispfb, display);
+      w.seen_dispfb = dispfb;
+      w.seen_display = display;
+      w.seen_any = true;
+    }
+    const u32 *pic;
+    int pw, ph;
+    if (gs_capture_take(&pic, &pw, &ph)) {
+      memcpy(w.pixels, pic, (size_t)pw * ph * 4);
+      w.cap_w = pw;
+      w.cap_h = ph;
+      show_picture(pw, ph);
+    }
+    if (w.cap_w && shot_due()) write_ppm(w.cap_w, w.cap_h);
+    char shot[1600];
+    if (w.cap_w && control_take_shot(shot, sizeof shot)) write_ppm_to(shot, w.cap_w, w.cap_h);
+  } else {
+    gs_flush();
+    w.seen_dispfb = dispfb;
+    w.seen_display = display;
+    w.seen_any = true;
+    int pw = 640, ph = 448;
+    if ((pmode & 3) && d.width && d.height && d.fbw) {
+      pw = d.width < 1024 ? d.width : 1024;
+      ph = d.height < 1024 ? d.height : 1024;
+      gs_read_rect32(fbp, d.fbw, d.psm, d.dbx, d.dby, pw, ph, w.pixels);
+    } else {
+      memset(w.pixels, 0, (size_t)pw * ph * 4);
+    }
+    if (shot_due()) write_ppm(pw, ph);
+    show_picture(pw, ph);
+  }
+
+  if (w.headless) {
+    pad_sample_headless(w.frame_no);
+    return;
+  }
+  SDL_RenderClear(w.ren);
+  if (w.tex) SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+  SDL_RenderPresent(w.ren);
+  handle_events();
+}

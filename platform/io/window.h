@@ -1,0 +1,27 @@
+// The SDL window: the picture the GS display registers point at, presented
+// once per vertical blank by the device thread, with screenshots, display
+// logs, frame statistics, window events and quitting. Without a window
+// ("headless") the same presentation runs with nothing shown.
+#pragma once
+#include "platform/core/types.h"
+
+extern "C" {
+// The device thread's first act: settings, window, renderer, quit handling.
+void pc_video_init(void);
+// One presentation (device thread, each vertical blank).
+void pc_video_present(void);
+// The game asks to end: at the next presentation, or at once without a
+// window.
+void pc_request_quit(void);
+}
+
+// Drains SDL's events and samples the input; the button word.
+u16 handle_events(void);
+// Leaves fullscreen and hides the window before the program ends.
+void close_window_safely(void);
+// Writes the latest picture (w x h) as a PPM file: to `path`, or to
+// "<shot folder>/frame_NNNNN.ppm" for the current frame.
+void write_ppm_to(const char *path, int w, int h);
+void write_ppm(int w, int h);
+// Presentations so far (the frame number of the last one).
+u32 pc_video_frame(void);

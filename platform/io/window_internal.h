@@ -1,0 +1,24 @@
+// Window internals shared with tests and the replayer.
+#pragma once
+#include <cstdio>
+
+#include "platform/core/types.h"
+
+// Fields of DISPFB and DISPLAY, and the picture size they give.
+struct DisplayFields {
+  u32 fbp, fbw, psm;
+  int dbx, dby;
+  int dx, dy, magh, magv, dw, dh;
+  int width, height;
+};
+DisplayFields display_fields(u64 dispfb, u64 display);
+
+// Window size for a scale (0 or less counts as 1).
+void window_size(int scale, bool widescreen, int *w, int *h);
+// A PPM of w x h pixels (bytes red, green, blue, alpha); widescreen
+// stretches it to 854 x 480.
+void ppm_write(FILE *f, const u32 *pixels, int w, int h, bool widescreen);
+
+// The quit signal handler, callable from tests.
+void window_quit_handler_for_tests(int sig);
+void window_reset_quit_for_tests(void);
