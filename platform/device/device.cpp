@@ -99,6 +99,7 @@ extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exch
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 
 extern "C" void pc_device_init(void) {
+  pc_quit_init();
   pthread_t t;
   pthread_attr_t attr;
   pthread_attr_init(&attr);

@@ -52,7 +52,8 @@ struct Window {
   bool headless;
   bool widescreen;
   bool fullscreen;
-  u32 *pixels;
+  u32 *pixels;         // the read-back path's picture
+  const u32 *picture;  // the latest picture: pixels, or the read-out slot held
   int cap_w, cap_h;  // size of the last capture; 0 before the first
   u32 frame_no;
   bool started;
@@ -204,7 +205,7 @@ void texture_for(int tw, int th) {
 
 void show_picture(int pw, int ph) {
   texture_for(pw, ph);
-  if (w.tex) SDL_UpdateTexture(w.tex, nullptr, w.pixels, pw * 4);
+  if (w.tex) SDL_UpdateTexture(w.tex, nullptr, w.picture, pw * 4);
 }
 
 bool shot_due(void) {
@@ -299,7 +300,7 @@ void window_quit_handler_for_tests(int sig) { quit_signal_handler(sig); }
 void write_ppm_to(const char *path, int pw, int ph) {
   FILE *f = fopen(path, "wb");
   if (!f) return;
-  ppm_write(f, w.pixels, pw, ph, w.widescreen);
+  ppm_write(f, w.picture, pw, ph, w.widescreen);
   fclose(f);
 }
 
@@ -356,6 +357,8 @@ extern "C" void pc_request_quit(void) {
   quit_request.store(1);
 }
 
+void pc_quit_init(void) { start_quit_handling(); }
+
 extern "C" void pc_video_init(void) {
   const char *dir = pc_env_text("ZORV_PC_SHOT_DIR", "");
   w.shot_dir = dir[0] ? dir : nullptr;
@@ -377,10 +380,8 @@ extern "C" void pc_video_init(void) {
   // same variable; the window is sized now.
   w.widescreen = gs_config_from_env().widescreen != 0;
   w.pixels = (u32 *)calloc(PICTURE_PIXELS, 4);
+  w.picture = w.pixels;
   memset(w.logged, 0xFF, sizeof w.logged);
-  // Quit signals are handled from the start, headless or not: a run killed
-  // before its first presentation still ends with 128 + signal.
-  start_quit_handling();
   if (w.headless) return;
 
   SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
@@ -452,7 +453,8 @@ extern "C" void pc_video_present(void) {
     const u32 *pic;
     int pw, ph;
     if (gs_capture_take(&pic, &pw, &ph)) {
-      memcpy(w.pixels, pic, (size_t)pw * ph * 4);
+      // The slot stays the window's until the next take: no copy needed.
+      w.picture = pic;
       w.cap_w = pw;
       w.cap_h = ph;
       show_picture(pw, ph);
@@ -470,8 +472,10 @@ extern "C" void pc_video_present(void) {
       pw = d.width < 1024 ? d.width : 1024;
       ph = d.height < 1024 ? d.height : 1024;
       gs_read_rect32(fbp, d.fbw, d.psm, d.dbx, d.dby, pw, ph, w.pixels);
+      w.picture = w.pixels;
     } else {
       memset(w.pixels, 0, (size_t)pw * ph * 4);
+      w.picture = w.pixels;
     }
     if (shot_due()) write_ppm(pw, ph);
     show_picture(pw, ph);

@@ -15,6 +15,10 @@ void pc_video_present(void);
 void pc_request_quit(void);
 }
 
+// The quit watchdog and the SIGTERM, SIGINT and SIGHUP handlers, installed
+// before the device thread starts, headless or not: a run stopped before its
+// first presentation still ends with 128 + signal.
+void pc_quit_init(void);
 // Drains SDL's events and samples the input; the button word.
 u16 handle_events(void);
 // Leaves fullscreen and hides the window before the program ends.

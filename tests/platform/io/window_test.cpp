@@ -1,0 +1,264 @@
+// The window and the presentation: size, PPM files, quitting, and whole
+// runs of the probe program (headless, with SDL's dummy window, under Xvfb).
+#include "platform/io/window.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/io/window_internal.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct SizeCase {
+  int scale;
+  bool widescreen;
+  int w, h;
+};
+
+TEST(Window, SizeFromScaleAndWidescreen) {
+  static const SizeCase cases[] = {{2, false, 1280, 960}, {3, false, 1920, 1440}, {3, true, 2562, 1440},
+                                   {0, false, 640, 480},  {-4, false, 640, 480},  {1, true, 854, 480}};
+  for (const SizeCase &c : cases) {
+    int w = 0, h = 0;
+    window_size(c.scale, c.widescreen, &w, &h);
+    EXPECT_EQ(w, c.w) << c.scale << " " << c.widescreen;
+    EXPECT_EQ(h, c.h) << c.scale << " " << c.widescreen;
+  }
+}
+
+TEST(Window, DisplayFieldsGiveThePictureSize) {
+  // NTSC interlaced frame mode, 640 x 448 at 4x horizontal magnification.
+  u64 dispfb = 7 | (u64)10 << 9 | (u64)2 << 15 | (u64)5 << 32 | (u64)9 << 43;
+  u64 display = 636 | (u64)50 << 12 | (u64)3 << 23 | (u64)1 << 27 | (u64)2559 << 32 | (u64)895 << 44;
+  DisplayFields d = display_fields(dispfb, display);
+  EXPECT_EQ(d.fbp, 7u);
+  EXPECT_EQ(d.fbw, 10u);
+  EXPECT_EQ(d.psm, 2u);
+  EXPECT_EQ(d.dbx, 5);
+  EXPECT_EQ(d.dby, 9);
+  EXPECT_EQ(d.dx, 636);
+  EXPECT_EQ(d.dy, 50);
+  EXPECT_EQ(d.width, 640);
+  EXPECT_EQ(d.height, 448);
+}
+
+std::string ppm_of(const std::vector<u32> &pixels, int w, int h, bool widescreen) {
+  FILE *f = tmpfile();
+  ppm_write(f, pixels.data(), w, h, widescreen);
+  long n = ftell(f);
+  rewind(f);
+  std::string s((size_t)n, '\0');
+  EXPECT_EQ(fread(s.data(), 1, s.size(), f), s.size());
+  fclose(f);
+  return s;
+}
+
+TEST(Window, PpmRowsOfRedGreenBlue) {
+  std::vector<u32> px = {0x11223344, 0xFF000000, 0x00ABCDEF, 0x80010203, 0, 0xFFFFFFFF};
+  std::string s = ppm_of(px, 3, 2, false);
+  std::string want = "P6 3 2 255\n";
+  const u8 rgb[] = {0x44, 0x33, 0x22, 0, 0, 0, 0xEF, 0xCD, 0xAB, 3, 2, 1, 0, 0, 0, 255, 255, 255};
+  want.append((const char *)rgb, sizeof rgb);
+  EXPECT_EQ(s, want);
+}
+
+TEST(Window, WidescreenPpmIsStretchedTo854By480) {
+  // Two columns, black then white, and two rows (red, blue) of one picture.
+  std::vector<u32> px = {0x000000, 0xFFFFFF, 0x0000FF, 0xFF0000};
+  std::string s = ppm_of(px, 2, 2, true);
+  const std::string header = "P6 854 480 255\n";
+  ASSERT_EQ(s.size(), header.size() + 854 * 480 * 3);
+  ASSERT_EQ(s.substr(0, header.size()), header);
+  auto at = [&](int x, int y, int c) { return (u8)s[header.size() + ((size_t)y * 854 + x) * 3 + c]; };
+  // p = (x + 0.5) * 2 / 854 - 0.5: below 0 for the first columns, then mixed.
+  EXPECT_EQ(at(0, 0, 0), 0);
+  EXPECT_EQ(at(213, 0, 0), 0);  // p = -0.0006
+  EXPECT_EQ(at(427, 0, 0), 128);  // p = 0.5012: 0.5012 * 255 = 127.8
+  EXPECT_EQ(at(853, 0, 0), 255);
+  EXPECT_EQ(at(853, 239, 2), 255);
+  EXPECT_EQ(at(0, 240, 0), 255) << "row 240 takes source row 1";
+  EXPECT_EQ(at(0, 240, 2), 0);
+  EXPECT_EQ(at(853, 479, 2), 255);
+}
+
+TEST(WindowDeathTest, ASecondQuitSignalEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        window_reset_quit_for_tests();
+        window_quit_handler_for_tests(SIGTERM);
+        window_quit_handler_for_tests(SIGTERM);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(143), "");
+}
+
+// Whole runs of the probe.
+struct Ppm {
+  int w = 0, h = 0;
+  std::string rgb;
+};
+
+Ppm read_ppm(const std::string &path) {
+  Ppm p;
+  std::string s = zt::read_file(path);
+  int off = 0;
+  if (sscanf(s.c_str(), "P6 %d %d 255\n%n", &p.w, &p.h, &off) < 2 || off == 0) return Ppm{};
+  p.rgb = s.substr((size_t)off);
+  return p;
+}
+
+// The picture the probe sends, as RGB bytes.
+std::string expected_picture() {
+  std::string s;
+  for (u32 y = 0; y < 448; ++y)
+    for (u32 x = 0; x < 640; ++x) {
+      s.push_back((char)(x * 3 & 255));
+      s.push_back((char)(y & 255));
+      s.push_back((char)((x ^ y) & 255));
+    }
+  return s;
+}
+
+u32 shot_frame(const std::string &err) {
+  size_t at = err.find("shot at frame ");
+  return at == std::string::npos ? 0 : (u32)atoi(err.c_str() + at + 14);
+}
+
+struct Mode {
+  const char *name;
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+std::vector<Mode> window_modes() {
+  return {{"headless", {}},
+          {"dummy window", {{"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "dummy"}, {"ZORV_PC_SCALE", "1"}}}};
+}
+
+zt::RunResult run_probe(std::vector<std::pair<std::string, std::string>> env, std::vector<std::string> args,
+                        std::vector<zt::RunOptions::Signal> signals = {}) {
+  zt::RunOptions o;
+  o.args = std::move(args);
+  o.env = std::move(env);
+  o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
+  o.env.push_back({"SDL_AUDIODRIVER", "dummy"});
+  o.signals = std::move(signals);
+  o.timeout_ms = 40000;
+  return zt::run(zt::program("zorv_probe"), o);
+}
+
+TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
+  for (const Mode &m : window_modes()) {
+    zt::TempDir tmp;
+    auto env = m.env;
+    env.push_back({"ZORV_PC_SHOT_DIR", tmp.path()});
+    env.push_back({"ZORV_PC_SHOT_EVERY", "10"});
+    env.push_back({"ZORV_PC_LOG_DISPLAY", "1"});
+    auto r = run_probe(env, {"window", "picture"});
+    ASSERT_EQ(r.exit_code, 0) << m.name << "\n" << r.err;
+    u32 frame = shot_frame(r.err);
+    ASSERT_GT(frame, 0u) << r.err;
+    char name[32];
+    snprintf(name, sizeof name, "frame_%05u.ppm", frame);
+    Ppm p = read_ppm(tmp / name);
+    EXPECT_EQ(p.w, 640) << m.name;
+    EXPECT_EQ(p.h, 448) << m.name;
+    EXPECT_TRUE(p.rgb == expected_picture()) << m.name << ": the picture differs";
+    // Only every tenth frame has a file.
+    snprintf(name, sizeof name, "frame_%05u.ppm", frame + 1);
+    EXPECT_FALSE(zt::path_exists(tmp / name)) << m.name;
+    EXPECT_NE(r.err.find("(fbp 0 fbw 10 dbx 0 dby 0) display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(dw 2560 dh 448 magh 4 magv 1)"), std::string::npos) << r.err;
+  }
+}
+
+TEST(WindowProcess, ControlFileShotIsWrittenNextToIt) {
+  zt::TempDir tmp;
+  ASSERT_TRUE(zt::write_file(tmp / "ctl", "shot early\nshot ../escape\n"));
+  auto r = run_probe({{"ZORV_PC_CONTROL", tmp / "ctl"}}, {"window", "picture"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // Taken at the first presentation with a captured picture.
+  Ppm p = read_ppm(tmp / "early.ppm");
+  EXPECT_EQ(p.w, 640) << r.err;
+  EXPECT_EQ(p.h, 448);
+  EXPECT_FALSE(zt::path_exists(tmp.path() + "/../escape.ppm"));
+  EXPECT_NE(r.err.find("[pc] control: shot name \"../escape\" refused"), std::string::npos) << r.err;
+}
+
+TEST(WindowProcess, QuitSignalsGive128PlusSignal) {
+  struct QuitCase {
+    int sig, code;
+  };
+  static const QuitCase cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+  for (const Mode &m : window_modes())
+    for (const QuitCase &c : cases) {
+      auto r = run_probe(m.env, {"window", "idle"}, {{"probe: window up", 0, c.sig}});
+      EXPECT_EQ(r.exit_code, c.code) << m.name << "\n" << r.err;
+      EXPECT_NE(r.err.find("[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), std::string::npos)
+          << r.err;
+    }
+}
+
+TEST(WindowProcess, TheWindowsCloseEventEndsWithZero) {
+  auto r = run_probe(window_modes()[1].env, {"window", "quit-event", "5"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] window closed\n"), std::string::npos) << r.err;
+}
+
+TEST(WindowProcess, TheGamesQuitRequestEndsWithZero) {
+  for (const Mode &m : window_modes()) {
+    auto r = run_probe(m.env, {"window", "quit-request", "5"});
+    EXPECT_EQ(r.exit_code, 0) << m.name << "\n" << r.err;
+    EXPECT_NE(r.err.find("[pc] quit requested by the game\n"), std::string::npos) << r.err;
+  }
+}
+
+TEST(WindowProcess, WatchdogEndsAStalledProgramThreeSecondsAfterTheSignal) {
+  auto r = run_probe({}, {"window", "stall"}, {{"probe: device thread stalls", 0, SIGTERM}});
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  EXPECT_EQ(r.err.find("closing the window"), std::string::npos) << "the presentation never ran again";
+  EXPECT_GE(r.elapsed_ms, 3000);
+  EXPECT_LT(r.elapsed_ms, 30000);
+}
+
+// Under a real X server (Xvfb) when one can be started here.
+TEST(WindowProcess, ScreenshotUnderXvfb) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+  const std::string display = ":" + std::to_string(90 + getpid() % 500);
+  pid_t x = fork();
+  if (x == 0) {
+    execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+          (char *)nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(x, 0);
+  std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 100 && access(sock.c_str(), F_OK) != 0; ++i) usleep(50000);
+  zt::TempDir tmp;
+  auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"DISPLAY", display},
+                      {"ZORV_PC_SCALE", "1"},
+                      {"ZORV_PC_SHOT_DIR", tmp.path()},
+                      {"ZORV_PC_SHOT_EVERY", "10"}},
+                     {"window", "picture"});
+  kill(x, SIGTERM);
+  waitpid(x, nullptr, 0);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
+  char name[32];
+  snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
+  Ppm p = read_ppm(tmp / name);
+  EXPECT_EQ(p.w, 640);
+  EXPECT_TRUE(p.rgb == expected_picture()) << "the picture differs";
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Probe commands of the window, the presentation and the pads: a program on
+// the platform with the device thread, the GS and a picture sent by DMA.
+#include <SDL2/SDL.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/core.h"
+#include "platform/core/log.h"
+#include "platform/core/memory.h"
+#include "platform/device/device.h"
+#include "platform/device/dma.h"
+#include "platform/gs/gs.h"
+#include "platform/io/window.h"
+#include "support/probe/probe.h"
+
+namespace {
+
+constexpr u32 PIC_W = 640, PIC_H = 448;
+constexpr u32 PACKET = 0x00200000;  // where the picture's GIF packets go in main memory
+
+// The test picture; the tests compute the same.
+u32 picture_pixel(u32 x, u32 y) { return (x * 3 & 255) | (y & 255) << 8 | ((x ^ y) & 255) << 16 | 0x80000000u; }
+
+void wait_vsyncs(u32 n) {
+  pthread_mutex_lock(&vs_lock);
+  u32 until = pc_vsync_count + n;
+  while ((s32)(pc_vsync_count - until) < 0) pthread_cond_wait(&vs_cond, &vs_lock);
+  pthread_mutex_unlock(&vs_lock);
+}
+
+void wait_frame(u32 frame) {
+  while ((s32)(pc_video_frame() - frame) < 0) wait_vsyncs(1);
+}
+
+void start(void) {
+  pc_memory_init();
+  pc_device_init();
+  pc_core_init();
+  gs_init();
+}
+
+u64 *put_tag(u64 *q, u32 nloop, bool eop, u32 flg, u32 nreg, u64 regs) {
+  q[0] = nloop | (u64)eop << 15 | (u64)flg << 58 | (u64)nreg << 60;
+  q[1] = regs;
+  return q + 2;
+}
+
+u64 *put_ad(u64 *q, u32 reg, u64 value) {
+  q[0] = value;
+  q[1] = reg;
+  return q + 2;
+}
+
+// Uploads the picture to block 0 (640 wide, CT32) through GIF DMA, points
+// FRAME_1 and circuit 2 at it; returns the frame at which it is all there.
+u32 send_picture(void) {
+  u64 *q = (u64 *)(uintptr_t)PACKET;
+  q = put_tag(q, 5, false, 0, 1, 0xE);
+  q = put_ad(q, 0x4C, (u64)10 << 16);                         // FRAME_1: fbp 0, fbw 10
+  q = put_ad(q, 0x50, (u64)10 << 48);                         // BITBLTBUF: dbp 0, dbw 10, CT32
+  q = put_ad(q, 0x51, 0);                                     // TRXPOS
+  q = put_ad(q, 0x52, (u64)PIC_W | (u64)PIC_H << 32);         // TRXREG
+  q = put_ad(q, 0x53, 0);                                     // TRXDIR: host to local
+  gif_dma_normal(PACKET, 6);
+  pc_dma_quiesce();
+  // Four IMAGE pieces of 112 rows, each sent by one normal transfer.
+  const u32 rows = PIC_H / 4, qwords = rows * PIC_W / 4;
+  u32 at = PACKET + 0x100;
+  for (u32 piece = 0; piece < 4; ++piece) {
+    u64 *p = (u64 *)(uintptr_t)at;
+    u32 *px = (u32 *)put_tag(p, qwords, piece == 3, 2, 0, 0);
+    for (u32 y = piece * rows; y < (piece + 1) * rows; ++y)
+      for (u32 x = 0; x < PIC_W; ++x) *px++ = picture_pixel(x, y);
+    gif_dma_normal(at, qwords + 1);
+    pc_dma_quiesce();
+    at += (qwords + 1) * 16;
+  }
+  // The display: circuit 2, 640 x 448 from block 0.
+  volatile u64 *priv = (volatile u64 *)(uintptr_t)0x12000000;
+  priv[0x90 / 8] = (u64)10 << 9;
+  priv[0xA0 / 8] = 636 | (u64)50 << 12 | (u64)3 << 23 | (u64)2559 << 32 | (u64)447 << 44;
+  priv[0] = 0x66;
+  wait_vsyncs(1);
+  return pc_video_frame();
+}
+
+// window idle: presents until a signal or the window's close ends it.
+// window quit-event N: pushes the window's close event at frame N.
+// window quit-request N: the game asks to quit at frame N.
+// window stall: the device thread stops in the vertical-blank callback.
+// window picture: sends the picture, then runs until the frame after the
+//   next multiple of 10 that follows it has been presented (printed).
+int stall_callback(void) {
+  static u32 calls;
+  if (++calls == 10) {
+    pc_log("probe: device thread stalls");
+    for (;;) pause();
+  }
+  return 0;
+}
+
+int cmd_window(int argc, char **argv) {
+  const char *what = argc > 2 ? argv[2] : "idle";
+  u32 n = argc > 3 ? (u32)atoi(argv[3]) : 5;
+  start();
+  if (!strcmp(what, "stall")) {
+    sceGsSyncVCallback(stall_callback);
+  } else if (!strcmp(what, "quit-event")) {
+    wait_frame(n);
+    SDL_Event ev{};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+  } else if (!strcmp(what, "quit-request")) {
+    wait_frame(n);
+    pc_request_quit();
+  } else if (!strcmp(what, "picture")) {
+    u32 sent = send_picture();
+    u32 shot = (sent + 2 + 9) / 10 * 10;
+    pc_log("probe: picture sent at frame %u; shot at frame %u", sent, shot);
+    wait_frame(shot + 2);
+    return 0;
+  }
+  pc_log("probe: window up");
+  for (;;) pause();
+}
+
+}  // namespace
+
+PROBE_COMMAND("window", cmd_window);
