@@ -7,10 +7,13 @@
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/device/vu1.h"
 
 namespace {
 
 using init_fn = void (*)(void);
+
+void vu1_state_init(void) { vu1_init(); }
 
 const init_fn startup_list[] = {
     pc_memory_init,
@@ -18,6 +21,8 @@ const init_fn startup_list[] = {
     pc_diag_init,
     pc_rodata_init,
     pc_prof_init,
+    vu1_core_init,
+    vu1_state_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {
