@@ -13,6 +13,8 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/device/vu1.h"
+#include "platform/device/vu1_mem.h"
 
 namespace {
 
@@ -50,6 +52,20 @@ int main(int argc, char **argv) {
     pc_core_init();
     int n = argc > 2 ? atoi(argv[2]) : 1;
     for (int i = 0; i < n; ++i) stub_call();
+    return 0;
+  }
+  if (!strcmp(cmd, "vu1-uploads")) {
+    // Two uploads of a stopping pair, two starts, the statistics.
+    vu1_core_init();
+    vu1_init();
+    for (int k = 0; k < 2; ++k) {
+      vu1_code[k] = vu1_insn{0x8000033C, (1u << 30) | 0x2FF};
+      vu1_code_changed(k, 1);
+      vu1_note_upload(nullptr, k, 1);
+    }
+    vu1_exec(0);
+    vu1_exec(0);
+    pc_vu1_prog_report();
     return 0;
   }
   if (!strcmp(cmd, "log")) {
