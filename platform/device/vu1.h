@@ -33,6 +33,7 @@ void pc_vu1_prog_report(void);
 extern u32 pc_stat_vu1;           // VU1 starts
 extern u64 pc_stat_aot_calls;     // starts run by a native translation
 extern u64 pc_stat_interp_calls;  // starts run by the interpreter
+extern u64 pc_stat_pairs;         // instruction pairs run
 extern u64 pc_tsc_vu1;            // processor cycles spent in vu1_exec
 }
 

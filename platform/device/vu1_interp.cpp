@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/device/vu1.h"
 #include "platform/device/vu1_internal.h"
 #include "platform/gs/gif.h"
 
@@ -261,14 +262,6 @@ inline u32 f_bits(f32 f) {
 
 constexpr u32 F_MAX = 0x7F7FFFFF;
 constexpr u32 F_NMAX = 0xFF7FFFFF;
-
-// Q and P never hold infinities or NaNs.
-inline f32 clamp_scalar(f32 v) {
-  if (v != v) return bits_f(F_MAX);
-  if (v > bits_f(F_MAX)) return bits_f(F_MAX);
-  if (v < bits_f(F_NMAX)) return bits_f(F_NMAX);
-  return v;
-}
 
 inline u32 mem_index(s32 a) { return (u32)a % VU1_MEM_QWORDS; }
 
@@ -632,14 +625,14 @@ extern "C" u32 status_now(void) {
 
 extern "C" void q_set(u32 latency, f32 value) {
   vu1_wait_q();
-  vu.q_next = clamp_scalar(value);
+  vu.q_next = vu1_saturate(value);
   vu.q_ready = vu.cycle + latency;
   vu.q_busy = 1;
 }
 
 extern "C" void p_set(u32 latency, f32 value) {
   vu1_wait_p();
-  vu.p_next = clamp_scalar(value);
+  vu.p_next = vu1_saturate(value);
   vu.p_ready = vu.cycle + latency;
   vu.p_busy = 1;
 }

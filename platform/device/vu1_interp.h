@@ -180,5 +180,12 @@ inline f32 vu1_div(f32 a, f32 b) {
   return a / b;
 }
 
+// Q and P never hold infinities or NaNs.
+inline f32 vu1_saturate(f32 v) {
+  if (v != v || v > 3.40282347e38f) return 3.40282347e38f;
+  if (v < -3.40282347e38f) return -3.40282347e38f;
+  return v;
+}
+
 // VU1 runs with flush-to-zero and denormals-are-zero.
 constexpr u32 VU1_MXCSR_FTZ_DAZ = 0x8040;

@@ -111,98 +111,76 @@ inline __m128 bc(__m128 v, int c) {
   }
 }
 
-inline void lower_vf(u32 r, __m128 v) {
-  vu1_vf_write(r, v, 15);
-  vu.vf_ready[r] = vu.cycle + VU1_VF_LATENCY;
-}
-
-inline void acc_write(__m128 v) {
-  _mm_store_ps(vu.acc, v);
-  if (uses_mac) vu1_mac_record(vu1_mac_of(v, 15));
+// Saturation changes only infinities and NaNs: test for them with integer
+// operations and saturate on the rare path.
+inline __m128 fin(__m128 x) {
+  const __m128i e = _mm_set1_epi32(0x7F800000);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(x), e), e))) return vu1_clamp(x);
+  return x;
 }
 
 inline __m128 mem(u32 a) { return _mm_load_ps((const f32 *)&vu1_mem[a % VU1_MEM_QWORDS]); }
+inline void mem_store(u32 a, __m128 v) { _mm_store_ps((f32 *)&vu1_mem[a % VU1_MEM_QWORDS], v); }
 
 }  // namespace
 
-// Pair by pair what the interpreter does for transform_program(), with the
-// same stalls, ready cycles and flag records, but no decoding.
+// What a generated translation does: the program's timing is fixed (12
+// cycles of set-up, 30 per vertex), so it is computed rather than
+// simulated, and registers live in locals until the end. Entry states the
+// fixed timing does not cover go to the interpreter.
 int transform_native(u32 start, s32 *, u32 *pairs) {
-  if (start != 0) return 0;
-  u32 n = 0;
-  for (u32 k = 0; k < 4; ++k, ++n, ++vu.cycle) lower_vf(1 + k, mem(k));
-  vu.vi[3] = (u16)vu1_mem[4].w[0];
-  ++vu.cycle;
-  vu.vi[1] = (u16)vu1_mem[4].w[1];
-  ++vu.cycle;
-  vu.vi[2] = (u16)vu1_mem[4].w[2];
-  ++vu.cycle;
-  lower_vf(5, mem(5));
-  ++vu.cycle;
-  vu.vi[4] = vu.vi[2];
-  ++vu.cycle;
-  vu1_stall(5);
-  _mm_store_ps((f32 *)&vu1_mem[vu.vi[2] % VU1_MEM_QWORDS], vu1_vf(5));
-  ++vu.vi[2];
-  ++vu.cycle;
-  n += 6;
-  for (;;) {
-    lower_vf(6, mem(vu.vi[1]));  // lqi
-    ++vu.vi[1];
-    ++vu.cycle;
-    vu1_stall(1);
-    vu1_stall(6);
-    acc_write(vu1_clamp(_mm_mul_ps(vu1_vf(1), bc(vu1_vf(6), 0))));
-    ++vu.cycle;
-    vu1_stall(2);
-    vu1_stall(6);
-    acc_write(vu1_clamp(_mm_add_ps(_mm_load_ps(vu.acc), _mm_mul_ps(vu1_vf(2), bc(vu1_vf(6), 1)))));
-    ++vu.cycle;
-    vu1_stall(3);
-    vu1_stall(6);
-    acc_write(vu1_clamp(_mm_add_ps(_mm_load_ps(vu.acc), _mm_mul_ps(vu1_vf(3), bc(vu1_vf(6), 2)))));
-    ++vu.cycle;
-    vu1_stall(4);
-    vu1_stall(6);
-    {
-      const __m128 r = vu1_clamp(_mm_add_ps(_mm_load_ps(vu.acc), _mm_mul_ps(vu1_vf(4), bc(vu1_vf(6), 3))));
-      vu1_vf_write(7, r, 15);
-      vu.vf_ready[7] = vu.cycle + VU1_VF_LATENCY;
-      if (uses_mac) vu1_mac_record(vu1_mac_of(r, 15));
-    }
-    ++vu.cycle;
-    vu1_stall(7);  // div q, vf0w, vf7w
-    q_set7(vu1_div(1.0f, vu.vf[7][3]));
-    ++vu.cycle;
-    vu1_wait_q();
-    ++vu.cycle;
-    vu1_stall(7);  // mulq.xyz | iaddi
-    {
-      const __m128 r = vu1_clamp(_mm_mul_ps(vu1_vf(7), _mm_set1_ps(vu1_q_read())));
-      vu.vi[3] = (u16)(vu.vi[3] - 1);
-      vu1_vf_write(7, r, 14);
-      vu.vf_ready[7] = vu.cycle + VU1_VF_LATENCY;
-      if (uses_mac) vu1_mac_record(vu1_mac_of(r, 14));
-    }
-    ++vu.cycle;
-    vu1_stall(7);  // ftoi4
-    vu1_vf_write(8, vu1_ftoi(vu1_vf(7), 16.0f), 15);
-    vu.vf_ready[8] = vu.cycle + VU1_VF_LATENCY;
-    ++vu.cycle;
-    vu1_stall(8);  // sqi
-    _mm_store_ps((f32 *)&vu1_mem[vu.vi[2] % VU1_MEM_QWORDS], vu1_vf(8));
-    ++vu.vi[2];
-    ++vu.cycle;
-    ++vu.cycle;  // ibne
-    ++vu.cycle;  // delay slot
-    n += 12;
-    if (vu.vi[3] == 0) break;
+  const u32 c0 = vu.cycle;
+  const u32 count = vu1_mem[4].w[0] & 0xFFFF;
+  if (start != 0 || uses_mac || vu.q_busy || count == 0 || vu1_later(vu.vf_ready[0], c0)) return 0;
+  const __m128 m0 = mem(0), m1 = mem(1), m2 = mem(2), m3 = mem(3), tag = mem(5);
+  const u32 in = vu1_mem[4].w[1] & 0xFFFF, out = vu1_mem[4].w[2] & 0xFFFF;
+  mem_store(out, tag);
+  const f32 one = vu.vf[0][3];
+  __m128 v = _mm_setzero_ps(), acc = v, x = v, o = v;
+  f32 q = 0;
+  const __m128 keep_w = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
+  for (u32 k = 0; k < count; ++k) {
+    v = mem(in + k);
+    acc = fin(_mm_mul_ps(m0, bc(v, 0)));
+    acc = fin(_mm_add_ps(acc, _mm_mul_ps(m1, bc(v, 1))));
+    acc = fin(_mm_add_ps(acc, _mm_mul_ps(m2, bc(v, 2))));
+    const __m128 r = fin(_mm_add_ps(acc, _mm_mul_ps(m3, bc(v, 3))));
+    f32 w;
+    _mm_store_ss(&w, _mm_shuffle_ps(r, r, 0xFF));
+    q = vu1_saturate(vu1_div(one, w));
+    const __m128 s = fin(_mm_mul_ps(r, _mm_set1_ps(q)));
+    x = _mm_or_ps(_mm_andnot_ps(keep_w, s), _mm_and_ps(keep_w, r));
+    o = vu1_ftoi(x, 16.0f);
+    mem_store(out + 1 + k, o);
   }
-  xgkick(vu.vi[4]);
+  const u32 last = c0 + 12 + 30 * (count - 1);  // issue cycle of the last LQI
+  _mm_store_ps(vu.vf[1], m0);
+  _mm_store_ps(vu.vf[2], m1);
+  _mm_store_ps(vu.vf[3], m2);
+  _mm_store_ps(vu.vf[4], m3);
+  _mm_store_ps(vu.vf[5], tag);
+  _mm_store_ps(vu.vf[6], v);
+  _mm_store_ps(vu.vf[7], x);
+  _mm_store_ps(vu.vf[8], o);
+  _mm_store_ps(vu.acc, acc);
+  static const u8 ready_at[4] = {4, 5, 6, 7};
+  for (u32 k = 0; k < 4; ++k) vu.vf_ready[1 + k] = c0 + ready_at[k];
+  vu.vf_ready[5] = c0 + 11;
+  vu.vf_ready[6] = last + 4;
+  vu.vf_ready[7] = last + 23;
+  vu.vf_ready[8] = last + 27;
+  vu.q = vu.q_next = q;
+  vu.q_ready = last + 18;
+  vu.q_busy = 0;
+  vu.vi[1] = (u16)(in + count);
+  vu.vi[2] = (u16)(out + 1 + count);
+  vu.vi[3] = 0;
+  vu.vi[4] = (u16)out;
+  vu.cycle = last + 30;
+  xgkick(out);
   vu.cycle += 3;  // xgkick, the E-bit pair and its delay slot
-  n += 3;
   vu.pc = 24;
-  *pairs += n;
+  *pairs += 13 + 12 * count;
   return 1;
 }
 
