@@ -62,6 +62,33 @@ class Vu1Interp : public ::testing::Test {
   }
 };
 
+struct AsmCase {
+  const char *line;
+  u32 upper, lower;
+};
+
+// The test assembler against words worked out by hand from the console's
+// instruction layout, so assembler and decoder cannot agree on a mistake.
+TEST(Vu1Asm, EncodesTheConsoleBitLayout) {
+  static const AsmCase cases[] = {
+      {"add.xyzw vf3, vf1, vf2 | nop", 0x01E208E8, 0x8000033C},
+      {"mulax.xyzw acc, vf1, vf6x | nop", 0x01E609BC, 0x8000033C},
+      {"ftoi4.xyzw vf8, vf7 | nop", 0x01E8397D, 0x8000033C},
+      {"nop | lq.xyzw vf1, 3(vi2)", 0x000002BF, 0x01E11003},
+      {"x: nop | ibne vi3, vi0, x", 0x000002BF, 0x520307FF},
+      {"nop | div q, vf0w, vf7w", 0x000002BF, 0x81E703BC},
+      {"nop | iaddiu vi1, vi0, 0x7FFF", 0x000002BF, 0x11E107FF},
+      {"muli.xyzw vf2, vf1, i | loi 1.5", 0x81E0089E, 0x3FC00000},
+      {"nop [e] | nop", 0x400002BF, 0x8000033C},
+  };
+  for (const AsmCase &c : cases) {
+    const auto code = zt::vu1_asm(c.line);
+    ASSERT_EQ(code.size(), 1u) << c.line;
+    EXPECT_EQ(code[0].upper, c.upper) << c.line;
+    EXPECT_EQ(code[0].lower, c.lower) << c.line;
+  }
+}
+
 // Four pairs after the operations the MAC flag is visible; FMAND copies it.
 const char *const flag_tail = R"(
   nop | nop
