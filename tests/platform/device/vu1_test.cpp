@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,29 @@ TEST_F(Vu1Dispatch, CheckModeReportsWhatATranslationGotWrong) {
               std::string::npos)
         << c.what << "\n" << err;
   }
+}
+
+TEST_F(Vu1Dispatch, CheckModeCountsComparisonsEvery20000) {
+  const auto code = zt::vu1_asm("nop [e] | iaddi vi1, vi0, 1\nnop | nop\n");
+  const zt::Vu1Packet small = zt::vu1_packet(code);
+  static const vu1_native_fn tiny = [](u32, s32 *, u32 *pairs) -> int {
+    vu.vi[1] = 1;
+    vu.cycle += 2;
+    vu.pc = 1;
+    *pairs += 2;
+    return 1;
+  };
+  setenv("ZORV_PC_VU1_CHECK", "1", 1);
+  ASSERT_GE(zt::vu1_register("Tiny", small, tiny), 0);
+  zt::vu1_upload(small);
+  zt::StderrCapture cap;
+  for (int k = 0; k < 20000; ++k) vu1_exec(0);
+  const std::string err = cap.take();
+  const std::regex line("\\[pc\\] VU1 AOT check: (\\d+) programs compared, (\\d+) mismatches\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err, m, line)) << err;
+  EXPECT_EQ(std::stoul(m[1]) % 20000, 0u);
+  EXPECT_EQ(err.find("VU1 AOT check", m.position(0) + m.length(0)), std::string::npos) << "one line in 20,000 runs";
 }
 
 TEST_F(Vu1Dispatch, InitialisersResetStateAndOwners) {
