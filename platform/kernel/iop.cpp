@@ -396,6 +396,7 @@ void pc_iop_forget_ee_semas(void) {
 bool pc_iop_booted(void) { return iop_booted.load(); }
 
 s32 iop_thread_state(s32 thread) { return thread >= 0 && thread < IOP_MAX_THREADS ? (s32)it[thread].state : -1; }
+s32 iop_sema_count(s32 sema) { return sema >= 0 && sema < IOP_MAX_SEMAS ? isem[sema].count : -1; }
 
 extern "C" {
 

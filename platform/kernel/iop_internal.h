@@ -49,5 +49,6 @@ void iop_release_for_test(s32 threads_kept, s32 semas_kept);
 // reset the EE kernel). EE side, with no call in flight.
 void pc_iop_forget_ee_semas(void);
 bool pc_iop_booted(void);
-// Read-only view for tests, IOP thread only; -1 outside 0..15.
+// Read-only views for tests, IOP thread only; -1 for an id out of range.
 s32 iop_thread_state(s32 thread);
+s32 iop_sema_count(s32 sema);
