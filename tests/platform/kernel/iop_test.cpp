@@ -11,8 +11,10 @@
 
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
+#include "platform/sound/spu2.h"
 #include "support/capture.h"
 #include "support/iop_rig.h"
+#include "support/process.h"
 
 namespace {
 
@@ -410,21 +412,28 @@ TEST_F(Iop, HardTimerCallsKeepTheConsoleResults) {
   }
 }
 
-// The audio clock follows the wall clock without an output device: it may
-// catch up a lag of up to 250 ms (then the pacing re-bases), never more.
+// The audio clock follows the wall clock without an output device. Opening
+// the output again re-bases the pacing at this moment (earlier tests may have
+// run the clock ahead).
 u64 samples_seen;
+double rebased_at;
+void rebase_and_read(void *) {
+  pc_spu2_open();
+  rebased_at = now_s();
+  samples_seen = pc_iop_samples;
+}
 void read_samples(void *) { samples_seen = pc_iop_samples; }
 
 TEST_F(Iop, AudioClockFollowsTheWallClock) {
-  run(read_samples);
+  zt::StderrCapture quiet;
+  run(rebase_and_read);
   u64 s0 = samples_seen;
-  double t0 = now_s();
   usleep(300 * 1000);
   run(read_samples);
-  double ms = (now_s() - t0) * 1000.0;
+  double ms = (now_s() - rebased_at) * 1000.0;
   u64 got = samples_seen - s0;
-  EXPECT_LE((double)got, 48.0 * ms + 12000 + 2400 + 64) << ms << " ms";
-  EXPECT_GE((double)got, 48.0 * ms / 4) << ms << " ms";
+  EXPECT_LE((double)got, 48.0 * ms + 64) << ms << " ms";  // never ahead of the wall clock
+  EXPECT_GE((double)got, 48.0 * ms / 4) << ms << " ms";   // and it moves
 }
 
 // --- the rest of the kernel calls ------------------------------------------
@@ -585,6 +594,33 @@ TEST_F(Iop, TenThousandCallsWithoutDeadlock) {
   EXPECT_EQ(stress_bad, 0);
   EXPECT_EQ(zt::rig_calls.load() - before, STRESS_THREADS * STRESS_CALLS);
   RecordProperty("seconds", std::to_string(secs));
+}
+
+}  // namespace
+
+namespace {
+
+// With audio statistics on, a cycle of the IOP thread that took more than
+// 20 ms is reported.
+TEST(IopProcess, StalledThreadIsReportedWithAudioStatistics) {
+  struct Case {
+    const char *stats;
+    bool reported;
+  };
+  static const Case cases[] = {{"1", true}, {"0", false}, {nullptr, false}};
+  for (const Case &c : cases) {
+    zt::RunOptions o;
+    o.args = {"iop-stall", "60"};
+    if (c.stats) o.env.push_back({"ZORV_PC_AUDIO_STATS", c.stats});
+    zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    size_t at = r.err.find("[pc] iop: thread stalled ");
+    EXPECT_EQ(at != std::string::npos, c.reported) << r.err;
+    if (at == std::string::npos) continue;
+    double ms = atof(r.err.c_str() + at + strlen("[pc] iop: thread stalled "));
+    EXPECT_GE(ms, 55.0) << r.err;
+    EXPECT_NE(r.err.find(" ms at sample ", at), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include "platform/device/dma.h"
 #include "platform/gs/gif.h"
 #include "platform/io/fileio.h"
+#include "platform/kernel/iop.h"
+#include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/sif.h"
 
 namespace {
 
@@ -33,6 +36,18 @@ s32 probe_thread(void (*entry)(void *), s32 prio) {
   p.entry = entry;
   p.initPriority = prio;
   return CreateThread(&p);
+}
+
+// iop-stall: a hard-timer handler holds the IOP thread once.
+int iop_stall_ms;
+u32 iop_stall_handler(void *) {
+  usleep((useconds_t)iop_stall_ms * 1000);
+  return 0;
+}
+void iop_stall_start() {
+  s32 t = iop_AllocHardTimer(1, 32, 1);
+  iop_SetTimerHandler(t, 48 * IOP_TICKS_PER_SAMPLE, iop_stall_handler, nullptr);
+  iop_StartHardTimer(t);
 }
 
 int *volatile bad_pointer;  // null, and the compiler cannot know it
@@ -225,6 +240,31 @@ int main(int argc, char **argv) {
     char path[PC_IO_PATH_MAX];
     if (!pc_io_map_path(argv[2], path, sizeof path)) return 1;
     printf("%s\n", path);
+    return 0;
+  }
+  if (!strcmp(cmd, "sif-module")) {
+    // Module loads in order; prints whether the IOP was started.
+    pc_core_init();
+    pc_kernel_init();
+    for (int i = 2; i < argc; ++i) sceSifLoadModule(argv[i], 0, nullptr);
+    printf("booted=%d\n", pc_iop_booted() ? 1 : 0);
+    return 0;
+  }
+  if (!strcmp(cmd, "sif-bind")) {
+    // Binds the sound driver's RPC with the driver's own module start.
+    pc_core_init();
+    pc_kernel_init();
+    SifRpcClient c{};
+    s32 r = sceSifBindRpc(&c, PC_RPC_SOUND, 0);
+    printf("result=%d rpc=%u server=%d\n", r, c.rpc_number, c.server ? 1 : 0);
+    return 0;
+  }
+  if (!strcmp(cmd, "iop-stall")) {
+    pc_core_init();
+    iop_stall_ms = argc > 2 ? atoi(argv[2]) : 50;
+    iop_set_module_start(iop_stall_start);
+    pc_iop_boot();
+    usleep(400 * 1000);
     return 0;
   }
   if (!strcmp(cmd, "deadlock")) {
