@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/core/program.h"
 #include "platform/kernel/iop.h"
 #include "platform/kernel/iop_internal.h"
@@ -305,6 +306,29 @@ TEST_F(Sif, EeServerQueueHoldsFifteenRequests) {
   pc_kernel_yield();
   EXPECT_EQ(flags[15], 1u);
   EXPECT_EQ(ee_served.back().fno, 99);
+}
+
+TEST_F(Sif, TraceLogsBindsAndCalls) {
+  SifRpcClient sound{}, other{};
+  u8 buf[16] = {};
+  u32 saved = pc_trace;
+  pc_trace = 1;
+  zt::StderrCapture cap;
+  sceSifBindRpc(&sound, PC_RPC_SOUND, 0);
+  sceSifBindRpc(&other, 0x1234, 0);
+  sceSifCallRpc(&sound, 0x12, 0, buf, 16, buf, 16, nullptr, nullptr);
+  sceSifCallRpc(&other, 7, 0, buf, 16, buf, 16, nullptr, nullptr);
+  sceSifCallRpc(nullptr, 8, 0, buf, 16, buf, 16, nullptr, nullptr);
+  std::string err = cap.take();
+  pc_trace = saved;
+  EXPECT_EQ(err,
+            "[pc] sceSifBindRpc(0x900)\n"
+            "[pc] sceSifBindRpc(0x1234)\n"
+            "[pc] rtsd cmd 0x12\n"
+            "[pc stub] sif: sceSifCallRpc\n"
+            "[pc] sceSifCallRpc(rpc 0x1234, fno 7): no host module, zero reply\n"
+            "[pc stub] sif: sceSifCallRpc\n"
+            "[pc] sceSifCallRpc(rpc 0x0, fno 8): no host module, zero reply\n");
 }
 
 TEST_F(Sif, ModuleLoadsAreAnsweredByThePlatform) {
