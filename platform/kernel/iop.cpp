@@ -428,7 +428,6 @@ s32 iop_CreateThread(IopThreadParam *param) {
 s32 iop_StartThread(s32 thread, void *arg) {
   if (!thread_ok(thread) || it[thread].state != IOP_THREAD_CREATED || !it[thread].entry) return -1;
   it[thread].arg = arg;
-  it[thread].wakeups = 0;
   fresh_context(&it[thread]);
   make_ready(thread);
   yield_if_more_urgent(thread);

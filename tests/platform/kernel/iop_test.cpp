@@ -593,6 +593,9 @@ TEST_F(Iop, TenThousandCallsWithoutDeadlock) {
   pthread_join(dog, nullptr);
   EXPECT_EQ(stress_bad, 0);
   EXPECT_EQ(zt::rig_calls.load() - before, STRESS_THREADS * STRESS_CALLS);
+  // A mail ends the IOP thread's 1 ms idle wait at once: waiting it out on
+  // every call would take 10 s.
+  EXPECT_LT(secs, 10.0);
   RecordProperty("seconds", std::to_string(secs));
 }
 
