@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/diag.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
