@@ -12,10 +12,13 @@
 #include "platform/kernel/kernel.h"
 #include "platform/core/retail_fill.h"
 #include "platform/gs/gs.h"
+#include "platform/device/vu1.h"
 
 namespace {
 
 using init_fn = void (*)(void);
+
+void vu1_state_init(void) { vu1_init(); }
 
 const init_fn startup_list[] = {
     pc_memory_init,
@@ -28,6 +31,8 @@ const init_fn startup_list[] = {
     pc_prof_init,
     gs_init,  // ends by letting the device thread start DMA and presentation
     pc_kernel_init,
+    vu1_core_init,
+    vu1_state_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

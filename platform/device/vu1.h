@@ -3,6 +3,21 @@
 #pragma once
 #include "platform/core/types.h"
 
+// A native translation of a microprogram. Called with vu.pc = start; returns
+// non-zero when it ran the program to its end, or 0 with vu.pc,
+// branch_pending/branch_target, *stop and *pairs set for the interpreter to
+// continue the run.
+typedef int (*vu1_native_fn)(u32 start, s32 *stop, u32 *pairs);
+
+// How an image is assembled from a microcode packet: `count` instructions
+// from 32-bit word `src_word` of the packet to instruction `dest`. A list
+// ends with src_word -1.
+struct vu1_aot_piece {
+  s32 src_word;
+  s32 dest;
+  s32 count;
+};
+
 extern "C" {
 void vu1_core_init(void);
 int vu1_init(void);
@@ -14,4 +29,22 @@ u32 vu1_final_pc(void);
 // came from `src` (null when collected across DMA elements).
 void vu1_note_upload(const void *src, u32 dest, u32 count);
 void pc_vu1_prog_report(void);
+
+extern u32 pc_stat_vu1;           // VU1 starts
+extern u64 pc_stat_aot_calls;     // starts run by a native translation
+extern u64 pc_stat_interp_calls;  // starts run by the interpreter
+extern u64 pc_stat_pairs;         // instruction pairs run
+extern u64 pc_tsc_vu1;            // processor cycles spent in vu1_exec
 }
+
+
+// A translation of a microprogram that is not one of the game's own (tests
+// and benchmarks assemble their own). Its image is assembled from `packet` at
+// once and checked against `fnv`; returns the row, or -1 when the table is
+// full. `name` and `pieces` must outlive the row.
+int vu1_aot_register(const char *name, const void *packet, u32 packet_bytes, const vu1_aot_piece *pieces,
+                     u32 insns, u64 fnv, vu1_native_fn fn);
+// Drops every registered row (their code-memory ownership goes with them).
+void vu1_aot_forget_registered(void);
+// The environment switches are read again at the next start.
+void vu1_forget_switches(void);

@@ -1,0 +1,59 @@
+// VU1: the transform microprogram over 10,000 vertices, interpreted (with
+// the decode cache) and through a registered native translation.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/core/retail_fill.h"
+#include "platform/device/vu1.h"
+#include "platform/device/vu1_interp.h"
+#include "platform/gs/gif.h"
+#include "support/vu1_programs.h"
+
+namespace {
+
+constexpr u32 VERTICES = 10000;
+constexpr u32 BATCH = 200;  // vertices per VU1 run, as a renderer would send them
+
+const f32 matrix[16] = {2.0f, 0.1f, 0.0f, 0.0f, -0.2f, 1.5f, 0.3f, 0.0f,
+                        0.0f, 0.0f, 1.0f, 0.5f, 320.0f, 224.0f, 8.0f, 2.0f};
+
+void quiet_tap(int, const void *, u32) {}
+
+void run(benchmark::State &state, bool native) {
+  zt::vu1_fresh();
+  gif_set_tap(quiet_tap);
+  zt::Vu1Packet packet = zt::vu1_packet(zt::transform_program());
+  if (native) vu1_aot_register("Transform", packet.words.data(), packet.bytes(), packet.pieces, packet.insns,
+                               pc_rf_fnv(packet.data(), packet.insns * 8), zt::transform_native);
+  zt::vu1_upload(packet);
+  std::vector<f32> verts(4 * BATCH);
+  for (u32 k = 0; k < BATCH; ++k) {
+    verts[4 * k + 0] = -50.0f + 0.5f * (f32)k;
+    verts[4 * k + 1] = 40.0f - 0.25f * (f32)k;
+    verts[4 * k + 2] = 1.0f + 0.5f * (f32)(k % 7);
+    verts[4 * k + 3] = 1.0f;
+  }
+  const u64 aot0 = pc_stat_aot_calls;
+  u64 pairs = 0;
+  for (auto _ : state) {
+    for (u32 done = 0; done < VERTICES; done += BATCH) {
+      zt::transform_setup(matrix, verts.data(), BATCH);
+      const u64 before = pc_stat_pairs;
+      vu1_exec(0);
+      pairs += pc_stat_pairs - before;
+    }
+  }
+  if (native && pc_stat_aot_calls == aot0) state.SkipWithError("the translation was not chosen");
+  state.counters["pairs/s"] = benchmark::Counter((double)pairs, benchmark::Counter::kIsRate);
+  gif_set_tap(nullptr);
+  vu1_aot_forget_registered();
+}
+
+void BM_Vu1TransformInterpreted(benchmark::State &state) { run(state, false); }
+void BM_Vu1TransformTranslated(benchmark::State &state) { run(state, true); }
+
+BENCHMARK(BM_Vu1TransformInterpreted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vu1TransformTranslated)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
