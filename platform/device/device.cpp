@@ -1,6 +1,7 @@
 #include "platform/device/device.h"
 
 #include <time.h>
+#include <unistd.h>
 #include <x86intrin.h>
 #include <xmmintrin.h>
 
@@ -10,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
 #include "platform/device/dma.h"
+#include "platform/gs/gif_queue.h"
 #include "platform/io/window.h"
 
 extern "C" {
@@ -17,6 +19,8 @@ u32 pc_vsync_count;
 pthread_mutex_t vs_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t vs_cond = PTHREAD_COND_INITIALIZER;
 u64 pc_tsc_present;
+u32 pc_gs_mem_sync_req;
+u32 pc_gif_reset_request;
 }
 
 namespace {
@@ -61,6 +65,10 @@ void *device_thread(void *) {
     for (;;) {
       io = gs_ready.load(std::memory_order_acquire);
       if (io) dmac_poll();
+      if (io && __atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
+        gs_sync_local_mem();
+        __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
+      }
       timespec now;
       clock_gettime(CLOCK_MONOTONIC, &now);
       if (!before(now, deadline)) break;
@@ -107,4 +115,16 @@ extern "C" void pc_device_init(void) {
   int rc = pc_pthread_create(&t, &attr, device_thread, nullptr);
   pthread_attr_destroy(&attr);
   if (rc != 0) pc_log("cannot start the device (vsync/DMAC) thread");
+}
+
+extern "C" int pc_gs_mem_sync(void) {
+  __atomic_store_n(&pc_gs_mem_sync_req, 1u, __ATOMIC_RELEASE);
+  timespec t0, now;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  while (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
+    usleep(100);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - t0.tv_sec >= 6) return -1;
+  }
+  return 0;
 }

@@ -20,6 +20,12 @@ extern pthread_mutex_t vs_lock;
 extern pthread_cond_t vs_cond;
 // Cycles the presentations took (frame statistics).
 extern u64 pc_tsc_present;
+// Requests to the device thread: settle GS memory (set by the caller,
+// cleared when done); reset the GIF paths (taken at the next DMA poll).
+extern u32 pc_gs_mem_sync_req;
+extern u32 pc_gif_reset_request;
+// Has the device thread settle GS memory; 0, or -1 after 6 s.
+int pc_gs_mem_sync(void);
 
 typedef int (*pc_vsync_fn)(void);
 // Sets the game's vertical-blank callback (run on the device thread);

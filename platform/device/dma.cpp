@@ -9,9 +9,11 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
+#include "platform/device/device.h"
 #include "platform/device/dma_internal.h"
 #include "platform/device/vif1.h"
 #include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
 
 extern "C" {
 const u32 chan_base[10] = {
@@ -247,6 +249,7 @@ extern "C" void pc_gs_mfifo(u32 ring, u32 size, u32 t, u32 end) {
 
 extern "C" void dmac_poll(void) {
   const u32 ctrl = dma_reg_read(D_CTRL);
+  if (__atomic_exchange_n(&pc_gif_reset_request, 0u, __ATOMIC_ACQ_REL)) gif_reset_paths();
   for (int c : order) {
     const u32 base = chan_base[c];
     const u32 chcr = dma_reg_read(base);

@@ -362,11 +362,28 @@ void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *
   }
   for (u32 y = 0; y < h; ++y) {
     u32 *o = out + (size_t)y * w;
-    for (u32 x = 0; x < w; ++x) {
-      u32 v = gs_pixel_read(psm, bp, bw, x0 + x, y0 + y);
-      if (psm == PSMCT16 || psm == PSMCT16S)
-        v = (v & 0x1F) << 3 | ((v >> 5) & 0x1F) << 11 | ((v >> 10) & 0x1F) << 19;
-      o[x] = v | 0xFF000000u;
+    for (u32 x = 0; x < w; ++x) o[x] = gs_trx_pixel32(bp, bw, psm, x0 + x, y0 + y) | 0xFF000000u;
+  }
+}
+
+u32 gs_trx_pixel32(u32 bp, u32 bw, u32 psm, u32 x, u32 y) {
+  switch (psm) {
+    case PSMCT32:
+    case PSMCT24:
+    case PSMZ32:
+    case PSMZ24: return ((const u32 *)gs_mem)[gs_addr32(bp, bw, x, y, psm >= PSMZ32)];
+    case PSMCT16:
+    case PSMCT16S: {
+      u32 h = gs_pixel_read(psm, bp, bw, x, y);
+      return (h & 0x1F) << 3 | ((h >> 5) & 0x1F) << 11 | ((h >> 10) & 0x1F) << 19 | (h & 0x8000 ? 0x80000000u : 0);
     }
+    case PSMZ16:
+    case PSMZ16S:
+    case PSMT8:
+    case PSMT4:
+    case PSMT8H:
+    case PSMT4HL:
+    case PSMT4HH: return gs_pixel_read(psm, bp, bw, x, y);
+    default: return 0;
   }
 }

@@ -54,5 +54,10 @@ inline u64 ro_src_word(u32 bp, u32 bw, u32 psm, u32 dbx, u32 dby) {
 // A w x h rectangle of a buffer as packed 32-bit pixels (alpha 0xFF).
 void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *out);
 
+// One pixel as a 32-bit value: CT32/CT24/Z32/Z24 the word, CT16/CT16S
+// widened (channels << 3, alpha 0x80 from bit 15), Z16/Z16S the halfword,
+// index formats their index; other formats 0.
+u32 gs_trx_pixel32(u32 bp, u32 bw, u32 psm, u32 x, u32 y);
+
 // Forgets the pending transfer and the read-out slots (start-up, tests).
 void gs_trx_reset(void);

@@ -95,6 +95,7 @@ void end_now(int code) {
 }
 
 PC_SIGNAL_ENTRY void quit_signal_handler(int sig) {
+  PcSignalScope scope;
   if (quit_signal) _exit(pc_exit_code_for_signal(sig));
   quit_signal = sig;
   sem_post(&quit_sem);

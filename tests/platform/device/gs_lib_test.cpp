@@ -1,0 +1,187 @@
+#include "platform/device/gs_lib.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/device/device.h"
+#include "platform/device/dma.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_mem.h"
+#include "support/capture.h"
+#include "support/console_memory.h"
+
+namespace {
+
+u64 preg(u32 addr) { return *(volatile u64 *)(uintptr_t)addr; }
+
+class GsLib : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    pc_gparam = {1, 2, 0, 2};
+    __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELAXED);
+  }
+};
+
+struct ResetCase {
+  int mode, inter, omode, ffmode;
+  u64 smode2;
+};
+
+TEST_F(GsLib, ResetGraphStoresModesAndSmode2OnlyForModeZero) {
+  static const ResetCase cases[] = {{0, 1, 2, 1, 3}, {0, 1, 2, 0, 1}, {0, 0, 3, 1, 2}, {0, 0, 2, 0, 2}};
+  for (const ResetCase &c : cases) {
+    __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELAXED);
+    EXPECT_EQ(sceGsResetGraph(c.mode, c.inter, c.omode, c.ffmode), 0);
+    EXPECT_EQ(preg(0x12000020), c.smode2) << c.inter << c.ffmode;
+    EXPECT_EQ(pc_gparam.interlace, c.inter);
+    EXPECT_EQ(pc_gparam.omode, c.omode);
+    EXPECT_EQ(pc_gparam.ffmode, c.ffmode);
+    EXPECT_EQ(pc_gif_reset_request, 1u);
+  }
+  *(volatile u64 *)(uintptr_t)0x12000020 = 0x77;
+  __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELAXED);
+  GsGParam before = pc_gparam;
+  EXPECT_EQ(sceGsResetGraph(1, 1, 3, 1), 0);
+  EXPECT_EQ(preg(0x12000020), 0x77u) << "mode 1 changes nothing but the path reset";
+  EXPECT_EQ(memcmp(&before, &pc_gparam, sizeof before), 0);
+  EXPECT_EQ(pc_gif_reset_request, 1u);
+  EXPECT_EQ(sceGsGetGParam(), &pc_gparam);
+}
+
+struct DispCase {
+  s16 inter, omode, ffmode;
+  int psm, w, h, dx, dy;
+  u32 fbw, dx_out, dy_out, magh, dw, dh;
+};
+
+TEST_F(GsLib, DefaultDisplayEnvironments) {
+  static const DispCase cases[] = {
+      {1, 2, 1, 0, 640, 224, 0, 0, 10, 636, 50, 3, 2559, 447},
+      {1, 2, 1, 2, 512, 224, 0, 0, 8, 636, 50, 4, 2559, 447},
+      {0, 2, 0, 0, 640, 448, 4, 3, 10, 636 + 16, 28, 3, 2559, 447},
+      {1, 3, 0, 1, 640, 256, 0, 0, 10, 656, 72, 3, 2559, 255},
+      {0, 3, 0, 0, 320, 256, 2, 1, 5, 656 + 16, 37, 7, 2559, 255},
+  };
+  for (const DispCase &c : cases) {
+    pc_gparam = {c.inter, c.omode, c.ffmode, 2};
+    GsDispEnv e;
+    memset(&e, 0xEE, sizeof e);
+    sceGsSetDefDispEnv(&e, c.psm, c.w, c.h, c.dx, c.dy);
+    EXPECT_EQ(e.pmode, 0x66u);
+    EXPECT_EQ(e.smode2, (u64)(!c.inter ? 2 : c.ffmode ? 3 : 1));
+    EXPECT_EQ(e.dispfb, (u64)c.fbw << 9 | (u64)c.psm << 15) << c.w;
+    EXPECT_EQ(e.display & 0xFFF, c.dx_out) << c.w;
+    EXPECT_EQ((e.display >> 12) & 0x7FF, c.dy_out) << c.w;
+    EXPECT_EQ((e.display >> 23) & 0xF, c.magh) << c.w;
+    EXPECT_EQ((e.display >> 27) & 3, 0u);
+    EXPECT_EQ((e.display >> 32) & 0xFFF, c.dw) << c.w;
+    EXPECT_EQ((e.display >> 44) & 0x7FF, c.dh) << c.w;
+    EXPECT_EQ(e.bgcolor, 0u);
+  }
+  pc_gparam = {0, 7, 0, 2};
+  GsDispEnv e;
+  e.display = 0x1234;
+  zt::StdoutCapture out;
+  sceGsSetDefDispEnv(&e, 0, 640, 448, 0, 0);
+  EXPECT_EQ(out.take(), "sceGsSetDefDispEnv: unsupported video mode\n");
+  EXPECT_EQ(e.display, 0x1234u);
+}
+
+TEST_F(GsLib, PutDispEnvWritesCircuitTwo) {
+  GsDispEnv e = {0x66, 3, 0x1400, 0x1BF9FF0018C27C, 0x102030};
+  EXPECT_EQ(sceGsPutDispEnv(&e), &e);
+  EXPECT_EQ(preg(0x12000000), e.pmode);
+  EXPECT_EQ(preg(0x12000020), e.smode2);
+  EXPECT_EQ(preg(0x12000090), e.dispfb);
+  EXPECT_EQ(preg(0x120000A0), e.display);
+  EXPECT_EQ(preg(0x120000E0), e.bgcolor);
+}
+
+TEST_F(GsLib, DrawEnvironmentStartsNloopPlusOneQuadwords) {
+  u32 *packet = zt::words_at(0x00300000);
+  packet[0] = 0x8008;  // NLOOP 8, EOP
+  dma_reg_write(chan_base[2], 0);
+  EXPECT_EQ(sceGsPutDrawEnv(packet), 0);
+  EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_QWC), 9u);
+  EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_MADR), 0x00300000u);
+  EXPECT_EQ(dma_reg_read(chan_base[2]), 0x101u);
+  EXPECT_EQ(sceGsSyncPath(1, 0), 1) << "busy";
+  dma_reg_write(chan_base[2], 0);
+  EXPECT_EQ(sceGsSyncPath(1, 0), 0);
+  EXPECT_EQ(sceGsSyncPath(0, 0), 0);
+}
+
+TEST_F(GsLib, StoreImageRefusesRequestsWithoutTheMarkAndUnknownFormats) {
+  GsStoreImage sp;
+  sceGsSetDefStoreImage(&sp, 0, 1, 0, 0, 0, 1, 1);
+  EXPECT_EQ(memcmp(&sp.mark, "ROTS", 4), 0);
+  sp.mark = 0;
+  EXPECT_EQ(sceGsExecStoreImage(&sp, zt::words_at(0x00300000)), -1);
+}
+
+// With the device thread and the GS running: images go up by DMA and come
+// back through the store call.
+class GsLibLive : public GsLib {
+ protected:
+  void SetUp() override {
+    GsLib::SetUp();
+    setenv("ZORV_PC_HEADLESS", "1", 1);
+    setenv("ZORV_PC_GS_THREADS", "0", 1);
+    pc_device_init();
+    gs_init();
+  }
+};
+
+TEST_F(GsLibLive, ImagesLoadedComeBackInEachFormat) {
+  struct FormatCase {
+    u32 psm, bytes;  // bytes per pixel of the download
+  };
+  static const FormatCase cases[] = {{0x00, 4}, {0x01, 3}, {0x02, 2}, {0x0A, 2}, {0x13, 1}};
+  const u32 W = 24, H = 10;
+  for (const FormatCase &c : cases) {
+    // An upload of W x H pixels in the format at block 64, buffer width 1.
+    const u32 upload_bpp = c.bytes * 8;
+    std::vector<u8> image(W * H * upload_bpp / 8);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = (u8)(i * 7 + c.psm);
+    GsLoadImage *lp = (GsLoadImage *)zt::words_at(0x00300000);
+    ASSERT_EQ(sceGsSetDefLoadImage(lp, 64, 1, c.psm, 3, 2, W, H), 6);
+    u8 *img = (u8 *)zt::words_at(0x00310000);
+    memcpy(img, image.data(), image.size());
+    EXPECT_EQ(sceGsExecLoadImage(lp, img), 0);
+    EXPECT_EQ(sceGsSyncPath(0, 0), 0);
+
+    GsStoreImage sp;
+    sceGsSetDefStoreImage(&sp, 64, 1, (int)c.psm, 3, 2, W, H);
+    u8 *out = (u8 *)zt::words_at(0x00320000);
+    memset(out, 0xCC, W * H * 4 + 16);
+    ASSERT_EQ(sceGsExecStoreImage(&sp, out), 0);
+    for (u32 p = 0; p < W * H; ++p) {
+      const u8 *in = image.data() + p * upload_bpp / 8;
+      const u8 *back = out + p * c.bytes;
+      for (u32 b = 0; b < c.bytes; ++b) ASSERT_EQ(back[b], in[b]) << "psm " << c.psm << " pixel " << p << " byte " << b;
+    }
+    EXPECT_EQ(out[W * H * c.bytes], 0xCC) << "nothing written past the image";
+  }
+}
+
+TEST_F(GsLibLive, StoreImageOfPsmt4LogsOnceAndSyncVAlternates) {
+  GsStoreImage sp;
+  sceGsSetDefStoreImage(&sp, 0, 1, 0x14, 0, 0, 4, 4);
+  zt::StderrCapture cap;
+  EXPECT_EQ(sceGsExecStoreImage(&sp, zt::words_at(0x00320000)), -1);
+  EXPECT_EQ(sceGsExecStoreImage(&sp, zt::words_at(0x00320000)), -1);
+  std::string err = cap.take();
+  const std::string line = "[pc] sceGsExecStoreImage: psm 14 not handled\n";
+  EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  int a = sceGsSyncV(0), b = sceGsSyncV(0), c = sceGsSyncV(0);
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+}
+
+}  // namespace
