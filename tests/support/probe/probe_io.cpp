@@ -58,6 +58,11 @@ u64 *put_ad(u64 *q, u32 reg, u64 value) {
 // Uploads the picture to block 0 (640 wide, CT32) through GIF DMA, points
 // FRAME_1 and circuit 2 at it; returns the frame at which it is all there.
 u32 send_picture(void) {
+  // The display first: circuit 2, 640 x 448 from block 0.
+  volatile u64 *priv = (volatile u64 *)(uintptr_t)0x12000000;
+  priv[0x90 / 8] = (u64)10 << 9;
+  priv[0xA0 / 8] = 636 | (u64)50 << 12 | (u64)3 << 23 | (u64)2559 << 32 | (u64)447 << 44;
+  priv[0] = 0x66;
   u64 *q = (u64 *)(uintptr_t)PACKET;
   q = put_tag(q, 5, false, 0, 1, 0xE);
   q = put_ad(q, 0x4C, (u64)10 << 16);                         // FRAME_1: fbp 0, fbw 10
@@ -79,11 +84,6 @@ u32 send_picture(void) {
     pc_dma_quiesce();
     at += (qwords + 1) * 16;
   }
-  // The display: circuit 2, 640 x 448 from block 0.
-  volatile u64 *priv = (volatile u64 *)(uintptr_t)0x12000000;
-  priv[0x90 / 8] = (u64)10 << 9;
-  priv[0xA0 / 8] = 636 | (u64)50 << 12 | (u64)3 << 23 | (u64)2559 << 32 | (u64)447 << 44;
-  priv[0] = 0x66;
   wait_vsyncs(1);
   return pc_video_frame();
 }
@@ -92,8 +92,9 @@ u32 send_picture(void) {
 // window quit-event N: pushes the window's close event at frame N.
 // window quit-request N: the game asks to quit at frame N.
 // window stall: the device thread stops in the vertical-blank callback.
-// window picture: sends the picture, then runs until the frame after the
-//   next multiple of 10 that follows it has been presented (printed).
+// window picture [N]: sends the picture, then runs until the frame after the
+//   next multiple of 10 that follows it has been presented (printed), and
+//   at least until frame N.
 int stall_callback(void) {
   static u32 calls;
   if (++calls == 10) {
@@ -105,7 +106,7 @@ int stall_callback(void) {
 
 int cmd_window(int argc, char **argv) {
   const char *what = argc > 2 ? argv[2] : "idle";
-  u32 n = argc > 3 ? (u32)atoi(argv[3]) : 5;
+  u32 n = argc > 3 ? (u32)atoi(argv[3]) : 0;
   start();
   if (!strcmp(what, "stall")) {
     sceGsSyncVCallback(stall_callback);
@@ -118,10 +119,12 @@ int cmd_window(int argc, char **argv) {
     wait_frame(n);
     pc_request_quit();
   } else if (!strcmp(what, "picture")) {
+    // A recording that starts at frame 1 sees the whole upload.
+    wait_frame(2);
     u32 sent = send_picture();
     u32 shot = (sent + 2 + 9) / 10 * 10;
     pc_log("probe: picture sent at frame %u; shot at frame %u", sent, shot);
-    wait_frame(shot + 2);
+    wait_frame(shot + 2 > n ? shot + 2 : n);
     return 0;
   }
   pc_log("probe: window up");

@@ -1,0 +1,180 @@
+// The GIF recorder's file, and a recording made by a whole run played back
+// by the replayer.
+#include "platform/gs/gif_record.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_record_internal.h"
+#include "platform/gs/gs_regs.h"
+#include "support/capture.h"
+#include "support/gif_packet.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr size_t SNAPSHOT_BYTES = GS_MEM_BYTES + 2 * 10 * 8 + 13 * 8 + 10 * 4 + 168 + 4 + 4 + 4 * 32;
+
+u32 word_at(const std::string &s, size_t at) {
+  u32 v;
+  memcpy(&v, s.data() + at, 4);
+  return v;
+}
+
+class Recorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gif_threaded = 0;
+    nworkers = 0;
+    gs_regs_reset();
+    gs_record_reset_state();
+    for (const char *v : {"ZORV_PC_GIF_RECORD", "ZORV_PC_GIF_RECORD_FRAME", "ZORV_PC_GIF_RECORD_FRAMES",
+                          "ZORV_PC_GIF_RECORD_MOVIE"})
+      unsetenv(v);
+  }
+  void TearDown() override {
+    gs_record_reset_state();
+    for (const char *v : {"ZORV_PC_GIF_RECORD", "ZORV_PC_GIF_RECORD_FRAME", "ZORV_PC_GIF_RECORD_FRAMES"}) unsetenv(v);
+  }
+  zt::TempDir tmp;
+};
+
+TEST_F(Recorder, TwoFramesGiveHeaderSnapshotDataFrameMarksAndEnd) {
+  std::string path = tmp / "two.gif";
+  setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "2", 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAME", "5", 1);
+  gs_mem[12345] = 0xA7;
+  gs.r_trxreg = 0x1122334455667788ull;
+  zt::StderrCapture cap;
+  for (u32 f = 3; f < 5; ++f) gs_record_frame(f);
+  EXPECT_FALSE(gs_recording()) << "starts at frame 5";
+  gs_record_frame(5);
+  EXPECT_TRUE(gs_recording());
+  zt::GifPacket p;
+  p.ad_writes({{GS_REG_FRAME_1, 10ull << 16}});
+  gif_transfer(3, p.data(), p.size());
+  gif_reset_paths();
+  gs_record_frame(6);
+  gif_transfer(2, p.data(), 0);
+  gs_record_frame(7);
+  EXPECT_FALSE(gs_recording());
+  gs_record_frame(8);
+  std::string err = cap.take();
+  EXPECT_NE(err.find("[pc] gif record: from frame 5, 2 frames\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("[pc] gif record: done at frame 7\n"), std::string::npos) << err;
+
+  std::string s = zt::read_file(path);
+  ASSERT_EQ(s.size(), 12 + SNAPSHOT_BYTES + 12 + 32 + 12 + 12 + 12 + 12 + 12);
+  EXPECT_EQ(word_at(s, 0), 0x47535231u);
+  EXPECT_EQ(word_at(s, 4), 5u);
+  EXPECT_EQ(word_at(s, 8), 0u);
+  EXPECT_EQ((u8)s[12 + 12345], 0xA7);
+  size_t trxreg_at = 12 + GS_MEM_BYTES + 160 + 11 * 8;
+  EXPECT_EQ(word_at(s, trxreg_at), 0x55667788u);
+  size_t at = 12 + SNAPSHOT_BYTES;
+  const u32 want[][3] = {{1, 3, 2}, {0, 0, 0}, {2, 0, 0}, {3, 6, 0}, {1, 2, 0}, {3, 7, 0}, {4, 0, 0}};
+  for (const auto &r : want) {
+    if (r[0] == 0) {  // the two data quadwords
+      EXPECT_EQ(memcmp(s.data() + at, p.data(), 32), 0);
+      at += 32;
+      continue;
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(word_at(s, at + 4 * i), r[i]) << "record at " << at;
+    at += 12;
+  }
+  // The snapshot loads back.
+  gs_regs_reset();
+  memset(gs_mem, 0, GS_MEM_BYTES);
+  FILE *f = fopen(path.c_str(), "rb");
+  u32 start = 0;
+  ASSERT_TRUE(gs_record_load_snapshot(f, &start));
+  fclose(f);
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(gs_mem[12345], 0xA7);
+  EXPECT_EQ(gs.r_trxreg, 0x1122334455667788ull);
+}
+
+TEST_F(Recorder, ControlRequestsStartAtTheNextFrame) {
+  zt::StderrCapture cap;
+  gs_record_start((tmp / "ctl.gif").c_str(), 0);
+  gs_record_frame(40);
+  EXPECT_TRUE(gs_recording());
+  gs_record_start((tmp / "nodir/x.gif").c_str(), 3);
+  for (u32 f = 41; f < 340; ++f) gs_record_frame(f);
+  EXPECT_TRUE(gs_recording()) << "300 frames by default";
+  gs_record_frame(340);
+  EXPECT_FALSE(gs_recording());
+  gs_record_frame(341);  // the waiting request is taken now
+  std::string err = cap.take();
+  EXPECT_NE(err.find("[pc] gif record: " + (tmp / "ctl.gif") + " from frame 40, 300 frames\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("[pc] gif record: done at frame 340\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("[pc] gif record: cannot write " + (tmp / "nodir/x.gif") + "\n"), std::string::npos) << err;
+}
+
+TEST_F(Recorder, ReplayerRefusesFilesThatAreNotWholeRecordings) {
+  ASSERT_TRUE(zt::write_file(tmp / "junk.gif", "GIF89a not ours"));
+  std::string cut(12 + 1000, '\0');
+  u32 magic = 0x47535231;
+  memcpy(cut.data(), &magic, 4);
+  ASSERT_TRUE(zt::write_file(tmp / "cut.gif", cut));
+  for (const char *name : {"junk.gif", "cut.gif", "missing.gif"}) {
+    zt::RunOptions o;
+    o.args = {tmp / name, tmp.path()};
+    auto r = zt::run(zt::program("gif_replay"), o);
+    EXPECT_EQ(r.exit_code, 1) << name << "\n" << r.err;
+    EXPECT_NE(r.err.find("gif_replay: "), std::string::npos) << r.err;
+  }
+}
+
+// A run of the probe records its frames; the replayer gives the same
+// pictures as the run's own screenshots.
+TEST(RecordReplay, AReplayedRecordingGivesTheSameFrames) {
+  zt::TempDir tmp;
+  std::string shots = tmp / "run", replay = tmp / "replay";
+  ASSERT_TRUE(zt::write_file(shots + "/.keep", ""));
+  ASSERT_TRUE(zt::write_file(replay + "/.keep", ""));
+  zt::RunOptions o;
+  o.args = {"window", "picture", "34"};
+  o.env = {{"ZORV_PC_GS_THREADS", "0"},
+           {"ZORV_PC_SHOT_DIR", shots},
+           {"ZORV_PC_SHOT_EVERY", "1"},
+           {"ZORV_PC_GIF_RECORD", tmp / "run.gif"},
+           {"ZORV_PC_GIF_RECORD_FRAMES", "30"}};
+  o.timeout_ms = 40000;
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_NE(r.err.find("[pc] gif record: done at frame 31\n"), std::string::npos) << r.err;
+
+  zt::RunOptions ro;
+  ro.args = {tmp / "run.gif", replay};
+  auto rr = zt::run(zt::program("gif_replay"), ro);
+  ASSERT_EQ(rr.exit_code, 0) << rr.err;
+  EXPECT_NE(rr.out.find("gif_replay: 30 frames from frame 1\n"), std::string::npos) << rr.out;
+  int compared = 0, with_picture = 0;
+  // Frame 1 opened the recording; marks follow at frames 2 to 31.
+  for (u32 f = 2; f <= 31; ++f) {
+    char name[32];
+    snprintf(name, sizeof name, "/frame_%05u.ppm", f);
+    bool ok_run = false, ok_replay = false;
+    std::string a = zt::read_file(shots + name, &ok_run), b = zt::read_file(replay + name, &ok_replay);
+    ASSERT_TRUE(ok_run && ok_replay) << name;
+    EXPECT_TRUE(a == b) << name << " differs";
+    ++compared;
+    if (a.find_first_not_of('\0', 16) != std::string::npos) ++with_picture;
+  }
+  EXPECT_EQ(compared, 30);
+  EXPECT_GT(with_picture, 0) << "the picture arrived within the recording";
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// gif_replay: plays a GIF recording (ZORV_PC_GIF_RECORD, or the control
+// file's "record" command) back through the GS emulation without a window
+// and writes the picture at each recorded frame end as a PPM file.
+//
+//   gif_replay RECORDING OUTDIR [DISPFB DISPLAY]
+//
+// Recordings do not carry the display registers: without DISPFB and DISPLAY
+// (hexadecimal) the picture is the buffer of drawing context 1 (FRAME_1) at
+// each frame end, 640 x 448 from its origin.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gif_record.h"
+#include "platform/gs/gs_record_internal.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_trx.h"
+#include "platform/io/window_internal.h"
+
+namespace {
+
+struct Picture {
+  u32 bp, bw, psm, x, y, w, h;
+};
+
+Picture picture_at_frame_end(bool given, u64 dispfb, u64 display) {
+  if (given) {
+    DisplayFields d = display_fields(dispfb, display);
+    u32 w = d.width > 1024 ? 1024 : (u32)d.width, h = d.height > 1024 ? 1024 : (u32)d.height;
+    return {d.fbp * 32, d.fbw, d.psm, (u32)d.dbx, (u32)d.dby, w, h};
+  }
+  u64 frame = gs.ctx[0][GS_FRAME];
+  return {(u32)(frame & 0x1FF) * 32, (u32)((frame >> 16) & 0x3F), (u32)((frame >> 24) & 0x3F), 0, 0, 640, 448};
+}
+
+bool write_frame(const char *dir, u32 f, const Picture &p, std::vector<u32> &pixels) {
+  // Nothing to show reads as black 640 x 448, as in the window.
+  bool shown = p.w && p.h && p.bw;
+  int w = shown ? (int)p.w : 640, h = shown ? (int)p.h : 448;
+  if (shown)
+    gs_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
+  else
+    std::fill(pixels.begin(), pixels.begin() + 640 * 448, 0u);
+  char path[4096];
+  snprintf(path, sizeof path, "%s/frame_%05u.ppm", dir, f);
+  FILE *o = fopen(path, "wb");
+  if (!o) {
+    fprintf(stderr, "gif_replay: cannot write %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  ppm_write(o, pixels.data(), w, h, false);
+  fclose(o);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3 && argc != 5) {
+    fprintf(stderr, "usage: gif_replay RECORDING OUTDIR [DISPFB DISPLAY]\n");
+    return 2;
+  }
+  bool given = argc == 5;
+  u64 dispfb = given ? strtoull(argv[3], nullptr, 16) : 0, display = given ? strtoull(argv[4], nullptr, 16) : 0;
+  FILE *f = fopen(argv[1], "rb");
+  if (!f) {
+    fprintf(stderr, "gif_replay: cannot open %s: %s\n", argv[1], strerror(errno));
+    return 1;
+  }
+  gs_regs_reset();
+  u32 start = 0;
+  if (!gs_record_load_snapshot(f, &start)) {
+    fprintf(stderr, "gif_replay: %s is not a GIF recording or its snapshot is cut short\n", argv[1]);
+    return 1;
+  }
+  std::vector<u32> pixels(1024 * 1024);
+  std::vector<u8> data;
+  u32 frames = 0;
+  bool ended = false;
+  for (;;) {
+    u32 rec[3];
+    size_t got = fread(rec, 4, 3, f);
+    if (got == 0 && feof(f)) break;
+    if (got != 3) {
+      fprintf(stderr, "gif_replay: record cut short after %u frames\n", frames);
+      return 1;
+    }
+    if (rec[0] == GS_REC_DATA) {
+      if (rec[1] < 1 || rec[1] > 3 || rec[2] > (64u << 20) / 16) {
+        fprintf(stderr, "gif_replay: bad data record (path %u, %u quadwords) after %u frames\n", rec[1], rec[2], frames);
+        return 1;
+      }
+      data.resize((size_t)rec[2] * 16);
+      if (fread(data.data(), 16, rec[2], f) != rec[2]) {
+        fprintf(stderr, "gif_replay: data cut short after %u frames\n", frames);
+        return 1;
+      }
+      if (rec[2]) gif_transfer_now((int)rec[1], data.data(), rec[2]);
+    } else if (rec[0] == GS_REC_RESET) {
+      gif_reset_paths();
+    } else if (rec[0] == GS_REC_FRAME) {
+      if (!write_frame(argv[2], rec[1], picture_at_frame_end(given, dispfb, display), pixels)) return 1;
+      ++frames;
+    } else if (rec[0] == GS_REC_END) {
+      ended = true;
+      break;
+    } else {
+      fprintf(stderr, "gif_replay: unknown record %u after %u frames\n", rec[0], frames);
+      return 1;
+    }
+  }
+  fclose(f);
+  printf("gif_replay: %u frames from frame %u%s\n", frames, start, ended ? "" : " (no end record)");
+  return 0;
+}
