@@ -350,12 +350,30 @@ void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *
     for (u32 y = 0; y < h; ++y) {
       u32 yy = y0 + y;
       for (u32 i = 0; i < 64; ++i) off[i] = gs_addr32(0, 1, i, yy % 32, false);
-      u32 row_pages = (yy / 32) * bw;
+      u32 row_pages = (yy / 32) * (bw ? bw : 1);
       u32 *o = out + (size_t)y * w;
       for (u32 x = 0; x < w; ++x) {
         u32 xx = x0 + x;
         u32 a = (bp * 64 + (row_pages + xx / 64) * 2048 + off[xx % 64]) & 0xFFFFF;
         o[x] = words[a] | 0xFF000000u;
+      }
+    }
+    return;
+  }
+  if (psm == PSMCT16 || psm == PSMCT16S) {
+    // The same with 64 x 64 pages of halfwords.
+    const u16 *halves = (const u16 *)gs_mem;
+    u32 pw = bw ? bw : 1;
+    u32 off[64];
+    for (u32 y = 0; y < h; ++y) {
+      u32 yy = y0 + y;
+      for (u32 i = 0; i < 64; ++i) off[i] = gs_addr16(psm, 0, 1, i, yy % 64);
+      u32 row_pages = (yy / 64) * pw;
+      u32 *o = out + (size_t)y * w;
+      for (u32 x = 0; x < w; ++x) {
+        u32 xx = x0 + x;
+        u32 v = halves[(bp * 128 + (row_pages + xx / 64) * 4096 + off[xx % 64]) & 0x1FFFFF];
+        o[x] = (v & 0x1F) << 3 | ((v >> 5) & 0x1F) << 11 | ((v >> 10) & 0x1F) << 19 | 0xFF000000u;
       }
     }
     return;

@@ -267,29 +267,33 @@ void ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
     }
     return;
   }
-  // 4:3 pictures stretched to 854 x 480: rows picked, columns mixed.
+  // 4:3 pictures stretched to 854 x 480: rows picked, columns mixed. The
+  // columns' sources and weights are the same for every row.
   const int OW = 854, OH = 480;
   fprintf(f, "P6 %d %d 255\n", OW, OH);
-  static u8 row[854 * 3];
+  static u8 row[OW * 3];
+  static int col_i[OW], col_j[OW];
+  static double col_f[OW];
+  for (int x = 0; x < OW; ++x) {
+    double p = (x + 0.5) * pw / OW - 0.5;
+    if (p < 0) {
+      col_i[x] = col_j[x] = 0;
+      col_f[x] = 0;
+      continue;
+    }
+    int i = (int)p;
+    col_i[x] = i;
+    col_j[x] = i + 1 < pw ? i + 1 : pw - 1;
+    col_f[x] = p - i;
+  }
   for (int y = 0; y < OH; ++y) {
     int sy = (int)((long)y * ph / OH);
     const u8 *src = (const u8 *)(pixels + (size_t)sy * pw);
     for (int x = 0; x < OW; ++x) {
-      double p = (x + 0.5) * pw / OW - 0.5;
+      const u8 *a = src + col_i[x] * 4, *b = src + col_j[x] * 4;
+      double fr = col_f[x];
       u8 *o = row + x * 3;
-      if (p < 0) {
-        o[0] = src[0];
-        o[1] = src[1];
-        o[2] = src[2];
-        continue;
-      }
-      int i = (int)p;
-      double fr = p - i;
-      int j = i + 1 < pw ? i + 1 : pw - 1;
-      for (int c = 0; c < 3; ++c) {
-        double v = src[i * 4 + c] * (1.0 - fr) + src[j * 4 + c] * fr;
-        o[c] = (u8)(v + 0.5);
-      }
+      for (int c = 0; c < 3; ++c) o[c] = (u8)(a[c] * (1.0 - fr) + b[c] * fr + 0.5);
     }
     fwrite(row, 3, OW, f);
   }

@@ -1,5 +1,5 @@
 // The start-up of zorvanel1 as a user sees it: the disc-piece check, first
-// log line, quit signals, the timed dump. Runs that are not about the disc
+// log line, quit signals (ended by the window code), the timed dump. Runs that are not about the disc
 // pieces skip them (ZORV_PC_NO_RETAIL_FILL).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,6 +33,8 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_EQ(count_of(r.err, std::string("[pc] ") + pc_first_log_line + "\n"), 1u) << r.err;
+    // main idles: the window code ends the program at its next presentation.
+    EXPECT_EQ(count_of(r.err, "[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), 1u) << r.err;
   }
 }
 

@@ -55,35 +55,44 @@ u64 *put_ad(u64 *q, u32 reg, u64 value) {
   return q + 2;
 }
 
-// Uploads the picture to block 0 (640 wide, CT32) through GIF DMA, points
-// FRAME_1 and circuit 2 at it; returns the frame at which it is all there.
+u64 *put_dma_tag(u64 *q, u32 id, u32 qwc) {
+  q[0] = qwc | (u64)id << 28;
+  q[1] = 0;
+  return q + 2;
+}
+
+// Uploads the picture to block 0 (640 wide, CT32) with one GIF DMA chain of
+// cnt tags (the register packet, four IMAGE pieces of 112 rows) and an end
+// tag; points FRAME_1 and circuit 2 at it. Returns the frame at which it is
+// all there.
 u32 send_picture(void) {
   // The display first: circuit 2, 640 x 448 from block 0.
   volatile u64 *priv = (volatile u64 *)(uintptr_t)0x12000000;
   priv[0x90 / 8] = (u64)10 << 9;
   priv[0xA0 / 8] = 636 | (u64)50 << 12 | (u64)3 << 23 | (u64)2559 << 32 | (u64)447 << 44;
   priv[0] = 0x66;
+  const u32 CNT = 1, END = 7;
   u64 *q = (u64 *)(uintptr_t)PACKET;
+  q = put_dma_tag(q, CNT, 6);
   q = put_tag(q, 5, false, 0, 1, 0xE);
   q = put_ad(q, 0x4C, (u64)10 << 16);                         // FRAME_1: fbp 0, fbw 10
   q = put_ad(q, 0x50, (u64)10 << 48);                         // BITBLTBUF: dbp 0, dbw 10, CT32
   q = put_ad(q, 0x51, 0);                                     // TRXPOS
   q = put_ad(q, 0x52, (u64)PIC_W | (u64)PIC_H << 32);         // TRXREG
   q = put_ad(q, 0x53, 0);                                     // TRXDIR: host to local
-  gif_dma_normal(PACKET, 6);
-  pc_dma_quiesce();
-  // Four IMAGE pieces of 112 rows, each sent by one normal transfer.
   const u32 rows = PIC_H / 4, qwords = rows * PIC_W / 4;
-  u32 at = PACKET + 0x100;
   for (u32 piece = 0; piece < 4; ++piece) {
-    u64 *p = (u64 *)(uintptr_t)at;
-    u32 *px = (u32 *)put_tag(p, qwords, piece == 3, 2, 0, 0);
+    q = put_dma_tag(q, CNT, qwords + 1);
+    u32 *px = (u32 *)put_tag(q, qwords, piece == 3, 2, 0, 0);
     for (u32 y = piece * rows; y < (piece + 1) * rows; ++y)
       for (u32 x = 0; x < PIC_W; ++x) *px++ = picture_pixel(x, y);
-    gif_dma_normal(at, qwords + 1);
-    pc_dma_quiesce();
-    at += (qwords + 1) * 16;
+    q = (u64 *)px;
   }
+  put_dma_tag(q, END, 0);
+  dma_reg_write(chan_base[2] + DMA_TADR, PACKET);
+  dma_reg_write(chan_base[2] + DMA_QWC, 0);
+  dma_reg_write(chan_base[2], 0x105);  // start, from memory, chain
+  pc_dma_quiesce();
   wait_vsyncs(1);
   return pc_video_frame();
 }
