@@ -266,6 +266,39 @@ TEST_F(Vu1Dispatch, CheckModeReportsWhatATranslationGotWrong) {
   }
 }
 
+TEST_F(Vu1Dispatch, CheckModeKeepsTheFirst64KicksOfAProgramThatKicksMore) {
+  // 70 kicks of the GIF tag at address 0, each carrying its number in word 2.
+  const auto code = zt::vu1_asm(R"(
+          nop | iaddiu vi1, vi0, 70
+          nop | iaddiu vi2, vi0, 0
+    loop: nop | iaddi vi2, vi2, 1
+          nop | isw.z vi2, 0(vi0)
+          nop | xgkick vi0
+          nop | iaddi vi1, vi1, -1
+          nop | ibne vi1, vi0, loop
+          nop | nop
+          nop [e] | nop
+          nop | nop
+  )");
+  const zt::Vu1Packet kicker = zt::vu1_packet(code);
+  // The interpreter itself stands in for the translation: both runs kick 70 times.
+  static const vu1_native_fn same = [](u32 start, s32 *, u32 *pairs) -> int {
+    *pairs = vu1_interp(-1, 0, start);
+    return 1;
+  };
+  setenv("ZORV_PC_VU1_CHECK", "1", 1);
+  ASSERT_GE(zt::vu1_register("Kicker", kicker, same), 0);
+  zt::vu1_upload(kicker);
+  vu1_mem[0] = vu1_qword{{0x8000u, 0, 0, 0}};  // NLOOP 0, EOP
+  zt::StderrCapture cap;
+  vu1_exec(0);
+  const std::string err = cap.take();
+  EXPECT_EQ(err.find("differs"), std::string::npos) << err;
+  ASSERT_EQ(kicked.size(), 64u);
+  for (u32 k = 0; k < 64; ++k) EXPECT_EQ(kicked[k][2], k + 1) << "kick " << k;
+  EXPECT_EQ(vu1_mem[0].w[2], 70u) << "the interpreter's memory stands";
+}
+
 TEST_F(Vu1Dispatch, CheckModeCountsComparisonsEvery20000) {
   const auto code = zt::vu1_asm("nop [e] | iaddi vi1, vi0, 1\nnop | nop\n");
   const zt::Vu1Packet small = zt::vu1_packet(code);
