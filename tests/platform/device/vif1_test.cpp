@@ -285,10 +285,12 @@ TEST(Vif1Start, DoubleBufferingAndContinueAddress) {
     EXPECT_EQ(vu1_top, seen[i]) << i;
     EXPECT_EQ(vu1_itop, 0x33u);
     EXPECT_EQ(vif.cont_addr, (vu1_final_pc() + 1) % VU1_CODE_INSNS) << i;
+    // Every even pair has the E bit: a run stops on the pair after its start.
     if (cmds[i] == VIF_CMD_MSCNT) {
-      EXPECT_TRUE(vu1_final_pc() == prev_cont || vu1_final_pc() == prev_cont + 1) << vu1_final_pc();
+      EXPECT_EQ(prev_cont, 6u);
+      EXPECT_EQ(vu1_final_pc(), prev_cont + 1);
     } else {
-      EXPECT_TRUE(vu1_final_pc() == 4 || vu1_final_pc() == 5) << vu1_final_pc();
+      EXPECT_EQ(vu1_final_pc(), 5u);
     }
   }
 }
