@@ -295,6 +295,39 @@ TEST(Vif1Start, DoubleBufferingAndContinueAddress) {
   }
 }
 
+TEST(Vif1Commands, TimeGoesToTheCommandsCategory) {
+  vif1_reset();
+  upload_stop_program(0, 2);
+  std::vector<u32> unpack = {unpack_code(3, 0, false, 0, 0)};
+  unpack.resize(1 + 1024, 7);
+  std::vector<u32> direct = {code(VIF_CMD_DIRECT, 0, 256)};
+  direct.resize(1 + 1024, 0);
+  std::vector<u32> mpg = {code(VIF_CMD_MPG, 0, 1024)};
+  mpg.resize(1 + 512, 0);
+  struct Case {
+    const char *name;
+    std::vector<u32> words;
+    int category;
+  };
+  const Case cases[] = {
+      {"UNPACK", unpack, VIFCAT_UNPACK},
+      {"DIRECT", direct, VIFCAT_DIRECT},
+      {"MPG", mpg, VIFCAT_MPG},
+      {"MSCAL with its VU1 run", {code(VIF_CMD_MSCAL, 0, 0)}, VIFCAT_OTHER},
+  };
+  for (const Case &c : cases) {
+    u64 before[4];
+    memcpy(before, pc_tsc_vifcat, sizeof before);
+    send(c.words);
+    for (int k = 0; k < 4; ++k) {
+      if (k == c.category)
+        EXPECT_GT(pc_tsc_vifcat[k], before[k]) << c.name;
+      else
+        EXPECT_EQ(pc_tsc_vifcat[k], before[k]) << c.name << " counted in category " << k;
+    }
+  }
+}
+
 struct TapRecord {
   int path;
   std::vector<u32> words;
