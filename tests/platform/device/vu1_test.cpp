@@ -354,6 +354,30 @@ TEST_F(Vu1Dispatch, ReportPrintsTheBusiestProgramsAndClears) {
             "[pc]   vu1 calls: translated 0, interpreted 0\n");
 }
 
+TEST_F(Vu1Dispatch, ReportNamesAtMostFiveProgramsTiesToTheLowerAddress) {
+  const auto small = zt::vu1_asm("nop [e] | nop\nnop | nop\n");
+  {
+    zt::StderrCapture drain;
+    pc_vu1_prog_report();
+  }
+  // Six programs of two pairs each, started from the highest address down.
+  for (u32 at = 110; at >= 100; at -= 2) {
+    zt::vu1_upload(small.data(), at, 2, false);
+    vu1_exec(at);
+  }
+  zt::StderrCapture cap;
+  pc_vu1_prog_report();
+  pc_vu1_prog_report();
+  EXPECT_EQ(cap.take(),
+            "[pc]   vu1 calls: translated 0, interpreted 6\n"
+            "[pc]   vu1 prog @100: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @102: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @104: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @106: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @108: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 calls: translated 0, interpreted 0\n");
+}
+
 TEST_F(Vu1Dispatch, GameRowsWithoutKnownDigestsSayOnceAtTheFirstUpload) {
   zt::RunOptions o;
   o.args = {"vu1-uploads"};
