@@ -215,6 +215,73 @@ TEST_F(Vu1Dispatch, TranslationMayHandTheRestOfTheRunToTheInterpreter) {
   EXPECT_EQ(err.find("differs"), std::string::npos) << err;
 }
 
+TEST_F(Vu1Dispatch, HandOverKeepsThePendingBranchAndTheStopState) {
+  const auto code = zt::vu1_asm(R"(
+          nop | b t
+          nop | iaddi vi2, vi0, 2      ; delay slot
+          nop | iaddi vi3, vi0, 3
+      t:  nop [e] | iaddi vi4, vi0, 4
+          nop | iaddi vi5, vi0, 5      ; delay slot of the E bit
+          nop | iaddi vi6, vi0, 6
+  )");
+  const zt::Vu1Packet prog = zt::vu1_packet(code);
+  struct Case {
+    const char *name;
+    vu1_native_fn fn;
+    u16 vi2, vi4;
+  };
+  static const Case cases[] = {
+      // Runs the branch pair and hands over on its delay slot.
+      {"after a taken branch",
+       [](u32, s32 *, u32 *pairs) -> int {
+         ++native_calls;
+         branch_pending = 1;
+         branch_target = 3;
+         vu.pc = 1;
+         vu.cycle += 1;
+         *pairs = 1;
+         return 0;
+       },
+       2, 4},
+      // Runs everything up to the E-bit pair and hands over on its delay slot.
+      {"on the E bit's delay slot",
+       [](u32, s32 *stop, u32 *pairs) -> int {
+         ++native_calls;
+         vu.vi[2] = 2;
+         vu.vi[4] = 4;
+         vu.pc = 4;
+         vu.cycle += 3;
+         *stop = 0;
+         *pairs = 3;
+         return 0;
+       },
+       2, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool check : {false, true}) {
+      SetUp();
+      if (check) setenv("ZORV_PC_VU1_CHECK", "1", 1);
+      ASSERT_GE(zt::vu1_register("HandOver", prog, c.fn), 0);
+      zt::vu1_upload(prog);
+      const u64 pairs_before = pc_stat_pairs;
+      zt::StderrCapture cap;
+      vu1_exec(0);
+      const std::string err = cap.take();
+      EXPECT_EQ(native_calls, 1);
+      EXPECT_EQ(vu.vi[2], c.vi2);
+      EXPECT_EQ(vu.vi[3], 0) << "the branch skips it";
+      EXPECT_EQ(vu.vi[4], c.vi4);
+      EXPECT_EQ(vu.vi[5], 5) << "the E bit's delay slot runs";
+      EXPECT_EQ(vu.vi[6], 0) << "and the run ends there";
+      EXPECT_EQ(vu1_final_pc(), 4u);
+      if (!check) EXPECT_EQ(pc_stat_pairs - pairs_before, 4u) << "the translation's pairs count once";
+      EXPECT_EQ(err.find("differs"), std::string::npos) << err;
+      TearDown();
+    }
+  }
+}
+
 TEST_F(Vu1Dispatch, CheckModeFindsNoDifferenceForAFaithfulTranslation) {
   setenv("ZORV_PC_VU1_CHECK", "1", 1);
   ASSERT_GE(zt::vu1_register("Transform", packet, counting_native), 0);
