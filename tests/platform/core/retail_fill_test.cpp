@@ -21,6 +21,7 @@ const std::string other_data = zt::pattern(64 * 1024, 72);
 
 struct Images {
   std::string good, other_release, short_boot, big_root, not_iso;
+  std::string unreadable = "/nonexistent/zorv-fill.iso";
 };
 
 const Images &images() {
@@ -297,6 +298,8 @@ TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
   const FailCase cases[] = {
       {"no candidate", nullptr, nullptr, 0, "cannot open the disc image", nullptr},
       {"only an unreadable ZORV_ISO2", nullptr, "/nonexistent/b.iso", 0, "cannot open the disc image", nullptr},
+      {"an unreadable ZORV_ISO", &Images::unreadable, "/nonexistent/b.iso", 0, "cannot open the disc image",
+       &Images::unreadable},
       {"a piece differs", &Images::good, nullptr, 1, other, &Images::good},
       {"another release", &Images::other_release, nullptr, 0, other, &Images::other_release},
       {"boot file too short", &Images::short_boot, nullptr, 0, missing, &Images::short_boot},
