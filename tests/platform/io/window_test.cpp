@@ -180,6 +180,35 @@ TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
   }
 }
 
+TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
+  zt::TempDir tmp;
+  auto r = run_probe({{"ZORV_PC_GSSTAT", "1"},
+                      {"ZORV_PC_WIDESCREEN", "1"},
+                      {"ZORV_PC_SHOT_DIR", tmp.path()},
+                      {"ZORV_PC_SHOT_EVERY", "30"},
+                      {"ZORV_PC_SHOT_FROM", "40"}},
+                     {"window", "picture", "62"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  size_t at = r.err.find("[pc] gs: ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  float secs = 0;
+  unsigned fps = 1;
+  ASSERT_EQ(sscanf(r.err.c_str() + at, "[pc] gs: %fs/60 frames | game %u fps | dma total ", &secs, &fps), 2) << r.err;
+  EXPECT_NE(r.err.find("s/60 frames | game 0 fps | dma total "), std::string::npos);
+  EXPECT_NE(r.err.find(" | present "), std::string::npos);
+  EXPECT_NE(r.err.find("[pc]   vif: unpack 0.00 direct 0.00 mpg 0.00 other(incl. vu1) 0.00 Gcyc\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[pc]   gs drains: transfer "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] gs: frame 60 pmode 66 dispfb 1400 display 1bf9ff0183227c | dma vif1 0 gif 1 mfifo 0 |"),
+            std::string::npos)
+      << r.err;
+  // Shots from frame 40 on, every 30 frames: frame 60 only, stretched.
+  EXPECT_FALSE(zt::path_exists(tmp / "frame_00030.ppm"));
+  Ppm p = read_ppm(tmp / "frame_00060.ppm");
+  EXPECT_EQ(p.w, 854);
+  EXPECT_EQ(p.h, 480);
+}
+
 TEST(WindowProcess, ControlFileShotIsWrittenNextToIt) {
   zt::TempDir tmp;
   ASSERT_TRUE(zt::write_file(tmp / "ctl", "shot early\nshot ../escape\n"));
