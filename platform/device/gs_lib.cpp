@@ -12,7 +12,9 @@
 #include "platform/device/dma.h"
 #include "platform/gs/gs_trx.h"
 
-extern "C" GsGParam pc_gparam = {1, 2, 0, 2};
+extern "C" {
+GsGParam pc_gparam = {1, 2, 0, 2};
+}
 
 namespace {
 

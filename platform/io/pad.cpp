@@ -190,8 +190,10 @@ void control_line(const char *line, u32 frame) {
     return;
   }
   if (strncmp(line, "record ", 7) == 0) {
-    char name[512];
-    snprintf(name, sizeof name, "%s", line + 7);
+    char name[CONTROL_LINE_MAX + 1];
+    size_t len = strnlen(line + 7, CONTROL_LINE_MAX);
+    memcpy(name, line + 7, len);
+    name[len] = '\0';
     u32 frames = 0;
     if (char *sp = strchr(name, ' ')) {
       *sp = '\0';

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_record_internal.h"
 #include "platform/io/controller_layout.h"
 #include "platform/io/pad_internal.h"
 #include "support/capture.h"
@@ -204,6 +206,21 @@ TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   EXPECT_NE(err.find("[pc] control: tracing draws from frame 5\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: tracing draws from frame 6\n"), std::string::npos) << err;
   EXPECT_EQ(pc_pad_buttons(), 0) << "commands are no button lines";
+}
+
+TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
+  use_control_file();
+  gs_record_reset_state();
+  append("record clip 2\n");
+  pad_sample_headless(7);
+  zt::StderrCapture cap;
+  for (u32 f = 8; f <= 10; ++f) gs_record_frame(f);
+  std::string err = cap.take();
+  EXPECT_NE(err.find("[pc] gif record: " + (tmp / "clip.gif") + " from frame 8, 2 frames\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("[pc] gif record: done at frame 10\n"), std::string::npos) << err;
+  EXPECT_TRUE(zt::path_exists(tmp / "clip.gif"));
+  gs_record_reset_state();
 }
 
 TEST_F(Pad, FrameFileEveryThirtyFrames) {
