@@ -78,6 +78,10 @@ void draw_line(const GsVertex *p, const GsVertex *q);
 void draw_point(const GsVertex *v);
 void lerp_vertex(GsVertex *out, const GsVertex *a, const GsVertex *b, f32 t);
 
+// Worker 0's analysis of a self-feedback command (it also fills the
+// rectangle and the snapshot): 0 banded, 1 column-interleaved, 2 serial.
+int fbk_analyse(const GsCommand *c);
+
 // The column or row rule for one texel coordinate, as the self-feedback
 // analysis needs it: first and second index (-1 without a second).
 void fbk_cols(u32 size, u32 wrap, u32 rmin, f32 coord, u32 rmax, int filter, int *first, int *second);

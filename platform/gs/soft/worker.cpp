@@ -43,9 +43,10 @@ f32 sprite_coord(const GsVertex *p, const GsVertex *q, int k, bool fst, bool row
 
 inline s32 ceil_px(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
 
-// Worker 0's decision for a self-feedback command: can it be drawn by bands
-// or by column groups at the same time, reading not-yet-drawn texels from a
-// snapshot, or must it run alone?
+}  // namespace
+
+// Can a self-feedback draw be drawn by bands or by column groups at the same
+// time, reading not-yet-drawn texels from a snapshot, or must it run alone?
 int fbk_analyse(const GsCommand *c) {
   const GsDrawState &d = c->state;
   if (c->prim != 6 || d.tbp0 != d.fbp || d.tbw != d.fbw || d.tpsm > 1 || d.fpsm > 1 || cmd_payload64(c, 0) != 0)
@@ -99,6 +100,8 @@ int fbk_analyse(const GsCommand *c) {
   }
   return mode;
 }
+
+namespace {
 
 // Waits for the command wait_seq names, when some worker has not reached it.
 void dep_wait(const GsCommand *c, int id, u32 p) {
