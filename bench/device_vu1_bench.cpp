@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/core/retail_fill.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/gs/gif.h"
@@ -24,7 +25,7 @@ void run(benchmark::State &state, bool native) {
   gif_set_tap(quiet_tap);
   zt::Vu1Packet packet = zt::vu1_packet(zt::transform_program());
   if (native) vu1_aot_register("Transform", packet.words.data(), packet.bytes(), packet.pieces, packet.insns,
-                               vu1_fnv64(packet.data(), packet.insns * 8), zt::transform_native);
+                               pc_rf_fnv(packet.data(), packet.insns * 8), zt::transform_native);
   zt::vu1_upload(packet);
   std::vector<f32> verts(4 * BATCH);
   for (u32 k = 0; k < BATCH; ++k) {

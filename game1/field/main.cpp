@@ -9,6 +9,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/log.h"
+#include "platform/core/thread.h"
 
 int pc_game_argc;
 char **pc_game_argv;
@@ -19,6 +20,7 @@ sem_t quit_sem;
 volatile sig_atomic_t quit_signal;
 
 PC_SIGNAL_ENTRY void on_quit_signal(int sig) {
+  PcSignalScope scope;
   quit_signal = sig;
   sem_post(&quit_sem);
 }

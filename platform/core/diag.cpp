@@ -127,7 +127,10 @@ void install(int sig, void (*action)(int, siginfo_t *, void *)) {
   sigaction(sig, &sa, nullptr);
 }
 
-PC_SIGNAL_ENTRY void dump_trampoline(int sig, siginfo_t *, void *) { pc_dump_signal(sig); }
+PC_SIGNAL_ENTRY void dump_trampoline(int sig, siginfo_t *, void *) {
+  PcSignalScope scope;
+  pc_dump_signal(sig);
+}
 
 }  // namespace
 

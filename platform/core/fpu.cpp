@@ -2,6 +2,7 @@
 // division by zero and invalid operations, one IEEE single step for what
 // cannot be emulated, and unaligned 16-byte moves completed in place.
 #include "platform/core/fpu.h"
+#include "platform/core/thread.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -109,6 +110,7 @@ void log_site(u32 addr, const char *what) {
 using namespace pc_fpu;
 
 extern "C" PC_SIGNAL_ENTRY void fpe_handler(int sig, siginfo_t *info, void *context) {
+  PcSignalScope scope;
   ucontext_t *uc = (ucontext_t *)context;
   pc_fpstate32 *fp = sse_state(uc);
   u32 m = fp ? fp->mxcsr : 0;
@@ -141,6 +143,7 @@ extern "C" PC_SIGNAL_ENTRY void fpe_handler(int sig, siginfo_t *info, void *cont
 }
 
 extern "C" PC_SIGNAL_ENTRY void trap_handler(int sig, siginfo_t *info, void *context) {
+  PcSignalScope scope;
   if (!step_pending || current_tid() != game_tid) {
     pass_on(old_trap, sig, info, context);
     return;
@@ -152,6 +155,7 @@ extern "C" PC_SIGNAL_ENTRY void trap_handler(int sig, siginfo_t *info, void *con
 }
 
 extern "C" PC_SIGNAL_ENTRY void segv_handler(int sig, siginfo_t *info, void *context) {
+  PcSignalScope scope;
   ucontext_t *uc = (ucontext_t *)context;
   pc_fpstate32 *fp = sse_state(uc);
   greg_t *g = uc->uc_mcontext.gregs;

@@ -21,18 +21,6 @@ u32 load_u32(const u8 *p) {
   return v;
 }
 
-u32 f32_bits(float f) {
-  u32 b;
-  memcpy(&b, &f, 4);
-  return b;
-}
-
-u64 f64_bits(double d) {
-  u64 b;
-  memcpy(&b, &d, 8);
-  return b;
-}
-
 double f64_from(u64 b) {
   double d;
   memcpy(&d, &b, 8);
@@ -78,7 +66,7 @@ double lane_d(const u32 *lanes, int i) {
 }
 
 void set_lane_d(u32 *lanes, int i, double v) {
-  u64 b = f64_bits(v);
+  u64 b = pc_f64_bits(v);
   lanes[2 * i] = (u32)b;
   lanes[2 * i + 1] = (u32)(b >> 32);
 }
@@ -166,10 +154,10 @@ double ps2_in(u32 bits) {
 }
 
 u32 ps2_out(double v) {
-  u32 sign = (u32)(f64_bits(v) >> 63) << 31;
+  u32 sign = (u32)(pc_f64_bits(v) >> 63) << 31;
   if (std::isnan(v) || std::fabs(v) > 3.4028234663852886e38) return sign | F32_MAX_BITS;
   volatile float f = (float)v;  // rounds by the current mode
-  u32 b = f32_bits(f);
+  u32 b = pc_f32_bits(f);
   u32 exp = (b >> 23) & 0xFF;
   if (exp == 255) return sign | F32_MAX_BITS;
   if (exp == 0) return sign;

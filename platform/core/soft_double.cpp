@@ -6,18 +6,6 @@
 
 namespace {
 
-inline double d_of(u64 b) {
-  double d;
-  memcpy(&d, &b, 8);
-  return d;
-}
-
-inline u64 bits_of(double d) {
-  u64 b;
-  memcpy(&b, &d, 8);
-  return b;
-}
-
 inline float f_of(u32 b) {
   float f;
   memcpy(&f, &b, 4);
@@ -46,23 +34,23 @@ s32 dptoli(double a) { return (s32)a; }
 double fptodp(u32 single_bits) { return (double)f_of(single_bits); }
 double litodp(s32 n) { return (double)n; }
 
-u64 dpadd__u64(u64 a, u64 b) { return bits_of(d_of(a) + d_of(b)); }
-u64 dpsub__u64(u64 a, u64 b) { return bits_of(d_of(a) - d_of(b)); }
-u64 dpmul__u64(u64 a, u64 b) { return bits_of(d_of(a) * d_of(b)); }
-u64 dpdiv__u64(u64 a, u64 b) { return bits_of(d_of(a) / d_of(b)); }
-u64 fptodp__u64(float f) { return bits_of((double)f); }
-u64 litodp__u64(s32 n) { return bits_of((double)n); }
-u64 pow__u64(u64 x, u64 y) { return bits_of(pow(d_of(x), d_of(y))); }
-u64 sqrt__u64(u64 x) { return bits_of(sqrt(d_of(x))); }
-u64 sin__u64(u64 x) { return bits_of(sin(d_of(x))); }
-u64 cos__u64(u64 x) { return bits_of(cos(d_of(x))); }
-u64 acos__u64(u64 x) { return bits_of(acos(d_of(x))); }
-u64 atan2__u64(u64 y, u64 x) { return bits_of(atan2(d_of(y), d_of(x))); }
-u64 atof__u64(const char *text) { return bits_of(strtod(text, nullptr)); }
+u64 dpadd__u64(u64 a, u64 b) { return pc_f64_bits(pc_bits_f64(a) + pc_bits_f64(b)); }
+u64 dpsub__u64(u64 a, u64 b) { return pc_f64_bits(pc_bits_f64(a) - pc_bits_f64(b)); }
+u64 dpmul__u64(u64 a, u64 b) { return pc_f64_bits(pc_bits_f64(a) * pc_bits_f64(b)); }
+u64 dpdiv__u64(u64 a, u64 b) { return pc_f64_bits(pc_bits_f64(a) / pc_bits_f64(b)); }
+u64 fptodp__u64(float f) { return pc_f64_bits((double)f); }
+u64 litodp__u64(s32 n) { return pc_f64_bits((double)n); }
+u64 pow__u64(u64 x, u64 y) { return pc_f64_bits(pow(pc_bits_f64(x), pc_bits_f64(y))); }
+u64 sqrt__u64(u64 x) { return pc_f64_bits(sqrt(pc_bits_f64(x))); }
+u64 sin__u64(u64 x) { return pc_f64_bits(sin(pc_bits_f64(x))); }
+u64 cos__u64(u64 x) { return pc_f64_bits(cos(pc_bits_f64(x))); }
+u64 acos__u64(u64 x) { return pc_f64_bits(acos(pc_bits_f64(x))); }
+u64 atan2__u64(u64 y, u64 x) { return pc_f64_bits(atan2(pc_bits_f64(y), pc_bits_f64(x))); }
+u64 atof__u64(const char *text) { return pc_f64_bits(strtod(text, nullptr)); }
 
-u64 pc_soft_acos_d2b(double x) { return bits_of(acos(x)); }
-u64 pc_soft_acos_b2b(u64 x) { return bits_of(acos(d_of(x))); }
+u64 pc_soft_acos_d2b(double x) { return pc_f64_bits(acos(x)); }
+u64 pc_soft_acos_b2b(u64 x) { return pc_f64_bits(acos(pc_bits_f64(x))); }
 double pc_soft_fptodp_d(float f) { return (double)f; }
-u64 pc_soft_fptodp_b(float f) { return bits_of((double)f); }
+u64 pc_soft_fptodp_b(float f) { return pc_f64_bits((double)f); }
 
 }

@@ -1,9 +1,13 @@
 #include "platform/core/thread.h"
 
+#include <asm/ldt.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/diag.h"
 #include "platform/core/types.h"
@@ -54,4 +58,23 @@ extern "C" int pc_pthread_create(pthread_t *thread, const pthread_attr_t *attr, 
   if (rc != 0) free(s);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return rc;
+}
+
+void pc_tls_reassert(void) {
+#if defined(__i386__)
+  u32 gs;
+  asm volatile("mov %%gs, %0" : "=r"(gs));
+  if (gs == 0 || (gs & 4)) return;  // no TLS segment, or one in an LDT
+  u32 self;
+  asm volatile("movl %%gs:0, %0" : "=r"(self));  // the thread control block points at itself
+  struct user_desc d;
+  memset(&d, 0, sizeof d);
+  d.entry_number = gs >> 3;
+  d.base_addr = self;
+  d.limit = 0xFFFFF;
+  d.seg_32bit = 1;
+  d.limit_in_pages = 1;
+  d.useable = 1;
+  syscall(SYS_set_thread_area, &d);
+#endif
 }

@@ -10,3 +10,16 @@ extern "C" {
 // gets its own alternate signal stack before `start` runs.
 int pc_pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*start)(void *), void *arg);
 }
+
+// Re-asserts the calling thread's own TLS segment. Signal handlers that
+// return call it last (through PcSignalScope): qemu-user reloads %gs from a
+// descriptor table all threads share when a handler returns, which would
+// hand the interrupted thread the TLS of the newest thread. On a real kernel
+// it sets the same descriptor again, which changes nothing.
+void pc_tls_reassert(void);
+
+struct PcSignalScope {
+  PcSignalScope() = default;
+  PcSignalScope(const PcSignalScope &) = delete;
+  ~PcSignalScope() { pc_tls_reassert(); }
+};

@@ -1,5 +1,6 @@
 // Fixed-width names used by console records and platform code.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,12 @@ typedef double f64;
 
 // A console address held as data (the windows are mapped at these addresses).
 typedef u32 ps2addr;
+
+// Bit patterns of floats and back (console arithmetic works on both).
+inline u32 pc_f32_bits(f32 f) { return std::bit_cast<u32>(f); }
+inline f32 pc_bits_f32(u32 b) { return std::bit_cast<f32>(b); }
+inline u64 pc_f64_bits(f64 d) { return std::bit_cast<u64>(d); }
+inline f64 pc_bits_f64(u64 b) { return std::bit_cast<f64>(b); }
 
 static_assert(sizeof(void *) == 4, "the game programs are 32-bit: console pointers are 4 bytes");
 

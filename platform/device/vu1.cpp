@@ -10,6 +10,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/retail_fill.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/device/vu1_internal.h"
 #include "platform/device/vu1_mem.h"
@@ -121,7 +122,7 @@ void assemble_image(vu1_aot_blob &b) {
         memcpy(b.image + 8 * dest, (const u8 *)b.packet + 4 * src, 8 * count);
     }
   }
-  if (b.insns == 0 || vu1_fnv64(b.image, 8 * b.insns) != b.img_fnv) {
+  if (b.insns == 0 || pc_rf_fnv(b.image, 8 * b.insns) != b.img_fnv) {
     pc_log("VU1 AOT: %s image does not match its hash; it runs interpreted", b.name);
     if (b.insns) memset(b.image, 0xFF, 8 * b.insns);
     b.bad = true;
@@ -230,16 +231,6 @@ void settle() {
 }
 
 }  // namespace
-
-u64 vu1_fnv64(const void *data, u32 n) {
-  const u8 *p = (const u8 *)data;
-  u64 h = 0xCBF29CE484222325ull;
-  for (u32 i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 0x100000001B3ull;
-  }
-  return h;
-}
 
 extern "C" void vu1_core_init(void) {
   memset(code_owner, -1, sizeof code_owner);

@@ -37,8 +37,6 @@ extern u64 pc_stat_pairs;         // instruction pairs run
 extern u64 pc_tsc_vu1;            // processor cycles spent in vu1_exec
 }
 
-// 64-bit FNV-1a of `n` bytes.
-u64 vu1_fnv64(const void *data, u32 n);
 
 // A translation of a microprogram that is not one of the game's own (tests
 // and benchmarks assemble their own). Its image is assembled from `packet` at

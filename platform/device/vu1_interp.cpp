@@ -251,17 +251,6 @@ void decode(u32 pc) {
   dec_ok[pc] = 1;
 }
 
-inline f32 bits_f(u32 b) {
-  f32 f;
-  memcpy(&f, &b, 4);
-  return f;
-}
-inline u32 f_bits(f32 f) {
-  u32 b;
-  memcpy(&b, &f, 4);
-  return b;
-}
-
 constexpr u32 F_MAX = 0x7F7FFFFF;
 constexpr u32 F_NMAX = 0xFF7FFFFF;
 
@@ -457,7 +446,7 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
       const f32 root = sqrtf(fabsf(vf_comp(d.it, d.ftf)));
       f32 q;
       if (root == 0.0f)
-        q = bits_f((a >= 0.0f || a != a) ? F_MAX : F_NMAX);
+        q = pc_bits_f32((a >= 0.0f || a != a) ? F_MAX : F_NMAX);
       else
         q = a / root;
       q_set(VU1_RSQRT_LATENCY, q);
@@ -468,7 +457,7 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
       return 0;
     case L_MTIR:
       vu1_stall(d.is);
-      vi_write(d.it, f_bits(vf_comp(d.is, d.fsf)));
+      vi_write(d.it, pc_f32_bits(vf_comp(d.is, d.fsf)));
       return 0;
     case L_MFIR:
       vf_write_lower(d.it, _mm_castsi128_ps(_mm_set1_epi32((s32)vi_s(d.is))), d.ldest);
@@ -483,10 +472,10 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
       vf_write_lower(d.it, _mm_castsi128_ps(_mm_set1_epi32((s32)vu.r)), d.ldest);
       return 0;
     case L_RINIT:
-      vu.r = (f_bits(vf_comp(d.is, d.fsf)) & 0x7FFFFF) | 0x3F800000;
+      vu.r = (pc_f32_bits(vf_comp(d.is, d.fsf)) & 0x7FFFFF) | 0x3F800000;
       return 0;
     case L_RXOR:
-      vu.r = ((f_bits(vf_comp(d.is, d.fsf)) ^ vu.r) & 0x7FFFFF) | 0x3F800000;
+      vu.r = ((pc_f32_bits(vf_comp(d.is, d.fsf)) ^ vu.r) & 0x7FFFFF) | 0x3F800000;
       return 0;
     case L_MFP:
       vf_write_lower(d.it, _mm_set1_ps(vu1_p_read()), d.ldest);
@@ -507,7 +496,7 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
     case L_ERSADD: {
       vu1_stall(d.is);
       const f32 s = sum3_sq(d.is);
-      p_set(17, s == 0.0f ? bits_f(F_MAX) : 1.0f / s);
+      p_set(17, s == 0.0f ? pc_bits_f32(F_MAX) : 1.0f / s);
       return 0;
     }
     case L_ELENG:
@@ -517,7 +506,7 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
     case L_ERLENG: {
       vu1_stall(d.is);
       const f32 s = sum3_sq(d.is);
-      p_set(23, s == 0.0f ? bits_f(F_MAX) : 1.0f / sqrtf(s));
+      p_set(23, s == 0.0f ? pc_bits_f32(F_MAX) : 1.0f / sqrtf(s));
       return 0;
     }
     case L_EATANXY:
@@ -539,13 +528,13 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
     case L_ERSQRT: {
       vu1_stall(d.is);
       const f32 root = sqrtf(fabsf(vf_comp(d.is, d.fsf)));
-      p_set(17, root == 0.0f ? bits_f(F_MAX) : 1.0f / root);
+      p_set(17, root == 0.0f ? pc_bits_f32(F_MAX) : 1.0f / root);
       return 0;
     }
     case L_ERCPR: {
       vu1_stall(d.is);
       const f32 v = vf_comp(d.is, d.fsf);
-      p_set(11, v == 0.0f ? bits_f(F_MAX) : 1.0f / v);
+      p_set(11, v == 0.0f ? pc_bits_f32(F_MAX) : 1.0f / v);
       return 0;
     }
     case L_WAITP:
@@ -727,7 +716,7 @@ extern "C" u32 vu1_interp(s32 stop, u32 pairs, u32 start) {
       }
       if (d.flags && uses_mac) vu1_mac_record(vu1_mac_of(res, d.udest));
     }
-    if (d.ibit) vu.i = bits_f(d.ival);
+    if (d.ibit) vu.i = pc_bits_f32(d.ival);
 
     vu.vi[0] = 0;
     vu.cycle += 1;

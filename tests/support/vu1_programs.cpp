@@ -1,5 +1,7 @@
 #include "support/vu1_programs.h"
 
+#include "platform/core/retail_fill.h"
+
 #include <cstring>
 
 #include "platform/device/vu1_interp.h"
@@ -43,7 +45,7 @@ void vu1_upload(const Vu1Packet &p, u32 dest) {
 }
 
 int vu1_register(const char *name, const Vu1Packet &p, vu1_native_fn fn) {
-  return vu1_aot_register(name, p.words.data(), p.bytes(), p.pieces, p.insns, vu1_fnv64(p.data(), p.insns * 8), fn);
+  return vu1_aot_register(name, p.words.data(), p.bytes(), p.pieces, p.insns, pc_rf_fnv(p.data(), p.insns * 8), fn);
 }
 
 std::vector<vu1_insn> transform_program() {

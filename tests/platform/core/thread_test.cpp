@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/types.h"
+#include "support/process.h"
 
 namespace {
 
@@ -54,6 +55,18 @@ TEST(Thread, HostThreadsGetMaskedIeeeFloatingPoint) {
     EXPECT_EQ(seen.mxcsr, c.child) << std::hex;
     EXPECT_EQ(after, c.creator) << std::hex << "the creator's MXCSR is restored";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreadProcess, ThreadLocalDataSurviveASignalWhileOtherThreadsRun) {
+  zt::RunOptions o;
+  o.args = {"tls-signal"};
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "handled=3 marker=1\n");
 }
 
 }  // namespace

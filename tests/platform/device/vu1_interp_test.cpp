@@ -19,17 +19,6 @@
 
 namespace {
 
-u32 bits(f32 f) {
-  u32 b;
-  memcpy(&b, &f, 4);
-  return b;
-}
-f32 fl(u32 b) {
-  f32 f;
-  memcpy(&f, &b, 4);
-  return f;
-}
-
 constexpr u32 FMAX = 0x7F7FFFFF;
 constexpr u32 NFMAX = 0xFF7FFFFF;
 
@@ -57,8 +46,8 @@ class Vu1Interp : public ::testing::Test {
   static void set_vf_bits(u32 r, const u32 v[4]) { memcpy(vu.vf[r], v, 16); }
   static void expect_bits(const f32 *got, const u32 want[4], const std::string &what) {
     for (int c = 0; c < 4; ++c)
-      EXPECT_EQ(bits(got[c]), want[c]) << what << " component " << "xyzw"[c] << " got " << got[c] << " want "
-                                       << fl(want[c]);
+      EXPECT_EQ(pc_f32_bits(got[c]), want[c]) << what << " component " << "xyzw"[c] << " got " << got[c] << " want "
+                                       << pc_bits_f32(want[c]);
   }
 };
 
@@ -160,7 +149,7 @@ TEST_F(Vu1Interp, FmacResultsAndMacFlags) {
     vu.vi[6] = 0xFF;
     vu1_exec(0);
     u32 want[4];
-    for (int k = 0; k < 4; ++k) want[k] = bits(c.want[k]);
+    for (int k = 0; k < 4; ++k) want[k] = pc_f32_bits(c.want[k]);
     expect_bits(c.out < 0 ? vu.acc : vu.vf[c.out], want, c.ops);
     EXPECT_EQ(vu.vi[5], c.mac) << c.ops;
   }
@@ -174,16 +163,16 @@ struct ConvCase {
 
 TEST_F(Vu1Interp, ConversionsAndAbsRecordNoFlags) {
   static const ConvCase cases[] = {
-      {"ftoi0.xyzw vf3, vf1", {bits(1.5f), bits(-1.5f), bits(3.0e9f), bits(-3.0e9f)}, {1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000}},
-      {"ftoi4.xyzw vf3, vf1", {bits(1.0f), bits(0.5f), bits(-0.03125f), 0x7FC00000}, {16, 8, 0, 0x80000000}},
-      {"ftoi12.xyzw vf3, vf1", {bits(1.0f), bits(-2.0f), bits(0.25f), bits(524288.0f)}, {4096, (u32)-8192, 1024, 0x7FFFFFFF}},
-      {"ftoi15.xyzw vf3, vf1", {bits(1.0f), bits(-1.0f), bits(65536.0f), 0}, {32768, (u32)-32768, 0x7FFFFFFF, 0}},
-      {"ftoi0.yz vf3, vf1", {bits(5.0f), bits(6.0f), bits(7.0f), bits(8.0f)}, {bits(9), 6, 7, bits(9)}},
-      {"itof0.xyzw vf3, vf1", {1, (u32)-2, 0x7FFFFFFF, 0}, {bits(1), bits(-2), bits(2147483648.0f), 0}},
-      {"itof4.xyzw vf3, vf1", {16, (u32)-8, 1, 0}, {bits(1), bits(-0.5f), bits(0.0625f), 0}},
-      {"itof12.xyzw vf3, vf1", {4096, 2048, (u32)-4096, 0}, {bits(1), bits(0.5f), bits(-1), 0}},
-      {"itof15.xyzw vf3, vf1", {32768, (u32)-16384, 0, 1}, {bits(1), bits(-0.5f), 0, bits(1.0f / 32768)}},
-      {"abs.xyzw vf3, vf1", {bits(-1.0f), bits(2.0f), 0x80000000, NFMAX}, {bits(1), bits(2), 0, FMAX}},
+      {"ftoi0.xyzw vf3, vf1", {pc_f32_bits(1.5f), pc_f32_bits(-1.5f), pc_f32_bits(3.0e9f), pc_f32_bits(-3.0e9f)}, {1, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000}},
+      {"ftoi4.xyzw vf3, vf1", {pc_f32_bits(1.0f), pc_f32_bits(0.5f), pc_f32_bits(-0.03125f), 0x7FC00000}, {16, 8, 0, 0x80000000}},
+      {"ftoi12.xyzw vf3, vf1", {pc_f32_bits(1.0f), pc_f32_bits(-2.0f), pc_f32_bits(0.25f), pc_f32_bits(524288.0f)}, {4096, (u32)-8192, 1024, 0x7FFFFFFF}},
+      {"ftoi15.xyzw vf3, vf1", {pc_f32_bits(1.0f), pc_f32_bits(-1.0f), pc_f32_bits(65536.0f), 0}, {32768, (u32)-32768, 0x7FFFFFFF, 0}},
+      {"ftoi0.yz vf3, vf1", {pc_f32_bits(5.0f), pc_f32_bits(6.0f), pc_f32_bits(7.0f), pc_f32_bits(8.0f)}, {pc_f32_bits(9), 6, 7, pc_f32_bits(9)}},
+      {"itof0.xyzw vf3, vf1", {1, (u32)-2, 0x7FFFFFFF, 0}, {pc_f32_bits(1), pc_f32_bits(-2), pc_f32_bits(2147483648.0f), 0}},
+      {"itof4.xyzw vf3, vf1", {16, (u32)-8, 1, 0}, {pc_f32_bits(1), pc_f32_bits(-0.5f), pc_f32_bits(0.0625f), 0}},
+      {"itof12.xyzw vf3, vf1", {4096, 2048, (u32)-4096, 0}, {pc_f32_bits(1), pc_f32_bits(0.5f), pc_f32_bits(-1), 0}},
+      {"itof15.xyzw vf3, vf1", {32768, (u32)-16384, 0, 1}, {pc_f32_bits(1), pc_f32_bits(-0.5f), 0, pc_f32_bits(1.0f / 32768)}},
+      {"abs.xyzw vf3, vf1", {pc_f32_bits(-1.0f), pc_f32_bits(2.0f), 0x80000000, NFMAX}, {pc_f32_bits(1), pc_f32_bits(2), 0, FMAX}},
   };
   for (const ConvCase &c : cases) {
     SetUp();
@@ -275,7 +264,7 @@ struct QCase {
 
 TEST_F(Vu1Interp, DivSqrtRsqrtThroughQ) {
   static const QCase cases[] = {
-      {"div q, vf1x, vf2y", 6, 3, bits(2.0f), 7},
+      {"div q, vf1x, vf2y", 6, 3, pc_f32_bits(2.0f), 7},
       {"div q, vf1x, vf2y", 1, 0, FMAX, 7},
       {"div q, vf1x, vf2y", -1, 0, NFMAX, 7},
       {"div q, vf1x, vf2y", 1, -0.0f, NFMAX, 7},
@@ -283,8 +272,8 @@ TEST_F(Vu1Interp, DivSqrtRsqrtThroughQ) {
       {"div q, vf1x, vf2y", 0, 0, FMAX, 7},
       {"div q, vf1x, vf2y", 3e38f, 1e-3f, FMAX, 7},
       {"div q, vf1x, vf2y", 1, 1e-39f, FMAX, 7},  // a denormal divisor reads as zero
-      {"sqrt q, vf2y", 0, -16, bits(4.0f), 7},
-      {"rsqrt q, vf1x, vf2y", 8, 16, bits(2.0f), 13},
+      {"sqrt q, vf2y", 0, -16, pc_f32_bits(4.0f), 7},
+      {"rsqrt q, vf1x, vf2y", 8, 16, pc_f32_bits(2.0f), 13},
       {"rsqrt q, vf1x, vf2y", 1, 0, FMAX, 13},
       {"rsqrt q, vf1x, vf2y", -1, 0, NFMAX, 13},
       {"rsqrt q, vf1x, vf2y", 0, 0, FMAX, 13},
@@ -296,7 +285,7 @@ TEST_F(Vu1Interp, DivSqrtRsqrtThroughQ) {
     set_vf(1, s);
     set_vf(2, t);
     vu1_exec(0);
-    EXPECT_EQ(bits(vu.q), c.want) << c.op << " " << c.s << " " << c.t << " got " << vu.q;
+    EXPECT_EQ(pc_f32_bits(vu.q), c.want) << c.op << " " << c.s << " " << c.t << " got " << vu.q;
     // Issued at cycle 0, WAITQ at 1 waits for the result, one more pair,
     // then the 64 cycles every run ends with.
     EXPECT_EQ(vu.cycle, c.latency + 2 + 64) << c.op;
@@ -336,8 +325,8 @@ TEST_F(Vu1Interp, EfuThroughP) {
     load(std::string("nop | ") + c.op + "\nnop [e] | waitp\nnop | mfp.xyzw vf3, p\n");
     set_vf(1, c.v);
     vu1_exec(0);
-    EXPECT_EQ(bits(vu.p), bits(c.want)) << c.op << " got " << vu.p << " want " << c.want;
-    const u32 w4[4] = {bits(c.want), bits(c.want), bits(c.want), bits(c.want)};
+    EXPECT_EQ(pc_f32_bits(vu.p), pc_f32_bits(c.want)) << c.op << " got " << vu.p << " want " << c.want;
+    const u32 w4[4] = {pc_f32_bits(c.want), pc_f32_bits(c.want), pc_f32_bits(c.want), pc_f32_bits(c.want)};
     expect_bits(vu.vf[3], w4, std::string(c.op) + " (MFP)");
     EXPECT_EQ(vu.cycle, c.latency + 2 + 64) << c.op;
   }

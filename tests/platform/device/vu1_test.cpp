@@ -1,5 +1,6 @@
 // The VU1 dispatcher: native translations chosen only while their whole
 // image is resident, the switches, the check mode, start-up and statistics.
+#include "platform/core/retail_fill.h"
 #include "platform/device/vu1.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST_F(Vu1Dispatch, StartOutsideEveryImageIsInterpreted) {
 TEST_F(Vu1Dispatch, RowWhoseDigestDoesNotMatchSaysSoAndRunsInterpreted) {
   zt::StderrCapture cap;
   const int row = vu1_aot_register("Transform", packet.words.data(), packet.bytes(), packet.pieces, packet.insns,
-                                   vu1_fnv64(packet.data(), packet.insns * 8) ^ 1, counting_native);
+                                   pc_rf_fnv(packet.data(), packet.insns * 8) ^ 1, counting_native);
   const std::string err = cap.take();
   ASSERT_GE(row, 0);
   EXPECT_EQ(err, "[pc] VU1 AOT: Transform image does not match its hash; it runs interpreted\n");
@@ -164,7 +165,7 @@ TEST_F(Vu1Dispatch, ImageIsAssembledFromThePacketPieces) {
   }
   const vu1_aot_piece pieces[] = {{2, 0, (s32)first}, {(s32)(2 + 2 * first + 2), (s32)first, (s32)(n - first)}, {-1, 0, 0}};
   ASSERT_GE(vu1_aot_register("Pieces", pk.data(), (u32)pk.size() * 4, pieces, n,
-                             vu1_fnv64(code.data(), n * 8), counting_native),
+                             pc_rf_fnv(code.data(), n * 8), counting_native),
             0);
   zt::vu1_upload(code.data(), 0, n, false);
   zt::vu1_upload((const vu1_insn *)&pk[2], 0, first);

@@ -1,0 +1,95 @@
+#include "support/iop_rig.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/kernel/iop.h"
+#include "platform/kernel/iop_internal.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/sif_internal.h"
+
+namespace zt {
+
+RigCall rig_last;
+std::atomic<int> rig_calls;
+std::atomic<bool> rig_release;
+
+namespace {
+
+constexpr s32 BUFFER = 65568 + 64;
+
+struct RigServer {
+  u32 rpc;
+  u8 add;
+  s32 prio;
+  alignas(64) u8 buffer[BUFFER];
+  u32 queue_record[8];
+  u32 server_record[16];
+};
+RigServer servers[2] = {{RIG_RPC, 1, RIG_PRIO, {}, {}, {}}, {RIG_RPC_SIDE, 2, RIG_PRIO + 1, {}, {}, {}}};
+
+void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
+  rig_last = RigCall{s.rpc, fno, size};
+  switch (fno) {
+    case RIG_ECHO:
+      for (s32 i = 0; i < size; ++i) ((u8 *)buffer)[i] = (u8)(((u8 *)buffer)[i] + s.add);
+      break;
+    case RIG_RUN: {
+      RigJob job;
+      memcpy(&job, buffer, sizeof job);
+      job.fn(job.arg);
+      iop_release_for_test(RIG_THREADS, 0);
+      iop_set_audio(nullptr, nullptr);
+      break;
+    }
+    case RIG_HOLD:
+      while (!rig_release.load()) usleep(200);
+      break;
+  }
+  rig_calls.fetch_add(1);
+  return buffer;
+}
+
+void *serve_main(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
+void *serve_side(s32 fno, void *buffer, s32 size) { return serve(servers[1], fno, buffer, size); }
+
+void server_thread(void *arg) {
+  RigServer &s = *(RigServer *)arg;
+  iop_sceSifSetRpcQueue(s.queue_record, iop_GetThreadId());
+  iop_sceSifRegisterRpc(s.server_record, s.rpc, &s == &servers[0] ? serve_main : serve_side, s.buffer, nullptr,
+                        nullptr, s.queue_record);
+  iop_sceSifRpcLoop(s.queue_record);
+}
+
+// In interrupt context, when the IOP thread begins.
+void rig_start() {
+  for (RigServer &s : servers) {
+    IopThreadParam p{};
+    p.entry = server_thread;
+    p.priority = s.prio;
+    iop_StartThread(iop_CreateThread(&p), &s);
+  }
+}
+
+}  // namespace
+
+void iop_rig_reset() {
+  pc_kernel_init();
+  pc_iop_forget_ee_semas();
+  pc_sif_reset_for_test();
+  rig_release = false;
+  if (!pc_iop_booted()) {
+    iop_set_module_start(rig_start);
+    pc_iop_boot();
+    pc_iop_wait_server(RIG_RPC);
+    pc_iop_wait_server(RIG_RPC_SIDE);
+  }
+}
+
+void iop_rig_run(void (*fn)(void *), void *arg) {
+  RigJob job{fn, arg};
+  pc_iop_call(RIG_RPC, RIG_RUN, &job, sizeof job, nullptr, 0);
+}
+
+}  // namespace zt

@@ -1,0 +1,43 @@
+// The IOP as tests drive it: booted once per process with two test servers in
+// place of the sound driver, and a way to run test code on the IOP thread.
+#pragma once
+#include <atomic>
+
+#include "platform/core/types.h"
+
+namespace zt {
+
+constexpr u32 RIG_RPC = 0x900;       // stands in for the sound driver's server
+constexpr u32 RIG_RPC_SIDE = 0x7101; // a second server on a thread of its own
+constexpr s32 RIG_PRIO = 30;         // priority of the server thread that runs jobs
+constexpr s32 RIG_THREADS = 2;       // IOP threads the rig keeps
+
+enum : s32 {
+  RIG_ECHO = 1,  // reply: each sent byte + 1 (the side server: + 2)
+  RIG_RUN = 2,   // runs a job: the sent bytes are a RigJob
+  RIG_HOLD = 3,  // blocks the IOP thread until rig_release is set
+};
+
+struct RigJob {
+  void (*fn)(void *);
+  void *arg;
+};
+
+struct RigCall {
+  u32 server;  // RPC number of the server that ran
+  s32 fno;
+  s32 size;
+};
+
+// Resets the EE kernel and the SIF tables; boots the IOP on first use.
+void iop_rig_reset();
+// Runs fn(arg) on the rig's server thread (an IOP thread of priority
+// RIG_PRIO) and waits for it; then frees what it made and restores the
+// audio pacing.
+void iop_rig_run(void (*fn)(void *), void *arg);
+// The servers' record of calls, read on the EE side after a call returned.
+extern RigCall rig_last;
+extern std::atomic<int> rig_calls;
+extern std::atomic<bool> rig_release;
+
+}  // namespace zt
