@@ -191,4 +191,91 @@ inline double add_triangle_field(GifPacket &p, int count, u32 w, u32 h, u32 seed
   return area;
 }
 
+// A bit of everything the software GS draws, over a 256 x 224 CT32 frame
+// at page 0: textured blended triangles, a 4-bit texture with a 16-bit
+// palette on filtered sprites, lines, points, a local copy, a CT16 frame,
+// and sprites that read the frame they draw (each way the workers can share
+// them). The same memory must come out however many workers draw it.
+inline void add_mixed_scene(GifPacket &p) {
+  add_triangle_field(p, 300, 256, 224, 11);
+  // T4 texture and its CT16 palette (CSM1, CSA 2).
+  std::vector<u8> t4(16 * 16 / 2), pal16(16 * 2);
+  for (u32 i = 0; i < t4.size(); ++i) t4[i] = (u8)(i * 37 + (i >> 3));
+  for (u32 i = 0; i < 16; ++i) {
+    u32 c = (i * 2) | (31 - i) << 5 | (i & 3) << 12 | (i & 1) << 15;
+    pal16[i * 2] = (u8)c;
+    pal16[i * 2 + 1] = (u8)(c >> 8);
+  }
+  add_upload(p, 0x2A00, 1, 0x14, 0, 0, 16, 16, t4);
+  add_upload(p, 0x2A80, 1, 0x02, 0, 0, 8, 2, pal16);
+  Tex0 t;
+  t.tbp = 0x2A00, t.tbw = 1, t.psm = 0x14, t.tw = 4, t.th = 4, t.tcc = 1, t.tfx = 2;
+  t.cbp = 0x2A80, t.cpsm = 0x02, t.csa = 2, t.cld = 1;
+  add_writes(p, GsWrites()(R_TEST_1, test_reg(-1, 1, 5, 0x20, 3))(R_TEX0_1, t.value())(R_TEX1_1, 1 << 5)(
+                    R_CLAMP_1, 1 | 1 << 2)(R_TEXA, 0x30 | 1ull << 15 | 0xA0ull << 32)(
+                    R_ALPHA_1, alpha_reg(0, 1, 2, 1, 0x50))(R_PRIM, prim_reg(6, false, true, false, true, true)));
+  Lcg r(5);
+  for (int i = 0; i < 40; ++i) {
+    f32 x = r.unit() * 220, y = r.unit() * 190, w = 4 + r.unit() * 40, h = 4 + r.unit() * 30;
+    GsWrites v;
+    v(R_RGBAQ, rgbaq_reg(r.next() & 255, r.next() & 255, r.next() & 255, r.next() & 255));
+    v(R_UV, uv_reg(r.unit() * 4, r.unit() * 4))(R_XYZ2, xyz2_reg(x, y, 0));
+    v(R_UV, uv_reg(12 + r.unit() * 4, 12 + r.unit() * 4))(R_XYZ2, xyz2_reg(x + w, y + h, 0));
+    add_writes(p, v);
+  }
+  // Gouraud fogged lines and points, depth tested.
+  add_writes(p, GsWrites()(R_TEST_1, test_reg(2))(R_FOGCOL, 0x203040)(
+                    R_PRIM, prim_reg(1, true, false, true, false, false)));
+  for (int i = 0; i < 60; ++i) {
+    GsWrites v;
+    for (int j = 0; j < 2; ++j) {
+      v(0x0A, (u64)(r.next() & 255) << 56);  // FOG
+      v(R_RGBAQ, rgbaq_reg(r.next() & 255, r.next() & 255, r.next() & 255, 128));
+      v(R_XYZ2, xyz2_reg(r.unit() * 255, r.unit() * 223, r.next() % 0x200000));
+    }
+    add_writes(p, v);
+  }
+  add_writes(p, GsWrites()(R_PRIM, prim_reg(0, false, false, false, false, false)));
+  for (int i = 0; i < 100; ++i)
+    add_writes(p, GsWrites()(R_RGBAQ, rgbaq_reg(255, r.next() & 255, 0, 128))(
+                      R_XYZ2, xyz2_reg(r.unit() * 256, r.unit() * 224, 0x300000)));
+  // A local copy inside the frame.
+  add_copy(p, 0, 4, 0, 0, 0, 0, 4, 0, 128, 160, 64, 32);
+  // Triangles into a CT16 frame at page 300.
+  add_writes(p, GsWrites()(R_FRAME_1, frame_reg(300, 2, 0x02))(R_TEST_1, 0)(R_ALPHA_1, alpha_reg(0, 1, 0, 1, 0))(
+                    R_PRIM, prim_reg(3, true, false, false, true, false)));
+  for (int i = 0; i < 30; ++i) {
+    GsWrites v;
+    for (int j = 0; j < 3; ++j)
+      v(R_RGBAQ, rgbaq_reg(r.next() & 255, r.next() & 255, r.next() & 255, r.next() & 255))(
+          R_XYZ2, xyz2_reg(r.unit() * 128, r.unit() * 100, 0));
+    add_writes(p, v);
+  }
+  // Sprites reading their own frame: the texel to the left, below, above,
+  // above-left, then a triangle doing the same.
+  Tex0 f;
+  f.tbp = 0, f.tbw = 4, f.psm = 0, f.tw = 8, f.th = 8, f.tcc = 1, f.tfx = 1;
+  add_writes(p, GsWrites()(R_FRAME_1, frame_reg(0, 4, 0))(R_TEX0_1, f.value())(R_TEX1_1, 0)(R_CLAMP_1, 1 | 1 << 2)(
+                    R_TEST_1, 0)(R_PRIM, prim_reg(6, false, true, false, false, true)));
+  const int offs[4][2] = {{-1, 0}, {0, 1}, {0, -1}, {-1, -1}};
+  for (int k = 0; k < 4; ++k) {
+    f32 x0 = (f32)(k * 64), y0 = 100;
+    GsWrites v;
+    v(R_UV, uv_reg(x0 + (f32)offs[k][0] + 0.5f, y0 + (f32)offs[k][1] + 0.5f))(R_XYZ2, xyz2_reg(x0, y0, 0));
+    v(R_UV, uv_reg(x0 + 64 + (f32)offs[k][0] + 0.5f, y0 + 100 + (f32)offs[k][1] + 0.5f))(
+        R_XYZ2, xyz2_reg(x0 + 64, y0 + 100, 0));
+    add_writes(p, v);
+  }
+  add_writes(p, GsWrites()(R_PRIM, prim_reg(3, false, true, false, false, true))(R_UV, uv_reg(10, 9))(
+                    R_XYZ2, xyz2_reg(10, 10, 0))(R_UV, uv_reg(200, 20))(R_XYZ2, xyz2_reg(200, 20, 0))(
+                    R_UV, uv_reg(60, 199))(R_XYZ2, xyz2_reg(60, 200, 0)));
+}
+
+// FNV-1a over GS memory.
+inline u64 gs_mem_digest(const u8 *mem, u32 n) {
+  u64 h = 0xcbf29ce484222325ull;
+  for (u32 i = 0; i < n; ++i) h = (h ^ mem[i]) * 0x100000001b3ull;
+  return h;
+}
+
 }  // namespace zt

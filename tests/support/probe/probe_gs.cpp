@@ -4,6 +4,8 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_mem.h"
+#include "support/gs_scene.h"
 #include "support/probe/probe.h"
 
 namespace {
@@ -18,5 +20,22 @@ int cmd_gs_init(int, char **) {
   return 0;
 }
 PROBE_COMMAND("gs-init", cmd_gs_init);
+
+}  // namespace
+
+namespace {
+
+// Draws the mixed scene with the workers the environment asks for and
+// prints a digest of GS memory.
+int cmd_gs_scene(int, char **) {
+  gs_init();
+  zt::GifPacket p;
+  zt::add_mixed_scene(p);
+  gif_transfer(3, p.data(), p.size());
+  gs_flush();
+  printf("workers=%d digest=%016llx\n", gs_workers(), (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES));
+  return 0;
+}
+PROBE_COMMAND("gs-scene", cmd_gs_scene);
 
 }  // namespace
