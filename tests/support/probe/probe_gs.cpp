@@ -5,6 +5,8 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_readout.h"
+#include "support/gs_ring_scene.h"
 #include "support/gs_scene.h"
 #include "support/probe/probe.h"
 
@@ -33,7 +35,14 @@ int cmd_gs_scene(int, char **) {
   zt::add_mixed_scene(p);
   gif_transfer(3, p.data(), p.size());
   gs_flush();
-  printf("workers=%d digest=%016llx\n", gs_workers(), (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES));
+  // With the GIF thread idle this thread can act as the ring's producer.
+  static u8 own_arena[1 << 16];
+  if (!arena) arena = own_arena;  // without workers there is none
+  zt::add_ring_commands(arena);
+  gs_flush_workers();
+  printf("workers=%d digest=%016llx readout=%016llx ready=%d\n", gs_workers(),
+         (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES),
+         (unsigned long long)zt::gs_mem_digest((const u8 *)gs_ro.ro_buf[0], 256 * 224 * 4), gs_ro.ro_ready);
   return 0;
 }
 PROBE_COMMAND("gs-scene", cmd_gs_scene);

@@ -2,6 +2,7 @@
 // their own, as the workers start once per process) gives the same memory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_readout.h"
 #include "platform/gs/gs_regs.h"
+#include "support/gs_ring_scene.h"
 #include "support/gs_scene.h"
 #include "support/process.h"
 
@@ -26,9 +29,25 @@ TEST(GsWorkers, EveryWorkerCountDrawsTheSameMemory) {
   zt::GifPacket p;
   zt::add_mixed_scene(p);
   gif_transfer(3, p.data(), p.size());
-  char want[64];
-  snprintf(want, sizeof want, "digest=%016llx\n", (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES));
-  ASSERT_NE(zt::gs_mem_digest(gs_mem, GS_MEM_BYTES), empty);
+  const u64 scene = zt::gs_mem_digest(gs_mem, GS_MEM_BYTES);
+  static u8 own_arena[1 << 16];
+  u8 *saved = arena;
+  arena = own_arena;
+  gs_ro.ro_ready = -1;
+  zt::add_ring_commands(own_arena);
+  arena = saved;
+  char want[96];
+  snprintf(want, sizeof want, "digest=%016llx readout=%016llx ready=0\n",
+           (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES),
+           (unsigned long long)zt::gs_mem_digest((const u8 *)gs_ro.ro_buf[0], 256 * 224 * 4));
+  ASSERT_NE(scene, empty);
+  ASSERT_NE(zt::gs_mem_digest(gs_mem, GS_MEM_BYTES), scene);  // the uploads landed
+  // The read-out holds the frame's top-left pixel with alpha forced.
+  EXPECT_EQ(gs_ro.ro_buf[0][0], gs_pixel_read(PSMCT32, 0, 4, 0, 0) | 0xFF000000u);
+  free(gs_ro.ro_buf[0]);
+  gs_ro.ro_buf[0] = nullptr;
+  gs_ro.ro_ready = -1;
+  gs_ro.ro_fresh = 0;
   gs_regs_reset();
 
   struct Case {
