@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "support/capture.h"
@@ -120,6 +121,20 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
   EXPECT_EQ(ov12_robot, -1);  // another overlay's data is left alone
   pc_ovl_reset(12);
   EXPECT_EQ(ov12_robot, 12);
+
+  // Without its start-up copy (an allocation that failed) an overlay's data
+  // is left as it is, but its zero-initialised data is still cleared.
+  free(pc_ovl[0].saved);
+  pc_ovl[0].saved = nullptr;
+  scribble();
+  pc_ovl_reset(1);
+  EXPECT_EQ(ov1_phase, 99);
+  EXPECT_EQ(ov1_counter, 0);
+  for (u8 b : ov1_scratch) ASSERT_EQ(b, 0);
+  ov1_phase = 3;  // the start-up values back, and their copy again
+  strcpy(ov1_name, "battle");
+  ov12_robot = 12;
+  pc_ovl_snapshot();
 }
 
 TEST(Program, DispatchStubFollowsTheCurrentOverlay) {

@@ -20,7 +20,8 @@ const std::string boot_data = zt::pattern(64 * 1024, 71);
 const std::string other_data = zt::pattern(64 * 1024, 72);
 
 struct Images {
-  std::string good, other_release, short_boot, big_root, not_iso;
+  std::string good, other_release, short_boot, big_root, not_iso, long_root;
+  std::string unreadable = "/nonexistent/zorv-fill.iso";
 };
 
 const Images &images() {
@@ -39,6 +40,10 @@ const Images &images() {
       many.push_back({"LONG_NAME_FOR_A_BIG_DIR_" + std::to_string(10000 + n), "",
                       "TARGET_PADDING_PADDING_PADDING_PADDING_PADDING_PADDING_" + std::to_string(n)});
     i.big_root = zt::iso_image(many);
+    // A root directory of several sectors with the boot file in the last one.
+    std::vector<zt::IsoFile> several = {{boot, boot_data, ""}};
+    for (int n = 0; n < 60; ++n) several.push_back({"AAA_" + std::to_string(100 + n) + ".DAT", "x", ""});
+    i.long_root = zt::iso_image(several);
     i.not_iso = zt::temp_dir("notiso") + "/text.iso";
     zt::write_file(i.not_iso, std::string(0x9000, 'z'));
     return i;
@@ -174,6 +179,24 @@ TEST(RetailFillFind, RootDirectoryNamesByteForByte) {
   close(fd);
 }
 
+TEST(RetailFillFind, BootFileInALaterSectorOfTheRootDirectory) {
+  const Images &im = images();
+  ASSERT_FALSE(im.long_root.empty());
+  int fd = open(im.long_root.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  u8 pvd[2048];
+  ASSERT_EQ(pread(fd, pvd, sizeof pvd, 0x8000), 2048);
+  ASSERT_GT(pc_rf_le32(pvd + 166), 2048u);  // the root takes more than one sector
+  s32 sector = -1;
+  u32 size = 0;
+  ASSERT_EQ(pc_rf_find(fd, boot, &sector, &size), 1);
+  EXPECT_EQ(size, boot_data.size());
+  std::string got(64, '\0');
+  ASSERT_EQ(pread(fd, got.data(), got.size(), (off_t)sector * 2048), 64);
+  EXPECT_TRUE(got == boot_data.substr(0, 64));
+  close(fd);
+}
+
 TEST(RetailFillFind, ImagesThatCannotBeReadFindNothing) {
   const Images &im = images();
   ASSERT_FALSE(im.good.empty() || im.big_root.empty());
@@ -297,6 +320,8 @@ TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
   const FailCase cases[] = {
       {"no candidate", nullptr, nullptr, 0, "cannot open the disc image", nullptr},
       {"only an unreadable ZORV_ISO2", nullptr, "/nonexistent/b.iso", 0, "cannot open the disc image", nullptr},
+      {"an unreadable ZORV_ISO", &Images::unreadable, "/nonexistent/b.iso", 0, "cannot open the disc image",
+       &Images::unreadable},
       {"a piece differs", &Images::good, nullptr, 1, other, &Images::good},
       {"another release", &Images::other_release, nullptr, 0, other, &Images::other_release},
       {"boot file too short", &Images::short_boot, nullptr, 0, missing, &Images::short_boot},

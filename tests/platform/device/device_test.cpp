@@ -103,4 +103,21 @@ TEST(DeviceThread, ImpossibleVifCommandsAreReportedTwiceWithTheirDma) {
   EXPECT_EQ(count_of(r.err, "[pc] VIF1: unknown command 0x12000000\n"), 3u);
 }
 
+TEST(DeviceThread, VifHistoryDumpShowsTheLast64CommandsOldestFirst) {
+  zt::RunOptions o;
+  o.args = {"vif-history"};
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::string want = "[pc] VIF1 history (probe), oldest first:\n";
+  for (u32 i = 6; i < 70; ++i) {
+    char line[128];
+    snprintf(line, sizeof line, "[pc]   #%u %08x cmd 07 num 0 imm %u | cl 1 wl 1 tops 0 | data 00000000 00000000 @",
+             i, 0x07000000u | i, i);
+    want += line;
+    want += "(nil)\n";
+  }
+  EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("#5 "), std::string::npos) << "commands older than the last 64 are gone";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/device/vu1.h"
@@ -157,6 +158,111 @@ TEST(Vif1Unpack, GeneralPathMatchesDirectStores) {
   }
 }
 
+// The UNPACK rules written out one vector and one component at a time, with
+// no fast path: random settings through the decoder must land the same.
+struct PlainUnpack {
+  u32 mem[VU1_MEM_QWORDS][4];
+  u32 row[4], col[4];
+
+  static u32 read(const u8 *p, u32 bytes, bool usn) {
+    if (bytes == 4) {
+      u32 v;
+      memcpy(&v, p, 4);
+      return v;
+    }
+    if (bytes == 2) {
+      u16 v;
+      memcpy(&v, p, 2);
+      return usn ? v : (u32)(s32)(s16)v;
+    }
+    return usn ? *p : (u32)(s32)(s8)*p;
+  }
+
+  void run(u32 code, const u32 *data, u32 cl_set, u32 wl_set, u32 mode, u32 mask, u32 tops) {
+    const u32 cmd = (code >> 24) & 0x7F, vl = cmd & 3, vn = (cmd >> 2) & 3, m = (cmd >> 4) & 1;
+    const u32 imm = code & 0xFFFF;
+    const u32 a = (imm & 0x3FF) + ((imm >> 15) & 1 ? tops : 0);
+    const bool usn = (imm >> 14) & 1, v45 = vn == 3 && vl == 3;
+    const u32 cl = cl_set ? cl_set : 256, wl = wl_set ? wl_set : 256;
+    const u32 num = ((code >> 16) & 0xFF) ? ((code >> 16) & 0xFF) : 256;
+    const u8 *src = (const u8 *)data;
+    u32 w = 0;
+    for (u32 j = 0; j < num; ++j) {
+      const u32 q = (cl < wl ? a + j : a + cl * (j / wl) + (j % wl)) % VU1_MEM_QWORDS;
+      const bool has = cl >= wl || w < cl;
+      u32 t[4] = {0, 0, 0, 0};
+      if (has) {
+        u32 e[4] = {0, 0, 0, 0};
+        if (v45) {
+          const u32 v = read(src, 2, true);
+          src += 2;
+          e[0] = (v & 0x1F) << 3;
+          e[1] = ((v >> 5) & 0x1F) << 3;
+          e[2] = ((v >> 10) & 0x1F) << 3;
+          e[3] = (v >> 15) << 7;
+        } else {
+          for (u32 c = 0; c <= vn; ++c, src += 4 >> vl) e[c] = read(src, 4 >> vl, usn);
+        }
+        static const u32 pick[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 4}, {0, 1, 2, 3}};
+        for (u32 c = 0; c < 4; ++c) t[c] = pick[v45 ? 3 : vn][c] == 4 ? 0 : e[pick[v45 ? 3 : vn][c]];
+      }
+      const u32 cyc = w < 3 ? w : 3;
+      for (u32 c = 0; c < 4; ++c) {
+        u32 value = t[c];
+        if (mode == 1 || mode == 2) value += row[c];
+        u32 k = m ? (mask >> (8 * cyc + 2 * c)) & 3 : (!has ? 1 : (vn == 2 && !v45 && c == 3) ? 3 : 0);
+        if (k == 0) {
+          mem[q][c] = value;
+          if (mode == 2) row[c] = value;
+        } else if (k == 1) {
+          mem[q][c] = row[c];
+        } else if (k == 2) {
+          mem[q][c] = col[cyc];
+        }
+      }
+      if (++w == wl) w = 0;
+    }
+  }
+};
+
+TEST(Vif1Unpack, RandomSettingsMatchThePlainRules) {
+  std::mt19937 rng(20261216);
+  static PlainUnpack want;
+  for (int it = 0; it < 2000; ++it) {
+    const u32 vn = rng() % 4, vl = vn == 3 ? rng() % 4 : rng() % 3, m = rng() % 2;
+    const u32 cl = rng() % 8 == 0 ? 0 : rng() % 6, wl = rng() % 8 == 0 ? 0 : rng() % 6;
+    const u32 num = rng() % 10 == 0 ? 0 : rng() % 20;
+    const u32 imm = (rng() % 1024) | (rng() % 2 ? 1u << 14 : 0) | (rng() % 2 ? 1u << 15 : 0);
+    const u32 mode = rng() % 4, mask = rng(), tops = rng() % 1024;
+    const u32 c = unpack_code(vn, vl, m, num, imm);
+    for (auto &q : want.mem)
+      for (u32 &x : q) x = rng();
+    for (u32 k = 0; k < 4; ++k) {
+      want.row[k] = rng();
+      want.col[k] = rng();
+    }
+    vif1_reset();
+    vif.CL = cl;
+    vif.WL = wl;
+    vif.MODE = mode;
+    vif.MASK = mask;
+    vif.TOPS = tops;
+    memcpy(vif.ROW, want.row, 16);
+    memcpy(vif.COL, want.col, 16);
+    memcpy(vu1_mem, want.mem, sizeof want.mem);
+    bool big;
+    std::vector<u32> w = {c};
+    for (u32 k = vif_data_words(c, &big); k > 0; --k) w.push_back(rng());
+    w.push_back(code(VIF_CMD_MARK, 0, 0x77));
+    send(w);
+    want.run(c, w.data() + 1, cl, wl, mode, mask, tops);
+    SCOPED_TRACE(testing::Message() << std::hex << "code " << c << " cl " << cl << " wl " << wl << " mode " << mode);
+    ASSERT_EQ(vif.MARK, 0x77u) << "data size";
+    ASSERT_EQ(memcmp(vu1_mem, want.mem, sizeof want.mem), 0);
+    ASSERT_EQ(memcmp(vif.ROW, want.row, 16), 0);
+  }
+}
+
 TEST(Vif1Unpack, NumZeroMeans256Vectors) {
   UnpackCase c{};
   c.name = "S-32 NUM 0";
@@ -285,10 +391,45 @@ TEST(Vif1Start, DoubleBufferingAndContinueAddress) {
     EXPECT_EQ(vu1_top, seen[i]) << i;
     EXPECT_EQ(vu1_itop, 0x33u);
     EXPECT_EQ(vif.cont_addr, (vu1_final_pc() + 1) % VU1_CODE_INSNS) << i;
+    // Every even pair has the E bit: a run stops on the pair after its start.
     if (cmds[i] == VIF_CMD_MSCNT) {
-      EXPECT_TRUE(vu1_final_pc() == prev_cont || vu1_final_pc() == prev_cont + 1) << vu1_final_pc();
+      EXPECT_EQ(prev_cont, 6u);
+      EXPECT_EQ(vu1_final_pc(), prev_cont + 1);
     } else {
-      EXPECT_TRUE(vu1_final_pc() == 4 || vu1_final_pc() == 5) << vu1_final_pc();
+      EXPECT_EQ(vu1_final_pc(), 5u);
+    }
+  }
+}
+
+TEST(Vif1Commands, TimeGoesToTheCommandsCategory) {
+  vif1_reset();
+  upload_stop_program(0, 2);
+  std::vector<u32> unpack = {unpack_code(3, 0, false, 0, 0)};
+  unpack.resize(1 + 1024, 7);
+  std::vector<u32> direct = {code(VIF_CMD_DIRECT, 0, 256)};
+  direct.resize(1 + 1024, 0);
+  std::vector<u32> mpg = {code(VIF_CMD_MPG, 0, 1024)};
+  mpg.resize(1 + 512, 0);
+  struct Case {
+    const char *name;
+    std::vector<u32> words;
+    int category;
+  };
+  const Case cases[] = {
+      {"UNPACK", unpack, VIFCAT_UNPACK},
+      {"DIRECT", direct, VIFCAT_DIRECT},
+      {"MPG", mpg, VIFCAT_MPG},
+      {"MSCAL with its VU1 run", {code(VIF_CMD_MSCAL, 0, 0)}, VIFCAT_OTHER},
+  };
+  for (const Case &c : cases) {
+    u64 before[4];
+    memcpy(before, pc_tsc_vifcat, sizeof before);
+    send(c.words);
+    for (int k = 0; k < 4; ++k) {
+      if (k == c.category)
+        EXPECT_GT(pc_tsc_vifcat[k], before[k]) << c.name;
+      else
+        EXPECT_EQ(pc_tsc_vifcat[k], before[k]) << c.name << " counted in category " << k;
     }
   }
 }

@@ -215,6 +215,73 @@ TEST_F(Vu1Dispatch, TranslationMayHandTheRestOfTheRunToTheInterpreter) {
   EXPECT_EQ(err.find("differs"), std::string::npos) << err;
 }
 
+TEST_F(Vu1Dispatch, HandOverKeepsThePendingBranchAndTheStopState) {
+  const auto code = zt::vu1_asm(R"(
+          nop | b t
+          nop | iaddi vi2, vi0, 2      ; delay slot
+          nop | iaddi vi3, vi0, 3
+      t:  nop [e] | iaddi vi4, vi0, 4
+          nop | iaddi vi5, vi0, 5      ; delay slot of the E bit
+          nop | iaddi vi6, vi0, 6
+  )");
+  const zt::Vu1Packet prog = zt::vu1_packet(code);
+  struct Case {
+    const char *name;
+    vu1_native_fn fn;
+    u16 vi2, vi4;
+  };
+  static const Case cases[] = {
+      // Runs the branch pair and hands over on its delay slot.
+      {"after a taken branch",
+       [](u32, s32 *, u32 *pairs) -> int {
+         ++native_calls;
+         branch_pending = 1;
+         branch_target = 3;
+         vu.pc = 1;
+         vu.cycle += 1;
+         *pairs = 1;
+         return 0;
+       },
+       2, 4},
+      // Runs everything up to the E-bit pair and hands over on its delay slot.
+      {"on the E bit's delay slot",
+       [](u32, s32 *stop, u32 *pairs) -> int {
+         ++native_calls;
+         vu.vi[2] = 2;
+         vu.vi[4] = 4;
+         vu.pc = 4;
+         vu.cycle += 3;
+         *stop = 0;
+         *pairs = 3;
+         return 0;
+       },
+       2, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool check : {false, true}) {
+      SetUp();
+      if (check) setenv("ZORV_PC_VU1_CHECK", "1", 1);
+      ASSERT_GE(zt::vu1_register("HandOver", prog, c.fn), 0);
+      zt::vu1_upload(prog);
+      const u64 pairs_before = pc_stat_pairs;
+      zt::StderrCapture cap;
+      vu1_exec(0);
+      const std::string err = cap.take();
+      EXPECT_EQ(native_calls, 1);
+      EXPECT_EQ(vu.vi[2], c.vi2);
+      EXPECT_EQ(vu.vi[3], 0) << "the branch skips it";
+      EXPECT_EQ(vu.vi[4], c.vi4);
+      EXPECT_EQ(vu.vi[5], 5) << "the E bit's delay slot runs";
+      EXPECT_EQ(vu.vi[6], 0) << "and the run ends there";
+      EXPECT_EQ(vu1_final_pc(), 4u);
+      if (!check) EXPECT_EQ(pc_stat_pairs - pairs_before, 4u) << "the translation's pairs count once";
+      EXPECT_EQ(err.find("differs"), std::string::npos) << err;
+      TearDown();
+    }
+  }
+}
+
 TEST_F(Vu1Dispatch, CheckModeFindsNoDifferenceForAFaithfulTranslation) {
   setenv("ZORV_PC_VU1_CHECK", "1", 1);
   ASSERT_GE(zt::vu1_register("Transform", packet, counting_native), 0);
@@ -264,6 +331,39 @@ TEST_F(Vu1Dispatch, CheckModeReportsWhatATranslationGotWrong) {
               std::string::npos)
         << c.what << "\n" << err;
   }
+}
+
+TEST_F(Vu1Dispatch, CheckModeKeepsTheFirst64KicksOfAProgramThatKicksMore) {
+  // 70 kicks of the GIF tag at address 0, each carrying its number in word 2.
+  const auto code = zt::vu1_asm(R"(
+          nop | iaddiu vi1, vi0, 70
+          nop | iaddiu vi2, vi0, 0
+    loop: nop | iaddi vi2, vi2, 1
+          nop | isw.z vi2, 0(vi0)
+          nop | xgkick vi0
+          nop | iaddi vi1, vi1, -1
+          nop | ibne vi1, vi0, loop
+          nop | nop
+          nop [e] | nop
+          nop | nop
+  )");
+  const zt::Vu1Packet kicker = zt::vu1_packet(code);
+  // The interpreter itself stands in for the translation: both runs kick 70 times.
+  static const vu1_native_fn same = [](u32 start, s32 *, u32 *pairs) -> int {
+    *pairs = vu1_interp(-1, 0, start);
+    return 1;
+  };
+  setenv("ZORV_PC_VU1_CHECK", "1", 1);
+  ASSERT_GE(zt::vu1_register("Kicker", kicker, same), 0);
+  zt::vu1_upload(kicker);
+  vu1_mem[0] = vu1_qword{{0x8000u, 0, 0, 0}};  // NLOOP 0, EOP
+  zt::StderrCapture cap;
+  vu1_exec(0);
+  const std::string err = cap.take();
+  EXPECT_EQ(err.find("differs"), std::string::npos) << err;
+  ASSERT_EQ(kicked.size(), 64u);
+  for (u32 k = 0; k < 64; ++k) EXPECT_EQ(kicked[k][2], k + 1) << "kick " << k;
+  EXPECT_EQ(vu1_mem[0].w[2], 70u) << "the interpreter's memory stands";
 }
 
 TEST_F(Vu1Dispatch, CheckModeCountsComparisonsEvery20000) {
@@ -318,6 +418,30 @@ TEST_F(Vu1Dispatch, ReportPrintsTheBusiestProgramsAndClears) {
             "[pc]   vu1 calls: translated 0, interpreted 4\n"
             "[pc]   vu1 prog @0: 3 calls, 0.0M pairs (37/call)\n"
             "[pc]   vu1 prog @100: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 calls: translated 0, interpreted 0\n");
+}
+
+TEST_F(Vu1Dispatch, ReportNamesAtMostFiveProgramsTiesToTheLowerAddress) {
+  const auto small = zt::vu1_asm("nop [e] | nop\nnop | nop\n");
+  {
+    zt::StderrCapture drain;
+    pc_vu1_prog_report();
+  }
+  // Six programs of two pairs each, started from the highest address down.
+  for (u32 at = 110; at >= 100; at -= 2) {
+    zt::vu1_upload(small.data(), at, 2, false);
+    vu1_exec(at);
+  }
+  zt::StderrCapture cap;
+  pc_vu1_prog_report();
+  pc_vu1_prog_report();
+  EXPECT_EQ(cap.take(),
+            "[pc]   vu1 calls: translated 0, interpreted 6\n"
+            "[pc]   vu1 prog @100: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @102: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @104: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @106: 1 calls, 0.0M pairs (2/call)\n"
+            "[pc]   vu1 prog @108: 1 calls, 0.0M pairs (2/call)\n"
             "[pc]   vu1 calls: translated 0, interpreted 0\n");
 }
 

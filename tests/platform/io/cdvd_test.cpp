@@ -1,7 +1,9 @@
 #include "platform/io/cdvd.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/device/dma.h"
 #include "platform/io/disc_fixture.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -153,6 +156,37 @@ TEST_F(Cdvd, ReadFillsTheBufferAndZeroFillsWhatThePastEndReadMissed) {
   for (size_t i = 2048; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0) << i;
   std::string err = cap.take();
   EXPECT_EQ(err, "[pc] sceCdRead(" + std::to_string(end - 1) + ", 4) failed\n");
+}
+
+// Stands in for the device thread: ends a channel's transfer after a while,
+// noting whether the read had already written the buffer by then.
+struct BusyChannel {
+  u32 chcr;
+  const u8 *buffer;
+  bool untouched_at_end;
+};
+void *end_transfer_later(void *arg) {
+  BusyChannel *b = (BusyChannel *)arg;
+  usleep(60 * 1000);
+  b->untouched_at_end = b->buffer[0] == 0xAA && b->buffer[2047] == 0xAA;
+  dma_reg_write(b->chcr, dma_reg_read(b->chcr) & ~CHCR_STR);
+  return nullptr;
+}
+
+TEST_F(Cdvd, ReadWaitsUntilVif1AndGifDmaAreIdle) {
+  cdvd_file f = search("MOVIE/OPEN.PSS", 1);
+  const std::string &data = disc_file("MOVIE/OPEN.PSS").data;
+  for (int chan : {1, 2}) {
+    std::vector<u8> buf(2048, 0xAA);
+    BusyChannel b = {chan_base[chan], buf.data(), false};
+    dma_reg_write(b.chcr, CHCR_STR);
+    pthread_t th;
+    ASSERT_EQ(pthread_create(&th, nullptr, end_transfer_later, &b), 0);
+    EXPECT_EQ(sceCdRead(f.lsn, 1, buf.data(), nullptr), 1);
+    pthread_join(th, nullptr);
+    EXPECT_TRUE(b.untouched_at_end) << "channel " << chan << ": the read overwrote memory DMA was still reading";
+    EXPECT_EQ(memcmp(buf.data(), data.data(), 2048), 0) << chan;
+  }
 }
 
 TEST(CdvdNoImage, SearchesFailWithTheHintAndReadsGiveZeros) {

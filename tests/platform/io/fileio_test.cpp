@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/core.h"
 #include "support/capture.h"
 #include "support/process.h"
 
@@ -211,6 +212,19 @@ TEST_F(FileIo, FailedOpenIsLogged) {
   EXPECT_EQ(sceOpen("cdrom0:\\NOPE.BIN;1", 1), -1);
   EXPECT_GE(sceClose(sceOpen("cdrom0:\\DATA\\FILE.BIN;1", 1)), 0);  // a good open says nothing
   EXPECT_EQ(cap.take(), "[pc] sceOpen(cdrom0:\\NOPE.BIN;1) -> game/extracted-iso/NOPE.BIN = -1\n");
+}
+
+TEST_F(FileIo, TraceLogsEveryOpen) {
+  u32 saved = pc_trace;
+  pc_trace = 1;
+  zt::StderrCapture cap;
+  s32 fd = sceOpen("cdrom0:\\DATA\\FILE.BIN;1", 1);
+  std::string err = cap.take();
+  pc_trace = saved;
+  ASSERT_GE(fd, 0);
+  sceClose(fd);
+  EXPECT_EQ(err, "[pc] sceOpen(cdrom0:\\DATA\\FILE.BIN;1) -> game/extracted-iso/data/file.bin = " +
+                     std::to_string(fd) + "\n");
 }
 
 TEST_F(FileIo, MkdirAndRemove) {

@@ -188,6 +188,42 @@ TEST_F(Kernel, CancelWakeupThreadReturnsAndClearsTheCount) {
   WakeupThread(t);
   EXPECT_EQ(CancelWakeupThread(0), 0);
   EXPECT_EQ(CancelWakeupThread(t), 1);
+  // The running thread's own count, raised from the interrupt side.
+  iWakeupThread(1);
+  iWakeupThread(1);
+  pc_kernel_poll_interrupts();
+  ASSERT_EQ(pc_kernel_thread_wakeups(1), 2);
+  EXPECT_EQ(CancelWakeupThread(0), 2);
+  EXPECT_EQ(pc_kernel_thread_wakeups(1), 0);
+  EXPECT_EQ(CancelWakeupThread(0), 0);
+}
+
+void sleep_then_note(void *arg) {
+  SleepThread();
+  note((int)(intptr_t)arg);
+}
+
+TEST_F(Kernel, WakeupSwitchesOnlyToAMoreUrgentSleeper) {
+  struct Case {
+    s32 prio;
+    bool at_once;
+  };
+  static const Case cases[] = {{127, false}, {200, false}, {50, true}};
+  for (const Case &c : cases) {
+    pc_kernel_init();
+    nevents = 0;
+    s32 t = make_thread(sleep_then_note, c.prio);
+    StartThread(t, (void *)4);
+    if (c.prio >= 127) ChangeThreadPriority(0, 255);  // let it reach its sleep
+    ChangeThreadPriority(0, 127);
+    ASSERT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_SLEEP) << c.prio;
+    EXPECT_EQ(WakeupThread(t), t);
+    EXPECT_EQ(nevents, c.at_once ? 1 : 0) << c.prio;
+    zt::StderrCapture cap;
+    ChangeThreadPriority(0, 255);
+    cap.take();
+    EXPECT_EQ(event_text(), "4") << c.prio;
+  }
 }
 
 TEST_F(Kernel, SemaphoreCountsStopAtTheirMaximum) {
@@ -315,6 +351,18 @@ TEST_F(Kernel, QueueIsAppliedInOrderAndDropsPastSixtyFour) {
   pc_kernel_yield();
   cap.take();
   EXPECT_EQ(nevents, 1);
+}
+
+TEST_F(Kernel, PollAndWaitSeeSignalsQueuedBeforeThem) {
+  s32 s = make_sema(0, 0);
+  iSignalSema(s);
+  EXPECT_EQ(PollSema(s), s);  // the queue is applied before the count is read
+  EXPECT_EQ(pc_kernel_sema_count(s), 0);
+  iSignalSema(s);
+  iSignalSema(s);
+  EXPECT_EQ(WaitSema(s), s);  // taken at once, no wait
+  EXPECT_EQ(pc_kernel_sema_count(s), 1);
+  EXPECT_EQ(pc_kernel_thread_state(1), (s32)PC_THREAD_READY);
 }
 
 int return_runs;

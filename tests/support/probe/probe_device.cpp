@@ -11,6 +11,7 @@
 #include "platform/core/memory.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
+#include "platform/device/vif1.h"
 #include "support/probe/probe.h"
 
 namespace {
@@ -111,6 +112,17 @@ int vif_bad_probe() {
   return 0;
 }
 
+// vif-history: 70 MARK commands, then the history dump.
+int vif_history_probe() {
+  pc_core_init();
+  for (u32 i = 0; i < 70; ++i) {
+    const u32 mark = 0x07000000u | i;
+    vif1_transfer(&mark, 1);
+  }
+  pc_vif_dump("probe");
+  return 0;
+}
+
 int cmd_vsync(int argc, char **argv) {
   stall_ms = argc > 2 ? atoi(argv[2]) : 0;
   return vsync_probe();
@@ -118,5 +130,6 @@ int cmd_vsync(int argc, char **argv) {
 PROBE_COMMAND("vsync", cmd_vsync);
 PROBE_COMMAND("dma-log", [](int, char **) { return dma_log_probe(); });
 PROBE_COMMAND("vif-bad", [](int, char **) { return vif_bad_probe(); });
+PROBE_COMMAND("vif-history", [](int, char **) { return vif_history_probe(); });
 
 }  // namespace
