@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/core/types.h"
+#include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_ring.h"
 
@@ -32,7 +33,6 @@ extern int fbk_x0, fbk_x1, fbk_y0, fbk_y1;
 extern u8 gs_snap[GS_MEM_BYTES];
 
 // Whether the thread draws row y in its normal (banded) role.
-extern int band_sh;
 inline bool own_row(int y) { return ((y >> band_sh) % band_count) == band_id; }
 
 // Inline addressing. pw is the number of pages per buffer row.
