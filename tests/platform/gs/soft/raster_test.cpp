@@ -347,7 +347,9 @@ void split_check(int workers, int mode, int prim, const GsVertex &a, const GsVer
     for (int y = 0; y < W; ++y)
       for (int x = 0; x < W; ++x) {
         u32 v = px(x, y);
-        if (v) ASSERT_TRUE(mine(k, workers, x, y)) << "worker " << k << " drew " << x << "," << y;
+        if (v) {
+          ASSERT_TRUE(mine(k, workers, x, y)) << "worker " << k << " drew " << x << "," << y;
+        }
         sum[y * W + x] |= v;
       }
   }
