@@ -89,7 +89,19 @@ void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
   const f32 dsb = (fst ? b->u : b->s) - s0, dtb = (fst ? b->v : b->t) - t0, dqb = b->q - q0;
   const f32 dsc = (fst ? c->u : c->s) - s0, dtc = (fst ? c->v : c->t) - t0, dqc = c->q - q0;
   s32 r = (s32)flat->r, g = (s32)flat->g, bl = (s32)flat->b, al = (s32)flat->a, f = 0;
-  f64 z = 0;
+  f64 z = z0;
+  // Attributes equal at all three vertices come out as the first vertex's
+  // value at every pixel (its differences are zero); they need no work.
+  bool iip_var = iip && (drb != 0 || dgb != 0 || dbb != 0 || dab != 0 || drc != 0 || dgc != 0 || dbc != 0 || dac != 0);
+  if (iip && !iip_var) {
+    r = (s32)cr;
+    g = (s32)cg;
+    bl = (s32)cb;
+    al = (s32)ca;
+  }
+  const bool z_var = zte && (dzb != 0 || dzc != 0);
+  const bool fog_var = fge && (dfb != 0 || dfc != 0);
+  if (fge) f = (s32)a->fog;
   TexPos tp;
 
   for (s32 y = y0; y <= y1; ++y) {
@@ -102,14 +114,14 @@ void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
     edge_span(eca, rca, &lo, &hi);
     for (s32 x = lo; x <= hi; ++x) {
       const f32 wb = edge_at(eca, rca, x) / area, wc = edge_at(eab, rab, x) / area;
-      if (zte) z = z0 + dzb * (f64)wb + dzc * (f64)wc;
-      if (iip) {
+      if (z_var) z = z0 + dzb * (f64)wb + dzc * (f64)wc;
+      if (iip_var) {
         r = (s32)(cr + drb * wb + drc * wc);
         g = (s32)(cg + dgb * wb + dgc * wc);
         bl = (s32)(cb + dbb * wb + dbc * wc);
         al = (s32)(ca + dab * wb + dac * wc);
       }
-      if (fge) f = (s32)(a->fog + dfb * wb + dfc * wc);
+      if (fog_var) f = (s32)(a->fog + dfb * wb + dfc * wc);
       const TexPos *t = nullptr;
       if (tme) {
         const f32 s = s0 + dsb * wb + dsc * wc, tt = t0 + dtb * wb + dtc * wc;
