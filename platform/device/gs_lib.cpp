@@ -11,6 +11,7 @@
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
 #include "platform/gs/gs_trx.h"
+#include "platform/gs/soft/soft.h"
 
 extern "C" {
 GsGParam pc_gparam = {1, 2, 0, 2};
@@ -155,7 +156,7 @@ int sceGsExecStoreImage(const GsStoreImage *sp, void *dest) {
   u8 *o = (u8 *)dest;
   for (u32 row = 0; row < sp->h; ++row) {
     for (u32 col = 0; col < sp->w; ++col) {
-      u32 v = gs_trx_pixel32(sp->sbp, sp->sbw, sp->spsm, sp->x + col, sp->y + row);
+      u32 v = gs_read_pixel32(sp->sbp, sp->sbw, sp->spsm, sp->x + col, sp->y + row);
       switch (sp->spsm) {
         case 0x00: memcpy(o, &v, 4); o += 4; break;
         case 0x01: memcpy(o, &v, 3); o += 3; break;

@@ -11,8 +11,6 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/soft/soft.h"
 
-GsReadout gs_readout = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0};
-pthread_mutex_t cap_lock = PTHREAD_MUTEX_INITIALIZER;
 u32 pc_stat_readout[2];
 
 namespace {
@@ -63,46 +61,6 @@ bool displayed_page(u32 bp) {
   return page == gs.ws_fb_page[0] || page == gs.ws_fb_page[1];
 }
 
-void cursor_advance(GsTrxCursor &c) {
-  if (++c.x >= c.rrw) {
-    c.x = 0;
-    ++c.y;
-  }
-}
-
-// Writes transfer bytes straight into gs_mem at the cursor.
-void trx_write_direct(GsTrxCursor &c, const u8 *p, u32 n) {
-  if (c.rrw == 0) return;
-  u32 bpp = gs_psm_bpp(c.dpsm);
-  for (u32 i = 0; i < n && c.y < c.rrh; ++i) {
-    u8 b = p[i];
-    switch (bpp) {
-      case 4:
-        gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, b & 0xF);
-        cursor_advance(c);
-        if (c.y < c.rrh) {
-          gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, b >> 4);
-          cursor_advance(c);
-        }
-        break;
-      case 8:
-        gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, b);
-        cursor_advance(c);
-        break;
-      default: {
-        u32 size = bpp / 8;
-        c.pend |= (u32)b << (8 * c.pend_n);
-        if (++c.pend_n < size) break;
-        gs_pixel_write(c.dpsm, c.dbp, c.dbw, c.dsax + c.x, c.dsay + c.y, c.pend);
-        c.pend = 0;
-        c.pend_n = 0;
-        cursor_advance(c);
-        break;
-      }
-    }
-  }
-}
-
 void transfer_host_to_local(const TrxRegs &t) {
   if (gs.ws_snap_blocks && t.dbp >= gs.ws_snap_bp && t.dbp < gs.ws_snap_bp + gs.ws_snap_blocks) gs.ws_snap_blocks = 0;
   ptrx = PendingTrx{};
@@ -141,21 +99,21 @@ void transfer_local_to_local(const TrxRegs &t) {
     gs.ws_snap_bp = t.dbp;
     gs.ws_snap_blocks = gs.ws_fbw * t.rrh;
   }
-  GsCommand local;
-  GsCommand *c = nworkers > 0 ? cmd_alloc() : &local;
+  if (nworkers == 0) {
+    local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
+    return;
+  }
+  GsCommand *c = cmd_alloc();
   c->kind = GS_CMD_COPY;
   c->prim = 0;
   c->y0 = 0;
   c->y1 = 2047;
   // Every worker finishes what came before: the copy runs as a barrier.
-  c->wait_seq = nworkers > 0 ? ring_w.load(std::memory_order_relaxed) : 0;
+  c->wait_seq = 0;
   cmd_set_payload64(c, 0, gs.r_bitbltbuf);
   cmd_set_payload64(c, 1, gs.r_trxpos);
   cmd_set_payload64(c, 2, gs.r_trxreg);
-  if (nworkers > 0)
-    cmd_submit();
-  else
-    execute(c);
+  cmd_submit();
 }
 
 }  // namespace
@@ -164,14 +122,14 @@ void gs_trx_reset(void) {
   ptrx = PendingTrx{};
   pthread_mutex_lock(&cap_lock);
   for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
-    gs_readout.ro_busy[i] = 0;
-    gs_readout.ro_w[i] = gs_readout.ro_h[i] = 0;
+    gs_ro.ro_busy[i] = 0;
+    gs_ro.ro_w[i] = gs_ro.ro_h[i] = 0;
   }
-  gs_readout.ro_ready = -1;
-  gs_readout.ro_inuse = -1;
-  gs_readout.ro_fresh = 0;
-  gs_readout.ro_ready_seq = 0;
-  gs_readout.ro_next_seq = 0;
+  gs_ro.ro_ready = -1;
+  gs_ro.ro_inuse = -1;
+  gs_ro.ro_fresh = 0;
+  gs_ro.ro_ready_seq = 0;
+  gs_ro.ro_next_seq = 0;
   pc_stat_readout[0] = pc_stat_readout[1] = 0;
   pthread_mutex_unlock(&cap_lock);
 }
@@ -220,7 +178,7 @@ void trx_data(const void *bytes, u32 length) {
   if (!ptrx.active) return;
   const u8 *p = (const u8 *)bytes;
   if (ptrx.direct) {
-    trx_write_direct(ptrx.cursor, p, length);
+    trx_write(&ptrx.cursor, p, length);
     ptrx.received += length;
     // The full-screen picture hook belongs to the picture replacement code,
     // not in this build: the flag is only cleared.
@@ -234,18 +192,6 @@ void trx_data(const void *bytes, u32 length) {
   if (ptrx.received >= ptrx.expected) trx_emit();
 }
 
-void ro_publish(int slot, u32 seq) {
-  pthread_mutex_lock(&cap_lock);
-  GsReadout &r = gs_readout;
-  if (r.ro_ready < 0 || (s32)(seq - r.ro_ready_seq) > 0) {
-    r.ro_ready = slot;
-    r.ro_ready_seq = seq;
-    r.ro_fresh = 1;
-  }
-  r.ro_busy[slot] = 0;
-  pthread_mutex_unlock(&cap_lock);
-}
-
 void gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
   if (gif_threaded)
     gif_queue_readout(pmode, dispfb, display);
@@ -254,7 +200,7 @@ void gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
 }
 
 void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
-  GsReadout &r = gs_readout;
+  GsReadout &r = gs_ro;
   if (!r.ro_buf[0]) {
     for (u32 *&b : r.ro_buf) b = (u32 *)calloc((size_t)GS_READOUT_DIM * GS_READOUT_DIM, 4);
     if (!r.ro_buf[GS_READOUT_SLOTS - 1]) return;
@@ -287,11 +233,11 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
     u32 height = (field(display, 44, 11) + 1) / (magv + 1);
     u32 fbw = field(dispfb, 9, 6);
     if (width && height && fbw) {
-      if (width > (u32)GS_READOUT_DIM) width = GS_READOUT_DIM;
-      if (height > (u32)GS_READOUT_DIM) height = GS_READOUT_DIM;
+      if (width > GS_READOUT_DIM) width = GS_READOUT_DIM;
+      if (height > GS_READOUT_DIM) height = GS_READOUT_DIM;
       black[slot] = false;
-      r.ro_w[slot] = (int)width;
-      r.ro_h[slot] = (int)height;
+      r.ro_w[slot] = width;
+      r.ro_h[slot] = height;
       u32 bp = field(dispfb, 0, 9) * 32, psm = field(dispfb, 15, 5);
       u32 dbx = field(dispfb, 32, 11), dby = field(dispfb, 43, 11);
       if (nworkers > 0 && gif_threaded) {
@@ -304,7 +250,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
         int first, last;
         page_rows(bp, fbw, psm, (int)dby, (int)(dby + height - 1), &first, &last);
         c->wait_seq = dep_read(first, last, at);
-        r.ro_done[slot] = 0;
+        r.ro_done[slot].store(0, std::memory_order_relaxed);
         cmd_set_payload64(c, 0, ro_src_word(bp, fbw, psm, dbx, dby));
         c->payload[2] = width | height << 16;
         c->payload[3] = 0;
@@ -327,15 +273,15 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
 }
 
 int gs_capture_take(const u32 **pixels, int *width, int *height) {
-  GsReadout &r = gs_readout;
+  GsReadout &r = gs_ro;
   pthread_mutex_lock(&cap_lock);
   int got = r.ro_fresh;
   if (got) {
     r.ro_fresh = 0;
     r.ro_inuse = r.ro_ready;
     *pixels = r.ro_buf[r.ro_inuse];
-    *width = r.ro_w[r.ro_inuse];
-    *height = r.ro_h[r.ro_inuse];
+    *width = (int)r.ro_w[r.ro_inuse];
+    *height = (int)r.ro_h[r.ro_inuse];
   }
   pthread_mutex_unlock(&cap_lock);
   return got;
@@ -380,28 +326,6 @@ void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *
   }
   for (u32 y = 0; y < h; ++y) {
     u32 *o = out + (size_t)y * w;
-    for (u32 x = 0; x < w; ++x) o[x] = gs_trx_pixel32(bp, bw, psm, x0 + x, y0 + y) | 0xFF000000u;
-  }
-}
-
-u32 gs_trx_pixel32(u32 bp, u32 bw, u32 psm, u32 x, u32 y) {
-  switch (psm) {
-    case PSMCT32:
-    case PSMCT24:
-    case PSMZ32:
-    case PSMZ24: return ((const u32 *)gs_mem)[gs_addr32(bp, bw, x, y, psm >= PSMZ32)];
-    case PSMCT16:
-    case PSMCT16S: {
-      u32 h = gs_pixel_read(psm, bp, bw, x, y);
-      return (h & 0x1F) << 3 | ((h >> 5) & 0x1F) << 11 | ((h >> 10) & 0x1F) << 19 | (h & 0x8000 ? 0x80000000u : 0);
-    }
-    case PSMZ16:
-    case PSMZ16S:
-    case PSMT8:
-    case PSMT4:
-    case PSMT8H:
-    case PSMT4HL:
-    case PSMT4HH: return gs_pixel_read(psm, bp, bw, x, y);
-    default: return 0;
+    for (u32 x = 0; x < w; ++x) o[x] = gs_read_pixel32(bp, bw, psm, x0 + x, y0 + y) | 0xFF000000u;
   }
 }

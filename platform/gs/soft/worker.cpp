@@ -1,21 +1,277 @@
-// Stand-in for the rasteriser workers: they consume the ring by its protocol
-// so that producers and waits behave, and draw nothing yet.
-#include "platform/core/diag.h"
-#include "platform/core/log.h"
+// The rasteriser workers: every worker reads every command of the ring in
+// order and does its share of it (its bands of a draw, the whole of a
+// palette load or upload piece); barriers and self-feedback draws meet.
+#include <cstring>
+
+#include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
+#include "platform/gs/soft/pipeline.h"
 #include "platform/gs/soft/soft.h"
 
-void execute(const GsCommand *) { PC_STUB("gs", "execute"); }
+thread_local int band_id = 0;
+thread_local int band_count = 1;
+thread_local int own_mode = 0;
+thread_local int fbk_on = 0;
+thread_local const GsDrawState *dsp = nullptr;
+
+GsWorkerStat gs_wstat[32];
+
+std::atomic<u32> fbk_seq{0};
+int fbk_mode;
+int fbk_x0, fbk_x1, fbk_y0, fbk_y1;
+alignas(64) u8 gs_snap[GS_MEM_BYTES];
+
+namespace {
+
+// Source columns (rows) of each destination column (row) of the
+// self-feedback sprite being analysed.
+s32 xa[2048], xb[2048], ya[2048], yb[2048];
+
+enum { FBK_BANDED = 0, FBK_COLUMNS = 1, FBK_SERIAL = 2 };
+
+inline u32 pos_of(int w) { return ring_r_pad[w].pos.load(std::memory_order_acquire); }
+
+// A texel coordinate of the sprite at destination column (or row) k.
+f32 sprite_coord(const GsVertex *p, const GsVertex *q, int k, bool fst, bool rows, u32 size) {
+  const f32 a = rows ? p->y : p->x, b = rows ? q->y : q->x;
+  const f32 w = a == b ? 0.0f : ((f32)k - a) / (b - a);
+  if (fst) return rows ? p->v + (q->v - p->v) * w : p->u + (q->u - p->u) * w;
+  const f32 div = q->q == 0.0f ? 1e-30f : q->q;
+  const f32 s0 = rows ? p->t : p->s, s1 = rows ? q->t : q->s;
+  return ((s0 + (s1 - s0) * w) / div) * (f32)size;
+}
+
+inline s32 ceil_px(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
+
+}  // namespace
+
+// Can a self-feedback draw be drawn by bands or by column groups at the same
+// time, reading not-yet-drawn texels from a snapshot, or must it run alone?
+int fbk_analyse(const GsCommand *c) {
+  const GsDrawState &d = c->state;
+  if (c->prim != 6 || d.tbp0 != d.fbp || d.tbw != d.fbw || d.tpsm > 1 || d.fpsm > 1 || cmd_payload64(c, 0) != 0)
+    return FBK_SERIAL;
+  const GsVertex *p = &c->v[0], *q = &c->v[1];
+  s32 x0 = ceil_px(p->x < q->x ? p->x : q->x), x1 = ceil_px(p->x < q->x ? q->x : p->x) - 1;
+  s32 y0 = ceil_px(p->y < q->y ? p->y : q->y), y1 = ceil_px(p->y < q->y ? q->y : p->y) - 1;
+  if (x0 < d.scax0) x0 = d.scax0;
+  if (x1 > d.scax1) x1 = d.scax1;
+  if (y0 < d.scay0) y0 = d.scay0;
+  if (y1 > d.scay1) y1 = d.scay1;
+  fbk_x0 = x0;
+  fbk_x1 = x1;
+  fbk_y0 = y0;
+  fbk_y1 = y1;
+  if (x0 > x1 || y0 > y1) return FBK_BANDED;  // nothing is drawn
+  if (x1 > 2047 || y1 > 2047 || x0 < 0 || y0 < 0) return FBK_SERIAL;
+  const bool fst = d.fst, filter = d.mmag == 1;
+  for (s32 x = x0; x <= x1; ++x)
+    fbk_cols(d.tw, d.wms, d.minu, sprite_coord(p, q, x, fst, false, d.tw), d.maxu, filter, &xa[x], &xb[x]);
+  for (s32 y = y0; y <= y1; ++y)
+    fbk_cols(d.th, d.wmt, d.minv, sprite_coord(p, q, y, fst, true, d.th), d.maxv, filter, &ya[y], &yb[y]);
+  bool earlier = false, at_or_above = false, earlier_cross = false;
+  for (s32 y = y0; y <= y1; ++y) {
+    for (s32 r : {ya[y], yb[y]}) {
+      if (r < y0 || r > y1) continue;
+      if (r < y) {
+        earlier = at_or_above = true;
+        if ((r >> band_sh) != (y >> band_sh)) earlier_cross = true;
+      } else if (r == y) {
+        at_or_above = true;
+      }
+    }
+  }
+  int mode = FBK_BANDED;
+  if (earlier_cross) {
+    mode = FBK_COLUMNS;
+    for (s32 x = x0; x <= x1 && mode == FBK_COLUMNS; ++x) {
+      for (s32 col : {xa[x], xb[x]}) {
+        if (col < x0 || col > x1 || (col >> 3) == (x >> 3)) continue;
+        if ((col < x && at_or_above) || (col > x && earlier)) mode = FBK_SERIAL;
+      }
+    }
+  }
+  if (mode != FBK_SERIAL) {
+    // The frame's pages of the rows drawn, as they are before the draw.
+    const u32 base = d.fbp / 32, fbw = d.fbw;
+    u32 first = base + (u32)(y0 >> 5) * fbw, end = base + (u32)((y1 >> 5) + 1) * fbw;
+    if (end > GS_PAGES) end = GS_PAGES;
+    if (first < end) memcpy(gs_snap + first * GS_PAGE_BYTES, gs_mem + first * GS_PAGE_BYTES, (end - first) * GS_PAGE_BYTES);
+  }
+  return mode;
+}
+
+namespace {
+
+// Waits for the command wait_seq names, when some worker has not reached it.
+void dep_wait(const GsCommand *c, int id, u32 p) {
+  const u32 seq = c->wait_seq;
+  if (!seq) return;
+  bool behind = false;
+  for (int i = 0; i < nworkers && !behind; ++i) behind = (s32)(pos_of(i) - seq) < 0;
+  if (!behind) return;
+  gs_ring_publish(id, p);
+  const u64 t0 = gs_tsc();
+  wait_all(seq);
+  gs_wstat[id].dep_wait += gs_tsc() - t0;
+  gs_wstat[id].dep_waits++;
+}
+
+// Whether one of this worker's bands lies in rows y0..y1.
+bool draw_is_mine(const GsCommand *c) {
+  if (c->y1 < c->y0) return false;
+  const s32 h = 1 << band_sh;
+  for (s32 b = (c->y0 >> band_sh) << band_sh; b <= c->y1; b += h)
+    if (((b >> band_sh) % band_count) == band_id) return true;
+  return false;
+}
+
+void barrier(const GsCommand *c, int id, u32 p) {
+  gs_ring_publish(id, p);
+  const u64 t0 = gs_tsc();
+  spins_tls = 0;
+  if (id == 0) {
+    for (int i = 1; i < nworkers; ++i)
+      while ((s32)(pos_of(i) - p) < 0) gs_wait_step();
+    execute(c);
+    gs_ring_publish(0, p + 1);
+  } else {
+    while ((s32)(pos_of(0) - p) <= 0) gs_wait_step();
+  }
+  gs_wstat[id].barrier += gs_tsc() - t0;
+}
+
+void feedback(const GsCommand *c, int id, u32 p) {
+  const u64 t0 = gs_tsc();
+  gs_ring_publish(id, p);
+  wait_all(p);
+  int mode;
+  if (id == 0) {
+    mode = fbk_analyse(c);
+    fbk_mode = mode;
+    fbk_seq.store(p + 1, std::memory_order_release);
+  } else {
+    spins_tls = 0;
+    while (fbk_seq.load(std::memory_order_acquire) != p + 1) gs_wait_step();
+    mode = fbk_mode;
+  }
+  if (mode == FBK_SERIAL) {
+    if (id == 0) {
+      own_mode = 2;
+      execute(c);
+      own_mode = 0;
+    }
+    gs_ring_publish(id, p + 1);
+    wait_all(p + 1);
+  } else {
+    own_mode = mode;
+    fbk_on = 1;
+    execute(c);
+    own_mode = 0;
+    fbk_on = 0;
+    if (mode == FBK_COLUMNS) {
+      gs_ring_publish(id, p + 1);
+      wait_all(p + 1);
+    }
+  }
+  gs_wstat[id].feedback += gs_tsc() - t0;
+}
+
+}  // namespace
+
+void fbk_cols(u32 size, u32 wrap, u32 rmin, f32 coord, u32 rmax, int filter, int *first, int *second) {
+  coord = soft_coord_limit(coord);
+  if (!filter) {
+    *first = tex_wrap(soft_floor(coord), wrap, size, rmin, rmax);
+    *second = -1;
+    return;
+  }
+  const f32 h = coord - 0.5f;
+  const s32 i = soft_floor(h);
+  *first = tex_wrap(i, wrap, size, rmin, rmax);
+  const s32 frac = (s32)((h - (f32)i) * 256.0f);
+  *second = frac ? tex_wrap(i + 1, wrap, size, rmin, rmax) : -1;
+}
+
+void draw_point(const GsVertex *v) {
+  const GsDrawState *d = dsp;
+  const s32 x = soft_floor(soft_coord_limit(v->x)), y = soft_floor(soft_coord_limit(v->y));
+  if (own_mode == 0 && (y < 0 || !own_row(y))) return;
+  Pipe P;
+  pipe_setup(&P, d);
+  TexPos tp;
+  const TexPos *t = nullptr;
+  if (d->tme) {
+    if (d->fst)
+      tex_pos_uv(P, v->u, v->v, &tp);
+    else
+      tex_pos_stq(P, v->s, v->t, v->q, &tp);
+    t = &tp;
+  }
+  shade(P, x, y, (s32)v->r, (s32)v->g, (s32)v->b, (s32)v->a, (s32)v->fog, v->z, t);
+}
+
+void execute(const GsCommand *c) {
+  switch (c->kind) {
+    case GS_CMD_CLUT:
+      dsp = &c->state;
+      clut_load(c->tex0);
+      return;
+    case GS_CMD_UPLOAD_BARRIER:
+    case GS_CMD_UPLOAD: {
+      GsTrxCursor cur = c->cursor;
+      if (arena) trx_write(&cur, arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2]);
+      // (The full-screen picture hook of kind 3 is not in this build.)
+      return;
+    }
+    case GS_CMD_COPY: local_copy(cmd_payload64(c, 0), cmd_payload64(c, 1), cmd_payload64(c, 2)); return;
+    case GS_CMD_READOUT: readout_rows(c); return;
+    default: break;
+  }
+  dsp = &c->state;
+  switch (c->prim) {
+    case 0: draw_point(&c->v[0]); break;
+    case 1: draw_line(&c->v[0], &c->v[1]); break;
+    case 3: draw_triangle(&c->v[0], &c->v[1], &c->v[2]); break;
+    case 6: draw_sprite(&c->v[0], &c->v[1]); break;
+    default: break;
+  }
+}
 
 void *worker_main(void *arg) {
-  int id = (int)(intptr_t)arg;
+  const int id = (int)(intptr_t)arg;
+  band_id = id;
+  band_count = nworkers > 0 ? nworkers : 1;
   u32 p = ring_r_pad[id].pos.load(std::memory_order_relaxed);
   for (;;) {
-    u32 r = gs_ring_wait(p);
+    u32 r = ring_w.load(std::memory_order_acquire);
+    if (r == p) {
+      const u64 t0 = gs_tsc();
+      r = gs_ring_wait(p);
+      gs_wstat[id].idle += gs_tsc() - t0;
+    }
     while (p != r) {
-      execute(&ring[p & GS_RING_MASK]);
+      const GsCommand *c = &ring[p & GS_RING_MASK];
+      switch (c->kind) {
+        case GS_CMD_DRAW:
+          if (draw_is_mine(c)) {
+            dep_wait(c, id, p);
+            execute(c);
+          }
+          break;
+        case GS_CMD_UPLOAD_BARRIER:
+        case GS_CMD_COPY: barrier(c, id, p); break;
+        case GS_CMD_DRAW_FEEDBACK: feedback(c, id, p); break;
+        default:  // palette loads, upload pieces, read-outs, anything else
+          dep_wait(c, id, p);
+          execute(c);
+          break;
+      }
       ++p;
-      if ((p & 31) == 0 || p == r) gs_ring_publish(id, p);
+      if ((p & 31) == 0 || p == r) {
+        gs_ring_publish(id, p);
+        if (p == r) r = ring_w.load(std::memory_order_acquire);
+      }
     }
   }
   return nullptr;

@@ -37,7 +37,10 @@ VsyncRun run_vsync(const char *stall_ms) {
 TEST(DeviceThread, RaisesVsyncsAt5994HzAndWakesEveryWaiter) {
   VsyncRun v = run_vsync("0");
   EXPECT_TRUE(v.count_ok()) << v.vsyncs << " vsyncs, probe " << v.late_us << " us late";
-  EXPECT_GE(v.wakes, v.vsyncs);
+  // Every vertical blank woke the waiter, but for one at each end of the
+  // window (the waiter starts after it opens and stops after it closes) and
+  // those a busy host let pass.
+  EXPECT_GE(v.wakes + v.skipped + 2, v.vsyncs);
   // A waiter wakes on each vertical blank; only a host too busy to run it
   // within one frame (a loaded test machine) lets one pass it by.
   EXPECT_LE(v.skipped * 50, v.vsyncs) << v.skipped << " vertical blanks passed the waiter by";

@@ -13,6 +13,7 @@
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
 
 namespace {
 
@@ -164,8 +165,12 @@ TEST_F(Transfers, DirectWritesFollowEachFormat) {
     gs_regs_reset();
     memset(gs_mem, 0, GS_MEM_BYTES);
     upload(0x40, 1, c.psm, 5, 7, 3, 4);
-    // Byte by byte: a pixel may be split across two deliveries.
-    for (u8 b : c.bytes) trx_data(&b, 1);
+    // In 8-byte pieces, as HWREG writes deliver them: a 24-bit pixel may be
+    // split across two.
+    std::vector<u8> data = c.bytes;
+    data.resize(16);
+    trx_data(data.data(), 8);
+    trx_data(data.data() + 8, 8);
     for (size_t i = 0; i < c.pixels.size(); ++i)
       EXPECT_EQ(gs_pixel_read(c.psm, 0x40, 1, 5 + (u32)i % 3, 7 + (u32)i / 3), c.pixels[i]) << c.psm << " " << i;
   }
@@ -266,7 +271,7 @@ TEST_F(Transfers, ReadOutsWithoutAFreeSlotAreDropped) {
   ro_publish(3, (u32)cmds[1].prim);
   ro_publish(2, (u32)cmds[0].prim);
   ASSERT_EQ(gs_capture_take(&px, &w, &h), 1);
-  EXPECT_EQ(px, gs_readout.ro_buf[3]);
+  EXPECT_EQ(px, gs_ro.ro_buf[3]);
 }
 
 TEST_F(Transfers, RectangleReaderMatchesThePixelLayout) {
@@ -282,16 +287,16 @@ TEST_F(Transfers, RectangleReaderMatchesThePixelLayout) {
     gs_read_rect32(c.bp, c.bw, c.psm, c.x0, c.y0, c.w, c.h, out.data());
     for (u32 y = 0; y < c.h; ++y)
       for (u32 x = 0; x < c.w; ++x) {
-        u32 want = gs_trx_pixel32(c.bp, c.bw, c.psm, c.x0 + x, c.y0 + y) | 0xFF000000u;
+        u32 want = gs_read_pixel32(c.bp, c.bw, c.psm, c.x0 + x, c.y0 + y) | 0xFF000000u;
         ASSERT_EQ(out[y * c.w + x], want) << c.psm << " at " << x << "," << y;
       }
   }
   // The widened 16-bit value and the stored word of CT32.
   gs_pixel_write(PSMCT16, 0, 1, 0, 0, 0x8000 | 31 << 10 | 1 << 5 | 2);
-  EXPECT_EQ(gs_trx_pixel32(0, 1, PSMCT16, 0, 0), 0x80000000u | 0xF8u << 16 | 8u << 8 | 16u);
+  EXPECT_EQ(gs_read_pixel32(0, 1, PSMCT16, 0, 0), 0x80000000u | 0xF8u << 16 | 8u << 8 | 16u);
   gs_pixel_write(PSMCT32, 0, 1, 1, 0, 0x12345678);
-  EXPECT_EQ(gs_trx_pixel32(0, 1, PSMCT24, 1, 0), 0x12345678u) << "the whole word";
-  EXPECT_EQ(gs_trx_pixel32(0, 1, 0x3F, 1, 0), 0u);
+  EXPECT_EQ(gs_read_pixel32(0, 1, PSMCT24, 1, 0), 0x12345678u) << "the whole word";
+  EXPECT_EQ(gs_read_pixel32(0, 1, 0x3F, 1, 0), 0u);
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST(WindowProcess, ScreenshotUnderXvfb) {
   }
   ASSERT_GT(x, 0);
   std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 100 && access(sock.c_str(), F_OK) != 0; ++i) usleep(50000);
+  for (int i = 0; i < 300 && access(sock.c_str(), F_OK) != 0; ++i) usleep(50000);
   zt::TempDir tmp;
   auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
                       {"SDL_VIDEODRIVER", "x11"},

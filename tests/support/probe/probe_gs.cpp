@@ -4,6 +4,10 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_readout.h"
+#include "support/gs_ring_scene.h"
+#include "support/gs_scene.h"
 #include "support/probe/probe.h"
 
 namespace {
@@ -18,5 +22,29 @@ int cmd_gs_init(int, char **) {
   return 0;
 }
 PROBE_COMMAND("gs-init", cmd_gs_init);
+
+}  // namespace
+
+namespace {
+
+// Draws the mixed scene with the workers the environment asks for and
+// prints a digest of GS memory.
+int cmd_gs_scene(int, char **) {
+  gs_init();
+  zt::GifPacket p;
+  zt::add_mixed_scene(p);
+  gif_transfer(3, p.data(), p.size());
+  gs_flush();
+  // With the GIF thread idle this thread can act as the ring's producer.
+  static u8 own_arena[1 << 16];
+  if (!arena) arena = own_arena;  // without workers there is none
+  zt::add_ring_commands(arena);
+  gs_flush_workers();
+  printf("workers=%d digest=%016llx readout=%016llx ready=%d\n", gs_workers(),
+         (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES),
+         (unsigned long long)zt::gs_mem_digest((const u8 *)gs_ro.ro_buf[0], 256 * 224 * 4), gs_ro.ro_ready);
+  return 0;
+}
+PROBE_COMMAND("gs-scene", cmd_gs_scene);
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The four display read-out slots: filled by the workers (or the capture
+// code), published as the newest picture, taken by the window.
+#pragma once
+#include <pthread.h>
+
+#include <atomic>
+
+#include "platform/core/types.h"
+
+constexpr int GS_READOUT_SLOTS = 4;
+constexpr u32 GS_READOUT_DIM = 1024;  // each buffer holds 1024 x 1024 pixels
+
+struct GsReadout {
+  u32 *ro_buf[GS_READOUT_SLOTS];
+  u32 ro_w[GS_READOUT_SLOTS], ro_h[GS_READOUT_SLOTS];
+  std::atomic<u32> ro_done[GS_READOUT_SLOTS];  // workers finished with the rows
+  int ro_busy[GS_READOUT_SLOTS];
+  u32 ro_seq[GS_READOUT_SLOTS];
+  int ro_ready;  // newest published slot, -1 before the first
+  u32 ro_ready_seq;
+  int ro_fresh;  // a published read-out waits to be taken
+  int ro_inuse;  // slot held by the window, -1 before the first
+  u32 ro_next_seq;
+};
+
+// Everything but ro_done is under cap_lock.
+extern GsReadout gs_ro;
+extern pthread_mutex_t cap_lock;
+
+// Makes a finished read-out the newest one (unless a newer one is) and
+// frees its slot.
+void ro_publish(int slot, u32 seq);

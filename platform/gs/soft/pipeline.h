@@ -1,0 +1,378 @@
+// The per-pixel stages of the software GS: texel fetch and filtering, the
+// texture function, the tests, fog, blending and the masked writes. One
+// `Pipe` is set up per primitive from its draw state; `shade` runs one pixel.
+#pragma once
+#include "platform/gs/soft/soft_internal.h"
+
+// Where a pixel samples its texture: first and second column and row
+// (already wrapped) and the filter fractions (0 for point sampling).
+struct TexPos {
+  s32 c0, c1, r0, r1;
+  s32 fu, fv;
+};
+
+struct Pipe {
+  u32 tme, fge, abe, pabe, colclamp;
+  s32 scax0, scax1, scay0, scay1;
+  // Frame.
+  u32 fbp, fpw, fpsm, fbmsk;
+  const u8 *fblk;
+  // Depth.
+  u32 zte, ztst, zbp, zpw, zpsm, zmask, zwrite;
+  const u8 *zblk;
+  // Tests.
+  u32 ate, atst, aref, afail, date, datm;
+  u32 keep_dst_alpha;  // RGB_ONLY with a real test: the stored alpha stays
+  u32 need_dst;
+  // Blending and fog.
+  u32 a_a, a_b, a_c, a_d, fix, fba;
+  u32 fogcol;
+  // Texture.
+  u32 tfx, tcc, tbp0, tpw, tpsm, csa16, ta0, ta1, aem;
+  const u8 *tblk;
+  const u32 *pal;
+  int pal16;
+  u32 tw, th, wms, wmt, minu, maxu, minv, maxv, mmag;
+  f32 twf, thf;
+  int fbk;
+};
+
+void pipe_setup(Pipe *p, const GsDrawState *d);
+
+// Fast floor for values already limited to the int range.
+inline s32 soft_floor(f32 v) {
+  s32 i = (s32)v;
+  return ((f32)i > v) ? i - 1 : i;
+}
+// Texel coordinates can be anything (q may be 1e-30): keep them convertible.
+inline f32 soft_coord_limit(f32 v) {
+  const f32 lim = 1073741824.0f;
+  v = v < lim ? v : lim;  // NaN becomes the limit too
+  return v > -lim ? v : -lim;
+}
+
+inline s32 tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
+  switch (mode) {
+    case 0: return c & (s32)(size - 1);
+    case 1: return c < 0 ? 0 : c > (s32)size - 1 ? (s32)size - 1 : c;
+    case 2: return c < (s32)rmin ? (s32)rmin : c > (s32)rmax ? (s32)rmax : c;
+    default: return (c & (s32)rmin) | (s32)rmax;
+  }
+}
+
+// One axis of a texel coordinate in texel units: indexes and fraction.
+inline void tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rmax, s32 *i0, s32 *i1, s32 *frac) {
+  u = soft_coord_limit(u);
+  if (!mmag) {
+    s32 i = tex_wrap(soft_floor(u), mode, size, rmin, rmax);
+    *i0 = *i1 = i;
+    *frac = 0;
+    return;
+  }
+  f32 h = u - 0.5f;
+  s32 i = soft_floor(h);
+  *frac = (s32)((h - (f32)i) * 256.0f);
+  *i0 = tex_wrap(i, mode, size, rmin, rmax);
+  *i1 = tex_wrap(i + 1, mode, size, rmin, rmax);
+}
+
+inline void tex_pos_uv(const Pipe &P, f32 u, f32 v, TexPos *t) {
+  tex_axis(u, P.mmag, P.wms, P.tw, P.minu, P.maxu, &t->c0, &t->c1, &t->fu);
+  tex_axis(v, P.mmag, P.wmt, P.th, P.minv, P.maxv, &t->r0, &t->r1, &t->fv);
+}
+// STQ coordinates: divided per pixel.
+inline void tex_pos_stq(const Pipe &P, f32 s, f32 t, f32 q, TexPos *tp) {
+  if (q == 0.0f) q = 1e-30f;
+  tex_pos_uv(P, (s / q) * P.twf, (t / q) * P.thf, tp);
+}
+
+// A 16-bit colour (texel or palette entry) as RGBA with TEXA's alphas.
+inline u32 tex_expand16(const Pipe &P, u32 h) {
+  u32 rgb = (h & 0x1F) << 3 | ((h >> 5) & 0x1F) << 11 | ((h >> 10) & 0x1F) << 19;
+  u32 a = (h & 0x8000) ? P.ta1 : (P.aem && rgb == 0) ? 0 : P.ta0;
+  return rgb | a << 24;
+}
+inline u32 tex_pal(const Pipe &P, u32 i) { return P.pal16 ? tex_expand16(P, P.pal[i]) : P.pal[i]; }
+
+// The texel at (c, r) as RGBA; (x, y) is the pixel being drawn.
+inline u32 tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
+  u8 *mem = gs_mem;
+  if (P.fbk && c >= fbk_x0 && c <= fbk_x1 && r >= fbk_y0 && r <= fbk_y1 && (r > y || (r == y && c >= x)))
+    mem = gs_snap;  // not drawn over yet in stream order
+  u32 uc = (u32)c, ur = (u32)r;
+  switch (P.tpsm) {
+    case PSMCT32:
+    case PSMZ32: return soft_words(mem)[soft_addr32(P.tblk, P.tbp0, P.tpw, uc, ur)];
+    case PSMCT24:
+    case PSMZ24: {
+      u32 rgb = soft_words(mem)[soft_addr32(P.tblk, P.tbp0, P.tpw, uc, ur)] & 0xFFFFFF;
+      return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+    }
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return tex_expand16(P, soft_halves(mem)[soft_addr16(P.tblk, P.tbp0, P.tpw, uc, ur)]);
+    case PSMT8: return tex_pal(P, mem[soft_addr8(P.tbp0, P.tpw, uc, ur)]);
+    case PSMT8H: return tex_pal(P, soft_words(mem)[soft_addr32(blk32, P.tbp0, P.tpw, uc, ur)] >> 24);
+    case PSMT4: {
+      u32 n = soft_addr4(P.tbp0, P.tpw, uc, ur);
+      return tex_pal(P, (P.csa16 + ((mem[n >> 1] >> ((n & 1) * 4)) & 0xF)) & 511);
+    }
+    case PSMT4HL:
+      return tex_pal(P, (P.csa16 + ((soft_words(mem)[soft_addr32(blk32, P.tbp0, P.tpw, uc, ur)] >> 24) & 0xF)) & 511);
+    case PSMT4HH:
+      return tex_pal(P, (P.csa16 + (soft_words(mem)[soft_addr32(blk32, P.tbp0, P.tpw, uc, ur)] >> 28)) & 511);
+    default: return 0;
+  }
+}
+
+inline u32 tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
+  u32 t00 = tex_fetch(P, t.c0, t.r0, x, y);
+  if (!P.mmag) return t00;
+  u32 t10 = tex_fetch(P, t.c1, t.r0, x, y);
+  u32 t01 = tex_fetch(P, t.c0, t.r1, x, y);
+  u32 t11 = tex_fetch(P, t.c1, t.r1, x, y);
+  const u32 fu = (u32)t.fu, fv = (u32)t.fv, gu = 256 - fu, gv = 256 - fv;
+  u32 out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    u32 a = (t00 >> sh) & 0xFF, b = (t10 >> sh) & 0xFF, c = (t01 >> sh) & 0xFF, d = (t11 >> sh) & 0xFF;
+    out |= (((a * gu + b * fu) * gv + (c * gu + d * fu) * fv) >> 16) << sh;
+  }
+  return out;
+}
+
+inline s32 clamp255(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+inline bool alpha_test(u32 atst, s32 a, s32 ref) {
+  switch (atst) {
+    case 0: return false;
+    case 1: return true;
+    case 2: return a < ref;
+    case 3: return a <= ref;
+    case 4: return a == ref;
+    case 5: return a >= ref;
+    case 6: return a > ref;
+    default: return a != ref;
+  }
+}
+
+// Stores `value` into the bits `mask` of the word at w, without undoing
+// bits another thread stores at the same time.
+inline void soft_store_bits32(u32 *w, u32 mask, u32 value, bool shared) {
+  if (!shared) {
+    *w = (*w & ~mask) | (value & mask);
+    return;
+  }
+  std::atomic_ref<u32> a(*w);
+  u32 old = a.load(std::memory_order_relaxed);
+  while (!a.compare_exchange_weak(old, (old & ~mask) | (value & mask), std::memory_order_relaxed)) {
+  }
+}
+inline void soft_store_nibble(u32 n, u32 value, bool shared) {
+  u8 *b = &gs_mem[n >> 1];
+  u8 mask = (n & 1) ? 0xF0 : 0x0F;
+  u8 v = (u8)((n & 1) ? (value & 0xF) << 4 : (value & 0xF));
+  if (!shared) {
+    *b = (u8)((*b & ~mask) | v);
+    return;
+  }
+  std::atomic_ref<u8> a(*b);
+  u8 old = a.load(std::memory_order_relaxed);
+  while (!a.compare_exchange_weak(old, (u8)((old & ~mask) | v), std::memory_order_relaxed)) {
+  }
+}
+
+// One pixel through every stage. r, g, b, a and f are the primitive's
+// integer colour and fog at the pixel; tp is null without texture.
+inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f, f64 z, const TexPos *tp) {
+  if (x < P.scax0 || x > P.scax1 || y < P.scay0 || y > P.scay1) return;
+  const u32 ux = (u32)x, uy = (u32)y;
+  u32 Z = 0, zaddr = 0;
+  if (P.zte) {
+    Z = z <= 0.0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : (u32)z;
+    Z &= P.zmask;
+    if (P.ztst == 0) return;
+    switch (P.zpsm) {
+      case PSMZ32:
+      case PSMZ24: {
+        zaddr = soft_addr32(blkz32, P.zbp, P.zpw, ux, uy);
+        if (P.ztst >= 2) {
+          u32 zd = soft_words(gs_mem)[zaddr] & P.zmask;
+          if (P.ztst == 2 ? Z < zd : Z <= zd) return;
+        }
+        break;
+      }
+      case PSMZ16:
+      case PSMZ16S: {
+        zaddr = soft_addr16(P.zblk, P.zbp, P.zpw, ux, uy);
+        if (P.ztst >= 2) {
+          u32 zd = soft_halves(gs_mem)[zaddr];
+          if (P.ztst == 2 ? Z < zd : Z <= zd) return;
+        }
+        break;
+      }
+      default: break;  // not a Z format: passes
+    }
+  }
+  s32 R = r, G = g, B = b, Au = a;
+  if (tp) {
+    u32 T = tex_sample(P, *tp, x, y);
+    s32 Rt = (s32)(T & 0xFF), Gt = (s32)((T >> 8) & 0xFF), Bt = (s32)((T >> 16) & 0xFF), At = (s32)(T >> 24);
+    switch (P.tfx) {
+      case 0:
+        R = (r * Rt) >> 7;
+        G = (g * Gt) >> 7;
+        B = (b * Bt) >> 7;
+        if (P.tcc) Au = (a * At) >> 7;
+        break;
+      case 1:
+        R = Rt;
+        G = Gt;
+        B = Bt;
+        if (P.tcc) Au = At;
+        break;
+      case 2:
+        R = ((r * Rt) >> 7) + a;
+        G = ((g * Gt) >> 7) + a;
+        B = ((b * Bt) >> 7) + a;
+        if (P.tcc) Au = a + At;
+        break;
+      default:
+        R = ((r * Rt) >> 7) + a;
+        G = ((g * Gt) >> 7) + a;
+        B = ((b * Bt) >> 7) + a;
+        if (P.tcc) Au = At;
+        break;
+    }
+  }
+  const s32 As = clamp255(Au);
+  bool write_fb = true, write_z = true;
+  if (P.ate && !alpha_test(P.atst, As, (s32)P.aref)) {
+    switch (P.afail) {
+      case 0: return;
+      case 2: write_fb = false; break;
+      default: write_z = false; break;  // FB_ONLY, RGB_ONLY
+    }
+  }
+  // The frame pixel's address and, when a stage needs it, its value.
+  u32 faddr = 0, D = 0;
+  switch (P.fpsm) {
+    case PSMCT32:
+    case PSMCT24:
+    case PSMZ32:
+    case PSMZ24:
+    case PSMT8H:
+    case PSMT4HL:
+    case PSMT4HH: faddr = soft_addr32(P.fblk, P.fbp, P.fpw, ux, uy); break;
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: faddr = soft_addr16(P.fblk, P.fbp, P.fpw, ux, uy); break;
+    case PSMT8: faddr = soft_addr8(P.fbp, P.fpw, ux, uy); break;
+    case PSMT4: faddr = soft_addr4(P.fbp, P.fpw, ux, uy); break;
+    default: break;
+  }
+  if (P.need_dst) {
+    switch (P.fpsm) {
+      case PSMCT32:
+      case PSMCT24:
+      case PSMZ32:
+      case PSMZ24: D = soft_words(gs_mem)[faddr]; break;
+      case PSMCT16:
+      case PSMCT16S: D = widen16(soft_halves(gs_mem)[faddr]); break;
+      case PSMZ16:
+      case PSMZ16S: D = soft_halves(gs_mem)[faddr]; break;
+      case PSMT8: D = gs_mem[faddr]; break;
+      case PSMT4: D = (gs_mem[faddr >> 1] >> ((faddr & 1) * 4)) & 0xF; break;
+      case PSMT8H: D = soft_words(gs_mem)[faddr] >> 24; break;
+      case PSMT4HL: D = (soft_words(gs_mem)[faddr] >> 24) & 0xF; break;
+      case PSMT4HH: D = soft_words(gs_mem)[faddr] >> 28; break;
+      default: break;
+    }
+    if (P.date && (D >> 31) != P.datm) return;
+  }
+  if (write_fb) {
+    R = clamp255(R);
+    G = clamp255(G);
+    B = clamp255(B);
+    if (P.fge) {
+      const s32 nf = 255 - f;
+      R = ((s32)(P.fogcol & 0xFF) * nf + R * f) >> 8;
+      G = ((s32)((P.fogcol >> 8) & 0xFF) * nf + G * f) >> 8;
+      B = ((s32)((P.fogcol >> 16) & 0xFF) * nf + B * f) >> 8;
+    }
+    if (P.abe && (!P.pabe || Au > 127)) {
+      const s32 Y = P.a_c == 0 ? As : P.a_c == 1 ? (s32)(D >> 24) : (s32)P.fix;
+      const s32 src[3] = {R, G, B};
+      s32 out[3];
+      for (int i = 0; i < 3; ++i) {
+        const s32 dc = (s32)((D >> (i * 8)) & 0xFF);
+        const s32 xa = P.a_a == 0 ? src[i] : P.a_a == 1 ? dc : 0;
+        const s32 xb = P.a_b == 0 ? src[i] : P.a_b == 1 ? dc : 0;
+        const s32 xd = P.a_d == 0 ? src[i] : P.a_d == 1 ? dc : 0;
+        out[i] = (((xa - xb) * Y) >> 7) + xd;
+      }
+      R = out[0];
+      G = out[1];
+      B = out[2];
+    }
+    if (P.colclamp) {
+      R = clamp255(R);
+      G = clamp255(G);
+      B = clamp255(B);
+    } else {
+      R &= 0xFF;
+      G &= 0xFF;
+      B &= 0xFF;
+    }
+    const u32 A = P.keep_dst_alpha ? (D >> 24) : ((u32)As | P.fba);
+    const u32 W = (u32)R | (u32)G << 8 | (u32)B << 16 | A << 24;
+    const u32 m = P.fbmsk;
+    switch (P.fpsm) {
+      case PSMCT32:
+      case PSMZ32: {
+        u32 &w = soft_words(gs_mem)[faddr];
+        w = m ? (W & ~m) | (w & m) : W;
+        break;
+      }
+      case PSMCT24:
+      case PSMZ24: {
+        u32 &w = soft_words(gs_mem)[faddr];
+        w = (w & 0xFF000000) | (((W & ~m) | (w & m)) & 0xFFFFFF);
+        break;
+      }
+      case PSMCT16:
+      case PSMCT16S: {
+        u16 &h = soft_halves(gs_mem)[faddr];
+        u32 H = (u32)R >> 3 | ((u32)G >> 3) << 5 | ((u32)B >> 3) << 10 | (A >> 7) << 15;
+        h = (u16)((H & ~m) | (h & m));
+        break;
+      }
+      case PSMZ16:
+      case PSMZ16S: {
+        u16 &h = soft_halves(gs_mem)[faddr];
+        h = (u16)((W & ~m) | (h & m));
+        break;
+      }
+      case PSMT8: gs_mem[faddr] = (u8)(((u32)R & ~m) | (gs_mem[faddr] & m)); break;
+      case PSMT4: {
+        u32 old = (gs_mem[faddr >> 1] >> ((faddr & 1) * 4)) & 0xF;
+        soft_store_nibble(faddr, ((u32)R & ~m) | (old & m), band_count > 1);
+        break;
+      }
+      case PSMT8H: soft_store_bits32(&soft_words(gs_mem)[faddr], (~m & 0xFF) << 24, (u32)R << 24, false); break;
+      case PSMT4HL: soft_store_bits32(&soft_words(gs_mem)[faddr], (~m & 0xF) << 24, (u32)R << 24, false); break;
+      case PSMT4HH: soft_store_bits32(&soft_words(gs_mem)[faddr], (~m & 0xF) << 28, (u32)R << 28, false); break;
+      default: break;
+    }
+  }
+  if (write_z && P.zwrite) {
+    switch (P.zpsm) {
+      case PSMZ32: soft_words(gs_mem)[zaddr] = Z; break;
+      case PSMZ24: soft_words(gs_mem)[zaddr] = (soft_words(gs_mem)[zaddr] & 0xFF000000) | Z; break;
+      case PSMZ16:
+      case PSMZ16S: soft_halves(gs_mem)[zaddr] = (u16)Z; break;
+      default: break;
+    }
+  }
+}

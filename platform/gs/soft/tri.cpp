@@ -1,0 +1,137 @@
+// Triangles: a bounding-box scan with three edge functions and a top-left
+// fill rule; attributes by barycentric weights.
+#include <utility>
+
+#include "platform/gs/soft/pipeline.h"
+
+namespace {
+
+// Directed edge P to Q; its function at (X, Y) is
+// (Y - P.y)(Q.x - P.x) - (X - P.x)(Q.y - P.y).
+struct Edge {
+  f32 px, py, dx, dy;
+  bool owns;  // pixel centres precisely on the edge are drawn
+};
+
+Edge make_edge(const GsVertex *p, const GsVertex *q) {
+  Edge e{p->x, p->y, q->x - p->x, q->y - p->y, false};
+  e.owns = q->y < p->y || (q->y == p->y && q->x > p->x);
+  return e;
+}
+
+inline f32 edge_at(const Edge &e, f32 row, s32 x) { return row - ((f32)x - e.px) * e.dy; }
+inline bool edge_in(const Edge &e, f32 row, s32 x) {
+  f32 v = edge_at(e, row, x);
+  return v > 0 || (v == 0 && e.owns);
+}
+
+// Narrows [lo, hi] to the columns the edge covers on this row. The edge
+// function is monotonic in x (every operation rounds monotonically), so its
+// covered columns are one run: found from an estimate, then checked with
+// the exact per-pixel test on both sides of the boundary.
+void edge_span(const Edge &e, f32 row, s32 *lo, s32 *hi) {
+  if (*lo > *hi) return;
+  if (e.dy == 0) {
+    if (!edge_in(e, row, *lo)) *hi = *lo - 1;
+    return;
+  }
+  f32 est = soft_coord_limit(e.px + row / e.dy);
+  s32 xi = soft_floor(est);
+  if (xi < *lo - 1) xi = *lo - 1;
+  if (xi > *hi + 1) xi = *hi + 1;
+  if (e.dy > 0) {
+    // Covered up to a last column.
+    while (xi >= *lo && (xi > *hi || !edge_in(e, row, xi))) --xi;
+    while (xi + 1 <= *hi && edge_in(e, row, xi + 1)) ++xi;
+    if (xi < *hi) *hi = xi;
+  } else {
+    // Covered from a first column on.
+    while (xi <= *hi && (xi < *lo || !edge_in(e, row, xi))) ++xi;
+    while (xi - 1 >= *lo && edge_in(e, row, xi - 1)) --xi;
+    if (xi > *lo) *lo = xi;
+  }
+}
+
+inline s32 soft_ceil(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
+
+}  // namespace
+
+void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
+  const GsDrawState *d = dsp;
+  const GsVertex *flat = c;  // flat shading takes the third vertex as given
+  f32 area = (b->x - a->x) * (c->y - a->y) - (c->x - a->x) * (b->y - a->y);
+  if (!(area > 0 || area < 0)) return;
+  if (area < 0) {
+    std::swap(b, c);
+    area = -area;
+  }
+  auto min3 = [](f32 p, f32 q, f32 r) { return p < q ? (p < r ? p : r) : (q < r ? q : r); };
+  auto max3 = [](f32 p, f32 q, f32 r) { return p > q ? (p > r ? p : r) : (q > r ? q : r); };
+  s32 x0 = soft_ceil(min3(a->x, b->x, c->x)), x1 = soft_ceil(max3(a->x, b->x, c->x)) - 1;
+  s32 y0 = soft_ceil(min3(a->y, b->y, c->y)), y1 = soft_ceil(max3(a->y, b->y, c->y)) - 1;
+  if (x0 < d->scax0) x0 = d->scax0;
+  if (x1 > d->scax1) x1 = d->scax1;
+  if (y0 < d->scay0) y0 = d->scay0;
+  if (y1 > d->scay1) y1 = d->scay1;
+  if (x0 > x1 || y0 > y1) return;
+
+  Pipe P;
+  pipe_setup(&P, d);
+  const Edge eab = make_edge(a, b), ebc = make_edge(b, c), eca = make_edge(c, a);
+  const bool iip = d->iip, fge = d->fge, tme = d->tme, fst = d->fst, zte = d->zte;
+  // Attribute differences to the first vertex.
+  const f64 z0 = a->z, dzb = b->z - a->z, dzc = c->z - a->z;
+  const f32 cr = a->r, cg = a->g, cb = a->b, ca = a->a;
+  const f32 drb = b->r - a->r, dgb = b->g - a->g, dbb = b->b - a->b, dab = b->a - a->a;
+  const f32 drc = c->r - a->r, dgc = c->g - a->g, dbc = c->b - a->b, dac = c->a - a->a;
+  const f32 dfb = b->fog - a->fog, dfc = c->fog - a->fog;
+  const f32 s0 = fst ? a->u : a->s, t0 = fst ? a->v : a->t, q0 = a->q;
+  const f32 dsb = (fst ? b->u : b->s) - s0, dtb = (fst ? b->v : b->t) - t0, dqb = b->q - q0;
+  const f32 dsc = (fst ? c->u : c->s) - s0, dtc = (fst ? c->v : c->t) - t0, dqc = c->q - q0;
+  s32 r = (s32)flat->r, g = (s32)flat->g, bl = (s32)flat->b, al = (s32)flat->a, f = 0;
+  f64 z = z0;
+  // Attributes equal at all three vertices come out as the first vertex's
+  // value at every pixel (its differences are zero); they need no work.
+  bool iip_var = iip && (drb != 0 || dgb != 0 || dbb != 0 || dab != 0 || drc != 0 || dgc != 0 || dbc != 0 || dac != 0);
+  if (iip && !iip_var) {
+    r = (s32)cr;
+    g = (s32)cg;
+    bl = (s32)cb;
+    al = (s32)ca;
+  }
+  const bool z_var = zte && (dzb != 0 || dzc != 0);
+  const bool fog_var = fge && (dfb != 0 || dfc != 0);
+  if (fge) f = (s32)a->fog;
+  TexPos tp;
+
+  for (s32 y = y0; y <= y1; ++y) {
+    if (own_mode == 0 && !own_row(y)) continue;
+    const f32 Y = (f32)y;
+    const f32 rab = (Y - eab.py) * eab.dx, rbc = (Y - ebc.py) * ebc.dx, rca = (Y - eca.py) * eca.dx;
+    s32 lo = x0, hi = x1;
+    edge_span(eab, rab, &lo, &hi);
+    edge_span(ebc, rbc, &lo, &hi);
+    edge_span(eca, rca, &lo, &hi);
+    for (s32 x = lo; x <= hi; ++x) {
+      const f32 wb = edge_at(eca, rca, x) / area, wc = edge_at(eab, rab, x) / area;
+      if (z_var) z = z0 + dzb * (f64)wb + dzc * (f64)wc;
+      if (iip_var) {
+        r = (s32)(cr + drb * wb + drc * wc);
+        g = (s32)(cg + dgb * wb + dgc * wc);
+        bl = (s32)(cb + dbb * wb + dbc * wc);
+        al = (s32)(ca + dab * wb + dac * wc);
+      }
+      if (fog_var) f = (s32)(a->fog + dfb * wb + dfc * wc);
+      const TexPos *t = nullptr;
+      if (tme) {
+        const f32 s = s0 + dsb * wb + dsc * wc, tt = t0 + dtb * wb + dtc * wc;
+        if (fst)
+          tex_pos_uv(P, s, tt, &tp);
+        else
+          tex_pos_stq(P, s, tt, q0 + dqb * wb + dqc * wc, &tp);
+        t = &tp;
+      }
+      shade(P, x, y, r, g, bl, al, f, z, t);
+    }
+  }
+}
