@@ -137,16 +137,14 @@ TEST_F(Recorder, ReplayerRefusesFilesThatAreNotWholeRecordings) {
   }
 }
 
-// A run of the probe records its frames; the replayer gives the same
-// pictures as the run's own screenshots.
-TEST(RecordReplay, AReplayedRecordingGivesTheSameFrames) {
+void record_and_replay(const char *gs_threads) {
   zt::TempDir tmp;
   std::string shots = tmp / "run", replay = tmp / "replay";
   ASSERT_TRUE(zt::write_file(shots + "/.keep", ""));
   ASSERT_TRUE(zt::write_file(replay + "/.keep", ""));
   zt::RunOptions o;
   o.args = {"window", "picture", "34"};
-  o.env = {{"ZORV_PC_GS_THREADS", "0"},
+  o.env = {{"ZORV_PC_GS_THREADS", gs_threads},
            {"ZORV_PC_SHOT_DIR", shots},
            {"ZORV_PC_SHOT_EVERY", "1"},
            {"ZORV_PC_GIF_RECORD", tmp / "run.gif"},
@@ -161,20 +159,26 @@ TEST(RecordReplay, AReplayedRecordingGivesTheSameFrames) {
   auto rr = zt::run(zt::program("gif_replay"), ro);
   ASSERT_EQ(rr.exit_code, 0) << rr.err;
   EXPECT_NE(rr.out.find("gif_replay: 30 frames from frame 1\n"), std::string::npos) << rr.out;
-  int compared = 0, with_picture = 0;
-  // Frame 1 opened the recording; marks follow at frames 2 to 31.
-  for (u32 f = 2; f <= 31; ++f) {
+  int with_picture = 0;
+  // Frame 1 opened the recording; marks follow at frames 2 to 31. With GS
+  // workers a frame's read-out may lag its mark, so the run's last frame is
+  // compared there.
+  const bool threaded = std::string(gs_threads) != "0";
+  for (u32 f = threaded ? 31 : 2; f <= 31; ++f) {
     char name[32];
     snprintf(name, sizeof name, "/frame_%05u.ppm", f);
     bool ok_run = false, ok_replay = false;
     std::string a = zt::read_file(shots + name, &ok_run), b = zt::read_file(replay + name, &ok_replay);
     ASSERT_TRUE(ok_run && ok_replay) << name;
-    EXPECT_TRUE(a == b) << name << " differs";
-    ++compared;
+    EXPECT_TRUE(a == b) << gs_threads << " threads: " << name << " differs";
     if (a.find_first_not_of('\0', 16) != std::string::npos) ++with_picture;
   }
-  EXPECT_EQ(compared, 30);
   EXPECT_GT(with_picture, 0) << "the picture arrived within the recording";
 }
+
+// A run of the probe records its frames; the replayer gives the same
+// pictures as the run's own screenshots.
+TEST(RecordReplay, AReplayedRecordingGivesTheSameFrames) { record_and_replay("0"); }
+TEST(RecordReplay, ARecordingMadeWithGsWorkersReplaysTheSame) { record_and_replay("2"); }
 
 }  // namespace

@@ -143,12 +143,18 @@ std::vector<Mode> window_modes() {
           {"dummy window", {{"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "dummy"}, {"ZORV_PC_SCALE", "1"}}}};
 }
 
+// With the GIF thread and two GS workers: uploads through the transfer
+// arena, read-outs by the workers.
+Mode workers_mode() { return {"GS workers", {{"ZORV_PC_GS_THREADS", "2"}}}; }
+
 zt::RunResult run_probe(std::vector<std::pair<std::string, std::string>> env, std::vector<std::string> args,
                         std::vector<zt::RunOptions::Signal> signals = {}) {
   zt::RunOptions o;
   o.args = std::move(args);
+  bool threads_given = false;
+  for (const auto &kv : env) threads_given |= kv.first == "ZORV_PC_GS_THREADS";
   o.env = std::move(env);
-  o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
+  if (!threads_given) o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
   o.env.push_back({"SDL_AUDIODRIVER", "dummy"});
   o.signals = std::move(signals);
   o.timeout_ms = 40000;
@@ -156,7 +162,9 @@ zt::RunResult run_probe(std::vector<std::pair<std::string, std::string>> env, st
 }
 
 TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
-  for (const Mode &m : window_modes()) {
+  std::vector<Mode> modes = window_modes();
+  modes.push_back(workers_mode());
+  for (const Mode &m : modes) {
     zt::TempDir tmp;
     auto env = m.env;
     env.push_back({"ZORV_PC_SHOT_DIR", tmp.path()});
