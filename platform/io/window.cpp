@@ -25,6 +25,7 @@
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
+#include "platform/gs/soft/soft.h"
 #include "platform/io/pad.h"
 #include "platform/io/window_internal.h"
 
@@ -174,6 +175,22 @@ void log_statistics(u64 pmode, u64 dispfb, u64 display) {
          "thread on full ring %.2f, device on full gif queue %.2f Gcyc",
          pc_stat_flush[0].exchange(0), pc_stat_flush[1].exchange(0), pc_stat_flush[2].exchange(0),
          pc_tsc_flush.exchange(0) / G, pc_tsc_ringfull.exchange(0) / G, pc_tsc_gqfull.exchange(0) / G);
+  if (int n = gs_workers()) {
+    double idle = 0, dep = 0, barrier = 0, feedback = 0;
+    unsigned long long waits = 0;
+    for (int i = 0; i < n; ++i) {
+      GsWorkerStat &ws = gs_wstat[i];
+      idle += (double)ws.idle;
+      dep += (double)ws.dep_wait;
+      barrier += (double)ws.barrier;
+      feedback += (double)ws.feedback;
+      waits += ws.dep_waits;
+      ws.idle = ws.dep_wait = ws.barrier = ws.feedback = ws.dep_waits = 0;
+    }
+    pc_log("  gs workers (average Gcyc each): idle %.2f, dependency waits %.2f (%llu), transfer barriers %.2f, "
+           "self-feedback draws %.2f",
+           idle / n / G, dep / n / G, waits, barrier / n / G, feedback / n / G);
+  }
   u32 ch1 = pc_stat_dma[0], ch2 = pc_stat_dma[1], mfifo = pc_stat_dma[2];
   pc_stat_dma[0] = pc_stat_dma[1] = pc_stat_dma[2] = 0;
   pc_log("gs: frame %u pmode %llx dispfb %llx display %llx | dma vif1 %u gif %u mfifo %u | vu1 %u xgkick %u | "

@@ -191,6 +191,7 @@ TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
 TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
   zt::TempDir tmp;
   auto r = run_probe({{"ZORV_PC_GSSTAT", "1"},
+                      {"ZORV_PC_GS_THREADS", "2"},
                       {"ZORV_PC_WIDESCREEN", "1"},
                       {"ZORV_PC_SHOT_DIR", tmp.path()},
                       {"ZORV_PC_SHOT_EVERY", "30"},
@@ -207,6 +208,7 @@ TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
   EXPECT_NE(r.err.find("[pc]   vif: unpack 0.00 direct 0.00 mpg 0.00 other(incl. vu1) 0.00 Gcyc\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("[pc]   gs drains: transfer "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc]   gs workers (average Gcyc each): idle "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("[pc] gs: frame 60 pmode 66 dispfb 1400 display 1bf9ff0183227c | dma vif1 0 gif 1 mfifo 0 |"),
             std::string::npos)
       << r.err;
