@@ -47,7 +47,7 @@ void fill_memory() {
 
 struct Tag {
   u32 at, id, qwc, addr;
-  bool irq;
+  bool irq = false;
 };
 
 void put_tag(const Tag &t) {
