@@ -149,7 +149,7 @@ class Dma : public testing::Test {
   static void run_chain(int chan, u32 tadr, bool tte) {
     const u32 base = chan_base[chan];
     dma_reg_write(base + DMA_TADR, tadr);
-    dma_reg_write(base, CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR | (tte ? CHCR_TTE : 0));
+    dma_reg_write(base, CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR | (tte ? (u32)CHCR_TTE : 0u));
     dmac_poll();
   }
 
@@ -228,11 +228,14 @@ TEST_F(Dma, NormalTransfers) {
     dma_reg_write(base, CHCR_STR | CHCR_DIR);
     dmac_poll();
     const auto want = expected_words(c.out, false);
-    if (c.chan == 1)
+    if (c.chan == 1) {
       EXPECT_EQ(vif_words_since(from), want) << c.qwc;
-    else
+    } else {
       EXPECT_EQ(tapped, want) << c.qwc;
-    if (c.chan == 2) EXPECT_EQ(tapped_paths.size(), c.qwc ? 1u : 0u);
+    }
+    if (c.chan == 2) {
+      EXPECT_EQ(tapped_paths.size(), c.qwc ? 1u : 0u);
+    }
     EXPECT_EQ(dma_reg_read(base + DMA_QWC), 0u);
     EXPECT_EQ(dma_reg_read(base) & CHCR_STR, 0u);
     EXPECT_EQ(dma_reg_read(D_STAT), 1u << c.chan);
