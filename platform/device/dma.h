@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/core/types.h"
 #include "platform/device/ps2_tags.h"
+#include "platform/gs/gs_priv.h"
 
 // Channel registers (offsets from a channel's CHCR).
 constexpr u32 DMA_MADR = 0x10, DMA_QWC = 0x20, DMA_TADR = 0x30, DMA_SADR = 0x80;
@@ -16,7 +17,6 @@ enum : u32 {
   D_STAT = 0x1000E010,  // bit n: channel n finished
   D_RBSR = 0x1000E040,  // ring size mask
   D_RBOR = 0x1000E050,  // ring start
-  GS_CSR = 0x12001000,
 };
 
 // CHCR bits.

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
+#include "platform/gs/gs_priv.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
 
@@ -18,15 +19,6 @@ GsGParam pc_gparam = {1, 2, 0, 2};
 }
 
 namespace {
-
-// GS privileged registers the library writes.
-constexpr u32 GS_PMODE = 0x12000000;
-constexpr u32 GS_SMODE2 = 0x12000020;
-constexpr u32 GS_DISPFB2 = 0x12000090;
-constexpr u32 GS_DISPLAY2 = 0x120000A0;
-constexpr u32 GS_BGCOLOR = 0x120000E0;
-
-constexpr u32 CHCR_STR = 0x100;
 
 void preg(u32 addr, u64 v) { __atomic_store_n((volatile u64 *)(uintptr_t)addr, v, __ATOMIC_RELEASE); }
 

@@ -426,7 +426,7 @@ void gs_write_reg(u32 reg, u64 value) {
       trx_dir_write();
       break;
     case GS_REG_FINISH:
-      std::atomic_ref<u32>(*reinterpret_cast<u32 *>((uintptr_t)GS_CSR_ADDR)).fetch_or(2);
+      std::atomic_ref<u32>(*reinterpret_cast<u32 *>((uintptr_t)GS_CSR)).fetch_or(2);
       break;
     case GS_REG_PRIVATE:
       if ((u32)(value >> 32) == GS_PRIVATE_REG_TAG) gs.ws_shift = (s16)(value & 0xFFFF);

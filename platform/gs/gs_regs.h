@@ -3,6 +3,7 @@
 // producer when there is none).
 #pragma once
 #include "platform/core/types.h"
+#include "platform/gs/gs_priv.h"
 #include "platform/gs/gs_ring.h"
 
 // One GIF path's tag state (index = path & 3; entry 0 serves no path).
@@ -97,8 +98,6 @@ enum : u32 {
 // Primitive classes of submit_draw.
 enum : int { GS_PRIM_POINT = 0, GS_PRIM_LINE = 1, GS_PRIM_TRIANGLE = 3, GS_PRIM_SPRITE = 6 };
 
-// Console address of the GS CSR register.
-constexpr u32 GS_CSR_ADDR = 0x12001000;
 
 // Registers, vertex attributes and path state as at power-on.
 void gs_regs_reset(void);

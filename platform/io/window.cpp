@@ -25,19 +25,12 @@
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
+#include "platform/gs/gs_priv.h"
 #include "platform/gs/soft/soft.h"
 #include "platform/io/pad.h"
 #include "platform/io/window_internal.h"
 
 namespace {
-
-// GS privileged registers the presentation reads.
-constexpr u32 GS_PMODE = 0x12000000;
-constexpr u32 GS_SMODE2 = 0x12000020;
-constexpr u32 GS_DISPFB1 = 0x12000070;
-constexpr u32 GS_DISPLAY1 = 0x12000080;
-constexpr u32 GS_DISPFB2 = 0x12000090;
-constexpr u32 GS_DISPLAY2 = 0x120000A0;
 
 constexpr int PICTURE_PIXELS = 1024 * 1024;
 constexpr int HITCH_MIN_MS = 50, HITCH_MAX_MS = 2000;

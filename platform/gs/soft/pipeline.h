@@ -51,6 +51,30 @@ inline f32 soft_coord_limit(f32 v) {
   return v > -lim ? v : -lim;
 }
 
+// The first pixel centre at or after v (pixel centres lie on integers).
+inline s32 soft_ceil(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
+
+// Clips the box [x0, x1] x [y0, y1] to the draw's scissor; false when
+// nothing of it is left.
+inline bool soft_scissor(const GsDrawState &d, s32 &x0, s32 &x1, s32 &y0, s32 &y1) {
+  if (x0 < d.scax0) x0 = d.scax0;
+  if (x1 > d.scax1) x1 = d.scax1;
+  if (y0 < d.scay0) y0 = d.scay0;
+  if (y1 > d.scay1) y1 = d.scay1;
+  return x0 <= x1 && y0 <= y1;
+}
+
+// The pixels a sprite from corner p to corner q covers, clipped to the
+// scissor; false when none.
+inline bool soft_sprite_box(const GsDrawState &d, const GsVertex *p, const GsVertex *q, s32 &x0, s32 &x1, s32 &y0,
+                            s32 &y1) {
+  x0 = soft_ceil(p->x < q->x ? p->x : q->x);
+  x1 = soft_ceil(p->x < q->x ? q->x : p->x) - 1;
+  y0 = soft_ceil(p->y < q->y ? p->y : q->y);
+  y1 = soft_ceil(p->y < q->y ? q->y : p->y) - 1;
+  return soft_scissor(d, x0, x1, y0, y1);
+}
+
 inline s32 tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
   switch (mode) {
     case 0: return c & (s32)(size - 1);

@@ -7,19 +7,12 @@ namespace {
 // Texel columns of the sprite being drawn, by absolute pixel column.
 thread_local s32 col_c0[2048], col_c1[2048], col_fu[2048];
 
-inline s32 sprite_ceil(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
-
 }  // namespace
 
 void draw_sprite(const GsVertex *p, const GsVertex *q) {
   const GsDrawState *d = dsp;
-  s32 x0 = sprite_ceil(p->x < q->x ? p->x : q->x), x1 = sprite_ceil(p->x < q->x ? q->x : p->x) - 1;
-  s32 y0 = sprite_ceil(p->y < q->y ? p->y : q->y), y1 = sprite_ceil(p->y < q->y ? q->y : p->y) - 1;
-  if (x0 < d->scax0) x0 = d->scax0;
-  if (x1 > d->scax1) x1 = d->scax1;
-  if (y0 < d->scay0) y0 = d->scay0;
-  if (y1 > d->scay1) y1 = d->scay1;
-  if (x0 > x1 || y0 > y1) return;
+  s32 x0, x1, y0, y1;
+  if (!soft_sprite_box(*d, p, q, x0, x1, y0, y1)) return;
 
   Pipe P;
   pipe_setup(&P, d);

@@ -52,7 +52,6 @@ void edge_span(const Edge &e, f32 row, s32 *lo, s32 *hi) {
   }
 }
 
-inline s32 soft_ceil(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
 
 }  // namespace
 
@@ -69,11 +68,7 @@ void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
   auto max3 = [](f32 p, f32 q, f32 r) { return p > q ? (p > r ? p : r) : (q > r ? q : r); };
   s32 x0 = soft_ceil(min3(a->x, b->x, c->x)), x1 = soft_ceil(max3(a->x, b->x, c->x)) - 1;
   s32 y0 = soft_ceil(min3(a->y, b->y, c->y)), y1 = soft_ceil(max3(a->y, b->y, c->y)) - 1;
-  if (x0 < d->scax0) x0 = d->scax0;
-  if (x1 > d->scax1) x1 = d->scax1;
-  if (y0 < d->scay0) y0 = d->scay0;
-  if (y1 > d->scay1) y1 = d->scay1;
-  if (x0 > x1 || y0 > y1) return;
+  if (!soft_scissor(*d, x0, x1, y0, y1)) return;
 
   Pipe P;
   pipe_setup(&P, d);

@@ -41,8 +41,6 @@ f32 sprite_coord(const GsVertex *p, const GsVertex *q, int k, bool fst, bool row
   return ((s0 + (s1 - s0) * w) / div) * (f32)size;
 }
 
-inline s32 ceil_px(f32 v) { return -soft_floor(-soft_coord_limit(v)); }
-
 }  // namespace
 
 // Can a self-feedback draw be drawn by bands or by column groups at the same
@@ -52,17 +50,13 @@ int fbk_analyse(const GsCommand *c) {
   if (c->prim != 6 || d.tbp0 != d.fbp || d.tbw != d.fbw || d.tpsm > 1 || d.fpsm > 1 || cmd_payload64(c, 0) != 0)
     return FBK_SERIAL;
   const GsVertex *p = &c->v[0], *q = &c->v[1];
-  s32 x0 = ceil_px(p->x < q->x ? p->x : q->x), x1 = ceil_px(p->x < q->x ? q->x : p->x) - 1;
-  s32 y0 = ceil_px(p->y < q->y ? p->y : q->y), y1 = ceil_px(p->y < q->y ? q->y : p->y) - 1;
-  if (x0 < d.scax0) x0 = d.scax0;
-  if (x1 > d.scax1) x1 = d.scax1;
-  if (y0 < d.scay0) y0 = d.scay0;
-  if (y1 > d.scay1) y1 = d.scay1;
+  s32 x0, x1, y0, y1;
+  const bool any = soft_sprite_box(d, p, q, x0, x1, y0, y1);
   fbk_x0 = x0;
   fbk_x1 = x1;
   fbk_y0 = y0;
   fbk_y1 = y1;
-  if (x0 > x1 || y0 > y1) return FBK_BANDED;  // nothing is drawn
+  if (!any) return FBK_BANDED;  // nothing is drawn
   if (x1 > 2047 || y1 > 2047 || x0 < 0 || y0 < 0) return FBK_SERIAL;
   const bool fst = d.fst, filter = d.mmag == 1;
   for (s32 x = x0; x <= x1; ++x)

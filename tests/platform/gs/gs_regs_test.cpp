@@ -363,7 +363,7 @@ TEST_F(GsDraws, WidescreenSqueezesTwoDimensionalDrawsIntoTheDisplayedBuffer) {
 TEST_F(GsDraws, FinishSetsItsCsrBitAndKeepsTheOthers) {
   static bool mapped = pc_map_windows(&pc_windows[3], 1) == 1;
   if (!mapped) GTEST_SKIP() << "the GS register window cannot be mapped here";
-  volatile u64 *csr = reinterpret_cast<volatile u64 *>((uintptr_t)GS_CSR_ADDR);
+  volatile u64 *csr = reinterpret_cast<volatile u64 *>((uintptr_t)GS_CSR);
   *csr = 0x8000000000000009ull;
   regs({{GS_REG_FINISH, 0}});
   EXPECT_EQ(*csr, 0x800000000000000Bull);
