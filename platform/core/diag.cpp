@@ -245,12 +245,7 @@ extern "C" void pc_diag_init(void) {
   for (int sig : crash_signals) install(sig, pc_crash_signal);
 
   sem_init(&dump_sem, 0, 0);
-  pthread_t t;
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pc_pthread_create(&t, &attr, dump_thread, nullptr);
-  pthread_attr_destroy(&attr);
+  pc_thread_start_detached(dump_thread, nullptr);
 
   install(SIGUSR1, dump_trampoline);
   long after = pc_env_long("ZORV_PC_DUMP_AFTER", 0);

@@ -60,6 +60,16 @@ extern "C" int pc_pthread_create(pthread_t *thread, const pthread_attr_t *attr, 
   return rc;
 }
 
+bool pc_thread_start_detached(void *(*start)(void *), void *arg) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t t;
+  int rc = pc_pthread_create(&t, &attr, start, arg);
+  pthread_attr_destroy(&attr);
+  return rc == 0;
+}
+
 void pc_tls_reassert(void) {
 #if defined(__i386__)
   u32 gs;

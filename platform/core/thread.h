@@ -11,6 +11,10 @@ extern "C" {
 int pc_pthread_create(pthread_t *thread, const pthread_attr_t *attr, void *(*start)(void *), void *arg);
 }
 
+// Starts a detached host thread through pc_pthread_create; false when it
+// cannot be started.
+bool pc_thread_start_detached(void *(*start)(void *), void *arg);
+
 // Re-asserts the calling thread's own TLS segment. Signal handlers that
 // return call it last (through PcSignalScope): qemu-user reloads %gs from a
 // descriptor table all threads share when a handler returns, which would

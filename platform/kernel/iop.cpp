@@ -14,6 +14,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
+#include "platform/kernel/fiber.h"
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif.h"
@@ -178,14 +179,6 @@ __attribute__((force_align_arg_pointer)) void trampoline() {
   for (;;) swapcontext(&it[self].ctx, &isched);
 }
 
-__attribute__((noinline)) void fresh_context(IopThread *t) {
-  IopThread *volatile tv = t;
-  getcontext(&tv->ctx);
-  tv->ctx.uc_stack.ss_sp = tv->stack;
-  tv->ctx.uc_stack.ss_size = IOP_THREAD_STACK;
-  tv->ctx.uc_link = nullptr;
-  makecontext(&tv->ctx, trampoline, 0);
-}
 
 // Mails from the EE go to their server's queue; a mail nobody serves is
 // answered at once with its receive buffer untouched.
@@ -427,7 +420,7 @@ s32 iop_CreateThread(IopThreadParam *param) {
 s32 iop_StartThread(s32 thread, void *arg) {
   if (!thread_ok(thread) || it[thread].state != IOP_THREAD_CREATED || !it[thread].entry) return -1;
   it[thread].arg = arg;
-  fresh_context(&it[thread]);
+  pc_fiber_prepare(&it[thread].ctx, it[thread].stack, IOP_THREAD_STACK, trampoline);
   make_ready(thread);
   yield_if_more_urgent(thread);
   return 0;
@@ -697,13 +690,7 @@ s32 iop_sceSifCallRpc(IopSifClient *client, s32 fno, s32 mode, void *send, s32 s
 
 void pc_iop_boot(void) {
   if (iop_booted.exchange(true)) return;
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t th;
-  int rc = pc_pthread_create(&th, &attr, iop_main, nullptr);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
+  if (!pc_thread_start_detached(iop_main, nullptr)) {
     pc_log("iop: cannot start the IOP thread");
     return;
   }

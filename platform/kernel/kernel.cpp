@@ -12,6 +12,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/log.h"
+#include "platform/kernel/fiber.h"
 #include "platform/kernel/kernel_internal.h"
 
 // The program's own code, from the linker: the stack lines of the dump keep
@@ -205,17 +206,6 @@ __attribute__((force_align_arg_pointer)) void thread_trampoline() {
   for (;;) reschedule();
 }
 
-// A context that starts the thread body at the top of the thread's stack.
-// getcontext never returns a second time here: makecontext replaces its
-// resume point.
-__attribute__((noinline)) void fresh_context(Thread *t) {
-  Thread *volatile tv = t;
-  getcontext(&tv->ctx);
-  tv->ctx.uc_stack.ss_sp = tv->stack;
-  tv->ctx.uc_stack.ss_size = PC_THREAD_STACK;
-  tv->ctx.uc_link = nullptr;
-  makecontext(&tv->ctx, thread_trampoline, 0);
-}
 
 void intr_queue(s32 *queue, std::atomic<int> &count, s32 id) {
   pthread_mutex_lock(&pc_intr_lock);
@@ -304,7 +294,7 @@ s32 CreateThread(ThreadParam *param) {
 s32 StartThread(s32 id, void *arg) {
   if (id < 2 || id >= PC_MAX_THREADS || pc_thr[id].state != PC_THREAD_DORMANT) return PC_KERNEL_ERROR;
   pc_thr[id].arg = arg;
-  fresh_context(&pc_thr[id]);
+  pc_fiber_prepare(&pc_thr[id].ctx, pc_thr[id].stack, PC_THREAD_STACK, thread_trampoline);
   make_ready(id);
   preempt_check();
   return id;
