@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
   gs_regs_reset();
   u32 start = 0;
   if (!gs_record_load_snapshot(f, &start)) {
-    fprintf(stderr, "gif_replay: %s is not a GIF recording or its snapshot is cut short\n", argv[1]);
+    fprintf(stderr, "gif_replay: %s is not a GIF recording, or its snapshot is cut short or corrupt\n", argv[1]);
     return 1;
   }
   std::vector<u32> pixels(1024 * 1024);

@@ -64,6 +64,19 @@ size_t snapshot_parts(SnapPart *p) {
   return n;
 }
 
+// Whether the loaded vertex queue and GIF path states are ones the GS can
+// reach; a corrupt file could otherwise make the parser index past them.
+bool snapshot_consistent(void) {
+  u32 type = gs.r_prim & 7;
+  u32 most = type >= 3 && type <= 5 ? 2 : type == 1 || type == 2 || type == 6 ? 1 : 0;
+  if (gs.vq_count > most) return false;
+  for (const GsGifPath &p : gs.gif) {
+    if (!p.active || p.nloop == 0) continue;  // the next quadword is a tag
+    if (p.nreg < 1 || p.nreg > 16 || p.reg >= p.nreg || p.flg > 3) return false;
+  }
+  return true;
+}
+
 void write_start(u32 frame) {
   rec_sync();
   put3(GS_REC_MAGIC, frame, 0);
@@ -93,6 +106,11 @@ bool gs_record_load_snapshot(FILE *f, u32 *start_frame) {
   size_t n = snapshot_parts(parts);
   for (size_t i = 0; i < n; ++i)
     if (fread(parts[i].at, 1, parts[i].size, f) != parts[i].size) return false;
+  if (!snapshot_consistent()) {
+    // The parser and the vertex queue index by these: never run on them.
+    gs_regs_reset();
+    return false;
+  }
   return true;
 }
 

@@ -5,7 +5,8 @@
 #include "platform/core/types.h"
 
 // Reads a recording's header and snapshot into the GS state; false for a
-// file that is not a recording or ends early.
+// file that is not a recording, ends early, or holds a vertex queue or GIF
+// path state the GS cannot be in (the state is then reset).
 bool gs_record_load_snapshot(FILE *f, u32 *start_frame);
 // Closes any recording and forgets settings and requests.
 void gs_record_reset_state(void);

@@ -86,8 +86,9 @@ int fbk_analyse(const GsCommand *c) {
     }
   }
   if (mode != FBK_SERIAL) {
-    // The frame's pages of the rows drawn, as they are before the draw.
-    const u32 base = d.fbp / 32, fbw = d.fbw;
+    // The frame's pages of the rows drawn, as they are before the draw (a
+    // width of 0 lays out one page per row, as the pipeline addresses it).
+    const u32 base = d.fbp / 32, fbw = d.fbw ? d.fbw : 1;
     u32 first = base + (u32)(y0 >> 5) * fbw, end = base + (u32)((y1 >> 5) + 1) * fbw;
     if (end > GS_PAGES) end = GS_PAGES;
     if (first < end) memcpy(gs_snap + first * GS_PAGE_BYTES, gs_mem + first * GS_PAGE_BYTES, (end - first) * GS_PAGE_BYTES);

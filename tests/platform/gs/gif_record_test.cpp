@@ -104,6 +104,68 @@ TEST_F(Recorder, TwoFramesGiveHeaderSnapshotDataFrameMarksAndEnd) {
   EXPECT_EQ(gs.r_trxreg, 0x1122334455667788ull);
 }
 
+// A snapshot whose vertex queue or GIF path state the GS cannot be in is
+// refused: the parser and the vertex queue would index past their arrays.
+TEST_F(Recorder, CorruptSnapshotStatesAreRefused) {
+  std::string path = tmp / "one.gif";
+  setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "1", 1);
+  gs_write_reg(GS_REG_PRIM, 1);  // lines: at most one vertex waits
+  gs_record_frame(1);
+  gs_record_frame(2);
+  ASSERT_FALSE(gs_recording());
+  const std::string good = zt::read_file(path);
+  const size_t prim_at = 12 + GS_MEM_BYTES + 160;
+  const size_t vq_count_at = 12 + GS_MEM_BYTES + 160 + 13 * 8 + 10 * 4 + 168;
+  const size_t path3_at = vq_count_at + 8 + 3 * 32;  // active, nloop, flg, nreg, reg, eop, regs
+  struct Case {
+    const char *what;
+    size_t at;
+    u32 value;
+    bool loads;
+  };
+  static const Case cases[] = {
+      {"untouched", 0, 0, true},
+      {"one line vertex queued", vq_count_at, 1, true},
+      {"two line vertices queued", vq_count_at, 2, false},
+      {"queue count far out", vq_count_at, 0xFFFFFFFFu, false},
+      {"triangle type, nothing queued", prim_at, 3, true},
+      {"path 3 active, nreg 0", path3_at + 12, 0, false},
+      {"path 3 active, nreg 17", path3_at + 12, 17, false},
+      {"path 3 active, reg past nreg", path3_at + 16, 4, false},
+      {"path 3 active, flg 4", path3_at + 8, 4, false},
+  };
+  for (const Case &c : cases) {
+    std::string s = good;
+    if (c.at) memcpy(s.data() + c.at, &c.value, 4);
+    if (c.at >= path3_at) {  // make path 3 active with work left: nloop 1, nreg 4, reg 0
+      const u32 active = 1, nloop = 1, nreg = 4;
+      memcpy(s.data() + path3_at, &active, 4);
+      memcpy(s.data() + path3_at + 4, &nloop, 4);
+      if (c.at != path3_at + 12) memcpy(s.data() + path3_at + 12, &nreg, 4);
+    }
+    std::string file = tmp / "case.gif";
+    ASSERT_TRUE(zt::write_file(file, s));
+    FILE *f = fopen(file.c_str(), "rb");
+    ASSERT_TRUE(f);
+    u32 start = 0;
+    EXPECT_EQ(gs_record_load_snapshot(f, &start), c.loads) << c.what;
+    fclose(f);
+    EXPECT_LE(gs.vq_count, 2u) << c.what;
+    for (const GsGifPath &p : gs.gif)
+      if (p.active && p.nloop) EXPECT_LT(p.reg, p.nreg) << c.what;
+  }
+  // A path state the parser left mid-packet is a good one.
+  std::string s = good;
+  const u32 mid[5] = {1, 2, 0, 4, 3};
+  memcpy(s.data() + path3_at, mid, sizeof mid);
+  ASSERT_TRUE(zt::write_file(tmp / "mid.gif", s));
+  FILE *f = fopen((tmp / "mid.gif").c_str(), "rb");
+  u32 start = 0;
+  EXPECT_TRUE(gs_record_load_snapshot(f, &start));
+  fclose(f);
+}
+
 TEST_F(Recorder, ControlRequestsStartAtTheNextFrame) {
   zt::StderrCapture cap;
   gs_record_start((tmp / "ctl.gif").c_str(), 0);

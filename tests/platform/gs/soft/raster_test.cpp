@@ -460,6 +460,27 @@ TEST_F(Raster, SelfFeedbackBandedDrawMatchesTheSerialPicture) {
       ASSERT_EQ(px(x, y), 0x01000000u | (u32)((y < 63 ? y + 1 : 63) * 64 + x + 1)) << x << "," << y;
 }
 
+// A buffer width of 0 still lays out one page per row: the banded
+// self-feedback snapshot must hold those pages too.
+TEST_F(Raster, SelfFeedbackSnapshotCoversAZeroWidthFrame) {
+  for (int y = 0; y < W; ++y)
+    for (int x = 0; x < W; ++x) gs_pixel_write(PSMCT32, 0, 0, (u32)x, (u32)y, 0x01000000u | (u32)(y * 64 + x + 1));
+  memset(gs_snap, 0, GS_MEM_BYTES);
+  GsCommand below = feedback_sprite(0, 1);
+  below.state.fbw = 0;
+  below.state.tbw = 0;
+  ASSERT_EQ(fbk_analyse(&below), 0);
+  for (int k = 3; k >= 0; --k) {  // the lower bands finish first
+    band_count = 4, band_id = k, fbk_on = 1;
+    execute(&below);
+  }
+  band_count = 1, band_id = 0, fbk_on = 0;
+  for (int y = 0; y < W; ++y)
+    for (int x = 0; x < W; ++x)
+      ASSERT_EQ(gs_pixel_read(PSMCT32, 0, 0, (u32)x, (u32)y), 0x01000000u | (u32)((y < 63 ? y + 1 : 63) * 64 + x + 1))
+          << x << "," << y;
+}
+
 TEST_F(Raster, DisplayReadOutsFillTheirSlotAndPublishTheNewest) {
   static u32 buf[2][GS_READOUT_DIM * 8];
   gs_ro.ro_buf[0] = buf[0];
