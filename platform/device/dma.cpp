@@ -14,6 +14,7 @@
 #include "platform/device/vif1.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
 
 extern "C" {
 const u32 chan_base[10] = {
@@ -266,8 +267,12 @@ extern "C" void dmac_poll(void) {
       }
       continue;
     } else if (c <= 2) {
+      const u32 madr = dma_reg_read(base + DMA_MADR), qwc = dma_reg_read(base + DMA_QWC),
+                tadr = dma_reg_read(base + DMA_TADR);
+      if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
+        pc_log("dma ch%d chcr %08x madr %08x qwc %u tadr %08x", c, chcr, madr, qwc, tadr);
       const u64 t0 = __rdtsc();
-      pc_gs_dma(c, chcr, dma_reg_read(base + DMA_MADR), dma_reg_read(base + DMA_QWC), dma_reg_read(base + DMA_TADR));
+      pc_gs_dma(c, chcr, madr, qwc, tadr);
       pc_tsc_dma += __rdtsc() - t0;
       dma_reg_write(base + DMA_QWC, 0);
     }

@@ -21,6 +21,7 @@
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
 #include "platform/device/vu1.h"
+#include "platform/device/vu1_interp.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
@@ -154,12 +155,11 @@ void log_statistics(u64 pmode, u64 dispfb, u64 display) {
   w.stat_t0 = now;
   w.stat_t0_set = true;
   const double G = 1e9;
-  u64 dma = pc_tsc_dma, present = pc_tsc_present;
-  pc_tsc_dma = 0;
-  pc_tsc_present = 0;
-  // The engine's frame counter and the VU1 sums are not kept in this build yet.
+  u64 dma = pc_tsc_dma, present = pc_tsc_present, vu1 = pc_tsc_vu1, kick = pc_tsc_kick, pairs = pc_stat_pairs;
+  pc_tsc_dma = pc_tsc_present = pc_tsc_vu1 = pc_tsc_kick = pc_stat_pairs = 0;
+  // The engine's frame counter is not kept in this build yet.
   pc_log("gs: %.1fs/60 frames | game %u fps | dma total %.2f Gcyc: vu1 %.2f (xgkick %.2f) | present %.2f | vu1 pairs %.1fM",
-         secs, 0u, dma / G, 0.0, 0.0, present / G, 0.0);
+         secs, 0u, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
   pc_vu1_prog_report();
   pc_log("  vif: unpack %.2f direct %.2f mpg %.2f other(incl. vu1) %.2f Gcyc", pc_tsc_vifcat[VIFCAT_UNPACK] / G,
          pc_tsc_vifcat[VIFCAT_DIRECT] / G, pc_tsc_vifcat[VIFCAT_MPG] / G, pc_tsc_vifcat[VIFCAT_OTHER] / G);
@@ -184,12 +184,12 @@ void log_statistics(u64 pmode, u64 dispfb, u64 display) {
            "self-feedback draws %.2f",
            idle / n / G, dep / n / G, waits, barrier / n / G, feedback / n / G);
   }
-  u32 ch1 = pc_stat_dma[0], ch2 = pc_stat_dma[1], mfifo = pc_stat_dma[2];
-  pc_stat_dma[0] = pc_stat_dma[1] = pc_stat_dma[2] = 0;
+  u32 ch1 = pc_stat_dma[0], ch2 = pc_stat_dma[1], mfifo = pc_stat_dma[2], starts = pc_stat_vu1, kicks = pc_stat_xgkick;
+  pc_stat_dma[0] = pc_stat_dma[1] = pc_stat_dma[2] = pc_stat_vu1 = pc_stat_xgkick = 0;
   pc_log("gs: frame %u pmode %llx dispfb %llx display %llx | dma vif1 %u gif %u mfifo %u | vu1 %u xgkick %u | "
          "prims %u kicks %u pixels %u",
          w.frame_no, (unsigned long long)pmode, (unsigned long long)dispfb, (unsigned long long)display, ch1, ch2,
-         mfifo, 0u, 0u, gs_stat_prims.exchange(0), gs_stat_kicks.exchange(0), 0u);
+         mfifo, starts, kicks, gs_stat_prims.exchange(0), gs_stat_kicks.exchange(0), 0u);
 }
 
 void log_display(u64 pmode, u64 smode2, u64 dispfb, u64 display, u32 fbp) {

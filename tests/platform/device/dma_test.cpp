@@ -12,6 +12,7 @@
 #include "platform/device/dma_internal.h"
 #include "platform/device/vif1.h"
 #include "platform/gs/gif.h"
+#include "platform/gs/gs.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 
@@ -239,6 +240,35 @@ TEST_F(Dma, NormalTransfers) {
     EXPECT_EQ(dma_reg_read(base + DMA_QWC), 0u);
     EXPECT_EQ(dma_reg_read(base) & CHCR_STR, 0u);
     EXPECT_EQ(dma_reg_read(D_STAT), 1u << c.chan);
+  }
+}
+
+TEST_F(Dma, DrawTracingLogsEachStartedTransfer) {
+  struct Case {
+    int chan;
+    u32 chcr, madr, qwc, tadr;
+    const char *line;
+  };
+  static const Case cases[] = {
+      {2, CHCR_STR | CHCR_DIR, B(7), 0, 0, "dma ch2 chcr 00000101 madr 00200070 qwc 0 tadr 00000000"},
+      {1, CHCR_STR | CHCR_DIR, B(9), 0, B(3), "dma ch1 chcr 00000101 madr 00200090 qwc 0 tadr 00200030"},
+      {0, CHCR_STR, B(1), 2, 0, "dma ch0 chcr 00000100 madr 00200010 qwc 2 tadr 00000000"},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    const u32 base = chan_base[c.chan];
+    for (int traced : {0, 1}) {
+      gs_trace_draws.store(traced);
+      dma_reg_write(base + DMA_MADR, c.madr);
+      dma_reg_write(base + DMA_QWC, c.qwc);
+      dma_reg_write(base + DMA_TADR, c.tadr);
+      dma_reg_write(base, c.chcr);
+      zt::StderrCapture cap;
+      dmac_poll();
+      const std::string err = cap.take();
+      EXPECT_EQ(err.find(c.line) != std::string::npos, traced == 1) << c.line << "\n" << err;
+    }
+    gs_trace_draws.store(0);
   }
 }
 

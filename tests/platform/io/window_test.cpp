@@ -209,7 +209,8 @@ TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
       << r.err;
   EXPECT_NE(r.err.find("[pc]   gs drains: transfer "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("[pc]   gs workers (average Gcyc each): idle "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("[pc] gs: frame 60 pmode 66 dispfb 1400 display 1bf9ff0183227c | dma vif1 0 gif 1 mfifo 0 |"),
+  EXPECT_NE(r.err.find("[pc] gs: frame 60 pmode 66 dispfb 1400 display 1bf9ff0183227c | dma vif1 0 gif 1 mfifo 0 | "
+                       "vu1 7 xgkick 3 | prims "),
             std::string::npos)
       << r.err;
   // Shots from frame 40 on, every 30 frames: frame 60 only, stretched.

@@ -13,6 +13,8 @@
 #include "platform/core/memory.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
+#include "platform/device/vu1.h"
+#include "platform/device/vu1_interp.h"
 #include "platform/gs/gs.h"
 #include "platform/io/window.h"
 #include "support/probe/probe.h"
@@ -128,6 +130,9 @@ int cmd_window(int argc, char **argv) {
     wait_frame(n);
     pc_request_quit();
   } else if (!strcmp(what, "picture")) {
+    // Known VU1 counts for the statistics line: no VU1 program runs here.
+    pc_stat_vu1 = 7;
+    pc_stat_xgkick = 3;
     // A recording that starts at frame 1 sees the whole upload.
     wait_frame(2);
     u32 sent = send_picture();
