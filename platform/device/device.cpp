@@ -108,13 +108,7 @@ void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release);
 
 extern "C" void pc_device_init(void) {
   pc_quit_init();
-  pthread_t t;
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  int rc = pc_pthread_create(&t, &attr, device_thread, nullptr);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) pc_log("cannot start the device (vsync/DMAC) thread");
+  if (!pc_thread_start_detached(device_thread, nullptr)) pc_log("cannot start the device (vsync/DMAC) thread");
 }
 
 extern "C" int pc_gs_mem_sync(void) {

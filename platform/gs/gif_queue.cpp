@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/core/thread.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
@@ -159,7 +160,7 @@ int gif_thread_start(void) {
   if (gif_threaded) return 1;
   gq = (GqEntry *)aligned_alloc(64, (size_t)GQ_ENTRIES * sizeof(GqEntry));
   if (!gq) return 0;
-  if (!gs_thread_create(gif_thread_main, nullptr)) return 0;
+  if (!pc_thread_start_detached(gif_thread_main, nullptr)) return 0;
   gif_threaded = 1;
   return 1;
 }

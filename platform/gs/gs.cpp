@@ -48,13 +48,6 @@ int processors(void) {
 
 }  // namespace
 
-int gs_thread_create(void *(*fn)(void *), void *arg) {
-  pthread_t t;
-  int rc = pc_pthread_create(&t, nullptr, fn, arg);
-  if (rc == 0) pthread_detach(t);
-  return rc == 0;
-}
-
 GsConfig gs_config_from_env(void) {
   GsConfig c{};
   // An explicit worker count is taken as it is; by default half the
@@ -103,7 +96,7 @@ extern "C" void gs_init(void) {
   if (c.gif_thread) gif_thread_start();
   int made = 0;
   for (; made < c.workers; ++made) {
-    if (!gs_thread_create(worker_main, (void *)(intptr_t)made)) break;
+    if (!pc_thread_start_detached(worker_main, (void *)(intptr_t)made)) break;
   }
   nworkers = made;
   pc_device_gs_ready();  // the device thread may now start DMA and presenting

@@ -45,5 +45,3 @@ extern std::atomic<u64> arena_w, arena_tail;
 // Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
 int gif_thread_start(void);
 
-// Starts a detached GS host thread; 0 when it cannot.
-int gs_thread_create(void *(*fn)(void *), void *arg);

@@ -111,13 +111,7 @@ void start_quit_handling(void) {
   if (quit_ready) return;
   quit_ready = true;
   if (sem_init(&quit_sem, 0, 0) != 0) return;
-  pthread_t t;
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  int rc = pc_pthread_create(&t, &attr, quit_watchdog, nullptr);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) return;
+  if (!pc_thread_start_detached(quit_watchdog, nullptr)) return;
   static const int quit_signals[] = {SIGTERM, SIGINT, SIGHUP};
   for (int sig : quit_signals) {
     struct sigaction sa;

@@ -152,8 +152,9 @@ TEST_F(Recorder, CorruptSnapshotStatesAreRefused) {
     EXPECT_EQ(gs_record_load_snapshot(f, &start), c.loads) << c.what;
     fclose(f);
     EXPECT_LE(gs.vq_count, 2u) << c.what;
-    for (const GsGifPath &p : gs.gif)
+    for (const GsGifPath &p : gs.gif) {
       if (p.active && p.nloop) EXPECT_LT(p.reg, p.nreg) << c.what;
+    }
   }
   // A path state the parser left mid-packet is a good one.
   std::string s = good;

@@ -15,6 +15,7 @@
 #include "platform/device/dma.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_interp.h"
+#include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/io/window.h"
 #include "support/probe/probe.h"
@@ -95,6 +96,9 @@ u32 send_picture(void) {
   dma_reg_write(chan_base[2] + DMA_QWC, 0);
   dma_reg_write(chan_base[2], 0x105);  // start, from memory, chain
   pc_dma_quiesce();
+  // With a GIF thread and workers the upload may still be on its way to GS
+  // memory: wait until it is all there.
+  gs_flush();
   wait_vsyncs(1);
   return pc_video_frame();
 }
@@ -136,7 +140,9 @@ int cmd_window(int argc, char **argv) {
     // A recording that starts at frame 1 sees the whole upload.
     wait_frame(2);
     u32 sent = send_picture();
-    u32 shot = (sent + 2 + 9) / 10 * 10;
+    // A few frames later every read-out in flight was requested after the
+    // upload, even on a loaded host.
+    u32 shot = (sent + 6 + 9) / 10 * 10;
     pc_log("probe: picture sent at frame %u; shot at frame %u", sent, shot);
     wait_frame(shot + 2 > n ? shot + 2 : n);
     return 0;
