@@ -6,22 +6,7 @@ cd "$(dirname "$0")/.."
 out=build-tsan
 mkdir -p "$out/shim/platform/core"
 # The platform's types.h insists on 32-bit pointers; the ring does not care.
-cat > "$out/shim/platform/core/types.h" <<'H'
-#pragma once
-#include <cstddef>
-#include <cstdint>
-typedef uint8_t u8;
-typedef uint16_t u16;
-typedef uint32_t u32;
-typedef uint64_t u64;
-typedef int8_t s8;
-typedef int16_t s16;
-typedef int32_t s32;
-typedef int64_t s64;
-typedef float f32;
-typedef double f64;
-typedef u32 ps2addr;
-H
+grep -v 'sizeof(void \*) == 4' platform/core/types.h > "$out/shim/platform/core/types.h"
 # What the ring reads from the rest of the GS.
 cat > "$out/shim/gs_globals.cpp" <<'C'
 #include "platform/gs/gs.h"
