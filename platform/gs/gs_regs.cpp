@@ -559,12 +559,8 @@ void submit_clut(u64 tex0) {
   u32 cbp = tex0_cbp(tex0);
   int first = (int)(cbp / 32), last = (int)((cbp + 4) / 32 + 1);
   if (last > 511) last = 511;
-  GsCommand *c = cmd_alloc();
   u32 slot = ring_w.load(std::memory_order_relaxed);
-  c->kind = GS_CMD_CLUT;
-  c->prim = 0;
-  c->y0 = 0;
-  c->y1 = 2047;
+  GsCommand *c = cmd_alloc_all_rows(GS_CMD_CLUT, 0);
   c->tex0 = tex0;
   c->state.texclut = gs.r_texclut;
   c->state.regs = c->state.ctx_regs;

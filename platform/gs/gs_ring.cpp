@@ -75,6 +75,15 @@ GsCommand *cmd_alloc(void) {
   return &ring[w & GS_RING_MASK];
 }
 
+GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim) {
+  GsCommand *c = cmd_alloc();
+  c->kind = kind;
+  c->prim = prim;
+  c->y0 = 0;
+  c->y1 = 2047;
+  return c;
+}
+
 void cmd_submit(void) {
   // The exchange orders the record's contents before the new count.
   u32 w = ring_w.exchange(ring_w.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst) + 1;

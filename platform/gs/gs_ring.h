@@ -117,6 +117,9 @@ extern int rd_wmax_ok;
 
 // Producer side.
 GsCommand *cmd_alloc(void);
+// A command that covers every row (y0 0, y1 2047): palette loads, copies,
+// upload barriers, read-outs.
+GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim);
 void cmd_submit(void);
 void wake_workers(void);
 void gs_flush_workers(void);

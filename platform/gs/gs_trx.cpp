@@ -103,11 +103,7 @@ void transfer_local_to_local(const TrxRegs &t) {
     local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
     return;
   }
-  GsCommand *c = cmd_alloc();
-  c->kind = GS_CMD_COPY;
-  c->prim = 0;
-  c->y0 = 0;
-  c->y1 = 2047;
+  GsCommand *c = cmd_alloc_all_rows(GS_CMD_COPY, 0);
   // Every worker finishes what came before: the copy runs as a barrier.
   c->wait_seq = 0;
   cmd_set_payload64(c, 0, gs.r_bitbltbuf);
@@ -139,11 +135,7 @@ void trx_emit(void) {
   ptrx.active = 0;
   if (ptrx.direct || ptrx.received == 0) return;
   u32 slot = ring_w.load(std::memory_order_relaxed);
-  GsCommand *c = cmd_alloc();
-  c->kind = GS_CMD_UPLOAD_BARRIER;
-  c->prim = 0;
-  c->y0 = 0;
-  c->y1 = 2047;
+  GsCommand *c = cmd_alloc_all_rows(GS_CMD_UPLOAD_BARRIER, 0);
   c->wait_seq = 0;
   c->cursor = ptrx.cursor;
   cmd_set_payload64(c, 0, ptrx.arena_pos);
@@ -242,11 +234,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
       u32 dbx = field(dispfb, 32, 11), dby = field(dispfb, 43, 11);
       if (nworkers > 0 && gif_threaded) {
         u32 at = ring_w.load(std::memory_order_relaxed);
-        GsCommand *c = cmd_alloc();
-        c->kind = GS_CMD_READOUT;
-        c->prim = (s32)seq;
-        c->y0 = 0;
-        c->y1 = 2047;
+        GsCommand *c = cmd_alloc_all_rows(GS_CMD_READOUT, (s32)seq);
         int first, last;
         page_rows(bp, fbw, psm, (int)dby, (int)(dby + height - 1), &first, &last);
         c->wait_seq = dep_read(first, last, at);

@@ -153,7 +153,9 @@ TEST_F(Recorder, CorruptSnapshotStatesAreRefused) {
     fclose(f);
     EXPECT_LE(gs.vq_count, 2u) << c.what;
     for (const GsGifPath &p : gs.gif) {
-      if (p.active && p.nloop) EXPECT_LT(p.reg, p.nreg) << c.what;
+      if (p.active && p.nloop) {
+        EXPECT_LT(p.reg, p.nreg) << c.what;
+      }
     }
   }
   // A path state the parser left mid-packet is a good one.
