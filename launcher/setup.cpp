@@ -18,7 +18,8 @@ struct MediaList {
   MediaEntry *v = nullptr;
   int n = 0;
   int cap = 0;
-  std::unordered_set<std::string> seen;  // output family and stem
+  std::vector<int32_t> slots;  // open addressing over (output family, stem): entry index or -1
+  std::vector<uint64_t> hashes;  // of each entry, so a probe rarely touches the entries
 };
 
 namespace {
@@ -29,7 +30,8 @@ const int folder_depth_max = 8;
 const int pending_max = 255;
 
 void upper(char *s) {
-  for (; *s; ++s) *s = (char)toupper((unsigned char)*s);
+  for (; *s; ++s)
+    if (*s >= 'a' && *s <= 'z') *s = (char)(*s - 32);
 }
 
 bool has_control(const char *s) {
@@ -57,9 +59,18 @@ uint32_t le(const unsigned char *p, int bytes) {
   return v;
 }
 
+// Appends n bytes to a text of `cap` bytes, cutting what does not fit.
+size_t append(char *dst, size_t at, size_t cap, const char *src, size_t n) {
+  if (at + n >= cap) n = at < cap - 1 ? cap - 1 - at : 0;
+  memcpy(dst + at, src, n);
+  dst[at + n] = 0;
+  return at + n;
+}
+
 // An archive directory: from byte 1, folder and file entries up to a 0 tag.
 void walk_index(MediaList *list, const DiscImage *disc, const unsigned char *buf, uint32_t len, uint64_t first_sector) {
   char path[16][160] = {};
+  size_t path_len[16] = {};
   int depth = 0;
   uint32_t pos = 1;
   while (pos < len) {
@@ -70,28 +81,29 @@ void walk_index(MediaList *list, const DiscImage *disc, const unsigned char *buf
       if (l < 2) break;
       int d = depth - buf[pos + 1];
       const char *name = (const char *)buf + pos + 2;
-      int name_len = (int)l - 2;
-      if (d < 0) {
-        snprintf(path[1], sizeof path[1], "%.*s\\", name_len, name);
-        depth = 1;
-      } else if (d > 14) {
+      if (d > 14) {
         depth = d;
       } else {
-        char joined[sizeof path[0]];
-        snprintf(joined, sizeof joined, "%s%.*s\\", path[d], name_len, name);
-        memcpy(path[d + 1], joined, sizeof joined);
-        depth = d + 1;
+        int into = d < 0 ? 1 : d + 1;
+        size_t at = d < 0 ? 0 : path_len[d];
+        if (d >= 0) memcpy(path[into], path[d], at);
+        at = append(path[into], at, sizeof path[into], name, l - 2);
+        path_len[into] = append(path[into], at, sizeof path[into], "\\", 1);
+        depth = into;
       }
       pos += l;
       continue;
     }
     bool packed = (t & 0x40) != 0;
     if (pos + l + 7 > len) break;
-    char full[256];
-    snprintf(full, sizeof full, "%s%.*s", path[depth], (int)l - 1, (const char *)buf + pos + 1);
-    uint32_t sector = le(buf + pos + l, 3);
-    uint32_t size = le(buf + pos + l + 3, 4);
-    if (!packed) offer(list, disc, full, (first_sector + sector) * disc_sector, size);
+    const char *name = (const char *)buf + pos + 1;
+    // Most entries are no movie or stream: their names are never put together.
+    if (!packed && media_kind(name, l - 1, path_len[depth] > 0) >= 0) {
+      char full[256];
+      size_t at = append(full, 0, sizeof full, path[depth], path_len[depth]);
+      append(full, at, sizeof full, name, l - 1);
+      offer(list, disc, full, (first_sector + le(buf + pos + l, 3)) * disc_sector, le(buf + pos + l + 3, 4));
+    }
     pos += l + 7 + (packed ? 3 : 0);
   }
 }
@@ -157,44 +169,83 @@ int fail_count(char *err, size_t size, int count) {
 
 }  // namespace
 
+namespace {
+
+uint64_t name_hash(const MediaEntry &e) {
+  uint64_t h = is_movie(e.kind) ? 0x6D : 0x73;
+  for (const char *p = e.name; *p; ++p) h = (h ^ (unsigned char)*p) * 0x100000001B3ull;
+  return h;
+}
+
+// The slot holding an entry of e's family and name, or the empty one where it would go.
+size_t free_slot(const MediaList *list, const MediaEntry &e, uint64_t h) {
+  const size_t mask = list->slots.size() - 1;
+  for (size_t i = (h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+    int32_t at = list->slots[i];
+    if (at < 0) return i;
+    const MediaEntry &o = list->v[at];
+    if (list->hashes[at] == h && is_movie(o.kind) == is_movie(e.kind) && strcmp(o.name, e.name) == 0) return i;
+  }
+}
+
+}  // namespace
+
 MediaList *media_list_new() { return new MediaList; }
 
+int media_kind(const char *name, size_t len, bool in_folder) {
+  size_t base = 0, dot = len;
+  for (size_t i = 0; i < len; ++i) {
+    if (name[i] == '/' || name[i] == '\\') base = i + 1, dot = len;
+    else if (name[i] == '.') dot = i;
+  }
+  in_folder |= base > 0;
+  if (dot == len) return -1;
+  size_t stem_len = dot - base, ext_len = len - dot - 1;
+  if (ext_len > 4 || stem_len < 1 || stem_len > 63) return -1;
+  if (ext_len != 3) return -1;
+  char ext[4] = {};
+  for (size_t i = 0; i < 3; ++i) {
+    char c = name[dot + 1 + i];
+    ext[i] = c >= 'a' && c <= 'z' ? (char)(c - 32) : c;
+  }
+  if (memcmp(ext, "PSS", 3) == 0) return media_pss;
+  if (memcmp(ext, "VDS", 3) == 0) return media_vds;
+  if (memcmp(ext, "VDM", 3) == 0) return media_vdm;
+  if (memcmp(ext, "IPU", 3) == 0 && !in_folder) return media_ipu;
+  return -1;
+}
+
 int add_media(MediaList *list, const char *name, uint64_t offset, uint32_t size) {
+  const int kind = media_kind(name, strlen(name), false);
+  if (kind < 0) return 0;
   const char *base = name;
   for (const char *p = name; *p; ++p)
     if (*p == '/' || *p == '\\') base = p + 1;
-  const bool in_folder = base != name;
-  const char *dot = strrchr(base, '.');
-  if (!dot) return 0;
-  size_t stem_len = (size_t)(dot - base), ext_len = strlen(dot + 1);
-  if (ext_len > 4 || stem_len < 1 || stem_len > 63) return 0;
-  char ext[5];
-  snprintf(ext, sizeof ext, "%s", dot + 1);
-  upper(ext);
-  int kind;
-  if (strcmp(ext, "PSS") == 0) kind = media_pss;
-  else if (strcmp(ext, "VDS") == 0) kind = media_vds;
-  else if (strcmp(ext, "VDM") == 0) kind = media_vdm;
-  else if (strcmp(ext, "IPU") == 0 && !in_folder) kind = media_ipu;
-  else return 0;
+  size_t stem_len = (size_t)(strrchr(base, '.') - base);
   MediaEntry e;
   memset(&e, 0, sizeof e);
   memcpy(e.name, base, stem_len);
   if (is_movie(kind)) upper(e.name);
   if (size == 0 || has_control(e.name)) return 0;
-  // Movies share one output folder and streams another: the first of a name
-  // in each is the one converted, so no two items write one file.
-  if (!list->seen.insert(std::string(is_movie(kind) ? "m" : "s") + e.name).second) return 0;
-  e.offset = offset;
-  e.size = size;
-  e.kind = kind;
   if (list->n == list->cap) {
     int cap = list->cap ? list->cap * 2 : 256;
     MediaEntry *grown = (MediaEntry *)realloc(list->v, sizeof(MediaEntry) * cap);
     if (!grown) return 0;
     list->v = grown;
     list->cap = cap;
+    list->slots.assign((size_t)cap * 2, -1);
+    for (int i = 0; i < list->n; ++i) list->slots[free_slot(list, list->v[i], list->hashes[i])] = i;
   }
+  // Movies share one output folder and streams another: the first of a name
+  // in each is the one converted, so no two items write one file.
+  e.kind = kind;
+  const uint64_t h = name_hash(e);
+  size_t slot = free_slot(list, e, h);
+  if (list->slots[slot] >= 0) return 0;
+  e.offset = offset;
+  e.size = size;
+  list->slots[slot] = list->n;
+  list->hashes.push_back(h);
   list->v[list->n++] = e;
   return 1;
 }

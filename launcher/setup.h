@@ -44,6 +44,9 @@ struct ConvPlan {
 // A growing list of media entries; one entry per kind and name.
 struct MediaList;
 MediaList *media_list_new();
+// The kind a file of this name would be listed as, or -1; an IPU file counts
+// only outside folders.
+int media_kind(const char *name, size_t len, bool in_folder);
 int add_media(MediaList *list, const char *name, uint64_t offset, uint32_t size);
 // Hands the entries over (caller frees them) and frees the list.
 int media_list_take(MediaList *list, MediaEntry **out);
