@@ -1,7 +1,8 @@
 // Stands in for a game program in the launcher's tests: prints how it was
-// started (arguments, process id, environment, open descriptors) on
+// started (arguments, process id, SIGPIPE, environment, open descriptors) on
 // standard output, one item a line, and ends with status 0.
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,9 @@ extern char **environ;
 int main(int argc, char **argv) {
   for (int i = 0; i < argc; ++i) printf("arg %s\n", argv[i]);
   printf("pid %d\n", (int)getpid());
+  struct sigaction pipe_action;
+  sigaction(SIGPIPE, nullptr, &pipe_action);
+  printf("sigpipe %s\n", pipe_action.sa_handler == SIG_IGN ? "ignored" : "default");
   for (char **e = environ; *e; ++e) printf("env %s\n", *e);
   if (DIR *d = opendir("/proc/self/fd")) {
     const int own = dirfd(d);

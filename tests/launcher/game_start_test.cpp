@@ -167,6 +167,7 @@ TEST_F(Start, SecondGameStartsAtOnceInPlaceOfTheLauncher) {
   EXPECT_EQ(s.args, std::vector<std::string>{p_.bin() + "/zorvanel2"});
   EXPECT_EQ(s.pid, r.pid);
   EXPECT_EQ(s.fds, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(s.sigpipe, "default");  // the launcher's own ignoring stays behind
   std::map<std::string, std::string> want = {
       {"ZORV_ISO", disc},
       {"ZORV_PC_MODS_DIR", p_.data() + "/mods/ph2"},

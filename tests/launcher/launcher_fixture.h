@@ -88,6 +88,7 @@ class LauncherTest : public testing::Test {
 struct Started {
   std::vector<std::string> args;
   int pid = 0;
+  std::string sigpipe;
   std::map<std::string, std::string> env;
   std::vector<int> fds;
   bool has(const std::string &name) const { return env.count(name) != 0; }
@@ -105,6 +106,7 @@ inline Started parse_started(const std::string &out) {
     if (line.rfind("arg ", 0) == 0) s.args.push_back(line.substr(4));
     else if (line.rfind("pid ", 0) == 0) s.pid = std::stoi(line.substr(4));
     else if (line.rfind("fd ", 0) == 0) s.fds.push_back(std::stoi(line.substr(3)));
+    else if (line.rfind("sigpipe ", 0) == 0) s.sigpipe = line.substr(8);
     else if (line.rfind("env ", 0) == 0) {
       size_t eq = line.find('=');
       s.env[line.substr(4, eq - 4)] = line.substr(eq + 1);

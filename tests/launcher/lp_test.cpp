@@ -197,6 +197,7 @@ TEST(LpChild, StandardErrorAppendsToTheGivenFile) {
 // to 2 only: no pipe of another child, no descriptor of the launcher, even
 // above 255.
 TEST(LpChild, ChildrenOfSeveralThreadsGetOnlyTheirOwnDescriptors) {
+  lp_init();
   int leak = open("/dev/null", O_RDONLY);  // not close-on-exec
   ASSERT_GE(leak, 0);
   ASSERT_EQ(dup2(leak, 300), 300);
@@ -218,6 +219,7 @@ TEST(LpChild, ChildrenOfSeveralThreadsGetOnlyTheirOwnDescriptors) {
         lt::Started s = lt::parse_started(out);
         if (s.args != std::vector<std::string>{ZORV_FAKE_GAME, tag}) failures[t].push_back("args of " + tag);
         if (s.fds != std::vector<int>{0, 1, 2}) failures[t].push_back("descriptors of " + tag + ":\n" + out);
+        if (s.sigpipe != "default") failures[t].push_back("SIGPIPE of " + tag);
         if (lp_proc_wait(p) != 0) failures[t].push_back("status of " + tag);
       }
     });
