@@ -9,7 +9,7 @@ want_native=(
   qemu-user
   xorriso ffmpeg libarchive-tools binutils
   xvfb xauth libgl1-mesa-dri mesa-utils
-  libstb-dev
+  libstb-dev fonts-dejavu-core
 )
 want_i386=(
   libsdl2-dev:i386
