@@ -788,14 +788,8 @@ ScriptClass *newClass(void) { return (ScriptClass *)xmalloc(sizeof(ScriptClass),
 ScriptClass *loadClass(StringUtf *name) {
   ClassEntry *e = lookup_entry(name, true);
   if (!e) return nullptr;
-  if (e->cls) {
-    ScriptClass *c = e->cls;
-    if (c->state != CLASS_STATE_LINKING && c->state != 1 && c->state < 11 && !process_class(c, 11)) {
-      e->cls = nullptr;
-      return nullptr;
-    }
-    return c;
-  }
+  // Found again while it is being linked or initialised: as it stands.
+  if (e->cls) return e->cls;
   char file[300];
   if (name->length > 255) return nullptr;
   memcpy(file, name->text, name->length);
@@ -1020,9 +1014,15 @@ int JNI_isInstanceOf(void *object, ScriptClass *cls) {
 }
 
 ScriptObject *Const2JavaString(StringUtf *text) {
-  if (!classString || classString->instance_size < 8) return nullptr;
+  // java/lang/StringBuffer comes before java/lang/String and has constants too.
+  ScriptClass *sc = classString;
+  if (!sc) {
+    ClassEntry *e = lookup_entry(loadConstString("java/lang/String", -1), false);
+    sc = e && e->cls ? e->cls : loadClass(loadConstString("java/lang/String", -1));
+  }
+  if (!sc || sc->state < 4 || sc->instance_size < 8) return nullptr;
   ScriptClass *bytes = lookupArray(classByte);
-  ScriptObject *o = newObject(classString);
+  ScriptObject *o = newObject(sc);
   ScriptArray *a = bytes ? (ScriptArray *)xmalloc(sizeof(ScriptArray), HEAP_TAG_OBJECT) : nullptr;
   if (!o || !a) return nullptr;
   a->type = bytes->type_block;
