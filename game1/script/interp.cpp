@@ -3,7 +3,8 @@
 // return at once; the next call re-enters the frames from frame 0 through
 // each level's pending callee. Scripts are outside input: operands, locals,
 // the operand stack, frames, arrays and objects are checked, and a failed
-// check ends the thread with a log line.
+// check ends the thread with a log line. Opcodes not in the set and without
+// operands do nothing.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,10 @@ inline u32 branch(u32 at, u32 off16) { return (at + off16) & 0xFFFF; }
 // The address of element `idx` of an array, or null when it is not there.
 inline u8 *element(u32 ref, u32 idx, u32 esize, const char **why) {
   ScriptArray *a = (ScriptArray *)(uintptr_t)ref;
+  if (jvm_heap_holds_fast(a, sizeof(ScriptArray)) && idx < a->length) {
+    u8 *p = (u8 *)a->elements + idx * esize;
+    if (jvm_heap_holds_fast(p, esize)) return p;
+  }
   if (!a) {
     *why = "array reference is null";
     return nullptr;
@@ -205,34 +210,39 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     u32 *const stack = f->stack;
     const s32 max_stack = f->max_stack;
     const u32 max_locals = f->max_locals;
-    s32 top = f->stack_top;
-    u32 npc = f->next_pc;
-    u32 pc = npc;
+    u32 *const sp_max = stack + max_stack;
+    u32 *sp = stack + f->stack_top;
+    const u8 *const end = code + len;
+    const u8 *ip = code + f->next_pc;
+    const u8 *at = ip;
 
-#define NEED(n)                              \
+#define NEED_AT(p, n)                        \
   do {                                       \
-    if (pc + (n) > len) {                    \
+    if ((p) + (n) > end) {                   \
       why = "an instruction runs past the code"; \
       goto fault_in_loop;                    \
     }                                        \
   } while (0)
+#define NEED(n) NEED_AT(at + 1, n)
+#define AT ((u32)(at - code))
+#define JUMP(index) ip = code + (index)
 #define PUSH(v)                         \
   do {                                  \
     const u32 pushed_ = (u32)(v);       \
-    if (top >= max_stack) {             \
+    if (sp >= sp_max) {                 \
       why = "operand stack overflow";   \
       goto fault_in_loop;               \
     }                                   \
-    stack[++top] = pushed_;             \
+    *++sp = pushed_;                    \
   } while (0)
 #define WANT(n)                          \
   do {                                   \
-    if (top < (n)) {                     \
+    if (sp - stack < (n)) {              \
       why = "operand stack underflow";   \
       goto fault_in_loop;                \
     }                                    \
   } while (0)
-#define POP() (stack[top--])
+#define POP() (*sp--)
 #define LOCAL(i)                                  \
   do {                                            \
     if ((u32)(i) >= max_locals) {                 \
@@ -244,28 +254,71 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
   u8 *out = element((ref), (idx), (size), &why);     \
   if (!out) goto fault_in_loop
 
-    while (npc < len) {
-      op_at = npc;
-      const u8 op = code[npc];
-      pc = npc = op_at + 1;
-      switch (op) {
-        case 0: break;
-        case 1: PUSH(0); break;
-        case 2: case 3: case 4: case 5: case 6: case 7: case 8: PUSH((s32)op - 3); break;
-        case 11: case 12: case 13: PUSH(as_u((f32)(op - 11))); break;
-        case 16: NEED(1); PUSH((s32)(s8)code[pc]); npc = pc + 1; break;
-        case 17: NEED(2); PUSH((s32)(s16)be16(code + pc)); npc = pc + 2; break;
-        case 18:
-        case 19: {
+      // Every handler ends by jumping through this table to the next one (one
+      // jump a bytecode, from a place of its own); 256 is the end of the code.
+      static const void *const dispatch[257] = {
+          &&L_0, &&L_1, &&L_2, &&L_3, &&L_4, &&L_5, &&L_6, &&L_7,
+          &&L_8, &&L_default, &&L_default, &&L_11, &&L_12, &&L_13, &&L_default, &&L_default,
+          &&L_16, &&L_17, &&L_18, &&L_19, &&L_20, &&L_21, &&L_22, &&L_23,
+          &&L_24, &&L_25, &&L_26, &&L_27, &&L_28, &&L_29, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_34, &&L_35, &&L_36, &&L_37, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_42, &&L_43, &&L_44, &&L_45, &&L_46, &&L_default,
+          &&L_48, &&L_default, &&L_50, &&L_51, &&L_52, &&L_53, &&L_54, &&L_55,
+          &&L_56, &&L_57, &&L_58, &&L_59, &&L_60, &&L_61, &&L_62, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_67, &&L_68, &&L_69, &&L_70, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_75, &&L_76, &&L_77, &&L_78, &&L_79,
+          &&L_default, &&L_81, &&L_default, &&L_83, &&L_84, &&L_85, &&L_86, &&L_87,
+          &&L_88, &&L_89, &&L_90, &&L_91, &&L_92, &&L_93, &&L_94, &&L_95,
+          &&L_96, &&L_default, &&L_98, &&L_default, &&L_100, &&L_default, &&L_102, &&L_default,
+          &&L_104, &&L_default, &&L_106, &&L_default, &&L_108, &&L_default, &&L_110, &&L_default,
+          &&L_112, &&L_default, &&L_114, &&L_default, &&L_116, &&L_default, &&L_118, &&L_default,
+          &&L_120, &&L_default, &&L_122, &&L_default, &&L_124, &&L_default, &&L_126, &&L_default,
+          &&L_128, &&L_default, &&L_130, &&L_default, &&L_132, &&L_default, &&L_134, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_139, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_145, &&L_146, &&L_147, &&L_default, &&L_149, &&L_150, &&L_default,
+          &&L_default, &&L_153, &&L_154, &&L_155, &&L_156, &&L_157, &&L_158, &&L_159,
+          &&L_160, &&L_161, &&L_162, &&L_163, &&L_164, &&L_165, &&L_166, &&L_167,
+          &&L_168, &&L_169, &&L_170, &&L_171, &&L_172, &&L_default, &&L_174, &&L_default,
+          &&L_176, &&L_177, &&L_178, &&L_179, &&L_180, &&L_181, &&L_182, &&L_183,
+          &&L_184, &&L_185, &&L_186, &&L_187, &&L_188, &&L_189, &&L_190, &&L_default,
+          &&L_192, &&L_193, &&L_default, &&L_default, &&L_196, &&L_197, &&L_198, &&L_199,
+          &&L_200, &&L_201, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default, &&L_default,
+          &&L_end,
+      };
+      u8 op;
+#define DISPATCH()                          \
+  do {                                      \
+    at = ip;                                \
+    const u32 next_ = ip < end ? *ip : 256; \
+    op = (u8)next_;                         \
+    ip++;                                   \
+    goto *dispatch[next_];                  \
+  } while (0)
+      DISPATCH();
+      {
+        L_0: DISPATCH();
+        L_1: PUSH(0); DISPATCH();
+        L_2: L_3: L_4: L_5: L_6: L_7: L_8: PUSH((s32)op - 3); DISPATCH();
+        L_11: L_12: L_13: PUSH(as_u((f32)(op - 11))); DISPATCH();
+        L_16: NEED(1); ip += 1; PUSH((s32)(s8)at[1]); DISPATCH();
+        L_17: NEED(2); ip += 2; PUSH((s32)(s16)be16(at + 1)); DISPATCH();
+        L_18:
+        L_19: {
           u32 idx;
           if (op == 18) {
             NEED(1);
-            idx = code[pc];
-            npc = pc + 1;
+            idx = at[1];
+            ip += 1;
           } else {
             NEED(2);
-            idx = be16(code + pc);
-            npc = pc + 2;
+            idx = be16(at + 1);
+            ip += 2;
           }
           const u8 tag = idx && idx < cls->pool_size ? pool_tags(cls)[idx] : 0;
           if (tag == POOL_INTEGER || tag == POOL_FLOAT || tag == POOL_STRING_OBJECT) {
@@ -274,133 +327,133 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             if (!is.ldc_logged) {
               is.ldc_logged = true;
               pc_log("script: %.*s.%.*s pc %u: ldc of a constant of kind %u pushes 0", name_len(cls->name),
-                     name_text(cls->name), name_len(m->name), name_text(m->name), op_at, tag);
+                     name_text(cls->name), name_len(m->name), name_text(m->name), AT, tag);
             }
             PUSH(0);
           }
-          break;
+          DISPATCH();
         }
-        case 21: case 23: case 25: {
+        L_21: L_23: L_25: {
           NEED(1);
-          const u32 i = code[pc];
+          const u32 i = at[1];
           LOCAL(i);
+          ip += 1;
           PUSH(locals[i]);
-          npc = pc + 1;
-          break;
+          DISPATCH();
         }
-        case 26: case 27: case 28: case 29: LOCAL(op - 26); PUSH(locals[op - 26]); break;
-        case 34: case 35: case 36: case 37: LOCAL(op - 34); PUSH(locals[op - 34]); break;
-        case 42: case 43: case 44: case 45: LOCAL(op - 42); PUSH(locals[op - 42]); break;
-        case 46: case 48: case 50: {
+        L_26: L_27: L_28: L_29: LOCAL(op - 26); PUSH(locals[op - 26]); DISPATCH();
+        L_34: L_35: L_36: L_37: LOCAL(op - 34); PUSH(locals[op - 34]); DISPATCH();
+        L_42: L_43: L_44: L_45: LOCAL(op - 42); PUSH(locals[op - 42]); DISPATCH();
+        L_46: L_48: L_50: {
           WANT(2);
           const u32 i = POP(), a = POP();
           ELEM(a, i, 4, p);
           u32 v;
           memcpy(&v, p, 4);
           PUSH(v);
-          break;
+          DISPATCH();
         }
-        case 51: {
+        L_51: {
           WANT(2);
           const u32 i = POP(), a = POP();
           ELEM(a, i, 1, p);
           PUSH((s32)(s8)*p);
-          break;
+          DISPATCH();
         }
-        case 52:
-        case 53: {
+        L_52:
+        L_53: {
           WANT(2);
           const u32 i = POP(), a = POP();
           ELEM(a, i, 2, p);
           u16 v;
           memcpy(&v, p, 2);
           PUSH(op == 52 ? (u32)v : (u32)(s32)(s16)v);
-          break;
+          DISPATCH();
         }
-        case 54: case 56: case 58: {
+        L_54: L_56: L_58: {
           NEED(1);
-          const u32 i = code[pc];
+          const u32 i = at[1];
           LOCAL(i);
           WANT(1);
           locals[i] = POP();
-          npc = pc + 1;
-          break;
+          ip += 1;
+          DISPATCH();
         }
-        case 59: case 60: case 61: case 62: LOCAL(op - 59); WANT(1); locals[op - 59] = POP(); break;
-        case 67: case 68: case 69: case 70: LOCAL(op - 67); WANT(1); locals[op - 67] = POP(); break;
-        case 75: case 76: case 77: case 78: LOCAL(op - 75); WANT(1); locals[op - 75] = POP(); break;
-        case 79: case 81: case 83: case 84: case 85: case 86: {
+        L_59: L_60: L_61: L_62: LOCAL(op - 59); WANT(1); locals[op - 59] = POP(); DISPATCH();
+        L_67: L_68: L_69: L_70: LOCAL(op - 67); WANT(1); locals[op - 67] = POP(); DISPATCH();
+        L_75: L_76: L_77: L_78: LOCAL(op - 75); WANT(1); locals[op - 75] = POP(); DISPATCH();
+        L_79: L_81: L_83: L_84: L_85: L_86: {
           WANT(3);
           const u32 v = POP(), i = POP(), a = POP();
           const u32 size = op == 84 ? 1 : op >= 85 ? 2 : 4;
           ELEM(a, i, size, p);
           memcpy(p, &v, size);
-          break;
+          DISPATCH();
         }
-        case 87: WANT(1); top--; break;
-        case 88: WANT(2); top -= 2; break;
-        case 89: WANT(1); PUSH(stack[top]); break;
-        case 90: {  // dup_x1
+        L_87: WANT(1); sp--; DISPATCH();
+        L_88: WANT(2); sp -= 2; DISPATCH();
+        L_89: WANT(1); PUSH(sp[0]); DISPATCH();
+        L_90: {  // dup_x1
           WANT(2);
-          const u32 v1 = stack[top], v2 = stack[top - 1];
+          const u32 v1 = sp[0], v2 = sp[-1];
           PUSH(v1);
-          stack[top - 1] = v2;
-          stack[top - 2] = v1;
-          break;
+          sp[-1] = v2;
+          sp[-2] = v1;
+          DISPATCH();
         }
-        case 91: {  // dup_x2
+        L_91: {  // dup_x2
           WANT(3);
-          const u32 v1 = stack[top], v2 = stack[top - 1], v3 = stack[top - 2];
+          const u32 v1 = sp[0], v2 = sp[-1], v3 = sp[-2];
           PUSH(v1);
-          stack[top - 1] = v2;
-          stack[top - 2] = v3;
-          stack[top - 3] = v1;
-          break;
+          sp[-1] = v2;
+          sp[-2] = v3;
+          sp[-3] = v1;
+          DISPATCH();
         }
-        case 92: {  // dup2
+        L_92: {  // dup2
           WANT(2);
-          const u32 v1 = stack[top], v2 = stack[top - 1];
+          const u32 v1 = sp[0], v2 = sp[-1];
           PUSH(v2);
           PUSH(v1);
-          break;
+          DISPATCH();
         }
-        case 93: {  // dup2_x1
+        L_93: {  // dup2_x1
           WANT(3);
-          const u32 v1 = stack[top], v2 = stack[top - 1], v3 = stack[top - 2];
+          const u32 v1 = sp[0], v2 = sp[-1], v3 = sp[-2];
           PUSH(0);
           PUSH(0);
-          stack[top] = v1;
-          stack[top - 1] = v2;
-          stack[top - 2] = v3;
-          stack[top - 3] = v1;
-          stack[top - 4] = v2;
-          break;
+          sp[0] = v1;
+          sp[-1] = v2;
+          sp[-2] = v3;
+          sp[-3] = v1;
+          sp[-4] = v2;
+          DISPATCH();
         }
-        case 94: {  // dup2_x2
+        L_94: {  // dup2_x2
           WANT(4);
-          const u32 v1 = stack[top], v2 = stack[top - 1], v3 = stack[top - 2], v4 = stack[top - 3];
+          const u32 v1 = sp[0], v2 = sp[-1], v3 = sp[-2], v4 = sp[-3];
           PUSH(0);
           PUSH(0);
-          stack[top] = v1;
-          stack[top - 1] = v2;
-          stack[top - 2] = v3;
-          stack[top - 3] = v4;
-          stack[top - 4] = v1;
-          stack[top - 5] = v2;
-          break;
+          sp[0] = v1;
+          sp[-1] = v2;
+          sp[-2] = v3;
+          sp[-3] = v4;
+          sp[-4] = v1;
+          sp[-5] = v2;
+          DISPATCH();
         }
-        case 95: {
+        L_95: {
           WANT(2);
-          const u32 v = stack[top];
-          stack[top] = stack[top - 1];
-          stack[top - 1] = v;
-          break;
+          const u32 v = sp[0];
+          sp[0] = sp[-1];
+          sp[-1] = v;
+          DISPATCH();
         }
-        case 96: WANT(2); top--; stack[top] += stack[top + 1]; break;
-        case 100: WANT(2); top--; stack[top] -= stack[top + 1]; break;
-        case 104: WANT(2); top--; stack[top] *= stack[top + 1]; break;
-        case 108:
-        case 112: {
+        L_96: WANT(2); sp--; sp[0] += sp[1]; DISPATCH();
+        L_100: WANT(2); sp--; sp[0] -= sp[1]; DISPATCH();
+        L_104: WANT(2); sp--; sp[0] *= sp[1]; DISPATCH();
+        L_108:
+        L_112: {
           WANT(2);
           const s32 b = (s32)POP(), a = (s32)POP();
           s32 r;
@@ -408,7 +461,7 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             if (!is.div_zero_logged) {
               is.div_zero_logged = true;
               pc_log("script: %.*s.%.*s pc %u: integer division by zero gives 0", name_len(cls->name),
-                     name_text(cls->name), name_len(m->name), name_text(m->name), op_at);
+                     name_text(cls->name), name_len(m->name), name_text(m->name), AT);
             }
             r = 0;
           } else if (b == -1) {
@@ -417,13 +470,13 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             r = op == 108 ? a / b : a % b;
           }
           PUSH(r);
-          break;
+          DISPATCH();
         }
-        case 98: WANT(2); top--; stack[top] = as_u(as_f(stack[top]) + as_f(stack[top + 1])); break;
-        case 102: WANT(2); top--; stack[top] = as_u(as_f(stack[top]) - as_f(stack[top + 1])); break;
-        case 106: WANT(2); top--; stack[top] = as_u(as_f(stack[top]) * as_f(stack[top + 1])); break;
-        case 110: WANT(2); top--; stack[top] = as_u(as_f(stack[top]) / as_f(stack[top + 1])); break;
-        case 114: {
+        L_98: WANT(2); sp--; sp[0] = as_u(as_f(sp[0]) + as_f(sp[1])); DISPATCH();
+        L_102: WANT(2); sp--; sp[0] = as_u(as_f(sp[0]) - as_f(sp[1])); DISPATCH();
+        L_106: WANT(2); sp--; sp[0] = as_u(as_f(sp[0]) * as_f(sp[1])); DISPATCH();
+        L_110: WANT(2); sp--; sp[0] = as_u(as_f(sp[0]) / as_f(sp[1])); DISPATCH();
+        L_114: {
           WANT(2);
           const s32 b = f2i(as_f(POP())), a = f2i(as_f(POP()));
           s32 r = 0;
@@ -431,43 +484,43 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             if (!is.frem_zero_logged) {
               is.frem_zero_logged = true;
               pc_log("script: %.*s.%.*s pc %u: frem by a divisor that truncates to 0 gives 0", name_len(cls->name),
-                     name_text(cls->name), name_len(m->name), name_text(m->name), op_at);
+                     name_text(cls->name), name_len(m->name), name_text(m->name), AT);
             }
           } else if (b != -1) {
             r = a % b;
           }
           PUSH(as_u((f32)r));
-          break;
+          DISPATCH();
         }
-        case 116: WANT(1); stack[top] = 0u - stack[top]; break;
-        case 118: WANT(1); stack[top] ^= 0x80000000u; break;
-        case 120: WANT(2); top--; stack[top] <<= (stack[top + 1] & 31); break;
-        case 122: WANT(2); top--; stack[top] = (u32)((s32)stack[top] >> (stack[top + 1] & 31)); break;
-        case 124: WANT(2); top--; stack[top] >>= (stack[top + 1] & 31); break;
-        case 126: WANT(2); top--; stack[top] &= stack[top + 1]; break;
-        case 128: WANT(2); top--; stack[top] |= stack[top + 1]; break;
-        case 130: WANT(2); top--; stack[top] ^= stack[top + 1]; break;
-        case 132: {
+        L_116: WANT(1); sp[0] = 0u - sp[0]; DISPATCH();
+        L_118: WANT(1); sp[0] ^= 0x80000000u; DISPATCH();
+        L_120: WANT(2); sp--; sp[0] <<= (sp[1] & 31); DISPATCH();
+        L_122: WANT(2); sp--; sp[0] = (u32)((s32)sp[0] >> (sp[1] & 31)); DISPATCH();
+        L_124: WANT(2); sp--; sp[0] >>= (sp[1] & 31); DISPATCH();
+        L_126: WANT(2); sp--; sp[0] &= sp[1]; DISPATCH();
+        L_128: WANT(2); sp--; sp[0] |= sp[1]; DISPATCH();
+        L_130: WANT(2); sp--; sp[0] ^= sp[1]; DISPATCH();
+        L_132: {
           NEED(2);
-          const u32 i = code[pc];
+          const u32 i = at[1];
           LOCAL(i);
-          locals[i] += (u32)(s32)(s8)code[pc + 1];
-          npc = pc + 2;
-          break;
+          locals[i] += (u32)(s32)(s8)at[2];
+          ip += 2;
+          DISPATCH();
         }
-        case 134: WANT(1); stack[top] = as_u((f32)(s32)stack[top]); break;
-        case 139: WANT(1); stack[top] = (u32)f2i(as_f(stack[top])); break;
-        case 145: WANT(1); stack[top] = (u32)(s32)(s8)stack[top]; break;
-        case 146: WANT(1); stack[top] &= 0xFFFF; break;
-        case 147: WANT(1); stack[top] = (u32)(s32)(s16)stack[top]; break;
-        case 149:
-        case 150: {
+        L_134: WANT(1); sp[0] = as_u((f32)(s32)sp[0]); DISPATCH();
+        L_139: WANT(1); sp[0] = (u32)f2i(as_f(sp[0])); DISPATCH();
+        L_145: WANT(1); sp[0] = (u32)(s32)(s8)sp[0]; DISPATCH();
+        L_146: WANT(1); sp[0] &= 0xFFFF; DISPATCH();
+        L_147: WANT(1); sp[0] = (u32)(s32)(s16)sp[0]; DISPATCH();
+        L_149:
+        L_150: {
           WANT(2);
           const f32 b = as_f(POP()), a = as_f(POP());
           PUSH(a > b ? 1 : a == b ? 0 : -1);
-          break;
+          DISPATCH();
         }
-        case 153: case 154: case 155: case 156: case 157: case 158: {
+        L_153: L_154: L_155: L_156: L_157: L_158: {
           NEED(2);
           WANT(1);
           const s32 v = (s32)POP();
@@ -480,10 +533,10 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             case 157: take = v > 0; break;
             default: take = v <= 0; break;
           }
-          npc = take ? branch(op_at, be16(code + pc)) : pc + 2;
-          break;
+          ip = take ? code + branch(AT, be16(at + 1)) : ip + 2;
+          DISPATCH();
         }
-        case 159: case 160: case 161: case 162: case 163: case 164: {
+        L_159: L_160: L_161: L_162: L_163: L_164: {
           NEED(2);
           WANT(2);
           const s32 b = (s32)POP(), a = (s32)POP();
@@ -496,80 +549,78 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             case 163: take = a > b; break;
             default: take = a <= b; break;
           }
-          npc = take ? branch(op_at, be16(code + pc)) : pc + 2;
-          break;
+          ip = take ? code + branch(AT, be16(at + 1)) : ip + 2;
+          DISPATCH();
         }
-        case 165:
-        case 166: {
+        L_165:
+        L_166: {
           NEED(2);
           WANT(2);
           const u32 b = POP(), a = POP();
-          npc = (a == b) == (op == 165) ? branch(op_at, be16(code + pc)) : pc + 2;
-          break;
+          ip = (a == b) == (op == 165) ? code + branch(AT, be16(at + 1)) : ip + 2;
+          DISPATCH();
         }
-        case 167: NEED(2); npc = branch(op_at, be16(code + pc)); break;
-        case 168: NEED(2); PUSH(op_at + 3); npc = branch(op_at, be16(code + pc)); break;
-        case 169: {
+        L_167: NEED(2); JUMP(branch(AT, be16(at + 1))); DISPATCH();
+        L_168: NEED(2); PUSH(AT + 3); JUMP(branch(AT, be16(at + 1))); DISPATCH();
+        L_169: {
           NEED(1);
-          const u32 i = code[pc];
+          const u32 i = at[1];
           LOCAL(i);
-          npc = locals[i];
-          break;
+          ip = locals[i] < len ? code + locals[i] : end;
+          DISPATCH();
         }
-        case 170: {
-          const u32 p = (op_at + 4) & ~3u;
-          pc = p;
-          NEED(12);
+        L_170: {
+          const u32 p = (AT + 4) & ~3u;
+          NEED_AT(code + p, 12);
           WANT(1);
           const s32 key = (s32)POP(), lo = be32(code + p + 4), hi = be32(code + p + 8);
-          u32 at = p;
+          u32 slot = p;
           if (key >= lo && key <= hi) {
             const u64 entry = (u64)p + 12 + (u64)((s64)key - lo) * 4;
             if (entry + 4 > len) {
               why = "a tableswitch runs past the code";
               goto fault_in_loop;
             }
-            at = (u32)entry;
+            slot = (u32)entry;
           }
-          npc = branch(op_at, (u32)be32(code + at) & 0xFFFF);
-          break;
+          JUMP(branch(AT, (u32)be32(code + slot) & 0xFFFF));
+          DISPATCH();
         }
-        case 171: {
-          const u32 p = (op_at + 4) & ~3u;
-          pc = p;
-          NEED(8);
+        L_171: {
+          const u32 p = (AT + 4) & ~3u;
+          NEED_AT(code + p, 8);
           WANT(1);
           const s32 key = (s32)POP();
           const u32 pairs = (u32)be32(code + p + 4);
           u32 off = (u32)be32(code + p);
           for (u32 k = 0; k < pairs; k++) {
-            const u64 at = (u64)p + 8 + (u64)k * 8;
-            if (at + 8 > len) {
+            const u64 pair = (u64)p + 8 + (u64)k * 8;
+            if (pair + 8 > len) {
               why = "a lookupswitch runs past the code";
               goto fault_in_loop;
             }
-            const s32 match = be32(code + at);
+            const s32 match = be32(code + pair);
             if (match == key) {
-              off = (u32)be32(code + at + 4);
+              off = (u32)be32(code + pair + 4);
               break;
             }
             if (match > key) break;
           }
-          npc = branch(op_at, off & 0xFFFF);
-          break;
+          JUMP(branch(AT, off & 0xFFFF));
+          DISPATCH();
         }
-        case 172: case 174: case 176:
+        L_172: L_174: L_176:
           WANT(1);
           if (result) *result = POP();
-          else top--;
+          else sp--;
           goto returned;
-        case 177: goto returned;
-        case 178: case 179: case 180: case 181: {
+        L_177: goto returned;
+        L_178: L_179: L_180: L_181: {
           NEED(2);
-          npc = pc + 2;
+          ip += 2;
           ScriptClass *fc;
           ScriptField *fld;
-          if (!getField((int)be16(code + pc), cls, op <= 179, &fc, &fld)) {
+          if (!getField((int)be16(at + 1), cls, op <= 179, &fc, &fld)) {
             why = "a field reference does not resolve";
             goto fault_in_loop;
           }
@@ -593,30 +644,30 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
               PUSH(v);
             }
           } else if (op == 179) {
-            if (wide_value) break;
+            if (wide_value) DISPATCH();
             WANT(1);
             const u32 v = POP();
             u8 *p = (u8 *)(uintptr_t)fld->value;
             memcpy(p, &v, letter == 'Z' || letter == 'B' ? 1 : letter == 'C' || letter == 'S' ? 2 : 4);
           } else if (op == 180) {
             WANT(1);
-            if (wide_value) break;
-            const u8 *p = field_in(stack[top], fld, &why);
+            if (wide_value) DISPATCH();
+            const u8 *p = field_in(sp[0], fld, &why);
             if (!p) goto fault_in_loop;
             if (letter == 'Z' || letter == 'B') {
-              stack[top] = *p;
+              sp[0] = *p;
             } else if (letter == 'C' || letter == 'S') {
               s16 v;
               memcpy(&v, p, 2);
-              stack[top] = (u32)(s32)v;
+              sp[0] = (u32)(s32)v;
             } else {
-              memcpy(&stack[top], p, 4);
+              memcpy(&sp[0], p, 4);
             }
           } else {
             if (wide_value) {
               WANT(3);
-              top -= 3;
-              break;
+              sp -= 3;
+              DISPATCH();
             }
             WANT(2);
             const u32 v = POP(), o = POP();
@@ -624,19 +675,19 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             if (!p) goto fault_in_loop;
             memcpy(p, &v, 4);
           }
-          break;
+          DISPATCH();
         }
-        case 182: case 183: case 184: case 185: {
+        L_182: L_183: L_184: L_185: {
           NEED(op == 185 ? 4 : 2);
-          ScriptMethod *callee = getMethodSignatureClass((int)be16(code + pc), cls);
+          ScriptMethod *callee = getMethodSignatureClass((int)be16(at + 1), cls);
           if (!callee) {
             why = "a method reference does not resolve";
             goto fault_in_loop;
           }
           f->pending = callee;
-          f->pc = (u16)pc;
-          f->next_pc = (u16)op_at;
-          f->stack_top = (s16)top;
+          f->pc = (u16)(ip - code);
+          f->next_pc = (u16)AT;
+          f->stack_top = (s16)(sp - stack);
           t->depth++;
           const s32 new_top = call(t, f, op, callee, &why);
           if (new_top < 0) {
@@ -645,99 +696,101 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
           }
           if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
           t->depth--;
-          top = new_top;
-          npc = pc + (op == 185 ? 4 : 2);
-          break;
+          sp = stack + new_top;
+          ip += op == 185 ? 4 : 2;
+          DISPATCH();
         }
-        case 187: {
+        L_187: {
           NEED(2);
-          npc = pc + 2;
-          ScriptObject *o = newObject(getClass((int)be16(code + pc), cls));
+          ip += 2;
+          ScriptObject *o = newObject(getClass((int)be16(at + 1), cls));
           if (!o) {
             why = "new finds no class to make, or no heap";
             goto fault_in_loop;
           }
           PUSH((uintptr_t)o);
-          break;
+          DISPATCH();
         }
-        case 188:
-        case 189: {
+        L_188:
+        L_189: {
           NEED(op == 188 ? 1 : 2);
           WANT(1);
-          ScriptClass *ec = op == 188 ? (code[pc] < 16 ? primitiveClassTable[code[pc]] : nullptr)
-                                      : getClass((int)be16(code + pc), cls);
-          npc = pc + (op == 188 ? 1 : 2);
-          ScriptArray *a = newArray(ec, (s32)stack[top]);
+          ScriptClass *ec = op == 188 ? (at[1] < 16 ? primitiveClassTable[at[1]] : nullptr)
+                                      : getClass((int)be16(at + 1), cls);
+          ip += op == 188 ? 1 : 2;
+          ScriptArray *a = newArray(ec, (s32)sp[0]);
           if (!a) {
             why = "an array cannot be made (element class, count or heap)";
             goto fault_in_loop;
           }
-          stack[top] = (u32)(uintptr_t)a;
-          break;
+          sp[0] = (u32)(uintptr_t)a;
+          DISPATCH();
         }
-        case 190: {
+        L_190: {
           WANT(1);
-          const ScriptArray *a = (const ScriptArray *)(uintptr_t)stack[top];
+          const ScriptArray *a = (const ScriptArray *)(uintptr_t)sp[0];
           if (!a || !jvm_object_holds(a, sizeof(ScriptArray))) {
             why = "arraylength of something that is no array";
             goto fault_in_loop;
           }
-          stack[top] = a->length;
-          break;
+          sp[0] = a->length;
+          DISPATCH();
         }
-        case 192: NEED(2); npc = pc + 2; break;
-        case 193: {
+        L_192: NEED(2); ip += 2; DISPATCH();
+        L_193: {
           NEED(2);
           WANT(1);
-          npc = pc + 2;
-          const u32 v = stack[top];
-          ScriptClass *c = v ? getClass((int)be16(code + pc), cls) : nullptr;
-          stack[top] = c ? (u32)JNI_isInstanceOf((void *)(uintptr_t)v, c) : 0;
-          break;
+          ip += 2;
+          const u32 v = sp[0];
+          ScriptClass *c = v ? getClass((int)be16(at + 1), cls) : nullptr;
+          sp[0] = c ? (u32)JNI_isInstanceOf((void *)(uintptr_t)v, c) : 0;
+          DISPATCH();
         }
-        case 196: {
+        L_196: {
           NEED(1);
-          const u8 mod = code[pc];
+          const u8 mod = at[1];
           if (mod == 21 || mod == 23 || mod == 25 || mod == 54 || mod == 56 || mod == 58 || mod == 169) {
             NEED(3);
-            const u32 i = be16(code + pc + 1);
+            const u32 i = be16(at + 2);
             LOCAL(i);
             if (mod == 169) {
-              npc = locals[i];
+              ip = locals[i] < len ? code + locals[i] : end;
             } else if (mod <= 25) {
               PUSH(locals[i]);
-              npc = op_at + 4;
+              ip = at + 4;
             } else {
               WANT(1);
               locals[i] = POP();
-              npc = op_at + 4;
+              ip = at + 4;
             }
           } else if (mod == 132) {
             NEED(5);
-            const u32 i = be16(code + pc + 1);
+            const u32 i = be16(at + 2);
             LOCAL(i);
-            locals[i] += (u32)(s32)(s16)be16(code + pc + 3);
-            npc = op_at + 6;
+            locals[i] += (u32)(s32)(s16)be16(at + 4);
+            ip = at + 6;
           }
-          break;
+          DISPATCH();
         }
-        case 198:
-        case 199: {
+        L_198:
+        L_199: {
           NEED(2);
           WANT(1);
           const u32 v = POP();
-          npc = (v == 0) == (op == 198) ? branch(op_at, be16(code + pc)) : pc + 2;
-          break;
+          ip = (v == 0) == (op == 198) ? code + branch(AT, be16(at + 1)) : ip + 2;
+          DISPATCH();
         }
-        case 200: NEED(4); npc = branch(op_at, (u32)be32(code + pc) & 0xFFFF); break;
-        case 201: NEED(4); PUSH(op_at + 5); npc = branch(op_at, (u32)be32(code + pc) & 0xFFFF); break;
+        L_200: NEED(4); JUMP(branch(AT, (u32)be32(at + 1) & 0xFFFF)); DISPATCH();
+        L_201: NEED(4); PUSH(AT + 5); JUMP(branch(AT, (u32)be32(at + 1) & 0xFFFF)); DISPATCH();
         // Outside the set but with operands: skipping them would run data.
-        case 20: case 22: case 24: case 55: case 57: case 186: case 197:
+        L_20: L_22: L_24: L_55: L_57: L_186: L_197:
           why = "an instruction the machine does not run (long, double, multianewarray or invokedynamic)";
           goto fault_in_loop;
-        default: break;  // outside the set, without operands: nothing
+        L_default: DISPATCH();  // outside the set, without operands: nothing
+      L_end:
+        ip = end;
+        goto left;
       }
-    }
     goto left;
 
   returned:
@@ -746,16 +799,21 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     goto left;
 
   fault_in_loop:
-    f->stack_top = (s16)top;
-    f->pc = (u16)pc;
+    f->stack_top = (s16)(sp - stack);
+    f->pc = (u16)(AT + 1);
+    op_at = AT;
     goto fault;
 
 #undef NEED
+#undef NEED_AT
+#undef AT
+#undef JUMP
 #undef PUSH
 #undef WANT
 #undef POP
 #undef LOCAL
 #undef ELEM
+#undef DISPATCH
   }
 
 left:

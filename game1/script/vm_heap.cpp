@@ -44,6 +44,7 @@ struct HeapState {
 HeapState h;
 
 u8 *heap_top() { return h.free_block ? (u8 *)h.free_block->next : nullptr; }
+void view_update() { jvm_heap_view = JvmHeapView{(uintptr_t)h.region, h.free_block ? (uintptr_t)(heap_top() - h.region) : 0}; }
 Mark *marks_end() { return (Mark *)(h.region + (h.size & ~7u)); }
 
 bool inside(const void *p, u32 bytes, const u8 *base, u32 len) {
@@ -85,6 +86,8 @@ StringUtf *intern(const char *text, int length, bool copy) {
 
 }  // namespace
 
+JvmHeapView jvm_heap_view;
+
 extern "C" {
 
 u32 constStringCount;
@@ -103,6 +106,7 @@ void xheap_init(int reuse, void *region, u32 size) {
   h.lost_marks = 0;
   h.strings = nullptr;
   constStringCount = 0;
+  view_update();
 }
 
 void *xmalloc(u32 size, u16 tag) {
@@ -119,6 +123,7 @@ void *xmalloc(u32 size, u16 tag) {
   b->tag = tag;
   b->size = (u16)words;
   h.free_block = b;
+  view_update();
   return b + 1;
 }
 
@@ -149,6 +154,7 @@ void xheap_pop(void) {
     return;
   }
   h.free_block = h.marks->free_block;
+  view_update();
   jthreadCurrent = h.marks->thread;
   u8 *limit = heap_top();
   reloadConstString(limit);
@@ -223,12 +229,10 @@ void reloadConstString(void *limit) {
 
 }  // extern "C"
 
-bool jvm_heap_holds(const void *p, u32 bytes) {
-  return h.region && inside(p, bytes, h.region, (u32)(heap_top() - h.region));
-}
+bool jvm_heap_holds(const void *p, u32 bytes) { return h.region && jvm_heap_holds_fast(p, bytes); }
 
 bool jvm_object_holds(const void *p, u32 bytes) {
-  if (jvm_heap_holds(p, bytes)) return true;
+  if (h.region && jvm_heap_holds_fast(p, bytes)) return true;
   for (int i = 0; i < h.record_count; i++)
     if (inside(p, bytes, h.records[i].base, h.records[i].bytes)) return true;
   return false;

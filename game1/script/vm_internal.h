@@ -36,6 +36,16 @@ constexpr u16 CLASS_STATE_LINKING = 2;
 // Where references may point: [base, base + bytes) inside the used heap, a
 // registered record or (for array elements) a loaded pack.
 bool jvm_heap_holds(const void *p, u32 bytes);
+// The used heap [base, top), kept by the heap for the interpreter's fast checks.
+struct JvmHeapView {
+  uintptr_t base;
+  uintptr_t used;
+};
+extern JvmHeapView jvm_heap_view;
+inline bool jvm_heap_holds_fast(const void *p, u32 bytes) {
+  const uintptr_t off = (uintptr_t)p - jvm_heap_view.base;
+  return off <= jvm_heap_view.used && bytes <= jvm_heap_view.used - off;
+}
 bool jvm_object_holds(const void *p, u32 bytes);
 bool jvm_elements_hold(const void *p, u32 bytes);
 // The heap top at the newest mark: blocks at or above it go with the next pop.
