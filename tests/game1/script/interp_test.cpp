@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Script, ScriptFaults,
                                            FaultCase{"nullArray", "array reference is null", {}, 8, 256},
                                            FaultCase{"runaway", "frames are used up", {1}, 8, 4096},
                                            FaultCase{"runaway", "stack words are used up", {1}, 2000, 200},
-                                           FaultCase{"longs", "does not run (long", {}, 8, 256}),
+                                           FaultCase{"longs", "does not run (long", {}, 8, 256},
+                                           FaultCase{"exhaust", "an array cannot be made", {1}, 8, 256}),
                          [](const auto &info) {
                            return std::string(info.param.method) + std::to_string(info.param.frames);
                          });
@@ -124,6 +125,7 @@ struct CodeCase {
   const char *name;
   std::vector<u8> code;
   u32 result;
+  const char *fault = nullptr;  // the thread ends with this in its log line
 };
 
 class ScriptCode : public ::testing::TestWithParam<CodeCase> {};
@@ -141,9 +143,21 @@ TEST_P(ScriptCode, GivesItsResult) {
   m.code = (void *)c.code.data();
   m.code_length = (u32)c.code.size();
   ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 4, 64);
+  for (u32 i = 0; i < 64; i++) t->stack_area[i] = 0x5A5A0000 + i;
   u32 word = 0xDEADBEEF;
+  zt::StderrCapture err;
   JNI_callMethod(t, &m, &word, &word);
+  const std::string log = err.take();
   EXPECT_EQ(word, c.result);
+  if (c.fault) {
+    EXPECT_NE(log.find(c.fault), std::string::npos) << log;
+    EXPECT_EQ(t->flags, JTHREAD_YIELDED | JTHREAD_FINISHED);
+  } else {
+    // Running off the end of the code is no return: the thread is not finished.
+    EXPECT_EQ(t->flags, c.result == 0xDEADBEEF ? 0u : (u32)JTHREAD_FINISHED) << log;
+  }
+  // Nothing past the frame's 2 locals and 5 stack slots was written.
+  for (u32 i = 7; i < 64; i++) EXPECT_EQ(t->stack_area[i], 0x5A5A0000 + i) << i;
 }
 
 // 0x3f800000 1.0f, 0x40b00000 5.5f, 0x40000000 2.0f; NaN from 0/0.
@@ -169,10 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"jsr_ret", {168, 0, 6, 16, 9, 172, 76, 169, 1}, 9},
                       // outside-set opcode without operands (lconst_0) does nothing
                       CodeCase{"lconst_skipped", {9, 16, 3, 172}, 3},
-                      // wide iinc of local 1 by 1000, then wide iload 1
-                      CodeCase{"wide_iinc", {196, 132, 0, 1, 3, 232, 196, 21, 0, 1, 172}, 1000},
+                      // local 1 := 0, wide iinc of local 1 by 1000, then wide iload 1
+                      CodeCase{"wide_iinc", {3, 60, 196, 132, 0, 1, 3, 232, 196, 21, 0, 1, 172}, 1000},
                       // falls off the end of its code: the result word is left alone
-                      CodeCase{"falls_off", {16, 4, 87}, 0xDEADBEEF}),
+                      CodeCase{"falls_off", {16, 4, 87}, 0xDEADBEEF},
+                      CodeCase{"ldc_of_no_constant", {18, 0, 172}, 0},
+                      CodeCase{"stack_overflow", {4, 4, 4, 4, 4, 172}, 0xDEADBEEF, "operand stack overflow"},
+                      CodeCase{"stack_underflow", {87, 4, 172}, 0xDEADBEEF, "operand stack underflow"},
+                      CodeCase{"local_out_of_range", {4, 54, 2, 4, 172}, 0xDEADBEEF, "local variable index"},
+                      CodeCase{"branch_operand_cut", {4, 167, 0}, 0xDEADBEEF, "runs past the code"},
+                      CodeCase{"invokedynamic", {186, 0, 1, 0, 0, 4, 172}, 0xDEADBEEF, "does not run"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

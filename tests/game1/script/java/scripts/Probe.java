@@ -88,6 +88,13 @@ public class Probe {
     note((int) (x >> 3));
   }
 
+  public static void exhaust() {
+    note(1);
+    int[][] all = new int[1000][];
+    for (int i = 0; i < all.length; i++) all[i] = new int[1000];
+    note(2);
+  }
+
   public static void divide() {
     int zero = 0, min = -2147483648, m1 = -1;
     note(7 / zero);
