@@ -17,7 +17,7 @@ struct ClassEntry {
   ClassEntry *next;
 };
 
-constexpr int kBuckets = 512;
+constexpr int kBuckets = kJvmBuckets;
 constexpr int kInitLevels = 8;
 
 struct LoaderState {
@@ -654,34 +654,30 @@ ScriptClass *classJava_zorv_vm_System, *classJava_zorv_util_Format, *classJava_z
 
 // ---- byte cursor
 
+}  // extern "C"
+
 namespace {
-u32 read_be(DataBuffer *b, int n) {
+// DataBuffer_BigEndian_getUIntegerAt and DataBuffer_LittleEndian_getUIntegerAt.
+template <bool big>
+u32 read_uint(DataBuffer *b, int n) {
   if (b->end - b->pos < n) {
     b->error = 1;
     b->pos = b->end;
     return 0;
   }
   u32 v = 0;
-  for (int i = 0; i < n; i++) v = v << 8 | *b->pos++;
-  return v;
-}
-u32 read_le(DataBuffer *b, int n) {
-  if (b->end - b->pos < n) {
-    b->error = 1;
-    b->pos = b->end;
-    return 0;
-  }
-  u32 v = 0;
-  for (int i = 0; i < n; i++) v |= (u32)*b->pos++ << (8 * i);
+  for (int i = 0; i < n; i++) v = big ? v << 8 | *b->pos++ : v | (u32)*b->pos++ << (8 * i);
   return v;
 }
 }  // namespace
+
+extern "C" {
 
 void DataBuffer_init(DataBuffer *b, const void *data, u32 size, int big_endian) {
   b->begin = b->pos = (const u8 *)data;
   b->end = b->begin + size;
   b->size = size;
-  b->get = big_endian ? read_be : read_le;
+  b->get = big_endian ? read_uint<true> : read_uint<false>;
   b->error = 0;
 }
 u32 DataBuffer_getUByteAt(DataBuffer *b) { return b->get(b, 1); }
@@ -1147,18 +1143,7 @@ void JNI_loadNativeClass(void) {
   for (const Row &r : rows) loadStaticClass(r.slot, r.name);
 }
 
-void reloadClassEntry(void *limit) {
-  if (!ls.entries) return;
-  if ((u8 *)ls.entries >= (u8 *)limit) {
-    ls.entries = nullptr;
-    return;
-  }
-  for (int i = 0; i < kBuckets; i++) {
-    ClassEntry *e = ls.entries[i];
-    while (e && (u8 *)e >= (u8 *)limit) e = e->next;
-    ls.entries[i] = e;
-  }
-}
+void reloadClassEntry(void *limit) { jvm_trim_chains(ls.entries, limit); }
 
 }  // extern "C"
 

@@ -27,7 +27,7 @@ struct Record {
   u32 bytes;
 };
 
-constexpr int kBuckets = 512;
+constexpr int kBuckets = kJvmBuckets;
 constexpr int kMaxRecords = 32;
 
 struct HeapState {
@@ -214,18 +214,7 @@ StringUtf *findConstString(const char *text, int length) {
   return nullptr;
 }
 
-void reloadConstString(void *limit) {
-  if (!h.strings) return;
-  if ((u8 *)h.strings >= (u8 *)limit) {
-    h.strings = nullptr;
-    return;
-  }
-  for (int i = 0; i < kBuckets; i++) {
-    StringUtf *s = h.strings[i];
-    while (s && (u8 *)s >= (u8 *)limit) s = s->next;
-    h.strings[i] = s;
-  }
-}
+void reloadConstString(void *limit) { jvm_trim_chains(h.strings, limit); }
 
 }  // extern "C"
 

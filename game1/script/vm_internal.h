@@ -58,6 +58,26 @@ inline bool is_primitive(const ScriptClass *c) { return (c->kind & SCRIPT_KIND_P
 inline bool is_array_class(const ScriptClass *c) { return c->component != nullptr; }
 inline ScriptClass *type_class(const u32 *type_block) { return (ScriptClass *)(uintptr_t)type_block[0]; }
 
+// Buckets of the string table and of the class entry pool.
+constexpr int kJvmBuckets = 512;
+
+// After a pop: drops the chain heads at or above `limit` of a table of 512
+// chains (entries go in at the heads in allocation order); a table made
+// above the limit goes itself.
+template <typename Entry>
+void jvm_trim_chains(Entry **&table, const void *limit) {
+  if (!table) return;
+  if ((const u8 *)table >= (const u8 *)limit) {
+    table = nullptr;
+    return;
+  }
+  for (int i = 0; i < kJvmBuckets; i++) {
+    Entry *e = table[i];
+    while (e && (const u8 *)e >= (const u8 *)limit) e = e->next;
+    table[i] = e;
+  }
+}
+
 // Interned names of the class loader the other files use.
 StringUtf *jvm_name_peer(void);
 // The thread that runs class initialisers at nesting level `level`, or null.
