@@ -37,6 +37,7 @@ ScriptRig::~ScriptRig() {
   jthreadResetFunc = nullptr;
   initClassDB();
   xheap_init(0, nullptr, 0);
+  jthreadTop = jthreadCurrent = initVMThread = nullptr;
 }
 
 ScriptClass *ScriptRig::load(const char *name) {
