@@ -11,12 +11,6 @@
 
 namespace {
 
-struct ClassEntry {
-  StringUtf *name;
-  ScriptClass *cls;
-  ClassEntry *next;
-};
-
 constexpr int kBuckets = kJvmBuckets;
 constexpr int kInitLevels = 8;
 
@@ -781,13 +775,12 @@ void initClassDB(void) { memset(classDB, 0, sizeof classDB); }
 
 ScriptClass *newClass(void) { return (ScriptClass *)xmalloc(sizeof(ScriptClass), HEAP_TAG_OBJECT); }
 
-ScriptClass *loadClass(StringUtf *name) {
-  ClassEntry *e = lookup_entry(name, true);
-  if (!e) return nullptr;
-  // Found again while it is being linked or initialised: as it stands.
-  if (e->cls) return e->cls;
+ClassEntry *lookupClassEntry(StringUtf *name) { return lookup_entry(name, true); }
+
+ScriptClass *findClass(ClassEntry *entry) {
+  StringUtf *name = entry ? entry->name : nullptr;
+  if (!name || name->length > 255) return nullptr;
   char file[300];
-  if (name->length > 255) return nullptr;
   memcpy(file, name->text, name->length);
   memcpy(file + name->length, ".class", 7);
   for (int slot = 0; slot < 8; slot++) {
@@ -806,14 +799,24 @@ ScriptClass *loadClass(StringUtf *name) {
       pc_log("script: class %s refused: it names itself %.*s", file, name_len(c->name), name_text(c->name));
       return nullptr;
     }
-    e->cls = c;
-    if (!process_class(c, 11)) {
-      e->cls = nullptr;
-      return nullptr;
-    }
     return c;
   }
   return nullptr;
+}
+
+ScriptClass *loadClass(StringUtf *name) {
+  ClassEntry *e = lookupClassEntry(name);
+  if (!e) return nullptr;
+  // Found again while it is being linked or initialised: as it stands.
+  if (e->cls) return e->cls;
+  ScriptClass *c = findClass(e);
+  if (!c) return nullptr;
+  e->cls = c;
+  if (!process_class(c, 11)) {
+    e->cls = nullptr;
+    return nullptr;
+  }
+  return c;
 }
 
 int processClass(ScriptClass *cls, int level) { return cls ? process_class(cls, level) : 0; }
@@ -1060,6 +1063,34 @@ void JNI_loadClassLibrary(void *pack) {
   });
 }
 
+ScriptClass *initWrapperClass(const char *name, char letter, int size) {
+  ScriptClass *c = newClass();
+  if (!c) return nullptr;
+  c->name = loadConstString(name, -1);
+  c->kind = SCRIPT_KIND_PRIMITIVE;
+  c->instance_size = (u32)(u8)letter << 8 | (u32)(size & 0xFF) << 16;
+  c->state = 11;
+  return c;
+}
+
+ScriptClass *classFromSig(const char **cursor) {
+  const char *p = *cursor;
+  ScriptClass *c = class_from_sig(p, p + strlen(p));
+  *cursor = p;
+  return c;
+}
+
+int sizeofDescripter(const char **cursor) {
+  const char *p = *cursor;
+  const int n = sizeof_descriptor(p, p + strlen(p) + 1);
+  *cursor = p;
+  return n;
+}
+
+int methodDescripter(StringUtf *descriptor, int *args, int *result, char *letter) {
+  return method_descriptor(descriptor, args, result, letter) ? 1 : 0;
+}
+
 void initVM(void) {
   xheap_init(1, nullptr, 0);
   ls.entries = nullptr;
@@ -1094,13 +1125,7 @@ void initVM(void) {
   };
   memset(primitiveClassTable, 0, sizeof primitiveClassTable);
   for (const Prim &p : prims) {
-    ScriptClass *c = newClass();  // initWrapperClass
-    if (c) {
-      c->name = loadConstString(p.name, -1);
-      c->kind = SCRIPT_KIND_PRIMITIVE;
-      c->instance_size = (u32)(u8)p.letter << 8 | p.size << 16;
-      c->state = 11;
-    }
+    ScriptClass *c = initWrapperClass(p.name, p.letter, (int)p.size);
     *p.slot = c;
     primitiveClassTable[p.array_code] = c;
   }

@@ -192,6 +192,13 @@ struct DataBuffer {
   u32 error;
 };
 
+// The class entry pool's entry of a class name.
+struct ClassEntry {
+  StringUtf *name;
+  ScriptClass *cls;  // null until read
+  ClassEntry *next;
+};
+
 // A native: arguments from word 0 (the receiver first for an instance
 // method); the result word may be the first argument word.
 typedef void (*ScriptNative)(ScriptThread *thread, u32 *args, u32 *result);
@@ -234,6 +241,10 @@ void *JNI_loadClassDB(int slot, void *pack);
 void initClassDB(void);
 extern void *classDB[8];
 
+ClassEntry *lookupClassEntry(StringUtf *name);
+ScriptClass *findClass(ClassEntry *entry);
+int processClass(ScriptClass *cls, int level);
+ScriptClass *readClass(DataBuffer *cursor, ScriptClass *cls);
 ScriptClass *loadClass(StringUtf *name);
 int loadStaticClass(ScriptClass **out, const char *name);
 ScriptClass *getClass(int index, ScriptClass *cls);
@@ -243,6 +254,10 @@ ScriptArray *newArray(ScriptClass *element, int count);
 ScriptObject *newObject(ScriptClass *cls);
 ScriptClass *newClass(void);
 ScriptClass *getClassFromSignature(const char *text);
+ScriptClass *classFromSig(const char **cursor);
+int sizeofDescripter(const char **cursor);
+int methodDescripter(StringUtf *descriptor, int *args, int *result, char *letter);
+ScriptClass *initWrapperClass(const char *name, char letter, int size);
 ScriptField *lookupClassField(ScriptClass *cls, StringUtf *name, int is_static);
 int getField(int index, ScriptClass *cls, int is_static, ScriptClass **found_class, ScriptField **found);
 ScriptMethod *findMethodLocal(ScriptClass *cls, StringUtf *name, StringUtf *descriptor);

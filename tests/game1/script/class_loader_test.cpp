@@ -236,3 +236,45 @@ TEST(ScriptClasses, PackScanFindsTheMainClassByItsSuperClass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptClasses, DescriptorsGiveWordCountsAndClasses) {
+  zt::ScriptRig rig;
+  struct Case {
+    const char *descriptor;
+    int args, result;
+    char letter;
+  };
+  static const Case cases[] = {
+      {"()V", 0, 0, 'V'},
+      {"(IFZ)I", 3, 1, 'I'},
+      {"(JD)J", 4, 2, 'J'},
+      {"([[Ljava/lang/String;I[F)Lzorv/Chr;", 3, 1, 'L'},
+      {"(Ljava/lang/Object;C)[I", 2, 1, '['},
+  };
+  for (const Case &c : cases) {
+    int args = -1, result = -1;
+    char letter = 0;
+    ASSERT_EQ(methodDescripter(loadConstString2(c.descriptor, -1), &args, &result, &letter), 1) << c.descriptor;
+    EXPECT_EQ(args, c.args) << c.descriptor;
+    EXPECT_EQ(result, c.result) << c.descriptor;
+    EXPECT_EQ(letter, c.letter) << c.descriptor;
+  }
+  int a, r;
+  char l;
+  EXPECT_EQ(methodDescripter(loadConstString2("IV", -1), &a, &r, &l), 0);
+  const char *sig = "I[Ljava/lang/String;Lzorv/Chr;V";
+  EXPECT_EQ(classFromSig(&sig), classInt);
+  ScriptClass *strings = classFromSig(&sig);
+  ASSERT_NE(strings, nullptr);
+  EXPECT_EQ(strings->component, classString);
+  EXPECT_EQ(classFromSig(&sig), classJava_zorv_Chr);
+  EXPECT_EQ(classFromSig(&sig), nullptr);  // 'V' names no class
+  EXPECT_EQ(getClassFromSignature("Lno/Such;"), nullptr);
+  const char *params = "(I[[FLzorv/Chr;)V";
+  EXPECT_EQ(sizeofDescripter(&params), 3);
+  EXPECT_STREQ(params, "V");
+}
+
+}  // namespace
