@@ -1,23 +1,16 @@
-// Until the sound driver exists: its module start only says it was called,
-// and no RPC 0x900 server registers.
 #include "platform/sound/driver/tsd.h"
 
-#include "platform/core/log.h"
+#include "platform/kernel/iop.h"
 
-extern "C" {
-
-s32 iop_TsdStart(s32 argc, char **argv) {
-  (void)argc;
-  (void)argv;
-  PC_STUB("iop", "iop_TsdStart");
-  return 0;
+void tsd_module_start(void) {
+  iop_TsdStart(0, nullptr);
+  iop_start(0, nullptr);
 }
 
-s32 iop_start(s32 argc, char **argv) {
+extern "C" s32 iop_TsdStart(s32 argc, char **argv) {
   (void)argc;
   (void)argv;
-  PC_STUB("iop", "iop_start");
+  iop_printf("TSD Ver 2.5.0.020108,%04x.%02x\n", 0x60, 1);
+  iop_RegisterLibraryEntries(nullptr);
   return 0;
 }
-
-}  // extern "C"
