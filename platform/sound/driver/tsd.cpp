@@ -1,6 +1,9 @@
 #include "platform/sound/driver/tsd.h"
 
+#include <cstring>
+
 #include "platform/kernel/iop.h"
+#include "platform/sound/driver/tsd_core.h"
 
 void tsd_module_start(void) {
   iop_TsdStart(0, nullptr);
@@ -14,3 +17,9 @@ extern "C" s32 iop_TsdStart(s32 argc, char **argv) {
   iop_RegisterLibraryEntries(nullptr);
   return 0;
 }
+
+extern "C" {
+TsdWork iop_TsdWork;
+}
+
+void tsd_reset_for_tests(void) { memset(&iop_TsdWork, 0, sizeof iop_TsdWork); }
