@@ -26,14 +26,19 @@ constexpr u32 CHCR_NORMAL = 0x141, CHCR_CHAIN = 0x145, CHCR_START = 0x100;
 // The ring waits give way a vertical blank at a time, for at most 6 s.
 constexpr int RING_WAIT_BLANKS = 360;
 
+struct DmaState {
+  long wait_ms = 6000;  // a kick's wait for its channel
+};
+DmaState s;
+
 u32 reg_read(const u32 *r) { return __atomic_load_n(r, __ATOMIC_ACQUIRE); }
 void reg_write(u32 *r, u32 v) { __atomic_store_n(r, v, __ATOMIC_RELEASE); }
 u32 *reg(u32 addr) { return (u32 *)(uintptr_t)addr; }
 
 bool wait_idle(int chan, u32 what_addr, u32 qwc) {
-  if (pc_dma_wait_channel(chan, ZGL_DMA_WAIT_MS)) return true;
-  pc_log("zgl: DMA channel %d still busy after %ld ms: transfer of %u quadwords at 0x%08x dropped", chan,
-         ZGL_DMA_WAIT_MS, qwc, what_addr);
+  if (pc_dma_wait_channel(chan, s.wait_ms)) return true;
+  pc_log("zgl: DMA channel %d still busy after %ld ms: transfer of %u quadwords at 0x%08x dropped", chan, s.wait_ms,
+         qwc, what_addr);
   return false;
 }
 
@@ -54,6 +59,8 @@ u32 *put_tag(u32 *p, u32 id, u32 qwc, u32 addr) {
 u32 addr_of(const void *p) { return (u32)(uintptr_t)p; }
 
 }  // namespace
+
+void zgl_dma_wait_for_tests(long ms) { s.wait_ms = ms > 0 ? ms : 6000; }
 
 u32 zgl_dma_addr(const void *addr) {
   u32 a = addr_of(addr);

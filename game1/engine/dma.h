@@ -52,8 +52,9 @@ void zglDmaMFIFOLeave(void);
 void zglDmaInitial(void);
 }
 
-// How long a kick waits for its channel before the transfer is dropped.
-constexpr long ZGL_DMA_WAIT_MS = 6000;
+// How long a kick waits for its channel before the transfer is dropped
+// (6 s, as the platform's GIF start waits); tests shorten it.
+void zgl_dma_wait_for_tests(long ms);
 // The address a DMA register takes for `addr` (scratchpad addresses carry
 // bit 31 and their offset in the scratchpad).
 u32 zgl_dma_addr(const void *addr);

@@ -216,9 +216,12 @@ void zgl_render_pace(int (*sync_v)(int)) {
     sync_v(0);
     return;
   }
-  while (sync_v(0) != 0) {
-  }
-  while (__atomic_load_n(&VSyncCount, __ATOMIC_ACQUIRE) <= 1) sync_v(0);
+  // Even blanks only, until two have passed since the last frame began: so
+  // a frame starts on an even blank also when the first one began on an odd.
+  do {
+    while (sync_v(0) != 0) {
+    }
+  } while (__atomic_load_n(&VSyncCount, __ATOMIC_ACQUIRE) <= 1);
   if (__atomic_load_n(&VSyncCount, __ATOMIC_ACQUIRE) > 2) sRender.frame_dropped = 1;
   __atomic_store_n(&VSyncCount, 0u, __ATOMIC_RELEASE);
 }
