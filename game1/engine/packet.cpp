@@ -39,71 +39,99 @@ void tell_full(ZglPacket *p, u32 bytes) {
 // Bytes in console main memory from `a` on.
 bool in_ram(u32 a, u64 bytes) { return a >= RAM_START && a < RAM_END && bytes <= RAM_END - a; }
 
-void put_colour(u128 *o, const u8 *c) { *o = u128{c[0] | (u64)c[1] << 32, c[2] | (u64)c[3] << 32}; }
-
-// One strip's GIF data after its tag, decided once for the index mode and
-// the offset flag.
-template <int MODE, bool OFFSET>
-u128 *strip_vertices(const sPrimDesc *d, u128 *o, s32 n) {
-  const u8 *v8 = (const u8 *)d->vindex, *c8 = (const u8 *)d->cindex;
-  const u16 *v16 = (const u16 *)d->vindex, *c16 = (const u16 *)d->cindex;
-  for (s32 i = 0; i < n; ++i) {
-    u32 vi = MODE == ZGL_PRIM_INDEX8 ? v8[i] : MODE == ZGL_PRIM_INDEX16 ? v16[i] : (u32)i;
-    u32 ci = MODE == ZGL_PRIM_INDEX8 ? c8[i] : MODE == ZGL_PRIM_INDEX16 ? c16[i] : (u32)i;
-    put_colour(o++, d->colours[ci]);
-    const s32 *v = d->vertices[vi];
-    u32 x = (u32)v[0], y = (u32)v[1], z = (u32)v[2], f = (u32)v[3];
-    if (OFFSET) {
-      x += (u32)d->ox;
-      y += (u32)d->oy;
-      z += (u32)d->oz;
-      f += (u32)d->of;
-    }
-    *o++ = u128{x | (u64)y << 32, z | (u64)f << 32};
-  }
-  return o;
+// A colour record's four bytes as the four words of a PACKED RGBAQ.
+inline void put_colour(u32 *w, const u8 *c) {
+  w[0] = c[0];
+  w[1] = c[1];
+  w[2] = c[2];
+  w[3] = c[3];
 }
 
-template <int MODE, bool OFFSET>
-u128 *line_vertices(const sPrimDesc *d, u128 *o, s32 n) {
-  const u8 *v8 = (const u8 *)d->vindex;
-  const u16 *v16 = (const u16 *)d->vindex;
-  for (s32 i = 0; i < n; ++i) {
-    u32 vi = MODE == ZGL_PRIM_INDEX8 ? v8[i] : MODE == ZGL_PRIM_INDEX16 ? v16[i] : (u32)i;
-    const s32 *v = d->vertices[vi];
-    u32 x = (u32)v[0], y = (u32)v[1], z = (u32)v[2], f = (u32)v[3];
-    if (OFFSET) {
-      x += (u32)d->ox;
-      y += (u32)d->oy;
-      z += (u32)d->oz;
-      f += (u32)d->of;
-    }
-    *o++ = u128{x | (u64)y << 32, (z & 0xFFFFFF) | (u64)f << 32};
-  }
-  return o;
+template <int MODE>
+inline u32 index_at(const void *list, s32 i) {
+  if (MODE == ZGL_PRIM_INDEX8) return ((const u8 *)list)[i];
+  if (MODE == ZGL_PRIM_INDEX16) return ((const u16 *)list)[i];
+  return (u32)i;
 }
 
-typedef u128 *(*vertex_fn)(const sPrimDesc *, u128 *, s32);
+// A primitive's vertex data after its tag, into the output buffer and, when
+// it fits, straight into the packet as well; decided once for the index
+// mode, the offset flag and whether the packet takes it. Gouraud strips
+// carry a PACKED RGBAQ and XYZ2 a vertex, line strips an XYZ2 with z kept
+// to 24 bits.
+template <int MODE, bool OFFSET, bool PACKET, bool LINE>
+void vertices_of(const sPrimDesc *d, u32 *o, u32 *q, s32 n) {
+  const s32(*const verts)[4] = d->vertices;
+  const u8(*const cols)[4] = d->colours;
+  const void *const vindex = d->vindex, *const cindex = d->cindex;
+  const u32 ox = OFFSET ? (u32)d->ox : 0, oy = OFFSET ? (u32)d->oy : 0, oz = OFFSET ? (u32)d->oz : 0,
+            of = OFFSET ? (u32)d->of : 0;
+  constexpr int STEP = LINE ? 4 : 8;
+  for (s32 i = 0; i < n; ++i, o += STEP) {
+    const s32 *v = verts[index_at<MODE>(vindex, i)];
+    const u32 x = (u32)v[0] + ox, y = (u32)v[1] + oy, z = ((u32)v[2] + oz) & (LINE ? 0xFFFFFFu : ~0u),
+              f = (u32)v[3] + of;
+    u32 *xyz = LINE ? o : o + 4;
+    if (!LINE) {
+      const u8 *c = cols[index_at<MODE>(cindex, i)];
+      const u32 r = c[0], g = c[1], b = c[2], a = c[3];
+      o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+      if (PACKET) q[0] = r, q[1] = g, q[2] = b, q[3] = a;
+    }
+    xyz[0] = x, xyz[1] = y, xyz[2] = z, xyz[3] = f;
+    if (PACKET) {
+      u32 *qxyz = LINE ? q : q + 4;
+      qxyz[0] = x, qxyz[1] = y, qxyz[2] = z, qxyz[3] = f;
+      q += STEP;
+    }
+  }
+}
 
-// By index mode (0, 1, 2; 3 to 15 read as sequential) and the offset flag.
-vertex_fn pick(const vertex_fn (&table)[3][2], u8 flags) {
+typedef void (*vertex_fn)(const sPrimDesc *, u32 *, u32 *, s32);
+
+#define ZGL_VERTEX_ROW(m, line) \
+  {{vertices_of<m, false, false, line>, vertices_of<m, false, true, line>}, \
+   {vertices_of<m, true, false, line>, vertices_of<m, true, true, line>}}
+const vertex_fn strip_fns[3][2][2] = {ZGL_VERTEX_ROW(0, false), ZGL_VERTEX_ROW(1, false), ZGL_VERTEX_ROW(2, false)};
+const vertex_fn line_fns[3][2][2] = {ZGL_VERTEX_ROW(0, true), ZGL_VERTEX_ROW(1, true), ZGL_VERTEX_ROW(2, true)};
+#undef ZGL_VERTEX_ROW
+
+// By index mode (0, 1, 2; 3 to 15 read as sequential), the offset flag and
+// whether the packet takes the data.
+vertex_fn pick(const vertex_fn (&table)[3][2][2], u8 flags, bool packet) {
   u32 mode = flags & 0xF;
-  return table[mode > ZGL_PRIM_SEQUENTIAL ? (u32)ZGL_PRIM_SEQUENTIAL : mode][(flags & ZGL_PRIM_OFFSET) ? 1 : 0];
+  return table[mode > ZGL_PRIM_SEQUENTIAL ? (u32)ZGL_PRIM_SEQUENTIAL : mode][(flags & ZGL_PRIM_OFFSET) ? 1 : 0]
+              [packet ? 1 : 0];
 }
-
-const vertex_fn strip_fns[3][2] = {
-    {strip_vertices<0, false>, strip_vertices<0, true>},
-    {strip_vertices<1, false>, strip_vertices<1, true>},
-    {strip_vertices<2, false>, strip_vertices<2, true>},
-};
-const vertex_fn line_fns[3][2] = {
-    {line_vertices<0, false>, line_vertices<0, true>},
-    {line_vertices<1, false>, line_vertices<1, true>},
-    {line_vertices<2, false>, line_vertices<2, true>},
-};
 
 void send_prefix(const sPrimDesc *d) {
   if (d->flags & ZGL_PRIM_PREFIX) zglPrimAddGifTagDirect(d->packet, d->prefix, d->prefix_qwc);
+}
+
+// Where `qwc` quadwords of GIF data go in a packet: the open direct block, or
+// a new one (CNT with FLUSH and DIRECTHL); null when they do not fit.
+struct DirectSlot {
+  u128 *at;
+  bool opened;
+};
+
+DirectSlot direct_open(ZglPacket *p, u32 qwc) {
+  Vif1Pk *pk = &p->pk;
+  if (qwc > VIF_CODE_IMM_MASK) {
+    tell_full(p, 16 * qwc);
+    return {nullptr, false};
+  }
+  if (pk->dma_tag && pk->vif_code) return {zgl_packet_fits(p, 16 * qwc) ? (u128 *)pk->pos : nullptr, false};
+  if (!zgl_packet_fits(p, 12 + 16 + 16 * qwc)) return {nullptr, false};
+  sceVif1PkCnt(pk, 0);
+  sceVif1PkAddCode(pk, VIF_FLUSH);
+  sceVif1PkOpenDirectHLCode(pk, 0);
+  return {(u128 *)pk->pos, true};
+}
+
+void direct_close(ZglPacket *p, DirectSlot slot, u32 qwc) {
+  p->pk.pos += 4 * qwc;
+  if (slot.opened) sceVif1PkCloseDirectHLCode(&p->pk);
 }
 
 // The most loops a GIF tag counts.
@@ -215,21 +243,10 @@ void zglPacketTextureTrans(const void *block) {
 
 void zglPrimAddGifTagDirect(ZglPacket *packet, const void *data, u32 qwc) {
   ZglPacket *p = packet ? packet : pCurrentPacket;
-  Vif1Pk *pk = &p->pk;
-  if (qwc > VIF_CODE_IMM_MASK) {
-    tell_full(p, 16 * qwc);
-    return;
-  }
-  if (pk->dma_tag && pk->vif_code) {
-    if (zgl_packet_fits(p, 16 * qwc)) sceVif1PkAddDirectDataN(pk, data, (int)qwc);
-    return;
-  }
-  if (!zgl_packet_fits(p, 12 + 16 + 16 * qwc)) return;
-  sceVif1PkCnt(pk, 0);
-  sceVif1PkAddCode(pk, VIF_FLUSH);
-  sceVif1PkOpenDirectHLCode(pk, 0);
-  sceVif1PkAddDirectDataN(pk, data, (int)qwc);
-  sceVif1PkCloseDirectHLCode(pk);
+  DirectSlot slot = direct_open(p, qwc);
+  if (!slot.at) return;
+  memcpy(slot.at, data, 16 * (size_t)qwc);
+  direct_close(p, slot, qwc);
 }
 
 void zglPrimAddGifTag(sPrimDesc *d, u32 qwc) { zglPrimAddGifTagDirect(d->packet, d->prefix, qwc); }
@@ -237,23 +254,38 @@ void zglPrimAddGifTag(sPrimDesc *d, u32 qwc) { zglPrimAddGifTagDirect(d->packet,
 void zglPrimAddGouraudStripN(sPrimDesc *d, s32 n) {
   if (n < 0 || n > MAX_LOOPS) return;
   send_prefix(d);
+  ZglPacket *p = d->packet ? d->packet : pCurrentPacket;
+  const u32 qwc = 2 * (u32)n + 1;
+  DirectSlot slot = direct_open(p, qwc);
   const u32 prim = (zgs::PRIM_TRISTRIP | zgs::PRIM_IIP) ^ ((u32)d->prim << 3);
-  u128 *o = d->out;
-  *o++ = u128{gif_tag_lo((u32)n, true, GIF_FLG_PACKED, 2, true, prim), zgs::RGBAQ | zgs::XYZ2 << 4};
-  pick(strip_fns, d->flags)(d, o, n);
-  zglPrimAddGifTagDirect(d->packet, d->out, 2 * (u32)n + 1);
+  d->out[0] = u128{gif_tag_lo((u32)n, true, GIF_FLG_PACKED, 2, true, prim), zgs::RGBAQ | zgs::XYZ2 << 4};
+  u32 *q = nullptr;
+  if (slot.at) {
+    slot.at[0] = d->out[0];
+    q = (u32 *)(slot.at + 1);
+  }
+  pick(strip_fns, d->flags, q)(d, (u32 *)(d->out + 1), q, n);
+  if (slot.at) direct_close(p, slot, qwc);
 }
 
 void zglPrimAddLineStripN(sPrimDesc *d, s32 n) {
   if (n < 0 || n > MAX_LOOPS) return;
   send_prefix(d);
+  ZglPacket *p = d->packet ? d->packet : pCurrentPacket;
+  const u32 qwc = (u32)n + 3;
+  DirectSlot slot = direct_open(p, qwc);
   const u32 prim = zgs::PRIM_LINESTRIP | (u32)d->prim << 3;
   u128 *o = d->out;
-  *o++ = u128{gif_tag_lo(1, false, GIF_FLG_PACKED, 1, true, prim), zgs::RGBAQ};
-  put_colour(o++, d->colours[0]);
-  *o++ = u128{gif_tag_lo((u32)n, true, GIF_FLG_PACKED, 1), zgs::XYZ2};
-  pick(line_fns, d->flags)(d, o, n);
-  zglPrimAddGifTagDirect(d->packet, d->out, (u32)n + 3);
+  o[0] = u128{gif_tag_lo(1, false, GIF_FLG_PACKED, 1, true, prim), zgs::RGBAQ};
+  put_colour((u32 *)&o[1], d->colours[0]);
+  o[2] = u128{gif_tag_lo((u32)n, true, GIF_FLG_PACKED, 1), zgs::XYZ2};
+  u32 *q = nullptr;
+  if (slot.at) {
+    memcpy(slot.at, o, 3 * 16);
+    q = (u32 *)(slot.at + 3);
+  }
+  pick(line_fns, d->flags, q)(d, (u32 *)(o + 3), q, n);
+  if (slot.at) direct_close(p, slot, qwc);
 }
 
 }  // extern "C"
