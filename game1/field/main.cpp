@@ -14,6 +14,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
+#include "platform/core/log.h"
 #include "platform/io/cdvd.h"
 #include "platform/io/fileio.h"
 #include "platform/kernel/sif.h"
@@ -33,6 +34,7 @@ const char *const boot_modules[] = {"sio2man", "mcman", "mcserv", "padman", "lib
 int main(int argc, char **argv) {
   main_param_argc = argc;
   main_param_argv = argv;
+  pc_log("main: %d argument(s)", argc - 1);
   BootDisplay();
 
   sceSifInitRpc(0);

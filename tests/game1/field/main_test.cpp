@@ -38,7 +38,9 @@ std::vector<std::string> shots_in(const std::string &dir) {
 }
 
 TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
-  std::string image = zt::game1_disc();
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
   zt::RunOptions o;

@@ -83,7 +83,9 @@ TEST(Startup, WithoutADiscImageThreeLinesAndCodeThreeBeforeTheFirstLine) {
 }
 
 TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
-  std::string image = zt::game1_disc();
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image}};
