@@ -30,18 +30,24 @@ void fill_tables() {
   }
 }
 
+// Console memory and fresh frame packets, or the benchmark is skipped.
+bool packets_ready(benchmark::State &state) {
+  if (!zt::console_windows()) {
+    state.SkipWithError("no console memory");
+    return false;
+  }
+  fill_tables();
+  zglPacketInit();
+  return true;
+}
+
 // Room for another strip, else the packet starts over (as a new frame would).
 void keep_room(ZglPacket *p) {
   if ((u8 *)p->attr - (u8 *)p->pk.pos < (2 * kStrip + 8) * 16) sceVif1PkReset(&p->pk);
 }
 
 void BM_GouraudStripN(benchmark::State &state) {
-  if (!zt::console_windows()) {
-    state.SkipWithError("no console memory");
-    return;
-  }
-  fill_tables();
-  zglPacketInit();
+  if (!packets_ready(state)) return;
   alignas(16) static u128 out[2 * kStrip + 1];
   sPrimDesc d{};
   d.out = out;
@@ -59,12 +65,7 @@ BENCHMARK(BM_GouraudStripN);
 // The same words (CNT tag with FLUSH and DIRECTHL, the GIF tag, RGBAQ and
 // XYZ2 per vertex) written straight into the packet.
 void BM_PlainGifLoop(benchmark::State &state) {
-  if (!zt::console_windows()) {
-    state.SkipWithError("no console memory");
-    return;
-  }
-  fill_tables();
-  zglPacketInit();
+  if (!packets_ready(state)) return;
   ZglPacket *p = zglPacketGetCurrent();
   for (auto _ : state) {
     keep_room(p);

@@ -20,8 +20,8 @@ extern "C" {
 struct sRender sRender;
 
 const sDispReso asDispReso[6] = {
-    {640, 448, 0x31, 0}, {512, 448, 0x31, 0}, {448, 448, 0x31, 0},
-    {384, 448, 0x31, 0}, {320, 448, 0x31, 0}, {256, 448, 0x31, 0},
+    {0x31, 0, 640, 448}, {0x31, 0, 512, 448}, {0x31, 0, 448, 448},
+    {0x31, 0, 384, 448}, {0x31, 0, 320, 448}, {0x31, 0, 256, 448},
 };
 // Only the 512 row's pages are known (the release program's table holds the
 // others); the carried values of every row are not known either.
@@ -317,24 +317,11 @@ void zglRenderSetReso(s32 row) {
     pc_log("zgl: screen layout %d has no buffer pages in this build: the 512 layout is used", row);
     row = RESO_512;
   }
-  const sDispReso &r = asDispReso[row];
-  const sVramBase &v = asVramBase[row];
-  sRender.zpsm = r.zpsm;
-  sRender.fpsm = r.fpsm;
-  sRender.width = r.width;
-  sRender.height = r.height;
-  sRender.z_page = v.z_page;
-  sRender.carried6 = v.carried6;
-  sRender.carried7 = v.carried7;
-  sRender.carried8 = v.carried8;
-  sRender.disp_page = sRender.disp_next = v.disp_page;
-  sRender.draw_page = sRender.draw_next = v.draw_page;
-  sRender.spare_page = v.spare_page;
-  sRender.carried12 = v.carried12;
-  sRender.carried13 = v.carried13;
-  sRender.tex_page = v.tex_page;
-  sRender.carried15 = v.carried15;
-  sRender.carried16 = v.carried16;
+  // The record's layout fields are the two table rows, field for field.
+  memcpy(&sRender.zpsm, &asDispReso[row], sizeof(sDispReso));
+  memcpy(&sRender.z_page, &asVramBase[row], sizeof(sVramBase));
+  sRender.disp_next = sRender.disp_page;
+  sRender.draw_next = sRender.draw_page;
   build_draw_env();
   build_disp_env();
   s.clear_rgba = BLACK;

@@ -41,14 +41,18 @@ static_assert(offsetof(sRender, callback) == 36);
 static_assert(offsetof(sRender, packet_full) == 72);
 static_assert(offsetof(sRender, skip) == 88);
 
-// A screen layout and the buffer pages that go with it.
+// A screen layout and the buffer pages that go with it, in the order of
+// the render record's fields 1-4 and 5-16.
 struct sDispReso {
-  u16 width, height, zpsm, fpsm;
+  u16 zpsm, fpsm, width, height;
 };
 struct sVramBase {
   u16 z_page, carried6, carried7, carried8, disp_page, draw_page, spare_page, carried12, carried13, tex_page,
       carried15, carried16;
 };
+static_assert(offsetof(sRender, z_page) == offsetof(sRender, zpsm) + sizeof(sDispReso));
+static_assert(offsetof(sRender, disp_next) == offsetof(sRender, z_page) + sizeof(sVramBase));
+static_assert(offsetof(sVramBase, tex_page) == offsetof(sRender, tex_page) - offsetof(sRender, z_page));
 
 // GIF packet of the draw environment: 15 A+D writes.
 struct alignas(16) sDrawEnv {

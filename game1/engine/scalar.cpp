@@ -30,30 +30,18 @@ f32 vu0_trig(u32 entry, f32 x) {
   return pc_vu0.vf[1][0];
 }
 
-// Units of N bytes, through a temporary so a unit may overlap itself.
-template <size_t N>
-void copy_up(void *dst, const void *src, s32 count) {
+// Units of N bytes, upwards (STEP 1) or downwards (STEP -1), each through a
+// temporary so a unit may overlap itself; at least one unit.
+template <size_t N, int STEP>
+void copy_units(void *dst, const void *src, s32 count) {
   u8 *d = (u8 *)dst;
   const u8 *s = (const u8 *)src;
   do {
     u8 unit[N];
     memcpy(unit, s, N);
     memcpy(d, unit, N);
-    d += N;
-    s += N;
-  } while (--count > 0);
-}
-
-template <size_t N>
-void copy_down(void *dst, const void *src, s32 count) {
-  u8 *d = (u8 *)dst;
-  const u8 *s = (const u8 *)src;
-  do {
-    u8 unit[N];
-    memcpy(unit, s, N);
-    memcpy(d, unit, N);
-    d -= N;
-    s -= N;
+    d += STEP * (ptrdiff_t)N;
+    s += STEP * (ptrdiff_t)N;
   } while (--count > 0);
 }
 
@@ -140,20 +128,20 @@ s32 F2I(f32 v) {
 
 f32 I2F(s32 v) { return (f32)v; }
 
-void zglMemCopy64(void *dst, const void *src, s32 count) { copy_up<64>(dst, src, count); }
-void zglMemCopy16(void *dst, const void *src, s32 count) { copy_up<16>(dst, src, count); }
-void zglMemCopy8(void *dst, const void *src, s32 count) { copy_up<8>(dst, src, count); }
-void zglMemCopy4(void *dst, const void *src, s32 count) { copy_up<4>(dst, src, count); }
-void zglMemCopy2(void *dst, const void *src, s32 count) { copy_up<2>(dst, src, count); }
+void zglMemCopy64(void *dst, const void *src, s32 count) { copy_units<64, 1>(dst, src, count); }
+void zglMemCopy16(void *dst, const void *src, s32 count) { copy_units<16, 1>(dst, src, count); }
+void zglMemCopy8(void *dst, const void *src, s32 count) { copy_units<8, 1>(dst, src, count); }
+void zglMemCopy4(void *dst, const void *src, s32 count) { copy_units<4, 1>(dst, src, count); }
+void zglMemCopy2(void *dst, const void *src, s32 count) { copy_units<2, 1>(dst, src, count); }
 
 // A 64-byte block downwards is its four quarters from the top one down.
 void zglMemCopy64b(void *dst, const void *src, s32 count) {
   s32 quarters = count > 0 ? count * 4 : 4;
-  copy_down<16>(dst, src, quarters);
+  copy_units<16, -1>(dst, src, quarters);
 }
-void zglMemCopy16b(void *dst, const void *src, s32 count) { copy_down<16>(dst, src, count); }
-void zglMemCopy8b(void *dst, const void *src, s32 count) { copy_down<8>(dst, src, count); }
-void zglMemCopy4b(void *dst, const void *src, s32 count) { copy_down<4>(dst, src, count); }
-void zglMemCopy2b(void *dst, const void *src, s32 count) { copy_down<2>(dst, src, count); }
+void zglMemCopy16b(void *dst, const void *src, s32 count) { copy_units<16, -1>(dst, src, count); }
+void zglMemCopy8b(void *dst, const void *src, s32 count) { copy_units<8, -1>(dst, src, count); }
+void zglMemCopy4b(void *dst, const void *src, s32 count) { copy_units<4, -1>(dst, src, count); }
+void zglMemCopy2b(void *dst, const void *src, s32 count) { copy_units<2, -1>(dst, src, count); }
 
 }  // extern "C"

@@ -13,6 +13,16 @@ sTask *take(sTaskList *list, zglTaskFunc function) {
   return t;
 }
 
+// Puts t between prev and next (either null at an end of the run order).
+void link(sTaskList *list, sTask *t, sTask *prev, sTask *next) {
+  t->prev = prev;
+  t->next = next;
+  if (prev) prev->next = t;
+  else list->first = t;
+  if (next) next->prev = t;
+  else list->last = t;
+}
+
 }  // namespace
 
 extern "C" {
@@ -34,44 +44,16 @@ void *zglTaskInitial(void *block, s32 n, void *reset_graphics) {
 }
 
 sTask *zglTaskEntryNext(sTaskList *list, zglTaskFunc function, sTask *after) {
-  if (!list) return nullptr;
-  sTask *t = take(list, function);
-  if (!t) return nullptr;
+  sTask *t = list ? take(list, function) : nullptr;
   // No neighbour on a list that is not empty: first, so no task is orphaned.
-  if (!after) {
-    t->prev = nullptr;
-    t->next = list->first;
-    if (list->first) list->first->prev = t;
-    else list->last = t;
-    list->first = t;
-    return t;
-  }
-  t->prev = after;
-  t->next = after->next;
-  if (after->next) after->next->prev = t;
-  else list->last = t;
-  after->next = t;
+  if (t) link(list, t, after, after ? after->next : list->first);
   return t;
 }
 
 sTask *zglTaskEntryPrev(sTaskList *list, zglTaskFunc function, sTask *before) {
-  if (!list) return nullptr;
-  sTask *t = take(list, function);
-  if (!t) return nullptr;
+  sTask *t = list ? take(list, function) : nullptr;
   // No neighbour on a list that is not empty: last.
-  if (!before) {
-    t->next = nullptr;
-    t->prev = list->last;
-    if (list->last) list->last->next = t;
-    else list->first = t;
-    list->last = t;
-    return t;
-  }
-  t->next = before;
-  t->prev = before->prev;
-  if (before->prev) before->prev->next = t;
-  else list->first = t;
-  before->prev = t;
+  if (t) link(list, t, before ? before->prev : list->last, before);
   return t;
 }
 
