@@ -401,6 +401,21 @@ TEST_F(RenderLive, LineBlendTexturesTheBufferThePacketDrawsInto) {
   EXPECT_EQ(q[10 * 2], 8192 | 7184ull << 16) << "UV (512, 449)";
 }
 
+TEST_F(RenderLive, FrameCopiesBetweenTheBuffers) {
+  const u16 disp_next = sRender.disp_next, draw_next = sRender.draw_next;
+  fill(disp_next, rgba(1, 2, 3));
+  fill(draw_next, rgba(4, 5, 6));
+  zglRenderCopyDisp2Draw();
+  sceGsSyncPath(0, 0);
+  EXPECT_EQ(only_colour(draw_next), 0x030201u) << "at once, display-next into draw-next";
+  // Into the frame packet: draw-next into the spare buffer when the packet runs.
+  fill(draw_next, rgba(7, 8, 9));
+  fill(sRender.spare_page, 0);
+  zglRenderDrawFlipPk(zglPacketGetCurrent());
+  step();
+  EXPECT_EQ(only_colour(sRender.spare_page), 0x090807u);
+}
+
 TEST_F(RenderLive, StepsCountFramesAndTakeTwoBlanksEach) {
   const u32 frames = FrameCount;
   const u32 start = pc_vsync_counter();
