@@ -18,6 +18,8 @@ std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
   return files;
 }
 
+std::string game1_boot_stand_in() { return pattern(GAME1_BOOT_FILE_BYTES, 9); }
+
 size_t game_disc_loose_count(const GameDisc &disc) { return 2 + disc.overlays.size() + disc.iop_modules.size(); }
 
 std::string game_disc_image(const GameDisc &disc) { return iso_image(game_disc_files(disc)); }

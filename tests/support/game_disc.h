@@ -32,4 +32,9 @@ std::string game_disc_image(const GameDisc &disc);
 // SYSTEM.CNF for a boot file name.
 std::string system_cnf(const std::string &boot_file);
 
+// A boot file that zorvanel1 takes its disc pieces from: patterned bytes up
+// to the end of the last piece (0x2DC3B8), so the pieces read are unverified.
+constexpr size_t GAME1_BOOT_FILE_BYTES = 0x2DC400;
+std::string game1_boot_stand_in();
+
 }  // namespace zt

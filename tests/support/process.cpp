@@ -40,7 +40,8 @@ RunResult run(const std::string &path, const RunOptions &opts) {
 
   std::vector<std::string> env_s;
   for (char **e = environ; *e; ++e) {
-    if (strncmp(*e, "ZORV_", 5) == 0) continue;
+    // SDL's audio driver is the test's or the dummy one, never inherited.
+    if (strncmp(*e, "ZORV_", 5) == 0 || strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0) continue;
     bool given = false;  // a variable the test gives replaces the inherited one
     for (const auto &kv : opts.env) given |= strncmp(*e, kv.first.c_str(), kv.first.size()) == 0 && (*e)[kv.first.size()] == '=';
     if (!given) env_s.push_back(*e);
@@ -48,9 +49,17 @@ RunResult run(const std::string &path, const RunOptions &opts) {
   for (const auto &kv : opts.env) env_s.push_back(kv.first + "=" + kv.second);
   // Headless unless the test asks for a window: under user-mode emulation a
   // window's software rendering costs tens of milliseconds a frame.
-  bool headless_given = false;
-  for (const auto &kv : opts.env) headless_given |= kv.first == "ZORV_PC_HEADLESS";
+  bool headless_given = false, audio_given = false, driver_given = false;
+  for (const auto &kv : opts.env) {
+    headless_given |= kv.first == "ZORV_PC_HEADLESS";
+    audio_given |= kv.first == "ZORV_PC_NO_AUDIO";
+    driver_given |= kv.first == "SDL_AUDIODRIVER";
+  }
   if (!headless_given) env_s.push_back("ZORV_PC_HEADLESS=1");
+  // No test needs a sound server: no audio device unless the test asks for
+  // one, and then SDL's dummy driver.
+  if (!audio_given) env_s.push_back("ZORV_PC_NO_AUDIO=1");
+  if (!driver_given) env_s.push_back("SDL_AUDIODRIVER=dummy");
 
   std::vector<char *> argv, envp;
   for (auto &s : argv_s) argv.push_back(s.data());

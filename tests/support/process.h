@@ -12,8 +12,9 @@ namespace zt {
 struct RunOptions {
   std::vector<std::string> args;
   // Added to a clean ZORV_-free environment (replacing inherited variables
-  // of the same names), which runs headless
-  // (ZORV_PC_HEADLESS=1) unless the test gives that variable itself.
+  // of the same names), which runs headless (ZORV_PC_HEADLESS=1) and without
+  // audio (ZORV_PC_NO_AUDIO=1, SDL_AUDIODRIVER=dummy) unless the test gives
+  // those variables itself.
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd;                                        // empty: the test's own
   int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
