@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/fake_ffmpeg.h"
 #include "support/game_disc.h"
 #include "support/pss.h"
+#include "support/vds.h"
 
 namespace {
 
@@ -383,6 +385,52 @@ TEST_F(Convert, WhetherFfmpegRuns) {
   EXPECT_EQ(runs[0], (std::vector<std::string>{"-hide_banner", "-v", "error", "-version"}));
 }
 
+// Stereo and mono streams as the stand-in receives them (it keeps the raw
+// samples): the reference decode, the right channel silent after its end,
+// and a trailing partial block left out.
+struct StreamFixture {
+  zt::AdpcmClip left, right, mono;
+  std::string vds, vdm;
+  StreamFixture()
+      : left(zt::adpcm_channel(zt::tone(28 * 300, 440, 12000))),
+        right(zt::adpcm_channel(zt::tone(28 * 130, 660, 9000))),
+        mono(zt::adpcm_encode(zt::tone(28 * 128, 220, 15000))) {
+    vds = zt::vds_stream(left.bytes, right.bytes);
+    vdm = zt::vdm_stream(mono.bytes) + std::string((const char *)mono.bytes.data(), 500);  // no end flag
+  }
+  std::vector<int16_t> stereo_want() const {
+    std::vector<int16_t> v;
+    for (size_t i = 0; i < left.decoded.size(); ++i) {
+      v.push_back(left.decoded[i]);
+      v.push_back(i < right.decoded.size() ? right.decoded[i] : 0);
+    }
+    return v;
+  }
+};
+
+std::vector<int16_t> samples(const std::string &bytes) {
+  std::vector<int16_t> v(bytes.size() / 2);
+  memcpy(v.data(), bytes.data(), v.size() * 2);
+  return v;
+}
+
+TEST_F(Convert, StreamsAreDecodedInto16BitSamples) {
+  StreamFixture f;
+  zt::GameDisc g;
+  g.archives = {{"ZORVANEL.00", {{"sound/st.vds", f.vds}, {"sound/mo.vdm", f.vdm}}}};
+  ConvPlan *p = plan(zt::game_disc_image(g), ZORV_FAKE_FFMPEG);
+  conv_start(p, 2);
+  ConvStatus st = finish(p);
+  EXPECT_EQ(st.music_done, 2);
+  EXPECT_EQ(f.vds.size(), 5u * 2048);  // 300 lines: five blocks
+  EXPECT_EQ(item("st").done, 5u * 2048);
+  EXPECT_EQ(item("mo").done, 2u * 1024);  // the partial block is not read
+  EXPECT_TRUE(samples(zt::read_file(out_dir("music") + "st.ogg")) == f.stereo_want());
+  const std::vector<int16_t> mono = samples(zt::read_file(out_dir("music") + "mo.ogg"));
+  EXPECT_EQ(mono.size(), 2u * 64 * 28);
+  EXPECT_TRUE(mono == f.mono.decoded);
+}
+
 // Real ffmpeg: what a stream's entries say about it.
 std::string probe(const std::string &file, const std::string &entries) {
   char ffprobe[1024];
@@ -431,6 +479,54 @@ TEST_F(RealFfmpeg, PathsWithColonsAndCommas) {
   EXPECT_EQ(st.failed, 0) << zt::read_file(launcher.log_path);
   EXPECT_EQ(probe(out_dir("movies") + "OPEN.mp4", "stream=codec_name"), "codec_name=mpeg2video\ncodec_name=aac\n");
   EXPECT_EQ(probe(out_dir("music") + "v1.ogg", "stream=codec_name,channels"), "codec_name=vorbis\nchannels=1\n");
+}
+
+// Decoded back into 16-bit samples.
+std::vector<int16_t> pcm_of(const std::string &file, int channels) {
+  zt::RunOptions o;
+  o.args = {"-v", "error", "-i", file, "-f", "s16le", "-ac", std::to_string(channels), "-ar", "48000", "pipe:1"};
+  char ffmpeg[1024];
+  if (lp_find_program("ffmpeg", ffmpeg, sizeof ffmpeg) != 0) return {};
+  return samples(zt::run(ffmpeg, o).out);
+}
+
+double rms(const std::vector<int16_t> &v, size_t from, size_t to, size_t stride, size_t first) {
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = from * stride + first; i < to * stride && i < v.size(); i += stride, ++n) sum += (double)v[i] * v[i];
+  return n ? std::sqrt(sum / (double)n) : 0;
+}
+
+TEST_F(RealFfmpeg, StreamsBecomeOgg) {
+  StreamFixture f;
+  zt::GameDisc g;
+  g.archives = {{"ZORVANEL.00", {{"sound/st.vds", f.vds}, {"sound/mo.vdm", f.vdm}}}};
+  ConvPlan *p = plan(zt::game_disc_image(g), "ffmpeg");
+  conv_start(p, 2);
+  ConvStatus st = finish(p);
+  ASSERT_EQ(st.music_done, 2) << zt::read_file(launcher.log_path);
+  EXPECT_EQ(probe(out_dir("music") + "st.ogg", "stream=codec_name,channels,sample_rate"),
+            "codec_name=vorbis\nsample_rate=48000\nchannels=2\n");
+  // ffmpeg's Vorbis decoder does not give the stream's exact length back
+  // (it may add the last block's tail): the samples are compared where both
+  // have them.
+  const std::vector<int16_t> want = f.stereo_want(), got = pcm_of(out_dir("music") + "st.ogg", 2);
+  const size_t frames = std::min(want.size(), got.size()) / 2, right_end = f.right.decoded.size();
+  ASSERT_GT(frames, want.size() / 2 * 95 / 100);
+  std::vector<int16_t> diff(frames * 2);
+  for (size_t i = 0; i < frames * 2; ++i) diff[i] = (int16_t)(got[i] - want[i]);
+  for (int ch = 0; ch < 2; ++ch) {
+    const size_t end = ch ? right_end : frames;
+    EXPECT_LT(rms(diff, 0, end, 2, ch), 0.05 * rms(want, 0, end, 2, ch)) << "channel " << ch;
+  }
+  // The right channel ended first: silence from there on.
+  EXPECT_LT(rms(got, right_end + 2048, frames, 2, 1), 0.01 * rms(want, 0, right_end, 2, 1));
+  const std::vector<int16_t> mono = pcm_of(out_dir("music") + "mo.ogg", 1);
+  const size_t n = std::min(mono.size(), f.mono.decoded.size());
+  ASSERT_GT(n, f.mono.decoded.size() * 95 / 100);
+  std::vector<int16_t> mdiff(n);
+  for (size_t i = 0; i < n; ++i) mdiff[i] = (int16_t)(mono[i] - f.mono.decoded[i]);
+  EXPECT_LT(rms(mdiff, 0, n, 1, 0), 0.05 * rms(f.mono.decoded, 0, n, 1, 0));
 }
 
 }  // namespace
