@@ -47,6 +47,8 @@ int open_window(Window *w) {
   SDL_SetWindowMinimumSize(w->window, 640, 360);
   w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+  // The size a fullscreen window got reaches the renderer with its events.
+  SDL_PumpEvents();
   if (!w->renderer || ui_open(w->window, w->renderer) != 0) {
     fprintf(stderr, "zorvanel-launcher: no renderer: %s\n", SDL_GetError());
     if (w->renderer) SDL_DestroyRenderer(w->renderer);

@@ -132,7 +132,9 @@ void ui_close() {
 bool ui_active() { return s.renderer != nullptr && s.atlas[0] != nullptr; }
 
 void ui_apply_fullscreen() {
-  if (s.window) SDL_SetWindowFullscreen(s.window, launcher.set.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!s.window) return;
+  SDL_SetWindowFullscreen(s.window, launcher.set.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_PumpEvents();  // the new size reaches the renderer before the next frame
 }
 
 void ui_busy_frame(const char *subtitle) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "launcher/launcher_fixture.h"
+#include "launcher/shot.h"
+#include "launcher/ui.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
 #include "launcher/state.h"
@@ -217,12 +219,14 @@ TEST_F(Start, ImageOnTheCommandLineChoosesItsGame) {
 }
 
 // What keeps --auto from starting the game opens the window instead (here
-// quit at once by the script); the reasons are shown there.
+// quit at once by the script), which shows why: row 7 in the error colour
+// for a disc-1 problem, else Launch selected.
 TEST_F(Start, WhatKeepsTheGameFromStarting) {
   struct Case {
     const char *what;
     std::string ini;
     std::vector<std::string> args;
+    bool disc_error;
   };
   std::string ph2 = zt::game_disc_image(lt::ph2_disc(0)), ph1 = zt::game_disc_image(lt::ph1_disc());
   zt::GameDisc seven;
@@ -230,20 +234,27 @@ TEST_F(Start, WhatKeepsTheGameFromStarting) {
   seven.iop_modules.resize(5);
   std::string ph1_seven = zt::game_disc_image(seven);
   const Case cases[] = {
-      {"no disc", "game=ph2\n", {"--auto"}},
-      {"wrong disc 1", "game=ph2\nph2.disc1=" + ph1 + "\n", {"--auto"}},
-      {"no --auto", ph2_ini(ph2), {}},
-      {"--game=ph3 is not playable", "game=ph1\nph2.disc1=" + ph2 + "\n", {"--auto", "--game=ph3"}},
-      {"first game not set up", "ph1.disc1=" + ph1 + "\n", {"--auto"}},
-      {"first game disc with 7 loose files", "ph1.disc1=" + ph1_seven + "\n", {"--auto"}},
+      {"no disc", "game=ph2\n", {"--auto"}, true},
+      {"wrong disc 1", "game=ph2\nph2.disc1=" + ph1 + "\n", {"--auto"}, true},
+      {"no --auto", ph2_ini(ph2), {}, false},
+      {"--game=ph3 is not playable", "game=ph1\nph2.disc1=" + ph2 + "\n", {"--auto", "--game=ph3"}, true},
+      {"first game not set up", "ph1.disc1=" + ph1 + "\n", {"--auto"}, false},
+      {"first game disc with 7 loose files", "ph1.disc1=" + ph1_seven + "\n", {"--auto"}, true},
   };
   for (const auto &c : cases) {
     LauncherProcess p;
     p.write_ini(c.ini);
+    p.set_env("ZORV_LAUNCHER_SHOT_DIR", p.dir(""));
     zt::RunResult r = p.run(c.args);
     EXPECT_EQ(r.exit_code, 0) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(r.err, "") << c.what;
+    std::vector<lt::Picture> shots = lt::shots_in(p.dir(""));
+    ASSERT_FALSE(shots.empty()) << c.what;
+    const lt::Picture &s = shots.back();
+    EXPECT_EQ(s.count(lt::rgb_of(col_error), 700, 499, 120, 24) > 15, c.disc_error) << c.what;
+    const bool second = c.ini.rfind("game=ph2", 0) == 0;  // its buttons sit lower
+    EXPECT_EQ(s.v(69, second ? 595 : 550) == lt::rgb_of(col_accent), !c.disc_error) << c.what;
   }
 }
 
