@@ -107,17 +107,6 @@ int finish(ConvPlan *plan, ConvItem *item, ChildProcess *child) {
   return lp_proc_wait(child);
 }
 
-bool write_all(int fd, const unsigned char *p, size_t n) {
-  while (n > 0) {
-    ssize_t k = write(fd, p, n);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) return false;
-    p += k;
-    n -= (size_t)k;
-  }
-  return true;
-}
-
 }  // namespace
 
 int64_t pss_demux_audio(DiscImage *image, uint64_t offset, uint64_t size, int fd, const std::atomic<int> *cancel) {
@@ -161,7 +150,7 @@ int64_t pss_demux_audio(DiscImage *image, uint64_t offset, uint64_t size, int fd
     if (code == 0xBD && len > 3) {  // private stream 1
       const size_t h = p[8];
       if (13 + h < len + 6 && (p[10 + h] >> 4) == 0xA) {
-        if (!write_all(fd, p + 13 + h, len + 6 - (13 + h))) break;
+        if (!lp_write_all(fd, p + 13 + h, len + 6 - (13 + h))) break;
         appended += (int64_t)(len + 6 - (13 + h));
       }
     }
