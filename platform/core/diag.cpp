@@ -21,7 +21,6 @@
 #include "platform/core/log.h"
 #include "platform/core/prof.h"
 #include "platform/core/thread.h"
-#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -90,6 +89,8 @@ std::atomic<int> dump_busy{0};
 int dump_sig;
 int dump_nframes;
 void *dump_frames[kDumpFrames];
+// The console thread dump, registered by the kernel.
+void (*state_dump)(void);
 
 void write_backtrace_line(void *const *frames, int n) {
   SafeLine l;
@@ -107,7 +108,7 @@ void *dump_thread(void *) {
   for (;;) {
     while (sem_wait(&dump_sem) != 0) {
     }
-    pc_kernel_dump();
+    if (state_dump) state_dump();
     write_backtrace_line(dump_frames, dump_nframes);
     if (dump_sig == SIGALRM) {
       if (getenv("ZORV_PC_PROFILE")) pc_prof_write();
@@ -135,6 +136,8 @@ PC_SIGNAL_ENTRY void dump_trampoline(int sig, siginfo_t *, void *) {
 }  // namespace
 
 const char *pc_self_exe(void) { return self_exe; }
+
+void pc_diag_set_state_dump(void (*dump)(void)) { state_dump = dump; }
 
 void pc_diag_thread_altstack(void) {
   stack_t ss;
@@ -214,7 +217,7 @@ extern "C" PC_SIGNAL_ENTRY void pc_crash_signal(int sig, siginfo_t *info, void *
     }
   }
 
-  pc_kernel_dump();
+  if (state_dump) state_dump();
   fflush(stderr);
   raise(sig);
 }

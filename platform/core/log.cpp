@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "platform/core/core.h"
-#include "platform/device/device.h"
+#include "platform/core/vsync.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
-#include "platform/device/device.h"
+#include "platform/core/vsync.h"
 
 extern "C" {
 pc_prof_record *pc_prof_buf;

@@ -352,6 +352,7 @@ extern "C" void vif_start_vu(u32 addr, int cont) {
 
 extern "C" int vif1_reset(void) {
   vif = vif1_state{};  // all zero but CL = WL = 1
+  gif_set_fault_hook(pc_vif_dump);  // a kicked packet the GIF cannot take shows the commands before it
   return 1;
 }
 

@@ -50,6 +50,7 @@ void vif1_transfer(const u32 *words, u32 count);
 // Executes one complete command; `data` null when it has none.
 void vif_exec(u32 code, const u32 *data);
 void vif_start_vu(u32 addr, int cont);
+// Power-on state; from then on a packet the GIF cannot take dumps the history.
 int vif1_reset(void);
 // Logs the command history (the first two calls of a run).
 void pc_vif_dump(const char *reason);

@@ -37,6 +37,12 @@ extern u64 pc_stat_pairs;         // instruction pairs run
 extern u64 pc_tsc_vu1;            // processor cycles spent in vu1_exec
 }
 
+// The game's model renderer hands over its microprogram packets (filled from
+// the disc) at start-up, by the name of their row ("NewVu1AddEnv",
+// "NewVu1Add", "NewVu1Drop", "NewVu1Env", "NewVu1", "NewVu1Pro",
+// "NewVu1TexEnv"). The row, or -1 for an unknown name or a packet of another
+// size.
+int vu1_aot_set_packet(const char *name, const void *packet, u32 packet_bytes);
 
 // A translation of a microprogram that is not one of the game's own (tests
 // and benchmarks assemble their own). Its image is assembled from `packet` at

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/core/log.h"
-#include "platform/device/vif1.h"
 #include "platform/gs/gif_queue.h"
 
 namespace {
@@ -34,10 +33,13 @@ u32 tag_data_qwords(const vu1_qword &q) {
 
 alignas(16) vu1_qword pkt[VU1_MEM_QWORDS + 1];
 int no_eop_reports;
+void (*fault_hook)(const char *reason);
 
 }  // namespace
 
 void gif_set_tap(gif_tap_fn fn) { tap.store(fn); }
+
+void gif_set_fault_hook(void (*fn)(const char *reason)) { fault_hook = fn; }
 
 extern "C" void gif_transfer(int path, const void *data, u32 n) {
   if (gif_tap_fn t = tap.load()) t(path, data, n);
@@ -59,7 +61,7 @@ extern "C" void gif_xgkick(vu1_qword *mem, u32 addr) {
         ++no_eop_reports;
         pc_log("XGKICK at %u: no EOP within the 16 KiB VU1 memory, stopped", addr);
       }
-      pc_vif_dump("XGKICK without EOP");
+      if (fault_hook) fault_hook("XGKICK without EOP");
       break;
     }
     for (u32 i = 0; i < len; ++i) pkt[total + i] = mem[(at + i) % VU1_MEM_QWORDS];

@@ -14,3 +14,7 @@ void gif_xgkick(vu1_qword *mem, u32 addr);
 // gif_transfer call before the GS does. Null removes it.
 typedef void (*gif_tap_fn)(int path, const void *data, u32 n);
 void gif_set_tap(gif_tap_fn tap);
+
+// Told when a packet cannot be taken (an XGKICK without EOP), with the
+// reason; VIF1 registers its command history dump here.
+void gif_set_fault_hook(void (*fn)(const char *reason));

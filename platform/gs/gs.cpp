@@ -13,10 +13,8 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
-#include "platform/device/device.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
-#include "platform/gs/soft/soft.h"
 
 extern "C" {
 int pc_widescreen;
@@ -37,6 +35,8 @@ std::atomic<int> gs_trace_draws{0};
 namespace {
 
 constexpr size_t ARENA_BYTES = 64u << 20;
+
+void (*ready_hook)(void);
 
 int processors(void) {
   cpu_set_t set;
@@ -71,6 +71,8 @@ GsConfig gs_config_from_env(void) {
 
 int gs_workers(void) { return nworkers; }
 
+void gs_set_ready_hook(void (*fn)(void)) { ready_hook = fn; }
+
 u32 gs_draw_fbp(void) {
   u64 frame = std::atomic_ref<u64>(gs.ctx[0][GS_FRAME]).load(std::memory_order_relaxed);
   return (u32)(frame & 0x1FF);
@@ -94,10 +96,11 @@ extern "C" void gs_init(void) {
   // The GIF thread owns the ring's producer side; start it before workers.
   nworkers = c.workers;
   if (c.gif_thread) gif_thread_start();
+  const GsRasteriser *r = gs_rasteriser();
   int made = 0;
-  for (; made < c.workers; ++made) {
-    if (!pc_thread_start_detached(worker_main, (void *)(intptr_t)made)) break;
+  for (; r && made < c.workers; ++made) {
+    if (!pc_thread_start_detached(r->worker, (void *)(intptr_t)made)) break;
   }
   nworkers = made;
-  pc_device_gs_ready();  // the device thread may now start DMA and presenting
+  if (ready_hook) ready_hook();  // the device thread may now start DMA and presenting
 }

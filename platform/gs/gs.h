@@ -34,6 +34,9 @@ extern std::atomic<u64> pc_tsc_gqfull, pc_tsc_ringfull, pc_tsc_flush;
 extern std::atomic<int> gs_trace_draws;
 
 int gs_workers(void);
+// Called at the end of gs_init: the device thread registers here, at its own
+// start, to begin DMA and presentation once the GS is up.
+void gs_set_ready_hook(void (*fn)(void));
 // FRAME.FBP of the first drawing context: the buffer probably being drawn.
 u32 gs_draw_fbp(void);
 

@@ -8,7 +8,6 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"
-#include "platform/gs/soft/soft.h"
 
 GsState gs;
 
@@ -252,8 +251,8 @@ void draw_dependencies(GsCommand *c, u32 slot) {
   const GsDrawState &d = c->state;
   u32 n = slot + 1, a = 0;
   int f0, f1, z0, z1;
-  page_rows(d.fbp, d.fbw, d.fpsm, c->y0, c->y1, &f0, &f1);
-  page_rows(d.zbp, d.fbw, d.zpsm, c->y0, c->y1, &z0, &z1);
+  gs_page_rows(d.fbp, d.fbw, d.fpsm, c->y0, c->y1, &f0, &f1);
+  gs_page_rows(d.zbp, d.fbw, d.zpsm, c->y0, c->y1, &z0, &z1);
   bool zwrite = d.zte && !d.zmsk;
   if (d.tme) {
     u64 tw = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
@@ -313,7 +312,7 @@ void run_command(GsCommand *c) {
   if (nworkers > 0)
     cmd_submit();
   else
-    execute(c);
+    gs_execute(c);
 }
 
 }  // namespace

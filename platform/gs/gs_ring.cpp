@@ -43,6 +43,8 @@ inline u32 newest(u32 a, u32 x, u32 slot) {
 
 inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
 
+const GsRasteriser *rasteriser;
+
 // Numbers this far behind can no longer be compared; nothing waits for them.
 void sweep_stale(u32 w) {
   auto stale = [w](u32 x) { return x != 0 && (u32)(w - x) > 8191; };
@@ -60,6 +62,14 @@ void sweep_stale(u32 w) {
 }
 
 }  // namespace
+
+void gs_set_rasteriser(const GsRasteriser *r) { rasteriser = r; }
+
+const GsRasteriser *gs_rasteriser(void) { return rasteriser; }
+
+void gs_execute(const GsCommand *cmd) {
+  if (rasteriser) rasteriser->execute(cmd);
+}
 
 bool seq_live(u32 x, u32 slot) { return x != 0 && x != slot + 1 && (u32)(slot - x) <= RING_LIMIT; }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/types.h"
+#include "platform/gs/gs_mem.h"
 
 struct GsVertex {
   f32 x, y;  // pixels relative to the context's XYOFFSET
@@ -53,16 +54,6 @@ struct GsDrawState {
   f32 twf, thf;
   s32 scax0, scax1, scay0, scay1;
 };
-
-// Where a host-to-local transfer stands at the start of one piece.
-struct GsTrxCursor {
-  u32 x;       // column within the rectangle
-  u32 y;       // rows completed
-  u32 pend_n;  // bytes held of an incomplete 24-bit pixel
-  u32 dbp, dbw, dpsm, dsax, dsay, rrw, rrh;
-  u32 pend;    // up to 3 held bytes
-};
-static_assert(sizeof(GsTrxCursor) == 44);
 
 enum : s32 {
   GS_CMD_DRAW = 1,
@@ -114,6 +105,19 @@ extern u32 pg_w[512], pg_key[512], pg_u[512], pg_r[512];
 extern int rd_p0, rd_p1;
 extern u32 rd_last, rd_wmax;
 extern int rd_wmax_ok;
+
+// The software rasteriser registers how one command runs on the calling
+// thread (the producer, when there are no workers) and its workers' thread
+// body, before gs_init starts them.
+struct GsRasteriser {
+  void (*execute)(const GsCommand *cmd);
+  void *(*worker)(void *arg);  // worker number (int)arg; never returns
+};
+void gs_set_rasteriser(const GsRasteriser *r);
+// The registered rasteriser, or null.
+const GsRasteriser *gs_rasteriser(void);
+// Runs one command on the calling thread (nothing without a rasteriser).
+void gs_execute(const GsCommand *cmd);
 
 // Producer side.
 GsCommand *cmd_alloc(void);

@@ -24,8 +24,6 @@
 namespace {
 
 struct State {
-  std::string root;
-  bool root_decided = false;
   std::string mod_options;
   int force_lose = -1;
 };
@@ -120,18 +118,12 @@ int write_new(const std::string &folder, const void *record, int length) {
 
 }  // namespace
 
-void autosave_reset(void) { as = State(); }
-
-extern "C" const char *pc_autosave_root(void) {
-  if (!as.root_decided) {
-    as.root_decided = true;
-    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR", "");
-    as.root = dir[0] ? std::string(dir) : base_dir() + "/autosave";
-    if (!mkdir_p(as.root)) pc_log("autosaves: cannot create %s: %s", as.root.c_str(), strerror(errno));
-    pc_log("autosaves: %s", as.root.c_str());
-  }
-  return as.root.c_str();
+void autosave_reset(void) {
+  as = State();
+  mc_autosave_root_reset();
 }
+
+extern "C" const char *pc_autosave_root(void) { return mc_autosave_root().c_str(); }
 
 extern "C" int pc_autosave_write(const void *record, int length) {
   if (!record || length < 0) return -1;

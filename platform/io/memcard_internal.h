@@ -12,13 +12,18 @@
 // fail as a write killed half-way would.
 extern int (*mc_rename)(const char *from, const char *to);
 // Told the folder name when a game save file written through the card is
-// closed and in place; the theatre's progress by default.
+// closed and in place (pc_mc_set_save_closed).
 extern void (*mc_save_closed)(const char *slot);
 
 // Folder paths, decided on first use and kept for the run.
 const std::string &base_dir(void);
 const std::string &mc_root(void);          // created on first use
 const std::string &mc_root_path(void);     // the same path, never created
+// The autosave folder: ZORV_AUTOSAVE_DIR, else "autosave" in the data
+// folder; created with its parents on first use.
+const std::string &mc_autosave_root(void);
+// Forgets the autosave folder only (the next use decides it again).
+void mc_autosave_root_reset(void);
 // A card path for a name from the game, or false when it would leave the
 // card folder (a ".." component) or is too long.
 bool mc_path(const char *name, std::string &out);

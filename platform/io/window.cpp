@@ -366,7 +366,10 @@ extern "C" void pc_request_quit(void) {
   quit_request.store(1);
 }
 
-void pc_quit_init(void) { start_quit_handling(); }
+extern "C" void pc_window_init(void) {
+  start_quit_handling();
+  pc_device_set_video(pc_video_init, pc_video_present);
+}
 
 extern "C" void pc_video_init(void) {
   const char *dir = pc_env_text("ZORV_PC_SHOT_DIR", "");

@@ -6,7 +6,12 @@
 #include "platform/core/types.h"
 
 extern "C" {
-// The device thread's first act: settings, window, renderer, quit handling.
+// Start-up, before the device thread starts: the quit watchdog and the
+// SIGTERM, SIGINT and SIGHUP handlers (headless or not, so a run stopped
+// before its first presentation still ends with 128 + signal), and the
+// window's start and presentation registered with the device thread.
+void pc_window_init(void);
+// The device thread's first act: settings, window, renderer.
 void pc_video_init(void);
 // One presentation (device thread, each vertical blank).
 void pc_video_present(void);
@@ -15,10 +20,6 @@ void pc_video_present(void);
 void pc_request_quit(void);
 }
 
-// The quit watchdog and the SIGTERM, SIGINT and SIGHUP handlers, installed
-// before the device thread starts, headless or not: a run stopped before its
-// first presentation still ends with 128 + signal.
-void pc_quit_init(void);
 // Drains SDL's events and samples the input; the button word.
 u16 handle_events(void);
 // Leaves fullscreen and hides the window before the program ends.

@@ -11,6 +11,8 @@
 #include "platform/device/dma.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/soft/soft.h"
+#include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 
@@ -132,7 +134,9 @@ class GsLibLive : public GsLib {
     GsLib::SetUp();
     setenv("ZORV_PC_HEADLESS", "1", 1);
     setenv("ZORV_PC_GS_THREADS", "0", 1);
+    pc_window_init();
     pc_device_init();
+    gs_soft_init();
     gs_init();
   }
 };

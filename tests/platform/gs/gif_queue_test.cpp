@@ -14,6 +14,7 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
 #include "support/capture.h"
 #include "support/gif_packet.h"
 
@@ -43,6 +44,7 @@ class GifParse : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     use_gif_thread(false);
     nworkers = 0;
+    gs_soft_init();
     gs_regs_reset();
     use_gif_thread(GetParam());
   }
@@ -104,6 +106,7 @@ TEST_P(GifParse, ReglistWithAnOddRegisterCountIgnoresTheLastHalf) {
       {1, 5, 0xE8E8E, 3},  // A+D descriptors are skipped but counted
   };
   for (const auto &c : cases) {
+    gs_soft_init();
     gs_regs_reset();
     GifPacket p;
     p.tag(c.nloop, true, zt::GIF_REGLIST, c.nreg, c.regs);
@@ -181,6 +184,7 @@ class GifQueue : public ::testing::Test {
   void SetUp() override {
     use_gif_thread(false);
     nworkers = 0;
+    gs_soft_init();
     gs_regs_reset();
     use_gif_thread(true);
   }
@@ -228,6 +232,7 @@ TEST_F(GifQueue, PackedAndImageDataAcrossTheEndOfTheQueue) {
   for (u32 before_end : {1u, 2u, 60u}) {
     advance_to_end(before_end);
     settle();
+    gs_soft_init();
     gs_regs_reset();
     GifPacket p;
     p.tag(100, false, zt::GIF_IMAGE, 0, 0);
@@ -257,6 +262,7 @@ TEST_F(GifQueue, FlushWaitsForTheGifThread) {
 TEST(GifTrace, Path3TransfersAreLoggedWhileDrawsAreTraced) {
   gif_threaded = 0;
   nworkers = 0;
+  gs_soft_init();
   gs_regs_reset();
   GifPacket p;
   p.ad_writes({{GS_REG_TEXA, 0x12}, {GS_REG_TEXA, 0x13}});
@@ -272,6 +278,7 @@ TEST(GifTrace, Path3TransfersAreLoggedWhileDrawsAreTraced) {
   std::string err = cap.take();
   EXPECT_NE(err.find("gif path3: 2 qwords, state active 0 nloop 0 flg 0 | first "), std::string::npos) << err;
   EXPECT_NE(err.find("gif path3: transfer of 2 qwords ends inside a packet (nloop"), std::string::npos) << err;
+  gs_soft_init();
   gs_regs_reset();
 }
 

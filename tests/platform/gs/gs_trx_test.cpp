@@ -29,6 +29,7 @@ class Transfers : public ::testing::Test {
   void SetUp() override {
     gif_threaded = 0;
     gs_ring_reset(0);
+    gs_soft_init();
     gs_regs_reset();
     gs_trx_reset();
     pc_widescreen = 0;
@@ -40,6 +41,7 @@ class Transfers : public ::testing::Test {
     nworkers = 0;
     pc_widescreen = 0;
     gif_threaded = 0;
+    gs_soft_init();
     gs_regs_reset();
     gs_trx_reset();
   }
@@ -162,6 +164,7 @@ TEST_F(Transfers, DirectWritesFollowEachFormat) {
       {PSMT4, {0x21, 0x43, 0x65}, {1, 2, 3, 4, 5, 6}},
   };
   for (const DirectCase &c : cases) {
+    gs_soft_init();
     gs_regs_reset();
     memset(gs_mem, 0, GS_MEM_BYTES);
     upload(0x40, 1, c.psm, 5, 7, 3, 4);
@@ -268,8 +271,8 @@ TEST_F(Transfers, ReadOutsWithoutAFreeSlotAreDropped) {
   EXPECT_EQ(cmd_payload64(&cmds[0], 2), 2u) << "slots 0 and 1 are taken";
   EXPECT_EQ(cmd_payload64(&cmds[1], 2), 3u);
   // The newer finishes first; the older one then does not replace it.
-  ro_publish(3, (u32)cmds[1].prim);
-  ro_publish(2, (u32)cmds[0].prim);
+  gs_readout_publish(3, (u32)cmds[1].prim);
+  gs_readout_publish(2, (u32)cmds[0].prim);
   ASSERT_EQ(gs_capture_take(&px, &w, &h), 1);
   EXPECT_EQ(px, gs_ro.ro_buf[3]);
 }

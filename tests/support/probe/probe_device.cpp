@@ -12,6 +12,7 @@
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
+#include "platform/io/window.h"
 #include "support/probe/probe.h"
 
 namespace {
@@ -29,10 +30,10 @@ int on_vsync(void) {
 }
 
 void *waiter(void *) {
-  pthread_mutex_lock(&vs_lock);
+  pthread_mutex_lock(&pc_vsync_lock);
   u32 seen = pc_vsync_count;
   while (!waiter_stop) {
-    while (pc_vsync_count == seen) pthread_cond_wait(&vs_cond, &vs_lock);
+    while (pc_vsync_count == seen) pthread_cond_wait(&pc_vsync_cond, &pc_vsync_lock);
     u32 now = pc_vsync_count;
     ++wakes;
     if (now != seen + 1) ++skipped;
@@ -41,20 +42,21 @@ void *waiter(void *) {
     if (((csr >> 13) & 1) != (now & 1) || (csr & 0xA) != 0xA) ++field_bad;
     seen = now;
   }
-  pthread_mutex_unlock(&vs_lock);
+  pthread_mutex_unlock(&pc_vsync_lock);
   return nullptr;
 }
 
 int vsync_probe() {
   pc_memory_init();
+  pc_window_init();
   pc_device_init();
   pc_device_gs_ready();
   sceGsSyncVCallback(on_vsync);
   // Start at a vertical blank.
-  pthread_mutex_lock(&vs_lock);
+  pthread_mutex_lock(&pc_vsync_lock);
   u32 c = pc_vsync_count;
-  while (pc_vsync_count == c) pthread_cond_wait(&vs_cond, &vs_lock);
-  pthread_mutex_unlock(&vs_lock);
+  while (pc_vsync_count == c) pthread_cond_wait(&pc_vsync_cond, &pc_vsync_lock);
+  pthread_mutex_unlock(&pc_vsync_lock);
   timespec t0;
   clock_gettime(CLOCK_MONOTONIC, &t0);
   u32 c0 = pc_vsync_counter();

@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/kernel/kernel.h"
 #include "support/probe/probe.h"
 
 namespace probe {
@@ -105,6 +106,7 @@ PROBE_COMMAND("windows", cmd_windows);
 int cmd_crash(int, char **) {
   pc_core_init();
   pc_diag_init();
+  pc_kernel_init();  // the crash report carries the kernel's thread dump
   crash_here();
   return 0;
 }
