@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"

@@ -24,14 +24,14 @@ namespace {
 alignas(16) u32 buffer[VIF_BUFFER_WORDS];
 int dumps_printed;
 
-// UNPACK fields.
-inline u32 up_vl(u32 code) { return (code >> 24) & 3; }
-inline u32 up_vn(u32 code) { return (code >> 26) & 3; }
-inline bool up_masked(u32 code) { return (code >> 28) & 1; }
-inline bool up_unsigned(u32 code) { return (code >> 14) & 1; }
-inline bool up_add_tops(u32 code) { return (code >> 15) & 1; }
+// UNPACK fields of a whole code word.
+inline u32 up_vl(u32 code) { return vif_unpack_vl(vif_code_cmd(code)); }
+inline u32 up_vn(u32 code) { return vif_unpack_vn(vif_code_cmd(code)); }
+inline bool up_masked(u32 code) { return vif_unpack_masked(vif_code_cmd(code)); }
+inline bool up_unsigned(u32 code) { return (code & VIF_UNPACK_UNSIGNED) != 0; }
+inline bool up_add_tops(u32 code) { return (code & VIF_UNPACK_TOPS) != 0; }
 inline bool up_v45(u32 code) { return up_vn(code) == 3 && up_vl(code) == 3; }
-inline u32 up_elem_bits(u32 code) { return up_v45(code) ? 16 : (up_vn(code) + 1) * (32 >> up_vl(code)); }
+inline u32 up_elem_bits(u32 code) { return vif_unpack_bits(vif_code_cmd(code)); }
 inline u32 or256(u32 v) { return v ? v : 256; }
 
 // Which CMD values exist (everything else is reported as impossible).

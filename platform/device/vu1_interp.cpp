@@ -640,6 +640,7 @@ extern "C" void xgkick(u32 addr) {
     return;
   }
   const u64 t0 = __rdtsc();
+  static_assert(VU1_MEM_QWORDS == GIF_KICK_QWORDS);
   gif_xgkick(vu1_mem, addr & 0xFFFF);
   pc_tsc_kick += __rdtsc() - t0;
 }

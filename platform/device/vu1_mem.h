@@ -6,10 +6,7 @@
 constexpr u32 VU1_MEM_QWORDS = 1024;   // data memory, addressed modulo 1,024
 constexpr u32 VU1_CODE_INSNS = 2048;   // 64-bit instructions, lower word first
 
-struct vu1_qword {
-  u32 w[4];
-};
-static_assert(sizeof(vu1_qword) == 16);
+typedef pc_qword vu1_qword;
 
 struct vu1_insn {
   u32 lower;

@@ -24,8 +24,6 @@ extern std::atomic<u32> gq_r;  // entries consumed
 extern std::atomic<u32> gq_sleeping;
 extern int gif_threaded;
 
-// The GIF tag parser: n GS quadwords of `path`, parsed now on this thread.
-void gif_transfer_now(int path, const void *data, u32 n);
 // Resets every path's tag state, in stream order.
 void gif_reset_paths(void);
 // Queues a display read-out in stream order (GIF thread running).
