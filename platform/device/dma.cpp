@@ -16,7 +16,7 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 
-extern "C" {
+namespace pc_dma {
 const u32 chan_base[10] = {
     0x10008000,  // VIF0
     0x10009000,  // VIF1
@@ -29,10 +29,13 @@ const u32 chan_base[10] = {
     0x1000D000,  // from scratchpad
     0x1000D400,  // to scratchpad
 };
-u32 pc_stat_dma[3];
-u64 pc_tsc_dma;
 dma1_record dma1_hist[32];
 u32 dma1_n;
+}  // namespace pc_dma
+
+extern "C" {
+u32 pc_stat_dma[3];
+u64 pc_tsc_dma;
 }
 
 namespace {
@@ -134,7 +137,7 @@ extern "C" const void *dma_ptr(u32 a) {
   return (const void *)(uintptr_t)(a & ~15u);
 }
 
-extern "C" void walk_chain(int chan, u32 t, int tte) {
+void pc_dma::walk_chain(int chan, u32 t, int tte) {
   struct kept_tag {
     u32 addr, w0, w1;
   } kept[24];

@@ -12,8 +12,9 @@
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 
+vif1_state pc_vif1::vif;
+
 extern "C" {
-vif1_state vif;
 vif_hist_entry vif_hist[VIF_HIST];
 u32 vif_hist_n;
 u64 pc_tsc_vifcat[4];

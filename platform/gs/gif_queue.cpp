@@ -16,13 +16,17 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
 
-GqEntry *gq;
+namespace pc_gs {
 std::atomic<u32> gq_w{0};
 std::atomic<u32> gq_r{0};
-std::atomic<u32> gq_sleeping{0};
+}  // namespace pc_gs
+
 int gif_threaded;
 
 namespace {
+
+GqEntry *gq;
+std::atomic<u32> gq_sleeping{0};
 
 constexpr int IDLE_SPINS = 3000;
 
@@ -139,7 +143,7 @@ int gif_thread_start(void) {
   return 1;
 }
 
-void gq_put_data(int path, const void *data, u32 n) {
+void pc_gs::gq_put_data(int path, const void *data, u32 n) {
   const u8 *p = (const u8 *)data;
   while (n > 0) {
     u32 c = n < GQ_RECORD_MAX ? n : GQ_RECORD_MAX;
@@ -173,4 +177,4 @@ void gs_flush(void) {
 // The software renderer draws into gs_mem itself: nothing to bring back.
 void gs_sync_local_mem(void) { gs_flush(); }
 
-void rec_sync(void) { gs_sync_local_mem(); }
+void pc_gs::rec_sync(void) { gs_sync_local_mem(); }

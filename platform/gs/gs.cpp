@@ -22,9 +22,11 @@ int pc_widescreen;
 
 std::atomic<int> gs_gl{0};
 std::atomic<int> gs_sw_off{0};
+namespace pc_gs {
 int nworkers;
 int band_sh = 3;
 u8 *arena;
+}  // namespace pc_gs
 
 std::atomic<u32> gs_stat_kicks{0};
 std::atomic<u32> gs_stat_prims{0};

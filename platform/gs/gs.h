@@ -14,9 +14,17 @@ void gs_init(void);
 // Renderer switches, set by gs_init.
 extern std::atomic<int> gs_gl;      // 1: OpenGL renderer
 extern std::atomic<int> gs_sw_off;  // 1: no software command is produced or run
-extern int nworkers;                // software workers, 0 to 14 (0: run inline)
-extern int band_sh;                 // workers' bands are 2^band_sh rows
-extern u8 *arena;                   // 64 MiB transfer arena, only with workers
+
+// The software workers' settings by their short names; namespace pc_gs keeps
+// the GS emulation's shared names off the program's global symbols.
+namespace pc_gs {
+extern int nworkers;  // software workers, 0 to 14 (0: run inline)
+extern int band_sh;   // workers' bands are 2^band_sh rows
+extern u8 *arena;     // 64 MiB transfer arena, only with workers
+}  // namespace pc_gs
+using pc_gs::arena;
+using pc_gs::band_sh;
+using pc_gs::nworkers;
 
 // The value game code puts in bits 32-63 of its register 0x7F writes (the
 // horizontal shift of squeezed 2D).

@@ -9,7 +9,7 @@
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"
 
-GsState gs;
+GsState pc_gs::gs;
 
 namespace {
 
@@ -434,7 +434,7 @@ void gs_write_reg(u32 reg, u64 value) {
   }
 }
 
-void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
+void pc_gs::vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
   u32 ctxt = attr_ctxt(prim_attrs());
   u64 off = gs.ctx[ctxt][GS_XYOFFSET];
   GsVertex v;
@@ -502,7 +502,7 @@ void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
   }
 }
 
-void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
+void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
   GsCommand *c = cmd_alloc();
   u32 slot = ring_w.load(std::memory_order_relaxed);
   int n = prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2;
@@ -545,7 +545,7 @@ void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVerte
   run_command(c);
 }
 
-void submit_clut(u64 tex0) {
+void pc_gs::submit_clut(u64 tex0) {
   if (tex0_cld(tex0) == 0) return;
   switch (tex0_psm(tex0)) {
     case PSMT8:

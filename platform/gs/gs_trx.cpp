@@ -125,24 +125,6 @@ void transfer_local_to_local(const TrxRegs &t) {
   cmd_submit();
 }
 
-}  // namespace
-
-void gs_trx_reset(void) {
-  ptrx = PendingTrx{};
-  pthread_mutex_lock(&gs_ro_lock);
-  for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
-    gs_ro.ro_busy[i] = 0;
-    gs_ro.ro_w[i] = gs_ro.ro_h[i] = 0;
-  }
-  gs_ro.ro_ready = -1;
-  gs_ro.ro_inuse = -1;
-  gs_ro.ro_fresh = 0;
-  gs_ro.ro_ready_seq = 0;
-  gs_ro.ro_next_seq = 0;
-  pc_stat_readout[0] = pc_stat_readout[1] = 0;
-  pthread_mutex_unlock(&gs_ro_lock);
-}
-
 void trx_emit(void) {
   if (!ptrx.active) return;
   ptrx.active = 0;
@@ -165,7 +147,25 @@ void trx_emit(void) {
   cmd_submit();
 }
 
-void trx_dir_write(void) {
+}  // namespace
+
+void gs_trx_reset(void) {
+  ptrx = PendingTrx{};
+  pthread_mutex_lock(&gs_ro_lock);
+  for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
+    gs_ro.ro_busy[i] = 0;
+    gs_ro.ro_w[i] = gs_ro.ro_h[i] = 0;
+  }
+  gs_ro.ro_ready = -1;
+  gs_ro.ro_inuse = -1;
+  gs_ro.ro_fresh = 0;
+  gs_ro.ro_ready_seq = 0;
+  gs_ro.ro_next_seq = 0;
+  pc_stat_readout[0] = pc_stat_readout[1] = 0;
+  pthread_mutex_unlock(&gs_ro_lock);
+}
+
+void pc_gs::trx_dir_write(void) {
   trx_emit();
   TrxRegs t = trx_regs();
   if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
@@ -179,7 +179,7 @@ void trx_dir_write(void) {
   }
 }
 
-void trx_data(const void *bytes, u32 length) {
+void pc_gs::trx_data(const void *bytes, u32 length) {
   if (!ptrx.active) return;
   const u8 *p = (const u8 *)bytes;
   if (ptrx.direct) {

@@ -160,7 +160,7 @@ void remove_leftover_parts(const std::string &dir) {
 
 }  // namespace
 
-const std::string &base_dir(void) {
+const std::string &pc_mc::base_dir(void) {
   decide_paths();
   return mc.base;
 }

@@ -232,7 +232,7 @@ void count_hitch(bool flip) {
 
 }  // namespace
 
-DisplayFields display_fields(u64 dispfb, u64 display) {
+DisplayFields pc_window::display_fields(u64 dispfb, u64 display) {
   DisplayFields d;
   d.fbp = (u32)(dispfb & 0x1FF);
   d.fbw = (u32)((dispfb >> 9) & 0x3F);
@@ -256,7 +256,7 @@ void window_size(int scale, bool widescreen, int *ww, int *wh) {
   *wh = 480 * scale;
 }
 
-void ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
+void pc_window::ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
   if (!widescreen) {
     fprintf(f, "P6 %d %d 255\n", pw, ph);
     static u8 row[1024 * 3];
@@ -306,6 +306,8 @@ void ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
 void window_reset_quit_for_tests(void) { quit_signal = 0; }
 void window_quit_handler_for_tests(int sig) { quit_signal_handler(sig); }
 
+namespace {
+
 void write_ppm_to(const char *path, int pw, int ph) {
   FILE *f = fopen(path, "wb");
   if (!f) return;
@@ -318,8 +320,6 @@ void write_ppm(int pw, int ph) {
   snprintf(path, sizeof path, "%s/frame_%05u.ppm", w.shot_dir, w.frame_no);
   write_ppm_to(path, pw, ph);
 }
-
-u32 pc_video_frame(void) { return w.frame_no; }
 
 void close_window_safely(void) {
   if (!w.win) return;
@@ -359,6 +359,10 @@ u16 handle_events(void) {
   pad_sample(w.frame_no);
   return pc_pad_buttons();
 }
+
+}  // namespace
+
+u32 pc_video_frame(void) { return w.frame_no; }
 
 extern "C" void pc_request_quit(void) {
   pc_log("quit requested by the game");

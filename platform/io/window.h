@@ -20,13 +20,5 @@ void pc_video_present(void);
 void pc_request_quit(void);
 }
 
-// Drains SDL's events and samples the input; the button word.
-u16 handle_events(void);
-// Leaves fullscreen and hides the window before the program ends.
-void close_window_safely(void);
-// Writes the latest picture (w x h) as a PPM file: to `path`, or to
-// "<shot folder>/frame_NNNNN.ppm" for the current frame.
-void write_ppm_to(const char *path, int w, int h);
-void write_ppm(int w, int h);
 // Presentations so far (the frame number of the last one).
 u32 pc_video_frame(void);
