@@ -111,7 +111,7 @@ void *dump_thread(void *) {
     if (state_dump) state_dump();
     write_backtrace_line(dump_frames, dump_nframes);
     if (dump_sig == SIGALRM) {
-      if (getenv("ZORV_PC_PROFILE")) pc_prof_write();
+      if (pc_env_text("ZORV_PC_PROFILE")) pc_prof_write();
       _exit(PC_EXIT_DUMP);
     }
     dump_busy.store(0);
@@ -251,7 +251,7 @@ extern "C" void pc_diag_init(void) {
   pc_thread_start_detached(dump_thread, nullptr);
 
   install(SIGUSR1, dump_trampoline);
-  long after = pc_env_long("ZORV_PC_DUMP_AFTER", 0);
+  long after = pc_env_long("ZORV_PC_DUMP_AFTER");
   if (after > 0) {
     install(SIGALRM, dump_trampoline);
     alarm((unsigned)after);

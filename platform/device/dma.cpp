@@ -53,7 +53,7 @@ int low_reports, outside_reports, long_reports, bad_vif_reports;
 
 bool dma_log_on() {
   static int on = -1;
-  if (on < 0) on = pc_env_text("ZORV_PC_DMA_LOG", nullptr) != nullptr;
+  if (on < 0) on = pc_env_flag("ZORV_PC_DMA_LOG");
   return on;
 }
 

@@ -217,7 +217,7 @@ void mpg(u32 code, const u32 *data) {
   const void *src = data == buffer ? nullptr : data;
   vu1_note_upload(src, d, n);
   static int trace = -1;
-  if (trace < 0) trace = pc_env_text("ZORV_PC_TRACE_MPG", nullptr) != nullptr;
+  if (trace < 0) trace = pc_env_flag("ZORV_PC_TRACE_MPG");
   if (trace) pc_log("MPG at %u, %u instrs, src %p, fnv %08x", d, n, (const void *)data, fnv1a(data, 8 * n));
 }
 

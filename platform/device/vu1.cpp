@@ -119,8 +119,8 @@ void assemble_image(vu1_aot_blob &b) {
 }
 
 void read_switches() {
-  aot_disabled = pc_env_text("ZORV_PC_NO_VU1_AOT", nullptr) != nullptr;
-  aot_check = pc_env_text("ZORV_PC_VU1_CHECK", nullptr) != nullptr;
+  aot_disabled = pc_env_flag("ZORV_PC_NO_VU1_AOT");
+  aot_check = pc_env_flag("ZORV_PC_VU1_CHECK");
   switches_read = true;
 }
 

@@ -54,14 +54,14 @@ GsConfig gs_config_from_env(void) {
   GsConfig c{};
   // An explicit worker count is taken as it is; by default half the
   // processors this process may run on.
-  long w = pc_env_long("ZORV_PC_GS_THREADS", LONG_MIN);
-  if (w == LONG_MIN) w = processors() / 2;
+  long w;
+  if (!pc_env_number("ZORV_PC_GS_THREADS", &w)) w = processors() / 2;
   c.workers = w < 0 ? 0 : w > GS_MAX_WORKERS ? GS_MAX_WORKERS : (int)w;
   bool no_gif_thread = pc_env_flag("ZORV_PC_NO_GIF_THREAD");
-  c.want_gl = !no_gif_thread && strcmp(pc_env_text("ZORV_PC_RENDERER", ""), "gl") == 0;
+  c.want_gl = !no_gif_thread && strcmp(pc_env_text("ZORV_PC_RENDERER"), "gl") == 0;
   c.band_sh = 3;
-  long lines = pc_env_long("ZORV_PC_GS_BAND_LINES", LONG_MIN);
-  if (lines != LONG_MIN) {
+  long lines;
+  if (pc_env_number("ZORV_PC_GS_BAND_LINES", &lines)) {
     int sh = 0;
     while (sh < 6 && (1L << (sh + 1)) <= lines) ++sh;
     c.band_sh = sh;

@@ -186,7 +186,7 @@ namespace {
 
 const std::string &mod_options_path() {
   if (as.mod_options.empty()) {
-    const char *p = pc_env_text("ZORV_MOD_OPTIONS", "");
+    const char *p = pc_env_text("ZORV_MOD_OPTIONS");
     as.mod_options = p[0] ? std::string(p) : base_dir() + "/mod-options.dat";
   }
   return as.mod_options;
@@ -228,7 +228,7 @@ int pc_mod_options_take(sModOptions *current) {
 }
 
 extern "C" int pc_test_force_lose(void) {
-  if (as.force_lose < 0) as.force_lose = pc_env_text("ZORV_PC_TEST_LOSE", "")[0] == '1' ? 1 : 0;
+  if (as.force_lose < 0) as.force_lose = pc_env_flag("ZORV_PC_TEST_LOSE") ? 1 : 0;
   return as.force_lose;
 }
 
@@ -258,15 +258,15 @@ extern "C" int pc_mod_dirs(const char *kind, const char *override_var, ModDir *l
       return count;
     }
   }
-  const char *mods = pc_env_text("ZORV_PC_MODS_DIR", "");
-  if (!mods[0]) mods = "mods";
+  const char *mods = pc_env_text("ZORV_PC_MODS_DIR");
+  if (!mods[0]) mods = pc_env_default("ZORV_PC_MODS_DIR");  // empty counts as unset
   if (capacity <= 0) return 0;
   const std::string m = mods;
   int count = 0;
   add_dir(list, count, m + "/Replacements/" + kind, 0);
   if (capacity == 1) return count;
   add_dir(list, count, m + "/" + kind, 0);
-  if (capacity == 2 || pc_env_text("ZORV_PC_ORIGINAL", "")[0] == '0') return count;
+  if (capacity == 2 || pc_env_text("ZORV_PC_ORIGINAL")[0] == '0') return count;
   add_dir(list, count, m + "/Original/" + kind, 1);
   return count;
 }

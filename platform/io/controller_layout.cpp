@@ -192,7 +192,7 @@ void pc_buttons_set_spcode_size(pc_buttons_spcode_fn fn) { spcode_size = fn; }
 
 extern "C" int pc_buttons_layout(void) {
   if (layout < 0) {
-    int l = parse_layout(pc_env_text("ZORV_PC_BUTTONS", ""));
+    int l = parse_layout(pc_env_text("ZORV_PC_BUTTONS"));
     if (l < 0) {
       if (FILE *f = fopen(settings_path().c_str(), "r")) {
         char line[64];

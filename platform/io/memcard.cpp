@@ -75,7 +75,7 @@ int done(int cmd, int result) {
 void decide_paths() {
   if (mc.paths_decided) return;
   mc.paths_decided = true;
-  const char *save = pc_env_text("ZORV_SAVE_DIR", "");
+  const char *save = pc_env_text("ZORV_SAVE_DIR");
   if (save[0]) {
     mc.root = save;
     std::string s = save;
@@ -86,9 +86,9 @@ void decide_paths() {
     else mc.base = s.substr(0, slash);
     return;
   }
-  const char *xdg = pc_env_text("XDG_DATA_HOME", "");
+  const char *xdg = pc_env_text("XDG_DATA_HOME");
   if (xdg[0]) mc.base = std::string(xdg) + "/zorvanel-pc";
-  else mc.base = std::string(pc_env_text("HOME", ".")) + "/.local/share/zorvanel-pc";
+  else mc.base = std::string(pc_env_text("HOME")) + "/.local/share/zorvanel-pc";
   mc.root = mc.base + "/memcard0";
 }
 
@@ -202,7 +202,7 @@ bool mc_path(const char *name, std::string &out) {
 const std::string &mc_autosave_root(void) {
   if (!mc.autosave_root_decided) {
     mc.autosave_root_decided = true;
-    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR", "");
+    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR");
     mc.autosave_root = dir[0] ? std::string(dir) : base_dir() + "/autosave";
     if (!mkdir_p(mc.autosave_root))
       pc_log("autosaves: cannot create %s: %s", mc.autosave_root.c_str(), strerror(errno));

@@ -348,7 +348,7 @@ namespace {
 void control_poll(u32 frame) {
   if (!st.control_read) {
     st.control_read = true;
-    const char *p = pc_env_text("ZORV_PC_CONTROL", "");
+    const char *p = pc_env_text("ZORV_PC_CONTROL");
     if (!p[0]) return;
     snprintf(st.control_path, sizeof st.control_path, "%s", p);
     const char *slash = strrchr(st.control_path, '/');
@@ -378,7 +378,7 @@ void control_poll(u32 frame) {
 u16 autopad_buttons(u32 frame) {
   if (!st.autopad_read) {
     st.autopad_read = true;
-    parse_autopad(pc_env_text("ZORV_PC_AUTOPAD", ""));
+    parse_autopad(pc_env_text("ZORV_PC_AUTOPAD"));
   }
   u32 bits = 0;
   for (const AutoEntry &e : st.autopad)

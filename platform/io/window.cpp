@@ -376,22 +376,21 @@ extern "C" void pc_window_init(void) {
 }
 
 extern "C" void pc_video_init(void) {
-  const char *dir = pc_env_text("ZORV_PC_SHOT_DIR", "");
+  const char *dir = pc_env_text("ZORV_PC_SHOT_DIR");
   w.shot_dir = dir[0] ? dir : nullptr;
-  long scale = pc_env_long("ZORV_PC_SCALE", 2);
-  w.headless = pc_env_text("ZORV_PC_HEADLESS", "")[0] == '1';
-  long every = pc_env_long("ZORV_PC_SHOT_EVERY", 60);
+  long scale = pc_env_long("ZORV_PC_SCALE");
+  w.headless = pc_env_flag("ZORV_PC_HEADLESS");
+  long every = pc_env_long("ZORV_PC_SHOT_EVERY");
   w.shot_every = every > 0 ? (u32)every : 60;
-  w.shot_from = pc_env_u32("ZORV_PC_SHOT_FROM", 0);
-  w.shot_to = pc_env_u32("ZORV_PC_SHOT_TO", 0xFFFFFFFFu);
-  const char *fbp = pc_env_text("ZORV_PC_SHOW_FBP", nullptr);
-  w.show_fbp_set = fbp != nullptr;
-  w.show_fbp = (u32)pc_env_long("ZORV_PC_SHOW_FBP", 0);
-  w.log_display = pc_env_text("ZORV_PC_LOG_DISPLAY", nullptr) != nullptr;
-  w.gsstat = pc_env_text("ZORV_PC_GSSTAT", nullptr) != nullptr;
+  w.shot_from = pc_env_u32("ZORV_PC_SHOT_FROM");
+  w.shot_to = pc_env_u32("ZORV_PC_SHOT_TO");
+  w.show_fbp_set = pc_env_raw("ZORV_PC_SHOW_FBP") != nullptr;  // set to anything, even not a number
+  w.show_fbp = (u32)pc_env_long("ZORV_PC_SHOW_FBP");
+  w.log_display = pc_env_flag("ZORV_PC_LOG_DISPLAY");
+  w.gsstat = pc_env_flag("ZORV_PC_GSSTAT");
   w.hitch_log = w.gsstat || pc_timing_log_on();
-  w.trace_frame = pc_env_long("ZORV_PC_TRACE_FRAME", -1);
-  w.trace_draws = pc_env_long("ZORV_PC_TRACE_DRAWS", 100000);
+  w.trace_frame = pc_env_long("ZORV_PC_TRACE_FRAME");
+  w.trace_draws = pc_env_long("ZORV_PC_TRACE_DRAWS");
   // gs_init settles pc_widescreen later on the host main thread from the
   // same variable; the window is sized now.
   w.widescreen = gs_config_from_env().widescreen != 0;
@@ -435,7 +434,7 @@ extern "C" void pc_video_present(void) {
   }
   if (!w.started) {
     w.started = true;
-    if (w.win && pc_env_text("ZORV_PC_FULLSCREEN", "")[0] == '1') set_fullscreen(true);
+    if (w.win && pc_env_flag("ZORV_PC_FULLSCREEN")) set_fullscreen(true);
   }
   if (int sig = quit_signal) {
     pc_log("signal %d: closing the window", sig);
