@@ -9,13 +9,13 @@
 
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/thread.h"
 #include "platform/device/dma.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 
 extern "C" {
-u64 pc_tsc_present;
 u32 pc_gs_mem_sync_req;
 u32 pc_gif_reset_request;
 }

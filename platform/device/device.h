@@ -9,8 +9,6 @@ constexpr u32 PC_VSYNC_PERIOD_NS = 16683350;  // 59.94 Hz
 constexpr u32 PC_DMA_POLL_NS = 50000;
 
 extern "C" {
-// Cycles the presentations took (frame statistics).
-extern u64 pc_tsc_present;
 // Requests to the device thread: settle GS memory (set by the caller,
 // cleared when done); reset the GIF paths (taken at the next DMA poll).
 extern u32 pc_gs_mem_sync_req;

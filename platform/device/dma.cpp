@@ -9,6 +9,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
+#include "platform/core/stats.h"
 #include "platform/device/device.h"
 #include "platform/device/dma_internal.h"
 #include "platform/device/vif1.h"
@@ -33,10 +34,6 @@ dma1_record dma1_hist[32];
 u32 dma1_n;
 }  // namespace pc_dma
 
-extern "C" {
-u32 pc_stat_dma[3];
-u64 pc_tsc_dma;
-}
 
 namespace {
 

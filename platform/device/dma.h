@@ -58,9 +58,6 @@ using pc_dma::dma1_n;
 using pc_dma::walk_chain;
 
 extern "C" {
-extern u32 pc_stat_dma[3];  // channel-1 transfers, channel-2 transfers, ring drains
-extern u64 pc_tsc_dma;      // cycles spent in transfers
-
 // One pass over all channels.
 void dmac_poll(void);
 void pc_gs_dma(int chan, u32 chcr, u32 madr, u32 qwc, u32 tadr);

@@ -7,6 +7,7 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/device/dma.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_mem.h"
@@ -17,7 +18,6 @@ vif1_state pc_vif1::vif;
 extern "C" {
 vif_hist_entry vif_hist[VIF_HIST];
 u32 vif_hist_n;
-u64 pc_tsc_vifcat[4];
 }
 
 namespace {

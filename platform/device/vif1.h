@@ -36,8 +36,6 @@ struct vif_hist_entry {
 
 constexpr u32 VIF_HIST = 64;
 
-// cycle counters of pc_tsc_vifcat
-enum : int { VIFCAT_UNPACK = 0, VIFCAT_DIRECT = 1, VIFCAT_MPG = 2, VIFCAT_OTHER = 3 };
 
 // VIF1's registers by their short name; namespace pc_vif1 keeps it off the
 // program's global symbols.
@@ -49,7 +47,6 @@ using pc_vif1::vif;
 extern "C" {
 extern vif_hist_entry vif_hist[VIF_HIST];
 extern u32 vif_hist_n;  // commands ever recorded; entry n at n % 64
-extern u64 pc_tsc_vifcat[4];
 
 // Feeds `count` words of the VIF1 stream.
 void vif1_transfer(const u32 *words, u32 count);

@@ -10,21 +10,16 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/retail_fill.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/device/vu1_internal.h"
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 
-extern "C" {
-u32 pc_stat_vu1;
-u64 pc_stat_aot_calls;
-u64 pc_stat_interp_calls;
-u64 pc_stat_pairs;
-u64 pc_prog_pairs[VU1_CODE_INSNS];
-u64 pc_prog_calls[VU1_CODE_INSNS];
-u64 pc_tsc_vu1;
+static_assert(PC_STATS_VU1_STARTS == VU1_CODE_INSNS);
 
+extern "C" {
 alignas(16) vu1_kick_copy vu1_kicks[VU1_CHECK_KICKS];
 u32 vu1_kick_count;
 u32 vu1_kick_capture;
@@ -285,26 +280,6 @@ extern "C" void vu1_exec(u32 start) {
 }
 
 extern "C" u32 vu1_final_pc(void) { return vu.pc; }
-
-extern "C" void pc_vu1_prog_report(void) {
-  pc_log("  vu1 calls: translated %llu, interpreted %llu", (unsigned long long)pc_stat_aot_calls,
-         (unsigned long long)pc_stat_interp_calls);
-  pc_stat_aot_calls = 0;
-  pc_stat_interp_calls = 0;
-  for (int k = 0; k < 5; ++k) {
-    int best = -1;
-    for (u32 a = 0; a < VU1_CODE_INSNS; ++a)
-      if (pc_prog_pairs[a] && (best < 0 || pc_prog_pairs[a] > pc_prog_pairs[best])) best = (int)a;
-    if (best < 0) break;
-    const u64 calls = pc_prog_calls[best];
-    const double pairs = (double)pc_prog_pairs[best];
-    pc_log("  vu1 prog @%d: %llu calls, %.1fM pairs (%.0f/call)", best, (unsigned long long)calls, pairs / 1e6,
-           calls ? pairs / (double)calls : 0.0);
-    pc_prog_pairs[best] = 0;
-  }
-  memset(pc_prog_pairs, 0, sizeof pc_prog_pairs);
-  memset(pc_prog_calls, 0, sizeof pc_prog_calls);
-}
 
 int vu1_aot_set_packet(const char *name, const void *packet, u32 packet_bytes) {
   for (u32 i = 0; i < GAME_ROWS; ++i) {

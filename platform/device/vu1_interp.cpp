@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_internal.h"
 #include "platform/gs/gif.h"
@@ -18,10 +19,6 @@ u32 branch_pending;
 u32 branch_target;
 }  // namespace pc_vu1
 
-extern "C" {
-u32 pc_stat_xgkick;
-u64 pc_tsc_kick;
-}
 
 #define DEST_ROW(d) \
   {{(d & 8) ? ~0u : 0u, (d & 4) ? ~0u : 0u, (d & 2) ? ~0u : 0u, (d & 1) ? ~0u : 0u}}

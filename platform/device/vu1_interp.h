@@ -64,9 +64,6 @@ using pc_vu1::vu;
 using pc_vu1::xgkick;
 
 extern "C" {
-extern u32 pc_stat_xgkick;
-extern u64 pc_tsc_kick;
-
 // Runs from vu.pc until the program stops. `stop`: -1 for a fresh start, 0
 // stops after the current pair. `pairs` seeds the pair count; returns it.
 u32 vu1_interp(s32 stop, u32 pairs, u32 start);

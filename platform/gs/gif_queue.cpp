@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/thread.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_record.h"

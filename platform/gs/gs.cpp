@@ -28,10 +28,6 @@ int band_sh = 3;
 u8 *arena;
 }  // namespace pc_gs
 
-std::atomic<u32> gs_stat_kicks{0};
-std::atomic<u32> gs_stat_prims{0};
-std::atomic<u32> pc_stat_flush[3];
-std::atomic<u64> pc_tsc_gqfull{0}, pc_tsc_ringfull{0}, pc_tsc_flush{0};
 std::atomic<int> gs_trace_draws{0};
 
 namespace {

@@ -30,14 +30,6 @@ using pc_gs::nworkers;
 // horizontal shift of squeezed 2D).
 constexpr u32 GS_PRIVATE_REG_TAG = 0x5A575348;
 
-// Statistics.
-extern std::atomic<u32> gs_stat_kicks;
-extern std::atomic<u32> gs_stat_prims;
-// Forced waits for all workers; draws that waited for their texture's
-// writer; palette loads that waited for a writer.
-extern std::atomic<u32> pc_stat_flush[3];
-// Time-stamp cycles spent on a full GIF queue, a full ring, and flushes.
-extern std::atomic<u64> pc_tsc_gqfull, pc_tsc_ringfull, pc_tsc_flush;
 // Further draws and transfers to log.
 extern std::atomic<int> gs_trace_draws;
 

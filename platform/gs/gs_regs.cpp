@@ -5,6 +5,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"

@@ -1,5 +1,6 @@
 #include "platform/gs/gs_ring.h"
 
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"

@@ -16,18 +16,14 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/thread.h"
 #include "platform/device/device.h"
-#include "platform/device/dma.h"
-#include "platform/device/vif1.h"
-#include "platform/device/vu1.h"
-#include "platform/device/vu1_interp.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/gs_priv.h"
-#include "platform/gs/soft/soft.h"
 #include "platform/io/pad.h"
 #include "platform/io/window_internal.h"
 
@@ -71,9 +67,6 @@ struct Window {
   timespec last_flip;
   bool flip_known;
 
-  // Statistics between two printings.
-  timespec stat_t0;
-  bool stat_t0_set;
 };
 
 Window w;
@@ -140,50 +133,6 @@ void go_headless(const char *fmt) {
 
 double seconds_between(const timespec &a, const timespec &b) {
   return (double)(b.tv_sec - a.tv_sec) + (double)(b.tv_nsec - a.tv_nsec) / 1e9;
-}
-
-void log_statistics(u64 pmode, u64 dispfb, u64 display) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  double secs = w.stat_t0_set ? seconds_between(w.stat_t0, now) : 0.0;
-  w.stat_t0 = now;
-  w.stat_t0_set = true;
-  const double G = 1e9;
-  u64 dma = pc_tsc_dma, present = pc_tsc_present, vu1 = pc_tsc_vu1, kick = pc_tsc_kick, pairs = pc_stat_pairs;
-  pc_tsc_dma = pc_tsc_present = pc_tsc_vu1 = pc_tsc_kick = pc_stat_pairs = 0;
-  // The engine's frame counter is not kept in this build yet.
-  pc_log("gs: %.1fs/60 frames | game %u fps | dma total %.2f Gcyc: vu1 %.2f (xgkick %.2f) | present %.2f | vu1 pairs %.1fM",
-         secs, 0u, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
-  pc_vu1_prog_report();
-  pc_log("  vif: unpack %.2f direct %.2f mpg %.2f other(incl. vu1) %.2f Gcyc", pc_tsc_vifcat[VIFCAT_UNPACK] / G,
-         pc_tsc_vifcat[VIFCAT_DIRECT] / G, pc_tsc_vifcat[VIFCAT_MPG] / G, pc_tsc_vifcat[VIFCAT_OTHER] / G);
-  for (u64 &c : pc_tsc_vifcat) c = 0;
-  pc_log("  gs drains: transfer %u; dependencies: render-to-texture %u, clut %u; drain waiting %.2f Gcyc | gif "
-         "thread on full ring %.2f, device on full gif queue %.2f Gcyc",
-         pc_stat_flush[0].exchange(0), pc_stat_flush[1].exchange(0), pc_stat_flush[2].exchange(0),
-         pc_tsc_flush.exchange(0) / G, pc_tsc_ringfull.exchange(0) / G, pc_tsc_gqfull.exchange(0) / G);
-  if (int n = gs_workers()) {
-    double idle = 0, dep = 0, barrier = 0, feedback = 0;
-    unsigned long long waits = 0;
-    for (int i = 0; i < n; ++i) {
-      GsWorkerStat &ws = gs_wstat[i];
-      idle += (double)ws.idle;
-      dep += (double)ws.dep_wait;
-      barrier += (double)ws.barrier;
-      feedback += (double)ws.feedback;
-      waits += ws.dep_waits;
-      ws.idle = ws.dep_wait = ws.barrier = ws.feedback = ws.dep_waits = 0;
-    }
-    pc_log("  gs workers (average Gcyc each): idle %.2f, dependency waits %.2f (%llu), transfer barriers %.2f, "
-           "self-feedback draws %.2f",
-           idle / n / G, dep / n / G, waits, barrier / n / G, feedback / n / G);
-  }
-  u32 ch1 = pc_stat_dma[0], ch2 = pc_stat_dma[1], mfifo = pc_stat_dma[2], starts = pc_stat_vu1, kicks = pc_stat_xgkick;
-  pc_stat_dma[0] = pc_stat_dma[1] = pc_stat_dma[2] = pc_stat_vu1 = pc_stat_xgkick = 0;
-  pc_log("gs: frame %u pmode %llx dispfb %llx display %llx | dma vif1 %u gif %u mfifo %u | vu1 %u xgkick %u | "
-         "prims %u kicks %u pixels %u",
-         w.frame_no, (unsigned long long)pmode, (unsigned long long)dispfb, (unsigned long long)display, ch1, ch2,
-         mfifo, starts, kicks, gs_stat_prims.exchange(0), gs_stat_kicks.exchange(0), 0u);
 }
 
 void log_display(u64 pmode, u64 smode2, u64 dispfb, u64 display, u32 fbp) {
@@ -453,7 +402,7 @@ extern "C" void pc_video_present(void) {
   if (gs_trace_draws.load() > 0)
     pc_log("present frame %u: dispfb fbp %u (draw fbp %u)", w.frame_no, fbp, gs_draw_fbp() * 32);
   if (w.trace_frame >= 0 && (u32)w.trace_frame == w.frame_no) gs_trace_draws.store((int)w.trace_draws);
-  if (w.gsstat && w.frame_no % 60 == 0) log_statistics(pmode, dispfb, display);
+  if (w.gsstat && w.frame_no % 60 == 0) pc_stats_report(w.frame_no, pmode, dispfb, display, gs_workers());
   bool flip = !w.seen_any || dispfb != w.seen_dispfb || display != w.seen_display;
   count_hitch(flip);
 

@@ -16,18 +16,6 @@ void soft_execute(const GsCommand *cmd);
 // This thread's rows of a display read-out command (kind 7).
 void soft_readout_rows(const GsCommand *cmd);
 
-// Per-worker statistics: time-stamp cycles idle, waiting for a dependency,
-// at transfer barriers and in self-feedback draws, and the dependency waits.
-struct GsWorkerStat {
-  alignas(64) u64 idle;
-  u64 dep_wait;
-  u64 barrier;
-  u64 feedback;
-  u64 dep_waits;
-};
-static_assert(sizeof(GsWorkerStat) == 64);
-extern GsWorkerStat gs_wstat[32];
-
 // Loads the calling thread's palette as TEX0.CLD asks; TEXCLUT comes from
 // the draw state being executed.
 void soft_clut_load(u64 tex0);

@@ -3,6 +3,7 @@
 // palette load or upload piece); barriers and self-feedback draws meet.
 #include <cstring>
 
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/soft/pipeline.h"
@@ -14,7 +15,6 @@ thread_local int soft_own_mode = 0;
 thread_local int soft_fbk_on = 0;
 thread_local const GsDrawState *soft_dsp = nullptr;
 
-GsWorkerStat gs_wstat[32];
 
 std::atomic<u32> soft_fbk_seq{0};
 int soft_fbk_mode;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
