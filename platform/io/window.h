@@ -1,8 +1,8 @@
 // The SDL window: the picture the GS display registers point at, presented
 // once per vertical blank by the device thread, with screenshots, display
-// logs, the frame statistics report (platform/core/stats), window events and
-// quitting. Without a window
-// ("headless") the same presentation runs with nothing shown.
+// logs, the frame statistics report (platform/core/stats), window events
+// and quitting. Without a window ("headless") the same presentation runs
+// with nothing shown.
 #pragma once
 #include "platform/core/types.h"
 
