@@ -61,10 +61,11 @@ bool in_window(uintptr_t h, u32 bytes) {
 }
 
 // `qwc` quadwords at `a`, or zeros when they do not lie wholly inside one of
-// the console windows (never read past a window).
+// the console windows or one segment of the program image, whose static
+// packets and textures the game sends by reference (never read past either).
 const u8 *dma_src(u32 a, u32 qwc) {
   const u8 *p = (const u8 *)dma_ptr(a);
-  if (p == dma_low_zero || in_window((uintptr_t)p, 16 * qwc)) return p;
+  if (p == dma_low_zero || in_window((uintptr_t)p, 16 * qwc) || pc_program_holds(p, 16 * qwc)) return p;
   if (outside_reports < 5) {
     ++outside_reports;
     pc_log("DMA: %u quadwords at 0x%08x run outside the console memory: reading zeros", qwc, a);
