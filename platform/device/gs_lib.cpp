@@ -10,9 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_priv.h"
 #include "platform/gs/gs_trx.h"
-#include "platform/gs/soft/soft.h"
 
 extern "C" {
 GsGParam pc_gparam = {1, 2, 0, 2};
