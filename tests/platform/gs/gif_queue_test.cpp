@@ -106,7 +106,6 @@ TEST_P(GifParse, ReglistWithAnOddRegisterCountIgnoresTheLastHalf) {
       {1, 5, 0xE8E8E, 3},  // A+D descriptors are skipped but counted
   };
   for (const auto &c : cases) {
-    gs_soft_init();
     gs_regs_reset();
     GifPacket p;
     p.tag(c.nloop, true, zt::GIF_REGLIST, c.nreg, c.regs);
@@ -232,7 +231,6 @@ TEST_F(GifQueue, PackedAndImageDataAcrossTheEndOfTheQueue) {
   for (u32 before_end : {1u, 2u, 60u}) {
     advance_to_end(before_end);
     settle();
-    gs_soft_init();
     gs_regs_reset();
     GifPacket p;
     p.tag(100, false, zt::GIF_IMAGE, 0, 0);
@@ -278,7 +276,6 @@ TEST(GifTrace, Path3TransfersAreLoggedWhileDrawsAreTraced) {
   std::string err = cap.take();
   EXPECT_NE(err.find("gif path3: 2 qwords, state active 0 nloop 0 flg 0 | first "), std::string::npos) << err;
   EXPECT_NE(err.find("gif path3: transfer of 2 qwords ends inside a packet (nloop"), std::string::npos) << err;
-  gs_soft_init();
   gs_regs_reset();
 }
 

@@ -90,7 +90,6 @@ TEST_F(GsDraws, EachPrimitiveTypeDrawsItsPrimitivesFromTheVertexQueue) {
       {"type 7 draws nothing", 7, 4, 0, {}},
   };
   for (const auto &c : cases) {
-    gs_soft_init();
     gs_regs_reset();
     GifPacket p;
     p.tag((u32)c.vertices, true, zt::GIF_PACKED, 1, 0x4, true, c.prim_type);

@@ -165,7 +165,6 @@ TEST_F(Transfers, DirectWritesFollowEachFormat) {
       {PSMT4, {0x21, 0x43, 0x65}, {1, 2, 3, 4, 5, 6}},
   };
   for (const DirectCase &c : cases) {
-    gs_soft_init();
     gs_regs_reset();
     memset(gs_mem, 0, GS_MEM_BYTES);
     upload(0x40, 1, c.psm, 5, 7, 3, 4);

@@ -249,7 +249,6 @@ TEST_F(Raster, TexturedPsmt8TriangleWithAPaletteThroughTheGifPath) {
       u32 want = (x < 16 && y < 16) ? colour(swap34(index((u32)x, (u32)y))) : 0;
       ASSERT_EQ(px(x, y), want) << x << "," << y;
     }
-  gs_soft_init();
   gs_regs_reset();
 }
 
