@@ -3,7 +3,8 @@
 //   memory windows, window hooks, device thread, disc pieces, core (first
 //   log line), diagnostics, writable read-only data, overlay snapshots,
 //   profiler, software rasteriser, GS, EE kernel, VU1 code owners, VIF1/VU1
-//   state, and last what the game hands the platform.
+//   state, sound (the SPU2 and the sound driver's module start, lent to the
+//   IOP before it boots), and last what the game hands the platform.
 #include "game1/battle/battle.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
@@ -21,12 +22,20 @@
 #include "platform/device/vu1.h"
 #include "platform/io/controller_layout.h"
 #include "platform/io/window.h"
+#include "platform/kernel/iop.h"
+#include "platform/sound/driver/tsd.h"
+#include "platform/sound/sound.h"
 
 namespace {
 
 using init_fn = void (*)(void);
 
 void vu1_state_init(void) { vu1_init(); }
+
+void sound_init(void) {
+  pc_sound_init();
+  iop_set_module_start(tsd_module_start);
+}
 
 int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(code, (const u8 *)text); }
 
@@ -53,6 +62,7 @@ const init_fn startup_list[] = {
     pc_kernel_init,
     vu1_core_init,
     vu1_state_init,
+    sound_init,
     game_hooks_init,
 };
 

@@ -11,6 +11,9 @@ want_native=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   libstb-dev
 )
+# The script machine's Java fixtures are compiled (and checked on the host
+# JVM) at build time.
+want_native+=("default-jdk-headless:$(dpkg --print-architecture)")
 want_i386=(
   libsdl2-dev:i386
   libxxhash-dev:i386
@@ -21,12 +24,19 @@ want_i386=(
   libgl1-mesa-dri:i386
   libstdc++-12-dev:i386
 )
+# The launcher is a native 64-bit program with its own tests and benchmarks.
+want_amd64=(
+  libsdl2-dev:amd64
+  libgtest-dev:amd64
+  libgmock-dev:amd64
+  libbenchmark-dev:amd64
+)
 
 sudo_cmd=()
 if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
 
 missing=()
-for p in "${want_native[@]}" "${want_i386[@]}"; do
+for p in "${want_native[@]}" "${want_i386[@]}" "${want_amd64[@]}"; do
   # One status line per installed architecture of the package.
   if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")

@@ -33,12 +33,18 @@ namespace {
 // When the last report was printed.
 timespec last_report;
 bool reported;
+std::atomic<const u32 *> game_frames{nullptr};
+u32 game_frames_seen;  // the game's frame counter at the last report
 
 double seconds_between(const timespec &a, const timespec &b) {
   return (double)(b.tv_sec - a.tv_sec) + (double)(b.tv_nsec - a.tv_nsec) / 1e9;
 }
 
 }  // namespace
+
+extern "C" void pc_stats_count_game_frames(const u32 *frames) {
+  game_frames.store(frames, std::memory_order_release);
+}
 
 extern "C" void pc_vu1_prog_report(void) {
   pc_log("  vu1 calls: translated %llu, interpreted %llu", (unsigned long long)pc_stat_aot_calls,
@@ -69,9 +75,16 @@ void pc_stats_report(u32 frame, u64 pmode, u64 dispfb, u64 display, int workers)
   const double G = 1e9;
   u64 dma = pc_tsc_dma, present = pc_tsc_present, vu1 = pc_tsc_vu1, kick = pc_tsc_kick, pairs = pc_stat_pairs;
   pc_tsc_dma = pc_tsc_present = pc_tsc_vu1 = pc_tsc_kick = pc_stat_pairs = 0;
-  // The engine's frame counter is not kept in this build yet.
+  u32 fps = 0;
+  if (const u32 *frames = game_frames.load(std::memory_order_acquire)) {
+    u32 now_frames = __atomic_load_n(frames, __ATOMIC_RELAXED);
+    // A counter set back (the render start-up runs twice) counts from 0.
+    u32 done = now_frames >= game_frames_seen ? now_frames - game_frames_seen : now_frames;
+    game_frames_seen = now_frames;
+    if (secs > 0) fps = (u32)(done / secs + 0.5);
+  }
   pc_log("gs: %.1fs/60 frames | game %u fps | dma total %.2f Gcyc: vu1 %.2f (xgkick %.2f) | present %.2f | vu1 pairs %.1fM",
-         secs, 0u, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
+         secs, fps, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
   pc_vu1_prog_report();
   pc_log("  vif: unpack %.2f direct %.2f mpg %.2f other(incl. vu1) %.2f Gcyc", pc_tsc_vifcat[VIFCAT_UNPACK] / G,
          pc_tsc_vifcat[VIFCAT_DIRECT] / G, pc_tsc_vifcat[VIFCAT_MPG] / G, pc_tsc_vifcat[VIFCAT_OTHER] / G);

@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_init.h"
 #include "platform/core/stats.h"
 #include "platform/core/thread.h"
 #include "platform/device/device.h"
@@ -348,11 +349,16 @@ extern "C" void pc_video_init(void) {
   memset(w.logged, 0xFF, sizeof w.logged);
   if (w.headless) return;
 
-  SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
-  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
-  SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
-  SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  int sdl_failed;
+  {
+    PcSdlInitScope sdl_init;  // the IOP thread may be starting SDL audio
+    SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+    SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
+    SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "1");
+    sdl_failed = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
+  if (sdl_failed != 0) {
     pc_log("SDL_Init failed (%s): running headless", SDL_GetError());
     w.headless = true;
     return;
