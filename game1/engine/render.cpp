@@ -13,8 +13,8 @@
 #include "game1/engine/thread.h"
 #include "game1/nml/nml.h"
 #include "platform/core/log.h"
-#include "platform/core/stats.h"
 #include "platform/device/device.h"
+#include "platform/io/window.h"
 
 extern "C" {
 struct sRender sRender;
@@ -295,7 +295,7 @@ void zglRenderInit(void) {
   hw_or(VIF0_ERR, 1);
   hw_or(VIF1_ERR, 1);
   sceGsSyncVCallback(zglRenderVSyncCallback);
-  pc_stats_count_game_frames(&FrameCount);
+  pc_video_count_game_frames(&FrameCount);
   zglRenderSetReso(RESO_512);
   __atomic_store_n(&VSyncCount, 0u, __ATOMIC_RELEASE);
   __atomic_store_n(&FrameCount, 0u, __ATOMIC_RELAXED);

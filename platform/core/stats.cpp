@@ -42,7 +42,7 @@ double seconds_between(const timespec &a, const timespec &b) {
 
 }  // namespace
 
-extern "C" void pc_stats_count_game_frames(const u32 *frames) {
+extern "C" void pc_video_count_game_frames(const u32 *frames) {
   game_frames.store(frames, std::memory_order_release);
 }
 

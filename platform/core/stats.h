@@ -36,8 +36,9 @@ extern u64 pc_tsc_kick;
 // Prints and clears the VU1 calls and the five busiest programs.
 void pc_vu1_prog_report(void);
 // The game's frame counter, registered by the game at its render start-up:
-// the report gives its rate as "game N fps". Null: none.
-void pc_stats_count_game_frames(const u32 *frames);
+// the report gives its rate as "game N fps". Null: none. (Named for the
+// window, whose header the game includes for it.)
+void pc_video_count_game_frames(const u32 *frames);
 }
 
 // GS front end (GIF thread or producers): vertex kicks, primitives; forced

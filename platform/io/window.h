@@ -4,6 +4,7 @@
 // and quitting. Without a window ("headless") the same presentation runs
 // with nothing shown.
 #pragma once
+#include "platform/core/stats.h"  // pc_video_count_game_frames: the frame statistics count the game's frames
 #include "platform/core/types.h"
 
 extern "C" {
