@@ -1,0 +1,25 @@
+// Shared by the engine's math files only.
+#pragma once
+#include "platform/core/types.h"
+#include "platform/device/vu0.h"
+
+namespace zgl_math {
+
+// The largest float: the VU's quotient of a division by zero.
+constexpr f32 VU_MAX = 3.4028235e38f;
+
+// The engine's sine and cosine: VU0 microprograms 32 and 232 on VF4.x,
+// leaving VF1.x and VF4.x as the microprograms do.
+inline f32 vu0_sine(f32 angle) {
+  pc_vu0.vf[4][0] = angle;
+  pc_vu0_callms(32);
+  return pc_vu0.vf[1][0];
+}
+
+inline f32 vu0_cosine(f32 angle) {
+  pc_vu0.vf[4][0] = angle;
+  pc_vu0_callms(232);
+  return pc_vu0.vf[1][0];
+}
+
+}  // namespace zgl_math
