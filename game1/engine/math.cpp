@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "game1/engine/math_internal.h"
 
 namespace {
@@ -291,19 +293,31 @@ ZglMatrix *zglMatrixUnit4s(ZglMatrix *dst) {
 }
 
 ZglMatrix *zglMatrixMul(ZglMatrix *dst, const ZglMatrix *a, const ZglMatrix *b) {
-  f32 A[4][4], B[4][4];
-  memcpy(A, a->m, sizeof A);
-  memcpy(B, b->m, sizeof B);
-  f32 r[4][4];
-  for (int k = 0; k < 4; ++k) row_times(r[k], B[k], A);
-  memcpy(dst->m, r, sizeof r);
+  // Four lanes at once, each summed in the VU's accumulate order with the
+  // products rounded apart, so the result equals the scalar one bit for bit.
+  const __m128 a0 = _mm_loadu_ps(a->m[0]), a1 = _mm_loadu_ps(a->m[1]), a2 = _mm_loadu_ps(a->m[2]),
+               a3 = _mm_loadu_ps(a->m[3]);
+  __m128 r[4], b3 = a3, acc = a3;
+  for (int k = 0; k < 4; ++k) {
+    const __m128 bk = _mm_loadu_ps(b->m[k]);
+    __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(bk, bk, 0x00), a0), _mm_mul_ps(_mm_shuffle_ps(bk, bk, 0x55), a1));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(bk, bk, 0xAA), a2));
+    r[k] = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(bk, bk, 0xFF), a3));
+    if (k == 3) {
+      b3 = bk;
+      acc = sum;
+    }
+  }
   // Registers as the VU code leaves them: a's rows 0-2, b's row 3, the
   // result rows, and the accumulator short of row 3's last term.
-  memcpy(vf[27], A, 3 * sizeof A[0]);
-  copy4(vf[5], B[3]);
-  memcpy(vf[2], r, 3 * sizeof r[0]);
-  copy4(vf[30], r[3]);
-  for (int i = 0; i < 4; ++i) pc_vu0.acc[i] = (B[3][0] * A[0][i] + B[3][1] * A[1][i]) + B[3][2] * A[2][i];
+  _mm_store_ps(vf[27], a0);
+  _mm_store_ps(vf[28], a1);
+  _mm_store_ps(vf[29], a2);
+  _mm_store_ps(vf[5], b3);
+  _mm_store_ps(pc_vu0.acc, acc);
+  for (int k = 0; k < 3; ++k) _mm_store_ps(vf[2 + k], r[k]);
+  _mm_store_ps(vf[30], r[3]);
+  for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst->m[k], r[k]);
   return dst;
 }
 

@@ -8,17 +8,24 @@ namespace zgl_math {
 // The largest float: the VU's quotient of a division by zero.
 constexpr f32 VU_MAX = 3.4028235e38f;
 
+// Starts a VU0 microprogram as the engine's callers do: its instruction
+// index in the start word, then the call by address.
+inline void vu0_run(u32 addr) {
+  pc_vu0.ctrl[VU0_CTRL_START] = addr / 8;
+  pc_vu0_callms(addr);
+}
+
 // The engine's sine and cosine: VU0 microprograms 32 and 232 on VF4.x,
 // leaving VF1.x and VF4.x as the microprograms do.
 inline f32 vu0_sine(f32 angle) {
   pc_vu0.vf[4][0] = angle;
-  pc_vu0_callms(32);
+  vu0_run(32);
   return pc_vu0.vf[1][0];
 }
 
 inline f32 vu0_cosine(f32 angle) {
   pc_vu0.vf[4][0] = angle;
-  pc_vu0_callms(232);
+  vu0_run(232);
   return pc_vu0.vf[1][0];
 }
 

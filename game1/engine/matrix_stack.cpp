@@ -9,6 +9,7 @@
 namespace {
 
 using zgl_math::vu0_cosine;
+using zgl_math::vu0_run;
 using zgl_math::vu0_sine;
 
 // VU0 microprogram entries of the stack operations.
@@ -48,60 +49,60 @@ void cur_unit(f32 w) {
 
 extern "C" {
 
-void zglMatrixStackUnit(void) { pc_vu0_callms(MS_UNIT); }
+void zglMatrixStackUnit(void) { vu0_run(MS_UNIT); }
 
 void zglMatrixStackMul(const ZglMatrix *m) {
   memcpy(vf[4], m->m, sizeof m->m);
-  pc_vu0_callms(MS_MUL);
+  vu0_run(MS_MUL);
 }
 
-void zglMatrixStackReverse(void) { pc_vu0_callms(MS_REVERSE); }
-void zglMatrixStackInverse(void) { pc_vu0_callms(MS_INVERSE); }
+void zglMatrixStackReverse(void) { vu0_run(MS_REVERSE); }
+void zglMatrixStackInverse(void) { vu0_run(MS_INVERSE); }
 
 void zglMatrixStackScale(const ZglVector *v) {
   load_vf(4, v);
-  pc_vu0_callms(MS_SCALE);
+  vu0_run(MS_SCALE);
 }
 
 void zglMatrixStackTrans(const ZglVector *v) {
   load_vf(4, v);
-  pc_vu0_callms(MS_TRANS);
+  vu0_run(MS_TRANS);
 }
 
 void zglMatrixStackRotV(const ZglVector *axis, f32 angle) {
   load_vf(5, axis);
   vf[4][0] = angle;
-  pc_vu0_callms(MS_ROT_V);
+  vu0_run(MS_ROT_V);
 }
 
 void zglMatrixStackRotX(f32 angle) {
   vf[4][0] = angle;
-  pc_vu0_callms(MS_ROT_X);
+  vu0_run(MS_ROT_X);
 }
 
 void zglMatrixStackRotY(f32 angle) {
   vf[4][0] = angle;
-  pc_vu0_callms(MS_ROT_Y);
+  vu0_run(MS_ROT_Y);
 }
 
 void zglMatrixStackRotZ(f32 angle) {
   vf[4][0] = angle;
-  pc_vu0_callms(MS_ROT_Z);
+  vu0_run(MS_ROT_Z);
 }
 
 void zglMatrixStackFrustum(f32 left, f32 right, f32 bottom, f32 top, f32 near, f32 far) {
   f32 *p = (f32 *)(uintptr_t)VU0_FRUSTUM_ADDR;
   const f32 q[8] = {left, bottom, near, 0.0f, right, top, far, 0.0f};
   memcpy(p, q, sizeof q);
-  pc_vu0_callms(MS_FRUSTUM);
+  vu0_run(MS_FRUSTUM);
 }
 
-void zglMatrixStackPushUnit(void) { pc_vu0_callms(MS_PUSH_UNIT); }
-void zglMatrixStackPush(void) { pc_vu0_callms(MS_PUSH); }
+void zglMatrixStackPushUnit(void) { vu0_run(MS_PUSH_UNIT); }
+void zglMatrixStackPush(void) { vu0_run(MS_PUSH); }
 
 void zglMatrixStackPop(int n) {
   pc_vu0.ctrl[VU0_CTRL_POP_COUNT] = (u32)n & 0xFFFFu;
-  pc_vu0_callms(MS_POP);
+  vu0_run(MS_POP);
 }
 
 void zglMatrixStackSave(ZglMatrix *dst) { memcpy(dst->m, vf[TOP], sizeof dst->m); }
@@ -109,7 +110,7 @@ void zglMatrixStackLoad(const ZglMatrix *src) { memcpy(vf[TOP], src->m, sizeof s
 
 ZglVector *zglMatrixStackMulVector(ZglVector *dst, const ZglVector *v) {
   load_vf(4, v);
-  pc_vu0_callms(MS_MUL_VECTOR);
+  vu0_run(MS_MUL_VECTOR);
   memcpy(dst, vf[5], 16);
   return dst;
 }
@@ -119,7 +120,7 @@ ZglScreenVertex *zglMatrixStackRTPS(ZglScreenVertex *dst, const ZglVector *point
   load_vf(4, point);
   load_vf(5, scale);
   load_vf(6, offset);
-  pc_vu0_callms(MS_RTPS);
+  vu0_run(MS_RTPS);
   memcpy(dst, vf[7], 16);
   return dst;
 }
@@ -144,7 +145,7 @@ void zglRotTransPersN(ZglScreenVertex *out, const ZglMatrix *model, const ZglVec
   load_vf(6, &cam->screen_offset);
   for (int i = 0; i < count; ++i) {
     load_vf(4, &points[i]);
-    pc_vu0_callms(MS_RTPS);
+    vu0_run(MS_RTPS);
     memcpy(&out[i], vf[7], 16);
   }
   zglMatrixStackPop(1);

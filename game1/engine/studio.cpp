@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game1/engine/math_internal.h"
 #include "game1/engine/matrix_stack.h"
 #include "platform/core/log.h"
 #include "platform/device/vu0.h"
@@ -13,6 +14,8 @@ int StudioEntrySkip;
 }
 
 namespace {
+
+using zgl_math::vu0_run;
 
 constexpr u32 MS_LIGHT_MATRICES = 1704;
 
@@ -183,7 +186,7 @@ sLightSet *zglLightCalcMatrix(sLightSet *set) {
     memcpy(vf[5 + 2 * i], &set->parallel[i].colour, 16);
     memcpy(vf[6 + 2 * i], &set->parallel[i].direction, 16);
   }
-  pc_vu0_callms(MS_LIGHT_MATRICES);
+  vu0_run(MS_LIGHT_MATRICES);
   memcpy(set->light_matrix.m, vf[20], sizeof set->light_matrix.m);
   memcpy(set->colour_matrix.m, vf[24], sizeof set->colour_matrix.m);
   return set;

@@ -101,6 +101,7 @@ TEST_F(EngineStack, PopPassesItsCountAsSixteenBits) {
   }
   zglMatrixStackPop(0x10001);
   EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_POP_COUNT] & 0xFFFF0000u, 0u);
+  EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_START], 1480u / 8) << "the start word names the microprogram";
   expect_matrix_eq(top(), numbered(2));
   EXPECT_EQ(stack_index(), 4u);
 }
