@@ -1,13 +1,16 @@
 // VU1: the transform microprogram over 10,000 vertices, interpreted (with
-// the decode cache) and through a registered native translation.
+// the decode cache) and through a registered native translation; and a loop
+// of CLIP judgements, the culling step of every vertex.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/core/retail_fill.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/gs/gif.h"
+#include "support/vu1_asm.h"
 #include "support/vu1_programs.h"
 
 namespace {
@@ -53,7 +56,37 @@ void run(benchmark::State &state, bool native) {
 void BM_Vu1TransformInterpreted(benchmark::State &state) { run(state, false); }
 void BM_Vu1TransformTranslated(benchmark::State &state) { run(state, true); }
 
+// 4,000 CLIPs per run: ordinary values and exponent-255 patterns alike.
+void BM_Vu1ClipInterpreted(benchmark::State &state) {
+  zt::vu1_fresh();
+  const auto code = zt::vu1_asm(R"(
+          nop | iaddiu vi1, vi0, 1000
+    loop: clipw.xyz vf1, vf2w | iaddi vi1, vi1, -1
+          clipw.xyz vf3, vf2w | nop
+          clipw.xyz vf1, vf4w | ibne vi1, vi0, loop
+          clipw.xyz vf3, vf4w | nop
+          nop [e] | nop
+          nop | nop
+  )");
+  zt::vu1_upload(code.data(), 0, (u32)code.size(), false);
+  const u32 a[4] = {0x3F800000, 0xC0400000, 0x3E800000, 0}, b[4] = {0x7FFFFFFF, 0xFFFFFFFF, 0x7F800000, 0};
+  const u32 w1[4] = {0, 0, 0, 0x40000000}, w2[4] = {0, 0, 0, 0x7F800001};
+  memcpy(vu.vf[1], a, 16);
+  memcpy(vu.vf[3], b, 16);
+  memcpy(vu.vf[2], w1, 16);
+  memcpy(vu.vf[4], w2, 16);
+  u64 pairs = 0;
+  for (auto _ : state) {
+    const u64 before = pc_stat_pairs;
+    vu1_exec(0);
+    pairs += pc_stat_pairs - before;
+  }
+  if (vu.clip_committed == 0) state.SkipWithError("no judgement was recorded");
+  state.counters["pairs/s"] = benchmark::Counter((double)pairs, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_Vu1TransformInterpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Vu1TransformTranslated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vu1ClipInterpreted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

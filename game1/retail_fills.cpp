@@ -1,13 +1,13 @@
 // zorvanel1's disc pieces: every object the build leaves empty for the fill,
 // where on the disc its bytes are, and their digests.
+#include "game1/engine/scalar.h"
 #include "game1/nml/nml_microcode.h"
 #include "platform/core/retail_fill.h"
 
-// Pieces whose owners (engine geometry start-up, the script machine's scene
-// observer, the menu's speed option) are not part of the build yet; the
-// definitions move to those files when they are.
+// Pieces whose owners (the script machine's scene observer, the menu's speed
+// option) are not part of the build yet; the definitions move to those files
+// when they are.
 extern "C" {
-alignas(16) u32 D_004ADE80[1824 / 4];  // VU0 microprogram DMA chain of zglGeometryInit
 char scriptSceneStartName[8];
 char speedLimitedValue[8];
 char speedUnlimitedValue[8];

@@ -2,7 +2,8 @@
 // main thread before main(). Each step may rely on everything above it:
 //   memory windows, device thread, disc pieces, core (first log line),
 //   diagnostics, writable read-only data, overlay snapshots, profiler,
-//   GS, EE kernel, VU1 code owners, VIF1/VU1 state.
+//   GS, EE kernel, VU1 code owners, VIF1/VU1 state, sound (the SPU2 and the
+//   sound driver's module start, lent to the IOP before it boots).
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
@@ -13,12 +14,20 @@
 #include "platform/core/retail_fill.h"
 #include "platform/gs/gs.h"
 #include "platform/device/vu1.h"
+#include "platform/kernel/iop.h"
+#include "platform/sound/driver/tsd.h"
+#include "platform/sound/sound.h"
 
 namespace {
 
 using init_fn = void (*)(void);
 
 void vu1_state_init(void) { vu1_init(); }
+
+void sound_init(void) {
+  pc_sound_init();
+  iop_set_module_start(tsd_module_start);
+}
 
 const init_fn startup_list[] = {
     pc_memory_init,
@@ -33,6 +42,7 @@ const init_fn startup_list[] = {
     pc_kernel_init,
     vu1_core_init,
     vu1_state_init,
+    sound_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

@@ -21,12 +21,19 @@ want_i386=(
   libgl1-mesa-dri:i386
   libstdc++-12-dev:i386
 )
+# The launcher is a native 64-bit program with its own tests and benchmarks.
+want_amd64=(
+  libsdl2-dev:amd64
+  libgtest-dev:amd64
+  libgmock-dev:amd64
+  libbenchmark-dev:amd64
+)
 
 sudo_cmd=()
 if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
 
 missing=()
-for p in "${want_native[@]}" "${want_i386[@]}"; do
+for p in "${want_native[@]}" "${want_i386[@]}" "${want_amd64[@]}"; do
   # One status line per installed architecture of the package.
   if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")

@@ -3,15 +3,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/engine/math_internal.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
+#include "game1/engine/scalar.h"
 #include "platform/gs/gs.h"
 
 namespace {
 
-using zgl_math::vu0_cosine;
-using zgl_math::vu0_sine;
 
 // Defaults of a camera.
 const ZglVector sClipRange = {0.01f, 99000.0f, 0.0f, 0.0f};
@@ -33,14 +32,13 @@ constexpr f32 WIDESCREEN_WIDENING = 1.3333334f;
 const int aaiVertexIndex[6][3] = {{0, 2, 4}, {1, 0, 5}, {0, 1, 2}, {3, 1, 7}, {2, 3, 6}, {4, 6, 5}};
 
 // The screen the cameras map to: the render state's size and the display
-// circuit's horizontal magnification.
+// circuit's horizontal magnification (DISPLAY bits 23-26).
 struct Screen {
   int width, height;
   u32 magh;
 };
 
-// Until the render state lands: its 512 x 448 layout at magnification 4.
-Screen render_screen() { return {512, 448, 4}; }
+Screen render_screen() { return {sRender.width, sRender.height, (u32)(DispEnv.lib.display >> 23) & 0xFu}; }
 
 inline f32 *L(ZglVector *v) { return &v->x; }
 
@@ -74,7 +72,7 @@ void lift_input(sCamera *camera, u16 held) {
 
 // Free travel: the velocity follows the yaw-rotated x and z axes.
 void travel_free(sCamera *camera) {
-  f32 s = vu0_sine(camera->angles.y), c = vu0_cosine(camera->angles.y);
+  f32 s = zglSin(camera->angles.y), c = zglCos(camera->angles.y);
   const ZglVector axis_x = {c, 0.0f, -s, 0.0f}, axis_z = {s, 0.0f, c, 0.0f};
   const ZglVector &in = camera->position_input;
   // The XYZ forms take w from the axis, so the velocity's w becomes 0.
@@ -95,7 +93,7 @@ void travel_orbit(sCamera *camera) {
     zglVectorInter(0.2f, &camera->chase_point, &camera->chase_point, &camera->chase_ref);
   else
     camera->chase_point = camera->chase_ref;
-  f32 s = vu0_sine(camera->orbit_yaw), c = vu0_cosine(camera->orbit_yaw);
+  f32 s = zglSin(camera->orbit_yaw), c = zglCos(camera->orbit_yaw);
   f32 d = camera->orbit_distance;
   ZglVector &eye = camera->position;
   eye.x = camera->chase_point.x + d * s;
@@ -105,7 +103,7 @@ void travel_orbit(sCamera *camera) {
   zglVectorNormal(&dir, &dir);
   f32 y0 = std::atan2(dir.x, -dir.z);
   camera->angles.y = -y0;
-  camera->angles.x = std::atan2(dir.y, -dir.z * vu0_cosine(y0) + dir.x * vu0_sine(y0));
+  camera->angles.x = std::atan2(dir.y, -dir.z * zglCos(y0) + dir.x * zglSin(y0));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Least form of the font: the control-code size table comes with the engine.
+// Least form of the font until it lands: no text is queued, so the flush
+// draws nothing, and the control-code sizes are not known.
 #include "game1/engine/font.h"
 
 #include "platform/core/log.h"
@@ -7,3 +8,7 @@ extern "C" int zglFontGetSPcodeSize(int, const u8 *) {
   PC_STUB("zgl", "zglFontGetSPcodeSize");
   return -1;
 }
+
+extern "C" void zglFontInitial(void) { PC_STUB("zgl", "zglFontInitial"); }
+
+extern "C" void zglFontFlush(void) { PC_STUB("zgl", "zglFontFlush"); }

@@ -7,12 +7,11 @@
 #include <xmmintrin.h>
 
 #include "game1/engine/math_internal.h"
+#include "game1/engine/scalar.h"
 
 namespace {
 
 using zgl_math::VU_MAX;
-using zgl_math::vu0_cosine;
-using zgl_math::vu0_sine;
 
 f32 (&vf)[32][4] = pc_vu0.vf;
 
@@ -71,8 +70,8 @@ f32 vu0_length_of_vf2(bool xz_only) {
 // Rows a and b of src turned by the angle (sign g for row a's partner term),
 // through VF1, VF4, VF27-VF30 and ACC as the VU code leaves them.
 ZglMatrix *rotate_rows(ZglMatrix *dst, const ZglMatrix *src, f32 angle, int a, int b, f32 g) {
-  f32 s = vu0_sine(angle);
-  f32 c = vu0_cosine(angle);
+  f32 s = zglSin(angle);
+  f32 c = zglCos(angle);
   vf[4][0] = angle;
   vf[1][0] = c;
   vf[1][1] = s;
@@ -369,7 +368,7 @@ ZglMatrix *zglMatrixRotY(ZglMatrix *dst, const ZglMatrix *a, f32 angle) {
 ZglMatrix *zglMatrixRotZ(ZglMatrix *dst, const ZglMatrix *a, f32 angle) { return rotate_rows(dst, a, angle, 0, 1, 1.0f); }
 
 ZglMatrix *zglMatrixRotV(ZglMatrix *dst, const ZglMatrix *a, const ZglVector *axis, f32 angle) {
-  f32 s = vu0_sine(angle), c = vu0_cosine(angle);
+  f32 s = zglSin(angle), c = zglCos(angle);
   f32 rot[4][4];
   axis_rotation(rot, axis->x, axis->y, axis->z, s, c);
   product(dst->m, rot, a->m);
@@ -443,7 +442,7 @@ void MATRIX_transpose3(ZglMatrix *m) {
 
 void MATRIX_rotate4(ZglMatrix *out, f32 angle, f32 x, f32 y, f32 z) {
   f32 len = std::sqrt((x * x + y * y) + z * z);
-  f32 s = vu0_sine(angle), c = vu0_cosine(angle);
+  f32 s = zglSin(angle), c = zglCos(angle);
   axis_rotation(out->m, x / len, y / len, z / len, s, c);
 }
 

@@ -15,18 +15,4 @@ inline void vu0_run(u32 addr) {
   pc_vu0_callms(addr);
 }
 
-// The engine's sine and cosine: VU0 microprograms 32 and 232 on VF4.x,
-// leaving VF1.x and VF4.x as the microprograms do.
-inline f32 vu0_sine(f32 angle) {
-  pc_vu0.vf[4][0] = angle;
-  vu0_run(32);
-  return pc_vu0.vf[1][0];
-}
-
-inline f32 vu0_cosine(f32 angle) {
-  pc_vu0.vf[4][0] = angle;
-  vu0_run(232);
-  return pc_vu0.vf[1][0];
-}
-
 }  // namespace zgl_math

@@ -4,13 +4,12 @@
 
 #include "game1/engine/camera.h"
 #include "game1/engine/math_internal.h"
+#include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 
 namespace {
 
-using zgl_math::vu0_cosine;
 using zgl_math::vu0_run;
-using zgl_math::vu0_sine;
 
 // VU0 microprogram entries of the stack operations.
 constexpr u32 MS_UNIT = 264, MS_MUL = 304, MS_REVERSE = 440, MS_INVERSE = 536, MS_SCALE = 744, MS_TRANS = 784,
@@ -28,7 +27,7 @@ inline void load_vf(int r, const void *src) { memcpy(vf[r], src, 16); }
 // Rows a and b of the current matrix turned in their x, y, z lanes:
 // a' = c.a + s.b, b' = c.b - s.a; the scale words stay.
 void cur_turn(int a, int b, f32 angle) {
-  f32 s = vu0_sine(angle), c = vu0_cosine(angle);
+  f32 s = zglSin(angle), c = zglCos(angle);
   f32 *A = vf[CUR + a], *B = vf[CUR + b];
   for (int i = 0; i < 3; ++i) {
     f32 x = A[i], y = B[i];

@@ -52,4 +52,7 @@ static_assert(sizeof(sPadData) == 104);
 
 extern "C" {
 extern sPadData PadData[2];  // port 0, port 1
+
+void zglPadInitial(void);
+s32 zglPadRead(void);
 }

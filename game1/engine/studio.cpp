@@ -4,6 +4,7 @@
 
 #include "game1/engine/math_internal.h"
 #include "game1/engine/matrix_stack.h"
+#include "game1/engine/thread.h"
 #include "platform/core/log.h"
 #include "platform/device/vu0.h"
 
@@ -129,6 +130,19 @@ void zglStudioMove(void) {
     }
   }
   pCurrentStudio = &asStudioSource[0];
+}
+
+void zglStudioEntry(void *) {
+  zglSleep();
+  zglStudioInit();
+  zglStudioMainCameraInit();
+  for (;;) {
+    if (!StudioEntrySkip) {
+      zglStudioMainCameraMove();
+      zglStudioMove();
+    }
+    zglSleep();
+  }
 }
 
 sLightSet *zglLightIntensityAmbient(sLightSet *set, const ZglVector *colour) {

@@ -1,16 +1,72 @@
-// The game's entry in its least form: it keeps the arguments and idles; the
-// window code ends the program on a quit signal. The field and game-flow
-// code replaces it.
-#include <unistd.h>
-
+// The program entry: the console's boot calls, the IOP modules, the engine's
+// initialisers in their fixed order, then the game threads and their
+// rotation, which never returns.
+#include "game1/engine/cd.h"
+#include "game1/engine/dma.h"
+#include "game1/engine/font.h"
+#include "game1/engine/mc.h"
+#include "game1/engine/menu.h"
+#include "game1/engine/movie.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/packet.h"
+#include "game1/engine/render.h"
+#include "game1/engine/scalar.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/task.h"
+#include "game1/engine/thread.h"
 #include "platform/core/log.h"
+#include "platform/io/cdvd.h"
+#include "platform/io/fileio.h"
+#include "platform/kernel/sif.h"
 
-int pc_game_argc;
-char **pc_game_argv;
+extern "C" {
+int main_param_argc;
+char **main_param_argv;
+void BootDisplay(void) {}
+}
+
+namespace {
+
+const char *const boot_modules[] = {"sio2man", "mcman", "mcserv", "padman", "libsd", "tsd", "rtsd"};
+
+}  // namespace
 
 int main(int argc, char **argv) {
-  pc_game_argc = argc;
-  pc_game_argv = argv;
-  pc_log("main: %d argument(s); no game code yet, waiting for a quit signal", argc - 1);
-  for (;;) pause();
+  main_param_argc = argc;
+  main_param_argv = argv;
+  pc_log("main: %d argument(s)", argc - 1);
+  BootDisplay();
+
+  sceSifInitRpc(0);
+  sceCdInit(0);
+  while (!sceSifRebootIop("cdrom0:\\IOP\\IOPRP24D.IMG;1")) {
+  }
+  while (!sceSifSyncIop()) {
+  }
+  sceSifInitRpc(0);
+  sceSifInitIopHeap();
+  sceSifLoadFileReset();
+  sceCdInit(0);
+  sceCdMmode(2);
+  sceFsReset();
+
+  for (const char *name : boot_modules) zglCdSifLoadModule(name, nullptr);
+  sceCdPOffCallback(zglCdPowerOffCB, nullptr);
+
+  WorkEnd = ZGL_WORK_START;
+  zglSoundInitial();
+  zglCdInitial();
+  zglPadInitial();
+  zglMcInitial();
+  zglTaskInitial(nullptr, 0, nullptr);
+  zglDmaInitial();
+  zglGeometryInit();
+  zglPacketInit();
+  zglRenderInit();
+  zglFontInitial();
+  zglMovieInit();
+  zglMenuInitial();
+
+  zglThreadInitial();
+  zglThreadRotate();
 }

@@ -280,19 +280,24 @@ extern "C" void dmac_poll(void) {
   }
 }
 
+bool pc_dma_wait_channel(int chan, long wait_ms) {
+  const u32 base = chan_base[chan];
+  if (!(dma_reg_read(base) & CHCR_STR)) return true;
+  const double t0 = now_s();
+  while (dma_reg_read(base) & CHCR_STR) {
+    if (now_s() - t0 >= wait_ms / 1000.0) return false;
+    sched_yield();
+  }
+  return true;
+}
+
 int dma_gif_start(u32 addr, u32 qwc, long wait_ms) {
   const u32 base = chan_base[2];
-  if (dma_reg_read(base) & CHCR_STR) {
-    const double t0 = now_s();
-    while (dma_reg_read(base) & CHCR_STR) {
-      if (now_s() - t0 >= wait_ms / 1000.0) {
-        // Overwriting the registers would cut the running transfer short.
-        pc_log("GIF DMA still busy after %ld ms (chcr %08x): new transfer of %u quadwords at 0x%08x dropped", wait_ms,
-               dma_reg_read(base), qwc, addr);
-        return -1;
-      }
-      sched_yield();
-    }
+  if (!pc_dma_wait_channel(2, wait_ms)) {
+    // Overwriting the registers would cut the running transfer short.
+    pc_log("GIF DMA still busy after %ld ms (chcr %08x): new transfer of %u quadwords at 0x%08x dropped", wait_ms,
+           dma_reg_read(base), qwc, addr);
+    return -1;
   }
   u32 madr = addr & 0x0FFFFFFF;
   if ((addr & 0x70000000) == 0x70000000) madr |= DMA_ADDR_SPR;

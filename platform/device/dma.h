@@ -66,3 +66,7 @@ void pc_dma_bad_vif(u32 code);
 // Waits until channels 1 and 2 are idle.
 int pc_dma_quiesce(void);
 }
+
+// Waits until channel `chan` (0-9) has no transfer running, at most
+// `wait_ms`; false when it is still running then.
+bool pc_dma_wait_channel(int chan, long wait_ms);

@@ -8,7 +8,7 @@
 struct pc_vu0_t {
   f32 vf[32][4];  // VF0-VF31, components x y z w; VF0 = (0, 0, 0, 1)
   f32 acc[4];
-  u32 ctrl[24];   // 0: Q; 4: matrix-stack pop count; 16: stack pointer; 22: start index
+  u32 ctrl[24];   // 0: Q; 4: matrix-stack pop count; 16: stack pointer; 20: R; 22: start index
 };
 static_assert(sizeof(pc_vu0_t) == 624);
 static_assert(offsetof(pc_vu0_t, acc) == 512);
@@ -18,6 +18,7 @@ static_assert(offsetof(pc_vu0_t, ctrl) == 528);
 constexpr u32 VU0_CTRL_Q = 0;
 constexpr u32 VU0_CTRL_POP_COUNT = 4;  // levels the next pop goes down
 constexpr u32 VU0_CTRL_STACK = 16;     // quadword index of the next free slot
+constexpr u32 VU0_CTRL_R = 20;         // random register: a float in [1, 2) as its bits
 constexpr u32 VU0_CTRL_START = 22;     // microprogram start index (address / 8)
 
 // The matrix stack: 32 slots of four quadwords in VU0 data memory.

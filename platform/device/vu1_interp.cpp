@@ -274,9 +274,11 @@ inline void store_mem(u32 a, __m128 v, u32 dest) {
 }
 
 inline f32 vf_comp(u32 r, u32 c) { return vu.vf[r][c]; }
+// EFU operands: the library functions would see denormals as they stand.
+inline f32 efu_comp(u32 r, u32 c) { return vu1_no_denormal(vu.vf[r][c]); }
 
 f32 sum3_sq(u32 r) {
-  const f32 x = vf_comp(r, 0), y = vf_comp(r, 1), z = vf_comp(r, 2);
+  const f32 x = efu_comp(r, 0), y = efu_comp(r, 1), z = efu_comp(r, 2);
   return x * x + y * y + z * z;
 }
 
@@ -446,7 +448,7 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
       const f32 root = sqrtf(fabsf(vf_comp(d.it, d.ftf)));
       f32 q;
       if (root == 0.0f)
-        q = pc_bits_f32((a >= 0.0f || a != a) ? F_MAX : F_NMAX);
+        q = pc_bits_f32(vu1_negative(a) ? F_NMAX : F_MAX);
       else
         q = a / root;
       q_set(VU1_RSQRT_LATENCY, q);
@@ -511,29 +513,29 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
     }
     case L_EATANXY:
       vu1_stall(d.is);
-      p_set(53, atan2f(vf_comp(d.is, 1), vf_comp(d.is, 0)));
+      p_set(53, atan2f(efu_comp(d.is, 1), efu_comp(d.is, 0)));
       return 0;
     case L_EATANXZ:
       vu1_stall(d.is);
-      p_set(53, atan2f(vf_comp(d.is, 2), vf_comp(d.is, 0)));
+      p_set(53, atan2f(efu_comp(d.is, 2), efu_comp(d.is, 0)));
       return 0;
     case L_ESUM:
       vu1_stall(d.is);
-      p_set(11, vf_comp(d.is, 0) + vf_comp(d.is, 1) + vf_comp(d.is, 2) + vf_comp(d.is, 3));
+      p_set(11, efu_comp(d.is, 0) + efu_comp(d.is, 1) + efu_comp(d.is, 2) + efu_comp(d.is, 3));
       return 0;
     case L_ESQRT:
       vu1_stall(d.is);
-      p_set(11, sqrtf(fabsf(vf_comp(d.is, d.fsf))));
+      p_set(11, sqrtf(fabsf(efu_comp(d.is, d.fsf))));
       return 0;
     case L_ERSQRT: {
       vu1_stall(d.is);
-      const f32 root = sqrtf(fabsf(vf_comp(d.is, d.fsf)));
+      const f32 root = sqrtf(fabsf(efu_comp(d.is, d.fsf)));
       p_set(17, root == 0.0f ? pc_bits_f32(F_MAX) : 1.0f / root);
       return 0;
     }
     case L_ERCPR: {
       vu1_stall(d.is);
-      const f32 v = vf_comp(d.is, d.fsf);
+      const f32 v = efu_comp(d.is, d.fsf);
       p_set(11, v == 0.0f ? pc_bits_f32(F_MAX) : 1.0f / v);
       return 0;
     }
@@ -542,15 +544,15 @@ inline int exec_lower(const Decoded &d, u32 pc, u32 &target) {
       return 0;
     case L_ESIN:
       vu1_stall(d.is);
-      p_set(28, sinf(vf_comp(d.is, d.fsf)));
+      p_set(28, sinf(efu_comp(d.is, d.fsf)));
       return 0;
     case L_EATAN:
       vu1_stall(d.is);
-      p_set(53, atanf(vf_comp(d.is, d.fsf)));
+      p_set(53, atanf(efu_comp(d.is, d.fsf)));
       return 0;
     case L_EEXP:
       vu1_stall(d.is);
-      p_set(43, expf(-vf_comp(d.is, d.fsf)));
+      p_set(43, expf(-efu_comp(d.is, d.fsf)));
       return 0;
   }
   return 0;
@@ -570,14 +572,16 @@ inline __m128 outer(__m128 a, __m128 b) {
   return _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2)));
 }
 
+// By magnitude, sign apart: exponent-255 patterns are numbers to the VU.
 u32 clip_judgement(__m128 a, __m128 b) {
-  const __m128 w = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_shuffle_ps(b, b, 0xFF));
-  const __m128 nw = _mm_sub_ps(_mm_setzero_ps(), w);
-  const u32 gt = (u32)_mm_movemask_ps(_mm_cmpgt_ps(a, w));
-  const u32 lt = (u32)_mm_movemask_ps(_mm_cmplt_ps(a, nw));
-  u32 j = 0;
-  for (u32 c = 0; c < 3; ++c) j |= (((gt >> c) & 1) << (2 * c)) | (((lt >> c) & 1) << (2 * c + 1));
-  return j;
+  const __m128i w = _mm_shuffle_epi32(vu1_magnitude(b), 0xFF);
+  const __m128i over = _mm_cmpgt_epi32(vu1_magnitude(a), w);
+  const __m128i neg = _mm_srai_epi32(_mm_castps_si128(a), 31);
+  const u32 gt = (u32)_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(neg, over))) & 7;
+  const u32 lt = (u32)_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(neg, over))) & 7;
+  // Component bits c to judgement bits 2c (greater) and 2c + 1 (less).
+  static const u8 spread[8] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15};
+  return spread[gt] | (u32)(spread[lt] << 1);
 }
 
 }  // namespace
@@ -623,7 +627,7 @@ extern "C" void q_set(u32 latency, f32 value) {
 
 extern "C" void p_set(u32 latency, f32 value) {
   vu1_wait_p();
-  vu.p_next = vu1_saturate(value);
+  vu.p_next = vu1_no_denormal(vu1_saturate(value));
   vu.p_ready = vu.cycle + latency;
   vu.p_busy = 1;
 }

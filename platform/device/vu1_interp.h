@@ -166,13 +166,39 @@ inline __m128 vu1_ftoi(__m128 a, f32 scale) {
   return _mm_or_ps(_mm_andnot_ps(big, t), _mm_and_ps(big, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))));
 }
 
+// The VU has no NaN or infinity: a pattern with exponent 255 is an ordinary
+// huge number, so comparisons go by sign and magnitude, never through host
+// float compares. Denormals read as zero.
+inline bool vu1_negative(f32 v) {
+  u32 b;
+  __builtin_memcpy(&b, &v, 4);
+  return (b >> 31) && (b & 0x7F800000u);
+}
+
+// Magnitudes as integers (sign cleared, denormals as zero): ordered as the
+// VU orders the values.
+inline __m128i vu1_magnitude(__m128 v) {
+  const __m128i m = _mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(0x7FFFFFFF));
+  return _mm_and_si128(m, _mm_cmpgt_epi32(m, _mm_set1_epi32(0x007FFFFF)));
+}
+
+// Library functions run outside flush-to-zero: denormals become signed zeros.
+inline f32 vu1_no_denormal(f32 v) {
+  u32 b;
+  __builtin_memcpy(&b, &v, 4);
+  if (b & 0x7F800000u) return v;
+  b &= 0x80000000u;
+  __builtin_memcpy(&v, &b, 4);
+  return v;
+}
+
 // DIV's quotient; a zero divisor gives the largest finite value, negative
 // when exactly one of (a < 0) and the divisor's sign bit holds.
 inline f32 vu1_div(f32 a, f32 b) {
   if (b == 0.0f) {
     u32 bb;
     __builtin_memcpy(&bb, &b, 4);
-    const u32 r = ((a < 0.0f) != ((bb >> 31) != 0)) ? 0xFF7FFFFFu : 0x7F7FFFFFu;
+    const u32 r = (vu1_negative(a) != ((bb >> 31) != 0)) ? 0xFF7FFFFFu : 0x7F7FFFFFu;
     f32 f;
     __builtin_memcpy(&f, &r, 4);
     return f;

@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/sdl_init.h"
 #include "platform/core/thread.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
@@ -74,9 +75,11 @@ struct Window {
   // Statistics between two printings.
   timespec stat_t0;
   bool stat_t0_set;
+  u32 game_frames_seen;  // the game's frame counter at the last printing
 };
 
 Window w;
+std::atomic<const u32 *> game_frames{nullptr};
 
 std::atomic<int> quit_request{0};
 volatile sig_atomic_t quit_signal;
@@ -151,9 +154,16 @@ void log_statistics(u64 pmode, u64 dispfb, u64 display) {
   const double G = 1e9;
   u64 dma = pc_tsc_dma, present = pc_tsc_present, vu1 = pc_tsc_vu1, kick = pc_tsc_kick, pairs = pc_stat_pairs;
   pc_tsc_dma = pc_tsc_present = pc_tsc_vu1 = pc_tsc_kick = pc_stat_pairs = 0;
-  // The engine's frame counter is not kept in this build yet.
+  u32 fps = 0;
+  if (const u32 *frames = game_frames.load(std::memory_order_acquire)) {
+    u32 now_frames = __atomic_load_n(frames, __ATOMIC_RELAXED);
+    // A counter set back (the render start-up runs twice) counts from 0.
+    u32 done = now_frames >= w.game_frames_seen ? now_frames - w.game_frames_seen : now_frames;
+    w.game_frames_seen = now_frames;
+    if (secs > 0) fps = (u32)(done / secs + 0.5);
+  }
   pc_log("gs: %.1fs/60 frames | game %u fps | dma total %.2f Gcyc: vu1 %.2f (xgkick %.2f) | present %.2f | vu1 pairs %.1fM",
-         secs, 0u, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
+         secs, fps, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
   pc_vu1_prog_report();
   pc_log("  vif: unpack %.2f direct %.2f mpg %.2f other(incl. vu1) %.2f Gcyc", pc_tsc_vifcat[VIFCAT_UNPACK] / G,
          pc_tsc_vifcat[VIFCAT_DIRECT] / G, pc_tsc_vifcat[VIFCAT_MPG] / G, pc_tsc_vifcat[VIFCAT_OTHER] / G);
@@ -368,6 +378,8 @@ extern "C" void pc_request_quit(void) {
 
 void pc_quit_init(void) { start_quit_handling(); }
 
+extern "C" void pc_video_count_game_frames(const u32 *frames) { game_frames.store(frames, std::memory_order_release); }
+
 extern "C" void pc_video_init(void) {
   const char *dir = pc_env_text("ZORV_PC_SHOT_DIR", "");
   w.shot_dir = dir[0] ? dir : nullptr;
@@ -393,11 +405,16 @@ extern "C" void pc_video_init(void) {
   memset(w.logged, 0xFF, sizeof w.logged);
   if (w.headless) return;
 
-  SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
-  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
-  SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
-  SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  int sdl_failed;
+  {
+    PcSdlInitScope sdl_init;  // the IOP thread may be starting SDL audio
+    SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+    SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
+    SDL_SetHint("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", "1");
+    sdl_failed = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
+  if (sdl_failed != 0) {
     pc_log("SDL_Init failed (%s): running headless", SDL_GetError());
     w.headless = true;
     return;

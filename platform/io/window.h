@@ -13,6 +13,9 @@ void pc_video_present(void);
 // The game asks to end: at the next presentation, or at once without a
 // window.
 void pc_request_quit(void);
+// The game's frame counter, registered by the game at its render start-up:
+// the frame statistics give its rate as "game N fps". Null: none.
+void pc_video_count_game_frames(const u32 *frames);
 }
 
 // The quit watchdog and the SIGTERM, SIGINT and SIGHUP handlers, installed

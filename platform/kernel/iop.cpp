@@ -18,8 +18,6 @@
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif.h"
-#include "platform/sound/driver/tsd.h"
-#include "platform/sound/spu2.h"
 
 extern "C" {
 u64 pc_iop_samples;
@@ -101,8 +99,9 @@ s32 ee_sema_pool[IOP_EE_CALLS];
 
 std::atomic<bool> iop_booted{false};
 void (*module_start)(void);
-s32 (*audio_wanted)(void) = pc_spu2_wanted;
-void (*audio_run)(s32) = pc_spu2_run;
+IopAudioHooks audio;                  // as the sound floor registered them
+s32 (*audio_wanted)(void);            // these two: a test may stand in
+void (*audio_run)(s32);
 
 char vlog_line[512];
 int vlog_len;
@@ -216,12 +215,12 @@ void settle() {
     iop_kicked = false;
     pthread_mutex_unlock(&iop_lock);
     deliver(mails);
-    pc_spu2_interrupts();
+    if (audio.interrupts) audio.interrupts();
     run_threads();
     pthread_mutex_lock(&iop_lock);
     bool again = iop_kicked;
     pthread_mutex_unlock(&iop_lock);
-    if (!again && !pc_spu2_interrupt_pending()) return;
+    if (!again && !(audio.interrupt_pending && audio.interrupt_pending())) return;
   }
 }
 
@@ -253,7 +252,7 @@ void render_to(u64 target) {
       u64 due = due_sample(itimer[i].deadline);
       if (due < end) end = due > cur + 1 ? due : cur + 1;
     }
-    audio_run((s32)(end - cur));
+    if (audio_run) audio_run((s32)(end - cur));
     pc_iop_samples = end;
     run_timers(end * IOP_TICKS_PER_SAMPLE);
     settle();
@@ -279,15 +278,10 @@ double seconds_now() {
   return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
 }
 
-void driver_start() {
-  iop_TsdStart(0, nullptr);
-  iop_start(0, nullptr);
-}
-
 void *iop_main(void *) {
-  pc_spu2_open();
+  if (audio.open) audio.open();
   icur = 0;
-  (module_start ? module_start : driver_start)();
+  if (module_start) module_start();
   // Read once: the IOP thread must not race a setenv on the main thread.
   const bool stats = pc_env_flag("ZORV_PC_AUDIO_STATS");
   double last = seconds_now();
@@ -300,7 +294,7 @@ void *iop_main(void *) {
       last = now;
     }
     settle();
-    s32 wanted = audio_wanted();
+    s32 wanted = audio_wanted ? audio_wanted() : 0;
     if (wanted > 0) render_to(pc_iop_samples + (u64)wanted);
     idle_wait();
   }
@@ -362,9 +356,15 @@ void iop_vlog(const char *fmt, va_list ap) {
 
 void iop_set_module_start(void (*start)(void)) { module_start = start; }
 
+void iop_set_audio_hooks(const IopAudioHooks *hooks) {
+  audio = hooks ? *hooks : IopAudioHooks{};
+  audio_wanted = audio.wanted;
+  audio_run = audio.run;
+}
+
 void iop_set_audio(s32 (*wanted)(void), void (*run)(s32)) {
-  audio_wanted = wanted ? wanted : pc_spu2_wanted;
-  audio_run = run ? run : pc_spu2_run;
+  audio_wanted = wanted ? wanted : audio.wanted;
+  audio_run = run ? run : audio.run;
 }
 
 void iop_release_for_test(s32 threads_kept, s32 semas_kept) {

@@ -53,6 +53,23 @@ typedef void (*IopEndFunc)(void *arg);
 // A hard-timer handler returns its next interval in IOP ticks; 0 stops it.
 typedef u32 (*IopTimerHandler)(void *arg);
 
+// What the sound floor lends the IOP thread, registered at its start-up
+// before pc_iop_boot: opening the output, the samples wanted now, rendering
+// them, and the chip's interrupts. Null entries do nothing; without `wanted`
+// the audio clock stands still.
+struct IopAudioHooks {
+  void (*open)(void);
+  s32 (*wanted)(void);
+  void (*run)(s32 samples);
+  s32 (*interrupt_pending)(void);
+  void (*interrupts)(void);
+};
+void iop_set_audio_hooks(const IopAudioHooks *hooks);
+// The module start run in interrupt context when the IOP thread begins,
+// after the output is open (the sound driver's, registered by the game
+// program). Before pc_iop_boot.
+void iop_set_module_start(void (*start)(void));
+
 extern "C" {
 // Written only by the IOP thread.
 extern u64 pc_iop_samples;

@@ -34,12 +34,8 @@ extern pthread_cond_t iop_cond;
 // Formats into the kept IOP log line; whole lines go out as "iop: ...".
 void iop_vlog(const char *fmt, va_list ap);
 
-// Test seams. The module start runs in interrupt context when the IOP thread
-// begins, in place of the sound driver's (null: the driver's). Set before
-// pc_iop_boot.
-void iop_set_module_start(void (*start)(void));
-// Audio pacing and rendering in place of the SPU2's (null: the SPU2's own).
-// IOP thread only.
+// Test seam: audio pacing and rendering in place of the registered hooks
+// (null: the registered ones). IOP thread only.
 void iop_set_audio(s32 (*wanted)(void), void (*run)(s32 samples));
 // The kernel never deletes anything; tests do: frees IOP threads above
 // `threads_kept` (not the caller), semaphores above `semas_kept` and every

@@ -30,6 +30,7 @@ namespace {
 struct Thread {
   u32 state;
   s32 priority;
+  s32 init_priority;  // given back when the thread goes dormant
   void (*entry)(void *);
   void *arg;
   s32 wakeups;
@@ -72,6 +73,12 @@ void set_state(s32 id, u32 state) {
     ready_mask |= 1ull << id;
   else
     ready_mask &= ~(1ull << id);
+}
+
+// A dormant thread takes back the priority it was created with.
+void make_dormant(s32 id) {
+  pc_thr[id].priority = pc_thr[id].init_priority;
+  set_state(id, PC_THREAD_DORMANT);
 }
 
 void make_ready(s32 id) {
@@ -201,7 +208,7 @@ __attribute__((force_align_arg_pointer)) void thread_trampoline() {
   s32 id = pc_cur;
   pc_thr[id].entry(pc_thr[id].arg);
   pc_log("thread %d returned from its entry %p", id, (void *)pc_thr[id].entry);
-  set_state(id, PC_THREAD_DORMANT);
+  make_dormant(id);
   // Never resumed: StartThread gives a restarted thread a fresh context.
   for (;;) reschedule();
 }
@@ -243,7 +250,7 @@ void pc_kernel_init(void) {
   pc_intr_nwakeup.store(0, std::memory_order_relaxed);
   pthread_mutex_unlock(&pc_intr_lock);
   pc_cur = 1;
-  pc_thr[1].priority = 127;
+  pc_thr[1].priority = pc_thr[1].init_priority = 127;
   make_ready(1);
 }
 
@@ -285,7 +292,7 @@ s32 CreateThread(ThreadParam *param) {
   memset(&t, 0, sizeof t);
   set_state(id, PC_THREAD_DORMANT);
   t.entry = param->entry;
-  t.priority = param->initPriority;
+  t.priority = t.init_priority = param->initPriority;
   t.stack = stack;
   if (pc_trace) pc_log("CreateThread %d entry %p prio %d", id, (void *)t.entry, t.priority);
   return id;
@@ -301,7 +308,7 @@ s32 StartThread(s32 id, void *arg) {
 }
 
 s32 ExitThread(void) {
-  set_state(pc_cur, PC_THREAD_DORMANT);
+  make_dormant(pc_cur);
   reschedule();
   return 0;
 }
@@ -317,7 +324,7 @@ s32 DeleteThread(s32 id) {
 s32 TerminateThread(s32 id) {
   if (id < 2 || id >= PC_MAX_THREADS || id == pc_cur || pc_thr[id].state == PC_THREAD_FREE) return PC_KERNEL_ERROR;
   pc_thr[id].wait_sema = 0;
-  set_state(id, PC_THREAD_DORMANT);
+  make_dormant(id);
   return id;
 }
 
@@ -342,9 +349,10 @@ s32 SleepThread(void) {
   pc_kernel_poll_interrupts();
   Thread &t = pc_thr[pc_cur];
   if (t.wakeups > 0) return --t.wakeups;
-  set_state(pc_cur, PC_THREAD_SLEEP);
+  const s32 id = pc_cur;
+  set_state(id, PC_THREAD_SLEEP);
   reschedule();
-  return 0;
+  return id;  // the console gives the thread its own id
 }
 
 s32 WakeupThread(s32 id) {

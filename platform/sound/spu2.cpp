@@ -1,53 +1,738 @@
-// Until the chip and the audio output exist: no voices, no interrupts, and
-// the audio clock follows the wall clock as it does without an output device.
-#include "platform/sound/spu2.h"
+// The SPU2 chip: two cores of 24 voices over 2 MiB of sound memory, driven
+// through libsd. Rendering is voice by voice over a block: a voice's state
+// stays in registers for the whole block and its mix is one loop; the only
+// thing a voice takes from another is pitch modulation by the voice before
+// it, which is rendered first.
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
-#include <ctime>
-
-#include "platform/core/env.h"
 #include "platform/core/log.h"
-#include "platform/kernel/iop.h"
+#include "platform/sound/adpcm.h"
+#include "platform/sound/libsd.h"
+#include "platform/sound/spu2.h"
+#include "platform/sound/spu2_internal.h"
+
+const u32 iop_SpuReverbWorkSize[10] = {0x80, 0x26C0, 0x1F40, 0x4840, 0x6FE0, 0xADE0, 0xF6C0, 0x18040, 0x18040, 0x1BA0};
 
 namespace {
 
-constexpr u64 RATE = 48000;
-constexpr s64 REBASE_BEHIND = 12000;  // 250 ms
-constexpr s32 REBASE_STEP = 2400;     // 50 ms
+constexpr u32 RAM_MASK = SPU2_RAM_BYTES - 1;
+constexpr u32 LINE_MASK = RAM_MASK & ~15u;
+constexpr u32 VOICE_BITS = 0xFFFFFF;
+constexpr u32 PITCH_MAX = 0x3FFF;
+constexpr s32 LEVEL_MAX = 0x7FFF;
+constexpr s32 LOUD = 1500;  // statistics: an output magnitude that is audible when cut
+// |output| x |volume change| above this is an audible click.
+constexpr s64 VOLUME_JUMP = 24590882;
 
-timespec wall_base;
-u64 wall_base_samples;
+enum : u8 { ENV_OFF, ENV_ATTACK, ENV_DECAY, ENV_SUSTAIN, ENV_RELEASE };
+
+struct Voice {
+  u16 voll, volr, pitch, adsr1, adsr2;
+  u32 ssa, lsa, nax;
+  bool lsa_set;  // software wrote LSA: loop-start flags no longer move it
+  bool nax_set;  // software wrote NAX: the next line comes from there
+  u8 phase;
+  u8 pos;    // next of the 28 decoded samples
+  u8 flags;  // of the current line
+  bool env_exp_inc, env_exp_dec;
+  s32 level;
+  s32 wait;
+  s32 env_inc;  // of the phase, worked out when it begins or ADSR changes
+  s32 env_period;
+  u32 counter;  // pitch counter, 12-bit fraction
+  s32 h1, h2;   // ADPCM history
+  s32 prev, cur;
+  s32 out;
+  s16 buf[ADPCM_LINE_SAMPLES];
+};
+
+struct Core {
+  Voice v[24];
+  u32 endx, vmixl, vmixr, vmixel, vmixer, pmon, non;
+  u16 mmix, mvoll, mvolr, avoll, avolr, bvoll, bvolr;
+  u32 irqa;
+  bool irq_enable, irq_latched, effect_enable;
+  u8 noise_clock;
+  s32 noise_counter;
+  u16 noise;
+  // sound-data input
+  const u8 *in_buf;
+  u32 in_size, in_pos;
+  bool in_active, in_loop;
+};
+
+struct Chip {
+  alignas(64) u8 ram[SPU2_RAM_BYTES];
+  Core core[2];
+  IopSdEffectAttr effect[2];
+  u32 irq_pending;    // bit per core
+  u32 trans_pending;  // bit per transfer channel
+  IopSdIntrHandler spu2_handler;
+  void *spu2_data;
+  IopSdTransHandler trans_handler[2];
+  void *trans_data[2];
+  u32 voice_muted[2];
+  bool irq_armed;  // some core's interrupt is enabled and not latched
+  bool stats_on;
+  Spu2Stats stats;
+};
+Chip chip;
+
+inline s32 clamp16(s32 x) { return x > 32767 ? 32767 : x < -32768 ? -32768 : x; }
+
+// Volume register to gain: a signed 15-bit value doubled, or a fixed half
+// volume for sweep mode, which is not modelled.
+inline s32 gain(u16 r) { return (r & 0x8000) ? 0x3FFF : (s32)(s16)(u16)(r << 1); }
+
+void update_irq_armed() {
+  chip.irq_armed = false;
+  for (const Core &c : chip.core) chip.irq_armed |= c.irq_enable && !c.irq_latched;
+}
+
+void check_irq(u32 line) {
+  for (u32 k = 0; k < 2; ++k) {
+    Core &c = chip.core[k];
+    if (c.irq_enable && !c.irq_latched && ((c.irqa & RAM_MASK) - line) < ADPCM_LINE_BYTES) {
+      chip.irq_pending |= 1u << k;
+      c.irq_latched = true;
+    }
+  }
+  update_irq_armed();
+}
+
+void fetch_line(Voice &v) {
+  const u32 at = v.nax & LINE_MASK;
+  v.nax = at;
+  const u8 *line = chip.ram + at;
+  v.flags = adpcm_line_flags(line);
+  if ((v.flags & ADPCM_LOOP_START) && !v.lsa_set) v.lsa = at;
+  if (chip.irq_armed) check_irq(at);
+  adpcm_decode_line(line, v.buf, v.h1, v.h2);
+  v.pos = 0;
+}
+
+void stop(Voice &v) {
+  v.phase = ENV_OFF;
+  v.level = 0;
+}
+
+void env_setup(Voice &v) {
+  u32 shift = 0;
+  s32 step = 0;
+  bool exp = false, dec = false;
+  switch (v.phase) {
+    case ENV_ATTACK:
+      shift = (v.adsr1 >> 10) & 0x1F;
+      step = 7 - ((v.adsr1 >> 8) & 3);
+      exp = v.adsr1 & 0x8000;
+      break;
+    case ENV_DECAY:
+      shift = (v.adsr1 >> 4) & 0x0F;
+      step = -8;
+      exp = dec = true;
+      break;
+    case ENV_SUSTAIN:
+      shift = (v.adsr2 >> 8) & 0x1F;
+      dec = v.adsr2 & 0x4000;
+      step = dec ? -8 + ((v.adsr2 >> 6) & 3) : 7 - ((v.adsr2 >> 6) & 3);
+      exp = v.adsr2 & 0x8000;
+      break;
+    case ENV_RELEASE:
+      shift = v.adsr2 & 0x1F;
+      step = -8;
+      exp = v.adsr2 & 0x20;
+      dec = true;
+      break;
+    default:
+      return;
+  }
+  if (shift <= 10) {
+    v.env_inc = step * (1 << (11 - shift));
+    v.env_period = 1;
+  } else {
+    v.env_inc = step;
+    v.env_period = 1 << (shift - 11);
+  }
+  v.env_exp_inc = exp && !dec;
+  v.env_exp_dec = exp && dec;
+}
+
+void set_phase(Voice &v, u8 phase) {
+  v.phase = phase;
+  v.wait = 0;  // the new phase steps on the next sample
+  env_setup(v);
+}
+
+void env_apply(Voice &v) {
+  s32 inc = v.env_inc;
+  if (v.env_exp_dec) {
+    inc = (inc * v.level) >> 15;
+    if (!inc) inc = -1;
+  }
+  s32 lv = v.level + inc;
+  lv = lv < 0 ? 0 : lv > LEVEL_MAX ? LEVEL_MAX : lv;
+  v.level = lv;
+  v.wait = (v.env_exp_inc && lv > 0x6000) ? v.env_period * 4 : v.env_period;
+  switch (v.phase) {
+    case ENV_ATTACK:
+      if (lv > 32766) set_phase(v, ENV_DECAY);
+      break;
+    case ENV_DECAY:
+      if (lv <= (((v.adsr1 & 0x0F) + 1) << 11)) set_phase(v, ENV_SUSTAIN);
+      break;
+    case ENV_RELEASE:
+      if (lv <= 0) stop(v);
+      break;
+    default:
+      break;
+  }
+}
+
+inline void env_step(Voice &v) {
+  if (v.wait > 1)
+    --v.wait;
+  else
+    env_apply(v);
+}
+
+// After the 28th sample of a line.
+void line_end(Core &c, u32 vi, Voice &v) {
+  if (v.nax_set) {
+    v.nax_set = false;
+  } else if (v.flags & ADPCM_LOOP_END) {
+    c.endx |= 1u << vi;
+    v.nax = v.lsa;
+    if (!(v.flags & ADPCM_REPEAT)) {
+      if (chip.stats_on && abs(v.out) > LOUD) ++chip.stats.cut_at_loop_end;
+      stop(v);
+      return;
+    }
+  } else {
+    v.nax += ADPCM_LINE_BYTES;
+  }
+  fetch_line(v);
+}
+
+inline s32 next_sample(Core &c, u32 vi, Voice &v) {
+  s32 s = v.buf[v.pos++];
+  if (v.pos == ADPCM_LINE_SAMPLES) line_end(c, vi, v);
+  return s;
+}
+
+void key_on(Core &c, u32 vi) {
+  Voice &v = c.v[vi];
+  if (chip.stats_on) {
+    ++chip.stats.key_ons;
+    if (v.phase && abs(v.out) > LOUD) ++chip.stats.loud_stolen;
+  }
+  v.counter = 0;
+  v.h1 = v.h2 = 0;
+  v.prev = v.cur = 0;
+  v.out = 0;
+  v.nax = v.ssa;
+  v.lsa_set = false;
+  v.nax_set = false;
+  set_phase(v, ENV_ATTACK);
+  v.level = 0;
+  c.endx &= ~(1u << vi);
+  fetch_line(v);
+  v.cur = next_sample(c, vi, v);
+}
+
+void key_off(Voice &v) {
+  if (v.phase) set_phase(v, ENV_RELEASE);
+}
+
+// --- rendering --------------------------------------------------------------
+
+// One voice over n samples into out (zeros after it stops); returns the
+// samples it sounded. mod: the previous voice's output (pitch modulation).
+// The voice's state lives in locals for the block; the samples between two
+// envelope steps run without looking at the envelope.
+template <bool kNoise, bool kPmon, bool kStats>
+s32 render_voice(Core &c, u32 vi, Voice &v, s32 n, const s32 *__restrict mod, const s16 *__restrict noise,
+                 s32 *__restrict out) {
+  const u32 pitch = v.pitch;
+  const u32 plain_step = pitch > PITCH_MAX ? PITCH_MAX : pitch;
+  u32 counter = v.counter;
+  s32 prev = v.prev, cur = v.cur, level = v.level, wait = v.wait;
+  u32 pos = v.pos;
+  s32 peak_out = 0, peak_src = 0;
+  s32 i = 0;
+  bool sounding = true;
+  while (sounding && i < n) {
+    // Samples up to and including the next envelope step: every one of them
+    // plays at `level`.
+    const s32 start = i;
+    const s32 quiet = wait > 1 ? wait - 1 : 0;
+    const bool steps = n - i > quiet;
+    const s32 end = steps ? i + quiet + 1 : n;
+    for (; i < end; ++i) {
+      const s32 src = kNoise ? (s32)noise[i] : prev + (((cur - prev) * (s32)(counter & 0xFFF)) >> 12);
+      const s32 o = (level * src) >> 15;
+      out[i] = o;
+      if (kStats) {
+        peak_src = abs(src) > peak_src ? abs(src) : peak_src;
+        peak_out = abs(o) > peak_out ? abs(o) : peak_out;
+      }
+      u32 step = plain_step;
+      if (kPmon) {
+        step = ((pitch * (u32)(mod[i] + 0x8000)) >> 15) & 0xFFFF;
+        if (step > PITCH_MAX) step = PITCH_MAX;
+      }
+      counter += step;
+      while (counter > 0xFFF) {
+        counter -= 0x1000;
+        prev = cur;
+        cur = v.buf[pos++];
+        if (pos == ADPCM_LINE_SAMPLES) {
+          v.out = o;
+          line_end(c, vi, v);
+          pos = v.pos;
+          if (!v.phase) break;
+        }
+      }
+      if (!v.phase) {
+        sounding = false;
+        ++i;
+        break;
+      }
+    }
+    if (!sounding) break;
+    if (steps) {
+      v.level = level;
+      env_apply(v);
+      level = v.level;
+      wait = v.wait;
+      if (!v.phase) sounding = false;
+    } else {
+      wait -= i - start;  // the block ended first
+    }
+  }
+  const s32 sounded = i;
+  v.out = sounded ? out[sounded - 1] : v.out;
+  for (; i < n; ++i) out[i] = 0;
+  if (sounding) {
+    v.counter = counter;
+    v.prev = prev;
+    v.cur = cur;
+    v.level = level;
+    v.wait = wait;
+    v.pos = (u8)pos;
+  }
+  if (kStats) {
+    Spu2Stats &st = chip.stats;
+    if (peak_out > st.peak_out) st.peak_out = peak_out;
+    if (peak_src > st.peak_source) st.peak_source = peak_src;
+  }
+  return sounded;
+}
+
+typedef s32 (*RenderFn)(Core &, u32, Voice &, s32, const s32 *, const s16 *, s32 *);
+// Index: noise | pitch modulation << 1 | statistics << 2.
+const RenderFn render_fns[8] = {
+    render_voice<false, false, false>, render_voice<true, false, false>, render_voice<false, true, false>,
+    render_voice<true, true, false>,   render_voice<false, false, true>, render_voice<true, false, true>,
+    render_voice<false, true, true>,   render_voice<true, true, true>,
+};
+
+// Into interleaved left/right sums.
+void mix(const s32 *__restrict out, s32 n, s32 gl, s32 gr, s32 *__restrict acc) {
+  for (s32 i = 0; i < n; ++i) {
+    acc[2 * i] += (out[i] * gl) >> 15;
+    acc[2 * i + 1] += (out[i] * gr) >> 15;
+  }
+}
+
+void render_noise(Core &c, s32 n, s16 *noise) {
+  const s32 dec = (c.noise_clock & 3) + 4;
+  const s32 add = 0x20000 >> (c.noise_clock >> 2);
+  s32 counter = c.noise_counter;
+  u32 value = c.noise;
+  for (s32 i = 0; i < n; ++i) {
+    counter -= dec;
+    if (counter < 0) {
+      u32 bit = ~((value >> 15) ^ (value >> 12) ^ (value >> 11) ^ (value >> 10)) & 1;
+      value = ((value << 1) | bit) & 0xFFFF;
+      counter += add;
+      if (counter < 0) counter += add;
+    }
+    noise[i] = (s16)(u16)value;
+  }
+  c.noise_counter = counter;
+  c.noise = (u16)value;
+}
+
+// The core's sound-data input into its sums.
+void render_input(u32 ci, Core &c, s32 n, s32 *acc) {
+  const bool to_l = c.mmix & 0x08, to_r = c.mmix & 0x04;
+  const s32 bl = (s16)c.bvoll, br = (s16)c.bvolr;
+  for (s32 i = 0; i < n && c.in_active; ++i) {
+    const u32 p = c.in_pos;
+    // 1,024-byte blocks: 512 bytes of the left channel, then 512 of the right.
+    const u8 *at = c.in_buf + (p & ~0x3FFu) + ((p >> 1) & 0x1FE);
+    s16 l, r;
+    memcpy(&l, at, 2);
+    memcpy(&r, at + 512, 2);
+    if (to_l) acc[2 * i] += (l * bl) >> 15;
+    if (to_r) acc[2 * i + 1] += (r * br) >> 15;
+    c.in_pos = p + 4;
+    if (c.in_pos == c.in_size / 2) chip.trans_pending |= 1u << ci;
+    if (c.in_pos >= c.in_size) {
+      chip.trans_pending |= 1u << ci;
+      c.in_pos = 0;
+      if (!c.in_loop) c.in_active = false;
+    }
+  }
+}
+
+void render_core(u32 ci, s32 n, s32 *acc) {
+  Core &c = chip.core[ci];
+  alignas(16) s16 noise[SPU2_BLOCK_FRAMES];
+  alignas(16) s32 outs[2][SPU2_BLOCK_FRAMES];
+  render_noise(c, n, noise);
+  const u32 muted = chip.voice_muted[ci];
+  const u32 stats = chip.stats_on ? 4 : 0;
+  bool prev_sounded = false;
+  for (u32 vi = 0; vi < 24; ++vi) {
+    Voice &v = c.v[vi];
+    if (!v.phase) {
+      prev_sounded = false;
+      continue;
+    }
+    const u32 bit = 1u << vi;
+    // A silent previous voice modulates by 0: the plain pitch.
+    const bool pmon = vi > 0 && (c.pmon & bit) && prev_sounded;
+    const bool nz = c.non & bit;
+    s32 *out = outs[vi & 1];
+    const s32 sounded = render_fns[(nz ? 1 : 0) | (pmon ? 2 : 0) | stats](c, vi, v, n, outs[(vi & 1) ^ 1], noise, out);
+    prev_sounded = true;
+    const bool dry_l = c.vmixl & bit, dry_r = c.vmixr & bit;
+    const s32 gl = dry_l && !(muted & bit) ? gain(v.voll) : 0;
+    const s32 gr = dry_r && !(muted & bit) ? gain(v.volr) : 0;
+    if (gl || gr) mix(out, sounded, gl, gr, acc);
+    if (stats) {
+      Spu2Stats &st = chip.stats;
+      st.voice_samples += (u32)sounded;
+      st.core_samples[ci] += (u32)sounded;
+      if (nz) st.noise_samples += (u32)sounded;
+      if (pmon) st.pmod_samples += (u32)sounded;
+      if (dry_l || dry_r)
+        st.dry_samples += (u32)sounded;
+      else if ((c.vmixel | c.vmixer) & bit)
+        st.wet_only_samples += (u32)sounded;
+      const s32 vl = abs(gain(v.voll)), vr = abs(gain(v.volr));
+      const s32 vol = vl > vr ? vl : vr;
+      if (vol > st.peak_volume) st.peak_volume = vol;
+    }
+  }
+  if (c.in_active) render_input(ci, c, n, acc);
+}
+
+// Clamped sum times the master volume.
+inline s32 master(s32 sum, s32 g) {
+  s32 x = (clamp16(sum) * g) >> 15;
+  return x > 32767 ? 32767 : x;
+}
+
+inline Voice &voice_of(u32 param) { return chip.core[param & 1].v[((param >> 1) & 0x1F) % 24]; }
+
+void note_volume_write(const Voice &v, u16 old_reg, u16 new_reg) {
+  Spu2Stats &st = chip.stats;
+  if (new_reg & 0x8000) ++st.sweep_writes;
+  if (!v.phase) return;
+  s64 jump = (s64)abs(v.out) * (s64)abs(gain(new_reg) - gain(old_reg));
+  if (jump > VOLUME_JUMP) ++st.volume_jumps;
+}
 
 }  // namespace
 
+void spu2_render(s16 *frames, s32 n) {
+  alignas(16) s32 a0[2 * SPU2_BLOCK_FRAMES], a1[2 * SPU2_BLOCK_FRAMES];
+  if (n > SPU2_BLOCK_FRAMES) n = SPU2_BLOCK_FRAMES;
+  memset(a0, 0, sizeof(s32) * 2 * (size_t)n);
+  memset(a1, 0, sizeof(s32) * 2 * (size_t)n);
+  render_core(0, n, a0);
+  render_core(1, n, a1);
+  const Core &c0 = chip.core[0], &c1 = chip.core[1];
+  const s32 m0l = gain(c0.mvoll), m0r = gain(c0.mvolr), m1l = gain(c1.mvoll), m1r = gain(c1.mvolr);
+  const bool a_l = c1.mmix & 0x80, a_r = c1.mmix & 0x40;
+  const s32 al = (s16)c1.avoll, ar = (s16)c1.avolr;
+  for (s32 i = 0; i < n; ++i) {
+    s32 sl = a1[2 * i], sr = a1[2 * i + 1];
+    if (a_l) sl += (master(a0[2 * i], m0l) * al) >> 15;
+    if (a_r) sr += (master(a0[2 * i + 1], m0r) * ar) >> 15;
+    frames[2 * i] = (s16)master(sl, m1l);
+    frames[2 * i + 1] = (s16)master(sr, m1r);
+  }
+}
+
+void spu2_stats_enable(bool on) { chip.stats_on = on; }
+
+bool spu2_stats_take(Spu2Stats *out) {
+  *out = chip.stats;
+  chip.stats = Spu2Stats{};
+  static const Spu2Stats zero{};
+  return memcmp(out, &zero, sizeof zero) != 0;
+}
+
+u8 *spu2_ram_for_tests(void) { return chip.ram; }
+u32 spu2_endx_for_tests(s32 core) { return chip.core[core & 1].endx; }
+s32 spu2_phase_for_tests(s32 voice) { return chip.core[(voice / 24) & 1].v[voice % 24].phase; }
+u32 spu2_nax_for_tests(s32 voice) { return chip.core[(voice / 24) & 1].v[voice % 24].nax; }
+u32 spu2_lsa_for_tests(s32 voice) { return chip.core[(voice / 24) & 1].v[voice % 24].lsa; }
+u32 spu2_muted_for_tests(s32 core) { return chip.voice_muted[core & 1]; }
+
 extern "C" {
 
-void pc_spu2_open(void) {
-  clock_gettime(CLOCK_MONOTONIC, &wall_base);
-  wall_base_samples = pc_iop_samples;
-  if (pc_env_flag("ZORV_PC_NO_AUDIO"))
-    pc_log("audio: disabled (ZORV_PC_NO_AUDIO); sound timing follows the wall clock");
-  else
-    PC_STUB("audio", "pc_spu2_open");
-}
-
-s32 pc_spu2_wanted(void) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  s64 ns = (s64)(now.tv_sec - wall_base.tv_sec) * 1000000000 + (now.tv_nsec - wall_base.tv_nsec);
-  s64 due = (s64)(wall_base_samples + (u64)(ns / 1000000000) * RATE + (u64)(ns % 1000000000) * RATE / 1000000000) -
-            (s64)pc_iop_samples;
-  if (due > REBASE_BEHIND) {
-    wall_base = now;
-    wall_base_samples = pc_iop_samples;
-    return REBASE_STEP;
+s32 iop_sceSdInit(s32 flag) {
+  (void)flag;
+  for (Core &c : chip.core) {
+    c = Core{};
+    c.mmix = 0x0FFC;
   }
-  return due <= 0 ? 0 : (s32)due;
+  chip.irq_pending = 0;
+  chip.trans_pending = 0;
+  update_irq_armed();
+  return 0;
 }
 
-void pc_spu2_run(s32 samples) { (void)samples; }
+void iop_sceSdSetParam(u16 param, u16 value) {
+  if (param & 0xF880) {
+    Core &c = chip.core[param & 1];
+    switch (param & 0xFFFE) {
+      case SD_P_MMIX: c.mmix = value; break;
+      case SD_P_MVOLL: c.mvoll = value; break;
+      case SD_P_MVOLR: c.mvolr = value; break;
+      case SD_P_AVOLL: c.avoll = value; break;
+      case SD_P_AVOLR: c.avolr = value; break;
+      case SD_P_BVOLL: c.bvoll = value; break;
+      case SD_P_BVOLR: c.bvolr = value; break;
+      default: break;  // effect volumes and the rest: no reverb is rendered
+    }
+    return;
+  }
+  Voice &v = voice_of(param);
+  const bool stats = chip.stats_on;
+  switch (param & 0xFF00) {
+    case SD_VP_VOLL:
+      if (stats) note_volume_write(v, v.voll, value);
+      v.voll = value;
+      break;
+    case SD_VP_VOLR:
+      if (stats) note_volume_write(v, v.volr, value);
+      v.volr = value;
+      break;
+    case SD_VP_PITCH: v.pitch = value; break;
+    case SD_VP_ADSR1:
+    case SD_VP_ADSR2:
+      if ((param & 0xFF00) == SD_VP_ADSR1)
+        v.adsr1 = value;
+      else
+        v.adsr2 = value;
+      if (stats && v.phase) ++chip.stats.env_writes;
+      env_setup(v);
+      break;
+    case SD_VP_ENVX:
+      if (stats && v.phase) ++chip.stats.env_writes;
+      v.level = value & 0x7FFF;
+      break;
+    default: break;
+  }
+}
 
-s32 pc_spu2_interrupt_pending(void) { return 0; }
+u16 iop_sceSdGetParam(u16 param) {
+  if (param & 0xF880) {
+    const Core &c = chip.core[param & 1];
+    switch (param & 0xFFFE) {
+      case SD_P_MMIX: return c.mmix;
+      case SD_P_MVOLL: return c.mvoll;
+      case SD_P_MVOLR: return c.mvolr;
+      case SD_P_AVOLL: return c.avoll;
+      case SD_P_AVOLR: return c.avolr;
+      case SD_P_BVOLL: return c.bvoll;
+      case SD_P_BVOLR: return c.bvolr;
+      default: return 0;
+    }
+  }
+  const Voice &v = voice_of(param);
+  switch (param & 0xFF00) {
+    case SD_VP_VOLL: return v.voll;
+    case SD_VP_VOLR: return v.volr;
+    case SD_VP_PITCH: return v.pitch;
+    case SD_VP_ADSR1: return v.adsr1;
+    case SD_VP_ADSR2: return v.adsr2;
+    case SD_VP_ENVX: return (u16)v.level;
+    default: return 0;
+  }
+}
 
-void pc_spu2_interrupts(void) {}
+void iop_sceSdSetSwitch(u16 sw, u32 value) {
+  Core &c = chip.core[sw & 1];
+  value &= VOICE_BITS;
+  switch (sw & 0xFFFE) {
+    case SD_S_PMON: c.pmon = value; break;
+    case SD_S_NON: c.non = value; break;
+    case SD_S_VMIXL: c.vmixl = value; break;
+    case SD_S_VMIXEL: c.vmixel = value; break;
+    case SD_S_VMIXR: c.vmixr = value; break;
+    case SD_S_VMIXER: c.vmixer = value; break;
+    case SD_S_KON:
+      for (u32 vi = 0; vi < 24; ++vi)
+        if (value & (1u << vi)) key_on(c, vi);
+      break;
+    case SD_S_KOFF:
+      for (u32 vi = 0; vi < 24; ++vi)
+        if (value & (1u << vi)) key_off(c.v[vi]);
+      break;
+    default: break;
+  }
+}
+
+void iop_sceSdSetAddr(u16 param, u32 address) {
+  address &= RAM_MASK;
+  if (param & 0x40) {
+    Voice &v = voice_of(param);
+    switch (param & ~0x3Fu) {
+      case SD_VA_SSA: v.ssa = address; break;
+      case SD_VA_LSA:
+        v.lsa = address & ~15u;
+        v.lsa_set = true;
+        break;
+      case SD_VA_NAX:
+        v.nax = address;
+        v.nax_set = true;
+        break;
+      default: break;
+    }
+    return;
+  }
+  if ((param & 0xFFFE) == SD_A_IRQA) {
+    chip.core[param & 1].irqa = address;
+    update_irq_armed();
+  }
+}
+
+void iop_sceSdSetCoreAttr(u16 attr, u16 value) {
+  Core &c = chip.core[attr & 1];
+  switch (attr & 0xFFFE) {
+    case SD_C_EFFECT_ENABLE: c.effect_enable = value != 0; break;
+    case SD_C_IRQ_ENABLE:
+      c.irq_enable = value != 0;
+      if (!value) c.irq_latched = false;  // re-armed
+      update_irq_armed();
+      break;
+    case SD_C_NOISE_CLK: c.noise_clock = value & 0x3F; break;
+    default: break;
+  }
+}
+
+s32 iop_sceSdSetEffectAttr(s32 core, const IopSdEffectAttr *attr) {
+  if (!attr) return -1;
+  IopSdEffectAttr &e = chip.effect[core & 1];
+  e.core = (u16)(core & 1);
+  e.mode = attr->mode;
+  e.depth_l = attr->depth_l;
+  e.depth_r = attr->depth_r;
+  e.delay = attr->delay;
+  e.feedback = attr->feedback;
+  return 0;
+}
+
+void iop_sceSdGetEffectAttr(s32 core, IopSdEffectAttr *attr) {
+  if (attr) *attr = chip.effect[core & 1];
+}
+
+s32 iop_sceSdClearEffectWorkArea(s32 core, s32 channel, s32 mode) {
+  (void)core;
+  (void)channel;
+  (void)mode;
+  return 0;
+}
+
+s32 iop_sceSdVoiceTrans(s32 channel, u16 mode, u8 *iop_addr, u32 spu_addr, u32 size) {
+  const u32 kind = mode & 3;
+  if (kind > SD_TRANS_READ) return 0;
+  spu_addr &= RAM_MASK;
+  u32 n = iop_addr ? size : 0;
+  if (n > SPU2_RAM_BYTES - spu_addr) n = SPU2_RAM_BYTES - spu_addr;
+  if (kind == SD_TRANS_WRITE)
+    memcpy(chip.ram + spu_addr, iop_addr, n);
+  else
+    memcpy(iop_addr, chip.ram + spu_addr, n);
+  chip.trans_pending |= 1u << (channel & 1);
+  return (s32)n;
+}
+
+s32 iop_sceSdVoiceTransStatus(s32 channel, s32 flag) {
+  (void)channel;
+  (void)flag;
+  return 1;
+}
+
+s32 iop_sceSdBlockTrans(s32 channel, u16 mode, u8 *buffer, u32 size) {
+  Core &c = chip.core[channel & 1];
+  switch (mode & 3) {
+    case SD_TRANS_WRITE:
+      c.in_buf = buffer;
+      c.in_size = size & ~0x3FFu;
+      c.in_pos = 0;
+      c.in_loop = mode & SD_TRANS_LOOP;
+      c.in_active = buffer && c.in_size >= 1024;
+      return 0;
+    case SD_TRANS_STOP:
+      c.in_active = false;
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+u32 iop_sceSdBlockTransStatus(s32 channel, s32 flag) {
+  (void)flag;
+  const Core &c = chip.core[channel & 1];
+  if (!c.in_active) return 0;
+  u32 half = c.in_pos >= c.in_size / 2 ? 1u << 24 : 0;
+  return half | ((u32)(uintptr_t)(c.in_buf + c.in_pos) & 0xFFFFFF);
+}
+
+IopSdIntrHandler iop_sceSdSetSpu2IntrHandler(IopSdIntrHandler handler, void *arg) {
+  IopSdIntrHandler old = chip.spu2_handler;
+  chip.spu2_handler = handler;
+  chip.spu2_data = arg;
+  return old;
+}
+
+IopSdTransHandler iop_sceSdSetTransIntrHandler(s32 channel, IopSdTransHandler handler, void *arg) {
+  IopSdTransHandler old = chip.trans_handler[channel & 1];
+  chip.trans_handler[channel & 1] = handler;
+  chip.trans_data[channel & 1] = arg;
+  return old;
+}
+
+s32 pc_spu2_interrupt_pending(void) { return chip.trans_pending || (chip.irq_pending && chip.spu2_handler) ? 1 : 0; }
+
+void pc_spu2_interrupts(void) {
+  for (u32 ch = 0; ch < 2; ++ch) {
+    if (!(chip.trans_pending & (1u << ch))) continue;
+    chip.trans_pending &= ~(1u << ch);
+    if (chip.trans_handler[ch]) chip.trans_handler[ch]((s32)ch, chip.trans_data[ch]);
+  }
+  // Without a handler an SPU2 interrupt waits for one.
+  for (u32 k = 0; k < 2; ++k) {
+    if (!(chip.irq_pending & (1u << k)) || !chip.spu2_handler) continue;
+    chip.irq_pending &= ~(1u << k);
+    chip.spu2_handler((s32)(1u << k), chip.spu2_data);
+  }
+}
+
+void iop_pc_spu2_mute(s32 first, s32 count) {
+  chip.voice_muted[0] = chip.voice_muted[1] = 0;
+  const s64 end = (s64)first + count;
+  for (s64 v = first < 0 ? 0 : first; v < end && v < 48; ++v) chip.voice_muted[v / 24] |= 1u << (v % 24);
+}
 
 }  // extern "C"

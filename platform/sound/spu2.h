@@ -1,17 +1,32 @@
 // SPU2 emulation as the IOP thread drives it: output, pacing, rendering and
-// the chip's interrupts.
+// the chip's interrupts. The driver programs the chip through libsd.h.
 #pragma once
 #include "platform/core/types.h"
 
 extern "C" {
-// Once, when the IOP thread starts.
+// When the IOP thread starts: wall-clock base, raw dump, statistics and the
+// SDL audio device. Called again (tests re-base the pacing with it), it never
+// opens a second device.
 void pc_spu2_open(void);
-// Samples to render now (0 or less: none).
+// Samples to render now (0: none).
 s32 pc_spu2_wanted(void);
 // Renders, mixes and queues that many samples.
 void pc_spu2_run(s32 samples);
-// 1 when a transfer or SPU2 interrupt waits for delivery.
+// 1 when a transfer interrupt, or an SPU2 interrupt with a handler, waits.
 s32 pc_spu2_interrupt_pending(void);
 // Delivers them, in interrupt context.
 void pc_spu2_interrupts(void);
+
+// Clears both mute sets, then leaves driver voices first .. first + count - 1
+// (up to voice 47) out of the mix.
+void iop_pc_spu2_mute(s32 first, s32 count);
+s32 iop_pc_audio_stats_on(void);
+// The audio clock in milliseconds.
+u32 iop_pc_audio_now_ms(void);
 }
+
+// Before each rendered block (the driver's music and stream polls, which set
+// the mute sets), and after it, to mix into its frames (replacement music,
+// movie sound). Registered by the modules that own them; null: none.
+void spu2_set_block_poll(void (*poll)(void));
+void spu2_set_block_mixers(void (*music)(s16 *frames, s32 n), void (*movie)(s16 *frames, s32 n));

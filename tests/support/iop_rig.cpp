@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/kernel/iop.h"
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif_internal.h"
+#include "platform/sound/sound.h"
 
 namespace zt {
 
@@ -80,6 +82,8 @@ void iop_rig_reset() {
   pc_sif_reset_for_test();
   rig_release = false;
   if (!pc_iop_booted()) {
+    setenv("ZORV_PC_NO_AUDIO", "1", 0);  // never a real sound device
+    pc_sound_init();
     iop_set_module_start(rig_start);
     pc_iop_boot();
     pc_iop_wait_server(RIG_RPC);

@@ -15,7 +15,7 @@
 
 namespace zt {
 
-const u8 iso_fixture_date[7] = {101, 2, 3, 4, 5, 6, 0};
+const uint8_t iso_fixture_date[7] = {101, 2, 3, 4, 5, 6, 0};
 
 namespace {
 
@@ -25,7 +25,7 @@ const time_t fixture_mtime = 981173106;
 // Bump when the way images are made changes, so old cached images are not reused.
 const char builder_version[] = "xorriso -as mkisofs -l, v1";
 
-u64 fnv_add(u64 h, const std::string &s) {
+uint64_t fnv_add(uint64_t h, const std::string &s) {
   for (unsigned char c : s) {
     h ^= c;
     h *= 0x100000001B3ull;
@@ -34,7 +34,7 @@ u64 fnv_add(u64 h, const std::string &s) {
   return h * 0x100000001B3ull;
 }
 
-u64 key_of(u64 h, const std::vector<IsoFile> &files) {
+uint64_t key_of(uint64_t h, const std::vector<IsoFile> &files) {
   for (const auto &f : files) {
     h = fnv_add(h, f.path);
     h = fnv_add(h, f.data);
@@ -49,7 +49,7 @@ std::string fixture_dir() {
   return d;
 }
 
-std::string hex(u64 v) {
+std::string hex(uint64_t v) {
   char b[17];
   snprintf(b, sizeof b, "%016llx", (unsigned long long)v);
   return b;
@@ -79,7 +79,8 @@ int stamp_entry(const char *p, const struct stat *, int, struct FTW *) {
 }
 
 // Runs xorriso on `dir`; its output goes to `log`.
-bool run_xorriso(const std::string &dir, const std::string &image, const std::string &log, std::string *why) {
+bool run_xorriso(const std::string &dir, const std::string &image, const std::string &log, bool keep_case,
+                 std::string *why) {
   pid_t pid = fork();
   if (pid < 0) {
     *why = std::string("fork: ") + strerror(errno);
@@ -92,7 +93,11 @@ bool run_xorriso(const std::string &dir, const std::string &image, const std::st
       dup2(fd, 2);
     }
     setenv("TZ", "UTC", 1);
-    execlp("xorriso", "xorriso", "-as", "mkisofs", "-quiet", "-l", "-o", image.c_str(), dir.c_str(), (char *)nullptr);
+    if (keep_case)
+      execlp("xorriso", "xorriso", "-as", "mkisofs", "-quiet", "-l", "-allow-lowercase", "-o", image.c_str(), dir.c_str(),
+             (char *)nullptr);
+    else
+      execlp("xorriso", "xorriso", "-as", "mkisofs", "-quiet", "-l", "-o", image.c_str(), dir.c_str(), (char *)nullptr);
     _exit(127);
   }
   int status = 0;
@@ -111,7 +116,7 @@ std::string unique_suffix() {
   return std::to_string(getpid()) + "-" + std::to_string(++n);
 }
 
-bool build_image(const std::vector<IsoFile> &files, const std::string &image, std::string *why) {
+bool build_image(const std::vector<IsoFile> &files, const std::string &image, bool keep_case, std::string *why) {
   std::string stage = fixture_dir() + "/stage-" + unique_suffix();
   remove_tree(stage);
   if (mkdir(stage.c_str(), 0755) != 0) {
@@ -135,7 +140,7 @@ bool build_image(const std::vector<IsoFile> &files, const std::string &image, st
   // Files first, then each folder after its contents, so no later write moves a date.
   nftw(stage.c_str(), stamp_entry, 16, FTW_DEPTH | FTW_PHYS);
   std::string tmp = image + ".part-" + unique_suffix();
-  bool ok = run_xorriso(stage, tmp, stage + ".log", why);
+  bool ok = run_xorriso(stage, tmp, stage + ".log", keep_case, why);
   remove_tree(stage);
   remove((stage + ".log").c_str());
   // Several test processes may build the same image at once: the rename
@@ -148,9 +153,9 @@ bool build_image(const std::vector<IsoFile> &files, const std::string &image, st
   return ok;
 }
 
-u32 le32(const unsigned char *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
+uint32_t le32(const unsigned char *p) { return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
 
-bool assemble_dual(const std::string &l0, const std::string &l1, const std::string &image, u32 *sectors,
+bool assemble_dual(const std::string &l0, const std::string &l1, const std::string &image, uint32_t *sectors,
                    std::string *why) {
   std::ifstream a(l0, std::ios::binary), b(l1, std::ios::binary);
   std::string d0((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
@@ -159,8 +164,8 @@ bool assemble_dual(const std::string &l0, const std::string &l1, const std::stri
     *why = "first layer is not an ISO 9660 image";
     return false;
   }
-  u32 s = le32((const unsigned char *)d0.data() + 0x8000 + 80);
-  if ((u64)s * 2048 != d0.size() || s < 32) {
+  uint32_t s = le32((const unsigned char *)d0.data() + 0x8000 + 80);
+  if ((uint64_t)s * 2048 != d0.size() || s < 32) {
     *why = "first layer's volume size does not match its file";
     return false;
   }
@@ -190,6 +195,45 @@ bool assemble_dual(const std::string &l0, const std::string &l1, const std::stri
   return true;
 }
 
+void put_both_endian32(std::string &d, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    d[at + i] = (char)(v >> (8 * i));
+    d[at + 7 - i] = (char)(v >> (8 * i));
+  }
+}
+
+bool assemble_sparse(const std::string &l0, const std::string &l1, const std::string &image, uint32_t sectors,
+                     uint64_t total_bytes, std::string *why) {
+  std::string d0 = read_file(l0), d1 = read_file(l1);
+  if (d0.size() < 0x8800 || d0.compare(0x8001, 5, "CD001") != 0) {
+    *why = "first layer is not an ISO 9660 image";
+    return false;
+  }
+  uint32_t s = le32((const unsigned char *)d0.data() + 0x8000 + 80);
+  if ((uint64_t)s * 2048 != d0.size() || sectors < s + 16) {
+    *why = "the layer break lies inside the first layer's image";
+    return false;
+  }
+  put_both_endian32(d0, 0x8000 + 80, sectors);
+  std::string tmp = image + ".part-" + unique_suffix();
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *why = "cannot write " + tmp;
+    return false;
+  }
+  off_t at1 = (off_t)(sectors - 16) * 2048;
+  bool ok = pwrite(fd, d0.data(), d0.size(), 0) == (ssize_t)d0.size() &&
+            pwrite(fd, d1.data(), d1.size(), at1) == (ssize_t)d1.size();
+  if (ok && total_bytes > (uint64_t)at1 + d1.size()) ok = ftruncate(fd, (off_t)total_bytes) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(tmp.c_str(), image.c_str()) != 0) {
+    remove(tmp.c_str());
+    *why = "cannot write " + tmp;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string pattern(size_t n, unsigned seed) {
@@ -205,11 +249,15 @@ bool copy_prefix(const std::string &path, const std::string &out, size_t n) {
   return write_file(out, d.substr(0, n));
 }
 
-std::string iso_image(const std::vector<IsoFile> &files) {
-  std::string image = fixture_dir() + "/iso-" + hex(key_of(fnv_add(0xCBF29CE484222325ull, builder_version), files)) + ".iso";
+std::string iso_image(const std::vector<IsoFile> &files) { return iso_image(files, IsoOptions{}); }
+
+std::string iso_image(const std::vector<IsoFile> &files, const IsoOptions &opts) {
+  uint64_t k = key_of(fnv_add(0xCBF29CE484222325ull, builder_version), files);
+  if (opts.keep_case) k = fnv_add(k, "keep case");
+  std::string image = fixture_dir() + "/iso-" + hex(k) + ".iso";
   if (exists(image)) return image;
   std::string why;
-  if (!build_image(files, image, &why)) {
+  if (!build_image(files, image, opts.keep_case, &why)) {
     ADD_FAILURE() << "cannot build the disc image: " << why;
     return "";
   }
@@ -220,7 +268,7 @@ DualLayerImage dual_layer_image(const std::vector<IsoFile> &layer0, const std::v
   DualLayerImage r;
   std::string l0 = iso_image(layer0), l1 = iso_image(layer1);
   if (l0.empty() || l1.empty()) return r;
-  u64 k = fnv_add(fnv_add(0xCBF29CE484222325ull, l0), l1);
+  uint64_t k = fnv_add(fnv_add(0xCBF29CE484222325ull, l0), l1);
   std::string image = fixture_dir() + "/dual-" + hex(k) + ".iso";
   std::string why;
   if (!assemble_dual(l0, l1, image, &r.layer0_sectors, &why)) {
@@ -228,6 +276,24 @@ DualLayerImage dual_layer_image(const std::vector<IsoFile> &layer0, const std::v
     return r;
   }
   r.path = image;
+  r.layer1_path = l1;
+  return r;
+}
+
+DualLayerImage sparse_dual_layer_image(const std::vector<IsoFile> &layer0, const std::vector<IsoFile> &layer1,
+                                       uint32_t layer0_sectors, uint64_t total_bytes) {
+  DualLayerImage r;
+  std::string l0 = iso_image(layer0), l1 = iso_image(layer1);
+  if (l0.empty() || l1.empty()) return r;
+  uint64_t k = fnv_add(fnv_add(fnv_add(0xCBF29CE484222325ull, l0), l1), "sparse " + std::to_string(layer0_sectors) + " " + std::to_string(total_bytes));
+  std::string image = fixture_dir() + "/sparse-" + hex(k) + ".iso";
+  std::string why;
+  if (!exists(image) && !assemble_sparse(l0, l1, image, layer0_sectors, total_bytes, &why)) {
+    ADD_FAILURE() << "cannot assemble the sparse dual-layer image: " << why;
+    return r;
+  }
+  r.path = image;
+  r.layer0_sectors = layer0_sectors;
   r.layer1_path = l1;
   return r;
 }

@@ -39,14 +39,27 @@ RunResult run(const std::string &path, const RunOptions &opts) {
   for (const auto &a : opts.args) argv_s.push_back(a);
 
   std::vector<std::string> env_s;
-  for (char **e = environ; *e; ++e)
-    if (strncmp(*e, "ZORV_", 5) != 0) env_s.push_back(*e);
+  for (char **e = environ; *e; ++e) {
+    // SDL's audio driver is the test's or the dummy one, never inherited.
+    if (strncmp(*e, "ZORV_", 5) == 0 || strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0) continue;
+    bool given = false;  // a variable the test gives replaces the inherited one
+    for (const auto &kv : opts.env) given |= strncmp(*e, kv.first.c_str(), kv.first.size()) == 0 && (*e)[kv.first.size()] == '=';
+    if (!given) env_s.push_back(*e);
+  }
   for (const auto &kv : opts.env) env_s.push_back(kv.first + "=" + kv.second);
   // Headless unless the test asks for a window: under user-mode emulation a
   // window's software rendering costs tens of milliseconds a frame.
-  bool headless_given = false;
-  for (const auto &kv : opts.env) headless_given |= kv.first == "ZORV_PC_HEADLESS";
+  bool headless_given = false, audio_given = false, driver_given = false;
+  for (const auto &kv : opts.env) {
+    headless_given |= kv.first == "ZORV_PC_HEADLESS";
+    audio_given |= kv.first == "ZORV_PC_NO_AUDIO";
+    driver_given |= kv.first == "SDL_AUDIODRIVER";
+  }
   if (!headless_given) env_s.push_back("ZORV_PC_HEADLESS=1");
+  // No test needs a sound server: no audio device unless the test asks for
+  // one, and then SDL's dummy driver.
+  if (!audio_given) env_s.push_back("ZORV_PC_NO_AUDIO=1");
+  if (!driver_given) env_s.push_back("SDL_AUDIODRIVER=dummy");
 
   std::vector<char *> argv, envp;
   for (auto &s : argv_s) argv.push_back(s.data());
@@ -65,11 +78,13 @@ RunResult run(const std::string &path, const RunOptions &opts) {
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) _exit(126);
+    close_range(3, ~0U, 0);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(errp[1]);
   close(outp[1]);
+  r.pid = pid;
   size_t next = 0;
   long last_signal = start;
   bool err_open = true, out_open = true;

@@ -11,8 +11,10 @@ namespace zt {
 
 struct RunOptions {
   std::vector<std::string> args;
-  // Added to a clean ZORV_-free environment, which runs headless
-  // (ZORV_PC_HEADLESS=1) unless the test gives that variable itself.
+  // Added to a clean ZORV_-free environment (replacing inherited variables
+  // of the same names), which runs headless (ZORV_PC_HEADLESS=1) and without
+  // audio (ZORV_PC_NO_AUDIO=1, SDL_AUDIODRIVER=dummy) unless the test gives
+  // those variables itself.
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd;                                        // empty: the test's own
   int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
@@ -36,8 +38,10 @@ struct RunResult {
   std::string err;
   std::string out;
   long elapsed_ms = 0;
+  int pid = 0;  // of the started process
 };
 
+// The program gets descriptors 0 to 2 only, whatever the test process holds.
 // Path of a program in the build folder, e.g. program("zorvanel1").
 std::string program(const std::string &name);
 RunResult run(const std::string &path, const RunOptions &opts = {});

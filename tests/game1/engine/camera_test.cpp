@@ -7,6 +7,7 @@
 
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "platform/gs/gs.h"
 #include "support/console_memory.h"
@@ -20,6 +21,14 @@ constexpr f32 SCREEN_W = 512, SCREEN_H = 448;
 // The display's horizontal magnification 4 of the 512-wide mode.
 const f32 MAG4 = 12.272727f / (54.0f / 5.0f);
 
+// The render state's 512 x 448 layout and a display register with the given
+// horizontal magnification field (bits 23-26) among other bits.
+void screen_layout(u32 magh) {
+  sRender.width = 512;
+  sRender.height = 448;
+  DispEnv.lib.display = (u64)0x1BF9FF << 32 | (u64)magh << 23 | 0x32278;
+}
+
 class EngineCamera : public testing::Test {
  protected:
   void SetUp() override {
@@ -29,6 +38,7 @@ class EngineCamera : public testing::Test {
     memset(PadData, 0, sizeof PadData);
     for (sPadData &p : PadData) memset(p.dead_zone, 32, sizeof p.dead_zone);
     pc_widescreen = 0;
+    screen_layout(4);
     memset(&cam, 0x55, sizeof cam);
     zglCameraInit(&cam);
   }
@@ -106,6 +116,25 @@ TEST_F(EngineCamera, FullScreenMapping) {
   const f32 half_depth = 16777215.0f / 2;
   expect_vector_eq(cam.screen_offset, {2048, 2048, half_depth, 0});
   expect_vector_eq(cam.screen_scale, {k * SCREEN_W * 0.5f, -(k * SCREEN_H) * 0.5f, -half_depth, 25500});
+}
+
+TEST_F(EngineCamera, MagnificationComesFromTheDisplayRegister) {
+  for (u32 magh : {0u, 2u, 9u}) {
+    screen_layout(magh);
+    zglCameraViewScreen(&cam);
+    const f32 mag = 12.272727f / (54.0f / (f32)(magh + 1));
+    expect_vector_eq(cam.aspect_size, {mag * SCREEN_W, SCREEN_H, mag * SCREEN_W, SCREEN_H});
+  }
+}
+
+TEST_F(EngineCamera, InitAndWindowFollowTheRenderLayout) {
+  sRender.width = 640;
+  sRender.height = 224;
+  zglCameraInit(&cam);
+  expect_vector_eq(cam.screen_size, {640, 224, 640, 224});
+  zglCameraSetWindow(&cam, 0, 0, 1000, 1000);
+  EXPECT_EQ(cam.window[2], 639);
+  EXPECT_EQ(cam.window[3], 223);
 }
 
 TEST_F(EngineCamera, OffCentreWindowShiftsTheOffsetAndShrinksK) {

@@ -8,6 +8,7 @@
 
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "tests/game1/engine/math_support.h"
@@ -23,6 +24,9 @@ class EngineStudio : public testing::Test {
     memset(&pc_vu0, 0, sizeof pc_vu0);
     pc_vu0.vf[0][3] = 1.0f;
     memset(PadData, 0, sizeof PadData);
+    sRender.width = 512;
+    sRender.height = 448;
+    DispEnv.lib.display = (u64)4 << 23;
     zglStudioInit();
   }
 };

@@ -1,12 +1,14 @@
 // The start-up of zorvanel1 as a user sees it: the disc-piece check, first
 // log line, quit signals (ended by the window code), the timed dump. Runs that are not about the disc
-// pieces skip them (ZORV_PC_NO_RETAIL_FILL).
+// pieces skip them (ZORV_PC_NO_RETAIL_FILL). The game's control thread logs
+// "control: frame 0" on its first turn.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
 #include "platform/core/core.h"
+#include "support/game_disc.h"
 #include "support/iso.h"
 #include "support/process.h"
 
@@ -28,12 +30,12 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
   for (const auto &c : cases) {
     zt::RunOptions o;
     o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}};
-    o.signals = {{"waiting for a quit signal", 0, c.sig}};
+    o.signals = {{"control: frame 0", 0, c.sig}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_EQ(count_of(r.err, std::string("[pc] ") + pc_first_log_line + "\n"), 1u) << r.err;
-    // main idles: the window code ends the program at its next presentation.
+    // The window code ends the program at its next presentation.
     EXPECT_EQ(count_of(r.err, "[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), 1u) << r.err;
   }
 }
@@ -45,10 +47,12 @@ TEST(Startup, TimedDumpEndsWithCodeFour) {
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, PC_EXIT_DUMP) << r.err;
   EXPECT_NE(r.err.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
-  // The kernel is up: the main thread is EE thread 1 at priority 127.
-  EXPECT_NE(r.err.find("[pc]   thread  1 prio 127 ready     entry (nil) sema 0 wakeups 0  <- current\n"),
-            std::string::npos)
-      << r.err;
+  // The kernel is up: EE thread 1 (priority 127) rotates the four game
+  // threads (render 9, CD control 10, studio 12, control 11).
+  EXPECT_NE(r.err.find("[pc]   thread  1 prio 127 "), std::string::npos) << r.err;
+  for (const char *game_thread : {"[pc]   thread  2 prio  9 ", "[pc]   thread  3 prio 10 ", "[pc]   thread  4 prio 12 ",
+                                  "[pc]   thread  5 prio 11 "})
+    EXPECT_NE(r.err.find(game_thread), std::string::npos) << game_thread << "\n" << r.err;
   EXPECT_NE(r.err.find("[pc] backtrace: 0x"), std::string::npos) << r.err;
   EXPECT_GE(r.elapsed_ms, 900);
 }
@@ -57,7 +61,7 @@ TEST(Startup, TimedDumpIgnoresValuesThatAreNotAPositiveNumber) {
   for (const char *v : {"0", "-3", "soon"}) {
     zt::RunOptions o;
     o.env = {{"ZORV_PC_DUMP_AFTER", v}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
-    o.signals = {{"waiting for a quit signal", 1500, SIGTERM}};
+    o.signals = {{"control: frame 0", 1500, SIGTERM}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_EQ(r.exit_code, 143) << v << "\n" << r.err;
     EXPECT_EQ(r.err.find("backtrace"), std::string::npos) << v;
@@ -79,13 +83,13 @@ TEST(Startup, WithoutADiscImageThreeLinesAndCodeThreeBeforeTheFirstLine) {
 }
 
 TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
-  // A boot file long enough for every piece of zorvanel1 (the last ends at 0x2DC3B8).
-  std::string image = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_971.03;1\r\n", ""},
-                                     {"SLUS_971.03", zt::pattern(0x2DC400, 9), ""}});
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image}};
-  o.signals = {{"waiting for a quit signal", 0, SIGTERM}};
+  o.signals = {{"control: frame 0", 0, SIGTERM}};
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, 143) << r.err;
   std::string note = "[pc] disc pieces: 18 of 18 read from " + image +

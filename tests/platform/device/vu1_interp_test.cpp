@@ -219,6 +219,53 @@ TEST_F(Vu1Interp, ClipJudgements) {
   }
 }
 
+struct ClipBitsCase {
+  u32 fs[3];
+  u32 w;
+  u32 want;
+};
+
+// The VU has no NaN or infinity: exponent 255 is a huge number, compared by
+// magnitude with the sign apart; denormals read as zero.
+TEST_F(Vu1Interp, ClipJudgesExponent255PatternsAsNumbers) {
+  constexpr u32 ONE = 0x3F800000, TWO = 0x40000000, NTWO = 0xC0000000, HALF = 0x3F000000, NONE = 0xBF800000;
+  static const ClipBitsCase cases[] = {
+      {{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, 0, 0x15},
+      {{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, 0, 0x2A},
+      {{0x7F800000, 0x7F800000, 0x7F800000}, 0, 0x15},
+      {{0x7F800001, 0x7F800001, 0x7F800001}, 0, 0x15},
+      {{0x7F800000, 0xFF800001, 0x7F7FFFFF}, 0, 0x19},
+      {{ONE, NTWO, 0x80000000}, 0, 0x09},
+      {{0x00000001, 0x80000001, 0x807FFFFF}, 0, 0x00},
+      {{0x7FFFFFFF, 0xFFFFFFFF, 0x7F800000}, ONE, 0x19},
+      {{0x7F800001, HALF, NONE}, ONE, 0x01},
+      {{TWO, NTWO, ONE}, ONE, 0x09},
+      {{0x00000001, 0x80000001, 0}, 0x00000001, 0x00},
+      {{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, 0x7FFFFFFF, 0x00},
+      {{0xFFFFFFFF, 0x7F800001, 0x7F800000}, 0x7FFFFFFF, 0x00},
+      {{0x7F7FFFFF, 0xFF7FFFFF, ONE}, 0x7FFFFFFF, 0x00},
+      {{0x7FFFFFFF, 0xFFFFFFFF, ONE}, 0xFFFFFFFF, 0x00},
+      {{0x7F800001, 0xFF800001, 0x7F800000}, 0xFF800000, 0x09},
+      {{0x7FFFFFFF, 0xFFFFFFFF, TWO}, 0x7F800001, 0x09},
+  };
+  for (const ClipBitsCase &c : cases) {
+    SetUp();
+    load(R"(
+      clipw.xyz vf1, vf2w | nop
+      nop | nop
+      nop | nop
+      nop | nop
+      nop [e] | fcget vi5
+      nop | nop
+    )");
+    const u32 fs[4] = {c.fs[0], c.fs[1], c.fs[2], 0x7FFFFFFF}, ft[4] = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, c.w};
+    set_vf_bits(1, fs);
+    set_vf_bits(2, ft);
+    vu1_exec(0);
+    EXPECT_EQ(vu.vi[5], c.want) << std::hex << c.fs[0] << " " << c.fs[1] << " " << c.fs[2] << " w " << c.w;
+  }
+}
+
 TEST_F(Vu1Interp, ClipFlagHistoryAndTests) {
   load(R"(
       clipw.xyz vf1, vf2w | nop            ; 0x01
@@ -272,11 +319,19 @@ TEST_F(Vu1Interp, DivSqrtRsqrtThroughQ) {
       {"div q, vf1x, vf2y", 0, 0, FMAX, 7},
       {"div q, vf1x, vf2y", 3e38f, 1e-3f, FMAX, 7},
       {"div q, vf1x, vf2y", 1, 1e-39f, FMAX, 7},  // a denormal divisor reads as zero
+      // Exponent 255 is a number to the VU, so its sign counts.
+      {"div q, vf1x, vf2y", pc_bits_f32(0xFFFFFFFF), 0, NFMAX, 7},
+      {"div q, vf1x, vf2y", pc_bits_f32(0xFF800000), -0.0f, FMAX, 7},
+      {"div q, vf1x, vf2y", pc_bits_f32(0x7FFFFFFF), 0, FMAX, 7},
+      {"div q, vf1x, vf2y", pc_bits_f32(0x807FFFFF), 0, FMAX, 7},  // a denormal dividend is +-0
       {"sqrt q, vf2y", 0, -16, pc_f32_bits(4.0f), 7},
       {"rsqrt q, vf1x, vf2y", 8, 16, pc_f32_bits(2.0f), 13},
       {"rsqrt q, vf1x, vf2y", 1, 0, FMAX, 13},
       {"rsqrt q, vf1x, vf2y", -1, 0, NFMAX, 13},
       {"rsqrt q, vf1x, vf2y", 0, 0, FMAX, 13},
+      {"rsqrt q, vf1x, vf2y", -0.0f, 0, FMAX, 13},
+      {"rsqrt q, vf1x, vf2y", pc_bits_f32(0xFFFFFFFF), 0, NFMAX, 13},
+      {"rsqrt q, vf1x, vf2y", pc_bits_f32(0x7F800001), 0, FMAX, 13},
   };
   for (const QCase &c : cases) {
     SetUp();
@@ -319,6 +374,7 @@ TEST_F(Vu1Interp, EfuThroughP) {
       {"esin p, vf1w", {0, 0, 0, 0.5f}, sinf(0.5f), 28},
       {"eatan p, vf1x", {1, 0, 0, 0}, atanf(1.0f), 53},
       {"eexp p, vf1x", {1, 0, 0, 0}, expf(-1.0f), 43},
+      {"eexp p, vf1x", {100, 0, 0, 0}, 0, 43},  // exp(-100) is a denormal: zero
   };
   for (const PCase &c : cases) {
     SetUp();
@@ -329,6 +385,41 @@ TEST_F(Vu1Interp, EfuThroughP) {
     const u32 w4[4] = {pc_f32_bits(c.want), pc_f32_bits(c.want), pc_f32_bits(c.want), pc_f32_bits(c.want)};
     expect_bits(vu.vf[3], w4, std::string(c.op) + " (MFP)");
     EXPECT_EQ(vu.cycle, c.latency + 2 + 64) << c.op;
+  }
+}
+
+// Denormal operands read as zero and denormal results become zero, also
+// where the platform's library functions compute the result.
+TEST_F(Vu1Interp, EfuReadsDenormalOperandsAsSignedZeros) {
+  static const struct {
+    const char *op;
+    u32 on_pos_zero, on_neg_zero;  // P for +0 and -0 in every component
+  } ops[] = {
+      {"esin p, vf1x", 0, 0x80000000},
+      {"eatan p, vf1x", 0, 0x80000000},
+      {"eatanxy p, vf1", 0, 0xC0490FDB},  // atan2(-0, -0) = -pi
+      {"eatanxz p, vf1", 0, 0xC0490FDB},
+      {"ersqrt p, vf1x", FMAX, FMAX},
+      {"esqrt p, vf1x", 0, 0},
+      {"ercpr p, vf1x", FMAX, FMAX},
+      {"eexp p, vf1x", 0x3F800000, 0x3F800000},
+      {"esadd p, vf1", 0, 0},
+      {"ersadd p, vf1", FMAX, FMAX},
+      {"eleng p, vf1", 0, 0},
+      {"erleng p, vf1", FMAX, FMAX},
+      {"esum p, vf1", 0, 0x80000000},
+  };
+  static const u32 operands[] = {0x00000000, 0x80000000, 0x00000001, 0x00001337, 0x807FFFFF, 0x80000001};
+  for (const auto &o : ops) {
+    for (u32 v : operands) {
+      SetUp();
+      load(std::string("nop | ") + o.op + "\nnop [e] | waitp\nnop | nop\n");
+      const u32 in[4] = {v, v, v, v};
+      set_vf_bits(1, in);
+      vu1_exec(0);
+      const u32 want = (v >> 31) ? o.on_neg_zero : o.on_pos_zero;
+      EXPECT_EQ(pc_f32_bits(vu.p), want) << o.op << " of " << std::hex << v;
+    }
   }
 }
 

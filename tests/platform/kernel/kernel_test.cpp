@@ -176,6 +176,33 @@ TEST_F(Kernel, WakeupsBeforeSleepAreCountedAndConsumed) {
   EXPECT_EQ(event_text(), std::to_string(t));
 }
 
+s32 slept_result;
+void sleep_once(void *) { slept_result = SleepThread(); }
+
+TEST_F(Kernel, SleepThreadWokenByAnotherThreadReturnsItsOwnId) {
+  static const bool from_interrupt_side[] = {false, true};
+  for (bool intr : from_interrupt_side) {
+    pc_kernel_init();
+    make_thread(note_id, 200);  // never started: the sleeper is thread 3
+    const s32 t = make_thread(sleep_once, 50);
+    ASSERT_EQ(t, 3);
+    slept_result = -99;
+    StartThread(t, nullptr);  // more urgent than main: runs and sleeps
+    ASSERT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_SLEEP);
+    EXPECT_EQ(slept_result, -99);
+    zt::StderrCapture cap;
+    if (intr) {
+      iWakeupThread(t);
+      pc_kernel_yield();
+    } else {
+      EXPECT_EQ(WakeupThread(t), t);
+    }
+    cap.take();
+    EXPECT_EQ(slept_result, t) << (intr ? "iWakeupThread" : "WakeupThread");
+    EXPECT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_DORMANT);
+  }
+}
+
 TEST_F(Kernel, CancelWakeupThreadReturnsAndClearsTheCount) {
   s32 t = make_thread(note_id, 127);
   StartThread(t, nullptr);
@@ -412,6 +439,67 @@ TEST_F(Kernel, ExitAndTerminateMakeThreadsDormant) {
 
 void park(void *) {
   for (;;) SleepThread();
+}
+
+// First run: park, or exit at once; later runs note the id and exit.
+enum : intptr_t { RUN_PARK, RUN_EXIT, RUN_NOTE };
+void priority_subject(void *arg) {
+  if ((intptr_t)arg == RUN_PARK) park(nullptr);
+  if ((intptr_t)arg == RUN_NOTE) note(GetThreadId());
+  ExitThread();
+}
+void note_and_exit(void *) {
+  note(GetThreadId());
+  ExitThread();
+}
+
+// The dump line of a thread, as the dump prints it.
+std::string dump_line(s32 id, s32 prio, const char *state, void (*entry)(void *)) {
+  char l[160];
+  snprintf(l, sizeof l, "[pc]   thread %2d prio %2d %-9s entry %p sema 0 wakeups 0\n", id, prio, state, (void *)entry);
+  return l;
+}
+
+TEST_F(Kernel, DormantThreadTakesBackItsCreationPriority) {
+  struct Case {
+    s32 created, changed, between;
+    bool terminate;  // else the thread exits by itself
+  };
+  static const Case cases[] = {
+      {50, 60, 55, true},
+      {30, 20, 25, false},
+      {50, 60, 55, false},
+      {30, 20, 25, true},
+  };
+  for (const Case &c : cases) {
+    pc_kernel_init();
+    nevents = 0;
+    ASSERT_EQ(ChangeThreadPriority(0, 1), 0);  // nothing else runs until main lets go
+    const s32 t = make_thread(priority_subject, c.created);
+    StartThread(t, (void *)(c.terminate ? RUN_PARK : RUN_EXIT));
+    ASSERT_EQ(ChangeThreadPriority(t, c.changed), 0);
+    ChangeThreadPriority(0, 255);  // it runs: parks or exits
+    ChangeThreadPriority(0, 1);
+    if (c.terminate) {
+      ASSERT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_SLEEP);
+      EXPECT_EQ(TerminateThread(t), t);
+    }
+    ASSERT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_DORMANT) << c.created;
+    zt::StderrCapture cap;
+    pc_kernel_dump();
+    const std::string dump = cap.take();
+    EXPECT_NE(dump.find(dump_line(t, c.created, "dormant", priority_subject)), std::string::npos) << dump;
+
+    // Against a thread whose priority lies between the two, the restarted
+    // thread runs by the priority it was created with.
+    const s32 m = make_thread(note_and_exit, c.between);
+    StartThread(m, nullptr);
+    StartThread(t, (void *)RUN_NOTE);
+    ChangeThreadPriority(0, 255);
+    const std::string want = c.created < c.between ? std::to_string(t) + "," + std::to_string(m)
+                                                   : std::to_string(m) + "," + std::to_string(t);
+    EXPECT_EQ(event_text(), want) << c.created << " -> " << c.changed << (c.terminate ? " terminated" : " exited");
+  }
 }
 
 TEST_F(Kernel, EveryCallRefusesBadIdsAndStates) {

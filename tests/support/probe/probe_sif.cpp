@@ -9,6 +9,8 @@
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif.h"
+#include "platform/sound/driver/tsd.h"
+#include "platform/sound/sound.h"
 #include "support/probe/probe.h"
 
 namespace {
@@ -39,6 +41,8 @@ int cmd_sif_bind(int, char **) {
   // Binds the sound driver's RPC with the driver's own module start.
   pc_core_init();
   pc_kernel_init();
+  pc_sound_init();
+  iop_set_module_start(tsd_module_start);
   SifRpcClient c{};
   s32 r = sceSifBindRpc(&c, PC_RPC_SOUND, 0);
   printf("result=%d rpc=%u server=%d\n", r, c.rpc_number, c.server ? 1 : 0);
@@ -49,6 +53,7 @@ PROBE_COMMAND("sif-bind", cmd_sif_bind);
 int cmd_iop_stall(int argc, char **argv) {
   pc_core_init();
   iop_stall_ms = argc > 2 ? atoi(argv[2]) : 50;
+  pc_sound_init();
   iop_set_module_start(iop_stall_start);
   pc_iop_boot();
   usleep(400 * 1000);

@@ -1,0 +1,6 @@
+// Least form of the effect system's frame and API until the effects land:
+// no effect runs, so nothing is drawn.
+#include "game1/effect/sef.h"
+#include "platform/core/log.h"
+
+extern "C" void sefDrawEffect3D(void) { PC_STUB("effect", "sefDrawEffect3D"); }

@@ -1,0 +1,81 @@
+// The frame packets: two 2 MiB VIF1 DMA chains built with the VIF1 packet
+// builder, one being written while the other is sent, each with an
+// attribute area that grows down from its end for data the chain references.
+// Also the GIF primitive calls of debug and menu drawing.
+#pragma once
+#include <cstddef>
+
+#include "platform/core/types.h"
+#include "platform/device/vif1_packet.h"
+
+struct ZglPacket {
+  Vif1Pk pk;
+  u32 unused[2];
+  u32 *end;   // buffer end (fixed)
+  u32 *attr;  // attribute top: grows down from the end
+};
+static_assert(sizeof(ZglPacket) == 40);
+static_assert(offsetof(ZglPacket, end) == 32);
+static_assert(offsetof(ZglPacket, attr) == 36);
+
+constexpr u32 ZGL_PACKET_A = 0xC00000, ZGL_PACKET_B = 0xE00000, ZGL_PACKET_END = 0x1000000;
+
+// Index modes of a primitive descriptor (low nibble of its flags).
+enum : u8 {
+  ZGL_PRIM_INDEX8 = 0,
+  ZGL_PRIM_INDEX16 = 1,
+  ZGL_PRIM_SEQUENTIAL = 2,
+  ZGL_PRIM_OFFSET = 0x10,  // add the offsets to every vertex
+  ZGL_PRIM_PREFIX = 0x20,  // send the prefix block first
+};
+
+// What a caller fills for one GIF primitive call.
+struct sPrimDesc {
+  ZglPacket *packet;  // null: the current packet
+  u128 *out;          // where the GIF data is assembled
+  u8 flags;
+  u8 prim;            // bits 0-7 go to PRIM bits 3-10 (IIP ... FIX)
+  u16 prefix_qwc;
+  const u128 *prefix;
+  s32 ox, oy, oz, of;
+  const s32 (*vertices)[4];  // x, y, z, f
+  const u8 (*colours)[4];    // r, g, b, a
+  const void *vindex;        // u8 or u16 index lists by the index mode
+  const void *cindex;
+};
+static_assert(offsetof(sPrimDesc, prefix) == 12);
+static_assert(offsetof(sPrimDesc, ox) == 16);
+static_assert(offsetof(sPrimDesc, vertices) == 32);
+static_assert(sizeof(sPrimDesc) == 48);
+
+extern "C" {
+extern ZglPacket asPacketSource[2];
+extern ZglPacket *pCurrentPacket;
+extern ZglPacket *pSendPacket;
+
+void zglPacketInit(void);
+ZglPacket *zglPacketGetCurrent(void);
+// Ends the current packet, makes it the one to send and switches to the other.
+void zglPacketMove(void);
+// Starts channel 1 on the packet ended last.
+void zglPacketSend(void);
+// Adds the image uploads of a texture block to the current packet.
+void zglPacketTextureTrans(const void *block);
+
+void zglPrimAddGifTagDirect(ZglPacket *packet, const void *data, u32 qwc);
+void zglPrimAddGifTag(sPrimDesc *d, u32 qwc);
+void zglPrimAddGouraudStripN(sPrimDesc *d, s32 n);
+void zglPrimAddLineStripN(sPrimDesc *d, s32 n);
+}
+
+// Room kept for the END tag that closes a packet (with its padding).
+constexpr u32 ZGL_PACKET_END_ROOM = 32;
+// Whether `bytes` more chain bytes fit below the attribute area with room
+// left for the END tag; a refusal is logged once a frame.
+bool zgl_packet_fits(ZglPacket *p, u32 bytes);
+// A 16-byte aligned block of the attribute area, or null (logged once a
+// frame) when it would meet the chain.
+void *zgl_packet_attr_alloc(ZglPacket *p, u32 bytes);
+// A copy of `qwc` quadwords where DMA can read it (the current packet's
+// attribute area, alive until that packet is reused), or null.
+void *zgl_packet_dma_copy(const void *src, u32 qwc);

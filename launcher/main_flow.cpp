@@ -1,0 +1,149 @@
+#include "launcher/main_flow.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "launcher/disc.h"
+#include "launcher/game_start.h"
+#include "launcher/lp.h"
+#include "launcher/settings.h"
+#include "launcher/setup.h"
+#include "launcher/state.h"
+
+namespace {
+
+void env_or(char *buf, size_t size, const char *name, const char *fallback) {
+  const char *v = lp_env(name);
+  snprintf(buf, size, "%s", v ? v : fallback);
+}
+
+int addon_is_archive(const char *path) {
+  size_t n = strlen(path);
+  bool ext = (n > 4 && strcasecmp(path + n - 4, ".zip") == 0) || (n > 3 && strcasecmp(path + n - 3, ".7z") == 0);
+  return ext && lp_isfile(path);
+}
+
+int start_up_sdl() {
+  SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
+  SDL_SetHint("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0");
+  SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    fprintf(stderr, "zorvanel-launcher: SDL_Init: %s\n", SDL_GetError());
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void resolve_folders() {
+  LauncherState &l = launcher;
+  char std_dir[1024];
+  lp_exe_dir(l.exe_dir, sizeof l.exe_dir);
+  env_or(l.bin_dir, sizeof l.bin_dir, "ZORV_LAUNCHER_BIN_DIR", l.exe_dir);
+  lp_config_dir(std_dir, sizeof std_dir);
+  env_or(l.conf_dir, sizeof l.conf_dir, "ZORV_LAUNCHER_CONFIG_DIR", std_dir);
+  snprintf(l.conf_file, sizeof l.conf_file, "%s/davozov.ini", l.conf_dir);
+  lp_data_dir(std_dir, sizeof std_dir);
+  env_or(l.data_dir, sizeof l.data_dir, "ZORV_PC_DATA_DIR", std_dir);
+  snprintf(std_dir, sizeof std_dir, "%s/mods", l.data_dir);
+  env_or(l.mods_root, sizeof l.mods_root, "ZORV_PC_MODS_DIR", std_dir);
+  snprintf(l.extract_dir, sizeof l.extract_dir, "%s/game/extracted-iso", l.data_dir);
+  snprintf(l.log_path, sizeof l.log_path, "%s/convert.log", l.data_dir);
+  env_or(l.ffmpeg_cmd, sizeof l.ffmpeg_cmd, "ZORV_FFMPEG", "ffmpeg");
+  lp_mkdirs(l.data_dir);
+  lp_mkdirs(l.mods_root);
+}
+
+void parse_command_line(int argc, char **argv) {
+  LauncherState &l = launcher;
+  for (int i = 1; i < argc; ++i) {
+    const char *a = argv[i];
+    if (strcmp(a, "--") == 0) {
+      for (int k = i + 1; k < argc && l.ng_prefix < wrapper_args_max; ++k) l.game_argv[l.ng_prefix++] = argv[k];
+      break;
+    }
+    if (strcmp(a, "--auto") == 0) {
+      l.auto_start = 1;
+    } else if (strncmp(a, "--game=", 7) == 0) {
+      for (int g = 0; g < game_count; ++g)
+        if (games[g].playable && strcmp(games[g].key, a + 7) == 0) l.set.current = g;
+    } else if (a[0] != '-') {
+      if (addon_is_archive(a)) snprintf(l.addon_path, sizeof l.addon_path, "%s", a);
+      else if (lp_isfile(a)) snprintf(l.disc_path, sizeof l.disc_path, "%s", a);
+    }
+  }
+}
+
+void take_disc_image(const char *path) {
+  // Remembered for later starts from any folder, so kept absolute.
+  char full[PATH_MAX];
+  if (!realpath(path, full)) snprintf(full, sizeof full, "%s", path);
+  if (!settings_path_ok(full)) return;
+  for (int g = 0; g < game_count; ++g) {
+    if (!games[g].playable) continue;
+    for (int s = 0; s < games[g].discs; ++s) {
+      disc_expect(g, s);
+      DiscImage d;
+      char err[300];
+      if (disc_open(&d, full, err, sizeof err) != 0) continue;
+      disc_close(&d);
+      GameSettings &gs = launcher.set.game[g];
+      snprintf(s == 0 ? gs.disc1 : gs.disc2, 1024, "%s", full);
+      if (s == 0) launcher.set.current = g;
+    }
+  }
+  disc_expect(0, 0);
+}
+
+int launcher_main(int argc, char **argv) {
+  lp_init();
+  launcher_state_reset();
+  LauncherState &l = launcher;
+
+  resolve_folders();
+  if (!read_ini(l.conf_file, nullptr)) import_old_settings();
+  run_migrations();
+  env_or(l.bsdtar_cmd, sizeof l.bsdtar_cmd, "ZORV_BSDTAR", "bsdtar");
+  parse_command_line(argc, argv);
+  if (l.disc_path[0]) take_disc_image(l.disc_path);
+
+  if (start_up_sdl() != 0) return 1;
+  const int current = l.set.current;
+  for (int g = 0; g < game_count; ++g) {
+    l.set.current = g;
+    default_scale();
+  }
+  l.set.current = 0;
+  set_mods_dir();
+  setup_mods_folder();
+  l.set.current = current;
+  set_mods_dir();
+  check_discs();
+
+  bool ready = l.auto_start && !l.addon_path[0] && !l.disc_err[0][0] && launch_ready();
+  if (ready && (l.set.current != 0 || setup_complete())) {
+    save_settings();
+    // The game gets the terminal and descriptors 0 to 2 only: SDL goes first.
+    SDL_Quit();
+    start_game();
+    return 1;
+  }
+
+  // There is no settings window yet: what it would show first is reported.
+  if (l.set.current == 0 && !l.disc_err[0][0]) {
+    char err[300];
+    if (prepare(err, sizeof err) != 0) snprintf(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
+  }
+  save_settings();
+  conv_free(l.conv);
+  l.conv = nullptr;
+  SDL_Quit();
+  fprintf(stderr, "zorvanel-launcher: nothing started: %s\n", l.disc_err[0][0] ? l.disc_err[0] : "setup not done");
+  return 1;
+}

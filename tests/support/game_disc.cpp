@@ -1,0 +1,27 @@
+#include "support/game_disc.h"
+
+namespace zt {
+
+std::string system_cnf(const std::string &boot_file) {
+  return "BOOT2 = cdrom0:\\" + boot_file + ";1\r\nVER = 1.00\r\nVMODE = NTSC\r\n";
+}
+
+std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
+  std::vector<IsoFile> files;
+  files.push_back({"SYSTEM.CNF", system_cnf(disc.boot_file), ""});
+  files.push_back({disc.boot_file, disc.boot_data.empty() ? pattern(3 * 2048 + 100, 71) : disc.boot_data, ""});
+  unsigned seed = 80;
+  for (const auto &o : disc.overlays) files.push_back({o, pattern(2048 + seed, seed), ""}), ++seed;
+  for (const auto &m : disc.iop_modules) files.push_back({"IOP/" + m, pattern(700 + seed, seed), ""}), ++seed;
+  for (const auto &a : disc.archives) files.push_back({a.first, archive(a.second).bytes, ""});
+  for (const auto &f : disc.extra) files.push_back(f);
+  return files;
+}
+
+std::string game1_boot_stand_in() { return pattern(GAME1_BOOT_FILE_BYTES, 9); }
+
+size_t game_disc_loose_count(const GameDisc &disc) { return 2 + disc.overlays.size() + disc.iop_modules.size(); }
+
+std::string game_disc_image(const GameDisc &disc) { return iso_image(game_disc_files(disc)); }
+
+}  // namespace zt

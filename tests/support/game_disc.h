@@ -1,0 +1,40 @@
+// A synthetic game disc: SYSTEM.CNF naming the boot file, the boot file, the
+// overlay files, the IOP modules, the archive files and whatever else a test
+// adds, as an ISO 9660 image built by xorriso. Plain C++, shared by the
+// launcher's native tests and the engine's tests.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/archive.h"
+#include "support/iso.h"
+
+namespace zt {
+
+struct GameDisc {
+  std::string boot_file = "SLUS_971.03";
+  std::string boot_data;  // empty: a patterned stand-in
+  std::vector<std::string> overlays = {"OV02.OVL", "OV03.OVL"};
+  std::vector<std::string> iop_modules = {"SIO2MAN.IRX", "MCMAN.IRX", "MCSERV.IRX", "PADMAN.IRX",
+                                          "LIBSD.IRX",   "TSD.IRX",   "RTSD.IRX"};
+  // {"ZORVANEL.00", files}: each becomes one archive file in the root.
+  std::vector<std::pair<std::string, std::vector<ArcFile>>> archives;
+  std::vector<IsoFile> extra;  // loose movies, streams, anything else
+};
+
+// What the builder puts on the disc, and the number of loose files a game
+// needs beside the archives (SYSTEM.CNF, boot file, overlays, IOP modules).
+std::vector<IsoFile> game_disc_files(const GameDisc &disc);
+size_t game_disc_loose_count(const GameDisc &disc);
+std::string game_disc_image(const GameDisc &disc);
+
+// SYSTEM.CNF for a boot file name.
+std::string system_cnf(const std::string &boot_file);
+
+// A boot file that zorvanel1 takes its disc pieces from: patterned bytes up
+// to the end of the last piece (0x2DC3B8), so the pieces read are unverified.
+constexpr size_t GAME1_BOOT_FILE_BYTES = 0x2DC400;
+std::string game1_boot_stand_in();
+
+}  // namespace zt
