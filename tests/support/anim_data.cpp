@@ -79,6 +79,8 @@ CurveStream &CurveStream::joint(u16 flags, u16 mask, u16 joint_a, u16 pole, u16 
   return *this;
 }
 
+CurveStream &CurveStream::end_joints() { return joint(0xFFFF, 0); }
+
 CurveStream &CurveStream::bytes(const std::vector<u8> &raw) {
   out_.raw(raw);
   return *this;
@@ -183,6 +185,62 @@ std::vector<u8> float_keys(const std::vector<FloatKey> &keys) {
   Bytes b;
   for (const FloatKey &k : keys) b.f(k.time).f(k.in).f(k.out).f(k.value);
   return b.data;
+}
+
+size_t joint_elements_offset(const Skeleton &s) {
+  if (s.version < 2) return 16;
+  std::vector<AttrRecord> attrs;
+  if (s.name) attrs.push_back(attr_name(s.name));
+  attrs.insert(attrs.end(), s.attrs.begin(), s.attrs.end());
+  return 16 + attr_block(attrs).size();
+}
+
+std::vector<u8> joint_data(const Skeleton &s) {
+  const size_t n = s.elements.size();
+  Bytes b;
+  b.b32(0x544E4Au).b16(s.version).b16((u16)(s.total < 0 ? n : (size_t)s.total));
+  b.b16(s.group_a).b16(s.group_b).b16(s.group_c).b16(s.group_d);
+  if (s.version >= 2) {
+    std::vector<AttrRecord> attrs;
+    if (s.name) attrs.push_back(attr_name(s.name));
+    attrs.insert(attrs.end(), s.attrs.begin(), s.attrs.end());
+    b.raw(attr_block(attrs));
+  }
+  const size_t first = b.size();
+  // Extensions after the elements.
+  Bytes ext;
+  std::vector<s32> ext_at(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const JointElement &e = s.elements[i];
+    if (!e.limit && e.attach.empty()) continue;
+    ext.pad_to(4);
+    size_t at = first + 64 * n + ext.size();
+    ext_at[i] = (s32)(at - (first + 64 * i));
+    u16 limit_off = e.limit ? 4 : 0;
+    u16 attach_off = e.attach.empty() ? 0 : (u16)(e.limit ? 4 + 28 : 4);
+    ext.b16(limit_off).b16(attach_off);
+    if (e.limit) {
+      for (f32 v : e.lo) ext.f(v);
+      ext.b16(e.limit_mask).b16(0);
+      for (f32 v : e.hi) ext.f(v);
+    }
+    ext.raw(e.attach);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const JointElement &e = s.elements[i];
+    b.b16(e.type).b16(e.blend).b32((u32)ext_at[i]);
+    for (int k = 0; k < 6; ++k) b.b8(0);
+    b.b16(e.parent);
+    for (f32 v : e.trans) b.f(v);
+    b.f(0);
+    for (f32 v : e.rot) b.f(v);
+    b.f(0);
+    for (int k = 0; k < 8; ++k) b.b8(0);
+    b.b32((u32)e.side);
+    b.b32(0);
+  }
+  b.raw(ext.data);
+  return b.pad_to(4).data;
 }
 
 }  // namespace zt

@@ -51,6 +51,8 @@ class CurveStream {
   CurveStream &empty(u16 kind = 0);
   // A joint attribute (kind 4); `data_size` below 10 writes a short record.
   CurveStream &joint(u16 flags, u16 mask, u16 joint_a = 0, u16 pole = 0, u16 joint_c = 0, u16 data_size = 12);
+  // The attribute that ends the animated joints (flags 0xFFFF).
+  CurveStream &end_joints();
   CurveStream &bytes(const std::vector<u8> &raw);
   const std::vector<u8> &data() const { return out_.data; }
 
@@ -119,5 +121,33 @@ struct FloatKey {
   f32 time, in, out, value;
 };
 std::vector<u8> float_keys(const std::vector<FloatKey> &keys);
+
+// Joint data ("JNT"). Extensions (limits, attachment records) are placed
+// after the elements.
+struct JointElement {
+  u16 type;
+  u16 parent;
+  f32 trans[3] = {0, 0, 0};
+  f32 rot[3] = {0, 0, 0};
+  s32 side = -1;  // bones: >= 0 stores the x offset negated
+  u16 blend = 0;  // chain ends: blend the rotation
+  bool limit = false;
+  f32 lo[3] = {0, 0, 0};
+  f32 hi[3] = {0, 0, 0};
+  u16 limit_mask = 0;
+  std::vector<u8> attach;  // an attachment record's bytes; empty: none
+};
+
+struct Skeleton {
+  u16 version = 2;
+  const char *name = "SKELETON";  // 8 characters; null writes no name
+  u16 group_a = 0, group_b = 0, group_c = 0, group_d = 0;
+  std::vector<JointElement> elements;
+  std::vector<AttrRecord> attrs;  // after the name: accessories (4), hair counts (5)
+  int total = -1;                 // the header's count; -1: the element count
+};
+std::vector<u8> joint_data(const Skeleton &s);
+// Offset of the first element in joint_data's bytes.
+size_t joint_elements_offset(const Skeleton &s);
 
 }  // namespace zt
