@@ -1011,7 +1011,7 @@ bool model_tables(const void *model, ModelTables *t) {
   s32 n = act_load<s32>(m + 64), j = act_load<s32>(m + 72), off = act_load<s32>(m + 80);
   if (n < 0 || j < 0 || n > 4096 || j > 1024 || off <= 0) return false;
   u8 *block = (u8 *)m + off;
-  if (!act_in_ram(block, (u32)(n + j) * 2 * sizeof(ZglMatrix))) return false;
+  if (((uintptr_t)block & 15) || !act_in_ram(block, (u32)(n + j) * 2 * sizeof(ZglMatrix))) return false;
   t->rigid = (ZglMatrix *)block;
   t->nodes = n;
   t->skin = (ZglMatrix *)block + 2 * n;

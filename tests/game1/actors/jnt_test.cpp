@@ -17,7 +17,7 @@ class JntTest : public ::testing::Test {
     ASSERT_TRUE(zt::console_windows());
     rig.place();
   }
-  Rig rig;
+  Rig &rig = fresh_rig();
 };
 
 constexpr double EPS = 2e-5;
@@ -423,6 +423,37 @@ TEST_F(JntTest, ModelMatricesForRigidPartsAndSkinnedJoints) {
   EXPECT_LT(max_diff(as_is(mb[2]), mul(translate({0, 0, 4}), plain(rig.block[2]))), 1e-6);
 }
 
+TEST_F(JntTest, OtherConsumersOnTheSameFixture) {
+  // The first evaluator differs only where the hair is concerned.
+  rig.evaluate(0.5f);
+  std::vector<ZglMatrix> want(rig.block, rig.block + JOINTS);
+  JNT_addConsumer(&rig.producer, 0, __JNT_computeMatrix, nullptr);
+  rig.fill(7.0f);
+  rig.evaluate(0.5f);
+  for (int i = 0; i < JOINTS; ++i) EXPECT_EQ(memcmp(&rig.block[i], &want[i], sizeof(ZglMatrix)), 0) << i;
+
+  // Reading and building at once: plain joints take no scale, the move joint
+  // hands its values to the root, and nothing is brought into world space.
+  JNT_addConsumer(&rig.producer, 0, JNT_defaultConsumer, nullptr);
+  rig.evaluate(0.5f);
+  Expected e = expected(0.5, rig.world);
+  Mat spine = joint(e.hips, {0, 0.5, 0}, {0.3, 0.2, -0.2});
+  EXPECT_LT(max_diff(plain(rig.block[HIPS]), e.hips), EPS);
+  EXPECT_LT(max_diff(plain(rig.block[SPINE]), spine), EPS);
+  EXPECT_LT(max_diff(plain(rig.block[HAND]), joint(spine, {0, 0.3, 0}, {0, 0, 0})), EPS);
+  EXPECT_LT(dist(pos(rig.block[FOOT]), e.target_pos), 5e-5);
+  ZglVector root;
+  JNT_getRootTrans(&root);
+  EXPECT_NEAR(root.x, 1.0, EPS);
+  EXPECT_NEAR(root.y, 1.0, EPS);
+
+  // The rest pose in world space, slot 0 left at identity.
+  JNT_addConsumer(&rig.producer, 0, JNT_resetMatrix, nullptr);
+  rig.evaluate(0.5f);
+  EXPECT_LT(max_diff(as_is(rig.block[HIPS]), mul(translate({0, 1, 0}), rig.world)), EPS);
+  EXPECT_LT(max_diff(as_is(rig.block[ROOT]), as_is(jnt_identity4s)), 1e-7);
+}
+
 TEST(JntFollow, MovementFollowFeedsTheHair) {
   struct Case {
     const char *name;
@@ -491,6 +522,19 @@ TEST_F(JntHairTest, HairByItsCurvesOrAtRest) {
   // Without curve-driven hair and without recorded matrices the hair rests.
   rig.evaluate(0.0f, JNT_F_ALWAYS, 0);
   EXPECT_NEAR(rig.block[2].m[3][0] - rig.block[1].m[3][0], 0.1, EPS);
+  EXPECT_NEAR(rig.block[3].m[3][0] - rig.block[2].m[3][0], 0.1, EPS);
+}
+
+TEST_F(JntHairTest, TheHairConsumerAndTheHairReset) {
+  JNT_addConsumer(&rig.producer, 0, JNT_computeHair, nullptr);
+  rig.evaluate(0.0f, JNT_F_ALWAYS, JNT_A_HAIR_CURVES);
+  EXPECT_NEAR(rig.block[2].m[3][0] - rig.block[1].m[3][0], 0.7, EPS);
+  EXPECT_NEAR(rig.block[4].m[3][1] - rig.block[1].m[3][1], 0.5, EPS);
+  rig.evaluate(0.0f, JNT_F_ALWAYS, 0);  // the secondary motion (its rest pose for now)
+  EXPECT_NEAR(rig.block[2].m[3][0] - rig.block[1].m[3][0], 0.1, EPS);
+  rig.evaluate(0.0f, JNT_F_ALWAYS, JNT_A_HAIR_CURVES);
+  JNT_addConsumer(&rig.producer, 0, JNT_resetHair, nullptr);
+  rig.evaluate(0.0f, JNT_F_ALWAYS, JNT_A_HAIR_CURVES);
   EXPECT_NEAR(rig.block[3].m[3][0] - rig.block[2].m[3][0], 0.1, EPS);
 }
 

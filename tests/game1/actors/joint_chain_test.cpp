@@ -16,7 +16,8 @@ constexpr double EPS = 2e-5;
 struct Parent {
   alignas(16) ZglMatrix block[16];
   ZglMatrix *current = block;
-  Parent() {
+  void reset() {
+    current = block;
     for (int i = 0; i < 16; ++i) {
       block[i] = to_zgl(mul(rot_z(0.1 * i), translate({(double)i, 10, 0})));
       for (int r = 0; r < 3; ++r) block[i].m[r][3] = 2.0f;
@@ -47,8 +48,13 @@ class JointChainTest : public ::testing::Test {
     JNT_startProduction(0.0f, &child.producer, nullptr);
   }
 
-  Parent parent;
-  Rig child;
+  // Static storage, as the rigs: the matrices keep their alignment.
+  Parent &parent = *[] {
+    static Parent p;
+    p.reset();
+    return &p;
+  }();
+  Rig &child = fresh_rig(1);
   JcLink link = {0, 2, &parent.current};
 };
 

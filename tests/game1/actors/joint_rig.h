@@ -175,13 +175,17 @@ struct Rig {
   JntProducer producer;
   const void *joints = nullptr;
   const void *motion = nullptr;
-  Mat world;
+  alignas(16) Mat world;
 
-  Rig() {
+  // Back to a fresh rig with consumer 0 = JNT_computeMatrix.
+  void reset() {
     // The actor's world matrix: a quarter turn about y, then a move.
     world = mul(rot_y(M_PI / 2), translate({10, 0, 5}));
     JNT_initProducer(&producer);
     JNT_addConsumer(&producer, 0, JNT_computeMatrix, nullptr);
+    memset(block, 0, sizeof block);
+    memset(previous, 0, sizeof previous);
+    weight = 1.0f;
   }
 
   void place(const zt::Skeleton &s = skeleton(), const Motion &m = Motion()) {
@@ -223,6 +227,14 @@ struct Rig {
 
   f32 weight = 1.0f;
 };
+
+// Rigs live in static storage: the matrices want their 16-byte alignment,
+// which a test fixture on the heap need not get.
+inline Rig &fresh_rig(int which = 0) {
+  static Rig rigs[2];
+  rigs[which].reset();
+  return rigs[which];
+}
 
 // References of the fixture's plain joints at time t (model space).
 struct Expected {
