@@ -42,19 +42,28 @@ JntElement *step_values(JntWork *w, JntElement *e, bool match) {
   return match ? JNT_getVal(w, e) : JNT_getVal_staticChain(w, e);
 }
 
-JntElement *attached(JntWork *wp, void *data, Kind kind) {
-  JntWork &w = *wp;
-  const JcLink *link = (const JcLink *)data;
+// What every consumer does first: nothing without a parent block, the attach
+// slot alone without joint data. Yields the parent block when there is a
+// skeleton to build.
+const ZglMatrix *begin(JntWork &w, const JcLink *link) {
   const ZglMatrix *pb = parent_block(w, link);
   if (!pb) return nullptr;
   if (!w.first) {
     glue_slot_only(w, link, pb);
     return nullptr;
   }
+  if (link->attach >= jnt_total(&w)) return nullptr;
+  w.flags |= JNT_F_STARTED;
+  return pb;
+}
+
+JntElement *attached(JntWork *wp, void *data, Kind kind) {
+  JntWork &w = *wp;
+  const JcLink *link = (const JcLink *)data;
+  const ZglMatrix *pb = begin(w, link);
+  if (!pb) return nullptr;
   const int total = jnt_total(&w);
   const int aj = link->attach;
-  if (aj >= total) return nullptr;
-  w.flags |= JNT_F_STARTED;
   const int gend = glued_end(w, aj);
   const int ab = jnt_group_end(&w, 2);
   const bool motion = !(w.flags & JNT_F_NO_MOTION);
@@ -108,16 +117,10 @@ JntElement *JC_face(JntWork *w, JntElement *, void *link) { return attached(w, l
 JntElement *JC_copyChain(JntWork *wp, JntElement *, void *data) {
   JntWork &w = *wp;
   const JcLink *link = (const JcLink *)data;
-  const ZglMatrix *pb = parent_block(w, link);
+  const ZglMatrix *pb = begin(w, link);
   if (!pb) return nullptr;
-  if (!w.first) {
-    glue_slot_only(w, link, pb);
-    return nullptr;
-  }
   const int total = jnt_total(&w);
   const int aj = link->attach;
-  if (aj >= total) return nullptr;
-  w.flags |= JNT_F_STARTED;
   w.counter = 0;
   jnt_run(&w, aj + 1, JNT_getStaticVal2);
   w.block[0] = pb[0];

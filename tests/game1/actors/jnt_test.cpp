@@ -28,13 +28,13 @@ TEST_F(JntTest, JointMatricesAtAndBetweenTheKeys) {
     u32 result = rig.evaluate((f32)t);
     Expected e = expected(t, rig.world);
     EXPECT_EQ(result & (JNT_F_STARTED | JNT_F_NO_MOTION | JNT_F_CLIPPED), JNT_F_STARTED);
-    EXPECT_LT(max_diff(as_is(rig.block[ROOT]), as_is(rig.world_4s())), 1e-7);  // restored
+    EXPECT_LT(max_diff(dmat(rig.block[ROOT]), dmat(rig.world_4s())), 1e-7);  // restored
     EXPECT_LT(max_diff(plain(rig.block[HIPS]), e.hips), EPS);
     EXPECT_LT(max_diff(plain(rig.block[SPINE]), e.spine), EPS);
     EXPECT_LT(max_diff(plain(rig.block[TARGET]), e.target), EPS);
     EXPECT_LT(max_diff(plain(rig.block[LEG]), e.leg), EPS);
     // Group D is brought into world space as a plain matrix.
-    EXPECT_LT(max_diff(as_is(rig.block[HAND]), e.hand_world), EPS);
+    EXPECT_LT(max_diff(dmat(rig.block[HAND]), e.hand_world), EPS);
     // The root translation: the move joint's position turned by the world matrix.
     ZglVector root;
     JNT_getRootTrans(&root);
@@ -85,11 +85,7 @@ TEST_F(JntTest, AChainWithoutReachBuildsForward) {
   // Without the reach bit the end only follows the bones.
   zt::CurveStream c;
   c.joint(0, 0).joint(JNT_ATTR_MOVE, 0).joint(0, 0).joint(0, 0).joint(0, 0).joint(0, 0x08).keyed(ramp(0.3f, 0.3f)).end_joints();
-  zt::CurveSet set;
-  set.duration = set.end = 30;
-  set.attrs = {zt::attr_name("SKELETON")};
-  set.stream = c.data();
-  rig.motion = (const void *)(uintptr_t)zt::place(MOTION_AT, zt::curve_set(set));
+  rig.motion = motion_for(c);
   rig.evaluate(0.0f);
   Mat hips = translate({0, 1, 0});
   Mat leg = joint(hips, {0.2, 0, 0}, {0, 0, 0});
@@ -245,12 +241,8 @@ TEST_F(JntTest, ThreeBonesEndAimedAtTheTarget) {
   zt::CurveStream c;
   c.joint(0, 0).joint(0, 7).constant(0.5f).constant(0.6f).constant(0.0f).joint(0, 0).joint(0, 0).joint(0, 0).joint(0, 0);
   c.joint(JNT_ATTR_FROM_A, 0, 1).end_joints();
-  zt::CurveSet set;
-  set.duration = set.end = 30;
-  set.attrs = {zt::attr_name("SKELETON")};
-  set.stream = c.data();
   rig.joints = (const void *)(uintptr_t)zt::place(JOINTS_AT, zt::joint_data(s));
-  rig.motion = (const void *)(uintptr_t)zt::place(MOTION_AT, zt::curve_set(set));
+  rig.motion = motion_for(c);
   rig.evaluate(0.0f);
   Vec target = {0.5, 0.6, 0.0};
   for (int i = 3; i <= 6; ++i)
@@ -268,12 +260,8 @@ TEST_F(JntTest, ConstraintsTakeTranslationFromAAndRotationFromC) {
   zt::CurveStream c;
   c.joint(0, 0).joint(0, 0).joint(0, 0);
   c.joint(JNT_ATTR_FROM_A | JNT_ATTR_FROM_C, 0, 1, 0, 2).end_joints();
-  zt::CurveSet set;
-  set.duration = set.end = 30;
-  set.attrs = {zt::attr_name("SKELETON")};
-  set.stream = c.data();
   rig.joints = (const void *)(uintptr_t)zt::place(JOINTS_AT, zt::joint_data(s));
-  rig.motion = (const void *)(uintptr_t)zt::place(MOTION_AT, zt::curve_set(set));
+  rig.motion = motion_for(c);
   rig.evaluate(0.0f);
   EXPECT_EQ(pos(rig.block[3]), pos(rig.block[1]));
   for (int r = 0; r < 3; ++r)
@@ -411,16 +399,16 @@ TEST_F(JntTest, ModelMatricesForRigidPartsAndSkinnedJoints) {
   zt::words_at(model)[18] = 1;
   zt::words_at(model)[20] = 256;
   ZglMatrix *mb = (ZglMatrix *)(uintptr_t)(model + 256);
-  mb[3] = to_zgl(translate({0, 0, 4}));  // the bind matrix
-  rig.block[1] = to_zgl(translate({1, 0, 0}));
+  mb[3] = fmat(translate({0, 0, 4}));  // the bind matrix
+  rig.block[1] = fmat(translate({1, 0, 0}));
   for (int r = 0; r < 3; ++r) rig.block[1].m[r][3] = 2.0f;
   rig.block[2] = rig.block[1];
   JNT_setModel((void *)(uintptr_t)model, rig.joints);
   JNT_setMatrix(rig.block);
   JNT_setModelMatrix();
-  EXPECT_LT(max_diff(as_is(mb[0]), plain(rig.block[1])), 1e-6);
+  EXPECT_LT(max_diff(dmat(mb[0]), plain(rig.block[1])), 1e-6);
   // The walk after groups A and B starts its counter again.
-  EXPECT_LT(max_diff(as_is(mb[2]), mul(translate({0, 0, 4}), plain(rig.block[2]))), 1e-6);
+  EXPECT_LT(max_diff(dmat(mb[2]), dmul(translate({0, 0, 4}), plain(rig.block[2]))), 1e-6);
 }
 
 TEST_F(JntTest, OtherConsumersOnTheSameFixture) {
@@ -450,8 +438,8 @@ TEST_F(JntTest, OtherConsumersOnTheSameFixture) {
   // The rest pose in world space, slot 0 left at identity.
   JNT_addConsumer(&rig.producer, 0, JNT_resetMatrix, nullptr);
   rig.evaluate(0.5f);
-  EXPECT_LT(max_diff(as_is(rig.block[HIPS]), mul(translate({0, 1, 0}), rig.world)), EPS);
-  EXPECT_LT(max_diff(as_is(rig.block[ROOT]), as_is(jnt_identity4s)), 1e-7);
+  EXPECT_LT(max_diff(dmat(rig.block[HIPS]), dmul(translate({0, 1, 0}), rig.world)), EPS);
+  EXPECT_LT(max_diff(dmat(rig.block[ROOT]), dmat(jnt_identity4s)), 1e-7);
 }
 
 TEST(JntFollow, MovementFollowFeedsTheHair) {
@@ -506,12 +494,8 @@ class JntHairTest : public JntTest {
     c.joint(0, 0).joint(0, 0);
     c.joint(0, 1).constant(0.7f).joint(0, 1).constant(0.7f);  // the hair's curves
     c.joint(0, 2).constant(0.5f).end_joints();
-    zt::CurveSet set;
-    set.duration = set.end = 30;
-    set.attrs = {zt::attr_name("SKELETON")};
-    set.stream = c.data();
     rig.joints = (const void *)(uintptr_t)zt::place(JOINTS_AT, zt::joint_data(s));
-    rig.motion = (const void *)(uintptr_t)zt::place(MOTION_AT, zt::curve_set(set));
+    rig.motion = motion_for(c);
   }
 };
 

@@ -19,7 +19,7 @@ struct Parent {
   void reset() {
     current = block;
     for (int i = 0; i < 16; ++i) {
-      block[i] = to_zgl(mul(rot_z(0.1 * i), translate({(double)i, 10, 0})));
+      block[i] = fmat(dmul(rot_z(0.1 * i), translate({(double)i, 10, 0})));
       for (int r = 0; r < 3; ++r) block[i].m[r][3] = 2.0f;
     }
   }
@@ -75,7 +75,7 @@ TEST_F(JointChainTest, AttachJointZeroLetsTheParentsJointDriveTheSkeleton) {
       Mat j1 = joint(glued, {0, 1, 0}, {0, 0, 0});
       EXPECT_LT(max_diff(plain(child.block[1]), j1), EPS);
       EXPECT_LT(max_diff(plain(child.block[2]), joint(j1, {0, 1, 0}, {0, 0, 0})), EPS);
-      EXPECT_EQ(max_diff(as_is(child.block[0]), as_is(jnt_identity4s)), 0.0);
+      EXPECT_EQ(max_diff(dmat(child.block[0]), dmat(jnt_identity4s)), 0.0);
       EXPECT_FALSE(child.producer.result & JNT_F_CLIPPED);
     }
   }
@@ -85,8 +85,8 @@ TEST_F(JointChainTest, AnotherAttachJointTakesTheParentsWorldIntoSlotZero) {
   child.place_rest(three_joints());
   link.attach = 1;
   run(JC_setParent, child.joints, child.motion);
-  EXPECT_EQ(max_diff(as_is(child.block[0]), as_is(parent.block[0])), 0.0);
-  EXPECT_EQ(max_diff(as_is(child.block[1]), as_is(unit_scaled(parent.block[2]))), 0.0);
+  EXPECT_EQ(max_diff(dmat(child.block[0]), dmat(parent.block[0])), 0.0);
+  EXPECT_EQ(max_diff(dmat(child.block[1]), dmat(unit_scaled(parent.block[2]))), 0.0);
   Mat j2 = joint(plain(unit_scaled(parent.block[2])), {0, 1, 0}, {0, 0, 0});
   EXPECT_LT(max_diff(plain(child.block[2]), j2), EPS);
 }
@@ -116,11 +116,11 @@ TEST_F(JointChainTest, ABoneGluesItsChainUpToTheChainEnd) {
     for (int i = 0; i < 8; ++i) child.previous[i] = jnt_identity4s;
     link = {3, 5, &parent.current};
     run(c.f, child.joints, child.motion, JNT_F_ALWAYS | JNT_F_BLEND);
-    EXPECT_EQ(max_diff(as_is(child.block[3]), as_is(parent.block[5])), 0.0);
-    EXPECT_EQ(max_diff(as_is(child.block[4]), as_is(parent.block[6])), 0.0);
-    EXPECT_EQ(max_diff(as_is(child.block[2]), as_is(parent.block[5])) == 0.0, c.copies_before);
+    EXPECT_EQ(max_diff(dmat(child.block[3]), dmat(parent.block[5])), 0.0);
+    EXPECT_EQ(max_diff(dmat(child.block[4]), dmat(parent.block[6])), 0.0);
+    EXPECT_EQ(max_diff(dmat(child.block[2]), dmat(parent.block[5])) == 0.0, c.copies_before);
     // The chain end is blended, not copied.
-    EXPECT_GT(max_diff(as_is(child.block[5]), as_is(parent.block[7])), 0.1);
+    EXPECT_GT(max_diff(dmat(child.block[5]), dmat(parent.block[7])), 0.1);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(JointChainTest, WithoutJointDataOnlyTheAttachSlotIsGlued) {
     child.fill(7.0f);
     link = {1, 4, &parent.current};
     run(f, nullptr, nullptr);
-    EXPECT_EQ(max_diff(as_is(child.block[1]), as_is(unit_scaled(parent.block[4]))), 0.0);
+    EXPECT_EQ(max_diff(dmat(child.block[1]), dmat(unit_scaled(parent.block[4]))), 0.0);
     EXPECT_EQ(child.block[1].m[0][3], 1.0f);
     EXPECT_EQ(child.block[0].m[0][0], 7.0f);
     EXPECT_EQ(child.block[2].m[0][0], 7.0f);
@@ -162,9 +162,9 @@ TEST_F(JointChainTest, CopyChainMirrorsTheParentFromTheAttachJoint) {
   child.fill(7.0f);
   link = {1, 3, &parent.current};
   run(JC_copyChain, child.joints, child.motion);
-  EXPECT_EQ(max_diff(as_is(child.block[0]), as_is(parent.block[0])), 0.0);
+  EXPECT_EQ(max_diff(dmat(child.block[0]), dmat(parent.block[0])), 0.0);
   // total - attach - 1 copies, the attach joint's first.
-  for (int j = 0; j < 3; ++j) EXPECT_EQ(max_diff(as_is(child.block[1 + j]), as_is(parent.block[3 + j])), 0.0) << j;
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(max_diff(dmat(child.block[1 + j]), dmat(parent.block[3 + j])), 0.0) << j;
   EXPECT_EQ(child.block[4].m[0][0], 7.0f);
 }
 
@@ -175,11 +175,7 @@ TEST_F(JointChainTest, FaceTurnsHookedJointsBeforeTheirMatrices) {
   // A motion for three joints: rest values with one rotation curve on joint 2.
   zt::CurveStream c;
   c.joint(0, 0).joint(0, 0).joint(0, 0x08).constant(0.25f).end_joints();
-  zt::CurveSet set;
-  set.duration = set.end = 30;
-  set.attrs = {zt::attr_name("SKELETON")};
-  set.stream = c.data();
-  child.motion = (const void *)(uintptr_t)zt::place(MOTION_AT, zt::curve_set(set));
+  child.motion = motion_for(c);
   JNT_initProducer(&child.producer);
   JNT_addConsumer(&child.producer, 0, JC_face, &link);
   JNT_addConsumer(&child.producer, 2, [](JntWork *w, JntElement *, void *) -> JntElement * {

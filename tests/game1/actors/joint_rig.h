@@ -8,21 +8,17 @@
 #include "game1/actors/jnt.h"
 #include "support/anim_data.h"
 #include "support/console_memory.h"
+#include "tests/game1/engine/math_support.h"
 
 namespace jt {
 
-using Mat = std::array<std::array<double, 4>, 4>;
+using Mat = zt::DMat;
 using Vec = std::array<double, 3>;
+using zt::dmat;
+using zt::dmul;
+using zt::fmat;
 
 inline Mat identity() { return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}; }
-
-inline Mat mul(const Mat &a, const Mat &b) {
-  Mat p{};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      for (int k = 0; k < 4; ++k) p[r][c] += a[r][k] * b[k][c];
-  return p;
-}
 
 inline Mat rot_x(double a) {
   double c = cos(a), s = sin(a);
@@ -50,7 +46,7 @@ inline Mat scale(const Vec &s) {
 // A joint as the evaluation forms it: scale, then the angles about x, y, z
 // in that order of application, then the translation, then the parent.
 inline Mat joint(const Mat &parent, const Vec &t, const Vec &r, const Vec &s = {1, 1, 1}) {
-  return mul(mul(mul(mul(mul(scale(s), rot_x(r[2])), rot_y(r[1])), rot_z(r[0])), translate(t)), parent);
+  return dmul(dmul(dmul(dmul(dmul(scale(s), rot_x(r[2])), rot_y(r[1])), rot_z(r[0])), translate(t)), parent);
 }
 
 // The plain form of a 4s matrix.
@@ -60,18 +56,6 @@ inline Mat plain(const ZglMatrix &m) {
     for (int c = 0; c < 3; ++c) p[r][c] = (double)m.m[r][c] * m.m[r][3];
   for (int c = 0; c < 4; ++c) p[3][c] = m.m[3][c];
   return p;
-}
-inline Mat as_is(const ZglMatrix &m) {
-  Mat p{};
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) p[r][c] = m.m[r][c];
-  return p;
-}
-inline ZglMatrix to_zgl(const Mat &m) {
-  ZglMatrix z;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) z.m[r][c] = (f32)m[r][c];
-  return z;
 }
 
 inline double max_diff(const Mat &a, const Mat &b) {
@@ -157,15 +141,18 @@ inline std::vector<u8> motion_bytes(const Motion &m) {
   return zt::curve_set(set);
 }
 
-// A motion for the fixture's name whose stream holds no joints: every joint
-// takes its rest pose.
-inline const void *rest_motion() {
+// A curve set for the fixture's name around a stream.
+inline const void *motion_for(const zt::CurveStream &stream) {
   zt::CurveSet set;
   set.duration = set.end = 30;
   set.attrs = {zt::attr_name("SKELETON")};
-  set.stream = zt::CurveStream().end_joints().data();
+  set.stream = stream.data();
   return (const void *)(uintptr_t)zt::place(MOTION_AT, zt::curve_set(set));
 }
+
+// A motion for the fixture's name whose stream holds no joints: every joint
+// takes its rest pose.
+inline const void *rest_motion() { return motion_for(zt::CurveStream().end_joints()); }
 
 struct Rig {
   // Room for the largest skeleton a test builds.
@@ -180,7 +167,7 @@ struct Rig {
   // Back to a fresh rig with consumer 0 = JNT_computeMatrix.
   void reset() {
     // The actor's world matrix: a quarter turn about y, then a move.
-    world = mul(rot_y(M_PI / 2), translate({10, 0, 5}));
+    world = dmul(rot_y(M_PI / 2), translate({10, 0, 5}));
     JNT_initProducer(&producer);
     JNT_addConsumer(&producer, 0, JNT_computeMatrix, nullptr);
     memset(block, 0, sizeof block);
@@ -220,7 +207,7 @@ struct Rig {
   }
 
   ZglMatrix world_4s() const {
-    ZglMatrix z = to_zgl(world);
+    ZglMatrix z = fmat(world);
     for (int r = 0; r < 3; ++r) z.m[r][3] = 1.0f;
     return z;
   }
@@ -254,7 +241,7 @@ inline Expected expected(double t, const Mat &world, const Motion &m = Motion())
   e.target = translate(e.target_pos);
   e.leg = joint(e.hips, {0.2, 0, 0}, {0, 0, 0});
   e.origin = {e.leg[3][0], e.leg[3][1], e.leg[3][2]};
-  e.hand_world = mul(joint(e.spine, {0, 0.3, 0}, {0, 0, 0}), world);
+  e.hand_world = dmul(joint(e.spine, {0, 0.3, 0}, {0, 0, 0}), world);
   return e;
 }
 
