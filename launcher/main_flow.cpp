@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#include "launcher/addon.h"
 #include "launcher/disc.h"
 #include "launcher/game_start.h"
 #include "launcher/lp.h"
@@ -22,12 +22,6 @@ namespace {
 void env_or(char *buf, size_t size, const char *name, const char *fallback) {
   const char *v = lp_env(name);
   snprintf(buf, size, "%s", v ? v : fallback);
-}
-
-int addon_is_archive(const char *path) {
-  size_t n = strlen(path);
-  bool ext = (n > 4 && strcasecmp(path + n - 4, ".zip") == 0) || (n > 3 && strcasecmp(path + n - 3, ".7z") == 0);
-  return ext && lp_isfile(path);
 }
 
 struct Window {
@@ -121,7 +115,7 @@ void parse_command_line(int argc, char **argv) {
       for (int g = 0; g < game_count; ++g)
         if (games[g].playable && strcmp(games[g].key, a + 7) == 0) l.set.current = g;
     } else if (a[0] != '-') {
-      if (addon_is_archive(a)) snprintf(l.addon_path, sizeof l.addon_path, "%s", a);
+      if (addon_is_archive(a) && lp_isfile(a)) snprintf(l.addon_path, sizeof l.addon_path, "%s", a);
       else if (lp_isfile(a)) snprintf(l.disc_path, sizeof l.disc_path, "%s", a);
     }
   }
