@@ -10,6 +10,7 @@
 #include "launcher/addon.h"
 #include "launcher/disc.h"
 #include "launcher/game_start.h"
+#include "launcher/install_dialog.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
 #include "launcher/settings_screen.h"
@@ -187,9 +188,9 @@ int launcher_main(int argc, char **argv) {
     if (prepare(err, sizeof err) != 0) snprintf(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
   }
   save_settings();
-  // An add-on pack from the command line waits for the install dialog.
+  const bool closed = l.addon_path[0] && install_addon(l.addon_path);
   l.selected = first_row();
-  const int result = settings_screen();
+  const int result = closed ? screen_quit : settings_screen();
   leave_window(&w);
   if (result == screen_quit) return 0;
   start_game();
