@@ -246,7 +246,11 @@ TEST_F(AddonTest, ListedSizesOfATeraByteAndMoreSaturate) {
   const uint64_t free_bytes = addon_free_bytes(mods_.c_str());
   EXPECT_GT(free_bytes, 0u);
   EXPECT_LT(free_bytes, scan_.total_bytes) << "a disk with more than 1 TB free";
-  EXPECT_EQ(addon_free_bytes((mods_ + "/not/there/yet").c_str()), free_bytes);
+  // A folder not made yet counts by its nearest ancestor (the disk is shared:
+  // its free space moves a little meanwhile).
+  const uint64_t ancestor = addon_free_bytes((mods_ + "/not/there/yet").c_str());
+  EXPECT_LT(ancestor > free_bytes ? ancestor - free_bytes : free_bytes - ancestor, 1ull << 30);
+  EXPECT_EQ(addon_free_bytes("not-there"), 0u);
   // Sums saturate rather than wrap (the sizes come from the stand-in's lines).
   setenv(zt::fake_bsdtar_noise_var,
          "-rw-r--r--  0 0 0 18446744073709551610 Dec 17 02:30 music/a.ogg\n"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -36,6 +37,9 @@ void put_octal(char *field, size_t width, uint64_t v) {
 
 bool make_pack(const std::string &path, const std::vector<PackFile> &files, PackFormat format) {
   TempDir src;
+  const size_t slash = path.rfind('/');
+  std::error_code ec;
+  if (slash != std::string::npos && slash > 0) std::filesystem::create_directories(path.substr(0, slash), ec);
   RunOptions o;
   o.cwd = src.path();
   o.args = {"-P"};
