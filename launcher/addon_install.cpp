@@ -324,6 +324,9 @@ bool read_list(const std::string &list_path, std::vector<ListedFile> *out) {
       continue;
     }
     ListedFile &first = (*out)[it->second];
+    // A later "r" line means a backup was made for the path then: it is put
+    // back on removal like that of a first "r" line.
+    if (lf.letter == 'r') first.letter = 'r';
     first.has_stat = lf.has_stat;
     first.size = lf.size;
     first.mtime_s = lf.mtime_s;

@@ -23,11 +23,11 @@ std::string pattern_of(const char *name);
 // cannot be started.
 ChildProcess *start_bsdtar(const char *bsdtar, const std::vector<const char *> &args, bool merge_err);
 
-// What an install list says of one path: the letter of its first line, the
-// installed file of its last.
+// What an install list says of one path: whether an earlier file was kept
+// for it, the installed file of its last line.
 struct ListedFile {
   std::string path;
-  char letter;  // '+' new, 'r' replaced an earlier file
+  char letter;  // 'r' when any line of the path is "r" (a backup exists), else '+'
   bool has_stat;
   uint64_t size;
   int64_t mtime_s;

@@ -121,6 +121,22 @@ TEST_F(Install, InstallingTwiceThenRemovingRestoresTheOriginal) {
   EXPECT_FALSE(zt::path_exists(mods("Replacements/music/m.ogg")));
 }
 
+// The user changed a file of the add-on, then installed it again over that:
+// the changed file was kept as a backup and comes back on removal.
+TEST_F(Install, AChangedFileReplacedByAReinstallComesBackOnRemoval) {
+  scan(pack("again.zip", {{"textures/a.png", "pack"}}));
+  ASSERT_EQ(install(1).installed, 1);
+  zt::write_file(mods(tex), mine);
+  ASSERT_EQ(install(1).installed, 1);
+  EXPECT_EQ(zt::read_file(mods(tex)), "pack");
+  EXPECT_EQ(list_paths(list("again")),
+            (std::vector<std::string>{"# name=again", "# archive=" + tmp_ / "packs/again.zip", std::string("+ ") + tex,
+                                      "# name=again", "# archive=" + tmp_ / "packs/again.zip", std::string("r ") + tex}));
+  EXPECT_EQ(remove("again"), "Removed 1 file, put your earlier files back.");
+  EXPECT_EQ(zt::read_file(mods(tex)), mine);
+  EXPECT_FALSE(zt::path_exists(mods("addons")));
+}
+
 // A installs a file, B installs over it: removing A in either order leaves
 // what B installed, and the user's own file comes back at the end.
 TEST_F(Install, PackOverPackThenRemovingEither) {
