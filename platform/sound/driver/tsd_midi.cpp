@@ -46,3 +46,16 @@ void iop_TsdKeyonChannelVoice(TsdChannel *channel, TsdVoice *voice) {
 }
 
 }  // extern "C"
+
+void tsd_midi_forget_bank(const void *bank) {
+  for (TsdMidiDevice *d = w.midi_devices; d; d = d->next)
+    for (u32 i = 0; i < d->channels; ++i) {
+      TsdChannel &c = d->channel[i];
+      if (c.bank_record != bank) continue;
+      c.bank_record = nullptr;
+      c.wave_entry = nullptr;
+      c.program_record = nullptr;
+      c.program = 255;
+      c.kind = TSD_SOURCE_NONE;
+    }
+}

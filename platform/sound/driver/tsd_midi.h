@@ -136,3 +136,6 @@ void iop_TsdEnvxKeyoff(TsdChannel *channel);
 // null; the program is the channel's (its bank bounds the zones).
 const u8 *iop_TsdGetProgramSplitPtr(const TsdChannel *channel, s32 key);
 }
+
+// A disposed bank leaves the channels that play from it without a source.
+void tsd_midi_forget_bank(const void *bank);
