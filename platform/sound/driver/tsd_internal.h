@@ -30,6 +30,7 @@ enum TsdOddity : u32 {
   TSD_ODD_PROGRAM_OUTSIDE, // a program beyond its table
   TSD_ODD_ZONES_OUTSIDE,   // zones beyond their program table
   TSD_ODD_WAVEFORM,        // an LFO waveform beyond the table
+  TSD_ODD_LFO_INDEX,       // an LFO process command for an LFO beyond the four
   TSD_ODD_KINDS
 };
 void tsd_note_oddity(TsdOddity kind, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
