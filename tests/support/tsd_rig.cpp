@@ -38,14 +38,14 @@ void tsd_ticks(u32 n) {
   for (u32 i = 0; i < n; ++i) iop_TsdSeqInterruptProcess(&iop_TsdWork);
 }
 
-void tsd_rig_bank() {
+const std::vector<uint8_t> &tsd_rig_bank_file() {
   static const std::vector<uint8_t> bank = [] {
     constexpr size_t LINES = 8;
     std::vector<int16_t> pcm(28 * LINES);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (int16_t)lround(6000 * sin(2 * M_PI * (double)i / 28.0));
     std::vector<uint8_t> flags(LINES, 0);
     flags[0] = ADPCM_LOOP_START;
-    flags[LINES - 1] = ADPCM_LOOP_END | 0x02;  // repeat
+    flags[LINES - 1] = ADPCM_LOOP_END | ADPCM_REPEAT;
     SwdmBank b;
     b.number = TSD_RIG_BANK;
     SwdmWave wv;
@@ -56,6 +56,11 @@ void tsd_rig_bank() {
     b.programs.push_back(p);
     return swdm_build(b).bytes;
   }();
+  return bank;
+}
+
+void tsd_rig_bank() {
+  const std::vector<uint8_t> &bank = tsd_rig_bank_file();
   iop_TsdAddWaveData(bank.data(), (u32)bank.size(), 0);
   iop_rig_wait_samples(16);
 }

@@ -2,6 +2,9 @@
 // zeros, start-up and shut-down on an arena of the IOP heap, ticks by hand,
 // and a bank that every key-on can play.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/types.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "support/iop_rig.h"
@@ -30,5 +33,7 @@ void tsd_ticks(u32 n);
 // Bank 1: wave 0 loops a tone for ever; program 0 plays it over every key.
 // Uploaded and complete when this returns.
 void tsd_rig_bank();
+// The bank's file.
+const std::vector<uint8_t> &tsd_rig_bank_file();
 
 }  // namespace zt
