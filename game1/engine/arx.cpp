@@ -48,6 +48,36 @@ constexpr CodeTable make_codes() {
 
 constexpr CodeTable codes = make_codes();
 
+// Up to four whole dictionary codes at the top of a 12-bit window (up to a
+// literal's flag), so runs of dictionary words decode several at a time:
+// their indexes (0 past the last code) and the bits they take.
+constexpr u32 MULTI_BITS = 14;
+struct alignas(8) MultiCode {
+  u8 n;  // 0: the window starts with a literal or no valid code
+  u8 bits;
+  u8 sym[4];
+};
+struct MultiTable {
+  MultiCode e[1u << MULTI_BITS];
+};
+
+constexpr MultiTable make_multi() {
+  MultiTable t{};
+  for (u32 w = 0; w < (1u << MULTI_BITS); ++w) {
+    MultiCode &m = t.e[w];
+    while (m.n < 4) {
+      const u32 nine = ((w << m.bits) >> (MULTI_BITS - 9)) & 511;  // zeros past the window
+      const u32 len = codes.len[nine];
+      if (len <= 1 || m.bits + len > MULTI_BITS) break;
+      m.sym[m.n++] = codes.index[nine];
+      m.bits = (u8)(m.bits + len);
+    }
+  }
+  return t;
+}
+
+constexpr MultiTable multi = make_multi();
+
 inline u32 load32(const u8 *p) {
   u32 v;
   memcpy(&v, p, 4);
@@ -58,11 +88,16 @@ inline u8 *round_up(uintptr_t a, uintptr_t to) { return (u8 *)((a + to - 1) & ~(
 
 bool overlaps(const u8 *a, const u8 *a_end, const u8 *b, const u8 *b_end) { return a < b_end && b < a_end; }
 
+// The dictionary of the file being unpacked, at a fixed place so the loop
+// needs no register for it (the unpacker is never entered twice at once:
+// all game code runs on one host thread).
+u32 dict[ZGL_ARX_DICT_WORDS];
+
 // One code: the output word, or false for a code past the dictionary or a
 // payload used up. Index bits that run past the control word come from the
 // top of the next payload word, which is then the next control word (no
 // literal can come between), so a 9-bit window over both finds the code.
-inline bool decode_word(sArxBits &r, const u32 *dict, u32 *word) {
+inline bool decode_word(sArxBits &r, u32 *word) {
   if (r.left == 0) {
     if (r.next >= r.end) return false;
     r.control = load32(r.next);
@@ -101,37 +136,92 @@ struct Job {
   u8 *out_end;
   u8 *dest;
   sArxBits bits;
-  u32 dict[ZGL_ARX_DICT_WORDS];
+  u8 pending[4];  // the word decoded when the output caught the payload
 };
 
-// Decodes to the end of the output; false for a bad code or a payload used up.
-bool decode_rest(Job &j) {
-  // Locals, so the stores to the output (bytes, which may alias anything)
-  // do not make the compiler reload the reader's state.
+// Decodes to the end of the output, or in place until the output would
+// reach the unread payload (then `*caught` is set); false for a bad code or
+// a payload used up. The reader's state is kept in locals, so the stores to
+// the output (bytes, which may alias anything) do not force it back to
+// memory after each word. For the emulator that runs the 32-bit build on
+// 64-bit-only hosts: aligned so the loop never spans two 4 KiB pages (it
+// links translated blocks directly only within a page), and not vectorised
+// (it runs each vector shuffle as a call).
+template <bool IN_PLACE>
+__attribute__((noinline, aligned(1024), optimize("no-tree-vectorize"))) bool decode(Job &j, bool *caught) {
   sArxBits r = j.bits;
   u8 *out = j.out;
   u8 *const end = j.out_end;
-  bool ok = true;
-  while (end - out >= 4) {
-    u32 w;
-    if (!decode_word(r, j.dict, &w)) {
-      ok = false;
-      break;
+  for (;;) {
+    // The codes of one control word at a time, while the output has room
+    // for all it can give (32 words, and a run's last four-word copy) and
+    // the payload holds as many literals and the next control word: runs
+    // of literals are copied four words at a time and runs of dictionary
+    // codes go through the table four at a time; words written past a run
+    // are written again later. A code running into the next control word
+    // goes the careful way.
+    constexpr uintptr_t ROOM = 32 * 4 + 16;
+    while ((uintptr_t)end - (uintptr_t)out >= ROOM && (uintptr_t)r.end - (uintptr_t)r.next >= ROOM + 4 &&
+           (!IN_PLACE || (uintptr_t)r.next >= (uintptr_t)out + ROOM)) {
+      if (r.left == 0) {
+        r.control = load32(r.next);
+        r.next += 4;
+        r.left = 32;
+      }
+      u32 c = r.control, left = r.left;
+      const u8 *next = r.next;
+      while (left) {
+        if ((s32)c >= 0) {
+          u32 k = c ? (u32)__builtin_clz(c) : 32;
+          if (k > left) k = left;
+          for (u32 i = 0; i < k; i += 4) memcpy(out + 4 * i, next + 4 * i, 16);
+          out += k << 2;
+          next += k << 2;
+          c = k < 32 ? c << k : 0;
+          left -= k;
+          continue;
+        }
+        const MultiCode &m = multi.e[c >> (32 - MULTI_BITS)];
+        if (m.n == 0 || m.bits > left) break;
+        const u32 w0 = dict[m.sym[0]], w1 = dict[m.sym[1]], w2 = dict[m.sym[2]], w3 = dict[m.sym[3]];
+        memcpy(out, &w0, 4);
+        memcpy(out + 4, &w1, 4);
+        memcpy(out + 8, &w2, 4);
+        memcpy(out + 12, &w3, 4);
+        out += (u32)m.n << 2;
+        c <<= m.bits;
+        left -= m.bits;
+      }
+      r.control = c;
+      r.left = left;
+      r.next = next;
+      if (left) break;
     }
-    memcpy(out, &w, 4);
-    out += 4;
-  }
-  if (ok && out != end) {
+    if (out >= end) break;
     u32 w;
-    ok = decode_word(r, j.dict, &w);
-    if (ok) {
+    if (!decode_word(r, &w)) {
+      j.bits = r;
+      j.out = out;
+      return false;
+    }
+    if (IN_PLACE && out + 4 > r.next) {
+      j.bits = r;
+      j.out = out;
+      *caught = true;
+      memcpy(j.pending, &w, 4);
+      return true;
+    }
+    if (end - out >= 4) {
+      memcpy(out, &w, 4);
+      out += 4;
+    } else {
       memcpy(out, &w, (size_t)(end - out));  // a last partial word: only its own bytes
       out = end;
     }
   }
   j.bits = r;
   j.out = out;
-  return ok;
+  return true;
 }
 
 // Where a payload tail goes when work memory has no room for it.
@@ -169,27 +259,14 @@ bool move_tail(Job &j) {
 // In place: the output may not pass the unread payload, so before a word
 // would land on it the payload's rest moves away once.
 bool decode_in_place(Job &j) {
-  sArxBits r = j.bits;
-  u8 *out = j.out;
-  u8 *const end = j.out_end;
-  while (out < end) {
-    u32 w;
-    if (!decode_word(r, j.dict, &w)) break;
-    const size_t n = end - out >= 4 ? 4 : (size_t)(end - out);
-    if (out + n > r.next) {
-      j.bits = r;
-      j.out = out;
-      if (!move_tail(j)) return false;
-      memcpy(j.out, &w, n);
-      j.out += n;
-      return decode_rest(j);
-    }
-    memcpy(out, &w, n);
-    out += n;
-  }
-  j.bits = r;
-  j.out = out;
-  return out == end;
+  bool caught = false;
+  if (!decode<true>(j, &caught)) return false;
+  if (!caught) return true;
+  if (!move_tail(j)) return false;
+  const size_t n = (size_t)(j.out_end - j.out) < 4 ? (size_t)(j.out_end - j.out) : 4;
+  memcpy(j.out, j.pending, n);
+  j.out += n;
+  return decode<false>(j, &caught);
 }
 
 }  // namespace
@@ -242,14 +319,15 @@ s32 zgl_arx_unpack(void *dest, u32 capacity, const void *src, u32 src_bytes) {
     return -1;
   }
   // The dictionary is kept here, so the output can never overwrite it.
-  memcpy(j.dict, h.dict, sizeof j.dict);
+  memcpy(dict, h.dict, sizeof dict);
   j.bits.next = s + sizeof h;
   j.bits.end = j.bits.next + (h.payload & ~3u);
   j.bits.control = 0;
   j.bits.left = 0;
   // The destination may be memory a transfer is reading.
   pc_dma_quiesce();
-  bool ok = overlaps(j.bits.next, j.bits.end, j.out, j.out_end) ? decode_in_place(j) : decode_rest(j);
+  bool caught = false;
+  bool ok = overlaps(j.bits.next, j.bits.end, j.out, j.out_end) ? decode_in_place(j) : decode<false>(j, &caught);
   if (!ok) {
     pc_log("arx: packed data at %#x are corrupt (a code past the dictionary or the payload used up) after %u of %u "
            "bytes",

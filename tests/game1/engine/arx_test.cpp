@@ -54,26 +54,30 @@ class Arx : public ::testing::Test {
   }
 };
 
-enum class Layout { Apart, EndsTogether, AsTheCdReads };
+enum class Layout { Apart, EndsTogether, AsTheCdReads, DestinationInsideThePayload };
 
 TEST_F(Arx, EncoderOutputRoundTripsInPlaceAndApart) {
   for (size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 4099u, 3u * 1024 * 1024 + 5}) {
     const std::string data = n > 4096 ? front_loaded(n, 7) : mixed(n, (unsigned)n);
     const std::string packed = zt::arx_encode(data);
     const u32 size = (u32)data.size(), stored = (u32)packed.size();
-    for (Layout layout : {Layout::Apart, Layout::EndsTogether, Layout::AsTheCdReads}) {
+    for (Layout layout : {Layout::Apart, Layout::EndsTogether, Layout::AsTheCdReads, Layout::DestinationInsideThePayload}) {
       SCOPED_TRACE(testing::Message() << n << " bytes, layout " << (int)layout);
-      u32 src = APART;
+      u32 src = APART, dest = DEST;
       // A packed image larger than the data starts at the destination.
       if (layout == Layout::EndsTogether) src = DEST + (size > stored ? size - stored : 0);
       if (layout == Layout::AsTheCdReads) src = DEST + round2048(size) - std::min(round2048(stored), round2048(size));
+      // The output starts past the payload's start: the payload must move first.
+      if (layout == Layout::DestinationInsideThePayload) src = DEST, dest = DEST + 200;
       memset(at(DEST), 0x5A, round2048(size) + 4096);
       put(src, packed);
-      const std::string after = get(DEST + size, 8);
-      ASSERT_EQ(zglArxExtract(at(DEST), at(src)), (s32)size);
-      ASSERT_TRUE(get(DEST, size) == data)
-          << "first difference at byte " << std::mismatch(data.begin(), data.end(), at(DEST)).first - data.begin();
-      EXPECT_EQ(get(DEST + size, 8), after) << "written past the unpacked size";
+      const std::string after = get(dest + size, 8);
+      ASSERT_EQ(zglArxExtract(at(dest), at(src)), (s32)size);
+      ASSERT_TRUE(get(dest, size) == data)
+          << "first difference at byte " << std::mismatch(data.begin(), data.end(), at(dest)).first - data.begin();
+      if (layout != Layout::DestinationInsideThePayload) {
+        EXPECT_EQ(get(dest + size, 8), after) << "written past the unpacked size";
+      }
     }
   }
 }
