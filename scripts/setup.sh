@@ -9,8 +9,11 @@ want_native=(
   qemu-user
   xorriso ffmpeg libarchive-tools binutils
   xvfb xauth libgl1-mesa-dri mesa-utils
-  libstb-dev
+  libstb-dev fonts-dejavu-core
 )
+# The script machine's Java fixtures are compiled (and checked on the host
+# JVM) at build time.
+want_native+=("default-jdk-headless:$(dpkg --print-architecture)")
 want_i386=(
   libsdl2-dev:i386
   libxxhash-dev:i386

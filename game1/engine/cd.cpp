@@ -515,7 +515,7 @@ s32 zglCdLoadOverlay(s32 n) {
 s32 zglCdFileSelect(sCdFileSelect *sel) {
   if (sel->lines == 0 && !read_list(sel)) return 2;
   if (sel->lines < 0) return 2;
-  const u16 rep = PadData[0].repeat, pressed = PadData[0].pressed;
+  const u16 rep = PadData[0].word1.repeat, pressed = PadData[0].word1.pressed;
   if (pressed & ZGL_PAD_CROSS) return 2;
 
   // The rows: ".." below the top folder, then the entries of this folder.

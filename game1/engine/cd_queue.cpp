@@ -56,7 +56,7 @@ ZglCdCallback resolve(ZglCdCallback sel) {
 }
 
 bool old_queue() {
-  if (q.old_queue < 0) q.old_queue = pc_env_text("ZORV_PC_CDQ_OLD", nullptr) != nullptr;
+  if (q.old_queue < 0) q.old_queue = pc_env_flag("ZORV_PC_CDQ_OLD");
   return q.old_queue;
 }
 

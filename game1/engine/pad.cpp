@@ -61,7 +61,7 @@ void set_up(sPadData &p, int port) {
       if (p.state != STATE_FIND && p.state != STATE_STABLE) break;
       int id = c.info_mode(port, 0, INFO_CUR_ID, 0);
       if (id == 0) break;
-      p.ext_id = (u16)c.info_mode(port, 0, INFO_CUR_EXID, 0);
+      p.ext_mode_id = (u16)c.info_mode(port, 0, INFO_CUR_EXID, 0);
       p.setup = id == ID_DIGITAL ? ZGL_PAD_DIGITAL : id == ID_ANALOG ? ZGL_PAD_MOTORS : ZGL_PAD_READY;
       break;
     }
@@ -114,60 +114,60 @@ void set_up(sPadData &p, int port) {
 bool read_ready(sPadData &p, int port, u16 *word) {
   const ZglPadCalls &c = *s.calls;
   c.read(port, 0, p.raw);
-  p.mode = p.raw[1];
+  p.mode_id = p.raw[1];
   if (p.motors) {
-    if (p.act_off) memset(p.act, 0, sizeof p.act);
-    c.set_act_direct(port, 0, p.act);
-    memset(p.act, 0, sizeof p.act);
+    if (p.vibration_off) memset(p.vibration, 0, sizeof p.vibration);
+    c.set_act_direct(port, 0, p.vibration);
+    memset(p.vibration, 0, sizeof p.vibration);
   }
   *word = 0;
   if (p.raw[0] != 0) return true;
   const u8 *r = p.raw;
   const u16 buttons = (u16)((u8)~r[2] << 8 | (u8)~r[3]);
-  switch (p.mode >> 4) {
+  switch (p.mode_id >> 4) {
     case 1:
-      p.rx = (s8)(p.rx + (s8)r[4]);
-      p.ry = (s8)(p.ry + (s8)r[5]);
-      p.lx = (s8)r[4];
-      p.ly = (s8)r[5];
+      p.stick[ZGL_PAD_RX] = (s8)(p.stick[ZGL_PAD_RX] + (s8)r[4]);
+      p.stick[ZGL_PAD_RY] = (s8)(p.stick[ZGL_PAD_RY] + (s8)r[5]);
+      p.stick[ZGL_PAD_LX] = (s8)r[4];
+      p.stick[ZGL_PAD_LY] = (s8)r[5];
       *word = (u16)((u8)~r[3] << 3);
       return true;
     case 2:
-      p.rx = (s8)r[4];
-      p.ry = (s8)r[5];
-      p.lx = (s8)r[6];
-      p.ly = (s8)r[7];
+      p.stick[ZGL_PAD_RX] = (s8)r[4];
+      p.stick[ZGL_PAD_RY] = (s8)r[5];
+      p.stick[ZGL_PAD_LX] = (s8)r[6];
+      p.stick[ZGL_PAD_LY] = (s8)r[7];
       break;
     case 3:
     case 4:
       break;
     case 5:
     case 7:
-      p.rx = (s8)(r[4] - 128);
-      p.ry = (s8)(r[5] - 128);
-      p.lx = (s8)(r[6] - 128);
-      p.ly = (s8)(r[7] - 128);
+      p.stick[ZGL_PAD_RX] = (s8)(r[4] - 128);
+      p.stick[ZGL_PAD_RY] = (s8)(r[5] - 128);
+      p.stick[ZGL_PAD_LX] = (s8)(r[6] - 128);
+      p.stick[ZGL_PAD_LY] = (s8)(r[7] - 128);
       p.axis_x = (s16)(r[8] - r[9]);
       p.axis_y = (s16)(r[11] - r[10]);
       memcpy(p.pressure, r + 12, sizeof p.pressure);
-      p.drx = dead_zone(p.rx, p.dead[0]);
-      p.dry = dead_zone(p.ry, p.dead[1]);
-      p.dlx = dead_zone(p.lx, p.dead[2]);
-      p.dly = dead_zone(p.ly, p.dead[3]);
+      p.stick_dz[ZGL_PAD_RX] = dead_zone(p.stick[ZGL_PAD_RX], p.dead_zone[0]);
+      p.stick_dz[ZGL_PAD_RY] = dead_zone(p.stick[ZGL_PAD_RY], p.dead_zone[1]);
+      p.stick_dz[ZGL_PAD_LX] = dead_zone(p.stick[ZGL_PAD_LX], p.dead_zone[2]);
+      p.stick_dz[ZGL_PAD_LY] = dead_zone(p.stick[ZGL_PAD_LY], p.dead_zone[3]);
       break;
     case 6:
-      p.rx = (s8)(p.lx + (s8)r[4]);
-      p.ry = (s8)(p.ly + (s8)r[6]);
+      p.stick[ZGL_PAD_RX] = (s8)(p.stick[ZGL_PAD_LX] + (s8)r[4]);
+      p.stick[ZGL_PAD_RY] = (s8)(p.stick[ZGL_PAD_LY] + (s8)r[6]);
       if (!(buttons & TYPE6_HOLD)) {
-        p.lx = (s8)(-96 - p.rx);
-        p.ly = (s8)(120 - p.ry);
+        p.stick[ZGL_PAD_LX] = (s8)(-96 - p.stick[ZGL_PAD_RX]);
+        p.stick[ZGL_PAD_LY] = (s8)(120 - p.stick[ZGL_PAD_RY]);
       }
       break;
     case 8:
       return false;
     case 14:
-      p.rx = (s8)r[4];
-      p.ry = (s8)r[6];
+      p.stick[ZGL_PAD_RX] = (s8)r[4];
+      p.stick[ZGL_PAD_RY] = (s8)r[6];
       break;
     default:  // 0, 9-13, 15: no buttons
       return true;
@@ -176,11 +176,11 @@ bool read_ready(sPadData &p, int port, u16 *word) {
   return true;
 }
 
-void edges(u16 now, u16 *held, u16 *pressed, u16 *repeat, u16 *released) {
-  *released = (u16)(*held & ~now);
-  *pressed = (u16)(now & ~*held);
-  *repeat = *pressed;
-  *held = now;
+void edges(u16 now, sPadButtons &b) {
+  b.released = (u16)(b.held & ~now);
+  b.pressed = (u16)(now & ~b.held);
+  b.repeat = b.pressed;
+  b.held = now;
 }
 
 void read_one(sPadData &p, int port) {
@@ -188,39 +188,39 @@ void read_one(sPadData &p, int port) {
   u16 word = 0;
   if (p.state == STATE_NONE) {
     p.setup = ZGL_PAD_DETECT;
-    p.mode = 0;
+    p.mode_id = 0;
     p.motors = 0;
   } else if (p.setup != ZGL_PAD_READY) {
     set_up(p, port);
   } else if (!read_ready(p, port, &word)) {
     return;
   }
-  if (p.mode != MODE_PRESSURE) {
+  if (p.mode_id != MODE_PRESSURE) {
     p.axis_x = (s16)((word & ZGL_PAD_RIGHT ? 255 : 0) - (word & ZGL_PAD_LEFT ? 255 : 0));
     p.axis_y = (s16)((word & ZGL_PAD_DOWN ? 255 : 0) - (word & ZGL_PAD_UP ? 255 : 0));
     for (int i = 0; i < 8; ++i) p.pressure[i] = word & pressure_bits[i] ? 0xFF : 0;
   }
   u16 word2 = word;
-  if (p.lx < -(int)p.threshold_x) word2 |= ZGL_PAD_LEFT;
-  if (p.lx > (int)p.threshold_x) word2 |= ZGL_PAD_RIGHT;
-  if (p.ly < -(int)p.threshold_y) word2 |= ZGL_PAD_UP;
-  if (p.ly > (int)p.threshold_y) word2 |= ZGL_PAD_DOWN;
+  if (p.stick[ZGL_PAD_LX] < -(int)p.threshold[0]) word2 |= ZGL_PAD_LEFT;
+  if (p.stick[ZGL_PAD_LX] > (int)p.threshold[0]) word2 |= ZGL_PAD_RIGHT;
+  if (p.stick[ZGL_PAD_LY] < -(int)p.threshold[1]) word2 |= ZGL_PAD_UP;
+  if (p.stick[ZGL_PAD_LY] > (int)p.threshold[1]) word2 |= ZGL_PAD_DOWN;
   word = remap_low(word, p.remap);
   word2 = remap_low(word2, p.remap);
-  edges(word, &p.held, &p.pressed, &p.repeat, &p.released);
-  edges(word2, &p.held2, &p.pressed2, &p.repeat2, &p.released2);
-  if (!(word2 & p.rep_mask)) {
-    p.rep_count = 0;  // the interval counter keeps its value
+  edges(word, p.word1);
+  edges(word2, p.word2);
+  if (!(word2 & p.repeat_mask)) {
+    p.repeat_count = 0;  // the interval counter keeps its value
     return;
   }
-  if (p.rep_count <= p.rep_delay) {
-    ++p.rep_count;
-  } else if (p.rep_tick > p.rep_interval) {
-    p.repeat |= word & p.rep_mask;
-    p.repeat2 |= word2 & p.rep_mask;
-    p.rep_tick = 1;
+  if (p.repeat_count <= p.repeat_delay) {
+    ++p.repeat_count;
+  } else if (p.repeat_interval_count > p.repeat_interval) {
+    p.word1.repeat |= word & p.repeat_mask;
+    p.word2.repeat |= word2 & p.repeat_mask;
+    p.repeat_interval_count = 1;
   } else {
-    ++p.rep_tick;
+    ++p.repeat_interval_count;
   }
 }
 
@@ -236,8 +236,8 @@ void zglPadInitial(void) {
   for (int port = 0; port < 2; ++port) {
     scePadPortOpen(port, 0, s.dma_area[port]);
     sPadData &p = PadData[port];
-    p.threshold_x = p.threshold_y = STICK_THRESHOLD;
-    memset(p.dead, DEAD_ZONE, sizeof p.dead);
+    p.threshold[0] = p.threshold[1] = STICK_THRESHOLD;
+    memset(p.dead_zone, DEAD_ZONE, sizeof p.dead_zone);
     for (int j = 0; j < 8; ++j) p.remap[j] = (u8)(1u << j);
   }
   zglPadSetRepeat(-1, REPEAT_MASK, REPEAT_DELAY, REPEAT_INTERVAL);
@@ -247,11 +247,11 @@ void zglPadSetRepeat(s32 pad, u16 mask, u8 delay, u8 interval) {
   for (int port = 0; port < 2; ++port) {
     if (pad != -1 && pad != port) continue;
     sPadData &p = PadData[port];
-    p.rep_mask = mask;
-    p.rep_delay = delay;
-    p.rep_interval = interval;
-    p.rep_count = 0;
-    p.rep_tick = 0;
+    p.repeat_mask = mask;
+    p.repeat_delay = delay;
+    p.repeat_interval = interval;
+    p.repeat_count = 0;
+    p.repeat_interval_count = 0;
   }
 }
 

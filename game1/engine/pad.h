@@ -34,55 +34,66 @@ enum : u8 {
   ZGL_PAD_DIGITAL = 0x40,     // asking for the id table
   ZGL_PAD_SET_ANALOG = 0x41,  // asking for locked analog mode
   ZGL_PAD_ANALOG_WAIT = 0x42,
-  ZGL_PAD_MOTORS = 0x70,      // counting and aligning the motors
+  ZGL_PAD_MOTORS = 0x70,  // counting and aligning the motors
   ZGL_PAD_MOTORS_WAIT = 0x71,
-  ZGL_PAD_PRESSURE = 0x80,    // pressure mode available?
+  ZGL_PAD_PRESSURE = 0x80,  // pressure mode available?
   ZGL_PAD_ENTER_PRESSURE = 0x81,
   ZGL_PAD_PRESSURE_WAIT = 0x82,
   ZGL_PAD_READY = 0xFF,
 };
 
+// One button word with its edges.
+struct sPadButtons {
+  u16 held;
+  u16 pressed;   // this frame
+  u16 repeat;    // pressed this frame or a repeat pulse
+  u16 released;  // this frame
+};
+
+// Sticks in the order right X, right Y, left X, left Y.
+enum { ZGL_PAD_RX, ZGL_PAD_RY, ZGL_PAD_LX, ZGL_PAD_LY };
+
 // One port's record.
 struct sPadData {
   u8 raw[32];  // the last scePadRead: status, mode id, buttons (0 = pressed), sticks, pressures
-  u8 mode;
+  u8 mode_id;
   u8 motors;
-  u16 ext_id;
+  u16 ext_mode_id;
   u8 state;  // the last scePadGetState
   u8 setup;
-  u16 held, pressed, repeat, released;      // word 1
-  u16 held2, pressed2, repeat2, released2;  // word 2: the left stick also as a d-pad
-  s8 rx, ry, lx, ly;
+  sPadButtons word1;
+  sPadButtons word2;  // with the left stick as a d-pad
+  s8 stick[4];
   s16 axis_x, axis_y;  // right - left, down - up
   u8 pressure[8];      // triangle, circle, cross, square, L1, R1, L2, R2
-  u8 rep_delay, rep_interval;
-  u16 rep_mask;
-  u8 rep_count, rep_tick;
-  u8 threshold_x, threshold_y;
-  u8 act[6];  // motor bytes, sent and cleared every frame
-  u8 act_off;
-  u8 remap[8];  // the word bits that low-byte bits 0-7 set
-  u8 dead[4];   // dead zones: right x, right y, left x, left y
-  s8 drx, dry, dlx, dly;
+  u8 repeat_delay, repeat_interval;
+  u16 repeat_mask;
+  u8 repeat_count, repeat_interval_count;
+  u8 threshold[2];    // of the left stick as a d-pad: x, y
+  u8 vibration[6];    // motor bytes, sent and cleared every frame
+  u8 vibration_off;
+  u8 remap[8];     // the word bits that low-byte bits 0-7 set
+  u8 dead_zone[4];
+  s8 stick_dz[4];  // sticks after the dead zone
   u8 spare[3];
 };
 static_assert(sizeof(sPadData) == 104);
-static_assert(offsetof(sPadData, mode) == 32);
-static_assert(offsetof(sPadData, held) == 38);
-static_assert(offsetof(sPadData, held2) == 46);
-static_assert(offsetof(sPadData, rx) == 54);
+static_assert(offsetof(sPadData, mode_id) == 32);
+static_assert(offsetof(sPadData, word1) == 38);
+static_assert(offsetof(sPadData, word2) == 46);
+static_assert(offsetof(sPadData, stick) == 54);
 static_assert(offsetof(sPadData, axis_x) == 58);
 static_assert(offsetof(sPadData, pressure) == 62);
-static_assert(offsetof(sPadData, rep_delay) == 70);
-static_assert(offsetof(sPadData, rep_mask) == 72);
-static_assert(offsetof(sPadData, threshold_x) == 76);
-static_assert(offsetof(sPadData, act) == 78);
+static_assert(offsetof(sPadData, repeat_delay) == 70);
+static_assert(offsetof(sPadData, repeat_mask) == 72);
+static_assert(offsetof(sPadData, threshold) == 76);
+static_assert(offsetof(sPadData, vibration) == 78);
 static_assert(offsetof(sPadData, remap) == 85);
-static_assert(offsetof(sPadData, dead) == 93);
-static_assert(offsetof(sPadData, drx) == 97);
+static_assert(offsetof(sPadData, dead_zone) == 93);
+static_assert(offsetof(sPadData, stick_dz) == 97);
 
 extern "C" {
-extern sPadData PadData[2];
+extern sPadData PadData[2];  // port 0, port 1
 
 void zglPadInitial(void);
 // Pad -1: both.

@@ -1,12 +1,17 @@
 // Least form of the game-control thread until the game flow lands: the
-// sound bank files of the boot read from the disc, then the display on in
-// a fixed clear colour (another one while a face button is held), one
-// frame after another.
+// sound bank files of the boot read from the disc, then the display on in a
+// fixed clear colour (another one while a face button is held), and each
+// frame a Gouraud triangle turning about y, projected through camera 0 of
+// studio 0.
 #include "game1/field/control.h"
 
 #include "game1/engine/cd.h"
+#include "game1/engine/math.h"
+#include "game1/engine/matrix_stack.h"
+#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
+#include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "platform/core/log.h"
 
@@ -22,6 +27,28 @@ constexpr u32 LOG_EVERY = 300;
 char boot_banks[3][32] = {"data\\sound\\sed\\REGIST.SWD", "data\\sound\\sed\\REGIST.SED",
                           "data\\sound\\sed\\REGIST2.SWD"};
 
+constexpr f32 TURN_PER_FRAME = 0.05f;
+constexpr f32 FULL_TURN = 6.2831855f;
+const ZglVector TRIANGLE[3] = {{-1, 0, 0, 1}, {1, 0, 0, 1}, {0, 2, 0, 1}};
+// None of them near the clear colour's blue.
+const u8 TRIANGLE_COLOURS[3][4] = {{0xF0, 0xE0, 0x40, 0x80}, {0xF0, 0x40, 0x30, 0x80}, {0x40, 0xE0, 0x60, 0x80}};
+
+void draw_triangle(f32 angle) {
+  ZglMatrix model;
+  zglMatrixUnit(&model);
+  zglMatrixRotY(&model, &model, angle);
+  ZglScreenVertex screen[3];
+  zglStudioChange(0);
+  zglRotTransPersN(screen, &model, TRIANGLE, 3, 0);
+  u128 gif[2 * 3 + 1];
+  sPrimDesc d{};
+  d.out = gif;
+  d.flags = ZGL_PRIM_SEQUENTIAL;
+  d.vertices = (const s32(*)[4])screen;
+  d.colours = TRIANGLE_COLOURS;
+  zglPrimAddGouraudStripN(&d, 3);
+}
+
 }  // namespace
 
 extern "C" void ControlEntry(void *) {
@@ -33,9 +60,13 @@ extern "C" void ControlEntry(void *) {
   }
   zglRenderDispOn();
   zglRenderClearOn();
+  f32 angle = 0.0f;
   for (u32 frame = 0;; ++frame) {
-    zglRenderClearColor(PadData[0].held & FACE_BUTTONS ? PRESSED_COLOUR : STAND_IN_COLOUR);
+    zglRenderClearColor(PadData[0].word1.held & FACE_BUTTONS ? PRESSED_COLOUR : STAND_IN_COLOUR);
     if (frame % LOG_EVERY == 0) pc_log("control: frame %u", frame);
+    draw_triangle(angle);
+    angle += TURN_PER_FRAME;
+    if (angle >= FULL_TURN) angle -= FULL_TURN;
     zglSleep();
   }
 }

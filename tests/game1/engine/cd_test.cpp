@@ -440,8 +440,8 @@ TEST_F(CdArchives, FileSelectorBrowsesAHostListAndChoosesAFile) {
   sel.buffer = buffer;
   sel.buffer_size = sizeof buffer;
   auto step = [&](u16 repeat, u16 pressed) {
-    PadData[0].repeat = repeat;
-    PadData[0].pressed = pressed;
+    PadData[0].word1.repeat = repeat;
+    PadData[0].word1.pressed = pressed;
     printed.clear();
     return zglCdFileSelect(&sel);
   };

@@ -102,12 +102,12 @@ class EnginePad : public ::testing::Test {
 
 TEST_F(EnginePad, InitialSettings) {
   for (const sPadData &p : PadData) {
-    EXPECT_EQ(p.rep_mask, 0xF00C);
-    EXPECT_EQ(p.rep_delay, 8);
-    EXPECT_EQ(p.rep_interval, 1);
-    EXPECT_EQ(p.threshold_x, 64);
-    EXPECT_EQ(p.threshold_y, 64);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.dead[i], 32);
+    EXPECT_EQ(p.repeat_mask, 0xF00C);
+    EXPECT_EQ(p.repeat_delay, 8);
+    EXPECT_EQ(p.repeat_interval, 1);
+    EXPECT_EQ(p.threshold[0], 64);
+    EXPECT_EQ(p.threshold[1], 64);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.dead_zone[i], 32);
     for (int j = 0; j < 8; ++j) EXPECT_EQ(p.remap[j], 1 << j);
     EXPECT_EQ(p.setup, ZGL_PAD_DETECT);
   }
@@ -124,14 +124,14 @@ TEST_F(EnginePad, DigitalControllerIsSwitchedToLockedAnalogBeforeItIsRead) {
     zglPadRead();
     states.push_back(PadData[0].setup);
     if (PadData[0].setup != ZGL_PAD_READY) {
-      EXPECT_EQ(PadData[0].held, 0) << "frame " << frame;
+      EXPECT_EQ(PadData[0].word1.held, 0) << "frame " << frame;
     }
   }
   EXPECT_EQ(states, (std::vector<int>{0x40, 0x41, 0x42, 0x42, 0x00, 0x70, 0xFF, 0xFF}));
   EXPECT_EQ(fake[0].calls, (std::vector<std::string>{"info_mode 1 0", "info_mode 2 0", "info_mode 4 -1",
                                                      "set_main_mode 1 3", "info_mode 1 0", "info_mode 2 0"}));
-  EXPECT_EQ(PadData[0].ext_id, 0x1234);
-  EXPECT_EQ(PadData[0].held, ZGL_PAD_CIRCLE);
+  EXPECT_EQ(PadData[0].ext_mode_id, 0x1234);
+  EXPECT_EQ(PadData[0].word1.held, ZGL_PAD_CIRCLE);
 }
 
 TEST_F(EnginePad, MotorsAreAlignedAndPressureModeEnteredThenVibrationIsSentAndCleared) {
@@ -150,28 +150,28 @@ TEST_F(EnginePad, MotorsAreAlignedAndPressureModeEnteredThenVibrationIsSentAndCl
   EXPECT_EQ(fake[0].aligned, (std::vector<u8>{0, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
 
   const u8 buzz[6] = {1, 200, 0, 0, 0, 0};
-  memcpy(PadData[0].act, buzz, 6);
+  memcpy(PadData[0].vibration, buzz, 6);
   zglPadRead();
-  memcpy(PadData[0].act, buzz, 6);
-  PadData[0].act_off = 1;
+  memcpy(PadData[0].vibration, buzz, 6);
+  PadData[0].vibration_off = 1;
   zglPadRead();
   ASSERT_EQ(fake[0].direct.size(), 2u);
   EXPECT_EQ(fake[0].direct[0], std::vector<u8>(buzz, buzz + 6));
   EXPECT_EQ(fake[0].direct[1], std::vector<u8>(6, 0)) << "vibration switched off";
-  for (u8 b : PadData[0].act) EXPECT_EQ(b, 0);
+  for (u8 b : PadData[0].vibration) EXPECT_EQ(b, 0);
 }
 
 TEST_F(EnginePad, UnpluggingRestartsTheSetUpAndReleasesTheButtons) {
   hold(0, ZGL_PAD_CROSS);
   ready();
   zglPadRead();
-  ASSERT_EQ(PadData[0].held, ZGL_PAD_CROSS);
+  ASSERT_EQ(PadData[0].word1.held, ZGL_PAD_CROSS);
   fake[0].state = 0;
   zglPadRead();
   EXPECT_EQ(PadData[0].setup, ZGL_PAD_DETECT);
-  EXPECT_EQ(PadData[0].mode, 0);
-  EXPECT_EQ(PadData[0].held, 0);
-  EXPECT_EQ(PadData[0].released, ZGL_PAD_CROSS);
+  EXPECT_EQ(PadData[0].mode_id, 0);
+  EXPECT_EQ(PadData[0].word1.held, 0);
+  EXPECT_EQ(PadData[0].word1.released, ZGL_PAD_CROSS);
 }
 
 TEST_F(EnginePad, EdgesAndRepeatPulsesOfHeldButtons) {
@@ -183,17 +183,17 @@ TEST_F(EnginePad, EdgesAndRepeatPulsesOfHeldButtons) {
     if (frame == 21) hold(0, 0);
     zglPadRead();
     const sPadData &p = PadData[0];
-    if (p.pressed) pressed_frames.push_back(frame);
-    if (p.repeat & ZGL_PAD_UP) up_repeats.push_back(frame);
-    if (p.repeat2 & ZGL_PAD_UP) up_repeats2.push_back(frame);
-    if (p.repeat & ZGL_PAD_CIRCLE) circle_repeats.push_back(frame);
+    if (p.word1.pressed) pressed_frames.push_back(frame);
+    if (p.word1.repeat & ZGL_PAD_UP) up_repeats.push_back(frame);
+    if (p.word2.repeat & ZGL_PAD_UP) up_repeats2.push_back(frame);
+    if (p.word1.repeat & ZGL_PAD_CIRCLE) circle_repeats.push_back(frame);
     if (frame < 21) {
-      EXPECT_EQ(p.held, ZGL_PAD_UP | ZGL_PAD_CIRCLE);
+      EXPECT_EQ(p.word1.held, ZGL_PAD_UP | ZGL_PAD_CIRCLE);
     }
     if (frame == 21) {
-      EXPECT_EQ(p.released, ZGL_PAD_UP | ZGL_PAD_CIRCLE);
-      EXPECT_EQ(p.released2, ZGL_PAD_UP | ZGL_PAD_CIRCLE);
-      EXPECT_EQ(p.held, 0);
+      EXPECT_EQ(p.word1.released, ZGL_PAD_UP | ZGL_PAD_CIRCLE);
+      EXPECT_EQ(p.word2.released, ZGL_PAD_UP | ZGL_PAD_CIRCLE);
+      EXPECT_EQ(p.word1.held, 0);
     }
   }
   EXPECT_EQ(pressed_frames, (std::vector<int>{1}));
@@ -207,7 +207,7 @@ TEST_F(EnginePad, EdgesAndRepeatPulsesOfHeldButtons) {
   up_repeats.clear();
   for (int frame = 1; frame <= 13; ++frame) {
     zglPadRead();
-    if (PadData[0].repeat) up_repeats.push_back(frame);
+    if (PadData[0].word1.repeat) up_repeats.push_back(frame);
   }
   EXPECT_EQ(up_repeats, (std::vector<int>{1, 11, 13}));
 
@@ -215,14 +215,14 @@ TEST_F(EnginePad, EdgesAndRepeatPulsesOfHeldButtons) {
   hold(0, 0);
   zglPadRead();
   zglPadSetRepeat(0, ZGL_PAD_UP, 2, 3);
-  EXPECT_EQ(PadData[0].rep_count, 0);
-  EXPECT_EQ(PadData[0].rep_tick, 0);
-  EXPECT_EQ(PadData[1].rep_mask, 0xF00C) << "only pad 0 changed";
+  EXPECT_EQ(PadData[0].repeat_count, 0);
+  EXPECT_EQ(PadData[0].repeat_interval_count, 0);
+  EXPECT_EQ(PadData[1].repeat_mask, 0xF00C) << "only pad 0 changed";
   hold(0, ZGL_PAD_UP);
   up_repeats.clear();
   for (int frame = 1; frame <= 12; ++frame) {
     zglPadRead();
-    if (PadData[0].repeat) up_repeats.push_back(frame);
+    if (PadData[0].word1.repeat) up_repeats.push_back(frame);
   }
   EXPECT_EQ(up_repeats, (std::vector<int>{1, 8, 12}));
 }
@@ -245,13 +245,13 @@ TEST_F(EnginePad, SticksDeadZonesAndTheLeftStickAsDirections) {
     sticks(0, c.raw[0], c.raw[1], c.raw[2], c.raw[3]);
     zglPadRead();
     const sPadData &p = PadData[0];
-    const s8 plain[4] = {p.rx, p.ry, p.lx, p.ly}, dead[4] = {p.drx, p.dry, p.dlx, p.dly};
+    const s8 *plain = p.stick, *dead = p.stick_dz;
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(plain[i], c.plain[i]) << "stick " << i << " raw " << (int)c.raw[i];
       EXPECT_EQ(dead[i], c.dead[i]) << "stick " << i << " raw " << (int)c.raw[i];
     }
-    EXPECT_EQ(p.held, 0);
-    EXPECT_EQ(p.held2, c.word2_only);
+    EXPECT_EQ(p.word1.held, 0);
+    EXPECT_EQ(p.word2.held, c.word2_only);
   }
 }
 
@@ -280,8 +280,8 @@ TEST_F(EnginePad, RemapMovesLowByteBitsOnly) {
   PadData[0].remap[6] = ZGL_PAD_CIRCLE;  // and cross as circle
   hold(0, ZGL_PAD_CIRCLE | ZGL_PAD_START);
   zglPadRead();
-  EXPECT_EQ(PadData[0].held, ZGL_PAD_CROSS | ZGL_PAD_START);
-  EXPECT_EQ(PadData[0].held2, ZGL_PAD_CROSS | ZGL_PAD_START);
+  EXPECT_EQ(PadData[0].word1.held, ZGL_PAD_CROSS | ZGL_PAD_START);
+  EXPECT_EQ(PadData[0].word2.held, ZGL_PAD_CROSS | ZGL_PAD_START);
 }
 
 TEST_F(EnginePad, ControllerTypesByTheModeIdsHighNibble) {
@@ -308,14 +308,14 @@ TEST_F(EnginePad, ControllerTypesByTheModeIdsHighNibble) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     sPadData &p = PadData[0];
-    p.rx = 5, p.ry = 6, p.lx = 7, p.ly = 8;
-    p.held = p.held2 = 0;
+    p.stick[ZGL_PAD_RX] = 5, p.stick[ZGL_PAD_RY] = 6, p.stick[ZGL_PAD_LX] = 7, p.stick[ZGL_PAD_LY] = 8;
+    p.word1.held = p.word2.held = 0;
     hold(0, ZGL_PAD_SQUARE | ZGL_PAD_LEFT, c.mode);
     fake[0].record[0] = c.status;
     sticks(0, c.raw[0], c.raw[1], c.raw[2], c.raw[3]);
     zglPadRead();
-    EXPECT_EQ(p.held, c.held);
-    const s8 got[4] = {p.rx, p.ry, p.lx, p.ly};
+    EXPECT_EQ(p.word1.held, c.held);
+    const s8 *got = p.stick;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], c.sticks[i]) << i;
   }
 }
@@ -324,13 +324,13 @@ TEST_F(EnginePad, TypeEightLeavesTheRecordAsItWas) {
   ready();
   hold(0, ZGL_PAD_UP);
   zglPadRead();
-  ASSERT_EQ(PadData[0].pressed, ZGL_PAD_UP);
+  ASSERT_EQ(PadData[0].word1.pressed, ZGL_PAD_UP);
   hold(0, ZGL_PAD_CROSS, 0x83);
   for (int i = 0; i < 20; ++i) zglPadRead();
-  EXPECT_EQ(PadData[0].mode, 0x83);
-  EXPECT_EQ(PadData[0].held, ZGL_PAD_UP);
-  EXPECT_EQ(PadData[0].pressed, ZGL_PAD_UP) << "no new edges";
-  EXPECT_EQ(PadData[0].repeat, ZGL_PAD_UP) << "no repeat";
+  EXPECT_EQ(PadData[0].mode_id, 0x83);
+  EXPECT_EQ(PadData[0].word1.held, ZGL_PAD_UP);
+  EXPECT_EQ(PadData[0].word1.pressed, ZGL_PAD_UP) << "no new edges";
+  EXPECT_EQ(PadData[0].word1.repeat, ZGL_PAD_UP) << "no repeat";
 }
 
 TEST(EnginePadPlatform, ThePlatformsPadReadsAsAPressureModeControllerOnPortZero) {
@@ -340,11 +340,11 @@ TEST(EnginePadPlatform, ThePlatformsPadReadsAsAPressureModeControllerOnPortZero)
   for (int i = 0; i < 3; ++i) zglPadRead();
   pc_buttons = 0;
   EXPECT_EQ(PadData[0].setup, ZGL_PAD_READY);
-  EXPECT_EQ(PadData[0].mode, 0x79);
-  EXPECT_EQ(PadData[0].held, ZGL_PAD_CIRCLE | ZGL_PAD_UP | ZGL_PAD_L2);
+  EXPECT_EQ(PadData[0].mode_id, 0x79);
+  EXPECT_EQ(PadData[0].word1.held, ZGL_PAD_CIRCLE | ZGL_PAD_UP | ZGL_PAD_L2);
   EXPECT_EQ(PadData[0].pressure[1], 0xFF) << "circle";
   EXPECT_EQ(PadData[0].axis_y, -255);
-  EXPECT_EQ(PadData[1].held, 0) << "port 1 reads empty";
+  EXPECT_EQ(PadData[1].word1.held, 0) << "port 1 reads empty";
 }
 
 }  // namespace

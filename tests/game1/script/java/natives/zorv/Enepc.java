@@ -1,0 +1,3 @@
+package zorv;
+
+public class Enepc extends Chr {}
