@@ -3,7 +3,8 @@
 //   memory windows, device thread, disc pieces, core (first log line),
 //   diagnostics, writable read-only data, overlay snapshots, profiler,
 //   GS, EE kernel, VU1 code owners, VIF1/VU1 state, sound (the SPU2 and the
-//   sound driver's module start, lent to the IOP before it boots).
+//   sound driver's module start, lent to the IOP before it boots; the movie
+//   player's mixer and presentation hooks).
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
@@ -16,6 +17,7 @@
 #include "platform/device/vu1.h"
 #include "platform/kernel/iop.h"
 #include "platform/sound/driver/tsd.h"
+#include "platform/movie/movie.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -27,6 +29,7 @@ void vu1_state_init(void) { vu1_init(); }
 void sound_init(void) {
   pc_sound_init();
   iop_set_module_start(tsd_module_start);
+  pc_movie_init();
 }
 
 const init_fn startup_list[] = {

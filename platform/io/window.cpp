@@ -80,6 +80,7 @@ struct Window {
 
 Window w;
 std::atomic<const u32 *> game_frames{nullptr};
+std::atomic<int (*)(SDL_Renderer *)> movie_present{nullptr};
 
 std::atomic<int> quit_request{0};
 volatile sig_atomic_t quit_signal;
@@ -378,6 +379,10 @@ extern "C" void pc_request_quit(void) {
 
 void pc_quit_init(void) { start_quit_handling(); }
 
+void pc_video_set_movie_present(int (*present)(SDL_Renderer *)) {
+  movie_present.store(present, std::memory_order_release);
+}
+
 extern "C" void pc_video_count_game_frames(const u32 *frames) { game_frames.store(frames, std::memory_order_release); }
 
 extern "C" void pc_video_init(void) {
@@ -511,8 +516,11 @@ extern "C" void pc_video_present(void) {
     pad_sample_headless(w.frame_no);
     return;
   }
-  SDL_RenderClear(w.ren);
-  if (w.tex) SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+  int (*movie)(SDL_Renderer *) = movie_present.load(std::memory_order_acquire);
+  if (!movie || !movie(w.ren)) {
+    SDL_RenderClear(w.ren);
+    if (w.tex) SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+  }
   SDL_RenderPresent(w.ren);
   handle_events();
 }

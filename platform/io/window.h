@@ -5,6 +5,8 @@
 #pragma once
 #include "platform/core/types.h"
 
+struct SDL_Renderer;
+
 extern "C" {
 // The device thread's first act: settings, window, renderer, quit handling.
 void pc_video_init(void);
@@ -30,5 +32,8 @@ void close_window_safely(void);
 // "<shot folder>/frame_NNNNN.ppm" for the current frame.
 void write_ppm_to(const char *path, int w, int h);
 void write_ppm(int w, int h);
+// What the SDL renderer shows instead of the game picture (a movie),
+// registered by the module that draws it: 1 when it drew. Null: none.
+void pc_video_set_movie_present(int (*present)(SDL_Renderer *ren));
 // Presentations so far (the frame number of the last one).
 u32 pc_video_frame(void);
