@@ -18,10 +18,6 @@
 
 #include "platform/core/env.h"
 
-const char PC_FF_MOVIE_FORMATS[] = "mov,matroska,avi";
-const char PC_FF_DISC_MPEG_FORMATS[] = "mpeg";
-const char PC_FF_DISC_IPU_FORMATS[] = "ipu";
-
 namespace {
 
 constexpr int CHILD_FIRST_FREE = 4;  // 0 /dev/null, 1 the pipe, 2 inherited, 3 the second pipe
@@ -124,7 +120,7 @@ bool pc_ff_find(const char *name, std::string *path) {
     *path = name;
     return true;
   }
-  const std::string dirs = pc_env_text("PATH", "/bin:/usr/bin");
+  const std::string dirs = pc_env_text("PATH");
   size_t at = 0;
   while (at <= dirs.size()) {
     size_t end = dirs.find(':', at);

@@ -22,9 +22,9 @@ struct PcFfInput {
 
 // Demuxers of replacement movie files (.mp4 .mov .m4v, .mkv .webm, .avi),
 // of the disc's program streams, and of its IPU streams.
-extern const char PC_FF_MOVIE_FORMATS[];
-extern const char PC_FF_DISC_MPEG_FORMATS[];
-extern const char PC_FF_DISC_IPU_FORMATS[];
+constexpr char PC_FF_MOVIE_FORMATS[] = "mov,matroska,avi";
+constexpr char PC_FF_DISC_MPEG_FORMATS[] = "mpeg";
+constexpr char PC_FF_DISC_IPU_FORMATS[] = "ipu";
 
 // A local file; false when its absolute path cannot be had.
 bool pc_ff_file_input(const char *path, const char *formats, PcFfInput *in);

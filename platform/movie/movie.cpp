@@ -138,10 +138,10 @@ bool regular_file(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool movie_log_on() { return pc_trace || pc_env_text("ZORV_PC_MOVIE_LOG", nullptr) != nullptr; }
+bool movie_log_on() { return pc_trace || pc_env_flag("ZORV_PC_MOVIE_LOG"); }
 
 const char *shot_dir() {
-  static const std::string dir = pc_env_text("ZORV_PC_SHOT_DIR", "");
+  static const std::string dir = pc_env_text("ZORV_PC_SHOT_DIR");
   return dir.c_str();
 }
 
@@ -436,7 +436,7 @@ int pc_movie_open(const char *path, u32 sector, s32 size) {
     return -1;
   }
   const bool ipu = contains_nocase(path, ".ipu");
-  if (pc_env_text("ZORV_PC_SKIP_MOVIES", "")[0] == '1' && !ipu) {
+  if (pc_env_flag("ZORV_PC_SKIP_MOVIES") && !ipu) {
     pc_log("movie: %s skipped (ZORV_PC_SKIP_MOVIES)", path);
     return -1;
   }
