@@ -90,6 +90,7 @@ class PssSound {
   u32 rate = 0, channels = 0, interleave = 0;
   bool header_taken = false, usable = false;
   u64 packets = 0;  // sound packets gathered
+  u64 resyncs = 0;  // bytes passed while looking for a start code
 
  private:
   // false: stop reading.

@@ -68,6 +68,7 @@ void PssSound::run() {
     const u8 *p = buf.data() + pos;
     if (p[0] != 0 || p[1] != 0 || p[2] != 1) {
       ++pos;
+      ++resyncs;
       continue;
     }
     const u8 code = p[3];

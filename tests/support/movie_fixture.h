@@ -4,7 +4,6 @@
 // shares one file.
 #pragma once
 #include <string>
-#include <vector>
 
 namespace zt {
 
@@ -19,16 +18,8 @@ struct MovieSpec {
 // Path of the movie; empty, with a test failure, when ffmpeg fails.
 std::string movie_fixture(const MovieSpec &spec);
 
-// Runs ffmpeg with `args` (without the program name) writing `out` through
-// a temporary name, so a half-made file is never seen; cached: an existing
-// `out` is kept. False, with a test failure and ffmpeg's errors, when it fails.
-bool ffmpeg_fixture(const std::vector<std::string> &args, const std::string &out);
-
 // The colour of frame n.
 inline int movie_fixture_red(int n) { return (8 * n) & 255; }
 inline int movie_fixture_green(int n) { return (4 * n) & 255; }
-
-// The fixtures folder in the build tree.
-std::string fixtures_dir();
 
 }  // namespace zt

@@ -1,14 +1,11 @@
 #include "support/pss.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 
+#include "support/ffmpeg_fixture.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -21,56 +18,18 @@ void put32(std::string &s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s += (char)(v >> (8 * i));
 }
 
-bool run_ffmpeg(const std::vector<std::string> &args, const std::string &log) {
-  std::vector<char *> argv;
-  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    int in = open("/dev/null", O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 std::string mpeg2_program_stream(int frames, int width, int height) {
-  const std::string dir = std::string(ZORV_TEST_BIN_DIR) + "/fixtures";
-  mkdir(dir.c_str(), 0755);
   char name[128];
   snprintf(name, sizeof name, "/mpeg2-v1-%dx%d-%d.mpg", width, height, frames);
-  const std::string path = dir + name;
-  bool ok = false;
-  std::string bytes = read_file(path, &ok);
-  if (ok && !bytes.empty()) return bytes;
-  const std::string tmp = path + ".part-" + std::to_string(getpid());
+  const std::string path = fixtures_dir() + name;
   char src[96];
   snprintf(src, sizeof src, "testsrc=size=%dx%d:rate=25", width, height);
-  const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", src,
-                                         "-frames:v", std::to_string(frames), "-c:v", "mpeg2video", "-q:v", "6",
-                                         "-g", "12", "-bf", "0", "-fflags", "+bitexact", "-flags", "+bitexact",
-                                         "-f", "vob", tmp};
-  if (!run_ffmpeg(args, tmp + ".log")) {
-    ADD_FAILURE() << "ffmpeg could not make the MPEG-2 fixture (is scripts/setup.sh run?): "
-                  << read_file(tmp + ".log");
-    remove(tmp.c_str());
-    remove((tmp + ".log").c_str());
-    return "";
-  }
-  remove((tmp + ".log").c_str());
-  rename(tmp.c_str(), path.c_str());
+  const std::vector<std::string> args = {"-f", "lavfi", "-i", src, "-frames:v", std::to_string(frames), "-c:v",
+                                         "mpeg2video", "-q:v", "6", "-g", "12", "-bf", "0", "-fflags", "+bitexact",
+                                         "-flags", "+bitexact"};
+  if (!ffmpeg_fixture(args, "vob", path)) return "";
   return read_file(path);
 }
 
@@ -106,8 +65,8 @@ std::string pss_movie(const std::string &video, const std::string &sound, const 
     if (++packs % opts.every != 0 && !last) continue;
     while (sent < sound.size()) {
       std::string p = pack.substr(0, 13);
-      p += (char)(0xF8 | 2);  // two stuffing bytes
-      p += "\xFF\xFF";
+      p += (char)(0xF8 | (opts.stuffing & 7));
+      p += std::string(opts.stuffing & 7, '\xFF');
       const size_t n = std::min(opts.chunk, sound.size() - sent);
       std::string pes;
       pes += (char)0x81;  // MPEG-2 PES, original

@@ -22,12 +22,13 @@ struct PssOptions {
   size_t chunk = 2000;     // sound bytes per packet
   size_t every = 2;        // a sound pack after every this many video packs
   uint8_t sub_stream = 0x00;  // first payload byte: outside every sub-stream range ffmpeg knows
+  uint8_t stuffing = 2;       // stuffing bytes in each sound pack's header (0 to 7)
 };
 
 // `video` (an MPEG-2 program stream) with `sound` laid into private stream 1
 // packets: the payload starts with the sub-stream byte, 0xA0 and two zero
 // bytes, then the sound. The first sound packet carries a PTS (a 5-byte PES
-// header), every sound pack has two stuffing bytes.
+// header), every sound pack has `stuffing` stuffing bytes.
 std::string pss_movie(const std::string &video, const std::string &sound, const PssOptions &opts = {});
 
 }  // namespace zt

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/disc.h"
+#include "support/adpcm_encoder.h"
+#include "support/iso.h"
 #include "support/movie_fixture.h"
 #include "support/process.h"
+#include "support/pss.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
 
@@ -64,13 +68,13 @@ struct MovieRun {
 };
 
 MovieRun play(const zt::TempDir &dir, const std::string &mods, std::vector<std::pair<std::string, std::string>> env = {},
-         std::vector<std::string> extra = {}) {
+         std::vector<std::string> extra = {}, u32 sector = 0, u32 size = 0) {
   MovieRun run;
   run.shots = dir / "shots";
   run.dump = dir / "audio.raw";
   zt::write_file(run.shots + "/.keep", "");
   zt::RunOptions o;
-  o.args = {"movie", "cdrom0:\\MOVIE\\OP.PSS;1", "0", "0"};
+  o.args = {"movie", "cdrom0:\\MOVIE\\OP.PSS;1", std::to_string(sector), std::to_string(size)};
   o.args.insert(o.args.end(), extra.begin(), extra.end());
   o.env = {{"ZORV_PC_MODS_DIR", mods}, {"ZORV_PC_SHOT_DIR", run.shots}, {"ZORV_PC_AUDIO_DUMP", run.dump}};
   o.env.insert(o.env.end(), env.begin(), env.end());
@@ -176,6 +180,113 @@ TEST(MovieProcess, WindowShowsTheMovieLetterboxed) {
                         << (int)px[2];
       }
     EXPECT_EQ(wrong, 0) << driver;
+  }
+}
+
+// Where a file lies on an image, as the game's CD search finds it.
+bool find_on_image(const std::string &image, const char *path, u32 *sector, u32 *size) {
+  const char *old = getenv("ZORV_ISO");
+  const std::string saved = old ? old : "";
+  setenv("ZORV_ISO", image.c_str(), 1);
+  pc_iso_reset();
+  const bool found = iso_find(0, path, sector, size, nullptr) == 1;
+  if (old)
+    setenv("ZORV_ISO", saved.c_str(), 1);
+  else
+    unsetenv("ZORV_ISO");
+  pc_iso_reset();
+  return found;
+}
+
+// The console sound: `blocks` blocks of `interleave` bytes a channel of a
+// tone per channel; `frames` gets the reference decoder's stereo samples.
+std::string console_sound(u32 channels, u32 interleave, u32 rate, int blocks, std::vector<short> *frames) {
+  const size_t n = interleave / 16 * 28 * (size_t)blocks;
+  std::vector<zt::AdpcmClip> clips;
+  for (u32 c = 0; c < channels; ++c) {
+    std::vector<int16_t> pcm(n);
+    for (size_t i = 0; i < n; ++i) pcm[i] = (int16_t)(9000 * std::sin(0.3 + 2 * M_PI * (440 + 220 * c) * i / 48000));
+    clips.push_back(zt::adpcm_encode(pcm));
+    clips.back().bytes.resize((size_t)interleave * blocks);
+  }
+  std::string data;
+  for (int b = 0; b < blocks; ++b)
+    for (u32 c = 0; c < channels; ++c) data.append((const char *)clips[c].bytes.data() + (size_t)b * interleave, interleave);
+  for (size_t i = 0; i < n; ++i) {
+    frames->push_back(clips[0].decoded[i]);
+    frames->push_back(clips[channels == 2 ? 1 : 0].decoded[i]);
+  }
+  return zt::ads_file(data, rate, channels, interleave);
+}
+
+// The output without its stretches of silence (before, after, and while
+// the movie was not being played).
+std::vector<short> without_silence(const std::vector<short> &s) {
+  std::vector<short> out;
+  size_t i = 0;
+  const size_t frames = s.size() / 2;
+  while (i < frames) {
+    size_t j = i;
+    while (j < frames && s[2 * j] == 0 && s[2 * j + 1] == 0) ++j;
+    if (j - i < 32)
+      for (size_t k = i; k < j; ++k) out.insert(out.end(), {s[2 * k], s[2 * k + 1]});
+    if (j == i) {
+      out.insert(out.end(), {s[2 * i], s[2 * i + 1]});
+      ++j;
+    }
+    i = j;
+  }
+  return out;
+}
+
+// A disc movie: ffmpeg decodes the picture and finds no sound; the console
+// ADPCM sound is decoded here into the output, sample for sample.
+TEST(MovieProcess, DiscMovieWithConsoleSound) {
+  const std::string video = zt::mpeg2_program_stream(25, 640, 448);
+  ASSERT_FALSE(video.empty());
+  struct Case {
+    const char *name;
+    u32 channels, interleave, rate;
+    bool heard;
+  };
+  static const Case cases[] = {
+      {"stereo", 2, 512, 48000, true},
+      {"mono", 1, 512, 48000, true},
+      {"44100 Hz", 2, 256, 44100, true},
+      {"interleave 24", 2, 24, 48000, false},
+  };
+  for (const Case &c : cases) {
+    zt::TempDir dir;
+    std::vector<short> want;
+    const std::string sound = console_sound(c.channels, c.interleave, c.rate, 24000 / (c.interleave / 16 * 28 + 1), &want);
+    const std::string image = zt::iso_image({{"MOVIE/OP.PSS", zt::pss_movie(video, sound)}});
+    ASSERT_FALSE(image.empty());
+    u32 sector = 0, size = 0;
+    ASSERT_TRUE(find_on_image(image, "\\MOVIE\\OP.PSS;1", &sector, &size));
+    MovieRun run = play(dir, dir / "mods", {{"ZORV_ISO", image}, {"ZORV_PC_MOVIE_LOG", "1"}}, {}, sector, size);
+    const std::string &err = run.r.err;
+    ASSERT_EQ(run.r.exit_code, 0) << c.name << ": " << err;
+    char range[128];
+    snprintf(range, sizeof range, "[pc] movie: input subfile,,start,%llu,end,%llu,,:file:",
+             (unsigned long long)sector * 2048, (unsigned long long)sector * 2048 + size);
+    EXPECT_NE(err.find(range), std::string::npos) << err;
+    EXPECT_NE(err.find("[pc] movie: OP from the disc: 640x448, 25.000 fps, aspect 1.333, PS2 sound\n"),
+              std::string::npos)
+        << c.name << ": " << err;
+    EXPECT_NE(err.find("[pc] movie: closed after 25 frames\n"), std::string::npos) << c.name << ": " << err;
+    size_t rate_lines = 0;
+    for (size_t at = err.find("movie: PSS sound at"); at != std::string::npos; at = err.find("movie: PSS sound at", at + 1))
+      ++rate_lines;
+    EXPECT_EQ(rate_lines, c.rate == 48000 ? 0u : 1u) << err;
+    if (c.rate != 48000) EXPECT_NE(err.find("[pc] movie: PSS sound at 44100 Hz played as 48000 Hz\n"), std::string::npos);
+
+    const std::vector<short> heard = without_silence(read_dump(run.dump));
+    if (!c.heard) {
+      EXPECT_TRUE(heard.empty()) << c.name << ": " << heard.size() / 2 << " frames heard";
+      continue;
+    }
+    ASSERT_EQ(heard.size(), want.size()) << c.name;
+    EXPECT_TRUE(heard == want) << c.name << ": the reference decoder's samples";
   }
 }
 
