@@ -14,7 +14,6 @@
 
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_internal.h"
-#include "support/adpcm_encoder.h"
 #include "support/capture.h"
 #include "support/movie_fixture.h"
 #include "support/pss.h"
@@ -109,17 +108,8 @@ size_t memory_read(void *ctx, u8 *dst, size_t n) {
 const std::string &disc_movie() {
   static const std::string movie = [] {
     const std::string video = zt::mpeg2_program_stream(250, 640, 448);
-    const size_t per_block = 512 / 16 * 28, blocks = 480000 / per_block;
-    std::string data;
-    std::vector<zt::AdpcmClip> clips;
-    for (int c = 0; c < 2; ++c) {
-      std::vector<int16_t> pcm(per_block * blocks);
-      for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (int16_t)(9000 * std::sin(2 * M_PI * (440 + 220 * c) * i / 48000));
-      clips.push_back(zt::adpcm_encode(pcm));
-    }
-    for (size_t b = 0; b < blocks; ++b)
-      for (int c = 0; c < 2; ++c) data.append((const char *)clips[c].bytes.data() + b * 512, 512);
-    return video.empty() ? std::string() : zt::pss_movie(video, zt::ads_file(data, 48000, 2, 512));
+    const int blocks = 480000 / (512 / 16 * 28);
+    return video.empty() ? std::string() : zt::pss_movie(video, zt::ads_tones(2, 512, 48000, blocks));
   }();
   return movie;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "support/adpcm_encoder.h"
 #include "support/ffmpeg_fixture.h"
 #include "support/temp_dir.h"
 
@@ -45,6 +47,27 @@ std::string ads_file(const std::string &adpcm, uint32_t rate, uint32_t channels,
   s += "SSbd";
   put32(s, (uint32_t)adpcm.size());
   return s + adpcm;
+}
+
+std::string ads_tones(uint32_t channels, uint32_t interleave, uint32_t rate, int blocks, std::vector<int16_t> *frames) {
+  const size_t n = interleave / 16 * 28 * (size_t)blocks;  // samples of whole lines
+  std::vector<AdpcmClip> clips;
+  for (uint32_t c = 0; c < std::max(channels, 1u); ++c) {
+    std::vector<int16_t> pcm(n);
+    for (size_t i = 0; i < n; ++i) pcm[i] = (int16_t)(9000 * std::sin(0.3 + 2 * M_PI * (440 + 220 * c) * i / 48000));
+    clips.push_back(adpcm_encode(pcm));
+    clips.back().bytes.resize((size_t)interleave * blocks);  // a layout of part lines is padded
+  }
+  std::string data;
+  for (int b = 0; b < blocks; ++b)
+    for (uint32_t c = 0; c < channels; ++c)
+      data.append((const char *)clips[c].bytes.data() + (size_t)b * interleave, interleave);
+  if (frames && (channels == 1 || channels == 2) && interleave % 16 == 0)
+    for (size_t i = 0; i < n; ++i) {
+      frames->push_back(clips[0].decoded[i]);
+      frames->push_back(clips[channels == 2 ? 1 : 0].decoded[i]);
+    }
+  return ads_file(data, rate, channels, interleave);
 }
 
 std::string pss_movie(const std::string &video, const std::string &sound, const PssOptions &opts) {

@@ -18,6 +18,14 @@ std::string mpeg2_program_stream(int frames, int width, int height);
 // (rate, channels, interleave of PS-ADPCM lines) and the data.
 std::string ads_file(const std::string &adpcm, uint32_t rate, uint32_t channels, uint32_t interleave);
 
+// An SShd/SSbd sound file of `blocks` blocks of `interleave` bytes a
+// channel: a tone a channel (440 Hz, 660 Hz, ...) encoded by the ADPCM test
+// encoder. `frames` (when given) gets the reference decoder's samples as
+// stereo frames, a mono tone on both sides; nothing for a layout that is not
+// one or two channels of whole ADPCM lines.
+std::string ads_tones(uint32_t channels, uint32_t interleave, uint32_t rate, int blocks,
+                      std::vector<int16_t> *frames = nullptr);
+
 struct PssOptions {
   size_t chunk = 2000;     // sound bytes per packet
   size_t every = 2;        // a sound pack after every this many video packs

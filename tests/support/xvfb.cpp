@@ -6,8 +6,10 @@
 
 namespace zt {
 
+bool Xvfb::installed() { return access("/usr/bin/Xvfb", X_OK) == 0; }
+
 Xvfb::Xvfb() {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+  if (!installed()) return;
   display_ = ":" + std::to_string(90 + getpid() % 500);
   pid_ = fork();
   if (pid_ == 0) {

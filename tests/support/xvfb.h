@@ -13,6 +13,8 @@ class Xvfb {
   ~Xvfb();
   Xvfb(const Xvfb &) = delete;
   Xvfb &operator=(const Xvfb &) = delete;
+  // Whether this machine has Xvfb at all.
+  static bool installed();
   // False when Xvfb is not installed or did not come up.
   bool up() const { return up_; }
   // ":N", for DISPLAY.

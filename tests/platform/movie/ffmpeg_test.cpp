@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/env_scope.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,26 +39,6 @@ bool is_child(pid_t pid) {
   if (r == 0) return true;
   return false;
 }
-
-class PathScope {
- public:
-  explicit PathScope(const std::string &value) {
-    const char *old = getenv("PATH");
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("PATH", value.c_str(), 1);
-  }
-  ~PathScope() {
-    if (had_)
-      setenv("PATH", old_.c_str(), 1);
-    else
-      unsetenv("PATH");
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 TEST(FfRunner, FindsProgramsOnPath) {
   zt::TempDir dir;
@@ -84,7 +65,7 @@ TEST(FfRunner, FindsProgramsOnPath) {
   const std::string cwd = get_current_dir_name();
   ASSERT_EQ(chdir((dir / "bin").c_str()), 0);
   for (const Case &c : cases) {
-    PathScope p(c.path);
+    zt::EnvScope p("PATH", c.path);
     std::string got;
     EXPECT_EQ(pc_ff_find(c.name.c_str(), &got), c.found) << c.path << " " << c.name;
     if (c.found) EXPECT_EQ(got, c.want) << c.path;
@@ -167,7 +148,7 @@ TEST(FfRunner, CaptureResults) {
     EXPECT_EQ(pc_ff_capture(program.c_str(), c.args, out, c.cap, c.timeout_ms), c.status) << c.args.back();
     EXPECT_EQ(std::string(out), c.out) << c.args.back();
   }
-  PathScope none("");
+  zt::EnvScope none("PATH", "");
   char out[16] = "x";
   EXPECT_EQ(pc_ff_capture("sh", {"sh", "-c", "true"}, out, sizeof out, 1000), -1) << "not on PATH";
   EXPECT_STREQ(out, "");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/io/disc.h"
-#include "support/adpcm_encoder.h"
+#include "support/env_scope.h"
 #include "support/iso.h"
 #include "support/movie_fixture.h"
 #include "support/process.h"
@@ -147,7 +147,10 @@ TEST(MovieProcess, WindowShowsTheMovieLetterboxed) {
   ASSERT_FALSE(movie.empty());
   zt::Xvfb x;
   std::vector<std::vector<std::pair<std::string, std::string>>> modes = {{{"SDL_VIDEODRIVER", "dummy"}}};
-  if (x.up()) modes.push_back({{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}});
+  if (zt::Xvfb::installed()) {
+    ASSERT_TRUE(x.up());
+    modes.push_back({{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}});
+  }
   for (auto &mode : modes) {
     zt::TempDir dir;
     ASSERT_TRUE(zt::write_file(dir / "mods/Replacements/movies/OP.MKV", zt::read_file(movie)));
@@ -185,38 +188,14 @@ TEST(MovieProcess, WindowShowsTheMovieLetterboxed) {
 
 // Where a file lies on an image, as the game's CD search finds it.
 bool find_on_image(const std::string &image, const char *path, u32 *sector, u32 *size) {
-  const char *old = getenv("ZORV_ISO");
-  const std::string saved = old ? old : "";
-  setenv("ZORV_ISO", image.c_str(), 1);
-  pc_iso_reset();
-  const bool found = iso_find(0, path, sector, size, nullptr) == 1;
-  if (old)
-    setenv("ZORV_ISO", saved.c_str(), 1);
-  else
-    unsetenv("ZORV_ISO");
+  bool found;
+  {
+    zt::EnvScope iso("ZORV_ISO", image);
+    pc_iso_reset();
+    found = iso_find(0, path, sector, size, nullptr) == 1;
+  }
   pc_iso_reset();
   return found;
-}
-
-// The console sound: `blocks` blocks of `interleave` bytes a channel of a
-// tone per channel; `frames` gets the reference decoder's stereo samples.
-std::string console_sound(u32 channels, u32 interleave, u32 rate, int blocks, std::vector<short> *frames) {
-  const size_t n = interleave / 16 * 28 * (size_t)blocks;
-  std::vector<zt::AdpcmClip> clips;
-  for (u32 c = 0; c < channels; ++c) {
-    std::vector<int16_t> pcm(n);
-    for (size_t i = 0; i < n; ++i) pcm[i] = (int16_t)(9000 * std::sin(0.3 + 2 * M_PI * (440 + 220 * c) * i / 48000));
-    clips.push_back(zt::adpcm_encode(pcm));
-    clips.back().bytes.resize((size_t)interleave * blocks);
-  }
-  std::string data;
-  for (int b = 0; b < blocks; ++b)
-    for (u32 c = 0; c < channels; ++c) data.append((const char *)clips[c].bytes.data() + (size_t)b * interleave, interleave);
-  for (size_t i = 0; i < n; ++i) {
-    frames->push_back(clips[0].decoded[i]);
-    frames->push_back(clips[channels == 2 ? 1 : 0].decoded[i]);
-  }
-  return zt::ads_file(data, rate, channels, interleave);
 }
 
 // The output without its stretches of silence (before, after, and while
@@ -257,8 +236,9 @@ TEST(MovieProcess, DiscMovieWithConsoleSound) {
   };
   for (const Case &c : cases) {
     zt::TempDir dir;
-    std::vector<short> want;
-    const std::string sound = console_sound(c.channels, c.interleave, c.rate, 24000 / (c.interleave / 16 * 28 + 1), &want);
+    std::vector<int16_t> frames;
+    const std::string sound = zt::ads_tones(c.channels, c.interleave, c.rate, 24000 / (c.interleave / 16 * 28 + 1), &frames);
+    const std::vector<short> want(frames.begin(), frames.end());
     const std::string image = zt::iso_image({{"MOVIE/OP.PSS", zt::pss_movie(video, sound)}});
     ASSERT_FALSE(image.empty());
     u32 sector = 0, size = 0;

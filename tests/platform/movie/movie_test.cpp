@@ -18,12 +18,14 @@
 #include "platform/movie/movie_internal.h"
 #include "platform/movie/mpeg.h"
 #include "support/capture.h"
+#include "support/env_scope.h"
 #include "support/movie_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace pc_movie;
+using zt::EnvScope;
 
 // The clock the player reads while a test drives it.
 s64 fake_ns;
@@ -32,27 +34,6 @@ void fake_now(timespec *t) {
   t->tv_nsec = (long)(fake_ns % 1000000000);
 }
 void advance(double seconds) { fake_ns += (s64)(seconds * 1e9); }
-
-class EnvScope {
- public:
-  EnvScope(const char *name, const std::string &value) : name_(name) {
-    const char *old = getenv(name);
-    had_ = old != nullptr;
-    if (old) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvScope() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char *name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 class Movie : public ::testing::Test {
  protected:

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/movie/movie_internal.h"
-#include "support/adpcm_encoder.h"
 #include "support/capture.h"
 #include "support/pss.h"
 
@@ -19,31 +18,12 @@ using pc_movie::PssSound;
 
 struct Sound {
   std::string ads;
-  std::vector<s16> frames;  // what a decoder must give: left, right
+  std::vector<int16_t> frames;  // what a decoder must give: left, right
 };
 
-// `blocks` blocks of `interleave` bytes a channel: a tone per channel (440
-// and 660 Hz), encoded and laid out channel after channel in each block.
 Sound make_sound(u32 channels, u32 interleave, u32 rate, int blocks) {
   Sound s;
-  const size_t per_block = interleave / 16 * 28;  // samples of whole lines
-  const size_t n = per_block * (size_t)blocks;
-  std::vector<zt::AdpcmClip> clips;
-  for (u32 c = 0; c < std::max(channels, 1u); ++c) {
-    std::vector<int16_t> pcm(n);
-    for (size_t i = 0; i < n; ++i) pcm[i] = (int16_t)(9000 * std::sin(0.3 + 2 * M_PI * (440 + 220 * c) * i / 48000));
-    clips.push_back(zt::adpcm_encode(pcm));
-    clips.back().bytes.resize((size_t)interleave * blocks);  // a layout that is not whole lines
-  }
-  std::string data;
-  for (int b = 0; b < blocks; ++b)
-    for (u32 c = 0; c < channels; ++c)
-      data.append((const char *)clips[c].bytes.data() + (size_t)b * interleave, interleave);
-  s.ads = zt::ads_file(data, rate, channels, interleave);
-  for (size_t i = 0; i < n && (channels == 1 || channels == 2) && interleave % 16 == 0; ++i) {
-    s.frames.push_back(clips[0].decoded[i]);
-    s.frames.push_back(clips[channels == 2 ? 1 : 0].decoded[i]);
-  }
+  s.ads = zt::ads_tones(channels, interleave, rate, blocks, &s.frames);
   return s;
 }
 
@@ -63,7 +43,7 @@ size_t memory_read(void *ctx, u8 *dst, size_t n) {
 }
 
 struct Sink {
-  std::vector<s16> frames;
+  std::vector<int16_t> frames;
   size_t stop_after = SIZE_MAX;  // frames
   int pushes = 0;
 };
