@@ -28,19 +28,19 @@ ZglMatrix unit() {
 
 }  // namespace
 
-LexLayout write_lex(u32 addr, const LexModelSpec &spec) {
+LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
   LexLayout out;
   const u32 m = out.model = addr;
-  const s32 p = (s32)spec.parts.size();
+  const s32 p = (s32)desc.parts.size();
   memset(at(m), 0, 176);
-  put32(m + 0, spec.magic);
-  put_text(m + 16, spec.name, 48);
-  puts32(m + 64, spec.nodes);
+  put32(m + 0, desc.magic);
+  put_text(m + 16, desc.name, 48);
+  puts32(m + 64, desc.nodes);
   puts32(m + 68, p);
-  puts32(m + 72, spec.joints);
-  for (int i = 0; i < 3; ++i) putf(m + 144 + 4 * i, spec.centre[i]);
-  putf(m + 156, spec.radius);
-  puts32(m + 160, spec.name_skip);
+  puts32(m + 72, desc.joints);
+  for (int i = 0; i < 3; ++i) putf(m + 144 + 4 * i, desc.centre[i]);
+  putf(m + 156, desc.radius);
+  puts32(m + 160, desc.name_skip);
   u32 cur = align16(m + 176 + 4 * (u32)p);
 
   for (s32 i = 0; i < p; ++i) {
@@ -50,42 +50,42 @@ LexLayout write_lex(u32 addr, const LexModelSpec &spec) {
   }
 
   // Matrix block.
-  const u32 count = (u32)(spec.nodes + spec.joints) * 2;
+  const u32 count = (u32)(desc.nodes + desc.joints) * 2;
   out.matrices = cur;
   for (u32 k = 0; k < count; ++k) {
-    const ZglMatrix mat = k < spec.matrices.size() ? spec.matrices[k] : unit();
+    const ZglMatrix mat = k < desc.matrices.size() ? desc.matrices[k] : unit();
     memcpy(at(cur + 64 * k), &mat, 64);
   }
   puts32(m + 80, (s32)(cur - m));
-  if (spec.joints) {
-    const u32 skin = cur + 64 * (u32)(2 * spec.nodes + spec.centre_joint);
+  if (desc.joints) {
+    const u32 skin = cur + 64 * (u32)(2 * desc.nodes + desc.centre_joint);
     puts32(m + 88, (s32)(skin - m));
-    puts32(m + 92, (s32)(skin + 64 * (u32)spec.joints - m));
+    puts32(m + 92, (s32)(skin + 64 * (u32)desc.joints - m));
   }
   cur += 64 * count;
 
   // Shape table and blocks.
-  if (!spec.shapes.empty()) {
+  if (!desc.shapes.empty()) {
     out.shape_table = cur;
     puts32(m + 96, (s32)(cur - m));
-    cur = align16(cur + 4 * (u32)spec.shapes.size());
-    for (size_t k = 0; k < spec.shapes.size(); ++k) {
+    cur = align16(cur + 4 * (u32)desc.shapes.size());
+    for (size_t k = 0; k < desc.shapes.size(); ++k) {
       puts32(out.shape_table + 4 * (u32)k, (s32)(cur - m));
       memset(at(cur), 0, 48);
-      memcpy(at(cur + 48), spec.shapes[k].data(), spec.shapes[k].size());
-      cur = align16(cur + 48 + (u32)spec.shapes[k].size());
+      memcpy(at(cur + 48), desc.shapes[k].data(), desc.shapes[k].size());
+      cur = align16(cur + 48 + (u32)desc.shapes[k].size());
     }
   }
 
   // Embedded texture block.
-  if (!spec.texture.empty()) {
+  if (!desc.texture.empty()) {
     const u32 b = out.texture = cur;
     puts32(m + 108, (s32)(b - m));
     memset(at(b), 0, 48);
-    puts32(b, (s32)spec.texture.size());
-    cur = align16(b + 48 + 4 * (u32)spec.texture.size());
-    for (size_t k = 0; k < spec.texture.size(); ++k) {
-      const LexImageSpec &img = spec.texture[k];
+    puts32(b, (s32)desc.texture.size());
+    cur = align16(b + 48 + 4 * (u32)desc.texture.size());
+    for (size_t k = 0; k < desc.texture.size(); ++k) {
+      const LexImageDesc &img = desc.texture[k];
       puts32(b + 48 + 4 * (u32)k, (s32)(cur - b));
       memset(at(cur), 0, 64);
       put16(cur + 0, (u16)img.width);
@@ -104,7 +104,7 @@ LexLayout write_lex(u32 addr, const LexModelSpec &spec) {
   // Part records; shape index lists and vertex data follow, the last part's
   // vertex data last of all.
   for (s32 i = 0; i < p; ++i) {
-    const LexPartSpec &ps = spec.parts[i];
+    const LexPartDesc &ps = desc.parts[i];
     const u32 a = out.parts[i];
     memset(at(a), 0, 400);
     put_text(a, ps.name, 32);
@@ -140,7 +140,7 @@ LexLayout write_lex(u32 addr, const LexModelSpec &spec) {
     }
   }
   for (s32 i = 0; i < p; ++i) {
-    const LexPartSpec &ps = spec.parts[i];
+    const LexPartDesc &ps = desc.parts[i];
     const u32 a = out.parts[i];
     const u32 bytes = (u32)(4 * ps.vertex_words.size() + 15) & ~15u;
     out.vertex.push_back(cur);
@@ -150,17 +150,17 @@ LexLayout write_lex(u32 addr, const LexModelSpec &spec) {
     memcpy(at(cur), ps.vertex_words.data(), 4 * ps.vertex_words.size());
     cur += bytes;
   }
-  out.tail = cur + (spec.name_skip ? 16 * (u32)p : 0);
+  out.tail = cur + (desc.name_skip ? 16 * (u32)p : 0);
   memset(at(cur), 0, out.tail - cur);
-  memcpy(at(out.tail), spec.tail.c_str(), spec.tail.size() + 1);
-  out.end = align16(out.tail + (u32)spec.tail.size() + 1);
+  memcpy(at(out.tail), desc.tail.c_str(), desc.tail.size() + 1);
+  out.end = align16(out.tail + (u32)desc.tail.size() + 1);
   return out;
 }
 
-LexModelSpec rigid_model(int parts) {
-  LexModelSpec s;
+LexModelDesc rigid_model(int parts) {
+  LexModelDesc s;
   s.nodes = parts;
-  s.parts.assign(parts, LexPartSpec{});
+  s.parts.assign(parts, LexPartDesc{});
   for (int i = 0; i < parts; ++i) {
     s.parts[i].name = "part" + std::to_string(i);
     s.parts[i].vertex_words = {0, 0, 0, (u32)i};
@@ -168,11 +168,11 @@ LexModelSpec rigid_model(int parts) {
   return s;
 }
 
-LexModelSpec skinned_model(int nodes, int joints) {
-  LexModelSpec s;
+LexModelDesc skinned_model(int nodes, int joints) {
+  LexModelDesc s;
   s.nodes = nodes;
   s.joints = joints;
-  LexPartSpec part;
+  LexPartDesc part;
   part.name = "skin";
   part.flags = 0x1;
   part.id = 0;
@@ -183,14 +183,14 @@ LexModelSpec skinned_model(int nodes, int joints) {
   return s;
 }
 
-u32 write_ztx(u32 addr, const std::vector<ZtxImageSpec> &images) {
+u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
   memset(at(addr), 0, 16);
   memcpy(at(addr), "ZTX", 3);
   puts32(addr + 8, (s32)images.size());
   puts32(addr + 12, 16);
   u32 cur = align16(addr + 16 + 20 * (u32)images.size());
   for (size_t k = 0; k < images.size(); ++k) {
-    const ZtxImageSpec &img = images[k];
+    const ZtxImageDesc &img = images[k];
     const u32 e = addr + 16 + 20 * (u32)k;
     const u32 qwc = (u32)(img.data.size() + 3) / 4;
     put32(e + 0, img.width_word);

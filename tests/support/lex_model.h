@@ -10,7 +10,7 @@
 
 namespace zt {
 
-struct LexPartSpec {
+struct LexPartDesc {
   std::string name = "part";  // up to 31 characters
   u32 flags = 0;
   s32 id = -1;                    // -1: the part's index
@@ -32,13 +32,13 @@ struct LexPartSpec {
   std::string material_name;
 };
 
-struct LexImageSpec {
+struct LexImageDesc {
   s16 width = 8, height = 8, psm = 0, bw = 1;
   s32 block = 0;
   std::vector<u8> pixels;  // padded to quadwords
 };
 
-struct LexModelSpec {
+struct LexModelDesc {
   u32 magic = 0x78656C;        // "lex"
   std::string name = "model";  // 48 characters fill the field (no NUL)
   s32 nodes = 1;
@@ -48,9 +48,9 @@ struct LexModelSpec {
   f32 centre[3] = {0, 0, 0};
   f32 radius = 1.0f;
   s32 name_skip = 0;  // word 160
-  std::vector<LexPartSpec> parts = {LexPartSpec{}};
+  std::vector<LexPartDesc> parts = {LexPartDesc{}};
   std::vector<std::vector<u8>> shapes;  // shape blocks' 32-byte records
-  std::vector<LexImageSpec> texture;    // the embedded texture block; empty: none
+  std::vector<LexImageDesc> texture;    // the embedded texture block; empty: none
   std::string tail;                     // text just past the last part's vertex data
 };
 
@@ -67,13 +67,13 @@ struct LexLayout {
 };
 
 // Writes the model at a 16-byte aligned address in console main memory.
-LexLayout write_lex(u32 addr, const LexModelSpec &spec);
+LexLayout write_lex(u32 addr, const LexModelDesc &desc);
 // Models of `parts` rigid parts, one node each; of `nodes` nodes and
 // `joints` weighted joints with one skinned part listing every joint.
-LexModelSpec rigid_model(int parts);
-LexModelSpec skinned_model(int nodes, int joints);
+LexModelDesc rigid_model(int parts);
+LexModelDesc skinned_model(int nodes, int joints);
 
-struct ZtxImageSpec {
+struct ZtxImageDesc {
   u32 width_word = 16;
   u32 height = 16;
   u32 gs_words = 0;       // GS address in words from the texture area
@@ -81,6 +81,6 @@ struct ZtxImageSpec {
 };
 
 // Writes a ZTX texture at a 16-byte aligned address; returns the address past it.
-u32 write_ztx(u32 addr, const std::vector<ZtxImageSpec> &images);
+u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images);
 
 }  // namespace zt

@@ -22,7 +22,7 @@ using culling::s_inCulling;
 constexpr u32 MAP_AT = 0x00400000;
 
 const LexModel *map_named(const std::string &name) {
-  zt::LexModelSpec s = zt::rigid_model(1);
+  zt::LexModelDesc s = zt::rigid_model(1);
   s.name = name;
   return (const LexModel *)(uintptr_t)zt::write_lex(MAP_AT, s).model;
 }

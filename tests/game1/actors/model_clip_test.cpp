@@ -148,7 +148,7 @@ TEST_F(ModelClip, TheLoadedPlaneForms) {
 TEST_F(ModelClip, OccludersCountWhereTheVariantSaysSo) {
   // A wall 6 in front of the camera, wide enough to hide a sphere behind it.
   cam = zt::nml_rig_camera(0, {0, 3, 40, 1});
-  zt::LexModelSpec s = zt::rigid_model(1);
+  zt::LexModelDesc s = zt::rigid_model(1);
   s.name = "xMC_VOK07";
   zglCullingMapSet((const LexModel *)(uintptr_t)zt::write_lex(0x00400000, s).model);
   ASSERT_EQ(zglCullingExist(), 2);

@@ -16,7 +16,7 @@
 namespace {
 
 using zt::LexLayout;
-using zt::LexModelSpec;
+using zt::LexModelDesc;
 
 constexpr u32 MODEL_AT = 0x00400000;
 // Near the top of main memory, so that far offsets leave it.
@@ -34,17 +34,17 @@ class LexCheck : public testing::Test {
 };
 
 TEST_F(LexCheck, RecordsReadTheFixtureAtItsOffsets) {
-  LexModelSpec spec = zt::skinned_model(3, 2);
-  spec.name = "body";
-  spec.radius = 2.5f;
-  spec.parts[0].material_flags = 0x1001;
-  spec.parts[0].kind = 3;
-  spec.parts[0].material_name = "skin_mat";
-  spec.parts[0].shape_base = 700;
-  spec.parts[0].gif_tag[0] = 0x1122334455667788ull;
-  spec.parts[0].tex[1] = 0x60;
-  spec.parts[0].refl[0] = 0xABCDull;
-  const LexLayout l = zt::write_lex(MODEL_AT, spec);
+  LexModelDesc desc = zt::skinned_model(3, 2);
+  desc.name = "body";
+  desc.radius = 2.5f;
+  desc.parts[0].material_flags = 0x1001;
+  desc.parts[0].kind = 3;
+  desc.parts[0].material_name = "skin_mat";
+  desc.parts[0].shape_base = 700;
+  desc.parts[0].gif_tag[0] = 0x1122334455667788ull;
+  desc.parts[0].tex[1] = 0x60;
+  desc.parts[0].refl[0] = 0xABCDull;
+  const LexLayout l = zt::write_lex(MODEL_AT, desc);
   const LexModel *m = (const LexModel *)(uintptr_t)l.model;
   EXPECT_STREQ(m->name, "body");
   EXPECT_EQ(m->nodes, 3);
@@ -77,25 +77,25 @@ TEST_F(LexCheck, RecordsReadTheFixtureAtItsOffsets) {
 // embedded texture, then spoils one thing.
 struct Spoil {
   const char *what;
-  std::function<void(LexModelSpec &)> spec;
+  std::function<void(LexModelDesc &)> desc;
   std::function<void(const LexLayout &)> after;
   const char *reason;  // null: accepted
 };
 
-LexModelSpec base_model() {
-  LexModelSpec s = zt::rigid_model(2);
+LexModelDesc base_model() {
+  LexModelDesc s = zt::rigid_model(2);
   s.parts[1].flags = 0x10;
   s.parts[1].shape_index = 0;
   s.parts[1].shape_list = {0, 2, 1};
   s.shapes = {std::vector<u8>(3 * 32, 0x11)};
-  s.texture = {zt::LexImageSpec{8, 8, 0, 1, 0, std::vector<u8>(256, 0x22)}};
+  s.texture = {zt::LexImageDesc{8, 8, 0, 1, 0, std::vector<u8>(256, 0x22)}};
   return s;
 }
 
 const Spoil spoils[] = {
     {"valid", nullptr, nullptr, nullptr},
-    {"magic with high byte 1", [](LexModelSpec &s) { s.magic = 0x0178656C; }, nullptr, nullptr},
-    {"wrong magic", [](LexModelSpec &s) { s.magic = 0x0078656D; }, nullptr, "no \"lex\" magic"},
+    {"magic with high byte 1", [](LexModelDesc &s) { s.magic = 0x0178656C; }, nullptr, nullptr},
+    {"wrong magic", [](LexModelDesc &s) { s.magic = 0x0078656D; }, nullptr, "no \"lex\" magic"},
     {"no parts", nullptr, [](const LexLayout &l) { *word(l.model + 68) = 0; }, "2 nodes, 0 parts"},
     {"4,095 parts", nullptr, [](const LexLayout &l) { *word(l.model + 68) = 4095; }, "4095 parts"},
     {"1,025 joints", nullptr, [](const LexLayout &l) { *word(l.model + 72) = 1025; }, "1025 joints"},
@@ -134,30 +134,30 @@ const Spoil spoils[] = {
      [](const LexLayout &l) { *word(l.texture + *word(l.texture + 48) + 20) = 0x7FFFFFF0; }, "its texture block"},
     {"texture offset above 0x7FFFFF is not a texture", nullptr,
      [](const LexLayout &l) { *word(l.model + 108) = 0x800000; }, nullptr},
-    {"full name with an embedded texture", [](LexModelSpec &s) { s.name = FULL_NAME; }, nullptr, nullptr},
+    {"full name with an embedded texture", [](LexModelDesc &s) { s.name = FULL_NAME; }, nullptr, nullptr},
     {"full name, no texture, no marker",
-     [](LexModelSpec &s) {
+     [](LexModelDesc &s) {
        s.name = FULL_NAME;
        s.texture.clear();
        s.tail = "DaradUrudez";
      },
      nullptr, "full-length name"},
     {"full name, no texture, marker inside the text",
-     [](LexModelSpec &s) {
+     [](LexModelDesc &s) {
        s.name = FULL_NAME;
        s.texture.clear();
        s.tail = "v1.2 DaradUrudezAdir build";
      },
      nullptr, nullptr},
     {"full name, marker past a NUL",
-     [](LexModelSpec &s) {
+     [](LexModelDesc &s) {
        s.name = FULL_NAME;
        s.texture.clear();
        s.tail = std::string("v1") + '\0' + "DaradUrudezAdir";
      },
      nullptr, "full-length name"},
     {"full name, marker P x 16 further",
-     [](LexModelSpec &s) {
+     [](LexModelDesc &s) {
        s.name = FULL_NAME;
        s.texture.clear();
        s.name_skip = 1;
@@ -165,7 +165,7 @@ const Spoil spoils[] = {
      },
      nullptr, nullptr},
     {"full name, skip word set but the marker unskipped",
-     [](LexModelSpec &s) {
+     [](LexModelDesc &s) {
        s.name = FULL_NAME;
        s.texture.clear();
        s.tail = "DaradUrudezAdir";
@@ -176,10 +176,10 @@ const Spoil spoils[] = {
 TEST_F(LexCheck, SpoiledModelsAreRefused) {
   for (const Spoil &c : spoils) {
     nml_lex_reset_for_tests();
-    LexModelSpec spec = base_model();
-    if (c.spec) c.spec(spec);
+    LexModelDesc desc = base_model();
+    if (c.desc) c.desc(desc);
     memset((void *)(uintptr_t)HIGH_AT, 0, 0x10000);
-    const LexLayout l = zt::write_lex(HIGH_AT, spec);
+    const LexLayout l = zt::write_lex(HIGH_AT, desc);
     if (c.after) c.after(l);
     zt::StderrCapture cap;
     EXPECT_EQ(check(l.model), c.reason ? 1 : 0) << c.what;
@@ -222,7 +222,7 @@ TEST_F(LexCheck, EachRefusedModelIsToldOnce) {
 class ZtxCheck : public LexCheck {};
 
 TEST_F(ZtxCheck, TheTestAndTheImagesTable) {
-  const zt::ZtxImageSpec image{16, 16, 0, std::vector<u32>(16 * 16, 0xFF)};
+  const zt::ZtxImageDesc image{16, 16, 0, std::vector<u32>(16 * 16, 0xFF)};
   zt::write_ztx(ZTX_AT, {image});
   const ZtxTexture *t = (const ZtxTexture *)(uintptr_t)ZTX_AT;
   EXPECT_TRUE(nml_ztx_usable(t, true));

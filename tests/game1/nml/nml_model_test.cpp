@@ -299,7 +299,7 @@ TEST_F(NmlModel, StealthFilterWaitsForTheSceneScriptInFieldMode) {
 }
 
 TEST_F(NmlModel, TextureOnlyWhenItPassesTheZtxTest) {
-  zt::write_ztx(ZTX_AT, {zt::ZtxImageSpec{}});
+  zt::write_ztx(ZTX_AT, {zt::ZtxImageDesc{}});
   nmlModelSetTexture((const ZtxTexture *)(uintptr_t)(ZTX_AT + 8));
   EXPECT_EQ(L.texture, nullptr) << "off a quadword";
   nmlModelSetTexture((const ZtxTexture *)(uintptr_t)ZTX_AT);
@@ -400,7 +400,7 @@ TEST_F(NmlDirectSend, RefusedFromTheFlushClearToThePacketChange) {
   nmlModelFlushClear();
   nmlModelDirectSend(5, source(), 1);
   nmlModelDirectSend(6, source(), 1);
-  zt::write_ztx(ZTX_AT, {zt::ZtxImageSpec{16, 16, 0, std::vector<u32>(8, 1)}});
+  zt::write_ztx(ZTX_AT, {zt::ZtxImageDesc{16, 16, 0, std::vector<u32>(8, 1)}});
   nmlModelDirectSendZtx(1, (const ZtxTexture *)(uintptr_t)ZTX_AT);
   EXPECT_EQ(s_nDirect, 0);
   nmlModelSendPacketChangeSignal();
@@ -438,8 +438,8 @@ TEST_F(NmlDirectSend, TheListHolds5500) {
 
 TEST_F(NmlDirectSend, ZtxImagesGoAsACopiedHeadAndReferencedData) {
   // A width word with the buffer width in its high half, and one without.
-  const u32 ztx_end = zt::write_ztx(ZTX_AT, {zt::ZtxImageSpec{0x00040100, 32, 0x800, std::vector<u32>(12, 7)},
-                                             zt::ZtxImageSpec{0x100, 64, 0x40, std::vector<u32>(4, 9)}});
+  const u32 ztx_end = zt::write_ztx(ZTX_AT, {zt::ZtxImageDesc{0x00040100, 32, 0x800, std::vector<u32>(12, 7)},
+                                             zt::ZtxImageDesc{0x100, 64, 0x40, std::vector<u32>(4, 9)}});
   (void)ztx_end;
   nmlModelDirectSendZtx(3, (const ZtxTexture *)(uintptr_t)ZTX_AT);
   ASSERT_EQ(s_nDirect, 4);
@@ -483,7 +483,7 @@ TEST_F(NmlDirectSend, ZtxImagesGoAsACopiedHeadAndReferencedData) {
 class NmlVisibility : public NmlModel {
  protected:
   LexModel *model(bool map) {
-    zt::LexModelSpec s = zt::rigid_model(4);
+    zt::LexModelDesc s = zt::rigid_model(4);
     s.nodes = 400;
     const char *names[4] = {"wall_a", "wall_b", "door", "big_wall"};
     for (int i = 0; i < 4; ++i) {
@@ -551,6 +551,78 @@ TEST_F(NmlVisibility, NamesOnMapModels) {
   LexModel *m = model(false);
   nmlModelSetNameVisible(m, "wall", 0, 1);
   EXPECT_EQ(hidden(m, 0), 0u) << "not a map model";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NmlModel, AProjectionRecordIsCompletedAndInstalled) {
+  struct Case {
+    s16 psm;
+    u64 tex0;  // built, or kept for other formats
+    f32 size;  // the texture size the coordinates divide by
+  };
+  const Case cases[] = {
+      {19, (u64)(((0x3800u + 128u) << 5) + 0x20000006u) << 32 | (0x3800u + 0x69340000u), 1024},
+      {20, (u64)(((0x3800u + 128u) << 5) + 0x20000006u) << 32 | (0x3800u + 0x69440000u), 1024},
+      {0, (u64)0x20000006u << 32 | (0x3800u + 0x64020000u), 512},
+      {5, 0x1234, 1024},
+  };
+  for (const Case &c : cases) {
+    NmlProReal q{};
+    for (int i = 0; i < 4; ++i) q.projector.m[i][i] = 1.0f;
+    q.projector.m[3][0] = 5.0f;  // the projector sits at x = 5
+    q.region[0] = 64, q.region[1] = 32, q.region[2] = 64, q.region[3] = 128;
+    q.u_flip = 1;
+    q.psm = c.psm;
+    q.tex_base = 448;
+    q.palette_offset = 128;
+    q.u_scale = q.v_scale = 1.0f;
+    q.tex0 = 0x1234;
+    q.unlit_colour = {0, 0, 0, 1};
+    q.colour_white = {1, 1, 1, 1};
+    q.in_use = 7;
+    nmlModelSetProreal(&q);
+    EXPECT_EQ(q.tex0, c.tex0) << c.psm;
+    // Scaled by (64 / 64, 128 / 64, 1): the far point 1000 along z from the projector.
+    EXPECT_EQ(q.far_point.x, 5.0f);
+    EXPECT_EQ(q.far_point.z, 1000.0f);
+    EXPECT_EQ(q.direction.z, 1.0f);
+    EXPECT_EQ(q.inverse_scaled.m[1][1], 0.5f);
+    EXPECT_EQ(q.inverse_scaled.m[3][0], -5.0f);
+    // u flipped: region repeat from x + width - 1 down to x; v clamped to the region.
+    EXPECT_EQ(q.clamp, 3ull | 2ull << 2 | 127ull << 4 | 64ull << 14 | 32ull << 24 | 159ull << 34);
+    EXPECT_EQ(q.uv[1], 64.0f / c.size);
+    EXPECT_EQ(q.uv[0], 64.0f / c.size + 32.0f / c.size);
+    EXPECT_EQ(q.uv[3], -0.25f);
+    EXPECT_EQ(q.uv[2], 32.0f / 512.0f + 0.125f);
+    EXPECT_EQ(memcmp(q.colour.m[0], &q.unlit_colour, 16), 0);
+    EXPECT_EQ(q.colour.m[1][0] + q.colour.m[2][3], 0.0f);
+    EXPECT_EQ(memcmp(q.colour.m[3], &q.colour_white, 16), 0);
+    EXPECT_EQ(memcmp(q.light.m[0], &q.direction, 16), 0);
+    EXPECT_EQ(q.in_use, 0);
+    EXPECT_EQ(L.flags & 0x800, 0x800u);
+    EXPECT_EQ(memcmp(&s_inProReal, &q, sizeof q), 0) << "the draw state's copy";
+    nmlModelClear();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NmlDirectSend, AnOutOfRangeZtxImageIsSkipped) {
+  zt::write_ztx(ZTX_AT, {zt::ZtxImageDesc{0, 16, 0, std::vector<u32>(4, 1)},
+                         zt::ZtxImageDesc{4096, 16, 0, std::vector<u32>(4, 1)},
+                         zt::ZtxImageDesc{16, 16, 0x100000 * 64, std::vector<u32>(4, 1)},
+                         zt::ZtxImageDesc{16, 16, 0, std::vector<u32>(4, 1)}});
+  zt::StderrCapture cap;
+  nmlModelDirectSendZtx(11, (const ZtxTexture *)(uintptr_t)ZTX_AT);
+  EXPECT_EQ(cap.take(), "[pc] nml: ZTX texture at 0x00480000 image 0 (0 x 16, 1 quadwords) is out of range: skipped\n");
+  ASSERT_EQ(s_nDirect, 2) << "width 0, width 4096 and a block beyond GS memory skipped";
+  EXPECT_EQ(s_aDirect[0].pass, 6);
+  EXPECT_EQ(s_aDirect[1].qwc, 1);
 }
 
 }  // namespace
