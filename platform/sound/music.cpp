@@ -1,10 +1,15 @@
-// Until replacement music exists: nothing is replaced, and each hook says
-// once that it was called.
+// Least form until replacement music lands: noting a file does nothing,
+// nothing is replaced, and each call says once that it was made. The note
+// is weak, so the real one replaces it without touching the callers.
 #include "platform/sound/music.h"
 
 #include "platform/core/log.h"
 
 extern "C" {
+
+__attribute__((weak)) void pc_audio_note_file(const char *, const void *) {
+  PC_STUB("music", "pc_audio_note_file");
+}
 
 s32 iop_pc_music_added(s32 id, const void *data) {
   PC_STUB("music", "iop_pc_music_added");
