@@ -25,8 +25,15 @@ s32 iop_pc_audio_stats_on(void);
 u32 iop_pc_audio_now_ms(void);
 }
 
+// Transfer completions alone, for a driver that waits for its transfer
+// queue outside the IOP's settle step; whether one is pending.
+void spu2_transfer_interrupts(void);
+bool spu2_transfer_pending(void);
+
 // Before each rendered block (the driver's music and stream polls, which set
 // the mute sets), and after it, to mix into its frames (replacement music,
 // movie sound). Registered by the modules that own them; null: none.
 void spu2_set_block_poll(void (*poll)(void));
 void spu2_set_block_mixers(void (*music)(s16 *frames, s32 n), void (*movie)(s16 *frames, s32 n));
+// The movie mixer alone, leaving the music one as it is.
+void spu2_set_movie_mixer(void (*movie)(s16 *frames, s32 n));

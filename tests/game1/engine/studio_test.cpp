@@ -9,6 +9,8 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
+#include "game1/engine/thread.h"
+#include "platform/kernel/kernel.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "tests/game1/engine/math_support.h"
@@ -123,7 +125,7 @@ TEST_F(EngineStudio, MoveTakesOnlyCamerasWithActiveOne) {
   asStudioSource[1].camera[2].active = 2;
   asStudioSource[3].camera[7].active = 1;
   asStudioSource[3].camera[7].mode = 2;
-  PadData[1].stick_dz[PAD_LX] = 100;
+  PadData[1].stick_dz[ZGL_PAD_LX] = 100;
   for (sStudio &s : asStudioSource)
     for (sCamera &c : s.camera) memset(&c.world_to_clip, 0, sizeof c.world_to_clip);
   zglStudioChange(2);
@@ -205,6 +207,75 @@ TEST_F(EngineStudio, InitialAndDefaultLights) {
   expect_matrix_eq(set.colour_matrix,
                    matrix_of({{0.8f, 0.8f, 0.8f, 0}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0},
                               {0.25f, 0.25f, 0.25f, 1}}));
+}
+
+// The studio thread in the rotation, with stand-in rows for the others: the
+// control row moves the main camera's eye and looks at its matrix a turn
+// later.
+struct StudioTurns {
+  f32 eye_x_seen[3];
+  s32 main_active;
+  int turns;
+};
+StudioTurns turns;
+
+void idle_row(void *) {
+  for (;;) zglSleep();
+}
+
+void control_row(void *) {
+  zglSleep();
+  sCamera &cam = asStudioSource[0].camera[0];
+  turns.main_active = cam.active;
+  for (;;) {
+    turns.eye_x_seen[turns.turns] = cam.camera_matrix.m[3][0];
+    switch (turns.turns++) {
+      case 0: cam.position.x = 5; break;
+      case 1:
+        StudioEntrySkip = 1;
+        cam.position.x = 7;
+        break;
+      default: SleepThread();  // the test ends here
+    }
+    zglSleep();
+  }
+}
+
+void rotator(void *) { zglThreadRotate(); }
+
+const sSystemThread studio_rows[4] = {
+    {idle_row, nullptr, 4096, 9, 0},
+    {idle_row, nullptr, 4096, 10, 0},
+    {zglStudioEntry, nullptr, 4096, 12, 0},
+    {control_row, nullptr, 65536, 11, 0},
+};
+
+TEST(EngineStudioThread, MovesTheMainCamerasEachTurnUnlessSkipped) {
+  ASSERT_TRUE(console_windows());
+  sRender.width = 512;
+  sRender.height = 448;
+  DispEnv.lib.display = (u64)4 << 23;
+  memset(asStudioSource, 0, sizeof asStudioSource);
+  turns = {};
+  pc_kernel_init();
+  zgl_thread_rows_for_tests(studio_rows);
+  zglThreadInitial();
+  ThreadParam p{};
+  p.entry = rotator;
+  p.initPriority = 100;
+  s32 id = CreateThread(&p);
+  ASSERT_GT(id, 0);
+  StartThread(id, nullptr);
+  zgl_thread_rows_for_tests(nullptr);
+
+  EXPECT_EQ(turns.turns, 3);
+  EXPECT_EQ(turns.main_active, 1) << "the studio thread set up the main cameras first";
+  EXPECT_EQ(turns.eye_x_seen[0], 0) << "moved at the default eye before the control turn";
+  EXPECT_EQ(turns.eye_x_seen[1], 5) << "moved again in the studio turn between";
+  EXPECT_EQ(turns.eye_x_seen[2], 5) << "StudioEntrySkip keeps last frame's matrices";
+  EXPECT_EQ(asStudioSource[3].camera[0].camera_matrix.m[3][2], 4) << "every studio's main camera moves";
+  EXPECT_EQ(pCurrentStudio, &asStudioSource[0]);
+  StudioEntrySkip = 0;
 }
 
 }  // namespace
