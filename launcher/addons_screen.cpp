@@ -112,16 +112,9 @@ int addons_screen() {
       collect(l);
       continue;
     }
-    const int mouse = launcher.mouse_row;
-    if (mouse >= 0 && mouse < rows) {
-      sel = mouse;
-      if (a == act_none) continue;
-      if (a == act_left || a == act_right) a = act_confirm;
-    }
-    if (a == act_up) sel = (sel + rows - 1) % rows;
-    else if (a == act_down) sel = (sel + 1) % rows;
-    else if (a == act_quit) return 1;
-    else if (a == act_back) return 0;
+    a = list_action(&sel, rows, a);
+    if (a == act_quit) return 1;
+    if (a == act_back) return 0;
     if (a != act_confirm) continue;
     if (sel == rows - 1) return 0;
     int quit = 0;

@@ -108,17 +108,9 @@ int disc_chooser(int slot) {
     if (sel < first) first = sel;
     if (sel >= first + rows_shown) first = sel - rows_shown + 1;
     draw(slot, sel, first, kept_err);
-    int a = poll_action(1000);
+    const int a = list_action(&sel, rows, poll_action(1000));
     launcher.dropped_file[0] = 0;
-    const int mouse = launcher.mouse_row;
-    if (mouse >= 0 && mouse < rows) {
-      sel = mouse;
-      if (a == act_none) continue;
-      if (a == act_left || a == act_right) a = act_confirm;
-    }
-    if (a == act_up) sel = (sel + rows - 1) % rows;
-    else if (a == act_down) sel = (sel + 1) % rows;
-    else if (a == act_quit) quit = true;
+    quit = a == act_quit;
     if (a == act_quit || a == act_back || (a == act_confirm && sel == back_row)) break;
     if (a != act_confirm) continue;
     if (sel < browse_row) {

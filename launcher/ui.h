@@ -111,6 +111,10 @@ void hit(int id, float x, float y, float w, float h);
 int hit_at(float x, float y, int *zone);
 void present();
 int poll_action(int timeout_ms);
+// A list of `rows` rows: the row under the mouse is the one acted on (a
+// click anywhere on it confirms), up and down move with wrapping. The action
+// still to be done, act_none when it was used up here.
+int list_action(int *sel, int rows, int action);
 int message_screen(const char *title, const char *text, uint32_t colour);
 int stick_dir();
 

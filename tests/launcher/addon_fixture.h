@@ -33,6 +33,14 @@ inline std::map<std::string, std::string> tree_of(const std::string &root) {
   return t;
 }
 
+// A pack made by bsdtar in the test's "packs" folder.
+inline std::string test_pack(const zt::TempDir &tmp, const std::string &file, const std::vector<zt::PackFile> &files,
+                             zt::PackFormat format = zt::PackFormat::zip) {
+  const std::string path = tmp / ("packs/" + file);
+  EXPECT_TRUE(zt::make_pack(path, files, format));
+  return path;
+}
+
 class AddonTest : public LauncherTest {
  protected:
   void SetUp() override {
@@ -46,10 +54,7 @@ class AddonTest : public LauncherTest {
   }
   std::string pack(const std::string &file, const std::vector<zt::PackFile> &files,
                    zt::PackFormat format = zt::PackFormat::zip) {
-    const std::string path = tmp_ / ("packs/" + file);
-    lp_mkdirs((tmp_ / "packs").c_str());
-    EXPECT_TRUE(zt::make_pack(path, files, format));
-    return path;
+    return test_pack(tmp_, file, files, format);
   }
   // Scans into scan_ (the earlier scan freed); the error text.
   std::string scan(const std::string &path, int want = 0, const char *bsdtar = "bsdtar") {

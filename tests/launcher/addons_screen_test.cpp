@@ -110,18 +110,10 @@ TEST_F(AddonsScreen, InstallsAPackChosenInTheBrowser) {
 // A pack dropped on the screen installs too (live events, no script).
 TEST_F(AddonsScreen, ADroppedPackOpensTheDialog) {
   const std::string p = pack("dropped.zip", {{"music/d.ogg", "d"}});
-  unsetenv("ZORV_LAUNCHER_SCRIPT");
-  open();
-  SDL_Event e{};
-  e.type = SDL_DROPFILE;
-  e.drop.file = SDL_strdup(p.c_str());
-  SDL_PushEvent(&e);
-  for (int i = 0; i < 2; ++i) {  // the dialog's Cancel, then the screen's Back
-    SDL_Event k{};
-    k.type = SDL_KEYDOWN;
-    k.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&k);
-  }
+  live_input();
+  push_drop(p);
+  push_key(SDLK_ESCAPE);  // the dialog's Cancel
+  push_key(SDLK_ESCAPE);  // the screen's Back
   EXPECT_EQ(addons_screen(), 0);
   EXPECT_EQ(launcher.dropped_file[0], 0);
   EXPECT_FALSE(zt::path_exists(mods(0, "Replacements/music/d.ogg")));  // cancelled in the dialog

@@ -209,12 +209,8 @@ TEST_F(Dialog, ADroppedPackOpensTheDialog) {
   const std::string p = pack("dropped.7z", {{"music/a.ogg", "a"}}, zt::PackFormat::sevenzip);
   for (const std::string &file : {p, tmp_ / "notes.txt"}) {
     SCOPED_TRACE(file);
-    unsetenv("ZORV_LAUNCHER_SCRIPT");
-    open();
-    SDL_Event e{};
-    e.type = SDL_DROPFILE;
-    e.drop.file = SDL_strdup(file.c_str());
-    SDL_PushEvent(&e);
+    live_input();
+    push_drop(file);
     const int a = poll_action(100);
     ASSERT_STREQ(launcher.dropped_file, file.c_str());
     script("back");

@@ -2,6 +2,7 @@
 // driver, the input script and the shot folder set for one run, HOME
 // pointed at a folder of the test.
 #pragma once
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,12 +41,26 @@ class ScreenTest : public UiTest {
     open();
   }
   std::vector<Picture> shots() const { return shots_in(shots_); }
+  // Live input, no script: the window gets these events in order.
+  void live_input() {
+    unsetenv("ZORV_LAUNCHER_SCRIPT");
+    open();
+  }
+  void push_drop(const std::string &file) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(file.c_str());
+    SDL_PushEvent(&e);
+  }
+  void push_key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
   std::string pack(const std::string &file, const std::vector<zt::PackFile> &files,
                    zt::PackFormat format = zt::PackFormat::zip) {
-    const std::string path = tmp_ / ("packs/" + file);
-    lp_mkdirs((tmp_ / "packs").c_str());
-    EXPECT_TRUE(zt::make_pack(path, files, format));
-    return path;
+    return test_pack(tmp_, file, files, format);
   }
   std::string mods(int game, const std::string &rel) const {
     static const char *const keys[] = {"ph1", "ph2", "ph3"};

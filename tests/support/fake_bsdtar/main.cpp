@@ -6,22 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/fake_bsdtar.h"
 
 namespace {
 
 void record(int argc, char **argv) {
-  const char *log = getenv(zt::fake_bsdtar_log_var);
-  if (!log || !*log) return;
   const char *lc = getenv("LC_ALL");
-  std::string line = std::string("LC_ALL=") + (lc ? lc : "<unset>");
-  for (int i = 1; i < argc; ++i) line += "\x1f" + std::string(argv[i]);
-  line += "\n";
-  int fd = open(log, O_WRONLY | O_APPEND | O_CREAT, 0644);
-  if (fd < 0) return;
-  if (write(fd, line.data(), line.size()) < 0) perror("fake bsdtar: log");
-  close(fd);
+  std::vector<std::string> fields = {std::string("LC_ALL=") + (lc ? lc : "<unset>")};
+  for (int i = 1; i < argc; ++i) fields.push_back(argv[i]);
+  zt::stand_in_record(getenv(zt::fake_bsdtar_log_var), fields);
 }
 
 const char *after(int argc, char **argv, const char *flag) {
