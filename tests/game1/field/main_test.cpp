@@ -1,6 +1,8 @@
 // zorvanel1 booted headless on a synthetic disc: the boot calls, the game
 // threads rotating at 30 frames a second, the control thread's stand-in
-// picture in the screenshots, and the quit signal.
+// picture in the screenshots, and the quit signal. The disc's sound driver
+// has no RPC layer yet, so the game runs silent: the binding fails once
+// (after the platform's 3 s wait) and nothing waits for the driver again.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,7 +39,7 @@ std::vector<std::string> shots_in(const std::string &dir) {
   return names;
 }
 
-TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
+TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithoutSoundDriver) {
   zt::GameDisc disc;
   disc.boot_data = zt::game1_boot_stand_in();
   std::string image = zt::game_disc_image(disc);
@@ -49,9 +51,11 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
            {"ZORV_PC_GSSTAT", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "120"}};
-  o.signals = {{"control: frame 300", 0, SIGTERM}};
-  o.timeout_ms = 50000;
+           {"ZORV_PC_SHOT_FROM", "360"}};
+  // Past 20 s of running: a driver wait left unbounded would have ended it
+  // by the deadlock rule (exit code 3) by then.
+  o.signals = {{"control: frame 600", 0, SIGTERM}};
+  o.timeout_ms = 80000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
@@ -64,20 +68,35 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
     at = found;
   }
 
-  // 300 control turns took at least 600 blanks: 30 frames a second (one
+  // No driver: the binding failed once, and the client gave up at once.
+  size_t bind = r.err.find("Rtsd(0900) bind error !\n");
+  ASSERT_NE(bind, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Rtsd(0900) bind error !", bind + 1), std::string::npos) << r.err;
+  EXPECT_LT(bind, r.err.find("control: frame 0")) << r.err;
+  EXPECT_EQ(r.err.find("ready report"), std::string::npos) << r.err;
+  EXPECT_GE(r.elapsed_ms, 20000) << r.err;
+
+  // Each 300 control turns took at least 600 blanks: 30 frames a second (one
   // blank of slack: the lines are stamped when they are written, a little
   // after the frame began).
-  long v0 = vsync_of(r.err, "control: frame 0"), v300 = vsync_of(r.err, "control: frame 300");
+  long v0 = vsync_of(r.err, "control: frame 0"), v300 = vsync_of(r.err, "control: frame 300"),
+       v600 = vsync_of(r.err, "control: frame 600");
   ASSERT_GE(v0, 0) << r.err;
   ASSERT_GE(v300, 0) << r.err;
+  ASSERT_GE(v600, 0) << r.err;
   EXPECT_GE(v300 - v0, 599) << r.err;
+  EXPECT_GE(v600 - v300, 599) << r.err;
 
-  // The frame statistics count the game's frames.
+  // The frame statistics count the game's frames, and after the failed
+  // binding the game keeps its 30 frames a second.
   std::regex fps("\\| game ([0-9]+) fps \\|");
-  int counted = 0;
-  for (std::sregex_iterator i(r.err.begin(), r.err.end(), fps), end; i != end; ++i)
+  int counted = 0, full_rate = 0;
+  for (std::sregex_iterator i(r.err.begin(), r.err.end(), fps), end; i != end; ++i) {
     counted += std::stoi((*i)[1]) > 0;
+    full_rate += (size_t)i->position() > bind && std::stoi((*i)[1]) >= 29;
+  }
   EXPECT_GT(counted, 0) << r.err;
+  EXPECT_GT(full_rate, 0) << r.err;
 
   // Every shot after the start shows the stand-in's clear colour.
   std::vector<std::string> names = shots_in(shots.path());

@@ -1,0 +1,17 @@
+// Least form of the actor record until the actor table lands: the fields
+// the engine reads so far, at their places.
+#pragma once
+#include <cstddef>
+
+#include "platform/core/types.h"
+
+struct alignas(16) sActor {
+  u32 flags;
+  void *update;
+  void *pre_draw;
+  u32 reserved;
+  f32 position[4];  // x, y, z, 1
+  u8 rest[2672 - 32];
+};
+static_assert(sizeof(sActor) == 2672);
+static_assert(offsetof(sActor, position) == 16);
