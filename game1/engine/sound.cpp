@@ -56,6 +56,20 @@ inline void settle() { TsdGetResultValue(nullptr); }
 
 u16 id_of(s32 id) { return id < 0 || id >= ZGL_SOUND_NONE ? ZGL_SOUND_NONE : (u16)id; }
 
+// The slot's sequence or effect file stopped and given back, then the new
+// data added under the driver's id (none when it failed).
+u16 replace_data(sSoundSlot &s, const void *data, s32 (*stop)(s32), s32 (*dispose)(s32), s32 (*add)(const void *)) {
+  if (s.data != ZGL_SOUND_NONE) {
+    stop(s.data);
+    settle();
+    dispose(s.data);
+    settle();
+  }
+  s.data = ZGL_SOUND_NONE;
+  if (data && add(data) >= 0) s.data = id_of(result_or(-1));
+  return s.data;
+}
+
 }  // namespace
 
 extern "C" {
@@ -104,15 +118,7 @@ s32 zglSoundSendSwd(const void *bank, s32 slot) {
 s32 zglSoundSendSmd2(const void *sequence, s32 slot) {
   sSoundSlot *s = sequence_slot(slot);
   if (!s) return 0;
-  if (s->data != ZGL_SOUND_NONE) {
-    TsdStopSequence(s->data);
-    settle();
-    TsdDisposeSequence(s->data);
-    settle();
-  }
-  s->data = ZGL_SOUND_NONE;
-  if (sequence && TsdAddSequenceData(sequence) >= 0) s->data = id_of(result_or(-1));
-  return s->data;
+  return replace_data(*s, sequence, TsdStopSequence, TsdDisposeSequence, TsdAddSequenceData);
 }
 
 s32 zglSoundSendSmd(const void *sequence) { return zglSoundSendSmd2(sequence, 0); }
@@ -120,15 +126,7 @@ s32 zglSoundSendSmd(const void *sequence) { return zglSoundSendSmd2(sequence, 0)
 s32 zglSoundSendSed(const void *effects, s32 slot) {
   sSoundSlot *s = effect_slot(slot);
   if (!s) return 0;
-  if (s->data != ZGL_SOUND_NONE) {
-    TsdStopEffectFileID(s->data);
-    settle();
-    TsdDisposeEffectData(s->data);
-    settle();
-  }
-  s->data = ZGL_SOUND_NONE;
-  if (effects && TsdAddEffectData(effects) >= 0) s->data = id_of(result_or(-1));
-  return s->data;
+  return replace_data(*s, effects, TsdStopEffectFileID, TsdDisposeEffectData, TsdAddEffectData);
 }
 
 s32 zglSoundSendEffect(const void *bank, const void *effects, s32 slot) {
