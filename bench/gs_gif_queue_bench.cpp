@@ -12,6 +12,7 @@
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_ring.h"
+#include "platform/gs/soft/soft.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void BM_GifQueuePacked(benchmark::State &state) {
     return;
   }
   nworkers = 0;
+  gs_soft_init();
   gs_regs_reset();
   const u32 qwords = (u32)state.range(0);
   auto packet = attribute_packet(qwords);

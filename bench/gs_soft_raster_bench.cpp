@@ -16,6 +16,7 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_ring.h"
+#include "platform/gs/soft/soft.h"
 #include "support/gs_scene.h"
 
 namespace {
@@ -35,6 +36,7 @@ double now_s() {
   unsetenv("ZORV_PC_NO_GIF_THREAD");
   gif_threaded = 0;
   gs_ring_reset(0);
+  gs_soft_init();
   gs_init();
   zt::GifPacket up, scene;
   zt::add_triangle_field(up, 0, 640, 448, 1, true);

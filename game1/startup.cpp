@@ -1,9 +1,14 @@
 // The platform initialisers of zorvanel1, run in this fixed order on the host
 // main thread before main(). Each step may rely on everything above it:
-//   memory windows, device thread, disc pieces, core (first log line),
-//   diagnostics, writable read-only data, overlay snapshots, profiler,
-//   GS, EE kernel, VU1 code owners, VIF1/VU1 state, sound (the SPU2 and the
-//   sound driver's module start, lent to the IOP before it boots).
+//   memory windows, window hooks, device thread, disc pieces, core (first
+//   log line), diagnostics, writable read-only data, overlay snapshots,
+//   profiler, software rasteriser, GS, EE kernel, VU1 code owners, VIF1/VU1
+//   state, sound (the SPU2 and the sound driver's module start, lent to the
+//   IOP before it boots), and last what the game hands the platform.
+#include "game1/battle/battle.h"
+#include "game1/engine/font.h"
+#include "game1/nml/nml_microcode.h"
+#include "game1/robot/robot_param.h"
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/memory.h"
@@ -13,7 +18,10 @@
 #include "platform/kernel/kernel.h"
 #include "platform/core/retail_fill.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/soft/soft.h"
 #include "platform/device/vu1.h"
+#include "platform/io/controller_layout.h"
+#include "platform/io/window.h"
 #include "platform/kernel/iop.h"
 #include "platform/sound/driver/tsd.h"
 #include "platform/sound/sound.h"
@@ -29,8 +37,19 @@ void sound_init(void) {
   iop_set_module_start(tsd_module_start);
 }
 
+int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(code, (const u8 *)text); }
+
+// The game functions and data the platform reaches: the entries behind the
+// dispatch stub, the model renderer's microcode, the font's control codes.
+void game_hooks_init(void) {
+  pc_ovl_set_entries(battleProc, _FindEntry);
+  nml_microcode_register();
+  pc_buttons_set_spcode_size(font_spcode_size);
+}
+
 const init_fn startup_list[] = {
     pc_memory_init,
+    pc_window_init,  // quit handling; the window's start and presentation for the device thread
     pc_device_init,
     pc_retail_fill,
     pc_core_init,
@@ -38,11 +57,13 @@ const init_fn startup_list[] = {
     pc_rodata_init,
     pc_ovl_snapshot,
     pc_prof_init,
+    gs_soft_init,
     gs_init,  // ends by letting the device thread start DMA and presentation
     pc_kernel_init,
     vu1_core_init,
     vu1_state_init,
     sound_init,
+    game_hooks_init,
 };
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

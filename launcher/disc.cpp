@@ -160,13 +160,7 @@ int copy_out(DiscImage *disc, uint32_t extent, uint32_t size, const char *to) {
   uint64_t at = (uint64_t)extent * disc_sector;
   for (uint32_t left = size; ok && left > 0;) {
     size_t n = left < copy_piece ? left : copy_piece;
-    ok = disc_read(disc, at, buf, n) == 0;
-    for (size_t w = 0; ok && w < n;) {
-      ssize_t k = write(fd, buf + w, n - w);
-      if (k < 0 && errno == EINTR) continue;
-      ok = k > 0;
-      if (ok) w += (size_t)k;
-    }
+    ok = disc_read(disc, at, buf, n) == 0 && lp_write_all(fd, buf, n);
     at += n;
     left -= (uint32_t)n;
   }

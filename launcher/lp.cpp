@@ -276,17 +276,21 @@ ChildProcess *lp_spawn(const char *const *argv, int pipe_in, int pipe_out, const
   return proc;
 }
 
-int lp_proc_write(ChildProcess *proc, const void *data, size_t len) {
+int lp_write_all(int fd, const void *data, size_t len) {
   const char *p = (const char *)data;
   while (len > 0) {
-    if (proc->in_fd < 0) return 0;
-    ssize_t n = write(proc->in_fd, p, len);
+    ssize_t n = write(fd, p, len);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return 0;
     p += n;
     len -= (size_t)n;
   }
   return 1;
+}
+
+int lp_proc_write(ChildProcess *proc, const void *data, size_t len) {
+  if (len == 0) return 1;
+  return proc->in_fd >= 0 && lp_write_all(proc->in_fd, data, len);
 }
 
 void lp_proc_close_in(ChildProcess *proc) {

@@ -40,6 +40,9 @@ int lp_isfile(const char *path);
 int lp_isdir(const char *path);
 int64_t lp_filesize(const char *path);
 int lp_replace(const char *from, const char *to);
+// Writes all of it, retrying interrupted writes; 1 on success, 0 on an
+// error or a write of nothing.
+int lp_write_all(int fd, const void *data, size_t len);
 int lp_remove(const char *path);
 int lp_cpus();
 void lp_setenv(const char *name, const char *value);  // null value: removed

@@ -12,8 +12,10 @@
 #include "launcher/game_start.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
+#include "launcher/settings_screen.h"
 #include "launcher/setup.h"
 #include "launcher/state.h"
+#include "launcher/ui.h"
 
 namespace {
 
@@ -26,6 +28,51 @@ int addon_is_archive(const char *path) {
   size_t n = strlen(path);
   bool ext = (n > 4 && strcasecmp(path + n - 4, ".zip") == 0) || (n > 3 && strcasecmp(path + n - 3, ".7z") == 0);
   return ext && lp_isfile(path);
+}
+
+struct Window {
+  SDL_Window *window;
+  SDL_Renderer *renderer;
+};
+
+int open_window(Window *w) {
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (launcher.set.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  w->window = SDL_CreateWindow("Zorvanel", SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0), 1280,
+                               720, flags);
+  if (!w->window) {
+    fprintf(stderr, "zorvanel-launcher: no window: %s\n", SDL_GetError());
+    return -1;
+  }
+  SDL_SetWindowMinimumSize(w->window, 640, 360);
+  w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+  // The size a fullscreen window got reaches the renderer with its events.
+  SDL_PumpEvents();
+  if (!w->renderer || ui_open(w->window, w->renderer) != 0) {
+    fprintf(stderr, "zorvanel-launcher: no renderer: %s\n", SDL_GetError());
+    if (w->renderer) SDL_DestroyRenderer(w->renderer);
+    SDL_DestroyWindow(w->window);
+    return -1;
+  }
+  return 0;
+}
+
+void leave_window(Window *w) {
+  save_settings();
+  // Cancels and joins the workers; their unfinished files are deleted.
+  conv_free(launcher.conv);
+  launcher.conv = nullptr;
+  if (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w->window, 0);
+  SDL_HideWindow(w->window);
+  for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < 300;) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+  ui_close();
+  SDL_DestroyRenderer(w->renderer);
+  SDL_DestroyWindow(w->window);
+  SDL_Quit();
 }
 
 int start_up_sdl() {
@@ -135,15 +182,22 @@ int launcher_main(int argc, char **argv) {
     return 1;
   }
 
-  // There is no settings window yet: what it would show first is reported.
+  Window w;
+  if (open_window(&w) != 0) {
+    SDL_Quit();
+    return 1;
+  }
+  ui_open_pads();
   if (l.set.current == 0 && !l.disc_err[0][0]) {
     char err[300];
     if (prepare(err, sizeof err) != 0) snprintf(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
   }
   save_settings();
-  conv_free(l.conv);
-  l.conv = nullptr;
-  SDL_Quit();
-  fprintf(stderr, "zorvanel-launcher: nothing started: %s\n", l.disc_err[0][0] ? l.disc_err[0] : "setup not done");
+  // An add-on pack from the command line waits for the install dialog.
+  l.selected = first_row();
+  const int result = settings_screen();
+  leave_window(&w);
+  if (result == screen_quit) return 0;
+  start_game();
   return 1;
 }

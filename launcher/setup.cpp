@@ -1,7 +1,11 @@
 #include "launcher/setup.h"
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +15,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "launcher/convert.h"
 #include "launcher/lp.h"
 #include "launcher/state.h"
+#include "launcher/ui.h"
 
 struct MediaList {
   MediaEntry *v = nullptr;
@@ -382,13 +388,149 @@ int conv_missing(const ConvPlan *plan) {
 
 int conv_total(const ConvPlan *plan) { return plan ? plan->count : 0; }
 
+namespace {
+
+void log_failed(const ConvPlan *plan, const ConvItem &it) {
+  if (!plan->log[0]) return;
+  int fd = open(plan->log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char line[160];
+  int n = snprintf(line, sizeof line, "launcher: could not convert %s\n", it.media.name);
+  if (write(fd, line, (size_t)n) != n) {
+    // The log is only for the user's eyes; nothing else to do.
+  }
+  close(fd);
+}
+
+// With no worker left, nothing would ever take the pending items: they
+// count as failed, so the plan finishes. Called under the lock.
+void fail_pending(ConvPlan *plan) {
+  for (int i = 0; i < plan->count; ++i) {
+    ConvItem &it = plan->items[i];
+    if (it.state != conv_pending) continue;
+    it.state = conv_failed;
+    log_failed(plan, it);
+  }
+}
+
+void *worker(void *arg) {
+  ConvPlan *plan = (ConvPlan *)arg;
+  // A handle of its own; the image was checked when the plan was made.
+  DiscImage image;
+  memset(&image, 0, sizeof image);
+  snprintf(image.path, sizeof image.path, "%s", plan->disc_path);
+  image.fd = open(plan->disc_path, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (image.fd >= 0 && fstat(image.fd, &st) == 0) image.file_size = (uint64_t)st.st_size;
+  while (image.fd >= 0 && !plan->cancel) {
+    pthread_mutex_lock(&plan->lock);
+    while (plan->next < plan->count && plan->items[plan->next].state != conv_pending) ++plan->next;
+    if (plan->next >= plan->count) {
+      pthread_mutex_unlock(&plan->lock);
+      break;
+    }
+    ConvItem &it = plan->items[plan->next++];
+    it.state = conv_running;
+    it.done = 0;
+    pthread_mutex_unlock(&plan->lock);
+
+    const int kind = it.media.kind;
+    const int r = kind == media_vds || kind == media_vdm ? convert_stream(plan, &image, &it)
+                                                         : convert_movie(plan, &it, &image);
+    pthread_mutex_lock(&plan->lock);
+    if (plan->cancel) {
+      it.state = conv_pending;  // dropped: converted again next time
+    } else {
+      it.state = r == 0 ? conv_done : conv_failed;
+      if (r != 0) log_failed(plan, it);
+    }
+    pthread_mutex_unlock(&plan->lock);
+  }
+  disc_close(&image);
+  pthread_mutex_lock(&plan->lock);
+  if (--plan->live == 0 && !plan->cancel) fail_pending(plan);
+  pthread_mutex_unlock(&plan->lock);
+  return nullptr;
+}
+
+}  // namespace
+
+int conv_threads_for(int cpus) { return cpus >= 8 ? 4 : cpus >= 4 ? 3 : 2; }
+
+void conv_start(ConvPlan *plan, int threads) {
+  if (!plan) return;
+  std::stable_sort(plan->items, plan->items + plan->count,
+                   [](const ConvItem &a, const ConvItem &b) { return a.media.size > b.media.size; });
+  const int want = std::max(1, std::min(threads, 16));
+  pthread_mutex_lock(&plan->lock);
+  for (int i = 0; i < want; ++i) {
+    if (pthread_create(&plan->threads[plan->nthreads], nullptr, worker, plan) != 0) continue;
+    pthread_setname_np(plan->threads[plan->nthreads], "convert");
+    ++plan->nthreads;
+    ++plan->live;
+  }
+  if (plan->live == 0) fail_pending(plan);
+  pthread_mutex_unlock(&plan->lock);
+}
+
+void conv_status(ConvPlan *plan, ConvStatus *st) {
+  memset(st, 0, sizeof *st);
+  if (!plan) {
+    st->fraction = 1;
+    st->finished = 1;
+    return;
+  }
+  uint64_t total = 0, done = 0, largest = 0;
+  bool busy = false;
+  pthread_mutex_lock(&plan->lock);
+  for (int i = 0; i < plan->count; ++i) {
+    const ConvItem &it = plan->items[i];
+    if (it.state == conv_present) continue;
+    const bool movie = it.media.kind == media_pss || it.media.kind == media_ipu;
+    ++(movie ? st->movies_total : st->music_total);
+    total += it.media.size;
+    if (it.state == conv_done) {
+      ++(movie ? st->movies_done : st->music_done);
+      done += it.media.size;
+    } else if (it.state == conv_failed) {
+      ++st->failed;
+      done += it.media.size;
+    } else if (it.state == conv_running) {
+      done += it.done;
+      if (it.media.size >= largest) {
+        largest = it.media.size;
+        snprintf(st->name, sizeof st->name, "%s", it.media.name);
+      }
+    }
+    busy |= it.state == conv_pending || it.state == conv_running;
+  }
+  pthread_mutex_unlock(&plan->lock);
+  st->fraction = total ? (double)done / (double)total : 1.0;
+  st->finished = !busy;
+}
+
 void conv_free(ConvPlan *plan) {
   if (!plan) return;
   plan->cancel = 1;
+  pthread_mutex_lock(&plan->lock);
+  for (int i = 0; i < plan->count; ++i)
+    if (plan->items[i].child) lp_proc_kill(plan->items[i].child);
+  pthread_mutex_unlock(&plan->lock);
+  // Workers wait for their own children, so none outlives its thread.
   for (int i = 0; i < plan->nthreads; ++i) pthread_join(plan->threads[i], nullptr);
   pthread_mutex_destroy(&plan->lock);
   free(plan->items);
   delete plan;
+}
+
+int conv_ffmpeg_works(const char *ffmpeg) {
+  const char *argv[] = {ffmpeg, "-hide_banner", "-v", "error", "-version", nullptr};
+  ChildProcess *child = lp_spawn(argv, 0, 1, nullptr);
+  if (!child) return 0;
+  char line[256];
+  int lines = 0;
+  while (lp_proc_readline(child, line, sizeof line)) ++lines;
+  return lp_proc_wait(child) == 0 && lines > 0;
 }
 
 bool launch_ready() { return !(launcher.set.current == 0 && launcher.setup_state == 1); }
@@ -406,6 +548,7 @@ int prepare(char *err, size_t err_size) {
   if (disc_open(&disc, image, err, err_size) != 0) return -1;
   char source[1024];
   if (!read_source(source, sizeof source) || strcmp(source, image) != 0) {
+    ui_busy_frame("Reading the game files from the disc…");
     if (disc_extract_loose(&disc, launcher.extract_dir, err, err_size) != 0) {
       disc_close(&disc);
       return -1;
@@ -427,6 +570,17 @@ int prepare(char *err, size_t err_size) {
   launcher.conv = conv_plan(image, media, n, launcher.mods_dir, launcher.ffmpeg_cmd, launcher.log_path);
   free(media);
   if (!launcher.conv) return fail(err, err_size, "%s", "Out of memory.");
+  if (conv_missing(launcher.conv) == 0) return 0;
+  if (!conv_ffmpeg_works(launcher.ffmpeg_cmd)) {
+    launcher.setup_state = 3;
+    snprintf(launcher.setup_msg, sizeof launcher.setup_msg, "%s",
+             "ffmpeg was not found, so the movies and music could not be converted. The game still plays them "
+             "from the disc.");
+    return 0;
+  }
+  launcher.setup_state = 1;
+  launcher.setup_start = SDL_GetTicks();
+  conv_start(launcher.conv, conv_threads_for(lp_cpus()));
   return 0;
 }
 

@@ -21,11 +21,14 @@ struct MediaEntry {
 
 enum ConvState : int32_t { conv_pending = 0, conv_running = 1, conv_done = 2, conv_failed = 3, conv_present = 4 };
 
+struct ChildProcess;
+
 struct ConvItem {
   MediaEntry media;
   char out[1024];
   int32_t state;
   uint64_t done;
+  ChildProcess *child;  // the running item's ffmpeg, so a cancel can end it
 };
 
 struct ConvPlan {
@@ -39,6 +42,14 @@ struct ConvPlan {
   int32_t nthreads;
   std::atomic<int> cancel;
   int32_t next;
+  int32_t live;  // workers not yet ended
+};
+
+struct ConvStatus {
+  int32_t movies_done, movies_total, music_done, music_total, failed;
+  double fraction;  // of the bytes
+  int32_t finished;
+  char name[96];  // the largest running item
 };
 
 // A growing list of media entries; one entry per kind and name.
@@ -61,7 +72,14 @@ ConvPlan *conv_plan(const char *disc_path, const MediaEntry *media, int count, c
                     const char *ffmpeg, const char *log);
 int conv_missing(const ConvPlan *plan);
 int conv_total(const ConvPlan *plan);
+// Largest items first, on max(1, min(threads, 16)) workers.
+void conv_start(ConvPlan *plan, int threads);
+void conv_status(ConvPlan *plan, ConvStatus *status);
+// Cancels, kills running conversions, joins the workers and frees.
 void conv_free(ConvPlan *plan);
+int conv_ffmpeg_works(const char *ffmpeg);
+// Workers for this many processors.
+int conv_threads_for(int cpus);
 // The first game's setup is done: the loose files come from the disc-1
 // image, which opens, has media, and every conversion output is there.
 bool setup_complete();

@@ -39,6 +39,13 @@ struct LauncherState {
   const char *game_argv[game_argv_slots];
   int32_t ng_prefix;  // wrapper arguments at the front of game_argv
 
+  // Screen state; the input layer sets mouse_row (-1 none), mouse_side
+  // (zone of the last click) and dropped_file.
+  int32_t selected;
+  int32_t mouse_row;
+  int32_t mouse_side;
+  char dropped_file[1024];
+
   int32_t disc_slot;
   char cands[cands_max][1024];
   dev_t cand_dev[cands_max];

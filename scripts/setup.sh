@@ -9,7 +9,7 @@ want_native=(
   qemu-user
   xorriso ffmpeg libarchive-tools binutils
   xvfb xauth libgl1-mesa-dri mesa-utils
-  libstb-dev
+  libstb-dev fonts-dejavu-core
 )
 # The script machine's Java fixtures are compiled (and checked on the host
 # JVM) at build time.

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
+#include "platform/gs/soft/soft.h"
 #include "platform/io/window_internal.h"
 
 namespace {
@@ -71,6 +73,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "gif_replay: cannot open %s: %s\n", argv[1], strerror(errno));
     return 1;
   }
+  gs_soft_init();
   gs_regs_reset();
   u32 start = 0;
   if (!gs_record_load_snapshot(f, &start)) {

@@ -1,5 +1,7 @@
 // The battle overlay's entry. Until the battle system lands it only says
 // that a battle was asked for.
+#include "game1/battle/battle.h"
+
 #include "platform/core/log.h"
 
 extern "C" s32 battleProc(void) {

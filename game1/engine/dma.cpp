@@ -62,6 +62,8 @@ u32 addr_of(const void *p) { return (u32)(uintptr_t)p; }
 
 void zgl_dma_wait_for_tests(long ms) { s.wait_ms = ms > 0 ? ms : 6000; }
 
+bool zgl_dma_wait_channel(int channel) { return pc_dma_wait_channel(channel, s.wait_ms); }
+
 u32 zgl_dma_addr(const void *addr) {
   u32 a = addr_of(addr);
   if ((a >> 16) == 0x7000) return (a & 0x3FFF) | 0x80000000u;

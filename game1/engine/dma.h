@@ -55,6 +55,9 @@ void zglDmaInitial(void);
 // How long a kick waits for its channel before the transfer is dropped
 // (6 s, as the platform's GIF start waits); tests shorten it.
 void zgl_dma_wait_for_tests(long ms);
+// Waits as long as a kick would for `channel` to end its transfer; false
+// when it is still running then.
+bool zgl_dma_wait_channel(int channel);
 // The address a DMA register takes for `addr` (scratchpad addresses carry
 // bit 31 and their offset in the scratchpad).
 u32 zgl_dma_addr(const void *addr);

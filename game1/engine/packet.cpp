@@ -189,6 +189,12 @@ void zglPacketMove(void) {
   p->attr = p->end;
   pSendPacket = p;
   ZglPacket *next = p == &asPacketSource[0] ? &asPacketSource[1] : &asPacketSource[0];
+  // The other packet is the one sent last. The console's DMA is done with it
+  // long before; here the DMA controller is a host thread that can lag a
+  // frame behind under load, and rewriting its head while it is read tears
+  // the chain.
+  if (!zgl_dma_wait_channel(1))
+    pc_log("zgl: frame packet %c is still being sent: it is rebuilt all the same", 'A' + index_of(next));
   sceVif1PkReset(&next->pk);
   s.full_told[index_of(next)] = false;
   pCurrentPacket = next;

@@ -1,7 +1,12 @@
-// Least form of the pad layer until it lands: the pads are not read.
+// Least form of the pad layer until it lands: the records exist, the pads
+// are not read.
 #include "game1/engine/pad.h"
 
 #include "platform/core/log.h"
+
+extern "C" {
+sPadData PadData[2];
+}
 
 extern "C" void zglPadInitial(void) { PC_STUB("zgl", "zglPadInitial"); }
 

@@ -1,8 +1,13 @@
 // Least form of the game-control thread until the game flow lands: the
-// display on in a fixed clear colour, then one frame after another.
+// display on in a fixed clear colour, and each frame a Gouraud triangle
+// turning about y, projected through camera 0 of studio 0.
 #include "game1/field/control.h"
 
+#include "game1/engine/math.h"
+#include "game1/engine/matrix_stack.h"
+#include "game1/engine/packet.h"
 #include "game1/engine/render.h"
+#include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "platform/core/log.h"
 
@@ -12,6 +17,28 @@ namespace {
 constexpr u32 STAND_IN_COLOUR = 0x80A05020;
 constexpr u32 LOG_EVERY = 300;
 
+constexpr f32 TURN_PER_FRAME = 0.05f;
+constexpr f32 FULL_TURN = 6.2831855f;
+const ZglVector TRIANGLE[3] = {{-1, 0, 0, 1}, {1, 0, 0, 1}, {0, 2, 0, 1}};
+// None of them near the clear colour's blue.
+const u8 TRIANGLE_COLOURS[3][4] = {{0xF0, 0xE0, 0x40, 0x80}, {0xF0, 0x40, 0x30, 0x80}, {0x40, 0xE0, 0x60, 0x80}};
+
+void draw_triangle(f32 angle) {
+  ZglMatrix model;
+  zglMatrixUnit(&model);
+  zglMatrixRotY(&model, &model, angle);
+  ZglScreenVertex screen[3];
+  zglStudioChange(0);
+  zglRotTransPersN(screen, &model, TRIANGLE, 3, 0);
+  u128 gif[2 * 3 + 1];
+  sPrimDesc d{};
+  d.out = gif;
+  d.flags = ZGL_PRIM_SEQUENTIAL;
+  d.vertices = (const s32(*)[4])screen;
+  d.colours = TRIANGLE_COLOURS;
+  zglPrimAddGouraudStripN(&d, 3);
+}
+
 }  // namespace
 
 extern "C" void ControlEntry(void *) {
@@ -19,8 +46,12 @@ extern "C" void ControlEntry(void *) {
   zglRenderDispOn();
   zglRenderClearColor(STAND_IN_COLOUR);
   zglRenderClearOn();
+  f32 angle = 0.0f;
   for (u32 frame = 0;; ++frame) {
     if (frame % LOG_EVERY == 0) pc_log("control: frame %u", frame);
+    draw_triangle(angle);
+    angle += TURN_PER_FRAME;
+    if (angle >= FULL_TURN) angle -= FULL_TURN;
     zglSleep();
   }
 }

@@ -1,5 +1,7 @@
 #include "game1/nml/nml_microcode.h"
 
+#include "platform/device/vu1.h"
+
 // Quadword-aligned: DMA sends them from their own addresses.
 extern "C" {
 alignas(16) u32 PacketDataNewVu1MicroCode[9360 / 4];
@@ -17,4 +19,14 @@ alignas(16) u32 PacketSizeNewVu1DropMicroCode[4];
 alignas(16) u32 PacketSizeNewVu1EnvMicroCode[4];
 alignas(16) u32 PacketSizeNewVu1ProMicroCode[4];
 alignas(16) u32 PacketSizeNewVu1TexEnvMicroCode[4];
+}
+
+void nml_microcode_register(void) {
+  vu1_aot_set_packet("NewVu1AddEnv", PacketDataNewVu1AddEnvMicroCode, sizeof PacketDataNewVu1AddEnvMicroCode);
+  vu1_aot_set_packet("NewVu1Add", PacketDataNewVu1AddMicroCode, sizeof PacketDataNewVu1AddMicroCode);
+  vu1_aot_set_packet("NewVu1Drop", PacketDataNewVu1DropMicroCode, sizeof PacketDataNewVu1DropMicroCode);
+  vu1_aot_set_packet("NewVu1Env", PacketDataNewVu1EnvMicroCode, sizeof PacketDataNewVu1EnvMicroCode);
+  vu1_aot_set_packet("NewVu1", PacketDataNewVu1MicroCode, sizeof PacketDataNewVu1MicroCode);
+  vu1_aot_set_packet("NewVu1Pro", PacketDataNewVu1ProMicroCode, sizeof PacketDataNewVu1ProMicroCode);
+  vu1_aot_set_packet("NewVu1TexEnv", PacketDataNewVu1TexEnvMicroCode, sizeof PacketDataNewVu1TexEnvMicroCode);
 }

@@ -23,3 +23,7 @@ extern u32 PacketSizeNewVu1EnvMicroCode[4];
 extern u32 PacketSizeNewVu1ProMicroCode[4];
 extern u32 PacketSizeNewVu1TexEnvMicroCode[4];
 }
+
+// Hands the seven packets to the VU1 dispatcher, which recognises their
+// uploads by address (start-up, after the disc-piece fill).
+void nml_microcode_register(void);

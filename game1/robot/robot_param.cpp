@@ -1,5 +1,7 @@
 // Parameter-list lookup of the robot game. Until the robot game lands it only
 // says that it was called and finds nothing.
+#include "game1/robot/robot_param.h"
+
 #include "platform/core/log.h"
 
 extern "C" void *_FindEntry(void *pParaList, const char *pszName) {

@@ -7,7 +7,6 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
-#include "platform/device/vu0.h"
 
 extern "C" {
 u32 pc_trace;
@@ -19,7 +18,6 @@ const char pc_first_log_line[] = "Zorvanel Phasel I PC port (step 2 build): plat
 
 extern "C" void pc_core_init(void) {
   pc_trace = pc_env_flag("ZORV_PC_TRACE") ? 1 : 0;
-  pc_vu0.vf[0][3] = 1.0f;  // VF0 reads (0, 0, 0, 1) on the console
   pc_reent.word[3] = (u32)(uintptr_t)stderr;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   pc_log("%s", pc_first_log_line);

@@ -21,7 +21,6 @@
 #include "platform/core/log.h"
 #include "platform/core/prof.h"
 #include "platform/core/thread.h"
-#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -90,6 +89,8 @@ std::atomic<int> dump_busy{0};
 int dump_sig;
 int dump_nframes;
 void *dump_frames[kDumpFrames];
+// The console thread dump, registered by the kernel.
+void (*state_dump)(void);
 
 void write_backtrace_line(void *const *frames, int n) {
   SafeLine l;
@@ -107,10 +108,10 @@ void *dump_thread(void *) {
   for (;;) {
     while (sem_wait(&dump_sem) != 0) {
     }
-    pc_kernel_dump();
+    if (state_dump) state_dump();
     write_backtrace_line(dump_frames, dump_nframes);
     if (dump_sig == SIGALRM) {
-      if (getenv("ZORV_PC_PROFILE")) pc_prof_write();
+      if (pc_env_text("ZORV_PC_PROFILE")) pc_prof_write();
       _exit(PC_EXIT_DUMP);
     }
     dump_busy.store(0);
@@ -135,6 +136,8 @@ PC_SIGNAL_ENTRY void dump_trampoline(int sig, siginfo_t *, void *) {
 }  // namespace
 
 const char *pc_self_exe(void) { return self_exe; }
+
+void pc_diag_set_state_dump(void (*dump)(void)) { state_dump = dump; }
 
 void pc_diag_thread_altstack(void) {
   stack_t ss;
@@ -214,7 +217,7 @@ extern "C" PC_SIGNAL_ENTRY void pc_crash_signal(int sig, siginfo_t *info, void *
     }
   }
 
-  pc_kernel_dump();
+  if (state_dump) state_dump();
   fflush(stderr);
   raise(sig);
 }
@@ -248,7 +251,7 @@ extern "C" void pc_diag_init(void) {
   pc_thread_start_detached(dump_thread, nullptr);
 
   install(SIGUSR1, dump_trampoline);
-  long after = pc_env_long("ZORV_PC_DUMP_AFTER", 0);
+  long after = pc_env_long("ZORV_PC_DUMP_AFTER");
   if (after > 0) {
     install(SIGALRM, dump_trampoline);
     alarm((unsigned)after);

@@ -8,6 +8,10 @@ void pc_crash_signal(int sig, siginfo_t *info, void *context);
 void pc_dump_signal(int sig);
 }
 
+// The state dump that crash reports and dump requests print (the kernel
+// registers its thread dump at its start-up); null for none.
+void pc_diag_set_state_dump(void (*dump)(void));
+
 // Gives the calling host thread its own alternate signal stack, so a stack
 // overflow there still reaches the crash report. The main thread's is static.
 void pc_diag_thread_altstack(void);

@@ -1,12 +1,170 @@
 #include "platform/core/env.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace {
+
+// Every variable the game programs read, one row a line, in the README's order.
+const PcEnvVar rows[] = {
+    {"ZORV_PC_TRACE", PC_ENV_FLAG, nullptr, "extra logging; stub notes on every call instead of once"},
+    {"ZORV_PC_TIMING_LOG", PC_ENV_ONE, nullptr, "each log line carries `@milliseconds/vsyncs`"},
+    {"ZORV_PC_DUMP_AFTER", PC_ENV_NUMBER, "0", "seconds; then the console thread state is dumped and the program ends with code 4"},
+    {"ZORV_PC_PROFILE", PC_ENV_TEXT, nullptr, "path of a sampling profile (8-byte records: instruction address, host thread id), written at exit"},
+    {"ZORV_PC_PROFILE_FROM", PC_ENV_NUMBER, "0", "first vsync whose samples the profile keeps (default 0)"},
+    {"ZORV_PC_PROFILE_TO", PC_ENV_NUMBER, "0xFFFFFFFF", "last vsync whose samples the profile keeps (default: no end)"},
+    {"ZORV_PC_DMA_LOG", PC_ENV_SET, nullptr, "one log line per GIF-channel transfer with its registers and first four words"},
+    {"ZORV_PC_TRACE_MPG", PC_ENV_SET, nullptr, "one log line per VU1 microprogram upload with its address, size and FNV-1a hash"},
+    {"ZORV_GAME_DIR", PC_ENV_TEXT, "game/extracted-iso", "folder of the files extracted from the disc, where `cdrom0:` file names lead (default `game/extracted-iso`); `host0:` names lead to the working directory, and a name with a `..` component is refused"},
+    {"ZORV_ISO", PC_ENV_TEXT, "game/disc.iso", "the disc image (.iso, ISO 9660, dual-layer images too); default `game/disc.iso`"},
+    {"ZORV_ISO2", PC_ENV_TEXT, nullptr, "second disc image; at start-up the disc pieces are read from the first of `ZORV_ISO`, `ZORV_ISO2`, `game/disc.iso`, `game/disc1.iso` that opens"},
+    {"ZORV_PC_NO_RETAIL_FILL", PC_ENV_SET, nullptr, "skip reading and checking the disc pieces at start-up (developer setting: the model renderer then has no microprograms)"},
+    {"ZORV_SAVE_DIR", PC_ENV_TEXT, "", "memory card 1 folder (default `$XDG_DATA_HOME/zorvanel-pc/memcard0`, else `~/.local/share/zorvanel-pc/memcard0`); its parent is the data folder"},
+    {"ZORV_AUTOSAVE_DIR", PC_ENV_TEXT, "", "folder of the ten rotating autosaves (default `autosave` in the data folder)"},
+    {"ZORV_MOD_OPTIONS", PC_ENV_TEXT, "", "the title's mod-option defaults file (default `mod-options.dat` in the data folder)"},
+    {"ZORV_PC_MODS_DIR", PC_ENV_TEXT, "mods", "mods folder (default `mods`); searched as `Replacements/<kind>`, `<kind>`, `Original/<kind>`"},
+    {"ZORV_PC_ORIGINAL", PC_ENV_TEXT, "", "`0`: leave out the `Original` folders of the mods folder"},
+    {"ZORV_PC_TEST_LOSE", PC_ENV_ONE, nullptr, "every finished battle counts as lost (testing)"},
+    {"ZORV_PC_BUTTONS", PC_ENV_TEXT, "", "controller layout `ps`, `xbox` or `switch` (prefix; else `controller.txt` in the data folder decides)"},
+    {"ZORV_PC_IEEE", PC_ENV_FLAG, nullptr, "the game thread computes with plain IEEE single precision (infinities, NaNs) instead of trapping for the console's saturated results"},
+    {"ZORV_PC_FPE_LOG", PC_ENV_FLAG, nullptr, "each game instruction whose floating-point trap was handled is named once on standard error: `[pc] fpu: what at address (trap n)`"},
+    {"ZORV_PC_RENDERER", PC_ENV_TEXT, "", "`gl`: the OpenGL renderer (not in this build yet: the software one is used and the log says so); anything else: software"},
+    {"ZORV_PC_GS_THREADS", PC_ENV_NUMBER, nullptr, "number of GS worker threads, 0 to 14 (more counts as 14, negative as 0); default half the processors the program may use; 0 draws on the thread that sends the GS data"},
+    {"ZORV_PC_GS_BAND_LINES", PC_ENV_NUMBER, nullptr, "rows per worker band, rounded down to a power of two from 1 to 64 (default 8)"},
+    {"ZORV_PC_NO_GIF_THREAD", PC_ENV_FLAG, nullptr, "no GIF thread; GS data is parsed on the thread that sends it (also turns `gl` into software)"},
+    {"ZORV_PC_WIDESCREEN", PC_ENV_FLAG, nullptr, "16:9 output, 2D drawn into the displayed picture squeezed to keep its proportions"},
+    {"ZORV_PC_DEBUG_NOFADE", PC_ENV_FLAG, nullptr, "full-screen untextured blended sprites (fades) are not drawn"},
+    {"ZORV_PC_NO_VU1_AOT", PC_ENV_SET, nullptr, "every VU1 microprogram runs on the interpreter, never a native translation"},
+    {"ZORV_PC_VU1_CHECK", PC_ENV_SET, nullptr, "each translated VU1 run is repeated on the interpreter and compared (`VU1 AOT check:` lines name the first difference); the interpreter's results are used"},
+    {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
+    {"ZORV_PC_AUDIO_DUMP", PC_ENV_TEXT, "", "file that gets the whole sound output as raw 16-bit little-endian 48 kHz stereo, with or without a device"},
+    {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
+    {"ZORV_PC_SCALE", PC_ENV_NUMBER, "2", "window size as a multiple of 640 x 480 (854 x 480 in widescreen); default 2, 0 or less counts as 1"},
+    {"ZORV_PC_HEADLESS", PC_ENV_ONE, nullptr, "no window and no events; buttons come only from `ZORV_PC_AUTOPAD` and the control file (also taken when SDL or the window cannot be started)"},
+    {"ZORV_PC_FULLSCREEN", PC_ENV_ONE, nullptr, "desktop fullscreen from the first frame (Alt+Return or F11 toggle it, Escape leaves it)"},
+    {"ZORV_PC_SHOT_DIR", PC_ENV_TEXT, "", "folder for PPM screenshots `frame_NNNNN.ppm` (854 x 480 in widescreen)"},
+    {"ZORV_PC_SHOT_EVERY", PC_ENV_NUMBER, "60", "a screenshot every N frames (default 60; 0 or less counts as 60)"},
+    {"ZORV_PC_SHOT_FROM", PC_ENV_NUMBER, "0", "first frame with screenshots (default 0)"},
+    {"ZORV_PC_SHOT_TO", PC_ENV_NUMBER, "0xFFFFFFFF", "last frame with screenshots (default: no end)"},
+    {"ZORV_PC_SHOW_FBP", PC_ENV_NUMBER, "0", "shows GS frame base N (in 2048-word pages) instead of the displayed one, read back every frame"},
+    {"ZORV_PC_LOG_DISPLAY", PC_ENV_SET, nullptr, "logs the display registers whenever they change (at most 400 lines)"},
+    {"ZORV_PC_GSSTAT", PC_ENV_SET, nullptr, "frame statistics every 60 frames (with the game's own rate, \"game N fps\") and \"hitch:\" lines for flips more than 50 ms apart"},
+    {"ZORV_PC_TRACE_FRAME", PC_ENV_NUMBER, "-1", "at that frame, log the next `ZORV_PC_TRACE_DRAWS` draws and transfers"},
+    {"ZORV_PC_TRACE_DRAWS", PC_ENV_NUMBER, "100000", "draws and transfers logged from `ZORV_PC_TRACE_FRAME` on (default 100000)"},
+    {"ZORV_PC_AUTOPAD", PC_ENV_TEXT, "", "timed presses: `frame:NAME+NAME[/frames],...` (names `START`, `CROSS`, `UP`, `L1`, `LSLEFT` ...; 6 frames by default)"},
+    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2`, `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file), `event N`, `fight`, `gameover`, `trace [N]`; the frame number goes to the file `<control>.frame` every 30 frames"},
+    {"ZORV_PC_GIF_RECORD", PC_ENV_TEXT, "", "file for a recording of the GS command stream (state snapshot, then each frame's data), replayed by `build/gif_replay FILE OUTDIR` into PPM files"},
+    {"ZORV_PC_GIF_RECORD_FRAME", PC_ENV_NUMBER, "1", "first frame of the recording (default 1)"},
+    {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames (default 300)"},
+    {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait for that many movies before recording (movies are not played yet, so such a recording never starts)"},
+    {"XDG_DATA_HOME", PC_ENV_TEXT, "", "without `ZORV_SAVE_DIR`: the data folder is `zorvanel-pc` in it"},
+    {"HOME", PC_ENV_TEXT, ".", "without `ZORV_SAVE_DIR` and `XDG_DATA_HOME`: the data folder is `~/.local/share/zorvanel-pc`"},
+};
+
+constexpr int ROW_COUNT = (int)(sizeof rows / sizeof rows[0]);
+
+// A name outside the table is a mistake in the program: said once each.
+const PcEnvVar *checked_row(const char *name) {
+  if (const PcEnvVar *r = pc_env_row(name)) return r;
+  static const char *said[8];
+  for (const char *&s : said) {
+    if (s && strcmp(s, name) == 0) return nullptr;
+    if (!s) {
+      s = name;
+      pc_log("env: %s is not in the environment table; read as unset", name);
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool parse_long(const char *v, long *out) {
+  if (!v || !*v) return false;
+  char *end = nullptr;
+  errno = 0;
+  long n = strtol(v, &end, 10);
+  if (errno || *end != '\0') return false;
+  *out = n;
+  return true;
+}
+
+bool parse_u32(const char *v, u32 *out) {
+  if (!v || !*v) return false;
+  char *end = nullptr;
+  errno = 0;
+  unsigned long n = strtoul(v, &end, 0);
+  if (errno || *end != '\0' || v[0] == '-') return false;
+  *out = (u32)n;
+  return true;
+}
+
+}  // namespace
+
+const PcEnvVar *pc_env_table(int *count) {
+  *count = ROW_COUNT;
+  return rows;
+}
+
+const PcEnvVar *pc_env_row(const char *name) {
+  for (const PcEnvVar &r : rows)
+    if (strcmp(r.name, name) == 0) return &r;
+  return nullptr;
+}
+
+const char *pc_env_kind_name(PcEnvKind kind) {
+  switch (kind) {
+    case PC_ENV_FLAG: return "flag";
+    case PC_ENV_SET: return "set";
+    case PC_ENV_ONE: return "starts with 1";
+    case PC_ENV_NUMBER: return "number";
+    default: return "text";
+  }
+}
+
+const char *pc_env_raw(const char *name) { return getenv(name); }
 
 bool pc_env_flag(const char *name) {
   const char *v = getenv(name);
-  return v && v[0] != '\0' && v[0] != '0';
+  const PcEnvVar *r = pc_env_row(name);
+  // Any other name reads by the common rule (the variable is the caller's).
+  switch (r ? r->kind : PC_ENV_FLAG) {
+    case PC_ENV_SET: return v != nullptr;
+    case PC_ENV_ONE: return v && v[0] == '1';
+    default: return v && v[0] != '\0' && v[0] != '0';
+  }
 }
+
+const char *pc_env_default(const char *name) {
+  const PcEnvVar *r = checked_row(name);
+  return r ? r->fallback : nullptr;
+}
+
+const char *pc_env_text(const char *name) {
+  const PcEnvVar *r = checked_row(name);
+  return r ? pc_env_text(name, r->fallback) : nullptr;
+}
+
+long pc_env_long(const char *name) {
+  const PcEnvVar *r = checked_row(name);
+  long fallback = 0;
+  if (!r) return fallback;
+  parse_long(r->fallback, &fallback);
+  return pc_env_long(name, fallback);
+}
+
+u32 pc_env_u32(const char *name) {
+  const PcEnvVar *r = checked_row(name);
+  u32 fallback = 0;
+  if (!r) return fallback;
+  parse_u32(r->fallback, &fallback);
+  return pc_env_u32(name, fallback);
+}
+
+bool pc_env_number(const char *name, long *out) { return checked_row(name) && parse_long(getenv(name), out); }
 
 const char *pc_env_text(const char *name, const char *fallback) {
   const char *v = getenv(name);
@@ -14,21 +172,11 @@ const char *pc_env_text(const char *name, const char *fallback) {
 }
 
 long pc_env_long(const char *name, long fallback) {
-  const char *v = getenv(name);
-  if (!v || !*v) return fallback;
-  char *end = nullptr;
-  errno = 0;
-  long n = strtol(v, &end, 10);
-  if (errno || *end != '\0') return fallback;
-  return n;
+  long n;
+  return parse_long(getenv(name), &n) ? n : fallback;
 }
 
 u32 pc_env_u32(const char *name, u32 fallback) {
-  const char *v = getenv(name);
-  if (!v || !*v) return fallback;
-  char *end = nullptr;
-  errno = 0;
-  unsigned long n = strtoul(v, &end, 0);
-  if (errno || *end != '\0' || v[0] == '-') return fallback;
-  return (u32)n;
+  u32 n;
+  return parse_u32(getenv(name), &n) ? n : fallback;
 }

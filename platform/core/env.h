@@ -1,14 +1,54 @@
-// One place where the program's environment variables are read, with the
-// default beside each call.
+// The program's environment: one table of every variable the game programs
+// read, with its kind, default and meaning (the README's table is checked
+// against it), and the one place where the environment is read.
 #pragma once
 #include "platform/core/types.h"
 
-// Set and its first character is neither NUL nor '0'.
+enum PcEnvKind : u8 {
+  PC_ENV_FLAG,    // on when set and its first character is neither empty nor '0'
+  PC_ENV_SET,     // on when set, to anything (even empty or "0")
+  PC_ENV_ONE,     // on when its first character is '1'
+  PC_ENV_NUMBER,  // a whole number
+  PC_ENV_TEXT,    // a path, a name or a list
+};
+
+struct PcEnvVar {
+  const char *name;
+  PcEnvKind kind;
+  // What a reader sees while the variable is unset: the text, or the number
+  // in C notation; null for none (flags, and numbers whose default is worked
+  // out by the reader).
+  const char *fallback;
+  const char *meaning;  // as the README says it
+};
+
+// The table, in the README's order.
+const PcEnvVar *pc_env_table(int *count);
+// The row of `name`, or null.
+const PcEnvVar *pc_env_row(const char *name);
+// "flag", "set", "starts with 1", "number" or "text".
+const char *pc_env_kind_name(PcEnvKind kind);
+
+// Readers of the table's variables, each with its row's default and rule. A
+// name the table does not have is read as unset and said once; a flag of
+// another name reads by PC_ENV_FLAG's rule.
 bool pc_env_flag(const char *name);
-// The value, or `fallback` when unset. Empty values are returned as they are.
+const char *pc_env_text(const char *name);
+long pc_env_long(const char *name);
+u32 pc_env_u32(const char *name);
+// True with *out set when the variable holds a whole number (decimal).
+bool pc_env_number(const char *name, long *out);
+// The value as it is when set (even empty), else null; for the few readers
+// that tell unset from empty themselves.
+const char *pc_env_raw(const char *name);
+// The row's default text (what pc_env_text returns while unset).
+const char *pc_env_default(const char *name);
+
+// The same rules for any variable, with the caller's fallback: the value,
+// or `fallback` when unset (empty values are returned as they are)...
 const char *pc_env_text(const char *name, const char *fallback);
-// A decimal integer; `fallback` when unset, empty or not a whole number.
+// ... a decimal integer; `fallback` when unset, empty or not a whole number...
 long pc_env_long(const char *name, long fallback);
-// An unsigned number in C notation (decimal, 0x hexadecimal, leading-0
+// ... an unsigned number in C notation (decimal, 0x hexadecimal, leading-0
 // octal); `fallback` when unset, empty or not a number.
 u32 pc_env_u32(const char *name, u32 fallback);

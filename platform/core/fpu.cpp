@@ -109,7 +109,7 @@ void log_site(u32 addr, const char *what) {
 
 using namespace pc_fpu;
 
-extern "C" PC_SIGNAL_ENTRY void fpe_handler(int sig, siginfo_t *info, void *context) {
+PC_SIGNAL_ENTRY void pc_fpu::fpe_handler(int sig, siginfo_t *info, void *context) {
   PcSignalScope scope;
   ucontext_t *uc = (ucontext_t *)context;
   pc_fpstate32 *fp = sse_state(uc);
@@ -142,7 +142,7 @@ extern "C" PC_SIGNAL_ENTRY void fpe_handler(int sig, siginfo_t *info, void *cont
   log_site(ip, "IEEE single step");
 }
 
-extern "C" PC_SIGNAL_ENTRY void trap_handler(int sig, siginfo_t *info, void *context) {
+PC_SIGNAL_ENTRY void pc_fpu::trap_handler(int sig, siginfo_t *info, void *context) {
   PcSignalScope scope;
   if (!step_pending || current_tid() != game_tid) {
     pass_on(old_trap, sig, info, context);
@@ -154,7 +154,7 @@ extern "C" PC_SIGNAL_ENTRY void trap_handler(int sig, siginfo_t *info, void *con
   if (pc_fpstate32 *fp = sse_state(uc)) fp->mxcsr &= ~MXCSR_CLEAR_TRAPS;
 }
 
-extern "C" PC_SIGNAL_ENTRY void segv_handler(int sig, siginfo_t *info, void *context) {
+PC_SIGNAL_ENTRY void pc_fpu::segv_handler(int sig, siginfo_t *info, void *context) {
   PcSignalScope scope;
   ucontext_t *uc = (ucontext_t *)context;
   pc_fpstate32 *fp = sse_state(uc);

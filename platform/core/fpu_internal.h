@@ -52,13 +52,11 @@ constexpr u32 F32_MAX_BITS = 0x7F7FFFFF;
 // si_code of a general-protection fault.
 constexpr int PC_SI_KERNEL = 128;
 
-extern "C" {
+namespace pc_fpu {
+
 PC_SIGNAL_ENTRY void fpe_handler(int sig, siginfo_t *info, void *context);
 PC_SIGNAL_ENTRY void segv_handler(int sig, siginfo_t *info, void *context);
 PC_SIGNAL_ENTRY void trap_handler(int sig, siginfo_t *info, void *context);
-}
-
-namespace pc_fpu {
 
 extern long game_tid;
 extern struct sigaction old_segv, old_fpe, old_trap;
@@ -114,3 +112,9 @@ bool emulate(const Decoded &d, greg_t *gregs, pc_fpstate32 *fp);
 void log_site(u32 addr, const char *what);
 
 }  // namespace pc_fpu
+
+// The handlers by their short names, for the tests that call them with a
+// crafted context.
+using pc_fpu::fpe_handler;
+using pc_fpu::segv_handler;
+using pc_fpu::trap_handler;

@@ -9,7 +9,8 @@
 #include <ctime>
 
 #include "platform/core/core.h"
-#include "platform/device/device.h"
+#include "platform/core/env.h"
+#include "platform/core/vsync.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ void write_all(int fd, const char *p, size_t n) {
 extern "C" int pc_timing_log_on(void) {
   int v = timing_flag.load(std::memory_order_relaxed);
   if (v < 0) {
-    const char *e = getenv("ZORV_PC_TIMING_LOG");
-    v = (e && e[0] == '1') ? 1 : 0;
+    v = pc_env_flag("ZORV_PC_TIMING_LOG") ? 1 : 0;
     timing_flag.store(v, std::memory_order_relaxed);
   }
   return v;

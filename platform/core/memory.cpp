@@ -1,5 +1,6 @@
 #include "platform/core/memory.h"
 
+#include <link.h>
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -38,4 +39,50 @@ int pc_map_windows(const pc_window_row *rows, int count) {
   return mapped;
 }
 
-extern "C" void pc_memory_init(void) { pc_map_windows(pc_windows, 5); }
+namespace {
+
+struct Segment {
+  uintptr_t start, end;  // end exclusive
+};
+
+struct ProgramImage {
+  Segment seg[16];
+  int count;
+};
+
+// The first object dl_iterate_phdr reports is the program itself.
+int note_segments(struct dl_phdr_info *info, size_t, void *data) {
+  ProgramImage &img = *(ProgramImage *)data;
+  for (int i = 0; i < info->dlpi_phnum && img.count < 16; ++i) {
+    const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || ph.p_memsz == 0) continue;
+    const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+    img.seg[img.count++] = {start, start + ph.p_memsz};
+  }
+  return 1;
+}
+
+const ProgramImage &program_image() {
+  static const ProgramImage img = [] {
+    ProgramImage i{};
+    dl_iterate_phdr(note_segments, &i);
+    return i;
+  }();
+  return img;
+}
+
+}  // namespace
+
+bool pc_program_holds(const void *p, u32 bytes) {
+  const uintptr_t a = (uintptr_t)p;
+  for (int i = 0; i < program_image().count; ++i) {
+    const Segment &s = program_image().seg[i];
+    if (a >= s.start && a < s.end && bytes <= s.end - a) return true;
+  }
+  return false;
+}
+
+extern "C" void pc_memory_init(void) {
+  pc_map_windows(pc_windows, 5);
+  program_image();
+}

@@ -17,3 +17,9 @@ void pc_memory_init(void);
 // Maps each row at its own address without replacing anything already there;
 // a row that cannot be placed is reported and skipped. Returns the rows mapped.
 int pc_map_windows(const pc_window_row *rows, int count);
+
+// Whether [p, p + bytes) lies wholly inside one loaded segment of the program
+// image (its code, constants and variables, where the console program lay in
+// main memory). The segments are found once, by pc_memory_init or the first
+// call.
+bool pc_program_holds(const void *p, u32 bytes);

@@ -12,7 +12,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
-#include "platform/device/device.h"
+#include "platform/core/vsync.h"
 
 extern "C" {
 pc_prof_record *pc_prof_buf;
@@ -65,9 +65,9 @@ extern "C" void pc_prof_write(void) {
 }
 
 extern "C" void pc_prof_init(void) {
-  const char *path = getenv("ZORV_PC_PROFILE");
+  const char *path = pc_env_text("ZORV_PC_PROFILE");
   if (!path) return;
-  if (!pc_prof_prepare(path, pc_env_u32("ZORV_PC_PROFILE_FROM", 0), pc_env_u32("ZORV_PC_PROFILE_TO", 0xFFFFFFFFu)))
+  if (!pc_prof_prepare(path, pc_env_u32("ZORV_PC_PROFILE_FROM"), pc_env_u32("ZORV_PC_PROFILE_TO")))
     return;
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);

@@ -61,3 +61,7 @@ void *func_A22668(void *list, const char *name);
 void *func_00A0A5F0(void);
 s32 func_00A103C8(void *a, void *b);
 }
+
+// The game registers the entries func_A22668 dispatches to at start-up: the
+// battle overlay's battleProc and the robot game's _FindEntry.
+void pc_ovl_set_entries(s32 (*battle)(void), void *(*find_entry)(void *list, const char *name));

@@ -102,9 +102,10 @@ extern "C" void pc_rf_fail(const char *path, const char *message) {
 }
 
 void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
-  const char *iso = pc_env_text("ZORV_ISO", nullptr);
-  const char *iso2 = pc_env_text("ZORV_ISO2", nullptr);
-  if (pc_env_text("ZORV_PC_NO_RETAIL_FILL", nullptr)) return;  // any value, even empty or 0
+  // As set: an unset or empty ZORV_ISO is reported as none.
+  const char *iso = pc_env_raw("ZORV_ISO");
+  const char *iso2 = pc_env_text("ZORV_ISO2");
+  if (pc_env_flag("ZORV_PC_NO_RETAIL_FILL")) return;  // any value, even empty or 0
 
   const char *candidates[] = {iso, iso2, "game/disc.iso", "game/disc1.iso"};
   const char *path = nullptr;

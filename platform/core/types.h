@@ -15,6 +15,13 @@ typedef int64_t s64;
 typedef float f32;
 typedef double f64;
 
+// A quadword as four 32-bit words (VU1 data memory and the GS packets
+// kicked from it).
+struct pc_qword {
+  u32 w[4];
+};
+static_assert(sizeof(pc_qword) == 16);
+
 // A console address held as data (the windows are mapped at these addresses).
 typedef u32 ps2addr;
 

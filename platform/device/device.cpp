@@ -9,16 +9,13 @@
 
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/thread.h"
 #include "platform/device/dma.h"
 #include "platform/gs/gif_queue.h"
-#include "platform/io/window.h"
+#include "platform/gs/gs.h"
 
 extern "C" {
-u32 pc_vsync_count;
-pthread_mutex_t vs_lock = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t vs_cond = PTHREAD_COND_INITIALIZER;
-u64 pc_tsc_present;
 u32 pc_gs_mem_sync_req;
 u32 pc_gif_reset_request;
 }
@@ -27,6 +24,8 @@ namespace {
 
 std::atomic<pc_vsync_fn> vsync_cb{nullptr};
 std::atomic<bool> gs_ready{false};
+void (*video_init)(void);
+void (*video_present)(void);
 
 constexpr u32 CSR_FINISH = 1u << 1;
 constexpr u32 CSR_VSINT = 1u << 3;
@@ -53,7 +52,7 @@ void raise_csr_vsync() {
 }
 
 void *device_thread(void *) {
-  pc_video_init();
+  if (video_init) video_init();
   // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;
@@ -81,7 +80,7 @@ void *device_thread(void *) {
     if (io) {
       dmac_poll();
       u64 t0 = __rdtsc();
-      pc_video_present();
+      if (video_present) video_present();
       pc_tsc_present += __rdtsc() - t0;
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
@@ -93,21 +92,18 @@ void *device_thread(void *) {
 
 }  // namespace
 
-extern "C" u32 pc_vsync_counter(void) { return __atomic_load_n(&pc_vsync_count, __ATOMIC_RELAXED); }
-
-void pc_vsync_raise(void) {
-  pthread_mutex_lock(&vs_lock);
-  __atomic_store_n(&pc_vsync_count, pc_vsync_count + 1, __ATOMIC_RELAXED);
-  pthread_cond_broadcast(&vs_cond);
-  pthread_mutex_unlock(&vs_lock);
-}
-
 extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exchange(fn); }
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 
+void pc_device_set_video(void (*init)(void), void (*present)(void)) {
+  video_init = init;
+  video_present = present;
+}
+
 extern "C" void pc_device_init(void) {
-  pc_quit_init();
+  // gs_init ends by letting this thread start DMA and presentation.
+  gs_set_ready_hook(pc_device_gs_ready);
   if (!pc_thread_start_detached(device_thread, nullptr)) pc_log("cannot start the device (vsync/DMAC) thread");
 }
 

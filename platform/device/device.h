@@ -1,25 +1,14 @@
 // The device thread: 59.94 Hz vertical blanks on an absolute schedule, the
-// DMA controller polled every 50 us between them, the game's vertical-blank
-// callback.
+// DMA controller polled every 50 us between them, the presentation the
+// window registers, the game's vertical-blank callback.
 #pragma once
-#include <pthread.h>
-
 #include "platform/core/types.h"
+#include "platform/core/vsync.h"
 
 constexpr u32 PC_VSYNC_PERIOD_NS = 16683350;  // 59.94 Hz
 constexpr u32 PC_DMA_POLL_NS = 50000;
 
 extern "C" {
-// Vertical blanks raised so far.
-u32 pc_vsync_counter(void);
-
-// The count itself; vs_lock guards it and vs_cond is broadcast on each
-// vertical blank (waiters note the count and wait until it differs).
-extern u32 pc_vsync_count;
-extern pthread_mutex_t vs_lock;
-extern pthread_cond_t vs_cond;
-// Cycles the presentations took (frame statistics).
-extern u64 pc_tsc_present;
 // Requests to the device thread: settle GS memory (set by the caller,
 // cleared when done); reset the GIF paths (taken at the next DMA poll).
 extern u32 pc_gs_mem_sync_req;
@@ -36,8 +25,10 @@ pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn);
 void pc_device_init(void);
 }
 
-// Counts one vertical blank and wakes the waiters (the device thread's tick).
-void pc_vsync_raise(void);
+// The window registers its start (the device thread's first act) and its
+// presentation (each vertical blank once the GS is up) before the device
+// thread starts; without them the thread presents nothing.
+void pc_device_set_video(void (*init)(void), void (*present)(void));
 
 // The GS front end and the window are up. Until this is called the device
 // thread only counts vertical blanks: no DMA, no presentation, no GS

@@ -9,6 +9,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
+#include "platform/core/stats.h"
 #include "platform/device/device.h"
 #include "platform/device/dma_internal.h"
 #include "platform/device/vif1.h"
@@ -16,7 +17,7 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 
-extern "C" {
+namespace pc_dma {
 const u32 chan_base[10] = {
     0x10008000,  // VIF0
     0x10009000,  // VIF1
@@ -29,11 +30,10 @@ const u32 chan_base[10] = {
     0x1000D000,  // from scratchpad
     0x1000D400,  // to scratchpad
 };
-u32 pc_stat_dma[3];
-u64 pc_tsc_dma;
 dma1_record dma1_hist[32];
 u32 dma1_n;
-}
+}  // namespace pc_dma
+
 
 namespace {
 
@@ -50,7 +50,7 @@ int low_reports, outside_reports, long_reports, bad_vif_reports;
 
 bool dma_log_on() {
   static int on = -1;
-  if (on < 0) on = pc_env_text("ZORV_PC_DMA_LOG", nullptr) != nullptr;
+  if (on < 0) on = pc_env_flag("ZORV_PC_DMA_LOG");
   return on;
 }
 
@@ -61,10 +61,11 @@ bool in_window(uintptr_t h, u32 bytes) {
 }
 
 // `qwc` quadwords at `a`, or zeros when they do not lie wholly inside one of
-// the console windows (never read past a window).
+// the console windows or one segment of the program image, whose static
+// packets and textures the game sends by reference (never read past either).
 const u8 *dma_src(u32 a, u32 qwc) {
   const u8 *p = (const u8 *)dma_ptr(a);
-  if (p == dma_low_zero || in_window((uintptr_t)p, 16 * qwc)) return p;
+  if (p == dma_low_zero || in_window((uintptr_t)p, 16 * qwc) || pc_program_holds(p, 16 * qwc)) return p;
   if (outside_reports < 5) {
     ++outside_reports;
     pc_log("DMA: %u quadwords at 0x%08x run outside the console memory: reading zeros", qwc, a);
@@ -134,7 +135,7 @@ extern "C" const void *dma_ptr(u32 a) {
   return (const void *)(uintptr_t)(a & ~15u);
 }
 
-extern "C" void walk_chain(int chan, u32 t, int tte) {
+void pc_dma::walk_chain(int chan, u32 t, int tte) {
   struct kept_tag {
     u32 addr, w0, w1;
   } kept[24];

@@ -42,18 +42,25 @@ struct dma1_record {
 inline u32 dma_reg_read(u32 addr) { return __atomic_load_n((volatile u32 *)(uintptr_t)addr, __ATOMIC_ACQUIRE); }
 inline void dma_reg_write(u32 addr, u32 v) { __atomic_store_n((volatile u32 *)(uintptr_t)addr, v, __ATOMIC_RELEASE); }
 
-extern "C" {
+// The controller's tables and the chain walk by their short names;
+// namespace pc_dma keeps them off the program's global symbols.
+namespace pc_dma {
 // Channel base addresses by channel number.
 extern const u32 chan_base[10];
-extern u32 pc_stat_dma[3];  // channel-1 transfers, channel-2 transfers, ring drains
-extern u64 pc_tsc_dma;      // cycles spent in transfers
+// The last 32 channel-1 tags, for the report of an impossible VIF command.
 extern dma1_record dma1_hist[32];
 extern u32 dma1_n;
+void walk_chain(int chan, u32 tadr, int tte);
+}  // namespace pc_dma
+using pc_dma::chan_base;
+using pc_dma::dma1_hist;
+using pc_dma::dma1_n;
+using pc_dma::walk_chain;
 
+extern "C" {
 // One pass over all channels.
 void dmac_poll(void);
 void pc_gs_dma(int chan, u32 chcr, u32 madr, u32 qwc, u32 tadr);
-void walk_chain(int chan, u32 tadr, int tte);
 void pc_gs_mfifo(u32 ring, u32 size, u32 tadr, u32 end);
 // Host address of console address `a` as DMA sees it (the unmapped first
 // megabyte reads as zeros).

@@ -10,9 +10,9 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_priv.h"
 #include "platform/gs/gs_trx.h"
-#include "platform/gs/soft/soft.h"
 
 extern "C" {
 GsGParam pc_gparam = {1, 2, 0, 2};
@@ -112,11 +112,11 @@ int sceGsSyncPath(int mode, u16) {
 }
 
 int sceGsSyncV(int) {
-  pthread_mutex_lock(&vs_lock);
+  pthread_mutex_lock(&pc_vsync_lock);
   u32 seen = pc_vsync_count;
-  while (pc_vsync_count == seen) pthread_cond_wait(&vs_cond, &vs_lock);
+  while (pc_vsync_count == seen) pthread_cond_wait(&pc_vsync_cond, &pc_vsync_lock);
   u32 now = pc_vsync_count;
-  pthread_mutex_unlock(&vs_lock);
+  pthread_mutex_unlock(&pc_vsync_lock);
   return (int)(now & 1);
 }
 

@@ -1,8 +1,10 @@
-// Console packet formats shared by the packet builder, the DMA chain walk, the
-// VIF1 decoder and the GS front end: DMA tags, VIF codes, GIF tags, A+D.
-// All little-endian; bit 0 is the least significant bit of the first word.
+// Console packet formats shared by the packet builder, the DMA chain walk and
+// the VIF1 decoder: DMA tags and VIF codes (GIF tags and A+D are the GS
+// front end's, platform/gs/gif_tag.h). All little-endian; bit 0 is the least
+// significant bit of the first word.
 #pragma once
 #include "platform/core/types.h"
+#include "platform/gs/gif_tag.h"
 
 // A quadword passed by value (the console's 128-bit integer).
 struct u128 {
@@ -98,48 +100,3 @@ constexpr u32 VIF_UNPACK_UNSIGNED = 1u << 14;  // zero-extend 8- and 16-bit comp
 constexpr u32 VIF_UNPACK_TOPS = 1u << 15;      // add the double-buffer base
 // Source bits of one element: V4-5 counts as 16.
 constexpr u32 vif_unpack_bits(u32 cmd) { return (vif_unpack_vn(cmd) + 1) * (32u >> vif_unpack_vl(cmd)); }
-
-// ---- GIF tag: the low doubleword holds the loop fields, the high one the
-// register descriptors.
-constexpr u64 GIF_TAG_NLOOP_MASK = 0x7FFFull;
-constexpr u64 GIF_TAG_EOP = 1ull << 15;
-constexpr u64 GIF_TAG_PRE = 1ull << 46;
-constexpr u32 GIF_TAG_PRIM_SHIFT = 47;
-constexpr u64 GIF_TAG_PRIM_MASK = 0x7FFull;
-constexpr u32 GIF_TAG_FLG_SHIFT = 58;
-constexpr u32 GIF_TAG_NREG_SHIFT = 60;
-
-enum : u32 {
-  GIF_FLG_PACKED = 0,
-  GIF_FLG_REGLIST = 1,
-  GIF_FLG_IMAGE = 2,
-  GIF_FLG_DISABLE = 3,  // read as PACKED
-};
-
-constexpr u32 GIF_REG_AD = 0xE;  // register descriptor for A+D
-
-constexpr u32 gif_tag_nloop(u64 lo) { return (u32)(lo & GIF_TAG_NLOOP_MASK); }
-constexpr bool gif_tag_eop(u64 lo) { return (lo & GIF_TAG_EOP) != 0; }
-constexpr bool gif_tag_pre(u64 lo) { return (lo & GIF_TAG_PRE) != 0; }
-constexpr u32 gif_tag_prim(u64 lo) { return (u32)((lo >> GIF_TAG_PRIM_SHIFT) & GIF_TAG_PRIM_MASK); }
-constexpr u32 gif_tag_flg(u64 lo) { return (u32)(lo >> GIF_TAG_FLG_SHIFT) & 3u; }
-// Registers per loop as stored (0 means 16).
-constexpr u32 gif_tag_nreg_field(u64 lo) { return (u32)(lo >> GIF_TAG_NREG_SHIFT) & 0xFu; }
-constexpr u32 gif_tag_nreg(u64 lo) { return gif_tag_nreg_field(lo) ? gif_tag_nreg_field(lo) : 16u; }
-// Descriptor i (0-15) of the high doubleword.
-constexpr u32 gif_tag_reg(u64 hi, u32 i) { return (u32)(hi >> (4 * i)) & 0xFu; }
-constexpr u64 gif_tag_lo(u32 nloop, bool eop, u32 flg, u32 nreg, bool pre = false, u32 prim = 0) {
-  return (nloop & GIF_TAG_NLOOP_MASK) | (eop ? GIF_TAG_EOP : 0) | (pre ? GIF_TAG_PRE : 0) |
-         ((u64)(prim & GIF_TAG_PRIM_MASK) << GIF_TAG_PRIM_SHIFT) | ((u64)(flg & 3u) << GIF_TAG_FLG_SHIFT) |
-         ((u64)(nreg & 0xFu) << GIF_TAG_NREG_SHIFT);
-}
-
-// ---- A+D quadword: data in the low doubleword, GS register address in bits
-// 64-71. The registers of an image upload:
-enum : u32 {
-  GS_REG_BITBLTBUF = 0x50,
-  GS_REG_TRXPOS = 0x51,
-  GS_REG_TRXREG = 0x52,
-  GS_REG_TRXDIR = 0x53,
-};
-constexpr u32 gs_ad_reg(u64 hi) { return (u32)hi & 0xFFu; }

@@ -7,16 +7,17 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/device/dma.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 
+vif1_state pc_vif1::vif;
+
 extern "C" {
-vif1_state vif;
 vif_hist_entry vif_hist[VIF_HIST];
 u32 vif_hist_n;
-u64 pc_tsc_vifcat[4];
 }
 
 namespace {
@@ -24,14 +25,14 @@ namespace {
 alignas(16) u32 buffer[VIF_BUFFER_WORDS];
 int dumps_printed;
 
-// UNPACK fields.
-inline u32 up_vl(u32 code) { return (code >> 24) & 3; }
-inline u32 up_vn(u32 code) { return (code >> 26) & 3; }
-inline bool up_masked(u32 code) { return (code >> 28) & 1; }
-inline bool up_unsigned(u32 code) { return (code >> 14) & 1; }
-inline bool up_add_tops(u32 code) { return (code >> 15) & 1; }
+// UNPACK fields of a whole code word.
+inline u32 up_vl(u32 code) { return vif_unpack_vl(vif_code_cmd(code)); }
+inline u32 up_vn(u32 code) { return vif_unpack_vn(vif_code_cmd(code)); }
+inline bool up_masked(u32 code) { return vif_unpack_masked(vif_code_cmd(code)); }
+inline bool up_unsigned(u32 code) { return (code & VIF_UNPACK_UNSIGNED) != 0; }
+inline bool up_add_tops(u32 code) { return (code & VIF_UNPACK_TOPS) != 0; }
 inline bool up_v45(u32 code) { return up_vn(code) == 3 && up_vl(code) == 3; }
-inline u32 up_elem_bits(u32 code) { return up_v45(code) ? 16 : (up_vn(code) + 1) * (32 >> up_vl(code)); }
+inline u32 up_elem_bits(u32 code) { return vif_unpack_bits(vif_code_cmd(code)); }
 inline u32 or256(u32 v) { return v ? v : 256; }
 
 // Which CMD values exist (everything else is reported as impossible).
@@ -216,7 +217,7 @@ void mpg(u32 code, const u32 *data) {
   const void *src = data == buffer ? nullptr : data;
   vu1_note_upload(src, d, n);
   static int trace = -1;
-  if (trace < 0) trace = pc_env_text("ZORV_PC_TRACE_MPG", nullptr) != nullptr;
+  if (trace < 0) trace = pc_env_flag("ZORV_PC_TRACE_MPG");
   if (trace) pc_log("MPG at %u, %u instrs, src %p, fnv %08x", d, n, (const void *)data, fnv1a(data, 8 * n));
 }
 
@@ -352,6 +353,7 @@ extern "C" void vif_start_vu(u32 addr, int cont) {
 
 extern "C" int vif1_reset(void) {
   vif = vif1_state{};  // all zero but CL = WL = 1
+  gif_set_fault_hook(pc_vif_dump);  // a kicked packet the GIF cannot take shows the commands before it
   return 1;
 }
 

@@ -36,20 +36,24 @@ struct vif_hist_entry {
 
 constexpr u32 VIF_HIST = 64;
 
-// cycle counters of pc_tsc_vifcat
-enum : int { VIFCAT_UNPACK = 0, VIFCAT_DIRECT = 1, VIFCAT_MPG = 2, VIFCAT_OTHER = 3 };
+
+// VIF1's registers by their short name; namespace pc_vif1 keeps it off the
+// program's global symbols.
+namespace pc_vif1 {
+extern vif1_state vif;
+}
+using pc_vif1::vif;
 
 extern "C" {
-extern vif1_state vif;
 extern vif_hist_entry vif_hist[VIF_HIST];
 extern u32 vif_hist_n;  // commands ever recorded; entry n at n % 64
-extern u64 pc_tsc_vifcat[4];
 
 // Feeds `count` words of the VIF1 stream.
 void vif1_transfer(const u32 *words, u32 count);
 // Executes one complete command; `data` null when it has none.
 void vif_exec(u32 code, const u32 *data);
 void vif_start_vu(u32 addr, int cont);
+// Power-on state; from then on a packet the GIF cannot take dumps the history.
 int vif1_reset(void);
 // Logs the command history (the first two calls of a run).
 void pc_vif_dump(const char *reason);

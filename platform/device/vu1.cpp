@@ -10,33 +10,16 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/retail_fill.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/device/vu1_internal.h"
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 
-// The game's microcode packets, filled from the disc. Weak: programs and
-// tests without the game's model renderer link without them (null rows).
-extern "C" {
-extern const u8 PacketDataNewVu1AddEnvMicroCode[] __attribute__((weak));
-extern const u8 PacketDataNewVu1AddMicroCode[] __attribute__((weak));
-extern const u8 PacketDataNewVu1DropMicroCode[] __attribute__((weak));
-extern const u8 PacketDataNewVu1EnvMicroCode[] __attribute__((weak));
-extern const u8 PacketDataNewVu1MicroCode[] __attribute__((weak));
-extern const u8 PacketDataNewVu1ProMicroCode[] __attribute__((weak));
-extern const u8 PacketDataNewVu1TexEnvMicroCode[] __attribute__((weak));
-}
+static_assert(PC_STATS_VU1_STARTS == VU1_CODE_INSNS);
 
 extern "C" {
-u32 pc_stat_vu1;
-u64 pc_stat_aot_calls;
-u64 pc_stat_interp_calls;
-u64 pc_stat_pairs;
-u64 pc_prog_pairs[VU1_CODE_INSNS];
-u64 pc_prog_calls[VU1_CODE_INSNS];
-u64 pc_tsc_vu1;
-
 alignas(16) vu1_kick_copy vu1_kicks[VU1_CHECK_KICKS];
 u32 vu1_kick_count;
 u32 vu1_kick_capture;
@@ -83,15 +66,16 @@ alignas(16) u8 img0[1958 * 8], img1[1257 * 8], img2[441 * 8], img3[1869 * 8], im
 
 // The native functions are generated from the user's microcode outside this
 // build, and the digests come from the release disc: neither is here, so
-// every row runs interpreted.
+// every row runs interpreted. The packets are the game's, handed over at its
+// start-up (vu1_aot_set_packet).
 vu1_aot_blob aot_blobs[MAX_ROWS] = {
-    {img0, 1958, nullptr, PacketDataNewVu1AddEnvMicroCode, 15744, "NewVu1AddEnv", aot_mpg[0].p, 0, false},
-    {img1, 1257, nullptr, PacketDataNewVu1AddMicroCode, 10112, "NewVu1Add", aot_mpg[1].p, 0, false},
-    {img2, 441, nullptr, PacketDataNewVu1DropMicroCode, 3552, "NewVu1Drop", aot_mpg[2].p, 0, false},
-    {img3, 1869, nullptr, PacketDataNewVu1EnvMicroCode, 15024, "NewVu1Env", aot_mpg[3].p, 0, false},
-    {img4, 1163, nullptr, PacketDataNewVu1MicroCode, 9360, "NewVu1", aot_mpg[4].p, 0, false},
-    {img5, 850, nullptr, PacketDataNewVu1ProMicroCode, 6848, "NewVu1Pro", aot_mpg[5].p, 0, false},
-    {img6, 495, nullptr, PacketDataNewVu1TexEnvMicroCode, 3984, "NewVu1TexEnv", aot_mpg[6].p, 0, false},
+    {img0, 1958, nullptr, nullptr, 15744, "NewVu1AddEnv", aot_mpg[0].p, 0, false},
+    {img1, 1257, nullptr, nullptr, 10112, "NewVu1Add", aot_mpg[1].p, 0, false},
+    {img2, 441, nullptr, nullptr, 3552, "NewVu1Drop", aot_mpg[2].p, 0, false},
+    {img3, 1869, nullptr, nullptr, 15024, "NewVu1Env", aot_mpg[3].p, 0, false},
+    {img4, 1163, nullptr, nullptr, 9360, "NewVu1", aot_mpg[4].p, 0, false},
+    {img5, 850, nullptr, nullptr, 6848, "NewVu1Pro", aot_mpg[5].p, 0, false},
+    {img6, 495, nullptr, nullptr, 3984, "NewVu1TexEnv", aot_mpg[6].p, 0, false},
 };
 u32 row_count = GAME_ROWS;
 bool images_assembled;
@@ -130,8 +114,8 @@ void assemble_image(vu1_aot_blob &b) {
 }
 
 void read_switches() {
-  aot_disabled = pc_env_text("ZORV_PC_NO_VU1_AOT", nullptr) != nullptr;
-  aot_check = pc_env_text("ZORV_PC_VU1_CHECK", nullptr) != nullptr;
+  aot_disabled = pc_env_flag("ZORV_PC_NO_VU1_AOT");
+  aot_check = pc_env_flag("ZORV_PC_VU1_CHECK");
   switches_read = true;
 }
 
@@ -297,24 +281,16 @@ extern "C" void vu1_exec(u32 start) {
 
 extern "C" u32 vu1_final_pc(void) { return vu.pc; }
 
-extern "C" void pc_vu1_prog_report(void) {
-  pc_log("  vu1 calls: translated %llu, interpreted %llu", (unsigned long long)pc_stat_aot_calls,
-         (unsigned long long)pc_stat_interp_calls);
-  pc_stat_aot_calls = 0;
-  pc_stat_interp_calls = 0;
-  for (int k = 0; k < 5; ++k) {
-    int best = -1;
-    for (u32 a = 0; a < VU1_CODE_INSNS; ++a)
-      if (pc_prog_pairs[a] && (best < 0 || pc_prog_pairs[a] > pc_prog_pairs[best])) best = (int)a;
-    if (best < 0) break;
-    const u64 calls = pc_prog_calls[best];
-    const double pairs = (double)pc_prog_pairs[best];
-    pc_log("  vu1 prog @%d: %llu calls, %.1fM pairs (%.0f/call)", best, (unsigned long long)calls, pairs / 1e6,
-           calls ? pairs / (double)calls : 0.0);
-    pc_prog_pairs[best] = 0;
+int vu1_aot_set_packet(const char *name, const void *packet, u32 packet_bytes) {
+  for (u32 i = 0; i < GAME_ROWS; ++i) {
+    vu1_aot_blob &b = aot_blobs[i];
+    if (strcmp(b.name, name) != 0) continue;
+    if (packet_bytes != b.packet_bytes) return -1;
+    b.packet = packet;
+    if (images_assembled) assemble_image(b);
+    return (int)i;
   }
-  memset(pc_prog_pairs, 0, sizeof pc_prog_pairs);
-  memset(pc_prog_calls, 0, sizeof pc_prog_calls);
+  return -1;
 }
 
 int vu1_aot_register(const char *name, const void *packet, u32 packet_bytes, const vu1_aot_piece *pieces,

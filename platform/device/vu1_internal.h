@@ -17,6 +17,4 @@ extern vu1_kick_copy vu1_kicks[VU1_CHECK_KICKS];
 extern u32 vu1_kick_count;
 extern u32 vu1_kick_capture;  // on: xgkick records here instead of sending
 
-extern u64 pc_prog_pairs[VU1_CODE_INSNS];
-extern u64 pc_prog_calls[VU1_CODE_INSNS];
 }

@@ -8,21 +8,21 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_internal.h"
 #include "platform/gs/gif.h"
 
-extern "C" {
+namespace pc_vu1 {
 vu1_state vu;
 u32 branch_pending;
 u32 branch_target;
-u32 pc_stat_xgkick;
-u64 pc_tsc_kick;
-}
+}  // namespace pc_vu1
+
 
 #define DEST_ROW(d) \
   {{(d & 8) ? ~0u : 0u, (d & 4) ? ~0u : 0u, (d & 2) ? ~0u : 0u, (d & 1) ? ~0u : 0u}}
-const vu1_mask dest_mask[16] = {DEST_ROW(0),  DEST_ROW(1),  DEST_ROW(2),  DEST_ROW(3), DEST_ROW(4),  DEST_ROW(5),
+const vu1_mask pc_vu1::dest_mask[16] = {DEST_ROW(0),  DEST_ROW(1),  DEST_ROW(2),  DEST_ROW(3), DEST_ROW(4),  DEST_ROW(5),
                                 DEST_ROW(6),  DEST_ROW(7),  DEST_ROW(8),  DEST_ROW(9), DEST_ROW(10), DEST_ROW(11),
                                 DEST_ROW(12), DEST_ROW(13), DEST_ROW(14), DEST_ROW(15)};
 #undef DEST_ROW
@@ -586,7 +586,7 @@ u32 clip_judgement(__m128 a, __m128 b) {
 
 }  // namespace
 
-extern "C" u32 mac_now(void) {
+u32 pc_vu1::mac_now(void) {
   const u32 n = vu.mac_n;
   const u32 k = n < 8 ? n : 8;
   for (u32 j = 1; j <= k; ++j) {
@@ -597,7 +597,7 @@ extern "C" u32 mac_now(void) {
   return vu.mac_committed;
 }
 
-extern "C" u32 clip_now(void) {
+u32 pc_vu1::clip_now(void) {
   const u32 n = vu.clip_n;
   const u32 k = n < 8 ? n : 8;
   for (u32 j = 1; j <= k; ++j) {
@@ -608,7 +608,7 @@ extern "C" u32 clip_now(void) {
   return vu.clip_committed;
 }
 
-extern "C" u32 status_now(void) {
+u32 pc_vu1::status_now(void) {
   const u32 seen = vu.status_seen;
   u32 s = vu.status_sticky | ((seen & 0x0F) ? 0x40 : 0) | ((seen & 0xF0) ? 0x80 : 0);
   s &= 0xFC0;
@@ -618,21 +618,21 @@ extern "C" u32 status_now(void) {
   return s;
 }
 
-extern "C" void q_set(u32 latency, f32 value) {
+void pc_vu1::q_set(u32 latency, f32 value) {
   vu1_wait_q();
   vu.q_next = vu1_saturate(value);
   vu.q_ready = vu.cycle + latency;
   vu.q_busy = 1;
 }
 
-extern "C" void p_set(u32 latency, f32 value) {
+void pc_vu1::p_set(u32 latency, f32 value) {
   vu1_wait_p();
   vu.p_next = vu1_no_denormal(vu1_saturate(value));
   vu.p_ready = vu.cycle + latency;
   vu.p_busy = 1;
 }
 
-extern "C" void xgkick(u32 addr) {
+void pc_vu1::xgkick(u32 addr) {
   ++pc_stat_xgkick;
   if (vu1_kick_capture) {
     if (vu1_kick_count < VU1_CHECK_KICKS) {
@@ -644,6 +644,7 @@ extern "C" void xgkick(u32 addr) {
     return;
   }
   const u64 t0 = __rdtsc();
+  static_assert(VU1_MEM_QWORDS == GIF_KICK_QWORDS);
   gif_xgkick(vu1_mem, addr & 0xFFFF);
   pc_tsc_kick += __rdtsc() - t0;
 }

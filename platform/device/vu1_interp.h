@@ -38,23 +38,35 @@ struct vu1_state {
 };
 static_assert(sizeof(vu1_state) == 896);
 
-extern "C" {
+// The interpreter's state and routines keep the names native translations
+// use; namespace pc_vu1 keeps them off the program's global symbols, where
+// the game's own C names live.
+namespace pc_vu1 {
 extern vu1_state vu;
 // Branch taken by the last pair of a run handed over mid-program.
 extern u32 branch_pending;
 extern u32 branch_target;
-extern u32 pc_stat_xgkick;
-extern u64 pc_tsc_kick;
-
-// Runs from vu.pc until the program stops. `stop`: -1 for a fresh start, 0
-// stops after the current pair. `pairs` seeds the pair count; returns it.
-u32 vu1_interp(s32 stop, u32 pairs, u32 start);
 u32 mac_now(void);
 u32 clip_now(void);
 u32 status_now(void);
 void q_set(u32 latency, f32 value);
 void p_set(u32 latency, f32 value);
 void xgkick(u32 addr);
+}  // namespace pc_vu1
+using pc_vu1::branch_pending;
+using pc_vu1::branch_target;
+using pc_vu1::clip_now;
+using pc_vu1::mac_now;
+using pc_vu1::p_set;
+using pc_vu1::q_set;
+using pc_vu1::status_now;
+using pc_vu1::vu;
+using pc_vu1::xgkick;
+
+extern "C" {
+// Runs from vu.pc until the program stops. `stop`: -1 for a fresh start, 0
+// stops after the current pair. `pairs` seeds the pair count; returns it.
+u32 vu1_interp(s32 stop, u32 pairs, u32 start);
 }
 
 constexpr u32 VU1_RUNAWAY_PAIRS = 50000000;
@@ -146,7 +158,10 @@ union vu1_mask {
   u32 w[4];
   __m128 v;
 };
+namespace pc_vu1 {
 extern const vu1_mask dest_mask[16];
+}
+using pc_vu1::dest_mask;
 
 inline __m128 vu1_vf(u32 r) { return _mm_load_ps(vu.vf[r]); }
 

@@ -1,10 +1,13 @@
 #include "platform/device/vu1_mem.h"
 
+namespace pc_vu1 {
+u8 dec_ok[VU1_CODE_INSNS];
+u32 uses_mac;
+}  // namespace pc_vu1
+
 extern "C" {
 alignas(16) vu1_qword vu1_mem[VU1_MEM_QWORDS];
 alignas(16) vu1_insn vu1_code[VU1_CODE_INSNS];
-u8 dec_ok[VU1_CODE_INSNS];
-u32 uses_mac;
 u32 vu1_top;
 u32 vu1_itop;
 }

@@ -8,50 +8,29 @@
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/core/thread.h"
+#include "platform/gs/gif.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
 
-GqEntry *gq;
+namespace pc_gs {
 std::atomic<u32> gq_w{0};
 std::atomic<u32> gq_r{0};
-std::atomic<u32> gq_sleeping{0};
+}  // namespace pc_gs
+
 int gif_threaded;
 
 namespace {
 
+GqEntry *gq;
+std::atomic<u32> gq_sleeping{0};
+
 constexpr int IDLE_SPINS = 3000;
 
-// GIF tag fields.
-inline u32 tag_nloop(u64 lo) { return (u32)lo & 0x7FFF; }
-inline u32 tag_eop(u64 lo) { return (u32)(lo >> 15) & 1; }
-inline bool tag_pre(u64 lo) { return (lo >> 46) & 1; }
-inline u32 tag_prim(u64 lo) { return (u32)(lo >> 47) & 0x7FF; }
-inline u32 tag_flg(u64 lo) { return (u32)(lo >> 58) & 3; }
-inline u32 tag_nreg(u64 lo) {
-  u32 n = (u32)(lo >> 60);
-  return n ? n : 16;
-}
-
-enum : u32 { FLG_PACKED = 0, FLG_REGLIST = 1 };
-
-// PACKED register descriptors with a form of their own.
-enum : u32 {
-  D_PRIM = 0x0,
-  D_RGBAQ = 0x1,
-  D_ST = 0x2,
-  D_UV = 0x3,
-  D_XYZF2 = 0x4,
-  D_XYZ2 = 0x5,
-  D_FOG = 0xA,
-  D_AD = 0xE,
-  D_NOP = 0xF,
-};
-
-int inside_packet_reports;
 
 // Waits for `need` free entries; returns the write position.
 u32 gq_reserve(u32 need) {
@@ -165,7 +144,7 @@ int gif_thread_start(void) {
   return 1;
 }
 
-void gq_put_data(int path, const void *data, u32 n) {
+void pc_gs::gq_put_data(int path, const void *data, u32 n) {
   const u8 *p = (const u8 *)data;
   while (n > 0) {
     u32 c = n < GQ_RECORD_MAX ? n : GQ_RECORD_MAX;
@@ -199,97 +178,4 @@ void gs_flush(void) {
 // The software renderer draws into gs_mem itself: nothing to bring back.
 void gs_sync_local_mem(void) { gs_flush(); }
 
-void rec_sync(void) { gs_sync_local_mem(); }
-
-void gif_transfer_now(int path, const void *data, u32 n) {
-  const u64 *q = (const u64 *)data;
-  GsGifPath &st = gs.gif[path & 3];
-  gs.cur_path = path;
-  if (path == 3 && gs_trace_draws.load(std::memory_order_relaxed) > 0 && n > 0)
-    pc_log("gif path3: %u qwords, state active %d nloop %u flg %d | first %016llx %016llx", n, (int)st.active,
-           st.nloop, (int)st.flg, (unsigned long long)q[0], (unsigned long long)q[1]);
-  u64 first_tag = 0;
-  bool seen_tag = false;
-  for (u32 i = 0; i < n;) {
-    const u64 lo = q[i * 2], hi = q[i * 2 + 1];
-    if (!st.active || st.nloop == 0) {
-      st.nloop = tag_nloop(lo);
-      st.eop = tag_eop(lo);
-      st.flg = tag_flg(lo);
-      st.nreg = tag_nreg(lo);
-      st.reg = 0;
-      st.regs = hi;
-      st.active = st.nloop != 0;
-      if (!seen_tag) {
-        first_tag = lo;
-        seen_tag = true;
-      }
-      if (tag_pre(lo)) gs_write_reg(GS_REG_PRIM, tag_prim(lo));
-      ++i;
-      continue;
-    }
-    if (st.flg == FLG_PACKED) {
-      u32 d = (u32)(st.regs >> (st.reg * 4)) & 0xF;
-      switch (d) {
-        case D_PRIM: gs_write_reg(GS_REG_PRIM, lo); break;
-        case D_RGBAQ:
-          gs.cur_r = (u32)lo & 0xFF;
-          gs.cur_g = (u32)(lo >> 32) & 0xFF;
-          gs.cur_b = (u32)hi & 0xFF;
-          gs.cur_a = (u32)(hi >> 32) & 0xFF;
-          gs.cur_q = gs.st_q;
-          break;
-        case D_ST: {
-          gs.cur_s = (u32)lo;
-          gs.cur_t = (u32)(lo >> 32);
-          u32 qb = (u32)hi;
-          memcpy(&gs.st_q, &qb, 4);
-          break;
-        }
-        case D_UV:
-          gs.cur_u = (u32)lo & 0x3FFF;
-          gs.cur_v = (u32)(lo >> 32) & 0x3FFF;
-          break;
-        case D_XYZF2:
-          vertex_kick((u32)lo & 0xFFFF, (u32)(lo >> 32) & 0xFFFF, (u32)(hi >> 4) & 0xFFFFFF,
-                      (u32)(hi >> 36) & 0xFF, !((hi >> 47) & 1));
-          break;
-        case D_XYZ2:
-          vertex_kick((u32)lo & 0xFFFF, (u32)(lo >> 32) & 0xFFFF, (u32)hi, gs.cur_f, !((hi >> 47) & 1));
-          break;
-        case D_FOG: gs.cur_f = (u32)(hi >> 36) & 0xFF; break;
-        case D_AD: gs_write_reg((u32)hi & 0xFF, lo); break;
-        case D_NOP: break;
-        default: gs_write_reg(d, lo); break;
-      }
-      if (++st.reg == st.nreg) {
-        st.reg = 0;
-        if (--st.nloop == 0) st.active = 0;
-      }
-      ++i;
-    } else if (st.flg == FLG_REGLIST) {
-      const u64 half[2] = {lo, hi};
-      for (int h = 0; h < 2 && st.nloop; ++h) {
-        u32 d = (u32)(st.regs >> (st.reg * 4)) & 0xF;
-        if (d != D_AD && d != D_NOP) gs_write_reg(d, half[h]);
-        if (++st.reg == st.nreg) {
-          st.reg = 0;
-          --st.nloop;
-        }
-      }
-      if (st.nloop == 0) st.active = 0;
-      ++i;
-    } else {
-      u32 c = n - i < st.nloop ? n - i : st.nloop;
-      trx_data(&q[i * 2], c * 16);
-      st.nloop -= c;
-      if (st.nloop == 0) st.active = 0;
-      i += c;
-    }
-  }
-  if (path == 3 && pc_trace && st.active && st.flg < 2 && inside_packet_reports < 8) {
-    ++inside_packet_reports;
-    pc_log("gif path3: transfer of %u qwords ends inside a packet (nloop %u left, flg %d, first tag %016llx)", n,
-           st.nloop, (int)st.flg, (unsigned long long)first_tag);
-  }
-}
+void pc_gs::rec_sync(void) { gs_sync_local_mem(); }

@@ -18,14 +18,23 @@ struct GqEntry {
 };
 static_assert(sizeof(GqEntry) == 16);
 
-extern GqEntry *gq;
+// The queue's positions and its producer side by their short names;
+// namespace pc_gs keeps them off the program's global symbols.
+namespace pc_gs {
 extern std::atomic<u32> gq_w;  // entries published
 extern std::atomic<u32> gq_r;  // entries consumed
-extern std::atomic<u32> gq_sleeping;
+// The producer side, behind gif_transfer.
+void gq_put_data(int path, const void *data, u32 n);
+// Brings GS memory up to date before a recording's snapshot.
+void rec_sync(void);
+}  // namespace pc_gs
+using pc_gs::gq_put_data;
+using pc_gs::gq_r;
+using pc_gs::gq_w;
+using pc_gs::rec_sync;
+
 extern int gif_threaded;
 
-// The GIF tag parser: n GS quadwords of `path`, parsed now on this thread.
-void gif_transfer_now(int path, const void *data, u32 n);
 // Resets every path's tag state, in stream order.
 void gif_reset_paths(void);
 // Queues a display read-out in stream order (GIF thread running).
@@ -34,7 +43,3 @@ void gif_queue_readout(u64 pmode, u64 dispfb, u64 display);
 void gs_flush(void);
 // As gs_flush, and brings gs_mem up to date with the renderer's copy.
 void gs_sync_local_mem(void);
-void rec_sync(void);
-
-// The queue's producer side, behind gif_transfer.
-void gq_put_data(int path, const void *data, u32 n);

@@ -135,12 +135,12 @@ void gs_record_reset(void) {
 void gs_record_frame(u32 f) {
   if (!rec.env_read) {
     rec.env_read = true;
-    const char *p = pc_env_text("ZORV_PC_GIF_RECORD", "");
+    const char *p = pc_env_text("ZORV_PC_GIF_RECORD");
     if (p[0]) {
       rec.env_path = p;
-      rec.start = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAME", 1);
-      rec.movie = (u32)pc_env_long("ZORV_PC_GIF_RECORD_MOVIE", 0);
-      rec.left = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", DEFAULT_FRAMES);
+      rec.start = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAME");
+      rec.movie = (u32)pc_env_long("ZORV_PC_GIF_RECORD_MOVIE");
+      rec.left = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAMES");
       if (rec.start < f && rec.movie == 0) rec.start = f;
     }
   }

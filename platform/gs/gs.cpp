@@ -13,10 +13,8 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
-#include "platform/device/device.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
-#include "platform/gs/soft/soft.h"
 
 extern "C" {
 int pc_widescreen;
@@ -24,19 +22,19 @@ int pc_widescreen;
 
 std::atomic<int> gs_gl{0};
 std::atomic<int> gs_sw_off{0};
+namespace pc_gs {
 int nworkers;
 int band_sh = 3;
 u8 *arena;
+}  // namespace pc_gs
 
-std::atomic<u32> gs_stat_kicks{0};
-std::atomic<u32> gs_stat_prims{0};
-std::atomic<u32> pc_stat_flush[3];
-std::atomic<u64> pc_tsc_gqfull{0}, pc_tsc_ringfull{0}, pc_tsc_flush{0};
 std::atomic<int> gs_trace_draws{0};
 
 namespace {
 
 constexpr size_t ARENA_BYTES = 64u << 20;
+
+void (*ready_hook)(void);
 
 int processors(void) {
   cpu_set_t set;
@@ -52,14 +50,14 @@ GsConfig gs_config_from_env(void) {
   GsConfig c{};
   // An explicit worker count is taken as it is; by default half the
   // processors this process may run on.
-  long w = pc_env_long("ZORV_PC_GS_THREADS", LONG_MIN);
-  if (w == LONG_MIN) w = processors() / 2;
+  long w;
+  if (!pc_env_number("ZORV_PC_GS_THREADS", &w)) w = processors() / 2;
   c.workers = w < 0 ? 0 : w > GS_MAX_WORKERS ? GS_MAX_WORKERS : (int)w;
   bool no_gif_thread = pc_env_flag("ZORV_PC_NO_GIF_THREAD");
-  c.want_gl = !no_gif_thread && strcmp(pc_env_text("ZORV_PC_RENDERER", ""), "gl") == 0;
+  c.want_gl = !no_gif_thread && strcmp(pc_env_text("ZORV_PC_RENDERER"), "gl") == 0;
   c.band_sh = 3;
-  long lines = pc_env_long("ZORV_PC_GS_BAND_LINES", LONG_MIN);
-  if (lines != LONG_MIN) {
+  long lines;
+  if (pc_env_number("ZORV_PC_GS_BAND_LINES", &lines)) {
     int sh = 0;
     while (sh < 6 && (1L << (sh + 1)) <= lines) ++sh;
     c.band_sh = sh;
@@ -70,6 +68,8 @@ GsConfig gs_config_from_env(void) {
 }
 
 int gs_workers(void) { return nworkers; }
+
+void gs_set_ready_hook(void (*fn)(void)) { ready_hook = fn; }
 
 u32 gs_draw_fbp(void) {
   u64 frame = std::atomic_ref<u64>(gs.ctx[0][GS_FRAME]).load(std::memory_order_relaxed);
@@ -94,10 +94,11 @@ extern "C" void gs_init(void) {
   // The GIF thread owns the ring's producer side; start it before workers.
   nworkers = c.workers;
   if (c.gif_thread) gif_thread_start();
+  const GsRasteriser *r = gs_rasteriser();
   int made = 0;
-  for (; made < c.workers; ++made) {
-    if (!pc_thread_start_detached(worker_main, (void *)(intptr_t)made)) break;
+  for (; r && made < c.workers; ++made) {
+    if (!pc_thread_start_detached(r->worker, (void *)(intptr_t)made)) break;
   }
   nworkers = made;
-  pc_device_gs_ready();  // the device thread may now start DMA and presenting
+  if (ready_hook) ready_hook();  // the device thread may now start DMA and presenting
 }

@@ -14,26 +14,29 @@ void gs_init(void);
 // Renderer switches, set by gs_init.
 extern std::atomic<int> gs_gl;      // 1: OpenGL renderer
 extern std::atomic<int> gs_sw_off;  // 1: no software command is produced or run
-extern int nworkers;                // software workers, 0 to 14 (0: run inline)
-extern int band_sh;                 // workers' bands are 2^band_sh rows
-extern u8 *arena;                   // 64 MiB transfer arena, only with workers
+
+// The software workers' settings by their short names; namespace pc_gs keeps
+// the GS emulation's shared names off the program's global symbols.
+namespace pc_gs {
+extern int nworkers;  // software workers, 0 to 14 (0: run inline)
+extern int band_sh;   // workers' bands are 2^band_sh rows
+extern u8 *arena;     // 64 MiB transfer arena, only with workers
+}  // namespace pc_gs
+using pc_gs::arena;
+using pc_gs::band_sh;
+using pc_gs::nworkers;
 
 // The value game code puts in bits 32-63 of its register 0x7F writes (the
 // horizontal shift of squeezed 2D).
 constexpr u32 GS_PRIVATE_REG_TAG = 0x5A575348;
 
-// Statistics.
-extern std::atomic<u32> gs_stat_kicks;
-extern std::atomic<u32> gs_stat_prims;
-// Forced waits for all workers; draws that waited for their texture's
-// writer; palette loads that waited for a writer.
-extern std::atomic<u32> pc_stat_flush[3];
-// Time-stamp cycles spent on a full GIF queue, a full ring, and flushes.
-extern std::atomic<u64> pc_tsc_gqfull, pc_tsc_ringfull, pc_tsc_flush;
 // Further draws and transfers to log.
 extern std::atomic<int> gs_trace_draws;
 
 int gs_workers(void);
+// Called at the end of gs_init: the device thread registers here, at its own
+// start, to begin DMA and presentation once the GS is up.
+void gs_set_ready_hook(void (*fn)(void));
 // FRAME.FBP of the first drawing context: the buffer probably being drawn.
 u32 gs_draw_fbp(void);
 

@@ -26,8 +26,16 @@ inline void gs_futex_wake_all(std::atomic<u32> *word) {
   syscall(SYS_futex, reinterpret_cast<u32 *>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+namespace pc_gs {
 // Spin count of the calling thread's current wait.
 extern thread_local u32 spins_tls;
+// The transfer arena's next free position and the end of what the workers
+// have consumed (a flush of the workers frees all of it).
+extern std::atomic<u64> arena_w, arena_tail;
+}  // namespace pc_gs
+using pc_gs::arena_tail;
+using pc_gs::arena_w;
+using pc_gs::spins_tls;
 
 // One failed check of a wait: pause for the first 256, then give the
 // processor away on every further one.
@@ -37,10 +45,6 @@ inline void gs_wait_step(void) {
   else
     sched_yield();
 }
-
-// The transfer arena's next free position and the end of what the workers
-// have consumed (a flush of the workers frees all of it).
-extern std::atomic<u64> arena_w, arena_tail;
 
 // Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
 int gif_thread_start(void);

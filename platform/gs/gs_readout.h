@@ -23,10 +23,10 @@ struct GsReadout {
   u32 ro_next_seq;
 };
 
-// Everything but ro_done is under cap_lock.
+// Everything but ro_done is under gs_ro_lock.
 extern GsReadout gs_ro;
-extern pthread_mutex_t cap_lock;
+extern pthread_mutex_t gs_ro_lock;
 
 // Makes a finished read-out the newest one (unless a newer one is) and
 // frees its slot.
-void ro_publish(int slot, u32 seq);
+void gs_readout_publish(int slot, u32 seq);

@@ -5,12 +5,12 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"
-#include "platform/gs/soft/soft.h"
 
-GsState gs;
+GsState pc_gs::gs;
 
 namespace {
 
@@ -252,8 +252,8 @@ void draw_dependencies(GsCommand *c, u32 slot) {
   const GsDrawState &d = c->state;
   u32 n = slot + 1, a = 0;
   int f0, f1, z0, z1;
-  page_rows(d.fbp, d.fbw, d.fpsm, c->y0, c->y1, &f0, &f1);
-  page_rows(d.zbp, d.fbw, d.zpsm, c->y0, c->y1, &z0, &z1);
+  gs_page_rows(d.fbp, d.fbw, d.fpsm, c->y0, c->y1, &f0, &f1);
+  gs_page_rows(d.zbp, d.fbw, d.zpsm, c->y0, c->y1, &z0, &z1);
   bool zwrite = d.zte && !d.zmsk;
   if (d.tme) {
     u64 tw = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
@@ -313,7 +313,7 @@ void run_command(GsCommand *c) {
   if (nworkers > 0)
     cmd_submit();
   else
-    execute(c);
+    gs_execute(c);
 }
 
 }  // namespace
@@ -435,7 +435,7 @@ void gs_write_reg(u32 reg, u64 value) {
   }
 }
 
-void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
+void pc_gs::vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
   u32 ctxt = attr_ctxt(prim_attrs());
   u64 off = gs.ctx[ctxt][GS_XYOFFSET];
   GsVertex v;
@@ -503,7 +503,7 @@ void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
   }
 }
 
-void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
+void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
   GsCommand *c = cmd_alloc();
   u32 slot = ring_w.load(std::memory_order_relaxed);
   int n = prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2;
@@ -546,7 +546,7 @@ void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVerte
   run_command(c);
 }
 
-void submit_clut(u64 tex0) {
+void pc_gs::submit_clut(u64 tex0) {
   if (tex0_cld(tex0) == 0) return;
   switch (tex0_psm(tex0)) {
     case PSMT8:

@@ -1,16 +1,17 @@
 #include "platform/gs/gs_ring.h"
 
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 
+namespace pc_gs {
 GsCommand ring[GS_RING_SIZE];
 std::atomic<u32> ring_w{0};
 GsRingPos ring_r_pad[32];
 std::atomic<u32> woke_w{0};
-std::atomic<u32> sleepers{0};
 
-u32 pg_w[512], pg_key[512], pg_u[512], pg_r[512];
+u32 pg_w[512], pg_r[512];
 int rd_p0 = -1, rd_p1 = 0;
 u32 rd_last, rd_wmax;
 int rd_wmax_ok;
@@ -18,8 +19,13 @@ int rd_wmax_ok;
 std::atomic<u64> arena_w{0}, arena_tail{0};
 
 thread_local u32 spins_tls;
+}  // namespace pc_gs
 
 namespace {
+
+std::atomic<u32> sleepers{0};  // workers in the futex wait on ring_w
+// The layout key of each page's last writer, and its last upload.
+u32 pg_key[512], pg_u[512];
 
 // A new command is filled only while at most this many are unconsumed, so
 // the ring never holds more than 8,191 and the slot being filled is free.
@@ -43,6 +49,8 @@ inline u32 newest(u32 a, u32 x, u32 slot) {
 
 inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
 
+const GsRasteriser *rasteriser;
+
 // Numbers this far behind can no longer be compared; nothing waits for them.
 void sweep_stale(u32 w) {
   auto stale = [w](u32 x) { return x != 0 && (u32)(w - x) > 8191; };
@@ -61,9 +69,17 @@ void sweep_stale(u32 w) {
 
 }  // namespace
 
-bool seq_live(u32 x, u32 slot) { return x != 0 && x != slot + 1 && (u32)(slot - x) <= RING_LIMIT; }
+void gs_set_rasteriser(const GsRasteriser *r) { rasteriser = r; }
 
-GsCommand *cmd_alloc(void) {
+const GsRasteriser *gs_rasteriser(void) { return rasteriser; }
+
+void gs_execute(const GsCommand *cmd) {
+  if (rasteriser) rasteriser->execute(cmd);
+}
+
+bool pc_gs::seq_live(u32 x, u32 slot) { return x != 0 && x != slot + 1 && (u32)(slot - x) <= RING_LIMIT; }
+
+GsCommand *pc_gs::cmd_alloc(void) {
   u32 w = ring_w.load(std::memory_order_relaxed);
   if (w - min_consumed(w) > RING_LIMIT) {
     u64 t0 = gs_tsc();
@@ -75,7 +91,7 @@ GsCommand *cmd_alloc(void) {
   return &ring[w & GS_RING_MASK];
 }
 
-GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim) {
+GsCommand *pc_gs::cmd_alloc_all_rows(s32 kind, s32 prim) {
   GsCommand *c = cmd_alloc();
   c->kind = kind;
   c->prim = prim;
@@ -84,14 +100,14 @@ GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim) {
   return c;
 }
 
-void cmd_submit(void) {
+void pc_gs::cmd_submit(void) {
   // The exchange orders the record's contents before the new count.
   u32 w = ring_w.exchange(ring_w.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst) + 1;
   if (w - woke_w.load(std::memory_order_relaxed) >= 32) wake_workers();
   if ((w & 0xFFFFF) == 0) sweep_stale(w);
 }
 
-void wake_workers(void) {
+void pc_gs::wake_workers(void) {
   woke_w.store(ring_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
   if (sleepers.load(std::memory_order_seq_cst) > 0) gs_futex_wake_all(&ring_w);
 }
@@ -108,7 +124,7 @@ void gs_flush_workers(void) {
   pc_tsc_flush.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
 }
 
-u32 dep_write(u32 a, int first, int last, u32 key, u32 slot) {
+u32 pc_gs::dep_write(u32 a, int first, int last, u32 key, u32 slot) {
   u32 n = slot + 1;
   if (rd_p0 >= 0 && overlaps(first, last, rd_p0, rd_p1)) {
     a = newest(a, rd_last, slot);
@@ -129,7 +145,7 @@ u32 dep_write(u32 a, int first, int last, u32 key, u32 slot) {
   return a;
 }
 
-u32 dep_read(int first, int last, u32 slot) {
+u32 pc_gs::dep_read(int first, int last, u32 slot) {
   u32 n = slot + 1;
   u32 a = 0;
   for (int p = first; p <= last; ++p) {
@@ -178,7 +194,7 @@ void gs_ring_publish(int worker, u32 consumed) {
   ring_r_pad[worker].pos.store(consumed, std::memory_order_release);
 }
 
-void wait_all(u32 seq) {
+void pc_gs::wait_all(u32 seq) {
   spins_tls = 0;
   for (;;) {
     bool all = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/types.h"
+#include "platform/gs/gs_mem.h"
 
 struct GsVertex {
   f32 x, y;  // pixels relative to the context's XYOFFSET
@@ -54,16 +55,6 @@ struct GsDrawState {
   s32 scax0, scax1, scay0, scay1;
 };
 
-// Where a host-to-local transfer stands at the start of one piece.
-struct GsTrxCursor {
-  u32 x;       // column within the rectangle
-  u32 y;       // rows completed
-  u32 pend_n;  // bytes held of an incomplete 24-bit pixel
-  u32 dbp, dbw, dpsm, dsax, dsay, rrw, rrh;
-  u32 pend;    // up to 3 held bytes
-};
-static_assert(sizeof(GsTrxCursor) == 44);
-
 enum : s32 {
   GS_CMD_DRAW = 1,
   GS_CMD_CLUT = 2,
@@ -103,14 +94,18 @@ struct GsRingPos {
 };
 static_assert(sizeof(GsRingPos) == 64);
 
+// The ring and the producer's page bookkeeping keep their short names;
+// namespace pc_gs keeps them off the program's global symbols.
+namespace pc_gs {
 extern GsCommand ring[GS_RING_SIZE];
-extern std::atomic<u32> ring_w;       // commands published, free running
+extern std::atomic<u32> ring_w;  // commands published, free running
 extern GsRingPos ring_r_pad[32];
-extern std::atomic<u32> woke_w;       // ring_w at the last wake-up
-extern std::atomic<u32> sleepers;     // workers in the futex wait on ring_w
+extern std::atomic<u32> woke_w;  // ring_w at the last wake-up
 
-// Page bookkeeping (producer only): sequence numbers, 0 for none.
-extern u32 pg_w[512], pg_key[512], pg_u[512], pg_r[512];
+// Page bookkeeping (producer only): sequence numbers, 0 for none. The last
+// writer of each page, its last reader, and the texture pages of the draws
+// in a row with their newest writer.
+extern u32 pg_w[512], pg_r[512];
 extern int rd_p0, rd_p1;
 extern u32 rd_last, rd_wmax;
 extern int rd_wmax_ok;
@@ -122,21 +117,58 @@ GsCommand *cmd_alloc(void);
 GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim);
 void cmd_submit(void);
 void wake_workers(void);
-void gs_flush_workers(void);
 u32 dep_write(u32 a, int first, int last, u32 key, u32 slot);
 // The reader rule (palette loads, read-outs): the wait for pages first..last.
 u32 dep_read(int first, int last, u32 slot);
-// Layout key of a draw's write into a buffer.
-u32 gs_layout_key(u32 fbw, u32 base_block, u32 psm);
 // Whether recorded number x still counts for the command in slot `slot`.
 bool seq_live(u32 x, u32 slot);
+
+// Consumer side: returns when every worker's published position has
+// reached seq.
+void wait_all(u32 seq);
+}  // namespace pc_gs
+using pc_gs::cmd_alloc;
+using pc_gs::cmd_alloc_all_rows;
+using pc_gs::cmd_submit;
+using pc_gs::dep_read;
+using pc_gs::dep_write;
+using pc_gs::pg_r;
+using pc_gs::pg_w;
+using pc_gs::rd_last;
+using pc_gs::rd_p0;
+using pc_gs::rd_p1;
+using pc_gs::rd_wmax;
+using pc_gs::rd_wmax_ok;
+using pc_gs::ring;
+using pc_gs::ring_r_pad;
+using pc_gs::ring_w;
+using pc_gs::seq_live;
+using pc_gs::wait_all;
+using pc_gs::wake_workers;
+using pc_gs::woke_w;
+
+// The software rasteriser registers how one command runs on the calling
+// thread (the producer, when there are no workers) and its workers' thread
+// body, before gs_init starts them.
+struct GsRasteriser {
+  void (*execute)(const GsCommand *cmd);
+  void *(*worker)(void *arg);  // worker number (int)arg; never returns
+};
+void gs_set_rasteriser(const GsRasteriser *r);
+// The registered rasteriser, or null.
+const GsRasteriser *gs_rasteriser(void);
+// Runs one command on the calling thread (nothing without a rasteriser).
+void gs_execute(const GsCommand *cmd);
+
+// Waits for every worker to finish what was published (frees the arena).
+void gs_flush_workers(void);
+// Layout key of a draw's write into a buffer.
+u32 gs_layout_key(u32 fbw, u32 base_block, u32 psm);
 
 // Consumer side, for the workers.
 // Waits while ring_w equals p (spinning, then sleeping); returns ring_w.
 u32 gs_ring_wait(u32 p);
 void gs_ring_publish(int worker, u32 consumed);
-// Returns when every worker's published position has reached seq.
-void wait_all(u32 seq);
 
 // Empties the ring and the page tables with every count at `start`. Only
 // while no worker and no producer runs (start-up, tests).

@@ -4,14 +4,28 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
-#include "platform/gs/soft/soft.h"
 
 u32 pc_stat_readout[2];
+GsReadout gs_ro = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0};
+pthread_mutex_t gs_ro_lock = PTHREAD_MUTEX_INITIALIZER;
+
+void gs_readout_publish(int slot, u32 seq) {
+  pthread_mutex_lock(&gs_ro_lock);
+  if (gs_ro.ro_ready < 0 || (s32)(seq - gs_ro.ro_ready_seq) > 0) {
+    gs_ro.ro_ready = slot;
+    gs_ro.ro_ready_seq = seq;
+    gs_ro.ro_seq[slot] = seq;
+    gs_ro.ro_fresh = 1;
+  }
+  gs_ro.ro_busy[slot] = 0;
+  pthread_mutex_unlock(&gs_ro_lock);
+}
 
 namespace {
 
@@ -100,7 +114,7 @@ void transfer_local_to_local(const TrxRegs &t) {
     gs.ws_snap_blocks = gs.ws_fbw * t.rrh;
   }
   if (nworkers == 0) {
-    local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
+    gs_local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
     return;
   }
   GsCommand *c = cmd_alloc_all_rows(GS_CMD_COPY, 0);
@@ -110,24 +124,6 @@ void transfer_local_to_local(const TrxRegs &t) {
   cmd_set_payload64(c, 1, gs.r_trxpos);
   cmd_set_payload64(c, 2, gs.r_trxreg);
   cmd_submit();
-}
-
-}  // namespace
-
-void gs_trx_reset(void) {
-  ptrx = PendingTrx{};
-  pthread_mutex_lock(&cap_lock);
-  for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
-    gs_ro.ro_busy[i] = 0;
-    gs_ro.ro_w[i] = gs_ro.ro_h[i] = 0;
-  }
-  gs_ro.ro_ready = -1;
-  gs_ro.ro_inuse = -1;
-  gs_ro.ro_fresh = 0;
-  gs_ro.ro_ready_seq = 0;
-  gs_ro.ro_next_seq = 0;
-  pc_stat_readout[0] = pc_stat_readout[1] = 0;
-  pthread_mutex_unlock(&cap_lock);
 }
 
 void trx_emit(void) {
@@ -145,14 +141,32 @@ void trx_emit(void) {
   const GsTrxCursor &k = ptrx.cursor;
   if (!ptrx.picture_hook && k.rrh > 0) {
     int first, last;
-    page_rows(k.dbp, k.dbw, k.dpsm, (int)k.dsay, (int)(k.dsay + k.rrh - 1), &first, &last);
+    gs_page_rows(k.dbp, k.dbw, k.dpsm, (int)k.dsay, (int)(k.dsay + k.rrh - 1), &first, &last);
     c->kind = GS_CMD_UPLOAD;
     c->wait_seq = dep_write(0, first, last, 0, slot);
   }
   cmd_submit();
 }
 
-void trx_dir_write(void) {
+}  // namespace
+
+void gs_trx_reset(void) {
+  ptrx = PendingTrx{};
+  pthread_mutex_lock(&gs_ro_lock);
+  for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
+    gs_ro.ro_busy[i] = 0;
+    gs_ro.ro_w[i] = gs_ro.ro_h[i] = 0;
+  }
+  gs_ro.ro_ready = -1;
+  gs_ro.ro_inuse = -1;
+  gs_ro.ro_fresh = 0;
+  gs_ro.ro_ready_seq = 0;
+  gs_ro.ro_next_seq = 0;
+  pc_stat_readout[0] = pc_stat_readout[1] = 0;
+  pthread_mutex_unlock(&gs_ro_lock);
+}
+
+void pc_gs::trx_dir_write(void) {
   trx_emit();
   TrxRegs t = trx_regs();
   if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
@@ -166,11 +180,11 @@ void trx_dir_write(void) {
   }
 }
 
-void trx_data(const void *bytes, u32 length) {
+void pc_gs::trx_data(const void *bytes, u32 length) {
   if (!ptrx.active) return;
   const u8 *p = (const u8 *)bytes;
   if (ptrx.direct) {
-    trx_write(&ptrx.cursor, p, length);
+    gs_trx_write(&ptrx.cursor, p, length);
     ptrx.received += length;
     // The full-screen picture hook belongs to the picture replacement code,
     // not in this build: the flag is only cleared.
@@ -203,21 +217,21 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
       r.ro_h[i] = 448;
     }
   }
-  pthread_mutex_lock(&cap_lock);
+  pthread_mutex_lock(&gs_ro_lock);
   int slot = -1;
   for (int i = 0; i < GS_READOUT_SLOTS && slot < 0; ++i)
     if (i != r.ro_ready && i != r.ro_inuse && !r.ro_busy[i]) slot = i;
   if (slot < 0) {
     ++r.ro_next_seq;
     ++pc_stat_readout[1];
-    pthread_mutex_unlock(&cap_lock);
+    pthread_mutex_unlock(&gs_ro_lock);
     return;
   }
   r.ro_busy[slot] = 1;
   u32 seq = ++r.ro_next_seq;
   r.ro_seq[slot] = seq;
   ++pc_stat_readout[0];
-  pthread_mutex_unlock(&cap_lock);
+  pthread_mutex_unlock(&gs_ro_lock);
 
   if (pmode & 3) {
     u32 magh = field(display, 23, 4), magv = field(display, 27, 2);
@@ -236,7 +250,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
         u32 at = ring_w.load(std::memory_order_relaxed);
         GsCommand *c = cmd_alloc_all_rows(GS_CMD_READOUT, (s32)seq);
         int first, last;
-        page_rows(bp, fbw, psm, (int)dby, (int)(dby + height - 1), &first, &last);
+        gs_page_rows(bp, fbw, psm, (int)dby, (int)(dby + height - 1), &first, &last);
         c->wait_seq = dep_read(first, last, at);
         r.ro_done[slot].store(0, std::memory_order_relaxed);
         cmd_set_payload64(c, 0, ro_src_word(bp, fbw, psm, dbx, dby));
@@ -248,7 +262,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
       }
       gs_flush_workers();
       gs_read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
-      ro_publish(slot, seq);
+      gs_readout_publish(slot, seq);
       return;
     }
   }
@@ -257,12 +271,12 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
   black[slot] = true;
   r.ro_w[slot] = 640;
   r.ro_h[slot] = 448;
-  ro_publish(slot, seq);
+  gs_readout_publish(slot, seq);
 }
 
 int gs_capture_take(const u32 **pixels, int *width, int *height) {
   GsReadout &r = gs_ro;
-  pthread_mutex_lock(&cap_lock);
+  pthread_mutex_lock(&gs_ro_lock);
   int got = r.ro_fresh;
   if (got) {
     r.ro_fresh = 0;
@@ -271,7 +285,7 @@ int gs_capture_take(const u32 **pixels, int *width, int *height) {
     *width = (int)r.ro_w[r.ro_inuse];
     *height = (int)r.ro_h[r.ro_inuse];
   }
-  pthread_mutex_unlock(&cap_lock);
+  pthread_mutex_unlock(&gs_ro_lock);
   return got;
 }
 

@@ -10,12 +10,14 @@ constexpr u64 GS_TRX_ARENA_MAX = 16u << 20;       // larger transfers are writte
 // Read-outs started, read-outs dropped for want of a free slot.
 extern u32 pc_stat_readout[2];
 
+namespace pc_gs {
 // IMAGE data and HWREG writes for the pending host-to-local transfer.
 void trx_data(const void *bytes, u32 length);
 // A TRXDIR write (already stored): ends the pending transfer, starts the next.
 void trx_dir_write(void);
-// Turns what the pending transfer received into one worker command.
-void trx_emit(void);
+}  // namespace pc_gs
+using pc_gs::trx_data;
+using pc_gs::trx_dir_write;
 
 // Asks for a read-out of the display in stream order (window, device thread).
 void gs_capture_request(u64 pmode, u64 dispfb, u64 display);

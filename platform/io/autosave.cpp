@@ -24,8 +24,6 @@
 namespace {
 
 struct State {
-  std::string root;
-  bool root_decided = false;
   std::string mod_options;
   int force_lose = -1;
 };
@@ -120,18 +118,12 @@ int write_new(const std::string &folder, const void *record, int length) {
 
 }  // namespace
 
-void autosave_reset(void) { as = State(); }
-
-extern "C" const char *pc_autosave_root(void) {
-  if (!as.root_decided) {
-    as.root_decided = true;
-    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR", "");
-    as.root = dir[0] ? std::string(dir) : base_dir() + "/autosave";
-    if (!mkdir_p(as.root)) pc_log("autosaves: cannot create %s: %s", as.root.c_str(), strerror(errno));
-    pc_log("autosaves: %s", as.root.c_str());
-  }
-  return as.root.c_str();
+void autosave_reset(void) {
+  as = State();
+  mc_autosave_root_reset();
 }
+
+extern "C" const char *pc_autosave_root(void) { return mc_autosave_root().c_str(); }
 
 extern "C" int pc_autosave_write(const void *record, int length) {
   if (!record || length < 0) return -1;
@@ -194,7 +186,7 @@ namespace {
 
 const std::string &mod_options_path() {
   if (as.mod_options.empty()) {
-    const char *p = pc_env_text("ZORV_MOD_OPTIONS", "");
+    const char *p = pc_env_text("ZORV_MOD_OPTIONS");
     as.mod_options = p[0] ? std::string(p) : base_dir() + "/mod-options.dat";
   }
   return as.mod_options;
@@ -236,7 +228,7 @@ int pc_mod_options_take(sModOptions *current) {
 }
 
 extern "C" int pc_test_force_lose(void) {
-  if (as.force_lose < 0) as.force_lose = pc_env_text("ZORV_PC_TEST_LOSE", "")[0] == '1' ? 1 : 0;
+  if (as.force_lose < 0) as.force_lose = pc_env_flag("ZORV_PC_TEST_LOSE") ? 1 : 0;
   return as.force_lose;
 }
 
@@ -266,15 +258,15 @@ extern "C" int pc_mod_dirs(const char *kind, const char *override_var, ModDir *l
       return count;
     }
   }
-  const char *mods = pc_env_text("ZORV_PC_MODS_DIR", "");
-  if (!mods[0]) mods = "mods";
+  const char *mods = pc_env_text("ZORV_PC_MODS_DIR");
+  if (!mods[0]) mods = pc_env_default("ZORV_PC_MODS_DIR");  // empty counts as unset
   if (capacity <= 0) return 0;
   const std::string m = mods;
   int count = 0;
   add_dir(list, count, m + "/Replacements/" + kind, 0);
   if (capacity == 1) return count;
   add_dir(list, count, m + "/" + kind, 0);
-  if (capacity == 2 || pc_env_text("ZORV_PC_ORIGINAL", "")[0] == '0') return count;
+  if (capacity == 2 || pc_env_text("ZORV_PC_ORIGINAL")[0] == '0') return count;
   add_dir(list, count, m + "/Original/" + kind, 1);
   return count;
 }

@@ -8,19 +8,15 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/gs/gs_mem.h"
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/memcard.h"
 
-// Provided by the engine's font and the GS memory code, which are linked in
-// later; until then control codes count as bare and the font is not patched.
-extern "C" int zglFontGetSPcodeSize(int code, const char *text) __attribute__((weak));
-extern "C" u32 gs_addr32_ct(u32 bp, u32 bw, u32 x, u32 y) __attribute__((weak));
-extern "C" u32 gs_addr4_t4(u32 bp, u32 bw, u32 x, u32 y) __attribute__((weak));
 
 namespace {
 
 int layout = -1;
-buttons_spcode_fn spcode_size = nullptr;
+pc_buttons_spcode_fn spcode_size = nullptr;
 
 const char *const layout_names[3] = {"ps", "xbox", "switch"};
 const char *const display_names[3] = {"PlayStation", "Xbox", "Nintendo Switch"};
@@ -105,9 +101,9 @@ int parse_layout(const char *s) {
 
 std::string settings_path() { return std::string(pc_mc_data_dir()) + "/controller.txt"; }
 
+// Until the game registers its font's sizes, control codes count as bare.
 int spcode(int code, const char *p) {
   if (spcode_size) return spcode_size(code, p);
-  if (zglFontGetSPcodeSize) return zglFontGetSPcodeSize(code, p);
   PC_STUB("font", "zglFontGetSPcodeSize");
   return -1;
 }
@@ -192,11 +188,11 @@ int glyph_char(int l, int index) {
 
 void buttons_reset(void) { layout = -1; }
 
-void buttons_set_spcode_size(buttons_spcode_fn fn) { spcode_size = fn; }
+void pc_buttons_set_spcode_size(pc_buttons_spcode_fn fn) { spcode_size = fn; }
 
 extern "C" int pc_buttons_layout(void) {
   if (layout < 0) {
-    int l = parse_layout(pc_env_text("ZORV_PC_BUTTONS", ""));
+    int l = parse_layout(pc_env_text("ZORV_PC_BUTTONS"));
     if (l < 0) {
       if (FILE *f = fopen(settings_path().c_str(), "r")) {
         char line[64];
@@ -309,13 +305,7 @@ bool buttons_patch_font_with(u32 *words, buttons_gs_addr_fn addr32, buttons_gs_a
   return true;
 }
 
-extern "C" void pc_buttons_patch_font(u32 *words) {
-  if (!gs_addr32_ct || !gs_addr4_t4) {
-    PC_STUB("gs", "gs_addr32_ct");
-    return;
-  }
-  buttons_patch_font_with(words, gs_addr32_ct, gs_addr4_t4);
-}
+extern "C" void pc_buttons_patch_font(u32 *words) { buttons_patch_font_with(words, gs_addr32_ct, gs_addr4_t4); }
 
 extern "C" const char *pc_buttons_text(const char *text) {
   static char buffers[8][kTextBuffer];

@@ -18,7 +18,13 @@ enum : int {
 enum : int { PC_GLYPH_COUNT = 20, PC_GLYPH_ROWS = 24, PC_GLYPH_COLUMNS = 20 };
 extern const char pc_button_glyph_art[PC_GLYPH_COUNT][PC_GLYPH_ROWS][PC_GLYPH_COLUMNS + 1];
 
+// Parameter bytes after a font control code at `text`, negative for none.
+typedef int (*pc_buttons_spcode_fn)(int code, const char *text);
+
 extern "C" {
+// The game's font registers its control-code sizes at start-up; until then
+// (or after null) every control code counts as bare.
+void pc_buttons_set_spcode_size(pc_buttons_spcode_fn fn);
 // 0-2, decided on first use: ZORV_PC_BUTTONS, else controller.txt, else ps.
 int pc_buttons_layout(void);
 // 0-2: takes it and writes controller.txt; other numbers do nothing.

@@ -1,15 +1,10 @@
-// Seams of the controller layout for its tests and for the modules that
-// arrive later (the font's control-code sizes, the GS addressing).
+// Seams of the controller layout for its tests: the decided layout and the
+// font patch on any addressing.
 #pragma once
 #include "platform/core/types.h"
 
 // Forgets the decided layout (the next call decides it again).
 void buttons_reset(void);
-
-// Parameter bytes after a font control code, negative for none.
-typedef int (*buttons_spcode_fn)(int code, const char *text);
-// nullptr: the font's own zglFontGetSPcodeSize.
-void buttons_set_spcode_size(buttons_spcode_fn fn);
 
 // A GS address of a pixel: word address of a PSMCT32 pixel, or nibble
 // address of a PSMT4 texel, at block `bp` with buffer width `bw`.

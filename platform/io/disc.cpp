@@ -85,13 +85,13 @@ bool find_in_dir(int fd, u32 base, u32 dir_sector, u32 dir_size, const char *com
 }  // namespace
 
 extern "C" const char *pc_iso_path(void) {
-  const char *v = pc_env_text("ZORV_ISO", nullptr);
-  return v && *v ? v : "game/disc.iso";
+  const char *v = pc_env_text("ZORV_ISO");
+  return *v ? v : pc_env_default("ZORV_ISO");  // empty counts as unset
 }
 
 extern "C" const char *pc_game_dir(void) {
-  const char *v = pc_env_text("ZORV_GAME_DIR", nullptr);
-  return v && *v ? v : "game/extracted-iso";
+  const char *v = pc_env_text("ZORV_GAME_DIR");
+  return *v ? v : pc_env_default("ZORV_GAME_DIR");  // empty counts as unset
 }
 
 extern "C" int iso_fd(void) {

@@ -19,17 +19,20 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
-#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 
-// The theatre's progress hears of every save written; until that module is
-// linked in, this stand-in takes the call.
-extern "C" __attribute__((weak)) void pc_theatre_saved(const char *slot) {
+namespace {
+
+// The theatre's progress hears of every save written; until it registers,
+// this stand-in takes the call.
+void theatre_saved_stand_in(const char *slot) {
   (void)slot;
   PC_STUB("theatre", "pc_theatre_saved");
 }
 
-void (*mc_save_closed)(const char *slot) = pc_theatre_saved;
+}  // namespace
+
+void (*mc_save_closed)(const char *slot) = theatre_saved_stand_in;
 
 namespace {
 
@@ -47,6 +50,8 @@ struct State {
   int cmd = 0;
   int result = 0;
   bool autosave_on = false;
+  std::string autosave_root;
+  bool autosave_root_decided = false;
   int save_fd = -1;             // mc_save_fd
   std::string save_slot;        // mc_save_slot
 };
@@ -70,7 +75,7 @@ int done(int cmd, int result) {
 void decide_paths() {
   if (mc.paths_decided) return;
   mc.paths_decided = true;
-  const char *save = pc_env_text("ZORV_SAVE_DIR", "");
+  const char *save = pc_env_text("ZORV_SAVE_DIR");
   if (save[0]) {
     mc.root = save;
     std::string s = save;
@@ -81,9 +86,9 @@ void decide_paths() {
     else mc.base = s.substr(0, slash);
     return;
   }
-  const char *xdg = pc_env_text("XDG_DATA_HOME", "");
+  const char *xdg = pc_env_text("XDG_DATA_HOME");
   if (xdg[0]) mc.base = std::string(xdg) + "/zorvanel-pc";
-  else mc.base = std::string(pc_env_text("HOME", ".")) + "/.local/share/zorvanel-pc";
+  else mc.base = std::string(pc_env_text("HOME")) + "/.local/share/zorvanel-pc";
   mc.root = mc.base + "/memcard0";
 }
 
@@ -155,7 +160,7 @@ void remove_leftover_parts(const std::string &dir) {
 
 }  // namespace
 
-const std::string &base_dir(void) {
+const std::string &pc_mc::base_dir(void) {
   decide_paths();
   return mc.base;
 }
@@ -189,9 +194,26 @@ bool mc_path(const char *name, std::string &out) {
     p += n;
     while (*p == '/') ++p;
   }
-  const char *root = mc.autosave_on ? pc_autosave_root() : mc_root().c_str();
+  const char *root = mc.autosave_on ? mc_autosave_root().c_str() : mc_root().c_str();
   out = std::string(root) + "/" + name;
   return out.size() <= kMaxCardPath;
+}
+
+const std::string &mc_autosave_root(void) {
+  if (!mc.autosave_root_decided) {
+    mc.autosave_root_decided = true;
+    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR");
+    mc.autosave_root = dir[0] ? std::string(dir) : base_dir() + "/autosave";
+    if (!mkdir_p(mc.autosave_root))
+      pc_log("autosaves: cannot create %s: %s", mc.autosave_root.c_str(), strerror(errno));
+    pc_log("autosaves: %s", mc.autosave_root.c_str());
+  }
+  return mc.autosave_root;
+}
+
+void mc_autosave_root_reset(void) {
+  mc.autosave_root.clear();
+  mc.autosave_root_decided = false;
 }
 
 void mc_reset(void) {
@@ -205,11 +227,15 @@ void mc_reset(void) {
 
 extern "C" const char *pc_mc_root(void) { return mc_root().c_str(); }
 
+extern "C" void pc_mc_set_save_closed(void (*fn)(const char *slot)) {
+  mc_save_closed = fn ? fn : theatre_saved_stand_in;
+}
+
 const char *pc_mc_data_dir(void) { return base_dir().c_str(); }
 
 extern "C" void pc_mc_set_autosave(int on) {
   mc.autosave_on = on != 0;
-  if (mc.autosave_on) pc_autosave_root();
+  if (mc.autosave_on) mc_autosave_root();
 }
 
 extern "C" int sceMcInit(void) {

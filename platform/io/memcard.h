@@ -93,6 +93,10 @@ int sceMcSync(int mode, int *cmd, int *result);
 
 // The memory card 1 folder, created with its parents on first use.
 const char *pc_mc_root(void);
+// The theatre's progress registers here to hear the folder name of every
+// game save written through the card and closed in place (null: a
+// stand-in that only notes the call).
+void pc_mc_set_save_closed(void (*fn)(const char *slot));
 // Card paths lead into the autosave folder while on (save and load screens
 // listing autosaves); switching on creates that folder.
 void pc_mc_set_autosave(int on);

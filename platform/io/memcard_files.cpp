@@ -16,11 +16,24 @@ namespace {
 
 int host_rename(const char *from, const char *to) { return rename(from, to); }
 
+// Writes the whole buffer and flushes it to disk; false on any failure.
+bool write_all_sync(int fd, const void *data, size_t len) {
+  const char *p = (const char *)data;
+  while (len > 0) {
+    ssize_t w = write(fd, p, len);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    len -= (size_t)w;
+  }
+  return fsync(fd) == 0;
+}
+
 }  // namespace
 
 int (*mc_rename)(const char *from, const char *to) = host_rename;
 
-bool mkdir_p(const std::string &path) {
+bool pc_mc::mkdir_p(const std::string &path) {
   if (path.empty()) return false;
   std::string cur;
   cur.reserve(path.size());
@@ -36,19 +49,7 @@ bool mkdir_p(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool write_all_sync(int fd, const void *data, size_t len) {
-  const char *p = (const char *)data;
-  while (len > 0) {
-    ssize_t w = write(fd, p, len);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    len -= (size_t)w;
-  }
-  return fsync(fd) == 0;
-}
-
-bool copy_file(const std::string &from, const std::string &to) {
+bool pc_mc::copy_file(const std::string &from, const std::string &to) {
   int in = open(from.c_str(), O_RDONLY);
   if (in < 0) return false;
   int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -82,7 +83,7 @@ bool copy_file(const std::string &from, const std::string &to) {
   return ok;
 }
 
-bool remove_tree(const std::string &path) {
+bool pc_mc::remove_tree(const std::string &path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
@@ -96,26 +97,26 @@ bool remove_tree(const std::string &path) {
   return rmdir(path.c_str()) == 0;
 }
 
-void sync_dir(const std::string &path) {
+void pc_mc::sync_dir(const std::string &path) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-std::string part_path(const std::string &path) {
+std::string pc_mc::part_path(const std::string &path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return dir + "." + name + MC_PART_SUFFIX;
 }
 
-bool is_part_name(const char *name) {
+bool pc_mc::is_part_name(const char *name) {
   size_t n = strlen(name), s = sizeof(MC_PART_SUFFIX) - 1;
   return name[0] == '.' && n > s + 1 && !strcmp(name + n - s, MC_PART_SUFFIX);
 }
 
-bool replace_file(const std::string &path, const void *data, size_t len) {
+bool pc_mc::replace_file(const std::string &path, const void *data, size_t len) {
   std::string part = part_path(path);
   int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;

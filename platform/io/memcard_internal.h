@@ -12,24 +12,20 @@
 // fail as a write killed half-way would.
 extern int (*mc_rename)(const char *from, const char *to);
 // Told the folder name when a game save file written through the card is
-// closed and in place; the theatre's progress by default.
+// closed and in place (pc_mc_set_save_closed).
 extern void (*mc_save_closed)(const char *slot);
 
-// Folder paths, decided on first use and kept for the run.
+// The save code's shared helpers by their short names; namespace pc_mc
+// keeps them off the program's global symbols.
+namespace pc_mc {
+// The data folder: decided on first use and kept for the run.
 const std::string &base_dir(void);
-const std::string &mc_root(void);          // created on first use
-const std::string &mc_root_path(void);     // the same path, never created
-// A card path for a name from the game, or false when it would leave the
-// card folder (a ".." component) or is too long.
-bool mc_path(const char *name, std::string &out);
 
 // mkdir -p with mode 0755; true when the folder exists afterwards.
 bool mkdir_p(const std::string &path);
 // Copies in 4,096-byte pieces; false when either file cannot be opened or a
 // piece is not written (the partial copy is removed).
 bool copy_file(const std::string &from, const std::string &to);
-// Writes the whole buffer and flushes it to disk; false on any failure.
-bool write_all_sync(int fd, const void *data, size_t len);
 // Removes a folder with everything in it; false when something remains.
 bool remove_tree(const std::string &path);
 // Flushes a folder's entries (renames) to disk; failures are not fatal.
@@ -39,6 +35,27 @@ std::string part_path(const std::string &path);
 bool is_part_name(const char *name);
 // Writes a small file whole: to its part name, then renamed into place.
 bool replace_file(const std::string &path, const void *data, size_t len);
+}  // namespace pc_mc
+using pc_mc::base_dir;
+using pc_mc::copy_file;
+using pc_mc::is_part_name;
+using pc_mc::mkdir_p;
+using pc_mc::part_path;
+using pc_mc::remove_tree;
+using pc_mc::replace_file;
+using pc_mc::sync_dir;
+
+// Card folder paths, decided on first use and kept for the run.
+const std::string &mc_root(void);          // created on first use
+const std::string &mc_root_path(void);     // the same path, never created
+// The autosave folder: ZORV_AUTOSAVE_DIR, else "autosave" in the data
+// folder; created with its parents on first use.
+const std::string &mc_autosave_root(void);
+// Forgets the autosave folder only (the next use decides it again).
+void mc_autosave_root_reset(void);
+// A card path for a name from the game, or false when it would leave the
+// card folder (a ".." component) or is too long.
+bool mc_path(const char *name, std::string &out);
 
 // Forgets every decided path and state, so a test can start afresh with a
 // new environment.

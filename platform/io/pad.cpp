@@ -340,10 +340,15 @@ u16 pc_pad_buttons(void) { return (u16)__atomic_load_n(&pc_buttons, __ATOMIC_REL
 
 void pc_pad_sticks(u8 out[4]) { load_sticks(out); }
 
+}  // extern "C"
+
+namespace {
+
+// Acts on control-file lines appended since the last call.
 void control_poll(u32 frame) {
   if (!st.control_read) {
     st.control_read = true;
-    const char *p = pc_env_text("ZORV_PC_CONTROL", "");
+    const char *p = pc_env_text("ZORV_PC_CONTROL");
     if (!p[0]) return;
     snprintf(st.control_path, sizeof st.control_path, "%s", p);
     const char *slash = strrchr(st.control_path, '/');
@@ -368,10 +373,12 @@ void control_poll(u32 frame) {
   if (frame % 30 == 0) write_frame_file(frame);
 }
 
+// Buttons of ZORV_PC_AUTOPAD and the control file for frame `frame`; also
+// sets the left stick when they push it (reads new control-file lines).
 u16 autopad_buttons(u32 frame) {
   if (!st.autopad_read) {
     st.autopad_read = true;
-    parse_autopad(pc_env_text("ZORV_PC_AUTOPAD", ""));
+    parse_autopad(pc_env_text("ZORV_PC_AUTOPAD"));
   }
   u32 bits = 0;
   for (const AutoEntry &e : st.autopad)
@@ -389,9 +396,9 @@ u16 autopad_buttons(u32 frame) {
   return (u16)bits;
 }
 
-}  // extern "C"
+}  // namespace
 
-bool control_take_shot(char *path, size_t size) {
+bool pc_pad::control_take_shot(char *path, size_t size) {
   if (!st.ctl_shot_pending) return false;
   st.ctl_shot_pending = false;
   snprintf(path, size, "%s", st.ctl_shot);

@@ -74,11 +74,6 @@ int scePadRead(int port, int slot, u8 *record);
 
 u16 pc_pad_buttons(void);
 void pc_pad_sticks(u8 out[4]);
-// Buttons of ZORV_PC_AUTOPAD and the control file for frame `frame`; also
-// sets the left stick when they push it (reads new control-file lines).
-u16 autopad_buttons(u32 frame);
-// Acts on control-file lines appended since the last call.
-void control_poll(u32 frame);
 }
 
 // Device thread, with a window: SDL events the pad cares about (keys,
@@ -90,5 +85,9 @@ void pad_sample_headless(u32 frame);
 // Opens the first connected game controller when none is open.
 void pad_open_first_controller(void);
 // The control file's pending screenshot path: copied out (and the request
-// cleared) when there is one.
+// cleared) when there is one. Namespace pc_pad keeps the short name off the
+// program's global symbols.
+namespace pc_pad {
 bool control_take_shot(char *path, size_t size);
+}
+using pc_pad::control_take_shot;

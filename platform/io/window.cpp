@@ -17,18 +17,14 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/sdl_init.h"
+#include "platform/core/stats.h"
 #include "platform/core/thread.h"
 #include "platform/device/device.h"
-#include "platform/device/dma.h"
-#include "platform/device/vif1.h"
-#include "platform/device/vu1.h"
-#include "platform/device/vu1_interp.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/gs_priv.h"
-#include "platform/gs/soft/soft.h"
 #include "platform/io/pad.h"
 #include "platform/io/window_internal.h"
 
@@ -72,14 +68,9 @@ struct Window {
   timespec last_flip;
   bool flip_known;
 
-  // Statistics between two printings.
-  timespec stat_t0;
-  bool stat_t0_set;
-  u32 game_frames_seen;  // the game's frame counter at the last printing
 };
 
 Window w;
-std::atomic<const u32 *> game_frames{nullptr};
 
 std::atomic<int> quit_request{0};
 volatile sig_atomic_t quit_signal;
@@ -145,57 +136,6 @@ double seconds_between(const timespec &a, const timespec &b) {
   return (double)(b.tv_sec - a.tv_sec) + (double)(b.tv_nsec - a.tv_nsec) / 1e9;
 }
 
-void log_statistics(u64 pmode, u64 dispfb, u64 display) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  double secs = w.stat_t0_set ? seconds_between(w.stat_t0, now) : 0.0;
-  w.stat_t0 = now;
-  w.stat_t0_set = true;
-  const double G = 1e9;
-  u64 dma = pc_tsc_dma, present = pc_tsc_present, vu1 = pc_tsc_vu1, kick = pc_tsc_kick, pairs = pc_stat_pairs;
-  pc_tsc_dma = pc_tsc_present = pc_tsc_vu1 = pc_tsc_kick = pc_stat_pairs = 0;
-  u32 fps = 0;
-  if (const u32 *frames = game_frames.load(std::memory_order_acquire)) {
-    u32 now_frames = __atomic_load_n(frames, __ATOMIC_RELAXED);
-    // A counter set back (the render start-up runs twice) counts from 0.
-    u32 done = now_frames >= w.game_frames_seen ? now_frames - w.game_frames_seen : now_frames;
-    w.game_frames_seen = now_frames;
-    if (secs > 0) fps = (u32)(done / secs + 0.5);
-  }
-  pc_log("gs: %.1fs/60 frames | game %u fps | dma total %.2f Gcyc: vu1 %.2f (xgkick %.2f) | present %.2f | vu1 pairs %.1fM",
-         secs, fps, dma / G, vu1 / G, kick / G, present / G, pairs / 1e6);
-  pc_vu1_prog_report();
-  pc_log("  vif: unpack %.2f direct %.2f mpg %.2f other(incl. vu1) %.2f Gcyc", pc_tsc_vifcat[VIFCAT_UNPACK] / G,
-         pc_tsc_vifcat[VIFCAT_DIRECT] / G, pc_tsc_vifcat[VIFCAT_MPG] / G, pc_tsc_vifcat[VIFCAT_OTHER] / G);
-  for (u64 &c : pc_tsc_vifcat) c = 0;
-  pc_log("  gs drains: transfer %u; dependencies: render-to-texture %u, clut %u; drain waiting %.2f Gcyc | gif "
-         "thread on full ring %.2f, device on full gif queue %.2f Gcyc",
-         pc_stat_flush[0].exchange(0), pc_stat_flush[1].exchange(0), pc_stat_flush[2].exchange(0),
-         pc_tsc_flush.exchange(0) / G, pc_tsc_ringfull.exchange(0) / G, pc_tsc_gqfull.exchange(0) / G);
-  if (int n = gs_workers()) {
-    double idle = 0, dep = 0, barrier = 0, feedback = 0;
-    unsigned long long waits = 0;
-    for (int i = 0; i < n; ++i) {
-      GsWorkerStat &ws = gs_wstat[i];
-      idle += (double)ws.idle;
-      dep += (double)ws.dep_wait;
-      barrier += (double)ws.barrier;
-      feedback += (double)ws.feedback;
-      waits += ws.dep_waits;
-      ws.idle = ws.dep_wait = ws.barrier = ws.feedback = ws.dep_waits = 0;
-    }
-    pc_log("  gs workers (average Gcyc each): idle %.2f, dependency waits %.2f (%llu), transfer barriers %.2f, "
-           "self-feedback draws %.2f",
-           idle / n / G, dep / n / G, waits, barrier / n / G, feedback / n / G);
-  }
-  u32 ch1 = pc_stat_dma[0], ch2 = pc_stat_dma[1], mfifo = pc_stat_dma[2], starts = pc_stat_vu1, kicks = pc_stat_xgkick;
-  pc_stat_dma[0] = pc_stat_dma[1] = pc_stat_dma[2] = pc_stat_vu1 = pc_stat_xgkick = 0;
-  pc_log("gs: frame %u pmode %llx dispfb %llx display %llx | dma vif1 %u gif %u mfifo %u | vu1 %u xgkick %u | "
-         "prims %u kicks %u pixels %u",
-         w.frame_no, (unsigned long long)pmode, (unsigned long long)dispfb, (unsigned long long)display, ch1, ch2,
-         mfifo, starts, kicks, gs_stat_prims.exchange(0), gs_stat_kicks.exchange(0), 0u);
-}
-
 void log_display(u64 pmode, u64 smode2, u64 dispfb, u64 display, u32 fbp) {
   const u64 now[4] = {pmode, smode2, dispfb, display};
   if (memcmp(now, w.logged, sizeof now) == 0 || w.display_logs >= DISPLAY_LOG_MAX) return;
@@ -242,7 +182,7 @@ void count_hitch(bool flip) {
 
 }  // namespace
 
-DisplayFields display_fields(u64 dispfb, u64 display) {
+DisplayFields pc_window::display_fields(u64 dispfb, u64 display) {
   DisplayFields d;
   d.fbp = (u32)(dispfb & 0x1FF);
   d.fbw = (u32)((dispfb >> 9) & 0x3F);
@@ -266,7 +206,7 @@ void window_size(int scale, bool widescreen, int *ww, int *wh) {
   *wh = 480 * scale;
 }
 
-void ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
+void pc_window::ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
   if (!widescreen) {
     fprintf(f, "P6 %d %d 255\n", pw, ph);
     static u8 row[1024 * 3];
@@ -316,6 +256,8 @@ void ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
 void window_reset_quit_for_tests(void) { quit_signal = 0; }
 void window_quit_handler_for_tests(int sig) { quit_signal_handler(sig); }
 
+namespace {
+
 void write_ppm_to(const char *path, int pw, int ph) {
   FILE *f = fopen(path, "wb");
   if (!f) return;
@@ -328,8 +270,6 @@ void write_ppm(int pw, int ph) {
   snprintf(path, sizeof path, "%s/frame_%05u.ppm", w.shot_dir, w.frame_no);
   write_ppm_to(path, pw, ph);
 }
-
-u32 pc_video_frame(void) { return w.frame_no; }
 
 void close_window_safely(void) {
   if (!w.win) return;
@@ -370,33 +310,37 @@ u16 handle_events(void) {
   return pc_pad_buttons();
 }
 
+}  // namespace
+
+u32 pc_video_frame(void) { return w.frame_no; }
+
 extern "C" void pc_request_quit(void) {
   pc_log("quit requested by the game");
   if (!w.win) end_now(PC_EXIT_OK);
   quit_request.store(1);
 }
 
-void pc_quit_init(void) { start_quit_handling(); }
-
-extern "C" void pc_video_count_game_frames(const u32 *frames) { game_frames.store(frames, std::memory_order_release); }
+extern "C" void pc_window_init(void) {
+  start_quit_handling();
+  pc_device_set_video(pc_video_init, pc_video_present);
+}
 
 extern "C" void pc_video_init(void) {
-  const char *dir = pc_env_text("ZORV_PC_SHOT_DIR", "");
+  const char *dir = pc_env_text("ZORV_PC_SHOT_DIR");
   w.shot_dir = dir[0] ? dir : nullptr;
-  long scale = pc_env_long("ZORV_PC_SCALE", 2);
-  w.headless = pc_env_text("ZORV_PC_HEADLESS", "")[0] == '1';
-  long every = pc_env_long("ZORV_PC_SHOT_EVERY", 60);
+  long scale = pc_env_long("ZORV_PC_SCALE");
+  w.headless = pc_env_flag("ZORV_PC_HEADLESS");
+  long every = pc_env_long("ZORV_PC_SHOT_EVERY");
   w.shot_every = every > 0 ? (u32)every : 60;
-  w.shot_from = pc_env_u32("ZORV_PC_SHOT_FROM", 0);
-  w.shot_to = pc_env_u32("ZORV_PC_SHOT_TO", 0xFFFFFFFFu);
-  const char *fbp = pc_env_text("ZORV_PC_SHOW_FBP", nullptr);
-  w.show_fbp_set = fbp != nullptr;
-  w.show_fbp = (u32)pc_env_long("ZORV_PC_SHOW_FBP", 0);
-  w.log_display = pc_env_text("ZORV_PC_LOG_DISPLAY", nullptr) != nullptr;
-  w.gsstat = pc_env_text("ZORV_PC_GSSTAT", nullptr) != nullptr;
+  w.shot_from = pc_env_u32("ZORV_PC_SHOT_FROM");
+  w.shot_to = pc_env_u32("ZORV_PC_SHOT_TO");
+  w.show_fbp_set = pc_env_raw("ZORV_PC_SHOW_FBP") != nullptr;  // set to anything, even not a number
+  w.show_fbp = (u32)pc_env_long("ZORV_PC_SHOW_FBP");
+  w.log_display = pc_env_flag("ZORV_PC_LOG_DISPLAY");
+  w.gsstat = pc_env_flag("ZORV_PC_GSSTAT");
   w.hitch_log = w.gsstat || pc_timing_log_on();
-  w.trace_frame = pc_env_long("ZORV_PC_TRACE_FRAME", -1);
-  w.trace_draws = pc_env_long("ZORV_PC_TRACE_DRAWS", 100000);
+  w.trace_frame = pc_env_long("ZORV_PC_TRACE_FRAME");
+  w.trace_draws = pc_env_long("ZORV_PC_TRACE_DRAWS");
   // gs_init settles pc_widescreen later on the host main thread from the
   // same variable; the window is sized now.
   w.widescreen = gs_config_from_env().widescreen != 0;
@@ -445,7 +389,7 @@ extern "C" void pc_video_present(void) {
   }
   if (!w.started) {
     w.started = true;
-    if (w.win && pc_env_text("ZORV_PC_FULLSCREEN", "")[0] == '1') set_fullscreen(true);
+    if (w.win && pc_env_flag("ZORV_PC_FULLSCREEN")) set_fullscreen(true);
   }
   if (int sig = quit_signal) {
     pc_log("signal %d: closing the window", sig);
@@ -464,7 +408,7 @@ extern "C" void pc_video_present(void) {
   if (gs_trace_draws.load() > 0)
     pc_log("present frame %u: dispfb fbp %u (draw fbp %u)", w.frame_no, fbp, gs_draw_fbp() * 32);
   if (w.trace_frame >= 0 && (u32)w.trace_frame == w.frame_no) gs_trace_draws.store((int)w.trace_draws);
-  if (w.gsstat && w.frame_no % 60 == 0) log_statistics(pmode, dispfb, display);
+  if (w.gsstat && w.frame_no % 60 == 0) pc_stats_report(w.frame_no, pmode, dispfb, display, gs_workers());
   bool flip = !w.seen_any || dispfb != w.seen_dispfb || display != w.seen_display;
   count_hitch(flip);
 

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/core/core.h"
+#include "platform/core/diag.h"
 #include "platform/core/log.h"
 #include "platform/kernel/fiber.h"
 #include "platform/kernel/kernel_internal.h"
@@ -253,6 +254,7 @@ void pc_kernel_init(void) {
   pc_cur = 1;
   pc_thr[1].priority = pc_thr[1].init_priority = 127;
   make_ready(1);
+  pc_diag_set_state_dump(pc_kernel_dump);
 }
 
 void pc_kernel_poll_interrupts(void) {

@@ -72,8 +72,9 @@ s32 EIntr(void);
 void FlushCache(s32 mode);
 void SyncDCache(void *start, void *end);
 
-// Start-up: the host main thread becomes EE thread 1, priority 127. Also
-// resets every table, so a test can start from a clean kernel.
+// Start-up: the host main thread becomes EE thread 1, priority 127, and the
+// thread dump joins crash reports and dumps. Also resets every table, so a
+// test can start from a clean kernel.
 void pc_kernel_init(void);
 // Applies the queued interrupt-side signals and wake-ups now.
 void pc_kernel_poll_interrupts(void);

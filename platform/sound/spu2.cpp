@@ -713,14 +713,24 @@ IopSdTransHandler iop_sceSdSetTransIntrHandler(s32 channel, IopSdTransHandler ha
   return old;
 }
 
-s32 pc_spu2_interrupt_pending(void) { return chip.trans_pending || (chip.irq_pending && chip.spu2_handler) ? 1 : 0; }
+}  // extern "C"
 
-void pc_spu2_interrupts(void) {
+void spu2_transfer_interrupts(void) {
   for (u32 ch = 0; ch < 2; ++ch) {
     if (!(chip.trans_pending & (1u << ch))) continue;
     chip.trans_pending &= ~(1u << ch);
     if (chip.trans_handler[ch]) chip.trans_handler[ch]((s32)ch, chip.trans_data[ch]);
   }
+}
+
+bool spu2_transfer_pending(void) { return chip.trans_pending != 0; }
+
+extern "C" {
+
+s32 pc_spu2_interrupt_pending(void) { return chip.trans_pending || (chip.irq_pending && chip.spu2_handler) ? 1 : 0; }
+
+void pc_spu2_interrupts(void) {
+  spu2_transfer_interrupts();
   // Without a handler an SPU2 interrupt waits for one.
   for (u32 k = 0; k < 2; ++k) {
     if (!(chip.irq_pending & (1u << k)) || !chip.spu2_handler) continue;

@@ -25,6 +25,11 @@ s32 iop_pc_audio_stats_on(void);
 u32 iop_pc_audio_now_ms(void);
 }
 
+// Transfer completions alone, for a driver that waits for its transfer
+// queue outside the IOP's settle step; whether one is pending.
+void spu2_transfer_interrupts(void);
+bool spu2_transfer_pending(void);
+
 // Before each rendered block (the driver's music and stream polls, which set
 // the mute sets), and after it, to mix into its frames (replacement music,
 // movie sound). Registered by the modules that own them; null: none.

@@ -47,7 +47,7 @@ void close_dump() {
 
 void open_dump() {
   close_dump();
-  const char *path = pc_env_text("ZORV_PC_AUDIO_DUMP", "");
+  const char *path = pc_env_text("ZORV_PC_AUDIO_DUMP");
   if (!*path) return;
   o.dump_path = path;
   o.dump = fopen(path, "wb");
@@ -149,7 +149,7 @@ void pc_spu2_open(void) {
   clock_gettime(CLOCK_MONOTONIC, &o.wall_base);
   o.wall_base_samples = pc_iop_samples;
   open_dump();
-  o.stats = pc_env_text("ZORV_PC_AUDIO_STATS", "")[0] == '1';
+  o.stats = pc_env_flag("ZORV_PC_AUDIO_STATS");
   spu2_stats_enable(o.stats);
   o.stats_second = pc_iop_samples / SPU2_RATE;
   if (o.dev) return;  // the device, once open, stays

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "launcher/launcher_fixture.h"
+#include "launcher/shot.h"
+#include "launcher/ui.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
 #include "launcher/state.h"
@@ -216,12 +218,15 @@ TEST_F(Start, ImageOnTheCommandLineChoosesItsGame) {
   EXPECT_NE(p_.ini().find("ph2.disc1=" + disc1 + "\n"), std::string::npos);
 }
 
+// What keeps --auto from starting the game opens the window instead (here
+// quit at once by the script), which shows why: row 7 in the error colour
+// for a disc-1 problem, else Launch selected.
 TEST_F(Start, WhatKeepsTheGameFromStarting) {
   struct Case {
     const char *what;
     std::string ini;
     std::vector<std::string> args;
-    std::string err;
+    bool disc_error;
   };
   std::string ph2 = zt::game_disc_image(lt::ph2_disc(0)), ph1 = zt::game_disc_image(lt::ph1_disc());
   zt::GameDisc seven;
@@ -229,24 +234,27 @@ TEST_F(Start, WhatKeepsTheGameFromStarting) {
   seven.iop_modules.resize(5);
   std::string ph1_seven = zt::game_disc_image(seven);
   const Case cases[] = {
-      {"no disc", "game=ph2\n", {"--auto"}, "zorvanel-launcher: nothing started: Not chosen yet.\n"},
-      {"wrong disc 1", "game=ph2\nph2.disc1=" + ph1 + "\n", {"--auto"},
-       "zorvanel-launcher: nothing started: This is not Zorvanel Phasel II disc 1 (USA, SLUS-97205).\n"},
-      {"no --auto", ph2_ini(ph2), {}, "zorvanel-launcher: nothing started: setup not done\n"},
-      {"--game=ph3 is not playable", "game=ph1\nph2.disc1=" + ph2 + "\n", {"--auto", "--game=ph3"},
-       "zorvanel-launcher: nothing started: Not chosen yet.\n"},
-      {"first game not set up", "ph1.disc1=" + ph1 + "\n", {"--auto"},
-       "zorvanel-launcher: nothing started: setup not done\n"},
-      {"first game disc with 7 loose files", "ph1.disc1=" + ph1_seven + "\n", {"--auto"},
-       "zorvanel-launcher: nothing started: Only 7 game files found on the disc image.\n"},
+      {"no disc", "game=ph2\n", {"--auto"}, true},
+      {"wrong disc 1", "game=ph2\nph2.disc1=" + ph1 + "\n", {"--auto"}, true},
+      {"no --auto", ph2_ini(ph2), {}, false},
+      {"--game=ph3 is not playable", "game=ph1\nph2.disc1=" + ph2 + "\n", {"--auto", "--game=ph3"}, true},
+      {"first game not set up", "ph1.disc1=" + ph1 + "\n", {"--auto"}, false},
+      {"first game disc with 7 loose files", "ph1.disc1=" + ph1_seven + "\n", {"--auto"}, true},
   };
   for (const auto &c : cases) {
     LauncherProcess p;
     p.write_ini(c.ini);
+    p.set_env("ZORV_LAUNCHER_SHOT_DIR", p.dir(""));
     zt::RunResult r = p.run(c.args);
-    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.exit_code, 0) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
-    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    std::vector<lt::Picture> shots = lt::shots_in(p.dir(""));
+    ASSERT_FALSE(shots.empty()) << c.what;
+    const lt::Picture &s = shots.back();
+    EXPECT_EQ(s.count(lt::rgb_of(col_error), 700, 499, 120, 24) > 15, c.disc_error) << c.what;
+    const bool second = c.ini.rfind("game=ph2", 0) == 0;  // its buttons sit lower
+    EXPECT_EQ(s.v(69, second ? 595 : 550) == lt::rgb_of(col_accent), !c.disc_error) << c.what;
   }
 }
 
@@ -255,7 +263,7 @@ TEST_F(Start, AddOnPackOnTheCommandLineWaitsForTheWindow) {
   p_.write_ini(ph2_ini(disc));
   zt::write_file(p_.dir("pack.zip"), "PK");
   zt::RunResult r = p_.run({"--auto", p_.dir("pack.zip")});
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "");
 }
 
@@ -286,9 +294,10 @@ TEST_F(Start, FirstGameStartsOnceSetUp) {
   std::string mods = p_.data() + "/mods/ph1/Original/";
   for (const auto &n : lt::ph1_movies()) zt::write_file(mods + "movies/" + n + ".mp4", "m");
   for (const auto &n : lt::ph1_music()) zt::write_file(mods + "music/" + n + ".ogg", "s");
-  zt::RunResult first = p_.run({"--auto"});  // copies the loose files, then waits for the window
-  EXPECT_EQ(first.exit_code, 1);
-  EXPECT_EQ(first.err, "zorvanel-launcher: nothing started: setup not done\n");
+  zt::RunResult first = p_.run({"--auto"});  // not set up: the window copies the loose files
+  EXPECT_EQ(first.exit_code, 0);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");
   EXPECT_EQ(zt::read_file(p_.data() + "/game/extracted-iso/.source"), disc + "\n");
   EXPECT_TRUE(zt::path_exists(p_.data() + "/game/extracted-iso/IOP/RTSD.IRX"));
   zt::RunResult r = p_.run({"--auto", "--game=ph1"});
@@ -301,7 +310,9 @@ TEST_F(Start, FirstGameStartsOnceSetUp) {
   EXPECT_FALSE(s.has("ZORV_ISO2"));
   EXPECT_EQ(s.fds, (std::vector<int>{0, 1, 2}));
   unlink((mods + "music/S2.ogg").c_str());
-  EXPECT_EQ(p_.run({"--auto"}).exit_code, 1);  // one output missing again
+  zt::RunResult again = p_.run({"--auto"});  // one output missing again: the window
+  EXPECT_EQ(again.exit_code, 0);
+  EXPECT_EQ(again.out, "");
 }
 
 TEST_F(Start, OlderSettingsAreImportedOnlyWithoutTheSettingsFile) {

@@ -75,7 +75,8 @@ class LauncherTest : public testing::Test {
     set_path(launcher.mods_dir, tmp_ / "data/mods/ph1");
     set_path(launcher.extract_dir, tmp_ / "data/game/extracted-iso");
     set_path(launcher.log_path, tmp_ / "data/convert.log");
-    set_path(launcher.ffmpeg_cmd, "ffmpeg");
+    // No conversion runs unless a test names an ffmpeg.
+    set_path(launcher.ffmpeg_cmd, tmp_ / "no-ffmpeg");
     set_path(launcher.bin_dir, tmp_ / "bin");
     lp_mkdirs(launcher.data_dir);
     lp_mkdirs(launcher.mods_root);
@@ -116,7 +117,9 @@ inline Started parse_started(const std::string &out) {
 }
 
 // The real launcher program with its folders in a fresh temporary folder
-// and the stand-in game as zorvanel1 and zorvanel2 in its bin folder.
+// and the stand-in game as zorvanel1 and zorvanel2 in its bin folder. Its
+// window runs under SDL's dummy driver; unless a test gives a script, the
+// settings screen quits at once, and no ffmpeg is found.
 class LauncherProcess {
  public:
   LauncherProcess() {
@@ -143,7 +146,9 @@ class LauncherProcess {
              {"ZORV_PC_DATA_DIR", data()},
              {"ZORV_LAUNCHER_BIN_DIR", bin()},
              {"SDL_VIDEODRIVER", "dummy"},
-             {"SDL_AUDIODRIVER", "dummy"}};
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"ZORV_LAUNCHER_SCRIPT", "quit"},
+             {"ZORV_FFMPEG", tmp_ / "no-ffmpeg"}};
     for (const auto &kv : extra_) {
       bool replaced = false;
       for (auto &d : o.env)

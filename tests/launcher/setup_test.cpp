@@ -340,7 +340,10 @@ TEST_F(Setup, PrepareCopiesOncePerImageAndPlans) {
   ASSERT_NE(launcher.conv, nullptr);
   EXPECT_EQ(conv_total(launcher.conv), 7);
   EXPECT_EQ(conv_missing(launcher.conv), 7);
-  EXPECT_EQ(launcher.setup_state, 0);
+  EXPECT_EQ(launcher.setup_state, 3);  // no ffmpeg here
+  EXPECT_STREQ(launcher.setup_msg,
+               "ffmpeg was not found, so the movies and music could not be converted. The game still plays them "
+               "from the disc.");
   EXPECT_FALSE(setup_complete());
   // Outputs made meanwhile count as done, and the same image is not copied again.
   for (const auto &n : lt::ph1_movies()) zt::write_file(std::string(launcher.mods_dir) + "/Original/movies/" + n + ".mp4", "m");
@@ -348,6 +351,7 @@ TEST_F(Setup, PrepareCopiesOncePerImageAndPlans) {
   unlink((extract() + "/SYSTEM.CNF").c_str());
   ASSERT_EQ(prepare(err, sizeof err), 0) << err;
   EXPECT_EQ(conv_missing(launcher.conv), 0);
+  EXPECT_EQ(launcher.setup_state, 0);  // nothing to convert: no panel
   EXPECT_FALSE(zt::path_exists(extract() + "/SYSTEM.CNF"));
   EXPECT_TRUE(setup_complete());
   // Another image of the same disc is copied again; the outputs stay.

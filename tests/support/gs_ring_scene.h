@@ -18,7 +18,7 @@ inline void ring_run(GsCommand *c) {
   if (nworkers > 0)
     cmd_submit();
   else
-    execute(c);
+    soft_execute(c);
 }
 
 inline void ring_upload(int kind, u8 *arena_base, u64 pos, u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h,
@@ -41,7 +41,7 @@ inline void ring_upload(int kind, u8 *arena_base, u64 pos, u32 dbp, u32 dbw, u32
   c->payload[2] = n;
   if (kind == GS_CMD_UPLOAD) {
     int first, last;
-    page_rows(dbp, dbw, dpsm, (int)y, (int)(y + h - 1), &first, &last);
+    gs_page_rows(dbp, dbw, dpsm, (int)y, (int)(y + h - 1), &first, &last);
     c->wait_seq = dep_write(0, first, last, 0, slot);
   }
   ring_run(c);
@@ -68,7 +68,7 @@ inline void add_ring_commands(u8 *arena_base) {
   cmd_set_payload64(c, 1, 256 | 224ull << 16);
   cmd_set_payload64(c, 2, 0);
   int first, last;
-  page_rows(0, 4, PSMCT32, 0, 223, &first, &last);
+  gs_page_rows(0, 4, PSMCT32, 0, 223, &first, &last);
   c->wait_seq = dep_read(first, last, slot);
   gs_ro.ro_busy[0] = 1;
   ring_run(c);

@@ -22,6 +22,14 @@ namespace {
 
 constexpr s32 BUFFER = 65568 + 64;
 
+// The wait of iop_rig_wait_samples: a hard timer and a semaphore, made on
+// first use in a job (each job's end frees them).
+s32 wait_timer, wait_sema;
+u32 on_wait_timer(void *) {
+  iop_iSignalSema(wait_sema);
+  return 0;
+}
+
 struct RigServer {
   u32 rpc;
   u8 add;
@@ -46,6 +54,7 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
       memcpy(&job, buffer, sizeof job);
       job.fn(job.arg);
       iop_release_for_test(RIG_THREADS, 0);
+      wait_timer = wait_sema = 0;
       iop_set_audio(nullptr, nullptr);
       break;
     }
@@ -105,6 +114,17 @@ void iop_rig_reset() {
 }
 
 void iop_rig_route(RigRoute r) { route = r; }
+
+void iop_rig_wait_samples(u32 samples) {
+  if (!wait_timer) {
+    wait_timer = iop_AllocHardTimer(1, 32, 1);
+    IopSemaParam p{};
+    wait_sema = iop_CreateSema(&p);
+  }
+  iop_SetTimerHandler(wait_timer, samples * IOP_TICKS_PER_SAMPLE, on_wait_timer, nullptr);
+  iop_StartHardTimer(wait_timer);
+  iop_WaitSema(wait_sema);
+}
 
 void iop_rig_run(void (*fn)(void *), void *arg) {
   RigJob job{fn, arg};

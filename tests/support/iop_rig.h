@@ -42,6 +42,15 @@ void iop_rig_route(RigRoute route);
 // RIG_PRIO) and waits for it; then frees what it made and restores the
 // audio pacing.
 void iop_rig_run(void (*fn)(void *), void *arg);
+// The same for a callable: iop_rig_call([&] { ... }). Check what it left
+// behind on the test's thread afterwards.
+template <typename F>
+void iop_rig_call(F &&f) {
+  iop_rig_run([](void *p) { (*(F *)p)(); }, (void *)&f);
+}
+// On the IOP thread, inside a job: sleeps the job until this many samples
+// have been rendered (the IOP settles in between: interrupts come in).
+void iop_rig_wait_samples(u32 samples);
 // The servers' record of calls, read on the EE side after a call returned.
 extern RigCall rig_last;
 extern std::atomic<int> rig_calls;

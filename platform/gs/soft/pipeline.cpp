@@ -4,22 +4,9 @@ namespace {
 
 bool psm_is_4or8(u32 psm) { return psm == PSMT8 || psm == PSMT4; }
 
-// The block table a format addresses its pages with.
-const u8 *psm_blk(u32 psm) {
-  switch (psm) {
-    case PSMZ32:
-    case PSMZ24: return blkz32;
-    case PSMCT16:
-    case PSMCT16S:
-    case PSMZ16:
-    case PSMZ16S: return soft_blk16(psm);
-    default: return blk32;
-  }
-}
-
 }  // namespace
 
-void pipe_setup(Pipe *p, const GsDrawState *d) {
+void soft_pipe_setup(Pipe *p, const GsDrawState *d) {
   p->tme = d->tme;
   p->fge = d->fge;
   p->abe = d->abe;
@@ -33,15 +20,15 @@ void pipe_setup(Pipe *p, const GsDrawState *d) {
   p->fbp = d->fbp;
   p->fpsm = d->fpsm;
   p->fbmsk = d->fbmsk;
-  p->fpw = psm_is_4or8(d->fpsm) ? soft_pw8(d->fbw) : soft_pw(d->fbw);
-  p->fblk = psm_blk(d->fpsm);
+  p->fpw = psm_is_4or8(d->fpsm) ? gs_pw8(d->fbw) : gs_pw(d->fbw);
+  p->fblk = gs_blk_for(d->fpsm);
 
   p->zte = d->zte;
   p->ztst = d->ztst;
   p->zbp = d->zbp;
   p->zpsm = d->zpsm;
-  p->zpw = soft_pw(d->fbw);  // the Z buffer has the frame's width
-  p->zblk = psm_blk(d->zpsm);
+  p->zpw = gs_pw(d->fbw);  // the Z buffer has the frame's width
+  p->zblk = gs_blk_for(d->zpsm);
   p->zmask = d->zpsm == PSMZ24 ? 0xFFFFFFu : (d->zpsm == PSMZ16 || d->zpsm == PSMZ16S) ? 0xFFFFu : 0xFFFFFFFFu;
   p->zwrite = d->zte && !d->zmsk;
 
@@ -66,8 +53,8 @@ void pipe_setup(Pipe *p, const GsDrawState *d) {
   p->tcc = d->tcc;
   p->tbp0 = d->tbp0;
   p->tpsm = d->tpsm;
-  p->tpw = psm_is_4or8(d->tpsm) ? soft_pw8(d->tbw) : soft_pw(d->tbw);
-  p->tblk = psm_blk(d->tpsm);
+  p->tpw = psm_is_4or8(d->tpsm) ? gs_pw8(d->tbw) : gs_pw(d->tbw);
+  p->tblk = gs_blk_for(d->tpsm);
   p->csa16 = d->csa * 16;
   p->ta0 = d->ta0;
   p->ta1 = d->ta1;
@@ -85,5 +72,5 @@ void pipe_setup(Pipe *p, const GsDrawState *d) {
   p->mmag = d->mmag;
   p->twf = d->twf;
   p->thf = d->thf;
-  p->fbk = fbk_on;
+  p->fbk = soft_fbk_on;
 }

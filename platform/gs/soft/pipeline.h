@@ -1,6 +1,6 @@
 // The per-pixel stages of the software GS: texel fetch and filtering, the
 // texture function, the tests, fog, blending and the masked writes. One
-// `Pipe` is set up per primitive from its draw state; `shade` runs one pixel.
+// `Pipe` is set up per primitive from its draw state; `soft_shade` runs one pixel.
 #pragma once
 #include "platform/gs/soft/soft_internal.h"
 
@@ -37,7 +37,7 @@ struct Pipe {
   int fbk;
 };
 
-void pipe_setup(Pipe *p, const GsDrawState *d);
+void soft_pipe_setup(Pipe *p, const GsDrawState *d);
 
 // Fast floor for values already limited to the int range.
 inline s32 soft_floor(f32 v) {
@@ -75,7 +75,7 @@ inline bool soft_sprite_box(const GsDrawState &d, const GsVertex *p, const GsVer
   return soft_scissor(d, x0, x1, y0, y1);
 }
 
-inline s32 tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
+inline s32 soft_tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
   switch (mode) {
     case 0: return c & (s32)(size - 1);
     case 1: return c < 0 ? 0 : c > (s32)size - 1 ? (s32)size - 1 : c;
@@ -85,10 +85,10 @@ inline s32 tex_wrap(s32 c, u32 mode, u32 size, u32 rmin, u32 rmax) {
 }
 
 // One axis of a texel coordinate in texel units: indexes and fraction.
-inline void tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rmax, s32 *i0, s32 *i1, s32 *frac) {
+inline void soft_tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rmax, s32 *i0, s32 *i1, s32 *frac) {
   u = soft_coord_limit(u);
   if (!mmag) {
-    s32 i = tex_wrap(soft_floor(u), mode, size, rmin, rmax);
+    s32 i = soft_tex_wrap(soft_floor(u), mode, size, rmin, rmax);
     *i0 = *i1 = i;
     *frac = 0;
     return;
@@ -96,66 +96,66 @@ inline void tex_axis(f32 u, u32 mmag, u32 mode, u32 size, u32 rmin, u32 rmax, s3
   f32 h = u - 0.5f;
   s32 i = soft_floor(h);
   *frac = (s32)((h - (f32)i) * 256.0f);
-  *i0 = tex_wrap(i, mode, size, rmin, rmax);
-  *i1 = tex_wrap(i + 1, mode, size, rmin, rmax);
+  *i0 = soft_tex_wrap(i, mode, size, rmin, rmax);
+  *i1 = soft_tex_wrap(i + 1, mode, size, rmin, rmax);
 }
 
-inline void tex_pos_uv(const Pipe &P, f32 u, f32 v, TexPos *t) {
-  tex_axis(u, P.mmag, P.wms, P.tw, P.minu, P.maxu, &t->c0, &t->c1, &t->fu);
-  tex_axis(v, P.mmag, P.wmt, P.th, P.minv, P.maxv, &t->r0, &t->r1, &t->fv);
+inline void soft_tex_pos_uv(const Pipe &P, f32 u, f32 v, TexPos *t) {
+  soft_tex_axis(u, P.mmag, P.wms, P.tw, P.minu, P.maxu, &t->c0, &t->c1, &t->fu);
+  soft_tex_axis(v, P.mmag, P.wmt, P.th, P.minv, P.maxv, &t->r0, &t->r1, &t->fv);
 }
 // STQ coordinates: divided per pixel.
-inline void tex_pos_stq(const Pipe &P, f32 s, f32 t, f32 q, TexPos *tp) {
+inline void soft_tex_pos_stq(const Pipe &P, f32 s, f32 t, f32 q, TexPos *tp) {
   if (q == 0.0f) q = 1e-30f;
-  tex_pos_uv(P, (s / q) * P.twf, (t / q) * P.thf, tp);
+  soft_tex_pos_uv(P, (s / q) * P.twf, (t / q) * P.thf, tp);
 }
 
 // A 16-bit colour (texel or palette entry) as RGBA with TEXA's alphas.
-inline u32 tex_expand16(const Pipe &P, u32 h) {
+inline u32 soft_tex_expand16(const Pipe &P, u32 h) {
   u32 rgb = (h & 0x1F) << 3 | ((h >> 5) & 0x1F) << 11 | ((h >> 10) & 0x1F) << 19;
   u32 a = (h & 0x8000) ? P.ta1 : (P.aem && rgb == 0) ? 0 : P.ta0;
   return rgb | a << 24;
 }
-inline u32 tex_pal(const Pipe &P, u32 i) { return P.pal16 ? tex_expand16(P, P.pal[i]) : P.pal[i]; }
+inline u32 soft_tex_pal(const Pipe &P, u32 i) { return P.pal16 ? soft_tex_expand16(P, P.pal[i]) : P.pal[i]; }
 
 // The texel at (c, r) as RGBA; (x, y) is the pixel being drawn.
-inline u32 tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
+inline u32 soft_tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
   u8 *mem = gs_mem;
-  if (P.fbk && c >= fbk_x0 && c <= fbk_x1 && r >= fbk_y0 && r <= fbk_y1 && (r > y || (r == y && c >= x)))
+  if (P.fbk && c >= soft_fbk_x0 && c <= soft_fbk_x1 && r >= soft_fbk_y0 && r <= soft_fbk_y1 && (r > y || (r == y && c >= x)))
     mem = gs_snap;  // not drawn over yet in stream order
   u32 uc = (u32)c, ur = (u32)r;
   switch (P.tpsm) {
     case PSMCT32:
-    case PSMZ32: return soft_words(mem)[soft_addr32(P.tblk, P.tbp0, P.tpw, uc, ur)];
+    case PSMZ32: return gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)];
     case PSMCT24:
     case PSMZ24: {
-      u32 rgb = soft_words(mem)[soft_addr32(P.tblk, P.tbp0, P.tpw, uc, ur)] & 0xFFFFFF;
+      u32 rgb = gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)] & 0xFFFFFF;
       return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
     }
     case PSMCT16:
     case PSMCT16S:
     case PSMZ16:
-    case PSMZ16S: return tex_expand16(P, soft_halves(mem)[soft_addr16(P.tblk, P.tbp0, P.tpw, uc, ur)]);
-    case PSMT8: return tex_pal(P, mem[soft_addr8(P.tbp0, P.tpw, uc, ur)]);
-    case PSMT8H: return tex_pal(P, soft_words(mem)[soft_addr32(blk32, P.tbp0, P.tpw, uc, ur)] >> 24);
+    case PSMZ16S: return soft_tex_expand16(P, gs_halves(mem)[gs_half_addr(P.tblk, P.tbp0, P.tpw, uc, ur)]);
+    case PSMT8: return soft_tex_pal(P, mem[gs_byte_addr(P.tbp0, P.tpw, uc, ur)]);
+    case PSMT8H: return soft_tex_pal(P, gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 24);
     case PSMT4: {
-      u32 n = soft_addr4(P.tbp0, P.tpw, uc, ur);
-      return tex_pal(P, (P.csa16 + ((mem[n >> 1] >> ((n & 1) * 4)) & 0xF)) & 511);
+      u32 n = gs_nibble_addr(P.tbp0, P.tpw, uc, ur);
+      return soft_tex_pal(P, (P.csa16 + ((mem[n >> 1] >> ((n & 1) * 4)) & 0xF)) & 511);
     }
     case PSMT4HL:
-      return tex_pal(P, (P.csa16 + ((soft_words(mem)[soft_addr32(blk32, P.tbp0, P.tpw, uc, ur)] >> 24) & 0xF)) & 511);
+      return soft_tex_pal(P, (P.csa16 + ((gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 24) & 0xF)) & 511);
     case PSMT4HH:
-      return tex_pal(P, (P.csa16 + (soft_words(mem)[soft_addr32(blk32, P.tbp0, P.tpw, uc, ur)] >> 28)) & 511);
+      return soft_tex_pal(P, (P.csa16 + (gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 28)) & 511);
     default: return 0;
   }
 }
 
-inline u32 tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
-  u32 t00 = tex_fetch(P, t.c0, t.r0, x, y);
+inline u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
+  u32 t00 = soft_tex_fetch(P, t.c0, t.r0, x, y);
   if (!P.mmag) return t00;
-  u32 t10 = tex_fetch(P, t.c1, t.r0, x, y);
-  u32 t01 = tex_fetch(P, t.c0, t.r1, x, y);
-  u32 t11 = tex_fetch(P, t.c1, t.r1, x, y);
+  u32 t10 = soft_tex_fetch(P, t.c1, t.r0, x, y);
+  u32 t01 = soft_tex_fetch(P, t.c0, t.r1, x, y);
+  u32 t11 = soft_tex_fetch(P, t.c1, t.r1, x, y);
   const u32 fu = (u32)t.fu, fv = (u32)t.fv, gu = 256 - fu, gv = 256 - fv;
   u32 out = 0;
   for (int sh = 0; sh < 32; sh += 8) {
@@ -165,9 +165,9 @@ inline u32 tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
   return out;
 }
 
-inline s32 clamp255(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+inline s32 soft_clamp255(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
-inline bool alpha_test(u32 atst, s32 a, s32 ref) {
+inline bool soft_alpha_test(u32 atst, s32 a, s32 ref) {
   switch (atst) {
     case 0: return false;
     case 1: return true;
@@ -180,35 +180,9 @@ inline bool alpha_test(u32 atst, s32 a, s32 ref) {
   }
 }
 
-// Stores `value` into the bits `mask` of the word at w, without undoing
-// bits another thread stores at the same time.
-inline void soft_store_bits32(u32 *w, u32 mask, u32 value, bool shared) {
-  if (!shared) {
-    *w = (*w & ~mask) | (value & mask);
-    return;
-  }
-  std::atomic_ref<u32> a(*w);
-  u32 old = a.load(std::memory_order_relaxed);
-  while (!a.compare_exchange_weak(old, (old & ~mask) | (value & mask), std::memory_order_relaxed)) {
-  }
-}
-inline void soft_store_nibble(u32 n, u32 value, bool shared) {
-  u8 *b = &gs_mem[n >> 1];
-  u8 mask = (n & 1) ? 0xF0 : 0x0F;
-  u8 v = (u8)((n & 1) ? (value & 0xF) << 4 : (value & 0xF));
-  if (!shared) {
-    *b = (u8)((*b & ~mask) | v);
-    return;
-  }
-  std::atomic_ref<u8> a(*b);
-  u8 old = a.load(std::memory_order_relaxed);
-  while (!a.compare_exchange_weak(old, (u8)((old & ~mask) | v), std::memory_order_relaxed)) {
-  }
-}
-
 // One pixel through every stage. r, g, b, a and f are the primitive's
 // integer colour and fog at the pixel; tp is null without texture.
-inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f, f64 z, const TexPos *tp) {
+inline void soft_shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f, f64 z, const TexPos *tp) {
   if (x < P.scax0 || x > P.scax1 || y < P.scay0 || y > P.scay1) return;
   const u32 ux = (u32)x, uy = (u32)y;
   u32 Z = 0, zaddr = 0;
@@ -219,18 +193,18 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
     switch (P.zpsm) {
       case PSMZ32:
       case PSMZ24: {
-        zaddr = soft_addr32(blkz32, P.zbp, P.zpw, ux, uy);
+        zaddr = gs_word_addr(gs_blkz32, P.zbp, P.zpw, ux, uy);
         if (P.ztst >= 2) {
-          u32 zd = soft_words(gs_mem)[zaddr] & P.zmask;
+          u32 zd = gs_words(gs_mem)[zaddr] & P.zmask;
           if (P.ztst == 2 ? Z < zd : Z <= zd) return;
         }
         break;
       }
       case PSMZ16:
       case PSMZ16S: {
-        zaddr = soft_addr16(P.zblk, P.zbp, P.zpw, ux, uy);
+        zaddr = gs_half_addr(P.zblk, P.zbp, P.zpw, ux, uy);
         if (P.ztst >= 2) {
-          u32 zd = soft_halves(gs_mem)[zaddr];
+          u32 zd = gs_halves(gs_mem)[zaddr];
           if (P.ztst == 2 ? Z < zd : Z <= zd) return;
         }
         break;
@@ -240,7 +214,7 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
   }
   s32 R = r, G = g, B = b, Au = a;
   if (tp) {
-    u32 T = tex_sample(P, *tp, x, y);
+    u32 T = soft_tex_sample(P, *tp, x, y);
     s32 Rt = (s32)(T & 0xFF), Gt = (s32)((T >> 8) & 0xFF), Bt = (s32)((T >> 16) & 0xFF), At = (s32)(T >> 24);
     switch (P.tfx) {
       case 0:
@@ -269,9 +243,9 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
         break;
     }
   }
-  const s32 As = clamp255(Au);
+  const s32 As = soft_clamp255(Au);
   bool write_fb = true, write_z = true;
-  if (P.ate && !alpha_test(P.atst, As, (s32)P.aref)) {
+  if (P.ate && !soft_alpha_test(P.atst, As, (s32)P.aref)) {
     switch (P.afail) {
       case 0: return;
       case 2: write_fb = false; break;
@@ -287,13 +261,13 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
     case PSMZ24:
     case PSMT8H:
     case PSMT4HL:
-    case PSMT4HH: faddr = soft_addr32(P.fblk, P.fbp, P.fpw, ux, uy); break;
+    case PSMT4HH: faddr = gs_word_addr(P.fblk, P.fbp, P.fpw, ux, uy); break;
     case PSMCT16:
     case PSMCT16S:
     case PSMZ16:
-    case PSMZ16S: faddr = soft_addr16(P.fblk, P.fbp, P.fpw, ux, uy); break;
-    case PSMT8: faddr = soft_addr8(P.fbp, P.fpw, ux, uy); break;
-    case PSMT4: faddr = soft_addr4(P.fbp, P.fpw, ux, uy); break;
+    case PSMZ16S: faddr = gs_half_addr(P.fblk, P.fbp, P.fpw, ux, uy); break;
+    case PSMT8: faddr = gs_byte_addr(P.fbp, P.fpw, ux, uy); break;
+    case PSMT4: faddr = gs_nibble_addr(P.fbp, P.fpw, ux, uy); break;
     default: break;
   }
   if (P.need_dst) {
@@ -301,24 +275,24 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
       case PSMCT32:
       case PSMCT24:
       case PSMZ32:
-      case PSMZ24: D = soft_words(gs_mem)[faddr]; break;
+      case PSMZ24: D = gs_words(gs_mem)[faddr]; break;
       case PSMCT16:
-      case PSMCT16S: D = widen16(soft_halves(gs_mem)[faddr]); break;
+      case PSMCT16S: D = gs_widen16(gs_halves(gs_mem)[faddr]); break;
       case PSMZ16:
-      case PSMZ16S: D = soft_halves(gs_mem)[faddr]; break;
+      case PSMZ16S: D = gs_halves(gs_mem)[faddr]; break;
       case PSMT8: D = gs_mem[faddr]; break;
       case PSMT4: D = (gs_mem[faddr >> 1] >> ((faddr & 1) * 4)) & 0xF; break;
-      case PSMT8H: D = soft_words(gs_mem)[faddr] >> 24; break;
-      case PSMT4HL: D = (soft_words(gs_mem)[faddr] >> 24) & 0xF; break;
-      case PSMT4HH: D = soft_words(gs_mem)[faddr] >> 28; break;
+      case PSMT8H: D = gs_words(gs_mem)[faddr] >> 24; break;
+      case PSMT4HL: D = (gs_words(gs_mem)[faddr] >> 24) & 0xF; break;
+      case PSMT4HH: D = gs_words(gs_mem)[faddr] >> 28; break;
       default: break;
     }
     if (P.date && (D >> 31) != P.datm) return;
   }
   if (write_fb) {
-    R = clamp255(R);
-    G = clamp255(G);
-    B = clamp255(B);
+    R = soft_clamp255(R);
+    G = soft_clamp255(G);
+    B = soft_clamp255(B);
     if (P.fge) {
       const s32 nf = 255 - f;
       R = ((s32)(P.fogcol & 0xFF) * nf + R * f) >> 8;
@@ -341,9 +315,9 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
       B = out[2];
     }
     if (P.colclamp) {
-      R = clamp255(R);
-      G = clamp255(G);
-      B = clamp255(B);
+      R = soft_clamp255(R);
+      G = soft_clamp255(G);
+      B = soft_clamp255(B);
     } else {
       R &= 0xFF;
       G &= 0xFF;
@@ -355,47 +329,47 @@ inline void shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, s32 f
     switch (P.fpsm) {
       case PSMCT32:
       case PSMZ32: {
-        u32 &w = soft_words(gs_mem)[faddr];
+        u32 &w = gs_words(gs_mem)[faddr];
         w = m ? (W & ~m) | (w & m) : W;
         break;
       }
       case PSMCT24:
       case PSMZ24: {
-        u32 &w = soft_words(gs_mem)[faddr];
+        u32 &w = gs_words(gs_mem)[faddr];
         w = (w & 0xFF000000) | (((W & ~m) | (w & m)) & 0xFFFFFF);
         break;
       }
       case PSMCT16:
       case PSMCT16S: {
-        u16 &h = soft_halves(gs_mem)[faddr];
+        u16 &h = gs_halves(gs_mem)[faddr];
         u32 H = (u32)R >> 3 | ((u32)G >> 3) << 5 | ((u32)B >> 3) << 10 | (A >> 7) << 15;
         h = (u16)((H & ~m) | (h & m));
         break;
       }
       case PSMZ16:
       case PSMZ16S: {
-        u16 &h = soft_halves(gs_mem)[faddr];
+        u16 &h = gs_halves(gs_mem)[faddr];
         h = (u16)((W & ~m) | (h & m));
         break;
       }
       case PSMT8: gs_mem[faddr] = (u8)(((u32)R & ~m) | (gs_mem[faddr] & m)); break;
       case PSMT4: {
         u32 old = (gs_mem[faddr >> 1] >> ((faddr & 1) * 4)) & 0xF;
-        soft_store_nibble(faddr, ((u32)R & ~m) | (old & m), band_count > 1);
+        gs_store_nibble(faddr, ((u32)R & ~m) | (old & m), soft_band_count > 1);
         break;
       }
-      case PSMT8H: soft_store_bits32(&soft_words(gs_mem)[faddr], (~m & 0xFF) << 24, (u32)R << 24, false); break;
-      case PSMT4HL: soft_store_bits32(&soft_words(gs_mem)[faddr], (~m & 0xF) << 24, (u32)R << 24, false); break;
-      case PSMT4HH: soft_store_bits32(&soft_words(gs_mem)[faddr], (~m & 0xF) << 28, (u32)R << 28, false); break;
+      case PSMT8H: gs_store_bits32(&gs_words(gs_mem)[faddr], (~m & 0xFF) << 24, (u32)R << 24, false); break;
+      case PSMT4HL: gs_store_bits32(&gs_words(gs_mem)[faddr], (~m & 0xF) << 24, (u32)R << 24, false); break;
+      case PSMT4HH: gs_store_bits32(&gs_words(gs_mem)[faddr], (~m & 0xF) << 28, (u32)R << 28, false); break;
       default: break;
     }
   }
   if (write_z && P.zwrite) {
     switch (P.zpsm) {
-      case PSMZ32: soft_words(gs_mem)[zaddr] = Z; break;
-      case PSMZ24: soft_words(gs_mem)[zaddr] = (soft_words(gs_mem)[zaddr] & 0xFF000000) | Z; break;
+      case PSMZ32: gs_words(gs_mem)[zaddr] = Z; break;
+      case PSMZ24: gs_words(gs_mem)[zaddr] = (gs_words(gs_mem)[zaddr] & 0xFF000000) | Z; break;
       case PSMZ16:
-      case PSMZ16S: soft_halves(gs_mem)[zaddr] = (u16)Z; break;
+      case PSMZ16S: gs_halves(gs_mem)[zaddr] = (u16)Z; break;
       default: break;
     }
   }

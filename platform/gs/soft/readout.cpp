@@ -6,22 +6,7 @@
 #include "platform/gs/soft/soft.h"
 #include "platform/gs/soft/soft_internal.h"
 
-GsReadout gs_ro = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0};
-pthread_mutex_t cap_lock = PTHREAD_MUTEX_INITIALIZER;
-
-void ro_publish(int slot, u32 seq) {
-  pthread_mutex_lock(&cap_lock);
-  if (gs_ro.ro_ready < 0 || (s32)(seq - gs_ro.ro_ready_seq) > 0) {
-    gs_ro.ro_ready = slot;
-    gs_ro.ro_ready_seq = seq;
-    gs_ro.ro_seq[slot] = seq;
-    gs_ro.ro_fresh = 1;
-  }
-  gs_ro.ro_busy[slot] = 0;
-  pthread_mutex_unlock(&cap_lock);
-}
-
-void readout_rows(const GsCommand *c) {
+void soft_readout_rows(const GsCommand *c) {
   const u64 src = cmd_payload64(c, 0), size = cmd_payload64(c, 1);
   const int slot = (int)(cmd_payload64(c, 2) & (GS_READOUT_SLOTS - 1));
   const u32 bp = (u32)(src >> 8) & 0x3FFF, bw = (u32)(src >> 22) & 0x3F, psm = (u32)(src >> 28) & 0x3F;
@@ -36,10 +21,10 @@ void readout_rows(const GsCommand *c) {
   if (out && h >= 1) {
     const bool whole = psm == PSMCT32 || psm == PSMCT24;
     for (u32 i = yo; i < yo + (u32)h; ++i) {
-      if (own_mode == 0 && !own_row((int)i)) continue;
+      if (soft_own_mode == 0 && !soft_own_row((int)i)) continue;
       u32 *row = out + (i - yo) * w;
       for (u32 j = xo; j < xo + w; ++j) {
-        u32 v = whole ? soft_words(gs_mem)[gs_addr32_ct(bp, bw, j, i)] : gs_read_pixel32(bp, bw, psm, j, i);
+        u32 v = whole ? gs_words(gs_mem)[gs_addr32_ct(bp, bw, j, i)] : gs_read_pixel32(bp, bw, psm, j, i);
         row[j - xo] = v | 0xFF000000u;
       }
     }
@@ -47,6 +32,6 @@ void readout_rows(const GsCommand *c) {
   const u32 all = nworkers > 0 ? (u32)nworkers : 1;
   if (gs_ro.ro_done[slot].fetch_add(1, std::memory_order_acq_rel) + 1 == all) {
     gs_ro.ro_done[slot].store(0, std::memory_order_relaxed);  // ready for the slot's next use
-    ro_publish(slot, (u32)c->prim);
+    gs_readout_publish(slot, (u32)c->prim);
   }
 }

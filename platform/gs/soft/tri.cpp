@@ -55,8 +55,8 @@ void edge_span(const Edge &e, f32 row, s32 *lo, s32 *hi) {
 
 }  // namespace
 
-void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
-  const GsDrawState *d = dsp;
+void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
+  const GsDrawState *d = soft_dsp;
   const GsVertex *flat = c;  // flat shading takes the third vertex as given
   f32 area = (b->x - a->x) * (c->y - a->y) - (c->x - a->x) * (b->y - a->y);
   if (!(area > 0 || area < 0)) return;
@@ -71,7 +71,7 @@ void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
   if (!soft_scissor(*d, x0, x1, y0, y1)) return;
 
   Pipe P;
-  pipe_setup(&P, d);
+  soft_pipe_setup(&P, d);
   const Edge eab = make_edge(a, b), ebc = make_edge(b, c), eca = make_edge(c, a);
   const bool iip = d->iip, fge = d->fge, tme = d->tme, fst = d->fst, zte = d->zte;
   // Attribute differences to the first vertex.
@@ -100,7 +100,7 @@ void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
   TexPos tp;
 
   for (s32 y = y0; y <= y1; ++y) {
-    if (own_mode == 0 && !own_row(y)) continue;
+    if (soft_own_mode == 0 && !soft_own_row(y)) continue;
     const f32 Y = (f32)y;
     const f32 rab = (Y - eab.py) * eab.dx, rbc = (Y - ebc.py) * ebc.dx, rca = (Y - eca.py) * eca.dx;
     s32 lo = x0, hi = x1;
@@ -121,12 +121,12 @@ void draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
       if (tme) {
         const f32 s = s0 + dsb * wb + dsc * wc, tt = t0 + dtb * wb + dtc * wc;
         if (fst)
-          tex_pos_uv(P, s, tt, &tp);
+          soft_tex_pos_uv(P, s, tt, &tp);
         else
-          tex_pos_stq(P, s, tt, q0 + dqb * wb + dqc * wc, &tp);
+          soft_tex_pos_stq(P, s, tt, q0 + dqb * wb + dqc * wc, &tp);
         t = &tp;
       }
-      shade(P, x, y, r, g, bl, al, f, z, t);
+      soft_shade(P, x, y, r, g, bl, al, f, z, t);
     }
   }
 }

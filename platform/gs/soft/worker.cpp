@@ -3,22 +3,22 @@
 // palette load or upload piece); barriers and self-feedback draws meet.
 #include <cstring>
 
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/soft/pipeline.h"
 #include "platform/gs/soft/soft.h"
 
-thread_local int band_id = 0;
-thread_local int band_count = 1;
-thread_local int own_mode = 0;
-thread_local int fbk_on = 0;
-thread_local const GsDrawState *dsp = nullptr;
+thread_local int soft_band_id = 0;
+thread_local int soft_band_count = 1;
+thread_local int soft_own_mode = 0;
+thread_local int soft_fbk_on = 0;
+thread_local const GsDrawState *soft_dsp = nullptr;
 
-GsWorkerStat gs_wstat[32];
 
-std::atomic<u32> fbk_seq{0};
-int fbk_mode;
-int fbk_x0, fbk_x1, fbk_y0, fbk_y1;
+std::atomic<u32> soft_fbk_seq{0};
+int soft_fbk_mode;
+int soft_fbk_x0, soft_fbk_x1, soft_fbk_y0, soft_fbk_y1;
 alignas(64) u8 gs_snap[GS_MEM_BYTES];
 
 namespace {
@@ -45,24 +45,24 @@ f32 sprite_coord(const GsVertex *p, const GsVertex *q, int k, bool fst, bool row
 
 // Can a self-feedback draw be drawn by bands or by column groups at the same
 // time, reading not-yet-drawn texels from a snapshot, or must it run alone?
-int fbk_analyse(const GsCommand *c) {
+int soft_fbk_analyse(const GsCommand *c) {
   const GsDrawState &d = c->state;
   if (c->prim != 6 || d.tbp0 != d.fbp || d.tbw != d.fbw || d.tpsm > 1 || d.fpsm > 1 || cmd_payload64(c, 0) != 0)
     return FBK_SERIAL;
   const GsVertex *p = &c->v[0], *q = &c->v[1];
   s32 x0, x1, y0, y1;
   const bool any = soft_sprite_box(d, p, q, x0, x1, y0, y1);
-  fbk_x0 = x0;
-  fbk_x1 = x1;
-  fbk_y0 = y0;
-  fbk_y1 = y1;
+  soft_fbk_x0 = x0;
+  soft_fbk_x1 = x1;
+  soft_fbk_y0 = y0;
+  soft_fbk_y1 = y1;
   if (!any) return FBK_BANDED;  // nothing is drawn
   if (x1 > 2047 || y1 > 2047 || x0 < 0 || y0 < 0) return FBK_SERIAL;
   const bool fst = d.fst, filter = d.mmag == 1;
   for (s32 x = x0; x <= x1; ++x)
-    fbk_cols(d.tw, d.wms, d.minu, sprite_coord(p, q, x, fst, false, d.tw), d.maxu, filter, &xa[x], &xb[x]);
+    soft_fbk_cols(d.tw, d.wms, d.minu, sprite_coord(p, q, x, fst, false, d.tw), d.maxu, filter, &xa[x], &xb[x]);
   for (s32 y = y0; y <= y1; ++y)
-    fbk_cols(d.th, d.wmt, d.minv, sprite_coord(p, q, y, fst, true, d.th), d.maxv, filter, &ya[y], &yb[y]);
+    soft_fbk_cols(d.th, d.wmt, d.minv, sprite_coord(p, q, y, fst, true, d.th), d.maxv, filter, &ya[y], &yb[y]);
   bool earlier = false, at_or_above = false, earlier_cross = false;
   for (s32 y = y0; y <= y1; ++y) {
     for (s32 r : {ya[y], yb[y]}) {
@@ -117,7 +117,7 @@ bool draw_is_mine(const GsCommand *c) {
   if (c->y1 < c->y0) return false;
   const s32 h = 1 << band_sh;
   for (s32 b = (c->y0 >> band_sh) << band_sh; b <= c->y1; b += h)
-    if (((b >> band_sh) % band_count) == band_id) return true;
+    if (((b >> band_sh) % soft_band_count) == soft_band_id) return true;
   return false;
 }
 
@@ -128,7 +128,7 @@ void barrier(const GsCommand *c, int id, u32 p) {
   if (id == 0) {
     for (int i = 1; i < nworkers; ++i)
       while ((s32)(pos_of(i) - p) < 0) gs_wait_step();
-    execute(c);
+    soft_execute(c);
     gs_ring_publish(0, p + 1);
   } else {
     while ((s32)(pos_of(0) - p) <= 0) gs_wait_step();
@@ -142,28 +142,28 @@ void feedback(const GsCommand *c, int id, u32 p) {
   wait_all(p);
   int mode;
   if (id == 0) {
-    mode = fbk_analyse(c);
-    fbk_mode = mode;
-    fbk_seq.store(p + 1, std::memory_order_release);
+    mode = soft_fbk_analyse(c);
+    soft_fbk_mode = mode;
+    soft_fbk_seq.store(p + 1, std::memory_order_release);
   } else {
     spins_tls = 0;
-    while (fbk_seq.load(std::memory_order_acquire) != p + 1) gs_wait_step();
-    mode = fbk_mode;
+    while (soft_fbk_seq.load(std::memory_order_acquire) != p + 1) gs_wait_step();
+    mode = soft_fbk_mode;
   }
   if (mode == FBK_SERIAL) {
     if (id == 0) {
-      own_mode = 2;
-      execute(c);
-      own_mode = 0;
+      soft_own_mode = 2;
+      soft_execute(c);
+      soft_own_mode = 0;
     }
     gs_ring_publish(id, p + 1);
     wait_all(p + 1);
   } else {
-    own_mode = mode;
-    fbk_on = 1;
-    execute(c);
-    own_mode = 0;
-    fbk_on = 0;
+    soft_own_mode = mode;
+    soft_fbk_on = 1;
+    soft_execute(c);
+    soft_own_mode = 0;
+    soft_fbk_on = 0;
     if (mode == FBK_COLUMNS) {
       gs_ring_publish(id, p + 1);
       wait_all(p + 1);
@@ -174,69 +174,71 @@ void feedback(const GsCommand *c, int id, u32 p) {
 
 }  // namespace
 
-void fbk_cols(u32 size, u32 wrap, u32 rmin, f32 coord, u32 rmax, int filter, int *first, int *second) {
+void soft_fbk_cols(u32 size, u32 wrap, u32 rmin, f32 coord, u32 rmax, int filter, int *first, int *second) {
   coord = soft_coord_limit(coord);
   if (!filter) {
-    *first = tex_wrap(soft_floor(coord), wrap, size, rmin, rmax);
+    *first = soft_tex_wrap(soft_floor(coord), wrap, size, rmin, rmax);
     *second = -1;
     return;
   }
   const f32 h = coord - 0.5f;
   const s32 i = soft_floor(h);
-  *first = tex_wrap(i, wrap, size, rmin, rmax);
+  *first = soft_tex_wrap(i, wrap, size, rmin, rmax);
   const s32 frac = (s32)((h - (f32)i) * 256.0f);
-  *second = frac ? tex_wrap(i + 1, wrap, size, rmin, rmax) : -1;
+  *second = frac ? soft_tex_wrap(i + 1, wrap, size, rmin, rmax) : -1;
 }
 
-void draw_point(const GsVertex *v) {
-  const GsDrawState *d = dsp;
+void soft_draw_point(const GsVertex *v) {
+  const GsDrawState *d = soft_dsp;
   const s32 x = soft_floor(soft_coord_limit(v->x)), y = soft_floor(soft_coord_limit(v->y));
-  if (own_mode == 0 && (y < 0 || !own_row(y))) return;
+  if (soft_own_mode == 0 && (y < 0 || !soft_own_row(y))) return;
   Pipe P;
-  pipe_setup(&P, d);
+  soft_pipe_setup(&P, d);
   TexPos tp;
   const TexPos *t = nullptr;
   if (d->tme) {
     if (d->fst)
-      tex_pos_uv(P, v->u, v->v, &tp);
+      soft_tex_pos_uv(P, v->u, v->v, &tp);
     else
-      tex_pos_stq(P, v->s, v->t, v->q, &tp);
+      soft_tex_pos_stq(P, v->s, v->t, v->q, &tp);
     t = &tp;
   }
-  shade(P, x, y, (s32)v->r, (s32)v->g, (s32)v->b, (s32)v->a, (s32)v->fog, v->z, t);
+  soft_shade(P, x, y, (s32)v->r, (s32)v->g, (s32)v->b, (s32)v->a, (s32)v->fog, v->z, t);
 }
 
-void execute(const GsCommand *c) {
+void soft_execute(const GsCommand *c) {
   switch (c->kind) {
     case GS_CMD_CLUT:
-      dsp = &c->state;
-      clut_load(c->tex0);
+      soft_dsp = &c->state;
+      soft_clut_load(c->tex0);
       return;
     case GS_CMD_UPLOAD_BARRIER:
     case GS_CMD_UPLOAD: {
       GsTrxCursor cur = c->cursor;
-      if (arena) trx_write(&cur, arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2]);
+      if (arena) gs_trx_write(&cur, arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2], soft_band_count > 1);
       // (The full-screen picture hook of kind 3 is not in this build.)
       return;
     }
-    case GS_CMD_COPY: local_copy(cmd_payload64(c, 0), cmd_payload64(c, 1), cmd_payload64(c, 2)); return;
-    case GS_CMD_READOUT: readout_rows(c); return;
+    case GS_CMD_COPY:
+      gs_local_copy(cmd_payload64(c, 0), cmd_payload64(c, 1), cmd_payload64(c, 2), soft_band_count > 1);
+      return;
+    case GS_CMD_READOUT: soft_readout_rows(c); return;
     default: break;
   }
-  dsp = &c->state;
+  soft_dsp = &c->state;
   switch (c->prim) {
-    case 0: draw_point(&c->v[0]); break;
-    case 1: draw_line(&c->v[0], &c->v[1]); break;
-    case 3: draw_triangle(&c->v[0], &c->v[1], &c->v[2]); break;
-    case 6: draw_sprite(&c->v[0], &c->v[1]); break;
+    case 0: soft_draw_point(&c->v[0]); break;
+    case 1: soft_draw_line(&c->v[0], &c->v[1]); break;
+    case 3: soft_draw_triangle(&c->v[0], &c->v[1], &c->v[2]); break;
+    case 6: soft_draw_sprite(&c->v[0], &c->v[1]); break;
     default: break;
   }
 }
 
-void *worker_main(void *arg) {
+void *soft_worker_main(void *arg) {
   const int id = (int)(intptr_t)arg;
-  band_id = id;
-  band_count = nworkers > 0 ? nworkers : 1;
+  soft_band_id = id;
+  soft_band_count = nworkers > 0 ? nworkers : 1;
   u32 p = ring_r_pad[id].pos.load(std::memory_order_relaxed);
   for (;;) {
     u32 r = ring_w.load(std::memory_order_acquire);
@@ -251,7 +253,7 @@ void *worker_main(void *arg) {
         case GS_CMD_DRAW:
           if (draw_is_mine(c)) {
             dep_wait(c, id, p);
-            execute(c);
+            soft_execute(c);
           }
           break;
         case GS_CMD_UPLOAD_BARRIER:
@@ -259,7 +261,7 @@ void *worker_main(void *arg) {
         case GS_CMD_DRAW_FEEDBACK: feedback(c, id, p); break;
         default:  // palette loads, upload pieces, read-outs, anything else
           dep_wait(c, id, p);
-          execute(c);
+          soft_execute(c);
           break;
       }
       ++p;
@@ -270,4 +272,9 @@ void *worker_main(void *arg) {
     }
   }
   return nullptr;
+}
+
+void gs_soft_init(void) {
+  static const GsRasteriser soft = {soft_execute, soft_worker_main};
+  gs_set_rasteriser(&soft);
 }

@@ -3,11 +3,14 @@
 // check and the random generator.
 #include "platform/sound/driver/tsd.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/kernel/iop.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "platform/sound/driver/tsd_effect.h"
+#include "platform/sound/driver/tsd_internal.h"
 #include "platform/sound/driver/tsd_lfo.h"
 #include "platform/sound/driver/tsd_memory.h"
 #include "platform/sound/driver/tsd_midi.h"
@@ -36,6 +39,7 @@ constexpr u32 REVERB_DEPTH = 0x2800;
 const u16 MASTER_VOLUMES[4] = {SD_P_MVOLL, SD_P_MVOLR, SD_P_MVOLL | 1, SD_P_MVOLR | 1};
 
 TsdWork &w = iop_TsdWork;
+bool oddity_seen[TSD_ODD_KINDS];
 
 template <typename T>
 void raise(T &field, s32 code, u32 value) {
@@ -377,4 +381,18 @@ void iop_TsdUnlinkProc(TsdProc *proc) {
 
 }  // extern "C"
 
-void tsd_reset_for_tests(void) { memset(&iop_TsdWork, 0, sizeof iop_TsdWork); }
+void tsd_note_oddity(TsdOddity kind, const char *fmt, ...) {
+  if (kind >= TSD_ODD_KINDS || oddity_seen[kind]) return;
+  oddity_seen[kind] = true;
+  char line[256];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  iop_printf("%s (noted once)\n", line);
+}
+
+void tsd_reset_for_tests(void) {
+  memset(&iop_TsdWork, 0, sizeof iop_TsdWork);
+  memset(oddity_seen, 0, sizeof oddity_seen);
+}

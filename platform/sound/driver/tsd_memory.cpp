@@ -365,7 +365,7 @@ u32 iop_TsdCheckSpuMemory(s32 report) {
       const char *name = b.type < 11 ? iop_TsdSpuMemTypeTextTable[b.type] : "?";
       format(line, sizeof line, "  Block %02d : Adrs=0x%06x-0x%06x   Size=0x%06x  %s", number, b.address,
              (u32)end_of(b), b.size, name);
-      const TsdWaveBank *bank = b.type == TSD_SPU_WAVE ? tsd_wave_bank_at(b.address) : nullptr;
+      const TsdWaveBank *bank = b.type == TSD_SPU_WAVE ? iop_TsdGetWSPtrSpuAdrs(b.address) : nullptr;
       if (bank) {
         format(tail, sizeof tail, "  Bank=0x%04x", bank->bank);
         strncat(line, tail, sizeof line - strlen(line) - 1);

@@ -154,11 +154,108 @@ struct TsdOutput {
   TsdReverb reverb[2];
 };
 
-// One hardware voice as the driver keeps it; its fields land with the voice
-// family.
-struct TsdVoice {
-  u8 number, core, voice;
+// An LFO entry (a program's, a debug record's, a channel's parameter).
+struct TsdLfoEntry {
+  u16 flags;  // bit 0 enabled; bits 5 and 6 the waveform's phase
+  u8 target;  // 0 pitch, 1 volume, 2 pan; others are computed, added nowhere
+  u8 waveform;
+  s32 depth;   // per step, 16.16 in the target's units
+  u16 period;  // ticks per step of the waveform
+  u16 delay;   // ticks before the LFO starts
+  u16 fade;    // gain added per tick, out of 1024
+  u16 reserved;
 };
+static_assert(sizeof(TsdLfoEntry) == 16);
+static_assert(offsetof(TsdLfoEntry, target) == 2 && offsetof(TsdLfoEntry, waveform) == 3);
+static_assert(offsetof(TsdLfoEntry, depth) == 4 && offsetof(TsdLfoEntry, period) == 8);
+static_assert(offsetof(TsdLfoEntry, delay) == 10 && offsetof(TsdLfoEntry, fade) == 12);
+constexpr u16 TSD_LFO_ENABLED = 0x0001;
+constexpr u16 TSD_LFO_STARTED = 0x0020;  // the double triangle's first period is over
+constexpr u16 TSD_LFO_PHASE = 0x0040;
+constexpr int TSD_LFOS = 4;
+
+struct TsdLfoRun;
+// A waveform: the value of this step.
+typedef s32 (*TsdLfoFunc)(TsdLfoRun *lfo);
+
+// A channel's LFO settings: entry 0 vibrato, 1 tremolo, 2 shake.
+struct TsdLfoParamEntry {
+  TsdLfoEntry entry;
+  TsdLfoFunc proc;
+};
+struct TsdLfoParam {
+  u8 mask;      // non-zero when any entry is enabled
+  u8 selected;  // of the LFO parameter and delay commands
+  u8 cleared[2];
+  TsdLfoParamEntry entry[TSD_LFOS];
+};
+
+// A running LFO of a voice.
+struct TsdLfoRun {
+  TsdLfoEntry entry;
+  TsdLfoFunc proc;
+  s32 value;
+  s32 step;
+  u16 counter;
+  u16 delay;  // countdown
+  u16 gain;   // fade-in, out of 1024
+  TsdLfoRun *next;
+};
+struct TsdLfo {
+  TsdLfoRun *head;
+  s16 pitch, volume, pan;  // the sums of this tick
+  TsdLfoRun run[TSD_LFOS];
+};
+
+// One hardware voice as the driver keeps it.
+struct TsdVoice {
+  u8 number, core, voice;  // voice within the core
+  u16 dirty;               // TSD_DIRTY_*: what the next update writes
+  u8 effect;               // TSD_FX_*
+  u16 vol_l, vol_r;        // 0 to 0x7FFF
+  u16 pitch;               // 14 bits; 0x1000 the recorded rate
+  // Bits 16-23 the keying channel's priority, bit 8 keyed, bits 0-7 the
+  // envelope level; 0 a free voice. The word orders voices for stealing.
+  u32 key_word;
+  u32 start, loop;  // SPU bytes; the loop address is not written
+  u16 adsr1, adsr2;
+  u16 state;   // TSD_VOICE_KEYOFF_PENDING
+  u16 events;  // TSD_EV_*
+  u32 tag;     // key of the debug key-off
+  s32 gate;    // sequencer ticks; -1 endless
+  s16 note;    // 8.8, before the channel's and device's offsets
+  s16 velocity_volume;
+  u8 release_rate, root_offset, key, wave;
+  u16 tune, volume, pan;
+  TsdLfo lfo;
+  TsdVoice *next;  // on the same channel
+  TsdChannel *channel;
+};
+constexpr int TSD_VOICES = 48;
+
+enum : u16 {
+  TSD_DIRTY_PITCH = 0x0001,
+  TSD_DIRTY_VOLUME = 0x0002,
+  TSD_DIRTY_START = 0x0008,
+  TSD_DIRTY_ADSR1 = 0x0010,
+  TSD_DIRTY_ADSR2 = 0x0020,
+  TSD_DIRTY_PMON = 0x1000,
+  TSD_DIRTY_NOISE = 0x2000,
+  TSD_DIRTY_WET = 0x4000,
+  TSD_DIRTY_DRY = 0x8000,
+  TSD_DIRTY_SWITCHES = 0xF000,
+  TSD_DIRTY_ALL = 0xF03B,
+};
+enum : u8 { TSD_FX_PMON = 1, TSD_FX_NOISE = 2, TSD_FX_WET = 4, TSD_FX_DRY = 8 };
+enum : u16 {
+  TSD_EV_KEYON = 0x0001,
+  TSD_EV_KEYOFF = 0x0002,
+  TSD_EV_PITCH = 0x0010,
+  TSD_EV_VOLUME = 0x0020,
+  TSD_EV_ALL = 0xFFF0,  // a key-on: everything recomputed
+};
+constexpr u16 TSD_VOICE_KEYOFF_PENDING = 0x0002;
+constexpr u32 TSD_KEY_SOUNDING = 0x1FF;  // keyed bit and envelope byte
 
 // Per core: key-on, key-off, cut-off, pitch modulation, noise, wet, dry.
 struct TsdVoiceMasks {
@@ -199,6 +296,7 @@ struct TsdWork {
   TsdDmaRequest *dma_pool;
   TsdDmaRequest *dma_current;
   u32 wave_next_spu;
+  u32 wave_upload_end;  // end of the uploading bank's SPU block
   s32 wave_last_bank;
   TsdCallback wave_callback;
   void *wave_user;
@@ -211,7 +309,7 @@ struct TsdWork {
   void *irq_user;
   TsdOutput output;
   TsdVoiceMasks masks[2];
-  TsdVoice voice[48];
+  TsdVoice voice[TSD_VOICES];
   u32 reverb_cleared;
   TsdProc *procs;
   u32 random;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game1/engine/dma.h"
@@ -100,6 +102,35 @@ TEST_F(Packets, AKickOnABusyChannelWaitsThenDropsAndLogs) {
   EXPECT_EQ(cap.take(),
             "[pc] zgl: DMA channel 2 still busy after 50 ms: transfer of 9 quadwords at 0x00310000 dropped\n");
   EXPECT_EQ(*zt::words_at(0x1000A010), 0x300000u) << "the running transfer is left alone";
+}
+
+// The DMA controller is a host thread that can lag a frame behind: the packet
+// sent last is rebuilt only once channel 1 has finished reading it.
+TEST_F(Packets, TheSwitchWaitsForThePacketSentLastToLeaveChannelOne) {
+  zglPacketMove();  // A ends and is sent; B is current
+  zglPacketSend();
+  u32 *chcr1 = zt::words_at(0x10009000);
+  ASSERT_NE(*chcr1 & 0x100u, 0u);
+  std::atomic<bool> done{false};
+  std::thread dmac([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    __atomic_fetch_and(chcr1, ~0x100u, __ATOMIC_RELEASE);
+  });
+  zglPacketMove();  // B ends; A becomes current again
+  EXPECT_TRUE(done) << "A was rebuilt while channel 1 was still reading it";
+  dmac.join();
+  EXPECT_EQ(zglPacketGetCurrent(), &asPacketSource[0]);
+}
+
+TEST_F(Packets, AChannelThatNeverEndsDelaysTheSwitchOnlySoLong) {
+  zgl_dma_wait_for_tests(30);
+  zglPacketMove();
+  zglPacketSend();
+  zt::StderrCapture cap;
+  zglPacketMove();
+  EXPECT_EQ(cap.take(), "[pc] zgl: frame packet A is still being sent: it is rebuilt all the same\n");
+  EXPECT_EQ(zglPacketGetCurrent(), &asPacketSource[0]);
 }
 
 TEST_F(Packets, ChainBufferCallsWriteTagsAndKick) {

@@ -16,6 +16,8 @@
 #include "platform/device/device.h"
 #include "platform/device/gs_lib.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/soft/soft.h"
+#include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 
@@ -252,7 +254,9 @@ class RenderLive : public Render {
     ASSERT_TRUE(zt::console_windows());
     setenv("ZORV_PC_HEADLESS", "1", 1);
     setenv("ZORV_PC_GS_THREADS", "0", 1);
+    pc_window_init();
     pc_device_init();
+    gs_soft_init();
     gs_init();
   }
   void SetUp() override {

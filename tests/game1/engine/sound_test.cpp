@@ -10,7 +10,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_state.h"
+#include "game1/field/game_loop.h"
 #include "support/fake_tsd.h"
 
 namespace {

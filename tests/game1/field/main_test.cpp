@@ -1,19 +1,28 @@
 // zorvanel1 booted headless on a synthetic disc: the boot calls, the game
 // threads rotating at 30 frames a second, the control thread's stand-in
-// picture in the screenshots, and the quit signal. The disc's sound driver
-// has no RPC layer yet, so the game runs silent: the binding fails once
-// (after the platform's 3 s wait) and nothing waits for the driver again.
+// picture in the screenshots (its clear colour and its turning triangle,
+// where the studio camera projects it), and the quit signal. The disc's
+// sound driver has no RPC layer yet, so the game runs silent: the binding
+// fails once (after the platform's 3 s wait, so the shots begin later) and
+// nothing waits for the driver again.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "game1/engine/camera.h"
+#include "game1/engine/matrix_stack.h"
+#include "game1/engine/render.h"
+#include "game1/engine/studio.h"
+#include "platform/gs/gs.h"
+#include "support/console_memory.h"
 #include "support/game_disc.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -39,10 +48,107 @@ std::vector<std::string> shots_in(const std::string &dir) {
   return names;
 }
 
-TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithoutSoundDriver) {
+const char CLEAR_RGB[] = "\x20\x50\xA0";
+
+// Bounds and count of the pixels that are not the clear colour, in GS
+// picture pixels (a widescreen shot is the 512 x 448 picture stretched to
+// 854 x 480: its rows picked, each column mixed with its right neighbour).
+struct Box {
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  double pixels = 0;
+};
+
+Box shot_box(const std::string &ppm, bool widescreen) {
+  const int w = widescreen ? 854 : 512, h = widescreen ? 480 : 448;
+  const std::string head = "P6 " + std::to_string(w) + " " + std::to_string(h) + " 255\n";
+  Box b;
+  EXPECT_EQ(ppm.compare(0, head.size(), head), 0);
+  EXPECT_EQ(ppm.size(), head.size() + (size_t)w * h * 3);
+  if (ppm.size() != head.size() + (size_t)w * h * 3) return b;
+  long n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t p = head.size() + 3 * ((size_t)y * w + x);
+      if (ppm.compare(p, 3, CLEAR_RGB) == 0) continue;
+      double gx = (x + 0.5) * 512 / w - 0.5, gy = (double)(y * 448 / h);
+      b.x0 = std::min(b.x0, gx);
+      b.y0 = std::min(b.y0, gy);
+      b.x1 = std::max(b.x1, gx);
+      b.y1 = std::max(b.y1, gy);
+      ++n;
+    }
+  b.pixels = (double)n * (512.0 * 448.0) / ((double)w * h);
+  return b;
+}
+
+// The triangle as the camera projects it: its bounds, area and perimeter in
+// picture pixels.
+struct Projected {
+  Box box;
+  double area, perimeter;
+};
+
+// The stand-in's triangle through camera 0 of studio 0 as the program sets
+// it up (the 512 layout, the main camera), at every angle of its turn.
+std::vector<Projected> projected_triangles(bool widescreen) {
+  EXPECT_TRUE(zt::console_windows());
+  zglRenderSetReso(1);
+  pc_widescreen = widescreen;
+  sCamera *cam = &asStudioSource[0].camera[0];
+  zglStudioChange(0);
+  zglCameraMove(cam);
+  zglCameraMove(cam);
+  pc_widescreen = 0;
+  const ZglVector tri[3] = {{-1, 0, 0, 1}, {1, 0, 0, 1}, {0, 2, 0, 1}};
+  std::vector<Projected> out;
+  for (int i = 0; i < 6284; ++i) {
+    ZglMatrix model;
+    zglMatrixUnit(&model);
+    zglMatrixRotY(&model, &model, 0.001f * (f32)i);
+    ZglScreenVertex v[3];
+    zglRotTransPersN(v, &model, tri, 3, 0);
+    double x[3], y[3];
+    Projected p{};
+    for (int k = 0; k < 3; ++k) {
+      x[k] = v[k].x / 16.0 - 1792;
+      y[k] = v[k].y / 16.0 - 1824;
+      p.box.x0 = std::min(p.box.x0, x[k]);
+      p.box.y0 = std::min(p.box.y0, y[k]);
+      p.box.x1 = std::max(p.box.x1, x[k]);
+      p.box.y1 = std::max(p.box.y1, y[k]);
+    }
+    p.area = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) / 2;
+    for (int k = 0; k < 3; ++k) p.perimeter += std::hypot(x[(k + 1) % 3] - x[k], y[(k + 1) % 3] - y[k]);
+    out.push_back(p);
+  }
+  return out;
+}
+
+// A shot taken while the triangle is edge-on may show no pixel of it; two
+// such shots in one run are rarer than one in a thousand.
+constexpr int EDGE_ON_SHOTS = 1;
+
+// Whether a shot shows the triangle at one of the angles: its pixels inside
+// that triangle's bounds (widened by `slack` pixels for the rasterised and
+// stretched edges) and as many as its area, give or take the edge pixels.
+bool matches(const Box &shot, const std::vector<Projected> &tris, double slack) {
+  for (const Projected &t : tris) {
+    const Box &b = t.box;
+    if (shot.x0 < b.x0 - slack || shot.y0 < b.y0 - slack || shot.x1 > b.x1 + slack || shot.y1 > b.y1 + slack) continue;
+    double edge = slack * t.perimeter;
+    if (shot.pixels >= t.area - edge && shot.pixels <= t.area + edge) return true;
+  }
+  return false;
+}
+
+std::string stand_in_disc() {
   zt::GameDisc disc;
   disc.boot_data = zt::game1_boot_stand_in();
-  std::string image = zt::game_disc_image(disc);
+  return zt::game_disc_image(disc);
+}
+
+TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithoutSoundDriver) {
+  std::string image = stand_in_disc();
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
   zt::RunOptions o;
@@ -98,19 +204,70 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithout
   EXPECT_GT(counted, 0) << r.err;
   EXPECT_GT(full_rate, 0) << r.err;
 
-  // Every shot after the start shows the stand-in's clear colour.
+  // Every shot after the start shows the stand-in's clear colour around its
+  // triangle, which lies where the camera projects it at one of its angles
+  // (within the pixels a rasterised edge may add or drop) and turns between
+  // shots.
   std::vector<std::string> names = shots_in(shots.path());
   ASSERT_GE(names.size(), 2u) << r.err;
+  const std::vector<Projected> tris = projected_triangles(false);
+  std::vector<Box> seen;
+  int empty = 0;
   for (const std::string &n : names) {
     bool ok = false;
     std::string ppm = zt::read_file(shots / n, &ok);
     ASSERT_TRUE(ok) << n;
-    const std::string head = "P6 512 448 255\n";
-    ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
-    ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3) << n;
-    for (size_t p = head.size(); p < ppm.size(); p += 3)
-      ASSERT_EQ(ppm.compare(p, 3, "\x20\x50\xA0"), 0) << n << " at pixel " << (p - head.size()) / 3;
+    Box b = shot_box(ppm, false);
+    if (b.pixels == 0) {
+      ++empty;
+      continue;
+    }
+    EXPECT_TRUE(matches(b, tris, 1.0)) << n << ": " << b.x0 << " " << b.y0 << " " << b.x1 << " " << b.y1 << ", "
+                                       << b.pixels << " pixels";
+    seen.push_back(b);
   }
+  EXPECT_LE(empty, EDGE_ON_SHOTS) << "shots without the triangle\n" << r.err;
+  ASSERT_FALSE(seen.empty());
+  bool moved = false;
+  for (const Box &b : seen) moved |= b.pixels != seen[0].pixels || b.x0 != seen[0].x0 || b.y1 != seen[0].y1;
+  EXPECT_TRUE(moved);
+}
+
+TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
+  std::string image = stand_in_disc();
+  ASSERT_FALSE(image.empty());
+  zt::TempDir shots;
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_PC_WIDESCREEN", "1"},
+           {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_SHOT_EVERY", "37"},
+           {"ZORV_PC_SHOT_FROM", "240"}};  // after the 3 s wait for a sound driver
+  o.signals = {{"control: frame 300", 0, SIGTERM}};
+  o.timeout_ms = 50000;
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+
+  std::vector<std::string> names = shots_in(shots.path());
+  ASSERT_GE(names.size(), 3u) << r.err;
+  const std::vector<Projected> wide = projected_triangles(true), plain = projected_triangles(false);
+  int unlike_plain = 0, empty = 0;
+  for (const std::string &n : names) {
+    bool ok = false;
+    std::string ppm = zt::read_file(shots / n, &ok);
+    ASSERT_TRUE(ok) << n;
+    Box b = shot_box(ppm, true);
+    if (b.pixels == 0) {
+      ++empty;
+      continue;
+    }
+    EXPECT_TRUE(matches(b, wide, 1.5)) << n << ": " << b.x0 << " " << b.y0 << " " << b.x1 << " " << b.y1 << ", "
+                                       << b.pixels << " pixels";
+    unlike_plain += !matches(b, plain, 1.5);
+  }
+  EXPECT_LE(empty, EDGE_ON_SHOTS) << "shots without the triangle\n" << r.err;
+  EXPECT_GT(unlike_plain, 0) << "no shot tells the widened view from the plain one";
 }
 
 }  // namespace

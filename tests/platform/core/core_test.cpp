@@ -21,6 +21,23 @@ TEST(Core, ReadOnlyDataBecomesWritable) {
   EXPECT_EQ(table[2], 30);
 }
 
+int program_variable[64];
+const int program_constant[4] = {1, 2, 3, 4};
+void program_function() {}
+
+TEST(Core, ProgramImageHoldsItsOwnCodeAndDataOnly) {
+  EXPECT_TRUE(pc_program_holds(program_variable, sizeof program_variable));
+  EXPECT_TRUE(pc_program_holds(program_constant, sizeof program_constant));
+  EXPECT_TRUE(pc_program_holds((const void *)&program_function, 16));
+  int on_stack[4] = {};
+  EXPECT_FALSE(pc_program_holds(on_stack, sizeof on_stack));
+  std::vector<int> on_heap(4);
+  EXPECT_FALSE(pc_program_holds(on_heap.data(), 16));
+  EXPECT_FALSE(pc_program_holds((const void *)(uintptr_t)0x00200000, 16)) << "console memory is not the program";
+  // A range that starts inside the image but runs past its last segment.
+  EXPECT_FALSE(pc_program_holds(program_variable, 0x40000000u));
+}
+
 TEST(Core, WindowRowsAreTheConsoleMap) {
   struct Row {
     u32 addr, len;

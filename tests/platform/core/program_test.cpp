@@ -138,6 +138,7 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
 }
 
 TEST(Program, DispatchStubFollowsTheCurrentOverlay) {
+  pc_ovl_set_entries(battleProc, _FindEntry);
   int list[4] = {0};
   int record = 0;
   found_record = &record;
@@ -158,6 +159,22 @@ TEST(Program, DispatchStubFollowsTheCurrentOverlay) {
   EXPECT_STREQ(found_name, "arm");
   EXPECT_EQ(battle_runs, 0);
   pc_ovl_current = saved;
+}
+
+TEST(Program, DispatchStubWithoutTheGamesEntriesSaysSo) {
+  pc_ovl_set_entries(nullptr, nullptr);
+  int list[4] = {0};
+  s32 saved = pc_ovl_current;
+  zt::StderrCapture cap;
+  pc_ovl_current = 1;
+  EXPECT_EQ(func_A22668(list, "arm"), nullptr);
+  pc_ovl_current = 12;
+  EXPECT_EQ(func_A22668(list, "arm"), nullptr);
+  pc_ovl_current = saved;
+  EXPECT_EQ(cap.take(),
+            "[pc] func_A22668: the game registered no battle entry\n"
+            "[pc] func_A22668: the game registered no robot game entry\n");
+  pc_ovl_set_entries(battleProc, _FindEntry);
 }
 
 TEST(Program, MissingOverlayCodeSaysSo) {

@@ -3,21 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 
 namespace {
 
 struct VsyncRun {
-  unsigned vsyncs = 0, wakes = 0, skipped = 0, parity_bad = 0, field_bad = 0, callbacks = 0;
-  long late_us = 0;
-  // 119 or 120 in 2 s, plus those that fell in the time the probe woke late.
-  bool count_ok() const {
-    const unsigned extra = (unsigned)((late_us + 16683) / 16683);
-    return vsyncs >= 119 && vsyncs <= 120 + extra;
-  }
+  unsigned blanks = 0, field_bad = 0, count_bad = 0, wakes = 0, skipped = 0;
+  std::vector<double> us;  // when each vertical blank came, from the first
 };
 
 VsyncRun run_vsync(const char *stall_ms) {
@@ -27,31 +25,52 @@ VsyncRun run_vsync(const char *stall_ms) {
   auto r = zt::run(zt::program("zorv_probe"), o);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   VsyncRun v;
-  EXPECT_EQ(sscanf(r.out.c_str(), "vsyncs=%u wakes=%u skipped=%u parity_bad=%u field_bad=%u callbacks=%u late_us=%ld",
-                   &v.vsyncs, &v.wakes, &v.skipped, &v.parity_bad, &v.field_bad, &v.callbacks, &v.late_us),
-            7)
+  std::istringstream in(r.out);
+  std::string head;
+  std::getline(in, head);
+  EXPECT_EQ(sscanf(head.c_str(), "blanks=%u field_bad=%u count_bad=%u wakes=%u skipped=%u", &v.blanks, &v.field_bad,
+                   &v.count_bad, &v.wakes, &v.skipped),
+            5)
       << r.out;
+  for (double t; in >> t;) v.us.push_back(t);
+  EXPECT_EQ(v.us.size(), v.blanks);
   return v;
+}
+
+// The absolute schedule, judged from when the blanks came rather than from
+// how many a possibly late reader counted: blank k is due at base + k
+// periods, where base is the earliest the blanks allow. A late blank is
+// caught up, so on a schedule that neither drifts nor runs fast some blank
+// near the start and some near the end come on time; a loaded host makes
+// blanks late, never early, and not all thirty in a row.
+void expect_absolute_schedule(const VsyncRun &v) {
+  const double period_us = PC_VSYNC_PERIOD_NS / 1000.0, tolerance_us = 4000.0;
+  const size_t n = v.us.size(), edge = 30;
+  ASSERT_GE(n, 110u) << "2 s hold about 120 vertical blanks";
+  double base = v.us[0];
+  for (size_t k = 0; k < n; ++k) base = std::min(base, v.us[k] - (double)k * period_us);
+  double first = 1e18, last = 1e18;
+  for (size_t k = 0; k < edge; ++k) first = std::min(first, v.us[k] - (double)k * period_us - base);
+  for (size_t k = n - edge; k < n; ++k) last = std::min(last, v.us[k] - (double)k * period_us - base);
+  EXPECT_LE(first, tolerance_us) << "the first blanks came late against the last: the schedule runs fast";
+  EXPECT_LE(last, tolerance_us) << "the last blanks came late against the first: the schedule drifts";
 }
 
 TEST(DeviceThread, RaisesVsyncsAt5994HzAndWakesEveryWaiter) {
   VsyncRun v = run_vsync("0");
-  EXPECT_TRUE(v.count_ok()) << v.vsyncs << " vsyncs, probe " << v.late_us << " us late";
-  // Every vertical blank woke the waiter, but for one at each end of the
-  // window (the waiter starts after it opens and stops after it closes) and
-  // those a busy host let pass.
-  EXPECT_GE(v.wakes + v.skipped + 2, v.vsyncs);
-  // A waiter wakes on each vertical blank; only a host too busy to run it
-  // within one frame (a loaded test machine) lets one pass it by.
-  EXPECT_LE(v.skipped * 50, v.vsyncs) << v.skipped << " vertical blanks passed the waiter by";
-  EXPECT_LE(v.parity_bad, v.skipped);  // the field alternates
-  EXPECT_EQ(v.field_bad, 0u);    // GS CSR: FINISH and VSINT set, FIELD = count & 1
-  EXPECT_GE(v.callbacks, v.vsyncs);
+  expect_absolute_schedule(v);
+  EXPECT_EQ(v.field_bad, 0u);  // GS CSR: FINISH and VSINT set, FIELD flips with every blank
+  EXPECT_EQ(v.count_bad, 0u);  // the game's callback runs once for every blank
+  // A waiter wakes for the blanks (that each one wakes every waiter is
+  // VsyncCount.EveryWaiterWakesOnEveryBlank).
+  EXPECT_GT(v.wakes, 0u);
+  EXPECT_LE(v.wakes, v.blanks + 1);
 }
 
 TEST(DeviceThread, AStallIsCaughtUpOnTheAbsoluteSchedule) {
   VsyncRun v = run_vsync("200");  // the game's callback holds the device thread 200 ms
-  EXPECT_TRUE(v.count_ok()) << v.vsyncs << " vsyncs, probe " << v.late_us << " us late";
+  expect_absolute_schedule(v);
+  EXPECT_EQ(v.count_bad, 0u);
 }
 
 unsigned fnv1a(const void *p, unsigned n) {

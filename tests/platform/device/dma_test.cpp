@@ -11,6 +11,7 @@
 
 #include "platform/device/dma_internal.h"
 #include "platform/device/vif1.h"
+#include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
 #include "support/capture.h"
@@ -371,6 +372,39 @@ TEST_F(Dma, DataRunningOutOfTheWindowsReadsZeros) {
   run_chain(2, B(0), false);
   EXPECT_EQ(tapped, std::vector<u32>(8, 0));
   EXPECT_NE(cap.take().find("run outside the console memory"), std::string::npos);
+}
+
+// A static packet of the program itself, sent by reference as game code
+// sends its static packets: three NOPs, an UNPACK V4-32 of one vector to VU1
+// quadword 5, and the vector.
+alignas(16) const u32 program_packet[8] = {0, 0, 0, 0x6C010005u, 0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u};
+
+TEST_F(Dma, ReferencesIntoTheProgramImageAreSentAndOthersReadAsZeros) {
+  const u32 want[4] = {0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u};
+  memset(vu1_mem, 0, sizeof vu1_mem);
+  put_tag({B(0), DMA_ID_REF, 2, (u32)(uintptr_t)program_packet});
+  put_tag({B(1), DMA_ID_END, 0, 0});
+  {
+    zt::StderrCapture cap;
+    run_chain(1, B(0), false);
+    EXPECT_EQ(cap.take().find("run outside the console memory"), std::string::npos);
+  }
+  EXPECT_EQ(memcmp(vu1_mem[5].w, want, sizeof want), 0);
+
+  // The same packet in the host heap is neither console memory nor program.
+  std::vector<u32> heap(program_packet, program_packet + 16);
+  u32 *copy = (u32 *)(((uintptr_t)heap.data() + 15) & ~(uintptr_t)15);
+  memcpy(copy, program_packet, sizeof program_packet);
+  memset(vu1_mem, 0, sizeof vu1_mem);
+  put_tag({B(0), DMA_ID_REF, 2, (u32)(uintptr_t)copy});
+  zt::StderrCapture cap;
+  run_chain(1, B(0), false);
+  char line[96];
+  snprintf(line, sizeof line, "[pc] DMA: 2 quadwords at 0x%08x run outside the console memory: reading zeros\n",
+           (u32)(uintptr_t)copy);
+  EXPECT_NE(cap.take().find(line), std::string::npos);
+  const u32 zero[4] = {0, 0, 0, 0};
+  EXPECT_EQ(memcmp(vu1_mem[5].w, zero, sizeof zero), 0);
 }
 
 TEST_F(Dma, AddressTranslation) {

@@ -11,6 +11,8 @@
 #include "platform/device/dma.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/soft/soft.h"
+#include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 
@@ -132,7 +134,9 @@ class GsLibLive : public GsLib {
     GsLib::SetUp();
     setenv("ZORV_PC_HEADLESS", "1", 1);
     setenv("ZORV_PC_GS_THREADS", "0", 1);
+    pc_window_init();
     pc_device_init();
+    gs_soft_init();
     gs_init();
   }
 };
@@ -169,7 +173,7 @@ TEST_F(GsLibLive, ImagesLoadedComeBackInEachFormat) {
   }
 }
 
-TEST_F(GsLibLive, StoreImageOfPsmt4LogsOnceAndSyncVAlternates) {
+TEST_F(GsLibLive, StoreImageOfPsmt4LogsOnce) {
   GsStoreImage sp;
   sceGsSetDefStoreImage(&sp, 0, 1, 0x14, 0, 0, 4, 4);
   zt::StderrCapture cap;
@@ -179,9 +183,26 @@ TEST_F(GsLibLive, StoreImageOfPsmt4LogsOnceAndSyncVAlternates) {
   const std::string line = "[pc] sceGsExecStoreImage: psm 14 not handled\n";
   EXPECT_EQ(err.find(line), err.rfind(line)) << err;
   EXPECT_NE(err.find(line), std::string::npos) << err;
-  int a = sceGsSyncV(0), b = sceGsSyncV(0), c = sceGsSyncV(0);
-  EXPECT_NE(a, b);
-  EXPECT_NE(b, c);
+}
+
+TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
+  // Each call returns the field (count & 1) of the blank it waited for, so
+  // calls one blank apart alternate. A loaded host may let a blank pass
+  // between two calls; the field is then checked only where the count shows
+  // which blank a call waited for, and over a second of calls most do.
+  constexpr int CALLS = 60;
+  int one_apart = 0;
+  for (int i = 0; i < CALLS; ++i) {
+    const u32 before = pc_vsync_counter();
+    const int field = sceGsSyncV(0);
+    const u32 after = pc_vsync_counter();
+    ASSERT_GT(after, before) << "call " << i << " returned without a new vertical blank";
+    if (after == before + 1) {
+      ++one_apart;
+      EXPECT_EQ(field, (int)(after & 1)) << "call " << i;
+    }
+  }
+  EXPECT_GE(one_apart, CALLS / 4);
 }
 
 }  // namespace

@@ -445,6 +445,26 @@ TEST_F(Vu1Dispatch, ReportNamesAtMostFiveProgramsTiesToTheLowerAddress) {
             "[pc]   vu1 calls: translated 0, interpreted 0\n");
 }
 
+TEST_F(Vu1Dispatch, TheGameHandsOverItsPacketsByRowNameAndSize) {
+  alignas(16) static u8 drop[3552], base[9360];
+  struct Case {
+    const char *name;
+    const void *packet;
+    u32 bytes;
+    int row;
+  };
+  static const Case cases[] = {
+      {"NewVu1Drop", drop, sizeof drop, 2}, {"NewVu1", base, sizeof base, 4},
+      {"NewVu1Drop", drop, sizeof drop - 16, -1},  // not the packet's size
+      {"NewVu1Env", drop, sizeof drop, -1},        // another row's size
+      {"Transform", base, 16, -1},                 // not one of the game's rows
+      {"NoSuchRow", base, sizeof base, -1},
+  };
+  for (const Case &c : cases) EXPECT_EQ(vu1_aot_set_packet(c.name, c.packet, c.bytes), c.row) << c.name;
+  EXPECT_EQ(vu1_aot_set_packet("NewVu1Drop", nullptr, sizeof drop), 2);
+  EXPECT_EQ(vu1_aot_set_packet("NewVu1", nullptr, sizeof base), 4);
+}
+
 TEST_F(Vu1Dispatch, GameRowsWithoutKnownDigestsSayOnceAtTheFirstUpload) {
   zt::RunOptions o;
   o.args = {"vu1-uploads"};

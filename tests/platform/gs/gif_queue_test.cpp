@@ -14,6 +14,7 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
 #include "support/capture.h"
 #include "support/gif_packet.h"
 
@@ -43,6 +44,7 @@ class GifParse : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     use_gif_thread(false);
     nworkers = 0;
+    gs_soft_init();
     gs_regs_reset();
     use_gif_thread(GetParam());
   }
@@ -181,6 +183,7 @@ class GifQueue : public ::testing::Test {
   void SetUp() override {
     use_gif_thread(false);
     nworkers = 0;
+    gs_soft_init();
     gs_regs_reset();
     use_gif_thread(true);
   }
@@ -257,6 +260,7 @@ TEST_F(GifQueue, FlushWaitsForTheGifThread) {
 TEST(GifTrace, Path3TransfersAreLoggedWhileDrawsAreTraced) {
   gif_threaded = 0;
   nworkers = 0;
+  gs_soft_init();
   gs_regs_reset();
   GifPacket p;
   p.ad_writes({{GS_REG_TEXA, 0x12}, {GS_REG_TEXA, 0x13}});

@@ -15,6 +15,7 @@
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
 #include "support/capture.h"
 #include "support/gif_packet.h"
 #include "support/process.h"
@@ -35,6 +36,7 @@ class Recorder : public ::testing::Test {
   void SetUp() override {
     gif_threaded = 0;
     nworkers = 0;
+    gs_soft_init();
     gs_regs_reset();
     gs_record_reset_state();
     for (const char *v : {"ZORV_PC_GIF_RECORD", "ZORV_PC_GIF_RECORD_FRAME", "ZORV_PC_GIF_RECORD_FRAMES",
@@ -93,6 +95,7 @@ TEST_F(Recorder, TwoFramesGiveHeaderSnapshotDataFrameMarksAndEnd) {
     at += 12;
   }
   // The snapshot loads back.
+  gs_soft_init();
   gs_regs_reset();
   memset(gs_mem, 0, GS_MEM_BYTES);
   FILE *f = fopen(path.c_str(), "rb");

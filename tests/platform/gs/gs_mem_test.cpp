@@ -199,9 +199,9 @@ TEST(GsMem, PageSpansOfBuffers) {
   for (const auto &c : cases) {
     int f = -5, l = -5;
     if (c.rect)
-      page_rect(c.bp, c.bw, c.psm, c.x0, c.y0, c.x1, c.y1, &f, &l);
+      gs_page_rect(c.bp, c.bw, c.psm, c.x0, c.y0, c.x1, c.y1, &f, &l);
     else
-      page_rows(c.bp, c.bw, c.psm, c.y0, c.y1, &f, &l);
+      gs_page_rows(c.bp, c.bw, c.psm, c.y0, c.y1, &f, &l);
     EXPECT_EQ(f, c.first) << "bp " << c.bp << " rows " << c.y0 << ".." << c.y1;
     EXPECT_EQ(l, c.last) << "bp " << c.bp << " rows " << c.y0 << ".." << c.y1;
   }

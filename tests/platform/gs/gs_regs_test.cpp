@@ -14,6 +14,7 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/soft/soft.h"
 #include "support/gif_packet.h"
 
 namespace {
@@ -29,12 +30,14 @@ class GsDraws : public ::testing::Test {
     nworkers = 1;
     pc_widescreen = 0;
     unsetenv("ZORV_PC_DEBUG_NOFADE");
+    gs_soft_init();
     gs_regs_reset();
   }
   void TearDown() override {
     nworkers = 0;
     pc_widescreen = 0;
     unsetenv("ZORV_PC_DEBUG_NOFADE");
+    gs_soft_init();
     gs_regs_reset();
   }
   std::vector<GsCommand> take() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
@@ -29,6 +30,7 @@ class Transfers : public ::testing::Test {
   void SetUp() override {
     gif_threaded = 0;
     gs_ring_reset(0);
+    gs_soft_init();
     gs_regs_reset();
     gs_trx_reset();
     pc_widescreen = 0;
@@ -40,6 +42,7 @@ class Transfers : public ::testing::Test {
     nworkers = 0;
     pc_widescreen = 0;
     gif_threaded = 0;
+    gs_soft_init();
     gs_regs_reset();
     gs_trx_reset();
   }
@@ -268,8 +271,8 @@ TEST_F(Transfers, ReadOutsWithoutAFreeSlotAreDropped) {
   EXPECT_EQ(cmd_payload64(&cmds[0], 2), 2u) << "slots 0 and 1 are taken";
   EXPECT_EQ(cmd_payload64(&cmds[1], 2), 3u);
   // The newer finishes first; the older one then does not replace it.
-  ro_publish(3, (u32)cmds[1].prim);
-  ro_publish(2, (u32)cmds[0].prim);
+  gs_readout_publish(3, (u32)cmds[1].prim);
+  gs_readout_publish(2, (u32)cmds[0].prim);
   ASSERT_EQ(gs_capture_take(&px, &w, &h), 1);
   EXPECT_EQ(px, gs_ro.ro_buf[3]);
 }

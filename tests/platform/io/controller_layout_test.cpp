@@ -30,14 +30,14 @@ class Layout : public ::testing::Test {
     setenv("ZORV_SAVE_DIR", (tmp / "memcard0").c_str(), 1);
     mc_reset();
     buttons_reset();
-    buttons_set_spcode_size(test_spcode);
+    pc_buttons_set_spcode_size(test_spcode);
   }
   void TearDown() override {
     unsetenv("ZORV_PC_BUTTONS");
     unsetenv("ZORV_SAVE_DIR");
     mc_reset();
     buttons_reset();
-    buttons_set_spcode_size(nullptr);
+    pc_buttons_set_spcode_size(nullptr);
   }
   void use(int layout) {
     pc_buttons_set_layout(layout);

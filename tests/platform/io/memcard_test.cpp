@@ -47,7 +47,7 @@ class Card : public ::testing::Test {
     mc_reset();
     autosave_reset();
     slots_told.clear();
-    mc_save_closed = record_slot;
+    pc_mc_set_save_closed(record_slot);
   }
   void TearDown() override {
     mc_reset();
@@ -396,6 +396,17 @@ TEST_F(Card, ClosingAGameSaveTellsItsSlot) {
     if (c.told) EXPECT_EQ(slots_told, std::vector<std::string>{slot}) << c.name;
     else EXPECT_TRUE(slots_told.empty()) << c.name;
   }
+}
+
+TEST_F(Card, WithoutTheTheatreAClosedSaveIsOnlyNoted) {
+  sceMcInit();
+  pc_mc_set_save_closed(nullptr);
+  ASSERT_EQ(result_of(sceMcMkdir(0, 0, kSave0)), 0);
+  zt::StderrCapture cap;
+  write_whole(kSaveFile0, "save");
+  EXPECT_NE(cap.take().find("[pc stub] theatre: pc_theatre_saved\n"), std::string::npos);
+  EXPECT_TRUE(slots_told.empty());
+  EXPECT_EQ(zt::read_file(card(kSaveFile0)), "save");
 }
 
 TEST_F(Card, AutosaveModeLeadsCardPathsToTheAutosaves) {

@@ -12,68 +12,79 @@
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
+#include "platform/io/window.h"
 #include "support/probe/probe.h"
 
 namespace {
 
-// vsync: counts vertical blanks over 2 s while a waiter thread waits for
-// each one the way sceGsSyncV does; the callback can stall the device thread.
+// vsync: runs the device thread for 2 s while a waiter thread waits for each
+// vertical blank the way sceGsSyncV does; the callback (on the device thread,
+// after the GS CSR bits are set and before the count is raised) notes when
+// each vertical blank came and checks the CSR and the count, and can stall
+// the device thread.
 int stall_ms;
+constexpr u32 MAX_BLANKS = 1024;
 u32 callbacks;
+long long blank_us[MAX_BLANKS];  // monotonic microseconds of each callback
+u32 field_bad, count_bad;
+int field_offset = -1;  // FIELD xor the parity of the count about to be raised
+u32 last_count;
 volatile bool waiter_stop;
-u32 wakes, skipped, parity_bad, field_bad;
+u32 wakes, skipped;
+
+long long now_us() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
 
 int on_vsync(void) {
-  if (++callbacks == 20 && stall_ms > 0) usleep((useconds_t)stall_ms * 1000);
+  const u32 k = callbacks++;
+  if (k < MAX_BLANKS) blank_us[k] = now_us();
+  // Only the device thread writes the CSR and the count: both are steady here.
+  const u32 csr = *(volatile u32 *)(uintptr_t)GS_CSR, count = pc_vsync_counter();
+  const int offset = (int)(((csr >> 13) ^ (count + 1)) & 1);
+  if (field_offset < 0) field_offset = offset;
+  if (offset != field_offset || (csr & 0xA) != 0xA) ++field_bad;  // FIELD flips every blank; FINISH, VSINT set
+  if (k > 0 && count != last_count + 1) ++count_bad;               // one callback for every blank
+  last_count = count;
+  if (k == 20 && stall_ms > 0) usleep((useconds_t)stall_ms * 1000);
   return 0;
 }
 
 void *waiter(void *) {
-  pthread_mutex_lock(&vs_lock);
+  pthread_mutex_lock(&pc_vsync_lock);
   u32 seen = pc_vsync_count;
   while (!waiter_stop) {
-    while (pc_vsync_count == seen) pthread_cond_wait(&vs_cond, &vs_lock);
+    while (pc_vsync_count == seen) pthread_cond_wait(&pc_vsync_cond, &pc_vsync_lock);
     u32 now = pc_vsync_count;
     ++wakes;
     if (now != seen + 1) ++skipped;
-    if ((now & 1) == (seen & 1)) ++parity_bad;
-    u32 csr = *(volatile u32 *)(uintptr_t)GS_CSR;
-    if (((csr >> 13) & 1) != (now & 1) || (csr & 0xA) != 0xA) ++field_bad;
     seen = now;
   }
-  pthread_mutex_unlock(&vs_lock);
+  pthread_mutex_unlock(&pc_vsync_lock);
   return nullptr;
 }
 
 int vsync_probe() {
   pc_memory_init();
+  pc_window_init();
   pc_device_init();
   pc_device_gs_ready();
   sceGsSyncVCallback(on_vsync);
-  // Start at a vertical blank.
-  pthread_mutex_lock(&vs_lock);
-  u32 c = pc_vsync_count;
-  while (pc_vsync_count == c) pthread_cond_wait(&vs_cond, &vs_lock);
-  pthread_mutex_unlock(&vs_lock);
-  timespec t0;
-  clock_gettime(CLOCK_MONOTONIC, &t0);
-  u32 c0 = pc_vsync_counter();
   pthread_t th;
   pthread_create(&th, nullptr, waiter, nullptr);
-  timespec end = t0;
+  timespec end;
+  clock_gettime(CLOCK_MONOTONIC, &end);
   end.tv_sec += 2;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != 0) {
   }
-  u32 c1 = pc_vsync_counter();
-  // On a loaded host this thread can wake late; say by how much, so the
-  // count can be judged for the window actually measured.
-  timespec t1;
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  long late_us = (t1.tv_sec - end.tv_sec) * 1000000L + (t1.tv_nsec - end.tv_nsec) / 1000;
+  sceGsSyncVCallback(nullptr);
   waiter_stop = true;
   pthread_join(th, nullptr);
-  printf("vsyncs=%u wakes=%u skipped=%u parity_bad=%u field_bad=%u callbacks=%u late_us=%ld\n", c1 - c0, wakes,
-         skipped, parity_bad, field_bad, callbacks, late_us);
+  const u32 n = callbacks < MAX_BLANKS ? callbacks : MAX_BLANKS;
+  printf("blanks=%u field_bad=%u count_bad=%u wakes=%u skipped=%u\n", n, field_bad, count_bad, wakes, skipped);
+  for (u32 k = 0; k < n; ++k) printf("%lld\n", blank_us[k] - blank_us[0]);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_readout.h"
+#include "platform/gs/soft/soft.h"
 #include "support/gs_ring_scene.h"
 #include "support/gs_scene.h"
 #include "support/probe/probe.h"
@@ -14,6 +15,7 @@ namespace {
 
 int cmd_gs_init(int, char **) {
   // The GS start-up, then one small packet through whatever it started.
+  gs_soft_init();
   gs_init();
   const u64 packet[4] = {1 | 1ull << 15 | 1ull << 60, 0xE, 0x40, 0x3B};  // A+D: TEXA = 0x40
   gif_transfer(3, packet, 2);
@@ -30,6 +32,7 @@ namespace {
 // Draws the mixed scene with the workers the environment asks for and
 // prints a digest of GS memory.
 int cmd_gs_scene(int, char **) {
+  gs_soft_init();
   gs_init();
   zt::GifPacket p;
   zt::add_mixed_scene(p);

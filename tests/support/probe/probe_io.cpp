@@ -17,6 +17,7 @@
 #include "platform/device/vu1_interp.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/soft/soft.h"
 #include "platform/io/window.h"
 #include "support/probe/probe.h"
 
@@ -29,10 +30,10 @@ constexpr u32 PACKET = 0x00200000;  // where the picture's GIF packets go in mai
 u32 picture_pixel(u32 x, u32 y) { return (x * 3 & 255) | (y & 255) << 8 | ((x ^ y) & 255) << 16 | 0x80000000u; }
 
 void wait_vsyncs(u32 n) {
-  pthread_mutex_lock(&vs_lock);
+  pthread_mutex_lock(&pc_vsync_lock);
   u32 until = pc_vsync_count + n;
-  while ((s32)(pc_vsync_count - until) < 0) pthread_cond_wait(&vs_cond, &vs_lock);
-  pthread_mutex_unlock(&vs_lock);
+  while ((s32)(pc_vsync_count - until) < 0) pthread_cond_wait(&pc_vsync_cond, &pc_vsync_lock);
+  pthread_mutex_unlock(&pc_vsync_lock);
 }
 
 void wait_frame(u32 frame) {
@@ -41,8 +42,10 @@ void wait_frame(u32 frame) {
 
 void start(void) {
   pc_memory_init();
+  pc_window_init();
   pc_device_init();
   pc_core_init();
+  gs_soft_init();
   gs_init();
 }
 

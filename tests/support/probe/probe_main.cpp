@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/kernel/kernel.h"
 #include "support/probe/probe.h"
 
 namespace probe {
@@ -40,13 +41,15 @@ int *volatile bad_pointer;  // null, and the compiler cannot know it
 
 __attribute__((noinline)) void crash_here() { *bad_pointer = 1; }
 
+// Busy for `seconds` of this process's processor time (what the profiler
+// samples), however long a loaded host takes to give it that much.
 double spin(double seconds) {
   timespec t0, t;
-  clock_gettime(CLOCK_MONOTONIC, &t0);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
   volatile double x = 0;
   do {
     for (int i = 0; i < 100000; ++i) x = x + i * 0.5;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   } while ((t.tv_sec - t0.tv_sec) + (t.tv_nsec - t0.tv_nsec) / 1e9 < seconds);
   return x;
 }
@@ -105,6 +108,7 @@ PROBE_COMMAND("windows", cmd_windows);
 int cmd_crash(int, char **) {
   pc_core_init();
   pc_diag_init();
+  pc_kernel_init();  // the crash report carries the kernel's thread dump
   crash_here();
   return 0;
 }

@@ -70,7 +70,7 @@ void run(Px &p) {
   c.state = p.d;
   c.state.regs = c.state.ctx_regs;
   c.v[0] = p.v;
-  execute(&c);
+  soft_execute(&c);
 }
 
 struct Case {
@@ -520,7 +520,7 @@ const Case cases[] = {
 // Stores a raw value at the pixel (whole words for the 24-bit formats).
 void preset(u32 psm, u32 bp, u32 v) {
   if (psm == PSMCT24 || psm == PSMZ24)
-    soft_words(gs_mem)[gs_addr32(bp, 1, PX, PY, psm == PSMZ24)] = v;
+    gs_words(gs_mem)[gs_addr32(bp, 1, PX, PY, psm == PSMZ24)] = v;
   else
     gs_pixel_write(psm, bp, 1, PX, PY, v);
 }
@@ -543,9 +543,9 @@ TEST_F(PixelPipeline, EachStageByHand) {
     preset(p.d.fpsm, FBP, p.dst);
     preset(p.d.zpsm, ZBP, p.zdst);
     run(p);
-    u32 frame = p.d.fpsm == PSMCT24 ? soft_words(gs_mem)[gs_addr32(FBP, 1, PX, PY, false)]
+    u32 frame = p.d.fpsm == PSMCT24 ? gs_words(gs_mem)[gs_addr32(FBP, 1, PX, PY, false)]
                                      : gs_pixel_read(p.d.fpsm, FBP, 1, PX, PY);
-    u32 z = soft_words(gs_mem)[gs_addr32(ZBP, 1, PX, PY, true)];
+    u32 z = gs_words(gs_mem)[gs_addr32(ZBP, 1, PX, PY, true)];
     EXPECT_EQ(frame, c.frame) << c.name;
     EXPECT_EQ(z, c.z) << c.name;
   }

@@ -66,7 +66,7 @@ void draw(int prim, const GsDrawState &d, const GsVertex &a, const GsVertex &b =
   cmd.v[0] = a;
   cmd.v[1] = b;
   cmd.v[2] = c;
-  execute(&cmd);
+  soft_execute(&cmd);
 }
 u32 px(int x, int y) { return gs_pixel_read(PSMCT32, 0, 1, (u32)x, (u32)y); }
 u32 red(int x, int y) { return px(x, y) & 0xFF; }
@@ -91,16 +91,16 @@ class Raster : public ::testing::Test {
     memset(gs_mem, 0, GS_MEM_BYTES);
     memset(&gs_pal, 0, sizeof gs_pal);
     nworkers = 0;
-    band_id = 0;
-    band_count = 1;
-    own_mode = 0;
-    fbk_on = 0;
+    soft_band_id = 0;
+    soft_band_count = 1;
+    soft_own_mode = 0;
+    soft_fbk_on = 0;
     band_sh = 3;
   }
   void TearDown() override {
-    band_id = 0;
-    band_count = 1;
-    own_mode = 0;
+    soft_band_id = 0;
+    soft_band_count = 1;
+    soft_own_mode = 0;
     band_sh = 3;
   }
 };
@@ -211,6 +211,7 @@ TEST_F(Raster, GouraudTriangleInterpolatesColourFogAndDepth) {
 
 TEST_F(Raster, TexturedPsmt8TriangleWithAPaletteThroughTheGifPath) {
   gif_threaded = 0;
+  gs_soft_init();
   gs_regs_reset();
   gs_ring_reset(0);
   // A 16 x 16 texture of indexes and a CT32 palette image; palette entry k
@@ -334,7 +335,7 @@ TEST_F(Raster, PointsDrawTheirPixelInsideTheScissor) {
 void split_check(int workers, int mode, int prim, const GsVertex &a, const GsVertex &b, const GsVertex &c,
                  bool (*mine)(int k, int workers, int x, int y)) {
   memset(gs_mem, 0, GS_MEM_BYTES);
-  band_count = 1, band_id = 0, own_mode = 0;
+  soft_band_count = 1, soft_band_id = 0, soft_own_mode = 0;
   draw(prim, state(), a, b, c);
   std::vector<u32> whole(W * W);
   for (int y = 0; y < W; ++y)
@@ -342,7 +343,7 @@ void split_check(int workers, int mode, int prim, const GsVertex &a, const GsVer
   std::vector<u32> sum(W * W);
   for (int k = 0; k < workers; ++k) {
     memset(gs_mem, 0, GS_MEM_BYTES);
-    band_count = workers, band_id = k, own_mode = mode;
+    soft_band_count = workers, soft_band_id = k, soft_own_mode = mode;
     draw(prim, state(), a, b, c);
     for (int y = 0; y < W; ++y)
       for (int x = 0; x < W; ++x) {
@@ -353,7 +354,7 @@ void split_check(int workers, int mode, int prim, const GsVertex &a, const GsVer
         sum[y * W + x] |= v;
       }
   }
-  band_count = 1, band_id = 0, own_mode = 0;
+  soft_band_count = 1, soft_band_id = 0, soft_own_mode = 0;
   EXPECT_EQ(sum, whole);
 }
 
@@ -410,20 +411,20 @@ TEST_F(Raster, SelfFeedbackAnalysisPicksBandsColumnsOrSerial) {
   };
   for (const Row &r : rows) {
     GsCommand c = feedback_sprite(r.du, r.dv);
-    EXPECT_EQ(fbk_analyse(&c), r.mode) << r.name;
+    EXPECT_EQ(soft_fbk_analyse(&c), r.mode) << r.name;
   }
   GsCommand t = feedback_sprite(0, 0);
   t.prim = GS_PRIM_TRIANGLE;
-  EXPECT_EQ(fbk_analyse(&t), 2) << "a triangle";
+  EXPECT_EQ(soft_fbk_analyse(&t), 2) << "a triangle";
   GsCommand z = feedback_sprite(0, 0);
   cmd_set_payload64(&z, 0, 1);
-  EXPECT_EQ(fbk_analyse(&z), 2) << "texture over the Z buffer";
+  EXPECT_EQ(soft_fbk_analyse(&z), 2) << "texture over the Z buffer";
   GsCommand e = feedback_sprite(0, 0);
   e.v[1].x = 0;
-  EXPECT_EQ(fbk_analyse(&e), 0) << "empty";
+  EXPECT_EQ(soft_fbk_analyse(&e), 0) << "empty";
   GsCommand o = feedback_sprite(0, 0);
   o.state.fpsm = PSMCT16;
-  EXPECT_EQ(fbk_analyse(&o), 2) << "16-bit frame";
+  EXPECT_EQ(soft_fbk_analyse(&o), 2) << "16-bit frame";
 }
 
 TEST_F(Raster, SelfFeedbackBandedDrawMatchesTheSerialPicture) {
@@ -434,27 +435,27 @@ TEST_F(Raster, SelfFeedbackBandedDrawMatchesTheSerialPicture) {
     for (int x = 0; x < W; ++x) gs_pixel_write(PSMCT32, 0, 1, (u32)x, (u32)y, 0x01000000u | (u32)(y * 64 + x + 1));
   std::vector<u8> start(gs_mem, gs_mem + 64 * 1024);
   GsCommand c = feedback_sprite(-1, 0);
-  own_mode = 2;
-  execute(&c);
-  own_mode = 0;
+  soft_own_mode = 2;
+  soft_execute(&c);
+  soft_own_mode = 0;
   std::vector<u8> serial(gs_mem, gs_mem + 64 * 1024);
   memcpy(gs_mem, start.data(), start.size());
-  ASSERT_EQ(fbk_analyse(&c), 0);
+  ASSERT_EQ(soft_fbk_analyse(&c), 0);
   for (int k = 0; k < 4; ++k) {
-    band_count = 4, band_id = k, fbk_on = 1;
-    execute(&c);
+    soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
+    soft_execute(&c);
   }
-  band_count = 1, band_id = 0, fbk_on = 0;
+  soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
   EXPECT_EQ(memcmp(gs_mem, serial.data(), serial.size()), 0);
   // The pixel below, banded, reads the rows below as they were.
   memcpy(gs_mem, start.data(), start.size());
   GsCommand below = feedback_sprite(0, 1);
-  ASSERT_EQ(fbk_analyse(&below), 0);
+  ASSERT_EQ(soft_fbk_analyse(&below), 0);
   for (int k = 3; k >= 0; --k) {  // the lower bands finish first
-    band_count = 4, band_id = k, fbk_on = 1;
-    execute(&below);
+    soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
+    soft_execute(&below);
   }
-  band_count = 1, band_id = 0, fbk_on = 0;
+  soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
   for (int y = 0; y < W; ++y)
     for (int x = 0; x < W; ++x)
       ASSERT_EQ(px(x, y), 0x01000000u | (u32)((y < 63 ? y + 1 : 63) * 64 + x + 1)) << x << "," << y;
@@ -469,12 +470,12 @@ TEST_F(Raster, SelfFeedbackSnapshotCoversAZeroWidthFrame) {
   GsCommand below = feedback_sprite(0, 1);
   below.state.fbw = 0;
   below.state.tbw = 0;
-  ASSERT_EQ(fbk_analyse(&below), 0);
+  ASSERT_EQ(soft_fbk_analyse(&below), 0);
   for (int k = 3; k >= 0; --k) {  // the lower bands finish first
-    band_count = 4, band_id = k, fbk_on = 1;
-    execute(&below);
+    soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
+    soft_execute(&below);
   }
-  band_count = 1, band_id = 0, fbk_on = 0;
+  soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
   for (int y = 0; y < W; ++y)
     for (int x = 0; x < W; ++x)
       ASSERT_EQ(gs_pixel_read(PSMCT32, 0, 0, (u32)x, (u32)y), 0x01000000u | (u32)((y < 63 ? y + 1 : 63) * 64 + x + 1))
@@ -498,7 +499,7 @@ TEST_F(Raster, DisplayReadOutsFillTheirSlotAndPublishTheNewest) {
     cmd_set_payload64(&c, 1, (u64)w | (u64)h << 16);
     cmd_set_payload64(&c, 2, (u64)slot);
     gs_ro.ro_busy[slot] = 1;
-    execute(&c);
+    soft_execute(&c);
   };
   readout(1, 5, 0x40, PSMCT32, 2, 3, 8, 4);
   EXPECT_EQ(gs_ro.ro_ready, 1);
@@ -523,16 +524,16 @@ TEST_F(Raster, DisplayReadOutsFillTheirSlotAndPublishTheNewest) {
 
 TEST_F(Raster, TexelColumnRuleOfTheFeedbackAnalysis) {
   int a, b;
-  fbk_cols(16, 0, 0, 3.7f, 0, 0, &a, &b);
+  soft_fbk_cols(16, 0, 0, 3.7f, 0, 0, &a, &b);
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, -1);
-  fbk_cols(16, 0, 0, 4.0f, 0, 1, &a, &b);  // 3.5: columns 3 and 4
+  soft_fbk_cols(16, 0, 0, 4.0f, 0, 1, &a, &b);  // 3.5: columns 3 and 4
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 4);
-  fbk_cols(16, 0, 0, 4.5f, 0, 1, &a, &b);  // fraction 0: no second column
+  soft_fbk_cols(16, 0, 0, 4.5f, 0, 1, &a, &b);  // fraction 0: no second column
   EXPECT_EQ(a, 4);
   EXPECT_EQ(b, -1);
-  fbk_cols(16, 0, 0, 16.0f, 0, 1, &a, &b);  // wraps
+  soft_fbk_cols(16, 0, 0, 16.0f, 0, 1, &a, &b);  // wraps
   EXPECT_EQ(a, 15);
   EXPECT_EQ(b, 0);
 }

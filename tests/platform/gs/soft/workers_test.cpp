@@ -12,6 +12,7 @@
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_readout.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
 #include "support/gs_ring_scene.h"
 #include "support/gs_scene.h"
 #include "support/process.h"
@@ -25,6 +26,7 @@ TEST(GsWorkers, EveryWorkerCountDrawsTheSameMemory) {
   nworkers = 0;
   gif_threaded = 0;
   gs_ring_reset(0);
+  gs_soft_init();
   gs_regs_reset();
   zt::GifPacket p;
   zt::add_mixed_scene(p);
@@ -48,6 +50,7 @@ TEST(GsWorkers, EveryWorkerCountDrawsTheSameMemory) {
   gs_ro.ro_buf[0] = nullptr;
   gs_ro.ro_ready = -1;
   gs_ro.ro_fresh = 0;
+  gs_soft_init();
   gs_regs_reset();
 
   struct Case {

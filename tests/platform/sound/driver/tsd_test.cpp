@@ -35,29 +35,11 @@ s32 make_sema() {
   return iop_CreateSema(&p);
 }
 
-// Waits on the IOP thread until this many samples have been rendered, on a
-// hard timer of its own (the rig frees the timers after each job).
-s32 wait_sema, wait_timer;
-u32 on_wait_timer(void *) {
-  iop_iSignalSema(wait_sema);
-  return 0;
-}
-void wait_samples(u32 samples) {
-  if (!wait_timer) {
-    wait_timer = iop_AllocHardTimer(1, 32, 1);
-    wait_sema = make_sema();
-  }
-  iop_SetTimerHandler(wait_timer, samples * IOP_TICKS_PER_SAMPLE, on_wait_timer, nullptr);
-  iop_StartHardTimer(wait_timer);
-  iop_WaitSema(wait_sema);
-}
+void wait_samples(u32 samples) { zt::iop_rig_wait_samples(samples); }
 
 // Each job starts from a work record of zeros; start-ups within it keep the
 // driver's one hard timer.
-void job_start() {
-  tsd_reset_for_tests();
-  wait_timer = 0;
-}
+void job_start() { tsd_reset_for_tests(); }
 
 // A tick procedure that records when it ran, and signals after `want` runs.
 struct Seen {

@@ -1,14 +1,13 @@
-// Uploads in every format, local copies and palette loads, and the pixel
-// reader other modules use.
+// Uploads in every format, local copies, and the pixel reader other modules
+// use: the GS memory operations every renderer shares.
+#include "platform/gs/gs_mem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "platform/gs/gs.h"
-#include "platform/gs/gs_mem.h"
-#include "platform/gs/soft/soft.h"
-#include "platform/gs/soft/soft_internal.h"
 #include "support/gs_scene.h"
 
 namespace {
@@ -17,9 +16,7 @@ class GsMemOps : public ::testing::Test {
  protected:
   void SetUp() override {
     memset(gs_mem, 0, GS_MEM_BYTES);
-    memset(&gs_pal, 0, sizeof gs_pal);
     nworkers = 0;
-    dsp = nullptr;
   }
 };
 
@@ -87,7 +84,7 @@ TEST_F(GsMemOps, UploadsInEveryFormatLandPixelByPixel) {
     zt::Lcg g(r.psm);
     for (auto &b : data) b = (u8)g.next();
     GsTrxCursor c = cursor(0x400, 2, r.psm, X, Y, W, H);
-    trx_write(&c, data.data(), (u32)data.size());
+    gs_trx_write(&c, data.data(), (u32)data.size());
     EXPECT_EQ(c.y, H) << r.psm;
     for (u32 i = 0; i < W * H; ++i) {
       u32 v;
@@ -123,7 +120,7 @@ TEST_F(GsMemOps, ThirtyTwoBitRunsLandWhereSinglePixelsWould) {
         GsTrxCursor c = cursor(0, 32, PSMCT32, x, 100, w, h);
         for (u32 at = 0; at < data.size(); at += piece) {
           u32 n = (u32)data.size() - at < piece ? (u32)data.size() - at : piece;
-          trx_write(&c, &data[at], n);
+          gs_trx_write(&c, &data[at], n);
         }
         for (u32 i = 0; i < w * h; ++i) {
           u32 v;
@@ -143,27 +140,27 @@ TEST_F(GsMemOps, PiecesCarryPartialPixelsAndDropBrokenOnes) {
   std::vector<u8> d24(8 * 3);
   for (u32 i = 0; i < d24.size(); ++i) d24[i] = (u8)(i + 1);
   GsTrxCursor c = cursor(0, 1, PSMCT24, 0, 0, 8, 1);
-  for (u32 at = 0; at < d24.size(); at += 4) trx_write(&c, &d24[at], 4);
+  for (u32 at = 0; at < d24.size(); at += 4) gs_trx_write(&c, &d24[at], 4);
   for (u32 i = 0; i < 8; ++i)
     EXPECT_EQ(raw(PSMCT24, 0, 1, i, 0), (u32)(3 * i + 1) | (3 * i + 2) << 8 | (3 * i + 3) << 16) << i;
   // A 16-bit piece of odd length loses its last byte; the next piece starts
   // a new halfword.
   GsTrxCursor h = cursor(0x100, 1, PSMCT16, 0, 0, 4, 1);
   const u8 a[3] = {0x11, 0x22, 0x33}, b[4] = {0x44, 0x55, 0x66, 0x77};
-  trx_write(&h, a, 3);
-  trx_write(&h, b, 4);
+  gs_trx_write(&h, a, 3);
+  gs_trx_write(&h, b, 4);
   EXPECT_EQ(raw(PSMCT16, 0x100, 1, 0, 0), 0x2211u);
   EXPECT_EQ(raw(PSMCT16, 0x100, 1, 1, 0), 0x5544u);
   EXPECT_EQ(raw(PSMCT16, 0x100, 1, 2, 0), 0x7766u);
   // A CT32 piece ending inside a word drops the partial word.
   GsTrxCursor w = cursor(0x200, 1, PSMCT32, 0, 0, 4, 1);
   const u8 six[6] = {1, 2, 3, 4, 5, 6};
-  trx_write(&w, six, 6);
+  gs_trx_write(&w, six, 6);
   EXPECT_EQ(w.x, 1u);
   // Data beyond the rectangle is ignored.
   GsTrxCursor e = cursor(0x300, 1, PSMT8, 0, 0, 2, 1);
   const u8 three[3] = {9, 8, 7};
-  trx_write(&e, three, 3);
+  gs_trx_write(&e, three, 3);
   EXPECT_EQ(raw(PSMT8, 0x300, 1, 0, 1), 0u);
   EXPECT_EQ(raw(PSMT8, 0x300, 1, 1, 0), 8u);
 }
@@ -175,7 +172,7 @@ TEST_F(GsMemOps, UploadWiderThanTheSpaceToColumn2047WrapsToColumn0) {
     std::vector<u8> data(16 * bpp);
     for (u32 i = 0; i < 16; ++i) data[i * bpp] = (u8)(i + 1);
     GsTrxCursor c = cursor(0, 32, psm, 2040, 4, 16, 1);
-    trx_write(&c, data.data(), (u32)data.size());
+    gs_trx_write(&c, data.data(), (u32)data.size());
     for (u32 i = 0; i < 16; ++i) EXPECT_EQ(raw(psm, 0, 32, (2040 + i) & 2047, 4), i + 1) << psm << " " << i;
   }
 }
@@ -194,107 +191,26 @@ TEST_F(GsMemOps, LocalCopies) {
   for (int dir : {-1, 1}) {
     memset(gs_mem, 0, GS_MEM_BYTES);
     fill(PSMCT32);
-    local_copy(bitblt(0, 1, 0, 0, 1, 0), pos(10, 10, 10 + dir, 10 + dir), reg(8, 8));
+    gs_local_copy(bitblt(0, 1, 0, 0, 1, 0), pos(10, 10, 10 + dir, 10 + dir), reg(8, 8));
     for (u32 y = 0; y < 8; ++y)
       for (u32 x = 0; x < 8; ++x) ASSERT_EQ(raw(PSMCT32, 0, 1, 10 + dir + x, 10 + dir + y), 1 + x + y * 8) << dir;
   }
   // Between formats: T8 into T4 keeps the low nibble; CT16 raw halfwords.
   memset(gs_mem, 0, GS_MEM_BYTES);
   fill(PSMT8);
-  local_copy(bitblt(0, 1, PSMT8, 0x800, 2, PSMT4), pos(10, 10, 0, 0), reg(8, 8));
+  gs_local_copy(bitblt(0, 1, PSMT8, 0x800, 2, PSMT4), pos(10, 10, 0, 0), reg(8, 8));
   EXPECT_EQ(raw(PSMT4, 0x800, 2, 3, 2), (1 + 3 + 16) & 0xFu);
   memset(gs_mem, 0, GS_MEM_BYTES);
   gs_pixel_write(PSMCT16, 0, 1, 1, 1, 0x8421);
-  local_copy(bitblt(0, 1, PSMCT16, 0x40, 1, PSMCT16S), pos(1, 1, 5, 6), reg(1, 1));
+  gs_local_copy(bitblt(0, 1, PSMCT16, 0x40, 1, PSMCT16S), pos(1, 1, 5, 6), reg(1, 1));
   EXPECT_EQ(raw(PSMCT16S, 0x40, 1, 5, 6), 0x8421u);
   // More than 1,048,576 pixels, or no rows: nothing.
   memset(gs_mem, 0, GS_MEM_BYTES);
   fill(PSMCT32);
-  local_copy(bitblt(0, 1, 0, 0x1000, 16, 0), pos(10, 10, 0, 0), reg(1025, 1024));
-  local_copy(bitblt(0, 1, 0, 0x1000, 16, 0), pos(10, 10, 0, 0), reg(8, 0));
+  gs_local_copy(bitblt(0, 1, 0, 0x1000, 16, 0), pos(10, 10, 0, 0), reg(1025, 1024));
+  gs_local_copy(bitblt(0, 1, 0, 0x1000, 16, 0), pos(10, 10, 0, 0), reg(8, 0));
   EXPECT_EQ(raw(PSMCT32, 0x1000, 16, 0, 0), 0u);
-  local_copy(bitblt(0, 1, 0, 0x1000, 16, 0), pos(10, 10, 0, 0), reg(1024, 1024));
+  gs_local_copy(bitblt(0, 1, 0, 0x1000, 16, 0), pos(10, 10, 0, 0), reg(1024, 1024));
   EXPECT_EQ(raw(PSMCT32, 0x1000, 16, 0, 0), 1u);
 }
-
-u64 tex0(u32 psm, u32 cbp, u32 cpsm, u32 csm, u32 csa, u32 cld) {
-  zt::Tex0 t;
-  t.psm = psm;
-  t.cbp = cbp;
-  t.cpsm = cpsm;
-  t.csm = csm;
-  t.csa = csa;
-  t.cld = cld;
-  return t.value();
-}
-
-TEST_F(GsMemOps, PaletteLoadsInBothStorageModes) {
-  // CSM1, 256 CT32 entries: entry i sits at position i with bits 3 and 4
-  // exchanged in a 16 x 16 block pair.
-  for (u32 y = 0; y < 16; ++y)
-    for (u32 x = 0; x < 16; ++x) gs_pixel_write(PSMCT32, 0x100, 1, x, y, 0xC0000000 | (y * 16 + x));
-  clut_load(tex0(PSMT8, 0x100, PSMCT32, 0, 0, 1));
-  EXPECT_EQ(gs_pal.is16, 0);
-  EXPECT_EQ(gs_pal.entry[0], 0xC0000000u);
-  EXPECT_EQ(gs_pal.entry[8], 0xC0000010u);   // 8 -> position 16
-  EXPECT_EQ(gs_pal.entry[16], 0xC0000008u);  // 16 -> position 8
-  EXPECT_EQ(gs_pal.entry[255], 0xC00000FFu);
-  // CSM1, a 4-bit texture with CSA 3 and a CT16 palette: entries 48 to 63.
-  for (u32 i = 0; i < 512; ++i) gs_pal.entry[i] = 0xDEAD;
-  for (u32 y = 0; y < 2; ++y)
-    for (u32 x = 0; x < 8; ++x) gs_pixel_write(PSMCT16, 0x200, 1, x, y, 0x100 + y * 8 + x);
-  clut_load(tex0(PSMT4, 0x200, PSMCT16, 0, 3, 1));
-  EXPECT_EQ(gs_pal.is16, 1);
-  EXPECT_EQ(gs_pal.entry[47], 0xDEADu);
-  for (u32 i = 0; i < 16; ++i) EXPECT_EQ(gs_pal.entry[48 + i], 0x100 + i) << i;
-  EXPECT_EQ(gs_pal.entry[64], 0xDEADu);
-  // An 8-bit load leaves entries 256 to 511 as they were.
-  clut_load(tex0(PSMT8, 0x100, PSMCT32, 0, 0, 1));
-  EXPECT_EQ(gs_pal.entry[256], 0xDEADu);
-  // CSM2: entry i is pixel (COU * 16 + i, COV) of a buffer of width CBW.
-  GsDrawState st{};
-  st.texclut = 2 | 1 << 6 | 5 << 12;  // CBW 2, COU 1, COV 5
-  dsp = &st;
-  for (u32 i = 0; i < 16; ++i) gs_pixel_write(PSMCT32, 0x300, 2, 16 + i, 5, 0x5000 + i);
-  clut_load(tex0(PSMT4HH, 0x300, PSMCT32, 1, 2, 1));
-  for (u32 i = 0; i < 16; ++i) EXPECT_EQ(gs_pal.entry[32 + i], 0x5000 + i) << i;
-  dsp = nullptr;
-  // An unknown CPSM loads zeros.
-  clut_load(tex0(PSMT4, 0x300, 0x4, 0, 0, 1));
-  EXPECT_EQ(gs_pal.entry[0], 0u);
-  EXPECT_EQ(gs_pal.is16, 1);  // bit 2 of CPSM is set
-}
-
-TEST_F(GsMemOps, PaletteLoadDecisionsByCld) {
-  struct Step {
-    u32 psm, cbp, cld;
-    bool loads;
-    u32 cbp0, cbp1;
-  };
-  // The buffer at block b holds entry 0 = b.
-  for (u32 b : {0x40u, 0x80u}) gs_pixel_write(PSMCT32, b, 1, 0, 0, b);
-  static const Step steps[] = {
-      {PSMT8, 0x40, 0, false, 0, 0},      // CLD 0: no load
-      {PSMT8, 0x40, 4, true, 0x40, 0},    // CBP0 differs: load
-      {PSMT8, 0x40, 4, false, 0x40, 0},   // same CBP twice: skipped
-      {PSMT8, 0x80, 2, true, 0x80, 0},    // CLD 2 loads and sets CBP0
-      {PSMT8, 0x40, 4, true, 0x40, 0},    // differs again: loads
-      {PSMT8, 0x80, 5, true, 0x40, 0x80}, // CBP1
-      {PSMT8, 0x80, 5, false, 0x40, 0x80},
-      {PSMT8, 0x40, 3, true, 0x40, 0x40},
-      {PSMT8, 0x80, 1, true, 0x40, 0x40},  // CLD 1 always
-      {PSMT8, 0x40, 6, false, 0x40, 0x40}, // 6 and 7: no load
-      {PSMT8, 0x40, 7, false, 0x40, 0x40},
-      {PSMCT32, 0x80, 2, false, 0x80, 0x40},  // not indexed: no load, CBP0 still set
-  };
-  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
-    const Step &s = steps[i];
-    gs_pal.entry[0] = 0xFFFF;
-    clut_load(tex0(s.psm, s.cbp, PSMCT32, 0, 0, s.cld));
-    EXPECT_EQ(gs_pal.entry[0], s.loads ? s.cbp : 0xFFFFu) << "step " << i;
-    EXPECT_EQ(gs_pal.cbp0, s.cbp0) << "step " << i;
-    EXPECT_EQ(gs_pal.cbp1, s.cbp1) << "step " << i;
-  }
-}
-
 }  // namespace

@@ -1,5 +1,5 @@
-// Least form of the field state until the field loop lands: the fields the
-// engine reads so far, at their places.
+// The field state, as far as the code built so far reads it: its first
+// fields at their places, the record at its full size.
 #pragma once
 #include <cstddef>
 
@@ -10,11 +10,12 @@ struct sActor;
 struct sGameLoopState {
   ps2addr workMark;
   sActor *player;  // the actor the pad controls; null outside the field
-  u8 rest[172080 - 8];
+  void *taskList;
+  u16 mode;  // 2 field, 3 event
+  u8 rest[172080 - 14];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
+static_assert(offsetof(sGameLoopState, mode) == 12);
 
-extern "C" {
-extern sGameLoopState GameLoopState;
-}
+extern "C" sGameLoopState GameLoopState;

@@ -1,0 +1,18 @@
+// Shared by the engine's math files only.
+#pragma once
+#include "platform/core/types.h"
+#include "platform/device/vu0.h"
+
+namespace zgl_math {
+
+// The largest float: the VU's quotient of a division by zero.
+constexpr f32 VU_MAX = 3.4028235e38f;
+
+// Starts a VU0 microprogram as the engine's callers do: its instruction
+// index in the start word, then the call by address.
+inline void vu0_run(u32 addr) {
+  pc_vu0.ctrl[VU0_CTRL_START] = addr / 8;
+  pc_vu0_callms(addr);
+}
+
+}  // namespace zgl_math

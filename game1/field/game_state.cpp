@@ -1,5 +1,0 @@
-#include "game1/field/game_state.h"
-
-extern "C" {
-sGameLoopState GameLoopState;
-}

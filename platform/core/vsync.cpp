@@ -1,0 +1,16 @@
+#include "platform/core/vsync.h"
+
+extern "C" {
+u32 pc_vsync_count;
+pthread_mutex_t pc_vsync_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t pc_vsync_cond = PTHREAD_COND_INITIALIZER;
+}
+
+extern "C" u32 pc_vsync_counter(void) { return __atomic_load_n(&pc_vsync_count, __ATOMIC_RELAXED); }
+
+void pc_vsync_raise(void) {
+  pthread_mutex_lock(&pc_vsync_lock);
+  __atomic_store_n(&pc_vsync_count, pc_vsync_count + 1, __ATOMIC_RELAXED);
+  pthread_cond_broadcast(&pc_vsync_cond);
+  pthread_mutex_unlock(&pc_vsync_lock);
+}

@@ -1,0 +1,20 @@
+// The vertical-blank count: raised by the device thread, read by the log's
+// timing prefix, the profiler, the GS library's waits and the window.
+#pragma once
+#include <pthread.h>
+
+#include "platform/core/types.h"
+
+extern "C" {
+// Vertical blanks raised so far.
+u32 pc_vsync_counter(void);
+
+// The count itself; pc_vsync_lock guards it and pc_vsync_cond is broadcast on
+// each vertical blank (waiters note the count and wait until it differs).
+extern u32 pc_vsync_count;
+extern pthread_mutex_t pc_vsync_lock;
+extern pthread_cond_t pc_vsync_cond;
+}
+
+// Counts one vertical blank and wakes the waiters (the device thread's tick).
+void pc_vsync_raise(void);

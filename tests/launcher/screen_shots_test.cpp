@@ -1,0 +1,197 @@
+// The real launcher program driven by its input script, its frames saved
+// as shots and looked at by colour at the screen's coordinates.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/font.h"
+#include "launcher/launcher_fixture.h"
+#include "launcher/shot.h"
+#include "launcher/ui.h"
+#include "launcher/xvfb.h"
+#include "support/game_disc.h"
+
+namespace {
+
+using lt::LauncherProcess;
+using lt::near;
+using lt::over;
+using lt::Picture;
+using lt::rgb_of;
+
+class Shots : public testing::Test {
+ protected:
+  std::vector<Picture> run(const std::string &name, const std::string &script, const std::vector<std::string> &args = {}) {
+    const std::string dir = p_.dir(name);
+    lp_mkdirs(dir.c_str());
+    p_.set_env("ZORV_LAUNCHER_SCRIPT", script);
+    p_.set_env("ZORV_LAUNCHER_SHOT_DIR", dir);
+    r_ = p_.run(args);
+    EXPECT_FALSE(r_.timed_out);
+    return lt::shots_in(dir);
+  }
+  LauncherProcess p_;
+  zt::RunResult r_;
+};
+
+// First start: the first game's card is current, row 7 is selected and in
+// the error colour (no image chosen), Launch is off and sits at 545.
+void expect_first_start(const Picture &p) {
+  EXPECT_EQ(p.v(64 + 130, 202), rgb_of(col_accent));
+  EXPECT_TRUE(near(p.v(64 + 200, 145), over(col_card_current, p.vband(145)), 3)) << p.v(64 + 200, 145);
+  EXPECT_EQ(p.v(334 + 120, 145), rgb_of(col_panel));
+  EXPECT_EQ(p.v(604 + 120, 142), rgb_of(col_card_unplayable));
+  EXPECT_EQ(p.v(66, 508), rgb_of(col_accent));
+  EXPECT_TRUE(near(p.v(300, 528), over(col_selection, p.vband(528)), 3)) << p.v(300, 528);
+  EXPECT_GT(p.count(rgb_of(col_error), 700, 499, 120, 24), 15);
+  EXPECT_GT(p.count(rgb_of(col_secondary), 90, 228, 110, 24), 15);  // "Renderer", not selected
+  EXPECT_EQ(p.v(69, 550), rgb_of(col_panel));
+  EXPECT_GT(p.count(rgb_of(col_dim), 200, 553, 120, 28), 15);
+  EXPECT_EQ(p.count(rgb_of(col_primary), 200, 553, 120, 28), 0);
+  EXPECT_EQ(p.v(69, 590 + 27), p.vband(590 + 27));  // no button further down
+}
+
+// The second game: its card current, row 8 for disc 2 (amber: not chosen),
+// the buttons at 590.
+void expect_second_game(const Picture &p) {
+  EXPECT_EQ(p.v(334 + 130, 202), rgb_of(col_accent));
+  EXPECT_GT(p.count(rgb_of(col_secondary), 90, 543, 150, 24), 15);
+  EXPECT_GT(p.count(rgb_of(col_warning), 700, 544, 120, 24), 10);
+  EXPECT_GT(p.count(rgb_of(col_error), 700, 499, 120, 24), 10);
+  EXPECT_GT(p.count(rgb_of(col_dim), 334 + 180, 162, 64, 18, 30), 5);  // "2 discs"
+  EXPECT_EQ(p.v(69, 595), rgb_of(col_panel));
+  EXPECT_EQ(p.v(69, 630), rgb_of(col_panel));
+  EXPECT_EQ(p.v(69, 550), p.vband(550));
+}
+
+TEST_F(Shots, FirstStartWithoutSettings) {
+  std::vector<Picture> s = run("shots", "quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].width(), 1024);  // fullscreen on the dummy driver's display
+  expect_first_start(s[0]);
+  std::string ini = p_.ini();
+  EXPECT_NE(ini.find("game=ph1\nfullscreen=1\nph1.renderer=gl\nph1.widescreen=1\nph1.scale=2\n"), std::string::npos)
+      << ini;
+}
+
+TEST_F(Shots, SoftwareRendererRowIsDimAndSkipped) {
+  p_.write_ini("fullscreen=0\nph1.renderer=software\n");
+  std::vector<Picture> s = run("shots", "up,up,up,quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].width(), 1280);
+  EXPECT_GT(s[0].count(rgb_of(col_dim), 90, 363, 200, 24), 20);
+  EXPECT_EQ(s[0].count(rgb_of(col_secondary), 90, 363, 200, 24), 0);
+  EXPECT_GT(s[0].count(rgb_of(col_dim), 560, 364, 260, 24), 20);
+  EXPECT_EQ(s[0].count(rgb_of(col_primary), 560, 364, 260, 24), 0);
+  const int rows[] = {7, 6, 5, 3};  // row 4 is passed over
+  const float y[] = {0, 228, 273, 318, 363, 408, 453, 498};
+  for (int i = 0; i < 4; ++i)
+    for (int row = 1; row <= 7; ++row)
+      EXPECT_EQ(s[i].v(66, y[row] + 10) == rgb_of(col_accent), row == rows[i]) << "shot " << i << " row " << row;
+}
+
+TEST_F(Shots, SecondGameHasRowEightAndButtonsAt590) {
+  p_.write_ini("fullscreen=0\ngame=ph2\n");
+  std::vector<Picture> s = run("shots", "quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 1u);
+  expect_second_game(s[0]);
+}
+
+// The same screens with a real window system and the accelerated renderer.
+TEST_F(Shots, UnderAnXServerAt1280x720) {
+  lt::Xvfb x("1280x720x24");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (is scripts/setup.sh run?)";
+  p_.set_env("SDL_VIDEODRIVER", "x11");
+  p_.set_env("DISPLAY", x.display());
+  std::vector<Picture> s = run("first", "quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].width(), 1280);
+  EXPECT_EQ(s[0].height(), 720);
+  expect_first_start(s[0]);
+  p_.write_ini("fullscreen=1\ngame=ph2\n");
+  s = run("second", "quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 1u);
+  expect_second_game(s[0]);
+}
+
+// Changes made on the screen reach davozov.ini and controller.txt, and the
+// next start shows them.
+TEST_F(Shots, SettingsRoundTrip) {
+  // From row 7: scale up on row 4, widescreen off on row 3, software on row 1,
+  // down to the controller (row 4 now skipped), Xbox, up to the cards, the
+  // second game.
+  std::vector<Picture> s = run("one", "up,up,up,right,up,ok,up,up,ok,down,down,down,right,up,up,up,up,right,quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  std::string ini = p_.ini();
+  EXPECT_NE(ini.find("game=ph2\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("ph1.renderer=software\nph1.widescreen=0\nph1.scale=3\n"), std::string::npos) << ini;
+  EXPECT_EQ(zt::read_file(p_.data() + "/controller.txt"), "xbox\n");
+
+  s = run("two", "up,up,up,up,up,up,up,left,quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 9u);
+  EXPECT_EQ(s[0].v(334 + 130, 202), rgb_of(col_accent));  // the second game is current
+  const Picture &p = s[8];  // the first game again, the cards selected
+  EXPECT_EQ(p.v(64 + 130, 170), rgb_of(col_accent));
+  EXPECT_GT(p.count(rgb_of(col_dim), 90, 363, 200, 24), 20);  // software: row 4 off
+  // The values' widths show in where their left arrows stand.
+  struct Row {
+    float y;
+    const char *now, *before;
+  };
+  const Row rows[] = {{228, "Software (processor)", "OpenGL (graphics card)"},
+                      {318, "Off  (4:3)", "On  (16:9)"},
+                      {408, "Xbox", "PlayStation"}};
+  for (const Row &r : rows) {
+    const float now = 792 - text_w(r.now, face_regular, 23) - 22, before = 792 - text_w(r.before, face_regular, 23) - 22;
+    ASSERT_GT(std::abs(now - before), 4) << r.now;
+    EXPECT_EQ(p.v(now, r.y + 17), rgb_of(col_dim)) << r.now;
+    EXPECT_NE(p.v(before, r.y + 17), rgb_of(col_dim)) << r.now;
+  }
+}
+
+TEST_F(Shots, AGameThatIsNotBuiltYetGetsAMessage) {
+  const std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  p_.write_ini("fullscreen=0\ngame=ph2\nph2.disc1=" + disc + "\n");
+  unlink((p_.bin() + "/zorvanel2").c_str());
+  std::vector<Picture> s = run("shots", "ok,wait,ok,quit");  // Launch is selected at the start
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  EXPECT_EQ(r_.out, "");
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].v(69, 595), rgb_of(col_accent));  // Launch, selected and possible
+  for (int i : {1, 2}) {
+    EXPECT_GT(s[i].count(rgb_of(col_warning), 72, 170, 500, 24), 50) << i;
+    EXPECT_EQ(s[i].v(69, 595), s[i].vband(595)) << i;
+  }
+  EXPECT_EQ(s[3].v(69, 595), rgb_of(col_accent));  // back on the settings screen
+}
+
+TEST_F(Shots, LaunchClosesTheWindowAndBecomesTheGame) {
+  const std::string disc = zt::game_disc_image(lt::ph1_disc());
+  p_.write_ini("fullscreen=0\nph1.disc1=" + disc + "\n");
+  const std::string mods = p_.data() + "/mods/ph1/Original/";
+  for (const auto &n : lt::ph1_movies()) zt::write_file(mods + "movies/" + n + ".mp4", "m");
+  for (const auto &n : lt::ph1_music()) zt::write_file(mods + "music/" + n + ".ogg", "s");
+  std::vector<Picture> s = run("shots", "right,left,ok");  // Quit, Launch, go
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  lt::Started g = lt::parse_started(r_.out);
+  EXPECT_EQ(g.args, std::vector<std::string>{p_.bin() + "/zorvanel1"});
+  EXPECT_EQ(g.pid, r_.pid);
+  EXPECT_EQ(g.get("ZORV_ISO"), disc);
+  EXPECT_EQ(g.fds, (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(s.size(), 4u);
+  // The loose files of a new image are copied first, under a header alone.
+  EXPECT_GT(s[0].count(rgb_of(col_secondary), 74, 108, 300, 21), 30);
+  EXPECT_EQ(s[0].v(334 + 120, 145), s[0].vband(145));
+  EXPECT_EQ(s[1].v(69, 560), rgb_of(col_accent));  // Launch selected: everything is ready
+  EXPECT_EQ(s[2].v(479, 560), rgb_of(col_destructive));  // Quit selected on the way
+}
+
+}  // namespace

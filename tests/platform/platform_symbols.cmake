@@ -1,0 +1,74 @@
+# Every external symbol the platform libraries define carries a module
+# prefix or is a console library name: the game's own C-linkage functions
+# and globals share the program with them. Run by CTest:
+#   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P platform_symbols.cmake
+# C++ names are checked demangled, by their outermost name (a namespace's
+# name counts as the prefix); the standard library's instantiations are not
+# ours.
+
+# Module prefixes: core, kernel, device, GS front end and rasteriser, io,
+# sound (the SPU2, ADPCM blocks, the sound driver).
+set(prefixes
+  pc_ pcgame_ iop_ sif_ gs_ gif_ soft_ dma_ dmac_ vif_ vif1_ vu0_ vu1_ mc_ autosave_ buttons_ cdvd_ iso_ pad_
+  window_ spu2_ adpcm_ tsd_)
+# The console library's own names: the EE kernel, the soft-double helpers of
+# the game's compiler, C library extras the game calls, overlay addresses.
+set(console_names
+  CreateThread StartThread ExitThread DeleteThread TerminateThread GetThreadId ChangeThreadPriority
+  RotateThreadReadyQueue SleepThread WakeupThread CancelWakeupThread iWakeupThread CreateSema DeleteSema
+  SignalSema iSignalSema WaitSema PollSema DIntr EIntr FlushCache SyncDCache
+  dpadd dpsub dpmul dpdiv dpcmp dptofp dptoli fptodp litodp dpadd__u64 dpsub__u64 dpmul__u64 dpdiv__u64
+  fptodp__u64 litodp__u64 pow__u64 sqrt__u64 sin__u64 cos__u64 acos__u64 atan2__u64 atof__u64
+  strlwr)
+set(console_prefixes sce func_)
+
+set(bad "")
+string(REPLACE "|" ";" LIBS "${LIBS}")
+foreach(lib ${LIBS})
+  execute_process(COMMAND ${NM} --defined-only --extern-only --demangle ${lib}
+                  OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${lib}")
+  endif()
+  string(REPLACE "\n" ";" lines "${out}")
+  foreach(line ${lines})
+    # "address type name", where the name may contain spaces.
+    if(NOT line MATCHES "^[0-9a-f]+ ([A-Za-z]) (.+)$")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_2}")
+    # Standard library instantiations (their name, or a template's return
+    # type, before the argument list).
+    string(REGEX REPLACE "\\(.*$" "" before_args "${name}")
+    if(before_args MATCHES "(^| |\\*)(std|__gnu_cxx)::" OR name MATCHES "^(typeinfo|vtable|guard variable)")
+      continue()
+    endif()
+    # The outermost name: up to "::", "(", "<" or the end.
+    string(REGEX REPLACE "^([A-Za-z0-9_]+).*$" "\\1" head "${name}")
+    set(ok FALSE)
+    foreach(p ${prefixes} ${console_prefixes})
+      string(FIND "${head}" "${p}" at)
+      if(at EQUAL 0)
+        set(ok TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT ok)
+      list(FIND console_names "${head}" at)
+      if(NOT at EQUAL -1)
+        set(ok TRUE)
+      endif()
+    endif()
+    if(NOT ok)
+      get_filename_component(short ${lib} NAME)
+      list(APPEND bad "${short}: ${name}")
+    endif()
+  endforeach()
+endforeach()
+
+if(bad)
+  list(LENGTH bad n)
+  string(REPLACE ";" "\n  " text "${bad}")
+  message(FATAL_ERROR "${n} external symbols without a module prefix:\n  ${text}")
+endif()
+message(STATUS "every external symbol carries a module prefix")
