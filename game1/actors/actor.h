@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/engine/math.h"
 #include "platform/core/types.h"
 
 struct alignas(16) sActor {
@@ -10,7 +11,7 @@ struct alignas(16) sActor {
   void *update;
   void *pre_draw;
   u32 reserved;
-  f32 position[4];  // x, y, z, 1
+  ZglVector position;  // w = 1
   u8 rest[2672 - 32];
 };
 static_assert(sizeof(sActor) == 2672);

@@ -231,13 +231,13 @@ s32 zglSoundEffectStopID(s32 id, s32 key) {
   return zglMakeSePacket(STOP, driver_id(*s, id), key, 0, 0);
 }
 
-s32 zglSoundEffectPosID(s32 id, const f32 *position, s32 update, s32 key) {
+s32 zglSoundEffectPosID(s32 id, const ZglVector *position, s32 update, s32 key) {
   sSoundSlot *s = loaded_slot(id);
   const sActor *player = GameLoopState.player;
   if (!s || !position || !player) return 0;
-  f32 dx = position[0] - player->position[0];
-  f32 dy = position[1] - player->position[1];
-  f32 dz = position[2] - player->position[2];
+  f32 dx = position->x - player->position.x;
+  f32 dy = position->y - player->position.y;
+  f32 dz = position->z - player->position.z;
   f32 distance = sqrtf(dx * dx + dy * dy + dz * dz);
   if (distance > HEARD_UP_TO) return zglSoundEffectStopID(id, key);
   f32 a = distance * distance / 13.0f;

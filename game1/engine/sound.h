@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "game1/engine/cd_stream.h"
+#include "game1/engine/math.h"
 #include "game1/engine/sound_client.h"
 #include "platform/core/types.h"
 
@@ -82,7 +83,7 @@ s32 zglSoundEffectNormalID(s32 id, s32 key);
 s32 zglSoundEffectParamID(s32 id, s32 volume, s32 pan, s32 key);
 s32 zglSoundEffectStopID(s32 id, s32 key);
 // An effect at a world position, heard from the field's player actor.
-s32 zglSoundEffectPosID(s32 id, const f32 *position, s32 update, s32 key);
+s32 zglSoundEffectPosID(s32 id, const ZglVector *position, s32 update, s32 key);
 // Sends the frame's queued sound-effect calls as one batch (render step).
 void zglSendSePacket(void);
 }

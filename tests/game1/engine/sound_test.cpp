@@ -280,9 +280,7 @@ TEST_F(Sound, FrameBatchHoldsSixtyFourPacketsAndGoesOutAsOneCall) {
 TEST_F(Sound, PositionedEffectIsHeardFromThePlayer) {
   load_effects(1, 0x42);
   static sActor player{};
-  player.position[0] = 1.0f;
-  player.position[1] = 0.5f;
-  player.position[2] = 1.0f;
+  player.position = {1.0f, 0.5f, 1.0f, 1.0f};
   GameLoopState.player = &player;
   struct Case {
     f32 x, y, z;
@@ -302,8 +300,8 @@ TEST_F(Sound, PositionedEffectIsHeardFromThePlayer) {
   for (const Case &k : cases) {
     SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.z << " update " << k.update);
     SoundWork.packet_count = 0;
-    f32 at[4] = {k.x, k.y, k.z, 1.0f};
-    EXPECT_EQ(zglSoundEffectPosID(0x10007, at, k.update, 11), 1);
+    const ZglVector at{k.x, k.y, k.z, 1.0f};
+    EXPECT_EQ(zglSoundEffectPosID(0x10007, &at, k.update, 11), 1);
     const RtsdFuncPacket &p = SoundWork.packet[0];
     EXPECT_EQ(p.function, k.fno);
     EXPECT_EQ(p.word[0], 0x420007u);
@@ -316,11 +314,11 @@ TEST_F(Sound, PositionedEffectIsHeardFromThePlayer) {
     }
   }
   SoundWork.packet_count = 0;
-  f32 at[4] = {1, 1, 1, 1};
+  const ZglVector at{1, 1, 1, 1};
   GameLoopState.player = nullptr;  // no listener outside the field
-  EXPECT_EQ(zglSoundEffectPosID(0x10007, at, 0, 0), 0);
+  EXPECT_EQ(zglSoundEffectPosID(0x10007, &at, 0, 0), 0);
   GameLoopState.player = &player;
-  EXPECT_EQ(zglSoundEffectPosID(0x30007, at, 0, 0), 0);  // slot 3 holds no bank
+  EXPECT_EQ(zglSoundEffectPosID(0x30007, &at, 0, 0), 0);  // slot 3 holds no bank
   EXPECT_EQ(SoundWork.packet_count, 0);
 }
 
