@@ -15,6 +15,7 @@
 #include "platform/io/window_internal.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -271,27 +272,17 @@ TEST(WindowProcess, WatchdogEndsAStalledProgramThreeSecondsAfterTheSignal) {
 
 // Under a real X server (Xvfb) when one can be started here.
 TEST(WindowProcess, ScreenshotUnderXvfb) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  const std::string display = ":" + std::to_string(90 + getpid() % 500);
-  pid_t x = fork();
-  if (x == 0) {
-    execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-          (char *)nullptr);
-    _exit(127);
-  }
-  ASSERT_GT(x, 0);
-  std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 300 && access(sock.c_str(), F_OK) != 0; ++i) usleep(50000);
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
   zt::TempDir tmp;
   auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
                       {"SDL_VIDEODRIVER", "x11"},
-                      {"DISPLAY", display},
+                      {"DISPLAY", x.display()},
                       {"ZORV_PC_SCALE", "1"},
                       {"ZORV_PC_SHOT_DIR", tmp.path()},
                       {"ZORV_PC_SHOT_EVERY", "10"}},
                      {"window", "picture"});
-  kill(x, SIGTERM);
-  waitpid(x, nullptr, 0);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
   char name[32];
