@@ -42,7 +42,24 @@ static_assert(offsetof(sCdStream, map) == 12);
 static_assert(offsetof(sCdStream, ring) == 32);
 
 extern "C" {
+// The stream the CD control thread serves, or null.
+extern sCdStream *StrList;
+
 // The defaults: 64 sectors, 16 buffers, closed, no IOP buffer, end clear,
 // no map, ring 0 without a base.
 void zglCdStreamParamInit(sCdStream *stream);
+// Opens `name` (rewritten in place by the lookup): 0, or -1 when it is not
+// found or a read is under way. No other read until it is closed.
+s32 zglCdStreamOpen(sCdStream *stream, char *name);
+// Frees `bytes` (rounded up to sectors) of ring 0 behind the free offset,
+// then fills the ring while it has room and the file has data.
+s32 zglCdStreamReadRing(sCdStream *stream, s32 bytes);
+// Reads whole sectors straight into `buffer`; the bytes read, a last short
+// sector zeroed up to its end and counted.
+s32 zglCdStreamRead(sCdStream *stream, void *buffer, s32 bytes);
+s32 zglCdStreamRewind(sCdStream *stream);
+s32 zglCdStreamClose(sCdStream *stream);
 }
+
+// One serve of StrList: the CD control thread's turn while a stream is open.
+void zgl_cd_stream_serve(void);

@@ -1,12 +1,17 @@
 #include "game1/engine/sound.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/cd.h"
+#include "game1/engine/font.h"
 #include "game1/engine/scalar.h"
+#include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
 #include "platform/core/log.h"
+#include "platform/sound/music.h"
 
 extern "C" {
 sSoundWork SoundWork;
@@ -70,6 +75,131 @@ u16 replace_data(sSoundSlot &s, const void *data, s32 (*stop)(s32), s32 (*dispos
   return s.data;
 }
 
+// "data\\sound\\" + sub + name + ext into `out`; false, with a log line, when
+// the name does not fit.
+bool sound_path(char (&out)[ZGL_CD_NAME_MAX], const char *sub, const char *name, const char *ext) {
+  int n = snprintf(out, sizeof out, "data\\sound\\%s%s%s", sub, name, ext);
+  if (n > 0 && (size_t)n < sizeof out) return true;
+  pc_log("zgl: sound file name \"%.64s\" is too long: not read", name);
+  return false;
+}
+
+s32 read_sound(const char *sub, const char *name, const char *ext, void *buffer) {
+  char path[ZGL_CD_NAME_MAX];
+  if (!sound_path(path, sub, name, ext)) return -1;
+  return zglCdReadFile(path, buffer, 0, nullptr);
+}
+
+constexpr u32 STREAM_FIRST_FILL = 8192;
+constexpr s32 STREAM_QUARTERS = 4;
+constexpr s32 STREAM_ZERO_BLOCKS = 5;  // sent after the end of the file
+constexpr s32 STREAM_STATUS_WANTS = 256;
+constexpr s32 PITCH_NORMAL = 4096;
+const char kSpinner[4] = {45, 127, 124, 47};
+
+struct StreamTicks {
+  u32 frames;  // of the spinner
+};
+StreamTicks ticks;
+
+// The driver's word on the open stream: from 256 up it wants data.
+s32 stream_status() {
+  switch (SoundWork.stream_mode) {
+    case ZGL_STREAM_VAG_STEREO:
+      TsdGetVagStreamStatusStereo();
+      return result_or(0);
+    case ZGL_STREAM_VAG_MONO: {
+      TsdGetVagStreamStatusAll();
+      RtsdFuncPacket reply;
+      return TsdGetResultParam(&reply) < 0 ? 0 : (s32)reply.word[0];
+    }
+    case ZGL_STREAM_PCM:
+      TsdGetPcmStreamStatus();
+      return result_or(0);
+  }
+  return 0;
+}
+
+// Zero bytes at the ring's fill offset, wrapping at its end (a block from
+// the last quarter's middle would run past the buffer).
+void zero_at_fill(sCdRing &r, u32 bytes) {
+  if (!r.base || !r.size || r.fill >= r.size) return;
+  for (u32 done = 0; done < bytes;) {
+    u32 n = r.size - r.fill;
+    if (n > bytes - done) n = bytes - done;
+    memset(r.base + r.fill, 0, n);
+    r.fill = (r.fill + n) % r.size;
+    done += n;
+  }
+}
+
+// 0: the driver needs nothing; 1: the next quarter is due; -1: the stream
+// is over and stops.
+s32 stream_check(s32 status) {
+  sCdStream &s = SoundWork.stream;
+  if (status < STREAM_STATUS_WANTS) return 0;
+  if (s.end == 0) return 1;
+  if (s.end <= STREAM_ZERO_BLOCKS) {
+    zero_at_fill(s.ring[0], ZGL_STREAM_BLOCK);
+    ++s.end;
+    return 1;
+  }
+  if (s.ring[0].fill == s.ring[0].free_to) return (status >> 8) == 3 ? -1 : 0;
+  return 1;
+}
+
+// A stream the driver still plays (its status's low byte) is stopped and
+// given back, without waiting for either.
+void stop_if_playing(s32 (*status)(), s32 (*stop)(s32), s32 (*dispose)()) {
+  status();
+  if (result_or(0) & 0xFF) {
+    stop(0);
+    dispose();
+  }
+}
+
+void open_stream(s32 busy, const char *name, u8 mode, s32 pitch, s32 volume, s32 pan) {
+  if (busy) return;
+  pc_audio_note_stream(name);
+  if (!name) return;
+  if (SoundWork.stream_mode != ZGL_STREAM_NONE) zglSoundStreamStop(0);
+  char path[ZGL_CD_NAME_MAX];
+  if (strlen(name) >= sizeof path) {
+    pc_log("zgl: stream name \"%.64s...\" is too long: not opened", name);
+    return;
+  }
+  strcpy(path, name);
+  sCdStream &s = SoundWork.stream;
+  if (zglCdStreamOpen(&s, path) < 0) return;
+  s.block = ZGL_STREAM_BLOCK;
+  zglCdStreamReadRing(&s, STREAM_FIRST_FILL);
+  s.ring[0].free_to = 0;
+  switch (mode) {
+    case ZGL_STREAM_VAG_STEREO:
+      TsdInitVagStreamStereo(ZGL_STREAM_BLOCK, STREAM_QUARTERS);
+      settle();
+      TsdPlayVagStream(volume_of(volume), 0, pitch);
+      settle();
+      break;
+    case ZGL_STREAM_VAG_MONO:
+      TsdInitVagStreamMono(ZGL_STREAM_BLOCK, 1, STREAM_QUARTERS);
+      settle();
+      TsdSetVagStreamPanpot(0, pan, 0);
+      settle();
+      TsdPlayVagStream(volume, 0, pitch);
+      settle();
+      break;
+    default:
+      TsdInitPcmStream(ZGL_STREAM_BLOCK, STREAM_QUARTERS);
+      settle();
+      TsdPlayPcmStream(VOLUME_MAX, 0);
+      settle();
+      break;
+  }
+  SoundWork.stream_mode = mode;
+  SoundWork.quarter = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,6 +214,9 @@ void zglSoundInitial(void) {
 }
 
 void zglSoundReset(void) {
+  // An open stream is stopped, or its file would stay open and the CD layer
+  // would take no other read.
+  if (SoundWork.stream_mode != ZGL_STREAM_NONE) zglSoundStreamStop(0);
   for (s32 i = 0; i < ZGL_SOUND_SEQUENCES; ++i) {
     zglSoundSendSwd(nullptr, ~i);
     zglSoundSendSmd2(nullptr, i);
@@ -134,6 +267,41 @@ s32 zglSoundSendEffect(const void *bank, const void *effects, s32 slot) {
   zglSoundSendSwd(bank, slot);
   TsdSpuDmaCompleted(1);  // bounded
   return zglSoundSendSed(effects, slot);
+}
+
+s32 zglSoundLoadSwd(const char *name, void *buffer) {
+  if (!name) return -1;
+  return read_sound("", name, ".SWD", buffer);
+}
+
+s32 zglSoundLoadEffect(const char *name, void *buffer, s32 slot) {
+  if (!effect_slot(slot)) return 0;
+  if (!name || !buffer) {
+    zglSoundSendEffect(nullptr, nullptr, slot);
+    return 0;
+  }
+  if (read_sound("sed\\", name, ".SWD", buffer) > 0) {
+    zglSoundSendSwd(buffer, slot);
+    TsdSpuDmaCompleted(1);  // the bank's pieces come from this buffer
+  }
+  s32 r = read_sound("sed\\", name, ".SED", buffer);
+  if (r <= 0) return r;
+  return zglSoundSendSed(buffer, slot);
+}
+
+s32 zglSoundLoadRequestSmd(const char *name, void *buffer) {
+  if (!name || !buffer) {
+    zglSoundSendSwd(nullptr, ~0);
+    return zglSoundSendSmd2(nullptr, 0);
+  }
+  if (read_sound("smd\\", name, ".SWD", buffer) > 0) {
+    zglSoundSendSwd(buffer, ~0);
+    TsdSpuDmaCompleted(1);
+  }
+  s32 id = SoundWork.sequence[0].data;
+  if (read_sound("smd\\", name, ".SMD", buffer) > 0) id = zglSoundSendSmd2(buffer, 0);
+  zglSoundSequenceNormal2(0, VOLUME_MAX);
+  return id;
 }
 
 s32 zglSoundWaitDma(void) { return TsdSpuDmaCompleted(0); }
@@ -254,6 +422,81 @@ void zglSendSePacket(void) {
   TsdSendFuncPacket(SoundWork.packet, SoundWork.packet_count);
   SoundWork.packet_count = 0;
   memset(SoundWork.packet, 0, sizeof SoundWork.packet);
+}
+
+void zglSoundStreamOpenVagStereoParam(s32 busy, const char *name, s32 pitch, s32 volume) {
+  open_stream(busy, name, ZGL_STREAM_VAG_STEREO, pitch, volume, 0);
+}
+
+void zglSoundStreamOpenVagMultiParam(s32 busy, const char *name, s32 pitch, s32 volume, s32 pan) {
+  open_stream(busy, name, ZGL_STREAM_VAG_MONO, pitch, volume, pan);
+}
+
+void zglSoundStreamOpenPcm(s32 busy, const char *name) { open_stream(busy, name, ZGL_STREAM_PCM, 0, 0, 0); }
+
+void zglSoundStreamOpenVagStereo(s32 busy, const char *name) {
+  zglSoundStreamOpenVagStereoParam(busy, name, PITCH_NORMAL, VOLUME_MAX);
+}
+
+void zglSoundStreamOpenVagMulti(s32 busy, const char *name) {
+  zglSoundStreamOpenVagMultiParam(busy, name, PITCH_NORMAL, VOLUME_MAX, 64);
+}
+
+s32 zglSoundStreamMain(void) {
+  if (SoundWork.stream_mode == ZGL_STREAM_NONE) return -1;
+  zglFontDebugPrintf(244, 8, "%c", kSpinner[(ticks.frames++ / 8) % 4]);
+  s32 r = stream_check(stream_status());
+  if (r < 0) {
+    zglSoundStreamStop(0);
+  } else if (r == 1) {
+    u8 *block = SoundWork.stream_buffer + (u32)SoundWork.quarter * ZGL_STREAM_BLOCK;
+    switch (SoundWork.stream_mode) {
+      case ZGL_STREAM_VAG_STEREO:
+        TsdSetVagStreamDataStereo(0, block, ZGL_STREAM_BLOCK);
+        break;
+      case ZGL_STREAM_VAG_MONO:
+        TsdSetVagStreamDataMono(0, block, ZGL_STREAM_BLOCK);
+        break;
+      default:
+        TsdSetPcmStreamData(block, ZGL_STREAM_BLOCK);
+        break;
+    }
+    SoundWork.stream.ring[0].free_to = (u32)SoundWork.quarter * ZGL_STREAM_BLOCK;
+    SoundWork.quarter = (u8)((SoundWork.quarter + 1) % STREAM_QUARTERS);
+  }
+  return r;
+}
+
+void zglSoundStreamStop(s32 busy) {
+  if (busy) return;
+  zglCdStreamClose(&SoundWork.stream);
+  switch (SoundWork.stream_mode) {
+    case ZGL_STREAM_VAG_STEREO:
+      stop_if_playing(TsdGetVagStreamStatusStereo, TsdStopVagStream, TsdDisposeVagStream);
+      break;
+    case ZGL_STREAM_VAG_MONO:
+      TsdStopVagStream(0);
+      settle();
+      TsdDisposeVagStream();
+      settle();
+      break;
+    case ZGL_STREAM_PCM:
+      stop_if_playing(TsdGetPcmStreamStatus, TsdStopPcmStream, TsdDisposePcmStream);
+      break;
+  }
+  SoundWork.stream_mode = ZGL_STREAM_NONE;
+}
+
+void zglSoundStreamMute(void) {
+  TsdGetVagStreamStatusStereo();
+  s32 status = result_or(0);
+  u8 *zeros = (u8 *)(uintptr_t)WorkEnd;
+  memset(zeros, 0, ZGL_STREAM_BLOCK);
+  if (status < STREAM_STATUS_WANTS) return;
+  // The driver's count, no more than its four blocks.
+  s32 blocks = status >> 8;
+  if (blocks > STREAM_QUARTERS) blocks = STREAM_QUARTERS;
+  for (s32 i = 0; i < blocks; ++i) TsdSetVagStreamDataStereo(0, zeros, ZGL_STREAM_BLOCK);
 }
 
 }  // extern "C"

@@ -55,8 +55,12 @@ s32 zglSoundSendSmd2(const void *sequence, s32 slot);
 s32 zglSoundSendSmd(const void *sequence);
 s32 zglSoundSendSed(const void *effects, s32 slot);
 s32 zglSoundSendEffect(const void *bank, const void *effects, s32 slot);
+// Reads "data\sound\" + name + ".SWD" into the buffer: the read's result.
 s32 zglSoundLoadSwd(const char *name, void *buffer);
+// Bank and effect file "sed\" + name into the slot (no name or buffer: the
+// slot given back): the effect-data id, or the failed read's result.
 s32 zglSoundLoadEffect(const char *name, void *buffer, s32 slot);
+// Bank and sequence "smd\" + name into sequence slot 0, then started.
 s32 zglSoundLoadRequestSmd(const char *name, void *buffer);
 s32 zglSoundWaitDma(void);
 
@@ -86,4 +90,17 @@ s32 zglSoundEffectStopID(s32 id, s32 key);
 s32 zglSoundEffectPosID(s32 id, const ZglVector *position, s32 update, s32 key);
 // Sends the frame's queued sound-effect calls as one batch (render step).
 void zglSendSePacket(void);
+
+// The one stream, from a disc file through the 16 KiB ring; busy non-zero
+// does nothing.
+void zglSoundStreamOpenVagStereoParam(s32 busy, const char *name, s32 pitch, s32 volume);
+void zglSoundStreamOpenVagMultiParam(s32 busy, const char *name, s32 pitch, s32 volume, s32 pan);
+void zglSoundStreamOpenPcm(s32 busy, const char *name);
+void zglSoundStreamOpenVagStereo(s32 busy, const char *name);
+void zglSoundStreamOpenVagMulti(s32 busy, const char *name);
+// Once a frame: the next quarter to the driver when it wants one; -1 when
+// no stream plays (or it just ended), 0 when nothing was due, 1 when sent.
+s32 zglSoundStreamMain(void);
+void zglSoundStreamStop(s32 busy);
+void zglSoundStreamMute(void);
 }

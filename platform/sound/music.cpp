@@ -1,4 +1,5 @@
-// Least form until replacement music lands: noting a file does nothing.
+// Least form until replacement music lands: noting a file or a stream does
+// nothing.
 // Weak, so the real one replaces it without touching the callers.
 #include "platform/sound/music.h"
 
@@ -7,3 +8,5 @@
 extern "C" __attribute__((weak)) void pc_audio_note_file(const char *, const void *) {
   PC_STUB("music", "pc_audio_note_file");
 }
+
+extern "C" __attribute__((weak)) void pc_audio_note_stream(const char *) { PC_STUB("music", "pc_audio_note_stream"); }

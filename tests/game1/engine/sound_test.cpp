@@ -8,9 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "cd_fixture.h"
 #include "game1/actors/actor.h"
 #include "game1/engine/scalar.h"
+#include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
+#include "support/capture.h"
 #include "support/fake_tsd.h"
 
 namespace {
@@ -26,6 +29,13 @@ std::vector<u8> data_of(const char *magic, u32 size, u16 id = 0) {
   memcpy(d.data() + 8, &size, 4);
   memcpy(d.data() + 18, &id, 2);
   return d;
+}
+
+// A call's number and its first argument words.
+void expect_call(const FakeTsdCall &c, s32 fno, std::initializer_list<u32> words) {
+  EXPECT_EQ(c.fno, fno);
+  int i = 0;
+  for (u32 w : words) EXPECT_EQ(c.head.word[i++], w) << "call " << fno << " word " << i - 1;
 }
 
 class Sound : public ::testing::Test {
@@ -88,10 +98,8 @@ TEST_F(Sound, SlotsKeepTheDriversIdsAndNoneAfterAFailedUpload) {
   EXPECT_EQ(zglSoundSendSwd(bank2.data(), 3), 0x22);
   std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
   ASSERT_EQ(c.size(), 3u);
-  EXPECT_EQ(c[0].fno, 122);
-  EXPECT_EQ(c[0].head.word[0], 1u);
-  EXPECT_EQ(c[1].fno, 34);
-  EXPECT_EQ(c[1].head.word[0], 0x21u);
+  expect_call(c[0], 122, {1});
+  expect_call(c[1], 34, {0x21});
   EXPECT_EQ(c[2].fno, 32);
   zt::fake_tsd_clear_calls();
   TsdSpuDmaCompleted(1);
@@ -169,8 +177,7 @@ TEST_F(Sound, SequencesStartFadeAndStopBySlot) {
     std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
     zt::fake_tsd_clear_calls();
     ASSERT_EQ(c.size(), 1u);
-    EXPECT_EQ(c[0].fno, k.fno);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(c[0].head.word[i], k.w[i]) << i;
+    expect_call(c[0], k.fno, {k.w[0], k.w[1], k.w[2]});
   }
   EXPECT_EQ(zglSoundSequenceNormal2(1, 10), 1);  // the start's result call
   calls();
@@ -210,17 +217,14 @@ TEST_F(Sound, EffectsAtOnceUseTheSlotsBankInTheirId) {
     std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
     zt::fake_tsd_clear_calls();
     ASSERT_EQ(c.size(), 1u);
-    EXPECT_EQ(c[0].fno, k.fno);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c[0].head.word[i], k.w[i] == (u32)-1 ? (u32)key : k.w[i]) << i;
+    expect_call(c[0], k.fno, {k.w[0], k.w[1] == (u32)-1 ? (u32)key : k.w[1], k.w[2], k.w[3]});
   }
   EXPECT_EQ(zglSoundEffectCheckID(-1), 1);
   EXPECT_EQ(zglSoundEffectCheckID(0x20004), 3);
   std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0].fno, 128);
-  EXPECT_EQ(c[1].fno, 129);
-  EXPECT_EQ(c[1].head.word[0], 0x410004u);
-  EXPECT_EQ(c[1].head.word[1], 0u);
+  expect_call(c[1], 129, {0x410004, 0});
   zt::fake_tsd_clear_calls();
   // An empty slot: no question asked, 0.
   EXPECT_EQ(zglSoundEffectCheckID(0x50001), 0);
@@ -267,8 +271,7 @@ TEST_F(Sound, FrameBatchHoldsSixtyFourPacketsAndGoesOutAsOneCall) {
   for (const RtsdFuncPacket &p : SoundWork.packet) ASSERT_EQ(p.function | p.word[0], 0u);
   std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
   ASSERT_EQ(c.size(), 65u);
-  EXPECT_EQ(c[0].fno, 4);
-  EXPECT_EQ(c[0].head.word[1], 64u);
+  expect_call(c[0], 4, {(u32)(uintptr_t)SoundWork.packet, 64});
   EXPECT_EQ(c[0].payload.size(), 64u * 32);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(c[1 + i].fno, want[i].fno);
   EXPECT_EQ(c[64].head.word[0], 64u);
@@ -342,6 +345,238 @@ TEST_F(Sound, ResetGivesEverySlotBack) {
   for (const sSoundSlot &s : SoundWork.effect) EXPECT_EQ(s.bank & s.data, ZGL_SOUND_NONE);
   EXPECT_EQ(SoundWork.packet_count, 0);
   EXPECT_EQ(SoundWork.packet[0].function, 0);
+}
+
+TEST_F(Sound, ZeroBlockAtTheRingsEndWrapsToItsStart) {
+  // A stream whose file ended on an odd sector: its fill offset is half a
+  // quarter before the ring's end.
+  SoundWork.stream_mode = ZGL_STREAM_VAG_STEREO;
+  sCdStream &s = SoundWork.stream;
+  s.end = 1;
+  s.ring[0].fill = 14336;
+  s.ring[0].free_to = 8192;
+  memset(StreamBuffer, 0x44, sizeof StreamBuffer);
+  zt::fake_tsd_set_result(183, 0x100);
+  EXPECT_EQ(zglSoundStreamMain(), 1);
+  EXPECT_EQ(s.end, 2);
+  EXPECT_EQ(s.ring[0].fill, 2048u);
+  for (u32 i = 0; i < sizeof StreamBuffer; ++i)
+    ASSERT_EQ(StreamBuffer[i], i < 2048 || i >= 14336 ? 0 : 0x44) << i;
+  zglSoundStreamStop(0);
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+}
+
+// Sound files on a disc: loads into the slots and the stream.
+constexpr u32 STREAM_SIZE = 40000;  // 19 sectors and a part
+const std::string &stream_file() {
+  static const std::string f = zt::pattern(STREAM_SIZE, 21);
+  return f;
+}
+std::string str(const std::vector<u8> &v) { return std::string(v.begin(), v.end()); }
+const std::string &regist_swd() {
+  static const std::string b = str(data_of("swdm", 100000, 0x51));
+  return b;
+}
+const std::string &regist_sed() {
+  static const std::string b = str(data_of("seds", 3000));
+  return b;
+}
+
+const std::string &sound_image() {
+  static const std::string path = [] {
+    zt::GameDisc d;
+    d.archives = {{"ZORVANEL.00",
+                   {{"sound/sed/REGIST.SWD", regist_swd()},
+                    {"sound/sed/REGIST.SED", regist_sed()},
+                    {"sound/sed/HALF.SWD", regist_swd()},
+                    {"sound/smd/BGM1.SWD", str(data_of("swdm", 5000, 0x52))},
+                    {"sound/smd/BGM1.SMD", str(data_of(nullptr, 700))},
+                    {"bgm/music.vag", stream_file()}}}};
+    return zt::game_disc_image(d);
+  }();
+  return path;
+}
+
+class SoundDisc : public Sound {
+ protected:
+  void SetUp() override {
+    Sound::SetUp();
+    zt_cd::boot_cd(sound_image());
+    zt::fake_tsd_clear_calls();
+  }
+  void TearDown() override {
+    zglSoundStreamStop(0);
+    zt_cd::leave_cd();
+    Sound::TearDown();
+  }
+  static void *buffer() { return (void *)(uintptr_t)zt_cd::DEST; }
+  // The payloads of the calls of number `fno` since the last look, one after another.
+  static std::string payloads(s32 fno, std::vector<u32> *words1 = nullptr) {
+    zt::fake_tsd_settle();
+    std::string out;
+    for (const FakeTsdCall &c : zt::fake_tsd_calls())
+      if (c.fno == fno) {
+        out += str(c.payload);
+        if (words1) words1->push_back(c.head.word[1]);
+      }
+    return out;
+  }
+};
+
+TEST_F(SoundDisc, EffectBankAndFileLoadIntoTheirSlot) {
+  EXPECT_EQ(zglSoundLoadSwd("sed\\REGIST", buffer()), 100352);  // whole sectors
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(zglSoundLoadEffect("REGIST", buffer(), 4), 1);
+  EXPECT_EQ(SoundWork.effect[4].bank, 0x51);
+  EXPECT_EQ(SoundWork.effect[4].data, 1);
+  std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].fno, 32);
+  EXPECT_EQ(c[1].fno, 33);  // the bank went out whole before the effect file was read over it
+  EXPECT_EQ(str(c[0].payload) + str(c[1].payload), regist_swd());
+  EXPECT_EQ(c[2].fno, 96);
+  EXPECT_EQ(str(c[2].payload), regist_sed());
+
+  // A bank without its effect file: the failed read's result.
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(zglSoundLoadEffect("HALF", buffer(), 5), -1);
+  EXPECT_EQ(SoundWork.effect[5].bank, 0x51);
+  EXPECT_EQ(SoundWork.effect[5].data, ZGL_SOUND_NONE);
+  // No name: the slot given back.
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(zglSoundLoadEffect(nullptr, buffer(), 4), 0);
+  EXPECT_EQ(calls(), (std::vector<s32>{122, 34, 122, 97}));
+  EXPECT_EQ(SoundWork.effect[4].bank & SoundWork.effect[4].data, ZGL_SOUND_NONE);
+}
+
+TEST_F(SoundDisc, RequestedSequenceLoadsIntoSlotZeroAndStarts) {
+  EXPECT_EQ(zglSoundLoadRequestSmd("BGM1", buffer()), 1);
+  EXPECT_EQ(SoundWork.sequence[0].bank, 0x52);
+  EXPECT_EQ(SoundWork.sequence[0].data, 1);
+  std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].fno, 32);
+  EXPECT_EQ(c[1].fno, 49);
+  EXPECT_EQ(c[1].payload.size(), 700u);
+  expect_call(c[2], 52, {1, 127, 0});
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(zglSoundLoadRequestSmd(nullptr, buffer()), ZGL_SOUND_NONE);
+  EXPECT_EQ(calls(), (std::vector<s32>{54, 34, 54, 50}));
+}
+
+// One frame as the game runs it: the CD control thread's turn, then the
+// stream step with the driver's status.
+s32 stream_frame(s32 fno, s32 status) {
+  zgl_cd_turn();
+  zt::fake_tsd_set_result(fno, status);
+  if (fno == 190) zt::fake_tsd_set_words(190, (u32)status, 0, 0, 0);
+  return zglSoundStreamMain();
+}
+
+TEST_F(SoundDisc, StereoStreamGoesOutAQuarterAFrameThenFiveZeroBlocksThenStops) {
+  zt::StderrCapture cap;
+  zglSoundStreamOpenVagStereoParam(0, "data\\bgm\\music.vag", 0x1000, 200);
+  EXPECT_NE(cap.take().find("[pc stub] music: pc_audio_note_stream"), std::string::npos);
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_VAG_STEREO);
+  EXPECT_EQ(SoundWork.quarter, 0);
+  EXPECT_EQ(SoundWork.stream.block, 4096u);
+  EXPECT_EQ(SoundWork.stream.ring[0].fill, 8192u);  // the first 8 KiB read at once
+  EXPECT_EQ(SoundWork.stream.ring[0].free_to, 0u);
+  EXPECT_EQ(std::string((const char *)StreamBuffer, 8192), stream_file().substr(0, 8192));
+  std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
+  ASSERT_EQ(c.size(), 2u);
+  expect_call(c[0], 176, {4096, 4});
+  expect_call(c[1], 179, {127, 0, 0x1000});  // the volume limited to 127
+  zt::fake_tsd_clear_calls();
+
+  EXPECT_EQ(stream_frame(183, 0x80), 0);  // the driver wants nothing
+  std::vector<s32> results;
+  for (int frame = 0; frame < 13; ++frame) results.push_back(stream_frame(183, 0x100));
+  EXPECT_EQ(results, (std::vector<s32>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(SoundWork.stream.end, 6);  // five zero blocks after the end of the file
+  std::vector<u32> at;
+  std::string sent = payloads(181, &at);
+  ASSERT_EQ(sent.size(), 12u * 4096);
+  EXPECT_EQ(sent.substr(0, STREAM_SIZE), stream_file());
+  EXPECT_EQ(sent.substr(STREAM_SIZE), std::string(12 * 4096 - STREAM_SIZE, '\0'));
+  for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(at[i], (u32)(uintptr_t)StreamBuffer + (i % 4) * 4096) << i;
+
+  // The driver's "over" (status >> 8 = 3) stops it: status asked, stop, dispose.
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(stream_frame(183, 0x301), -1);
+  EXPECT_EQ(calls(), (std::vector<s32>{183, 183, 180, 178}));
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+  EXPECT_EQ(LW.state, ZGL_CD_IDLE);
+  EXPECT_EQ(zglSoundStreamMain(), -1);
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(SoundDisc, MonoAndPcmStreamsUseTheirOwnCalls) {
+  zglSoundStreamOpenVagMultiParam(0, "data\\bgm\\music.vag", 0x800, 90, 20);
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_VAG_MONO);
+  std::vector<FakeTsdCall> c = zt::fake_tsd_calls();
+  ASSERT_EQ(c.size(), 3u);
+  expect_call(c[0], 177, {4096, 1, 4});
+  expect_call(c[1], 188, {0, 20, 0});
+  expect_call(c[2], 179, {90, 0, 0x800});
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(stream_frame(190, 0x100), 1);  // word 4 of the status reply
+  EXPECT_EQ(payloads(182), stream_file().substr(0, 4096));
+  zt::fake_tsd_clear_calls();
+  zglSoundStreamStop(0);
+  EXPECT_EQ(calls(), (std::vector<s32>{180, 178}));
+
+  zglSoundStreamOpenPcm(0, "data\\bgm\\music.vag");
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_PCM);
+  c = zt::fake_tsd_calls();
+  ASSERT_EQ(c.size(), 2u);
+  expect_call(c[0], 160, {4096, 4});
+  expect_call(c[1], 162, {127, 0});
+  zt::fake_tsd_clear_calls();
+  EXPECT_EQ(stream_frame(165, 0x200), 1);
+  EXPECT_EQ(payloads(164), stream_file().substr(0, 4096));
+  zt::fake_tsd_clear_calls();
+  zt::fake_tsd_set_result(165, 0x100);  // low byte 0: nothing to stop
+  zglSoundStreamStop(0);
+  EXPECT_EQ(calls(), std::vector<s32>{165});
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+}
+
+TEST_F(SoundDisc, MissingOrBusyStreamLeavesNoStream) {
+  zglSoundStreamOpenVagStereo(0, "data\\bgm\\none.vag");
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+  EXPECT_EQ(LW.state, ZGL_CD_IDLE);
+  zglSoundStreamOpenVagStereo(1, "data\\bgm\\music.vag");
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+  zglSoundStreamOpenVagMulti(0, nullptr);
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+  EXPECT_TRUE(calls().empty());
+  // Open, then the stop asked while busy does nothing.
+  zglSoundStreamOpenVagStereo(0, "data\\bgm\\music.vag");
+  zglSoundStreamStop(1);
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_VAG_STEREO);
+  // The reset stops it: the CD layer takes reads again.
+  zglSoundReset();
+  EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_NONE);
+  EXPECT_EQ(LW.state, ZGL_CD_IDLE);
+}
+
+TEST_F(SoundDisc, MuteSendsZeroBlocksAsTheDriverAsksUpToFour) {
+  WorkEnd = ZGL_WORK_START;
+  memset((void *)(uintptr_t)WorkEnd, 0x33, 4096);
+  struct Case {
+    s32 status;
+    size_t blocks;
+  };
+  const Case cases[] = {{0x80, 0}, {0x300, 3}, {0x7F00, 4}};
+  for (const Case &k : cases) {
+    zt::fake_tsd_clear_calls();
+    zt::fake_tsd_set_result(183, k.status);
+    zglSoundStreamMute();
+    std::string sent = payloads(181);
+    EXPECT_EQ(sent, std::string(k.blocks * 4096, '\0')) << k.status;
+  }
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(((u8 *)(uintptr_t)WorkEnd)[i], 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/console_memory.h"
 #include "support/game_disc.h"
 #include "support/process.h"
+#include "support/swdm_bank.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -293,14 +294,21 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
   EXPECT_GT(unlike_plain, 0) << "no shot tells the widened view from the plain one";
 }
 
-TEST(Zorvanel1, ReadsTheBootBankFilesAndShowsAnotherColourWhileAFaceButtonIsHeld) {
-  // The bank files in the first archive; the last entry lies past the image's end.
-  const std::string swd = zt::pattern(30001, 90), sed = zt::pattern(5000, 91);
+TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld) {
+  // The bank files in the first archive: a wave bank (stored packed) and its
+  // effect file; the second bank's entry lies past the image's end.
+  zt::SwdmBank b;
+  b.number = 0x31;
+  b.waves.resize(1);
+  b.waves[0].adpcm.assign(29000 & ~15, 0);
+  const std::vector<uint8_t> bank = zt::swdm_build(b).bytes;
+  const std::string swd(bank.begin(), bank.end()), sed = "seds" + zt::pattern(4996, 91);
   const std::string packed = zt::arx_encode(swd);
   const uint32_t sed_sector = 1 + (uint32_t)(packed.size() + 2047) / 2048;
-  std::string archive = zt::archive_directory({{"sound/sed/REGIST.SWD", 1, (uint32_t)packed.size(), true, 30001},
-                                               {"sound/sed/REGIST.SED", sed_sector, 5000},
-                                               {"sound/sed/REGIST2.SWD", 0x100000, 4096}});
+  std::string archive =
+      zt::archive_directory({{"sound/sed/REGIST.SWD", 1, (uint32_t)packed.size(), true, (uint32_t)swd.size()},
+                             {"sound/sed/REGIST.SED", sed_sector, 5000},
+                             {"sound/sed/REGIST2.SWD", 0x100000, 4096}});
   archive += packed;
   archive.resize((size_t)sed_sector * 2048, '\0');
   archive += sed;
@@ -323,17 +331,15 @@ TEST(Zorvanel1, ReadsTheBootBankFilesAndShowsAnotherColourWhileAFaceButtonIsHeld
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
 
-  // The work memory starts past the single-layer disc's directories.
-  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST.SWD (30001 bytes) read to 0xaaf000: 30720\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST.SED (5000 bytes) read to 0xaaf000: 6144\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST2.SWD (4096 bytes) read to 0xaaf000: -1\n"),
-            std::string::npos)
-      << r.err;
+  // The bank and effect file were read (the work memory starts past the
+  // single-layer disc's directories) and handed on; without the driver's RPC
+  // layer the upload fails and the slot's ids stay empty.
+  EXPECT_NE(r.err.find("Raad add wave data !\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("zgl: read to 0xaaf000 failed (disc read error after 3 retries)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 65535; REGIST2 read "
+                       "-1, bank -1\n"),
+            std::string::npos)
+      << r.err;
 
   // Circle is held for frames 500 to 619.
   const char PRESSED_RGB[] = "\xA0\x40\x20";
