@@ -40,11 +40,17 @@ long vsync_of(const std::string &err, const std::string &what) {
   return std::stol(m[1]);
 }
 
-std::vector<std::string> shots_in(const std::string &dir) {
+// The vertical blank a shot frame_NNNNN.ppm was taken at.
+long shot_vsync(const std::string &name) { return std::stol(name.substr(6)); }
+
+// The shots taken from vertical blank `from` on: the start-up waits up to 3 s
+// for a sound driver, counted in host sleeps, which a loaded machine draws
+// out, so the first picture comes at no fixed blank.
+std::vector<std::string> shots_in(const std::string &dir, long from = 0) {
   std::vector<std::string> names;
   if (DIR *d = opendir(dir.c_str())) {
     while (dirent *e = readdir(d))
-      if (std::string(e->d_name).rfind("frame_", 0) == 0) names.push_back(e->d_name);
+      if (std::string(e->d_name).rfind("frame_", 0) == 0 && shot_vsync(e->d_name) >= from) names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -232,7 +238,7 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithout
   // triangle, which lies where the camera projects it at one of its angles
   // (within the pixels a rasterised edge may add or drop) and turns between
   // shots.
-  std::vector<std::string> names = shots_in(shots.path());
+  std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
   ASSERT_GE(names.size(), 2u) << r.err;
   const std::vector<Projected> tris = projected_triangles(false);
   std::vector<Box> seen;
@@ -266,14 +272,17 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
            {"ZORV_PC_WIDESCREEN", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "37"},
-           {"ZORV_PC_SHOT_FROM", "240"}};  // after the 3 s wait for a sound driver
+           {"ZORV_PC_TIMING_LOG", "1"},
+           {"ZORV_PC_SHOT_FROM", "240"}};
   o.signals = {{"control: frame 300", 0, SIGTERM}};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
 
-  std::vector<std::string> names = shots_in(shots.path());
+  long v0 = vsync_of(r.err, "control: frame 0");
+  ASSERT_GE(v0, 0) << r.err;
+  std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
   ASSERT_GE(names.size(), 3u) << r.err;
   const std::vector<Projected> wide = projected_triangles(true), plain = projected_triangles(false);
   int unlike_plain = 0, empty = 0;
@@ -321,10 +330,11 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
            {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "420"},  // after the 3 s wait for a sound driver
-           {"ZORV_PC_SHOT_TO", "660"},
-           {"ZORV_PC_AUTOPAD", "500:CIRCLE/120"}};
+           {"ZORV_PC_SHOT_FROM", "540"},  // after the start-up's wait for a sound driver
+           {"ZORV_PC_SHOT_TO", "720"},
+           {"ZORV_PC_AUTOPAD", "570:CIRCLE/120"}};
   o.signals = {{"control: frame 300", 0, SIGTERM}};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
@@ -336,20 +346,25 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   // layer the upload fails and the slot's ids stay empty.
   EXPECT_NE(r.err.find("Raad add wave data !\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("zgl: read to 0xaaf000 failed (disc read error after 3 retries)"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("[pc] control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 65535; REGIST2 read "
+  EXPECT_NE(r.err.find("control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 65535; REGIST2 read "
                        "-1, bank -1\n"),
             std::string::npos)
       << r.err;
 
-  // Circle is held for frames 500 to 619.
+  // Circle is held for frames 570 to 689.
+  long v0 = vsync_of(r.err, "control: frame 0");
+  ASSERT_GE(v0, 0) << r.err;
+  ASSERT_LT(v0 + 4, 540) << "the start-up took too long for the shots\n" << r.err;
   const char PRESSED_RGB[] = "\xA0\x40\x20";
   struct Shot {
     const char *name;
     bool pressed;
   };
   static const Shot want[] = {
-      {"frame_00420.ppm", false}, {"frame_00480.ppm", false}, {"frame_00540.ppm", true},
-      {"frame_00600.ppm", true},  {"frame_00660.ppm", false},
+      {"frame_00540.ppm", false},
+      {"frame_00600.ppm", true},
+      {"frame_00660.ppm", true},
+      {"frame_00720.ppm", false},
   };
   for (const Shot &w : want) {
     std::string why;

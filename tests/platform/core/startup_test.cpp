@@ -42,8 +42,9 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
 
 TEST(Startup, TimedDumpEndsWithCodeFour) {
   zt::RunOptions o;
-  // After the sound client's start-up, which waits up to 3 s for a driver.
-  o.env = {{"ZORV_PC_DUMP_AFTER", "5"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
+  // After the sound client's start-up, which waits 3 s for a driver (longer
+  // on a loaded machine: the wait is counted in host sleeps).
+  o.env = {{"ZORV_PC_DUMP_AFTER", "8"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
   o.timeout_ms = 30000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, PC_EXIT_DUMP) << r.err;
@@ -56,7 +57,7 @@ TEST(Startup, TimedDumpEndsWithCodeFour) {
                                   "[pc]   thread  5 prio 10 ", "[pc]   thread  6 prio 12 ", "[pc]   thread  7 prio 11 "})
     EXPECT_NE(r.err.find(game_thread), std::string::npos) << game_thread << "\n" << r.err;
   EXPECT_NE(r.err.find("[pc] backtrace: 0x"), std::string::npos) << r.err;
-  EXPECT_GE(r.elapsed_ms, 4900);
+  EXPECT_GE(r.elapsed_ms, 7900);
 }
 
 TEST(Startup, TimedDumpIgnoresValuesThatAreNotAPositiveNumber) {
