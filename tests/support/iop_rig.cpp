@@ -10,6 +10,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif_internal.h"
 #include "platform/sound/sound.h"
+#include "platform/sound/spu2.h"
 #include "support/fake_tsd.h"
 
 namespace zt {
@@ -21,10 +22,12 @@ std::atomic<bool> rig_release;
 namespace {
 
 constexpr s32 BUFFER = 65568 + 64;
+constexpr s32 UNPACED_STEP = 4800;  // samples rendered between two looks at the IOP's mail
 
 // The wait of iop_rig_wait_samples: a hard timer and a semaphore, made on
 // first use in a job (each job's end frees them).
 s32 wait_timer, wait_sema;
+bool unpaced;  // the job rendered ahead of the wall clock
 u32 on_wait_timer(void *) {
   iop_iSignalSema(wait_sema);
   return 0;
@@ -56,6 +59,8 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
       iop_release_for_test(RIG_THREADS, 0);
       wait_timer = wait_sema = 0;
       iop_set_audio(nullptr, nullptr);
+      if (unpaced) pc_spu2_open();  // the wall clock starts again from here
+      unpaced = false;
       break;
     }
     case RIG_HOLD:
@@ -124,6 +129,11 @@ void iop_rig_wait_samples(u32 samples) {
   iop_SetTimerHandler(wait_timer, samples * IOP_TICKS_PER_SAMPLE, on_wait_timer, nullptr);
   iop_StartHardTimer(wait_timer);
   iop_WaitSema(wait_sema);
+}
+
+void iop_rig_unpaced() {
+  unpaced = true;
+  iop_set_audio([] { return (s32)UNPACED_STEP; }, pc_spu2_run);
 }
 
 void iop_rig_run(void (*fn)(void *), void *arg) {

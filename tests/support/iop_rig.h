@@ -51,6 +51,9 @@ void iop_rig_call(F &&f) {
 // On the IOP thread, inside a job: sleeps the job until this many samples
 // have been rendered (the IOP settles in between: interrupts come in).
 void iop_rig_wait_samples(u32 samples);
+// Inside a job: the IOP renders as fast as the host lets it (no pacing by
+// the wall clock) until the job ends.
+void iop_rig_unpaced();
 // The servers' record of calls, read on the EE side after a call returned.
 extern RigCall rig_last;
 extern std::atomic<int> rig_calls;
