@@ -1,6 +1,7 @@
-// Least form until replacement music lands: noting a file does nothing,
-// nothing is replaced, and each call says once that it was made. The note
-// is weak, so the real one replaces it without touching the callers.
+// Least form until replacement music lands: noting a file or a stream does
+// nothing, nothing is replaced, and each call says once that it was made.
+// The notes are weak, so the real ones replace them without touching the
+// callers.
 #include "platform/sound/music.h"
 
 #include "platform/core/log.h"
@@ -10,6 +11,8 @@ extern "C" {
 __attribute__((weak)) void pc_audio_note_file(const char *, const void *) {
   PC_STUB("music", "pc_audio_note_file");
 }
+
+__attribute__((weak)) void pc_audio_note_stream(const char *) { PC_STUB("music", "pc_audio_note_stream"); }
 
 s32 iop_pc_music_added(s32 id, const void *data) {
   PC_STUB("music", "iop_pc_music_added");

@@ -10,6 +10,8 @@
 extern "C" {
 // A game file `path` is being loaded to `data`.
 void pc_audio_note_file(const char *path, const void *data);
+// The game opens the stream file `path` (null: no stream).
+void pc_audio_note_stream(const char *path);
 
 // A sequence was added (not a sequence effect); true when its music is
 // replaced.

@@ -11,6 +11,7 @@
 #include "platform/kernel/sif_internal.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/spu2.h"
+#include "support/fake_tsd.h"
 
 namespace zt {
 
@@ -41,6 +42,9 @@ struct RigServer {
   u32 server_record[16];
 };
 RigServer servers[2] = {{RIG_RPC, 1, RIG_PRIO, {}, {}, {}}, {RIG_RPC_SIDE, 2, RIG_PRIO + 1, {}, {}, {}}};
+alignas(64) u8 job_buffer[64];
+u32 job_server_record[16];
+std::atomic<RigRoute> route{nullptr};
 
 void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
   rig_last = RigCall{s.rpc, fno, size};
@@ -67,7 +71,11 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
   return buffer;
 }
 
-void *serve_main(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
+void *serve_main(s32 fno, void *buffer, s32 size) {
+  if (RigRoute r = route.load()) return r(fno, buffer, size);
+  return serve(servers[0], fno, buffer, size);
+}
+void *serve_job(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
 void *serve_side(s32 fno, void *buffer, s32 size) { return serve(servers[1], fno, buffer, size); }
 
 void server_thread(void *arg) {
@@ -75,6 +83,8 @@ void server_thread(void *arg) {
   iop_sceSifSetRpcQueue(s.queue_record, iop_GetThreadId());
   iop_sceSifRegisterRpc(s.server_record, s.rpc, &s == &servers[0] ? serve_main : serve_side, s.buffer, nullptr,
                         nullptr, s.queue_record);
+  if (&s == &servers[0])
+    iop_sceSifRegisterRpc(job_server_record, RIG_RPC_JOB, serve_job, job_buffer, nullptr, nullptr, s.queue_record);
   iop_sceSifRpcLoop(s.queue_record);
 }
 
@@ -86,6 +96,7 @@ void rig_start() {
     p.priority = s.prio;
     iop_StartThread(iop_CreateThread(&p), &s);
   }
+  fake_tsd_module_start();
 }
 
 }  // namespace
@@ -95,6 +106,7 @@ void iop_rig_reset() {
   pc_iop_forget_ee_semas();
   pc_sif_reset_for_test();
   rig_release = false;
+  route = nullptr;
   if (!pc_iop_booted()) {
     setenv("ZORV_PC_NO_AUDIO", "1", 0);  // never a real sound device
     pc_sound_init();
@@ -102,8 +114,11 @@ void iop_rig_reset() {
     pc_iop_boot();
     pc_iop_wait_server(RIG_RPC);
     pc_iop_wait_server(RIG_RPC_SIDE);
+    pc_iop_wait_server(RIG_RPC_JOB);
   }
 }
+
+void iop_rig_route(RigRoute r) { route = r; }
 
 void iop_rig_wait_samples(u32 samples) {
   if (!wait_timer) {
@@ -123,7 +138,7 @@ void iop_rig_unpaced() {
 
 void iop_rig_run(void (*fn)(void *), void *arg) {
   RigJob job{fn, arg};
-  pc_iop_call(RIG_RPC, RIG_RUN, &job, sizeof job, nullptr, 0);
+  pc_iop_call(RIG_RPC_JOB, RIG_RUN, &job, sizeof job, nullptr, 0);
 }
 
 }  // namespace zt
