@@ -4,7 +4,8 @@
 //   log line), diagnostics, writable read-only data, overlay snapshots,
 //   profiler, software rasteriser, GS, EE kernel, VU1 code owners, VIF1/VU1
 //   state, sound (the SPU2 and the sound driver's module start, lent to the
-//   IOP before it boots; the movie player's mixer and presentation hooks),
+//   IOP before it boots; the movie player's mixer and presentation hooks; the
+//   theatre's answers to the movie player and the memory card),
 //   and last what the game hands the platform.
 #include "game1/battle/battle.h"
 #include "game1/engine/font.h"
@@ -27,6 +28,7 @@
 #include "platform/sound/driver/tsd.h"
 #include "platform/movie/movie.h"
 #include "platform/sound/sound.h"
+#include "platform/theatre/theatre.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void sound_init(void) {
   pc_sound_init();
   iop_set_module_start(tsd_module_start);
   pc_movie_init();
+  pc_theatre_init();
 }
 
 int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(code, (const u8 *)text); }

@@ -431,7 +431,7 @@ int pc_movie_open(const char *path, u32 sector, s32 size) {
   if (!path) path = "";
   const std::string base = base_name(path);
   pss.fd = -1;
-  if (pc_theatre_movie_opened(path)) {
+  if (theatre_movie_opened(path)) {
     pc_log("movie: %s skipped (Dadud Ezuzuro in-game scene)", path);
     return -1;
   }
@@ -680,7 +680,7 @@ void pc_movie_mix(s16 *frames, s32 n) {
 }
 
 int pc_movie_present(SDL_Renderer *ren) {
-  if (pc_theatre_ui_present(ren)) return 1;
+  if (theatre_ui_present(ren)) return 1;
   if (!ren) return 0;
   SDL_Rect dst;
   {
@@ -716,7 +716,7 @@ int pc_movie_present(SDL_Renderer *ren) {
 }
 
 int pc_movie_take(void (*upload)(const void *pixels, int width, int height), double *aspect) {
-  if (pc_theatre_ui_take(upload, aspect)) return 1;
+  if (theatre_ui_take(upload, aspect)) return 1;
   Lock l;
   if (!alive() || mv.display_frame < 0) return 0;
   if (mv.display_new && upload) {

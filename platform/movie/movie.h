@@ -37,4 +37,14 @@ int pc_movie_present(SDL_Renderer *ren);
 int pc_movie_take(void (*upload)(const void *pixels, int width, int height), double *aspect);
 // Movies closed so far.
 u32 pc_movies_closed(void);
+
+// The theatre (a floor above) answers the player through these: told of
+// every open (non-zero: skip the movie), and asked first by both presenters
+// whether its browser picture is up. Null entries answer 0.
+struct PcMovieTheatre {
+  int (*movie_opened)(const char *path);
+  int (*ui_present)(SDL_Renderer *ren);
+  int (*ui_take)(void (*upload)(const void *pixels, int width, int height), double *aspect);
+};
+void pc_movie_set_theatre(const PcMovieTheatre *theatre);
 }

@@ -10,17 +10,14 @@
 
 struct SDL_Renderer;
 
-// The theatre's side of movies (platform/theatre); stand-ins answer 0 until
-// it is linked in.
-extern "C" {
-// Told of every movie opened; non-zero: skip it (an in-game scene replays).
-int pc_theatre_movie_opened(const char *path);
-// 1 when the theatre browser is shown (drawn, or handed over).
-int pc_theatre_ui_present(SDL_Renderer *ren);
-int pc_theatre_ui_take(void (*upload)(const void *pixels, int width, int height), double *aspect);
-}
-
 namespace pc_movie {
+
+// The theatre's answers (theatre_hooks.cpp), 0 until it registers: an open
+// told to skip its movie (an in-game scene replays), and the browser's
+// picture shown in place of a movie.
+int theatre_movie_opened(const char *path);
+int theatre_ui_present(SDL_Renderer *ren);
+int theatre_ui_take(void (*upload)(const void *pixels, int width, int height), double *aspect);
 
 constexpr u32 SOUND_RING_BYTES = 384000;  // 2 s of 48 kHz stereo 16-bit
 constexpr int RING_FRAMES = 4;

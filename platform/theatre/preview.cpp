@@ -1,0 +1,184 @@
+// Preview pictures of the scenes: JPEGs of 384 x 216 in theatre.pak, found
+// once a run, checked whole before use, decoded once and kept eight at a time.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/env.h"
+#include "platform/core/log.h"
+#include "platform/theatre/theatre_internal.h"
+
+namespace pc_theatre {
+namespace {
+
+constexpr u8 kMagic[4] = {'Z', 'T', 'P', 'V'};
+constexpr size_t kHead = 8, kEntry = 24, kKeyBytes = 16;
+// The pack lives in a 32-bit process beside the game's memory: larger ones
+// are not read.
+constexpr u64 kMaxPack = 64ull << 20;
+constexpr int kCacheEntries = 8;
+constexpr size_t kPreviewBytes = (size_t)PREVIEW_W * PREVIEW_H * 3;
+
+struct CacheEntry {
+  int scene = -1;
+  std::vector<u8> pixels;
+};
+
+struct Previews {
+  std::vector<u8> pak;
+  bool tried = false;
+  CacheEntry cache[kCacheEntries];
+  int next = 0;
+  u32 lookups = 0, loads = 0;
+};
+Previews pv;
+
+u32 le32(const u8 *p) { return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
+
+// Reads a whole regular file of at most kMaxPack bytes.
+bool read_whole(const std::string &path, std::vector<u8> *out, bool *too_big) {
+  *too_big = false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat sb;
+  bool ok = fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+  if (ok && (u64)sb.st_size > kMaxPack) {
+    *too_big = true;
+    ok = false;
+  }
+  if (ok) {
+    out->resize((size_t)sb.st_size);
+    size_t got = 0;
+    while (ok && got < out->size()) {
+      const ssize_t n = read(fd, out->data() + got, out->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else got += (size_t)n;
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+std::string program_dir(void) {
+  char buf[1024];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  buf[n] = 0;
+  char *slash = strrchr(buf, '/');
+  if (!slash) return "";
+  *slash = 0;
+  return buf;
+}
+
+void find_pack(void) {
+  pv.tried = true;
+  ++pv.loads;
+  std::vector<std::string> places;
+  if (const char *p = pc_env_text("ZORV_PC_THEATRE_PAK"); p[0]) places.push_back(p);
+  // Where the launcher installs a pack from an add-on: the mods folder.
+  const char *mods = pc_env_text("ZORV_PC_MODS_DIR");
+  places.push_back(std::string(mods[0] ? mods : "mods") + "/theatre.pak");
+  const std::string exe = program_dir();
+  if (!exe.empty()) {
+    places.push_back(exe + "/../share/zorvanel-pc/theatre.pak");
+    places.push_back(exe + "/theatre.pak");
+  }
+  places.push_back("pc/data/theatre.pak");
+  for (const std::string &path : places) {
+    std::vector<u8> bytes;
+    bool too_big = false;
+    if (!read_whole(path, &bytes, &too_big) && !too_big) continue;
+    if (too_big || !pack_valid(bytes.data(), bytes.size())) {
+      pc_log("dadud ezuzuro: %s is not a valid preview pack", path.c_str());
+      continue;
+    }
+    pv.pak = std::move(bytes);
+    pc_log("dadud ezuzuro: previews from %s", path.c_str());
+    return;
+  }
+  pc_log("dadud ezuzuro: no theatre.pak, previews off");
+}
+
+// The picture of the entry keyed `k`, decoded, or false.
+bool decode(const char *k, std::vector<u8> *out) {
+  const u8 *d = pv.pak.data();
+  const u32 n = le32(d + 4);
+  for (u32 i = 0; i < n; ++i) {
+    const u8 *e = d + kHead + (size_t)i * kEntry;
+    char entry_key[kKeyBytes + 1];
+    memcpy(entry_key, e, kKeyBytes);
+    entry_key[kKeyBytes] = 0;
+    if (strncasecmp(entry_key, k, kKeyBytes) != 0) continue;
+    const u8 *jpeg = d + le32(e + 16);
+    const int len = (int)le32(e + 20);
+    int w = 0, h = 0, comp = 0;
+    // Only the header first: a JPEG of another size is never decoded.
+    if (!stbi_info_from_memory(jpeg, len, &w, &h, &comp) || w != PREVIEW_W || h != PREVIEW_H) return false;
+    u8 *px = stbi_load_from_memory(jpeg, len, &w, &h, &comp, 3);
+    if (!px) return false;
+    const bool ok = w == PREVIEW_W && h == PREVIEW_H;
+    if (ok) out->assign(px, px + kPreviewBytes);
+    stbi_image_free(px);
+    return ok;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool pack_valid(const u8 *data, size_t size) {
+  if (!data || size < kHead || memcmp(data, kMagic, 4) != 0) return false;
+  const u64 count = le32(data + 4);
+  if (count > (size - kHead) / kEntry) return false;
+  for (u64 i = 0; i < count; ++i) {
+    const u8 *e = data + kHead + i * kEntry;
+    const u64 offset = le32(e + 16), bytes = le32(e + 20);
+    if (bytes == 0 || offset + bytes > size) return false;
+  }
+  return true;
+}
+
+const u8 *preview(int scene) {
+  ++pv.lookups;
+  for (const CacheEntry &c : pv.cache)
+    if (c.scene == scene && !c.pixels.empty()) return c.pixels.data();
+  if (!pv.tried) find_pack();
+  if (pv.pak.empty()) return nullptr;
+  std::vector<u8> px;
+  if (!decode(key(scene), &px)) return nullptr;
+  CacheEntry &slot = pv.cache[pv.next];
+  pv.next = (pv.next + 1) % kCacheEntries;
+  slot.scene = scene;
+  slot.pixels = std::move(px);
+  return slot.pixels.data();
+}
+
+void preview_reset(void) { pv = Previews(); }
+u32 preview_lookups(void) { return pv.lookups; }
+u32 preview_loads(void) { return pv.loads; }
+
+}  // namespace pc_theatre
