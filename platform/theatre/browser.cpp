@@ -53,7 +53,7 @@ struct Browser {
   u32 draws = 0;
 };
 Browser b;
-u8 canvas_px[CANVAS_W * CANVAS_H * 4];
+alignas(4) u8 canvas_px[CANVAS_W * CANVAS_H * 4];  // drawn a pixel a word too
 Canvas cv{canvas_px};
 
 int selected(void) { return b.cursor_row >= 0 && b.cursor_row < b.nrows ? b.rows[b.cursor_row].scene : -1; }

@@ -68,32 +68,103 @@ struct Axis {
   }
 };
 
-// 0..255 from four neighbours and their weights (8 bits each axis).
-inline int bilerp(const u8 *a, const u8 *b, const u8 *c, const u8 *d, int fx, int fy) {
-  const int top = *a * (256 - fx) + *b * fx;
-  const int bot = *c * (256 - fx) + *d * fx;
-  return (top * (256 - fy) + bot * fy + 32768) >> 16;
-}
-
-// Scales an RGB picture (sw x sh) to dw x dh and hands each pixel's three
-// channels, times brightness / 256, to `put`.
+// Scales an RGB picture (sw x sh) to dw x dh and hands each finished row
+// (dw x 3 bytes) to `put`: the backdrop's blur. Separable: each source row
+// is scaled across once (values x 256) and kept while the rows below need it.
 template <class Put>
-void scale(const u8 *src, int sw, int sh, int dw, int dh, int brightness, Put put) {
+void scale(const u8 *src, int sw, int sh, int dw, int dh, Put put) {
   static Axis ax, ay;
+  static u16 across[2][CANVAS_W * 3];
+  static u8 out[CANVAS_W * 3];
   ax.set(sw, dw);
   ay.set(sh, dh);
-  const int stride = sw * 3;
-  for (int y = 0; y < dh; ++y) {
-    const u8 *r0 = src + (size_t)ay.i0[y] * stride, *r1 = src + (size_t)ay.i1[y] * stride;
-    const int fy = ay.f[y];
+  int held[2] = {-1, -1};
+  auto row = [&](int sy) -> const u16 * {
+    for (int k = 0; k < 2; ++k)
+      if (held[k] == sy) return across[k];
+    // Replace the row that the next output rows no longer need.
+    const int k = held[0] < held[1] ? 0 : 1;
+    held[k] = sy;
+    const u8 *r = src + (size_t)sy * sw * 3;
+    u16 *d = across[k];
     for (int x = 0; x < dw; ++x) {
-      const int a = ax.i0[x] * 3, b = ax.i1[x] * 3, fx = ax.f[x];
-      int v[3];
-      for (int k = 0; k < 3; ++k) {
-        const int s = bilerp(r0 + a + k, r0 + b + k, r1 + a + k, r1 + b + k, fx, fy);
-        v[k] = std::min(255, s * brightness >> 8);
-      }
-      put(x, y, v);
+      const u8 *a = r + ax.i0[x] * 3, *b = r + ax.i1[x] * 3;
+      const int f = ax.f[x], g = 256 - f;
+      d[0] = (u16)(a[0] * g + b[0] * f);
+      d[1] = (u16)(a[1] * g + b[1] * f);
+      d[2] = (u16)(a[2] * g + b[2] * f);
+      d += 3;
+    }
+    return across[k];
+  };
+  for (int y = 0; y < dh; ++y) {
+    const u16 *top = row(ay.i0[y]);
+    const u16 *bot = row(ay.i1[y]);
+    const int f = ay.f[y], g = 256 - f;
+    for (int i = 0; i < dw * 3; ++i) out[i] = (u8)((top[i] * g + bot[i] * f + 32768) >> 16);
+    put(y, out);
+  }
+}
+
+// How a scaled row lands in the canvas: each channel v becomes
+// (v x mul >> 8) + add[channel] (mul 256 and no add leave it as it is).
+// Brightness, and the backdrop's darkening toward its tint, are such a step.
+struct Tone {
+  u32 mul;
+  u32 add[3];
+};
+
+// Scales an RGB picture (sw x sh) to dw x dh into the canvas at (x, y),
+// toning each row by tone(row). Each source row is scaled across once into
+// canvas layout (R, G, B, 0) and kept while the rows below need it; the
+// rows are then blended down a pixel a word, two channels a multiply (7-bit
+// weights; 8-bit tone), leaving the canvas's fourth bytes as they were.
+// Faster under emulation than SSE2, whose instructions qemu-i386 runs
+// through helpers.
+template <class ToneFn>
+void scale_into(Canvas &cv, const u8 *src, int sw, int sh, int x, int y, int dw, int dh, ToneFn tone) {
+  static Axis ax, ay;
+  alignas(4) static u8 across[2][CANVAS_W * 4];  // read as words
+  ax.set(sw, dw);
+  ay.set(sh, dh);
+  const int x0 = std::max(0, -x), x1 = std::min(dw, CANVAS_W - x);
+  if (x1 <= x0) return;
+  int held[2] = {-1, -1};
+  auto row = [&](int sy) -> const u8 * {
+    for (int k = 0; k < 2; ++k)
+      if (held[k] == sy) return across[k];
+    const int k = held[0] < held[1] ? 0 : 1;  // the row the next rows no longer need
+    held[k] = sy;
+    const u8 *r = src + (size_t)sy * sw * 3;
+    u8 *d = across[k];
+    for (int i = 0; i < dw; ++i, d += 4) {
+      const u8 *a = r + ax.i0[i] * 3, *b = r + ax.i1[i] * 3;
+      const int f = ax.f[i], g = 256 - f;
+      d[0] = (u8)((a[0] * g + b[0] * f + 128) >> 8);
+      d[1] = (u8)((a[1] * g + b[1] * f + 128) >> 8);
+      d[2] = (u8)((a[2] * g + b[2] * f + 128) >> 8);
+      d[3] = 0;
+    }
+    return across[k];
+  };
+  for (int sy = 0; sy < dh; ++sy) {
+    const int py = y + sy;
+    if (py < 0 || py >= CANVAS_H) continue;
+    const u32 *top = (const u32 *)row(ay.i0[sy]);
+    const u32 *bot = (const u32 *)row(ay.i1[sy]);
+    const u32 w = (u32)ay.f[sy] >> 1, v = 128 - w;
+    const Tone t = tone(py);
+    // Two channels a word: red and blue at bits 0 and 16, green at 8.
+    const u32 m = t.mul;
+    const u32 add_rb = t.add[0] | t.add[2] << 16, add_g = t.add[1] << 8;
+    u32 *dst = (u32 *)cv.at(x + x0, py);
+    for (int i = x0; i < x1; ++i, ++dst) {
+      const u32 a = top[i], b = bot[i];
+      u32 rb = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 7 & 0x00FF00FFu;
+      u32 g = ((a & 0x0000FF00u) * v + (b & 0x0000FF00u) * w) >> 7 & 0x0000FF00u;
+      rb = ((rb * m) >> 8 & 0x00FF00FFu) + add_rb;
+      g = ((g * m) >> 8 & 0x0000FF00u) + add_g;
+      *dst = (*dst & 0xFF000000u) | rb | g;
     }
   }
 }
@@ -200,14 +271,8 @@ int text_spaced(Canvas &cv, FontId f, int x, int y, const char *s, Rgb c, int op
 
 void blit(Canvas &cv, const u8 *pic, int x, int y, int w, int h, int brightness) {
   if (w <= 0 || h <= 0 || w > CANVAS_W || h > CANVAS_W) return;
-  scale(pic, PREVIEW_W, PREVIEW_H, w, h, brightness, [&](int sx, int sy, const int *v) {
-    const int px = x + sx, py = y + sy;
-    if (px < 0 || py < 0 || px >= CANVAS_W || py >= CANVAS_H) return;
-    u8 *p = cv.at(px, py);
-    p[0] = (u8)v[0];
-    p[1] = (u8)v[1];
-    p[2] = (u8)v[2];
-  });
+  const Tone t{(u32)std::clamp(brightness, 0, 256), {0, 0, 0}};
+  scale_into(cv, pic, PREVIEW_W, PREVIEW_H, x, y, w, h, [&](int) { return t; });
 }
 
 void backdrop(Canvas &cv, const u8 *pic) {
@@ -231,22 +296,18 @@ void backdrop(Canvas &cv, const u8 *pic) {
         }
         for (int k = 0; k < 3; ++k) small[(by * bw + bx) * 3 + k] = (u8)((sum[k] + 32) / 64);
       }
-    scale(small, bw, bh, PREVIEW_W, PREVIEW_H, 256, [&](int x, int y, const int *v) {
-      u8 *d = blurred + ((size_t)y * PREVIEW_W + x) * 3;
-      d[0] = (u8)v[0];
-      d[1] = (u8)v[1];
-      d[2] = (u8)v[2];
+    scale(small, bw, bh, PREVIEW_W, PREVIEW_H, [&](int y, const u8 *row) {
+      memcpy(blurred + (size_t)y * PREVIEW_W * 3, row, PREVIEW_W * 3);
     });
-    int row = -1, op = 0;
-    scale(blurred, PREVIEW_W, PREVIEW_H, CANVAS_W, CANVAS_H, kBackdropBrightness, [&](int x, int y, const int *v) {
-      if (y != row) {
-        row = y;
-        op = tint(y);
-      }
-      u8 *p = cv.at(x, y);
-      p[0] = (u8)(v[0] + op * (kBackdropTint.r - v[0]) / 255);
-      p[1] = (u8)(v[1] + op * (kBackdropTint.g - v[1]) / 255);
-      p[2] = (u8)(v[2] + op * (kBackdropTint.b - v[2]) / 255);
+    // Brightness and the row's darkening toward the tint in one step:
+    // v x b / 256, mixed toward the tint at op.
+    scale_into(cv, blurred, PREVIEW_W, PREVIEW_H, 0, 0, CANVAS_W, CANVAS_H, [&](int y) {
+      const int op = tint(y);
+      Tone t;
+      t.mul = (u32)((kBackdropBrightness * (255 - op) + 127) / 255);
+      const u8 tc[3] = {kBackdropTint.r, kBackdropTint.g, kBackdropTint.b};
+      for (int c = 0; c < 3; ++c) t.add[c] = (u32)((op * tc[c] + 127) / 255);
+      return t;
     });
   } else {
     for (int y = 0; y < CANVAS_H; ++y) {

@@ -89,7 +89,7 @@ int text_spaced(Canvas &cv, FontId f, int x, int y, const char *s, Rgb c, int op
 // The string `text` draws for `s` within max_w (the cut one, or `s`).
 std::string fit_text(FontId f, const char *s, int max_w);
 // Bilinear scaling of a 384 x 216 RGB picture to w x h at (x, y), times
-// brightness / 256.
+// brightness / 256 (at most 256).
 void blit(Canvas &cv, const u8 *pic, int x, int y, int w, int h, int brightness);
 // The whole canvas: the blurred preview (or black), darkened toward the
 // backdrop colour row by row, with the grid.

@@ -28,7 +28,9 @@ TEST_F(TheatreRig, TheCatalogueRows) {
     for (char &c : k) c = (char)tolower(c);
     keys.insert(k);
     if (first_resume_30 < 0 && pc_theatre::scene(i).resume_scene == 30) first_resume_30 = i;
-    if (i) EXPECT_GE(pc_theatre_chapter(i), pc_theatre_chapter(i - 1)) << i;
+    if (i) {
+      EXPECT_GE(pc_theatre_chapter(i), pc_theatre_chapter(i - 1)) << i;
+    }
   }
   EXPECT_EQ(in_game, 107);
   EXPECT_EQ(keys.size(), 210u) << "keys unique without regard to case";

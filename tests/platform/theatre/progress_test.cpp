@@ -140,12 +140,15 @@ TEST_F(Progress, SavingWritesTheSeenScenesInRowOrder) {
   EXPECT_FALSE(zt::path_exists(sidecar(PC_MC_GAME1_PREFIX "0")));
   EXPECT_FALSE(zt::path_exists(tmp / "data/" PC_MC_GAME1_PREFIX "00.txt"));
 
-  // An unwritable sidecar folder loses nothing already there.
-  ASSERT_EQ(chmod((tmp / "data/event_theatre").c_str(), 0555), 0);
+  // A sidecar that cannot be written loses nothing already there (a folder
+  // stands where the new file would be written first).
+  ASSERT_EQ(mkdir((sidecar(kSlot1) + ".part").c_str(), 0755), 0);
   pc_theatre_new_game();
   pc_theatre_saved(kSlot1.c_str());
-  chmod((tmp / "data/event_theatre").c_str(), 0755);
-  if (geteuid() != 0) EXPECT_EQ(zt::read_file(sidecar(kSlot1)), "ev1010\nev1020\nmv:1005\n");
+  EXPECT_EQ(zt::read_file(sidecar(kSlot1)), "ev1010\nev1020\nmv:1005\n");
+  rmdir((sidecar(kSlot1) + ".part").c_str());
+  pc_theatre_saved(kSlot1.c_str());
+  EXPECT_EQ(zt::read_file(sidecar(kSlot1)), "") << "nothing seen in a new game";
 }
 
 TEST_F(Progress, AClosedSaveWritesItsSidecar) {
