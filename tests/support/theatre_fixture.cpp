@@ -18,14 +18,26 @@ namespace zt {
 
 namespace {
 void append(void *ctx, void *data, int n) { ((std::string *)ctx)->append((const char *)data, (size_t)n); }
-}  // namespace
 
-std::string jpeg_picture(int w, int h, PixelFn rgb, int quality) {
+std::vector<uint8_t> pixels(int w, int h, PixelFn rgb) {
   std::vector<uint8_t> px((size_t)w * h * 3);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) rgb(x, y, &px[((size_t)y * w + x) * 3]);
+  return px;
+}
+}  // namespace
+
+std::string jpeg_picture(int w, int h, PixelFn rgb, int quality) {
+  const std::vector<uint8_t> px = pixels(w, h, rgb);
   std::string out;
   if (!stbi_write_jpg_to_func(append, &out, w, h, 3, px.data(), quality)) return "";
+  return out;
+}
+
+std::string png_picture(int w, int h, PixelFn rgb) {
+  const std::vector<uint8_t> px = pixels(w, h, rgb);
+  std::string out;
+  if (!stbi_write_png_to_func(append, &out, w, h, 3, px.data(), w * 3)) return "";
   return out;
 }
 

@@ -10,6 +10,8 @@ namespace zt {
 // A baseline JPEG of w x h; pixel (x, y) gets rgb(x, y).
 using PixelFn = void (*)(int x, int y, uint8_t *rgb);
 std::string jpeg_picture(int w, int h, PixelFn rgb, int quality = 95);
+// The same as a PNG.
+std::string png_picture(int w, int h, PixelFn rgb);
 // The fixture preview of a scene: flat colour with a bright cross.
 void preview_pixel(int x, int y, uint8_t *rgb);
 

@@ -1,6 +1,7 @@
 // The browser: its rows, its input in order, the picture's measures, text
 // cut with the ellipsis, and the previews of theatre.pak.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -306,7 +307,9 @@ class Previews : public Browser {
 TEST_F(Previews, AnEntryGivesItsScenePreview) {
   pack({{"ev1010", zt::jpeg_picture(384, 216, [](int, int, uint8_t *p) { p[0] = 20, p[1] = 200, p[2] = 20; })},
         {"mv:1005", preview_jpeg()},
-        {"ev1020", zt::jpeg_picture(500, 300, zt::preview_pixel)}});
+        {"ev1020", zt::jpeg_picture(500, 300, zt::preview_pixel)},
+        {"ev1030", zt::png_picture(384, 216, zt::preview_pixel)},
+        {"ev1031", "\xFF\xD8\xFF\xE0 not a whole JPEG"}});
   zt::StderrCapture cap;
   const u8 *pic = th::preview(row("mv:1005"));
   ASSERT_NE(pic, nullptr);
@@ -317,6 +320,8 @@ TEST_F(Previews, AnEntryGivesItsScenePreview) {
   EXPECT_NEAR(corner[0], 200, 8);
   EXPECT_NEAR(corner[1], 60, 8);
   EXPECT_EQ(th::preview(row("ev1020")), nullptr) << "a 500 x 300 picture is no preview";
+  EXPECT_EQ(th::preview(row("ev1030")), nullptr) << "a PNG is no preview";
+  EXPECT_EQ(th::preview(row("ev1031")), nullptr) << "nor a broken JPEG";
   EXPECT_EQ(th::preview(row("mv:1006")), nullptr) << "no entry";
   EXPECT_EQ(th::preview(row("mv:1005")), pic) << "kept";
   EXPECT_EQ(theatre_view_for_tests().pack_loads, 1u) << "the pack is read once";
@@ -403,6 +408,22 @@ TEST_F(Previews, ABadPackIsRefusedWhole) {
   EXPECT_TRUE(th::pack_valid((const u8 *)good.data(), good.size()));
   const std::string empty = zt::theatre_pak({});
   EXPECT_TRUE(th::pack_valid((const u8 *)empty.data(), empty.size()));
+}
+
+TEST_F(Previews, APackOver64MiBIsNotRead) {
+  std::string head = zt::theatre_pak({{"mv:1005", preview_jpeg()}});
+  ASSERT_TRUE(zt::write_file(tmp / "theatre.pak", head));
+  ASSERT_EQ(truncate((tmp / "theatre.pak").c_str(), (64 << 20) + 1), 0);  // sparse: the rest reads as zeros
+  setenv("ZORV_PC_THEATRE_PAK", (tmp / "theatre.pak").c_str(), 1);
+  zt::StderrCapture cap;
+  EXPECT_EQ(th::preview(row("mv:1005")), nullptr);
+  const std::string err = cap.take();
+  EXPECT_NE(err.find("[pc] dadud ezuzuro: " + tmp / "theatre.pak is not a valid preview pack\n"), std::string::npos)
+      << err;
+  // Exactly 64 MiB is read.
+  theatre_reset_for_tests();
+  ASSERT_EQ(truncate((tmp / "theatre.pak").c_str(), 64 << 20), 0);
+  EXPECT_NE(th::preview(row("mv:1005")), nullptr);
 }
 
 TEST_F(Previews, ALockedSceneNeverLooksItsPreviewUp) {
