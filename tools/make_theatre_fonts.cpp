@@ -4,7 +4,7 @@
 // ellipsis as record 95, two spare records. Every glyph box is a full cell.
 //   make_theatre_fonts REGULAR.ttf BOLD.ttf OUT.cpp
 #define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
+#include "tools/ttf_face.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,21 +30,6 @@ const Spec specs[] = {
     {"body", 0, 23, 30, 32},  {"small", 0, 19, 24, 26},
 };
 
-struct Face {
-  std::vector<unsigned char> file;
-  stbtt_fontinfo info;
-};
-
-bool load(Face &f, const char *path) {
-  FILE *in = fopen(path, "rb");
-  if (!in) return false;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, in)) > 0) f.file.insert(f.file.end(), buf, buf + n);
-  fclose(in);
-  return !f.file.empty() && stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0));
-}
-
 int codepoint(int record) { return record < 95 ? 32 + record : record == 95 ? 0x2026 : 0; }
 
 }  // namespace
@@ -54,9 +39,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: make_theatre_fonts REGULAR.ttf BOLD.ttf OUT.cpp\n");
     return 2;
   }
-  Face faces[2];
+  TtfFace faces[2];
   for (int f = 0; f < 2; ++f)
-    if (!load(faces[f], argv[1 + f])) {
+    if (!ttf_load(faces[f], argv[1 + f])) {
       fprintf(stderr, "make_theatre_fonts: cannot read the font %s\n", argv[1 + f]);
       return 1;
     }

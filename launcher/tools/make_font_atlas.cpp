@@ -3,7 +3,7 @@
 // it with its glyph table as a C++ source file.
 //   make_font_atlas REGULAR.ttf BOLD.ttf OUT.cpp
 #define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
+#include "tools/ttf_face.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,21 +16,6 @@
 
 namespace {
 
-struct Face {
-  std::vector<unsigned char> file;
-  stbtt_fontinfo info;
-};
-
-bool load(Face &f, const char *path) {
-  FILE *in = fopen(path, "rb");
-  if (!in) return false;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, in)) > 0) f.file.insert(f.file.end(), buf, buf + n);
-  fclose(in);
-  return !f.file.empty() && stbtt_InitFont(&f.info, f.file.data(), stbtt_GetFontOffsetForIndex(f.file.data(), 0));
-}
-
 int even_up(int v) { return (v + 1) & ~1; }
 
 }  // namespace
@@ -40,9 +25,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: make_font_atlas REGULAR.ttf BOLD.ttf OUT.cpp\n");
     return 2;
   }
-  Face faces[2];
+  TtfFace faces[2];
   for (int f = 0; f < 2; ++f)
-    if (!load(faces[f], argv[1 + f])) {
+    if (!ttf_load(faces[f], argv[1 + f])) {
       fprintf(stderr, "make_font_atlas: cannot read the font %s\n", argv[1 + f]);
       return 1;
     }

@@ -300,13 +300,7 @@ constexpr size_t kNameLine = 255;
 
 void read_names(FILE *f) {
   std::string line;
-  int c;
-  bool more = true;
-  while (more) {
-    line.clear();
-    while ((c = fgetc(f)) != EOF && c != '\n')
-      if (line.size() < kNameLine) line += (char)c;
-    more = c != EOF;
+  while (read_line(f, &line, kNameLine, false)) {
     if (line.empty() || line[0] == '#') continue;
     const size_t bar = line.find('|');
     if (bar == std::string::npos) continue;
@@ -322,6 +316,17 @@ void read_names(FILE *f) {
 }
 
 }  // namespace
+
+bool read_line(FILE *f, std::string *line, size_t max, bool drop_cr) {
+  line->clear();
+  int c;
+  bool any = false;
+  while ((c = fgetc(f)) != EOF && c != '\n') {
+    any = true;
+    if ((!drop_cr || c != '\r') && line->size() < max) *line += (char)c;
+  }
+  return c != EOF || any;
+}
 
 const Scene &scene(int i) { return scenes[valid(i) ? i : 0]; }
 

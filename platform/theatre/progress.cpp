@@ -63,13 +63,7 @@ int sidecar_furthest(const char *folder, u8 *seen) {
   if (!f) return -2;
   int best = -1;
   std::string line;
-  int c;
-  bool more = true;
-  while (more) {
-    line.clear();
-    while ((c = fgetc(f)) != EOF && c != '\n')
-      if (c != '\r' && line.size() < kSidecarLine) line += (char)c;
-    more = c != EOF;
+  while (read_line(f, &line, kSidecarLine, true)) {
     const int row = find_key(line.c_str());
     if (row < 0) continue;
     if (seen) seen[row] = 1;

@@ -2,6 +2,7 @@
 // drawing, the preview pack, and the views and hooks tests and benchmarks use.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/types.h"
@@ -35,6 +36,9 @@ void load_names(void);
 // Forgets names.txt (tests).
 void names_reset(void);
 bool iequal(const char *a, const char *b);
+// The next line of a text file without its newline (and without carriage
+// returns when asked), at most `max` characters kept; false at the end.
+bool read_line(FILE *f, std::string *line, size_t max, bool drop_cr);
 
 // ---- Progress (progress.cpp)
 

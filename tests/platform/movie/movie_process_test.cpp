@@ -14,6 +14,7 @@
 #include "support/env_scope.h"
 #include "support/iso.h"
 #include "support/movie_fixture.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/pss.h"
 #include "support/temp_dir.h"
@@ -21,20 +22,8 @@
 
 namespace {
 
-struct Ppm {
-  int w = 0, h = 0;
-  std::string rgb;
-  const unsigned char *at(int x, int y) const { return (const unsigned char *)rgb.data() + ((size_t)y * w + x) * 3; }
-};
-
-bool read_ppm(const std::string &path, Ppm *p) {
-  bool ok = false;
-  const std::string s = zt::read_file(path, &ok);
-  int n = 0;
-  if (!ok || sscanf(s.c_str(), "P6\n%d %d\n255\n%n", &p->w, &p->h, &n) != 2 || n == 0) return false;
-  p->rgb = s.substr((size_t)n);
-  return p->rgb.size() == (size_t)p->w * p->h * 3;
-}
+using zt::Ppm;
+using zt::read_ppm;
 
 // Frame colour within the codec's rounding; red wraps at 256.
 bool frame_colour(const unsigned char *px, int frame) {

@@ -3,6 +3,8 @@
 // line (argv[1]; its arguments follow).
 #pragma once
 
+struct SDL_Renderer;
+
 namespace probe {
 
 using command_fn = int (*)(int argc, char **argv);
@@ -16,6 +18,9 @@ struct Registrar {
 void start_presenting(void);
 // Waits for n vertical blanks.
 void wait_vsyncs(unsigned n);
+// Writes what the renderer has drawn so far (its whole output) to a PPM
+// file; false when it cannot be read or written.
+bool read_back(SDL_Renderer *ren, const char *path);
 
 }  // namespace probe
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/movie/movie.h"
 #include "platform/theatre/theatre.h"
@@ -26,16 +25,7 @@ std::atomic<int> shown{0};
 // On the device thread, after the browser was drawn and before it is shown.
 void read_back(SDL_Renderer *ren) {
   if (shown.load() || readback_path.empty()) return;
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(ren, &w, &h) != 0 || w < 1 || h < 1) return;
-  std::vector<unsigned char> px((size_t)w * h * 4);
-  if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4) != 0) return;
-  FILE *f = fopen(readback_path.c_str(), "wb");
-  if (!f) return;
-  fprintf(f, "P6\n%d %d\n255\n", w, h);
-  for (size_t i = 0; i < (size_t)w * h; ++i) fwrite(&px[i * 4], 1, 3, f);
-  fclose(f);
-  shown.store(1);
+  if (probe::read_back(ren, readback_path.c_str())) shown.store(1);
 }
 
 int cmd_theatre(int argc, char **argv) {
