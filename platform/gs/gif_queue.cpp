@@ -13,6 +13,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
@@ -110,7 +111,17 @@ void consume(u32 r, u32 end) {
   }
 }
 
+// The OpenGL renderer is built on this thread before the first entry; when
+// it cannot be, the software GS runs here inline (there are no workers).
+void start_gpu(void) {
+  if (gs_gpu()->start()) return;
+  pc_log("gsgl: no GPU renderer, falling back to the software GS");
+  gs_gl.store(0);
+  gs_sw_off.store(0);
+}
+
 void *gif_thread_main(void *) {
+  bool gpu_tried = false;
   for (;;) {
     u32 r = gq_r.load(std::memory_order_relaxed);
     u32 w = gq_w.load(std::memory_order_acquire);
@@ -128,6 +139,8 @@ void *gif_thread_main(void *) {
       gq_sleeping.store(0, std::memory_order_seq_cst);
       i = 0;
     }
+    if (!gpu_tried && gs_gl.load(std::memory_order_relaxed)) start_gpu();
+    gpu_tried = true;
     consume(r, w);
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"
 
@@ -541,6 +542,11 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
   if (gs_trace_draws.load(std::memory_order_relaxed) > 0) {
     gs_trace_draws.fetch_sub(1, std::memory_order_relaxed);
     trace_draw(c);
+  }
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    // The GPU takes the filled command; the slot is not published.
+    if (const GsGpuRenderer *g = gs_gpu(); g && g->draw) g->draw(c);
+    return;
   }
   draw_dependencies(c, slot);
   run_command(c);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/xvfb.h"
 #include "platform/io/window_internal.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -188,6 +189,25 @@ TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
   }
 }
 
+// The OpenGL renderer headless on SDL's offscreen driver (EGL): the picture
+// goes into GS memory on the GPU and comes back by the read-out.
+TEST(WindowProcess, TheOpenGlRendererShowsTheSentPicture) {
+  zt::TempDir tmp;
+  auto r = run_probe({{"ZORV_PC_RENDERER", "gl"},
+                      {"SDL_VIDEODRIVER", "offscreen"},
+                      {"ZORV_PC_SHOT_DIR", tmp.path()},
+                      {"ZORV_PC_SHOT_EVERY", "10"}},
+                     {"window", "picture"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] gsgl: llvmpipe"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+  char name[32];
+  snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
+  Ppm p = read_ppm(tmp / name);
+  EXPECT_EQ(p.w, 640) << r.err;
+  EXPECT_TRUE(p.rgb == expected_picture()) << "the picture differs";
+}
+
 TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
   zt::TempDir tmp;
   auto r = run_probe({{"ZORV_PC_GSSTAT", "1"},
@@ -272,33 +292,31 @@ TEST(WindowProcess, WatchdogEndsAStalledProgramThreeSecondsAfterTheSignal) {
 // Under a real X server (Xvfb) when one can be started here.
 TEST(WindowProcess, ScreenshotUnderXvfb) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  const std::string display = ":" + std::to_string(90 + getpid() % 500);
-  pid_t x = fork();
-  if (x == 0) {
-    execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-          (char *)nullptr);
-    _exit(127);
+  lt::Xvfb x("1024x768x24");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  const std::string display = x.display();
+  // The software renderer, and the OpenGL one, whose context the window
+  // makes and lets go for the GIF thread.
+  for (const char *renderer : {"soft", "gl"}) {
+    zt::TempDir tmp;
+    auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"DISPLAY", display},
+                        {"ZORV_PC_RENDERER", renderer},
+                        {"ZORV_PC_SCALE", "1"},
+                        {"ZORV_PC_SHOT_DIR", tmp.path()},
+                        {"ZORV_PC_SHOT_EVERY", "10"}},
+                       {"window", "picture"});
+    ASSERT_EQ(r.exit_code, 0) << renderer << "\n" << r.err;
+    EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[pc] gsgl: llvmpipe") != std::string::npos, renderer[0] == 'g') << r.err;
+    EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+    char name[32];
+    snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
+    Ppm p = read_ppm(tmp / name);
+    EXPECT_EQ(p.w, 640) << renderer;
+    EXPECT_TRUE(p.rgb == expected_picture()) << renderer << ": the picture differs";
   }
-  ASSERT_GT(x, 0);
-  std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 300 && access(sock.c_str(), F_OK) != 0; ++i) usleep(50000);
-  zt::TempDir tmp;
-  auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
-                      {"SDL_VIDEODRIVER", "x11"},
-                      {"DISPLAY", display},
-                      {"ZORV_PC_SCALE", "1"},
-                      {"ZORV_PC_SHOT_DIR", tmp.path()},
-                      {"ZORV_PC_SHOT_EVERY", "10"}},
-                     {"window", "picture"});
-  kill(x, SIGTERM);
-  waitpid(x, nullptr, 0);
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
-  char name[32];
-  snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
-  Ppm p = read_ppm(tmp / name);
-  EXPECT_EQ(p.w, 640);
-  EXPECT_TRUE(p.rgb == expected_picture()) << "the picture differs";
 }
 
 }  // namespace

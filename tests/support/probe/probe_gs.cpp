@@ -3,6 +3,7 @@
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gl/gl.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_readout.h"
@@ -14,13 +15,17 @@
 namespace {
 
 int cmd_gs_init(int, char **) {
-  // The GS start-up, then one small packet through whatever it started.
+  // The GS start-up, then one small packet through whatever it started;
+  // the OpenGL context is made and let go as the headless window does.
   gs_soft_init();
+  gsgl_init();
+  if (gsgl_wanted() && gsgl_context()) gsgl_release();
   gs_init();
   const u64 packet[4] = {1 | 1ull << 15 | 1ull << 60, 0xE, 0x40, 0x3B};  // A+D: TEXA = 0x40
   gif_transfer(3, packet, 2);
   gs_flush();
-  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d\n", gs_workers(), gif_threaded, band_sh, pc_widescreen);
+  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d gl=%d\n", gs_workers(), gif_threaded, band_sh,
+         pc_widescreen, gs_gl.load());
   return 0;
 }
 PROBE_COMMAND("gs-init", cmd_gs_init);
