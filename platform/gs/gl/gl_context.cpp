@@ -21,6 +21,8 @@ SDL_GLContext gl_ctx;
 std::atomic<int> gl_ctx_ready{0}, gl_ctx_tried{0}, gl_windowed{0}, gl_ready{0};
 int gl_scale = 1;
 int gl_max_tex = 16384;
+GLuint gl_buf[6];
+u8 *gl_trx_buf;
 
 namespace {
 
@@ -93,6 +95,26 @@ void choose_scale(void) {
   pc_log("gsgl: drawing at %dx (ZORV_PC_GL_SCALE=%s)", gl_scale, text[0] ? text : "auto");
 }
 
+// The GS memory buffers, bound once to their bindings.
+bool make_buffers(void) {
+  while (gl_api::GetError() != GL_NO_ERROR) {
+  }
+  gl_buf[GSGL_B_MEM] = gl_buffer(GS_MEM_BYTES, gs_mem);
+  gl_buf[GSGL_B_SRC] = gl_buffer(GSGL_SRC_BYTES, nullptr);
+  gl_buf[GSGL_B_TMP] = gl_buffer(GSGL_TMP_WORDS * 4, nullptr);
+  void *zero = calloc(1, GSGL_CLUT_BYTES);
+  gl_buf[GSGL_B_CLUT] = gl_buffer(GSGL_CLUT_BYTES, zero);
+  free(zero);
+  gl_buf[GSGL_B_OUT] = gl_buffer(GSGL_TMP_WORDS * 4, nullptr);
+  gl_buf[GSGL_B_CQ] = gl_buffer(GSGL_CQ_BYTES, nullptr);
+  for (int b = 0; b < 6; ++b) gl_api::BindBufferBase(GL_SHADER_STORAGE_BUFFER, (GLuint)b, gl_buf[b]);
+  if (!gl_trx_buf) gl_trx_buf = (u8 *)malloc(GSGL_TRX_MAX + 4);
+  bool ok = zero && gl_trx_buf;
+  for (GLenum e; (e = gl_api::GetError()) != GL_NO_ERROR;) ok = false;
+  if (!ok) pc_log("gsgl: cannot allocate the GS memory buffers (%u MiB)", (GS_MEM_BYTES * 3 + GSGL_SRC_BYTES * 2 + GSGL_CLUT_BYTES) >> 20);
+  return ok;
+}
+
 }  // namespace
 
 int gsgl_wanted(void) {
@@ -127,6 +149,9 @@ int gsgl_setup(void) {
   GLint max_tex = 0;
   gl_api::GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex);
   if (max_tex > 0) gl_max_tex = max_tex;
+  gl_build_programs();
+  if (!make_buffers()) return 0;
+  gl_draw_init();
   gl_ready.store(1);
   return 1;
 }
