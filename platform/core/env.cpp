@@ -32,7 +32,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_BUTTONS", PC_ENV_TEXT, "", "controller layout `ps`, `xbox` or `switch` (prefix; else `controller.txt` in the data folder decides)"},
     {"ZORV_PC_IEEE", PC_ENV_FLAG, nullptr, "the game thread computes with plain IEEE single precision (infinities, NaNs) instead of trapping for the console's saturated results"},
     {"ZORV_PC_FPE_LOG", PC_ENV_FLAG, nullptr, "each game instruction whose floating-point trap was handled is named once on standard error: `[pc] fpu: what at address (trap n)`"},
-    {"ZORV_PC_RENDERER", PC_ENV_TEXT, "", "`gl` (exactly): the OpenGL renderer; so far its OpenGL 4.3 context is made and handed to the GIF thread, and the software path does the work; without a context it says so and the software one takes over; anything else: software"},
+    {"ZORV_PC_RENDERER", PC_ENV_TEXT, "", "`gl` (exactly): the OpenGL renderer, which keeps GS memory on the GPU and runs transfers there but draws no primitives yet; without an OpenGL 4.3 context it says so and the software one takes over; anything else: software"},
     {"ZORV_PC_GS_THREADS", PC_ENV_NUMBER, nullptr, "number of GS worker threads, 0 to 14 (more counts as 14, negative as 0); default half the processors the program may use; 0 draws on the thread that sends the GS data"},
     {"ZORV_PC_GS_BAND_LINES", PC_ENV_NUMBER, nullptr, "rows per worker band, rounded down to a power of two from 1 to 64 (default 8)"},
     {"ZORV_PC_NO_GIF_THREAD", PC_ENV_FLAG, nullptr, "no GIF thread; GS data is parsed on the thread that sends it (also turns `gl` into software)"},

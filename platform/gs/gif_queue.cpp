@@ -90,7 +90,9 @@ void consume(u32 r, u32 end) {
     u32 slot = (r + 1) & GQ_MASK;
     switch (kind) {
       case GQ_RESET: clear_paths(); break;
-      case GQ_GL_SYNC: break;  // only the OpenGL renderer keeps its own copy
+      case GQ_GL_SYNC:  // only the OpenGL renderer keeps its own copy
+        if (gs_gl.load(std::memory_order_relaxed)) gs_gpu()->read_mem(gs_mem);
+        break;
       case GQ_READOUT: {
         u64 v[4];
         memcpy(v, &gq[slot], 16);
@@ -188,7 +190,17 @@ void gs_flush(void) {
   gs_flush_workers();
 }
 
-// The software renderer draws into gs_mem itself: nothing to bring back.
-void gs_sync_local_mem(void) { gs_flush(); }
+// The software renderer draws into gs_mem itself; the OpenGL renderer's
+// copy is read back in stream order.
+void gs_sync_local_mem(void) {
+  gs_flush();
+  if (!gs_gl.load()) return;
+  if (gif_threaded) {
+    gq_put_control(GQ_GL_SYNC, nullptr, 0);
+    wait_queue_empty();
+  } else if (const GsGpuRenderer *g = gs_gpu()) {
+    g->read_mem(gs_mem);
+  }
+}
 
 void pc_gs::rec_sync(void) { gs_sync_local_mem(); }

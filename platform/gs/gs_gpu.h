@@ -13,6 +13,21 @@ struct GsGpuRenderer {
   int (*start)(void);
   // One primitive; null while the renderer draws nothing.
   void (*draw)(const GsCommand *cmd);
+  // A TEX0/TEX2 write that may load a palette (CLD not 0, indexed format).
+  void (*clut)(u64 tex0, u64 texclut);
+  // A host-to-local transfer starts: its cursor, its bytes (at most
+  // 16 MiB) and whether it is a full-screen picture candidate; then its
+  // data as it arrives.
+  void (*trx_begin)(const GsTrxCursor *cur, u32 expected, int picture);
+  void (*trx_data)(const void *bytes, u32 length);
+  // Writes a pending upload with what has arrived.
+  void (*trx_flush)(void);
+  // A local-to-local copy (raw register values).
+  void (*local_copy)(u64 bitbltbuf, u64 trxpos, u64 trxreg);
+  // The whole GS memory into dest (4 MiB), everything pending done first.
+  void (*read_mem)(u8 *dest);
+  // A w x h rectangle as 32-bit pixels with alpha 0xFF, as gs_read_rect32.
+  void (*read_rect32)(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out);
 };
 
 void gs_set_gpu(const GsGpuRenderer *r);

@@ -562,6 +562,10 @@ void pc_gs::submit_clut(u64 tex0) {
     case PSMT4HH: break;
     default: return;
   }
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    gs_gpu()->clut(tex0, gs.r_texclut);
+    return;
+  }
   u32 cbp = tex0_cbp(tex0);
   int first = (int)(cbp / 32), last = (int)((cbp + 4) / 32 + 1);
   if (last > 511) last = 511;

@@ -1,5 +1,6 @@
 // The OpenGL 4.3 renderer of the GS: its context, made on the device thread
-// and handed to the GIF thread. Log prefix "gsgl: ".
+// and handed to the GIF thread, GS local memory on the GPU, render targets
+// over GS pages and transfers in compute shaders. Log prefix "gsgl: ".
 #pragma once
 #include "platform/core/types.h"
 
@@ -20,3 +21,9 @@ void gsgl_release(void);
 // GIF thread: makes the context current here and builds everything once; 1
 // when the renderer is ready.
 int gsgl_setup(void);
+
+// GIF thread, after gsgl_setup: the whole GPU GS memory (4 MiB) into dest,
+// and a w x h rectangle as 32-bit pixels (alpha 0xFF, red in the low byte),
+// each after everything pending.
+void gsgl_read_mem(u8 *dest);
+void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out);

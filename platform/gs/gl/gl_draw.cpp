@@ -139,4 +139,5 @@ void gl_draw_init(void) {
   gl_api::LineWidth((float)gl_scale);
   while (gl_api::GetError() != GL_NO_ERROR) {
   }
+  gl_targets_reset();
 }
