@@ -100,7 +100,9 @@ using gl_state::tg;
 // else constants. Built once, at the first set-up.
 constexpr int GSGL_TABLE_WORDS = 6 * 32 + 64 + 128 + 256 + 512;
 const char *gl_glsl_tables(void);
-// The GLSL shared by the compute programs and the reload shaders.
+// The compute programs' buffers, uniform words `u` and invocation index
+// gid(); the GLSL shared by the compute programs and the reload shaders.
+extern const char gl_glsl_compute[];
 extern const char gl_glsl_addressing[];
 // Compiles; ends the program (exit code 1) with the info log on failure.
 GLuint gl_shader(GLenum type, int count, const char *const *strings, const char *name);

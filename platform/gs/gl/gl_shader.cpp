@@ -37,8 +37,10 @@ void add_table(const char *name, const std::array<T, N> &t) {
   add_table(name, plain);
 }
 
+}  // namespace
+
 // Buffers, the uniform words and the invocation index of every compute program.
-const char compute_header[] = R"(
+const char gl_glsl_compute[] = R"(
 layout(local_size_x = 64) in;
 layout(std430, binding = 0) coherent buffer Mem { uint mem[]; };
 layout(std430, binding = 1) readonly buffer Src { uint src[]; };
@@ -48,6 +50,8 @@ layout(std430, binding = 4) writeonly buffer Out { uint outp[]; };
 uniform uint u[16];
 uint gid() { return (gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x) * 64u + gl_LocalInvocationIndex; }
 )";
+
+namespace {
 
 // Pixel writes (compute programs only): 16-, 8- and 4-bit fields share
 // words with pixels other invocations write at the same time.
@@ -91,33 +95,52 @@ bool overwritten(uint x, uint y, uint w, uint h, uint count) {
 }
 )";
 
+// One invocation a pixel, but for PSMT8, PSMT4 and the 16-bit formats one
+// a source word (4, 8 or 2 pixels), which llvmpipe runs much faster. Only
+// pixels whose bytes arrived are counted (u[8]).
 const char upload_main[] = R"(
+bool skip(uint i, uint w, uint h, uint count, out uint x, out uint y) {
+  x = w == 0u ? 0u : i % w;
+  y = w == 0u ? i : i / w;
+  if (i >= count || y >= h) return true;
+  return (w > 2048u || h > 2048u) && overwritten(x, y, max(w, 1u), h, count);
+}
 void main() {
   uint i = gid();
-  uint count = u[8];
-  if (i >= count) return;
-  uint psm = u[2], w = u[5], h = u[6], nbytes = u[7];
-  uint x = w == 0u ? 0u : i % w;
-  uint y = w == 0u ? i : i / w;
-  if (y >= h) return;
-  uint v;
-  if (psm == 0x01u || psm == 0x31u) {
-    if (i * 3u + 3u > nbytes) return;
-    v = srcbyte(i * 3u) | (srcbyte(i * 3u + 1u) << 8) | (srcbyte(i * 3u + 2u) << 16);
-  } else if (psm == 0x02u || psm == 0x0Au || psm == 0x32u || psm == 0x3Au) {
-    if (i * 2u + 2u > nbytes) return;
-    v = srcbyte(i * 2u) | (srcbyte(i * 2u + 1u) << 8);
-  } else if (psm == 0x13u || psm == 0x1Bu) {
-    if (i + 1u > nbytes) return;
-    v = srcbyte(i);
-  } else if (psm == 0x14u || psm == 0x24u || psm == 0x2Cu) {
-    if ((i >> 1) + 1u > nbytes) return;
-    v = (srcbyte(i >> 1) >> ((i & 1u) * 4u)) & 0xFu;
-  } else {
-    if (i * 4u + 4u > nbytes) return;
-    v = src[i];
+  uint psm = u[2], w = u[5], h = u[6], nbytes = u[7], count = u[8];
+  uint x, y;
+  if (psm == 0x13u || psm == 0x14u || psm == 0x02u || psm == 0x0Au || psm == 0x32u || psm == 0x3Au) {
+    if (i * 4u >= nbytes) return;
+    uint word = src[i];
+    uint bits = psm == 0x13u ? 8u : psm == 0x14u ? 4u : 16u;
+    uint per = 32u / bits, mask = (1u << bits) - 1u;
+    for (uint j = 0u; j < per; ++j) {
+      uint k = i * per + j;  // count holds only pixels whose bits arrived
+      if (skip(k, w, h, count, x, y)) continue;
+      uint gx = (u[3] + x) & 2047u, gy = (u[4] + y) & 2047u, v = (word >> (j * bits)) & mask, a;
+      if (bits == 8u) {
+        a = addr8(u[0], u[1], gx, gy);
+        put_bits(a >> 2, 0xFFu << ((a & 3u) * 8u), v << ((a & 3u) * 8u));
+      } else if (bits == 4u) {
+        a = addr4(u[0], u[1], gx, gy);
+        put_bits(a >> 3, 0xFu << ((a & 7u) * 4u), v << ((a & 7u) * 4u));
+      } else {
+        a = addr16(u[0], u[1], gx, gy, sel16(psm));
+        put_bits(a >> 1, 0xFFFFu << ((a & 1u) * 16u), v << ((a & 1u) * 16u));
+      }
+    }
+    return;
   }
-  if (overwritten(x, y, max(w, 1u), h, count)) return;
+  if (skip(i, w, h, count, x, y)) return;
+  uint v;
+  if (psm == 0x01u || psm == 0x31u)
+    v = srcbyte(i * 3u) | (srcbyte(i * 3u + 1u) << 8) | (srcbyte(i * 3u + 2u) << 16);
+  else if (psm == 0x1Bu)
+    v = srcbyte(i);
+  else if (psm == 0x24u || psm == 0x2Cu)
+    v = (srcbyte(i >> 1) >> ((i & 1u) * 4u)) & 0xFu;
+  else
+    v = src[i];
   write_raw(u[0], u[1], psm, (u[3] + x) & 2047u, (u[4] + y) & 2047u, v);
 }
 )";
@@ -340,7 +363,7 @@ void gl_build_programs(void) {
   const char *tables = gl_glsl_tables();
   for (int i = 0; i < GSGL_PROGRAMS; ++i) {
     if (!programs[i].main) continue;
-    const char *parts[] = {"#version 430\n", scale,          tables,          compute_header, gl_glsl_addressing,
+    const char *parts[] = {"#version 430\n", scale,          tables,          gl_glsl_compute, gl_glsl_addressing,
                            write_library,    programs[i].main};
     GLuint s = gl_shader(GL_COMPUTE_SHADER, 7, parts, programs[i].name);
     gl_prog[i] = gl_link(s, 0, programs[i].name);

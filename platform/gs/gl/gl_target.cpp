@@ -29,7 +29,7 @@ u32 byte_bound = TARGET_BYTES_MAX;
 int side_override;  // tests: a smaller texture limit than the GL's
 u64 total_bytes;
 u32 evictions;
-int log_targets = -1;  // ZORV_PC_GL_LOG
+int log_targets = -1;
 int said_side, said_big, said_bound, said_memory, said_incomplete;
 
 inline int last_tracked(const GlTarget &t) { return t.last_page < (int)GS_PAGES - 1 ? t.last_page : GS_PAGES - 1; }
@@ -46,9 +46,15 @@ int least_recent(void) {
   return best;
 }
 
+// ZORV_PC_GL_LOG, read at the first target.
+bool logging(void) {
+  if (log_targets < 0) log_targets = pc_env_flag("ZORV_PC_GL_LOG") ? 1 : 0;
+  return log_targets;
+}
+
 void evict(int t) {
   ++evictions;
-  if (log_targets) pc_log("gsgl: target %d evicted", t);
+  if (logging()) pc_log("gsgl: target %d evicted", t);
   gl_target_free(t);
 }
 
@@ -132,8 +138,7 @@ int create(int slot, u32 bp, u32 bw, u32 psm, int height, int depth) {
   gs_page_rows(bp, bw, psm, 0, height - 1, &t.first_page, &t.last_page);
   tg[slot] = t;
   total_bytes += bytes;
-  if (log_targets < 0) log_targets = pc_env_flag("ZORV_PC_GL_LOG") ? 1 : 0;
-  if (log_targets)
+  if (logging())
     pc_log("gsgl: target %d: %s bp %u bw %u psm %02x %dx%d pages %u-%u", slot, depth ? "depth" : "colour", bp, bw,
            psm, t.width, height, (unsigned)t.first_page, (unsigned)t.last_page);
   return slot;
@@ -151,7 +156,6 @@ void gl_targets_reset(void) {
   held = -1;
   total_bytes = 0;
   evictions = 0;
-  if (log_targets < 0) log_targets = pc_env_flag("ZORV_PC_GL_LOG") ? 1 : 0;
 }
 
 int gl_target_get(u32 bp, u32 bw, u32 psm, int height, int depth) {

@@ -18,6 +18,20 @@ u32 clut_loads;
 
 inline u32 field(u64 v, int at, int width) { return (u32)((v >> at) & ((1ull << width) - 1)); }
 
+// The upload program's invocations for `count` pixels: one a source word
+// for PSMT8, PSMT4 and the 16-bit formats, else one a pixel.
+u32 gl_upload_items(u32 psm, u32 count) {
+  switch (psm) {
+    case PSMT8: return (count + 3) / 4;
+    case PSMT4: return (count + 7) / 8;
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return (count + 1) / 2;
+    default: return count;
+  }
+}
+
 // The upload program's pixels for the bytes received.
 u32 pixels_in(u32 bytes, u32 psm) { return (u32)((u64)bytes * 8 / gs_psm_bpp(psm)); }
 
@@ -72,7 +86,7 @@ void gl_trx_dispatch(void) {
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_SRC]);
   gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, words, gl_trx_buf);
   const u32 u[9] = {c.dbp, c.dbw, c.dpsm, c.dsax, c.dsay, c.rrw, c.rrh, gtrx.received, count};
-  gl_run(GSGL_UPLOAD, u, 9, count);
+  gl_run(GSGL_UPLOAD, u, 9, gl_upload_items(c.dpsm, count));
 }
 
 void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {

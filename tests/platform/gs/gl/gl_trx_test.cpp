@@ -1,6 +1,8 @@
 // GS memory on the GPU: uploads, local copies and read-outs through the
 // OpenGL renderer give what the software path gives, byte for byte; the
-// compute dispatch sizes and the picture squeeze. One GL set-up: one test.
+// compute dispatch sizes (a counting program in the palette program's
+// slot, which the draws fill) and the picture squeeze. One GL set-up: one
+// test.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -152,36 +154,36 @@ TEST(GlGpuMemory, TransfersReadOutsAndDispatches) {
     EXPECT_EQ(gx, g.gx) << g.n;
     EXPECT_EQ(gy, g.gy) << g.n;
   }
-  // A real dispatch past one row of groups: a 2048 x 2048 T8 upload of
-  // 64 x 65,535 + 1 pixels writes exactly those, the last one in the
-  // second row of groups; n = 0 dispatches nothing.
-  zt::gl_rig_reset();
-  const u32 count = 64 * 65535 + 1;
-  std::vector<u8> bytes(2048 * 2048);
-  std::mt19937 rng(7);
-  for (u8 &b : bytes) b = (u8)(rng() | 1);  // never 0, so an unwritten pixel shows
-  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_SRC]);
-  gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, bytes.size(), bytes.data());
-  const u32 u[9] = {0, 32, PSMT8, 0, 0, 2048, 2048, (u32)bytes.size(), count};
+  // A real dispatch past one row of groups: every one of 64 x 65,535 + 1
+  // items runs once, the last in the second row; n = 0 dispatches nothing.
+  const char *counter[] = {"#version 430\n", gl_glsl_compute, R"(
+void main() {
+  uint i = gid();
+  if (i >= u[0]) return;
+  atomicAdd(tmp[0], 1u);
+  if (i == u[0] - 1u) tmp[1] = 1u;
+}
+)"};
+  gl_prog[GSGL_CLUT] = gl_link(gl_shader(GL_COMPUTE_SHADER, 3, counter, "counter"), 0, "counter");
+  gl_uloc[GSGL_CLUT] = gl_api::GetUniformLocation(gl_prog[GSGL_CLUT], "u");
+  const u32 zero2[2] = {0, 0};
+  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_TMP]);
+  gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, 8, zero2);
+  const u32 n = 64 * 65535 + 1;
   u32 before = gl_dispatch_count();
-  gl_run(GSGL_UPLOAD, u, 9, 0);
+  gl_run(GSGL_CLUT, &n, 1, 0);
   EXPECT_EQ(gl_dispatch_count(), before) << "n = 0 dispatched";
-  gl_run(GSGL_UPLOAD, u, 9, count);
+  gl_run(GSGL_CLUT, &n, 1, n);
   EXPECT_EQ(gl_dispatch_count(), before + 1);
   u32 gx = 0, gy = 0;
   gl_last_groups(&gx, &gy);
   EXPECT_EQ(gx, 65535u);
   EXPECT_EQ(gy, 2u);
-  GsTrxCursor c{};
-  c.dbw = 32;
-  c.dpsm = PSMT8;
-  c.rrw = c.rrh = 2048;
-  gs_trx_write(&c, bytes.data(), count);
-  const std::vector<u8> big = zt::gl_rig_mem();
-  at = first_difference(big, gs_mem);
-  EXPECT_EQ(at, big.size()) << "first difference at byte " << at;
-  EXPECT_EQ(gs_mem[gs_addr8(0, 32, 2047, 2047)], 0) << "past the count";
-  EXPECT_NE(gs_mem[gs_addr8(0, 32, count % 2048 - 1, count / 2048)], 0) << "the last item";
+  u32 ran[2] = {0, 0};
+  gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, 8, ran);
+  EXPECT_EQ(ran[0], n) << "items run";
+  EXPECT_EQ(ran[1], 1u) << "the last item ran";
+  gl_prog[GSGL_CLUT] = 0;
 
   // Squeeze: a row of 640 columns to three quarters of its width about the
   // centre, the sides transparent black.
