@@ -4,8 +4,8 @@
 //   log line), diagnostics, writable read-only data, overlay snapshots,
 //   profiler, software and OpenGL renderers, GS, EE kernel, VU1 code
 //   owners, VIF1/VU1 state, sound (the SPU2 and the sound driver's module
-//   start, lent to the IOP before it boots), and last what the game hands
-//   the platform.
+//   start, lent to the IOP before it boots; the movie player's mixer and
+//   presentation hooks), and last what the game hands the platform.
 #include "game1/battle/battle.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
@@ -26,6 +26,7 @@
 #include "platform/io/window.h"
 #include "platform/kernel/iop.h"
 #include "platform/sound/driver/tsd.h"
+#include "platform/movie/movie.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -37,6 +38,7 @@ void vu1_state_init(void) { vu1_init(); }
 void sound_init(void) {
   pc_sound_init();
   iop_set_module_start(tsd_module_start);
+  pc_movie_init();
 }
 
 int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(code, (const u8 *)text); }

@@ -1,12 +1,16 @@
-// Least form of the game-control thread until the game flow lands: the
-// display on in a fixed clear colour, and each frame a Gouraud triangle
-// turning about y, projected through camera 0 of studio 0.
+// Least form of the game-control thread until the game flow lands: the boot
+// sound bank loaded as the boot does it, then the display on in a fixed
+// clear colour (another one while a face button is held), and each
+// frame a Gouraud triangle turning about y, projected through camera 0 of
+// studio 0.
 #include "game1/field/control.h"
 
 #include "game1/engine/math.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/packet.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/render.h"
+#include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "platform/core/log.h"
@@ -15,6 +19,9 @@ namespace {
 
 // Opaque (alpha 0x80) red 0x20, green 0x50, blue 0xA0.
 constexpr u32 STAND_IN_COLOUR = 0x80A05020;
+// Opaque red 0xA0, green 0x40, blue 0x20.
+constexpr u32 PRESSED_COLOUR = 0x802040A0;
+constexpr u16 FACE_BUTTONS = ZGL_PAD_TRIANGLE | ZGL_PAD_CIRCLE | ZGL_PAD_CROSS | ZGL_PAD_SQUARE;
 constexpr u32 LOG_EVERY = 300;
 
 constexpr f32 TURN_PER_FRAME = 0.05f;
@@ -43,11 +50,20 @@ void draw_triangle(f32 angle) {
 
 extern "C" void ControlEntry(void *) {
   zglSleep();
+  // The boot's sound bank: effects and their bank into slot 0, then the
+  // second bank, each uploaded before the next read goes over it.
+  void *work = (void *)(uintptr_t)WorkEnd;
+  s32 effects = zglSoundLoadEffect("REGIST", work, 0);
+  s32 read = zglSoundLoadSwd("sed\\REGIST2", work);
+  s32 bank2 = read > 0 ? TsdAddWaveData(work, 0, 0) : -1;
+  TsdSpuDmaCompleted(1);
+  pc_log("control: boot sound bank at %#x: REGIST effects %d, bank %d; REGIST2 read %d, bank %d", WorkEnd, effects,
+         SoundWork.effect[0].bank, read, bank2);
   zglRenderDispOn();
-  zglRenderClearColor(STAND_IN_COLOUR);
   zglRenderClearOn();
   f32 angle = 0.0f;
   for (u32 frame = 0;; ++frame) {
+    zglRenderClearColor(PadData[0].word1.held & FACE_BUTTONS ? PRESSED_COLOUR : STAND_IN_COLOUR);
     if (frame % LOG_EVERY == 0) pc_log("control: frame %u", frame);
     draw_triangle(angle);
     angle += TURN_PER_FRAME;

@@ -48,6 +48,9 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
     {"ZORV_PC_AUDIO_DUMP", PC_ENV_TEXT, "", "file that gets the whole sound output as raw 16-bit little-endian 48 kHz stereo, with or without a device"},
     {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
+    {"ZORV_PC_MOVIE_DIR", PC_ENV_TEXT, "", "the one folder searched for replacement movies, instead of the mods folders' `movies` folders"},
+    {"ZORV_PC_SKIP_MOVIES", PC_ENV_ONE, nullptr, "full-screen movies are skipped (logo `.ipu` movies still play)"},
+    {"ZORV_PC_MOVIE_LOG", PC_ENV_SET, nullptr, "logs each movie's ffmpeg input (\"movie: input ...\")"},
     {"ZORV_PC_SCALE", PC_ENV_NUMBER, "2", "window size as a multiple of 640 x 480 (854 x 480 in widescreen); default 2, 0 or less counts as 1"},
     {"ZORV_PC_HEADLESS", PC_ENV_ONE, nullptr, "no window and no events; buttons come only from `ZORV_PC_AUTOPAD` and the control file (also taken when SDL or the window cannot be started)"},
     {"ZORV_PC_FULLSCREEN", PC_ENV_ONE, nullptr, "desktop fullscreen from the first frame (Alt+Return or F11 toggle it, Escape leaves it)"},
@@ -65,10 +68,12 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_GIF_RECORD", PC_ENV_TEXT, "", "file for a recording of the GS command stream (state snapshot, then each frame's data), replayed by `build/gif_replay FILE OUTDIR` into PPM files"},
     {"ZORV_PC_GIF_RECORD_FRAME", PC_ENV_NUMBER, "1", "first frame of the recording (default 1)"},
     {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames (default 300)"},
-    {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait for that many movies before recording (movies are not played yet, so such a recording never starts)"},
+    {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait until that many movies have closed; the recording then starts `ZORV_PC_GIF_RECORD_FRAME` frames later"},
+    {"ZORV_PC_CDQ_OLD", PC_ENV_SET, nullptr, "a queued read of a missing file holds the requests after it until another read finishes, instead of being reported done and skipped"},
     {"SDL_VIDEODRIVER", PC_ENV_TEXT, "", "SDL's video driver (`x11`, `wayland`, `offscreen`, ...); unset or empty: the OpenGL renderer asks SDL for `x11,wayland`"},
     {"XDG_DATA_HOME", PC_ENV_TEXT, "", "without `ZORV_SAVE_DIR`: the data folder is `zorvanel-pc` in it"},
     {"HOME", PC_ENV_TEXT, ".", "without `ZORV_SAVE_DIR` and `XDG_DATA_HOME`: the data folder is `~/.local/share/zorvanel-pc`"},
+    {"PATH", PC_ENV_TEXT, "/bin:/usr/bin", "folders searched for `ffmpeg` and `ffprobe`, which decode the movies (default `/bin:/usr/bin`)"},
 };
 
 constexpr int ROW_COUNT = (int)(sizeof rows / sizeof rows[0]);

@@ -1,5 +1,6 @@
 #include "platform/gs/gif_record.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,7 @@ struct Recorder {
 };
 
 Recorder rec;
+std::atomic<u32 (*)(void)> movies_closed{nullptr};  // set at start-up, read by the device thread
 
 void put3(u32 a, u32 b, u32 c) {
   const u32 w[3] = {a, b, c};
@@ -128,6 +130,8 @@ void gs_record_start(const char *path, u32 frames) {
 
 bool gs_recording(void) { return rec.file != nullptr; }
 
+void gs_record_set_movie_count(u32 (*closed)(void)) { movies_closed.store(closed, std::memory_order_release); }
+
 void gs_record_reset(void) {
   if (rec.file) put3(GS_REC_RESET, 0, 0);
 }
@@ -157,8 +161,10 @@ void gs_record_frame(u32 f) {
     return;
   }
   if (rec.movie) {
-    // Movies are not played in this build: the count of closed ones stays 0.
-    return;
+    u32 (*closed)(void) = movies_closed.load(std::memory_order_acquire);
+    if (!closed || closed() < rec.movie) return;
+    rec.movie = 0;
+    rec.start += f;
   }
   if (rec.file) {
     put3(GS_REC_FRAME, f, 0);

@@ -21,3 +21,6 @@ void gs_record_frame(u32 frame);
 void gs_record_reset(void);
 // Whether a recording is open (tests, the replayer).
 bool gs_recording(void);
+// The count of closed movies, registered by the movie player: a recording
+// asked to wait for movies starts that many frames after the last of them.
+void gs_record_set_movie_count(u32 (*closed)(void));

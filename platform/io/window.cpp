@@ -72,6 +72,7 @@ struct Window {
 };
 
 Window w;
+std::atomic<int (*)(SDL_Renderer *)> movie_present{nullptr};
 
 std::atomic<int> quit_request{0};
 volatile sig_atomic_t quit_signal;
@@ -326,6 +327,10 @@ extern "C" void pc_window_init(void) {
   pc_device_set_video(pc_video_init, pc_video_present);
 }
 
+void pc_video_set_movie_present(int (*present)(SDL_Renderer *)) {
+  movie_present.store(present, std::memory_order_release);
+}
+
 extern "C" void pc_video_init(void) {
   const char *dir = pc_env_text("ZORV_PC_SHOT_DIR");
   w.shot_dir = dir[0] ? dir : nullptr;
@@ -476,8 +481,11 @@ extern "C" void pc_video_present(void) {
     pad_sample_headless(w.frame_no);
     return;
   }
-  SDL_RenderClear(w.ren);
-  if (w.tex) SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+  int (*movie)(SDL_Renderer *) = movie_present.load(std::memory_order_acquire);
+  if (!movie || !movie(w.ren)) {
+    SDL_RenderClear(w.ren);
+    if (w.tex) SDL_RenderCopy(w.ren, w.tex, nullptr, nullptr);
+  }
   SDL_RenderPresent(w.ren);
   handle_events();
 }

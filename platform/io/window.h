@@ -7,6 +7,8 @@
 #include "platform/core/stats.h"  // pc_video_count_game_frames: the frame statistics count the game's frames
 #include "platform/core/types.h"
 
+struct SDL_Renderer;
+
 extern "C" {
 // Start-up, before the device thread starts: the quit watchdog and the
 // SIGTERM, SIGINT and SIGHUP handlers (headless or not, so a run stopped
@@ -22,5 +24,8 @@ void pc_video_present(void);
 void pc_request_quit(void);
 }
 
+// What the SDL renderer shows instead of the game picture (a movie),
+// registered by the module that draws it: 1 when it drew. Null: none.
+void pc_video_set_movie_present(int (*present)(SDL_Renderer *ren));
 // Presentations so far (the frame number of the last one).
 u32 pc_video_frame(void);

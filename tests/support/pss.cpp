@@ -1,14 +1,13 @@
 #include "support/pss.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "support/adpcm_encoder.h"
+#include "support/ffmpeg_fixture.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -21,56 +20,18 @@ void put32(std::string &s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s += (char)(v >> (8 * i));
 }
 
-bool run_ffmpeg(const std::vector<std::string> &args, const std::string &log) {
-  std::vector<char *> argv;
-  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    int in = open("/dev/null", O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 std::string mpeg2_program_stream(int frames, int width, int height) {
-  const std::string dir = std::string(ZORV_TEST_BIN_DIR) + "/fixtures";
-  mkdir(dir.c_str(), 0755);
   char name[128];
   snprintf(name, sizeof name, "/mpeg2-v1-%dx%d-%d.mpg", width, height, frames);
-  const std::string path = dir + name;
-  bool ok = false;
-  std::string bytes = read_file(path, &ok);
-  if (ok && !bytes.empty()) return bytes;
-  const std::string tmp = path + ".part-" + std::to_string(getpid());
+  const std::string path = fixtures_dir() + name;
   char src[96];
   snprintf(src, sizeof src, "testsrc=size=%dx%d:rate=25", width, height);
-  const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", src,
-                                         "-frames:v", std::to_string(frames), "-c:v", "mpeg2video", "-q:v", "6",
-                                         "-g", "12", "-bf", "0", "-fflags", "+bitexact", "-flags", "+bitexact",
-                                         "-f", "vob", tmp};
-  if (!run_ffmpeg(args, tmp + ".log")) {
-    ADD_FAILURE() << "ffmpeg could not make the MPEG-2 fixture (is scripts/setup.sh run?): "
-                  << read_file(tmp + ".log");
-    remove(tmp.c_str());
-    remove((tmp + ".log").c_str());
-    return "";
-  }
-  remove((tmp + ".log").c_str());
-  rename(tmp.c_str(), path.c_str());
+  const std::vector<std::string> args = {"-f", "lavfi", "-i", src, "-frames:v", std::to_string(frames), "-c:v",
+                                         "mpeg2video", "-q:v", "6", "-g", "12", "-bf", "0", "-fflags", "+bitexact",
+                                         "-flags", "+bitexact"};
+  if (!ffmpeg_fixture(args, "vob", path)) return "";
   return read_file(path);
 }
 
@@ -86,6 +47,27 @@ std::string ads_file(const std::string &adpcm, uint32_t rate, uint32_t channels,
   s += "SSbd";
   put32(s, (uint32_t)adpcm.size());
   return s + adpcm;
+}
+
+std::string ads_tones(uint32_t channels, uint32_t interleave, uint32_t rate, int blocks, std::vector<int16_t> *frames) {
+  const size_t n = interleave / 16 * 28 * (size_t)blocks;  // samples of whole lines
+  std::vector<AdpcmClip> clips;
+  for (uint32_t c = 0; c < std::max(channels, 1u); ++c) {
+    std::vector<int16_t> pcm(n);
+    for (size_t i = 0; i < n; ++i) pcm[i] = (int16_t)(9000 * std::sin(0.3 + 2 * M_PI * (440 + 220 * c) * i / 48000));
+    clips.push_back(adpcm_encode(pcm));
+    clips.back().bytes.resize((size_t)interleave * blocks);  // a layout of part lines is padded
+  }
+  std::string data;
+  for (int b = 0; b < blocks; ++b)
+    for (uint32_t c = 0; c < channels; ++c)
+      data.append((const char *)clips[c].bytes.data() + (size_t)b * interleave, interleave);
+  if (frames && (channels == 1 || channels == 2) && interleave % 16 == 0)
+    for (size_t i = 0; i < n; ++i) {
+      frames->push_back(clips[0].decoded[i]);
+      frames->push_back(clips[channels == 2 ? 1 : 0].decoded[i]);
+    }
+  return ads_file(data, rate, channels, interleave);
 }
 
 std::string pss_movie(const std::string &video, const std::string &sound, const PssOptions &opts) {
@@ -106,8 +88,8 @@ std::string pss_movie(const std::string &video, const std::string &sound, const 
     if (++packs % opts.every != 0 && !last) continue;
     while (sent < sound.size()) {
       std::string p = pack.substr(0, 13);
-      p += (char)(0xF8 | 2);  // two stuffing bytes
-      p += "\xFF\xFF";
+      p += (char)(0xF8 | (opts.stuffing & 7));
+      p += std::string(opts.stuffing & 7, '\xFF');
       const size_t n = std::min(opts.chunk, sound.size() - sent);
       std::string pes;
       pes += (char)0x81;  // MPEG-2 PES, original

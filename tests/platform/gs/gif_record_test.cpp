@@ -107,6 +107,33 @@ TEST_F(Recorder, TwoFramesGiveHeaderSnapshotDataFrameMarksAndEnd) {
   EXPECT_EQ(gs.r_trxreg, 0x1122334455667788ull);
 }
 
+u32 closed_movies;
+u32 count_closed_movies(void) { return closed_movies; }
+
+// A recording asked to wait for movies starts its frame count anew after the
+// last of them closed.
+TEST_F(Recorder, WaitsForClosedMovies) {
+  std::string path = tmp / "after.gif";
+  setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "1", 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAME", "3", 1);
+  setenv("ZORV_PC_GIF_RECORD_MOVIE", "2", 1);
+  closed_movies = 0;
+  gs_record_set_movie_count(count_closed_movies);
+  zt::StderrCapture cap;
+  for (u32 f = 1; f <= 20; ++f) {
+    if (f == 11) closed_movies = 1;
+    if (f == 12) closed_movies = 2;  // the start moves to 3 + 12
+    gs_record_frame(f);
+    EXPECT_EQ(gs_recording(), f == 15) << "frame " << f;
+  }
+  gs_record_set_movie_count(nullptr);
+  unsetenv("ZORV_PC_GIF_RECORD_MOVIE");
+  std::string err = cap.take();
+  EXPECT_NE(err.find("[pc] gif record: from frame 15, 1 frames\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("[pc] gif record: done at frame 16\n"), std::string::npos) << err;
+}
+
 // A snapshot whose vertex queue or GIF path state the GS cannot be in is
 // refused: the parser and the vertex queue would index past their arrays.
 TEST_F(Recorder, CorruptSnapshotStatesAreRefused) {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/xvfb.h"
 #include "platform/io/window_internal.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -291,17 +291,16 @@ TEST(WindowProcess, WatchdogEndsAStalledProgramThreeSecondsAfterTheSignal) {
 
 // Under a real X server (Xvfb) when one can be started here.
 TEST(WindowProcess, ScreenshotUnderXvfb) {
-  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-  lt::Xvfb x("1024x768x24");
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  const std::string display = x.display();
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
   // The software renderer, and the OpenGL one, whose context the window
   // makes and lets go for the GIF thread.
   for (const char *renderer : {"soft", "gl"}) {
     zt::TempDir tmp;
     auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
                         {"SDL_VIDEODRIVER", "x11"},
-                        {"DISPLAY", display},
+                        {"DISPLAY", x.display()},
                         {"ZORV_PC_RENDERER", renderer},
                         {"ZORV_PC_SCALE", "1"},
                         {"ZORV_PC_SHOT_DIR", tmp.path()},

@@ -11,6 +11,12 @@ struct Registrar {
   Registrar(const char *name, command_fn fn);
 };
 
+// The platform with the device thread presenting: memory windows, device
+// thread, core, GS (probe_io.cpp).
+void start_presenting(void);
+// Waits for n vertical blanks.
+void wait_vsyncs(unsigned n);
+
 }  // namespace probe
 
 #define PROBE_CONCAT2(a, b) a##b

@@ -22,13 +22,7 @@
 #include "platform/io/window.h"
 #include "support/probe/probe.h"
 
-namespace {
-
-constexpr u32 PIC_W = 640, PIC_H = 448;
-constexpr u32 PACKET = 0x00200000;  // where the picture's GIF packets go in main memory
-
-// The test picture; the tests compute the same.
-u32 picture_pixel(u32 x, u32 y) { return (x * 3 & 255) | (y & 255) << 8 | ((x ^ y) & 255) << 16 | 0x80000000u; }
+namespace probe {
 
 void wait_vsyncs(u32 n) {
   pthread_mutex_lock(&pc_vsync_lock);
@@ -37,11 +31,7 @@ void wait_vsyncs(u32 n) {
   pthread_mutex_unlock(&pc_vsync_lock);
 }
 
-void wait_frame(u32 frame) {
-  while ((s32)(pc_video_frame() - frame) < 0) wait_vsyncs(1);
-}
-
-void start(void) {
+void start_presenting(void) {
   pc_memory_init();
   pc_window_init();
   pc_device_init();
@@ -50,6 +40,24 @@ void start(void) {
   gsgl_init();
   gs_init();
 }
+
+}  // namespace probe
+
+namespace {
+
+using probe::wait_vsyncs;
+void start(void) { probe::start_presenting(); }
+
+constexpr u32 PIC_W = 640, PIC_H = 448;
+constexpr u32 PACKET = 0x00200000;  // where the picture's GIF packets go in main memory
+
+// The test picture; the tests compute the same.
+u32 picture_pixel(u32 x, u32 y) { return (x * 3 & 255) | (y & 255) << 8 | ((x ^ y) & 255) << 16 | 0x80000000u; }
+
+void wait_frame(u32 frame) {
+  while ((s32)(pc_video_frame() - frame) < 0) wait_vsyncs(1);
+}
+
 
 u64 *put_tag(u64 *q, u32 nloop, bool eop, u32 flg, u32 nreg, u64 regs) {
   q[0] = nloop | (u64)eop << 15 | (u64)flg << 58 | (u64)nreg << 60;
