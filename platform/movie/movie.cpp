@@ -30,7 +30,7 @@
 #include "platform/io/autosave.h"
 #include "platform/io/disc.h"
 #include "platform/io/window.h"
-#include "platform/movie/ffmpeg.h"
+#include "platform/core/ffmpeg.h"
 #include "platform/movie/movie_internal.h"
 #include "platform/sound/spu2.h"
 

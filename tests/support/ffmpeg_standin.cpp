@@ -1,0 +1,41 @@
+#include "support/ffmpeg_standin.h"
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace zt {
+
+const char *const standin_ipu_decoder =
+    "echo \"fd3 $(readlink /proc/$$/fd/3)\" >> \"$LOG\"\n"
+    "read -r magic w h n < /dev/fd/3 || exit 1\n"
+    "[ \"$magic\" = FAKEIPU ] || exit 1\n"
+    "k=0\n"
+    "while [ $k -lt $n ]; do\n"
+    "  head -c $((w * h * 4)) /dev/zero | tr '\\000' \"\\\\$(printf %o $((k % 256)))\" || exit 1\n"
+    "  k=$((k + 1))\n"
+    "done\n";
+
+std::string ffmpeg_standin(const std::string &dir, const std::string &body) {
+  const std::string script = "#!/bin/sh\nPATH=/usr/bin:/bin\nLOG='" + dir + "/runs.log'\necho \"$*\" >> \"$LOG\"\n" + body;
+  write_file(dir + "/ffmpeg", script);
+  chmod((dir + "/ffmpeg").c_str(), 0755);
+  return dir;
+}
+
+std::vector<std::string> standin_runs(const std::string &dir) {
+  std::vector<std::string> lines;
+  std::istringstream in(read_file(dir + "/runs.log"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string standin_ipu_stream(int width, int height, int frames, size_t size) {
+  std::string s = "FAKEIPU " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(frames) + "\n";
+  if (s.size() < size) s.resize(size, '.');
+  return s;
+}
+
+}  // namespace zt
