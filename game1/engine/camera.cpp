@@ -66,8 +66,8 @@ f32 stick_input(int which) {
 f32 clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void lift_input(sCamera *camera, u16 held) {
-  if (held & PAD_L2) camera->position_input.y = -TRAVEL_LIFT;
-  if (held & PAD_L1) camera->position_input.y = TRAVEL_LIFT;
+  if (held & ZGL_PAD_L2) camera->position_input.y = -TRAVEL_LIFT;
+  if (held & ZGL_PAD_L1) camera->position_input.y = TRAVEL_LIFT;
 }
 
 // Free travel: the velocity follows the yaw-rotated x and z axes.
@@ -271,15 +271,15 @@ void zglCameraViewVolume(sCamera *camera) {
 
 void zglCameraTravelFocus(sCamera *camera) {
   const sPadData &p = travel_pad();
-  if ((p.word1.pressed & PAD_CIRCLE) && camera->speed_level < 9) ++camera->speed_level;
-  if ((p.word1.pressed & PAD_SQUARE) && camera->speed_level > 1) --camera->speed_level;
-  if (p.word1.held & PAD_R1) camera->zoom_input = TRAVEL_ZOOM;
-  if (p.word1.held & PAD_R2) camera->zoom_input = -TRAVEL_ZOOM;
+  if ((p.word1.pressed & ZGL_PAD_CIRCLE) && camera->speed_level < 9) ++camera->speed_level;
+  if ((p.word1.pressed & ZGL_PAD_SQUARE) && camera->speed_level > 1) --camera->speed_level;
+  if (p.word1.held & ZGL_PAD_R1) camera->zoom_input = TRAVEL_ZOOM;
+  if (p.word1.held & ZGL_PAD_R2) camera->zoom_input = -TRAVEL_ZOOM;
 }
 
 void zglCameraTravelScale(sCamera *camera) {
   f32 *ang = L(&camera->angular_input), *pos = L(&camera->position_input);
-  if (travel_pad().word1.held & PAD_CROSS) {
+  if (travel_pad().word1.held & ZGL_PAD_CROSS) {
     camera->zoom_input *= 4.0f;
     for (int i = 0; i < 3; ++i) {
       ang[i] *= 4.0f;
@@ -299,8 +299,8 @@ void zglCameraTravelProc(sCamera *camera) {
   if (camera->mode != 2 && camera->mode != 3) return;
   const sPadData &p = travel_pad();
   u16 held = p.word1.held;
-  if (held & PAD_SELECT) {
-    if (p.word1.pressed & PAD_TRIANGLE) zglCameraTravelInit(camera);
+  if (held & ZGL_PAD_SELECT) {
+    if (p.word1.pressed & ZGL_PAD_TRIANGLE) zglCameraTravelInit(camera);
     return;
   }
   camera->zoom_input = 0.0f;
@@ -309,16 +309,16 @@ void zglCameraTravelProc(sCamera *camera) {
   zglCameraTravelFocus(camera);
   ZglVector &ai = camera->angular_input, &pi = camera->position_input;
   if (camera->mode == 2) {
-    ai.x = -TRAVEL_TURN * stick_input(PAD_RY);
-    ai.y = -TRAVEL_TURN * stick_input(PAD_RX);
-    if (held & PAD_LEFT) ai.z = TRAVEL_ROLL;
-    if (held & PAD_RIGHT) ai.z = -TRAVEL_ROLL;
-    pi.x = TRAVEL_MOVE * stick_input(PAD_LX);
+    ai.x = -TRAVEL_TURN * stick_input(ZGL_PAD_RY);
+    ai.y = -TRAVEL_TURN * stick_input(ZGL_PAD_RX);
+    if (held & ZGL_PAD_LEFT) ai.z = TRAVEL_ROLL;
+    if (held & ZGL_PAD_RIGHT) ai.z = -TRAVEL_ROLL;
+    pi.x = TRAVEL_MOVE * stick_input(ZGL_PAD_LX);
   } else {
-    ai.y = TRAVEL_TURN * stick_input(PAD_LX);
+    ai.y = TRAVEL_TURN * stick_input(ZGL_PAD_LX);
   }
   lift_input(camera, held);
-  pi.z = TRAVEL_MOVE * stick_input(PAD_LY);
+  pi.z = TRAVEL_MOVE * stick_input(ZGL_PAD_LY);
   zglCameraTravelScale(camera);
 
   camera->zoom_velocity = TRAVEL_DAMPING * camera->zoom_velocity + camera->zoom_input;

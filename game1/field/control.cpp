@@ -1,11 +1,15 @@
 // Least form of the game-control thread until the game flow lands: the
-// display on in a fixed clear colour, and each frame a Gouraud triangle
-// turning about y, projected through camera 0 of studio 0.
+// sound bank files of the boot read from the disc, then the display on in a
+// fixed clear colour (another one while a face button is held), and each
+// frame a Gouraud triangle turning about y, projected through camera 0 of
+// studio 0.
 #include "game1/field/control.h"
 
+#include "game1/engine/cd.h"
 #include "game1/engine/math.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/packet.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
@@ -15,7 +19,13 @@ namespace {
 
 // Opaque (alpha 0x80) red 0x20, green 0x50, blue 0xA0.
 constexpr u32 STAND_IN_COLOUR = 0x80A05020;
+// Opaque red 0xA0, green 0x40, blue 0x20.
+constexpr u32 PRESSED_COLOUR = 0x802040A0;
+constexpr u16 FACE_BUTTONS = ZGL_PAD_TRIANGLE | ZGL_PAD_CIRCLE | ZGL_PAD_CROSS | ZGL_PAD_SQUARE;
 constexpr u32 LOG_EVERY = 300;
+
+char boot_banks[3][32] = {"data\\sound\\sed\\REGIST.SWD", "data\\sound\\sed\\REGIST.SED",
+                          "data\\sound\\sed\\REGIST2.SWD"};
 
 constexpr f32 TURN_PER_FRAME = 0.05f;
 constexpr f32 FULL_TURN = 6.2831855f;
@@ -43,11 +53,16 @@ void draw_triangle(f32 angle) {
 
 extern "C" void ControlEntry(void *) {
   zglSleep();
+  for (char *name : boot_banks) {
+    s32 size = zglCdGetFileSize(name);
+    s32 got = zglCdReadFile(name, (void *)(uintptr_t)WorkEnd, 0, zgl_cd_selector(0));
+    pc_log("control: %s (%d bytes) read to %#x: %d", name, size, WorkEnd, got);
+  }
   zglRenderDispOn();
-  zglRenderClearColor(STAND_IN_COLOUR);
   zglRenderClearOn();
   f32 angle = 0.0f;
   for (u32 frame = 0;; ++frame) {
+    zglRenderClearColor(PadData[0].word1.held & FACE_BUTTONS ? PRESSED_COLOUR : STAND_IN_COLOUR);
     if (frame % LOG_EVERY == 0) pc_log("control: frame %u", frame);
     draw_triangle(angle);
     angle += TURN_PER_FRAME;

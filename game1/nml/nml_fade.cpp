@@ -1,6 +1,6 @@
-// Least form of the screen fades, back-buffer capture and renderer signals
-// until the model renderer lands: no capture is ever requested.
-#include "game1/nml/nml.h"
+// Renderer signals. The screen fades and the back buffer are still a least
+// form: no capture is ever requested.
+#include "game1/nml/nml_internal.h"
 #include "platform/core/log.h"
 
 extern "C" s32 nmlModelIsBackBufferRequest(void) {
@@ -8,4 +8,5 @@ extern "C" s32 nmlModelIsBackBufferRequest(void) {
   return 0;
 }
 
-extern "C" void nmlModelSendPacketChangeSignal(void) { PC_STUB("nml", "nmlModelSendPacketChangeSignal"); }
+// Direct sends are taken again once the packet the flush wrote has been sent.
+extern "C" void nmlModelSendPacketChangeSignal(void) { nml::s_nPacketSignal = 0; }

@@ -1,8 +1,9 @@
-// Least form of the draw-list flush until the model renderer lands: there are
-// no models, so nothing goes into the frame packet.
+// Least form of the draw-list flush until the VU1 packets land: nothing is
+// drawn, but the frame ends as a flush ends it, so the list never fills.
 #include "game1/nml/nml.h"
 #include "platform/core/log.h"
 
-extern "C" void nmlModelFlush(void) { PC_STUB("nml", "nmlModelFlush"); }
-
-extern "C" void nmlModelFlushClear(void) { PC_STUB("nml", "nmlModelFlushClear"); }
+extern "C" void nmlModelFlush(void) {
+  PC_STUB("nml", "nmlModelFlush");
+  nmlModelFlushClear();
+}

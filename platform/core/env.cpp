@@ -64,6 +64,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_GIF_RECORD_FRAME", PC_ENV_NUMBER, "1", "first frame of the recording (default 1)"},
     {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames (default 300)"},
     {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait until that many movies have closed; the recording then starts `ZORV_PC_GIF_RECORD_FRAME` frames later"},
+    {"ZORV_PC_CDQ_OLD", PC_ENV_SET, nullptr, "a queued read of a missing file holds the requests after it until another read finishes, instead of being reported done and skipped"},
     {"XDG_DATA_HOME", PC_ENV_TEXT, "", "without `ZORV_SAVE_DIR`: the data folder is `zorvanel-pc` in it"},
     {"HOME", PC_ENV_TEXT, ".", "without `ZORV_SAVE_DIR` and `XDG_DATA_HOME`: the data folder is `~/.local/share/zorvanel-pc`"},
     {"PATH", PC_ENV_TEXT, "/bin:/usr/bin", "folders searched for `ffmpeg` and `ffprobe`, which decode the movies (default `/bin:/usr/bin`)"},

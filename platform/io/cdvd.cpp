@@ -17,6 +17,9 @@ namespace {
 
 u8 bcd(int v) { return (u8)((v / 10) << 4 | (v % 10)); }
 
+// The error of the last read: a short read is a read error.
+int last_error;
+
 }  // namespace
 
 extern "C" int sceCdInit(int) {
@@ -31,7 +34,7 @@ extern "C" int sceCdMmode(int) {
 
 extern "C" int sceCdDiskReady(int) { return CDVD_READY; }
 extern "C" int sceCdGetDiskType(void) { return CDVD_TYPE_DVD; }
-extern "C" int sceCdGetError(void) { return 0; }
+extern "C" int sceCdGetError(void) { return last_error; }
 extern "C" int sceCdStatus(void) { return 0; }
 extern "C" int sceCdSync(int) { return 0; }  // reads finish inside the call
 
@@ -83,14 +86,19 @@ extern "C" int sceCdRead(u32 lbn, u32 sectors, void *buffer, cdvd_read_mode *) {
   if (iso_fd() < 0) {
     PC_STUB("cdvd", "sceCdRead");
     pc_iso_read(lbn, sectors, buffer);  // zeros: there is nothing to read
+    last_error = CDVD_ERR_READ;
     return 1;
   }
   // No DMA may be reading game memory while the read overwrites it.
   pc_dma_quiesce();
-  // A failed read still reports success, as the game expects of the drive;
-  // what could not be read is zeros, never what the buffer held before.
-  if (pc_iso_read(lbn, sectors, buffer) < (u64)sectors * PC_ISO_SECTOR)
+  // A failed read still reports success, as the game expects of the drive,
+  // and leaves its error for sceCdGetError; what could not be read is
+  // zeros, never what the buffer held before.
+  last_error = 0;
+  if (pc_iso_read(lbn, sectors, buffer) < (u64)sectors * PC_ISO_SECTOR) {
     pc_log("sceCdRead(%d, %d) failed", (int)lbn, (int)sectors);
+    last_error = CDVD_ERR_READ;
+  }
   return 1;
 }
 

@@ -45,6 +45,7 @@ static_assert(offsetof(cdvd_clock, year) == 7);
 enum : int {
   CDVD_READY = 2,      // sceCdDiskReady: the drive is ready
   CDVD_TYPE_DVD = 20,  // sceCdGetDiskType: a DVD
+  CDVD_ERR_READ = 0x30,  // sceCdGetError after a read that came back short
 };
 
 extern "C" {

@@ -1,5 +1,7 @@
 #include "support/archive.h"
 
+#include "support/arx_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +98,10 @@ std::string archive_directory(const std::vector<ArcDirEntry> &entries) {
   dir[0] = (char)sectors;
   dir.resize((size_t)sectors * sector_size, '\0');
   return dir;
+}
+
+ArcFile arc_packed_file(const std::string &path, const std::string &data) {
+  return {path, arx_encode(data), true, (uint32_t)data.size()};
 }
 
 Archive archive(const std::vector<ArcFile> &files) {

@@ -37,6 +37,9 @@ struct ArcFile {
   uint32_t unpacked_size = 0;
 };
 
+// An entry stored ARX-packed: the packed bytes, marked with the size of `data`.
+ArcFile arc_packed_file(const std::string &path, const std::string &data);
+
 struct Archive {
   std::string bytes;                 // the whole archive file
   uint32_t dir_sectors = 0;          // what byte 0 says

@@ -24,4 +24,11 @@ size_t game_disc_loose_count(const GameDisc &disc) { return 2 + disc.overlays.si
 
 std::string game_disc_image(const GameDisc &disc) { return iso_image(game_disc_files(disc)); }
 
+DualLayerImage game_disc_dual_image(const GameDisc &disc) {
+  std::vector<IsoFile> layer1;
+  for (const auto &a : disc.layer1_archives) layer1.push_back({a.first, archive(a.second).bytes, ""});
+  for (const auto &f : disc.layer1_extra) layer1.push_back(f);
+  return dual_layer_image(game_disc_files(disc), layer1);
+}
+
 }  // namespace zt

@@ -21,6 +21,9 @@ struct GameDisc {
   // {"ZORVANEL.00", files}: each becomes one archive file in the root.
   std::vector<std::pair<std::string, std::vector<ArcFile>>> archives;
   std::vector<IsoFile> extra;  // loose movies, streams, anything else
+  // A dual-layer disc has these on its second layer (game_disc_dual_image).
+  std::vector<std::pair<std::string, std::vector<ArcFile>>> layer1_archives;
+  std::vector<IsoFile> layer1_extra;
 };
 
 // What the builder puts on the disc, and the number of loose files a game
@@ -28,6 +31,9 @@ struct GameDisc {
 std::vector<IsoFile> game_disc_files(const GameDisc &disc);
 size_t game_disc_loose_count(const GameDisc &disc);
 std::string game_disc_image(const GameDisc &disc);
+// The disc on two layers: the first layer as game_disc_files says, the
+// second with the layer-1 archives and files.
+DualLayerImage game_disc_dual_image(const GameDisc &disc);
 
 // SYSTEM.CNF for a boot file name.
 std::string system_cnf(const std::string &boot_file);

@@ -303,11 +303,11 @@ TEST_F(EngineCamera, TravelLeavesOtherModesAlone) {
 
 TEST_F(EngineCamera, FreeTravelFromTheSticks) {
   cam.mode = 2;
-  pad2().stick_dz[PAD_RX] = 50;  // 18 past the dead zone
-  pad2().stick_dz[PAD_RY] = -40;
-  pad2().stick_dz[PAD_LX] = 40;
-  pad2().stick_dz[PAD_LY] = -52;
-  pad2().word1.held = PAD_R1 | PAD_L1 | PAD_LEFT;
+  pad2().stick_dz[ZGL_PAD_RX] = 50;  // 18 past the dead zone
+  pad2().stick_dz[ZGL_PAD_RY] = -40;
+  pad2().stick_dz[ZGL_PAD_LX] = 40;
+  pad2().stick_dz[ZGL_PAD_LY] = -52;
+  pad2().word1.held = ZGL_PAD_R1 | ZGL_PAD_L1 | ZGL_PAD_LEFT;
   zglCameraTravelProc(&cam);
   EXPECT_EQ(cam.zoom_input, 0.0011170107f);
   EXPECT_EQ(cam.fov, 0.69813174f + 0.0011170107f);
@@ -328,24 +328,24 @@ TEST_F(EngineCamera, FreeTravelFromTheSticks) {
 
 TEST_F(EngineCamera, TravelSpeedLevelsAndTheFastButton) {
   cam.mode = 2;
-  pad2().stick_dz[PAD_LX] = 42;  // 10
-  pad2().word1.pressed = PAD_CIRCLE;
+  pad2().stick_dz[ZGL_PAD_LX] = 42;  // 10
+  pad2().word1.pressed = ZGL_PAD_CIRCLE;
   zglCameraTravelProc(&cam);
   EXPECT_EQ(cam.speed_level, 6);
   EXPECT_FLOAT_EQ(cam.position_input.x, 0.0002f * 10 * 1.24f);
   pad2().word1.pressed = 0;
-  pad2().word1.held = PAD_CROSS | PAD_R2 | PAD_R1;  // R2 wins
+  pad2().word1.held = ZGL_PAD_CROSS | ZGL_PAD_R2 | ZGL_PAD_R1;  // R2 wins
   zglCameraTravelProc(&cam);
   EXPECT_FLOAT_EQ(cam.position_input.x, 0.0002f * 10 * 4 * 1.24f);
   EXPECT_FLOAT_EQ(cam.zoom_input, -0.0011170107f * 4 * 1.08f);
   // Levels stop at 1 and 9.
   pad2().word1.held = 0;
   cam.speed_level = 9;
-  pad2().word1.pressed = PAD_CIRCLE;
+  pad2().word1.pressed = ZGL_PAD_CIRCLE;
   zglCameraTravelProc(&cam);
   EXPECT_EQ(cam.speed_level, 9);
   cam.speed_level = 1;
-  pad2().word1.pressed = PAD_SQUARE;
+  pad2().word1.pressed = ZGL_PAD_SQUARE;
   zglCameraTravelProc(&cam);
   EXPECT_EQ(cam.speed_level, 1);
 }
@@ -353,11 +353,11 @@ TEST_F(EngineCamera, TravelSpeedLevelsAndTheFastButton) {
 TEST_F(EngineCamera, SelectHoldsTheCameraAndTriangleResetsIt) {
   cam.mode = 2;
   cam.position = {9, 9, 9, 1};
-  pad2().stick_dz[PAD_LX] = 100;
-  pad2().word1.held = PAD_SELECT;
+  pad2().stick_dz[ZGL_PAD_LX] = 100;
+  pad2().word1.held = ZGL_PAD_SELECT;
   zglCameraTravelProc(&cam);
   expect_vector_eq(cam.position, {9, 9, 9, 1});
-  pad2().word1.pressed = PAD_TRIANGLE;
+  pad2().word1.pressed = ZGL_PAD_TRIANGLE;
   zglCameraTravelProc(&cam);
   expect_vector_eq(cam.position, {0, 1, 4, 1});
   EXPECT_EQ(cam.mode, 2);
@@ -366,7 +366,7 @@ TEST_F(EngineCamera, SelectHoldsTheCameraAndTriangleResetsIt) {
 TEST_F(EngineCamera, OrbitTravelCirclesAndLooksAtTheChasePoint) {
   cam.mode = 3;
   cam.chase_ref = {0.5f, 1, 0, 1};  // near: the chase point moves a fifth of the way
-  pad2().stick_dz[PAD_LX] = 127;    // 95 past the dead zone
+  pad2().stick_dz[ZGL_PAD_LX] = 127;    // 95 past the dead zone
   zglCameraTravelProc(&cam);
   expect_vector_near(cam.chase_point, {0.1f, 1, 0, 1}, 1e-7);
   const f32 yaw = 0.00006981317f * 95;
@@ -384,15 +384,15 @@ TEST_F(EngineCamera, OrbitTravelCirclesAndLooksAtTheChasePoint) {
   EXPECT_NEAR(v.y, 16 * 2048, 4);
 
   cam.chase_ref = {10, 3, -2, 1};  // far: it jumps
-  pad2().stick_dz[PAD_LX] = 0;
-  pad2().stick_dz[PAD_LY] = -127;  // closer by 0.019
+  pad2().stick_dz[ZGL_PAD_LX] = 0;
+  pad2().stick_dz[ZGL_PAD_LY] = -127;  // closer by 0.019
   zglCameraTravelProc(&cam);
   expect_vector_eq(cam.chase_point, cam.chase_ref);
   EXPECT_FLOAT_EQ(cam.orbit_distance, 4 - 0.019f);
   // Distance and height stay inside 0.4..100.
   cam.orbit_distance = 0.41f;
   cam.position.y = 100;
-  pad2().word1.held = PAD_L1 | PAD_CROSS;
+  pad2().word1.held = ZGL_PAD_L1 | ZGL_PAD_CROSS;
   zglCameraTravelProc(&cam);
   EXPECT_EQ(cam.orbit_distance, 0.4f);
   EXPECT_EQ(cam.position.y, 100);

@@ -12,6 +12,7 @@
 
 #include "game1/engine/packet.h"
 #include "game1/engine/render_internal.h"
+#include "game1/nml/nml_internal.h"
 #include "platform/core/core.h"
 #include "platform/device/device.h"
 #include "platform/device/gs_lib.h"
@@ -364,6 +365,7 @@ TEST_F(RenderLive, SkipLeavesOnlyTheEnvironmentsButTextStillFlushes) {
   step();
   sRender.skip = 1;
   pc_trace = 1;  // every stub call is told
+  nmlModelSetTransparency(0.5f);
   zt::StderrCapture cap;
   step();
   std::string err = cap.take();
@@ -373,7 +375,7 @@ TEST_F(RenderLive, SkipLeavesOnlyTheEnvironmentsButTextStillFlushes) {
   EXPECT_EQ(pSendPacket->pk.pos - pSendPacket->pk.start, 8) << "head and END only";
   EXPECT_EQ(*pSendPacket->pk.start, 0x10000000u) << "no colour clear while skipping";
   EXPECT_NE(err.find("[pc stub] zgl: zglFontFlush\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("[pc stub] nml: nmlModelFlushClear\n"), std::string::npos) << err;
+  EXPECT_EQ(nml::s_inLayout.transparency, 1.0f) << "the draw list is reset without drawing";
   EXPECT_EQ(err.find("[pc stub] nml: nmlModelFlush\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("sefDrawEffect3D"), std::string::npos) << err;
   EXPECT_EQ(err.find("nmlModelIsBackBufferRequest"), std::string::npos) << err;

@@ -125,7 +125,7 @@ TEST_F(EngineStudio, MoveTakesOnlyCamerasWithActiveOne) {
   asStudioSource[1].camera[2].active = 2;
   asStudioSource[3].camera[7].active = 1;
   asStudioSource[3].camera[7].mode = 2;
-  PadData[1].stick_dz[PAD_LX] = 100;
+  PadData[1].stick_dz[ZGL_PAD_LX] = 100;
   for (sStudio &s : asStudioSource)
     for (sCamera &c : s.camera) memset(&c.world_to_clip, 0, sizeof c.world_to_clip);
   zglStudioChange(2);

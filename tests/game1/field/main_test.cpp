@@ -19,6 +19,8 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "platform/gs/gs.h"
+#include "support/archive.h"
+#include "support/arx_encoder.h"
 #include "support/console_memory.h"
 #include "support/game_disc.h"
 #include "support/process.h"
@@ -138,6 +140,27 @@ bool matches(const Box &shot, const std::vector<Projected> &tris, double slack) 
   return false;
 }
 
+// Whether a 512 x 448 screenshot's background is the colour `rgb`: three
+// quarters of its pixels or more (the rest is the turning triangle), and
+// none of the colour `other`.
+bool background_is(const std::string &path, const char *rgb, const char *other, std::string *why) {
+  bool ok = false;
+  std::string ppm = zt::read_file(path, &ok);
+  const std::string head = "P6 512 448 255\n";
+  if (!ok || ppm.compare(0, head.size(), head) != 0 || ppm.size() != head.size() + 512 * 448 * 3) {
+    *why = path + ": not a 512 x 448 picture";
+    return false;
+  }
+  size_t same = 0, others = 0;
+  for (size_t p = head.size(); p < ppm.size(); p += 3) {
+    same += ppm.compare(p, 3, rgb, 3) == 0;
+    others += ppm.compare(p, 3, other, 3) == 0;
+  }
+  *why = path + ": " + std::to_string(same) + " pixels of the background, " + std::to_string(others) +
+         " of the other colour";
+  return same * 4 >= 512 * 448 * 3 && others == 0;
+}
+
 std::string stand_in_disc() {
   zt::GameDisc disc;
   disc.boot_data = zt::game1_boot_stand_in();
@@ -248,6 +271,67 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
   }
   EXPECT_LE(empty, EDGE_ON_SHOTS) << "shots without the triangle\n" << r.err;
   EXPECT_GT(unlike_plain, 0) << "no shot tells the widened view from the plain one";
+}
+
+TEST(Zorvanel1, ReadsTheBootBankFilesAndShowsAnotherColourWhileAFaceButtonIsHeld) {
+  // The bank files in the first archive; the last entry lies past the image's end.
+  const std::string swd = zt::pattern(30001, 90), sed = zt::pattern(5000, 91);
+  const std::string packed = zt::arx_encode(swd);
+  const uint32_t sed_sector = 1 + (uint32_t)(packed.size() + 2047) / 2048;
+  std::string archive = zt::archive_directory({{"sound/sed/REGIST.SWD", 1, (uint32_t)packed.size(), true, 30001},
+                                               {"sound/sed/REGIST.SED", sed_sector, 5000},
+                                               {"sound/sed/REGIST2.SWD", 0x100000, 4096}});
+  archive += packed;
+  archive.resize((size_t)sed_sector * 2048, '\0');
+  archive += sed;
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  disc.extra = {{"ZORVANEL.00", archive, ""}};
+  std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  zt::TempDir shots;
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_SHOT_EVERY", "60"},
+           {"ZORV_PC_SHOT_FROM", "120"},
+           {"ZORV_PC_SHOT_TO", "360"},
+           {"ZORV_PC_AUTOPAD", "200:CIRCLE/120"}};
+  o.signals = {{"control: frame 300", 0, SIGTERM}};
+  o.timeout_ms = 50000;
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+
+  // The work memory starts past the single-layer disc's directories.
+  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST.SWD (30001 bytes) read to 0xaaf000: 30720\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST.SED (5000 bytes) read to 0xaaf000: 6144\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST2.SWD (4096 bytes) read to 0xaaf000: -1\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("zgl: read to 0xaaf000 failed (disc read error after 3 retries)"), std::string::npos) << r.err;
+
+  // Circle is held for frames 200 to 319.
+  const char PRESSED_RGB[] = "\xA0\x40\x20";
+  struct Shot {
+    const char *name;
+    bool pressed;
+  };
+  static const Shot want[] = {
+      {"frame_00120.ppm", false}, {"frame_00180.ppm", false}, {"frame_00240.ppm", true},
+      {"frame_00300.ppm", true},  {"frame_00360.ppm", false},
+  };
+  for (const Shot &w : want) {
+    std::string why;
+    EXPECT_TRUE(background_is(shots / w.name, w.pressed ? PRESSED_RGB : CLEAR_RGB, w.pressed ? CLEAR_RGB : PRESSED_RGB,
+                              &why))
+        << why << "\n"
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ TEST_F(Cdvd, ReadFillsTheBufferAndZeroFillsWhatThePastEndReadMissed) {
   zt::StderrCapture cap;
   ASSERT_EQ(sceCdRead(f.lsn, 4, buf.data(), nullptr), 1);
   EXPECT_EQ(memcmp(buf.data(), disc_file("MOVIE/OPEN.PSS").data.data(), f.size), 0);
+  EXPECT_EQ(sceCdGetError(), 0);
 
   struct stat st;
   ASSERT_EQ(stat(image_.c_str(), &st), 0);
@@ -154,8 +155,11 @@ TEST_F(Cdvd, ReadFillsTheBufferAndZeroFillsWhatThePastEndReadMissed) {
   std::fill(buf.begin(), buf.end(), 0xAA);
   EXPECT_EQ(sceCdRead(end - 1, 4, buf.data(), nullptr), 1);  // the drive reports success all the same
   for (size_t i = 2048; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0) << i;
+  EXPECT_EQ(sceCdGetError(), CDVD_ERR_READ) << "but keeps the read error";
   std::string err = cap.take();
   EXPECT_EQ(err, "[pc] sceCdRead(" + std::to_string(end - 1) + ", 4) failed\n");
+  ASSERT_EQ(sceCdRead(f.lsn, 1, buf.data(), nullptr), 1);
+  EXPECT_EQ(sceCdGetError(), 0) << "until the next read succeeds";
 }
 
 // Stands in for the device thread: ends a channel's transfer after a while,

@@ -1,0 +1,175 @@
+#include "game1/nml/nml_transform.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game1/engine/math.h"
+#include "game1/engine/scalar.h"
+#include "game1/engine/studio.h"
+#include "game1/nml/nml_internal.h"
+#include "platform/device/vu0.h"
+
+namespace {
+
+f32 (&vf)[32][4] = pc_vu0.vf;
+
+constexpr int CUR = 27;     // VF27-VF30
+constexpr int SCALE = 25;   // screen scale
+constexpr int OFFSET = 26;  // screen offset
+constexpr int PROJECTED = 23;
+constexpr int TRANSFORMED = 31;
+
+// The VU's arithmetic has no infinities: an overflow gives the largest float
+// with its sign, and a zero divisor gives the largest float as reciprocal.
+constexpr f32 VU_MAX = 3.4028235e38f;
+inline f32 fin(f32 x) { return std::isinf(x) ? std::copysign(VU_MAX, x) : x; }
+inline f32 recip(f32 d) { return d == 0.0f ? VU_MAX : 1.0f / d; }
+inline f32 divide(f32 a, f32 b) { return b == 0.0f ? fin(a * VU_MAX) : fin(a / b); }
+
+// (x, y, z, w) x the current matrix, accumulated row by row as MULA/MADDA do.
+void apply(f32 out[4], f32 x, f32 y, f32 z, f32 w) {
+  for (int i = 0; i < 4; ++i)
+    out[i] = fin(fin(fin(fin(vf[CUR][i] * x) + vf[CUR + 1][i] * y) + vf[CUR + 2][i] * z) + vf[CUR + 3][i] * w);
+}
+
+void reset_vf0() {
+  vf[0][0] = vf[0][1] = vf[0][2] = 0.0f;
+  vf[0][3] = 1.0f;
+}
+
+// A turn about y within a frame between these (radians, either way) is a jump.
+constexpr f32 nonLinearCameraMinAngleY = 1.0471976f;  // pi / 3
+constexpr f32 nonLinearCameraMaxAngleY = 5.2359877f;  // 5 pi / 3
+
+}  // namespace
+
+extern "C" {
+
+void _CurSetMatrix(const ZglMatrix *m) { memcpy(vf[CUR], m->m, sizeof m->m); }
+void _CurMatrixSet(const ZglMatrix *m) { memcpy(vf[CUR], m->m, sizeof m->m); }
+
+void _CurMatrixMul(const ZglMatrix *m) {
+  f32 rows[4][4];
+  for (int r = 0; r < 4; ++r) apply(rows[r], m->m[r][0], m->m[r][1], m->m[r][2], m->m[r][3]);
+  memcpy(vf[CUR], rows, sizeof rows);
+}
+
+void _CurApplyMatrix(ZglVector *out, const ZglVector *p) {
+  apply(vf[TRANSFORMED], p->x, p->y, p->z, 1.0f);
+  memcpy(out, vf[TRANSFORMED], 16);
+}
+
+void _CurMatrixMul33norm(ZglMatrix *out, const ZglMatrix *l) {
+  f32 v[3][3];
+  for (int i = 0; i < 3; ++i) {
+    f32 t[4];
+    apply(t, l->m[i][0], l->m[i][1], l->m[i][2], 0.0f);
+    f32 q = recip(std::sqrt(std::fabs(fin(fin(t[0] * t[0] + t[1] * t[1]) + t[2] * t[2]))));
+    for (int k = 0; k < 3; ++k) v[i][k] = fin(t[k] * q);
+  }
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) out->m[j][i] = v[i][j];
+    out->m[j][3] = 0.0f;
+  }
+  reset_vf0();
+}
+
+u32 _CurRotTransPersClip(s32 out[4], const ZglVector *p) {
+  f32 *c = vf[TRANSFORMED];
+  apply(c, p->x, p->y, p->z, 1.0f);
+  const f32 aw = std::fabs(c[3]);
+  u32 flags = 0;
+  if (c[0] > aw) flags |= NML_CLIP_X_POS;
+  if (c[0] < -aw) flags |= NML_CLIP_X_NEG;
+  if (c[1] > aw) flags |= NML_CLIP_Y_POS;
+  if (c[1] < -aw) flags |= NML_CLIP_Y_NEG;
+  if (c[2] > aw) flags |= NML_CLIP_Z_POS;
+  if (c[2] < -aw) flags |= NML_CLIP_Z_NEG;
+  const f32 q = recip(c[3]);
+  f32 s[3];
+  for (int i = 0; i < 3; ++i) s[i] = fin(fin(fin(c[i] * q) * vf[SCALE][i]) + vf[OFFSET][i]);
+  out[0] = F2I(fin(s[0] * 16.0f));
+  out[1] = F2I(fin(s[1] * 16.0f));
+  out[2] = F2I(s[2]);
+  out[3] = 0;
+  memcpy(vf[PROJECTED], out, 16);
+  reset_vf0();
+  return flags;
+}
+
+void _CurRotTransPersFog(ZglVector *out, const ZglVector *p, const ZglVector *fog) {
+  f32 *c = vf[TRANSFORMED];
+  apply(c, p->x, p->y, p->z, 1.0f);
+  f32 f = fin(fog->z + divide(fog->w, c[3]));
+  if (f < fog->x) f = fog->x;
+  if (f > fog->y) f = fog->y;
+  *out = {c[0], c[1], c[2], f};
+  reset_vf0();
+}
+
+void _WeightToGlobalVec(ZglVector *out, const ZglMatrix *a, const ZglMatrix *b) {
+  // The rigid inverse's translation: -t x transpose(R), so the point whose
+  // image under b is the origin.
+  const f32 *t = b->m[3];
+  f32 o[3];
+  for (int i = 0; i < 3; ++i) o[i] = -fin(fin(t[0] * b->m[i][0] + t[1] * b->m[i][1]) + t[2] * b->m[i][2]);
+  for (int i = 0; i < 4; ++i)
+    (&out->x)[i] = fin(fin(fin(a->m[0][i] * o[0] + a->m[1][i] * o[1]) + a->m[2][i] * o[2]) + a->m[3][i]);
+}
+
+f32 deapth_for_studio(s32 window, const ZglVector *position, f32 r) {
+  sCamera *cam = zglStudioSelectGetActiveCamera(window);
+  if (!cam) return 0.0f;
+  _CurSetMatrix(&cam->world_to_clip);
+  memcpy(vf[SCALE], &cam->screen_scale, 16);
+  memcpy(vf[OFFSET], &cam->screen_offset, 16);
+  s32 out[4];
+  _CurRotTransPersClip(out, position);
+  return divide(fin((f32)out[2] * r), std::tan(cam->fov * 0.5f));
+}
+
+void nmlModelFogPara(ZglVector *fog, f32 near, f32 far, f32 near_amount, f32 far_amount) {
+  auto level = [](f32 amount) {
+    f32 v = fin((1.0f - amount) * 255.0f);
+    return v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v;
+  };
+  const f32 e = level(far_amount), g = level(near_amount);
+  const f32 span = far - near;
+  fog->x = e;
+  fog->y = g;
+  fog->z = fin(fin(divide(fin((far + near) * (e - g)), span) + e + g) * 0.5f);
+  fog->w = divide(fin(fin(far * near) * (g - e)), span);
+}
+
+u32 nmlModelGetFogParaStudio(const ZglVector *position, s32 window) {
+  sCamera *cam = zglStudioSelectGetActiveCamera(window);
+  if (!cam) return 255;
+  _CurSetMatrix(&cam->world_to_clip);
+  const ZglVector *params = (nml::s_inLayout.flags & NML_F_LOCAL_FOG) ? &nml::s_inLayout.fog : &nml::s_inGblFogPara;
+  ZglVector f;
+  _CurRotTransPersFog(&f, position, params);
+  return nml_f2u(f.w);
+}
+
+u32 nmlModelGetFogPara(const ZglVector *position) { return nmlModelGetFogParaStudio(position, nml::s_inLayout.window); }
+
+s32 nmlModelAskNonLinearCamera(void) {
+  using namespace nml;
+  if (s_nMainCameraWarp == 0) {
+    sCamera *cam = zglStudioSelectGetActiveCamera(0);
+    if (!cam) return 0;
+    s_nMainCameraWarp = 1;
+    const f32 turn = std::fabs(cam->angles.y - s_inMainCameraAng.y);
+    if (zglPointLength(&cam->position, &s_inMainCameraPos) >= 1.0f ||
+        (turn > nonLinearCameraMinAngleY && turn < nonLinearCameraMaxAngleY))
+      s_nMainCameraWarp = 2;
+  }
+  return s_nMainCameraWarp == 2;
+}
+
+void nmlModelGetGblPosition(ZglVector *out) {
+  *out = nml::s_inGblPos;
+  out->w = 1.0f;
+}
+
+}  // extern "C"

@@ -1,0 +1,208 @@
+#include "support/lex_model.h"
+
+#include <cstring>
+
+namespace zt {
+
+namespace {
+
+u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
+void put32(u32 a, u32 v) { memcpy(at(a), &v, 4); }
+void puts32(u32 a, s32 v) { memcpy(at(a), &v, 4); }
+void putf(u32 a, f32 v) { memcpy(at(a), &v, 4); }
+void put16(u32 a, u16 v) { memcpy(at(a), &v, 2); }
+void put64(u32 a, u64 v) { memcpy(at(a), &v, 8); }
+void put8(u32 a, u8 v) { *at(a) = v; }
+u32 align16(u32 a) { return (a + 15) & ~15u; }
+
+void put_text(u32 a, const std::string &s, size_t field) {
+  memset(at(a), 0, field);
+  memcpy(at(a), s.data(), s.size() < field ? s.size() : field);
+}
+
+ZglMatrix unit() {
+  ZglMatrix m{};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+  return m;
+}
+
+}  // namespace
+
+LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
+  LexLayout out;
+  const u32 m = out.model = addr;
+  const s32 p = (s32)desc.parts.size();
+  memset(at(m), 0, 176);
+  put32(m + 0, desc.magic);
+  put_text(m + 16, desc.name, 48);
+  puts32(m + 64, desc.nodes);
+  puts32(m + 68, p);
+  puts32(m + 72, desc.joints);
+  for (int i = 0; i < 3; ++i) putf(m + 144 + 4 * i, desc.centre[i]);
+  putf(m + 156, desc.radius);
+  puts32(m + 160, desc.name_skip);
+  u32 cur = align16(m + 176 + 4 * (u32)p);
+
+  for (s32 i = 0; i < p; ++i) {
+    out.parts.push_back(cur);
+    puts32(m + 176 + 4 * (u32)i, (s32)(cur - m));
+    cur += 400;
+  }
+
+  // Matrix block.
+  const u32 count = (u32)(desc.nodes + desc.joints) * 2;
+  out.matrices = cur;
+  for (u32 k = 0; k < count; ++k) {
+    const ZglMatrix mat = k < desc.matrices.size() ? desc.matrices[k] : unit();
+    memcpy(at(cur + 64 * k), &mat, 64);
+  }
+  puts32(m + 80, (s32)(cur - m));
+  if (desc.joints) {
+    const u32 skin = cur + 64 * (u32)(2 * desc.nodes + desc.centre_joint);
+    puts32(m + 88, (s32)(skin - m));
+    puts32(m + 92, (s32)(skin + 64 * (u32)desc.joints - m));
+  }
+  cur += 64 * count;
+
+  // Shape table and blocks.
+  if (!desc.shapes.empty()) {
+    out.shape_table = cur;
+    puts32(m + 96, (s32)(cur - m));
+    cur = align16(cur + 4 * (u32)desc.shapes.size());
+    for (size_t k = 0; k < desc.shapes.size(); ++k) {
+      puts32(out.shape_table + 4 * (u32)k, (s32)(cur - m));
+      memset(at(cur), 0, 48);
+      memcpy(at(cur + 48), desc.shapes[k].data(), desc.shapes[k].size());
+      cur = align16(cur + 48 + (u32)desc.shapes[k].size());
+    }
+  }
+
+  // Embedded texture block.
+  if (!desc.texture.empty()) {
+    const u32 b = out.texture = cur;
+    puts32(m + 108, (s32)(b - m));
+    memset(at(b), 0, 48);
+    puts32(b, (s32)desc.texture.size());
+    cur = align16(b + 48 + 4 * (u32)desc.texture.size());
+    for (size_t k = 0; k < desc.texture.size(); ++k) {
+      const LexImageDesc &img = desc.texture[k];
+      puts32(b + 48 + 4 * (u32)k, (s32)(cur - b));
+      memset(at(cur), 0, 64);
+      put16(cur + 0, (u16)img.width);
+      put16(cur + 4, (u16)img.height);
+      put16(cur + 8, (u16)img.psm);
+      put16(cur + 12, (u16)img.bw);
+      puts32(cur + 16, img.block);
+      const u32 bytes = (u32)(img.pixels.size() + 15) & ~15u;
+      puts32(cur + 20, (s32)bytes);
+      memset(at(cur + 64), 0, bytes);
+      memcpy(at(cur + 64), img.pixels.data(), img.pixels.size());
+      cur += 64 + bytes;
+    }
+  }
+
+  // Part records; shape index lists and vertex data follow, the last part's
+  // vertex data last of all.
+  for (s32 i = 0; i < p; ++i) {
+    const LexPartDesc &ps = desc.parts[i];
+    const u32 a = out.parts[i];
+    memset(at(a), 0, 400);
+    put_text(a, ps.name, 32);
+    put32(a + 32, ps.flags);
+    const s32 id = ps.id < 0 ? i : ps.id;
+    puts32(a + 44, id);
+    std::vector<u16> list = ps.matrix_list.empty() ? std::vector<u16>{(u16)(id + 1)} : ps.matrix_list;
+    for (size_t k = 0; k < list.size() && k < 48; ++k) put16(a + 48 + 2 * (u32)k, list[k]);
+    for (int k = 0; k < 3; ++k) putf(a + 144 + 4 * k, ps.centre[k]);
+    putf(a + 156, ps.radius);
+    puts32(a + 160, ps.shape_index);
+    put32(a + 168, (u32)ps.shape_list.size());
+    put16(a + 172, ps.shape_base);
+    put64(a + 176, ps.gif_tag[0]);
+    put64(a + 184, ps.gif_tag[1]);
+    put32(a + 192, ps.material_flags);
+    putf(a + 196, ps.base_alpha);
+    put32(a + 204, ps.material_word);
+    memcpy(at(a + 208), ps.material, sizeof ps.material);
+    for (int k = 0; k < 3; ++k) {
+      put64(a + 288 + 8 * k, ps.tex[k]);
+      put64(a + 312 + 8 * k, ps.refl[k]);
+    }
+    put8(a + 364, (u8)ps.shape_period);
+    put8(a + 365, (u8)ps.shape_mode);
+    put8(a + 366, (u8)ps.shape_max);
+    put8(a + 367, (u8)ps.kind);
+    put_text(a + 368, ps.material_name, 32);
+    if (!ps.shape_list.empty()) {
+      puts32(a + 164, (s32)(cur - a));
+      for (size_t k = 0; k < ps.shape_list.size(); ++k) put16(cur + 2 * (u32)k, ps.shape_list[k]);
+      cur = align16(cur + 2 * (u32)ps.shape_list.size());
+    }
+  }
+  for (s32 i = 0; i < p; ++i) {
+    const LexPartDesc &ps = desc.parts[i];
+    const u32 a = out.parts[i];
+    const u32 bytes = (u32)(4 * ps.vertex_words.size() + 15) & ~15u;
+    out.vertex.push_back(cur);
+    puts32(a + 36, (s32)(cur - a));
+    puts32(a + 40, (s32)bytes);
+    memset(at(cur), 0, bytes);
+    memcpy(at(cur), ps.vertex_words.data(), 4 * ps.vertex_words.size());
+    cur += bytes;
+  }
+  out.tail = cur + (desc.name_skip ? 16 * (u32)p : 0);
+  memset(at(cur), 0, out.tail - cur);
+  memcpy(at(out.tail), desc.tail.c_str(), desc.tail.size() + 1);
+  out.end = align16(out.tail + (u32)desc.tail.size() + 1);
+  return out;
+}
+
+LexModelDesc rigid_model(int parts) {
+  LexModelDesc s;
+  s.nodes = parts;
+  s.parts.assign(parts, LexPartDesc{});
+  for (int i = 0; i < parts; ++i) {
+    s.parts[i].name = "part" + std::to_string(i);
+    s.parts[i].vertex_words = {0, 0, 0, (u32)i};
+  }
+  return s;
+}
+
+LexModelDesc skinned_model(int nodes, int joints) {
+  LexModelDesc s;
+  s.nodes = nodes;
+  s.joints = joints;
+  LexPartDesc part;
+  part.name = "skin";
+  part.flags = 0x1;
+  part.id = 0;
+  part.matrix_list.push_back(1);
+  for (int j = 0; j < joints; ++j) part.matrix_list.push_back((u16)(2 * nodes + 1 + j));
+  part.vertex_words = {0, 0, 0, 0};
+  s.parts = {part};
+  return s;
+}
+
+u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
+  memset(at(addr), 0, 16);
+  memcpy(at(addr), "ZTX", 3);
+  puts32(addr + 8, (s32)images.size());
+  puts32(addr + 12, 16);
+  u32 cur = align16(addr + 16 + 20 * (u32)images.size());
+  for (size_t k = 0; k < images.size(); ++k) {
+    const ZtxImageDesc &img = images[k];
+    const u32 e = addr + 16 + 20 * (u32)k;
+    const u32 qwc = (u32)(img.data.size() + 3) / 4;
+    put32(e + 0, img.width_word);
+    put32(e + 4, img.height);
+    put32(e + 8, img.gs_words);
+    put32(e + 12, qwc);
+    put32(e + 16, cur - addr);
+    memset(at(cur), 0, 16 * qwc);
+    memcpy(at(cur), img.data.data(), 4 * img.data.size());
+    cur += 16 * qwc;
+  }
+  return cur;
+}
+
+}  // namespace zt
