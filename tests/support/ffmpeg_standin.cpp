@@ -18,6 +18,18 @@ const char *const standin_ipu_decoder =
     "  k=$((k + 1))\n"
     "done\n";
 
+std::string standin_music_copy(const std::string &gate) {
+  std::string body =
+      "for a; do [ \"$prev\" = -i ] && in=\"$a\"; prev=\"$a\"; done\n"
+      "cat \"${in#file:}\" || exit 1\n";
+  if (!gate.empty()) body += "while [ ! -e '" + gate + "' ]; do sleep 0.02; done\n";
+  return body;
+}
+
+// About ten times real time, so that several at once stay far from the
+// memory budget.
+const char *const standin_music_endless = "while :; do head -c 19200 /dev/zero || exit 0; sleep 0.01; done\n";
+
 std::string ffmpeg_standin(const std::string &dir, const std::string &body) {
   const std::string script = "#!/bin/sh\nPATH=/usr/bin:/bin\nLOG='" + dir + "/runs.log'\necho \"$*\" >> \"$LOG\"\n" + body;
   write_file(dir + "/ffmpeg", script);

@@ -20,4 +20,13 @@ extern const char *const standin_ipu_decoder;
 // A stream for it (64 bytes, or `size` when larger).
 std::string standin_ipu_stream(int width, int height, int frames, size_t size = 64);
 
+// A music decoder whose "decoding" is the input file's bytes as they are
+// (the input is the argument after -i, "file:" taken off), so a test writes
+// the samples it wants into a track file. With a gate, it then waits until
+// that file exists before it ends.
+std::string standin_music_copy(const std::string &gate = "");
+// A music decoder that never ends: zero samples, about ten times as fast as
+// they play.
+extern const char *const standin_music_endless;
+
 }  // namespace zt
