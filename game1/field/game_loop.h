@@ -1,9 +1,21 @@
-// The field state, as far as the code built so far reads it.
+// The field state, as far as the code built so far reads it: its first
+// fields at their places, the record at its full size.
 #pragma once
+#include <cstddef>
+
 #include "platform/core/types.h"
 
+struct sActor;
+
 struct sGameLoopState {
+  ps2addr workMark;
+  sActor *player;  // the actor the pad controls; null outside the field
+  void *taskList;
   u16 mode;  // 2 field, 3 event
+  u8 rest[172080 - 14];
 };
+static_assert(sizeof(sGameLoopState) == 172080);
+static_assert(offsetof(sGameLoopState, player) == 4);
+static_assert(offsetof(sGameLoopState, mode) == 12);
 
 extern "C" sGameLoopState GameLoopState;

@@ -558,6 +558,11 @@ bool wait_decoded_for_tests(int slot, int timeout_ms) {
   }
 }
 
+std::string noted_stream_for_tests(void) {
+  Lock l(m.note_lock);
+  return m.stream_name;
+}
+
 int decoders_for_tests(void) { return m.decoders.load(); }
 
 u64 decoded_bytes_for_tests(void) { return m.bytes.load(); }

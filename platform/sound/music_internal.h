@@ -2,6 +2,7 @@
 // views and hooks tests and benchmarks use.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "platform/core/types.h"
 
@@ -60,6 +61,8 @@ bool track_view_for_tests(int slot, TrackView *v);
 int slot_of_for_tests(s32 key);
 // Waits up to timeout_ms until the slot's decoder has finished.
 bool wait_decoded_for_tests(int slot, int timeout_ms);
+// The stream name noted last ("" for none).
+std::string noted_stream_for_tests(void);
 // Decoder threads still running, and the bytes of decoded music held.
 int decoders_for_tests(void);
 u64 decoded_bytes_for_tests(void);

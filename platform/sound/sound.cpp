@@ -1,6 +1,7 @@
 #include "platform/sound/sound.h"
 
 #include "platform/kernel/iop.h"
+#include "platform/sound/driver/tsd.h"
 #include "platform/sound/music.h"
 #include "platform/sound/spu2.h"
 
@@ -9,4 +10,5 @@ void pc_sound_init(void) {
                                       pc_spu2_interrupts};
   iop_set_audio_hooks(&hooks);
   pc_music_init();
+  spu2_set_block_poll(tsd_block_poll);
 }
