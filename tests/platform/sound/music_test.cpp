@@ -21,15 +21,21 @@
 
 #include "platform/kernel/iop.h"
 #include "platform/kernel/iop_internal.h"
+#include "platform/sound/driver/tsd_sequence.h"
+#include "platform/sound/driver/tsd_sequence_internal.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/music_internal.h"
 #include "platform/sound/spu2.h"
+#include "platform/sound/spu2_internal.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/env_scope.h"
 #include "support/ffmpeg_standin.h"
+#include "support/iop_rig.h"
 #include "support/music_fixture.h"
+#include "support/smdm_sequence.h"
 #include "support/temp_dir.h"
+#include "support/tsd_rig.h"
 
 using namespace pc_music;
 
@@ -795,6 +801,69 @@ TEST_F(Music, AudioDumpLoopsAtTheLoopFile) {
     for (int ch = 0; ch < 2; ++ch)
       ASSERT_LE(std::abs(out[2 * o + ch] - ref[2 * want + ch]), 1) << "frame " << o << " is " << want << " of the file";
   }
+}
+
+// With the sound driver on the IOP: the game loads BGM05.SMD and gives it to
+// the driver, which adds and starts it; from the first block the driver's
+// poll mutes the sequence's tracks and reports its state, and the output is
+// the replacement alone.
+std::vector<s16> tapped;
+void tap(const s16 *frames, s32 n) { tapped.insert(tapped.end(), frames, frames + 2 * n); }
+
+TEST_F(Music, TheDriverHandsItsSequenceOver) {
+  track_file("music/BGM05.flac", 2 * RATE);
+  zt::SmdmSequence seq;
+  seq.id = 5;
+  seq.bank = zt::TSD_RIG_BANK;
+  zt::SmdmEvents notes;
+  notes.cmd(0xAC, {0}).note(100, 0, 0, 200).delta(200).note(100, 0, 4, 200).delta(200).cmd(0x90);  // about 2 s
+  seq.tracks.push_back(zt::SmdmTrack{0, 0, notes.bytes()});
+  const zt::SmdmFile f = zt::smdm_build(seq);
+  u8 *game = (u8 *)zt::words_at(0x01400000);  // where the engine read the file
+  memcpy(game, f.bytes.data(), f.bytes.size());
+  pc_audio_note_file("cdrom0:\\SOUND\\BGM05.SMD;1", game);
+  zt::iop_rig_reset();
+  s32 added = 0, replaced_before = -1, replaced_after = -1;
+  u8 data_flags = 0;
+  s32 gain = 0;
+  TrackView v{}, gone{};
+  bool present_after = true;
+  tapped.clear();
+  zt::StderrCapture err;
+  zt::tsd_job([&] {
+    zt::tsd_start();
+    zt::tsd_rig_bank();
+    added = iop_TsdAddSequenceData(game, (u32)f.bytes.size());
+    replaced_before = iop_pc_music_replaced(5);
+    wait_decoded_for_tests(slot_of_for_tests(5), 30000);
+    iop_TsdStartSequence(5, 127, 0);
+    spu2_set_output_tap_for_tests(tap);
+    zt::iop_rig_unpaced();
+    zt::iop_rig_wait_samples(30000);
+    spu2_set_output_tap_for_tests(nullptr);
+    TsdSequence *q = iop_TsdGetSequencePtr(5);
+    data_flags = q->tracks[0].data_flags;
+    gain = tsd_seq_music_gain(q);
+    replaced_after = iop_pc_music_replaced(5);
+    track_view_for_tests(slot_of_for_tests(5), &v);
+    iop_TsdDisposeSequence(5);
+    present_after = track_view_for_tests(slot_of_for_tests(5), &gone);
+    zt::tsd_stop();
+  });
+  EXPECT_EQ(added, 5);
+  EXPECT_EQ(replaced_before, 0) << "no sound yet";
+  EXPECT_EQ(replaced_after, 1);
+  EXPECT_EQ(std::string(v.name), "BGM05");
+  EXPECT_TRUE(v.playing);
+  EXPECT_FLOAT_EQ(v.target_gain, (float)gain / FULL);
+  EXPECT_EQ(data_flags & 2, 2) << "the driver muted the track";
+  EXPECT_FALSE(present_after) << "disposed with its sequence";
+  ASSERT_GE(tapped.size(), 2u * 30000) << err.take();
+  for (u32 o = 20000; o < 30000; ++o)
+    for (int ch = 0; ch < 2; ++ch) {
+      const s16 want = ch ? (s16)(100 + o / 20000) : (s16)(o % 20000);
+      ASSERT_LE(std::abs(tapped[2 * o + ch] - want * v.target_gain), 1.5f) << "frame " << o;
+    }
 }
 
 }  // namespace
