@@ -213,6 +213,18 @@ bool pc_ff_start_with_input(const char *program, const std::vector<std::string> 
   return start(program, args, FD3_INPUT, input_fd, child);
 }
 
+bool pc_ff_read_full(int fd, void *dst, size_t n) {
+  u8 *p = (u8 *)dst;
+  while (n) {
+    const ssize_t r = read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= (size_t)r;
+  }
+  return true;
+}
+
 void pc_ff_pipe_size(int fd, int bytes) {
   if (fd >= 0) fcntl(fd, F_SETPIPE_SZ, bytes);  // a smaller pipe only slows the reader
 }

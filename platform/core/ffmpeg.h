@@ -56,6 +56,9 @@ bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool
 // reads, such as an in-memory one, as "/dev/fd/3"); the caller keeps its own.
 bool pc_ff_start_with_input(const char *program, const std::vector<std::string> &args, int input_fd,
                             PcFfChild *child);
+// Reads exactly n bytes from a child's pipe (interrupted reads retried);
+// false at its end or an error before that.
+bool pc_ff_read_full(int fd, void *dst, size_t n);
 // Sets the capacity of a pipe (F_SETPIPE_SZ); the kernel's cap applies.
 void pc_ff_pipe_size(int fd, int bytes);
 // Kills the child (SIGKILL), closes the read ends and reaps it by pid.

@@ -95,17 +95,6 @@ bool write_all(int fd, const u8 *p, size_t n) {
   return true;
 }
 
-bool read_full(int fd, u8 *dst, size_t n) {
-  while (n) {
-    ssize_t r = read(fd, dst, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    dst += r;
-    n -= (size_t)r;
-  }
-  return true;
-}
-
 // The decoder reads the stream from an in-memory copy as its descriptor 3.
 bool start_decoder(Entry &e) {
   static const std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v",       "error", "-f",
@@ -186,7 +175,7 @@ extern "C" const void *pc_ipum_frame(const void *data, s32 size, s32 width, s32 
 
   const size_t bytes = (size_t)frame_bytes(e);
   while (e.decoded <= want) {
-    if (!read_full(e.dec.out_fd, frame_at(e, e.decoded), bytes)) {
+    if (!pc_ff_read_full(e.dec.out_fd, frame_at(e, e.decoded), bytes)) {
       pc_log("movie: texture movie %dx%d ended at frame %d of %d", width, height, e.decoded, e.frames);
       stop_decoder(e);
       if (e.decoded == 0) {
