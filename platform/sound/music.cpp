@@ -90,8 +90,11 @@ struct Music {
 
   pthread_mutex_t own_lock = PTHREAD_MUTEX_INITIALIZER;
   MusicTrack *tracks[TRACKS];
-  bool volume_read;
+  // Read at the first track.
+  bool settings_read;
   float music_volume;
+  bool music_log;
+  bool originals;
 
   std::atomic<u64> bytes;  // chunks of every track, dropped ones too
   std::atomic<int> decoders;
@@ -344,23 +347,23 @@ void apply_loop_file(MusicTrack *t) {
 }
 
 int add_track(s32 key, const char *name, const char *kind, bool once) {
-  if (!m.volume_read) {
+  if (!m.settings_read) {
     m.music_volume = read_volume();
-    m.volume_read = true;
+    m.music_log = pc_env_flag("ZORV_PC_MUSIC_LOG");
+    m.originals = pc_env_flag("ZORV_PC_ORIGINAL_MUSIC");
+    m.settings_read = true;
   }
   drop_key(key);
   ModDir dirs[MUSIC_DIRS];
   const int n = pc_mod_dirs("music", "ZORV_PC_MUSIC_DIR", dirs, MUSIC_DIRS);
-  const bool originals = pc_env_flag("ZORV_PC_ORIGINAL_MUSIC");
   std::string path;
   bool converted = false;
   for (int i = 0; i < n && path.empty(); ++i) {
-    if (dirs[i].original && !originals) continue;
+    if (dirs[i].original && !m.originals) continue;
     if (find_in_dir(dirs[i].path, name, &path)) converted = dirs[i].original;
   }
-  const bool music_log = pc_env_flag("ZORV_PC_MUSIC_LOG");
   if (path.empty()) {
-    if (music_log || key != STREAM_KEY)
+    if (m.music_log || key != STREAM_KEY)
       pc_log("music: %s %s; replace it with %s/%s.flac", kind, name, n > 0 ? dirs[0].path : "mods/music", name);
     return 0;
   }
@@ -392,7 +395,7 @@ int add_track(s32 key, const char *name, const char *kind, bool once) {
   m.tracks[slot] = t;
   if (!converted)
     pc_log("music: %s %s %s %s", kind, name, "replaced by", t->path);
-  else if (key != STREAM_KEY || music_log)
+  else if (key != STREAM_KEY || m.music_log)
     pc_log("music: %s %s %s %s", kind, name, "plays the converted", t->path);
   return 1;
 }
@@ -577,7 +580,7 @@ void reset_for_tests(void) {
   memset(m.notes, 0, sizeof m.notes);
   m.note_next = 0;
   m.stream_name[0] = 0;
-  m.volume_read = false;
+  m.settings_read = false;
 }
 
 }  // namespace pc_music

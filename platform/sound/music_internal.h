@@ -67,7 +67,7 @@ std::string noted_stream_for_tests(void);
 int decoders_for_tests(void);
 u64 decoded_bytes_for_tests(void);
 // Drops every track, waits for their decoders, forgets the notes, the
-// stream name and the volume (read again at the next track).
+// stream name and the settings (read again at the next track).
 void reset_for_tests(void);
 
 }  // namespace pc_music

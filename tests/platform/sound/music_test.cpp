@@ -391,6 +391,7 @@ TEST_F(Music, VolumeIsReadOnceAndConvertedTracksPlayAtOne) {
     add_named(2, "T");
     EXPECT_FLOAT_EQ(view(2).volume, c.volume) << "read once";
   }
+  reset_for_tests();
   setenv("ZORV_PC_ORIGINAL_MUSIC", "1", 1);
   add_named(3, "C");
   EXPECT_FLOAT_EQ(view(3).volume, 1.0f);
@@ -655,6 +656,7 @@ TEST_F(Music, StreamWithoutFileIsLoggedOnlyOnRequest) {
     bool logged;
   } const cases[] = {{false, false}, {true, true}};
   for (const Case &c : cases) {
+    reset_for_tests();
     if (c.music_log)
       setenv("ZORV_PC_MUSIC_LOG", "", 1);  // set, even empty
     else
