@@ -164,9 +164,13 @@ void sleep_ms(int ms) {
   nanosleep(&t, nullptr);
 }
 
+// The hooks and the mixer belong to the IOP thread: these tests call them
+// on their own thread, so they need a process whose IOP is not running.
 class Music : public ::testing::Test {
  protected:
+  virtual bool on_iop() const { return false; }
   void SetUp() override {
+    if (pc_iop_booted() && !on_iop()) GTEST_SKIP() << "the IOP thread mixes the music in this process";
     ASSERT_TRUE(zt::console_windows());
     for (const char *v : {"ZORV_PC_MUSIC_DIR", "ZORV_PC_MUSIC_LOG", "ZORV_PC_ORIGINAL_MUSIC", "ZORV_PC_ORIGINAL"})
       unsetenv(v);
@@ -175,6 +179,7 @@ class Music : public ::testing::Test {
     bin_ = zt::ffmpeg_standin(dir_ / "bin", zt::standin_music_copy());
   }
   void TearDown() override {
+    if (pc_iop_booted() && !on_iop()) return;  // skipped
     zt::StderrCapture quiet;
     reset_for_tests();
     unsetenv("ZORV_PC_MUSIC_VOLUME");
@@ -771,7 +776,6 @@ TEST_F(Music, LongMusicStopsAtTheBudget) {
 // the SPU2 output mixes the music in and writes the raw dump; after 3 s the
 // music goes on from 1 s of the test's own decode of the file.
 TEST_F(Music, AudioDumpLoopsAtTheLoopFile) {
-  if (pc_iop_booted()) GTEST_SKIP() << "the IOP thread owns the output in this process";
   zt::EnvScope p("PATH", system_path);
   const std::string ogg = zt::tone_steps_ogg(5);
   ASSERT_FALSE(ogg.empty());
@@ -812,7 +816,12 @@ TEST_F(Music, AudioDumpLoopsAtTheLoopFile) {
 std::vector<s16> tapped;
 void tap(const s16 *frames, s32 n) { tapped.insert(tapped.end(), frames, frames + 2 * n); }
 
-TEST_F(Music, TheDriverHandsItsSequenceOver) {
+class MusicOnTheIop : public Music {
+ protected:
+  bool on_iop() const override { return true; }
+};
+
+TEST_F(MusicOnTheIop, TheDriverHandsItsSequenceOver) {
   track_file("music/BGM05.flac", 2 * RATE);
   zt::SmdmSequence seq;
   seq.id = 5;
