@@ -2,14 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <sstream>
-
+#include "support/stand_in_log.h"
 #include "support/temp_dir.h"
 
 namespace zt {
 
 const char *const standin_ipu_decoder =
-    "echo \"fd3 $(readlink /proc/$$/fd/3)\" >> \"$LOG\"\n"
+    "printf 'fd3\\037%s\\n' \"$(readlink /proc/$$/fd/3)\" >> \"$LOG\"\n"
     "read -r magic w h n < /dev/fd/3 || exit 1\n"
     "[ \"$magic\" = FAKEIPU ] || exit 1\n"
     "k=0\n"
@@ -31,18 +30,14 @@ std::string standin_music_copy(const std::string &gate) {
 const char *const standin_music_endless = "while :; do head -c 19200 /dev/zero || exit 0; sleep 0.01; done\n";
 
 std::string ffmpeg_standin(const std::string &dir, const std::string &body) {
-  const std::string script = "#!/bin/sh\nPATH=/usr/bin:/bin\nLOG='" + dir + "/runs.log'\necho \"$*\" >> \"$LOG\"\n" + body;
+  const std::string script = "#!/bin/sh\nPATH=/usr/bin:/bin\nLOG='" + dir +
+                             "/runs.log'\n(IFS=$(printf '\\037'); echo \"$*\") >> \"$LOG\"\n" + body;
   write_file(dir + "/ffmpeg", script);
   chmod((dir + "/ffmpeg").c_str(), 0755);
   return dir;
 }
 
-std::vector<std::string> standin_runs(const std::string &dir) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_file(dir + "/runs.log"));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::vector<std::string>> standin_runs(const std::string &dir) { return stand_in_runs(dir + "/runs.log"); }
 
 std::string standin_ipu_stream(int width, int height, int frames, size_t size) {
   std::string s = "FAKEIPU " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(frames) + "\n";

@@ -1,6 +1,7 @@
 // Stand-ins for ffmpeg: shell scripts named "ffmpeg" in a folder of their
 // own, for tests that put that folder alone on PATH. Each run appends its
-// arguments (one line, separated by spaces) to the folder's run log.
+// arguments to the folder's run log as the other stand-ins do
+// (support/stand_in_log.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -10,12 +11,12 @@ namespace zt {
 // Writes `dir`/ffmpeg running `body` (the system's tools on its own PATH;
 // $LOG is the run log, already written) and returns `dir`.
 std::string ffmpeg_standin(const std::string &dir, const std::string &body);
-// The run log's lines.
-std::vector<std::string> standin_runs(const std::string &dir);
+// The run log's lines, each split into its fields.
+std::vector<std::vector<std::string>> standin_runs(const std::string &dir);
 
 // A texture-movie decoder: reads "FAKEIPU width height frames" from
 // /dev/fd/3 and writes that many RGBA frames, frame k made of bytes k mod 256;
-// it also logs where its descriptor 3 leads, as a second line "fd3 ...".
+// it also logs where its descriptor 3 leads, as a second line "fd3", path.
 extern const char *const standin_ipu_decoder;
 // A stream for it (64 bytes, or `size` when larger).
 std::string standin_ipu_stream(int width, int height, int frames, size_t size = 64);

@@ -87,10 +87,14 @@ TEST_F(TextureMovie, KeptLoopComesFromMemory) {
   EXPECT_EQ(starts(bin_), 1);
   EXPECT_NE(err.take().find("movie: texture movie 16x16, 10 frames (kept)"), std::string::npos);
 
-  const std::vector<std::string> runs = zt::standin_runs(bin_);
+  const std::vector<std::vector<std::string>> runs = zt::standin_runs(bin_);
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_EQ(runs[0], "-nostdin -v error -f ipu -i /dev/fd/3 -f rawvideo -pix_fmt rgba pipe:1");
-  EXPECT_EQ(runs[1].rfind("fd3 /memfd:ipum", 0), 0u) << runs[1];
+  const std::vector<std::string> args = {"-nostdin", "-v",  "error",    "-f",       "ipu",  "-i",    "/dev/fd/3",
+                                         "-f",       "rawvideo", "-pix_fmt", "rgba", "pipe:1"};
+  EXPECT_EQ(runs[0], args);
+  ASSERT_EQ(runs[1].size(), 2u);
+  EXPECT_EQ(runs[1][0], "fd3");
+  EXPECT_EQ(runs[1][1].rfind("/memfd:ipum", 0), 0u) << runs[1][1];
 }
 
 // More than 48 MiB of frames: one frame at a time, and going back restarts.
