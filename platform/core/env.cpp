@@ -48,6 +48,10 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
     {"ZORV_PC_AUDIO_DUMP", PC_ENV_TEXT, "", "file that gets the whole sound output as raw 16-bit little-endian 48 kHz stereo, with or without a device"},
     {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
+    {"ZORV_PC_MUSIC_VOLUME", PC_ENV_TEXT, "0.5", "volume of replacement music, a decimal number (default 0.5; music converted from the disc always plays at 1)"},
+    {"ZORV_PC_MUSIC_DIR", PC_ENV_TEXT, "", "the one folder searched for replacement music, instead of the mods folders' `music` folders"},
+    {"ZORV_PC_MUSIC_LOG", PC_ENV_SET, nullptr, "also logs streams that have no replacement file and those played from the converted originals"},
+    {"ZORV_PC_ORIGINAL_MUSIC", PC_ENV_ONE, nullptr, "music converted from the disc (the mods folder's `Original/music`) stands in for the game's sequences and streams"},
     {"ZORV_PC_MOVIE_DIR", PC_ENV_TEXT, "", "the one folder searched for replacement movies, instead of the mods folders' `movies` folders"},
     {"ZORV_PC_SKIP_MOVIES", PC_ENV_ONE, nullptr, "full-screen movies are skipped (logo `.ipu` movies still play)"},
     {"ZORV_PC_MOVIE_LOG", PC_ENV_SET, nullptr, "logs each movie's ffmpeg input (\"movie: input ...\")"},
@@ -73,7 +77,7 @@ const PcEnvVar rows[] = {
     {"SDL_VIDEODRIVER", PC_ENV_TEXT, "", "SDL's video driver (`x11`, `wayland`, `offscreen`, ...); unset or empty: the OpenGL renderer asks SDL for `x11,wayland`"},
     {"XDG_DATA_HOME", PC_ENV_TEXT, "", "without `ZORV_SAVE_DIR`: the data folder is `zorvanel-pc` in it"},
     {"HOME", PC_ENV_TEXT, ".", "without `ZORV_SAVE_DIR` and `XDG_DATA_HOME`: the data folder is `~/.local/share/zorvanel-pc`"},
-    {"PATH", PC_ENV_TEXT, "/bin:/usr/bin", "folders searched for `ffmpeg` and `ffprobe`, which decode the movies (default `/bin:/usr/bin`)"},
+    {"PATH", PC_ENV_TEXT, "/bin:/usr/bin", "folders searched for `ffmpeg` and `ffprobe`, which decode the movies and the replacement music (default `/bin:/usr/bin`)"},
 };
 
 constexpr int ROW_COUNT = (int)(sizeof rows / sizeof rows[0]);
