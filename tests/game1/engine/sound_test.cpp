@@ -13,6 +13,8 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
+#include "platform/sound/music.h"
+#include "platform/sound/music_internal.h"
 #include "support/capture.h"
 #include "support/fake_tsd.h"
 
@@ -475,8 +477,9 @@ s32 stream_frame(s32 fno, s32 status) {
 
 TEST_F(SoundDisc, StereoStreamGoesOutAQuarterAFrameThenFiveZeroBlocksThenStops) {
   zt::StderrCapture cap;
+  pc_audio_note_stream(nullptr);
   zglSoundStreamOpenVagStereoParam(0, "data\\bgm\\music.vag", 0x1000, 200);
-  EXPECT_NE(cap.take().find("[pc stub] music: pc_audio_note_stream"), std::string::npos);
+  EXPECT_EQ(pc_music::noted_stream_for_tests(), "music") << "the replacement music knows the stream";
   EXPECT_EQ(SoundWork.stream_mode, ZGL_STREAM_VAG_STEREO);
   EXPECT_EQ(SoundWork.quarter, 0);
   EXPECT_EQ(SoundWork.stream.block, 4096u);
