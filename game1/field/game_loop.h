@@ -4,6 +4,7 @@
 
 struct sGameLoopState {
   u16 mode;  // 2 field, 3 event
+  u32 flags;  // 0x1 paused, 0x1000000 the top alpha bit writable for every model
 };
 
 extern "C" sGameLoopState GameLoopState;

@@ -120,9 +120,7 @@ void _WeightToGlobalVec(ZglVector *out, const ZglMatrix *a, const ZglMatrix *b) 
 f32 deapth_for_studio(s32 window, const ZglVector *position, f32 r) {
   sCamera *cam = zglStudioSelectGetActiveCamera(window);
   if (!cam) return 0.0f;
-  _CurSetMatrix(&cam->world_to_clip);
-  memcpy(vf[SCALE], &cam->screen_scale, 16);
-  memcpy(vf[OFFSET], &cam->screen_offset, 16);
+  nml_cur_camera(cam);
   s32 out[4];
   _CurRotTransPersClip(out, position);
   return divide(fin((f32)out[2] * r), std::tan(cam->fov * 0.5f));
@@ -173,3 +171,11 @@ void nmlModelGetGblPosition(ZglVector *out) {
 }
 
 }  // extern "C"
+
+void nml_cur_get(ZglMatrix *out) { memcpy(out->m, vf[CUR], sizeof out->m); }
+
+void nml_cur_camera(const sCamera *cam) {
+  _CurSetMatrix(&cam->world_to_clip);
+  memcpy(vf[SCALE], &cam->screen_scale, 16);
+  memcpy(vf[OFFSET], &cam->screen_offset, 16);
+}
