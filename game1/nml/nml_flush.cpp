@@ -3,6 +3,8 @@
 // passes, effects, transparent models far to near and the direct sends;
 // then a neutral GS state for the 2D drawing that follows, and the list is
 // emptied.
+#include <algorithm>
+
 #include "game1/actors/model_filter.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/gs_reg.h"
@@ -63,29 +65,19 @@ s32 key_order(f32 key) {
   return (b >> 31) ? -(s32)mag : (s32)mag;
 }
 
-void note_nan(s32 i, s32 n) {
-  if (s.nan_told || (pc_f32_bits(s_aAlphaGroup[i].key) & 0x7FFFFFFFu) <= 0x7F800000u) return;
-  s.nan_told = true;
-  pc_log("AlphaGroupSort: NaN sort distance (group %d of %d)", i, n);
-}
-
-// Largest key (farthest) first; equal keys keep their order.
+// Largest key (farthest) first; equal keys keep their order: what repeated
+// passes over neighbours give, as a stable sort. The first group such passes
+// would find without a number is the lowest such index.
 void sort_alpha_groups() {
   const s32 n = s_nAlphaGroup;
   if (n < 2) return;
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (s32 i = 0; i + 1 < n; ++i) {
-      note_nan(i, n);
-      note_nan(i + 1, n);
-      if (key_order(s_aAlphaGroup[i].key) < key_order(s_aAlphaGroup[i + 1].key)) {
-        const NmlGroup t = s_aAlphaGroup[i];
-        s_aAlphaGroup[i] = s_aAlphaGroup[i + 1];
-        s_aAlphaGroup[i + 1] = t;
-        swapped = true;
-      }
+  for (s32 i = 0; i < n && !s.nan_told; ++i)
+    if ((pc_f32_bits(s_aAlphaGroup[i].key) & 0x7FFFFFFFu) > 0x7F800000u) {
+      s.nan_told = true;
+      pc_log("AlphaGroupSort: NaN sort distance (group %d of %d)", i, n);
     }
-  }
+  std::stable_sort(s_aAlphaGroup, s_aAlphaGroup + n,
+                   [](const NmlGroup &a, const NmlGroup &b) { return key_order(a.key) > key_order(b.key); });
 }
 
 // The last map parts, each in an alpha group of its own after every other.

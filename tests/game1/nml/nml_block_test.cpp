@@ -22,6 +22,7 @@
 #include "support/lex_model.h"
 #include "support/nml_rig.h"
 #include "support/nml_vu1.h"
+#include "support/vif_chain.h"
 
 namespace {
 
@@ -46,53 +47,17 @@ Words chain() {
   return Words(p->pk.start, p->pk.pos);
 }
 
-// The chain as VIF sees it: its codes (outside referenced data), the REFs
-// {address, quadwords} and the uploads {VU1 address, quadwords}.
-struct ChainView {
-  Words codes;
-  std::vector<std::pair<u32, u32>> refs, uploads;
-};
-ChainView view(const Words &w) {
-  ChainView v;
-  Words vif;
-  for (size_t i = 0; i + 3 < w.size();) {
-    const u32 id = (w[i] >> 28) & 7, qwc = w[i] & 0xFFFF;
-    vif.push_back(w[i + 2]);
-    vif.push_back(w[i + 3]);
-    if (id == 1) {  // CNT: the data follow
-      vif.insert(vif.end(), w.begin() + (long)i + 4, w.begin() + (long)(i + 4 + 4 * qwc));
-      i += 4 + 4 * qwc;
-    } else if (id == 3) {  // REF: the data lie elsewhere
-      v.refs.push_back({w[i + 1], qwc});
-      i += 4;
-    } else {
-      break;
-    }
-  }
-  for (size_t j = 0; j < vif.size();) {
-    const u32 c = vif[j++], cmd = (c >> 24) & 0x7F, num = (c >> 16) & 0xFF, imm = c & 0xFFFF;
-    v.codes.push_back(c);
-    if (cmd >= 0x60) {
-      const u32 n = num ? num : 256;
-      v.uploads.push_back({imm & 0x3FF, n});
-      j += 4 * n;  // V4-32 only
-    } else if (cmd == 0x50 || cmd == 0x51) {
-      j += 4 * (imm ? imm : 65536);
-    } else if (cmd == 0x4A) {
-      j += 2 * (num ? num : 256);
-    } else if (cmd == 0x20) {
-      j += 1;
-    } else if (cmd == 0x30 || cmd == 0x31) {
-      j += 4;
-    }
-  }
-  return v;
+std::vector<zt::VifEvent> view(const Words &w) { return zt::vif_chain_events(w.data(), w.data() + w.size()); }
+std::vector<std::pair<u32, u32>> refs(const Words &w) {
+  std::vector<std::pair<u32, u32>> out;
+  for (const zt::VifEvent &e : view(w))
+    if (e.kind == zt::VifEvent::REF) out.push_back({e.addr, e.qwc});
+  return out;
 }
-std::vector<std::pair<u32, u32>> refs(const Words &w) { return view(w).refs; }
 std::vector<u32> mscals(const Words &w) {
   std::vector<u32> out;
-  for (u32 c : view(w).codes)
-    if ((c >> 24) == 0x14) out.push_back(c & 0xFFFF);
+  for (const zt::VifEvent &e : view(w))
+    if (e.kind == zt::VifEvent::CODE && (e.code >> 24) == 0x14) out.push_back(e.code & 0xFFFF);
   return out;
 }
 
@@ -435,8 +400,9 @@ TEST_F(NmlBlock, RowsOfThePassesAndAZeroEntrySendsNothing) {
   const Words w = chain();
   ASSERT_EQ(refs(w).size(), 1u);
   EXPECT_EQ(refs(w)[0], (std::pair<u32, u32>{addr(&p) + 400, 4}));
-  Words codes = view(w).codes;
-  codes.erase(std::remove(codes.begin(), codes.end(), 0u), codes.end());  // padding NOPs
+  Words codes;
+  for (const zt::VifEvent &e : view(w))
+    if (e.kind == zt::VifEvent::CODE && e.code) codes.push_back(e.code);  // not the padding NOPs
   EXPECT_EQ(codes.back(), FLUSH) << "after the part's data";
 }
 

@@ -318,6 +318,52 @@ TEST_F(NmlEntry, HiddenPartsAndClippedSkinnedModelsAreNotFiled) {
   EXPECT_EQ(s_aNonAlphaGroup[1].status & 0x40, 0x40u) << "a clipped group";
 }
 
+TEST_F(NmlEntry, SkinnedModelsCanBeClippedPartByPart) {
+  // Two nodes, three joints: joints 0 and 1 far to the side, joint 2 (the
+  // centre) at the origin; node 2 far to the side too.
+  zt::LexModelDesc d = zt::skinned_model(2, 3);
+  d.centre_joint = 2;
+  d.matrices.resize(10);
+  for (auto &m : d.matrices) zglMatrixUnit(&m);
+  d.matrices[1].m[3][0] = 500.0f;  // node 2
+  d.matrices[4].m[3][0] = 500.0f;  // joint 0's skin matrix
+  d.matrices[5].m[3][0] = 600.0f;  // joint 1's
+  zt::LexPartDesc skin = d.parts[0];
+  d.parts.clear();
+  skin.name = "out";
+  skin.matrix_list = {1, 5, 6};  // joints 0 and 1
+  d.parts.push_back(skin);
+  skin.name = "half";
+  skin.matrix_list = {1, 5, 7};  // joints 0 and 2
+  d.parts.push_back(skin);
+  zt::LexPartDesc rigid;
+  rigid.name = "near";
+  rigid.id = 0;
+  d.parts.push_back(rigid);
+  rigid.name = "far";
+  rigid.id = 1;
+  d.parts.push_back(rigid);
+
+  nmlModelSetRenderLevel(NML_RL_CLIP_PARTS);
+  LexModel *m = enter(d);
+  ASSERT_EQ(s_nModel, 1);
+  EXPECT_FALSE(s_apModelLayout[0]->flags & NML_F_CLIPPED) << "the centre is in view";
+  const u8 *clip = s_apModelLayout[0]->clip_bytes;
+  EXPECT_EQ(clip[0], 1) << "every joint out";
+  EXPECT_EQ(clip[1], 0);
+  EXPECT_EQ(clip[2], 0);
+  EXPECT_NE(clip[3], 0) << "the rigid part's centre out";
+  EXPECT_EQ(opaque_group(0), (std::vector<const LexPart *>{lex_part(m, 1), lex_part(m, 2)}));
+  const ZglVector *joints = (const ZglVector *)(uintptr_t)0x70000000;
+  EXPECT_EQ(joints[1].x, 600.0f) << "the joints' world positions in the scratchpad";
+
+  // Without the render level every part is filed.
+  ASSERT_TRUE(zt::nml_rig_reset());
+  cam = zt::nml_rig_camera(0, {0, 0, 20, 1});
+  enter(d);
+  EXPECT_EQ(s_aNonAlphaGroup[0].count, 4);
+}
+
 TEST_F(NmlEntry, EffectAndCardEntries) {
   // An effect model with a parent and no open opaque group opens its own.
   LexModel *parent = put(parts_with({LEX_MAT_TRANSPARENT}));
