@@ -58,21 +58,6 @@ const u16 *const s_aUcodeTbl[ROWS][NML_PROGRAMS] = {
      s_aUcodeDropAdr},
 };
 
-struct Program {
-  const u32 *packet;
-  const u32 *size;  // word 0: the packet's length in quadwords
-  u32 bytes;
-};
-const Program programs[NML_PROGRAMS] = {
-    {PacketDataNewVu1EnvMicroCode, PacketSizeNewVu1EnvMicroCode, sizeof PacketDataNewVu1EnvMicroCode},
-    {PacketDataNewVu1MicroCode, PacketSizeNewVu1MicroCode, sizeof PacketDataNewVu1MicroCode},
-    {PacketDataNewVu1ProMicroCode, PacketSizeNewVu1ProMicroCode, sizeof PacketDataNewVu1ProMicroCode},
-    {PacketDataNewVu1AddEnvMicroCode, PacketSizeNewVu1AddEnvMicroCode, sizeof PacketDataNewVu1AddEnvMicroCode},
-    {PacketDataNewVu1AddMicroCode, PacketSizeNewVu1AddMicroCode, sizeof PacketDataNewVu1AddMicroCode},
-    {PacketDataNewVu1TexEnvMicroCode, PacketSizeNewVu1TexEnvMicroCode, sizeof PacketDataNewVu1TexEnvMicroCode},
-    {PacketDataNewVu1DropMicroCode, PacketSizeNewVu1DropMicroCode, sizeof PacketDataNewVu1DropMicroCode},
-};
-
 struct UcodeState {
   u32 bad_size_told;  // bit per program
   bool normals_built;
@@ -101,14 +86,14 @@ void build_normals() {
 }
 
 bool usable(s32 type) {
-  const Program &pr = programs[type - 1];
+  const NmlProgramPacket &pr = nml_program_packets[type - 1];
   return pr.size[0] && pr.size[0] <= pr.bytes / 16;
 }
 
 // The program packet by reference; its size record (disc data) must fit
 // the packet. False when it does not: nothing is resident then.
 bool send_program(s32 type) {
-  const Program &pr = programs[type - 1];
+  const NmlProgramPacket &pr = nml_program_packets[type - 1];
   if (!usable(type)) {
     if (!(s.bad_size_told & 1u << type)) {
       s.bad_size_told |= 1u << type;

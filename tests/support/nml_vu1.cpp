@@ -10,25 +10,11 @@
 #include "platform/device/ps2_tags.h"
 #include "platform/device/vu1_mem.h"
 #include "support/vu1_asm.h"
+#include "support/vu1_programs.h"
 
 namespace zt {
 
 namespace {
-
-struct Slot {
-  u32 *packet;
-  u32 *size;
-  u32 bytes;
-};
-const Slot slots[NML_PROGRAMS] = {
-    {PacketDataNewVu1EnvMicroCode, PacketSizeNewVu1EnvMicroCode, sizeof PacketDataNewVu1EnvMicroCode},
-    {PacketDataNewVu1MicroCode, PacketSizeNewVu1MicroCode, sizeof PacketDataNewVu1MicroCode},
-    {PacketDataNewVu1ProMicroCode, PacketSizeNewVu1ProMicroCode, sizeof PacketDataNewVu1ProMicroCode},
-    {PacketDataNewVu1AddEnvMicroCode, PacketSizeNewVu1AddEnvMicroCode, sizeof PacketDataNewVu1AddEnvMicroCode},
-    {PacketDataNewVu1AddMicroCode, PacketSizeNewVu1AddMicroCode, sizeof PacketDataNewVu1AddMicroCode},
-    {PacketDataNewVu1TexEnvMicroCode, PacketSizeNewVu1TexEnvMicroCode, sizeof PacketDataNewVu1TexEnvMicroCode},
-    {PacketDataNewVu1DropMicroCode, PacketSizeNewVu1DropMicroCode, sizeof PacketDataNewVu1DropMicroCode},
-};
 
 // MSCNT follows every list kick and continues after the routine's end: each
 // routine is followed by an end of its own (its delay slot is harmless).
@@ -103,12 +89,8 @@ std::string stub(u32 type, u32 mscal) {
 
 // {NOP, MPG} and the instructions, as the game's packets carry them.
 void add_piece(std::vector<u32> &w, const std::vector<vu1_insn> &code, u32 dest) {
-  w.push_back(vif_code(VIF_CMD_NOP));
-  w.push_back(vif_code(VIF_CMD_MPG, (u32)code.size(), dest));
-  for (const vu1_insn &i : code) {
-    w.push_back(i.lower);
-    w.push_back(i.upper);
-  }
+  const Vu1Packet p = vu1_packet(code, dest);
+  w.insert(w.end(), p.words.begin(), p.words.end());
 }
 
 std::vector<u32> program_packet(s32 type) {
@@ -130,7 +112,7 @@ std::vector<u32> program_packet(s32 type) {
 
 void nml_vu1_fill() {
   for (s32 t = 1; t <= (s32)NML_PROGRAMS; ++t) {
-    const Slot &sl = slots[t - 1];
+    const NmlProgramPacket &sl = nml_program_packets[t - 1];
     const std::vector<u32> w = program_packet(t);
     if (4 * w.size() > sl.bytes) throw std::runtime_error("nml_vu1: program " + std::to_string(t) + " too long");
     memset(sl.packet, 0, sl.bytes);
@@ -141,7 +123,7 @@ void nml_vu1_fill() {
 }
 
 void nml_vu1_clear() {
-  for (const Slot &sl : slots) {
+  for (const NmlProgramPacket &sl : nml_program_packets) {
     memset(sl.packet, 0, sl.bytes);
     memset(sl.size, 0, 16);
   }

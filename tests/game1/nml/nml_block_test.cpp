@@ -248,6 +248,13 @@ TEST_F(NmlBlock, TheProgramIsChosenFirstMatchWinsAndSentOnlyOnAChange) {
     nmlPacketAddTransMicrocode(&p, &l);
     EXPECT_EQ(chain().size(), n) << c.what << ": resident, nothing sent";
   }
+  // A first block on program 2 after the flush start: no second upload.
+  zglPacketInit();
+  nmlPacketAddTransMicrocodeInit();
+  NmlLayout l{};
+  LexPart p{};
+  nmlPacketAddTransMicrocode(&p, &l);
+  EXPECT_EQ(refs(chain()).size(), 1u);
 }
 
 TEST_F(NmlBlock, Programs3And5BringTheNormalTableTo848) {

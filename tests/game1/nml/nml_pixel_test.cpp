@@ -19,6 +19,7 @@
 #include "platform/gs/soft/soft.h"
 #include "platform/io/window.h"
 #include "support/console_memory.h"
+#include "support/live_gs.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"
 #include "support/nml_vu1.h"
@@ -35,12 +36,7 @@ class NmlPixels : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    setenv("ZORV_PC_HEADLESS", "1", 1);
-    setenv("ZORV_PC_GS_THREADS", "0", 1);
-    pc_window_init();
-    pc_device_init();
-    gs_soft_init();
-    gs_init();
+    zt::live_gs_start();
   }
   void SetUp() override {
     ASSERT_TRUE(zt::nml_rig_reset());
