@@ -2,10 +2,10 @@
 // main thread before main(). Each step may rely on everything above it:
 //   memory windows, window hooks, device thread, disc pieces, core (first
 //   log line), diagnostics, writable read-only data, overlay snapshots,
-//   profiler, software rasteriser, GS, EE kernel, VU1 code owners, VIF1/VU1
-//   state, sound (the SPU2 and the sound driver's module start, lent to the
-//   IOP before it boots; the movie player's mixer and presentation hooks),
-//   and last what the game hands the platform.
+//   profiler, software and OpenGL renderers, GS, EE kernel, VU1 code
+//   owners, VIF1/VU1 state, sound (the SPU2 and the sound driver's module
+//   start, lent to the IOP before it boots; the movie player's mixer and
+//   presentation hooks), and last what the game hands the platform.
 #include "game1/battle/battle.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
@@ -19,6 +19,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/core/retail_fill.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gl/gl.h"
 #include "platform/gs/soft/soft.h"
 #include "platform/device/vu1.h"
 #include "platform/io/controller_layout.h"
@@ -61,6 +62,7 @@ const init_fn startup_list[] = {
     pc_ovl_snapshot,
     pc_prof_init,
     gs_soft_init,
+    gsgl_init,
     gs_init,  // ends by letting the device thread start DMA and presentation
     pc_kernel_init,
     vu1_core_init,

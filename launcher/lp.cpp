@@ -43,8 +43,8 @@ bool executable_file(const char *path) {
 
 // The child may only make async-signal-safe calls: everything it needs is
 // opened and computed before the fork.
-[[noreturn]] void child_exec(const char *prog, const char *const *argv, int in, int out, int err, pid_t parent,
-                             const sigset_t *mask, long max_fd) {
+[[noreturn]] void child_exec(const char *prog, const char *const *argv, char *const *env, int in, int out, int err,
+                             pid_t parent, const sigset_t *mask, long max_fd) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
   const int from[3] = {in, out, err};
@@ -59,8 +59,33 @@ bool executable_file(const char *path) {
   sigprocmask(SIG_SETMASK, mask, nullptr);
   if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
     for (long fd = 3; fd < max_fd; ++fd) close((int)fd);
-  execve(prog, (char *const *)argv, environ);
+  execve(prog, (char *const *)argv, env);
   _exit(127);
+}
+
+bool same_name(const char *entry, const char *over) {
+  const char *eq = strchr(over, '=');
+  const size_t n = eq ? (size_t)(eq - over) : strlen(over);
+  return strncmp(entry, over, n) == 0 && entry[n] == '=';
+}
+
+// The launcher's environment with the given entries put over it (a copy of
+// the pointer list only), made before the fork.
+char **child_environment(const char *const *over) {
+  size_t n = 0, k = 0;
+  for (char **e = environ; e && *e; ++e) ++n;
+  for (const char *const *o = over; o && *o; ++o) ++k;
+  char **env = (char **)malloc(sizeof(char *) * (n + k + 1));
+  if (!env) return nullptr;
+  size_t at = 0;
+  for (char **e = environ; e && *e; ++e) {
+    bool replaced = false;
+    for (const char *const *o = over; o && *o && !replaced; ++o) replaced = same_name(*e, *o);
+    if (!replaced) env[at++] = *e;
+  }
+  for (const char *const *o = over; o && *o; ++o) env[at++] = (char *)*o;
+  env[at] = nullptr;
+  return env;
 }
 
 }  // namespace
@@ -243,15 +268,28 @@ int lp_find_program(const char *name, char *buf, size_t size) {
 }
 
 ChildProcess *lp_spawn(const char *const *argv, int pipe_in, int pipe_out, const char *err_path) {
+  SpawnOptions o = {pipe_in, pipe_out, 0, err_path, nullptr};
+  return lp_spawn_with(argv, o);
+}
+
+ChildProcess *lp_spawn_with(const char *const *argv, const SpawnOptions &opts) {
   if (!argv || !argv[0]) return nullptr;
   ChildProcess *proc = (ChildProcess *)calloc(1, sizeof(ChildProcess));
-  if (!proc) return nullptr;
+  char **env = child_environment(opts.env);
+  if (!proc || !env) {
+    free(proc);
+    free(env);
+    return nullptr;
+  }
   // Looked up here, not in the child: the search is not async-signal-safe.
   char prog[1024];
   if (lp_find_program(argv[0], prog, sizeof prog) != 0) copy_text(prog, sizeof prog, argv[0]);
+  const bool pipe_in = opts.pipe_in != 0, pipe_out = opts.pipe_out != 0;
   int inp[2] = {-1, -1}, outp[2] = {-1, -1};
   int nullfd = open("/dev/null", O_RDWR | O_CLOEXEC);
-  int errfd = err_path ? open(err_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
+  int errfd = opts.err_path && !opts.err_to_out
+                  ? open(opts.err_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)
+                  : -1;
   bool ok = nullfd >= 0 && (!pipe_in || pipe2(inp, O_CLOEXEC) == 0) && (!pipe_out || pipe2(outp, O_CLOEXEC) == 0);
   struct rlimit rl;
   long max_fd = getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY ? (long)rl.rlim_cur : 65536;
@@ -259,9 +297,12 @@ ChildProcess *lp_spawn(const char *const *argv, int pipe_in, int pipe_out, const
   sigemptyset(&empty);
   pid_t parent = getpid();
   pid_t pid = ok ? fork() : -1;
-  if (pid == 0)
-    child_exec(prog, argv, pipe_in ? inp[0] : nullfd, pipe_out ? outp[1] : nullfd, errfd >= 0 ? errfd : nullfd, parent,
-               &empty, max_fd);
+  if (pid == 0) {
+    const int out = pipe_out ? outp[1] : nullfd;
+    child_exec(prog, argv, env, pipe_in ? inp[0] : nullfd, out, opts.err_to_out ? out : errfd >= 0 ? errfd : nullfd,
+               parent, &empty, max_fd);
+  }
+  free(env);
   for (int fd : {inp[0], outp[1], nullfd, errfd})
     if (fd >= 0) close(fd);
   if (pid < 0) {

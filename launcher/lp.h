@@ -62,6 +62,15 @@ int lp_find_program(const char *name, char *buf, size_t size);
 // Null on a pipe, fork or allocation failure; a program that cannot be run
 // ends with status 127.
 ChildProcess *lp_spawn(const char *const *argv, int pipe_in, int pipe_out, const char *err_path);
+
+struct SpawnOptions {
+  int32_t pipe_in;
+  int32_t pipe_out;
+  int32_t err_to_out;      // standard error shares standard output (pipe or null device)
+  const char *err_path;    // else appended to this file when given, else the null device
+  const char *const *env;  // null-ended "NAME=value" entries over the launcher's environment
+};
+ChildProcess *lp_spawn_with(const char *const *argv, const SpawnOptions &opts);
 int lp_proc_write(ChildProcess *proc, const void *data, size_t len);
 void lp_proc_close_in(ChildProcess *proc);
 int lp_proc_readline(ChildProcess *proc, char *dst, size_t dst_size);

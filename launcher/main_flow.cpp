@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#include "launcher/addon.h"
 #include "launcher/disc.h"
 #include "launcher/game_start.h"
+#include "launcher/install_dialog.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
 #include "launcher/settings_screen.h"
@@ -22,12 +23,6 @@ namespace {
 void env_or(char *buf, size_t size, const char *name, const char *fallback) {
   const char *v = lp_env(name);
   snprintf(buf, size, "%s", v ? v : fallback);
-}
-
-int addon_is_archive(const char *path) {
-  size_t n = strlen(path);
-  bool ext = (n > 4 && strcasecmp(path + n - 4, ".zip") == 0) || (n > 3 && strcasecmp(path + n - 3, ".7z") == 0);
-  return ext && lp_isfile(path);
 }
 
 struct Window {
@@ -121,7 +116,7 @@ void parse_command_line(int argc, char **argv) {
       for (int g = 0; g < game_count; ++g)
         if (games[g].playable && strcmp(games[g].key, a + 7) == 0) l.set.current = g;
     } else if (a[0] != '-') {
-      if (addon_is_archive(a)) snprintf(l.addon_path, sizeof l.addon_path, "%s", a);
+      if (addon_is_archive(a) && lp_isfile(a)) snprintf(l.addon_path, sizeof l.addon_path, "%s", a);
       else if (lp_isfile(a)) snprintf(l.disc_path, sizeof l.disc_path, "%s", a);
     }
   }
@@ -193,9 +188,9 @@ int launcher_main(int argc, char **argv) {
     if (prepare(err, sizeof err) != 0) snprintf(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
   }
   save_settings();
-  // An add-on pack from the command line waits for the install dialog.
+  const bool closed = l.addon_path[0] && install_addon(l.addon_path);
   l.selected = first_row();
-  const int result = settings_screen();
+  const int result = closed ? screen_quit : settings_screen();
   leave_window(&w);
   if (result == screen_quit) return 0;
   start_game();

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "launcher/addon.h"
 #include "launcher/font.h"
+#include "launcher/install_dialog.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
 #include "launcher/setup.h"
 #include "launcher/state.h"
+#include "launcher/subscreens.h"
 #include "launcher/ui.h"
 
 namespace {
@@ -151,28 +154,15 @@ void draw_rows() {
 
 void draw_buttons() {
   const float y = two_discs() ? 590 : 545;
-  const bool possible = launch_possible();
-  const bool on_launch = launcher.selected == row_launch, on_quit = launcher.selected == row_quit;
-  uint32_t fill_c, label_c;
-  if (!possible) {
-    fill_c = on_launch ? col_disabled_button : col_panel;
-    label_c = col_dim;
-  } else {
-    fill_c = on_launch ? col_accent : col_panel;
-    label_c = on_launch ? col_dark_card : col_primary;
-  }
-  fill(fill_c, 64, y, 390, 54);
+  const int look = launch_possible() ? look_primary : look_disabled;
   if (converting()) {
     char label[64];
     snprintf(label, sizeof label, "Preparing… %d%%", (int)(screen.status.fraction * 100));
-    text(face_bold, label_c, align_centre, 64 + 195, y + 10, 26, label);
+    button(row_launch, 64, y, 390, 54, 26, label, launcher.selected == row_launch, look);
   } else {
-    text(face_bold, label_c, align_centre, 64 + 195, y + 8, 28, "Launch");
+    button(row_launch, 64, y, 390, 54, 28, "Launch", launcher.selected == row_launch, look);
   }
-  hit(row_launch, 64, y, 390, 54);
-  fill(on_quit ? col_destructive : col_panel, 474, y, 390, 54);
-  text(on_quit ? face_bold : face_regular, col_primary, align_centre, 474 + 195, y + 8, 28, "Quit");
-  hit(row_quit, 474, y, 390, 54);
+  button(row_quit, 474, y, 390, 54, 28, "Quit", launcher.selected == row_quit, look_destructive);
 }
 
 // The help of the selected row; where it ends.
@@ -310,7 +300,14 @@ int apply_option(int row, int a) {
       else gs.scale = dir < 0 ? (gs.scale > 1 ? gs.scale - 1 : 1) : (gs.scale < 6 ? gs.scale + 1 : 6);
       break;
     case 5: pad_set(pad_get() + dir); break;
-    default: break;  // the add-ons screen and the disc chooser are not in this build yet
+    case 6:
+      if (a == act_confirm) return addons_screen() ? screen_quit : screen_stay;
+      break;
+    case 7:
+    case 8:
+      if (a == act_confirm) return disc_chooser(row - 7) ? screen_quit : screen_stay;
+      break;
+    default: break;
   }
   return screen_stay;
 }
@@ -362,8 +359,11 @@ void settings_pass() {
 
 int settings_apply(int a) {
   LauncherState &l = launcher;
-  // Dropped add-on packs wait for the install dialog; any drop is used up.
+  // Any drop is used up; an add-on pack opens the install dialog.
+  char dropped[1024];
+  snprintf(dropped, sizeof dropped, "%s", l.dropped_file);
   l.dropped_file[0] = 0;
+  if (dropped[0] && addon_is_archive(dropped)) return install_addon(dropped) ? screen_quit : screen_stay;
   const int mouse = l.mouse_row;
   if (mouse >= card_id) {
     if (a == act_left || a == act_right || a == act_confirm) {

@@ -47,6 +47,8 @@ struct LauncherState {
   char dropped_file[1024];
 
   int32_t disc_slot;
+  int32_t browse_archives;     // the file browser offers add-on packs, not disc images
+  char last_addon_dir[1024];   // folder of the last pack chosen in the browser
   char cands[cands_max][1024];
   dev_t cand_dev[cands_max];
   ino_t cand_ino[cands_max];

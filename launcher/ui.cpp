@@ -137,10 +137,11 @@ void ui_apply_fullscreen() {
   SDL_PumpEvents();  // the new size reaches the renderer before the next frame
 }
 
-void ui_busy_frame(const char *subtitle) {
+void ui_busy_frame(const char *subtitle, const char *line) {
   if (!ui_active()) return;
   background();
   header(subtitle);
+  if (line) text(face_regular, col_secondary, align_left, 72, 170, 24, line);
   present();
 }
 
@@ -278,14 +279,39 @@ void header(const char *subtitle) {
   text(face_regular, col_secondary, align_left, 74, 108, 21, subtitle);
 }
 
-void value_fit(const char *label, const char *value, char *out, size_t out_size) {
-  const float room = 682 - text_w(label, face_bold, 24);
-  std::string base = value, shown = value;
-  while (base.size() > 4 && text_w(shown.c_str(), face_regular, 23) > room) {
+void fit_text(const char *str, int face, float size, float room, char *out, size_t out_size) {
+  std::string base = str, shown = str;
+  while (base.size() > 4 && text_w(shown.c_str(), face, size) > room) {
     base.resize(base.size() - last_char_len(base.data(), base.size()));
     shown = base + "...";
   }
   snprintf(out, out_size, "%s", shown.c_str());
+}
+
+void value_fit(const char *label, const char *value, char *out, size_t out_size) {
+  fit_text(value, face_regular, 23, 682 - text_w(label, face_bold, 24), out, out_size);
+}
+
+void row_highlight(float y) {
+  fill(col_selection, 64, y - 6, 800, 42);
+  fill(col_accent, 64, y - 6, 5, 42);
+}
+
+void value_row_in(int id, bool selected, const char *label, uint32_t label_colour, float y, const char *value,
+                  uint32_t value_colour, bool arrows) {
+  if (selected) row_highlight(y);
+  text(selected ? face_bold : face_regular, label_colour, align_left, 90, y, 24, label);
+  char shown[1100];
+  value_fit(label, value, shown, sizeof shown);
+  if (arrows) {
+    const uint32_t arrow = selected ? col_accent : col_dim;
+    text(face_regular, value_colour, align_right, 792, y + 1, 23, shown);
+    tri(0, arrow, 792 - text_w(shown, face_regular, 23) - 22, y + 17);
+    tri(1, arrow, 816, y + 17);
+  } else {
+    text(face_regular, value_colour, align_right, 820, y + 1, 23, shown);
+  }
+  hit(id, 64, y - 6, 800, 42);
 }
 
 void value_row(int row, bool selected, const char *label, float y, const char *value, bool enabled) {
@@ -295,22 +321,34 @@ void value_row(int row, bool selected, const char *label, float y, const char *v
     value_c = col_primary;
     if ((row == 7 || row == 8) && launcher.disc_err[row - 7][0]) value_c = row == 7 ? col_error : col_warning;
   }
-  if (selected) {
-    fill(col_selection, 64, y - 6, 800, 42);
-    fill(col_accent, 64, y - 6, 5, 42);
-  }
-  text(selected ? face_bold : face_regular, label_c, align_left, 90, y, 24, label);
+  value_row_in(row, selected, label, label_c, y, value, value_c, enabled && row != 6 && row != 7 && row != 8);
+}
+
+void list_row(int id, bool selected, float y, const char *str, uint32_t colour) {
+  if (selected) row_highlight(y);
+  const int face = selected ? face_bold : face_regular;
   char shown[1100];
-  value_fit(label, value, shown, sizeof shown);
-  if (enabled && row != 6 && row != 7 && row != 8) {
-    const uint32_t arrow = selected ? col_accent : col_dim;
-    text(face_regular, value_c, align_right, 792, y + 1, 23, shown);
-    tri(0, arrow, 792 - text_w(shown, face_regular, 23) - 22, y + 17);
-    tri(1, arrow, 816, y + 17);
-  } else {
-    text(face_regular, value_c, align_right, 820, y + 1, 23, shown);
+  fit_text(str, face, 24, 760, shown, sizeof shown);
+  text(face, colour, align_left, 90, y, 24, shown);
+  hit(id, 64, y - 6, 800, 42);
+}
+
+void button(int id, float x, float y, float w, float h, float size, const char *label, bool selected, int look) {
+  uint32_t fill_c = col_panel, label_c = col_primary;
+  int face = face_bold;
+  if (look == look_disabled) {
+    if (selected) fill_c = col_disabled_button;
+    label_c = col_dim;
+  } else if (look == look_destructive) {
+    if (selected) fill_c = col_destructive;
+    else face = face_regular;
+  } else if (selected) {
+    fill_c = col_accent;
+    label_c = col_dark_card;
   }
-  hit(row, 64, y - 6, 800, 42);
+  fill(fill_c, x, y, w, h);
+  text(face, label_c, align_centre, x + w / 2, y + (h + 18) / 2 - size, size, label);
+  hit(id, x, y, w, h);
 }
 
 void footer(const char *confirm, const char *back, const char *start) {

@@ -64,8 +64,9 @@ bool ui_active();
 void ui_open_pads();
 // The window follows the fullscreen setting (desktop size or windowed).
 void ui_apply_fullscreen();
-// One frame with only the header, for work that holds up the screen.
-void ui_busy_frame(const char *subtitle);
+// One frame with only the header (and a line under it), for work that
+// holds up the screen.
+void ui_busy_frame(const char *subtitle, const char *line = nullptr);
 
 // The canvas mapping of the last background().
 struct CanvasMap {
@@ -84,8 +85,24 @@ void text(int face, uint32_t colour, int align, float x, float y, float size, co
 float text_wrap(uint32_t colour, const char *str, float x, float y, float width, float size);
 void header(const char *subtitle);
 void value_row(int row, bool selected, const char *label, float y, const char *value, bool enabled);
+// The same with its colours given, arrows around the value when asked; the
+// hit rectangle takes `id`.
+void value_row_in(int id, bool selected, const char *label, uint32_t label_colour, float y, const char *value,
+                  uint32_t value_colour, bool arrows);
 // The value as value_row shows it in a row with this label.
 void value_fit(const char *label, const char *value, char *out, size_t out_size);
+// The text cut with "..." to `room` pixels (never below 4 bytes and "...").
+void fit_text(const char *str, int face, float size, float room, char *out, size_t out_size);
+// The selection highlight of a row at y: 800 x 42 from (64, y - 6), an
+// accent bar at its left.
+void row_highlight(float y);
+// One row of a list: highlighted when selected, the text at (90, y) in
+// 24 px (cut to the list's width), and its hit rectangle.
+void list_row(int id, bool selected, float y, const char *str, uint32_t colour);
+enum ButtonLook : int { look_primary = 0, look_destructive = 1, look_disabled = 2 };
+// A button with its label centred (bold in every look but an unselected
+// destructive one) and its hit rectangle.
+void button(int id, float x, float y, float w, float h, float size, const char *label, bool selected, int look);
 void footer(const char *confirm, const char *back, const char *start);
 void fmt_size(uint64_t bytes, char *buf, size_t size);
 void hit(int id, float x, float y, float w, float h);
@@ -94,6 +111,10 @@ void hit(int id, float x, float y, float w, float h);
 int hit_at(float x, float y, int *zone);
 void present();
 int poll_action(int timeout_ms);
+// A list of `rows` rows: the row under the mouse is the one acted on (a
+// click anywhere on it confirms), up and down move with wrapping. The action
+// still to be done, act_none when it was used up here.
+int list_action(int *sel, int rows, int action);
 int message_screen(const char *title, const char *text, uint32_t colour);
 int stick_dir();
 

@@ -216,6 +216,18 @@ int poll_action(int timeout_ms) {
   return act_none;
 }
 
+int list_action(int *sel, int rows, int a) {
+  const int mouse = launcher.mouse_row;
+  if (mouse >= 0 && mouse < rows) {
+    *sel = mouse;
+    if (a == act_left || a == act_right) return act_confirm;
+  }
+  if (a == act_up) *sel = (*sel + rows - 1) % rows;
+  else if (a == act_down) *sel = (*sel + 1) % rows;
+  else return a;
+  return act_none;
+}
+
 int message_screen(const char *title, const char *msg, uint32_t colour) {
   for (;;) {
     background();

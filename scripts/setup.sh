@@ -21,9 +21,11 @@ want_i386=(
   libgmock-dev:i386
   libbenchmark-dev:i386
   libgl-dev:i386
-  libgl1-mesa-dri:i386
   libstdc++-12-dev:i386
 )
+# The OpenGL renderer of the 32-bit programs: Mesa's drivers through GLX (X
+# servers, Xvfb) and EGL (SDL's offscreen driver, which the tests use).
+want_i386+=(libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl1:i386 libegl-mesa0:i386 libgbm1:i386)
 # The launcher is a native 64-bit program with its own tests and benchmarks.
 want_amd64=(
   libsdl2-dev:amd64

@@ -282,12 +282,7 @@ bool open_host(sCdFilePos *pos, const char *path, const sArcRecord *hit) {
     pos->size = length < 0 ? 0 : (u32)length;
     pos->unpacked = arx ? le(head + 4, 4) : pos->size;
   }
-  sceLseek(fd, 0, 0);
-  for (u64 left = (u64)pos->sector * ZGL_CD_SECTOR; left;) {
-    u32 step = left > HOST_SEEK_STEP ? HOST_SEEK_STEP : (u32)left;
-    sceLseek(fd, (s32)step, 1);
-    left -= step;
-  }
+  zgl_cd_seek_sector(fd, pos->sector);
   pos->handle = fd;
   return true;
 }
@@ -338,6 +333,15 @@ bool read_list(sCdFileSelect *sel) {
 }
 
 }  // namespace
+
+void zgl_cd_seek_sector(s32 fd, u32 sector) {
+  sceLseek(fd, 0, 0);
+  for (u64 left = (u64)sector * ZGL_CD_SECTOR; left;) {
+    u32 step = left > HOST_SEEK_STEP ? HOST_SEEK_STEP : (u32)left;
+    sceLseek(fd, (s32)step, 1);
+    left -= step;
+  }
+}
 
 extern "C" {
 

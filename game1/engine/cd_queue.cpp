@@ -7,6 +7,7 @@
 #include "game1/engine/arx.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_internal.h"
+#include "game1/engine/cd_stream.h"
 #include "game1/engine/clock.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/thread.h"
@@ -193,9 +194,11 @@ void zgl_cd_turn(void) {
       else
         turn_host();
       break;
+    case ZGL_CD_STREAM:
+      zgl_cd_stream_serve();
+      break;
     case ZGL_CD_IDLE:
     case ZGL_CD_SYNC_READ:
-    case ZGL_CD_STREAM:  // no stream is open before the stream calls land
       break;
     default:
       LW.state = ZGL_CD_IDLE;
@@ -351,6 +354,7 @@ void zglCdReset(void) {
   LW.q_read = LW.q_write = 0;
   LW.state = ZGL_CD_IDLE;
   LW.handle = -1;
+  StrList = nullptr;  // no stream is served
   sceCdPause();
   sceCdSync(0);
 }

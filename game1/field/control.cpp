@@ -1,16 +1,16 @@
-// Least form of the game-control thread until the game flow lands: the
-// sound bank files of the boot read from the disc, then the display on in a
-// fixed clear colour (another one while a face button is held), and each
+// Least form of the game-control thread until the game flow lands: the boot
+// sound bank loaded as the boot does it, then the display on in a fixed
+// clear colour (another one while a face button is held), and each
 // frame a Gouraud triangle turning about y, projected through camera 0 of
 // studio 0.
 #include "game1/field/control.h"
 
-#include "game1/engine/cd.h"
 #include "game1/engine/math.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
+#include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "platform/core/log.h"
@@ -23,9 +23,6 @@ constexpr u32 STAND_IN_COLOUR = 0x80A05020;
 constexpr u32 PRESSED_COLOUR = 0x802040A0;
 constexpr u16 FACE_BUTTONS = ZGL_PAD_TRIANGLE | ZGL_PAD_CIRCLE | ZGL_PAD_CROSS | ZGL_PAD_SQUARE;
 constexpr u32 LOG_EVERY = 300;
-
-char boot_banks[3][32] = {"data\\sound\\sed\\REGIST.SWD", "data\\sound\\sed\\REGIST.SED",
-                          "data\\sound\\sed\\REGIST2.SWD"};
 
 constexpr f32 TURN_PER_FRAME = 0.05f;
 constexpr f32 FULL_TURN = 6.2831855f;
@@ -53,11 +50,15 @@ void draw_triangle(f32 angle) {
 
 extern "C" void ControlEntry(void *) {
   zglSleep();
-  for (char *name : boot_banks) {
-    s32 size = zglCdGetFileSize(name);
-    s32 got = zglCdReadFile(name, (void *)(uintptr_t)WorkEnd, 0, zgl_cd_selector(0));
-    pc_log("control: %s (%d bytes) read to %#x: %d", name, size, WorkEnd, got);
-  }
+  // The boot's sound bank: effects and their bank into slot 0, then the
+  // second bank, each uploaded before the next read goes over it.
+  void *work = (void *)(uintptr_t)WorkEnd;
+  s32 effects = zglSoundLoadEffect("REGIST", work, 0);
+  s32 read = zglSoundLoadSwd("sed\\REGIST2", work);
+  s32 bank2 = read > 0 ? TsdAddWaveData(work, 0, 0) : -1;
+  TsdSpuDmaCompleted(1);
+  pc_log("control: boot sound bank at %#x: REGIST effects %d, bank %d; REGIST2 read %d, bank %d", WorkEnd, effects,
+         SoundWork.effect[0].bank, read, bank2);
   zglRenderDispOn();
   zglRenderClearOn();
   f32 angle = 0.0f;

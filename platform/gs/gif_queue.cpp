@@ -13,6 +13,7 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
@@ -89,7 +90,9 @@ void consume(u32 r, u32 end) {
     u32 slot = (r + 1) & GQ_MASK;
     switch (kind) {
       case GQ_RESET: clear_paths(); break;
-      case GQ_GL_SYNC: break;  // only the OpenGL renderer keeps its own copy
+      case GQ_GL_SYNC:  // only the OpenGL renderer keeps its own copy
+        if (gs_gl.load(std::memory_order_relaxed)) gs_gpu()->read_mem(gs_mem);
+        break;
       case GQ_READOUT: {
         u64 v[4];
         memcpy(v, &gq[slot], 16);
@@ -110,7 +113,17 @@ void consume(u32 r, u32 end) {
   }
 }
 
+// The OpenGL renderer is built on this thread before the first entry; when
+// it cannot be, the software GS runs here inline (there are no workers).
+void start_gpu(void) {
+  if (gs_gpu()->start()) return;
+  pc_log("gsgl: no GPU renderer, falling back to the software GS");
+  gs_gl.store(0);
+  gs_sw_off.store(0);
+}
+
 void *gif_thread_main(void *) {
+  bool gpu_tried = false;
   for (;;) {
     u32 r = gq_r.load(std::memory_order_relaxed);
     u32 w = gq_w.load(std::memory_order_acquire);
@@ -128,6 +141,8 @@ void *gif_thread_main(void *) {
       gq_sleeping.store(0, std::memory_order_seq_cst);
       i = 0;
     }
+    if (!gpu_tried && gs_gl.load(std::memory_order_relaxed)) start_gpu();
+    gpu_tried = true;
     consume(r, w);
   }
   return nullptr;
@@ -175,7 +190,17 @@ void gs_flush(void) {
   gs_flush_workers();
 }
 
-// The software renderer draws into gs_mem itself: nothing to bring back.
-void gs_sync_local_mem(void) { gs_flush(); }
+// The software renderer draws into gs_mem itself; the OpenGL renderer's
+// copy is read back in stream order.
+void gs_sync_local_mem(void) {
+  gs_flush();
+  if (!gs_gl.load()) return;
+  if (gif_threaded) {
+    gq_put_control(GQ_GL_SYNC, nullptr, 0);
+    wait_queue_empty();
+  } else if (const GsGpuRenderer *g = gs_gpu()) {
+    g->read_mem(gs_mem);
+  }
+}
 
 void pc_gs::rec_sync(void) { gs_sync_local_mem(); }

@@ -13,6 +13,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 
@@ -62,7 +63,8 @@ GsConfig gs_config_from_env(void) {
     while (sh < 6 && (1L << (sh + 1)) <= lines) ++sh;
     c.band_sh = sh;
   }
-  c.gif_thread = !no_gif_thread && c.workers > 0;
+  // The OpenGL renderer draws on the GIF thread, with or without workers.
+  c.gif_thread = !no_gif_thread && (c.workers > 0 || c.want_gl);
   c.widescreen = pc_env_flag("ZORV_PC_WIDESCREEN");
   return c;
 }
@@ -80,23 +82,26 @@ extern "C" void gs_init(void) {
   GsConfig c = gs_config_from_env();
   // The window set-up on the device thread sizes itself by this flag.
   pc_widescreen = c.widescreen;
-  if (c.want_gl) {
-    // The OpenGL renderer is not part of this build yet: the software one
-    // takes its place, with the workers it would have had.
-    pc_log("gsgl: the OpenGL renderer is not in this build yet");
-    pc_log("gsgl: no GPU renderer, falling back to the software GS");
-  }
   gs_regs_reset();
-  gs_gl.store(0);
-  gs_sw_off.store(0);
   band_sh = c.band_sh;
-  if (c.workers > 0) arena = (u8 *)malloc(ARENA_BYTES);
+  // The OpenGL renderer runs without software workers; it is set up on the
+  // GIF thread, so without one (or without the renderer) it never starts.
+  bool gl = c.want_gl && gs_gpu() != nullptr;
+  int workers = gl ? 0 : c.workers;
+  gs_gl.store(gl);
+  gs_sw_off.store(gl);
+  if (workers > 0) arena = (u8 *)malloc(ARENA_BYTES);
   // The GIF thread owns the ring's producer side; start it before workers.
-  nworkers = c.workers;
-  if (c.gif_thread) gif_thread_start();
+  nworkers = workers;
+  bool threaded = c.gif_thread && (gl || workers > 0) && gif_thread_start();
+  if (c.want_gl && !(gl && threaded)) {
+    pc_log("gsgl: no GPU renderer, falling back to the software GS");
+    gs_gl.store(0);
+    gs_sw_off.store(0);
+  }
   const GsRasteriser *r = gs_rasteriser();
   int made = 0;
-  for (; r && made < c.workers; ++made) {
+  for (; r && made < workers; ++made) {
     if (!pc_thread_start_detached(r->worker, (void *)(intptr_t)made)) break;
   }
   nworkers = made;

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"
 
@@ -542,6 +543,11 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
     gs_trace_draws.fetch_sub(1, std::memory_order_relaxed);
     trace_draw(c);
   }
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    // The GPU takes the filled command; the slot is not published.
+    if (const GsGpuRenderer *g = gs_gpu(); g && g->draw) g->draw(c);
+    return;
+  }
   draw_dependencies(c, slot);
   run_command(c);
 }
@@ -555,6 +561,10 @@ void pc_gs::submit_clut(u64 tex0) {
     case PSMT4HL:
     case PSMT4HH: break;
     default: return;
+  }
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    gs_gpu()->clut(tex0, gs.r_texclut);
+    return;
   }
   u32 cbp = tex0_cbp(tex0);
   int first = (int)(cbp / 32), last = (int)((cbp + 4) / 32 + 1);

@@ -7,6 +7,7 @@
 #include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
@@ -90,6 +91,13 @@ void transfer_host_to_local(const TrxRegs &t) {
   ptrx.expected = ((u64)t.rrw * t.rrh * gs_psm_bpp(t.dpsm) + 7) / 8;
   ptrx.picture_hook = gs.ws_fbw != 0 && gs.ws_fbw == t.dbw && t.dpsm <= PSMCT24 && t.dbp % 32 == 0 &&
                       displayed_page(t.dbp) && t.rrw >= gs.ws_fbw * 576 / 10 && pc_widescreen;
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    // The GPU collects the data itself; nothing reaches gs_mem here.
+    u32 gpu_bytes = ptrx.expected < GS_TRX_ARENA_MAX ? (u32)ptrx.expected : (u32)GS_TRX_ARENA_MAX;
+    gs_gpu()->trx_begin(&ptrx.cursor, gpu_bytes, ptrx.picture_hook);
+    ptrx.direct = 1;
+    return;
+  }
   if (nworkers > 0 && arena && ptrx.expected <= GS_TRX_ARENA_MAX) {
     u64 p = arena_w.load(std::memory_order_relaxed);
     if (p % GS_ARENA_BYTES + ptrx.expected > GS_ARENA_BYTES) p = (p / GS_ARENA_BYTES + 1) * GS_ARENA_BYTES;
@@ -112,6 +120,10 @@ void transfer_local_to_local(const TrxRegs &t) {
       !displayed_page(t.dbp)) {
     gs.ws_snap_bp = t.dbp;
     gs.ws_snap_blocks = gs.ws_fbw * t.rrh;
+  }
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    gs_gpu()->local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
+    return;
   }
   if (nworkers == 0) {
     gs_local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
@@ -168,6 +180,8 @@ void gs_trx_reset(void) {
 
 void pc_gs::trx_dir_write(void) {
   trx_emit();
+  // A transfer cut short by this write is written with what arrived.
+  if (gs_gl.load(std::memory_order_relaxed)) gs_gpu()->trx_flush();
   TrxRegs t = trx_regs();
   if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
     pc_log("xfer dir %u src bp %u bw %u psm %x (%u,%u) -> dst bp %u bw %u psm %x (%u,%u) size %ux%u",
@@ -183,6 +197,12 @@ void pc_gs::trx_dir_write(void) {
 void pc_gs::trx_data(const void *bytes, u32 length) {
   if (!ptrx.active) return;
   const u8 *p = (const u8 *)bytes;
+  if (gs_gl.load(std::memory_order_relaxed)) {
+    gs_gpu()->trx_data(p, length);
+    ptrx.received += length;
+    if (ptrx.received >= ptrx.expected) ptrx.active = 0;
+    return;
+  }
   if (ptrx.direct) {
     gs_trx_write(&ptrx.cursor, p, length);
     ptrx.received += length;
@@ -246,6 +266,11 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
       r.ro_h[slot] = height;
       u32 bp = field(dispfb, 0, 9) * 32, psm = field(dispfb, 15, 5);
       u32 dbx = field(dispfb, 32, 11), dby = field(dispfb, 43, 11);
+      if (gs_gl.load(std::memory_order_relaxed)) {
+        gs_gpu()->read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
+        gs_readout_publish(slot, seq);
+        return;
+      }
       if (nworkers > 0 && gif_threaded) {
         u32 at = ring_w.load(std::memory_order_relaxed);
         GsCommand *c = cmd_alloc_all_rows(GS_CMD_READOUT, (s32)seq);

@@ -22,6 +22,7 @@
 #include "platform/device/device.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
+#include "platform/gs/gl/gl.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/gs_priv.h"
@@ -352,7 +353,21 @@ extern "C" void pc_video_init(void) {
   w.pixels = (u32 *)calloc(PICTURE_PIXELS, 4);
   w.picture = w.pixels;
   memset(w.logged, 0xFF, sizeof w.logged);
-  if (w.headless) return;
+  // The OpenGL renderer's context is made here and let go for its own
+  // threads (the GIF thread draws with it).
+  bool gl = gsgl_wanted();
+  if (w.headless) {
+    if (gl) {
+      SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
+      if (gsgl_context()) gsgl_release();
+    }
+    return;
+  }
+  bool gl_made = false;
+  if (gl) {
+    gsgl_set_windowed(!pc_env_flag("ZORV_PC_GL_READBACK"));
+    gl_made = gsgl_context();
+  }
 
   int sdl_failed;
   {
@@ -365,13 +380,19 @@ extern "C" void pc_video_init(void) {
   }
   if (sdl_failed != 0) {
     pc_log("SDL_Init failed (%s): running headless", SDL_GetError());
+    if (gl_made) gsgl_release();
     w.headless = true;
     return;
   }
   int ww, wh;
   window_size((int)scale, w.widescreen, &ww, &wh);
   w.win = SDL_CreateWindow("Zorvanel Phasel I", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                           SDL_WINDOW_RESIZABLE);
+                           SDL_WINDOW_RESIZABLE | (gl_made ? SDL_WINDOW_OPENGL : 0));
+  if (gl_made) {
+    // No present thread yet: the renderer's pictures are read back.
+    gsgl_set_windowed(0);
+    gsgl_release();
+  }
   if (!w.win) {
     go_headless("cannot open a window (%s): running headless");
     return;
@@ -438,7 +459,7 @@ extern "C" void pc_video_present(void) {
     char shot[1600];
     if (w.cap_w && control_take_shot(shot, sizeof shot)) write_ppm_to(shot, w.cap_w, w.cap_h);
   } else {
-    gs_flush();
+    gs_sync_local_mem();  // the OpenGL renderer's memory too
     w.seen_dispfb = dispfb;
     w.seen_display = display;
     w.seen_any = true;

@@ -131,10 +131,11 @@ void dump_threads(const char *heading) {
   }
 }
 
-void idle_wait() {
+// Waits up to `ms` for an interrupt-side request, unless one is queued.
+void idle_wait(long ms) {
   timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
-  deadline.tv_nsec += 20 * 1000 * 1000;
+  deadline.tv_nsec += ms * 1000 * 1000;
   if (deadline.tv_nsec >= 1000000000) {
     deadline.tv_nsec -= 1000000000;
     deadline.tv_sec += 1;
@@ -167,7 +168,7 @@ void reschedule() {
       dump_threads(kDeadlock);
       exit(PC_EXIT_FATAL);
     }
-    idle_wait();
+    idle_wait(20);
   }
 }
 
@@ -276,6 +277,19 @@ void pc_kernel_poll_interrupts(void) {
 void pc_kernel_yield(void) {
   pc_kernel_poll_interrupts();
   preempt_check();
+}
+
+s32 pc_kernel_wait_for(s32 (*done)(void *), void *arg, u32 ms) {
+  timespec start, now;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    pc_kernel_yield();
+    if (done(arg)) return 1;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    s64 spent = (s64)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (spent >= (s64)ms) return 0;
+    idle_wait(1);
+  }
 }
 
 void pc_kernel_dump(void) { dump_threads("state dump"); }

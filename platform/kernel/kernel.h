@@ -80,6 +80,11 @@ void pc_kernel_init(void);
 void pc_kernel_poll_interrupts(void);
 // Applies the queue, then lets a more urgent ready thread run.
 void pc_kernel_yield(void);
+// A bounded form of a console polling loop: yields (as pc_kernel_yield)
+// until done(arg) is non-zero or `ms` milliseconds of host time have passed,
+// sleeping up to 1 ms between polls unless an interrupt-side request comes.
+// 1 when done, 0 when the time ran out.
+s32 pc_kernel_wait_for(s32 (*done)(void *), void *arg, u32 ms);
 // Prints the state of every console thread ("scheduler: state dump"); safe
 // to call from the crash report after its addr2line child has run.
 void pc_kernel_dump(void);

@@ -30,7 +30,7 @@
 #include "platform/io/autosave.h"
 #include "platform/io/disc.h"
 #include "platform/io/window.h"
-#include "platform/movie/ffmpeg.h"
+#include "platform/core/ffmpeg.h"
 #include "platform/movie/movie_internal.h"
 #include "platform/sound/spu2.h"
 
@@ -196,17 +196,6 @@ bool probe_sound(const PcFfInput &in) {
   return pc_ff_capture("ffprobe", args, out, sizeof out, PROBE_TIMEOUT_MS) == 0 && out[0] != 0;
 }
 
-bool read_full(int fd, u8 *dst, size_t n) {
-  while (n) {
-    ssize_t r = read(fd, dst, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    dst += r;
-    n -= (size_t)r;
-  }
-  return true;
-}
-
 void *video_reader(void *) {
   const int fd = mv.dec.out_fd;
   const size_t bytes = frame_bytes();
@@ -219,7 +208,7 @@ void *video_reader(void *) {
       at = (mv.head + mv.count) % RING_FRAMES;
     }
     // Play only drops from the head, so this slot stays outside the ring.
-    if (!read_full(fd, mv.slot[at], bytes)) {
+    if (!pc_ff_read_full(fd, mv.slot[at], bytes)) {
       Lock l;
       mv.video_eof = 1;
       pthread_cond_broadcast(&mv.cond);

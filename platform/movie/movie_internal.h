@@ -1,5 +1,6 @@
 // Between the movie player (movie.cpp) and the disc-sound reader
-// (pss_sound.cpp), and the views and hooks tests and benchmarks use.
+// (pss_sound.cpp), and the views and hooks tests and benchmarks use (also
+// of the texture movies).
 #pragma once
 #include <time.h>
 
@@ -67,6 +68,21 @@ bool movie_running(void);
 void sound_reader_done(void);
 // The disc-sound reader's thread: `arg` is the PssSource.
 void *pss_audio_reader(void *arg);
+
+// An entry of the texture-movie cache (texture_movie.cpp), for tests.
+struct IpumView {
+  const void *data;  // null: free
+  s32 size;
+  u32 key;
+  s32 width, height, frames, decoded, kept, failed;
+  int pid, fd;
+  u32 last_use;
+};
+IpumView ipum_view_for_tests(int entry);
+// Bytes of kept frames of all entries.
+u64 ipum_kept_bytes_for_tests(void);
+// Stops every decoder and empties the cache.
+void ipum_reset_for_tests(void);
 
 // Demultiplexes the console sound of a PSS stream (private-stream-1 packets
 // of an SShd/SSbd sound file) and decodes its ADPCM into stereo blocks.

@@ -35,5 +35,7 @@ bool spu2_transfer_pending(void);
 // movie sound). Registered by the modules that own them; null: none.
 void spu2_set_block_poll(void (*poll)(void));
 void spu2_set_block_mixers(void (*music)(s16 *frames, s32 n), void (*movie)(s16 *frames, s32 n));
-// The movie mixer alone, leaving the music one as it is.
+// The movie mixer alone, leaving the music one as it is, and the music
+// mixer alone, leaving the movie one.
 void spu2_set_movie_mixer(void (*movie)(s16 *frames, s32 n));
+void spu2_set_music_mixer(void (*music)(s16 *frames, s32 n));

@@ -142,6 +142,8 @@ void spu2_set_block_mixers(void (*music)(s16 *, s32), void (*movie)(s16 *, s32))
 
 void spu2_set_movie_mixer(void (*movie)(s16 *, s32)) { o.mix_movie = movie; }
 
+void spu2_set_music_mixer(void (*music)(s16 *, s32)) { o.mix_music = music; }
+
 u32 spu2_output_device_for_tests(void) { return o.dev; }
 void spu2_set_output_tap_for_tests(void (*tap)(const s16 *, s32)) { o.tap = tap; }
 

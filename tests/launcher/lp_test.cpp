@@ -193,6 +193,29 @@ TEST(LpChild, StandardErrorAppendsToTheGivenFile) {
   EXPECT_EQ(zt::read_file(log), "before\nerr\n");
 }
 
+// Standard error on the output pipe, as "2>&1" would put it, and entries
+// laid over the launcher's environment for this child alone.
+TEST(LpChild, StandardErrorOnTheOutputAndEnvironmentEntries) {
+  EnvScope inherited("ZORV_LP_OVER", "inherited");
+  EnvScope kept("ZORV_LP_KEPT", "kept");
+  const char *env[] = {"LC_ALL=C.UTF-8", "ZORV_LP_OVER=", nullptr};
+  const char *argv[] = {"sh", "-c", "echo out; echo err >&2; echo \"$LC_ALL/$ZORV_LP_OVER/$ZORV_LP_KEPT\"", nullptr};
+  SpawnOptions o = {0, 1, 1, nullptr, env};
+  ChildProcess *p = lp_spawn_with(argv, o);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(lines_of(p), (std::vector<std::string>{"out", "err", "C.UTF-8//kept"}));
+  EXPECT_EQ(lp_proc_wait(p), 0);
+  EXPECT_STREQ(lp_env("ZORV_LP_OVER"), "inherited");  // the launcher's own is untouched
+  // Without an output pipe both go to the null device, not to a log.
+  zt::TempDir t;
+  const std::string log = t / "err.log";
+  SpawnOptions quiet = {0, 0, 1, log.c_str(), nullptr};
+  p = lp_spawn_with(argv, quiet);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(lp_proc_wait(p), 0);
+  EXPECT_FALSE(zt::path_exists(log));
+}
+
 // Children started at once from several threads each hold descriptors 0
 // to 2 only: no pipe of another child, no descriptor of the launcher, even
 // above 255.

@@ -11,6 +11,7 @@
 #include "launcher/shot.h"
 #include "launcher/ui.h"
 #include "launcher/xvfb.h"
+#include "support/addon_pack.h"
 #include "support/game_disc.h"
 
 namespace {
@@ -192,6 +193,41 @@ TEST_F(Shots, LaunchClosesTheWindowAndBecomesTheGame) {
   EXPECT_EQ(s[0].v(334 + 120, 145), s[0].vband(145));
   EXPECT_EQ(s[1].v(69, 560), rgb_of(col_accent));  // Launch selected: everything is ready
   EXPECT_EQ(s[2].v(479, 560), rgb_of(col_destructive));  // Quit selected on the way
+}
+
+// Confirm on the add-ons row and on the disc row opens their screens, and
+// back returns to the settings with the row still selected.
+TEST_F(Shots, TheAddOnsRowAndTheDiscRowOpenTheirScreens) {
+  p_.write_ini("fullscreen=0\n");
+  std::vector<Picture> s = run("shots", "up,ok,back,down,ok,back,quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 8u);
+  EXPECT_EQ(s[1].v(66, 463), rgb_of(col_accent));  // row 6
+  EXPECT_EQ(s[2].v(66, 170), rgb_of(col_accent));  // the add-ons list, its first row selected
+  EXPECT_GT(s[2].count(rgb_of(col_accent), 90, 160, 300, 24), 60);
+  EXPECT_EQ(s[3].v(66, 463), rgb_of(col_accent));  // back on row 6
+  EXPECT_EQ(s[4].v(66, 508), rgb_of(col_accent));  // row 7
+  EXPECT_EQ(s[5].v(334 + 120, 145), s[5].vband(145));  // looking for images: the header alone
+  EXPECT_EQ(s[6].v(66, 250), rgb_of(col_accent));  // the chooser's first row
+  EXPECT_EQ(s[7].v(66, 508), rgb_of(col_accent));
+}
+
+// A pack named on the command line opens the install dialog before the
+// settings screen; closing the window there ends the launcher.
+TEST_F(Shots, APackOnTheCommandLineOpensTheDialogFirst) {
+  const std::string pack = p_.dir("packs/Cmd Line.zip");
+  ASSERT_TRUE(zt::make_pack(pack, {{"music/a.ogg", "a"}}));
+  p_.write_ini("fullscreen=0\n");
+  std::vector<Picture> s = run("one", "back,quit", {pack});
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_GT(s[0].count(rgb_of(col_secondary), 72, 170, 200, 24), 40);  // reading it
+  EXPECT_GT(s[1].count(rgb_of(col_primary), 72, 150, 200, 30), 60);    // its name
+  EXPECT_EQ(s[2].v(66, 508), rgb_of(col_accent));                      // the settings screen
+  s = run("two", "quit", {pack});
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  EXPECT_EQ(s.size(), 2u);
+  EXPECT_EQ(r_.out, "");  // no game started
 }
 
 }  // namespace

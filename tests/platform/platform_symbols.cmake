@@ -6,11 +6,12 @@
 # name counts as the prefix); the standard library's instantiations are not
 # ours.
 
-# Module prefixes: core, kernel, device, GS front end and rasteriser, io,
-# sound (the SPU2, ADPCM blocks, the sound driver), movies.
+# Module prefixes: core, kernel, device, GS front end and rasterisers
+# (software, OpenGL), io, sound (the SPU2, ADPCM blocks, the sound driver),
+# movies.
 set(prefixes
-  pc_ pcgame_ iop_ sif_ gs_ gif_ soft_ dma_ dmac_ vif_ vif1_ vu0_ vu1_ mc_ autosave_ buttons_ cdvd_ iso_ pad_
-  window_ spu2_ adpcm_ tsd_ movie_)
+  pc_ pcgame_ iop_ sif_ gs_ gif_ soft_ gl_ gsgl_ dma_ dmac_ vif_ vif1_ vu0_ vu1_ mc_ autosave_ buttons_ cdvd_ iso_
+  pad_ window_ spu2_ adpcm_ tsd_ movie_)
 # The console library's own names: the EE kernel, the soft-double helpers of
 # the game's compiler, C library extras the game calls, overlay addresses.
 set(console_names

@@ -5,11 +5,10 @@
 // output and paces "total_size=" progress lines. Set through these
 // variables:
 #pragma once
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/stand_in_log.h"
 
 namespace zt {
 
@@ -20,19 +19,7 @@ constexpr const char *fake_ffmpeg_pace_var = "ZORV_FAKE_FFMPEG_PACE_MS";  // bef
 // After the first progress line, waits until this file exists.
 constexpr const char *fake_ffmpeg_gate_var = "ZORV_FAKE_FFMPEG_GATE";
 
-// A line of the log: the arguments after the program name, 0x1F between them.
-inline std::vector<std::vector<std::string>> fake_ffmpeg_runs(const std::string &log_path) {
-  std::vector<std::vector<std::string>> runs;
-  std::istringstream in(read_file(log_path));
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> args;
-    size_t at = 0;
-    for (size_t sep; (sep = line.find('\x1f', at)) != std::string::npos; at = sep + 1) args.push_back(line.substr(at, sep - at));
-    args.push_back(line.substr(at));
-    runs.push_back(args);
-  }
-  return runs;
-}
+// A line of the log: the arguments after the program name.
+inline std::vector<std::vector<std::string>> fake_ffmpeg_runs(const std::string &log_path) { return stand_in_runs(log_path); }
 
 }  // namespace zt

@@ -93,16 +93,21 @@ struct GsWrites {
 inline void add_writes(GifPacket &p, const GsWrites &w) { p.ad_writes(w.w, false); }
 
 // A host-to-local upload: the transfer registers, then the data as IMAGE
-// (padded to whole quadwords).
+// packets (padded to whole quadwords; NLOOP holds at most 32,767 a tag).
 inline void add_upload(GifPacket &p, u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h,
                        const std::vector<u8> &data) {
   add_writes(p, GsWrites()(R_BITBLTBUF, (u64)dbp << 32 | (u64)dbw << 48 | (u64)dpsm << 56)(
                     R_TRXPOS, (u64)x << 32 | (u64)y << 48)(R_TRXREG, (u64)w | (u64)h << 32)(R_TRXDIR, 0));
-  u32 qw = (u32)((data.size() + 15) / 16);
-  p.tag(qw, false, GIF_IMAGE, 0, 0);
-  size_t at = p.q.size();
-  p.q.resize(at + qw);
-  memcpy(&p.q[at], data.data(), data.size());
+  const size_t qw = (data.size() + 15) / 16;
+  for (size_t done = 0; done < qw;) {
+    u32 n = qw - done < 32767 ? (u32)(qw - done) : 32767;
+    p.tag(n, false, GIF_IMAGE, 0, 0);
+    size_t at = p.q.size();
+    p.q.resize(at + n);
+    size_t from = done * 16, bytes = data.size() - from < (size_t)n * 16 ? data.size() - from : (size_t)n * 16;
+    memcpy(&p.q[at], data.data() + from, bytes);
+    done += n;
+  }
 }
 // A local-to-local copy.
 inline void add_copy(GifPacket &p, u32 sbp, u32 sbw, u32 spsm, u32 sx, u32 sy, u32 dbp, u32 dbw, u32 dpsm, u32 dx,

@@ -10,6 +10,8 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif_internal.h"
 #include "platform/sound/sound.h"
+#include "platform/sound/spu2.h"
+#include "support/fake_tsd.h"
 
 namespace zt {
 
@@ -20,10 +22,12 @@ std::atomic<bool> rig_release;
 namespace {
 
 constexpr s32 BUFFER = 65568 + 64;
+constexpr s32 UNPACED_STEP = 4800;  // samples rendered between two looks at the IOP's mail
 
 // The wait of iop_rig_wait_samples: a hard timer and a semaphore, made on
 // first use in a job (each job's end frees them).
 s32 wait_timer, wait_sema;
+bool unpaced;  // the job rendered ahead of the wall clock
 u32 on_wait_timer(void *) {
   iop_iSignalSema(wait_sema);
   return 0;
@@ -38,6 +42,9 @@ struct RigServer {
   u32 server_record[16];
 };
 RigServer servers[2] = {{RIG_RPC, 1, RIG_PRIO, {}, {}, {}}, {RIG_RPC_SIDE, 2, RIG_PRIO + 1, {}, {}, {}}};
+alignas(64) u8 job_buffer[64];
+u32 job_server_record[16];
+std::atomic<RigRoute> route{nullptr};
 
 void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
   rig_last = RigCall{s.rpc, fno, size};
@@ -52,6 +59,8 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
       iop_release_for_test(RIG_THREADS, 0);
       wait_timer = wait_sema = 0;
       iop_set_audio(nullptr, nullptr);
+      if (unpaced) pc_spu2_open();  // the wall clock starts again from here
+      unpaced = false;
       break;
     }
     case RIG_HOLD:
@@ -62,7 +71,11 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
   return buffer;
 }
 
-void *serve_main(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
+void *serve_main(s32 fno, void *buffer, s32 size) {
+  if (RigRoute r = route.load()) return r(fno, buffer, size);
+  return serve(servers[0], fno, buffer, size);
+}
+void *serve_job(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
 void *serve_side(s32 fno, void *buffer, s32 size) { return serve(servers[1], fno, buffer, size); }
 
 void server_thread(void *arg) {
@@ -70,6 +83,8 @@ void server_thread(void *arg) {
   iop_sceSifSetRpcQueue(s.queue_record, iop_GetThreadId());
   iop_sceSifRegisterRpc(s.server_record, s.rpc, &s == &servers[0] ? serve_main : serve_side, s.buffer, nullptr,
                         nullptr, s.queue_record);
+  if (&s == &servers[0])
+    iop_sceSifRegisterRpc(job_server_record, RIG_RPC_JOB, serve_job, job_buffer, nullptr, nullptr, s.queue_record);
   iop_sceSifRpcLoop(s.queue_record);
 }
 
@@ -81,6 +96,7 @@ void rig_start() {
     p.priority = s.prio;
     iop_StartThread(iop_CreateThread(&p), &s);
   }
+  fake_tsd_module_start();
 }
 
 }  // namespace
@@ -90,6 +106,7 @@ void iop_rig_reset() {
   pc_iop_forget_ee_semas();
   pc_sif_reset_for_test();
   rig_release = false;
+  route = nullptr;
   if (!pc_iop_booted()) {
     setenv("ZORV_PC_NO_AUDIO", "1", 0);  // never a real sound device
     pc_sound_init();
@@ -97,8 +114,11 @@ void iop_rig_reset() {
     pc_iop_boot();
     pc_iop_wait_server(RIG_RPC);
     pc_iop_wait_server(RIG_RPC_SIDE);
+    pc_iop_wait_server(RIG_RPC_JOB);
   }
 }
+
+void iop_rig_route(RigRoute r) { route = r; }
 
 void iop_rig_wait_samples(u32 samples) {
   if (!wait_timer) {
@@ -111,9 +131,14 @@ void iop_rig_wait_samples(u32 samples) {
   iop_WaitSema(wait_sema);
 }
 
+void iop_rig_unpaced() {
+  unpaced = true;
+  iop_set_audio([] { return (s32)UNPACED_STEP; }, pc_spu2_run);
+}
+
 void iop_rig_run(void (*fn)(void *), void *arg) {
   RigJob job{fn, arg};
-  pc_iop_call(RIG_RPC, RIG_RUN, &job, sizeof job, nullptr, 0);
+  pc_iop_call(RIG_RPC_JOB, RIG_RUN, &job, sizeof job, nullptr, 0);
 }
 
 }  // namespace zt

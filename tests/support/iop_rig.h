@@ -1,5 +1,6 @@
 // The IOP as tests drive it: booted once per process with two test servers in
-// place of the sound driver, and a way to run test code on the IOP thread.
+// place of the sound driver (and the fake driver's client thread, see
+// fake_tsd.h), and a way to run test code on the IOP thread.
 #pragma once
 #include <atomic>
 
@@ -9,8 +10,9 @@ namespace zt {
 
 constexpr u32 RIG_RPC = 0x900;       // stands in for the sound driver's server
 constexpr u32 RIG_RPC_SIDE = 0x7101; // a second server on a thread of its own
+constexpr u32 RIG_RPC_JOB = 0x7102;  // the jobs, on the first server's thread
 constexpr s32 RIG_PRIO = 30;         // priority of the server thread that runs jobs
-constexpr s32 RIG_THREADS = 2;       // IOP threads the rig keeps
+constexpr s32 RIG_THREADS = 3;       // IOP threads the rig keeps
 
 enum : s32 {
   RIG_ECHO = 1,  // reply: each sent byte + 1 (the side server: + 2)
@@ -29,8 +31,13 @@ struct RigCall {
   s32 size;
 };
 
-// Resets the EE kernel and the SIF tables; boots the IOP on first use.
+// Resets the EE kernel and the SIF tables and drops the route; boots the
+// IOP on first use.
 void iop_rig_reset();
+// While set, calls to RIG_RPC go to this server function instead of the
+// rig's own (a fake sound driver); jobs still run.
+typedef void *(*RigRoute)(s32 fno, void *buffer, s32 size);
+void iop_rig_route(RigRoute route);
 // Runs fn(arg) on the rig's server thread (an IOP thread of priority
 // RIG_PRIO) and waits for it; then frees what it made and restores the
 // audio pacing.
@@ -44,6 +51,9 @@ void iop_rig_call(F &&f) {
 // On the IOP thread, inside a job: sleeps the job until this many samples
 // have been rendered (the IOP settles in between: interrupts come in).
 void iop_rig_wait_samples(u32 samples);
+// Inside a job: the IOP renders as fast as the host lets it (no pacing by
+// the wall clock) until the job ends.
+void iop_rig_unpaced();
 // The servers' record of calls, read on the EE side after a call returned.
 extern RigCall rig_last;
 extern std::atomic<int> rig_calls;

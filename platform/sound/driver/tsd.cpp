@@ -99,6 +99,8 @@ void tsd_module_start(void) {
   iop_start(0, nullptr);
 }
 
+void tsd_block_poll(void) { iop_TsdPcMusicPoll(); }
+
 extern "C" {
 
 s32 iop_TsdStart(s32 argc, char **argv) {

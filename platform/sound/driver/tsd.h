@@ -5,6 +5,8 @@
 
 // iop_TsdStart, then iop_start, both with (0, 0), in interrupt context.
 void tsd_module_start(void);
+// Before each rendered block, on the IOP thread: the driver's music poll.
+void tsd_block_poll(void);
 
 extern "C" {
 // Banner and library entries.

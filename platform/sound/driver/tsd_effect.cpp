@@ -11,7 +11,15 @@ TsdSequence *iop_TsdMakeEffectSequenceRec(s32 tracks, s32 first_voice) {
   PC_STUB("iop", "iop_TsdMakeEffectSequenceRec");
   (void)tracks;
   (void)first_voice;
-  return (TsdSequence *)iop_TsdNewPtr((s32)sizeof(TsdSequence));
+  TsdSequence *q = (TsdSequence *)iop_TsdNewPtr((s32)sizeof(TsdSequence));
+  if (q) {
+    // Never playing; the music poll passes it by.
+    q->magic = TSD_SSEQ_MAGIC;
+    q->id = 0xF000;
+    q->track_kind = 1;
+    q->group = 1;
+  }
+  return q;
 }
 
 }  // extern "C"

@@ -31,6 +31,11 @@ enum TsdOddity : u32 {
   TSD_ODD_ZONES_OUTSIDE,   // zones beyond their program table
   TSD_ODD_WAVEFORM,        // an LFO waveform beyond the table
   TSD_ODD_LFO_INDEX,       // an LFO process command for an LFO beyond the four
+  TSD_ODD_LOOP_DEPTH,      // a fifth nested loop
+  TSD_ODD_LOOP_UNOPENED,   // a loop end or escape with no loop open
+  TSD_ODD_EARLY_ESCAPE,    // a loop escape before its loop end ran
+  TSD_ODD_MEASURE_UNIT,    // a time signature of unit 0
+  TSD_ODD_CHUNK_LIST_END,  // a chunk list that ends with its data, no end chunk
   TSD_ODD_KINDS
 };
 void tsd_note_oddity(TsdOddity kind, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -25,6 +25,7 @@ constexpr u8 SPU_SYSTEM_FLAGS = 0x81;
 constexpr u32 HEADER = sizeof(TsdMemBlock);
 
 TsdWork &w = iop_TsdWork;
+s32 fail_countdown;  // tests: the allocation that fails (0 none)
 
 // --- main memory -------------------------------------------------------------
 
@@ -129,6 +130,7 @@ bool iop_TsdInitMainMemoryManager(void *arena, s32 size) {
 
 void *iop_TsdNewPtr(s32 size) {
   if (size < 0 || !w.arena) return nullptr;
+  if (fail_countdown && !--fail_countdown) return nullptr;
   const u64 need = rounded(size) + HEADER;
   for (TsdMemBlock *b = w.arena;; b = b->next) {
     // Headers are 4-aligned and need is a multiple of 4, so a gap of need
@@ -388,3 +390,5 @@ u32 iop_TsdCheckSpuMemory(s32 report) {
 }
 
 }  // extern "C"
+
+void tsd_fail_new_ptr_for_tests(s32 nth) { fail_countdown = nth; }

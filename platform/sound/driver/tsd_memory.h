@@ -42,3 +42,6 @@ u32 iop_TsdCheckSpuMemory(s32 report);
 // The address of a text's terminating zero.
 char *iop_NextTextPtr(char *text);
 }
+
+// Tests: the nth iop_TsdNewPtr from now (1 the next) finds no memory; 0 none.
+void tsd_fail_new_ptr_for_tests(s32 nth);

@@ -5,8 +5,11 @@
 
 extern "C" {
 
+// The group output volumes are the least the sequences need.
 void iop_TsdInitOutputControl(void) {
   PC_STUB("iop", "iop_TsdInitOutputControl");
+  iop_TsdWork.output.sequence_volume = 127;
+  iop_TsdWork.output.effect_volume = 127;
 }
 
 void iop_TsdCommonControl(TsdWork *work) {

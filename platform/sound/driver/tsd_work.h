@@ -74,13 +74,15 @@ struct TsdProc {
 };
 constexpr u16 TSD_PROC_LINKED = 3;
 
-// A linear fade: value 16.16, step, target, remaining steps.
+// A linear fade: value 16.16, step, target, remaining steps. The count is
+// 32 bits wide: a master fader of 255 seconds runs 127,500 ticks.
 struct TsdFade {
   s32 value;
   s32 step;
   s32 target;
-  u16 remaining;
+  u32 remaining;
 };
+static_assert(sizeof(TsdFade) == 16);
 
 // The header in front of every block of the driver's arena.
 struct TsdMemBlock {

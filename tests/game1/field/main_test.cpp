@@ -1,7 +1,10 @@
 // zorvanel1 booted headless on a synthetic disc: the boot calls, the game
 // threads rotating at 30 frames a second, the control thread's stand-in
 // picture in the screenshots (its clear colour and its turning triangle,
-// where the studio camera projects it), and the quit signal.
+// where the studio camera projects it), and the quit signal. The disc's
+// sound driver has no RPC layer yet, so the game runs silent: the binding
+// fails once (after the platform's 3 s wait, so the shots begin later) and
+// nothing waits for the driver again.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,6 +27,7 @@
 #include "support/console_memory.h"
 #include "support/game_disc.h"
 #include "support/process.h"
+#include "support/swdm_bank.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -36,11 +40,17 @@ long vsync_of(const std::string &err, const std::string &what) {
   return std::stol(m[1]);
 }
 
-std::vector<std::string> shots_in(const std::string &dir) {
+// The vertical blank a shot frame_NNNNN.ppm was taken at.
+long shot_vsync(const std::string &name) { return std::stol(name.substr(6)); }
+
+// The shots taken from vertical blank `from` on: the start-up waits up to 3 s
+// for a sound driver, counted in host sleeps, which a loaded machine draws
+// out, so the first picture comes at no fixed blank.
+std::vector<std::string> shots_in(const std::string &dir, long from = 0) {
   std::vector<std::string> names;
   if (DIR *d = opendir(dir.c_str())) {
     while (dirent *e = readdir(d))
-      if (std::string(e->d_name).rfind("frame_", 0) == 0) names.push_back(e->d_name);
+      if (std::string(e->d_name).rfind("frame_", 0) == 0 && shot_vsync(e->d_name) >= from) names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -167,7 +177,7 @@ std::string stand_in_disc() {
   return zt::game_disc_image(disc);
 }
 
-TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
+TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithoutSoundDriver) {
   std::string image = stand_in_disc();
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
@@ -177,9 +187,11 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
            {"ZORV_PC_GSSTAT", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "120"}};
-  o.signals = {{"control: frame 300", 0, SIGTERM}};
-  o.timeout_ms = 50000;
+           {"ZORV_PC_SHOT_FROM", "360"}};
+  // Past 20 s of running: a driver wait left unbounded would have ended it
+  // by the deadlock rule (exit code 3) by then.
+  o.signals = {{"control: frame 600", 0, SIGTERM}};
+  o.timeout_ms = 80000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
@@ -192,26 +204,41 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColour) {
     at = found;
   }
 
-  // 300 control turns took at least 600 blanks: 30 frames a second (one
+  // No driver: the binding failed once, and the client gave up at once.
+  size_t bind = r.err.find("Rtsd(0900) bind error !\n");
+  ASSERT_NE(bind, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Rtsd(0900) bind error !", bind + 1), std::string::npos) << r.err;
+  EXPECT_LT(bind, r.err.find("control: frame 0")) << r.err;
+  EXPECT_EQ(r.err.find("ready report"), std::string::npos) << r.err;
+  EXPECT_GE(r.elapsed_ms, 20000) << r.err;
+
+  // Each 300 control turns took at least 600 blanks: 30 frames a second (one
   // blank of slack: the lines are stamped when they are written, a little
   // after the frame began).
-  long v0 = vsync_of(r.err, "control: frame 0"), v300 = vsync_of(r.err, "control: frame 300");
+  long v0 = vsync_of(r.err, "control: frame 0"), v300 = vsync_of(r.err, "control: frame 300"),
+       v600 = vsync_of(r.err, "control: frame 600");
   ASSERT_GE(v0, 0) << r.err;
   ASSERT_GE(v300, 0) << r.err;
+  ASSERT_GE(v600, 0) << r.err;
   EXPECT_GE(v300 - v0, 599) << r.err;
+  EXPECT_GE(v600 - v300, 599) << r.err;
 
-  // The frame statistics count the game's frames.
+  // The frame statistics count the game's frames, and after the failed
+  // binding the game keeps its 30 frames a second.
   std::regex fps("\\| game ([0-9]+) fps \\|");
-  int counted = 0;
-  for (std::sregex_iterator i(r.err.begin(), r.err.end(), fps), end; i != end; ++i)
+  int counted = 0, full_rate = 0;
+  for (std::sregex_iterator i(r.err.begin(), r.err.end(), fps), end; i != end; ++i) {
     counted += std::stoi((*i)[1]) > 0;
+    full_rate += (size_t)i->position() > bind && std::stoi((*i)[1]) >= 29;
+  }
   EXPECT_GT(counted, 0) << r.err;
+  EXPECT_GT(full_rate, 0) << r.err;
 
   // Every shot after the start shows the stand-in's clear colour around its
   // triangle, which lies where the camera projects it at one of its angles
   // (within the pixels a rasterised edge may add or drop) and turns between
   // shots.
-  std::vector<std::string> names = shots_in(shots.path());
+  std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
   ASSERT_GE(names.size(), 2u) << r.err;
   const std::vector<Projected> tris = projected_triangles(false);
   std::vector<Box> seen;
@@ -245,14 +272,17 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
            {"ZORV_PC_WIDESCREEN", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "37"},
-           {"ZORV_PC_SHOT_FROM", "60"}};
+           {"ZORV_PC_TIMING_LOG", "1"},
+           {"ZORV_PC_SHOT_FROM", "240"}};
   o.signals = {{"control: frame 300", 0, SIGTERM}};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
 
-  std::vector<std::string> names = shots_in(shots.path());
+  long v0 = vsync_of(r.err, "control: frame 0");
+  ASSERT_GE(v0, 0) << r.err;
+  std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
   ASSERT_GE(names.size(), 3u) << r.err;
   const std::vector<Projected> wide = projected_triangles(true), plain = projected_triangles(false);
   int unlike_plain = 0, empty = 0;
@@ -273,14 +303,21 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
   EXPECT_GT(unlike_plain, 0) << "no shot tells the widened view from the plain one";
 }
 
-TEST(Zorvanel1, ReadsTheBootBankFilesAndShowsAnotherColourWhileAFaceButtonIsHeld) {
-  // The bank files in the first archive; the last entry lies past the image's end.
-  const std::string swd = zt::pattern(30001, 90), sed = zt::pattern(5000, 91);
+TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld) {
+  // The bank files in the first archive: a wave bank (stored packed) and its
+  // effect file; the second bank's entry lies past the image's end.
+  zt::SwdmBank b;
+  b.number = 0x31;
+  b.waves.resize(1);
+  b.waves[0].adpcm.assign(29000 & ~15, 0);
+  const std::vector<uint8_t> bank = zt::swdm_build(b).bytes;
+  const std::string swd(bank.begin(), bank.end()), sed = "seds" + zt::pattern(4996, 91);
   const std::string packed = zt::arx_encode(swd);
   const uint32_t sed_sector = 1 + (uint32_t)(packed.size() + 2047) / 2048;
-  std::string archive = zt::archive_directory({{"sound/sed/REGIST.SWD", 1, (uint32_t)packed.size(), true, 30001},
-                                               {"sound/sed/REGIST.SED", sed_sector, 5000},
-                                               {"sound/sed/REGIST2.SWD", 0x100000, 4096}});
+  std::string archive =
+      zt::archive_directory({{"sound/sed/REGIST.SWD", 1, (uint32_t)packed.size(), true, (uint32_t)swd.size()},
+                             {"sound/sed/REGIST.SED", sed_sector, 5000},
+                             {"sound/sed/REGIST2.SWD", 0x100000, 4096}});
   archive += packed;
   archive.resize((size_t)sed_sector * 2048, '\0');
   archive += sed;
@@ -293,37 +330,41 @@ TEST(Zorvanel1, ReadsTheBootBankFilesAndShowsAnotherColourWhileAFaceButtonIsHeld
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
            {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "120"},
-           {"ZORV_PC_SHOT_TO", "360"},
-           {"ZORV_PC_AUTOPAD", "200:CIRCLE/120"}};
+           {"ZORV_PC_SHOT_FROM", "540"},  // after the start-up's wait for a sound driver
+           {"ZORV_PC_SHOT_TO", "720"},
+           {"ZORV_PC_AUTOPAD", "570:CIRCLE/120"}};
   o.signals = {{"control: frame 300", 0, SIGTERM}};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
 
-  // The work memory starts past the single-layer disc's directories.
-  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST.SWD (30001 bytes) read to 0xaaf000: 30720\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST.SED (5000 bytes) read to 0xaaf000: 6144\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("[pc] control: data\\sound\\sed\\REGIST2.SWD (4096 bytes) read to 0xaaf000: -1\n"),
-            std::string::npos)
-      << r.err;
+  // The bank and effect file were read (the work memory starts past the
+  // single-layer disc's directories) and handed on; without the driver's RPC
+  // layer the upload fails and the slot's ids stay empty.
+  EXPECT_NE(r.err.find("Raad add wave data !\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("zgl: read to 0xaaf000 failed (disc read error after 3 retries)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 65535; REGIST2 read "
+                       "-1, bank -1\n"),
+            std::string::npos)
+      << r.err;
 
-  // Circle is held for frames 200 to 319.
+  // Circle is held for frames 570 to 689.
+  long v0 = vsync_of(r.err, "control: frame 0");
+  ASSERT_GE(v0, 0) << r.err;
+  ASSERT_LT(v0 + 4, 540) << "the start-up took too long for the shots\n" << r.err;
   const char PRESSED_RGB[] = "\xA0\x40\x20";
   struct Shot {
     const char *name;
     bool pressed;
   };
   static const Shot want[] = {
-      {"frame_00120.ppm", false}, {"frame_00180.ppm", false}, {"frame_00240.ppm", true},
-      {"frame_00300.ppm", true},  {"frame_00360.ppm", false},
+      {"frame_00540.ppm", false},
+      {"frame_00600.ppm", true},
+      {"frame_00660.ppm", true},
+      {"frame_00720.ppm", false},
   };
   for (const Shot &w : want) {
     std::string why;

@@ -42,19 +42,22 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
 
 TEST(Startup, TimedDumpEndsWithCodeFour) {
   zt::RunOptions o;
-  o.env = {{"ZORV_PC_DUMP_AFTER", "1"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
-  o.timeout_ms = 20000;
+  // After the sound client's start-up, which waits 3 s for a driver (longer
+  // on a loaded machine: the wait is counted in host sleeps).
+  o.env = {{"ZORV_PC_DUMP_AFTER", "8"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
+  o.timeout_ms = 30000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, PC_EXIT_DUMP) << r.err;
   EXPECT_NE(r.err.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
   // The kernel is up: EE thread 1 (priority 127) rotates the four game
-  // threads (render 9, CD control 10, studio 12, control 11).
+  // threads (render 9, CD control 10, studio 12, control 11), made after the
+  // sound client's two threads (priority 6).
   EXPECT_NE(r.err.find("[pc]   thread  1 prio 127 "), std::string::npos) << r.err;
-  for (const char *game_thread : {"[pc]   thread  2 prio  9 ", "[pc]   thread  3 prio 10 ", "[pc]   thread  4 prio 12 ",
-                                  "[pc]   thread  5 prio 11 "})
+  for (const char *game_thread : {"[pc]   thread  2 prio  6 ", "[pc]   thread  3 prio  6 ", "[pc]   thread  4 prio  9 ",
+                                  "[pc]   thread  5 prio 10 ", "[pc]   thread  6 prio 12 ", "[pc]   thread  7 prio 11 "})
     EXPECT_NE(r.err.find(game_thread), std::string::npos) << game_thread << "\n" << r.err;
   EXPECT_NE(r.err.find("[pc] backtrace: 0x"), std::string::npos) << r.err;
-  EXPECT_GE(r.elapsed_ms, 900);
+  EXPECT_GE(r.elapsed_ms, 7900);
 }
 
 TEST(Startup, TimedDumpIgnoresValuesThatAreNotAPositiveNumber) {

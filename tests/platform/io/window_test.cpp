@@ -189,6 +189,25 @@ TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
   }
 }
 
+// The OpenGL renderer headless on SDL's offscreen driver (EGL): the picture
+// goes into GS memory on the GPU and comes back by the read-out.
+TEST(WindowProcess, TheOpenGlRendererShowsTheSentPicture) {
+  zt::TempDir tmp;
+  auto r = run_probe({{"ZORV_PC_RENDERER", "gl"},
+                      {"SDL_VIDEODRIVER", "offscreen"},
+                      {"ZORV_PC_SHOT_DIR", tmp.path()},
+                      {"ZORV_PC_SHOT_EVERY", "10"}},
+                     {"window", "picture"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] gsgl: llvmpipe"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+  char name[32];
+  snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
+  Ppm p = read_ppm(tmp / name);
+  EXPECT_EQ(p.w, 640) << r.err;
+  EXPECT_TRUE(p.rgb == expected_picture()) << "the picture differs";
+}
+
 TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
   zt::TempDir tmp;
   auto r = run_probe({{"ZORV_PC_GSSTAT", "1"},
@@ -275,21 +294,28 @@ TEST(WindowProcess, ScreenshotUnderXvfb) {
   if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
   zt::Xvfb x;
   ASSERT_TRUE(x.up());
-  zt::TempDir tmp;
-  auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
-                      {"SDL_VIDEODRIVER", "x11"},
-                      {"DISPLAY", x.display()},
-                      {"ZORV_PC_SCALE", "1"},
-                      {"ZORV_PC_SHOT_DIR", tmp.path()},
-                      {"ZORV_PC_SHOT_EVERY", "10"}},
-                     {"window", "picture"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
-  char name[32];
-  snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
-  Ppm p = read_ppm(tmp / name);
-  EXPECT_EQ(p.w, 640);
-  EXPECT_TRUE(p.rgb == expected_picture()) << "the picture differs";
+  // The software renderer, and the OpenGL one, whose context the window
+  // makes and lets go for the GIF thread.
+  for (const char *renderer : {"soft", "gl"}) {
+    zt::TempDir tmp;
+    auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"DISPLAY", x.display()},
+                        {"ZORV_PC_RENDERER", renderer},
+                        {"ZORV_PC_SCALE", "1"},
+                        {"ZORV_PC_SHOT_DIR", tmp.path()},
+                        {"ZORV_PC_SHOT_EVERY", "10"}},
+                       {"window", "picture"});
+    ASSERT_EQ(r.exit_code, 0) << renderer << "\n" << r.err;
+    EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[pc] gsgl: llvmpipe") != std::string::npos, renderer[0] == 'g') << r.err;
+    EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+    char name[32];
+    snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
+    Ppm p = read_ppm(tmp / name);
+    EXPECT_EQ(p.w, 640) << renderer;
+    EXPECT_TRUE(p.rgb == expected_picture()) << renderer << ": the picture differs";
+  }
 }
 
 }  // namespace

@@ -353,6 +353,47 @@ TEST_F(Kernel, InterruptSideCallFromAnotherHostThreadWakesTheIdleScheduler) {
   }
 }
 
+// The bounded wait: a more urgent thread woken from another host thread
+// runs inside it and ends it; without that, it ends when its time is up.
+int wait_polls;
+bool waited_for;
+s32 count_polls(void *) {
+  ++wait_polls;
+  return waited_for ? 1 : 0;
+}
+void set_waited_for(void *) {
+  SleepThread();
+  note(GetThreadId());
+  waited_for = true;
+}
+
+TEST_F(Kernel, BoundedWaitEndsWhenDoneOrWhenItsTimeIsUp) {
+  waited_for = true;
+  wait_polls = 0;
+  EXPECT_EQ(pc_kernel_wait_for(count_polls, nullptr, 1000), 1);
+  EXPECT_EQ(wait_polls, 1);
+
+  waited_for = false;
+  wait_polls = 0;
+  s32 helper = make_thread(set_waited_for, 10);
+  StartThread(helper, nullptr);  // runs to its sleep
+  Poke p{30, true, helper};
+  pthread_t th;
+  pthread_create(&th, nullptr, poke_later, &p);
+  EXPECT_EQ(pc_kernel_wait_for(count_polls, nullptr, 5000), 1);
+  pthread_join(th, nullptr);
+  EXPECT_EQ(event_text(), std::to_string(helper));
+  EXPECT_GE(wait_polls, 2);
+
+  waited_for = false;
+  wait_polls = 0;
+  double t0 = now_s();
+  EXPECT_EQ(pc_kernel_wait_for(count_polls, nullptr, 100), 0);
+  EXPECT_GE(now_s() - t0, 0.1);
+  EXPECT_GE(wait_polls, 2);
+  EXPECT_EQ(pc_kernel_thread_state(1), (s32)PC_THREAD_READY);
+}
+
 s32 yield_sema;
 void wait_yield_sema(void *) {
   WaitSema(yield_sema);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/fake_ffmpeg.h"
 
@@ -18,15 +19,7 @@ long number(const char *var, long fallback) {
 }
 
 void record(int argc, char **argv) {
-  const char *log = getenv(zt::fake_ffmpeg_log_var);
-  if (!log || !*log) return;
-  std::string line;
-  for (int i = 1; i < argc; ++i) line += (i > 1 ? "\x1f" : "") + std::string(argv[i]);
-  line += "\n";
-  int fd = open(log, O_WRONLY | O_APPEND | O_CREAT, 0644);
-  if (fd < 0) return;
-  if (write(fd, line.data(), line.size()) < 0) perror("fake ffmpeg: log");
-  close(fd);
+  zt::stand_in_record(getenv(zt::fake_ffmpeg_log_var), std::vector<std::string>(argv + 1, argv + argc));
 }
 
 const char *local(const char *url) { return strncmp(url, "file:", 5) == 0 ? url + 5 : url; }

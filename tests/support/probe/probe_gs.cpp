@@ -1,8 +1,13 @@
 // Probe commands of the GS emulation.
+#include <pthread.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gl/gl.h"
+#include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_readout.h"
@@ -14,13 +19,17 @@
 namespace {
 
 int cmd_gs_init(int, char **) {
-  // The GS start-up, then one small packet through whatever it started.
+  // The GS start-up, then one small packet through whatever it started;
+  // the OpenGL context is made and let go as the headless window does.
   gs_soft_init();
+  gsgl_init();
+  if (gsgl_wanted() && gsgl_context()) gsgl_release();
   gs_init();
   const u64 packet[4] = {1 | 1ull << 15 | 1ull << 60, 0xE, 0x40, 0x3B};  // A+D: TEXA = 0x40
   gif_transfer(3, packet, 2);
   gs_flush();
-  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d\n", gs_workers(), gif_threaded, band_sh, pc_widescreen);
+  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d gl=%d\n", gs_workers(), gif_threaded, band_sh,
+         pc_widescreen, gs_gl.load());
   return 0;
 }
 PROBE_COMMAND("gs-init", cmd_gs_init);
@@ -49,5 +58,33 @@ int cmd_gs_scene(int, char **) {
   return 0;
 }
 PROBE_COMMAND("gs-scene", cmd_gs_scene);
+
+}  // namespace
+
+namespace {
+
+// gl-shader-fails: the renderer's context, then a compute shader that does
+// not compile, on another thread while this one waits; an exit handler
+// says whether the program ended through exit().
+void said_exit(void) { fprintf(stderr, "probe: exit handlers ran\n"); }
+
+void *compile_broken(void *) {
+  SDL_GL_MakeCurrent(gl_win, gl_ctx);
+  const char *parts[] = {"#version 430\n", "layout(local_size_x = 64) in;\nvoid main() { undefined_call(); }\n"};
+  gl_shader(GL_COMPUTE_SHADER, 2, parts, "broken");
+  fprintf(stderr, "probe: the broken shader compiled\n");
+  return nullptr;
+}
+
+int cmd_gl_shader_fails(int, char **) {
+  atexit(said_exit);
+  if (!gsgl_context()) return 2;
+  gsgl_release();
+  pthread_t t;
+  pthread_create(&t, nullptr, compile_broken, nullptr);
+  pthread_join(t, nullptr);
+  return 0;
+}
+PROBE_COMMAND("gl-shader-fails", cmd_gl_shader_fails);
 
 }  // namespace

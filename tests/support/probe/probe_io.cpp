@@ -16,6 +16,7 @@
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gl/gl.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/soft/soft.h"
 #include "platform/io/window.h"
@@ -36,6 +37,7 @@ void start_presenting(void) {
   pc_device_init();
   pc_core_init();
   gs_soft_init();
+  gsgl_init();
   gs_init();
 }
 

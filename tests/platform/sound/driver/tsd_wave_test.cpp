@@ -20,6 +20,7 @@
 #include "support/adpcm_encoder.h"
 #include "support/capture.h"
 #include "support/iop_rig.h"
+#include "support/page_end.h"
 #include "support/swdm_bank.h"
 
 namespace {
@@ -468,24 +469,7 @@ TEST_F(TsdWave, WaveToVoiceControl) {
 
 // --- malformed banks ---------------------------------------------------------------------------
 
-// A buffer whose last byte is the last of a page followed by an inaccessible
-// page: a read past it faults.
-struct PageEnd {
-  u8 *pages = nullptr;
-  size_t page = 0;
-  PageEnd() {
-    page = (size_t)sysconf(_SC_PAGESIZE);
-    pages = (u8 *)mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    mprotect(pages + page, page, PROT_NONE);
-  }
-  PageEnd(const PageEnd &) = delete;
-  ~PageEnd() { munmap(pages, 2 * page); }
-  u8 *place(const std::vector<u8> &bytes) {
-    u8 *at = pages + page - bytes.size();
-    memcpy(at, bytes.data(), bytes.size());
-    return at;
-  }
-};
+using zt::PageEnd;
 
 enum Fault {
   SHORT_CHUNK,

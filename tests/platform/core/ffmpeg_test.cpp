@@ -1,11 +1,12 @@
 // The ffmpeg runner: PATH lookup, the child's descriptors, probes with their
 // output cap and deadline, killing and reaping, and the inputs with their
 // whitelists. Driven with small system programs in place of ffmpeg.
-#include "platform/movie/ffmpeg.h"
+#include "platform/core/ffmpeg.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +69,9 @@ TEST(FfRunner, FindsProgramsOnPath) {
     zt::EnvScope p("PATH", c.path);
     std::string got;
     EXPECT_EQ(pc_ff_find(c.name.c_str(), &got), c.found) << c.path << " " << c.name;
-    if (c.found) EXPECT_EQ(got, c.want) << c.path;
+    if (c.found) {
+      EXPECT_EQ(got, c.want) << c.path;
+    }
   }
   ASSERT_EQ(chdir(cwd.c_str()), 0);
 }
@@ -117,6 +120,23 @@ TEST(FfRunner, ChildHasOnlyItsDescriptors) {
     EXPECT_EQ(child.out_fd, -1);
   }
   close(stray);
+}
+
+// An input of the caller's (an in-memory file) is the child's descriptor 3,
+// read from its start through /dev/fd/3; the caller's descriptor stays open.
+TEST(FfRunner, GivenInputIsDescriptorThree) {
+  int mem = memfd_create("input", MFD_CLOEXEC);
+  ASSERT_GE(mem, 0);
+  ASSERT_EQ(write(mem, "stream bytes", 12), 12);
+  PcFfChild child;
+  ASSERT_TRUE(pc_ff_start_with_input("sh", {"sh", "-c", "ls /proc/$$/fd; cat /dev/fd/3"}, mem, &child));
+  EXPECT_EQ(child.fd3, -1) << "nothing to read back on descriptor 3";
+  EXPECT_EQ(read_all(child.out_fd), "0\n1\n2\n3\nstream bytes");
+  EXPECT_EQ(pc_ff_wait(&child), 0);
+  EXPECT_EQ(fcntl(mem, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "the caller's copy is untouched";
+  close(mem);
+  EXPECT_FALSE(pc_ff_start_with_input("sh", {"sh", "-c", "true"}, -1, &child));
+  EXPECT_EQ(child.pid, 0);
 }
 
 TEST(FfRunner, CaptureResults) {

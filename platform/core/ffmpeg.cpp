@@ -1,4 +1,4 @@
-#include "platform/movie/ffmpeg.h"
+#include "platform/core/ffmpeg.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int CHILD_FIRST_FREE = 4;  // 0 /dev/null, 1 the pipe, 2 inherited, 3 the second pipe
+constexpr int CHILD_FIRST_FREE = 4;  // 0 /dev/null, 1 the pipe, 2 inherited, 3 a second pipe or an input
 constexpr long CLOSE_LOOP_MAX = 65536;
 
 // Relative paths are taken from the working folder; links are kept as the
@@ -137,7 +137,13 @@ bool pc_ff_find(const char *name, std::string *path) {
   return false;
 }
 
-bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool with_fd3, PcFfChild *child) {
+namespace {
+
+// Descriptor 3 of the child: none, a pipe read by the parent, or a copy of
+// an input of the parent's.
+enum Fd3 { FD3_NONE, FD3_PIPE, FD3_INPUT };
+
+bool start(const char *program, const std::vector<std::string> &args, Fd3 fd3, int input_fd, PcFfChild *child) {
   *child = PcFfChild{};
   std::string exe;
   if (args.empty() || !pc_ff_find(program, &exe)) return false;
@@ -148,9 +154,11 @@ bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool
 
   int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
   int out[2] = {-1, -1}, snd[2] = {-1, -1}, armed[2] = {-1, -1};
-  bool ok = devnull >= 0 && pipe2(out, O_CLOEXEC) == 0 && (!with_fd3 || pipe2(snd, O_CLOEXEC) == 0) &&
-            pipe2(armed, O_CLOEXEC) == 0;
-  ok = ok && lift(devnull) && lift(out[1]) && (!with_fd3 || lift(snd[1]));
+  int given = fd3 == FD3_INPUT ? fcntl(input_fd, F_DUPFD_CLOEXEC, CHILD_FIRST_FREE) : -1;
+  bool ok = devnull >= 0 && pipe2(out, O_CLOEXEC) == 0 && (fd3 != FD3_PIPE || pipe2(snd, O_CLOEXEC) == 0) &&
+            (fd3 != FD3_INPUT || given >= 0) && pipe2(armed, O_CLOEXEC) == 0;
+  ok = ok && lift(devnull) && lift(out[1]) && (fd3 != FD3_PIPE || lift(snd[1]));
+  const int child_fd3 = fd3 == FD3_PIPE ? snd[1] : given;
   const long loop_end = close_loop_end();
   const pid_t parent = getpid();
   pid_t pid = ok ? fork() : -1;
@@ -158,9 +166,9 @@ bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool
     // Only async-signal-safe calls from here: other threads may hold locks.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);  // the starter already died
-    if (dup2(devnull, 0) < 0 || dup2(out[1], 1) < 0 || (with_fd3 && dup2(snd[1], 3) < 0)) _exit(127);
+    if (dup2(devnull, 0) < 0 || dup2(out[1], 1) < 0 || (fd3 != FD3_NONE && dup2(child_fd3, 3) < 0)) _exit(127);
     // Closing the rest also closes `armed`: the starter may go on.
-    const int first = with_fd3 ? CHILD_FIRST_FREE : 3;
+    const int first = fd3 != FD3_NONE ? CHILD_FIRST_FREE : 3;
     if (close_range((unsigned)first, ~0u, 0) != 0)
       for (long fd = first; fd < loop_end; ++fd) close((int)fd);
     execv(exe.c_str(), argv.data());
@@ -169,6 +177,7 @@ bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool
   close_fd(devnull);
   close_fd(out[1]);
   close_fd(snd[1]);
+  close_fd(given);
   close_fd(armed[1]);
   if (pid > 0) {
     // The death signal is armed once the child closed its end: a starter
@@ -186,6 +195,33 @@ bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool
   child->pid = pid;
   child->out_fd = out[0];
   child->fd3 = snd[0];
+  return true;
+}
+
+}  // namespace
+
+bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool with_fd3, PcFfChild *child) {
+  return start(program, args, with_fd3 ? FD3_PIPE : FD3_NONE, -1, child);
+}
+
+bool pc_ff_start_with_input(const char *program, const std::vector<std::string> &args, int input_fd,
+                            PcFfChild *child) {
+  if (input_fd < 0) {
+    *child = PcFfChild{};
+    return false;
+  }
+  return start(program, args, FD3_INPUT, input_fd, child);
+}
+
+bool pc_ff_read_full(int fd, void *dst, size_t n) {
+  u8 *p = (u8 *)dst;
+  while (n) {
+    const ssize_t r = read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= (size_t)r;
+  }
   return true;
 }
 

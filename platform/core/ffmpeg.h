@@ -1,5 +1,6 @@
 // The one place where the game programs start ffmpeg and ffprobe (movies,
-// music, texture movies). Arguments go as arrays, never through a shell;
+// texture movies, replacement music; in core, so that every floor that
+// decodes reaches it). Arguments go as arrays, never through a shell;
 // the program is looked up on PATH before the fork; the child only moves
 // its descriptors into place and execs; every child dies with the thread
 // that started it, and is killed and reaped by its pid.
@@ -51,6 +52,13 @@ struct PcFfChild {
 // read ends are close-on-exec. False (nothing left open) when the program is
 // not on PATH or a pipe or the fork failed; a failed exec shows as exit 127.
 bool pc_ff_start(const char *program, const std::vector<std::string> &args, bool with_fd3, PcFfChild *child);
+// The same with the child's descriptor 3 a copy of `input_fd` (a file it
+// reads, such as an in-memory one, as "/dev/fd/3"); the caller keeps its own.
+bool pc_ff_start_with_input(const char *program, const std::vector<std::string> &args, int input_fd,
+                            PcFfChild *child);
+// Reads exactly n bytes from a child's pipe (interrupted reads retried);
+// false at its end or an error before that.
+bool pc_ff_read_full(int fd, void *dst, size_t n);
 // Sets the capacity of a pipe (F_SETPIPE_SZ); the kernel's cap applies.
 void pc_ff_pipe_size(int fd, int bytes);
 // Kills the child (SIGKILL), closes the read ends and reaps it by pid.

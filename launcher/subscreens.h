@@ -1,0 +1,11 @@
+// The sub-screens of the settings screen: the disc chooser (images found on
+// the user's disks, or the file browser) and the add-ons screen (installed
+// add-ons of every game, new installs, removal).
+#pragma once
+
+// Both return 1 when the user closed the window, else 0.
+int disc_chooser(int slot);
+int addons_screen();
+
+// Fills the candidate list for the current game and `disc_slot`.
+void find_disc_images();

@@ -1,0 +1,29 @@
+// The OpenGL 4.3 renderer of the GS: its context, made on the device thread
+// and handed to the GIF thread, GS local memory on the GPU, render targets
+// over GS pages and transfers in compute shaders. Log prefix "gsgl: ".
+#pragma once
+#include "platform/core/types.h"
+
+// Start-up, before gs_init: registers the renderer with the GS front end.
+void gsgl_init(void);
+
+// Window set-up (device thread), in this order: gsgl_wanted,
+// gsgl_set_windowed, gsgl_context, then gsgl_release.
+// 1 when ZORV_PC_RENDERER is exactly "gl" and ZORV_PC_NO_GIF_THREAD is not set.
+int gsgl_wanted(void);
+// 1: the renderer draws for a window that shows its frames (automatic scale).
+void gsgl_set_windowed(int windowed);
+// Makes the GS context (current on the calling thread on success); 1 on success.
+int gsgl_context(void);
+// Lets the context go from the calling thread; the GIF thread may take it.
+void gsgl_release(void);
+
+// GIF thread: makes the context current here and builds everything once; 1
+// when the renderer is ready.
+int gsgl_setup(void);
+
+// GIF thread, after gsgl_setup: the whole GPU GS memory (4 MiB) into dest,
+// and a w x h rectangle as 32-bit pixels (alpha 0xFF, red in the low byte),
+// each after everything pending.
+void gsgl_read_mem(u8 *dest);
+void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out);

@@ -1,0 +1,163 @@
+// Shared by the files of the OpenGL renderer: its GL objects, the render
+// targets over GS pages, and the calls between context, shaders, targets
+// and transfers. Everything here runs on the GIF thread once gsgl_setup has
+// run (the context is made on the device thread).
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <atomic>
+
+#include "platform/core/types.h"
+#include "platform/gs/gl/gl_api.h"
+#include "platform/gs/gs_mem.h"
+
+// Compute programs, by index.
+enum : int {
+  GSGL_UPLOAD = 0,
+  GSGL_GATHER = 1,
+  GSGL_SCATTER = 2,
+  GSGL_SQUEEZE = 3,
+  GSGL_CLUT = 4,
+  GSGL_DECODE = 5,
+  GSGL_RESOLVE = 6,
+  GSGL_PROGRAMS = 7,
+};
+
+// Storage-buffer bindings.
+enum : int { GSGL_B_MEM = 0, GSGL_B_SRC = 1, GSGL_B_TMP = 2, GSGL_B_CLUT = 3, GSGL_B_OUT = 4, GSGL_B_CQ = 5 };
+
+constexpr u32 GSGL_SRC_BYTES = 16u << 20;
+constexpr u32 GSGL_TMP_WORDS = 1u << 20;  // gl_tmp and gl_out hold 4 MiB each
+constexpr u32 GSGL_CLUT_BYTES = 16u << 20;
+constexpr u32 GSGL_CQ_BYTES = 360448;
+constexpr u32 GSGL_TRX_MAX = 16u << 20;  // an upload's bytes, at most
+constexpr u32 GSGL_VERTEX_BYTES = 56;
+constexpr u32 GSGL_VERTICES = 524288;
+constexpr int GSGL_TARGETS = 48;
+constexpr int GSGL_SLOTS = 63;  // words of a draw's state vector
+
+// A render target: a frame or Z buffer of GS memory drawn on the GPU at
+// gl_scale x gl_scale GL pixels per GS pixel.
+struct GlTarget {
+  int used;
+  int depth;  // 0 colour (RGBA8), 1 depth (DEPTH_COMPONENT32F)
+  int bp, bw, psm;
+  int width, height;  // GS pixels: bw x 64 by a multiple of 64 up to 2,048
+  GLuint tex;
+  int needs_reload;   // the texture does not show gl_mem for its pages
+  int dirty;          // drawn since the last resolve: its pages are newer than gl_mem
+  int first_page, last_page;
+  int amsb;           // alpha bit 7 of every pixel: -1 unknown, 0 or 1
+  int lru;
+  u32 bytes;          // of its texture
+};
+
+// The pending upload: a transfer's data collected for one dispatch.
+struct GlPendingTrx {
+  int pending;
+  int picture;
+  GsTrxCursor cur;
+  u32 received;
+  u32 expected;
+};
+
+// The context and set-up (device thread until gl_ctx_tried, then the GIF thread).
+extern SDL_Window *gl_win;
+extern SDL_GLContext gl_ctx;
+extern std::atomic<int> gl_ctx_ready, gl_ctx_tried, gl_windowed, gl_ready;
+extern int gl_scale;
+extern int gl_max_tex;  // GL_MAX_TEXTURE_SIZE
+extern GLuint gl_prog[GSGL_PROGRAMS];
+extern GLint gl_uloc[GSGL_PROGRAMS];
+extern GLuint gl_buf[6];  // by binding: gl_mem, gl_src, gl_tmp, gl_clut, gl_out, gl_cqbuf
+extern u8 *gl_trx_buf;    // 16 MiB + 4 bytes of upload data
+
+// The renderer's state by the names the rest of the renderer knows them
+// by; namespace gl_state keeps them off the program's global symbols.
+namespace gl_state {
+extern GlTarget tg[GSGL_TARGETS];
+extern s16 pg_owner[GS_PAGES];  // the target whose texture holds the page's newest content, or -1
+extern int gl_lru;
+// A target the current draw holds while it looks up its other one (-1
+// none): never evicted to make room.
+extern int held;
+extern GlPendingTrx gtrx;
+// Reload programs (colour, depth) and their uniform `r`; the vertex array;
+// the drawing and reload framebuffers; the vertex buffer.
+extern GLuint reload_prog[2];
+extern GLint reload_r[2];
+extern GLuint vao, vbo, fbo_draw, fbo_reload;
+extern int has_clip_control, has_texture_barrier;
+}  // namespace gl_state
+using gl_state::gl_lru;
+using gl_state::gtrx;
+using gl_state::pg_owner;
+using gl_state::tg;
+
+// ---- Shaders (gl_shader.cpp).
+// The swizzle tables as GLSL arrays with their values, from the same tables
+// as gs_mem: uniforms when the GL has room for them (GSGL_TABLE_WORDS),
+// else constants. Built once, at the first set-up.
+constexpr int GSGL_TABLE_WORDS = 6 * 32 + 64 + 128 + 256 + 512;
+const char *gl_glsl_tables(void);
+// The compute programs' buffers, uniform words `u` and invocation index
+// gid(); the GLSL shared by the compute programs and the reload shaders.
+extern const char gl_glsl_compute[];
+extern const char gl_glsl_addressing[];
+// Compiles; ends the program (exit code 1) with the info log on failure.
+GLuint gl_shader(GLenum type, int count, const char *const *strings, const char *name);
+// Links one or two shaders (b may be 0); ends the program on failure.
+GLuint gl_link(GLuint a, GLuint b, const char *name);
+GLuint gl_buffer(u32 size, const void *data);
+// Builds the compute programs at gl_scale.
+void gl_build_programs(void);
+// Work groups of 64 for n items: up to 65,535 in x, then rows in y.
+void gl_groups(u32 n, u32 *gx, u32 *gy);
+// Runs compute program `index` over n items with the first `count` words of u.
+void gl_run(int index, const u32 *u, int count, u32 n);
+// Dispatches made so far, and the work groups of the last one.
+u32 gl_dispatch_count(void);
+void gl_last_groups(u32 *gx, u32 *gy);
+// Set-up of the drawing side: definitions, optional GL calls, reload
+// programs, vertex array and buffer, framebuffers (gl_draw.cpp).
+void gl_draw_init(void);
+
+// Closes the open draw batch, runs queued palette loads and submits the
+// batches, so that GPU work stays in stream order. Draws and palette rows
+// are not built yet: nothing is ever open or queued.
+inline void gl_drain(void) {}
+
+// ---- Render targets (gl_target.cpp).
+// The target of that buffer, made or grown to `height` rows; -1 when it
+// cannot be made (too large, out of memory; said once), then the draw is
+// dropped.
+int gl_target_get(u32 bp, u32 bw, u32 psm, int height, int depth);
+void gl_target_claim(int t);
+void gl_target_sync(int t);
+void gl_target_free(int t);
+void gl_resolve(int t);
+// Resolves every dirty owner of pages p0..p1 (up to 511).
+void gl_resolve_pages(int p0, int p1);
+// gl_mem is about to be written at these pages by somebody other than a target.
+void gl_mem_write(int p0, int p1);
+void gl_targets_reset(void);
+// Z bits of a depth format: 16, 24 or 32.
+inline int gl_zbits(u32 psm) { return (psm & ~8u) == PSMZ16 ? 16 : psm == PSMZ32 ? 32 : 24; }
+// The byte bound of all targets' textures, and the largest texture side
+// (tests make them small).
+void gl_target_limits_for_tests(u32 bytes, int max_side);
+u32 gl_target_evictions(void);
+
+// ---- Transfers (gl_trx.cpp).
+void gl_trx_begin(const GsTrxCursor *cur, u32 expected, int picture);
+void gl_trx_data(const void *bytes, u32 length);
+void gl_trx_dispatch(void);
+void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg);
+// A palette load request under CLD's rules with the renderer's CBP0 and
+// CBP1; 1 when it loads (its pages resolved first).
+int gl_clut_request(u64 tex0, u64 texclut);
+u32 gl_clut_load_count(void);
+void gl_trx_reset(void);
+
+// Logs once per flag.
+void gl_log_once(int *flag, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,172 @@
+// Transfers on the GPU: uploads collected on the CPU and written into
+// gl_mem by one compute dispatch each, local copies as gather and scatter,
+// palette load decisions, and reading GS memory back.
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/gs/gl/gl.h"
+#include "platform/gs/gl/gl_internal.h"
+
+namespace gl_state {
+GlPendingTrx gtrx;
+}  // namespace gl_state
+
+namespace {
+
+u32 cbp0, cbp1;  // the palette bases CLD 2 to 5 compare with
+u32 clut_loads;
+
+inline u32 field(u64 v, int at, int width) { return (u32)((v >> at) & ((1ull << width) - 1)); }
+
+// The upload program's invocations for `count` pixels: one a source word
+// for PSMT8, PSMT4 and the 16-bit formats, else one a pixel.
+u32 gl_upload_items(u32 psm, u32 count) {
+  switch (psm) {
+    case PSMT8: return (count + 3) / 4;
+    case PSMT4: return (count + 7) / 8;
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return (count + 1) / 2;
+    default: return count;
+  }
+}
+
+// The upload program's pixels for the bytes received.
+u32 pixels_in(u32 bytes, u32 psm) { return (u32)((u64)bytes * 8 / gs_psm_bpp(psm)); }
+
+}  // namespace
+
+void gl_trx_reset(void) {
+  gtrx = GlPendingTrx{};
+  cbp0 = cbp1 = 0;
+  clut_loads = 0;
+}
+
+void gl_trx_begin(const GsTrxCursor *cur, u32 expected, int picture) {
+  gl_trx_dispatch();
+  gtrx.pending = 1;
+  gtrx.picture = picture;
+  gtrx.cur = *cur;
+  gtrx.received = 0;
+  gtrx.expected = expected < GSGL_TRX_MAX ? expected : GSGL_TRX_MAX;
+}
+
+void gl_trx_data(const void *bytes, u32 length) {
+  if (!gtrx.pending) return;
+  u32 room = gtrx.expected - gtrx.received;
+  u32 n = length < room ? length : room;
+  memcpy(gl_trx_buf + gtrx.received, bytes, n);
+  gtrx.received += n;
+  if (gtrx.received >= gtrx.expected) gl_trx_dispatch();
+}
+
+void gl_trx_dispatch(void) {
+  if (!gtrx.pending) return;
+  gtrx.pending = 0;
+  if (gtrx.received == 0) return;
+  const GsTrxCursor &c = gtrx.cur;
+  u32 n = pixels_in(gtrx.received, c.dpsm);
+  u32 rows = c.rrh ? c.rrh : 1;
+  int first, last;
+  u32 count;
+  if (c.rrw) {
+    gs_page_rect(c.dbp, c.dbw, c.dpsm, (int)c.dsax, (int)c.dsay, (int)(c.dsax + c.rrw - 1), (int)(c.dsay + rows - 1),
+                 &first, &last);
+    u64 area = (u64)c.rrw * c.rrh;
+    count = area < n ? (u32)area : n;
+  } else {
+    gs_page_rows(c.dbp, c.dbw, c.dpsm, (int)c.dsay, (int)(c.dsay + rows - 1), &first, &last);
+    count = c.rrh < n ? c.rrh : n;
+  }
+  gl_mem_write(first, last);
+  // A zero word after the data, so the last partial word uploads whole.
+  memset(gl_trx_buf + gtrx.received, 0, 4);
+  u32 words = (gtrx.received + 3) & ~3u;
+  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_SRC]);
+  gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, words, gl_trx_buf);
+  const u32 u[9] = {c.dbp, c.dbw, c.dpsm, c.dsax, c.dsay, c.rrw, c.rrh, gtrx.received, count};
+  gl_run(GSGL_UPLOAD, u, 9, gl_upload_items(c.dpsm, count));
+}
+
+void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {
+  gl_trx_dispatch();
+  gl_drain();
+  const u32 w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
+  if (w == 0 || h == 0 || (u64)w * h > GSGL_TMP_WORDS) return;
+  const u32 sbp = field(bitbltbuf, 0, 14), sbw = field(bitbltbuf, 16, 6), spsm = field(bitbltbuf, 24, 6);
+  const u32 dbp = field(bitbltbuf, 32, 14), dbw = field(bitbltbuf, 48, 6), dpsm = field(bitbltbuf, 56, 6);
+  const u32 ssax = field(trxpos, 0, 11), ssay = field(trxpos, 16, 11);
+  const u32 dsax = field(trxpos, 32, 11), dsay = field(trxpos, 48, 11);
+  int first, last;
+  gs_page_rect(sbp, sbw, spsm, (int)ssax, (int)ssay, (int)(ssax + w - 1), (int)(ssay + h - 1), &first, &last);
+  gl_resolve_pages(first, last);
+  gs_page_rect(dbp, dbw, dpsm, (int)dsax, (int)dsay, (int)(dsax + w - 1), (int)(dsay + h - 1), &first, &last);
+  gl_mem_write(first, last);
+  const u32 src[7] = {sbp, sbw, spsm, ssax, ssay, w, h};
+  const u32 dst[7] = {dbp, dbw, dpsm, dsax, dsay, w, h};
+  gl_run(GSGL_GATHER, src, 7, w * h);
+  gl_run(GSGL_SCATTER, dst, 7, w * h);
+}
+
+int gl_clut_request(u64 tex0, u64 texclut) {
+  const u32 cld = field(tex0, 61, 3), cbp = field(tex0, 37, 14);
+  bool load = false;
+  switch (cld) {
+    case 1: load = true; break;
+    case 2: load = true; cbp0 = cbp; break;
+    case 3: load = true; cbp1 = cbp; break;
+    case 4:
+      load = cbp != cbp0;
+      cbp0 = cbp;
+      break;
+    case 5:
+      load = cbp != cbp1;
+      cbp1 = cbp;
+      break;
+    default: break;
+  }
+  if (!load) return 0;
+  gl_trx_dispatch();
+  // The pages the palette is read from: its row of a CSM2 buffer, or the
+  // blocks of a CSM1 table.
+  int first, last;
+  if (field(tex0, 55, 1)) {
+    const u32 cov = field(texclut, 12, 10);
+    gs_page_rows(cbp, field(texclut, 0, 6), field(tex0, 51, 4), (int)cov, (int)cov, &first, &last);
+  } else {
+    first = (int)(cbp / 32);
+    last = (int)((cbp + 4) / 32 + 1);
+  }
+  gl_resolve_pages(first, last);
+  ++clut_loads;
+  return 1;
+}
+
+u32 gl_clut_load_count(void) { return clut_loads; }
+
+void gsgl_read_mem(u8 *dest) {
+  gl_trx_dispatch();
+  gl_drain();
+  gl_resolve_pages(0, GS_PAGES - 1);
+  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
+  gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, dest);
+}
+
+void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out) {
+  gl_trx_dispatch();
+  gl_drain();
+  if (w == 0 || h == 0) return;
+  int first, last;
+  gs_page_rows(bp, bw, psm, (int)y, (int)(y + h - 1), &first, &last);
+  gl_resolve_pages(first, last);
+  // gl_out holds 1,048,576 pixels: taller rectangles go in bands of rows.
+  const u32 band = GSGL_TMP_WORDS / w ? GSGL_TMP_WORDS / w : 1;
+  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_OUT]);
+  for (u32 row = 0; row < h; row += band) {
+    u32 rows = h - row < band ? h - row : band;
+    const u32 u[7] = {bp, bw, psm, x, y + row, w, rows};
+    gl_run(GSGL_DECODE, u, 7, w * rows);
+    gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, (GLsizeiptr)w * rows * 4, out + (size_t)row * w);
+  }
+}

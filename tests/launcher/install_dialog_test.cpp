@@ -1,0 +1,230 @@
+// The install dialog in process, driven by the input script and read from
+// its shots: what a pack holds, the target game, files already there, the
+// space check, the install with its progress, cancelling, dropped packs.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "launcher/addon.h"
+#include "launcher/font.h"
+#include "launcher/install_dialog.h"
+#include "launcher/screen_fixture.h"
+#include "launcher/settings_screen.h"
+#include "launcher/ui.h"
+#include "support/fake_bsdtar.h"
+
+namespace {
+
+using lt::Picture;
+using lt::rgb_of;
+using zt::PackFile;
+
+// Where the dialog puts its rows for a pack of `kinds` kinds.
+struct Layout {
+  float row0, row1, question, needs, buttons;
+};
+Layout layout(int kinds, bool left_out, bool existing) {
+  Layout l{};
+  float y = 200 + 32.0f * kinds;
+  if (left_out) y += 28;
+  y += 12;
+  l.row0 = l.row1 = y;
+  if (existing) y += 48, l.row1 = y;
+  l.question = y += 54;
+  l.needs = y += 40;
+  l.buttons = y += 40;
+  return l;
+}
+
+// Script tokens that only redraw: the progress and the message screen take
+// them alike, so a slow install still ends on the message.
+std::string waits(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "wait,";
+  return s;
+}
+
+int colour_in(const Picture &p, uint32_t c, float x, float y, float w, float h) { return p.count(rgb_of(c), x, y, w, h, 12); }
+
+class Dialog : public lt::ScreenTest {};
+
+TEST_F(Dialog, ShowsKindsSizesLeftOutAndTheTargetGame) {
+  const std::string p = pack("Sharper.zip", {{"mods/ph2/Replacements/movies/x.mp4", std::string(5000, 'm')},
+                                             {"mods/ph2/Replacements/music/y.ogg", "y"},
+                                             PackFile::symlink("textures/l.png", "/etc/passwd"),
+                                             {"setup.exe", "e"}});
+  script("up,left,left,back");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  const std::vector<Picture> s = shots();
+  ASSERT_EQ(s.size(), 5u);
+  // The busy frame names the pack under its header.
+  EXPECT_GT(colour_in(s[0], col_secondary, 72, 170, 240, 24), 40);
+  const Layout l = layout(2, true, false);
+  const Picture &first = s[1];
+  EXPECT_GT(colour_in(first, col_primary, 72, 150, 200, 30), 100);   // the pack's name
+  EXPECT_GT(colour_in(first, col_primary, 72, 200, 300, 22), 60);    // "Movies: 1 file, 5 KB"
+  EXPECT_GT(colour_in(first, col_primary, 72, 232, 300, 22), 60);    // "Music and sound: 1 file, 1 KB"
+  EXPECT_EQ(colour_in(first, col_primary, 72, 264, 300, 19), 0);     // no third kind
+  EXPECT_GT(colour_in(first, col_dim, 72, 264, 700, 19), 80);        // the "Left out" line, with its links note
+  EXPECT_EQ(first.v(70, l.buttons + 5), rgb_of(col_accent));          // Install selected
+  // Detected for the second game while the first is current: the second, in the primary colour.
+  EXPECT_GT(colour_in(first, col_primary, 560, l.row0, 230, 24), 40);
+  EXPECT_EQ(colour_in(first, col_warning, 560, l.row0, 230, 24), 0);
+  EXPECT_EQ(s[2].v(66, l.row0 + 10), rgb_of(col_accent));  // up: the target row
+  // Left: the first game, in amber, as the pack was made for the second.
+  EXPECT_GT(colour_in(s[3], col_warning, 560, l.row0, 230, 24), 40);
+  // Left again: the third game, not playable yet, its value wider.
+  const float wide = 792 - text_w("Phasel III  (not playable yet)", face_regular, 23) - 22;
+  const float narrow = 792 - text_w("Phasel I", face_regular, 23) - 22;
+  EXPECT_EQ(s[4].v(wide, l.row0 + 17), rgb_of(col_accent));
+  EXPECT_EQ(s[3].v(narrow, l.row0 + 17), rgb_of(col_accent));
+  EXPECT_GT(colour_in(s[4], col_warning, 400, l.row0, 390, 24), 80);
+  EXPECT_FALSE(zt::path_exists(mods(1, "Replacements/movies/x.mp4")));  // cancelled
+}
+
+TEST_F(Dialog, WithoutAGameThePackGoesToTheCurrentOneInThePrimaryColour) {
+  launcher.set.current = 1;
+  const std::string p = pack("plain.zip", {{"textures/a.png", "a"}});
+  script("up,right,back");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  const std::vector<Picture> s = shots();
+  ASSERT_EQ(s.size(), 4u);
+  const Layout l = layout(1, false, false);
+  const float ph2 = 792 - text_w("Phasel II", face_regular, 23) - 22;
+  EXPECT_EQ(s[2].v(ph2, l.row0 + 17), rgb_of(col_accent));
+  for (int i : {1, 2, 3}) {
+    EXPECT_GT(colour_in(s[i], col_primary, 400, l.row0, 390, 24), 40) << i;
+    EXPECT_EQ(colour_in(s[i], col_warning, 400, l.row0, 390, 24), 0) << i;
+  }
+}
+
+// "Keep mine" to "Replace" adds the existing files to the space needed: a
+// pack whose one member (already there) is twice the free space fits only
+// while the file already there is kept.
+TEST_F(Dialog, ReplacingRaisesTheNeededSizeAndAShortageStopsTheInstall) {
+  zt::write_file(mods(0, "Replacements/textures/big.png"), "mine");
+  const uint64_t free_bytes = addon_free_bytes(launcher.mods_root);
+  ASSERT_GT(free_bytes, 0u);
+  const std::string p = tmp_ / "packs/big.zip";
+  ASSERT_TRUE(zt::sparse_tar(p, "textures/big.png", 2 * free_bytes));
+  script("up,right,down,ok,start,back");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  const std::vector<Picture> s = shots();
+  ASSERT_EQ(s.size(), 7u);
+  const Layout l = layout(1, false, true);
+  EXPECT_GT(colour_in(s[1], col_warning, 90, l.row1, 300, 24), 60);  // "1 file is already there"
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(colour_in(s[i], col_secondary, 72, l.needs, 500, 20), 60);
+    EXPECT_EQ(colour_in(s[i], col_error, 72, l.needs, 700, 20), 0);
+  }
+  EXPECT_GT(colour_in(s[2], col_primary, 64, l.buttons, 390, 54), 100);  // Install, not selected, not disabled
+  // Replace: the needs line turns red with the shortage, Install is disabled,
+  // and neither confirm nor start installs anything.
+  for (int i : {3, 4, 5, 6}) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(colour_in(s[i], col_error, 72, l.needs, 800, 20), 150);
+    EXPECT_EQ(colour_in(s[i], col_primary, 64, l.buttons, 390, 54), 0);
+    EXPECT_GT(colour_in(s[i], col_dim, 64, l.buttons, 390, 54), 60);
+  }
+  EXPECT_EQ(s[4].v(70, l.buttons + 5), rgb_of(col_disabled_button));  // selected and disabled
+  EXPECT_EQ(zt::read_file(mods(0, "Replacements/textures/big.png")), "mine");
+  EXPECT_FALSE(zt::path_exists(mods(0, ".addon-staging-big")));
+}
+
+TEST_F(Dialog, ATeraBytePackShowsTheShortage) {
+  const std::string p = tmp_ / "packs/tera.zip";
+  ASSERT_TRUE(zt::sparse_tar(p, "movies/long.mp4", 1000000000000ull));
+  ASSERT_LT(addon_free_bytes(launcher.mods_root), 1000000000000ull) << "a disk with more than 1 TB free";
+  script("ok,back");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  const std::vector<Picture> s = shots();
+  ASSERT_EQ(s.size(), 3u);
+  const Layout l = layout(1, false, false);
+  for (int i : {1, 2}) {
+    EXPECT_GT(colour_in(s[i], col_error, 72, l.needs, 800, 20), 150) << i;
+    EXPECT_EQ(s[i].v(70, l.buttons + 5), rgb_of(col_disabled_button)) << i;
+  }
+}
+
+TEST_F(Dialog, InstallsOverAnEarlierFileAndSaysHowToUndoIt) {
+  zt::write_file(mods(0, "Replacements/textures/a.png"), "mine");
+  const std::string p = pack("Over.7z", {{"textures/a.png", "theirs"}, {"music/b.ogg", "b"}}, zt::PackFormat::sevenzip);
+  script("up,right,down,ok," + waits(10) + "ok");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  EXPECT_EQ(zt::read_file(mods(0, "Replacements/textures/a.png")), "theirs");
+  EXPECT_EQ(zt::read_file(mods(0, "addons/Over.backup/Replacements/textures/a.png")), "mine");
+  const std::vector<Picture> s = shots();
+  ASSERT_GE(s.size(), 6u);
+  EXPECT_GT(colour_in(s.back(), col_good, 72, 170, 600, 24), 100);  // "Installed 2 files." and how to remove it
+}
+
+TEST_F(Dialog, CancellingAStalledExtractionLeavesNothing) {
+  const std::string pid_file = tmp_ / "bsdtar.pid";
+  setenv(zt::fake_bsdtar_stall_var, pid_file.c_str(), 1);
+  snprintf(launcher.bsdtar_cmd, sizeof launcher.bsdtar_cmd, "%s", ZORV_FAKE_BSDTAR);
+  const std::string p = pack("stall.zip", {{"music/a.ogg", "a"}, {"music/b.ogg", "b"}});
+  script("ok,wait,wait,back," + waits(10) + "ok");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  unsetenv(zt::fake_bsdtar_stall_var);
+  ASSERT_TRUE(zt::path_exists(pid_file));
+  EXPECT_EQ(kill((pid_t)std::stoi(zt::read_file(pid_file)), 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(lt::tree_of(mods(0, "")), (std::map<std::string, std::string>{}));
+  const std::vector<Picture> s = shots();
+  int progress = 0, cancelling = 0;
+  for (const Picture &f : s) {
+    progress += f.v(72, 231) == rgb_of(col_panel) || f.v(72, 231) == rgb_of(col_accent);
+    cancelling += colour_in(f, col_warning, 72, 310, 200, 20) > 20;
+  }
+  EXPECT_GE(progress, 2);
+  EXPECT_GE(cancelling, 1);  // "Cancelling…"
+  EXPECT_GT(colour_in(s.back(), col_warning, 72, 170, 600, 24), 100);  // "Cancelled. Nothing was installed."
+}
+
+TEST_F(Dialog, APackThatCannotBeReadGetsAMessage) {
+  zt::write_file(tmp_ / "packs/junk.zip", "junk");
+  script("wait,ok");
+  EXPECT_EQ(install_addon((tmp_ / "packs/junk.zip").c_str()), 0);
+  const std::vector<Picture> s = shots();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_GT(colour_in(s[1], col_error, 72, 170, 700, 24), 100);
+}
+
+TEST_F(Dialog, ClosingTheWindowEndsIt) {
+  const std::string p = pack("q.zip", {{"music/a.ogg", "a"}});
+  script("quit");
+  EXPECT_EQ(install_addon(p.c_str()), 1);
+  script("ok," + waits(10) + "quit");  // during the message of the result
+  EXPECT_EQ(install_addon(p.c_str()), 1);
+  EXPECT_TRUE(zt::path_exists(mods(0, "Replacements/music/a.ogg")));
+}
+
+// A .7z dropped on the settings screen opens the dialog; any other drop is
+// used up without one.
+TEST_F(Dialog, ADroppedPackOpensTheDialog) {
+  const std::string p = pack("dropped.7z", {{"music/a.ogg", "a"}}, zt::PackFormat::sevenzip);
+  for (const std::string &file : {p, tmp_ / "notes.txt"}) {
+    SCOPED_TRACE(file);
+    live_input();
+    push_drop(file);
+    const int a = poll_action(100);
+    ASSERT_STREQ(launcher.dropped_file, file.c_str());
+    script("back");
+    launcher.mouse_row = -1;
+    EXPECT_EQ(settings_apply(a), screen_stay);
+    EXPECT_EQ(launcher.dropped_file[0], 0);
+    const size_t frames = shots().size();
+    if (file == p) {
+      ASSERT_EQ(frames, 2u);  // reading it, then the dialog
+      EXPECT_GT(colour_in(shots()[1], col_primary, 72, 150, 150, 30), 60);
+    } else {
+      EXPECT_EQ(frames, 0u);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "support/gl_rig.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/env.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gl/gl.h"
+#include "platform/gs/gl/gl_internal.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_ring.h"
+#include "platform/gs/gs_trx.h"
+#include "platform/gs/soft/soft.h"
+
+namespace zt {
+
+bool gl_rig_up() {
+  static int up = -1;
+  if (up >= 0) return up;
+  if (!pc_env_text("SDL_VIDEODRIVER")[0]) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  gs_soft_init();
+  gsgl_init();
+  up = gsgl_context() && gsgl_setup();
+  return up;
+}
+
+void gl_rig_reset(const u8 *mem) {
+  gl_rig_renderer(false);
+  if (mem)
+    memcpy(gs_mem, mem, GS_MEM_BYTES);
+  else
+    memset(gs_mem, 0, GS_MEM_BYTES);
+  gs_regs_reset();
+  gs_trx_reset();
+  gs_ring_reset(0);
+  gl_trx_reset();
+  gl_targets_reset();
+  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
+  gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, gs_mem);
+}
+
+void gl_rig_renderer(bool gpu) {
+  gif_threaded = 0;
+  nworkers = 0;
+  gs_gl.store(gpu);
+  gs_sw_off.store(gpu);
+}
+
+std::vector<u8> gl_rig_mem() {
+  std::vector<u8> m(GS_MEM_BYTES);
+  gsgl_read_mem(m.data());
+  return m;
+}
+
+}  // namespace zt
