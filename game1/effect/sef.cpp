@@ -4,3 +4,4 @@
 #include "platform/core/log.h"
 
 extern "C" void sefDrawEffect3D(void) { PC_STUB("effect", "sefDrawEffect3D"); }
+extern "C" void sefDrawEffect(void) { PC_STUB("effect", "sefDrawEffect"); }

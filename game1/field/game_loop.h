@@ -12,10 +12,13 @@ struct sGameLoopState {
   sActor *player;  // the actor the pad controls; null outside the field
   void *taskList;
   u16 mode;  // 2 field, 3 event
-  u8 rest[172080 - 14];
+  u16 resume;
+  u32 flags;  // 0x1 paused, 0x1000000 the top alpha bit writable for every model
+  u8 rest[172080 - 20];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
 static_assert(offsetof(sGameLoopState, mode) == 12);
+static_assert(offsetof(sGameLoopState, flags) == 16);
 
 extern "C" sGameLoopState GameLoopState;

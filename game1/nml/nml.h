@@ -23,10 +23,25 @@ void nmlModelClear(void);
 void nmlModelFlushClear(void);
 // Turns the frame's model draw list into the current frame packet.
 void nmlModelFlush(void);
+// Draws one window's models; 1 when the frame packet became full.
+s32 nmlModelFlushSub(s32 window);
+
+// Entries: the full one, and the reduced ones of effect models and the card
+// game's cards (a card record has a model's counts and offsets where a
+// LexModel has them).
+// The entry writes part colours, scroll offsets and (for the map) its
+// matrices into the model.
+void nmlModelEntry(LexModel *model);
+void nmlModelEntryEffect(LexModel *model);
+void nmlModelEntryCard(LexModel *card);
 // Non-zero while a back-buffer capture holds the frame callbacks back.
 s32 nmlModelIsBackBufferRequest(void);
 // The render step has sent a packet and switched to the other one.
 void nmlModelSendPacketChangeSignal(void);
+// 1 when the last flush drew no models (the back buffer covered the frame).
+s32 nmlModelGetRenderCancel(void);
+// Counts the fades' cancel frames down (every flush).
+void nmlModelFadeDoit(void);
 
 // Draw-state setters, for the next entry unless said.
 void nmlModelSetLight(const ZglMatrix *colour, const ZglMatrix *direction);

@@ -1,7 +1,13 @@
-// Renderer signals. The screen fades and the back buffer are still a least
-// form: no capture is ever requested.
+// Renderer signals, and the least form of the screen fades and the back
+// buffer: no capture is ever requested, so the back buffer never covers a
+// frame and no model frame is cancelled for it.
 #include "game1/nml/nml_internal.h"
 #include "platform/core/log.h"
+
+namespace nml {
+s32 s_nRenderCancel;
+s32 s_nRenderCancelOld;
+}  // namespace nml
 
 extern "C" s32 nmlModelIsBackBufferRequest(void) {
   PC_STUB("nml", "nmlModelIsBackBufferRequest");
@@ -10,3 +16,11 @@ extern "C" s32 nmlModelIsBackBufferRequest(void) {
 
 // Direct sends are taken again once the packet the flush wrote has been sent.
 extern "C" void nmlModelSendPacketChangeSignal(void) { nml::s_nPacketSignal = 0; }
+
+extern "C" s32 nmlModelGetRenderCancel(void) { return nml::s_nRenderCancelOld ? 1 : 0; }
+
+extern "C" void nmlModelFadeDoit(void) { PC_STUB("nml", "nmlModelFadeDoit"); }
+
+bool nml_back_buffer_covers(void) { return false; }
+
+void nml_back_buffer_step(void) { PC_STUB("nml", "back-buffer step"); }

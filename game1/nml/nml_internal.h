@@ -201,6 +201,8 @@ constexpr int NML_MAP_SHADOW_PARTS = 8;
 constexpr int NML_MAP_LAST = 12;
 constexpr int NML_HIDDEN_IDS = 1024;
 constexpr int NML_WINDOWS = 4;
+constexpr int NML_MATRIX_CACHED = 31;   // matrix-list entries the constants cache compares
+constexpr int NML_MATRIX_LIST_MAX = 48; // what the list field holds: the last ends at VU1 923
 
 struct NmlGroup {
   s16 first;
@@ -303,8 +305,23 @@ extern s32 s_nFrameLockOff;
 extern s32 s_nPacketSignal;  // raised by nmlModelFlushClear until the packet change
 
 // Packet builder: the microprogram resident in VU1 code memory (1-7), -1
-// before the first flush.
+// before the first flush, and what it keeps so that only changes are sent.
 extern s32 s_nProgType;
+extern s32 s_nPixelTestType;        // 1-7, -1 unknown
+extern const void *s_pCacheTexture;  // texture (or embedded block) uploaded last
+extern const NmlLayout *s_pModelLayout;
+extern s32 s_nModelParts;                          // part id of the constants sent last
+extern const u16 *s_pMatrixCache;                  // null: no constants held
+extern u16 s_aMatrixCacheList[NML_MATRIX_CACHED];  // the list they were sent for
+extern const LexModel *s_pModelCache;
+extern s32 s_nReflRotType;  // 1 unit, 2 rotating
+extern f32 s_inReflRotY, s_inReflRotX;
+extern ZglMatrix s_inLc0;
+
+// Flush switches: the frame mask of non-stencil groups, render cancel.
+extern u32 s_nStencilVal;
+extern s32 s_nRenderCancel;
+extern s32 s_nRenderCancelOld;
 
 }  // namespace nml
 
@@ -314,6 +331,9 @@ bool nml_readable(const void *p, u64 bytes);
 // The ZTX test; with `need_image`, at least one image. Refusals other than
 // null are logged once per texture.
 bool nml_ztx_usable(const ZtxTexture *ztx, bool need_image);
+// What of the lex model test keeps reads in bounds (no magic or name test):
+// the reduced entries' test.
+bool nml_lex_structure_ok(const LexModel *model);
 // Forgets which refused direct sends were logged.
 void nml_model_reset_for_tests(void);
 // Forgets which refused models and textures were logged.
@@ -323,6 +343,64 @@ void nml_packet_reset_for_tests(void);
 // The packet-full rule: attribute bytes + chain bytes + the 64 KiB reserve
 // reach the 2 MiB buffer.
 bool nml_packet_full(const ZglPacket *p);
+
+// The chain of the current packet with a CNT open for VIF codes, or null
+// when `bytes` more do not fit (logged once a frame).
+Vif1Pk *nml_chain(u32 bytes);
+// n quadwords uploaded at VU1 `addr` (UNPACK V4-32, cycle 1/1); false when
+// they do not fit.
+bool nml_upload(u32 addr, const void *src, u32 n);
+// One VIF code, or a REF of n quadwords in pieces a DMA tag carries.
+bool nml_code(u32 code);
+bool nml_ref(const void *data, u32 n);
+// One pair appended to the GS register list.
+void nml_gs_pair(u32 reg, u64 value);
+
+// Entries of a part's matrix list up to its 0 (at most 48), or -1 when the
+// list is empty or an index leaves the model's matrix block of 2 (N + J);
+// for a skinned or map part the inverse N entries after the first as well.
+s32 nml_matrix_list(const LexPart *part, const LexModel *model);
+// Whether the NUL-terminated (or field-long) name holds `what`.
+bool nml_name_has(const char *field, u32 field_bytes, const char *what);
+// A face model's "lenz" or "eye" part: lit as if specular and reflection were on.
+bool nml_is_eye(const LexPart *part, const NmlLayout *layout);
+// Makes program `type` (1-7) resident: a REF of its packet when it changes,
+// the normal table for programs 3 and 5.
+void nml_program_resident(s32 type);
+// Whether program `type`'s size record fits its packet (the disc's data).
+bool nml_program_usable(s32 type);
+// Program 2 sent whatever was resident (flush start).
+void nml_program_reset(void);
+// The entry's helpers: the sort key of the newest alpha group record, the
+// next parent record (null when 512 are taken), a group's status bits from
+// a layout copy's flags, and whether a part is in the entry's
+// transparent-parts list.
+extern "C" {
+void AlphaGroupSortEntry(const ZglVector *position);
+NmlParentEntry *parent_buf_entry(NmlLayout *layout);
+void set_group_status(const NmlLayout *layout, u32 *status);
+s32 is_parts_transparency(const LexPart *part);
+}
+
+// Shadows and projections: an entry's set-up (drop, circle and texture
+// shadows), and the flush's special passes; each pass returns 1 when the
+// frame packet became full. `direction` +1 walks a group forwards.
+void nml_shadow_entry_setup(void);
+extern "C" {
+s32 nmlModelRenderDrop(NmlGroup *group, s32 direction, const sCamera *camera, s32 window);
+s32 nmlModelRenderTexture(NmlGroup *group, s32 direction, s32 window);
+s32 nmlModelRenderCircle(NmlGroup *group, s32 direction, s32 window);
+s32 nmlModelRenderDropCircle(NmlGroup *group, s32 direction, const sCamera *camera);
+}
+// The back buffer shown at full strength this frame (its models are cancelled),
+// and its step in the flush.
+bool nml_back_buffer_covers(void);
+void nml_back_buffer_step(void);
+// The builder's caches and once-only notes forgotten.
+void nml_block_reset_for_tests(void);
+void nml_ucode_reset_for_tests(void);
+void nml_entry_reset_for_tests(void);
+void nml_flush_reset_for_tests(void);
 
 // Float to unsigned as the renderer converts: NaN and negatives 0, too large
 // the largest value.

@@ -172,7 +172,9 @@ bool nml_ztx_usable(const ZtxTexture *ztx, bool need_image) {
   return true;
 }
 
-extern "C" s32 nmlModelLexDataCheck(const LexModel *model) {
+// The lex model test; without `full` only what keeps reads in bounds (the
+// reduced entries take card records, which carry no magic).
+static s32 lex_check(const LexModel *model, bool full) {
   if (!model) return 1;
   const u64 m = addr_of(model);
   const char *what = "model";
@@ -180,7 +182,7 @@ extern "C" s32 nmlModelLexDataCheck(const LexModel *model) {
     refuse(what, m, "it lies outside console memory or off a quadword");
     return 1;
   }
-  if ((model->magic & LEX_MAGIC_MASK) != LEX_MAGIC) {
+  if (full && (model->magic & LEX_MAGIC_MASK) != LEX_MAGIC) {
     refuse(what, m, "no \"lex\" magic");
     return 1;
   }
@@ -214,7 +216,7 @@ extern "C" s32 nmlModelLexDataCheck(const LexModel *model) {
     if (!part_ok(m, model, i, &end)) return 1;
   // A full-length name passes only with a texture of its own or the marker
   // text just past the last part's vertex data.
-  if (model->name[LEX_NAME_BYTES - 1] != 0 && tex == 0) {
+  if (full && model->name[LEX_NAME_BYTES - 1] != 0 && tex == 0) {
     const u64 text = end + (model->name_skip ? 16 * (u64)p : 0);
     if (!marker_in(text)) {
       refuse(what, m, "a full-length name without a texture or the marker text");
@@ -223,5 +225,9 @@ extern "C" s32 nmlModelLexDataCheck(const LexModel *model) {
   }
   return 0;
 }
+
+extern "C" s32 nmlModelLexDataCheck(const LexModel *model) { return lex_check(model, true); }
+
+bool nml_lex_structure_ok(const LexModel *model) { return lex_check(model, false) == 0; }
 
 void nml_lex_reset_for_tests(void) { s = LexState{}; }

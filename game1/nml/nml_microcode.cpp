@@ -21,6 +21,16 @@ alignas(16) u32 PacketSizeNewVu1ProMicroCode[4];
 alignas(16) u32 PacketSizeNewVu1TexEnvMicroCode[4];
 }
 
+const NmlProgramPacket nml_program_packets[7] = {
+    {PacketDataNewVu1EnvMicroCode, PacketSizeNewVu1EnvMicroCode, sizeof PacketDataNewVu1EnvMicroCode},
+    {PacketDataNewVu1MicroCode, PacketSizeNewVu1MicroCode, sizeof PacketDataNewVu1MicroCode},
+    {PacketDataNewVu1ProMicroCode, PacketSizeNewVu1ProMicroCode, sizeof PacketDataNewVu1ProMicroCode},
+    {PacketDataNewVu1AddEnvMicroCode, PacketSizeNewVu1AddEnvMicroCode, sizeof PacketDataNewVu1AddEnvMicroCode},
+    {PacketDataNewVu1AddMicroCode, PacketSizeNewVu1AddMicroCode, sizeof PacketDataNewVu1AddMicroCode},
+    {PacketDataNewVu1TexEnvMicroCode, PacketSizeNewVu1TexEnvMicroCode, sizeof PacketDataNewVu1TexEnvMicroCode},
+    {PacketDataNewVu1DropMicroCode, PacketSizeNewVu1DropMicroCode, sizeof PacketDataNewVu1DropMicroCode},
+};
+
 void nml_microcode_register(void) {
   vu1_aot_set_packet("NewVu1AddEnv", PacketDataNewVu1AddEnvMicroCode, sizeof PacketDataNewVu1AddEnvMicroCode);
   vu1_aot_set_packet("NewVu1Add", PacketDataNewVu1AddMicroCode, sizeof PacketDataNewVu1AddMicroCode);

@@ -24,6 +24,15 @@ extern u32 PacketSizeNewVu1ProMicroCode[4];
 extern u32 PacketSizeNewVu1TexEnvMicroCode[4];
 }
 
+// The packets by program type 1-7 (index type - 1): Env, plain, Pro,
+// AddEnv, Add, TexEnv, Drop.
+struct NmlProgramPacket {
+  u32 *packet;
+  u32 *size;  // word 0: the packet's length in quadwords
+  u32 bytes;
+};
+extern const NmlProgramPacket nml_program_packets[7];
+
 // Hands the seven packets to the VU1 dispatcher, which recognises their
 // uploads by address (start-up, after the disc-piece fill).
 void nml_microcode_register(void);

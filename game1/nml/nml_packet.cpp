@@ -7,6 +7,7 @@
 #include "game1/nml/nml_internal.h"
 #include "platform/core/log.h"
 #include "platform/device/vif1_packet.h"
+#include "platform/device/vu1_mem.h"
 
 extern "C" {
 alignas(16) u128 g_aGsTag[1 + NML_GS_PAIRS];
@@ -51,19 +52,15 @@ void send_list(u32 vu_addr, u32 mscal, bool flush_first) {
   const s32 n = g_nGsEntry;
   g_nGsEntry = 0;
   if (n <= 0) return;
-  ZglPacket *p = zglPacketGetCurrent();
-  // Tag, five codes with their padding, the list.
-  if (!zgl_packet_fits(p, 16 * (u32)(n + 1) + 48)) return;
-  Vif1Pk *pk = &p->pk;
   g_aGsTag[0] = u128{gif_tag_lo((u32)n, true, GIF_FLG_PACKED, 1), GIF_REG_AD};
-  sceVif1PkCnt(pk, 0);
+  // Tag, five codes with their padding, the list.
+  Vif1Pk *pk = nml_chain(16 * (u32)(n + 1) + 48);
+  if (!pk) return;
   if (flush_first) sceVif1PkAddCode(pk, VIF_FLUSH);
-  sceVif1PkOpenUpkCode(pk, vu_addr, UNPACK_V4_32, 1, 1);
-  sceVif1PkAddUpkData128N(pk, g_aGsTag, n + 1);
-  sceVif1PkCloseUpkCode(pk);
-  if (program_resident()) sceVif1PkAddCode(pk, vif_code(VIF_CMD_MSCAL, 0, mscal));
-  sceVif1PkAddCode(pk, VIF_MSCNT);
-  sceVif1PkAddCode(pk, VIF_FLUSH);
+  nml_upload(vu_addr, g_aGsTag, (u32)n + 1);
+  if (program_resident()) nml_code(vif_code(VIF_CMD_MSCAL, 0, mscal));
+  nml_code(VIF_MSCNT);
+  nml_code(VIF_FLUSH);
 }
 
 void *attr_copy(const void *src, u64 bytes) {
@@ -74,6 +71,54 @@ void *attr_copy(const void *src, u64 bytes) {
 }
 
 }  // namespace
+
+Vif1Pk *nml_chain(u32 bytes) {
+  ZglPacket *p = zglPacketGetCurrent();
+  // A CNT of its own when none is open, or when another writer left a code open.
+  if (!zgl_packet_fits(p, bytes + 16)) return nullptr;
+  if (!p->pk.dma_tag || p->pk.vif_code) sceVif1PkCnt(&p->pk, 0);
+  return &p->pk;
+}
+
+bool nml_upload(u32 addr, const void *src, u32 n) {
+  // The NUM field holds 255 vectors (0 means 256, which the builder's count would overflow).
+  constexpr u32 PIECE = 255;
+  const u8 *at = (const u8 *)src;
+  for (u32 left = n; left;) {
+    const u32 m = left < PIECE ? left : PIECE;
+    Vif1Pk *pk = nml_chain(8 + 16 * m);
+    if (!pk) return false;
+    sceVif1PkOpenUpkCode(pk, addr % VU1_MEM_QWORDS, UNPACK_V4_32, 1, 1);
+    sceVif1PkAddUpkData128N(pk, at, (int)m);
+    sceVif1PkCloseUpkCode(pk);
+    addr += m;
+    at += 16 * (size_t)m;
+    left -= m;
+  }
+  return true;
+}
+
+bool nml_code(u32 code) {
+  Vif1Pk *pk = nml_chain(4);
+  if (!pk) return false;
+  sceVif1PkAddCode(pk, code);
+  return true;
+}
+
+bool nml_ref(const void *data, u32 n) {
+  ZglPacket *p = zglPacketGetCurrent();
+  const u8 *at = (const u8 *)data;
+  for (u32 left = n; left;) {
+    const u32 piece = left < DMA_TAG_QWC_MASK ? left : DMA_TAG_QWC_MASK;
+    if (!zgl_packet_fits(p, 16)) return false;
+    sceVif1PkRef(&p->pk, at, piece, 0, 0, 0);
+    at += 16 * (size_t)piece;
+    left -= piece;
+  }
+  return true;
+}
+
+void nml_gs_pair(u32 reg, u64 value) { add_pair(reg, value); }
 
 bool nml_packet_full(const ZglPacket *p) {
   const u64 attr = (u64)(addr_of(p->end) - addr_of(p->attr));
@@ -99,15 +144,7 @@ s32 nmlPacketDirectData(const void *data, s32 n) {
   ZglPacket *p = zglPacketGetCurrent();
   if (nml_packet_full(p)) return 1;
   if (n <= 0) return 0;
-  // A REF carries at most 0xFFFF quadwords: longer blocks go in pieces.
-  const u8 *at = (const u8 *)data;
-  for (u32 left = (u32)n; left;) {
-    const u32 piece = left < DMA_TAG_QWC_MASK ? left : DMA_TAG_QWC_MASK;
-    if (!zgl_packet_fits(p, 16)) return 1;
-    sceVif1PkRef(&p->pk, at, piece, 0, 0, 0);
-    at += 16 * (size_t)piece;
-    left -= piece;
-  }
+  if (!nml_ref(data, (u32)n)) return 1;
   return nml_packet_full(p) ? 1 : 0;
 }
 
@@ -163,12 +200,7 @@ void nmlPacketAddGsFlush(void) {
 
 void nmlPacketAddGsFlushWide(void) { send_list(NML_VU1_GS_WIDE, MSCAL_GS_WIDE, true); }
 
-void nmlPacketAddWaitMicrocode(void) {
-  ZglPacket *p = zglPacketGetCurrent();
-  if (!zgl_packet_fits(p, 32)) return;
-  sceVif1PkCnt(&p->pk, 0);
-  sceVif1PkAddCode(&p->pk, VIF_FLUSH);
-}
+void nmlPacketAddWaitMicrocode(void) { nml_code(VIF_FLUSH); }
 
 }  // extern "C"
 

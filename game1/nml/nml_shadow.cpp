@@ -1,7 +1,10 @@
 // Projected textures: completing a projection record for the next entry.
+// The shadow set-ups of an entry and the shadow passes of the flush are a
+// least form until they land: no shadow is drawn.
 #include <cstring>
 
 #include "game1/nml/nml_internal.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -56,3 +59,29 @@ extern "C" void nmlModelSetProreal(NmlProReal *q) {
   nml::s_inLayout.flags |= NML_F_PROJECTION;
   nml::s_inProReal = *q;
 }
+
+void nml_shadow_entry_setup(void) { PC_STUB("nml", "shadow set-up of an entry"); }
+
+extern "C" {
+
+s32 nmlModelRenderDrop(NmlGroup *, s32, const sCamera *, s32) {
+  PC_STUB("nml", "nmlModelRenderDrop");
+  return 0;
+}
+
+s32 nmlModelRenderTexture(NmlGroup *, s32, s32) {
+  PC_STUB("nml", "nmlModelRenderTexture");
+  return 0;
+}
+
+s32 nmlModelRenderCircle(NmlGroup *, s32, s32) {
+  PC_STUB("nml", "nmlModelRenderCircle");
+  return 0;
+}
+
+s32 nmlModelRenderDropCircle(NmlGroup *, s32, const sCamera *) {
+  PC_STUB("nml", "nmlModelRenderDropCircle");
+  return 0;
+}
+
+}  // extern "C"

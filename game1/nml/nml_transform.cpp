@@ -1,5 +1,7 @@
 #include "game1/nml/nml_transform.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -26,10 +28,22 @@ inline f32 fin(f32 x) { return std::isinf(x) ? std::copysign(VU_MAX, x) : x; }
 inline f32 recip(f32 d) { return d == 0.0f ? VU_MAX : 1.0f / d; }
 inline f32 divide(f32 a, f32 b) { return b == 0.0f ? fin(a * VU_MAX) : fin(a / b); }
 
-// (x, y, z, w) x the current matrix, accumulated row by row as MULA/MADDA do.
+// fin() of four lanes at once.
+inline __m128 fin4(__m128 v) {
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 inf = _mm_cmpeq_ps(_mm_andnot_ps(sign, v), _mm_set1_ps(HUGE_VALF));
+  const __m128 big = _mm_or_ps(_mm_and_ps(v, sign), _mm_set1_ps(VU_MAX));
+  return _mm_or_ps(_mm_and_ps(inf, big), _mm_andnot_ps(inf, v));
+}
+
+// (x, y, z, w) x the current matrix, accumulated row by row as MULA/MADDA
+// do: each lane rounds and saturates as fin(fin(fin(fin(c0 x) + c1 y) + c2 z) + c3 w).
 void apply(f32 out[4], f32 x, f32 y, f32 z, f32 w) {
-  for (int i = 0; i < 4; ++i)
-    out[i] = fin(fin(fin(fin(vf[CUR][i] * x) + vf[CUR + 1][i] * y) + vf[CUR + 2][i] * z) + vf[CUR + 3][i] * w);
+  __m128 t = fin4(_mm_mul_ps(_mm_loadu_ps(vf[CUR]), _mm_set1_ps(x)));
+  t = fin4(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(vf[CUR + 1]), _mm_set1_ps(y))));
+  t = fin4(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(vf[CUR + 2]), _mm_set1_ps(z))));
+  t = fin4(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(vf[CUR + 3]), _mm_set1_ps(w))));
+  _mm_storeu_ps(out, t);
 }
 
 void reset_vf0() {
@@ -120,9 +134,7 @@ void _WeightToGlobalVec(ZglVector *out, const ZglMatrix *a, const ZglMatrix *b) 
 f32 deapth_for_studio(s32 window, const ZglVector *position, f32 r) {
   sCamera *cam = zglStudioSelectGetActiveCamera(window);
   if (!cam) return 0.0f;
-  _CurSetMatrix(&cam->world_to_clip);
-  memcpy(vf[SCALE], &cam->screen_scale, 16);
-  memcpy(vf[OFFSET], &cam->screen_offset, 16);
+  nml_cur_camera(cam);
   s32 out[4];
   _CurRotTransPersClip(out, position);
   return divide(fin((f32)out[2] * r), std::tan(cam->fov * 0.5f));
@@ -173,3 +185,11 @@ void nmlModelGetGblPosition(ZglVector *out) {
 }
 
 }  // extern "C"
+
+void nml_cur_get(ZglMatrix *out) { memcpy(out->m, vf[CUR], sizeof out->m); }
+
+void nml_cur_camera(const sCamera *cam) {
+  _CurSetMatrix(&cam->world_to_clip);
+  memcpy(vf[SCALE], &cam->screen_scale, 16);
+  memcpy(vf[OFFSET], &cam->screen_offset, 16);
+}

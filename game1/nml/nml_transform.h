@@ -35,3 +35,9 @@ void _CurRotTransPersFog(ZglVector *out, const ZglVector *p, const ZglVector *fo
 // The origin seen through b's rigid inverse, then through a.
 void _WeightToGlobalVec(ZglVector *out, const ZglMatrix *a, const ZglMatrix *b);
 }
+
+// The current matrix as the operations above left it.
+void nml_cur_get(ZglMatrix *out);
+// Current := the camera's world-to-clip matrix, VF25/VF26 := its screen rows.
+struct sCamera;
+void nml_cur_camera(const sCamera *camera);

@@ -8,9 +8,15 @@
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "game1/nml/nml_internal.h"
+#include "platform/device/dma.h"
+#include "platform/device/vif1.h"
 #include "platform/device/vu0.h"
+#include "platform/device/vu1_mem.h"
+#include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
 #include "support/console_memory.h"
+#include "support/nml_vu1.h"
+#include "support/vu1_programs.h"
 
 namespace zt {
 
@@ -28,9 +34,20 @@ bool nml_rig_reset() {
   zglPacketInit();
   zglStudioInit();
   GameLoopState.mode = 0;
+  sRender.disp_next = 112;
+  sRender.packet_full = 0;
+  GameLoopState.flags = 0;
   nml_lex_reset_for_tests();
   nml_model_reset_for_tests();
   nml_packet_reset_for_tests();
+  nml_block_reset_for_tests();
+  nml_ucode_reset_for_tests();
+  nml_entry_reset_for_tests();
+  nml_flush_reset_for_tests();
+  nml::s_nRenderCancel = nml::s_nRenderCancelOld = 0;
+  nml::s_nCount = 0;
+  nml::s_nPause = 0;
+  nml_vu1_clear();
   // Rows the renderer's own resets leave alone start from zero in every test.
   memset(&nml::s_inLayout, 0, sizeof nml::s_inLayout);
   nml::s_inGblFogPara = {};
@@ -49,6 +66,32 @@ sCamera *nml_rig_camera(int studio, ZglVector eye, ZglVector angles) {
   zglCameraMove(c);
   zglCameraMove(c);
   return c;
+}
+
+void nml_rig_fresh_vu1() {
+  vu1_fresh();
+  vif1_reset();
+}
+
+void nml_rig_run_packet() {
+  ZglPacket *p = zglPacketGetCurrent();
+  sceVif1PkEnd(&p->pk, 0);
+  sceVif1PkTerminate(&p->pk);
+  walk_chain(1, (u32)(uintptr_t)p->pk.start, 1);
+}
+
+namespace {
+std::vector<std::vector<u32>> *kick_log;
+void kick_tap(int path, const void *data, u32 n) {
+  if (path != 1 || !kick_log) return;
+  const u32 *w = (const u32 *)data;
+  kick_log->emplace_back(w, w + 4 * n);
+}
+}  // namespace
+
+void nml_rig_tap_kicks(std::vector<std::vector<u32>> *out) {
+  kick_log = out;
+  gif_set_tap(out ? kick_tap : nullptr);
 }
 
 }  // namespace zt

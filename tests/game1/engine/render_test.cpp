@@ -21,6 +21,7 @@
 #include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/live_gs.h"
 
 namespace {
 
@@ -253,12 +254,7 @@ class RenderLive : public Render {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    setenv("ZORV_PC_HEADLESS", "1", 1);
-    setenv("ZORV_PC_GS_THREADS", "0", 1);
-    pc_window_init();
-    pc_device_init();
-    gs_soft_init();
-    gs_init();
+    zt::live_gs_start();
   }
   void SetUp() override {
     Render::SetUp();

@@ -15,6 +15,7 @@
 #include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/live_gs.h"
 
 namespace {
 
@@ -132,12 +133,7 @@ class GsLibLive : public GsLib {
  protected:
   void SetUp() override {
     GsLib::SetUp();
-    setenv("ZORV_PC_HEADLESS", "1", 1);
-    setenv("ZORV_PC_GS_THREADS", "0", 1);
-    pc_window_init();
-    pc_device_init();
-    gs_soft_init();
-    gs_init();
+    zt::live_gs_start();
   }
 };
 

@@ -1,0 +1,133 @@
+// The whole road of a model: entry, the render step's flush, DMA on the
+// device thread, VIF1, the VU1 interpreter on the test microprograms, the
+// GIF and the software rasteriser; the picture read back from GS memory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "game1/engine/packet.h"
+#include "game1/engine/render.h"
+#include "game1/engine/render_internal.h"
+#include "game1/engine/studio.h"
+#include "game1/nml/nml.h"
+#include "platform/device/device.h"
+#include "platform/device/gs_lib.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/soft/soft.h"
+#include "platform/io/window.h"
+#include "support/console_memory.h"
+#include "support/live_gs.h"
+#include "support/lex_model.h"
+#include "support/nml_rig.h"
+#include "support/nml_vu1.h"
+
+namespace {
+
+constexpr u32 MODEL_AT = 0x00400000, IMAGE = 0x00500000;
+constexpr u32 W = 512, H = 448;
+constexpr u32 TRIANGLE_STRIP = 4;
+
+std::vector<std::vector<u32>> kicks;
+
+class NmlPixels : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(zt::nml_rig_reset());
+    zglRenderInit();
+    sceGsSyncVCallback(zglRenderVSyncCallback);
+    FLAG_FRAME_60 = 0;
+    zt::nml_vu1_fill();
+    zt::nml_rig_fresh_vu1();
+    zglRenderClearColor(0x80000000u);  // black
+    for (int i = 0; i < 2; ++i) step();  // every buffer holds a frame
+    cam = zt::nml_rig_camera(0, {0, 0, 20, 1});
+  }
+  void TearDown() override { zt::nml_rig_tap_kicks(nullptr); }
+  void step() {
+    zgl_render_step();
+    sceGsSyncPath(0, 0);
+  }
+  // The pixel of page `page` where the world point lands (RGB).
+  u32 pixel_at(u32 page, f32 x, f32 y, f32 z) {
+    const ZglMatrix &m = cam->world_to_clip;
+    f32 c[4];
+    for (int j = 0; j < 4; ++j) c[j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
+    const f32 sx = c[0] / c[3] * cam->screen_scale.x + cam->screen_offset.x;
+    const f32 sy = c[1] / c[3] * cam->screen_scale.y + cam->screen_offset.y;
+    const u32 px = (u32)(sx - (2048.0f - W / 2)), py = (u32)(sy - (2048.0f - H / 2));
+    EXPECT_LT(px, W);
+    EXPECT_LT(py, H);
+    GsStoreImage sp;
+    sceGsSetDefStoreImage(&sp, (int)page * 32, W / 64, 0, (int)px, (int)py, 1, 1);
+    u32 *out = zt::words_at(IMAGE);
+    EXPECT_EQ(sceGsExecStoreImage(&sp, out), 0);
+    return out[0] & 0xFFFFFF;
+  }
+  sCamera *cam = nullptr;
+};
+
+// A quad from x0 to x1 at depth z, of one colour.
+zt::LexModelDesc quad(f32 x0, f32 x1, f32 z, const f32 rgba[4], u32 material, u32 part_flags = 0) {
+  zt::LexModelDesc d = zt::rigid_model(1);
+  d.parts[0].material_flags = material;
+  d.parts[0].flags = part_flags;
+  std::vector<zt::NmlVertex> v;
+  const f32 corners[4][2] = {{x0, -2}, {x1, -2}, {x0, 2}, {x1, 2}};
+  for (const auto &c : corners)
+    v.push_back({{c[0], c[1], z, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
+  zt::nml_vu1_drawn_part(d.parts[0], v, TRIANGLE_STRIP);
+  return d;
+}
+
+u32 rgb(u32 r, u32 g, u32 b) { return r | g << 8 | b << 16; }
+
+TEST_F(NmlPixels, AnOpaqueAndATransparentModelGiveTheirColoursAndBlend) {
+  const f32 red[4] = {255, 0, 0, 128}, green[4] = {0, 255, 0, 64};
+  nmlModelEntry((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT, quad(-4, 0, 0, red, 0)).model);
+  // One pass for the transparent part, in front of the opaque one.
+  nmlModelEntry((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT + 0x4000,
+                                                     quad(-2, 2, 0.5f, green, LEX_MAT_TRANSPARENT, LEX_PART_ONE_PASS))
+                    .model);
+  // Out of view: a skinned model far to the side is clipped whole.
+  zt::LexModelDesc aside = zt::skinned_model(2, 1);
+  aside.matrices.resize(6);
+  for (auto &m : aside.matrices) zglMatrixUnit(&m);
+  const f32 blue[4] = {0, 0, 255, 128};
+  zt::LexModelDesc q = quad(-1, 1, 0, blue, 0);
+  aside.parts[0].vertex_words = q.parts[0].vertex_words;
+  memcpy(aside.parts[0].gif_tag, q.parts[0].gif_tag, sizeof q.parts[0].gif_tag);
+  ZglMatrix place;
+  zglMatrixUnit(&place);
+  place.m[3][0] = 500.0f;
+  nmlModelSetPlace(&place);
+  nmlModelEntry((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT + 0x8000, aside).model);
+
+  zt::nml_rig_tap_kicks(&kicks);
+  step();
+  zt::nml_rig_tap_kicks(nullptr);
+  const u32 page = sRender.draw_page;
+  EXPECT_EQ(pixel_at(page, -3, 0, 0), rgb(255, 0, 0)) << "the opaque model";
+  const u32 over = pixel_at(page, -1, 0, 0.5f);
+  EXPECT_NEAR(over & 0xFF, 128, 1) << std::hex << over << ": green over red at half";
+  EXPECT_NEAR((over >> 8) & 0xFF, 127, 1) << std::hex << over;
+  EXPECT_EQ(over >> 16, 0u);
+  const u32 alone = pixel_at(page, 1, 0, 0.5f);
+  EXPECT_EQ(alone & 0xFF, 0u);
+  EXPECT_NEAR((alone >> 8) & 0xFF, 127, 1) << std::hex << alone << ": green over black";
+  EXPECT_EQ(pixel_at(page, 3.5f, 0, 0), 0u) << "the background";
+
+  // Two triangle strips were kicked: the model out of view sent no block.
+  u32 strips = 0;
+  for (const auto &k : kicks)
+    if (k.size() >= 4 && (k[0] & 0x7FFF) == 4 && ((k[1] >> 15) & 7) == TRIANGLE_STRIP && (k[1] & (1u << 14))) ++strips;
+  EXPECT_EQ(strips, 2u);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "support/nml_vu1.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "game1/nml/nml_microcode.h"
+#include "game1/nml/nml_packet.h"
+#include "platform/device/ps2_tags.h"
+#include "platform/device/vu1_mem.h"
+#include "support/vu1_asm.h"
+#include "support/vu1_programs.h"
+
+namespace zt {
+
+namespace {
+
+// MSCNT follows every list kick and continues after the routine's end: each
+// routine is followed by an end of its own (its delay slot is harmless).
+const char gs_list_routines[] = R"(
+        nop                          | iaddiu vi1, vi0, 981
+        nop                          | xgkick vi1
+        nop [e]                      | nop
+        nop                          | nop
+        nop [e]                      | nop                    ; MSCNT after MSCAL 0
+        nop                          | iaddiu vi1, vi0, 732   ; byte 40
+        nop                          | xgkick vi1
+        nop [e]                      | nop
+        nop                          | nop
+        nop [e]                      | nop                    ; MSCNT after MSCAL 5
+        nop                          | nop
+)";
+
+const char draw_routine[] = R"(
+        nop                          | iaddiu vi1, vi0, 1021
+        nop                          | xgkick vi1
+        nop                          | ilw.x vi3, 0(vi0)        ; vertex count
+        nop                          | iaddiu vi1, vi0, 1
+        nop                          | iaddiu vi2, vi0, 400
+        nop                          | lq.xyzw vf1, 962(vi0)    ; screen transform
+        nop                          | lq.xyzw vf2, 963(vi0)
+        nop                          | lq.xyzw vf3, 964(vi0)
+        nop                          | lq.xyzw vf4, 965(vi0)
+        nop                          | lq.xyzw vf5, 966(vi0)    ; screen scale
+        nop                          | lq.xyzw vf6, 967(vi0)    ; screen offset
+        nop                          | lq.xyzw vf7, 971(vi0)    ; material colour
+        nop                          | lq.xyzw vf8, 1011(vi0)   ; GIF tag
+        nop                          | iaddiu vi5, vi0, 0x4000
+        nop                          | iadd vi5, vi5, vi5       ; its EOP bit
+        nop                          | ilw.x vi4, 1011(vi0)
+        nop                          | iand vi4, vi4, vi5
+        nop                          | ior vi4, vi4, vi3
+        nop                          | sq.xyzw vf8, 0(vi2)
+        nop                          | isw.x vi4, 0(vi2)
+        nop                          | iadd vi6, vi2, vi0
+        nop                          | iaddiu vi2, vi2, 1
+  loop: nop                          | lqi.xyzw vf9, (vi1++)
+        nop                          | lqi.xyzw vf10, (vi1++)
+        nop                          | lqi.xyzw vf11, (vi1++)
+        mulax.xyzw acc, vf1, vf9x    | nop
+        madday.xyzw acc, vf2, vf9y   | nop
+        maddaz.xyzw acc, vf3, vf9z   | nop
+        maddw.xyzw vf12, vf4, vf9w   | nop
+        nop                          | div q, vf0w, vf12w
+        nop                          | waitq
+        mulq.xyz vf12, vf12, q       | nop
+        mul.xyz vf12, vf12, vf5      | nop
+        add.xyz vf12, vf12, vf6      | nop
+        sub.w vf12, vf12, vf12       | nop
+        ftoi4.xyzw vf12, vf12        | nop
+        mul.xyzw vf10, vf10, vf7     | nop
+        ftoi0.xyzw vf10, vf10        | nop
+        nop                          | sqi.xyzw vf11, (vi2++)
+        nop                          | sqi.xyzw vf10, (vi2++)
+        nop                          | sqi.xyzw vf12, (vi2++)
+        nop                          | iaddi vi3, vi3, -1
+        nop                          | ibne vi3, vi0, loop
+        nop                          | nop
+        nop                          | xgkick vi6
+        nop [e]                      | nop
+        nop                          | nop
+)";
+
+std::string stub(u32 type, u32 mscal) {
+  return "nop | iaddiu vi1, vi0, " + std::to_string(type) + "\n" + "nop | iaddiu vi2, vi0, " + std::to_string(mscal) +
+         "\n" + "nop | isw.x vi1, 999(vi0)\n" + "nop [e] | isw.y vi2, 999(vi0)\n" + "nop | nop\n";
+}
+
+// {NOP, MPG} and the instructions, as the game's packets carry them.
+void add_piece(std::vector<u32> &w, const std::vector<vu1_insn> &code, u32 dest) {
+  const Vu1Packet p = vu1_packet(code, dest);
+  w.insert(w.end(), p.words.begin(), p.words.end());
+}
+
+std::vector<u32> program_packet(s32 type) {
+  std::vector<u32> w;
+  add_piece(w, vu1_asm(gs_list_routines), 0);
+  std::vector<u32> entries;
+  for (s32 row = 0; row < NML_UCODE_ROWS; ++row)
+    for (s32 i = 0; i < NML_UCODE_INDEXES; ++i)
+      if (u32 a = nml_ucode_address(row, type, i)) entries.push_back(a / 8);
+  std::sort(entries.begin(), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  for (u32 e : entries) add_piece(w, vu1_asm(stub((u32)type, e)), e);
+  add_piece(w, vu1_asm(draw_routine), NML_VU1_DRAW);
+  while (w.size() % 4) w.push_back(0);
+  return w;
+}
+
+}  // namespace
+
+void nml_vu1_fill() {
+  for (s32 t = 1; t <= (s32)NML_PROGRAMS; ++t) {
+    const NmlProgramPacket &sl = nml_program_packets[t - 1];
+    const std::vector<u32> w = program_packet(t);
+    if (4 * w.size() > sl.bytes) throw std::runtime_error("nml_vu1: program " + std::to_string(t) + " too long");
+    memset(sl.packet, 0, sl.bytes);
+    memcpy(sl.packet, w.data(), 4 * w.size());
+    memset(sl.size, 0, 16);
+    sl.size[0] = (u32)w.size() / 4;
+  }
+}
+
+void nml_vu1_clear() {
+  for (const NmlProgramPacket &sl : nml_program_packets) {
+    memset(sl.packet, 0, sl.bytes);
+    memset(sl.size, 0, 16);
+  }
+}
+
+std::vector<u32> nml_vu1_part_stream(const std::vector<NmlVertex> &vertices) {
+  if (vertices.empty() || vertices.size() > NML_VU1_MAX_VERTICES) throw std::runtime_error("nml_vu1: vertex count");
+  std::vector<u32> w;
+  const u32 n = 1 + 3 * (u32)vertices.size();
+  w.push_back(vif_stcycl(1, 1));
+  w.push_back(vif_code(vif_unpack_cmd(0, 3, 0), n, NML_VU1_DRAW_IN));
+  w.insert(w.end(), {(u32)vertices.size(), 0, 0, 0});
+  for (const NmlVertex &v : vertices)
+    for (const f32 *f : {v.pos, v.rgba, v.st})
+      for (int k = 0; k < 4; ++k) w.push_back(pc_f32_bits(f[k]));
+  w.push_back(vif_code(VIF_CMD_MSCAL, 0, NML_VU1_DRAW));
+  while (w.size() % 4) w.push_back(0);
+  return w;
+}
+
+void nml_vu1_part_tag(u64 tag[2], u32 prim) {
+  tag[0] = gif_tag_lo(0, true, GIF_FLG_PACKED, 3, true, prim);
+  tag[1] = GIF_REG_ST | GIF_REG_RGBAQ << 4 | GIF_REG_XYZF2 << 8;
+}
+
+void nml_vu1_drawn_part(LexPartDesc &part, const std::vector<NmlVertex> &vertices, u32 prim) {
+  part.vertex_words = nml_vu1_part_stream(vertices);
+  nml_vu1_part_tag(part.gif_tag, prim);
+}
+
+NmlStubHit nml_vu1_stub_hit() { return {vu1_mem[NML_VU1_STUB_OUT].w[0], vu1_mem[NML_VU1_STUB_OUT].w[1]}; }
+
+}  // namespace zt

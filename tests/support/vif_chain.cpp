@@ -1,0 +1,64 @@
+#include "support/vif_chain.h"
+
+namespace zt {
+
+std::vector<VifEvent> vif_chain_events(const u32 *start, const u32 *end) {
+  std::vector<VifEvent> out;
+  // The VIF stream of the chain's own words; REFs as markers in between.
+  std::vector<u32> vif;
+  std::vector<std::pair<size_t, VifEvent>> refs;  // at which VIF word each REF comes
+  for (const u32 *t = start; t + 4 <= end;) {
+    const u32 id = (t[0] >> 28) & 7, qwc = t[0] & 0xFFFF;
+    vif.push_back(t[2]);
+    vif.push_back(t[3]);
+    if (id == 1 || id == 7) {  // CNT, END: the data follow
+      const u32 *data = t + 4, *stop = data + 4 * qwc;
+      if (stop > end) stop = end;
+      vif.insert(vif.end(), data, stop);
+      if (id == 7) break;
+      t = stop;
+    } else if (id == 3) {
+      refs.push_back({vif.size(), VifEvent{VifEvent::REF, 0, t[1], qwc, {}}});
+      t += 4;
+    } else {
+      break;
+    }
+  }
+  size_t r = 0;
+  for (size_t j = 0; j <= vif.size(); ) {
+    while (r < refs.size() && refs[r].first <= j) out.push_back(refs[r++].second);
+    if (j == vif.size()) break;
+    const u32 c = vif[j++], cmd = (c >> 24) & 0x7F, num = (c >> 16) & 0xFF, imm = c & 0xFFFF;
+    if (cmd >= 0x60) {
+      const u32 n = num ? num : 256;
+      VifEvent e{VifEvent::UPLOAD, c, imm & 0x3FF, n, {}};
+      for (u32 k = 0; k < 4 * n && j < vif.size(); ++k) e.data.push_back(vif[j++]);
+      out.push_back(e);
+      continue;
+    }
+    out.push_back(VifEvent{VifEvent::CODE, c, 0, 0, {}});
+    if (cmd == 0x50 || cmd == 0x51)
+      j += 4 * (size_t)(imm ? imm : 65536);
+    else if (cmd == 0x4A)
+      j += 2 * (size_t)(num ? num : 256);
+    else if (cmd == 0x20)
+      j += 1;
+    else if (cmd == 0x30 || cmd == 0x31)
+      j += 4;
+  }
+  return out;
+}
+
+std::vector<std::pair<u32, u64>> vif_gs_list(const VifEvent &e) {
+  std::vector<std::pair<u32, u64>> pairs;
+  if (e.kind != VifEvent::UPLOAD || e.data.size() < 4 || e.data[2] != 0xE) return pairs;
+  const u32 n = e.data[0] & 0x7FFF;
+  if (4 * (size_t)(n + 1) > e.data.size()) return pairs;
+  for (u32 i = 0; i < n; ++i) {
+    const u32 *q = &e.data[4 * (i + 1)];
+    pairs.push_back({q[2], (u64)q[1] << 32 | q[0]});
+  }
+  return pairs;
+}
+
+}  // namespace zt

@@ -1,0 +1,27 @@
+// A VIF1 DMA chain read as VIF sees it, for tests of packet builders: the
+// VIF codes, the uploads into VU1 data memory with their data and the REFs,
+// in stream order. Referenced data are not read (they hold whole commands).
+#pragma once
+#include <utility>
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace zt {
+
+struct VifEvent {
+  enum Kind { CODE, UPLOAD, REF } kind;
+  u32 code;  // CODE, UPLOAD: the VIF code
+  u32 addr;  // UPLOAD: VU1 quadword address; REF: console address
+  u32 qwc;   // UPLOAD, REF: quadwords
+  std::vector<u32> data;  // UPLOAD: the words unpacked (V4-32)
+};
+
+// Reads CNT and REF tags from `start` up to an END tag or `end`.
+std::vector<VifEvent> vif_chain_events(const u32 *start, const u32 *end);
+
+// The A+D pairs {register, value} of a GS register list upload (GIF tag
+// first), or empty when the data are not one.
+std::vector<std::pair<u32, u64>> vif_gs_list(const VifEvent &upload);
+
+}  // namespace zt
