@@ -269,6 +269,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
       if (gs_gl.load(std::memory_order_relaxed)) {
         gs_gpu()->read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
         gs_readout_publish(slot, seq);
+        gs_frame_hook_run();
         return;
       }
       if (nworkers > 0 && gif_threaded) {
