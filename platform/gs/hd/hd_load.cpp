@@ -271,11 +271,13 @@ void hdtex_frame(void) {
     const u64 keep = ls.budget / 8 * 7;
     while (ls.vram > keep) {
       int best = -1;
+      pthread_mutex_lock(&ls.lock);  // the loader fills other slots meanwhile
       for (int i = 0; i < HD_SLOTS; ++i) {
         const HdSlot &s = ls.slot[i];
         if (s.state != HD_RESIDENT || (s32)(s.last_used - (ls.frame - 1)) >= 0) continue;
         if (best < 0 || (s32)(s.last_used - ls.slot[best].last_used) < 0) best = i;
       }
+      pthread_mutex_unlock(&ls.lock);
       if (best < 0) break;
       evict(best);
     }
