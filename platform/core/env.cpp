@@ -46,7 +46,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_TEXTURE_DIR", PC_ENV_TEXT, "", "folder of the HD texture pack with the OpenGL renderer: DDS files named by texture hash, palette hash, region and format word, in up to eight levels of subfolders (default `mods/textures`; the mods folders are not searched)"},
     {"ZORV_PC_NO_TEXTURES", PC_ENV_SET, nullptr, "no HD texture pack is read"},
     {"ZORV_PC_TEXTURE_MB", PC_ENV_NUMBER, nullptr, "megabytes the HD pack's textures may take before the least recently used go (default 1024, which is also the most: the 32-bit program holds them beside everything else)"},
-    {"ZORV_PC_TEXTURE_TINT", PC_ENV_SET, nullptr, "texels drawn from an HD replacement are tinted, to see which are replaced"},
+    {"ZORV_PC_TEXTURE_TINT", PC_ENV_SET, nullptr, "the draw shaders get HDTINT, which tints texels drawn from HD replacements (to see which are replaced)"},
     {"ZORV_PC_NO_VU1_AOT", PC_ENV_SET, nullptr, "every VU1 microprogram runs on the interpreter, never a native translation"},
     {"ZORV_PC_VU1_CHECK", PC_ENV_SET, nullptr, "each translated VU1 run is repeated on the interpreter and compared (`VU1 AOT check:` lines name the first difference); the interpreter's results are used"},
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},

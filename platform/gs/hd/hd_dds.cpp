@@ -106,8 +106,9 @@ u64 hd_level_bytes(const HdImage &img, int level) {
   return w * h * 4;
 }
 
-bool hd_dds_load(const char *path, HdImage *out) {
+bool hd_dds_load(const char *path, HdImage *out, bool *no_memory) {
   *out = HdImage{};
+  if (no_memory) *no_memory = false;
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -152,6 +153,7 @@ bool hd_dds_load(const char *path, HdImage *out) {
     ok = levels > 0 && mem_bytes <= (u64)SIZE_MAX / 2;
   }
   u8 *data = ok ? (u8 *)malloc((size_t)mem_bytes) : nullptr;
+  if (ok && !data && no_memory) *no_memory = true;
   ok = ok && data;
   if (ok && (f.block_bytes || f.bits == 32)) {
     ok = read_all(fd, offset, data, file_bytes);

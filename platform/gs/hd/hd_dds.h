@@ -28,5 +28,5 @@ struct HdImage {
 // Bytes of level i of a w x h picture in the format.
 u64 hd_level_bytes(const HdImage &img, int level);
 // Reads a DDS file; false (and nothing allocated) for a file that is not
-// one this loader takes.
-bool hd_dds_load(const char *path, HdImage *out);
+// one this loader takes, or whose pixels found no memory (*no_memory set).
+bool hd_dds_load(const char *path, HdImage *out, bool *no_memory = nullptr);

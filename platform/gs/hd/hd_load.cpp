@@ -32,6 +32,7 @@ struct LoadState {
   HdLoadStats stats{};
   const HdTexOps *ops = nullptr;
   int said_oom = 0, said_clamp = 0;
+  int loader_oom = 0;  // the loader found no memory for a picture
 };
 LoadState ls;
 
@@ -50,7 +51,8 @@ void *hd_thread_main(void *) {
 
     const char *path = hd_name_path(record);
     HdImage img;
-    const bool ok = hd_dds_load(path, &img);
+    bool no_memory = false;
+    const bool ok = hd_dds_load(path, &img, &no_memory);
     if (!ok) pc_log("hdtex: cannot load %s", path);
 
     pthread_mutex_lock(&ls.lock);
@@ -68,6 +70,7 @@ void *hd_thread_main(void *) {
     } else {
       sl.state = HD_FAILED;
       ++ls.stats.failed;
+      if (no_memory) ls.loader_oom = 1;
     }
     // Only loaded slots count: a failed one never needs the step again.
     if (ok) ++ls.nloaded;
@@ -80,6 +83,15 @@ void *hd_thread_main(void *) {
 void free_slot(HdSlot &s) {
   free(s.data);
   s = HdSlot{};
+}
+
+// Out of memory for textures: the budget becomes what is resident.
+void lower_budget(void) {
+  ls.budget = ls.vram;
+  if (ls.said_oom) return;
+  ls.said_oom = 1;
+  pc_log("hdtex: out of texture memory with %llu MB resident: the budget is now %llu MB",
+         (unsigned long long)(ls.vram >> 20), (unsigned long long)(ls.budget >> 20));
 }
 
 // Turns one loaded slot into a texture (GIF thread, slot taken from state 2).
@@ -96,12 +108,7 @@ bool make_resident(int i) {
     ++ls.stats.failed;
     pthread_mutex_unlock(&ls.lock);
     if (oom) {
-      ls.budget = ls.vram;
-      if (!ls.said_oom) {
-        ls.said_oom = 1;
-        pc_log("hdtex: out of texture memory with %llu MB resident: the budget is now %llu MB",
-               (unsigned long long)(ls.vram >> 20), (unsigned long long)(ls.budget >> 20));
-      }
+      lower_budget();
     } else {
       pc_log("hdtex: cannot load %s", hd_name_path(s.name));
     }
@@ -196,6 +203,7 @@ void hd_load_reset(int names) {
   ls.gen = 1;
   ls.stats = HdLoadStats{};
   ls.said_oom = 0;
+  ls.loader_oom = 0;
   pthread_mutex_unlock(&ls.lock);
 }
 
@@ -246,7 +254,10 @@ u32 hd_gen_now(void) { return ls.gen; }
 void hdtex_frame(void) {
   pthread_mutex_lock(&ls.lock);
   const u32 waiting = ls.nloaded;
+  const int loader_oom = ls.loader_oom;
+  ls.loader_oom = 0;
   pthread_mutex_unlock(&ls.lock);
+  if (loader_oom) lower_budget();
   if (waiting > 0) {
     u64 made = 0;
     bool any = false;
