@@ -4,10 +4,7 @@
 # (outside the 32-bit build) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=build-tsan
-mkdir -p "$out/shim/platform/core"
-# The platform's types.h insists on 32-bit pointers; the mirror does not care.
-grep -v 'sizeof(void \*) == 4' platform/core/types.h > "$out/shim/platform/core/types.h"
+source scripts/tsan_shim.sh
 # The platform's thread start, as plain pthread_create.
 cat > "$out/shim/hd_thread.cpp" <<'C'
 #include <pthread.h>

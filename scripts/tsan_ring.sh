@@ -3,10 +3,7 @@
 # ThreadSanitizer (outside the 32-bit build) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=build-tsan
-mkdir -p "$out/shim/platform/core"
-# The platform's types.h insists on 32-bit pointers; the ring does not care.
-grep -v 'sizeof(void \*) == 4' platform/core/types.h > "$out/shim/platform/core/types.h"
+source scripts/tsan_shim.sh
 # What the ring reads from the rest of the GS.
 cat > "$out/shim/gs_globals.cpp" <<'C'
 #include "platform/gs/gs.h"

@@ -12,6 +12,7 @@
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_trx.h"
 #include "platform/gs/hd/hd.h"
 #include "platform/gs/hd/hd_index.h"
 #include "platform/gs/hd/hd_mirror.h"
@@ -161,6 +162,16 @@ TEST(GlHdTex, PackResidencyAndMirror) {
   zt::add_copy(copy, 2048, 2, PSMCT32, 0, 0, 7000, 2, PSMCT32, 0, 0, 32, 32);
   gif_transfer_now(3, copy.data(), copy.size());
   EXPECT_EQ(hd_blk_at(7000) & HD_DIRTY, HD_DIRTY);
+
+  // Each display read-out in GL mode runs the per-frame step, a black one too.
+  const u32 f = hd_frame_now();
+  gs_capture_now(1, 10ull << 9, 639ull << 32 | 447ull << 44);
+  EXPECT_EQ(hd_frame_now(), f + 1);
+  gs_capture_now(0, 0, 0);
+  EXPECT_EQ(hd_frame_now(), f + 2);
+  zt::gl_rig_renderer(false);
+  gs_capture_now(1, 10ull << 9, 639ull << 32 | 447ull << 44);
+  EXPECT_EQ(hd_frame_now(), f + 2) << "the software path has no HD frames";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gs/hd/hd_mirror.h"
+#include "support/hd_rig.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ void put_entry8(u32 psm, u32 j, u32 value) {
 class HdClut : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(hd_mirror_start());
-    hd_mirror_reset();
-    hd_clut_reset();
-    memset(gs_mem, 0, GS_MEM_BYTES);
+    ASSERT_TRUE(zt::hd_rig_reset());
   }
 };
 

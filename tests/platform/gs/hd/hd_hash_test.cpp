@@ -13,6 +13,7 @@
 #include "platform/gs/hd/hd_clut.h"
 #include "platform/gs/hd/hd_index.h"
 #include "platform/gs/hd/hd_mirror.h"
+#include "support/hd_rig.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -37,9 +38,7 @@ void fill_random(u32 seed) {
 class HdHash : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(hd_mirror_start());
-    hd_mirror_reset();
-    hd_clut_reset();
+    ASSERT_TRUE(zt::hd_rig_reset());
     hd_hash_reset();
     hd_index_reset();
     fill_random(48);

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/gs/hd/hd_clut.h"
+#include "support/hd_rig.h"
 
 namespace {
 
@@ -42,10 +42,7 @@ u64 signature(const Up &u, u64 h) {
 class HdMirror : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(hd_mirror_start());
-    hd_mirror_reset();
-    hd_clut_reset();
-    memset(gs_mem, 0, GS_MEM_BYTES);
+    ASSERT_TRUE(zt::hd_rig_reset());
   }
   // Sends an upload through the HD hooks in pieces of `piece` bytes; only
   // the first `send` bytes when given.
