@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 source scripts/tsan_shim.sh
 # What the ring reads from the rest of the GS.
 cat > "$out/shim/gs_globals.cpp" <<'C'
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
+namespace pc_gs {
 int nworkers;
 int band_sh = 3;
+}  // namespace pc_gs
 std::atomic<u64> pc_tsc_gqfull{0}, pc_tsc_ringfull{0}, pc_tsc_flush{0};
 C
 g++ -std=c++20 -O1 -g -fsanitize=thread -pthread -iquote "$out/shim" -I. \
