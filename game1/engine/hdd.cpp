@@ -17,6 +17,7 @@
 #include "platform/gs/gif_tag.h"
 #include "platform/io/cdvd.h"
 #include "platform/io/fileio.h"
+#include "platform/kernel/kernel.h"
 
 extern "C" {
 u8 HddActive;
@@ -100,6 +101,15 @@ s32 install_failed(ZglHddProgress cb, void *user, s32 event, s32 result) {
 }
 
 s32 no_progress(s32, s32, void *) { return 0; }
+
+// The screen yields a turn at a time: only a rotating game thread can show it.
+bool on_game_thread() {
+  const s32 me = GetThreadId();
+  if (me <= 0 || iRotateSignal <= 0) return false;
+  for (u32 i = 0; i < 4; ++i)
+    if (asActiveThreadList[i].id == me) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -324,6 +334,10 @@ s32 zglHddMcGetFree(void) {
 }
 
 void zglHddErrorScreen(void) {
+  if (!on_game_thread()) {
+    PC_STUB("hdd", "zglHddErrorScreen outside the game threads");
+    return;
+  }
   sRender.skip = 1;
   // A full-screen sprite: PRIM by the tag, then RGBAQ and two XYZ2.
   alignas(16) static const u64 fill[] = {
