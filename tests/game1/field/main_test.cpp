@@ -393,7 +393,8 @@ TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "30"},
            {"ZORV_PC_SHOT_FROM", "0"}};
-  o.signals = {{"control: frame 0", 3000, SIGTERM}};
+  // Two seconds of frames after the card results (signal 0 only marks the time).
+  o.signals = {{"control: card port 1", 0, 0}, {"", 2000, SIGTERM}};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
