@@ -7,7 +7,7 @@
 // share at most 15 % of it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 #include "game1/actors/actor.h"
 #include "game1/field/resource.h"
@@ -24,7 +24,12 @@ constexpr u32 kJointsAt = 0x01400000u;
 constexpr u32 kPackAt = 0x01410000u;
 constexpr u32 kModelAt = 0x01480000u;
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: a loaded machine must not count other work.
+double cpu_ns() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
 
 struct Scene {
   LexModel *model = nullptr;
@@ -87,26 +92,24 @@ void enter_alone(sActor *a) {
   nmlModelEntry(a->model);
 }
 
-double ns_since(Clock::time_point t0) { return std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
-
 void BM_ActorFrame(benchmark::State &state) {
   Scene s = prepare(state);
   if (!s.model) return;
   double frame_ns = 0, eval_ns = 0, entry_ns = 0;
   for (auto _ : state) {
-    Clock::time_point t0 = Clock::now();
+    double t0 = cpu_ns();
     ACT_update();
     ACT_draw();
-    frame_ns += ns_since(t0);
+    frame_ns += cpu_ns() - t0;
     nmlModelFlushClear();
 
     state.PauseTiming();
-    t0 = Clock::now();
+    t0 = cpu_ns();
     for (int i = 0; i < kActors; ++i) evaluate_alone(&actor[i]);
-    eval_ns += ns_since(t0);
-    t0 = Clock::now();
+    eval_ns += cpu_ns() - t0;
+    t0 = cpu_ns();
     for (int i = 0; i < kActors; ++i) enter_alone(&actor[i]);
-    entry_ns += ns_since(t0);
+    entry_ns += cpu_ns() - t0;
     nmlModelFlushClear();
     state.ResumeTiming();
   }
