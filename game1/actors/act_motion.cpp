@@ -91,6 +91,25 @@ f32 blend_weight(const sAnim &c) {
 
 }  // namespace
 
+namespace {
+
+// A root actor, then its children one level deep: skipped with it, or
+// updated after it.
+void update_family(sActor *a, int paused) {
+  if (a->parent) return;
+  ACT_updateMotionSub(a, paused);
+  for (int i = 0; i < a->child_count && i < 4; ++i) {
+    sActor *ch = a->children[i];
+    if (!ch) continue;
+    if (a->flags & ACT_F_SKIPPED)
+      ch->flags |= ACT_F_SKIPPED;
+    else
+      ACT_updateMotionSub(ch, paused);
+  }
+}
+
+}  // namespace
+
 void act_root_matrix(const sActor *a, ZglMatrix *out) {
   CUR_MATRIX_Set(&identity4s);
   CUR_MATRIX_SetT(&a->position);
@@ -262,31 +281,8 @@ void ACT_updateMotionSub(sActor *a, int paused) {
   ANM_update(&c);
 }
 
-void ACT_updateMotion(sActor *a) {
-  if (a->parent) return;
-  ACT_updateMotionSub(a, 0);
-  for (int i = 0; i < a->child_count && i < 4; ++i) {
-    sActor *ch = a->children[i];
-    if (!ch) continue;
-    if (a->flags & ACT_F_SKIPPED)
-      ch->flags |= ACT_F_SKIPPED;
-    else
-      ACT_updateMotionSub(ch, 0);
-  }
-}
-
-void ACT_updateMotionPause(sActor *a) {
-  if (a->parent) return;
-  ACT_updateMotionSub(a, 1);
-  for (int i = 0; i < a->child_count && i < 4; ++i) {
-    sActor *ch = a->children[i];
-    if (!ch) continue;
-    if (a->flags & ACT_F_SKIPPED)
-      ch->flags |= ACT_F_SKIPPED;
-    else
-      ACT_updateMotionSub(ch, 1);
-  }
-}
+void ACT_updateMotion(sActor *a) { update_family(a, 0); }
+void ACT_updateMotionPause(sActor *a) { update_family(a, 1); }
 
 void ACT_resetMatrix(sActor *a) {
   if (!a->matrices || !a->previous || !act_joints_ok(a->joints)) return;

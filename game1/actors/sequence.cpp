@@ -111,6 +111,22 @@ sCamera *first_active_camera() {
   return nullptr;
 }
 
+// A spline part: one key a frame into three values (the spline's units
+// times unit); past its last frame its bits end.
+void spline_part(actSequenceRec &r, u32 bits, s16 &counter, s16 last, const void *spline, f32 *out, f32 unit) {
+  if ((r.started & bits) != bits) {
+    r.started |= bits;
+    counter = 0;
+  }
+  ZglVector v = {out[0] / unit, out[1] / unit, out[2] / unit, 0};
+  SPL_getValueXYZ(&v, spline, (f32)counter);
+  out[0] = v.x * unit;
+  out[1] = v.y * unit;
+  out[2] = v.z * unit;
+  counter++;
+  if (counter > last) r.request &= ~bits;
+}
+
 // Whole turns off an angle, so it stays within -2 pi to 2 pi.
 f32 whole_turns_off(f32 a) { return fmodf(a, TWO_PI); }
 
@@ -421,17 +437,7 @@ void SEQ_rotate(sActor *a) {
 
 void SEQ_rotateSPL(sActor *a) {
   actSequenceRec &r = rec(a);
-  if ((r.started & SEQ_ROTATE) != SEQ_ROTATE) {
-    r.started |= SEQ_ROTATE;
-    r.rotate_counter = 0;
-  }
-  ZglVector v = {a->rotation[0] * 180.0f / PI, a->rotation[1] * 180.0f / PI, a->rotation[2] * 180.0f / PI, 0};
-  SPL_getValueXYZ(&v, r.rotate_target, (f32)r.rotate_counter);
-  a->rotation[0] = v.x / 180.0f * PI;
-  a->rotation[1] = v.y / 180.0f * PI;
-  a->rotation[2] = v.z / 180.0f * PI;
-  r.rotate_counter++;
-  if (r.rotate_counter > r.rotate_last) r.request &= ~SEQ_ROTATE;
+  spline_part(r, SEQ_ROTATE, r.rotate_counter, r.rotate_last, r.rotate_target, a->rotation, PI / 180.0f);
 }
 
 void SEQ_motion(sActor *a) {
@@ -483,17 +489,7 @@ void SEQ_scale(sActor *a) {
 
 void SEQ_scaleSPL(sActor *a) {
   actSequenceRec &r = rec(a);
-  if ((r.started & SEQ_SCALE) != SEQ_SCALE) {
-    r.started |= SEQ_SCALE;
-    r.scale_counter = 0;
-  }
-  ZglVector v = a->scale;
-  SPL_getValueXYZ(&v, r.scale_spline, (f32)r.scale_counter);
-  a->scale.x = v.x;
-  a->scale.y = v.y;
-  a->scale.z = v.z;
-  r.scale_counter++;
-  if (r.scale_counter > r.scale_last) r.request &= ~SEQ_SCALE;
+  spline_part(r, SEQ_SCALE, r.scale_counter, r.scale_last, r.scale_spline, &a->scale.x, 1.0f);
 }
 
 }  // extern "C"

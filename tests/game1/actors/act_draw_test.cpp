@@ -7,12 +7,9 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/render.h"
-#include "game1/engine/render_internal.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/device/device.h"
-#include "platform/device/gs_lib.h"
-#include "support/live_gs.h"
+#include "support/nml_pixels.h"
 #include "support/nml_rig.h"
 #include "support/nml_vu1.h"
 #include "tests/game1/actors/actor_rig.h"
@@ -163,47 +160,17 @@ TEST_F(ActDraw, TheDistanceTestRunsOnlyWhileTheCameraIsWarped) {
 }
 
 // The whole road: update, entry, flush, VU1 test programs, GS pixels.
-constexpr u32 W = 512, H = 448, IMAGE = 0x00500000;
 constexpr u32 QUAD_JOINTS_AT = 0x013A0000u, QUAD_PACK_AT = 0x013B0000u;
 
 class ActDrawPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
-    ASSERT_TRUE(zt::nml_rig_reset());
-    zglRenderInit();
-    sceGsSyncVCallback(zglRenderVSyncCallback);
-    FLAG_FRAME_60 = 0;
-    zt::nml_vu1_fill();
-    zt::nml_rig_fresh_vu1();
-    zglRenderClearColor(0x80000000u);
-    for (int i = 0; i < 2; ++i) step();
-    cam = zt::nml_rig_camera(0, {0, 0, 20, 1});
+    ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     ar::reset();
   }
   void TearDown() override { res_reset_for_tests(); }
-  void step() {
-    zgl_render_step();
-    sceGsSyncPath(0, 0);
-  }
-  u32 pixel_at(u32 page, f32 x, f32 y, f32 z) {
-    const ZglMatrix &m = cam->world_to_clip;
-    f32 c[4];
-    for (int j = 0; j < 4; ++j) c[j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
-    const f32 sx = c[0] / c[3] * cam->screen_scale.x + cam->screen_offset.x;
-    const f32 sy = c[1] / c[3] * cam->screen_scale.y + cam->screen_offset.y;
-    const u32 px = (u32)(sx - (2048.0f - W / 2)), py = (u32)(sy - (2048.0f - H / 2));
-    EXPECT_LT(px, W);
-    EXPECT_LT(py, H);
-    GsStoreImage sp;
-    sceGsSetDefStoreImage(&sp, (int)page * 32, W / 64, 0, (int)px, (int)py, 1, 1);
-    u32 *out = zt::words_at(IMAGE);
-    EXPECT_EQ(sceGsExecStoreImage(&sp, out), 0);
-    return out[0] & 0xFFFFFF;
-  }
+  u32 pixel_at(u32 page, f32 x, f32 y, f32 z) { return zt::nml_pixel_at(cam, page, x, y, z); }
   sCamera *cam = nullptr;
 };
 
@@ -242,7 +209,7 @@ TEST_F(ActDrawPixels, ThePosedModelIsDrawnWhereItsJointPutsIt) {
   for (int k = 0; k < 16; ++k) ACT_update();  // the last evaluates at 0.5 s: the joint at x 1.5
   EXPECT_NEAR(a->matrices[2].m[3][0], 1.5f, 1e-5);
   ACT_draw();
-  step();
+  zt::nml_pixels_step();
   const u32 page = sRender.draw_page;
   EXPECT_EQ(pixel_at(page, -2.5f, 0, 0), 0xFFu) << "the quad at the root plus the joint";
   EXPECT_EQ(pixel_at(page, -4.0f, 0, 0), 0u) << "not at the root alone";
