@@ -1,5 +1,6 @@
 // Least form of the game-control thread until the game flow lands: the boot
-// sound bank loaded as the boot does it, then the display on in a fixed
+// sound bank loaded as the boot does it, the first logo movie played to its
+// end (skipped when it is nowhere to be found), then the display on in a fixed
 // clear colour (another one while a face button is held), and each
 // frame a Gouraud triangle turning about y, projected through camera 0 of
 // studio 0.
@@ -7,6 +8,7 @@
 
 #include "game1/engine/math.h"
 #include "game1/engine/matrix_stack.h"
+#include "game1/engine/movie.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -46,6 +48,21 @@ void draw_triangle(f32 angle) {
   zglPrimAddGouraudStripN(&d, 3);
 }
 
+// The movie's work area: above the frame packets, free until the game's
+// overlays land.
+constexpr u32 LOGO_WORK = ZGL_PACKET_END;
+
+void play_logo(void) {
+  static sMpeg2Info movie;
+  static sMovieDesc picture;
+  char name[] = "data\\torva.ipu";
+  zglMpeg2InfoInit(&movie, (void *)(uintptr_t)LOGO_WORK);
+  movie.picture = &picture;
+  zglMpeg2Open(&movie, name);
+  while (!zglMpeg2Play(&movie)) zglSleep();
+  zglMpeg2Close(&movie);
+}
+
 }  // namespace
 
 extern "C" void ControlEntry(void *) {
@@ -59,6 +76,7 @@ extern "C" void ControlEntry(void *) {
   TsdSpuDmaCompleted(1);
   pc_log("control: boot sound bank at %#x: REGIST effects %d, bank %d; REGIST2 read %d, bank %d", WorkEnd, effects,
          SoundWork.effect[0].bank, read, bank2);
+  play_logo();
   zglRenderDispOn();
   zglRenderClearOn();
   f32 angle = 0.0f;
