@@ -505,3 +505,20 @@ TEST_F(JpegGs, DecodesIntoGsMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same picture encodes to the same file, call after call.
+TEST_F(JpegGs, EncodingIsRepeatable) {
+  const int W = 128, H = 112;
+  upload(zt::test_picture_rgb(W, H), W, H, 16, 32);
+  const std::string first = encode(W, H, ZGL_JPEG_420, 80);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(encode(W, H, ZGL_JPEG_420, 80), first) << "call " << i;
+  // Uploads after the encoder's read-backs still land.
+  std::vector<u8> other = zt::test_picture_rgb(W, H);
+  for (u8 &b : other) b ^= 0x5A;
+  upload(other, W, H, 16, 32);
+  EXPECT_EQ(read_back(W, H, 16, 32), other);
+}
+
+}  // namespace
