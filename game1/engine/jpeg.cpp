@@ -174,6 +174,7 @@ struct Work {
   u8 hs[3], vs[3];  // the decoder's sampling factors, 1 or 2
   u8 qt[3];         // each component's quantization table (0 or 1)
   u8 dc[3], ac[3];  // and Huffman tables (DC_LUM ...)
+  u8 scale[6];      // the caller's colour scale bytes: kept, not applied
   u8 hmax, vmax;
 };
 static_assert(sizeof(Work) <= SCRATCHPAD_SIZE);
@@ -570,6 +571,8 @@ const char *decode(Work &w, sJpegInfo *info) {
   o.limit_w = info->width;
   o.limit_h = info->height;
   if (o.dst && !o.limited) return "a pixel buffer without its size";
+  const u8 scale[6] = {info->lum_quality, info->chr_quality, info->mode, info->scale[0], info->scale[1], info->scale[2]};
+  memcpy(w.scale, scale, sizeof scale);
   w.frame_seen = 0;
   w.restart = 0;
   for (auto &t : w.dec) t.defined = 0;
