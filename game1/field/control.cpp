@@ -76,8 +76,8 @@ extern "C" void ControlEntry(void *) {
   TsdSpuDmaCompleted(1);
   pc_log("control: boot sound bank at %#x: REGIST effects %d, bank %d; REGIST2 read %d, bank %d", WorkEnd, effects,
          SoundWork.effect[0].bank, read, bank2);
-  play_logo();
   zglRenderDispOn();
+  play_logo();
   zglRenderClearOn();
   f32 angle = 0.0f;
   for (u32 frame = 0;; ++frame) {
