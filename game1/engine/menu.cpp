@@ -120,10 +120,11 @@ s32 print_level(const sMenu &m, s32 d, s32 x, s32 y) {
   for (u32 i = 0; i < p->count; ++i) {
     const sMenuItem &it = p->items[i];
     const char *label = it.label ? it.label : "";
+    // Code 12's three colour bytes are copied as they stand, zeros too.
     if (i == p->cursor)
-      zglFontDebugPrintf(x, y, "\x0c%c%c%c%s", 128, 0, 0, label);
+      zglFontDebugPrintf(x, y, "\x0c\x80\x00\x00%s", label);
     else if (it.value == DISABLED)
-      zglFontDebugPrintf(x, y, "\x0c%c%c%c%s", 0x30, 0x30, 0x30, label);
+      zglFontDebugPrintf(x, y, "\x0c\x30\x30\x30%s", label);
     else
       zglFontDebugPrintf(x, y, "%s", label);
     y += m.counter[d];

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "game1/engine/font.h"
 #include "game1/engine/pad.h"
+#include "support/console_memory.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ s32 addr(const void *p) { return (s32)(u32)(uintptr_t)p; }
 class ZglMenu : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());  // the font's image lies in console memory
     memset(PadData, 0, sizeof PadData);
     zglMenuInitial();
   }
@@ -206,6 +211,71 @@ TEST_F(ZglMenu, DisabledItemIgnoresCircleAndOtherKindsClose) {
   ASSERT_GE(other, 0);
   frame();
   EXPECT_EQ(menutbl[other].state, ZGL_MENU_FREE);
+}
+
+// What the debug print queued in list 15: each line's doubled position and
+// its text after the debug-style code.
+struct Line {
+  int x, y;
+  std::string text;
+};
+std::vector<Line> debug_lines() {
+  std::vector<Line> out;
+  u16 first;
+  memcpy(&first, fontPrintQueueBuffer + 4 * 15, 2);
+  for (u32 b = first; b;) {
+    const u8 *t = fontPrintQueueBuffer + b + 2;
+    // Codes 1-3 x, 4-5 y, 6 depth, 11 the debug style, then the text.
+    Line l{(t[0] - 1) * 256 + t[1], (t[2] - 4) * 256 + t[3], ""};
+    EXPECT_EQ(t[4], 6);
+    EXPECT_EQ(t[8], 11);
+    for (const u8 *c = t + 9; *c;) {
+      const size_t n = *c == 12 ? 4 : 1;  // a colour code with its three bytes
+      l.text.append((const char *)c, n);
+      c += n;
+    }
+    out.push_back(l);
+    u16 next;
+    memcpy(&next, fontPrintQueueBuffer + b, 2);
+    b = next;
+  }
+  return out;
+}
+
+// With debug printing on, each open level's items on lines spread by the
+// level's counter: the cursor red, disabled items grey, the sub-level after
+// the item that opened it, 8 pixels in.
+TEST_F(ZglMenu, PrintsItsLevelsThroughTheDebugPrint) {
+  zgl_font_reset_for_tests();
+  FS.flags = ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  Page<2> sub{};
+  sub.head.count = 2;
+  sub.head.frames = 6;
+  sub.head.items[0] = {"s0", 7};
+  sub.head.items[1] = {"s1", 8};
+  Page<3> root{};
+  root.head.count = 3;
+  root.head.frames = 10;
+  root.head.items[0] = {"open", addr(&sub.head)};
+  root.head.items[1] = {"off", -1};
+  root.head.items[2] = {"last", 3};
+  const s32 slot = open(&root.head);
+  settle(slot);
+  frame(ZGL_PAD_CIRCLE);
+  settle(slot);
+  zgl_font_reset_for_tests();
+  FS.flags = ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  frame();
+  const std::vector<Line> lines = debug_lines();
+  const std::string red("\x0c\x80\x00\x00", 4), grey("\x0c\x30\x30\x30", 4);
+  const Line want[] = {{20, 40, red + "open"},   {36, 60, red + "s0"},   {36, 72, "s1"},
+                       {20, 84, grey + "off"},   {20, 104, "last"}};
+  ASSERT_EQ(lines.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i].x, want[i].x) << i;
+    EXPECT_EQ(lines[i].y, want[i].y) << i;
+    EXPECT_EQ(lines[i].text, want[i].text) << i;
+  }
 }
 
 }  // namespace
