@@ -48,11 +48,11 @@ long shot_vsync(const std::string &name) { return std::stol(name.substr(6)); }
 // The shots taken from vertical blank `from` on: the start-up waits up to 3 s
 // for a sound driver, counted in host sleeps, which a loaded machine draws
 // out, so the first picture comes at no fixed blank.
-std::vector<std::string> shots_in(const std::string &dir, long from = 0) {
+std::vector<std::string> shots_in(const std::string &dir, long from = 0, const std::string &prefix = "frame_") {
   std::vector<std::string> names;
   if (DIR *d = opendir(dir.c_str())) {
     while (dirent *e = readdir(d))
-      if (std::string(e->d_name).rfind("frame_", 0) == 0 && shot_vsync(e->d_name) >= from) names.push_back(e->d_name);
+      if (std::string(e->d_name).rfind(prefix, 0) == 0 && shot_vsync(e->d_name) >= from) names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -300,12 +300,8 @@ TEST(Zorvanel1, PlaysTheFirstLogoFromTheModsFolderThenGoesOn) {
   ASSERT_NE(closed, std::string::npos) << r.err;
   EXPECT_LT(closed, r.err.find("control: frame 0")) << r.err;
   EXPECT_EQ(r.err.find("torva.ipu: no file"), std::string::npos) << r.err;
-  std::vector<std::string> shots;
-  if (DIR *d = opendir((dir / "shots").c_str())) {
-    while (dirent *e = readdir(d))
-      if (std::string(e->d_name).rfind("movie_", 0) == 0) shots.push_back(e->d_name);
-    closedir(d);
-  }
+  // Movie shots are named by the movie's frame, as the game's by the blank.
+  const std::vector<std::string> shots = shots_in(dir / "shots", 0, "movie_");
   ASSERT_FALSE(shots.empty()) << r.err;
   for (const std::string &n : shots) {
     zt::Ppm p;
