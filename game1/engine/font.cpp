@@ -281,6 +281,9 @@ void expand(Expander &e, const char *format, va_list ap) {
 
 // ---- Drawing.
 
+// Shadow modes 0 and 2-4 test alpha, so that only inked texels are drawn.
+u32 test_for(u8 shadow) { return shadow == 0 || (shadow >= 2 && shadow <= 4) ? TEST_ALPHA : TEST_PLAIN; }
+
 Vif1Pk &pk() { return m.r.packet->pk; }
 
 bool direct_is_open() { return pk().dma_tag && pk().vif_code; }
@@ -606,7 +609,7 @@ void control(u8 code, const u8 *a) {
       break;
     case 13:
       r.shadow = a[0];
-      send_ad(zgs::TEST_1, (a[0] == 0 || (a[0] >= 2 && a[0] <= 4)) ? TEST_ALPHA : TEST_PLAIN);
+      send_ad(zgs::TEST_1, test_for(a[0]));
       break;
     case 14:
       r.out_dx = (s8)a[0];
@@ -892,8 +895,7 @@ void zglFontReloadTexture(sFontRender *state, s32 mode) {
   }
   if (zgl_packet_fits(r.packet, 2 * 16)) {
     ref(&draw_setup, 5, true);
-    const bool alpha_test = r.shadow == 0 || (r.shadow >= 2 && r.shadow <= 4);
-    ref(alpha_test ? &depth_alpha_test : &depth_plain, 5, true);
+    ref(test_for(r.shadow) == TEST_ALPHA ? &depth_alpha_test : &depth_plain, 5, true);
   }
   open_direct();
   // The set-up above leaves blending off; the text blends by its own selector.

@@ -452,6 +452,40 @@ TEST_F(Font, TheFlushReferencesTheSheetsPalettesAndSetUp) {
   EXPECT_EQ(FS.write, fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS) << "the queue is emptied all the same";
 }
 
+TEST_F(Font, ReloadMode2UploadsTheWindowTexturesAboveTheSheets) {
+  // A window texture block in main memory: one 64 x 32 entry.
+  constexpr u32 BLOCK = 0x00380000;
+  u32 *w = zt::words_at(BLOCK);
+  memset(w, 0, 4096);
+  w[2] = 1;   // entries
+  w[3] = 16;  // table offset
+  const u32 entry[5] = {64, 32, 0x800, 64 * 32 / 4, 0x100};
+  memcpy(w + 4, entry, sizeof entry);
+  FS.win_tex = w;
+  static s32 mode;
+  mode = 2;
+  zglFontPrintDirect("A");
+  zglFontPrintExtFunc(0, 0, [](sFontRender *r, u32) { zglFontReloadTexture(r, mode); });
+  zglFontPrintDirect("A");
+  ZglPacket *p = zglPacketGetCurrent();
+  const u32 *from = p->pk.pos;
+  zglFontFlush();
+  sceVif1PkTerminate(&p->pk);
+  // The upload's set-up lies in a CNT block of its own: find its BITBLTBUF.
+  bool found = false;
+  for (const u32 *q = from; q + 6 < p->pk.pos; ++q)
+    if (q[2] == zgs::BITBLTBUF && q[3] == 0 && (q[1] & 0x3FFF) == (0xF0000 + 0x800) / 64) found = true;
+  EXPECT_TRUE(found) << "the entry goes 0xF0000 words into GS memory";
+  Chain c = walk(from, p->pk.pos);
+  EXPECT_EQ(c.refs.size(), 7u + 1 + 2) << "sheets and set-up, the entry's image, set-up again";
+  Parsed g = parse(c.gif);
+  ASSERT_EQ(g.drawn.size(), 2u);
+  EXPECT_EQ(g.drawn[1].tex0 & 0x3FFF, ZGL_FONT_SHEET1_BLOCK);
+  size_t tex0s = 0;
+  for (const auto &a : g.ad) tex0s += a.first == zgs::TEX0_1;
+  EXPECT_EQ(tex0s, 2u) << "the same plane's TEX0 is sent again after the reload";
+}
+
 TEST_F(Font, ControlCodeSizes) {
   static const struct {
     std::string at;
