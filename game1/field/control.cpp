@@ -1,14 +1,16 @@
 // Least form of the game-control thread until the game flow lands: the boot
-// sound bank loaded as the boot does it and the boot's card requests, then
-// the display on in a fixed clear colour (another one while a face button
-// is held), and each frame a Gouraud triangle turning about y, projected
-// through camera 0 of studio 0, and a line of text.
+// sound bank loaded as the boot does it and the boot's card requests, the
+// first logo movie played to its end (skipped when it is nowhere to be
+// found), then the display on in a fixed clear colour (another one while a
+// face button is held), and each frame a Gouraud triangle turning about y,
+// projected through camera 0 of studio 0, and a line of text.
 #include "game1/field/control.h"
 
 #include "game1/engine/font.h"
 #include "game1/engine/math.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/matrix_stack.h"
+#include "game1/engine/movie.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -50,6 +52,21 @@ void draw_triangle(f32 angle) {
   d.vertices = (const s32(*)[4])screen;
   d.colours = TRIANGLE_COLOURS;
   zglPrimAddGouraudStripN(&d, 3);
+}
+
+// The movie's work area: above the frame packets, free until the game's
+// overlays land.
+constexpr u32 LOGO_WORK = ZGL_PACKET_END;
+
+void play_logo(void) {
+  static sMpeg2Info movie;
+  static sMovieDesc picture;
+  char name[] = "data\\torva.ipu";
+  zglMpeg2InfoInit(&movie, (void *)(uintptr_t)LOGO_WORK);
+  movie.picture = &picture;
+  zglMpeg2Open(&movie, name);
+  while (!zglMpeg2Play(&movie)) zglSleep();
+  zglMpeg2Close(&movie);
 }
 
 // The boot's card requests: the information and the save listing of both
@@ -94,6 +111,7 @@ extern "C" void ControlEntry(void *) {
          SoundWork.effect[0].bank, read, bank2);
   request_cards();
   zglRenderDispOn();
+  play_logo();
   zglRenderClearOn();
   f32 angle = 0.0f;
   for (u32 frame = 0;; ++frame) {
