@@ -1,8 +1,10 @@
 #include "platform/core/core.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/core/env.h"
@@ -12,6 +14,48 @@ extern "C" {
 u32 pc_trace;
 pc_reent_t pc_reent;
 pc_reent_t *pcgame_impure_ptr = &pc_reent;
+}
+
+namespace {
+
+constexpr int EXIT_CALLS_MAX = 8;
+
+struct ExitState {
+  std::atomic<void (*)(void)> calls[EXIT_CALLS_MAX];
+  std::atomic<int> count;
+  std::atomic<int> running;
+  volatile sig_atomic_t quit_signal;
+};
+ExitState exits;
+
+}  // namespace
+
+void pc_at_exit(void (*fn)(void)) {
+  for (int i = 0; i < exits.count.load(); ++i)
+    if (exits.calls[i].load() == fn) return;
+  int at = exits.count.load();
+  if (at >= EXIT_CALLS_MAX) return;
+  exits.calls[at].store(fn);
+  exits.count.store(at + 1);
+}
+
+void pc_note_quit_signal(int sig) { exits.quit_signal = sig; }
+int pc_quit_signal(void) { return exits.quit_signal; }
+
+void pc_exit(int code) {
+  // A second thread ending meanwhile leaves the calls to the first and
+  // gives it a while to finish them.
+  if (exits.running.exchange(1) == 0) {
+    for (int i = exits.count.load() - 1; i >= 0; --i)
+      if (void (*fn)(void) = exits.calls[i].load()) fn();
+    exits.running.store(2);
+  } else {
+    for (int i = 0; i < 200 && exits.running.load() != 2; ++i) usleep(10000);
+  }
+  if (int sig = exits.quit_signal) code = pc_exit_code_for_signal(sig);
+  fflush(stdout);
+  fflush(stderr);
+  _exit(code);
 }
 
 const char pc_first_log_line[] = "Zorvanel Phasel I PC port (step 2 build): platform layer up, game main() next";
