@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -302,34 +303,37 @@ TEST_F(Recorder, ACutTailReplaysToTheLastWholeFrame) {
 
 // Every end of a run that the platform controls closes a recording still
 // going after its last whole frame: the file replays, with its end record.
-TEST(RecordAtExit, EveryEndClosesTheRecording) {
-  struct EndCase {
-    const char *what;
-    std::vector<std::string> args;
-    std::vector<std::pair<std::string, std::string>> env;
-    std::vector<zt::RunOptions::Signal> signals;
-    int code;
-  };
-  const std::vector<std::pair<std::string, std::string>> window = {
-      {"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "dummy"}, {"ZORV_PC_SCALE", "1"}};
-  const EndCase cases[] = {
-      {"SIGTERM", {"window", "idle"}, {}, {{"gif record: from frame", 300, SIGTERM}}, 143},
-      {"SIGTERM with a window", {"window", "idle"}, window, {{"gif record: from frame", 300, SIGTERM}}, 143},
-      {"quit request", {"window", "quit-request", "12"}, {}, {}, 0},
-      {"quit request with a window", {"window", "quit-request", "12"}, window, {}, 0},
-      {"window closed", {"window", "quit-event", "12"}, window, {}, 0},
-      {"deadlock", {"deadlock", "presenting"}, {}, {}, 3},
-  };
-  for (const EndCase &c : cases) {
+struct EndCase {
+  const char *what;
+  std::vector<std::string> args;
+  bool window;
+  bool signal;
+  int code;
+};
+
+const EndCase end_cases[] = {
+    {"SIGTERM", {"window", "idle"}, false, true, 143},
+    {"SIGTERM with a window", {"window", "idle"}, true, true, 143},
+    {"quit request", {"window", "quit-request", "12"}, false, false, 0},
+    {"quit request with a window", {"window", "quit-request", "12"}, true, false, 0},
+    {"window closed", {"window", "quit-event", "12"}, true, false, 0},
+    {"deadlock", {"deadlock", "presenting"}, false, false, 3},
+};
+
+class RecordAtExit : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RecordAtExit, TheEndClosesTheRecording) {
+  const EndCase &c = GetParam();
+  {
     zt::TempDir tmp;
     zt::RunOptions o;
     o.args = c.args;
-    o.env = c.env;
+    if (c.window) o.env = {{"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "dummy"}, {"ZORV_PC_SCALE", "1"}};
+    if (c.signal) o.signals = {{"gif record: from frame", 300, SIGTERM}};
     o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
     o.env.push_back({"ZORV_PC_GIF_RECORD", tmp / "run.gif"});
     o.env.push_back({"ZORV_PC_GIF_RECORD_FRAMES", "100000"});
-    o.signals = c.signals;
-    o.timeout_ms = 60000;
+    o.timeout_ms = 50000;
     auto r = zt::run(zt::program("zorv_probe"), o);
     ASSERT_EQ(r.exit_code, c.code) << c.what << "\n" << r.err;
     size_t at = r.err.find("[pc] gif record: closed at exit after frame ");
@@ -350,6 +354,13 @@ TEST(RecordAtExit, EveryEndClosesTheRecording) {
     }
   }
 }
+INSTANTIATE_TEST_SUITE_P(Ends, RecordAtExit, ::testing::ValuesIn(end_cases),
+                         [](const ::testing::TestParamInfo<EndCase> &i) {
+                           std::string n;
+                           for (const char *p = i.param.what; *p; ++p)
+                             if (isalnum((unsigned char)*p)) n += *p;
+                           return n;
+                         });
 
 void record_and_replay(const char *gs_threads) {
   zt::TempDir tmp;
