@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 
 #include "platform/core/env.h"
@@ -20,10 +19,12 @@ namespace {
 
 constexpr int EXIT_CALLS_MAX = 8;
 
+// Plain words, zero before any code runs: the start-up list, which runs
+// from a constructor before this file's own, registers calls here.
 struct ExitState {
-  std::atomic<void (*)(void)> calls[EXIT_CALLS_MAX];
-  std::atomic<int> count;
-  std::atomic<int> running;
+  void (*calls[EXIT_CALLS_MAX])(void);
+  int count;
+  int running;
   volatile sig_atomic_t quit_signal;
 };
 ExitState exits;
@@ -31,12 +32,12 @@ ExitState exits;
 }  // namespace
 
 void pc_at_exit(void (*fn)(void)) {
-  for (int i = 0; i < exits.count.load(); ++i)
-    if (exits.calls[i].load() == fn) return;
-  int at = exits.count.load();
-  if (at >= EXIT_CALLS_MAX) return;
-  exits.calls[at].store(fn);
-  exits.count.store(at + 1);
+  int n = __atomic_load_n(&exits.count, __ATOMIC_ACQUIRE);
+  for (int i = 0; i < n; ++i)
+    if (__atomic_load_n(&exits.calls[i], __ATOMIC_RELAXED) == fn) return;
+  if (n >= EXIT_CALLS_MAX) return;
+  __atomic_store_n(&exits.calls[n], fn, __ATOMIC_RELAXED);
+  __atomic_store_n(&exits.count, n + 1, __ATOMIC_RELEASE);
 }
 
 void pc_note_quit_signal(int sig) { exits.quit_signal = sig; }
@@ -45,12 +46,12 @@ int pc_quit_signal(void) { return exits.quit_signal; }
 void pc_exit(int code) {
   // A second thread ending meanwhile leaves the calls to the first and
   // gives it a while to finish them.
-  if (exits.running.exchange(1) == 0) {
-    for (int i = exits.count.load() - 1; i >= 0; --i)
-      if (void (*fn)(void) = exits.calls[i].load()) fn();
-    exits.running.store(2);
+  if (__atomic_exchange_n(&exits.running, 1, __ATOMIC_ACQ_REL) == 0) {
+    for (int i = __atomic_load_n(&exits.count, __ATOMIC_ACQUIRE) - 1; i >= 0; --i)
+      if (void (*fn)(void) = __atomic_load_n(&exits.calls[i], __ATOMIC_RELAXED)) fn();
+    __atomic_store_n(&exits.running, 2, __ATOMIC_RELEASE);
   } else {
-    for (int i = 0; i < 200 && exits.running.load() != 2; ++i) usleep(10000);
+    for (int i = 0; i < 200 && __atomic_load_n(&exits.running, __ATOMIC_ACQUIRE) != 2; ++i) usleep(10000);
   }
   if (int sig = exits.quit_signal) code = pc_exit_code_for_signal(sig);
   fflush(stdout);
