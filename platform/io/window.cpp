@@ -415,8 +415,12 @@ extern "C" void pc_video_init(void) {
   }
   int ww, wh;
   window_size((int)scale, w.widescreen, &ww, &wh);
+  // SDL's dummy and offscreen drivers have no screen anyone sees, only a
+  // nominal mode: nothing to fit.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  const bool screen = driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (screen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     int fw = ww, fh = wh;
     window_fit(&fw, &fh, usable.w, usable.h);
     if (fw != ww || fh != wh)

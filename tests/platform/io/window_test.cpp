@@ -276,18 +276,22 @@ TEST(WindowProcess, ControlFileShotIsWrittenNextToIt) {
   EXPECT_NE(r.err.find("[pc] control: shot name \"../escape\" refused"), std::string::npos) << r.err;
 }
 
-// SDL's dummy display is 1024 x 768: scale 3 would not fit it.
+// The tests' Xvfb screen is 1600 x 1200: scale 3 would not fit it. SDL's dummy
+// driver has no screen, only a nominal 1024 x 768 mode: nothing is fitted.
 TEST(WindowProcess, AWindowLargerThanTheDisplayIsOpenedAsLargeAsFits) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
+  auto r = run_probe({{"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}, {"ZORV_PC_SCALE", "3"}},
+                     {"window", "quit-request", "3"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] window: 1920 x 1440 is larger than the display's usable 1600 x 1200: opened at 1600 x 1200\n"),
+            std::string::npos)
+      << r.err;
   auto env = window_modes()[1].env;
   for (auto &kv : env)
     if (kv.first == "ZORV_PC_SCALE") kv.second = "3";
-  auto r = run_probe(env, {"window", "quit-request", "3"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("[pc] window: 1920 x 1440 is larger than the display's usable 1024 x 768: opened at 1024 x 768\n"),
-            std::string::npos)
-      << r.err;
-  // Scale 1 fits: nothing said.
-  r = run_probe(window_modes()[1].env, {"window", "quit-request", "3"});
+  r = run_probe(env, {"window", "quit-request", "3"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err.find("larger than the display"), std::string::npos) << r.err;
 }
