@@ -7,7 +7,7 @@
 #include "platform/gs/hd/hd_index.h"
 #include "platform/gs/hd/hd_mirror.h"
 
-int pc_font_soft_shadow;
+// pc_font_soft_shadow lives in gs.cpp, which the GS start-up sets.
 
 namespace {
 int hd_on;
