@@ -277,10 +277,9 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "37"},
            {"ZORV_PC_TIMING_LOG", "1"},
-           {"ZORV_PC_SHOT_FROM", "240"}};
-  // Past the last shot (vsync 720): the control thread logs every 300 frames.
-  o.signals = {{"control: frame 600", 0, SIGTERM}};
-  o.timeout_ms = 80000;
+           {"ZORV_PC_SHOT_FROM", "60"}};  // the control thread starts at once
+  o.signals = {{"control: frame 300", 0, SIGTERM}};
+  o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
