@@ -7,22 +7,10 @@
 
 #include "platform/core/types.h"
 #include "platform/kernel/sif.h"
+#include "platform/sound/driver/tsd_rpc.h"
 
-// One driver call: this head, then up to 65,536 bytes of payload. The
-// reply is a head of the same form.
-struct RtsdFuncPacket {
-  s16 function;
-  s16 error;  // reply: 0 done, negative failed
-  u32 unused;
-  s32 result;  // reply
-  u32 size;    // payload bytes
-  u32 word[4];  // argument words 4 to 7
-};
-static_assert(sizeof(RtsdFuncPacket) == 32);
-static_assert(offsetof(RtsdFuncPacket, error) == 2);
-static_assert(offsetof(RtsdFuncPacket, result) == 8);
-static_assert(offsetof(RtsdFuncPacket, size) == 12);
-static_assert(offsetof(RtsdFuncPacket, word) == 16);
+// One driver call: the driver's packet head (RtsdFuncPacket), then up to
+// 65,536 bytes of payload. The reply is a head of the same form.
 
 constexpr u32 RTSD_PAYLOAD_MAX = 65536;
 constexpr u32 RTSD_PACKET_MAX = 65568;

@@ -79,6 +79,7 @@ struct IopServer {
   IopRpcFunc fn;
   void *buffer;
   IopQueue *queue;
+  s32 capacity;  // bytes of the buffer; 0 not told
 };
 
 IopThread it[IOP_MAX_THREADS];
@@ -367,7 +368,7 @@ void iop_set_audio(s32 (*wanted)(void), void (*run)(s32)) {
   audio_run = run ? run : audio.run;
 }
 
-void iop_release_for_test(s32 threads_kept, s32 semas_kept) {
+void iop_release_for_test(s32 threads_kept, s32 semas_kept, bool timers) {
   for (s32 i = threads_kept + 1; i < IOP_MAX_THREADS; ++i) {
     if (i == icur) continue;
     void *stack = it[i].stack;
@@ -375,7 +376,7 @@ void iop_release_for_test(s32 threads_kept, s32 semas_kept) {
     it[i].stack = stack;
   }
   for (s32 i = semas_kept + 1; i < IOP_MAX_SEMAS; ++i) isem[i] = IopSema{};
-  for (IopTimer &t : itimer) t = IopTimer{};
+  if (timers) for (IopTimer &t : itimer) t = IopTimer{};
 }
 
 void pc_iop_forget_ee_semas(void) {
@@ -625,9 +626,15 @@ void iop_sceSifRegisterRpc(void *server, u32 rpc_number, IopRpcFunc func, void *
     s.fn = func;
     s.buffer = buffer;
     s.queue = queue_for(queue, true);
+    s.capacity = 0;
     iop_registered[i].store(rpc_number);
     return;
   }
+}
+
+void iop_sif_set_buffer_size(u32 rpc_number, s32 bytes) {
+  for (IopServer &s : isrv)
+    if (s.fn && s.rpc == rpc_number) s.capacity = bytes > 0 ? bytes : 0;
 }
 
 void iop_sceSifRpcLoop(void *queue) {
@@ -644,6 +651,12 @@ void iop_sceSifRpcLoop(void *queue) {
     if (!q->first) q->last = nullptr;
     for (const IopServer &s : isrv) {
       if (!s.fn || s.queue != q || s.rpc != m->rpc) continue;
+      if (s.capacity && m->send_size > s.capacity) {
+        // Never copied past the server's buffer: the caller gets no reply.
+        pc_log("iop: RPC 0x%x call %d of %d bytes refused: the server's buffer holds %d", m->rpc, m->fno,
+               m->send_size, s.capacity);
+        break;
+      }
       if (m->send_size > 0 && m->send) memcpy(s.buffer, m->send, (size_t)m->send_size);
       void *reply = s.fn(m->fno, s.buffer, m->send_size);
       if (reply && m->recv && m->recv_size > 0) memcpy(m->recv, reply, (size_t)m->recv_size);

@@ -112,6 +112,9 @@ void iop_sceSifSetRpcQueue(void *queue, s32 thread);
 void iop_sceSifRegisterRpc(void *server, u32 rpc_number, IopRpcFunc func, void *buffer, void *cancel_func,
                            void *cancel_buffer, void *queue);
 void iop_sceSifRpcLoop(void *queue);
+// Tells the kernel how many bytes the buffer of a registered server holds:
+// a call sending more is refused (logged, no reply). Not told: no limit.
+void iop_sif_set_buffer_size(u32 rpc_number, s32 bytes);
 s32 iop_sceSifBindRpc(IopSifClient *client, u32 rpc_number, s32 mode);
 s32 iop_sceSifCheckStatRpc(IopSifClient *client);
 s32 iop_sceSifCallRpc(IopSifClient *client, s32 fno, s32 mode, void *send, s32 send_size, void *recv, s32 recv_size,

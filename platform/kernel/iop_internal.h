@@ -38,9 +38,10 @@ void iop_vlog(const char *fmt, va_list ap);
 // (null: the registered ones). IOP thread only.
 void iop_set_audio(s32 (*wanted)(void), void (*run)(s32 samples));
 // The kernel never deletes anything; tests do: frees IOP threads above
-// `threads_kept` (not the caller), semaphores above `semas_kept` and every
-// hard timer. IOP thread only, with no EE call of theirs outstanding.
-void iop_release_for_test(s32 threads_kept, s32 semas_kept);
+// `threads_kept` (not the caller), semaphores above `semas_kept` and, with
+// `timers`, every hard timer. IOP thread only, with no EE call of theirs
+// outstanding.
+void iop_release_for_test(s32 threads_kept, s32 semas_kept, bool timers = true);
 // EE semaphores of the call slots are forgotten (after pc_kernel_init
 // reset the EE kernel). EE side, with no call in flight.
 void pc_iop_forget_ee_semas(void);

@@ -9,6 +9,7 @@
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif_internal.h"
+#include "platform/sound/driver/tsd.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/spu2.h"
 #include "support/fake_tsd.h"
@@ -28,6 +29,8 @@ constexpr s32 UNPACED_STEP = 4800;  // samples rendered between two looks at the
 // first use in a job (each job's end frees them).
 s32 wait_timer, wait_sema;
 bool unpaced;  // the job rendered ahead of the wall clock
+bool with_driver;
+s32 kept_threads, kept_semas;  // what the module start made
 u32 on_wait_timer(void *) {
   iop_iSignalSema(wait_sema);
   return 0;
@@ -44,10 +47,12 @@ struct RigServer {
 RigServer servers[2] = {{RIG_RPC, 1, RIG_PRIO, {}, {}, {}}, {RIG_RPC_SIDE, 2, RIG_PRIO + 1, {}, {}, {}}};
 alignas(64) u8 job_buffer[64];
 u32 job_server_record[16];
+alignas(64) u8 sound_buffer[BUFFER];
+u32 sound_server_record[16];
 std::atomic<RigRoute> route{nullptr};
 
-void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
-  rig_last = RigCall{s.rpc, fno, size};
+void *serve(RigServer &s, s32 fno, void *buffer, s32 size, u32 rpc = 0) {
+  rig_last = RigCall{rpc ? rpc : s.rpc, fno, size};
   switch (fno) {
     case RIG_ECHO:
       for (s32 i = 0; i < size; ++i) ((u8 *)buffer)[i] = (u8)(((u8 *)buffer)[i] + s.add);
@@ -56,8 +61,10 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
       RigJob job;
       memcpy(&job, buffer, sizeof job);
       job.fn(job.arg);
-      iop_release_for_test(RIG_THREADS, 0);
-      wait_timer = wait_sema = 0;
+      // With the driver its tick timer stays, and so does the rig's own.
+      iop_release_for_test(kept_threads, kept_semas, !with_driver);
+      wait_sema = 0;
+      if (!with_driver) wait_timer = 0;
       iop_set_audio(nullptr, nullptr);
       if (unpaced) pc_spu2_open();  // the wall clock starts again from here
       unpaced = false;
@@ -71,9 +78,12 @@ void *serve(RigServer &s, s32 fno, void *buffer, s32 size) {
   return buffer;
 }
 
-void *serve_main(s32 fno, void *buffer, s32 size) {
+void *serve_main(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
+// The EE's SIF reaches the IOP only on the sound driver's number: without
+// a fake there, it is the echo server.
+void *serve_sound(s32 fno, void *buffer, s32 size) {
   if (RigRoute r = route.load()) return r(fno, buffer, size);
-  return serve(servers[0], fno, buffer, size);
+  return serve(servers[0], fno, buffer, size, RIG_RPC_SOUND);
 }
 void *serve_job(s32 fno, void *buffer, s32 size) { return serve(servers[0], fno, buffer, size); }
 void *serve_side(s32 fno, void *buffer, s32 size) { return serve(servers[1], fno, buffer, size); }
@@ -83,8 +93,12 @@ void server_thread(void *arg) {
   iop_sceSifSetRpcQueue(s.queue_record, iop_GetThreadId());
   iop_sceSifRegisterRpc(s.server_record, s.rpc, &s == &servers[0] ? serve_main : serve_side, s.buffer, nullptr,
                         nullptr, s.queue_record);
-  if (&s == &servers[0])
+  if (&s == &servers[0]) {
     iop_sceSifRegisterRpc(job_server_record, RIG_RPC_JOB, serve_job, job_buffer, nullptr, nullptr, s.queue_record);
+    if (!with_driver)
+      iop_sceSifRegisterRpc(sound_server_record, RIG_RPC_SOUND, serve_sound, sound_buffer, nullptr, nullptr,
+                            s.queue_record);
+  }
   iop_sceSifRpcLoop(s.queue_record);
 }
 
@@ -97,9 +111,20 @@ void rig_start() {
     iop_StartThread(iop_CreateThread(&p), &s);
   }
   fake_tsd_module_start();
+  kept_threads = RIG_THREADS;
+  if (with_driver) {
+    tsd_module_start();
+    kept_threads = RIG_THREADS + 2;  // the driver's server and client threads
+    kept_semas = 1;    // its callback semaphore
+  }
 }
 
 }  // namespace
+
+void iop_rig_use_driver() {
+  if (!pc_iop_booted()) with_driver = true;
+}
+bool iop_rig_driver() { return with_driver; }
 
 void iop_rig_reset() {
   pc_kernel_init();
@@ -115,14 +140,15 @@ void iop_rig_reset() {
     pc_iop_wait_server(RIG_RPC);
     pc_iop_wait_server(RIG_RPC_SIDE);
     pc_iop_wait_server(RIG_RPC_JOB);
+    pc_iop_wait_server(RIG_RPC_SOUND);
   }
 }
 
 void iop_rig_route(RigRoute r) { route = r; }
 
 void iop_rig_wait_samples(u32 samples) {
-  if (!wait_timer) {
-    wait_timer = iop_AllocHardTimer(1, 32, 1);
+  if (!wait_timer) wait_timer = iop_AllocHardTimer(1, 32, 1);
+  if (!wait_sema) {
     IopSemaParam p{};
     wait_sema = iop_CreateSema(&p);
   }

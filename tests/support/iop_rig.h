@@ -1,6 +1,7 @@
-// The IOP as tests drive it: booted once per process with two test servers in
-// place of the sound driver (and the fake driver's client thread, see
-// fake_tsd.h), and a way to run test code on the IOP thread.
+// The IOP as tests drive it: booted once per process with two test servers,
+// RPC 0x900 routed to a fake sound driver (fake_tsd.h) or, when the process
+// asked for it before the boot, the real driver's RPC layer; and a way to
+// run test code on the IOP thread.
 #pragma once
 #include <atomic>
 
@@ -8,11 +9,12 @@
 
 namespace zt {
 
-constexpr u32 RIG_RPC = 0x900;       // stands in for the sound driver's server
+constexpr u32 RIG_RPC = 0x7100;      // the echo server (on 0x900 too, without a fake or the driver)
 constexpr u32 RIG_RPC_SIDE = 0x7101; // a second server on a thread of its own
 constexpr u32 RIG_RPC_JOB = 0x7102;  // the jobs, on the first server's thread
+constexpr u32 RIG_RPC_SOUND = 0x900; // the sound driver's: the fake's route, or the driver
 constexpr s32 RIG_PRIO = 30;         // priority of the server thread that runs jobs
-constexpr s32 RIG_THREADS = 3;       // IOP threads the rig keeps
+constexpr s32 RIG_THREADS = 3;       // IOP threads the rig keeps (without the driver)
 
 enum : s32 {
   RIG_ECHO = 1,  // reply: each sent byte + 1 (the side server: + 2)
@@ -31,11 +33,16 @@ struct RigCall {
   s32 size;
 };
 
+// Before the first reset of a process: the IOP starts the real sound
+// driver's module (its RPC layer serves 0x900 with two threads of its own,
+// which the rig keeps, as it keeps the driver's tick timer).
+void iop_rig_use_driver();
+bool iop_rig_driver();
 // Resets the EE kernel and the SIF tables and drops the route; boots the
 // IOP on first use.
 void iop_rig_reset();
-// While set, calls to RIG_RPC go to this server function instead of the
-// rig's own (a fake sound driver); jobs still run.
+// While set, calls to RIG_RPC_SOUND go to this server function (a fake
+// sound driver); unset, the echo server answers them. Not with the driver.
 typedef void *(*RigRoute)(s32 fno, void *buffer, s32 size);
 void iop_rig_route(RigRoute route);
 // Runs fn(arg) on the rig's server thread (an IOP thread of priority

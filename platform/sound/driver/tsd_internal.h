@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/types.h"
+#include "platform/kernel/iop.h"
 
 // Bank data is outside input at any alignment.
 inline u16 tsd_read_u16(const u8 *p) {
@@ -16,6 +17,14 @@ inline u32 tsd_read_u32(const u8 *p) {
   memcpy(&v, p, 4);
   return v;
 }
+
+// The driver's critical sections: the interrupt-disable calls around a scope.
+struct TsdIntrOff {
+  TsdIntrOff() { iop_CpuDisableIntr(); }
+  ~TsdIntrOff() { iop_CpuEnableIntr(); }
+  TsdIntrOff(const TsdIntrOff &) = delete;
+  TsdIntrOff &operator=(const TsdIntrOff &) = delete;
+};
 
 // Products and sums that may pass 32 bits wrap as on the console.
 inline s32 tsd_mul(s32 a, s32 b) { return (s32)((u32)a * (u32)b); }

@@ -28,4 +28,14 @@ extern TsdMidiInput iop_TsdMidi;
 extern TsdDebWork iop_TsdDebWork;
 // The tick step: decodes the queued events.
 void iop_TsdMidiTrackSequence(void);
+// The debug device and the MIDI device calls of the RPC layer (payloads of
+// `held` bytes).
+void iop_TsdDebOpenDevice(void);
+void iop_TsdDebCloseDevice(void);
+void iop_TsdDebWaveKeyon(const void *payload, u32 held, s32 a1, s32 a2);
+void iop_TsdDebWaveKeyoff(s32 a0);
+void iop_TsdMidiDevSetMidiEvent(s32 a0, s32 a1);
+void iop_TsdMidiDevSetHWEffect(s32 a0, s32 a1);
+void iop_TsdDebAddEffect(const void *payload, u32 held, s32 a1, s32 a2, s32 a3);
+void iop_TsdDebPlayEffect(void);
 }

@@ -5,4 +5,7 @@
 extern "C" {
 void iop_TsdSuspendPcmStream(void);
 void iop_TsdResumePcmStream(void);
+s32 iop_TsdPlayPcmStream(s32 a0, s32 a1);
+s32 iop_TsdStopPcmStream(s32 a0);
+void iop_TsdSetPcmStreamVolume(s32 a0, s32 a1);
 }

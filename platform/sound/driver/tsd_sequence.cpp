@@ -34,11 +34,6 @@ struct SequenceState {
 };
 SequenceState s;
 
-struct IntrOff {
-  IntrOff() { iop_CpuDisableIntr(); }
-  ~IntrOff() { iop_CpuEnableIntr(); }
-};
-
 inline TsdTrack *track_at(TsdSequence *q, u32 i) { return &q->tracks[i]; }
 
 // A fade count from the game: negative counts as none.
@@ -466,7 +461,7 @@ s32 iop_TsdStartSequence(s32 id, s32 volume, s32 ticks) {
     return TSD_ERR_NO_SEQUENCE;
   }
   {
-    IntrOff off;
+    TsdIntrOff off;
     iop_TsdStoppingSequence(q);
     iop_TsdInitSequence(q);
     iop_TsdInitMusicTrackRec(q);
@@ -484,7 +479,7 @@ s32 iop_TsdStopSequence(s32 id) {
     iop_TsdErrorProc(TSD_ERR_NO_SEQUENCE, (u32)id);
     return TSD_ERR_NO_SEQUENCE;
   }
-  IntrOff off;
+  TsdIntrOff off;
   iop_TsdStoppingSequence(q);
   return 0;
 }
@@ -520,7 +515,7 @@ s32 iop_TsdDisposeSequence(s32 id) {
     return check;
   }
   {
-    IntrOff off;
+    TsdIntrOff off;
     iop_TsdStoppingSequence(q);
     iop_TsdUnlinkSequence(q);
   }
@@ -538,13 +533,13 @@ TsdSequence *iop_TsdGetSequencePtr(s32 id) {
 }
 
 void iop_TsdLinkSequence(TsdSequence *q) {
-  IntrOff off;
+  TsdIntrOff off;
   q->next = w.sequences;
   w.sequences = q;
 }
 
 s32 iop_TsdUnlinkSequence(TsdSequence *q) {
-  IntrOff off;
+  TsdIntrOff off;
   for (TsdSequence **at = &w.sequences; *at; at = &(*at)->next)
     if (*at == q) {
       *at = q->next;
@@ -592,7 +587,7 @@ void iop_TsdSetSeqMasterVolume(s32 id, s32 volume, s32 ticks) {
 void iop_TsdSetSeqMasterTempo(s32 id, s32 scale, s32 ticks) {
   TsdSequence *q = iop_TsdGetSequencePtr(id);
   if (!q) return;
-  IntrOff off;
+  TsdIntrOff off;
   const s32 target = tsd_mul(scale ? scale : TSD_FULL_SPEED, 65536);
   if (!fade_ticks(ticks)) {
     q->tempo_scale.value = q->tempo_scale.target = target;
@@ -675,7 +670,7 @@ void iop_TsdSetSeqPanpotFader(s32 id, s32 track, s32 value) {
 s32 iop_TsdSetTrackPatchSet(s32 id, const void *set, u32 held) {
   TsdSequence *q = iop_TsdGetSequencePtr(id);
   if (!q) return 0;
-  IntrOff off;
+  TsdIntrOff off;
   iop_TsdResetChannelFader(q->device, 1);
   const u8 *p = (const u8 *)set;
   if (!p || held < TSD_PATCH_FIRST) {
@@ -725,7 +720,7 @@ s32 iop_TsdSetSeqPatchNumber(s32 id, s32 number) {
   else if (offset)
     return iop_TsdSetTrackPatchSet(id, chunk + offset, bytes - offset);
   // A negative number or an empty set: the faders only.
-  IntrOff off;
+  TsdIntrOff off;
   iop_TsdResetChannelFader(q->device, 1);
   return 0;
 }

@@ -2,6 +2,7 @@
 // dirty bits, and the tick turns them into writes of what changed.
 #include "platform/sound/driver/tsd_voice.h"
 
+#include "platform/kernel/iop.h"
 #include "platform/sound/driver/tsd_internal.h"
 #include "platform/sound/driver/tsd_midi.h"
 #include "platform/sound/libsd.h"
@@ -39,6 +40,9 @@ constexpr s32 PAN_CENTRE = 0x3F00;
 
 TsdWork &w = iop_TsdWork;
 void (*switch_tap)(u16 sw, u32 value);
+TsdVoiceOwner owners[TSD_VOICES];
+
+const char *owner_name(TsdVoiceOwner o) { return o == TSD_OWNER_SAMPLING ? "sampling" : "the VAG stream"; }
 
 inline u16 voice_param(const TsdVoice &v, u32 reg) { return (u16)(reg | ((u32)v.voice << 1) | v.core); }
 inline u16 voice_param(s32 n, u32 reg) { return (u16)(reg | ((u32)(n % 24) << 1) | (u32)(n / 24)); }
@@ -112,6 +116,7 @@ void iop_TsdInitVoiceManager(void) {
   write_switch(SD_S_KOFF, ALL_VOICES);
   write_switch(SD_S_KOFF | 1, ALL_VOICES);
   for (TsdVoiceMasks &m : w.masks) m = TsdVoiceMasks{};
+  for (TsdVoiceOwner &o : owners) o = TSD_OWNER_NONE;
   for (s32 n = 0; n < TSD_VOICES; ++n) {
     TsdVoice &v = w.voice[n];
     v = TsdVoice{};
@@ -132,7 +137,7 @@ TsdVoice *iop_TsdGetKeyonVoice(TsdChannel *channel, u32 lowest, u32 highest) {
   u32 threshold = ((u32)channel->priority << 16) + TSD_KEY_SOUNDING;
   u32 pick;
   if (channel->voice_mode == TSD_MODE_FIXED) {
-    if (lowest >= TSD_VOICES || w.voice[lowest].key_word >= threshold) return nullptr;
+    if (lowest >= TSD_VOICES || owners[lowest] || w.voice[lowest].key_word >= threshold) return nullptr;
     pick = lowest;
   } else {
     // The first free voice, else the weakest by the packed key word; when
@@ -140,13 +145,14 @@ TsdVoice *iop_TsdGetKeyonVoice(TsdChannel *channel, u32 lowest, u32 highest) {
     pick = highest;
     const u32 end = highest < TSD_VOICES ? highest : TSD_VOICES - 1;
     for (u32 n = lowest; n <= end; ++n) {
+      if (owners[n]) continue;
       const u32 key = w.voice[n].key_word;
       if (key >= threshold) continue;
       pick = n;
       if (!key) break;
       threshold = key;
     }
-    if (pick >= TSD_VOICES) return nullptr;
+    if (pick >= TSD_VOICES || owners[pick]) return nullptr;
   }
   TsdVoice *v = &w.voice[pick];
   iop_TsdUnlinkChannelVoice(v);
@@ -352,5 +358,22 @@ u16 iop_TsdGetVoiceEnvelope(s32 voice, u16 *out) {
 }
 
 }  // extern "C"
+
+bool tsd_voice_claim(s32 voice, TsdVoiceOwner owner) {
+  if (!valid_voice(voice) || owner == TSD_OWNER_NONE) return false;
+  if (owners[voice] && owners[voice] != owner) {
+    iop_printf("Tsd voice %d is held by %s: %s cannot have it\n", voice, owner_name(owners[voice]),
+               owner_name(owner));
+    return false;
+  }
+  owners[voice] = owner;
+  return true;
+}
+
+void tsd_voice_release(s32 voice, TsdVoiceOwner owner) {
+  if (valid_voice(voice) && owners[voice] == owner) owners[voice] = TSD_OWNER_NONE;
+}
+
+TsdVoiceOwner tsd_voice_owner(s32 voice) { return valid_voice(voice) ? owners[voice] : TSD_OWNER_NONE; }
 
 void tsd_set_switch_tap_for_tests(void (*tap)(u16 sw, u32 value)) { switch_tap = tap; }

@@ -62,5 +62,14 @@ void iop_TsdSetVoiceLoopStartAddress(s32 voice, u32 address);
 u16 iop_TsdGetVoiceEnvelope(s32 voice, u16 *out);
 }
 
+// Voices held outside the sequencer (sampling, the VAG stream) have one
+// owner each: no channel is given a held voice whatever its priority, and
+// no other service can claim it.
+enum TsdVoiceOwner : u8 { TSD_OWNER_NONE = 0, TSD_OWNER_SAMPLING = 1, TSD_OWNER_STREAM = 2 };
+// False, logged, when another owner holds the voice (or it is outside 0-47).
+bool tsd_voice_claim(s32 voice, TsdVoiceOwner owner);
+void tsd_voice_release(s32 voice, TsdVoiceOwner owner);
+TsdVoiceOwner tsd_voice_owner(s32 voice);
+
 // Tests see every switch write of the driver (null: none).
 void tsd_set_switch_tap_for_tests(void (*tap)(u16 sw, u32 value));

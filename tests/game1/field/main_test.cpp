@@ -1,10 +1,9 @@
 // zorvanel1 booted headless on a synthetic disc: the boot calls, the game
 // threads rotating at 30 frames a second, the control thread's stand-in
 // picture in the screenshots (its clear colour and its turning triangle,
-// where the studio camera projects it), and the quit signal. The disc's
-// sound driver has no RPC layer yet, so the game runs silent: the binding
-// fails once (after the platform's 3 s wait, so the shots begin later) and
-// nothing waits for the driver again.
+// where the studio camera projects it), and the quit signal. The sound
+// driver's RPC layer answers the engine's client: the binding holds and the
+// driver reports ready before the control thread runs.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -181,7 +180,7 @@ std::string stand_in_disc() {
   return zt::game_disc_image(disc);
 }
 
-TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithoutSoundDriver) {
+TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithTheSoundDriver) {
   std::string image = stand_in_disc();
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
@@ -208,12 +207,17 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithout
     at = found;
   }
 
-  // No driver: the binding failed once, and the client gave up at once.
-  size_t bind = r.err.find("Rtsd(0900) bind error !\n");
+  // The driver's RPC layer serves 0x900: the binding holds, function 1
+  // starts the driver and its ready report comes before the control thread.
+  EXPECT_EQ(r.err.find("bind error"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("never registered"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("no ready report"), std::string::npos) << r.err;
+  size_t started = r.err.find("Tsd sound driver 2.5 start");
+  ASSERT_NE(started, std::string::npos) << r.err;
+  size_t bind = r.err.find("control: boot sound bank");
   ASSERT_NE(bind, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Rtsd(0900) bind error !", bind + 1), std::string::npos) << r.err;
+  EXPECT_LT(started, bind) << r.err;
   EXPECT_LT(bind, r.err.find("control: frame 0")) << r.err;
-  EXPECT_EQ(r.err.find("ready report"), std::string::npos) << r.err;
   EXPECT_GE(r.elapsed_ms, 20000) << r.err;
 
   // The IPU stub reports once; the first logo is nowhere, so it is skipped
@@ -238,8 +242,8 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithout
   EXPECT_GE(v300 - v0, 599) << r.err;
   EXPECT_GE(v600 - v300, 599) << r.err;
 
-  // The frame statistics count the game's frames, and after the failed
-  // binding the game keeps its 30 frames a second.
+  // The frame statistics count the game's frames, and with the driver
+  // running the game keeps its 30 frames a second.
   std::regex fps("\\| game ([0-9]+) fps \\|");
   int counted = 0, full_rate = 0;
   for (std::sregex_iterator i(r.err.begin(), r.err.end(), fps), end; i != end; ++i) {
@@ -325,7 +329,7 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "37"},
            {"ZORV_PC_TIMING_LOG", "1"},
-           {"ZORV_PC_SHOT_FROM", "240"}};
+           {"ZORV_PC_SHOT_FROM", "60"}};  // the control thread starts at once
   o.signals = {{"control: frame 300", 0, SIGTERM}};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
@@ -384,21 +388,22 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "540"},  // after the start-up's wait for a sound driver
+           {"ZORV_PC_SHOT_FROM", "540"},
            {"ZORV_PC_SHOT_TO", "720"},
            {"ZORV_PC_AUTOPAD", "570:CIRCLE/120"}};
-  o.signals = {{"control: frame 300", 0, SIGTERM}};
-  o.timeout_ms = 50000;
+  // Past the last shot (vsync 720): the control thread logs every 300 frames.
+  o.signals = {{"control: frame 600", 0, SIGTERM}};
+  o.timeout_ms = 80000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
 
   // The bank and effect file were read (the work memory starts past the
-  // single-layer disc's directories) and handed on; without the driver's RPC
-  // layer the upload fails and the slot's ids stay empty.
-  EXPECT_NE(r.err.find("Raad add wave data !\n"), std::string::npos) << r.err;
+  // single-layer disc's directories) and handed to the driver: the bank is
+  // uploaded and keeps its id; the effect file (no valid checksum) is not.
+  EXPECT_EQ(r.err.find("Raad add wave data !\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("zgl: read to 0xaaf000 failed (disc read error after 3 retries)"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 65535; REGIST2 read "
+  EXPECT_NE(r.err.find("control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 49; REGIST2 read "
                        "-1, bank -1\n"),
             std::string::npos)
       << r.err;

@@ -371,16 +371,16 @@ TEST_F(Sif, IopBootsOnceOnTheSoundDriverModule) {
   }
 }
 
-// Without the sound driver's server the bind gives up after its wait.
-TEST(SifProcess, BindFailsWhenTheSoundServerNeverRegisters) {
+// The sound driver's module start registers its server: the bind finds it.
+TEST(SifProcess, BindFindsTheSoundDriversServer) {
   zt::RunOptions o;
   o.args = {"sif-bind"};
   zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("[pc] iop: sound driver (TSD/RTSD from src/audio) started\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("[pc] iop: RPC server 0x900 never registered\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("result=-1 rpc=0 server=0"), std::string::npos) << r.out;
-  EXPECT_GE(r.elapsed_ms, 2900);
+  EXPECT_NE(r.err.find("TSD Ver 2.5.0.020108,0060.01"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("never registered"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("result=0 rpc=2304 server=1"), std::string::npos) << r.out;
 }
 
 TEST_F(Sif, StubCallsKeepTheConsoleResults) {

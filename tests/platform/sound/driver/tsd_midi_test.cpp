@@ -166,9 +166,10 @@ TEST_F(TsdMidi, DevicesTakeTheSmallestFreeIdAndRefuseWhenAllAreUsed) {
     iop_TsdDisposeMidiDevice(a);
     iop_TsdDisposeMidiDevice(c);
     got.blocks_after = iop_TsdGetMemoryBlockCount();
-    // 254 devices of no channels hold every id.
+    // With the effect sequence's device (id 1), 253 devices of no channels
+    // hold every id.
     std::vector<TsdMidiDevice *> all;
-    for (int i = 0; i < 254; ++i) all.push_back(iop_TsdNewMidiDevice(0, 0, nullptr));
+    for (int i = 0; i < 253; ++i) all.push_back(iop_TsdNewMidiDevice(0, 0, nullptr));
     zt::StderrCapture log;
     got.refused_255 = iop_TsdNewMidiDevice(0, 0, nullptr) == nullptr && all.back() && all.back()->id == 254;
     got.log = log.take();
@@ -176,10 +177,11 @@ TEST_F(TsdMidi, DevicesTakeTheSmallestFreeIdAndRefuseWhenAllAreUsed) {
       if (d) iop_TsdDisposeMidiDevice(d);
     stop_driver();
   });
-  EXPECT_EQ(got.ids[0], 1);
-  EXPECT_EQ(got.ids[1], 2);
-  EXPECT_EQ(got.ids[2], 3);
-  EXPECT_EQ(got.next_after_free, 2);
+  // Id 1 is the effect sequence's device, made at start-up.
+  EXPECT_EQ(got.ids[0], 2);
+  EXPECT_EQ(got.ids[1], 3);
+  EXPECT_EQ(got.ids[2], 4);
+  EXPECT_EQ(got.next_after_free, 3);
   EXPECT_EQ(got.low, 0) << "a lowest voice above 47 becomes 0";
   EXPECT_EQ(got.high, 47) << "a highest voice above 47 becomes 47";
   EXPECT_EQ(got.low_default, 0);

@@ -217,7 +217,10 @@ TEST_F(Tsd, StartUpReservesItsSpuAreas) {
   EXPECT_EQ(iop_TsdWork.stream_area_word, 0x8000u);
   EXPECT_EQ(iop_TsdWork.output.reverb[0].area_end, 0x200000u);
   EXPECT_EQ(iop_TsdWork.output.reverb[1].area_end, 0x1E0000u);
-  EXPECT_EQ(iop_TsdWork.output.reverb[0].type, 255);
+  // Type 4 with depth 0x2800 on both cores.
+  EXPECT_EQ(iop_TsdWork.output.reverb[0].type, 4);
+  EXPECT_EQ(iop_TsdWork.output.reverb[1].type, 4);
+  EXPECT_EQ(iop_TsdWork.output.reverb[1].depth, 0x2800);
 }
 
 // --- the tick -----------------------------------------------------------------------
