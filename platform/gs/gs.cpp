@@ -19,6 +19,7 @@
 
 extern "C" {
 int pc_widescreen;
+int pc_font_soft_shadow;
 }
 
 std::atomic<int> gs_gl{0};
@@ -99,6 +100,7 @@ extern "C" void gs_init(void) {
     gs_gl.store(0);
     gs_sw_off.store(0);
   }
+  pc_font_soft_shadow = gs_gl.load();
   const GsRasteriser *r = gs_rasteriser();
   int made = 0;
   for (; r && made < workers; ++made) {

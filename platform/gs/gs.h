@@ -8,6 +8,9 @@
 extern "C" {
 // Widescreen output (16:9 window, 2D squeezed); also read by game code.
 extern int pc_widescreen;
+// 1 with the OpenGL renderer, 0 with the software rasteriser: the game font
+// draws one drop shadow instead of an outline while it is set.
+extern int pc_font_soft_shadow;
 void gs_init(void);
 }
 

@@ -154,6 +154,7 @@ int gsgl_setup(void) {
   gl_build_programs();
   if (!make_buffers()) return 0;
   gl_draw_init();
+  gl_hd_setup();
   gl_ready.store(1);
   return 1;
 }

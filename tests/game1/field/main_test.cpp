@@ -6,6 +6,7 @@
 // fails once (after the platform's 3 s wait, so the shots begin later) and
 // nothing waits for the driver again.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include "support/archive.h"
 #include "support/arx_encoder.h"
 #include "support/console_memory.h"
+#include "support/font_file.h"
 #include "support/game_disc.h"
 #include "support/process.h"
 #include "support/swdm_bank.h"
@@ -409,6 +411,73 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
         << why << "\n"
         << r.err;
   }
+}
+
+TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  disc.archives = {{"ZORVANEL.00", {zt::font1_tex()}}};
+  std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  zt::TempDir card, shots;
+  for (const char *slot : {"03", "17"})
+    ASSERT_EQ(mkdir((card / (std::string("BASLUS-97103Zorv") + slot)).c_str(), 0755), 0);
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},
+           {"ZORV_PC_TIMING_LOG", "1"},
+           {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_SHOT_EVERY", "30"},
+           {"ZORV_PC_SHOT_FROM", "0"}};
+  // Two seconds of frames after the card results (signal 0 only marks the time).
+  o.signals = {{"control: card port 1", 0, 0}, {"", 2000, SIGTERM}};
+  o.timeout_ms = 50000;
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  EXPECT_NE(r.err.find("control: card port 0: information 8000, listing 2\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("control: card port 1: information 0, listing -10\n"), std::string::npos) << r.err;
+
+  // The text "ZORVANEL" at (16, 400): small glyphs of row 760 at double
+  // size, each pixel the clear colour or a grey level of the fixture's
+  // texels modulated by the default colour 127 ((level x 0x55 x 127) >> 7).
+  const char *text = "ZORVANEL";
+  long v0 = vsync_of(r.err, "control: frame 0");
+  ASSERT_GE(v0, 0) << r.err;
+  std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
+  ASSERT_FALSE(names.empty()) << r.err;
+  bool ok = false;
+  const std::string ppm = zt::read_file(shots / names.back(), &ok);
+  const std::string head = "P6 512 448 255\n";
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3);
+  auto pixel = [&](int x, int y) { return ppm.substr(head.size() + 3 * ((size_t)y * 512 + x), 3); };
+  for (int g = 0; g < 8; ++g) {
+    const u32 cell = (u32)text[g] & 63;
+    u32 texels = 0;
+    for (u32 j = 0; j < 8; ++j)
+      for (u32 i = 0; i < 8; ++i) texels += zt::font_fixture_level(3, 8 * cell + i, 760 + j) != 0;
+    int inked = 0, odd = 0;
+    for (int y = 400; y < 416; ++y)
+      for (int x = 16 + 16 * g; x < 32 + 16 * g; ++x) {
+        const std::string p = pixel(x, y);
+        if (p == std::string(CLEAR_RGB, 3)) continue;
+        const u8 v = (u8)p[0];
+        const bool grey = p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253);
+        odd += !grey;
+        inked += grey;
+      }
+    EXPECT_EQ(odd, 0) << "glyph " << g;
+    EXPECT_GE(inked, (int)(4 * texels) - 20) << "glyph " << g;
+    EXPECT_LE(inked, (int)(4 * texels) + 20) << "glyph " << g;
+  }
+  // No text grey right of it (the triangle may reach these rows).
+  for (int y = 400; y < 416; ++y)
+    for (int x = 16 + 16 * 8 + 2; x < 512; ++x) {
+      const std::string p = pixel(x, y);
+      const u8 v = (u8)p[0];
+      ASSERT_FALSE(p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253)) << x << "," << y;
+    }
 }
 
 }  // namespace
