@@ -100,7 +100,6 @@ extern "C" void gs_init(void) {
     gs_gl.store(0);
     gs_sw_off.store(0);
   }
-  pc_font_soft_shadow = gs_gl.load();
   const GsRasteriser *r = gs_rasteriser();
   int made = 0;
   for (; r && made < workers; ++made) {

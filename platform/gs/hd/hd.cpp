@@ -7,8 +7,6 @@
 #include "platform/gs/hd/hd_index.h"
 #include "platform/gs/hd/hd_mirror.h"
 
-int pc_font_soft_shadow;
-
 namespace {
 int hd_on;
 }

@@ -5,10 +5,7 @@
 #include "platform/core/types.h"
 #include "platform/gs/hd/hd_load.h"
 
-extern "C" {
-// The font draws one drop shadow instead of an outline while set.
-extern int pc_font_soft_shadow;
-}
+#include "platform/gs/gs.h"  // pc_font_soft_shadow
 
 // HD set-up, on the GIF thread during the renderer's start-up: with a pack
 // indexed and both threads running, HD is on and the GLSL prefix that
