@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the build, the programs and the tests need, from Debian's
 # packages. Idempotent and quiet when everything is already there.
+#   --sanitize  also the 32-bit sanitizer run-times (scripts/test.sh --sanitize)
+#   --fuzz      also clang and its libFuzzer run-times (scripts/fuzz.sh)
 set -euo pipefail
+sanitize=0 fuzz=0
+for a in "$@"; do
+  case "$a" in
+    --sanitize) sanitize=1 ;;
+    --fuzz) fuzz=1 ;;
+    *) echo "usage: scripts/setup.sh [--sanitize] [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 want_native=(
   build-essential cmake ninja-build ccache pkg-config
@@ -33,6 +43,11 @@ want_amd64=(
   libgmock-dev:amd64
   libbenchmark-dev:amd64
 )
+
+if [ $sanitize = 1 ]; then want_native+=(lib32asan8 lib32ubsan1); fi
+# The fuzz targets are 32-bit too (the parsers read console records), built
+# by clang with its libFuzzer, AddressSanitizer and UBSan run-times.
+if [ $fuzz = 1 ]; then want_native+=(clang libclang-rt-dev); fi
 
 sudo_cmd=()
 if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi

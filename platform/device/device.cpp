@@ -24,6 +24,7 @@ namespace {
 
 std::atomic<pc_vsync_fn> vsync_cb{nullptr};
 std::atomic<bool> gs_ready{false};
+std::atomic<u64> blank_due_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 
@@ -76,6 +77,7 @@ void *device_thread(void *) {
       if (!io || !before(wake, deadline)) wake = deadline;
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
     }
+    blank_due_ns.store((u64)deadline.tv_sec * 1000000000ull + (u64)deadline.tv_nsec, std::memory_order_relaxed);
     io = gs_ready.load(std::memory_order_acquire);
     if (io) {
       dmac_poll();
@@ -93,6 +95,8 @@ void *device_thread(void *) {
 }  // namespace
 
 extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exchange(fn); }
+
+u64 pc_device_blank_due_ns(void) { return blank_due_ns.load(std::memory_order_relaxed); }
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 

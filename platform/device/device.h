@@ -34,3 +34,7 @@ void pc_device_set_video(void (*init)(void), void (*present)(void));
 // thread only counts vertical blanks: no DMA, no presentation, no GS
 // register writes, no callback.
 void pc_device_gs_ready(void);
+
+// When the vertical blank being raised was due (CLOCK_MONOTONIC, ns): read on
+// the device thread (the game's callback) to check the schedule by content.
+u64 pc_device_blank_due_ns(void);

@@ -113,7 +113,9 @@ RunResult run(const std::string &path, const RunOptions &opts) {
       const auto &s = opts.signals[next];
       if (now_ms() - last_signal < s.after_ms) break;
       if (!s.when.empty() && occurrences(r.err, s.when) < s.times) break;
-      kill(pid, s.sig);
+      if (s.ready && !s.ready(r.err)) break;
+      if (s.act) s.act();
+      if (s.sig) kill(pid, s.sig);
       last_signal = now_ms();
       ++next;
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <signal.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +20,18 @@ struct RunOptions {
   std::string cwd;                                        // empty: the test's own
   int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
   // Signals sent in order: each once standard error contains `when` (if
-  // given) `times` times, and at least `after_ms` after the previous signal
-  // (the first: after start).
+  // given) `times` times, `ready` (if given) holds, and at least `after_ms`
+  // after the previous signal (the first: after start). Then `act` (if
+  // given) runs and `sig` (unless 0) is sent. `ready` is asked about every
+  // 50 ms with the standard error so far: a test steps a program through a
+  // control file by what it has done, not by how long it took.
   struct Signal {
     std::string when;
     int times = 1;
     int after_ms = 0;
     int sig = SIGTERM;
+    std::function<bool(const std::string &err)> ready;
+    std::function<void()> act;
     Signal(std::string w = "", int after = 0, int s = SIGTERM, int n = 1) : when(std::move(w)), times(n), after_ms(after), sig(s) {}
   };
   std::vector<Signal> signals;

@@ -15,13 +15,14 @@ namespace {
 
 struct VsyncRun {
   unsigned blanks = 0, field_bad = 0, count_bad = 0, wakes = 0, skipped = 0;
-  std::vector<double> us;  // when each vertical blank came, from the first
+  std::vector<long long> due_ns;   // when each vertical blank was due, from the first's
+  std::vector<long long> late_ns;  // how long after that it came
 };
 
 VsyncRun run_vsync(const char *stall_ms) {
   zt::RunOptions o;
   o.args = {"vsync", stall_ms};
-  o.timeout_ms = 20000;
+  o.timeout_ms = 90000;
   auto r = zt::run(zt::program("zorv_probe"), o);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   VsyncRun v;
@@ -32,31 +33,28 @@ VsyncRun run_vsync(const char *stall_ms) {
                    &v.count_bad, &v.wakes, &v.skipped),
             5)
       << r.out;
-  for (double t; in >> t;) v.us.push_back(t);
-  EXPECT_EQ(v.us.size(), v.blanks);
+  for (long long due, late; in >> due >> late;) {
+    v.due_ns.push_back(due);
+    v.late_ns.push_back(late);
+  }
+  EXPECT_EQ(v.due_ns.size(), v.blanks);
   return v;
 }
 
-// The absolute schedule, judged from when the blanks came rather than from
-// how many a possibly late reader counted: blank k is due at base + k
-// periods, where base is the earliest the blanks allow. A late blank is
-// caught up, so on a schedule that neither drifts nor runs fast some blank
-// near the start and some near the end come on time; a loaded host makes
-// blanks late, never early, and not all thirty in a row.
+// The absolute schedule, judged by when each blank was due rather than by when
+// a possibly loaded host let it come: blank k is due exactly k periods after
+// the first (a late blank is caught up, the period never drifts), and none
+// comes before it is due.
 void expect_absolute_schedule(const VsyncRun &v) {
-  const double period_us = PC_VSYNC_PERIOD_NS / 1000.0, tolerance_us = 4000.0;
-  const size_t n = v.us.size(), edge = 30;
-  ASSERT_GE(n, 110u) << "2 s hold about 120 vertical blanks";
-  double base = v.us[0];
-  for (size_t k = 0; k < n; ++k) base = std::min(base, v.us[k] - (double)k * period_us);
-  double first = 1e18, last = 1e18;
-  for (size_t k = 0; k < edge; ++k) first = std::min(first, v.us[k] - (double)k * period_us - base);
-  for (size_t k = n - edge; k < n; ++k) last = std::min(last, v.us[k] - (double)k * period_us - base);
-  EXPECT_LE(first, tolerance_us) << "the first blanks came late against the last: the schedule runs fast";
-  EXPECT_LE(last, tolerance_us) << "the last blanks came late against the first: the schedule drifts";
+  ASSERT_EQ(v.blanks, 120u) << "the probe waits for 120 vertical blanks";
+  for (size_t k = 0; k < v.due_ns.size(); ++k) {
+    ASSERT_EQ(v.due_ns[k], (long long)k * PC_VSYNC_PERIOD_NS) << "blank " << k << " off the absolute schedule";
+    ASSERT_GE(v.late_ns[k], 0) << "blank " << k << " came before it was due";
+  }
 }
 
 TEST(DeviceThread, RaisesVsyncsAt5994HzAndWakesEveryWaiter) {
+  EXPECT_EQ(PC_VSYNC_PERIOD_NS, 16683350u);  // 59.94 Hz
   VsyncRun v = run_vsync("0");
   expect_absolute_schedule(v);
   EXPECT_EQ(v.field_bad, 0u);  // GS CSR: FINISH and VSINT set, FIELD flips with every blank
@@ -64,13 +62,17 @@ TEST(DeviceThread, RaisesVsyncsAt5994HzAndWakesEveryWaiter) {
   // A waiter wakes for the blanks (that each one wakes every waiter is
   // VsyncCount.EveryWaiterWakesOnEveryBlank).
   EXPECT_GT(v.wakes, 0u);
-  EXPECT_LE(v.wakes, v.blanks + 1);
+  EXPECT_LE(v.wakes, v.blanks + 4);  // and the few raised while the probe stops
 }
 
 TEST(DeviceThread, AStallIsCaughtUpOnTheAbsoluteSchedule) {
   VsyncRun v = run_vsync("200");  // the game's callback holds the device thread 200 ms
   expect_absolute_schedule(v);
   EXPECT_EQ(v.count_bad, 0u);
+  // The blank after the stall came at least the stall late, and is not moved:
+  // the ones after it keep their place (checked above) and so are caught up.
+  ASSERT_GT(v.late_ns.size(), 21u);
+  EXPECT_GE(v.late_ns[21], 200000000LL - (long long)PC_VSYNC_PERIOD_NS);
 }
 
 unsigned fnv1a(const void *p, unsigned n) {

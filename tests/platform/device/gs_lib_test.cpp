@@ -185,20 +185,21 @@ TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
   // Each call returns the field (count & 1) of the blank it waited for, so
   // calls one blank apart alternate. A loaded host may let a blank pass
   // between two calls; the field is then checked only where the count shows
-  // which blank a call waited for, and over a second of calls most do.
-  constexpr int CALLS = 60;
-  int one_apart = 0;
-  for (int i = 0; i < CALLS; ++i) {
+  // which blank a call waited for, and calls go on until enough did (the
+  // cap only guards against a hang: 2,400 blanks are 40 s).
+  constexpr int WANT = 30, CAP = 2400;
+  int one_apart = 0, calls = 0;
+  for (; one_apart < WANT && calls < CAP; ++calls) {
     const u32 before = pc_vsync_counter();
     const int field = sceGsSyncV(0);
     const u32 after = pc_vsync_counter();
-    ASSERT_GT(after, before) << "call " << i << " returned without a new vertical blank";
+    ASSERT_GT(after, before) << "call " << calls << " returned without a new vertical blank";
     if (after == before + 1) {
       ++one_apart;
-      EXPECT_EQ(field, (int)(after & 1)) << "call " << i;
+      EXPECT_EQ(field, (int)(after & 1)) << "call " << calls;
     }
   }
-  EXPECT_GE(one_apart, CALLS / 4);
+  EXPECT_EQ(one_apart, WANT) << "of " << calls << " calls";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,22 +109,28 @@ TEST(MovieProcess, PlaysAReplacementToTheEnd) {
             << (int)p.at(xy.first, xy.second)[1];
     }
 
-    // The tone: 440 Hz on both sides for as long as the movie's sound.
+    // The tone: 440 Hz on both sides for as long as the movie's sound. A
+    // loaded host may leave stretches of silence where the decoder fell
+    // behind, so the sound is judged by its cycles, not by the span they
+    // lie in: each rise from below -200 to above 200 starts one; their
+    // count gives the length, the usual distance between two the pitch.
     const std::vector<short> s = read_dump(run.dump);
-    size_t first = SIZE_MAX, last = 0, crossings = 0;
-    bool sides_equal = true;
+    bool sides_equal = true, low = false;
+    std::vector<size_t> rises;
     for (size_t i = 0; i < s.size() / 2; ++i) {
       sides_equal &= s[2 * i] == s[2 * i + 1];
-      if (std::abs(s[2 * i]) > 200) {
-        if (first == SIZE_MAX) first = i;
-        last = i;
+      if (s[2 * i] < -200) low = true;
+      if (low && s[2 * i] > 200) {
+        rises.push_back(i);
+        low = false;
       }
     }
-    ASSERT_NE(first, SIZE_MAX) << "no sound in the output";
-    for (size_t i = first + 1; i <= last; ++i) crossings += (s[2 * i - 2] < 0) != (s[2 * i] < 0);
-    const double seconds = (double)(last - first) / 48000;
-    EXPECT_NEAR(crossings / 2.0 / seconds, 440, 5);
-    EXPECT_NEAR(seconds, c.tone, 0.1);
+    ASSERT_GT(rises.size(), 10u) << "no sound in the output";
+    std::vector<size_t> periods;
+    for (size_t k = 1; k < rises.size(); ++k) periods.push_back(rises[k] - rises[k - 1]);
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    EXPECT_NEAR(48000.0 / periods[periods.size() / 2], 440, 5);
+    EXPECT_NEAR(rises.size() / 440.0, c.tone, 0.1);
     EXPECT_TRUE(sides_equal);
   }
 }

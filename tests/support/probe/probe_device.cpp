@@ -17,30 +17,34 @@
 
 namespace {
 
-// vsync: runs the device thread for 2 s while a waiter thread waits for each
-// vertical blank the way sceGsSyncV does; the callback (on the device thread,
-// after the GS CSR bits are set and before the count is raised) notes when
-// each vertical blank came and checks the CSR and the count, and can stall
-// the device thread.
+// vsync: runs the device thread for 120 vertical blanks (a 60 s hang guard)
+// while a waiter thread waits for each the way sceGsSyncV does; the callback
+// (on the device thread, after the GS CSR bits are set and before the count
+// is raised) notes when each vertical blank was due and when it came, checks
+// the CSR and the count, and can stall the device thread.
 int stall_ms;
-constexpr u32 MAX_BLANKS = 1024;
+constexpr u32 MAX_BLANKS = 1024, WANT_BLANKS = 120;
 u32 callbacks;
-long long blank_us[MAX_BLANKS];  // monotonic microseconds of each callback
+long long blank_due_ns[MAX_BLANKS], blank_ns[MAX_BLANKS];  // monotonic
 u32 field_bad, count_bad;
 int field_offset = -1;  // FIELD xor the parity of the count about to be raised
 u32 last_count;
 volatile bool waiter_stop;
 u32 wakes, skipped;
 
-long long now_us() {
+long long now_ns() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return (long long)t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
 int on_vsync(void) {
-  const u32 k = callbacks++;
-  if (k < MAX_BLANKS) blank_us[k] = now_us();
+  const u32 k = __atomic_load_n(&callbacks, __ATOMIC_RELAXED);
+  if (k < MAX_BLANKS) {
+    blank_ns[k] = now_ns();
+    blank_due_ns[k] = (long long)pc_device_blank_due_ns();
+  }
+  __atomic_store_n(&callbacks, k + 1, __ATOMIC_RELEASE);
   // Only the device thread writes the CSR and the count: both are steady here.
   const u32 csr = *(volatile u32 *)(uintptr_t)GS_CSR, count = pc_vsync_counter();
   const int offset = (int)(((csr >> 13) ^ (count + 1)) & 1);
@@ -74,17 +78,18 @@ int vsync_probe() {
   sceGsSyncVCallback(on_vsync);
   pthread_t th;
   pthread_create(&th, nullptr, waiter, nullptr);
-  timespec end;
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  end.tv_sec += 2;
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) != 0) {
-  }
+  const long long guard = now_ns() + 60000000000LL;
+  while (__atomic_load_n(&callbacks, __ATOMIC_ACQUIRE) < WANT_BLANKS && now_ns() < guard) usleep(10000);
   sceGsSyncVCallback(nullptr);
+  // A callback already under way when it was taken away ends within a blank.
+  const u32 c = pc_vsync_counter();
+  while (pc_vsync_counter() - c < 2 && now_ns() < guard + 10000000000LL) usleep(1000);
   waiter_stop = true;
   pthread_join(th, nullptr);
-  const u32 n = callbacks < MAX_BLANKS ? callbacks : MAX_BLANKS;
+  const u32 done = __atomic_load_n(&callbacks, __ATOMIC_ACQUIRE), n = done < MAX_BLANKS ? done : MAX_BLANKS;
   printf("blanks=%u field_bad=%u count_bad=%u wakes=%u skipped=%u\n", n, field_bad, count_bad, wakes, skipped);
-  for (u32 k = 0; k < n; ++k) printf("%lld\n", blank_us[k] - blank_us[0]);
+  // Each blank: when it was due and how late it came, from the first's due time.
+  for (u32 k = 0; k < n; ++k) printf("%lld %lld\n", blank_due_ns[k] - blank_due_ns[0], blank_ns[k] - blank_due_ns[k]);
   return 0;
 }
 

@@ -1,0 +1,19 @@
+// What the fuzz targets share: outside input written where the code under
+// test reads it (a file in the target's own scratch folder), and that folder.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fz {
+
+// A scratch folder of this process, made on first use and kept.
+const std::string &scratch();
+// Writes the bytes to `name` in the scratch folder, replacing what was
+// there; returns the full path.
+std::string put_file(const char *name, const uint8_t *data, size_t size);
+// The bytes as a string that ends at the first NUL (environment values and
+// file names cannot hold one).
+std::string text_of(const uint8_t *data, size_t size);
+
+}  // namespace fz

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Fuzzes every parser of outside input for SECONDS each (default 60):
+#   scripts/fuzz.sh [SECONDS]
+# Builds the seed writer in build/ and the libFuzzer targets in build-fuzz/
+# (clang, AddressSanitizer, UBSan), seeds each target's corpus from the
+# tests' fixtures, then runs the targets one after another. Each corpus
+# grows in build-fuzz/corpus/<target>/; an input that crashes a target is
+# kept as fuzz/crashes/<target>-crash-<hash> (make it a test: copy it into
+# fuzz/regressions/<target>/ once the fault is mended). Prints executions a
+# second and corpus size per target; exits 1 when any target crashed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+case "$seconds" in
+  ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+esac
+scripts/setup.sh --fuzz
+if [ ! -f build/build.ninja ]; then cmake -S . -B build -G Ninja >/dev/null; fi
+cmake --build build --target zorv_fuzz_seeds >/dev/null
+if [ ! -f build-fuzz/build.ninja ]; then cmake -S . -B build-fuzz -G Ninja -DZORV_FUZZ=ON >/dev/null; fi
+cmake --build build-fuzz --target zorv_fuzz >/dev/null
+emulator=$(head -n 1 build-fuzz/emulator.txt 2>/dev/null || true)
+run32=()
+leaks=1
+# The leak checker needs ptrace, which the emulator does not offer.
+if [ -n "$emulator" ]; then run32=("$emulator"); leaks=0; fi
+export ASAN_OPTIONS="detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+seeds=build-fuzz/seeds
+rm -rf "$seeds"
+"${run32[@]}" build/zorv_fuzz_seeds "$seeds" >/dev/null
+
+mkdir -p fuzz/crashes
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorv-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+status=0
+printf '%-16s %10s %8s %10s  %s\n' target "exec/s" inputs bytes result
+for exe in build-fuzz/fuzz/fuzz_*; do
+  t=${exe##*/fuzz_}
+  corpus=build-fuzz/corpus/$t
+  mkdir -p "$corpus"
+  log=build-fuzz/fuzz_$t.log
+  # Each target's scratch files (images, recordings, cards) in a folder of
+  # its own; standard output and error of the code under test are closed.
+  # The corpus first (new inputs go there), then the seeds and past crashes.
+  dirs=("$corpus")
+  for d in "$seeds/$t" "fuzz/regressions/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+  result=clean
+  if ! TMPDIR="$scratch" "${run32[@]}" "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 \
+      -close_fd_mask=3 -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="fuzz/crashes/$t-" \
+      "${dirs[@]}" >"$log" 2>&1; then
+    result="CRASHED (see $log and fuzz/crashes/)"
+    status=1
+  fi
+  execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  inputs=$(find "$corpus" -type f | wc -l)
+  bytes=$(du -sb "$corpus" | cut -f1)
+  printf '%-16s %10s %8s %10s  %s\n' "$t" "${execs:-?}" "$inputs" "$bytes" "$result"
+done
+exit $status
