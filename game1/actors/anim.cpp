@@ -23,7 +23,7 @@ Kind kind_of(const void *p) {
 u32 entry_count(const FpkPack *pack) {
   if (pack->count <= 0) return 0;
   if (!act_in_ram_u64((uintptr_t)pack, 16 + 8ull * (u32)pack->count)) {
-    pc_log("anim: pack at 0x%08x: %d entries run past main memory\n", (u32)(uintptr_t)pack, pack->count);
+    pc_log("anim: pack at 0x%08x: %d entries run past main memory", (u32)(uintptr_t)pack, pack->count);
     return 0;
   }
   return (u32)pack->count;
@@ -42,7 +42,7 @@ u32 relocate(FpkPack *pack, bool base_above_1) {
     if (!pack->slots[i]) continue;
     u32 addr = base + pack->slots[i];
     if (!act_in_ram((const void *)(uintptr_t)addr, sizeof(FcvSet))) {
-      pc_log("anim: pack at 0x%08x: entry %u lies outside main memory; left empty\n", (u32)(uintptr_t)pack, i);
+      pc_log("anim: pack at 0x%08x: entry %u lies outside main memory; left empty", (u32)(uintptr_t)pack, i);
       pack->slots[i] = 0;
       continue;
     }

@@ -111,17 +111,17 @@ SegmentEnd track_end(const u8 *r) {
 }  // namespace
 
 void act_log_bad_block(const u8 *block, u32 total) {
-  pc_log("fcv: attribute block at 0x%08x of %u bytes runs past main memory\n", (u32)(uintptr_t)block, total);
+  pc_log("fcv: attribute block at 0x%08x of %u bytes runs past main memory", (u32)(uintptr_t)block, total);
 }
 
 void act_log_bad_record(const u8 *rec, u16 size) {
-  pc_log("fcv: attribute record at 0x%08x has size %u; the block ends here\n", (u32)(uintptr_t)rec, size);
+  pc_log("fcv: attribute record at 0x%08x has size %u; the block ends here", (u32)(uintptr_t)rec, size);
 }
 
 namespace {
 
 void log_stream_end(const char *what, const void *at) {
-  pc_log("fcv: %s at 0x%08x: key without a size or past main memory; the pass ends here\n", what,
+  pc_log("fcv: %s at 0x%08x: key without a size or past main memory; the pass ends here", what,
          (u32)(uintptr_t)at);
 }
 
@@ -213,7 +213,7 @@ void FCV2_resetPack(sCurveReader *reader, const void *set_addr) {
   reader->play_range = nullptr;
   reader->loop_range = nullptr;
   if (!act_in_ram(set, sizeof(FcvSet))) {
-    pc_log("fcv: curve set at 0x%08x lies outside main memory\n", (u32)(uintptr_t)set);
+    pc_log("fcv: curve set at 0x%08x lies outside main memory", (u32)(uintptr_t)set);
     return;
   }
   const u8 *base = (const u8 *)set;
@@ -228,7 +228,7 @@ void FCV2_resetPack(sCurveReader *reader, const void *set_addr) {
   const u8 *block = base + sizeof(FcvSet);
   u32 total = act_in_ram(block, 4) ? act_load<u32>(block) : 0;
   if (total < 4 || !act_in_ram(block, total)) {
-    pc_log("fcv: curve set at 0x%08x has an attribute block of %u bytes\n", (u32)(uintptr_t)set, total);
+    pc_log("fcv: curve set at 0x%08x has an attribute block of %u bytes", (u32)(uintptr_t)set, total);
     return;
   }
   read_attributes(reader, block);
@@ -271,7 +271,7 @@ const FcvJointAttr *FCV2_getPackAttribute(const u8 **cursor) {
   if (act_load<u16>(p + 2) != 4) return &defaultAttr;
   u16 size = act_load<u16>(p);
   if (size < FCV_JOINT_ATTR_DATA || !act_in_ram(p, ATTR_HEAD + size)) {
-    pc_log("fcv: joint attribute at 0x%08x has %u bytes; no further joints are animated\n", (u32)(uintptr_t)p,
+    pc_log("fcv: joint attribute at 0x%08x has %u bytes; no further joints are animated", (u32)(uintptr_t)p,
            size);
     *cursor = nullptr;
     return &defaultAttr;
@@ -370,7 +370,7 @@ void FCV_resetPack(void *work, const void *pack) {
   const u8 *p = (const u8 *)pack;
   r->index = 0;
   if (!pack || !act_in_ram(p, 52)) {
-    if (pack) pc_log("fcv: camera pack at 0x%08x lies outside main memory\n", (u32)(uintptr_t)pack);
+    if (pack) pc_log("fcv: camera pack at 0x%08x lies outside main memory", (u32)(uintptr_t)pack);
     r->codes = r->values = nullptr;
     r->counts = nullptr;
     return;
@@ -470,7 +470,7 @@ f32 FCV_getValue(const FcvKeyTable *table, f32 t) {
   const FcvFloatKey *keys = table->keys;
   u32 n = table->count;
   if (!act_in_ram(keys, n * (u32)sizeof(FcvFloatKey))) {
-    pc_log("fcv: key table at 0x%08x lies outside main memory\n", (u32)(uintptr_t)keys);
+    pc_log("fcv: key table at 0x%08x lies outside main memory", (u32)(uintptr_t)keys);
     return 0.0f;
   }
   const u32 interp = table->mode & 0xFu;

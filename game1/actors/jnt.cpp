@@ -782,7 +782,7 @@ bool joints_fit(const JntData *j, const JntElement *first) {
 void refuse(const void *joints, const char *why) {
   if (s.refused == joints) return;
   s.refused = joints;
-  pc_log("jnt: joint data at 0x%08x refused: %s\n", (u32)(uintptr_t)joints, why);
+  pc_log("jnt: joint data at 0x%08x refused: %s", (u32)(uintptr_t)joints, why);
 }
 }  // namespace
 
@@ -885,7 +885,7 @@ void JNT_addConsumer(JntProducer *p, int key, JntConsumer function, void *data) 
       return;
     }
   if (p->count >= JNT_CONSUMER_MAX) {
-    pc_log("jnt: a ninth consumer (key 0x%x) is refused\n", (u32)key);
+    pc_log("jnt: a ninth consumer (key 0x%x) is refused", (u32)key);
     return;
   }
   p->keys[p->count] = key;

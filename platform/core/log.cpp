@@ -56,6 +56,7 @@ extern "C" void pc_vlog(const char *fmt, va_list ap) {
   if (m < 0) m = 0;
   if (n + (size_t)m + 1 < sizeof small) {
     n += (size_t)m;
+    if (m > 0 && small[n - 1] == '\n') --n;  // a caller's own line feed: still one per line
     small[n++] = '\n';
     write_all(2, small, n);
     return;
@@ -69,6 +70,7 @@ extern "C" void pc_vlog(const char *fmt, va_list ap) {
   }
   memcpy(big, small, n);
   vsnprintf(big + n, (size_t)m + 1, fmt, ap);
+  if (m > 0 && big[total - 2] == '\n') --total;
   big[total - 1] = '\n';
   write_all(2, big, total);
   free(big);

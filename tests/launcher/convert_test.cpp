@@ -23,6 +23,7 @@
 #include "launcher/state.h"
 #include "support/fake_ffmpeg.h"
 #include "support/game_disc.h"
+#include "support/ipu.h"
 #include "support/pss.h"
 #include "support/vds.h"
 
@@ -479,6 +480,35 @@ TEST_F(RealFfmpeg, PathsWithColonsAndCommas) {
   EXPECT_EQ(st.failed, 0) << zt::read_file(launcher.log_path);
   EXPECT_EQ(probe(out_dir("movies") + "OPEN.mp4", "stream=codec_name"), "codec_name=mpeg2video\ncodec_name=aac\n");
   EXPECT_EQ(probe(out_dir("music") + "v1.ogg", "stream=codec_name,channels"), "codec_name=vorbis\nchannels=1\n");
+}
+
+// IPU movies are re-encoded: the flat macroblocks come back as their colours.
+TEST_F(RealFfmpeg, IpuMoviesBecomeH264WithTheirColours) {
+  const zt::IpuColour colours[2] = {{150, 60, 190}, {60, 200, 100}};
+  auto colour = [&](int, int column, int) { return colours[column & 1]; };
+  zt::GameDisc g;
+  g.archives = {{"ZORVANEL.00", {{"FLAT.IPU", zt::ipu_flat_stream(64, 32, 6, colour)}}}};
+  ConvPlan *p = plan(zt::game_disc_image(g), "ffmpeg");
+  conv_start(p, 1);
+  ConvStatus st = finish(p);
+  ASSERT_EQ(st.movies_done, 1) << zt::read_file(launcher.log_path);
+  const std::string out = out_dir("movies") + "FLAT.mp4";
+  EXPECT_EQ(probe(out, "stream=codec_name,width,height,display_aspect_ratio,nb_frames"),
+            "codec_name=h264\nwidth=64\nheight=32\ndisplay_aspect_ratio=4:3\nnb_frames=6\n");
+  char ffmpeg[1024];
+  ASSERT_EQ(lp_find_program("ffmpeg", ffmpeg, sizeof ffmpeg), 0);
+  zt::RunOptions o;
+  o.args = {"-v", "error", "-i", out, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"};
+  const std::string rgb = zt::run(ffmpeg, o).out;
+  ASSERT_EQ(rgb.size(), 64u * 32 * 3);
+  // The middle of each macroblock, away from the chroma edges between them.
+  for (int column = 0; column < 4; ++column) {
+    int want[3];
+    zt::ipu_expected_rgb(colours[column & 1], want);
+    const size_t at = ((size_t)8 * 64 + (size_t)column * 16 + 8) * 3;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR((unsigned char)rgb[at + c], want[c], 6) << "macroblock " << column << " channel " << c;
+  }
 }
 
 // Decoded back into 16-bit samples.

@@ -25,6 +25,15 @@ TEST(Log, LineHasPrefixAndOneNewline) {
   EXPECT_EQ(cap.take(), "[pc] disc open at 3\n");
 }
 
+TEST(Log, ACallersOwnLineFeedIsNotDoubled) {
+  std::string big(5000, 'y');
+  zt::StderrCapture cap;
+  pc_log("anim: pack refused\n");
+  pc_log("%s\n", big.c_str());
+  pc_log("two\n\n");
+  EXPECT_EQ(cap.take(), "[pc] anim: pack refused\n[pc] " + big + "\n[pc] two\n\n");
+}
+
 TEST(Log, LongLinesAreWrittenWhole) {
   std::string big(5000, 'x');
   zt::StderrCapture cap;
