@@ -67,7 +67,7 @@ FrameDiff depth_compare(const std::vector<u32> &want, const std::vector<u32> &go
     const double e = a > b ? (double)(a - b) : (double)(b - a);
     *far = e > 2147483647.0 ? 2147483647 : (int)e;
     if (zbits < 32) return e != 0;
-    return e > (double)(a > b ? a : b) / 16777216.0;
+    return e > 4294967296.0 / 16777216.0;
   });
 }
 

@@ -28,7 +28,8 @@ struct FrameDiff {
 // counts without one).
 FrameDiff frame_compare(const std::vector<u32> &want, const std::vector<u32> &got, u32 w, u32 h, int tolerance,
                         const std::vector<u32> *background = nullptr);
-// Depth: 16 and 24-bit values equal, 32-bit ones within 2^-24 of their size.
+// Depth: 16 and 24-bit values equal, 32-bit ones within 2^-24 of the range
+// (a float depth's step at 1.0).
 FrameDiff depth_compare(const std::vector<u32> &want, const std::vector<u32> &got, u32 w, u32 h, int zbits);
 
 // "12 of 3400 covered pixels off, worst 7, first at 3,4: 80ff0000 for 80fe0000".

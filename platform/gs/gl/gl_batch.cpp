@@ -3,6 +3,7 @@
 // somebody needs their results, runs of equal fixed state in one call.
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/core/env.h"
 #include "platform/gs/gl/gl_internal.h"
@@ -35,10 +36,22 @@ struct GlStateCache {
   int cm[4];
 };
 
-struct BatchState {
+// The arrays live on the heap: in the 32-bit program's fixed layout a
+// static 40 MiB would reach the console's memory windows.
+struct BatchArrays {
   GlVertex v[GSGL_VERTICES];
-  int nv;
   Batch b[MAX_BATCHES];
+  GlFixedState fix[MAX_BATCHES];
+  u8 aten[MAX_BATCHES];
+  s32 sv[MAX_BATCHES][GSGL_SLOTS];
+  int bsid[MAX_BATCHES];
+};
+
+struct BatchState {
+  BatchArrays *a;
+  GlVertex *v;
+  int nv;
+  Batch *b;
   int nb;
   // Draw-state analysis, once per ds_serial.
   int sc_valid;
@@ -52,11 +65,11 @@ struct BatchState {
   u32 bk_ver;
   int bstart;
   // Submission.
-  GlFixedState fix[MAX_BATCHES];
-  u8 aten[MAX_BATCHES];
-  s32 sv[MAX_BATCHES][GSGL_SLOTS];
+  GlFixedState *fix;
+  u8 *aten;
+  s32 (*sv)[GSGL_SLOTS];
   int nsv;
-  int bsid[MAX_BATCHES];
+  int *bsid;
   GLuint sbuf;
   u32 sbuf_size;
   GlStateCache c;
@@ -336,6 +349,25 @@ void gl_state_invalidate(void) { bs.state_valid = 0; }
 
 void gl_state_forget_program(void) { bs.c.program = -2; }
 
+// At the first draw: a process that never draws does not hold them.
+bool gl_batch_arrays(void) {
+  static int said;
+  if (bs.a) return true;
+  bs.a = new (std::nothrow) BatchArrays;
+  if (!bs.a) {
+    gl_log_once(&said, "gsgl: no memory for the draw batches (%u MiB): draws are dropped",
+                (unsigned)(sizeof(BatchArrays) >> 20));
+    return false;
+  }
+  bs.v = bs.a->v;
+  bs.b = bs.a->b;
+  bs.fix = bs.a->fix;
+  bs.aten = bs.a->aten;
+  bs.sv = bs.a->sv;
+  bs.bsid = bs.a->bsid;
+  return true;
+}
+
 void gl_batches_reset(void) {
   bs.nv = bs.nb = bs.bstart = 0;
   bs.open = 0;
@@ -352,6 +384,10 @@ const GlBatchKey *gl_open_key_for_tests(void) { return bs.open ? &bs.bk : nullpt
 
 void gsgl_draw(const GsCommand *c) {
   if (!gl_ready.load()) return;
+  // Built at the first draw: a process that only moves memory (or reads
+  // it out) does not wait for llvmpipe to compile them.
+  if (!gl_batch_arrays()) return;
+  if (!gl_draw_prog[0]) gl_build_draw_programs();
   const GsDrawState &d = c->state;
   if (d.fbw == 0 || (d.zte && d.ztst == 0)) return;
   if (!bs.sc_valid || gs.ds_serial != bs.sc_serial) analyse(d);
@@ -482,7 +518,7 @@ void gl_submit(void) {
   }
   if (!bs.state_valid) cache_reset();
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, bs.sbuf);
-  gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, (GLsizeiptr)bs.nsv * GSGL_SLOTS * 4, bs.sv);
+  gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, (GLsizeiptr)bs.nsv * GSGL_SLOTS * 4, bs.sv[0]);
   gl_api::BindBuffer(GL_ARRAY_BUFFER, gl_state::vbo);
   gl_api::BufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bs.nv * sizeof(GlVertex), bs.v);
   if (bs.nomerge < 0) bs.nomerge = pc_env_flag("ZORV_PC_GL_NOMERGE") ? 1 : 0;

@@ -144,7 +144,6 @@ void gl_draw_init(void) {
   gl_api::Disable(GL_DITHER);  // the GS dithers by its own rules, if at all
   gl_api::PointSize((float)gl_scale);
   gl_api::LineWidth((float)gl_scale);
-  gl_build_draw_programs();
   while (gl_api::GetError() != GL_NO_ERROR) {
   }
   gl_targets_reset();

@@ -186,7 +186,8 @@ u32 gl_array_draw_count(void);
 const GlBatchKey *gl_open_key_for_tests(void);
 
 // ---- The pixel pipeline (gl_pipeline.cpp).
-// Builds the draw programs (definitions, vertex and fragment shaders).
+// Builds the draw programs (definitions, vertex and fragment shaders); the
+// palette program is built at the first palette dispatch.
 void gl_build_draw_programs(void);
 extern GLuint gl_draw_prog[2];
 extern GLint gl_draw_apass[2];

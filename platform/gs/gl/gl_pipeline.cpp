@@ -346,11 +346,20 @@ void gl_build_draw_programs(void) {
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "dtex"), 1);
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "stex"), 2);
   }
-  const char *parts[] = {"#version 430\n",  defs, gl_glsl_tables(), gl_glsl_compute, gl_glsl_addressing, clut_main};
-  gl_prog[GSGL_CLUT] = gl_link(gl_shader(GL_COMPUTE_SHADER, 6, parts, "clut"), 0, "clut");
-  gl_uloc[GSGL_CLUT] = gl_api::GetUniformLocation(gl_prog[GSGL_CLUT], "u");
   gl_state_invalidate();
 }
+
+namespace {
+
+// At the first palette load: processes that never load one do not pay for it.
+void build_clut_program(void) {
+  const char *parts[] = {"#version 430\n",  gl_glsl_defs(), gl_glsl_tables(), gl_glsl_compute, gl_glsl_addressing,
+                         clut_main};
+  gl_prog[GSGL_CLUT] = gl_link(gl_shader(GL_COMPUTE_SHADER, 6, parts, "clut"), 0, "clut");
+  gl_uloc[GSGL_CLUT] = gl_api::GetUniformLocation(gl_prog[GSGL_CLUT], "u");
+}
+
+}  // namespace
 
 int gl_needs_fetch(const GsDrawState *d) {
   if ((d->abe && d->alpha_c == 1) || !d->colclamp || d->pabe) return 1;
@@ -532,6 +541,7 @@ void gl_clut_queue(u64 tex0, u64 texclut) {
 
 void gl_clut_dispatch(void) {
   if (cs.n == 0) return;
+  if (!gl_prog[GSGL_CLUT]) build_clut_program();
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_CQ]);
   gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, (GLsizeiptr)cs.n * CQ_WORDS * 4, cs.cq);
   const u32 u[2] = {(u32)cs.base, (u32)cs.n};

@@ -1,9 +1,8 @@
 // Draw batches on the GPU: sprites of one state form one batch, batches of
 // equal fixed state are one draw call unless ZORV_PC_GL_NOMERGE is set, a
 // fetch draw goes one primitive a call, z_wrap, palette rows past their
-// wrap; and whole scenes (triangles with Gouraud colour, STQ, bilinear
-// palettes, lines, points, fog, depth, blends) within the GPU's tolerance
-// of the software frames, also through gif_replay. One GL set-up a process.
+// wrap; a recording through gif_replay on both renderers. One GL set-up a
+// process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -171,6 +170,53 @@ TEST_F(GlBatches, PaletteRowsWrapWithoutLosingABatchsPalette) {
                                       zt::frame_pixels(r.gpu, 0, 10, PSMCT32, 0, 0, 640, 420), 640, 420, 0);
   EXPECT_EQ(d.off, 0u) << zt::frame_report(d);
   EXPECT_GE(gl_batch_count(), 8300u);
+}
+
+// A recording replayed through both renderers gives frames within the
+// tolerance of each other.
+TEST_F(GlBatches, GifReplayThroughTheGlRenderer) {
+  zt::TempDir tmp;
+  const std::string rec = tmp / "scene.gif", soft = tmp / "soft", gpu = tmp / "gl";
+  ASSERT_TRUE(zt::write_file(soft + "/.keep", ""));
+  ASSERT_TRUE(zt::write_file(gpu + "/.keep", ""));
+  zt::gl_rig_reset();
+  zt::GifPacket p = frame_setup();
+  for (int row = 0; row < 20; ++row) sprites(p, 20, (f32)(row * 12));
+  gs_record_start(rec.c_str(), 2);
+  gs_record_frame(1);
+  ASSERT_TRUE(gs_recording());
+  gif_transfer(3, p.data(), p.size());  // inline here, seen by the recorder
+  gs_record_frame(2);
+  gs_record_frame(3);
+  ASSERT_FALSE(gs_recording());
+  for (int gl = 0; gl < 2; ++gl) {
+    zt::RunOptions o;
+    o.args = {rec, gl ? gpu : soft};
+    if (gl) o.env = {{"ZORV_PC_RENDERER", "gl"}, {"SDL_VIDEODRIVER", "offscreen"}};
+    o.timeout_ms = 100000;
+    auto run = zt::run(zt::program("gif_replay"), o);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("gif_replay: 2 frames from frame 1"), std::string::npos) << run.out;
+  }
+  zt::Ppm pa, pb;
+  ASSERT_TRUE(zt::read_ppm(soft + "/frame_00002.ppm", &pa));
+  ASSERT_TRUE(zt::read_ppm(gpu + "/frame_00002.ppm", &pb));
+  ASSERT_EQ(pa.w, pb.w);
+  ASSERT_EQ(pa.h, pb.h);
+  const int w = pa.w, h = pa.h;
+  auto pixels = [](const zt::Ppm &p) {
+    std::vector<u32> v((size_t)p.w * p.h);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const unsigned char *c = p.at(x, y);
+        v[(size_t)y * p.w + x] = (u32)c[0] | (u32)c[1] << 8 | (u32)c[2] << 16;
+      }
+    return v;
+  };
+  const std::vector<u32> a = pixels(pa), b = pixels(pb), black(a.size(), 0);
+  zt::FrameDiff d = zt::frame_compare(a, b, (u32)w, (u32)h, 1, &black);
+  EXPECT_GT(d.covered, (size_t)20 * 20 * 100);
+  EXPECT_TRUE(d.within(0.005)) << zt::frame_report(d);
 }
 
 }  // namespace
