@@ -6,6 +6,7 @@
 #include "platform/core/memory.h"
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
+#include "support/console_memory.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ BENCHMARK(BM_UnpackV4_32);
 BENCHMARK(BM_UnpackV3_16);
 
 void BM_EmptyDmaPoll(benchmark::State &state) {
-  static const bool mapped = pc_map_windows(pc_windows, 5) == 5;
-  if (!mapped) {
+  if (!zt::console_windows()) {
     state.SkipWithError("console windows not mapped");
     return;
   }

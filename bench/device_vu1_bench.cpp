@@ -1,6 +1,8 @@
 // VU1: the transform microprogram over 10,000 vertices, interpreted (with
-// the decode cache) and through a registered native translation; and a loop
-// of CLIP judgements, the culling step of every vertex.
+// the decode cache) and through a registered native translation, its
+// XGKICKs going to a sink so that VU1 alone is timed; the GS front end's
+// cost for the same packets as a figure of its own; and a loop of CLIP
+// judgements, the culling step of every vertex.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +12,10 @@
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_interp.h"
 #include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/soft/soft.h"
 #include "support/vu1_asm.h"
 #include "support/vu1_programs.h"
 
@@ -21,15 +27,21 @@ constexpr u32 BATCH = 200;  // vertices per VU1 run, as a renderer would send th
 const f32 matrix[16] = {2.0f, 0.1f, 0.0f, 0.0f, -0.2f, 1.5f, 0.3f, 0.0f,
                         0.0f, 0.0f, 1.0f, 0.5f, 320.0f, 224.0f, 8.0f, 2.0f};
 
-void quiet_tap(int, const void *, u32) {}
+u64 kicked_qwords;
+void count_sink(int, const void *, u32 n) { kicked_qwords += n; }
 
-void run(benchmark::State &state, bool native) {
-  zt::vu1_fresh();
-  gif_set_tap(quiet_tap);
-  zt::Vu1Packet packet = zt::vu1_packet(zt::transform_program());
-  if (native) vu1_aot_register("Transform", packet.words.data(), packet.bytes(), packet.pieces, packet.insns,
-                               pc_rf_fnv(packet.data(), packet.insns * 8), zt::transform_native);
-  zt::vu1_upload(packet);
+// The GS packets of one pass, as the sink saw them.
+struct Kick {
+  int path;
+  std::vector<pc_qword> data;
+};
+std::vector<Kick> *captured;
+void capture_sink(int path, const void *data, u32 n) {
+  const pc_qword *q = (const pc_qword *)data;
+  captured->push_back({path, std::vector<pc_qword>(q, q + n)});
+}
+
+std::vector<f32> batch_vertices() {
   std::vector<f32> verts(4 * BATCH);
   for (u32 k = 0; k < BATCH; ++k) {
     verts[4 * k + 0] = -50.0f + 0.5f * (f32)k;
@@ -37,6 +49,18 @@ void run(benchmark::State &state, bool native) {
     verts[4 * k + 2] = 1.0f + 0.5f * (f32)(k % 7);
     verts[4 * k + 3] = 1.0f;
   }
+  return verts;
+}
+
+void run(benchmark::State &state, bool native) {
+  zt::vu1_fresh();
+  gif_set_sink(count_sink);
+  kicked_qwords = 0;
+  zt::Vu1Packet packet = zt::vu1_packet(zt::transform_program());
+  if (native) vu1_aot_register("Transform", packet.words.data(), packet.bytes(), packet.pieces, packet.insns,
+                               pc_rf_fnv(packet.data(), packet.insns * 8), zt::transform_native);
+  zt::vu1_upload(packet);
+  std::vector<f32> verts = batch_vertices();
   const u64 aot0 = pc_stat_aot_calls;
   u64 pairs = 0;
   for (auto _ : state) {
@@ -48,13 +72,48 @@ void run(benchmark::State &state, bool native) {
     }
   }
   if (native && pc_stat_aot_calls == aot0) state.SkipWithError("the translation was not chosen");
+  if (kicked_qwords == 0) state.SkipWithError("no XGKICK reached the sink");
   state.counters["pairs/s"] = benchmark::Counter((double)pairs, benchmark::Counter::kIsRate);
-  gif_set_tap(nullptr);
+  gif_set_sink(nullptr);
   vu1_aot_forget_registered();
 }
 
 void BM_Vu1TransformInterpreted(benchmark::State &state) { run(state, false); }
 void BM_Vu1TransformTranslated(benchmark::State &state) { run(state, true); }
+
+// The GS front end alone (GIF tag parsing, vertex queue, drawing on this
+// thread) for the packets the transform's 10,000 vertices kick.
+void BM_Vu1TransformFrontEnd(benchmark::State &state) {
+  zt::vu1_fresh();
+  std::vector<Kick> kicks;
+  captured = &kicks;
+  gif_set_sink(capture_sink);
+  zt::vu1_upload(zt::vu1_packet(zt::transform_program()));
+  std::vector<f32> verts = batch_vertices();
+  for (u32 done = 0; done < VERTICES; done += BATCH) {
+    zt::transform_setup(matrix, verts.data(), BATCH);
+    vu1_exec(0);
+  }
+  gif_set_sink(nullptr);
+  captured = nullptr;
+  if (kicks.empty()) {
+    state.SkipWithError("the transform kicked nothing");
+    return;
+  }
+  gif_threaded = 0;
+  nworkers = 0;
+  gs_soft_init();
+  gs_regs_reset();
+  u64 qwords = 0;
+  for (auto _ : state)
+    for (const Kick &k : kicks) {
+      gif_transfer(k.path, k.data.data(), (u32)k.data.size());
+      qwords += k.data.size();
+    }
+  state.counters["vertices/s"] =
+      benchmark::Counter((double)state.iterations() * VERTICES, benchmark::Counter::kIsRate);
+  state.SetBytesProcessed((int64_t)qwords * 16);
+}
 
 // 4,000 CLIPs per run: ordinary values and exponent-255 patterns alike.
 void BM_Vu1ClipInterpreted(benchmark::State &state) {
@@ -87,6 +146,7 @@ void BM_Vu1ClipInterpreted(benchmark::State &state) {
 
 BENCHMARK(BM_Vu1TransformInterpreted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Vu1TransformTranslated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vu1TransformFrontEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Vu1ClipInterpreted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

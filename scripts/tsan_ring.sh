@@ -3,15 +3,15 @@
 # ThreadSanitizer (outside the 32-bit build) and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=build-tsan
-mkdir -p "$out/shim/platform/core"
-# The platform's types.h insists on 32-bit pointers; the ring does not care.
-grep -v 'sizeof(void \*) == 4' platform/core/types.h > "$out/shim/platform/core/types.h"
+source scripts/tsan_shim.sh
 # What the ring reads from the rest of the GS.
 cat > "$out/shim/gs_globals.cpp" <<'C'
+#include "platform/core/stats.h"
 #include "platform/gs/gs.h"
+namespace pc_gs {
 int nworkers;
 int band_sh = 3;
+}  // namespace pc_gs
 std::atomic<u64> pc_tsc_gqfull{0}, pc_tsc_ringfull{0}, pc_tsc_flush{0};
 C
 g++ -std=c++20 -O1 -g -fsanitize=thread -pthread -iquote "$out/shim" -I. \

@@ -104,14 +104,15 @@ int main(int argc, char **argv) {
   std::vector<u32> pixels(1024 * 1024);
   std::vector<u8> data;
   u32 frames = 0;
-  bool ended = false;
+  bool ended = false, cut = false;
   for (;;) {
     u32 rec[3];
     size_t got = fread(rec, 4, 3, f);
     if (got == 0 && feof(f)) break;
     if (got != 3) {
-      fprintf(stderr, "gif_replay: record cut short after %u frames\n", frames);
-      return 1;
+      // A program killed mid-write: the frames before it stand.
+      cut = true;
+      break;
     }
     if (rec[0] == GS_REC_DATA) {
       if (rec[1] < 1 || rec[1] > 3 || rec[2] > (64u << 20) / 16) {
@@ -120,8 +121,8 @@ int main(int argc, char **argv) {
       }
       data.resize((size_t)rec[2] * 16);
       if (fread(data.data(), 16, rec[2], f) != rec[2]) {
-        fprintf(stderr, "gif_replay: data cut short after %u frames\n", frames);
-        return 1;
+        cut = true;
+        break;
       }
       if (rec[2]) gif_transfer_now((int)rec[1], data.data(), rec[2]);
     } else if (rec[0] == GS_REC_RESET) {
@@ -138,6 +139,7 @@ int main(int argc, char **argv) {
     }
   }
   fclose(f);
+  if (cut) fprintf(stderr, "gif_replay: the recording ends inside a record; replayed to its last whole frame\n");
   printf("gif_replay: %u frames from frame %u%s\n", frames, start, ended ? "" : " (no end record)");
   return 0;
 }

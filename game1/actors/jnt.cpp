@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game1/actors/actor.h"
 #include "game1/actors/actors_internal.h"
 #include "game1/actors/align.h"
 #include "game1/actors/hair.h"
@@ -30,7 +31,6 @@ constexpr u16 HAIR_EXTRA_TAG = 0x008A;
 struct JntState {
   char name[12];            // the skeleton's name, shared by every evaluation
   const void *refused;      // last joint data refused, logged once
-  u32 stub_actor;           // once-only notes for the actor's fields
 };
 JntState s;
 
@@ -582,22 +582,24 @@ void to_world(JntWork &w, int from, int end) {
   }
 }
 
-bool actor_has_recorded(const JntWork &w) {
-  if (!w.actor) return false;
-  // The actor table's record is not built yet: its recorded matrices read as none.
-  pc_stub_hit("jnt", "actor recorded matrices", &s.stub_actor);
-  return false;
-}
+bool actor_has_recorded(const JntWork &w) { return w.actor && w.actor->recorded; }
 
+// The actor's movement follow, on its follow fields.
 void actor_follow(JntWork &w, u32 working) {
-  (void)working;
   if (!w.actor) return;
-  pc_stub_hit("jnt", "actor movement follow", &s.stub_actor);
+  sActor &a = *w.actor;
+  JntFollow f = {a.follow_flags, a.follow_gain, a.follow_state[0], a.follow_state[1], a.follow_state[2],
+                 a.follow_state[3]};
+  jnt_follow_step(&f, w.world.m[3][0], w.world.m[3][2], a.rotation[1], working);
+  a.follow_flags = f.flags;
+  a.follow_state[0] = f.last_x;
+  a.follow_state[1] = f.velocity;
+  a.follow_state[2] = f.last_z;
+  a.follow_state[3] = f.amount;
 }
 
 void actor_record(JntWork &w) {
-  if (!w.actor) return;
-  pc_stub_hit("jnt", "actor recorded matrices", &s.stub_actor);
+  if (w.actor) w.actor->recorded = w.block;
 }
 
 // The working copy of the animation flags for the hair.

@@ -107,7 +107,7 @@ typedef JntElement *(*JntConsumer)(JntWork *work, JntElement *element, void *dat
 
 constexpr int JNT_CONSUMER_MAX = 8;
 // What the producer's room in the actor leaves for attachment records.
-constexpr int JNT_ATTACH_MAX = 18;
+constexpr int JNT_ATTACH_MAX = 16;
 
 struct JntProducer {
   s32 count;
@@ -120,7 +120,7 @@ struct JntProducer {
   s32 attach_count;
   const void *attach[JNT_ATTACH_MAX];
 };
-static_assert(sizeof(JntProducer) == 188);
+static_assert(sizeof(JntProducer) == 180);
 
 struct sActor;
 

@@ -27,6 +27,8 @@ enum : u32 {
   COLCLAMP = 0x46,
   TEST_1 = 0x47,
   TEST_2 = 0x48,
+  PABE = 0x49,
+  FBA_1 = 0x4A,
   FRAME_1 = 0x4C,
   FRAME_2 = 0x4D,
   ZBUF_1 = 0x4E,
@@ -62,6 +64,24 @@ enum : u32 {
 };
 // Depth test on, pass if greater or equal: the state every engine packet leaves.
 constexpr u64 TEST_DEPTH_GEQUAL = TEST_ZTE | TEST_ZTST_GEQUAL;
+
+// Pixel formats.
+enum : u32 { PSMCT32 = 0x00, PSMT4 = 0x14 };
+
+// TEX0: base and width of the texture, its format and size (log2), colour
+// component and function, and the palette's base, format, layout, offset and
+// load control.
+constexpr u64 tex0(u32 tbp, u32 tbw, u32 psm, u32 tw, u32 th, u32 tcc, u32 tfx, u32 cbp, u32 cpsm, u32 cld) {
+  return (u64)(tbp & 0x3FFF) | (u64)(tbw & 0x3F) << 14 | (u64)(psm & 0x3F) << 20 | (u64)(tw & 0xF) << 26 |
+         (u64)(th & 0xF) << 30 | (u64)(tcc & 1) << 34 | (u64)(tfx & 3) << 35 | (u64)(cbp & 0x3FFF) << 37 |
+         (u64)(cpsm & 0xF) << 51 | (u64)(cld & 7) << 61;
+}
+// CLAMP: wrap modes (0 repeat, 1 clamp, 2 region clamp, 3 region repeat) and
+// the region fields.
+constexpr u64 clamp(u32 wms, u32 wmt, u32 minu, u32 maxu, u32 minv, u32 maxv) {
+  return (u64)(wms & 3) | (u64)(wmt & 3) << 2 | (u64)(minu & 0x3FF) << 4 | (u64)(maxu & 0x3FF) << 14 |
+         (u64)(minv & 0x3FF) << 24 | (u64)(maxv & 0x3FF) << 34;
+}
 
 constexpr u64 frame(u32 fbp, u32 fbw, u32 psm) { return (u64)(fbp & 0x1FF) | (u64)(fbw & 0x3F) << 16 | (u64)(psm & 0x3F) << 24; }
 constexpr u64 zbuf(u32 zbp, u32 psm) { return (u64)(zbp & 0x1FF) | (u64)(psm & 0xF) << 24; }

@@ -1,6 +1,401 @@
-// Least form of the memory-card requests until they land.
 #include "game1/engine/mc.h"
 
-#include "platform/core/log.h"
+#include <cstdio>
+#include <cstring>
 
-extern "C" void zglMcInitial(void) { PC_STUB("zgl", "zglMcInitial"); }
+#include "game1/engine/clock.h"
+#include "game1/engine/scalar.h"
+#include "platform/core/log.h"
+#include "platform/io/memcard.h"
+
+extern "C" {
+sMcRequest queue[ZGL_MC_RING];
+u8 queue_top, queue_end;
+sMcWork pc_mc_workspace;
+}
+
+namespace {
+
+sMcWork &w = pc_mc_workspace;
+
+constexpr const char *FOLDER = "/" PC_MC_GAME1_PREFIX;
+constexpr u32 ICON_SYS = 64, ICON_SYS_BYTES = 964, ICON_MODEL = 1088;
+constexpr u32 LISTED = 100;
+constexpr f32 checksumNoiseScale = 0.6f;
+constexpr u32 STATE_FAILED = 0x00FF00FF;
+
+u32 waiting() { return (u32)(queue_end - queue_top) % ZGL_MC_RING; }
+
+void set_result(s32 v) {
+  if (w.request.result) *w.request.result = v;
+}
+
+void fail(s32 error) {
+  set_result(error);
+  w.state = 0;
+  w.card = STATE_FAILED;
+}
+
+void set_port_state(u32 port, u16 state) {
+  const u32 shift = 16 * (port & 1);
+  w.card = (w.card & ~(0xFFFFu << shift)) | (u32)state << shift;
+}
+
+u16 card_state(s32 type, s32 result, s32 format) {
+  u16 s;
+  switch (type) {
+    case 2: s = result == 0 && !format ? ZGL_MC_CARD_UNFORMATTED : ZGL_MC_CARD_PS2; break;
+    case 1: s = ZGL_MC_CARD_PS1; break;
+    case 3: s = ZGL_MC_CARD_TYPE3; break;
+    default: s = ZGL_MC_CARD_NONE; break;
+  }
+  if (result == -1 || result == -2) s = ZGL_MC_CARD_CHANGED;
+  return s;
+}
+
+// Where a folder listing puts its directory entries.
+McDirEntry *listing_at(u32 data) { return (McDirEntry *)(uintptr_t)((data + 163) & ~63u); }
+
+bool slot_ok(s32 slot) { return slot >= 0 && slot <= 99; }
+
+s32 two_digits(const char *name) {
+  const size_t n = strnlen(name, sizeof(McDirEntry::name));
+  if (n < 2) return -1;
+  const char a = name[n - 2], b = name[n - 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+  return (a - '0') * 10 + (b - '0');
+}
+
+void mark_listing(s32 count) {
+  u8 *const marks = (u8 *)(uintptr_t)w.request.data;
+  memset(marks, 0, LISTED + 1);
+  const McDirEntry *e = listing_at(w.request.data);
+  u32 newest = 0;
+  bool any = false;
+  for (s32 i = 0; i < count && i < (s32)LISTED; ++i) {
+    const s32 slot = two_digits(e[i].name);
+    if (slot < 0) continue;
+    marks[slot] = 1;
+    const u32 t = zglClockDayTime2UInt((const sZglDate *)&e[i].modified);
+    if (!any || t > newest) {
+      newest = t;
+      marks[LISTED] = (u8)slot;
+      any = true;
+    }
+  }
+}
+
+// The path of a request: the slot's data file, or its name in slot 0's folder.
+const char *request_path() {
+  const sMcRequest &r = w.request;
+  const bool by_name = r.type == ZGL_MC_EXIST_NAME || r.type == ZGL_MC_LOAD_NAME || r.type == ZGL_MC_SAVE_NAME;
+  return by_name ? zglMcSetFullPath(0, (intptr_t)r.name) : zglMcSetFullPath(r.slot, 0);
+}
+
+// The icon model of a type 8 request: its float's offset and the length
+// written, both inside what the caller gave.
+bool icon_model(u32 &float_at, u32 &length) {
+  const sMcRequest &r = w.request;
+  const u8 *d = (const u8 *)(uintptr_t)r.data;
+  if (r.length < (s32)ICON_MODEL + 20) return false;
+  u32 w1, w2, m1, m2;
+  memcpy(&w1, d + 4, 4);
+  memcpy(&w2, d + 8, 4);
+  const u32 room = (u32)r.length - ICON_MODEL;
+  length = w2 - w1 - 40;
+  if (w2 < w1 + 40 || length > room) return false;
+  memcpy(&m1, d + ICON_MODEL + 4, 4);
+  memcpy(&m2, d + ICON_MODEL + 16, 4);
+  const u64 at = 28 + 8ull * ((u64)m1 + 2) * m2;
+  if (at + 4 > length) return false;
+  float_at = (u32)at;
+  return true;
+}
+
+void start() {
+  const sMcRequest &r = w.request;
+  const int port = r.port;
+  const bool slotted = r.type == ZGL_MC_EXIST || r.type == ZGL_MC_LOAD || r.type == ZGL_MC_SAVE ||
+                       r.type == ZGL_MC_CREATE;
+  if (slotted && !slot_ok(r.slot) && !(r.type == ZGL_MC_EXIST && r.slot == -1)) {
+    pc_log("mc: slot %d is outside 0-99: request of type %u refused", r.slot, r.type);
+    set_result(-1);
+    return;
+  }
+  w.step = 0;
+  switch (r.type) {
+    case ZGL_MC_INFO: sceMcGetInfo(port, 0, &w.type, r.result, &w.format); break;
+    case ZGL_MC_EXIST:
+      if (r.slot == -1) {
+        sceMcGetDir(port, 0, zglMcSetFullPath(-1, -1), 0, (int)LISTED, listing_at(r.data));
+        w.state = 6;
+        break;
+      }
+      [[fallthrough]];
+    case ZGL_MC_EXIST_NAME:
+      sceMcOpen(port, 0, request_path(), 1);
+      w.state = 2;
+      break;
+    case ZGL_MC_LOAD:
+    case ZGL_MC_LOAD_NAME:
+      sceMcOpen(port, 0, request_path(), 1);
+      w.state = 4;
+      break;
+    case ZGL_MC_SAVE:
+    case ZGL_MC_SAVE_NAME:
+      sceMcOpen(port, 0, request_path(), MC_OPEN_CREATE | MC_ACCESS_WRITE);
+      w.state = 3;
+      break;
+    case ZGL_MC_CREATE:
+      sceMcMkdir(port, 0, zglMcSetFullPath(r.slot, -1));
+      w.state = 5;
+      break;
+    case ZGL_MC_FORMAT: sceMcFormat(port, 0); break;
+    case ZGL_MC_UNFORMAT: sceMcUnformat(port, 0); break;
+    default: break;
+  }
+}
+
+// Type 8 after its call `w.step` finished with `result`.
+void create_step(s32 result) {
+  const sMcRequest &r = w.request;
+  if (result < 0 && (w.step >= 2 || result != MC_RESULT_FAILED)) {
+    fail(result);
+    return;
+  }
+  u8 *const d = (u8 *)(uintptr_t)r.data;
+  switch (w.step) {
+    case 0: sceMcDelete(r.port, 0, zglMcSetFullPath(r.slot, 0)); break;
+    case 1: sceMcOpen(r.port, 0, zglMcSetFullPath(r.slot, 1), MC_OPEN_CREATE | MC_ACCESS_WRITE); break;
+    case 2:
+      w.handle = result;
+      zglMcWriteMapName(d + ICON_SYS, r.slot);
+      sceMcWrite(w.handle, d + ICON_SYS, (int)ICON_SYS_BYTES);
+      break;
+    case 3: sceMcClose(w.handle); break;
+    case 4: sceMcOpen(r.port, 0, zglMcSetFullPath(r.slot, 2), MC_OPEN_CREATE | MC_ACCESS_WRITE); break;
+    case 5: {
+      w.handle = result;
+      u32 at = 0, length = 0;
+      if (!icon_model(at, length)) {
+        pc_log("mc: the icon model of slot %d does not fit its save buffer: the save fails", r.slot);
+        sceMcClose(w.handle);
+        fail(-1);
+        return;
+      }
+      const f32 v = 1.0f + (zglFRand() - 1.5f) * checksumNoiseScale;
+      memcpy(d + ICON_MODEL + at, &v, 4);
+      sceMcWrite(w.handle, d + ICON_MODEL, (int)length);
+      break;
+    }
+    default:
+      sceMcClose(w.handle);
+      w.state = 0;
+      return;
+  }
+  ++w.step;
+  set_result(w.step);
+}
+
+// The one wait of the synchronous calls: the call's result.
+s32 wait() {
+  int cmd = 0, result = 0;
+  if (sceMcSync(0, &cmd, &result) < 0) return 0;
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+void zglMcInitial(void) {
+  sceMcInit();
+  zglMcReset();
+}
+
+void zglMcReset(void) {
+  queue_top = queue_end = 0;
+  memset(w.title, 0, sizeof w.title);
+  w.state = 0;
+}
+
+s32 zglMcRequest(s32 port, s32 type, const sMcArgs *args, s32 *result) {
+  if (result) *result = 0;
+  if (waiting() >= ZGL_MC_RING - 1) {
+    pc_log("mc: %u requests already wait: a request of type %d refused", waiting(), type);
+    if (result) *result = -1;
+    return -1;
+  }
+  sMcRequest &r = queue[queue_end];
+  memset(&r, 0, sizeof r);
+  r.port = (u16)(port & 1);
+  r.type = (u16)(type >= 0 && type <= ZGL_MC_UNFORMAT ? type : ZGL_MC_NONE);
+  r.result = result;
+  r.slot = -1;
+  const bool slotted = type == ZGL_MC_EXIST || type == ZGL_MC_LOAD || type == ZGL_MC_SAVE || type == ZGL_MC_CREATE;
+  const bool named = type == ZGL_MC_EXIST_NAME || type == ZGL_MC_LOAD_NAME || type == ZGL_MC_SAVE_NAME;
+  if ((slotted || named) && args) {
+    r.slot = args->slot;
+    r.data = (u32)(uintptr_t)args->data;
+    r.length = args->length;
+  }
+  if (named) {
+    const char *name = args ? args->name : nullptr;
+    const size_t n = name ? strnlen(name, ZGL_MC_NAME) : ZGL_MC_NAME;
+    if (n >= ZGL_MC_NAME) {
+      pc_log("mc: a card name of %s is refused", name ? "108 bytes or more" : "no text");
+      if (result) *result = -1;
+      return -1;
+    }
+    memcpy(r.name, name, n + 1);
+  }
+  queue_end = (u8)((queue_end + 1) % ZGL_MC_RING);
+  return 0;
+}
+
+s32 zglMcMain(void) {
+  int cmd = 0, result = 0;
+  const int sync = sceMcSync(1, &cmd, &result);
+  if (sync == 0) return w.state == 1 && !waiting() ? (s32)w.card : ZGL_MC_BUSY;
+  if (sync < 0) {
+    result = 0;
+    if (w.state == 2) {
+      set_result(0);
+      w.state = 0;
+      sceMcClose(0);
+      return ZGL_MC_BUSY;
+    }
+  }
+  switch (w.state) {
+    case 1:
+      if (!waiting()) set_port_state((u32)w.handle, card_state(w.type, result, w.format));
+      w.state = 0;
+      [[fallthrough]];
+    case 0:
+      if (waiting()) {
+        w.request = queue[queue_top];
+        queue_top = (u8)((queue_top + 1) % ZGL_MC_RING);
+        start();
+        return ZGL_MC_BUSY;
+      }
+      w.handle = w.toggle;
+      sceMcGetInfo(w.toggle, 0, &w.type, nullptr, &w.format);
+      w.state = 1;
+      w.toggle ^= 1;
+      return (s32)w.card;
+    case 2:
+      set_result(result);
+      w.state = 0;
+      if (result < 0) return (s32)w.card;
+      sceMcClose(result);
+      return ZGL_MC_BUSY;
+    case 3:
+    case 4:
+      if (result < 0) {
+        fail(result);
+        return ZGL_MC_BUSY;
+      }
+      if (w.step == 0) {
+        w.handle = result;
+        void *data = (void *)(uintptr_t)w.request.data;
+        if (w.state == 3)
+          sceMcWrite(w.handle, data, w.request.length);
+        else
+          sceMcRead(w.handle, data, w.request.length);
+        w.step = 1;
+      } else {
+        sceMcClose(w.handle);
+        w.state = 0;
+      }
+      return ZGL_MC_BUSY;
+    case 5: create_step(result); return ZGL_MC_BUSY;
+    case 6:
+      set_result(result);
+      mark_listing(result);
+      w.state = 0;
+      return ZGL_MC_BUSY;
+    default: w.state = 0; return ZGL_MC_BUSY;
+  }
+}
+
+u32 zglMcGetState(void) { return w.card; }
+
+const char *zglMcSetFullPath(s32 slot, intptr_t kind) {
+  char folder[32];
+  if (slot < 0)
+    snprintf(folder, sizeof folder, "%s*", FOLDER);
+  else
+    snprintf(folder, sizeof folder, "%s%02d", FOLDER, slot % 100);
+  switch (kind) {
+    case -1: snprintf(w.path, sizeof w.path, "%s", folder); break;
+    case 0: snprintf(w.path, sizeof w.path, "%s%s", folder, folder); break;
+    case 1: snprintf(w.path, sizeof w.path, "%s/icon.sys", folder); break;
+    case 2: snprintf(w.path, sizeof w.path, "%s/zorvanel.ico", folder); break;
+    default: snprintf(w.path, sizeof w.path, "%s/%s", folder, (const char *)kind); break;
+  }
+  return w.path;
+}
+
+s32 zglMcSetMapName(const char *title, const char *map) {
+  u8 *o = (u8 *)w.title;
+  s32 chars = 0;
+  auto put = [&](u8 c1, u8 c2) {
+    const u32 j1 = c1 - 0x80u, j2 = c2 - 0x80u;
+    u32 s1 = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+    u32 s2 = j2 + ((j1 & 1) ? (j2 >= 0x60 ? 0x20 : 0x1F) : 0x7E);
+    if (s1 == 0x87 && s2 == 0x54) s1 = 0x82, s2 = 0x50;
+    o[2 * chars] = (u8)s1;
+    o[2 * chars + 1] = (u8)s2;
+    ++chars;
+  };
+  auto two_byte = [](const u8 *p) { return p[0] >= 0xA1 && p[0] <= 0xFE && p[1] >= 0xA1 && p[1] <= 0xFE; };
+  const u8 *t = (const u8 *)(title ? title : "");
+  for (; chars < 16 && two_byte(t); t += 2) put(t[0], t[1]);
+  const u8 *m = (const u8 *)(map ? map : "");
+  if (chars < 16 && two_byte(m)) {
+    o[2 * chars] = 0x81;
+    o[2 * chars + 1] = 0x45;
+    ++chars;
+    for (; chars < 16 && two_byte(m); m += 2) put(m[0], m[1]);
+  }
+  memset(o + 2 * chars, 0, 34 - 2 * (size_t)chars);
+  return 2 * chars;
+}
+
+void zglMcWriteMapName(u8 *icon_sys, s32 slot) {
+  const s32 n = (slot + 1) % 100;
+  icon_sys[227] = (u8)(0x4F + n / 10);
+  icon_sys[229] = (u8)(0x4F + n % 10);
+}
+
+s32 zglMcEasyLoad(const char *path, void *buffer, s32 size) {
+  int type = 0, free_clusters = 0, format = 0;
+  sceMcGetInfo(0, 0, &type, &free_clusters, &format);
+  const s32 info = wait();
+  if (info < -1) return info;
+  if (!format) return -1;
+  sceMcOpen(0, 0, path, 1);
+  const s32 fd = wait();
+  if (fd < 0) return fd;
+  sceMcRead(fd, buffer, size);
+  const s32 got = wait();
+  sceMcClose(fd);
+  wait();
+  return got;
+}
+
+s32 zglMcEasySave(const char *path, const void *data, s32 length) {
+  int type = 0, free_clusters = 0, format = 0;
+  sceMcGetInfo(0, 0, &type, &free_clusters, &format);
+  if (wait() < -1 || !format) return -1;
+  sceMcOpen(0, 0, path, MC_OPEN_CREATE | MC_ACCESS_WRITE);
+  const s32 fd = wait();
+  if (fd < 0) return -1;
+  sceMcWrite(fd, data, length);
+  const s32 put = wait();
+  sceMcClose(fd);
+  const s32 closed = wait();
+  return put == length && closed >= 0 ? 0 : -1;
+}
+
+}  // extern "C"

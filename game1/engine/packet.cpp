@@ -6,6 +6,7 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 
 extern "C" {
 ZglPacket asPacketSource[2];
@@ -38,6 +39,10 @@ void tell_full(ZglPacket *p, u32 bytes) {
 
 // Bytes in console main memory from `a` on.
 bool in_ram(u32 a, u64 bytes) { return a >= RAM_START && a < RAM_END && bytes <= RAM_END - a; }
+// Main memory, or the program's own data (where the console program lay).
+bool readable(u32 a, u64 bytes) {
+  return in_ram(a, bytes) || (bytes <= 0xFFFFFFFFu && pc_program_holds((const void *)(uintptr_t)a, (u32)bytes));
+}
 
 // A colour record's four bytes as the four words of a PACKED RGBAQ.
 inline void put_colour(u32 *w, const u8 *c) {
@@ -158,6 +163,50 @@ void *zgl_packet_dma_copy(const void *src, u32 qwc) {
   return at;
 }
 
+void zgl_packet_texture_trans_at(const void *block, u32 base_words) {
+  ZglPacket *p = pCurrentPacket;
+  const u32 b = addr_of(block);
+  if (!readable(b, 16)) {
+    pc_log("zgl: texture block at 0x%08x is outside main memory: nothing uploaded", b);
+    return;
+  }
+  const u32 *w = (const u32 *)block;
+  const u32 count = w[2], table = w[3];
+  if ((table & 3) || b + (u64)table > 0xFFFFFFFFu || !readable(b + table, (u64)count * 20)) {
+    pc_log("zgl: texture block at 0x%08x: table of %u entries at +0x%x lies outside main memory: nothing uploaded",
+           b, count, table);
+    return;
+  }
+  const u32 *e = (const u32 *)(uintptr_t)(b + table);
+  for (u32 i = 0; i < count; ++i, e += 5) {
+    const u32 width = e[0] & 0xFFFF, height = e[1] & 0xFFFF, dest = e[2], qwc = e[3], off = e[4];
+    const u32 dbw = e[0] > 0xFFFF ? e[0] >> 16 : (width + 63) / 64;
+    const u64 dbp = ((u64)base_words + dest) / 64;
+    const u64 img = (u64)b + off;
+    if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
+        qwc > DMA_TAG_QWC_MASK || (img & 15) || img > 0xFFFFFFFFu || !readable((u32)img, (u64)qwc * 16)) {
+      pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b, i,
+             width, height, qwc, off);
+      continue;
+    }
+    if (!zgl_packet_fits(p, 12 + 16 + 5 * 16 + 16)) return;
+    sceVif1PkCnt(&p->pk, 0);
+    sceVif1PkAddCode(&p->pk, VIF_FLUSH);
+    sceVif1PkOpenDirectCode(&p->pk, 0);
+    const u128 setup[5] = {
+        zgs::ad_tag(4),
+        zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, (u32)dbp, dbw, 0)),
+        zgs::ad(zgs::TRXPOS, 0),
+        zgs::ad(zgs::TRXREG, zgs::trxreg(width, height)),
+        zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL),
+    };
+    sceVif1PkAddDirectDataN(&p->pk, setup, 5);
+    sceVif1PkCloseDirectCode(&p->pk);
+    sceVif1PkRef(&p->pk, (const void *)(uintptr_t)img, qwc, 0, 0, 0);
+  }
+}
+
+
 extern "C" {
 
 void zglPacketInit(void) {
@@ -204,48 +253,7 @@ void zglPacketSend(void) {
   if (pSendPacket) zglDmaDirectSrcChain(1, pSendPacket->pk.start);
 }
 
-void zglPacketTextureTrans(const void *block) {
-  ZglPacket *p = pCurrentPacket;
-  const u32 b = addr_of(block);
-  if (!in_ram(b, 16)) {
-    pc_log("zgl: texture block at 0x%08x is outside main memory: nothing uploaded", b);
-    return;
-  }
-  const u32 *w = (const u32 *)block;
-  const u32 count = w[2], table = w[3];
-  if ((table & 3) || b + (u64)table > RAM_END || !in_ram(b + table, (u64)count * 20)) {
-    pc_log("zgl: texture block at 0x%08x: table of %u entries at +0x%x lies outside main memory: nothing uploaded",
-           b, count, table);
-    return;
-  }
-  const u32 *e = (const u32 *)(uintptr_t)(b + table);
-  for (u32 i = 0; i < count; ++i, e += 5) {
-    const u32 width = e[0] & 0xFFFF, height = e[1] & 0xFFFF, dest = e[2], qwc = e[3], off = e[4];
-    const u32 dbw = e[0] > 0xFFFF ? e[0] >> 16 : (width + 63) / 64;
-    const u64 dbp = ((u64)sRender.tex_page * 2048 + dest) / 64;
-    const u64 img = (u64)b + off;
-    if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
-        qwc > DMA_TAG_QWC_MASK || (img & 15) || img >= RAM_END || !in_ram((u32)img, (u64)qwc * 16)) {
-      pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b, i,
-             width, height, qwc, off);
-      continue;
-    }
-    if (!zgl_packet_fits(p, 12 + 16 + 5 * 16 + 16)) return;
-    sceVif1PkCnt(&p->pk, 0);
-    sceVif1PkAddCode(&p->pk, VIF_FLUSH);
-    sceVif1PkOpenDirectCode(&p->pk, 0);
-    const u128 setup[5] = {
-        zgs::ad_tag(4),
-        zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, (u32)dbp, dbw, 0)),
-        zgs::ad(zgs::TRXPOS, 0),
-        zgs::ad(zgs::TRXREG, zgs::trxreg(width, height)),
-        zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL),
-    };
-    sceVif1PkAddDirectDataN(&p->pk, setup, 5);
-    sceVif1PkCloseDirectCode(&p->pk);
-    sceVif1PkRef(&p->pk, (const void *)(uintptr_t)img, qwc, 0, 0, 0);
-  }
-}
+void zglPacketTextureTrans(const void *block) { zgl_packet_texture_trans_at(block, (u32)sRender.tex_page * 2048); }
 
 void zglPrimAddGifTagDirect(ZglPacket *packet, const void *data, u32 qwc) {
   ZglPacket *p = packet ? packet : pCurrentPacket;

@@ -76,6 +76,8 @@ bool zgl_packet_fits(ZglPacket *p, u32 bytes);
 // A 16-byte aligned block of the attribute area, or null (logged once a
 // frame) when it would meet the chain.
 void *zgl_packet_attr_alloc(ZglPacket *p, u32 bytes);
+// The image uploads of a texture block to GS memory from word `base_words`.
+void zgl_packet_texture_trans_at(const void *block, u32 base_words);
 // A copy of `qwc` quadwords where DMA can read it (the current packet's
 // attribute area, alive until that packet is reused), or null.
 void *zgl_packet_dma_copy(const void *src, u32 qwc);

@@ -14,11 +14,15 @@ struct sGameLoopState {
   u16 mode;  // 2 field, 3 event
   u16 resume;
   u32 flags;  // 0x1 paused, 0x1000000 the top alpha bit writable for every model
-  u8 rest[172080 - 20];
+  u32 scene;  // bit 28 while an event scene runs
+  s16 entrance;
+  u8 rest[172080 - 26];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
 static_assert(offsetof(sGameLoopState, mode) == 12);
 static_assert(offsetof(sGameLoopState, flags) == 16);
+
+constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
 extern "C" sGameLoopState GameLoopState;

@@ -1,5 +1,6 @@
 #include "platform/core/core.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +13,50 @@ extern "C" {
 u32 pc_trace;
 pc_reent_t pc_reent;
 pc_reent_t *pcgame_impure_ptr = &pc_reent;
+}
+
+namespace {
+
+constexpr int EXIT_CALLS_MAX = 8;
+
+// Plain words, zero before any code runs: the start-up list, which runs
+// from a constructor before this file's own, registers calls here.
+struct ExitState {
+  void (*calls[EXIT_CALLS_MAX])(void);
+  int count;
+  int running;
+  volatile sig_atomic_t quit_signal;
+};
+ExitState exits;
+
+}  // namespace
+
+void pc_at_exit(void (*fn)(void)) {
+  int n = __atomic_load_n(&exits.count, __ATOMIC_ACQUIRE);
+  for (int i = 0; i < n; ++i)
+    if (__atomic_load_n(&exits.calls[i], __ATOMIC_RELAXED) == fn) return;
+  if (n >= EXIT_CALLS_MAX) return;
+  __atomic_store_n(&exits.calls[n], fn, __ATOMIC_RELAXED);
+  __atomic_store_n(&exits.count, n + 1, __ATOMIC_RELEASE);
+}
+
+void pc_note_quit_signal(int sig) { exits.quit_signal = sig; }
+int pc_quit_signal(void) { return exits.quit_signal; }
+
+void pc_exit(int code) {
+  // A second thread ending meanwhile leaves the calls to the first and
+  // gives it a while to finish them.
+  if (__atomic_exchange_n(&exits.running, 1, __ATOMIC_ACQ_REL) == 0) {
+    for (int i = __atomic_load_n(&exits.count, __ATOMIC_ACQUIRE) - 1; i >= 0; --i)
+      if (void (*fn)(void) = __atomic_load_n(&exits.calls[i], __ATOMIC_RELAXED)) fn();
+    __atomic_store_n(&exits.running, 2, __ATOMIC_RELEASE);
+  } else {
+    for (int i = 0; i < 200 && __atomic_load_n(&exits.running, __ATOMIC_ACQUIRE) != 2; ++i) usleep(10000);
+  }
+  if (int sig = exits.quit_signal) code = pc_exit_code_for_signal(sig);
+  fflush(stdout);
+  fflush(stderr);
+  _exit(code);
 }
 
 const char pc_first_log_line[] = "Zorvanel Phasel I PC port (step 2 build): platform layer up, game main() next";

@@ -13,6 +13,18 @@ enum : int {
 };
 inline int pc_exit_code_for_signal(int sig) { return 128 + sig; }
 
+// Every end the platform controls (quit, window close, signals, deadlock,
+// failed disc pieces, the timed dump) goes through pc_exit: it runs the exit
+// calls once, newest first, flushes the standard streams and leaves with
+// `code`, or with 128 + the quit signal when one arrived before.
+[[noreturn]] void pc_exit(int code);
+// A call for pc_exit (the GIF recorder closes its file); at most 8, each
+// added once however often it is given.
+void pc_at_exit(void (*fn)(void));
+// The quit signal's handler notes it here (async-signal-safe); 0: none.
+void pc_note_quit_signal(int sig);
+int pc_quit_signal(void);
+
 // Stands in for the console C library's per-thread record: word 3 is stderr.
 struct pc_reent_t {
   u32 word[4];

@@ -111,8 +111,7 @@ void *dump_thread(void *) {
     if (state_dump) state_dump();
     write_backtrace_line(dump_frames, dump_nframes);
     if (dump_sig == SIGALRM) {
-      if (pc_env_text("ZORV_PC_PROFILE")) pc_prof_write();
-      _exit(PC_EXIT_DUMP);
+      pc_exit(PC_EXIT_DUMP);  // the profile is written by its exit call
     }
     dump_busy.store(0);
   }

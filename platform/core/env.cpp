@@ -1,11 +1,12 @@
 #include "platform/core/env.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/number.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_GL_NOMERGE", PC_ENV_SET, nullptr, "the OpenGL renderer draws every batch with calls of its own, never runs of batches of equal fixed state in one"},
     {"ZORV_PC_GL_LOG", PC_ENV_SET, nullptr, "one `gsgl: target ...` line for each render target the OpenGL renderer makes or evicts"},
     {"ZORV_PC_GL_READBACK", PC_ENV_SET, nullptr, "the window shows the OpenGL renderer's pictures read back by the CPU, not drawn by the GPU (until the present thread lands, always so)"},
+    {"ZORV_PC_TEXTURE_DIR", PC_ENV_TEXT, "", "folder of the HD texture pack with the OpenGL renderer: DDS files named by texture hash, palette hash, region and format word, in up to eight levels of subfolders (default `mods/textures`; the mods folders are not searched)"},
+    {"ZORV_PC_NO_TEXTURES", PC_ENV_SET, nullptr, "no HD texture pack is read"},
+    {"ZORV_PC_TEXTURE_MB", PC_ENV_NUMBER, nullptr, "megabytes the HD pack's textures may take before the least recently used go (default 1024, which is also the most: the 32-bit program holds them beside everything else)"},
+    {"ZORV_PC_TEXTURE_TINT", PC_ENV_SET, nullptr, "the draw shaders get HDTINT, which tints texels drawn from HD replacements (to see which are replaced)"},
     {"ZORV_PC_NO_VU1_AOT", PC_ENV_SET, nullptr, "every VU1 microprogram runs on the interpreter, never a native translation"},
     {"ZORV_PC_VU1_CHECK", PC_ENV_SET, nullptr, "each translated VU1 run is repeated on the interpreter and compared (`VU1 AOT check:` lines name the first difference); the interpreter's results are used"},
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
@@ -61,7 +66,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_NO_SUBTITLES", PC_ENV_ONE, nullptr, "in-game scenes run without subtitles, their text windows advancing by themselves"},
     {"ZORV_PC_THEATRE_PAK", PC_ENV_TEXT, "", "the Dadud Ezuzuro's preview pack, before `theatre.pak` in the mods folder, `../share/zorvanel-pc/theatre.pak` and `theatre.pak` beside the program and `pc/data/theatre.pak`"},
     {"ZORV_PC_THEATRE_SHOT", PC_ENV_TEXT, "", "file that gets each drawn Dadud Ezuzuro picture as a 1280 x 720 PPM"},
-    {"ZORV_PC_SCALE", PC_ENV_NUMBER, "2", "window size as a multiple of 640 x 480 (854 x 480 in widescreen); default 2, 0 or less counts as 1"},
+    {"ZORV_PC_SCALE", PC_ENV_NUMBER, "2", "window size as a multiple of 640 x 480 (854 x 480 in widescreen), 1 to 8; default 2, 0 or less counts as 1, more as 8; a window larger than the display's usable area is opened as large as fits, in the same proportions"},
     {"ZORV_PC_HEADLESS", PC_ENV_ONE, nullptr, "no window and no events; buttons come only from `ZORV_PC_AUTOPAD` and the control file (also taken when SDL or the window cannot be started)"},
     {"ZORV_PC_FULLSCREEN", PC_ENV_ONE, nullptr, "desktop fullscreen from the first frame (Alt+Return or F11 toggle it, Escape leaves it)"},
     {"ZORV_PC_SHOT_DIR", PC_ENV_TEXT, "", "folder for PPM screenshots `frame_NNNNN.ppm` (854 x 480 in widescreen)"},
@@ -74,10 +79,10 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_TRACE_FRAME", PC_ENV_NUMBER, "-1", "at that frame, log the next `ZORV_PC_TRACE_DRAWS` draws and transfers"},
     {"ZORV_PC_TRACE_DRAWS", PC_ENV_NUMBER, "100000", "draws and transfers logged from `ZORV_PC_TRACE_FRAME` on (default 100000)"},
     {"ZORV_PC_AUTOPAD", PC_ENV_TEXT, "", "timed presses: `frame:NAME+NAME[/frames],...` (names `START`, `CROSS`, `UP`, `L1`, `LSLEFT` ...; 6 frames by default)"},
-    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2`, `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file), `event N`, `fight`, `gameover`, `trace [N]`; the frame number goes to the file `<control>.frame` every 30 frames"},
+    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2`, `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file; 1 to 100000 frames, default 300), `event N`, `fight`, `gameover`, `trace [N]`; the frame number goes to the file `<control>.frame` every 30 frames"},
     {"ZORV_PC_GIF_RECORD", PC_ENV_TEXT, "", "file for a recording of the GS command stream (state snapshot, then each frame's data), replayed by `build/gif_replay FILE OUTDIR` into PPM files"},
     {"ZORV_PC_GIF_RECORD_FRAME", PC_ENV_NUMBER, "1", "first frame of the recording (default 1)"},
-    {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames (default 300)"},
+    {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames, 0 to 100000 (default 300)"},
     {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait until that many movies have closed; the recording then starts `ZORV_PC_GIF_RECORD_FRAME` frames later"},
     {"ZORV_PC_CDQ_OLD", PC_ENV_SET, nullptr, "a queued read of a missing file holds the requests after it until another read finishes, instead of being reported done and skipped"},
     {"SDL_VIDEODRIVER", PC_ENV_TEXT, "", "SDL's video driver (`x11`, `wayland`, `offscreen`, ...); unset or empty: the OpenGL renderer asks SDL for `x11,wayland`"},
@@ -103,22 +108,37 @@ const PcEnvVar *checked_row(const char *name) {
   return nullptr;
 }
 
-bool parse_long(const char *v, long *out) {
-  if (!v || !*v) return false;
-  char *end = nullptr;
-  errno = 0;
-  long n = strtol(v, &end, 10);
-  if (errno || *end != '\0') return false;
-  *out = n;
+// A value outside its reader's range is said once a variable.
+void note_clamped(const char *name, const char *value, s64 lo, s64 hi, s64 taken) {
+  static const char *said[16];
+  for (const char *&s : said) {
+    if (s && strcmp(s, name) == 0) return;
+    if (!s) {
+      s = name;
+      break;
+    }
+  }
+  pc_log("env: %s=%s is out of range (%lld to %lld): taken as %lld", name, value, (long long)lo, (long long)hi,
+         (long long)taken);
+}
+
+// `name`'s value (or `text`, a table default) as a number of [lo, hi].
+bool read_number(const char *name, const char *text, int base, s64 lo, s64 hi, s64 *out) {
+  PcNumberResult r = pc_parse_number(text, base, lo, hi, out);
+  if (r == PC_NUMBER_CLAMPED && name) note_clamped(name, text, lo, hi, *out);
+  return r != PC_NUMBER_NONE;
+}
+
+bool parse_long(const char *v, long *out, const char *name = nullptr, long lo = LONG_MIN, long hi = LONG_MAX) {
+  s64 n;
+  if (!read_number(name, v, 10, lo, hi, &n)) return false;
+  *out = (long)n;
   return true;
 }
 
-bool parse_u32(const char *v, u32 *out) {
-  if (!v || !*v) return false;
-  char *end = nullptr;
-  errno = 0;
-  unsigned long n = strtoul(v, &end, 0);
-  if (errno || *end != '\0' || v[0] == '-') return false;
+bool parse_u32(const char *v, u32 *out, const char *name = nullptr) {
+  s64 n;
+  if (!read_number(name, v, 0, 0, 0xFFFFFFFFll, &n)) return false;
   *out = (u32)n;
   return true;
 }
@@ -185,7 +205,22 @@ u32 pc_env_u32(const char *name) {
   return pc_env_u32(name, fallback);
 }
 
-bool pc_env_number(const char *name, long *out) { return checked_row(name) && parse_long(getenv(name), out); }
+bool pc_env_number(const char *name, long *out) {
+  return checked_row(name) && parse_long(getenv(name), out, name);
+}
+
+bool pc_env_number(const char *name, long lo, long hi, long *out) {
+  return checked_row(name) && parse_long(getenv(name), out, name, lo, hi);
+}
+
+long pc_env_long(const char *name, long lo, long hi) {
+  const PcEnvVar *r = checked_row(name);
+  long n = 0;
+  if (r) parse_long(r->fallback, &n, nullptr, lo, hi);
+  n = n < lo ? lo : n > hi ? hi : n;
+  if (r) parse_long(getenv(name), &n, name, lo, hi);
+  return n;
+}
 
 const char *pc_env_text(const char *name, const char *fallback) {
   const char *v = getenv(name);
@@ -194,10 +229,10 @@ const char *pc_env_text(const char *name, const char *fallback) {
 
 long pc_env_long(const char *name, long fallback) {
   long n;
-  return parse_long(getenv(name), &n) ? n : fallback;
+  return parse_long(getenv(name), &n, name) ? n : fallback;
 }
 
 u32 pc_env_u32(const char *name, u32 fallback) {
   u32 n;
-  return parse_u32(getenv(name), &n) ? n : fallback;
+  return parse_u32(getenv(name), &n, name) ? n : fallback;
 }

@@ -38,6 +38,10 @@ long pc_env_long(const char *name);
 u32 pc_env_u32(const char *name);
 // True with *out set when the variable holds a whole number (decimal).
 bool pc_env_number(const char *name, long *out);
+// The same, the number taken to the nearest end of [lo, hi] when outside.
+bool pc_env_number(const char *name, long lo, long hi, long *out);
+// The row's number (or default, else 0) within [lo, hi].
+long pc_env_long(const char *name, long lo, long hi);
 // The value as it is when set (even empty), else null; for the few readers
 // that tell unset from empty themselves.
 const char *pc_env_raw(const char *name);
@@ -47,8 +51,10 @@ const char *pc_env_default(const char *name);
 // The same rules for any variable, with the caller's fallback: the value,
 // or `fallback` when unset (empty values are returned as they are)...
 const char *pc_env_text(const char *name, const char *fallback);
-// ... a decimal integer; `fallback` when unset, empty or not a whole number...
+// ... a decimal integer; `fallback` when unset, empty or not a whole number;
+// past the range of long it is the nearest end (said once a variable)...
 long pc_env_long(const char *name, long fallback);
 // ... an unsigned number in C notation (decimal, 0x hexadecimal, leading-0
-// octal); `fallback` when unset, empty or not a number.
+// octal); `fallback` when unset, empty or not a number; negative or past 32
+// bits it is the nearest end (said once a variable).
 u32 pc_env_u32(const char *name, u32 fallback);

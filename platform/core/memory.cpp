@@ -3,6 +3,7 @@
 #include <link.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,36 @@ extern "C" const pc_window_row pc_windows[5] = {
     {0x70000000u, 0x4000u, "scratchpad"},
 };
 
+namespace {
+
+// The ranges mapped so far, for the writers that must know (the GS's
+// FINISH in the replayer, which maps none).
+constexpr int MAPPED_MAX = 16;
+struct MappedRange {
+  std::atomic<u32> addr, len;
+};
+MappedRange mapped_ranges[MAPPED_MAX];
+std::atomic<int> mapped_count;
+
+void note_mapped(u32 addr, u32 len) {
+  int at = mapped_count.load();
+  if (at >= MAPPED_MAX) return;
+  mapped_ranges[at].addr.store(addr);
+  mapped_ranges[at].len.store(len);
+  mapped_count.store(at + 1, std::memory_order_release);
+}
+
+}  // namespace
+
+bool pc_window_mapped(u32 addr, u32 bytes) {
+  int n = mapped_count.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i) {
+    u32 a = mapped_ranges[i].addr.load(), l = mapped_ranges[i].len.load();
+    if (addr >= a && (u64)addr + bytes <= (u64)a + l) return true;
+  }
+  return false;
+}
+
 int pc_map_windows(const pc_window_row *rows, int count) {
   int mapped = 0;
   for (int i = 0; i < count; ++i) {
@@ -34,6 +65,7 @@ int pc_map_windows(const pc_window_row *rows, int count) {
       munmap(got, rows[i].len);
       continue;
     }
+    note_mapped(rows[i].addr, rows[i].len);
     ++mapped;
   }
   return mapped;

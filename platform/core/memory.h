@@ -17,6 +17,8 @@ void pc_memory_init(void);
 // Maps each row at its own address without replacing anything already there;
 // a row that cannot be placed is reported and skipped. Returns the rows mapped.
 int pc_map_windows(const pc_window_row *rows, int count);
+// Whether [addr, addr + bytes) lies inside a window this process mapped.
+bool pc_window_mapped(u32 addr, u32 bytes);
 
 // Whether [p, p + bytes) lies wholly inside one loaded segment of the program
 // image (its code, constants and variables, where the console program lay in

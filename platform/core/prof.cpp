@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/core/env.h"
+#include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
 #include "platform/core/vsync.h"
@@ -81,4 +82,5 @@ extern "C" void pc_prof_init(void) {
   it.it_interval = it.it_value;
   setitimer(ITIMER_PROF, &it, nullptr);
   atexit(pc_prof_write);
+  pc_at_exit(pc_prof_write);  // the ends that leave without atexit
 }

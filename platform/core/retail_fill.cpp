@@ -1,6 +1,7 @@
 #include "platform/core/retail_fill.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,13 +93,49 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
   return *sector != -1;
 }
 
+extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) {
+  // Not blocking: a FIFO's open would wait for a writer for ever.
+  int fd = open64(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    int e = errno;
+    snprintf(why, why_size, "%s", strerror(e));
+    errno = e;
+    return -1;
+  }
+  struct stat64 st;
+  const char *what = nullptr;
+  if (fstat64(fd, &st) != 0)
+    what = strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    what = "is a folder, not a file";
+  else if (S_ISFIFO(st.st_mode))
+    what = "is a FIFO, not a file or a block device";
+  else if (S_ISSOCK(st.st_mode))
+    what = "is a socket, not a file or a block device";
+  else if (S_ISCHR(st.st_mode))
+    what = "is a character device, not a file or a block device";
+  else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    what = "is not a file or a block device";
+  else if (S_ISREG(st.st_mode) && st.st_size == 0)
+    what = "is empty";
+  if (what) {
+    close(fd);
+    snprintf(why, why_size, "%s", what);
+    errno = 0;
+    return -1;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 extern "C" void pc_rf_fail(const char *path, const char *message) {
   fprintf(stderr,
           "zorvanel: %s\n  (disc image: %s)\n  This build reads parts of the game program from your own NTSC-U "
           "disc image.\n",
           message, path ? path : "none: set ZORV_ISO");
   fflush(stderr);
-  exit(PC_EXIT_FATAL);
+  pc_exit(PC_EXIT_FATAL);
 }
 
 void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
@@ -110,17 +147,32 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   const char *candidates[] = {iso, iso2, "game/disc.iso", "game/disc1.iso"};
   const char *path = nullptr;
   int fd = -1;
+  char message[256], why[128];
+  char iso_why[128] = "";
   for (const char *c : candidates) {
     if (!c || !*c) continue;
-    fd = open64(c, O_RDONLY | O_CLOEXEC);
+    fd = pc_disc_image_open(c, why, sizeof why);
     if (fd >= 0) {
       path = c;
       break;
     }
+    // A missing candidate gives way to the next; one that is there but
+    // cannot serve as a disc is named at once.
+    if (errno == ENOENT || errno == ENOTDIR) {
+      if (c == iso) snprintf(iso_why, sizeof iso_why, "%s", why);
+      continue;
+    }
+    if (errno)
+      snprintf(message, sizeof message, "cannot open the disc image (%s)", why);
+    else
+      snprintf(message, sizeof message, "the disc image %s", why);
+    pc_rf_fail(c, message);
   }
-  if (fd < 0) pc_rf_fail(iso && *iso ? iso : nullptr, "cannot open the disc image");
+  if (fd < 0) {
+    if (iso_why[0]) snprintf(message, sizeof message, "cannot open the disc image (%s)", iso_why);
+    pc_rf_fail(iso && *iso ? iso : nullptr, iso_why[0] ? message : "cannot open the disc image");
+  }
 
-  char message[256];
   int unverified = 0, total = 0;
   for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++total) {
     s32 sector = -1;

@@ -2,6 +2,8 @@
 // (microprogram packets, a DMA chain, small values), read at start-up from
 // the boot file on the user's own disc image and checked against digests.
 #pragma once
+#include <cstddef>
+
 #include "platform/core/types.h"
 
 // One piece: copied from `file` (in the image's root directory) at `offset`
@@ -25,6 +27,10 @@ int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size);
 u32 pc_rf_le32(const u8 *p);
 // The published FNV-1a 64-bit hash.
 u64 pc_rf_fnv(const void *bytes, u32 length);
+// Opens a disc image for reading without waiting on it: a regular file that
+// is not empty, or a block device. Else -1, errno set for a failed open (0
+// for the others), and `why` (why_size bytes) the reason as a user reads it.
+int pc_disc_image_open(const char *path, char *why, size_t why_size);
 // Prints the three-line failure (image path, or null for none) and exits 3.
 [[noreturn]] void pc_rf_fail(const char *path, const char *message);
 }

@@ -14,6 +14,7 @@
 namespace {
 
 std::atomic<gif_tap_fn> tap{nullptr};
+std::atomic<gif_tap_fn> sink{nullptr};
 
 // The low doubleword of a GIF tag held in VU1 memory.
 inline u64 tag_lo(const pc_qword &q) { return (u64)q.w[0] | (u64)q.w[1] << 32; }
@@ -27,10 +28,16 @@ void (*fault_hook)(const char *reason);
 
 void gif_set_tap(gif_tap_fn fn) { tap.store(fn); }
 
+void gif_set_sink(gif_tap_fn fn) { sink.store(fn); }
+
 void gif_set_fault_hook(void (*fn)(const char *reason)) { fault_hook = fn; }
 
 extern "C" void gif_transfer(int path, const void *data, u32 n) {
   if (gif_tap_fn t = tap.load()) t(path, data, n);
+  if (gif_tap_fn s = sink.load(std::memory_order_relaxed)) {
+    s(path, data, n);
+    return;
+  }
   if (n == 0) return;
   if (gif_threaded)
     gq_put_data(path, data, n);

@@ -21,6 +21,9 @@ void gif_transfer_now(int path, const void *data, u32 n);
 // gif_transfer call before the GS does. Null removes it.
 typedef void (*gif_tap_fn)(int path, const void *data, u32 n);
 void gif_set_tap(gif_tap_fn tap);
+// Benchmarks of the producers alone: with a sink, gif_transfer hands the
+// data to it (after the tap) and the GS never sees it. Null: the GS again.
+void gif_set_sink(gif_tap_fn sink);
 
 // Told when a packet cannot be taken (an XGKICK without EOP), with the
 // reason; VIF1 registers its command history dump here.

@@ -120,6 +120,7 @@ void start_gpu(void) {
   pc_log("gsgl: no GPU renderer, falling back to the software GS");
   gs_gl.store(0);
   gs_sw_off.store(0);
+  __atomic_store_n(&pc_font_soft_shadow, 0, __ATOMIC_RELAXED);
 }
 
 void *gif_thread_main(void *) {

@@ -1,9 +1,14 @@
 #include "platform/gs/gif_record.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/gs/gif.h"
@@ -26,10 +31,19 @@ struct Recorder {
   char ctl_path[1024];
   u32 ctl_frames;
   bool ctl_pending;
+  u32 last_frame;  // the last frame mark written
 };
 
 Recorder rec;
 std::atomic<u32 (*)(void)> movies_closed{nullptr};  // set at start-up, read by the device thread
+// Held over each whole record, so an end from another thread (a signal's
+// watchdog, the game's quit, a deadlock) closes the file between records.
+pthread_mutex_t rec_lock = PTHREAD_MUTEX_INITIALIZER;
+
+struct RecLock {
+  RecLock() { pthread_mutex_lock(&rec_lock); }
+  ~RecLock() { pthread_mutex_unlock(&rec_lock); }
+};
 
 void put3(u32 a, u32 b, u32 c) {
   const u32 w[3] = {a, b, c};
@@ -37,6 +51,7 @@ void put3(u32 a, u32 b, u32 c) {
 }
 
 void on_gif_data(int path, const void *data, u32 n) {
+  RecLock hold;
   if (!rec.file) return;
   put3(GS_REC_DATA, (u32)path, n);
   fwrite(data, 16, n, rec.file);
@@ -88,12 +103,40 @@ void write_start(u32 frame) {
   gif_set_tap(on_gif_data);
 }
 
-void finish(u32 frame) {
+void close_file(void) {
   put3(GS_REC_END, 0, 0);
   gif_set_tap(nullptr);
   fclose(rec.file);
   rec.file = nullptr;
+}
+
+void finish(u32 frame) {
+  close_file();
   pc_log("gif record: done at frame %u", frame);
+}
+
+// The program ends with a recording open: it ends after the last whole
+// record. A writer that keeps the lock past a second (a stalled thread)
+// leaves the file as the buffer's flush has it.
+void close_at_exit(void) {
+  timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += 1;
+  if (pthread_mutex_timedlock(&rec_lock, &until) != 0) {
+    if (FILE *f = rec.file) fflush(f);
+    return;
+  }
+  if (rec.file) {
+    close_file();
+    pc_log("gif record: closed at exit after frame %u", rec.last_frame);
+  }
+  pthread_mutex_unlock(&rec_lock);
+}
+
+FILE *open_recording(const char *path) {
+  FILE *f = fopen(path, "wb");
+  if (f) pc_at_exit(close_at_exit);
+  return f;
 }
 
 }  // namespace
@@ -117,6 +160,7 @@ bool gs_record_load_snapshot(FILE *f, u32 *start_frame) {
 }
 
 void gs_record_reset_state(void) {
+  RecLock hold;
   if (rec.file) fclose(rec.file);
   gif_set_tap(nullptr);
   rec = Recorder{};
@@ -128,29 +172,34 @@ void gs_record_start(const char *path, u32 frames) {
   rec.ctl_pending = true;
 }
 
-bool gs_recording(void) { return rec.file != nullptr; }
+bool gs_recording(void) {
+  RecLock hold;
+  return rec.file != nullptr;
+}
 
 void gs_record_set_movie_count(u32 (*closed)(void)) { movies_closed.store(closed, std::memory_order_release); }
 
 void gs_record_reset(void) {
+  RecLock hold;
   if (rec.file) put3(GS_REC_RESET, 0, 0);
 }
 
 void gs_record_frame(u32 f) {
+  RecLock hold;
   if (!rec.env_read) {
     rec.env_read = true;
     const char *p = pc_env_text("ZORV_PC_GIF_RECORD");
     if (p[0]) {
       rec.env_path = p;
-      rec.start = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAME");
-      rec.movie = (u32)pc_env_long("ZORV_PC_GIF_RECORD_MOVIE");
-      rec.left = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAMES");
+      rec.start = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAME", 0, LONG_MAX);
+      rec.movie = (u32)pc_env_long("ZORV_PC_GIF_RECORD_MOVIE", 0, LONG_MAX);
+      rec.left = (u32)pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", 0, GS_RECORD_FRAMES_MAX);
       if (rec.start < f && rec.movie == 0) rec.start = f;
     }
   }
   if (rec.ctl_pending && !rec.file) {
     rec.ctl_pending = false;
-    rec.file = fopen(rec.ctl_path, "wb");
+    rec.file = open_recording(rec.ctl_path);
     if (!rec.file) {
       pc_log("gif record: cannot write %s", rec.ctl_path);
       return;
@@ -168,11 +217,12 @@ void gs_record_frame(u32 f) {
   }
   if (rec.file) {
     put3(GS_REC_FRAME, f, 0);
+    rec.last_frame = f;
     if (--rec.left == 0) finish(f);
     return;
   }
   if (rec.env_path && rec.left && f == rec.start) {
-    rec.file = fopen(rec.env_path, "wb");
+    rec.file = open_recording(rec.env_path);
     if (!rec.file) return;
     write_start(f);
     pc_log("gif record: from frame %u, %u frames", f, rec.left);

@@ -12,6 +12,9 @@ enum : u32 {
   GS_REC_END = 4,    // {4, 0, 0}: the last record
 };
 
+// The longest recording asked for, in frames.
+constexpr u32 GS_RECORD_FRAMES_MAX = 100000;
+
 // Asks for a recording into `path` of `frames` frames (0: 300) from the next
 // frame (the control file's "record" command).
 void gs_record_start(const char *path, u32 frames);

@@ -19,6 +19,7 @@
 
 extern "C" {
 int pc_widescreen;
+int pc_font_soft_shadow;
 }
 
 std::atomic<int> gs_gl{0};
@@ -52,13 +53,13 @@ GsConfig gs_config_from_env(void) {
   // An explicit worker count is taken as it is; by default half the
   // processors this process may run on.
   long w;
-  if (!pc_env_number("ZORV_PC_GS_THREADS", &w)) w = processors() / 2;
-  c.workers = w < 0 ? 0 : w > GS_MAX_WORKERS ? GS_MAX_WORKERS : (int)w;
+  if (!pc_env_number("ZORV_PC_GS_THREADS", 0, GS_MAX_WORKERS, &w)) w = processors() / 2;
+  c.workers = w > GS_MAX_WORKERS ? GS_MAX_WORKERS : (int)w;
   bool no_gif_thread = pc_env_flag("ZORV_PC_NO_GIF_THREAD");
   c.want_gl = !no_gif_thread && strcmp(pc_env_text("ZORV_PC_RENDERER"), "gl") == 0;
   c.band_sh = 3;
   long lines;
-  if (pc_env_number("ZORV_PC_GS_BAND_LINES", &lines)) {
+  if (pc_env_number("ZORV_PC_GS_BAND_LINES", 1, 64, &lines)) {
     int sh = 0;
     while (sh < 6 && (1L << (sh + 1)) <= lines) ++sh;
     c.band_sh = sh;

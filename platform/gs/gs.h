@@ -8,6 +8,10 @@
 extern "C" {
 // Widescreen output (16:9 window, 2D squeezed); also read by game code.
 extern int pc_widescreen;
+// Set by the HD texture set-up when a pack asks for soft shadows (never with
+// the software rasteriser): the game font draws one drop shadow instead of
+// an outline while it is set.
+extern int pc_font_soft_shadow;
 void gs_init(void);
 }
 

@@ -31,5 +31,9 @@ struct GsGpuRenderer {
 };
 
 void gs_set_gpu(const GsGpuRenderer *r);
+// Run after each display read-out in GPU mode (the renderer's per-frame
+// step), registered by the renderer's set-up.
+void gs_set_frame_hook(void (*fn)(void));
+void gs_frame_hook_run(void);
 // The registered renderer, or null.
 const GsGpuRenderer *gs_gpu(void);

@@ -1,10 +1,12 @@
 #include "platform/gs/gs_regs.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_gpu.h"
@@ -31,6 +33,19 @@ inline u32 tex0_cbp(u64 t) { return bits(t, 37, 14); }
 inline u32 tex0_cld(u64 t) { return bits(t, 61, 3); }
 // The bits TEX2 replaces in TEX0: PSM and the palette fields.
 constexpr u64 TEX2_MASK = (0x3Full << 20) | (~0ull << 37);
+
+constexpr u32 CSR_FINISH = 1u << 1;
+
+// The CSR lives in the privileged window where the program mapped it; the
+// replayer maps none, and its FINISH goes to a word of its own.
+std::atomic<u32> csr_unmapped;
+
+void csr_or(u32 bit) {
+  if (pc_window_mapped(GS_CSR, 4))
+    std::atomic_ref<u32>(*reinterpret_cast<u32 *>((uintptr_t)GS_CSR)).fetch_or(bit);
+  else
+    csr_unmapped.fetch_or(bit);
+}
 
 int nofade = -1;  // ZORV_PC_DEBUG_NOFADE, read at the first draw
 bool last_squeezed;
@@ -426,9 +441,7 @@ void gs_write_reg(u32 reg, u64 value) {
       gs.r_trxdir = value;
       trx_dir_write();
       break;
-    case GS_REG_FINISH:
-      std::atomic_ref<u32>(*reinterpret_cast<u32 *>((uintptr_t)GS_CSR)).fetch_or(2);
-      break;
+    case GS_REG_FINISH: csr_or(CSR_FINISH); break;
     case GS_REG_PRIVATE:
       if ((u32)(value >> 32) == GS_PRIVATE_REG_TAG) gs.ws_shift = (s16)(value & 0xFFFF);
       break;

@@ -269,6 +269,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
       if (gs_gl.load(std::memory_order_relaxed)) {
         gs_gpu()->read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
         gs_readout_publish(slot, seq);
+        gs_frame_hook_run();
         return;
       }
       if (nworkers > 0 && gif_threaded) {
@@ -297,6 +298,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
   r.ro_w[slot] = 640;
   r.ro_h[slot] = 448;
   gs_readout_publish(slot, seq);
+  if (gs_gl.load(std::memory_order_relaxed)) gs_frame_hook_run();
 }
 
 int gs_capture_take(const u32 **pixels, int *width, int *height) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/env.h"
+#include "platform/core/retail_fill.h"
 #include "platform/core/log.h"
 
 int pc_iso_fd = -2;  // C linkage from the header
@@ -97,10 +98,11 @@ extern "C" const char *pc_game_dir(void) {
 extern "C" int iso_fd(void) {
   if (pc_iso_fd == -2) {
     const char *path = pc_iso_path();
-    pc_iso_fd = open64(path, O_RDONLY | O_CLOEXEC);
+    char why[128];
+    pc_iso_fd = pc_disc_image_open(path, why, sizeof why);
     if (pc_iso_fd < 0) {
       pc_iso_fd = -1;
-      pc_log("cannot open ZORV_ISO=%s", path);
+      pc_log("cannot open ZORV_ISO=%s (%s)", path, why);
     }
   }
   return pc_iso_fd;

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/number.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/io/controller_layout.h"
@@ -129,12 +131,27 @@ u32 names_bits(const char *s, const char *end, bool *any) {
   return bits;
 }
 
+// The control file's and the timed presses' numbers: `what` names one in
+// the line that says a value was out of range. Not a number: `fallback`.
+s64 number_in(const char *what, const char *text, size_t len, s64 lo, s64 hi, s64 fallback) {
+  s64 n = fallback;
+  if (pc_parse_number(text, len, 10, lo, hi, &n) == PC_NUMBER_CLAMPED)
+    pc_log("control: %s %.*s is out of range (%lld to %lld): taken as %lld", what, (int)len, text, (long long)lo,
+           (long long)hi, (long long)n);
+  return n;
+}
+
+size_t digit_run(const char *p, const char *end) {
+  size_t n = 0;
+  while (p + n < end && p[n] >= '0' && p[n] <= '9') ++n;
+  return n;
+}
+
 // A decimal count after '/', or the default when there is none.
 u32 frames_after_slash(const char *slash, const char *end) {
   if (!slash) return AUTOPAD_DEFAULT_FRAMES;
-  u32 n = 0;
-  for (const char *p = slash + 1; p < end && *p >= '0' && *p <= '9'; ++p) n = n * 10 + (u32)(*p - '0');
-  return n;
+  // Held frames are compared as a signed distance: at most 2^31 - 1.
+  return (u32)number_in("press frames", slash + 1, digit_run(slash + 1, end), 0, INT32_MAX, 0);
 }
 
 void parse_autopad(const char *v) {
@@ -142,15 +159,10 @@ void parse_autopad(const char *v) {
   while (*s) {
     const char *comma = strchr(s, ',');
     const char *end = comma ? comma : s + strlen(s);
-    const char *p = s;
-    u32 start = 0;
-    bool digits = false;
-    while (p < end && *p >= '0' && *p <= '9') {
-      start = start * 10 + (u32)(*p - '0');
-      digits = true;
-      ++p;
-    }
+    const size_t digits = digit_run(s, end);
+    const char *p = s + digits;
     if (!digits || p >= end || *p != ':') break;
+    u32 start = (u32)number_in("press frame", s, digits, 0, 0xFFFFFFFFll, 0);
     ++p;
     const char *slash = (const char *)memchr(p, '/', (size_t)(end - p));
     bool any = false;
@@ -171,10 +183,12 @@ bool control_sibling(const char *what, const char *name, const char *ext, char *
     pc_log("control: %s name \"%s\" refused: give a file name without '/' or \"..\"", what, name);
     return false;
   }
-  if (st.control_dir_len < 0)
-    snprintf(out, size, "./%s%s", name, ext);
-  else
-    snprintf(out, size, "%.*s/%s%s", st.control_dir_len, st.control_path, name, ext);
+  int n = st.control_dir_len < 0 ? snprintf(out, size, "./%s%s", name, ext)
+                                  : snprintf(out, size, "%.*s/%s%s", st.control_dir_len, st.control_path, name, ext);
+  if (n < 0 || (size_t)n >= size) {
+    pc_log("control: %s name \"%s\" refused: the path would be too long", what, name);
+    return false;
+  }
   return true;
 }
 
@@ -194,17 +208,24 @@ void control_line(const char *line, u32 frame) {
     size_t len = strnlen(line + 7, CONTROL_LINE_MAX);
     memcpy(name, line + 7, len);
     name[len] = '\0';
-    u32 frames = 0;
+    u32 frames = 0;  // the recorder's default
     if (char *sp = strchr(name, ' ')) {
       *sp = '\0';
-      frames = (u32)strtoul(sp + 1, nullptr, 10);
+      s64 n = 0;
+      PcNumberResult r = pc_parse_number(sp + 1, 10, 1, GS_RECORD_FRAMES_MAX, &n);
+      if (r == PC_NUMBER_NONE)
+        pc_log("control: record frames \"%s\" is not a whole number: recording the default", sp + 1);
+      else if (r == PC_NUMBER_CLAMPED)
+        pc_log("control: record frames %s is out of range (1 to %u): taken as %lld", sp + 1, GS_RECORD_FRAMES_MAX,
+               (long long)n);
+      frames = (u32)n;
     }
     char path[1600];
     if (control_sibling("record", name, ".gif", path, sizeof path)) gs_record_start(path, frames);
     return;
   }
   if (strncmp(line, "event ", 6) == 0) {
-    pc_jump_event = (s32)strtol(line + 6, nullptr, 10);
+    pc_jump_event = (s32)number_in("event", line + 6, strlen(line + 6), INT32_MIN, INT32_MAX, 0);
     pc_log("control: starting event %d", (int)pc_jump_event);
     return;
   }
@@ -218,7 +239,7 @@ void control_line(const char *line, u32 frame) {
     return;
   }
   if (strcmp(line, "trace") == 0 || strncmp(line, "trace ", 6) == 0) {
-    int count = line[5] ? (int)strtol(line + 6, nullptr, 10) : 3000;
+    int count = line[5] ? (int)number_in("trace", line + 6, strlen(line + 6), 0, INT32_MAX, 0) : 3000;
     gs_trace_draws.store(count);
     pc_log("control: tracing draws from frame %u", frame);
     return;

@@ -53,6 +53,7 @@ struct Window {
 
   const char *shot_dir;
   u32 shot_every, shot_from, shot_to;
+  bool shot_failure_said;
 
   bool show_fbp_set;
   u32 show_fbp;
@@ -79,16 +80,13 @@ volatile sig_atomic_t quit_signal;
 sem_t quit_sem;
 bool quit_ready;
 
-void end_now(int code) {
-  fflush(stdout);
-  fflush(stderr);
-  _exit(code);
-}
+[[noreturn]] void end_now(int code) { pc_exit(code); }
 
 PC_SIGNAL_ENTRY void quit_signal_handler(int sig) {
   PcSignalScope scope;
   if (quit_signal) _exit(pc_exit_code_for_signal(sig));
   quit_signal = sig;
+  pc_note_quit_signal(sig);
   sem_post(&quit_sem);
 }
 
@@ -98,8 +96,7 @@ void *quit_watchdog(void *) {
   timespec left = {3, 0};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
-  _exit(pc_exit_code_for_signal(quit_signal));
-  return nullptr;
+  pc_exit(pc_exit_code_for_signal(quit_signal));
 }
 
 // The watchdog and the handlers for SIGTERM, SIGINT and SIGHUP.
@@ -208,6 +205,18 @@ void window_size(int scale, bool widescreen, int *ww, int *wh) {
   *wh = 480 * scale;
 }
 
+void window_fit(int *w, int *h, int max_w, int max_h) {
+  if (max_w <= 0 || max_h <= 0 || *w <= 0 || *h <= 0 || (*w <= max_w && *h <= max_h)) return;
+  // The tighter bound decides; the other side follows in proportion.
+  if ((long long)*w * max_h > (long long)*h * max_w) {
+    *h = (int)((long long)*h * max_w / *w);
+    *w = max_w;
+  } else {
+    *w = (int)((long long)*w * max_h / *h);
+    *h = max_h;
+  }
+}
+
 void pc_window::ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
   if (!widescreen) {
     fprintf(f, "P6 %d %d 255\n", pw, ph);
@@ -255,21 +264,41 @@ void pc_window::ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool wides
   }
 }
 
-void window_reset_quit_for_tests(void) { quit_signal = 0; }
+void window_reset_quit_for_tests(void) {
+  quit_signal = 0;
+  pc_note_quit_signal(0);
+}
 void window_quit_handler_for_tests(int sig) { quit_signal_handler(sig); }
 
 namespace {
 
+// The first screenshot that cannot be written is said, with its reason;
+// later ones would only repeat it every frame.
+void shot_failed(const char *path, int err) {
+  if (w.shot_failure_said) return;
+  w.shot_failure_said = true;
+  pc_log("window: cannot write the screenshot %s (%s); later failures are not logged", path, strerror(err));
+}
+
 void write_ppm_to(const char *path, int pw, int ph) {
   FILE *f = fopen(path, "wb");
-  if (!f) return;
+  if (!f) {
+    shot_failed(path, errno);
+    return;
+  }
   ppm_write(f, w.picture, pw, ph, w.widescreen);
-  fclose(f);
+  int err = ferror(f) ? (errno ? errno : EIO) : 0;
+  if (fclose(f) != 0 && !err) err = errno;
+  if (err) shot_failed(path, err);
 }
 
 void write_ppm(int pw, int ph) {
   char path[1200];
-  snprintf(path, sizeof path, "%s/frame_%05u.ppm", w.shot_dir, w.frame_no);
+  int n = snprintf(path, sizeof path, "%s/frame_%05u.ppm", w.shot_dir, w.frame_no);
+  if (n < 0 || (size_t)n >= sizeof path) {
+    shot_failed(path, ENAMETOOLONG);  // never a cut name's file
+    return;
+  }
   write_ppm_to(path, pw, ph);
 }
 
@@ -334,7 +363,7 @@ void pc_video_set_movie_present(int (*present)(SDL_Renderer *)) {
 extern "C" void pc_video_init(void) {
   const char *dir = pc_env_text("ZORV_PC_SHOT_DIR");
   w.shot_dir = dir[0] ? dir : nullptr;
-  long scale = pc_env_long("ZORV_PC_SCALE");
+  long scale = pc_env_long("ZORV_PC_SCALE", 1, WINDOW_SCALE_MAX);
   w.headless = pc_env_flag("ZORV_PC_HEADLESS");
   long every = pc_env_long("ZORV_PC_SHOT_EVERY");
   w.shot_every = every > 0 ? (u32)every : 60;
@@ -386,6 +415,20 @@ extern "C" void pc_video_init(void) {
   }
   int ww, wh;
   window_size((int)scale, w.widescreen, &ww, &wh);
+  // SDL's dummy and offscreen drivers have no screen anyone sees, only a
+  // nominal mode: nothing to fit.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  const bool screen = driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0;
+  SDL_Rect usable;
+  if (screen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    int fw = ww, fh = wh;
+    window_fit(&fw, &fh, usable.w, usable.h);
+    if (fw != ww || fh != wh)
+      pc_log("window: %d x %d is larger than the display's usable %d x %d: opened at %d x %d", ww, wh, usable.w,
+             usable.h, fw, fh);
+    ww = fw;
+    wh = fh;
+  }
   w.win = SDL_CreateWindow("Zorvanel Phasel I", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                            SDL_WINDOW_RESIZABLE | (gl_made ? SDL_WINDOW_OPENGL : 0));
   if (gl_made) {

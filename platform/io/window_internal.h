@@ -25,6 +25,11 @@ using pc_window::ppm_write;
 
 // Window size for a scale (0 or less counts as 1).
 void window_size(int scale, bool widescreen, int *w, int *h);
+// Shrinks *w x *h to fit max_w x max_h, keeping its proportions; a bound of
+// 0 or less is not known and leaves the size as it is.
+void window_fit(int *w, int *h, int max_w, int max_h);
+// The largest scale ZORV_PC_SCALE takes.
+constexpr int WINDOW_SCALE_MAX = 8;
 
 // The quit signal handler, callable from tests.
 void window_quit_handler_for_tests(int sig);

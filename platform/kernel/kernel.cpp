@@ -166,7 +166,7 @@ void reschedule() {
       since = now;
     } else if (now - since >= PC_DEADLOCK_SECONDS) {
       dump_threads(kDeadlock);
-      exit(PC_EXIT_FATAL);
+      pc_exit(PC_EXIT_FATAL);
     }
     idle_wait(20);
   }

@@ -5,7 +5,14 @@
 namespace zt {
 
 bool console_windows() {
-  static const bool mapped = pc_map_windows(pc_windows, 5) == 5;
+  // A window this process mapped already (start-up code under test, another
+  // benchmark) counts as there.
+  static const bool mapped = [] {
+    int there = 0;
+    for (const pc_window_row &r : pc_windows)
+      if (pc_window_mapped(r.addr, r.len) || pc_map_windows(&r, 1) == 1) ++there;
+    return there == 5;
+  }();
   return mapped;
 }
 

@@ -13,7 +13,7 @@ Xvfb::Xvfb() {
   display_ = ":" + std::to_string(90 + getpid() % 500);
   pid_ = fork();
   if (pid_ == 0) {
-    execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    execl("/usr/bin/Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
           (char *)nullptr);
     _exit(127);
   }

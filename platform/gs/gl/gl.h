@@ -27,3 +27,6 @@ int gsgl_setup(void);
 // each after everything pending.
 void gsgl_read_mem(u8 *dest);
 void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out);
+// GIF thread, once per display read-out: the HD frame counter and, with
+// HD textures on, their residency step.
+void gsgl_hdtex_frame(void);

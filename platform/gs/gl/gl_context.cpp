@@ -94,7 +94,9 @@ void choose_scale(void) {
   const char *text = pc_env_text("ZORV_PC_GL_SCALE");
   bool given = text[0] && strcmp(text, "auto") != 0;
   int windowed = gl_windowed.load();
-  gl_scale = gl_scale_from(given, given ? pc_env_long("ZORV_PC_GL_SCALE", 0) : 0, windowed,
+  long value = 0;
+  if (given) pc_env_number("ZORV_PC_GL_SCALE", 1, 6, &value);
+  gl_scale = gl_scale_from(given, value, windowed,
                            windowed && !given ? desktop_lines() : 0);
   pc_log("gsgl: drawing at %dx (ZORV_PC_GL_SCALE=%s)", gl_scale, text[0] ? text : "auto");
 }
@@ -156,6 +158,7 @@ int gsgl_setup(void) {
   gl_build_programs();
   if (!make_buffers()) return 0;
   gl_draw_init();
+  gl_hd_setup();
   gl_ready.store(1);
   return 1;
 }

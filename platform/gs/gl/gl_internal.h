@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/core/types.h"
 #include "platform/gs/gl/gl_api.h"
@@ -51,6 +52,7 @@ struct GlTarget {
   int amsb;           // alpha bit 7 of every pixel: -1 unknown, 0 or 1
   int lru;
   u32 bytes;          // of its texture
+  u32 hd_mark;        // HD writes counted when its blocks were last marked drawn
 };
 
 // The pending upload: a transfer's data collected for one dispatch.
@@ -248,6 +250,14 @@ void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg);
 int gl_clut_request(u64 tex0, u64 texclut);
 u32 gl_clut_load_count(void);
 void gl_trx_reset(void);
+
+// ---- HD texture packs (gl_hdtex.cpp).
+// HD set-up at the end of gsgl_setup; the GLSL lines it gives the draw
+// shaders (null while HD is off); a replacement texture's level 0 read
+// back as R, G, B, A bytes.
+void gl_hd_setup(void);
+const char *gl_hd_prefix(void);
+bool gl_hd_read_texture(u32 tex, int width, int height, std::vector<u8> *out);
 
 // Logs once per flag.
 void gl_log_once(int *flag, const char *fmt, ...) __attribute__((format(printf, 2, 3)));

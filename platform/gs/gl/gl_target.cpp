@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/hd/hd.h"
+#include "platform/gs/hd/hd_mirror.h"
 
 namespace gl_state {
 GlTarget tg[GSGL_TARGETS];
@@ -192,6 +194,7 @@ void gl_target_claim(int t) {
       tg[i].needs_reload = 1;
   for (int p = c.first_page; p <= last_tracked(c); ++p) pg_owner[p] = (s16)t;
   c.dirty = 1;
+  if (hd_active()) hd_target_mark(c.first_page, c.last_page, &c.hd_mark);
 }
 
 void gl_target_sync(int t) {

@@ -6,6 +6,9 @@
 #include "platform/core/log.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
+#include "platform/gs/hd/hd.h"
+#include "platform/gs/hd/hd_clut.h"
+#include "platform/gs/hd/hd_mirror.h"
 
 namespace gl_state {
 GlPendingTrx gtrx;
@@ -46,6 +49,7 @@ void gl_trx_reset(void) {
 
 void gl_trx_begin(const GsTrxCursor *cur, u32 expected, int picture) {
   gl_trx_dispatch();
+  if (hd_active()) hd_trx_start(cur, expected);
   gtrx.pending = 1;
   gtrx.picture = picture;
   gtrx.cur = *cur;
@@ -54,6 +58,7 @@ void gl_trx_begin(const GsTrxCursor *cur, u32 expected, int picture) {
 }
 
 void gl_trx_data(const void *bytes, u32 length) {
+  if (hd_active()) hd_trx_data(bytes, length);
   if (!gtrx.pending) return;
   u32 room = gtrx.expected - gtrx.received;
   u32 n = length < room ? length : room;
@@ -92,6 +97,7 @@ void gl_trx_dispatch(void) {
 
 void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {
   gl_trx_dispatch();
+  if (hd_active()) hd_copy(bitbltbuf, trxpos, trxreg);
   gl_drain();
   const u32 w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
   if (w == 0 || h == 0 || (u64)w * h > GSGL_TMP_WORDS) return;
@@ -129,6 +135,7 @@ int gl_clut_request(u64 tex0, u64 texclut) {
   }
   if (!load) return 0;
   gl_trx_dispatch();
+  if (hd_active()) hd_clut_load(tex0, texclut);
   // The pages the palette is read from: its row of a CSM2 buffer, or the
   // blocks of a CSM1 table.
   int first, last;
@@ -147,6 +154,7 @@ int gl_clut_request(u64 tex0, u64 texclut) {
 u32 gl_clut_load_count(void) { return clut_loads; }
 
 void gsgl_read_mem(u8 *dest) {
+  if (hd_active()) hd_msync();  // the mirror thread may still write into gs_mem
   gl_trx_dispatch();
   gl_drain();
   gl_resolve_pages(0, GS_PAGES - 1);

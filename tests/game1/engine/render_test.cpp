@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render_internal.h"
 #include "game1/nml/nml_internal.h"
@@ -362,15 +363,22 @@ TEST_F(RenderLive, SkipLeavesOnlyTheEnvironmentsButTextStillFlushes) {
   sRender.skip = 1;
   pc_trace = 1;  // every stub call is told
   nmlModelSetTransparency(0.5f);
+  const u16 font_flags = FS.flags;
+  const u8 font_loaded = FS.loaded;
+  FS.flags = ZGL_FONT_PRINT;
+  FS.loaded = 255;  // no font: the flush only empties the queue
+  ASSERT_NE(zglFontPrint(8, 8, 0, "A"), nullptr);
   zt::StderrCapture cap;
   step();
+  FS.flags = font_flags;
+  FS.loaded = font_loaded;
   std::string err = cap.take();
   pc_trace = 0;
   EXPECT_EQ(callback_runs, 2u) << "no callbacks while skipping";
   EXPECT_EQ(only_colour(sRender.draw_page), 0x332211u) << "the environment's clear only";
   EXPECT_EQ(pSendPacket->pk.pos - pSendPacket->pk.start, 8) << "head and END only";
   EXPECT_EQ(*pSendPacket->pk.start, 0x10000000u) << "no colour clear while skipping";
-  EXPECT_NE(err.find("[pc stub] zgl: zglFontFlush\n"), std::string::npos) << err;
+  EXPECT_EQ(FS.write, fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS) << "the text queue was flushed";
   EXPECT_EQ(nml::s_inLayout.transparency, 1.0f) << "the draw list is reset without drawing";
   EXPECT_EQ(err.find("[pc stub] nml: nmlModelFlush\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("sefDrawEffect3D"), std::string::npos) << err;

@@ -6,6 +6,7 @@
 // fails once (after the platform's 3 s wait, so the shots begin later) and
 // nothing waits for the driver again.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -25,7 +26,10 @@
 #include "support/archive.h"
 #include "support/arx_encoder.h"
 #include "support/console_memory.h"
+#include "support/font_file.h"
 #include "support/game_disc.h"
+#include "support/movie_fixture.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/swdm_bank.h"
 #include "support/temp_dir.h"
@@ -46,11 +50,11 @@ long shot_vsync(const std::string &name) { return std::stol(name.substr(6)); }
 // The shots taken from vertical blank `from` on: the start-up waits up to 3 s
 // for a sound driver, counted in host sleeps, which a loaded machine draws
 // out, so the first picture comes at no fixed blank.
-std::vector<std::string> shots_in(const std::string &dir, long from = 0) {
+std::vector<std::string> shots_in(const std::string &dir, long from = 0, const std::string &prefix = "frame_") {
   std::vector<std::string> names;
   if (DIR *d = opendir(dir.c_str())) {
     while (dirent *e = readdir(d))
-      if (std::string(e->d_name).rfind("frame_", 0) == 0 && shot_vsync(e->d_name) >= from) names.push_back(e->d_name);
+      if (std::string(e->d_name).rfind(prefix, 0) == 0 && shot_vsync(e->d_name) >= from) names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -212,6 +216,17 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithout
   EXPECT_EQ(r.err.find("ready report"), std::string::npos) << r.err;
   EXPECT_GE(r.elapsed_ms, 20000) << r.err;
 
+  // The IPU stub reports once; the first logo is nowhere, so it is skipped
+  // before the game's first frame.
+  const std::string ipu = "[pc stub] ipu: sceIpuInit\n";
+  ASSERT_NE(r.err.find(ipu), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(ipu, r.err.find(ipu) + 1), std::string::npos) << r.err;
+  const std::string skip = "movie: data\\torva.ipu: no file in mods/*/movies and not on the disc image; skipped\n";
+  const size_t skipped = r.err.find(skip);
+  ASSERT_NE(skipped, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(skip, skipped + 1), std::string::npos) << r.err;
+  EXPECT_LT(skipped, r.err.find("control: frame 0")) << r.err;
+
   // Each 300 control turns took at least 600 blanks: 30 frames a second (one
   // blank of slack: the lines are stamped when they are written, a little
   // after the frame began).
@@ -261,6 +276,43 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithout
   bool moved = false;
   for (const Box &b : seen) moved |= b.pixels != seen[0].pixels || b.x0 != seen[0].x0 || b.y1 != seen[0].y1;
   EXPECT_TRUE(moved);
+}
+
+// A replacement for the first logo in the mods folder plays to its end,
+// frame by frame in the movie shots, and the game goes on after it.
+TEST(Zorvanel1, PlaysTheFirstLogoFromTheModsFolderThenGoesOn) {
+  std::string image = stand_in_disc();
+  ASSERT_FALSE(image.empty());
+  const std::string movie = zt::movie_fixture({512, 448, 24, "30000/1001", 0, "mp4"});
+  ASSERT_FALSE(movie.empty());
+  zt::TempDir dir;
+  ASSERT_TRUE(zt::write_file(dir / "mods/movies/torva.mp4", zt::read_file(movie)));
+  zt::write_file(dir / "shots/.keep", "");
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_PC_MODS_DIR", dir / "mods"},
+           {"ZORV_PC_SHOT_DIR", dir / "shots"},
+           {"ZORV_PC_SHOT_EVERY", "100000"}};
+  o.signals = {{"control: frame 30", 0, SIGTERM}};
+  o.timeout_ms = 60000;
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  const size_t closed = r.err.find("movie: closed after 24 frames\n");
+  ASSERT_NE(closed, std::string::npos) << r.err;
+  EXPECT_LT(closed, r.err.find("control: frame 0")) << r.err;
+  EXPECT_EQ(r.err.find("torva.ipu: no file"), std::string::npos) << r.err;
+  // Movie shots are named by the movie's frame, as the game's by the blank.
+  const std::vector<std::string> shots = shots_in(dir / "shots", 0, "movie_");
+  ASSERT_FALSE(shots.empty()) << r.err;
+  for (const std::string &n : shots) {
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(dir / ("shots/" + n), &p)) << n;
+    const int frame = std::stoi(n.substr(6));
+    const unsigned char *px = p.at(p.w / 2, p.h / 2);
+    EXPECT_NEAR(px[0], zt::movie_fixture_red(frame), 3) << n;
+    EXPECT_NEAR(px[1], zt::movie_fixture_green(frame), 3) << n;
+  }
 }
 
 TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
@@ -373,6 +425,73 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
         << why << "\n"
         << r.err;
   }
+}
+
+TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  disc.archives = {{"ZORVANEL.00", {zt::font1_tex()}}};
+  std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  zt::TempDir card, shots;
+  for (const char *slot : {"03", "17"})
+    ASSERT_EQ(mkdir((card / (std::string("BASLUS-97103Zorv") + slot)).c_str(), 0755), 0);
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},
+           {"ZORV_PC_TIMING_LOG", "1"},
+           {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_SHOT_EVERY", "30"},
+           {"ZORV_PC_SHOT_FROM", "0"}};
+  // Two seconds of frames after the card results (signal 0 only marks the time).
+  o.signals = {{"control: card port 1", 0, 0}, {"", 2000, SIGTERM}};
+  o.timeout_ms = 50000;
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  EXPECT_NE(r.err.find("control: card port 0: information 8000, listing 2\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("control: card port 1: information 0, listing -10\n"), std::string::npos) << r.err;
+
+  // The text "ZORVANEL" at (16, 400): small glyphs of row 760 at double
+  // size, each pixel the clear colour or a grey level of the fixture's
+  // texels modulated by the default colour 127 ((level x 0x55 x 127) >> 7).
+  const char *text = "ZORVANEL";
+  long v0 = vsync_of(r.err, "control: frame 0");
+  ASSERT_GE(v0, 0) << r.err;
+  std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
+  ASSERT_FALSE(names.empty()) << r.err;
+  bool ok = false;
+  const std::string ppm = zt::read_file(shots / names.back(), &ok);
+  const std::string head = "P6 512 448 255\n";
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3);
+  auto pixel = [&](int x, int y) { return ppm.substr(head.size() + 3 * ((size_t)y * 512 + x), 3); };
+  for (int g = 0; g < 8; ++g) {
+    const u32 cell = (u32)text[g] & 63;
+    u32 texels = 0;
+    for (u32 j = 0; j < 8; ++j)
+      for (u32 i = 0; i < 8; ++i) texels += zt::font_fixture_level(3, 8 * cell + i, 760 + j) != 0;
+    int inked = 0, odd = 0;
+    for (int y = 400; y < 416; ++y)
+      for (int x = 16 + 16 * g; x < 32 + 16 * g; ++x) {
+        const std::string p = pixel(x, y);
+        if (p == std::string(CLEAR_RGB, 3)) continue;
+        const u8 v = (u8)p[0];
+        const bool grey = p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253);
+        odd += !grey;
+        inked += grey;
+      }
+    EXPECT_EQ(odd, 0) << "glyph " << g;
+    EXPECT_GE(inked, (int)(4 * texels) - 20) << "glyph " << g;
+    EXPECT_LE(inked, (int)(4 * texels) + 20) << "glyph " << g;
+  }
+  // No text grey right of it (the triangle may reach these rows).
+  for (int y = 400; y < 416; ++y)
+    for (int x = 16 + 16 * 8 + 2; x < 512; ++x) {
+      const std::string p = pixel(x, y);
+      const u8 v = (u8)p[0];
+      ASSERT_FALSE(p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253)) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -22,54 +22,23 @@
 #include "support/live_gs.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"
+#include "support/nml_pixels.h"
 #include "support/nml_vu1.h"
 
 namespace {
 
-constexpr u32 MODEL_AT = 0x00400000, IMAGE = 0x00500000;
-constexpr u32 W = 512, H = 448;
+constexpr u32 MODEL_AT = 0x00400000;
 constexpr u32 TRIANGLE_STRIP = 4;
 
 std::vector<std::vector<u32>> kicks;
 
 class NmlPixels : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-  }
-  void SetUp() override {
-    ASSERT_TRUE(zt::nml_rig_reset());
-    zglRenderInit();
-    sceGsSyncVCallback(zglRenderVSyncCallback);
-    FLAG_FRAME_60 = 0;
-    zt::nml_vu1_fill();
-    zt::nml_rig_fresh_vu1();
-    zglRenderClearColor(0x80000000u);  // black
-    for (int i = 0; i < 2; ++i) step();  // every buffer holds a frame
-    cam = zt::nml_rig_camera(0, {0, 0, 20, 1});
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
+  void SetUp() override { ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr); }
   void TearDown() override { zt::nml_rig_tap_kicks(nullptr); }
-  void step() {
-    zgl_render_step();
-    sceGsSyncPath(0, 0);
-  }
-  // The pixel of page `page` where the world point lands (RGB).
-  u32 pixel_at(u32 page, f32 x, f32 y, f32 z) {
-    const ZglMatrix &m = cam->world_to_clip;
-    f32 c[4];
-    for (int j = 0; j < 4; ++j) c[j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
-    const f32 sx = c[0] / c[3] * cam->screen_scale.x + cam->screen_offset.x;
-    const f32 sy = c[1] / c[3] * cam->screen_scale.y + cam->screen_offset.y;
-    const u32 px = (u32)(sx - (2048.0f - W / 2)), py = (u32)(sy - (2048.0f - H / 2));
-    EXPECT_LT(px, W);
-    EXPECT_LT(py, H);
-    GsStoreImage sp;
-    sceGsSetDefStoreImage(&sp, (int)page * 32, W / 64, 0, (int)px, (int)py, 1, 1);
-    u32 *out = zt::words_at(IMAGE);
-    EXPECT_EQ(sceGsExecStoreImage(&sp, out), 0);
-    return out[0] & 0xFFFFFF;
-  }
+  void step() { zt::nml_pixels_step(); }
+  u32 pixel_at(u32 page, f32 x, f32 y, f32 z) { return zt::nml_pixel_at(cam, page, x, y, z); }
   sCamera *cam = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -55,6 +57,39 @@ struct TraceCase {
   const char *value;
   const char *want;
 };
+
+void first_exit_call() { fputs("first\n", stderr); }
+void second_exit_call() { fputs("second\n", stderr); }
+
+// The exit calls run once each, newest first, before the code is given.
+TEST(CoreDeathTest, ExitRunsItsCallsNewestFirst) {
+  EXPECT_EXIT(
+      {
+        pc_at_exit(first_exit_call);
+        pc_at_exit(second_exit_call);
+        pc_at_exit(first_exit_call);  // once however often given
+        pc_exit(5);
+      },
+      ::testing::ExitedWithCode(5), "^second\nfirst\n$");
+  // A quit signal that came first gives its own code.
+  EXPECT_EXIT(
+      {
+        pc_note_quit_signal(SIGINT);
+        pc_exit(3);
+      },
+      ::testing::ExitedWithCode(130), "");
+}
+
+// A window that is mapped is known as such; anything else is not.
+TEST(Core, MappedWindowsAreKnown) {
+  static const pc_window_row row = {0x5F000000u, 0x2000u, "test window"};
+  EXPECT_FALSE(pc_window_mapped(row.addr, 4));
+  ASSERT_EQ(pc_map_windows(&row, 1), 1);
+  EXPECT_TRUE(pc_window_mapped(row.addr, 4));
+  EXPECT_TRUE(pc_window_mapped(row.addr + 0x1FFC, 4));
+  EXPECT_FALSE(pc_window_mapped(row.addr + 0x1FFE, 4));
+  EXPECT_FALSE(pc_window_mapped(row.addr - 4, 4));
+}
 
 TEST(CoreProcess, TraceFlagTable) {
   static const TraceCase cases[] = {

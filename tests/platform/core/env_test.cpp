@@ -39,9 +39,13 @@ struct NumberCase {
 
 TEST(Env, NumbersFallBackOnAnythingThatIsNotANumber) {
   static const NumberCase cases[] = {
-      {nullptr, -7, 99},    {"", -7, 99},         {"30", 30, 30},      {"-5", -5, 99},
+      {nullptr, -7, 99},    {"", -7, 99},         {"30", 30, 30},      {"-5", -5, 0},
       {"abc", -7, 99},      {"12x", -7, 99},      {"0x10", -7, 16},    {"010", 10, 8},
-      {"4294967295", -7, 0xFFFFFFFFu},  // past a 32-bit long
+      {"-", -7, 99},        {"0x", -7, 99},       {"+4", 4, 4},        {" 12", 12, 12},
+      {"4294967295", 2147483647, 0xFFFFFFFFu},  // past a 32-bit long: its nearest end
+      {"99999999999", 2147483647, 0xFFFFFFFFu},
+      {"-99999999999", -2147483647 - 1, 0},
+      {"999999999999999999999999999", 2147483647, 0xFFFFFFFFu},  // past 64 bits too
   };
   for (const auto &c : cases) {
     if (c.value) setenv("ZORV_TEST_NUM", c.value, 1);
@@ -50,6 +54,32 @@ TEST(Env, NumbersFallBackOnAnythingThatIsNotANumber) {
     EXPECT_EQ(pc_env_long("ZORV_TEST_NUM", -7), c.as_long) << shown;
     EXPECT_EQ(pc_env_u32("ZORV_TEST_NUM", 99), c.as_u32) << shown;
   }
+}
+
+TEST(Env, AValueOutOfRangeIsSaidOncePerVariable) {
+  setenv("ZORV_PC_GS_THREADS", "99999999999", 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "-1", 1);
+  zt::StderrCapture cap;
+  long n = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(pc_env_number("ZORV_PC_GS_THREADS", 0, 14, &n));
+    EXPECT_EQ(n, 14);
+    EXPECT_EQ(pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", 0, 100000), 0);
+  }
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "7", 1);
+  EXPECT_EQ(pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", 0, 100000), 7);
+  unsetenv("ZORV_PC_GIF_RECORD_FRAMES");
+  EXPECT_EQ(pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", 0, 100000), 300);  // the row's default
+  EXPECT_EQ(pc_env_long("ZORV_PC_GIF_RECORD_FRAMES", 0, 100), 100);     // a default outside is clamped, unsaid
+  unsetenv("ZORV_PC_GS_THREADS");
+  const std::string err = cap.take();
+  const std::string threads = "[pc] env: ZORV_PC_GS_THREADS=99999999999 is out of range (0 to 14): taken as 14\n";
+  const std::string frames = "[pc] env: ZORV_PC_GIF_RECORD_FRAMES=-1 is out of range (0 to 100000): taken as 0\n";
+  EXPECT_NE(err.find(threads), std::string::npos) << err;
+  EXPECT_EQ(err.find(threads), err.rfind(threads)) << err;
+  EXPECT_NE(err.find(frames), std::string::npos) << err;
+  EXPECT_EQ(err.find(frames), err.rfind(frames)) << err;
+  EXPECT_EQ(err.find("is out of range", err.find(frames) + frames.size()), std::string::npos) << err;
 }
 
 TEST(Env, TextKeepsEmptyValues) {

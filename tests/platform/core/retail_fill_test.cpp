@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "support/capture.h"
 #include "support/iso.h"
 
@@ -22,6 +24,7 @@ const std::string other_data = zt::pattern(64 * 1024, 72);
 struct Images {
   std::string good, other_release, short_boot, big_root, not_iso, long_root;
   std::string unreadable = "/nonexistent/zorv-fill.iso";
+  std::string folder, empty, fifo;  // not disc images at all
 };
 
 const Images &images() {
@@ -46,6 +49,11 @@ const Images &images() {
     i.long_root = zt::iso_image(several);
     i.not_iso = zt::temp_dir("notiso") + "/text.iso";
     zt::write_file(i.not_iso, std::string(0x9000, 'z'));
+    i.folder = zt::temp_dir("folder");
+    i.empty = i.folder + "/empty.iso";
+    zt::write_file(i.empty, "");
+    i.fifo = i.folder + "/fifo.iso";
+    if (mkfifo(i.fifo.c_str(), 0600) != 0) i.fifo.clear();
     return i;
   }();
   return im;
@@ -320,8 +328,13 @@ TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
   const FailCase cases[] = {
       {"no candidate", nullptr, nullptr, 0, "cannot open the disc image", nullptr},
       {"only an unreadable ZORV_ISO2", nullptr, "/nonexistent/b.iso", 0, "cannot open the disc image", nullptr},
-      {"an unreadable ZORV_ISO", &Images::unreadable, "/nonexistent/b.iso", 0, "cannot open the disc image",
-       &Images::unreadable},
+      {"an unreadable ZORV_ISO", &Images::unreadable, "/nonexistent/b.iso", 0,
+       "cannot open the disc image (No such file or directory)", &Images::unreadable},
+      {"a folder", &Images::folder, nullptr, 0, "the disc image is a folder, not a file", &Images::folder},
+      {"an empty file", &Images::empty, nullptr, 0, "the disc image is empty", &Images::empty},
+      {"a FIFO", &Images::fifo, nullptr, 0, "the disc image is a FIFO, not a file or a block device", &Images::fifo},
+      {"a folder before a good ZORV_ISO2", &Images::folder, "@", 0, "the disc image is a folder, not a file",
+       &Images::folder},
       {"a piece differs", &Images::good, nullptr, 1, other, &Images::good},
       {"another release", &Images::other_release, nullptr, 0, other, &Images::other_release},
       {"boot file too short", &Images::short_boot, nullptr, 0, missing, &Images::short_boot},
@@ -333,18 +346,29 @@ TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
   };
   const Images &im = images();
   ASSERT_FALSE(im.good.empty() || im.other_release.empty() || im.short_boot.empty() || im.big_root.empty());
+  ASSERT_FALSE(im.fifo.empty()) << "no FIFO could be made";
   std::string empty_dir = zt::temp_dir("fail");
   for (const auto &c : cases) {
     FillEnv env;
     ASSERT_EQ(chdir(empty_dir.c_str()), 0);  // no game/disc.iso to fall back on
     if (c.image) setenv("ZORV_ISO", (im.*c.image).c_str(), 1);
-    set_or_unset("ZORV_ISO2", c.iso2);
+    set_or_unset("ZORV_ISO2", c.iso2 && !strcmp(c.iso2, "@") ? im.good.c_str() : c.iso2);
     Pieces p(true, c.row_change == 3 ? "MOVIE/OPEN.PSS" : boot);
     if (c.row_change == 1) p.rows[1].digest ^= 1;
     if (c.row_change == 2) p.rows[2].offset = (u32)boot_data.size() - 100;
     std::string want = failure(c.message, c.shown ? im.*c.shown : std::string("none: set ZORV_ISO"));
     EXPECT_EXIT(pc_retail_fill_rows(p.rows), testing::ExitedWithCode(3), testing::StrEq(want)) << c.what;
   }
+}
+
+// Asked to end by a quit signal, a failure ends as the signal asked.
+TEST(RetailFillDeathTest, AQuitSignalBeforeAFailureGivesItsCode) {
+  EXPECT_EXIT(
+      {
+        pc_note_quit_signal(SIGTERM);
+        pc_rf_fail("/discs/mine.iso", "m");
+      },
+      testing::ExitedWithCode(143), "");
 }
 
 TEST(RetailFillDeathTest, FailNamesThePathOrNone) {

@@ -4,6 +4,7 @@
 // "control: frame 0" on its first turn.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "support/game_disc.h"
 #include "support/iso.h"
 #include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -83,6 +85,33 @@ TEST(Startup, WithoutADiscImageThreeLinesAndCodeThreeBeforeTheFirstLine) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find(pc_first_log_line), std::string::npos) << r.err;
+}
+
+// A disc image that cannot be one ends the start at once with its reason;
+// a FIFO is never opened for reading (that waits for a writer).
+TEST(Startup, ImagesThatAreNoDiscEndAtOnceWithTheirReason) {
+  std::string dir = zt::temp_dir("nodiscs");
+  ASSERT_TRUE(zt::write_file(dir + "/empty.iso", ""));
+  ASSERT_EQ(mkfifo((dir + "/fifo.iso").c_str(), 0600), 0);
+  struct Case {
+    std::string image, message;
+  };
+  const Case cases[] = {
+      {dir + "/fifo.iso", "the disc image is a FIFO, not a file or a block device"},
+      {dir, "the disc image is a folder, not a file"},
+      {dir + "/empty.iso", "the disc image is empty"},
+      {dir + "/missing.iso", "cannot open the disc image (No such file or directory)"},
+  };
+  for (const Case &c : cases) {
+    zt::RunOptions o;
+    o.cwd = dir;  // no game/disc.iso to fall back on
+    o.env = {{"ZORV_ISO", c.image}};
+    auto r = zt::run(zt::program("zorvanel1"), o);
+    EXPECT_FALSE(r.timed_out) << c.image;
+    EXPECT_EQ(r.exit_code, PC_EXIT_FATAL) << c.image << "\n" << r.err;
+    EXPECT_NE(r.err.find("zorvanel: " + c.message + "\n  (disc image: " + c.image + ")\n"), std::string::npos)
+        << r.err;
+  }
 }
 
 TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -231,6 +232,135 @@ TEST_F(Recorder, ReplayerRefusesFilesThatAreNotWholeRecordings) {
     EXPECT_NE(r.err.find("gif_replay: "), std::string::npos) << r.err;
   }
 }
+
+zt::RunResult replay(const std::string &recording, const std::string &out_dir) {
+  zt::RunOptions o;
+  o.args = {recording, out_dir};
+  return zt::run(zt::program("gif_replay"), o);
+}
+
+// A recording that writes every GS register, SIGNAL, FINISH and LABEL
+// among them, replays without the console's register window.
+TEST_F(Recorder, EveryRegisterReplays) {
+  std::string path = tmp / "regs.gif";
+  setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "2", 1);
+  gs_record_frame(1);
+  ASSERT_TRUE(gs_recording());
+  std::vector<std::pair<u32, u64>> writes;
+  u64 x = 0x9E3779B97F4A7C15ull;
+  for (u32 reg = 0; reg < 0x80; ++reg) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    // TRXDIR 3 turns transfers off again; the draws stay small.
+    u64 v = reg == GS_REG_TRXDIR ? 3 : reg == GS_REG_PRIM ? x & 0x7F8 : (x & 0x000003FF000003FFull);
+    writes.push_back({reg, v});
+  }
+  const u32 SIGNAL = 0x60, LABEL = 0x62;  // the GS takes them; nothing here draws on them
+  writes.push_back({SIGNAL, 0xFFFFFFFF00000001ull});
+  writes.push_back({GS_REG_FINISH, 0});
+  writes.push_back({LABEL, 0x0000FFFF00000002ull});
+  zt::GifPacket p;
+  p.ad_writes(writes);
+  gif_transfer(3, p.data(), p.size());
+  gs_record_frame(2);
+  gif_transfer(3, p.data(), p.size());
+  gs_record_frame(3);
+  ASSERT_FALSE(gs_recording());
+  auto r = replay(path, tmp.path());
+  EXPECT_EQ(r.term_signal, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("gif_replay: 2 frames from frame 1\n"), std::string::npos) << r.out << r.err;
+}
+
+// A file cut inside a record (a program killed while writing) replays to its
+// last whole frame.
+TEST_F(Recorder, ACutTailReplaysToTheLastWholeFrame) {
+  std::string path = tmp / "three.gif";
+  setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+  setenv("ZORV_PC_GIF_RECORD_FRAMES", "3", 1);
+  zt::GifPacket p;
+  p.ad_writes({{GS_REG_FRAME_1, 10ull << 16}, {GS_REG_FRAME_1, 10ull << 16}});
+  gs_record_frame(1);
+  for (u32 f = 2; f <= 4; ++f) {
+    gif_transfer(3, p.data(), p.size());
+    gs_record_frame(f);
+  }
+  const std::string whole = zt::read_file(path);
+  const size_t tail = 12 + 12 + 16 * p.size();  // the last frame's data, its mark and the end
+  for (size_t cut : {(size_t)5, (size_t)20, tail - 1}) {
+    std::string file = tmp / "cut.gif";
+    ASSERT_TRUE(zt::write_file(file, whole.substr(0, whole.size() - cut)));
+    auto r = replay(file, tmp.path());
+    EXPECT_EQ(r.exit_code, 0) << cut << "\n" << r.err;
+    const char *want = cut < 12 ? "gif_replay: 3 frames from frame 1 (no end record)\n"
+                                : "gif_replay: 2 frames from frame 1 (no end record)\n";
+    EXPECT_NE(r.out.find(want), std::string::npos) << cut << ": " << r.out;
+    EXPECT_NE(r.err.find("ends inside a record"), std::string::npos) << cut << ": " << r.err;
+  }
+}
+
+// Every end of a run that the platform controls closes a recording still
+// going after its last whole frame: the file replays, with its end record.
+struct EndCase {
+  const char *what;
+  std::vector<std::string> args;
+  bool window;
+  bool signal;
+  int code;
+};
+
+const EndCase end_cases[] = {
+    {"SIGTERM", {"window", "idle"}, false, true, 143},
+    {"SIGTERM with a window", {"window", "idle"}, true, true, 143},
+    {"quit request", {"window", "quit-request", "12"}, false, false, 0},
+    {"quit request with a window", {"window", "quit-request", "12"}, true, false, 0},
+    {"window closed", {"window", "quit-event", "12"}, true, false, 0},
+    {"deadlock", {"deadlock", "presenting"}, false, false, 3},
+};
+
+class RecordAtExit : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RecordAtExit, TheEndClosesTheRecording) {
+  const EndCase &c = GetParam();
+  {
+    zt::TempDir tmp;
+    zt::RunOptions o;
+    o.args = c.args;
+    if (c.window) o.env = {{"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "dummy"}, {"ZORV_PC_SCALE", "1"}};
+    if (c.signal) o.signals = {{"gif record: from frame", 300, SIGTERM}};
+    o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
+    o.env.push_back({"ZORV_PC_GIF_RECORD", tmp / "run.gif"});
+    o.env.push_back({"ZORV_PC_GIF_RECORD_FRAMES", "100000"});
+    o.timeout_ms = 50000;
+    auto r = zt::run(zt::program("zorv_probe"), o);
+    ASSERT_EQ(r.exit_code, c.code) << c.what << "\n" << r.err;
+    size_t at = r.err.find("[pc] gif record: closed at exit after frame ");
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << r.err;
+    u32 last = (u32)atoi(r.err.c_str() + at + 44);
+    ASSERT_TRUE(zt::write_file(tmp / "replay/.keep", ""));
+    auto rr = replay(tmp / "run.gif", tmp / "replay");
+    ASSERT_EQ(rr.exit_code, 0) << c.what << "\n" << rr.err;
+    EXPECT_EQ(rr.err.find("ends inside a record"), std::string::npos) << c.what << "\n" << rr.err;
+    u32 frames = 0, start = 0;
+    ASSERT_EQ(sscanf(rr.out.c_str(), "gif_replay: %u frames from frame %u", &frames, &start), 2) << rr.out;
+    EXPECT_EQ(rr.out.find("no end record"), std::string::npos) << c.what << ": " << rr.out;
+    EXPECT_EQ(frames, last > start ? last - start : 0) << c.what;
+    if (last > start) {
+      char name[32];
+      snprintf(name, sizeof name, "/frame_%05u.ppm", last);
+      EXPECT_TRUE(zt::path_exists(tmp / "replay" + name)) << c.what << name;
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Ends, RecordAtExit, ::testing::ValuesIn(end_cases),
+                         [](const ::testing::TestParamInfo<EndCase> &i) {
+                           std::string n;
+                           for (const char *p = i.param.what; *p; ++p)
+                             if (isalnum((unsigned char)*p)) n += *p;
+                           return n;
+                         });
 
 void record_and_replay(const char *gs_threads) {
   zt::TempDir tmp;

@@ -16,6 +16,7 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/iso.h"
+#include "support/process.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST(CdvdNoImage, SearchesFailWithTheHintAndReadsGiveZeros) {
   sceCdStStop();
   std::string err = cap.take();
   EXPECT_EQ(err, std::string("[pc] cannot open ZORV_ISO=") + zt_disc::missing_image() +
-                     "\n"
+                     " (No such file or directory)\n"
                      "[pc] sceCdLayerSearchFile(SYSTEM.CNF, layer 0): not found (no disc image: set ZORV_ISO)\n"
                      "[pc] sceCdLayerSearchFile(SYSTEM.CNF, layer 1): not found (no disc image: set ZORV_ISO)\n"
                      "[pc stub] cdvd: sceCdRead\n");
@@ -297,6 +298,41 @@ TEST(CdvdClock, ReadClockGivesTheHostsLocalTime) {
     matched = memcmp(&want, &clock, sizeof clock) == 0;
   }
   EXPECT_TRUE(matched);
+}
+
+// The probe's cd-read writes a disc file's bytes, found and read through
+// the CD calls, to standard output.
+TEST(CdvdProbe, CdReadWritesTheFilesBytes) {
+  const std::string big = zt::pattern(300 * 1024 + 17, 81), small = zt::pattern(100, 82);
+  const std::string image = zt::iso_image({{"DATA/BIG.BIN", big, ""}, {"SMALL.TXT", small, ""}, {"EMPTY.DAT", "", ""}});
+  ASSERT_FALSE(image.empty());
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const std::string *bytes;  // null: nothing
+    const char *said;
+  };
+  const std::string none;
+  const Case cases[] = {
+      {{"cd-read", "DATA/BIG.BIN"}, 0, &big, nullptr},
+      {{"cd-read", "\\DATA\\BIG.BIN;1"}, 0, &big, nullptr},
+      {{"cd-read", "small.txt", "0"}, 0, &small, nullptr},
+      {{"cd-read", "EMPTY.DAT"}, 0, &none, nullptr},
+      {{"cd-read", "DATA/NONE.BIN"}, 1, &none, "[pc] sceCdLayerSearchFile(DATA/NONE.BIN, layer 0): not found\n"},
+      {{"cd-read", "SMALL.TXT", "1"}, 1, &none, "[pc] sceCdLayerSearchFile(SMALL.TXT, layer 1): not found\n"},
+      {{"cd-read", "SMALL.TXT", "2"}, 2, &none, "usage: zorv_probe cd-read NAME"},
+      {{"cd-read"}, 2, &none, "usage: zorv_probe cd-read NAME"},
+  };
+  for (const Case &c : cases) {
+    zt::RunOptions o;
+    o.args = c.args;
+    o.env = {{"ZORV_ISO", image}};
+    auto r = zt::run(zt::program("zorv_probe"), o);
+    EXPECT_EQ(r.exit_code, c.code) << c.args.back() << "\n" << r.err;
+    EXPECT_EQ(r.out.size(), c.bytes->size()) << c.args.back();
+    EXPECT_TRUE(r.out == *c.bytes) << c.args.back() << ": the bytes differ";
+    if (c.said) EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

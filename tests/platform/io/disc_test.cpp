@@ -249,7 +249,7 @@ TEST(DiscBadImages, MissingImageIsReportedOnceAndNotRetried) {
   EXPECT_EQ(pc_iso_read(16, 1, buf.data()), 0u);
   for (u8 b : buf) ASSERT_EQ(b, 0);
   std::string err = cap.take();
-  EXPECT_EQ(err, std::string("[pc] cannot open ZORV_ISO=") + zt_disc::missing_image() + "\n");
+  EXPECT_EQ(err, std::string("[pc] cannot open ZORV_ISO=") + zt_disc::missing_image() + " (No such file or directory)\n");
   EXPECT_EQ(pc_iso_fd, -1);
   unsetenv("ZORV_ISO");
   pc_iso_reset();

@@ -124,6 +124,8 @@ TEST_F(Pad, AutopadEntriesHoldTheirButtonsForTheirFrames) {
       {"1:Select+L3+R3+l2+R2/100", 50, PAD_SELECT | PAD_L3 | PAD_R3 | PAD_L2 | PAD_R2},
       {"10:TRIANGLE/0", 10, 0},
       {"10:square,12:square", 15, PAD_SQUARE},
+      {"10:L1/99999999999", 2000000000u, PAD_L1},  // taken as 2^31 - 1 frames
+      {"99999999999:L1,20:R1", 4294967295u, PAD_L1},  // the start taken as the last frame
   };
   for (const AutoCase &c : cases) {
     setenv("ZORV_PC_AUTOPAD", c.value, 1);
@@ -221,6 +223,39 @@ TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
   EXPECT_NE(err.find("[pc] gif record: done at frame 10\n"), std::string::npos) << err;
   EXPECT_TRUE(zt::path_exists(tmp / "clip.gif"));
   gs_record_reset_state();
+}
+
+// The record command's frame count: out of range is taken to the nearest
+// end and said; not a number records the default.
+TEST_F(Pad, RecordFramesAreClampedAndSaid) {
+  use_control_file();
+  gs_record_reset_state();
+  struct Case {
+    const char *line, *said;
+    u32 frames;
+  };
+  static const Case cases[] = {
+      {"record a -1\n", "[pc] control: record frames -1 is out of range (1 to 100000): taken as 1\n", 1},
+      {"record b 99999999999\n", "[pc] control: record frames 99999999999 is out of range (1 to 100000): taken as 100000\n",
+       100000},
+      {"record c 0\n", "[pc] control: record frames 0 is out of range (1 to 100000): taken as 1\n", 1},
+      {"record d x7\n", "[pc] control: record frames \"x7\" is not a whole number: recording the default\n", 300},
+      {"record e 12\n", nullptr, 12},
+  };
+  u32 f = 7;
+  for (const Case &c : cases) {
+    zt::StderrCapture cap;
+    append(c.line);
+    pad_sample_headless(f++);
+    gs_record_frame(f++);
+    std::string err = cap.take();
+    if (c.said) EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    if (!c.said) EXPECT_EQ(err.find("control: record frames"), std::string::npos) << err;
+    char want[64];
+    snprintf(want, sizeof want, " from frame %u, %u frames\n", f - 1, c.frames);
+    EXPECT_NE(err.find(want), std::string::npos) << c.line << err;
+    gs_record_reset_state();
+  }
 }
 
 TEST_F(Pad, FrameFileEveryThirtyFrames) {

@@ -36,6 +36,29 @@ TEST(Window, SizeFromScaleAndWidescreen) {
   }
 }
 
+struct FitCase {
+  int w, h, max_w, max_h;
+  int fit_w, fit_h;
+};
+
+TEST(Window, FitsTheUsableAreaKeepingItsProportions) {
+  static const FitCase cases[] = {
+      {1920, 1440, 1920, 1080, 1440, 1080},  // scale 3 on a 1080-line screen
+      {1920, 1440, 1920, 1040, 1386, 1040},  // less a task bar
+      {2562, 1440, 1920, 1080, 1920, 1079},  // widescreen: the width decides
+      {1280, 960, 1920, 1080, 1280, 960},    // fits as it is
+      {1280, 960, 1280, 960, 1280, 960},
+      {1280, 960, 0, 0, 1280, 960},  // bounds not known
+      {5120, 3840, 1024, 768, 1024, 768},
+  };
+  for (const FitCase &c : cases) {
+    int w = c.w, h = c.h;
+    window_fit(&w, &h, c.max_w, c.max_h);
+    EXPECT_EQ(w, c.fit_w) << c.w << "x" << c.h << " in " << c.max_w << "x" << c.max_h;
+    EXPECT_EQ(h, c.fit_h) << c.w << "x" << c.h << " in " << c.max_w << "x" << c.max_h;
+  }
+}
+
 TEST(Window, DisplayFieldsGiveThePictureSize) {
   // NTSC interlaced frame mode, 640 x 448 at 4x horizontal magnification.
   u64 dispfb = 7 | (u64)10 << 9 | (u64)2 << 15 | (u64)5 << 32 | (u64)9 << 43;
@@ -251,6 +274,51 @@ TEST(WindowProcess, ControlFileShotIsWrittenNextToIt) {
   EXPECT_EQ(p.h, 448);
   EXPECT_FALSE(zt::path_exists(tmp.path() + "/../escape.ppm"));
   EXPECT_NE(r.err.find("[pc] control: shot name \"../escape\" refused"), std::string::npos) << r.err;
+}
+
+// The tests' Xvfb screen is 1600 x 1200: scale 3 would not fit it. SDL's dummy
+// driver has no screen, only a nominal 1024 x 768 mode: nothing is fitted.
+TEST(WindowProcess, AWindowLargerThanTheDisplayIsOpenedAsLargeAsFits) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
+  auto r = run_probe({{"ZORV_PC_HEADLESS", "0"}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()}, {"ZORV_PC_SCALE", "3"}},
+                     {"window", "quit-request", "3"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] window: 1920 x 1440 is larger than the display's usable 1600 x 1200: opened at 1600 x 1200\n"),
+            std::string::npos)
+      << r.err;
+  auto env = window_modes()[1].env;
+  for (auto &kv : env)
+    if (kv.first == "ZORV_PC_SCALE") kv.second = "3";
+  r = run_probe(env, {"window", "quit-request", "3"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.find("larger than the display"), std::string::npos) << r.err;
+}
+
+// A screenshot that cannot be written is said once a run, with its path and
+// the reason; the run goes on.
+TEST(WindowProcess, AScreenshotThatCannotBeWrittenIsSaidOnce) {
+  zt::TempDir tmp;
+  struct Case {
+    std::string dir, reason;
+  };
+  const Case cases[] = {
+      {tmp / "missing", "No such file or directory"},
+      {tmp.path() + "/" + std::string(300, 'n'), "File name too long"},
+      {tmp.path() + std::string(600, '/') + std::string(600, '.') , "File name too long"},
+  };
+  for (const Case &c : cases) {
+    auto r = run_probe({{"ZORV_PC_SHOT_DIR", c.dir}, {"ZORV_PC_SHOT_EVERY", "1"}}, {"window", "picture", "20"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string want = "[pc] window: cannot write the screenshot " + c.dir.substr(0, 40);
+    size_t at = r.err.find(want);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot write the screenshot", at + want.size()), std::string::npos) << "said twice\n" << r.err;
+    size_t end = r.err.find('\n', at);
+    EXPECT_NE(r.err.substr(at, end - at).find("(" + c.reason + "); later failures are not logged"), std::string::npos)
+        << r.err.substr(at, end - at);
+  }
 }
 
 TEST(WindowProcess, QuitSignalsGive128PlusSignal) {

@@ -1,5 +1,6 @@
 // Probe commands of the EE kernel and the console file calls.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
@@ -29,8 +30,10 @@ int cmd_map(int argc, char **argv) {
 }
 PROBE_COMMAND("map", cmd_map);
 
-int cmd_deadlock(int, char **) {
+// deadlock [presenting]: with the device thread presenting frames.
+int cmd_deadlock(int argc, char **argv) {
   // Every EE thread blocks: one waits, one sleeps, one was never started.
+  if (argc > 2 && !strcmp(argv[2], "presenting")) probe::start_presenting();
   pc_core_init();
   pc_diag_init();
   pc_kernel_init();

@@ -1,0 +1,41 @@
+// zorv_bench's main: Google Benchmark's, and the children of benchmarks that
+// need a process of their own.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "bench/bench_child.h"
+
+namespace bench {
+
+namespace {
+
+std::map<std::string, child_fn> &children() {
+  static std::map<std::string, child_fn> table;
+  return table;
+}
+
+}  // namespace
+
+Child::Child(const char *name, child_fn fn) { children()[name] = fn; }
+
+}  // namespace bench
+
+int main(int argc, char **argv) {
+  if (argc >= 3 && strcmp(argv[1], "--child") == 0) {
+    auto it = bench::children().find(argv[2]);
+    if (it == bench::children().end()) {
+      fprintf(stderr, "zorv_bench: no child %s\n", argv[2]);
+      return 2;
+    }
+    return it->second(argc - 2, argv + 2);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,19 @@
+// The field's enemy and NPC records, paired with actor slots 0-15, as far
+// as the actor code reads them. Least form until the field's enemies land.
+#pragma once
+#include "game1/engine/math.h"
+
+constexpr int ENEPC_COUNT = 16;
+
+struct sEnepc {
+  u8 flags;  // bit 0: an enemy
+  u8 command;
+  u16 pad;
+  u32 look[5];              // cleared when the actor's motion is initialised
+  const ZglVector *look_min;  // look-at angle limits
+  const ZglVector *look_max;
+  const ZglVector *look_at;  // the point looked at, null = none
+  s32 state;                 // record 0: non-zero holds back the player's queued motion
+};
+
+extern "C" sEnepc enepc[ENEPC_COUNT];

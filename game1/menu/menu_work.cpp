@@ -1,0 +1,7 @@
+// Least form of the main-menu framework until it lands: no window textures,
+// so the block the font uploads stays empty.
+#include "game1/menu/menu_work.h"
+
+#include "platform/core/log.h"
+
+extern "C" void WindowTexLoad(void *, int) { PC_STUB("menu", "WindowTexLoad"); }

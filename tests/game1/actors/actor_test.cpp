@@ -1,0 +1,278 @@
+// The actor table: slots, ids, the matrix heap, resources and the passes.
+#include "game1/actors/actor.h"
+
+#include <gtest/gtest.h>
+
+#include "game1/field/game_loop.h"
+#include "game1/nml/nml.h"
+#include "support/nml_rig.h"
+#include "tests/game1/actors/actor_rig.h"
+
+namespace {
+
+class ActorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    ar::reset();
+    GameLoopState.scene = 0;
+  }
+  void TearDown() override { res_reset_for_tests(); }
+  static int used_blocks() {
+    int n = 0;
+    for (int i = 0; i < matrixHeap.used; ++i) n += (matrixHeapBlock[i].flags & RSRC_RELEASED) ? 0 : 1;
+    return n;
+  }
+};
+
+TEST_F(ActorTest, CreateTakesTheLowestTheHighestOrTheGivenSlot) {
+  sActor *low = ACT_create(-1, 0x0123);
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(low, &actor[0]);
+  EXPECT_EQ(low->slot, 0);
+  sActor *high = ACT_create(-2, 0x0124);
+  EXPECT_EQ(high, &actor[63]);
+  EXPECT_EQ(high->slot, 63);
+  EXPECT_EQ(ACT_create(-1, 0x0125), &actor[1]);
+  for (int slot : {-3, 64, 1000}) EXPECT_EQ(ACT_create(slot, 0x0126), nullptr) << slot;
+  for (int i = 0; i < ACT_COUNT; ++i) ACT_create(i, 0x200 + i);
+  EXPECT_EQ(ACT_create(-1, 0x0127), nullptr);
+  EXPECT_EQ(ACT_create(-2, 0x0127), nullptr);
+  EXPECT_EQ(actor[10].id, 0x20A) << "a full table is left as it was";
+}
+
+TEST_F(ActorTest, TheIdWordGivesIdKindAndShadow) {
+  struct Case {
+    int word;
+    u16 id;
+    u8 kind, shadow, size;
+  };
+  static const Case cases[] = {
+      {0x0123, 0x0123, 0, 4, 16},
+      {0x5123, 0x5123, 0, 1, 80},
+      {0x10123, 0x0123, 1, 4, 16},
+      {0x2F000, 0xF000, 2, 1, 80},
+  };
+  for (const Case &c : cases) {
+    sActor *a = ACT_create(7, c.word);
+    EXPECT_EQ(a->id, c.id) << std::hex << c.word;
+    EXPECT_EQ(a->kind, c.kind) << std::hex << c.word;
+    EXPECT_EQ(a->shadow_type, c.shadow) << std::hex << c.word;
+    EXPECT_EQ(a->shadow_size, c.size) << std::hex << c.word;
+    EXPECT_EQ(a->flags, ACT_F_SHADOW);
+    EXPECT_FLOAT_EQ(a->radius, 0.35f);
+    EXPECT_EQ(a->follow_flags, 2);
+    EXPECT_FLOAT_EQ(a->follow_gain, 0.5f);
+  }
+}
+
+TEST_F(ActorTest, CreatingOverALiveSlotKeepsItsResources) {
+  sActor *a = ar::character(5, 0x0300);
+  LexModel *model = a->model;
+  const void *joints = a->joints;
+  void *pack = a->packs[0];
+  a->position = {1, 2, 3, 1};
+  a->flags |= ACT_F_HIDDEN;
+  sActor *b = ACT_create(5, 0x0400);
+  ASSERT_EQ(b, a);
+  EXPECT_EQ(b->id, 0x0400);
+  EXPECT_EQ(b->flags, ACT_F_SHADOW);
+  EXPECT_EQ(b->model, model);
+  EXPECT_EQ(b->texture, ar::TEXTURE);
+  EXPECT_EQ(b->joints, joints);
+  EXPECT_EQ(b->packs[0], pack);
+  EXPECT_FLOAT_EQ(b->position.z, 3.0f) << "the caller places the actor";
+  // The old matrix block went back to the heap.
+  EXPECT_EQ(b->matrices, nullptr);
+  EXPECT_EQ(used_blocks(), 0);
+}
+
+TEST_F(ActorTest, MatrixBlocksHold128BytesAJointAndFacesTwoPoseBuffersMore) {
+  sActor *body = ACT_create(-1, 0x0100);
+  sActor *face = ACT_create(-1, 0x10100);
+  ASSERT_EQ(face->kind, 1);
+  EXPECT_EQ(ACT_allocMatrix(body, 20), 20);
+  EXPECT_EQ(ACT_allocMatrix(face, 20), 20);
+  ASSERT_EQ(matrixHeap.used, 2);
+  EXPECT_EQ(matrixHeapBlock[0].length, 2560u);
+  EXPECT_EQ(matrixHeapBlock[1].length, 3840u);
+  EXPECT_EQ(matrixHeapBlock[1].owner, face);
+  u8 *fb = (u8 *)face->matrices;
+  EXPECT_EQ((u8 *)face->previous, fb + 64 * 20);
+  EXPECT_EQ((u8 *)face->pose[0], fb + 128 * 20);
+  EXPECT_EQ((u8 *)face->pose[1], fb + 160 * 20);
+  EXPECT_EQ(body->pose[0], nullptr);
+  // Without joint data a negative count means one joint.
+  EXPECT_EQ(ACT_allocMatrix(body, -1), 1);
+  EXPECT_EQ(ACT_allocMatrix(body, 0), 0);
+  actMatrixHeap = nullptr;
+  ZglMatrix *kept = body->matrices;
+  EXPECT_EQ(ACT_allocMatrix(body, 4), -1);
+  EXPECT_EQ(body->matrices, kept);
+}
+
+TEST_F(ActorTest, ReCreatingASlotAThousandTimesNeverExhaustsTheHeap) {
+  for (int i = 0; i < 1000; ++i) {
+    sActor *a = ACT_create(3, 0x0123);
+    ASSERT_EQ(ACT_allocMatrix(a, 20), 20);
+    ASSERT_NE(a->matrices, nullptr) << i;
+    ASSERT_EQ(ACT_allocMatrix(a, 20), 20);
+    ASSERT_NE(a->matrices, nullptr) << i;
+  }
+  EXPECT_EQ(used_blocks(), 1);
+  EXPECT_LE(matrixHeap.used, 2);
+}
+
+TEST_F(ActorTest, SceneResetFreesEverySlotAndItsBlocks) {
+  sActor *a = ar::character(0);
+  sActor *b = ar::character(1);
+  ASSERT_NE(ACT_setParent(b, 0, a, 1, 0), nullptr);
+  EXPECT_EQ(used_blocks(), 2);
+  ACT_initScene();
+  EXPECT_EQ(used_blocks(), 0);
+  for (const sActor &x : actor) {
+    EXPECT_EQ(x.id, 0);
+    EXPECT_EQ(x.shadow_type, 1);
+    EXPECT_EQ(x.flags, ACT_F_SHADOW);
+    EXPECT_EQ(x.matrices, nullptr);
+    EXPECT_EQ(x.parent, nullptr);
+    EXPECT_EQ(x.child_count, 0);
+  }
+}
+
+TEST_F(ActorTest, AnEmptyHeapLeavesTheActorWithoutMatricesNotAnimatedNorDrawn) {
+  // 64 blocks of 24 joints take 196,608 bytes; then the entries run out.
+  std::vector<sActor *> all;
+  for (int i = 0; i < ACT_COUNT; ++i) all.push_back(ACT_create(i, 0x100 + i));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(ACT_allocMatrix(all[i], 2000), 2000);  // 256,000 bytes each
+  ASSERT_NE(all[2]->matrices, nullptr);
+  ACT_allocMatrix(all[3], 2000);
+  EXPECT_EQ(all[3]->matrices, nullptr) << "past the heap's 786,432 bytes";
+  for (int i = 0; i < matrixHeap.used; ++i)
+    EXPECT_LE((u8 *)matrixHeapBlock[i].addr + matrixHeapBlock[i].length, actMatrix + sizeof actMatrix);
+  // The actor stays live and is simply skipped.
+  sActor *a = all[3];
+  a->model = ar::model();
+  a->joints = ar::joints();
+  ACT_initMotion(a);
+  a->update = ACT_updateMotion;
+  ASSERT_TRUE(zt::nml_rig_reset());
+  ACT_update();
+  ACT_draw();
+  EXPECT_EQ(a->id, 0x103);
+  ZglVector far = a->world_position;
+  EXPECT_EQ(far.x, 0.0f);
+}
+
+TEST_F(ActorTest, DisposeFreesTheSlotAndKeepsResourcesOnlyWhenAsked) {
+  sActor *a = ar::character(4);
+  void *pack = a->packs[0];
+  ACT_dispose2(a, 1);
+  EXPECT_EQ(a->id, 0);
+  EXPECT_EQ(a->flags, 0u);
+  EXPECT_EQ(a->update, nullptr);
+  EXPECT_NE(a->model, nullptr);
+  EXPECT_EQ(a->packs[0], pack);
+  EXPECT_EQ(used_blocks(), 0);
+  a = ar::character(4);
+  ACT_dispose(a);
+  EXPECT_EQ(a->model, nullptr);
+  EXPECT_EQ(a->joints, nullptr);
+  EXPECT_EQ(a->packs[0], nullptr);
+}
+
+TEST_F(ActorTest, ResourcesFallBackToTheFamilysBaseAndCharactersGetAFace) {
+  LexModel *body = ar::model("chr_body");
+  LexModel *face_model = ar::model("chr_face", 1, ar::MODEL_AT + 0x8000);
+  const void *row = ar::row_of_joints(50);
+  ar::model_record(0, 0x000100, body, row);
+  ar::model_record(1, 0x010103, face_model, ar::joints());
+  sActor *a = ACT_create(-1, 0x0103);
+  ACT_loadResource(a, 0x000103);
+  EXPECT_EQ(a->model, body) << "low byte 3 missing: low byte 0";
+  EXPECT_EQ(a->texture, ar::TEXTURE);
+  EXPECT_EQ(a->joints, row);
+  ASSERT_NE(a->matrices, nullptr);
+  EXPECT_TRUE(a->flags & ACT_F_WRAPPER);
+  sActor *face = &actor[63];
+  ASSERT_EQ(face->id, 0x0103);
+  EXPECT_EQ(face->kind, 1);
+  EXPECT_EQ(face->model, face_model);
+  EXPECT_EQ(face->parent, a);
+  EXPECT_EQ(face->shadow_type, 0);
+  EXPECT_FALSE(face->flags & ACT_F_SHADOW);
+  EXPECT_EQ(face->texture, a->texture) << "the face shares the body's texture";
+  ASSERT_EQ(face->attached_at, 0);
+  EXPECT_EQ(a->attach[0].attach, 2);
+  EXPECT_EQ(a->attach[0].joint, 48);
+  EXPECT_EQ(face->producer.funcs[0], JC_face);
+
+  // A character whose face is missing: the face slot is freed again.
+  ar::model_record(2, 0x000200, body, row);
+  sActor *b = ACT_create(-1, 0x0200);
+  ACT_loadResource(b, 0x000200);
+  EXPECT_EQ(actor[62].id, 0);
+  EXPECT_EQ(b->child_count, 0);
+
+  // Nothing at all: live, no model, no shadow.
+  sActor *c = ACT_create(-1, 0x0300);
+  ACT_loadResource(c, 0x000305);
+  EXPECT_EQ(c->model, nullptr);
+  EXPECT_EQ(c->id, 0x0300);
+  EXPECT_EQ(c->shadow_type, 0);
+  EXPECT_FALSE(c->flags & ACT_F_SHADOW);
+}
+
+TEST_F(ActorTest, MotionFilesFallBackToFileOneOfDiscOne) {
+  void *own = ar::pack();
+  void *fallback = (void *)(uintptr_t)(ar::PACK_AT + 0x4000);
+  memcpy(fallback, own, 0x1000);
+  res_set_file_for_tests(RES_KIND_MOTION, 0x1000001u, fallback);
+  res_set_file_for_tests(RES_KIND_MOTION, 0x1000007u, own);
+  sActor *a = ar::character(0);
+  ACT_loadMotion(a, 7, 2);
+  EXPECT_EQ(a->packs[0], own) << "disc 2 reads as disc 1";
+  ACT_loadMotion(a, 8, 1);
+  EXPECT_EQ(a->packs[0], fallback);
+  ACT_loadMotion(a, 0x10000, 1);
+  EXPECT_EQ(a->packs[0], fallback) << "a file number past 16 bits is ignored";
+  GameLoopState.scene = 0x10000005;
+  ACT_loadMotion(a, 7, 1);
+  EXPECT_EQ(a->packs[0], nullptr) << "no motion pack during an event scene";
+  GameLoopState.scene = 0;
+  sActor *prop = ar::character(1, 0x5001);
+  ACT_loadMotion(prop, 7, 1);
+  EXPECT_EQ(prop->packs[0], nullptr);
+  ACT_initExMotion(nullptr, 3, own);
+  for (const sActor &x : actor) EXPECT_EQ(x.packs[3], own);
+}
+
+TEST_F(ActorTest, UpdateCallsEveryLiveActorInSlotOrder) {
+  static std::vector<int> order;
+  order.clear();
+  for (int slot : {9, 2, 40}) {
+    sActor *a = ACT_create(slot, 0x100);
+    a->update = [](sActor *x) { order.push_back(x->slot); };
+  }
+  actor[9].update = [](sActor *x) {
+    order.push_back(x->slot);
+    ACT_dispose(&actor[40]);  // felt by the rest of the same pass
+  };
+  ACT_update();
+  EXPECT_EQ(order, (std::vector<int>{2, 9}));
+}
+
+TEST_F(ActorTest, PausedUpdatesReEvaluateWithoutMovingTimeAndSkipHiddenActors) {
+  sActor *a = ar::character(0);
+  sActor *h = ar::character(1);
+  for (int i = 0; i < 3; ++i) ACT_updateMotion(a), ACT_updateMotion(h);
+  h->flags |= ACT_F_HIDDEN;
+  const f32 t = a->anim.time;
+  h->matrices[1].m[3][0] = 99.0f;
+  ACT_pauseUpdate();
+  EXPECT_FLOAT_EQ(a->anim.time, t);
+  EXPECT_EQ(h->matrices[1].m[3][0], 99.0f) << "a hidden actor's pose is not re-evaluated";
+  for (const sActor &x : actor) EXPECT_FALSE(x.anim.flags & ANM_PAUSED);
+}
+
+}  // namespace
