@@ -6,7 +6,9 @@
 //
 // Recordings do not carry the display registers: without DISPFB and DISPLAY
 // (hexadecimal) the picture is the buffer of drawing context 1 (FRAME_1) at
-// each frame end, 640 x 448 from its origin.
+// each frame end, 640 x 448 from its origin. With ZORV_PC_RENDERER=gl the
+// recording is drawn by the OpenGL renderer (SDL's offscreen driver unless
+// SDL_VIDEODRIVER names one) and the frames are read from the GPU.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/env.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
+#include "platform/gs/gl/gl.h"
+#include "platform/gs/gs.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
@@ -39,11 +44,15 @@ Picture picture_at_frame_end(bool given, u64 dispfb, u64 display) {
   return {(u32)(frame & 0x1FF) * 32, (u32)((frame >> 16) & 0x3F), (u32)((frame >> 24) & 0x3F), 0, 0, 640, 448};
 }
 
+bool use_gl;
+
 bool write_frame(const char *dir, u32 f, const Picture &p, std::vector<u32> &pixels) {
   // Nothing to show reads as black 640 x 448, as in the window.
   bool shown = p.w && p.h && p.bw;
   int w = shown ? (int)p.w : 640, h = shown ? (int)p.h : 448;
-  if (shown)
+  if (shown && use_gl)
+    gsgl_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
+  else if (shown)
     gs_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
   else
     std::fill(pixels.begin(), pixels.begin() + 640 * 448, 0u);
@@ -79,6 +88,18 @@ int main(int argc, char **argv) {
   if (!gs_record_load_snapshot(f, &start)) {
     fprintf(stderr, "gif_replay: %s is not a GIF recording, or its snapshot is cut short or corrupt\n", argv[1]);
     return 1;
+  }
+  // The GPU's memory starts as the snapshot left gs_mem.
+  use_gl = strcmp(pc_env_text("ZORV_PC_RENDERER"), "gl") == 0;
+  if (use_gl) {
+    if (!pc_env_text("SDL_VIDEODRIVER")[0]) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    gsgl_init();
+    if (!gsgl_context() || !gsgl_setup()) {
+      fprintf(stderr, "gif_replay: no OpenGL 4.3 context for ZORV_PC_RENDERER=gl\n");
+      return 1;
+    }
+    gs_gl.store(1);
+    gs_sw_off.store(1);
   }
   std::vector<u32> pixels(1024 * 1024);
   std::vector<u8> data;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/env.h"
+#include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
@@ -45,6 +46,19 @@ void gl_rig_renderer(bool gpu) {
   nworkers = 0;
   gs_gl.store(gpu);
   gs_sw_off.store(gpu);
+}
+
+GlRigRun gl_rig_both(const void *data, u32 size, const u8 *mem) {
+  GlRigRun r;
+  gl_rig_reset(mem);
+  gif_transfer_now(3, data, size);
+  r.soft.assign(gs_mem, gs_mem + GS_MEM_BYTES);
+  gl_rig_reset(mem);
+  gl_rig_renderer(true);
+  gif_transfer_now(3, data, size);
+  r.gpu = gl_rig_mem();
+  gl_rig_renderer(false);
+  return r;
 }
 
 std::vector<u8> gl_rig_mem() {

@@ -20,5 +20,11 @@ void gl_rig_reset(const u8 *mem = nullptr);
 void gl_rig_renderer(bool gpu);
 // The GPU's GS memory, everything pending done first.
 std::vector<u8> gl_rig_mem();
+// Plays `size` quadwords of GIF data (PATH3) from the same start on the
+// software path and through the GPU; the two memories after it.
+struct GlRigRun {
+  std::vector<u8> soft, gpu;
+};
+GlRigRun gl_rig_both(const void *data, u32 size, const u8 *mem = nullptr);
 
 }  // namespace zt

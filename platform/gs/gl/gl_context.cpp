@@ -80,7 +80,9 @@ int gif_start(void) {
   return gsgl_setup();
 }
 
-void clut(u64 tex0, u64 texclut) { gl_clut_request(tex0, texclut); }
+void clut(u64 tex0, u64 texclut) {
+  if (gl_clut_request(tex0, texclut)) gl_clut_queue(tex0, texclut);
+}
 
 // The desktop's height in lines, or 0 when it cannot be read.
 int desktop_lines(void) {
@@ -162,7 +164,7 @@ int gsgl_setup(void) {
 }
 
 void gsgl_init(void) {
-  static const GsGpuRenderer gpu = {gif_start,    nullptr,       clut,           gl_trx_begin,    gl_trx_data,
+  static const GsGpuRenderer gpu = {gif_start,    gsgl_draw,     clut,           gl_trx_begin,    gl_trx_data,
                                     gl_trx_dispatch, gl_local_copy, gsgl_read_mem, gsgl_read_rect32};
   gs_set_gpu(&gpu);
 }

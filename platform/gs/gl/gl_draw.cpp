@@ -31,11 +31,18 @@ const char *const slot_names[GSGL_SLOTS] = {
 
 char defs[4096];
 
-// GS memory as the fragment shaders read it.
-const char fragment_header[] = R"(
+}  // namespace
+
+// GS memory and the palette rows as the fragment shaders read them.
+const char gl_glsl_fragment_buffers[] = R"(
 layout(std430, binding = 0) readonly buffer Mem { uint mem[]; };
 layout(std430, binding = 3) readonly buffer Clut { uint cl[]; };
 )";
+
+const char *gl_glsl_defs(void) { return defs; }
+
+namespace {
+
 
 // One triangle over the whole viewport, from the vertex index alone.
 const char reload_vs[] = R"(
@@ -89,7 +96,7 @@ bool gl_has(int major, int minor, const char *extension) {
 void build_reload(int depth, const char *name_vs, const char *name_fs) {
   const char *vs_parts[] = {"#version 430\n", defs, reload_vs};
   const char *fs_parts[] = {"#version 430\n",   defs,          depth ? "#define DEPTH 1\n" : "",
-                            gl_glsl_tables(),   fragment_header, gl_glsl_addressing, reload_fs};
+                            gl_glsl_tables(),   gl_glsl_fragment_buffers, gl_glsl_addressing, reload_fs};
   GLuint vs = gl_shader(GL_VERTEX_SHADER, 3, vs_parts, name_vs);
   GLuint fs = gl_shader(GL_FRAGMENT_SHADER, 7, fs_parts, name_fs);
   reload_prog[depth] = gl_link(vs, fs, depth ? "depth reload" : "colour reload");

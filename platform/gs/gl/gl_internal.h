@@ -11,6 +11,7 @@
 #include "platform/core/types.h"
 #include "platform/gs/gl/gl_api.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_ring.h"
 
 // Compute programs, by index.
 enum : int {
@@ -106,6 +107,10 @@ const char *gl_glsl_tables(void);
 // gid(); the GLSL shared by the compute programs and the reload shaders.
 extern const char gl_glsl_compute[];
 extern const char gl_glsl_addressing[];
+// The slot macros, GSCALE, YSIGN and ZMAP; GS memory and palette rows as
+// fragment shaders read them (gl_draw.cpp).
+const char *gl_glsl_defs(void);
+extern const char gl_glsl_fragment_buffers[];
 // Compiles; ends the program (exit code 1) with the info log on failure.
 GLuint gl_shader(GLenum type, int count, const char *const *strings, const char *name);
 // Links one or two shaders (b may be 0); ends the program on failure.
@@ -124,10 +129,95 @@ void gl_last_groups(u32 *gx, u32 *gy);
 // programs, vertex array and buffer, framebuffers (gl_draw.cpp).
 void gl_draw_init(void);
 
+// ---- Draw batches (gl_batch.cpp).
+// One GL vertex: the layout of the vertex buffer.
+struct GlVertex {
+  f32 x, y;  // GS pixels
+  u32 z;
+  f32 r, g, b, a, fog;  // 0 to 255
+  f32 s, t, q;
+  f32 u, v;  // texels
+  u32 sid;   // the batch's state vector, filled at submission
+};
+static_assert(sizeof(GlVertex) == GSGL_VERTEX_BYTES);
+
+// A batch's key: its draw state (regs 0) and what the renderer adds.
+struct GlBatchKey {
+  GsDrawState ds;
+  u32 mode;  // GL primitive: 0 points, 1 lines, 4 triangles
+  s32 color_target, depth_target;
+  u32 z_wrap, amsb_mode, self_feedback, clut_row, clut16, hd_entry;
+};
+constexpr int GSGL_KEY_EXTRA_BYTES = 36;
+static_assert(sizeof(GlBatchKey) == sizeof(GsDrawState) + GSGL_KEY_EXTRA_BYTES);
+
+// The fixed-function state of a batch, compared byte for byte to merge runs.
+struct GlFixedState {
+  s32 color_target, depth_target;
+  s32 sx, sy, sw, sh;  // scissor, GS pixels
+  u32 depth_func;
+  u32 blend, blend_eq, blend_src, blend_dst;
+  u32 program;  // 1: fragment depth from the shader
+  u32 fetch;    // texture barriers, the target bound as dtex
+  u32 mode, self_feedback;
+  u32 pass1, pass2, apass1;
+  u32 zwrite1, zwrite2;
+  u8 cm1[4], cm2[4];
+};
+static_assert(sizeof(GlFixedState) == 22 * 4);
+
+// Closes the open batch (taking a pending self-feedback snapshot).
+void gl_flush(void);
+// Turns every closed batch into GL draws.
+void gl_submit(void);
 // Closes the open draw batch, runs queued palette loads and submits the
-// batches, so that GPU work stays in stream order. Draws and palette rows
-// are not built yet: nothing is ever open or queued.
-inline void gl_drain(void) {}
+// batches, so that GPU work stays in stream order.
+void gl_drain(void);
+// The GL state the draws set is unknown after others changed it.
+void gl_state_invalidate(void);
+// Compute dispatches change the current program.
+void gl_state_forget_program(void);
+// One primitive from the front end (GIF thread).
+void gsgl_draw(const GsCommand *c);
+void gl_batches_reset(void);
+// Runs of batches drawn, batches submitted and glDrawArrays calls made
+// since the last reset; the open batch's key (null when none).
+u32 gl_draw_call_count(void);
+u32 gl_batch_count(void);
+u32 gl_array_draw_count(void);
+const GlBatchKey *gl_open_key_for_tests(void);
+
+// ---- The pixel pipeline (gl_pipeline.cpp).
+// Builds the draw programs (definitions, vertex and fragment shaders); the
+// palette program is built at the first palette dispatch.
+void gl_build_draw_programs(void);
+extern GLuint gl_draw_prog[2];
+extern GLint gl_draw_apass[2];
+// Whether a draw needs to read its destination (texture barrier present).
+int gl_needs_fetch(const GsDrawState *d);
+// The fixed-state record and the state vector of a key.
+void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv);
+// Palette rows: the newest row and whether it holds 16-bit entries.
+int gl_clut_row_now(void);
+int gl_clut16_now(void);
+// Queues the load of a palette into a new row (its pages resolved).
+void gl_clut_queue(u64 tex0, u64 texclut);
+// Runs the queued palette loads.
+void gl_clut_dispatch(void);
+// Rows handed out since the batches were last submitted.
+void gl_clut_submitted(void);
+void gl_clut_reset(void);
+
+// ---- Self-feedback (gl_target.cpp).
+// The texels a self-feedback draw may read: 0 when none.
+int gl_rself_box(int t, const GsCommand *c, int box[4]);
+void gl_rself_copy(int t, const GsCommand *c, int start);
+// Whether the draw may join the open self-feedback batch without a snapshot.
+int gl_rself_join(int t, const GsCommand *c);
+// The pending snapshot, copied into gl_rself before the batch's draws.
+void gl_rself_take(void);
+void gl_rself_reset(void);
+extern GLuint gl_rself;
 
 // ---- Render targets (gl_target.cpp).
 // The target of that buffer, made or grown to `height` rows; -1 when it

@@ -380,6 +380,7 @@ void gl_groups(u32 n, u32 *gx, u32 *gy) {
 void gl_run(int index, const u32 *u, int count, u32 n) {
   if (n == 0 || !gl_prog[index]) return;
   gl_api::UseProgram(gl_prog[index]);
+  gl_state_forget_program();
   gl_api::Uniform1uiv(gl_uloc[index], count, u);
   u32 gx, gy;
   gl_groups(n, &gx, &gy);

@@ -1,11 +1,14 @@
 // Render targets over GS pages: which target holds each page's newest
 // content, resolving targets back into gl_mem before anybody else reads or
 // writes those pages, reloading them when memory changed under them.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/gs/gl/gl_internal.h"
+#include "platform/gs/gs_regs.h"
 #include "platform/gs/hd/hd.h"
 #include "platform/gs/hd/hd_mirror.h"
 
@@ -79,6 +82,7 @@ GLuint make_texture(const GlTarget &t, u32 w, u32 h) {
                 w, h, t.depth ? "depth" : "colour", err);
     return 0;
   }
+  gl_state_invalidate();
   gl_api::BindFramebuffer(GL_FRAMEBUFFER, fbo_reload);
   gl_api::FramebufferTexture2D(GL_FRAMEBUFFER, t.depth ? GL_COLOR_ATTACHMENT0 : GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0,
                                0);
@@ -149,6 +153,8 @@ int create(int slot, u32 bp, u32 bw, u32 psm, int height, int depth) {
 }  // namespace
 
 void gl_targets_reset(void) {
+  gl_batches_reset();
+  gl_rself_reset();
   for (GlTarget &t : tg) {
     if (t.used && t.tex) gl_api::DeleteTextures(1, &t.tex);
     t = GlTarget{};
@@ -199,6 +205,7 @@ void gl_target_sync(int t) {
   }
   if (!c.needs_reload) return;
   gl_drain();
+  gl_state_invalidate();
   gl_api::BindFramebuffer(GL_FRAMEBUFFER, fbo_reload);
   gl_api::Viewport(0, 0, c.width * gl_scale, c.height * gl_scale);
   gl_api::Disable(GL_SCISSOR_TEST);
@@ -259,6 +266,7 @@ void gl_target_free(int t) {
   gl_drain();
   if (c.dirty) gl_resolve(t);
   if (c.tex) gl_api::DeleteTextures(1, &c.tex);
+  gl_state_invalidate();
   total_bytes -= c.bytes;
   for (s16 &o : pg_owner)
     if (o == t) o = -1;
@@ -272,3 +280,219 @@ void gl_target_limits_for_tests(u32 bytes, int side) {
 }
 
 u32 gl_target_evictions(void) { return evictions; }
+
+// ---- Self-feedback: at scale 2 and above a draw that reads its own target
+// samples a snapshot taken before its batch.
+
+namespace {
+
+constexpr int RS_RECTS = 64;
+constexpr int RS_TRIS = 256;  // also the mark of an unusable list
+
+struct SelfFeedback {
+  int w, h;  // gl_rself's size
+  int ct;    // target of the pending snapshot, or -1
+  int box[4];
+  s16 rect[RS_RECTS][4];
+  int nw;
+  f32 tri[RS_TRIS][6];
+  int nt;
+};
+SelfFeedback rs = {0, 0, -1, {0, 0, 0, 0}, {}, 0, {}, 0};
+
+int prim_vertices(int prim) { return prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2; }
+
+// Texel position of vertex i; false when q is not positive.
+bool texel_at(const GsCommand *c, int i, f32 *x, f32 *y) {
+  const GsDrawState &d = c->state;
+  const GsVertex &v = c->v[i];
+  if (d.fst) {
+    *x = v.u;
+    *y = v.v;
+    return true;
+  }
+  const f32 q = v.q == 0.0f ? 1e-30f : v.q;
+  *x = v.s / q * (f32)d.tw;
+  *y = v.t / q * (f32)d.th;
+  return q > 0.0f;
+}
+
+// The primitive's triangles (none when it is not a triangle or sprite).
+int prim_triangles(const GsCommand *c, f32 out[2][6]) {
+  const GsVertex *v = c->v;
+  if (c->prim == GS_PRIM_TRIANGLE) {
+    const f32 t[6] = {v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y};
+    memcpy(out[0], t, sizeof t);
+    return 1;
+  }
+  if (c->prim != GS_PRIM_SPRITE) return 0;
+  const f32 x0 = v[0].x, y0 = v[0].y, x1 = v[1].x, y1 = v[1].y;
+  const f32 a[6] = {x0, y0, x1, y0, x0, y1}, b[6] = {x1, y0, x1, y1, x0, y1};
+  memcpy(out[0], a, sizeof a);
+  memcpy(out[1], b, sizeof b);
+  return 2;
+}
+
+// Separating-axis test of two triangles.
+bool separate(const f32 *a, const f32 *b) {
+  const f32 *tris[2] = {a, b};
+  for (const f32 *t : tris)
+    for (int e = 0; e < 3; ++e) {
+      const f32 dx = t[(e + 1) % 3 * 2] - t[e * 2], dy = t[(e + 1) % 3 * 2 + 1] - t[e * 2 + 1];
+      if (dx == 0 && dy == 0) continue;
+      f32 min[2] = {INFINITY, INFINITY}, max[2] = {-INFINITY, -INFINITY};
+      for (int k = 0; k < 2; ++k)
+        for (int p = 0; p < 3; ++p) {
+          const f32 s = -dy * tris[k][p * 2] + dx * tris[k][p * 2 + 1];
+          min[k] = fminf(min[k], s);
+          max[k] = fmaxf(max[k], s);
+        }
+      if (max[0] <= min[1] + 0.001f || max[1] <= min[0] + 0.001f) return true;
+    }
+  return false;
+}
+
+bool one_to_one(const GsCommand *c) {
+  if ((c->prim != GS_PRIM_SPRITE && c->prim != GS_PRIM_TRIANGLE) || c->state.mmag) return false;
+  for (int i = 0; i < prim_vertices(c->prim); ++i) {
+    if (!c->state.fst && (c->v[i].q <= 0.0f || c->v[i].q != c->v[0].q)) return false;
+    f32 x, y;
+    texel_at(c, i, &x, &y);
+    const f32 dx = x - c->v[i].x, dy = y - c->v[i].y;
+    if (!(dx >= 0.05f && dx <= 0.95f && dy >= 0.05f && dy <= 0.95f)) return false;
+  }
+  return true;
+}
+
+// The snapshot texture, at least the target at scale and 1024 x 512 GS pixels.
+void rself_fit(int t) {
+  const int w = std::max(tg[t].width, 1024) * gl_scale, h = std::max(tg[t].height, 512) * gl_scale;
+  if (gl_rself && rs.w >= tg[t].width * gl_scale && rs.h >= tg[t].height * gl_scale) return;
+  if (gl_rself) gl_api::DeleteTextures(1, &gl_rself);
+  gl_api::GenTextures(1, &gl_rself);
+  gl_api::ActiveTexture(GL_TEXTURE2);
+  gl_api::BindTexture(GL_TEXTURE_2D, gl_rself);
+  gl_api::TexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+  gl_api::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_api::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl_api::ActiveTexture(GL_TEXTURE0);
+  rs.w = w;
+  rs.h = h;
+}
+
+}  // namespace
+
+int gl_rself_box(int t, const GsCommand *c, int box[4]) {
+  const GsDrawState &d = c->state;
+  const int W = tg[t].width, H = tg[t].height;
+  f32 mn[2] = {INFINITY, INFINITY}, mx[2] = {-INFINITY, -INFINITY};
+  bool whole = false;
+  for (int i = 0; i < prim_vertices(c->prim); ++i) {
+    f32 p[2];
+    if (!texel_at(c, i, &p[0], &p[1])) whole = true;
+    for (int a = 0; a < 2; ++a) {
+      mn[a] = fminf(mn[a], p[a]);
+      mx[a] = fmaxf(mx[a], p[a]);
+    }
+  }
+  const u32 wrap[2] = {d.wms, d.wmt}, size[2] = {d.tw, d.th}, rmin[2] = {d.minu, d.minv}, rmax[2] = {d.maxu, d.maxv};
+  const int lim[2] = {W, H};
+  for (int a = 0; a < 2 && !whole; ++a) {
+    if (wrap[a] == 1) {
+      mn[a] = fmaxf(mn[a], 0.0f);
+      mx[a] = fminf(mx[a], (f32)size[a] - 1);
+    } else if (wrap[a] == 2) {
+      mn[a] = fmaxf(mn[a], (f32)rmin[a]);
+      mx[a] = fminf(mx[a], (f32)rmax[a]);
+    } else {
+      whole = true;
+    }
+    if (!(mn[a] <= mx[a]) || ceilf(mx[a]) - floorf(mn[a]) > 4096) whole = true;
+  }
+  for (int a = 0; a < 2; ++a) {
+    int lo = whole ? 0 : (int)floorf(mn[a]) - 1, hi = whole ? lim[a] : (int)ceilf(mx[a]) + 2;
+    box[a] = lo < 0 ? 0 : lo;
+    box[a + 2] = hi > lim[a] ? lim[a] : hi;
+  }
+  return box[0] < box[2] && box[1] < box[3];
+}
+
+void gl_rself_copy(int t, const GsCommand *c, int start) {
+  if (start) {
+    gl_drain();
+    rs.nw = rs.nt = 0;
+    rs.ct = -1;
+    rself_fit(t);
+  }
+  int box[4];
+  if (gl_rself_box(t, c, box)) {
+    if (rs.ct < 0) {
+      rs.ct = t;
+      memcpy(rs.box, box, sizeof box);
+    } else {
+      rs.box[0] = std::min(rs.box[0], box[0]);
+      rs.box[1] = std::min(rs.box[1], box[1]);
+      rs.box[2] = std::max(rs.box[2], box[2]);
+      rs.box[3] = std::max(rs.box[3], box[3]);
+    }
+  }
+  // The rectangle the primitive writes.
+  f32 mn[2] = {INFINITY, INFINITY}, mx[2] = {-INFINITY, -INFINITY};
+  for (int i = 0; i < prim_vertices(c->prim); ++i) {
+    mn[0] = fminf(mn[0], c->v[i].x);
+    mn[1] = fminf(mn[1], c->v[i].y);
+    mx[0] = fmaxf(mx[0], c->v[i].x);
+    mx[1] = fmaxf(mx[1], c->v[i].y);
+  }
+  const int lim[2] = {tg[t].width, tg[t].height};
+  if (rs.nw < RS_RECTS) {
+    s16 *r = rs.rect[rs.nw++];
+    for (int a = 0; a < 2; ++a) {
+      const int lo = mn[a] < 0 ? 0 : std::max((int)floorf(mn[a]) - 1, 0);
+      const int hi = mx[a] < (f32)lim[a] ? (int)ceilf(mx[a]) + 2 : lim[a];
+      r[a] = (s16)lo;
+      r[a + 2] = (s16)std::min(hi, 32767);
+    }
+  }
+  f32 tris[2][6];
+  const int n = prim_triangles(c, tris);
+  if (n == 0 || rs.nt + n > RS_TRIS) {
+    rs.nt = RS_TRIS;
+  } else {
+    for (int i = 0; i < n; ++i) memcpy(rs.tri[rs.nt++], tris[i], sizeof tris[i]);
+  }
+}
+
+int gl_rself_join(int t, const GsCommand *c) {
+  int box[4];
+  if (rs.nw >= RS_RECTS || !gl_rself_box(t, c, box)) return 0;
+  if (one_to_one(c) && rs.nt < RS_TRIS - 1) {
+    f32 tris[2][6];
+    const int n = prim_triangles(c, tris);
+    for (int i = 0; i < rs.nt; ++i)
+      for (int k = 0; k < n; ++k)
+        if (!separate(rs.tri[i], tris[k])) return 0;
+    return 1;
+  }
+  for (int i = 0; i < rs.nw; ++i) {
+    const s16 *r = rs.rect[i];
+    if (box[0] < r[2] && r[0] < box[2] && box[1] < r[3] && r[1] < box[3]) return 0;
+  }
+  return 1;
+}
+
+void gl_rself_take(void) {
+  if (rs.ct < 0) return;
+  const GlTarget &t = tg[rs.ct];
+  rs.ct = -1;
+  if (!t.used || !gl_rself) return;
+  const int s = gl_scale;
+  gl_api::CopyImageSubData(t.tex, GL_TEXTURE_2D, 0, rs.box[0] * s, rs.box[1] * s, 0, gl_rself, GL_TEXTURE_2D, 0,
+                           rs.box[0] * s, rs.box[1] * s, 0, (rs.box[2] - rs.box[0]) * s, (rs.box[3] - rs.box[1]) * s,
+                           1);
+}
+
+void gl_rself_reset(void) {
+  rs.ct = -1;
+  rs.nw = rs.nt = 0;
+}

@@ -41,6 +41,7 @@ u32 pixels_in(u32 bytes, u32 psm) { return (u32)((u64)bytes * 8 / gs_psm_bpp(psm
 }  // namespace
 
 void gl_trx_reset(void) {
+  gl_clut_reset();
   gtrx = GlPendingTrx{};
   cbp0 = cbp1 = 0;
   clut_loads = 0;

@@ -1,7 +1,7 @@
 // GS memory on the GPU: uploads, local copies and read-outs through the
 // OpenGL renderer give what the software path gives, byte for byte; the
 // compute dispatch sizes (a counting program in the palette program's
-// slot, which the draws fill) and the picture squeeze. One GL set-up: one
+// slot for a while) and the picture squeeze. One GL set-up: one
 // test.
 #include <gtest/gtest.h>
 
@@ -164,6 +164,8 @@ void main() {
   if (i == u[0] - 1u) tmp[1] = 1u;
 }
 )"};
+  const GLuint clut_prog = gl_prog[GSGL_CLUT];
+  const GLint clut_u = gl_uloc[GSGL_CLUT];
   gl_prog[GSGL_CLUT] = gl_link(gl_shader(GL_COMPUTE_SHADER, 3, counter, "counter"), 0, "counter");
   gl_uloc[GSGL_CLUT] = gl_api::GetUniformLocation(gl_prog[GSGL_CLUT], "u");
   const u32 zero2[2] = {0, 0};
@@ -183,7 +185,8 @@ void main() {
   gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, 8, ran);
   EXPECT_EQ(ran[0], n) << "items run";
   EXPECT_EQ(ran[1], 1u) << "the last item ran";
-  gl_prog[GSGL_CLUT] = 0;
+  gl_prog[GSGL_CLUT] = clut_prog;
+  gl_uloc[GSGL_CLUT] = clut_u;
 
   // Squeeze: a row of 640 columns to three quarters of its width about the
   // centre, the sides transparent black.
