@@ -74,9 +74,13 @@ void gq_put_control(u32 kind, const u64 *payload, u32 n) {
   gq_publish(w + n + 1);
 }
 
-void wait_queue_empty(void) {
+// Waits until everything published so far has been parsed. Not until the
+// queue is empty: the presentation queues a read-out every frame, and a
+// renderer slower than that would never let it run dry.
+void wait_queue_drained(void) {
+  u32 end = gq_w.load(std::memory_order_acquire);
   spins_tls = 0;
-  while (gq_r.load(std::memory_order_acquire) != gq_w.load(std::memory_order_acquire)) gs_wait_step();
+  while ((s32)(gq_r.load(std::memory_order_acquire) - end) < 0) gs_wait_step();
 }
 
 void clear_paths(void) { memset(gs.gif, 0, sizeof gs.gif); }
@@ -187,7 +191,7 @@ void gif_queue_readout(u64 pmode, u64 dispfb, u64 display) {
 }
 
 void gs_flush(void) {
-  if (gif_threaded) wait_queue_empty();
+  if (gif_threaded) wait_queue_drained();
   gs_flush_workers();
 }
 
@@ -198,7 +202,7 @@ void gs_sync_local_mem(void) {
   if (!gs_gl.load()) return;
   if (gif_threaded) {
     gq_put_control(GQ_GL_SYNC, nullptr, 0);
-    wait_queue_empty();
+    wait_queue_drained();
   } else if (const GsGpuRenderer *g = gs_gpu()) {
     g->read_mem(gs_mem);
   }
