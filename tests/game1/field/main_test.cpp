@@ -192,8 +192,10 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithThe
   std::string image = stand_in_disc();
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
+  zt::TempDir card;
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
            {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_GSSTAT", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
@@ -304,8 +306,10 @@ TEST(Zorvanel1, PlaysTheFirstLogoFromTheModsFolderThenGoesOn) {
   zt::TempDir dir;
   ASSERT_TRUE(zt::write_file(dir / "mods/movies/torva.mp4", zt::read_file(movie)));
   zt::write_file(dir / "shots/.keep", "");
+  zt::TempDir card;
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
            {"ZORV_PC_MODS_DIR", dir / "mods"},
            {"ZORV_PC_SHOT_DIR", dir / "shots"},
            {"ZORV_PC_SHOT_EVERY", "100000"}};
@@ -335,8 +339,10 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
   std::string image = stand_in_disc();
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
+  zt::TempDir card;
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
            {"ZORV_PC_WIDESCREEN", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "37"},
@@ -411,8 +417,10 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
+  zt::TempDir card;
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_SHOT_EVERY", "60"},
