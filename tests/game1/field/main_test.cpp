@@ -228,7 +228,6 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithThe
   ASSERT_NE(bind, std::string::npos) << r.err;
   EXPECT_LT(started, bind) << r.err;
   EXPECT_LT(bind, r.err.find("control: frame 0")) << r.err;
-  EXPECT_GE(r.elapsed_ms, 20000) << r.err;
 
   // The IPU stub reports once; the first logo is nowhere, so it is skipped
   // before the game's first frame.
@@ -249,6 +248,9 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithThe
   ASSERT_GE(v0, 0) << r.err;
   ASSERT_GE(v300, 0) << r.err;
   ASSERT_GE(v600, 0) << r.err;
+  // Past 20 s of blanks: a driver wait left unbounded would have ended
+  // the run by the deadlock rule before.
+  EXPECT_GE(v600, 1200) << r.err;
   EXPECT_GE(v300 - v0, 599) << r.err;
   EXPECT_GE(v600 - v300, 599) << r.err;
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 
 #include "platform/core/core.h"
@@ -20,6 +21,19 @@ size_t count_of(const std::string &s, const std::string &what) {
   size_t n = 0;
   for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
   return n;
+}
+
+// With ZORV_PC_TIMING_LOG=1: the milliseconds stamped on the first log line
+// that holds `what`, or -1; and the log with its stamps taken out.
+long long stamp_of(const std::string &err, const std::string &what) {
+  const size_t at = err.find(what);
+  if (at == std::string::npos) return -1;
+  const size_t line = err.rfind('\n', at) == std::string::npos ? 0 : err.rfind('\n', at) + 1;
+  if (err.compare(line, 6, "[pc] @") != 0) return -1;
+  return strtoll(err.c_str() + line + 6, nullptr, 10);
+}
+std::string unstamped(const std::string &err) {
+  return std::regex_replace(err, std::regex("\\[pc\\] @[0-9]+/[0-9]+ "), "[pc] ");
 }
 
 struct QuitCase {
@@ -44,22 +58,26 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
 
 TEST(Startup, TimedDumpEndsWithCodeFour) {
   zt::RunOptions o;
-  // After the sound client's start-up, which waits 3 s for a driver (longer
-  // on a loaded machine: the wait is counted in host sleeps).
-  o.env = {{"ZORV_PC_DUMP_AFTER", "8"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
+  // Well after the start-up, so the game's threads are all made.
+  o.env = {{"ZORV_PC_DUMP_AFTER", "8"}, {"ZORV_PC_NO_RETAIL_FILL", "1"}, {"ZORV_PC_TIMING_LOG", "1"}};
   o.timeout_ms = 30000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, PC_EXIT_DUMP) << r.err;
-  EXPECT_NE(r.err.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
+  const std::string log = unstamped(r.err);
+  EXPECT_NE(log.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
+  // By the program's own stamps, the dump came no sooner than asked.
+  const long long first = stamp_of(r.err, pc_first_log_line), dump = stamp_of(r.err, "scheduler: state dump\n");
+  ASSERT_GE(first, 0) << r.err;
+  ASSERT_GE(dump, 0) << r.err;
+  EXPECT_GE(dump - first, 7900) << r.err;
   // The kernel is up: EE thread 1 (priority 127) rotates the four game
   // threads (render 9, CD control 10, studio 12, control 11), made after the
   // sound client's two threads (priority 6).
-  EXPECT_NE(r.err.find("[pc]   thread  1 prio 127 "), std::string::npos) << r.err;
+  EXPECT_NE(log.find("[pc]   thread  1 prio 127 "), std::string::npos) << r.err;
   for (const char *game_thread : {"[pc]   thread  2 prio  6 ", "[pc]   thread  3 prio  6 ", "[pc]   thread  4 prio  9 ",
                                   "[pc]   thread  5 prio 10 ", "[pc]   thread  6 prio 12 ", "[pc]   thread  7 prio 11 "})
-    EXPECT_NE(r.err.find(game_thread), std::string::npos) << game_thread << "\n" << r.err;
-  EXPECT_NE(r.err.find("[pc] backtrace: 0x"), std::string::npos) << r.err;
-  EXPECT_GE(r.elapsed_ms, 7900);
+    EXPECT_NE(log.find(game_thread), std::string::npos) << game_thread << "\n" << r.err;
+  EXPECT_NE(log.find("[pc] backtrace: 0x"), std::string::npos) << r.err;
 }
 
 TEST(Startup, TimedDumpIgnoresValuesThatAreNotAPositiveNumber) {

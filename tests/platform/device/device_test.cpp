@@ -15,8 +15,9 @@ namespace {
 
 struct VsyncRun {
   unsigned blanks = 0, field_bad = 0, count_bad = 0, wakes = 0, skipped = 0;
-  std::vector<long long> due_ns;   // when each vertical blank was due, from the first's
-  std::vector<long long> late_ns;  // how long after that it came
+  std::vector<long long> due_ns;  // when each vertical blank was due, from the first's
+  std::vector<int> early;         // 1: it came before it was due
+  std::vector<int> after_stall;   // 1: it came after the device thread's stall ended
 };
 
 VsyncRun run_vsync(const char *stall_ms) {
@@ -33,9 +34,11 @@ VsyncRun run_vsync(const char *stall_ms) {
                    &v.count_bad, &v.wakes, &v.skipped),
             5)
       << r.out;
-  for (long long due, late; in >> due >> late;) {
+  long long due;
+  for (int early, after; in >> due >> early >> after;) {
     v.due_ns.push_back(due);
-    v.late_ns.push_back(late);
+    v.early.push_back(early);
+    v.after_stall.push_back(after);
   }
   EXPECT_EQ(v.due_ns.size(), v.blanks);
   return v;
@@ -49,7 +52,7 @@ void expect_absolute_schedule(const VsyncRun &v) {
   ASSERT_EQ(v.blanks, 120u) << "the probe waits for 120 vertical blanks";
   for (size_t k = 0; k < v.due_ns.size(); ++k) {
     ASSERT_EQ(v.due_ns[k], (long long)k * PC_VSYNC_PERIOD_NS) << "blank " << k << " off the absolute schedule";
-    ASSERT_GE(v.late_ns[k], 0) << "blank " << k << " came before it was due";
+    ASSERT_EQ(v.early[k], 0) << "blank " << k << " came before it was due";
   }
 }
 
@@ -69,10 +72,12 @@ TEST(DeviceThread, AStallIsCaughtUpOnTheAbsoluteSchedule) {
   VsyncRun v = run_vsync("200");  // the game's callback holds the device thread 200 ms
   expect_absolute_schedule(v);
   EXPECT_EQ(v.count_bad, 0u);
-  // The blank after the stall came at least the stall late, and is not moved:
-  // the ones after it keep their place (checked above) and so are caught up.
-  ASSERT_GT(v.late_ns.size(), 21u);
-  EXPECT_GE(v.late_ns[21], 200000000LL - (long long)PC_VSYNC_PERIOD_NS);
+  // Blank 21, due while the callback of blank 20 still held the device
+  // thread, came only once the stall was over, and is not moved: the ones
+  // after it keep their place (checked above) and so are caught up.
+  ASSERT_GT(v.after_stall.size(), 21u);
+  for (size_t k = 0; k <= 20; ++k) EXPECT_EQ(v.after_stall[k], 0) << "blank " << k;
+  EXPECT_EQ(v.after_stall[21], 1);
 }
 
 unsigned fnv1a(const void *p, unsigned n) {

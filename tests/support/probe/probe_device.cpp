@@ -21,11 +21,12 @@ namespace {
 // while a waiter thread waits for each the way sceGsSyncV does; the callback
 // (on the device thread, after the GS CSR bits are set and before the count
 // is raised) notes when each vertical blank was due and when it came, checks
-// the CSR and the count, and can stall the device thread.
+// the CSR and the count, and can stall the device thread once.
 int stall_ms;
 constexpr u32 MAX_BLANKS = 1024, WANT_BLANKS = 120;
 u32 callbacks;
 long long blank_due_ns[MAX_BLANKS], blank_ns[MAX_BLANKS];  // monotonic
+long long stall_end_ns;                                    // 0: no stall yet
 u32 field_bad, count_bad;
 int field_offset = -1;  // FIELD xor the parity of the count about to be raised
 u32 last_count;
@@ -52,7 +53,10 @@ int on_vsync(void) {
   if (offset != field_offset || (csr & 0xA) != 0xA) ++field_bad;  // FIELD flips every blank; FINISH, VSINT set
   if (k > 0 && count != last_count + 1) ++count_bad;               // one callback for every blank
   last_count = count;
-  if (k == 20 && stall_ms > 0) usleep((useconds_t)stall_ms * 1000);
+  if (k == 20 && stall_ms > 0) {
+    usleep((useconds_t)stall_ms * 1000);
+    stall_end_ns = now_ns();
+  }
   return 0;
 }
 
@@ -88,8 +92,11 @@ int vsync_probe() {
   pthread_join(th, nullptr);
   const u32 done = __atomic_load_n(&callbacks, __ATOMIC_ACQUIRE), n = done < MAX_BLANKS ? done : MAX_BLANKS;
   printf("blanks=%u field_bad=%u count_bad=%u wakes=%u skipped=%u\n", n, field_bad, count_bad, wakes, skipped);
-  // Each blank: when it was due and how late it came, from the first's due time.
-  for (u32 k = 0; k < n; ++k) printf("%lld %lld\n", blank_due_ns[k] - blank_due_ns[0], blank_ns[k] - blank_due_ns[k]);
+  // Each blank: when it was due, from the first's due time; whether it came
+  // before that; whether it came after the stall ended (1 with no stall).
+  for (u32 k = 0; k < n; ++k)
+    printf("%lld %d %d\n", blank_due_ns[k] - blank_due_ns[0], blank_ns[k] < blank_due_ns[k] ? 1 : 0,
+           stall_end_ns == 0 || blank_ns[k] >= stall_end_ns ? 1 : 0);
   return 0;
 }
 
