@@ -254,7 +254,7 @@ void expand(Expander &e, const char *format, va_list ap) {
       ++f;
       continue;
     }
-    const u8 *spec = f++;
+    const u8 *conv = f++;
     int width = -1;
     while (*f >= '0' && *f <= '9') width = (width < 0 ? 0 : width) * 10 + (*f++ - '0');
     const u8 w = (u8)(width > 0 ? width - 1 : 0);
@@ -271,9 +271,9 @@ void expand(Expander &e, const char *format, va_list ap) {
       case 'b': e.number(2, w, (u32)va_arg(ap, int)); break;
       case 'f': e.number(255, 255, pc_f32_bits((f32)va_arg(ap, double))); break;
       case 0:
-        e.put(spec, (u32)(f - spec));
+        e.put(conv, (u32)(f - conv));
         return;
-      default: e.put(spec, (u32)(f + 1 - spec)); break;
+      default: e.put(conv, (u32)(f + 1 - conv)); break;
     }
     ++f;
   }

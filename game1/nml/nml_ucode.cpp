@@ -123,12 +123,12 @@ u32 entry_index(s32 type, const LexPart *part, const NmlLayout *l) {
   const u32 p = part->flags, m = part->material_flags, r = l->render_level;
   const bool e = nml_is_eye(part, l);
   const bool refl = (m & LEX_MAT_REFLECTION) && (!(r & NML_RL_NO_REFLECTION) || e);
-  const bool spec = (m & LEX_MAT_SPECULAR) && (!(r & NML_RL_SPECULAR_OFF) || e);
-  const bool first_spec = (m & LEX_MAT_SPECULAR_B) || ((r & NML_RL_SPECULAR_A) && !e);
+  const bool specular = (m & LEX_MAT_SPECULAR) && (!(r & NML_RL_SPECULAR_OFF) || e);
+  const bool first_specular = (m & LEX_MAT_SPECULAR_B) || ((r & NML_RL_SPECULAR_A) && !e);
   const bool skinned = p & LEX_PART_SKINNED;
   const bool map = m & LEX_MAT_MAP;
   const u32 variant = (p & LEX_PART_SKIN_A) ? 1 : (p & LEX_PART_SKIN_B) ? 2 : 0;
-  auto shine = [&](u32 base) { return refl ? base + 3 : spec ? base + (first_spec ? 1 : 2) : base; };
+  auto shine = [&](u32 base) { return refl ? base + 3 : specular ? base + (first_specular ? 1 : 2) : base; };
   switch (type) {
     case 1:
     case 4:
@@ -136,7 +136,7 @@ u32 entry_index(s32 type, const LexPart *part, const NmlLayout *l) {
     case 2:
       if (map) return (p & LEX_PART_SHAPE) ? 1 : 0;
       if (refl) return 5;
-      if (spec) return first_spec ? 3 : 4;
+      if (specular) return first_specular ? 3 : 4;
       return 2;
     case 3: {
       if (map) {

@@ -328,8 +328,8 @@ void apply_loop_file(MusicTrack *t) {
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
   const std::string loop = find_loop_file(dir, t->name);
   if (loop.empty()) return;
-  const LoopSpec spec = parse_loop_line(read_first_line(loop).c_str());
-  switch (spec.kind) {
+  const LoopRule rule = parse_loop_line(read_first_line(loop).c_str());
+  switch (rule.kind) {
     case LOOP_DEFAULT:
       break;
     case LOOP_ONCE:
@@ -340,8 +340,8 @@ void apply_loop_file(MusicTrack *t) {
       break;
     case LOOP_TIMES:
       t->once = false;
-      t->loop_start = spec.start;
-      t->loop_end = spec.end;
+      t->loop_start = rule.start;
+      t->loop_end = rule.end;
       break;
   }
 }
@@ -471,8 +471,8 @@ void mix_track(MusicTrack *t, s16 *out, s32 n) {
 
 namespace pc_music {
 
-LoopSpec parse_loop_line(const char *line) {
-  LoopSpec s = {LOOP_DEFAULT, 0, 0};
+LoopRule parse_loop_line(const char *line) {
+  LoopRule s = {LOOP_DEFAULT, 0, 0};
   if (!line) return s;
   if (strncmp(line, "once", 4) == 0) {
     s.kind = LOOP_ONCE;

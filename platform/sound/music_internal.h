@@ -23,13 +23,13 @@ constexpr u32 UNIT_STEP = 0x10000;  // rate step 1.0 in 16.16
 
 // The first line of a loop file.
 enum LoopKind { LOOP_DEFAULT, LOOP_ONCE, LOOP_WHOLE, LOOP_TIMES };
-struct LoopSpec {
+struct LoopRule {
   LoopKind kind;
   u32 start, end;  // frames (LOOP_TIMES); end 0: the end of the file
 };
 // "once", "loop", or seconds of start and optional end ("%lf %lf"), each
 // kept within the hour a track can hold before it becomes frames.
-LoopSpec parse_loop_line(const char *line);
+LoopRule parse_loop_line(const char *line);
 
 // The file type (0 flac, 1 wav, 2 ogg, 3 opus, 4 mp3, 5 m4a: the order of
 // preference) of a folder entry that is `name`, a point and a type (any

@@ -10,7 +10,7 @@ void put32(std::string &s, size_t at, u32 v) {
 }
 }  // namespace
 
-std::string dds_file(const DdsSpec &d, const std::string &data) {
+std::string dds_file(const DdsFormat &d, const std::string &data) {
   const bool dx10 = d.fourcc && strcmp(d.fourcc, "DX10") == 0;
   std::string h(dx10 ? 148 : 128, '\0');
   memcpy(&h[0], "DDS ", 4);

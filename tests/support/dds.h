@@ -7,7 +7,7 @@
 
 namespace zt {
 
-struct DdsSpec {
+struct DdsFormat {
   u32 width = 4, height = 4;
   u32 mips = 1;
   u32 pf_flags = 0;  // 0x1 alpha pixels, 0x4 FourCC, 0x40 RGB
@@ -18,7 +18,7 @@ struct DdsSpec {
 };
 
 // Header (128 bytes, or 148 with a DX10 extension) followed by `data`.
-std::string dds_file(const DdsSpec &spec, const std::string &data);
+std::string dds_file(const DdsFormat &format, const std::string &data);
 // One 4 x 4 block of a flat colour.
 std::string bc1_block(u16 rgb565);
 std::string bc3_block(u16 rgb565, u8 alpha);

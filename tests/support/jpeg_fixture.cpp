@@ -57,7 +57,7 @@ void put_dc(BitWriter &w, int diff) {
 
 }  // namespace
 
-std::string flat_jpeg(const FlatJpeg &spec, const std::function<int(int mcu)> &grey) {
+std::string flat_jpeg(const FlatJpeg &j, const std::function<int(int mcu)> &grey) {
   std::string f = "\xFF\xD8";
   for (int t = 0; t < 2; ++t) {
     f += "\xFF\xDB";
@@ -68,10 +68,10 @@ std::string flat_jpeg(const FlatJpeg &spec, const std::function<int(int mcu)> &g
   f += "\xFF\xC0";
   put16(f, 17);
   f += '\x08';
-  put16(f, spec.height);
-  put16(f, spec.width);
+  put16(f, j.height);
+  put16(f, j.width);
   f += '\x03';
-  f += std::string("\x01", 1) + (char)spec.sampling + std::string("\x00", 1);
+  f += std::string("\x01", 1) + (char)j.sampling + std::string("\x00", 1);
   f += std::string("\x02\x11\x01\x03\x11\x01", 6);
   for (int id : {0x00, 0x10, 0x01, 0x11}) {
     f += "\xFF\xC4";
@@ -89,21 +89,21 @@ std::string flat_jpeg(const FlatJpeg &spec, const std::function<int(int mcu)> &g
     else
       f += '\0';
   }
-  if (spec.restart) {
+  if (j.restart) {
     f += "\xFF\xDD";
     put16(f, 4);
-    put16(f, spec.restart);
+    put16(f, j.restart);
   }
   f += "\xFF\xDA";
   put16(f, 12);
   f += std::string("\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 10);
-  const int mw = spec.sampling == 0x11 ? 8 : 16, mh = spec.sampling == 0x22 ? 16 : 8;
+  const int mw = j.sampling == 0x11 ? 8 : 16, mh = j.sampling == 0x22 ? 16 : 8;
   const int yblocks = (mw / 8) * (mh / 8);
-  const int mcus = ((spec.width + mw - 1) / mw) * ((spec.height + mh - 1) / mh);
+  const int mcus = ((j.width + mw - 1) / mw) * ((j.height + mh - 1) / mh);
   BitWriter w;
   int pred = 0, marker = 0;
   for (int m = 0; m < mcus; ++m) {
-    if (spec.restart && m && m % spec.restart == 0) {
+    if (j.restart && m && m % j.restart == 0) {
       w.pad();
       w.out += '\xFF';
       w.out += (char)(0xD0 + marker++ % 8);
@@ -122,7 +122,7 @@ std::string flat_jpeg(const FlatJpeg &spec, const std::function<int(int mcu)> &g
   }
   w.pad();
   f += w.out;
-  if (spec.end_marker) f += "\xFF\xD9";
+  if (j.end_marker) f += "\xFF\xD9";
   return f;
 }
 

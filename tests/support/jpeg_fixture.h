@@ -19,7 +19,7 @@ struct FlatJpeg {
 
 // A file whose MCU n (raster order) is the grey grey(n) (a multiple of 1 in
 // 0..255 that the DC step reaches exactly: Y = grey, Cb = Cr = 0).
-std::string flat_jpeg(const FlatJpeg &spec, const std::function<int(int mcu)> &grey);
+std::string flat_jpeg(const FlatJpeg &j, const std::function<int(int mcu)> &grey);
 
 // A picture of width x height (RGB) that ffmpeg encodes as a baseline JFIF
 // of pixel format `pix_fmt` (yuvj444p, yuvj422p, yuvj420p) at quality

@@ -8,7 +8,7 @@
 
 namespace zt {
 
-std::string movie_fixture(const MovieSpec &m) {
+std::string movie_fixture(const MovieShape &m) {
   std::string rate = m.rate;
   for (char &c : rate)
     if (c == '/') c = '_';

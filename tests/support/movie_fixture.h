@@ -7,7 +7,7 @@
 
 namespace zt {
 
-struct MovieSpec {
+struct MovieShape {
   int width = 640, height = 448;
   int frames = 60;
   const char *rate = "30000/1001";
@@ -16,7 +16,7 @@ struct MovieSpec {
 };
 
 // Path of the movie; empty, with a test failure, when ffmpeg fails.
-std::string movie_fixture(const MovieSpec &spec);
+std::string movie_fixture(const MovieShape &m);
 
 // The colour of frame n.
 inline int movie_fixture_red(int n) { return (8 * n) & 255; }

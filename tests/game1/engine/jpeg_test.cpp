@@ -138,13 +138,13 @@ TEST_F(Jpeg, FlatFilesDecodeToTheirExactGreys) {
   static const Case cases[] = {{64, 32, 0x11, 0}, {64, 32, 0x21, 0}, {64, 32, 0x22, 0},
                                {64, 32, 0x11, 2}, {48, 48, 0x22, 2}, {40, 24, 0x21, 3}};
   for (const Case &c : cases) {
-    zt::FlatJpeg spec;
-    spec.width = c.w;
-    spec.height = c.h;
-    spec.sampling = c.sampling;
-    spec.restart = c.restart;
+    zt::FlatJpeg layout;
+    layout.width = c.w;
+    layout.height = c.h;
+    layout.sampling = c.sampling;
+    layout.restart = c.restart;
     auto grey = [](int m) { return (37 * m + 11) % 256; };
-    const std::string file = zt::flat_jpeg(spec, grey);
+    const std::string file = zt::flat_jpeg(layout, grey);
     const int mw = c.sampling == 0x11 ? 8 : 16, mh = c.sampling == 0x22 ? 16 : 8, cols = (c.w + mw - 1) / mw;
     const Decoded d = decode(file, (u16)c.w, (u16)c.h);
     ASSERT_EQ(d.rc, 0) << c.w << "x" << c.h << " sampling " << std::hex << (int)c.sampling;
@@ -164,11 +164,11 @@ TEST_F(Jpeg, FlatFilesDecodeToTheirExactGreys) {
 
 // A restart interval of 2 without its markers is refused, not misread.
 TEST_F(Jpeg, ARestartIntervalNeedsItsMarkers) {
-  zt::FlatJpeg spec;
-  spec.width = 64;
-  spec.height = 8;
-  spec.restart = 2;
-  std::string file = zt::flat_jpeg(spec, [](int m) { return 100 + m; });
+  zt::FlatJpeg layout;
+  layout.width = 64;
+  layout.height = 8;
+  layout.restart = 2;
+  std::string file = zt::flat_jpeg(layout, [](int m) { return 100 + m; });
   const size_t rst = file.find("\xFF\xD0");
   ASSERT_NE(rst, std::string::npos);
   file[rst + 1] = '\x01';  // the first marker now a TEM code
@@ -180,11 +180,11 @@ TEST_F(Jpeg, ARestartIntervalNeedsItsMarkers) {
 // A 100 x 100 picture in 16 x 16 MCUs: whole MCU rows up to the limit's
 // height, never a column past the picture, nothing past the limit.
 TEST_F(Jpeg, PixelOutputStaysInsideTheLimit) {
-  zt::FlatJpeg spec;
-  spec.width = 100;
-  spec.height = 100;
-  spec.sampling = 0x22;
-  const std::string file = zt::flat_jpeg(spec, [](int m) { return 20 + m; });
+  zt::FlatJpeg layout;
+  layout.width = 100;
+  layout.height = 100;
+  layout.sampling = 0x22;
+  const std::string file = zt::flat_jpeg(layout, [](int m) { return 20 + m; });
   struct Case {
     u16 limit_h;
     int last_row;
@@ -207,10 +207,10 @@ TEST_F(Jpeg, PixelOutputStaysInsideTheLimit) {
 }
 
 TEST_F(Jpeg, SixteenBitOutput) {
-  zt::FlatJpeg spec;
-  spec.width = 16;
-  spec.height = 8;
-  const std::string file = zt::flat_jpeg(spec, [](int m) { return m ? 0xF8 : 0x48; });
+  zt::FlatJpeg layout;
+  layout.width = 16;
+  layout.height = 8;
+  const std::string file = zt::flat_jpeg(layout, [](int m) { return m ? 0xF8 : 0x48; });
   const Decoded d = decode(file, 16, 8, ZGL_JPEG_OUT16);
   ASSERT_EQ(d.rc, 0);
   const u16 *px = (const u16 *)d.px.data();
@@ -256,13 +256,13 @@ TEST_F(Jpeg, FfmpegFilesDecodeAsStbImageDecodesThem) {
 // greys make one, decoded exactly; the same with the stuffing dropped
 // (then a marker inside the scan) does not decode the same.
 TEST_F(Jpeg, StuffedBytesInTheScanReadAsOne) {
-  zt::FlatJpeg spec;
-  spec.width = 128;
-  spec.height = 16;
+  zt::FlatJpeg layout;
+  layout.width = 128;
+  layout.height = 16;
   // 128, 0, 128, ...: the differences of -1024 code as 1011 0 1111111111,
   // whose ones fill the second MCU's third byte.
   auto grey = [](int m) { return (m & 1) ? 0 : 128; };
-  const std::string file = zt::flat_jpeg(spec, grey);
+  const std::string file = zt::flat_jpeg(layout, grey);
   const size_t stuffed = file.find(std::string("\xFF\x00", 2), file.find("\xFF\xDA") + 2);
   ASSERT_NE(stuffed, std::string::npos) << "the fixture has no stuffed byte";
   const Decoded good = decode(file, 128, 16);
@@ -277,10 +277,10 @@ TEST_F(Jpeg, StuffedBytesInTheScanReadAsOne) {
 
 // Broken files stop with a non-zero result and a line saying why.
 TEST_F(Jpeg, BrokenFilesAreRefused) {
-  zt::FlatJpeg spec;
-  spec.width = 32;
-  spec.height = 16;
-  const std::string good = zt::flat_jpeg(spec, [](int m) { return 50 + m; });
+  zt::FlatJpeg layout;
+  layout.width = 32;
+  layout.height = 16;
+  const std::string good = zt::flat_jpeg(layout, [](int m) { return 50 + m; });
   const size_t sof = good.find("\xFF\xC0"), dht = good.find("\xFF\xC4"), sos = good.find("\xFF\xDA");
   struct Case {
     const char *what;
@@ -293,7 +293,7 @@ TEST_F(Jpeg, BrokenFilesAreRefused) {
     for (int b : bytes) f[i++] = (char)b;
     return f;
   };
-  zt::FlatJpeg no_end = spec;
+  zt::FlatJpeg no_end = layout;
   no_end.end_marker = false;
   const std::string cases_sos_first = good.substr(0, sof) + good.substr(sos);
   const std::vector<Case> cases = {
@@ -337,12 +337,12 @@ TEST_F(Jpeg, BrokenFilesAreRefused) {
 TEST_F(Jpeg, TruncatedAndMutatedFilesStayInBounds) {
   const std::string base = zt::ffmpeg_jpeg(48, 32, "yuvj420p", 8);
   ASSERT_FALSE(base.empty());
-  zt::FlatJpeg spec;
-  spec.width = 40;
-  spec.height = 24;
-  spec.sampling = 0x21;
-  spec.restart = 2;
-  const std::string flat = zt::flat_jpeg(spec, [](int m) { return m * 9; });
+  zt::FlatJpeg layout;
+  layout.width = 40;
+  layout.height = 24;
+  layout.sampling = 0x21;
+  layout.restart = 2;
+  const std::string flat = zt::flat_jpeg(layout, [](int m) { return m * 9; });
   zt::StderrCapture quiet;
   for (const std::string *file : {&base, &flat}) {
     for (size_t n = 0; n < file->size(); n += (n < 700 ? 1 : 7)) {
@@ -473,11 +473,11 @@ TEST_F(JpegGs, EveryModeDecodesCloseToTheSource) {
 
 // With no pixel buffer the MCUs go into GS memory at the record's origin.
 TEST_F(JpegGs, DecodesIntoGsMemory) {
-  zt::FlatJpeg spec;
-  spec.width = 40;
-  spec.height = 16;
-  spec.sampling = 0x21;
-  const std::string file = zt::flat_jpeg(spec, [](int m) { return 30 + 40 * m; });
+  zt::FlatJpeg layout;
+  layout.width = 40;
+  layout.height = 16;
+  layout.sampling = 0x21;
+  const std::string file = zt::flat_jpeg(layout, [](int m) { return 30 + 40 * m; });
   upload(std::vector<u8>(64 * 32 * 3, 7), 64, 32, 0, 0);
   sJpegInfo info{};
   info.src = (const u8 *)file.data();

@@ -138,7 +138,7 @@ TEST(MusicNames, LoopLines) {
       {"-inf -inf", LOOP_TIMES, 0, 0},
   };
   for (const Case &c : cases) {
-    const LoopSpec s = parse_loop_line(c.line);
+    const LoopRule s = parse_loop_line(c.line);
     EXPECT_EQ(s.kind, c.kind) << c.line;
     EXPECT_EQ(s.start, c.start) << c.line;
     EXPECT_EQ(s.end, c.end) << c.line;

@@ -27,7 +27,7 @@ namespace {
 
 struct Picture {
   const char *what;
-  zt::DdsSpec spec;
+  zt::DdsFormat format;
   std::string data;
   u32 rgba;  // every texel, red in the low byte
 };
@@ -39,12 +39,12 @@ std::vector<Picture> pictures() {
   p.push_back({"BC3", {8, 4, 1, fcc, "DXT5"}, zt::repeat_blocks(zt::bc3_block(0x07E0, 0x80), 8, 4), 0x8000FF00u});
   p.push_back({"BC4", {4, 4, 1, fcc, "ATI1"}, zt::bc4_block(0x40), 0xFF000040u});
   p.push_back({"BC5", {4, 4, 1, fcc, "ATI2"}, zt::bc5_block(0x40, 0xC0), 0xFF00C040u});
-  zt::DdsSpec bc7{4, 4, 1, fcc, "DX10"};
+  zt::DdsFormat bc7{4, 4, 1, fcc, "DX10"};
   bc7.dxgi = 98;
   p.push_back({"BC7", bc7, zt::bc7_block(0x7F, 0x7F, 0x7F, 0x7F, 1), 0xFFFFFFFFu});
-  zt::DdsSpec m24{2, 2, 1, 0x40, nullptr, 24, {0xFF0000, 0xFF00, 0xFF, 0}};
+  zt::DdsFormat m24{2, 2, 1, 0x40, nullptr, 24, {0xFF0000, 0xFF00, 0xFF, 0}};
   p.push_back({"24-bit", m24, std::string("\x10\x20\xF0\x10\x20\xF0\x10\x20\xF0\x10\x20\xF0", 12), 0x801020F0u});
-  zt::DdsSpec bgra{2, 2, 1, 0, "DX10"};
+  zt::DdsFormat bgra{2, 2, 1, 0, "DX10"};
   bgra.dxgi = 87;
   p.push_back({"BGRA", bgra, std::string("\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x03\x04", 16),
                0x04010203u});
@@ -80,7 +80,7 @@ TEST(GlHdTex, PackResidencyAndMirror) {
   for (size_t i = 0; i < pics.size(); ++i) {
     char name[64];
     snprintf(name, sizeof name, "%zx-00000000.dds", i + 1);
-    ASSERT_TRUE(zt::write_file(dir / name, zt::dds_file(pics[i].spec, pics[i].data)));
+    ASSERT_TRUE(zt::write_file(dir / name, zt::dds_file(pics[i].format, pics[i].data)));
   }
   ASSERT_TRUE(zt::write_file(dir / "soft-shadow/99-00000000.dds", "DDS broken"));
   zt::EnvScope folder("ZORV_PC_TEXTURE_DIR", dir.path());

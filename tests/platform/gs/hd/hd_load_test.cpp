@@ -44,7 +44,7 @@ const HdTexOps rec_ops = {rec_create, rec_destroy, rec_flush};
 // A BC1 file of `bytes` bytes of blocks (sparse: its blocks read as zero).
 void write_bc1(const std::string &path, u32 bytes) {
   // BC1 takes half a byte a texel: 2,048 texels wide.
-  zt::DdsSpec s{2048, bytes * 2 / 2048, 1, 0x4, "DXT1"};
+  zt::DdsFormat s{2048, bytes * 2 / 2048, 1, 0x4, "DXT1"};
   ASSERT_TRUE(zt::write_file(path, zt::dds_file(s, "")));
   ASSERT_EQ(truncate(path.c_str(), 128 + (off_t)bytes), 0);
 }
@@ -165,7 +165,7 @@ TEST_F(HdLoad, EvictsOldestToSevenEighthsButNeverTheLastTwoFrames) {
 
 TEST_F(HdLoad, BadFileIsLoggedOnceAndNeverRetried) {
   const std::string bad = dir / "2-00000000.dds";
-  ASSERT_TRUE(zt::write_file(dir / "1-00000000.dds", zt::dds_file(zt::DdsSpec{4, 4, 1, 0x4, "DXT1"}, zt::bc1_block(7))));
+  ASSERT_TRUE(zt::write_file(dir / "1-00000000.dds", zt::dds_file(zt::DdsFormat{4, 4, 1, 0x4, "DXT1"}, zt::bc1_block(7))));
   ASSERT_TRUE(zt::write_file(bad, "DDS not really"));
   index();
   testing::internal::CaptureStderr();
