@@ -128,20 +128,29 @@ void turn_disc() {
   if (LW.state == ZGL_CD_IDLE) sceCdPause();
 }
 
+// One chunk of a host read into place; a failed one closes the file and
+// shows the error screen (false).
+bool read_host_chunk() {
+  s32 chunk = LW.remaining < HOST_CHUNK ? LW.remaining : HOST_CHUNK;
+  s32 got = sceRead(LW.handle, LW.write_ptr, chunk);
+  if (got <= 0) {
+    sceClose(LW.handle);
+    LW.handle = -1;
+    zglHddErrorScreen();
+    return false;
+  }
+  LW.write_ptr += got;
+  LW.remaining -= got;
+  return true;
+}
+
 void turn_host() {
   if (LW.remaining > 0) {
-    s32 chunk = LW.remaining < HOST_CHUNK ? LW.remaining : HOST_CHUNK;
-    s32 got = sceRead(LW.handle, LW.write_ptr, chunk);
-    if (got <= 0) {
-      sceClose(LW.handle);
-      LW.handle = -1;
-      zglHddErrorScreen();
+    if (!read_host_chunk()) {
       fail_log("file read error");
       queue_next(true);
       return;
     }
-    LW.write_ptr += got;
-    LW.remaining -= got;
     LW.callback(ZGL_CD_EV_ASYNC, sceLseek(LW.handle, 0, 1));
   }
   if (LW.remaining > 0) return;
@@ -287,12 +296,7 @@ s32 zglCdReadFilePart(char *name, void *dest, s32 flags, ZglCdCallback sel, s32 
   LW.state = ZGL_CD_SYNC_READ;
   const u32 cancels = q.cancels;
   while (LW.remaining > 0) {
-    s32 chunk = LW.remaining < HOST_CHUNK ? LW.remaining : HOST_CHUNK;
-    s32 got = sceRead(LW.handle, LW.write_ptr, chunk);
-    if (got <= 0) {
-      sceClose(LW.handle);
-      LW.handle = -1;
-      zglHddErrorScreen();
+    if (!read_host_chunk()) {
       LW.state = ZGL_CD_IDLE;
       if (q.restarts >= ZGL_CD_RETRIES) {
         q.restarts = 0;
@@ -305,8 +309,6 @@ s32 zglCdReadFilePart(char *name, void *dest, s32 flags, ZglCdCallback sel, s32 
       q.restarts = 0;
       return r;
     }
-    LW.write_ptr += got;
-    LW.remaining -= got;
     cb(ZGL_CD_EV_SYNC, (s32)(LW.write_ptr - at));
   }
   if (q.cancels != cancels) {
