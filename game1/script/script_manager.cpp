@@ -764,9 +764,10 @@ void CallMethod_I(const char *name, s32 value) { call_method(name, "(I)V", value
 void CallMethod_II(const char *name, s32 value1, s32 value2) { call_method(name, "(II)V", value1, value2); }
 
 void SCRIPT_test(void *object, ScriptMethod *method) {
-  if (!stageVM || !method) return;
-  u32 word = (u32)(uintptr_t)object;
-  JNI_callMethod(stageVM, method, &word, nullptr);
+  // Arguments past the object read as 0.
+  u32 args[8] = {(u32)(uintptr_t)object};
+  if (!stageVM || !method || method->arg_words < 0 || method->arg_words > 7) return;
+  JNI_callMethod(stageVM, method, args, nullptr);
 }
 
 void SCRIPT_talkIgnoreSet(void) { s_nScriptTalkLock = 1; }

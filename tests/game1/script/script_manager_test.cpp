@@ -13,6 +13,7 @@
 #include "game1/engine/arx.h"
 #include "game1/engine/task.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/resource.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/natives/twin.h"
 #include "support/capture.h"
@@ -257,6 +258,45 @@ TEST_F(ScriptManager, TalkRunsTheHandlerWithOrWithoutAWindow) {
   EXPECT_EQ(notes, (std::vector<s32>{2, 3}));
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(XTK_getWindowOwner(), nullptr);
+}
+
+TEST_F(ScriptManager, TouchRunsTheTouchHandler) {
+  start_field();
+  sActor *a = talker("none");
+  char *text = (char *)xmalloc(32, 14);
+  snprintf(text, 32, "talkPlain");
+  a->talk_script = 0;
+  a->touch_script = (u32)(uintptr_t)text;
+  SCRIPT_execTalkto(a);
+  EXPECT_TRUE(notes.empty());
+  SCRIPT_execTouchto(a);
+  EXPECT_EQ(notes, std::vector<s32>{1});
+}
+
+TEST_F(ScriptManager, SceneCommandLoadsTakeThePathAndStartWithTheirOwnSteps) {
+  res_reset_for_tests();
+  SCRIPT_load2("data\\map\\field.evt");
+  ScriptDB &s = scriptDB[1];
+  EXPECT_STREQ(s.main_class, "FieldStage");
+  EXPECT_EQ(s.motion, nullptr) << "the resource loader has no mtnpack files here";
+  EXPECT_EQ(s.resource, nullptr);
+  SCRIPT_sceneChangeTimeInit();
+  ASSERT_EQ(SCRIPT_exec2(), &s);
+  EXPECT_EQ(SCRIPT_sceneChangeTimeGet(), 25);
+  EXPECT_EQ(GameLoopState.mode, 2);
+  ASSERT_NE(s.main_thread, nullptr);
+  EXPECT_EQ(s.main_thread->kind, JTHREAD_ALG_STAGE);
+  EXPECT_EQ(XTK_findFile("there.bin"), nullptr) << "no resource pack";
+  // The next map load uses the fixed areas again.
+  SCRIPT_load("field.evt");
+  EXPECT_EQ(scriptDB[0].motion, zt::words_at(SCRIPT_MOTION0));
+  EXPECT_EQ(scriptDB[0].resource, zt::words_at(SCRIPT_RESOURCE0));
+  ASSERT_EQ(SCRIPT_exec(), &scriptDB[0]);
+  EXPECT_NE(XTK_findFile("there.bin"), nullptr);
+  // SCRIPT_test runs a method at once on the stage VM.
+  SCRIPT_test(script_main_object(), findMethod(jvm_object_class(script_main_object()),
+                                               loadConstString2("field", -1), loadConstString2("(II)V", -1)));
+  EXPECT_EQ(notes, std::vector<s32>{0});
 }
 
 TEST_F(ScriptManager, TalkDoesNothingUnderTheLockOrWithAnEventOrAnUnknownHandler) {
