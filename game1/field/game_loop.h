@@ -65,3 +65,7 @@ u32 getScriptFlag(sActor *actor);
 // A full-screen colour mask over frames.
 void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode);
 }
+
+// The field's characters are not built yet: tests name the script flags
+// getScriptFlag answers for every actor.
+void field_set_script_flags_for_tests(u32 flags);

@@ -89,6 +89,7 @@ class ScriptManager : public ::testing::Test {
     jvm_native_override_for_tests(nullptr, nullptr);
     UseVMFlag = 0;
     s_nScriptTalkLock = 0;
+    field_set_script_flags_for_tests(0);
     GameLoopState.taskList = nullptr;
     GameLoopState.flags = 0;
     ACT_init();
@@ -258,6 +259,27 @@ TEST_F(ScriptManager, TalkRunsTheHandlerWithOrWithoutAWindow) {
   EXPECT_EQ(notes, (std::vector<s32>{2, 3}));
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(XTK_getWindowOwner(), nullptr);
+}
+
+TEST_F(ScriptManager, ATalkWithAWindowIsCancelledWhileAnEventVmRuns) {
+  start_field();
+  sActor *a = talker("talkWindow");
+  field_set_script_flags_for_tests(0x08);
+  SCRIPT_execTalkto(a);
+  EXPECT_EQ(notes, std::vector<s32>{2});
+  ASSERT_EQ(task_count(), 1);
+  TwinWindow &w = twinWindow[0];
+  w.flags = 0x02;
+  UseVMFlag = 1;
+  frame();
+  field_set_script_flags_for_tests(0);
+  EXPECT_EQ(notes, std::vector<s32>{2}) << "the handler does not go on";
+  EXPECT_EQ(task_count(), 0);
+  EXPECT_EQ(w.state, TWIN_CLOSED);
+  EXPECT_EQ(w.flags, 0x80u);
+  EXPECT_EQ(w.used, 0u) << "disposed";
+  EXPECT_EQ(XTK_getWindowOwner(), nullptr);
+  EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALKING | FIELD_F_PLAYER_LOCK | FIELD_F_EVENT_CONTROL), 0u);
 }
 
 TEST_F(ScriptManager, TouchRunsTheTouchHandler) {
