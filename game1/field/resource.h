@@ -42,6 +42,8 @@ void RSRC_inactiveSource(sRsrcPool *pool, const void *owner);
 
 // Loads a scene resource; null when it cannot be loaded.
 void *RES_loadFile(int slot, int kind, u32 id, void *unused);
+// Frees the scene's resource slots.
+void GameResourceReset(int keep);
 }
 
 // Releases the one block at addr (none: nothing).

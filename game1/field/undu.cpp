@@ -15,6 +15,8 @@ UnduState s;
 
 extern "C" {
 
+void UnduInit(void *) { PC_STUB("undu", "UnduInit"); }
+
 void UnduParamInit(sUnduParam *q) {
   memset(q, 0, sizeof *q);
   q->sizes[0] = q->sizes[1] = 16;

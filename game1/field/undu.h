@@ -42,6 +42,8 @@ f32 UnduGet2(sUnduParam *query, f32 x, f32 z);
 f32 UnduGet(f32 x, f32 z);
 // x-z distance.
 f32 Get_Distance(const ZglVector *a, const ZglVector *b);
+// Takes the map's collision data (null: none).
+void UnduInit(void *data);
 }
 
 // Null removes the test's ground again.
