@@ -403,6 +403,8 @@ s32 nmlModelRenderDrop(NmlGroup *group, s32 direction, const sCamera *camera, s3
 s32 nmlModelRenderTexture(NmlGroup *group, s32 direction, s32 window);
 s32 nmlModelRenderCircle(NmlGroup *group, s32 direction, s32 window);
 s32 nmlModelRenderDropCircle(NmlGroup *group, s32 direction, const sCamera *camera);
+// Redraws the receivers of the caster's projection; 1 when full.
+s32 nmlModelRenderProreal(NmlLayout *caster, s32 window);
 }
 // The back buffer shown at full strength this frame (its models are cancelled),
 // and its step in the flush.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game1/engine/packet.h"
+#include "game1/engine/studio.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
@@ -143,6 +145,77 @@ TEST_F(NmlShadow, TheDropCircleIsOneTexturedQuadOnTheGround) {
   n = gif_tag_nloop(g_aGsTag[0].lo);
   ASSERT_EQ(n, 19u);
   EXPECT_EQ(g_aGsTag[19].hi & 0xFF, 0x0Cu);
+}
+
+LexModel *model_at(u32 k) {
+  return (LexModel *)(uintptr_t)zt::write_lex(MODEL_AT + 0x4000 * k, zt::rigid_model(1)).model;
+}
+
+void place_at(f32 x, f32 y, f32 z) {
+  ZglMatrix m;
+  zglMatrixUnit(&m);
+  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+  nmlModelSetPlace(&m);
+}
+
+TEST_F(NmlShadow, CircleShadowSetUpProjectsStraightDownWithItsBox) {
+  place_at(1, 0, -2);
+  nmlModelSetTexMap(0x20003, 64, 2.0f);
+  nmlModelEntry(model_at(0));
+  ASSERT_EQ(nml::s_nModel, 1);
+  const NmlLayout &l = *nml::s_apModelLayout[0];
+  ASSERT_TRUE(l.flags & NML_F_CIRCLE);
+  EXPECT_FALSE(l.flags & NML_F_PROJECTION) << "cleared again";
+  ASSERT_NE(l.projection, nullptr);
+  const NmlProReal &q = *l.projection;
+  EXPECT_EQ(q.in_use, 1);
+  EXPECT_EQ(q.alpha, 0x89u);
+  EXPECT_EQ(q.psm, 19);
+  EXPECT_EQ(q.palette_offset, 128);
+  EXPECT_EQ(q.region[2], 64);
+  EXPECT_EQ(q.light.m[0][0], 0.0f);
+  EXPECT_EQ(q.light.m[1][0], 1.0f);
+  EXPECT_EQ(q.light.m[2][0], 0.0f);
+  EXPECT_NEAR(q.direction.y, 1.0f, 1e-5) << "straight down, negated";
+  const ZglVector &p = l.position;
+  const f32 k = 1.0f / (0.9f * p.w);
+  EXPECT_NEAR(q.box_max.x - p.x, 2.0f * 0.8f / k, 1e-4);
+  EXPECT_NEAR(q.box_min.z - p.z, -2.0f * 0.8f / k, 1e-4);
+  EXPECT_NEAR(q.box_max.y, p.y, 1e-5);
+  EXPECT_EQ(q.box_max.w, p.w);
+  // The shadow matrix: the model's place at the corner of the 64 x 64 area,
+  // 64 k texels a unit across x.
+  ZglVector c, d;
+  const ZglVector at = {p.x, p.y, p.z, 1}, beside = {p.x + 0.5f, p.y, p.z, 1};
+  zglVectorMulMat(&c, &l.shadow, &at);
+  zglVectorMulMat(&d, &l.shadow, &beside);
+  EXPECT_NEAR(c.x, 2048.0f - (512 - 64) / 2.0f, 1e-2);
+  EXPECT_NEAR(c.y, 2048.0f - (448 - 64) / 2.0f, 1e-2);
+  EXPECT_NEAR(d.x - c.x, 64.0f * k * 0.5f, 1e-2);
+}
+
+// The caster and one receiver; how much the receivers' pass adds to the chain.
+u32 receiver_bytes(f32 receiver_x) {
+  EXPECT_TRUE(zt::nml_rig_reset());
+  zt::nml_rig_camera(0, {0, 0, 20, 1});
+  zglStudioChange(0);
+  place_at(0, 0, 0);
+  nmlModelSetTexMap(0x20003, 64, 1.0f);
+  nmlModelEntry(model_at(0));
+  place_at(receiver_x, 0, 0);
+  nmlModelEntry(model_at(1));
+  EXPECT_EQ(nml::s_nModel, 2);
+  ZglPacket *p = zglPacketGetCurrent();
+  const u32 *before = p->pk.pos;
+  nmlModelRenderProreal(nml::s_apModelLayout[0], 0);
+  return (u32)((p->pk.pos - before) * 4);
+}
+
+TEST_F(NmlShadow, OnlyReceiversInTheBoxAreDrawn) {
+  const u32 inside = receiver_bytes(0.3f);
+  const u32 outside = receiver_bytes(40.0f);
+  EXPECT_GT(inside, 0u);
+  EXPECT_EQ(outside, 0u);
 }
 
 }  // namespace
