@@ -11,6 +11,7 @@
 #include "game1/nml/nml_transform.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"
+#include "support/nml_vu1.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ TEST_F(NmlShadow, CircleShadowSetUpProjectsStraightDownWithItsBox) {
 // The caster and one receiver; how much the receivers' pass adds to the chain.
 u32 receiver_bytes(f32 receiver_x) {
   EXPECT_TRUE(zt::nml_rig_reset());
+  zt::nml_vu1_fill();
   zt::nml_rig_camera(0, {0, 0, 20, 1});
   zglStudioChange(0);
   place_at(0, 0, 0);
@@ -216,6 +218,43 @@ TEST_F(NmlShadow, OnlyReceiversInTheBoxAreDrawn) {
   const u32 outside = receiver_bytes(40.0f);
   EXPECT_GT(inside, 0u);
   EXPECT_EQ(outside, 0u);
+}
+
+// The passes start their programs: 7 for the drop shadow, 6 for the shadow
+// texture, 3 for the receivers; each block's pass flag lasts only the pass.
+TEST_F(NmlShadow, PassesMakeTheirProgramsResident) {
+  struct Case {
+    s32 mode;
+    s32 program;
+    u32 pass_flag;
+  };
+  const Case cases[] = {{0x10001, 7, NML_F_DROP_PASS}, {0x2, 3, NML_F_TEXMAP_PASS}};
+  for (const Case &c : cases) {
+    ASSERT_TRUE(zt::nml_rig_reset());
+    zt::nml_vu1_fill();
+    zt::nml_rig_camera(0, {0, 5, 20, 1});
+    zglStudioChange(0);
+    place_at(0, 0, 0);
+    nmlModelSetTexMap(c.mode, 64, 1.0f);
+    const ZglVector light = {1, -1, 0, 0};  // the shadow falls toward -x
+    nmlModelSetShadowVec(&light);
+    nmlModelEntry(model_at(0));
+    place_at(-0.2f, 0, 0);
+    nmlModelEntry(model_at(1));  // a receiver where the shadow falls
+    ASSERT_EQ(nml::s_nModel, 2);
+    ASSERT_GE(nml::s_nNonAlphaGroup, 1);
+    NmlGroup &g = nml::s_aNonAlphaGroup[0];
+    nml::s_nProgType = -1;
+    if (c.program == 7) {
+      EXPECT_EQ(nmlModelRenderDrop(&g, 1, cam, 0), 0);
+    } else {
+      ASSERT_TRUE(g.layout->flags & NML_F_TEXMAP);
+      EXPECT_EQ(nmlModelRenderTexture(&g, 1, 0), 0);
+    }
+    EXPECT_EQ(nml::s_nProgType, c.program) << c.mode;
+    EXPECT_FALSE(nml::s_apModelLayout[0]->flags & c.pass_flag);
+    EXPECT_FALSE(nml::s_apModelLayout[1]->flags & NML_F_PROJECTION) << "the receiver's own flags again";
+  }
 }
 
 }  // namespace
