@@ -88,9 +88,16 @@ const u8 volume_faces[14][4] = {
 const u8 footstep_frames[6][4] = {{2, 16, 1, 12}, {2, 16, 1, 12}, {2, 16, 1, 12},
                                   {2, 15, 1, 12}, {2, 16, 1, 12}, {2, 16, 1, 12}};
 
+// The foot blobs' angle, long-point length and shadow height of one actor.
+struct BlobCall {
+  f32 theta, length, height;
+};
+
 struct ShadowState {
   ActShadowWork work;
   s32 first;  // first vertex of the volume being drawn
+  BlobCall blob;
+  const sActor *blob_actor;
 };
 ShadowState s;
 
@@ -168,24 +175,19 @@ void soft_disc(sActor *a, s32 cam) {
   ad_packet({{ZBUF_1, ZBUF_RESTORED}});
 }
 
-struct BlobCall {
-  f32 theta, length, height;
-};
-BlobCall s_blob;
 
 void foot_blobs(sActor *a, s32 cam) {
   const ZglVector &L = a->light_direction;
   const f32 across = 1.0f - L.y * L.y;
   // A light a little steeper than vertical has no length under it.
   const f32 o = across > 0.0f ? fmaxf(0.15f, 0.5f * sqrtf(across)) : 0.15f;
-  s_blob = {zglAtan2(-L.x, -L.z), o, shadow_height(a)};
+  s.blob = {zglAtan2(-L.x, -L.z), o, shadow_height(a)};
   s.work.camera = cam;
   const int joints = joint_count(a);
   for (int j : {30, 20})
     if (j < joints) DrawBlobbeShadowSub(&s.work, &a->matrices[j]);
 }
 
-sActor *s_blob_actor;
 
 // The face marks of the 14 faces as screen windings.
 s32 face_mark(const ZglScreenVertex *v, const u8 *f) {
@@ -364,7 +366,7 @@ s32 ACT_DrawShadow(sActor *a) {
     if (type == 1 || type > 10) {
       soft_disc(a, cam);
     } else if (type == 2) {
-      s_blob_actor = a;
+      s.blob_actor = a;
       foot_blobs(a, cam);
     } else if (type == 3) {
       volume_begin(a->shadow_size);
@@ -381,13 +383,13 @@ s32 ACT_DrawShadow(sActor *a) {
 }
 
 void DrawBlobbeShadowSub(ActShadowWork *w, const ZglMatrix *joint) {
-  const sActor *a = s_blob_actor;
+  const sActor *a = s.blob_actor;
   if (!a) return;
   const ZglVector c = joint_world(a, *joint);
   zglMatrixStackPushUnit();
   zglMatrixStackTrans(&c);
-  zglMatrixStackRotY(s_blob.theta);
-  const ZglVector pts[5] = {{0, 0, 0, 1}, {-0.1f, 0, 0, 1}, {0, 0, -0.15f, 1}, {0.1f, 0, 0, 1}, {0, 0, s_blob.length, 1}};
+  zglMatrixStackRotY(s.blob.theta);
+  const ZglVector pts[5] = {{0, 0, 0, 1}, {-0.1f, 0, 0, 1}, {0, 0, -0.15f, 1}, {0.1f, 0, 0, 1}, {0, 0, s.blob.length, 1}};
   ZglVector world[5];
   for (int i = 0; i < 5; ++i) zglMatrixStackMulVector(&world[i], &pts[i]);
   zglMatrixStackPop(1);
@@ -396,7 +398,7 @@ void DrawBlobbeShadowSub(ActShadowWork *w, const ZglMatrix *joint) {
   for (const ZglScreenVertex &x : v)
     if (!valid(x)) return;
   const f32 y = joint->m[3][1];
-  f32 k = (0.05f - (y - s_blob.height - 0.13f)) * 20.0f;
+  f32 k = (0.05f - (y - s.blob.height - 0.13f)) * 20.0f;
   k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
   const u32 alpha = (u32)F2I(96.0f * k);
   Packet p;
