@@ -20,9 +20,11 @@
 #include "platform/sound/driver/tsd_voice.h"
 #include "platform/sound/driver/tsd_work.h"
 #include "platform/sound/libsd.h"
+#include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"
 #include "support/adpcm_encoder.h"
 #include "support/capture.h"
+#include "support/env_scope.h"
 #include "support/page_end.h"
 #include "support/tsd_rig.h"
 
@@ -502,6 +504,80 @@ TEST_F(TsdStream, AStereoStreamFedIn4KiBPiecesPlaysItsDataWithoutAGap) {
   double kr;
   EXPECT_LT(worst_error(heard, 1, clip.right, lag, &kr), 0.02 * 7000 * kr + 4) << "right side";
   EXPECT_NEAR(kr, k, 0.02 * k);
+}
+
+}  // namespace
+
+namespace {
+
+// With the audio statistics on, a channel's first data and its starved
+// half-buffers are logged; halves while it was never fed are not counted.
+TEST_F(TsdStream, AudioStatisticsLogFirstDataAndStarvation) {
+  zt::EnvScope stats("ZORV_PC_AUDIO_STATS", "1");
+  std::string log;
+  zt::tsd_job([&] {
+    pc_spu2_open();
+    zt::StderrCapture err;
+    u8 slot[16] = {};
+    iop_pc_stream_fed(1, nullptr, 0);
+    iop_pc_stream_fed(1, slot, 1);
+    iop_pc_stream_fed(1, nullptr, 1);
+    iop_pc_stream_fed(1, nullptr, 1);
+    iop_pc_stream_fed(1, slot, 1);
+    iop_pc_stream_fed(1, nullptr, 0);
+    iop_pc_stream_fed(1, slot, 1);
+    iop_pc_stream_fed(9, slot, 1);
+    log = err.take();
+  });
+  zt::tsd_job([] {
+    unsetenv("ZORV_PC_AUDIO_STATS");
+    pc_spu2_open();
+  });
+  auto count = [&](const std::string &what) {
+    size_t n = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("stream: channel 1 first data at "), 1u) << log;
+  EXPECT_EQ(count("stream: channel 1 starved for 2 half-buffers, data again at "), 1u) << log;
+  EXPECT_EQ(count("starved"), 1u) << log;
+  EXPECT_EQ(count("channel 9"), 0u) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The driver's suspend stops the transfers and the refills; resume starts
+// them again from the row it left.
+TEST_F(TsdStream, SuspendAndResumeFollowTheDriver) {
+  Refills refills;
+  bool running_suspended = true, running_resumed = false;
+  size_t refills_suspended = 0, refills_before = 0;
+  u32 row_suspended = 0, row_resumed = 0;
+  zt::tsd_job([&] {
+    zt::tsd_start(ARENA);
+    zt::tsd_manual();
+    ASSERT_EQ(iop_TsdInitVagStreamMono(1024, 1, count_refill, &refills), 0);
+    iop_TsdPlayVagStream(127, 0, 0x1000);
+    iop_TsdSuspend();
+    running_suspended = g.flags & TSD_VAG_RUNNING;
+    row_suspended = g.row;
+    refills_before = refills.at_irqs.size();
+    iop_TsdVagStreamCallback(0, nullptr);
+    refills_suspended = refills.at_irqs.size() - refills_before;
+    iop_TsdResume();
+    running_resumed = g.flags & TSD_VAG_RUNNING;
+    row_resumed = g.row;
+    iop_TsdVagStreamCallback(0, nullptr);
+    iop_TsdDisposeVagStream();
+    zt::tsd_stop();
+  });
+  EXPECT_FALSE(running_suspended);
+  EXPECT_EQ(refills_suspended, 0u);
+  EXPECT_TRUE(running_resumed);
+  EXPECT_EQ(row_resumed, row_suspended);
+  EXPECT_EQ(refills.at_irqs.size(), refills_before + 1);
 }
 
 }  // namespace
