@@ -581,3 +581,47 @@ TEST_F(TsdStream, SuspendAndResumeFollowTheDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+// Channel and master fades step once a tick and give the voices the
+// volume channel x master / 127 through the direct volume law.
+TEST_F(TsdStream, ChannelAndMasterFadesReachTheVoices) {
+  struct Case {
+    const char *name;
+    s32 channel_volume, channel_ticks, master, master_ticks, pan;
+    u32 ticks;
+    s32 want_volume;  // channel x master / 127 after the ticks
+  } const cases[] = {
+      {"a channel fade", 64, 10, 127, 0, 64, 10, 64},
+      {"half a channel fade", 27, 100, 127, 0, 64, 50, (127 + (27 - 127) / 2)},
+      {"a master fade", 127, 0, 50, 20, 1, 20, 50},
+      {"both", 100, 5, 100, 5, 127, 5, 100 * 100 / 127},
+  };
+  for (const Case &c : cases) {
+    u16 got[2] = {}, want[2] = {};
+    zt::tsd_job([&] {
+      zt::tsd_start(ARENA);
+      zt::tsd_manual();
+      ASSERT_EQ(iop_TsdInitVagStreamMono(2048, 1, nullptr, nullptr), 0);
+      iop_TsdPlayVagStream(127, 0, 0x1000);
+      iop_TsdSetVagStreamPanpot(0, c.pan);
+      iop_TsdSetVagStreamVolume(0, c.channel_volume, c.channel_ticks);
+      iop_TsdSetVagStreamMasterVolume(c.master, c.master_ticks);
+      zt::tsd_ticks(c.ticks);
+      const TsdVoice &v = *g.ch[0].voice;
+      got[0] = v.vol_l;
+      got[1] = v.vol_r;
+      TsdVolumePair p{};
+      iop_TsdCalcDirectVoiceVolume(&p, c.want_volume, c.pan);
+      want[0] = p.left;
+      want[1] = p.right;
+      iop_TsdDisposeVagStream();
+      zt::tsd_stop();
+    });
+    EXPECT_EQ(got[0], want[0]) << c.name;
+    EXPECT_EQ(got[1], want[1]) << c.name;
+  }
+}
+
+}  // namespace
