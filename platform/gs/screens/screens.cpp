@@ -401,9 +401,11 @@ extern "C" int pc_fbimg_save_png(const char *path, const u32 *pixels, int width,
 
 extern "C" void ws_squeeze_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h) {
   if (w == 0 || w > WS_ROW_MAX || (dpsm != PSMCT32 && dpsm != PSMCT24)) return;
-  static thread_local u32 row[WS_ROW_MAX], outrow[WS_ROW_MAX];
-  static thread_local s32 at0[WS_ROW_MAX], at1[WS_ROW_MAX];
-  static thread_local double frac[WS_ROW_MAX];
+  // On the heap: as thread-local arrays they would take 48 KiB of every
+  // thread's stack, more than SDL gives its audio thread.
+  std::vector<u32> row(w), outrow(w);
+  std::vector<s32> at0(w), at1(w);
+  std::vector<double> frac(w);
   const double W = (double)w;
   for (u32 k = 0; k < w; ++k) {
     const double s = (k + 0.5 - W / 2) / 0.75 + W / 2 - 0.5;
@@ -422,7 +424,7 @@ extern "C" void ws_squeeze_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w,
     frac[k] = s - i;
   }
   for (u32 r = 0; r < h; ++r) {
-    read_row(dbp, dbw, dpsm, x, y + r, w, row);
+    read_row(dbp, dbw, dpsm, x, y + r, w, row.data());
     for (u32 k = 0; k < w; ++k) {
       if (at0[k] < 0) {
         outrow[k] = 0;
@@ -437,7 +439,7 @@ extern "C" void ws_squeeze_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w,
       }
       outrow[k] = v;
     }
-    write_row(dbp, dbw, dpsm, x, y + r, w, outrow);
+    write_row(dbp, dbw, dpsm, x, y + r, w, outrow.data());
   }
 }
 

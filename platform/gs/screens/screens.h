@@ -17,6 +17,8 @@ constexpr int PC_FBIMG_PATH_MAX = 640;
 constexpr u32 WS_ROW_MAX = 2048;
 
 // A prepared replacement, copied out under the lock.
+// (In namespace pc_screens: its destructor is a linker name.)
+namespace pc_screens {
 struct PcFbImgResult {
   s32 width, height;         // of the uploaded picture it replaces
   std::vector<u32> pixels;   // width x height words (R low byte, then G, B, alpha)
@@ -26,6 +28,8 @@ struct PcFbImgResult {
   s32 alpha;
   s32 serial;
 };
+}  // namespace pc_screens
+using pc_screens::PcFbImgResult;
 
 // The folders searched for "screens", best first (the mods folders, or the
 // ZORV_PC_SCREEN_DIR override), registered by the program's start-up; each
