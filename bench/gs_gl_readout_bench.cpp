@@ -7,6 +7,7 @@
 // buffer (software path, inline) with a replacement against a plain one;
 // target: at most twice the plain one's time.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <xxhash.h>
 
 #include <cstdio>
@@ -109,6 +110,7 @@ void full_screen_upload(benchmark::State &state, bool replaced) {
   if (!zt::gl_rig_up()) return state.SkipWithError("no OpenGL context (the rig sets the GS up)");
   const std::vector<u32> pic = picture();
   bench_dir = zt::fixtures_dir() + "/screens_bench";
+  mkdir(bench_dir.c_str(), 0755);
   char name[64];
   snprintf(name, sizeof name, "/%016llx.png", (unsigned long long)XXH3_64bits(pic.data(), pic.size() * 4));
   if (replaced && !zt::ffmpeg_fixture({"-f", "lavfi", "-i", "testsrc=s=1280x960", "-frames:v", "1", "-c:v", "png",
