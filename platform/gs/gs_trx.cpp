@@ -51,6 +51,11 @@ void gs_readout_release(int slot) {
   if (slot < 0 || slot >= GS_READOUT_SLOTS) return;
   pthread_mutex_lock(&gs_ro_lock);
   gs_ro.ro_busy[slot] = 0;
+  // A read-out the window waits for is over too.
+  if (gs_ro.ro_asked[slot]) {
+    gs_ro.ro_asked[slot] = 0;
+    settle_asked();
+  }
   pthread_mutex_unlock(&gs_ro_lock);
 }
 
