@@ -41,16 +41,15 @@ layout(std430, binding = 3) readonly buffer Clut { uint cl[]; };
 
 const char *gl_glsl_defs(void) { return defs; }
 
-namespace {
-
-
 // One triangle over the whole viewport, from the vertex index alone.
-const char reload_vs[] = R"(
+const char gl_reload_vs[] = R"(
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+namespace {
 
 // Each fragment takes the GS pixel under it, at the depth scale the draws use.
 const char reload_fs[] = R"(
@@ -96,7 +95,7 @@ bool gl_has(int major, int minor, const char *extension) {
 }
 
 void build_reload(int depth, const char *name_vs, const char *name_fs) {
-  const char *vs_parts[] = {"#version 430\n", defs, reload_vs};
+  const char *vs_parts[] = {"#version 430\n", defs, gl_reload_vs};
   const char *fs_parts[] = {"#version 430\n",   defs,          depth ? "#define DEPTH 1\n" : "",
                             gl_glsl_tables(),   gl_glsl_fragment_buffers, gl_glsl_addressing, reload_fs};
   GLuint vs = gl_shader(GL_VERTEX_SHADER, 3, vs_parts, name_vs);

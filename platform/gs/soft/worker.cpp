@@ -8,6 +8,7 @@
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_prim.h"
 #include "platform/gs/soft/pipeline.h"
+#include "platform/gs/gs_picture.h"
 #include "platform/gs/soft/soft.h"
 
 thread_local int soft_band_id = 0;
@@ -218,7 +219,7 @@ void soft_execute(const GsCommand *c) {
     case GS_CMD_UPLOAD: {
       GsTrxCursor cur = c->cursor;
       if (arena) gs_trx_write(&cur, arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2], soft_band_count > 1);
-      // (The full-screen picture hook of kind 3 is not in this build.)
+      if (c->kind == GS_CMD_UPLOAD_BARRIER && cmd_payload64(c, 2)) gs_picture_finish(c->cursor);
       return;
     }
     case GS_CMD_COPY:
