@@ -24,7 +24,9 @@ run32=()
 leaks=1
 # The leak checker needs ptrace, which the emulator does not offer.
 if [ -n "$emulator" ]; then run32=("$emulator"); leaks=0; fi
-export ASAN_OPTIONS="detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# A small quarantine: under the emulator the default one grows the
+# 32-bit address space until the allocator fails its own checks.
+export ASAN_OPTIONS="detect_leaks=$leaks:quarantine_size_mb=8" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
