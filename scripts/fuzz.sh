@@ -44,13 +44,18 @@ for exe in build-fuzz/fuzz/fuzz_*; do
   log=build-fuzz/fuzz_$t.log
   # Each target's scratch files (images, recordings, cards) in a folder of
   # its own; standard output and error of the code under test are closed.
-  # The corpus first (new inputs go there), then the seeds and past crashes.
-  dirs=("$corpus")
-  for d in "$seeds/$t" "fuzz/regressions/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+  # New inputs go to the corpus folder. What the target starts from (the
+  # corpus so far, the seeds, past crashes) is handed over as a list of
+  # files: under the emulator the folder listing libFuzzer reads gives no
+  # file types, and it would start from nothing.
+  list=$scratch/$t.inputs
+  find "$corpus" "$seeds/$t" "fuzz/regressions/$t" -type f 2>/dev/null | paste -sd, | tr -d '\n' >"$list"
+  from=()
+  if [ -s "$list" ]; then from=(-seed_inputs=@"$list"); fi
   result=clean
   if ! TMPDIR="$scratch" "${run32[@]}" "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 \
       -close_fd_mask=3 -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="fuzz/crashes/$t-" \
-      "${dirs[@]}" >"$log" 2>&1; then
+      "${from[@]}" "$corpus" >"$log" 2>&1; then
     result="CRASHED (see $log and fuzz/crashes/)"
     status=1
   fi
