@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::vector<u32> heap(0x40000);
   // The pack in a buffer of its own size, so a read past it is seen.
   std::vector<u8> pack(data, data + size);
+  // The class world starts again on a fresh heap, before the pack is there
+  // (with it, start-up would link and initialise the pack's own classes).
   JNI_initSystem(heap.data(), (u32)heap.size() * 4);
-  initClassDB();
+  initVM();
   if (!jvm_pack_check(pack.data(), (u32)size) || !JNI_loadClassDB(0, pack.data())) return 0;
   int index = -1;
   JNI_searchClasses(pack.data(), "zorv/Scene:zorv/Stage", 2, &index);

@@ -7,10 +7,7 @@
 
 #include "game1/engine/jpeg.h"
 #include "platform/core/memory.h"
-#include "platform/gs/gif_queue.h"
-#include "platform/gs/gs.h"
-#include "platform/gs/gs_regs.h"
-#include "platform/gs/soft/soft.h"
+#include "support/live_gs.h"
 
 namespace {
 u8 pixels[255 * 255 * 4];
@@ -18,10 +15,7 @@ u8 pixels[255 * 255 * 4];
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   pc_memory_init();
-  gif_threaded = 0;
-  nworkers = 0;
-  gs_soft_init();
-  gs_regs_reset();
+  zt::live_gs_start();
   return 0;
 }
 

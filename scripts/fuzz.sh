@@ -49,16 +49,35 @@ for exe in build-fuzz/fuzz/fuzz_*; do
   # files: under the emulator the folder listing libFuzzer reads gives no
   # file types, and it would start from nothing.
   list=$scratch/$t.inputs
-  find "$corpus" "$seeds/$t" "fuzz/regressions/$t" -type f 2>/dev/null | paste -sd, | tr -d '\n' >"$list"
-  from=()
-  if [ -s "$list" ]; then from=(-seed_inputs=@"$list"); fi
   result=clean
-  if ! TMPDIR="$scratch" "${run32[@]}" "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 \
-      -close_fd_mask=3 -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="fuzz/crashes/$t-" \
-      "${from[@]}" "$corpus" >"$log" 2>&1; then
+  restarts=0
+  end=$((SECONDS + seconds))
+  : >"$log"
+  while [ $SECONDS -lt $end ]; do
+    { find "$corpus" "$seeds/$t" "fuzz/regressions/$t" -type f 2>/dev/null || true; } | paste -sd, | tr -d "\n" >"$list"
+    from=()
+    if [ -s "$list" ]; then from=(-seed_inputs=@"$list"); fi
+    if TMPDIR="$scratch" "${run32[@]}" "$exe" -max_total_time=$((end - SECONDS)) -timeout=25 -rss_limit_mb=3072 \
+        -close_fd_mask=3 -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="$scratch/$t-" \
+        "${from[@]}" "$corpus" >"$log.run" 2>&1; then
+      cat "$log.run" >>"$log"
+      break
+    fi
+    cat "$log.run" >>"$log"
+    # Under the emulator the 32-bit allocator now and then gets memory it
+    # cannot shadow and stops on its own check: not the target's fault, so
+    # the run goes on from its corpus.
+    if grep -q 'AddressSanitizer: CHECK failed: asan_\(poisoning\|allocator\)' "$log.run"; then
+      rm -f "$scratch/$t-"*
+      restarts=$((restarts + 1))
+      continue
+    fi
+    mv "$scratch/$t-"* fuzz/crashes/ 2>/dev/null || true
     result="CRASHED (see $log and fuzz/crashes/)"
     status=1
-  fi
+    break
+  done
+  if [ $restarts -gt 0 ]; then result="$result ($restarts restarts)"; fi
   execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   inputs=$(find "$corpus" -type f | wc -l)
   bytes=$(du -sb "$corpus" | cut -f1)
