@@ -25,6 +25,7 @@ namespace {
 std::atomic<pc_vsync_fn> vsync_cb{nullptr};
 std::atomic<bool> gs_ready{false};
 std::atomic<u64> blank_due_ns{0};
+std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 
@@ -84,6 +85,10 @@ void *device_thread(void *) {
       u64 t0 = __rdtsc();
       if (video_present) video_present();
       pc_tsc_present += __rdtsc() - t0;
+      if (u64 held = held_ns.exchange(0, std::memory_order_relaxed)) {
+        deadline.tv_sec += (time_t)(held / 1000000000ull);
+        add_ns(deadline, (long)(held % 1000000000ull));
+      }
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
     }
@@ -97,6 +102,8 @@ void *device_thread(void *) {
 extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exchange(fn); }
 
 u64 pc_device_blank_due_ns(void) { return blank_due_ns.load(std::memory_order_relaxed); }
+
+void pc_device_hold_schedule(u64 ns) { held_ns.fetch_add(ns, std::memory_order_relaxed); }
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 

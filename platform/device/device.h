@@ -38,3 +38,8 @@ void pc_device_gs_ready(void);
 // When the vertical blank being raised was due (CLOCK_MONOTONIC, ns): read on
 // the device thread (the game's callback) to check the schedule by content.
 u64 pc_device_blank_due_ns(void);
+
+// The presentation held the device thread `ns` on purpose (a screenshot
+// waiting for its picture): the schedule moves on by that much instead of
+// catching the blanks up in a burst the game could not follow.
+void pc_device_hold_schedule(u64 ns);

@@ -101,7 +101,7 @@ void consume(u32 r, u32 end) {
         u64 v[4];
         memcpy(v, &gq[slot], 16);
         memcpy(v + 2, &gq[(slot + 1) & GQ_MASK], 16);
-        gs_capture_now(v[0], v[1], v[2]);
+        gs_capture_now(v[0], v[1], v[2], (u32)v[3]);
         break;
       }
       default:
@@ -185,8 +185,8 @@ void gif_reset_paths(void) {
     clear_paths();
 }
 
-void gif_queue_readout(u64 pmode, u64 dispfb, u64 display) {
-  const u64 payload[4] = {pmode, dispfb, display, 0};
+void gif_queue_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
+  const u64 payload[4] = {pmode, dispfb, display, seq};
   gq_put_control(GQ_READOUT, payload, 2);
 }
 

@@ -37,8 +37,9 @@ extern int gif_threaded;
 
 // Resets every path's tag state, in stream order.
 void gif_reset_paths(void);
-// Queues a display read-out in stream order (GIF thread running).
-void gif_queue_readout(u64 pmode, u64 dispfb, u64 display);
+// Queues the display read-out numbered `seq` in stream order (GIF thread
+// running).
+void gif_queue_readout(u64 pmode, u64 dispfb, u64 display, u32 seq);
 // Waits until the GIF thread has parsed everything and the workers are idle.
 void gs_flush(void);
 // As gs_flush, and brings gs_mem up to date with the renderer's copy.

@@ -21,11 +21,18 @@ struct GsReadout {
   int ro_fresh;  // a published read-out waits to be taken
   int ro_inuse;  // slot held by the window, -1 before the first
   u32 ro_next_seq;
+  // Read-outs the window asked for: queued or being read, not yet published
+  // (or dropped); the newest one asked for and the newest one started.
+  int ro_asked[GS_READOUT_SLOTS];  // the slot's read-out is one of them
+  u32 ro_pending;
+  u32 ro_asked_seq, ro_started_seq;
 };
 
-// Everything but ro_done is under gs_ro_lock.
+// Everything but ro_done is under gs_ro_lock; gs_ro_settled is signalled
+// when the last asked-for read-out is published or dropped.
 extern GsReadout gs_ro;
 extern pthread_mutex_t gs_ro_lock;
+extern pthread_cond_t gs_ro_settled;
 
 // Makes a finished read-out the newest one (unless a newer one is) and
 // frees its slot.

@@ -1,5 +1,8 @@
 #include "platform/gs/gs_trx.h"
 
+#include <time.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,8 +16,18 @@
 #include "platform/gs/gs_regs.h"
 
 u32 pc_stat_readout[2];
-GsReadout gs_ro = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0};
+GsReadout gs_ro = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0, {}, 0, 0, 0};
 pthread_mutex_t gs_ro_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t gs_ro_settled = PTHREAD_COND_INITIALIZER;
+
+namespace {
+
+// An asked-for read-out is over (published or dropped); under gs_ro_lock.
+void settle_asked(void) {
+  if (gs_ro.ro_pending > 0 && --gs_ro.ro_pending == 0) pthread_cond_broadcast(&gs_ro_settled);
+}
+
+}  // namespace
 
 void gs_readout_publish(int slot, u32 seq) {
   pthread_mutex_lock(&gs_ro_lock);
@@ -25,6 +38,10 @@ void gs_readout_publish(int slot, u32 seq) {
     gs_ro.ro_fresh = 1;
   }
   gs_ro.ro_busy[slot] = 0;
+  if (gs_ro.ro_asked[slot]) {
+    gs_ro.ro_asked[slot] = 0;
+    settle_asked();
+  }
   pthread_mutex_unlock(&gs_ro_lock);
 }
 
@@ -174,7 +191,11 @@ void gs_trx_reset(void) {
   gs_ro.ro_fresh = 0;
   gs_ro.ro_ready_seq = 0;
   gs_ro.ro_next_seq = 0;
+  for (int &a : gs_ro.ro_asked) a = 0;
+  gs_ro.ro_pending = 0;
+  gs_ro.ro_asked_seq = gs_ro.ro_started_seq = 0;
   pc_stat_readout[0] = pc_stat_readout[1] = 0;
+  pthread_cond_broadcast(&gs_ro_settled);
   pthread_mutex_unlock(&gs_ro_lock);
 }
 
@@ -218,18 +239,57 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   if (ptrx.received >= ptrx.expected) trx_emit();
 }
 
-void gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
+u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
+  pthread_mutex_lock(&gs_ro_lock);
+  u32 seq = ++gs_ro.ro_next_seq;
+  if (seq == 0) seq = ++gs_ro.ro_next_seq;  // 0 is "not asked"
+  gs_ro.ro_asked_seq = seq;
+  ++gs_ro.ro_pending;
+  pthread_mutex_unlock(&gs_ro_lock);
   if (gif_threaded)
-    gif_queue_readout(pmode, dispfb, display);
+    gif_queue_readout(pmode, dispfb, display, seq);
   else
-    gs_capture_now(pmode, dispfb, display);
+    gs_capture_now(pmode, dispfb, display, seq);
+  return seq;
 }
 
-void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
+bool gs_capture_waiting(void) {
+  pthread_mutex_lock(&gs_ro_lock);
+  bool waiting = gs_ro.ro_started_seq != gs_ro.ro_asked_seq;
+  pthread_mutex_unlock(&gs_ro_lock);
+  return waiting;
+}
+
+bool gs_capture_settle(int timeout_ms) {
+  timespec until;
+  clock_gettime(CLOCK_REALTIME, &until);
+  until.tv_sec += timeout_ms / 1000;
+  until.tv_nsec += (long)(timeout_ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_nsec -= 1000000000L;
+    ++until.tv_sec;
+  }
+  pthread_mutex_lock(&gs_ro_lock);
+  int err = 0;
+  while (gs_ro.ro_pending > 0 && err != ETIMEDOUT) err = pthread_cond_timedwait(&gs_ro_settled, &gs_ro_lock, &until);
+  bool settled = gs_ro.ro_pending == 0;
+  pthread_mutex_unlock(&gs_ro_lock);
+  return settled;
+}
+
+void gs_capture_now(u64 pmode, u64 dispfb, u64 display, u32 asked) {
   GsReadout &r = gs_ro;
   if (!r.ro_buf[0]) {
     for (u32 *&b : r.ro_buf) b = (u32 *)calloc((size_t)GS_READOUT_DIM * GS_READOUT_DIM, 4);
-    if (!r.ro_buf[GS_READOUT_SLOTS - 1]) return;
+    if (!r.ro_buf[GS_READOUT_SLOTS - 1]) {
+      pthread_mutex_lock(&gs_ro_lock);
+      if (asked) {
+        r.ro_started_seq = asked;
+        settle_asked();
+      }
+      pthread_mutex_unlock(&gs_ro_lock);
+      return;
+    }
     // Fresh buffers are black already; pages are touched only when drawn.
     for (int i = 0; i < GS_READOUT_SLOTS; ++i) {
       black[i] = true;
@@ -238,17 +298,20 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
     }
   }
   pthread_mutex_lock(&gs_ro_lock);
+  if (asked) r.ro_started_seq = asked;
   int slot = -1;
   for (int i = 0; i < GS_READOUT_SLOTS && slot < 0; ++i)
     if (i != r.ro_ready && i != r.ro_inuse && !r.ro_busy[i]) slot = i;
+  // Asked-for read-outs carry the number given when they were queued.
+  const u32 seq = asked ? asked : ++r.ro_next_seq;
   if (slot < 0) {
-    ++r.ro_next_seq;
     ++pc_stat_readout[1];
+    if (asked) settle_asked();
     pthread_mutex_unlock(&gs_ro_lock);
     return;
   }
   r.ro_busy[slot] = 1;
-  u32 seq = ++r.ro_next_seq;
+  r.ro_asked[slot] = asked != 0;
   r.ro_seq[slot] = seq;
   ++pc_stat_readout[0];
   pthread_mutex_unlock(&gs_ro_lock);
@@ -301,13 +364,14 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display) {
   if (gs_gl.load(std::memory_order_relaxed)) gs_frame_hook_run();
 }
 
-int gs_capture_take(const u32 **pixels, int *width, int *height) {
+int gs_capture_take(const u32 **pixels, int *width, int *height, u32 *seq) {
   GsReadout &r = gs_ro;
   pthread_mutex_lock(&gs_ro_lock);
   int got = r.ro_fresh;
   if (got) {
     r.ro_fresh = 0;
     r.ro_inuse = r.ro_ready;
+    if (seq) *seq = r.ro_ready_seq;
     *pixels = r.ro_buf[r.ro_inuse];
     *width = (int)r.ro_w[r.ro_inuse];
     *height = (int)r.ro_h[r.ro_inuse];

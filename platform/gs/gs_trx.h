@@ -19,13 +19,21 @@ void trx_dir_write(void);
 using pc_gs::trx_data;
 using pc_gs::trx_dir_write;
 
-// Asks for a read-out of the display in stream order (window, device thread).
-void gs_capture_request(u64 pmode, u64 dispfb, u64 display);
-// Performs it (GIF thread, or the caller without one).
-void gs_capture_now(u64 pmode, u64 dispfb, u64 display);
-// The newest finished read-out if one was published since the last take;
-// the slot stays the window's until the next successful take.
-int gs_capture_take(const u32 **pixels, int *width, int *height);
+// Asks for a read-out of the display in stream order (window, device
+// thread); returns its sequence number (never 0).
+u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display);
+// Whether the newest asked-for read-out still waits in the GIF queue.
+bool gs_capture_waiting(void);
+// Waits until every asked-for read-out is published or dropped; false if
+// some are still out after `timeout_ms`.
+bool gs_capture_settle(int timeout_ms);
+// Performs a read-out (GIF thread, or the caller without one): `asked` is
+// the request's number, 0 for one nobody asked for through the queue.
+void gs_capture_now(u64 pmode, u64 dispfb, u64 display, u32 asked = 0);
+// The newest finished read-out if one was published since the last take,
+// and its sequence number; the slot stays the window's until the next
+// successful take.
+int gs_capture_take(const u32 **pixels, int *width, int *height, u32 *seq = nullptr);
 // Payload of a read-out command: where the picture is in GS memory.
 inline u64 ro_src_word(u32 bp, u32 bw, u32 psm, u32 dbx, u32 dby) {
   return (u64)bp << 8 | (u64)bw << 22 | (u64)psm << 28 | (u64)dbx << 34 | (u64)dby << 45;

@@ -34,6 +34,9 @@ namespace {
 constexpr int PICTURE_PIXELS = 1024 * 1024;
 constexpr int HITCH_MIN_MS = 50, HITCH_MAX_MS = 2000;
 constexpr int DISPLAY_LOG_MAX = 400;
+// A hang guard only: a shot waits for the renderer to draw its frame, which
+// on a slow host can be seconds behind the game.
+constexpr int SHOT_WAIT_MS = 60000;
 
 u64 greg(u32 addr) { return __atomic_load_n((volatile u64 *)(uintptr_t)addr, __ATOMIC_RELAXED); }
 
@@ -280,8 +283,18 @@ void shot_failed(const char *path, int err) {
   pc_log("window: cannot write the screenshot %s (%s); later failures are not logged", path, strerror(err));
 }
 
+// Written under a hidden name beside it and renamed when whole: a reader
+// (or a quit in the middle) never meets half a picture under the shot's name.
 void write_ppm_to(const char *path, int pw, int ph) {
-  FILE *f = fopen(path, "wb");
+  char part[1700];
+  const char *slash = strrchr(path, '/');
+  const int dir_len = slash ? (int)(slash - path + 1) : 0;
+  int n = snprintf(part, sizeof part, "%.*s.%s.part", dir_len, path, path + dir_len);
+  if (n < 0 || (size_t)n >= sizeof part) {
+    shot_failed(path, ENAMETOOLONG);
+    return;
+  }
+  FILE *f = fopen(part, "wb");
   if (!f) {
     shot_failed(path, errno);
     return;
@@ -289,7 +302,11 @@ void write_ppm_to(const char *path, int pw, int ph) {
   ppm_write(f, w.picture, pw, ph, w.widescreen);
   int err = ferror(f) ? (errno ? errno : EIO) : 0;
   if (fclose(f) != 0 && !err) err = errno;
-  if (err) shot_failed(path, err);
+  if (!err && rename(part, path) != 0) err = errno;
+  if (err) {
+    unlink(part);
+    shot_failed(path, err);
+  }
 }
 
 void write_ppm(int pw, int ph) {
@@ -483,24 +500,58 @@ extern "C" void pc_video_present(void) {
 
   bool capture_path = (!w.show_fbp_set && w.tex) || w.headless;
   if (capture_path) {
-    if (gs_draw_fbp() * 32 == fbp || flip) {
-      gs_capture_request(pmode, dispfb, display);
+    char shot[1600];
+    const bool control_shot = control_take_shot(shot, sizeof shot);
+    const bool shoot = control_shot || shot_due();
+    u32 asked = 0;
+    bool settled = true;
+    timespec shot_start;
+    if (shoot) {
+      // A shot holds this frame's picture, never an older one still on its
+      // way: the read-outs before it are let finish (so none is dropped for
+      // want of a slot), then this frame's own is waited for.
+      clock_gettime(CLOCK_MONOTONIC, &shot_start);
+      settled = gs_capture_settle(SHOT_WAIT_MS);
+      if (settled) {
+        asked = gs_capture_request(pmode, dispfb, display);
+        settled = gs_capture_settle(SHOT_WAIT_MS);
+      }
+    } else if (!w.headless && (gs_draw_fbp() * 32 == fbp || flip) && !gs_capture_waiting()) {
+      // While a read-out still waits in the queue another would only pile
+      // up behind it; the flip stays unseen and is asked for next frame.
+      // Headless, nobody sees the pictures between shots: none is read.
+      asked = gs_capture_request(pmode, dispfb, display);
+    }
+    if (asked) {
       w.seen_dispfb = dispfb;
       w.seen_display = display;
       w.seen_any = true;
     }
     const u32 *pic;
     int pw, ph;
-    if (gs_capture_take(&pic, &pw, &ph)) {
+    u32 took = 0;
+    if (gs_capture_take(&pic, &pw, &ph, &took)) {
       // The slot stays the window's until the next take: no copy needed.
       w.picture = pic;
       w.cap_w = pw;
       w.cap_h = ph;
       show_picture(pw, ph);
     }
-    if (w.cap_w && shot_due()) write_ppm(w.cap_w, w.cap_h);
-    char shot[1600];
-    if (w.cap_w && control_take_shot(shot, sizeof shot)) write_ppm_to(shot, w.cap_w, w.cap_h);
+    if (shoot) {
+      if (settled && asked && took == asked && w.cap_w) {
+        if (shot_due()) write_ppm(w.cap_w, w.cap_h);
+        if (control_shot) write_ppm_to(shot, w.cap_w, w.cap_h);
+      } else {
+        pc_log("window: no picture of frame %u within %d s: its screenshot is not written", w.frame_no,
+               SHOT_WAIT_MS / 1000);
+      }
+      // A shot is a pause (a renderer behind the game, a slow write): the
+      // blanks it took are not caught up in a burst the game could not follow.
+      timespec shot_end;
+      clock_gettime(CLOCK_MONOTONIC, &shot_end);
+      const double held = seconds_between(shot_start, shot_end);
+      if (held > 0) pc_device_hold_schedule((u64)(held * 1e9));
+    }
   } else {
     gs_sync_local_mem();  // the OpenGL renderer's memory too
     w.seen_dispfb = dispfb;

@@ -62,6 +62,8 @@ std::vector<std::string> shots_in(const std::string &dir, long from = 0, const s
 }
 
 const char CLEAR_RGB[] = "\x20\x50\xA0";
+// The stand-in's text "ZORVANEL": eight double-size glyphs from (16, 400).
+const int TEXT_BOX[4] = {16, 400, 16 + 16 * 8, 416};
 
 // Bounds and count of the pixels that are not the clear colour, in GS
 // picture pixels (a widescreen shot is the 512 x 448 picture stretched to
@@ -200,7 +202,10 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithThe
            {"ZORV_PC_GSSTAT", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "360"}};
+           {"ZORV_PC_SHOT_FROM", "360"},
+           // Each shot waits for the renderer to draw its frame: a host that
+           // renders slower than the game runs pays for every shot taken.
+           {"ZORV_PC_SHOT_TO", "720"}};
   // Past 20 s of running: a driver wait left unbounded would have ended it
   // by the deadlock rule (exit code 3) by then.
   o.signals = {{"control: frame 600", 0, SIGTERM}};
@@ -477,6 +482,28 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   }
 }
 
+// The text's greys: the fixture's levels modulated by the default colour.
+bool text_grey(const std::string &p) {
+  const u8 v = (u8)p[0];
+  return p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253);
+}
+
+// Whether the turning triangle keeps clear of the text's box (x0 <= x < x1,
+// y0 <= y < y1) in a 512 x 448 shot: none of its pixels (neither the clear
+// colour nor a text grey) lies outside the box within two pixels of it. The
+// triangle is far larger than the gap, so one over the text shows there.
+bool triangle_clear_of(const std::string &ppm, int x0, int y0, int x1, int y1) {
+  const std::string head = "P6 512 448 255\n";
+  if (ppm.size() != head.size() + 512 * 448 * 3) return false;
+  for (int y = y0 - 2; y < y1 + 2; ++y)
+    for (int x = x0 - 2; x < x1 + 2; ++x) {
+      if (x < 0 || y < 0 || x >= 512 || y >= 448 || (x >= x0 && x < x1 && y >= y0 && y < y1)) continue;
+      const std::string p = ppm.substr(head.size() + 3 * ((size_t)y * 512 + x), 3);
+      if (p != std::string(CLEAR_RGB, 3) && !text_grey(p)) return false;
+    }
+  return true;
+}
+
 TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
   zt::GameDisc disc;
   disc.boot_data = zt::game1_boot_stand_in();
@@ -493,8 +520,20 @@ TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "30"},
            {"ZORV_PC_SHOT_FROM", "0"}};
-  // Two seconds of frames after the card results (signal 0 only marks the time).
-  o.signals = {{"control: card port 1", 0, 0}, {"", 2000, SIGTERM}};
+  // Two seconds of frames after the card results (signal 0 only marks the
+  // time), and a shot past the first frame with the triangle clear of the
+  // text (it turns across it at some angles), however long the game took.
+  zt::RunOptions::Signal quit("", 2000, SIGTERM);
+  const std::string dir = shots.path();
+  quit.ready = [dir](const std::string &err) {
+    const long v0 = vsync_of(err, "control: frame 0");
+    if (v0 < 0) return false;
+    for (const std::string &n : shots_in(dir, v0 + 4))
+      if (triangle_clear_of(zt::read_file(dir + "/" + n), TEXT_BOX[0], TEXT_BOX[1], TEXT_BOX[2], TEXT_BOX[3]))
+        return true;
+    return false;
+  };
+  o.signals = {{"control: card port 1", 0, 0}, quit};
   o.timeout_ms = 50000;
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
@@ -511,9 +550,13 @@ TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
   std::vector<std::string> names = shots_in(shots.path(), v0 + 4);
   ASSERT_FALSE(names.empty()) << r.err;
   bool ok = false;
-  const std::string ppm = zt::read_file(shots / names.back(), &ok);
+  std::string ppm;
+  for (auto n = names.rbegin(); n != names.rend() && !ok; ++n) {
+    ppm = zt::read_file(shots / *n, &ok);
+    ok = ok && triangle_clear_of(ppm, TEXT_BOX[0], TEXT_BOX[1], TEXT_BOX[2], TEXT_BOX[3]);
+  }
   const std::string head = "P6 512 448 255\n";
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(ok) << "no shot with the triangle clear of the text\n" << r.err;
   ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3);
   auto pixel = [&](int x, int y) { return ppm.substr(head.size() + 3 * ((size_t)y * 512 + x), 3); };
   for (int g = 0; g < 8; ++g) {
@@ -526,8 +569,7 @@ TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
       for (int x = 16 + 16 * g; x < 32 + 16 * g; ++x) {
         const std::string p = pixel(x, y);
         if (p == std::string(CLEAR_RGB, 3)) continue;
-        const u8 v = (u8)p[0];
-        const bool grey = p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253);
+        const bool grey = text_grey(p);
         odd += !grey;
         inked += grey;
       }
@@ -538,9 +580,7 @@ TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
   // No text grey right of it (the triangle may reach these rows).
   for (int y = 400; y < 416; ++y)
     for (int x = 16 + 16 * 8 + 2; x < 512; ++x) {
-      const std::string p = pixel(x, y);
-      const u8 v = (u8)p[0];
-      ASSERT_FALSE(p[1] == p[0] && p[2] == p[0] && (v == 84 || v == 168 || v == 253)) << x << "," << y;
+      ASSERT_FALSE(text_grey(pixel(x, y))) << x << "," << y;
     }
 }
 

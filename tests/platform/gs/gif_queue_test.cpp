@@ -14,6 +14,7 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
 #include "support/capture.h"
 #include "support/gif_packet.h"
@@ -255,6 +256,44 @@ TEST_F(GifQueue, FlushWaitsForTheGifThread) {
   gs_flush();
   EXPECT_EQ(gq_r.load(), gq_w.load());
   EXPECT_EQ(gs.r_texa, 2999u);
+}
+
+// A read-out asked for behind drawing shows that drawing once it is settled,
+// however far behind the GIF thread runs: each picture is the one of its
+// place in the stream, and the newest taken is the newest asked for.
+TEST_F(GifQueue, AnAskedReadOutHoldsThePictureOfItsPlaceInTheStream) {
+  gs_trx_reset();
+  const u64 dispfb = 2 | 1ull << 9;  // fbp 2, fbw 1, PSMCT32
+  const u64 display = 3ull << 23 | (u64)(8 * 4 - 1) << 32 | 3ull << 44;  // 8 x 4
+  u32 last = 0;
+  for (u32 k = 1; k <= 20; ++k) {
+    GifPacket p;
+    std::vector<std::pair<u32, u64>> busy;
+    for (u32 i = 0; i < 3000; ++i) busy.push_back({GS_REG_TEXA, i});
+    p.ad_writes(busy, false);
+    p.ad_writes({{GS_REG_BITBLTBUF, (u64)64 << 32 | 1ull << 48},
+                 {GS_REG_TRXPOS, 0},
+                 {GS_REG_TRXREG, 8 | 4ull << 32},
+                 {GS_REG_TRXDIR, 0}},
+                false);
+    p.tag(8, true, zt::GIF_IMAGE, 0, 0);
+    for (int i = 0; i < 8; ++i) p.add(zt::Qword{k | (u64)k << 32, k | (u64)k << 32});
+    send(3, p);
+    last = gs_capture_request(1, dispfb, display);
+    ASSERT_NE(last, 0u);
+  }
+  ASSERT_TRUE(gs_capture_settle(60000));
+  EXPECT_FALSE(gs_capture_waiting());
+  const u32 *px;
+  int w, h;
+  u32 seq = 0;
+  ASSERT_EQ(gs_capture_take(&px, &w, &h, &seq), 1);
+  EXPECT_EQ(seq, last);
+  ASSERT_EQ(w, 8);
+  ASSERT_EQ(h, 4);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(px[i], 0xFF000000u | 20u) << i;
+  settle();
+  gs_trx_reset();
 }
 
 TEST(GifTrace, Path3TransfersAreLoggedWhileDrawsAreTraced) {
