@@ -8,6 +8,7 @@
 //   presentation hooks; the theatre's answers to the movie player and the
 //   memory card), and last what the game hands the platform.
 #include "game1/battle/battle.h"
+#include "game1/engine/arx.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/robot_param.h"
@@ -37,6 +38,13 @@ using init_fn = void (*)(void);
 
 void vu1_state_init(void) { vu1_init(); }
 
+// The console's windows, then the one the scene scripts' motion and
+// resource packs are loaded into, above main memory.
+void memory_init(void) {
+  pc_memory_init();
+  pc_map_windows(&zgl_pack_window, 1);
+}
+
 void sound_init(void) {
   pc_sound_init();
   iop_set_module_start(tsd_module_start);
@@ -55,7 +63,7 @@ void game_hooks_init(void) {
 }
 
 const init_fn startup_list[] = {
-    pc_memory_init,
+    memory_init,
     pc_window_init,  // quit handling; the window's start and presentation for the device thread
     pc_device_init,
     pc_retail_fill,

@@ -251,7 +251,7 @@ void ACT_loadMotion(sActor *a, int file, int disc) {
     return;
   }
   if (disc == 2) disc = 1;
-  if (GameLoopState.scene & GAME_SCENE_EVENT) {
+  if (GameLoopState.sceneId & GAME_SCENE_EVENT) {
     a->packs[0] = nullptr;
   } else {
     void *pack = RES_loadFile(-1, RES_KIND_MOTION, ((u32)disc << 24) | (u32)file, nullptr);

@@ -5,3 +5,13 @@
 
 extern "C" void sefDrawEffect3D(void) { PC_STUB("effect", "sefDrawEffect3D"); }
 extern "C" void sefDrawEffect(void) { PC_STUB("effect", "sefDrawEffect"); }
+
+extern "C" s32 sefLoadEffectCf(s32, s32) {
+  PC_STUB("effect", "sefLoadEffectCf");
+  return 0;
+}
+
+extern "C" void *sefCreateEffectCf(s32, const ZglVector *, const ZglVector *) {
+  PC_STUB("effect", "sefCreateEffectCf");
+  return nullptr;
+}

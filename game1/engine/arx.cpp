@@ -274,6 +274,8 @@ bool decode_in_place(Job &j) {
 bool zgl_game_memory(const void *p, u32 bytes) {
   uintptr_t a = (uintptr_t)p;
   if (a >= EE_RAM_START && a <= EE_RAM_END && bytes <= EE_RAM_END - a) return true;
+  const uintptr_t w = zgl_pack_window.addr, wn = zgl_pack_window.len;
+  if (a >= w && a <= w + wn && bytes <= w + wn - a) return pc_window_mapped((u32)a, bytes);
   uintptr_t lo = (uintptr_t)__data_start, hi = (uintptr_t)_end;
   return a >= lo && a <= hi && bytes <= hi - a;
 }

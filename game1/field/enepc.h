@@ -16,4 +16,10 @@ struct sEnepc {
   s32 state;                 // record 0: non-zero holds back the player's queued motion
 };
 
-extern "C" sEnepc enepc[ENEPC_COUNT];
+struct sActor;
+
+extern "C" {
+extern sEnepc enepc[ENEPC_COUNT];
+// An enemy or NPC of the field in an actor slot (-1: a free one), or null.
+sActor *ACT_createEnemy(s32 slot, s32 id);
+}

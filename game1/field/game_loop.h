@@ -7,22 +7,69 @@
 
 struct sActor;
 
+typedef void (*GameHook)(void);
+
 struct sGameLoopState {
   ps2addr workMark;
   sActor *player;  // the actor the pad controls; null outside the field
   void *taskList;
   u16 mode;  // 2 field, 3 event
   u16 resume;
-  u32 flags;  // 0x1 paused, 0x1000000 the top alpha bit writable for every model
-  u32 scene;  // bit 28 while an event scene runs
+  u32 flags;  // 0x1 paused, 0x800 an event script starts, 0x1000000 the top alpha bit writable
+  u32 prevFlags;
+  s32 sceneId;  // bit 28 while an event scene runs
+  s32 battleRequest;
+  u32 shootFlags;
+  u32 reserved0;
+  GameHook gameCamera;
+  GameHook bgDraw;
+  GameHook mapDraw;
+  GameHook actorDraw;
+  GameHook shadowDraw;
+  GameHook unitDraw;
+  void (*frameHook)(s32 step);
+  // The renderer's fade switches (read by the fade calls): the fade-out's
+  // length in frames and whether either fade draws no sprite.
+  f32 fadeOutTime;
+  s32 fadeOutNoSprite;
+  s32 fadeInNoSprite;
+  s16 mapNo;
   s16 entrance;
-  u8 rest[172080 - 26];
+  void *mapResource;
+  s32 fadeKind;
+  s32 prevFadeKind;
+  f32 elevatorHeight[8];
+  f32 mapColor[4];
+  f32 fadeColor[4];  // the fade-in: red, green, blue 0..1 and its frames
+  f32 prevFadeColor[4];  // the fade-out: red, green, blue 0..1 and 30.0
+  u8 rest[172080 - 176];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
 static_assert(offsetof(sGameLoopState, mode) == 12);
 static_assert(offsetof(sGameLoopState, flags) == 16);
+static_assert(offsetof(sGameLoopState, sceneId) == 24);
+static_assert(offsetof(sGameLoopState, gameCamera) == 40);
+static_assert(offsetof(sGameLoopState, mapNo) == 80);
+static_assert(offsetof(sGameLoopState, mapResource) == 84);
+static_assert(offsetof(sGameLoopState, elevatorHeight) == 96);
+static_assert(offsetof(sGameLoopState, fadeColor) == 144);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
-extern "C" sGameLoopState GameLoopState;
+extern "C" {
+extern sGameLoopState GameLoopState;
+// Resets the field's systems for a new scene.
+void InitCfSystem(void);
+// The field's side of a talk that begins and ends.
+void Before_Talk(sActor *actor);
+void actTalkAfter(sActor *actor);
+// The actor's script flag word.
+u32 getScriptFlag(sActor *actor);
+// A full-screen colour mask over frames.
+void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode);
+}
+
+// The field's characters are not built yet: tests name the script flags
+// getScriptFlag answers for every actor.
+void field_set_script_flags_for_tests(u32 flags);

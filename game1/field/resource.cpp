@@ -88,12 +88,20 @@ void RSRC_inactiveSource(sRsrcPool *pool, const void *owner) {
   }
 }
 
+void GameResourceReset(int) { PC_STUB("res", "GameResourceReset"); }
+
 void *RES_loadFile(int slot, int kind, u32 id, void *) {
   (void)slot;
   PC_STUB("res", "RES_loadFile");
   for (int i = 0; i < s.count; ++i)
     if (s.files[i].kind == kind && s.files[i].id == id) return s.files[i].record;
   return nullptr;
+}
+
+// No enemy sound bank is loaded until the scene loading lands.
+s32 RES_GetEnemySeBank(u32) {
+  PC_STUB("res", "RES_GetEnemySeBank");
+  return -1;
 }
 
 }  // extern "C"

@@ -40,8 +40,12 @@ void UnduParamInit(sUnduParam *query);
 f32 UnduCheck(ZglVector *point, const ZglVector *move, sUnduParam *query);
 f32 UnduGet2(sUnduParam *query, f32 x, f32 z);
 f32 UnduGet(f32 x, f32 z);
+// The current map's collision-data entry of a kind and index, or null.
+const void *UnduDataGetHeader(u32 kind, u32 index);
 // x-z distance.
 f32 Get_Distance(const ZglVector *a, const ZglVector *b);
+// Takes the map's collision data (null: none).
+void UnduInit(void *data);
 }
 
 // Null removes the test's ground again.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game1/script/natives/natives.h"
+#include "game1/script/natives/toolkit.h"
 #include "game1/script/vm_internal.h"
 #include "platform/core/log.h"
 

@@ -25,8 +25,9 @@ std::vector<PackFile> class_files(const std::string &root);
 // The pack's bytes: head, groups in order of first appearance, names, data.
 std::string pdb_pack(const std::vector<PackFile> &files);
 
-// Folders of the compiled fixtures: "lang" (the fixture java/lang) and
-// "classes" (scripts, native declarations, the host runner).
+// Folders of the compiled fixtures: "lang" (the fixture java/lang),
+// "classes" (scripts, native declarations, the host runner) and "scenes"
+// (main classes of scene packs).
 std::string java_fixture_dir(const std::string &which);
 
 // A pack kept at one place in memory, word-aligned, for as long as it lives.

@@ -1,5 +1,6 @@
 #include "support/console_memory.h"
 
+#include "game1/engine/arx.h"
 #include "platform/core/memory.h"
 
 namespace zt {
@@ -11,7 +12,9 @@ bool console_windows() {
     int there = 0;
     for (const pc_window_row &r : pc_windows)
       if (pc_window_mapped(r.addr, r.len) || pc_map_windows(&r, 1) == 1) ++there;
-    return there == 5;
+    if (pc_window_mapped(zgl_pack_window.addr, zgl_pack_window.len) || pc_map_windows(&zgl_pack_window, 1) == 1)
+      ++there;
+    return there == 6;
   }();
   return mapped;
 }

@@ -4,7 +4,8 @@
 
 namespace zt {
 
-// Maps the console windows the first time; false when any is missing.
+// Maps the console windows and the script pack window the first time;
+// false when any is missing.
 bool console_windows();
 inline u32 *words_at(u32 console_addr) { return (u32 *)(uintptr_t)console_addr; }
 

@@ -7,7 +7,5 @@
 #define SCRIPT_DECLARE_NATIVE(name) void name(ScriptThread *thread, u32 *args, u32 *result);
 extern "C" {
 SCRIPT_NATIVE_NAMES(SCRIPT_DECLARE_NATIVE)
-// The Toolkit natives' four peer groups.
-extern u16 XTK_peerGroup[4];
 }
 #undef SCRIPT_DECLARE_NATIVE

@@ -21,4 +21,9 @@ struct sPlayControl {
 static_assert(offsetof(sPlayControl, start) == 24);
 static_assert(offsetof(sPlayControl, time) == 36);
 
-extern "C" sPlayControl playControl;
+extern "C" {
+extern sPlayControl playControl;
+sPlayControl *PLAY_getCurrent(void);
+// Puts the play control back to its defaults.
+void PLAY_setupDefault(sPlayControl *play);
+}

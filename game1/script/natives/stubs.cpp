@@ -11,39 +11,6 @@
     if (result) *result = 0;                               \
   }
 
-// zorv/vm/System
-SCRIPT_NATIVE_STUB(Java_zorv_vm_System_arraycopy__Ljava_lang_Object_ILjava_lang_Object_II)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_System_sleep__I)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_System_println__Ljava_lang_String_)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_System_waitFor__Ljava_lang_Object_)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_System_methodSignal__I)
-
-// zorv/vm/Thread
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Thread_create__)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Thread_setTarget__Ljava_lang_Object_Ljava_lang_String_)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Thread_start__)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Thread_stop__)
-
-// zorv/vm/Math
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Math_random__)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Math_atan2__FF)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Math_cos__F)
-SCRIPT_NATIVE_STUB(Java_zorv_vm_Math_sin__F)
-
-// zorv/util/Spline
-SCRIPT_NATIVE_STUB(Java_zorv_util_Spline_create__)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Spline_setCtrlVertex__aFIII)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Spline_getValue__I)
-
-// zorv/util/Format
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_floatToIntBits__F)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_intBitsToFloat__I)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_toInt__Ljava_lang_String_)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_toString__C)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_toString__F)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_toString__I)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Format_toString__Z)
-
 // zorv/util/Input
 SCRIPT_NATIVE_STUB(Java_zorv_util_Input_create__I)
 SCRIPT_NATIVE_STUB(Java_zorv_util_Input_getButton__)
@@ -148,15 +115,6 @@ SCRIPT_NATIVE_STUB(Java_zorv_util_Menu_getSelected__)
 SCRIPT_NATIVE_STUB(Java_zorv_util_Menu_setLocation__II)
 SCRIPT_NATIVE_STUB(Java_zorv_util_Menu_setVisible__Z)
 SCRIPT_NATIVE_STUB(Java_zorv_util_Menu_setCursor__I)
-
-// zorv/util/Toolkit
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_getPeer__Ljava_lang_Object_)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_call__Ljava_lang_Object_Ljava_lang_String_)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_I)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_loadResource__Ljava_lang_String_)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_Ljava_lang_Object_I)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_II)
-SCRIPT_NATIVE_STUB(Java_zorv_util_Toolkit_peerSetGroup__II)
 
 // zorv/Sound
 SCRIPT_NATIVE_STUB(Java_zorv_Sound_sequencePlay__I)

@@ -147,8 +147,11 @@ struct GlBatchKey {
   u32 mode;  // GL primitive: 0 points, 1 lines, 4 triangles
   s32 color_target, depth_target;
   u32 z_wrap, amsb_mode, self_feedback, clut_row, clut16, hd_entry;
+  // The blend's coefficient may pass 128 at some pixel: drawn by
+  // destination fetch, as fixed-function weights stop at 1.
+  u32 blend_fetch;
 };
-constexpr int GSGL_KEY_EXTRA_BYTES = 36;
+constexpr int GSGL_KEY_EXTRA_BYTES = 40;
 static_assert(sizeof(GlBatchKey) == sizeof(GsDrawState) + GSGL_KEY_EXTRA_BYTES);
 
 // The fixed-function state of a batch, compared byte for byte to merge runs.
@@ -193,8 +196,15 @@ const GlBatchKey *gl_open_key_for_tests(void);
 void gl_build_draw_programs(void);
 extern GLuint gl_draw_prog[2];
 extern GLint gl_draw_apass[2];
+extern GLint gl_draw_points[2];  // the run draws points
 // Whether a draw needs to read its destination (texture barrier present).
 int gl_needs_fetch(const GsDrawState *d);
+// Whether a blend's coefficient (source alpha or FIX) may pass 128 for a
+// primitive whose vertex alphas reach `vertex_alpha`; the texture's alpha
+// is bounded by its format (TEXA for 24- and 16-bit texels and palettes).
+int gl_blend_over(const GsDrawState *d, int vertex_alpha, int clut16);
+// Batches drawn with destination alpha as 128 (no destination fetch).
+u32 gl_blend_cad_count(void);
 // The fixed-state record and the state vector of a key.
 void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv);
 // Palette rows: the newest row and whether it holds 16-bit entries.

@@ -6,6 +6,7 @@
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
+#include "platform/gs/gs_prim.h"
 #include "platform/gs/soft/pipeline.h"
 #include "platform/gs/soft/soft.h"
 
@@ -190,7 +191,8 @@ void soft_fbk_cols(u32 size, u32 wrap, u32 rmin, f32 coord, u32 rmax, int filter
 
 void soft_draw_point(const GsVertex *v) {
   const GsDrawState *d = soft_dsp;
-  const s32 x = soft_floor(soft_coord_limit(v->x)), y = soft_floor(soft_coord_limit(v->y));
+  s32 x, y;
+  gs_point_pixel(v, &x, &y);
   if (soft_own_mode == 0 && (y < 0 || !soft_own_row(y))) return;
   Pipe P;
   soft_pipe_setup(&P, d);

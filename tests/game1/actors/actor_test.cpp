@@ -15,7 +15,7 @@ class ActorTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     ar::reset();
-    GameLoopState.scene = 0;
+    GameLoopState.sceneId = 0;
   }
   void TearDown() override { res_reset_for_tests(); }
   static int used_blocks() {
@@ -236,10 +236,10 @@ TEST_F(ActorTest, MotionFilesFallBackToFileOneOfDiscOne) {
   EXPECT_EQ(a->packs[0], fallback);
   ACT_loadMotion(a, 0x10000, 1);
   EXPECT_EQ(a->packs[0], fallback) << "a file number past 16 bits is ignored";
-  GameLoopState.scene = 0x10000005;
+  GameLoopState.sceneId = 0x10000005;
   ACT_loadMotion(a, 7, 1);
   EXPECT_EQ(a->packs[0], nullptr) << "no motion pack during an event scene";
-  GameLoopState.scene = 0;
+  GameLoopState.sceneId = 0;
   sActor *prop = ar::character(1, 0x5001);
   ACT_loadMotion(prop, 7, 1);
   EXPECT_EQ(prop->packs[0], nullptr);

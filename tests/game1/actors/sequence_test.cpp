@@ -40,7 +40,6 @@ class Sequence : public ::testing::Test {
   }
   void TearDown() override {
     undu_set_ground_for_tests(nullptr);
-    spl_set_value_for_tests(nullptr);
     res_reset_for_tests();
   }
   static actSequenceRec &rec(const sActor *a) { return actSequence[a->slot]; }
@@ -168,7 +167,12 @@ TEST_F(Sequence, ScaleAndSplinePartsClearOnlyTheirOwnBits) {
   for (int k = 0; k < 4; ++k) a->update(a);
   EXPECT_FLOAT_EQ(a->scale.x, 2.0f);
   EXPECT_EQ(r.request, SEQ_MOTION) << "the motion bit stays";
-  spl_set_value_for_tests([](ZglVector *out, const void *, f32 t) { *out = {t, 2 * t, 90.0f, 0}; });
+  // A straight path in degrees: (t, 2t, 90) at frame t.
+  static f32 knots[] = {0, 0, 0, 90, 10, 10, 20, 90};
+  static SplineRec path;
+  path.mode = SPL_EASE_NONE;
+  SPL_init(&path, SPL_LINEAR, knots, 2, 3);
+  r.rotate_target = &path;
   r.request = SEQ_ROTATE;
   r.handlers[1] = SEQ_rotateSPL;
   r.rotate_last = 2;

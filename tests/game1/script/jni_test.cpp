@@ -84,12 +84,12 @@ void probe_native(ScriptThread *t, u32 *args, u32 *result) {
 
 TEST(ScriptNatives, ANativeIsBoundOnceAndSeesItsArgumentsFromWordZero) {
   zt::ScriptRig rig;
-  jvm_native_override_for_tests("Java_zorv_vm_Math_atan2__FF", probe_native);
-  ScriptMethod *m = rig.method("zorv/vm/Math", "atan2", "(FF)V");
+  jvm_native_override_for_tests("Java_zorv_Chr_rotX__FFZ", probe_native);
+  ScriptMethod *m = rig.method("zorv/Chr", "rotX", "(FFZ)V");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->code, nullptr);
   ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 2, 16);
-  u32 words[3] = {5, 6, 0};
+  u32 words[4] = {5, 6, 0, 0};
   calls = 0;
   JNI_callMethod(t, m, words, words);
   EXPECT_EQ(calls, 1);

@@ -56,6 +56,16 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
   }
 }
 
+TEST(Startup, EveryWindowIncludingTheScriptPackWindowMapsWithoutAFailureLine) {
+  zt::RunOptions o;
+  o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}};
+  o.signals = {{"control: frame 0", 0, SIGTERM}};
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  EXPECT_EQ(r.err.find("cannot map"), std::string::npos) << r.err;
+}
+
 TEST(Startup, TimedDumpEndsWithCodeFour) {
   zt::RunOptions o;
   // Well after the start-up, so the game's threads are all made.

@@ -4,6 +4,9 @@ package zorv;
 public class Chr {
   public int peer;
   public int algorithm;
+  public int id;
+  public float px, py, pz, rx, ry, rz;
+  public Light light;
   public native void getPlayer();
   public native void setPlayer();
   public native void move(int p0, float p1, float p2, boolean p3);

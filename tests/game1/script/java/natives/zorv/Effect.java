@@ -2,6 +2,9 @@
 package zorv;
 
 public class Effect {
+  public int peer;
+  public int id;
+  public float px, py, pz, rx, ry, rz;
   public native void call(int p0);
   public native void disp(boolean p0);
   public native void setScale(float p0, float p1, float p2);

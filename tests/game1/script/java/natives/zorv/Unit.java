@@ -4,6 +4,8 @@ package zorv;
 public class Unit {
   public int peer;
   public int algorithm;
+  public int id;
+  public float px, py, pz, rx, ry, rz;
   public native void rotYCNS(java.lang.Object p0, int p1, float p2, float p3, float p4);
   public native void transCNS(java.lang.Object p0, int p1, float p2, float p3, float p4);
   public native void getRotate();

@@ -2,11 +2,11 @@
 package zorv.util;
 
 public class Format {
-  public native void floatToIntBits(float p0);
-  public native void intBitsToFloat(int p0);
-  public native void toInt(java.lang.String p0);
-  public native void toString(char p0);
-  public native void toString(float p0);
-  public native void toString(int p0);
-  public native void toString(boolean p0);
+  public static native int floatToIntBits(float p0);
+  public static native float intBitsToFloat(int p0);
+  public static native int toInt(java.lang.String p0);
+  public static native java.lang.String toString(char p0);
+  public static native java.lang.String toString(float p0);
+  public static native java.lang.String toString(int p0);
+  public static native java.lang.String toString(boolean p0);
 }

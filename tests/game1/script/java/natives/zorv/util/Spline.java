@@ -2,7 +2,7 @@
 package zorv.util;
 
 public class Spline {
-  public native void create();
+  public static native Spline create();
   public native void setCtrlVertex(float[] p0, int p1, int p2, int p3);
-  public native void getValue(int p0);
+  public native Vector4f getValue(int p0);
 }

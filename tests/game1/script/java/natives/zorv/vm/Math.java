@@ -2,8 +2,8 @@
 package zorv.vm;
 
 public class Math {
-  public native void random();
-  public native void atan2(float p0, float p1);
-  public native void cos(float p0);
-  public native void sin(float p0);
+  public static native int random();
+  public static native float atan2(float p0, float p1);
+  public static native float cos(float p0);
+  public static native float sin(float p0);
 }

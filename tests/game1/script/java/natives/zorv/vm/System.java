@@ -2,9 +2,9 @@
 package zorv.vm;
 
 public class System {
-  public native void arraycopy(java.lang.Object p0, int p1, java.lang.Object p2, int p3, int p4);
-  public native void sleep(int p0);
-  public native void println(java.lang.String p0);
-  public native void waitFor(java.lang.Object p0);
-  public native void methodSignal(int p0);
+  public static native void arraycopy(java.lang.Object p0, int p1, java.lang.Object p2, int p3, int p4);
+  public static native void sleep(int p0);
+  public static native void println(java.lang.String p0);
+  public static native void waitFor(java.lang.Object p0);
+  public static native void methodSignal(int p0);
 }

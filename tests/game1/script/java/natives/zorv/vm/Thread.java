@@ -2,7 +2,7 @@
 package zorv.vm;
 
 public class Thread {
-  public native void create();
+  public static native Thread create();
   public native void setTarget(java.lang.Object p0, java.lang.String p1);
   public native void start();
   public native void stop();

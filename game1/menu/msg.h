@@ -1,0 +1,7 @@
+// Message queues. Least form until the menus land.
+#pragma once
+
+extern "C" {
+// Empties the message queues.
+void MSG_init(void);
+}

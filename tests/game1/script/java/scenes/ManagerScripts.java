@@ -1,0 +1,34 @@
+// Main classes of scene packs for the manager's tests; each pack holds some
+// of these (the tests choose which).
+class FieldStage extends zorv.Stage {
+  static native void note(int v);
+
+  public void talkPlain(zorv.Enepc who) {
+    note(1);
+  }
+
+  public void talkWindow(zorv.Enepc who, zorv.util.Window w) {
+    note(2);
+    zorv.vm.System.sleep(1);
+    note(3);
+  }
+
+  public void entered(int area) {
+    note(100 + area);
+    zorv.vm.System.sleep(1);
+    note(200 + area);
+  }
+
+  public void field(int a, int b) {
+    note(a * 10 + b);
+  }
+
+  public void slow() {
+    zorv.vm.System.sleep(5);
+    note(7);
+  }
+}
+
+class EventScene extends zorv.Scene {}
+
+class OtherStage extends zorv.Stage {}

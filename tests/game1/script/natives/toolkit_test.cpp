@@ -1,0 +1,163 @@
+// Toolkit natives from compiled scripts: peers per class with their threads,
+// the NPC rule, degrees into radians, the Light object, the stage record,
+// stand-in creators, peer groups, resources by name and the peer checks.
+#include "game1/script/natives/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game1/actors/actor.h"
+#include "game1/actors/sequence.h"
+#include "game1/script/natives/scene.h"
+#include "game1/script/script_manager.h"
+#include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/script_rig.h"
+
+namespace {
+
+std::vector<s32> notes;
+void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+
+class Toolkit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    ACT_init();
+    notes.clear();
+    jvm_native_override_for_tests("Java_PeerScript_note__I", note);
+  }
+  void TearDown() override { ACT_init(); }
+  u32 peer() { return (u32)rig.static_int("PeerScript", "peer"); }
+  ScriptThread *last_thread() { return jthreadCurrent; }
+  void run_with_args(const char *name, const char *descriptor, std::vector<u32> args) {
+    ScriptMethod *m = rig.method("PeerScript", name, descriptor);
+    ASSERT_NE(m, nullptr) << name;
+    ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 16, 512);
+    args.resize(4);
+    JNI_callMethod(t, m, args.data(), nullptr);
+  }
+  zt::ScriptRig rig;
+};
+
+TEST_F(Toolkit, ACharacterPeerIsAnActorWithAChrThreadAndALight) {
+  run_with_args("chr", "(IF)V", {0, pc_f32_bits(90.0f)});
+  EXPECT_EQ(notes, (std::vector<s32>{1, 1}));
+  sActor *a = (sActor *)(uintptr_t)peer();
+  ASSERT_GE(a, &actor[0]);
+  ASSERT_LT(a, &actor[ACT_COUNT]);
+  EXPECT_EQ(a->id, 0x1005);
+  EXPECT_EQ(a->position.x, 1.0f);
+  EXPECT_EQ(a->position.z, 3.0f);
+  EXPECT_EQ(a->rotation[0], 0.0f);
+  EXPECT_EQ(a->rotation[1], 1.5707964f);
+  EXPECT_EQ(a->rotation[2], 0.0f);
+  EXPECT_EQ(a->update, ACT_updateSequence) << "algorithm 0: a scripted character";
+  ScriptThread *t = JTHREAD_get((void *)(uintptr_t)a->script_object);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->kind, JTHREAD_ALG_CHR);
+  EXPECT_EQ(t->frame_capacity, 4);
+  EXPECT_EQ(t->stack_capacity, 48);
+  EXPECT_EQ(t->step, JTHREAD_defaultChr);
+  EXPECT_EQ(xtk_peer_actor((void *)(uintptr_t)a->script_object), a);
+}
+
+TEST_F(Toolkit, AnyBehaviourBitsMakeAnNpcThatKeepsItsCreationPosition) {
+  run_with_args("chr", "(IF)V", {0x200, 0});
+  sActor *a = (sActor *)(uintptr_t)peer();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->update, ACT_updateNPC);
+  const f32 *home = actSequence[a->slot].home;
+  EXPECT_EQ(home[0], 1.0f);
+  EXPECT_EQ(home[1], 2.0f);
+  EXPECT_EQ(home[2], 3.0f);
+}
+
+TEST_F(Toolkit, AStagePeerIsTheStageRecordWithAStageThread) {
+  rig.run("PeerScript", "stage");
+  EXPECT_EQ(notes, std::vector<s32>{1});
+  EXPECT_EQ(peer(), (u32)(uintptr_t)&defaultStage);
+  EXPECT_EQ(defaultStage.id, 0x2345) << "a 16-bit id";
+  ScriptThread *t = JTHREAD_get(&defaultStage);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->kind, JTHREAD_ALG_STAGE);
+  EXPECT_EQ(t->frame_capacity, 8);
+  EXPECT_EQ(t->stack_capacity, 48);
+  EXPECT_EQ(xtk_peer_stage(defaultStage.stage), &defaultStage);
+}
+
+TEST_F(Toolkit, CreatorsNotBuiltYetNoteThemselvesOnceAndGiveNoPeer) {
+  struct Case {
+    const char *method, *note;
+  };
+  static const Case cases[] = {
+      {"enepc", "[pc stub] field: ACT_createEnemy"},
+      {"unit", "[pc stub] map: MAP_createUnitPeer"},
+      {"uwamono", "[pc stub] map: Unit_CreateUwamono"},
+      {"effect", "[pc stub] effect: sefCreateEffectCf"},
+  };
+  for (const Case &c : cases) {
+    zt::StderrCapture err;
+    const ScriptThread *before = jthreadCurrent;
+    rig.run("PeerScript", c.method);
+    rig.run("PeerScript", c.method);
+    const std::string log = err.take();
+    EXPECT_EQ(peer(), 0u) << c.method;
+    const size_t at = log.find(c.note);
+    EXPECT_LE(log.find(c.note), log.size()) << c.method << ": " << log;
+    EXPECT_EQ(log.find(c.note, at + 1), std::string::npos) << "noted once: " << log;
+    // Only the two SYSTEM threads of the runs; no peer thread.
+    EXPECT_EQ(jthreadCurrent->previous->previous, before) << c.method;
+  }
+  rig.run("PeerScript", "other");
+  EXPECT_EQ(peer(), 0u) << "an object of no peer class";
+}
+
+TEST_F(Toolkit, PeerGroupsAreTakenModuloFour) {
+  rig.run("PeerScript", "groups");
+  EXPECT_EQ(XTK_peerGroup[1], 0x2345);
+  EXPECT_EQ(XTK_peerGroup[0], 0);
+}
+
+TEST_F(Toolkit, APeerFieldThatScriptsOverwroteIsNoPeer) {
+  run_with_args("chr", "(IF)V", {0, 0});
+  sActor *a = (sActor *)(uintptr_t)peer();
+  ASSERT_NE(a, nullptr);
+  void *object = (void *)(uintptr_t)a->script_object;
+  ScriptField *f = lookupClassField(rig.load("zorv/Chr"), loadConstString2("peer", -1), 0);
+  ASSERT_NE(f, nullptr);
+  u32 *word = (u32 *)((u8 *)object + f->value);
+  *word += 4;  // inside the table, not a record
+  EXPECT_EQ(xtk_peer_actor(object), nullptr);
+  *word = 0x00100000;
+  EXPECT_EQ(xtk_peer_actor(object), nullptr);
+  EXPECT_EQ(xtk_peer_unit(object), nullptr) << "a Chr is no unit";
+  EXPECT_EQ(xtk_peer_stage(object), nullptr);
+}
+
+TEST_F(Toolkit, TransformVectorProjectsWithTheCameraWork) {
+  XtkTransformWork w{};
+  ZglMatrix identity{};
+  for (int i = 0; i < 4; i++) identity.m[i][i] = 1.0f;
+  w.world_to_clip = identity;
+  w.world_to_clip.m[3][3] = 0.0f;
+  w.world_to_clip.m[2][3] = 1.0f;  // w = z
+  w.scale = {10, 20, 1, 1};
+  w.offset = {100, 200, 0, 0};
+  w.object = &identity;
+  const ZglVector in[2] = {{2, 4, 2, 1}, {1, 1, 4, 1}};
+  ZglVector out[2];
+  transformVector(out, in, 2, &w);
+  EXPECT_FLOAT_EQ(out[0].x, 110.0f);
+  EXPECT_FLOAT_EQ(out[0].y, 240.0f);
+  EXPECT_FLOAT_EQ(out[0].z, 1.0f);
+  EXPECT_FLOAT_EQ(out[0].w, 1.0f);
+  EXPECT_FLOAT_EQ(out[1].x, 102.5f);
+  transformVector2(out, in, 2, &w);
+  EXPECT_FLOAT_EQ(out[1].y, 205.0f);
+  EXPECT_FLOAT_EQ(out[1].z, 4.0f) << "z as the matrix left it";
+}
+
+}  // namespace
