@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/io/window_internal.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -333,6 +334,25 @@ TEST(WindowProcess, QuitSignalsGive128PlusSignal) {
       EXPECT_NE(r.err.find("[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), std::string::npos)
           << r.err;
     }
+}
+
+// The window's process has the game's diagnostics: a user signal prints the
+// threads' state and the presentation goes on; the timed dump prints it and
+// ends the program with its own code.
+TEST(WindowProcess, UserSignalAndTimedDumpPrintTheState) {
+  auto r = run_probe({}, {"window", "idle"}, {{"probe: window up", 0, SIGUSR1}, {"[pc] backtrace:", 0, SIGTERM}});
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  const size_t dump = r.err.find("[pc] backtrace:");
+  ASSERT_NE(dump, std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] signal 15: closing the window\n", dump), std::string::npos)
+      << "the presentation went on after the dump\n"
+      << r.err;
+  EXPECT_EQ(r.err.find("crash"), std::string::npos) << r.err;
+
+  auto t = run_probe({{"ZORV_PC_DUMP_AFTER", "1"}}, {"window", "idle"});
+  EXPECT_EQ(t.exit_code, PC_EXIT_DUMP) << t.err;
+  EXPECT_NE(t.err.find("[pc] backtrace:"), std::string::npos) << t.err;
+  EXPECT_EQ(t.err.find("crash"), std::string::npos) << t.err;
 }
 
 TEST(WindowProcess, TheWindowsCloseEventEndsWithZero) {
