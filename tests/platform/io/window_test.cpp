@@ -371,10 +371,11 @@ TEST(WindowProcess, TheGamesQuitRequestEndsWithZero) {
 
 TEST(WindowProcess, WatchdogEndsAStalledProgramThreeSecondsAfterTheSignal) {
   auto r = run_probe({}, {"window", "stall"}, {{"probe: device thread stalls", 0, SIGTERM}});
+  // Ended by the watchdog (after its three seconds), not by the hang guard.
+  ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
   EXPECT_EQ(r.err.find("closing the window"), std::string::npos) << "the presentation never ran again";
   EXPECT_GE(r.elapsed_ms, 3000);
-  EXPECT_LT(r.elapsed_ms, 30000);
 }
 
 // With the OpenGL renderer in a real window the present thread shows the
