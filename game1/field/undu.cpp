@@ -9,11 +9,21 @@ namespace {
 struct UnduState {
   UnduGroundFn ground;  // a test's collision; none in the game yet
   sUnduParam scratch;   // the default query of UnduGet
+  UnduHeaderFn headers;  // a test's entries
 };
 UnduState s;
 }  // namespace
 
+void undu_set_headers_for_tests(UnduHeaderFn fn) { s.headers = fn; }
+
 extern "C" {
+
+// No collision data is read yet: entries come only from a test's lookup.
+const void *UnduDataGetHeader(int kind, int index) {
+  if (s.headers) return s.headers(kind, index);
+  PC_STUB("undu", "UnduDataGetHeader");
+  return nullptr;
+}
 
 void UnduInit(void *) { PC_STUB("undu", "UnduInit"); }
 
