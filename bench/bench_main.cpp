@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "bench/bench_child.h"
+#include "support/process.h"
 
 namespace bench {
 
@@ -21,6 +23,24 @@ std::map<std::string, child_fn> &children() {
 }  // namespace
 
 Child::Child(const char *name, child_fn fn) { children()[name] = fn; }
+
+bool run_child(const std::vector<std::string> &args, std::vector<double> *figures, std::string *err) {
+  zt::RunOptions o;
+  o.args = {"--child"};
+  o.args.insert(o.args.end(), args.begin(), args.end());
+  o.timeout_ms = 600000;
+  zt::RunResult r = zt::run(zt::program("zorv_bench"), o);
+  figures->clear();
+  for (const char *p = r.out.c_str(); *p;) {
+    char *end = nullptr;
+    const double v = strtod(p, &end);
+    if (end == p) break;
+    figures->push_back(v);
+    p = end;
+  }
+  *err = "exit " + std::to_string(r.exit_code) + ": " + r.err;
+  return r.exit_code == 0;
+}
 
 }  // namespace bench
 

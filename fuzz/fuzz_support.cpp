@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace fz {
 
@@ -45,6 +46,17 @@ std::string text_of(const uint8_t *data, size_t size) {
   size_t nul = s.find('\0');
   if (nul != std::string::npos) s.resize(nul);
   return s;
+}
+
+uintptr_t put_high(const uint8_t *data, size_t size, size_t room) {
+  constexpr uintptr_t MAIN_END = 0x02000000;
+  static uintptr_t lowest = MAIN_END;
+  if (size > room) return 0;
+  const uintptr_t at = (MAIN_END - size) & ~(uintptr_t)15;
+  if (at < lowest) lowest = at;
+  memset((void *)lowest, 0, MAIN_END - lowest);
+  memcpy((void *)at, data, size);
+  return at;
 }
 
 }  // namespace fz

@@ -1,5 +1,6 @@
 // What the fuzz targets share: outside input written where the code under
-// test reads it (a file in the target's own scratch folder), and that folder.
+// test reads it (a file in the target's own scratch folder, or the top of
+// console main memory), and that folder.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,5 +16,10 @@ std::string put_file(const char *name, const uint8_t *data, size_t size);
 // The bytes as a string that ends at the first NUL (environment values and
 // file names cannot hold one).
 std::string text_of(const uint8_t *data, size_t size);
+// Puts the bytes at a 16-byte aligned address as high in console main
+// memory as they fit (so a read past them leaves main memory), zeroes the
+// rest up to its end and whatever an earlier input left below; the address,
+// or 0 when they do not fit in `room` bytes.
+uintptr_t put_high(const uint8_t *data, size_t size, size_t room);
 
 }  // namespace fz

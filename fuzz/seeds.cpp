@@ -20,7 +20,20 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/soft/soft.h"
 #include "platform/device/vif1.h"
+#include "platform/io/autosave.h"
+#include "platform/theatre/theatre_internal.h"
+#include "support/anim_data.h"
+#include "support/archive.h"
 #include "support/arx_encoder.h"
+#include "support/class_pack.h"
+#include "support/dds.h"
+#include "support/jpeg_fixture.h"
+#include "support/lex_model.h"
+#include "support/script_rig.h"
+#include "support/seds_effect.h"
+#include "support/smdm_sequence.h"
+#include "support/swdm_bank.h"
+#include "support/tsd_rig.h"
 #include "support/gif_packet.h"
 #include "support/iso.h"
 #include "platform/gs/gif_tag.h"
@@ -144,6 +157,188 @@ void arx_seeds() {
   put("arx", "cut", std::string(1, '\x20') + packed.substr(0, packed.size() / 2));
 }
 
+std::string bytes_of(const std::vector<u8> &v) { return std::string(v.begin(), v.end()); }
+
+// Archive files as the disc tests lay them out: plain and packed files,
+// folders down and up again.
+void archive_seeds() {
+  const zt::Archive a = zt::archive({{"font0.tex", zt::pattern(3000, 1)},
+                                     zt::arc_packed_file("sound/sed/REGIST.SWD", zt::pattern(4000, 2) + std::string(4000, 'a')),
+                                     {"big.bin", zt::pattern(9000, 3)},
+                                     {"a/b/x", zt::pattern(100, 4)},
+                                     {"c/y", zt::pattern(200, 5)}});
+  put("archive", "five_files", a.bytes);
+  using zt::arc_file_entry;
+  using zt::arc_folder_entry;
+  std::string deep(1, '\1');
+  for (int i = 0; i < 3; ++i) deep += arc_folder_entry("d" + std::to_string(i), 0);
+  deep += arc_file_entry("after", 1, 22) + arc_folder_entry("up", 2) + arc_file_entry("ok", 1, 11, true, 40);
+  deep += '\0';
+  deep.resize(2048, '\0');
+  put("archive", "folders", deep + zt::pattern(4096, 6));
+}
+
+// The fixture classes' packs, and a small pack of two classes.
+void class_seeds() {
+  put("class_pack", "lang", zt::fixture_lang_pack());
+  put("class_pack", "classes", zt::fixture_classes_pack());
+  std::vector<zt::PackFile> two;
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("classes")))
+    if (f.name == "Recursion.class" || f.name == "Strings.class") two.push_back(f);
+  put("class_pack", "two_classes", zt::pdb_pack(two));
+  if (two.size() != 2) {
+    fprintf(stderr, "zorv_fuzz_seeds: the fixture classes are missing\n");
+    ++failures;
+  }
+}
+
+// A bank, a sequence, a sequence as an effect and an effect file, each
+// after its kind byte.
+void sound_seeds() {
+  put("sound", "rig_bank", std::string(1, '\0') + bytes_of(zt::tsd_rig_bank_file()));
+  zt::SwdmBank b;
+  b.number = 7;
+  for (int w = 0; w < 2; ++w) {
+    zt::SwdmWave wave;
+    wave.adpcm.assign(16 * 4, (u8)(0x11 * (w + 1)));
+    wave.adpcm[1] = 0;
+    wave.loop_offset = 16;
+    b.waves.push_back(wave);
+  }
+  zt::SwdmProgram prog;
+  prog.zones = {zt::SwdmZone{0, 60, 0, 63}, zt::SwdmZone{1, 72, 64, 127}};
+  prog.lfo[0].flags = 1;
+  prog.lfo[0].depth = 100;
+  prog.lfo[0].period = 10;
+  b.programs = {prog, zt::SwdmProgram{}};
+  b.programs[1].present = false;
+  put("sound", "two_waves", std::string(1, '\0') + bytes_of(zt::swdm_build(b).bytes));
+  zt::SmdmSequence seq;
+  seq.id = 5;
+  seq.bank = zt::TSD_RIG_BANK;
+  zt::SmdmEvents e;
+  e.cmd(0xAC, {0}).note(100, 0, 0, 24).delta(12).note(90, 1, 4, 48).delta(48).cmd(0xE0, {100}).note(80, -1, 7, 12);
+  seq.tracks.push_back(zt::SmdmTrack{0, 0, e.bytes()});
+  zt::SmdmEvents e2;
+  e2.cmd(0xAC, {0}).note(70, 0, 2, 96).delta(96);
+  seq.tracks.push_back(zt::SmdmTrack{1, 0, e2.bytes()});
+  const std::string smdm = bytes_of(zt::smdm_build(seq).bytes);
+  put("sound", "sequence", std::string(1, '\1') + smdm);
+  put("sound", "sequence_effect", std::string(1, '\2') + smdm);
+  zt::SedsFile fx;
+  fx.id = 3;
+  fx.bank = zt::TSD_RIG_BANK;
+  zt::SedsEffect one;
+  one.tracks = {zt::seds_note_track(0, 40), zt::seds_note_track(5, 20)};
+  zt::SedsEffect none;
+  none.present = false;
+  fx.effects = {one, none, one};
+  put("sound", "effects", std::string(1, '\3') + bytes_of(zt::seds_build(fx).bytes));
+}
+
+// Models and a texture written by the renderer tests' writers (each after
+// its kind byte; offsets in them count from the model).
+void model_seeds() {
+  constexpr u32 AT = 0x00400000;
+  auto model = [&](const char *name, const zt::LexModelDesc &d) {
+    const zt::LexLayout l = zt::write_lex(AT, d);
+    put("model", name, std::string(1, '\0') + std::string((const char *)(uintptr_t)AT, l.end - AT));
+  };
+  model("rigid", zt::rigid_model(3));
+  model("skinned", zt::skinned_model(3, 2));
+  const zt::ZtxImageDesc image{16, 16, 0, std::vector<u32>(16 * 16 / 4, 0xFF)};
+  const u32 end = zt::write_ztx(AT, {image, image});
+  put("model", "texture", std::string(1, '\1') + std::string((const char *)(uintptr_t)AT, end - AT));
+}
+
+// Packs of both versions: constant, keyed and empty curves on joints, an
+// empty slot, ranges and names.
+void anim_seeds() {
+  zt::CurveSet set;
+  set.duration = 30;
+  set.end = 30;
+  set.attrs = {zt::attr_name("skeleton"), zt::attr_play_range(0, 1, 0, 30), zt::attr_loop_range(0, 5, 25)};
+  set.stream = zt::CurveStream()
+                   .joint(0x8002, 0x020F, 1, 2, 3)
+                   .constant(1)
+                   .constant(2)
+                   .keyed({{0, 0, 0.0f}, {0, 32768, 1.0f, 0.5f, 0.5f}, {0, 65535, 2.0f}})
+                   .constant(4)
+                   .constant(5)
+                   .joint(0, 0)
+                   .joint(0x8000, 0x1)
+                   .empty()
+                   .end_joints()
+                   .data();
+  for (u16 version : {1, 2}) {
+    zt::AnimPack p;
+    p.version = version;
+    p.data_base = version == 2 ? 0x20 : 0;
+    zt::CurveSet v = set;
+    v.version = version;
+    p.entries = {zt::curve_set(v), {}, zt::curve_set(v)};
+    p.attrs = {0x10007, 0x2, 0xABCD0003};
+    put("anim", version == 1 ? "pack_v1" : "pack_v2", bytes_of(zt::anim_pack(p)));
+  }
+}
+
+void hd_seeds() {
+  put("hd_index", "names",
+      "0123456789abcdef-00001493.dds\nabc-def-r64x32-00000294.dds\nabc-00000000.DDS\nabc-r16x8-00000013.dds\n"
+      "d pc-port\nabc-def-r0028000800500010-00000014.dds\nabc-r0028000800500010-00000000.dds\nu\n"
+      "d soft-shadow\nabc-def-00000013.dds\nabc-0000C013.dds\nabc-00000013.png\nreadme.txt\n"
+      "abc-00000013.dds\n");
+  const u32 fcc = 0x4, rgb = 0x40, alpha = 0x1;
+  put("dds", "bc1", zt::dds_file(zt::DdsFormat{8, 8, 1, fcc, "DXT1"}, zt::repeat_blocks(zt::bc1_block(0xF800), 8, 8)));
+  put("dds", "bc3_mips",
+      zt::dds_file(zt::DdsFormat{8, 8, 4, fcc, "DXT5"},
+                   zt::repeat_blocks(zt::bc3_block(0x07E0, 0x80), 8, 8) + zt::bc3_block(1, 2) + zt::bc3_block(3, 4) +
+                       zt::bc3_block(5, 6)));
+  zt::DdsFormat bc7{4, 4, 1, fcc, "DX10"};
+  bc7.dxgi = 98;
+  put("dds", "bc7", zt::dds_file(bc7, zt::bc7_block(0x7F, 0x7F, 0x7F, 0x7F, 1)));
+  put("dds", "argb32",
+      zt::dds_file(zt::DdsFormat{2, 2, 1, rgb | alpha, nullptr, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+                   std::string(16, '\x40')));
+  put("dds", "rgb24", zt::dds_file(zt::DdsFormat{2, 2, 1, rgb, nullptr, 24, {0xFF0000, 0xFF00, 0xFF, 0}},
+                                   std::string(12, '\x20')));
+}
+
+// Baseline files of each sampling, with restarts, after the four bytes that
+// choose the output (a 32 x 16 buffer, 16-bit pixels, GS memory).
+void jpeg_seeds() {
+  zt::FlatJpeg j;
+  j.width = 32;
+  j.height = 16;
+  const std::string plain = zt::flat_jpeg(j, [](int m) { return 30 + 20 * m; });
+  put("jpeg", "444_buffer", std::string("\x20\x10\x00\x00", 4) + plain);
+  put("jpeg", "444_gs", std::string("\x40\x40\x82\x10", 4) + plain);
+  j.sampling = 0x21;
+  j.restart = 1;
+  put("jpeg", "422_restarts", std::string("\x20\x10\x01\x00", 4) + zt::flat_jpeg(j, [](int m) { return 200 - m; }));
+  j.sampling = 0x22;
+  j.restart = 0;
+  j.end_marker = false;
+  put("jpeg", "420_no_end", std::string("\x20\x10\x00\x00", 4) + zt::flat_jpeg(j, [](int m) { return 7 * m; }));
+}
+
+// A sidecar of scene keys, and a save record made in a scene a row resumes.
+void theatre_seeds() {
+  std::string side(1, '\0');
+  for (int i = 0; i < 4; ++i) side += std::string(pc_theatre::key(i)) + (i & 1 ? "\r\n" : "\n");
+  put("theatre_saves", "sidecar", side + "not-a-key\n" + std::string(100, 'k'));
+  for (int i = 0; i < pc_theatre::SCENES; ++i) {
+    const s32 id = pc_theatre::scene(i).resume_scene;
+    if (!id) continue;
+    std::string rec(PC_SAVE_RECORD_SIZE, '\0');
+    memcpy(&rec[66048], &id, 4);
+    put("theatre_saves", "save_record", std::string(1, '\1') + rec);
+    return;
+  }
+  fprintf(stderr, "zorv_fuzz_seeds: no scene is resumed from a save\n");
+  ++failures;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -160,5 +355,13 @@ int main(int argc, char **argv) {
   card_seeds();
   vif_seeds();
   arx_seeds();
+  archive_seeds();
+  class_seeds();
+  sound_seeds();
+  model_seeds();
+  anim_seeds();
+  hd_seeds();
+  jpeg_seeds();
+  theatre_seeds();
   return failures ? 1 : 0;
 }

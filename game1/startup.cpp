@@ -49,6 +49,7 @@ void sound_init(void) {
   pc_sound_init();
   iop_set_module_start(tsd_module_start);
   pc_movie_init();
+  gsgl_present_set_movie(pc_movie_take);
   pc_theatre_init();
 }
 

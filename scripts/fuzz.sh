@@ -24,7 +24,9 @@ run32=()
 leaks=1
 # The leak checker needs ptrace, which the emulator does not offer.
 if [ -n "$emulator" ]; then run32=("$emulator"); leaks=0; fi
-export ASAN_OPTIONS="detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# A small quarantine: under the emulator the default one grows the
+# 32-bit address space until the allocator fails its own checks.
+export ASAN_OPTIONS="detect_leaks=$leaks:quarantine_size_mb=8" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
@@ -42,16 +44,40 @@ for exe in build-fuzz/fuzz/fuzz_*; do
   log=build-fuzz/fuzz_$t.log
   # Each target's scratch files (images, recordings, cards) in a folder of
   # its own; standard output and error of the code under test are closed.
-  # The corpus first (new inputs go there), then the seeds and past crashes.
-  dirs=("$corpus")
-  for d in "$seeds/$t" "fuzz/regressions/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+  # New inputs go to the corpus folder. What the target starts from (the
+  # corpus so far, the seeds, past crashes) is handed over as a list of
+  # files: under the emulator the folder listing libFuzzer reads gives no
+  # file types, and it would start from nothing.
+  list=$scratch/$t.inputs
   result=clean
-  if ! TMPDIR="$scratch" "${run32[@]}" "$exe" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 \
-      -close_fd_mask=3 -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="fuzz/crashes/$t-" \
-      "${dirs[@]}" >"$log" 2>&1; then
+  restarts=0
+  end=$((SECONDS + seconds))
+  : >"$log"
+  while [ $SECONDS -lt $end ]; do
+    { find "$corpus" "$seeds/$t" "fuzz/regressions/$t" -type f 2>/dev/null || true; } | paste -sd, | tr -d "\n" >"$list"
+    from=()
+    if [ -s "$list" ]; then from=(-seed_inputs=@"$list"); fi
+    if TMPDIR="$scratch" "${run32[@]}" "$exe" -max_total_time=$((end - SECONDS)) -timeout=25 -rss_limit_mb=3072 \
+        -close_fd_mask=3 -detect_leaks=$leaks -print_final_stats=1 -artifact_prefix="$scratch/$t-" \
+        "${from[@]}" "$corpus" >"$log.run" 2>&1; then
+      cat "$log.run" >>"$log"
+      break
+    fi
+    cat "$log.run" >>"$log"
+    # Under the emulator the 32-bit allocator now and then gets memory it
+    # cannot shadow and stops on its own check: not the target's fault, so
+    # the run goes on from its corpus.
+    if grep -q 'AddressSanitizer: CHECK failed: asan_\(poisoning\|allocator\)' "$log.run"; then
+      rm -f "$scratch/$t-"*
+      restarts=$((restarts + 1))
+      continue
+    fi
+    mv "$scratch/$t-"* fuzz/crashes/ 2>/dev/null || true
     result="CRASHED (see $log and fuzz/crashes/)"
     status=1
-  fi
+    break
+  done
+  if [ $restarts -gt 0 ]; then result="$result ($restarts restarts)"; fi
   execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   inputs=$(find "$corpus" -type f | wc -l)
   bytes=$(du -sb "$corpus" | cut -f1)

@@ -23,7 +23,9 @@
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/screens/screens.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
 #include "platform/io/window_internal.h"
@@ -50,12 +52,14 @@ bool write_frame(const char *dir, u32 f, const Picture &p, std::vector<u32> &pix
   // Nothing to show reads as black 640 x 448, as in the window.
   bool shown = p.w && p.h && p.bw;
   int w = shown ? (int)p.w : 640, h = shown ? (int)p.h : 448;
-  if (shown && use_gl)
+  if (shown && use_gl) {
     gsgl_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
-  else if (shown)
+  } else if (shown)
     gs_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
   else
     std::fill(pixels.begin(), pixels.begin() + 640 * 448, 0u);
+  // The renderer's per-frame step (HD textures) as after a display read-out.
+  if (use_gl) gs_frame_hook_run();
   char path[4096];
   snprintf(path, sizeof path, "%s/frame_%05u.ppm", dir, f);
   FILE *o = fopen(path, "wb");
@@ -66,6 +70,19 @@ bool write_frame(const char *dir, u32 f, const Picture &p, std::vector<u32> &pix
   ppm_write(o, pixels.data(), w, h, false);
   fclose(o);
   return true;
+}
+
+// Replacement pictures from ZORV_PC_SCREEN_DIR alone.
+void screen_dirs(void (*take)(const char *dir)) {
+  const char *dir = pc_env_text("ZORV_PC_SCREEN_DIR");
+  if (dir[0]) take(dir);
+}
+
+// As the present loop tells the picture code what is shown, each frame.
+void note_display(bool given, u64 dispfb, u64 display) {
+  if (!given || !(pc_widescreen || pc_fbimg_any())) return;
+  DisplayFields d = display_fields(dispfb, display);
+  gs_ws_note_display(d.fbp, d.fbw, d.height ? (u32)d.height : 448);
 }
 
 }  // namespace
@@ -83,6 +100,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   gs_soft_init();
+  pc_screens_init(screen_dirs);
   gs_regs_reset();
   u32 start = 0;
   if (!gs_record_load_snapshot(f, &start)) {
@@ -101,6 +119,8 @@ int main(int argc, char **argv) {
     gs_gl.store(1);
     gs_sw_off.store(1);
   }
+  pc_widescreen = gs_config_from_env().widescreen;
+  note_display(given, dispfb, display);
   std::vector<u32> pixels(1024 * 1024);
   std::vector<u8> data;
   u32 frames = 0;
@@ -128,6 +148,7 @@ int main(int argc, char **argv) {
     } else if (rec[0] == GS_REC_RESET) {
       gif_reset_paths();
     } else if (rec[0] == GS_REC_FRAME) {
+      note_display(given, dispfb, display);
       if (!write_frame(argv[2], rec[1], picture_at_frame_end(given, dispfb, display), pixels)) return 1;
       ++frames;
     } else if (rec[0] == GS_REC_END) {

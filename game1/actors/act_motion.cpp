@@ -133,7 +133,7 @@ void ACT_initMotion(sActor *a) {
   c.entry = nullptr;
   memset(a->motion_words, 0, sizeof a->motion_words);
   a->clip_radius = 0.0f;
-  memset(a->look.state, 0, 32);
+  memset(&a->look.spine, 0, 32);  // the angle states
   // The count follows the slots really in use: a face attached before this
   // call keeps its slot, and detaching it must not take the count below 0.
   a->attach_count = 0;

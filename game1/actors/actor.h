@@ -34,13 +34,38 @@ static_assert(offsetof(MdlWrapper, bounds) == 96);
 
 constexpr int MDL_PARTS_MAX = 128;
 
-// Look-at state, owned by the look-at control.
+// Per eye: where its idling stands and its offset from the look.
+struct ActEyeOffset {
+  u32 idle_step;
+  u32 idle_frame;
+  f32 yaw;
+  f32 pitch;
+};
+
+// Look-at state, owned by the look-at control. The target mode is the
+// actor's look kind; its two look words are the target actor and the eye
+// mode.
 struct ActLook {
-  f32 body_weight;  // 1.0 after initialisation
+  f32 body_weight;  // 1.0 after initialisation; the head's too
   f32 eye_weight;   // 1.0 after initialisation
-  u8 state[104];
+  // Angle states, zeroed with every new motion set-up.
+  f32 spine;
+  f32 head_yaw, head_pitch;
+  f32 eye[2][2];  // left, right: yaw, pitch
+  u8 head_valid;
+  u8 status;  // bit 7 cleared by the head controller
+  u8 reserved[2];
+  f32 eye_script_yaw, eye_script_pitch;
+  f32 head_point[4];  // written by the head controller
+  ActEyeOffset eye_offset[2];
+  f32 target_point[4];
 };
 static_assert(sizeof(ActLook) == 112);
+static_assert(offsetof(ActLook, spine) == 8);
+static_assert(offsetof(ActLook, head_valid) == 36);
+static_assert(offsetof(ActLook, head_point) == 48);
+static_assert(offsetof(ActLook, eye_offset) == 64);
+static_assert(offsetof(ActLook, target_point) == 96);
 
 struct ActPartAlpha {
   s16 value;
@@ -89,9 +114,9 @@ struct alignas(16) sActor {
   sLightSet lights;
   ActLook look;
   f32 shadow_map_level;
-  u16 look_kind;
+  u16 look_kind;  // the look-at target mode
   u16 window;
-  u32 look_words[2];
+  u32 look_words[2];  // target actor, eye mode
   u16 shadow_map_parts[8];
   s32 shadow_map_count;
   u8 controller_bytes[2];

@@ -28,7 +28,11 @@ struct sGameLoopState {
   GameHook shadowDraw;
   GameHook unitDraw;
   void (*frameHook)(s32 step);
-  u32 reserved1[3];
+  // The renderer's fade switches (read by the fade calls): the fade-out's
+  // length in frames and whether either fade draws no sprite.
+  f32 fadeOutTime;
+  s32 fadeOutNoSprite;
+  s32 fadeInNoSprite;
   s16 mapNo;
   s16 entrance;
   void *mapResource;
@@ -36,8 +40,8 @@ struct sGameLoopState {
   s32 prevFadeKind;
   f32 elevatorHeight[8];
   f32 mapColor[4];
-  f32 fadeColor[4];  // red, green, blue, frames
-  f32 prevFadeColor[4];
+  f32 fadeColor[4];  // the fade-in: red, green, blue 0..1 and its frames
+  f32 prevFadeColor[4];  // the fade-out: red, green, blue 0..1 and 30.0
   u8 rest[172080 - 176];
 };
 static_assert(sizeof(sGameLoopState) == 172080);

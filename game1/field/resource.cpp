@@ -98,6 +98,12 @@ void *RES_loadFile(int slot, int kind, u32 id, void *) {
   return nullptr;
 }
 
+// No enemy sound bank is loaded until the scene loading lands.
+s32 RES_GetEnemySeBank(u32) {
+  PC_STUB("res", "RES_GetEnemySeBank");
+  return -1;
+}
+
 }  // extern "C"
 
 void rsrc_release(sRsrcPool *pool, const void *addr) {

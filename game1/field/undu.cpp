@@ -57,6 +57,12 @@ f32 UnduGet2(sUnduParam *q, f32 x, f32 z) {
 
 f32 UnduGet(f32 x, f32 z) { return UnduGet2(nullptr, x, z); }
 
+// No map's collision data is loaded yet: no entry.
+const void *UnduDataGetHeader(u32, u32) {
+  PC_STUB("undu", "UnduDataGetHeader");
+  return nullptr;
+}
+
 f32 Get_Distance(const ZglVector *a, const ZglVector *b) {
   f32 dx = a->x - b->x, dz = a->z - b->z;
   return sqrtf(dx * dx + dz * dz);

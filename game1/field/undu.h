@@ -40,6 +40,8 @@ void UnduParamInit(sUnduParam *query);
 f32 UnduCheck(ZglVector *point, const ZglVector *move, sUnduParam *query);
 f32 UnduGet2(sUnduParam *query, f32 x, f32 z);
 f32 UnduGet(f32 x, f32 z);
+// The current map's collision-data entry of a kind and index, or null.
+const void *UnduDataGetHeader(u32 kind, u32 index);
 // x-z distance.
 f32 Get_Distance(const ZglVector *a, const ZglVector *b);
 // The collision-data entry of a unit id in a map's collision data, or null.

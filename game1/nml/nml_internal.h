@@ -386,11 +386,25 @@ s32 is_parts_transparency(const LexPart *part);
 // shadows), and the flush's special passes; each pass returns 1 when the
 // frame packet became full. `direction` +1 walks a group forwards.
 void nml_shadow_entry_setup(void);
+// The circle-shadow texture (64 x 64 texels of 8 bits) and its palette,
+// each behind its two-quadword transfer head; built once by the construct.
+constexpr u32 NML_CIRCLE_TEXELS = 64 * 64;
+extern "C" {
+extern u128 s_aCircleShadow[2 + NML_CIRCLE_TEXELS / 16];
+extern u128 pc_circleShadowClutBlock[2 + 64];
+// Palette entries 0-15: colour 0, alpha 128 - i x ratio / 16.
+void set_circle_shadow_ratio(s32 ratio);
+void nmlPacketSendCircleTexture(const u128 *texture, const u128 *palette);
+void nmlPacketMakeCircleTexture(const NmlLayout *layout, const sCamera *camera);
+}
+void nml_circle_build(void);
 extern "C" {
 s32 nmlModelRenderDrop(NmlGroup *group, s32 direction, const sCamera *camera, s32 window);
 s32 nmlModelRenderTexture(NmlGroup *group, s32 direction, s32 window);
 s32 nmlModelRenderCircle(NmlGroup *group, s32 direction, s32 window);
 s32 nmlModelRenderDropCircle(NmlGroup *group, s32 direction, const sCamera *camera);
+// Redraws the receivers of the caster's projection; 1 when full.
+s32 nmlModelRenderProreal(NmlLayout *caster, s32 window);
 }
 // The back buffer shown at full strength this frame (its models are cancelled),
 // and its step in the flush.

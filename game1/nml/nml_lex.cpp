@@ -58,11 +58,12 @@ u64 readable_extent(u64 a, u64 max) {
 }
 
 // A structure of `bytes` at `base + off`, readable and (when asked) aligned;
-// its address through `out`.
+// its address through `out`. It lies where its base lies: an offset in data
+// loaded to main memory never reaches into the program's own memory.
 bool field(u64 base, s64 off, u64 bytes, u64 *out, u64 align = 1) {
   const s64 a = (s64)base + off;
   if (a < 0 || (u64)a > 0xFFFFFFFFu || ((u64)a & (align - 1))) return false;
-  if (!nml_readable((const void *)(uintptr_t)a, bytes)) return false;
+  if (in_main(base, 0) ? !in_main((u64)a, bytes) : !nml_readable((const void *)(uintptr_t)a, bytes)) return false;
   *out = (u64)a;
   return true;
 }

@@ -5,6 +5,7 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
+#include "game1/nml/nml_fade.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/script/script_manager.h"
@@ -215,9 +216,18 @@ bool name_matches(const char *field, const char *name, s32 match) {
 
 extern "C" {
 
-void nmlModelConstruct(void) { reset_model_system(); }
+void nmlModelConstruct(void) {
+  reset_model_system();
+  static bool circle_built;
+  if (!circle_built) nml_circle_build();
+  circle_built = true;
+  nml_fade_construct();
+}
 
-void nmlModelInit(void) { reset_model_system(); }
+void nmlModelInit(void) {
+  reset_model_system();
+  nml_fade_init();
+}
 
 void nmlModelClear(void) {
   zglStudioChange(0);

@@ -22,6 +22,7 @@
 #include "game1/field/undu.h"
 #include "game1/menu/msg.h"
 #include "game1/nml/nml.h"
+#include "game1/nml/nml_fade.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/natives/tcamera.h"
@@ -29,10 +30,6 @@
 #include "game1/script/vm_internal.h"
 #include "platform/core/log.h"
 #include "platform/io/fileio.h"
-
-// The model fade-in belongs to the screen fades; until they land a weak
-// stand-in notes that it was asked for.
-extern "C" __attribute__((weak)) void nmlModelSetFadeIn(s32, s32) { PC_STUB("nml", "nmlModelSetFadeIn"); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/gs/gif_queue.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ namespace {
 GqEntry *gq;
 std::atomic<u32> gq_sleeping{0};
 
+constexpr useconds_t READBACK_NAP_US = 200;  // between looks at GPU read-outs in flight
 constexpr int IDLE_SPINS = 3000;
 
 
@@ -137,6 +139,14 @@ void *gif_thread_main(void *) {
         wake_workers();
       if (++i <= IDLE_SPINS) {
         gs_pause();
+        continue;
+      }
+      // GPU read-outs in flight are collected while the queue is empty:
+      // short naps instead of a sleep until the next entry.
+      if (gpu_tried && gs_gl.load(std::memory_order_relaxed) && gs_gpu()->poll_readback &&
+          gs_gpu()->poll_readback(0) > 0) {
+        usleep(READBACK_NAP_US);
+        i = 0;
         continue;
       }
       // The flag goes up before the last look at gq_w, so a producer either

@@ -28,6 +28,12 @@ struct GsGpuRenderer {
   void (*read_mem)(u8 *dest);
   // A w x h rectangle as 32-bit pixels with alpha 0xFF, as gs_read_rect32.
   void (*read_rect32)(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out);
+  // A display read-out into read-out slot `slot` with sequence `seq`,
+  // published (or released) when its pixels arrive.
+  void (*read_async)(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, int slot, u32 seq);
+  // Collects finished read-outs (waiting for the oldest when `wait`); the
+  // number still pending.
+  int (*poll_readback)(int wait);
 };
 
 void gs_set_gpu(const GsGpuRenderer *r);

@@ -37,3 +37,5 @@ extern pthread_cond_t gs_ro_settled;
 // Makes a finished read-out the newest one (unless a newer one is) and
 // frees its slot.
 void gs_readout_publish(int slot, u32 seq);
+// Frees a slot whose read-out will not be published.
+void gs_readout_release(int slot);

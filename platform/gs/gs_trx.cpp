@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
@@ -13,6 +14,7 @@
 #include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_picture.h"
 #include "platform/gs/gs_regs.h"
 
 u32 pc_stat_readout[2];
@@ -45,6 +47,18 @@ void gs_readout_publish(int slot, u32 seq) {
   pthread_mutex_unlock(&gs_ro_lock);
 }
 
+void gs_readout_release(int slot) {
+  if (slot < 0 || slot >= GS_READOUT_SLOTS) return;
+  pthread_mutex_lock(&gs_ro_lock);
+  gs_ro.ro_busy[slot] = 0;
+  // A read-out the window waits for is over too.
+  if (gs_ro.ro_asked[slot]) {
+    gs_ro.ro_asked[slot] = 0;
+    settle_asked();
+  }
+  pthread_mutex_unlock(&gs_ro_lock);
+}
+
 namespace {
 
 // The pending host-to-local transfer (GIF-processing thread).
@@ -62,6 +76,8 @@ PendingTrx ptrx;
 bool black[GS_READOUT_SLOTS];  // the slot holds the black 640 x 448 picture
 
 inline u32 field(u64 v, int at, int width) { return (u32)((v >> at) & ((1ull << width) - 1)); }
+
+bool gl_sync_read(void) { return pc_env_raw("ZORV_PC_GL_SYNC_READ") != nullptr; }
 
 // BITBLTBUF, TRXPOS and TRXREG fields.
 struct TrxRegs {
@@ -107,7 +123,8 @@ void transfer_host_to_local(const TrxRegs &t) {
   c.rrh = t.rrh;
   ptrx.expected = ((u64)t.rrw * t.rrh * gs_psm_bpp(t.dpsm) + 7) / 8;
   ptrx.picture_hook = gs.ws_fbw != 0 && gs.ws_fbw == t.dbw && t.dpsm <= PSMCT24 && t.dbp % 32 == 0 &&
-                      displayed_page(t.dbp) && t.rrw >= gs.ws_fbw * 576 / 10 && pc_widescreen;
+                      displayed_page(t.dbp) && t.rrw >= gs.ws_fbw * 576 / 10 &&
+                      (pc_widescreen || gs_picture_any());
   if (gs_gl.load(std::memory_order_relaxed)) {
     // The GPU collects the data itself; nothing reaches gs_mem here.
     u32 gpu_bytes = ptrx.expected < GS_TRX_ARENA_MAX ? (u32)ptrx.expected : (u32)GS_TRX_ARENA_MAX;
@@ -227,9 +244,10 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   if (ptrx.direct) {
     gs_trx_write(&ptrx.cursor, p, length);
     ptrx.received += length;
-    // The full-screen picture hook belongs to the picture replacement code,
-    // not in this build: the flag is only cleared.
-    if (ptrx.picture_hook && ptrx.received >= ptrx.expected) ptrx.picture_hook = 0;
+    if (ptrx.picture_hook && ptrx.received >= ptrx.expected) {
+      ptrx.picture_hook = 0;
+      gs_picture_finish(ptrx.cursor);
+    }
     return;
   }
   u64 room = ptrx.expected - ptrx.received;
@@ -330,7 +348,12 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display, u32 asked) {
       u32 bp = field(dispfb, 0, 9) * 32, psm = field(dispfb, 15, 5);
       u32 dbx = field(dispfb, 32, 11), dby = field(dispfb, 43, 11);
       if (gs_gl.load(std::memory_order_relaxed)) {
-        gs_gpu()->read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
+        const GsGpuRenderer *g = gs_gpu();
+        if (gif_threaded && g->read_async && !gl_sync_read()) {
+          g->read_async(bp, fbw, psm, dbx, dby, width, height, slot, seq);
+          return;
+        }
+        g->read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
         gs_readout_publish(slot, seq);
         gs_frame_hook_run();
         return;

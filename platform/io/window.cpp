@@ -26,6 +26,8 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/gs_priv.h"
+#include "platform/gs/screens/screens.h"
+#include "platform/io/autosave.h"
 #include "platform/io/pad.h"
 #include "platform/io/window_internal.h"
 
@@ -46,6 +48,7 @@ struct Window {
   SDL_Texture *tex;
   int tex_w, tex_h;
   bool headless;
+  bool glpresent;  // the OpenGL present thread shows the pictures
   bool widescreen;
   bool fullscreen;
   u32 *pixels;         // the read-back path's picture
@@ -368,8 +371,20 @@ extern "C" void pc_request_quit(void) {
   quit_request.store(1);
 }
 
+namespace {
+
+// Full-screen picture replacements come from the mods folders' "screens".
+void screen_dirs(void (*take)(const char *dir)) {
+  ModDir dirs[8];
+  int n = pc_mod_dirs("screens", "ZORV_PC_SCREEN_DIR", dirs, 8);
+  for (int i = 0; i < n; ++i) take(dirs[i].path);
+}
+
+}  // namespace
+
 extern "C" void pc_window_init(void) {
   start_quit_handling();
+  pc_screens_init(screen_dirs);
   pc_device_set_video(pc_video_init, pc_video_present);
 }
 
@@ -448,8 +463,14 @@ extern "C" void pc_video_init(void) {
   }
   w.win = SDL_CreateWindow("Zorvanel Phasel I", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                            SDL_WINDOW_RESIZABLE | (gl_made ? SDL_WINDOW_OPENGL : 0));
+  if (gl_made && w.win && !pc_env_flag("ZORV_PC_GL_READBACK") && gsgl_present_init(w.win, w.shot_dir != nullptr)) {
+    // The GPU's frames go to the window on the present thread.
+    w.glpresent = true;
+    pad_open_first_controller();
+    return;
+  }
   if (gl_made) {
-    // No present thread yet: the renderer's pictures are read back.
+    // The renderer draws without showing: its pictures are read back.
     gsgl_set_windowed(0);
     gsgl_release();
   }
@@ -493,12 +514,13 @@ extern "C" void pc_video_present(void) {
   gs_record_frame(w.frame_no);
   if (gs_trace_draws.load() > 0)
     pc_log("present frame %u: dispfb fbp %u (draw fbp %u)", w.frame_no, fbp, gs_draw_fbp() * 32);
+  if ((pmode & 3) && (w.widescreen || pc_fbimg_any())) gs_ws_note_display(d.fbp, d.fbw, d.height ? d.height : 448);
   if (w.trace_frame >= 0 && (u32)w.trace_frame == w.frame_no) gs_trace_draws.store((int)w.trace_draws);
   if (w.gsstat && w.frame_no % 60 == 0) pc_stats_report(w.frame_no, pmode, dispfb, display, gs_workers());
   bool flip = !w.seen_any || dispfb != w.seen_dispfb || display != w.seen_display;
   count_hitch(flip);
 
-  bool capture_path = (!w.show_fbp_set && w.tex) || w.headless;
+  bool capture_path = (!w.show_fbp_set && w.tex) || w.headless || w.glpresent;
   if (capture_path) {
     char shot[1600];
     const bool control_shot = control_take_shot(shot, sizeof shot);
@@ -535,7 +557,10 @@ extern "C" void pc_video_present(void) {
       w.picture = pic;
       w.cap_w = pw;
       w.cap_h = ph;
-      show_picture(pw, ph);
+      if (w.glpresent)
+        gsgl_present_snapshot(pic, pw, ph);
+      else
+        show_picture(pw, ph);
     }
     if (shoot) {
       if (settled && asked && took == asked && w.cap_w) {
@@ -568,11 +593,19 @@ extern "C" void pc_video_present(void) {
       w.picture = w.pixels;
     }
     if (shot_due()) write_ppm(pw, ph);
-    show_picture(pw, ph);
+    if (w.glpresent)
+      gsgl_present_snapshot(w.pixels, pw, ph);
+    else
+      show_picture(pw, ph);
   }
 
   if (w.headless) {
     pad_sample_headless(w.frame_no);
+    return;
+  }
+  if (w.glpresent) {
+    gsgl_present_draw(w.widescreen ? 854.0 / 480.0 : 4.0 / 3.0);
+    handle_events();
     return;
   }
   int (*movie)(SDL_Renderer *) = movie_present.load(std::memory_order_acquire);

@@ -149,9 +149,11 @@ inline std::vector<u8> ct32_palette() {
 
 // Textured, blended, depth-tested triangles of mixed sizes over a w x h
 // CT32 frame at page 0 with a Z32 buffer at page 160 and a 64 x 64 PSMT8
-// texture at block 0x2800 with its palette at block 0x2900. Returns the sum
-// of the triangles' areas in pixels (what the draw covers, roughly).
-inline double add_triangle_field(GifPacket &p, int count, u32 w, u32 h, u32 seed, bool upload = true) {
+// texture at block 0x2800 with its palette at block 0x2900 (another Z format
+// and a smaller Z range on request). Returns the sum of the triangles'
+// areas in pixels (what the draw covers, roughly).
+inline double add_triangle_field(GifPacket &p, int count, u32 w, u32 h, u32 seed, bool upload = true,
+                                 u32 zpsm = 0x30, u32 zrange = 0x100000) {
   if (upload) {
     add_upload(p, 0x2800, 1, 0x13, 0, 0, 64, 64, t8_pattern(64, 64));
     add_upload(p, 0x2900, 1, 0x00, 0, 0, 16, 16, ct32_palette());
@@ -166,7 +168,7 @@ inline double add_triangle_field(GifPacket &p, int count, u32 w, u32 h, u32 seed
   t.tfx = 0;
   t.cbp = 0x2900;
   t.cld = 1;
-  add_writes(p, GsWrites()(R_FRAME_1, frame_reg(0, w / 64, 0))(R_ZBUF_1, zbuf_reg(160, 0))(
+  add_writes(p, GsWrites()(R_FRAME_1, frame_reg(0, w / 64, 0))(R_ZBUF_1, zbuf_reg(160, zpsm))(
                     R_SCISSOR_1, scissor_reg(0, w - 1, 0, h - 1))(R_TEST_1, test_reg(2))(
                     R_ALPHA_1, alpha_reg(0, 1, 0, 1, 0))(R_TEX0_1, t.value())(R_TEX1_1, 0)(R_CLAMP_1, 0)(
                     R_PRIM, prim_reg(3, true, true, false, true, false)));
@@ -187,7 +189,7 @@ inline double add_triangle_field(GifPacket &p, int count, u32 w, u32 h, u32 seed
       f32 q = 0.5f + r.unit();
       v(R_RGBAQ, rgbaq_reg(64 + r.next() % 192, 64 + r.next() % 192, 64 + r.next() % 192, 128, q));
       v(R_ST, st_reg(r.unit() * q, r.unit() * q));
-      v(R_XYZ2, xyz2_reg(xs[j], ys[j], r.next() % 0x100000));
+      v(R_XYZ2, xyz2_reg(xs[j], ys[j], r.next() % zrange));
     }
     add_writes(p, v);
     double a = ((double)xs[1] - xs[0]) * ((double)ys[2] - ys[0]) - ((double)xs[2] - xs[0]) * ((double)ys[1] - ys[0]);
@@ -200,8 +202,9 @@ inline double add_triangle_field(GifPacket &p, int count, u32 w, u32 h, u32 seed
 // at page 0: textured blended triangles, a 4-bit texture with a 16-bit
 // palette on filtered sprites, lines, points, a local copy, a CT16 frame,
 // and sprites that read the frame they draw (each way the workers can share
-// them). The same memory must come out however many workers draw it.
-inline void add_mixed_scene(GifPacket &p) {
+// them; left out on request). The same memory must come out however many
+// workers draw it.
+inline void add_mixed_scene(GifPacket &p, bool self_reads = true) {
   add_triangle_field(p, 300, 256, 224, 11);
   // T4 texture and its CT16 palette (CSM1, CSA 2).
   std::vector<u8> t4(16 * 16 / 2), pal16(16 * 2);
@@ -256,6 +259,7 @@ inline void add_mixed_scene(GifPacket &p) {
           R_XYZ2, xyz2_reg(r.unit() * 128, r.unit() * 100, 0));
     add_writes(p, v);
   }
+  if (!self_reads) return;
   // Sprites reading their own frame: the texel to the left, below, above,
   // above-left, then a triangle doing the same.
   Tex0 f;

@@ -30,3 +30,23 @@ void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *
 // GIF thread, once per display read-out: the HD frame counter and, with
 // HD textures on, their residency step.
 void gsgl_hdtex_frame(void);
+
+// The present thread: the window shows the GPU's frames. Called by the
+// window set-up on the device thread while the GS context is current
+// there; 1 when the thread runs (the GIF thread may then take the GS
+// context). `snap_wanted`: screenshots need CPU pixels of every frame.
+struct SDL_Window;
+int gsgl_present_init(SDL_Window *window, int snap_wanted);
+// Device thread: a frame that exists only on the CPU (RGBA, red low).
+void gsgl_present_snapshot(const u32 *pixels, int width, int height);
+// Device thread, once per vsync: show the newest frame at this aspect.
+void gsgl_present_draw(double aspect);
+// The movie player's frame hand-over (pc_movie_take): 1 with a new frame
+// uploaded through `upload` and its aspect.
+using GsglMovieTake = int (*)(void (*upload)(const void *pixels, int width, int height), double *aspect);
+void gsgl_present_set_movie(GsglMovieTake take);
+// Called on the present thread after each frame is drawn, before the swap,
+// with the drawable's size (tests read the window there).
+void gsgl_present_set_drawn_hook(void (*hook)(int width, int height));
+// Where the last picture went in the drawable: x, y, width, height.
+void gsgl_present_last_rect(int rect[4]);

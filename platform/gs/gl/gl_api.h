@@ -76,6 +76,8 @@
   X(GenerateMipmap)                   \
   X(GetTexImage)                      \
   X(LineWidth)                        \
+  X(ReadPixels)                       \
+  X(TexImage2D)                       \
   X(GetIntegerv)
 
 // Looked up too; each may be null (and is checked against the version or

@@ -7,6 +7,7 @@
 
 #include "platform/core/env.h"
 #include "platform/gs/gl/gl_internal.h"
+#include "platform/gs/gs_prim.h"
 #include "platform/gs/gs_regs.h"
 
 GLuint gl_rself;
@@ -32,7 +33,7 @@ struct GlStateCache {
   int blend;
   s64 eq, src, dst;
   s64 program;
-  int apass;
+  int apass, points;
   int cm[4];
 };
 
@@ -140,6 +141,24 @@ void gl_vert(f32 x, f32 y, const GsVertex &pos_z, const GsVertex &col, f32 s, f3
 
 void add_vertex(const GsVertex &p) { gl_vert(p.x, p.y, p, p, p.s, p.t, p.u, p.v); }
 
+// Points and lines draw the software rasteriser's pixels: a point on the
+// pixel its position falls in, a line as a point a step.
+void add_point(const GsVertex &p) {
+  s32 x, y;
+  gs_point_pixel(&p, &x, &y);
+  gl_vert((f32)x, (f32)y, p, p, p.s, p.t, p.u, p.v);
+}
+
+void add_line(const GsVertex &p, const GsVertex &q, int iip) {
+  const int n = gs_line_count(&p, &q);
+  for (int i = 0; i < n; ++i) {
+    GsVertex v;
+    s32 x, y;
+    gs_line_step(&p, &q, iip, i, n, &v, &x, &y);
+    gl_vert((f32)x, (f32)y, v, v, v.s, v.t, v.u, v.v);
+  }
+}
+
 // One axis of a sprite: the two edges with their texture coordinates,
 // moved to whole GS pixels at scale 2 and above.
 struct SpriteAxis {
@@ -217,13 +236,14 @@ void cache_reset(void) {
   GlStateCache &c = bs.c;
   c.color_tex = c.depth_tex = (GLuint)-1;
   c.vw = c.vh = c.sx = c.sy = c.sw = c.sh = -2;
-  c.depth_test = c.depth_mask = c.blend = c.apass = -2;
+  c.depth_test = c.depth_mask = c.blend = c.apass = c.points = -2;
   c.depth_func = c.eq = c.src = c.dst = c.program = -2;
   for (int &m : c.cm) m = -2;
   gl_api::BindFramebuffer(GL_FRAMEBUFFER, gl_state::fbo_draw);
   gl_api::DrawBuffer(GL_COLOR_ATTACHMENT0);
   gl_api::BindVertexArray(gl_state::vao);
   gl_api::BindBufferBase(GL_SHADER_STORAGE_BUFFER, 6, bs.sbuf);
+  gl_api::BindBufferBase(GL_SHADER_STORAGE_BUFFER, 7, gl_state::vbo);
   gl_api::Enable(GL_SCISSOR_TEST);
   bs.state_valid = 1;
 }
@@ -304,7 +324,12 @@ void apply(const GlFixedState &f) {
   if (c.program != (s64)gl_draw_prog[f.program]) {
     gl_api::UseProgram(gl_draw_prog[f.program]);
     c.program = gl_draw_prog[f.program];
-    c.apass = -2;
+    c.apass = c.points = -2;
+  }
+  const int points = f.mode == 0;
+  if (c.points != points) {
+    gl_api::Uniform1i(gl_draw_points[f.program], points);
+    c.points = points;
   }
   if (f.fetch) {
     gl_api::ActiveTexture(GL_TEXTURE1);
@@ -423,17 +448,26 @@ void gsgl_draw(const GsCommand *c) {
     if (dt < 0) return;
   }
   GlBatchKey &k = bs.sc_key;
-  k.mode = c->prim == GS_PRIM_POINT ? 0 : c->prim == GS_PRIM_LINE ? 1 : 4;
+  k.mode = c->prim == GS_PRIM_POINT || c->prim == GS_PRIM_LINE ? 0 : 4;
   k.color_target = ct;
   k.depth_target = dt;
   k.z_wrap = z_wrap;
-  k.amsb_mode = (d.fbmsk & 0x80000000u) && !bs.sc_fetch ? (tg[ct].amsb < 0 ? 2 : (u32)tg[ct].amsb + 1) : 0;
+
   k.self_feedback = (u32)sf;
   const bool pal = d.tme && palette_psm(d.tpsm);
   k.clut_row = pal ? (u32)gl_clut_row_now() : 0;
   k.clut16 = pal ? (u32)gl_clut16_now() : 0;
   k.hd_entry = 0;
-  if (bs.nv > (int)GSGL_VERTICES - 6 || bs.nb > MAX_BATCHES - 2) gl_drain();
+  k.blend_fetch = 0;
+  if (gl_state::has_texture_barrier && !bs.sc_fetch && d.abe) {
+    float amax = 0;
+    for (int i = 0; i < n; ++i) amax = c->v[i].a > amax ? c->v[i].a : amax;
+    k.blend_fetch = (u32)gl_blend_over(&d, (int)amax, (int)k.clut16);
+  }
+  const bool fetch = bs.sc_fetch || k.blend_fetch;
+  k.amsb_mode = (d.fbmsk & 0x80000000u) && !fetch ? (tg[ct].amsb < 0 ? 2 : (u32)tg[ct].amsb + 1) : 0;
+  const int need = c->prim == GS_PRIM_LINE ? gs_line_count(&c->v[0], &c->v[1]) : 6;
+  if (bs.nv > (int)GSGL_VERTICES - need || bs.nb > MAX_BATCHES - 2) gl_drain();
   const int zwrite = dt >= 0 && !d.zmsk;
   if (!bs.open) {
     open_batch(ct, dt, zwrite, sf, c);
@@ -450,6 +484,8 @@ void gsgl_draw(const GsCommand *c) {
   }
   switch (c->prim) {
     case GS_PRIM_SPRITE: add_sprite(c->v[0], c->v[1]); break;
+    case GS_PRIM_POINT: add_point(c->v[0]); break;
+    case GS_PRIM_LINE: add_line(c->v[0], c->v[1], (int)d.iip); break;
     default:
       for (int i = 0; i < n; ++i) add_vertex(c->v[i]);
       break;

@@ -21,6 +21,7 @@ SDL_GLContext gl_ctx;
 std::atomic<int> gl_ctx_ready{0}, gl_ctx_tried{0}, gl_windowed{0}, gl_ready{0};
 int gl_scale = 1;
 int gl_max_tex = 16384;
+int gl_soft_gl;
 GLuint gl_buf[6];
 u8 *gl_trx_buf;
 
@@ -63,7 +64,8 @@ int context_try(void) {
   const char *version = (const char *)gl_api::GetString(GL_VERSION);
   renderer = renderer ? renderer : "?";
   pc_log("gsgl: %s / %s", renderer, version ? version : "?");
-  if (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe"))
+  gl_soft_gl = strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe") ? 1 : 0;
+  if (gl_soft_gl)
     pc_log("gsgl: warning: this is a software OpenGL rasterizer, not the GPU (32-bit GL driver missing for this "
            "display?)");
   gl_ctx_ready.store(1);
@@ -164,8 +166,9 @@ int gsgl_setup(void) {
 }
 
 void gsgl_init(void) {
-  static const GsGpuRenderer gpu = {gif_start,    gsgl_draw,     clut,           gl_trx_begin,    gl_trx_data,
-                                    gl_trx_dispatch, gl_local_copy, gsgl_read_mem, gsgl_read_rect32};
+  static const GsGpuRenderer gpu = {gif_start,       gsgl_draw,     clut,          gl_trx_begin,
+                                    gl_trx_data,     gl_trx_dispatch, gl_local_copy, gsgl_read_mem,
+                                    gsgl_read_rect32, gsgl_read_async, gsgl_poll_readback};
   gs_set_gpu(&gpu);
 }
 

@@ -41,16 +41,15 @@ layout(std430, binding = 3) readonly buffer Clut { uint cl[]; };
 
 const char *gl_glsl_defs(void) { return defs; }
 
-namespace {
-
-
 // One triangle over the whole viewport, from the vertex index alone.
-const char reload_vs[] = R"(
+const char gl_reload_vs[] = R"(
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+namespace {
 
 // Each fragment takes the GS pixel under it, at the depth scale the draws use.
 const char reload_fs[] = R"(
@@ -79,8 +78,10 @@ void build_defs(void) {
   size_t n = 0;
   for (int i = 0; i < GSGL_SLOTS; ++i) n += (size_t)snprintf(defs + n, sizeof defs - n, "#define %s %d\n", slot_names[i], i);
   n += (size_t)snprintf(defs + n, sizeof defs - n, "#define S_COUNT %d\n#define GSCALE %d\n", GSGL_SLOTS, gl_scale);
+  // GS row 0 is texture row 0 either way; the origin stays at the lower
+  // left so that ties on an edge go the GS way (top and left edges drawn).
   if (has_clip_control)
-    snprintf(defs + n, sizeof defs - n, "#define YSIGN -1.0\n#define ZMAP(d) (d)\n");
+    snprintf(defs + n, sizeof defs - n, "#define YSIGN 1.0\n#define ZMAP(d) (d)\n");
   else
     snprintf(defs + n, sizeof defs - n, "#define YSIGN 1.0\n#define ZMAP(d) ((d) * 2.0 - 1.0)\n");
 }
@@ -94,7 +95,7 @@ bool gl_has(int major, int minor, const char *extension) {
 }
 
 void build_reload(int depth, const char *name_vs, const char *name_fs) {
-  const char *vs_parts[] = {"#version 430\n", defs, reload_vs};
+  const char *vs_parts[] = {"#version 430\n", defs, gl_reload_vs};
   const char *fs_parts[] = {"#version 430\n",   defs,          depth ? "#define DEPTH 1\n" : "",
                             gl_glsl_tables(),   gl_glsl_fragment_buffers, gl_glsl_addressing, reload_fs};
   GLuint vs = gl_shader(GL_VERTEX_SHADER, 3, vs_parts, name_vs);
@@ -106,10 +107,10 @@ void build_reload(int depth, const char *name_vs, const char *name_fs) {
 }  // namespace
 
 void gl_draw_init(void) {
-  // Clip control: window origin at the top, depth 0..1 as the GS has it.
+  // Clip control: depth 0..1 as the GS has it.
   has_clip_control = gl_api::ClipControl && gl_has(4, 5, "GL_ARB_clip_control");
   if (has_clip_control)
-    gl_api::ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    gl_api::ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   else
     pc_log("gsgl: no glClipControl: edge pixels and depth precision will differ");
   build_defs();

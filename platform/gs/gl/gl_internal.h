@@ -147,8 +147,11 @@ struct GlBatchKey {
   u32 mode;  // GL primitive: 0 points, 1 lines, 4 triangles
   s32 color_target, depth_target;
   u32 z_wrap, amsb_mode, self_feedback, clut_row, clut16, hd_entry;
+  // The blend's coefficient may pass 128 at some pixel: drawn by
+  // destination fetch, as fixed-function weights stop at 1.
+  u32 blend_fetch;
 };
-constexpr int GSGL_KEY_EXTRA_BYTES = 36;
+constexpr int GSGL_KEY_EXTRA_BYTES = 40;
 static_assert(sizeof(GlBatchKey) == sizeof(GsDrawState) + GSGL_KEY_EXTRA_BYTES);
 
 // The fixed-function state of a batch, compared byte for byte to merge runs.
@@ -193,8 +196,15 @@ const GlBatchKey *gl_open_key_for_tests(void);
 void gl_build_draw_programs(void);
 extern GLuint gl_draw_prog[2];
 extern GLint gl_draw_apass[2];
+extern GLint gl_draw_points[2];  // the run draws points
 // Whether a draw needs to read its destination (texture barrier present).
 int gl_needs_fetch(const GsDrawState *d);
+// Whether a blend's coefficient (source alpha or FIX) may pass 128 for a
+// primitive whose vertex alphas reach `vertex_alpha`; the texture's alpha
+// is bounded by its format (TEXA for 24- and 16-bit texels and palettes).
+int gl_blend_over(const GsDrawState *d, int vertex_alpha, int clut16);
+// Batches drawn with destination alpha as 128 (no destination fetch).
+u32 gl_blend_cad_count(void);
 // The fixed-state record and the state vector of a key.
 void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv);
 // Palette rows: the newest row and whether it holds 16-bit entries.
@@ -244,12 +254,56 @@ u32 gl_target_evictions(void);
 void gl_trx_begin(const GsTrxCursor *cur, u32 expected, int picture);
 void gl_trx_data(const void *bytes, u32 length);
 void gl_trx_dispatch(void);
+// Writes `received` bytes of gl_trx_buf at the cursor's rectangle.
+void gl_trx_upload(const GsTrxCursor &c, u32 received);
 void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg);
 // A palette load request under CLD's rules with the renderer's CBP0 and
 // CBP1; 1 when it loads (its pages resolved first).
 int gl_clut_request(u64 tex0, u64 texclut);
 u32 gl_clut_load_count(void);
 void gl_trx_reset(void);
+
+// ---- Full-screen pictures (gl_fbimg.cpp).
+// A finished upload marked as a picture (in gtrx and gl_trx_buf): replaced
+// (1, the overlay set) or, in widescreen mode, squeezed.
+int gl_fbimg_hook(void);
+// gl_mem written at pages p0..p1: an overlay over them is dropped.
+void gl_fbimg_forget_pages(int p0, int p1);
+// A colour target just reloaded: the pending picture drawn over it.
+void gl_fbimg_overlay(const GlTarget &t);
+int gl_fbimg_pending(void);
+void gl_fbimg_reset(void);
+// The one-triangle vertex shader of the reload and picture programs.
+extern const char gl_reload_vs[];
+
+// ---- Read-outs and GPU screenshots (gl_readback.cpp).
+// The asynchronous read-out of a displayed rectangle into read-out slot
+// `slot`; collected by gsgl_poll_readback.
+void gsgl_read_async(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, int slot, u32 seq);
+int gsgl_poll_readback(int wait);
+void gl_debug_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h);
+// Read-outs that went through the CPU; read-backs pending now.
+u32 gl_readback_count(void);
+int gl_readback_pending(void);
+// Fences are waited on through `wait` instead of glClientWaitSync (null:
+// the GL's).
+void gl_readback_wait_for_tests(GLenum (*wait)(GLsync, GLbitfield, GLuint64));
+void gl_readback_reset(void);
+
+// ---- Present thread (gl_present.cpp), GIF-thread side.
+// The GL is a software rasterizer (llvmpipe, softpipe).
+extern int gl_soft_gl;
+// The current colour target of a displayed buffer: same bp and bw, same
+// format or both PSMCT32/PSMCT24; -1 when none.
+int gl_frame_target(u32 bp, u32 bw, u32 psm);
+int gsgl_present_running(void);
+int gsgl_present_snap_wanted(void);
+// Copies the read-out's rectangle of a current colour target into a
+// present texture; 1 when published, 0 when the frame goes through the CPU.
+int gsgl_present_publish(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h);
+// Which present texture the next publish takes, from the published and
+// the shown ones (-1: none or a CPU frame).
+int gsgl_present_pick(int ready, int inuse);
 
 // ---- HD texture packs (gl_hdtex.cpp).
 // HD set-up at the end of gsgl_setup; the GLSL lines it gives the draw

@@ -9,6 +9,7 @@
 
 GLuint gl_draw_prog[2];
 GLint gl_draw_apass[2];
+GLint gl_draw_points[2];
 
 namespace {
 
@@ -115,6 +116,7 @@ out vec3 v_stq;
 out vec2 v_uv;
 out float v_mz;
 flat out uint v_sid;
+flat out int v_vid;
 void main() {
   int b = int(a_sid) * S_COUNT;
   int zbits = sv[b + S_ZBITS];
@@ -122,10 +124,7 @@ void main() {
   float d = sv[b + S_ZMODE] == 1 ? 0.0 : min(float(a_z) * zs, 1.0);
   v_mz = float(a_z & (zbits == 16 ? 0xFFFFu : 0xFFFFFFu)) * zs;
   float x = (a_pos.x + 0.5) / float(sv[b + S_TW]) * 2.0 - 1.0;
-  // The GS draws a pixel centre on a top edge, GL on the edge it sees as
-  // its top, which is the GS bottom: a 1/256-pixel nudge up settles ties
-  // the GS way (positions have 1/16-pixel steps).
-  float y = YSIGN * ((a_pos.y + 0.5 - 1.0 / 256.0) / float(sv[b + S_TH]) * 2.0 - 1.0);
+  float y = YSIGN * ((a_pos.y + 0.5) / float(sv[b + S_TH]) * 2.0 - 1.0);
   gl_Position = vec4(x, y, ZMAP(d), 1.0);
   v_col = a_col;
   v_fcol = a_col;
@@ -133,6 +132,7 @@ void main() {
   v_stq = a_stq;
   v_uv = a_uv;
   v_sid = a_sid;
+  v_vid = gl_VertexID;  // the last vertex of a triangle gives the flat values
 }
 )";
 
@@ -144,6 +144,7 @@ in vec3 v_stq;
 in vec2 v_uv;
 in float v_mz;
 flat in uint v_sid;
+flat in int v_vid;
 layout(location = 0, index = 0) out vec4 o_col;
 layout(location = 0, index = 1) out vec4 o_w;
 uniform int u_apass;
@@ -205,6 +206,59 @@ bool atest(int a) {
     default: return a != ref;
   }
 }
+// The batch's vertices (14 words each) and whether the run draws points.
+layout(std430, binding = 7) readonly buffer Vb { uint vb[]; };
+uniform int u_points;
+vec2 vpos(int i) { return vec2(uintBitsToFloat(vb[i * 14]), uintBitsToFloat(vb[i * 14 + 1])); }
+float vf(int i, int w) { return uintBitsToFloat(vb[i * 14 + w]); }
+// The triangle's texel position at the centre of this GS pixel.
+vec2 centre_tc() {
+  int ia = v_vid - 2, ib = v_vid - 1, ic = v_vid;
+  vec2 a = vpos(ia), b = vpos(ib), c = vpos(ic);
+  float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  vec2 p = floor(gl_FragCoord.xy / float(GSCALE));
+  float wb = ((p.y - c.y) * (a.x - c.x) - (p.x - c.x) * (a.y - c.y)) / area;
+  float wc = ((p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y)) / area;
+  if (S(S_FST) != 0) {
+    vec2 ua = vec2(vf(ia, 11), vf(ia, 12));
+    return ua + (vec2(vf(ib, 11), vf(ib, 12)) - ua) * wb + (vec2(vf(ic, 11), vf(ic, 12)) - ua) * wc;
+  }
+  vec3 sa = vec3(vf(ia, 8), vf(ia, 9), vf(ia, 10));
+  vec3 stq = sa + (vec3(vf(ib, 8), vf(ib, 9), vf(ib, 10)) - sa) * wb + (vec3(vf(ic, 8), vf(ic, 9), vf(ic, 10)) - sa) * wc;
+  float q = stq.z == 0.0 ? 1e-30 : stq.z;
+  return vec2(stq.x / q * float(S(S_TWID)), stq.y / q * float(S(S_THEI)));
+}
+#ifdef FRAGDEPTH
+// Z as the GS rasteriser has it at this pixel: the triangle's edge
+// functions and weights in single precision, the sum in double, truncated
+// and masked to the buffer's bits. Interpolated depth is off by a unit in
+// a few pixels in twenty, which 16- and 24-bit compares and stores see.
+float exact_z() {
+  int zbits = S(S_ZBITS);
+  uint mask = zbits == 16 ? 0xFFFFu : zbits == 24 ? 0xFFFFFFu : 0xFFFFFFFFu;
+  double z = double(vb[v_vid * 14 + 2]);
+  if (u_points == 0) {
+    int ia = v_vid - 2, ib = v_vid - 1, ic = v_vid;
+    precise vec2 a = vpos(ia), b = vpos(ib), c = vpos(ic);
+    precise float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area < 0.0) {
+      vec2 t = b; b = c; c = t;
+      int u = ib; ib = ic; ic = u;
+      area = -area;
+    }
+    precise vec2 p = gl_FragCoord.xy / float(GSCALE) - 0.5;
+    precise float eca = (p.y - c.y) * (a.x - c.x) - (p.x - c.x) * (a.y - c.y);
+    precise float eab = (p.y - a.y) * (b.x - a.x) - (p.x - a.x) * (b.y - a.y);
+    precise float wb = eca / area, wc = eab / area;
+    double z0 = double(vb[ia * 14 + 2]);
+    precise double dzb = double(vb[ib * 14 + 2]) - z0, dzc = double(vb[ic * 14 + 2]) - z0;
+    z = z0 + dzb * double(wb) + dzc * double(wc);
+  }
+  uint v = z <= 0.0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : uint(z);
+  v &= mask;
+  return zbits == 32 ? float(v) / 4294967296.0 : float(v) / 16777216.0;
+}
+#endif
 void main() {
   B = int(v_sid) * S_COUNT;
   vec4 c = S(S_IIP) != 0 ? v_col : v_fcol;
@@ -218,15 +272,15 @@ void main() {
       tc = vec2(v_stq.x / q * float(S(S_TWID)), v_stq.y / q * float(S(S_THEI)));
     }
     bool linear = S(S_LINEAR) != 0;
-    if (GSCALE > 1 && !linear) {
-      vec2 off = vec2(ivec2(gl_FragCoord.xy) % GSCALE) + 0.5 - float(GSCALE) / 2.0;
-      tc -= dFdx(tc) * off.x + dFdy(tc) * off.y;
-    }
+    // Above scale 1 a nearest texel is the one at the GS pixel's centre:
+    // the triangle's coordinates there from its vertices (screen-space
+    // derivatives are not reliable where a quad straddles two triangles).
+    if (GSCALE > 1 && !linear && u_points == 0) tc = centre_tc();
     if (S(S_FST) != 0 && !linear) tc = floor(tc * 16.0 + 0.5) / 16.0;
     int tw = S(S_TWID), th = S(S_THEI), wms = S(S_WMS), wmt = S(S_WMT);
     uint t;
     if (!linear) {
-      ivec2 i = ivec2(floor(vec2(limit(tc.x), limit(tc.y)) + 1.0 / 4096.0));
+      ivec2 i = ivec2(floor(vec2(limit(tc.x), limit(tc.y))));
       t = texel(wrap(i.x, wms, tw, S(S_MINU), S(S_MAXU)), wrap(i.y, wmt, th, S(S_MINV), S(S_MAXV)));
     } else {
       vec2 h = vec2(limit(tc.x), limit(tc.y)) - 0.5;
@@ -324,8 +378,8 @@ void main() {
     int kout = S(S_BLEND) != 0 ? S(S_KOUT) : 0;
     o_w = vec4(kout == 0 ? 1.0 : kout == 1 ? 0.0 : kout == 2 ? k : 1.0 - k);
   }
-#ifdef FRAG_DEPTH
-  gl_FragDepth = v_mz;
+#ifdef FRAGDEPTH
+  gl_FragDepth = exact_z();
 #endif
 }
 )";
@@ -334,17 +388,21 @@ void main() {
 
 void gl_build_draw_programs(void) {
   const char *defs = gl_glsl_defs();
-  const char *vs_parts[] = {"#version 430\n", defs, draw_common, draw_vs};
+  // The HD texture set-up's lines (HDTEX, HDTINT) join the definitions
+  // when a pack is in use; the draws are built after it.
+  const char *hd = gl_hd_prefix() ? gl_hd_prefix() : "";
+  const char *vs_parts[] = {"#version 430\n", defs, hd, draw_common, draw_vs};
   for (int p = 0; p < 2; ++p) {
-    const char *fs_parts[] = {"#version 430\n",  defs, p ? "#define FRAG_DEPTH 1\n" : "", gl_glsl_tables(),
+    const char *fs_parts[] = {"#version 430\n",       defs, hd, p ? "#define FRAGDEPTH 1\n" : "", gl_glsl_tables(),
                               gl_glsl_fragment_buffers, gl_glsl_addressing, draw_common, draw_fs};
-    GLuint vs = gl_shader(GL_VERTEX_SHADER, 4, vs_parts, "draw vs");
-    GLuint fs = gl_shader(GL_FRAGMENT_SHADER, 8, fs_parts, p ? "draw fs (depth)" : "draw fs");
+    GLuint vs = gl_shader(GL_VERTEX_SHADER, 5, vs_parts, "draw vs");
+    GLuint fs = gl_shader(GL_FRAGMENT_SHADER, 9, fs_parts, p ? "draw fs (depth)" : "draw fs");
     gl_draw_prog[p] = gl_link(vs, fs, p ? "draw (depth)" : "draw");
     gl_api::UseProgram(gl_draw_prog[p]);
     gl_draw_apass[p] = gl_api::GetUniformLocation(gl_draw_prog[p], "u_apass");
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "dtex"), 1);
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "stex"), 2);
+    gl_draw_points[p] = gl_api::GetUniformLocation(gl_draw_prog[p], "u_points");
   }
   gl_state_invalidate();
 }
@@ -364,6 +422,10 @@ void build_clut_program(void) {
 int gl_needs_fetch(const GsDrawState *d) {
   if ((d->abe && d->alpha_c == 1) || !d->colclamp || d->pabe) return 1;
   if (d->alpha_d == 1 && d->alpha_a == 1 && d->alpha_b != 1) return 1;
+  // A 16-bit frame stores the blend's sum with its low bits dropped, which
+  // the fixed-function sum of a dropped source and the destination is not.
+  const bool ct16 = d->fpsm == PSMCT16 || d->fpsm == PSMCT16S;
+  if (d->abe && ct16 && (d->alpha_a == 1 || d->alpha_b == 1 || d->alpha_d == 1)) return 1;
   const int bytes = d->fpsm == PSMCT24 ? 3 : 4;
   for (int i = 0; i < bytes; ++i) {
     const u32 m = (d->fbmsk >> (i * 8)) & 0xFF;
@@ -372,6 +434,44 @@ int gl_needs_fetch(const GsDrawState *d) {
   }
   return 0;
 }
+
+int gl_blend_over(const GsDrawState *d, int vertex_alpha, int clut16) {
+  if (!d->abe) return 0;
+  if (d->alpha_c == 2) return d->alpha_fix > 128;
+  if (d->alpha_c != 0) return 0;
+  int a = vertex_alpha < 0 ? 0 : vertex_alpha > 255 ? 255 : vertex_alpha;
+  if (d->tme && d->tcc) {
+    int ta = 255;
+    switch (d->tpsm) {
+      case PSMCT24:
+      case PSMZ24: ta = (int)d->ta0; break;
+      case PSMCT16:
+      case PSMCT16S:
+      case PSMZ16:
+      case PSMZ16S: ta = (int)(d->ta0 > d->ta1 ? d->ta0 : d->ta1); break;
+      case PSMT8:
+      case PSMT8H:
+      case PSMT4:
+      case PSMT4HL:
+      case PSMT4HH:
+        if (clut16) ta = (int)(d->ta0 > d->ta1 ? d->ta0 : d->ta1);
+        break;
+      default: break;
+    }
+    switch (d->tfx) {
+      case 0: a = (a * ta) >> 7; break;
+      case 2: a = a + ta; break;
+      default: a = ta; break;
+    }
+  }
+  return a > 128;
+}
+
+namespace {
+u32 cad_count;
+}  // namespace
+
+u32 gl_blend_cad_count(void) { return cad_count; }
 
 void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
   const GsDrawState &d = k.ds;
@@ -388,10 +488,12 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
   f->self_feedback = k.self_feedback;
   if (has_z) f->depth_func = (k.z_wrap || d.ztst == 1) ? GL_ALWAYS : d.ztst == 2 ? GL_GEQUAL : GL_GREATER;
   const bool zwrite = has_z && !d.zmsk;
-  f->program = k.z_wrap && zwrite ? 1 : 0;
+  // 16- and 24-bit Z from the shader, exact to the unit; 32-bit Z as the
+  // GL interpolates it but where it wraps.
+  f->program = has_z && (gl_zbits(d.zpsm) < 32 || (k.z_wrap && zwrite)) ? 1 : 0;
   u8 cm[4] = {(d.fbmsk & 0xFF) != 0xFF, ((d.fbmsk >> 8) & 0xFF) != 0xFF, ((d.fbmsk >> 16) & 0xFF) != 0xFF,
               (d.fbmsk >> 24) != 0xFF && !psm24(d.fpsm)};
-  const bool fetch = gl_state::has_texture_barrier && (d.date || gl_needs_fetch(&d));
+  const bool fetch = gl_state::has_texture_barrier && (d.date || k.blend_fetch || gl_needs_fetch(&d));
 
   const GlTarget &ct = tg[k.color_target];
   sv[S_TW] = ct.width;
@@ -455,6 +557,8 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
     f->blend_src = GL_ONE;
     f->blend_dst = GL_ONE_MINUS_SRC1_COLOR;
     if (d.abe) {
+      if (d.alpha_c == 1 && (++cad_count == 1 || cad_count % 1000 == 0))
+        pc_log("gsgl: blend C=Ad without destination fetch, drawn as 128: %u batches", cad_count);
       // Tests on Cs 0 and Cd 1; 2 and 3 both select zero here.
       auto t = [](u32 v) { return v == 0 ? 0u : v == 1 ? 1u : 2u; };
       const BlendRow &row = blend_rows[t(d.alpha_a) * 9 + t(d.alpha_b) * 3 + t(d.alpha_d)];

@@ -210,13 +210,12 @@ void main() {
   vec4 t = texelFetch(tex, ivec2(int(x) * GSCALE + GSCALE / 2, int(y) * GSCALE + GSCALE / 2), 0);
   uint v;
   if (u[5] != 0u) {
-    // Half up without adding 0.5 in float, which rounds odd values of
-    // 2^23 and above up to even ones.
-    float z = t.r * 16777216.0;
+    // Truncated as the GS stores an interpolated Z; a reloaded value is
+    // exact in the float and comes back unchanged.
     if (u[6] == 32u)
       v = t.r >= 1.0 ? 0xFFFFFFFFu : uint(t.r * 4294967296.0);
     else
-      v = uint(z) + (fract(z) >= 0.5 ? 1u : 0u);
+      v = uint(t.r * 16777216.0);
   } else {
     uvec4 b = uvec4(round(clamp(t, 0.0, 1.0) * 255.0));
     v = b.r | (b.g << 8) | (b.b << 16) | (b.a << 24);

@@ -229,6 +229,7 @@ void gl_target_sync(int t) {
   gl_api::Uniform1uiv(reload_r[c.depth], 4, r);
   gl_api::BindVertexArray(vao);
   gl_api::DrawArrays(GL_TRIANGLES, 0, 3);
+  if (!c.depth) gl_fbimg_overlay(c);
   c.needs_reload = 0;
 }
 
@@ -257,6 +258,7 @@ void gl_resolve_pages(int p0, int p1) {
 void gl_mem_write(int p0, int p1) {
   gl_drain();
   gl_resolve_pages(p0, p1);
+  gl_fbimg_forget_pages(p0, p1);
   for (GlTarget &t : tg)
     if (t.used && spans_meet(t.first_page, t.last_page, p0, p1)) t.needs_reload = 1;
 }

@@ -42,6 +42,7 @@ u32 pixels_in(u32 bytes, u32 psm) { return (u32)((u64)bytes * 8 / gs_psm_bpp(psm
 
 void gl_trx_reset(void) {
   gl_clut_reset();
+  gl_fbimg_reset();
   gtrx = GlPendingTrx{};
   cbp0 = cbp1 = 0;
   clut_loads = 0;
@@ -71,8 +72,12 @@ void gl_trx_dispatch(void) {
   if (!gtrx.pending) return;
   gtrx.pending = 0;
   if (gtrx.received == 0) return;
-  const GsTrxCursor &c = gtrx.cur;
-  u32 n = pixels_in(gtrx.received, c.dpsm);
+  gl_trx_upload(gtrx.cur, gtrx.received);
+  if (gtrx.picture && gtrx.received >= gtrx.expected) gl_fbimg_hook();
+}
+
+void gl_trx_upload(const GsTrxCursor &c, u32 received) {
+  u32 n = pixels_in(received, c.dpsm);
   u32 rows = c.rrh ? c.rrh : 1;
   int first, last;
   u32 count;
@@ -87,11 +92,11 @@ void gl_trx_dispatch(void) {
   }
   gl_mem_write(first, last);
   // A zero word after the data, so the last partial word uploads whole.
-  memset(gl_trx_buf + gtrx.received, 0, 4);
-  u32 words = (gtrx.received + 3) & ~3u;
+  memset(gl_trx_buf + received, 0, 4);
+  u32 words = (received + 3) & ~3u;
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_SRC]);
   gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, words, gl_trx_buf);
-  const u32 u[9] = {c.dbp, c.dbw, c.dpsm, c.dsax, c.dsay, c.rrw, c.rrh, gtrx.received, count};
+  const u32 u[9] = {c.dbp, c.dbw, c.dpsm, c.dsax, c.dsay, c.rrw, c.rrh, received, count};
   gl_run(GSGL_UPLOAD, u, 9, gl_upload_items(c.dpsm, count));
 }
 

@@ -2,6 +2,7 @@
 // texture function, the tests, fog, blending and the masked writes. One
 // `Pipe` is set up per primitive from its draw state; `soft_shade` runs one pixel.
 #pragma once
+#include "platform/gs/gs_prim.h"
 #include "platform/gs/soft/soft_internal.h"
 
 // Where a pixel samples its texture: first and second column and row
@@ -39,17 +40,8 @@ struct Pipe {
 
 void soft_pipe_setup(Pipe *p, const GsDrawState *d);
 
-// Fast floor for values already limited to the int range.
-inline s32 soft_floor(f32 v) {
-  s32 i = (s32)v;
-  return ((f32)i > v) ? i - 1 : i;
-}
-// Texel coordinates can be anything (q may be 1e-30): keep them convertible.
-inline f32 soft_coord_limit(f32 v) {
-  const f32 lim = 1073741824.0f;
-  v = v < lim ? v : lim;  // NaN becomes the limit too
-  return v > -lim ? v : -lim;
-}
+inline s32 soft_floor(f32 v) { return gs_floor(v); }
+inline f32 soft_coord_limit(f32 v) { return gs_coord_limit(v); }
 
 // The first pixel centre at or after v (pixel centres lie on integers).
 inline s32 soft_ceil(f32 v) { return -soft_floor(-soft_coord_limit(v)); }

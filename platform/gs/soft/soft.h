@@ -19,3 +19,4 @@ void soft_readout_rows(const GsCommand *cmd);
 // Loads the calling thread's palette as TEX0.CLD asks; TEXCLUT comes from
 // the draw state being executed.
 void soft_clut_load(u64 tex0);
+

@@ -40,7 +40,6 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
 void soft_draw_sprite(const GsVertex *p, const GsVertex *q);
 void soft_draw_line(const GsVertex *p, const GsVertex *q);
 void soft_draw_point(const GsVertex *v);
-void soft_lerp_vertex(GsVertex *out, const GsVertex *a, const GsVertex *b, f32 t);
 
 // Worker 0's analysis of a self-feedback command (it also fills the
 // rectangle and the snapshot): 0 banded, 1 column-interleaved, 2 serial.

@@ -6,7 +6,9 @@
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
+#include "platform/gs/gs_prim.h"
 #include "platform/gs/soft/pipeline.h"
+#include "platform/gs/gs_picture.h"
 #include "platform/gs/soft/soft.h"
 
 thread_local int soft_band_id = 0;
@@ -190,7 +192,8 @@ void soft_fbk_cols(u32 size, u32 wrap, u32 rmin, f32 coord, u32 rmax, int filter
 
 void soft_draw_point(const GsVertex *v) {
   const GsDrawState *d = soft_dsp;
-  const s32 x = soft_floor(soft_coord_limit(v->x)), y = soft_floor(soft_coord_limit(v->y));
+  s32 x, y;
+  gs_point_pixel(v, &x, &y);
   if (soft_own_mode == 0 && (y < 0 || !soft_own_row(y))) return;
   Pipe P;
   soft_pipe_setup(&P, d);
@@ -216,7 +219,7 @@ void soft_execute(const GsCommand *c) {
     case GS_CMD_UPLOAD: {
       GsTrxCursor cur = c->cursor;
       if (arena) gs_trx_write(&cur, arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2], soft_band_count > 1);
-      // (The full-screen picture hook of kind 3 is not in this build.)
+      if (c->kind == GS_CMD_UPLOAD_BARRIER && cmd_payload64(c, 2)) gs_picture_finish(c->cursor);
       return;
     }
     case GS_CMD_COPY:

@@ -99,7 +99,10 @@ void tsd_module_start(void) {
   iop_start(0, nullptr);
 }
 
-void tsd_block_poll(void) { iop_TsdPcMusicPoll(); }
+void tsd_block_poll(void) {
+  iop_TsdPcMusicPoll();
+  iop_TsdPcStreamPoll();
+}
 
 extern "C" {
 
@@ -128,6 +131,12 @@ void *iop_TsdInit(void *arena, s32 size, u32 options) {
   w.wave_transfer_irqs = w.stream_irqs = w.spu2_irqs = 0;
   w.pcm_callback = w.vag_callback = w.irq_callback = nullptr;
   iop_TsdMidi.active = 0;
+  // A new arena: the devices and copies of an earlier start-up are gone.
+  iop_TsdMidi.device = nullptr;
+  iop_TsdMidi.count = 0;
+  iop_TsdDebWork.device = nullptr;
+  iop_TsdDebWork.channel = nullptr;
+  iop_TsdDebWork.effect = nullptr;
 
   if (!iop_TsdInitMainMemoryManager(arena, size)) return refuse_start(false);
   iop_TsdInitSpuMemoryManager();
@@ -397,4 +406,10 @@ void tsd_note_oddity(TsdOddity kind, const char *fmt, ...) {
 void tsd_reset_for_tests(void) {
   memset(&iop_TsdWork, 0, sizeof iop_TsdWork);
   memset(oddity_seen, 0, sizeof oddity_seen);
+  tsd_stream_reset_for_tests();
+  iop_TsdMidi = TsdMidiInput{};
+  iop_TsdDebWork.device = nullptr;
+  iop_TsdDebWork.channel = nullptr;
+  iop_TsdDebWork.effect = nullptr;
+  iop_TsdDebWork.size = 0;
 }

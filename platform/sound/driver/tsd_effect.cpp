@@ -10,6 +10,7 @@
 #include "platform/sound/driver/tsd_internal.h"
 #include "platform/sound/driver/tsd_memory.h"
 #include "platform/sound/driver/tsd_midi.h"
+#include "platform/sound/driver/tsd_midi_input.h"
 #include "platform/sound/driver/tsd_sequence_internal.h"
 #include "platform/sound/driver/tsd_wave.h"
 
@@ -109,9 +110,13 @@ const u8 *effect_record(const TsdEffectSet *set, u32 key) {
   return rec;
 }
 
-const TsdEffectSet *set_of_record(const u8 *rec) {
+// The end of the copy that holds an effect record: its set's, or the debug
+// device's preview; null for neither.
+const u8 *record_end(const u8 *rec) {
   for (const TsdEffectSet *s = w.effect_sets; s; s = s->next)
-    if (rec >= s->data && rec < s->data + s->length) return s;
+    if (rec >= s->data && rec < s->data + s->length) return s->data + s->length;
+  const u8 *preview = (const u8 *)iop_TsdDebWork.effect;
+  if (preview && rec >= preview && rec < preview + iop_TsdDebWork.size) return preview + iop_TsdDebWork.size;
   return nullptr;
 }
 
@@ -384,9 +389,8 @@ s32 iop_TsdPlaySeqEffectNormal(TsdEffectRequest *r) {
   }
   if (!r->track_count || !r->record || !q) return 0;
   if (r->first_track + r->track_count > q->track_count) return 0;
-  const TsdEffectSet *set = set_of_record(r->record);
-  if (!set) return 0;
-  const u8 *end = set->data + set->length;
+  const u8 *end = record_end(r->record);
+  if (!end) return 0;
   TsdIntrOff off;
   TsdTrack *first = &q->tracks[r->first_track];
   if (first->flags) stop_instance(first->effect_key, first->user_key);

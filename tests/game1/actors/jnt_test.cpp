@@ -514,8 +514,10 @@ TEST_F(JntHairTest, TheHairConsumerAndTheHairReset) {
   rig.evaluate(0.0f, JNT_F_ALWAYS, JNT_A_HAIR_CURVES);
   EXPECT_NEAR(rig.block[2].m[3][0] - rig.block[1].m[3][0], 0.7, EPS);
   EXPECT_NEAR(rig.block[4].m[3][1] - rig.block[1].m[3][1], 0.5, EPS);
-  rig.evaluate(0.0f, JNT_F_ALWAYS, 0);  // the secondary motion (its rest pose for now)
-  EXPECT_NEAR(rig.block[2].m[3][0] - rig.block[1].m[3][0], 0.1, EPS);
+  // The secondary motion passes plain joints over: they keep what the last
+  // evaluation left.
+  rig.evaluate(0.0f, JNT_F_ALWAYS, 0);
+  EXPECT_NEAR(rig.block[2].m[3][0] - rig.block[1].m[3][0], 0.7, EPS);
   rig.evaluate(0.0f, JNT_F_ALWAYS, JNT_A_HAIR_CURVES);
   JNT_addConsumer(&rig.producer, 0, JNT_resetHair, nullptr);
   rig.evaluate(0.0f, JNT_F_ALWAYS, JNT_A_HAIR_CURVES);

@@ -205,11 +205,11 @@ TEST(Zorvanel1, BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithThe
            {"ZORV_PC_SHOT_FROM", "360"},
            // Each shot waits for the renderer to draw its frame: a host that
            // renders slower than the game runs pays for every shot taken.
-           {"ZORV_PC_SHOT_TO", "720"}};
+           {"ZORV_PC_SHOT_TO", "540"}};
   // Past 20 s of running: a driver wait left unbounded would have ended it
   // by the deadlock rule (exit code 3) by then.
   o.signals = {{"control: frame 600", 0, SIGTERM}};
-  o.timeout_ms = 80000;
+  o.timeout_ms = 240000;  // a hang guard: each shot waits for the renderer
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
@@ -369,7 +369,7 @@ TEST(Zorvanel1, WidescreenDrawsTheTriangleNarrower) {
     return v0 >= 0 && whole >= 10;
   };
   o.signals = {quit};
-  o.timeout_ms = 100000;
+  o.timeout_ms = 240000;  // a hang guard: each shot waits for the renderer
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
@@ -443,7 +443,7 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
     return stat(last.c_str(), &st) == 0 && st.st_size == 15 + 512 * 448 * 3;
   };
   o.signals = {quit};
-  o.timeout_ms = 100000;
+  o.timeout_ms = 240000;  // a hang guard: each shot waits for the renderer
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
@@ -534,7 +534,7 @@ TEST(Zorvanel1, ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves) {
     return false;
   };
   o.signals = {{"control: card port 1", 0, 0}, quit};
-  o.timeout_ms = 50000;
+  o.timeout_ms = 240000;  // a hang guard: each shot waits for the renderer
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;

@@ -207,6 +207,12 @@ TEST_F(LexCheck, PlacementAndAlignment) {
   ASSERT_LE(l.end - l.model, sizeof image);
   memcpy(image, (const void *)(uintptr_t)l.model, l.end - l.model);
   EXPECT_EQ(nmlModelLexDataCheck((const LexModel *)image), 0);
+
+  // A model in main memory whose matrix block lies in the program's memory.
+  l = zt::write_lex(MODEL_AT, zt::rigid_model(1));
+  const u32 at = (u32)(uintptr_t)image;
+  *word(l.model + 80) = (s32)(at - l.model);
+  EXPECT_EQ(check(l.model), 1) << "an offset from main memory into the program";
 }
 
 TEST_F(LexCheck, EachRefusedModelIsToldOnce) {
@@ -240,6 +246,15 @@ TEST_F(ZtxCheck, TheTestAndTheImagesTable) {
   zt::write_ztx(ZTX_AT, {image});
   *(char *)(uintptr_t)(ZTX_AT + 2) = 'Y';
   EXPECT_FALSE(nml_ztx_usable(t, false)) << "no magic";
+  // Offsets from main memory stay in it: a table or an image in the
+  // program's own memory is not read.
+  alignas(16) static u32 program_data[64];
+  zt::write_ztx(ZTX_AT, {image});
+  *word(ZTX_AT + 12) = (s32)((u32)(uintptr_t)program_data - ZTX_AT);
+  EXPECT_FALSE(nml_ztx_usable(t, false)) << "a table in the program";
+  zt::write_ztx(ZTX_AT, {image});
+  *word(ZTX_AT + 16 + 16) = (s32)((u32)(uintptr_t)program_data - ZTX_AT);
+  EXPECT_FALSE(nml_ztx_usable(t, false)) << "an image in the program";
 }
 
 }  // namespace

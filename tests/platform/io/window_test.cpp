@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "platform/io/window_internal.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -335,6 +336,25 @@ TEST(WindowProcess, QuitSignalsGive128PlusSignal) {
     }
 }
 
+// The window's process has the game's diagnostics: a user signal prints the
+// threads' state and the presentation goes on; the timed dump prints it and
+// ends the program with its own code.
+TEST(WindowProcess, UserSignalAndTimedDumpPrintTheState) {
+  auto r = run_probe({}, {"window", "idle"}, {{"probe: window up", 0, SIGUSR1}, {"[pc] backtrace:", 0, SIGTERM}});
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  const size_t dump = r.err.find("[pc] backtrace:");
+  ASSERT_NE(dump, std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] signal 15: closing the window\n", dump), std::string::npos)
+      << "the presentation went on after the dump\n"
+      << r.err;
+  EXPECT_EQ(r.err.find("crash"), std::string::npos) << r.err;
+
+  auto t = run_probe({{"ZORV_PC_DUMP_AFTER", "1"}}, {"window", "idle"});
+  EXPECT_EQ(t.exit_code, PC_EXIT_DUMP) << t.err;
+  EXPECT_NE(t.err.find("[pc] backtrace:"), std::string::npos) << t.err;
+  EXPECT_EQ(t.err.find("crash"), std::string::npos) << t.err;
+}
+
 TEST(WindowProcess, TheWindowsCloseEventEndsWithZero) {
   auto r = run_probe(window_modes()[1].env, {"window", "quit-event", "5"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -355,6 +375,48 @@ TEST(WindowProcess, WatchdogEndsAStalledProgramThreeSecondsAfterTheSignal) {
   EXPECT_EQ(r.err.find("closing the window"), std::string::npos) << "the presentation never ran again";
   EXPECT_GE(r.elapsed_ms, 3000);
   EXPECT_LT(r.elapsed_ms, 30000);
+}
+
+// With the OpenGL renderer in a real window the present thread shows the
+// GPU's frames (a software rasterizer runs none and says so);
+// ZORV_PC_GL_READBACK sends them through the CPU without a word. A quit
+// signal still ends the program from the presentation.
+TEST(WindowProcess, TheGlPresentThreadUnderXvfb) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
+  const char *soft = "gsgl: a software OpenGL rasterizer runs no present thread";
+  struct Case {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> extra;
+    bool present;
+    const char *vsync;
+  };
+  const Case cases[] = {{"vsync", {}, true, "gsgl: presenting with vsync"},
+                        {"no vsync", {{"ZORV_PC_NO_VSYNC", "1"}}, true, "gsgl: presenting without vsync"},
+                        {"read back", {{"ZORV_PC_GL_READBACK", "1"}}, false, nullptr}};
+  for (const Case &c : cases) {
+    std::vector<std::pair<std::string, std::string>> env = {{"ZORV_PC_HEADLESS", "0"},
+                                                            {"SDL_VIDEODRIVER", "x11"},
+                                                            {"DISPLAY", x.display()},
+                                                            {"ZORV_PC_RENDERER", "gl"},
+                                                            {"ZORV_PC_SCALE", "1"}};
+    env.insert(env.end(), c.extra.begin(), c.extra.end());
+    // The window's set-up on the device thread says where the frames go
+    // ("... frames ..."); the signal waits for that line.
+    auto r = run_probe(env, {"window", "idle"}, {{c.present ? "frames" : "probe: window up", 0, SIGTERM}});
+    EXPECT_EQ(r.exit_code, 143) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+    const bool software = r.err.find("[pc] gsgl: llvmpipe") != std::string::npos;
+    const bool shows = r.err.find("gsgl: the window shows the GPU's frames") != std::string::npos;
+    EXPECT_EQ(shows, c.present && !software) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find(soft) != std::string::npos, c.present && software) << c.name << "\n" << r.err;
+    // The present thread's line comes from its own thread: looked for only
+    // when it ran (a hardware GL).
+    if (shows && c.vsync && r.err.find("gsgl: presenting") != std::string::npos)
+      EXPECT_NE(r.err.find(c.vsync), std::string::npos) << c.name << "\n" << r.err;
+  }
 }
 
 // Under a real X server (Xvfb) when one can be started here.

@@ -23,6 +23,7 @@
 #include "platform/kernel/iop_internal.h"
 #include "platform/sound/driver/tsd_sequence.h"
 #include "platform/sound/driver/tsd_sequence_internal.h"
+#include "platform/sound/driver/tsd_stream.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/music_internal.h"
 #include "platform/sound/spu2.h"
@@ -277,6 +278,44 @@ TEST_F(Music, MutedOnlyOnceDecoded) {
   decoded_slot(STREAM_KEY);
   EXPECT_EQ(iop_pc_music_replaced(1), 1);
   EXPECT_EQ(iop_pc_music_replaced(STREAM_KEY), 1);
+}
+
+// The streams poll mutes the stream's voices only while its music has
+// sound; meanwhile it reports the stream's state and gain either way.
+TEST_F(Music, TheStreamsPollMutesTheStreamOnlyOnceItsMusicIsDecoded) {
+  const std::string gate = dir_ / "gate";
+  zt::ffmpeg_standin(bin_, "while [ ! -e '" + gate + "' ]; do sleep 0.02; done\n" + zt::standin_music_copy());
+  track_file("music/S.flac", 1000);
+  zt::StderrCapture quiet;
+  u8 buffer[16];
+  TsdVagStrWork &g = iop_TsdVagStrWork;
+  g = TsdVagStrWork{};
+  g.flags = TSD_VAG_SET_UP;
+  g.buffer = buffer;
+  g.count = 2;
+  g.status = 1;
+  g.master.value = 100 << 16;
+  g.ch[0].volume.value = 100 << 16;
+  g.ch[0].pitch = 0x1000;
+  pc_audio_note_stream("S.STR");
+  iop_pc_stream_replaced = iop_pc_stream_started();
+  ASSERT_EQ(iop_pc_stream_replaced, 1);
+  iop_TsdPcStreamPoll();
+  EXPECT_EQ(spu2_muted_for_tests(1), 0u) << "no sound yet: the game's stream stays audible";
+  EXPECT_TRUE(view(STREAM_KEY).playing);
+  EXPECT_FLOAT_EQ(view(STREAM_KEY).target_gain, 12360.0f / FULL);
+  ASSERT_TRUE(zt::write_file(gate, ""));
+  decoded_slot(STREAM_KEY);
+  iop_TsdPcStreamPoll();
+  EXPECT_EQ(spu2_muted_for_tests(1), 0x300000u) << "driver voices 44 and 45";
+  EXPECT_EQ(spu2_muted_for_tests(0), 0u);
+  g.status = 0;
+  iop_TsdPcStreamPoll();
+  EXPECT_FALSE(view(STREAM_KEY).playing);
+  iop_pc_stream_replaced = 0;
+  iop_TsdPcStreamPoll();
+  EXPECT_EQ(spu2_muted_for_tests(1), 0u);
+  g = TsdVagStrWork{};
 }
 
 // With the default mods folder the log names where seq7.flac would go.

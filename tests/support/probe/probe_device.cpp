@@ -41,6 +41,10 @@ long long now_ns() {
 
 int on_vsync(void) {
   const u32 k = __atomic_load_n(&callbacks, __ATOMIC_RELAXED);
+  // The probe's blanks are all in: the ones before the callback is taken
+  // away (a burst catching a stall up comes faster than the main thread
+  // looks) are not counted.
+  if (k >= WANT_BLANKS) return 0;
   if (k < MAX_BLANKS) {
     blank_ns[k] = now_ns();
     blank_due_ns[k] = (long long)pc_device_blank_due_ns();

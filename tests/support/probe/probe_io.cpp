@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/core.h"
+#include "platform/core/diag.h"
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/device/device.h"
@@ -136,6 +137,7 @@ int cmd_window(int argc, char **argv) {
   const char *what = argc > 2 ? argv[2] : "idle";
   u32 n = argc > 3 ? (u32)atoi(argv[3]) : 0;
   start();
+  pc_diag_init();  // as the game: SIGUSR1 and ZORV_PC_DUMP_AFTER dump the threads
   if (!strcmp(what, "stall")) {
     sceGsSyncVCallback(stall_callback);
   } else if (!strcmp(what, "quit-event")) {

@@ -17,6 +17,7 @@
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
+#include "support/capture.h"
 #include "support/frame_compare.h"
 #include "support/gl_rig.h"
 #include "support/gs_scene.h"
@@ -217,6 +218,70 @@ TEST_F(GlBatches, GifReplayThroughTheGlRenderer) {
   zt::FrameDiff d = zt::frame_compare(a, b, (u32)w, (u32)h, 1, &black);
   EXPECT_GT(d.covered, (size_t)20 * 20 * 100);
   EXPECT_TRUE(d.within(0.005)) << zt::frame_report(d);
+}
+
+// A blend whose coefficient passes 128 (C = As with alphas above 0x80, or
+// FIX above 0x80) needs weights above 1: drawn by destination fetch, a call
+// a primitive; at 0x80 and below the sprites stay one fixed-function call.
+TEST_F(GlBatches, BlendCoefficientsAbove128ReadTheDestination) {
+  struct Case {
+    u32 c, fix, alpha, arrays;
+  };
+  const Case cases[] = {{0, 0, 0x80, 1}, {0, 0, 0xC0, 10}, {2, 0x80, 0xC0, 1}, {2, 0xA0, 0x40, 10}};
+  for (const Case &k : cases) {
+    zt::GifPacket p = frame_setup();
+    zt::add_upload(p, 0, 4, PSMCT32, 0, 0, 64, 16, std::vector<u8>(64 * 16 * 4, 0x90));
+    zt::add_writes(p, GsWrites()(zt::R_ALPHA_1, zt::alpha_reg(0, 1, k.c, 1, k.fix))(
+                          zt::R_PRIM, zt::prim_reg(6, false, false, false, true, false)));
+    for (int i = 0; i < 5; ++i)
+      zt::add_writes(p, GsWrites()(zt::R_RGBAQ, zt::rgbaq_reg(0xF0, 0x20 * (u32)i, 0x10, k.alpha))(
+                            zt::R_XYZ2, zt::xyz2_reg((f32)(i * 12), 0, 0))(zt::R_XYZ2,
+                                                                           zt::xyz2_reg((f32)(i * 12) + 10, 10, 0)));
+    Counts c;
+    const std::vector<u32> gpu = gpu_frame(p, &c);
+    EXPECT_EQ(c.arrays, k.arrays) << "C " << k.c << " fix " << k.fix << " alpha " << k.alpha;
+    zt::GlRigRun both = zt::gl_rig_both(p.data(), p.size());
+    zt::FrameDiff d = zt::frame_compare(zt::frame_pixels(both.soft, 0, 4, PSMCT32, 0, 0, 256, 64), gpu, 256, 64, 0);
+    EXPECT_EQ(d.off, 0u) << "C " << k.c << " alpha " << k.alpha << ": " << zt::frame_report(d);
+  }
+}
+
+// Without a texture barrier (ZORV_PC_GL_NOFETCH, read at the set-up: this
+// test runs in a process of its own): partial FBMSK bytes are drawn as if
+// unmasked, and a blend by destination alpha is drawn with 128 and counted.
+class GlNoFetch : public ::testing::Test {
+ public:
+  void SetUp() override {
+    setenv("ZORV_PC_GL_SCALE", "1", 1);
+    setenv("ZORV_PC_GL_NOFETCH", "1", 1);
+    ASSERT_TRUE(zt::gl_rig_up()) << "no OpenGL 4.3 context on SDL's offscreen driver";
+    unsetenv("ZORV_PC_GL_NOFETCH");
+    if (gl_state::has_texture_barrier) GTEST_SKIP() << "set up with a texture barrier: run this test alone";
+  }
+};
+
+TEST_F(GlNoFetch, PartialMasksUnmaskedAndDestinationAlphaCounted) {
+  zt::GifPacket masked = frame_setup(0x0000FF0F), unmasked = frame_setup(0x0000FF00);
+  sprites(masked, 5, 0);
+  sprites(unmasked, 5, 0);
+  Counts c;
+  const std::vector<u32> gpu = gpu_frame(masked, &c);
+  EXPECT_EQ(c.arrays, 1u) << "no fetch: one call";
+  zt::GlRigRun both = zt::gl_rig_both(unmasked.data(), unmasked.size());
+  zt::FrameDiff d = zt::frame_compare(zt::frame_pixels(both.soft, 0, 4, PSMCT32, 0, 0, 256, 64), gpu, 256, 64, 0);
+  EXPECT_EQ(d.off, 0u) << "0x0F drawn as 0x00: " << zt::frame_report(d);
+
+  zt::GifPacket cad = frame_setup();
+  zt::add_writes(cad, GsWrites()(zt::R_ALPHA_1, zt::alpha_reg(0, 1, 1, 1, 0))(
+                          zt::R_PRIM, zt::prim_reg(6, false, false, false, true, false)));
+  sprites(cad, 3, 20);
+  const u32 before = gl_blend_cad_count();
+  zt::StderrCapture err;
+  gpu_frame(cad, &c);
+  const std::string log = err.take();
+  EXPECT_EQ(gl_blend_cad_count(), before + 1) << "one batch";
+  if (before == 0) EXPECT_NE(log.find("gsgl: blend C=Ad without destination fetch, drawn as 128: 1 batches"),
+                              std::string::npos) << log;
 }
 
 }  // namespace

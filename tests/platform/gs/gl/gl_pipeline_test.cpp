@@ -317,4 +317,185 @@ TEST_F(GlPipeline, Ct16FramesAndDepth) {
   }
 }
 
+// ---- Scenes: triangles, lines and points, where GL computes in floats.
+
+// Colour within 1 a lane but 0.5 % of the covered pixels; `what` names it.
+void expect_near(const std::vector<u32> &soft, const std::vector<u32> &gpu, u32 w, u32 h, const char *what,
+                 const std::vector<u32> *background = nullptr) {
+  zt::FrameDiff d = zt::frame_compare(soft, gpu, w, h, 1, background);
+  EXPECT_GT(d.covered, (size_t)w * h / 20) << what << ": the scene drew little";
+  EXPECT_TRUE(d.within(0.005)) << what << ": " << zt::frame_report(d);
+}
+
+// The rasteriser's own cases in one stream: a flat triangle in its third
+// vertex's colour, edges on pixel centres, a mesh of adjacent triangles
+// (additive: a pixel drawn twice or never shows), a Gouraud triangle with
+// fog and Z, an FST-textured PSMT8 quad. Integer inputs throughout but the
+// Gouraud weights: the frames are equal.
+TEST_F(GlPipeline, RasteriserFixtures) {
+  zt::GifPacket p;
+  zt::add_writes(p, GsWrites()(zt::R_FRAME_1, zt::frame_reg(0, 4, PSMCT32))(
+                        zt::R_SCISSOR_1, zt::scissor_reg(0, FW - 1, 0, FH - 1))(zt::R_TEST_1, zt::test_reg(-1))(
+                        zt::R_ALPHA_1, 0)(R_COLCLAMP, 1)(zt::R_TEX1_1, 0)(zt::R_CLAMP_1, 0)(
+                        zt::R_PRIM, zt::prim_reg(3, false, false, false, false, false)));
+  auto vertex = [](GsWrites &w, f32 x, f32 y, u32 r, u32 g, u32 b, u32 a, u32 z = 0) {
+    w(zt::R_RGBAQ, zt::rgbaq_reg(r, g, b, a))(zt::R_XYZ2, zt::xyz2_reg(x, y, z));
+  };
+  GsWrites w;
+  vertex(w, 2.25f, 1, 200, 1, 1, 1);
+  vertex(w, 40.5f, 9.75f, 1, 200, 1, 1);
+  vertex(w, 9, 37.5f, 7, 8, 9, 10);
+  vertex(w, 50, 2, 10, 0, 0, 0);
+  vertex(w, 58, 2, 10, 0, 0, 0);
+  vertex(w, 50, 10, 10, 0, 0, 0);
+  zt::add_writes(p, w);
+  // The mesh over [64, 112) x [0, 48): inner vertices on and between centres.
+  zt::add_writes(p, GsWrites()(zt::R_ALPHA_1, zt::alpha_reg(0, 2, 2, 1, 0x80))(
+                        zt::R_PRIM, zt::prim_reg(3, false, false, false, true, false)));
+  const int N = 4;
+  f32 gx[N + 1][N + 1], gy[N + 1][N + 1];
+  zt::Lcg r(7);
+  for (int j = 0; j <= N; ++j)
+    for (int i = 0; i <= N; ++i) {
+      gx[j][i] = (f32)(64 + i * 12);
+      gy[j][i] = (f32)(j * 12);
+      if (i > 0 && i < N) gx[j][i] += (r.next() & 1) ? (f32)(r.next() % 7) - 3 : (f32)(r.next() % 97) / 16 - 3;
+      if (j > 0 && j < N) gy[j][i] += (r.next() & 1) ? (f32)(r.next() % 7) - 3 : (f32)(r.next() % 97) / 16 - 3;
+    }
+  for (int j = 0; j < N; ++j)
+    for (int i = 0; i < N; ++i) {
+      GsWrites m;
+      const int order[2][6][2] = {{{1, 0}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}},
+                                  {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {0, 1}, {1, 1}}};
+      for (const auto &c : order[(i + j) & 1]) vertex(m, gx[j + c[1]][i + c[0]], gy[j + c[1]][i + c[0]], 10, 20, 30, 0);
+      zt::add_writes(p, m);
+    }
+  // Gouraud colour, fog and Z (written, ALWAYS).
+  zt::add_writes(p, GsWrites()(zt::R_ZBUF_1, zt::zbuf_reg(ZBP / 32, PSMZ32))(zt::R_TEST_1, zt::test_reg(1))(
+                        zt::R_FOGCOL, 0x405060)(zt::R_PRIM, zt::prim_reg(3, true, false, true, false, false)));
+  GsWrites g;
+  g(0x0A, 255ull << 56);
+  vertex(g, 124, 4, 255, 0, 0, 128, 1000);
+  g(0x0A, 100ull << 56);
+  vertex(g, 180, 4, 0, 255, 0, 64, 5000);
+  g(0x0A, 0);
+  vertex(g, 124, 60, 0, 0, 255, 0, 9000);
+  zt::add_writes(p, g);
+  // An FST PSMT8 quad, texel (x, y) at pixel (x, y).
+  zt::add_upload(p, 0x2000, 1, PSMT8, 0, 0, 64, 64, zt::t8_pattern(64, 64));
+  zt::add_upload(p, 0x2100, 1, PSMCT32, 0, 0, 16, 16, zt::ct32_palette());
+  zt::Tex0 t;
+  t.tbp = 0x2000, t.tbw = 1, t.psm = PSMT8, t.tw = 6, t.th = 6, t.tcc = 1, t.tfx = 1, t.cbp = 0x2100, t.cld = 1;
+  zt::add_writes(p, GsWrites()(zt::R_TEST_1, 0)(zt::R_TEX0_1, t.value())(
+                        zt::R_PRIM, zt::prim_reg(3, false, true, false, false, true)));
+  GsWrites q;
+  const f32 corner[6][2] = {{0, 0}, {40, 0}, {0, 40}, {40, 0}, {40, 40}, {0, 40}};
+  for (auto &c : corner)
+    q(zt::R_UV, zt::uv_reg(c[0] + 0.5f, c[1] + 0.5f))(zt::R_XYZ2, zt::xyz2_reg(c[0] + 190, c[1] + 70, 0));
+  zt::add_writes(p, q);
+  zt::GlRigRun run = zt::gl_rig_both(p.data(), p.size());
+  const std::vector<u32> soft = zt::frame_pixels(run.soft, 0, 4, PSMCT32, 0, 0, FW, 128);
+  const std::vector<u32> gpu = zt::frame_pixels(run.gpu, 0, 4, PSMCT32, 0, 0, FW, 128);
+  // Flat colours, the mesh and the texture: equal; the Gouraud triangle
+  // (columns 120 to 189) within 1.
+  int off = 0, near = 0;
+  for (u32 y = 0; y < 128; ++y)
+    for (u32 x = 0; x < FW; ++x) {
+      const u32 a = soft[y * FW + x], b = gpu[y * FW + x];
+      if (x < 120 || x >= 190) {
+        off += a != b;
+        continue;
+      }
+      for (int k = 0; k < 32; k += 8) near += abs((int)((a >> k) & 255) - (int)((b >> k) & 255)) > 1;
+    }
+  EXPECT_EQ(off, 0) << "flat triangles, mesh and texture";
+  EXPECT_EQ(near, 0) << "Gouraud triangle";
+  // The mesh: every pixel drawn exactly once.
+  for (u32 y = 0; y < 48; ++y)
+    for (u32 x = 64; x < 112; ++x) ASSERT_EQ(gpu[y * FW + x], 0x001E140Au) << x << "," << y;
+  zt::FrameDiff z = zt::depth_compare(zt::frame_pixels(run.soft, ZBP, 4, PSMZ32, 0, 0, FW, 64),
+                                      zt::frame_pixels(run.gpu, ZBP, 4, PSMZ32, 0, 0, FW, 64), FW, 64, 32);
+  EXPECT_EQ(z.off, 0u) << "Gouraud Z: " << zt::frame_report(z);
+}
+
+// Textured (PSMT8, STQ), Gouraud, blended triangles depth-tested GEQUAL in
+// Z32, Z24 and Z16: the blend's source alpha passes 128 (the palette's
+// alphas reach 0xBF), which fixed-function weights cannot carry.
+TEST_F(GlPipeline, TriangleFieldInEveryZFormat) {
+  const std::vector<u32> black(FW * 224, 0);
+  for (u32 zpsm : {PSMZ32, PSMZ24, PSMZ16}) {
+    zt::GifPacket p;
+    zt::add_triangle_field(p, 300, FW, 224, 11, true, zpsm, zpsm == PSMZ16 ? 0x10000 : 0x100000);
+    zt::GlRigRun r = zt::gl_rig_both(p.data(), p.size());
+    const std::string what = "triangles over Z psm " + std::to_string(zpsm);
+    expect_near(zt::frame_pixels(r.soft, 0, 4, PSMCT32, 0, 0, FW, 224),
+                zt::frame_pixels(r.gpu, 0, 4, PSMCT32, 0, 0, FW, 224), FW, 224, what.c_str(), &black);
+    zt::FrameDiff z = zt::depth_compare(zt::frame_pixels(r.soft, 160 * 32, 4, zpsm, 0, 0, FW, 224),
+                                        zt::frame_pixels(r.gpu, 160 * 32, 4, zpsm, 0, 0, FW, 224), FW, 224,
+                                        gl_zbits(zpsm));
+    EXPECT_EQ(z.off, 0u) << what << ": " << zt::frame_report(z);
+  }
+}
+
+// The mixed scene but the sprites that read their own frame while drawing
+// it (scale 1 reads the frame as it was before the batch): T8 and T4
+// textures, bilinear sprites with an alpha test and RGB_ONLY, fogged
+// Gouraud lines, points, a local copy, blended triangles into CT16.
+TEST_F(GlPipeline, MixedScene) {
+  zt::GifPacket p;
+  zt::add_mixed_scene(p, false);
+  zt::GlRigRun r = zt::gl_rig_both(p.data(), p.size());
+  const std::vector<u32> black(FW * 224, 0), black16(128 * 100, 0);
+  expect_near(zt::frame_pixels(r.soft, 0, 4, PSMCT32, 0, 0, FW, 224),
+              zt::frame_pixels(r.gpu, 0, 4, PSMCT32, 0, 0, FW, 224), FW, 224, "mixed scene", &black);
+  expect_near(zt::frame_pixels(r.soft, 300 * 32, 2, PSMCT16, 0, 0, 128, 100),
+              zt::frame_pixels(r.gpu, 300 * 32, 2, PSMCT16, 0, 0, 128, 100), 128, 100, "mixed scene, CT16",
+              &black16);
+  zt::FrameDiff z = zt::depth_compare(zt::frame_pixels(r.soft, 160 * 32, 4, PSMZ32, 0, 0, FW, 224),
+                                      zt::frame_pixels(r.gpu, 160 * 32, 4, PSMZ32, 0, 0, FW, 224), FW, 224, 32);
+  EXPECT_TRUE(z.within(0.005)) << "mixed scene Z: " << zt::frame_report(z);
+}
+
+// ---- Scale 2: a blur of the frame by itself.
+
+class GlPipelineScale2 : public ::testing::Test {
+ public:
+  void SetUp() override {
+    setenv("ZORV_PC_GL_SCALE", "2", 1);
+    ASSERT_TRUE(zt::gl_rig_up()) << "no OpenGL 4.3 context on SDL's offscreen driver";
+    if (gl_scale != 2) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  }
+};
+
+// Sprites that sample the frame they draw into: each pixel mixed with its
+// right neighbour, then with the one below (reading the first pass), then
+// modulated by itself one to one; the snapshot holds the frame as it was
+// before each pass, which is what the GS reads ahead of its writes.
+TEST_F(GlPipelineScale2, SelfFeedbackBlur) {
+  zt::GifPacket p = start_stream();
+  zt::Tex0 t;
+  t.tbp = 0, t.tbw = FW / 64, t.psm = PSMCT32, t.tw = 8, t.th = 8, t.tcc = 1, t.tfx = 1;
+  zt::add_writes(p, GsWrites()(zt::R_TEX0_1, t.value())(zt::R_CLAMP_1, 1 | 1 << 2)(
+                        zt::R_ALPHA_1, zt::alpha_reg(0, 1, 2, 1, 0x40))(
+                        zt::R_PRIM, zt::prim_reg(6, false, true, false, true, true)));
+  auto pass = [&p](f32 du, f32 dv, f32 y0) {
+    for (int k = 0; k < 4; ++k) {
+      const f32 x = (f32)(k * 60), y = y0;
+      GsWrites w;
+      w(zt::R_RGBAQ, zt::rgbaq_reg(0x80, 0x80, 0x80, 0x80));
+      w(zt::R_UV, zt::uv_reg(x + du + 0.5f, y + dv + 0.5f))(zt::R_XYZ2, zt::xyz2_reg(x, y, 0));
+      w(zt::R_UV, zt::uv_reg(x + 56 + du + 0.5f, y + 100 + dv + 0.5f))(zt::R_XYZ2, zt::xyz2_reg(x + 56, y + 100, 0));
+      zt::add_writes(p, w);
+    }
+  };
+  pass(1, 0, 10);
+  pass(0, 1, 20);
+  zt::add_writes(p, GsWrites()(zt::R_ALPHA_1, 0)(zt::R_TEX0_1, (t.tfx = 0, t.value()))(
+                        zt::R_PRIM, zt::prim_reg(6, false, true, false, false, true)));
+  pass(0, 0, 30);
+  const u32 draws = gl_draw_call_count();
+  expect_equal(play(p, 0, FW / 64, PSMCT32, FW, 160), "self-feedback blur at scale 2", FW, 160);
+  EXPECT_GE(gl_draw_call_count() - draws, 3u) << "a snapshot a pass that reads what the one before wrote";
+}
+
 }  // namespace

@@ -373,6 +373,84 @@ TEST_F(TsdRpc, CountsBeyondWhatWasSentAreRefused) {
   EXPECT_EQ(rtsd_ee_call(128, rtsd_head()).error, 0);
 }
 
+// --- the EE-fed streams ------------------------------------------------------------------------
+
+// Feeds a mono channel as many 16 KiB pieces as its ring has room for.
+void feed_mono(u32 channel, u32 size, const std::vector<u8> &piece) {
+  const s32 status = rtsd_ee_call(184, rtsd_head(channel)).result;
+  for (s32 free = status >> 8; free > 0; --free) rtsd_ee_call(182, rtsd_head(channel, 0, size), piece.data(), size);
+}
+
+TEST_F(TsdRpc, AMonoStreamFedOnTimeNeverRunsDry) {
+  init();
+  zt::StderrCapture quiet;
+  const std::vector<u8> piece(16384, 0);
+  ASSERT_EQ(rtsd_ee_call(177, rtsd_head(16384, 1, 3)).result, 0);
+  feed_mono(0, 16384, piece);
+  EXPECT_EQ(rtsd_ee_call(184, rtsd_head(0)).result, 0 + 2) << "stopped, fed, the ring full";
+  rtsd_ee_call(179, rtsd_head(127, 0, 0x1000));
+  feed_mono(0, 16384, piece);
+  // Four refills of 16 rows each, the ring topped up on the way.
+  for (int i = 0; i < 40; ++i) {
+    zt::rtsd_ee_wait(zt::rtsd_ee_seen().size() + 1, 60);
+    feed_mono(0, 16384, piece);
+  }
+  EXPECT_TRUE(seen_of(RTSD_CB_STREAM_END).empty());
+  const RtsdFuncPacket st = rtsd_ee_call(183, rtsd_head());
+  EXPECT_EQ(st.result & 0xFF, 1 + 2) << "playing and fed";
+  EXPECT_EQ((u32)st.result, st.word[0]);
+  rtsd_ee_call(180, rtsd_head(0));
+  rtsd_ee_call(178, rtsd_head());
+  EXPECT_EQ(rtsd_ee_call(183, rtsd_head()).result, -1) << "disposed";
+}
+
+// Data count from the play on: channels 2 and 3 fed once by one packet of
+// alternating blocks, then left dry.
+TEST_F(TsdRpc, UnfedChannelsAreReportedDryOnceWithTheirMask) {
+  init();
+  zt::StderrCapture quiet;
+  const std::vector<u8> piece(8192, 0);
+  ASSERT_EQ(rtsd_ee_call(177, rtsd_head(4096, 4, 2)).result, 0);
+  rtsd_ee_call(179, rtsd_head(127, 0, 0x1000));
+  rtsd_ee_call(181, rtsd_head(2, 0, 8192), piece.data(), 8192);
+  ASSERT_TRUE(wait_for(RTSD_CB_STREAM_END, 1));
+  // Several more refills find the rings empty: no second report.
+  for (int i = 0; i < 20; ++i) zt::rtsd_ee_wait(zt::rtsd_ee_seen().size() + 1, 60);
+  const std::vector<RtsdSeen> dry = seen_of(RTSD_CB_STREAM_END);
+  ASSERT_EQ(dry.size(), 1u);
+  EXPECT_EQ(dry[0].head.word[0], 0xCu);
+  const RtsdFuncPacket all = rtsd_ee_call(190, rtsd_head());
+  EXPECT_EQ(all.result, 0);
+  for (u32 c = 0; c < 4; ++c) EXPECT_EQ(all.word[c], 1u + (2u << 8)) << "channel " << c;
+  rtsd_ee_call(178, rtsd_head());
+}
+
+TEST_F(TsdRpc, MalformedStreamCallsAreRefused) {
+  init();
+  zt::StderrCapture quiet;
+  struct Case {
+    const char *name;
+    s32 fno;
+    u32 a0, a1, a2;
+    s32 result;
+  } const cases[] = {
+      {"five mono channels", 177, 4096, 5, 2, -1},
+      {"no mono channels", 177, 4096, 0, 2, -1},
+      {"a stereo slot of 1,000 bytes", 176, 1000, 4, 0, -1},
+      {"300 slots", 176, 4096, 300, 0, -1},
+      {"a pcm slot of 0 bytes", 160, 0, 4, 0, -1},
+      {"a stereo stream", 176, 4096, 4, 0, 0},
+      {"a second stream while one exists", 160, 2048, 4, 0, -1},
+      {"the status of channel 9", 184, 9, 0, 0, -1},
+      {"the pcm status of a vag stream", 165, 0, 0, 0, -1},
+  };
+  for (const Case &c : cases) EXPECT_EQ(rtsd_ee_call(c.fno, rtsd_head(c.a0, c.a1, c.a2)).result, c.result) << c.name;
+  // Channels the stream lacks are ignored; the driver still answers.
+  for (s32 fno : {168, 186, 187, 188, 189}) EXPECT_EQ(rtsd_ee_call(fno, rtsd_head(9, 1, 1, 1)).error, 0) << fno;
+  rtsd_ee_call(178, rtsd_head());
+  EXPECT_EQ(rtsd_ee_call(128, rtsd_head()).error, 0);
+}
+
 TEST_F(TsdRpc, ABusyTransferBufferRefusesASecondTransfer) {
   init();
   zt::StderrCapture quiet;

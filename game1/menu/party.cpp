@@ -1,0 +1,9 @@
+// Least form of the party record until the save screens lay the save data
+// out: one record of its own, leader 1.
+#include "game1/menu/party.h"
+
+namespace {
+sPartyData party = {{0}, 0, 1};
+}
+
+extern "C" sPartyData *PartyDataGet(void) { return &party; }
