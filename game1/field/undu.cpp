@@ -18,13 +18,6 @@ void undu_set_headers_for_tests(UnduHeaderFn fn) { s.headers = fn; }
 
 extern "C" {
 
-// No collision data is read yet: entries come only from a test's lookup.
-const void *UnduDataGetHeader(int kind, int index) {
-  if (s.headers) return s.headers(kind, index);
-  PC_STUB("undu", "UnduDataGetHeader");
-  return nullptr;
-}
-
 void UnduInit(void *) { PC_STUB("undu", "UnduInit"); }
 
 void UnduParamInit(sUnduParam *q) {
@@ -57,8 +50,9 @@ f32 UnduGet2(sUnduParam *q, f32 x, f32 z) {
 
 f32 UnduGet(f32 x, f32 z) { return UnduGet2(nullptr, x, z); }
 
-// No map's collision data is loaded yet: no entry.
-const void *UnduDataGetHeader(u32, u32) {
+// No map's collision data is loaded yet: no entry, unless a test gives one.
+const void *UnduDataGetHeader(u32 kind, u32 index) {
+  if (s.headers) return s.headers(kind, index);
   PC_STUB("undu", "UnduDataGetHeader");
   return nullptr;
 }

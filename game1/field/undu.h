@@ -44,14 +44,12 @@ f32 UnduGet(f32 x, f32 z);
 const void *UnduDataGetHeader(u32 kind, u32 index);
 // x-z distance.
 f32 Get_Distance(const ZglVector *a, const ZglVector *b);
-// The collision-data entry of a unit id in a map's collision data, or null.
-const void *UnduDataGetHeader(int map, int id);
 // Takes the map's collision data (null: none).
 void UnduInit(void *data);
 }
 
 // A test's collision-data entries by kind code and index (null: none).
-typedef const void *(*UnduHeaderFn)(int kind, int index);
+typedef const void *(*UnduHeaderFn)(u32 kind, u32 index);
 void undu_set_headers_for_tests(UnduHeaderFn fn);
 // Null removes the test's ground again.
 void undu_set_ground_for_tests(UnduGroundFn fn);

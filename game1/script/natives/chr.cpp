@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
@@ -24,8 +25,6 @@ constexpr f32 kPi = 3.1415927f;
 constexpr u32 kRelative = 0x1;
 constexpr u32 kControllerBytes = sizeof(((sActor *)nullptr)->work);
 constexpr u8 kShadowEnd = 255;
-
-u8 shadow_buffers[CHR_SHADOW_ROWS - 1][CHR_SHADOW_BYTES];
 
 struct ChrState {
   u32 vector[5];  // the Vector4f getScale answers: type, z, y, x, w
@@ -155,12 +154,6 @@ bool controller_range(u32 offset, u32 n) { return offset <= kControllerBytes && 
 
 extern "C" {
 
-DropShadowDefine DropShadowDefineTable[CHR_SHADOW_ROWS] = {
-    {0, 0xFFFF, shadow_buffers[0]},      {0, 0xFFFF, shadow_buffers[1]}, {0, 0xFFFF, shadow_buffers[2]},
-    {0, 0xFFFF, shadow_buffers[3]},      {0, 0xFFFF, shadow_buffers[4]}, {0, 0xFFFF, shadow_buffers[5]},
-    {0, 0xFFFF, shadow_buffers[6]},      {0, 0xFFFF, shadow_buffers[7]}, {(s16)0xF000, 0, shadow_buffers[8]},
-    {0, 0, nullptr},
-};
 
 void copyArgs(void *destination, const void *source, int n) {
   u8 *d = (u8 *)destination;
@@ -581,12 +574,12 @@ void Java_zorv_Chr_setShadow__aB(ScriptThread *, u32 *args, u32 *result) {
     pc_log("script: Chr.setShadow: the definition is no byte array; nothing stored");
     return;
   }
-  if (!DropShadowDefineTable[0].buffer) {
+  if (!DropShadowDefineTable[0].definition) {
     pc_ps2_break("asm1");
     return;
   }
-  DropShadowDefine *row = nullptr, *free_row = nullptr;
-  for (DropShadowDefine *d = DropShadowDefineTable; d < DropShadowDefineTable + CHR_SHADOW_ROWS && d->buffer; d++) {
+  ActShadowDefine *row = nullptr, *free_row = nullptr;
+  for (ActShadowDefine *d = DropShadowDefineTable; d < DropShadowDefineTable + ACT_SHADOW_ROWS && d->definition; d++) {
     if (d->mask == -1 && d->id == a->id) {
       row = d;
       break;
@@ -604,11 +597,11 @@ void Java_zorv_Chr_setShadow__aB(ScriptThread *, u32 *args, u32 *result) {
   // (or a first record starting with 255); a definition that lacks its end
   // is cut at the array's end or the buffer's and given one.
   const u8 *src = (const u8 *)def->elements;
-  const u32 records = def->length / 3, room = CHR_SHADOW_BYTES / 3 - 1;
+  const u32 records = def->length / 3, room = ACT_SHADOW_DEFINITION / 3 - 1;
   u32 k = 0;
   bool ended = false;
   for (; k < records && k < room + 1; k++) {
-    memcpy(row->buffer + k * 3, src + k * 3, 3);
+    memcpy(row->definition + k * 3, src + k * 3, 3);
     if (src[k * 3] == kShadowEnd && (k == 0 || src[(k - 1) * 3] == kShadowEnd)) {
       ended = true;
       k++;
@@ -622,14 +615,14 @@ void Java_zorv_Chr_setShadow__aB(ScriptThread *, u32 *args, u32 *result) {
       pc_log("script: Chr.setShadow: a definition without its end pair; cut at %u records", k);
     }
     if (k > room - 1) k = room - 1;
-    memset(row->buffer + k * 3, 0, 6);
-    row->buffer[k * 3] = row->buffer[k * 3 + 3] = kShadowEnd;
+    memset(row->definition + k * 3, 0, 6);
+    row->definition[k * 3] = row->definition[k * 3 + 3] = kShadowEnd;
   }
 }
 
 void Java_zorv_Chr_setID__I(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setID__I");
-  a->ground.data = UnduDataGetHeader(0, (s32)args[1]);
+  a->ground.data = UnduDataGetHeader(0, args[1]);
   a->ground.flags |= UNDU_PLACED;
 }
 
@@ -852,9 +845,3 @@ void Java_zorv_Chr_ignoreShape__I(ScriptThread *, u32 *args, u32 *result) {
 }
 
 }  // extern "C"
-
-void chr_shadow_reset(void) {
-  for (int i = 0; i < 8; i++) DropShadowDefineTable[i] = {0, 0xFFFF, shadow_buffers[i]};
-  DropShadowDefineTable[8] = {(s16)0xF000, 0, shadow_buffers[8]};
-  DropShadowDefineTable[9] = {0, 0, nullptr};
-}

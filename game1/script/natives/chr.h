@@ -6,19 +6,7 @@
 
 struct sActor;
 
-// One row of the drop-shadow definitions: {mask, id, 256-byte buffer}.
-struct DropShadowDefine {
-  s16 mask;
-  u16 id;
-  u8 *buffer;
-};
-static_assert(sizeof(DropShadowDefine) == 8);
-
-constexpr int CHR_SHADOW_ROWS = 10;
-constexpr u32 CHR_SHADOW_BYTES = 256;
-
 extern "C" {
-extern DropShadowDefine DropShadowDefineTable[CHR_SHADOW_ROWS];
 // The shared routines of the sequence natives; form selects the arguments.
 void CHR_moveXZ(int form, ScriptThread *thread, u32 *args, u32 *result);
 void CHR_rotX(int form, ScriptThread *thread, u32 *args, u32 *result);
@@ -32,6 +20,3 @@ void copyArgs(void *destination, const void *source, int n);
 // The first other actor touching the point, or -1.
 int Check_Actor(const ZglVector *point, int slot);
 }
-
-// The drop-shadow rows as a new scene starts them.
-void chr_shadow_reset(void);

@@ -22,7 +22,7 @@ LayoutState s;
 
 // x, y, z and the rotation about y of layout point n, or false.
 bool entry(s32 manager, s32 n, f32 out[4]) {
-  const void *e = UnduDataGetHeader(manager + kLayoutKind, n + kLayoutIndex);
+  const void *e = UnduDataGetHeader((u32)(manager + kLayoutKind), (u32)(n + kLayoutIndex));
   if (!e) return false;
   memcpy(out, e, 4 * sizeof(f32));
   return true;

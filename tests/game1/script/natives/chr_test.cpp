@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
@@ -33,7 +34,8 @@ class ChrNatives : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     ACT_init();
-    chr_shadow_reset();
+    static const std::vector<ActShadowDefine> fresh(DropShadowDefineTable, DropShadowDefineTable + ACT_SHADOW_ROWS);
+    std::copy(fresh.begin(), fresh.end(), DropShadowDefineTable);
     memset(actSequence, 0, sizeof actSequence);
     notes.clear();
     jvm_native_override_for_tests("Java_ChrScript_note__I", note);
@@ -206,7 +208,7 @@ TEST_F(ChrNatives, DropShadowRows) {
   for (int i = 0; i < 8; i++) own += DropShadowDefineTable[i].mask == -1 && DropShadowDefineTable[i].id == 0x1001;
   EXPECT_EQ(own, 1) << "the same row twice";
   EXPECT_EQ(DropShadowDefineTable[7].id, 0x1001) << "the last free row";
-  EXPECT_EQ(memcmp(DropShadowDefineTable[7].buffer, bytes, 9), 0);
+  EXPECT_EQ(memcmp(DropShadowDefineTable[7].definition, bytes, 9), 0);
 
   // No end pair: cut and ended; nothing past the buffer.
   ScriptArray *open = newArray(classByte, 300);
@@ -215,7 +217,7 @@ TEST_F(ChrNatives, DropShadowRows) {
   zt::StderrCapture err;
   Java_zorv_Chr_setShadow__aB(nullptr, open_args, nullptr);
   const std::string cut_log = err.take();
-  const u8 *buf = DropShadowDefineTable[6].buffer;
+  const u8 *buf = DropShadowDefineTable[6].definition;
   EXPECT_EQ(DropShadowDefineTable[6].id, 0x1002);
   EXPECT_EQ(buf[249], 255);
   EXPECT_EQ(buf[252], 255);
@@ -223,7 +225,7 @@ TEST_F(ChrNatives, DropShadowRows) {
   EXPECT_NE(cut_log.find("without its end pair"), std::string::npos);
 
   // A full table stores nothing.
-  for (int i = 0; i < 8; i++) DropShadowDefineTable[i] = {-1, (u16)(0x2000 + i), DropShadowDefineTable[i].buffer};
+  for (int i = 0; i < 8; i++) DropShadowDefineTable[i] = {-1, (u16)(0x2000 + i), DropShadowDefineTable[i].definition};
   void *q = bound(4, 0x1004);
   u32 q_args[2] = {w(q), w(def)};
   zt::StderrCapture full;

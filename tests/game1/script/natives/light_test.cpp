@@ -20,9 +20,9 @@ namespace {
 u32 f(f32 v) { return pc_f32_bits(v); }
 u32 w(const void *p) { return (u32)(uintptr_t)p; }
 
-int asked_kind, asked_index;
+u32 asked_kind, asked_index;
 f32 layout_point[4] = {1.0f, 2.0f, 3.0f, 3.1415927f / 2};
-const void *headers(int kind, int index) {
+const void *headers(u32 kind, u32 index) {
   asked_kind = kind;
   asked_index = index;
   return index == 0x8005 ? layout_point : nullptr;
@@ -103,8 +103,8 @@ TEST_F(SmallNatives, OneLayoutObjectAndItsPointLookUp) {
   xtk_set_field_word(chr, "peer", w(&actor[2]));
   u32 set[3] = {r2, w(chr), 5};
   Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, set, nullptr);
-  EXPECT_EQ(asked_kind, 515);
-  EXPECT_EQ(asked_index, 0x8005);
+  EXPECT_EQ(asked_kind, 515u);
+  EXPECT_EQ(asked_index, 0x8005u);
   EXPECT_EQ(actor[2].position.y, 2.0f);
   EXPECT_EQ(actor[2].rotation[1], layout_point[3]);
   EXPECT_NE(actor[2].ground.flags & UNDU_PLACED, 0);
