@@ -9,9 +9,12 @@ namespace {
 struct UnduState {
   UnduGroundFn ground;  // a test's collision; none in the game yet
   sUnduParam scratch;   // the default query of UnduGet
+  UnduHeaderFn headers;  // a test's entries
 };
 UnduState s;
 }  // namespace
+
+void undu_set_headers_for_tests(UnduHeaderFn fn) { s.headers = fn; }
 
 extern "C" {
 
@@ -47,8 +50,9 @@ f32 UnduGet2(sUnduParam *q, f32 x, f32 z) {
 
 f32 UnduGet(f32 x, f32 z) { return UnduGet2(nullptr, x, z); }
 
-// No map's collision data is loaded yet: no entry.
-const void *UnduDataGetHeader(u32, u32) {
+// No map's collision data is loaded yet: no entry, unless a test gives one.
+const void *UnduDataGetHeader(u32 kind, u32 index) {
+  if (s.headers) return s.headers(kind, index);
   PC_STUB("undu", "UnduDataGetHeader");
   return nullptr;
 }

@@ -48,5 +48,8 @@ f32 Get_Distance(const ZglVector *a, const ZglVector *b);
 void UnduInit(void *data);
 }
 
+// A test's collision-data entries by kind code and index (null: none).
+typedef const void *(*UnduHeaderFn)(u32 kind, u32 index);
+void undu_set_headers_for_tests(UnduHeaderFn fn);
 // Null removes the test's ground again.
 void undu_set_ground_for_tests(UnduGroundFn fn);

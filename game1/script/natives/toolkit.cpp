@@ -306,3 +306,9 @@ ScriptStageRecord *xtk_peer_stage(const void *object) {
   if (!is(object, classJava_zorv_Stage)) return nullptr;
   return peer_word(object) == (u32)(uintptr_t)&defaultStage ? &defaultStage : nullptr;
 }
+
+u32 xtk_field_word(const void *object, const char *name) { return object ? get_word(object, name) : 0; }
+
+void xtk_set_field_word(void *object, const char *name, u32 value) {
+  if (object) set_word(object, name, value);
+}

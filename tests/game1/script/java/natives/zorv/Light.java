@@ -3,6 +3,7 @@ package zorv;
 
 public class Light {
   public int peer;
+  public int id;
   public native void setColor(float p0, float p1, float p2);
   public native void setDirection(float p0, float p1, float p2);
   public native void setDirection2(float p0, float p1, float p2);

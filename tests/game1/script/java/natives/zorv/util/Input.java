@@ -2,8 +2,9 @@
 package zorv.util;
 
 public class Input {
-  public native void create(int p0);
-  public native void getButton();
-  public native void getEdge();
-  public native void getRepeat();
+  public int id;
+  public static native Input create(int p0);
+  public native int getButton();
+  public native int getEdge();
+  public native int getRepeat();
 }

@@ -3,5 +3,5 @@ package zorv.util;
 
 public class Layout {
   public native void set(java.lang.Object p0, int p1);
-  public native void getManager(int p0);
+  public static native Layout getManager(int p0);
 }

@@ -1,0 +1,137 @@
+// Light, Layout and Input natives: the studio's set for a null peer, light
+// ids, peers that are no light set, the one Layout object and its look-up,
+// and the pad words.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/studio.h"
+#include "game1/field/undu.h"
+#include "game1/script/natives/natives.h"
+#include "game1/script/natives/toolkit.h"
+#include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/script_rig.h"
+
+namespace {
+
+u32 f(f32 v) { return pc_f32_bits(v); }
+u32 w(const void *p) { return (u32)(uintptr_t)p; }
+
+u32 asked_kind, asked_index;
+f32 layout_point[4] = {1.0f, 2.0f, 3.0f, 3.1415927f / 2};
+const void *headers(u32 kind, u32 index) {
+  asked_kind = kind;
+  asked_index = index;
+  return index == 0x8005 ? layout_point : nullptr;
+}
+
+class SmallNatives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    ACT_init();
+    rig.load("zorv/Light");
+    rig.load("zorv/Chr");
+    rig.load("zorv/util/Input");
+    rig.load("zorv/util/Layout");
+  }
+  void TearDown() override {
+    undu_set_headers_for_tests(nullptr);
+    ACT_init();
+  }
+  void *light(s32 id, const void *peer) {
+    void *o = newObject(classJava_zorv_Light);
+    xtk_set_field_word(o, "id", (u32)id);
+    xtk_set_field_word(o, "peer", w(peer));
+    return o;
+  }
+  zt::ScriptRig rig;
+};
+
+TEST_F(SmallNatives, LightColoursAndDirections) {
+  sLightSet *studio = zglStudioGetLight2();
+  ASSERT_NE(studio, nullptr);
+  u32 colour[4] = {w(light(0, nullptr)), f(0.25f), f(0.5f), f(0.75f)};
+  Java_zorv_Light_setColor__FFF(nullptr, colour, nullptr);
+  EXPECT_EQ(studio->ambient.x, 0.25f);
+  EXPECT_EQ(studio->ambient.z, 0.75f);
+  EXPECT_EQ(studio->ambient.w, 1.0f);
+
+  sLightSet *own = &actor[3].lights;
+  const sLightSet before = *own;
+  u32 dir0[4] = {w(light(0, own)), f(3), f(0), f(4)};
+  Java_zorv_Light_setDirection2__FFF(nullptr, dir0, nullptr);
+  EXPECT_EQ(memcmp(own, &before, sizeof before), 0) << "id 0 has no direction";
+  u32 dir2[4] = {w(light(2, own)), f(3), f(0), f(4)};
+  Java_zorv_Light_setDirection2__FFF(nullptr, dir2, nullptr);
+  EXPECT_FLOAT_EQ(own->parallel[1].direction.x, 0.6f);
+  EXPECT_FLOAT_EQ(own->parallel[1].direction.z, 0.8f);
+}
+
+TEST_F(SmallNatives, ALightPeerThatIsNoLightSetOrAnIdPastThreeDoesNothing) {
+  const std::vector<u8> before((const u8 *)actor, (const u8 *)(actor + ACT_COUNT));
+  const sLightSet studio = *zglStudioGetLight2();
+  zt::StderrCapture err;
+  u32 forged[4] = {w(light(1, (const u8 *)&actor[3].lights + 4)), f(1), f(1), f(1)};
+  Java_zorv_Light_setColor__FFF(nullptr, forged, nullptr);
+  u32 past[4] = {w(light(4, nullptr)), f(1), f(1), f(1)};
+  Java_zorv_Light_setColor__FFF(nullptr, past, nullptr);
+  EXPECT_EQ(std::vector<u8>((const u8 *)actor, (const u8 *)(actor + ACT_COUNT)), before);
+  EXPECT_EQ(memcmp(zglStudioGetLight2(), &studio, sizeof studio), 0);
+  const std::string log = err.take();
+  const size_t at = log.find("Java_zorv_Light_setColor__FFF");
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("Java_zorv_Light_setColor__FFF", at + 1), std::string::npos) << "once";
+}
+
+TEST_F(SmallNatives, OneLayoutObjectAndItsPointLookUp) {
+  undu_set_headers_for_tests(headers);
+  u32 r1 = 0, r2 = 0;
+  u32 a1[1] = {7}, a2[1] = {3};
+  Java_zorv_util_Layout_getManager__I(nullptr, a1, &r1);
+  Java_zorv_util_Layout_getManager__I(nullptr, a2, &r2);
+  ASSERT_NE(r1, 0u);
+  EXPECT_EQ(r1, r2);
+  EXPECT_EQ(JNI_isInstanceOf((void *)(uintptr_t)r1, classJava_zorv_util_Layout), 1);
+
+  void *chr = newObject(classJava_zorv_Chr);
+  actor[2].slot = 2;
+  actor[2].id = 0x1002;
+  xtk_set_field_word(chr, "peer", w(&actor[2]));
+  u32 set[3] = {r2, w(chr), 5};
+  Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, set, nullptr);
+  EXPECT_EQ(asked_kind, 515u);
+  EXPECT_EQ(asked_index, 0x8005u);
+  EXPECT_EQ(actor[2].position.y, 2.0f);
+  EXPECT_EQ(actor[2].rotation[1], layout_point[3]);
+  EXPECT_NE(actor[2].ground.flags & UNDU_PLACED, 0);
+  EXPECT_FLOAT_EQ(pc_bits_f32(xtk_field_word(chr, "ry")), 90.0f);
+
+  u32 missing[3] = {r2, w(chr), 6};
+  actor[2].position.y = 9.0f;
+  Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, missing, nullptr);
+  EXPECT_EQ(actor[2].position.y, 9.0f) << "no entry: left where it is";
+}
+
+TEST_F(SmallNatives, InputWordsOfPadsZeroAndOne) {
+  PadData[1].word1 = {0x10, 0x20, 0x30, 0};
+  u32 create[1] = {1}, made = 0;
+  Java_zorv_util_Input_create__I(nullptr, create, &made);
+  ASSERT_NE(made, 0u);
+  u32 args[1] = {made}, r = 0;
+  Java_zorv_util_Input_getButton__(nullptr, args, &r);
+  EXPECT_EQ(r, 0x10u);
+  Java_zorv_util_Input_getEdge__(nullptr, args, &r);
+  EXPECT_EQ(r, 0x20u);
+  Java_zorv_util_Input_getRepeat__(nullptr, args, &r);
+  EXPECT_EQ(r, 0x30u);
+  xtk_set_field_word((void *)(uintptr_t)made, "id", 2);
+  Java_zorv_util_Input_getButton__(nullptr, args, &r);
+  EXPECT_EQ(r, 0u) << "a pad past 1";
+  PadData[1].word1 = {};
+}
+
+}  // namespace
