@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/core/env.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -143,10 +144,32 @@ namespace {
 // an input of the parent's.
 enum Fd3 { FD3_NONE, FD3_PIPE, FD3_INPUT };
 
-bool start(const char *program, const std::vector<std::string> &args, Fd3 fd3, int input_fd, PcFfChild *child) {
+// How long a started child may take to close its end of `armed` (on its
+// way to execv) before it counts as stuck, and how often it is tried.
+constexpr int ARMED_WAIT_MS = 20000;
+constexpr int START_TRIES = 3;
+
+enum Started { STARTED, NOT_STARTED, STUCK };
+
+// Waits until the child closed its end of `armed`; false when it did not
+// within the wait (a forked child can hang before execv when the emulator
+// that runs us was forked with its own locks held).
+bool child_armed(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  for (;;) {
+    const int n = poll(&p, 1, ARMED_WAIT_MS);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    char c;
+    while (read(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+}
+
+Started start_once(const std::string &exe, const std::vector<std::string> &args, Fd3 fd3, int input_fd,
+                   PcFfChild *child) {
   *child = PcFfChild{};
-  std::string exe;
-  if (args.empty() || !pc_ff_find(program, &exe)) return false;
   std::vector<char *> argv;
   argv.reserve(args.size() + 1);
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -179,23 +202,37 @@ bool start(const char *program, const std::vector<std::string> &args, Fd3 fd3, i
   close_fd(snd[1]);
   close_fd(given);
   close_fd(armed[1]);
-  if (pid > 0) {
-    // The death signal is armed once the child closed its end: a starter
-    // thread that ends right after this still takes the child along.
-    char c;
-    while (read(armed[0], &c, 1) < 0 && errno == EINTR) {
+  // The death signal is armed once the child closed its end: a starter
+  // thread that ends right after this still takes the child along.
+  const bool armed_ok = pid > 0 && child_armed(armed[0]);
+  close_fd(armed[0]);
+  if (pid > 0 && !armed_ok) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  close_fd(armed[0]);
-  if (pid < 0) {
+  if (pid <= 0 || !armed_ok) {
     close_fd(out[0]);
     close_fd(snd[0]);
-    return false;
+    return pid > 0 ? STUCK : NOT_STARTED;
   }
   child->pid = pid;
   child->out_fd = out[0];
   child->fd3 = snd[0];
-  return true;
+  return STARTED;
+}
+
+bool start(const char *program, const std::vector<std::string> &args, Fd3 fd3, int input_fd, PcFfChild *child) {
+  *child = PcFfChild{};
+  std::string exe;
+  if (args.empty() || !pc_ff_find(program, &exe)) return false;
+  for (int i = 0; i < START_TRIES; ++i) {
+    const Started s = start_once(exe, args, fd3, input_fd, child);
+    if (s != STUCK) return s == STARTED;
+    pc_log("ffmpeg: a started %s did not reach its program within %d s: started again", program,
+           ARMED_WAIT_MS / 1000);
+  }
+  return false;
 }
 
 }  // namespace
