@@ -13,3 +13,9 @@ set_tests_properties(
   Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   Zorvanel1.ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves
   PROPERTIES TIMEOUT 300)
+
+# Held buttons judged by the pictures of given frames: in the suite's first
+# wave of long process tests the game on this emulated host has been seen
+# not to show the press, which it shows alone and beside busy processes;
+# run by itself until that interference is found.
+set_tests_properties(Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld PROPERTIES RUN_SERIAL TRUE)
