@@ -286,8 +286,10 @@ s32 pc_kernel_wait_for(s32 (*done)(void *), void *arg, u32 ms) {
     pc_kernel_yield();
     if (done(arg)) return 1;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    s64 spent = (s64)(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (spent >= (s64)ms) return 0;
+    // In nanoseconds: milliseconds of a negative nanosecond difference
+    // would round toward zero and end the wait up to 1 ms early.
+    s64 spent_ns = (s64)(now.tv_sec - start.tv_sec) * 1000000000 + (now.tv_nsec - start.tv_nsec);
+    if (spent_ns >= (s64)ms * 1000000) return 0;
     idle_wait(1);
   }
 }
