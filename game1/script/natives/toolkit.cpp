@@ -71,6 +71,20 @@ void to_radians(f32 r[3]) {
   for (int i = 0; i < 3; i++) r[i] = r[i] / 180.0f * kDegree;
 }
 
+// Puts the peer where the object says (its rotation given in degrees) and
+// makes it the object's peer; the position in pos.
+template <typename Peer>
+void place_peer(void *object, Peer *p, f32 pos[3]) {
+  f32 rot[3];
+  read_pose(object, pos, rot);
+  p->position.x = pos[0];
+  p->position.y = pos[1];
+  p->position.z = pos[2];
+  set_word(object, "peer", (u32)(uintptr_t)p);
+  to_radians(rot);
+  memcpy(p->rotation, rot, sizeof rot);
+}
+
 ScriptThread *peer_thread(u8 kind, int frames, void *target, JThreadStep step) {
   ScriptThread *t = JNI_createThread(kind, frames, 48);
   if (t) {
@@ -88,14 +102,8 @@ sActor *actor_peer(void *object, sActor *a, bool npc_rule) {
   ACT_initMotion(a);
   peer_thread(JTHREAD_ALG_CHR, 4, object, JTHREAD_defaultChr);
   a->script_object = (u32)(uintptr_t)object;
-  f32 rot[3], pos[3];
-  read_pose(object, pos, rot);
-  a->position.x = pos[0];
-  a->position.y = pos[1];
-  a->position.z = pos[2];
-  set_word(object, "peer", (u32)(uintptr_t)a);
-  to_radians(rot);
-  memcpy(a->rotation, rot, sizeof rot);
+  f32 pos[3];
+  place_peer(object, a, pos);
   if (npc_rule && (algorithm & kBehaviourBits)) {
     a->update = ACT_updateNPC;
     memcpy(actSequence[a->slot].home, pos, sizeof actSequence[a->slot].home);
@@ -208,14 +216,8 @@ sMapUnit *getPeer_Uwamono(void *object) {
   if (!u) return nullptr;
   peer_thread(JTHREAD_ALG_UNIT, 4, object, JTHREAD_defaultUnit);
   u->script_object = object;
-  f32 pos[3], rot[3];
-  read_pose(object, pos, rot);
-  u->position.x = pos[0];
-  u->position.y = pos[1];
-  u->position.z = pos[2];
-  set_word(object, "peer", (u32)(uintptr_t)u);
-  to_radians(rot);
-  memcpy(u->rotation, rot, sizeof rot);
+  f32 pos[3];
+  place_peer(object, u, pos);
   return u;
 }
 
