@@ -215,6 +215,19 @@ sTask *enter_task(zglTaskFunc fn) {
   return list ? zglTaskEntryPrev(list, fn, nullptr) : nullptr;
 }
 
+// A trigger task for the subject entered in the field's task list, its
+// work cleared but for the subject and the field state; null when the list
+// is full or missing.
+sTask *enter_trigger(zglTaskFunc fn, void *subject) {
+  sTask *task = enter_task(fn);
+  if (!task) return nullptr;
+  TriggerWork &w = work_of(task);
+  memset(&w, 0, sizeof w);
+  w.subject = subject;
+  w.state = &GameLoopState;
+  return task;
+}
+
 bool is_stage(void *o) { return classJava_zorv_Stage && JNI_isInstanceOf(o, classJava_zorv_Stage); }
 
 ScriptMethod *find_on(void *object, StringUtf *name, StringUtf *descriptor) {
@@ -392,16 +405,13 @@ void talk_or_touch(sActor *a, u32 script) {
     TWIN_initCF(window);
     window->flags &= ~kWindowBits;
   }
-  sTask *task = enter_task(talktoObserver);
+  sTask *task = enter_trigger(talktoObserver, a);
   if (!task) {
     if (window) TWIN_dispose(window);
     return;
   }
   TriggerWork &w = work_of(task);
-  memset(&w, 0, sizeof w);
-  w.subject = a;
   w.main = main;
-  w.state = &GameLoopState;
   w.window = window;
   w.name = name;
   w.descriptor = descriptor;
@@ -417,12 +427,9 @@ void call_method(const char *name, const char *descriptor, s32 v1, s32 v2) {
   if (!current().main_class) return;
   void *main = script_main_object();
   if (!is_stage(main)) return;
-  sTask *task = enter_task(funcObserver);
+  sTask *task = enter_trigger(funcObserver, main);
   if (!task) return;
   TriggerWork &w = work_of(task);
-  memset(&w, 0, sizeof w);
-  w.subject = main;
-  w.state = &GameLoopState;
   w.name = name ? findConstString(name, -1) : nullptr;
   w.descriptor = loadConstString(descriptor, -1);
   w.value[0] = v1;
@@ -746,13 +753,9 @@ void SCRIPT_execEntered(s32 value) {
   if (!current().main_class || (GameLoopState.flags & FIELD_F_TALK_FLAG)) return;
   void *main = script_main_object();
   if (!is_stage(main)) return;
-  sTask *task = enter_task(attrObserver);
+  sTask *task = enter_trigger(attrObserver, main);
   if (!task) return;
-  TriggerWork &w = work_of(task);
-  memset(&w, 0, sizeof w);
-  w.subject = main;
-  w.state = &GameLoopState;
-  w.value[0] = value;
+  work_of(task).value[0] = value;
   GameLoopState.flags |= FIELD_F_ENTER_RUN;
 }
 
