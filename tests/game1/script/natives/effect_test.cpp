@@ -239,6 +239,23 @@ TEST_F(EffectNatives, TheFadeCallNeedsTheFadeWords) {
   EXPECT_EQ(log.find(stub, at + 1), std::string::npos) << log;
 }
 
+TEST_F(EffectNatives, ClearingAnEffectReachesTheEffectSystemByName) {
+  void *o = effect(1), *none = effect(-1);
+  zt::StderrCapture err;
+  u32 self[1] = {w(o)}, without[1] = {w(none)};
+  Java_zorv_Effect_clearEffect__(nullptr, without, nullptr);
+  std::string log = err.take();
+  EXPECT_EQ(log.find("sefClearEffectCf"), std::string::npos) << "no scheduler, no call";
+  zt::StderrCapture err2;
+  Java_zorv_Effect_clearEffect__(nullptr, self, nullptr);
+  Java_zorv_Effect_clearEffect__(nullptr, self, nullptr);
+  log = err2.take();
+  const std::string stub = "[pc stub] effect: sefClearEffectCf";
+  const size_t at = log.find(stub);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(stub, at + 1), std::string::npos) << "once";
+}
+
 TEST_F(EffectNatives, AScriptSwitchesAndReadsItsEffect) {
   rig.run("EffectScript", "make");
   void *made = (void *)(uintptr_t)(u32)rig.static_int("EffectScript", "made");
