@@ -122,6 +122,28 @@ TEST_F(CameraNatives, TheEdgeCasesOfTheDefinitionsAndChannels) {
          EXPECT_EQ(def(2).follow.delay1, 15) << "the default elsewhere";
          EXPECT_TRUE(changed());
        }},
+      {"fogAndCut",
+       [] {
+         EXPECT_EQ(def(2).fog[0], 1.0f);
+         EXPECT_EQ(def(2).fog[3], 4.0f);
+         EXPECT_EQ(def(2).fog_colour[1], 20.0f);
+         EXPECT_EQ(def(2).fog_colour[3], -1.0f);
+         EXPECT_EQ(def(4).fog[0], 0.0f) << "reset";
+         EXPECT_EQ(def(4).fog_colour[0], 0.0f) << "reset";
+         for (int i = 0; i < CF_CAMERA_DEFINES; i++) EXPECT_EQ(def(i).flags, i == 7 ? 0 : 1) << i;
+         EXPECT_FALSE(changed()) << "fog and cut flags leave the changed flag";
+       }},
+      {"lockAndRates",
+       [] {
+         EXPECT_EQ(def(9).lock_mask, 5);
+         EXPECT_EQ(def(9).lock[2], 3.0f);
+         EXPECT_EQ(def(9).hokan[0], 0.25f);
+         EXPECT_EQ(def(9).hokan[1], 0.5f);
+         EXPECT_EQ(def(9).fov, rad(90.0f)) << "the field of view is not wrapped";
+         EXPECT_EQ(def(9).distance, 2.0f);
+         EXPECT_EQ(def(8).hokan[0], 0.03f);
+         EXPECT_TRUE(changed());
+       }},
       {"fov",
        [] {
          const tcameraRec &r = tcamera[2];
@@ -186,6 +208,10 @@ TEST_F(CameraNatives, SettersAndGettersInDegrees) {
   EXPECT_NEAR(floats[5], 60.0f, 1e-4);
   EXPECT_EQ(cam(4).fov, rad(60.0f));
   EXPECT_EQ(tcamera[4].trans_mode, TCAMERA_STILL);
+  EXPECT_EQ(cam(4).clip_range.x, 0.5f);
+  EXPECT_EQ(cam(4).clip_range.y, 900.0f);
+  EXPECT_EQ(cam(4).mode, 2);
+  EXPECT_EQ(cam(4).active, 1);
   EXPECT_EQ(tcamera[4].class_word, (u32)(uintptr_t)classJava_zorv_Camera->type_block);
   EXPECT_EQ(tcamera[4].camera, 4);
 }

@@ -40,6 +40,22 @@ public class CameraScript {
     Camera.create(0).setCFOffset(3, 0.0f, 1.0f, 0.0f, 0x12345, 0.1f, -1, 0.2f);
   }
 
+  public static void fogAndCut() {
+    Camera c = Camera.create(0);
+    c.setFog(2, 1.0f, 2.0f, 3.0f, 4.0f, 10, 20, 30, -1);
+    c.setFog(4, 1.0f, 2.0f, 3.0f, 4.0f, 10, 20, 30, 40);
+    c.resetFog(4);
+    c.setCFPedestalHokan(-1, 1);
+    c.setCFPedestalHokan(7, 0);
+  }
+
+  public static void lockAndRates() {
+    Camera c = Camera.create(0);
+    c.setCFLock(9, 5, 1.0f, 2.0f, 3.0f);
+    c.setCFHokan(9, 0.25f, 0.5f);
+    c.setCFAnglePers(9, 0.0f, 0.0f, 0.0f, 2.0f, 90.0f);
+  }
+
   public static void fov() {
     Camera.create(2).fovSPL(fovKeys, 0);
   }
@@ -61,6 +77,9 @@ public class CameraScript {
     c.setTranslate(1.0f, 2.0f, 3.0f);
     c.setRotate(90.0f, -45.0f, 30.0f);
     c.setFov(60.0f);
+    c.setClipRange(0.5f, 900.0f);
+    c.start(2, null);
+    c.setActive(true);
     noteF(c.getTranslateX());
     noteF(c.getTranslateZ());
     noteF(c.getRotateX());
