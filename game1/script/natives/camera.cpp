@@ -85,7 +85,6 @@ void spline_native(u32 *args, u32 *result, Channel ch, s32 new_mode, int dimensi
   tcameraRec *r = record_of(args[0]);
   if (result) *result = 0;
   if (!r) return refuse(noted, native, "the receiver is no camera");
-  zglStudioGetCamera2(r->camera);
   const ScriptArray *keys = (const ScriptArray *)(uintptr_t)args[1];
   ScriptClass *ac = jvm_object_class(keys);
   if (!ac || !is_array_class(ac) || ac->component != classFloat || keys->length > 0x7FFFFFFFu / 4 ||
@@ -108,7 +107,6 @@ void cns_native(u32 *args, u32 *result, Channel ch, const char *native, u32 *not
   tcameraRec *r = record_of(args[0]);
   if (result) *result = 0;
   if (!r) return refuse(noted, native, "the receiver is no camera");
-  zglStudioGetCamera2(r->camera);
   ChannelRef k = channel(*r, ch);
   TCameraConstraint &cns = k.slot.cns;
   const void *target = (const void *)(uintptr_t)args[1];
