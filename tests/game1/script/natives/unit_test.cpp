@@ -13,6 +13,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
 #include "game1/script/natives/natives.h"
+#include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -180,6 +181,32 @@ TEST_F(UnitNatives, SequenceFormsStoreTheirTargets) {
     k.check(r, u, &actor[5]);
     EXPECT_EQ(u->flags & UNIT_F_BUSY, 0u) << "no wait asked";
   }
+}
+
+TEST_F(UnitNatives, SplinePartsStoreTheSplineAndItsLength) {
+  void *o = bound(7);
+  sUnitSequence &r = unitSequence[7];
+  u32 word = 0;
+  Java_zorv_util_Spline_create__(nullptr, nullptr, &word);
+  SplineRec *sp = (SplineRec *)(uintptr_t)word;
+  ASSERT_NE(sp, nullptr);
+  sp->length = 40;
+  call(Java_zorv_Unit_move__Lzorv_util_Spline_IZ, {w(o), word, 0x10, 0});
+  EXPECT_EQ(r.handlers[0], SEQ_moveUnitSPL);
+  EXPECT_EQ(r.move_target, sp);
+  EXPECT_EQ(r.move_frames, 40 << 16);
+  EXPECT_EQ(r.move_options, 0x10);
+  call(Java_zorv_Unit_rotate__Lzorv_util_Spline_IZ, {w(o), word, 9, 0});
+  EXPECT_EQ(r.handlers[1], SEQ_rotateUnitSPL);
+  EXPECT_EQ(r.rotate_target, sp);
+  EXPECT_EQ(r.rotate_last, 40);
+  call(Java_zorv_Unit_scale__Lzorv_util_Spline_IZ, {w(o), word, 9, 1});
+  EXPECT_EQ(r.handlers[3], SEQ_scaleUnitSPL);
+  EXPECT_EQ(r.scale_spline, sp);
+  EXPECT_EQ(r.scale_last, 40);
+  EXPECT_EQ(r.request, 0xEFu);
+  EXPECT_EQ(r.wait_mask, 0u) << "units write no wait mask";
+  EXPECT_NE(MapUnit[7].flags & UNIT_F_BUSY, 0u) << "the scale asked to wait";
 }
 
 TEST_F(UnitNatives, UpdateKindsFromTheAlgorithm) {
