@@ -320,3 +320,9 @@ u32 xtk_field_word(const void *object, const char *name) { return object ? get_w
 void xtk_set_field_word(void *object, const char *name, u32 value) {
   if (object) set_word(object, name, value);
 }
+
+void *xtk_field_address(void *object, const char *name) {
+  u32 size = 0;
+  u8 *p = object ? field_at(object, name, &size) : nullptr;
+  return p && size == 4 ? p : nullptr;
+}

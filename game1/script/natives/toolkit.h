@@ -43,3 +43,5 @@ EffectScheduler *xtk_peer_scheduler(const void *object);
 // a field the class lacks reads as 0 and is not written.
 u32 xtk_field_word(const void *object, const char *name);
 void xtk_set_field_word(void *object, const char *name, u32 value);
+// The address of a named word field of the object, or null.
+void *xtk_field_address(void *object, const char *name);
