@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/whole_file.h"
 #include "platform/core/sdl_init.h"
 #include "platform/core/stats.h"
 #include "platform/core/thread.h"
@@ -286,30 +287,16 @@ void shot_failed(const char *path, int err) {
   pc_log("window: cannot write the screenshot %s (%s); later failures are not logged", path, strerror(err));
 }
 
-// Written under a hidden name beside it and renamed when whole: a reader
-// (or a quit in the middle) never meets half a picture under the shot's name.
+// Written whole or not at all: a reader (or a quit in the middle) never
+// meets half a picture under the shot's name.
 void write_ppm_to(const char *path, int pw, int ph) {
-  char part[1700];
-  const char *slash = strrchr(path, '/');
-  const int dir_len = slash ? (int)(slash - path + 1) : 0;
-  int n = snprintf(part, sizeof part, "%.*s.%s.part", dir_len, path, path + dir_len);
-  if (n < 0 || (size_t)n >= sizeof part) {
-    shot_failed(path, ENAMETOOLONG);
-    return;
-  }
-  FILE *f = fopen(part, "wb");
-  if (!f) {
+  PcWholeFile f;
+  if (!pc_whole_open(path, &f)) {
     shot_failed(path, errno);
     return;
   }
-  ppm_write(f, w.picture, pw, ph, w.widescreen);
-  int err = ferror(f) ? (errno ? errno : EIO) : 0;
-  if (fclose(f) != 0 && !err) err = errno;
-  if (!err && rename(part, path) != 0) err = errno;
-  if (err) {
-    unlink(part);
-    shot_failed(path, err);
-  }
+  ppm_write(f.f, w.picture, pw, ph, w.widescreen);
+  if (int err = pc_whole_close(&f)) shot_failed(path, err);
 }
 
 void write_ppm(int pw, int ph) {

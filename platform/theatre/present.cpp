@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/env.h"
+#include "platform/core/whole_file.h"
 #include "platform/theatre/theatre_internal.h"
 
 namespace pc_theatre {
@@ -36,17 +37,6 @@ struct Lock {
   ~Lock() { pthread_mutex_unlock(&sh.lock); }
 };
 
-bool write_all(int fd, const u8 *p, size_t n) {
-  while (n) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= (size_t)w;
-  }
-  return true;
-}
-
 // The canvas as a binary PPM, replaced whole (written aside and renamed).
 void write_shot(const char *path, const u8 *canvas) {
   std::vector<u8> out;
@@ -55,11 +45,7 @@ void write_shot(const char *path, const u8 *canvas) {
   out.reserve((size_t)hn + (size_t)CANVAS_W * CANVAS_H * 3);
   out.insert(out.end(), head, head + hn);
   for (size_t i = 0; i < (size_t)CANVAS_W * CANVAS_H; ++i) out.insert(out.end(), canvas + i * 4, canvas + i * 4 + 3);
-  const std::string part = std::string(path) + ".part";
-  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  const bool ok = write_all(fd, out.data(), out.size());
-  if (close(fd) != 0 || !ok || rename(part.c_str(), path) != 0) unlink(part.c_str());
+  pc_whole_write(path, out.data(), out.size());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/whole_file.h"
 #include "platform/io/autosave.h"
 #include "platform/io/memcard.h"
 #include "platform/movie/movie.h"
@@ -98,17 +99,6 @@ u32 word_at(const void *record, size_t at) {
   u32 v;
   memcpy(&v, (const u8 *)record + at, 4);
   return v;
-}
-
-bool writes_whole(int fd, const std::string &bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += (size_t)n;
-  }
-  return true;
 }
 
 bool subtitles_off_by_env(void) {
@@ -208,11 +198,7 @@ void pc_theatre_saved(const char *slot) {
   // Written whole under another name and renamed over the old one: a crash
   // mid-write leaves the old progress.
   const std::string path = dir + "/" + slot + ".txt";
-  const std::string part = path + ".part";
-  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  const bool ok = writes_whole(fd, text) && fsync(fd) == 0;
-  if (close(fd) != 0 || !ok || rename(part.c_str(), path.c_str()) != 0) unlink(part.c_str());
+  pc_whole_write(path.c_str(), text.data(), text.size(), true);
 }
 
 int pc_theatre_movie_opened(const char *path) {

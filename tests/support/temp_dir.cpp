@@ -42,6 +42,12 @@ std::string read_file(const std::string &path, bool *ok) {
   return s.str();
 }
 
+std::string part_file(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, base) + "." + path.substr(base) + ".part";
+}
+
 bool path_exists(const std::string &path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;

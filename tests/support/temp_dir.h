@@ -24,5 +24,7 @@ bool write_file(const std::string &path, const std::string &bytes);
 // The whole file; `ok` false when it cannot be read.
 std::string read_file(const std::string &path, bool *ok = nullptr);
 bool path_exists(const std::string &path);
+// The hidden part file that a file written whole goes through (".NAME.part").
+std::string part_file(const std::string &path);
 
 }  // namespace zt

@@ -8,6 +8,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/whole_file.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_readout.h"
@@ -150,7 +151,9 @@ void gl_debug_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
   char path[1200];
   const int n = snprintf(path, sizeof path, "%s/gl_%05u.ppm", dir, nshot);
   if (n < 0 || (size_t)n >= sizeof path) return;
-  FILE *f = fopen(path, "wb");
+  // Whole or not at all: the program may end while a shot is written.
+  PcWholeFile whole;
+  FILE *f = pc_whole_open(path, &whole);
   if (!f) return;
   const u32 ow = w * gl_scale, oh = h * gl_scale;
   fprintf(f, "P6\n%u %u\n255\n", ow, oh);
@@ -164,7 +167,7 @@ void gl_debug_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
     }
     fwrite(row.data(), 1, row.size(), f);
   }
-  fclose(f);
+  pc_whole_close(&whole);
 }
 
 u32 gl_readback_count(void) { return cpu_readbacks; }

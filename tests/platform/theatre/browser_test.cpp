@@ -460,7 +460,7 @@ TEST_F(Browser, ShotFileIsTheCanvas) {
   for (size_t i = 0; i < 1280 * 720; ++i)
     wrong += memcmp(shot.data() + head.size() + i * 3, cv + i * 4, 3) != 0;
   EXPECT_EQ(wrong, 0u);
-  EXPECT_FALSE(zt::path_exists(tmp / "shot.ppm.part"));
+  EXPECT_FALSE(zt::path_exists(zt::part_file(tmp / "shot.ppm")));
 }
 
 TEST_F(Browser, TheGlPresenterTakesThePictureWhenItChanged) {

@@ -131,7 +131,7 @@ TEST_F(Progress, SavingWritesTheSeenScenesInRowOrder) {
   mkdir((tmp / "data").c_str(), 0755);
   pc_theatre_saved(kSlot1.c_str());
   EXPECT_EQ(zt::read_file(sidecar(kSlot1)), "ev1010\nev1020\nmv:1005\n");
-  EXPECT_FALSE(zt::path_exists(sidecar(kSlot1) + ".part"));
+  EXPECT_FALSE(zt::path_exists(zt::part_file(sidecar(kSlot1))));
 
   pc_theatre_saved(PC_MC_GAME1_PREFIX "0");
   pc_theatre_saved(PC_MC_GAME1_PREFIX "0/..");
@@ -142,11 +142,11 @@ TEST_F(Progress, SavingWritesTheSeenScenesInRowOrder) {
 
   // A sidecar that cannot be written loses nothing already there (a folder
   // stands where the new file would be written first).
-  ASSERT_EQ(mkdir((sidecar(kSlot1) + ".part").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((zt::part_file(sidecar(kSlot1))).c_str(), 0755), 0);
   pc_theatre_new_game();
   pc_theatre_saved(kSlot1.c_str());
   EXPECT_EQ(zt::read_file(sidecar(kSlot1)), "ev1010\nev1020\nmv:1005\n");
-  rmdir((sidecar(kSlot1) + ".part").c_str());
+  rmdir((zt::part_file(sidecar(kSlot1))).c_str());
   pc_theatre_saved(kSlot1.c_str());
   EXPECT_EQ(zt::read_file(sidecar(kSlot1)), "") << "nothing seen in a new game";
 }
