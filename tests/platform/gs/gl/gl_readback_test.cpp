@@ -425,4 +425,34 @@ TEST_F(GlPictures, SqueezeAndReplacementMatchTheSoftwarePathAndTheHdPictureIsDra
   EXPECT_EQ(texel(3 * 205, 3 * 205), 0x0000FF00u | 0x80u << 24) << "the draw over it";
 }
 
+// The GPU's own shots at the render scale: the target as drawn, three
+// pixels for every GS pixel, equal to the software frame enlarged.
+TEST_F(GlPictures, GpuShotsHoldTheTargetAtTheRenderScale) {
+  const zt::GifPacket p = scene();
+  const std::vector<u32> want = software_frame(p);
+  zt::TempDir shots;
+  zt::EnvScope dir_env("ZORV_PC_GL_SHOT_DIR", shots.path());
+  zt::EnvScope every("ZORV_PC_GL_SHOT_EVERY", "1");
+  gpu_scene(p);
+  gs_capture_now(PMODE, DISPFB, DISPLAY);
+  gsgl_poll_readback(1);
+  bool got = false;
+  taken(&got);
+  gif_threaded = 0;
+  EXPECT_TRUE(got) << "the read-out itself";
+  zt::Ppm shot;
+  ASSERT_TRUE(zt::read_ppm(shots / "gl_00001.ppm", &shot));
+  ASSERT_EQ(shot.w, (int)FW * 3);
+  ASSERT_EQ(shot.h, (int)FH * 3);
+  size_t off = 0;
+  for (int y = 0; y < shot.h; ++y)
+    for (int x = 0; x < shot.w; ++x) {
+      const unsigned char *c = shot.at(x, y);
+      const u32 v = want[(size_t)(y / 3) * FW + x / 3];
+      off += c[0] != (v & 0xFF) || c[1] != (v >> 8 & 0xFF) || c[2] != (v >> 16 & 0xFF);
+    }
+  EXPECT_EQ(off, 0u) << "pixels unlike the software frame's";
+  EXPECT_FALSE(zt::path_exists(zt::part_file(shots / "gl_00001.ppm")));
+}
+
 }  // namespace
