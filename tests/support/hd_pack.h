@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_ring.h"
+#include "platform/gs/hd/hd_mirror.h"
 #include "support/dds.h"
+#include "support/gs_scene.h"
 
 namespace zt {
 
@@ -62,6 +65,40 @@ inline std::string hd_rgba_dds(u32 w, u32 h, const std::vector<u32> &rgba) {
 inline std::string hd_bc1_dds(u32 w, u32 h, u16 rgb565) {
   DdsFormat f{w, h, 1, 0x4, "DXT1"};
   return dds_file(f, repeat_blocks(bc1_block(rgb565), w, h));
+}
+
+// An upload as the renderer hands it to the mirror's hooks, the mirror
+// caught up after it.
+inline void hd_upload(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, const std::vector<u8> &data) {
+  GsTrxCursor c{};
+  c.dbp = bp, c.dbw = bw, c.dpsm = psm, c.dsax = x, c.dsay = y, c.rrw = w, c.rrh = h;
+  hd_trx_start(&c, data.size());
+  hd_trx_data(data.data(), (u32)data.size());
+  hd_trx_finish();
+  hd_msync();
+}
+
+// n bytes of a small generator's values.
+inline std::vector<u8> hd_bytes(size_t n, u32 seed) {
+  std::vector<u8> d(n);
+  Lcg r(seed);
+  for (u8 &b : d) b = (u8)r.next();
+  return d;
+}
+
+// A draw's texture state as the front end keeps it: TEX0 with TW and TH as
+// log2 sizes, CLAMP 1 both ways.
+inline GsDrawState hd_texture(u32 tbp, u32 tbw, u32 psm, u32 tw, u32 th, u32 cbp = 0, u32 csa = 0) {
+  GsDrawState st{};
+  st.regs = st.ctx_regs;
+  st.tme = 1;
+  st.tbp0 = tbp, st.tbw = tbw, st.tpsm = psm, st.tw = 1u << tw, st.th = 1u << th, st.csa = csa;
+  Tex0 t;
+  t.tbp = tbp, t.tbw = tbw, t.psm = psm, t.tw = tw, t.th = th, t.cbp = cbp, t.csa = csa;
+  st.ctx_regs[GS_TEX0] = t.value();
+  st.wms = st.wmt = 1;
+  st.ctx_regs[GS_CLAMP] = 1 | 1 << 2;
+  return st;
 }
 
 }  // namespace zt

@@ -35,34 +35,12 @@ std::set<std::string> files_in(const std::string &dir) {
   return out;
 }
 
-GsDrawState texture(u32 tbp, u32 tbw, u32 psm, u32 tw, u32 th, u32 cbp = 0, u32 csa = 0) {
-  GsDrawState st{};
-  st.regs = st.ctx_regs;
-  st.tme = 1;
-  st.tbp0 = tbp, st.tbw = tbw, st.tpsm = psm, st.tw = 1u << tw, st.th = 1u << th, st.csa = csa;
-  zt::Tex0 t;
-  t.tbp = tbp, t.tbw = tbw, t.psm = psm, t.tw = tw, t.th = th, t.cbp = cbp, t.csa = csa;
-  st.ctx_regs[GS_TEX0] = t.value();
-  st.wms = st.wmt = 1;
-  st.ctx_regs[GS_CLAMP] = 1 | 1 << 2;
-  return st;
-}
+using zt::hd_texture;
 
 void upload(u32 bp, u32 bw, u32 psm, u32 w, u32 h, const std::vector<u8> &data) {
-  GsTrxCursor c{};
-  c.dbp = bp, c.dbw = bw, c.dpsm = psm, c.rrw = w, c.rrh = h;
-  hd_trx_start(&c, data.size());
-  hd_trx_data(data.data(), (u32)data.size());
-  hd_trx_finish();
-  hd_msync();
+  zt::hd_upload(bp, bw, psm, 0, 0, w, h, data);
 }
-
-std::vector<u8> pattern(size_t n, u32 seed) {
-  std::vector<u8> d(n);
-  zt::Lcg r(seed);
-  for (u8 &b : d) b = (u8)r.next();
-  return d;
-}
+std::vector<u8> pattern(size_t n, u32 seed) { return zt::hd_bytes(n, seed); }
 
 class HdDump : public ::testing::Test {
  protected:
@@ -87,7 +65,7 @@ TEST_F(HdDump, Ct32WholeTextureOnceByItsHash) {
   settings();
   const std::vector<u8> px = pattern(256 * 256 * 4, 1);
   upload(0, 4, PSMCT32, 256, 256, px);
-  const GsDrawState st = texture(0, 4, PSMCT32, 8, 8);
+  const GsDrawState st = hd_texture(0, 4, PSMCT32, 8, 8);
   zt::StderrCapture err;
   for (int f = 0; f < 70; ++f) {
     hd_dump(&st, 8, 8, 8 << 6 | 8 << 10);
@@ -114,7 +92,7 @@ TEST_F(HdDump, T4WithRegionGivesPictureIndexPictureAndPalette) {
   std::vector<u32> pal(16);
   for (u32 i = 0; i < 16; ++i) pal[i] = 0x80000000u | i * 0x0A0B0C;
   upload(0x300, 1, PSMCT32, 8, 2, std::vector<u8>((u8 *)pal.data(), (u8 *)pal.data() + 64));
-  GsDrawState st = texture(0x100, 2, PSMT4, 6, 6, 0x300);
+  GsDrawState st = hd_texture(0x100, 2, PSMT4, 6, 6, 0x300);
   st.ctx_regs[GS_CLAMP] = 2 | 2 << 2 | 0ull << 4 | 47ull << 14 | 0ull << 24 | 31ull << 34;
   hd_clut_load(st.ctx_regs[GS_TEX0], 0);
   hd_dump(&st, 6, 6, PSMT4 | 6 << 6 | 6 << 10);
@@ -164,11 +142,11 @@ TEST_F(HdDump, AddressFilterAndExtraDumps) {
   upload(2048, 2, PSMT8, 64, 64, third);
   upload(3000, 2, PSMT8, 64, 64, pattern(64 * 64, 6));
   upload(4000, 1, PSMCT32, 16, 16, pattern(16 * 16 * 4, 7));
-  const GsDrawState away = texture(3000, 2, PSMT8, 6, 6, 4000);
+  const GsDrawState away = hd_texture(3000, 2, PSMT8, 6, 6, 4000);
   hd_clut_load(away.ctx_regs[GS_TEX0], 0);
   hd_dump(&away, 6, 6, PSMT8 | 6 << 6 | 6 << 10);
   EXPECT_TRUE(files_in(out()).empty()) << "not at block 512";
-  const GsDrawState st = texture(512, 2, PSMT8, 6, 6, 4000);
+  const GsDrawState st = hd_texture(512, 2, PSMT8, 6, 6, 4000);
   hd_dump(&st, 6, 6, PSMT8 | 6 << 6 | 6 << 10);
   // Three pictures (512, 1024, 2048), each with its index picture; one palette.
   std::set<u64> hashes;
@@ -191,7 +169,7 @@ TEST_F(HdDump, Ct32IsNeverFollowedByExtraDumpsAndEqualDataIsDumpedOnce) {
   upload(512, 1, PSMCT32, 64, 64, px);
   upload(1024, 1, PSMCT32, 64, 64, pattern(64 * 64 * 4, 9));
   upload(2048, 1, PSMCT32, 64, 64, px);  // the same data at another address
-  const GsDrawState a = texture(512, 1, PSMCT32, 6, 6), c = texture(2048, 1, PSMCT32, 6, 6);
+  const GsDrawState a = hd_texture(512, 1, PSMCT32, 6, 6), c = hd_texture(2048, 1, PSMCT32, 6, 6);
   hd_dump(&a, 6, 6, 6 << 6 | 6 << 10);
   EXPECT_EQ(files_in(out()).size(), 1u) << "no extra dumps after CT32";
   hd_dump(&c, 6, 6, 6 << 6 | 6 << 10);
@@ -201,12 +179,12 @@ TEST_F(HdDump, Ct32IsNeverFollowedByExtraDumpsAndEqualDataIsDumpedOnce) {
 TEST_F(HdDump, DirtyAndOversizedTexturesAreNotDumped) {
   settings();
   upload(0, 16, PSMCT32, 1024, 8, pattern(1024 * 8 * 4, 10));
-  const GsDrawState big = texture(0, 16, PSMCT32, 10, 3);
+  const GsDrawState big = hd_texture(0, 16, PSMCT32, 10, 3);
   hd_dump(&big, 10, 3, 10 << 6 | 3 << 10);
   EXPECT_TRUE(files_in(out()).empty()) << "CT32 wider than 512";
   upload(4096, 1, PSMCT32, 32, 32, pattern(32 * 32 * 4, 11));
   hd_write_rect(4096, 1, PSMCT32, 0, 0, 8, 8, HD_DIRTY);
-  const GsDrawState d = texture(4096, 1, PSMCT32, 5, 5);
+  const GsDrawState d = hd_texture(4096, 1, PSMCT32, 5, 5);
   hd_dump(&d, 5, 5, 5 << 6 | 5 << 10);
   EXPECT_TRUE(files_in(out()).empty()) << "a dirty block";
 }

@@ -34,35 +34,10 @@ struct Up {
   u32 bp, bw, psm, x, y, w, h;
 };
 
-// An upload as the renderer hands it to the mirror.
-void upload(const Up &u, const std::vector<u8> &data) {
-  GsTrxCursor c{};
-  c.dbp = u.bp, c.dbw = u.bw, c.dpsm = u.psm, c.dsax = u.x, c.dsay = u.y, c.rrw = u.w, c.rrh = u.h;
-  hd_trx_start(&c, data.size());
-  hd_trx_data(data.data(), (u32)data.size());
-  hd_trx_finish();
-  hd_msync();
-}
-
-std::vector<u8> pattern(size_t n, u32 seed) {
-  std::vector<u8> d(n);
-  zt::Lcg r(seed);
-  for (u8 &b : d) b = (u8)r.next();
-  return d;
-}
-
-// A draw's texture state: TEX0 as the front end keeps it, CLAMP 1 both ways.
+void upload(const Up &u, const std::vector<u8> &data) { zt::hd_upload(u.bp, u.bw, u.psm, u.x, u.y, u.w, u.h, data); }
+std::vector<u8> pattern(size_t n, u32 seed) { return zt::hd_bytes(n, seed); }
 GsDrawState texture(u32 tbp, u32 tbw, u32 psm, u32 tw, u32 th, u32 cbp = 0) {
-  GsDrawState st{};
-  st.regs = st.ctx_regs;
-  st.tme = 1;
-  st.tbp0 = tbp, st.tbw = tbw, st.tpsm = psm, st.tw = 1u << tw, st.th = 1u << th;
-  zt::Tex0 t;
-  t.tbp = tbp, t.tbw = tbw, t.psm = psm, t.tw = tw, t.th = th, t.cbp = cbp;
-  st.ctx_regs[GS_TEX0] = t.value();
-  st.wms = st.wmt = 1;
-  st.ctx_regs[GS_CLAMP] = 1 | 1 << 2;
-  return st;
+  return zt::hd_texture(tbp, tbw, psm, tw, th, cbp);
 }
 
 // A 256-entry CT32 palette at cbp (16 x 16, CSM1 order) and its load.
