@@ -59,7 +59,10 @@ bool write_frame(const char *dir, u32 f, const Picture &p, std::vector<u32> &pix
   else
     std::fill(pixels.begin(), pixels.begin() + 640 * 448, 0u);
   // The renderer's per-frame step (HD textures) as after a display read-out.
-  if (use_gl) gs_frame_hook_run();
+  if (use_gl && shown)
+    gs_frame_hook_run(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h);
+  else if (use_gl)
+    gs_frame_hook_run();
   char path[4096];
   snprintf(path, sizeof path, "%s/frame_%05u.ppm", dir, f);
   FILE *o = fopen(path, "wb");

@@ -38,3 +38,11 @@ int pc_whole_write(const char *path, const void *bytes, size_t n, bool sync) {
   if (n) fwrite(bytes, 1, n, w.f);
   return pc_whole_close(&w, sync);
 }
+
+int pc_whole_write_ppm(const char *path, const unsigned char *rgb, int width, int height) {
+  PcWholeFile w;
+  if (!pc_whole_open(path, &w)) return errno ? errno : EIO;
+  fprintf(w.f, "P6\n%d %d\n255\n", width, height);
+  fwrite(rgb, 1, (size_t)width * height * 3, w.f);
+  return pc_whole_close(&w);
+}

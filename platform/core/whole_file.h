@@ -20,3 +20,5 @@ FILE *pc_whole_open(const char *path, PcWholeFile *w);
 int pc_whole_close(PcWholeFile *w, bool sync = false);
 // The two in one for bytes at hand.
 int pc_whole_write(const char *path, const void *bytes, size_t n, bool sync = false);
+// A binary PPM ("P6\n%d %d\n255\n", then width x height RGB bytes), whole.
+int pc_whole_write_ppm(const char *path, const unsigned char *rgb, int width, int height);

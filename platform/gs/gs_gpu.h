@@ -38,8 +38,10 @@ struct GsGpuRenderer {
 
 void gs_set_gpu(const GsGpuRenderer *r);
 // Run after each display read-out in GPU mode (the renderer's per-frame
-// step), registered by the renderer's set-up.
-void gs_set_frame_hook(void (*fn)(void));
-void gs_frame_hook_run(void);
+// step), registered by the renderer's set-up, with the displayed buffer
+// and rectangle (w and h 0 for a black frame).
+using GsFrameHook = void (*)(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h);
+void gs_set_frame_hook(GsFrameHook fn);
+void gs_frame_hook_run(u32 bp = 0, u32 bw = 0, u32 psm = 0, u32 x = 0, u32 y = 0, u32 w = 0, u32 h = 0);
 // The registered renderer, or null.
 const GsGpuRenderer *gs_gpu(void);

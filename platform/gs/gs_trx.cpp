@@ -355,7 +355,7 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display, u32 asked) {
         }
         g->read_rect32(bp, fbw, psm, dbx, dby, width, height, r.ro_buf[slot]);
         gs_readout_publish(slot, seq);
-        gs_frame_hook_run();
+        gs_frame_hook_run(bp, fbw, psm, dbx, dby, width, height);
         return;
       }
       if (nworkers > 0 && gif_threaded) {

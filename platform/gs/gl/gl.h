@@ -27,9 +27,10 @@ int gsgl_setup(void);
 // each after everything pending.
 void gsgl_read_mem(u8 *dest);
 void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *out);
-// GIF thread, once per display read-out: the HD frame counter and, with
-// HD textures on, their residency step.
-void gsgl_hdtex_frame(void);
+// GIF thread, once per display read-out: the HD frame counter, the texture
+// shot of the displayed buffer and rectangle and, with HD textures on,
+// their residency step.
+void gsgl_hdtex_frame(u32 bp = 0, u32 bw = 0, u32 psm = 0, u32 x = 0, u32 y = 0, u32 w = 0, u32 h = 0);
 
 // The present thread: the window shows the GPU's frames. Called by the
 // window set-up on the device thread while the GS context is current

@@ -9,6 +9,8 @@
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_prim.h"
 #include "platform/gs/gs_regs.h"
+#include "platform/gs/hd/hd.h"
+#include "platform/gs/hd/hd_lookup.h"
 
 GLuint gl_rself;
 
@@ -35,6 +37,7 @@ struct GlStateCache {
   s64 program;
   int apass, points;
   int cm[4];
+  s64 hd_tex;  // on the HD replacement's unit
 };
 
 // The arrays live on the heap: in the 32-bit program's fixed layout a
@@ -76,7 +79,7 @@ struct BatchState {
   GlStateCache c;
   int state_valid;
   int nomerge = -1;
-  u32 draw_calls, batches, array_draws;
+  u32 draw_calls, batches, array_draws, hd_batches;
 };
 BatchState bs;
 
@@ -237,7 +240,7 @@ void cache_reset(void) {
   c.color_tex = c.depth_tex = (GLuint)-1;
   c.vw = c.vh = c.sx = c.sy = c.sw = c.sh = -2;
   c.depth_test = c.depth_mask = c.blend = c.apass = c.points = -2;
-  c.depth_func = c.eq = c.src = c.dst = c.program = -2;
+  c.depth_func = c.eq = c.src = c.dst = c.program = c.hd_tex = -2;
   for (int &m : c.cm) m = -2;
   gl_api::BindFramebuffer(GL_FRAMEBUFFER, gl_state::fbo_draw);
   gl_api::DrawBuffer(GL_COLOR_ATTACHMENT0);
@@ -335,6 +338,12 @@ void apply(const GlFixedState &f) {
     gl_api::ActiveTexture(GL_TEXTURE1);
     gl_api::BindTexture(GL_TEXTURE_2D, ct.tex);
   }
+  if (f.hd_tex && c.hd_tex != (s64)f.hd_tex) {
+    gl_api::ActiveTexture(GL_TEXTURE0 + GSGL_HD_UNIT);
+    gl_api::BindTexture(GL_TEXTURE_2D, f.hd_tex);
+    gl_api::ActiveTexture(GL_TEXTURE0);  // binds elsewhere must not land on the unit
+    c.hd_tex = f.hd_tex;
+  }
   if (f.self_feedback && gl_rself) {
     gl_api::ActiveTexture(GL_TEXTURE2);
     gl_api::BindTexture(GL_TEXTURE_2D, gl_rself);
@@ -398,13 +407,14 @@ void gl_batches_reset(void) {
   bs.open = 0;
   bs.sc_valid = 0;
   bs.state_valid = 0;
-  bs.draw_calls = bs.batches = bs.array_draws = 0;
+  bs.draw_calls = bs.batches = bs.array_draws = bs.hd_batches = 0;
   bs.nomerge = -1;  // read again at the next submission
 }
 
 u32 gl_draw_call_count(void) { return bs.draw_calls; }
 u32 gl_batch_count(void) { return bs.batches; }
 u32 gl_array_draw_count(void) { return bs.array_draws; }
+u32 gl_hd_batch_count(void) { return bs.hd_batches; }
 const GlBatchKey *gl_open_key_for_tests(void) { return bs.open ? &bs.bk : nullptr; }
 
 void gsgl_draw(const GsCommand *c) {
@@ -457,7 +467,8 @@ void gsgl_draw(const GsCommand *c) {
   const bool pal = d.tme && palette_psm(d.tpsm);
   k.clut_row = pal ? (u32)gl_clut_row_now() : 0;
   k.clut16 = pal ? (u32)gl_clut16_now() : 0;
-  k.hd_entry = 0;
+  // A replacement picture for the texture, unless it is the draw's own frame.
+  k.hd_entry = !sf && d.tme && hd_active() ? hd_lookup(&d, gs.ds_serial, k.clut_row) : 0;
   k.blend_fetch = 0;
   if (gl_state::has_texture_barrier && !bs.sc_fetch && d.abe) {
     float amax = 0;
@@ -523,6 +534,7 @@ void gl_submit(void) {
     GlFixedState &f = bs.fix[i];
     s32 vec[GSGL_SLOTS];
     gl_fixed_state(b.key, &f, vec);
+    if (f.hd_tex) ++bs.hd_batches;
     bs.aten[i] = vec[54] != 0;
     // The depth of repeated geometry is already there: writing it again
     // lets the passes merge.
@@ -553,6 +565,7 @@ void gl_submit(void) {
     bs.state_valid = 0;
   }
   if (!bs.state_valid) cache_reset();
+  bs.c.hd_tex = -2;  // textures may have come and gone since the last submission
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, bs.sbuf);
   gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, (GLsizeiptr)bs.nsv * GSGL_SLOTS * 4, bs.sv[0]);
   gl_api::BindBuffer(GL_ARRAY_BUFFER, gl_state::vbo);
@@ -591,4 +604,5 @@ void gl_submit(void) {
     ++bs.draw_calls;
   }
   bs.nb = bs.nv = bs.bstart = 0;
+  hd_lookup_submitted();
 }

@@ -9,6 +9,7 @@
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_gpu.h"
 #include "platform/gs/hd/hd.h"
+#include "platform/gs/hd/hd_dump.h"
 
 namespace {
 
@@ -59,6 +60,26 @@ u32 create(const HdImage *img, int *out_of_memory) {
 void destroy(u32 tex) {
   GLuint t = tex;
   if (t) gl_api::DeleteTextures(1, &t);
+  gl_state_invalidate();  // the batches' bound replacement may be this one
+}
+
+// Texture shots: the first target in use of that buffer that covers the
+// rectangle, after everything pending.
+bool shot_read(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, std::vector<u8> *rgb, int *ow, int *oh) {
+  int t = -1;
+  for (int i = 0; i < GSGL_TARGETS && t < 0; ++i) {
+    const GlTarget &c = tg[i];
+    if (c.used && !c.depth && (u32)c.bp == bp && (u32)c.bw == bw && (u32)c.psm == psm && x + w <= (u32)c.width &&
+        y + h <= (u32)c.height)
+      t = i;
+  }
+  if (t < 0) return false;
+  gl_trx_dispatch();
+  gl_drain();
+  gl_target_rgb(t, x, y, w, h, rgb);
+  *ow = (int)w * gl_scale;
+  *oh = (int)h * gl_scale;
+  return true;
 }
 
 void flush(void) { gl_drain(); }
@@ -69,6 +90,7 @@ const HdTexOps ops = {create, destroy, flush};
 
 void gl_hd_setup(void) {
   gs_set_frame_hook(gsgl_hdtex_frame);
+  if (gl_api::GetTexImage) hd_shot_set_reader(shot_read);
   hgl.TexImage2D = (decltype(hgl.TexImage2D))SDL_GL_GetProcAddress("glTexImage2D");
   hgl.CompressedTexImage2D = (decltype(hgl.CompressedTexImage2D))SDL_GL_GetProcAddress("glCompressedTexImage2D");
   if (!hgl.TexImage2D || !hgl.CompressedTexImage2D) return;
@@ -77,8 +99,9 @@ void gl_hd_setup(void) {
 
 const char *gl_hd_prefix(void) { return prefix; }
 
-void gsgl_hdtex_frame(void) {
+void gsgl_hdtex_frame(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
   hd_frame_advance();
+  hd_shot(bp, bw, psm, x, y, w, h);
   if (hd_active()) hdtex_frame();
 }
 

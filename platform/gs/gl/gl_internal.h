@@ -37,6 +37,7 @@ constexpr u32 GSGL_VERTEX_BYTES = 56;
 constexpr u32 GSGL_VERTICES = 524288;
 constexpr int GSGL_TARGETS = 48;
 constexpr int GSGL_SLOTS = 63;  // words of a draw's state vector
+constexpr int GSGL_HD_UNIT = 3;  // texture unit of a batch's HD replacement
 
 // A render target: a frame or Z buffer of GS memory drawn on the GPU at
 // gl_scale x gl_scale GL pixels per GS pixel.
@@ -166,8 +167,11 @@ struct GlFixedState {
   u32 pass1, pass2, apass1;
   u32 zwrite1, zwrite2;
   u8 cm1[4], cm2[4];
+  // The HD replacement bound for the batch (0 none): without bindless
+  // handles it is fixed state, so runs with different ones never merge.
+  u32 hd_tex;
 };
-static_assert(sizeof(GlFixedState) == 22 * 4);
+static_assert(sizeof(GlFixedState) == 23 * 4);
 
 // Closes the open batch (taking a pending self-feedback snapshot).
 void gl_flush(void);
@@ -188,6 +192,8 @@ void gl_batches_reset(void);
 u32 gl_draw_call_count(void);
 u32 gl_batch_count(void);
 u32 gl_array_draw_count(void);
+// Batches submitted with an HD replacement bound.
+u32 gl_hd_batch_count(void);
 const GlBatchKey *gl_open_key_for_tests(void);
 
 // ---- The pixel pipeline (gl_pipeline.cpp).
@@ -282,6 +288,9 @@ extern const char gl_reload_vs[];
 void gsgl_read_async(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, int slot, u32 seq);
 int gsgl_poll_readback(int wait);
 void gl_debug_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h);
+// The RGB bytes of a rectangle (GS pixels) of target t at the render
+// scale, row by row; the rectangle lies inside the target.
+void gl_target_rgb(int t, u32 x, u32 y, u32 w, u32 h, std::vector<u8> *rgb);
 // Read-outs that went through the CPU; read-backs pending now.
 u32 gl_readback_count(void);
 int gl_readback_pending(void);

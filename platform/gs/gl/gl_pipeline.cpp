@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/gs/hd/hd_lookup.h"
 #include "platform/gs/gl/gl_internal.h"
 
 GLuint gl_draw_prog[2];
@@ -19,8 +20,9 @@ enum : int {
   S_AREF, S_TBP, S_TBW, S_TPSM, S_TWID, S_THEI, S_WMS, S_WMT, S_MINU, S_MAXU, S_MINV, S_MAXV, S_LINEAR, S_TA0,
   S_TA1, S_AEM, S_CSA, S_CLUTROW, S_CLUT16, S_BLEND, S_CA, S_DS, S_CSEL, S_FIX, S_FMODE, S_SNEG, S_PABE, S_FBA,
   S_AMSB, S_CT16, S_FETCH, S_BA, S_BB, S_BD, S_CLAMP, S_FBMSK, S_DATE, S_DATM, S_KOUT, S_ATEN, S_RSELF, S_HD,
+  S_HDLO, S_HDHI, S_HDX0, S_HDY0, S_HDW, S_HDH,
 };
-static_assert(S_HD == 56);
+static_assert(S_HD == 56 && S_HDH == GSGL_SLOTS - 1);
 
 // Fixed-function blending by (A, B, D), each Cs 0, Cd 1, zero 2: the
 // shader's source multiplier and extra source, the PABE k, the second
@@ -150,6 +152,18 @@ layout(location = 0, index = 1) out vec4 o_w;
 uniform int u_apass;
 uniform sampler2D dtex;
 uniform sampler2D stex;
+#ifdef HDTEX
+uniform sampler2D hdtex;
+// A texel coordinate wrapped as the GS does before it is mapped into the
+// replacement's region; the fraction is kept.
+float hd_wrap(float c, int mode, int size, int lo, int hi) {
+  if (mode == 0) return c - floor(c / float(size)) * float(size);
+  if (mode == 1) return clamp(c, 0.0, float(size));
+  if (mode == 2) return clamp(c, float(lo), float(hi + 1));
+  float i = floor(c);
+  return float((int(i) & lo) | hi) + (c - i);
+}
+#endif
 int B;
 int S(int k) { return sv[B + k]; }
 uint expand16(uint h) {
@@ -263,6 +277,7 @@ void main() {
   B = int(v_sid) * S_COUNT;
   vec4 c = S(S_IIP) != 0 ? v_col : v_fcol;
   int r = int(c.r), g = int(c.g), b = int(c.b), a = int(c.a);
+  float cover = 1.0;  // a soft-shadow replacement's coverage
   if (S(S_TME) != 0) {
     vec2 tc;
     if (S(S_FST) != 0) {
@@ -271,30 +286,61 @@ void main() {
       float q = v_stq.z == 0.0 ? 1e-30 : v_stq.z;
       tc = vec2(v_stq.x / q * float(S(S_TWID)), v_stq.y / q * float(S(S_THEI)));
     }
-    bool linear = S(S_LINEAR) != 0;
-    // Above scale 1 a nearest texel is the one at the GS pixel's centre:
-    // the triangle's coordinates there from its vertices (screen-space
-    // derivatives are not reliable where a quad straddles two triangles).
-    if (GSCALE > 1 && !linear && u_points == 0) tc = centre_tc();
-    if (S(S_FST) != 0 && !linear) tc = floor(tc * 16.0 + 0.5) / 16.0;
     int tw = S(S_TWID), th = S(S_THEI), wms = S(S_WMS), wmt = S(S_WMT);
-    uint t;
-    if (!linear) {
-      ivec2 i = ivec2(floor(vec2(limit(tc.x), limit(tc.y))));
-      t = texel(wrap(i.x, wms, tw, S(S_MINU), S(S_MAXU)), wrap(i.y, wmt, th, S(S_MINV), S(S_MAXV)));
-    } else {
-      vec2 h = vec2(limit(tc.x), limit(tc.y)) - 0.5;
-      vec2 f0 = floor(h);
-      ivec2 i0 = ivec2(f0), w = ivec2((h - f0) * 256.0);
-      int x0 = wrap(i0.x, wms, tw, S(S_MINU), S(S_MAXU)), x1 = wrap(i0.x + 1, wms, tw, S(S_MINU), S(S_MAXU));
-      int y0 = wrap(i0.y, wmt, th, S(S_MINV), S(S_MAXV)), y1 = wrap(i0.y + 1, wmt, th, S(S_MINV), S(S_MAXV));
-      uint t00 = texel(x0, y0), t10 = texel(x1, y0), t01 = texel(x0, y1), t11 = texel(x1, y1);
-      uint gu = uint(256 - w.x), fu = uint(w.x), gv = uint(256 - w.y), fv = uint(w.y);
-      t = 0u;
-      for (int sh = 0; sh < 32; sh += 8) {
-        uint top = ((t00 >> sh) & 255u) * gu + ((t10 >> sh) & 255u) * fu;
-        uint bot = ((t01 >> sh) & 255u) * gu + ((t11 >> sh) & 255u) * fu;
-        t |= (((top * gv + bot * fv) >> 16) & 255u) << sh;
+    uint t = 0u;
+    bool from_gs = true;
+#ifdef HDTEX
+    // The replacement, sampled at the coordinates before the GS pixel
+    // centring, with gradients in its own texels.
+    vec2 tdx = dFdx(tc), tdy = dFdy(tc);
+    int hd = S(S_HD);
+    if (hd != 0) {
+      from_gs = false;
+      vec2 hw = vec2(float(S(S_HDW)), float(S(S_HDH)));
+      vec2 hc = vec2(hd_wrap(tc.x, wms, tw, S(S_MINU), S(S_MAXU)), hd_wrap(tc.y, wmt, th, S(S_MINV), S(S_MAXV)));
+      vec2 huv = (hc - vec2(float(S(S_HDX0)), float(S(S_HDY0)))) / hw;
+      vec2 gx = tdx / hw, gy = tdy / hw;
+      if (hd == 2 && r + g + b < 96) {
+        gx *= 4.0;
+        gy *= 4.0;
+      }
+      // The level from the gradients (llvmpipe's textureGrad drops taps
+      // at the magnification boundary in some lanes).
+      vec2 hs = vec2(textureSize(hdtex, 0));
+      float rho = max(length(gx * hs), length(gy * hs));
+      vec4 hv = textureLod(hdtex, huv, max(log2(rho), 0.0));
+#ifdef HDTINT
+      hv.g *= 0.4;
+      hv.b *= 0.4;
+#endif
+      t = pack(hv);
+      if (hd == 2) cover = clamp(float(t >> 24) / 128.0, 0.0, 1.0);
+    }
+#endif
+    if (from_gs) {
+      bool linear = S(S_LINEAR) != 0;
+      // Above scale 1 a nearest texel is the one at the GS pixel's centre:
+      // the triangle's coordinates there from its vertices (screen-space
+      // derivatives are not reliable where a quad straddles two triangles).
+      if (GSCALE > 1 && !linear && u_points == 0) tc = centre_tc();
+      if (S(S_FST) != 0 && !linear) tc = floor(tc * 16.0 + 0.5) / 16.0;
+      if (!linear) {
+        ivec2 i = ivec2(floor(vec2(limit(tc.x), limit(tc.y))));
+        t = texel(wrap(i.x, wms, tw, S(S_MINU), S(S_MAXU)), wrap(i.y, wmt, th, S(S_MINV), S(S_MAXV)));
+      } else {
+        vec2 h = vec2(limit(tc.x), limit(tc.y)) - 0.5;
+        vec2 f0 = floor(h);
+        ivec2 i0 = ivec2(f0), w = ivec2((h - f0) * 256.0);
+        int x0 = wrap(i0.x, wms, tw, S(S_MINU), S(S_MAXU)), x1 = wrap(i0.x + 1, wms, tw, S(S_MINU), S(S_MAXU));
+        int y0 = wrap(i0.y, wmt, th, S(S_MINV), S(S_MAXV)), y1 = wrap(i0.y + 1, wmt, th, S(S_MINV), S(S_MAXV));
+        uint t00 = texel(x0, y0), t10 = texel(x1, y0), t01 = texel(x0, y1), t11 = texel(x1, y1);
+        uint gu = uint(256 - w.x), fu = uint(w.x), gv = uint(256 - w.y), fv = uint(w.y);
+        t = 0u;
+        for (int sh = 0; sh < 32; sh += 8) {
+          uint top = ((t00 >> sh) & 255u) * gu + ((t10 >> sh) & 255u) * fu;
+          uint bot = ((t01 >> sh) & 255u) * gu + ((t11 >> sh) & 255u) * fu;
+          t |= (((top * gv + bot * fv) >> 16) & 255u) << sh;
+        }
       }
     }
     int tr = int(t & 255u), tg = int((t >> 8) & 255u), tb = int((t >> 16) & 255u), ta = int(t >> 24);
@@ -342,6 +388,10 @@ void main() {
       ivec3 D = bd == 0 ? cs : bd == 1 ? cd : ivec3(0);
       cs = (((A - Bv) * cv) >> 7) + D;
     }
+    if (cover < 1.0) {
+      ivec3 cd = ivec3(int(dst & 255u), int((dst >> 8) & 255u), int((dst >> 16) & 255u));
+      cs = cd + ivec3(vec3(cs - cd) * cover);
+    }
     cs = S(S_CLAMP) != 0 ? clamp(cs, 0, 255) : (cs & 255);
     if (S(S_FBA) != 0) a |= 0x80;
     if (S(S_CT16) != 0) {
@@ -377,6 +427,10 @@ void main() {
     o_col = vec4(float(r), float(g), float(b), float(a & 255)) / 255.0;
     int kout = S(S_BLEND) != 0 ? S(S_KOUT) : 0;
     o_w = vec4(kout == 0 ? 1.0 : kout == 1 ? 0.0 : kout == 2 ? k : 1.0 - k);
+    if (cover < 1.0) {
+      o_col.rgb *= cover;
+      o_w.rgb *= cover;
+    }
   }
 #ifdef FRAGDEPTH
   gl_FragDepth = exact_z();
@@ -402,6 +456,7 @@ void gl_build_draw_programs(void) {
     gl_draw_apass[p] = gl_api::GetUniformLocation(gl_draw_prog[p], "u_apass");
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "dtex"), 1);
     gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "stex"), 2);
+    gl_api::Uniform1i(gl_api::GetUniformLocation(gl_draw_prog[p], "hdtex"), GSGL_HD_UNIT);
     gl_draw_points[p] = gl_api::GetUniformLocation(gl_draw_prog[p], "u_points");
   }
   gl_state_invalidate();
@@ -532,6 +587,18 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
     sv[S_CSA] = (s32)d.csa;
     sv[S_CLUTROW] = (s32)k.clut_row;
     sv[S_CLUT16] = (s32)k.clut16;
+    // The replacement as it is now: one evicted since the draw is not drawn.
+    HdBind hb;
+    if (k.hd_entry && hd_entry_bind(k.hd_entry, &hb)) {
+      sv[S_HD] = hb.mode;
+      sv[S_HDLO] = (s32)hb.texture;
+      sv[S_HDHI] = 0;
+      sv[S_HDX0] = hb.u_lo;
+      sv[S_HDY0] = hb.v_lo;
+      sv[S_HDW] = hb.width;
+      sv[S_HDH] = hb.height;
+      f->hd_tex = hb.texture;
+    }
   }
   sv[S_BLEND] = (s32)d.abe;
   sv[S_CSEL] = (s32)sel3(d.alpha_c);

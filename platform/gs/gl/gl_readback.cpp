@@ -58,7 +58,7 @@ void drop(GlReadback &r) {
 }  // namespace
 
 void gsgl_read_async(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, int slot, u32 seq) {
-  gsgl_hdtex_frame();
+  gsgl_hdtex_frame(bp, bw, psm, x, y, w, h);
   if (pc_env_text("ZORV_PC_GL_SHOT_DIR")[0]) {
     gl_trx_dispatch();
     gl_drain();
@@ -142,32 +142,33 @@ void gl_debug_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
   if (psm != PSMCT32 && psm != PSMCT24) return;
   const int t = gl_frame_target(bp, bw, psm);
   if (t < 0 || x + w > (u32)tg[t].width || y + h > (u32)tg[t].height) return;
+  std::vector<u8> rgb;
+  gl_target_rgb(t, x, y, w, h, &rgb);
+  char path[1200];
+  const int n = snprintf(path, sizeof path, "%s/gl_%05u.ppm", dir, nshot);
+  if (n < 0 || (size_t)n >= sizeof path) return;
+  // Whole or not at all: the program may end while a shot is written.
+  pc_whole_write_ppm(path, rgb.data(), (int)(w * gl_scale), (int)(h * gl_scale));
+}
+
+void gl_target_rgb(int t, u32 x, u32 y, u32 w, u32 h, std::vector<u8> *rgb) {
   const GlTarget &c = tg[t];
   const int tw = c.width * gl_scale, th = c.height * gl_scale;
   std::vector<u8> px((size_t)tw * th * 4);
   gl_api::BindTexture(GL_TEXTURE_2D, c.tex);
   gl_api::GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   gl_api::BindTexture(GL_TEXTURE_2D, 0);
-  char path[1200];
-  const int n = snprintf(path, sizeof path, "%s/gl_%05u.ppm", dir, nshot);
-  if (n < 0 || (size_t)n >= sizeof path) return;
-  // Whole or not at all: the program may end while a shot is written.
-  PcWholeFile whole;
-  FILE *f = pc_whole_open(path, &whole);
-  if (!f) return;
   const u32 ow = w * gl_scale, oh = h * gl_scale;
-  fprintf(f, "P6\n%u %u\n255\n", ow, oh);
-  std::vector<u8> row((size_t)ow * 3);
+  rgb->assign((size_t)ow * oh * 3, 0);
   for (u32 r = 0; r < oh; ++r) {
     const u8 *src = px.data() + ((size_t)(y * gl_scale + r) * tw + x * gl_scale) * 4;
+    u8 *row = rgb->data() + (size_t)r * ow * 3;
     for (u32 i = 0; i < ow; ++i) {
       row[i * 3] = src[i * 4];
       row[i * 3 + 1] = src[i * 4 + 1];
       row[i * 3 + 2] = src[i * 4 + 2];
     }
-    fwrite(row.data(), 1, row.size(), f);
   }
-  pc_whole_close(&whole);
 }
 
 u32 gl_readback_count(void) { return cpu_readbacks; }

@@ -3,8 +3,10 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/gs/hd/hd_clut.h"
+#include "platform/gs/hd/hd_dump.h"
 #include "platform/gs/hd/hd_hash.h"
 #include "platform/gs/hd/hd_index.h"
+#include "platform/gs/hd/hd_lookup.h"
 #include "platform/gs/hd/hd_mirror.h"
 
 namespace {
@@ -17,6 +19,7 @@ const char *hd_setup(const HdTexOps *ops) {
   const char *dir = pc_env_text("ZORV_PC_TEXTURE_DIR");
   const char *folder = dir[0] ? dir : "mods/textures";
   hd_scan(folder, 0);
+  hd_dump_settings();
   const int count = hd_name_count();
   if (count == 0) return nullptr;
   hd_index_build();
@@ -28,6 +31,7 @@ const char *hd_setup(const HdTexOps *ops) {
   hd_mirror_reset();
   hd_clut_reset();
   hd_hash_reset();
+  hd_lookup_reset();
   if (!hd_mirror_start() || !hd_load_start()) return nullptr;
   hd_on = 1;
   if (hd_any_soft()) pc_font_soft_shadow = 1;
@@ -45,6 +49,8 @@ void hd_reset_for_tests(void) {
   hd_mirror_reset();
   hd_clut_reset();
   hd_hash_reset();
+  hd_lookup_reset();
+  hd_dump_reset();
   hd_index_reset();
 }
 

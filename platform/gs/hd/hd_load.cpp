@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
+#include "platform/gs/hd/hd_dump.h"
 #include "platform/gs/hd/hd_index.h"
 
 namespace {
@@ -293,6 +294,11 @@ void hdtex_frame(void) {
       evict(best);
     }
   }
+  hd_stats_frame();
+}
+
+void hd_load_flush(void) {
+  if (ls.ops && ls.ops->flush) ls.ops->flush();
 }
 
 HdLoadStats hd_load_stats(void) {

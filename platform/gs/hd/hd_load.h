@@ -77,6 +77,8 @@ void hd_frame_advance(void);
 u32 hd_gen_now(void);
 // The residency step (GIF thread, once a frame).
 void hdtex_frame(void);
+// Draws everything the renderer has pending.
+void hd_load_flush(void);
 // Waits until the loader has taken every queued slot and none is being
 // read (tests; generous guard in seconds); false on time-out.
 bool hd_load_idle_wait(int seconds);

@@ -25,6 +25,7 @@
 #include "platform/gs/soft/soft.h"
 #include "support/capture.h"
 #include "support/env_scope.h"
+#include "support/png_decode.h"
 #include "support/ffmpeg_fixture.h"
 #include "support/temp_dir.h"
 
@@ -49,16 +50,7 @@ bool halves_png(const std::string &path, int w, int h) {
 }
 
 // The PNG's pixels through ffmpeg (RGBA).
-std::vector<u8> decode_png(const std::string &path, int w, int h) {
-  std::string cmd = "ffmpeg -nostdin -v error -i '" + path + "' -f rawvideo -pix_fmt rgba -";
-  std::vector<u8> out((size_t)w * h * 4);
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  size_t got = fread(out.data(), 1, out.size(), p);
-  pclose(p);
-  if (got != out.size()) return {};
-  return out;
-}
+using zt::decode_png;
 
 class Screens : public ::testing::Test {
  protected:
