@@ -6,14 +6,9 @@
 #include <string>
 
 #include "game1/engine/font.h"
-#include "support/font_file.h"
+#include "support/game1_font.h"
 
 namespace {
-
-const std::string &fixture_file() {
-  static const std::string s = zt::font_file(zt::font_fixture());
-  return s;
-}
 
 std::string convert(const char *markup) {
   u8 out[1024];
@@ -31,9 +26,7 @@ std::string euc(char c) {
 class Msg : public ::testing::Test {
  protected:
   void SetUp() override {
-    zgl_font_reset_for_tests();
-    memcpy(zglFontGetLoadAddress(), fixture_file().data(), fixture_file().size());
-    FS.loaded = 1;
+    zt::game1_font_load_fixture();
     MSG_init();
     MBUF_init();
     buf = MBUF_create2();
@@ -45,8 +38,7 @@ class Msg : public ::testing::Test {
   }
   void TearDown() override {
     MBUF_init();
-    zgl_font_reset_for_tests();
-    FS.loaded = 255;
+    zt::game1_font_unload();
   }
   void push(const char *markup) {
     u8 out[1024];

@@ -15,15 +15,10 @@
 #include "platform/theatre/theatre_internal.h"
 #include "support/console_memory.h"
 #include "support/env_scope.h"
-#include "support/font_file.h"
+#include "support/game1_font.h"
 #include "support/script_rig.h"
 
 namespace {
-
-const std::string &fixture_file() {
-  static const std::string s = zt::font_file(zt::font_fixture());
-  return s;
-}
 
 std::string euc(const char *ascii) {
   std::string s;
@@ -41,9 +36,7 @@ class Twin : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zglPacketInit();
-    zgl_font_reset_for_tests();
-    memcpy(zglFontGetLoadAddress(), fixture_file().data(), fixture_file().size());
-    FS.loaded = 1;
+    zt::game1_font_load_fixture();
     unsetenv("ZORV_PC_TEXT_SPEED");
     twin_reset_text_speed_for_tests();
     theatre_reset_for_tests();
@@ -56,8 +49,7 @@ class Twin : public ::testing::Test {
     TWSYS_init();
     twin_reset_text_speed_for_tests();
     theatre_reset_for_tests();
-    zgl_font_reset_for_tests();
-    FS.loaded = 255;
+    zt::game1_font_unload();
   }
   // One frame of updates with the buttons pressed (and as repeats) for it.
   void frame(u16 pressed = 0) {

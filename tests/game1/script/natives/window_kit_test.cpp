@@ -10,7 +10,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "support/console_memory.h"
-#include "support/font_file.h"
+#include "support/game1_font.h"
 #include "support/vif_chain.h"
 
 namespace {
@@ -55,11 +55,6 @@ Told parse(const std::vector<u32> &w) {
   return t;
 }
 
-const std::string &fixture_file() {
-  static const std::string s = zt::font_file(zt::font_fixture());
-  return s;
-}
-
 // The texts queued on font list 0, each block as it stands.
 std::vector<std::string> queued() {
   std::vector<std::string> out;
@@ -80,14 +75,11 @@ class WindowKit : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zglPacketInit();
-    zgl_font_reset_for_tests();
-    memcpy(zglFontGetLoadAddress(), fixture_file().data(), fixture_file().size());
-    FS.loaded = 1;
+    zt::game1_font_load_fixture();
     EW_init();
   }
   void TearDown() override {
-    zgl_font_reset_for_tests();
-    FS.loaded = 255;
+    zt::game1_font_unload();
     EW_init();
   }
   // The text pass, then the font flush that runs the packet pass; what the
