@@ -830,18 +830,26 @@ u8 *zglFontPrintDirectOT(u32 target, const char *text) {
 
 u8 *zglFontPrintDirect(const char *text) { return zglFontPrintDirectOT(0, text); }
 
-u8 *zglFontPrintExtFunc(u32 target, u32 argument, ZglFontExtFunc function) {
-  if (!(FS.flags & ZGL_FONT_PRINT) || !function) return nullptr;
+s32 zgl_font_ext_index(ZglFontExtFunc function) {
+  if (!function) return -1;
   u32 index = 0;
   while (index < m.ext_count && m.ext[index] != function) ++index;
   if (index == m.ext_count) {
     if (m.ext_count == EXT_FUNCS) {
       if (!m.ext_full_told) pc_log("font: more than %u print functions: the new ones are not printed", EXT_FUNCS);
       m.ext_full_told = true;
-      return nullptr;
+      return -1;
     }
     m.ext[m.ext_count++] = function;
   }
+  return (s32)index;
+}
+
+u8 *zglFontPrintExtFunc(u32 target, u32 argument, ZglFontExtFunc function) {
+  if (!(FS.flags & ZGL_FONT_PRINT) || !function) return nullptr;
+  const s32 found = zgl_font_ext_index(function);
+  if (found < 0) return nullptr;
+  const u32 index = (u32)found;
   const u8 code[8] = {23, (u8)(index >> 16), (u8)(index >> 8), (u8)index, (u8)(argument >> 24),
                       (u8)(argument >> 16), (u8)(argument >> 8), (u8)argument};
   return queue_block(target, code, sizeof code, nullptr, 0);

@@ -117,6 +117,9 @@ u32 zglFontGetProportionalSize(s32 index);
 // The EUC code of an ASCII character; `text` points after it and is
 // advanced over a "#" escape.
 u32 zglFontAscii2Euc(s32 c, const u8 **text);
+// The index that code 23 names `function` by (registered when new), or -1
+// when the table is full.
+s32 zgl_font_ext_index(ZglFontExtFunc function);
 }
 
 // The state zglFontInitial leaves, without loading a font; the print

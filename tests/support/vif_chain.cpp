@@ -62,3 +62,44 @@ std::vector<std::pair<u32, u64>> vif_gs_list(const VifEvent &e) {
 }
 
 }  // namespace zt
+
+namespace zt {
+
+std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end) {
+  std::vector<u32> out;
+  for (const u32 *t = start; t + 4 <= end;) {
+    const u32 id = (t[0] >> 28) & 7, qwc = t[0] & 0xFFFF;
+    if (id == 3) {  // REF: its codes act on the data it points at
+      t += 4;
+      continue;
+    }
+    if (id != 1 && id != 7) break;
+    // The tag's two codes, then its data.
+    std::vector<u32> vif{t[2], t[3]};
+    const u32 *data = t + 4, *stop = data + 4 * qwc;
+    if (stop > end) stop = end;
+    vif.insert(vif.end(), data, stop);
+    for (size_t j = 0; j < vif.size();) {
+      const u32 c = vif[j++], cmd = (c >> 24) & 0x7F, num = (c >> 16) & 0xFF, imm = c & 0xFFFF;
+      size_t skip = 0;
+      if (cmd >= 0x60) {
+        skip = 4 * (size_t)(num ? num : 256);
+      } else if (cmd == 0x50 || cmd == 0x51) {
+        skip = 4 * (size_t)(imm ? imm : 65536);
+        for (size_t k = 0; k < skip && j + k < vif.size(); ++k) out.push_back(vif[j + k]);
+      } else if (cmd == 0x4A) {
+        skip = 2 * (size_t)(num ? num : 256);
+      } else if (cmd == 0x20) {
+        skip = 1;
+      } else if (cmd == 0x30 || cmd == 0x31) {
+        skip = 4;
+      }
+      j += skip;
+    }
+    if (id == 7) break;
+    t = stop;
+  }
+  return out;
+}
+
+}  // namespace zt

@@ -20,6 +20,10 @@ struct VifEvent {
 // Reads CNT and REF tags from `start` up to an END tag or `end`.
 std::vector<VifEvent> vif_chain_events(const u32 *start, const u32 *end);
 
+// The words sent by the DIRECT and DIRECTHL codes of the chain's own data
+// (GIF packets), in order; referenced data are not read.
+std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end);
+
 // The A+D pairs {register, value} of a GS register list upload (GIF tag
 // first), or empty when the data are not one.
 std::vector<std::pair<u32, u64>> vif_gs_list(const VifEvent &upload);

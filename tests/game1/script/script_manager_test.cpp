@@ -253,8 +253,8 @@ TEST_F(ScriptManager, TalkRunsTheHandlerWithOrWithoutAWindow) {
   EXPECT_EQ(task_count(), 1);
   EXPECT_EQ(XTK_getWindowOwner(), a);
   EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALKING | FIELD_F_PLAYER_LOCK), FIELD_F_TALKING | FIELD_F_PLAYER_LOCK);
-  EXPECT_EQ(twinWindow[0].used, 1u);
-  EXPECT_EQ(twinWindow[0].class_word, (u32)(uintptr_t)classJava_zorv_util_Window->type_block);
+  EXPECT_EQ(tcomponent[0].flags & TW_IN_USE, (u32)TW_IN_USE);
+  EXPECT_EQ(tcomponent[0].class_word, (u32)(uintptr_t)classJava_zorv_util_Window->type_block);
   frame();
   EXPECT_EQ(notes, (std::vector<s32>{2, 3}));
   EXPECT_EQ(task_count(), 0);
@@ -268,7 +268,7 @@ TEST_F(ScriptManager, ATalkWithAWindowIsCancelledWhileAnEventVmRuns) {
   SCRIPT_execTalkto(a);
   EXPECT_EQ(notes, std::vector<s32>{2});
   ASSERT_EQ(task_count(), 1);
-  TwinWindow &w = twinWindow[0];
+  TwinWindow &w = tcomponent[0];
   w.flags = 0x02;
   UseVMFlag = 1;
   frame();
@@ -277,7 +277,7 @@ TEST_F(ScriptManager, ATalkWithAWindowIsCancelledWhileAnEventVmRuns) {
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(w.state, TWIN_CLOSED);
   EXPECT_EQ(w.flags, 0x80u);
-  EXPECT_EQ(w.used, 0u) << "disposed";
+  EXPECT_EQ(w.flags & TW_IN_USE, 0u) << "disposed";
   EXPECT_EQ(XTK_getWindowOwner(), nullptr);
   EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALKING | FIELD_F_PLAYER_LOCK | FIELD_F_EVENT_CONTROL), 0u);
 }

@@ -1,0 +1,65 @@
+#include "game1/devtools/js_text.h"
+
+#include <cstring>
+
+namespace {
+
+struct TokenState {
+  char *current = nullptr;
+  char *limit = nullptr;
+  char type = 0;
+};
+TokenState ts;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool in_number(char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-' || c == '.';
+}
+
+}  // namespace
+
+extern "C" {
+
+char *STR_tokenGetNext(char *text, const char *delimiters) {
+  if (text) {
+    ts.current = text;
+    ts.limit = text + strlen(text);
+  }
+  if (!delimiters) delimiters = "";
+  if (!ts.current || ts.current >= ts.limit) return nullptr;
+  char *start = ts.current, *p = ts.current;
+  bool compared = false;
+  while (p < ts.limit) {
+    const char c = *p;
+    if (c == '"') {
+      ++p;
+      while (p < ts.limit && *p && *p != '"') ++p;
+      if (p < ts.limit && *p == '"') ++p;
+      continue;
+    }
+    if (is_digit(c) || (c == '-' && p + 1 < ts.limit && is_digit(p[1]))) {
+      ++p;
+      if (c == '0' && p < ts.limit && (*p == 'x' || *p == 'X')) ++p;
+      while (p < ts.limit && in_number(*p)) ++p;
+      continue;
+    }
+    if (c == 0) {
+      ts.current = p + 1;
+      return start;
+    }
+    compared = true;
+    if (strchr(delimiters, c)) {
+      *p = 0;
+      ts.type = c;
+      ts.current = p + 1;
+      return start;
+    }
+    ++p;
+  }
+  ts.current = ts.limit;
+  return compared ? start : nullptr;
+}
+
+char STR_tokenGetType(void) { return ts.type; }
+
+}  // extern "C"

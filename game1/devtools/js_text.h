@@ -1,0 +1,11 @@
+// The text tokenizer of the mini text-script interpreter, which the message
+// converter shares: tokens end at the caller's delimiters, which are
+// overwritten by NUL in the text; quoted strings and numbers stay whole.
+#pragma once
+
+extern "C" {
+// The next token of `text` (null: go on with the last text), or null at its end.
+char *STR_tokenGetNext(char *text, const char *delimiters);
+// The delimiter that ended the last token (0 at the end of the text).
+char STR_tokenGetType(void);
+}
