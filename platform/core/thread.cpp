@@ -254,6 +254,10 @@ PcLeaveSlot *leave_slot(s32 tid) {
 }  // namespace
 
 void pc_signal_leave(void *context) {
+  if (!context) {
+    pc_tls_reassert();
+    return;
+  }
   ucontext_t *uc = (ucontext_t *)context;
   greg_t *g = uc->uc_mcontext.gregs;
   const u32 eip = (u32)g[REG_EIP];
@@ -294,6 +298,6 @@ bool pc_signal_leave_undo_for_tests(void *context) {
   return true;
 }
 #else
-void pc_signal_leave(void *) {}
+void pc_signal_leave(void *) { pc_tls_reassert(); }
 bool pc_signal_leave_undo_for_tests(void *) { return false; }
 #endif

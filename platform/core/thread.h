@@ -28,7 +28,8 @@ void pc_tls_reassert(void);
 // first in a short path that sets its own TLS segment and reloads %gs under
 // a lock every descriptor writer of the platform takes, with every signal
 // blocked, so no other thread's write can come between. Falls back to
-// pc_tls_reassert where it cannot (single-stepping, a full table, no slot).
+// pc_tls_reassert where it cannot (no context, single-stepping, a full
+// table, no slot).
 void pc_signal_leave(void *context);
 
 // The leave path's entry: an address to compare with, never called.
@@ -43,12 +44,7 @@ struct PcSignalScope {
   PcSignalScope() = default;
   explicit PcSignalScope(void *context) : context_(context) {}
   PcSignalScope(const PcSignalScope &) = delete;
-  ~PcSignalScope() {
-    if (context_)
-      pc_signal_leave(context_);
-    else
-      pc_tls_reassert();
-  }
+  ~PcSignalScope() { pc_signal_leave(context_); }
 
  private:
   void *context_ = nullptr;
