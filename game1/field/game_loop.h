@@ -42,7 +42,16 @@ struct sGameLoopState {
   f32 mapColor[4];
   f32 fadeColor[4];  // the fade-in: red, green, blue 0..1 and its frames
   f32 prevFadeColor[4];  // the fade-out: red, green, blue 0..1 and 30.0
-  u8 rest[172080 - 176];
+  s32 renderLevel;
+  s32 bgClip;
+  s32 mapChangeWait;
+  u32 reserved1;
+  u8 cameraMode;   // 1 or 3 follow, 4 pedestal, 255 none
+  u8 cameraFlags;  // 0x40 the definitions changed, 0x80 snap
+  u16 reserved2;
+  s16 cameraWork[2];  // the camera mesh id, the current definition
+  u16 cameraNo;       // the script camera made active
+  u8 rest[172080 - 202];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
@@ -54,6 +63,10 @@ static_assert(offsetof(sGameLoopState, mapNo) == 80);
 static_assert(offsetof(sGameLoopState, mapResource) == 84);
 static_assert(offsetof(sGameLoopState, elevatorHeight) == 96);
 static_assert(offsetof(sGameLoopState, fadeColor) == 144);
+static_assert(offsetof(sGameLoopState, cameraMode) == 192);
+static_assert(offsetof(sGameLoopState, cameraFlags) == 193);
+static_assert(offsetof(sGameLoopState, cameraWork) == 196);
+static_assert(offsetof(sGameLoopState, cameraNo) == 200);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 

@@ -18,6 +18,7 @@ struct alignas(16) sMapUnit {
   u8 index;
   s16 id;  // -1 free
   void *script_object;
+  void *effect_link;  // the effect scheduler that has the unit as its caster
 };
 
 struct sUnitSequence {

@@ -12,6 +12,7 @@
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/undu.h"
+#include "game1/menu/party.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
@@ -260,8 +261,44 @@ void Java_zorv_Chr_getPlayer__(ScriptThread *, u32 *args, u32 *) {
   xtk_set_field_word(obj(args[0]), "peer", (u32)(uintptr_t)GameLoopState.player);
 }
 
-// The fixed-address model branch waits for the scene's resource arena.
+// Where the party leader's model data lie when the scene's arena keeps
+// them at fixed addresses.
+constexpr s32 kLeaderArenaBytes = 0x12A000;
+constexpr uintptr_t kLeaderModel = 0x1000000, kLeaderTexture = 0x1070800, kLeaderJoints = 0x10B1000,
+                    kLeaderFace = 0x10B4000, kLeaderFaceJoints = 0x10E6000, kLeaderMotion = 0x10E7000;
+
+// The leader's body and face from the fixed addresses; the body is the
+// receiver's new peer.
+static void build_fixed_leader(void *o) {
+  const s32 id = PartyDataGet()->leader_id;
+  xtk_set_field_word(o, "id", (u32)id);
+  sActor *a = getPeer_Chr(o);
+  if (!a) return;
+  a->model = (LexModel *)kLeaderModel;
+  a->texture = (u32)kLeaderTexture;
+  a->joints = (const void *)kLeaderJoints;
+  a->packs[0] = (void *)kLeaderMotion;
+  ACT_allocMatrix(a, 170);
+  ACT_setModelWrapper(a);
+  if (sActor *face = ACT_create(-2, id + 0x10000)) {
+    face->model = (LexModel *)kLeaderFace;
+    face->joints = (const void *)kLeaderFaceJoints;
+    face->texture = 0;
+    ACT_allocMatrix(face, 51);
+    ACT_setModelWrapper(face);
+    face->shadow_type = 0;
+    face->flags &= ~ACT_F_SHADOW;
+    ACT_initMotion(face);
+    ACT_setRelation(face, a, 0x8200, 1);
+  }
+  ACT_setHumanHand(a, 0);
+  ACT_setMotion(a, 0x8000);
+}
+
 void Java_zorv_Chr_setPlayer__(ScriptThread *, u32 *args, u32 *result) {
+  void *o = obj(args[0]);
+  const bool fixed = GameResource[0].size == kLeaderArenaBytes && GameResource[1].type == GAME_RESOURCE_WORK;
+  if (fixed && classJava_zorv_Chr && JNI_isInstanceOf(o, classJava_zorv_Chr)) build_fixed_leader(o);
   CHR_PEER("Java_zorv_Chr_setPlayer__");
   a->update = nullptr;
   GameLoopState.player = a;
@@ -433,6 +470,7 @@ void Java_zorv_Chr_setTranslate__(ScriptThread *, u32 *args, u32 *result) {
   a->position.y = field_f(o, "py");
   a->position.z = field_f(o, "pz");
   a->ground.flags |= UNDU_PLACED;
+  if (a->follow_flags & 1) a->follow_flags = 2;  // the hair starts again where it stands
   a->ground.height = a->position.y;
 }
 
@@ -769,6 +807,77 @@ void Java_zorv_Chr_setPeer__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *r
 void Java_zorv_Chr_dispRadar__Z(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_dispRadar__Z");
   flag(a->flags, 0x80, !args[1]);
+}
+
+// Look-at: the target mode is the actor's look kind, its look words the
+// target (an actor or a map unit) and the eye mode.
+void Java_zorv_Chr_look_camera__(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_camera__");
+  a->look_kind = 2;
+}
+
+void Java_zorv_Chr_look_char__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_char__Ljava_lang_Object_");
+  static u32 noted_object;
+  sActor *target = object_peer(args[1], "Java_zorv_Chr_look_char__Ljava_lang_Object_", &noted_object);
+  if (!target) return;
+  a->look_kind = 4;
+  a->look_words[0] = (u32)(uintptr_t)target;
+}
+
+void Java_zorv_Chr_look_unit__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_unit__Ljava_lang_Object_");
+  sMapUnit *unit = xtk_peer_unit(obj(args[1]));
+  if (!unit) {
+    static u32 noted_object;
+    if (!noted_object) {
+      noted_object = 1;
+      pc_log("script: Java_zorv_Chr_look_unit__Ljava_lang_Object_: the argument is no unit with a peer; nothing done");
+    }
+    return;
+  }
+  a->look_kind = 5;
+  a->look_words[0] = (u32)(uintptr_t)unit;
+}
+
+void Java_zorv_Chr_look_default__(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_default__");
+  a->look_kind = 1;
+  a->look_words[0] = a->look_words[1] = 0;
+  const f32 head[4] = {a->look.head_point[0], a->look.head_point[1], a->look.head_point[2], a->look.head_point[3]};
+  memset(&a->look, 0, sizeof a->look);
+  memcpy(a->look.head_point, head, sizeof head);
+  a->look.body_weight = a->look.eye_weight = 1.0f;
+}
+
+void Java_zorv_Chr_look_point__FFF(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_point__FFF");
+  a->look_kind = 3;
+  a->look.target_point[0] = fl(args[1]);
+  a->look.target_point[1] = fl(args[2]);
+  a->look.target_point[2] = fl(args[3]);
+}
+
+void Java_zorv_Chr_look_eye_set__FF(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_eye_set__FF");
+  a->look.eye_script_yaw = fl(args[1]) / 180.0f * kPi;
+  a->look.eye_script_pitch = fl(args[2]) / 180.0f * kPi;
+  a->look_words[1] = 14;
+}
+
+void Java_zorv_Chr_look_eye_control__I(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_eye_control__I");
+  a->look_words[1] = args[1];
+}
+
+void Java_zorv_Chr_look_speed__F(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_speed__F");
+  a->look.body_weight = fl(args[1]);
+}
+
+void Java_zorv_Chr_look_eye_speed__F(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_eye_speed__F");
+  a->look.eye_weight = fl(args[1]);
 }
 
 void Java_zorv_Chr_renderCommand__I(ScriptThread *, u32 *args, u32 *result) {

@@ -8,6 +8,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/field/enepc.h"
 #include "game1/field/map_unit.h"
@@ -307,6 +308,11 @@ sMapUnit *xtk_peer_unit(const void *object) {
 ScriptStageRecord *xtk_peer_stage(const void *object) {
   if (!is(object, classJava_zorv_Stage)) return nullptr;
   return peer_word(object) == (u32)(uintptr_t)&defaultStage ? &defaultStage : nullptr;
+}
+
+EffectScheduler *xtk_peer_scheduler(const void *object) {
+  if (!is(object, classJava_zorv_Effect)) return nullptr;
+  return sef_scheduler_at(peer_word(object));
 }
 
 u32 xtk_field_word(const void *object, const char *name) { return object ? get_word(object, name) : 0; }
