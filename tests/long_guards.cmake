@@ -14,8 +14,14 @@ set_tests_properties(
   Zorvanel1.ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves
   PROPERTIES TIMEOUT 300)
 
-# Held buttons judged by the pictures of given frames: in the suite's first
-# wave of long process tests the game on this emulated host has been seen
-# not to show the press, which it shows alone and beside busy processes;
-# run by itself until that interference is found.
-set_tests_properties(Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld PROPERTIES RUN_SERIAL TRUE)
+# Tens of thousands of ring commands whose consumers meet at a command every
+# few (spinning, then yielding, as the GS workers do): on a host with many
+# more runnable threads than cores each meeting waits for every consumer to
+# be scheduled, and the whole takes minutes without a hang.
+set_tests_properties(GsRing.ProducerAndConsumerInterleavings PROPERTIES TIMEOUT 600)
+
+# Movies played through the probe, each run guarded for 200 s: on a loaded
+# host the decoder starts late (a stuck start is retried after 20 s) and
+# decodes slowly, which the 120 s guard of the whole test does not cover.
+set_tests_properties(MovieProcess.PlaysAReplacementToTheEnd MovieProcess.WindowShowsTheMovieLetterboxed
+                     MovieProcess.DiscMovieWithConsoleSound PROPERTIES TIMEOUT 900)

@@ -127,8 +127,8 @@ void install(int sig, void (*action)(int, siginfo_t *, void *)) {
   sigaction(sig, &sa, nullptr);
 }
 
-PC_SIGNAL_ENTRY void dump_trampoline(int sig, siginfo_t *, void *) {
-  PcSignalScope scope;
+PC_SIGNAL_ENTRY void dump_trampoline(int sig, siginfo_t *, void *context) {
+  PcSignalScope scope(context);
   pc_dump_signal(sig);
 }
 

@@ -110,7 +110,7 @@ void log_site(u32 addr, const char *what) {
 using namespace pc_fpu;
 
 PC_SIGNAL_ENTRY void pc_fpu::fpe_handler(int sig, siginfo_t *info, void *context) {
-  PcSignalScope scope;
+  PcSignalScope scope(context);
   ucontext_t *uc = (ucontext_t *)context;
   pc_fpstate32 *fp = sse_state(uc);
   u32 m = fp ? fp->mxcsr : 0;
@@ -143,7 +143,7 @@ PC_SIGNAL_ENTRY void pc_fpu::fpe_handler(int sig, siginfo_t *info, void *context
 }
 
 PC_SIGNAL_ENTRY void pc_fpu::trap_handler(int sig, siginfo_t *info, void *context) {
-  PcSignalScope scope;
+  PcSignalScope scope(context);
   if (!step_pending || current_tid() != game_tid) {
     pass_on(old_trap, sig, info, context);
     return;
@@ -155,7 +155,7 @@ PC_SIGNAL_ENTRY void pc_fpu::trap_handler(int sig, siginfo_t *info, void *contex
 }
 
 PC_SIGNAL_ENTRY void pc_fpu::segv_handler(int sig, siginfo_t *info, void *context) {
-  PcSignalScope scope;
+  PcSignalScope scope(context);
   ucontext_t *uc = (ucontext_t *)context;
   pc_fpstate32 *fp = sse_state(uc);
   greg_t *g = uc->uc_mcontext.gregs;

@@ -41,7 +41,7 @@ bool pc_prof_prepare(const char *path, u32 from, u32 to) {
 }
 
 extern "C" PC_SIGNAL_ENTRY void pc_prof_handler(int, siginfo_t *, void *context) {
-  PcSignalScope scope;
+  PcSignalScope scope(context);
   u32 v = pc_vsync_counter();
   if (v < pc_prof_from || v > pc_prof_to || !pc_prof_buf) return;
   u32 i = __atomic_fetch_add(&pc_prof_n, 1, __ATOMIC_RELAXED);

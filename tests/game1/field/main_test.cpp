@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -425,22 +426,71 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   ASSERT_FALSE(image.empty());
   zt::TempDir shots;
   zt::TempDir card;
+  const std::string control = shots / "control";
+  ASSERT_TRUE(zt::write_file(control, ""));
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
            {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
-           {"ZORV_PC_SHOT_DIR", shots.path()},
-           {"ZORV_PC_TIMING_LOG", "1"},
-           {"ZORV_PC_SHOT_EVERY", "60"},
-           {"ZORV_PC_SHOT_FROM", "540"},
-           {"ZORV_PC_SHOT_TO", "720"},
-           {"ZORV_PC_AUTOPAD", "570:CIRCLE/120"}};
-  // Ended once the last shot is written whole, however long the game took
-  // to get there.
-  zt::RunOptions::Signal quit("", 0, SIGTERM);
-  const std::string last = shots / "frame_00720.ppm";
-  quit.ready = [last](const std::string &) {
+           {"ZORV_PC_CONTROL", control}};
+  // Driven by the game's own pictures, not by fixed frames, which a loaded
+  // host lets pass before the game draws one: a shot before the press; then
+  // Circle is held and shots are taken, one after the other, until one shows
+  // the press; then it is let go and shots are taken until one does not.
+  const char PRESSED_RGB[] = "\xA0\x40\x20";
+  // What a shot shows: the clear colour whole, the pressed one, or neither
+  // (before the game's first picture).
+  enum Shows { NEITHER, CLEAR, PRESSED };
+  struct Walk {
+    int step = 0, shot = 0;
+    std::string asked;  // the shot waited for
+    std::vector<std::pair<std::string, Shows>> seen;
+  };
+  auto walk = std::make_shared<Walk>();
+  const std::string dir = shots.path();
+  auto append = [control](const std::string &line) {
+    FILE *f = fopen(control.c_str(), "a");
+    if (!f) return;
+    fprintf(f, "%s\n", line.c_str());
+    fclose(f);
+  };
+  auto ask = [walk, append](const char *kind) {
+    walk->asked = std::string(kind) + std::to_string(walk->shot++);
+    append("shot " + walk->asked);
+  };
+  zt::RunOptions::Signal quit("control: frame 0", 0, SIGTERM);
+  quit.ready = [walk, dir, append, ask, PRESSED_RGB](const std::string &) {
+    if (walk->step == 0) {
+      ask("before");
+      walk->step = 1;
+      return false;
+    }
     struct stat st;
-    return stat(last.c_str(), &st) == 0 && st.st_size == 15 + 512 * 448 * 3;
+    const std::string path = dir + "/" + walk->asked + ".ppm";
+    if (stat(path.c_str(), &st) != 0) return false;
+    std::string why;
+    const Shows shows = background_is(path, CLEAR_RGB, PRESSED_RGB, &why)   ? CLEAR
+                        : background_is(path, PRESSED_RGB, CLEAR_RGB, &why) ? PRESSED
+                                                                            : NEITHER;
+    walk->seen.push_back({walk->asked, shows});
+    if (walk->step == 1 && shows != CLEAR && shows != PRESSED) {
+      ask("before");
+    } else if (walk->step == 1) {
+      append("CIRCLE/1000000");
+      walk->step = 2;
+      ask("held");
+    } else if (walk->step == 2 && shows != PRESSED) {
+      ask("held");
+    } else if (walk->step == 2) {
+      append("CIRCLE/0");
+      walk->step = 3;
+      ask("after");
+    } else if (walk->step == 3 && shows != CLEAR) {
+      ask("after");
+    } else {
+      walk->step = 4;
+      return true;
+    }
+    return false;
   };
   o.signals = {quit};
   o.timeout_ms = 240000;  // a hang guard: each shot waits for the renderer
@@ -458,28 +508,25 @@ TEST(Zorvanel1, LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
             std::string::npos)
       << r.err;
 
-  // Circle is held for frames 570 to 689.
-  long v0 = vsync_of(r.err, "control: frame 0");
-  ASSERT_GE(v0, 0) << r.err;
-  ASSERT_LT(v0 + 4, 540) << "the start-up took too long for the shots\n" << r.err;
-  const char PRESSED_RGB[] = "\xA0\x40\x20";
-  struct Shot {
-    const char *name;
-    bool pressed;
-  };
-  static const Shot want[] = {
-      {"frame_00540.ppm", false},
-      {"frame_00600.ppm", true},
-      {"frame_00660.ppm", true},
-      {"frame_00720.ppm", false},
-  };
-  for (const Shot &w : want) {
-    std::string why;
-    EXPECT_TRUE(background_is(shots / w.name, w.pressed ? PRESSED_RGB : CLEAR_RGB, w.pressed ? CLEAR_RGB : PRESSED_RGB,
-                              &why))
-        << why << "\n"
-        << r.err;
+  // Before the press the clear colour; once the game draws, every shot is
+  // one colour whole: the clear one until the press shows, the pressed one
+  // while Circle is held, until it is let go.
+  ASSERT_EQ(walk->step, 4) << r.err;
+  Shows want = CLEAR;
+  bool drawn = false;
+  for (const auto &s : walk->seen) {
+    const std::string kind = s.first.substr(0, s.first.find_first_of("0123456789"));
+    if (kind == "before") {
+      EXPECT_NE(s.second, PRESSED) << s.first << " shows the press before it";
+      drawn = s.second == CLEAR;
+      continue;
+    }
+    EXPECT_TRUE(drawn);
+    if (kind == "held" && s.second == PRESSED) want = PRESSED;
+    if (kind == "after" && s.second == CLEAR) want = CLEAR;
+    EXPECT_EQ(s.second, want) << s.first << " (0 neither colour, 1 the clear one, 2 the pressed one)\n" << r.err;
   }
+  EXPECT_EQ(walk->seen.back().second, CLEAR);
 }
 
 // The text's greys: the fixture's levels modulated by the default colour.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/fpu_internal.h"
+#include "platform/core/thread.h"
 #include "support/capture.h"
 #include "support/process.h"
 
@@ -83,6 +84,9 @@ struct Frame {
   void set_code(const u8 *bytes, size_t n) { memcpy(code, bytes, n); }
   greg_t &reg(int r) { return uc.uc_mcontext.gregs[r]; }
   u32 eip() { return (u32)reg(REG_EIP); }
+  // A handler's return resumes through the TLS leave path, which this
+  // frame, never returned from a signal, takes back.
+  void left() { pc_signal_leave_undo_for_tests(&uc); }
   u32 code_at(size_t off) { return (u32)(uintptr_t)(code + off); }
 };
 
@@ -293,7 +297,7 @@ TEST_F(FpuTrap, XmmDestinationForms) {
     memcpy(gbefore, f.uc.uc_mcontext.gregs, sizeof gbefore);
     unsigned long traps = pc_fpu_trap_count();
 
-    fpe_handler(SIGFPE, &f.si, &f.uc);
+    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len)) << "resume address";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.fp.xmm[c.dreg][i], c.want.v[i]) << std::hex << "lane " << i;
@@ -362,7 +366,7 @@ TEST_F(FpuTrap, GeneralRegisterDestinationForms) {
     greg_t gbefore[NGREG];
     memcpy(gbefore, f.uc.uc_mcontext.gregs, sizeof gbefore);
 
-    fpe_handler(SIGFPE, &f.si, &f.uc);
+    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len));
     EXPECT_EQ((u32)f.reg(kGregOrder[c.dest]), c.want) << std::hex;
@@ -413,7 +417,7 @@ TEST_F(FpuTrap, ComparesSetOnlyTheirFlags) {
     // Every compare flag set beforehand, with IF and bit 1 that must stay.
     f.reg(REG_EFL) = (greg_t)(0x202 | EFLAGS_COMPARE);
 
-    fpe_handler(SIGFPE, &f.si, &f.uc);
+    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len));
     EXPECT_EQ((u32)f.reg(REG_EFL), 0x202u | c.want) << std::hex;
@@ -465,7 +469,7 @@ TEST_F(FpuTrap, UnhandledFormsAreSingleSteppedOnce) {
     unsigned long steps = pc_fpu::fpu_steps;
 
     zt::StderrCapture cap;
-    fpe_handler(SIGFPE, &f.si, &f.uc);
+    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
     std::string err = cap.take();
 
     EXPECT_EQ(f.eip(), f.code_at(0)) << "the instruction runs again";
@@ -480,7 +484,7 @@ TEST_F(FpuTrap, UnhandledFormsAreSingleSteppedOnce) {
 
     // The step's SIGTRAP: traps back on, trap flag off.
     f.fp.mxcsr |= 0x20;  // the stepped instruction left PE behind
-    trap_handler(SIGTRAP, &f.si, &f.uc);
+    trap_handler(SIGTRAP, &f.si, &f.uc), f.left();
     EXPECT_EQ((u32)f.reg(REG_EFL), 0x202u);
     EXPECT_EQ(f.fp.mxcsr, (u32)MXCSR_GAME) << std::hex;
     EXPECT_FALSE(pc_fpu::step_pending);
@@ -499,7 +503,7 @@ TEST_F(FpuTrap, OtherThreadMasksItsTrapsForGood) {
   unsigned long traps = pc_fpu_trap_count();
 
   zt::StderrCapture cap;
-  fpe_handler(SIGFPE, &f.si, &f.uc);
+  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   std::string err = cap.take();
 
   EXPECT_EQ(f.fp.mxcsr, 0x9FC0u) << std::hex;  // FTZ DAZ kept, all six masked, flags clear
@@ -521,7 +525,7 @@ TEST_F(FpuTrap, LogNamesEachSiteOnce) {
   for (int i = 0; i < 3; ++i) {
     f.reg(REG_EIP) = (greg_t)f.code_at(0);
     f.fp.mxcsr = kOE;
-    fpe_handler(SIGFPE, &f.si, &f.uc);
+    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   }
   std::string err = cap.take();
   char line[96];
@@ -550,7 +554,7 @@ TEST_F(FpuTrap, LogIsSilentWhenOff) {
   f.set_code(addss, sizeof addss);
   own_code(f);
   zt::StderrCapture cap;
-  fpe_handler(SIGFPE, &f.si, &f.uc);
+  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   EXPECT_EQ(cap.take(), "");
   EXPECT_EQ(f.eip(), f.code_at(4));
 }
@@ -591,7 +595,7 @@ TEST_F(FpuTrap, UnalignedMovesComplete) {
     unsigned long moves = pc_fpu::fpu_unaligned;
 
     zt::StderrCapture cap;
-    segv_handler(SIGSEGV, &f.si, &f.uc);
+    segv_handler(SIGSEGV, &f.si, &f.uc), f.left();
     std::string err = cap.take();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len));
@@ -679,9 +683,9 @@ TEST_F(FpuTrap, UnresolvedFaultsGoToThePreviousAction) {
     unsigned long traps = pc_fpu_trap_count();
     chained_sig = 0;
 
-    if (c.sig == SIGFPE) fpe_handler(c.sig, &f.si, &f.uc);
-    if (c.sig == SIGSEGV) segv_handler(c.sig, &f.si, &f.uc);
-    if (c.sig == SIGTRAP) trap_handler(c.sig, &f.si, &f.uc);
+    if (c.sig == SIGFPE) fpe_handler(c.sig, &f.si, &f.uc), f.left();
+    if (c.sig == SIGSEGV) segv_handler(c.sig, &f.si, &f.uc), f.left();
+    if (c.sig == SIGTRAP) trap_handler(c.sig, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(chained_sig, c.sig);
     EXPECT_EQ(chained_info, &f.si);
@@ -703,13 +707,13 @@ TEST_F(FpuTrap, ChainingToAPlainHandlerOrToNone) {
   pc_fpu::old_fpe = plain;
   chained_sig = 0;
   chained_info = &f.si;
-  fpe_handler(SIGFPE, &f.si, &f.uc);
+  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   EXPECT_EQ(chained_sig, SIGFPE);
   EXPECT_EQ(chained_info, nullptr);  // called with the signal number alone
 
   pc_fpu::old_fpe = siginfo_action(nullptr);  // SA_SIGINFO without a handler: nothing to do
   chained_sig = 0;
-  fpe_handler(SIGFPE, &f.si, &f.uc);
+  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   EXPECT_EQ(chained_sig, 0);
 }
 

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/core/thread.h"
 #include "platform/device/device.h"
 #include "support/process.h"
 
@@ -29,10 +31,13 @@ std::vector<pc_prof_record> read_records(const std::string &path) {
   return out;
 }
 
+// A sample of a context no signal return resumes: the leave path it was
+// handed is taken back.
 void sample_at(u32 ip) {
   ucontext_t uc{};
   uc.uc_mcontext.gregs[REG_EIP] = (greg_t)ip;
   pc_prof_handler(SIGPROF, nullptr, &uc);
+  pc_signal_leave_undo_for_tests(&uc);
 }
 
 TEST(Prof, KeepsOnlySamplesInsideTheVsyncRange) {
@@ -66,6 +71,33 @@ TEST(Prof, StoresAtMostTheCapacityAndWritesThatMany) {
   remove(path.c_str());
 }
 
+// The handler's return goes through the leave path that sets the thread's
+// own TLS segment (under qemu-user the return reloads %gs from a table all
+// threads share); the interrupted address is kept and given back in order.
+TEST(Prof, HandlerLeavesThroughTheTlsPathAndKeepsTheInterruptedAddress) {
+  ASSERT_TRUE(pc_prof_prepare("/nonexistent-dir/x.prof", 0, 0xFFFFFFFFu));
+  ucontext_t outer{}, inner{};
+  outer.uc_mcontext.gregs[REG_EIP] = (greg_t)0x08123456;
+  pc_prof_handler(SIGPROF, nullptr, &outer);
+  EXPECT_EQ((u32)outer.uc_mcontext.gregs[REG_EIP], (u32)(uintptr_t)pc_signal_resume);
+  // A handler nested in the leave path keeps its own address on top.
+  inner.uc_mcontext.gregs[REG_EIP] = (greg_t)((uintptr_t)pc_signal_resume + 3);
+  pc_prof_handler(SIGPROF, nullptr, &inner);
+  EXPECT_EQ((u32)inner.uc_mcontext.gregs[REG_EIP], (u32)(uintptr_t)pc_signal_resume);
+  ASSERT_TRUE(pc_signal_leave_undo_for_tests(&inner));
+  EXPECT_EQ((u32)inner.uc_mcontext.gregs[REG_EIP], (u32)(uintptr_t)pc_signal_resume + 3);
+  ASSERT_TRUE(pc_signal_leave_undo_for_tests(&outer));
+  EXPECT_EQ((u32)outer.uc_mcontext.gregs[REG_EIP], 0x08123456u);
+  EXPECT_FALSE(pc_signal_leave_undo_for_tests(&outer)) << "nothing more was kept";
+
+  // A single step must run the interrupted instruction itself.
+  ucontext_t step{};
+  step.uc_mcontext.gregs[REG_EIP] = (greg_t)0x08123456;
+  step.uc_mcontext.gregs[REG_EFL] = 0x302;
+  pc_prof_handler(SIGPROF, nullptr, &step);
+  EXPECT_EQ((u32)step.uc_mcontext.gregs[REG_EIP], 0x08123456u);
+}
+
 TEST(Prof, UnwritablePathIsSilentlyIgnored) {
   ASSERT_TRUE(pc_prof_prepare("/nonexistent-dir/x.prof", 0, 0xFFFFFFFFu));
   sample_at(1);
@@ -86,6 +118,28 @@ TEST(ProfProcess, ProfiledRunWritesEightByteRecords) {
     EXPECT_NE(rec.ip, 0u);
     EXPECT_NE(rec.tid, 0u);
   }
+  remove(path.c_str());
+}
+
+// Threads spinning on their own thread-local data while the profiler's
+// 1 kHz signal lands on all of them: under qemu-user a handler's return
+// reloaded %gs from a descriptor another thread had just written, and the
+// thread went on with that thread's TLS (the profiled game died of it).
+TEST(ProfProcess, ThreadsKeepTheirOwnTlsWhileProfiled) {
+  std::string path = temp_path("tls.prof");
+  remove(path.c_str());
+  zt::RunOptions o;
+  o.args = {"tls-spin", "3", "6"};
+  o.env = {{"ZORV_PC_PROFILE", path}};
+  o.timeout_ms = 120000;  // a hang guard
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "threads=6 wrong=0\n") << r.err;
+  auto recs = read_records(path);
+  std::set<u32> tids;
+  for (const auto &rec : recs) tids.insert(rec.tid);
+  EXPECT_GT(tids.size(), 1u) << "the samples landed on one thread only";
   remove(path.c_str());
 }
 

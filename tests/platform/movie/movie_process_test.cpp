@@ -68,7 +68,7 @@ MovieRun play(const zt::TempDir &dir, const std::string &mods, std::vector<std::
   o.args.insert(o.args.end(), extra.begin(), extra.end());
   o.env = {{"ZORV_PC_MODS_DIR", mods}, {"ZORV_PC_SHOT_DIR", run.shots}, {"ZORV_PC_AUDIO_DUMP", run.dump}};
   o.env.insert(o.env.end(), env.begin(), env.end());
-  o.timeout_ms = 50000;
+  o.timeout_ms = 200000;  // a hang guard: a loaded host starts ffmpeg and decodes slowly
   run.r = zt::run(zt::program("zorv_probe"), o);
   return run;
 }

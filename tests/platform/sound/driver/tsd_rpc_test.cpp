@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/kernel/iop.h"
+#include "platform/kernel/kernel.h"
+#include "platform/sound/driver/tsd_work.h"
 #include "platform/sound/driver/tsd_voice.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2_internal.h"
@@ -114,6 +116,15 @@ TEST_F(TsdRpc, FunctionOneStartsTheDriverAndTheReadyReportFollowsItsAnswer) {
   EXPECT_EQ(rates[1], 96);
   EXPECT_EQ(s[0].head.word[3], 0x10250u);
   EXPECT_TRUE(s[0].payload.empty());
+
+  // The master volume reaches the chip at the first tick's common control,
+  // which may come after the report: wait for that tick to have finished.
+  ASSERT_EQ(pc_kernel_wait_for(
+                [](void *) -> s32 { return __atomic_load_n(&iop_TsdWork.ticks, __ATOMIC_ACQUIRE) >= 2; }, nullptr,
+                60000),
+            1)
+      << "the driver never ticked";
+  EXPECT_EQ(iop_sceSdGetParam(SD_P_MVOLL), 0x3FFF) << "the start set no master volume";
 
   // The client's quit and init: the running driver answers with its own
   // work area and reports again; nothing is reset.
