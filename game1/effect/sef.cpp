@@ -15,3 +15,5 @@ extern "C" void *sefCreateEffectCf(s32, const ZglVector *, const ZglVector *) {
   PC_STUB("effect", "sefCreateEffectCf");
   return nullptr;
 }
+
+extern "C" void sefInitEffectCf(void) { PC_STUB("effect", "sefInitEffectCf"); }

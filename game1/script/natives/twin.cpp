@@ -27,6 +27,7 @@ TwinWindow *TWIN_create2(s32) {
 }
 
 void TWIN_initCF(TwinWindow *) { PC_STUB("script", "TWIN_initCF"); }
+void TWIN_initScene(TwinWindow *) { PC_STUB("script", "TWIN_initScene"); }
 
 void TWIN_dispose(TwinWindow *w) {
   if (w >= twinWindow && w < twinWindow + TWIN_SLOTS) w->used = 0;

@@ -25,5 +25,7 @@ void TWSYS_init(void);
 // A free window (id -1: any), or null.
 TwinWindow *TWIN_create2(s32 id);
 void TWIN_initCF(TwinWindow *window);
+// A scene's message window.
+void TWIN_initScene(TwinWindow *window);
 void TWIN_dispose(TwinWindow *window);
 }
