@@ -547,4 +547,67 @@ TEST_F(EventScene, APreparedSceneIsCleanedUpAndKeepsTheMapWhenItIsFinished) {
   EXPECT_EQ(std::string(field_calls_for_tests()).find("MapChange2"), std::string::npos);
 }
 
+// A GS and a sound driver for the pause inside the observer.
+class SkippedScene : public EventScene {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+  }
+  void SetUp() override {
+    zglPacketInit();
+    zglRenderInit();
+    sceGsSyncVCallback(nullptr);
+    WorkEnd = ZGL_WORK_START;
+    zt::fake_tsd_install();
+    zgl_sound_client_reset_for_tests();
+    zglSoundInitial();
+    ASSERT_TRUE(zt::fake_tsd_settle());
+    EventScene::SetUp();
+    scene_frame_wait_for_tests(next_frame);
+    s_nScriptEventSkipEntry = 0;
+  }
+  void TearDown() override {
+    scene_frame_wait_for_tests(nullptr);
+    PadData[0].word1.pressed = 0;
+    s_nScriptEventSkipEntry = 0;
+    EventScene::TearDown();
+    zt::fake_tsd_settle();
+  }
+};
+
+TEST_F(SkippedScene, TriangleInThePauseEndsTheSceneWithACaptureAndTheRenderersSignal) {
+  SCRIPT_load("cast.evt");
+  ASSERT_NE(SCRIPT_exec(), nullptr);
+  GameLoopState.fadeOutTime = 0.0f;
+  SCRIPT_fade(3);
+  frame();
+  ScriptThread *t = scriptDB[1].main_thread;
+  ASSERT_NE(t, nullptr);
+  ASSERT_FALSE(t->flags & JTHREAD_FINISHED);
+  // Start, three frames of pause picture, then Triangle.
+  pad_script = {ZGL_PAD_START, 0, 0, ZGL_PAD_TRIANGLE};
+  frames_waited = 0;
+  PadData[0].word1.pressed = ZGL_PAD_START;
+  s_inBackBuffer = NmlBackBuffer{};
+  frame();
+  EXPECT_EQ(frames_waited, 3);
+  EXPECT_TRUE(t->flags & JTHREAD_FINISHED);
+  EXPECT_FALSE(t->flags & JTHREAD_RUNNING);
+  EXPECT_EQ(s_nScriptEventSkipEntry, 1);
+  EXPECT_EQ(s_inBackBuffer.mode, 1) << "no fade-out time: the screen is captured at once";
+  EXPECT_EQ(s_inBackBuffer.hold, 40);
+  EXPECT_EQ(s_inBackBuffer.source, (s32)sRender.draw_next);
+  EXPECT_EQ(GameLoopState.pauseCountdown, SCENE_SKIP_WAIT);
+  int ending = 1;
+  while (tasks()->first && ending < 100) {
+    frame();
+    ending++;
+  }
+  EXPECT_EQ(ending, 3 + 1);
+  EXPECT_EQ(s_nScriptEventSkipEntry, 0) << "cleared with the renderer's signal";
+  EXPECT_EQ(GameLoopState.mode, 2);
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), 11), 0);
+}
+
 }  // namespace
