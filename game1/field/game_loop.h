@@ -46,15 +46,15 @@ struct sGameLoopState {
   s32 bgClip;       // 0: map clip mode 2, else 1
   s32 mapChangeWait;
   s32 frameLockWait;  // frames an event handed to a battle keeps its last picture
-  u8 cameraMode;
-  u8 cameraFlags;
-  u16 reserved1;
-  s16 cameraWork[2];
-  u16 cameraNo;
-  u8 reserved2[6];
+  u8 cameraMode;   // 1 or 3 follow, 4 pedestal, 255 none
+  u8 cameraFlags;  // 0x40 the definitions changed, 0x80 snap
+  u16 reserved2;
+  s16 cameraWork[2];  // the camera mesh id, the current definition
+  u16 cameraNo;       // the script camera made active
+  u8 reserved3[6];
   u8 pauseCursor;
   u8 pauseCountdown;  // pausing and skipping an event are refused while not 0
-  u8 reserved3[14];
+  u8 reserved4[14];
   u8 rest[172080 - 224];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
@@ -67,7 +67,11 @@ static_assert(offsetof(sGameLoopState, mapNo) == 80);
 static_assert(offsetof(sGameLoopState, mapResource) == 84);
 static_assert(offsetof(sGameLoopState, elevatorHeight) == 96);
 static_assert(offsetof(sGameLoopState, fadeColor) == 144);
-static_assert(offsetof(sGameLoopState, renderLevel) == 176 && offsetof(sGameLoopState, cameraMode) == 192);
+static_assert(offsetof(sGameLoopState, renderLevel) == 176);
+static_assert(offsetof(sGameLoopState, cameraMode) == 192);
+static_assert(offsetof(sGameLoopState, cameraFlags) == 193);
+static_assert(offsetof(sGameLoopState, cameraWork) == 196);
+static_assert(offsetof(sGameLoopState, cameraNo) == 200);
 static_assert(offsetof(sGameLoopState, pauseCursor) == 208);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
