@@ -254,9 +254,10 @@ s32 STAGE_instance(ScriptThread *t, void *s) {
   if (!k) return 0;
   call(t, findMethodLocal(k, NAME_Constructor, TYPE_Void), ref(s));
   if (lookupClassField(classJava_zorv_Stage, name_of("cam0"), 0)) {
-    void *camera = TCAMERA_get(0);
-    const u32 word = ref(class_word("zorv/Camera"));
-    memcpy(camera, &word, 4);
+    // Scripts reach camera 0 through this field without creating it.
+    jvm_register_records(tcamera, sizeof tcamera);
+    tcameraRec *camera = TCAMERA_get(0);
+    camera->class_word = ref(class_word("zorv/Camera"));
     xtk_set_field_word(s, "cam0", ref(camera));
   }
   make_members(t, s, k, false, nullptr);

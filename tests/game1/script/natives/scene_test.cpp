@@ -126,9 +126,10 @@ TEST_F(Scenes, AStageMakesOnlyCharacterMembersWithoutConstructorsAndTakesCameraZ
   EXPECT_EQ(field((void *)(uintptr_t)hero, "stage"), ref(s));
   EXPECT_EQ(field((void *)(uintptr_t)hero, "scene"), 0u);
   EXPECT_EQ(field(s, "door"), 0u) << "no unit members in a stage";
-  void *camera = TCAMERA_get(0);
+  tcameraRec *camera = TCAMERA_get(0);
   EXPECT_EQ(xtk_field_word(s, "cam0"), ref(camera));
-  EXPECT_EQ(*(const u32 *)camera, ref(classJava_zorv_Camera->type_block));
+  EXPECT_EQ(camera->class_word, ref(classJava_zorv_Camera->type_block));
+  EXPECT_EQ(jvm_object_class(camera), classJava_zorv_Camera) << "a script object scripts can use";
   EXPECT_EQ(xtk_field_word(s, "msg"), 0u);
 }
 
