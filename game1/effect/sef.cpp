@@ -24,3 +24,5 @@ extern "C" EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler) {
 }
 
 extern "C" void sefClearEffectCf(EffectScheduler *) { PC_STUB("effect", "sefClearEffectCf"); }
+
+extern "C" void sefInitEffectCf(void) { PC_STUB("effect", "sefInitEffectCf"); }

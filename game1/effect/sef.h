@@ -17,4 +17,6 @@ void *sefCreateEffectCf(s32 id, const ZglVector *position, const ZglVector *rota
 EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler);
 // Destroys the particles of a scheduler's lines; it goes on running.
 void sefClearEffectCf(EffectScheduler *scheduler);
+// The effects back to the field's after an event.
+void sefInitEffectCf(void);
 }

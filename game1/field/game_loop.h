@@ -42,16 +42,20 @@ struct sGameLoopState {
   f32 mapColor[4];
   f32 fadeColor[4];  // the fade-in: red, green, blue 0..1 and its frames
   f32 prevFadeColor[4];  // the fade-out: red, green, blue 0..1 and 30.0
-  s32 renderLevel;
-  s32 bgClip;
+  s32 renderLevel;  // the map model's render command
+  s32 bgClip;       // 0: map clip mode 2, else 1
   s32 mapChangeWait;
-  u32 reserved1;
+  s32 frameLockWait;  // frames an event handed to a battle keeps its last picture
   u8 cameraMode;   // 1 or 3 follow, 4 pedestal, 255 none
   u8 cameraFlags;  // 0x40 the definitions changed, 0x80 snap
   u16 reserved2;
   s16 cameraWork[2];  // the camera mesh id, the current definition
   u16 cameraNo;       // the script camera made active
-  u8 rest[172080 - 202];
+  u8 reserved3[6];
+  u8 pauseCursor;
+  u8 pauseCountdown;  // pausing and skipping an event are refused while not 0
+  u8 reserved4[14];
+  u8 rest[172080 - 224];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
@@ -63,10 +67,12 @@ static_assert(offsetof(sGameLoopState, mapNo) == 80);
 static_assert(offsetof(sGameLoopState, mapResource) == 84);
 static_assert(offsetof(sGameLoopState, elevatorHeight) == 96);
 static_assert(offsetof(sGameLoopState, fadeColor) == 144);
+static_assert(offsetof(sGameLoopState, renderLevel) == 176);
 static_assert(offsetof(sGameLoopState, cameraMode) == 192);
 static_assert(offsetof(sGameLoopState, cameraFlags) == 193);
 static_assert(offsetof(sGameLoopState, cameraWork) == 196);
 static_assert(offsetof(sGameLoopState, cameraNo) == 200);
+static_assert(offsetof(sGameLoopState, pauseCursor) == 208);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
@@ -81,8 +87,29 @@ void actTalkAfter(sActor *actor);
 u32 getScriptFlag(sActor *actor);
 // A full-screen colour mask over frames.
 void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode);
+// The field's pause picture with the event pause message.
+void GamePauseDispEvent(void);
+// Background type 1 or 2 as the field's background draw.
+void GameBgDrawType1Entry(void);
+void GameBgDrawType2Entry(void);
+// Stops the enemies' sounds and the ambience.
+void EnemySound_StopAll(s32 mode);
+// Defocus slot 0-15 (-1: all cleared) of a type and its 16 parameters (null: 0).
+void GameDefocusSet(s32 slot, s32 type, const s32 *params);
+s32 MapGetNo(void);
+// Loads the map and makes it current; returns when done.
+void MapChange2(s32 map);
+// The in-map movie layer: its buffers, the movie, its frame, transparency and alpha.
+extern s16 GameMovieFrame;
+extern u8 GameMovieTransparent, GameMovieAlpha;
+void GameMovieInit(u32 bytes);
+void GameMoviePlay(const char *name);
+void GameMovieStop(void);
 }
 
 // The field's characters are not built yet: tests name the script flags
 // getScriptFlag answers for every actor.
 void field_set_script_flags_for_tests(u32 flags);
+// The field calls made so far, one "name(arguments)" a line, and the clear.
+const char *field_calls_for_tests(void);
+void field_calls_clear_for_tests(void);

@@ -14,4 +14,7 @@ static_assert(offsetof(sPartyData, leader_id) == 44);
 
 extern "C" {
 sPartyData *PartyDataGet(void);
+// Stop and restart the play-time counter.
+void PartyTimePauseStart(void);
+void PartyTimePauseEnd(void);
 }

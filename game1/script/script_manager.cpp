@@ -14,6 +14,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
+#include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/field/game_loop.h"
@@ -182,32 +183,11 @@ void create_player() {
   GameLoopState.player = a;
 }
 
-// The fade-in of an event start from the field state's colour and time.
-void event_fade_in() {
-  const f32 *c = GameLoopState.fadeColor;
-  const s32 frames = (s32)c[3];
-  nmlModelSetFadeIn(frames, 0);
-  const u32 colour = 0x7F000000u + (u32)(s32)(127.0f * c[0]) * 65536u + (u32)(s32)(127.0f * c[1]) * 256u +
-                     (u32)(s32)(127.0f * c[2]);
-  FX_ScreenMask(0, colour, frames, 3);
-}
-
 // Puts the slot's pack in its class slot and makes the main object with its
 // STAGE thread; the object or null.
 void *start_main(ScriptDB &s) {
   JNI_loadClassDB(s.class_slot, s.pack);
-  s.main_thread = nullptr;
-  StringUtf *name = main_class_name(s);
-  ScriptClass *c = name ? loadClass(name) : nullptr;
-  ScriptObject *o = c ? newObject(c) : nullptr;
-  if (!o) {
-    pc_log("script: the main class %s cannot be made; the slot runs without it", s.main_class);
-    return nullptr;
-  }
-  ScriptThread *t = JNI_createThread(JTHREAD_ALG_STAGE, 6, 70);
-  if (t) t->target = o;
-  s.main_thread = t;
-  return o;
+  return script_make_main();
 }
 
 sTask *enter_task(zglTaskFunc fn) {
@@ -507,6 +487,7 @@ s32 s_nScriptTalkLock;
 u8 s_nScriptChangeTime;
 s32 s_nScriptEventActive, s_nScriptEventFin, s_nScriptSequenceReset;
 s32 s_nScriptFadeRequest, s_nScriptFadeOutTime = 30, s_nScriptCfTime, s_nScriptFrameLockEntry;
+s32 s_nScriptEventSkipEntry;
 
 void *SCRIPT_init(void *work) {
   ms = ManagerState{};
@@ -524,6 +505,8 @@ void *SCRIPT_init(void *work) {
   if (ns >= 0 && pack_ok("data\\system.evt", system, ns)) JNI_loadClassDB(0, system);
   if (nb >= 0 && pack_ok("data\\base.evt", base, nb)) JNI_loadClassDB(1, base);
   start_world();
+  // Stage.play waits for the event it starts to end.
+  jvm_set_event_running([] { return (GameLoopState.flags & FIELD_F_SCRIPT_RUN) ? 1 : 0; });
   return ms.work + SCRIPT_WORK_BYTES;
 }
 
@@ -666,7 +649,7 @@ ScriptDB *SCRIPT_exec(void) {
   }
   ms.resource_id = 2;
   nmlModelSetGlobalPointLightReset();
-  event_fade_in();
+  script_field_fade_in();
   reset_cameras(true);
   s_nScriptTalkLock = 0;
   reset_windows();
@@ -687,7 +670,7 @@ ScriptDB *SCRIPT_exec(void) {
   JNI_loadNativeClass();
   JNI_loadClassDB(s.class_slot, s.pack);
   s.main_thread = nullptr;
-  enter_task(sceneObserver);
+  if (sTask *t = enter_task(sceneObserver)) scene_observer_prepare(t, nullptr);
   return &s;
 }
 
@@ -726,7 +709,7 @@ ScriptDB *SCRIPT_exec2(void) {
   GameLoopState.flags |= FIELD_F_SCRIPT_RUN;
   s_nScriptEventActive = 1;
   nmlModelSetGlobalPointLightReset();
-  event_fade_in();
+  script_field_fade_in();
   s_nScriptChangeTime = 25;
   s_nScriptTalkLock = 0;
   reset_windows();
@@ -734,7 +717,7 @@ ScriptDB *SCRIPT_exec2(void) {
   push_mark();
   JNI_loadNativeClass();
   if (void *o = start_main(s)) {
-    if (sTask *t = enter_task(sceneObserver2)) work_of(t).subject = s.main_thread;
+    if (sTask *t = enter_task(sceneObserver2)) scene_observer_prepare(t, s.main_thread);
     SCENE_instance(defaultVM, o);
     SCENE_start(defaultVM, o, 8, "play");
   }
@@ -824,6 +807,36 @@ void replacePathExt(char *path, const char *ext) {
 void *script_main_object(void) {
   ScriptThread *t = current().main_thread;
   return t && jvm_heap_holds(t, sizeof(ScriptThread)) ? t->target : nullptr;
+}
+
+void *script_make_main(void) {
+  ScriptDB &s = current();
+  s.main_thread = nullptr;
+  StringUtf *name = main_class_name(s);
+  ScriptClass *c = name ? loadClass(name) : nullptr;
+  ScriptObject *o = c ? newObject(c) : nullptr;
+  if (!o) {
+    pc_log("script: the main class %s cannot be made; the slot runs without it", s.main_class);
+    return nullptr;
+  }
+  ScriptThread *t = JNI_createThread(JTHREAD_ALG_STAGE, 6, 70);
+  if (t) t->target = o;
+  s.main_thread = t;
+  return o;
+}
+
+u32 script_mask_colour(const f32 *rgb) {
+  return 0x7F000000u + (u32)F2I(127.0f * rgb[0]) * 65536u + (u32)F2I(127.0f * rgb[1]) * 256u +
+         (u32)F2I(127.0f * rgb[2]);
+}
+
+void script_field_fade_in(void) {
+  // The fade-in clears the field's fade colours: the mask takes them first.
+  const f32 *c = GameLoopState.fadeColor;
+  const s32 frames = F2I(c[3]);
+  const u32 colour = script_mask_colour(c);
+  nmlModelSetFadeIn(frames, 0);
+  FX_ScreenMask(0, colour, frames, 3);
 }
 
 bool script_dbg_name_ok(const char *name) {

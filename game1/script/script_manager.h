@@ -56,6 +56,8 @@ extern s32 s_nScriptTalkLock;
 extern u8 s_nScriptChangeTime;
 extern s32 s_nScriptEventActive, s_nScriptEventFin, s_nScriptSequenceReset;
 extern s32 s_nScriptFadeRequest, s_nScriptFadeOutTime, s_nScriptCfTime, s_nScriptFrameLockEntry;
+// 1 after the player skipped an event: its end captures the screen and signals the renderer.
+extern s32 s_nScriptEventSkipEntry;
 
 void *SCRIPT_init(void *work);
 void SCRIPT_reset(void);
@@ -107,5 +109,12 @@ void replacePathExt(char *path, const char *ext);
 
 // The current slot's main object (the target of its main thread), or null.
 void *script_main_object(void);
+// Makes the current slot's main object and its STAGE thread, kept in the
+// slot; the object, or null.
+void *script_make_main(void);
+// A screen mask's colour word from red, green and blue 0..1.
+u32 script_mask_colour(const f32 *rgb);
+// The fade-in and its screen mask from the field state's fade-in colour and time.
+void script_field_fade_in(void);
 // Where SCRIPT_load_DBG reads: a plain file name in the development folder.
 bool script_dbg_name_ok(const char *name);
