@@ -15,3 +15,5 @@ extern "C" void *sefCreateEffectCf(s32, const ZglVector *, const ZglVector *) {
   PC_STUB("effect", "sefCreateEffectCf");
   return nullptr;
 }
+
+extern "C" void sefProgressEffect(s32) { PC_STUB("effect", "sefProgressEffect"); }

@@ -11,4 +11,6 @@ void sefDrawEffect(void);
 s32 sefLoadEffectCf(s32 disc, s32 id);
 // Starts a field effect at a position with a rotation; its scheduler, or null.
 void *sefCreateEffectCf(s32 id, const ZglVector *position, const ZglVector *rotation);
+// Runs the effect system's frame step count times.
+void sefProgressEffect(s32 count);
 }

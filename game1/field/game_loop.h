@@ -42,7 +42,18 @@ struct sGameLoopState {
   f32 mapColor[4];
   f32 fadeColor[4];  // the fade-in: red, green, blue 0..1 and its frames
   f32 prevFadeColor[4];  // the fade-out: red, green, blue 0..1 and 30.0
-  u8 rest[172080 - 176];
+  s32 renderLevel;
+  s32 bgClip;
+  s32 mapChangeWait;
+  u32 reserved1;
+  u8 cameraMode;
+  u8 cameraFlags;  // 0x20 the field camera starts again
+  u8 rest0[171828 - 194];
+  f32 shootRange;
+  u8 rest1[172028 - 171832];
+  s32 returnScene;  // the event return point
+  f32 returnPos[4];
+  u8 rest2[172080 - 172048];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
@@ -54,6 +65,7 @@ static_assert(offsetof(sGameLoopState, mapNo) == 80);
 static_assert(offsetof(sGameLoopState, mapResource) == 84);
 static_assert(offsetof(sGameLoopState, elevatorHeight) == 96);
 static_assert(offsetof(sGameLoopState, fadeColor) == 144);
+static_assert(offsetof(sGameLoopState, cameraFlags) == 193);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
@@ -68,6 +80,19 @@ void actTalkAfter(sActor *actor);
 u32 getScriptFlag(sActor *actor);
 // A full-screen colour mask over frames.
 void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode);
+// The field state kept around a battle, and the camera and lights around a menu.
+void GameStateSave(void);
+void GameStateRestore(void);
+void GameStateSaveCameraLight(void);
+void GameStateRestoreCameraLight(void);
+// The whole field kept around a sub-program; the pop reloads the scene.
+void Game_Data_Push(void);
+void Game_Data_Pop(void);
+void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate);
+// Loads the player's field model and motions for the party leader.
+void GameCfPlayerLoadResource(s32 mode);
+// A field task calls the named script entry after the frames.
+void setEventTimerTaskEntry(const char *name, s32 frames);
 }
 
 // The field's characters are not built yet: tests name the script flags

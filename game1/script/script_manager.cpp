@@ -182,8 +182,11 @@ void create_player() {
   GameLoopState.player = a;
 }
 
-// The fade-in of an event start from the field state's colour and time.
-void event_fade_in() {
+}  // namespace
+
+// The fade-in of an event start or a battle's end from the field state's
+// colour and time.
+void script_field_fade_in(void) {
   const f32 *c = GameLoopState.fadeColor;
   const s32 frames = (s32)c[3];
   nmlModelSetFadeIn(frames, 0);
@@ -191,6 +194,8 @@ void event_fade_in() {
                      (u32)(s32)(127.0f * c[2]);
   FX_ScreenMask(0, colour, frames, 3);
 }
+
+namespace {
 
 // Puts the slot's pack in its class slot and makes the main object with its
 // STAGE thread; the object or null.
@@ -666,7 +671,7 @@ ScriptDB *SCRIPT_exec(void) {
   }
   ms.resource_id = 2;
   nmlModelSetGlobalPointLightReset();
-  event_fade_in();
+  script_field_fade_in();
   reset_cameras(true);
   s_nScriptTalkLock = 0;
   reset_windows();
@@ -726,7 +731,7 @@ ScriptDB *SCRIPT_exec2(void) {
   GameLoopState.flags |= FIELD_F_SCRIPT_RUN;
   s_nScriptEventActive = 1;
   nmlModelSetGlobalPointLightReset();
-  event_fade_in();
+  script_field_fade_in();
   s_nScriptChangeTime = 25;
   s_nScriptTalkLock = 0;
   reset_windows();
@@ -824,6 +829,27 @@ void replacePathExt(char *path, const char *ext) {
 void *script_main_object(void) {
   ScriptThread *t = current().main_thread;
   return t && jvm_heap_holds(t, sizeof(ScriptThread)) ? t->target : nullptr;
+}
+
+u32 script_resource_file_bytes(const void *data) {
+  const int slot = currentScriptDB & 1;
+  if (!data || !ms.resource_bytes[slot]) return 0;
+  PdbGroup *g;
+  int groups;
+  if (!PDB_getEntry(scriptDB[slot].resource, &g, &groups)) return 0;
+  for (int i = 0; i < groups; i++) {
+    PdbEntry *e = (PdbEntry *)(g + 1);
+    for (u32 k = 0; k < g->entry_count; k++)
+      if (e[k].data == (u32)(uintptr_t)data) return e[k].size;
+    g = (PdbGroup *)(e + g->entry_count);
+  }
+  return 0;
+}
+
+void script_resource_pack_for_tests(void *pack, u32 bytes) {
+  const int slot = currentScriptDB & 1;
+  scriptDB[slot].resource = pack;
+  ms.resource_bytes[slot] = pack && jvm_pack_check(pack, bytes) ? bytes : 0;
 }
 
 bool script_dbg_name_ok(const char *name) {

@@ -309,6 +309,8 @@ ScriptStageRecord *xtk_peer_stage(const void *object) {
   return peer_word(object) == (u32)(uintptr_t)&defaultStage ? &defaultStage : nullptr;
 }
 
+bool xtk_string_copy(u32 ref, char *buf, size_t cap) { return string_copy(ref, buf, cap); }
+
 u32 xtk_field_word(const void *object, const char *name) { return object ? get_word(object, name) : 0; }
 
 void xtk_set_field_word(void *object, const char *name, u32 value) {

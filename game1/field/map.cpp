@@ -1,0 +1,16 @@
+#include "game1/field/map.h"
+
+#include "platform/core/log.h"
+
+extern "C" {
+s32 MapGetNo(void) {
+  PC_STUB("field", "MapGetNo");
+  return 0;
+}
+void MapChange2(s32) { PC_STUB("field", "MapChange2"); }
+void MapChangeResource(s32, s32) { PC_STUB("field", "MapChangeResource"); }
+void *LoadMapOnly(s32) {
+  PC_STUB("field", "LoadMapOnly");
+  return nullptr;
+}
+}
