@@ -6,12 +6,13 @@
 #include "game1/engine/font.h"
 
 namespace {
-constexpr u32 kDebugOn = 0x3;  // font ready and debug print on
 constexpr u32 kWhite = 0xFFFFFF;
+constexpr u32 kBoth = ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
 }  // namespace
 
 extern "C" {
-s32 dbCX, dbCY, dbCH = 24, dbMODE;
+s32 dbCX, dbCY, dbCH = 24;
+u32 dbMODE;
 
 s32 DB_reset(s32 x, s32 y) {
   dbCX = 2 * x;
@@ -27,13 +28,13 @@ s32 DB_incPos(s32 dx, s32 dy) {
 }
 
 void DB_println(const char *format, ...) {
-  if ((zglFontGetFlags() & kDebugOn) != kDebugOn) return;
-  char text[264];
+  if ((zglFontGetFlags() & kBoth) != kBoth || !format) return;
+  char line[264];
   va_list ap;
   va_start(ap, format);
-  vsnprintf(text, sizeof text, format, ap);
+  vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
-  if (dbMODE == 0) zglFontPrint(dbCX, dbCY, kWhite, text);
+  if (!dbMODE) zglFontPrint(dbCX, dbCY, kWhite, line);
   dbCY += dbCH;
 }
 }

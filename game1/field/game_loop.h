@@ -46,9 +46,12 @@ struct sGameLoopState {
   s32 bgClip;
   s32 mapChangeWait;
   u32 reserved1;
-  u8 cameraMode;
-  u8 cameraFlags;  // 0x20 the field camera starts again
-  u8 rest0[171828 - 194];
+  u8 cameraMode;   // 1 or 3 follow, 4 pedestal, 255 none
+  u8 cameraFlags;  // 0x40 the definitions changed, 0x80 snap
+  u16 reserved2;
+  s16 cameraWork[2];  // the camera mesh id, the current definition
+  u16 cameraNo;       // the script camera made active
+  u8 rest0[171828 - 202];
   f32 shootRange;
   u8 rest1[172028 - 171832];
   s32 returnScene;  // the event return point
@@ -65,7 +68,12 @@ static_assert(offsetof(sGameLoopState, mapNo) == 80);
 static_assert(offsetof(sGameLoopState, mapResource) == 84);
 static_assert(offsetof(sGameLoopState, elevatorHeight) == 96);
 static_assert(offsetof(sGameLoopState, fadeColor) == 144);
+static_assert(offsetof(sGameLoopState, cameraMode) == 192);
 static_assert(offsetof(sGameLoopState, cameraFlags) == 193);
+static_assert(offsetof(sGameLoopState, cameraWork) == 196);
+static_assert(offsetof(sGameLoopState, cameraNo) == 200);
+static_assert(offsetof(sGameLoopState, shootRange) == 171828);
+static_assert(offsetof(sGameLoopState, returnScene) == 172028);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 

@@ -262,7 +262,7 @@ void PLAY_setup(sPlayControl *p) {
       if (sCamera *c = zglStudioGetCamera2(i)) c->active = 0;
     if (sCamera *c = zglStudioGetCamera2(p->camera)) c->active = 1;
     // The pack drives the camera: its own channels stand still.
-    if (TCameraRecord *r = TCAMERA_get(p->camera)) r->trans_mode = r->view_mode = r->roll_mode = TCAMERA_STILL;
+    if (tcameraRec *r = TCAMERA_get(p->camera)) r->trans_mode = r->view_mode = r->roll_mode = TCAMERA_STILL;
   } else if (p->camera >= 0) {
     pc_log("play: camera %d is no studio camera; none is driven", p->camera);
     p->camera = -1;
@@ -387,6 +387,8 @@ void Java_zorv_PlayControl_loadCamera__Ljava_lang_Object_(ScriptThread *, u32 *a
 void Java_zorv_PlayControl_loadTimeChart__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *) {
   const void *chart = (const void *)(uintptr_t)args[1];
   const u32 bytes = chart ? script_resource_file_bytes(chart) : 0;
+  ps.chart = nullptr;
+  ps.chart_bytes = 0;
   if (chart && !bytes) {
     pc_log("play: the time chart at %p is no file of the scene's resource pack; refused", chart);
     chart = nullptr;
@@ -431,7 +433,6 @@ bool play_chart_accept(const void *chart, u32 bytes) {
 }
 
 void play_control_calls_for_tests(const PlayCameraCalls *calls) {
-  ps.calls = calls ? *calls : PlayCameraCalls{TCAMERA_transMPack, TCAMERA_transMPack2};
-  ps.steps = 0;
-  ps.log_read = false;
+  ps = PlayState{};
+  if (calls) ps.calls = *calls;
 }
