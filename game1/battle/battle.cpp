@@ -8,9 +8,3 @@ extern "C" s32 battleProc(void) {
   PC_STUB("battle", "battleProc");
   return 0;
 }
-
-extern "C" {
-void mapNoSet(s32) { PC_STUB("battle", "mapNoSet"); }
-void monsSetNoSet(s32) { PC_STUB("battle", "monsSetNoSet"); }
-void dataEtherTecSet(s32) { PC_STUB("battle", "dataEtherTecSet"); }
-}

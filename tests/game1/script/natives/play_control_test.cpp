@@ -16,6 +16,7 @@
 #include "game1/script/script_manager.h"
 #include "support/capture.h"
 #include "support/class_pack.h"
+#include "support/console_memory.h"
 #include "support/env_scope.h"
 #include "support/script_rig.h"
 
@@ -81,7 +82,7 @@ std::string chart() {
 
 std::string bad_curve_chart() {
   std::string s = chart();
-  put32(s, 32 + 12, (u32)s.size() - 6);  // the second curve runs past the end
+  put32(s, 32 + 12, (u32)s.size() - 2);  // the second curve runs past the end
   return s;
 }
 
@@ -111,12 +112,16 @@ class PlayControlTest : public ::testing::Test {
     PLAY_setupDefault(&playControl);
     play_control_calls_for_tests(&kWatch);
     stageVM = JNI_createThread(JTHREAD_ALG_SYSTEM, 8, 256);
-    resources = std::make_unique<zt::LoadedPack>(zt::pdb_pack({{".", "a.tch", chart()},
-                                                               {".", "b.tch", bad_curve_chart()},
-                                                               {".", "c.tch", bad_name_chart()},
-                                                               {".", "v2.cam", camera_pack("CAM", 5, 40)},
-                                                               {".", "v1.cam", camera_pack("MOT", 5, 40)}}));
-    script_resource_pack_for_tests(resources->data(), resources->size());
+    // The scene's resource pack where scenes have it, so its curves are read in place.
+    ASSERT_TRUE(zt::console_windows());
+    const std::string pack = zt::pdb_pack({{".", "a.tch", chart()},
+                                           {".", "b.tch", bad_curve_chart()},
+                                           {".", "c.tch", bad_name_chart()},
+                                           {".", "v2.cam", camera_pack("CAM", 5, 40)},
+                                           {".", "v1.cam", camera_pack("MOT", 5, 40)}});
+    void *at = (void *)(uintptr_t)SCRIPT_RESOURCE0;
+    memcpy(at, pack.data(), pack.size());
+    script_resource_pack_for_tests(at, (u32)pack.size());
   }
   void TearDown() override {
     play_control_calls_for_tests(nullptr);
@@ -131,7 +136,6 @@ class PlayControlTest : public ::testing::Test {
   }
   void *file(const char *name) { return XTK_findFile(name); }
   zt::ScriptRig rig;
-  std::unique_ptr<zt::LoadedPack> resources;
 };
 
 TEST_F(PlayControlTest, TheClockReachesItsEndOnTheTenthStepAndStopsOrLoops) {

@@ -14,6 +14,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
+#include "game1/field/defocus.h"
 #include "game1/field/game_loop.h"
 #include "game1/menu/party.h"
 #include "game1/menu/save_data.h"
@@ -357,6 +358,54 @@ TEST_F(Runtime, FlagFieldsOf1To32BitsInsideTheAreaOnly) {
 TEST_F(Runtime, LowByteResultsKeepTheFirstArgumentsOtherBytes) {
   rig.run("RuntimeScript", "lowByte");
   EXPECT_EQ(notes, (std::vector<s32>{0x12345600, 0})) << "the item stub adds nothing: 0 in the low byte only";
+}
+
+TEST_F(Runtime, ADefocusArrayShorterThan16WordsIsRefused) {
+  struct Case {
+    int length;  // -1: no array
+    bool taken;
+  };
+  static const Case cases[] = {{15, false}, {16, true}, {-1, true}};
+  for (const Case &c : cases) {
+    memset(GameDefocusParam, 0x11, sizeof GameDefocusParam);
+    ScriptArray *a = c.length < 0 ? nullptr : newArray(classInt, c.length);
+    if (a)
+      for (int i = 0; i < c.length; i++) ((s32 *)a->elements)[i] = 100 + i;
+    set_static("words", (u32)(uintptr_t)a);
+    zt::StderrCapture err;
+    rig.run("RuntimeScript", "defocus");
+    const std::string log = err.take();
+    const s32 *slot = GameDefocusParam + 3 * DEFOCUS_WORDS;
+    if (c.taken) {
+      EXPECT_EQ(slot[0], 2) << c.length;
+      EXPECT_EQ(slot[1], c.length < 0 ? 0 : 100) << c.length;
+      EXPECT_EQ(slot[16], c.length < 0 ? 0 : 115) << c.length;
+    } else {
+      EXPECT_EQ(slot[0], 0x11111111) << "slot unchanged";
+      EXPECT_NE(log.find("setDefocus wants an array of 16 words"), std::string::npos) << log;
+    }
+    EXPECT_EQ(slot[17], 0x11111111) << "the next slot is not touched";
+  }
+}
+
+TEST_F(Runtime, ACaptureFolderMustBeAPlainName) {
+  struct Case {
+    const char *name;
+    bool started;
+  };
+  static const Case cases[] = {{"shots", true}, {"../up", false}, {"a/b", false}, {"a\\b", false}, {"", false},
+                               {"x..y", false}};
+  for (const Case &c : cases) {
+    set_name(c.name);
+    TraceScope trace;
+    zt::StderrCapture err;
+    rig.run("RuntimeScript", "capture");
+    const std::string log = err.take();
+    EXPECT_EQ(log.find("gefCaptureStart") != std::string::npos, c.started) << c.name << log;
+    if (!c.started) {
+      EXPECT_NE(log.find("is no plain folder name; no capture"), std::string::npos) << log;
+    }
+  }
 }
 
 }  // namespace

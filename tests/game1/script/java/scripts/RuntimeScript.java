@@ -10,6 +10,7 @@ public class RuntimeScript {
   static int value;
   static int code;
   static String name;
+  static int[] words;
 
   public static void registers() {
     Runtime.setRegister(33, 7);
@@ -70,5 +71,13 @@ public class RuntimeScript {
   public static void lowByte() {
     note(Runtime.addItem(0x12345601, 1));
     note(Runtime.checkItem(0x12345601, 1));
+  }
+
+  public static void defocus() {
+    Runtime.setDefocus(3, 2, words);
+  }
+
+  public static void capture() {
+    Runtime.CaptureStart(name, 1);
   }
 }
