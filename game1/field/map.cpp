@@ -1,12 +1,10 @@
 #include "game1/field/map.h"
 
+#include "game1/field/game_loop.h"
 #include "platform/core/log.h"
 
 extern "C" {
-s32 MapGetNo(void) {
-  PC_STUB("field", "MapGetNo");
-  return 0;
-}
+s32 MapGetNo(void) { return GameLoopState.mapNo; }
 void MapChange2(s32) { PC_STUB("field", "MapChange2"); }
 void MapChangeResource(s32, s32) { PC_STUB("field", "MapChangeResource"); }
 void *LoadMapOnly(s32) {
