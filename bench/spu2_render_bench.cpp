@@ -7,47 +7,17 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/looping_voices.h"
 #include "platform/sound/adpcm.h"
-#include "platform/sound/libsd.h"
-#include "platform/sound/spu2.h"
-#include "platform/sound/spu2_internal.h"
 #include "support/adpcm_encoder.h"
 
 namespace {
 
-u16 vp(u32 reg, u32 voice, u32 core) { return (u16)(reg | (voice << 1) | core); }
-
-// 48 looping voices at assorted pitches; `pmon` and `noise`: a quarter of
-// the voices of each core modulated or playing noise.
+// 48 looping voices; `pmon` and `noise`: a quarter of the voices of each
+// core modulated or playing noise.
 void set_up(bool pmon, bool noise) {
   iop_sceSdInit(0);
-  std::vector<s16> pcm(64 * 28);
-  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (s16)lround(12000 * sin(2 * M_PI * (double)i / 45.7));
-  std::vector<u8> flags(64, 0);
-  flags[0] = ADPCM_LOOP_START;
-  flags[63] = ADPCM_LOOP_END | ADPCM_REPEAT;
-  zt::AdpcmClip clip = zt::adpcm_encode(pcm, flags);
-  iop_sceSdVoiceTrans(0, SD_TRANS_WRITE, clip.bytes.data(), 0x10000, (u32)clip.bytes.size());
-  pc_spu2_interrupts();
-  for (u32 core = 0; core < 2; ++core) {
-    iop_sceSdSetParam((u16)(SD_P_MVOLL | core), 0x3FFF);
-    iop_sceSdSetParam((u16)(SD_P_MVOLR | core), 0x3FFF);
-    for (u32 v = 0; v < 24; ++v) {
-      iop_sceSdSetAddr(vp(SD_VA_SSA, v, core), 0x10000);
-      iop_sceSdSetParam(vp(SD_VP_PITCH, v, core), (u16)(0x0800 + v * 0x0180 + core * 0x40));
-      iop_sceSdSetParam(vp(SD_VP_ADSR1, v, core), 0x00FF);
-      iop_sceSdSetParam(vp(SD_VP_ADSR2, v, core), 0x1FC0);
-      iop_sceSdSetParam(vp(SD_VP_VOLL, v, core), 0x0800);
-      iop_sceSdSetParam(vp(SD_VP_VOLR, v, core), 0x0600);
-    }
-    iop_sceSdSetSwitch((u16)(SD_S_VMIXL | core), 0xFFFFFF);
-    iop_sceSdSetSwitch((u16)(SD_S_VMIXR | core), 0xFFFFFF);
-    if (pmon) iop_sceSdSetSwitch((u16)(SD_S_PMON | core), 0x111110);
-    if (noise) iop_sceSdSetSwitch((u16)(SD_S_NON | core), 0x888888);
-    iop_sceSdSetSwitch((u16)(SD_S_KON | core), 0xFFFFFF);
-  }
-  iop_sceSdSetParam(SD_P_AVOLL | 1, 0x7FFF);
-  iop_sceSdSetParam(SD_P_AVOLR | 1, 0x7FFF);
+  bench::looping_voices({24, 24}, pmon ? 0x111110 : 0, noise ? 0x888888 : 0);
 }
 
 void render(benchmark::State &state) {
@@ -55,8 +25,7 @@ void render(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * 64);
   state.counters["x realtime"] =
       benchmark::Counter((double)state.iterations() * 64 / 48000.0, benchmark::Counter::kIsRate);
-  state.counters["voices sounding"] = 0;
-  for (s32 v = 0; v < 48; ++v) state.counters["voices sounding"] += spu2_phase_for_tests(v) ? 1 : 0;
+  state.counters["voices sounding"] = bench::voices_sounding();
 }
 
 void BM_Spu2Render48Voices(benchmark::State &state) {

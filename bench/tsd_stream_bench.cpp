@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/looping_voices.h"
 #include "platform/sound/adpcm.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "platform/sound/driver/tsd_memory.h"
@@ -27,39 +28,14 @@ TsdWork &w = iop_TsdWork;
 std::vector<u8> arena(128 * 1024);
 std::vector<u8> stream_data;
 
-u16 vp(u32 reg, u32 voice, u32 core) { return (u16)(reg | (voice << 1) | core); }
+u16 vp(u32 reg, u32 voice, u32 core) { return bench::voice_param(reg, voice, core); }
 
-// Voices 0 to 43 loop a tone at assorted pitches, as in the SPU2 benchmark.
+// Voices 0 to 43 loop a tone, as in the SPU2 benchmark; the driver's dry
+// masks keep them mixed through its switch writes.
 void other_voices() {
-  std::vector<s16> pcm(64 * 28);
-  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (s16)lround(12000 * sin(2 * M_PI * (double)i / 45.7));
-  std::vector<u8> flags(64, 0);
-  flags[0] = ADPCM_LOOP_START;
-  flags[63] = ADPCM_LOOP_END | ADPCM_REPEAT;
-  zt::AdpcmClip clip = zt::adpcm_encode(pcm, flags);
-  iop_sceSdVoiceTrans(0, SD_TRANS_WRITE, clip.bytes.data(), 0x10000, (u32)clip.bytes.size());
-  pc_spu2_interrupts();
-  for (u32 core = 0; core < 2; ++core) {
-    iop_sceSdSetParam((u16)(SD_P_MVOLL | core), 0x3FFF);
-    iop_sceSdSetParam((u16)(SD_P_MVOLR | core), 0x3FFF);
-    const u32 voices = core ? 20 : 24;
-    const u32 mask = (1u << voices) - 1;
-    for (u32 v = 0; v < voices; ++v) {
-      iop_sceSdSetAddr(vp(SD_VA_SSA, v, core), 0x10000);
-      iop_sceSdSetParam(vp(SD_VP_PITCH, v, core), (u16)(0x0800 + v * 0x0180 + core * 0x40));
-      iop_sceSdSetParam(vp(SD_VP_ADSR1, v, core), 0x00FF);
-      iop_sceSdSetParam(vp(SD_VP_ADSR2, v, core), 0x1FC0);
-      iop_sceSdSetParam(vp(SD_VP_VOLL, v, core), 0x0800);
-      iop_sceSdSetParam(vp(SD_VP_VOLR, v, core), 0x0600);
-    }
-    // The driver's switch writes keep these voices mixed.
-    w.masks[core].dry = core ? 0xFFFFFF : mask;
-    iop_sceSdSetSwitch((u16)(SD_S_VMIXL | core), 0xFFFFFF);
-    iop_sceSdSetSwitch((u16)(SD_S_VMIXR | core), 0xFFFFFF);
-    iop_sceSdSetSwitch((u16)(SD_S_KON | core), mask);
-  }
-  iop_sceSdSetParam(SD_P_AVOLL | 1, 0x7FFF);
-  iop_sceSdSetParam(SD_P_AVOLR | 1, 0x7FFF);
+  bench::looping_voices({24, 20});
+  w.masks[0].dry = (1u << 24) - 1;
+  w.masks[1].dry = 0xFFFFFF;
 }
 
 // Each refill hands the next 4,096 bytes of a long stereo clip.
@@ -119,8 +95,7 @@ void run(benchmark::State &state, bool stream) {
   }
   state.counters["x realtime"] =
       benchmark::Counter((double)state.iterations() * 64 / 48000.0, benchmark::Counter::kIsRate);
-  state.counters["voices sounding"] = 0;
-  for (s32 v = 0; v < 48; ++v) state.counters["voices sounding"] += spu2_phase_for_tests(v) ? 1 : 0;
+  state.counters["voices sounding"] = bench::voices_sounding();
   state.counters["stream rows"] = stream ? (double)iop_TsdWork.spu2_irqs : 0;
   if (stream) iop_TsdDisposeVagStream();
 }

@@ -56,23 +56,10 @@ inline u32 le32(const u8 *p) {
 }
 
 // A run of n words of a 32-bit upload within the current row, not crossing
-// column 2047: single words up to a group of 8, then whole groups, whose
-// eight words are four adjacent pairs of the column layout.
+// column 2047.
 void store_run32(GsTrxCursor *c, const u8 *p, u32 n) {
-  const bool z = c->dpsm == PSMZ32;
-  u32 x = c->dsax + c->x;
-  const u32 y = (c->dsay + c->y) & 2047;
-  u32 *w = gs_words(gs_mem);
-  u32 i = 0;
-  for (; i < n && (x & 7); ++i, ++x) w[gs_addr32(c->dbp, c->dbw, x, y, z)] = le32(p + i * 4);
-  for (; i + 8 <= n; i += 8, x += 8) {
-    u32 *g = &w[gs_addr32(c->dbp, c->dbw, x, y, z)];
-    memcpy(g + 0, p + i * 4, 8);
-    memcpy(g + 4, p + i * 4 + 8, 8);
-    memcpy(g + 8, p + i * 4 + 16, 8);
-    memcpy(g + 12, p + i * 4 + 24, 8);
-  }
-  for (; i < n; ++i, ++x) w[gs_addr32(c->dbp, c->dbw, x, y, z)] = le32(p + i * 4);
+  gs_run32(c->dbp, c->dbw, c->dsax + c->x, (c->dsay + c->y) & 2047, n, c->dpsm == PSMZ32,
+           [p](u32 *words, u32 i, u32 count) { memcpy(words, p + i * 4, count * 4); });
   c->x += n;
   if (c->x >= c->rrw) {
     c->x = 0;

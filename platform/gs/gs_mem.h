@@ -162,6 +162,25 @@ inline u32 gs_addr4(u32 bp, u32 bw, u32 x, u32 y) { return gs_nibble_addr(bp, gs
 inline u32 gs_addr32_ct(u32 bp, u32 bw, u32 x, u32 y) { return gs_addr32(bp, bw, x, y, false); }
 inline u32 gs_addr4_t4(u32 bp, u32 bw, u32 x, u32 y) { return gs_addr4(bp, bw, x, y); }
 
+// A row run of n 32-bit pixels from (x, y), not crossing column 2047, as
+// spans of GS memory words in the run's order: single words up to a group
+// of 8, then each group's eight pixels as the four adjacent word pairs of
+// the column layout. `span` (u32 *words, u32 first pixel, u32 count).
+template <class Span>
+inline void gs_run32(u32 bp, u32 bw, u32 x, u32 y, u32 n, bool z, Span &&span) {
+  u32 *w = gs_words(gs_mem);
+  u32 i = 0;
+  for (; i < n && (x & 7); ++i, ++x) span(&w[gs_addr32(bp, bw, x, y, z)], i, 1u);
+  for (; i + 8 <= n; i += 8, x += 8) {
+    u32 *g = &w[gs_addr32(bp, bw, x, y, z)];
+    span(g, i, 2u);
+    span(g + 4, i + 2, 2u);
+    span(g + 8, i + 4, 2u);
+    span(g + 12, i + 6, 2u);
+  }
+  for (; i < n; ++i, ++x) span(&w[gs_addr32(bp, bw, x, y, z)], i, 1u);
+}
+
 // ---- Pixels.
 
 // 16-bit colour widened to 8-bit channels, alpha 0x80 from bit 15.

@@ -293,20 +293,34 @@ void prepare(FbFile &f, int mode, const u32 *pixels, int width, int height) {
 }
 
 // GS memory words of a PSMCT32 or PSMCT24 rectangle (coordinates wrap at
-// 2,048 as the transfer's did).
+// 2,048 as the transfer's did); a row that does not wrap goes by runs.
 inline u32 rect_word(u32 dbp, u32 dbw, u32 x, u32 y) { return gs_addr32(dbp, dbw, x & 2047, y & 2047, false); }
 
 void read_row(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 *out) {
-  const u32 *words = gs_words(gs_mem);
   const u32 mask = dpsm == PSMCT24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  if ((x & 2047) + w <= 2048) {
+    gs_run32(dbp, dbw, x & 2047, y & 2047, w, false, [out, mask](u32 *words, u32 i, u32 count) {
+      for (u32 k = 0; k < count; ++k) out[i + k] = words[k] & mask;
+    });
+    return;
+  }
+  const u32 *words = gs_words(gs_mem);
   for (u32 i = 0; i < w; ++i) out[i] = words[rect_word(dbp, dbw, x + i, y)] & mask;
 }
 
 void write_row(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, const u32 *in) {
+  // PSMCT24 keeps the byte above the colour.
+  const u32 keep = dpsm == PSMCT24 ? 0xFF000000u : 0;
+  if ((x & 2047) + w <= 2048) {
+    gs_run32(dbp, dbw, x & 2047, y & 2047, w, false, [in, keep](u32 *words, u32 i, u32 count) {
+      for (u32 k = 0; k < count; ++k) words[k] = (words[k] & keep) | (in[i + k] & ~keep);
+    });
+    return;
+  }
   u32 *words = gs_words(gs_mem);
   for (u32 i = 0; i < w; ++i) {
     u32 &d = words[rect_word(dbp, dbw, x + i, y)];
-    d = dpsm == PSMCT24 ? (d & 0xFF000000u) | (in[i] & 0x00FFFFFFu) : in[i];
+    d = (d & keep) | (in[i] & ~keep);
   }
 }
 
@@ -446,14 +460,16 @@ extern "C" void ws_squeeze_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w,
 extern "C" void ws_finish_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h) {
   if (w == 0 || h == 0 || (dpsm != PSMCT32 && dpsm != PSMCT24)) return;
   if (pc_fbimg_any() || dump_set()) {
-    std::vector<u32> pic;
+    // Kept from picture to picture: fresh megabytes each time cost more
+    // than the copies themselves.
+    thread_local std::vector<u32> pic;
+    thread_local PcFbImgResult res;
     try {
       pic.resize((size_t)w * h);
     } catch (const std::bad_alloc &) {
       return;
     }
     for (u32 r = 0; r < h; ++r) read_row(dbp, dbw, dpsm, x, y + r, w, pic.data() + (size_t)r * w);
-    PcFbImgResult res;
     if (pc_fbimg_lookup(pic.data(), (int)w, (int)h, pc_widescreen, nullptr, &res)) {
       for (u32 r = 0; r < h; ++r) write_row(dbp, dbw, dpsm, x, y + r, w, res.pixels.data() + (size_t)r * w);
       return;

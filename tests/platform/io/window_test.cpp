@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/io/window_internal.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -127,17 +129,12 @@ TEST(WindowDeathTest, ASecondQuitSignalEndsAtOnce) {
 }
 
 // Whole runs of the probe.
-struct Ppm {
-  int w = 0, h = 0;
-  std::string rgb;
-};
+using zt::Ppm;
 
+// A whole PPM file, or an empty picture.
 Ppm read_ppm(const std::string &path) {
   Ppm p;
-  std::string s = zt::read_file(path);
-  int off = 0;
-  if (sscanf(s.c_str(), "P6 %d %d 255\n%n", &p.w, &p.h, &off) < 2 || off == 0) return Ppm{};
-  p.rgb = s.substr((size_t)off);
+  if (!zt::read_ppm(path, &p)) return Ppm{};
   return p;
 }
 
@@ -213,23 +210,79 @@ TEST(WindowProcess, ScreenshotOfASentPictureEqualsIt) {
   }
 }
 
+// The picture with the probe's sprite drawn over it, and the same at twice
+// its size, as the GPU's render targets hold it at scale 2.
+std::string expected_picture_with_sprite() {
+  std::string s = expected_picture();
+  for (u32 y = 0; y < 448; ++y)
+    for (u32 x = 0; x < 16; ++x) s.replace(((size_t)y * 640 + x) * 3, 3, "\x12\x34\x56");
+  return s;
+}
+
+std::string doubled(const std::string &one) {
+  std::string s;
+  for (u32 y = 0; y < 448 * 2; ++y)
+    for (u32 x = 0; x < 640 * 2; ++x) s.append(one, ((size_t)(y / 2) * 640 + x / 2) * 3, 3);
+  return s;
+}
+
+// The highest-numbered "gl_%05u.ppm" of a folder: the newest GPU shot.
+std::string newest_gl_shot(const std::string &dir) {
+  std::string best;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    unsigned n = 0;
+    char tail[8] = "";
+    if (sscanf(name.c_str(), "gl_%5u.pp%1s", &n, tail) == 2 && name.size() == 12 && name > best) best = name;
+  }
+  return best.empty() ? best : dir + "/" + best;
+}
+
 // The OpenGL renderer headless on SDL's offscreen driver (EGL): the picture
-// goes into GS memory on the GPU and comes back by the read-out.
+// goes into GS memory on the GPU and comes back by the read-out, read
+// asynchronously, or synchronously with ZORV_PC_GL_SYNC_READ; with a sprite
+// drawn over it, the GPU's own shots hold the render target at the render
+// scale.
 TEST(WindowProcess, TheOpenGlRendererShowsTheSentPicture) {
-  zt::TempDir tmp;
-  auto r = run_probe({{"ZORV_PC_RENDERER", "gl"},
-                      {"SDL_VIDEODRIVER", "offscreen"},
-                      {"ZORV_PC_SHOT_DIR", tmp.path()},
-                      {"ZORV_PC_SHOT_EVERY", "10"}},
-                     {"window", "picture"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("[pc] gsgl: llvmpipe"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
-  char name[32];
-  snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
-  Ppm p = read_ppm(tmp / name);
-  EXPECT_EQ(p.w, 640) << r.err;
-  EXPECT_TRUE(p.rgb == expected_picture()) << "the picture differs";
+  struct Case {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> extra;
+    bool gl_shots;
+  };
+  const Case cases[] = {{"asynchronous read-out, GPU shots at scale 2",
+                         {{"ZORV_PC_GL_SCALE", "2"}, {"ZORV_PC_GL_SHOT_EVERY", "1"}},
+                         true},
+                        {"synchronous read-out", {{"ZORV_PC_GL_SYNC_READ", "1"}}, false}};
+  for (const Case &c : cases) {
+    zt::TempDir tmp, gl_shots;
+    std::vector<std::pair<std::string, std::string>> env = {{"ZORV_PC_RENDERER", "gl"},
+                                                            {"SDL_VIDEODRIVER", "offscreen"},
+                                                            {"ZORV_PC_SHOT_DIR", tmp.path()},
+                                                            {"ZORV_PC_SHOT_EVERY", "10"}};
+    if (c.gl_shots) env.push_back({"ZORV_PC_GL_SHOT_DIR", gl_shots.path()});
+    env.insert(env.end(), c.extra.begin(), c.extra.end());
+    auto r = run_probe(env, {"window", c.gl_shots ? "picture-sprite" : "picture"});
+    ASSERT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find("[pc] gsgl: llvmpipe"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+    char name[32];
+    snprintf(name, sizeof name, "frame_%05u.ppm", shot_frame(r.err));
+    Ppm p = read_ppm(tmp / name);
+    EXPECT_EQ(p.w, 640) << c.name << "\n" << r.err;
+    const std::string want = c.gl_shots ? expected_picture_with_sprite() : expected_picture();
+    EXPECT_TRUE(p.rgb == want) << c.name << ": the picture differs";
+    // Every read-out shoots; the newest came after the picture was sent.
+    const std::string gl = newest_gl_shot(gl_shots.path());
+    if (!c.gl_shots) {
+      EXPECT_TRUE(gl.empty()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(gl.empty()) << c.name << ": no GPU shot\n" << r.err;
+    Ppm g = read_ppm(gl);
+    EXPECT_EQ(g.w, 1280) << gl;
+    EXPECT_EQ(g.h, 896) << gl;
+    EXPECT_TRUE(g.rgb == doubled(want)) << gl << ": the GPU shot differs";
+  }
 }
 
 TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {

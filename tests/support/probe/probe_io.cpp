@@ -117,13 +117,41 @@ u32 send_picture(void) {
   return pc_video_frame();
 }
 
+// A flat 16 x 448 sprite of colour 12 34 56 down the picture's left, by
+// one more GIF DMA chain: a drawn frame, which the OpenGL renderer keeps in
+// a render target. Returns the frame at which it is drawn.
+u32 send_sprite(void) {
+  const u32 CNT = 1, END = 7;
+  u64 *q = (u64 *)(uintptr_t)PACKET;
+  q = put_dma_tag(q, CNT, 10);
+  q = put_tag(q, 9, true, 0, 1, 0xE);
+  q = put_ad(q, 0x18, 0);                                      // XYOFFSET_1
+  q = put_ad(q, 0x40, (u64)639 << 16 | (u64)447 << 48);        // SCISSOR_1
+  q = put_ad(q, 0x47, (u64)1 << 16 | (u64)1 << 17);            // TEST_1: depth test, always
+  q = put_ad(q, 0x4E, 300 | (u64)1 << 32);                     // ZBUF_1: past the picture, no writes
+  q = put_ad(q, 0x4C, (u64)10 << 16);                          // FRAME_1: fbp 0, fbw 10
+  q = put_ad(q, 0x00, 6);                                      // PRIM: sprite
+  q = put_ad(q, 0x01, 0x12 | 0x34 << 8 | 0x56 << 16 | (u64)0x80 << 24);  // RGBAQ
+  q = put_ad(q, 0x05, 0);                                      // XYZ2
+  q = put_ad(q, 0x05, (u64)(16 * 16) | (u64)(448 * 16) << 16);  // XYZ2
+  put_dma_tag(q, END, 0);
+  dma_reg_write(chan_base[2] + DMA_TADR, PACKET);
+  dma_reg_write(chan_base[2] + DMA_QWC, 0);
+  dma_reg_write(chan_base[2], 0x105);
+  pc_dma_quiesce();
+  gs_flush();
+  wait_vsyncs(1);
+  return pc_video_frame();
+}
+
 // window idle: presents until a signal or the window's close ends it.
 // window quit-event N: pushes the window's close event at frame N.
 // window quit-request N: the game asks to quit at frame N.
 // window stall: the device thread stops in the vertical-blank callback.
 // window picture [N]: sends the picture, then runs until the frame after the
 //   next multiple of 10 that follows it has been presented (printed), and
-//   at least until frame N.
+//   at least until frame N. window picture-sprite [N]: the same with the
+//   sprite drawn over the picture.
 int stall_callback(void) {
   static u32 calls;
   if (++calls == 10) {
@@ -148,13 +176,14 @@ int cmd_window(int argc, char **argv) {
   } else if (!strcmp(what, "quit-request")) {
     wait_frame(n);
     pc_request_quit();
-  } else if (!strcmp(what, "picture")) {
+  } else if (!strcmp(what, "picture") || !strcmp(what, "picture-sprite")) {
     // Known VU1 counts for the statistics line: no VU1 program runs here.
     pc_stat_vu1 = 7;
     pc_stat_xgkick = 3;
     // A recording that starts at frame 1 sees the whole upload.
     wait_frame(2);
     u32 sent = send_picture();
+    if (!strcmp(what, "picture-sprite")) sent = send_sprite();
     // A few frames later every read-out in flight was requested after the
     // upload, even on a loaded host.
     u32 shot = (sent + 6 + 9) / 10 * 10;

@@ -218,6 +218,51 @@ TEST_F(Screens, WidescreenPlacesANarrowFileInTheMiddleAndIgnoresAWideOneIn43) {
   EXPECT_EQ(at(100, 50), other[50 * W + 100]) << "a wide file alone is no 4:3 replacement";
 }
 
+// The replacement goes into GS memory by row runs, as the read of the
+// game's picture does: the same pixels as word by word, with a 24-bit
+// buffer's byte above the colour kept and rows that wrap at column 2,048.
+TEST_F(Screens, AReplacementKeepsTheByteAboveA24BitColourAndWrapsAtColumn2048) {
+  // Columns past the buffer's width reach into its lower page rows: the
+  // wrapping case is one page row high, so that no pixel lands on another.
+  struct Case {
+    const char *name;
+    u32 psm, dsax, rows;
+  };
+  const Case cases[] = {{"32-bit", PSMCT32, 0, H},
+                        {"24-bit", PSMCT24, 0, H},
+                        {"32-bit from column 1,700", PSMCT32, 1700, 32},
+                        {"24-bit from column 1,411", PSMCT24, 1411, 32}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    zt::TempDir own;  // each case's replacement alone
+    screen_dir = own.path();
+    pc_screens_reset_for_tests();
+    std::vector<u32> pic = game_picture(0x80);
+    pic.resize((size_t)W * c.rows);
+    const u32 mask = c.psm == PSMCT24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    for (u32 &v : pic) v &= mask;  // what the upload leaves of each pixel
+    char name[32];
+    snprintf(name, sizeof name, "/%016llx.png", (unsigned long long)XXH3_64bits(pic.data(), pic.size() * 4));
+    ASSERT_TRUE(halves_png(own.path() + name, 1280, 960));
+    for (u32 y = 0; y < H; ++y)
+      for (u32 x = 0; x < 2048; ++x) gs_words(gs_mem)[gs_addr32(FBP * 32, FBW, x, y, false)] = 0x5A000000u;
+    std::vector<u8> bytes;
+    for (u32 v : pic)
+      for (u32 k = 0; k < (c.psm == PSMCT24 ? 3u : 4u); ++k) bytes.push_back((u8)(v >> (8 * k)));
+    gs_write_reg(GS_REG_BITBLTBUF, bitbltbuf(FBP * 32, FBW, c.psm));
+    gs_write_reg(GS_REG_TRXPOS, (u64)c.dsax << 32);
+    gs_write_reg(GS_REG_TRXREG, (u64)W | (u64)c.rows << 32);
+    gs_write_reg(GS_REG_TRXDIR, 0);
+    trx_data(bytes.data(), (u32)bytes.size());
+    const u32 top = c.psm == PSMCT24 ? 0x5A000000u : 0x80000000u;
+    for (u32 x : {0u, 1u, 7u, 8u, 319u, 320u, 347u, 348u, 349u, 639u})
+      for (u32 y : {0u, 5u, c.rows - 1}) {
+        const u32 want = (x < 320 ? RED : BLUE) | top;
+        ASSERT_EQ(at((c.dsax + x) & 2047, y), want) << "column " << x << " row " << y;
+      }
+  }
+}
+
 TEST_F(Screens, EachPictureIsDumpedOnce) {
   zt::TempDir dump;
   zt::EnvScope env("ZORV_PC_SCREEN_DUMP", dump.path());
