@@ -16,6 +16,7 @@
 #include "game1/engine/sound_client.h"
 #include "game1/field/defocus.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/lights.h"
 #include "game1/menu/party.h"
 #include "game1/menu/save_data.h"
 #include "game1/script/natives/natives.h"
@@ -94,11 +95,11 @@ TEST_F(Runtime, JumpCFEndsItsThreadAndJumpsInTheSameFrameBeforeAnyOtherThread) {
   GameLoopState.entrance = 5;
   set_static("scene", 120);
   set_static("entrance", (u32)-1);
-  ScriptThread *t = rig.start("RuntimeScript", "jumpField");
+  rig.start("RuntimeScript", "jumpField");
   rig.start("RuntimeScript", "other");
   JTHREAD_cntl();
+  // The jump starts the script machine again: the threads are gone with it.
   EXPECT_EQ(notes, std::vector<s32>{1}) << "nothing after the call, no other thread";
-  EXPECT_TRUE(t->flags & JTHREAD_FINISHED);
   EXPECT_EQ(jthreadResetFunc, nullptr) << "the reset ran once";
   EXPECT_EQ(GameLoopState.sceneId, 120);
   EXPECT_EQ(GameLoopState.entrance, 5) << "entrance -1 keeps it";
@@ -358,6 +359,34 @@ TEST_F(Runtime, FlagFieldsOf1To32BitsInsideTheAreaOnly) {
 TEST_F(Runtime, LowByteResultsKeepTheFirstArgumentsOtherBytes) {
   rig.run("RuntimeScript", "lowByte");
   EXPECT_EQ(notes, (std::vector<s32>{0x12345600, 0})) << "the item stub adds nothing: 0 in the low byte only";
+}
+
+TEST_F(Runtime, FieldSwitchesSetTheirBitsInTheFieldState) {
+  GameLoopState.flags = 0x1;
+  GameLoopState.shootFlags = 0x6;
+  GameLoopState.entrance = -3;
+  SCRIPT_sceneChangeTimeInit();
+  rig.run("RuntimeScript", "switches");
+  EXPECT_EQ(notes, (std::vector<s32>{0x21, 0x8021, 0x21, -3}));
+  EXPECT_TRUE(GameLoopState.cameraFlags & 0x20) << "control back asks the field camera to start again";
+  EXPECT_EQ(GameLoopState.shootFlags, 0xDu);
+  EXPECT_EQ(GameLoopState.shootRange, 4.5f);
+  EXPECT_EQ(SCRIPT_sceneChangeTimeGet(), 62);
+}
+
+TEST_F(Runtime, LightIdsSelectTheFieldLightSetsAndDefocusWordsStayInTheirSlots) {
+  memset(GameIdLight, 0, sizeof GameIdLight);
+  memset(GameDefocusParam, 0, sizeof GameDefocusParam);
+  rig.run("RuntimeScript", "lights");
+  EXPECT_EQ(GameIdLight[1].ambient.x, 0.25f) << "id 2 is the second set";
+  EXPECT_EQ(GameIdLight[1].ambient.z, 0.75f);
+  EXPECT_EQ(GameIdLight[1].ambient.w, 1.0f);
+  EXPECT_EQ(GameIdLight[0].parallel[0].colour.y, 0.2f) << "index 1 is parallel light 0";
+  for (int i = 2; i < FIELD_LIGHT_SETS; i++) EXPECT_EQ(GameIdLight[i].ambient.x, 0.0f) << i;
+  EXPECT_EQ(GameDefocusParam[15 * DEFOCUS_WORDS + 16], 77);
+  s32 set = 0;
+  for (s32 w : GameDefocusParam) set += w != 0;
+  EXPECT_EQ(set, 1) << "slot 16 and index 16 change nothing";
 }
 
 TEST_F(Runtime, ADefocusArrayShorterThan16WordsIsRefused) {

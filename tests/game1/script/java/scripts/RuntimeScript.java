@@ -80,4 +80,29 @@ public class RuntimeScript {
   public static void capture() {
     Runtime.CaptureStart(name, 1);
   }
+
+  public static void switches() {
+    Runtime.enable(0x30);
+    Runtime.disable(0x10);
+    note(Runtime.getGameState());
+    Runtime.setPlayerControl(false);
+    note(Runtime.getGameState());
+    Runtime.setPlayerControl(true);
+    note(Runtime.getGameState());
+    Runtime.setShootFlag(true);
+    Runtime.setShootUwaCheck(true);
+    Runtime.setShootHeightCheck(false);
+    Runtime.setShootRange(4.5f);
+    Runtime.setMenuLock();
+    note(Runtime.getEntrance());
+  }
+
+  public static void lights() {
+    Runtime.setIdLightCol(2, 0, 0.25f, 0.5f, 0.75f);
+    Runtime.setIdLightCol(0, 1, 0.1f, 0.2f, 0.3f);
+    Runtime.setIdLightCol(17, 0, 1.0f, 1.0f, 1.0f);
+    Runtime.setDefocusParam(15, 15, 77);
+    Runtime.setDefocusParam(16, 0, 88);
+    Runtime.setDefocusParam(0, 16, 99);
+  }
 }
