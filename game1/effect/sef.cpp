@@ -1,6 +1,8 @@
 // Least form of the effect system's frame and API until the effects land:
 // no effect runs, so nothing is drawn.
 #include "game1/effect/sef.h"
+
+#include "game1/effect/scheduler.h"
 #include "platform/core/log.h"
 
 extern "C" void sefDrawEffect3D(void) { PC_STUB("effect", "sefDrawEffect3D"); }
@@ -17,3 +19,10 @@ extern "C" void *sefCreateEffectCf(s32, const ZglVector *, const ZglVector *) {
 }
 
 extern "C" void sefProgressEffect(s32) { PC_STUB("effect", "sefProgressEffect"); }
+
+extern "C" EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler) {
+  if (scheduler) scheduler->flags |= SEF_F_REWIND;
+  return scheduler;
+}
+
+extern "C" void sefClearEffectCf(EffectScheduler *) { PC_STUB("effect", "sefClearEffectCf"); }

@@ -2,6 +2,8 @@
 #pragma once
 #include "game1/engine/math.h"
 
+struct EffectScheduler;
+
 extern "C" {
 // Draws the running 3D effects into the current frame packet.
 void sefDrawEffect3D(void);
@@ -13,4 +15,8 @@ s32 sefLoadEffectCf(s32 disc, s32 id);
 void *sefCreateEffectCf(s32 id, const ZglVector *position, const ZglVector *rotation);
 // Runs the effect system's frame step count times.
 void sefProgressEffect(s32 count);
+// Asks a scheduler to restart its effect at its next step; null is ignored.
+EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler);
+// Destroys the particles of a scheduler's lines; it goes on running.
+void sefClearEffectCf(EffectScheduler *scheduler);
 }

@@ -1,6 +1,43 @@
 #include "game1/field/map_unit.h"
 
+#include <cstring>
+
+#include "game1/actors/sequence.h"
 #include "platform/core/log.h"
+
+// A unit's sequence record is read by the same steps as an actor's.
+#define UNIT_SAME_PLACE(field) \
+  static_assert(offsetof(sUnitSequence, field) == offsetof(actSequenceRec, field), #field)
+UNIT_SAME_PLACE(request);
+UNIT_SAME_PLACE(update_mode);
+UNIT_SAME_PLACE(script_method);
+UNIT_SAME_PLACE(handlers);
+UNIT_SAME_PLACE(move_target);
+UNIT_SAME_PLACE(move_frames);
+UNIT_SAME_PLACE(move_options);
+UNIT_SAME_PLACE(move_start);
+UNIT_SAME_PLACE(move_step);
+UNIT_SAME_PLACE(rotate_last);
+UNIT_SAME_PLACE(rotate_frames);
+UNIT_SAME_PLACE(face_options);
+UNIT_SAME_PLACE(rotate_goal);
+UNIT_SAME_PLACE(rotate_step);
+UNIT_SAME_PLACE(motion_id);
+UNIT_SAME_PLACE(motion_start);
+UNIT_SAME_PLACE(blend_frames);
+UNIT_SAME_PLACE(motion_flags);
+UNIT_SAME_PLACE(motion_speed);
+UNIT_SAME_PLACE(scale_last);
+UNIT_SAME_PLACE(scale_frames);
+UNIT_SAME_PLACE(scale_goal);
+UNIT_SAME_PLACE(scale_step);
+UNIT_SAME_PLACE(home);
+#undef UNIT_SAME_PLACE
+
+namespace {
+constexpr s32 kPictureScreen = 0x6025;
+constexpr s16 kAnyGroup = -1;
+}  // namespace
 
 extern "C" {
 
@@ -12,18 +49,82 @@ const char *MAP_getPath(void) {
   return "data\\map\\";
 }
 
-void MAP_initUnit(void) { PC_STUB("map", "MAP_initUnit"); }
+void MAP_initUnit(void) {
+  for (sMapUnit &u : MapUnit) {
+    memset(&u, 0, sizeof u);
+    u.id = -1;
+    u.position = {0, 0, 0, 1};
+    u.scale = {1, 1, 1, 1};
+    u.velocity = {0, 0, 0, 1};
+    u.mapping[0] = 16;
+    u.mapping[1] = pc_f32_bits(0.5f);
+  }
+}
 
-sMapUnit *MAP_createUnitPeer(s32, s32) {
-  PC_STUB("map", "MAP_createUnitPeer");
-  return nullptr;
+sMapUnit *MAP_createUnit(s32 index, s32 id) {
+  if (index == -1) {
+    for (index = 0; index < MAP_UNIT_COUNT && MapUnit[index].id >= 0;) index++;
+  }
+  if (index < 0 || index >= MAP_UNIT_COUNT) return nullptr;
+  sMapUnit &u = MapUnit[index];
+  u.index = (u8)index;
+  u.id = (s16)id;
+  u.scale = {1, 1, 1, 1};
+  u.velocity = {0, 0, 0, 1};
+  u.update = u.draw = nullptr;
+  u.state = 0;
+  memset(u.effects, 0, sizeof u.effects);
+  u.think = id == kPictureScreen ? unit6003_update : nullptr;
+  return &u;
+}
+
+sMapUnit *MAP_createUnitPeer(s32 index, s32 id) {
+  sMapUnit *u = MAP_createUnit(index, id);
+  if (!u) return nullptr;
+  u->anim.curve_mask = 511;
+  u->anim.step = 1.0f / 30.0f;
+  u->signal = 0;
+  u->counter = 0;
+  u->script_object = nullptr;
+  sUnitSequence &r = unitSequence[u->index];
+  r.group = kAnyGroup;
+  r.started = r.request = r.update_mode = 0;
+  memset(r.handlers, 0, sizeof r.handlers);
+  r.pivot = {0, 0, 0, 1};
+  r.axis[0] = 1;
+  r.axis[1] = r.axis[2] = 0;
+  r.axis[3] = 1;
+  return u;
 }
 
 void MAP_loadUnitResource(sMapUnit *, s32) { PC_STUB("map", "MAP_loadUnitResource"); }
+
+void MAP_callUnitGroup(s32 group, UnitFn fn) {
+  if (!fn) return;
+  for (int i = 0; i < MAP_UNIT_COUNT; i++)
+    if (unitSequence[i].group == group) fn(&MapUnit[i]);
+}
 
 sMapUnit *Unit_CreateUwamono(s32, s32) {
   PC_STUB("map", "Unit_CreateUwamono");
   return nullptr;
 }
+
+void MAP_updateUnitDefault(sMapUnit *) { PC_STUB("map", "MAP_updateUnitDefault"); }
+void MAP_updateUnitSequence(sMapUnit *) { PC_STUB("map", "MAP_updateUnitSequence"); }
+void MAP_updateUnitPartsSequence(sMapUnit *) { PC_STUB("map", "MAP_updateUnitPartsSequence"); }
+void MAP_updateUnitPartsSequence2(sMapUnit *) { PC_STUB("map", "MAP_updateUnitPartsSequence2"); }
+void MAP_updateUnitMPack(sMapUnit *) { PC_STUB("map", "MAP_updateUnitMPack"); }
+void SEQ_moveUnitXZ(sMapUnit *) { PC_STUB("map", "SEQ_moveUnitXZ"); }
+void SEQ_moveUnitSPL(sMapUnit *) { PC_STUB("map", "SEQ_moveUnitSPL"); }
+void SEQ_transCNSUnitChr(sMapUnit *) { PC_STUB("map", "SEQ_transCNSUnitChr"); }
+void SEQ_rotateUnit(sMapUnit *) { PC_STUB("map", "SEQ_rotateUnit"); }
+void SEQ_rotateUnitSPL(sMapUnit *) { PC_STUB("map", "SEQ_rotateUnitSPL"); }
+void SEQ_rotYCNSUnitChr(sMapUnit *) { PC_STUB("map", "SEQ_rotYCNSUnitChr"); }
+void SEQ_motionUnit(sMapUnit *) { PC_STUB("map", "SEQ_motionUnit"); }
+void SEQ_scaleUnit(sMapUnit *) { PC_STUB("map", "SEQ_scaleUnit"); }
+void SEQ_scaleUnitSPL(sMapUnit *) { PC_STUB("map", "SEQ_scaleUnitSPL"); }
+void unit6003_update(sMapUnit *) { PC_STUB("map", "unit6003_update"); }
+void gefElevatorTask(sMapUnit *) { PC_STUB("map", "gefElevatorTask"); }
 
 }  // extern "C"

@@ -1,31 +1,187 @@
-// Map units and map objects, as far as the script machine reaches them.
-// Least form until the field's map units land: the table of 64 with the
-// fields the peers write, and the calls as stand-ins.
+// Map units: the 64 movable pieces of a field map (props, lifts, parts of
+// the map model, map objects), each with a sequence record that scripted
+// moves, turns, motions and scalings fill. The records are laid out in
+// full; the field's own unit updates and sequence steps are stand-ins
+// until the field's map units land.
 #pragma once
+#include <cstddef>
+
+#include "game1/actors/actor.h"
+#include "game1/actors/anim.h"
 #include "game1/engine/math.h"
 
 constexpr int MAP_UNIT_COUNT = 64;
+constexpr u32 MAP_UNIT_BLOCK_BYTES = 128;
+
+// Flags.
+constexpr u32 UNIT_F_BUSY = 0x2;  // a sequence a script waits for runs
+constexpr u32 UNIT_F_HIDDEN = 0x4;
+constexpr u32 UNIT_F_SUSPENDED = 0x10;
+constexpr u32 UNIT_F_MAP_SHADOW = 0x20;
+constexpr u32 UNIT_F_CLIP = 0x40;
+constexpr u32 UNIT_F_GROUND = 0x100;
+
+struct sMapUnit;
+typedef void (*UnitFn)(sMapUnit *unit);
+
+// An elevator's words inside the unit's parameter block; scripts fill row 0.
+struct UnitElevator {
+  u8 part;  // the map model's part that moves
+  u8 slot;  // entry of the field state's elevator heights
+  u16 reserved;
+  f32 speed;
+  f32 height;
+  f32 target;
+  f32 step;
+  ZglMatrix *part_matrix;
+  f32 *script_height;  // the script object's "py"
+  u8 state;            // 0 new, 1 at rest, 2 moving
+  u8 reserved1[3];
+};
+static_assert(sizeof(UnitElevator) <= MAP_UNIT_BLOCK_BYTES);
 
 struct alignas(16) sMapUnit {
   u32 flags;
-  void *update;
-  void *draw;
-  void *think;
+  UnitFn update;
+  UnitFn draw;
+  UnitFn think;  // called after the update; the elevator's hook
   ZglVector position;
-  f32 rotation[3];
+  f32 rotation[3];  // radians
+  u16 monitor_prio;
+  u16 reserved0;
   ZglVector scale;
   ZglMatrix world;
+  const ZglMatrix *collision;  // local X and Z axes for the collision tests
+  void *effect_link;           // the effect scheduler that has the unit as its caster
+  s32 shadow[2];               // set by the scripts' setShadow
+  ZglVector model_position;
   u8 index;
+  u8 signal;
+  u8 state;
+  u8 leader;
   s16 id;  // -1 free
+  s16 render_mode;
+  s16 counter;
+  s16 count;
+  f32 shadow_map_level;
+  ZglVector half_size;
+  ZglVector work;
   void *script_object;
+  sActor *owner;  // the actor a part unit follows: it builds no part matrix of its own
+  void *motion_pack;
+  LexModel *model;
+  void *textures;
+  void *effects[3];
+  s32 wait_unit;
+  s32 parent_joint;  // negative none; bit 15: the joint's matrix as it is
+  sActor *parent;
+  sAnim anim;  // its curve mask is the unit's motion mask
+  union {
+    u8 block[MAP_UNIT_BLOCK_BYTES];  // map-object parameters, the scripts' work rows
+    UnitElevator elevator;
+  };
+  f32 root[3][3];  // the motion's root vectors, kinds 0-2
+  ZglVector velocity;
+  void *part;
+  s32 mapping_mode;
+  u32 mapping[2];
+  u8 reserved1[64];
+  MdlWrapper model_record;
+  u16 shadow_parts[8];
+  s32 shadow_count;
+  s32 render_level;
+  s32 filter;       // 0 none, 1 enemy-species filter, 2 stealth filter
+  s32 sort_offset;  // a float when drawn
+  f32 filter_param[4];  // transparency, the filter's two values, reflection transparency
 };
+static_assert(sizeof(sMapUnit) == 768);
+static_assert(offsetof(sMapUnit, position) == 16);
+static_assert(offsetof(sMapUnit, scale) == 48);
+static_assert(offsetof(sMapUnit, index) == 160);
+static_assert(offsetof(sMapUnit, script_object) == 208);
+static_assert(offsetof(sMapUnit, anim) == 252);
+static_assert(offsetof(sMapUnit, block) == 312);
+static_assert(offsetof(sMapUnit, model_record) == 576);
+static_assert(offsetof(sMapUnit, filter_param) == 752);
 
+// The sequence record of a unit: the layout of the actors' sequence record,
+// with the unit's group, pivot and axis in its spare words.
 struct sUnitSequence {
-  u32 started;
-  u32 active;
-  s32 start_mode;
-  s16 group;
+  u32 started;  // part bits whose first frame has run
+  u32 request;  // part bits still running; 0 = done
+  u32 wait_mask;  // not used by units
+  u32 update_mode;  // 0 default, 1 script method, 4 sequence, 5 motion pack
+  s16 group;        // -1 none
+  u16 reserved0;
+  void *script_method;
+  u32 reserved1[3];
+  UnitFn handlers[4];  // move, rotate, motion, scale
+  s32 frame_counter;
+  const void *move_target;  // a spline, or the actor of a joint binding
+  s32 move_frames;          // -1: the step is given; a spline move: i16 counter, i16 last frame
+  u16 move_options;
+  u8 reserved2[6];
+  f32 move_start[3];  // a joint binding's offset
+  u32 reserved3;
+  f32 move_goal[3];
+  f32 move_step;
+  u32 reserved4[4];
+  s32 constraint_joint;  // the joint of a joint binding
+  u8 reserved5[60];
+  const void *rotate_target;  // a spline, or the actor of a joint binding
+  s16 rotate_counter;
+  s16 rotate_last;
+  u8 reserved6[8];
+  s32 rotate_frames[3];  // y: the joint of a joint binding
+  u32 face_options;
+  f32 rotate_start[3];
+  u32 reserved7;
+  f32 rotate_goal[3];  // a joint binding's offset
+  u32 reserved8;
+  f32 rotate_step[3];
+  u8 reserved9[52];
+  f32 motion_time;
+  u32 reserved10;
+  s32 motion_id;
+  u32 reserved11;
+  s16 motion_start;
+  s16 motion_end;
+  u8 blend_frames;
+  u8 reserved12[3];
+  u32 motion_flags;
+  f32 motion_speed;  // the animation's speed x 30
+  u8 reserved13[96];
+  const void *scale_spline;
+  s16 scale_counter;
+  s16 scale_last;
+  u8 reserved14[8];
+  s32 scale_frames[3];
+  u32 reserved15;
+  f32 scale_start[3];
+  u32 reserved16;
+  f32 scale_goal[3];
+  u32 reserved17;
+  f32 scale_step[3];
+  u8 reserved18[12];
+  ZglVector pivot;  // (0, 0, 0, 1)
+  f32 axis[4];      // x, y, z and the axis mode: 1 align with X, 2 Y, 3 Z
+  u8 reserved19[8];
+  u32 wander_choice;
+  u32 reserved20;
+  f32 home[3];  // a placed unit's translation
+  u8 reserved21[20];
 };
+static_assert(sizeof(sUnitSequence) == 608);
+static_assert(offsetof(sUnitSequence, group) == 16);
+static_assert(offsetof(sUnitSequence, handlers) == 36);
+static_assert(offsetof(sUnitSequence, move_goal) == 88);
+static_assert(offsetof(sUnitSequence, constraint_joint) == 120);
+static_assert(offsetof(sUnitSequence, rotate_target) == 184);
+static_assert(offsetof(sUnitSequence, motion_time) == 312);
+static_assert(offsetof(sUnitSequence, scale_spline) == 440);
+static_assert(offsetof(sUnitSequence, pivot) == 528);
+static_assert(offsetof(sUnitSequence, axis) == 544);
+static_assert(offsetof(sUnitSequence, home) == 576);
 
 extern "C" {
 extern sMapUnit MapUnit[MAP_UNIT_COUNT];
@@ -33,8 +189,33 @@ extern sUnitSequence unitSequence[MAP_UNIT_COUNT];
 // The current map's folder, ending in a separator.
 const char *MAP_getPath(void);
 void MAP_initUnit(void);
+// A free unit (index -1: the first free one) for the id, or null.
+sMapUnit *MAP_createUnit(s32 index, s32 id);
+// The same with the script object's defaults and a fresh sequence record.
 sMapUnit *MAP_createUnitPeer(s32 index, s32 id);
 void MAP_loadUnitResource(sMapUnit *unit, s32 id);
+// Calls fn on every unit, in slot order, whose sequence record has the group.
+void MAP_callUnitGroup(s32 group, UnitFn fn);
 // A map object of the field.
 sMapUnit *Unit_CreateUwamono(s32 index, s32 id);
+
+// Unit updates.
+void MAP_updateUnitDefault(sMapUnit *unit);
+void MAP_updateUnitSequence(sMapUnit *unit);
+void MAP_updateUnitPartsSequence(sMapUnit *unit);
+void MAP_updateUnitPartsSequence2(sMapUnit *unit);
+void MAP_updateUnitMPack(sMapUnit *unit);
+// Sequence steps.
+void SEQ_moveUnitXZ(sMapUnit *unit);
+void SEQ_moveUnitSPL(sMapUnit *unit);
+void SEQ_transCNSUnitChr(sMapUnit *unit);
+void SEQ_rotateUnit(sMapUnit *unit);
+void SEQ_rotateUnitSPL(sMapUnit *unit);
+void SEQ_rotYCNSUnitChr(sMapUnit *unit);
+void SEQ_motionUnit(sMapUnit *unit);
+void SEQ_scaleUnit(sMapUnit *unit);
+void SEQ_scaleUnitSPL(sMapUnit *unit);
+// The picture screen's and the elevator's hooks.
+void unit6003_update(sMapUnit *unit);
+void gefElevatorTask(sMapUnit *unit);
 }

@@ -88,6 +88,8 @@ void RSRC_inactiveSource(sRsrcPool *pool, const void *owner) {
   }
 }
 
+GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
+
 void GameResourceReset(int) { PC_STUB("res", "GameResourceReset"); }
 
 void *RES_loadFile(int slot, int kind, u32 id, void *) {

@@ -33,6 +33,19 @@ constexpr int RES_KIND_MODEL = 0;   // record: model, texture, joint data
 constexpr int RES_KIND_MOTION = 2;  // an animation pack; id = disc << 24 | file
 constexpr int RES_KIND_PATH = 5;
 
+// The scene's resource slots, a stack over the resource arena; slot 0 holds
+// the arena's start and size. Filled by the scene loading.
+constexpr int GAME_RESOURCE_SLOTS = 128;
+constexpr s32 GAME_RESOURCE_WORK = 9;  // a work block's type
+struct GameResourceSlot {
+  s32 address;
+  s32 size;
+  s32 id;
+  s32 type;  // -1 free
+};
+static_assert(sizeof(GameResourceSlot) == 16);
+extern "C" GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
+
 extern "C" {
 // A zeroed block of at least size bytes owned by owner, or null when the
 // pool has no room left (said once per pool state).

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/actors/actor.h"
+#include "game1/field/map_unit.h"
 #include "game1/script/vm_internal.h"
 #include "platform/core/log.h"
 
@@ -23,12 +25,17 @@ ThreadState ts;
 
 void wake(ScriptThread *t, u32 lose) { t->flags = (t->flags & ~lose) | JTHREAD_RESUMING; }
 
-// The peer record of a Chr or Unit object, or null.
+// The peer record of a Chr or Unit object, or null. Scripts can write the
+// field, so only a record of the class's own table counts.
 const u8 *peer_record(ScriptClass *cls, void *target) {
   ScriptField *f = lookupClassField(cls, jvm_name_peer(), 0);
   if (!f || !jvm_object_holds(target, f->value + 4)) return nullptr;
   u32 rec;
   memcpy(&rec, (const u8 *)target + f->value, 4);
+  const bool unit = cls == classJava_zorv_Unit;
+  const uintptr_t base = unit ? (uintptr_t)MapUnit : (uintptr_t)actor;
+  const uintptr_t bytes = unit ? sizeof MapUnit : sizeof actor, each = unit ? sizeof(sMapUnit) : sizeof(sActor);
+  if (rec < base || rec - base >= bytes || (rec - base) % each) return nullptr;
   return (const u8 *)(uintptr_t)rec;
 }
 

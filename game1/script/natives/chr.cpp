@@ -12,7 +12,9 @@
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/undu.h"
+#include "game1/menu/party.h"
 #include "game1/script/natives/natives.h"
+#include "game1/script/natives/peer_natives.h"
 #include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
@@ -21,14 +23,14 @@
 
 namespace {
 
-constexpr f32 kPi = 3.1415927f;
+constexpr f32 kPi = PEER_PI;
 constexpr u32 kRelative = 0x1;
+constexpr PeerRules kRules = {JTHREAD_ALG_CHR, 4, true, true};
 constexpr u32 kControllerBytes = sizeof(((sActor *)nullptr)->work);
 constexpr u8 kShadowEnd = 255;
 
 struct ChrState {
-  u32 vector[5];  // the Vector4f getScale answers: type, z, y, x, w
-  bool vector_registered;
+  PeerVector scale;  // the Vector4f getScale answers
 };
 ChrState s;
 
@@ -53,27 +55,10 @@ sActor *peer_of(const u32 *args, const char *native, u32 *noted) {
 
 u32 algorithm(const u32 *args) { return xtk_field_word(obj(args[0]), "algorithm"); }
 f32 field_f(const void *o, const char *name) { return pc_bits_f32(xtk_field_word(o, name)); }
-void set_field_f(void *o, const char *name, f32 v) { xtk_set_field_word(o, name, pc_f32_bits(v)); }
 
-// Only a wait argument of 1 waits: the actor is busy; the character's own
-// thread (or any thread asking to wait for peers) yields until it clears.
-void wait_on(ScriptThread *t, sActor *a, u32 wait) {
-  if (wait != 1) return;
-  a->flags |= ACT_F_WAIT;
-  if (!t) return;
-  const bool peer_wait = (t->flags & JTHREAD_PEER_WAIT) != 0;
-  if (t->kind != JTHREAD_ALG_CHR && !peer_wait) return;
-  if (peer_wait) {
-    t->wait_kind = 4;
-    t->wait_target = (u32)(uintptr_t)a;
-    t->flags |= JTHREAD_WAITING;
-  }
-  t->resume_count = t->depth;
-  t->flags |= JTHREAD_YIELDED;
-}
+void wait_on(ScriptThread *t, sActor *a, u32 wait) { peer_wait(t, &a->flags, a, wait, kRules); }
 
-f32 base(const u32 *args, f32 v) { return (algorithm(args) & kRelative) ? v : 0.0f; }
-f32 per_frame_angle(f32 degrees_per_second) { return degrees_per_second / 180.0f * kPi / 30.0f; }
+bool relative(const u32 *args) { return (algorithm(args) & kRelative) != 0; }
 
 // The actor of a Chr object argument, or null (logged once per native).
 sActor *object_peer(u32 word, const char *native, u32 *noted) {
@@ -89,66 +74,31 @@ void rotate(int axis, int form, ScriptThread *t, u32 *args, u32 *result, const c
   CHR_PEER(native);
   static u32 noted_object;
   actSequenceRec &r = actSequence[a->slot];
-  const u32 face = 1u << axis;
   sActor *target = nullptr;
   if (form >= 2 && !(target = object_peer(form == 2 ? args[2] : args[1], native, &noted_object))) return;
-  r.handlers[1] = SEQ_rotate;
-  r.request |= 2u << axis;
-  switch (form) {
-    case 0:
-    case 1: {
-      const f32 angle = fl(form == 0 ? args[2] : args[1]) / 180.0f * kPi;
-      r.rotate_frames[axis] = form == 0 ? (s32)args[1] : -1;
-      r.face_options &= ~face;
-      r.rotate_goal[axis] = angle + base(args, a->rotation[axis]);
-      if (form == 1) r.rotate_step[axis] = per_frame_angle(fl(args[2]));
-      break;
-    }
-    default:
-      r.rotate_frames[axis] = form == 2 ? (s32)args[1] : -1;
-      r.face_options |= face;
-      r.rotate_target = target;
-      if (form == 3) r.rotate_step[axis] = per_frame_angle(fl(args[2]));
-  }
-  wait_on(t, a, args[3]);
+  wait_on(t, a, peer_seq_rotate(*a, r, axis, form, args, relative(args), SEQ_rotate, target));
 }
 
 void scale(int axis, int form, ScriptThread *t, u32 *args, u32 *result, const char *native) {
   if (form > 1) return;
   CHR_PEER(native);
-  actSequenceRec &r = actSequence[a->slot];
-  const f32 sc[3] = {a->scale.x, a->scale.y, a->scale.z};
-  r.handlers[3] = SEQ_scale;
-  r.request |= 0x20u << axis;
-  r.scale_frames[axis] = form == 0 ? (s32)args[1] : -1;
-  r.scale_goal[axis] = fl(form == 0 ? args[2] : args[1]) + base(args, sc[axis]);
-  if (form == 1) r.scale_step[axis] = fl(args[2]) / 30.0f;
-  wait_on(t, a, args[3]);
+  wait_on(t, a, peer_seq_scale(*a, actSequence[a->slot], axis, form, args, relative(args), SEQ_scale));
 }
 
-// The String's characters, or null.
-const ScriptArray *string_chars(u32 ref) {
-  if (!classString || !JNI_isInstanceOf(obj(ref), classString) || !jvm_object_holds(obj(ref), 8)) return nullptr;
-  const ScriptArray *c = (const ScriptArray *)obj(((const u32 *)obj(ref))[1]);
-  if (!jvm_object_holds(c, sizeof(ScriptArray)) || !jvm_elements_hold(c->elements, c->length)) return nullptr;
-  return c;
-}
-
-// A primitive array of the given element letter, its elements checked.
-const ScriptArray *primitive_array(u32 ref, char letter) {
-  const ScriptArray *arr = (const ScriptArray *)obj(ref);
-  ScriptClass *c = jvm_object_class(arr);
-  if (!c || !is_array_class(c) || !is_primitive(c->component) || prim_letter(c->component) != (u32)letter)
-    return nullptr;
-  const u64 n = (u64)arr->length * prim_size(c->component);
-  if (n > 0xFFFFFFFFu || !jvm_elements_hold(arr->elements, (u32)n)) return nullptr;
-  return arr;
-}
-
-void flag(u32 &word, u32 bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
+void flag(u32 &word, u32 bit, bool on) { peer_flag(word, bit, on); }
 void flag16(u16 &word, u16 bit, bool on) { word = on ? (u16)(word | bit) : (u16)(word & ~bit); }
 
-bool controller_range(u32 offset, u32 n) { return offset <= kControllerBytes && n <= kControllerBytes - offset; }
+bool controller_range(u32 offset, u32 n) { return peer_bytes_inside(offset, n, kControllerBytes); }
+
+// The three spline natives; noted: the receiver's and the argument's logs.
+void spline_part(int part, SeqHandler step, ScriptThread *t, u32 *args, u32 *result, const char *native, u32 noted[2]) {
+  if (result) *result = 0;
+  sActor *a = peer_of(args, native, &noted[0]);
+  const SplineRec *sp = a ? peer_spline_arg(args[1], native, &noted[1]) : nullptr;
+  if (!sp) return;
+  peer_seq_spline(actSequence[a->slot], part, sp, args[2], step, kRules);
+  wait_on(t, a, args[3]);
+}
 
 }  // namespace
 
@@ -168,28 +118,10 @@ void CHR_moveXZ(int form, ScriptThread *t, u32 *args, u32 *result) {
   if (form < 0 || form > 3) return;
   CHR_PEER(names[form]);
   static u32 noted_object;
-  actSequenceRec &r = actSequence[a->slot];
-  u32 wait;
-  if (form <= 1) {
-    const f32 x = fl(form == 0 ? args[2] : args[1]), z = fl(form == 0 ? args[3] : args[2]);
-    r.handlers[0] = SEQ_moveXZ;
-    r.move_frames = form == 0 ? (s32)args[1] : -1;
-    r.move_goal[0] = x + base(args, a->position.x);
-    r.move_goal[2] = z + base(args, a->position.z);
-    if (form == 1) r.move_step = fl(args[3]) / 30.0f;
-    wait = args[4];
-  } else {
-    sActor *target = object_peer(form == 2 ? args[2] : args[1], names[form], &noted_object);
-    if (!target) return;
-    r.handlers[0] = SEQ_moveChr;
-    r.move_frames = form == 2 ? (s32)args[1] : -1;
-    r.move_target = target;
-    if (form == 3) r.move_step = fl(args[2]) / 30.0f;
-    wait = args[3];
-  }
-  r.request |= SEQ_MOVE;
-  r.wait_mask = 1;
-  wait_on(t, a, wait);
+  sActor *target = nullptr;
+  if (form >= 2 && !(target = object_peer(form == 2 ? args[2] : args[1], names[form], &noted_object))) return;
+  wait_on(t, a, peer_seq_move(*a, actSequence[a->slot], form, args, relative(args), form <= 1 ? SEQ_moveXZ : SEQ_moveChr,
+                              target, kRules));
 }
 
 #define CHR_AXIS_ROUTINE(fn, kind, axis, letter)                                                   \
@@ -214,25 +146,7 @@ CHR_AXIS_ROUTINE(CHR_sclZ, scl, 2, Z)
 
 void CHR_motion(int form, ScriptThread *t, u32 *args, u32 *result) {
   CHR_PEER(form == 0 ? "Java_zorv_Chr_mtn__IIFZ" : "Java_zorv_Chr_mtn__IIIIIFZ");
-  actSequenceRec &r = actSequence[a->slot];
-  const u32 motion = args[1];
-  r.handlers[2] = SEQ_motion;
-  r.request |= SEQ_MOTION;
-  r.motion_id = (s32)(motion < 0x1000000u ? motion - 1 : motion);
-  if (form == 0) {
-    r.motion_flags = args[2];
-    r.motion_speed = fl(args[3]);
-    r.motion_start = r.motion_end = -1;
-    r.blend_frames = 8;
-    wait_on(t, a, args[4]);
-  } else {
-    r.motion_start = (s16)args[2];
-    r.motion_end = (s16)args[3];
-    r.blend_frames = (u8)args[4];
-    r.motion_flags = args[5];
-    r.motion_speed = fl(args[6]);
-    wait_on(t, a, args[7]);
-  }
+  wait_on(t, a, peer_seq_motion(actSequence[a->slot], form, args, SEQ_motion, kRules));
 }
 
 int Check_Actor(const ZglVector *point, int slot) {
@@ -260,8 +174,44 @@ void Java_zorv_Chr_getPlayer__(ScriptThread *, u32 *args, u32 *) {
   xtk_set_field_word(obj(args[0]), "peer", (u32)(uintptr_t)GameLoopState.player);
 }
 
-// The fixed-address model branch waits for the scene's resource arena.
+// Where the party leader's model data lie when the scene's arena keeps
+// them at fixed addresses.
+constexpr s32 kLeaderArenaBytes = 0x12A000;
+constexpr uintptr_t kLeaderModel = 0x1000000, kLeaderTexture = 0x1070800, kLeaderJoints = 0x10B1000,
+                    kLeaderFace = 0x10B4000, kLeaderFaceJoints = 0x10E6000, kLeaderMotion = 0x10E7000;
+
+// The leader's body and face from the fixed addresses; the body is the
+// receiver's new peer.
+static void build_fixed_leader(void *o) {
+  const s32 id = PartyDataGet()->leader_id;
+  xtk_set_field_word(o, "id", (u32)id);
+  sActor *a = getPeer_Chr(o);
+  if (!a) return;
+  a->model = (LexModel *)kLeaderModel;
+  a->texture = (u32)kLeaderTexture;
+  a->joints = (const void *)kLeaderJoints;
+  a->packs[0] = (void *)kLeaderMotion;
+  ACT_allocMatrix(a, 170);
+  ACT_setModelWrapper(a);
+  if (sActor *face = ACT_create(-2, id + 0x10000)) {
+    face->model = (LexModel *)kLeaderFace;
+    face->joints = (const void *)kLeaderFaceJoints;
+    face->texture = 0;
+    ACT_allocMatrix(face, 51);
+    ACT_setModelWrapper(face);
+    face->shadow_type = 0;
+    face->flags &= ~ACT_F_SHADOW;
+    ACT_initMotion(face);
+    ACT_setRelation(face, a, 0x8200, 1);
+  }
+  ACT_setHumanHand(a, 0);
+  ACT_setMotion(a, 0x8000);
+}
+
 void Java_zorv_Chr_setPlayer__(ScriptThread *, u32 *args, u32 *result) {
+  void *o = obj(args[0]);
+  const bool fixed = GameResource[0].size == kLeaderArenaBytes && GameResource[1].type == GAME_RESOURCE_WORK;
+  if (fixed && classJava_zorv_Chr && JNI_isInstanceOf(o, classJava_zorv_Chr)) build_fixed_leader(o);
   CHR_PEER("Java_zorv_Chr_setPlayer__");
   a->update = nullptr;
   GameLoopState.player = a;
@@ -292,61 +242,19 @@ void Java_zorv_Chr_sclZ__IFZ(ScriptThread *t, u32 *a, u32 *r) { CHR_sclZ(0, t, a
 void Java_zorv_Chr_mtn__IIIIIFZ(ScriptThread *t, u32 *a, u32 *r) { CHR_motion(1, t, a, r); }
 void Java_zorv_Chr_mtn__IIFZ(ScriptThread *t, u32 *a, u32 *r) { CHR_motion(0, t, a, r); }
 
-// A zorv/util/Spline argument, or null (logged once per native).
-const SplineRec *spline_of(u32 word, const char *native, u32 *noted) {
-  void *o = obj(word);
-  if (classJava_zorv_util_Spline && JNI_isInstanceOf(o, classJava_zorv_util_Spline) &&
-      jvm_object_holds(o, sizeof(SplineRec)))
-    return (const SplineRec *)o;
-  if (!*noted) {
-    *noted = 1;
-    pc_log("script: %s: the argument is no spline; nothing done", native);
-  }
-  return nullptr;
-}
-
 void Java_zorv_Chr_move__Lzorv_util_Spline_IZ(ScriptThread *t, u32 *args, u32 *result) {
-  CHR_PEER("Java_zorv_Chr_move__Lzorv_util_Spline_IZ");
-  static u32 noted_spline;
-  const SplineRec *sp = spline_of(args[1], "Java_zorv_Chr_move__Lzorv_util_Spline_IZ", &noted_spline);
-  if (!sp) return;
-  actSequenceRec &r = actSequence[a->slot];
-  r.handlers[0] = SEQ_moveSPL;
-  r.request |= SEQ_MOVE;
-  r.wait_mask = 1;
-  r.move_target = sp;
-  // The counter in the low half, the last frame in the high half.
-  r.move_frames = (s32)((u32)(u16)sp->length << 16);
-  r.move_options = (u16)args[2];
-  wait_on(t, a, args[3]);
+  static u32 noted[2];
+  spline_part(0, SEQ_moveSPL, t, args, result, "Java_zorv_Chr_move__Lzorv_util_Spline_IZ", noted);
 }
 
 void Java_zorv_Chr_rotate__Lzorv_util_Spline_IZ(ScriptThread *t, u32 *args, u32 *result) {
-  CHR_PEER("Java_zorv_Chr_rotate__Lzorv_util_Spline_IZ");
-  static u32 noted_spline;
-  const SplineRec *sp = spline_of(args[1], "Java_zorv_Chr_rotate__Lzorv_util_Spline_IZ", &noted_spline);
-  if (!sp) return;
-  actSequenceRec &r = actSequence[a->slot];
-  r.handlers[1] = SEQ_rotateSPL;
-  r.request |= SEQ_ROTATE;
-  r.wait_mask = SEQ_ROTATE;
-  r.rotate_target = sp;
-  r.rotate_last = sp->length;
-  wait_on(t, a, args[3]);
+  static u32 noted[2];
+  spline_part(1, SEQ_rotateSPL, t, args, result, "Java_zorv_Chr_rotate__Lzorv_util_Spline_IZ", noted);
 }
 
 void Java_zorv_Chr_scale__Lzorv_util_Spline_IZ(ScriptThread *t, u32 *args, u32 *result) {
-  CHR_PEER("Java_zorv_Chr_scale__Lzorv_util_Spline_IZ");
-  static u32 noted_spline;
-  const SplineRec *sp = spline_of(args[1], "Java_zorv_Chr_scale__Lzorv_util_Spline_IZ", &noted_spline);
-  if (!sp) return;
-  actSequenceRec &r = actSequence[a->slot];
-  r.handlers[3] = SEQ_scaleSPL;
-  r.request |= SEQ_SCALE;
-  r.wait_mask = SEQ_SCALE;
-  r.scale_spline = sp;
-  r.scale_last = sp->length;
-  wait_on(t, a, args[3]);
+  static u32 noted[2];
+  spline_part(3, SEQ_scaleSPL, t, args, result, "Java_zorv_Chr_scale__Lzorv_util_Spline_IZ", noted);
 }
 
 void Java_zorv_Chr_start__ILjava_lang_Object_(ScriptThread *, u32 *args, u32 *result) {
@@ -363,20 +271,9 @@ void Java_zorv_Chr_start__ILjava_lang_Object_(ScriptThread *, u32 *args, u32 *re
         a->flags &= ~ACT_F_WAIT;
         r.started = 0;
       }
-      ScriptMethod *m = nullptr;
-      if (const ScriptArray *name = string_chars(args[2])) {
-        StringUtf *n = loadConstString((const char *)name->elements, (int)name->length);
-        StringUtf *d = loadConstString("()V", 3);
-        ScriptClass *c = jvm_object_class(obj(args[0]));
-        if (n && d && c) m = findMethod(c, n, d);
-      }
+      ScriptMethod *m = peer_find_method(obj(args[0]), args[2]);
       r.script_method = m;
-      if (ScriptThread *th = JTHREAD_get(obj(args[0]))) {
-        th->method = m;
-        th->step = JTHREAD_defaultChr;
-        JNI_initThread(th);
-        th->flags |= JTHREAD_RUNNING;
-      }
+      peer_run_thread(obj(args[0]), m, JTHREAD_defaultChr);
       r.update_mode = 1;
       a->update = ACT_updateSequence;
       memset(r.handlers, 0, sizeof r.handlers);
@@ -400,12 +297,8 @@ void Java_zorv_Chr_stop__(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_stop__");
   void *o = obj(args[0]);
   if (ScriptThread *th = JTHREAD_get(o)) th->flags &= ~JTHREAD_RUNNING;
-  set_field_f(o, "px", a->position.x);
-  set_field_f(o, "py", a->position.y);
-  set_field_f(o, "pz", a->position.z);
-  set_field_f(o, "rx", a->rotation[0]);
-  set_field_f(o, "ry", a->rotation[1]);
-  set_field_f(o, "rz", a->rotation[2]);
+  peer_translate_to_fields(o, a->position);
+  peer_rotate_to_fields(o, a->rotation, false);
 }
 
 void Java_zorv_Chr_signal__I(ScriptThread *, u32 *args, u32 *result) {
@@ -433,23 +326,18 @@ void Java_zorv_Chr_setTranslate__(ScriptThread *, u32 *args, u32 *result) {
   a->position.y = field_f(o, "py");
   a->position.z = field_f(o, "pz");
   a->ground.flags |= UNDU_PLACED;
+  if (a->follow_flags & 1) a->follow_flags = 2;  // the hair starts again where it stands
   a->ground.height = a->position.y;
 }
 
 void Java_zorv_Chr_getRotate__(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_getRotate__");
-  void *o = obj(args[0]);
-  set_field_f(o, "rx", a->rotation[0] * 180.0f / kPi);
-  set_field_f(o, "ry", a->rotation[1] * 180.0f / kPi);
-  set_field_f(o, "rz", a->rotation[2] * 180.0f / kPi);
+  peer_rotate_to_fields(obj(args[0]), a->rotation, true);
 }
 
 void Java_zorv_Chr_getTranslate__(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_getTranslate__");
-  void *o = obj(args[0]);
-  set_field_f(o, "px", a->position.x);
-  set_field_f(o, "py", a->position.y);
-  set_field_f(o, "pz", a->position.z);
+  peer_translate_to_fields(obj(args[0]), a->position);
 }
 
 void Java_zorv_Chr_setVisible__Z(ScriptThread *, u32 *args, u32 *result) {
@@ -480,17 +368,14 @@ void Java_zorv_Chr_setArgs__III(ScriptThread *, u32 *args, u32 *result) {
     pc_log("script: Chr.setArgs: %u bytes at %u leave the controller area; nothing written", n, offset);
     return;
   }
-  u8 bytes[4] = {(u8)value, (u8)(value >> 8), (u8)(value >> 16), (u8)(value >> 24)};
-  copyArgs(a->work + offset, bytes, (int)n);
+  peer_args_set(a->work, offset, value, n);
 }
 
 void Java_zorv_Chr_getArgs__II(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_getArgs__II");
   const u32 offset = args[1], n = args[2];
   if (n < 1 || n > 4 || !controller_range(offset, n)) return;
-  u32 v = 0;
-  for (u32 i = 0; i < n; i++) v |= (u32)a->work[offset + i] << (8 * i);
-  if (result) *result = v;
+  if (result) *result = peer_args_get(a->work, offset, n);
 }
 
 void Java_zorv_Chr_setArgs__ILjava_lang_Object_I(ScriptThread *, u32 *args, u32 *result) {
@@ -527,17 +412,8 @@ void Java_zorv_Chr_setScale__FFF(ScriptThread *, u32 *args, u32 *result) {
 
 void Java_zorv_Chr_getScale__(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_getScale__");
-  if (!classJava_zorv_util_Vector4f) return;
-  if (!s.vector_registered) {
-    jvm_register_records(s.vector, sizeof s.vector);
-    s.vector_registered = true;
-  }
-  s.vector[0] = (u32)(uintptr_t)classJava_zorv_util_Vector4f->type_block;
-  s.vector[1] = pc_f32_bits(a->scale.z);
-  s.vector[2] = pc_f32_bits(a->scale.y);
-  s.vector[3] = pc_f32_bits(a->scale.x);
-  s.vector[4] = pc_f32_bits(a->scale.w);
-  if (result) *result = (u32)(uintptr_t)s.vector;
+  const u32 v = peer_vector_result(s.scale, a->scale.x, a->scale.y, a->scale.z, a->scale.w);
+  if (result) *result = v;
 }
 
 void Java_zorv_Chr_rotCNS__ILjava_lang_Object_(ScriptThread *, u32 *, u32 *) {}
@@ -569,7 +445,7 @@ void Java_zorv_Chr_setShadow__II(ScriptThread *, u32 *args, u32 *result) {
 
 void Java_zorv_Chr_setShadow__aB(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setShadow__aB");
-  const ScriptArray *def = primitive_array(args[1], 'B');
+  const ScriptArray *def = peer_primitive_array(args[1], 'B');
   if (!def) {
     pc_log("script: Chr.setShadow: the definition is no byte array; nothing stored");
     return;
@@ -662,7 +538,7 @@ void Java_zorv_Chr_setFilter__I(ScriptThread *, u32 *args, u32 *result) {
 
 void Java_zorv_Chr_setFilterParam__aF(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setFilterParam__aF");
-  const ScriptArray *v = primitive_array(args[1], 'F');
+  const ScriptArray *v = peer_primitive_array(args[1], 'F');
   if (!v || v->length < 4) {
     pc_log("script: Chr.setFilterParam: not a float array of 4; nothing set");
     return;
@@ -719,13 +595,13 @@ void Java_zorv_Chr_setPointLightReset__(ScriptThread *, u32 *args, u32 *result) 
 
 void Java_zorv_Chr_talkto__Ljava_lang_String_(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_talkto__Ljava_lang_String_");
-  const ScriptArray *c = string_chars(args[1]);
+  const ScriptArray *c = peer_string_chars(args[1]);
   a->talk_script = c ? (u32)(uintptr_t)c->elements : 0;
 }
 
 void Java_zorv_Chr_touchto__Ljava_lang_String_(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_touchto__Ljava_lang_String_");
-  const ScriptArray *c = string_chars(args[1]);
+  const ScriptArray *c = peer_string_chars(args[1]);
   a->touch_script = c ? (u32)(uintptr_t)c->elements : 0;
 }
 
@@ -769,6 +645,77 @@ void Java_zorv_Chr_setPeer__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *r
 void Java_zorv_Chr_dispRadar__Z(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_dispRadar__Z");
   flag(a->flags, 0x80, !args[1]);
+}
+
+// Look-at: the target mode is the actor's look kind, its look words the
+// target (an actor or a map unit) and the eye mode.
+void Java_zorv_Chr_look_camera__(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_camera__");
+  a->look_kind = 2;
+}
+
+void Java_zorv_Chr_look_char__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_char__Ljava_lang_Object_");
+  static u32 noted_object;
+  sActor *target = object_peer(args[1], "Java_zorv_Chr_look_char__Ljava_lang_Object_", &noted_object);
+  if (!target) return;
+  a->look_kind = 4;
+  a->look_words[0] = (u32)(uintptr_t)target;
+}
+
+void Java_zorv_Chr_look_unit__Ljava_lang_Object_(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_unit__Ljava_lang_Object_");
+  sMapUnit *unit = xtk_peer_unit(obj(args[1]));
+  if (!unit) {
+    static u32 noted_object;
+    if (!noted_object) {
+      noted_object = 1;
+      pc_log("script: Java_zorv_Chr_look_unit__Ljava_lang_Object_: the argument is no unit with a peer; nothing done");
+    }
+    return;
+  }
+  a->look_kind = 5;
+  a->look_words[0] = (u32)(uintptr_t)unit;
+}
+
+void Java_zorv_Chr_look_default__(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_default__");
+  a->look_kind = 1;
+  a->look_words[0] = a->look_words[1] = 0;
+  const f32 head[4] = {a->look.head_point[0], a->look.head_point[1], a->look.head_point[2], a->look.head_point[3]};
+  memset(&a->look, 0, sizeof a->look);
+  memcpy(a->look.head_point, head, sizeof head);
+  a->look.body_weight = a->look.eye_weight = 1.0f;
+}
+
+void Java_zorv_Chr_look_point__FFF(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_point__FFF");
+  a->look_kind = 3;
+  a->look.target_point[0] = fl(args[1]);
+  a->look.target_point[1] = fl(args[2]);
+  a->look.target_point[2] = fl(args[3]);
+}
+
+void Java_zorv_Chr_look_eye_set__FF(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_eye_set__FF");
+  a->look.eye_script_yaw = fl(args[1]) / 180.0f * kPi;
+  a->look.eye_script_pitch = fl(args[2]) / 180.0f * kPi;
+  a->look_words[1] = 14;
+}
+
+void Java_zorv_Chr_look_eye_control__I(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_eye_control__I");
+  a->look_words[1] = args[1];
+}
+
+void Java_zorv_Chr_look_speed__F(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_speed__F");
+  a->look.body_weight = fl(args[1]);
+}
+
+void Java_zorv_Chr_look_eye_speed__F(ScriptThread *, u32 *args, u32 *result) {
+  CHR_PEER("Java_zorv_Chr_look_eye_speed__F");
+  a->look.eye_weight = fl(args[1]);
 }
 
 void Java_zorv_Chr_renderCommand__I(ScriptThread *, u32 *args, u32 *result) {

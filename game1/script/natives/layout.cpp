@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/effect/scheduler.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/undu.h"
 #include "game1/script/natives/natives.h"
@@ -67,10 +68,16 @@ void LAYOUT_mapID_setUnit(void *object, s32 manager, s32 n) {
   tell(object, p);
 }
 
-// Effect schedulers are not placed yet: the object learns the point.
+// An Effect without a scheduler still learns the point.
 void LAYOUT_mapID_setEffect(void *object, s32 manager, s32 n) {
   f32 p[4];
   if (!entry(manager, n, p)) return;
+  if (EffectScheduler *e = xtk_peer_scheduler(object)) {
+    e->position.x = p[0];
+    e->position.y = p[1];
+    e->position.z = p[2];
+    e->rotation.y = p[3];
+  }
   tell(object, p);
 }
 

@@ -4,6 +4,7 @@
 #include "game1/script/natives/spline.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "game1/script/natives/natives.h"
@@ -29,12 +30,11 @@ inline f32 knot_len(const f32 *k) { return sqrtf(k[1] * k[1] + k[2] * k[2] + k[3
 
 // Whether the table fits what the record and the work arrays hold.
 bool shape_ok(int type, int n, int dimension) {
-  if (dimension < 1 || dimension > 3 || n < 0) {
+  if (dimension < 1 || dimension > 3 || n < 0 || n > INT16_MAX) {
     pc_log("spl: a spline of %d knots of %d values is refused; it stays empty", n, dimension);
     return false;
   }
-  if ((type == SPL_CUBIC || type == SPL_CUBIC_COMPUTED) &&
-      (n > SPL_WORK_KNOTS || (n > 1 && (n - 1) * (dimension + 1) > SPL_COEFFS))) {
+  if (!spl_fits(type, n, dimension)) {
     pc_log("spl: a cubic spline of %d knots of %d values is more than its arrays hold; it stays empty", n,
            dimension);
     return false;
@@ -110,6 +110,12 @@ ScriptClass *spline_of(const void *object) {
 }
 
 }  // namespace
+
+bool spl_fits(int type, int n, int dimension) {
+  if (dimension < 1 || dimension > 3 || n < 0 || n > INT16_MAX) return false;
+  if (type != SPL_CUBIC && type != SPL_CUBIC_COMPUTED) return true;
+  return n <= SPL_WORK_KNOTS && (n <= 1 || (n - 1) * (dimension + 1) <= SPL_COEFFS);
+}
 
 extern "C" {
 

@@ -41,3 +41,6 @@ void SPL_getValueXYZ(ZglVector *out, const void *spline, f32 time);
 // One component at a time, without easing; linear and cubic types only.
 f32 SPL_getValue(const SplineRec *spline, int component, f32 time);
 }
+
+// Whether n knots of that many values fit a spline record of the type.
+bool spl_fits(int type, int n, int dimension);

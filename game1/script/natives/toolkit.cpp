@@ -8,6 +8,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/field/enepc.h"
 #include "game1/field/map_unit.h"
@@ -311,8 +312,19 @@ ScriptStageRecord *xtk_peer_stage(const void *object) {
 
 bool xtk_string_copy(u32 ref, char *buf, size_t cap) { return string_copy(ref, buf, cap); }
 
+EffectScheduler *xtk_peer_scheduler(const void *object) {
+  if (!is(object, classJava_zorv_Effect)) return nullptr;
+  return sef_scheduler_at(peer_word(object));
+}
+
 u32 xtk_field_word(const void *object, const char *name) { return object ? get_word(object, name) : 0; }
 
 void xtk_set_field_word(void *object, const char *name, u32 value) {
   if (object) set_word(object, name, value);
+}
+
+void *xtk_field_address(void *object, const char *name) {
+  u32 size = 0;
+  u8 *p = object ? field_at(object, name, &size) : nullptr;
+  return p && size == 4 ? p : nullptr;
 }

@@ -9,6 +9,7 @@
 
 struct sActor;
 struct sMapUnit;
+struct EffectScheduler;
 
 // Camera data of transformVector, filled in the scratchpad by its callers.
 struct alignas(16) XtkTransformWork {
@@ -36,6 +37,7 @@ void transformVector2(ZglVector *out, const ZglVector *in, int count, XtkTransfo
 sActor *xtk_peer_actor(const void *object);
 sMapUnit *xtk_peer_unit(const void *object);
 ScriptStageRecord *xtk_peer_stage(const void *object);
+EffectScheduler *xtk_peer_scheduler(const void *object);
 
 // A named instance field of the object (or its super classes) as a word;
 // a field the class lacks reads as 0 and is not written.
@@ -43,3 +45,5 @@ u32 xtk_field_word(const void *object, const char *name);
 // The text of a String object, zero-terminated, when it fits in cap bytes.
 bool xtk_string_copy(u32 ref, char *buf, size_t cap);
 void xtk_set_field_word(void *object, const char *name, u32 value);
+// The address of a named word field of the object, or null.
+void *xtk_field_address(void *object, const char *name);

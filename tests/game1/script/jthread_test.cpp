@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game1/actors/actor.h"
 #include "game1/script/vm.h"
 #include "support/script_rig.h"
 
@@ -75,18 +76,21 @@ TEST_F(ScriptThreads, AYieldInTheThirdNestedCallResumesAfterIt) {
   ScriptClass *chr = rig.load("zorv/Chr");
   ASSERT_NE(chr, nullptr);
   ScriptObject *owner = newObject(chr);
-  u8 peer[4] = {0x02, 0, 0, 0};  // busy
-  *(u32 *)((u8 *)owner + lookupClassField(chr, loadConstString2("peer", -1), 0)->value) = (u32)(uintptr_t)peer;
+  u8 *peer = (u8 *)&actor[3].flags;
+  u32 *peer_field = (u32 *)((u8 *)owner + lookupClassField(chr, loadConstString2("peer", -1), 0)->value);
+  // A peer the script pointed at a busy byte outside the table holds nothing.
+  static u8 forged[4] = {0x02, 0, 0, 0};
+  *peer_field = (u32)(uintptr_t)forged;
   ScriptThread *t = JNI_createThread(JTHREAD_ALG_CHR, 4, 64);
   t->target = owner;
   t->method = rig.method("Probe", "nested");
   t->step = JTHREAD_defaultChr;
   t->flags = JTHREAD_RUNNING;
-  peer[0] = 0;
   JTHREAD_cntl();
   EXPECT_EQ(notes, (std::vector<s32>{1, 3}));
   EXPECT_EQ(t->depth, 4);
   EXPECT_EQ(t->flags, JTHREAD_RUNNING | JTHREAD_YIELDED);
+  *peer_field = (u32)(uintptr_t)&actor[3];
   peer[0] = 0x02;  // the character is busy: the thread stays
   JTHREAD_cntl();
   JTHREAD_cntl();
@@ -98,6 +102,7 @@ TEST_F(ScriptThreads, AYieldInTheThirdNestedCallResumesAfterIt) {
   EXPECT_EQ(t->flags, JTHREAD_FINISHED);
   EXPECT_EQ(t->depth, 0);
   EXPECT_EQ(t->stack_used, 0);
+  actor[3].flags = 0;
 }
 
 TEST_F(ScriptThreads, TheResetHookEndsThePassAfterTheThreadThatSetIt) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "game1/actors/actor.h"
+#include "game1/effect/scheduler.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/field/undu.h"
@@ -37,6 +39,7 @@ class SmallNatives : public ::testing::Test {
     rig.load("zorv/Chr");
     rig.load("zorv/util/Input");
     rig.load("zorv/util/Layout");
+    rig.load("zorv/Effect");
   }
   void TearDown() override {
     undu_set_headers_for_tests(nullptr);
@@ -114,6 +117,79 @@ TEST_F(SmallNatives, OneLayoutObjectAndItsPointLookUp) {
   actor[2].position.y = 9.0f;
   Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, missing, nullptr);
   EXPECT_EQ(actor[2].position.y, 9.0f) << "no entry: left where it is";
+}
+
+TEST_F(SmallNatives, LightIdsAsATable) {
+  // What a native with a light id changes in a set: the ambient colour
+  // (part -1), parallel light part 0-2's colour or direction, or nothing.
+  enum What { kNothing, kColour, kDirection };
+  struct Case {
+    const char *what;
+    ScriptNative fn;
+    s32 id;
+    What changes;
+    int part;
+  };
+  static const Case cases[] = {
+      {"setColor id 0: the ambient", Java_zorv_Light_setColor__FFF, 0, kColour, -1},
+      {"setColor id 1", Java_zorv_Light_setColor__FFF, 1, kColour, 0},
+      {"setColor id 3", Java_zorv_Light_setColor__FFF, 3, kColour, 2},
+      {"setColor id 4", Java_zorv_Light_setColor__FFF, 4, kNothing, 0},
+      {"setColor id -1", Java_zorv_Light_setColor__FFF, -1, kNothing, 0},
+      {"setDirection id 0", Java_zorv_Light_setDirection__FFF, 0, kNothing, 0},
+      {"setDirection id 2", Java_zorv_Light_setDirection__FFF, 2, kDirection, 1},
+      {"setDirection id 4", Java_zorv_Light_setDirection__FFF, 4, kNothing, 0},
+      {"setDirection2 id 0", Java_zorv_Light_setDirection2__FFF, 0, kNothing, 0},
+      {"setDirection2 id 3", Java_zorv_Light_setDirection2__FFF, 3, kDirection, 2},
+      {"setDirection2 id 7", Java_zorv_Light_setDirection2__FFF, 7, kNothing, 0},
+  };
+  for (const bool studio : {true, false}) {
+    sLightSet *set = studio ? zglStudioGetLight2() : &actor[6].lights;
+    ASSERT_NE(set, nullptr);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (studio ? ", the studio's set" : ", an actor's set"));
+      zglLightInit(set);
+      const sLightSet before = *set;
+      u32 args[4] = {w(light(c.id, studio ? nullptr : set)), f(30.0f), f(60.0f), f(10.0f)};
+      if (c.fn == Java_zorv_Light_setDirection2__FFF) args[1] = f(3.0f), args[2] = f(0.0f), args[3] = f(4.0f);
+      if (c.fn == Java_zorv_Light_setColor__FFF) args[1] = f(0.25f), args[2] = f(0.5f), args[3] = f(0.75f);
+      c.fn(nullptr, args, nullptr);
+      sLightSet expect = before;
+      if (c.changes == kColour && c.part < 0) expect.ambient = {0.25f, 0.5f, 0.75f, 1.0f};
+      if (c.changes == kColour && c.part >= 0) expect.parallel[c.part].colour = {0.25f, 0.5f, 0.75f, 1.0f};
+      if (c.changes == kDirection) {
+        expect.parallel[c.part].direction = set->parallel[c.part].direction;
+        EXPECT_NE(memcmp(&set->parallel[c.part].direction, &before.parallel[c.part].direction, sizeof(ZglVector)), 0);
+      }
+      if (c.fn == Java_zorv_Light_setDirection2__FFF && c.changes == kDirection) {
+        EXPECT_FLOAT_EQ(set->parallel[c.part].direction.x, 0.6f);
+        EXPECT_FLOAT_EQ(set->parallel[c.part].direction.z, 0.8f);
+      }
+      EXPECT_EQ(memcmp(set, &expect, sizeof expect), 0);
+    }
+  }
+}
+
+TEST_F(SmallNatives, LayoutPlacesAnEffectAndItsScheduler) {
+  undu_set_headers_for_tests(headers);
+  u32 layout = 0, manager[1] = {3};
+  Java_zorv_util_Layout_getManager__I(nullptr, manager, &layout);
+  memset(&_scheduler[11], 0, sizeof _scheduler[11]);
+  void *with = newObject(classJava_zorv_Effect), *without = newObject(classJava_zorv_Effect);
+  xtk_set_field_word(with, "peer", w(&_scheduler[11]));
+  xtk_set_field_word(without, "peer", w(&_scheduler[11]) + 16);
+  for (void *o : {with, without}) {
+    u32 set[3] = {layout, w(o), 5};
+    Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, set, nullptr);
+    EXPECT_EQ(asked_kind, 515u);
+    EXPECT_EQ(asked_index, 0x8005u);
+    EXPECT_EQ(pc_bits_f32(xtk_field_word(o, "pz")), 3.0f);
+    EXPECT_FLOAT_EQ(pc_bits_f32(xtk_field_word(o, "ry")), 90.0f);
+  }
+  EXPECT_EQ(_scheduler[11].position.x, 1.0f);
+  EXPECT_EQ(_scheduler[11].position.z, 3.0f);
+  EXPECT_EQ(_scheduler[11].rotation.y, layout_point[3]);
+  EXPECT_EQ(_scheduler[11].rotation.x, 0.0f);
 }
 
 TEST_F(SmallNatives, InputWordsOfPadsZeroAndOne) {

@@ -10,6 +10,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/field/map_unit.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/script_manager.h"
 #include "support/capture.h"
@@ -94,7 +95,6 @@ TEST_F(Toolkit, CreatorsNotBuiltYetNoteThemselvesOnceAndGiveNoPeer) {
   };
   static const Case cases[] = {
       {"enepc", "[pc stub] field: ACT_createEnemy"},
-      {"unit", "[pc stub] map: MAP_createUnitPeer"},
       {"uwamono", "[pc stub] map: Unit_CreateUwamono"},
       {"effect", "[pc stub] effect: sefCreateEffectCf"},
   };
@@ -113,6 +113,34 @@ TEST_F(Toolkit, CreatorsNotBuiltYetNoteThemselvesOnceAndGiveNoPeer) {
   }
   rig.run("PeerScript", "other");
   EXPECT_EQ(peer(), 0u) << "an object of no peer class";
+}
+
+TEST_F(Toolkit, AUnitPeerIsAFreeUnitWithAUnitThreadAndThePeerGroup) {
+  MAP_initUnit();
+  MapUnit[0].id = 0x55;  // taken
+  XTK_peerGroup[1] = 6;
+  rig.run("PeerScript", "unit");
+  sMapUnit *u = (sMapUnit *)(uintptr_t)peer();
+  ASSERT_EQ(u, &MapUnit[1]);
+  EXPECT_EQ(u->index, 1);
+  EXPECT_EQ(u->id, 0);
+  EXPECT_EQ(u->anim.curve_mask, 511);
+  const sUnitSequence &r = unitSequence[1];
+  EXPECT_EQ(r.group, 6);
+  EXPECT_EQ(r.axis[0], 1.0f);
+  EXPECT_EQ(r.axis[3], 1.0f);
+  EXPECT_EQ(r.pivot.w, 1.0f);
+  ScriptThread *t = JTHREAD_get(u->script_object);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->kind, JTHREAD_ALG_UNIT);
+  EXPECT_EQ(t->step, JTHREAD_defaultUnit);
+  EXPECT_EQ(xtk_peer_unit(u->script_object), u);
+  // A full table gives no peer.
+  for (sMapUnit &m : MapUnit) m.id = 1;
+  rig.run("PeerScript", "unit");
+  EXPECT_EQ(peer(), 0u);
+  MAP_initUnit();
+  XTK_peerGroup[1] = 0;
 }
 
 TEST_F(Toolkit, PeerGroupsAreTakenModuloFour) {
