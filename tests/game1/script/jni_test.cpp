@@ -106,7 +106,7 @@ TEST(ScriptNatives, ANativeIsBoundOnceAndSeesItsArgumentsFromWordZero) {
 TEST(ScriptNatives, AStubNotesItsCallOnceAndGivesZero) {
   zt::ScriptRig rig;
   ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 2, 16);
-  ScriptNative stub = findNativeMethod("Java_zorv_util_Runtime_minigameExec__I");
+  ScriptNative stub = findNativeMethod("Java_zorv_util_Menu_setCursor__I");
   ASSERT_NE(stub, nullptr);
   u32 word = 77;
   zt::StderrCapture err;
@@ -114,7 +114,7 @@ TEST(ScriptNatives, AStubNotesItsCallOnceAndGivesZero) {
   stub(t, &word, &word);
   const std::string log = err.take();
   EXPECT_EQ(word, 0u);
-  const std::string note = "[pc stub] script: Java_zorv_util_Runtime_minigameExec__I";
+  const std::string note = "[pc stub] script: Java_zorv_util_Menu_setCursor__I";
   ASSERT_NE(log.find(note), std::string::npos) << log;
   EXPECT_EQ(log.find(note, log.find(note) + 1), std::string::npos) << log;
   EXPECT_EQ(t->flags, 0u);
