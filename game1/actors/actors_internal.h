@@ -1,5 +1,6 @@
 // What the animation modules share and nobody else needs.
 #pragma once
+#include "game1/engine/arx.h"
 #include "platform/core/types.h"
 
 // Loaded data lives in the console's main memory window; anything a record
@@ -9,7 +10,10 @@ constexpr u32 ACT_RAM_END = 0x02000000u;
 
 inline bool act_in_ram(const void *p, u32 len) {
   u32 a = (u32)(uintptr_t)p;
-  return a >= ACT_RAM_BEGIN && a < ACT_RAM_END && len <= ACT_RAM_END - a;
+  if (a >= ACT_RAM_BEGIN && a < ACT_RAM_END && len <= ACT_RAM_END - a) return true;
+  // A scene's motion and resource packs are read in place in their window.
+  const u32 pb = zgl_pack_window.addr, pe = zgl_pack_window.addr + zgl_pack_window.len;
+  return a >= pb && a < pe && len <= pe - a;
 }
 
 inline bool act_in_ram_u64(u64 addr, u64 len) { return addr >= ACT_RAM_BEGIN && addr + len <= ACT_RAM_END; }

@@ -4,4 +4,9 @@
 
 extern "C" {
 s32 battleProc(void);
+// The arena map and monster set of the next battle.
+void mapNoSet(s32 map);
+void monsSetNoSet(s32 set);
+// Grants the ether techniques tied to a story event.
+void dataEtherTecSet(s32 kind);
 }

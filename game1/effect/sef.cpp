@@ -18,6 +18,8 @@ extern "C" void *sefCreateEffectCf(s32, const ZglVector *, const ZglVector *) {
   return nullptr;
 }
 
+extern "C" void sefProgressEffect(s32) { PC_STUB("effect", "sefProgressEffect"); }
+
 extern "C" EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler) {
   if (scheduler) scheduler->flags |= SEF_F_REWIND;
   return scheduler;

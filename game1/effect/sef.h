@@ -13,6 +13,8 @@ void sefDrawEffect(void);
 s32 sefLoadEffectCf(s32 disc, s32 id);
 // Starts a field effect at a position with a rotation; its scheduler, or null.
 void *sefCreateEffectCf(s32 id, const ZglVector *position, const ZglVector *rotation);
+// Runs the effect system's frame step count times.
+void sefProgressEffect(s32 count);
 // Asks a scheduler to restart its effect at its next step; null is ignored.
 EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler);
 // Destroys the particles of a scheduler's lines; it goes on running.

@@ -16,8 +16,9 @@ struct FieldState {
 };
 FieldState fs;
 
-void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void note(const char *format, ...) {
+}  // namespace
+
+void field_note_call(const char *format, ...) {
   char line[128];
   va_list ap;
   va_start(ap, format);
@@ -28,7 +29,6 @@ void note(const char *format, ...) {
   fs.calls += line;
   fs.calls += '\n';
 }
-}  // namespace
 
 extern "C" {
 sGameLoopState GameLoopState;
@@ -42,57 +42,53 @@ u32 getScriptFlag(sActor *) { return fs.script_flags; }
 
 void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode) {
   PC_STUB("field", "FX_ScreenMask");
-  note("FX_ScreenMask(%d, 0x%08X, %d, %d)", kind, colour, frames, mode);
+  field_note_call("FX_ScreenMask(%d, 0x%08X, %d, %d)", kind, colour, frames, mode);
 }
 
 void GamePauseDispEvent(void) {
   PC_STUB("field", "GamePauseDispEvent");
-  note("GamePauseDispEvent()");
+  field_note_call("GamePauseDispEvent()");
 }
 
 void GameBgDrawType1Entry(void) {
   PC_STUB("field", "GameBgDrawType1Entry");
-  note("GameBgDrawType1Entry()");
+  field_note_call("GameBgDrawType1Entry()");
 }
 
 void GameBgDrawType2Entry(void) {
   PC_STUB("field", "GameBgDrawType2Entry");
-  note("GameBgDrawType2Entry()");
+  field_note_call("GameBgDrawType2Entry()");
 }
 
 void EnemySound_StopAll(s32 mode) {
   PC_STUB("field", "EnemySound_StopAll");
-  note("EnemySound_StopAll(%d)", mode);
+  field_note_call("EnemySound_StopAll(%d)", mode);
 }
 
-void GameDefocusSet(s32 slot, s32 type, const s32 *) {
-  PC_STUB("field", "GameDefocusSet");
-  note("GameDefocusSet(%d, %d)", slot, type);
-}
 
-s32 MapGetNo(void) { return GameLoopState.mapNo; }
 
-void MapChange2(s32 map) {
-  PC_STUB("field", "MapChange2");
-  note("MapChange2(%d)", map);
-}
 
 void GameMovieInit(u32 bytes) {
   PC_STUB("field", "GameMovieInit");
   GameMovieAlpha = 128;
   GameMovieTransparent = 0;
-  note("GameMovieInit(%u)", bytes);
+  field_note_call("GameMovieInit(%u)", bytes);
 }
 
 void GameMoviePlay(const char *name) {
   PC_STUB("field", "GameMoviePlay");
-  note("GameMoviePlay(%s)", name ? name : "(null)");
+  field_note_call("GameMoviePlay(%s)", name ? name : "(null)");
 }
 
-void GameMovieStop(void) {
-  PC_STUB("field", "GameMovieStop");
-  note("GameMovieStop()");
-}
+void GameStateSave(void) { PC_STUB("field", "GameStateSave"); }
+void GameStateRestore(void) { PC_STUB("field", "GameStateRestore"); }
+void GameStateSaveCameraLight(void) { PC_STUB("field", "GameStateSaveCameraLight"); }
+void GameStateRestoreCameraLight(void) { PC_STUB("field", "GameStateRestoreCameraLight"); }
+void Game_Data_Push(void) { PC_STUB("field", "Game_Data_Push"); }
+void Game_Data_Pop(void) { PC_STUB("field", "Game_Data_Pop"); }
+void GameCfPlayerMoveParamSet(f32, f32, f32) { PC_STUB("field", "GameCfPlayerMoveParamSet"); }
+void GameCfPlayerLoadResource(s32) { PC_STUB("field", "GameCfPlayerLoadResource"); }
+void setEventTimerTaskEntry(const char *, s32) { PC_STUB("field", "setEventTimerTaskEntry"); }
 }
 
 void field_set_script_flags_for_tests(u32 flags) { fs.script_flags = flags; }

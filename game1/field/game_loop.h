@@ -55,7 +55,12 @@ struct sGameLoopState {
   u8 pauseCursor;
   u8 pauseCountdown;  // pausing and skipping an event are refused while not 0
   u8 reserved4[14];
-  u8 rest[172080 - 224];
+  u8 rest0[171828 - 224];
+  f32 shootRange;
+  u8 rest1[172028 - 171832];
+  s32 returnScene;  // the event return point
+  f32 returnPos[4];
+  u8 rest2[172080 - 172048];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
@@ -73,6 +78,8 @@ static_assert(offsetof(sGameLoopState, cameraFlags) == 193);
 static_assert(offsetof(sGameLoopState, cameraWork) == 196);
 static_assert(offsetof(sGameLoopState, cameraNo) == 200);
 static_assert(offsetof(sGameLoopState, pauseCursor) == 208);
+static_assert(offsetof(sGameLoopState, shootRange) == 171828);
+static_assert(offsetof(sGameLoopState, returnScene) == 172028);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
@@ -94,22 +101,31 @@ void GameBgDrawType1Entry(void);
 void GameBgDrawType2Entry(void);
 // Stops the enemies' sounds and the ambience.
 void EnemySound_StopAll(s32 mode);
-// Defocus slot 0-15 (-1: all cleared) of a type and its 16 parameters (null: 0).
-void GameDefocusSet(s32 slot, s32 type, const s32 *params);
-s32 MapGetNo(void);
-// Loads the map and makes it current; returns when done.
-void MapChange2(s32 map);
 // The in-map movie layer: its buffers, the movie, its frame, transparency and alpha.
 extern s16 GameMovieFrame;
 extern u8 GameMovieTransparent, GameMovieAlpha;
 void GameMovieInit(u32 bytes);
 void GameMoviePlay(const char *name);
-void GameMovieStop(void);
+// The field state kept around a battle, and the camera and lights around a menu.
+void GameStateSave(void);
+void GameStateRestore(void);
+void GameStateSaveCameraLight(void);
+void GameStateRestoreCameraLight(void);
+// The whole field kept around a sub-program; the pop reloads the scene.
+void Game_Data_Push(void);
+void Game_Data_Pop(void);
+void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate);
+// Loads the player's field model and motions for the party leader.
+void GameCfPlayerLoadResource(s32 mode);
+// A field task calls the named script entry after the frames.
+void setEventTimerTaskEntry(const char *name, s32 frames);
 }
 
 // The field's characters are not built yet: tests name the script flags
 // getScriptFlag answers for every actor.
 void field_set_script_flags_for_tests(u32 flags);
+// Notes a field call that has no body yet, as "name(arguments)".
+void field_note_call(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The field calls made so far, one "name(arguments)" a line, and the clear.
 const char *field_calls_for_tests(void);
 void field_calls_clear_for_tests(void);

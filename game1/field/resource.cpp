@@ -129,3 +129,5 @@ void res_set_file_for_tests(int kind, u32 id, void *record) {
 }
 
 void res_reset_for_tests() { s.count = 0; }
+
+extern "C" void GameResourceLoad(s32) { PC_STUB("field", "GameResourceLoad"); }

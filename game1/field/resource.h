@@ -57,6 +57,8 @@ void RSRC_inactiveSource(sRsrcPool *pool, const void *owner);
 void *RES_loadFile(int slot, int kind, u32 id, void *unused);
 // Frees the scene's resource slots.
 void GameResourceReset(int keep);
+// Loads a scene (its command file and archive) and runs its commands.
+void GameResourceLoad(s32 scene);
 // The base sound id of the loaded enemy sound bank that holds the actor id,
 // or -1 when none does.
 s32 RES_GetEnemySeBank(u32 id);

@@ -839,6 +839,27 @@ void script_field_fade_in(void) {
   FX_ScreenMask(0, colour, frames, 3);
 }
 
+u32 script_resource_file_bytes(const void *data) {
+  const int slot = currentScriptDB & 1;
+  if (!data || !ms.resource_bytes[slot]) return 0;
+  PdbGroup *g;
+  int groups;
+  if (!PDB_getEntry(scriptDB[slot].resource, &g, &groups)) return 0;
+  for (int i = 0; i < groups; i++) {
+    PdbEntry *e = (PdbEntry *)(g + 1);
+    for (u32 k = 0; k < g->entry_count; k++)
+      if (e[k].data == (u32)(uintptr_t)data) return e[k].size;
+    g = (PdbGroup *)(e + g->entry_count);
+  }
+  return 0;
+}
+
+void script_resource_pack_for_tests(void *pack, u32 bytes) {
+  const int slot = currentScriptDB & 1;
+  scriptDB[slot].resource = pack;
+  ms.resource_bytes[slot] = pack && jvm_pack_check(pack, bytes) ? bytes : 0;
+}
+
 bool script_dbg_name_ok(const char *name) {
   if (!name || !*name || strlen(name) >= 128) return false;
   if (strchr(name, '/') || strchr(name, '\\') || strchr(name, ':')) return false;

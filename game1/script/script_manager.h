@@ -107,6 +107,12 @@ void *XTK_findFile(const char *path);
 void replacePathExt(char *path, const char *ext);
 }
 
+// The size of the file of the current slot's resource pack whose data lie
+// at `data`, or 0 when none does.
+u32 script_resource_file_bytes(const void *data);
+// Tests make a checked pack the current slot's resource pack.
+void script_resource_pack_for_tests(void *pack, u32 bytes);
+
 // The current slot's main object (the target of its main thread), or null.
 void *script_main_object(void);
 // Makes the current slot's main object and its STAGE thread, kept in the

@@ -100,6 +100,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_GIF_RECORD_MOVIE", PC_ENV_NUMBER, "0", "wait until that many movies have closed; the recording then starts `ZORV_PC_GIF_RECORD_FRAME` frames later"},
     {"ZORV_PC_CDQ_OLD", PC_ENV_SET, nullptr, "a queued read of a missing file holds the requests after it until another read finishes, instead of being reported done and skipped"},
     {"ZORV_PC_TEXT_SPEED", PC_ENV_NUMBER, "3", "message text speed, 1 to 16 (default 3): a field window types twice that many characters a frame, a menu's question that many"},
+    {"ZORV_PC_PLAY_LOG", PC_ENV_SET, nullptr, "every 30th step of an event scene's play clock logs `play: step S time T vsync V`"},
     {"SDL_VIDEODRIVER", PC_ENV_TEXT, "", "SDL's video driver (`x11`, `wayland`, `offscreen`, ...); unset or empty: the OpenGL renderer asks SDL for `x11,wayland`"},
     {"XDG_DATA_HOME", PC_ENV_TEXT, "", "without `ZORV_SAVE_DIR`: the data folder is `zorvanel-pc` in it"},
     {"HOME", PC_ENV_TEXT, ".", "without `ZORV_SAVE_DIR` and `XDG_DATA_HOME`: the data folder is `~/.local/share/zorvanel-pc`"},

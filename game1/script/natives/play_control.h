@@ -1,29 +1,93 @@
-// The event play control's clock, as far as the actors read it. Least form
-// until the play control lands: its first fields at their places.
+// The event play control: the one clock of event scenes. It advances a time
+// in seconds each frame, drives one studio camera from a camera motion pack
+// and calls script observers when the curves of a time chart meet their
+// keys. Scripts see the record as their zorv/PlayControl object.
 #pragma once
 #include <cstddef>
 
+#include "game1/script/vm.h"
 #include "platform/core/types.h"
+
+struct PlayObserver {
+  void *object;  // none: a free slot
+  ScriptMethod *method;
+  u16 mode;   // 1: called every frame; else on keys only
+  u16 entry;  // time-chart entry index
+};
+static_assert(sizeof(PlayObserver) == 12);
+
+// What an observer reads through getParams: a zorv/util/TCHParams object.
+struct PlayParams {
+  u32 class_word;
+  f32 key;
+  s32 frame;
+  s32 curve;
+};
+static_assert(sizeof(PlayParams) == 16);
+
+constexpr int PLAY_OBSERVERS = 32;
 
 struct sPlayControl {
   u32 class_word;
-  s32 signal;
+  s32 signal;  // 255 once the time has passed the end
   const void *chart;
   const void *camera_pack;
-  u32 flags;  // 0x1 running, 0x2 manual stepping, 0x4 loop
-  s16 camera;
+  u32 flags;  // PLAY_F_*
+  s16 camera;  // studio camera 0-7, -1 none
   u16 pad;
   f32 start;
   f32 end;
   f32 step;
   f32 time;  // seconds
+  PlayObserver observer[PLAY_OBSERVERS];
+  PlayParams params;
 };
+static_assert(offsetof(sPlayControl, camera) == 20);
 static_assert(offsetof(sPlayControl, start) == 24);
 static_assert(offsetof(sPlayControl, time) == 36);
+static_assert(offsetof(sPlayControl, observer) == 40);
+static_assert(offsetof(sPlayControl, params) == 424);
+
+enum : u32 { PLAY_F_RUN = 0x1, PLAY_F_MANUAL = 0x2, PLAY_F_LOOP = 0x4 };
+
+// Time chart (TCH) head; entries follow from byte 32.
+constexpr u32 TCH_RELOCATED_AT = 3, TCH_COUNT_AT = 4, TCH_ENTRIES_AT = 32;
+struct TchEntry {
+  u16 count;  // curves
+  u16 unused;
+  u32 name;      // offset, then address; 0 none
+  u32 curve[1];  // count of them: offsets, then addresses of track curves
+};
 
 extern "C" {
 extern sPlayControl playControl;
 sPlayControl *PLAY_getCurrent(void);
-// Puts the play control back to its defaults.
 void PLAY_setupDefault(sPlayControl *play);
+void PLAY_setup(sPlayControl *play);
+void PLAY_setTimeChart(sPlayControl *play, const void *chart);
+void PLAY_setObserver(sPlayControl *play, int mode, int entry, void *object, ScriptMethod *method);
+// The frame step, once a frame on the game-control thread.
+void PLAY_ctrl(void);
+PlayParams *PLAY_getCallBackParams(sPlayControl *play);
+int PLAY_checkTCH(PlayParams *params, const TchEntry *entry, int mode, f32 time);
+void PLAY_loadCamera(void);
+// Index of the first entry whose name matches over length bytes (negative:
+// the name's own length), or -1.
+int TCH_getInfoID(void *chart, const char *name, int length);
+TchEntry *TCH_getInfo(void *chart, int index);
 }
+
+// A time chart is read only once checked against the file that holds it:
+// entry table, names and curves inside its bytes. Charts that fail are
+// refused and logged; the last accepted one is what lookups may read.
+bool play_chart_accept(const void *chart, u32 bytes);
+
+// The two camera-pack appliers the frame step calls; tests watch them.
+struct sCamera;
+struct PlayCameraCalls {
+  void (*plain)(sCamera *camera, const void *pack, f32 time);
+  void (*version2)(sCamera *camera, const void *pack, f32 time);
+};
+// Null puts the script camera's own appliers back. Also forgets the step
+// counter and the log switch, which are read again at the next step.
+void play_control_calls_for_tests(const PlayCameraCalls *calls);

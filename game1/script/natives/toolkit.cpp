@@ -310,6 +310,8 @@ ScriptStageRecord *xtk_peer_stage(const void *object) {
   return peer_word(object) == (u32)(uintptr_t)&defaultStage ? &defaultStage : nullptr;
 }
 
+bool xtk_string_copy(u32 ref, char *buf, size_t cap) { return string_copy(ref, buf, cap); }
+
 EffectScheduler *xtk_peer_scheduler(const void *object) {
   if (!is(object, classJava_zorv_Effect)) return nullptr;
   return sef_scheduler_at(peer_word(object));

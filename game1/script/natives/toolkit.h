@@ -42,6 +42,8 @@ EffectScheduler *xtk_peer_scheduler(const void *object);
 // A named instance field of the object (or its super classes) as a word;
 // a field the class lacks reads as 0 and is not written.
 u32 xtk_field_word(const void *object, const char *name);
+// The text of a String object, zero-terminated, when it fits in cap bytes.
+bool xtk_string_copy(u32 ref, char *buf, size_t cap);
 void xtk_set_field_word(void *object, const char *name, u32 value);
 // The address of a named word field of the object, or null.
 void *xtk_field_address(void *object, const char *name);

@@ -103,23 +103,6 @@ TEST(ScriptNatives, ANativeIsBoundOnceAndSeesItsArgumentsFromWordZero) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(ScriptNatives, AStubNotesItsCallOnceAndGivesZero) {
-  zt::ScriptRig rig;
-  ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 2, 16);
-  ScriptNative stub = findNativeMethod("Java_zorv_util_Runtime_minigameExec__I");
-  ASSERT_NE(stub, nullptr);
-  u32 word = 77;
-  zt::StderrCapture err;
-  stub(t, &word, &word);
-  stub(t, &word, &word);
-  const std::string log = err.take();
-  EXPECT_EQ(word, 0u);
-  const std::string note = "[pc stub] script: Java_zorv_util_Runtime_minigameExec__I";
-  ASSERT_NE(log.find(note), std::string::npos) << log;
-  EXPECT_EQ(log.find(note, log.find(note) + 1), std::string::npos) << log;
-  EXPECT_EQ(t->flags, 0u);
-}
-
 TEST(ScriptNatives, ANativeWithoutARowDoesNothingAndGivesZero) {
   zt::ScriptRig rig;
   ScriptMethod *m = rig.method("Probe", "hold", "(I)I");

@@ -2,8 +2,8 @@
 package zorv;
 
 public class PlayControl {
-  public native void create();
-  public native void getSignal();
+  public static native PlayControl create();
+  public native int getSignal();
   public native void signal(int p0);
   public native void init(int p0, int p1);
   public native void init(int p0, int p1, int p2, int p3, float p4);
@@ -13,5 +13,5 @@ public class PlayControl {
   public native void stop();
   public native void setObserver(int p0, int p1, java.lang.Object p2, java.lang.String p3);
   public native void setObserver(int p0, java.lang.String p1, java.lang.Object p2, java.lang.String p3);
-  public native void getParams();
+  public native zorv.util.TCHParams getParams();
 }

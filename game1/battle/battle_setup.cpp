@@ -1,0 +1,11 @@
+// What the field sets before a battle and the rewards of story events.
+// Least form until the battle system lands.
+#include "game1/battle/battle.h"
+
+#include "platform/core/log.h"
+
+extern "C" {
+void mapNoSet(s32) { PC_STUB("battle", "mapNoSet"); }
+void monsSetNoSet(s32) { PC_STUB("battle", "monsSetNoSet"); }
+void dataEtherTecSet(s32) { PC_STUB("battle", "dataEtherTecSet"); }
+}

@@ -1,0 +1,5 @@
+#include "game1/cardgame/card_game.h"
+
+#include "platform/core/log.h"
+
+extern "C" void CardGameRoot(void) { PC_STUB("cardgame", "CardGameRoot"); }

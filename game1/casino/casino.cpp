@@ -1,0 +1,5 @@
+#include "game1/casino/casino.h"
+
+#include "platform/core/log.h"
+
+extern "C" void func_00A00070(void) { PC_STUB("casino", "func_00A00070"); }

@@ -1,0 +1,8 @@
+#include "game1/devtools/capture.h"
+
+#include "platform/core/log.h"
+
+extern "C" {
+void gefCaptureStart(const char *, s32) { PC_STUB("devtools", "gefCaptureStart"); }
+void gefCaptureEnd(void) { PC_STUB("devtools", "gefCaptureEnd"); }
+}

@@ -1,0 +1,9 @@
+// The field's 16 light sets, reset on every scene jump.
+#pragma once
+#include "game1/engine/studio.h"
+
+constexpr int FIELD_LIGHT_SETS = 16;
+
+extern "C" {
+extern sLightSet GameIdLight[FIELD_LIGHT_SETS];
+}

@@ -1,0 +1,8 @@
+#include "game1/field/vibration.h"
+
+#include "platform/core/log.h"
+
+extern "C" {
+void Vibration_Stop(void) { PC_STUB("field", "Vibration_Stop"); }
+void Vibration_Set_Weak(s32) { PC_STUB("field", "Vibration_Set_Weak"); }
+}

@@ -1,0 +1,5 @@
+#include "game1/robot/robot_game.h"
+
+#include "platform/core/log.h"
+
+extern "C" void RobotGameMain(void) { PC_STUB("robot", "RobotGameMain"); }
