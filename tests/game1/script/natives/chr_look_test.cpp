@@ -16,17 +16,18 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
 std::vector<s32> notes;
 void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
 
-u32 f(f32 v) { return pc_f32_bits(v); }
-u32 w(const void *p) { return (u32)(uintptr_t)p; }
+constexpr auto f = zt::float_word;
+constexpr auto w = zt::address_word;
 constexpr f32 kPi = 3.1415927f;
 
-std::vector<u8> bytes_of(const void *p, size_t n) { return std::vector<u8>((const u8 *)p, (const u8 *)p + n); }
+using zt::bytes_of;
 
 class ChrLook : public ::testing::Test {
  protected:
@@ -47,13 +48,7 @@ class ChrLook : public ::testing::Test {
     GameLoopState.player = nullptr;
     ACT_init();
   }
-  void *chr(int slot) {
-    void *o = newObject(classJava_zorv_Chr);
-    actor[slot].slot = (u8)slot;
-    actor[slot].id = (u16)(0x1000 + slot);
-    xtk_set_field_word(o, "peer", w(&actor[slot]));
-    return o;
-  }
+  void *chr(int slot) { return zt::chr_object(classJava_zorv_Chr, slot); }
   zt::ScriptRig rig;
 };
 

@@ -20,14 +20,15 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
 std::vector<s32> notes;
 void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
 
-u32 f(f32 v) { return pc_f32_bits(v); }
-u32 w(const void *p) { return (u32)(uintptr_t)p; }
+constexpr auto f = zt::float_word;
+constexpr auto w = zt::address_word;
 
 class ChrNatives : public ::testing::Test {
  protected:

@@ -14,17 +14,18 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
 std::vector<s32> notes;
 void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
 
-u32 f(f32 v) { return pc_f32_bits(v); }
-u32 w(const void *p) { return (u32)(uintptr_t)p; }
+constexpr auto f = zt::float_word;
+constexpr auto w = zt::address_word;
 f32 field(const void *o, const char *n) { return pc_bits_f32(xtk_field_word(o, n)); }
 
-std::vector<u8> bytes_of(const void *p, size_t n) { return std::vector<u8>((const u8 *)p, (const u8 *)p + n); }
+using zt::bytes_of;
 
 class EffectNatives : public ::testing::Test {
  protected:
@@ -51,13 +52,7 @@ class EffectNatives : public ::testing::Test {
     }
     return o;
   }
-  void *chr(int slot) {
-    void *o = newObject(classJava_zorv_Chr);
-    actor[slot].slot = (u8)slot;
-    actor[slot].id = (u16)(0x1000 + slot);
-    xtk_set_field_word(o, "peer", w(&actor[slot]));
-    return o;
-  }
+  void *chr(int slot) { return zt::chr_object(classJava_zorv_Chr, slot); }
   void *unit(int index) {
     void *o = newObject(classJava_zorv_Unit);
     MapUnit[index].index = (u8)index;

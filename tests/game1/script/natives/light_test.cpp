@@ -16,11 +16,12 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
-u32 f(f32 v) { return pc_f32_bits(v); }
-u32 w(const void *p) { return (u32)(uintptr_t)p; }
+constexpr auto f = zt::float_word;
+constexpr auto w = zt::address_word;
 
 u32 asked_kind, asked_index;
 f32 layout_point[4] = {1.0f, 2.0f, 3.0f, 3.1415927f / 2};

@@ -18,14 +18,15 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
 std::vector<s32> notes;
 void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
 
-u32 f(f32 v) { return pc_f32_bits(v); }
-u32 w(const void *p) { return (u32)(uintptr_t)p; }
+constexpr auto f = zt::float_word;
+constexpr auto w = zt::address_word;
 const f32 kPi = 3.1415927f;
 
 class UnitNatives : public ::testing::Test {
@@ -58,13 +59,7 @@ class UnitNatives : public ::testing::Test {
     return o;
   }
   // A Chr object bound to an actor of the slot.
-  void *chr(int slot) {
-    void *o = newObject(chr_class);
-    actor[slot].slot = (u8)slot;
-    actor[slot].id = (u16)(0x1000 + slot);
-    xtk_set_field_word(o, "peer", w(&actor[slot]));
-    return o;
-  }
+  void *chr(int slot) { return zt::chr_object(chr_class, slot); }
   static void call(ScriptNative fn, std::vector<u32> args, u32 *result = nullptr) {
     args.resize(9);
     fn(nullptr, args.data(), result);
