@@ -100,6 +100,18 @@ void spline_part(int part, SeqHandler step, ScriptThread *t, u32 *args, u32 *res
   wait_on(t, a, args[3]);
 }
 
+// One of the actor's three point lights (index args[1]) from args[2..4];
+// the actor keeps its own lights from then on.
+void set_point_light(sActor *a, ZglVector *table, const u32 *args) {
+  if (args[1] > 2) return;
+  a->flags |= ACT_F_OWN_ENV;
+  ZglVector &v = table[args[1]];
+  v.x = fl(args[2]);
+  v.y = fl(args[3]);
+  v.z = fl(args[4]);
+  a->draw_flags |= ACT_D_POINT_LIGHTS;
+}
+
 }  // namespace
 
 extern "C" {
@@ -567,24 +579,12 @@ void Java_zorv_Chr_setSortOffset__F(ScriptThread *, u32 *args, u32 *result) {
 
 void Java_zorv_Chr_setPointLightCol__IFFF(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setPointLightCol__IFFF");
-  if (args[1] > 2) return;
-  a->flags |= ACT_F_OWN_ENV;
-  ZglVector &c = a->point_colour[args[1]];
-  c.x = fl(args[2]);
-  c.y = fl(args[3]);
-  c.z = fl(args[4]);
-  a->draw_flags |= ACT_D_POINT_LIGHTS;
+  set_point_light(a, a->point_colour, args);
 }
 
 void Java_zorv_Chr_setPointLightPos__IFFF(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setPointLightPos__IFFF");
-  if (args[1] > 2) return;
-  a->flags |= ACT_F_OWN_ENV;
-  ZglVector &p = a->point_position[args[1]];
-  p.x = fl(args[2]);
-  p.y = fl(args[3]);
-  p.z = fl(args[4]);
-  a->draw_flags |= ACT_D_POINT_LIGHTS;
+  set_point_light(a, a->point_position, args);
 }
 
 void Java_zorv_Chr_setPointLightReset__(ScriptThread *, u32 *args, u32 *result) {

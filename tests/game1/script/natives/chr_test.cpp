@@ -258,6 +258,38 @@ TEST_F(ChrNatives, ScaleVectorAndRotationCopies) {
   EXPECT_FLOAT_EQ(field(o, "ry"), 90.0f);
 }
 
+// Point lights 0-2 take a colour or a position; index 3 and up change
+// nothing; the reset clears the colours and the switch.
+TEST_F(ChrNatives, PointLightsByIndex) {
+  void *o = bound(1);
+  sActor &a = actor[1];
+  u32 col[5] = {w(o), 2, f(0.5f), f(0.25f), f(1.0f)};
+  Java_zorv_Chr_setPointLightCol__IFFF(nullptr, col, nullptr);
+  EXPECT_EQ(a.point_colour[2].x, 0.5f);
+  EXPECT_EQ(a.point_colour[2].y, 0.25f);
+  EXPECT_EQ(a.point_colour[2].z, 1.0f);
+  EXPECT_NE(a.flags & ACT_F_OWN_ENV, 0u);
+  EXPECT_NE(a.draw_flags & ACT_D_POINT_LIGHTS, 0u);
+  u32 pos[5] = {w(o), 0, f(10.0f), f(-20.0f), f(30.0f)};
+  Java_zorv_Chr_setPointLightPos__IFFF(nullptr, pos, nullptr);
+  EXPECT_EQ(a.point_position[0].x, 10.0f);
+  EXPECT_EQ(a.point_position[0].y, -20.0f);
+  EXPECT_EQ(a.point_position[0].z, 30.0f);
+  EXPECT_EQ(a.point_colour[0].x, 0.0f) << "a position leaves the colours";
+
+  const std::vector<u8> before = zt::bytes_of(&a, sizeof a);
+  u32 out[5] = {w(o), 3, f(9.0f), f(9.0f), f(9.0f)};
+  Java_zorv_Chr_setPointLightCol__IFFF(nullptr, out, nullptr);
+  Java_zorv_Chr_setPointLightPos__IFFF(nullptr, out, nullptr);
+  EXPECT_EQ(zt::bytes_of(&a, sizeof a), before) << "light 3 does not exist";
+
+  u32 reset[1] = {w(o)};
+  Java_zorv_Chr_setPointLightReset__(nullptr, reset, nullptr);
+  EXPECT_EQ(a.point_colour[2].x, 0.0f);
+  EXPECT_EQ(a.draw_flags & ACT_D_POINT_LIGHTS, 0u);
+  EXPECT_EQ(a.point_position[0].x, 10.0f) << "the reset keeps the positions";
+}
+
 TEST_F(ChrNatives, ForgedPeersAndForeignArgumentsChangeNothing) {
   void *o = bound(1);
   void *forged = newObject(chr_class);
