@@ -77,11 +77,12 @@ bool dumped_before(u64 key) {
   return false;
 }
 
+// Whole or not at all, as the shots: a dump may be cut by the program's end.
 bool write_pal(const char *path, const u32 *entries, int n) {
-  FILE *f = fopen(path, "w");
-  if (!f) return false;
-  for (int i = 0; i < n; ++i) fprintf(f, "%08x\n", entries[i]);
-  return fclose(f) == 0;
+  PcWholeFile w;
+  if (!pc_whole_open(path, &w)) return false;
+  for (int i = 0; i < n; ++i) fprintf(w.f, "%08x\n", entries[i]);
+  return pc_whole_close(&w) == 0;
 }
 
 void dump_one(const GsDrawState *st, u32 tw, u32 th, s32 fmt) {
