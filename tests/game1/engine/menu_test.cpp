@@ -20,6 +20,11 @@ template <int N>
 struct Page {
   sMenuPage head;
   sMenuItem more[N];  // items past the first (one spare)
+  // Item i, reached from the page's start as the engine reaches it: the
+  // record's one-item array runs on into `more`.
+  sMenuItem &item(int i) {
+    return reinterpret_cast<sMenuItem *>(reinterpret_cast<char *>(this) + offsetof(sMenuPage, items))[i];
+  }
 };
 
 template <int N>
@@ -31,7 +36,7 @@ Page<N> page(const s32 (&values)[N], u8 flags = 0, u8 frames = 2, s32 cancel = -
   p.head.frames = frames;
   p.head.open_value = open_value;
   p.head.cancel_value = cancel;
-  for (int i = 0; i < N; ++i) p.head.items[i] = {"item", values[i]};
+  for (int i = 0; i < N; ++i) p.item(i) = {"item", values[i]};
   return p;
 }
 
@@ -186,7 +191,7 @@ TEST_F(ZglMenu, NoLevelBeyondTheEighth) {
   Page<1> self{};
   self.head.count = 1;
   self.head.frames = 1;
-  self.head.items[0] = {"deeper", addr(&self.head)};
+  self.item(0) = {"deeper", addr(&self.head)};
   const s32 slot = open(&self.head);
   for (int i = 0; i < 12; ++i) {
     settle(slot);
@@ -251,14 +256,14 @@ TEST_F(ZglMenu, PrintsItsLevelsThroughTheDebugPrint) {
   Page<2> sub{};
   sub.head.count = 2;
   sub.head.frames = 6;
-  sub.head.items[0] = {"s0", 7};
-  sub.head.items[1] = {"s1", 8};
+  sub.item(0) = {"s0", 7};
+  sub.item(1) = {"s1", 8};
   Page<3> root{};
   root.head.count = 3;
   root.head.frames = 10;
-  root.head.items[0] = {"open", addr(&sub.head)};
-  root.head.items[1] = {"off", -1};
-  root.head.items[2] = {"last", 3};
+  root.item(0) = {"open", addr(&sub.head)};
+  root.item(1) = {"off", -1};
+  root.item(2) = {"last", 3};
   const s32 slot = open(&root.head);
   settle(slot);
   frame(ZGL_PAD_CIRCLE);

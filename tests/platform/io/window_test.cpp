@@ -420,8 +420,9 @@ TEST(WindowProcess, TheGlPresentThreadUnderXvfb) {
     EXPECT_EQ(r.err.find(soft) != std::string::npos, c.present && software) << c.name << "\n" << r.err;
     // The present thread's line comes from its own thread: looked for only
     // when it ran (a hardware GL).
-    if (shows && c.vsync && r.err.find("gsgl: presenting") != std::string::npos)
+    if (shows && c.vsync && r.err.find("gsgl: presenting") != std::string::npos) {
       EXPECT_NE(r.err.find(c.vsync), std::string::npos) << c.name << "\n" << r.err;
+    }
   }
 }
 

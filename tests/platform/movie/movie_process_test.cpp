@@ -259,7 +259,9 @@ TEST(MovieProcess, DiscMovieWithConsoleSound) {
     for (size_t at = err.find("movie: PSS sound at"); at != std::string::npos; at = err.find("movie: PSS sound at", at + 1))
       ++rate_lines;
     EXPECT_EQ(rate_lines, c.rate == 48000 ? 0u : 1u) << err;
-    if (c.rate != 48000) EXPECT_NE(err.find("[pc] movie: PSS sound at 44100 Hz played as 48000 Hz\n"), std::string::npos);
+    if (c.rate != 48000) {
+      EXPECT_NE(err.find("[pc] movie: PSS sound at 44100 Hz played as 48000 Hz\n"), std::string::npos);
+    }
 
     const std::vector<short> heard = without_silence(read_dump(run.dump));
     if (!c.heard) {
