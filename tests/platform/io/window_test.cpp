@@ -178,7 +178,7 @@ zt::RunResult run_probe(std::vector<std::pair<std::string, std::string>> env, st
   if (!threads_given) o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
   o.env.push_back({"SDL_AUDIODRIVER", "dummy"});
   o.signals = std::move(signals);
-  o.timeout_ms = 90000;  // a hang guard: the OpenGL renderer is software Mesa, slow under the emulator
+  o.timeout_ms = 240000;  // a hang guard: under load an X window or software Mesa under the emulator is slow to come up
   return zt::run(zt::program("zorv_probe"), o);
 }
 
