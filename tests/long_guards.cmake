@@ -12,6 +12,7 @@ set_tests_properties(
   Zorvanel1.WidescreenDrawsTheTriangleNarrower
   Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   Zorvanel1.ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves
+  Zorvanel1.PlaysTheFirstLogoFromTheModsFolderThenGoesOn
   PROPERTIES TIMEOUT 300)
 
 # Tens of thousands of ring commands whose consumers meet at a command every

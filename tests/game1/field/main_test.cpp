@@ -322,7 +322,7 @@ TEST(Zorvanel1, PlaysTheFirstLogoFromTheModsFolderThenGoesOn) {
            {"ZORV_PC_SHOT_DIR", dir / "shots"},
            {"ZORV_PC_SHOT_EVERY", "100000"}};
   o.signals = {{"control: frame 30", 0, SIGTERM}};
-  o.timeout_ms = 60000;
+  o.timeout_ms = 240000;  // a hang guard: a loaded host starts the decoder and draws slowly
   auto r = zt::run(zt::program("zorvanel1"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 143) << r.err;
