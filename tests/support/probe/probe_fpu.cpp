@@ -159,8 +159,12 @@ PROBE_COMMAND("fpu-unaligned-outside", cmd_fpu_unaligned_outside);
 int cmd_fpu_intdiv(int, char **) {
   pc_core_init();
   pc_diag_init();
-  volatile int seven = 7, zero = 0;
-  printf("%d\n", seven / zero);
+  // The instruction itself: a division by zero in C is undefined, and the
+  // sanitizer build would stop it before the processor faults.
+  volatile int divisor = 0;
+  int q = 7;
+  asm volatile("cltd\n\tidivl %1" : "+a"(q) : "r"(divisor) : "edx", "cc");
+  printf("%d\n", q);
   return 0;
 }
 PROBE_COMMAND("fpu-intdiv", cmd_fpu_intdiv);
