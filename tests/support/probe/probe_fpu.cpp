@@ -42,8 +42,9 @@ void *thread_mxcsr(void *out) {
 
 // Sends SIGFPE to this thread from an instruction in the program's code, with
 // overflow pending in MXCSR, right before ADDSS 3e38 + 3e38: what a trap of
-// the SSE unit would deliver (the emulator raises none itself).
-u32 live_addss(u32 *csr_after) {
+// the SSE unit would deliver (the emulator raises none itself). Never
+// inlined: every call traps at the one site.
+__attribute__((noinline)) u32 live_addss(u32 *csr_after) {
   const u32 csr_in = 0x9940 | 0x08;
   const float big = 3e38f;
   long nr = SYS_tgkill;
