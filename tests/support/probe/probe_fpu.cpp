@@ -42,9 +42,8 @@ void *thread_mxcsr(void *out) {
 
 // Sends SIGFPE to this thread from an instruction in the program's code, with
 // overflow pending in MXCSR, right before ADDSS 3e38 + 3e38: what a trap of
-// the SSE unit would deliver (the emulator raises none itself). Never
-// inlined: every call traps at the one site.
-__attribute__((noinline)) u32 live_addss(u32 *csr_after) {
+// the SSE unit would deliver (the emulator raises none itself).
+u32 live_addss(u32 *csr_after) {
   const u32 csr_in = 0x9940 | 0x08;
   const float big = 3e38f;
   long nr = SYS_tgkill;
@@ -109,7 +108,10 @@ PROBE_COMMAND("fpu-addss", cmd_fpu_addss);
 int cmd_fpu_live_addss(int, char **) {
   pc_diag_init();
   u32 r[2], csr = 0;
-  for (int i = 0; i < 2; ++i) r[i] = live_addss(&csr);  // one site, twice
+  // One site, twice: a count the compiler cannot see keeps the loop from
+  // being unrolled into two copies of it.
+  volatile int times = 2;
+  for (int i = 0; i < times && i < 2; ++i) r[i] = live_addss(&csr);
   printf("addss=%08x addss=%08x traps=%lu mxcsr=%04x\n", r[0], r[1], pc_fpu_trap_count(), csr);
   return 0;
 }
