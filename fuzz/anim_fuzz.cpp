@@ -4,10 +4,9 @@
 #include "fuzz_support.h"
 #include "game1/actors/anim.h"
 #include "game1/actors/fcurve.h"
-#include "platform/core/memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  pc_memory_init();
+  fz::game_memory();
   return 0;
 }
 

@@ -79,7 +79,7 @@ void read_named(const char *text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  pc_memory_init();
+  fz::game_memory();
   if (!make_image()) {
     fprintf(stderr, "archive fuzz: cannot make the disc image (is xorriso installed?)\n");
     abort();

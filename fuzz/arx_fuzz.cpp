@@ -3,16 +3,16 @@
 // unread payload), with the capacity taken from the input's first byte.
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "game1/engine/arx.h"
 #include "game1/engine/thread.h"
-#include "platform/core/memory.h"
 
 namespace {
 constexpr uintptr_t SRC = 0x00800000, DEST = 0x01000000, ROOM = 0x00400000;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  pc_memory_init();
+  fz::game_memory();
   WorkEnd = 0x01800000;  // the work area past the loaded program, as the start-up leaves it
   return 0;
 }

@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (sum != img.bytes || img.levels < 1 || img.width < 1 || img.height < 1 || img.width > HD_DDS_SIDE_MAX ||
       img.height > HD_DDS_SIDE_MAX)
     abort();  // a picture the uploader would read past
-  volatile u8 x = 0;
+  // Every byte is read (ASan checks the reads); the sum only keeps them.
+  u8 x = 0;
   for (u64 i = 0; i < img.bytes; ++i) x ^= img.data[i];
+  volatile u8 keep = x;
+  (void)keep;
   free(img.data);
   return 0;
 }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/engine/arx.h"
+#include "platform/core/memory.h"
+
 namespace fz {
 
 const std::string &scratch() {
@@ -57,6 +60,14 @@ uintptr_t put_high(const uint8_t *data, size_t size, size_t room) {
   memset((void *)lowest, 0, MAIN_END - lowest);
   memcpy((void *)at, data, size);
   return at;
+}
+
+void game_memory() {
+  pc_memory_init();
+  if (!pc_window_mapped(zgl_pack_window.addr, zgl_pack_window.len) && pc_map_windows(&zgl_pack_window, 1) != 1) {
+    fprintf(stderr, "zorv fuzz: cannot map the packs' window\n");
+    abort();
+  }
 }
 
 }  // namespace fz

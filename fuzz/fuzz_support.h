@@ -1,6 +1,7 @@
 // What the fuzz targets share: outside input written where the code under
 // test reads it (a file in the target's own scratch folder, or the top of
-// console main memory), and that folder.
+// console main memory), that folder, and console memory as the game maps
+// it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,5 +22,9 @@ std::string text_of(const uint8_t *data, size_t size);
 // rest up to its end and whatever an earlier input left below; the address,
 // or 0 when they do not fit in `room` bytes.
 uintptr_t put_high(const uint8_t *data, size_t size, size_t room);
+// Console memory as the game's start-up maps it: the console's windows and,
+// above main memory, the one the scene scripts' packs are read in place in
+// (game code takes addresses there as its own).
+void game_memory();
 
 }  // namespace fz

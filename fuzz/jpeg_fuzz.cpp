@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "game1/engine/jpeg.h"
-#include "platform/core/memory.h"
 #include "support/live_gs.h"
 
 namespace {
@@ -14,7 +14,7 @@ u8 pixels[255 * 255 * 4];
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  pc_memory_init();
+  fz::game_memory();
   zt::live_gs_start();
   return 0;
 }

@@ -6,10 +6,9 @@
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/core/memory.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  pc_memory_init();
+  fz::game_memory();
   return 0;
 }
 

@@ -25,3 +25,10 @@ set_tests_properties(GsRing.ProducerAndConsumerInterleavings PROPERTIES TIMEOUT 
 # decodes slowly, which the 120 s guard of the whole test does not cover.
 set_tests_properties(MovieProcess.PlaysAReplacementToTheEnd MovieProcess.WindowShowsTheMovieLetterboxed
                      MovieProcess.DiscMovieWithConsoleSound PROPERTIES TIMEOUT 900)
+
+# Programs with a window under Xvfb, some with software Mesa, two to four
+# runs a test: on a loaded host under the emulator a run takes up to a
+# minute before its first picture.
+set_tests_properties(WindowProcess.AWindowLargerThanTheDisplayIsOpenedAsLargeAsFits WindowProcess.ScreenshotUnderXvfb
+                     WindowProcess.TheGlPresentThreadUnderXvfb TheatreProcess.TheBrowserIsShownLetterboxed
+                     GlReadbackTest.AsyncSyncAndShotsHoldTheSoftwareFrame PROPERTIES TIMEOUT 600)

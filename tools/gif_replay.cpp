@@ -9,6 +9,8 @@
 // each frame end, 640 x 448 from its origin. With ZORV_PC_RENDERER=gl the
 // recording is drawn by the OpenGL renderer (SDL's offscreen driver unless
 // SDL_VIDEODRIVER names one) and the frames are read from the GPU.
+#include "tools/gif_replay.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,31 +50,23 @@ Picture picture_at_frame_end(bool given, u64 dispfb, u64 display) {
 
 bool use_gl;
 
-bool write_frame(const char *dir, u32 f, const Picture &p, std::vector<u32> &pixels) {
+// The picture shown at a frame end into `pixels`; its size in w and h.
+void read_picture(const Picture &p, u32 *pixels, int *w, int *h) {
   // Nothing to show reads as black 640 x 448, as in the window.
   bool shown = p.w && p.h && p.bw;
-  int w = shown ? (int)p.w : 640, h = shown ? (int)p.h : 448;
+  *w = shown ? (int)p.w : 640;
+  *h = shown ? (int)p.h : 448;
   if (shown && use_gl) {
-    gsgl_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
+    gsgl_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels);
   } else if (shown)
-    gs_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels.data());
+    gs_read_rect32(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h, pixels);
   else
-    std::fill(pixels.begin(), pixels.begin() + 640 * 448, 0u);
+    std::fill(pixels, pixels + 640 * 448, 0u);
   // The renderer's per-frame step (HD textures) as after a display read-out.
   if (use_gl && shown)
     gs_frame_hook_run(p.bp, p.bw, p.psm, p.x, p.y, p.w, p.h);
   else if (use_gl)
     gs_frame_hook_run();
-  char path[4096];
-  snprintf(path, sizeof path, "%s/frame_%05u.ppm", dir, f);
-  FILE *o = fopen(path, "wb");
-  if (!o) {
-    fprintf(stderr, "gif_replay: cannot write %s: %s\n", path, strerror(errno));
-    return false;
-  }
-  ppm_write(o, pixels.data(), w, h, false);
-  fclose(o);
-  return true;
 }
 
 // Replacement pictures from ZORV_PC_SCREEN_DIR alone.
@@ -90,24 +84,18 @@ void note_display(bool given, u64 dispfb, u64 display) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  if (argc != 3 && argc != 5) {
-    fprintf(stderr, "usage: gif_replay RECORDING OUTDIR [DISPFB DISPLAY]\n");
-    return 2;
-  }
-  bool given = argc == 5;
-  u64 dispfb = given ? strtoull(argv[3], nullptr, 16) : 0, display = given ? strtoull(argv[4], nullptr, 16) : 0;
-  FILE *f = fopen(argv[1], "rb");
-  if (!f) {
-    fprintf(stderr, "gif_replay: cannot open %s: %s\n", argv[1], strerror(errno));
-    return 1;
-  }
+void gif_replay_init(void) {
   gs_soft_init();
   pc_screens_init(screen_dirs);
+}
+
+int gif_replay_run(FILE *f, const char *name, const GifReplayDisplay &display, GifReplayFrameFn frame, void *ctx) {
+  const bool given = display.given;
+  const u64 dispfb = display.dispfb, disp = display.display;
   gs_regs_reset();
   u32 start = 0;
   if (!gs_record_load_snapshot(f, &start)) {
-    fprintf(stderr, "gif_replay: %s is not a GIF recording, or its snapshot is cut short or corrupt\n", argv[1]);
+    fprintf(stderr, "gif_replay: %s is not a GIF recording, or its snapshot is cut short or corrupt\n", name);
     return 1;
   }
   // The GPU's memory starts as the snapshot left gs_mem.
@@ -123,9 +111,10 @@ int main(int argc, char **argv) {
     gs_sw_off.store(1);
   }
   pc_widescreen = gs_config_from_env().widescreen;
-  note_display(given, dispfb, display);
-  std::vector<u32> pixels(1024 * 1024);
-  std::vector<u8> data;
+  note_display(given, dispfb, disp);
+  // Kept from run to run: a fuzzing engine replays thousands.
+  static std::vector<u32> pixels(1024 * 1024);
+  static std::vector<u8> data;
   u32 frames = 0;
   bool ended = false, cut = false;
   for (;;) {
@@ -142,17 +131,24 @@ int main(int argc, char **argv) {
         fprintf(stderr, "gif_replay: bad data record (path %u, %u quadwords) after %u frames\n", rec[1], rec[2], frames);
         return 1;
       }
-      data.resize((size_t)rec[2] * 16);
-      if (fread(data.data(), 16, rec[2], f) != rec[2]) {
-        cut = true;
-        break;
+      // Read a megabyte at a time: the count may promise far more than the
+      // file holds.
+      const size_t bytes = (size_t)rec[2] * 16;
+      data.clear();
+      while (!cut && data.size() < bytes) {
+        const size_t at = data.size(), n = std::min(bytes - at, (size_t)1 << 20);
+        data.resize(at + n);
+        cut = fread(data.data() + at, 1, n, f) != n;
       }
+      if (cut) break;
       if (rec[2]) gif_transfer_now((int)rec[1], data.data(), rec[2]);
     } else if (rec[0] == GS_REC_RESET) {
       gif_reset_paths();
     } else if (rec[0] == GS_REC_FRAME) {
-      note_display(given, dispfb, display);
-      if (!write_frame(argv[2], rec[1], picture_at_frame_end(given, dispfb, display), pixels)) return 1;
+      note_display(given, dispfb, disp);
+      int w, h;
+      read_picture(picture_at_frame_end(given, dispfb, disp), pixels.data(), &w, &h);
+      if (!frame(ctx, rec[1], pixels.data(), w, h)) return 1;
       ++frames;
     } else if (rec[0] == GS_REC_END) {
       ended = true;
@@ -162,8 +158,46 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  fclose(f);
   if (cut) fprintf(stderr, "gif_replay: the recording ends inside a record; replayed to its last whole frame\n");
   printf("gif_replay: %u frames from frame %u%s\n", frames, start, ended ? "" : " (no end record)");
   return 0;
+}
+
+namespace {
+
+// Each frame as OUTDIR/frame_NNNNN.ppm.
+bool write_ppm(void *dir, u32 f, const u32 *pixels, int w, int h) {
+  char path[4096];
+  snprintf(path, sizeof path, "%s/frame_%05u.ppm", (const char *)dir, f);
+  FILE *o = fopen(path, "wb");
+  if (!o) {
+    fprintf(stderr, "gif_replay: cannot write %s: %s\n", path, strerror(errno));
+    return false;
+  }
+  ppm_write(o, pixels, w, h, false);
+  fclose(o);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3 && argc != 5) {
+    fprintf(stderr, "usage: gif_replay RECORDING OUTDIR [DISPFB DISPLAY]\n");
+    return 2;
+  }
+  GifReplayDisplay display = {argc == 5, 0, 0};
+  if (display.given) {
+    display.dispfb = strtoull(argv[3], nullptr, 16);
+    display.display = strtoull(argv[4], nullptr, 16);
+  }
+  FILE *f = fopen(argv[1], "rb");
+  if (!f) {
+    fprintf(stderr, "gif_replay: cannot open %s: %s\n", argv[1], strerror(errno));
+    return 1;
+  }
+  gif_replay_init();
+  int status = gif_replay_run(f, argv[1], display, write_ppm, argv[2]);
+  fclose(f);
+  return status;
 }

@@ -44,7 +44,6 @@ u16 attr_flags(const FcvJointAttr *a) { return act_load<u16>((const u8 *)a + off
 u16 attr_mask(const FcvJointAttr *a) { return act_load<u16>((const u8 *)a + offsetof(FcvJointAttr, mask)); }
 u16 attr_joint(const FcvJointAttr *a, size_t field) { return act_load<u16>((const u8 *)a + field); }
 
-int index_of(const JntWork &w, const JntElement *e) { return (int)(e - w.first); }
 ZglMatrix *slot(JntWork &w, int i) { return w.block + i; }
 
 // A joint index from data counts only below the joint being built.

@@ -7,7 +7,7 @@
 
 extern "C" {
 // VF0 reads (0, 0, 0, 1) on the console.
-alignas(16) pc_vu0_t pc_vu0 = {.vf = {{0.0f, 0.0f, 0.0f, 1.0f}}};
+alignas(16) pc_vu0_t pc_vu0 = {.vf = {{0.0f, 0.0f, 0.0f, 1.0f}}, .acc = {}, .ctrl = {}};
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/thread.h"
+#include "platform/core/whole_file.h"
 #include "platform/gs/gif_record.h"
 #include "platform/io/autosave.h"
 #include "platform/io/disc.h"
@@ -248,16 +249,11 @@ void write_shot() {
   if (!dir[0] || mv.display_frame < 0 || !mv.display) return;
   char path[1200];
   snprintf(path, sizeof path, "%s/movie_%05d.ppm", dir, mv.display_frame);
-  FILE *f = fopen(path, "wb");
-  if (!f) return;
-  fprintf(f, "P6\n%d %d\n255\n", mv.width, mv.height);
-  std::vector<u8> row((size_t)mv.width * 3);
-  for (int y = 0; y < mv.height; ++y) {
-    const u8 *src = mv.display + (size_t)y * mv.width * 4;
-    for (int x = 0; x < mv.width; ++x) memcpy(&row[(size_t)x * 3], src + (size_t)x * 4, 3);
-    fwrite(row.data(), 1, row.size(), f);
-  }
-  fclose(f);
+  const size_t pixels = (size_t)mv.width * mv.height;
+  std::vector<u8> rgb(pixels * 3);
+  for (size_t i = 0; i < pixels; ++i) memcpy(&rgb[i * 3], mv.display + i * 4, 3);
+  // Whole or not at all: the program may end while a shot is written.
+  pc_whole_write_ppm(path, rgb.data(), mv.width, mv.height);
 }
 
 // Everything open() set up, when it fails part way.

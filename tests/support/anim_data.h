@@ -112,7 +112,7 @@ std::vector<u8> track_constant(f32 v);
 struct V1Curve {
   u8 code;
   f32 constant = 0.0f;
-  std::vector<TrackKey> keys;
+  std::vector<TrackKey> keys = {};
 };
 std::vector<u8> camera_pack_v1(const std::vector<V1Curve> &curves);
 
@@ -135,7 +135,7 @@ struct JointElement {
   f32 lo[3] = {0, 0, 0};
   f32 hi[3] = {0, 0, 0};
   u16 limit_mask = 0;
-  std::vector<u8> attach;  // an attachment record's bytes; empty: none
+  std::vector<u8> attach = {};  // an attachment record's bytes; empty: none
 };
 
 struct Skeleton {

@@ -16,7 +16,7 @@ namespace zt {
 struct IsoFile {
   std::string path;     // inside the image, '/' between folders: "MOVIE/OPEN.PSS"
   std::string data;     // the file's bytes
-  std::string link_to;  // when set, a symbolic link instead (only grows the directory)
+  std::string link_to = {};  // when set, a symbolic link instead (only grows the directory)
 };
 
 // Every file and folder carries this modification time (2001-02-03

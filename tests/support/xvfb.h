@@ -8,7 +8,7 @@ namespace zt {
 
 class Xvfb {
  public:
-  // Starts Xvfb on a display of its own and waits for its socket.
+  // Starts Xvfb on a free display and waits until it takes connections.
   Xvfb();
   ~Xvfb();
   Xvfb(const Xvfb &) = delete;

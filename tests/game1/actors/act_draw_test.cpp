@@ -101,7 +101,9 @@ TEST_F(ActDraw, ShadowTypesFiveToTenPickTheirTextureMapModes) {
     ACT_modelDraw(a);
     ASSERT_EQ(s_nModel, 1) << (int)c.type;
     EXPECT_EQ(layout(0)->texmap_mode, c.mode) << (int)c.type;
-    if (c.mode) EXPECT_FLOAT_EQ(layout(0)->texmap_value, 0.75f);
+    if (c.mode) {
+      EXPECT_FLOAT_EQ(layout(0)->texmap_value, 0.75f);
+    }
   }
 }
 

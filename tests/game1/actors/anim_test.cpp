@@ -225,7 +225,9 @@ TEST_F(AnimTest, LoopRangeWrapsFirstToItsStartThenStaysInIt) {
       EXPECT_EQ(a.end, 8 * FRAME);
       a.flags &= ~(ANM_WRAPPED | ANM_END);
     }
-    if (wraps) EXPECT_GE(a.time, 4 * FRAME);
+    if (wraps) {
+      EXPECT_GE(a.time, 4 * FRAME);
+    }
     EXPECT_LE(a.time, wraps ? 8 * FRAME : 10 * FRAME);
   }
   EXPECT_GE(wraps, 3);

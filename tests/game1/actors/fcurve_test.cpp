@@ -239,7 +239,9 @@ TEST_F(FcurveTest, JointAttributesAreTakenOnlyWhereTheyStand) {
   // mask 0x20F: translation x, y, z, rotation 0, and the thirteenth value
   const f32 want[13] = {1, 2, 3, 0, 4, 0, 0, 0, 0, 0, 0, 0, 5};
   for (int i = 0; i < 13; ++i)
-    if (i % 4 != 3 || i == 12) EXPECT_EQ(v[i], want[i]) << i;
+    if (i % 4 != 3 || i == 12) {
+      EXPECT_EQ(v[i], want[i]) << i;
+    }
   // Not a joint attribute: the default one, and the cursor stays.
   const u8 *before = r.next;
   EXPECT_EQ(FCV2_getPackAttribute(&r.next), &defaultAttr);

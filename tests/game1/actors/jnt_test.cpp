@@ -143,7 +143,9 @@ TEST_F(JntTest, CutShortWhenAskedAfterTheMoveJoint) {
     EXPECT_EQ((result & 0x44) == 0x44, c.cut);
     EXPECT_EQ(rig.block[SPINE].m[3][0] == 7.0f, c.cut);  // after the move joint
     EXPECT_NE(rig.block[HIPS].m[3][0], 7.0f);
-    if (!c.cut) EXPECT_FALSE(result & JNT_F_CLIPPED);
+    if (!c.cut) {
+      EXPECT_FALSE(result & JNT_F_CLIPPED);
+    }
   }
 }
 
@@ -207,7 +209,9 @@ TEST_F(JntTest, NoCurveSetOrRefusedJointsLeaveEverything) {
     EXPECT_EQ(rig.producer.result & 0x21, 0x21u);
     EXPECT_EQ(rig.block[1].m[0][0], 7.0f);
     std::string log = err.take();
-    if (c.total != 9) EXPECT_NE(log.find("refused"), std::string::npos);
+    if (c.total != 9) {
+      EXPECT_NE(log.find("refused"), std::string::npos);
+    }
   }
 }
 

@@ -246,9 +246,10 @@ TEST(EngineMath, ElementaryRotationsActBeforeTheMatrix) {
       ZglMatrix dst;
       c.rot(&dst, &g, angle);
       expect_matrix_near(dst, dmul(c.ref(angle), dmat(g)), 2e-5);
-      for (int r = 0; r < 4; ++r)
-        if (r != c.a && r != c.b)
-          for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.m[r][i], g.m[r][i]);
+      for (int r = 0; r < 4; ++r) {
+        if (r == c.a || r == c.b) continue;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.m[r][i], g.m[r][i]);
+      }
     }
   }
 }

@@ -20,13 +20,12 @@ template <int N>
 struct Page {
   sMenuPage head;
   sMenuItem more[N];  // items past the first (one spare)
+  // Item i, reached from the page's start as the engine reaches it: the
+  // record's one-item array runs on into `more`.
+  sMenuItem &item(int i) {
+    return reinterpret_cast<sMenuItem *>(reinterpret_cast<char *>(this) + offsetof(sMenuPage, items))[i];
+  }
 };
-
-// Item i of a page: the first lies in the record, the others follow it.
-template <int N>
-sMenuItem &item(Page<N> &p, int i) {
-  return i == 0 ? p.head.items[0] : p.more[i - 1];
-}
 
 template <int N>
 Page<N> page(const s32 (&values)[N], u8 flags = 0, u8 frames = 2, s32 cancel = -7, s32 open_value = 0) {
@@ -37,7 +36,7 @@ Page<N> page(const s32 (&values)[N], u8 flags = 0, u8 frames = 2, s32 cancel = -
   p.head.frames = frames;
   p.head.open_value = open_value;
   p.head.cancel_value = cancel;
-  for (int i = 0; i < N; ++i) item(p, i) = {"item", values[i]};
+  for (int i = 0; i < N; ++i) p.item(i) = {"item", values[i]};
   return p;
 }
 
@@ -192,7 +191,7 @@ TEST_F(ZglMenu, NoLevelBeyondTheEighth) {
   Page<1> self{};
   self.head.count = 1;
   self.head.frames = 1;
-  item(self, 0) = {"deeper", addr(&self.head)};
+  self.item(0) = {"deeper", addr(&self.head)};
   const s32 slot = open(&self.head);
   for (int i = 0; i < 12; ++i) {
     settle(slot);
@@ -257,14 +256,14 @@ TEST_F(ZglMenu, PrintsItsLevelsThroughTheDebugPrint) {
   Page<2> sub{};
   sub.head.count = 2;
   sub.head.frames = 6;
-  item(sub, 0) = {"s0", 7};
-  item(sub, 1) = {"s1", 8};
+  sub.item(0) = {"s0", 7};
+  sub.item(1) = {"s1", 8};
   Page<3> root{};
   root.head.count = 3;
   root.head.frames = 10;
-  item(root, 0) = {"open", addr(&sub.head)};
-  item(root, 1) = {"off", -1};
-  item(root, 2) = {"last", 3};
+  root.item(0) = {"open", addr(&sub.head)};
+  root.item(1) = {"off", -1};
+  root.item(2) = {"last", 3};
   const s32 slot = open(&root.head);
   settle(slot);
   frame(ZGL_PAD_CIRCLE);

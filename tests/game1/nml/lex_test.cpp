@@ -184,10 +184,13 @@ TEST_F(LexCheck, SpoiledModelsAreRefused) {
     zt::StderrCapture cap;
     EXPECT_EQ(check(l.model), c.reason ? 1 : 0) << c.what;
     const std::string err = cap.take();
-    if (c.reason)
+    if (c.reason) {
       EXPECT_NE(err.find(std::string("[pc] nml: model at 0x01ff0000 is refused: ")), std::string::npos) << c.what;
+    }
     EXPECT_NE(err.find(c.reason ? c.reason : ""), std::string::npos) << c.what << ": " << err;
-    if (!c.reason) EXPECT_EQ(err, "") << c.what;
+    if (!c.reason) {
+      EXPECT_EQ(err, "") << c.what;
+    }
   }
 }
 

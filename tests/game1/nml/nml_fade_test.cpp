@@ -60,7 +60,9 @@ TEST_F(NmlFadePixels, TenFrameFadeOutStartsAt54AndCoversFromStep5) {
   for (int step = 12; step >= 0; --step) {
     const s32 want = 128 - (s32)((f32)(step - 5) / 12.0f * 128.0f);
     EXPECT_EQ(seen[12 - step], (u32)(want > 128 ? 128 : want)) << "step " << step;
-    if (step <= 5) EXPECT_EQ(seen[12 - step], 128u);
+    if (step <= 5) {
+      EXPECT_EQ(seen[12 - step], 128u);
+    }
   }
   EXPECT_EQ(seen[13], 0u) << "idle again";
   EXPECT_EQ(nmlModelGetFadeLevel(), 0);

@@ -275,7 +275,9 @@ TEST_F(Vu1Dispatch, HandOverKeepsThePendingBranchAndTheStopState) {
       EXPECT_EQ(vu.vi[5], 5) << "the E bit's delay slot runs";
       EXPECT_EQ(vu.vi[6], 0) << "and the run ends there";
       EXPECT_EQ(vu1_final_pc(), 4u);
-      if (!check) EXPECT_EQ(pc_stat_pairs - pairs_before, 4u) << "the translation's pairs count once";
+      if (!check) {
+        EXPECT_EQ(pc_stat_pairs - pairs_before, 4u) << "the translation's pairs count once";
+      }
       EXPECT_EQ(err.find("differs"), std::string::npos) << err;
       TearDown();
     }

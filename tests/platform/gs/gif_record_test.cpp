@@ -299,6 +299,16 @@ TEST_F(Recorder, ACutTailReplaysToTheLastWholeFrame) {
     EXPECT_NE(r.out.find(want), std::string::npos) << cut << ": " << r.out;
     EXPECT_NE(r.err.find("ends inside a record"), std::string::npos) << cut << ": " << r.err;
   }
+  // A data record that promises the most the replayer takes (64 MiB) and
+  // holds a few quadwords is cut as well.
+  std::string file = tmp / "promise.gif";
+  const u32 promise[3] = {GS_REC_DATA, 3, (64u << 20) / 16};
+  std::string big = whole.substr(0, whole.size() - 12) + std::string((const char *)promise, 12) + std::string(40, '\x11');
+  ASSERT_TRUE(zt::write_file(file, big));
+  auto r = replay(file, tmp.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("gif_replay: 3 frames from frame 1 (no end record)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("ends inside a record"), std::string::npos) << r.err;
 }
 
 // Every end of a run that the platform controls closes a recording still

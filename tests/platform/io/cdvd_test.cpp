@@ -331,7 +331,9 @@ TEST(CdvdProbe, CdReadWritesTheFilesBytes) {
     EXPECT_EQ(r.exit_code, c.code) << c.args.back() << "\n" << r.err;
     EXPECT_EQ(r.out.size(), c.bytes->size()) << c.args.back();
     EXPECT_TRUE(r.out == *c.bytes) << c.args.back() << ": the bytes differ";
-    if (c.said) EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
   }
 }
 

@@ -249,8 +249,12 @@ TEST_F(Pad, RecordFramesAreClampedAndSaid) {
     pad_sample_headless(f++);
     gs_record_frame(f++);
     std::string err = cap.take();
-    if (c.said) EXPECT_NE(err.find(c.said), std::string::npos) << err;
-    if (!c.said) EXPECT_EQ(err.find("control: record frames"), std::string::npos) << err;
+    if (c.said) {
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+    if (!c.said) {
+      EXPECT_EQ(err.find("control: record frames"), std::string::npos) << err;
+    }
     char want[64];
     snprintf(want, sizeof want, " from frame %u, %u frames\n", f - 1, c.frames);
     EXPECT_NE(err.find(want), std::string::npos) << c.line << err;

@@ -178,7 +178,7 @@ zt::RunResult run_probe(std::vector<std::pair<std::string, std::string>> env, st
   if (!threads_given) o.env.push_back({"ZORV_PC_GS_THREADS", "0"});
   o.env.push_back({"SDL_AUDIODRIVER", "dummy"});
   o.signals = std::move(signals);
-  o.timeout_ms = 90000;  // a hang guard: the OpenGL renderer is software Mesa, slow under the emulator
+  o.timeout_ms = 240000;  // a hang guard: under load an X window or software Mesa under the emulator is slow to come up
   return zt::run(zt::program("zorv_probe"), o);
 }
 
@@ -420,8 +420,9 @@ TEST(WindowProcess, TheGlPresentThreadUnderXvfb) {
     EXPECT_EQ(r.err.find(soft) != std::string::npos, c.present && software) << c.name << "\n" << r.err;
     // The present thread's line comes from its own thread: looked for only
     // when it ran (a hardware GL).
-    if (shows && c.vsync && r.err.find("gsgl: presenting") != std::string::npos)
+    if (shows && c.vsync && r.err.find("gsgl: presenting") != std::string::npos) {
       EXPECT_NE(r.err.find(c.vsync), std::string::npos) << c.name << "\n" << r.err;
+    }
   }
 }
 

@@ -429,11 +429,19 @@ TEST_F(Iop, AudioClockFollowsTheWallClock) {
   run(rebase_and_read);
   u64 s0 = samples_seen;
   usleep(300 * 1000);
-  run(read_samples);
-  double ms = (now_s() - rebased_at) * 1000.0;
-  u64 got = samples_seen - s0;
-  EXPECT_LE((double)got, 48.0 * ms + 64) << ms << " ms";  // never ahead of the wall clock
-  EXPECT_GE((double)got, 48.0 * ms / 4) << ms << " ms";   // and it moves
+  // A loaded host may render slower than the wall clock for a while, so it
+  // is read until it has moved (a hang guard, not a rate); at no read may it
+  // be ahead of the wall clock.
+  const u64 moved = 48 * 300 / 4;
+  u64 got = 0;
+  for (int i = 0; i < 600 && got < moved; ++i) {
+    if (i) usleep(100 * 1000);
+    run(read_samples);
+    double ms = (now_s() - rebased_at) * 1000.0;
+    got = samples_seen - s0;
+    ASSERT_LE((double)got, 48.0 * ms + 64) << ms << " ms";  // never ahead of the wall clock
+  }
+  EXPECT_GE(got, moved);  // and it moves
 }
 
 // --- the rest of the kernel calls ------------------------------------------

@@ -95,8 +95,13 @@ TEST(MovieProcess, PlaysAReplacementToTheEnd) {
         << err;
     EXPECT_NE(err.find("[pc] movie: closed after 60 frames\n"), std::string::npos) << c.tone << ": " << err;
 
+    // A shot every 90 plays and one of the last picture; a loaded host may
+    // play a 2 s movie in fewer than 90 vertical blanks.
     const std::map<int, std::string> shots = movie_shots(run.shots);
-    ASSERT_GE(shots.size(), 2u) << "one every 90 plays and the last picture";
+    const size_t at = run.r.out.find("plays=");
+    ASSERT_NE(at, std::string::npos) << run.r.out;
+    const int plays = atoi(run.r.out.c_str() + at + 6);
+    ASSERT_GE(shots.size(), plays > 90 ? 2u : 1u) << plays << " plays: one every 90 plays and the last picture";
     EXPECT_EQ(shots.rbegin()->first, 59);
     for (const auto &[frame, path] : shots) {
       Ppm p;
@@ -254,7 +259,9 @@ TEST(MovieProcess, DiscMovieWithConsoleSound) {
     for (size_t at = err.find("movie: PSS sound at"); at != std::string::npos; at = err.find("movie: PSS sound at", at + 1))
       ++rate_lines;
     EXPECT_EQ(rate_lines, c.rate == 48000 ? 0u : 1u) << err;
-    if (c.rate != 48000) EXPECT_NE(err.find("[pc] movie: PSS sound at 44100 Hz played as 48000 Hz\n"), std::string::npos);
+    if (c.rate != 48000) {
+      EXPECT_NE(err.find("[pc] movie: PSS sound at 44100 Hz played as 48000 Hz\n"), std::string::npos);
+    }
 
     const std::vector<short> heard = without_silence(read_dump(run.dump));
     if (!c.heard) {

@@ -66,7 +66,7 @@ TEST(TheatreProcess, TheBrowserIsShownLetterboxed) {
                                  {"ZORV_PC_MODS_DIR", dir / "mods"},
                                  {"ZORV_PC_THEATRE_PAK", dir / "theatre.pak"},
                                  {"ZORV_PC_THEATRE_SHOT", shot}});
-      o.timeout_ms = 40000;
+      o.timeout_ms = 120000;  // a hang guard: a window under Xvfb comes up slowly on a loaded host
       const zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
       ASSERT_EQ(r.exit_code, 0) << r.err;
       EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;

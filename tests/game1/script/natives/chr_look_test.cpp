@@ -133,7 +133,9 @@ TEST_F(ChrLook, LookDefaultClearsAllButTheHeadPoint) {
   EXPECT_EQ(memcmp(a.look.head_point, head, sizeof head), 0) << "bytes 48-63 kept";
   const u8 *p = (const u8 *)&a.look;
   for (size_t i = 8; i < sizeof a.look; i++)
-    if (i < 48 || i >= 64) ASSERT_EQ(p[i], 0) << "byte " << i;
+    if (i < 48 || i >= 64) {
+      ASSERT_EQ(p[i], 0) << "byte " << i;
+    }
 }
 
 TEST_F(ChrLook, TheCharactersOwnThreadTurnsItsLook) {
@@ -239,7 +241,9 @@ TEST_F(ChrLook, SetPlayerWithoutTheFixedArenaOnlyTakesThePeer) {
     EXPECT_EQ(actor[4].model, nullptr);
     EXPECT_EQ(GameLoopState.player, &actor[4]);
     for (int i = 0; i < ACT_COUNT; i++)
-      if (i != 4) EXPECT_EQ(actor[i].id, 0) << "no actor made in slot " << i;
+      if (i != 4) {
+        EXPECT_EQ(actor[i].id, 0) << "no actor made in slot " << i;
+      }
   }
 }
 

@@ -95,8 +95,12 @@ TEST_F(EffectNatives, FlagSwitchesAndGetters) {
     u32 args[2] = {w(o), c.arg};
     c.fn(nullptr, args, c.answers ? args : nullptr);
     EXPECT_EQ(_scheduler[3].flags, c.flags_after);
-    if (c.answers) EXPECT_EQ(args[0], c.answer);
-    if (c.fn == Java_zorv_Effect_disp__Z) EXPECT_EQ(_scheduler[3].visible, c.arg ? 1 : 0);
+    if (c.answers) {
+      EXPECT_EQ(args[0], c.answer);
+    }
+    if (c.fn == Java_zorv_Effect_disp__Z) {
+      EXPECT_EQ(_scheduler[3].visible, c.arg ? 1 : 0);
+    }
   }
 }
 

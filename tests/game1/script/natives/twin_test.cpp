@@ -190,7 +190,9 @@ TEST_F(Twin, WithSubtitlesHiddenAKeyWaitEndsAfterSixtyFramesAndNothingIsDrawn) {
   EXPECT_EQ(w->signal, 3);
   TWSYS_draw();
   for (ewComponent *p : w->win.parts) {
-    if (p) EXPECT_EQ(p->flags & EW_VISIBLE, 0) << "part " << ew_index(p);
+    if (p) {
+      EXPECT_EQ(p->flags & EW_VISIBLE, 0) << "part " << ew_index(p);
+    }
   }
 }
 

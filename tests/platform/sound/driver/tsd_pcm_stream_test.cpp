@@ -59,7 +59,9 @@ TEST_F(TsdPcmStream, HalvesAlternateWithOneRefillEach) {
   EXPECT_EQ(refills.size(), irqs) << "one refill per finished half";
   for (size_t i = 0; i < refills.size(); ++i) {
     EXPECT_EQ(refills[i].first_byte, (u8)(i + 1)) << "refill " << i << " filled the half not playing";
-    if (i) EXPECT_NE(refills[i].playing, refills[i - 1].playing) << "refill " << i;
+    if (i) {
+      EXPECT_NE(refills[i].playing, refills[i - 1].playing) << "refill " << i;
+    }
   }
 }
 

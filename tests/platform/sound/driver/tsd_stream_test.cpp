@@ -501,8 +501,9 @@ TEST_F(TsdStream, AStereoStreamFedIn4KiBPiecesPlaysItsDataWithoutAGap) {
   }
   EXPECT_GT(k, 0.2);
   EXPECT_LT(best, 0.02 * 12000 * k + 4) << "left side at lag " << lag;
-  double kr;
-  EXPECT_LT(worst_error(heard, 1, clip.right, lag, &kr), 0.02 * 7000 * kr + 4) << "right side";
+  double kr = 0;
+  const double right = worst_error(heard, 1, clip.right, lag, &kr);  // sets kr before the bound reads it
+  EXPECT_LT(right, 0.02 * 7000 * kr + 4) << "right side";
   EXPECT_NEAR(kr, k, 0.02 * k);
 }
 
