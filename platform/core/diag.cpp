@@ -138,13 +138,37 @@ const char *pc_self_exe(void) { return self_exe; }
 
 void pc_diag_set_state_dump(void (*dump)(void)) { state_dump = dump; }
 
+namespace {
+
+// A thread's own alternate signal stack, handed back when the thread ends:
+// the stack it had before is put back first (none, or the one a sanitizer's
+// runtime gave the thread and unmaps itself at the thread's end).
+struct ThreadAltStack {
+  void *mem = nullptr;
+  stack_t before{};
+  ~ThreadAltStack() {
+    if (!mem) return;
+    sigaltstack(&before, nullptr);
+    free(mem);
+  }
+};
+thread_local ThreadAltStack thread_alt_stack;
+
+}  // namespace
+
 void pc_diag_thread_altstack(void) {
+  ThreadAltStack &own = thread_alt_stack;
+  if (own.mem) return;
   stack_t ss;
   ss.ss_sp = malloc(kAltStackSize);
   if (!ss.ss_sp) return;
   ss.ss_size = kAltStackSize;
   ss.ss_flags = 0;
-  sigaltstack(&ss, nullptr);
+  if (sigaltstack(&ss, &own.before) != 0) {
+    free(ss.ss_sp);
+    return;
+  }
+  own.mem = ss.ss_sp;
 }
 
 extern "C" PC_SIGNAL_ENTRY void pc_crash_signal(int sig, siginfo_t *info, void *context) {

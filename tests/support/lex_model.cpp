@@ -199,7 +199,7 @@ u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
     put32(e + 12, qwc);
     put32(e + 16, cur - addr);
     memset(at(cur), 0, 16 * qwc);
-    memcpy(at(cur), img.data.data(), 4 * img.data.size());
+    if (!img.data.empty()) memcpy(at(cur), img.data.data(), 4 * img.data.size());
     cur += 16 * qwc;
   }
   return cur;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -235,7 +236,7 @@ TEST_F(SoundClient, EveryDriverFunctionSendsItsPacket) {
     EXPECT_EQ(c.head.size, r.payload);
     for (int w = 0; w < 4; ++w) EXPECT_EQ(c.head.word[w], r.w[w] == DATA ? addr(data_block) : r.w[w]) << w;
     ASSERT_EQ(c.payload.size(), r.payload);
-    EXPECT_EQ(memcmp(c.payload.data(), data_block, r.payload), 0);
+    EXPECT_TRUE(std::equal(c.payload.begin(), c.payload.end(), data_block));
     EXPECT_EQ((RtsdWork.flags & RTSD_LATER) != 0, r.rule == SET);
     EXPECT_EQ(TsdGetResultValue(nullptr), r.rule == SET ? 0 : 1);
   }

@@ -1,6 +1,8 @@
 #include "platform/core/thread.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <signal.h>
 
 #include "platform/core/types.h"
 #include "support/process.h"
@@ -55,6 +57,33 @@ TEST(Thread, HostThreadsGetMaskedIeeeFloatingPoint) {
     EXPECT_EQ(seen.mxcsr, c.child) << std::hex;
     EXPECT_EQ(after, c.creator) << std::hex << "the creator's MXCSR is restored";
   }
+}
+
+void *own_signal_stack(void *p) {
+  sigaltstack(nullptr, (stack_t *)p);
+  return nullptr;
+}
+
+// Each host thread signals on a stack of its own and hands it back when it
+// ends: threads that come and go keep the heap where it was.
+TEST(Thread, HostThreadsHaveTheirOwnSignalStackAndHandItBackAtTheirEnd) {
+  stack_t mine;
+  ASSERT_EQ(sigaltstack(nullptr, &mine), 0);
+  constexpr int kThreads = 32;
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < kThreads; ++i) {
+    stack_t ss{};
+    pthread_t t;
+    ASSERT_EQ(pc_pthread_create(&t, nullptr, own_signal_stack, &ss), 0);
+    pthread_join(t, nullptr);
+    EXPECT_EQ(ss.ss_flags, 0) << "thread " << i;
+    EXPECT_GE(ss.ss_size, 64u * 1024) << "thread " << i;
+    EXPECT_NE(ss.ss_sp, nullptr);
+    EXPECT_NE(ss.ss_sp, mine.ss_sp);
+  }
+  const size_t after = mallinfo2().uordblks;
+  // One thread's stack at most may stay in use, never one per thread.
+  EXPECT_LT(after, before + 4 * 64 * 1024) << "in use before " << before << ", after " << after;
 }
 
 }  // namespace

@@ -392,7 +392,7 @@ TEST_F(Dma, ReferencesIntoTheProgramImageAreSentAndOthersReadAsZeros) {
   EXPECT_EQ(memcmp(vu1_mem[5].w, want, sizeof want), 0);
 
   // The same packet in the host heap is neither console memory nor program.
-  std::vector<u32> heap(program_packet, program_packet + 16);
+  std::vector<u32> heap(16);  // room for the packet on a 16-byte boundary
   u32 *copy = (u32 *)(((uintptr_t)heap.data() + 15) & ~(uintptr_t)15);
   memcpy(copy, program_packet, sizeof program_packet);
   memset(vu1_mem, 0, sizeof vu1_mem);

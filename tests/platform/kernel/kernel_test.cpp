@@ -11,6 +11,7 @@
 #include "platform/core/core.h"
 #include "platform/kernel/kernel_internal.h"
 #include "support/capture.h"
+#include "support/sanitize.h"
 #include "support/process.h"
 
 namespace {
@@ -437,6 +438,8 @@ int return_runs;
 void return_at_once(void *arg) { return_runs += (int)(intptr_t)arg; }
 
 TEST_F(Kernel, ReturnedThreadIsLoggedAndCanBeStartedAgain) {
+  ZT_SKIP_UNDER_SANITIZERS("AddressSanitizer warns on standard error at the first ucontext switch, and this test "
+                           "compares that output");
   s32 t = make_thread(return_at_once, 10);
   return_runs = 0;
   zt::StderrCapture cap;

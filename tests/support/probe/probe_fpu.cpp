@@ -108,7 +108,10 @@ PROBE_COMMAND("fpu-addss", cmd_fpu_addss);
 int cmd_fpu_live_addss(int, char **) {
   pc_diag_init();
   u32 r[2], csr = 0;
-  for (int i = 0; i < 2; ++i) r[i] = live_addss(&csr);  // one site, twice
+  // One site, twice: a count the compiler cannot see keeps the loop from
+  // being unrolled into two copies of it.
+  volatile int times = 2;
+  for (int i = 0; i < times && i < 2; ++i) r[i] = live_addss(&csr);
   printf("addss=%08x addss=%08x traps=%lu mxcsr=%04x\n", r[0], r[1], pc_fpu_trap_count(), csr);
   return 0;
 }
@@ -159,8 +162,12 @@ PROBE_COMMAND("fpu-unaligned-outside", cmd_fpu_unaligned_outside);
 int cmd_fpu_intdiv(int, char **) {
   pc_core_init();
   pc_diag_init();
-  volatile int seven = 7, zero = 0;
-  printf("%d\n", seven / zero);
+  // The instruction itself: a division by zero in C is undefined, and the
+  // sanitizer build would stop it before the processor faults.
+  volatile int divisor = 0;
+  int q = 7;
+  asm volatile("cltd\n\tidivl %1" : "+a"(q) : "r"(divisor) : "edx", "cc");
+  printf("%d\n", q);
   return 0;
 }
 PROBE_COMMAND("fpu-intdiv", cmd_fpu_intdiv);

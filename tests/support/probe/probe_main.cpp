@@ -39,7 +39,9 @@ void stub_call() { PC_STUB("probe", "sceProbeCall"); }
 
 int *volatile bad_pointer;  // null, and the compiler cannot know it
 
-__attribute__((noinline)) void crash_here() { *bad_pointer = 1; }
+// The store itself: through a null pointer in C it is undefined, and the
+// sanitizer build would stop it before the processor faults.
+__attribute__((noinline)) void crash_here() { asm volatile("movl $1, (%0)" : : "r"(bad_pointer) : "memory"); }
 
 // Busy for `seconds` of this process's processor time (what the profiler
 // samples), however long a loaded host takes to give it that much.

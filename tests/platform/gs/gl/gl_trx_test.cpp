@@ -17,6 +17,7 @@
 #include "support/gif_packet.h"
 #include "support/gs_scene.h"
 #include "support/gl_rig.h"
+#include "support/sanitize.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ size_t first_difference(const std::vector<u8> &a, const u8 *b) {
 }
 
 TEST(GlGpuMemory, TransfersReadOutsAndDispatches) {
+  ZT_SKIP_UNDER_SANITIZERS("Mesa's llvmpipe, with the sanitizer's shadow and redzones, runs out of the address "
+                           "space of a 32-bit process");
   ASSERT_TRUE(zt::gl_rig_up()) << "no OpenGL 4.3 context on SDL's offscreen driver";
   const zt::GifPacket stream = transfer_stream();
 
