@@ -147,7 +147,7 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
     puts32(a + 36, (s32)(cur - a));
     puts32(a + 40, (s32)bytes);
     memset(at(cur), 0, bytes);
-    memcpy(at(cur), ps.vertex_words.data(), 4 * ps.vertex_words.size());
+    if (!ps.vertex_words.empty()) memcpy(at(cur), ps.vertex_words.data(), 4 * ps.vertex_words.size());
     cur += bytes;
   }
   out.tail = cur + (desc.name_skip ? 16 * (u32)p : 0);

@@ -713,6 +713,8 @@ TEST_F(Kernel, DumpStackLineKeepsAtMostTwentyFourAddresses) {
 }
 
 TEST_F(Kernel, TraceLogsCreationsAndSwitches) {
+  ZT_SKIP_UNDER_SANITIZERS("AddressSanitizer warns on standard error at the first ucontext switch, and this test "
+                           "compares that output");
   u32 saved = pc_trace;
   pc_trace = 1;
   zt::StderrCapture cap;
