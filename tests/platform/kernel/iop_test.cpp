@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -625,12 +626,18 @@ TEST(IopProcess, StalledThreadIsReportedWithAudioStatistics) {
     if (c.stats) o.env.push_back({"ZORV_PC_AUDIO_STATS", c.stats});
     zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    size_t at = r.err.find("[pc] iop: thread stalled ");
+    const char *line = "[pc] iop: thread stalled ";
+    size_t at = r.err.find(line);
     EXPECT_EQ(at != std::string::npos, c.reported) << r.err;
     if (at == std::string::npos) continue;
-    double ms = atof(r.err.c_str() + at + strlen("[pc] iop: thread stalled "));
-    EXPECT_GE(ms, 55.0) << r.err;
-    EXPECT_NE(r.err.find(" ms at sample ", at), std::string::npos) << r.err;
+    // A loaded host may stall the thread on its own as well: the probe's
+    // stall is the longest one said.
+    double longest = 0;
+    for (; at != std::string::npos; at = r.err.find(line, at + 1)) {
+      longest = std::max(longest, atof(r.err.c_str() + at + strlen(line)));
+      EXPECT_NE(r.err.find(" ms at sample ", at), std::string::npos) << r.err;
+    }
+    EXPECT_GE(longest, 55.0) << r.err;
   }
 }
 
