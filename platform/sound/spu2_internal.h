@@ -1,6 +1,8 @@
 // Between the SPU2 chip (spu2.cpp) and its output (spu2_output.cpp), and the
 // views tests read.
 #pragma once
+#include <time.h>
+
 #include "platform/core/types.h"
 
 constexpr s32 SPU2_BLOCK_FRAMES = 256;
@@ -46,3 +48,5 @@ u32 spu2_muted_for_tests(s32 core);
 u32 spu2_output_device_for_tests(void);
 // Called with every block handed to the device and the dump (null: none).
 void spu2_set_output_tap_for_tests(void (*tap)(const s16 *frames, s32 n));
+// The clock that paces the output without a device (null: the monotonic one).
+void spu2_set_clock_for_tests(void (*now)(timespec *t));

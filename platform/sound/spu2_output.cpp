@@ -37,8 +37,16 @@ struct Output {
   void (*mix_music)(s16 *, s32);
   void (*mix_movie)(s16 *, s32);
   void (*tap)(const s16 *, s32);
+  void (*now)(timespec *);  // the pacing's clock; null: the monotonic one
 };
 Output o;
+
+void clock_now(timespec *t) {
+  if (o.now)
+    o.now(t);
+  else
+    clock_gettime(CLOCK_MONOTONIC, t);
+}
 
 void close_dump() {
   if (o.dump) fclose(o.dump);
@@ -118,7 +126,7 @@ s64 elapsed_ns(const timespec &from, const timespec &to) {
 
 s32 wanted_by_wall_clock() {
   timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_now(&now);
   s64 ns = elapsed_ns(o.wall_base, now);
   s64 due = (s64)(o.wall_base_samples + (u64)(ns / 1000000000) * SPU2_RATE +
                   (u64)(ns % 1000000000) * SPU2_RATE / 1000000000) -
@@ -146,11 +154,12 @@ void spu2_set_music_mixer(void (*music)(s16 *, s32)) { o.mix_music = music; }
 
 u32 spu2_output_device_for_tests(void) { return o.dev; }
 void spu2_set_output_tap_for_tests(void (*tap)(const s16 *, s32)) { o.tap = tap; }
+void spu2_set_clock_for_tests(void (*now)(timespec *)) { o.now = now; }
 
 extern "C" {
 
 void pc_spu2_open(void) {
-  clock_gettime(CLOCK_MONOTONIC, &o.wall_base);
+  clock_now(&o.wall_base);
   o.wall_base_samples = pc_iop_samples;
   open_dump();
   o.stats = pc_env_flag("ZORV_PC_AUDIO_STATS");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 #include "platform/sound/spu2.h"
+#include "platform/sound/spu2_internal.h"
 #include "support/capture.h"
 #include "support/iop_rig.h"
 #include "support/process.h"
@@ -413,36 +415,60 @@ TEST_F(Iop, HardTimerCallsKeepTheConsoleResults) {
   }
 }
 
-// The audio clock follows the wall clock without an output device. Opening
-// the output again re-bases the pacing at this moment (earlier tests may have
-// run the clock ahead).
+// Without an output device the audio clock follows the wall clock: it
+// renders what the time since the last re-base is worth and never more; far
+// behind (a stall) it re-bases and goes on by one 50 ms step. The test moves
+// the pacing's clock itself, so the counts are exact whatever the load.
+std::atomic<s64> fake_ns{1000000000000LL};
+void fake_clock(timespec *t) {
+  const s64 ns = fake_ns.load();
+  t->tv_sec = (time_t)(ns / 1000000000);
+  t->tv_nsec = (long)(ns % 1000000000);
+}
 u64 samples_seen;
-double rebased_at;
 void rebase_and_read(void *) {
   pc_spu2_open();
-  rebased_at = now_s();
   samples_seen = pc_iop_samples;
 }
 void read_samples(void *) { samples_seen = pc_iop_samples; }
 
 TEST_F(Iop, AudioClockFollowsTheWallClock) {
   zt::StderrCapture quiet;
+  spu2_set_clock_for_tests(fake_clock);
+  struct Restore {
+    ~Restore() { spu2_set_clock_for_tests(nullptr); }
+  } restore;
+  // The first re-base may come between two steps of a render the old
+  // pacing asked for; that render ends, and with the clock standing still
+  // nothing more is due, so the count settles (two reads with a step between
+  // them differ: two equal ones mean it has). Re-based again there, no
+  // render is under way and every count below is exact.
   run(rebase_and_read);
-  u64 s0 = samples_seen;
-  usleep(300 * 1000);
-  // A loaded host may render slower than the wall clock for a while, so it
-  // is read until it has moved (a hang guard, not a rate); at no read may it
-  // be ahead of the wall clock.
-  const u64 moved = 48 * 300 / 4;
-  u64 got = 0;
-  for (int i = 0; i < 600 && got < moved; ++i) {
-    if (i) usleep(100 * 1000);
+  for (u64 last = samples_seen, i = 0; i < 3000; ++i, last = samples_seen) {
+    usleep(20 * 1000);
     run(read_samples);
-    double ms = (now_s() - rebased_at) * 1000.0;
-    got = samples_seen - s0;
-    ASSERT_LE((double)got, 48.0 * ms + 64) << ms << " ms";  // never ahead of the wall clock
+    if (samples_seen == last) break;
   }
-  EXPECT_GE(got, moved);  // and it moves
+  run(rebase_and_read);
+  const u64 s0 = samples_seen;
+  // Reads until the count stops at `want` (a hang guard, not a rate), then
+  // once more later: with the clock standing still it must not have moved.
+  auto settles_at = [&](u64 want) {
+    for (int i = 0; i < 3000 && samples_seen - s0 < want; ++i) {
+      usleep(10 * 1000);
+      run(read_samples);
+    }
+    usleep(50 * 1000);
+    run(read_samples);
+    return samples_seen - s0;
+  };
+  EXPECT_EQ(settles_at(0), 0u) << "the clock did not move: nothing is due";
+  fake_ns += 200 * 1000000LL;
+  EXPECT_EQ(settles_at(9600), 9600u) << "200 ms at 48 kHz";
+  fake_ns += 100 * 1000000LL + 10000;  // 0.48 of a sample more
+  EXPECT_EQ(settles_at(14400), 14400u) << "300 ms; the part of a sample waits";
+  fake_ns += 1000 * 1000000LL;  // a stall of a second: re-based, one step
+  EXPECT_EQ(settles_at(14400 + 2400), 14400u + 2400u);
 }
 
 // --- the rest of the kernel calls ------------------------------------------
@@ -602,9 +628,9 @@ TEST_F(Iop, TenThousandCallsWithoutDeadlock) {
   pthread_join(dog, nullptr);
   EXPECT_EQ(stress_bad, 0);
   EXPECT_EQ(zt::rig_calls.load() - before, STRESS_THREADS * STRESS_CALLS);
-  // A mail ends the IOP thread's 1 ms idle wait at once: waiting it out on
-  // every call would take 10 s.
-  EXPECT_LT(secs, 10.0);
+  // That a mail ends the IOP thread's 1 ms idle wait at once is a matter of
+  // speed, measured by BM_PcIopCallRoundTrip (bench/game1_sound_bench.cpp);
+  // the time is kept for the record only.
   RecordProperty("seconds", std::to_string(secs));
 }
 
