@@ -484,7 +484,9 @@ TEST_F(Music, LoopFiles) {
     zt::TempDir here;
     zt::EnvScope m("ZORV_PC_MODS_DIR", here.path());
     ASSERT_TRUE(zt::write_file(here / "music/T.flac", zt::pcm_bytes(pattern(10))));
-    if (c.loop_name) ASSERT_TRUE(zt::write_file(here / ("music/" + std::string(c.loop_name)), c.first_line));
+    if (c.loop_name) {
+      ASSERT_TRUE(zt::write_file(here / ("music/" + std::string(c.loop_name)), c.first_line));
+    }
     if (c.stream) {
       pc_audio_note_stream("T.STR");
       ASSERT_EQ(iop_pc_stream_started(), 1) << c.what;
