@@ -323,22 +323,31 @@ void next_frame() {
   PadData[0].word1.pressed = frames_waited < (int)pad_script.size() ? pad_script[frames_waited] : 0;
 }
 
+// What the pause needs: a GS to copy the shown picture in (once a suite),
+// and the engine's packets, renderer and a sound driver (the resume's stream
+// mute uses the work area).
+bool pause_rig_suite() {
+  if (!zt::console_windows()) return false;
+  zt::live_gs_start();
+  return true;
+}
+bool pause_rig_up() {
+  zglPacketInit();
+  zglRenderInit();
+  sceGsSyncVCallback(nullptr);
+  WorkEnd = ZGL_WORK_START;
+  zt::fake_tsd_install();
+  zgl_sound_client_reset_for_tests();
+  zglSoundInitial();
+  return zt::fake_tsd_settle();
+}
+
 // The pause copies the shown picture into the draw buffer: a GS to copy in.
 class Pause : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(pause_rig_suite()); }
   void SetUp() override {
-    zglPacketInit();
-    zglRenderInit();
-    sceGsSyncVCallback(nullptr);
-    WorkEnd = ZGL_WORK_START;  // the resume's stream mute uses the work area
-    zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
-    zglSoundInitial();
-    ASSERT_TRUE(zt::fake_tsd_settle());
+    ASSERT_TRUE(pause_rig_up());
     memset(&GameLoopState, 0, 512);
     scene_frame_wait_for_tests(next_frame);
     field_calls_clear_for_tests();
@@ -551,19 +560,9 @@ TEST_F(EventScene, APreparedSceneIsCleanedUpAndKeepsTheMapWhenItIsFinished) {
 // A GS and a sound driver for the pause inside the observer.
 class SkippedScene : public EventScene {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
-    zt::live_gs_start();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(pause_rig_suite()); }
   void SetUp() override {
-    zglPacketInit();
-    zglRenderInit();
-    sceGsSyncVCallback(nullptr);
-    WorkEnd = ZGL_WORK_START;
-    zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
-    zglSoundInitial();
-    ASSERT_TRUE(zt::fake_tsd_settle());
+    ASSERT_TRUE(pause_rig_up());
     EventScene::SetUp();
     scene_frame_wait_for_tests(next_frame);
     s_nScriptEventSkipEntry = 0;
