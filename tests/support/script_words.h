@@ -1,5 +1,6 @@
 // Words and objects of the script natives' tests: argument words of floats
-// and addresses, bytes of a record, and a Chr object bound to an actor slot.
+// and addresses, bytes of a record, a Chr object bound to an actor slot, and
+// what the test scripts' note(int) native was given.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,5 +25,13 @@ inline void *chr_object(ScriptClass *chr_class, int slot) {
   xtk_set_field_word(o, "peer", address_word(&actor[slot]));
   return o;
 }
+
+// The values a test script's note(int) native was given, in order; each
+// test clears them in its set-up.
+inline std::vector<s32> &script_notes() {
+  static std::vector<s32> notes;
+  return notes;
+}
+inline void script_note(ScriptThread *, u32 *args, u32 *) { script_notes().push_back((s32)args[0]); }
 
 }  // namespace zt

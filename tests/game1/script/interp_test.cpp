@@ -7,6 +7,7 @@
 #include "game1/script/vm.h"
 #include "support/capture.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -57,8 +58,8 @@ TEST(ScriptInterp, AnswersOfTheMachineWhereTheyDifferFromAJvm) {
             "PartRules.schar = 65535\n");
 }
 
-std::vector<s32> notes;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+std::vector<s32> &notes = zt::script_notes();
+constexpr auto note = zt::script_note;
 
 struct FaultCase {
   const char *method;

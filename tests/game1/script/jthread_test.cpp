@@ -9,14 +9,15 @@
 #include "game1/actors/actor.h"
 #include "game1/script/vm.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
-std::vector<s32> notes;
+std::vector<s32> &notes = zt::script_notes();
 int hooks;
 ScriptMethod *second_method;
 
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+constexpr auto note = zt::script_note;
 
 void sleep_frames(ScriptThread *t, u32 *args, u32 *) {
   t->wait_kind = 1;

@@ -19,6 +19,7 @@
 #include "support/capture.h"
 #include "support/class_pack.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 #include "tests/game1/engine/cd_fixture.h"
 
 namespace {
@@ -26,8 +27,8 @@ namespace {
 constexpr u32 WORK = 0x00800000u;
 constexpr u32 BIG_FPK = SCRIPT_PACK_BYTES + 2048;
 
-std::vector<s32> notes;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+std::vector<s32> &notes = zt::script_notes();
+constexpr auto note = zt::script_note;
 
 // A scene pack of main classes (and the Toolkit script the resource test runs).
 std::string scene_pack(const std::vector<std::string> &classes) {

@@ -20,8 +20,8 @@
 
 namespace {
 
-std::vector<s32> notes;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+std::vector<s32> &notes = zt::script_notes();
+constexpr auto note = zt::script_note;
 
 constexpr auto f = zt::float_word;
 constexpr auto w = zt::address_word;

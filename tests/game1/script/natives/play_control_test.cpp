@@ -19,12 +19,13 @@
 #include "support/console_memory.h"
 #include "support/env_scope.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
-std::vector<s32> notes;
+std::vector<s32> &notes = zt::script_notes();
 std::vector<f32> floats;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+constexpr auto note = zt::script_note;
 void note_f(ScriptThread *, u32 *args, u32 *) { floats.push_back(pc_bits_f32(args[0])); }
 
 struct CameraCall {

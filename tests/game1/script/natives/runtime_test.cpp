@@ -26,11 +26,12 @@
 #include "support/capture.h"
 #include "support/fake_tsd.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
-std::vector<s32> notes;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+std::vector<s32> &notes = zt::script_notes();
+constexpr auto note = zt::script_note;
 
 // The stub notes of a run with tracing on, so every call is named.
 class TraceScope {

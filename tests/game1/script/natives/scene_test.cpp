@@ -31,12 +31,13 @@
 #include "support/fake_tsd.h"
 #include "support/live_gs.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 #include "tests/game1/engine/cd_fixture.h"
 
 namespace {
 
-std::vector<s32> notes;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+std::vector<s32> &notes = zt::script_notes();
+constexpr auto note = zt::script_note;
 
 const char *const kCast[] = {"CastScene", "Hero", "Door", "Extra", "CastStage"};
 

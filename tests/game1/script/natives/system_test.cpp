@@ -13,15 +13,16 @@
 #include "game1/script/vm.h"
 #include "support/capture.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
-std::vector<s32> notes;
+std::vector<s32> &notes = zt::script_notes();
 std::vector<f32> floats;
 std::vector<std::string> texts;
 std::vector<u32> text_refs;
 
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+constexpr auto note = zt::script_note;
 void note_f(ScriptThread *, u32 *args, u32 *) { floats.push_back(pc_bits_f32(args[0])); }
 void note_s(ScriptThread *, u32 *args, u32 *) {
   text_refs.push_back(args[0]);

@@ -16,11 +16,12 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
+#include "support/script_words.h"
 
 namespace {
 
-std::vector<s32> notes;
-void note(ScriptThread *, u32 *args, u32 *) { notes.push_back((s32)args[0]); }
+std::vector<s32> &notes = zt::script_notes();
+constexpr auto note = zt::script_note;
 
 class Toolkit : public ::testing::Test {
  protected:
