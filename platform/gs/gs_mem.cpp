@@ -67,19 +67,6 @@ void store_run32(GsTrxCursor *c, const u8 *p, u32 n) {
   }
 }
 
-// Page height in rows.
-int page_height(u32 psm) {
-  switch (psm) {
-    case PSMT4: return 128;
-    case PSMT8:
-    case PSMCT16:
-    case PSMCT16S:
-    case PSMZ16:
-    case PSMZ16S: return 64;
-    default: return 32;
-  }
-}
-
 }  // namespace
 
 u32 gs_psm_bpp(u32 psm) {
@@ -101,7 +88,7 @@ u32 gs_psm_bpp(u32 psm) {
 
 void gs_page_rows(u32 bp, u32 bw, u32 psm, int y0, int y1, int *first, int *last) {
   int pw = (int)gs_pages_per_row(psm, bw);
-  int ph = page_height(psm);
+  int ph = (int)gs_page_height(psm);
   int base = (int)(bp / 32);
   int f = base + pw * ((y0 > 0 ? y0 : 0) / ph);
   int l = base - (bp % 32 == 0 ? 1 : 0) + pw * (y1 / ph + 1);
@@ -115,8 +102,8 @@ void gs_page_rows(u32 bp, u32 bw, u32 psm, int y0, int y1, int *first, int *last
 
 void gs_page_rect(u32 bp, u32 bw, u32 psm, int x0, int y0, int x1, int y1, int *first, int *last) {
   int pw = (int)gs_pages_per_row(psm, bw);
-  int pgw = (psm == PSMT8 || psm == PSMT4) ? 128 : 64;
-  int ph = page_height(psm);
+  int pgw = (int)gs_page_width(psm);
+  int ph = (int)gs_page_height(psm);
   if (x0 >= 0 && x1 >= x0 && x1 / pgw < pw && 0 <= y0 && y0 <= y1 && y1 <= 2047) {
     int base = (int)(bp / 32);
     int f = base + x0 / pgw + pw * (y0 / ph);

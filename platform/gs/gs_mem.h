@@ -307,6 +307,19 @@ void gs_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg, bool shared = false);
 u32 gs_psm_bpp(u32 psm);
 // Pages one buffer row spans for a width in 64-pixel units.
 inline u32 gs_pages_per_row(u32 psm, u32 bw) { return (psm == PSMT8 || psm == PSMT4) ? gs_pw8(bw) : gs_pw(bw); }
+// A page's width and height in pixels.
+inline u32 gs_page_width(u32 psm) { return (psm == PSMT8 || psm == PSMT4) ? 128 : 64; }
+inline u32 gs_page_height(u32 psm) {
+  switch (psm) {
+    case PSMT4: return 128;
+    case PSMT8:
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return 64;
+    default: return 32;
+  }
+}
 
 // Span of pages that rows y0..y1 of a buffer occupy over its full width;
 // the whole memory when the rows or pages run past the end.

@@ -263,6 +263,11 @@ void gl_trx_dispatch(void);
 // Writes `received` bytes of gl_trx_buf at the cursor's rectangle.
 void gl_trx_upload(const GsTrxCursor &c, u32 received);
 void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg);
+// Rows from row y of a w-wide transfer rectangle at (x0, y0), h rows tall,
+// that one dispatch may write: no two of their pixels meet in memory, as
+// the GPU runs a dispatch's items in no order and the later pixel of the
+// stream must win (0 when y >= h).
+u32 gl_rows_apart(u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 y, u32 h);
 // A palette load request under CLD's rules with the renderer's CBP0 and
 // CBP1; 1 when it loads (its pages resolved first).
 int gl_clut_request(u64 tex0, u64 texclut);

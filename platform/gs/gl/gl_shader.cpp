@@ -97,23 +97,24 @@ bool overwritten(uint x, uint y, uint w, uint h, uint count) {
 
 // One invocation a pixel, but for PSMT8, PSMT4 and the 16-bit formats one
 // a source word (4, 8 or 2 pixels), which llvmpipe runs much faster. Only
-// pixels whose bytes arrived are counted (u[8]).
+// pixels whose bytes arrived are counted (u[8]); a dispatch writes pixels
+// u[9] up to u[10], none of which meet in memory.
 const char upload_main[] = R"(
 bool skip(uint i, uint w, uint h, uint count, out uint x, out uint y) {
   x = w == 0u ? 0u : i % w;
   y = w == 0u ? i : i / w;
-  if (i >= count || y >= h) return true;
+  if (i < u[9] || i >= u[10] || i >= count || y >= h) return true;
   return (w > 2048u || h > 2048u) && overwritten(x, y, max(w, 1u), h, count);
 }
 void main() {
-  uint i = gid();
   uint psm = u[2], w = u[5], h = u[6], nbytes = u[7], count = u[8];
   uint x, y;
   if (psm == 0x13u || psm == 0x14u || psm == 0x02u || psm == 0x0Au || psm == 0x32u || psm == 0x3Au) {
-    if (i * 4u >= nbytes) return;
-    uint word = src[i];
     uint bits = psm == 0x13u ? 8u : psm == 0x14u ? 4u : 16u;
     uint per = 32u / bits, mask = (1u << bits) - 1u;
+    uint i = gid() + u[9] / per;
+    if (i * 4u >= nbytes) return;
+    uint word = src[i];
     for (uint j = 0u; j < per; ++j) {
       uint k = i * per + j;  // count holds only pixels whose bits arrived
       if (skip(k, w, h, count, x, y)) continue;
@@ -131,6 +132,7 @@ void main() {
     }
     return;
   }
+  uint i = gid() + u[9];
   if (skip(i, w, h, count, x, y)) return;
   uint v;
   if (psm == 0x01u || psm == 0x31u)
@@ -154,11 +156,12 @@ void main() {
 }
 )";
 
+// Items u[7] up to u[8], none of which meet in memory.
 const char scatter_main[] = R"(
 void main() {
-  uint i = gid();
+  uint i = gid() + u[7];
   uint w = u[5], h = u[6];
-  if (i >= w * h) return;
+  if (i >= u[8] || i >= w * h) return;
   uint x = i % w, y = i / w;
   if (overwritten(x, y, w, h, w * h)) return;
   write_raw(u[0], u[1], u[2], (u[3] + x) & 2047u, (u[4] + y) & 2047u, tmp[i]);

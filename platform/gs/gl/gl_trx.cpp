@@ -21,17 +21,17 @@ u32 clut_loads;
 
 inline u32 field(u64 v, int at, int width) { return (u32)((v >> at) & ((1ull << width) - 1)); }
 
-// The upload program's invocations for `count` pixels: one a source word
-// for PSMT8, PSMT4 and the 16-bit formats, else one a pixel.
-u32 gl_upload_items(u32 psm, u32 count) {
+// Pixels an invocation of the upload program writes: one source word for
+// PSMT8, PSMT4 and the 16-bit formats, else one pixel.
+u32 upload_pixels_per_item(u32 psm) {
   switch (psm) {
-    case PSMT8: return (count + 3) / 4;
-    case PSMT4: return (count + 7) / 8;
+    case PSMT8: return 4;
+    case PSMT4: return 8;
     case PSMCT16:
     case PSMCT16S:
     case PSMZ16:
-    case PSMZ16S: return (count + 1) / 2;
-    default: return count;
+    case PSMZ16S: return 2;
+    default: return 1;
   }
 }
 
@@ -96,8 +96,32 @@ void gl_trx_upload(const GsTrxCursor &c, u32 received) {
   u32 words = (received + 3) & ~3u;
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_SRC]);
   gl_api::BufferSubData(GL_SHADER_STORAGE_BUFFER, 0, words, gl_trx_buf);
-  const u32 u[9] = {c.dbp, c.dbw, c.dpsm, c.dsax, c.dsay, c.rrw, c.rrh, received, count};
-  gl_run(GSGL_UPLOAD, u, 9, gl_upload_items(c.dpsm, count));
+  // Bands of rows in stream order, pixels [first, end) each.
+  const u32 w = c.rrw ? c.rrw : 1, per = upload_pixels_per_item(c.dpsm);
+  for (u32 y = 0; (u64)y * w < count && y < rows;) {
+    const u32 n = gl_rows_apart(c.dbw, c.dpsm, c.dsax, c.dsay, w, y, rows);
+    const u32 first = y * w;
+    const u32 end = (u64)(y + n) * w < count ? (y + n) * w : count;
+    const u32 u[11] = {c.dbp, c.dbw, c.dpsm, c.dsax, c.dsay, c.rrw, c.rrh, received, count, first, end};
+    gl_run(GSGL_UPLOAD, u, 11, (end + per - 1) / per - first / per);
+    y += n;
+  }
+}
+
+u32 gl_rows_apart(u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 y, u32 h) {
+  if (y >= h) return 0;
+  const u32 pgw = gs_page_width(psm), ph = gs_page_height(psm), per_row = gs_pages_per_row(psm, bw);
+  x0 &= 2047;
+  // Page columns a row touches: all of them when it wraps at 2,048.
+  const u32 span = x0 + w > 2048 ? 2048 / pgw : (x0 + w - 1) / pgw - x0 / pgw + 1;
+  // Pages (r, c) and (r', c') of one band sit (r' - r) * per_row + (c' - c)
+  // pages apart, which must stay between 1 and 511.
+  const u32 page_rows = span > per_row ? 1 : (GS_PAGES - span) / per_row + 1;
+  const u32 gy = (y0 + y) & 2047;
+  u64 n = ((u64)gy / ph + page_rows) * ph - gy;
+  if (n > 2048 - gy) n = 2048 - gy;  // rows after the wrap start again at page row 0
+  if (n > h - y) n = h - y;
+  return (u32)n;
 }
 
 void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {
@@ -116,9 +140,13 @@ void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {
   gs_page_rect(dbp, dbw, dpsm, (int)dsax, (int)dsay, (int)(dsax + w - 1), (int)(dsay + h - 1), &first, &last);
   gl_mem_write(first, last);
   const u32 src[7] = {sbp, sbw, spsm, ssax, ssay, w, h};
-  const u32 dst[7] = {dbp, dbw, dpsm, dsax, dsay, w, h};
   gl_run(GSGL_GATHER, src, 7, w * h);
-  gl_run(GSGL_SCATTER, dst, 7, w * h);
+  for (u32 y = 0; y < h;) {
+    const u32 n = gl_rows_apart(dbw, dpsm, dsax, dsay, w, y, h);
+    const u32 dst[9] = {dbp, dbw, dpsm, dsax, dsay, w, h, y * w, (y + n) * w};
+    gl_run(GSGL_SCATTER, dst, 9, n * w);
+    y += n;
+  }
 }
 
 int gl_clut_request(u64 tex0, u64 texclut) {

@@ -280,8 +280,10 @@ TEST_F(GlNoFetch, PartialMasksUnmaskedAndDestinationAlphaCounted) {
   gpu_frame(cad, &c);
   const std::string log = err.take();
   EXPECT_EQ(gl_blend_cad_count(), before + 1) << "one batch";
-  if (before == 0) EXPECT_NE(log.find("gsgl: blend C=Ad without destination fetch, drawn as 128: 1 batches"),
-                              std::string::npos) << log;
+  if (before == 0) {
+    EXPECT_NE(log.find("gsgl: blend C=Ad without destination fetch, drawn as 128: 1 batches"), std::string::npos)
+        << log;
+  }
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ zt::GifPacket transfer_stream() {
   std::mt19937 rng(45);
   zt::GifPacket p;
   add_upload(p, {0, 16, PSMCT32, 0, 0, 1024, 1024}, rng);  // every page, in IMAGE packets of 512 KiB
+  add_upload(p, {0, 63, PSMCT32, 0, 0, 640, 288}, rng);    // 567 pages: the last ones meet the first again
   u32 bp = 0;
   for (u32 psm : all_formats) {
     add_upload(p, {bp, 3, psm, 5, 3, 37, 13}, rng);               // odd sizes
@@ -76,6 +77,10 @@ zt::GifPacket transfer_stream() {
   add_upload(p, {9500, 2, PSMCT32, 0, 3, 2100, 3}, rng);
   add_upload(p, {9700, 1, PSMT8, 4, 10, 3, 2100}, rng);         // taller than 2,048
   add_upload(p, {9900, 2, PSMZ24, 0, 0, 5, 5}, rng);
+  // Wider than their buffers: a row's right pages are a later row's left ones.
+  add_upload(p, {13000, 1, PSMCT32, 0, 0, 128, 64}, rng);
+  add_upload(p, {14000, 2, PSMT8, 0, 0, 256, 128}, rng);
+  add_upload(p, {15000, 1, PSMCT16, 0, 0, 128, 128}, rng);
   const Copy copies[] = {
       {0, 16, PSMCT32, 10, 20, 0, 16, PSMCT32, 13, 25, 100, 50},      // overlapping, same buffer
       {3000, 4, PSMT8, 7, 9, 5000, 2, PSMT8, 1, 2, 50, 40},
@@ -88,6 +93,7 @@ zt::GifPacket transfer_stream() {
       {0, 16, PSMCT32, 0, 0, 10000, 4, PSMCT32, 0, 0, 2100, 2},      // wider than 2,048
       {0, 16, PSMCT32, 0, 0, 12000, 16, PSMCT32, 0, 0, 2048, 1024},  // more than 1,048,576 pixels: nothing
       {0, 16, PSMCT32, 0, 0, 12000, 16, PSMCT32, 0, 0, 0, 30},       // no columns: nothing
+      {0, 16, PSMCT32, 0, 0, 16000, 1, PSMCT32, 0, 0, 128, 64},      // wider than its destination buffer
   };
   for (const Copy &c : copies)
     zt::add_copy(p, c.sbp, c.sbw, c.spsm, c.sx, c.sy, c.dbp, c.dbw, c.dpsm, c.dx, c.dy, c.w, c.h);
@@ -99,6 +105,63 @@ size_t first_difference(const std::vector<u8> &a, const u8 *b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) return i;
   return a.size();
+}
+
+// A pixel's place in memory in its format's own units (nibbles, bytes,
+// halves or words), so that two pixels meet exactly when the places match.
+u32 place(u32 psm, u32 bw, u32 x, u32 y) {
+  switch (psm) {
+    case PSMT4: return gs_addr4(0, bw, x, y);
+    case PSMT8: return gs_addr8(0, bw, x, y);
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return gs_addr16(psm, 0, bw, x, y);
+    default: return gs_addr32(0, bw, x, y, psm == PSMZ32 || psm == PSMZ24);
+  }
+}
+
+TEST(GlGpuMemory, TransferBandsNeverWriteOnePlaceTwice) {
+  struct Case {
+    u32 psm, bw, x, y, w, h;
+    std::vector<u32> bands;  // rows of each dispatch, in order
+  };
+  const Case cases[] = {
+      {PSMCT32, 10, 0, 0, 640, 448, {448}},                 // a frame: one dispatch
+      {PSMCT32, 16, 0, 0, 1024, 1024, {1024}},              // every page once
+      {PSMCT32, 16, 0, 0, 1024, 1100, {1024, 76}},          // rows 1,024 on meet rows 0 on
+      {PSMCT32, 63, 0, 0, 640, 288, {256, 32}},             // 567 pages
+      {PSMCT32, 1, 0, 0, 128, 64, {32, 32}},                // wider than the buffer
+      {PSMCT32, 1, 0, 5, 128, 64, {27, 32, 5}},             // ... from the middle of a page row
+      {PSMT8, 2, 0, 0, 256, 128, {64, 64}},
+      {PSMT4, 4, 100, 7, 3000, 2, {2}},                     // one row meets itself only past 2,048
+      {PSMCT16, 1, 0, 0, 128, 128, {64, 64}},
+      {PSMZ16S, 8, 0, 0, 512, 512, {512}},
+      {PSMT8, 1, 4, 10, 3, 2100, {2038, 62}},               // starts again at row 0 after 2,048
+      {PSMCT32, 2, 2030, 2040, 29, 17, {8, 9}},             // wraps in x and y
+      {PSMCT32, 4, 0, 0, 1, 5000, {2048, 2048, 904}},       // a column of pages
+  };
+  for (const Case &c : cases) {
+    std::vector<u32> got;
+    for (u32 y = 0; y < c.h;) {
+      const u32 n = gl_rows_apart(c.bw, c.psm, c.x, c.y, c.w, y, c.h);
+      ASSERT_GT(n, 0u);
+      got.push_back(n);
+      // Within one band no place is written twice (but where the
+      // rectangle itself wraps at 2,048 columns, which the programs skip).
+      std::vector<u8> seen(GS_MEM_BYTES * 2, 0);
+      for (u32 r = y; r < y + n; ++r)
+        for (u32 i = 0; i < c.w && i < 2048; ++i) {
+          const u32 at = place(c.psm, c.bw, (c.x + i) & 2047, (c.y + r) & 2047);
+          ASSERT_FALSE(seen[at]) << "psm " << std::hex << c.psm << std::dec << " " << c.w << "x" << c.h << " row " << r
+                                 << " column " << i << " meets an earlier pixel of its band";
+          seen[at] = 1;
+        }
+      y += n;
+    }
+    EXPECT_EQ(got, c.bands) << "psm " << std::hex << c.psm << std::dec << " bw " << c.bw << " " << c.w << "x" << c.h;
+  }
+  EXPECT_EQ(gl_rows_apart(16, PSMCT32, 0, 0, 64, 3, 3), 0u) << "no rows left";
 }
 
 TEST(GlGpuMemory, TransfersReadOutsAndDispatches) {
