@@ -24,11 +24,11 @@ if [ $sanitize = 1 ]; then
   # The leak checker needs ptrace, which the emulator does not offer.
   leaks=1
   if [ -n "$(head -n 1 build-sanitize/emulator.txt 2>/dev/null)" ]; then leaks=0; fi
-  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks:quarantine_size_mb=16" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   status=0
   (cd build-sanitize && ctest --output-on-failure -j"$jobs" --timeout 600) | tee build-sanitize/ctest.log || status=1
-  echo "Skipped under the sanitizers:"
-  sed -n 's/^ *[0-9]* - \(.*\) (Skipped)$/  \1/p' build-sanitize/ctest.log
+  echo "Skipped in this run:"
+  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/  \1/p' build-sanitize/ctest.log
   exit $status
 fi
 scripts/setup.sh

@@ -4,7 +4,7 @@
 #   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P platform_symbols.cmake
 # C++ names are checked demangled, by their outermost name (a namespace's
 # name counts as the prefix); the standard library's instantiations are not
-# ours.
+# ours, nor are the marks a sanitizer adds.
 
 # Module prefixes: core, kernel, device, GS front end and rasterisers
 # (software, OpenGL), HD texture packs, io, sound (the SPU2, ADPCM blocks, the sound driver),
@@ -42,6 +42,10 @@ foreach(lib ${LIBS})
     # type, before the argument list).
     string(REGEX REPLACE "\\(.*$" "" before_args "${name}")
     if(before_args MATCHES "(^| |\\*)(std|__gnu_cxx)::" OR name MATCHES "^(typeinfo|vtable|guard variable)")
+      continue()
+    endif()
+    # What a sanitizer adds beside each global (its own one-definition marks).
+    if(name MATCHES "^__(odr_asan|asan_|ubsan_|sanitizer_)")
       continue()
     endif()
     # The outermost name: up to "::", "(", "<" or the end.
