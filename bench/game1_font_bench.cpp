@@ -7,7 +7,7 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
-#include "platform/device/vif1_packet.h"
+#include "platform/console/vif1_packet.h"
 #include "support/console_memory.h"
 #include "support/font_file.h"
 

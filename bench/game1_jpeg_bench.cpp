@@ -9,7 +9,7 @@
 
 #include "game1/engine/jpeg.h"
 #include "platform/device/gs_lib.h"
-#include "platform/device/vif1_packet.h"
+#include "platform/console/vif1_packet.h"
 #include "support/console_memory.h"
 #include "support/jpeg_fixture.h"
 #include "support/live_gs.h"

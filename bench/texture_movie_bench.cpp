@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/movie/movie_internal.h"
-#include "platform/movie/texture_movie.h"
+#include "platform/console/services.h"
 #include "support/capture.h"
 #include "support/ipu.h"
 

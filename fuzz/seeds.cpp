@@ -36,7 +36,7 @@
 #include "support/tsd_rig.h"
 #include "support/gif_packet.h"
 #include "support/iso.h"
-#include "platform/gs/gif_tag.h"
+#include "platform/console/gif_tag.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // where on the disc its bytes are, and their digests.
 #include "game1/engine/scalar.h"
 #include "game1/nml/nml_microcode.h"
-#include "platform/core/retail_fill.h"
+#include "platform/console/services.h"
 
 // Pieces whose owners (the script machine's scene observer, the menu's speed
 // option) are not part of the build yet; the definitions move to those files

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game1/actors/actors_internal.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 f32 fcv2Step = 1.0f / 30.0f;

@@ -2,7 +2,7 @@
 // that a battle was asked for.
 #include "game1/battle/battle.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" s32 battleProc(void) {
   PC_STUB("battle", "battleProc");

@@ -2,7 +2,7 @@
 // Least form until the battle system lands.
 #include "game1/battle/battle.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 void mapNoSet(s32) { PC_STUB("battle", "mapNoSet"); }

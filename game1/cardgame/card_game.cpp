@@ -1,5 +1,5 @@
 #include "game1/cardgame/card_game.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" void CardGameRoot(void) { PC_STUB("cardgame", "CardGameRoot"); }

@@ -1,5 +1,5 @@
 #include "game1/casino/casino.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" void func_00A00070(void) { PC_STUB("casino", "func_00A00070"); }

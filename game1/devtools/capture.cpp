@@ -1,6 +1,6 @@
 #include "game1/devtools/capture.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 void gefCaptureStart(const char *, s32) { PC_STUB("devtools", "gefCaptureStart"); }

@@ -3,7 +3,7 @@
 #include "game1/effect/sef.h"
 
 #include "game1/effect/scheduler.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" void sefDrawEffect3D(void) { PC_STUB("effect", "sefDrawEffect3D"); }
 extern "C" void sefDrawEffect(void) { PC_STUB("effect", "sefDrawEffect"); }

@@ -5,8 +5,8 @@
 
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
-#include "platform/core/log.h"
-#include "platform/device/dma.h"
+#include "platform/console/dma.h"
+#include "platform/console/services.h"
 
 // The program's variables (initialised data, then zeroed data), which stand
 // where the console program's own variables lay in main memory.

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/memory.h"
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 constexpr u32 ZGL_ARX_MAGIC = 0x00585241;  // "ARX\0"

@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
-#include "platform/gs/gs.h"
+#include "platform/console/services.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "game1/engine/hdd.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
-#include "platform/core/log.h"
-#include "platform/io/cdvd.h"
-#include "platform/io/fileio.h"
-#include "platform/kernel/kernel.h"
-#include "platform/kernel/sif.h"
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/kernel.h"
+#include "platform/console/services.h"
+#include "platform/console/sif.h"
 
 extern "C" {
 sArcRecord ArcHeader[4];

@@ -11,11 +11,9 @@
 #include "game1/engine/clock.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/thread.h"
-#include "platform/core/env.h"
-#include "platform/core/log.h"
-#include "platform/io/cdvd.h"
-#include "platform/io/fileio.h"
-#include "platform/sound/music.h"
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/services.h"
 
 extern "C" {
 sCdWork LW;

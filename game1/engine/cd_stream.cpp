@@ -7,10 +7,10 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_internal.h"
-#include "platform/core/log.h"
-#include "platform/io/cdvd.h"
-#include "platform/io/fileio.h"
-#include "platform/kernel/sif.h"
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/services.h"
+#include "platform/console/sif.h"
 
 extern "C" {
 sCdStream *StrList;

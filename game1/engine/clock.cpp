@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/io/cdvd.h"
+#include "platform/console/cdvd.h"
 
 extern "C" {
 u8 ReadClockInterval;

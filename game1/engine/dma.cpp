@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "platform/core/log.h"
-#include "platform/device/dma.h"
-#include "platform/device/gs_lib.h"
-#include "platform/device/ps2_tags.h"
+#include "platform/console/dma.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/ps2_tags.h"
+#include "platform/console/services.h"
 
 namespace {
 

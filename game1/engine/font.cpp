@@ -8,11 +8,9 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/scalar.h"
-#include "platform/core/log.h"
-#include "platform/gs/gif_tag.h"
-#include "platform/gs/gs.h"
 #include "game1/menu/menu_work.h"
-#include "platform/io/controller_layout.h"
+#include "platform/console/gif_tag.h"
+#include "platform/console/services.h"
 
 extern "C" {
 sFontState FS;

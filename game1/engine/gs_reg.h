@@ -1,8 +1,8 @@
 // GS register numbers and the register values the engine's own GS packets
 // write (draw environments, clears, fades, uploads). Engine-private.
 #pragma once
+#include "platform/console/ps2_tags.h"
 #include "platform/core/types.h"
-#include "platform/device/ps2_tags.h"
 
 namespace zgs {
 

@@ -13,11 +13,11 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
-#include "platform/core/log.h"
-#include "platform/gs/gif_tag.h"
-#include "platform/io/cdvd.h"
-#include "platform/io/fileio.h"
-#include "platform/kernel/kernel.h"
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/gif_tag.h"
+#include "platform/console/kernel.h"
+#include "platform/console/services.h"
 
 extern "C" {
 u8 HddActive;

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "platform/core/log.h"
-#include "platform/device/gs_lib.h"
-#include "platform/device/vif1_packet.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/services.h"
+#include "platform/console/vif1_packet.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Shared by the engine's math files only.
 #pragma once
+#include "platform/console/vu0.h"
 #include "platform/core/types.h"
-#include "platform/device/vu0.h"
 
 namespace zgl_math {
 

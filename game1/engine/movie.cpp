@@ -12,12 +12,10 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/nml/nml.h"
-#include "platform/core/log.h"
-#include "platform/device/gs_lib.h"
-#include "platform/io/fileio.h"
-#include "platform/movie/movie.h"
-#include "platform/movie/mpeg.h"
-#include "platform/movie/texture_movie.h"
+#include "platform/console/fileio.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/mpeg.h"
+#include "platform/console/services.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "game1/engine/cd_stream.h"
+#include "platform/console/ps2_tags.h"
 #include "platform/core/types.h"
-#include "platform/device/ps2_tags.h"
 
 // Output modes of a texture movie.
 enum : u8 {

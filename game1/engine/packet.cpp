@@ -5,8 +5,7 @@
 #include "game1/engine/dma.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
-#include "platform/core/log.h"
-#include "platform/core/memory.h"
+#include "platform/console/services.h"
 
 extern "C" {
 ZglPacket asPacketSource[2];

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/io/pad.h"
+#include "platform/console/pad.h"
 
 extern "C" {
 sPadData PadData[2];

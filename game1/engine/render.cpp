@@ -12,9 +12,8 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/nml/nml.h"
-#include "platform/core/log.h"
-#include "platform/device/device.h"
-#include "platform/io/window.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/services.h"
 
 extern "C" {
 struct sRender sRender;

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "game1/engine/packet.h"
+#include "platform/console/gs_lib.h"
 #include "platform/core/types.h"
-#include "platform/device/gs_lib.h"
 
 typedef void (*ZglRenderCallback)(ZglPacket *packet);
 

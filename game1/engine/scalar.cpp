@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/engine/dma.h"
-#include "platform/device/vu0.h"
+#include "platform/console/vu0.h"
 
 extern "C" {
 u32 iRandSeed[2] = {0x12345678, 0};

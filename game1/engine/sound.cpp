@@ -10,8 +10,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
-#include "platform/core/log.h"
-#include "platform/sound/music.h"
+#include "platform/console/services.h"
 
 extern "C" {
 sSoundWork SoundWork;

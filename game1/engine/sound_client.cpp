@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "platform/core/log.h"
-#include "platform/kernel/kernel.h"
+#include "platform/console/kernel.h"
+#include "platform/console/services.h"
 
 extern "C" {
 sRtsdWork RtsdWork;
@@ -23,8 +23,6 @@ s32 RtsdInitIop(s32 arg);
 
 namespace {
 
-constexpr u32 SERVER = 0x900;
-constexpr u32 CLIENT_SERVER = 0x901;
 constexpr s32 THREAD_PRIORITY = 6;
 constexpr s32 MAX_THREADS = 64;  // EE thread ids 1..63
 constexpr u32 DEFAULT_WAIT_MS = 5000;
@@ -393,15 +391,15 @@ void TsdQuit(void) {
 
 s32 RtsdInitIop(s32 arg) {
   sceSifInitRpc(0);
-  sceSifBindRpc(&RtsdWork.client, SERVER, 1);
+  sceSifBindRpc(&RtsdWork.client, PC_RPC_SOUND, 1);
   while (sceSifCheckStatRpc(&RtsdWork.client) != 0) pc_kernel_yield();
   if (!RtsdWork.client.server) {
-    say("Rtsd(%04x) bind error !\n", SERVER);
+    say("Rtsd(%04x) bind error !\n", PC_RPC_SOUND);
     return -1;
   }
   RtsdWork.flags |= RTSD_BOUND;
   sceSifSetRpcQueue(RtsdWork.queue_record, GetThreadId());
-  sceSifRegisterRpc(RtsdWork.server_record, CLIENT_SERVER, RtsdSifRpcServer, RtsdWork.server_packet, nullptr, nullptr,
+  sceSifRegisterRpc(RtsdWork.server_record, PC_RPC_SOUND_EE, RtsdSifRpcServer, RtsdWork.server_packet, nullptr, nullptr,
                     RtsdWork.queue_record);
   return fn<1>((u32)arg);
 }

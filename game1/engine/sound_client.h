@@ -5,12 +5,12 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/console/sif.h"
 #include "platform/core/types.h"
-#include "platform/kernel/sif.h"
-#include "platform/sound/driver/tsd_rpc.h"
 
-// One driver call: the driver's packet head (RtsdFuncPacket), then up to
-// 65,536 bytes of payload. The reply is a head of the same form.
+// One driver call: the driver's packet head (RtsdFuncPacket, which the
+// driver reads as well), then up to 65,536 bytes of payload. The reply is a
+// head of the same form.
 
 constexpr u32 RTSD_PAYLOAD_MAX = 65536;
 constexpr u32 RTSD_PACKET_MAX = 65568;

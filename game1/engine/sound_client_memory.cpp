@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/engine/sound_client.h"
-#include "platform/kernel/kernel.h"
+#include "platform/console/kernel.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "game1/engine/math_internal.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/thread.h"
-#include "platform/core/log.h"
-#include "platform/device/vu0.h"
+#include "platform/console/services.h"
+#include "platform/console/vu0.h"
 
 extern "C" {
 sStudio asStudioSource[STUDIO_COUNT];

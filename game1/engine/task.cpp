@@ -1,6 +1,6 @@
 #include "game1/engine/task.h"
 
-#include "platform/device/gs_lib.h"
+#include "platform/console/gs_lib.h"
 
 namespace {
 

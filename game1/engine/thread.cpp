@@ -4,8 +4,8 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/control.h"
-#include "platform/core/log.h"
-#include "platform/kernel/kernel.h"
+#include "platform/console/kernel.h"
+#include "platform/console/services.h"
 
 extern "C" {
 // The console program's global-pointer symbol, passed to the kernel, which ignores it.

@@ -8,8 +8,8 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/math.h"
-#include "game1/engine/mc.h"
 #include "game1/engine/matrix_stack.h"
+#include "game1/engine/mc.h"
 #include "game1/engine/movie.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
@@ -17,7 +17,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 namespace {
 

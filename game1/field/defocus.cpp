@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/field/game_loop.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 s32 GameDefocusParam[DEFOCUS_SLOTS * DEFOCUS_WORDS];

@@ -1,6 +1,6 @@
 #include "game1/field/enepc.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 sEnepc enepc[ENEPC_COUNT];

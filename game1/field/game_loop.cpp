@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 namespace {
 struct FieldState {

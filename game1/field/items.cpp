@@ -1,6 +1,6 @@
 #include "game1/field/items.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 s32 dataBoxInc(s32, s32) {

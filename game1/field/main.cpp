@@ -7,17 +7,17 @@
 #include "game1/engine/mc.h"
 #include "game1/engine/menu.h"
 #include "game1/engine/movie.h"
-#include "game1/engine/pad.h"
 #include "game1/engine/packet.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
-#include "platform/core/log.h"
-#include "platform/io/cdvd.h"
-#include "platform/io/fileio.h"
-#include "platform/kernel/sif.h"
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/services.h"
+#include "platform/console/sif.h"
 
 extern "C" {
 int main_param_argc;

@@ -1,7 +1,7 @@
 #include "game1/field/map.h"
 
 #include "game1/field/game_loop.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 s32 MapGetNo(void) { return GameLoopState.mapNo; }

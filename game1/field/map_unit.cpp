@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/actors/sequence.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 // A unit's sequence record is read by the same steps as an actor's.
 #define UNIT_SAME_PLACE(field) \

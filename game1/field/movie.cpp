@@ -1,7 +1,7 @@
 #include "game1/field/movie.h"
 
 #include "game1/field/game_loop.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 void GameMovieStop(void) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 namespace {
 struct UnduState {

@@ -1,6 +1,6 @@
 #include "game1/field/vibration.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 void Vibration_Stop(void) { PC_STUB("field", "Vibration_Stop"); }

@@ -2,6 +2,6 @@
 // so the block the font uploads stays empty.
 #include "game1/menu/menu_work.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" void WindowTexLoad(void *, int) { PC_STUB("menu", "WindowTexLoad"); }

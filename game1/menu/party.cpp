@@ -4,7 +4,7 @@
 #include "game1/menu/party.h"
 
 #include "game1/menu/save_data.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 namespace {
 s32 last_index = -1;

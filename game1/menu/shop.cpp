@@ -1,5 +1,5 @@
 #include "game1/menu/shop.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" void MenuShopMain(s32) { PC_STUB("menu", "MenuShopMain"); }

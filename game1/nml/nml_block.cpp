@@ -12,8 +12,8 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"
-#include "platform/core/log.h"
-#include "platform/device/vu1_mem.h"
+#include "platform/console/services.h"
+#include "platform/console/vu1.h"
 
 namespace nml {
 s32 s_nPixelTestType = -1;

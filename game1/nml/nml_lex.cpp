@@ -7,8 +7,7 @@
 
 #include "game1/nml/lex.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/core/log.h"
-#include "platform/core/memory.h"
+#include "platform/console/services.h"
 
 namespace {
 

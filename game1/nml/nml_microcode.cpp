@@ -1,6 +1,6 @@
 #include "game1/nml/nml_microcode.h"
 
-#include "platform/device/vu1.h"
+#include "platform/console/vu1.h"
 
 // Quadword-aligned: DMA sends them from their own addresses.
 extern "C" {

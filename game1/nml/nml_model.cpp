@@ -9,8 +9,8 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/script/script_manager.h"
-#include "platform/core/log.h"
-#include "platform/device/vif1_packet.h"
+#include "platform/console/services.h"
+#include "platform/console/vif1_packet.h"
 
 extern "C" {
 s32 g_aSubWindow[4] = {2, 0, 0, 0};

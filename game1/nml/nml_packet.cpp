@@ -5,9 +5,9 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/core/log.h"
-#include "platform/device/vif1_packet.h"
-#include "platform/device/vu1_mem.h"
+#include "platform/console/services.h"
+#include "platform/console/vif1_packet.h"
+#include "platform/console/vu1.h"
 
 extern "C" {
 alignas(16) u128 g_aGsTag[1 + NML_GS_PAIRS];

@@ -12,8 +12,8 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"
-#include "platform/core/log.h"
-#include "platform/device/ps2_tags.h"
+#include "platform/console/ps2_tags.h"
+#include "platform/console/services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/device/vu0.h"
+#include "platform/console/vu0.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // says that it was called and finds nothing.
 #include "game1/robot/robot_param.h"
 
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" void *_FindEntry(void *pParaList, const char *pszName) {
   (void)pParaList;

@@ -29,8 +29,8 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm_internal.h"
-#include "platform/core/log.h"
-#include "platform/io/fileio.h"
+#include "platform/console/fileio.h"
+#include "platform/console/services.h"
 
 namespace {
 

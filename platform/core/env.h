@@ -2,6 +2,7 @@
 // read, with its kind, default and meaning (the README's table is checked
 // against it), and the one place where the environment is read.
 #pragma once
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 enum PcEnvKind : u8 {
@@ -24,24 +25,13 @@ struct PcEnvVar {
 
 // The table, in the README's order.
 const PcEnvVar *pc_env_table(int *count);
+// The readers of the table's variables (pc_env_flag, pc_env_text,
+// pc_env_long, ...) are in platform/console/services.h.
 // The row of `name`, or null.
 const PcEnvVar *pc_env_row(const char *name);
 // "flag", "set", "starts with 1", "number" or "text".
 const char *pc_env_kind_name(PcEnvKind kind);
 
-// Readers of the table's variables, each with its row's default and rule. A
-// name the table does not have is read as unset and said once; a flag of
-// another name reads by PC_ENV_FLAG's rule.
-bool pc_env_flag(const char *name);
-const char *pc_env_text(const char *name);
-long pc_env_long(const char *name);
-u32 pc_env_u32(const char *name);
-// True with *out set when the variable holds a whole number (decimal).
-bool pc_env_number(const char *name, long *out);
-// The same, the number taken to the nearest end of [lo, hi] when outside.
-bool pc_env_number(const char *name, long lo, long hi, long *out);
-// The row's number (or default, else 0) within [lo, hi].
-long pc_env_long(const char *name, long lo, long hi);
 // The value as it is when set (even empty), else null; for the few readers
 // that tell unset from empty themselves.
 const char *pc_env_raw(const char *name);

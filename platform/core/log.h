@@ -1,25 +1,6 @@
 // The platform's log on standard error: "[pc] " lines, once-only stub notes,
 // notes for traps left in the game code, and the console C library's print.
+// Game code calls them too, so they are declared with the rest of what the
+// PC adds for it.
 #pragma once
-#include <cstdarg>
-
-#include "platform/core/types.h"
-
-extern "C" {
-void pc_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-void pc_vlog(const char *fmt, va_list ap);
-int pc_timing_log_on(void);
-// Prints "[pc stub] area: function" the first time (every time with tracing on).
-void pc_stub_hit(const char *area, const char *function, u32 *flag);
-void pc_ps2_break(const char *where);
-void pc_ps2_untranslated(const char *file, int line);
-int pcgame_vfprintf(void *stream, const char *fmt, va_list ap);
-char *strlwr(char *s);
-}
-
-// Reports a stubbed console call once; `area` as in "cdvd", "pad".
-#define PC_STUB(area, function)            \
-  do {                                     \
-    static u32 pc_stub_flag_;              \
-    pc_stub_hit(area, function, &pc_stub_flag_); \
-  } while (0)
+#include "platform/console/services.h"

@@ -4,23 +4,10 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
-// One piece: copied from `file` (in the image's root directory) at `offset`
-// into `destination`, a zero-initialised object of `length` bytes. A digest
-// of 0 means it is not known: the piece is read and its length checked only.
-struct pc_retail_fill_row {
-  void *destination;  // null ends a table
-  const char *file;
-  u32 offset;
-  u32 length;
-  u64 digest;  // FNV-1a 64-bit of the piece
-};
-
 extern "C" {
-// The start-up initialiser; the program defines it with its own table
-// (pc_retail_fill_rows). Ends the program with code 3 on any failure.
-void pc_retail_fill(void);
 // Root-directory lookup in the first volume. Set *sector to -1 first.
 // 1 found (sector and size set), 0 not found.
 int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size);
@@ -34,7 +21,3 @@ int pc_disc_image_open(const char *path, char *why, size_t why_size);
 // Prints the three-line failure (image path, or null for none) and exits 3.
 [[noreturn]] void pc_rf_fail(const char *path, const char *message);
 }
-
-// Fills the pieces of `rows` (ended by a null destination), unless
-// ZORV_PC_NO_RETAIL_FILL is set.
-void pc_retail_fill_rows(const pc_retail_fill_row *rows);

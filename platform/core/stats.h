@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 // Cycle counters of pc_tsc_vifcat by VIF command class.
@@ -35,10 +36,6 @@ extern u64 pc_tsc_kick;
 
 // Prints and clears the VU1 calls and the five busiest programs.
 void pc_vu1_prog_report(void);
-// The game's frame counter, registered by the game at its render start-up:
-// the report gives its rate as "game N fps". Null: none. (Named for the
-// window, whose header the game includes for it.)
-void pc_video_count_game_frames(const u32 *frames);
 }
 
 // GS front end (GIF thread or producers): vertex kicks, primitives; forced

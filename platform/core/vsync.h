@@ -1,14 +1,13 @@
 // The vertical-blank count: raised by the device thread, read by the log's
-// timing prefix, the profiler, the GS library's waits and the window.
+// timing prefix, the profiler, the GS library's waits, the window and the
+// game (pc_vsync_counter, platform/console/services.h).
 #pragma once
 #include <pthread.h>
 
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 extern "C" {
-// Vertical blanks raised so far.
-u32 pc_vsync_counter(void);
-
 // The count itself; pc_vsync_lock guards it and pc_vsync_cond is broadcast on
 // each vertical blank (waiters note the count and wait until it differs).
 extern u32 pc_vsync_count;

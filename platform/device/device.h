@@ -1,7 +1,9 @@
 // The device thread: 59.94 Hz vertical blanks on an absolute schedule, the
 // DMA controller polled every 50 us between them, the presentation the
-// window registers, the game's vertical-blank callback.
+// window registers, the game's vertical-blank callback (sceGsSyncVCallback,
+// platform/console/gs_lib.h).
 #pragma once
+#include "platform/console/gs_lib.h"
 #include "platform/core/types.h"
 #include "platform/core/vsync.h"
 
@@ -15,11 +17,6 @@ extern u32 pc_gs_mem_sync_req;
 extern u32 pc_gif_reset_request;
 // Has the device thread settle GS memory; 0, or -1 after 6 s.
 int pc_gs_mem_sync(void);
-
-typedef int (*pc_vsync_fn)(void);
-// Sets the game's vertical-blank callback (run on the device thread);
-// returns the previous one.
-pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn);
 
 // Start-up step 2: starts the device thread.
 void pc_device_init(void);

@@ -1,50 +1,12 @@
-// The console's GS library: display settings written into the GS privileged
-// window, drawing environments and images sent by GIF DMA, image downloads
-// read from GS memory, and the vertical-blank wait.
+// The console's GS library (platform/console/gs_lib.h): display settings
+// written into the GS privileged window, drawing environments and images sent
+// by GIF DMA, image downloads read from GS memory, and the vertical-blank
+// wait.
 #pragma once
-#include <cstddef>
-
+#include "platform/console/gs_lib.h"
 #include "platform/core/types.h"
-#include "platform/device/vif1_packet.h"
-
-// The library's GS parameters.
-struct GsGParam {
-  s16 interlace;  // 1 interlaced
-  s16 omode;      // 2 NTSC, 3 PAL
-  s16 ffmode;     // 0 field, 1 frame
-  s16 version;    // library level
-};
-static_assert(sizeof(GsGParam) == 8);
-
-// A display environment: the values of five privileged registers.
-struct GsDispEnv {
-  u64 pmode, smode2, dispfb, display, bgcolor;
-};
-static_assert(sizeof(GsDispEnv) == 40);
-static_assert(offsetof(GsDispEnv, display) == 24);
-
-constexpr u32 GS_STORE_IMAGE_MARK = 0x53544F52;  // "ROTS" in memory
-
-// An image download request.
-struct GsStoreImage {
-  u32 mark;
-  u16 sbp, sbw, spsm, x, y, w, h;
-};
-static_assert(offsetof(GsStoreImage, sbp) == 4);
-static_assert(offsetof(GsStoreImage, h) == 16);
 
 extern "C" {
+// The display mode sceGsResetGraph recorded (sceGsGetGParam's record).
 extern GsGParam pc_gparam;
-
-GsGParam *sceGsGetGParam(void);
-int sceGsResetGraph(int mode, int inter, int omode, int ffmode);
-void sceGsResetPath(void);
-void sceGsSetDefDispEnv(GsDispEnv *env, int psm, int w, int h, int dx, int dy);
-GsDispEnv *sceGsPutDispEnv(GsDispEnv *env);
-int sceGsPutDrawEnv(const void *packet);
-int sceGsSyncPath(int mode, u16 timeout);
-int sceGsSyncV(int mode);
-int sceGsSetDefStoreImage(GsStoreImage *sp, int sbp, int sbw, int spsm, int x, int y, int w, int h);
-int sceGsExecLoadImage(const GsLoadImage *lp, const void *image);
-int sceGsExecStoreImage(const GsStoreImage *sp, void *dest);
 }

@@ -3,7 +3,7 @@
 // to the GS). Runs on the device thread only.
 #pragma once
 #include "platform/core/types.h"
-#include "platform/device/ps2_tags.h"
+#include "platform/console/ps2_tags.h"
 
 
 constexpr u32 VIF_BUFFER_WORDS = 0x40000;  // the largest DIRECT: 65,536 quadwords

@@ -1,4 +1,4 @@
-#include "platform/device/vu0.h"
+#include "platform/console/vu0.h"
 
 #include <bit>
 #include <cstring>

@@ -1,6 +1,7 @@
 // VU1 runs: the one dispatcher every start goes through (native translation
 // or interpreter), upload ownership, start-up and statistics.
 #pragma once
+#include "platform/console/vu1.h"
 #include "platform/core/stats.h"
 #include "platform/core/types.h"
 
@@ -30,13 +31,6 @@ u32 vu1_final_pc(void);
 // came from `src` (null when collected across DMA elements).
 void vu1_note_upload(const void *src, u32 dest, u32 count);
 }
-
-// The game's model renderer hands over its microprogram packets (filled from
-// the disc) at start-up, by the name of their row ("NewVu1AddEnv",
-// "NewVu1Add", "NewVu1Drop", "NewVu1Env", "NewVu1", "NewVu1Pro",
-// "NewVu1TexEnv"). The row, or -1 for an unknown name or a packet of another
-// size.
-int vu1_aot_set_packet(const char *name, const void *packet, u32 packet_bytes);
 
 // A translation of a microprogram that is not one of the game's own (tests
 // and benchmarks assemble their own). Its image is assembled from `packet` at

@@ -6,7 +6,7 @@
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/gs/gif_queue.h"
-#include "platform/gs/gif_tag.h"
+#include "platform/console/gif_tag.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"

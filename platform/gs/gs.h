@@ -1,17 +1,14 @@
 // The emulated Graphics Synthesizer: start-up, the renderer choice made once
-// at start-up, and the counters the window's diagnostics read.
+// at start-up, and the counters the window's diagnostics read. What game
+// code reads of it (pc_widescreen, pc_font_soft_shadow, the widescreen
+// register tag) is in platform/console/services.h.
 #pragma once
 #include <atomic>
 
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 extern "C" {
-// Widescreen output (16:9 window, 2D squeezed); also read by game code.
-extern int pc_widescreen;
-// Set by the HD texture set-up when a pack asks for soft shadows (never with
-// the software rasteriser): the game font draws one drop shadow instead of
-// an outline while it is set.
-extern int pc_font_soft_shadow;
 void gs_init(void);
 }
 
@@ -29,10 +26,6 @@ extern u8 *arena;     // 64 MiB transfer arena, only with workers
 using pc_gs::arena;
 using pc_gs::band_sh;
 using pc_gs::nworkers;
-
-// The value game code puts in bits 32-63 of its register 0x7F writes (the
-// horizontal shift of squeezed 2D).
-constexpr u32 GS_PRIVATE_REG_TAG = 0x5A575348;
 
 // Further draws and transfers to log.
 extern std::atomic<int> gs_trace_draws;

@@ -3,7 +3,7 @@
 // producer when there is none).
 #pragma once
 #include "platform/core/types.h"
-#include "platform/gs/gif_tag.h"
+#include "platform/console/gif_tag.h"
 #include "platform/gs/gs_priv.h"
 #include "platform/gs/gs_ring.h"
 

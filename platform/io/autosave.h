@@ -1,9 +1,12 @@
 // Per-game autosaves in ten rotating folders, the title's mod-option
 // defaults, the lose-every-battle test switch, and the mods folders searched
-// for movies, music, pictures and theatre files.
+// for movies, music, pictures and theatre files. The calls game code makes
+// (pc_autosave_write, the mod-option defaults, the lose switch) are in
+// platform/console/services.h.
 #pragma once
 #include <cstddef>
 
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 // The first game's save record (sSaveData), also the size of a save file.
@@ -35,18 +38,6 @@ struct ModDir {
 extern "C" {
 // The autosave folder, created with its parents on first use.
 const char *pc_autosave_root(void);
-// Writes one autosave as folder 00, the older ones moved up one place and
-// the oldest dropped; 0, or -1 when a step failed (the set is then as it was).
-int pc_autosave_write(const void *record, int length);
-
-// 1 when the file holds exactly `length` bytes, now in `buffer`; else 0.
-int pc_mod_defaults_load(void *buffer, int length);
-// Replaces the file with `length` bytes; failures are ignored.
-void pc_mod_defaults_save(const void *data, int length);
-
-// ZORV_PC_TEST_LOSE starts with '1' (read once): every battle counts as lost.
-int pc_test_force_lose(void);
-
 // The folders to search for files of `kind` ("music", "movies", "screens",
 // "theatre"), best first; `override_var` names a variable that, when set,
 // is the only folder. Result: folders written to `list`.

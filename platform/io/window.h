@@ -4,7 +4,8 @@
 // and quitting. Without a window ("headless") the same presentation runs
 // with nothing shown.
 #pragma once
-#include "platform/core/stats.h"  // pc_video_count_game_frames: the frame statistics count the game's frames
+#include "platform/console/services.h"
+#include "platform/core/stats.h"
 #include "platform/core/types.h"
 
 struct SDL_Renderer;
@@ -19,9 +20,6 @@ void pc_window_init(void);
 void pc_video_init(void);
 // One presentation (device thread, each vertical blank).
 void pc_video_present(void);
-// The game asks to end: at the next presentation, or at once without a
-// window.
-void pc_request_quit(void);
 }
 
 // What the SDL renderer shows instead of the game picture (a movie),

@@ -1,90 +1,17 @@
-// The EE kernel: console threads and semaphores.
-//
-// Console threads are contexts on the host main thread, switched only inside
-// these calls. Other host threads (device, IOP, SIF) reach the kernel only
-// through iSignalSema and iWakeupThread, which queue the request for the
-// main thread's next kernel call.
+// The EE kernel: console threads and semaphores (the calls game code makes
+// are the console's, platform/console/kernel.h), and its start-up, interrupt
+// queue and thread dump.
 #pragma once
-#include <cstddef>
-
+#include "platform/console/kernel.h"
 #include "platform/core/types.h"
 
-// The record the game passes to CreateThread. Only the entry and the initial
-// priority are read: every thread gets a 1 MiB stack of its own.
-struct ThreadParam {
-  s32 status;
-  void (*entry)(void *);
-  void *stack;
-  s32 stackSize;
-  void *gpReg;
-  s32 initPriority;
-  s32 currentPriority;
-  u32 attr;
-  u32 option;
-};
-static_assert(offsetof(ThreadParam, entry) == 4);
-static_assert(offsetof(ThreadParam, initPriority) == 20);
-static_assert(sizeof(ThreadParam) == 36);
-
-// The record the game passes to CreateSema; a maximum of 0 or less is no limit.
-struct SemaParam {
-  s32 count;
-  s32 maxCount;
-  s32 initCount;
-  s32 numWaitThreads;
-  u32 attr;
-  u32 option;
-};
-static_assert(offsetof(SemaParam, maxCount) == 4);
-static_assert(offsetof(SemaParam, initCount) == 8);
-static_assert(sizeof(SemaParam) == 24);
-
-// Console results: -1 for a bad id or state, -419 for a PollSema that found
-// no count.
-enum : s32 {
-  PC_KERNEL_ERROR = -1,
-  PC_KERNEL_SEMA_ZERO = -419,
-};
-
 extern "C" {
-s32 CreateThread(ThreadParam *param);
-s32 StartThread(s32 id, void *arg);
-s32 ExitThread(void);
-s32 DeleteThread(s32 id);
-s32 TerminateThread(s32 id);
-s32 GetThreadId(void);
-s32 ChangeThreadPriority(s32 id, s32 priority);
-s32 RotateThreadReadyQueue(s32 priority);
-s32 SleepThread(void);
-s32 WakeupThread(s32 id);
-s32 CancelWakeupThread(s32 id);
-s32 iWakeupThread(s32 id);  // any host thread
-
-s32 CreateSema(SemaParam *param);
-s32 DeleteSema(s32 id);
-s32 SignalSema(s32 id);
-s32 iSignalSema(s32 id);  // any host thread
-s32 WaitSema(s32 id);
-s32 PollSema(s32 id);
-
-s32 DIntr(void);
-s32 EIntr(void);
-void FlushCache(s32 mode);
-void SyncDCache(void *start, void *end);
-
 // Start-up: the host main thread becomes EE thread 1, priority 127, and the
 // thread dump joins crash reports and dumps. Also resets every table, so a
 // test can start from a clean kernel.
 void pc_kernel_init(void);
 // Applies the queued interrupt-side signals and wake-ups now.
 void pc_kernel_poll_interrupts(void);
-// Applies the queue, then lets a more urgent ready thread run.
-void pc_kernel_yield(void);
-// A bounded form of a console polling loop: yields (as pc_kernel_yield)
-// until done(arg) is non-zero or `ms` milliseconds of host time have passed,
-// sleeping up to 1 ms between polls unless an interrupt-side request comes.
-// 1 when done, 0 when the time ran out.
-s32 pc_kernel_wait_for(s32 (*done)(void *), void *arg, u32 ms);
 // Prints the state of every console thread ("scheduler: state dump"); safe
 // to call from the crash report after its addr2line child has run.
 void pc_kernel_dump(void);

@@ -1,4 +1,4 @@
-#include "platform/movie/mpeg.h"
+#include "platform/console/mpeg.h"
 
 #include "platform/core/log.h"
 

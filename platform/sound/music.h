@@ -3,18 +3,14 @@
 // the .SMD file the game loaded) or the stream is decoded to 48 kHz stereo
 // by an external ffmpeg on a thread of its own, the driver mutes the game's
 // voices for it once it has sound, and the SPU2 output mixes it in after
-// each block, following the game's play state and volume.
+// each block, following the game's play state and volume. The engine names
+// the files it loads and the streams it opens through pc_audio_note_file and
+// pc_audio_note_stream (platform/console/services.h).
 #pragma once
+#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 extern "C" {
-// The engine's file reads: a game file `path` is being loaded to `data`
-// (game memory); .SMD files are noted, so a sequence can be named after its
-// file.
-void pc_audio_note_file(const char *path, const void *data);
-// The engine's stream openings: the stream file opened last (null: none).
-void pc_audio_note_stream(const char *path);
-
 // The sound driver, on the IOP thread. A sequence was added with its data:
 // 1 when a replacement for it already plays (its tracks are to be muted).
 s32 iop_pc_music_added(s32 id, const void *data);

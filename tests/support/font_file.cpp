@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/device/ps2_tags.h"
-#include "platform/gs/gif_tag.h"
+#include "platform/console/ps2_tags.h"
+#include "platform/console/gif_tag.h"
 #include "platform/gs/gs_mem.h"
 
 namespace zt {

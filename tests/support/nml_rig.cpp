@@ -10,7 +10,7 @@
 #include "game1/nml/nml_internal.h"
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
-#include "platform/device/vu0.h"
+#include "platform/console/vu0.h"
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"

@@ -7,7 +7,7 @@
 
 #include "game1/nml/nml_microcode.h"
 #include "game1/nml/nml_packet.h"
-#include "platform/device/ps2_tags.h"
+#include "platform/console/ps2_tags.h"
 #include "platform/device/vu1_mem.h"
 #include "support/vu1_asm.h"
 #include "support/vu1_programs.h"

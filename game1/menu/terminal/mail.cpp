@@ -1,7 +1,7 @@
 #include "game1/menu/terminal/mail.h"
 
 #include "game1/menu/save_data.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 extern "C" {
 void OxaMailMain(s32) { PC_STUB("terminal", "OxaMailMain"); }

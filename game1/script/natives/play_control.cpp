@@ -16,9 +16,7 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
-#include "platform/core/env.h"
-#include "platform/core/log.h"
-#include "platform/core/vsync.h"
+#include "platform/console/services.h"
 
 namespace {
 

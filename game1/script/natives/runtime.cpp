@@ -43,9 +43,7 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
-#include "platform/core/log.h"
-#include "platform/core/program.h"
-#include "platform/theatre/theatre.h"
+#include "platform/console/services.h"
 
 namespace {
 

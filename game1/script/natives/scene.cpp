@@ -18,10 +18,10 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/defocus.h"
-#include "game1/field/map.h"
-#include "game1/field/movie.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/map.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/movie.h"
 #include "game1/field/resource.h"
 #include "game1/menu/msg.h"
 #include "game1/menu/party.h"
@@ -34,7 +34,7 @@
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
-#include "platform/core/log.h"
+#include "platform/console/services.h"
 
 namespace {
 

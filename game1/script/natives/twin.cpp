@@ -15,9 +15,7 @@
 #include "game1/script/script_manager.h"
 #include "game1/script/vm.h"
 #include "game1/script/vm_internal.h"
-#include "platform/core/env.h"
-#include "platform/core/log.h"
-#include "platform/theatre/theatre.h"
+#include "platform/console/services.h"
 
 extern "C" {
 TwComponent tcomponent[TW_SLOTS];

@@ -4,8 +4,8 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
-#include "platform/core/log.h"
-#include "platform/device/ps2_tags.h"
+#include "platform/console/ps2_tags.h"
+#include "platform/console/services.h"
 
 extern "C" {
 // The default style of text lines: the font's own (its bytes are the font data's).

@@ -6,28 +6,15 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/console/sif.h"
 #include "platform/core/types.h"
 #include "platform/kernel/iop.h"
 
-// A function packet: this head, then up to 65,536 bytes of payload. The
-// reply is the head as the driver leaves it. The game's sound client
-// writes the same record.
-struct RtsdFuncPacket {
-  s16 function;
-  s16 error;  // reply: the driver's error code, -1 refused
-  u32 unused;
-  s32 result;  // reply
-  u32 size;    // payload bytes
-  u32 word[4];  // a0 to a3
-};
-static_assert(sizeof(RtsdFuncPacket) == 32);
-static_assert(offsetof(RtsdFuncPacket, error) == 2);
-static_assert(offsetof(RtsdFuncPacket, result) == 8);
-static_assert(offsetof(RtsdFuncPacket, size) == 12);
-static_assert(offsetof(RtsdFuncPacket, word) == 16);
+// The function packet (RtsdFuncPacket) is the one the game writes,
+// platform/console/sif.h; the reply is its head as the driver leaves it.
 
-constexpr u32 RTSD_SERVER = 0x900;
-constexpr u32 RTSD_CLIENT_SERVER = 0x901;
+constexpr u32 RTSD_SERVER = PC_RPC_SOUND;
+constexpr u32 RTSD_CLIENT_SERVER = PC_RPC_SOUND_EE;
 constexpr u32 RTSD_HEAD = 32;
 constexpr u32 RTSD_PAYLOAD = 65536;
 constexpr u32 RTSD_BUFFER = RTSD_HEAD + RTSD_PAYLOAD;

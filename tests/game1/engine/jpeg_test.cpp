@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/device/gs_lib.h"
-#include "platform/device/vif1_packet.h"
+#include "platform/console/vif1_packet.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/jpeg_fixture.h"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "game1/engine/math.h"
-#include "platform/device/vu0.h"
+#include "platform/console/vu0.h"
 
 namespace zt {
 

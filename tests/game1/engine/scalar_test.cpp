@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/device/vu0.h"
+#include "platform/console/vu0.h"
 #include "support/console_memory.h"
 
 namespace {

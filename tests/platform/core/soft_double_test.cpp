@@ -1,4 +1,4 @@
-#include "platform/core/soft_double.h"
+#include "platform/console/soft_double.h"
 
 #include <emmintrin.h>
 #include <gtest/gtest.h>

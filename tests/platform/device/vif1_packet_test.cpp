@@ -1,4 +1,4 @@
-#include "platform/device/vif1_packet.h"
+#include "platform/console/vif1_packet.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/device/dma.h"
-#include "platform/device/ps2_tags.h"
+#include "platform/console/ps2_tags.h"
 #include "platform/device/vif1.h"
-#include "platform/device/vif1_packet.h"
+#include "platform/console/vif1_packet.h"
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 #include "support/console_memory.h"

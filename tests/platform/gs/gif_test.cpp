@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gs/gif_queue.h"
-#include "platform/gs/gif_tag.h"
+#include "platform/console/gif_tag.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/soft/soft.h"

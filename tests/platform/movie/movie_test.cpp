@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/movie/movie_internal.h"
-#include "platform/movie/mpeg.h"
+#include "platform/console/mpeg.h"
 #include "support/capture.h"
 #include "support/env_scope.h"
 #include "support/movie_fixture.h"

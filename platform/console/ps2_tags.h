@@ -1,10 +1,10 @@
-// Console packet formats shared by the packet builder, the DMA chain walk and
-// the VIF1 decoder: DMA tags and VIF codes (GIF tags and A+D are the GS
-// front end's, platform/gs/gif_tag.h). All little-endian; bit 0 is the least
-// significant bit of the first word.
+// Console packet formats shared by game renderers, the packet builder, the
+// DMA chain walk and the VIF1 decoder: DMA tags and VIF codes (GIF tags and
+// A+D are in gif_tag.h). All little-endian; bit 0 is the least significant
+// bit of the first word.
 #pragma once
+#include "platform/console/gif_tag.h"
 #include "platform/core/types.h"
-#include "platform/gs/gif_tag.h"
 
 // A quadword passed by value (the console's 128-bit integer).
 struct u128 {

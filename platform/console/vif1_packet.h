@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/device/ps2_tags.h"
+#include "platform/console/ps2_tags.h"
 
 // One record per packet being built.
 struct Vif1Pk {
