@@ -1,5 +1,7 @@
 #include "support/vu1_asm.h"
 
+#include "support/asm_text.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,20 +18,8 @@ struct Line {
   bool ebit = false;
 };
 
-std::string trim(const std::string &s) {
-  size_t a = 0, b = s.size();
-  while (a < b && isspace((unsigned char)s[a])) ++a;
-  while (b > a && isspace((unsigned char)s[b - 1])) --b;
-  return s.substr(a, b - a);
-}
-
-std::string lower_case(std::string s) {
-  for (char &c : s) c = (char)tolower((unsigned char)c);
-  return s;
-}
-
 [[noreturn]] void fail(const Line &l, const std::string &why) {
-  throw std::runtime_error("vu1 asm line " + std::to_string(l.number) + " (" + trim(l.text) + "): " + why);
+  throw std::runtime_error("vu1 asm line " + std::to_string(l.number) + " (" + asm_trim(l.text) + "): " + why);
 }
 
 // Splits "name.dest operands" into the name, dest bits and operand list.
@@ -41,11 +31,7 @@ struct Parsed {
 
 Parsed parse(const Line &l, const std::string &text, unsigned default_dest) {
   Parsed p;
-  std::string t = trim(text);
-  size_t sp = 0;
-  while (sp < t.size() && !isspace((unsigned char)t[sp])) ++sp;
-  std::string head = lower_case(t.substr(0, sp));
-  std::string rest = trim(t.substr(sp));
+  std::string head = asm_split(asm_trim(text), &p.ops);
   p.dest = default_dest;
   size_t dot = head.find('.');
   if (dot != std::string::npos) {
@@ -62,22 +48,13 @@ Parsed parse(const Line &l, const std::string &text, unsigned default_dest) {
     head = head.substr(0, dot);
   }
   p.name = head;
-  size_t at = 0;
-  while (!rest.empty() && at <= rest.size()) {
-    size_t comma = rest.find(',', at);
-    std::string op = trim(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (!op.empty()) p.ops.push_back(lower_case(op));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
   return p;
 }
 
 long number(const Line &l, const std::string &s) {
-  char *end = nullptr;
-  long v = strtol(s.c_str(), &end, 0);
-  if (s.empty() || *end) fail(l, "not a number: " + s);
-  return v;
+  long long v = 0;
+  if (!asm_number(s, &v)) fail(l, "not a number: " + s);
+  return (long)v;
 }
 
 // "vf12" or "vf12x": register and (when given) component.
@@ -117,7 +94,7 @@ void mem_operand(const Line &l, const std::string &s, const char *form, unsigned
   size_t open = s.find('('), close = s.rfind(')');
   if (open == std::string::npos || close != s.size() - 1) fail(l, "want a memory operand: " + s);
   std::string inside = s.substr(open + 1, close - open - 1);
-  std::string off = trim(s.substr(0, open));
+  std::string off = asm_trim(s.substr(0, open));
   if (!strcmp(form, "++")) {
     if (inside.size() < 3 || inside.substr(inside.size() - 2) != "++" || !off.empty()) fail(l, "want (viN++): " + s);
     inside = inside.substr(0, inside.size() - 2);
@@ -125,7 +102,7 @@ void mem_operand(const Line &l, const std::string &s, const char *form, unsigned
     if (inside.rfind("--", 0) != 0 || !off.empty()) fail(l, "want (--viN): " + s);
     inside = inside.substr(2);
   }
-  *reg = vi(l, trim(inside));
+  *reg = vi(l, asm_trim(inside));
   if (imm) *imm = off.empty() ? 0 : number(l, off);
 }
 
@@ -437,36 +414,32 @@ Encoded encode_lower(const Line &l, const std::string &text, unsigned pc, const 
 std::vector<vu1_insn> vu1_asm(const std::string &source) {
   std::vector<Line> lines;
   std::map<std::string, unsigned> labels;
-  size_t at = 0;
   int number = 0;
-  while (at <= source.size()) {
-    size_t nl = source.find('\n', at);
-    std::string raw = source.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-    at = nl == std::string::npos ? source.size() + 1 : nl + 1;
+  for (const std::string &raw : asm_source_lines(source)) {
     ++number;
     Line l;
     l.number = number;
     l.text = raw;
     std::string s = raw.substr(0, raw.find(';'));
-    for (size_t e; (e = lower_case(s).find("[e]")) != std::string::npos;) {
+    for (size_t e; (e = asm_lower(s).find("[e]")) != std::string::npos;) {
       l.ebit = true;
       s.erase(e, 3);
     }
-    s = trim(s);
+    s = asm_trim(s);
     size_t colon = s.find(':');
     if (colon != std::string::npos) {
-      std::string label = lower_case(trim(s.substr(0, colon)));
+      std::string label = asm_lower(asm_trim(s.substr(0, colon)));
       if (label.empty() || labels.count(label)) fail(l, "bad or repeated label");
       labels[label] = (unsigned)lines.size();
-      s = trim(s.substr(colon + 1));
+      s = asm_trim(s.substr(colon + 1));
     }
     if (s.empty()) {
       if (l.ebit) fail(l, "[e] without an instruction");
       continue;
     }
     size_t bar = s.find('|');
-    l.upper = trim(s.substr(0, bar));
-    l.lower = bar == std::string::npos ? "nop" : trim(s.substr(bar + 1));
+    l.upper = asm_trim(s.substr(0, bar));
+    l.lower = bar == std::string::npos ? "nop" : asm_trim(s.substr(bar + 1));
     lines.push_back(l);
   }
   if (lines.size() > VU1_CODE_INSNS) throw std::runtime_error("vu1 asm: program longer than code memory");
