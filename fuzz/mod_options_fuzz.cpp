@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("ZORV_MOD_OPTIONS", path.c_str(), 1);
   autosave_reset();
   fz::put_file("mod-options.dat", data, size);
-  sModOptions current = {'M', 1, {0, 1, 0, 1, 0, 1, 0}};
+  sModOptions current = {'M', 1, 0, 1, 0, 1, 0, 1, 0};
   pc_mod_options_take(&current);
   if (current.difficulty > PC_MOD_MAX_DIFFICULTY) abort();  // a record the title cannot hold
   u8 buf[64];

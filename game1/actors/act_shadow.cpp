@@ -475,7 +475,7 @@ s32 act_footstep_sound(sActor *a) {
   a->footstep_frame = 99;
   const u16 motion = a->anim.motion;
   if ((motion != 1 && motion != 3) || (a->anim.flags & 0x2)) return 0;
-  s32 leader = PartyDataGet()->leader;
+  s32 leader = PartyDataGet()->leader_id;
   if (leader < 1 || leader > 6) leader = 1;
   const u8 *t = footstep_frames[leader - 1] + (motion == 3 ? 2 : 0);
   const s32 A = t[0], B = t[1];

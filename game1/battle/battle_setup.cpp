@@ -1,4 +1,4 @@
-// What the field sets before a battle and the rewards of story events.
+// What the field sets before a battle.
 // Least form until the battle system lands.
 #include "game1/battle/battle.h"
 
@@ -7,5 +7,4 @@
 extern "C" {
 void mapNoSet(s32) { PC_STUB("battle", "mapNoSet"); }
 void monsSetNoSet(s32) { PC_STUB("battle", "monsSetNoSet"); }
-void dataEtherTecSet(s32) { PC_STUB("battle", "dataEtherTecSet"); }
 }

@@ -171,6 +171,11 @@ void zglCdControlThread(void *arg);
 void zglCdPowerOffCB(void *arg);
 }
 
+// A whole file read synchronously (silent callback) into an area of `area`
+// bytes: its size; -1 when it is missing or cannot be read; -2, with nothing
+// read, when its whole sectors would pass the area's end. `file_size` (may
+// be null) gets the size whenever the file was found.
+s32 zgl_cd_read_within(const char *path, void *dest, u32 area, s32 *file_size = nullptr);
 // One turn of the CD control thread (tests run turns without the thread).
 void zgl_cd_turn(void);
 // Tests: ZORV_PC_CDQ_OLD is looked up again on its next use.

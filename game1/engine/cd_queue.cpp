@@ -369,3 +369,14 @@ void zglCdControlThread(void *) {
 }
 
 }  // extern "C"
+
+s32 zgl_cd_read_within(const char *path, void *dest, u32 area, s32 *file_size) {
+  char name[ZGL_CD_NAME_MAX];
+  if (snprintf(name, sizeof name, "%s", path) >= (int)sizeof name) return -1;
+  const s32 size = zglCdGetFileSize(name);
+  if (size < 0) return -1;
+  if (file_size) *file_size = size;
+  if (zgl_cd_round((u32)size) > area) return -2;
+  snprintf(name, sizeof name, "%s", path);
+  return zglCdReadFile(name, dest, 0, zgl_cd_selector(1)) < 0 ? -1 : size;
+}

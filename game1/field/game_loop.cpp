@@ -5,8 +5,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "game1/battle/battle_data.h"
+#include "game1/field/items.h"
+#include "game1/menu/save_data.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -85,6 +89,24 @@ void GameStateRestore(void) { PC_STUB("field", "GameStateRestore"); }
 void GameStateSaveCameraLight(void) { PC_STUB("field", "GameStateSaveCameraLight"); }
 void GameStateRestoreCameraLight(void) { PC_STUB("field", "GameStateRestoreCameraLight"); }
 void Game_Data_Push(void) { PC_STUB("field", "Game_Data_Push"); }
+
+// Least form: what the field state holds so far; the player's position and
+// rotation are not kept yet.
+void GamePushSaveDataUser(void) {
+  PC_STUB("field", "GamePushSaveDataUser");
+  sSaveData &d = SaveData;
+  d.sceneId = (u32)GameLoopState.sceneId;
+  memcpy(d.elevatorHeight, GameLoopState.elevatorHeight, sizeof d.elevatorHeight);
+  // The record keeps a 33rd block, as it was read.
+  memcpy(d.orgData, orgData, sizeof orgData);
+  memcpy(d.plChaData, plChaData, sizeof plChaData);
+  const u16 *boxes[5] = {itmBox, wpnBox, bltBox, accBox, evtBox};
+  u16 *saved[5] = {d.itmBox, d.wpnBox, d.bltBox, d.accBox, d.evtBox};
+  for (int i = 0; i < 5; ++i) memcpy(saved[i], boxes[i], ITEM_BOX_ENTRIES * sizeof(u16));
+  d.money = (u64)moneyBox[0] | (u64)moneyBox[1] << 32;
+  d.returnScene = (u32)GameLoopState.returnScene;
+  memcpy(d.returnPos, GameLoopState.returnPos, 2 * sizeof(f32));
+}
 void Game_Data_Pop(void) { PC_STUB("field", "Game_Data_Pop"); }
 void GameCfPlayerMoveParamSet(f32, f32, f32) { PC_STUB("field", "GameCfPlayerMoveParamSet"); }
 void GameCfPlayerLoadResource(s32) { PC_STUB("field", "GameCfPlayerLoadResource"); }

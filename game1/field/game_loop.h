@@ -114,6 +114,8 @@ void GameStateRestoreCameraLight(void);
 // The whole field kept around a sub-program; the pop reloads the scene.
 void Game_Data_Push(void);
 void Game_Data_Pop(void);
+// Copies the field's state into the save record before it is written.
+void GamePushSaveDataUser(void);
 void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate);
 // Loads the player's field model and motions for the party leader.
 void GameCfPlayerLoadResource(s32 mode);

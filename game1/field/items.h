@@ -1,18 +1,37 @@
-// Item and money counters and item names. Least form until the inventory lands.
+// Item and money counters and item names. The counters are kept here; the
+// item-get message and the names are in their least form until the
+// inventory lands.
 #pragma once
 #include "platform/core/types.h"
 
+// Five boxes of 255 counters (index 1-255 is element 0-254), at most 99 each.
+constexpr u32 ITEM_BOX_ENTRIES = 255;
+constexpr u32 ITEM_COUNT_MAX = 99;
+constexpr u32 MONEY_MAX = 999999999;
+
+enum : s32 { ITEM_KIND_ITEM = 0, ITEM_KIND_WEAPON = 1, ITEM_KIND_BULLET = 2, ITEM_KIND_ACCESSORY = 3, ITEM_KIND_EVENT = 10 };
+
 extern "C" {
+extern u16 itmBox[ITEM_BOX_ENTRIES], wpnBox[ITEM_BOX_ENTRIES], bltBox[ITEM_BOX_ENTRIES], accBox[ITEM_BOX_ENTRIES],
+    evtBox[ITEM_BOX_ENTRIES];
+// The money: low word, high word (always 0 in play).
+extern u32 moneyBox[2];
+
+// The box of kind 0-3 or 10, else null.
+u16 *dataBoxPtrGet(s32 kind);
 // 1 added, 0 at 99.
 s32 dataBoxInc(s32 group, s32 index);
 // 1 removed, 0 when none was held.
 s32 dataBoxDec(s32 group, s32 index);
 s32 dataBoxChk(s32 group, s32 index);
+s32 dataWpnBoxInc(s32 index);
 // Adds like dataBoxInc and starts the item-get message.
 s32 CreateEvtItemGetTask(s32 group, s32 index);
 // The name text, or null for a group without names.
 const char *GetItemName(s32 group, s32 index);
 s32 dataMoneyBoxChk(void);
+// 1, or 0 when the sum was capped at 999,999,999.
 s32 dataMoneyBoxInc(s32 amount);
+// 1, or 0 with nothing taken when there is less.
 s32 dataMoneyBoxDec(s32 amount);
 }

@@ -1,7 +1,27 @@
-// Least form of the main-menu framework until it lands: no window textures,
-// so the block the font uploads stays empty.
+// The main-menu framework is in its least form until it lands: no window
+// textures, so the block the font uploads stays empty.
 #include "game1/menu/menu_work.h"
+
+#include <cstring>
 
 #include "platform/console/services.h"
 
-extern "C" void WindowTexLoad(void *, int) { PC_STUB("menu", "WindowTexLoad"); }
+namespace {
+struct MenuWorkState {
+  alignas(16) u8 end_top[MENU_WORK_END_BYTES];  // MenuWorkEndTop
+};
+MenuWorkState mw;
+}  // namespace
+
+extern "C" {
+s32 OxaSimulationNo;
+
+void WindowTexLoad(void *, int) { PC_STUB("menu", "WindowTexLoad"); }
+
+void *MenuWorkEndGet(void) {
+  memset(mw.end_top, 0, sizeof mw.end_top);
+  return mw.end_top;
+}
+
+void MenuWorkEndCheck(void *) {}
+}

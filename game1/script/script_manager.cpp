@@ -84,19 +84,10 @@ void *fixed_pack(int slot) { return ms.work + (slot ? SCRIPT_SLOT1_AT : SCRIPT_S
 // Reads a disc file into an area of `area` bytes: its size, or -1 when it is
 // missing, too large for the area or fails to read.
 s32 read_disc_file(const char *path, void *dest, u32 area) {
-  char name[kPathBytes];
-  snprintf(name, sizeof name, "%s", path);
-  const s32 size = zglCdGetFileSize(name);
-  if (size < 0) return -1;
-  // A synchronous read fills whole sectors.
-  const u64 occupied = ((u64)(u32)size + 2047) & ~(u64)2047;
-  if (occupied > area) {
-    pc_log("script: %s is %d bytes, more than its area of %u bytes; not loaded", path, size, area);
-    return -1;
-  }
-  snprintf(name, sizeof name, "%s", path);
-  if (zglCdReadFile(name, dest, 0, zgl_cd_selector(1)) < 0) return -1;
-  return size;
+  s32 file_size = 0;
+  const s32 size = zgl_cd_read_within(path, dest, area, &file_size);
+  if (size == -2) pc_log("script: %s is %d bytes, more than its area of %u bytes; not loaded", path, file_size, area);
+  return size < 0 ? -1 : size;
 }
 
 // A loaded pack that does not hold together is as good as none.

@@ -187,6 +187,34 @@ const char *pc_buttons_hint(const char *text);
 }
 
 // ---- Saves and test switches (io).
+// The mod-option record, kept in each save and, as the title's defaults,
+// raw in mod-options.dat.
+struct sModOptions {
+  u8 marker;  // PC_MOD_MARKER; anything else marks the record invalid
+  u8 difficulty;  // 0 Original, 1 Easy, 2 Normal, 3 Hard
+  u8 bonus;
+  u8 unused3;
+  u8 battleSpeed;  // non-zero 2x
+  u8 mash;         // mash to fast-forward
+  u8 unused6;
+  u8 cheats;       // PC_MOD_CHEAT_*
+  u8 autosaveOff;  // 0: autosave at doorways
+};
+static_assert(sizeof(sModOptions) == 9);
+
+enum : u8 {
+  PC_MOD_MARKER = 0x5A,
+  PC_MOD_MAX_DIFFICULTY = 3,
+  PC_MOD_CHEAT_HP = 1,
+  PC_MOD_CHEAT_EP = 2,
+  PC_MOD_CHEAT_ONE_HIT = 4,
+};
+
+// The title's rule: `current` holds the title's defaults; a stored record
+// whose marker is theirs and whose difficulty is at most 3 replaces them. 1
+// when it was taken.
+int pc_mod_options_take(sModOptions *current);
+
 extern "C" {
 // Card paths lead into the autosave folder while on (save and load screens
 // listing autosaves); switching on creates that folder.

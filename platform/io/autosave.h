@@ -4,8 +4,6 @@
 // (pc_autosave_write, the mod-option defaults, the lose switch) are in
 // platform/console/services.h.
 #pragma once
-#include <cstddef>
-
 #include "platform/console/services.h"
 #include "platform/core/types.h"
 
@@ -14,20 +12,6 @@ enum : int { PC_SAVE_RECORD_SIZE = 91056 };
 
 // Autosave folders: the card prefix and 00 (newest) to 09 (oldest).
 enum : int { PC_AUTOSAVE_COUNT = 10 };
-
-// The title's mod-option record, kept raw in mod-options.dat. The title takes
-// a stored record only when it begins with the marker letter its defaults
-// begin with and the difficulty is at most 3.
-struct sModOptions {
-  u8 marker;
-  u8 difficulty;
-  u8 options[7];
-};
-static_assert(sizeof(sModOptions) == 9);
-static_assert(offsetof(sModOptions, marker) == 0);
-static_assert(offsetof(sModOptions, difficulty) == 1);
-
-enum : u8 { PC_MOD_MAX_DIFFICULTY = 3 };
 
 // One folder of a mods search list.
 struct ModDir {
@@ -43,7 +27,3 @@ const char *pc_autosave_root(void);
 // is the only folder. Result: folders written to `list`.
 int pc_mod_dirs(const char *kind, const char *override_var, ModDir *list, int capacity);
 }
-
-// The title's rule: `current` holds the title's defaults; a stored record
-// that passes replaces them. 1 when it was taken.
-int pc_mod_options_take(sModOptions *current);

@@ -7,7 +7,8 @@
 extern "C" {
 // Runs the terminal's mail screen from the field until it is closed.
 void OxaMailMain(s32 entry);
-// Puts the number into the first free (255) entry of the mail box.
+// Puts a mail number 0-127 into the first free (255) entry of the mail box;
+// a full box takes nothing.
 void OxaMailBoxSet(s32 mail);
 // The mail's two saved bytes (flags, attachment), or null for a number
 // that has none.

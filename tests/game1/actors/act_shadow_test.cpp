@@ -266,7 +266,7 @@ TEST_F(ActShadow, FootstepsCrossTheirFrames) {
   a->id = 1;
   a->flags |= ACT_F_FOOTSTEPS;
   GameLoopState.player = a;
-  PartyDataGet()->leader = 1;
+  PartyDataGet()->leader_id = 1;
   a->anim.motion = 1;
   static u32 ground_attr;
   undu_set_ground_for_tests([](ZglVector *, const ZglVector *, sUnduParam *q) {
@@ -299,11 +299,11 @@ TEST_F(ActShadow, FootstepsCrossTheirFrames) {
   a->anim.motion = 1;
   a->anim.time = 3.0f / 30 + 0.001f;
   EXPECT_EQ(act_footstep_sound(a), 0) << "the first walking frame after 99 plays nothing";
-  PartyDataGet()->leader = 4;
+  PartyDataGet()->leader_id = 4;
   a->footstep_frame = 14;
   a->anim.time = 15.0f / 30 + 0.001f;
   EXPECT_EQ(act_footstep_sound(a), 0x20002);
-  PartyDataGet()->leader = 1;
+  PartyDataGet()->leader_id = 1;
   // Another party member plays only while its command byte is set; no bank: nothing.
   GameLoopState.player = nullptr;
   a->footstep_frame = 1;

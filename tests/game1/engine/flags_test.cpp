@@ -24,7 +24,7 @@ TEST_F(Flags, AFieldAcrossTwoBytesTakesTheirBitsAndReturnsTheOldValue) {
   EXPECT_EQ(area()[2], 0xFF) << "bits 1-7 of byte 2 stay";
   EXPECT_EQ(zglFlagsGet(13, 4), 15u);
   EXPECT_EQ(zglFlagsGet(0, 0), 0u);
-  EXPECT_EQ(SaveData.head[0], 0) << "the area begins at byte 116 of the record";
+  EXPECT_EQ(((const u8 *)&SaveData)[0], 0) << "the area begins at byte 116 of the record";
   EXPECT_EQ((const u8 *)&SaveData + 116, area());
 }
 
@@ -88,10 +88,10 @@ TEST_F(Flags, FieldsPastTheAreaOrWiderThan32ReadZeroAndWriteNothing) {
 
 TEST_F(Flags, InitialClearsTheWholeArea) {
   memset(area(), 0x5A, SAVE_FLAG_BYTES);
-  SaveData.rest[0] = 7;
+  SaveData.unused65652[0] = 7;
   zglFlagsInitial();
   for (u32 i = 0; i < SAVE_FLAG_BYTES; ++i) ASSERT_EQ(area()[i], 0) << i;
-  EXPECT_EQ(SaveData.rest[0], 7) << "the record past the area stays";
+  EXPECT_EQ(SaveData.unused65652[0], 7) << "the record past the area stays";
 }
 
 }  // namespace

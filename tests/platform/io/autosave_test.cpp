@@ -273,7 +273,7 @@ TEST_F(Autosave, ModOptionsAreTakenOnlyWhenTheyFitTheRecord) {
   for (const auto &c : cases) {
     unlink((tmp / "opts.dat").c_str());
     if (!c.bytes.empty()) zt::write_file(tmp / "opts.dat", c.bytes);
-    sModOptions current = {'M', 1, {9, 9, 9, 9, 9, 9, 9}};
+    sModOptions current = {'M', 1, 9, 9, 9, 9, 9, 9, 9};
     const sModOptions defaults = current;
     EXPECT_EQ(pc_mod_options_take(&current), c.taken ? 1 : 0) << c.what;
     if (c.taken) EXPECT_EQ(memcmp(&current, c.bytes.data(), 9), 0) << c.what;

@@ -63,7 +63,6 @@ class Runtime : public ::testing::Test {
     memset(&SaveData, 0, sizeof SaveData);
     memset(SaveData.mailBox, 255, sizeof SaveData.mailBox);
     ACT_init();
-    party_last_index_for_tests();
   }
   void TearDown() override {
     GameLoopState.player = nullptr;
@@ -196,7 +195,7 @@ TEST_F(Runtime, AJumpWordWithBit16KeepsTheMusic) {
 }
 
 TEST_F(Runtime, PartyDataKeysAddressTheirSectionsAndWidths) {
-  u8 *party = SaveData.party;
+  u8 *party = (u8 *)&SaveData.party;
   PartyDataGet()->leader_id = 0xFFFE;
   set_static("key", 0x0100002Cu);
   rig.run("RuntimeScript", "getKey");
@@ -275,7 +274,7 @@ TEST_F(Runtime, CharacterIdsGiveTheirFirstPartyIndex) {
                                {0xF016, 16}, {0x2201, 29}, {0, 0},      {0x9999, 0},  {0x1F014, 0}, {-1, 0}};
   for (const Case &c : cases) EXPECT_EQ(cid2bic(c.id), c.index) << std::hex << c.id;
   rig.run("RuntimeScript", "friend");
-  EXPECT_EQ(party_last_index_for_tests(), 14);
+  EXPECT_EQ(PartyDataGet()->member, 1u << 6) << "model 5 is member 7; member 14 is no party id";
 }
 
 TEST_F(Runtime, MailQueriesReadTheMailBoxAndTheMailRecords) {

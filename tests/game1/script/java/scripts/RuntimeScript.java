@@ -44,6 +44,7 @@ public class RuntimeScript {
   }
 
   public static void friend() {
+    Runtime.setFriend(5);
     Runtime.setFriend(0xF014);
   }
 

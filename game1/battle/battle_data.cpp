@@ -1,0 +1,412 @@
+// batdat.bin and the lookups into it. The file is disc data: every table
+// offset it gives and every record reached through one is checked against
+// the bytes actually read before a pointer is handed out.
+#include "game1/battle/battle_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game1/battle/battle.h"
+#include "game1/engine/cd.h"
+#include "platform/console/services.h"
+
+namespace {
+
+// The header words that give each table's byte offset.
+enum BatTable : u32 {
+  T_UNIT_INIT = 8,
+  T_TEC = 12,
+  T_NORM_INIT = 16,
+  T_SPEC_INIT = 20,
+  T_ETHER_INIT = 24,
+  T_WPN = 28,
+  T_ETH = 32,
+  T_ITM = 36,
+  T_ATT = 40,
+  T_ACC = 44,
+  T_SKL = 48,
+  T_GAIN = 52,
+  T_EXP = 56,
+  T_PARA = 60,
+  T_SPEC = 64,
+  T_DEF_EQUIP = 68,
+  T_FRM = 72,
+  T_ENG = 76,
+};
+constexpr u32 HEADER_BYTES = 80;
+
+struct Getter {
+  const char *name;
+  u32 table;
+  s32 first;
+  u32 size;
+};
+// One row per table getter, in the file's order.
+const Getter kUnitInit = {"dataUnitInitGet", T_UNIT_INIT, 1, UNIT_INIT_BYTES};
+const Getter kTec = {"dataTecGet", T_TEC, 1, 24};
+const Getter kNormInit = {"dataNormInitGet", T_NORM_INIT, 1, 12};
+const Getter kSpecInit = {"dataSpecInitGet", T_SPEC_INIT, 1, 12};
+const Getter kEtherInit = {"dataEtherInitGet", T_ETHER_INIT, 1, 24};
+const Getter kWpn = {"dataWpnGet", T_WPN, 1, 32};
+const Getter kEth = {"dataEthGet", T_ETH, 1, 12};
+const Getter kItm = {"dataItmGet", T_ITM, 1, 20};
+const Getter kAtt = {"dataAttGet", T_ATT, 1, 14};
+const Getter kAcc = {"dataAccGet", T_ACC, 1, 16};
+const Getter kSkl = {"dataSklGet", T_SKL, 1, 8};
+const Getter kGain = {"dataGainGet", T_GAIN, 33, 20};
+const Getter kExp = {"dataExpTblGet", T_EXP, 0, 4};
+const Getter kPara = {"dataParaTblGet", T_PARA, 1, 32};
+const Getter kSpec = {"dataSpecTblGet", T_SPEC, 1, 32};
+const Getter kDefEquip = {"dataDefEquipGet", T_DEF_EQUIP, 1, 32};
+const Getter kFrm = {"dataFrmGet", T_FRM, 1, 16};
+const Getter kEng = {"dataEngGet", T_ENG, 1, 12};
+
+struct BatDataState {
+  u32 loaded = 0;  // bytes of the file in batDatBuf
+};
+BatDataState bd;
+
+void err(const char *name, s32 id) { printf("** %s: err %d\n", name, id); }
+
+// Record `id` of a table, or null with the getter's error line.
+const u8 *record(const Getter &g, s32 id) {
+  if (id < g.first || bd.loaded < HEADER_BYTES) {
+    err(g.name, id);
+    return nullptr;
+  }
+  u32 table;
+  memcpy(&table, batDatBuf + g.table, 4);
+  const u64 at = (u64)table + (u64)(u32)(id - g.first) * g.size;
+  if (at + g.size > bd.loaded) {
+    err(g.name, id);
+    return nullptr;
+  }
+  return batDatBuf + at;
+}
+
+s16 half(const u8 *p, u32 at) {
+  s16 v;
+  memcpy(&v, p + at, 2);
+  return v;
+}
+
+// Name tables: rows of {name, description, short initial}. Their texts are
+// the game's and this build carries none, so every row reads as a missing
+// entry; ids outside the rows also give the error line.
+struct NameTable {
+  const char *name;
+  s32 rows;
+  s32 first;
+};
+
+const char *const *name_row(const NameTable &t, s32 id) {
+  if (id <= 0 || id < t.first || id - t.first >= t.rows) err(t.name, id);
+  return nullptr;
+}
+
+constexpr s32 POSITIONS = 36;
+// {x, z, line}; y is 0 and w 1 in every row.
+const s8 kPositions[POSITIONS][3] = {
+    {0, 0, 0},   {2, 2, 1},   {2, 0, 1},   {2, -2, 1},  {4, 2, 2},   {4, 0, 2},   {4, -2, 2},  {5, -4, 0},
+    {6, 0, 0},   {5, 4, 0},   {2, -3, 1},  {2, -2, 1},  {2, -1, 1},  {2, 0, 1},   {2, 1, 1},   {2, 2, 1},
+    {2, 3, 1},   {3, -4, 2},  {3, 4, 2},   {4, -2, 2},  {4, 0, 2},   {4, 2, 2},   {5, -5, 3},  {5, 5, 3},
+    {6, 0, 3},   {8, -3, 4},  {8, 0, 4},   {8, 3, 4},   {14, 0, 5},  {7, -5, 4},  {7, 5, 4},   {13, -9, 5},
+    {13, 9, 5},  {9, -9, 4},  {9, 9, 4},   {18, 0, 5},
+};
+
+struct PosTable {
+  BatPos rows[POSITIONS];
+  PosTable() {
+    for (int i = 0; i < POSITIONS; ++i)
+      rows[i] = {(f32)kPositions[i][0], 0.0f, (f32)kPositions[i][1], 1.0f, kPositions[i][2]};
+  }
+};
+const PosTable kPosTable;
+
+// Model ids of the unit kinds. Only the rows below are known; the rest are
+// the game's data and read as 0 (no model).
+constexpr s32 CID_ROWS = 196;
+struct CidTable {
+  u16 id[CID_ROWS] = {};
+  CidTable() {
+    const u16 party[7] = {3, 2, 1, 7, 6, 4, 5};
+    for (int k = 0; k < 7; ++k) id[k + 1] = party[k];
+    id[10] = 272;
+    id[17] = 0x2001;  // the first V.A.V.E. kind
+  }
+};
+const CidTable cidChgTbl;
+
+// Model ids of the weapons: 0x3000 is a weapon without a model of its own.
+// Only weapon 11's own model is known; the others are the game's data.
+constexpr s32 WID_ROWS = 117;
+struct WidTable {
+  u16 id[WID_ROWS];
+  WidTable() {
+    for (u16 &v : id) v = 0x3000;
+    id[11] = 0x3801;
+  }
+};
+const WidTable widChgTbl;
+
+// The weapon that a technique brings in, ended by technique 0.
+const BatWepSp kTid2WepSp[] = {
+    {48, 11, 27}, {53, 13, 0},  {54, 14, 0},  {55, 15, 0},  {58, 16, 0},  {59, 17, 32}, {83, 36, 32}, {84, 37, 32},
+    {86, 38, 32}, {87, 37, 32}, {88, 39, 32}, {90, 40, 32}, {92, 51, 32}, {95, 51, 32}, {97, 52, 32}, {0, 0, 0},
+};
+
+// Special technique ids run from 45, eight per character kind in kind order,
+// so every kind's eight entries cover its own specials.
+constexpr s32 SPECIAL_FIRST = 45;
+constexpr s32 SPECIALS_PER_KIND = 8;
+
+bool character_kind(const char *name, s32 kind) {
+  if (kind >= 1 && kind <= BAT_CHARACTER_KINDS) return true;
+  err(name, kind);
+  return false;
+}
+
+// Bit n - 1 of a 16-byte learned set; null past the set.
+u8 *set_byte(u8 *set, s32 n, u8 *bit) {
+  if (n < 1 || n > 128) return nullptr;
+  *bit = (u8)(1u << ((n - 1) % 8));
+  return set + (n - 1) / 8;
+}
+
+}  // namespace
+
+extern "C" {
+alignas(16) u8 batDatBuf[BAT_DAT_BYTES];
+UnitPara orgData[BAT_UNIT_KINDS];
+PlChaData plChaData[BAT_CHARACTER_KINDS];
+
+s32 dataBatDatLoad(void) {
+  static const char path[] = "data\\keldrosa\\batdat.bin";
+  s32 size = 0;
+  const s32 r = zgl_cd_read_within(path, batDatBuf, BAT_DAT_BYTES, &size);
+  if (r < 0) {
+    if (r == -2) pc_log("battle: %s is %d bytes, more than its buffer of %u bytes", path, size, BAT_DAT_BYTES);
+    printf("** read: err %s\n", path);
+    return 0;
+  }
+  bd.loaded = (u32)r;
+  printf("** read: %s / %d\n", path, r);
+  return 1;
+}
+
+const u8 *dataUnitInitGet(s32 kind) { return record(kUnitInit, kind); }
+const u8 *dataTecGet(s32 tech) { return record(kTec, tech); }
+const s16 *dataNormInitGet(s32 kind) { return (const s16 *)record(kNormInit, kind); }
+const s16 *dataSpecInitGet(s32 kind) { return (const s16 *)record(kSpecInit, kind); }
+const s16 *dataEtherInitGet(s32 kind) { return (const s16 *)record(kEtherInit, kind); }
+const u8 *dataWpnGet(s32 weapon) { return record(kWpn, weapon); }
+const u8 *dataEthGet(s32 ether) { return record(kEth, ether); }
+const u8 *dataItmGet(s32 item) { return record(kItm, item); }
+const u8 *dataAttGet(s32 attachment) { return record(kAtt, attachment); }
+const u8 *dataAccGet(s32 accessory) { return record(kAcc, accessory); }
+const u8 *dataSklGet(s32 skill) { return record(kSkl, skill); }
+const u8 *dataGainGet(s32 enemy) { return record(kGain, enemy); }
+const u8 *dataParaTblGet(s32 kind) { return record(kPara, kind); }
+const u8 *dataSpecTblGet(s32 kind) { return record(kSpec, kind); }
+const u8 *dataDefEquipGet(s32 kind) { return record(kDefEquip, kind); }
+const u8 *dataFrmGet(s32 frame) { return record(kFrm, frame); }
+const u8 *dataEngGet(s32 engine) { return record(kEng, engine); }
+const s32 *dataExpTblGet(void) { return (const s32 *)record(kExp, 0); }
+
+s32 data_exp_for_level(s32 level) {
+  const u8 *p = record(kExp, level);
+  s32 v = 0;
+  if (p) memcpy(&v, p, 4);
+  return v;
+}
+
+const char *const *dataItmNameGet(s32 id) { return name_row({"dataItmNameGet", 72, 1}, id); }
+const char *const *dataEthNameGet(s32 id) { return name_row({"dataEthnameGet", 79, 1}, id); }
+const char *const *dataSklNameGet(s32 id) { return name_row({"dataSklNameGet", 67, 1}, id); }
+const char *const *dataAccNameGet(s32 id) { return name_row({"dataAccNameGet", 180, 1}, id); }
+const char *const *dataWepNameGet(s32 id) { return name_row({"dataWepNameGet", 114, 1}, id); }
+const char *const *dataBltNameGet(s32 id) { return name_row({"dataBltNameGet", 178, 1}, id); }
+const char *const *dataNrmNameGet(s32 id) { return name_row({"dataNrmNameGet", 44, 1}, id); }
+const char *const *dataSpcNameGet(s32 id) { return name_row({"dataSpcNameGet", 53, SPECIAL_FIRST}, id); }
+const char *const *dataEngNameGet(s32 id) { return name_row({"dataEngNameGet", 40, 1}, id); }
+const char *const *dataFrmNameGet(s32 id) { return name_row({"dataFrmNameGet", 40, 1}, id); }
+
+const char *dataPlayerNameGet(s32 kind) {
+  if (kind < 1 || kind > BAT_UNIT_KINDS) err("dataPlayerNameGet", kind);
+  return nullptr;
+}
+
+const char *dataEnemyNameGet(s32 kind) {
+  if (kind < 33 || kind > 186) err("dataEnemyNameGet", kind);
+  return nullptr;
+}
+
+const BatPos *dataPosTblGet(s32 pos) {
+  const s32 row = pos < 0 ? -pos : pos;
+  return row < POSITIONS ? &kPosTable.rows[row] : nullptr;
+}
+
+s32 dataPosLineGet(s32 pos) {
+  const BatPos *p = dataPosTblGet(pos);
+  return p ? p->line : 0;
+}
+
+u16 dataCidGet(s32 kind) {
+  if (kind < 0 || kind >= CID_ROWS) {
+    err("dataCidGet", kind);
+    return 0;
+  }
+  return cidChgTbl.id[kind];
+}
+
+u16 dataWidGet(s32 weapon) {
+  if (weapon < 0 || weapon >= WID_ROWS) {
+    printf("** dataWidGet: err %d", weapon);
+    return 0;
+  }
+  return widChgTbl.id[weapon];
+}
+
+s32 dataSpecBaseGet(s32 kind) { return SPECIAL_FIRST + SPECIALS_PER_KIND * (kind - 1); }
+
+const BatWepSp *dataTid2WepSp(s32 tech) {
+  for (const BatWepSp *r = kTid2WepSp; r->tech; ++r)
+    if (r->tech == tech) return r;
+  return nullptr;
+}
+
+s32 dataBakpBaseGet(void) { return 0; }
+void dataDummySet(void) {}
+s32 configStart(void) { return 1; }
+
+UnitPara *dataUnitOrgGet(s32 kind) {
+  if (kind < 1 || kind > BAT_UNIT_KINDS) {
+    err("dataUnitOrgGet", kind);
+    return nullptr;
+  }
+  return &orgData[kind - 1];
+}
+
+PlChaData *dataPlChaGet(s32 kind) {
+  if (kind < 1 || kind > BAT_CHARACTER_KINDS) {
+    err("dataPlChaGet", kind);
+    return nullptr;
+  }
+  return &plChaData[kind - 1];
+}
+
+void dataEtherLearnSet(s32 kind, s32 ether) {
+  if (!character_kind("dataEtherLearnSet", kind)) return;
+  u8 bit;
+  if (u8 *b = set_byte(plChaData[kind - 1].ether, ether, &bit)) *b |= bit;
+}
+
+s32 dataEtherLearnGet(s32 kind, s32 ether) {
+  if (!character_kind("dataEtherLearnGet", kind)) return 0;
+  u8 bit;
+  const u8 *b = set_byte(plChaData[kind - 1].ether, ether, &bit);
+  return b && (*b & bit) ? 1 : 0;
+}
+
+void dataSkillLearnSet(s32 kind, s32 skill) {
+  if (!character_kind("dataSkillLearnSet", kind)) return;
+  u8 bit;
+  if (u8 *b = set_byte(plChaData[kind - 1].skill, skill, &bit)) *b |= bit;
+}
+
+s32 dataSkillLearnGet(s32 kind, s32 skill) {
+  if (!character_kind("dataSkillLearnGet", kind)) return 0;
+  u8 bit;
+  const u8 *b = set_byte(plChaData[kind - 1].skill, skill, &bit);
+  return b && (*b & bit) ? 1 : 0;
+}
+
+void dataSpecLearnSet(s32 kind, s32 special) {
+  if (!character_kind("dataSpecLearnSet", kind)) return;
+  const s32 i = special - dataSpecBaseGet(kind);
+  if (special != 0 && i >= 0 && i < 8) plChaData[kind - 1].special[i].id = (s16)special;
+}
+
+s32 dataSpecLearnGet(s32 kind, s32 special) {
+  if (!character_kind("dataSpecLearnGet", kind)) return 0;
+  const s32 i = special - dataSpecBaseGet(kind);
+  return i >= 0 && i < 8 ? plChaData[kind - 1].special[i].id : 0;
+}
+
+PlChaSpecial *dataSpecDataGet(s32 kind, s32 special) {
+  if (kind < 1 || kind > BAT_CHARACTER_KINDS || special == 0) return nullptr;
+  for (PlChaSpecial &e : plChaData[kind - 1].special)
+    if (e.id == special) return &e;
+  return nullptr;
+}
+
+s32 dataNormIdxGet(const UnitPara *unit, s32 tech) {
+  if (!unit) return -1;
+  for (int i = 0; i < 6; ++i)
+    if (unit->normal[i] == tech) return i;
+  return -1;
+}
+
+void dataPlUnitInit(void) {
+  for (s32 kind = 1; kind <= BAT_UNIT_KINDS; ++kind) {
+    UnitPara &u = orgData[kind - 1];
+    memset(&u, 0, sizeof u);
+    if (const u8 *init = dataUnitInitGet(kind)) memcpy(&u, init, UNIT_INIT_BYTES);
+    u.HP = u.HPMAX;
+    u.EP = u.EPMAX;
+    u.id = (s16)kind;
+    if (const s16 *normal = dataNormInitGet(kind)) memcpy(u.normal, normal, sizeof u.normal);
+    if (const u8 *eq = dataDefEquipGet(kind)) {
+      for (int i = 0; i < 3; ++i) {
+        u.weapon[i] = half(eq, 6 * i);
+        u.hand[i] = eq[6 * i + 2];
+        u.attachment[i] = half(eq, 6 * i + 4);
+        u.accessory[i] = half(eq, 18 + 2 * i);
+      }
+      u.vave = half(eq, 24);
+      u.frame = half(eq, 26);
+      u.engine = half(eq, 28);
+    }
+    if (kind > BAT_CHARACTER_KINDS) continue;
+    PlChaData &c = plChaData[kind - 1];
+    memset(&c, 0, sizeof c);
+    for (PlChaSpecial &e : c.special) e.wait = 2;
+    c.exp = data_exp_for_level(u.LV);
+    if (const u8 *growth = dataParaTblGet(kind)) memcpy(c.growth, growth, sizeof c.growth);
+    if (const s16 *spec = dataSpecInitGet(kind)) {
+      memcpy(u.special, spec, sizeof u.special);
+      for (int i = 0; i < 6; ++i)
+        if (u.special[i]) dataSpecLearnSet(kind, u.special[i]);
+    }
+    if (const s16 *eth = dataEtherInitGet(kind)) {
+      memcpy(u.ether, eth, sizeof u.ether);
+      for (int i = 0; i < 12; ++i)
+        if (u.ether[i]) dataEtherLearnSet(kind, u.ether[i]);
+    }
+  }
+}
+
+void dataEtherTecSet(s32 n) {
+  struct Grant {
+    s32 kind, ether, special;
+  };
+  static const Grant grants[8] = {{3, 13, 0}, {3, 14, 0}, {3, 15, 0}, {3, 16, 0},
+                                  {6, 43, 90}, {6, 46, 89}, {7, 57, 97}, {6, 0, 88}};
+  if (n < 1 || n > 8) {
+    printf("dataEtherTecSet: err %d\n", n);
+    return;
+  }
+  const Grant &g = grants[n - 1];
+  if (g.ether) dataEtherLearnSet(g.kind, g.ether);
+  if (g.special) dataSpecLearnSet(g.kind, g.special);
+}
+}
+
+u32 bat_data_loaded_bytes(void) { return bd.loaded; }
+
+void bat_data_set_for_tests(const void *bytes, u32 length) {
+  if (length > BAT_DAT_BYTES) length = BAT_DAT_BYTES;
+  memset(batDatBuf, 0, sizeof batDatBuf);
+  if (bytes) memcpy(batDatBuf, bytes, length);
+  bd.loaded = bytes ? length : 0;
+}

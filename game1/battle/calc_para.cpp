@@ -1,0 +1,31 @@
+// Least form of the parameter totals until the battle calculations land:
+// the base block and the weapons' own attack, no equipment bonuses.
+#include <cstring>
+
+#include "game1/battle/calc.h"
+#include "platform/console/services.h"
+
+namespace {
+struct CalcParaState {
+  UnitPara total;
+};
+CalcParaState cp;
+}  // namespace
+
+extern "C" const UnitPara *calcTotalParaMenu(s32 id, s16 *weapon_attack, s16 *defence) {
+  PC_STUB("battle", "calcTotalParaMenu");
+  const UnitPara *base = dataUnitOrgGet(id);
+  if (!base) return nullptr;
+  cp.total = *base;
+  for (int i = 0; i < 3 && weapon_attack; ++i) {
+    const u8 *w = cp.total.weapon[i] > 0 ? dataWpnGet(cp.total.weapon[i]) : nullptr;
+    s16 attack = 0;
+    if (w) memcpy(&attack, w, 2);
+    weapon_attack[i] = attack;
+  }
+  if (defence) {
+    defence[0] = cp.total.VIT;
+    defence[1] = cp.total.EDEF;
+  }
+  return &cp.total;
+}

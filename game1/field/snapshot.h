@@ -1,0 +1,17 @@
+// Save thumbnails: the picture on screen shrunk and encoded as a JPEG.
+#pragma once
+#include "platform/core/types.h"
+
+// What a caller gives the encoder: room for the 128 x 112 picture even
+// uncompressed, so a large encoding cannot run past it.
+constexpr u32 GAME_THUMBNAIL_BUFFER_BYTES = 128 * 112 * 4;
+
+extern "C" {
+// Bytes written to `out` (GAME_THUMBNAIL_BUFFER_BYTES of room).
+s32 GameSnapShotSaveThumbnail(s32 quality, u8 *out);
+// The per-frame hook of the field and the menus.
+void GameSnapShotCheck(void);
+}
+
+// Until the thumbnail lands: the bytes the next thumbnails give (null: none).
+void snapshot_thumbnail_for_tests(const void *bytes, u32 length);

@@ -1,0 +1,46 @@
+// The PC build's player options (difficulty, rewards, battle speed, cheats,
+// autosave, controller layout): the record kept in each save, the title's
+// default copy in mod-options.dat, the title panel that edits it, and the
+// port actions the menus hand to the control thread.
+#pragma once
+#include "platform/console/services.h"
+#include "platform/core/types.h"
+
+constexpr s32 ZMOD_ROWS = 9;  // eight record rows and the controller
+
+enum : s32 { ZMOD_ACTION_NONE = 0, ZMOD_ACTION_TITLE = 1, ZMOD_ACTION_LOAD = 2 };
+
+extern "C" {
+void zmodOptDefaults(sModOptions *record);
+// The options of SaveData, put back to the defaults first when invalid.
+sModOptions *zmodOpt(void);
+s32 zmodPointsMul(void);
+s32 zmodMoneyMul(void);
+s32 zmodAutosaveOn(void);
+// Row 0 difficulty 0-3, rows 1-7 0 or 1, row 8 the controller layout.
+s32 rowValue(const sModOptions *record, s32 row);
+const char *rowText(const sModOptions *record, s32 row);
+// Delta +1 or -1: difficulty and layout cycle, the others toggle.
+void rowStep(sModOptions *record, s32 row, s32 delta);
+void pcText(s32 x, s32 y, const char *text);
+// Once per run: mod-options.dat, else the defaults, as the title's copy.
+void titleLoad(void);
+// One title frame of the panel; 1 when it took the pad. `busy`: the title's
+// busy word (non-zero: the panel stays closed).
+s32 zmodTitleFrame(const s32 *busy);
+void zmodStartGame(s32 new_game);
+void zmodRequestAction(s32 action);
+s32 zmodPendingAction(void);
+s32 zmodTakeAction(void);
+void zmodQuitGame(void);
+}
+
+// The title panel's state as the tests see it.
+struct ZmodTitleView {
+  const sModOptions *opts;
+  s32 loaded, open, row, dirty;
+};
+ZmodTitleView zmod_title_for_tests(void);
+// Forgets the title's copy and state; `quit` (null: the platform's) replaces
+// the quit request and its endless wait.
+void zmod_reset_for_tests(void (*quit)(void));
