@@ -84,7 +84,8 @@ s64 value_of(const u8 *r, u32 offset, Width w) {
   return 0;
 }
 
-// `count` values `stride` bytes apart from `offset`, each in [lo, hi].
+// `count` values `stride` bytes apart (0: side by side) from `offset`, each
+// in [lo, hi].
 struct RangeRow {
   const char *what;
   u32 offset;
@@ -133,7 +134,8 @@ u32 repeat_stride(const RangeRow &r) { return r.offset < CHA ? SAVE_UNIT_BYTES :
 bool ranges_ok(const u8 *r) {
   for (const RangeRow &row : kRanges) {
     const u32 blocks = repeat_of(row), bstride = repeat_stride(row);
-    const u32 stride = row.stride ? row.stride : 1;
+    static const u32 kBytes[] = {1, 2, 2, 4, 8};
+    const u32 stride = row.stride ? row.stride : kBytes[row.width];
     for (u32 b = 0; b < blocks; ++b)
       for (u32 i = 0; i < row.count; ++i) {
         const s64 v = value_of(r, row.offset + b * bstride + i * stride, row.width);

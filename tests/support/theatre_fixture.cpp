@@ -67,8 +67,32 @@ std::string theatre_pak(const std::vector<PakEntry> &entries) {
   return pak;
 }
 
+uint64_t save_checksum(const std::string &record) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < record.size(); ++i) sum += (i >= 8 && i < 16 ? 0 : i * (uint8_t)record[i]) + 1994;
+  return sum;
+}
+
+void save_seal(std::string *record) { save_put(record, 8, save_checksum(*record), 8); }
+
+void save_put(std::string *record, size_t at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) (*record)[at + i] = (char)(value >> (8 * i));
+}
+
+std::string save_record(const SaveFields &f) {
+  std::string s(SAVE_RECORD_BYTES, '\0');
+  save_put(&s, 0, 3, 4);
+  save_put(&s, 66048, f.scene_id, 4);
+  save_put(&s, 66130, f.chapter, 1);
+  for (int i = 0; i < 8; ++i) save_put(&s, 65656 + 320 + i, f.skill_level, 1);
+  memset(&s[66140], 0xFF, 128);
+  save_put(&s, 86152, f.money, 8);
+  save_seal(&s);
+  return s;
+}
+
 std::string save_record(uint32_t scene_id, uint64_t checksum) {
-  std::string s(91056, '\0');
+  std::string s(SAVE_RECORD_BYTES, '\0');
   memcpy(&s[8], &checksum, 8);
   memcpy(&s[66048], &scene_id, 4);
   return s;
