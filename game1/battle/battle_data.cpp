@@ -173,6 +173,21 @@ u8 *set_byte(u8 *set, s32 n, u8 *bit) {
   return set + (n - 1) / 8;
 }
 
+using LearnedSet = u8 (PlChaData::*)[16];
+
+void learn_set(const char *name, LearnedSet set, s32 kind, s32 n) {
+  if (!character_kind(name, kind)) return;
+  u8 bit;
+  if (u8 *b = set_byte(plChaData[kind - 1].*set, n, &bit)) *b |= bit;
+}
+
+s32 learn_get(const char *name, LearnedSet set, s32 kind, s32 n) {
+  if (!character_kind(name, kind)) return 0;
+  u8 bit;
+  const u8 *b = set_byte(plChaData[kind - 1].*set, n, &bit);
+  return b && (*b & bit) ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -295,31 +310,10 @@ PlChaData *dataPlChaGet(s32 kind) {
   return &plChaData[kind - 1];
 }
 
-void dataEtherLearnSet(s32 kind, s32 ether) {
-  if (!character_kind("dataEtherLearnSet", kind)) return;
-  u8 bit;
-  if (u8 *b = set_byte(plChaData[kind - 1].ether, ether, &bit)) *b |= bit;
-}
-
-s32 dataEtherLearnGet(s32 kind, s32 ether) {
-  if (!character_kind("dataEtherLearnGet", kind)) return 0;
-  u8 bit;
-  const u8 *b = set_byte(plChaData[kind - 1].ether, ether, &bit);
-  return b && (*b & bit) ? 1 : 0;
-}
-
-void dataSkillLearnSet(s32 kind, s32 skill) {
-  if (!character_kind("dataSkillLearnSet", kind)) return;
-  u8 bit;
-  if (u8 *b = set_byte(plChaData[kind - 1].skill, skill, &bit)) *b |= bit;
-}
-
-s32 dataSkillLearnGet(s32 kind, s32 skill) {
-  if (!character_kind("dataSkillLearnGet", kind)) return 0;
-  u8 bit;
-  const u8 *b = set_byte(plChaData[kind - 1].skill, skill, &bit);
-  return b && (*b & bit) ? 1 : 0;
-}
+void dataEtherLearnSet(s32 kind, s32 ether) { learn_set("dataEtherLearnSet", &PlChaData::ether, kind, ether); }
+s32 dataEtherLearnGet(s32 kind, s32 ether) { return learn_get("dataEtherLearnGet", &PlChaData::ether, kind, ether); }
+void dataSkillLearnSet(s32 kind, s32 skill) { learn_set("dataSkillLearnSet", &PlChaData::skill, kind, skill); }
+s32 dataSkillLearnGet(s32 kind, s32 skill) { return learn_get("dataSkillLearnGet", &PlChaData::skill, kind, skill); }
 
 void dataSpecLearnSet(s32 kind, s32 special) {
   if (!character_kind("dataSpecLearnSet", kind)) return;
