@@ -449,6 +449,8 @@ void FCV_skipPack(void *work, int n) {
 
 // Float key tables.
 
+}  // extern "C"
+
 namespace {
 f32 table_segment(u32 interp, const FcvFloatKey &s, const FcvFloatKey &k, f32 t) {
   f32 x = t - s.time;
@@ -464,6 +466,8 @@ f32 table_segment(u32 interp, const FcvFloatKey &s, const FcvFloatKey &k, f32 t)
   return 0.0f;
 }
 }  // namespace
+
+extern "C" {
 
 f32 FCV_getValue(const FcvKeyTable *table, f32 t) {
   if (!table || table->count == 0) return 0.0f;

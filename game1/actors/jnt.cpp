@@ -759,6 +759,8 @@ u32 JNT_getFlags(void) { return W().flags; }
 void JNT_animSetFlags(u32 flags) { W().anim_flags = flags; }
 void JNT_setClipR(f32 radius) { W().clip_r = radius > 0.0f ? radius : 2.0f; }
 
+}  // extern "C"
+
 namespace {
 // Joint data the evaluation can hold: in main memory, at most 223 joints,
 // chains of at most 16 entries.
@@ -786,6 +788,8 @@ void refuse(const void *joints, const char *why) {
   pc_log("jnt: joint data at 0x%08x refused: %s", (u32)(uintptr_t)joints, why);
 }
 }  // namespace
+
+extern "C" {
 
 void JNT_setModel(void *model, const void *joints) {
   JntWork &w = W();
@@ -995,6 +999,8 @@ JntConsumer JNT_getFilter(JntWork *w, JntProducer *p) {
   return nullptr;
 }
 
+}  // extern "C"
+
 // Model matrices for the renderer: rigid parts take their joint's plain
 // matrix, skinned joints their joint matrix after the model's bind matrix.
 namespace {
@@ -1021,6 +1027,8 @@ bool model_tables(const void *model, ModelTables *t) {
   return true;
 }
 }  // namespace
+
+extern "C" {
 
 JntElement *JNT_setMDLMatrix(JntWork *w, JntElement *e) {
   const int i = w->counter++;

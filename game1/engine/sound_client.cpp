@@ -12,13 +12,6 @@ alignas(64) u8 MYclientPtr[65600];
 alignas(64) u8 MYserverPtr[65568];
 alignas(16) u8 MYthreadStack[16384];
 alignas(16) u8 MYwaveTransThStack[16384];
-
-void RTsdSifRpcThread(void *arg);
-void RtsdBackNextWaveThread(void *arg);
-void *RtsdSifRpcServer(s32 function, void *buffer, s32 size);
-void RtsdSifRpcCallback(void *work);
-s32 RtsdFuncCallCompleted(s32 wait);
-s32 RtsdInitIop(s32 arg);
 }
 
 namespace {

@@ -86,6 +86,17 @@ extern u8 MYwaveTransThStack[16384];
 // without a driver the client stays unbound and every call fails at once).
 void TsdInit(s32 arg);
 void TsdQuit(void);
+// The client's threads and its side of the RPC: the RPC thread binds the
+// driver (RtsdInitIop) and then serves 0x901 (RtsdSifRpcServer); the wave
+// thread sends the next piece of an upload when the driver asks for it; the
+// end function of every call (RtsdSifRpcCallback) takes the reply; whether
+// the last call has come back (RtsdFuncCallCompleted, wait 1: bounded wait).
+void RTsdSifRpcThread(void *arg);
+void RtsdBackNextWaveThread(void *arg);
+s32 RtsdInitIop(s32 arg);
+void *RtsdSifRpcServer(s32 function, void *buffer, s32 size);
+void RtsdSifRpcCallback(void *work);
+s32 RtsdFuncCallCompleted(s32 wait);
 // The one call primitive: the call's result (0 or more) or -1.
 s32 RtsdCallFunc(s32 function, const RtsdFuncPacket *head, const void *payload, s32 size);
 s32 RtsdRequestCall(s32 function);

@@ -26,6 +26,9 @@ extern sSystemThread asActiveThreadList[20];
 extern s32 iCurrentThread;
 extern s32 iRotateSignal;
 extern ps2addr WorkEnd;
+// The console's global-pointer mark, whose address each thread's parameters
+// carry (the kernel ignores it).
+extern char _gp;
 
 // Creates and starts the four threads; each runs to its first zglSleep.
 s32 zglThreadInitial(void);

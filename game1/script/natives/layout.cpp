@@ -1,5 +1,6 @@
-// zorv/util/Layout: places characters, map units and effects at the layout
-// points of the current map's collision data. One static Layout object.
+// zorv/util/Layout: one static Layout object and its natives.
+#include "game1/script/natives/layout.h"
+
 #include <cstring>
 
 #include "game1/actors/actor.h"

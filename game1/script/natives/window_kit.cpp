@@ -362,6 +362,8 @@ void EW_drawContainer(const ewWork *w, ewComponent *c) {
   }
 }
 
+}  // extern "C"
+
 namespace {
 void draw_top_level(const ewWork *w) {
   for (ewComponent &c : ks.parts) {
@@ -370,6 +372,8 @@ void draw_top_level(const ewWork *w) {
   }
 }
 }  // namespace
+
+extern "C" {
 
 void EW_draw(void) {
   zglFontPrintExtFunc(0xFFFFF0, 0, EW_sendPacket);

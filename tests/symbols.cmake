@@ -1,10 +1,15 @@
-# Every external symbol the platform libraries define carries a module
-# prefix or is a console library name: the game's own C-linkage functions
-# and globals share the program with them. Run by CTest:
-#   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P platform_symbols.cmake
-# C++ names are checked demangled, by their outermost name (a namespace's
-# name counts as the prefix); the standard library's instantiations are not
-# ours, nor are the marks a sanitizer adds.
+# Every external symbol the platform libraries and the game's archive define
+# is one the program can hold beside the others: the game's own C-linkage
+# functions and globals share the program with the platform's. Run by CTest:
+#   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P symbols.cmake
+#   cmake -DNM=<nm> -DLIBS=<game archive> -DGAME_HEADERS=<game folder> -P symbols.cmake
+# A platform symbol carries a module prefix or is a console library name. A
+# game symbol is a name a header of the game's folder declares (the Parts'
+# C-linkage names; a helper of one file must stay internal to it) or carries
+# one of the game's module prefixes. C++ names are checked demangled, by
+# their outermost name (a namespace's name counts as the prefix); the
+# standard library's instantiations are not ours, nor are the marks a
+# sanitizer adds.
 
 # Module prefixes: core, kernel, device, GS front end and rasterisers
 # (software, OpenGL), HD texture packs, io, sound (the SPU2, ADPCM blocks, the sound driver),
@@ -23,6 +28,32 @@ set(console_names
   fptodp__u64 litodp__u64 pow__u64 sqrt__u64 sin__u64 cos__u64 acos__u64 atan2__u64 atof__u64
   strlwr)
 set(console_prefixes sce func_)
+# The game's helpers that no header names: the engine's and the model
+# renderer's.
+set(game_prefixes zgl_ nml_)
+
+# The game's declared names: every identifier of its headers, comments and
+# strings left out, as one ";name;" text to search.
+set(declared "")
+if(GAME_HEADERS)
+  set(prefixes ${game_prefixes})
+  set(console_prefixes "")
+  set(console_names "")
+  file(GLOB_RECURSE headers ${GAME_HEADERS}/*.h)
+  if(NOT headers)
+    message(FATAL_ERROR "no game headers under ${GAME_HEADERS}")
+  endif()
+  set(names "")
+  foreach(h ${headers})
+    file(READ ${h} text)
+    string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+    string(REGEX REPLACE "\"[^\"\n]*\"" "" text "${text}")
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" words "${text}")
+    list(APPEND names ${words})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(declared ";${names};")
+endif()
 
 set(bad "")
 string(REPLACE "|" ";" LIBS "${LIBS}")
@@ -65,6 +96,12 @@ foreach(lib ${LIBS})
         set(ok TRUE)
       endif()
     endif()
+    if(NOT ok AND declared)
+      string(FIND "${declared}" ";${head};" at)
+      if(NOT at EQUAL -1)
+        set(ok TRUE)
+      endif()
+    endif()
     if(NOT ok)
       get_filename_component(short ${lib} NAME)
       list(APPEND bad "${short}: ${name}")
@@ -75,6 +112,10 @@ endforeach()
 if(bad)
   list(LENGTH bad n)
   string(REPLACE ";" "\n  " text "${bad}")
+  if(GAME_HEADERS)
+    message(FATAL_ERROR "${n} external symbols that no game header declares and no game module prefix covers "
+                        "(a helper of one file belongs outside extern \"C\" in an anonymous namespace):\n  ${text}")
+  endif()
   message(FATAL_ERROR "${n} external symbols without a module prefix:\n  ${text}")
 endif()
-message(STATUS "every external symbol carries a module prefix")
+message(STATUS "every external symbol carries a module prefix or is declared")
