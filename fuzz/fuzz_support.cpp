@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "platform/core/memory.h"
 
 namespace fz {

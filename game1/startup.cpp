@@ -8,7 +8,7 @@
 //   presentation hooks; the theatre's answers to the movie player and the
 //   memory card), and last what the game hands the platform.
 #include "game1/battle/battle.h"
-#include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/robot_param.h"

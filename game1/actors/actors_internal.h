@@ -1,6 +1,6 @@
 // What the animation modules share and nobody else needs.
 #pragma once
-#include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "platform/core/types.h"
 
 // Loaded data lives in the console's main memory window; anything a record

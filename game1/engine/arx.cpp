@@ -3,18 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game1/engine/memory.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
 #include "platform/console/dma.h"
 #include "platform/console/services.h"
 
-// The program's variables (initialised data, then zeroed data), which stand
-// where the console program's own variables lay in main memory.
-extern "C" char __data_start[], _end[];
-
 namespace {
 
-constexpr uintptr_t EE_RAM_START = 0x00100000, EE_RAM_END = 0x02000000;
 // The moved payload tail lies this far past the start of the work area.
 constexpr u32 TAIL_GAP = 128;
 // Work memory ends where the frame packets begin.
@@ -270,15 +266,6 @@ bool decode_in_place(Job &j) {
 }
 
 }  // namespace
-
-bool zgl_game_memory(const void *p, u32 bytes) {
-  uintptr_t a = (uintptr_t)p;
-  if (a >= EE_RAM_START && a <= EE_RAM_END && bytes <= EE_RAM_END - a) return true;
-  const uintptr_t w = zgl_pack_window.addr, wn = zgl_pack_window.len;
-  if (a >= w && a <= w + wn && bytes <= w + wn - a) return pc_window_mapped((u32)a, bytes);
-  uintptr_t lo = (uintptr_t)__data_start, hi = (uintptr_t)_end;
-  return a >= lo && a <= hi && bytes <= hi - a;
-}
 
 bool zgl_arx_is_packed(const void *data) {
   const sArxHeader *h = (const sArxHeader *)data;

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/console/services.h"
 #include "platform/core/types.h"
 
 constexpr u32 ZGL_ARX_MAGIC = 0x00585241;  // "ARX\0"
@@ -56,11 +55,3 @@ s32 zgl_arx_unpack(void *dest, u32 capacity, const void *src, u32 src_bytes);
 // (capacity bytes); anything else is moved there unchanged, `size` bytes,
 // when it was read elsewhere. The unpacked or moved size, or -1.
 s32 zgl_arx_settle(void *dest, u32 capacity, const void *read_pos, u32 size);
-
-// Game memory above main memory that zorvanel1 maps at start-up: the scene
-// scripts' motion and resource packs are read into it.
-inline constexpr pc_window_row zgl_pack_window = {0x05000000u, 0x1D00000u, "script motion and resource packs"};
-
-// Whether [p, p + bytes) is game memory: the console's main memory window,
-// the pack window when it is mapped, or the program's own variables.
-bool zgl_game_memory(const void *p, u32 bytes);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "game1/engine/cd_internal.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/pad.h"

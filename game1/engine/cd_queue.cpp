@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_internal.h"
 #include "game1/engine/cd_stream.h"

@@ -69,19 +69,20 @@ void store_run32(GsTrxCursor *c, const u8 *p, u32 n) {
 
 }  // namespace
 
-u32 gs_psm_bpp(u32 psm) {
+u32 gs_psm_bpp(u32 psm, GsBitsOf of) {
+  const bool memory = of == GS_BITS_MEMORY;
   switch (psm) {
     case PSMCT24:
-    case PSMZ24: return 24;
+    case PSMZ24: return memory ? 32 : 24;
     case PSMCT16:
     case PSMCT16S:
     case PSMZ16:
     case PSMZ16S: return 16;
-    case PSMT8:
-    case PSMT8H: return 8;
-    case PSMT4:
+    case PSMT8: return 8;
+    case PSMT8H: return memory ? 32 : 8;
+    case PSMT4: return 4;
     case PSMT4HL:
-    case PSMT4HH: return 4;
+    case PSMT4HH: return memory ? 32 : 4;
     default: return 32;
   }
 }

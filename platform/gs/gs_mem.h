@@ -303,8 +303,12 @@ void gs_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg, bool shared = false);
 
 // ---- Sizes and page spans.
 
-// Bits per pixel in transfers; unknown formats count as 32.
-u32 gs_psm_bpp(u32 psm);
+// Bits a pixel takes: in transfer data (24-bit formats send three bytes, the
+// high-bit palette formats their index bits), or in GS memory, where those
+// lie in the words of the 32-bit layout (the pages a texture spans). Unknown
+// formats count as 32.
+enum GsBitsOf : u8 { GS_BITS_TRANSFER, GS_BITS_MEMORY };
+u32 gs_psm_bpp(u32 psm, GsBitsOf of = GS_BITS_TRANSFER);
 // Pages one buffer row spans for a width in 64-pixel units.
 inline u32 gs_pages_per_row(u32 psm, u32 bw) { return (psm == PSMT8 || psm == PSMT4) ? gs_pw8(bw) : gs_pw(bw); }
 // A page's width and height in pixels.

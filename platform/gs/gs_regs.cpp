@@ -120,19 +120,6 @@ void decode_state(void) {
   gs.ds_dirty = 0;
 }
 
-// Bits per texel for the pages a texture spans.
-u32 texture_bpp(u32 psm) {
-  switch (psm) {
-    case PSMT4: return 4;
-    case PSMT8: return 8;
-    case PSMCT16:
-    case PSMCT16S:
-    case PSMZ16:
-    case PSMZ16S: return 16;
-    default: return 32;
-  }
-}
-
 inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
 
 // Widescreen: whether the primitive is 2D by its depth.
@@ -273,7 +260,7 @@ void draw_dependencies(GsCommand *c, u32 slot) {
   bool zwrite = d.zte && !d.zmsk;
   if (d.tme) {
     u64 tw = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
-    u64 end = ((u64)d.tbp0 * 256 + tw * d.th * texture_bpp(d.tpsm) / 8) / 8192 + 1;
+    u64 end = ((u64)d.tbp0 * 256 + tw * d.th * gs_psm_bpp(d.tpsm, GS_BITS_MEMORY) / 8) / 8192 + 1;
     int t0 = (int)(d.tbp0 / 32), t1 = end > 511 ? 511 : (int)end;
     if (zwrite && overlaps(t0, t1, z0, z1)) {
       c->kind = GS_CMD_DRAW_FEEDBACK;

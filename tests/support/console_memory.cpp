@@ -1,6 +1,6 @@
 #include "support/console_memory.h"
 
-#include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "platform/core/memory.h"
 
 namespace zt {

@@ -89,18 +89,6 @@ inline bool palette_psm(u32 psm) {
   return psm == PSMT8 || psm == PSMT4 || psm == PSMT8H || psm == PSMT4HL || psm == PSMT4HH;
 }
 
-int texel_bits(u32 psm) {
-  switch (psm) {
-    case PSMT4: return 4;
-    case PSMT8: return 8;
-    case PSMCT16:
-    case PSMCT16S:
-    case PSMZ16:
-    case PSMZ16S: return 16;
-    default: return 32;
-  }
-}
-
 void analyse(const GsDrawState &d) {
   bs.sc_fetch = gl_state::has_texture_barrier ? (d.date ? 1 : gl_needs_fetch(&d)) : 0;
   bs.sc_need_z = d.zte ? (d.ztst == 1 ? !d.zmsk : 1) : 0;
@@ -109,7 +97,7 @@ void analyse(const GsDrawState &d) {
     const u64 w = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
     const u64 area = w * d.th;
     bs.sc_tp0 = (int)(d.tbp0 / 32);
-    const u64 p1 = ((u64)d.tbp0 * 256 + area * texel_bits(d.tpsm) / 8) / 8192 + 1;
+    const u64 p1 = ((u64)d.tbp0 * 256 + area * gs_psm_bpp(d.tpsm, GS_BITS_MEMORY) / 8) / 8192 + 1;
     bs.sc_tp1 = p1 > GS_PAGES - 1 ? (int)GS_PAGES - 1 : (int)p1;
   } else {
     bs.sc_tp0 = 1;

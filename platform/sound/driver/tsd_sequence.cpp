@@ -237,6 +237,22 @@ void tsd_fade_start(TsdFade *f, s32 target, u32 ticks) {
   f->step = (s32)(((s64)target - f->value) / (s64)ticks);
 }
 
+namespace {
+
+// A master value taken at once (true: the caller applies it now) or faded
+// toward over `ticks` (toward the value it already has, nothing starts).
+bool set_or_fade(TsdFade &f, s32 target, s32 ticks) {
+  if (!fade_ticks(ticks)) {
+    f.value = f.target = target;
+    f.remaining = 0;
+    return true;
+  }
+  if (target != f.value) tsd_fade_start(&f, target, fade_ticks(ticks));
+  return false;
+}
+
+}  // namespace
+
 extern "C" {
 
 // floor(127 x (i / 127)^0.8).
@@ -569,10 +585,7 @@ void iop_TsdStoppingSequence(TsdSequence *q) {
 void iop_TsdSetSeqMasterVolume(s32 id, s32 volume, s32 ticks) {
   TsdSequence *q = iop_TsdGetSequencePtr(id);
   if (!q || !(q->flags & (TSD_SEQ_PLAYING | TSD_SEQ_STARTED))) return;
-  const s32 target = tsd_mul(volume, 65536);
-  if (!fade_ticks(ticks)) {
-    q->volume.value = q->volume.target = target;
-    q->volume.remaining = 0;
+  if (set_or_fade(q->volume, tsd_mul(volume, 65536), ticks)) {
     iop_TsdSetMidiDeviceVolume(q->device, volume);
     if (volume)
       iop_TsdStartingSequence(q);
@@ -580,7 +593,6 @@ void iop_TsdSetSeqMasterVolume(s32 id, s32 volume, s32 ticks) {
       iop_TsdStoppingSequence(q);
     return;
   }
-  if (target != q->volume.value) tsd_fade_start(&q->volume, target, fade_ticks(ticks));
   if (volume) iop_TsdStartingSequence(q);  // a fade to 0 stops it when it gets there
 }
 
@@ -588,40 +600,19 @@ void iop_TsdSetSeqMasterTempo(s32 id, s32 scale, s32 ticks) {
   TsdSequence *q = iop_TsdGetSequencePtr(id);
   if (!q) return;
   TsdIntrOff off;
-  const s32 target = tsd_mul(scale ? scale : TSD_FULL_SPEED, 65536);
-  if (!fade_ticks(ticks)) {
-    q->tempo_scale.value = q->tempo_scale.target = target;
-    q->tempo_scale.remaining = 0;
-    tsd_seq_increment(q);
-  } else if (target != q->tempo_scale.value) {
-    tsd_fade_start(&q->tempo_scale, target, fade_ticks(ticks));
-  }
+  if (set_or_fade(q->tempo_scale, tsd_mul(scale ? scale : TSD_FULL_SPEED, 65536), ticks)) tsd_seq_increment(q);
 }
 
 void iop_TsdSetSeqMasterNote(s32 id, s32 note, s32 ticks) {
   TsdSequence *q = iop_TsdGetSequencePtr(id);
   if (!q) return;
-  const s32 target = tsd_mul(note, 65536);
-  if (!fade_ticks(ticks)) {
-    q->note.value = q->note.target = target;
-    q->note.remaining = 0;
-    iop_TsdSetMidiDeviceNote(q->device, note);
-  } else if (target != q->note.value) {
-    tsd_fade_start(&q->note, target, fade_ticks(ticks));
-  }
+  if (set_or_fade(q->note, tsd_mul(note, 65536), ticks)) iop_TsdSetMidiDeviceNote(q->device, note);
 }
 
 void iop_TsdSetSeqMasterPanpot(s32 id, s32 pan, s32 ticks) {
   TsdSequence *q = iop_TsdGetSequencePtr(id);
   if (!q) return;
-  const s32 target = tsd_mul(pan, 65536);
-  if (!fade_ticks(ticks)) {
-    q->pan.value = q->pan.target = target;
-    q->pan.remaining = 0;
-    iop_TsdSetMidiDevicePanpot(q->device, pan);
-  } else if (target != q->pan.value) {
-    tsd_fade_start(&q->pan, target, fade_ticks(ticks));
-  }
+  if (set_or_fade(q->pan, tsd_mul(pan, 65536), ticks)) iop_TsdSetMidiDevicePanpot(q->device, pan);
 }
 
 // Track 0 is never muted: bit k is track k + 1.

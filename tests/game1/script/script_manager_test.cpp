@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "game1/engine/task.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"

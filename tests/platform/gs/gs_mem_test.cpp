@@ -131,6 +131,19 @@ TEST(GsMem, EachFormatFillsItsPageOneToOne) {
   }
 }
 
+// In memory a pixel takes the bits of its layout's unit, and a page of them
+// is 8 KiB; an unknown format counts as 32 either way.
+TEST(GsMem, MemoryBitsAreTheLayoutsUnitAndFillAPage) {
+  for (const auto &f : formats) {
+    const u32 bits = f.unit == WORD ? 32 : f.unit == HALF ? 16 : f.unit == BYTE ? 8 : 4;
+    EXPECT_EQ(gs_psm_bpp(f.psm, GS_BITS_MEMORY), bits) << "psm " << f.psm;
+    EXPECT_EQ(f.pw * f.ph * gs_psm_bpp(f.psm, GS_BITS_MEMORY), 8192u * 8) << "psm " << f.psm;
+    EXPECT_LE(gs_psm_bpp(f.psm), gs_psm_bpp(f.psm, GS_BITS_MEMORY)) << "psm " << f.psm;
+  }
+  EXPECT_EQ(gs_psm_bpp(0x3F, GS_BITS_MEMORY), 32u);
+  EXPECT_EQ(gs_psm_bpp(0x3F), 32u);
+}
+
 TEST(GsMem, WriteThenReadReturnsThePixelForEveryFormat) {
   for (const auto &f : formats) {
     memset(gs_mem, 0, GS_MEM_BYTES);
