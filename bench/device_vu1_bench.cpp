@@ -101,7 +101,7 @@ void BM_Vu1TransformFrontEnd(benchmark::State &state) {
     return;
   }
   gif_threaded = 0;
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gs_soft_init();
   gs_regs_reset();
   u64 qwords = 0;

@@ -9,7 +9,6 @@
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
-#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_ring.h"
 #include "platform/gs/soft/soft.h"
@@ -36,7 +35,7 @@ void BM_GifQueuePacked(benchmark::State &state) {
     state.SkipWithError("no GIF thread");
     return;
   }
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gs_soft_init();
   gs_regs_reset();
   const u32 qwords = (u32)state.range(0);
@@ -54,7 +53,7 @@ void BM_RingCommands(benchmark::State &state) {
   const u32 batch = 100000;
   for (auto _ : state) {
     gs_ring_reset(0);
-    nworkers = consumers;
+    gs_set_workers_for_tests(consumers);
     std::vector<std::thread> threads;
     for (int id = 0; id < consumers; ++id)
       threads.emplace_back([id, batch] {
@@ -62,23 +61,23 @@ void BM_RingCommands(benchmark::State &state) {
         while (p != batch) {
           u32 r = gs_ring_wait(p);
           while (p != r) {
-            benchmark::DoNotOptimize(ring[p & GS_RING_MASK].kind);
+            benchmark::DoNotOptimize(gs_ring_for_tests()[p & GS_RING_MASK].kind);
             ++p;
             if ((p & 31) == 0 || p == r) gs_ring_publish(id, p);
           }
         }
       });
     for (u32 i = 0; i < batch; ++i) {
-      GsCommand *c = cmd_alloc();
+      GsCommand *c = gs_cmd_alloc_for_tests();
       c->kind = GS_CMD_DRAW;
       c->y0 = 0;
       c->y1 = 7;
-      cmd_submit();
+      gs_cmd_submit_for_tests();
     }
     gs_flush_workers();
     for (auto &t : threads) t.join();
   }
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   state.SetItemsProcessed((int64_t)state.iterations() * batch);
 }
 BENCHMARK(BM_RingCommands)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);

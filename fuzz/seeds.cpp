@@ -75,7 +75,7 @@ void iso_seeds() {
 // the GS memory (the fuzz target lays that in).
 void gif_seeds() {
   gif_threaded = 0;
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gs_soft_init();
   gs_regs_reset();
   gs_record_reset_state();

@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   pc_memory_init();
   gif_threaded = 0;
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gs_soft_init();
   return 0;
 }

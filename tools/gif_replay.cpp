@@ -44,7 +44,7 @@ Picture picture_at_frame_end(bool given, u64 dispfb, u64 display) {
     u32 w = d.width > 1024 ? 1024 : (u32)d.width, h = d.height > 1024 ? 1024 : (u32)d.height;
     return {d.fbp * 32, d.fbw, d.psm, (u32)d.dbx, (u32)d.dby, w, h};
   }
-  u64 frame = gs.ctx[0][GS_FRAME];
+  u64 frame = gs_draw_frame();
   return {(u32)(frame & 0x1FF) * 32, (u32)((frame >> 16) & 0x3F), (u32)((frame >> 24) & 0x3F), 0, 0, 640, 448};
 }
 

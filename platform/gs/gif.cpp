@@ -8,8 +8,11 @@
 #include "platform/gs/gif_queue.h"
 #include "platform/console/gif_tag.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
+
+using namespace pc_gs;
 
 namespace {
 
@@ -69,8 +72,8 @@ extern "C" void gif_xgkick(const pc_qword *mem, u32 addr) {
 
 void gif_transfer_now(int path, const void *data, u32 n) {
   const u64 *q = (const u64 *)data;
-  GsGifPath &st = gs.gif[path & 3];
-  gs.cur_path = path;
+  GsGifPath &st = front.gs.gif[path & 3];
+  front.gs.cur_path = path;
   if (path == 3 && gs_trace_draws.load(std::memory_order_relaxed) > 0 && n > 0)
     pc_log("gif path3: %u qwords, state active %d nloop %u flg %d | first %016llx %016llx", n, (int)st.active,
            st.nloop, (int)st.flg, (unsigned long long)q[0], (unsigned long long)q[1]);
@@ -99,31 +102,31 @@ void gif_transfer_now(int path, const void *data, u32 n) {
       switch (d) {
         case GIF_REG_PRIM: gs_write_reg(GS_REG_PRIM, lo); break;
         case GIF_REG_RGBAQ:
-          gs.cur_r = (u32)lo & 0xFF;
-          gs.cur_g = (u32)(lo >> 32) & 0xFF;
-          gs.cur_b = (u32)hi & 0xFF;
-          gs.cur_a = (u32)(hi >> 32) & 0xFF;
-          gs.cur_q = gs.st_q;
+          front.gs.cur_r = (u32)lo & 0xFF;
+          front.gs.cur_g = (u32)(lo >> 32) & 0xFF;
+          front.gs.cur_b = (u32)hi & 0xFF;
+          front.gs.cur_a = (u32)(hi >> 32) & 0xFF;
+          front.gs.cur_q = front.gs.st_q;
           break;
         case GIF_REG_ST: {
-          gs.cur_s = (u32)lo;
-          gs.cur_t = (u32)(lo >> 32);
+          front.gs.cur_s = (u32)lo;
+          front.gs.cur_t = (u32)(lo >> 32);
           u32 qb = (u32)hi;
-          memcpy(&gs.st_q, &qb, 4);
+          memcpy(&front.gs.st_q, &qb, 4);
           break;
         }
         case GIF_REG_UV:
-          gs.cur_u = (u32)lo & 0x3FFF;
-          gs.cur_v = (u32)(lo >> 32) & 0x3FFF;
+          front.gs.cur_u = (u32)lo & 0x3FFF;
+          front.gs.cur_v = (u32)(lo >> 32) & 0x3FFF;
           break;
         case GIF_REG_XYZF2:
           vertex_kick((u32)lo & 0xFFFF, (u32)(lo >> 32) & 0xFFFF, (u32)(hi >> 4) & 0xFFFFFF,
                       (u32)(hi >> 36) & 0xFF, !((hi >> 47) & 1));
           break;
         case GIF_REG_XYZ2:
-          vertex_kick((u32)lo & 0xFFFF, (u32)(lo >> 32) & 0xFFFF, (u32)hi, gs.cur_f, !((hi >> 47) & 1));
+          vertex_kick((u32)lo & 0xFFFF, (u32)(lo >> 32) & 0xFFFF, (u32)hi, front.gs.cur_f, !((hi >> 47) & 1));
           break;
-        case GIF_REG_FOG: gs.cur_f = (u32)(hi >> 36) & 0xFF; break;
+        case GIF_REG_FOG: front.gs.cur_f = (u32)(hi >> 36) & 0xFF; break;
         case GIF_REG_AD: gs_write_reg(gs_ad_reg(hi), lo); break;
         case GIF_REG_NOP: break;
         default: gs_write_reg(d, lo); break;

@@ -19,10 +19,7 @@
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
 
-namespace pc_gs {
-std::atomic<u32> gq_w{0};
-std::atomic<u32> gq_r{0};
-}  // namespace pc_gs
+using namespace pc_gs;
 
 int gif_threaded;
 
@@ -37,11 +34,11 @@ constexpr int IDLE_SPINS = 3000;
 
 // Waits for `need` free entries; returns the write position.
 u32 gq_reserve(u32 need) {
-  u32 w = gq_w.load(std::memory_order_relaxed);
-  if (gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES < need) {
+  u32 w = front.gq_w.load(std::memory_order_relaxed);
+  if (front.gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES < need) {
     u64 t0 = gs_tsc();
     spins_tls = 0;
-    while (gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES < need) gs_wait_step();
+    while (front.gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES < need) gs_wait_step();
     pc_tsc_gqfull.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
   }
   return w;
@@ -49,8 +46,8 @@ u32 gq_reserve(u32 need) {
 
 // Publishes entries up to `end` and wakes a sleeping GIF thread.
 void gq_publish(u32 end) {
-  gq_w.exchange(end, std::memory_order_seq_cst);
-  if (gq_sleeping.load(std::memory_order_seq_cst)) gs_futex_wake_all(&gq_w);
+  front.gq_w.exchange(end, std::memory_order_seq_cst);
+  if (gq_sleeping.load(std::memory_order_seq_cst)) gs_futex_wake_all(&front.gq_w);
 }
 
 void gq_header(u32 at, u32 kind, u32 n) {
@@ -80,12 +77,12 @@ void gq_put_control(u32 kind, const u64 *payload, u32 n) {
 // queue is empty: the presentation queues a read-out every frame, and a
 // renderer slower than that would never let it run dry.
 void wait_queue_drained(void) {
-  u32 end = gq_w.load(std::memory_order_acquire);
+  u32 end = front.gq_w.load(std::memory_order_acquire);
   spins_tls = 0;
-  while ((s32)(gq_r.load(std::memory_order_acquire) - end) < 0) gs_wait_step();
+  while ((s32)(front.gq_r.load(std::memory_order_acquire) - end) < 0) gs_wait_step();
 }
 
-void clear_paths(void) { memset(gs.gif, 0, sizeof gs.gif); }
+void clear_paths(void) { memset(front.gs.gif, 0, sizeof front.gs.gif); }
 
 // Parses the records in [r, end).
 void consume(u32 r, u32 end) {
@@ -115,7 +112,7 @@ void consume(u32 r, u32 end) {
         break;
     }
     r += n + 1;
-    gq_r.store(r, std::memory_order_release);
+    front.gq_r.store(r, std::memory_order_release);
   }
 }
 
@@ -132,10 +129,10 @@ void start_gpu(void) {
 void *gif_thread_main(void *) {
   bool gpu_tried = false;
   for (;;) {
-    u32 r = gq_r.load(std::memory_order_relaxed);
-    u32 w = gq_w.load(std::memory_order_acquire);
-    for (int i = 0; w == r; w = gq_w.load(std::memory_order_acquire)) {
-      if (i == 0 && woke_w.load(std::memory_order_relaxed) != ring_w.load(std::memory_order_relaxed))
+    u32 r = front.gq_r.load(std::memory_order_relaxed);
+    u32 w = front.gq_w.load(std::memory_order_acquire);
+    for (int i = 0; w == r; w = front.gq_w.load(std::memory_order_acquire)) {
+      if (i == 0 && front.woke_w.load(std::memory_order_relaxed) != front.ring_w.load(std::memory_order_relaxed))
         wake_workers();
       if (++i <= IDLE_SPINS) {
         gs_pause();
@@ -152,7 +149,7 @@ void *gif_thread_main(void *) {
       // The flag goes up before the last look at gq_w, so a producer either
       // sees it and wakes us or published before that look.
       gq_sleeping.exchange(1, std::memory_order_seq_cst);
-      if (gq_w.load(std::memory_order_seq_cst) == w) gs_futex_wait(&gq_w, w);
+      if (front.gq_w.load(std::memory_order_seq_cst) == w) gs_futex_wait(&front.gq_w, w);
       gq_sleeping.store(0, std::memory_order_seq_cst);
       i = 0;
     }
@@ -219,3 +216,6 @@ void gs_sync_local_mem(void) {
 }
 
 void pc_gs::rec_sync(void) { gs_sync_local_mem(); }
+
+u32 gif_queue_written_for_tests(void) { return front.gq_w.load(); }
+u32 gif_queue_read_for_tests(void) { return front.gq_r.load(); }

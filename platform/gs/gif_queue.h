@@ -18,21 +18,6 @@ struct GqEntry {
 };
 static_assert(sizeof(GqEntry) == 16);
 
-// The queue's positions and its producer side by their short names;
-// namespace pc_gs keeps them off the program's global symbols.
-namespace pc_gs {
-extern std::atomic<u32> gq_w;  // entries published
-extern std::atomic<u32> gq_r;  // entries consumed
-// The producer side, behind gif_transfer.
-void gq_put_data(int path, const void *data, u32 n);
-// Brings GS memory up to date before a recording's snapshot.
-void rec_sync(void);
-}  // namespace pc_gs
-using pc_gs::gq_put_data;
-using pc_gs::gq_r;
-using pc_gs::gq_w;
-using pc_gs::rec_sync;
-
 extern int gif_threaded;
 
 // Resets every path's tag state, in stream order.
@@ -44,3 +29,10 @@ void gif_queue_readout(u64 pmode, u64 dispfb, u64 display, u32 seq);
 void gs_flush(void);
 // As gs_flush, and brings gs_mem up to date with the renderer's copy.
 void gs_sync_local_mem(void);
+
+// Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
+int gif_thread_start(void);
+
+// For tests: the queue's positions, entries published and entries consumed.
+u32 gif_queue_written_for_tests(void);
+u32 gif_queue_read_for_tests(void);

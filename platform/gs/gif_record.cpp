@@ -13,9 +13,12 @@
 #include "platform/core/log.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gs_regs.h"
+
+using namespace pc_gs;
 
 namespace {
 
@@ -66,28 +69,29 @@ struct SnapPart {
 size_t snapshot_parts(SnapPart *p) {
   size_t n = 0;
   p[n++] = {gs_mem, GS_MEM_BYTES};
-  p[n++] = {gs.ctx, sizeof gs.ctx};
-  u64 *regs[] = {&gs.r_prim,     &gs.r_prmode,    &gs.r_prmodecont, &gs.r_texclut, &gs.r_texa,
-                 &gs.r_fogcol,   &gs.r_colclamp,  &gs.r_pabe,       &gs.r_dthe,    &gs.r_bitbltbuf,
-                 &gs.r_trxpos,   &gs.r_trxreg,    &gs.r_trxdir};
+  p[n++] = {front.gs.ctx, sizeof front.gs.ctx};
+  u64 *regs[] = {&front.gs.r_prim,  &front.gs.r_prmode,    &front.gs.r_prmodecont, &front.gs.r_texclut,
+                 &front.gs.r_texa,  &front.gs.r_fogcol,    &front.gs.r_colclamp,   &front.gs.r_pabe,
+                 &front.gs.r_dthe,  &front.gs.r_bitbltbuf, &front.gs.r_trxpos,     &front.gs.r_trxreg,
+                 &front.gs.r_trxdir};
   for (u64 *r : regs) p[n++] = {r, 8};
-  void *attrs[] = {&gs.cur_r, &gs.cur_g, &gs.cur_b, &gs.cur_a, &gs.cur_f,
-                   &gs.cur_q, &gs.cur_s, &gs.cur_t, &gs.cur_u, &gs.cur_v};
+  void *attrs[] = {&front.gs.cur_r, &front.gs.cur_g, &front.gs.cur_b, &front.gs.cur_a, &front.gs.cur_f,
+                   &front.gs.cur_q, &front.gs.cur_s, &front.gs.cur_t, &front.gs.cur_u, &front.gs.cur_v};
   for (void *a : attrs) p[n++] = {a, 4};
-  p[n++] = {gs.vq, sizeof gs.vq};
-  p[n++] = {&gs.vq_count, 4};
-  p[n++] = {&gs.strip_parity, 4};
-  p[n++] = {gs.gif, sizeof gs.gif};
+  p[n++] = {front.gs.vq, sizeof front.gs.vq};
+  p[n++] = {&front.gs.vq_count, 4};
+  p[n++] = {&front.gs.strip_parity, 4};
+  p[n++] = {front.gs.gif, sizeof front.gs.gif};
   return n;
 }
 
 // Whether the loaded vertex queue and GIF path states are ones the GS can
 // reach; a corrupt file could otherwise make the parser index past them.
 bool snapshot_consistent(void) {
-  u32 type = gs.r_prim & 7;
+  u32 type = front.gs.r_prim & 7;
   u32 most = type >= 3 && type <= 5 ? 2 : type == 1 || type == 2 || type == 6 ? 1 : 0;
-  if (gs.vq_count > most) return false;
-  for (const GsGifPath &p : gs.gif) {
+  if (front.gs.vq_count > most) return false;
+  for (const GsGifPath &p : front.gs.gif) {
     if (!p.active || p.nloop == 0) continue;  // the next quadword is a tag
     if (p.nreg < 1 || p.nreg > 16 || p.reg >= p.nreg || p.flg > 3) return false;
   }

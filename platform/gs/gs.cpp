@@ -17,6 +17,8 @@
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 
+using namespace pc_gs;
+
 extern "C" {
 int pc_widescreen;
 int pc_font_soft_shadow;
@@ -24,11 +26,13 @@ int pc_font_soft_shadow;
 
 std::atomic<int> gs_gl{0};
 std::atomic<int> gs_sw_off{0};
-namespace pc_gs {
-int nworkers;
-int band_sh = 3;
-u8 *arena;
-}  // namespace pc_gs
+namespace {
+// The worker ring's commands, which the record points at.
+GsCommand ring_commands[GS_RING_SIZE];
+}  // namespace
+// The front end's shared state. Constant-initialised: the start-up list runs
+// before any dynamic initialiser of the program.
+constinit pc_gs::Front pc_gs::front{.ring = ring_commands};
 
 std::atomic<int> gs_trace_draws{0};
 
@@ -70,13 +74,22 @@ GsConfig gs_config_from_env(void) {
   return c;
 }
 
-int gs_workers(void) { return nworkers; }
+int gs_workers(void) { return front.nworkers; }
 
 void gs_set_ready_hook(void (*fn)(void)) { ready_hook = fn; }
 
-u32 gs_draw_fbp(void) {
-  u64 frame = std::atomic_ref<u64>(gs.ctx[0][GS_FRAME]).load(std::memory_order_relaxed);
-  return (u32)(frame & 0x1FF);
+u64 gs_draw_frame(void) { return std::atomic_ref<u64>(front.gs.ctx[0][GS_FRAME]).load(std::memory_order_relaxed); }
+
+u32 gs_draw_fbp(void) { return (u32)(gs_draw_frame() & 0x1FF); }
+
+void gs_set_workers_for_tests(int n) { front.nworkers = n; }
+int gs_band_sh_for_tests(void) { return front.band_sh; }
+void gs_set_band_sh_for_tests(int sh) { front.band_sh = sh; }
+u8 *gs_arena_for_tests(void) { return front.arena; }
+void gs_set_arena_for_tests(u8 *arena) { front.arena = arena; }
+void gs_rewind_arena_for_tests(void) {
+  front.arena_w.store(0);
+  front.arena_tail.store(0);
 }
 
 extern "C" void gs_init(void) {
@@ -84,16 +97,16 @@ extern "C" void gs_init(void) {
   // The window set-up on the device thread sizes itself by this flag.
   pc_widescreen = c.widescreen;
   gs_regs_reset();
-  band_sh = c.band_sh;
+  front.band_sh = c.band_sh;
   // The OpenGL renderer runs without software workers; it is set up on the
   // GIF thread, so without one (or without the renderer) it never starts.
   bool gl = c.want_gl && gs_gpu() != nullptr;
   int workers = gl ? 0 : c.workers;
   gs_gl.store(gl);
   gs_sw_off.store(gl);
-  if (workers > 0) arena = (u8 *)malloc(ARENA_BYTES);
+  if (workers > 0) front.arena = (u8 *)malloc(ARENA_BYTES);
   // The GIF thread owns the ring's producer side; start it before workers.
-  nworkers = workers;
+  front.nworkers = workers;
   bool threaded = c.gif_thread && (gl || workers > 0) && gif_thread_start();
   if (c.want_gl && !(gl && threaded)) {
     pc_log("gsgl: no GPU renderer, falling back to the software GS");
@@ -105,6 +118,6 @@ extern "C" void gs_init(void) {
   for (; r && made < workers; ++made) {
     if (!pc_thread_start_detached(r->worker, (void *)(intptr_t)made)) break;
   }
-  nworkers = made;
+  front.nworkers = made;
   if (ready_hook) ready_hook();  // the device thread may now start DMA and presenting
 }

@@ -16,17 +16,6 @@ void gs_init(void);
 extern std::atomic<int> gs_gl;      // 1: OpenGL renderer
 extern std::atomic<int> gs_sw_off;  // 1: no software command is produced or run
 
-// The software workers' settings by their short names; namespace pc_gs keeps
-// the GS emulation's shared names off the program's global symbols.
-namespace pc_gs {
-extern int nworkers;  // software workers, 0 to 14 (0: run inline)
-extern int band_sh;   // workers' bands are 2^band_sh rows
-extern u8 *arena;     // 64 MiB transfer arena, only with workers
-}  // namespace pc_gs
-using pc_gs::arena;
-using pc_gs::band_sh;
-using pc_gs::nworkers;
-
 // Further draws and transfers to log.
 extern std::atomic<int> gs_trace_draws;
 
@@ -34,7 +23,9 @@ int gs_workers(void);
 // Called at the end of gs_init: the device thread registers here, at its own
 // start, to begin DMA and presentation once the GS is up.
 void gs_set_ready_hook(void (*fn)(void));
-// FRAME.FBP of the first drawing context: the buffer probably being drawn.
+// FRAME of the first drawing context, and its FBP: the buffer probably
+// being drawn.
+u64 gs_draw_frame(void);
 u32 gs_draw_fbp(void);
 
 // What the environment asks of the GS, as gs_init reads it.
@@ -46,3 +37,13 @@ struct GsConfig {
   int widescreen;
 };
 GsConfig gs_config_from_env(void);
+
+// For tests, which stand in for gs_init: the software workers' count as the
+// producer sees it (no thread is started or stopped), the height of their
+// bands, and the transfer arena (its buffer; rewound, it is empty).
+void gs_set_workers_for_tests(int n);
+int gs_band_sh_for_tests(void);
+void gs_set_band_sh_for_tests(int sh);
+u8 *gs_arena_for_tests(void);
+void gs_set_arena_for_tests(u8 *arena);
+void gs_rewind_arena_for_tests(void);

@@ -1,5 +1,9 @@
-// Waiting primitives shared by the GS threads: the pause instruction, the
-// time-stamp counter, futex waits, and the spin-then-yield pattern.
+// The GS front end's insides, for the files of gs/ (the front end, its
+// software workers, the OpenGL batches and the picture replacement read the
+// register state): its shared state in one record, the GIF queue's and the
+// worker ring's producer and consumer sides, primitive assembly, and the
+// waiting primitives of the GS threads (the pause instruction, the
+// time-stamp counter, futex waits, the spin-then-yield pattern).
 #pragma once
 #include <linux/futex.h>
 #include <sched.h>
@@ -11,6 +15,9 @@
 #include <climits>
 
 #include "platform/core/types.h"
+#include "platform/gs/gif_queue.h"
+#include "platform/gs/gs_regs.h"
+#include "platform/gs/gs_ring.h"
 
 static_assert(sizeof(std::atomic<u32>) == 4 && std::atomic<u32>::is_always_lock_free,
               "futex waits need a plain 32-bit word");
@@ -26,26 +33,96 @@ inline void gs_futex_wake_all(std::atomic<u32> *word) {
   syscall(SYS_futex, reinterpret_cast<u32 *>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+// The front end's shared state and routines keep their short names;
+// namespace pc_gs keeps them off the program's global symbols, and only the
+// files of gs/ include this header (tests reach what they need through the
+// *_for_tests calls of the public headers).
 namespace pc_gs {
+
+// The one record of state the front end's files share. The groups that
+// different threads write start on cache lines of their own.
+struct Front {
+  // Register state and primitive assembly: the thread that processes GIF
+  // data (the GIF thread, or the producer when there is none) owns it.
+  GsState gs{};
+
+  // Set at start-up, read by all: the software workers' count and bands,
+  // the 64 MiB transfer arena (only with workers) and the worker ring's
+  // GS_RING_SIZE commands (their storage is gs.cpp's, zero at start, so
+  // that the record's few non-zero settings do not carry 4.7 MB of zeros
+  // into the program's initialised data).
+  alignas(64) int nworkers = 0;  // 0 to 14 (0: run inline)
+  int band_sh = 3;               // workers' bands are 2^band_sh rows
+  u8 *arena = nullptr;
+  GsCommand *ring = nullptr;
+
+  // The arena's next free position and the end of what the workers have
+  // consumed (a flush of the workers frees all of it).
+  alignas(64) std::atomic<u64> arena_w{0};
+  std::atomic<u64> arena_tail{0};
+
+  // The GIF queue's positions: entries published, entries consumed.
+  alignas(64) std::atomic<u32> gq_w{0};
+  std::atomic<u32> gq_r{0};
+
+  // The worker ring: commands published (free running), each worker's
+  // consumed position, ring_w at the last wake-up.
+  alignas(64) std::atomic<u32> ring_w{0};
+  GsRingPos ring_r_pad[32]{};
+  std::atomic<u32> woke_w{0};
+
+  // Page bookkeeping (producer only): sequence numbers, 0 for none. The last
+  // writer of each page, its last reader, and the texture pages of the draws
+  // in a row with their newest writer.
+  u32 pg_w[512] = {}, pg_r[512] = {};
+  int rd_p0 = -1, rd_p1 = 0;
+  u32 rd_last = 0, rd_wmax = 0;
+  int rd_wmax_ok = 0;
+};
+extern Front front;
+
 // Spin count of the calling thread's current wait.
 extern thread_local u32 spins_tls;
-// The transfer arena's next free position and the end of what the workers
-// have consumed (a flush of the workers frees all of it).
-extern std::atomic<u64> arena_w, arena_tail;
+
+// The GIF queue's producer side, behind gif_transfer.
+void gq_put_data(int path, const void *data, u32 n);
+// Brings GS memory up to date before a recording's snapshot.
+void rec_sync(void);
+
+// Primitive assembly.
+void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick);
+void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2);
+void submit_clut(u64 tex0);
+
+// IMAGE data and HWREG writes for the pending host-to-local transfer.
+void trx_data(const void *bytes, u32 length);
+// A TRXDIR write (already stored): ends the pending transfer, starts the next.
+void trx_dir_write(void);
+
+// The worker ring's producer side.
+GsCommand *cmd_alloc(void);
+// A command that covers every row (y0 0, y1 2047): palette loads, copies,
+// upload barriers, read-outs.
+GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim);
+void cmd_submit(void);
+void wake_workers(void);
+u32 dep_write(u32 a, int first, int last, u32 key, u32 slot);
+// The reader rule (palette loads, read-outs): the wait for pages first..last.
+u32 dep_read(int first, int last, u32 slot);
+// Whether recorded number x still counts for the command in slot `slot`.
+bool seq_live(u32 x, u32 slot);
+// Consumer side: returns when every worker's published position has
+// reached seq.
+void wait_all(u32 seq);
+
 }  // namespace pc_gs
-using pc_gs::arena_tail;
-using pc_gs::arena_w;
-using pc_gs::spins_tls;
 
 // One failed check of a wait: pause for the first 256, then give the
 // processor away on every further one.
 inline void gs_wait_step(void) {
-  if (spins_tls++ <= 255)
+  if (pc_gs::spins_tls++ <= 255)
     gs_pause();
   else
     sched_yield();
 }
-
-// Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
-int gif_thread_start(void);
 

@@ -10,10 +10,12 @@
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_gpu.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_trx.h"
 
-GsState pc_gs::gs;
+using namespace pc_gs;
+
 
 namespace {
 
@@ -51,10 +53,10 @@ int nofade = -1;  // ZORV_PC_DEBUG_NOFADE, read at the first draw
 bool last_squeezed;
 
 // PRIM when PRMODECONT.AC is 1, else PRMODE.
-inline u64 prim_attrs(void) { return (gs.r_prmodecont & 1) ? gs.r_prim : gs.r_prmode; }
+inline u64 prim_attrs(void) { return (front.gs.r_prmodecont & 1) ? front.gs.r_prim : front.gs.r_prmode; }
 
 void decode_state(void) {
-  GsDrawState &d = gs.cached;
+  GsDrawState &d = front.gs.cached;
   u64 a = prim_attrs();
   d.ctxt = attr_ctxt(a);
   d.tme = attr_tme(a);
@@ -62,13 +64,13 @@ void decode_state(void) {
   d.abe = attr_abe(a);
   d.fst = attr_fst(a);
   d.iip = attr_iip(a);
-  memcpy(d.ctx_regs, gs.ctx[d.ctxt], sizeof d.ctx_regs);
+  memcpy(d.ctx_regs, front.gs.ctx[d.ctxt], sizeof d.ctx_regs);
   d.regs = d.ctx_regs;
-  d.texa = gs.r_texa;
-  d.fogcol = gs.r_fogcol;
-  d.texclut = gs.r_texclut;
-  d.colclamp = (u32)gs.r_colclamp & 1;
-  d.pabe = (u32)gs.r_pabe & 1;
+  d.texa = front.gs.r_texa;
+  d.fogcol = front.gs.r_fogcol;
+  d.texclut = front.gs.r_texclut;
+  d.colclamp = (u32)front.gs.r_colclamp & 1;
+  d.pabe = (u32)front.gs.r_pabe & 1;
   const u64 *c = d.ctx_regs;
   u64 frame = c[GS_FRAME], zbuf = c[GS_ZBUF], test = c[GS_TEST], alpha = c[GS_ALPHA];
   u64 tex0 = c[GS_TEX0], clamp = c[GS_CLAMP], sc = c[GS_SCISSOR];
@@ -100,9 +102,9 @@ void decode_state(void) {
   d.tcc = bits(tex0, 34, 1);
   d.tfx = bits(tex0, 35, 2);
   d.csa = bits(tex0, 56, 5);
-  d.ta0 = bits(gs.r_texa, 0, 8);
-  d.aem = bits(gs.r_texa, 15, 1);
-  d.ta1 = bits(gs.r_texa, 32, 8);
+  d.ta0 = bits(front.gs.r_texa, 0, 8);
+  d.aem = bits(front.gs.r_texa, 15, 1);
+  d.ta1 = bits(front.gs.r_texa, 32, 8);
   d.wms = bits(clamp, 0, 2);
   d.wmt = bits(clamp, 2, 2);
   d.minu = bits(clamp, 4, 10);
@@ -116,8 +118,8 @@ void decode_state(void) {
   d.scax1 = (s32)bits(sc, 16, 11);
   d.scay0 = (s32)bits(sc, 32, 11);
   d.scay1 = (s32)bits(sc, 48, 11);
-  gs.ds_serial++;
-  gs.ds_dirty = 0;
+  front.gs.ds_serial++;
+  front.gs.ds_dirty = 0;
 }
 
 inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
@@ -158,17 +160,17 @@ inline bool in_blocks(u32 b, u32 start, u32 count) { return b >= start && b - st
 // the command was changed.
 bool ws_squeeze(GsCommand *c, int n) {
   GsDrawState &d = c->state;
-  if (gs.cur_path == 1 || gs.ws_fbw == 0 || gs.ws_fbw != d.fbw) return false;
+  if (front.gs.cur_path == 1 || front.gs.ws_fbw == 0 || front.gs.ws_fbw != d.fbw) return false;
   u32 page = d.fbp / 32;
-  if (page != gs.ws_fb_page[0] && page != gs.ws_fb_page[1]) return false;
+  if (page != front.gs.ws_fb_page[0] && page != front.gs.ws_fb_page[1]) return false;
   if (!ws_is_2d(c, n)) return false;
   if (d.tme) {
-    u32 span = gs.ws_fbw * gs.ws_fbh;
-    for (u32 p : gs.ws_fb_page)
+    u32 span = front.gs.ws_fbw * front.gs.ws_fbh;
+    for (u32 p : front.gs.ws_fb_page)
       if (in_blocks(d.tbp0, p * 32, span)) return false;
-    if (in_blocks(d.tbp0, gs.ws_snap_bp, gs.ws_snap_blocks)) return false;
+    if (in_blocks(d.tbp0, front.gs.ws_snap_bp, front.gs.ws_snap_blocks)) return false;
   }
-  const f32 W = (f32)(gs.ws_fbw * 64), H = (f32)(gs.ws_fbh ? gs.ws_fbh : 448);
+  const f32 W = (f32)(front.gs.ws_fbw * 64), H = (f32)(front.gs.ws_fbh ? front.gs.ws_fbh : 448);
   const f32 cx = W / 2;
   GsVertex *v = c->v;
   f32 minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
@@ -202,10 +204,10 @@ bool ws_squeeze(GsCommand *c, int n) {
     s32 x0 = (s32)ceilf(((f32)d.scax0 - cx) * 0.75f + cx);
     d.scax0 = x0 < 0 ? 0 : x0;
     d.scax1 = (s32)floorf(((f32)d.scax1 + 1 - cx) * 0.75f + cx) - 1;
-    if (gs.ws_shift) {
-      for (int i = 0; i < n; ++i) v[i].x += (f32)gs.ws_shift;
-      d.scax0 += gs.ws_shift;
-      d.scax1 += gs.ws_shift;
+    if (front.gs.ws_shift) {
+      for (int i = 0; i < n; ++i) v[i].x += (f32)front.gs.ws_shift;
+      d.scax0 += front.gs.ws_shift;
+      d.scax1 += front.gs.ws_shift;
       if (d.scax1 > (s32)W - 1) d.scax1 = (s32)W - 1;
       if (d.scax0 < 0) d.scax0 = 0;
     }
@@ -269,22 +271,23 @@ void draw_dependencies(GsCommand *c, u32 slot) {
       c->kind = GS_CMD_DRAW_FEEDBACK;
       cmd_set_payload64(c, 0, 0);
     }
-    if (t0 == rd_p0 && t1 == rd_p1 && rd_wmax_ok) {
-      rd_last = n;
-      if (seq_live(rd_wmax, slot)) a = rd_wmax;
+    if (t0 == front.rd_p0 && t1 == front.rd_p1 && front.rd_wmax_ok) {
+      front.rd_last = n;
+      if (seq_live(front.rd_wmax, slot)) a = front.rd_wmax;
     } else {
-      if ((t0 != rd_p0 || t1 != rd_p1) && rd_p0 >= 0 && rd_last) {
-        for (int p = rd_p0; p <= rd_p1; ++p)
-          if (pg_r[p] == 0 || (s32)(pg_r[p] - rd_last) < 0) pg_r[p] = rd_last;
+      if ((t0 != front.rd_p0 || t1 != front.rd_p1) && front.rd_p0 >= 0 && front.rd_last) {
+        for (int p = front.rd_p0; p <= front.rd_p1; ++p)
+          if (front.pg_r[p] == 0 || (s32)(front.pg_r[p] - front.rd_last) < 0) front.pg_r[p] = front.rd_last;
       }
-      rd_p0 = t0;
-      rd_p1 = t1;
-      rd_last = n;
-      rd_wmax = 0;
+      front.rd_p0 = t0;
+      front.rd_p1 = t1;
+      front.rd_last = n;
+      front.rd_wmax = 0;
       for (int p = t0; p <= t1; ++p)
-        if (seq_live(pg_w[p], slot) && (rd_wmax == 0 || (s32)(pg_w[p] - rd_wmax) > 0)) rd_wmax = pg_w[p];
-      rd_wmax_ok = 1;
-      a = rd_wmax;
+        if (seq_live(front.pg_w[p], slot) && (front.rd_wmax == 0 || (s32)(front.pg_w[p] - front.rd_wmax) > 0))
+          front.rd_wmax = front.pg_w[p];
+      front.rd_wmax_ok = 1;
+      a = front.rd_wmax;
     }
     if (a) pc_stat_flush[1].fetch_add(1, std::memory_order_relaxed);
   }
@@ -304,7 +307,7 @@ void trace_draw(const GsCommand *c) {
   pc_log("draw p%d t%d ctx%d fbp %u fbw %u psm %x msk %08x | z %d/%d zbp %u zmsk %d | tme %d tfx %d abe %d "
          "(%u%u%u%u fix %u) ate %d atst %d aref %d afail %d date %d/%d fba %d tcc %d | v0 (%.1f,%.1f z%.0f) "
          "rgba %.0f %.0f %.0f %.0f | v1 (%.1f,%.1f) | sc %d..%d,%d..%d tex0 %016llx",
-         gs.cur_path, c->prim, (int)d.ctxt + 1, d.fbp, d.fbw, d.fpsm, d.fbmsk, (int)d.zte, (int)d.ztst, d.zbp,
+         front.gs.cur_path, c->prim, (int)d.ctxt + 1, d.fbp, d.fbw, d.fpsm, d.fbmsk, (int)d.zte, (int)d.ztst, d.zbp,
          (int)d.zmsk, (int)d.tme, (int)d.tfx, (int)d.abe, d.alpha_a, d.alpha_b, d.alpha_c, d.alpha_d, d.alpha_fix,
          (int)d.ate, (int)d.atst, (int)d.aref, (int)d.afail, (int)d.date, (int)d.datm,
          (int)(d.ctx_regs[GS_FBA] & 1), (int)d.tcc, v0.x, v0.y, v0.z, v0.r, v0.g, v0.b, v0.a, x1, y1, d.scax0,
@@ -313,7 +316,7 @@ void trace_draw(const GsCommand *c) {
 
 // Runs a filled command: published to the workers, or here without them.
 void run_command(GsCommand *c) {
-  if (nworkers > 0)
+  if (front.nworkers > 0)
     cmd_submit();
   else
     gs_execute(c);
@@ -322,16 +325,16 @@ void run_command(GsCommand *c) {
 }  // namespace
 
 void gs_regs_reset(void) {
-  memset(&gs, 0, sizeof gs);
+  memset(&front.gs, 0, sizeof front.gs);
   // Scissor 0..2047 in x and y.
   const u64 scissor = 2047ull << 16 | 2047ull << 48;
-  gs.ctx[0][GS_SCISSOR] = gs.ctx[1][GS_SCISSOR] = scissor;
-  gs.r_prmodecont = 1;
-  gs.r_colclamp = 1;
-  gs.cur_r = gs.cur_g = gs.cur_b = gs.cur_a = 128;
-  gs.cur_q = 1.0f;
-  gs.st_q = 1.0f;
-  gs.ds_dirty = 1;
+  front.gs.ctx[0][GS_SCISSOR] = front.gs.ctx[1][GS_SCISSOR] = scissor;
+  front.gs.r_prmodecont = 1;
+  front.gs.r_colclamp = 1;
+  front.gs.cur_r = front.gs.cur_g = front.gs.cur_b = front.gs.cur_a = 128;
+  front.gs.cur_q = 1.0f;
+  front.gs.st_q = 1.0f;
+  front.gs.ds_dirty = 1;
   nofade = -1;
   last_squeezed = false;
 }
@@ -339,22 +342,22 @@ void gs_regs_reset(void) {
 void gs_write_reg(u32 reg, u64 value) {
   switch (reg) {
     case GS_REG_RGBAQ:
-      gs.cur_r = bits(value, 0, 8);
-      gs.cur_g = bits(value, 8, 8);
-      gs.cur_b = bits(value, 16, 8);
-      gs.cur_a = bits(value, 24, 8);
+      front.gs.cur_r = bits(value, 0, 8);
+      front.gs.cur_g = bits(value, 8, 8);
+      front.gs.cur_b = bits(value, 16, 8);
+      front.gs.cur_a = bits(value, 24, 8);
       {
         u32 q = (u32)(value >> 32);
-        memcpy(&gs.cur_q, &q, 4);
+        memcpy(&front.gs.cur_q, &q, 4);
       }
       return;
     case GS_REG_ST:
-      gs.cur_s = (u32)value;
-      gs.cur_t = (u32)(value >> 32);
+      front.gs.cur_s = (u32)value;
+      front.gs.cur_t = (u32)(value >> 32);
       return;
     case GS_REG_UV:
-      gs.cur_u = bits(value, 0, 14);
-      gs.cur_v = bits(value, 16, 14);
+      front.gs.cur_u = bits(value, 0, 14);
+      front.gs.cur_v = bits(value, 16, 14);
       return;
     case GS_REG_XYZF2:
     case GS_REG_XYZF3:
@@ -363,74 +366,74 @@ void gs_write_reg(u32 reg, u64 value) {
       return;
     case GS_REG_XYZ2:
     case GS_REG_XYZ3:
-      vertex_kick(bits(value, 0, 16), bits(value, 16, 16), (u32)(value >> 32), gs.cur_f, reg == GS_REG_XYZ2);
+      vertex_kick(bits(value, 0, 16), bits(value, 16, 16), (u32)(value >> 32), front.gs.cur_f, reg == GS_REG_XYZ2);
       return;
     case GS_REG_HWREG: trx_data(&value, 8); return;
     default: break;
   }
-  gs.ds_dirty = 1;
+  front.gs.ds_dirty = 1;
   switch (reg) {
     case GS_REG_PRIM:
-      gs.r_prim = value & 0x7FF;
-      gs.vq_count = 0;
-      gs.strip_parity = 0;
+      front.gs.r_prim = value & 0x7FF;
+      front.gs.vq_count = 0;
+      front.gs.strip_parity = 0;
       break;
     case GS_REG_TEX0_1:
     case GS_REG_TEX0_2:
-      gs.ctx[reg - GS_REG_TEX0_1][GS_TEX0] = value;
+      front.gs.ctx[reg - GS_REG_TEX0_1][GS_TEX0] = value;
       submit_clut(value);
       break;
     case GS_REG_CLAMP_1:
-    case GS_REG_CLAMP_2: gs.ctx[reg - GS_REG_CLAMP_1][GS_CLAMP] = value; break;
-    case GS_REG_FOG: gs.cur_f = bits(value, 56, 8); break;
+    case GS_REG_CLAMP_2: front.gs.ctx[reg - GS_REG_CLAMP_1][GS_CLAMP] = value; break;
+    case GS_REG_FOG: front.gs.cur_f = bits(value, 56, 8); break;
     case GS_REG_TEX1_1:
-    case GS_REG_TEX1_2: gs.ctx[reg - GS_REG_TEX1_1][GS_TEX1] = value; break;
+    case GS_REG_TEX1_2: front.gs.ctx[reg - GS_REG_TEX1_1][GS_TEX1] = value; break;
     case GS_REG_TEX2_1:
     case GS_REG_TEX2_2: {
-      u64 &tex0 = gs.ctx[reg - GS_REG_TEX2_1][GS_TEX0];
+      u64 &tex0 = front.gs.ctx[reg - GS_REG_TEX2_1][GS_TEX0];
       tex0 = (tex0 & ~TEX2_MASK) | (value & TEX2_MASK);
       submit_clut(tex0);
       break;
     }
     case GS_REG_XYOFFSET_1:
-    case GS_REG_XYOFFSET_2: gs.ctx[reg - GS_REG_XYOFFSET_1][GS_XYOFFSET] = value; break;
-    case GS_REG_PRMODECONT: gs.r_prmodecont = value & 1; break;
-    case GS_REG_PRMODE: gs.r_prmode = value & 0x7F8; break;
-    case GS_REG_TEXCLUT: gs.r_texclut = value; break;
-    case GS_REG_TEXA: gs.r_texa = value; break;
-    case GS_REG_FOGCOL: gs.r_fogcol = value; break;
+    case GS_REG_XYOFFSET_2: front.gs.ctx[reg - GS_REG_XYOFFSET_1][GS_XYOFFSET] = value; break;
+    case GS_REG_PRMODECONT: front.gs.r_prmodecont = value & 1; break;
+    case GS_REG_PRMODE: front.gs.r_prmode = value & 0x7F8; break;
+    case GS_REG_TEXCLUT: front.gs.r_texclut = value; break;
+    case GS_REG_TEXA: front.gs.r_texa = value; break;
+    case GS_REG_FOGCOL: front.gs.r_fogcol = value; break;
     case GS_REG_SCISSOR_1:
-    case GS_REG_SCISSOR_2: gs.ctx[reg - GS_REG_SCISSOR_1][GS_SCISSOR] = value; break;
+    case GS_REG_SCISSOR_2: front.gs.ctx[reg - GS_REG_SCISSOR_1][GS_SCISSOR] = value; break;
     case GS_REG_ALPHA_1:
-    case GS_REG_ALPHA_2: gs.ctx[reg - GS_REG_ALPHA_1][GS_ALPHA] = value; break;
-    case GS_REG_DTHE: gs.r_dthe = value; break;
-    case GS_REG_COLCLAMP: gs.r_colclamp = value & 1; break;
+    case GS_REG_ALPHA_2: front.gs.ctx[reg - GS_REG_ALPHA_1][GS_ALPHA] = value; break;
+    case GS_REG_DTHE: front.gs.r_dthe = value; break;
+    case GS_REG_COLCLAMP: front.gs.r_colclamp = value & 1; break;
     case GS_REG_TEST_1:
-    case GS_REG_TEST_2: gs.ctx[reg - GS_REG_TEST_1][GS_TEST] = value; break;
-    case GS_REG_PABE: gs.r_pabe = value & 1; break;
+    case GS_REG_TEST_2: front.gs.ctx[reg - GS_REG_TEST_1][GS_TEST] = value; break;
+    case GS_REG_PABE: front.gs.r_pabe = value & 1; break;
     case GS_REG_FBA_1:
-    case GS_REG_FBA_2: gs.ctx[reg - GS_REG_FBA_1][GS_FBA] = value; break;
+    case GS_REG_FBA_2: front.gs.ctx[reg - GS_REG_FBA_1][GS_FBA] = value; break;
     case GS_REG_FRAME_1:
     case GS_REG_FRAME_2: {
       int c = (int)(reg - GS_REG_FRAME_1);
       // The window code reads context 1's buffer from its own thread.
-      std::atomic_ref<u64>(gs.ctx[c][GS_FRAME]).store(value, std::memory_order_relaxed);
+      std::atomic_ref<u64>(front.gs.ctx[c][GS_FRAME]).store(value, std::memory_order_relaxed);
       if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
-        pc_log("FRAME_%d = fbp %u (path %d)", c + 1, bits(value, 0, 9) * 32, gs.cur_path);
+        pc_log("FRAME_%d = fbp %u (path %d)", c + 1, bits(value, 0, 9) * 32, front.gs.cur_path);
       break;
     }
     case GS_REG_ZBUF_1:
-    case GS_REG_ZBUF_2: gs.ctx[reg - GS_REG_ZBUF_1][GS_ZBUF] = value; break;
-    case GS_REG_BITBLTBUF: gs.r_bitbltbuf = value; break;
-    case GS_REG_TRXPOS: gs.r_trxpos = value; break;
-    case GS_REG_TRXREG: gs.r_trxreg = value; break;
+    case GS_REG_ZBUF_2: front.gs.ctx[reg - GS_REG_ZBUF_1][GS_ZBUF] = value; break;
+    case GS_REG_BITBLTBUF: front.gs.r_bitbltbuf = value; break;
+    case GS_REG_TRXPOS: front.gs.r_trxpos = value; break;
+    case GS_REG_TRXREG: front.gs.r_trxreg = value; break;
     case GS_REG_TRXDIR:
-      gs.r_trxdir = value;
+      front.gs.r_trxdir = value;
       trx_dir_write();
       break;
     case GS_REG_FINISH: csr_or(CSR_FINISH); break;
     case GS_REG_PRIVATE:
-      if ((u32)(value >> 32) == GS_PRIVATE_REG_TAG) gs.ws_shift = (s16)(value & 0xFFFF);
+      if ((u32)(value >> 32) == GS_PRIVATE_REG_TAG) front.gs.ws_shift = (s16)(value & 0xFFFF);
       break;
     default: break;  // SCANMSK, MIPTBP1/2, TEXFLUSH, DIMX, SIGNAL, LABEL, ...
   }
@@ -438,75 +441,75 @@ void gs_write_reg(u32 reg, u64 value) {
 
 void pc_gs::vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
   u32 ctxt = attr_ctxt(prim_attrs());
-  u64 off = gs.ctx[ctxt][GS_XYOFFSET];
+  u64 off = front.gs.ctx[ctxt][GS_XYOFFSET];
   GsVertex v;
   v.x = (f32)((s32)x - (s32)bits(off, 0, 16)) / 16.0f;
   v.y = (f32)((s32)y - (s32)bits(off, 32, 16)) / 16.0f;
   v.z = (f64)z;
-  v.r = (f32)gs.cur_r;
-  v.g = (f32)gs.cur_g;
-  v.b = (f32)gs.cur_b;
-  v.a = (f32)gs.cur_a;
+  v.r = (f32)front.gs.cur_r;
+  v.g = (f32)front.gs.cur_g;
+  v.b = (f32)front.gs.cur_b;
+  v.a = (f32)front.gs.cur_a;
   v.fog = (f32)f;
-  memcpy(&v.s, &gs.cur_s, 4);
-  memcpy(&v.t, &gs.cur_t, 4);
-  v.q = gs.cur_q;
-  v.u = (f32)gs.cur_u / 16.0f;
-  v.v = (f32)gs.cur_v / 16.0f;
+  memcpy(&v.s, &front.gs.cur_s, 4);
+  memcpy(&v.t, &front.gs.cur_t, 4);
+  v.q = front.gs.cur_q;
+  v.u = (f32)front.gs.cur_u / 16.0f;
+  v.v = (f32)front.gs.cur_v / 16.0f;
   gs_stat_kicks.store(gs_stat_kicks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 
-  GsVertex *q = gs.vq;
-  switch (gs.r_prim & 7) {
+  GsVertex *q = front.gs.vq;
+  switch (front.gs.r_prim & 7) {
     case 0:
       if (kick) submit_draw(GS_PRIM_POINT, &v, nullptr, nullptr);
       break;
     case 1:
     case 6:
-      q[gs.vq_count++] = v;
-      if (gs.vq_count == 2) {
-        if (kick) submit_draw((gs.r_prim & 7) == 1 ? GS_PRIM_LINE : GS_PRIM_SPRITE, &q[0], &q[1], nullptr);
-        gs.vq_count = 0;
+      q[front.gs.vq_count++] = v;
+      if (front.gs.vq_count == 2) {
+        if (kick) submit_draw((front.gs.r_prim & 7) == 1 ? GS_PRIM_LINE : GS_PRIM_SPRITE, &q[0], &q[1], nullptr);
+        front.gs.vq_count = 0;
       }
       break;
     case 2:
-      q[gs.vq_count++] = v;
-      if (gs.vq_count == 2) {
+      q[front.gs.vq_count++] = v;
+      if (front.gs.vq_count == 2) {
         if (kick) submit_draw(GS_PRIM_LINE, &q[0], &q[1], nullptr);
         q[0] = q[1];
-        gs.vq_count = 1;
+        front.gs.vq_count = 1;
       }
       break;
     case 3:
-      q[gs.vq_count++] = v;
-      if (gs.vq_count == 3) {
+      q[front.gs.vq_count++] = v;
+      if (front.gs.vq_count == 3) {
         if (kick) submit_draw(GS_PRIM_TRIANGLE, &q[0], &q[1], &q[2]);
-        gs.vq_count = 0;
+        front.gs.vq_count = 0;
       }
       break;
     case 4:
-      q[gs.vq_count++] = v;
-      if (gs.vq_count == 3) {
+      q[front.gs.vq_count++] = v;
+      if (front.gs.vq_count == 3) {
         if (kick) submit_draw(GS_PRIM_TRIANGLE, &q[0], &q[1], &q[2]);
         q[0] = q[1];
         q[1] = q[2];
-        gs.vq_count = 2;
+        front.gs.vq_count = 2;
       }
       break;
     case 5:
-      q[gs.vq_count++] = v;
-      if (gs.vq_count == 3) {
+      q[front.gs.vq_count++] = v;
+      if (front.gs.vq_count == 3) {
         if (kick) submit_draw(GS_PRIM_TRIANGLE, &q[0], &q[1], &q[2]);
         q[1] = q[2];
-        gs.vq_count = 2;
+        front.gs.vq_count = 2;
       }
       break;
-    default: gs.vq_count = 0; break;
+    default: front.gs.vq_count = 0; break;
   }
 }
 
 void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
   GsCommand *c = cmd_alloc();
-  u32 slot = ring_w.load(std::memory_order_relaxed);
+  u32 slot = front.ring_w.load(std::memory_order_relaxed);
   int n = prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2;
   if (nofade < 0) nofade = pc_env_flag("ZORV_PC_DEBUG_NOFADE") ? 1 : 0;
   if (nofade && prim == GS_PRIM_SPRITE) {
@@ -517,15 +520,15 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
   c->kind = GS_CMD_DRAW;
   c->prim = prim;
   c->wait_seq = 0;
-  if (gs.ds_dirty) decode_state();
-  c->state = gs.cached;
+  if (front.gs.ds_dirty) decode_state();
+  c->state = front.gs.cached;
   c->state.regs = c->state.ctx_regs;
   c->v[0] = *v0;
   if (n > 1) c->v[1] = *v1;
   if (n > 2) c->v[2] = *v2;
   if (pc_widescreen) {
     bool squeezed = ws_squeeze(c, n);
-    if (squeezed || last_squeezed) gs.ds_serial++;
+    if (squeezed || last_squeezed) front.gs.ds_serial++;
     last_squeezed = squeezed;
   }
   f32 miny = c->v[0].y, maxy = c->v[0].y;
@@ -563,18 +566,20 @@ void pc_gs::submit_clut(u64 tex0) {
     default: return;
   }
   if (gs_gl.load(std::memory_order_relaxed)) {
-    gs_gpu()->clut(tex0, gs.r_texclut);
+    gs_gpu()->clut(tex0, front.gs.r_texclut);
     return;
   }
   u32 cbp = tex0_cbp(tex0);
   int first = (int)(cbp / 32), last = (int)((cbp + 4) / 32 + 1);
   if (last > 511) last = 511;
-  u32 slot = ring_w.load(std::memory_order_relaxed);
+  u32 slot = front.ring_w.load(std::memory_order_relaxed);
   GsCommand *c = cmd_alloc_all_rows(GS_CMD_CLUT, 0);
   c->tex0 = tex0;
-  c->state.texclut = gs.r_texclut;
+  c->state.texclut = front.gs.r_texclut;
   c->state.regs = c->state.ctx_regs;
   c->wait_seq = dep_read(first, last, slot);
   if (c->wait_seq) pc_stat_flush[2].fetch_add(1, std::memory_order_relaxed);
   run_command(c);
 }
+
+GsState &gs_state_for_tests(void) { return front.gs; }

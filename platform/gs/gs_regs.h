@@ -44,19 +44,6 @@ struct GsState {
   s32 ws_shift;       // horizontal shift of squeezed 2D, pixels
 };
 
-// The GS state and primitive assembly by their short names; namespace pc_gs
-// keeps them off the program's global symbols.
-namespace pc_gs {
-extern GsState gs;
-void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick);
-void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2);
-void submit_clut(u64 tex0);
-}  // namespace pc_gs
-using pc_gs::gs;
-using pc_gs::submit_clut;
-using pc_gs::submit_draw;
-using pc_gs::vertex_kick;
-
 // Primitive classes of submit_draw.
 enum : int { GS_PRIM_POINT = 0, GS_PRIM_LINE = 1, GS_PRIM_TRIANGLE = 3, GS_PRIM_SPRITE = 6 };
 
@@ -64,3 +51,6 @@ enum : int { GS_PRIM_POINT = 0, GS_PRIM_LINE = 1, GS_PRIM_TRIANGLE = 3, GS_PRIM_
 // Registers, vertex attributes and path state as at power-on.
 void gs_regs_reset(void);
 void gs_write_reg(u32 reg, u64 value);
+// For tests: the register state itself (the thread that processes GIF data
+// owns it).
+GsState &gs_state_for_tests(void);

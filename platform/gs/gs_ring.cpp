@@ -5,21 +5,9 @@
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 
-namespace pc_gs {
-GsCommand ring[GS_RING_SIZE];
-std::atomic<u32> ring_w{0};
-GsRingPos ring_r_pad[32];
-std::atomic<u32> woke_w{0};
+using namespace pc_gs;
 
-u32 pg_w[512], pg_r[512];
-int rd_p0 = -1, rd_p1 = 0;
-u32 rd_last, rd_wmax;
-int rd_wmax_ok;
-
-std::atomic<u64> arena_w{0}, arena_tail{0};
-
-thread_local u32 spins_tls;
-}  // namespace pc_gs
+thread_local u32 pc_gs::spins_tls;
 
 namespace {
 
@@ -34,8 +22,8 @@ constexpr u32 RING_LIMIT = GS_RING_SIZE - 2;  // 8,190
 // The smallest consumed count among the workers, by signed difference to w.
 u32 min_consumed(u32 w) {
   u32 m = w;
-  for (int i = 0; i < nworkers; ++i) {
-    u32 p = ring_r_pad[i].pos.load(std::memory_order_acquire);
+  for (int i = 0; i < front.nworkers; ++i) {
+    u32 p = front.ring_r_pad[i].pos.load(std::memory_order_acquire);
     if ((s32)(p - m) < 0) m = p;
   }
   return m;
@@ -55,15 +43,15 @@ const GsRasteriser *rasteriser;
 void sweep_stale(u32 w) {
   auto stale = [w](u32 x) { return x != 0 && (u32)(w - x) > 8191; };
   for (int p = 0; p < 512; ++p) {
-    if (stale(pg_w[p])) pg_w[p] = 0;
-    if (stale(pg_r[p])) pg_r[p] = 0;
+    if (stale(front.pg_w[p])) front.pg_w[p] = 0;
+    if (stale(front.pg_r[p])) front.pg_r[p] = 0;
     if (stale(pg_u[p])) pg_u[p] = 0;
   }
-  if (stale(rd_wmax)) rd_wmax = 0;
-  if (stale(rd_last)) {
-    rd_p0 = -1;
-    rd_p1 = 0;
-    rd_last = 0;
+  if (stale(front.rd_wmax)) front.rd_wmax = 0;
+  if (stale(front.rd_last)) {
+    front.rd_p0 = -1;
+    front.rd_p1 = 0;
+    front.rd_last = 0;
   }
 }
 
@@ -80,7 +68,7 @@ void gs_execute(const GsCommand *cmd) {
 bool pc_gs::seq_live(u32 x, u32 slot) { return x != 0 && x != slot + 1 && (u32)(slot - x) <= RING_LIMIT; }
 
 GsCommand *pc_gs::cmd_alloc(void) {
-  u32 w = ring_w.load(std::memory_order_relaxed);
+  u32 w = front.ring_w.load(std::memory_order_relaxed);
   if (w - min_consumed(w) > RING_LIMIT) {
     u64 t0 = gs_tsc();
     spins_tls = 0;
@@ -88,7 +76,7 @@ GsCommand *pc_gs::cmd_alloc(void) {
     while (w - min_consumed(w) > RING_LIMIT) gs_wait_step();
     pc_tsc_ringfull.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
   }
-  return &ring[w & GS_RING_MASK];
+  return &front.ring[w & GS_RING_MASK];
 }
 
 GsCommand *pc_gs::cmd_alloc_all_rows(s32 kind, s32 prim) {
@@ -102,43 +90,43 @@ GsCommand *pc_gs::cmd_alloc_all_rows(s32 kind, s32 prim) {
 
 void pc_gs::cmd_submit(void) {
   // The exchange orders the record's contents before the new count.
-  u32 w = ring_w.exchange(ring_w.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst) + 1;
-  if (w - woke_w.load(std::memory_order_relaxed) >= 32) wake_workers();
+  u32 w = front.ring_w.exchange(front.ring_w.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst) + 1;
+  if (w - front.woke_w.load(std::memory_order_relaxed) >= 32) wake_workers();
   if ((w & 0xFFFFF) == 0) sweep_stale(w);
 }
 
 void pc_gs::wake_workers(void) {
-  woke_w.store(ring_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
-  if (sleepers.load(std::memory_order_seq_cst) > 0) gs_futex_wake_all(&ring_w);
+  front.woke_w.store(front.ring_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  if (sleepers.load(std::memory_order_seq_cst) > 0) gs_futex_wake_all(&front.ring_w);
 }
 
 void gs_flush_workers(void) {
   u64 t0 = gs_tsc();
   spins_tls = 0;
-  if (nworkers > 0) {
+  if (front.nworkers > 0) {
     wake_workers();
-    u32 w = ring_w.load(std::memory_order_relaxed);
+    u32 w = front.ring_w.load(std::memory_order_relaxed);
     while (min_consumed(w) != w) gs_wait_step();
   }
-  arena_tail.store(arena_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  front.arena_tail.store(front.arena_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
   pc_tsc_flush.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
 }
 
 u32 pc_gs::dep_write(u32 a, int first, int last, u32 key, u32 slot) {
   u32 n = slot + 1;
-  if (rd_p0 >= 0 && overlaps(first, last, rd_p0, rd_p1)) {
-    a = newest(a, rd_last, slot);
-    if (key) rd_wmax_ok = 0;
+  if (front.rd_p0 >= 0 && overlaps(first, last, front.rd_p0, front.rd_p1)) {
+    a = newest(a, front.rd_last, slot);
+    if (key) front.rd_wmax_ok = 0;
   }
   for (int p = first; p <= last; ++p) {
-    a = newest(a, pg_r[p], slot);
+    a = newest(a, front.pg_r[p], slot);
     a = newest(a, pg_u[p], slot);
     if (key) {
-      if (pg_key[p] != key) a = newest(a, pg_w[p], slot);
-      pg_w[p] = n;
+      if (pg_key[p] != key) a = newest(a, front.pg_w[p], slot);
+      front.pg_w[p] = n;
       pg_key[p] = key;
     } else {
-      a = newest(a, pg_w[p], slot);
+      a = newest(a, front.pg_w[p], slot);
       pg_u[p] = n;
     }
   }
@@ -149,8 +137,8 @@ u32 pc_gs::dep_read(int first, int last, u32 slot) {
   u32 n = slot + 1;
   u32 a = 0;
   for (int p = first; p <= last; ++p) {
-    a = newest(a, pg_w[p], slot);
-    if (pg_r[p] == 0 || (s32)(pg_r[p] - n) < 0) pg_r[p] = n;
+    a = newest(a, front.pg_w[p], slot);
+    if (front.pg_r[p] == 0 || (s32)(front.pg_r[p] - n) < 0) front.pg_r[p] = n;
   }
   return a;
 }
@@ -178,41 +166,55 @@ u32 gs_layout_key(u32 fbw, u32 base_block, u32 psm) {
 u32 gs_ring_wait(u32 p) {
   for (;;) {
     for (int i = 0; i < 200; ++i) {
-      u32 w = ring_w.load(std::memory_order_acquire);
+      u32 w = front.ring_w.load(std::memory_order_acquire);
       if (w != p) return w;
       gs_pause();
     }
     sleepers.fetch_add(1, std::memory_order_seq_cst);
-    if (ring_w.load(std::memory_order_seq_cst) == p) gs_futex_wait(&ring_w, p);
+    if (front.ring_w.load(std::memory_order_seq_cst) == p) gs_futex_wait(&front.ring_w, p);
     sleepers.fetch_sub(1, std::memory_order_seq_cst);
-    u32 w = ring_w.load(std::memory_order_acquire);
+    u32 w = front.ring_w.load(std::memory_order_acquire);
     if (w != p) return w;
   }
 }
 
 void gs_ring_publish(int worker, u32 consumed) {
-  ring_r_pad[worker].pos.store(consumed, std::memory_order_release);
+  front.ring_r_pad[worker].pos.store(consumed, std::memory_order_release);
 }
 
 void pc_gs::wait_all(u32 seq) {
   spins_tls = 0;
   for (;;) {
     bool all = true;
-    for (int i = 0; i < nworkers && all; ++i)
-      all = (s32)(ring_r_pad[i].pos.load(std::memory_order_acquire) - seq) >= 0;
+    for (int i = 0; i < front.nworkers && all; ++i)
+      all = (s32)(front.ring_r_pad[i].pos.load(std::memory_order_acquire) - seq) >= 0;
     if (all) return;
     gs_wait_step();
   }
 }
 
 void gs_ring_reset(u32 start) {
-  ring_w.store(start);
-  woke_w.store(start);
-  for (auto &r : ring_r_pad) r.pos.store(start);
+  front.ring_w.store(start);
+  front.woke_w.store(start);
+  for (auto &r : front.ring_r_pad) r.pos.store(start);
   sleepers.store(0);
-  for (int p = 0; p < 512; ++p) pg_w[p] = pg_key[p] = pg_u[p] = pg_r[p] = 0;
-  rd_p0 = -1;
-  rd_p1 = 0;
-  rd_last = rd_wmax = 0;
-  rd_wmax_ok = 0;
+  for (int p = 0; p < 512; ++p) front.pg_w[p] = pg_key[p] = pg_u[p] = front.pg_r[p] = 0;
+  front.rd_p0 = -1;
+  front.rd_p1 = 0;
+  front.rd_last = front.rd_wmax = 0;
+  front.rd_wmax_ok = 0;
 }
+
+GsCommand *gs_cmd_alloc_for_tests(void) { return cmd_alloc(); }
+void gs_cmd_submit_for_tests(void) { cmd_submit(); }
+void gs_wake_workers_for_tests(void) { wake_workers(); }
+u32 gs_dep_write_for_tests(u32 a, int first, int last, u32 key, u32 slot) {
+  return dep_write(a, first, last, key, slot);
+}
+u32 gs_dep_read_for_tests(int first, int last, u32 slot) { return dep_read(first, last, slot); }
+bool gs_seq_live_for_tests(u32 x, u32 slot) { return seq_live(x, slot); }
+void gs_wait_all_for_tests(u32 seq) { wait_all(seq); }
+u32 gs_ring_written_for_tests(void) { return front.ring_w.load(); }
+GsCommand *gs_ring_for_tests(void) { return front.ring; }
+u32 gs_ring_consumed_for_tests(int worker) { return front.ring_r_pad[worker].pos.load(); }
+u32 gs_page_writer_for_tests(int page) { return front.pg_w[page]; }

@@ -94,59 +94,6 @@ struct GsRingPos {
 };
 static_assert(sizeof(GsRingPos) == 64);
 
-// The ring and the producer's page bookkeeping keep their short names;
-// namespace pc_gs keeps them off the program's global symbols.
-namespace pc_gs {
-extern GsCommand ring[GS_RING_SIZE];
-extern std::atomic<u32> ring_w;  // commands published, free running
-extern GsRingPos ring_r_pad[32];
-extern std::atomic<u32> woke_w;  // ring_w at the last wake-up
-
-// Page bookkeeping (producer only): sequence numbers, 0 for none. The last
-// writer of each page, its last reader, and the texture pages of the draws
-// in a row with their newest writer.
-extern u32 pg_w[512], pg_r[512];
-extern int rd_p0, rd_p1;
-extern u32 rd_last, rd_wmax;
-extern int rd_wmax_ok;
-
-// Producer side.
-GsCommand *cmd_alloc(void);
-// A command that covers every row (y0 0, y1 2047): palette loads, copies,
-// upload barriers, read-outs.
-GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim);
-void cmd_submit(void);
-void wake_workers(void);
-u32 dep_write(u32 a, int first, int last, u32 key, u32 slot);
-// The reader rule (palette loads, read-outs): the wait for pages first..last.
-u32 dep_read(int first, int last, u32 slot);
-// Whether recorded number x still counts for the command in slot `slot`.
-bool seq_live(u32 x, u32 slot);
-
-// Consumer side: returns when every worker's published position has
-// reached seq.
-void wait_all(u32 seq);
-}  // namespace pc_gs
-using pc_gs::cmd_alloc;
-using pc_gs::cmd_alloc_all_rows;
-using pc_gs::cmd_submit;
-using pc_gs::dep_read;
-using pc_gs::dep_write;
-using pc_gs::pg_r;
-using pc_gs::pg_w;
-using pc_gs::rd_last;
-using pc_gs::rd_p0;
-using pc_gs::rd_p1;
-using pc_gs::rd_wmax;
-using pc_gs::rd_wmax_ok;
-using pc_gs::ring;
-using pc_gs::ring_r_pad;
-using pc_gs::ring_w;
-using pc_gs::seq_live;
-using pc_gs::wait_all;
-using pc_gs::wake_workers;
-using pc_gs::woke_w;
-
 // The software rasteriser registers how one command runs on the calling
 // thread (the producer, when there are no workers) and its workers' thread
 // body, before gs_init starts them.
@@ -173,3 +120,18 @@ void gs_ring_publish(int worker, u32 consumed);
 // Empties the ring and the page tables with every count at `start`. Only
 // while no worker and no producer runs (start-up, tests).
 void gs_ring_reset(u32 start);
+
+// For tests, which stand in for the producer or for the workers: the
+// producer's calls, the commands published, the ring's GS_RING_SIZE commands,
+// a worker's consumed position and the last writer of a page.
+GsCommand *gs_cmd_alloc_for_tests(void);
+void gs_cmd_submit_for_tests(void);
+void gs_wake_workers_for_tests(void);
+u32 gs_dep_write_for_tests(u32 a, int first, int last, u32 key, u32 slot);
+u32 gs_dep_read_for_tests(int first, int last, u32 slot);
+bool gs_seq_live_for_tests(u32 x, u32 slot);
+void gs_wait_all_for_tests(u32 seq);
+u32 gs_ring_written_for_tests(void);
+GsCommand *gs_ring_for_tests(void);
+u32 gs_ring_consumed_for_tests(int worker);
+u32 gs_page_writer_for_tests(int page);

@@ -17,6 +17,8 @@
 #include "platform/gs/gs_picture.h"
 #include "platform/gs/gs_regs.h"
 
+using namespace pc_gs;
+
 u32 pc_stat_readout[2];
 GsReadout gs_ro = {{}, {}, {}, {}, {}, {}, -1, 0, 0, -1, 0, {}, 0, 0, 0};
 pthread_mutex_t gs_ro_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -88,7 +90,7 @@ struct TrxRegs {
 
 TrxRegs trx_regs(void) {
   TrxRegs t;
-  u64 b = gs.r_bitbltbuf, p = gs.r_trxpos, r = gs.r_trxreg;
+  u64 b = front.gs.r_bitbltbuf, p = front.gs.r_trxpos, r = front.gs.r_trxreg;
   t.sbp = field(b, 0, 14);
   t.sbw = field(b, 16, 6);
   t.spsm = field(b, 24, 6);
@@ -106,11 +108,12 @@ TrxRegs trx_regs(void) {
 
 bool displayed_page(u32 bp) {
   u32 page = bp / 32;
-  return page == gs.ws_fb_page[0] || page == gs.ws_fb_page[1];
+  return page == front.gs.ws_fb_page[0] || page == front.gs.ws_fb_page[1];
 }
 
 void transfer_host_to_local(const TrxRegs &t) {
-  if (gs.ws_snap_blocks && t.dbp >= gs.ws_snap_bp && t.dbp < gs.ws_snap_bp + gs.ws_snap_blocks) gs.ws_snap_blocks = 0;
+  if (front.gs.ws_snap_blocks && t.dbp >= front.gs.ws_snap_bp && t.dbp < front.gs.ws_snap_bp + front.gs.ws_snap_blocks)
+    front.gs.ws_snap_blocks = 0;
   ptrx = PendingTrx{};
   ptrx.active = 1;
   GsTrxCursor &c = ptrx.cursor;
@@ -122,8 +125,8 @@ void transfer_host_to_local(const TrxRegs &t) {
   c.rrw = t.rrw;
   c.rrh = t.rrh;
   ptrx.expected = ((u64)t.rrw * t.rrh * gs_psm_bpp(t.dpsm) + 7) / 8;
-  ptrx.picture_hook = gs.ws_fbw != 0 && gs.ws_fbw == t.dbw && t.dpsm <= PSMCT24 && t.dbp % 32 == 0 &&
-                      displayed_page(t.dbp) && t.rrw >= gs.ws_fbw * 576 / 10 &&
+  ptrx.picture_hook = front.gs.ws_fbw != 0 && front.gs.ws_fbw == t.dbw && t.dpsm <= PSMCT24 && t.dbp % 32 == 0 &&
+                      displayed_page(t.dbp) && t.rrw >= front.gs.ws_fbw * 576 / 10 &&
                       (pc_widescreen || gs_picture_any());
   if (gs_gl.load(std::memory_order_relaxed)) {
     // The GPU collects the data itself; nothing reaches gs_mem here.
@@ -132,14 +135,14 @@ void transfer_host_to_local(const TrxRegs &t) {
     ptrx.direct = 1;
     return;
   }
-  if (nworkers > 0 && arena && ptrx.expected <= GS_TRX_ARENA_MAX) {
-    u64 p = arena_w.load(std::memory_order_relaxed);
+  if (front.nworkers > 0 && front.arena && ptrx.expected <= GS_TRX_ARENA_MAX) {
+    u64 p = front.arena_w.load(std::memory_order_relaxed);
     if (p % GS_ARENA_BYTES + ptrx.expected > GS_ARENA_BYTES) p = (p / GS_ARENA_BYTES + 1) * GS_ARENA_BYTES;
-    if (p + ptrx.expected - arena_tail.load(std::memory_order_relaxed) > GS_ARENA_BYTES) {
+    if (p + ptrx.expected - front.arena_tail.load(std::memory_order_relaxed) > GS_ARENA_BYTES) {
       pc_stat_flush[0].fetch_add(1, std::memory_order_relaxed);
       gs_flush_workers();
     }
-    arena_w.store(p + ptrx.expected, std::memory_order_relaxed);
+    front.arena_w.store(p + ptrx.expected, std::memory_order_relaxed);
     ptrx.arena_pos = p;
     ptrx.direct = 0;
     return;
@@ -150,25 +153,25 @@ void transfer_host_to_local(const TrxRegs &t) {
 }
 
 void transfer_local_to_local(const TrxRegs &t) {
-  if (gs.ws_fbw && t.sbp % 32 == 0 && displayed_page(t.sbp) && t.sbw == gs.ws_fbw && t.rrw >= gs.ws_fbw * 576 / 10 &&
+  if (front.gs.ws_fbw && t.sbp % 32 == 0 && displayed_page(t.sbp) && t.sbw == front.gs.ws_fbw && t.rrw >= front.gs.ws_fbw * 576 / 10 &&
       !displayed_page(t.dbp)) {
-    gs.ws_snap_bp = t.dbp;
-    gs.ws_snap_blocks = gs.ws_fbw * t.rrh;
+    front.gs.ws_snap_bp = t.dbp;
+    front.gs.ws_snap_blocks = front.gs.ws_fbw * t.rrh;
   }
   if (gs_gl.load(std::memory_order_relaxed)) {
-    gs_gpu()->local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
+    gs_gpu()->local_copy(front.gs.r_bitbltbuf, front.gs.r_trxpos, front.gs.r_trxreg);
     return;
   }
-  if (nworkers == 0) {
-    gs_local_copy(gs.r_bitbltbuf, gs.r_trxpos, gs.r_trxreg);
+  if (front.nworkers == 0) {
+    gs_local_copy(front.gs.r_bitbltbuf, front.gs.r_trxpos, front.gs.r_trxreg);
     return;
   }
   GsCommand *c = cmd_alloc_all_rows(GS_CMD_COPY, 0);
   // Every worker finishes what came before: the copy runs as a barrier.
   c->wait_seq = 0;
-  cmd_set_payload64(c, 0, gs.r_bitbltbuf);
-  cmd_set_payload64(c, 1, gs.r_trxpos);
-  cmd_set_payload64(c, 2, gs.r_trxreg);
+  cmd_set_payload64(c, 0, front.gs.r_bitbltbuf);
+  cmd_set_payload64(c, 1, front.gs.r_trxpos);
+  cmd_set_payload64(c, 2, front.gs.r_trxreg);
   cmd_submit();
 }
 
@@ -176,7 +179,7 @@ void trx_emit(void) {
   if (!ptrx.active) return;
   ptrx.active = 0;
   if (ptrx.direct || ptrx.received == 0) return;
-  u32 slot = ring_w.load(std::memory_order_relaxed);
+  u32 slot = front.ring_w.load(std::memory_order_relaxed);
   GsCommand *c = cmd_alloc_all_rows(GS_CMD_UPLOAD_BARRIER, 0);
   c->wait_seq = 0;
   c->cursor = ptrx.cursor;
@@ -223,9 +226,9 @@ void pc_gs::trx_dir_write(void) {
   TrxRegs t = trx_regs();
   if (gs_trace_draws.load(std::memory_order_relaxed) > 0)
     pc_log("xfer dir %u src bp %u bw %u psm %x (%u,%u) -> dst bp %u bw %u psm %x (%u,%u) size %ux%u",
-           (u32)(gs.r_trxdir & 3), t.sbp, t.sbw, t.spsm, t.ssax, t.ssay, t.dbp, t.dbw, t.dpsm, t.dsax, t.dsay, t.rrw,
+           (u32)(front.gs.r_trxdir & 3), t.sbp, t.sbw, t.spsm, t.ssax, t.ssay, t.dbp, t.dbw, t.dpsm, t.dsax, t.dsay, t.rrw,
            t.rrh);
-  switch (gs.r_trxdir & 3) {
+  switch (front.gs.r_trxdir & 3) {
     case 0: transfer_host_to_local(t); break;
     case 2: transfer_local_to_local(t); break;
     default: break;  // local-to-host reads go through gs_mem after a sync
@@ -252,7 +255,7 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   }
   u64 room = ptrx.expected - ptrx.received;
   u64 n = length < room ? length : room;
-  memcpy(arena + ptrx.arena_pos % GS_ARENA_BYTES + ptrx.received, p, (size_t)n);
+  memcpy(front.arena + ptrx.arena_pos % GS_ARENA_BYTES + ptrx.received, p, (size_t)n);
   ptrx.received += n;
   if (ptrx.received >= ptrx.expected) trx_emit();
 }
@@ -358,8 +361,8 @@ void gs_capture_now(u64 pmode, u64 dispfb, u64 display, u32 asked) {
         gs_frame_hook_run(bp, fbw, psm, dbx, dby, width, height);
         return;
       }
-      if (nworkers > 0 && gif_threaded) {
-        u32 at = ring_w.load(std::memory_order_relaxed);
+      if (front.nworkers > 0 && gif_threaded) {
+        u32 at = front.ring_w.load(std::memory_order_relaxed);
         GsCommand *c = cmd_alloc_all_rows(GS_CMD_READOUT, (s32)seq);
         int first, last;
         gs_page_rows(bp, fbw, psm, (int)dby, (int)(dby + height - 1), &first, &last);
@@ -445,3 +448,5 @@ void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *
     for (u32 x = 0; x < w; ++x) o[x] = gs_read_pixel32(bp, bw, psm, x0 + x, y0 + y) | 0xFF000000u;
   }
 }
+
+void gs_trx_data_for_tests(const void *bytes, u32 length) { trx_data(bytes, length); }

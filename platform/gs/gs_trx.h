@@ -10,15 +10,6 @@ constexpr u64 GS_TRX_ARENA_MAX = 16u << 20;       // larger transfers are writte
 // Read-outs started, read-outs dropped for want of a free slot.
 extern u32 pc_stat_readout[2];
 
-namespace pc_gs {
-// IMAGE data and HWREG writes for the pending host-to-local transfer.
-void trx_data(const void *bytes, u32 length);
-// A TRXDIR write (already stored): ends the pending transfer, starts the next.
-void trx_dir_write(void);
-}  // namespace pc_gs
-using pc_gs::trx_data;
-using pc_gs::trx_dir_write;
-
 // Asks for a read-out of the display in stream order (window, device
 // thread); returns its sequence number (never 0).
 u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display);
@@ -44,3 +35,6 @@ void gs_read_rect32(u32 bp, u32 bw, u32 psm, u32 x0, u32 y0, u32 w, u32 h, u32 *
 
 // Forgets the pending transfer and the read-out slots (start-up, tests).
 void gs_trx_reset(void);
+// For tests: IMAGE data for the pending host-to-local transfer, as the GIF
+// parser gives it.
+void gs_trx_data_for_tests(const void *bytes, u32 length);

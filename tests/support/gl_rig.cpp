@@ -43,7 +43,7 @@ void gl_rig_reset(const u8 *mem) {
 
 void gl_rig_renderer(bool gpu) {
   gif_threaded = 0;
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gs_gl.store(gpu);
   gs_sw_off.store(gpu);
 }

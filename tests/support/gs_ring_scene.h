@@ -15,8 +15,8 @@ namespace zt {
 
 // Publishes a filled command, or runs it here without workers.
 inline void ring_run(GsCommand *c) {
-  if (nworkers > 0)
-    cmd_submit();
+  if (gs_workers() > 0)
+    gs_cmd_submit_for_tests();
   else
     soft_execute(c);
 }
@@ -24,8 +24,8 @@ inline void ring_run(GsCommand *c) {
 inline void ring_upload(int kind, u8 *arena_base, u64 pos, u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h,
                         const u8 *data, u32 n) {
   memcpy(arena_base + pos, data, n);
-  GsCommand *c = cmd_alloc();
-  u32 slot = ring_w.load();
+  GsCommand *c = gs_cmd_alloc_for_tests();
+  u32 slot = gs_ring_written_for_tests();
   memset(c, 0, sizeof *c);
   c->kind = kind;
   c->y0 = 0;
@@ -42,7 +42,7 @@ inline void ring_upload(int kind, u8 *arena_base, u64 pos, u32 dbp, u32 dbw, u32
   if (kind == GS_CMD_UPLOAD) {
     int first, last;
     gs_page_rows(dbp, dbw, dpsm, (int)y, (int)(y + h - 1), &first, &last);
-    c->wait_seq = dep_write(0, first, last, 0, slot);
+    c->wait_seq = gs_dep_write_for_tests(0, first, last, 0, slot);
   }
   ring_run(c);
 }
@@ -58,8 +58,8 @@ inline void add_ring_commands(u8 *arena_base) {
   ring_upload(GS_CMD_UPLOAD_BARRIER, arena_base, 4096, 0, 4, PSMCT32, 100, 150, 48, 20, ct, sizeof ct);
   ring_upload(GS_CMD_UPLOAD, arena_base, 16384, 0x2800, 1, PSMT8, 0, 0, 48, 20, ct, 48 * 20);
   if (!gs_ro.ro_buf[0]) gs_ro.ro_buf[0] = (u32 *)calloc(GS_READOUT_DIM * GS_READOUT_DIM, 4);
-  GsCommand *c = cmd_alloc();
-  u32 slot = ring_w.load();
+  GsCommand *c = gs_cmd_alloc_for_tests();
+  u32 slot = gs_ring_written_for_tests();
   memset(c, 0, sizeof *c);
   c->kind = GS_CMD_READOUT;
   c->prim = 1;  // its sequence number
@@ -69,7 +69,7 @@ inline void add_ring_commands(u8 *arena_base) {
   cmd_set_payload64(c, 2, 0);
   int first, last;
   gs_page_rows(0, 4, PSMCT32, 0, 223, &first, &last);
-  c->wait_seq = dep_read(first, last, slot);
+  c->wait_seq = gs_dep_read_for_tests(first, last, slot);
   gs_ro.ro_busy[0] = 1;
   ring_run(c);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/env.h"
 #include "platform/gs/gl/gl_internal.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_prim.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/hd/hd.h"
@@ -107,7 +108,7 @@ void analyse(const GsDrawState &d) {
   bs.sc_key.ds = d;
   bs.sc_key.ds.regs = nullptr;
   bs.sc_ver++;
-  bs.sc_serial = gs.ds_serial;
+  bs.sc_serial = pc_gs::front.gs.ds_serial;
   bs.sc_valid = 1;
 }
 
@@ -413,7 +414,7 @@ void gsgl_draw(const GsCommand *c) {
   if (!gl_draw_prog[0]) gl_build_draw_programs();
   const GsDrawState &d = c->state;
   if (d.fbw == 0 || (d.zte && d.ztst == 0)) return;
-  if (!bs.sc_valid || gs.ds_serial != bs.sc_serial) analyse(d);
+  if (!bs.sc_valid || pc_gs::front.gs.ds_serial != bs.sc_serial) analyse(d);
   const int n = vertex_count(c->prim);
   // Z past the buffer's bits on every vertex wraps: drawn with the masked Z.
   u32 z_wrap = 0;
@@ -456,7 +457,7 @@ void gsgl_draw(const GsCommand *c) {
   k.clut_row = pal ? (u32)gl_clut_row_now() : 0;
   k.clut16 = pal ? (u32)gl_clut16_now() : 0;
   // A replacement picture for the texture, unless it is the draw's own frame.
-  k.hd_entry = !sf && d.tme && hd_active() ? hd_lookup(&d, gs.ds_serial, k.clut_row) : 0;
+  k.hd_entry = !sf && d.tme && hd_active() ? hd_lookup(&d, pc_gs::front.gs.ds_serial, k.clut_row) : 0;
   k.blend_fetch = 0;
   if (gl_state::has_texture_barrier && !bs.sc_fetch && d.abe) {
     float amax = 0;

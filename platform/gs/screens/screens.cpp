@@ -20,6 +20,7 @@
 #include "platform/core/ffmpeg.h"
 #include "platform/core/log.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_picture.h"
 #include "platform/gs/gs_regs.h"
@@ -480,12 +481,12 @@ extern "C" void ws_finish_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, 
 
 extern "C" void gs_ws_note_display(u32 fbp, u32 fbw, u32 height) {
   fbp &= 0x1FF;
-  if (fbp != gs.ws_fb_page[0]) {
-    gs.ws_fb_page[1] = gs.ws_fb_page[0];
-    gs.ws_fb_page[0] = fbp;
+  if (fbp != pc_gs::front.gs.ws_fb_page[0]) {
+    pc_gs::front.gs.ws_fb_page[1] = pc_gs::front.gs.ws_fb_page[0];
+    pc_gs::front.gs.ws_fb_page[0] = fbp;
   }
-  gs.ws_fbw = fbw;
-  gs.ws_fbh = height;
+  pc_gs::front.gs.ws_fbw = fbw;
+  pc_gs::front.gs.ws_fbh = height;
 }
 
 void pc_screens_reset_for_tests(void) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/types.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_ring.h"
 
@@ -33,7 +34,7 @@ extern int soft_fbk_x0, soft_fbk_x1, soft_fbk_y0, soft_fbk_y1;
 extern u8 gs_snap[GS_MEM_BYTES];
 
 // Whether the thread draws row y in its normal (banded) role.
-inline bool soft_own_row(int y) { return ((y >> band_sh) % soft_band_count) == soft_band_id; }
+inline bool soft_own_row(int y) { return ((y >> pc_gs::front.band_sh) % soft_band_count) == soft_band_id; }
 
 // The rasterisers.
 void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c);

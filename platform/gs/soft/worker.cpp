@@ -11,6 +11,8 @@
 #include "platform/gs/gs_picture.h"
 #include "platform/gs/soft/soft.h"
 
+using namespace pc_gs;
+
 thread_local int soft_band_id = 0;
 thread_local int soft_band_count = 1;
 thread_local int soft_own_mode = 0;
@@ -31,7 +33,7 @@ s32 xa[2048], xb[2048], ya[2048], yb[2048];
 
 enum { FBK_BANDED = 0, FBK_COLUMNS = 1, FBK_SERIAL = 2 };
 
-inline u32 pos_of(int w) { return ring_r_pad[w].pos.load(std::memory_order_acquire); }
+inline u32 pos_of(int w) { return front.ring_r_pad[w].pos.load(std::memory_order_acquire); }
 
 // A texel coordinate of the sprite at destination column (or row) k.
 f32 sprite_coord(const GsVertex *p, const GsVertex *q, int k, bool fst, bool rows, u32 size) {
@@ -71,7 +73,7 @@ int soft_fbk_analyse(const GsCommand *c) {
       if (r < y0 || r > y1) continue;
       if (r < y) {
         earlier = at_or_above = true;
-        if ((r >> band_sh) != (y >> band_sh)) earlier_cross = true;
+        if ((r >> front.band_sh) != (y >> front.band_sh)) earlier_cross = true;
       } else if (r == y) {
         at_or_above = true;
       }
@@ -105,7 +107,7 @@ void dep_wait(const GsCommand *c, int id, u32 p) {
   const u32 seq = c->wait_seq;
   if (!seq) return;
   bool behind = false;
-  for (int i = 0; i < nworkers && !behind; ++i) behind = (s32)(pos_of(i) - seq) < 0;
+  for (int i = 0; i < front.nworkers && !behind; ++i) behind = (s32)(pos_of(i) - seq) < 0;
   if (!behind) return;
   gs_ring_publish(id, p);
   const u64 t0 = gs_tsc();
@@ -117,9 +119,9 @@ void dep_wait(const GsCommand *c, int id, u32 p) {
 // Whether one of this worker's bands lies in rows y0..y1.
 bool draw_is_mine(const GsCommand *c) {
   if (c->y1 < c->y0) return false;
-  const s32 h = 1 << band_sh;
-  for (s32 b = (c->y0 >> band_sh) << band_sh; b <= c->y1; b += h)
-    if (((b >> band_sh) % soft_band_count) == soft_band_id) return true;
+  const s32 h = 1 << front.band_sh;
+  for (s32 b = (c->y0 >> front.band_sh) << front.band_sh; b <= c->y1; b += h)
+    if (((b >> front.band_sh) % soft_band_count) == soft_band_id) return true;
   return false;
 }
 
@@ -128,7 +130,7 @@ void barrier(const GsCommand *c, int id, u32 p) {
   const u64 t0 = gs_tsc();
   spins_tls = 0;
   if (id == 0) {
-    for (int i = 1; i < nworkers; ++i)
+    for (int i = 1; i < front.nworkers; ++i)
       while ((s32)(pos_of(i) - p) < 0) gs_wait_step();
     soft_execute(c);
     gs_ring_publish(0, p + 1);
@@ -218,7 +220,9 @@ void soft_execute(const GsCommand *c) {
     case GS_CMD_UPLOAD_BARRIER:
     case GS_CMD_UPLOAD: {
       GsTrxCursor cur = c->cursor;
-      if (arena) gs_trx_write(&cur, arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2], soft_band_count > 1);
+      if (front.arena)
+        gs_trx_write(&cur, front.arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2],
+                     soft_band_count > 1);
       if (c->kind == GS_CMD_UPLOAD_BARRIER && cmd_payload64(c, 2)) gs_picture_finish(c->cursor);
       return;
     }
@@ -241,17 +245,17 @@ void soft_execute(const GsCommand *c) {
 void *soft_worker_main(void *arg) {
   const int id = (int)(intptr_t)arg;
   soft_band_id = id;
-  soft_band_count = nworkers > 0 ? nworkers : 1;
-  u32 p = ring_r_pad[id].pos.load(std::memory_order_relaxed);
+  soft_band_count = front.nworkers > 0 ? front.nworkers : 1;
+  u32 p = front.ring_r_pad[id].pos.load(std::memory_order_relaxed);
   for (;;) {
-    u32 r = ring_w.load(std::memory_order_acquire);
+    u32 r = front.ring_w.load(std::memory_order_acquire);
     if (r == p) {
       const u64 t0 = gs_tsc();
       r = gs_ring_wait(p);
       gs_wstat[id].idle += gs_tsc() - t0;
     }
     while (p != r) {
-      const GsCommand *c = &ring[p & GS_RING_MASK];
+      const GsCommand *c = &front.ring[p & GS_RING_MASK];
       switch (c->kind) {
         case GS_CMD_DRAW:
           if (draw_is_mine(c)) {
@@ -270,7 +274,7 @@ void *soft_worker_main(void *arg) {
       ++p;
       if ((p & 31) == 0 || p == r) {
         gs_ring_publish(id, p);
-        if (p == r) r = ring_w.load(std::memory_order_acquire);
+        if (p == r) r = front.ring_w.load(std::memory_order_acquire);
       }
     }
   }

@@ -12,7 +12,6 @@
 #include "platform/core/core.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"
-#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
@@ -20,6 +19,9 @@
 #include "support/gif_packet.h"
 
 namespace {
+
+// The register state the checks read and the set-ups write.
+GsState &gs = gs_state_for_tests();
 
 using zt::GifPacket;
 
@@ -37,14 +39,14 @@ void send(int path, const GifPacket &p) { gif_transfer(path, p.data(), p.size())
 // Until the GIF thread has parsed all that was queued.
 void settle() {
   if (!gif_threaded) return;
-  while (gq_r.load() != gq_w.load()) sched_yield();
+  while (gif_queue_read_for_tests() != gif_queue_written_for_tests()) sched_yield();
 }
 
 class GifParse : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     use_gif_thread(false);
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     gs_soft_init();
     gs_regs_reset();
     use_gif_thread(GetParam());
@@ -183,7 +185,7 @@ class GifQueue : public ::testing::Test {
  protected:
   void SetUp() override {
     use_gif_thread(false);
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     gs_soft_init();
     gs_regs_reset();
     use_gif_thread(true);
@@ -202,7 +204,7 @@ class GifQueue : public ::testing::Test {
       nops[0] = zt::gif_tag(GQ_RECORD_MAX - 1, true, zt::GIF_PACKED, 1, 0xF);
     }
     for (;;) {
-      u32 left = GQ_ENTRIES - (gq_w.load() & GQ_MASK);
+      u32 left = GQ_ENTRIES - (gif_queue_written_for_tests() & GQ_MASK);
       u32 need = (left - before_end) & GQ_MASK;
       if (need == 0) return;
       if (need == 1) {
@@ -221,9 +223,9 @@ TEST_F(GifQueue, LongTransferIsQueuedAsRecordsOfAtMost4096) {
   big[0] = zt::gif_tag(9997, false, zt::GIF_PACKED, 1, 0xF);
   big[9998] = zt::gif_tag(1, true, zt::GIF_PACKED, 1, 0xE);
   big[9999] = zt::ad(GS_REG_TEXA, 77);
-  u32 w0 = gq_w.load();
+  u32 w0 = gif_queue_written_for_tests();
   gif_transfer(3, big.data(), 10000);
-  EXPECT_EQ(gq_w.load() - w0, 10000u + 3u);  // three headers: 4,096, 4,096, 1,808
+  EXPECT_EQ(gif_queue_written_for_tests() - w0, 10000u + 3u);  // three headers: 4,096, 4,096, 1,808
   settle();
   EXPECT_EQ(gs.r_texa, 77u);
 }
@@ -254,7 +256,7 @@ TEST_F(GifQueue, FlushWaitsForTheGifThread) {
   p.ad_writes(writes);
   for (int k = 0; k < 20; ++k) send(3, p);
   gs_flush();
-  EXPECT_EQ(gq_r.load(), gq_w.load());
+  EXPECT_EQ(gif_queue_read_for_tests(), gif_queue_written_for_tests());
   EXPECT_EQ(gs.r_texa, 2999u);
 }
 
@@ -298,7 +300,7 @@ TEST_F(GifQueue, AnAskedReadOutHoldsThePictureOfItsPlaceInTheStream) {
 
 TEST(GifTrace, Path3TransfersAreLoggedWhileDrawsAreTraced) {
   gif_threaded = 0;
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gs_soft_init();
   gs_regs_reset();
   GifPacket p;

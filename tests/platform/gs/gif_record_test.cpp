@@ -24,6 +24,9 @@
 
 namespace {
 
+// The register state the checks read and the set-ups write.
+GsState &gs = gs_state_for_tests();
+
 constexpr size_t SNAPSHOT_BYTES = GS_MEM_BYTES + 2 * 10 * 8 + 13 * 8 + 10 * 4 + 168 + 4 + 4 + 4 * 32;
 
 u32 word_at(const std::string &s, size_t at) {
@@ -36,7 +39,7 @@ class Recorder : public ::testing::Test {
  protected:
   void SetUp() override {
     gif_threaded = 0;
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     gs_soft_init();
     gs_regs_reset();
     gs_record_reset_state();

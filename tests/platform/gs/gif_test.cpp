@@ -32,7 +32,7 @@ class GifKick : public ::testing::Test {
  protected:
   void SetUp() override {
     gif_threaded = 0;
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     gs_soft_init();
     gs_regs_reset();
     tapped.clear();

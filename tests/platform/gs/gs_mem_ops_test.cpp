@@ -16,7 +16,7 @@ class GsMemOps : public ::testing::Test {
  protected:
   void SetUp() override {
     memset(gs_mem, 0, GS_MEM_BYTES);
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
   }
 };
 

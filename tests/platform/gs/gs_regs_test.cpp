@@ -19,6 +19,9 @@
 
 namespace {
 
+// The register state the checks read and the set-ups write.
+GsState &gs = gs_state_for_tests();
+
 using zt::GifPacket;
 
 // The test stands in for one worker and takes every published command.
@@ -27,14 +30,14 @@ class GsDraws : public ::testing::Test {
   void SetUp() override {
     gif_threaded = 0;
     gs_ring_reset(0);
-    nworkers = 1;
+    gs_set_workers_for_tests(1);
     pc_widescreen = 0;
     unsetenv("ZORV_PC_DEBUG_NOFADE");
     gs_soft_init();
     gs_regs_reset();
   }
   void TearDown() override {
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     pc_widescreen = 0;
     unsetenv("ZORV_PC_DEBUG_NOFADE");
     gs_soft_init();
@@ -42,8 +45,8 @@ class GsDraws : public ::testing::Test {
   }
   std::vector<GsCommand> take() {
     std::vector<GsCommand> out;
-    u32 w = ring_w.load();
-    for (; pos != w; ++pos) out.push_back(ring[pos & GS_RING_MASK]);
+    u32 w = gs_ring_written_for_tests();
+    for (; pos != w; ++pos) out.push_back(gs_ring_for_tests()[pos & GS_RING_MASK]);
     gs_ring_publish(0, pos);
     return out;
   }
@@ -207,7 +210,7 @@ TEST_F(GsDraws, DrawStateIsDecodedFromTheContextOfThePrimitive) {
   EXPECT_EQ(cmds[0].y0, 20);
   EXPECT_EQ(cmds[0].y1, 50);
   EXPECT_EQ(d.ctx_regs[GS_FRAME], frame);
-  EXPECT_EQ(ring[0].state.regs, ring[0].state.ctx_regs);  // points into the record itself
+  EXPECT_EQ(gs_ring_for_tests()[0].state.regs, gs_ring_for_tests()[0].state.ctx_regs);  // points into the record itself
   EXPECT_EQ(gs_draw_fbp(), 0u);                          // context 1's FRAME
 }
 

@@ -30,13 +30,13 @@ struct Consumer {
     while (consumed < count) {
       u32 r = gs_ring_wait(p);
       while (p != r && consumed < count) {
-        const GsCommand &c = ring[p & GS_RING_MASK];
+        const GsCommand &c = gs_ring_for_tests()[p & GS_RING_MASK];
         u32 seq = p + 1;
         if (c.payload[0] != seq) order_errors->fetch_add(1);
         if (c.wait_seq) {
           gs_ring_publish(id, p);
-          wait_all(c.wait_seq);
-          if (done_marks[c.wait_seq & 0xFFFF].load() < (u32)nworkers) wait_errors->fetch_add(1);
+          gs_wait_all_for_tests(c.wait_seq);
+          if (done_marks[c.wait_seq & 0xFFFF].load() < (u32)gs_workers()) wait_errors->fetch_add(1);
         }
         done_marks[seq & 0xFFFF].fetch_add(1);
         ++p;
@@ -62,7 +62,7 @@ struct Interleaving {
 
 void run_interleaving(const Interleaving &t) {
   gs_ring_reset(t.start);
-  nworkers = t.consumers;
+  gs_set_workers_for_tests(t.consumers);
   std::atomic<int> order_errors{0}, wait_errors{0};
   static std::atomic<u32> marks[65536];
   for (auto &m : marks) m.store(0);
@@ -74,14 +74,14 @@ void run_interleaving(const Interleaving &t) {
   std::vector<std::thread> threads;
   for (auto &c : cs) threads.emplace_back([&c] { c.run(); });
   for (u32 i = 0; i < t.commands; ++i) {
-    GsCommand *c = cmd_alloc();
-    u32 seq = ring_w.load() + 1;
+    GsCommand *c = gs_cmd_alloc_for_tests();
+    u32 seq = gs_ring_written_for_tests() + 1;
     c->kind = GS_CMD_DRAW;
     c->payload[0] = seq;
     c->wait_seq = t.wait_every && i % t.wait_every == 0 && i >= t.wait_back ? seq - t.wait_back : 0;
-    cmd_submit();
+    gs_cmd_submit_for_tests();
     if (t.producer_pause_every && i % t.producer_pause_every == 0) {
-      wake_workers();
+      gs_wake_workers_for_tests();
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
   }
@@ -89,9 +89,9 @@ void run_interleaving(const Interleaving &t) {
   for (auto &th : threads) th.join();
   EXPECT_EQ(order_errors.load(), 0) << t.name;
   EXPECT_EQ(wait_errors.load(), 0) << t.name;
-  EXPECT_EQ(ring_w.load(), t.start + t.commands) << t.name;
-  for (int i = 0; i < t.consumers; ++i) EXPECT_EQ(ring_r_pad[i].pos.load(), t.start + t.commands) << t.name;
-  nworkers = 0;
+  EXPECT_EQ(gs_ring_written_for_tests(), t.start + t.commands) << t.name;
+  for (int i = 0; i < t.consumers; ++i) EXPECT_EQ(gs_ring_consumed_for_tests(i), t.start + t.commands) << t.name;
+  gs_set_workers_for_tests(0);
 }
 
 TEST(GsRing, ProducerAndConsumerInterleavings) {
@@ -109,14 +109,14 @@ TEST(GsRing, ProducerAndConsumerInterleavings) {
 
 TEST(GsRing, FullRingBlocksTheProducerUntilOneIsConsumed) {
   gs_ring_reset(0xFFFFF000u);
-  nworkers = 1;
+  gs_set_workers_for_tests(1);
   for (int i = 0; i < 8191; ++i) {
-    cmd_alloc();
-    cmd_submit();
+    gs_cmd_alloc_for_tests();
+    gs_cmd_submit_for_tests();
   }
   std::atomic<bool> got{false};
   std::thread producer([&] {
-    cmd_alloc();
+    gs_cmd_alloc_for_tests();
     got.store(true);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -124,15 +124,15 @@ TEST(GsRing, FullRingBlocksTheProducerUntilOneIsConsumed) {
   gs_ring_publish(0, 0xFFFFF001u);
   producer.join();
   EXPECT_TRUE(got.load());
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
 }
 
 TEST(GsRing, WithoutWorkersNothingWaits) {
   gs_ring_reset(5);
-  nworkers = 0;
-  for (int i = 0; i < 3 * 8192; ++i) EXPECT_EQ(cmd_alloc(), &ring[5]);
+  gs_set_workers_for_tests(0);
+  for (int i = 0; i < 3 * 8192; ++i) EXPECT_EQ(gs_cmd_alloc_for_tests(), &gs_ring_for_tests()[5]);
   gs_flush_workers();
-  EXPECT_EQ(ring_w.load(), 5u);
+  EXPECT_EQ(gs_ring_written_for_tests(), 5u);
 }
 
 // Page rules, with the producer alone (no consumer needs to run: nothing
@@ -163,47 +163,48 @@ TEST(GsRing, PageRulesPickTheCommandToWaitFor) {
   };
   for (const auto &c : cases) {
     gs_ring_reset(0xFFFFFFF0u);  // sequence numbers cross zero on the way
-    nworkers = 1;
+    gs_set_workers_for_tests(1);
     std::vector<u32> seqs;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const DepStep &s = c.steps[i];
-      cmd_alloc();
-      u32 slot = ring_w.load();
-      u32 a = s.op == DepStep::WRITE ? dep_write(0, s.first, s.last, s.key, slot) : dep_read(s.first, s.last, slot);
+      gs_cmd_alloc_for_tests();
+      u32 slot = gs_ring_written_for_tests();
+      u32 a = s.op == DepStep::WRITE ? gs_dep_write_for_tests(0, s.first, s.last, s.key, slot)
+                                     : gs_dep_read_for_tests(s.first, s.last, slot);
       u32 want = s.wait_on < 0 ? 0 : seqs[(size_t)s.wait_on];
       EXPECT_EQ(a, want) << c.name << " step " << i;
       seqs.push_back(slot + 1);
-      cmd_submit();
-      gs_ring_publish(0, ring_w.load());
+      gs_cmd_submit_for_tests();
+      gs_ring_publish(0, gs_ring_written_for_tests());
     }
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
   }
 }
 
 TEST(GsRing, OldNumbersAreSweptAndNeverWaitedFor) {
   // Start just before a multiple of 2^20 so the sweep runs.
   gs_ring_reset(0x00500000u - 9000);
-  nworkers = 1;
-  cmd_alloc();
-  u32 old = ring_w.load() + 1;
-  dep_write(0, 7, 7, gs_layout_key(1, 7 * 32, 0), ring_w.load());
-  cmd_submit();
+  gs_set_workers_for_tests(1);
+  gs_cmd_alloc_for_tests();
+  u32 old = gs_ring_written_for_tests() + 1;
+  gs_dep_write_for_tests(0, 7, 7, gs_layout_key(1, 7 * 32, 0), gs_ring_written_for_tests());
+  gs_cmd_submit_for_tests();
   for (int i = 0; i < 9000 - 1; ++i) {
-    cmd_alloc();
-    cmd_submit();
-    gs_ring_publish(0, ring_w.load());
+    gs_cmd_alloc_for_tests();
+    gs_cmd_submit_for_tests();
+    gs_ring_publish(0, gs_ring_written_for_tests());
   }
-  EXPECT_EQ(ring_w.load() & 0xFFFFF, 0u);
-  EXPECT_EQ(pg_w[7], 0u) << "entry " << old << " was not swept";
+  EXPECT_EQ(gs_ring_written_for_tests() & 0xFFFFF, 0u);
+  EXPECT_EQ(gs_page_writer_for_tests(7), 0u) << "entry " << old << " was not swept";
   // A new reader of that page waits for nothing.
-  cmd_alloc();
-  EXPECT_EQ(dep_read(7, 7, ring_w.load()), 0u);
+  gs_cmd_alloc_for_tests();
+  EXPECT_EQ(gs_dep_read_for_tests(7, 7, gs_ring_written_for_tests()), 0u);
   // Without the sweep a number 8,191 or more behind still does not count.
-  EXPECT_FALSE(seq_live(ring_w.load() - 8191, ring_w.load()));
-  EXPECT_TRUE(seq_live(ring_w.load() - 8190, ring_w.load()));
-  EXPECT_FALSE(seq_live(ring_w.load() + 1, ring_w.load()));
-  EXPECT_FALSE(seq_live(0, ring_w.load()));
-  nworkers = 0;
+  EXPECT_FALSE(gs_seq_live_for_tests(gs_ring_written_for_tests() - 8191, gs_ring_written_for_tests()));
+  EXPECT_TRUE(gs_seq_live_for_tests(gs_ring_written_for_tests() - 8190, gs_ring_written_for_tests()));
+  EXPECT_FALSE(gs_seq_live_for_tests(gs_ring_written_for_tests() + 1, gs_ring_written_for_tests()));
+  EXPECT_FALSE(gs_seq_live_for_tests(0, gs_ring_written_for_tests()));
+  gs_set_workers_for_tests(0);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "platform/core/stats.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
-#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/soft/soft.h"
 
 namespace {
+
+// The register state the checks read and the set-ups write.
+GsState &gs = gs_state_for_tests();
 
 u64 bitbltbuf(u32 dbp, u32 dbw, u32 dpsm, u32 sbp = 0, u32 sbw = 0, u32 spsm = 0) {
   return (u64)sbp | (u64)sbw << 16 | (u64)spsm << 24 | (u64)dbp << 32 | (u64)dbw << 48 | (u64)dpsm << 56;
@@ -35,11 +37,10 @@ class Transfers : public ::testing::Test {
     gs_trx_reset();
     pc_widescreen = 0;
     for (auto &c : pc_stat_flush) c.store(0);
-    arena_w.store(0);
-    arena_tail.store(0);
+    gs_rewind_arena_for_tests();
   }
   void TearDown() override {
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     pc_widescreen = 0;
     gif_threaded = 0;
     gs_soft_init();
@@ -48,8 +49,8 @@ class Transfers : public ::testing::Test {
   }
   void with_workers() {
     static u8 *mem = (u8 *)malloc(GS_ARENA_BYTES);
-    arena = mem;
-    nworkers = 1;
+    gs_set_arena_for_tests(mem);
+    gs_set_workers_for_tests(1);
   }
   void upload(u32 dbp, u32 dbw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
     gs_write_reg(GS_REG_BITBLTBUF, bitbltbuf(dbp, dbw, psm));
@@ -59,8 +60,8 @@ class Transfers : public ::testing::Test {
   }
   std::vector<GsCommand> take() {
     std::vector<GsCommand> out;
-    u32 w = ring_w.load();
-    for (; pos != w; ++pos) out.push_back(ring[pos & GS_RING_MASK]);
+    u32 w = gs_ring_written_for_tests();
+    for (; pos != w; ++pos) out.push_back(gs_ring_for_tests()[pos & GS_RING_MASK]);
     gs_ring_publish(0, pos);
     return out;
   }
@@ -76,7 +77,7 @@ TEST_F(Transfers, AFullScreenUploadInThreePacketsBecomesOneCommand) {
   const u32 cut[] = {0, 100000, 700000, total};
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(take().empty()) << "piece " << i;
-    trx_data(data.data() + cut[i], cut[i + 1] - cut[i]);
+    gs_trx_data_for_tests(data.data() + cut[i], cut[i + 1] - cut[i]);
   }
   std::vector<GsCommand> cmds = take();
   ASSERT_EQ(cmds.size(), 1u);
@@ -93,11 +94,11 @@ TEST_F(Transfers, AFullScreenUploadInThreePacketsBecomesOneCommand) {
   EXPECT_EQ(c.payload[2], total);
   EXPECT_EQ(cmd_payload64(&c, 2), 0u) << "no picture hook";
   u64 at = cmd_payload64(&c, 0);
-  EXPECT_EQ(memcmp(arena + at % GS_ARENA_BYTES, data.data(), total), 0);
+  EXPECT_EQ(memcmp(gs_arena_for_tests() + at % GS_ARENA_BYTES, data.data(), total), 0);
   // A second upload goes behind the first in the arena.
   upload(0x2000, 1, PSMCT32, 0, 0, 4, 1);
   u32 more[4] = {1, 2, 3, 4};
-  trx_data(more, 16);
+  gs_trx_data_for_tests(more, 16);
   cmds = take();
   ASSERT_EQ(cmds.size(), 1u);
   EXPECT_EQ(cmd_payload64(&cmds[0], 0), at + total);
@@ -108,7 +109,7 @@ TEST_F(Transfers, ANewTrxdirSendsWhatWasReceived) {
   with_workers();
   upload(0x800, 4, PSMCT32, 0, 0, 256, 16);
   std::vector<u8> half(256 * 8 * 4, 0x5A);
-  trx_data(half.data(), (u32)half.size());
+  gs_trx_data_for_tests(half.data(), (u32)half.size());
   EXPECT_TRUE(take().empty());
   upload(0x900, 1, PSMCT16, 0, 0, 8, 8);
   std::vector<GsCommand> cmds = take();
@@ -132,7 +133,7 @@ TEST_F(Transfers, ExpectedSizeRoundsUpToWholeBytes) {
     upload(0x100, 1, c.psm, 0, 0, c.w, c.h);
     u8 bytes[64];
     memset(bytes, 1, sizeof bytes);
-    trx_data(bytes, 32);
+    gs_trx_data_for_tests(bytes, 32);
     std::vector<GsCommand> cmds = take();
     ASSERT_EQ(cmds.size(), 1u) << c.psm << " " << c.w << "x" << c.h;
     EXPECT_EQ(cmds[0].payload[2], c.expected) << c.psm << " " << c.w << "x" << c.h;
@@ -145,7 +146,7 @@ TEST_F(Transfers, LargeUploadsAndUploadsWithoutWorkersAreWrittenDirectly) {
   upload(0, 40, PSMCT32, 0, 0, 2560, 2048);
   EXPECT_EQ(pc_stat_flush[0].load(), 1u);
   u32 px[4] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
-  trx_data(px, 16);
+  gs_trx_data_for_tests(px, 16);
   EXPECT_TRUE(take().empty());
   EXPECT_EQ(gs_pixel_read(PSMCT32, 0, 40, 3, 0), 0x44444444u);
 }
@@ -172,8 +173,8 @@ TEST_F(Transfers, DirectWritesFollowEachFormat) {
     // split across two.
     std::vector<u8> data = c.bytes;
     data.resize(16);
-    trx_data(data.data(), 8);
-    trx_data(data.data() + 8, 8);
+    gs_trx_data_for_tests(data.data(), 8);
+    gs_trx_data_for_tests(data.data() + 8, 8);
     for (size_t i = 0; i < c.pixels.size(); ++i)
       EXPECT_EQ(gs_pixel_read(c.psm, 0x40, 1, 5 + (u32)i % 3, 7 + (u32)i / 3), c.pixels[i]) << c.psm << " " << i;
   }
@@ -198,7 +199,7 @@ TEST_F(Transfers, PictureCandidatesOnlyInWidescreen) {
     pc_widescreen = c.widescreen;
     upload(c.dbp, 10, c.psm, 0, 0, c.rrw, 2);
     std::vector<u8> data((size_t)c.rrw * 2 * 4, 7);
-    trx_data(data.data(), (u32)data.size());
+    gs_trx_data_for_tests(data.data(), (u32)data.size());
     std::vector<GsCommand> cmds = take();
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].kind, c.kind) << c.widescreen << " " << c.dbp << " " << c.psm << " " << c.rrw;

@@ -28,8 +28,8 @@ int cmd_gs_init(int, char **) {
   const u64 packet[4] = {1 | 1ull << 15 | 1ull << 60, 0xE, 0x40, 0x3B};  // A+D: TEXA = 0x40
   gif_transfer(3, packet, 2);
   gs_flush();
-  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d gl=%d\n", gs_workers(), gif_threaded, band_sh,
-         pc_widescreen, gs_gl.load());
+  printf("workers=%d gif_thread=%d band_sh=%d widescreen=%d gl=%d\n", gs_workers(), gif_threaded,
+         gs_band_sh_for_tests(), pc_widescreen, gs_gl.load());
   return 0;
 }
 PROBE_COMMAND("gs-init", cmd_gs_init);
@@ -49,8 +49,8 @@ int cmd_gs_scene(int, char **) {
   gs_flush();
   // With the GIF thread idle this thread can act as the ring's producer.
   static u8 own_arena[1 << 16];
-  if (!arena) arena = own_arena;  // without workers there is none
-  zt::add_ring_commands(arena);
+  if (!gs_arena_for_tests()) gs_set_arena_for_tests(own_arena);  // without workers there is none
+  zt::add_ring_commands(gs_arena_for_tests());
   gs_flush_workers();
   printf("workers=%d digest=%016llx readout=%016llx ready=%d\n", gs_workers(),
          (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES),

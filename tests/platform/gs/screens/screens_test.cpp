@@ -18,7 +18,6 @@
 
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
-#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_trx.h"
@@ -58,7 +57,7 @@ class Screens : public ::testing::Test {
 
   void SetUp() override {
     gif_threaded = 0;
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     gs_ring_reset(0);
     gs_soft_init();
     gs_regs_reset();
@@ -89,7 +88,7 @@ class Screens : public ::testing::Test {
     gs_write_reg(GS_REG_TRXPOS, 0);
     gs_write_reg(GS_REG_TRXREG, (u64)W | (u64)H << 32);
     gs_write_reg(GS_REG_TRXDIR, 0);
-    trx_data(pic.data(), (u32)(pic.size() * 4));
+    gs_trx_data_for_tests(pic.data(), (u32)(pic.size() * 4));
   }
   u32 at(u32 x, u32 y) { return gs_words(gs_mem)[gs_addr32(FBP * 32, FBW, x, y, false)]; }
   std::string name_for(const std::vector<u32> &pic, const char *suffix) {
@@ -245,7 +244,7 @@ TEST_F(Screens, AReplacementKeepsTheByteAboveA24BitColourAndWrapsAtColumn2048) {
     gs_write_reg(GS_REG_TRXPOS, (u64)c.dsax << 32);
     gs_write_reg(GS_REG_TRXREG, (u64)W | (u64)c.rows << 32);
     gs_write_reg(GS_REG_TRXDIR, 0);
-    trx_data(bytes.data(), (u32)bytes.size());
+    gs_trx_data_for_tests(bytes.data(), (u32)bytes.size());
     const u32 top = c.psm == PSMCT24 ? 0x5A000000u : 0x80000000u;
     for (u32 x : {0u, 1u, 7u, 8u, 319u, 320u, 347u, 348u, 349u, 639u})
       for (u32 y : {0u, 5u, c.rows - 1}) {

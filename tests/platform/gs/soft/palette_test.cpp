@@ -17,7 +17,7 @@ class SoftPalette : public ::testing::Test {
   void SetUp() override {
     memset(gs_mem, 0, GS_MEM_BYTES);
     memset(&gs_pal, 0, sizeof gs_pal);
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     soft_dsp = nullptr;
   }
 };

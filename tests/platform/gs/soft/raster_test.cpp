@@ -90,18 +90,18 @@ class Raster : public ::testing::Test {
   void SetUp() override {
     memset(gs_mem, 0, GS_MEM_BYTES);
     memset(&gs_pal, 0, sizeof gs_pal);
-    nworkers = 0;
+    gs_set_workers_for_tests(0);
     soft_band_id = 0;
     soft_band_count = 1;
     soft_own_mode = 0;
     soft_fbk_on = 0;
-    band_sh = 3;
+    gs_set_band_sh_for_tests(3);
   }
   void TearDown() override {
     soft_band_id = 0;
     soft_band_count = 1;
     soft_own_mode = 0;
-    band_sh = 3;
+    gs_set_band_sh_for_tests(3);
   }
 };
 
@@ -371,7 +371,7 @@ TEST_F(Raster, BandsAndColumnGroupsSplitTheWork) {
   // A steep line crossing bands.
   split_check(3, 0, GS_PRIM_LINE, vtx(5, 0), vtx(9, 60), {}, rows);
   // One-row bands.
-  band_sh = 0;
+  gs_set_band_sh_for_tests(0);
   auto rows1 = [](int k, int n, int, int y) { return (y % n) == k; };
   split_check(4, 0, GS_PRIM_TRIANGLE, vtx(1, 0), vtx(60, 20), vtx(10, 41), rows1);
 }

@@ -23,7 +23,7 @@ TEST(GsWorkers, EveryWorkerCountDrawsTheSameMemory) {
   // Inline, in this process.
   memset(gs_mem, 0, GS_MEM_BYTES);
   const u64 empty = zt::gs_mem_digest(gs_mem, GS_MEM_BYTES);
-  nworkers = 0;
+  gs_set_workers_for_tests(0);
   gif_threaded = 0;
   gs_ring_reset(0);
   gs_soft_init();
@@ -33,11 +33,11 @@ TEST(GsWorkers, EveryWorkerCountDrawsTheSameMemory) {
   gif_transfer(3, p.data(), p.size());
   const u64 scene = zt::gs_mem_digest(gs_mem, GS_MEM_BYTES);
   static u8 own_arena[1 << 16];
-  u8 *saved = arena;
-  arena = own_arena;
+  u8 *saved = gs_arena_for_tests();
+  gs_set_arena_for_tests(own_arena);
   gs_ro.ro_ready = -1;
   zt::add_ring_commands(own_arena);
-  arena = saved;
+  gs_set_arena_for_tests(saved);
   char want[96];
   snprintf(want, sizeof want, "digest=%016llx readout=%016llx ready=0\n",
            (unsigned long long)zt::gs_mem_digest(gs_mem, GS_MEM_BYTES),
