@@ -21,6 +21,9 @@
 
 namespace {
 
+// The interpreter's state the checks read and the set-ups write.
+vu1_state &vu = vu1_state_for_tests();
+
 constexpr u32 VERTICES = 10000;
 constexpr u32 BATCH = 200;  // vertices per VU1 run, as a renderer would send them
 

@@ -55,7 +55,7 @@ void BM_PpmWrite(benchmark::State &state) {
   const bool widescreen = state.range(0) != 0;
   for (auto _ : state) {
     rewind(f);
-    ppm_write(f, px.data(), W, H, widescreen);
+    window_ppm_write(f, px.data(), W, H, widescreen);
   }
   fclose(f);
 }

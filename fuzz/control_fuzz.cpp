@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int i = 0; i < 2; ++i) {
       pad_sample_headless(frame++);
       char shot[1600];
-      pc_pad::control_take_shot(shot, sizeof shot);
+      pad_control_take_shot(shot, sizeof shot);
     }
   }
   pad_reset();

@@ -40,7 +40,7 @@ struct Picture {
 
 Picture picture_at_frame_end(bool given, u64 dispfb, u64 display) {
   if (given) {
-    DisplayFields d = display_fields(dispfb, display);
+    DisplayFields d = window_display_fields(dispfb, display);
     u32 w = d.width > 1024 ? 1024 : (u32)d.width, h = d.height > 1024 ? 1024 : (u32)d.height;
     return {d.fbp * 32, d.fbw, d.psm, (u32)d.dbx, (u32)d.dby, w, h};
   }
@@ -78,7 +78,7 @@ void screen_dirs(void (*take)(const char *dir)) {
 // As the present loop tells the picture code what is shown, each frame.
 void note_display(bool given, u64 dispfb, u64 display) {
   if (!given || !(pc_widescreen || pc_fbimg_any())) return;
-  DisplayFields d = display_fields(dispfb, display);
+  DisplayFields d = window_display_fields(dispfb, display);
   gs_ws_note_display(d.fbp, d.fbw, d.height ? (u32)d.height : 448);
 }
 
@@ -174,7 +174,7 @@ bool write_ppm(void *dir, u32 f, const u32 *pixels, int w, int h) {
     fprintf(stderr, "gif_replay: cannot write %s: %s\n", path, strerror(errno));
     return false;
   }
-  ppm_write(o, pixels, w, h, false);
+  window_ppm_write(o, pixels, w, h, false);
   fclose(o);
   return true;
 }

@@ -112,9 +112,3 @@ bool emulate(const Decoded &d, greg_t *gregs, pc_fpstate32 *fp);
 void log_site(u32 addr, const char *what);
 
 }  // namespace pc_fpu
-
-// The handlers by their short names, for the tests that call them with a
-// crafted context.
-using pc_fpu::fpe_handler;
-using pc_fpu::segv_handler;
-using pc_fpu::trap_handler;

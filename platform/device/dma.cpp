@@ -18,21 +18,11 @@
 #include "platform/gs/gs.h"
 
 namespace pc_dma {
-const u32 chan_base[10] = {
-    0x10008000,  // VIF0
-    0x10009000,  // VIF1
-    0x1000A000,  // GIF
-    0x1000B000,  // from IPU
-    0x1000B400,  // to IPU
-    0x1000C000,  // SIF0
-    0x1000C400,  // SIF1
-    0x1000C800,  // SIF2
-    0x1000D000,  // from scratchpad
-    0x1000D400,  // to scratchpad
-};
 dma1_record dma1_hist[32];
 u32 dma1_n;
 }  // namespace pc_dma
+
+using namespace pc_dma;
 
 
 namespace {
@@ -91,13 +81,13 @@ void hand(int chan, u32 addr, u32 qwc) {
 
 void finish(int chan) {
   __atomic_fetch_or((volatile u32 *)(uintptr_t)D_STAT, 1u << chan, __ATOMIC_RELEASE);
-  __atomic_fetch_and((volatile u32 *)(uintptr_t)chan_base[chan], ~CHCR_STR, __ATOMIC_RELEASE);
+  __atomic_fetch_and((volatile u32 *)(uintptr_t)DMA_CHAN_BASE[chan], ~CHCR_STR, __ATOMIC_RELEASE);
 }
 
 u32 drain_mode(u32 ctrl) { return (ctrl >> 2) & 3; }
 
 void spr_copy() {
-  const u32 base = chan_base[8];
+  const u32 base = DMA_CHAN_BASE[8];
   u32 madr = dma_reg_read(base + DMA_MADR);
   const u32 qwc = dma_reg_read(base + DMA_QWC);
   const u32 sadr = dma_reg_read(base + DMA_SADR);
@@ -253,7 +243,7 @@ extern "C" void dmac_poll(void) {
   const u32 ctrl = dma_reg_read(D_CTRL);
   if (__atomic_exchange_n(&pc_gif_reset_request, 0u, __ATOMIC_ACQ_REL)) gif_reset_paths();
   for (int c : order) {
-    const u32 base = chan_base[c];
+    const u32 base = DMA_CHAN_BASE[c];
     const u32 chcr = dma_reg_read(base);
     if (!(chcr & CHCR_STR)) continue;
     if (c == 8) {
@@ -261,7 +251,7 @@ extern "C" void dmac_poll(void) {
     } else if (c == 2 && drain_mode(ctrl) == 3) {
       // The GIF channel drains the ring and stays busy.
       const u32 tadr = dma_reg_read(base + DMA_TADR);
-      const u32 end = dma_reg_read(chan_base[8] + DMA_MADR);
+      const u32 end = dma_reg_read(DMA_CHAN_BASE[8] + DMA_MADR);
       if (tadr != end) {
         pc_gs_mfifo(dma_reg_read(D_RBOR), dma_reg_read(D_RBSR) + 16, tadr, end);
         dma_reg_write(base + DMA_TADR, end);
@@ -282,7 +272,7 @@ extern "C" void dmac_poll(void) {
 }
 
 bool pc_dma_wait_channel(int chan, long wait_ms) {
-  const u32 base = chan_base[chan];
+  const u32 base = DMA_CHAN_BASE[chan];
   if (!(dma_reg_read(base) & CHCR_STR)) return true;
   const double t0 = now_s();
   while (dma_reg_read(base) & CHCR_STR) {
@@ -293,7 +283,7 @@ bool pc_dma_wait_channel(int chan, long wait_ms) {
 }
 
 int dma_gif_start(u32 addr, u32 qwc, long wait_ms) {
-  const u32 base = chan_base[2];
+  const u32 base = DMA_CHAN_BASE[2];
   if (!pc_dma_wait_channel(2, wait_ms)) {
     // Overwriting the registers would cut the running transfer short.
     pc_log("GIF DMA still busy after %ld ms (chcr %08x): new transfer of %u quadwords at 0x%08x dropped", wait_ms,
@@ -314,7 +304,7 @@ extern "C" int pc_dma_quiesce(void) {
   double since = 0;
   int next_report = 5;
   for (u32 round = 0;; ++round) {
-    const u32 vif1 = dma_reg_read(chan_base[1]), gif = dma_reg_read(chan_base[2]);
+    const u32 vif1 = dma_reg_read(DMA_CHAN_BASE[1]), gif = dma_reg_read(DMA_CHAN_BASE[2]);
     if (!((vif1 | gif) & CHCR_STR)) return 0;
     if (round < 4000) {
       _mm_pause();
@@ -349,3 +339,7 @@ extern "C" void pc_dma_bad_vif(u32 code) {
            r.w1, (u32)r.vif_words, (u32)(r.vif_words >> 32), r.tte, dma_tag_id(r.w0), dma_tag_qwc(r.w0));
   }
 }
+
+const dma1_record *dma_ch1_history_for_tests(void) { return dma1_hist; }
+u32 dma_ch1_count_for_tests(void) { return dma1_n; }
+void dma_walk_chain_for_tests(int chan, u32 tadr, int tte) { walk_chain(chan, tadr, tte); }

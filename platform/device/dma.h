@@ -15,20 +15,35 @@ struct dma1_record {
   u32 tte;
 };
 
-// The controller's tables and the chain walk by their short names;
-// namespace pc_dma keeps them off the program's global symbols.
-namespace pc_dma {
 // Channel base addresses by channel number.
-extern const u32 chan_base[10];
+constexpr u32 DMA_CHAN_BASE[10] = {
+    0x10008000,  // VIF0
+    0x10009000,  // VIF1
+    0x1000A000,  // GIF
+    0x1000B000,  // from IPU
+    0x1000B400,  // to IPU
+    0x1000C000,  // SIF0
+    0x1000C400,  // SIF1
+    0x1000C800,  // SIF2
+    0x1000D000,  // from scratchpad
+    0x1000D400,  // to scratchpad
+};
+
+// The controller's history and the chain walk by their short names (dma.cpp
+// names them with a using-directive); namespace pc_dma keeps them off the
+// program's global symbols.
+namespace pc_dma {
 // The last 32 channel-1 tags, for the report of an impossible VIF command.
 extern dma1_record dma1_hist[32];
 extern u32 dma1_n;
 void walk_chain(int chan, u32 tadr, int tte);
 }  // namespace pc_dma
-using pc_dma::chan_base;
-using pc_dma::dma1_hist;
-using pc_dma::dma1_n;
-using pc_dma::walk_chain;
+
+// For tests: the channel-1 tags recorded (entry n at n % 32) and their
+// count, and a walk of a chain from tadr as a channel start makes it.
+const dma1_record *dma_ch1_history_for_tests(void);
+u32 dma_ch1_count_for_tests(void);
+void dma_walk_chain_for_tests(int chan, u32 tadr, int tte);
 
 extern "C" {
 // One pass over all channels.

@@ -22,8 +22,8 @@ namespace {
 
 void preg(u32 addr, u64 v) { __atomic_store_n((volatile u64 *)(uintptr_t)addr, v, __ATOMIC_RELEASE); }
 
-bool gif_busy(void) { return dma_reg_read(chan_base[2]) & CHCR_STR; }
-bool vif1_busy(void) { return dma_reg_read(chan_base[1]) & CHCR_STR; }
+bool gif_busy(void) { return dma_reg_read(DMA_CHAN_BASE[2]) & CHCR_STR; }
+bool vif1_busy(void) { return dma_reg_read(DMA_CHAN_BASE[1]) & CHCR_STR; }
 
 double now_s(void) {
   timespec t;

@@ -14,6 +14,9 @@
 #include "platform/gs/gif.h"
 
 vif1_state pc_vif1::vif;
+using pc_vif1::vif;
+
+vif1_state &vif1_state_for_tests(void) { return vif; }
 
 extern "C" {
 vif_hist_entry vif_hist[VIF_HIST];

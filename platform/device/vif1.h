@@ -37,12 +37,14 @@ struct vif_hist_entry {
 constexpr u32 VIF_HIST = 64;
 
 
-// VIF1's registers by their short name; namespace pc_vif1 keeps it off the
-// program's global symbols.
+// VIF1's registers by their short name (vif1.cpp names it with a
+// using-declaration); namespace pc_vif1 keeps it off the program's global
+// symbols.
 namespace pc_vif1 {
 extern vif1_state vif;
 }
-using pc_vif1::vif;
+// For tests: the registers themselves.
+vif1_state &vif1_state_for_tests(void);
 
 extern "C" {
 extern vif_hist_entry vif_hist[VIF_HIST];

@@ -17,6 +17,8 @@
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 
+using namespace pc_vu1;
+
 static_assert(PC_STATS_VU1_STARTS == VU1_CODE_INSNS);
 
 extern "C" {

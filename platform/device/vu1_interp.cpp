@@ -19,6 +19,8 @@ u32 branch_pending;
 u32 branch_target;
 }  // namespace pc_vu1
 
+using namespace pc_vu1;
+
 
 #define DEST_ROW(d) \
   {{(d & 8) ? ~0u : 0u, (d & 4) ? ~0u : 0u, (d & 2) ? ~0u : 0u, (d & 1) ? ~0u : 0u}}
@@ -754,3 +756,11 @@ extern "C" u32 vu1_interp(s32 stop, u32 pairs, u32 start) {
   pc_prog_calls[start % VU1_CODE_INSNS] += 1;
   return pairs;
 }
+
+vu1_state &vu1_state_for_tests(void) { return vu; }
+void vu1_set_branch_for_tests(u32 pending, u32 target) {
+  branch_pending = pending;
+  branch_target = target;
+}
+u32 vu1_mac_now_for_tests(void) { return mac_now(); }
+void vu1_xgkick_for_tests(u32 addr) { xgkick(addr); }

@@ -38,9 +38,10 @@ struct vu1_state {
 };
 static_assert(sizeof(vu1_state) == 896);
 
-// The interpreter's state and routines keep the names native translations
-// use; namespace pc_vu1 keeps them off the program's global symbols, where
-// the game's own C names live.
+// The interpreter's state and routines keep the short names native
+// translations use (with a using-directive of their own); namespace pc_vu1
+// keeps them off the program's global symbols, where the game's own C names
+// live.
 namespace pc_vu1 {
 extern vu1_state vu;
 // Branch taken by the last pair of a run handed over mid-program.
@@ -53,15 +54,6 @@ void q_set(u32 latency, f32 value);
 void p_set(u32 latency, f32 value);
 void xgkick(u32 addr);
 }  // namespace pc_vu1
-using pc_vu1::branch_pending;
-using pc_vu1::branch_target;
-using pc_vu1::clip_now;
-using pc_vu1::mac_now;
-using pc_vu1::p_set;
-using pc_vu1::q_set;
-using pc_vu1::status_now;
-using pc_vu1::vu;
-using pc_vu1::xgkick;
 
 extern "C" {
 // Runs from vu.pc until the program stops. `stop`: -1 for a fresh start, 0
@@ -80,11 +72,13 @@ inline bool vu1_later(u32 a, u32 b) { return (s32)(a - b) > 0; }
 
 // An operand read of a VF register waits for its value.
 inline void vu1_stall(u32 reg) {
+  vu1_state &vu = pc_vu1::vu;
   if (vu1_later(vu.vf_ready[reg], vu.cycle)) vu.cycle = vu.vf_ready[reg];
 }
 
 // Reading Q commits a landed result and never waits.
 inline f32 vu1_q_read(void) {
+  vu1_state &vu = pc_vu1::vu;
   if (vu.q_busy && !vu1_later(vu.q_ready, vu.cycle)) {
     vu.q = vu.q_next;
     vu.q_busy = 0;
@@ -93,6 +87,7 @@ inline f32 vu1_q_read(void) {
 }
 
 inline f32 vu1_p_read(void) {
+  vu1_state &vu = pc_vu1::vu;
   if (vu.p_busy && !vu1_later(vu.p_ready, vu.cycle)) {
     vu.p = vu.p_next;
     vu.p_busy = 0;
@@ -101,6 +96,7 @@ inline f32 vu1_p_read(void) {
 }
 
 inline void vu1_wait_q(void) {
+  vu1_state &vu = pc_vu1::vu;
   if (!vu.q_busy) return;
   if (vu1_later(vu.q_ready, vu.cycle)) vu.cycle = vu.q_ready;
   vu.q = vu.q_next;
@@ -108,17 +104,19 @@ inline void vu1_wait_q(void) {
 }
 
 inline void vu1_wait_p(void) {
+  vu1_state &vu = pc_vu1::vu;
   if (!vu.p_busy) return;
   if (vu1_later(vu.p_ready, vu.cycle)) vu.cycle = vu.p_ready;
   vu.p = vu.p_next;
   vu.p_busy = 0;
 }
 
-inline void q_set7(f32 value) { q_set(VU1_Q_LATENCY, value); }
-inline void p_set23(f32 value) { p_set(23, value); }
+inline void q_set7(f32 value) { pc_vu1::q_set(VU1_Q_LATENCY, value); }
+inline void p_set23(f32 value) { pc_vu1::p_set(23, value); }
 
 // One MAC result of an operation issued now; callers test uses_mac first.
 inline void vu1_mac_record(u32 value) {
+  vu1_state &vu = pc_vu1::vu;
   const u32 s = vu.mac_n & 7;
   vu.mac_val[s] = value;
   vu.mac_ready[s] = vu.cycle + VU1_VF_LATENCY;
@@ -135,6 +133,7 @@ inline u32 vu1_mac_of(__m128 res, u32 dest) {
 }
 
 inline void vu1_clip_record(u32 value) {
+  vu1_state &vu = pc_vu1::vu;
   const u32 s = vu.clip_n & 7;
   vu.clip_val[s] = value & 0xFFFFFF;
   vu.clip_ready[s] = vu.cycle + VU1_VF_LATENCY;
@@ -143,6 +142,7 @@ inline void vu1_clip_record(u32 value) {
 
 // The newest clip result whether or not it is visible yet.
 inline u32 vu1_clip_newest(void) {
+  vu1_state &vu = pc_vu1::vu;
   return vu.clip_n ? vu.clip_val[(vu.clip_n - 1) & 7] : vu.clip_committed;
 }
 
@@ -161,14 +161,14 @@ union vu1_mask {
 namespace pc_vu1 {
 extern const vu1_mask dest_mask[16];
 }
-using pc_vu1::dest_mask;
 
-inline __m128 vu1_vf(u32 r) { return _mm_load_ps(vu.vf[r]); }
+inline __m128 vu1_vf(u32 r) { return _mm_load_ps(pc_vu1::vu.vf[r]); }
 
 // Writes a VF register under a dest mask (VF0 is never written).
 inline void vu1_vf_write(u32 r, __m128 v, u32 dest) {
+  vu1_state &vu = pc_vu1::vu;
   if (r == 0) return;
-  const __m128 m = dest_mask[dest].v;
+  const __m128 m = pc_vu1::dest_mask[dest].v;
   const __m128 old = _mm_load_ps(vu.vf[r]);
   _mm_store_ps(vu.vf[r], _mm_or_ps(_mm_and_ps(m, v), _mm_andnot_ps(m, old)));
 }
@@ -230,3 +230,11 @@ inline f32 vu1_saturate(f32 v) {
 
 // VU1 runs with flush-to-zero and denormals-are-zero.
 constexpr u32 VU1_MXCSR_FTZ_DAZ = 0x8040;
+
+// For tests, and the hand-written translations of their microprograms: the
+// interpreter's state, the branch a run hands over, the MAC flags as an
+// instruction issued now reads them, and an XGKICK of the data at addr.
+vu1_state &vu1_state_for_tests(void);
+void vu1_set_branch_for_tests(u32 pending, u32 target);
+u32 vu1_mac_now_for_tests(void);
+void vu1_xgkick_for_tests(u32 addr);

@@ -5,6 +5,8 @@ u8 dec_ok[VU1_CODE_INSNS];
 u32 uses_mac;
 }  // namespace pc_vu1
 
+using namespace pc_vu1;
+
 extern "C" {
 alignas(16) vu1_qword vu1_mem[VU1_MEM_QWORDS];
 alignas(16) vu1_insn vu1_code[VU1_CODE_INSNS];
@@ -43,3 +45,6 @@ extern "C" void vu1_code_changed(u32 first, u32 count) {
 
 extern "C" vu1_qword *vu1_data_mem(void) { return vu1_mem; }
 extern "C" vu1_insn *vu1_code_mem(void) { return vu1_code; }
+
+u8 *vu1_decoded_for_tests(void) { return dec_ok; }
+u32 vu1_uses_mac_for_tests(void) { return uses_mac; }

@@ -128,7 +128,7 @@ extern "C" const char *pc_autosave_root(void) { return mc_autosave_root().c_str(
 extern "C" int pc_autosave_write(const void *record, int length) {
   if (!record || length < 0) return -1;
   const std::string root = pc_autosave_root();
-  if (!mkdir_p(root)) {
+  if (!mc_mkdir_p(root)) {
     pc_log("autosave: cannot write %s: %s", root.c_str(), strerror(errno));
     return -1;
   }
@@ -136,23 +136,23 @@ extern "C" int pc_autosave_write(const void *record, int length) {
   const std::string dropped = root + "/.autosave-old" MC_PART_SUFFIX;
   // Left by a run that ended in the middle: never installed, or already
   // dropped from the set.
-  remove_tree(fresh);
-  remove_tree(dropped);
+  mc_remove_tree(fresh);
+  mc_remove_tree(dropped);
 
   if (mkdir(fresh.c_str(), 0755) != 0) {
     pc_log("autosave: cannot write %s: %s", fresh.c_str(), strerror(errno));
     return -1;
   }
   if (write_new(fresh, record, length) != 0) {
-    remove_tree(fresh);
+    mc_remove_tree(fresh);
     return -1;
   }
   std::string icons;
   if (find_icons(root, icons) || find_icons(mc_root_path(), icons)) {
-    copy_file(icons + "/icon.sys", fresh + "/icon.sys");
-    copy_file(icons + "/zorvanel.ico", fresh + "/zorvanel.ico");
+    mc_copy_file(icons + "/icon.sys", fresh + "/icon.sys");
+    mc_copy_file(icons + "/zorvanel.ico", fresh + "/zorvanel.ico");
   }
-  sync_dir(fresh);
+  mc_sync_dir(fresh);
 
   Moves moves;
   bool ok = true;
@@ -172,12 +172,12 @@ extern "C" int pc_autosave_write(const void *record, int length) {
   if (ok) ok = moves.move(fresh, newest);
   if (!ok) {
     moves.undo();
-    remove_tree(fresh);
-    sync_dir(root);
+    mc_remove_tree(fresh);
+    mc_sync_dir(root);
     return -1;
   }
-  if (exists(dropped) && !remove_tree(dropped)) pc_log("autosave: cannot remove %s", dropped.c_str());
-  sync_dir(root);
+  if (exists(dropped) && !mc_remove_tree(dropped)) pc_log("autosave: cannot remove %s", dropped.c_str());
+  mc_sync_dir(root);
   pc_log("autosave written: %s", (newest + "/" + slot_name(0)).c_str());
   return 0;
 }
@@ -187,7 +187,7 @@ namespace {
 const std::string &mod_options_path() {
   if (as.mod_options.empty()) {
     const char *p = pc_env_text("ZORV_MOD_OPTIONS");
-    as.mod_options = p[0] ? std::string(p) : base_dir() + "/mod-options.dat";
+    as.mod_options = p[0] ? std::string(p) : mc_base_dir() + "/mod-options.dat";
   }
   return as.mod_options;
 }
@@ -212,8 +212,8 @@ extern "C" int pc_mod_defaults_load(void *buffer, int length) {
 
 extern "C" void pc_mod_defaults_save(const void *data, int length) {
   if (!data || length < 0) return;
-  mkdir_p(base_dir());
-  replace_file(mod_options_path(), data, (size_t)length);
+  mc_mkdir_p(mc_base_dir());
+  mc_replace_file(mod_options_path(), data, (size_t)length);
 }
 
 int pc_mod_options_take(sModOptions *current) {

@@ -123,9 +123,9 @@ int open_for_writing(const std::string &path, int flags) {
   bool exists = stat(path.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return -1;
   if (!exists && !(flags & MC_OPEN_CREATE)) return -1;
-  std::string part = part_path(path);
+  std::string part = mc_part_path(path);
   unlink(part.c_str());
-  if (exists && !copy_file(path, part)) return -1;
+  if (exists && !mc_copy_file(path, part)) return -1;
   int access = (flags & MC_ACCESS_MASK) == MC_ACCESS_WRITE ? O_WRONLY : O_RDWR;
   int fd = open(part.c_str(), access | O_CREAT, 0644);
   if (fd < 0) {
@@ -154,13 +154,13 @@ void remove_leftover_parts(const std::string &dir) {
   DIR *d = opendir(dir.c_str());
   if (!d) return;
   while (dirent *e = readdir(d))
-    if (is_part_name(e->d_name)) unlink((dir + "/" + e->d_name).c_str());
+    if (mc_is_part_name(e->d_name)) unlink((dir + "/" + e->d_name).c_str());
   closedir(d);
 }
 
 }  // namespace
 
-const std::string &pc_mc::base_dir(void) {
+const std::string &mc_base_dir(void) {
   decide_paths();
   return mc.base;
 }
@@ -174,7 +174,7 @@ const std::string &mc_root(void) {
   decide_paths();
   if (!mc.root_made) {
     mc.root_made = true;
-    if (!mkdir_p(mc.root)) pc_log("memory card 1: cannot create %s: %s", mc.root.c_str(), strerror(errno));
+    if (!mc_mkdir_p(mc.root)) pc_log("memory card 1: cannot create %s: %s", mc.root.c_str(), strerror(errno));
     pc_log("memory card 1: %s", mc.root.c_str());
   }
   return mc.root;
@@ -203,8 +203,8 @@ const std::string &mc_autosave_root(void) {
   if (!mc.autosave_root_decided) {
     mc.autosave_root_decided = true;
     const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR");
-    mc.autosave_root = dir[0] ? std::string(dir) : base_dir() + "/autosave";
-    if (!mkdir_p(mc.autosave_root))
+    mc.autosave_root = dir[0] ? std::string(dir) : mc_base_dir() + "/autosave";
+    if (!mc_mkdir_p(mc.autosave_root))
       pc_log("autosaves: cannot create %s: %s", mc.autosave_root.c_str(), strerror(errno));
     pc_log("autosaves: %s", mc.autosave_root.c_str());
   }
@@ -231,7 +231,7 @@ extern "C" void pc_mc_set_save_closed(void (*fn)(const char *slot)) {
   mc_save_closed = fn ? fn : theatre_saved_stand_in;
 }
 
-const char *pc_mc_data_dir(void) { return base_dir().c_str(); }
+const char *pc_mc_data_dir(void) { return mc_base_dir().c_str(); }
 
 extern "C" void pc_mc_set_autosave(int on) {
   mc.autosave_on = on != 0;
@@ -284,7 +284,7 @@ extern "C" int sceMcClose(int fd) {
     if (close(fd) != 0 && !err) err = errno;
     if (!err && mc_rename(f.part.c_str(), f.path.c_str()) != 0) err = errno ? errno : EIO;
     if (!err) {
-      sync_dir(parent_of(f.path));
+      mc_sync_dir(parent_of(f.path));
     } else {
       pc_log("memory card 1: cannot write %s: %s; the previous file is kept", f.path.c_str(), strerror(err));
       unlink(f.part.c_str());
@@ -363,7 +363,7 @@ extern "C" int sceMcGetDir(int port, int slot, const char *name, unsigned mode, 
   while (count < maximum) {
     dirent *e = readdir(d);
     if (!e) break;
-    if (is_part_name(e->d_name) || fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
+    if (mc_is_part_name(e->d_name) || fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
     struct stat st;
     if (stat((dir + "/" + e->d_name).c_str(), &st) != 0) continue;
     McDirEntry &out = table[count++];

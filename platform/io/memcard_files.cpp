@@ -33,7 +33,7 @@ bool write_all_sync(int fd, const void *data, size_t len) {
 
 int (*mc_rename)(const char *from, const char *to) = host_rename;
 
-bool pc_mc::mkdir_p(const std::string &path) {
+bool mc_mkdir_p(const std::string &path) {
   if (path.empty()) return false;
   std::string cur;
   cur.reserve(path.size());
@@ -49,7 +49,7 @@ bool pc_mc::mkdir_p(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool pc_mc::copy_file(const std::string &from, const std::string &to) {
+bool mc_copy_file(const std::string &from, const std::string &to) {
   int in = open(from.c_str(), O_RDONLY);
   if (in < 0) return false;
   int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -83,41 +83,41 @@ bool pc_mc::copy_file(const std::string &from, const std::string &to) {
   return ok;
 }
 
-bool pc_mc::remove_tree(const std::string &path) {
+bool mc_remove_tree(const std::string &path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
   if (DIR *d = opendir(path.c_str())) {
     while (dirent *e = readdir(d)) {
       if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-      remove_tree(path + "/" + e->d_name);
+      mc_remove_tree(path + "/" + e->d_name);
     }
     closedir(d);
   }
   return rmdir(path.c_str()) == 0;
 }
 
-void pc_mc::sync_dir(const std::string &path) {
+void mc_sync_dir(const std::string &path) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-std::string pc_mc::part_path(const std::string &path) {
+std::string mc_part_path(const std::string &path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return dir + "." + name + MC_PART_SUFFIX;
 }
 
-bool pc_mc::is_part_name(const char *name) {
+bool mc_is_part_name(const char *name) {
   size_t n = strlen(name), s = sizeof(MC_PART_SUFFIX) - 1;
   return name[0] == '.' && n > s + 1 && !strcmp(name + n - s, MC_PART_SUFFIX);
 }
 
-bool pc_mc::replace_file(const std::string &path, const void *data, size_t len) {
-  std::string part = part_path(path);
+bool mc_replace_file(const std::string &path, const void *data, size_t len) {
+  std::string part = mc_part_path(path);
   int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   bool ok = write_all_sync(fd, data, len);
@@ -128,6 +128,6 @@ bool pc_mc::replace_file(const std::string &path, const void *data, size_t len) 
     return false;
   }
   size_t slash = path.rfind('/');
-  sync_dir(slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1));
+  mc_sync_dir(slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1));
   return true;
 }

@@ -15,35 +15,24 @@ extern int (*mc_rename)(const char *from, const char *to);
 // closed and in place (pc_mc_set_save_closed).
 extern void (*mc_save_closed)(const char *slot);
 
-// The save code's shared helpers by their short names; namespace pc_mc
-// keeps them off the program's global symbols.
-namespace pc_mc {
-// The data folder: decided on first use and kept for the run.
-const std::string &base_dir(void);
+// The save code's shared helpers. The data folder: decided on first use
+// and kept for the run.
+const std::string &mc_base_dir(void);
 
 // mkdir -p with mode 0755; true when the folder exists afterwards.
-bool mkdir_p(const std::string &path);
+bool mc_mkdir_p(const std::string &path);
 // Copies in 4,096-byte pieces; false when either file cannot be opened or a
 // piece is not written (the partial copy is removed).
-bool copy_file(const std::string &from, const std::string &to);
+bool mc_copy_file(const std::string &from, const std::string &to);
 // Removes a folder with everything in it; false when something remains.
-bool remove_tree(const std::string &path);
+bool mc_remove_tree(const std::string &path);
 // Flushes a folder's entries (renames) to disk; failures are not fatal.
-void sync_dir(const std::string &path);
+void mc_sync_dir(const std::string &path);
 // "dir/.name.zorv-part" beside "dir/name".
-std::string part_path(const std::string &path);
-bool is_part_name(const char *name);
+std::string mc_part_path(const std::string &path);
+bool mc_is_part_name(const char *name);
 // Writes a small file whole: to its part name, then renamed into place.
-bool replace_file(const std::string &path, const void *data, size_t len);
-}  // namespace pc_mc
-using pc_mc::base_dir;
-using pc_mc::copy_file;
-using pc_mc::is_part_name;
-using pc_mc::mkdir_p;
-using pc_mc::part_path;
-using pc_mc::remove_tree;
-using pc_mc::replace_file;
-using pc_mc::sync_dir;
+bool mc_replace_file(const std::string &path, const void *data, size_t len);
 
 // Card folder paths, decided on first use and kept for the run.
 const std::string &mc_root(void);          // created on first use

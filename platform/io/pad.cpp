@@ -419,7 +419,7 @@ u16 autopad_buttons(u32 frame) {
 
 }  // namespace
 
-bool pc_pad::control_take_shot(char *path, size_t size) {
+bool pad_control_take_shot(char *path, size_t size) {
   if (!st.ctl_shot_pending) return false;
   st.ctl_shot_pending = false;
   snprintf(path, size, "%s", st.ctl_shot);

@@ -30,9 +30,5 @@ void pad_sample_headless(u32 frame);
 // Opens the first connected game controller when none is open.
 void pad_open_first_controller(void);
 // The control file's pending screenshot path: copied out (and the request
-// cleared) when there is one. Namespace pc_pad keeps the short name off the
-// program's global symbols.
-namespace pc_pad {
-bool control_take_shot(char *path, size_t size);
-}
-using pc_pad::control_take_shot;
+// cleared) when there is one.
+bool pad_control_take_shot(char *path, size_t size);

@@ -147,7 +147,7 @@ void log_display(u64 pmode, u64 smode2, u64 dispfb, u64 display, u32 fbp) {
   if (memcmp(now, w.logged, sizeof now) == 0 || w.display_logs >= DISPLAY_LOG_MAX) return;
   ++w.display_logs;
   memcpy(w.logged, now, sizeof now);
-  DisplayFields d = display_fields(dispfb, display);
+  DisplayFields d = window_display_fields(dispfb, display);
   pc_log("display frame %u: pmode %llx smode2 %llx dispfb %llx (fbp %u fbw %u dbx %d dby %d) display %llx (dw %d dh "
          "%d magh %d magv %d)",
          w.frame_no, (unsigned long long)pmode, (unsigned long long)smode2, (unsigned long long)dispfb, fbp, d.fbw,
@@ -188,7 +188,7 @@ void count_hitch(bool flip) {
 
 }  // namespace
 
-DisplayFields pc_window::display_fields(u64 dispfb, u64 display) {
+DisplayFields window_display_fields(u64 dispfb, u64 display) {
   DisplayFields d;
   d.fbp = (u32)(dispfb & 0x1FF);
   d.fbw = (u32)((dispfb >> 9) & 0x3F);
@@ -224,7 +224,7 @@ void window_fit(int *w, int *h, int max_w, int max_h) {
   }
 }
 
-void pc_window::ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
+void window_ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescreen) {
   if (!widescreen) {
     fprintf(f, "P6 %d %d 255\n", pw, ph);
     static u8 row[1024 * 3];
@@ -295,7 +295,7 @@ void write_ppm_to(const char *path, int pw, int ph) {
     shot_failed(path, errno);
     return;
   }
-  ppm_write(f.f, w.picture, pw, ph, w.widescreen);
+  window_ppm_write(f.f, w.picture, pw, ph, w.widescreen);
   if (int err = pc_whole_close(&f)) shot_failed(path, err);
 }
 
@@ -494,7 +494,7 @@ extern "C" void pc_video_present(void) {
   bool circuit2 = (pmode >> 1) & 1;
   u64 dispfb = greg(circuit2 ? GS_DISPFB2 : GS_DISPFB1);
   u64 display = greg(circuit2 ? GS_DISPLAY2 : GS_DISPLAY1);
-  DisplayFields d = display_fields(dispfb, display);
+  DisplayFields d = window_display_fields(dispfb, display);
   u32 fbp = (w.show_fbp_set ? w.show_fbp : d.fbp) * 32;
   ++w.frame_no;
   if (w.log_display) log_display(pmode, greg(GS_SMODE2), dispfb, display, fbp);
@@ -510,7 +510,7 @@ extern "C" void pc_video_present(void) {
   bool capture_path = (!w.show_fbp_set && w.tex) || w.headless || w.glpresent;
   if (capture_path) {
     char shot[1600];
-    const bool control_shot = control_take_shot(shot, sizeof shot);
+    const bool control_shot = pad_control_take_shot(shot, sizeof shot);
     const bool shoot = control_shot || shot_due();
     u32 asked = 0;
     bool settled = true;

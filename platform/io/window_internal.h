@@ -12,16 +12,10 @@ struct DisplayFields {
   int width, height;
 };
 
-// The window's decoders and writers by their short names; namespace
-// pc_window keeps them off the program's global symbols.
-namespace pc_window {
-DisplayFields display_fields(u64 dispfb, u64 display);
+DisplayFields window_display_fields(u64 dispfb, u64 display);
 // A PPM of w x h pixels (bytes red, green, blue, alpha); widescreen
 // stretches it to 854 x 480.
-void ppm_write(FILE *f, const u32 *pixels, int w, int h, bool widescreen);
-}  // namespace pc_window
-using pc_window::display_fields;
-using pc_window::ppm_write;
+void window_ppm_write(FILE *f, const u32 *pixels, int w, int h, bool widescreen);
 
 // Window size for a scale (0 or less counts as 1).
 void window_size(int scale, bool widescreen, int *w, int *h);

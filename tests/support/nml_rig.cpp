@@ -77,7 +77,7 @@ void nml_rig_run_packet() {
   ZglPacket *p = zglPacketGetCurrent();
   sceVif1PkEnd(&p->pk, 0);
   sceVif1PkTerminate(&p->pk);
-  walk_chain(1, (u32)(uintptr_t)p->pk.start, 1);
+  dma_walk_chain_for_tests(1, (u32)(uintptr_t)p->pk.start, 1);
 }
 
 namespace {

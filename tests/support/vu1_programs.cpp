@@ -9,6 +9,9 @@
 
 namespace zt {
 
+// The interpreter's state the checks read and the set-ups write.
+vu1_state &vu = vu1_state_for_tests();
+
 void vu1_fresh() {
   vu1_aot_forget_registered();
   vu1_core_init();
@@ -17,7 +20,7 @@ void vu1_fresh() {
   memset(vu1_code, 0, sizeof vu1_code);
   vu1_code_changed(0, VU1_CODE_INSNS);
   vu1_top = vu1_itop = 0;
-  branch_pending = 0;
+  vu1_set_branch_for_tests(0, 0);
 }
 
 Vu1Packet vu1_packet(const std::vector<vu1_insn> &code, u32 dest) {
@@ -133,7 +136,7 @@ inline void mem_store(u32 a, __m128 v) { _mm_store_ps((f32 *)&vu1_mem[a % VU1_ME
 int transform_native(u32 start, s32 *, u32 *pairs) {
   const u32 c0 = vu.cycle;
   const u32 count = vu1_mem[4].w[0] & 0xFFFF;
-  if (start != 0 || uses_mac || vu.q_busy || count == 0 || vu1_later(vu.vf_ready[0], c0)) return 0;
+  if (start != 0 || vu1_uses_mac_for_tests() || vu.q_busy || count == 0 || vu1_later(vu.vf_ready[0], c0)) return 0;
   const __m128 m0 = mem(0), m1 = mem(1), m2 = mem(2), m3 = mem(3), tag = mem(5);
   const u32 in = vu1_mem[4].w[1] & 0xFFFF, out = vu1_mem[4].w[2] & 0xFFFF;
   mem_store(out, tag);
@@ -179,7 +182,7 @@ int transform_native(u32 start, s32 *, u32 *pairs) {
   vu.vi[3] = 0;
   vu.vi[4] = (u16)out;
   vu.cycle = last + 30;
-  xgkick(out);
+  vu1_xgkick_for_tests(out);
   vu.cycle += 3;  // xgkick, the E-bit pair and its delay slot
   vu.pc = 24;
   *pairs += 13 + 12 * count;

@@ -13,6 +13,9 @@
 #include "platform/gs/hd/hd.h"
 #include "platform/gs/hd/hd_lookup.h"
 
+using gl_state::pg_owner;
+using gl_state::tg;
+
 GLuint gl_rself;
 
 namespace {

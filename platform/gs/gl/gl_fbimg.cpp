@@ -12,6 +12,8 @@
 #include "platform/gs/gs.h"
 #include "platform/gs/screens/screens.h"
 
+using gl_state::gtrx;
+
 namespace {
 
 struct GlFboImg {
@@ -27,7 +29,7 @@ GLuint gl_fbimg_tex;
 s32 gl_fbimg_serial = -1;
 GLuint fbimg_prog;
 GLint fbimg_rc, fbimg_ra;
-PcFbImgResult found;
+pc_screens::PcFbImgResult found;
 std::vector<u32> words;
 float sx[WS_ROW_MAX * 2];
 
@@ -53,7 +55,7 @@ void build_program(void) {
   fbimg_ra = gl_api::GetUniformLocation(fbimg_prog, "ra");
 }
 
-void load_texture(const PcFbImgResult &r) {
+void load_texture(const pc_screens::PcFbImgResult &r) {
   if (gl_fbimg_tex) gl_api::DeleteTextures(1, &gl_fbimg_tex);
   const int side = r.source_width > r.source_height ? r.source_width : r.source_height;
   const int levels = 1 + (int)floor(log2((double)side));

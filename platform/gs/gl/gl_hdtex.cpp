@@ -11,6 +11,8 @@
 #include "platform/gs/hd/hd.h"
 #include "platform/gs/hd/hd_dump.h"
 
+using gl_state::tg;
+
 namespace {
 
 // Not in the renderer's own entry points: only HD textures need them.

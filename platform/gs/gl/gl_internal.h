@@ -76,8 +76,9 @@ extern GLint gl_uloc[GSGL_PROGRAMS];
 extern GLuint gl_buf[6];  // by binding: gl_mem, gl_src, gl_tmp, gl_clut, gl_out, gl_cqbuf
 extern u8 *gl_trx_buf;    // 16 MiB + 4 bytes of upload data
 
-// The renderer's state by the names the rest of the renderer knows them
-// by; namespace gl_state keeps them off the program's global symbols.
+// The renderer's state; namespace gl_state keeps its short names off the
+// program's global symbols (the renderer's files name what they use with
+// using-declarations of their own).
 namespace gl_state {
 extern GlTarget tg[GSGL_TARGETS];
 extern s16 pg_owner[GS_PAGES];  // the target whose texture holds the page's newest content, or -1
@@ -93,10 +94,6 @@ extern GLint reload_r[2];
 extern GLuint vao, vbo, fbo_draw, fbo_reload;
 extern int has_clip_control, has_texture_barrier;
 }  // namespace gl_state
-using gl_state::gl_lru;
-using gl_state::gtrx;
-using gl_state::pg_owner;
-using gl_state::tg;
 
 // ---- Shaders (gl_shader.cpp).
 // The swizzle tables as GLSL arrays with their values, from the same tables
@@ -254,6 +251,9 @@ inline int gl_zbits(u32 psm) { return (psm & ~8u) == PSMZ16 ? 16 : psm == PSMZ32
 // The byte bound of all targets' textures, and the largest texture side
 // (tests make them small).
 void gl_target_limits_for_tests(u32 bytes, int max_side);
+// For tests: the targets (GSGL_TARGETS of them) and each page's owner.
+const GlTarget *gl_targets_for_tests(void);
+const s16 *gl_page_owners_for_tests(void);
 u32 gl_target_evictions(void);
 
 // ---- Transfers (gl_trx.cpp).

@@ -8,6 +8,8 @@
 #include "platform/gs/hd/hd_lookup.h"
 #include "platform/gs/gl/gl_internal.h"
 
+using gl_state::tg;
+
 GLuint gl_draw_prog[2];
 GLint gl_draw_apass[2];
 GLint gl_draw_points[2];

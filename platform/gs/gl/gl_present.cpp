@@ -18,6 +18,9 @@
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
 
+using gl_state::pg_owner;
+using gl_state::tg;
+
 namespace {
 
 constexpr int GP_TEXTURES = 3;

@@ -13,6 +13,8 @@
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_readout.h"
 
+using gl_state::tg;
+
 namespace {
 
 constexpr int RB_SLOTS = 3;

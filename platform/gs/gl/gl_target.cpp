@@ -281,6 +281,9 @@ void gl_target_limits_for_tests(u32 bytes, int side) {
   said_side = said_big = said_bound = said_memory = said_incomplete = 0;
 }
 
+const GlTarget *gl_targets_for_tests(void) { return tg; }
+const s16 *gl_page_owners_for_tests(void) { return pg_owner; }
+
 u32 gl_target_evictions(void) { return evictions; }
 
 // ---- Self-feedback: at scale 2 and above a draw that reads its own target

@@ -13,6 +13,7 @@
 namespace gl_state {
 GlPendingTrx gtrx;
 }  // namespace gl_state
+using gl_state::gtrx;
 
 namespace {
 

@@ -367,7 +367,7 @@ extern "C" int pc_fbimg_any(void) {
 }
 
 int pc_fbimg_lookup(const u32 *pixels, int width, int height, int widescreen, const s32 *known_serial,
-                    PcFbImgResult *out) {
+                    pc_screens::PcFbImgResult *out) {
   if (width < 1 || height < 1) return 0;
   FbLockGuard g;
   fb_scan();
@@ -464,7 +464,7 @@ extern "C" void ws_finish_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, 
     // Kept from picture to picture: fresh megabytes each time cost more
     // than the copies themselves.
     thread_local std::vector<u32> pic;
-    thread_local PcFbImgResult res;
+    thread_local pc_screens::PcFbImgResult res;
     try {
       pic.resize((size_t)w * h);
     } catch (const std::bad_alloc &) {

@@ -29,7 +29,6 @@ struct PcFbImgResult {
   s32 serial;
 };
 }  // namespace pc_screens
-using pc_screens::PcFbImgResult;
 
 // The folders searched for "screens", best first (the mods folders, or the
 // ZORV_PC_SCREEN_DIR override), registered by the program's start-up; each
@@ -57,7 +56,7 @@ void gs_ws_note_display(u32 fbp, u32 fbw, u32 height);
 // source when `known_serial` is given and is not the result's serial; 0
 // when none. Dumps the picture when ZORV_PC_SCREEN_DUMP is set.
 int pc_fbimg_lookup(const u32 *pixels, int width, int height, int widescreen, const s32 *known_serial,
-                    PcFbImgResult *out);
+                    pc_screens::PcFbImgResult *out);
 
 // For tests: whether a file name names a replacement, and its hash.
 bool pc_fbimg_name_hash(const char *name, u64 *hash);

@@ -187,7 +187,7 @@ TEST_F(NmlPacket, AThreePairListLandsAtVu1981WithNloop3) {
   memset(vu1_mem, 0, sizeof vu1_mem);
   sceVif1PkEnd(&p->pk, 0);
   sceVif1PkTerminate(&p->pk);
-  walk_chain(1, (u32)(uintptr_t)p->pk.start, 1);
+  dma_walk_chain_for_tests(1, (u32)(uintptr_t)p->pk.start, 1);
   const Words list = list_words({{0x47, 0x50000}, {0x42, 0x44}, {0x3F, 0}});
   for (u32 q = 0; q < 4; ++q)
     for (u32 k = 0; k < 4; ++k) EXPECT_EQ(vu1_mem[981 + q].w[k], list[4 * q + k]) << q << "." << k;

@@ -297,7 +297,7 @@ TEST_F(FpuTrap, XmmDestinationForms) {
     memcpy(gbefore, f.uc.uc_mcontext.gregs, sizeof gbefore);
     unsigned long traps = pc_fpu_trap_count();
 
-    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+    pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len)) << "resume address";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(f.fp.xmm[c.dreg][i], c.want.v[i]) << std::hex << "lane " << i;
@@ -366,7 +366,7 @@ TEST_F(FpuTrap, GeneralRegisterDestinationForms) {
     greg_t gbefore[NGREG];
     memcpy(gbefore, f.uc.uc_mcontext.gregs, sizeof gbefore);
 
-    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+    pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len));
     EXPECT_EQ((u32)f.reg(kGregOrder[c.dest]), c.want) << std::hex;
@@ -417,7 +417,7 @@ TEST_F(FpuTrap, ComparesSetOnlyTheirFlags) {
     // Every compare flag set beforehand, with IF and bit 1 that must stay.
     f.reg(REG_EFL) = (greg_t)(0x202 | EFLAGS_COMPARE);
 
-    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+    pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len));
     EXPECT_EQ((u32)f.reg(REG_EFL), 0x202u | c.want) << std::hex;
@@ -469,7 +469,7 @@ TEST_F(FpuTrap, UnhandledFormsAreSingleSteppedOnce) {
     unsigned long steps = pc_fpu::fpu_steps;
 
     zt::StderrCapture cap;
-    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+    pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
     std::string err = cap.take();
 
     EXPECT_EQ(f.eip(), f.code_at(0)) << "the instruction runs again";
@@ -484,7 +484,7 @@ TEST_F(FpuTrap, UnhandledFormsAreSingleSteppedOnce) {
 
     // The step's SIGTRAP: traps back on, trap flag off.
     f.fp.mxcsr |= 0x20;  // the stepped instruction left PE behind
-    trap_handler(SIGTRAP, &f.si, &f.uc), f.left();
+    pc_fpu::trap_handler(SIGTRAP, &f.si, &f.uc), f.left();
     EXPECT_EQ((u32)f.reg(REG_EFL), 0x202u);
     EXPECT_EQ(f.fp.mxcsr, (u32)MXCSR_GAME) << std::hex;
     EXPECT_FALSE(pc_fpu::step_pending);
@@ -503,7 +503,7 @@ TEST_F(FpuTrap, OtherThreadMasksItsTrapsForGood) {
   unsigned long traps = pc_fpu_trap_count();
 
   zt::StderrCapture cap;
-  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+  pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   std::string err = cap.take();
 
   EXPECT_EQ(f.fp.mxcsr, 0x9FC0u) << std::hex;  // FTZ DAZ kept, all six masked, flags clear
@@ -525,7 +525,7 @@ TEST_F(FpuTrap, LogNamesEachSiteOnce) {
   for (int i = 0; i < 3; ++i) {
     f.reg(REG_EIP) = (greg_t)f.code_at(0);
     f.fp.mxcsr = kOE;
-    fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+    pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   }
   std::string err = cap.take();
   char line[96];
@@ -554,7 +554,7 @@ TEST_F(FpuTrap, LogIsSilentWhenOff) {
   f.set_code(addss, sizeof addss);
   own_code(f);
   zt::StderrCapture cap;
-  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+  pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   EXPECT_EQ(cap.take(), "");
   EXPECT_EQ(f.eip(), f.code_at(4));
 }
@@ -595,7 +595,7 @@ TEST_F(FpuTrap, UnalignedMovesComplete) {
     unsigned long moves = pc_fpu::fpu_unaligned;
 
     zt::StderrCapture cap;
-    segv_handler(SIGSEGV, &f.si, &f.uc), f.left();
+    pc_fpu::segv_handler(SIGSEGV, &f.si, &f.uc), f.left();
     std::string err = cap.take();
 
     EXPECT_EQ(f.eip(), f.code_at(c.len));
@@ -683,9 +683,9 @@ TEST_F(FpuTrap, UnresolvedFaultsGoToThePreviousAction) {
     unsigned long traps = pc_fpu_trap_count();
     chained_sig = 0;
 
-    if (c.sig == SIGFPE) fpe_handler(c.sig, &f.si, &f.uc), f.left();
-    if (c.sig == SIGSEGV) segv_handler(c.sig, &f.si, &f.uc), f.left();
-    if (c.sig == SIGTRAP) trap_handler(c.sig, &f.si, &f.uc), f.left();
+    if (c.sig == SIGFPE) pc_fpu::fpe_handler(c.sig, &f.si, &f.uc), f.left();
+    if (c.sig == SIGSEGV) pc_fpu::segv_handler(c.sig, &f.si, &f.uc), f.left();
+    if (c.sig == SIGTRAP) pc_fpu::trap_handler(c.sig, &f.si, &f.uc), f.left();
 
     EXPECT_EQ(chained_sig, c.sig);
     EXPECT_EQ(chained_info, &f.si);
@@ -707,13 +707,13 @@ TEST_F(FpuTrap, ChainingToAPlainHandlerOrToNone) {
   pc_fpu::old_fpe = plain;
   chained_sig = 0;
   chained_info = &f.si;
-  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+  pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   EXPECT_EQ(chained_sig, SIGFPE);
   EXPECT_EQ(chained_info, nullptr);  // called with the signal number alone
 
   pc_fpu::old_fpe = siginfo_action(nullptr);  // SA_SIGINFO without a handler: nothing to do
   chained_sig = 0;
-  fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
+  pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), f.left();
   EXPECT_EQ(chained_sig, 0);
 }
 
@@ -722,10 +722,10 @@ TEST_F(FpuTrap, ChainingToTheDefaultActionRaisesAgain) {
   own_code(f);
   f.fp.mxcsr = MXCSR_GAME;
   memset(&pc_fpu::old_fpe, 0, sizeof pc_fpu::old_fpe);  // SIG_DFL
-  EXPECT_EXIT(fpe_handler(SIGFPE, &f.si, &f.uc), ::testing::KilledBySignal(SIGFPE), "");
+  EXPECT_EXIT(pc_fpu::fpe_handler(SIGFPE, &f.si, &f.uc), ::testing::KilledBySignal(SIGFPE), "");
   memset(&pc_fpu::old_trap, 0, sizeof pc_fpu::old_trap);
   pc_fpu::old_trap.sa_handler = SIG_IGN;  // ignored counts as default here
-  EXPECT_EXIT(trap_handler(SIGTRAP, &f.si, &f.uc), ::testing::KilledBySignal(SIGTRAP), "");
+  EXPECT_EXIT(pc_fpu::trap_handler(SIGTRAP, &f.si, &f.uc), ::testing::KilledBySignal(SIGTRAP), "");
 }
 
 // ---- the console rules on their own ---------------------------------------

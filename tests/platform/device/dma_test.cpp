@@ -137,7 +137,7 @@ class Dma : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     fill_memory();
-    for (u32 c : chan_base) memset(words_at(c), 0, 0x100);
+    for (u32 c : DMA_CHAN_BASE) memset(words_at(c), 0, 0x100);
     dma_reg_write(D_CTRL, 0);
     dma_reg_write(D_STAT, 0);
     vif1_reset();
@@ -149,7 +149,7 @@ class Dma : public testing::Test {
 
   // Starts channel `chan` in chain mode at `tadr` and polls once.
   static void run_chain(int chan, u32 tadr, bool tte) {
-    const u32 base = chan_base[chan];
+    const u32 base = DMA_CHAN_BASE[chan];
     dma_reg_write(base + DMA_TADR, tadr);
     dma_reg_write(base, CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR | (tte ? (u32)CHCR_TTE : 0u));
     dmac_poll();
@@ -189,7 +189,7 @@ TEST_F(Dma, ChainWalksOfEveryTagKind) {
         for (int p : tapped_paths) EXPECT_EQ(p, 3) << what;
         EXPECT_EQ(vif_hist_n, from) << what;
       }
-      EXPECT_EQ(dma_reg_read(chan_base[r.chan]) & CHCR_STR, 0u) << what;
+      EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[r.chan]) & CHCR_STR, 0u) << what;
       EXPECT_EQ(dma_reg_read(D_STAT), 1u << r.chan) << what;
     }
   }
@@ -198,10 +198,10 @@ TEST_F(Dma, ChainWalksOfEveryTagKind) {
 TEST_F(Dma, ChannelOneHistoryKeepsTheTags) {
   put_tag({B(0), DMA_ID_CNT, 1, 0});
   put_tag({B(2), DMA_ID_END, 0, 0});
-  const u32 before = dma1_n;
+  const u32 before = dma_ch1_count_for_tests();
   run_chain(1, B(0), true);
-  ASSERT_EQ(dma1_n - before, 2u);
-  const dma1_record &r = dma1_hist[(before + 1) % 32];
+  ASSERT_EQ(dma_ch1_count_for_tests() - before, 2u);
+  const dma1_record &r = dma_ch1_history_for_tests()[(before + 1) % 32];
   EXPECT_EQ(r.tag_addr, B(2));
   EXPECT_EQ(r.chain_start, B(0));
   EXPECT_EQ(r.w0, (u32)DMA_ID_END << 28);
@@ -223,7 +223,7 @@ TEST_F(Dma, NormalTransfers) {
   };
   for (const Case &c : cases) {
     SetUp();
-    const u32 base = chan_base[c.chan];
+    const u32 base = DMA_CHAN_BASE[c.chan];
     const u32 from = vif_hist_n;
     dma_reg_write(base + DMA_MADR, c.madr);
     dma_reg_write(base + DMA_QWC, c.qwc);
@@ -257,7 +257,7 @@ TEST_F(Dma, DrawTracingLogsEachStartedTransfer) {
   };
   for (const Case &c : cases) {
     SetUp();
-    const u32 base = chan_base[c.chan];
+    const u32 base = DMA_CHAN_BASE[c.chan];
     for (int traced : {0, 1}) {
       gs_trace_draws.store(traced);
       dma_reg_write(base + DMA_MADR, c.madr);
@@ -278,11 +278,11 @@ TEST_F(Dma, ChannelsWithoutDataFinishAtTheNextPoll) {
   for (int c : chans) {
     SetUp();
     const u32 from = vif_hist_n;
-    dma_reg_write(chan_base[c] + DMA_QWC, 4);
-    dma_reg_write(chan_base[c] + DMA_MADR, B(1));
-    dma_reg_write(chan_base[c], CHCR_STR | 1u << CHCR_MODE_SHIFT | 0x30);
+    dma_reg_write(DMA_CHAN_BASE[c] + DMA_QWC, 4);
+    dma_reg_write(DMA_CHAN_BASE[c] + DMA_MADR, B(1));
+    dma_reg_write(DMA_CHAN_BASE[c], CHCR_STR | 1u << CHCR_MODE_SHIFT | 0x30);
     dmac_poll();
-    EXPECT_EQ(dma_reg_read(chan_base[c]), (u32)(1u << CHCR_MODE_SHIFT | 0x30)) << c;  // only STR cleared
+    EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[c]), (u32)(1u << CHCR_MODE_SHIFT | 0x30)) << c;  // only STR cleared
     EXPECT_EQ(dma_reg_read(D_STAT), 1u << c) << c;
     EXPECT_TRUE(tapped.empty()) << c;
     EXPECT_EQ(vif_hist_n, from) << c;
@@ -290,7 +290,7 @@ TEST_F(Dma, ChannelsWithoutDataFinishAtTheNextPoll) {
 }
 
 TEST_F(Dma, ScratchpadCopyWrapsItsSource) {
-  const u32 base = chan_base[8];
+  const u32 base = DMA_CHAN_BASE[8];
   dma_reg_write(base + DMA_SADR, 0x3FE0);
   dma_reg_write(base + DMA_MADR, B(200));
   dma_reg_write(base + DMA_QWC, 3);
@@ -308,7 +308,7 @@ TEST_F(Dma, ScratchpadCopyWrapsItsSource) {
 }
 
 TEST_F(Dma, RingDrainSendsOnlyWhatTheScratchpadChannelWrote) {
-  const u32 ring = B(300), spr8 = chan_base[8], gif = chan_base[2];
+  const u32 ring = B(300), spr8 = DMA_CHAN_BASE[8], gif = DMA_CHAN_BASE[2];
   dma_reg_write(D_CTRL, 3u << 2);
   dma_reg_write(D_RBOR, ring);
   dma_reg_write(D_RBSR, 0x30);  // four quadwords
@@ -362,7 +362,7 @@ TEST_F(Dma, AChainThatNeverEndsStopsAfterAMillionTags) {
   EXPECT_NE(err.find("[pc] DMA ch2: chain from 0x00200000 passed 20000 tags; first tags:\n"), std::string::npos);
   EXPECT_NE(err.find("[pc]   tag at 0x00200000: 20000000 00200000 (id 2 qwc 0)\n"), std::string::npos);
   EXPECT_NE(err.find("[pc] DMA ch2: chain does not end (tag at 0x00200000)\n"), std::string::npos);
-  EXPECT_EQ(dma_reg_read(chan_base[2]) & CHCR_STR, 0u);
+  EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2]) & CHCR_STR, 0u);
 }
 
 TEST_F(Dma, DataRunningOutOfTheWindowsReadsZeros) {
@@ -454,15 +454,15 @@ TEST_F(Dma, GifNormalStartWritesTheRegisters) {
   static const Case cases[] = {{0x00345670, 0x00345670}, {0x20345670, 0x00345670}, {0x70000100, 0x80000100}};
   for (const Case &c : cases) {
     EXPECT_EQ(gif_dma_normal(c.addr, 7), 0);
-    EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_QWC), 7u);
-    EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_MADR), c.madr);
-    EXPECT_EQ(dma_reg_read(chan_base[2]), 0x101u);
-    dma_reg_write(chan_base[2], 0);
+    EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2] + DMA_QWC), 7u);
+    EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2] + DMA_MADR), c.madr);
+    EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2]), 0x101u);
+    dma_reg_write(DMA_CHAN_BASE[2], 0);
   }
 }
 
 TEST_F(Dma, GifNormalStartWaitsForARunningTransfer) {
-  const u32 gif = chan_base[2];
+  const u32 gif = DMA_CHAN_BASE[2];
   dma_reg_write(gif + DMA_QWC, 3);
   dma_reg_write(gif, 0x105);
   pthread_t th;
@@ -477,7 +477,7 @@ TEST_F(Dma, GifNormalStartWaitsForARunningTransfer) {
 }
 
 TEST_F(Dma, GifNormalStartNeverOverwritesAStuckTransfer) {
-  const u32 gif = chan_base[2];
+  const u32 gif = DMA_CHAN_BASE[2];
   dma_reg_write(gif + DMA_QWC, 3);
   dma_reg_write(gif + DMA_MADR, B(4));
   dma_reg_write(gif, 0x105);
@@ -491,7 +491,7 @@ TEST_F(Dma, GifNormalStartNeverOverwritesAStuckTransfer) {
 
 TEST_F(Dma, QuiesceWaitsUntilVif1AndGifAreIdle) {
   EXPECT_EQ(pc_dma_quiesce(), 0);
-  const u32 vif1 = chan_base[1];
+  const u32 vif1 = DMA_CHAN_BASE[1];
   dma_reg_write(vif1, CHCR_STR);
   pthread_t th;
   timespec t0;

@@ -108,13 +108,13 @@ TEST_F(GsLib, PutDispEnvWritesCircuitTwo) {
 TEST_F(GsLib, DrawEnvironmentStartsNloopPlusOneQuadwords) {
   u32 *packet = zt::words_at(0x00300000);
   packet[0] = 0x8008;  // NLOOP 8, EOP
-  dma_reg_write(chan_base[2], 0);
+  dma_reg_write(DMA_CHAN_BASE[2], 0);
   EXPECT_EQ(sceGsPutDrawEnv(packet), 0);
-  EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_QWC), 9u);
-  EXPECT_EQ(dma_reg_read(chan_base[2] + DMA_MADR), 0x00300000u);
-  EXPECT_EQ(dma_reg_read(chan_base[2]), 0x101u);
+  EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2] + DMA_QWC), 9u);
+  EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2] + DMA_MADR), 0x00300000u);
+  EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2]), 0x101u);
   EXPECT_EQ(sceGsSyncPath(1, 0), 1) << "busy";
-  dma_reg_write(chan_base[2], 0);
+  dma_reg_write(DMA_CHAN_BASE[2], 0);
   EXPECT_EQ(sceGsSyncPath(1, 0), 0);
   EXPECT_EQ(sceGsSyncPath(0, 0), 0);
 }

@@ -55,7 +55,7 @@ TEST(Vif1RoundTrip, UnpackAndDirectThroughTheDmaChain) {
   sceVif1PkEnd(&pk, 0);
   sceVif1PkTerminate(&pk);
 
-  walk_chain(1, buf_addr, 1);  // the tags carry VIF codes in their upper half
+  dma_walk_chain_for_tests(1, buf_addr, 1);  // the tags carry VIF codes in their upper half
   gif_set_tap(nullptr);
 
   for (int i = 0; i < 3; ++i)

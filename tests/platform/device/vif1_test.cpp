@@ -14,6 +14,9 @@
 
 namespace {
 
+// VIF1's registers, which the checks read and the set-ups write.
+vif1_state &vif = vif1_state_for_tests();
+
 constexpr u32 E = 0xEEEEEEEEu;  // untouched memory
 using Q = std::array<u32, 4>;
 
@@ -351,7 +354,7 @@ void upload_stop_program(u32 at, u32 pairs) {
 TEST(Vif1Mpg, Num0Uploads256AndWrapsAndClearsDecodeBytes) {
   vif1_reset();
   memset(vu1_code, 0, sizeof vu1_code);
-  memset(dec_ok, 1, sizeof dec_ok);
+  memset(vu1_decoded_for_tests(), 1, VU1_CODE_INSNS);
   std::vector<u32> w = {code(VIF_CMD_MPG, 0, 1800)};
   for (u32 i = 0; i < 256; ++i) w.insert(w.end(), {0x1000 + i, 0x2000 + i});
   // Cut over two DMA elements: the collected path.
@@ -363,20 +366,20 @@ TEST(Vif1Mpg, Num0Uploads256AndWrapsAndClearsDecodeBytes) {
   EXPECT_EQ(vu1_code[0].lower, 0x1000u + 248);
   EXPECT_EQ(vu1_code[7].upper, 0x2000u + 255);
   EXPECT_EQ(vu1_code[8].lower, 0u);
-  EXPECT_EQ(dec_ok[1799], 1);
-  EXPECT_EQ(dec_ok[1800], 0);
-  EXPECT_EQ(dec_ok[2047], 0);
-  EXPECT_EQ(dec_ok[7], 0);
-  EXPECT_EQ(dec_ok[8], 1);
+  EXPECT_EQ(vu1_decoded_for_tests()[1799], 1);
+  EXPECT_EQ(vu1_decoded_for_tests()[1800], 0);
+  EXPECT_EQ(vu1_decoded_for_tests()[2047], 0);
+  EXPECT_EQ(vu1_decoded_for_tests()[7], 0);
+  EXPECT_EQ(vu1_decoded_for_tests()[8], 1);
 }
 
 TEST(Vif1Mpg, FlagReadingInstructionsSetUsesMac) {
   vif1_reset();
   memset(vu1_code, 0, sizeof vu1_code);
   send({code(VIF_CMD_MPG, 1, 100), 0x16u << 25, 0});  // FSAND
-  EXPECT_EQ(uses_mac, 1u);
+  EXPECT_EQ(vu1_uses_mac_for_tests(), 1u);
   send({code(VIF_CMD_MPG, 1, 100), 0x16u << 25, 1u << 31});  // same bits as an immediate float
-  EXPECT_EQ(uses_mac, 0u);
+  EXPECT_EQ(vu1_uses_mac_for_tests(), 0u);
 }
 
 TEST(Vif1Start, DoubleBufferingAndContinueAddress) {

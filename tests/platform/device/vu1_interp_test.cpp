@@ -19,6 +19,9 @@
 
 namespace {
 
+// The interpreter's state the checks read and the set-ups write.
+vu1_state &vu = vu1_state_for_tests();
+
 constexpr u32 FMAX = 0x7F7FFFFF;
 constexpr u32 NFMAX = 0xFF7FFFFF;
 
@@ -760,7 +763,7 @@ TEST_F(Vu1Interp, MacFlagsBecomeVisibleFourCyclesLater) {
   vu.vi[10] = 0x0F;
   vu.vi[11] = 0xFFF0;
   vu1_exec(100);
-  EXPECT_EQ(mac_now(), 0xF0u);
+  EXPECT_EQ(vu1_mac_now_for_tests(), 0xF0u);
   vu1_exec(0);
   EXPECT_EQ(vu.vi[1], 0xF0);
   EXPECT_EQ(vu.vi[2], 0xF0);

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The interpreter's state the checks read and the set-ups write.
+vu1_state &vu = vu1_state_for_tests();
+
 std::vector<std::vector<u32>> kicked;
 void tap(int path, const void *data, u32 n) {
   if (path != 1) return;
@@ -235,8 +238,7 @@ TEST_F(Vu1Dispatch, HandOverKeepsThePendingBranchAndTheStopState) {
       {"after a taken branch",
        [](u32, s32 *, u32 *pairs) -> int {
          ++native_calls;
-         branch_pending = 1;
-         branch_target = 3;
+         vu1_set_branch_for_tests(1, 3);
          vu.pc = 1;
          vu.cycle += 1;
          *pairs = 1;
@@ -308,7 +310,11 @@ TEST_F(Vu1Dispatch, CheckModeReportsWhatATranslationGotWrong) {
        "registers/state"},
       {[](u32 s, s32 *st, u32 *p) { int r = zt::transform_native(s, st, p); vu1_mem[700].w[1] ^= 1; return r; },
        "VU1 memory"},
-      {[](u32 s, s32 *st, u32 *p) { int r = zt::transform_native(s, st, p); xgkick(zt::XF_OUT); return r; },
+      {[](u32 s, s32 *st, u32 *p) {
+         int r = zt::transform_native(s, st, p);
+         vu1_xgkick_for_tests(zt::XF_OUT);
+         return r;
+       },
        "kick count"},
       {[](u32 s, s32 *st, u32 *p) {
          // The kick sees a word the memory no longer holds afterwards.

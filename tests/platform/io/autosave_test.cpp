@@ -122,7 +122,7 @@ TEST_F(Autosave, StrayFilesAndAGapDoNotBreakTheOrder) {
   zt::write_file(dir(4) + "/.DS_Store", "x");
   zt::write_file(tmp / "auto/.hidden", "x");
   zt::write_file(tmp / "auto/readme.txt", "x");
-  ASSERT_TRUE(remove_tree(dir(5)));
+  ASSERT_TRUE(mc_remove_tree(dir(5)));
   write(11);
   EXPECT_EQ(ids(), (std::vector<int>{11, 10, 9, 8, 7, 6, -1, 4, 3, 2}));
   EXPECT_TRUE(zt::path_exists(dir(5) + "/.DS_Store"));  // moved with its folder
@@ -234,7 +234,7 @@ TEST_F(Autosave, IconsComeFromAnExistingSaveFolder) {
     autosave_reset();
     if (c.where) {
       std::string f = t / (std::string(c.where) + "/" + slot(c.where[0] == 'a' ? 7 : 1));
-      ASSERT_TRUE(mkdir_p(f));
+      ASSERT_TRUE(mc_mkdir_p(f));
       zt::write_file(f + "/icon.sys", "SYS");
       if (c.both) zt::write_file(f + "/zorvanel.ico", "ICO");
     }
@@ -335,7 +335,7 @@ TEST_F(Autosave, ModsFoldersAreSearchedReplacementsPlainOriginal) {
   setenv("ZORV_PC_MODS_DIR", mods.c_str(), 1);
   const std::string where[3] = {mods + "/Replacements/music", mods + "/music", mods + "/Original/music"};
   const char *label[3] = {"Replacements", "plain", "Original"};
-  for (const auto &w : where) ASSERT_TRUE(mkdir_p(w));
+  for (const auto &w : where) ASSERT_TRUE(mc_mkdir_p(w));
   for (const auto &c : cases) {
     const bool present[3] = {c.in_replacements, c.in_plain, c.in_original};
     for (int i = 0; i < 3; ++i) {

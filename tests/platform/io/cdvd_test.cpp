@@ -183,7 +183,7 @@ TEST_F(Cdvd, ReadWaitsUntilVif1AndGifDmaAreIdle) {
   const std::string &data = disc_file("MOVIE/OPEN.PSS").data;
   for (int chan : {1, 2}) {
     std::vector<u8> buf(2048, 0xAA);
-    BusyChannel b = {chan_base[chan], buf.data(), false};
+    BusyChannel b = {DMA_CHAN_BASE[chan], buf.data(), false};
     dma_reg_write(b.chcr, CHCR_STR);
     pthread_t th;
     ASSERT_EQ(pthread_create(&th, nullptr, end_transfer_later, &b), 0);

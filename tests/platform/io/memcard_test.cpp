@@ -110,7 +110,7 @@ TEST_F(Card, FoldersFollowTheEnvironment) {
     put("HOME", c.home);
     mc_reset();
     autosave_reset();
-    EXPECT_EQ(base_dir(), tmp / c.base) << (c.save_dir ? c.save_dir : "(unset)");
+    EXPECT_EQ(mc_base_dir(), tmp / c.base) << (c.save_dir ? c.save_dir : "(unset)");
     EXPECT_EQ(mc_root_path(), tmp / c.root);
     EXPECT_EQ(std::string(pc_autosave_root()), tmp / c.base + "/autosave");
     EXPECT_TRUE(zt::path_exists(tmp / c.base + "/autosave"));
@@ -128,7 +128,7 @@ TEST_F(Card, DataFolderOfACardPathWithoutAParent) {
   for (const auto &c : cases) {
     setenv("ZORV_SAVE_DIR", c.save_dir, 1);
     mc_reset();
-    EXPECT_EQ(base_dir(), c.base) << c.save_dir;
+    EXPECT_EQ(mc_base_dir(), c.base) << c.save_dir;
     EXPECT_EQ(mc_root_path(), c.save_dir);
   }
 }

@@ -279,19 +279,19 @@ TEST_F(Pad, FrameFileEveryThirtyFrames) {
 TEST_F(Pad, ShotNamesAreFileNamesNextToTheControlFile) {
   use_control_file();
   char path[2048];
-  EXPECT_FALSE(control_take_shot(path, sizeof path));
+  EXPECT_FALSE(pad_control_take_shot(path, sizeof path));
   append("shot title\n");
   pad_sample_headless(3);
-  ASSERT_TRUE(control_take_shot(path, sizeof path));
+  ASSERT_TRUE(pad_control_take_shot(path, sizeof path));
   EXPECT_EQ(std::string(path), tmp / "title.ppm");
-  EXPECT_FALSE(control_take_shot(path, sizeof path)) << "taken once";
+  EXPECT_FALSE(pad_control_take_shot(path, sizeof path)) << "taken once";
 
   zt::StderrCapture cap;
   static const char *const refused[] = {"shot ../up", "shot a/b", "shot ..", "shot /etc/x", "record ../r 3",
                                         "record d/r"};
   for (const char *line : refused) append(std::string(line) + "\n");
   pad_sample_headless(4);
-  EXPECT_FALSE(control_take_shot(path, sizeof path));
+  EXPECT_FALSE(pad_control_take_shot(path, sizeof path));
   std::string err = cap.take();
   EXPECT_NE(err.find("[pc] control: shot name \"../up\" refused"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: record name \"d/r\" refused"), std::string::npos) << err;

@@ -65,7 +65,7 @@ TEST(Window, DisplayFieldsGiveThePictureSize) {
   // NTSC interlaced frame mode, 640 x 448 at 4x horizontal magnification.
   u64 dispfb = 7 | (u64)10 << 9 | (u64)2 << 15 | (u64)5 << 32 | (u64)9 << 43;
   u64 display = 636 | (u64)50 << 12 | (u64)3 << 23 | (u64)1 << 27 | (u64)2559 << 32 | (u64)895 << 44;
-  DisplayFields d = display_fields(dispfb, display);
+  DisplayFields d = window_display_fields(dispfb, display);
   EXPECT_EQ(d.fbp, 7u);
   EXPECT_EQ(d.fbw, 10u);
   EXPECT_EQ(d.psm, 2u);
@@ -79,7 +79,7 @@ TEST(Window, DisplayFieldsGiveThePictureSize) {
 
 std::string ppm_of(const std::vector<u32> &pixels, int w, int h, bool widescreen) {
   FILE *f = tmpfile();
-  ppm_write(f, pixels.data(), w, h, widescreen);
+  window_ppm_write(f, pixels.data(), w, h, widescreen);
   long n = ftell(f);
   rewind(f);
   std::string s((size_t)n, '\0');

@@ -27,7 +27,8 @@ const char *action_name(int sig) {
   struct sigaction sa;
   sigaction(sig, nullptr, &sa);
   if (sa.sa_flags & SA_SIGINFO) {
-    if (sa.sa_sigaction == fpe_handler || sa.sa_sigaction == segv_handler || sa.sa_sigaction == trap_handler)
+    if (sa.sa_sigaction == pc_fpu::fpe_handler || sa.sa_sigaction == pc_fpu::segv_handler ||
+        sa.sa_sigaction == pc_fpu::trap_handler)
       return "fpu";
     if (sa.sa_sigaction == pc_crash_signal) return "crash";
     return "other";

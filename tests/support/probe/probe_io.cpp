@@ -106,9 +106,9 @@ u32 send_picture(void) {
     q = (u64 *)px;
   }
   put_dma_tag(q, END, 0);
-  dma_reg_write(chan_base[2] + DMA_TADR, PACKET);
-  dma_reg_write(chan_base[2] + DMA_QWC, 0);
-  dma_reg_write(chan_base[2], 0x105);  // start, from memory, chain
+  dma_reg_write(DMA_CHAN_BASE[2] + DMA_TADR, PACKET);
+  dma_reg_write(DMA_CHAN_BASE[2] + DMA_QWC, 0);
+  dma_reg_write(DMA_CHAN_BASE[2], 0x105);  // start, from memory, chain
   pc_dma_quiesce();
   // With a GIF thread and workers the upload may still be on its way to GS
   // memory: wait until it is all there.

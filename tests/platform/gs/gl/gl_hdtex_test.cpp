@@ -25,6 +25,9 @@
 
 namespace {
 
+// The renderer's targets, which the checks read.
+const GlTarget *const tg = gl_targets_for_tests();
+
 struct Picture {
   const char *what;
   zt::DdsFormat format;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The renderer's targets, which the checks read.
+const GlTarget *const tg = gl_targets_for_tests();
+
 using zt::GsWrites;
 
 constexpr u32 R_XYZF2 = 0x04, R_FBA_1 = 0x4A, R_COLCLAMP = 0x46, R_PABE = 0x49;

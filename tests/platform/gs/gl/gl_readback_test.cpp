@@ -32,6 +32,9 @@
 
 namespace {
 
+// The renderer's targets, which the checks read.
+const GlTarget *const tg = gl_targets_for_tests();
+
 using zt::GsWrites;
 
 constexpr u32 FW = 256, FH = 224;

@@ -21,6 +21,10 @@
 
 namespace {
 
+// The renderer's targets and each page's owner, which the checks read.
+const GlTarget *const tg = gl_targets_for_tests();
+const s16 *const pg_owner = gl_page_owners_for_tests();
+
 class GlTargets : public ::testing::TestWithParam<int> {
  public:
   void SetUp() override {
