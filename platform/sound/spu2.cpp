@@ -13,6 +13,7 @@
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"
+#include "platform/sound/spu2_voice.h"
 
 const u32 iop_SpuReverbWorkSize[10] = {0x80, 0x26C0, 0x1F40, 0x4840, 0x6FE0, 0xADE0, 0xF6C0, 0x18040, 0x18040, 0x1BA0};
 
@@ -21,33 +22,11 @@ namespace {
 constexpr u32 RAM_MASK = SPU2_RAM_BYTES - 1;
 constexpr u32 LINE_MASK = RAM_MASK & ~15u;
 constexpr u32 VOICE_BITS = 0xFFFFFF;
-constexpr u32 PITCH_MAX = 0x3FFF;
-constexpr s32 LEVEL_MAX = 0x7FFF;
 constexpr s32 LOUD = 1500;  // statistics: an output magnitude that is audible when cut
 // |output| x |volume change| above this is an audible click.
 constexpr s64 VOLUME_JUMP = 24590882;
 
-enum : u8 { ENV_OFF, ENV_ATTACK, ENV_DECAY, ENV_SUSTAIN, ENV_RELEASE };
-
-struct Voice {
-  u16 voll, volr, pitch, adsr1, adsr2;
-  u32 ssa, lsa, nax;
-  bool lsa_set;  // software wrote LSA: loop-start flags no longer move it
-  bool nax_set;  // software wrote NAX: the next line comes from there
-  u8 phase;
-  u8 pos;    // next of the 28 decoded samples
-  u8 flags;  // of the current line
-  bool env_exp_inc, env_exp_dec;
-  s32 level;
-  s32 wait;
-  s32 env_inc;  // of the phase, worked out when it begins or ADSR changes
-  s32 env_period;
-  u32 counter;  // pitch counter, 12-bit fraction
-  s32 h1, h2;   // ADPCM history
-  s32 prev, cur;
-  s32 out;
-  s16 buf[ADPCM_LINE_SAMPLES];
-};
+using namespace spu2_voice;
 
 struct Core {
   Voice v[24];
@@ -81,12 +60,6 @@ struct Chip {
 };
 Chip chip;
 
-inline s32 clamp16(s32 x) { return x > 32767 ? 32767 : x < -32768 ? -32768 : x; }
-
-// Volume register to gain: a signed 15-bit value doubled, or a fixed half
-// volume for sweep mode, which is not modelled.
-inline s32 gain(u16 r) { return (r & 0x8000) ? 0x3FFF : (s32)(s16)(u16)(r << 1); }
-
 void update_irq_armed() {
   chip.irq_armed = false;
   for (const Core &c : chip.core) chip.irq_armed |= c.irq_enable && !c.irq_latched;
@@ -112,90 +85,6 @@ void fetch_line(Voice &v) {
   if (chip.irq_armed) check_irq(at);
   adpcm_decode_line(line, v.buf, v.h1, v.h2);
   v.pos = 0;
-}
-
-void stop(Voice &v) {
-  v.phase = ENV_OFF;
-  v.level = 0;
-}
-
-void env_setup(Voice &v) {
-  u32 shift = 0;
-  s32 step = 0;
-  bool exp = false, dec = false;
-  switch (v.phase) {
-    case ENV_ATTACK:
-      shift = (v.adsr1 >> 10) & 0x1F;
-      step = 7 - ((v.adsr1 >> 8) & 3);
-      exp = v.adsr1 & 0x8000;
-      break;
-    case ENV_DECAY:
-      shift = (v.adsr1 >> 4) & 0x0F;
-      step = -8;
-      exp = dec = true;
-      break;
-    case ENV_SUSTAIN:
-      shift = (v.adsr2 >> 8) & 0x1F;
-      dec = v.adsr2 & 0x4000;
-      step = dec ? -8 + ((v.adsr2 >> 6) & 3) : 7 - ((v.adsr2 >> 6) & 3);
-      exp = v.adsr2 & 0x8000;
-      break;
-    case ENV_RELEASE:
-      shift = v.adsr2 & 0x1F;
-      step = -8;
-      exp = v.adsr2 & 0x20;
-      dec = true;
-      break;
-    default:
-      return;
-  }
-  if (shift <= 10) {
-    v.env_inc = step * (1 << (11 - shift));
-    v.env_period = 1;
-  } else {
-    v.env_inc = step;
-    v.env_period = 1 << (shift - 11);
-  }
-  v.env_exp_inc = exp && !dec;
-  v.env_exp_dec = exp && dec;
-}
-
-void set_phase(Voice &v, u8 phase) {
-  v.phase = phase;
-  v.wait = 0;  // the new phase steps on the next sample
-  env_setup(v);
-}
-
-void env_apply(Voice &v) {
-  s32 inc = v.env_inc;
-  if (v.env_exp_dec) {
-    inc = (inc * v.level) >> 15;
-    if (!inc) inc = -1;
-  }
-  s32 lv = v.level + inc;
-  lv = lv < 0 ? 0 : lv > LEVEL_MAX ? LEVEL_MAX : lv;
-  v.level = lv;
-  v.wait = (v.env_exp_inc && lv > 0x6000) ? v.env_period * 4 : v.env_period;
-  switch (v.phase) {
-    case ENV_ATTACK:
-      if (lv > 32766) set_phase(v, ENV_DECAY);
-      break;
-    case ENV_DECAY:
-      if (lv <= (((v.adsr1 & 0x0F) + 1) << 11)) set_phase(v, ENV_SUSTAIN);
-      break;
-    case ENV_RELEASE:
-      if (lv <= 0) stop(v);
-      break;
-    default:
-      break;
-  }
-}
-
-inline void env_step(Voice &v) {
-  if (v.wait > 1)
-    --v.wait;
-  else
-    env_apply(v);
 }
 
 // After the 28th sample of a line.
@@ -248,85 +137,16 @@ void key_off(Voice &v) {
 
 // --- rendering --------------------------------------------------------------
 
-// One voice over n samples into out (zeros after it stops); returns the
-// samples it sounded. mod: the previous voice's output (pitch modulation).
-// The voice's state lives in locals for the block; the samples between two
-// envelope steps run without looking at the envelope.
+// One voice over n samples with the chip's line ends and statistics.
 template <bool kNoise, bool kPmon, bool kStats>
 s32 render_voice(Core &c, u32 vi, Voice &v, s32 n, const s32 *__restrict mod, const s16 *__restrict noise,
                  s32 *__restrict out) {
-  const u32 pitch = v.pitch;
-  const u32 plain_step = pitch > PITCH_MAX ? PITCH_MAX : pitch;
-  u32 counter = v.counter;
-  s32 prev = v.prev, cur = v.cur, level = v.level, wait = v.wait;
-  u32 pos = v.pos;
-  s32 peak_out = 0, peak_src = 0;
-  s32 i = 0;
-  bool sounding = true;
-  while (sounding && i < n) {
-    // Samples up to and including the next envelope step: every one of them
-    // plays at `level`.
-    const s32 start = i;
-    const s32 quiet = wait > 1 ? wait - 1 : 0;
-    const bool steps = n - i > quiet;
-    const s32 end = steps ? i + quiet + 1 : n;
-    for (; i < end; ++i) {
-      const s32 src = kNoise ? (s32)noise[i] : prev + (((cur - prev) * (s32)(counter & 0xFFF)) >> 12);
-      const s32 o = (level * src) >> 15;
-      out[i] = o;
-      if (kStats) {
-        peak_src = abs(src) > peak_src ? abs(src) : peak_src;
-        peak_out = abs(o) > peak_out ? abs(o) : peak_out;
-      }
-      u32 step = plain_step;
-      if (kPmon) {
-        step = ((pitch * (u32)(mod[i] + 0x8000)) >> 15) & 0xFFFF;
-        if (step > PITCH_MAX) step = PITCH_MAX;
-      }
-      counter += step;
-      while (counter > 0xFFF) {
-        counter -= 0x1000;
-        prev = cur;
-        cur = v.buf[pos++];
-        if (pos == ADPCM_LINE_SAMPLES) {
-          v.out = o;
-          line_end(c, vi, v);
-          pos = v.pos;
-          if (!v.phase) break;
-        }
-      }
-      if (!v.phase) {
-        sounding = false;
-        ++i;
-        break;
-      }
-    }
-    if (!sounding) break;
-    if (steps) {
-      v.level = level;
-      env_apply(v);
-      level = v.level;
-      wait = v.wait;
-      if (!v.phase) sounding = false;
-    } else {
-      wait -= i - start;  // the block ended first
-    }
-  }
-  const s32 sounded = i;
-  v.out = sounded ? out[sounded - 1] : v.out;
-  for (; i < n; ++i) out[i] = 0;
-  if (sounding) {
-    v.counter = counter;
-    v.prev = prev;
-    v.cur = cur;
-    v.level = level;
-    v.wait = wait;
-    v.pos = (u8)pos;
-  }
+  Peaks peaks{chip.stats.peak_out, chip.stats.peak_source};
+  const s32 sounded = spu2_voice::render<kNoise, kPmon, kStats, 0xFFFF>(
+      v, n, mod, noise, out, [&](Voice &lv) { line_end(c, vi, lv); }, &peaks);
   if (kStats) {
-    Spu2Stats &st = chip.stats;
-    if (peak_out > st.peak_out) st.peak_out = peak_out;
-    if (peak_src > st.peak_source) st.peak_source = peak_src;
+    chip.stats.peak_out = peaks.out;
+    chip.stats.peak_source = peaks.source;
   }
   return sounded;
 }
@@ -338,33 +158,6 @@ const RenderFn render_fns[8] = {
     render_voice<true, true, false>,   render_voice<false, false, true>, render_voice<true, false, true>,
     render_voice<false, true, true>,   render_voice<true, true, true>,
 };
-
-// Into interleaved left/right sums.
-void mix(const s32 *__restrict out, s32 n, s32 gl, s32 gr, s32 *__restrict acc) {
-  for (s32 i = 0; i < n; ++i) {
-    acc[2 * i] += (out[i] * gl) >> 15;
-    acc[2 * i + 1] += (out[i] * gr) >> 15;
-  }
-}
-
-void render_noise(Core &c, s32 n, s16 *noise) {
-  const s32 dec = (c.noise_clock & 3) + 4;
-  const s32 add = 0x20000 >> (c.noise_clock >> 2);
-  s32 counter = c.noise_counter;
-  u32 value = c.noise;
-  for (s32 i = 0; i < n; ++i) {
-    counter -= dec;
-    if (counter < 0) {
-      u32 bit = ~((value >> 15) ^ (value >> 12) ^ (value >> 11) ^ (value >> 10)) & 1;
-      value = ((value << 1) | bit) & 0xFFFF;
-      counter += add;
-      if (counter < 0) counter += add;
-    }
-    noise[i] = (s16)(u16)value;
-  }
-  c.noise_counter = counter;
-  c.noise = (u16)value;
-}
 
 // The core's sound-data input into its sums.
 void render_input(u32 ci, Core &c, s32 n, s32 *acc) {
@@ -393,7 +186,7 @@ void render_core(u32 ci, s32 n, s32 *acc) {
   Core &c = chip.core[ci];
   alignas(16) s16 noise[SPU2_BLOCK_FRAMES];
   alignas(16) s32 outs[2][SPU2_BLOCK_FRAMES];
-  render_noise(c, n, noise);
+  render_noise(c.noise_clock, c.noise_counter, c.noise, n, noise);
   const u32 muted = chip.voice_muted[ci];
   const u32 stats = chip.stats_on ? 4 : 0;
   bool prev_sounded = false;
@@ -430,12 +223,6 @@ void render_core(u32 ci, s32 n, s32 *acc) {
     }
   }
   if (c.in_active) render_input(ci, c, n, acc);
-}
-
-// Clamped sum times the master volume.
-inline s32 master(s32 sum, s32 g) {
-  s32 x = (clamp16(sum) * g) >> 15;
-  return x > 32767 ? 32767 : x;
 }
 
 inline Voice &voice_of(u32 param) { return chip.core[param & 1].v[((param >> 1) & 0x1F) % 24]; }
