@@ -68,6 +68,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
     {"ZORV_PC_AUDIO_DUMP", PC_ENV_TEXT, "", "file that gets the whole sound output as raw 16-bit little-endian 48 kHz stereo, with or without a device"},
     {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
+    {"ZORV_PC_KORG_LOG", PC_ENV_ONE, nullptr, "the second program's sound chip says its effect settings (\"spu2: core ... effect mode ...\") and, once per call, an entry that names no register"},
     {"ZORV_PC_MUSIC_VOLUME", PC_ENV_TEXT, "0.5", "volume of replacement music, a decimal number (default 0.5; music converted from the disc always plays at 1)"},
     {"ZORV_PC_MUSIC_DIR", PC_ENV_TEXT, "", "the one folder searched for replacement music, instead of the mods folders' `music` folders"},
     {"ZORV_PC_MUSIC_LOG", PC_ENV_SET, nullptr, "also logs streams that have no replacement file and those played from the converted originals"},

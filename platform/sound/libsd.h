@@ -1,7 +1,8 @@
 // The console's SPU2 library calls as the sound driver makes them, on the
 // software SPU2. Core = bit 0 of the parameter or argument. A voice
 // parameter is (register x 256) | (voice x 2) | core; voices 24 to 31 of a
-// core are voices 0 to 7.
+// core are voices 0 to 7. The register values are the console library's:
+// the second program's chip (platform/ph2/spu2b.h) takes the same entries.
 #pragma once
 #include "platform/core/types.h"
 
@@ -13,6 +14,8 @@ enum : u32 {
   SD_VP_ADSR1 = 0x0300,
   SD_VP_ADSR2 = 0x0400,
   SD_VP_ENVX = 0x0500,
+  SD_VP_VOLXL = 0x0600,  // the volumes as used
+  SD_VP_VOLXR = 0x0700,
   SD_VA_SSA = 0x2040,
   SD_VA_LSA = 0x2140,
   SD_VA_NAX = 0x2240,
@@ -23,18 +26,25 @@ enum : u32 {
   SD_P_MMIX = 0x0800,
   SD_P_MVOLL = 0x0980,
   SD_P_MVOLR = 0x0A80,
+  SD_P_EVOLL = 0x0B80,
+  SD_P_EVOLR = 0x0C80,
   SD_P_AVOLL = 0x0D80,
   SD_P_AVOLR = 0x0E80,
   SD_P_BVOLL = 0x0F80,
   SD_P_BVOLR = 0x1080,
+  SD_P_MVOLXL = 0x1180,  // the master volumes as used
+  SD_P_MVOLXR = 0x1280,
   SD_S_PMON = 0x1300,
   SD_S_NON = 0x1400,
   SD_S_KON = 0x1500,
   SD_S_KOFF = 0x1600,
+  SD_S_ENDX = 0x1700,
   SD_S_VMIXL = 0x1800,
   SD_S_VMIXEL = 0x1900,
   SD_S_VMIXR = 0x1A00,
   SD_S_VMIXER = 0x1B00,
+  SD_A_ESA = 0x1C00,  // effect area start and end
+  SD_A_EEA = 0x1D00,
   SD_A_IRQA = 0x1F00,
   SD_C_EFFECT_ENABLE = 2,
   SD_C_IRQ_ENABLE = 4,
