@@ -4,34 +4,25 @@
 // rendered per second.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
+#include "bench/looping_voices.h"
 #include "platform/ph2/spu2b.h"
-#include "platform/sound/adpcm.h"
 #include "platform/sound/libsd.h"
-#include "support/adpcm_encoder.h"
 
 namespace {
 
-u16 voice_param(u32 reg, u32 voice, u32 core) { return (u16)(reg | (voice << 1) | core); }
+using bench::voice_param;
 
-// Every voice of both cores looping one tone at its own pitch, dry and wet;
+// Every voice of both cores looping the tone at its own pitch, dry and wet;
 // `reverb`: room on core 0, hall on core 1, their output on.
 void set_up(bool reverb) {
   using namespace spu2b;
   spu2_init();
-  std::vector<s16> pcm(64 * 28);
-  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (s16)lround(12000 * sin(2 * M_PI * (double)i / 45.7));
-  std::vector<u8> flags(64, 0);
-  flags[0] = ADPCM_LOOP_START;
-  flags[63] = ADPCM_LOOP_END | ADPCM_REPEAT;
-  const zt::AdpcmClip clip = zt::adpcm_encode(pcm, flags);
+  const zt::AdpcmClip clip = bench::looping_clip();
   spu2_write(0x10000, clip.bytes.data(), (u32)clip.bytes.size());
   for (u32 core = 0; core < 2; ++core) {
     for (u32 v = 0; v < 24; ++v) {
       spu2_set_addr(voice_param(SD_VA_SSA, v, core), 0x10000);
-      spu2_set_param(voice_param(SD_VP_PITCH, v, core), (u16)(0x0800 + v * 0x0180 + core * 0x40));
+      spu2_set_param(voice_param(SD_VP_PITCH, v, core), bench::looping_pitch(v, core));
       spu2_set_param(voice_param(SD_VP_ADSR1, v, core), 0x00FF);
       spu2_set_param(voice_param(SD_VP_ADSR2, v, core), 0x1FC0);
       spu2_set_param(voice_param(SD_VP_VOLL, v, core), 0x0800);

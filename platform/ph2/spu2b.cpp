@@ -48,7 +48,6 @@ using namespace spu2b;
 constexpr u32 RAM_MASK = SPU_RAM_BYTES - 1;
 constexpr u32 LINE_MASK = RAM_MASK & ~15u;
 constexpr u32 VOICE_BITS = 0xFFFFFF;
-constexpr s32 BLOCK = 256;
 constexpr s32 MODE_ECHO = 7, MODE_DELAY = 8;
 
 // MMIX: what of the voices, and of core 0 inside core 1, reaches the sums.
@@ -171,28 +170,21 @@ const RenderFn render_fns[4] = {render_voice<false, false>, render_voice<true, f
 // The voices of a core over n frames into its dry and wet sums
 // (interleaved left/right).
 void render_voices(Core &c, s32 n, s32 *dry, s32 *wet) {
-  alignas(16) s16 noise[BLOCK];
-  alignas(16) s32 outs[2][BLOCK];
+  alignas(16) s16 noise[BLOCK_FRAMES];
   render_noise(c.noise_clock, c.noise_counter, c.noise, n, noise);
-  bool prev_sounded = false;
-  for (u32 vi = 0; vi < 24; ++vi) {
-    Voice &v = c.v[vi];
-    if (!v.phase) {
-      prev_sounded = false;
-      continue;
-    }
+  auto render_one = [&](u32 vi, bool pmon, const s32 *mod, s32 *out) {
+    return render_fns[((c.non & (1u << vi)) ? 1 : 0) | (pmon ? 2 : 0)](c, vi, n, mod, noise, out);
+  };
+  auto mixed = [&](u32 vi, const s32 *out, s32 sounded, bool) {
+    const Voice &v = c.v[vi];
     const u32 bit = 1u << vi;
-    // A silent previous voice modulates by 0: the plain pitch.
-    const bool pmon = vi > 0 && (c.pmon & bit) && prev_sounded;
-    s32 *out = outs[vi & 1];
-    const s32 sounded = render_fns[((c.non & bit) ? 1 : 0) | (pmon ? 2 : 0)](c, vi, n, outs[(vi & 1) ^ 1], noise, out);
-    prev_sounded = true;
     const s32 gl = gain(v.voll), gr = gain(v.volr);
     const s32 dl = (c.vmixl & bit) ? gl : 0, dr = (c.vmixr & bit) ? gr : 0;
     const s32 wl = (c.vmixel & bit) ? gl : 0, wr = (c.vmixer & bit) ? gr : 0;
     if (dl || dr) mix(out, sounded, dl, dr, dry);
     if (wl || wr) mix(out, sounded, wl, wr, wet);
-  }
+  };
+  render_core_voices(c.v, c.pmon, render_one, mixed);
 }
 
 // --- reverb -----------------------------------------------------------------------
@@ -558,9 +550,9 @@ void spu2_set_effect(s32 core, s32 mode, s16 depth_l, s16 depth_r, u32 delay, u3
 }
 
 void spu2_render(s16 *frames, s32 count) {
-  alignas(16) s32 dry[2][2 * BLOCK], wet[2][2 * BLOCK], out[2][2 * BLOCK];
+  alignas(16) s32 dry[2][2 * BLOCK_FRAMES], wet[2][2 * BLOCK_FRAMES], out[2][2 * BLOCK_FRAMES];
   for (s32 done = 0; done < count;) {
-    const s32 n = count - done < BLOCK ? count - done : BLOCK;
+    const s32 n = count - done < BLOCK_FRAMES ? count - done : BLOCK_FRAMES;
     for (s32 ci = 0; ci < 2; ++ci) {
       Core &c = chip.core[ci];
       memset(dry[ci], 0, sizeof(s32) * 2 * (size_t)n);

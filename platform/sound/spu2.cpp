@@ -15,6 +15,8 @@
 #include "platform/sound/spu2_internal.h"
 #include "platform/sound/spu2_voice.h"
 
+static_assert(SPU2_BLOCK_FRAMES <= spu2_voice::BLOCK_FRAMES, "a block fits the voice engine's buffers");
+
 const u32 iop_SpuReverbWorkSize[10] = {0x80, 0x26C0, 0x1F40, 0x4840, 0x6FE0, 0xADE0, 0xF6C0, 0x18040, 0x18040, 0x1BA0};
 
 namespace {
@@ -185,24 +187,16 @@ void render_input(u32 ci, Core &c, s32 n, s32 *acc) {
 void render_core(u32 ci, s32 n, s32 *acc) {
   Core &c = chip.core[ci];
   alignas(16) s16 noise[SPU2_BLOCK_FRAMES];
-  alignas(16) s32 outs[2][SPU2_BLOCK_FRAMES];
   render_noise(c.noise_clock, c.noise_counter, c.noise, n, noise);
   const u32 muted = chip.voice_muted[ci];
   const u32 stats = chip.stats_on ? 4 : 0;
-  bool prev_sounded = false;
-  for (u32 vi = 0; vi < 24; ++vi) {
-    Voice &v = c.v[vi];
-    if (!v.phase) {
-      prev_sounded = false;
-      continue;
-    }
+  auto render_one = [&](u32 vi, bool pmon, const s32 *mod, s32 *out) {
+    const bool nz = c.non & (1u << vi);
+    return render_fns[(nz ? 1 : 0) | (pmon ? 2 : 0) | stats](c, vi, c.v[vi], n, mod, noise, out);
+  };
+  auto mixed = [&](u32 vi, const s32 *out, s32 sounded, bool pmon) {
+    const Voice &v = c.v[vi];
     const u32 bit = 1u << vi;
-    // A silent previous voice modulates by 0: the plain pitch.
-    const bool pmon = vi > 0 && (c.pmon & bit) && prev_sounded;
-    const bool nz = c.non & bit;
-    s32 *out = outs[vi & 1];
-    const s32 sounded = render_fns[(nz ? 1 : 0) | (pmon ? 2 : 0) | stats](c, vi, v, n, outs[(vi & 1) ^ 1], noise, out);
-    prev_sounded = true;
     const bool dry_l = c.vmixl & bit, dry_r = c.vmixr & bit;
     const s32 gl = dry_l && !(muted & bit) ? gain(v.voll) : 0;
     const s32 gr = dry_r && !(muted & bit) ? gain(v.volr) : 0;
@@ -211,7 +205,7 @@ void render_core(u32 ci, s32 n, s32 *acc) {
       Spu2Stats &st = chip.stats;
       st.voice_samples += (u32)sounded;
       st.core_samples[ci] += (u32)sounded;
-      if (nz) st.noise_samples += (u32)sounded;
+      if (c.non & bit) st.noise_samples += (u32)sounded;
       if (pmon) st.pmod_samples += (u32)sounded;
       if (dry_l || dry_r)
         st.dry_samples += (u32)sounded;
@@ -221,7 +215,8 @@ void render_core(u32 ci, s32 n, s32 *acc) {
       const s32 vol = vl > vr ? vl : vr;
       if (vol > st.peak_volume) st.peak_volume = vol;
     }
-  }
+  };
+  render_core_voices(c.v, c.pmon, render_one, mixed);
   if (c.in_active) render_input(ci, c, n, acc);
 }
 

@@ -17,6 +17,7 @@ namespace spu2_voice {
 enum : u8 { ENV_OFF, ENV_ATTACK, ENV_DECAY, ENV_SUSTAIN, ENV_RELEASE };
 
 constexpr u32 PITCH_MAX = 0x3FFF;
+constexpr s32 BLOCK_FRAMES = 256;  // the most a block renders
 constexpr s32 LEVEL_MAX = 0x7FFF;
 
 struct Voice {
@@ -256,6 +257,28 @@ s32 render(Voice &v, s32 n, const s32 *__restrict mod, const s16 *__restrict noi
     if (peak_src > peaks->source) peaks->source = peak_src;
   }
   return sounded;
+}
+
+// A core's 24 voices over a block, in order: each sounding voice is rendered
+// by render_one(vi, pmon, mod, out), mod being the previous voice's output
+// and pmon whether it modulates this one, then handed to
+// mixed(vi, out, sounded, pmon).
+template <class RenderOne, class Mixed>
+void render_core_voices(Voice *voices, u32 pmon_mask, RenderOne &&render_one, Mixed &&mixed) {
+  alignas(16) s32 outs[2][BLOCK_FRAMES];
+  bool prev_sounded = false;
+  for (u32 vi = 0; vi < 24; ++vi) {
+    if (!voices[vi].phase) {
+      prev_sounded = false;
+      continue;
+    }
+    // A silent previous voice modulates by 0: the plain pitch.
+    const bool pmon = vi > 0 && (pmon_mask & (1u << vi)) && prev_sounded;
+    s32 *out = outs[vi & 1];
+    const s32 sounded = render_one(vi, pmon, (const s32 *)outs[(vi & 1) ^ 1], out);
+    prev_sounded = true;
+    mixed(vi, (const s32 *)out, sounded, pmon);
+  }
 }
 
 }  // namespace spu2_voice

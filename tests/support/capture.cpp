@@ -33,4 +33,10 @@ std::string OutputCapture::take() {
 
 OutputCapture::~OutputCapture() { take(); }
 
+size_t occurrences(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace zt

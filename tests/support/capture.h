@@ -32,4 +32,7 @@ class StdoutCapture : public OutputCapture {
   StdoutCapture() : OutputCapture(1) {}
 };
 
+// How often `what` stands in `text` (overlaps counted).
+size_t occurrences(const std::string &text, const std::string &what);
+
 }  // namespace zt

@@ -1,5 +1,7 @@
 #include "support/voice_model.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace zt {
@@ -34,6 +36,35 @@ std::vector<s16> sine(size_t n, double amplitude, double period) {
   std::vector<s16> s(n);
   for (size_t i = 0; i < n; ++i) s[i] = (s16)lround(amplitude * sin(2 * M_PI * (double)i / period));
   return s;
+}
+
+void expect_same_in_any_piece_size(const std::vector<s32> &sizes, s32 at, s32 total,
+                                   const std::function<void()> &scene,
+                                   const std::function<std::vector<s16>(s32)> &render,
+                                   const std::function<void()> &between, s32 loud) {
+  std::vector<s16> first;
+  for (s32 size : sizes) {
+    scene();
+    std::vector<s16> all;
+    for (s32 upto : {at, total}) {
+      for (s32 done = (s32)all.size() / 2; done < upto;) {
+        s32 n = size < upto - done ? size : upto - done;
+        std::vector<s16> part = render(n);
+        all.insert(all.end(), part.begin(), part.end());
+        done += n;
+      }
+      if (upto == at) between();
+    }
+    if (first.empty()) {
+      first = all;
+      s32 sounding = 0;
+      for (s16 x : all) sounding += x != 0;
+      EXPECT_GT(sounding, loud) << "the scene is silent";
+    } else {
+      ASSERT_EQ(all.size(), first.size());
+      for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], first[i]) << "piece size " << size << " at " << i;
+    }
+  }
 }
 
 }  // namespace zt

@@ -14,68 +14,40 @@
 #include "support/adpcm_encoder.h"
 #include "support/capture.h"
 #include "support/env_scope.h"
+#include "support/spu2_rig.h"
 #include "support/voice_model.h"
 
 namespace {
 
 using namespace spu2b;
+using zt::clamp16;
+using zt::FIXED_ADSR1;
+using zt::FIXED_ADSR2;
+using zt::through;
+using zt::UNITY;
 using zt::model_voice;
 using zt::sine;
-
-constexpr u16 FIXED_ADSR1 = 0x7C00;  // linear attack at the slowest rate: +7 once, then 2^20 samples
-constexpr u16 FIXED_ADSR2 = 0x1FC0;  // sustain as slow
-constexpr s32 UNITY = 0x7FFE;        // gain of a register value 0x3FFF
-
-u16 vp(u32 reg, u32 voice, u32 core) { return (u16)(reg | (voice << 1) | core); }
+s32 master(s32 sum, s32 gain = UNITY) { return zt::master_out(sum, gain); }
+u16 vp(u32 reg, u32 voice, u32 core) { return zt::spu2_voice_entry(reg, voice, core); }
 u16 at_core(u32 entry, u32 core) { return (u16)(entry | core); }
-
-s32 clamp16(s32 x) { return x > 32767 ? 32767 : x < -32768 ? -32768 : x; }
-// A core's output of a sum at a master gain.
-s32 master(s32 sum, s32 gain = UNITY) {
-  s32 x = (clamp16(sum) * gain) >> 15;
-  return x > 32767 ? 32767 : x;
-}
-// A voice output through a volume gain and a master gain.
-s32 through(s32 out, s32 gain = UNITY, s32 master_gain = UNITY) { return master((out * gain) >> 15, master_gain); }
+const zt::Spu2Rig &second = zt::spu2_second_rig();
 
 class Spu2b : public ::testing::Test {
  protected:
-  void SetUp() override {
-    spu2_init();
-    static const std::vector<u8> zero(SPU_RAM_BYTES, 0);
-    spu2_write(0, zero.data(), SPU_RAM_BYTES);
-  }
+  void SetUp() override { second.reset(); }
 
   static void load(u32 addr, const std::vector<u8> &bytes) {
     ASSERT_EQ(spu2_write(addr, bytes.data(), (u32)bytes.size()), (u32)bytes.size());
-  }
-  // A voice at full volume on both sides, mixed nowhere yet.
-  static void voice(u32 core, u32 v, u32 ssa, u16 pitch, u16 adsr1 = FIXED_ADSR1, u16 adsr2 = FIXED_ADSR2) {
-    spu2_set_addr(vp(SD_VA_SSA, v, core), ssa);
-    spu2_set_param(vp(SD_VP_PITCH, v, core), pitch);
-    spu2_set_param(vp(SD_VP_ADSR1, v, core), adsr1);
-    spu2_set_param(vp(SD_VP_ADSR2, v, core), adsr2);
-    spu2_set_param(vp(SD_VP_VOLL, v, core), 0x3FFF);
-    spu2_set_param(vp(SD_VP_VOLR, v, core), 0x3FFF);
-  }
-  static void dry(u32 core, u32 mask) {
-    spu2_set_switch(at_core(SD_S_VMIXL, core), mask);
-    spu2_set_switch(at_core(SD_S_VMIXR, core), mask);
   }
   static void wet(u32 core, u32 left, u32 right) {
     spu2_set_switch(at_core(SD_S_VMIXEL, core), left);
     spu2_set_switch(at_core(SD_S_VMIXER, core), right);
   }
+  static void voice(u32 core, u32 v, u32 ssa, u16 pitch) {
+    zt::spu2_voice(second, core, v, ssa, pitch, FIXED_ADSR1, FIXED_ADSR2);
+  }
+  static void dry(u32 core, u32 mask) { zt::spu2_dry(second, core, mask); }
   static void key_on(u32 core, u32 mask) { spu2_set_switch(at_core(SD_S_KON, core), mask); }
-  // Key on at a fixed envelope level: `level` for the first sample, level + 7
-  // from then on (the slow attack's one step).
-  static void key_on_fixed(u32 core, u32 v, u16 level) {
-    key_on(core, 1u << v);
-    spu2_set_param(vp(SD_VP_ENVX, v, core), level);
-  }
-  static std::function<s32(s32)> fixed(s32 level) {
-    return [level](s32 t) { return t == 0 ? level : level + 7; };
-  }
   static std::vector<s16> render(s32 n) {
     std::vector<s16> frames(2 * (size_t)n);
     spu2_render(frames.data(), n);
@@ -252,11 +224,7 @@ TEST_F(Spu2b, EntriesThatNameNoRegisterAreIgnoredAndSaidOnce) {
   EXPECT_EQ(spu2_get_param(vp(SD_VP_VOLL, 0, 0)), 0x1234);
   EXPECT_EQ(spu2_get_addr(vp(SD_VA_SSA, 0, 0)), 0x4000u);
   EXPECT_EQ(spu2_get_param(vp(SD_VP_VOLL, 7, 1)), 0);
-  auto count = [&](const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  };
+  auto count = [&](const std::string &what) { return zt::occurrences(text, what); };
   EXPECT_EQ(count("spu2: spu2_set_param: entry 0030 names no register"), 1u) << text;
   EXPECT_EQ(count("spu2: spu2_set_param:"), 1u) << text;
   EXPECT_EQ(count("spu2: spu2_get_param: entry 0030 names no register"), 1u) << text;
@@ -290,195 +258,6 @@ TEST_F(Spu2b, SoundMemoryCopiesWrapTheirStartAndStopAtTheEnd) {
   EXPECT_EQ(back[7], 16);
   EXPECT_EQ(back[8], 0xEE);
   EXPECT_EQ(spu2_write(0, nullptr, 16), 0u);
-}
-
-// --- voices ------------------------------------------------------------------------
-
-TEST_F(Spu2b, OneShotSamplePlaysOnceSetsItsEndFlagAndGoesOff) {
-  const zt::AdpcmClip clip = zt::adpcm_encode(sine(2 * 28, 15000, 11.0), {0, ADPCM_LOOP_END});
-  load(0x3000, clip.bytes);
-  voice(1, 7, 0x3000, 0x1000);
-  dry(1, 1u << 7);
-  key_on_fixed(1, 7, 0x6000);
-  const s32 n = 100;
-  std::vector<s32> got = side(render(n), 0);
-  // The voice ends as it takes the second line's 28th sample.
-  std::vector<s32> want = model_voice(clip.decoded, n, [](s32) { return 0x1000u; }, fixed(0x6000), 55);
-  for (s32 t = 0; t < n; ++t) ASSERT_EQ(got[t], through(want[t])) << "sample " << t;
-  EXPECT_NE(got[54], 0);
-  EXPECT_EQ(got[55], 0);
-  EXPECT_EQ(spu2_phase_for_tests(1, 7), 0);
-  EXPECT_EQ(spu2_get_param(vp(SD_VP_ENVX, 7, 1)), 0);
-  EXPECT_EQ(spu2_get_switch(SD_S_ENDX | 1), 1u << 7);
-  EXPECT_EQ(spu2_get_switch(SD_S_ENDX), 0u);
-}
-
-TEST_F(Spu2b, LoopingSampleRepeatsFromItsLoopStartUnlessTheLoopIsPinned) {
-  struct Case {
-    const char *name;
-    s32 pin;  // -1: not written; 0: written before the key-on; 1: after it
-    size_t target_line;
-  };
-  static const Case cases[] = {
-      {"loop start from the data", -1, 1},
-      {"loop address written before the key-on", 0, 0},
-      {"loop address written after the key-on", 1, 0},
-  };
-  // Three lines of filter 0 (a line decodes alike after any other): the
-  // middle one starts the loop, the last ends it with repeat.
-  const zt::AdpcmClip clip =
-      zt::adpcm_encode(sine(3 * 28, 15000, 23.0), {0, ADPCM_LOOP_START, ADPCM_LOOP_END | ADPCM_REPEAT}, true);
-  for (const Case &c : cases) {
-    SetUp();
-    load(0x2000, clip.bytes);
-    voice(1, 0, 0x2000, 0x1000);
-    dry(1, 1);
-    if (c.pin == 0) spu2_set_addr(vp(SD_VA_LSA, 0, 1), 0x2000 + 5);  // aligned down to 16
-    key_on_fixed(1, 0, 0x6000);
-    if (c.pin == 1) spu2_set_addr(vp(SD_VA_LSA, 0, 1), 0x2000);
-    std::vector<s16> ref(clip.decoded);
-    for (int pass = 0; pass < 8; ++pass)
-      ref.insert(ref.end(), clip.decoded.begin() + (long)(28 * c.target_line), clip.decoded.end());
-    const s32 n = 400;
-    std::vector<s32> got = side(render(n), 0);
-    std::vector<s32> want = model_voice(ref, n, [](s32) { return 0x1000u; }, fixed(0x6000));
-    for (s32 t = 0; t < n; ++t) ASSERT_EQ(got[t], through(want[t])) << c.name << " sample " << t;
-    EXPECT_EQ(spu2_get_switch(SD_S_ENDX | 1), 1u) << c.name;
-    EXPECT_NE(spu2_phase_for_tests(1, 0), 0) << c.name;
-    EXPECT_EQ(spu2_get_addr(vp(SD_VA_LSA, 0, 1)), 0x2000 + 16 * c.target_line) << c.name;
-  }
-}
-
-TEST_F(Spu2b, PitchSetsTheSpeed) {
-  struct Case {
-    u32 core;
-    u16 pitch;
-    u32 step;  // what the chip steps by (0x4000 is capped)
-  };
-  static const Case cases[] = {
-      {1, 0x1000, 0x1000}, {1, 0x2000, 0x2000}, {1, 0x0800, 0x0800}, {1, 0x4000, 0x3FFF},
-      {1, 0x0555, 0x0555}, {0, 0x1000, 0x1000},  // core 0 reaches the output through core 1
-  };
-  const zt::AdpcmClip clip = zt::adpcm_encode(sine(40 * 28, 20000, 37.3));
-  for (const Case &c : cases) {
-    SetUp();
-    load(0x10000, clip.bytes);
-    voice(c.core, 5, 0x10000, c.pitch);
-    dry(c.core, 1u << 5);
-    spu2_set_param(vp(SD_VP_VOLR, 5, c.core), 0x1000);  // right at a quarter
-    key_on_fixed(c.core, 5, 0x5000);
-    const s32 n = 240;
-    std::vector<s16> frames = render(n);
-    std::vector<s32> want = model_voice(clip.decoded, n, [&](s32) { return c.step; }, fixed(0x5000));
-    for (s32 t = 0; t < n; ++t) {
-      s32 wl = through(want[t]), wr = through(want[t], 0x2000);
-      if (c.core == 0) {  // through core 1's A volume (0x7FFF) and master
-        wl = master((wl * 0x7FFF) >> 15);
-        wr = master((wr * 0x7FFF) >> 15);
-      }
-      ASSERT_EQ(frames[2 * t], wl) << "pitch " << c.pitch << " core " << c.core << " sample " << t;
-      ASSERT_EQ(frames[2 * t + 1], wr) << "pitch " << c.pitch << " core " << c.core << " sample " << t;
-    }
-    if (c.pitch == 0x2000) {
-      // Double speed: sample t of the output is decoded sample 2t - 1.
-      for (s32 t = 1; t < n; ++t) ASSERT_EQ(frames[2 * t], through((0x5007 * clip.decoded[2 * t - 1]) >> 15)) << t;
-    }
-  }
-}
-
-TEST_F(Spu2b, PitchModulationScalesByThePreviousVoice) {
-  struct Case {
-    const char *name;
-    u32 target;     // the modulated voice; its modulator is the voice before (voice 23 for voice 0)
-    u32 pmon;       // on core 1
-    u32 nibble;     // the modulator plays this value at shift 0, filter 0
-    u16 mod_level;  // its fixed level (0: not keyed)
-    u16 pitch;      // of the target
-    u32 step;       // then the target steps by this
-  };
-  // Modulator output m = (level + 7) x value >> 15 from its second sample on
-  // (its first is 0); step = (m + 0x8000) x pitch >> 15, at most 0x3FFF.
-  static const Case cases[] = {
-      {"silent modulator", 4, 1u << 4, 4, 0, 0x1000, 0x1000},
-      {"positive", 4, 1u << 4, 4, 0x7FF0, 0x1000, 0x17FF},    // m = 16379
-      {"negative", 4, 1u << 4, 0xC, 0x7FF0, 0x1000, 0x0800},  // m = -16380
-      {"capped", 4, 1u << 4, 4, 0x7FF0, 0x3000, 0x3FFF},
-      {"a fast pitch is capped, not wrapped", 4, 1u << 4, 4, 0x7FF0, 0xC000, 0x3FFF},  // 0x11FF8
-      {"not modulated", 4, 0, 4, 0x7FF0, 0x1000, 0x1000},
-      {"voice 0 has no modulator", 0, 1u << 0, 4, 0x7FF0, 0x1000, 0x1000},
-  };
-  const zt::AdpcmClip ramp = zt::adpcm_encode(sine(30 * 28, 30000, 2000.0));
-  for (const Case &c : cases) {
-    SetUp();
-    const u32 mod = c.target ? c.target - 1 : 23;
-    load(0x20000, ramp.bytes);
-    load(0x4000, zt::adpcm_flat_line(0, c.nibble, ADPCM_LOOP_START | ADPCM_LOOP_END | ADPCM_REPEAT));
-    voice(1, mod, 0x4000, 0x1000);  // not mixed
-    voice(1, c.target, 0x20000, c.pitch);
-    dry(1, 1u << c.target);
-    spu2_set_switch(SD_S_PMON | 1, c.pmon);
-    if (c.mod_level) key_on_fixed(1, mod, c.mod_level);
-    key_on_fixed(1, c.target, 0x6000);
-    const s32 n = 300;
-    std::vector<s32> got = side(render(n), 0);
-    const u32 first = c.pitch > 0x3FFF ? 0x3FFF : c.pitch;
-    std::vector<s32> want =
-        model_voice(ramp.decoded, n, [&](s32 t) { return t < 1 ? first : c.step; }, fixed(0x6000));
-    for (s32 t = 0; t < n; ++t) ASSERT_EQ(got[t], through(want[t])) << c.name << " sample " << t;
-  }
-}
-
-TEST_F(Spu2b, NoiseFollowsItsClock) {
-  struct Case {
-    u16 clock;
-    s32 samples;
-    u16 value;
-  };
-  static const Case cases[] = {
-      {0x3F, 1, 1}, {0x3F, 16, 65512}, {0x3F, 100, 46941}, {0x00, 32768, 1}, {0x00, 32769, 3},
-      {0x2A, 1000, 22675}, {0x7F, 100, 46941},  // the clock keeps 6 bits
-  };
-  // A noise voice at a fixed level shows the noise value of each sample.
-  load(0x4000, zt::adpcm_flat_line(0, 0, ADPCM_LOOP_START | ADPCM_LOOP_END | ADPCM_REPEAT));
-  for (const Case &c : cases) {
-    spu2_init();
-    spu2_set_core_attr(SD_C_NOISE_CLK | 1, c.clock);
-    voice(1, 2, 0x4000, 0x1000);
-    spu2_set_switch(SD_S_NON | 1, 1u << 2);
-    dry(1, 1u << 2);
-    key_on_fixed(1, 2, 0x7000);
-    std::vector<s16> frames = render(c.samples);
-    s32 level = c.samples == 1 ? 0x7000 : 0x7007;
-    EXPECT_EQ(frames[2 * (c.samples - 1)], through((level * (s16)c.value) >> 15))
-        << "clock " << c.clock << " after " << c.samples;
-  }
-}
-
-TEST_F(Spu2b, EnvelopeDrivesTheVoiceThroughKeyOnAndKeyOff) {
-  // Attack shift 0 step 7 (+14336), decay to sustain level 0xF at once,
-  // sustain shift 31; release shift 0 linear (-16384 a sample) after a key-off.
-  load(0x4000, zt::adpcm_flat_line(0, 0, ADPCM_LOOP_START | ADPCM_LOOP_END | ADPCM_REPEAT));
-  voice(0, 9, 0x4000, 0x1000, 0x00FF, 0x1FC0);
-  key_on(0, 1u << 9);
-  struct Point {
-    s32 frames;
-    u16 level;
-    s32 phase;
-  };
-  static const Point points[] = {{1, 14336, 1}, {2, 28672, 1}, {3, 32767, 2}, {4, 32759, 3},
-                                 {5, 32763, 3}, {9, 16379, 4}, {10, 0, 0}};
-  s32 at = 0;
-  for (const Point &p : points) {
-    while (at < p.frames) {
-      if (at == 8) spu2_set_switch(SD_S_KOFF, 1u << 9);
-      render(1);
-      ++at;
-    }
-    EXPECT_EQ(spu2_get_param(vp(SD_VP_ENVX, 9, 0)), p.level) << "after " << p.frames;
-    EXPECT_EQ(spu2_phase_for_tests(0, 9), p.phase) << "after " << p.frames;
-  }
-  spu2_set_switch(SD_S_KOFF, 1u << 10);  // a key-off of a silent voice leaves it silent
-  EXPECT_EQ(spu2_phase_for_tests(0, 10), 0);
 }
 
 // --- mixing -------------------------------------------------------------------------
@@ -974,75 +753,24 @@ TEST_F(Spu2b, EffectSettingsAreLoggedWithTheKorgLog) {
 
 // --- blocks -------------------------------------------------------------------------
 
-// Voices in every phase on both cores, pitch modulation, noise, loops, dry
-// and wet mixes, the reverb of both cores with its output on.
-void busy_scene(const zt::AdpcmClip &clip, const zt::AdpcmClip &once) {
-  spu2_init();
-  spu2_write(0x10000, clip.bytes.data(), (u32)clip.bytes.size());
-  spu2_write(0x30000, once.bytes.data(), (u32)once.bytes.size());
-  static const u16 adsr1s[] = {0x00FF, 0x30FF, 0x80FF, 0x0000, 0x7C00, 0x1A4F};
-  static const u16 adsr2s[] = {0x1FC0, 0x4BC0, 0xC000, 0x1FE3, 0x8A45, 0x5F1F};
+// The busy voices of both chips' tests, mixed wet as well, with the reverb
+// of both cores and its output on.
+void busy_scene() {
+  second.reset();
+  zt::spu2_busy_voices(second);
   for (u32 core = 0; core < 2; ++core) {
-    spu2_set_param(at_core(SD_P_MVOLR, core), 0x3A00);
-    for (u32 v = 0; v < 24; ++v) {
-      spu2_set_addr(vp(SD_VA_SSA, v, core), v % 5 == 4 ? 0x30000 : 0x10000);
-      spu2_set_param(vp(SD_VP_PITCH, v, core), (u16)(0x0300 + v * 0x0290 + core * 0x55));
-      spu2_set_param(vp(SD_VP_ADSR1, v, core), adsr1s[v % 6]);
-      spu2_set_param(vp(SD_VP_ADSR2, v, core), adsr2s[(v + core) % 6]);
-      spu2_set_param(vp(SD_VP_VOLL, v, core), (u16)(0x0400 + v * 0x40));
-      spu2_set_param(vp(SD_VP_VOLR, v, core), (u16)(0x0800 - v * 0x30));
-    }
-    spu2_set_switch(at_core(SD_S_VMIXL, core), 0xFFFFFF);
-    spu2_set_switch(at_core(SD_S_VMIXR, core), 0xF0F0F0);
     spu2_set_switch(at_core(SD_S_VMIXEL, core), 0x0F0FFF);
     spu2_set_switch(at_core(SD_S_VMIXER, core), 0xFFF0F0);
-    spu2_set_switch(at_core(SD_S_PMON, core), 0x224488);
-    spu2_set_switch(at_core(SD_S_NON, core), 0x010101);
-    spu2_set_core_attr(at_core(SD_C_NOISE_CLK, core), (u16)(0x2A + core));
     spu2_set_core_attr(at_core(SD_C_EFFECT_ENABLE, core), 1);
-    spu2_set_switch(at_core(SD_S_KON, core), 0xFFFFFF);
   }
   spu2_set_effect(0, 2, 0x3000, 0x2800, 0, 0, true);
   spu2_set_effect(1, 7, 0x2000, 0x3000, 20, 90, true);
-  spu2_set_param(SD_P_AVOLR | 1, 0x6000);
 }
 
 TEST_F(Spu2b, RenderingIsTheSameInAnyPieceSize) {
-  std::vector<u8> flags(20, 0);
-  flags[3] = ADPCM_LOOP_START;
-  flags[19] = ADPCM_LOOP_END | ADPCM_REPEAT;
-  const zt::AdpcmClip clip = zt::adpcm_encode(sine(20 * 28, 21000, 61.7), flags);
-  const zt::AdpcmClip once = zt::adpcm_encode(sine(3 * 28, 18000, 13.1), {0, 0, ADPCM_LOOP_END});
-  static const s32 sizes[] = {256, 1, 7, 64, 300, 1000};
-  std::vector<s16> first;
-  for (s32 size : sizes) {
-    SetUp();
-    busy_scene(clip, once);
-    std::vector<s16> all;
-    // Key-offs and a register write at frame 1,801, whatever the pieces.
-    for (s32 upto : {1801, 6000}) {
-      for (s32 done = (s32)all.size() / 2; done < upto;) {
-        s32 n = size < upto - done ? size : upto - done;
-        std::vector<s16> part = render(n);
-        all.insert(all.end(), part.begin(), part.end());
-        done += n;
-      }
-      if (upto == 1801) {
-        spu2_set_switch(SD_S_KOFF, 0x0F0F0F);
-        spu2_set_switch(SD_S_KOFF | 1, 0x00FFFF);
-        spu2_set_param(vp(SD_VP_PITCH, 3, 1), 0x2345);
-      }
-    }
-    if (first.empty()) {
-      first = all;
-      s32 loud = 0;
-      for (s16 x : all) loud += x != 0;
-      EXPECT_GT(loud, 6000);  // the scene is not silent
-    } else {
-      ASSERT_EQ(all.size(), first.size());
-      for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], first[i]) << "piece size " << size << " at " << i;
-    }
-  }
+  // Key-offs and a register write at frame 1,801, whatever the pieces.
+  zt::expect_same_in_any_piece_size({256, 1, 7, 64, 300, 1000}, 1801, 6000, busy_scene, render,
+                                    [] { zt::spu2_busy_change(second); }, 6000);
 }
 
 TEST_F(Spu2b, TheMonoFlagIsKeptForTheOutput) {

@@ -534,11 +534,7 @@ TEST_F(TsdStream, AudioStatisticsLogFirstDataAndStarvation) {
     unsetenv("ZORV_PC_AUDIO_STATS");
     pc_spu2_open();
   });
-  auto count = [&](const std::string &what) {
-    size_t n = 0;
-    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  };
+  auto count = [&](const std::string &what) { return zt::occurrences(log, what); };
   EXPECT_EQ(count("stream: channel 1 first data at "), 1u) << log;
   EXPECT_EQ(count("stream: channel 1 starved for 2 half-buffers, data again at "), 1u) << log;
   EXPECT_EQ(count("starved"), 1u) << log;
