@@ -215,6 +215,8 @@ struct FxArea {
   }
 };
 
+// A mode and an area: start below end, and 3 bytes at least (in a smaller
+// one every tap falls on one sample), else no reverb and nothing written.
 inline bool fx_runs(const Core &c) { return c.fx_mode != 0 && c.fx_start < c.fx_end && c.fx_end - c.fx_start >= 2; }
 
 // One run of the reverb on the pair's sums; its outputs into rev_l/rev_r.
