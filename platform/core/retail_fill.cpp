@@ -177,10 +177,21 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++total) {
     s32 sector = -1;
     u32 size = 0;
-    bool found = pc_rf_find(fd, row->file, &sector, &size) && (u64)size >= (u64)row->offset + row->length &&
-                 read_at(fd, (u64)(u32)sector * sector_bytes + row->offset, row->destination, row->length);
-    if (!found) {
+    if (!pc_rf_find(fd, row->file, &sector, &size)) {
       snprintf(message, sizeof message, "%s is missing from the disc image (wrong game or disc?)", row->file);
+      pc_rf_fail(path, message);
+    }
+    if ((u64)size < (u64)row->offset + row->length) {
+      // All that the table reads of this file, not only this piece.
+      u64 wanted = 0;
+      for (const pc_retail_fill_row *r = rows; r->destination; ++r)
+        if (strcmp(r->file, row->file) == 0 && (u64)r->offset + r->length > wanted) wanted = (u64)r->offset + r->length;
+      snprintf(message, sizeof message, "%s is on the disc image but too short (%u bytes, %llu wanted)", row->file,
+               size, (unsigned long long)wanted);
+      pc_rf_fail(path, message);
+    }
+    if (!read_at(fd, (u64)(u32)sector * sector_bytes + row->offset, row->destination, row->length)) {
+      snprintf(message, sizeof message, "%s cannot be read from the disc image (is the image cut short?)", row->file);
       pc_rf_fail(path, message);
     }
     if (row->digest == 0) {

@@ -22,7 +22,7 @@ const std::string boot_data = zt::pattern(64 * 1024, 71);
 const std::string other_data = zt::pattern(64 * 1024, 72);
 
 struct Images {
-  std::string good, other_release, short_boot, big_root, not_iso, long_root;
+  std::string good, other_release, short_boot, big_root, not_iso, long_root, cut;
   std::string unreadable = "/nonexistent/zorv-fill.iso";
   std::string folder, empty, fifo;  // not disc images at all
 };
@@ -37,6 +37,15 @@ const Images &images() {
     i.other_release = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_123.45;1\r\n", ""},
                                      {"SLUS_123.45", other_data, ""}});
     i.short_boot = zt::iso_image({{boot, boot_data.substr(0, 1000), ""}});
+    // A copy of the good image that stops inside the boot file's last piece.
+    int fd = open(i.good.c_str(), O_RDONLY);
+    s32 sector = -1;
+    u32 size = 0;
+    if (fd >= 0 && pc_rf_find(fd, boot, &sector, &size)) {
+      i.cut = zt::temp_dir("cut") + "/cut.iso";
+      zt::copy_prefix(i.good, i.cut, (size_t)sector * 2048 + 0x8000 + 10);
+    }
+    if (fd >= 0) close(fd);
     // Long Rock Ridge link records: a root directory past 1 MiB from few entries.
     std::vector<zt::IsoFile> many = {{boot, boot_data, ""}};
     for (int n = 0; n < 4500; ++n)
@@ -337,15 +346,20 @@ TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
        &Images::folder},
       {"a piece differs", &Images::good, nullptr, 1, other, &Images::good},
       {"another release", &Images::other_release, nullptr, 0, other, &Images::other_release},
-      {"boot file too short", &Images::short_boot, nullptr, 0, missing, &Images::short_boot},
+      {"boot file too short", &Images::short_boot, nullptr, 0,
+       std::string(boot) + " is on the disc image but too short (1000 bytes, 34816 wanted)", &Images::short_boot},
       {"root directory over 1 MiB", &Images::big_root, nullptr, 0, missing, &Images::big_root},
       {"not an ISO", &Images::not_iso, nullptr, 0, missing, &Images::not_iso},
-      {"piece past the file's end", &Images::good, nullptr, 2, missing, &Images::good},
+      {"piece past the file's end", &Images::good, nullptr, 2,
+       std::string(boot) + " is on the disc image but too short (65536 bytes, 67484 wanted)", &Images::good},
+      {"image cut short", &Images::cut, nullptr, 0,
+       std::string(boot) + " cannot be read from the disc image (is the image cut short?)", &Images::cut},
       {"file in a folder", &Images::good, nullptr, 3,
        "MOVIE/OPEN.PSS is missing from the disc image (wrong game or disc?)", &Images::good},
   };
   const Images &im = images();
-  ASSERT_FALSE(im.good.empty() || im.other_release.empty() || im.short_boot.empty() || im.big_root.empty());
+  ASSERT_FALSE(im.good.empty() || im.other_release.empty() || im.short_boot.empty() || im.big_root.empty() ||
+               im.cut.empty());
   ASSERT_FALSE(im.fifo.empty()) << "no FIFO could be made";
   std::string empty_dir = zt::temp_dir("fail");
   for (const auto &c : cases) {
