@@ -1,5 +1,6 @@
 #include "launcher/browser.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +53,19 @@ void open_places(Browser &b) {
   b.sel = b.first = 0;
 }
 
+// A folder as the browser keeps it: absolute, so going up always has a
+// folder to go to (a disc path in the settings may be relative).
+std::string absolute(const std::string &dir) {
+  if (!dir.empty() && dir[0] == '/') return dir;
+  char full[PATH_MAX];
+  if (realpath(dir.empty() ? "." : dir.c_str(), full)) return full;
+  return dir;
+}
+
 // Lists dir; the places view when it cannot be listed. `from` is selected
 // when it is a folder of the new list (the folder just left).
-void open_dir(Browser &b, const std::string &dir, const char *from = nullptr) {
+void open_dir(Browser &b, const std::string &where, const char *from = nullptr) {
+  const std::string dir = absolute(where);
   DirEntry *list = nullptr;
   const int n = lp_list_dir(dir.c_str(), &list);
   if (n < 0) return open_places(b);
@@ -93,7 +104,8 @@ std::string start_dir() {
   const GameSettings &gs = launcher.set.game[launcher.set.current];
   const std::string path = launcher.disc_slot == 0 ? gs.disc1 : gs.disc2;
   const size_t cut = path.rfind('/');
-  if (path.empty() || cut == std::string::npos) return home;
+  if (path.empty()) return home;
+  if (cut == std::string::npos) return ".";
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
@@ -156,7 +168,10 @@ int open_entry(Browser &b, char *out, size_t out_size) {
   if (!launcher.browse_archives) {
     disc_expect(launcher.set.current, launcher.disc_slot);
     DiscImage d;
-    if (disc_open(&d, path.c_str(), b.err, sizeof b.err) != 0) return 0;
+    if (disc_open(&d, path.c_str(), b.err, sizeof b.err) != 0) {
+      disc_log_refusal(path.c_str(), b.err);
+      return 0;
+    }
     disc_close(&d);
   } else {
     snprintf(launcher.last_addon_dir, sizeof launcher.last_addon_dir, "%s", b.dir.c_str());

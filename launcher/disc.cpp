@@ -15,6 +15,7 @@
 
 const char *disc_expect_file = "SLUS_971.03";
 const char *disc_expect_name = "Zorvanel Phasel I (USA, SLUS-97103)";
+uint32_t disc_expect_min = 0x2DC3B8;
 
 namespace {
 
@@ -36,6 +37,11 @@ bool is_descriptor(const unsigned char *s) { return memcmp(s + 1, "CD001", 5) ==
 void disc_expect(int game, int slot) {
   disc_expect_file = games[game].boot_file[slot];
   disc_expect_name = games[game].disc_name[slot];
+  disc_expect_min = games[game].boot_min[slot];
+}
+
+void disc_log_refusal(const char *path, const char *reason) {
+  fprintf(stderr, "zorvanel-launcher: %s: %s\n", path, reason);
 }
 
 int disc_read(DiscImage *disc, uint64_t offset, void *buf, size_t len) {
@@ -114,6 +120,7 @@ int disc_open(DiscImage *disc, const char *path, char *err, size_t err_size) {
   struct stat st;
   if (disc->fd < 0 || fstat(disc->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     disc_close(disc);
+    disc->refusal = disc_unreadable;
     set_err(err, err_size, "Cannot open this file.");
     return -1;
   }
@@ -121,6 +128,7 @@ int disc_open(DiscImage *disc, const char *path, char *err, size_t err_size) {
   unsigned char pvd[disc_sector];
   if (disc_read(disc, pvd_offset, pvd, sizeof pvd) != 0 || !is_descriptor(pvd)) {
     disc_close(disc);
+    disc->refusal = disc_not_iso;
     set_err(err, err_size, "This is not a disc image (.iso).");
     return -1;
   }
@@ -138,13 +146,25 @@ int disc_open(DiscImage *disc, const char *path, char *err, size_t err_size) {
   }
   DirRecord *root = nullptr;
   int n = records(disc, 0, disc->root_extent[0], disc->root_size[0], &root);
-  bool found = false;
-  for (int i = 0; i < n; ++i)
-    if (!root[i].is_dir && disc_expect_file && strcmp(root[i].name, disc_expect_file) == 0) found = true;
-  free(root);
-  if (!found) {
-    disc_close(disc);
+  const DirRecord *boot = nullptr;
+  for (int i = 0; i < n && !boot; ++i)
+    if (!root[i].is_dir && disc_expect_file && strcmp(root[i].name, disc_expect_file) == 0) boot = &root[i];
+  const uint64_t boot_end = boot ? (uint64_t)boot->extent * disc_sector + boot->size : 0;
+  if (!boot) {
     if (err_size) snprintf(err, err_size, "This is not %s.", disc_expect_name ? disc_expect_name : "the right disc");
+  } else if (boot_end > disc->file_size) {
+    // A copy of the disc that stopped early.
+    if (err_size) snprintf(err, err_size, "This disc image is cut short: %s runs past its end.", disc_expect_file);
+  } else if (boot->size < disc_expect_min) {
+    if (err_size)
+      snprintf(err, err_size, "%s is on this disc image but too short (%u bytes, %u wanted).", disc_expect_file,
+               boot->size, disc_expect_min);
+  }
+  const bool ok = boot && boot_end <= disc->file_size && boot->size >= disc_expect_min;
+  disc->refusal = ok ? disc_accepted : boot ? disc_damaged : disc_other;
+  free(root);
+  if (!ok) {
+    disc_close(disc);
     return -1;
   }
   return 0;

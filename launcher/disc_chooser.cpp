@@ -34,6 +34,15 @@ const char *file_name(const char *path) {
   return slash ? slash + 1 : path;
 }
 
+// The folders find_disc_images searches, as the user knows them.
+std::string searched_note() {
+  std::string t = "No matching disc image (.iso, over 1 GB) found in your home folder, its folders ";
+  const size_t n = sizeof home_folders / sizeof home_folders[0];
+  for (size_t i = 0; i < n; ++i) t += std::string(i == 0 ? "" : i + 1 == n ? " and " : ", ") + home_folders[i];
+  t += lp_env("APPIMAGE") ? ", the AppImage's folder or this program's folder." : " or this program's folder.";
+  return t;
+}
+
 void draw(int slot, int sel, int first, const char *kept_err) {
   const GameEntry &g = games[launcher.set.current];
   const int browse_row = launcher.ncands, back_row = launcher.ncands + 1;
@@ -49,9 +58,7 @@ void draw(int slot, int sel, int first, const char *kept_err) {
     else if (r == browse_row) list_row(r, r == sel, y, "Browse for the .iso…", col_accent);
     else list_row(r, r == sel, y, "Back", col_primary);
   }
-  if (launcher.ncands == 0)
-    text_wrap(col_secondary, "No matching disc image found in your home, Games, Downloads or Desktop folders.", 920,
-              rows_y, 300, 20);
+  if (launcher.ncands == 0) text_wrap(col_secondary, searched_note().c_str(), 920, rows_y, 300, 20);
   else if (sel < browse_row)
     text_wrap(col_secondary, launcher.cands[sel], 920, rows_y, 300, 20);
   if (kept_err[0]) text_wrap(col_error, kept_err, 72, 600, 1100, 21);
@@ -60,15 +67,20 @@ void draw(int slot, int sel, int first, const char *kept_err) {
 }
 
 // The chosen path stored in the slot; for the first game its setup runs,
-// and an image it fails on is not kept.
-void store(int slot, const char *path, const char *kept) {
-  if (!settings_path_ok(path)) return;
+// and an image it fails on is not kept: false, with the reason in err.
+bool store(int slot, const char *path, const char *kept, char *err, size_t err_size) {
+  if (!settings_path_ok(path)) {
+    snprintf(err, err_size, "%s", "This path cannot be remembered (it holds a line break or is too long).");
+    disc_log_refusal(path, err);
+    return false;
+  }
   snprintf(slot_path(slot), 1024, "%s", path);
-  if (launcher.set.current != 0) return;
-  char err[200];
-  if (prepare(err, sizeof err) == 0) return;
+  if (launcher.set.current != 0 || prepare(err, err_size) == 0) return true;
+  disc_log_refusal(path, err);
   snprintf(slot_path(slot), 1024, "%s", kept);
-  prepare(err, sizeof err);
+  char again[200];
+  prepare(again, sizeof again);
+  return false;
 }
 
 }  // namespace
@@ -113,16 +125,14 @@ int disc_chooser(int slot) {
     quit = a == act_quit;
     if (a == act_quit || a == act_back || (a == act_confirm && sel == back_row)) break;
     if (a != act_confirm) continue;
+    // A refused image keeps the chooser open with its reason.
     if (sel < browse_row) {
-      store(slot, launcher.cands[sel], kept);
-      break;
+      if (store(slot, launcher.cands[sel], kept, kept_err, sizeof kept_err)) break;
+      continue;
     }
     char chosen[1024];
     const int r = browse(chosen, sizeof chosen);
-    if (r == 1) {
-      store(slot, chosen, kept);
-      break;
-    }
+    if (r == 1 && store(slot, chosen, kept, kept_err, sizeof kept_err)) break;
     if (r < 0) {
       quit = true;
       break;

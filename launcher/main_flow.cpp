@@ -50,6 +50,9 @@ int open_window(Window *w) {
     SDL_DestroyWindow(w->window);
     return -1;
   }
+  // Where no window manager carries out the fullscreen flag, the window
+  // is sized to the display instead.
+  if (launcher.set.fullscreen) ui_apply_fullscreen();
   return 0;
 }
 
@@ -79,6 +82,15 @@ int start_up_sdl() {
     return -1;
   }
   return 0;
+}
+
+// The image named on the command line that is not used, and why.
+int refused_image_screen() {
+  const char *slash = strrchr(launcher.disc_path, '/');
+  char t[1500];
+  snprintf(t, sizeof t, "%s\n\n%s\n\nThe disc rows keep the images they had; press one to choose another.",
+           slash ? slash + 1 : launcher.disc_path, launcher.disc_refusal);
+  return message_screen("Disc image not used", t, col_error);
 }
 
 }  // namespace
@@ -122,25 +134,40 @@ void parse_command_line(int argc, char **argv) {
   }
 }
 
-void take_disc_image(const char *path) {
+bool take_disc_image(const char *path, char *why, size_t why_size) {
   // Remembered for later starts from any folder, so kept absolute.
   char full[PATH_MAX];
   if (!realpath(path, full)) snprintf(full, sizeof full, "%s", path);
-  if (!settings_path_ok(full)) return;
+  if (!settings_path_ok(full)) {
+    snprintf(why, why_size, "%s", "This path cannot be remembered (it holds a line break or is too long).");
+    return false;
+  }
+  bool taken = false, damaged = false;
   for (int g = 0; g < game_count; ++g) {
     if (!games[g].playable) continue;
     for (int s = 0; s < games[g].discs; ++s) {
       disc_expect(g, s);
       DiscImage d;
       char err[300];
-      if (disc_open(&d, full, err, sizeof err) != 0) continue;
+      if (disc_open(&d, full, err, sizeof err) != 0) {
+        // The reason told: a disc of a game that is damaged, else what the
+        // current game's first disc says of it.
+        if (!damaged && (d.refusal == disc_damaged || (g == launcher.set.current && s == 0))) {
+          snprintf(why, why_size, "%s", err);
+          damaged = d.refusal == disc_damaged;
+        }
+        continue;
+      }
       disc_close(&d);
+      taken = true;
       GameSettings &gs = launcher.set.game[g];
       snprintf(s == 0 ? gs.disc1 : gs.disc2, 1024, "%s", full);
       if (s == 0) launcher.set.current = g;
     }
   }
   disc_expect(0, 0);
+  if (taken) why[0] = 0;
+  return taken;
 }
 
 int launcher_main(int argc, char **argv) {
@@ -153,7 +180,8 @@ int launcher_main(int argc, char **argv) {
   run_migrations();
   env_or(l.bsdtar_cmd, sizeof l.bsdtar_cmd, "ZORV_BSDTAR", "bsdtar");
   parse_command_line(argc, argv);
-  if (l.disc_path[0]) take_disc_image(l.disc_path);
+  if (l.disc_path[0] && !take_disc_image(l.disc_path, l.disc_refusal, sizeof l.disc_refusal))
+    disc_log_refusal(l.disc_path, l.disc_refusal);
 
   if (start_up_sdl() != 0) return 1;
   const int current = l.set.current;
@@ -168,7 +196,8 @@ int launcher_main(int argc, char **argv) {
   set_mods_dir();
   check_discs();
 
-  bool ready = l.auto_start && !l.addon_path[0] && !l.disc_err[0][0] && launch_ready();
+  // A refused image is said in the window rather than passed over.
+  bool ready = l.auto_start && !l.addon_path[0] && !l.disc_refusal[0] && !l.disc_err[0][0] && launch_ready();
   if (ready && (l.set.current != 0 || setup_complete())) {
     save_settings();
     // The game gets the terminal and descriptors 0 to 2 only: SDL goes first.
@@ -188,7 +217,8 @@ int launcher_main(int argc, char **argv) {
     if (prepare(err, sizeof err) != 0) snprintf(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
   }
   save_settings();
-  const bool closed = l.addon_path[0] && install_addon(l.addon_path);
+  bool closed = l.disc_refusal[0] && refused_image_screen() == act_quit;
+  closed = closed || (l.addon_path[0] && install_addon(l.addon_path));
   l.selected = first_row();
   const int result = closed ? screen_quit : settings_screen();
   leave_window(&w);

@@ -15,12 +15,15 @@
 #include "launcher/setup.h"
 #include "launcher/state.h"
 
+// The first game reads its disc pieces from its boot file up to 0x2DC3B8;
+// what the other programs read of theirs is not known yet.
 const GameEntry games[game_count] = {
-    {"Phasel I", "PHASEL I", "ph1", "zorvanel1", 1, 1, {"SLUS_971.03", nullptr}, {"Zorvanel Phasel I (USA, SLUS-97103)", nullptr}},
+    {"Phasel I", "PHASEL I", "ph1", "zorvanel1", 1, 1, {"SLUS_971.03", nullptr}, {"Zorvanel Phasel I (USA, SLUS-97103)", nullptr},
+     {0x2DC3B8, 0}},
     {"Phasel II", "PHASEL II", "ph2", "zorvanel2", 2, 1, {"SLUS_972.05", "SLUS_972.06"},
-     {"Zorvanel Phasel II disc 1 (USA, SLUS-97205)", "Zorvanel Phasel II disc 2 (USA, SLUS-97206)"}},
+     {"Zorvanel Phasel II disc 1 (USA, SLUS-97205)", "Zorvanel Phasel II disc 2 (USA, SLUS-97206)"}, {0, 0}},
     {"Phasel III", "PHASEL III", "ph3", "zorvanel3", 2, 0, {"SLUS_973.07", "SLUS_973.08"},
-     {"Zorvanel Phasel III disc 1 (USA, SLUS-97307)", "Zorvanel Phasel III disc 2 (USA, SLUS-97308)"}},
+     {"Zorvanel Phasel III disc 1 (USA, SLUS-97307)", "Zorvanel Phasel III disc 2 (USA, SLUS-97308)"}, {0, 0}},
 };
 
 const char *const pad_ids[3] = {"ps", "xbox", "switch"};

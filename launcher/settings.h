@@ -27,6 +27,7 @@ struct GameEntry {
   int32_t playable;
   const char *boot_file[2];
   const char *disc_name[2];
+  uint32_t boot_min[2];  // bytes of the boot file the game reads at start; 0: not known
 };
 
 constexpr int game_count = 3;

@@ -292,36 +292,32 @@ int read_source(char *buf, size_t size) {
   return 1;
 }
 
-int disc_extract_loose(DiscImage *disc, const char *dir, char *err, size_t err_size) {
-  if (lp_mkdirs(dir) != 0) return fail(err, err_size, "Cannot create %s", dir);
-  DirRecord *root = nullptr;
-  int n = records(disc, 0, disc->root_extent[0], disc->root_size[0], &root);
-  if (n <= 0) {
-    free(root);
-    return fail_count(err, err_size, 0);
-  }
-  int copied = 0;
-  char to[1100];
-  bool failed = false;
-  for (int i = 0; i < n && !failed; ++i) {
+namespace {
+
+struct LooseFile {
+  uint32_t extent, size;
+  std::string to;  // relative to the extraction folder
+};
+
+// The game's loose files in the image's root: SYSTEM.CNF, the boot file,
+// the overlays and the IOP folder's modules, under their upper-cased names.
+std::vector<LooseFile> loose_files(DiscImage *disc, DirRecord *root, int n) {
+  std::vector<LooseFile> v;
+  for (int i = 0; i < n; ++i) {
     char name[64];
     snprintf(name, sizeof name, "%s", root[i].name);
     upper(name);
     if (!safe_name(name)) continue;
     if (root[i].is_dir) {
       if (strcmp(name, "IOP") != 0) continue;
-      snprintf(to, sizeof to, "%s/IOP", dir);
-      lp_mkdirs(to);
       DirRecord *iop = nullptr;
       int m = records(disc, 0, root[i].extent, root[i].size, &iop);
-      for (int k = 0; k < m && !failed; ++k) {
+      for (int k = 0; k < m; ++k) {
         char file[64];
         snprintf(file, sizeof file, "%s", iop[k].name);
         upper(file);
         if (iop[k].is_dir || !safe_name(file)) continue;
-        snprintf(to, sizeof to, "%s/IOP/%s", dir, file);
-        failed = copy_out(disc, iop[k].extent, iop[k].size, to) != 0;
-        copied += !failed;
+        v.push_back({iop[k].extent, iop[k].size, std::string("IOP/") + file});
       }
       free(iop);
       continue;
@@ -329,14 +325,35 @@ int disc_extract_loose(DiscImage *disc, const char *dir, char *err, size_t err_s
     size_t len = strlen(name);
     bool wanted = strcmp(name, "SYSTEM.CNF") == 0 || strcmp(name, games[0].boot_file[0]) == 0 ||
                   (strncmp(name, "OV", 2) == 0 && len > 4 && strcmp(name + len - 4, ".OVL") == 0);
-    if (!wanted) continue;
-    snprintf(to, sizeof to, "%s/%s", dir, name);
-    failed = copy_out(disc, root[i].extent, root[i].size, to) != 0;
-    copied += !failed;
+    if (wanted) v.push_back({root[i].extent, root[i].size, name});
   }
+  return v;
+}
+
+}  // namespace
+
+int disc_extract_loose(DiscImage *disc, const char *dir, char *err, size_t err_size) {
+  DirRecord *root = nullptr;
+  int n = records(disc, 0, disc->root_extent[0], disc->root_size[0], &root);
+  const std::vector<LooseFile> files = loose_files(disc, root, n > 0 ? n : 0);
   free(root);
-  if (failed) return fail(err, err_size, "Could not copy the game files to %s (disk full?)", dir);
-  if (copied < loose_min) return fail_count(err, err_size, copied);
+  // An image that cannot serve leaves the folder as it was.
+  if (files.size() < (size_t)loose_min) return fail_count(err, err_size, (int)files.size());
+  if (lp_mkdirs(dir) != 0) return fail(err, err_size, "Cannot create %s", dir);
+  // Until the copy is whole the folder belongs to no image.
+  char path[1100];
+  snprintf(path, sizeof path, "%s/.source", dir);
+  unlink(path);
+  for (const LooseFile &f : files) {
+    snprintf(path, sizeof path, "%s/%s", dir, f.to.c_str());
+    if (f.to.compare(0, 4, "IOP/") == 0) {
+      char iop[1100];
+      snprintf(iop, sizeof iop, "%s/IOP", dir);
+      lp_mkdirs(iop);
+    }
+    if (copy_out(disc, f.extent, f.size, path) != 0)
+      return fail(err, err_size, "Could not copy the game files to %s (disk full?)", dir);
+  }
   return 0;
 }
 
@@ -546,11 +563,21 @@ int prepare(char *err, size_t err_size) {
   disc_expect(0, 0);
   DiscImage disc;
   if (disc_open(&disc, image, err, err_size) != 0) return -1;
+  // Every check comes before the copy: nothing is copied for an image
+  // that is then refused.
+  MediaEntry *media = nullptr;
+  int n = disc_media(&disc, &media);
+  if (n <= 0) {
+    disc_close(&disc);
+    free(media);
+    return fail(err, err_size, "%s", "No movies or music found on the disc image.");
+  }
   char source[1024];
   if (!read_source(source, sizeof source) || strcmp(source, image) != 0) {
     ui_busy_frame("Reading the game files from the disc…");
     if (disc_extract_loose(&disc, launcher.extract_dir, err, err_size) != 0) {
       disc_close(&disc);
+      free(media);
       return -1;
     }
     char path[1100];
@@ -560,13 +587,7 @@ int prepare(char *err, size_t err_size) {
       fclose(f);
     }
   }
-  MediaEntry *media = nullptr;
-  int n = disc_media(&disc, &media);
   disc_close(&disc);
-  if (n <= 0) {
-    free(media);
-    return fail(err, err_size, "%s", "No movies or music found on the disc image.");
-  }
   launcher.conv = conv_plan(image, media, n, launcher.mods_dir, launcher.ffmpeg_cmd, launcher.log_path);
   free(media);
   if (!launcher.conv) return fail(err, err_size, "%s", "Out of memory.");

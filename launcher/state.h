@@ -36,6 +36,7 @@ struct LauncherState {
   int32_t auto_start;
   char addon_path[1024];
   char disc_path[1024];
+  char disc_refusal[300];  // why the image on the command line is not used; empty: it is
   const char *game_argv[game_argv_slots];
   int32_t ng_prefix;  // wrapper arguments at the front of game_argv
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "launcher/state.h"
 #include "launcher/subscreens.h"
 #include "launcher/ui.h"
+#include "support/capture.h"
 #include "support/game_disc.h"
 
 namespace {
@@ -114,22 +117,85 @@ TEST_F(Chooser, BackingOutKeepsThePathAndItsError) {
   EXPECT_EQ(std::string(launcher.set.game[0].disc1), wrong);
 }
 
-// An image the disc check takes but the first game's setup cannot use
-// (too few loose files) is not kept: the earlier one returns.
-TEST_F(Chooser, AFirstGameImageFailingItsSetupIsNotKept) {
-  zt::GameDisc bad = lt::ph1_disc();
-  bad.overlays.clear();
-  bad.iop_modules = {"LIBSD.IRX"};
+// The extraction folder's files and their contents.
+std::map<std::string, std::string> folder_files(const std::string &dir, const std::string &rel = "") {
+  std::map<std::string, std::string> m;
+  DirEntry *list = nullptr;
+  const int n = lp_list_dir((dir + rel).c_str(), &list);
+  for (int i = 0; i < n; ++i) {
+    const std::string name = rel + "/" + list[i].name;
+    if (list[i].is_dir) {
+      for (auto &kv : folder_files(dir, name)) m.insert(kv);
+    } else {
+      m[name] = zt::read_file(dir + name);
+    }
+  }
+  free(list);
+  m[rel + "/.source"] = zt::read_file(dir + rel + "/.source");
+  return m;
+}
+
+// An image the chooser refuses, through the browser: the disc check's
+// reasons (shown by the browser) and the first game's setup's (too few
+// loose files). The reason stays on screen and on standard error, the
+// earlier image stays chosen, and nothing of the refused one is copied.
+TEST_F(Chooser, ARefusedImageSaysWhyAndCopiesNothing) {
   const std::string good = copy(ph1_, "discs/good.iso", 0);
-  copy(zt::game_disc_image(bad), "discs/bad.iso", 0);
+  zt::GameDisc few = lt::ph1_disc();
+  few.overlays.clear();
+  few.iop_modules = {"LIBSD.IRX"};
+  zt::GameDisc short_boot = lt::ph1_disc();
+  short_boot.boot_data = zt::pattern(5000, 3);
+  zt::write_file(home_ + "/discs/text.iso", std::string(40000, 't'));
+  struct Case {
+    const char *what;
+    std::string image;
+    std::string reason;
+    bool browser;  // refused in the browser, which stays open; else by the setup, back in the chooser
+  };
+  const Case cases[] = {
+      {"not a disc", home_ + "/discs/text.iso", "This is not a disc image (.iso).", true},
+      {"wrong game", copy(zt::game_disc_image(lt::ph2_disc(0)), "discs/ph2.iso", 0),
+       "This is not Zorvanel Phasel I (USA, SLUS-97103).", true},
+      {"short boot file", copy(zt::game_disc_image(short_boot), "discs/short.iso", 0),
+       "SLUS_971.03 is on this disc image but too short (5000 bytes, 2999224 wanted).", true},
+      {"too few loose files", copy(zt::game_disc_image(few), "discs/few.iso", 0),
+       "Only 3 game files found on the disc image.", false},
+  };
   snprintf(launcher.set.game[0].disc1, 1024, "%s", good.c_str());
-  // No candidates (small images): Browse, then bad.iso beside good.iso.
-  EXPECT_EQ(run(0, "ok,down,ok"), 0);
-  EXPECT_EQ(std::string(launcher.set.game[0].disc1), good);
-  EXPECT_STREQ(launcher.disc_err[0], "");
-  char source[1024];
-  ASSERT_TRUE(read_source(source, sizeof source));
-  EXPECT_EQ(std::string(source), good);
+  char err[300];
+  ASSERT_EQ(prepare(err, sizeof err), 0) << err;
+  const auto extracted = folder_files(launcher.extract_dir);
+  ASSERT_GT(extracted.size(), 8u);
+  for (const Case &c : cases) {
+    const std::string name = c.image.substr(c.image.rfind('/') + 1);
+    // The browser starts in discs/ (the chosen image's folder): "← Up", then
+    // the images by name.
+    std::vector<std::string> names = {"few.iso", "good.iso", "ph2.iso", "short.iso", "text.iso"};
+    const int row = 1 + (int)(std::find(names.begin(), names.end(), name) - names.begin());
+    std::string keys = "ok";
+    for (int i = 0; i < row; ++i) keys += ",down";
+    keys += ",ok";
+    // Out of the browser through its places view (the "Places…" row after
+    // the last entry), then out of the chooser.
+    if (c.browser)
+      for (int i = row; i < (int)names.size() + 1; ++i) keys += ",down";
+    keys += c.browser ? ",ok,back,back" : ",back";
+    zt::StderrCapture err_out;
+    EXPECT_EQ(run(0, keys), 0) << c.what;
+    const std::string said = err_out.take();
+    EXPECT_EQ(said, "zorvanel-launcher: " + c.image + ": " + c.reason + "\n") << c.what;
+    EXPECT_EQ(std::string(launcher.set.game[0].disc1), good) << c.what;
+    EXPECT_STREQ(launcher.disc_err[0], "") << c.what;
+    EXPECT_TRUE(folder_files(launcher.extract_dir) == extracted) << c.what << ": the extraction folder changed";
+    // The reason in red: in the browser's side column, or under the chooser's list.
+    const std::vector<lt::Picture> s = shots();
+    ASSERT_GE(s.size(), 3u) << c.what;
+    // Shots: the search, the chooser, the browser and one a move; then the refusal.
+    ASSERT_GT(s.size(), (size_t)(3 + row)) << c.what;
+    if (c.browser) EXPECT_GT(s[3 + row].count(rgb_of(col_error), 920, 400, 300, 60), 100) << c.what;
+    else EXPECT_GT(s.back().count(rgb_of(col_error), 72, 600, 1100, 30), 100) << c.what;
+  }
   EXPECT_NE(zt::read_file(launcher.conf_file).find("ph1.disc1=" + good + "\n"), std::string::npos);
 }
 

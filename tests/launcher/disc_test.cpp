@@ -19,11 +19,12 @@ namespace {
 using lt::LauncherTest;
 using zt::pattern;
 
-std::string open_error(int game, int slot, const std::string &path) {
+std::string open_error(int game, int slot, const std::string &path, int *refusal = nullptr) {
   disc_expect(game, slot);
   DiscImage d;
   char err[300] = "unchanged";
   int r = disc_open(&d, path.c_str(), err, sizeof err);
+  if (refusal) *refusal = d.refusal;
   disc_close(&d);
   disc_close(&d);  // twice is harmless
   return r == 0 ? "" : err;
@@ -60,25 +61,51 @@ TEST(DiscOpen, WhichDiscAnImageIs) {
   zt::write_file(t / "text.iso", std::string(40000, 'x'));
   zt::write_file(t / "tiny.iso", "x");
   std::string no_root = with_root_size(ph1, t / "noroot.iso", 0);
+  zt::GameDisc short_boot;
+  short_boot.boot_data = pattern(4000, 3);
+  const std::string shorter = zt::game_disc_image(short_boot);
+  // A copy that stopped inside the boot file.
+  const std::string cut = t / "cut.iso";
+  {
+    DiscImage d;
+    char err[300];
+    disc_expect(0, 0);
+    ASSERT_EQ(disc_open(&d, ph1.c_str(), err, sizeof err), 0) << err;
+    DirRecord *root = nullptr;
+    const int n = records(&d, 0, d.root_extent[0], d.root_size[0], &root);
+    for (int i = 0; i < n; ++i)
+      if (strcmp(root[i].name, "SLUS_971.03") == 0)
+        ASSERT_TRUE(zt::copy_prefix(ph1, cut, (size_t)root[i].extent * disc_sector + root[i].size - 1));
+    free(root);
+    disc_close(&d);
+  }
   struct Case {
     int game, slot;
     std::string path, error;
+    int refusal;
   };
   const Case cases[] = {
-      {0, 0, ph1, ""},
-      {1, 0, ph2a, ""},
-      {1, 1, ph2b, ""},
-      {1, 0, ph2b, "This is not Zorvanel Phasel II disc 1 (USA, SLUS-97205)."},
-      {0, 0, ph2a, "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
-      {0, 0, lower, "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
-      {0, 0, folder, "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
-      {0, 0, no_root, "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
-      {0, 0, t / "text.iso", "This is not a disc image (.iso)."},
-      {0, 0, t / "tiny.iso", "This is not a disc image (.iso)."},
-      {0, 0, t / "missing.iso", "Cannot open this file."},
-      {0, 0, t.path(), "Cannot open this file."},
+      {0, 0, ph1, "", disc_accepted},
+      {1, 0, ph2a, "", disc_accepted},
+      {1, 1, ph2b, "", disc_accepted},
+      {1, 0, ph2b, "This is not Zorvanel Phasel II disc 1 (USA, SLUS-97205).", disc_other},
+      {0, 0, ph2a, "This is not Zorvanel Phasel I (USA, SLUS-97103).", disc_other},
+      {0, 0, lower, "This is not Zorvanel Phasel I (USA, SLUS-97103).", disc_other},
+      {0, 0, folder, "This is not Zorvanel Phasel I (USA, SLUS-97103).", disc_other},
+      {0, 0, no_root, "This is not Zorvanel Phasel I (USA, SLUS-97103).", disc_other},
+      {0, 0, shorter, "SLUS_971.03 is on this disc image but too short (4000 bytes, 2999224 wanted).", disc_damaged},
+      {1, 0, zt::game_disc_image(lt::ph2_disc(0)), "", disc_accepted},  // no size known for the second game
+      {0, 0, cut, "This disc image is cut short: SLUS_971.03 runs past its end.", disc_damaged},
+      {0, 0, t / "text.iso", "This is not a disc image (.iso).", disc_not_iso},
+      {0, 0, t / "tiny.iso", "This is not a disc image (.iso).", disc_not_iso},
+      {0, 0, t / "missing.iso", "Cannot open this file.", disc_unreadable},
+      {0, 0, t.path(), "Cannot open this file.", disc_unreadable},
   };
-  for (const auto &c : cases) EXPECT_EQ(open_error(c.game, c.slot, c.path), c.error) << c.path;
+  for (const auto &c : cases) {
+    int refusal = -1;
+    EXPECT_EQ(open_error(c.game, c.slot, c.path, &refusal), c.error) << c.path;
+    EXPECT_EQ(refusal, c.refusal) << c.path;
+  }
   disc_expect(1, 0);
   EXPECT_EQ(disc_ok_for(ph1.c_str(), nullptr, 0), 0);
   disc_expect(0, 0);

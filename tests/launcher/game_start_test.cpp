@@ -218,6 +218,43 @@ TEST_F(Start, ImageOnTheCommandLineChoosesItsGame) {
   EXPECT_NE(p_.ini().find("ph2.disc1=" + disc1 + "\n"), std::string::npos);
 }
 
+// An image on the command line that no game takes is not passed over: its
+// reason goes to standard error and to a message in the window (--auto
+// waits for it), and the settings keep the image they had.
+TEST_F(Start, ARefusedImageOnTheCommandLineSaysWhy) {
+  const std::string ph2 = zt::game_disc_image(lt::ph2_disc(0));
+  zt::GameDisc short_boot = lt::ph1_disc();
+  short_boot.boot_data = zt::pattern(5000, 3);
+  zt::GameDisc third;
+  third.boot_file = "SLUS_973.07";
+  struct Case {
+    const char *what;
+    std::string image, reason;
+  };
+  const Case cases[] = {
+      {"not a disc", p_.dir("text.iso"), "This is not a disc image (.iso)."},
+      {"wrong game", zt::game_disc_image(third), "This is not Zorvanel Phasel II disc 1 (USA, SLUS-97205)."},
+      {"short boot file", zt::game_disc_image(short_boot),
+       "SLUS_971.03 is on this disc image but too short (5000 bytes, 2999224 wanted)."},
+  };
+  zt::write_file(p_.dir("text.iso"), std::string(40000, 't'));
+  for (const Case &c : cases) {
+    LauncherProcess p;
+    p.write_ini(ph2_ini(ph2));
+    p.set_env("ZORV_LAUNCHER_SHOT_DIR", p.dir(""));
+    p.set_env("ZORV_LAUNCHER_SCRIPT", "ok,quit");
+    zt::RunResult r = p.run({"--auto", c.image});
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(r.out, "") << c.what << ": the game was started";
+    EXPECT_EQ(r.err, "zorvanel-launcher: " + c.image + ": " + c.reason + "\n") << c.what;
+    std::vector<lt::Picture> shots = lt::shots_in(p.dir(""));
+    ASSERT_EQ(shots.size(), 2u) << c.what;
+    EXPECT_GT(shots[0].count(lt::rgb_of(col_error), 72, 170, 1100, 100), 300) << c.what;  // the message
+    EXPECT_EQ(shots[1].v(69, 595), lt::rgb_of(col_accent)) << c.what;                    // then the settings
+    EXPECT_NE(p.ini().find("ph2.disc1=" + ph2 + "\n"), std::string::npos) << c.what;
+  }
+}
+
 // What keeps --auto from starting the game opens the window instead (here
 // quit at once by the script), which shows why: row 7 in the error colour
 // for a disc-1 problem, else Launch selected.

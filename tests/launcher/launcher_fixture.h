@@ -138,8 +138,13 @@ class LauncherProcess {
   zt::RunResult run(const std::vector<std::string> &args) { return run_with_signal(args, "", 0); }
   // Sends `sig` once standard error shows `when`.
   zt::RunResult run_with_signal(const std::vector<std::string> &args, const std::string &when, int sig) {
+    std::vector<zt::RunOptions::Signal> signals;
+    if (sig) signals.push_back({when, 0, sig});
+    return run_with(args, signals);
+  }
+  zt::RunResult run_with(const std::vector<std::string> &args, const std::vector<zt::RunOptions::Signal> &signals) {
     zt::RunOptions o;
-    if (sig) o.signals = {{when, 0, sig}};
+    o.signals = signals;
     o.args = args;
     o.env = {{"HOME", tmp_ / "home"},
              {"ZORV_LAUNCHER_CONFIG_DIR", conf()},

@@ -93,6 +93,7 @@ TEST_F(Setup, FewerThanEightLooseFilesFail) {
   char err[300];
   EXPECT_EQ(disc_extract_loose(&disc_, extract().c_str(), err, sizeof err), -1);
   EXPECT_STREQ(err, "Only 7 game files found on the disc image.");
+  EXPECT_FALSE(zt::path_exists(extract())) << "nothing is copied for an image that is refused";
   zt::GameDisc eight;
   eight.overlays.clear();
   eight.iop_modules.resize(6);
@@ -116,8 +117,11 @@ TEST_F(Setup, DiscNamesThatCannotBeFileNamesAreSkipped) {
   free(list);
   lp_mkdirs((tmp_ / "blocked").c_str());
   zt::write_file(tmp_ / "blocked/IOP", "a file where the folder goes");
+  zt::write_file(tmp_ / "blocked/.source", "/discs/earlier.iso\n");
   EXPECT_EQ(disc_extract_loose(&disc_, (tmp_ / "blocked").c_str(), err, sizeof err), -1);
   EXPECT_EQ(std::string(err), "Could not copy the game files to " + (tmp_ / "blocked") + " (disk full?)");
+  // Half copied, the folder is no longer the earlier image's.
+  EXPECT_FALSE(zt::path_exists(tmp_ / "blocked/.source"));
   zt::write_file(tmp_ / "file", "x");
   EXPECT_EQ(disc_extract_loose(&disc_, (tmp_ / "file/sub").c_str(), err, sizeof err), -1);
   EXPECT_EQ(std::string(err), "Cannot create " + (tmp_ / "file/sub"));
@@ -365,8 +369,14 @@ TEST_F(Setup, PrepareCopiesOncePerImageAndPlans) {
   EXPECT_TRUE(setup_complete());
 }
 
+// Every refusal comes before the copy: the extraction folder is not made.
 TEST_F(Setup, PrepareFailures) {
   zt::GameDisc quiet;  // loose files, no media
+  zt::GameDisc seven = lt::ph1_disc();
+  seven.overlays.clear();
+  seven.iop_modules.resize(5);
+  zt::GameDisc short_boot = lt::ph1_disc();
+  short_boot.boot_data = zt::pattern(2999223, 5);
   struct Case {
     std::string disc1, error;
   };
@@ -374,6 +384,9 @@ TEST_F(Setup, PrepareFailures) {
       {"", "Cannot open this file."},
       {zt::game_disc_image(lt::ph2_disc(0)), "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
       {zt::game_disc_image(quiet), "No movies or music found on the disc image."},
+      {zt::game_disc_image(seven), "Only 7 game files found on the disc image."},
+      {zt::game_disc_image(short_boot),
+       "SLUS_971.03 is on this disc image but too short (2999223 bytes, 2999224 wanted)."},
   };
   for (const auto &c : cases) {
     snprintf(launcher.set.game[0].disc1, 1024, "%s", c.disc1.c_str());
@@ -381,6 +394,7 @@ TEST_F(Setup, PrepareFailures) {
     EXPECT_EQ(prepare(err, sizeof err), -1);
     EXPECT_EQ(std::string(err), c.error);
     EXPECT_EQ(launcher.conv, nullptr);
+    EXPECT_FALSE(zt::path_exists(extract())) << c.error;
   }
   launcher.set.current = 1;
   char err[300] = "";

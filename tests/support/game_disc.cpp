@@ -9,7 +9,10 @@ std::string system_cnf(const std::string &boot_file) {
 std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
   std::vector<IsoFile> files;
   files.push_back({"SYSTEM.CNF", system_cnf(disc.boot_file), ""});
-  files.push_back({disc.boot_file, disc.boot_data.empty() ? pattern(3 * 2048 + 100, 71) : disc.boot_data, ""});
+  std::string boot = disc.boot_data;
+  // The first game's boot file is as long as the game reads it; the others' a few sectors.
+  if (boot.empty()) boot = disc.boot_file == "SLUS_971.03" ? game1_boot_stand_in() : pattern(3 * 2048 + 100, 71);
+  files.push_back({disc.boot_file, boot, ""});
   unsigned seed = 80;
   for (const auto &o : disc.overlays) files.push_back({o, pattern(2048 + seed, seed), ""}), ++seed;
   for (const auto &m : disc.iop_modules) files.push_back({"IOP/" + m, pattern(700 + seed, seed), ""}), ++seed;

@@ -14,7 +14,7 @@ namespace zt {
 
 struct GameDisc {
   std::string boot_file = "SLUS_971.03";
-  std::string boot_data;  // empty: a patterned stand-in
+  std::string boot_data;  // empty: a patterned stand-in (game1_boot_stand_in for SLUS_971.03)
   std::vector<std::string> overlays = {"OV02.OVL", "OV03.OVL"};
   std::vector<std::string> iop_modules = {"SIO2MAN.IRX", "MCMAN.IRX", "MCSERV.IRX", "PADMAN.IRX",
                                           "LIBSD.IRX",   "TSD.IRX",   "RTSD.IRX"};
