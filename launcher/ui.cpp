@@ -133,7 +133,22 @@ bool ui_active() { return s.renderer != nullptr && s.atlas[0] != nullptr; }
 
 void ui_apply_fullscreen() {
   if (!s.window) return;
-  SDL_SetWindowFullscreen(s.window, launcher.set.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!ui_window_manager_missing(s.window)) {
+    SDL_SetWindowFullscreen(s.window, launcher.set.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    // SDL would draw for the desktop's size into a window that kept its
+    // own: the window itself is made as large as the display, or put back.
+    SDL_SetWindowFullscreen(s.window, 0);
+    const int display = SDL_GetWindowDisplayIndex(s.window) < 0 ? 0 : SDL_GetWindowDisplayIndex(s.window);
+    SDL_Rect b;
+    if (launcher.set.fullscreen && SDL_GetDisplayBounds(display, &b) == 0) {
+      SDL_SetWindowPosition(s.window, b.x, b.y);
+      SDL_SetWindowSize(s.window, b.w, b.h);
+    } else {
+      SDL_SetWindowSize(s.window, 1280, 720);
+      SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+  }
   SDL_PumpEvents();  // the new size reaches the renderer before the next frame
 }
 

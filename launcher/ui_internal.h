@@ -31,3 +31,6 @@ extern UiState ui_state;
 uint32_t ui_now();
 // Output pixels of a point in window coordinates (high-DPI windows differ).
 void ui_window_to_output(int wx, int wy, float *x, float *y);
+// An X server with no window manager: nobody carries out a fullscreen
+// request there, though SDL takes the window for the desktop's size.
+bool ui_window_manager_missing(SDL_Window *window);

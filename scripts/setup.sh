@@ -31,6 +31,7 @@ want_i386=(
   libgmock-dev:i386
   libbenchmark-dev:i386
   libgl-dev:i386
+  libx11-dev:i386
   libstdc++-12-dev:i386
 )
 # The OpenGL renderer of the 32-bit programs: Mesa's drivers through GLX (X
@@ -39,6 +40,7 @@ want_i386+=(libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl1:i386 libegl-mesa0:i38
 # The launcher is a native 64-bit program with its own tests and benchmarks.
 want_amd64=(
   libsdl2-dev:amd64
+  libx11-dev:amd64
   libgtest-dev:amd64
   libgmock-dev:amd64
   libbenchmark-dev:amd64

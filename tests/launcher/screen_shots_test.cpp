@@ -10,9 +10,9 @@
 #include "launcher/launcher_fixture.h"
 #include "launcher/shot.h"
 #include "launcher/ui.h"
-#include "launcher/xvfb.h"
 #include "support/addon_pack.h"
 #include "support/game_disc.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -105,8 +105,8 @@ TEST_F(Shots, SecondGameHasRowEightAndButtonsAt590) {
 
 // The same screens with a real window system and the accelerated renderer.
 TEST_F(Shots, UnderAnXServerAt1280x720) {
-  lt::Xvfb x("1280x720x24");
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (is scripts/setup.sh run?)";
+  zt::Xvfb x("1280x720x24");
+  ASSERT_TRUE(x.up()) << "Xvfb did not start (is scripts/setup.sh run?)";
   p_.set_env("SDL_VIDEODRIVER", "x11");
   p_.set_env("DISPLAY", x.display());
   std::vector<Picture> s = run("first", "quit");
@@ -120,6 +120,71 @@ TEST_F(Shots, UnderAnXServerAt1280x720) {
   ASSERT_EQ(r_.exit_code, 0) << r_.err;
   ASSERT_EQ(s.size(), 1u);
   expect_second_game(s[0]);
+}
+
+// What the X server itself shows, with no window manager to carry out the
+// fullscreen flag: the window covers the screen, and the whole picture
+// (header, cards, rows, buttons, footer) is in it, letterboxed where the
+// screen is not 16:9. Looked at while the launcher runs; the window's close
+// button ends it.
+TEST_F(Shots, TheWholePictureFillsAScreenWithoutAWindowManager) {
+  for (const char *size : {"1280x720", "1920x1080", "1280x1024"}) {
+    zt::Xvfb x(std::string(size) + "x24");
+    ASSERT_TRUE(x.up()) << "Xvfb did not start (is scripts/setup.sh run?)";
+    x.move_pointer(0, 0);  // over no row of the screen
+    LauncherProcess p;
+    p.set_env("SDL_VIDEODRIVER", "x11");
+    p.set_env("DISPLAY", x.display());
+    p.set_env("ZORV_LAUNCHER_SCRIPT", "");  // live input: the close below
+    zt::ScreenPicture seen;
+    int wx = -1, wy = -1, ww = 0, wh = 0;
+    long last = 0;
+    int ticks = 0;
+    zt::RunOptions::Signal shown("", 0, 0);
+    // Every 250 ms a look at the screen, until the first start is there in
+    // full (or 12 s have passed).
+    shown.ready = [&](const std::string &) {
+      if (++ticks - last < 5) return false;
+      last = ticks;
+      seen = x.screen();
+      const Picture pic = Picture::from_pixels(seen.w, seen.h, seen.px);
+      const bool whole = pic.v(64 + 130, 202) == rgb_of(col_accent) && pic.v(600, 656) == rgb_of(col_chip) &&
+                         pic.v(604 + 120, 142) == rgb_of(col_card_unplayable);
+      x.window_geometry("Zorvanel", &wx, &wy, &ww, &wh);
+      return whole || ticks > 240;
+    };
+    shown.act = [&] { x.close_windows("Zorvanel"); };
+    zt::RunResult r = p.run_with({}, {shown});
+    ASSERT_FALSE(r.timed_out) << size;
+    EXPECT_EQ(r.exit_code, 0) << size << "\n" << r.err;
+    const Picture pic = Picture::from_pixels(seen.w, seen.h, seen.px);
+    ASSERT_FALSE(pic.empty()) << size;
+    SCOPED_TRACE(size);
+    // Fullscreen (the first start's setting) covers the screen.
+    EXPECT_EQ(wx, 0);
+    EXPECT_EQ(wy, 0);
+    EXPECT_EQ(ww, seen.w);
+    EXPECT_EQ(wh, seen.h);
+    // The first start (the pointer, which SDL puts in the window's middle,
+    // may have picked a row).
+    EXPECT_EQ(pic.v(64 + 130, 202), rgb_of(col_accent));
+    EXPECT_EQ(pic.v(334 + 120, 145), rgb_of(col_panel));
+    EXPECT_EQ(pic.v(604 + 120, 142), rgb_of(col_card_unplayable));
+    EXPECT_GT(pic.count(rgb_of(col_error), 700, 499, 120, 24), 15);  // "Choose…"
+    EXPECT_GT(pic.count(rgb_of(col_dim), 200, 553, 120, 28), 15);    // Launch, off
+    EXPECT_GT(pic.count(rgb_of(col_secondary), 920, 228, 300, 60), 100);  // the help column
+    // The footer's line runs across the canvas, the footer hints sit at its right end.
+    EXPECT_EQ(pic.v(2, 656), rgb_of(col_chip));
+    EXPECT_EQ(pic.v(1277, 656), rgb_of(col_chip));
+    EXPECT_GT(pic.count(rgb_of(col_secondary), 1120, 672, 100, 26), 30);  // "Quit"
+    EXPECT_GT(pic.count(rgb_of(col_primary), 72, 44, 280, 54), 500);     // "ZORVANEL"
+    // Bars above and below where the screen is taller than 16:9: the
+    // background's bands, never black.
+    if (pic.oy() > 0) {
+      EXPECT_EQ(pic.at(10, 5), pic.band(5));
+      EXPECT_EQ(pic.at(10, pic.height() - 5), pic.band(pic.height() - 5));
+    }
+  }
 }
 
 // Changes made on the screen reach davozov.ini and controller.txt, and the

@@ -51,6 +51,15 @@ class Picture {
     p.take(s);
     return p;
   }
+  // Pixels 0xRRGGBB, rows top to bottom.
+  static Picture from_pixels(int w, int h, const std::vector<uint32_t> &px) {
+    Picture p;
+    p.w_ = w;
+    p.h_ = h;
+    p.px_ = px;
+    p.map();
+    return p;
+  }
   static Picture from_renderer(SDL_Renderer *r) {
     Picture p;
     int w = 0, h = 0;

@@ -7,13 +7,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
 #include <string>
 
 namespace zt {
 
+namespace {
+
+// The top-level windows (children of the root) whose title is `title`.
+std::vector<Window> windows_named(Display *d, const std::string &title) {
+  std::vector<Window> found;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return found;
+  for (unsigned i = 0; i < n; ++i) {
+    char *name = nullptr;
+    if (XFetchName(d, children[i], &name) && name) {
+      if (title == name) found.push_back(children[i]);
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
 bool Xvfb::installed() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string &screen) {
   if (!installed()) return;
   // Xvfb picks a free display itself and writes its number once it takes
   // connections: a display made up from the pid could be another test's
@@ -24,7 +50,7 @@ Xvfb::Xvfb() {
   pid_ = fork();
   if (pid_ == 0) {
     fcntl(fds[1], F_SETFD, 0);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
           (char *)nullptr);
     _exit(127);
   }
@@ -48,6 +74,67 @@ Xvfb::Xvfb() {
     display_ = ":" + number;
     up_ = true;
   }
+}
+
+ScreenPicture Xvfb::screen() const {
+  ScreenPicture p;
+  Display *d = up_ ? XOpenDisplay(display_.c_str()) : nullptr;
+  if (!d) return p;
+  XWindowAttributes a;
+  XGetWindowAttributes(d, DefaultRootWindow(d), &a);
+  if (XImage *im = XGetImage(d, DefaultRootWindow(d), 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap)) {
+    p.w = a.width;
+    p.h = a.height;
+    p.px.resize((size_t)p.w * p.h);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) p.px[(size_t)y * p.w + x] = (uint32_t)XGetPixel(im, x, y) & 0xFFFFFF;
+    XDestroyImage(im);
+  }
+  XCloseDisplay(d);
+  return p;
+}
+
+bool Xvfb::window_geometry(const std::string &title, int *x, int *y, int *w, int *h) const {
+  Display *d = up_ ? XOpenDisplay(display_.c_str()) : nullptr;
+  if (!d) return false;
+  const std::vector<Window> found = windows_named(d, title);
+  XWindowAttributes a;
+  const bool ok = !found.empty() && XGetWindowAttributes(d, found[0], &a);
+  if (ok) {
+    *x = a.x;
+    *y = a.y;
+    *w = a.width;
+    *h = a.height;
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+int Xvfb::close_windows(const std::string &title) const {
+  Display *d = up_ ? XOpenDisplay(display_.c_str()) : nullptr;
+  if (!d) return 0;
+  const std::vector<Window> found = windows_named(d, title);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  for (Window w : found) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)del;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+  }
+  XCloseDisplay(d);  // flushes
+  return (int)found.size();
+}
+
+void Xvfb::move_pointer(int x, int y) const {
+  Display *d = up_ ? XOpenDisplay(display_.c_str()) : nullptr;
+  if (!d) return;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XCloseDisplay(d);
 }
 
 Xvfb::~Xvfb() {
