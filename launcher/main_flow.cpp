@@ -10,6 +10,7 @@
 #include "launcher/addon.h"
 #include "launcher/disc.h"
 #include "launcher/game_start.h"
+#include "launcher/gl_probe.h"
 #include "launcher/install_dialog.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
@@ -184,10 +185,13 @@ int launcher_main(int argc, char **argv) {
     disc_log_refusal(l.disc_path, l.disc_refusal);
 
   if (start_up_sdl() != 0) return 1;
+  // Asked once before the window exists (its GL context is the probe's own).
+  gl_probe_software();
   const int current = l.set.current;
   for (int g = 0; g < game_count; ++g) {
     l.set.current = g;
     default_scale();
+    default_renderer();
   }
   l.set.current = 0;
   set_mods_dir();

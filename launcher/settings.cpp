@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "launcher/disc.h"
+#include "launcher/gl_probe.h"
 #include "launcher/lp.h"
 #include "launcher/setup.h"
 #include "launcher/state.h"
@@ -136,7 +137,7 @@ void settings_defaults(LauncherSettings *s) {
   s->current = 0;
   s->fullscreen = 1;
   for (auto &g : s->game) {
-    g.renderer = 1;
+    g.renderer = -1;  // default_renderer decides once SDL is up
     g.widescreen = 1;
   }
 }
@@ -285,6 +286,12 @@ void default_scale() {
   }
   int h = r.h;
   gs.scale = h <= 800 ? 2 : h <= 1200 ? 3 : h <= 1600 ? 4 : h <= 2000 ? 5 : 6;
+}
+
+void default_renderer() {
+  GameSettings &gs = current_game();
+  if (gs.renderer == 0 || gs.renderer == 1) return;
+  gs.renderer = gl_probe_software() == 1 ? 0 : 1;
 }
 
 void set_mods_dir() {

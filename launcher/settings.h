@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct GameSettings {
-  int32_t renderer;    // 1 OpenGL, 0 software
+  int32_t renderer;    // 1 OpenGL, 0 software; anything else: not chosen yet
   int32_t widescreen;  // 1 16:9, 0 4:3
   int32_t scale;       // 1 to 6; anything else: not chosen yet
   char disc1[1024];
@@ -55,6 +55,8 @@ void pad_set(int index);  // and writes controller.txt
 void pad_forget();        // read the file again next time
 
 void default_scale();
+// Not chosen yet: software where the OpenGL is a software rasteriser, else OpenGL.
+void default_renderer();
 void set_mods_dir();
 void setup_mods_folder();  // the first game's folders and README.txt
 void switch_game(int index);

@@ -7,6 +7,7 @@
 
 #include "launcher/addon.h"
 #include "launcher/font.h"
+#include "launcher/gl_probe.h"
 #include "launcher/install_dialog.h"
 #include "launcher/lp.h"
 #include "launcher/settings.h"
@@ -181,9 +182,21 @@ float draw_help() {
            "a real PS2, and keep their own autosaves.");
       break;
     case 1:
-      para(gs.renderer ? "OpenGL draws on the graphics card: sharp at high resolutions and fast. Recommended."
-                       : "Software draws on the processor, exactly like the PS2 at its own resolution. Use it if "
-                         "OpenGL does not start.");
+      if (gl_probe_software() == 1) {
+        // A software rasteriser: OpenGL would draw on the processor too, far slower.
+        char t[400];
+        snprintf(t, sizeof t,
+                 gs.renderer ? "OpenGL draws on the graphics card, but this computer's OpenGL (%s) is a software "
+                               "rasteriser that draws on the processor, slowly. Software is recommended here."
+                             : "Software draws on the processor, exactly like the PS2 at its own resolution. "
+                               "Recommended here: this computer's OpenGL (%s) has no graphics card behind it.",
+                 gl_probe_renderer());
+        para(t);
+      } else {
+        para(gs.renderer ? "OpenGL draws on the graphics card: sharp at high resolutions and fast. Recommended."
+                         : "Software draws on the processor, exactly like the PS2 at its own resolution. Use it if "
+                           "OpenGL does not start.");
+      }
       if (const char *n = lp_env("ZORV_LAUNCHER_NOTE")) note(col_warning, n);
       break;
     case 2: para("Fullscreen fills the screen. In the game, F11 or Alt+Enter switches between the two."); break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/font.h"
+#include "launcher/gl_probe.h"
 #include "launcher/launcher_fixture.h"
 #include "launcher/shot.h"
 #include "launcher/ui.h"
@@ -120,6 +121,42 @@ TEST_F(Shots, UnderAnXServerAt1280x720) {
   ASSERT_EQ(r_.exit_code, 0) << r_.err;
   ASSERT_EQ(s.size(), 1u);
   expect_second_game(s[0]);
+}
+
+// Under an X server whose OpenGL is Mesa's software rasteriser (as here, on
+// Xvfb) a first start defaults to the software renderer, and OpenGL's help
+// says why software is recommended; a graphics card keeps OpenGL.
+TEST_F(Shots, ASoftwareOpenGlRecommendsTheSoftwareRenderer) {
+  zt::Xvfb x("1280x720x24");
+  ASSERT_TRUE(x.up()) << "Xvfb did not start (is scripts/setup.sh run?)";
+  // What the launcher will find, asked here the same way.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", x.display().c_str(), 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const int software = gl_probe_software();
+  const std::string gl = gl_probe_renderer();
+  SDL_Quit();
+  unsetenv("SDL_VIDEODRIVER");
+  gl_probe_set_for_tests(-1, "");
+  ASSERT_NE(software, -1) << "no OpenGL 4.3 on Xvfb";
+  p_.set_env("SDL_VIDEODRIVER", "x11");
+  p_.set_env("DISPLAY", x.display());
+  run("first", "quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  EXPECT_NE(p_.ini().find(std::string("ph1.renderer=") + (software ? "software" : "gl") + "\n"), std::string::npos)
+      << gl << "\n" << p_.ini();
+  // From row 7 up to the renderer row (row 4 is passed over with software),
+  // then OpenGL on it.
+  std::vector<Picture> s = run("soft", software ? "up,up,up,up,up,right,quit" : "up,up,up,up,up,up,quit");
+  ASSERT_EQ(r_.exit_code, 0) << r_.err;
+  ASSERT_GE(s.size(), 6u);
+  const Picture &row1 = s[5];
+  EXPECT_EQ(row1.v(66, 238), rgb_of(col_accent)) << "the renderer row is selected";
+  // The recommendation names the GL: a fourth line of help only then.
+  EXPECT_EQ(row1.count(rgb_of(col_secondary), 920, 228 + 27 * 3, 300, 20) > 30, software == 1) << gl;
+  if (software) {
+    EXPECT_GT(s[6].count(rgb_of(col_secondary), 920, 228 + 27 * 3, 300, 20), 30) << "OpenGL's help says why not";
+  }
 }
 
 // What the X server itself shows, with no window manager to carry out the

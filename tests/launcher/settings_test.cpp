@@ -1,3 +1,4 @@
+#include "launcher/gl_probe.h"
 #include "launcher/settings.h"
 
 #include <SDL.h>
@@ -32,7 +33,7 @@ TEST_F(Settings, DefaultsBeforeAnyFile) {
   EXPECT_EQ(launcher.set.current, 0);
   EXPECT_EQ(launcher.set.fullscreen, 1);
   for (const auto &g : launcher.set.game) {
-    EXPECT_EQ(g.renderer, 1);
+    EXPECT_EQ(g.renderer, -1);  // not chosen yet: default_renderer decides
     EXPECT_EQ(g.widescreen, 1);
     EXPECT_EQ(g.scale, 0);
     EXPECT_STREQ(g.disc1, "");
@@ -45,26 +46,26 @@ TEST_F(Settings, DefaultsBeforeAnyFile) {
 TEST_F(Settings, LinesOfTheSettingsFile) {
   struct Case {
     const char *text;
-    int current, fullscreen, game, renderer, widescreen, scale;
+    int current, fullscreen, game, renderer, widescreen, scale;  // renderer -1: not chosen yet
     const char *disc1;
   };
   static const Case cases[] = {
-      {"game=ph3\n", 0, 1, 0, 1, 1, 0, ""},  // not playable
-      {"game=ph2\n", 1, 1, 0, 1, 1, 0, ""},
-      {"game=PH2\n", 0, 1, 0, 1, 1, 0, ""},
-      {"fullscreen=0\n", 0, 0, 0, 1, 1, 0, ""},
-      {"fullscreen=abc\n", 0, 0, 0, 1, 1, 0, ""},
-      {"fullscreen=2\r\n", 0, 1, 0, 1, 1, 0, ""},
+      {"game=ph3\n", 0, 1, 0, -1, 1, 0, ""},  // not playable
+      {"game=ph2\n", 1, 1, 0, -1, 1, 0, ""},
+      {"game=PH2\n", 0, 1, 0, -1, 1, 0, ""},
+      {"fullscreen=0\n", 0, 0, 0, -1, 1, 0, ""},
+      {"fullscreen=abc\n", 0, 0, 0, -1, 1, 0, ""},
+      {"fullscreen=2\r\n", 0, 1, 0, -1, 1, 0, ""},
       {"ph2.renderer=opengl\n", 0, 1, 1, 1, 1, 0, ""},
       {"ph2.renderer=software\n", 0, 1, 1, 0, 1, 0, ""},
       {"ph2.renderer=software \n", 0, 1, 1, 1, 1, 0, ""},
-      {"ph1.widescreen=0\n", 0, 1, 0, 1, 0, 0, ""},
-      {"ph1.scale=9\n", 0, 1, 0, 1, 1, 9, ""},
-      {"ph1.scale=99999999999\n", 0, 1, 0, 1, 1, 2147483647, ""},
-      {"ph3.scale=4\n", 0, 1, 2, 1, 1, 4, ""},
-      {"ph1.disc1=/discs/a b=c.iso\r\n", 0, 1, 0, 1, 1, 0, "/discs/a b=c.iso"},
-      {"ph1.disc1\n", 0, 1, 0, 1, 1, 0, ""},
-      {"ph1scale=5\nph4.scale=5\nscale=5\n", 0, 1, 0, 1, 1, 0, ""},
+      {"ph1.widescreen=0\n", 0, 1, 0, -1, 0, 0, ""},
+      {"ph1.scale=9\n", 0, 1, 0, -1, 1, 9, ""},
+      {"ph1.scale=99999999999\n", 0, 1, 0, -1, 1, 2147483647, ""},
+      {"ph3.scale=4\n", 0, 1, 2, -1, 1, 4, ""},
+      {"ph1.disc1=/discs/a b=c.iso\r\n", 0, 1, 0, -1, 1, 0, "/discs/a b=c.iso"},
+      {"ph1.disc1\n", 0, 1, 0, -1, 1, 0, ""},
+      {"ph1scale=5\nph4.scale=5\nscale=5\n", 0, 1, 0, -1, 1, 0, ""},
   };
   for (const auto &c : cases) {
     settings_defaults(&launcher.set);
@@ -197,6 +198,34 @@ TEST_F(Settings, DefaultScaleFromTheDisplayOrThree) {
   int h = r.h;
   EXPECT_EQ(launcher.set.game[0].scale, h <= 800 ? 2 : h <= 1200 ? 3 : h <= 1600 ? 4 : h <= 2000 ? 5 : 6);
   SDL_Quit();
+}
+
+// An OpenGL that is a software rasteriser makes software the default of a
+// game whose renderer was never chosen; a choice stays.
+TEST_F(Settings, DefaultRendererFromWhatTheOpenGlIs) {
+  struct Case {
+    int probe;  // 1 software GL, 0 graphics card, -1 none to ask
+    int before, after;
+  };
+  static const Case cases[] = {{1, -1, 0}, {0, -1, 1}, {-1, -1, 1}, {1, 1, 1}, {0, 0, 0}, {1, 7, 0}};
+  for (const Case &c : cases) {
+    gl_probe_set_for_tests(c.probe, c.probe == 1 ? "llvmpipe (LLVM 15.0.6, 256 bits)" : "");
+    launcher.set.game[0].renderer = c.before;
+    default_renderer();
+    EXPECT_EQ(launcher.set.game[0].renderer, c.after) << c.probe << " " << c.before;
+  }
+  gl_probe_set_for_tests(-1, "");
+  struct Name {
+    const char *renderer;
+    bool software;
+  };
+  static const Name names[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                               {"softpipe", true},
+                               {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                               {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+                               {"", false}};
+  for (const Name &n : names) EXPECT_EQ(gl_renderer_is_software(n.renderer), n.software) << n.renderer;
+  EXPECT_FALSE(gl_renderer_is_software(nullptr));
 }
 
 bool is_link(const std::string &p) {
