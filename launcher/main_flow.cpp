@@ -74,12 +74,33 @@ void leave_window(Window *w) {
   SDL_Quit();
 }
 
+void no_display(const char *why) {
+  fprintf(stderr, "zorvanel-launcher: no display found (%s); start it from a desktop session\n", why);
+}
+
 int start_up_sdl() {
+  // Without a display SDL falls back on its offscreen driver: a window
+  // nobody sees, waiting for input that never comes.
+  const bool asked = lp_env("SDL_VIDEODRIVER") != nullptr;
+  if (!asked && !lp_env("DISPLAY") && !lp_env("WAYLAND_DISPLAY")) {
+    no_display("DISPLAY and WAYLAND_DISPLAY are not set");
+    return -1;
+  }
   SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
   SDL_SetHint("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0");
   SDL_SetHint("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     fprintf(stderr, "zorvanel-launcher: SDL_Init: %s\n", SDL_GetError());
+    return -1;
+  }
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (!asked && driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+    char why[256];
+    const char *x = lp_env("DISPLAY"), *wl = lp_env("WAYLAND_DISPLAY");
+    snprintf(why, sizeof why, "SDL cannot open %s%s%s%s%s and could only start its %s video driver",
+             x ? "DISPLAY=" : "", x ? x : "", x && wl ? " or " : "", wl ? "WAYLAND_DISPLAY=" : "", wl ? wl : "", driver);
+    no_display(why);
+    SDL_Quit();
     return -1;
   }
   return 0;

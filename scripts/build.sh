@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Configures (once) and builds in build/: the 32-bit game programs, then the
 # native launcher in build/launcher/ (its program lands in build/ too).
+#   --programs  only the programs (not the tests, benchmarks and fuzz
+#               seeds), showing the build's progress
 set -euo pipefail
 cd "$(dirname "$0")/.."
+programs=0
+for a in "$@"; do
+  case "$a" in
+    --programs) programs=1 ;;
+    *) echo "usage: scripts/build.sh [--programs]" >&2; exit 2 ;;
+  esac
+done
 if [ ! -f build/build.ninja ]; then
+  [ $programs = 1 ] && echo "build: configuring build/ (once)" >&2
   cmake -S . -B build -G Ninja >/dev/null
 fi
-cmake --build build -- -k 0 >/dev/null || cmake --build build
 if [ ! -f build/launcher/build.ninja ]; then
   cmake -S launcher -B build/launcher -G Ninja -DZORV_OUT_DIR="$PWD/build" >/dev/null
 fi
+if [ $programs = 1 ]; then
+  games=()
+  targets=$(ninja -C build -t targets all 2>/dev/null || true)
+  for t in zorvanel1 zorvanel2; do
+    if grep -q "^$t:" <<<"$targets"; then games+=("$t"); fi
+  done
+  echo "build: the game programs (${games[*]}) and the launcher; the first build takes a few minutes" >&2
+  if [ ${#games[@]} -gt 0 ]; then cmake --build build --target "${games[@]}"; fi
+  cmake --build build/launcher --target zorvanel-launcher
+  exit 0
+fi
+cmake --build build -- -k 0 >/dev/null || cmake --build build
 cmake --build build/launcher -- -k 0 >/dev/null || cmake --build build/launcher

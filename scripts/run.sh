@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the launcher with the
-# arguments it is given, e.g.
+# Installs what is missing, builds the programs, and starts the launcher
+# with the arguments it is given, e.g.
 #   scripts/run.sh ~/discs/game1.iso
 #   scripts/run.sh -- gdb --args        # a wrapper in front of the game
 # Where 32-bit programs need an emulator (build/emulator.txt), it goes last
 # in the game's wrapper. `scripts/run.sh zorvanel1 ...` starts the first
 # game directly, with the ZORV_ variables it is given, e.g.
 #   ZORV_ISO=~/discs/game1.iso scripts/run.sh zorvanel1
+# Only the programs are built here; scripts/test.sh builds the tests too.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+
+# Without a display the window would never be seen: said before any build.
+headless=0
+case "${1:-}" in
+  zorvanel1 | zorvanel2) case "${ZORV_PC_HEADLESS:-}" in 1*) headless=1 ;; esac ;;
+esac
+if [ $headless = 0 ] && [ -z "${SDL_VIDEODRIVER:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are not set); start it from a desktop session" >&2
+  case "${1:-}" in
+    zorvanel1 | zorvanel2) echo "  or set ZORV_PC_HEADLESS=1 to run the game without a window" >&2 ;;
+  esac
+  exit 1
+fi
+
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh"
+"$top/scripts/build.sh" --programs
 emulator=$(head -n 1 "$top/build/emulator.txt" 2>/dev/null || true)
 
 case "${1:-}" in

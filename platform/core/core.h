@@ -7,9 +7,10 @@
 
 // Exit codes of the game programs.
 enum : int {
-  PC_EXIT_OK = 0,     // the window was closed or the game asked to quit
-  PC_EXIT_FATAL = 3,  // disc pieces missing or wrong; console threads deadlocked
-  PC_EXIT_DUMP = 4,   // the timed state dump has been written
+  PC_EXIT_OK = 0,          // the window was closed or the game asked to quit
+  PC_EXIT_NO_DISPLAY = 1,  // a window was wanted and there is no display to show it
+  PC_EXIT_FATAL = 3,       // disc pieces missing or wrong; console threads deadlocked
+  PC_EXIT_DUMP = 4,        // the timed state dump has been written
 };
 inline int pc_exit_code_for_signal(int sig) { return 128 + sig; }
 

@@ -103,6 +103,8 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_TEXT_SPEED", PC_ENV_NUMBER, "3", "message text speed, 1 to 16 (default 3): a field window types twice that many characters a frame, a menu's question that many"},
     {"ZORV_PC_PLAY_LOG", PC_ENV_SET, nullptr, "every 30th step of an event scene's play clock logs `play: step S time T vsync V`"},
     {"SDL_VIDEODRIVER", PC_ENV_TEXT, "", "SDL's video driver (`x11`, `wayland`, `offscreen`, ...); unset or empty: the OpenGL renderer asks SDL for `x11,wayland`"},
+    {"DISPLAY", PC_ENV_TEXT, "", "the X display of the window; with neither it nor `WAYLAND_DISPLAY` nor `SDL_VIDEODRIVER` there is no display: the program says so and ends with code 1 (unless `ZORV_PC_HEADLESS` is 1)"},
+    {"WAYLAND_DISPLAY", PC_ENV_TEXT, "", "the Wayland display of the window (see `DISPLAY`)"},
     {"XDG_DATA_HOME", PC_ENV_TEXT, "", "without `ZORV_SAVE_DIR`: the data folder is `zorvanel-pc` in it"},
     {"HOME", PC_ENV_TEXT, ".", "without `ZORV_SAVE_DIR` and `XDG_DATA_HOME`: the data folder is `~/.local/share/zorvanel-pc`"},
     {"PATH", PC_ENV_TEXT, "/bin:/usr/bin", "folders searched for `ffmpeg` and `ffprobe`, which decode the movies and the replacement music (default `/bin:/usr/bin`)"},

@@ -12,3 +12,8 @@ struct PcSdlInitScope {
   PcSdlInitScope(const PcSdlInitScope &) = delete;
   PcSdlInitScope &operator=(const PcSdlInitScope &) = delete;
 };
+
+// Whether the environment names a display for SDL: SDL_VIDEODRIVER, DISPLAY
+// or WAYLAND_DISPLAY set and not empty. Without one SDL would fall back on
+// its offscreen driver, whose window nobody sees.
+bool pc_sdl_display_named(void);

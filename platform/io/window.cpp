@@ -129,6 +129,16 @@ void set_fullscreen(bool on) {
   w.fullscreen = on;
 }
 
+// A window nobody would see: said with what to do, and the program ends.
+[[noreturn]] void no_display(const char *why) {
+  fprintf(stderr,
+          "zorvanel: no display found (%s)\n  Start the game from a desktop session, or set ZORV_PC_HEADLESS=1 to "
+          "run it without a window.\n",
+          why);
+  fflush(stderr);
+  pc_exit(PC_EXIT_NO_DISPLAY);
+}
+
 void go_headless(const char *fmt) {
   pc_log(fmt, SDL_GetError());
   if (w.ren) SDL_DestroyRenderer(w.ren);
@@ -411,6 +421,7 @@ extern "C" void pc_video_init(void) {
     }
     return;
   }
+  if (!pc_sdl_display_named()) no_display("DISPLAY and WAYLAND_DISPLAY are not set");
   bool gl_made = false;
   if (gl) {
     gsgl_set_windowed(!pc_env_flag("ZORV_PC_GL_READBACK"));
@@ -432,12 +443,21 @@ extern "C" void pc_video_init(void) {
     w.headless = true;
     return;
   }
-  int ww, wh;
-  window_size((int)scale, w.widescreen, &ww, &wh);
   // SDL's dummy and offscreen drivers have no screen anyone sees, only a
-  // nominal mode: nothing to fit.
+  // nominal mode: nothing to fit. Where nobody asked for one, SDL fell back
+  // on it for want of a display.
   const char *driver = SDL_GetCurrentVideoDriver();
   const bool screen = driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0;
+  if (!screen && !pc_env_text("SDL_VIDEODRIVER")[0]) {
+    char why[256];
+    const char *x = pc_env_text("DISPLAY"), *wl = pc_env_text("WAYLAND_DISPLAY");
+    snprintf(why, sizeof why, "SDL cannot open %s%s%s%s%s and could only start its %s video driver",
+             x[0] ? "DISPLAY=" : "", x, x[0] && wl[0] ? " or " : "", wl[0] ? "WAYLAND_DISPLAY=" : "", wl,
+             driver ? driver : "no");
+    no_display(why);
+  }
+  int ww, wh;
+  window_size((int)scale, w.widescreen, &ww, &wh);
   SDL_Rect usable;
   if (screen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     int fw = ww, fh = wh;

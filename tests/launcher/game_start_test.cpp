@@ -323,6 +323,32 @@ TEST_F(Start, WithoutSdlNothingStartsEvenWithAuto) {
   EXPECT_EQ(r.err.rfind("zorvanel-launcher: SDL_Init: ", 0), 0u) << r.err;
 }
 
+// Started from a terminal without a display (nor an X display that can be
+// opened), the launcher says so and ends with code 1, before any window and
+// whatever --auto asks; nothing is started.
+TEST_F(Start, WithoutADisplayItSaysSoAndEndsWithOne) {
+  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  struct Case {
+    const char *display, *why;
+  };
+  const Case cases[] = {{"", "DISPLAY and WAYLAND_DISPLAY are not set"},
+                        {":65001", "SDL cannot open DISPLAY=:65001 and could only start its offscreen video driver"}};
+  for (const Case &c : cases) {
+    LauncherProcess p;
+    p.write_ini(ph2_ini(disc));
+    p.set_env("SDL_VIDEODRIVER", "");
+    p.set_env("WAYLAND_DISPLAY", "");
+    p.set_env("DISPLAY", c.display);
+    zt::RunResult r = p.run({"--auto"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.out, "") << "the game was started";
+    EXPECT_NE(r.err.find(std::string("zorvanel-launcher: no display found (") + c.why +
+                         "); start it from a desktop session\n"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 // The first game starts once its setup is done: loose files from this
 // image and every conversion output in place.
 TEST_F(Start, FirstGameStartsOnceSetUp) {

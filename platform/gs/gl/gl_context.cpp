@@ -37,6 +37,11 @@ void APIENTRY gl_debug_cb(GLenum, GLenum type, GLuint, GLenum severity, GLsizei,
 
 int context_try(void) {
   if (gl_ctx_ready.load()) return 1;
+  if (!pc_sdl_display_named()) {
+    pc_log("gsgl: no display for an OpenGL context (DISPLAY and WAYLAND_DISPLAY are not set; SDL_VIDEODRIVER=offscreen "
+           "makes one without a display)");
+    return 0;
+  }
   PcSdlInitScope sdl_init;  // the IOP thread may be starting SDL audio
   const char *driver = pc_env_text("SDL_VIDEODRIVER");
   if (!driver[0]) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
@@ -145,8 +150,11 @@ void gsgl_release(void) {
 
 int gsgl_setup(void) {
   if (gl_ready.load()) return 1;
-  if (!gl_ctx_ready.load() || SDL_GL_MakeCurrent(gl_win, gl_ctx) != 0) {
-    pc_log("gsgl: cannot make the context current: %s", SDL_GetError());
+  // Without a context the device thread has said why already.
+  if (!gl_ctx_ready.load()) return 0;
+  if (SDL_GL_MakeCurrent(gl_win, gl_ctx) != 0) {
+    const char *why = SDL_GetError();
+    pc_log("gsgl: cannot make the context current: %s", why[0] ? why : "SDL gave no reason");
     return 0;
   }
   if (pc_env_flag("ZORV_PC_GL_DEBUG") && gl_api::DebugMessageCallback) {

@@ -173,4 +173,19 @@ TEST(Startup, DiscWithoutTheBootFileEndsWithCodeThree) {
       << r.err;
 }
 
+// Started from a terminal without a display, the game says so and what to
+// do, and ends with code 1 rather than running in a window nobody sees.
+TEST(Startup, WithoutADisplayTheGameSaysSoAndEndsWithCodeOne) {
+  zt::RunOptions o;
+  o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}, {"ZORV_PC_HEADLESS", "0"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+           {"SDL_VIDEODRIVER", ""}};
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, PC_EXIT_NO_DISPLAY) << r.err;
+  EXPECT_NE(r.err.find("zorvanel: no display found (DISPLAY and WAYLAND_DISPLAY are not set)\n"
+                       "  Start the game from a desktop session, or set ZORV_PC_HEADLESS=1 to run it without a window.\n"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace

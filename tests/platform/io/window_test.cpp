@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -424,6 +425,51 @@ TEST(WindowProcess, TheGlPresentThreadUnderXvfb) {
       EXPECT_NE(r.err.find(c.vsync), std::string::npos) << c.name << "\n" << r.err;
     }
   }
+}
+
+// No variable naming a display: a window nobody would see is not opened. The
+// program says so and ends with code 1, also where a display named cannot be
+// opened; headless it runs, and the OpenGL renderer says why it has no
+// context rather than failing to make a context current.
+const std::vector<std::pair<std::string, std::string>> no_display = {
+    {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+
+TEST(WindowProcess, WithoutADisplayAWindowIsNotOpenedAndTheProgramSaysSo) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char *why;
+  };
+  const Case cases[] = {
+      {"nothing named", {}, "(DISPLAY and WAYLAND_DISPLAY are not set)"},
+      {"an X display that is not there", {{"DISPLAY", ":65001"}}, "(SDL cannot open DISPLAY=:65001 and could only start"},
+      {"the OpenGL renderer", {{"ZORV_PC_RENDERER", "gl"}}, "(DISPLAY and WAYLAND_DISPLAY are not set)"},
+  };
+  for (const Case &c : cases) {
+    auto env = no_display;
+    env.push_back({"ZORV_PC_HEADLESS", "0"});
+    for (const auto &kv : c.env) {
+      auto at = std::find_if(env.begin(), env.end(), [&](const auto &e) { return e.first == kv.first; });
+      if (at != env.end()) at->second = kv.second;
+      else env.push_back(kv);
+    }
+    auto r = run_probe(env, {"window", "idle"});
+    EXPECT_FALSE(r.timed_out) << c.name;
+    EXPECT_EQ(r.exit_code, PC_EXIT_NO_DISPLAY) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(std::string("zorvanel: no display found ") + c.why), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find("\n  Start the game from a desktop session, or set ZORV_PC_HEADLESS=1 to run it without a window.\n"),
+              std::string::npos)
+        << r.err;
+  }
+  auto env = no_display;
+  env.push_back({"ZORV_PC_RENDERER", "gl"});
+  auto r = run_probe(env, {"window", "picture"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] gsgl: no display for an OpenGL context (DISPLAY and WAYLAND_DISPLAY are not set; "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[pc] gsgl: no GPU renderer, falling back to the software GS\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("cannot make the context current"), std::string::npos) << r.err;
 }
 
 // Under a real X server (Xvfb) when one can be started here.
