@@ -335,6 +335,12 @@ u16 handle_events(void) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
+      case SDL_WINDOWEVENT:
+        // SDL only quits when its last window closes, and the OpenGL
+        // renderer keeps a hidden one of its own: the game window's close
+        // ends the game all the same.
+        if (ev.window.event != SDL_WINDOWEVENT_CLOSE || !w.win || ev.window.windowID != SDL_GetWindowID(w.win)) break;
+        [[fallthrough]];
       case SDL_QUIT:
         pc_log("window closed");
         close_window_safely();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,73 @@ TEST(WindowProcess, WithoutADisplayAWindowIsNotOpenedAndTheProgramSaysSo) {
       << r.err;
   EXPECT_NE(r.err.find("[pc] gsgl: no GPU renderer, falling back to the software GS\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("cannot make the context current"), std::string::npos) << r.err;
+}
+
+// The window's close button (WM_DELETE_WINDOW, as a window manager sends it)
+// ends the program with code 0 whichever the renderer; the OpenGL one keeps
+// a hidden window of its own, so SDL never reports its last window gone.
+TEST(WindowProcess, ClosingTheWindowEndsTheProgramWithEitherRenderer) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
+  const char *title = "Zorvanel Phasel I";
+  for (const char *renderer : {"soft", "gl"}) {
+    int asked = 0;
+    zt::RunOptions::Signal close("probe: window up", 0, 0);
+    // With the OpenGL renderer once its own window and context are made.
+    close.ready = [&](const std::string &err) {
+      int wx, wy, ww, wh;
+      return (renderer[0] == 's' || err.find("gsgl: drawing at") != std::string::npos) &&
+             x.window_geometry(title, &wx, &wy, &ww, &wh);
+    };
+    close.act = [&] { asked = x.close_windows(title); };
+    // Still running long after the close: ended so the test says so.
+    zt::RunOptions::Signal guard("", 30000, SIGTERM);
+    auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"DISPLAY", x.display()},
+                        {"ZORV_PC_RENDERER", renderer},
+                        {"ZORV_PC_SCALE", "1"}},
+                       {"window", "idle"}, {close, guard});
+    EXPECT_EQ(asked, 1) << renderer << "\n" << r.err;
+    EXPECT_EQ(r.exit_code, 0) << renderer << "\n" << r.err;
+    EXPECT_NE(r.err.find("[pc] window closed\n"), std::string::npos) << renderer << "\n" << r.err;
+  }
+}
+
+// On a software OpenGL (llvmpipe) the OpenGL renderer says so and goes on:
+// the window shows the picture, not a black one.
+TEST(WindowProcess, OnASoftwareOpenGlTheWindowShowsThePicture) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x("1280x720x24");
+  ASSERT_TRUE(x.up());
+  const char *title = "Zorvanel Phasel I";
+  size_t most_colours = 0;
+  zt::RunOptions::Signal look("probe: picture sent", 0, 0);
+  // Looked at every 50 ms until the window holds the picture (or the run ends).
+  look.ready = [&](const std::string &) {
+    int wx, wy, ww, wh;
+    if (!x.window_geometry(title, &wx, &wy, &ww, &wh)) return false;
+    zt::ScreenPicture p = x.screen();
+    std::set<uint32_t> colours;
+    for (int y = wy; y < wy + wh; y += 3)
+      for (int xx = wx; xx < wx + ww; xx += 3) colours.insert(p.at(xx, y) & 0xFFFFFF);
+    most_colours = std::max(most_colours, colours.size());
+    return most_colours > 1000;
+  };
+  auto r = run_probe({{"ZORV_PC_HEADLESS", "0"},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"DISPLAY", x.display()},
+                      {"ZORV_PC_RENDERER", "gl"},
+                      {"ZORV_PC_SCALE", "1"}},
+                     {"window", "picture", "600"}, {look});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  if (r.err.find("[pc] gsgl: llvmpipe") == std::string::npos && r.err.find("[pc] gsgl: softpipe") == std::string::npos)
+    GTEST_SKIP() << "this machine's OpenGL is not a software one\n" << r.err;
+  EXPECT_NE(r.err.find("[pc] gsgl: warning: this is a software OpenGL rasterizer, not the GPU"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+  EXPECT_GT(most_colours, 1000u) << "the window stayed (nearly) one colour\n" << r.err;
 }
 
 // Under a real X server (Xvfb) when one can be started here.
