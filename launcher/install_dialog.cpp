@@ -1,5 +1,6 @@
 #include "launcher/install_dialog.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const uint64_t space_margin = 64000000;
 const int row_target = 0, row_existing = 1, row_install = 2, row_cancel = 3;
 const char dialog_title[] = "Install add-ons";
 
@@ -35,13 +35,14 @@ void set_target(Dialog &d, int game) {
   d.free_bytes = addon_free_bytes(d.mods.c_str());
 }
 
-uint64_t needed(const Dialog &d) {
-  const uint64_t total = d.scan.total_bytes > UINT64_MAX - space_margin ? UINT64_MAX : d.scan.total_bytes + space_margin;
-  const uint64_t have = d.replace ? 0 : d.scan.existing_bytes;
-  return total > have ? total - have : 0;
+// What the install writes: the pack's files, but those already there when
+// they are kept.
+uint64_t unpacked(const Dialog &d) {
+  const uint64_t kept = d.replace ? 0 : d.scan.existing_bytes;
+  return d.scan.total_bytes > kept ? d.scan.total_bytes - kept : 0;
 }
 
-bool space_short(const Dialog &d) { return needed(d) > d.free_bytes; }
+bool space_short(const Dialog &d) { return install_space_short(unpacked(d), d.free_bytes); }
 
 const char *plural(int n) { return n == 1 ? "" : "s"; }
 
@@ -55,7 +56,7 @@ void draw(const Dialog &d) {
   background();
   header(dialog_title);
   text(face_bold, col_primary, align_left, 72, 150, 30, s.name);
-  char t[600], a[32], b[32];
+  char t[600], a[32];
   float y = 200;
   for (int k = 0; k < addon_kind_count; ++k) {
     if (s.kind_count[k] == 0) continue;
@@ -88,19 +89,17 @@ void draw(const Dialog &d) {
   text(face_bold, col_primary, align_left, 72, y, 25, t);
   y += 40;
   const bool short_space = space_short(d);
-  fmt_size(needed(d), a, sizeof a);
-  fmt_size(d.free_bytes, b, sizeof b);
-  snprintf(t, sizeof t, "Needs %s, %s free.%s", a, b, short_space ? "  Not enough space: free some up first." : "");
-  text(face_regular, short_space ? col_error : col_secondary, align_left, 72, y, 20, t);
+  const std::string space = install_space_line(unpacked(d), d.free_bytes);
+  text(face_regular, short_space ? col_error : col_secondary, align_left, 72, y, 20, space.c_str());
   y += 40;
   button(row_install, 64, y, 390, 54, 28, "Install", d.row == row_install, short_space ? look_disabled : look_primary);
   button(row_cancel, 474, y, 390, 54, 28, "Cancel", d.row == row_cancel, look_destructive);
-  snprintf(t, sizeof t, "Goes into mods%c%s%c in the mods folder next to the AppImage.", '/', g.key, '/');
-  text_wrap(col_secondary, t, 920, 150, 300, 19);
+  const std::string folder = install_folder_text(d.mods.c_str(), install_folder_width, install_folder_size);
+  const float below = text_wrap(col_secondary, folder.c_str(), 920, 150, install_folder_width, install_folder_size);
   text_wrap(col_dim,
             "Only textures, movies, music, screens and Dadud Ezuzuro files are unpacked; programs and anything else "
             "in the archive are left out. Remove an add-on again under Add-ons.",
-            920, 230, 300, 18);
+            920, 150 + below + 22, 300, 18);
   const char *confirm = d.row == row_cancel ? "Cancel" : d.row == row_install ? "Install" : "Change";
   footer(confirm, "Cancel", nullptr);
   present();
@@ -221,4 +220,40 @@ int install_addon(const char *path) {
   }
   addon_plan_free(&d.scan);
   return step == step_quit;
+}
+
+bool install_space_short(uint64_t unpacked, uint64_t free_bytes) {
+  return unpacked > free_bytes || free_bytes - unpacked < install_space_spare;
+}
+
+std::string install_space_line(uint64_t unpacked, uint64_t free_bytes) {
+  char a[32], b[32], c[32], t[200];
+  fmt_size(unpacked, a, sizeof a);
+  fmt_size(free_bytes, b, sizeof b);
+  fmt_size(install_space_spare, c, sizeof c);
+  if (!install_space_short(unpacked, free_bytes)) snprintf(t, sizeof t, "Unpacks to %s; %s free.", a, b);
+  else if (unpacked <= free_bytes)
+    snprintf(t, sizeof t, "Unpacks to %s; %s free, less than the %s kept spare: free some up first.", a, b, c);
+  else snprintf(t, sizeof t, "Unpacks to %s; %s free. Not enough space: free some up first.", a, b);
+  return t;
+}
+
+std::string install_folder_text(const char *folder, float width, float size) {
+  // Broken after a space or a slash so that a long path stays in its column.
+  const std::string all = std::string("Goes into ") + folder + ".";
+  std::string out, line;
+  size_t from = 0;
+  while (from < all.size()) {
+    size_t end = all.find_first_of(" /", from);
+    end = end == std::string::npos ? all.size() : end + 1;
+    const std::string piece = all.substr(from, end - from);
+    from = end;
+    if (!line.empty() && text_w((line + piece).c_str(), face_regular, size) > width) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+      line.clear();
+    }
+    line += piece;
+  }
+  return out + line;
 }

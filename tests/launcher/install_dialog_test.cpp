@@ -227,4 +227,75 @@ TEST_F(Dialog, ADroppedPackOpensTheDialog) {
   }
 }
 
+// The rightmost canvas column holding that colour in a band, or -1.
+int right_edge(const Picture &p, uint32_t c, float x0, float x1, float y, float h) {
+  for (float x = x1; x >= x0; x -= 1)
+    if (colour_in(p, c, x, y, 1, h) > 0) return (int)x;
+  return -1;
+}
+
+// The dialog says the folder the files go into, the mods folder in use
+// (wrapped in its column however long), and the size the pack unpacks to:
+// the files written, not the spare kept on top.
+TEST_F(Dialog, SaysTheRealFolderAndTheSizeThePackUnpacksTo) {
+  const std::string p = pack("Small.zip", {{"textures/a.png", std::string(4600, 'a')}});
+  script("back");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  const std::vector<Picture> s = shots();
+  ASSERT_EQ(s.size(), 2u);
+  const uint64_t free_bytes = addon_free_bytes(launcher.mods_root);
+  ASSERT_GT(free_bytes, install_space_spare) << "the test's disk is nearly full";
+  const std::string line = install_space_line(4600, free_bytes);
+  EXPECT_EQ(line.rfind("Unpacks to 5 KB; ", 0), 0u) << line;
+  const Layout l = layout(1, false, false);
+  const int edge = right_edge(s[1], col_secondary, 72, 900, l.needs, 26);
+  const float want = 72 + text_w(line.c_str(), face_regular, 20);
+  EXPECT_NEAR(edge, want, 8) << "the line drawn is not " << line;  // the last glyph's side bearing
+  // The folder: the game's own one in the mods folder in use, in its column.
+  const std::string folder = std::string(launcher.mods_root) + "/ph1";
+  const std::string text = install_folder_text(folder.c_str(), install_folder_width, install_folder_size);
+  std::string joined;
+  for (char c : text)
+    if (c != '\n') joined += c;
+  EXPECT_EQ(joined, "Goes into " + folder + ".");
+  EXPECT_GT(colour_in(s[1], col_secondary, 920, 150, install_folder_width, 40), 60);
+  EXPECT_EQ(colour_in(s[1], col_secondary, 920 + install_folder_width + 4, 140, 1280 - 924 - install_folder_width, 200), 0);
+}
+
+TEST_F(Dialog, ALongFolderIsBrokenAfterItsSlashesToFitItsColumn) {
+  const std::string folder = "/home/somebody-with-a-long-name/.local/share/zorvanel-pc/mods/ph1";
+  const std::string text = install_folder_text(folder.c_str(), install_folder_width, install_folder_size);
+  size_t lines = 0;
+  std::string joined;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string one = text.substr(at, end - at);
+    EXPECT_LE(text_w(one.c_str(), face_regular, install_folder_size), install_folder_width) << one;
+    joined += one;
+    ++lines;
+    at = end + 1;
+  }
+  EXPECT_GE(lines, 2u) << text;
+  // "Goes into" and the path: only a space at a break is gone.
+  if (joined.compare(0, 10, "Goes into ") != 0) joined.insert(9, " ");
+  EXPECT_EQ(joined, "Goes into " + folder + ".");
+}
+
+TEST_F(Dialog, TheSpaceLineSaysTheSizeAndAShortage) {
+  EXPECT_EQ(install_space_line(4600, 10000000000ull), "Unpacks to 5 KB; 10.0 GB free.");
+  EXPECT_FALSE(install_space_short(4600, 10000000000ull));
+  // Less than the spare left over is short too, though the files would fit.
+  EXPECT_TRUE(install_space_short(10000000, 50000000));
+  EXPECT_EQ(install_space_line(10000000, 50000000),
+            "Unpacks to 10 MB; 50 MB free, less than the 64 MB kept spare: free some up first.");
+  EXPECT_TRUE(install_space_short(2000000000000ull, 30100000000ull));
+  EXPECT_EQ(install_space_line(2000000000000ull, 30100000000ull),
+            "Unpacks to 2000.0 GB; 30.1 GB free. Not enough space: free some up first.");
+  // Left of the folder's column even at their longest.
+  for (const std::string &l : {install_space_line(2000000000000ull, 30100000000ull),
+                               install_space_line(999000000000ull, 999100000000ull)})
+    EXPECT_LT(72 + text_w(l.c_str(), face_regular, 20), 910.0f) << l;
+}
+
 }  // namespace
