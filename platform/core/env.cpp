@@ -13,7 +13,7 @@ namespace {
 // Every variable the game programs read, one row a line, in the README's order.
 const PcEnvVar rows[] = {
     {"ZORV_PC_TRACE", PC_ENV_FLAG, nullptr, "extra logging; stub notes on every call instead of once"},
-    {"ZORV_PC_TIMING_LOG", PC_ENV_ONE, nullptr, "each log line carries `@milliseconds/vsyncs`"},
+    {"ZORV_PC_TIMING_LOG", PC_ENV_ONE, nullptr, "each log line carries `@milliseconds/vsyncs` (the milliseconds count from when the machine started: the difference of two lines is the time between them); flips more than 50 ms apart log \"hitch:\" lines, as with `ZORV_PC_GSSTAT`"},
     {"ZORV_PC_DUMP_AFTER", PC_ENV_NUMBER, "0", "seconds; then the console thread state is dumped and the program ends with code 4"},
     {"ZORV_PC_PROFILE", PC_ENV_TEXT, nullptr, "path of a sampling profile (8-byte records: instruction address, host thread id), written at exit"},
     {"ZORV_PC_PROFILE_FROM", PC_ENV_NUMBER, "0", "first vsync whose samples the profile keeps (default 0)"},
@@ -67,7 +67,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_VU1_CHECK", PC_ENV_SET, nullptr, "each translated VU1 run is repeated on the interpreter and compared (`VU1 AOT check:` lines name the first difference); the interpreter's results are used"},
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
     {"ZORV_PC_AUDIO_DUMP", PC_ENV_TEXT, "", "file that gets the whole sound output as raw 16-bit little-endian 48 kHz stereo, with or without a device"},
-    {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
+    {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "ALSA's own complaints (no sound card, no default device) as \"audio: ALSA: ...\" lines, which are not shown otherwise; once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
     {"ZORV_PC_KORG_LOG", PC_ENV_ONE, nullptr, "the second program's sound chip says its effect settings (\"spu2: core ... effect mode ...\") and, once per call, an entry that names no register"},
     {"ZORV_PC_MUSIC_VOLUME", PC_ENV_TEXT, "0.5", "volume of replacement music, a decimal number (default 0.5; music converted from the disc always plays at 1)"},
     {"ZORV_PC_MUSIC_DIR", PC_ENV_TEXT, "", "the one folder searched for replacement music, instead of the mods folders' `music` folders"},

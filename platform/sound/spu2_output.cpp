@@ -1,7 +1,10 @@
 // The SPU2's output: rendering in blocks, SDL queued audio that paces the
 // IOP, the wall clock without a device, the raw dump and the statistics.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <time.h>
+
+#include <cstdarg>
 
 #include <cerrno>
 #include <cstdio>
@@ -71,10 +74,41 @@ void write_dump(const s16 *frames, s32 n) {
   close_dump();
 }
 
+// ALSA's own complaints (no sound card, no default device) went to standard
+// error as lines of its own. With ZORV_PC_AUDIO_STATS they are logged;
+// otherwise what matters comes from SDL: "audio: no output device (...)".
+void alsa_said(const char *file, int line, const char *function, int err, const char *fmt, ...) {
+  (void)file;
+  (void)line;
+  (void)function;
+  (void)err;
+  if (!o.stats) return;
+  char text[300];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  pc_log("audio: ALSA: %s", text);
+}
+
+// Before SDL opens ALSA: the library stays loaded, so SDL's use of it
+// reports to the handler (without ALSA, nothing to quiet).
+void quiet_alsa() {
+  static bool done;
+  if (done) return;
+  done = true;
+  void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+  auto set = (int (*)(Handler))dlsym(alsa, "snd_lib_error_set_handler");
+  if (set) set(alsa_said);
+}
+
 void open_device() {
   bool ok;
   {
     PcSdlInitScope sdl_init;  // the device thread may be starting SDL video
+    quiet_alsa();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
     ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }

@@ -355,4 +355,25 @@ TEST(Spu2OutputProcess, OpeningTheOutput) {
   }
 }
 
+// ALSA's own lines ("ALSA lib ...: cannot find card") are not printed: with
+// ZORV_PC_AUDIO_STATS they come as log lines, else SDL's reason says what
+// failed. A card that no machine has makes ALSA fail wherever it is the
+// default device.
+TEST(Spu2OutputProcess, AlsaSaysNothingOfItsOwn) {
+  for (const char *stats : {"", "1"}) {
+    zt::RunOptions o;
+    o.args = {"audio-open"};
+    o.env = {{"ZORV_PC_NO_AUDIO", ""}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CARD", "ZorvNoSuchCard"},
+             {"ZORV_PC_AUDIO_STATS", stats}};
+    zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib "), std::string::npos) << r.err;
+    // Only where ALSA itself failed (not a sound server's plug-in, nor SDL
+    // without ALSA) has it anything to say.
+    if (r.err.find("[pc] audio: no output device (ALSA:") == std::string::npos) continue;
+    EXPECT_EQ(r.err.find("[pc] audio: ALSA: cannot find card 'ZorvNoSuchCard'") != std::string::npos, stats[0] == '1')
+        << r.err;
+  }
+}
+
 }  // namespace
