@@ -1,6 +1,7 @@
 // The file browser in process, driven by the input script: where it
 // starts, how it moves, the places, and the disc check of disc mode.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -91,6 +92,27 @@ TEST_F(Browse, DiscModeRefusesTheWrongDiscAndStays) {
   EXPECT_EQ(run("down,ok"), std::make_pair(1, games + "/right.iso"));
   snprintf(launcher.set.game[0].disc1, 1024, "%s", (home_ + "/gone/x.iso").c_str());
   EXPECT_EQ(run("ok,down,down,ok,down,ok"), std::make_pair(1, games + "/right.iso"));
+}
+
+// A disc path kept relative (to the folder the launcher was started in):
+// the browser starts in its folder, and Escape goes up one folder from there
+// as from any other.
+TEST_F(Browse, EscapeGoesUpOneFolderFromARelativeStart) {
+  launcher.browse_archives = 0;
+  const std::string games = home_ + "/Games";
+  ASSERT_TRUE(zt::write_file(games + "/right.iso", zt::read_file(zt::game_disc_image(zt::GameDisc{}))));
+  ASSERT_TRUE(zt::write_file(home_ + "/top.iso", zt::read_file(zt::game_disc_image(zt::GameDisc{}))));
+  char was[4096];
+  ASSERT_NE(getcwd(was, sizeof was), nullptr);
+  ASSERT_EQ(chdir(home_.c_str()), 0);
+  snprintf(launcher.set.game[0].disc1, 1024, "%s", "Games/right.iso");
+  // In Games: up one folder, right.iso.
+  const auto in_games = run("down,ok");
+  // Escape: home, with Games/ selected (the folder just left), top.iso after it.
+  const auto up = run("back,down,ok");
+  ASSERT_EQ(chdir(was), 0);
+  EXPECT_EQ(in_games, std::make_pair(1, games + "/right.iso"));
+  EXPECT_EQ(up, std::make_pair(1, home_ + "/top.iso"));
 }
 
 TEST_F(Browse, ClosingTheWindowLeaves) { EXPECT_EQ(run("down,quit").first, -1); }
