@@ -286,17 +286,7 @@ u8 *zglMpeg2InfoInit(sMpeg2Info *m, void *work) { return zglMpeg2InfoInit2(m, wo
 s32 zglMpeg2Open(sMpeg2Info *m, char *name) {
   u32 sector = 0;
   s32 size = 0;
-  if (name) {
-    sCdFilePos pos{};
-    if (zglCdGetFileData(name, &pos) == 0) {
-      if (pos.kind == ZGL_CD_DISC) {
-        sector = pos.sector;
-        size = (s32)pos.size;
-      } else {
-        sceClose(pos.handle);
-      }
-    }
-  }
+  zgl_movie_disc_range(name, &sector, &size);
   m->frame_no = 0;
   return s.player->open(name, sector, size);
 }
@@ -328,3 +318,16 @@ s32 zglMpeg2Play(sMpeg2Info *m) {
 void zglMpeg2Close(sMpeg2Info *) { s.player->close(); }
 
 }  // extern "C"
+
+void zgl_movie_disc_range(char *name, u32 *sector, s32 *size) {
+  *sector = 0;
+  *size = 0;
+  sCdFilePos pos{};
+  if (!name || zglCdGetFileData(name, &pos) != 0) return;
+  if (pos.kind != ZGL_CD_DISC) {
+    sceClose(pos.handle);
+    return;
+  }
+  *sector = pos.sector;
+  *size = (s32)pos.size;
+}

@@ -91,6 +91,11 @@ s32 zglMpeg2Play(sMpeg2Info *m);
 void zglMpeg2Close(sMpeg2Info *m);
 }
 
+// Where the file of a movie's path lies on the disc image for the player:
+// its first sector and size, 0 and 0 when it is not there (a host file that
+// was found is closed again). The path's '/' become '\\'.
+void zgl_movie_disc_range(char *name, u32 *sector, s32 *size);
+
 // The pixel rule: RGBA bytes in, the console's alpha scale out.
 u32 zgl_movie_pixel(u32 rgba, u8 low, u8 high);
 

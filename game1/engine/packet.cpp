@@ -162,8 +162,38 @@ void *zgl_packet_dma_copy(const void *src, u32 qwc) {
   return at;
 }
 
-void zgl_packet_texture_trans_at(const void *block, u32 base_words) {
+s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words) {
   ZglPacket *p = pCurrentPacket;
+  const u32 b = addr_of(block);
+  const u32 *e = (const u32 *)(uintptr_t)(b + ((const u32 *)block)[3]) + 5 * index;
+  const u32 width = e[0] & 0xFFFF, height = e[1] & 0xFFFF, dest = e[2], qwc = e[3], off = e[4];
+  const u32 dbw = e[0] > 0xFFFF ? e[0] >> 16 : (width + 63) / 64;
+  const u64 dbp = ((u64)base_words + dest) / 64;
+  const u64 img = (u64)b + off;
+  if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
+      qwc > DMA_TAG_QWC_MASK || (img & 15) || img > 0xFFFFFFFFu || !readable((u32)img, (u64)qwc * 16)) {
+    pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b, index,
+           width, height, qwc, off);
+    return 0;
+  }
+  if (!zgl_packet_fits(p, 12 + 16 + 5 * 16 + 16)) return -1;
+  sceVif1PkCnt(&p->pk, 0);
+  sceVif1PkAddCode(&p->pk, VIF_FLUSH);
+  sceVif1PkOpenDirectCode(&p->pk, 0);
+  const u128 setup[5] = {
+      zgs::ad_tag(4),
+      zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, (u32)dbp, dbw, 0)),
+      zgs::ad(zgs::TRXPOS, 0),
+      zgs::ad(zgs::TRXREG, zgs::trxreg(width, height)),
+      zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL),
+  };
+  sceVif1PkAddDirectDataN(&p->pk, setup, 5);
+  sceVif1PkCloseDirectCode(&p->pk);
+  sceVif1PkRef(&p->pk, (const void *)(uintptr_t)img, qwc, 0, 0, 0);
+  return 1;
+}
+
+void zgl_packet_texture_trans_at(const void *block, u32 base_words) {
   const u32 b = addr_of(block);
   if (!readable(b, 16)) {
     pc_log("zgl: texture block at 0x%08x is outside main memory: nothing uploaded", b);
@@ -176,35 +206,9 @@ void zgl_packet_texture_trans_at(const void *block, u32 base_words) {
            b, count, table);
     return;
   }
-  const u32 *e = (const u32 *)(uintptr_t)(b + table);
-  for (u32 i = 0; i < count; ++i, e += 5) {
-    const u32 width = e[0] & 0xFFFF, height = e[1] & 0xFFFF, dest = e[2], qwc = e[3], off = e[4];
-    const u32 dbw = e[0] > 0xFFFF ? e[0] >> 16 : (width + 63) / 64;
-    const u64 dbp = ((u64)base_words + dest) / 64;
-    const u64 img = (u64)b + off;
-    if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
-        qwc > DMA_TAG_QWC_MASK || (img & 15) || img > 0xFFFFFFFFu || !readable((u32)img, (u64)qwc * 16)) {
-      pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b, i,
-             width, height, qwc, off);
-      continue;
-    }
-    if (!zgl_packet_fits(p, 12 + 16 + 5 * 16 + 16)) return;
-    sceVif1PkCnt(&p->pk, 0);
-    sceVif1PkAddCode(&p->pk, VIF_FLUSH);
-    sceVif1PkOpenDirectCode(&p->pk, 0);
-    const u128 setup[5] = {
-        zgs::ad_tag(4),
-        zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, (u32)dbp, dbw, 0)),
-        zgs::ad(zgs::TRXPOS, 0),
-        zgs::ad(zgs::TRXREG, zgs::trxreg(width, height)),
-        zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL),
-    };
-    sceVif1PkAddDirectDataN(&p->pk, setup, 5);
-    sceVif1PkCloseDirectCode(&p->pk);
-    sceVif1PkRef(&p->pk, (const void *)(uintptr_t)img, qwc, 0, 0, 0);
-  }
+  for (u32 i = 0; i < count; ++i)
+    if (zgl_packet_texture_image_at(block, i, base_words) < 0) return;
 }
-
 
 extern "C" {
 

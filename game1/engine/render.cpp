@@ -190,17 +190,6 @@ void add_fade(void) {
   zglPrimAddGifTagDirect(nullptr, q, 8);
 }
 
-// A GS local copy of the whole picture between two buffers.
-void local_copy(u128 *q, u32 from_page, u32 to_page) {
-  q[0] = zgs::ad_tag(5);
-  q[1] = zgs::ad(zgs::TEXFLUSH, 0);
-  q[2] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(blocks(from_page), fbw(), sRender.fpsm, blocks(to_page), fbw(),
-                                                sRender.fpsm));
-  q[3] = zgs::ad(zgs::TRXPOS, 0);
-  q[4] = zgs::ad(zgs::TRXREG, zgs::trxreg(sRender.width, sRender.height));
-  q[5] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_LOCAL_TO_LOCAL);
-}
-
 // Sends a GS packet at once on the GIF channel from where DMA can read it.
 void send_now(const u128 *q, u32 qwc) {
   if (void *copy = zgl_packet_dma_copy(q, qwc)) zglDmaDirectNormal(2, copy, qwc);
@@ -209,6 +198,16 @@ void send_now(const u128 *q, u32 qwc) {
 u64 with_base(u64 reg, u32 base) { return (reg & ~(u64)FRAME_FBP_MASK) | base; }
 
 }  // namespace
+
+void zgl_render_page_copy(u128 q[6], u32 from_page, u32 to_page) {
+  q[0] = zgs::ad_tag(5);
+  q[1] = zgs::ad(zgs::TEXFLUSH, 0);
+  q[2] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(blocks(from_page), fbw(), sRender.fpsm, blocks(to_page), fbw(),
+                                                sRender.fpsm));
+  q[3] = zgs::ad(zgs::TRXPOS, 0);
+  q[4] = zgs::ad(zgs::TRXREG, zgs::trxreg(sRender.width, sRender.height));
+  q[5] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_LOCAL_TO_LOCAL);
+}
 
 void zgl_render_pace(int (*sync_v)(int)) {
   if (FLAG_FRAME_60 == 1) {
@@ -364,13 +363,13 @@ void zglRenderDispOff(void) { DispEnv.lib.pmode &= ~(u64)PMODE_EN2; }
 
 void zglRenderCopyDisp2Draw(void) {
   u128 q[6];
-  local_copy(q, sRender.disp_next, sRender.draw_next);
+  zgl_render_page_copy(q, sRender.disp_next, sRender.draw_next);
   send_now(q, 6);
 }
 
 void zglRenderDrawFlipPk(ZglPacket *packet) {
   u128 q[6];
-  local_copy(q, sRender.draw_next, sRender.spare_page);
+  zgl_render_page_copy(q, sRender.draw_next, sRender.spare_page);
   zglPrimAddGifTagDirect(packet, q, 6);
 }
 

@@ -124,3 +124,7 @@ void zglRenderClearEnvMove(void);
 // The line-blend sprite (ScanLineInterpolate 2) into the current packet.
 void zglPacketInterpolate(void);
 }
+
+// A GS local copy of the whole picture from one buffer page to another:
+// an A+D tag, TEXFLUSH and the four transfer registers.
+void zgl_render_page_copy(u128 q[6], u32 from_page, u32 to_page);
