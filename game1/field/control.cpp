@@ -1,127 +1,276 @@
-// Least form of the game-control thread until the game flow lands: the boot
-// sound bank loaded as the boot does it and the boot's card requests, the
-// first logo movie played to its end (skipped when it is nowhere to be
-// found), then the display on in a fixed clear colour (another one while a
-// face button is held), and each frame a Gouraud triangle turning about y,
-// projected through camera 0 of studio 0, and a line of text.
+// The game-control thread: the boot's sound bank, the check that a memory
+// card has room for a save (the player may go on without), the two logo
+// movies, then the title loop: the title's result word names an overlay
+// and a console code address, which the code map turns into the function
+// to run (the field loop, or the logos again).
 #include "game1/field/control.h"
 
+#include <cstdio>
+
+#include "game1/engine/cd.h"
 #include "game1/engine/font.h"
-#include "game1/engine/math.h"
-#include "game1/engine/matrix_stack.h"
+#include "game1/engine/hdd.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/movie.h"
-#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/title.h"
+#include "game1/menu/file.h"
+#include "game1/menu/mod_options.h"
 #include "platform/console/services.h"
 
 namespace {
 
-// Opaque (alpha 0x80) red 0x20, green 0x50, blue 0xA0.
-constexpr u32 STAND_IN_COLOUR = 0x80A05020;
-// Opaque red 0xA0, green 0x40, blue 0x20.
-constexpr u32 PRESSED_COLOUR = 0x802040A0;
-constexpr u16 FACE_BUTTONS = ZGL_PAD_TRIANGLE | ZGL_PAD_CIRCLE | ZGL_PAD_CROSS | ZGL_PAD_SQUARE;
-constexpr u32 LOG_EVERY = 300;
-// Below the triangle: 8 small glyphs of 16 x 16 pixels.
-constexpr s32 TEXT_X = 16, TEXT_Y = 400;
-constexpr u32 TEXT_DEPTH = 0xFFFFFF;  // list 0, in front
-const char STAND_IN_TEXT[] = "ZORVANEL";
+constexpr u32 PRINT_TARGET = 0xFFFFFFFF;  // list 15, in front
+constexpr s32 TEXT_X = 16, TEXT_Y = 64;
+constexpr u32 OPAQUE_BLACK = 0x80000000;
+constexpr s32 SLOT_FORMATTED = 1, SLOT_UNFORMATTED = 2;
+constexpr u16 SLOT_CHANGED = 0x80, SLOT_BUSY = 0xFF;
+constexpr s32 ROOM_KIB = 164;  // a save needs more than this
+constexpr s32 CARD_FRAMES = 8;
+constexpr s32 ACTION_LOAD = 2;
+constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2;
+// The boot bank's upload ends within a few frames; ten seconds of them
+// mean the driver lost it.
+constexpr s32 BANK_WAIT_FRAMES = 300;
 
-constexpr f32 TURN_PER_FRAME = 0.05f;
-constexpr f32 FULL_TURN = 6.2831855f;
-const ZglVector TRIANGLE[3] = {{-1, 0, 0, 1}, {1, 0, 0, 1}, {0, 2, 0, 1}};
-// None of them near the clear colour's blue.
-const u8 TRIANGLE_COLOURS[3][4] = {{0xF0, 0xE0, 0x40, 0x80}, {0xF0, 0x40, 0x30, 0x80}, {0x40, 0xE0, 0x60, 0x80}};
+const char SLOTS_FULL[] = "Insufficient space on the Memory Card (PS2)\n\nin MEMORY CARD slot 1 and slot 2.";
+const char SLOT1_FULL[] = "Insufficient space on the Memory Card (PS2)\n\nin MEMORY CARD slot 1.";
+const char SLOT2_FULL[] = "Insufficient space on the Memory Card (PS2)\n\nin MEMORY CARD slot 2.";
+const char NO_CARD[] = "No Memory Card (PS2) detected.";
+const char NEEDS_ROOM[] =
+    "\n\nThis game requires a Memory Card (PS2) with at least\n\n165KB of free space in order to save your progress.";
+const char ASK_GO_ON[] =
+    "\n\nDo you wish to continue without saving?\n\n\x0c\x80  \xa1\xfb\x0c\x80\x80\x80 Button:YES / \x0c  "
+    "\x80\xa1\xdf\x0c\x80\x80\x80 Button:NO";
+const char ASK_INSERT[] =
+    "Please insert a Memory Card (PS2) with at least\n\n165KB available into MEMORY CARD slot 1 or slot "
+    "2.\n\n\n\n\x0c  \x80\xa1\xdf\x0c\x80\x80\x80"
+    "Button\xa1\xa7"
+    "Cancel";
 
-void draw_triangle(f32 angle) {
-  ZglMatrix model;
-  zglMatrixUnit(&model);
-  zglMatrixRotY(&model, &model, angle);
-  ZglScreenVertex screen[3];
-  zglStudioChange(0);
-  zglRotTransPersN(screen, &model, TRIANGLE, 3, 0);
-  u128 gif[2 * 3 + 1];
-  sPrimDesc d{};
-  d.out = gif;
-  d.flags = ZGL_PRIM_SEQUENTIAL;
-  d.vertices = (const s32(*)[4])screen;
-  d.colours = TRIANGLE_COLOURS;
-  zglPrimAddGouraudStripN(&d, 3);
-}
+s32 call_title(void) { return Title(); }
 
-// The movie's work area: above the frame packets, free until the game's
-// overlays land.
-constexpr u32 LOGO_WORK = ZGL_PACKET_END;
+const ControlCalls REAL = {zglSleep, zglMcRequest, zglMcMain, call_title, MenuFileMain, zmodTitleFrame};
 
-void play_logo(void) {
-  static sMpeg2Info movie;
-  static sMovieDesc picture;
-  char name[] = "data\\torva.ipu";
-  zglMpeg2InfoInit(&movie, (void *)(uintptr_t)LOGO_WORK);
-  movie.picture = &picture;
-  zglMpeg2Open(&movie, name);
-  while (!zglMpeg2Play(&movie)) zglSleep();
-  zglMpeg2Close(&movie);
-}
-
-// The boot's card requests: the information and the save listing of both
-// ports, served a step a frame; their result words are logged once all are in.
-struct BootCards {
-  s32 free[2], listed[2];
-  bool told;
+struct ControlState {
+  ControlCalls calls = REAL;
+  const char *warning = nullptr;
+  // The card check's result words: free KiB and this game's saves per slot.
+  s32 free_kib[2] = {}, saves[2] = {};
 };
-BootCards cards;
-alignas(64) u8 card_listing[2][8192];
+ControlState cs;
 
-void request_cards() {
-  for (s32 port = 0; port < 2; ++port) {
-    cards.free[port] = cards.listed[port] = 0;
-    zglMcRequest(port, ZGL_MC_INFO, nullptr, &cards.free[port]);
-    const sMcArgs list = {-1, nullptr, card_listing[port], 0};
-    zglMcRequest(port, ZGL_MC_EXIST, &list, &cards.listed[port]);
+s32 frame() { return cs.calls.sleep(); }
+void sound(s32 id) { zglSoundEffectNormalID(id, 0); }
+
+u16 slot_status(s32 word, int slot) { return (u16)((u32)word >> (16 * slot)); }
+
+bool settled(s32 word) {
+  for (int slot = 0; slot < 2; ++slot) {
+    const u16 st = slot_status(word, slot);
+    if (st == SLOT_CHANGED || st == SLOT_BUSY) return false;
   }
+  return true;
 }
 
-void step_cards() {
-  if (cards.told) return;
-  const s32 state = zglMcMain();
-  if (state == ZGL_MC_BUSY || queue_top != queue_end || pc_mc_workspace.state > 1) return;
-  cards.told = true;
-  for (int port = 0; port < 2; ++port)
-    pc_log("control: card port %d: information %d, listing %d", port, cards.free[port], cards.listed[port]);
+bool slot_passes(s32 word, int slot) {
+  const u16 st = slot_status(word, slot);
+  return st == SLOT_UNFORMATTED || (st == SLOT_FORMATTED && (cs.saves[slot] > 0 || cs.free_kib[slot] > ROOM_KIB));
+}
+
+const char *warning_for(s32 word) {
+  const bool one = slot_status(word, 0) == SLOT_FORMATTED, two = slot_status(word, 1) == SLOT_FORMATTED;
+  return one && two ? SLOTS_FULL : one ? SLOT1_FULL : two ? SLOT2_FULL : NO_CARD;
+}
+
+// The four requests, then frames until they are answered and the card
+// states have settled: the status word to judge by.
+s32 query_cards() {
+  const sMcArgs listing = {-1, nullptr, (void *)(uintptr_t)WorkEnd, 0};
+  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_INFO, nullptr, &cs.free_kib[slot]);
+  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_EXIST, &listing, &cs.saves[slot]);
+  s32 word;
+  do word = device_check_sync();
+  while (!settled(word));
+  for (s32 i = 0; i < CARD_FRAMES; ++i) word = device_check_sync();
+  return word;
+}
+
+// Until a slot has room for a save or the player goes on without one.
+void card_check() {
+  for (;;) {
+    const s32 word = query_cards();
+    const bool passed = slot_passes(word, 0) || slot_passes(word, 1);
+    pc_log("control: card check: slot 1 state %u, %d KiB free, %d saves; slot 2 state %u, %d KiB free, %d saves: %s",
+           slot_status(word, 0), cs.free_kib[0], cs.saves[0], slot_status(word, 1), cs.free_kib[1], cs.saves[1],
+           passed ? "passed" : "no room for a save");
+    if (passed) return;
+    cs.warning = warning_for(word);
+    bool changed = false, insert = false;
+    while (!changed && !insert) {
+      zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, cs.warning);
+      zglFontPrintDirectOT(PRINT_TARGET, NEEDS_ROOM);
+      zglFontPrintDirectOT(PRINT_TARGET, ASK_GO_ON);
+      const u16 pressed = PadData[0].word1.pressed;
+      if (pressed & ZGL_PAD_CIRCLE) {
+        sound(SOUND_ACCEPT);
+        pc_log("control: card check: going on without saving");
+        return;
+      }
+      if (pressed & ZGL_PAD_CROSS) {
+        sound(SOUND_BACK);
+        insert = true;
+      } else {
+        changed = device_check_sync() != word;
+      }
+    }
+    if (insert) {
+      pc_log("control: card check: asking for a card");
+      for (;;) {
+        const s32 now = device_check_sync();
+        zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, ASK_INSERT);
+        if (PadData[0].word1.pressed & ZGL_PAD_CROSS) {
+          sound(SOUND_ACCEPT);
+          break;
+        }
+        if (now != word) break;
+      }
+    }
+    pc_log("control: card check: again");
+  }
 }
 
 }  // namespace
 
-extern "C" void ControlEntry(void *) {
-  zglSleep();
-  // The boot's sound bank: effects and their bank into slot 0, then the
-  // second bank, each uploaded before the next read goes over it.
+const ControlCalls &control_calls(void) { return cs.calls; }
+
+void control_calls_for_tests(const ControlCalls *calls) {
+  cs.calls = REAL;
+  if (!calls) return;
+  if (calls->sleep) cs.calls.sleep = calls->sleep;
+  if (calls->mc_request) cs.calls.mc_request = calls->mc_request;
+  if (calls->mc_main) cs.calls.mc_main = calls->mc_main;
+  if (calls->title) cs.calls.title = calls->title;
+  if (calls->load_screen) cs.calls.load_screen = calls->load_screen;
+  if (calls->mod_panel) cs.calls.mod_panel = calls->mod_panel;
+}
+
+const char *control_card_warning_for_tests(void) { return cs.warning; }
+
+void control_boot_bank(void) {
   void *work = (void *)(uintptr_t)WorkEnd;
-  s32 effects = zglSoundLoadEffect("REGIST", work, 0);
-  s32 read = zglSoundLoadSwd("sed\\REGIST2", work);
-  s32 bank2 = read > 0 ? TsdAddWaveData(work, 0, 0) : -1;
-  TsdSpuDmaCompleted(1);
+  const s32 effects = zglSoundLoadEffect("REGIST", work, 0);
+  const s32 read = zglSoundLoadSwd("sed\\REGIST2", work);
+  // Nothing read leaves nothing to upload.
+  const s32 bank2 = read > 0 ? TsdAddWaveData(work, 0, 0) : -1;
+  s32 waited = 0;
+  while (TsdSpuDmaCompleted(0) != 0 && waited < BANK_WAIT_FRAMES) {
+    frame();
+    ++waited;
+  }
+  if (waited == BANK_WAIT_FRAMES)
+    pc_log("control: the boot bank's upload has not ended after %d frames: going on without waiting", waited);
   pc_log("control: boot sound bank at %#x: REGIST effects %d, bank %d; REGIST2 read %d, bank %d", WorkEnd, effects,
          SoundWork.effect[0].bank, read, bank2);
-  request_cards();
-  zglRenderDispOn();
-  play_logo();
-  zglRenderClearOn();
-  f32 angle = 0.0f;
-  for (u32 frame = 0;; ++frame) {
-    zglRenderClearColor(PadData[0].word1.held & FACE_BUTTONS ? PRESSED_COLOUR : STAND_IN_COLOUR);
-    if (frame % LOG_EVERY == 0) pc_log("control: frame %u", frame);
-    draw_triangle(angle);
-    step_cards();
-    zglFontPrint(TEXT_X, TEXT_Y, TEXT_DEPTH, STAND_IN_TEXT);
-    angle += TURN_PER_FRAME;
-    if (angle >= FULL_TURN) angle -= FULL_TURN;
-    zglSleep();
+}
+
+void control_title_pass(void) {
+  zglCdLoadOverlay(2);
+  const u32 word = (u32)cs.calls.title();
+  pc_log("control: title result 0x%08x", word);
+  if (!word) return;
+  const s32 overlay = (s32)(word >> 24);
+  void *code = pc_code_ptr(overlay, word & 0xFFFFFF);
+  if (!code || code == (void *)&Title) return;
+  s32 (*const run)(void) = (s32 (*)(void))code;
+  zglCdLoadOverlay(overlay);
+  zmodStartGame(pcGameResumes() == 0 ? 1 : 0);
+  run();
+  while (zmodTakeAction() == ACTION_LOAD) {
+    zglCdLoadOverlay(2);
+    TitleGameInit();
+    if (cs.calls.load_screen(1) != 1) return;
+    pcGameSetResume(1);
+    zmodStartGame(0);
+    zglCdLoadOverlay(overlay);
+    run();
   }
 }
+
+extern "C" {
+
+s32 device_check_sync(void) {
+  const s32 word = cs.calls.mc_main();
+  frame();
+  zglFontPrintDirectOT(PRINT_TARGET, "\x19\x03");
+  return word;
+}
+
+s32 ipuplay(const char *name) {
+  char path[ZGL_CD_NAME_MAX];
+  snprintf(path, sizeof path, "%s", name ? name : "");
+  u32 sector;
+  s32 size;
+  zgl_movie_disc_range(path, &sector, &size);
+  if (pc_movie_open(path, sector, size) != 0) {
+    pc_log("control: logo %s: not played", name);
+    return 0;
+  }
+  for (;;) {
+    if (PadData[0].word1.pressed & ZGL_PAD_START) {
+      sound(SOUND_ACCEPT);
+      pc_movie_close();
+      frame();
+      pc_log("control: logo %s: skipped with START", name);
+      return 1;
+    }
+    if (pc_movie_play(nullptr)) {
+      pc_movie_close();
+      frame();
+      pc_log("control: logo %s: ended", name);
+      return 0;
+    }
+    frame();
+  }
+}
+
+s32 Logo(void) {
+  zglRenderClearFrame();
+  zglRenderClearColor(OPAQUE_BLACK);
+  frame();
+  zglRenderClearDepth();
+  if (ipuplay("data\\torva.ipu") == 1) return 1;
+  return ipuplay("data\\logo_vrx.ipu");
+}
+PC_CODE_MAP(2, 0xA007F8, Logo);
+
+s32 LogoFirst(void) {
+  zglRenderClearFrame();
+  zglRenderClearColor(OPAQUE_BLACK);
+  frame();
+  zglRenderClearOff();
+  const s32 hdd = zglHddMount();
+  if (hdd != -1 && hdd != -99) pc_log("control: hard disk state %d: no notices for it in this build", hdd);
+  for (s32 i = 0; i < CARD_FRAMES; ++i) device_check_sync();
+  cs.free_kib[0] = cs.free_kib[1] = cs.saves[0] = cs.saves[1] = 0;
+  cs.warning = nullptr;
+  card_check();
+  device_check_sync();
+  zglFontPrintDirectOT(PRINT_TARGET, "\x19");
+  return Logo();
+}
+
+void ControlEntry(void *) {
+  frame();
+  control_boot_bank();
+  zglRenderDispOn();
+  zglCdLoadOverlay(2);
+  LogoFirst();
+  for (;;) control_title_pass();
+}
+
+}  // extern "C"

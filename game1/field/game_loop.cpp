@@ -69,9 +69,6 @@ void EnemySound_StopAll(s32 mode) {
   field_note_call("EnemySound_StopAll(%d)", mode);
 }
 
-
-
-
 void GameMovieInit(u32 bytes) {
   PC_STUB("field", "GameMovieInit");
   GameMovieAlpha = 128;
@@ -111,6 +108,22 @@ void Game_Data_Pop(void) { PC_STUB("field", "Game_Data_Pop"); }
 void GameCfPlayerMoveParamSet(f32, f32, f32) { PC_STUB("field", "GameCfPlayerMoveParamSet"); }
 void GameCfPlayerLoadResource(s32) { PC_STUB("field", "GameCfPlayerLoadResource"); }
 void setEventTimerTaskEntry(const char *, s32) { PC_STUB("field", "setEventTimerTaskEntry"); }
+
+s32 pcGameResumes(void) { return GameLoopState.resume; }
+
+s32 pcGameSetResume(s32 value) {
+  GameLoopState.resume = (u16)value;
+  return value;
+}
+
+// Least form until the field loop lands: says where the game would start
+// and returns, so the title comes back.
+s32 Game(void) {
+  PC_STUB("field", "Game");
+  pc_log("game: start, scene 0x%08x, resume %u", (u32)GameLoopState.sceneId, GameLoopState.resume);
+  return 0;
+}
+PC_CODE_MAP(0, 0x245C58, Game);
 }
 
 void field_set_script_flags_for_tests(u32 flags) { fs.script_flags = flags; }

@@ -85,6 +85,12 @@ constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
 extern "C" {
 extern sGameLoopState GameLoopState;
+// The field loop: runs the game from GameLoopState's scene until the field
+// is torn down.
+s32 Game(void);
+// The field state's resume word: 1 when the game starts from a loaded save.
+s32 pcGameResumes(void);
+s32 pcGameSetResume(s32 value);
 // Resets the field's systems for a new scene.
 void InitCfSystem(void);
 // The field's side of a talk that begins and ends.

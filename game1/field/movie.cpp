@@ -9,4 +9,9 @@ void GameMovieStop(void) {
   field_note_call("GameMovieStop()");
 }
 void GameMpeg2Play(const char *, s32) { PC_STUB("field", "GameMpeg2Play"); }
+s32 GameTheatreMovie(const char *path, s32 captions_on, u32 work) {
+  PC_STUB("field", "GameTheatreMovie");
+  field_note_call("GameTheatreMovie(%s, %d, 0x%x)", path ? path : "(null)", captions_on, work);
+  return 0;
+}
 }
