@@ -183,26 +183,32 @@ LexModelDesc skinned_model(int nodes, int joints) {
   return s;
 }
 
-u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
-  memset(at(addr), 0, 16);
-  memcpy(at(addr), "ZTX", 3);
-  puts32(addr + 8, (s32)images.size());
-  puts32(addr + 12, 16);
-  u32 cur = align16(addr + 16 + 20 * (u32)images.size());
+std::string ztx_file(const std::vector<ZtxImageDesc> &images) {
+  auto align = [](size_t n) { return (n + 15) & ~(size_t)15; };
+  std::string f(align(16 + 20 * images.size()), '\0');
+  auto word = [&f](size_t at, u32 v) { memcpy(&f[at], &v, 4); };
+  memcpy(&f[0], "ZTX", 3);
+  word(8, (u32)images.size());
+  word(12, 16);
   for (size_t k = 0; k < images.size(); ++k) {
     const ZtxImageDesc &img = images[k];
-    const u32 e = addr + 16 + 20 * (u32)k;
-    const u32 qwc = (u32)(img.data.size() + 3) / 4;
-    put32(e + 0, img.width_word);
-    put32(e + 4, img.height);
-    put32(e + 8, img.gs_words);
-    put32(e + 12, qwc);
-    put32(e + 16, cur - addr);
-    memset(at(cur), 0, 16 * qwc);
-    if (!img.data.empty()) memcpy(at(cur), img.data.data(), 4 * img.data.size());
-    cur += 16 * qwc;
+    const size_t e = 16 + 20 * k, qwc = (img.data.size() + 3) / 4;
+    word(e + 0, img.width_word);
+    word(e + 4, img.height);
+    word(e + 8, img.gs_words);
+    word(e + 12, (u32)qwc);
+    word(e + 16, (u32)f.size());
+    std::string data(16 * qwc, '\0');
+    if (!img.data.empty()) memcpy(&data[0], img.data.data(), 4 * img.data.size());
+    f += data;
   }
-  return cur;
+  return f;
+}
+
+u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
+  const std::string f = ztx_file(images);
+  memcpy(at(addr), f.data(), f.size());
+  return addr + (u32)f.size();
 }
 
 }  // namespace zt

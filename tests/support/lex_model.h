@@ -80,7 +80,11 @@ struct ZtxImageDesc {
   std::vector<u32> data;  // the image packet, padded to quadwords
 };
 
-// Writes a ZTX texture at a 16-byte aligned address; returns the address past it.
+// A ZTX texture as its file holds it: the head (count at byte 8, table
+// offset 16 at byte 12), the five-word image table, then each image's data
+// on a quadword.
+std::string ztx_file(const std::vector<ZtxImageDesc> &images);
+// The same file at a 16-byte aligned address; returns the address past it.
 u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images);
 
 }  // namespace zt

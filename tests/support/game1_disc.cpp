@@ -1,0 +1,69 @@
+#include "support/game1_disc.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/console/gif_tag.h"
+#include "support/font_file.h"
+#include "support/jpeg_fixture.h"
+#include "support/lex_model.h"
+#include "support/temp_dir.h"
+#include "support/theatre_fixture.h"
+
+namespace zt {
+
+const uint8_t TITLE_ROW_RGB[3][3] = {{220, 40, 40}, {40, 220, 40}, {40, 40, 220}};
+
+namespace {
+constexpr u32 ROW_W = 120, ROW_H = 18, ROWS = 3;
+constexpr u32 PICTURE_W = 512, PICTURE_H = 448, BLOCK = 8;
+}  // namespace
+
+std::string title_texture() {
+  const u32 pixels = ROW_W * ROW_H * ROWS, qwc = pixels / 4;
+  std::vector<u32> data;
+  data.push_back((u32)gif_tag_lo(qwc, true, GIF_FLG_IMAGE, 0));
+  data.push_back((u32)(gif_tag_lo(qwc, true, GIF_FLG_IMAGE, 0) >> 32));
+  data.push_back(0);
+  data.push_back(0);
+  for (u32 i = 0; i < pixels; ++i) {
+    const uint8_t *c = TITLE_ROW_RGB[i / (ROW_W * ROW_H)];
+    data.push_back(c[0] | (u32)c[1] << 8 | (u32)c[2] << 16 | 0x80u << 24);
+  }
+  // Buffer width 8: the texels lie where the title samples a 512-wide texture.
+  return ztx_file({ZtxImageDesc{8u << 16 | ROW_W, ROW_H * ROWS, 0, data}});
+}
+
+int title_picture_grey(int x, int y) {
+  const int block = (y / BLOCK) * (PICTURE_W / BLOCK) + x / BLOCK;
+  return 32 + block * 7 % 160;
+}
+
+std::string title_picture() {
+  FlatJpeg j;
+  j.width = PICTURE_W;
+  j.height = PICTURE_H;
+  return flat_jpeg(j, [](int mcu) {
+    return title_picture_grey(mcu % (PICTURE_W / BLOCK) * BLOCK, mcu / (PICTURE_W / BLOCK) * BLOCK);
+  });
+}
+
+GameDisc game1_disc() {
+  GameDisc disc;
+  disc.boot_data = game1_boot_stand_in();
+  disc.archives = {{"ZORVANEL.00", {font1_tex(), {"oskavi/title_obj.ztx", title_texture()},
+                                    {"title.jpg", title_picture()}}}};
+  return disc;
+}
+
+bool game1_card_folder(const std::string &card, int slot, int64_t scene_id) {
+  char name[32];
+  snprintf(name, sizeof name, "BASLUS-97103Zorv%02d", slot);
+  const std::string folder = card + "/" + name;
+  if (mkdir(folder.c_str(), 0755) != 0) return false;
+  return scene_id < 0 || write_file(folder + "/" + name, save_record((uint32_t)scene_id, 1));
+}
+
+}  // namespace zt

@@ -1,0 +1,31 @@
+// The first game's synthetic disc as its flow reads it, grown issue by
+// issue: the boot file's stand-in and, in the first archive, the engine
+// font and the title's texture and picture. With it the memory-card
+// folders of the game's saves.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "support/game_disc.h"
+
+namespace zt {
+
+// The title texture: one image of three menu rows of 120 x 18 32-bit texels
+// (row k all TITLE_ROW_RGB[k], alpha 128), stacked from texel row 0 of the
+// 512-wide texture area, so the third row's pixels begin at byte 17,344.
+extern const uint8_t TITLE_ROW_RGB[3][3];
+std::string title_texture();
+// The title picture: a 512 x 448 baseline JPEG of flat 8 x 8 blocks, each
+// the grey title_picture_grey gives for a pixel inside it.
+std::string title_picture();
+int title_picture_grey(int x, int y);
+
+// The disc: GameDisc's loose files, the boot file's stand-in, and in
+// ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx" and "title.jpg".
+GameDisc game1_disc();
+
+// Save slot `slot`'s folder in memory card 1's folder `card`, with a save
+// file (a zt::save_record of that scene) unless scene_id is negative.
+bool game1_card_folder(const std::string &card, int slot, int64_t scene_id = -1);
+
+}  // namespace zt
