@@ -180,6 +180,7 @@ void keep_frame_base() {
 }
 
 PC_OVL_BSS(02) TitleState ts;
+u32 visits;  // set-ups ended, for the tests
 // The particles' draw, built a frame at a time.
 u128 particle_gif[1 + 5 * TITLE_PARTICLES];
 
@@ -285,6 +286,7 @@ void set_up() {
   for (s32 i = 0; i < TITLE_PARTICLES; ++i) particle_reset(particles(), i);
   copyframe();
   ts.fade = FADE_START;
+  ++visits;
   pc_log("title: shown, cursor on row %d (saves: %d and %d on the cards, %d on the hard disk)", ts.row, ts.saves[0],
          ts.saves[1], hdd_saves);
 }
@@ -460,4 +462,6 @@ bool title_movie_path(const char *name, char out[TITLE_MOVIE_PATH_MAX + 1]) {
   return false;
 }
 
-u32 title_images_for_tests(void) { return ts.images; }
+TitleProbe title_probe_for_tests(void) {
+  return {visits, ts.row, ts.fade, ts.delay, ts.idle, ts.images, (u32)(uintptr_t)ts.picture};
+}

@@ -41,5 +41,13 @@ void particle_reset(sTitleParticle *particles, s32 i);
 // "data\movie\mpeg2\" + name + ".pss" into `out`; false (logged, `out`
 // empty) when that is longer than 75 characters.
 bool title_movie_path(const char *name, char out[TITLE_MOVIE_PATH_MAX + 1]);
-// The title's images that pass the checks, as the last visit read them.
-u32 title_images_for_tests(void);
+// What the title's state holds: the visits whose set-up ended, the row,
+// the fade and delay, the idle count, the images that passed the checks
+// and the decoded picture's address.
+struct TitleProbe {
+  u32 shown;
+  s32 row, fade, delay, idle;
+  u32 images;
+  u32 picture_at;
+};
+TitleProbe title_probe_for_tests(void);
