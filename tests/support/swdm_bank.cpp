@@ -113,6 +113,7 @@ SwdmFile swdm_build(const SwdmBank &bank) {
   swdm_put32(b, 36, f.sample_size);
   swdm_put32(b, 40, f.header_length);
   b.insert(b.end(), samples.begin(), samples.end());
+  swdm_put32(b, 8, (uint32_t)b.size());  // the file's size, which the game's client sends by
   return f;
 }
 
