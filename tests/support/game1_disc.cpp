@@ -23,7 +23,9 @@ constexpr u32 PICTURE_W = 512, PICTURE_H = 448, BLOCK = 8;
 
 std::string title_texture() {
   const u32 pixels = ROW_W * ROW_H * ROWS, qwc = pixels / 4;
-  std::vector<u32> data;
+  // The image's packet as the VIF takes it: a DIRECT code for the GIF tag
+  // and the pixels, then those.
+  std::vector<u32> data = {0, 0, 0, 0x50000000u | (qwc + 1)};
   data.push_back((u32)gif_tag_lo(qwc, true, GIF_FLG_IMAGE, 0));
   data.push_back((u32)(gif_tag_lo(qwc, true, GIF_FLG_IMAGE, 0) >> 32));
   data.push_back(0);

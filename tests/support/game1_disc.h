@@ -12,7 +12,8 @@ namespace zt {
 
 // The title texture: one image of three menu rows of 120 x 18 32-bit texels
 // (row k all TITLE_ROW_RGB[k], alpha 128), stacked from texel row 0 of the
-// 512-wide texture area, so the third row's pixels begin at byte 17,344.
+// 512-wide texture area; its packet is a VIF DIRECT code, the GIF tag and
+// the pixels, so the third row's pixels begin at byte 17,360.
 extern const uint8_t TITLE_ROW_RGB[3][3];
 std::string title_texture();
 // The title picture: a 512 x 448 baseline JPEG of flat 8 x 8 blocks, each
