@@ -1,7 +1,7 @@
 // The start-up of zorvanel1 as a user sees it: the disc-piece check, first
 // log line, quit signals (ended by the window code), the timed dump. Runs that are not about the disc
 // pieces skip them (ZORV_PC_NO_RETAIL_FILL). The game's control thread logs
-// "control: frame 0" on its first turn.
+// "control: boot sound bank at ..." on its first turn.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -46,7 +46,7 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
   for (const auto &c : cases) {
     zt::RunOptions o;
     o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}};
-    o.signals = {{"control: frame 0", 0, c.sig}};
+    o.signals = {{"control: boot sound bank at ", 0, c.sig}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
@@ -59,7 +59,7 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
 TEST(Startup, EveryWindowIncludingTheScriptPackWindowMapsWithoutAFailureLine) {
   zt::RunOptions o;
   o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}};
-  o.signals = {{"control: frame 0", 0, SIGTERM}};
+  o.signals = {{"control: boot sound bank at ", 0, SIGTERM}};
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 143) << r.err;
@@ -94,7 +94,7 @@ TEST(Startup, TimedDumpIgnoresValuesThatAreNotAPositiveNumber) {
   for (const char *v : {"0", "-3", "soon"}) {
     zt::RunOptions o;
     o.env = {{"ZORV_PC_DUMP_AFTER", v}, {"ZORV_PC_NO_RETAIL_FILL", "1"}};
-    o.signals = {{"control: frame 0", 1500, SIGTERM}};
+    o.signals = {{"control: boot sound bank at ", 1500, SIGTERM}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_EQ(r.exit_code, 143) << v << "\n" << r.err;
     EXPECT_EQ(r.err.find("backtrace"), std::string::npos) << v;
@@ -149,7 +149,7 @@ TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
   ASSERT_FALSE(image.empty());
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image}};
-  o.signals = {{"control: frame 0", 0, SIGTERM}};
+  o.signals = {{"control: boot sound bank at ", 0, SIGTERM}};
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, 143) << r.err;
   std::string note = "[pc] disc pieces: 18 of 18 read from " + image +
