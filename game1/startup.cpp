@@ -7,7 +7,7 @@
 //   start, lent to the IOP before it boots; the movie player's mixer and
 //   presentation hooks; the theatre's answers to the movie player and the
 //   memory card), and last what the game hands the platform.
-#include "game1/battle/battle.h"
+#include "game1/battle/battle_proc.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle.h"
 #include "game1/engine/cd.h"
 #include "platform/console/services.h"
 

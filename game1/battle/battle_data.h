@@ -183,6 +183,8 @@ s32 dataSpecLearnGet(s32 kind, s32 special);
 PlChaSpecial *dataSpecDataGet(s32 kind, s32 special);
 // Index 0-5 of the technique among the unit's normal attacks, or -1.
 s32 dataNormIdxGet(const UnitPara *unit, s32 tech);
+// Grants the ether techniques tied to a story event.
+void dataEtherTecSet(s32 kind);
 }
 
 // Bytes of batdat.bin held in batDatBuf (0 before a read).

@@ -1,10 +1,23 @@
-// The battle calculations the menus use outside battle. Least forms until
-// the battle calculations land: base totals, and HP and EP only.
+// The battle calculations: the battle's random draw, whether a unit can
+// act, the encounter's advantages, the parameters written back after a
+// battle, and what the menus use outside battle. Least forms until the
+// battle calculations land: base totals, and HP and EP only.
 #pragma once
 #include "game1/battle/battle_data.h"
+#include "game1/battle/battle_obj.h"
 #include "platform/core/types.h"
 
 extern "C" {
+// 0 to n inclusive, from the engine's shared generator.
+s32 rnd(s32 n);
+// 1 when the unit can act.
+s32 calcBattleChk(const sObjWork *unit);
+// The encounter word's advantages for the party.
+void calcCfEncount(s32 word);
+// The party units' HP and EP back into their base records.
+void calcPara2Org(void);
+// A fallen party member keeps 1 HP.
+void calcDeadReset(void);
 // The unit's totals with its equipment (a block of the unit layout, valid
 // until the next call); per weapon slot its attack and the two defences
 // written when the pointers are not null. Null for an invalid unit.

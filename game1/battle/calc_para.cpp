@@ -1,8 +1,10 @@
 // Least form of the parameter totals until the battle calculations land:
-// the base block and the weapons' own attack, no equipment bonuses.
+// the base block and the weapons' own attack, no equipment bonuses; the
+// write-back after a battle in its least form too.
 #include <cstring>
 
 #include "game1/battle/calc.h"
+#include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -28,4 +30,14 @@ extern "C" const UnitPara *calcTotalParaMenu(s32 id, s16 *weapon_attack, s16 *de
     defence[1] = cp.total.EDEF;
   }
   return &cp.total;
+}
+
+extern "C" void calcPara2Org(void) {
+  PC_STUB("battle", "calcPara2Org");
+  field_note_call("calcPara2Org()");
+}
+
+extern "C" void calcDeadReset(void) {
+  PC_STUB("battle", "calcDeadReset");
+  field_note_call("calcDeadReset()");
 }

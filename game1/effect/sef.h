@@ -3,6 +3,7 @@
 #include "game1/engine/math.h"
 
 struct EffectScheduler;
+struct EffectRequest;
 
 extern "C" {
 // Draws the running 3D effects into the current frame packet.
@@ -21,4 +22,17 @@ EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler);
 void sefClearEffectCf(EffectScheduler *scheduler);
 // The effects back to the field's after an event.
 void sefInitEffectCf(void);
+// Once, before any other call.
+void sefInitEffect(void);
+// Battle mode, at each battle's entry; destroyed again at its end.
+void sefInitEffectBattle(void);
+void sefDestroyEffect(void);
+// The effects' step, once a frame in battle and in the field.
+void sefExecEffect(void);
+// Non-zero while effect files are queued or being read.
+s32 sefCheckLoad(void);
+// Loads the pending effect files of the battle's cast.
+void sefSetupEffect(void);
+// Starts a battle effect: (script slot << 8) | task slot, or below 0.
+s32 sefCreateEffect(EffectRequest *request);
 }

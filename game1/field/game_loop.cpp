@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "game1/actors/act_shadow.h"
 #include "game1/battle/battle_data.h"
 #include "game1/field/items.h"
 #include "game1/menu/save_data.h"
@@ -47,6 +48,13 @@ u32 getScriptFlag(sActor *) { return fs.script_flags; }
 void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode) {
   PC_STUB("field", "FX_ScreenMask");
   field_note_call("FX_ScreenMask(%d, 0x%08X, %d, %d)", kind, colour, frames, mode);
+}
+
+void GameDrawShadow(void) {
+  ACT_DrawShadowBegin();
+  for (sActor &a : actor)
+    if (a.id && (a.flags & 0x20) && !(a.flags & 0x8)) ACT_DrawShadow(&a);
+  ACT_DrawShadowEnd();
 }
 
 void GamePauseDispEvent(void) {

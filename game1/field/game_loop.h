@@ -57,10 +57,17 @@ struct sGameLoopState {
   u8 reserved4[14];
   u8 rest0[171828 - 224];
   f32 shootRange;
-  u8 rest1[172028 - 171832];
+  u8 rest1[171896 - 171832];
+  // The encounter, kept for the battle.
+  s16 formationNo;  // the monster set
+  s16 battleMapNo;
+  s16 encounterApproach;
+  u8 encounterFlags;    // the encounter word
+  u8 eventBattleFlags;  // the battle's event word
+  u8 rest2[172028 - 171904];
   s32 returnScene;  // the event return point
   f32 returnPos[4];
-  u8 rest2[172080 - 172048];
+  u8 rest3[172080 - 172048];
 };
 static_assert(sizeof(sGameLoopState) == 172080);
 static_assert(offsetof(sGameLoopState, player) == 4);
@@ -79,6 +86,10 @@ static_assert(offsetof(sGameLoopState, cameraWork) == 196);
 static_assert(offsetof(sGameLoopState, cameraNo) == 200);
 static_assert(offsetof(sGameLoopState, pauseCursor) == 208);
 static_assert(offsetof(sGameLoopState, shootRange) == 171828);
+static_assert(offsetof(sGameLoopState, formationNo) == 171896);
+static_assert(offsetof(sGameLoopState, battleMapNo) == 171898);
+static_assert(offsetof(sGameLoopState, encounterFlags) == 171902);
+static_assert(offsetof(sGameLoopState, eventBattleFlags) == 171903);
 static_assert(offsetof(sGameLoopState, returnScene) == 172028);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
@@ -105,6 +116,8 @@ void GamePauseDispEvent(void);
 // Background type 1 or 2 as the field's background draw.
 void GameBgDrawType1Entry(void);
 void GameBgDrawType2Entry(void);
+// Draws the blob shadows of the visible actors.
+void GameDrawShadow(void);
 // Stops the enemies' sounds and the ambience.
 void EnemySound_StopAll(s32 mode);
 // The in-map movie layer: its buffers, the movie, its frame, transparency and alpha.
@@ -132,8 +145,9 @@ void setEventTimerTaskEntry(const char *name, s32 frames);
 // The field's characters are not built yet: tests name the script flags
 // getScriptFlag answers for every actor.
 void field_set_script_flags_for_tests(u32 flags);
-// Notes a field call that has no body yet, as "name(arguments)".
+// Notes a call of a stand-in that has no body yet, as "name(arguments)": the
+// field's and those of the modules the battle calls, in the order made.
 void field_note_call(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// The field calls made so far, one "name(arguments)" a line, and the clear.
+// The calls noted so far, one "name(arguments)" a line, and the clear.
 const char *field_calls_for_tests(void);
 void field_calls_clear_for_tests(void);

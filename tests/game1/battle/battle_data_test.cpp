@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "game1/battle/battle.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/cd_fixture.h"
 #include "game1/menu/party.h"

@@ -32,20 +32,21 @@ PC_CODE_MAP(10, 0xA00000, ov10_entry);
 
 }  // namespace
 
-// The game's battle and robot-game entries, as the dispatch stub sees them.
+namespace {
+
+// Stand-ins for the game's battle and robot-game entries, as the dispatch
+// stub sees them (the game's own are in the archive the tests link).
 int battle_runs;
 void *found_record;
 const char *found_name;
-extern "C" s32 battleProc(void) {
+s32 battle_entry(void) {
   ++battle_runs;
   return 0;
 }
-extern "C" void *_FindEntry(void *pParaList, const char *pszName) {
+void *robot_find_entry(void *pParaList, const char *pszName) {
   found_name = pszName;
   return pParaList ? found_record : nullptr;
 }
-
-namespace {
 
 TEST(Program, CodeMapResolvesByOverlayFromTheOverlayBase) {
   struct Case {
@@ -138,7 +139,7 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
 }
 
 TEST(Program, DispatchStubFollowsTheCurrentOverlay) {
-  pc_ovl_set_entries(battleProc, _FindEntry);
+  pc_ovl_set_entries(battle_entry, robot_find_entry);
   int list[4] = {0};
   int record = 0;
   found_record = &record;
@@ -174,7 +175,7 @@ TEST(Program, DispatchStubWithoutTheGamesEntriesSaysSo) {
   EXPECT_EQ(cap.take(),
             "[pc] func_A22668: the game registered no battle entry\n"
             "[pc] func_A22668: the game registered no robot game entry\n");
-  pc_ovl_set_entries(battleProc, _FindEntry);
+  pc_ovl_set_entries(battle_entry, robot_find_entry);
 }
 
 TEST(Program, MissingOverlayCodeSaysSo) {

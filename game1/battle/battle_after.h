@@ -1,0 +1,26 @@
+// Special actions, status processing and the battle's results: the gains
+// record of a battle and the victory step.
+#pragma once
+#include <cstddef>
+
+#include "platform/core/types.h"
+
+constexpr s32 GAIN_ITEMS = 8;
+
+// What the party gains from the battle.
+struct sMonsGain {
+  s32 exp, tp, ep, sp, money;
+  s32 grp[GAIN_ITEMS];
+  s32 item[GAIN_ITEMS];
+  s32 num;  // items gained
+};
+static_assert(sizeof(sMonsGain) == 22 * 4);
+static_assert(offsetof(sMonsGain, grp) == 20);
+static_assert(offsetof(sMonsGain, num) == 84);
+
+extern "C" {
+void monsGainInit(void);
+sMonsGain *monsGainPtrGet(void);
+// One frame of the victory; 0 when the fade-out may start.
+s32 battleAfter(void);
+}

@@ -1,0 +1,10 @@
+// Least form of action execution until it lands.
+#include "game1/battle/battle_exec.h"
+
+#include "game1/field/game_loop.h"
+#include "platform/console/services.h"
+
+extern "C" void battleInit(void) {
+  PC_STUB("battle", "battleInit");
+  field_note_call("battleInit()");
+}

@@ -1,0 +1,55 @@
+// Least form of the battle's sound until battle sound lands: no bank is
+// read or played.
+#include "game1/battle/battle_sound.h"
+
+#include "game1/field/game_loop.h"
+#include "game1/battle/unit.h"
+#include "platform/console/services.h"
+
+namespace {
+s32 kind_of(const sObjWork *unit) {
+  const UnitPara *p = unit ? unit_para(unit) : nullptr;
+  return p ? p->id : 0;
+}
+}  // namespace
+
+extern "C" {
+
+void sndSysSePlay(s32 n) {
+  PC_STUB("battle", "sndSysSePlay");
+  field_note_call("sndSysSePlay(%d)", n);
+}
+
+s32 dataSndMuLoad(s32 n) {
+  PC_STUB("battle", "dataSndMuLoad");
+  field_note_call("dataSndMuLoad(%d)", n);
+  return 0;
+}
+
+void sndMuTransPlay(s32 jingle) {
+  PC_STUB("battle", "sndMuTransPlay");
+  field_note_call("sndMuTransPlay(%d)", jingle);
+}
+
+void sndMuStop(void) {
+  PC_STUB("battle", "sndMuStop");
+  field_note_call("sndMuStop()");
+}
+
+s32 dataSndSeLoad(sObjWork *unit, s32 k) {
+  PC_STUB("battle", "dataSndSeLoad");
+  field_note_call("dataSndSeLoad(%d, %d)", kind_of(unit), k);
+  return 0;
+}
+
+void dataSndSeLoad2(sObjWork *unit) {
+  PC_STUB("battle", "dataSndSeLoad2");
+  field_note_call("dataSndSeLoad2(%d)", kind_of(unit));
+}
+
+void sndSeTransPlay(sObjWork *unit, s32 k, s32 n) {
+  PC_STUB("battle", "sndSeTransPlay");
+  field_note_call("sndSeTransPlay(%d, %d, %d)", kind_of(unit), k, n);
+}
+
+}  // extern "C"

@@ -1,0 +1,19 @@
+// Battle sound: the units' and techniques' sound banks, the battle-start and
+// victory voices, system sounds and the battle music with its jingle.
+#pragma once
+#include "game1/battle/battle_obj.h"
+#include "platform/core/types.h"
+
+extern "C" {
+// System sound n (0-37) of bank 0.
+void sndSysSePlay(s32 n);
+// Queues music n (0-2) and its jingle; 0 for a larger n.
+s32 dataSndMuLoad(s32 n);
+// Jingle 0 the music, 1 the jingle: sent, then started once transferred.
+void sndMuTransPlay(s32 jingle);
+void sndMuStop(void);
+// Queues the unit's sound kind k into the current bank; 0 without a name.
+s32 dataSndSeLoad(sObjWork *unit, s32 k);
+void dataSndSeLoad2(sObjWork *unit);
+void sndSeTransPlay(sObjWork *unit, s32 k, s32 n);
+}

@@ -1,0 +1,23 @@
+// Whether a unit can act; the encounter's advantages in their least form
+// until the status calculations land.
+#include "game1/battle/calc.h"
+
+#include "game1/battle/unit.h"
+#include "game1/field/game_loop.h"
+#include "platform/console/services.h"
+
+extern "C" {
+
+s32 calcBattleChk(const sObjWork *unit) {
+  const UnitPara *p = unit ? unit_para(unit) : nullptr;
+  if (!p || (unit->flags & UNIT_F_DEAD)) return 0;
+  if ((p->ST[0] & 0x2000) || (p->ST[1] & 0x2000) || (p->ST[4] & 0x2000) || (p->ST[5] & 0x6000)) return 0;
+  return 1;
+}
+
+void calcCfEncount(s32 word) {
+  PC_STUB("battle", "calcCfEncount");
+  field_note_call("calcCfEncount(0x%X)", word);
+}
+
+}  // extern "C"

@@ -1,0 +1,9 @@
+// The battle arena's map model: its groups shown or hidden and its colour
+// multiplier, drawn once a frame.
+#pragma once
+#include "platform/core/types.h"
+
+extern "C" {
+void mapInit(void);
+void mapDisp(s32 map);
+}

@@ -1,0 +1,27 @@
+// Least form of the result screen until the battle presentation lands: it
+// finishes at once and draws nothing.
+#include "game1/battle/presentation/seisan.h"
+
+#include "game1/field/game_loop.h"
+#include "platform/console/services.h"
+
+extern "C" {
+
+s32 SeisanInit(void) {
+  PC_STUB("battle", "SeisanInit");
+  field_note_call("SeisanInit()");
+  return 0;
+}
+
+s32 SeisanMain(void) {
+  PC_STUB("battle", "SeisanMain");
+  field_note_call("SeisanMain()");
+  return 0;
+}
+
+void SeisanDisp(void) {
+  PC_STUB("battle", "SeisanDisp");
+  field_note_call("SeisanDisp()");
+}
+
+}  // extern "C"

@@ -1,0 +1,40 @@
+// The think interpreter: enemy behaviour and battle-camera scripts of the
+// battle's think file and arena camera data, run as cooperative processes
+// once a frame; the think file's monster sets.
+#pragma once
+#include "game1/battle/battle_obj.h"
+#include "game1/battle/unit.h"
+#include "platform/core/types.h"
+
+// A monster set's enemy: its unit entry, then the offsets of its attack and
+// damage scripts in the think file.
+struct sThinkEnemy {
+  sUnitEntry unit;
+  s16 atk, dmg;
+};
+static_assert(sizeof(sThinkEnemy) == 8);
+
+constexpr s32 THINK_SET_ENEMIES = 5;
+
+// A camera event: its kind, a parameter in the low half, two units.
+struct sCamEvent {
+  s32 kind;
+  s32 param;
+  sObjWork *unit;
+  sObjWork *unit2;
+};
+static_assert(sizeof(sCamEvent) == 16);
+
+extern "C" {
+void thinkSysInit(void);
+void thinkInit(void);
+// The think file's monster sets.
+s32 thinkMonsTblNumGet(void);
+// Set n's enemy list (THINK_SET_ENEMIES entries to read, ended by an id 0).
+sThinkEnemy *thinkMonsTblGet(s32 n);
+s32 thinkInitExec(void);
+void thinkProcessExec(void);
+void camInit(void);
+s32 camInitExec(void);
+void camEventExec(const sCamEvent *event);
+}

@@ -1,0 +1,11 @@
+// The mod options' hooks in battle: extra logic steps for the battle speed
+// and mash-to-fast-forward options, with the pad's edges hidden from them.
+#pragma once
+#include "platform/core/types.h"
+
+extern "C" {
+// How many logic-only steps run before the frame.
+s32 zmodBattleExtraSteps(s32 dispMode, s32 execState);
+void zmodPadHide(void);
+void zmodPadRestore(void);
+}
