@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/battle/battle_ctrl.h"
+#include "game1/battle/battle_proc.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
@@ -25,6 +27,7 @@
 #include "platform/core/program.h"
 #include "support/capture.h"
 #include "support/fake_tsd.h"
+#include "support/nml_rig.h"
 #include "support/script_rig.h"
 #include "support/script_words.h"
 
@@ -323,6 +326,30 @@ TEST_F(Runtime, AMiniGameNobodyKnowsStillSavesTheFieldAndReloadsOverlay1) {
                              "GameCfPlayerLoadResource"}))
       << log;
   EXPECT_EQ(log.find("CardGameRoot"), std::string::npos);
+}
+
+TEST_F(Runtime, ExecBattleRunsAWholeBattleOnItsMapAndMonsterSetThroughTheDispatcher) {
+  ASSERT_TRUE(zt::nml_rig_reset());
+  pc_ovl_set_entries(battleProc, nullptr);
+  battle_frame_wait_for_tests([] {});
+  set_static("map", 7);
+  set_static("set", 2);
+  TraceScope trace;
+  zt::StderrCapture err;
+  zt::StdoutCapture out;
+  rig.run("RuntimeScript", "battle");
+  const std::string text = out.take(), log = err.take();
+  battle_frame_wait_for_tests(nullptr);
+  pc_ovl_set_entries(nullptr, nullptr);
+  EXPECT_EQ(notes, std::vector<s32>{1}) << "the script goes on after the battle";
+  EXPECT_EQ(mapNoGet(), 7);
+  EXPECT_EQ(monsSetNoGet(), 2);
+  EXPECT_EQ(battleRetCodeGet(), 1);
+  EXPECT_TRUE(in_order(text, {"** Battle Start! **\n", "** map=7 monsSet=2/0 Think=0 cfEncount=0 cfEvent=0**\n",
+                              "** Exp = 0 Money = 0\n", "** Battle End! **\n"}))
+      << text;
+  EXPECT_TRUE(in_order(log, {"GameStateSave", "battle: battleMain", "battle: SeisanMain", "GameStateRestore"})) << log;
+  EXPECT_EQ(log.find("registered no battle entry"), std::string::npos);
 }
 
 TEST_F(Runtime, AMovieNameOver50BytesIsRefused) {

@@ -52,6 +52,14 @@ public class RuntimeScript {
     note(Runtime.mailFlag(code));
   }
 
+  static int map;
+  static int set;
+
+  public static void battle() {
+    Runtime.execBattle(map, set);
+    note(1);
+  }
+
   public static void minigame() {
     Runtime.minigameExec(99);
   }

@@ -1,0 +1,646 @@
+// One battle through its frame loop, with the battle's later parts in their
+// least forms noting their calls: the entry steps in order, the party and
+// monster-set tables that decide how many units are made, the voices and
+// the victory music, which results show the result screen, the mod
+// options' extra steps, the soft reset from any step, the waits that give
+// up, the clock-seeded draws and the teardown.
+#include "game1/battle/battle_proc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game1/actors/actor.h"
+#include "game1/battle/battle_ctrl.h"
+#include "game1/battle/data_load.h"
+#include "game1/battle/think.h"
+#include "game1/battle/unit.h"
+#include "game1/engine/clock.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/render.h"
+#include "game1/engine/scalar.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/sound_client.h"
+#include "game1/field/game_loop.h"
+#include "game1/menu/mod_options.h"
+#include "game1/menu/party.h"
+#include "support/capture.h"
+#include "support/nml_rig.h"
+#include "support/fake_tsd.h"
+
+namespace {
+
+constexpr u32 FIELD_LEAVE = 0x10000000u;
+
+const std::map<BattleStep, std::string> &step_names() {
+  static const std::map<BattleStep, std::string> names = {
+      {entryPhase00, "00"}, {entryPhase10, "10"}, {entryPhase15, "15"}, {entryPhase16, "16"},
+      {entryPhase20, "20"}, {entryPhase25, "25"}, {entryPhase26, "26"}, {entryPhase30, "30"},
+      {entryPhase31, "31"}, {entryPhase35, "35"}, {entryPhase36, "36"}, {entryPhase40, "40"},
+      {entryPhase45, "45"}, {entryPhase50, "50"}, {entryPhase51, "51"}, {entryPhase60, "60"},
+      {entryPhase70, "70"}, {entryPhase80, "80"}, {entryPhase90, "90"}, {entryPhase100, "100"}};
+  return names;
+}
+
+std::string name_of(BattleStep s) {
+  auto it = step_names().find(s);
+  return it == step_names().end() ? "?" : it->second;
+}
+
+// What one frame showed: the step that runs next, the display mode, the
+// draw hook.
+struct Frame {
+  std::string next;
+  s32 dispMode;
+  bool objects_hooked;
+};
+
+struct BattleRun {
+  std::vector<Frame> frames;
+  std::function<void(int frame, const std::string &next)> each;
+  bool stopped = false;
+};
+BattleRun *run_now;
+
+void on_frame() {
+  BattleRun &r = *run_now;
+  const BattleProcView v = battle_proc_view_for_tests();
+  r.frames.push_back({name_of(v.seq), v.dispMode, sRender.callback[6] != nullptr});
+  if (r.each) r.each((int)r.frames.size() - 1, r.frames.back().next);
+  if (r.frames.size() > 20000 && !r.stopped) {
+    // A battle that never ends: the soft reset ends it so the test can fail.
+    r.stopped = true;
+    PadData[0].word2.held = ZGL_PAD_L1 | ZGL_PAD_R1 | ZGL_PAD_SELECT;
+    PadData[0].word1.pressed = ZGL_PAD_START;
+  }
+}
+
+// A unit of the party or the enemies, outside the pool.
+struct TestUnit {
+  sObjWork work{};
+  UnitPara para{};
+  void make(s16 kind, bool dead = false) {
+    memset(&work, 0, sizeof work);
+    memset(&para, 0, sizeof para);
+    work.flags = OBJ_F_USE | (dead ? UNIT_F_DEAD : 0);
+    work.work2[3] = (u32)(uintptr_t)&para;
+    para.id = kind;
+  }
+};
+
+class BattleProc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::nml_rig_reset());
+    GameLoopState.flags = 0;
+    mapNoSet(3);
+    monsSetNoSet(0);
+    cfEncountSet(0);
+    cfEventSet(0);
+    cameraFlagSet(1);
+    memset(PartyDataGet()->slot, 0, sizeof PartyDataGet()->slot);
+    memset(dataThinkAdrGet(), 0, THINK_BUF_BYTES);
+    unitInit();
+    battle_ctrl_decide_for_tests(BAT_WON, nullptr);
+    batCtrlGet()->exec = 0;
+    data_load_pending_for_tests(0);
+    memset(&PadData[0], 0, sizeof PadData[0]);
+    sModOptions *o = zmodOpt();
+    o->battleSpeed = 0;
+    o->mash = 0;
+    battle_frame_wait_for_tests(on_frame);
+    field_calls_clear_for_tests();
+  }
+  void TearDown() override { battle_frame_wait_for_tests(nullptr); }
+
+  // Runs a battle; its standard output and the stand-ins' calls.
+  void battle() {
+    run_now = &r;
+    zt::StdoutCapture out;
+    battleProc();
+    stdout_text = out.take();
+    calls = lines(field_calls_for_tests());
+    EXPECT_FALSE(r.stopped) << "the battle did not end by itself";
+  }
+  static std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+  }
+  // The calls that begin with one of the names, in order.
+  // After the first call `after` when it is given.
+  std::vector<std::string> calls_of(std::initializer_list<const char *> names, const char *after = nullptr) const {
+    std::vector<std::string> v;
+    bool on = !after;
+    for (const std::string &c : calls) {
+      if (!on) {
+        on = c == after;
+        continue;
+      }
+      for (const char *n : names)
+        if (c.rfind(n, 0) == 0) {
+          v.push_back(c);
+          break;
+        }
+    }
+    return v;
+  }
+  bool called(const std::string &call) const {
+    for (const std::string &c : calls)
+      if (c == call) return true;
+    return false;
+  }
+  // The steps run, in order: the first and then the one each frame left next.
+  std::vector<std::string> steps() const {
+    std::vector<std::string> s = {"00"};
+    for (const Frame &f : r.frames) s.push_back(f.next);
+    return s;
+  }
+  static void think_file(const std::vector<std::vector<s16>> &sets) {
+    // The table at 0x10, ten bytes a set; each set's list from 0x100, 0x80
+    // bytes apart.
+    u8 *t = dataThinkAdrGet();
+    const u16 table = 0x10;
+    memcpy(t, &table, 2);
+    for (size_t i = 0; i < sets.size(); ++i) {
+      const u16 list = (u16)(0x100 + 0x80 * i), map = 0;
+      memcpy(t + table + 10 * i, &list, 2);
+      memcpy(t + table + 10 * i + 2, &map, 2);
+      for (size_t e = 0; e < sets[i].size(); ++e) {
+        const s16 entry[4] = {sets[i][e], (s16)(e + 1), 0, 0};
+        memcpy(t + list + 8 * e, entry, sizeof entry);
+      }
+    }
+  }
+
+  BattleRun r;
+  std::string stdout_text;
+  std::vector<std::string> calls;
+};
+
+TEST_F(BattleProc, AnEmptyBattleRunsEveryStepInOrderAndPrintsItsLines) {
+  battle();
+  const std::vector<std::string> want = {"00", "10", "15", "16", "20", "25", "30", "31", "35",
+                                         "40", "45", "50", "51", "60", "70", "80", "90", "100"};
+  EXPECT_EQ(steps(), want);
+  EXPECT_EQ(stdout_text.rfind("** Battle Start! **\n", 0), 0u) << stdout_text;
+  EXPECT_NE(stdout_text.find("** map=3 monsSet=0/0 Think=0 cfEncount=0 cfEvent=0**\n"), std::string::npos);
+  EXPECT_NE(stdout_text.find("** Exp = 0 Money = 0\n** Tp = 0 Ep = 0 Sp = 0\n"), std::string::npos);
+  EXPECT_EQ(stdout_text.find("** Battle End! **\n"), stdout_text.size() - 18) << "printed once, last";
+  EXPECT_EQ(battleRetCodeGet(), BAT_WON);
+  EXPECT_EQ(GameLoopState.flags & FIELD_LEAVE, 0u);
+  EXPECT_EQ(battle_proc_view_for_tests().seq, entryPhase00) << "ready for the next battle";
+  // Nothing until the map is up, the scene until the result screen.
+  const std::vector<std::string> setting_up = {"10", "15", "16", "20"}, result = {"80", "90", "100"};
+  auto in = [](const std::vector<std::string> &v, const std::string &x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+  for (const Frame &f : r.frames) {
+    const s32 want_mode = in(result, f.next) ? BAT_DISP_RESULT : in(setting_up, f.next) ? BAT_DISP_NONE : BAT_DISP_SCENE;
+    EXPECT_EQ(f.dispMode, want_mode) << f.next;
+    EXPECT_EQ(f.objects_hooked, f.dispMode != BAT_DISP_RESULT) << "slot 6 until the teardown of step 70";
+  }
+  EXPECT_EQ(sRender.callback[6], nullptr);
+  EXPECT_EQ(calls_of({"GameDefocusSet", "GameDefocusQuickSet"}),
+            (std::vector<std::string>{"GameDefocusSet(-1, 0)"}))
+      << "all defocus cleared once the battle is decided";
+}
+
+TEST_F(BattleProc, ThePartyTableDecidesTheUnitsAndTheStatusDisplayFollowsTheLastOne) {
+  struct Case {
+    s16 slot[3];
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{1, 0, 3}, {"unitPlCreate(1)", "unitPlCreate(3)", "menuStatDispCreate()"}},
+      {{1, 2, 3}, {"unitPlCreate(1)", "unitPlCreate(2)", "unitPlCreate(3)", "menuStatDispCreate()"}},
+      {{0, 2, 0}, {"unitPlCreate(2)", "menuStatDispCreate()"}},
+      {{5, 0, 0}, {"unitPlCreate(5)", "menuStatDispCreate()"}},
+      {{0, 0, 0}, {}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    for (int i = 0; i < 3; ++i) PartyDataGet()->slot[i].id = (u16)c.slot[i];
+    battle();
+    EXPECT_EQ(calls_of({"unitPlCreate", "menuStatDispCreate"}), c.calls) << c.slot[0] << c.slot[1] << c.slot[2];
+    std::string party_steps;
+    for (const std::string &s : steps())
+      if (s == "25" || s == "26") party_steps += s + " ";
+    std::string want;
+    for (size_t i = 0; i + 1 < c.calls.size(); ++i) want += "25 26 ";
+    EXPECT_EQ(party_steps, want + "25 ") << c.slot[0] << c.slot[1] << c.slot[2];
+  }
+}
+
+TEST_F(BattleProc, AMonsterSetMakesItsEnemiesUpToFiveAndStopsAtAnIdOfZero) {
+  struct Case {
+    std::vector<s16> set1;
+    s32 monsSet;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{40, 41, 42, 43, 44}, 1,
+       {"unitEnCreate(40)", "unitEnCreate(41)", "unitEnCreate(42)", "unitEnCreate(43)", "unitEnCreate(44)"}},
+      {{40, 41, 42, 43, 44, 45}, 1,
+       {"unitEnCreate(40)", "unitEnCreate(41)", "unitEnCreate(42)", "unitEnCreate(43)", "unitEnCreate(44)"}},
+      {{50, 51, 0, 52}, 1, {"unitEnCreate(50)", "unitEnCreate(51)"}},
+      {{50}, 0, {"unitEnCreate(33)"}},  // set 0
+      {{50}, 2, {}},                    // past the table
+      {{50}, -1, {}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    think_file({{33}, c.set1});
+    monsSetNoSet(c.monsSet);
+    battle();
+    EXPECT_EQ(calls_of({"unitEnCreate"}), c.calls) << c.monsSet;
+    char line[96];
+    snprintf(line, sizeof line, "** map=3 monsSet=%d/2 Think=0", c.monsSet);
+    EXPECT_NE(stdout_text.find(line), std::string::npos) << stdout_text;
+  }
+}
+
+TEST_F(BattleProc, AnEnemyListOutsideTheThinkFileGivesNoEnemies) {
+  u8 *t = dataThinkAdrGet();
+  const u16 table = 0x10, list = THINK_BUF_BYTES - 16;
+  memcpy(t, &table, 2);
+  memcpy(t + table, &list, 2);
+  const s16 enemy = 40;
+  memcpy(t + list, &enemy, 2);
+  zt::StderrCapture err;
+  battle();
+  EXPECT_TRUE(calls_of({"unitEnCreate"}).empty());
+  EXPECT_NE(err.take().find("battle: monster set 0's enemy list at 0x3ff0 lies outside the think file; no enemies"),
+            std::string::npos);
+}
+
+TEST_F(BattleProc, TheVictoryVoiceIsTheLastActorsOrARandomSpeakersOrNobodys) {
+  struct Case {
+    const char *what;
+    s32 result;
+    s16 kinds[3];
+    bool dead[3];
+    int last;  // party slot of the unit that acted last, -1 none
+    std::vector<s16> speakers;  // the kinds that may speak
+  };
+  const Case cases[] = {
+      {"the last actor", BAT_WON, {3, 5, 6}, {false, false, false}, 0, {3}},
+      {"the last actor fell", BAT_WON, {3, 5, 9}, {true, false, false}, 0, {5}},
+      {"kind 9 does not speak", BAT_WON, {9, 2, 7}, {false, false, false}, 0, {2, 7}},
+      {"no last actor", BAT_WON, {2, 6, 0}, {false, false, false}, -1, {2, 6}},
+      {"nobody can", BAT_WON, {9, 2, 0}, {false, true, false}, 0, {}},
+      {"lost", BAT_LOST, {3, 5, 6}, {false, false, false}, 0, {}},
+      {"escaped", BAT_ESCAPED, {3, 5, 6}, {false, false, false}, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    TestUnit units[3];
+    for (int i = 0; i < 3; ++i) {
+      if (!c.kinds[i]) continue;
+      units[i].make(c.kinds[i], c.dead[i]);
+      unitTblSet(0, &units[i].work);
+    }
+    battle_ctrl_decide_for_tests(c.result, c.last >= 0 ? &units[c.last].work : nullptr);
+    battle();
+    // The battle is decided in battleMain's first call; what follows is the victory.
+    const std::vector<std::string> wins = calls_of({"dataSndSeLoad", "sndSeTransPlay"}, "battleMain()");
+    if (c.speakers.empty()) {
+      EXPECT_TRUE(wins.empty()) << c.what << ": " << testing::PrintToString(wins);
+      continue;
+    }
+    ASSERT_EQ(wins.size(), 3u) << c.what << ": " << testing::PrintToString(wins);
+    int kind = 0;
+    ASSERT_EQ(sscanf(wins[0].c_str(), "dataSndSeLoad(%d, 25)", &kind), 1) << wins[0];
+    EXPECT_NE(std::find(c.speakers.begin(), c.speakers.end(), kind), c.speakers.end()) << c.what << " " << kind;
+    EXPECT_EQ(wins[1], "dataSndSeLoad2(" + std::to_string(kind) + ")");
+    EXPECT_EQ(wins[2], "sndSeTransPlay(" + std::to_string(kind) + ", 25, 1)");
+  }
+}
+
+TEST_F(BattleProc, TheStartVoiceIsARandomSpeakerOfThePartyLoadedBeforeTheEnemies) {
+  TestUnit units[2];
+  units[0].make(9);
+  units[1].make(4);
+  unitTblSet(0, &units[0].work);
+  unitTblSet(0, &units[1].work);
+  battle();
+  EXPECT_EQ(calls_of({"dataSndSeLoad", "sndSeTransPlay"}),
+            (std::vector<std::string>{"dataSndSeLoad(4, 24)", "dataSndSeLoad2(4)", "sndSeTransPlay(4, 24, 1)",
+                                      "dataSndSeLoad(4, 25)", "dataSndSeLoad2(4)", "sndSeTransPlay(4, 25, 1)"}));
+}
+
+TEST_F(BattleProc, TheMusicFollowsTheMapAndTheEventWordAndNoJingleOnTheLastBoss) {
+  struct Case {
+    s32 map;
+    s32 event;
+    s32 result;
+    std::vector<std::string> music;
+  };
+  const Case cases[] = {
+      {3, 0, BAT_WON, {"dataSndMuLoad(0)", "sndMuTransPlay(0)", "sndMuStop()", "sndMuTransPlay(1)", "sndMuStop()"}},
+      {52, 0, BAT_WON, {"dataSndMuLoad(2)", "sndMuTransPlay(0)", "sndMuStop()", "sndMuStop()"}},
+      {52, 0x08, BAT_WON, {"dataSndMuLoad(2)", "sndMuTransPlay(0)", "sndMuStop()", "sndMuStop()"}},
+      {3, 0x08, BAT_LOST, {"dataSndMuLoad(1)", "sndMuTransPlay(0)", "sndMuStop()"}},
+      {3, 0x18, BAT_LOST, {"dataSndMuLoad(0)", "sndMuTransPlay(0)", "sndMuStop()"}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    mapNoSet(c.map);
+    cfEventSet(c.event);
+    battle_ctrl_decide_for_tests(c.result, nullptr);
+    battle();
+    EXPECT_EQ(calls_of({"dataSndMuLoad", "sndMu"}), c.music) << c.map << " " << c.event;
+    EXPECT_EQ(lastBossBtlChk(), c.map == 52);
+    EXPECT_EQ(bossBtlChk(), c.event == 0x08);
+  }
+}
+
+TEST_F(BattleProc, WinsAndEscapesShowTheResultScreenUnlessTheEventWordSaysNo) {
+  struct Case {
+    s32 result;
+    s32 event;
+    bool shown;
+  };
+  const Case cases[] = {{BAT_WON, 0, true},      {BAT_ESCAPED, 0, true}, {BAT_LOST, 0, false},
+                        {BAT_WON, 0x10, false}, {BAT_ESCAPED, 0x10, false}, {BAT_LOST, 0x10, false},
+                        {BAT_WON, 0x20, true}};
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    cfEventSet(c.event);
+    battle_ctrl_decide_for_tests(c.result, nullptr);
+    battle();
+    const std::vector<std::string> shown = {"calcPara2Org()", "SeisanInit()", "MBattleDestroy()", "SeisanMain()",
+                                            "calcDeadReset()"};
+    const std::vector<std::string> skipped = {"MBattleDestroy()", "calcDeadReset()"};
+    EXPECT_EQ(calls_of({"calcPara2Org", "SeisanInit", "SeisanMain", "MBattleDestroy", "calcDeadReset"}),
+              c.shown ? shown : skipped)
+        << c.result << " " << c.event;
+    const std::vector<std::string> tail = {"70", "80", "90", "100"};
+    std::vector<std::string> s = steps();
+    std::vector<std::string> ending(s.end() - (c.shown ? 4 : 2), s.end());
+    EXPECT_EQ(ending, c.shown ? tail : (std::vector<std::string>{"70", "100"}));
+    EXPECT_EQ(r.frames.back().dispMode, c.shown ? BAT_DISP_RESULT : BAT_DISP_NONE);
+    EXPECT_EQ(stdout_text.find("** Exp = ") != std::string::npos, c.shown);
+    EXPECT_EQ(battleRetCodeGet(), c.result);
+  }
+}
+
+TEST_F(BattleProc, ExtraStepsRunTheSameStepsInFewerFramesAndAnEndInOneDrawsNothing) {
+  battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
+  battle();
+  const std::vector<std::string> plain_calls = calls;
+  const size_t plain_frames = r.frames.size();
+  ASSERT_EQ(r.frames.back().next, "100") << "a plain battle draws the frame before its last step";
+
+  // Battle speed: one extra step in each frame of the battle scene.
+  SetUp();
+  r = BattleRun{};
+  battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
+  zmodOpt()->battleSpeed = 1;
+  battle();
+  EXPECT_EQ(calls, plain_calls);
+  EXPECT_LT(r.frames.size(), plain_frames);
+
+  // Mashing during an action: three extra steps, the last step in one of them.
+  SetUp();
+  r = BattleRun{};
+  battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
+  zmodOpt()->mash = 1;
+  batCtrlGet()->exec = 3;
+  PadData[0].word1.held = ZGL_PAD_CIRCLE;
+  battle();
+  EXPECT_EQ(calls, plain_calls);
+  ASSERT_FALSE(r.frames.empty());
+  EXPECT_NE(r.frames.back().next, "100") << "no frame drawn once an extra step ended the battle";
+  EXPECT_EQ(stdout_text.find("** Battle End! **\n"), stdout_text.size() - 18);
+  EXPECT_EQ(battle_proc_view_for_tests().seq, entryPhase00);
+  EXPECT_EQ(PadData[0].word1.held, ZGL_PAD_CIRCLE) << "held words stay";
+}
+
+TEST_F(BattleProc, SoftResetEndsTheBattleAtAnyStepWithWinAndTheLeaveFlag) {
+  const char *targets[] = {"10", "15", "16", "20", "25", "26", "30", "31", "35", "36",
+                           "40", "45", "50", "51", "60", "70", "80", "90", "100"};
+  for (const char *target : targets) {
+    SetUp();
+    r = BattleRun{};
+    PartyDataGet()->slot[0].id = 1;
+    think_file({{40}});
+    battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
+    cfEventSet(0);
+    // A lost battle skips the result screen, which a reset at 80 or 90 needs.
+    if (!strcmp(target, "80") || !strcmp(target, "90")) battle_ctrl_decide_for_tests(BAT_WON, nullptr);
+    bool seen = false;
+    r.each = [&](int, const std::string &next) {
+      if (next != target || seen) return;
+      seen = true;
+      PadData[0].word2.held = ZGL_PAD_L1 | ZGL_PAD_R1 | ZGL_PAD_SELECT;
+      PadData[0].word1.pressed = ZGL_PAD_START;
+      field_calls_clear_for_tests();
+    };
+    battle();
+    ASSERT_TRUE(seen) << target;
+    EXPECT_EQ(r.frames.back().next, target) << "nothing ran after the reset";
+    EXPECT_EQ(battleRetCodeGet(), BAT_WON) << target;
+    EXPECT_EQ(GameLoopState.flags & FIELD_LEAVE, FIELD_LEAVE) << target;
+    EXPECT_EQ(sRender.callback[6], nullptr) << target;
+    EXPECT_EQ(calls_of({"MBattleDestroy", "MCamReleaseControl", "sndMuStop", "calcDeadReset"}),
+              (std::vector<std::string>{"MBattleDestroy()", "MCamReleaseControl()", "sndMuStop()"}))
+        << target;
+    EXPECT_EQ(battle_proc_view_for_tests().seq, entryPhase00);
+  }
+}
+
+TEST_F(BattleProc, NoResetWithoutAllThreeHeldOrWithoutANewStart) {
+  struct Case {
+    u16 held, pressed;
+  };
+  const Case cases[] = {{ZGL_PAD_L1 | ZGL_PAD_R1, ZGL_PAD_START},
+                        {ZGL_PAD_L1 | ZGL_PAD_R1 | ZGL_PAD_SELECT, 0},
+                        {ZGL_PAD_L1 | ZGL_PAD_R1 | ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_CIRCLE}};
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
+    r.each = [&](int frame, const std::string &) {
+      if (frame != 2) return;
+      PadData[0].word2.held = c.held;
+      PadData[0].word1.pressed = c.pressed;
+    };
+    battle();
+    EXPECT_EQ(steps().back(), "100") << c.held << " " << c.pressed;
+    EXPECT_EQ(GameLoopState.flags & FIELD_LEAVE, 0u);
+    EXPECT_EQ(battleRetCodeGet(), BAT_LOST);
+  }
+}
+
+TEST_F(BattleProc, AWaitThatNeverEndsIsGivenUpAfter900FramesWithOneLine) {
+  struct Case {
+    const char *step;
+    bool hidden_unit;
+    const char *line;
+  };
+  const Case cases[] = {
+      {"15", false, "battle: entryPhase15 waited 900 frames for reads; going on without them"},
+      {"31", false, "battle: entryPhase31 waited 900 frames for reads; going on without them"},
+      {"51", false, "battle: entryPhase51 waited 900 frames for reads; going on without them"},
+      {"45", true, "battle: entryPhase45 waited 900 frames for effect loads and hidden units; going on without them"},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    sActor body{};
+    body.flags = 0x8;
+    TestUnit unit;
+    unit.make(9);
+    unit.work.work[0] = (u32)(uintptr_t)&body;
+    if (c.hidden_unit) unitTblSet(1, &unit.work);
+    r.each = [&](int, const std::string &next) {
+      // A read that never completes, issued by the step before.
+      if (!c.hidden_unit && next == c.step && dataCdSync() == 0) data_load_pending_for_tests(1);
+    };
+    zt::StderrCapture err;
+    battle();
+    const std::string log = err.take();
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(log.find(c.line), log.rfind(c.line)) << "once";
+    int frames = 0;
+    for (const std::string &s : steps()) frames += s == c.step;
+    EXPECT_EQ(frames, BATTLE_WAIT_FRAMES + 1) << c.step;
+    EXPECT_EQ(steps().back(), "100") << "the battle went on";
+    data_load_pending_for_tests(0);
+  }
+}
+
+TEST_F(BattleProc, TheClocksSecondsAdvanceTheRandomGeneratorBeforeTheBattle) {
+  struct Case {
+    u8 bcd_seconds;
+    int draws;
+  };
+  const Case cases[] = {{0x00, 0}, {0x07, 700 & 0xFF}, {0x59, 5900 & 0xFF}, {0x32, 3200 & 0xFF}};
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    ReadClockInterval = 5;  // the clock read last stands
+    PresentTime[1] = c.bcd_seconds;
+    iRandSeed[0] = 0x1234;
+    iRandSeed[1] = 0;
+    for (int i = 0; i < c.draws; ++i) zglSRand();
+    const u32 want[2] = {iRandSeed[0], iRandSeed[1]};
+    iRandSeed[0] = 0x1234;
+    iRandSeed[1] = 0;
+    battle();
+    EXPECT_EQ(iRandSeed[0], want[0]) << c.draws;
+    EXPECT_EQ(iRandSeed[1], want[1]) << c.draws;
+  }
+}
+
+TEST_F(BattleProc, TheCameraIsTakenAndGivenBackOnlyWhileTheFlagIsSet) {
+  for (s32 flag : {1, 0}) {
+    SetUp();
+    r = BattleRun{};
+    cameraFlagSet(flag);
+    battle();
+    EXPECT_EQ(cameraFlagGet(), flag);
+    const std::vector<std::string> both = {"MCamTakeControl()", "MCamReleaseControl()"};
+    EXPECT_EQ(calls_of({"MCamTakeControl", "MCamReleaseControl"}), flag ? both : std::vector<std::string>{});
+  }
+}
+
+TEST_F(BattleProc, EncounterBitsStartTheirEffectsWhenTheBattleProperBegins) {
+  struct Case {
+    s32 word;
+    std::vector<std::string> effects;
+  };
+  const Case cases[] = {{0, {}},
+                        {0x01, {"sefCreateEffect(2626)"}},
+                        {0x06, {"sefCreateEffect(2627)", "sefCreateEffect(2628)"}},
+                        {0xFF, {"sefCreateEffect(2626)", "sefCreateEffect(2627)", "sefCreateEffect(2628)"}}};
+  for (const Case &c : cases) {
+    SetUp();
+    r = BattleRun{};
+    cfEncountSet(c.word);
+    battle();
+    EXPECT_EQ(calls_of({"sefCreateEffect"}), c.effects) << c.word;
+    char word[40];
+    snprintf(word, sizeof word, "calcCfEncount(0x%X)", c.word);
+    EXPECT_TRUE(called(word)) << word;
+  }
+}
+
+TEST_F(BattleProc, SelectPLKeepsThePreferredSpeakerOrDrawsAmongThePartysSpeakers) {
+  TestUnit units[3];
+  units[0].make(2);
+  units[1].make(8);
+  units[2].make(6, true);
+  for (TestUnit &u : units) unitTblSet(0, &u.work);
+  EXPECT_EQ(selectPL(&units[0].work), &units[0].work);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(selectPL(&units[2].work), &units[0].work) << "the only one of kinds 1-7 alive";
+  units[0].para.ST[5] = 0x4000;  // cannot act
+  EXPECT_EQ(selectPL(nullptr), nullptr);
+  units[1].work.flags |= UNIT_F_DEAD;
+  units[0].work.flags |= UNIT_F_DEAD;
+  EXPECT_EQ(selectPL(&units[1].work), nullptr) << "nobody of the party lives";
+}
+
+class BattleTeardown : public BattleProc {
+ protected:
+  void SetUp() override {
+    BattleProc::SetUp();
+    zt::fake_tsd_install();
+    zgl_sound_client_reset_for_tests();
+    GameLoopState.player = nullptr;
+    zglSoundInitial();
+    ASSERT_TRUE(zt::fake_tsd_settle());
+  }
+  void TearDown() override {
+    zt::fake_tsd_settle();
+    BattleProc::TearDown();
+  }
+};
+
+TEST_F(BattleTeardown, SendsTheBattleBanksEmptyStopsBankZeroAndUnhooksTheObjects) {
+  u8 bank[256] = {'s', 'w', 'd', 'm'}, effects[64] = {'s', 'e', 'd', 's'};
+  const u32 bank_size = sizeof bank, effects_size = sizeof effects;
+  memcpy(bank + 8, &bank_size, 4);
+  memcpy(effects + 8, &effects_size, 4);
+  for (s32 slot : {0, 1, 14, 15}) {
+    const u16 id = (u16)(0x40 + slot);
+    memcpy(bank + 18, &id, 2);
+    ASSERT_GE(zglSoundSendEffect(bank, effects, slot), 0) << slot;
+  }
+  ASSERT_TRUE(zt::fake_tsd_settle());
+  const sSoundSlot kept0 = SoundWork.effect[0], kept15 = SoundWork.effect[15];
+  ASSERT_NE(kept0.data, ZGL_SOUND_NONE);
+  zt::fake_tsd_clear_calls();
+  sRender.callback[6] = [](ZglPacket *) {};
+  battleProcEnd();
+  ASSERT_TRUE(zt::fake_tsd_settle());
+  for (s32 slot = 1; slot <= 14; ++slot) {
+    EXPECT_EQ(SoundWork.effect[slot].bank, ZGL_SOUND_NONE) << slot;
+    EXPECT_EQ(SoundWork.effect[slot].data, ZGL_SOUND_NONE) << slot;
+  }
+  EXPECT_EQ(SoundWork.effect[0].data, kept0.data);
+  EXPECT_EQ(SoundWork.effect[15].bank, kept15.bank);
+  const std::vector<zt::FakeTsdCall> c = zt::fake_tsd_calls();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.back().fno, 122) << "the effect file of bank 0 stopped last";
+  EXPECT_EQ(c.back().head.word[0], kept0.data);
+  int disposed_banks = 0;
+  for (const zt::FakeTsdCall &call : c) disposed_banks += call.fno == 34;
+  EXPECT_EQ(disposed_banks, 2) << "the waves of banks 1 and 14";
+  EXPECT_EQ(sRender.callback[6], nullptr);
+}
+
+}  // namespace
