@@ -84,28 +84,17 @@ TEST_F(BattleObjects, AFailedEntryGivesBackWhatItTook) {
 }
 
 std::string order;
-s32 logic_a(sTask *) {
-  order += 'a';
-  return 0;
-}
-s32 logic_b(sTask *) {
-  order += 'b';
-  return 0;
-}
-s32 logic_c(sTask *) {
-  order += 'c';
-  return 0;
-}
-s32 logic_d(sTask *) {
-  order += 'd';
+template <char C>
+s32 logic(sTask *) {
+  order += C;
   return 0;
 }
 
 TEST_F(BattleObjects, EntriesGoToTheEndAndReversedOnesToTheFront) {
-  sTask *a = objEntry(logic_a);
-  sTask *b = objEntryRev(logic_b);
-  sTask *c = objEntryPure(logic_c);
-  sTask *d = objEntry2Rev(logic_d, nullptr);
+  sTask *a = objEntry(logic<'a'>);
+  sTask *b = objEntryRev(logic<'b'>);
+  sTask *c = objEntryPure(logic<'c'>);
+  sTask *d = objEntry2Rev(logic<'d'>, nullptr);
   ASSERT_TRUE(a && b && c && d);
   EXPECT_NE(obj_task(a)->work, nullptr);
   EXPECT_EQ(obj_task(c)->work, nullptr) << "a plain task has no block";
