@@ -125,7 +125,10 @@ std::vector<ArcFile> card_files(const CardFiles &o) {
   }
   for (int bg = 1; bg <= 6; ++bg) {
     const std::string name = "carddata/game/BG" + std::to_string(bg);
-    files.push_back({name + ".lex", card_plate_file(-4.0f, -3.0f, 4.0f, 3.0f, -0.5f, CARD_FIXTURE_BG_RGBA)});
+    // Each background its own bytes: its red tells them apart.
+    const float rgba[4] = {CARD_FIXTURE_BG_RGBA[0] + (float)(bg - 1), CARD_FIXTURE_BG_RGBA[1], CARD_FIXTURE_BG_RGBA[2],
+                           CARD_FIXTURE_BG_RGBA[3]};
+    files.push_back({name + ".lex", card_plate_file(-4.0f, -3.0f, 4.0f, 3.0f, -0.5f, rgba)});
     files.push_back({name + ".ztx", picture});
   }
   files.push_back({"sound/sed/Minicard.SWD", bytes(sound_fixture_bank())});

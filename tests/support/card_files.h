@@ -45,7 +45,7 @@ inline size_t card_dat_record(int k) { return 16 + 36 * (size_t)k; }
 std::string card_plate_file(float x0, float y0, float x1, float y1, float z, const float rgba[4]);
 std::string card_picture_file();
 
-// The plates' colours.
+// The plates' colours (background n adds n - 1 to the red).
 extern const float CARD_FIXTURE_TITLE_RGBA[4];
 extern const float CARD_FIXTURE_BG_RGBA[4];
 extern const float CARD_FIXTURE_MENU_RGBA[4];

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "game1/cardgame/card_data.h"
@@ -148,8 +149,10 @@ inline void control_row(void *) {
 inline void rotator(void *) { zglThreadRotate(); }
 
 // Runs `body` on the control thread of a rotation whose render turn runs
-// `each_turn` first, for at most `limit` turns; the turns taken.
-inline int rotate(std::function<void()> body, std::function<void(int)> each_turn, int limit) {
+// `each_turn` first, for at most `limit` turns; the turns taken. The EE
+// kernel starts afresh unless a sound driver set up on it must stay; while
+// every game thread waits (on a driver's answer), the test waits with them.
+inline int rotate(std::function<void()> body, std::function<void(int)> each_turn, int limit, bool fresh_kernel = true) {
   static const sSystemThread rows[4] = {
       {driver_row, nullptr, 65536, 9, 0},
       {idle_row, nullptr, 4096, 10, 0},
@@ -161,7 +164,7 @@ inline int rotate(std::function<void()> body, std::function<void(int)> each_turn
   r.body = std::move(body);
   r.each_turn = std::move(each_turn);
   r.limit = limit;
-  pc_kernel_init();
+  if (fresh_kernel) pc_kernel_init();
   zgl_thread_rows_for_tests(rows);
   zglThreadInitial();
   ThreadParam p{};
@@ -170,6 +173,10 @@ inline int rotate(std::function<void()> body, std::function<void(int)> each_turn
   const s32 id = CreateThread(&p);
   EXPECT_GT(id, 0);
   StartThread(id, nullptr);
+  for (int ms = 0; !r.done && r.turns <= r.limit && ms < 10000; ++ms) {
+    pc_kernel_yield();
+    usleep(1000);
+  }
   zgl_thread_rows_for_tests(nullptr);
   return r.turns;
 }
