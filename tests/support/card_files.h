@@ -58,6 +58,14 @@ struct CardFiles {
   std::vector<ArcFile> extra;  // more entries, or replacements of the ones above by path
 };
 
+// The default files with one change, for tables of cases.
+template <class Change>
+CardFiles card_files_with(Change change) {
+  CardFiles f;
+  change(f);
+  return f;
+}
+
 // Archive entries (paths under "data\"): card.dat, CARDGRAP.BIN, the title
 // picture, window, menu cards and theme pictures, BG1 to BG6, the effect
 // bank, the title music, BATTLE1 and JINGLE1.

@@ -25,11 +25,7 @@ class CardData : public testing::Test {
 };
 
 TEST_F(CardData, CardDatOneTable) {
-  auto with = [](auto change) {
-    zt::CardFiles f;
-    change(f);
-    return f;
-  };
+  using zt::card_files_with;
   struct Case {
     const char *what;
     zt::CardFiles files;
@@ -39,17 +35,17 @@ TEST_F(CardData, CardDatOneTable) {
   };
   const Case cases[] = {
       {"good", {}, true, 150, ""},
-      {"bytes 2-3 hold anything", with([](zt::CardFiles &f) { f.dat.pokes = {{0, 150u | 0xBEEFu << 16}}; }), true, 150,
+      {"bytes 2-3 hold anything", card_files_with([](zt::CardFiles &f) { f.dat.pokes = {{0, 150u | 0xBEEFu << 16}}; }), true, 150,
        ""},
-      {"last id character wrong", with([](zt::CardFiles &f) { f.dat.id = "CardData1.11"; }), false, 0,
+      {"last id character wrong", card_files_with([](zt::CardFiles &f) { f.dat.id = "CardData1.11"; }), false, 0,
        "ID Not Mutch!!\n"},
-      {"first id character wrong", with([](zt::CardFiles &f) { f.dat.id = "cardData1.10"; }), false, 0,
+      {"first id character wrong", card_files_with([](zt::CardFiles &f) { f.dat.id = "cardData1.10"; }), false, 0,
        "ID Not Mutch!!\n"},
-      {"missing", with([](zt::CardFiles &f) { f.dat_present = false; }), false, 0, "Card Data File Not Found!!\n"},
-      {"a count of 0", with([](zt::CardFiles &f) { f.dat.count = 0; }), false, 0, "ID Not Mutch!!\n"},
-      {"shorter than its head", with([](zt::CardFiles &f) { f.dat.cut = 10; }), false, 0, "ID Not Mutch!!\n"},
-      {"a count past the 150 ids", with([](zt::CardFiles &f) { f.dat.count = 400; }), true, 150, ""},
-      {"a count past the bytes", with([](zt::CardFiles &f) {
+      {"missing", card_files_with([](zt::CardFiles &f) { f.dat_present = false; }), false, 0, "Card Data File Not Found!!\n"},
+      {"a count of 0", card_files_with([](zt::CardFiles &f) { f.dat.count = 0; }), false, 0, "ID Not Mutch!!\n"},
+      {"shorter than its head", card_files_with([](zt::CardFiles &f) { f.dat.cut = 10; }), false, 0, "ID Not Mutch!!\n"},
+      {"a count past the 150 ids", card_files_with([](zt::CardFiles &f) { f.dat.count = 400; }), true, 150, ""},
+      {"a count past the bytes", card_files_with([](zt::CardFiles &f) {
          f.dat = zt::card_dat_cards(10);
          f.dat.cut = zt::card_dat_record(6) + 20;
        }),

@@ -216,22 +216,18 @@ TEST_F(CardFront, TheLoadTablePutsEachFileAtItsAddressWithinItsRoom) {
 }
 
 TEST_F(CardFront, AStartUpThatCannotReadItsDataSaysWhyAndShowsNoMenu) {
-  auto with = [](auto change) {
-    zt::CardFiles f;
-    change(f);
-    return f;
-  };
+  using zt::card_files_with;
   struct Case {
     const char *what;
     zt::CardFiles files;
     const char *out;
   };
   const Case cases[] = {
-      {"last id character wrong", with([](zt::CardFiles &f) { f.dat.id = "CardData1.1X"; }),
+      {"last id character wrong", card_files_with([](zt::CardFiles &f) { f.dat.id = "CardData1.1X"; }),
        "ID Not Mutch!!\nCard Data Load ERROR!!!\nCard Inisialize ERROR!!!\n"},
-      {"no card.dat", with([](zt::CardFiles &f) { f.dat_present = false; }),
+      {"no card.dat", card_files_with([](zt::CardFiles &f) { f.dat_present = false; }),
        "Card Data File Not Found!!\nCard Data Load ERROR!!!\nCard Inisialize ERROR!!!\n"},
-      {"no CARDGRAP.BIN", with([](zt::CardFiles &f) { f.graphics = false; }),
+      {"no CARDGRAP.BIN", card_files_with([](zt::CardFiles &f) { f.graphics = false; }),
        "Card Graphic Load ERROR!!!\nCard Inisialize ERROR!!!\n"},
   };
   for (const Case &c : cases) {
