@@ -64,6 +64,10 @@ public class RuntimeScript {
     Runtime.minigameExec(99);
   }
 
+  public static void cardGame() {
+    Runtime.minigameExec(13);
+  }
+
   public static void movie() {
     Runtime.mpeg2(name);
   }
