@@ -291,7 +291,12 @@ void set_up() {
          ts.saves[1], hdd_saves);
 }
 
-void fade_step() { ts.fade = ts.fade > FADE_STEP ? ts.fade - FADE_STEP : 0; }
+// The line tells a watcher that input is taken from the next frame on.
+void fade_step() {
+  if (ts.fade == 0) return;
+  ts.fade = ts.fade > FADE_STEP ? ts.fade - FADE_STEP : 0;
+  if (ts.fade == 0) pc_log("title: faded in");
+}
 
 // A frame with the browser open: true with the result word when a scene starts.
 bool browser_frame(s32 *word) {
