@@ -187,9 +187,15 @@ void sceSifExecRequest(void *request) {
 }
 
 s32 sceSifLoadModule(const char *path, s32 arg_len, const char *args) {
-  (void)arg_len;
-  (void)args;
   pc_log("sceSifLoadModule(%s)", path ? path : "(null)");
+  if (pc_trace && args && arg_len > 0) {
+    // The argument strings, a space between each, as far as a line holds.
+    char text[256];
+    const s32 n = arg_len < (s32)sizeof text ? arg_len : (s32)sizeof text - 1;
+    for (s32 i = 0; i < n; ++i) text[i] = args[i] ? args[i] : ' ';
+    text[n] = '\0';
+    pc_log("sceSifLoadModule: %d argument bytes: %s", (int)arg_len, text);
+  }
   if (path && strstr(path, "TSD")) pc_iop_boot();
   return 1;
 }

@@ -1,0 +1,85 @@
+// The least program entry of zorvanel2: the console calls of the system
+// start-up (RPC and CD, the IOP reboot, the eight IOP modules), the work
+// memory, then one vertical blank a frame on EE thread 1 until the program is
+// ended. The engine's initialisers, the logos and the title loop replace the
+// frame loop when they are built.
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/services.h"
+#include "platform/console/sif.h"
+#include "platform/core/types.h"
+
+extern "C" {
+int mainParamArgc;
+char **mainParamArgv;
+ps2addr WorkEnd;
+void BootDisplay(void) {}
+}
+
+namespace {
+
+constexpr ps2addr WORK_START = 0xB00000;
+const char IOP_IMAGE[] = "cdrom0:\\IOP\\IOPRP271.IMG;1";
+// The platform answers the IOP reboot and sync at once; were one never to,
+// the boot goes on after ten seconds of frames rather than hang.
+constexpr int IOP_TRIES = 600;
+constexpr u32 FRAME_LOG_EVERY = 60;
+
+// Argument blocks: strings, each with its NUL, ended by an empty one; the
+// length counts up to the last string's NUL.
+const char ADX_ARGS[] = "spucore=1\0";
+const char KORG_ARGS[] = "vag=256\0key=256\0prg=64\0sbf=128\0seq=64\0ply=16\0";
+
+struct BootModule {
+  const char *path;
+  const char *args;
+  s32 args_len;
+};
+
+const BootModule boot_modules[] = {
+    {"cdrom0:\\IOP\\SIO2MAN.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\MCMAN.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\MCSERV.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\PADMAN.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\CDVDSTM.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\LIBSD.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\CRI_ADXI.IRX;1", ADX_ARGS, sizeof ADX_ARGS - 1},
+    {"cdrom0:\\IOP\\KORGIVAG.IRX;1", KORG_ARGS, sizeof KORG_ARGS - 1},
+};
+
+// Tries `call` once a frame until it reports success, at most IOP_TRIES
+// times.
+void until_done(s32 (*call)(void), const char *what) {
+  for (int i = 0; i < IOP_TRIES; ++i) {
+    if (call()) return;
+    sceGsSyncV(0);
+  }
+  pc_log("main: %s did not report success in %d frames; going on", what, IOP_TRIES);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  mainParamArgc = argc;
+  mainParamArgv = argv;
+  BootDisplay();
+
+  sceSifInitRpc(0);
+  sceCdInit(0);
+  until_done([] { return sceSifRebootIop(IOP_IMAGE); }, "sceSifRebootIop");
+  until_done(sceSifSyncIop, "sceSifSyncIop");
+  sceSifInitRpc(0);
+  sceSifInitIopHeap();
+  sceSifLoadFileReset();
+  sceCdInit(0);
+  sceCdMmode(2);  // DVD media
+  sceFsReset();
+  for (const BootModule &m : boot_modules) sceSifLoadModule(m.path, m.args_len, m.args);
+  WorkEnd = WORK_START;
+
+  for (u32 frame = 0;; ++frame) {
+    if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
+    sceGsSyncV(0);
+  }
+}
