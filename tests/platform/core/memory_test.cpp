@@ -59,7 +59,7 @@ TEST(MemoryProcess, WithoutTheSharedFormTheFivePrivateWindowsAreMapped) {
   };
   static const Case cases[] = {
       {"nofile",
-       R"(\[pc\] cannot share EE RAM with its uncached mirror \(memory file: Function not implemented\): mapped )"
+       R"(\[pc\] cannot share EE RAM with its uncached mirror \(memory file: Too many open files\): mapped )"
        R"(without the mirror\n)",
        true},
       // Something already where main memory goes: neither view is left,

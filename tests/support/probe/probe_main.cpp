@@ -115,7 +115,7 @@ PROBE_COMMAND("windows", cmd_windows);
 // main memory. Prints which windows are there and, with the mirror, whether
 // a byte written through either view reads back through the other.
 int no_memory_file(const char *, unsigned) {
-  errno = ENOSYS;
+  errno = EMFILE;
   return -1;
 }
 
