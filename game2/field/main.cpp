@@ -21,9 +21,6 @@ namespace {
 
 constexpr ps2addr WORK_START = 0xB00000;
 const char IOP_IMAGE[] = "cdrom0:\\IOP\\IOPRP271.IMG;1";
-// The platform answers the IOP reboot and sync at once; were one never to,
-// the boot goes on after ten seconds of frames rather than hang.
-constexpr int IOP_TRIES = 600;
 constexpr u32 FRAME_LOG_EVERY = 60;
 
 // Argument blocks: strings, each with its NUL, ended by an empty one; the
@@ -48,16 +45,6 @@ const BootModule boot_modules[] = {
     {"cdrom0:\\IOP\\KORGIVAG.IRX;1", KORG_ARGS, sizeof KORG_ARGS - 1},
 };
 
-// Tries `call` once a frame until it reports success, at most IOP_TRIES
-// times.
-void until_done(s32 (*call)(void), const char *what) {
-  for (int i = 0; i < IOP_TRIES; ++i) {
-    if (call()) return;
-    sceGsSyncV(0);
-  }
-  pc_log("main: %s did not report success in %d frames; going on", what, IOP_TRIES);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -67,8 +54,7 @@ int main(int argc, char **argv) {
 
   sceSifInitRpc(0);
   sceCdInit(0);
-  until_done([] { return sceSifRebootIop(IOP_IMAGE); }, "sceSifRebootIop");
-  until_done(sceSifSyncIop, "sceSifSyncIop");
+  pc_sif_reboot_iop(IOP_IMAGE);  // and its sync, each tried a frame at a time, with a bound
   sceSifInitRpc(0);
   sceSifInitIopHeap();
   sceSifLoadFileReset();

@@ -5,6 +5,7 @@
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/core/program.h"
+#include "platform/core/vsync.h"
 #include "platform/kernel/iop.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif_internal.h"
@@ -278,3 +279,27 @@ s32 pc_sif_call_ee(u32 rpc_number, s32 fno, const void *send, s32 send_size, voi
 }
 
 }  // extern "C"
+
+bool sif_until_answered(s32 (*call)(const char *), const char *arg, const char *what, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    if (call(arg)) return true;
+    pc_vsync_wait();
+  }
+  pc_log("sif: %s did not answer after %d tries: going on", what, tries);
+  return false;
+}
+
+namespace {
+
+constexpr int IOP_ANSWER_TRIES = 600;  // ten seconds of vertical blanks
+
+s32 reboot(const char *image) { return sceSifRebootIop(image); }
+s32 sync(const char *) { return sceSifSyncIop(); }
+
+}  // namespace
+
+extern "C" s32 pc_sif_reboot_iop(const char *image) {
+  const bool rebooted = sif_until_answered(reboot, image, "sceSifRebootIop", IOP_ANSWER_TRIES);
+  const bool synced = sif_until_answered(sync, nullptr, "sceSifSyncIop", IOP_ANSWER_TRIES);
+  return rebooted && synced ? 1 : 0;
+}
