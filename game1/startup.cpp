@@ -12,31 +12,18 @@
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/robot_param.h"
-#include "platform/core/core.h"
-#include "platform/core/diag.h"
 #include "platform/core/memory.h"
-#include "platform/core/prof.h"
-#include "platform/device/device.h"
 #include "platform/core/program.h"
-#include "platform/kernel/kernel.h"
-#include "platform/core/retail_fill.h"
-#include "platform/gs/gs.h"
 #include "platform/gs/gl/gl.h"
-#include "platform/gs/soft/soft.h"
-#include "platform/device/vu1.h"
 #include "platform/io/controller_layout.h"
-#include "platform/io/window.h"
 #include "platform/kernel/iop.h"
 #include "platform/sound/driver/tsd.h"
 #include "platform/movie/movie.h"
 #include "platform/sound/sound.h"
+#include "platform/startup.h"
 #include "platform/theatre/theatre.h"
 
 namespace {
-
-using init_fn = void (*)(void);
-
-void vu1_state_init(void) { vu1_init(); }
 
 // The console's windows, then the one the scene scripts' motion and
 // resource packs are loaded into, above main memory.
@@ -63,28 +50,8 @@ void game_hooks_init(void) {
   pc_buttons_set_spcode_size(font_spcode_size);
 }
 
-const init_fn startup_list[] = {
-    memory_init,
-    pc_window_init,  // quit handling; the window's start and presentation for the device thread
-    pc_device_init,
-    pc_retail_fill,
-    pc_core_init,
-    pc_diag_init,
-    pc_rodata_init,
-    pc_ovl_snapshot,
-    pc_prof_init,
-    gs_soft_init,
-    gsgl_init,
-    gs_init,  // ends by letting the device thread start DMA and presentation
-    pc_kernel_init,
-    vu1_core_init,
-    vu1_state_init,
-    sound_init,
-    game_hooks_init,
-};
-
 __attribute__((constructor(101))) void zorvanel1_startup(void) {
-  for (init_fn f : startup_list) f();
+  pc_startup_run({memory_init}, {sound_init, game_hooks_init});
 }
 
 }  // namespace

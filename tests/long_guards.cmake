@@ -13,6 +13,7 @@ set_tests_properties(
   Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   Zorvanel1.ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves
   Zorvanel1.PlaysTheFirstLogoFromTheModsFolderThenGoesOn
+  Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
 
 # Tens of thousands of ring commands whose consumers meet at a command every

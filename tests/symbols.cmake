@@ -21,7 +21,7 @@ set(prefixes
 # The console library's own names: the EE kernel, the soft-double helpers of
 # the game's compiler, C library extras the game calls, overlay addresses.
 set(console_names
-  CreateThread StartThread ExitThread DeleteThread TerminateThread GetThreadId ChangeThreadPriority
+  CreateThread StartThread ExitThread ExitDeleteThread DeleteThread TerminateThread GetThreadId ChangeThreadPriority
   RotateThreadReadyQueue SleepThread WakeupThread CancelWakeupThread iWakeupThread CreateSema DeleteSema
   SignalSema iSignalSema WaitSema PollSema DIntr EIntr FlushCache SyncDCache
   dpadd dpsub dpmul dpdiv dpcmp dptofp dptoli fptodp litodp dpadd__u64 dpsub__u64 dpmul__u64 dpdiv__u64

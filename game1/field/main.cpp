@@ -16,7 +16,6 @@
 #include "game1/engine/thread.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
-#include "platform/console/gs_lib.h"
 #include "platform/console/services.h"
 #include "platform/console/sif.h"
 
@@ -30,19 +29,6 @@ namespace {
 
 const char *const boot_modules[] = {"sio2man", "mcman", "mcserv", "padman", "libsd", "tsd", "rtsd"};
 
-// The IOP's reboot and sync calls are asked until they answer, a vertical
-// blank between tries, ten seconds at most; then the boot goes on.
-constexpr int IOP_TRIES = 600;
-void until_answered(s32 (*call)(const char *), const char *arg, const char *what) {
-  for (int i = 0; i < IOP_TRIES; ++i) {
-    if (call(arg)) return;
-    sceGsSyncV(0);
-  }
-  pc_log("main: %s did not answer after %d tries: going on", what, IOP_TRIES);
-}
-s32 reboot(const char *image) { return sceSifRebootIop(image); }
-s32 sync(const char *) { return sceSifSyncIop(); }
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -53,8 +39,7 @@ int main(int argc, char **argv) {
 
   sceSifInitRpc(0);
   sceCdInit(0);
-  until_answered(reboot, "cdrom0:\\IOP\\IOPRP24D.IMG;1", "sceSifRebootIop");
-  until_answered(sync, nullptr, "sceSifSyncIop");
+  pc_sif_reboot_iop("cdrom0:\\IOP\\IOPRP24D.IMG;1");
   sceSifInitRpc(0);
   sceSifInitIopHeap();
   sceSifLoadFileReset();

@@ -51,6 +51,10 @@ extern "C" {
 s32 CreateThread(ThreadParam *param);
 s32 StartThread(s32 id, void *arg);
 s32 ExitThread(void);
+// Ends the running thread and leaves its slot and stack to the next
+// CreateThread, which frees them. Only the second game calls it (its
+// short-lived loader threads), so one kernel serves both programs.
+s32 ExitDeleteThread(void);
 s32 DeleteThread(s32 id);
 s32 TerminateThread(s32 id);
 s32 GetThreadId(void);

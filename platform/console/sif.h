@@ -67,4 +67,11 @@ s32 sceSifSyncIop(void);
 s32 sceSifInitIopHeap(void);
 void *sceSifAllocIopHeap(s32 size);
 s32 sceSifFreeIopHeap(void *addr);
+
+// What the PC adds for the boot's IOP reboot and sync, which the console's
+// boot asks until they answer: sceSifRebootIop(image) and then
+// sceSifSyncIop, each asked once a vertical blank until it answers, ten
+// seconds at most; one that never does is said, and the boot goes on.
+// 1 when both answered.
+s32 pc_sif_reboot_iop(const char *image);
 }

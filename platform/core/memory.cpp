@@ -2,11 +2,14 @@
 
 #include <link.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/core/program.h"
 
 #ifndef MAP_FIXED_NOREPLACE
 #define MAP_FIXED_NOREPLACE 0x100000
@@ -114,7 +117,77 @@ bool pc_program_holds(const void *p, u32 bytes) {
   return false;
 }
 
+bool pc_image_placement_ok(uintptr_t start, uintptr_t end) {
+  const pc_window_row &ram = pc_windows[0], &registers = pc_windows[1];
+  return start >= ram.addr + ram.len && end <= registers.addr && start <= end;
+}
+
+namespace {
+
+int make_memory_file(const char *name, unsigned flags) { return memfd_create(name, flags); }
+int (*memory_file_maker)(const char *, unsigned) = make_memory_file;
+
+// The shared form's failure before main memory is in place: the five
+// private windows follow.
+void no_shared_ram(const char *what, const char *why) {
+  fprintf(stderr, "[pc] cannot share EE RAM with its uncached mirror (%s: %s): mapped without the mirror\n", what,
+          why);
+}
+
+// Main memory as one memory file at its own address and at the mirror.
+// False when it is not at its own address (nothing of it is left mapped);
+// true without the mirror when only that could not be placed.
+bool map_shared_ee_ram(const pc_window_row &ram) {
+  void *const want = (void *)(uintptr_t)ram.addr, *const want_mirror = (void *)(uintptr_t)PC_EE_RAM_MIRROR;
+  int fd = memory_file_maker("ee-ram", MFD_CLOEXEC);
+  if (fd < 0) {
+    no_shared_ram("memory file", strerror(errno));
+    return false;
+  }
+  if (ftruncate(fd, ram.len) != 0) {
+    const int err = errno;
+    close(fd);
+    no_shared_ram("memory file size", strerror(err));
+    return false;
+  }
+  const int flags = MAP_SHARED | MAP_FIXED_NOREPLACE;
+  void *at = mmap(want, ram.len, PROT_READ | PROT_WRITE, flags, fd, 0);
+  const int at_err = at == MAP_FAILED ? errno : 0;
+  void *mirror = mmap(want_mirror, ram.len, PROT_READ | PROT_WRITE, flags, fd, 0);
+  close(fd);
+  if (at != want) {
+    // A host that takes the no-replace request only as a hint may have
+    // placed either elsewhere.
+    if (at != MAP_FAILED) munmap(at, ram.len);
+    if (mirror != MAP_FAILED) munmap(mirror, ram.len);
+    no_shared_ram("mapping at 0x00100000", at_err ? strerror(at_err) : "placed elsewhere");
+    return false;
+  }
+  note_mapped(ram.addr, ram.len);
+  if (mirror != want_mirror) {
+    if (mirror != MAP_FAILED) munmap(mirror, ram.len);
+    fprintf(stderr, "[pc] cannot map the uncached EE RAM mirror at 0x20100000\n");
+    return true;
+  }
+  note_mapped(PC_EE_RAM_MIRROR, ram.len);
+  fprintf(stderr, "[pc] EE RAM mirrored at %#x-%#x\n", PC_EE_RAM_MIRROR, PC_EE_RAM_MIRROR + ram.len);
+  return true;
+}
+
+}  // namespace
+
+void pc_memory_set_file_maker_for_tests(int (*make)(const char *, unsigned)) {
+  memory_file_maker = make ? make : make_memory_file;
+}
+
 extern "C" void pc_memory_init(void) {
-  pc_map_windows(pc_windows, 5);
-  program_image();
+  const int first = pc_variant.ee_ram_mirror && map_shared_ee_ram(pc_windows[0]) ? 1 : 0;
+  pc_map_windows(pc_windows + first, 5 - first);
+  const ProgramImage &img = program_image();
+  for (int i = 0; i < img.count; ++i)
+    if (!pc_image_placement_ok(img.seg[i].start, img.seg[i].end))
+      fprintf(stderr,
+              "[pc] the program image's segment %#lx-%#lx is not between main memory and the register windows "
+              "(0x02000000-0x10000000): build it at another base\n",
+              (unsigned long)img.seg[i].start, (unsigned long)img.seg[i].end);
 }

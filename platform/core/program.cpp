@@ -6,22 +6,25 @@
 
 #include "platform/core/log.h"
 
-// Section bounds from the linker; weak, so an overlay without data or
-// zero-initialised variables reads as null.
-#define PC_OVL_SECTION_BOUNDS(sec) \
-  extern "C" u8 __start_##sec[] __attribute__((weak)); \
-  extern "C" u8 __stop_##sec[] __attribute__((weak));
-PC_OVL_SECTION_BOUNDS(pc_ov01_data)
-PC_OVL_SECTION_BOUNDS(pc_ov02_data)
-PC_OVL_SECTION_BOUNDS(pc_ov10_data)
-PC_OVL_SECTION_BOUNDS(pc_ov11_data)
-PC_OVL_SECTION_BOUNDS(pc_ov12_data)
-PC_OVL_SECTION_BOUNDS(pc_ov01_bss)
-PC_OVL_SECTION_BOUNDS(pc_ov02_bss)
-PC_OVL_SECTION_BOUNDS(pc_ov10_bss)
-PC_OVL_SECTION_BOUNDS(pc_ov11_bss)
-PC_OVL_SECTION_BOUNDS(pc_ov12_bss)
-PC_OVL_SECTION_BOUNDS(pc_code_map)
+PC_OVL_SECTIONS(01);
+PC_OVL_SECTIONS(02);
+PC_OVL_SECTIONS(10);
+PC_OVL_SECTIONS(11);
+PC_OVL_SECTIONS(12);
+// The code map's rows, from the linker.
+extern "C" u8 __start_pc_code_map[] __attribute__((weak));
+extern "C" u8 __stop_pc_code_map[] __attribute__((weak));
+
+namespace {
+
+// The first program's five overlays.
+const PcOvl first_program_slots[PC_OVL_COUNT] = {
+    PC_OVL_SLOT(1, 01), PC_OVL_SLOT(2, 02), PC_OVL_SLOT(10, 10), PC_OVL_SLOT(11, 11), PC_OVL_SLOT(12, 12),
+};
+
+}  // namespace
+
+PcVariant pc_variant = {false, first_program_slots};
 
 extern "C" {
 PcOvl pc_ovl[PC_OVL_COUNT];
@@ -52,17 +55,11 @@ bool sort_code_map() {
 }  // namespace
 
 extern "C" void pc_ovl_snapshot(void) {
-  const PcOvl rows[PC_OVL_COUNT] = {
-      {1, __start_pc_ov01_data, __stop_pc_ov01_data, __start_pc_ov01_bss, __stop_pc_ov01_bss, nullptr},
-      {2, __start_pc_ov02_data, __stop_pc_ov02_data, __start_pc_ov02_bss, __stop_pc_ov02_bss, nullptr},
-      {10, __start_pc_ov10_data, __stop_pc_ov10_data, __start_pc_ov10_bss, __stop_pc_ov10_bss, nullptr},
-      {11, __start_pc_ov11_data, __stop_pc_ov11_data, __start_pc_ov11_bss, __stop_pc_ov11_bss, nullptr},
-      {12, __start_pc_ov12_data, __stop_pc_ov12_data, __start_pc_ov12_bss, __stop_pc_ov12_bss, nullptr},
-  };
   for (int i = 0; i < PC_OVL_COUNT; ++i) {
     free(pc_ovl[i].saved);  // only when start-up runs it twice (tests)
-    pc_ovl[i] = rows[i];
+    pc_ovl[i] = pc_variant.ovl_slots[i];
     PcOvl &o = pc_ovl[i];
+    o.saved = nullptr;
     if (!o.data_start || o.data_end <= o.data_start) continue;
     size_t n = (size_t)(o.data_end - o.data_start);
     o.saved = (u8 *)malloc(n);

@@ -15,10 +15,37 @@ struct PcOvl {
 
 constexpr int PC_OVL_COUNT = 5;
 
+// The linker's bounds of overlay nn's sections, declared where a program
+// lists its overlays; weak, so an overlay without data or zero-initialised
+// variables reads as null.
+#define PC_OVL_SECTIONS(nn)                                          \
+  extern "C" u8 __start_pc_ov##nn##_data[] __attribute__((weak));   \
+  extern "C" u8 __stop_pc_ov##nn##_data[] __attribute__((weak));    \
+  extern "C" u8 __start_pc_ov##nn##_bss[] __attribute__((weak));    \
+  extern "C" u8 __stop_pc_ov##nn##_bss[] __attribute__((weak))
+// A slot for overlay number `n` over its sections `nn`, and one without any.
+#define PC_OVL_SLOT(n, nn) \
+  {(n), __start_pc_ov##nn##_data, __stop_pc_ov##nn##_data, __start_pc_ov##nn##_bss, __stop_pc_ov##nn##_bss, nullptr}
+#define PC_OVL_EMPTY_SLOT(n) {(n), nullptr, nullptr, nullptr, nullptr, nullptr}
+
+// What a program chooses of the one platform, set once by its start-up list
+// before the first initialiser runs. The defaults are the first program's;
+// every difference of the second program is a field here, so both programs
+// link the same platform code.
+struct PcVariant {
+  // Main memory is also seen at 0x20100000, the console's uncached view of
+  // the same bytes (the second game addresses it there).
+  bool ee_ram_mirror;
+  // PC_OVL_COUNT slots: each overlay's number and sections, in slot order.
+  const PcOvl *ovl_slots;
+};
+extern PcVariant pc_variant;
+
 extern "C" {
 extern PcOvl pc_ovl[PC_OVL_COUNT];
 
-// Start-up: saves each overlay's initial data.
+// Start-up: fills the slots from pc_variant.ovl_slots and saves each
+// overlay's initial data.
 void pc_ovl_snapshot(void);
 // Puts overlay `n`'s data back to its start-up state and clears its
 // zero-initialised data; an unknown number changes nothing.

@@ -138,39 +138,59 @@ extern "C" void pc_rf_fail(const char *path, const char *message) {
   pc_exit(PC_EXIT_FATAL);
 }
 
-void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
+namespace {
+
+// The first of the images a program may use that opens, or -1 with
+// `message` saying why (and *path the image it is about, or null). A missing
+// candidate gives way to the next; one that is there but cannot serve as a
+// disc is named at once.
+int open_image(const char **path, char *message, size_t message_size) {
   // As set: an unset or empty ZORV_ISO is reported as none.
   const char *iso = pc_env_raw("ZORV_ISO");
   const char *iso2 = pc_env_text("ZORV_ISO2");
-  if (pc_env_flag("ZORV_PC_NO_RETAIL_FILL")) return;  // any value, even empty or 0
-
   const char *candidates[] = {iso, iso2, "game/disc.iso", "game/disc1.iso"};
-  const char *path = nullptr;
-  int fd = -1;
-  char message[256], why[128];
+  char why[128];
   char iso_why[128] = "";
   for (const char *c : candidates) {
     if (!c || !*c) continue;
-    fd = pc_disc_image_open(c, why, sizeof why);
+    int fd = pc_disc_image_open(c, why, sizeof why);
     if (fd >= 0) {
-      path = c;
-      break;
+      *path = c;
+      return fd;
     }
-    // A missing candidate gives way to the next; one that is there but
-    // cannot serve as a disc is named at once.
     if (errno == ENOENT || errno == ENOTDIR) {
       if (c == iso) snprintf(iso_why, sizeof iso_why, "%s", why);
       continue;
     }
     if (errno)
-      snprintf(message, sizeof message, "cannot open the disc image (%s)", why);
+      snprintf(message, message_size, "cannot open the disc image (%s)", why);
     else
-      snprintf(message, sizeof message, "the disc image %s", why);
-    pc_rf_fail(c, message);
+      snprintf(message, message_size, "the disc image %s", why);
+    *path = c;
+    return -1;
   }
+  if (iso_why[0])
+    snprintf(message, message_size, "cannot open the disc image (%s)", iso_why);
+  else
+    snprintf(message, message_size, "cannot open the disc image");
+  *path = iso && *iso ? iso : nullptr;
+  return -1;
+}
+
+}  // namespace
+
+void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
+  if (pc_env_flag("ZORV_PC_NO_RETAIL_FILL")) return;  // any value, even empty or 0
+  const char *path = nullptr;
+  char message[256];
+  int fd = open_image(&path, message, sizeof message);
   if (fd < 0) {
-    if (iso_why[0]) snprintf(message, sizeof message, "cannot open the disc image (%s)", iso_why);
-    pc_rf_fail(iso && *iso ? iso : nullptr, iso_why[0] ? message : "cannot open the disc image");
+    // A program without pieces starts without its disc all the same.
+    if (!rows->destination) {
+      pc_log("%s (disc image: %s): starting without a disc", message, path ? path : "none: set ZORV_ISO");
+      return;
+    }
+    pc_rf_fail(path, message);
   }
 
   int unverified = 0, total = 0;

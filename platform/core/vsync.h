@@ -17,3 +17,5 @@ extern pthread_cond_t pc_vsync_cond;
 
 // Counts one vertical blank and wakes the waiters (the device thread's tick).
 void pc_vsync_raise(void);
+// Waits for the next vertical blank; the count after it.
+u32 pc_vsync_wait(void);

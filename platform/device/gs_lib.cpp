@@ -111,14 +111,7 @@ int sceGsSyncPath(int mode, u16) {
   return pc_dma_quiesce();
 }
 
-int sceGsSyncV(int) {
-  pthread_mutex_lock(&pc_vsync_lock);
-  u32 seen = pc_vsync_count;
-  while (pc_vsync_count == seen) pthread_cond_wait(&pc_vsync_cond, &pc_vsync_lock);
-  u32 now = pc_vsync_count;
-  pthread_mutex_unlock(&pc_vsync_lock);
-  return (int)(now & 1);
-}
+int sceGsSyncV(int) { return (int)(pc_vsync_wait() & 1); }
 
 int sceGsSetDefStoreImage(GsStoreImage *sp, int sbp, int sbw, int spsm, int x, int y, int w, int h) {
   sp->mark = GS_STORE_IMAGE_MARK;

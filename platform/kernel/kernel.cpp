@@ -40,6 +40,7 @@ struct Thread {
   u32 ready_order;
   void *stack;  // own 1 MiB mapping; none for thread 1
   ucontext_t ctx;
+  u32 delete_on_exit;  // ExitDeleteThread: the next CreateThread frees the slot
 };
 
 struct Sema {
@@ -61,6 +62,12 @@ s32 pc_intr_wakeup[PC_INTR_QUEUE];
 // Read without the lock only to skip an empty apply.
 std::atomic<int> pc_intr_nsignal{0};
 std::atomic<int> pc_intr_nwakeup{0};
+
+// What tests change: the deadlock rule's clock, and stack mappings that fail.
+time_t (*test_clock)(void);
+int failing_stacks;
+
+time_t now_seconds() { return test_clock ? test_clock() : time(nullptr); }
 
 const char kDeadlock[] = "every thread is blocked and no interrupt woke one: deadlock";
 
@@ -160,11 +167,11 @@ void reschedule() {
       swapcontext(&pc_thr[old].ctx, &pc_thr[next].ctx);
       return;
     }
-    time_t now = time(nullptr);
+    time_t now = now_seconds();
     if (!noted) {
       noted = true;
       since = now;
-    } else if (now - since >= PC_DEADLOCK_SECONDS) {
+    } else if (now - since >= PC_DEADLOCK_SECONDS) {  // more than 9 whole seconds
       dump_threads(kDeadlock);
       pc_exit(PC_EXIT_FATAL);
     }
@@ -206,6 +213,27 @@ void thread_wakeup(s32 id) {
     ++t.wakeups;
 }
 
+void free_slot(s32 id) {
+  munmap(pc_thr[id].stack, PC_THREAD_STACK);
+  memset(&pc_thr[id], 0, sizeof pc_thr[id]);
+  set_state(id, PC_THREAD_FREE);
+}
+
+// Slots whose threads ended with ExitDeleteThread; never the running one,
+// whose stack is in use.
+void reclaim_deleted_threads() {
+  for (s32 id = 2; id < PC_MAX_THREADS; ++id)
+    if (pc_thr[id].delete_on_exit && id != pc_cur && pc_thr[id].state == PC_THREAD_DORMANT) free_slot(id);
+}
+
+void *map_stack() {
+  if (failing_stacks > 0) {
+    --failing_stacks;
+    return MAP_FAILED;
+  }
+  return mmap(nullptr, PC_THREAD_STACK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+}
+
 __attribute__((force_align_arg_pointer)) void thread_trampoline() {
   s32 id = pc_cur;
   pc_thr[id].entry(pc_thr[id].arg);
@@ -237,6 +265,9 @@ const char *pc_kernel_state_name(u32 state) {
 s32 pc_kernel_thread_state(s32 id) { return id >= 0 && id < PC_MAX_THREADS ? (s32)pc_thr[id].state : -1; }
 s32 pc_kernel_thread_wakeups(s32 id) { return id >= 0 && id < PC_MAX_THREADS ? pc_thr[id].wakeups : -1; }
 s32 pc_kernel_sema_count(s32 id) { return id >= 0 && id < PC_MAX_SEMAS ? pc_sem[id].count : -1; }
+
+void pc_kernel_set_clock_for_tests(time_t (*now)(void)) { test_clock = now; }
+void pc_kernel_fail_stacks_for_tests(int count) { failing_stacks = count; }
 
 extern "C" {
 
@@ -298,14 +329,15 @@ void pc_kernel_dump(void) { dump_threads("state dump"); }
 
 s32 CreateThread(ThreadParam *param) {
   if (!param || !param->entry) return PC_KERNEL_ERROR;
+  reclaim_deleted_threads();
   s32 id = 2;
   while (id < PC_MAX_THREADS && pc_thr[id].state != PC_THREAD_FREE) ++id;
   if (id == PC_MAX_THREADS) {
     pc_log("CreateThread: out of threads");
     return PC_KERNEL_ERROR;
   }
-  void *stack = mmap(nullptr, PC_THREAD_STACK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) return PC_KERNEL_ERROR;
+  void *stack = map_stack();
+  if (stack == MAP_FAILED) return PC_KERNEL_ERROR;  // the slot stays free
   Thread &t = pc_thr[id];
   memset(&t, 0, sizeof t);
   set_state(id, PC_THREAD_DORMANT);
@@ -331,11 +363,16 @@ s32 ExitThread(void) {
   return 0;
 }
 
+s32 ExitDeleteThread(void) {
+  pc_thr[pc_cur].delete_on_exit = 1;
+  make_dormant(pc_cur);
+  reschedule();
+  return 0;
+}
+
 s32 DeleteThread(s32 id) {
   if (id < 2 || id >= PC_MAX_THREADS || pc_thr[id].state != PC_THREAD_DORMANT) return PC_KERNEL_ERROR;
-  munmap(pc_thr[id].stack, PC_THREAD_STACK);
-  memset(&pc_thr[id], 0, sizeof pc_thr[id]);
-  set_state(id, PC_THREAD_FREE);
+  free_slot(id);
   return id;
 }
 

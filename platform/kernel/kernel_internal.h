@@ -2,6 +2,8 @@
 #pragma once
 #include <pthread.h>
 
+#include <ctime>
+
 #include "platform/core/types.h"
 
 enum : u32 {
@@ -30,3 +32,8 @@ const char *pc_kernel_state_name(u32 state);
 s32 pc_kernel_thread_state(s32 id);
 s32 pc_kernel_thread_wakeups(s32 id);
 s32 pc_kernel_sema_count(s32 id);
+
+// Tests: the wall clock of the deadlock rule (null: time()), and the next
+// `count` thread stacks fail to map.
+void pc_kernel_set_clock_for_tests(time_t (*now)(void));
+void pc_kernel_fail_stacks_for_tests(int count);

@@ -5,6 +5,7 @@
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/core/program.h"
+#include "platform/core/vsync.h"
 #include "platform/kernel/iop.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif_internal.h"
@@ -187,9 +188,15 @@ void sceSifExecRequest(void *request) {
 }
 
 s32 sceSifLoadModule(const char *path, s32 arg_len, const char *args) {
-  (void)arg_len;
-  (void)args;
   pc_log("sceSifLoadModule(%s)", path ? path : "(null)");
+  if (pc_trace && args && arg_len > 0) {
+    // The argument strings, a space between each, as far as a line holds.
+    char text[256];
+    const s32 n = arg_len < (s32)sizeof text ? arg_len : (s32)sizeof text - 1;
+    for (s32 i = 0; i < n; ++i) text[i] = args[i] ? args[i] : ' ';
+    text[n] = '\0';
+    pc_log("sceSifLoadModule: %d argument bytes: %s", (int)arg_len, text);
+  }
   if (path && strstr(path, "TSD")) pc_iop_boot();
   return 1;
 }
@@ -272,3 +279,27 @@ s32 pc_sif_call_ee(u32 rpc_number, s32 fno, const void *send, s32 send_size, voi
 }
 
 }  // extern "C"
+
+bool sif_until_answered(s32 (*call)(const char *), const char *arg, const char *what, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    if (call(arg)) return true;
+    pc_vsync_wait();
+  }
+  pc_log("sif: %s did not answer after %d tries: going on", what, tries);
+  return false;
+}
+
+namespace {
+
+constexpr int IOP_ANSWER_TRIES = 600;  // ten seconds of vertical blanks
+
+s32 reboot(const char *image) { return sceSifRebootIop(image); }
+s32 sync(const char *) { return sceSifSyncIop(); }
+
+}  // namespace
+
+extern "C" s32 pc_sif_reboot_iop(const char *image) {
+  const bool rebooted = sif_until_answered(reboot, image, "sceSifRebootIop", IOP_ANSWER_TRIES);
+  const bool synced = sif_until_answered(sync, nullptr, "sceSifSyncIop", IOP_ANSWER_TRIES);
+  return rebooted && synced ? 1 : 0;
+}

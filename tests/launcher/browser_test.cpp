@@ -78,7 +78,7 @@ TEST_F(Browse, DiscModeRefusesTheWrongDiscAndStays) {
   launcher.browse_archives = 0;
   const std::string games = home_ + "/Games";
   ASSERT_TRUE(zt::write_file(games + "/right.iso", zt::read_file(zt::game_disc_image(zt::GameDisc{}))));
-  ASSERT_TRUE(zt::write_file(games + "/wrong.iso", zt::read_file(zt::game_disc_image(lt::ph2_disc(0)))));
+  ASSERT_TRUE(zt::write_file(games + "/wrong.iso", zt::read_file(zt::game_disc_image(zt::game2_disc(1)))));
   zt::write_file(games + "/notes.txt", "x");
   // Up one folder, Downloads/, Games/, pick.zip is no image.
   const auto r = run("down,down,ok,down,down,ok,wait,up,ok");

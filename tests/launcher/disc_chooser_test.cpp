@@ -50,7 +50,7 @@ TEST_F(Chooser, OffersAtMostEightLargeImagesOfTheRightDisc) {
   for (char c = 'f'; c <= 'j'; ++c) want.push_back(copy(ph1_, std::string("Downloads/deep/") + c + ".iso"));
   want.resize(8);
   copy(ph1_, "Desktop/small.iso", 700ll << 20);
-  copy(zt::game_disc_image(lt::ph2_disc(0)), "Games/other.iso");
+  copy(zt::game_disc_image(zt::game2_disc(1)), "Games/other.iso");
   EXPECT_EQ(run(0, "back"), 0);
   ASSERT_EQ(launcher.ncands, 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(launcher.cands[i], want[i]) << i;
@@ -102,7 +102,7 @@ TEST_F(Chooser, WithoutImagesOnlyBrowseAndBackAndANote) {
 }
 
 TEST_F(Chooser, BackingOutKeepsThePathAndItsError) {
-  const std::string wrong = copy(zt::game_disc_image(lt::ph2_disc(0)), "wrong.iso", 0);
+  const std::string wrong = copy(zt::game_disc_image(zt::game2_disc(1)), "wrong.iso", 0);
   snprintf(launcher.set.game[0].disc1, 1024, "%s", wrong.c_str());
   check_discs();
   const std::string err = launcher.disc_err[0];
@@ -155,7 +155,7 @@ TEST_F(Chooser, ARefusedImageSaysWhyAndCopiesNothing) {
   };
   const Case cases[] = {
       {"not a disc", home_ + "/discs/text.iso", "This is not a disc image (.iso).", true},
-      {"wrong game", copy(zt::game_disc_image(lt::ph2_disc(0)), "discs/ph2.iso", 0),
+      {"wrong game", copy(zt::game_disc_image(zt::game2_disc(1)), "discs/ph2.iso", 0),
        "This is not Zorvanel Phasel I (USA, SLUS-97103).", true},
       {"short boot file", copy(zt::game_disc_image(short_boot), "discs/short.iso", 0),
        "SLUS_971.03 is on this disc image but too short (5000 bytes, 2999224 wanted).", true},
@@ -202,7 +202,7 @@ TEST_F(Chooser, ARefusedImageSaysWhyAndCopiesNothing) {
 TEST_F(Chooser, TheSecondDiscOfTheSecondGameThroughTheBrowser) {
   launcher.set.current = 1;
   const std::string d2 = home_ + "/Games/disc2.iso";
-  ASSERT_TRUE(zt::write_file(d2, zt::read_file(zt::game_disc_image(lt::ph2_disc(1)))));
+  ASSERT_TRUE(zt::write_file(d2, zt::read_file(zt::game_disc_image(zt::game2_disc(2)))));
   EXPECT_EQ(run(1, "ok,down,ok,down,ok"), 0);  // Browse, home: Games/, disc2.iso
   EXPECT_EQ(std::string(launcher.set.game[1].disc2), d2);
   EXPECT_STREQ(launcher.disc_err[1], "");

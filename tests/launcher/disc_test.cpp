@@ -53,7 +53,7 @@ std::string with_root_size(const std::string &image, const std::string &out, uin
 TEST(DiscOpen, WhichDiscAnImageIs) {
   zt::TempDir t;
   std::string ph1 = zt::game_disc_image(zt::GameDisc{});
-  std::string ph2a = zt::game_disc_image(lt::ph2_disc(0)), ph2b = zt::game_disc_image(lt::ph2_disc(1));
+  std::string ph2a = zt::game_disc_image(zt::game2_disc(1)), ph2b = zt::game_disc_image(zt::game2_disc(2));
   std::string lower = zt::iso_image({{"SYSTEM.CNF", zt::system_cnf("SLUS_971.03"), ""}, {"slus_971.03", "x", ""}},
                                     zt::IsoOptions{true});
   std::string folder = zt::iso_image({{"SLUS_971.03/INNER", "x", ""}});
@@ -94,7 +94,7 @@ TEST(DiscOpen, WhichDiscAnImageIs) {
       {0, 0, folder, "This is not Zorvanel Phasel I (USA, SLUS-97103).", disc_other},
       {0, 0, no_root, "This is not Zorvanel Phasel I (USA, SLUS-97103).", disc_other},
       {0, 0, shorter, "SLUS_971.03 is on this disc image but too short (4000 bytes, 2999224 wanted).", disc_damaged},
-      {1, 0, zt::game_disc_image(lt::ph2_disc(0)), "", disc_accepted},  // no size known for the second game
+      {1, 0, zt::game_disc_image(zt::game2_disc(1)), "", disc_accepted},  // no size known for the second game
       {0, 0, cut, "This disc image is cut short: SLUS_971.03 runs past its end.", disc_damaged},
       {0, 0, t / "text.iso", "This is not a disc image (.iso).", disc_not_iso},
       {0, 0, t / "tiny.iso", "This is not a disc image (.iso).", disc_not_iso},
@@ -215,7 +215,7 @@ class DiscChecks : public LauncherTest {};
 
 TEST_F(DiscChecks, EachSlotOfTheCurrentGame) {
   std::string ph1 = zt::game_disc_image(zt::GameDisc{});
-  std::string ph2a = zt::game_disc_image(lt::ph2_disc(0)), ph2b = zt::game_disc_image(lt::ph2_disc(1));
+  std::string ph2a = zt::game_disc_image(zt::game2_disc(1)), ph2b = zt::game_disc_image(zt::game2_disc(2));
   GameSettings &one = launcher.set.game[0], &two = launcher.set.game[1];
   snprintf(one.disc1, 1024, "%s", ph1.c_str());
   snprintf(one.disc2, 1024, "%s", ph2b.c_str());  // a one-disc game has no disc 2
@@ -245,7 +245,7 @@ void sparse_copy(const std::string &image, const std::string &to, off_t size) {
 }
 
 TEST_F(DiscChecks, SearchKeepsEightLargeImagesOfTheRightDiscOnce) {
-  std::string ph1 = zt::game_disc_image(zt::GameDisc{}), ph2 = zt::game_disc_image(lt::ph2_disc(0));
+  std::string ph1 = zt::game_disc_image(zt::GameDisc{}), ph2 = zt::game_disc_image(zt::game2_disc(1));
   const off_t big = (1ll << 30) + 1;
   std::string home = tmp_ / "home";
   sparse_copy(ph1, home + "/exactly.iso", 1ll << 30);  // 1 GiB is not enough

@@ -158,7 +158,7 @@ class Start : public testing::Test {
 };
 
 TEST_F(Start, SecondGameStartsAtOnceInPlaceOfTheLauncher) {
-  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini(ph2_ini(disc));
   p_.set_env("ZORV_ISO2", "/inherited.iso");
   p_.set_env("ZORV_GAME_DIR", "/inherited");
@@ -187,7 +187,7 @@ TEST_F(Start, SecondGameStartsAtOnceInPlaceOfTheLauncher) {
 }
 
 TEST_F(Start, AWrongDiscTwoDoesNotStopTheStart) {
-  std::string disc1 = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc1 = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini(ph2_ini(disc1, disc1));
   zt::RunResult r = p_.run({"--auto"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -195,7 +195,7 @@ TEST_F(Start, AWrongDiscTwoDoesNotStopTheStart) {
 }
 
 TEST_F(Start, WrapperGoesInFrontAndIsFoundOnThePath) {
-  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini(ph2_ini(disc));
   lp_mkdirs(p_.dir("wrapbin").c_str());
   ASSERT_EQ(symlink(ZORV_FAKE_GAME, p_.dir("wrapbin/wrap").c_str()), 0);
@@ -206,7 +206,7 @@ TEST_F(Start, WrapperGoesInFrontAndIsFoundOnThePath) {
 }
 
 TEST_F(Start, ImageOnTheCommandLineChoosesItsGame) {
-  std::string disc1 = zt::game_disc_image(lt::ph2_disc(0)), disc2 = zt::game_disc_image(lt::ph2_disc(1));
+  std::string disc1 = zt::game_disc_image(zt::game2_disc(1)), disc2 = zt::game_disc_image(zt::game2_disc(2));
   p_.write_ini("game=ph1\nfullscreen=0\nph2.disc2=" + disc2 + "\n");
   zt::RunResult r = p_.run({"--auto", "--unknown-flag", disc1});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -222,7 +222,7 @@ TEST_F(Start, ImageOnTheCommandLineChoosesItsGame) {
 // reason goes to standard error and to a message in the window (--auto
 // waits for it), and the settings keep the image they had.
 TEST_F(Start, ARefusedImageOnTheCommandLineSaysWhy) {
-  const std::string ph2 = zt::game_disc_image(lt::ph2_disc(0));
+  const std::string ph2 = zt::game_disc_image(zt::game2_disc(1));
   zt::GameDisc short_boot = lt::ph1_disc();
   short_boot.boot_data = zt::pattern(5000, 3);
   zt::GameDisc third;
@@ -265,7 +265,7 @@ TEST_F(Start, WhatKeepsTheGameFromStarting) {
     std::vector<std::string> args;
     bool disc_error;
   };
-  std::string ph2 = zt::game_disc_image(lt::ph2_disc(0)), ph1 = zt::game_disc_image(lt::ph1_disc());
+  std::string ph2 = zt::game_disc_image(zt::game2_disc(1)), ph1 = zt::game_disc_image(lt::ph1_disc());
   zt::GameDisc seven;
   seven.overlays.clear();
   seven.iop_modules.resize(5);
@@ -296,7 +296,7 @@ TEST_F(Start, WhatKeepsTheGameFromStarting) {
 }
 
 TEST_F(Start, AddOnPackOnTheCommandLineWaitsForTheWindow) {
-  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini(ph2_ini(disc));
   zt::write_file(p_.dir("pack.zip"), "PK");
   zt::RunResult r = p_.run({"--auto", p_.dir("pack.zip")});
@@ -305,7 +305,7 @@ TEST_F(Start, AddOnPackOnTheCommandLineWaitsForTheWindow) {
 }
 
 TEST_F(Start, MissingProgramSaysSoAndEndsWithOne) {
-  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini(ph2_ini(disc));
   unlink((p_.bin() + "/zorvanel2").c_str());
   zt::RunResult r = p_.run({"--auto"});
@@ -314,7 +314,7 @@ TEST_F(Start, MissingProgramSaysSoAndEndsWithOne) {
 }
 
 TEST_F(Start, WithoutSdlNothingStartsEvenWithAuto) {
-  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini(ph2_ini(disc));
   p_.set_env("SDL_VIDEODRIVER", "zorv-no-such-driver");
   zt::RunResult r = p_.run({"--auto"});
@@ -327,7 +327,7 @@ TEST_F(Start, WithoutSdlNothingStartsEvenWithAuto) {
 // opened), the launcher says so and ends with code 1, before any window and
 // whatever --auto asks; nothing is started.
 TEST_F(Start, WithoutADisplayItSaysSoAndEndsWithOne) {
-  std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  std::string disc = zt::game_disc_image(zt::game2_disc(1));
   struct Case {
     const char *display, *why;
   };

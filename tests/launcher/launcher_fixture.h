@@ -54,15 +54,6 @@ inline const std::vector<std::string> &ph1_music() {
   return v;
 }
 
-// A disc of the second game: slot 0 or 1.
-inline zt::GameDisc ph2_disc(int slot) {
-  zt::GameDisc d;
-  d.boot_file = slot == 0 ? "SLUS_972.05" : "SLUS_972.06";
-  d.overlays.clear();
-  d.iop_modules = {"KORGIVAG.IRX"};
-  return d;
-}
-
 // The launcher's state with its folders under a fresh temporary folder.
 class LauncherTest : public testing::Test {
  protected:

@@ -261,7 +261,7 @@ TEST_F(Shots, SettingsRoundTrip) {
 }
 
 TEST_F(Shots, AGameThatIsNotBuiltYetGetsAMessage) {
-  const std::string disc = zt::game_disc_image(lt::ph2_disc(0));
+  const std::string disc = zt::game_disc_image(zt::game2_disc(1));
   p_.write_ini("fullscreen=0\ngame=ph2\nph2.disc1=" + disc + "\n");
   unlink((p_.bin() + "/zorvanel2").c_str());
   std::vector<Picture> s = run("shots", "ok,wait,ok,quit");  // Launch is selected at the start

@@ -382,7 +382,7 @@ TEST_F(Setup, PrepareFailures) {
   };
   const Case cases[] = {
       {"", "Cannot open this file."},
-      {zt::game_disc_image(lt::ph2_disc(0)), "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
+      {zt::game_disc_image(zt::game2_disc(1)), "This is not Zorvanel Phasel I (USA, SLUS-97103)."},
       {zt::game_disc_image(quiet), "No movies or music found on the disc image."},
       {zt::game_disc_image(seven), "Only 7 game files found on the disc image."},
       {zt::game_disc_image(short_boot),

@@ -21,6 +21,15 @@ std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
   return files;
 }
 
+GameDisc game2_disc(int disc) {
+  GameDisc d;
+  d.boot_file = disc == 2 ? "SLUS_972.06" : "SLUS_972.05";
+  d.overlays = {"OV01.OVL", "OV02.OVL"};
+  d.iop_modules = {"IOPRP271.IMG", "SIO2MAN.IRX", "MCMAN.IRX",   "MCSERV.IRX",  "PADMAN.IRX",
+                   "CDVDSTM.IRX",  "LIBSD.IRX",   "CRI_ADXI.IRX", "KORGIVAG.IRX"};
+  return d;
+}
+
 std::string game1_boot_stand_in() { return pattern(GAME1_BOOT_FILE_BYTES, 9); }
 
 size_t game_disc_loose_count(const GameDisc &disc) { return 2 + disc.overlays.size() + disc.iop_modules.size(); }

@@ -35,6 +35,11 @@ std::string game_disc_image(const GameDisc &disc);
 // second with the layer-1 archives and files.
 DualLayerImage game_disc_dual_image(const GameDisc &disc);
 
+// Disc 1 or 2 of the second game: its boot file ("SLUS_972.05", "SLUS_972.06")
+// as a patterned stand-in, its two overlays, the IOP image and the eight
+// modules its start-up loads (KORGIVAG.IRX a patterned stand-in too).
+GameDisc game2_disc(int disc);
+
 // SYSTEM.CNF for a boot file name.
 std::string system_cnf(const std::string &boot_file);
 

@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The one game file that assembles the program out of the floors.
-bool may_include_floors(const fs::path &rel) { return rel == "game1/startup.cpp"; }
+// The game files that assemble the programs out of the floors.
+bool may_include_floors(const fs::path &rel) { return rel == "game1/startup.cpp" || rel == "game2/startup.cpp"; }
 
 bool face_header(const std::string &included) {
   return included.rfind("platform/console/", 0) == 0 || included == "platform/core/types.h";
@@ -75,6 +75,7 @@ TEST(ConsoleFace, TheWalkerNamesEveryIncludePastTheFace) {
                              "#include \"platform/core/types.h\"\n"
                              "#  include <platform/io/window.h>\n"));
   ASSERT_TRUE(zt::write_file(dir / "game1/startup.cpp", "#include \"platform/io/window.h\"\n"));
+  ASSERT_TRUE(zt::write_file(dir / "game2/startup.cpp", "#include \"platform/startup.h\"\n"));
   ASSERT_TRUE(zt::write_file(dir / "game2/b.h", "#pragma once\n#include \"platform/core/log.h\"\n"));
   int seen = 0;
   const std::vector<std::string> bad = platform_includes_past_the_face(dir.path(), &seen);

@@ -127,27 +127,30 @@ TEST(CoreProcess, TakenWindowIsReportedAndLeftAlone) {
   EXPECT_EQ(r.out, "marker=5a\nwindow0=c3\nwindow1=c3\nwindow2=c3\nwindow3=c3\n");
 }
 
-// The program is a 32-bit executable at a fixed address whose image keeps
-// clear of the console windows.
+// Both programs are 32-bit executables at the fixed address, whose images
+// keep clear of the console windows (and of the second's uncached mirror,
+// which lies above the register windows).
 TEST(CoreProcess, ProgramIsFixedAddress32Bit) {
-  std::ifstream f(zt::program("zorvanel1"), std::ios::binary);
-  ASSERT_TRUE(f.good());
-  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  ASSERT_GE(bytes.size(), sizeof(Elf32_Ehdr));
-  const Elf32_Ehdr *eh = (const Elf32_Ehdr *)bytes.data();
-  ASSERT_EQ(eh->e_ident[EI_CLASS], ELFCLASS32);
-  EXPECT_EQ(eh->e_type, ET_EXEC);  // not a PIE
-  EXPECT_EQ(eh->e_machine, EM_386);
-  int loads = 0;
-  for (int i = 0; i < eh->e_phnum; ++i) {
-    ASSERT_LE(eh->e_phoff + (size_t)(i + 1) * sizeof(Elf32_Phdr), bytes.size());
-    const Elf32_Phdr *ph = (const Elf32_Phdr *)(bytes.data() + eh->e_phoff + i * sizeof(Elf32_Phdr));
-    if (ph->p_type != PT_LOAD) continue;
-    ++loads;
-    EXPECT_GE(ph->p_vaddr, 0x02000000u);
-    EXPECT_LT(ph->p_vaddr + ph->p_memsz, 0x10000000u);
+  for (const char *name : {"zorvanel1", "zorvanel2"}) {
+    SCOPED_TRACE(name);
+    std::ifstream f(zt::program(name), std::ios::binary);
+    ASSERT_TRUE(f.good());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), sizeof(Elf32_Ehdr));
+    const Elf32_Ehdr *eh = (const Elf32_Ehdr *)bytes.data();
+    ASSERT_EQ(eh->e_ident[EI_CLASS], ELFCLASS32);
+    EXPECT_EQ(eh->e_type, ET_EXEC);  // not a PIE
+    EXPECT_EQ(eh->e_machine, EM_386);
+    int loads = 0;
+    for (int i = 0; i < eh->e_phnum; ++i) {
+      ASSERT_LE(eh->e_phoff + (size_t)(i + 1) * sizeof(Elf32_Phdr), bytes.size());
+      const Elf32_Phdr *ph = (const Elf32_Phdr *)(bytes.data() + eh->e_phoff + i * sizeof(Elf32_Phdr));
+      if (ph->p_type != PT_LOAD) continue;
+      ++loads;
+      EXPECT_TRUE(pc_image_placement_ok(ph->p_vaddr, ph->p_vaddr + ph->p_memsz)) << std::hex << ph->p_vaddr;
+    }
+    EXPECT_GT(loads, 0);
   }
-  EXPECT_GT(loads, 0);
 }
 
 }  // namespace

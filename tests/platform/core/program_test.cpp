@@ -92,8 +92,8 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
   static const s32 numbers[] = {1, 2, 10, 11, 12};
   for (int i = 0; i < PC_OVL_COUNT; ++i) EXPECT_EQ(pc_ovl[i].number, numbers[i]);
   // Overlays without variables have no ranges and no copy.
-  EXPECT_EQ(pc_ovl[1].data_start, nullptr);
-  EXPECT_EQ(pc_ovl[1].saved, nullptr);
+  EXPECT_EQ(pc_ovl[2].data_start, nullptr);
+  EXPECT_EQ(pc_ovl[2].saved, nullptr);
   EXPECT_EQ(pc_ovl[4].bss_start, nullptr);
   ASSERT_NE(pc_ovl[0].saved, nullptr);
   EXPECT_LE(pc_ovl[0].data_start, (u8 *)&ov1_phase);
@@ -108,7 +108,7 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
   };
   scribble();
   pc_ovl_reset(3);  // no such overlay
-  pc_ovl_reset(2);  // nothing of its own
+  pc_ovl_reset(10);  // nothing of its own
   EXPECT_EQ(ov1_phase, 99);
   EXPECT_EQ(ov1_counter, 5);
   EXPECT_EQ(ov12_robot, -1);

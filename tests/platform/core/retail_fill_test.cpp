@@ -287,6 +287,35 @@ TEST(RetailFill, NoRetailFillWithAnyValueSkipsEverything) {
   }
 }
 
+// A program without pieces needs no image: it starts without one (or with
+// one it cannot use) and says why; with a good one it says nothing.
+TEST(RetailFill, ATableWithoutPiecesStartsWithoutADisc) {
+  struct Case {
+    const std::string Images::*image;  // ZORV_ISO, or null to leave it unset
+    std::string log;
+  };
+  const Images &im = images();
+  const Case cases[] = {
+      {nullptr, "[pc] cannot open the disc image (disc image: none: set ZORV_ISO): starting without a disc\n"},
+      {&Images::unreadable,
+       "[pc] cannot open the disc image (No such file or directory) (disc image: " + im.unreadable +
+           "): starting without a disc\n"},
+      {&Images::folder,
+       "[pc] the disc image is a folder, not a file (disc image: " + im.folder + "): starting without a disc\n"},
+      {&Images::good, ""},
+  };
+  static const pc_retail_fill_row no_rows[] = {{nullptr, nullptr, 0, 0, 0}};
+  const std::string empty_dir = zt::temp_dir("none");
+  for (const Case &c : cases) {
+    FillEnv env;
+    ASSERT_EQ(chdir(empty_dir.c_str()), 0);  // no game/disc.iso to fall back on
+    if (c.image) setenv("ZORV_ISO", (im.*c.image).c_str(), 1);
+    zt::StderrCapture cap;
+    pc_retail_fill_rows(no_rows);
+    EXPECT_EQ(cap.take(), c.log);
+  }
+}
+
 struct CandidateCase {
   const char *what;
   const char *iso, *iso2;    // "@" stands for the good image

@@ -485,6 +485,106 @@ void park(void *) {
   for (;;) SleepThread();
 }
 
+// Ends with ExitDeleteThread; started with an argument, it first creates a
+// thread while it runs (its slot still marked from its earlier end) and
+// notes the slot it got.
+void exit_delete(void *arg) {
+  if (arg) note(make_thread(park, 50));
+  ExitDeleteThread();
+  note(-1);  // never: the thread does not run again
+}
+
+TEST_F(Kernel, ExitDeleteThreadLeavesItsSlotToTheNextCreateThread) {
+  const s32 a = make_thread(exit_delete, 10), b = make_thread(exit_delete, 10), kept = make_thread(park, 10);
+  ASSERT_EQ(a, 2);
+  ASSERT_EQ(b, 3);
+  StartThread(b, nullptr);
+  StartThread(a, nullptr);
+  // Both ended: dormant, their slots kept until a thread is created.
+  EXPECT_EQ(event_text(), "");
+  EXPECT_EQ(pc_kernel_thread_state(a), (s32)PC_THREAD_DORMANT);
+  EXPECT_EQ(pc_kernel_thread_state(b), (s32)PC_THREAD_DORMANT);
+  // The next creation frees both and takes the lowest; a plain dormant
+  // thread keeps its slot.
+  EXPECT_EQ(make_thread(park, 20), a);
+  EXPECT_EQ(pc_kernel_thread_state(b), (s32)PC_THREAD_FREE);
+  EXPECT_EQ(pc_kernel_thread_state(kept), (s32)PC_THREAD_DORMANT);
+  EXPECT_EQ(make_thread(park, 20), b);
+  EXPECT_EQ(make_thread(park, 20), 5);
+
+  // A marked thread started again is not reclaimed while it runs: the
+  // thread it creates gets another slot.
+  nevents = 0;
+  const s32 again = make_thread(exit_delete, 10);  // 6
+  StartThread(again, nullptr);
+  StartThread(again, (void *)1);
+  EXPECT_EQ(event_text(), "7");
+  EXPECT_EQ(pc_kernel_thread_state(again), (s32)PC_THREAD_DORMANT);
+  // Deleted by hand, a marked slot is plainly free.
+  EXPECT_EQ(DeleteThread(again), again);
+  EXPECT_EQ(make_thread(park, 20), again);
+}
+
+TEST_F(Kernel, EndedThreadsAreReclaimedBeforeTheSlotsRunOut) {
+  // All created first: each creation would reclaim the threads ended so far.
+  for (s32 i = 2; i < 64; ++i) ASSERT_EQ(make_thread(exit_delete, 10), i);
+  for (s32 i = 2; i < 64; ++i) StartThread(i, nullptr);
+  // Sixty-three live threads (the main thread and 62 ended ones): the next
+  // creation frees the ended ones and takes slot 2.
+  for (s32 i = 2; i < 64; ++i) ASSERT_EQ(make_thread(park, 10), i);
+  zt::StderrCapture cap;
+  EXPECT_EQ(make_thread(park, 10), -1);
+  EXPECT_EQ(cap.take(), "[pc] CreateThread: out of threads\n");
+}
+
+TEST_F(Kernel, AStackThatCannotBeMappedLeavesTheSlotFree) {
+  const s32 ended = make_thread(exit_delete, 10);
+  StartThread(ended, nullptr);
+  pc_kernel_fail_stacks_for_tests(1);
+  EXPECT_EQ(make_thread(park, 10), -1);
+  // The ended thread was reclaimed, and no slot was taken.
+  EXPECT_EQ(pc_kernel_thread_state(ended), (s32)PC_THREAD_FREE);
+  EXPECT_EQ(make_thread(park, 10), ended);
+  EXPECT_EQ(pc_kernel_thread_state(ended), (s32)PC_THREAD_DORMANT);
+}
+
+// The deadlock rule's clock, one second further at each look; at the
+// second `wake_after` of the wait an interrupt-side signal comes.
+struct FakeClock {
+  time_t now, first;
+  int looks;
+  int wake_after;
+  s32 sema;
+} fake;
+
+time_t fake_clock() {
+  const time_t t = fake.now++;
+  if (fake.looks++ == 0) fake.first = t;
+  if (t - fake.first == fake.wake_after) iSignalSema(fake.sema);
+  return t;
+}
+
+TEST_F(Kernel, NineBlockedSecondsAreNoDeadlockTenAre) {
+  struct Case {
+    int wake_after;
+    bool deadlock;
+  };
+  static const Case cases[] = {{9, false}, {10, true}};
+  for (const Case &c : cases) {
+    pc_kernel_init();
+    fake = {1000, 0, 0, c.wake_after, make_sema(0, 0)};
+    pc_kernel_set_clock_for_tests(fake_clock);
+    if (c.deadlock) {
+      EXPECT_EXIT(WaitSema(fake.sema), testing::ExitedWithCode(PC_EXIT_FATAL),
+                  "scheduler: every thread is blocked and no interrupt woke one: deadlock\n");
+    } else {
+      EXPECT_EQ(WaitSema(fake.sema), fake.sema);
+      EXPECT_EQ(fake.looks, 10);  // seconds 0 to 9 of the wait
+    }
+    pc_kernel_set_clock_for_tests(nullptr);
+  }
+}
+
 // First run: park, or exit at once; later runs note the id and exit.
 enum : intptr_t { RUN_PARK, RUN_EXIT, RUN_NOTE };
 void priority_subject(void *arg) {

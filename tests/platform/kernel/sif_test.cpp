@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/program.h"
+#include "platform/core/vsync.h"
 #include "platform/kernel/iop.h"
 #include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
@@ -414,6 +419,51 @@ TEST_F(Sif, StubCallsKeepTheConsoleResults) {
   EXPECT_EQ(sceSifRemoveRpc(server_record, nullptr), server_record);
   EXPECT_EQ(sceSifGetNextRequest(nullptr), nullptr);
   EXPECT_EQ(cap.take(), "");
+}
+
+// The boot's IOP calls asked a vertical blank apart until they answer, with
+// a bound; blanks come from a thread of the test's own.
+int answer_at, asks;
+s32 answers_late(const char *arg) {
+  EXPECT_STREQ(arg, "img");
+  return ++asks == answer_at;
+}
+
+TEST_F(Sif, TheBootsIopCallsAreAskedAFrameApartWithABound) {
+  std::atomic<bool> done{false};
+  std::thread blanks([&] {
+    while (!done.load()) {
+      pc_vsync_raise();
+      usleep(100);
+    }
+  });
+  struct Case {
+    int answer_at;  // 0: never
+    bool answered;
+    int asks;
+    const char *log;
+  };
+  static const Case cases[] = {
+      {1, true, 1, ""},
+      {3, true, 3, ""},
+      {0, false, 5, "[pc] sif: sceProbe did not answer after 5 tries: going on\n"},
+  };
+  for (const Case &c : cases) {
+    answer_at = c.answer_at;
+    asks = 0;
+    const u32 before = pc_vsync_counter();
+    zt::StderrCapture cap;
+    EXPECT_EQ(sif_until_answered(answers_late, "img", "sceProbe", 5), c.answered);
+    EXPECT_EQ(asks, c.asks);
+    EXPECT_GE(pc_vsync_counter() - before, (u32)(c.asks - (c.answered ? 1 : 0)));  // a blank between tries
+    EXPECT_EQ(cap.take(), c.log);
+  }
+  done = true;
+  blanks.join();
+  // The platform's own calls answer at once.
+  zt::StderrCapture cap;
+  EXPECT_EQ(pc_sif_reboot_iop("cdrom0:\\IOP\\IOPRP271.IMG;1"), 1);
+  EXPECT_EQ(cap.take().find("did not answer"), std::string::npos);
 }
 
 TEST_F(Sif, IopHeapHandsOutAlignedBlocksUntilFull) {

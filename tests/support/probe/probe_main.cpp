@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/prof.h"
+#include "platform/core/program.h"
 #include "platform/kernel/kernel.h"
 #include "support/probe/probe.h"
 
@@ -106,6 +108,42 @@ int cmd_windows(int, char **) {
   return 0;
 }
 PROBE_COMMAND("windows", cmd_windows);
+
+// windows-mirror [nofile | mirror-taken | ram-taken]: the second program's
+// main memory, as one memory file also seen at the uncached mirror; the
+// memory file's creation failing, or something already at the mirror or at
+// main memory. Prints which windows are there and, with the mirror, whether
+// a byte written through either view reads back through the other.
+int no_memory_file(const char *, unsigned) {
+  errno = EMFILE;
+  return -1;
+}
+
+int cmd_windows_mirror(int argc, char **argv) {
+  const std::string how = argc > 2 ? argv[2] : "";
+  const u32 len = pc_windows[0].len;
+  if (how == "nofile") pc_memory_set_file_maker_for_tests(no_memory_file);
+  for (u32 taken : {how == "mirror-taken" ? PC_EE_RAM_MIRROR : 0u, how == "ram-taken" ? pc_windows[0].addr : 0u}) {
+    if (!taken) continue;
+    void *want = (void *)(uintptr_t)taken;
+    if (mmap(want, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != want) return 2;
+  }
+  pc_variant.ee_ram_mirror = true;
+  pc_memory_init();
+  const bool mirror = pc_window_mapped(PC_EE_RAM_MIRROR, len);
+  printf("mirror=%d\n", mirror ? 1 : 0);
+  for (int i = 0; i < 5; ++i) printf("window%d=%d\n", i, pc_window_mapped(pc_windows[i].addr, pc_windows[i].len) ? 1 : 0);
+  if (!mirror) return 0;
+  volatile u8 *ram = (u8 *)(uintptr_t)pc_windows[0].addr, *seen = (u8 *)(uintptr_t)PC_EE_RAM_MIRROR;
+  for (u32 n : {0u, len / 2, len - 1}) {
+    ram[n] = (u8)(0x11 + n % 7);
+    const u8 there = seen[n];
+    seen[n] = (u8)(0xA0 + n % 5);
+    printf("%#x: %02x %02x\n", n, there, ram[n]);
+  }
+  return 0;
+}
+PROBE_COMMAND("windows-mirror", cmd_windows_mirror);
 
 int cmd_crash(int, char **) {
   pc_core_init();

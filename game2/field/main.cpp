@@ -1,0 +1,71 @@
+// The least program entry of zorvanel2: the console calls of the system
+// start-up (RPC and CD, the IOP reboot, the eight IOP modules), the work
+// memory, then one vertical blank a frame on EE thread 1 until the program is
+// ended. The engine's initialisers, the logos and the title loop replace the
+// frame loop when they are built.
+#include "platform/console/cdvd.h"
+#include "platform/console/fileio.h"
+#include "platform/console/gs_lib.h"
+#include "platform/console/services.h"
+#include "platform/console/sif.h"
+#include "platform/core/types.h"
+
+extern "C" {
+int mainParamArgc;
+char **mainParamArgv;
+ps2addr WorkEnd;
+void BootDisplay(void) {}
+}
+
+namespace {
+
+constexpr ps2addr WORK_START = 0xB00000;
+const char IOP_IMAGE[] = "cdrom0:\\IOP\\IOPRP271.IMG;1";
+constexpr u32 FRAME_LOG_EVERY = 60;
+
+// Argument blocks: strings, each with its NUL, ended by an empty one; the
+// length counts up to the last string's NUL.
+const char ADX_ARGS[] = "spucore=1\0";
+const char KORG_ARGS[] = "vag=256\0key=256\0prg=64\0sbf=128\0seq=64\0ply=16\0";
+
+struct BootModule {
+  const char *path;
+  const char *args;
+  s32 args_len;
+};
+
+const BootModule boot_modules[] = {
+    {"cdrom0:\\IOP\\SIO2MAN.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\MCMAN.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\MCSERV.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\PADMAN.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\CDVDSTM.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\LIBSD.IRX;1", nullptr, 0},
+    {"cdrom0:\\IOP\\CRI_ADXI.IRX;1", ADX_ARGS, sizeof ADX_ARGS - 1},
+    {"cdrom0:\\IOP\\KORGIVAG.IRX;1", KORG_ARGS, sizeof KORG_ARGS - 1},
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  mainParamArgc = argc;
+  mainParamArgv = argv;
+  BootDisplay();
+
+  sceSifInitRpc(0);
+  sceCdInit(0);
+  pc_sif_reboot_iop(IOP_IMAGE);  // and its sync, each tried a frame at a time, with a bound
+  sceSifInitRpc(0);
+  sceSifInitIopHeap();
+  sceSifLoadFileReset();
+  sceCdInit(0);
+  sceCdMmode(2);  // DVD media
+  sceFsReset();
+  for (const BootModule &m : boot_modules) sceSifLoadModule(m.path, m.args_len, m.args);
+  WorkEnd = WORK_START;
+
+  for (u32 frame = 0;; ++frame) {
+    if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
+    sceGsSyncV(0);
+  }
+}

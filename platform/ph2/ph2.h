@@ -1,0 +1,8 @@
+// The second program's own platform: what only zorvanel2 runs, and the
+// choices it makes of the shared platform. Linked by zorvanel2 alone.
+#pragma once
+
+// Start-up, before the first shared initialiser: main memory also through
+// the console's uncached segment, and the second game's overlay slots
+// (overlays 1 and 2 with their sections; 10, 11 and 12 without any).
+void pc_ph2_init(void);

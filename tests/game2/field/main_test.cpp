@@ -1,0 +1,119 @@
+// zorvanel2 booted headless on the second game's synthetic disc 1: its first
+// log line, the IOP reboot, the eight IOP modules with their argument blocks,
+// a frame a vertical blank on EE thread 1, the empty picture in the
+// screenshots, and the quit signal; and the same start without a disc image.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/game_disc.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char FIRST_LINE[] = "[pc] Zorvanel Phasel I PC port (step 2 build): platform layer up, game main() next\n";
+
+size_t count_of(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> shots_in(const std::string &dir) {
+  std::vector<std::string> names;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d))
+      if (std::string(e->d_name).rfind("frame_", 0) == 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
+  const std::string image = zt::game_disc_image(zt::game2_disc(1));
+  ASSERT_FALSE(image.empty());
+  zt::TempDir shots, card;
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
+           {"ZORV_PC_TRACE", "1"},          // the module loads show their arguments
+           {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_SHOT_EVERY", "60"}};
+  o.signals = {{"[pc] main: frame 180\n", 0, SIGTERM}};
+  o.timeout_ms = 120000;  // a hang guard
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+
+  EXPECT_EQ(count_of(r.err, FIRST_LINE), 1u) << r.err;
+  EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
+  // In order: the first line, the IOP reboot and sync, the modules (each
+  // argument block with its length up to its last string's end), frames.
+  const std::vector<std::string> lines = {
+      FIRST_LINE,
+      "[pc stub] sif: sceSifRebootIop\n",
+      "[pc stub] sif: sceSifSyncIop\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\SIO2MAN.IRX;1)\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\MCMAN.IRX;1)\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\MCSERV.IRX;1)\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\PADMAN.IRX;1)\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\CDVDSTM.IRX;1)\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\LIBSD.IRX;1)\n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\CRI_ADXI.IRX;1)\n[pc] sceSifLoadModule: 10 argument bytes: spucore=1 \n",
+      "[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"
+      "[pc] sceSifLoadModule: 45 argument bytes: vag=256 key=256 prg=64 sbf=128 seq=64 ply=16 \n",
+      "[pc] main: frame 0\n",
+      "[pc] main: frame 60\n",
+      "[pc] main: frame 120\n",
+      "[pc] main: frame 180\n",
+  };
+  size_t at = 0;
+  for (const std::string &l : lines) {
+    const size_t found = r.err.find(l, at);
+    ASSERT_NE(found, std::string::npos) << l << "\n" << r.err;
+    at = found + l.size();
+  }
+  EXPECT_EQ(count_of(r.err, "sceSifLoadModule("), 8u) << r.err;
+  EXPECT_EQ(count_of(r.err, "[pc stub] sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
+  // Nothing of the first game's sound driver starts.
+  EXPECT_EQ(r.err.find("iop: sound driver"), std::string::npos) << r.err;
+
+  // Nothing draws: every screenshot is the empty picture, all black.
+  const std::vector<std::string> names = shots_in(shots.path());
+  ASSERT_FALSE(names.empty()) << r.err;
+  for (const std::string &n : names) {
+    bool ok = false;
+    const std::string ppm = zt::read_file(shots / n, &ok);
+    ASSERT_TRUE(ok) << n;
+    const std::string head = "P6 640 448 255\n";
+    ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
+    ASSERT_EQ(ppm.size(), head.size() + 640 * 448 * 3) << n;
+    EXPECT_EQ(ppm.find_first_not_of('\0', head.size()), std::string::npos) << n;
+  }
+}
+
+TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {
+  zt::TempDir cwd, card;  // no game/disc.iso there
+  zt::RunOptions o;
+  o.cwd = cwd.path();
+  o.env = {{"ZORV_SAVE_DIR", card.path()}};
+  o.signals = {{"[pc] main: frame 60\n", 0, SIGTERM}};
+  o.timeout_ms = 120000;
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+  const size_t said =
+      r.err.find("[pc] cannot open the disc image (disc image: none: set ZORV_ISO): starting without a disc\n");
+  ASSERT_NE(said, std::string::npos) << r.err;
+  EXPECT_LT(said, r.err.find(FIRST_LINE)) << r.err;
+  EXPECT_NE(r.err.find("[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Writes the synthetic disc image that the game programs' process tests
+// boot, from the same builder, so that a program can be booted by hand on it:
+//   make_game_disc OUT.iso [GAME]
+// GAME 1 (the default) is the first game's disc, 2 the second game's disc 1.
+// The discs hold patterned stand-ins, no game data.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/game_disc.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int usage() {
+  fprintf(stderr, "usage: make_game_disc OUT.iso [GAME]   (GAME 1 or 2; default 1)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2 || argc > 3) return usage();
+  const std::string game = argc == 3 ? argv[2] : "1";
+  zt::GameDisc disc;
+  if (game == "1") {
+    disc.boot_data = zt::game1_boot_stand_in();
+  } else if (game == "2") {
+    disc = zt::game2_disc(1);
+  } else {
+    return usage();
+  }
+  const std::string image = zt::game_disc_image(disc);
+  bool ok = !image.empty();
+  const std::string bytes = ok ? zt::read_file(image, &ok) : std::string();
+  if (!ok || !zt::write_file(argv[1], bytes)) {
+    fprintf(stderr, "make_game_disc: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  printf("%s: game %s disc, %zu bytes\n", argv[1], game.c_str(), bytes.size());
+  return 0;
+}
