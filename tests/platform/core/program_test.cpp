@@ -91,10 +91,13 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
   pc_ovl_snapshot();
   static const s32 numbers[] = {1, 2, 10, 11, 12};
   for (int i = 0; i < PC_OVL_COUNT; ++i) EXPECT_EQ(pc_ovl[i].number, numbers[i]);
-  // Overlays without variables have no ranges and no copy.
-  EXPECT_EQ(pc_ovl[2].data_start, nullptr);
-  EXPECT_EQ(pc_ovl[2].saved, nullptr);
-  EXPECT_EQ(pc_ovl[4].bss_start, nullptr);
+  // Overlays without variables have no ranges and no copy (which ones have
+  // some depends on the game code this program links).
+  for (int i = 0; i < PC_OVL_COUNT; ++i) {
+    EXPECT_EQ(pc_ovl[i].data_start == nullptr, pc_ovl[i].saved == nullptr) << pc_ovl[i].number;
+    if (pc_ovl[i].data_start) EXPECT_LT(pc_ovl[i].data_start, pc_ovl[i].data_end) << pc_ovl[i].number;
+    if (pc_ovl[i].bss_start) EXPECT_LT(pc_ovl[i].bss_start, pc_ovl[i].bss_end) << pc_ovl[i].number;
+  }
   ASSERT_NE(pc_ovl[0].saved, nullptr);
   EXPECT_LE(pc_ovl[0].data_start, (u8 *)&ov1_phase);
   EXPECT_GE(pc_ovl[0].data_end, (u8 *)(&ov1_phase + 1));
