@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game1/engine/font.h"
+#include "game1/engine/gif_build.h"
 #include "game1/engine/packet.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/services.h"
@@ -70,41 +71,37 @@ u32 gs_x(s32 x) { return (u32)(x + 1792) * 16; }
 u32 gs_y(s32 y) { return (u32)(y + 1824) * 16; }
 
 // One GIF packet assembled in a work area, checked against its size.
-class Packet {
+struct WorkArea {
+  u128 *at;
+  u32 qwc;
+  ZglPacket *packet;
+};
+WorkArea area_of(const ewWork *w) {
+  if (!w || !w->base) return WorkArea{nullptr, 0, nullptr};
+  const uintptr_t start = ((uintptr_t)w->base + kPacketOffset + 15) & ~(uintptr_t)15;
+  const uintptr_t end = (uintptr_t)w->base + w->bytes;
+  return WorkArea{(u128 *)start, end > start ? (u32)((end - start) / 16) : 0, *(ZglPacket **)w->base};
+}
+
+class Packet : public ZglGifBuild {
  public:
-  explicit Packet(const ewWork *w) {
-    if (!w || !w->base) return;
-    handle_ = *(ZglPacket **)w->base;
-    const uintptr_t start = ((uintptr_t)w->base + kPacketOffset + 15) & ~(uintptr_t)15;
-    const uintptr_t end = (uintptr_t)w->base + w->bytes;
-    q_ = (u128 *)start;
-    cap_ = end > start ? (u32)((end - start) / 16) : 0;
-  }
-  void put(u64 lo, u64 hi) {
-    if (n_ < cap_) q_[n_] = u128{lo, hi};
-    ++n_;
-  }
-  void ad_tag(u32 n) { put(gif_tag_lo(n, true, GIF_FLG_PACKED, 1), GIF_REG_AD); }
-  void ad(u32 reg, u64 value) { put(value, reg); }
-  void tag(u32 nloop, u32 prim, u32 nreg, u64 regs) { put(gif_tag_lo(nloop, true, GIF_FLG_PACKED, nreg, true, prim), regs); }
-  void rgba(Rgba c) { put((u64)c.r | (u64)c.g << 32, (u64)c.b | (u64)c.a << 32); }
-  void uv(u32 u, u32 v) { put((u64)(u & 0x3FFF) | (u64)(v & 0x3FFF) << 32, 0); }
-  void xyz(u32 x, u32 y, u32 z) { put((u64)(x & 0xFFFF) | (u64)(y & 0xFFFF) << 32, z); }
+  explicit Packet(const ewWork *w) : Packet(area_of(w)) {}
+  void rgba(Rgba c) { ZglGifBuild::rgba(c.r, c.g, c.b, c.a); }
   void send() {
-    if (!q_ || !n_) return;
-    if (n_ > cap_) {
+    if (!data() || !size()) return;
+    if (over()) {
       if (!ks.too_big_told)
-        pc_log("ew: a packet of %u quadwords does not fit its %u-quadword work area and is not drawn", n_, cap_);
+        pc_log("ew: a packet of %u quadwords does not fit its %u-quadword work area and is not drawn", size(),
+               area_.qwc);
       ks.too_big_told = true;
       return;
     }
-    zglPrimAddGifTagDirect(handle_, q_, n_);
+    ZglGifBuild::send(area_.packet);
   }
 
  private:
-  ZglPacket *handle_ = nullptr;
-  u128 *q_ = nullptr;
-  u32 n_ = 0, cap_ = 0;
+  explicit Packet(WorkArea a) : ZglGifBuild(a.at, a.qwc), area_(a) {}
+  WorkArea area_;
 };
 
 void set_two(const ewWork *w, u64 clamp) {
@@ -136,10 +133,7 @@ void sprites(const ewWork *w, const Sprite *s, u32 n) {
   p.tag(n, PRIM_TEXTURED_SPRITE, 5, kSpriteRegs);
   for (u32 i = 0; i < n; ++i) {
     p.rgba(s[i].colour);
-    p.uv(s[i].u0, s[i].v0);
-    p.xyz(s[i].x0, s[i].y0, s[i].z);
-    p.uv(s[i].u1, s[i].v1);
-    p.xyz(s[i].x1, s[i].y1, s[i].z);
+    p.uv_sprite(s[i].u0, s[i].v0, s[i].x0, s[i].y0, s[i].u1, s[i].v1, s[i].x1, s[i].y1, s[i].z);
   }
   p.send();
 }
