@@ -42,12 +42,15 @@ enum : u32 {
 
 // Primitive types and PRIM bits.
 enum : u32 {
+  PRIM_POINT = 0,
   PRIM_LINESTRIP = 2,
   PRIM_TRISTRIP = 4,
+  PRIM_TRIFAN = 5,
   PRIM_SPRITE = 6,
   PRIM_IIP = 1u << 3,
   PRIM_TME = 1u << 4,
   PRIM_ABE = 1u << 6,
+  PRIM_AA1 = 1u << 7,
   PRIM_FST = 1u << 8,
 };
 

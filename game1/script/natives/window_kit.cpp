@@ -4,7 +4,9 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/gif_build.h"
+#include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
+#include "game1/menu/open_close.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/services.h"
 
@@ -17,24 +19,11 @@ s32 ew_send_mode;
 
 namespace {
 
-enum : u32 {
-  REG_RGBAQ = 0x01,
-  REG_UV = 0x03,
-  REG_XYZ2 = 0x05,
-  REG_TEX0_1 = 0x06,
-  REG_CLAMP_1 = 0x08,
-  REG_TEX1_1 = 0x14,
-  REG_TEXA = 0x3B,
-  REG_TEXFLUSH = 0x3F,
-  REG_SCISSOR_1 = 0x40,
-  REG_ALPHA_1 = 0x42,
-  REG_TEST_1 = 0x47,
-};
-constexpr u32 PRIM_GOURAUD_STRIP = 0x4C;              // triangle strip, Gouraud, blended
-constexpr u32 PRIM_TEXTURED_SPRITE = 0x06 | 0x10 | 0x40 | 0x100;  // sprite, textured, blended, UV
+constexpr u32 PRIM_GOURAUD_STRIP = zgs::PRIM_TRISTRIP | zgs::PRIM_IIP | zgs::PRIM_ABE;
+constexpr u32 PRIM_TEXTURED_SPRITE = zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST;
 
 constexpr u64 CLAMP_PANEL = 0x7F0007FF, CLAMP_PIECES = 5, CLAMP_SPRITE = 0x7F1FC200;
-constexpr u64 ALPHA_BLEND = 0x44;
+constexpr u64 ALPHA_BLEND = zgs::alpha(0, 1, 0, 1, 0);
 
 constexpr u32 kWorkBytes = 48 + 16 * 48;
 constexpr u32 kPacketOffset = 48;
@@ -107,19 +96,19 @@ class Packet : public ZglGifBuild {
 void set_two(const ewWork *w, u64 clamp) {
   Packet p(w);
   p.ad_tag(2);
-  p.ad(REG_CLAMP_1, clamp);
-  p.ad(REG_ALPHA_1, ALPHA_BLEND);
+  p.ad(zgs::CLAMP_1, clamp);
+  p.ad(zgs::ALPHA_1, ALPHA_BLEND);
   p.send();
 }
 
 void set_clamp(const ewWork *w, u64 clamp) {
   Packet p(w);
   p.ad_tag(1);
-  p.ad(REG_CLAMP_1, clamp);
+  p.ad(zgs::CLAMP_1, clamp);
   p.send();
 }
 
-constexpr u64 kSpriteRegs = REG_RGBAQ | REG_UV << 4 | REG_XYZ2 << 8 | REG_UV << 12 | REG_XYZ2 << 16;
+constexpr u64 kSpriteRegs = zgs::RGBAQ | zgs::UV << 4 | zgs::XYZ2 << 8 | zgs::UV << 12 | zgs::XYZ2 << 16;
 
 struct Sprite {
   u32 x0, y0, x1, y1;  // GS units
@@ -165,7 +154,7 @@ void draw_panel(const ewWork *w, const ewComponent *c) {
   constexpr Rgba left{0x50, 0x40, 0x70, 0x60}, right{0x20, 0x20, 0x50, 0x60};
   {
     Packet p(w);
-    p.tag(4, PRIM_GOURAUD_STRIP, 2, REG_RGBAQ | REG_XYZ2 << 4);
+    p.tag(4, PRIM_GOURAUD_STRIP, 2, zgs::RGBAQ | zgs::XYZ2 << 4);
     p.rgba(left);
     p.xyz(X, Y, c->depth);
     p.rgba(right);
@@ -383,12 +372,12 @@ void EW_sendPacket(sFontRender *state, u32) {
   {
     Packet p(&w);
     p.ad_tag(6);
-    p.ad(REG_ALPHA_1, ALPHA_BLEND);
-    p.ad(REG_TEXFLUSH, 0);
-    p.ad(REG_TEXA, 0);
-    p.ad(REG_TEX1_1, 0x41);
-    p.ad(REG_TEX0_1, 0x2007EF0669343C00ull);
-    p.ad(REG_TEST_1, 0x31001);
+    p.ad(zgs::ALPHA_1, ALPHA_BLEND);
+    p.ad(zgs::TEXFLUSH, 0);
+    p.ad(zgs::TEXA, 0);
+    p.ad(zgs::TEX1_1, 0x41);
+    p.ad(zgs::TEX0_1, 0x2007EF0669343C00ull);
+    p.ad(zgs::TEST_1, 0x31001);
     p.send();
   }
   draw_top_level(&w);
@@ -397,12 +386,14 @@ void EW_sendPacket(sFontRender *state, u32) {
 }
 
 s32 EW_sprtSetCursorUV(ewComponent *s, s32 style, s32 phase) {
+  const bool arrow = style >= 1 && style <= 3;
+  const s32 frame = (s32)cursol_frame(arrow ? (u32)style : 0, (u32)phase);
   s32 u, v;
   switch (style) {
-    case 1: v = 160, u = 64 + 16 * ((phase >> 2) & 3); break;
-    case 2: v = 176, u = 16 * ((phase >> 2) & 3); break;
-    case 3: v = 176, u = 64 + 16 * ((phase >> 2) & 3); break;
-    default: v = 192, u = 16 * ((phase >> 1) & 7); break;
+    case 1: v = 160, u = 64 + 16 * frame; break;
+    case 2: v = 176, u = 16 * frame; break;
+    case 3: v = 176, u = 64 + 16 * frame; break;
+    default: v = 192, u = 16 * frame; break;
   }
   if (s) {
     s->sprite.u = (s16)u;
@@ -419,7 +410,7 @@ void set_clip(const ewWork *w, ewComponent *c) {
   const s32 y1 = (c->y + c->height - 1 < 447 ? c->y + c->height - 1 : 447) - 2;
   Packet p(w);
   p.ad_tag(1);
-  p.ad(REG_SCISSOR_1,
+  p.ad(zgs::SCISSOR_1,
        (u64)(x0 & 0x7FF) | (u64)(x1 & 0x7FF) << 16 | (u64)(y0 & 0x7FF) << 32 | (u64)(y1 & 0x7FF) << 48);
   p.send();
 }
@@ -432,8 +423,8 @@ void mask_put(const ewWork *w, ewComponent *c) {
   const bool vertical = (blend >> 8) & 1;
   Packet p(w);
   p.ad_tag(1);
-  p.ad(REG_ALPHA_1, blend);
-  p.tag(4, PRIM_GOURAUD_STRIP, 2, REG_RGBAQ | REG_XYZ2 << 4);
+  p.ad(zgs::ALPHA_1, blend);
+  p.tag(4, PRIM_GOURAUD_STRIP, 2, zgs::RGBAQ | zgs::XYZ2 << 4);
   p.rgba(Rgba{b, b, b, b});
   p.xyz(L, T, c->depth);
   p.rgba(Rgba{b, b, b, b});
