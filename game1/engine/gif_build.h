@@ -1,7 +1,8 @@
 // GIF data assembled in a caller's area of quadwords and then appended to a
-// frame packet in one call: tags, A+D writes and the PACKED forms of the 2D
-// drawing of menus and script windows. The area's bound is kept: what does
-// not fit is counted but not written, and such data are never sent.
+// frame packet in one call, or built in place at the packet's end: tags, A+D
+// writes and the PACKED forms of the 2D drawing of menus and script windows.
+// The bound is kept: what does not fit is counted but not written, and such
+// data are never sent.
 #pragma once
 #include <cstring>
 
@@ -12,6 +13,17 @@
 class ZglGifBuild {
  public:
   ZglGifBuild(u128 *area, u32 capacity) : q_(area), cap_(area ? capacity : 0) {}
+  // Built in place at the end of `packet` when it has room for `capacity`
+  // quadwords (nothing else may be added to it meanwhile), else in `area`.
+  ZglGifBuild(ZglPacket *packet, u128 *area, u32 capacity) : ZglGifBuild(area, capacity) {
+    room_ = zgl_packet_direct_room(packet, capacity);
+    if (room_.at) q_ = room_.at, packet_ = packet;
+  }
+  ~ZglGifBuild() {
+    if (packet_) zgl_packet_direct_keep(packet_, room_, 0);
+  }
+  ZglGifBuild(const ZglGifBuild &) = delete;
+  ZglGifBuild &operator=(const ZglGifBuild &) = delete;
 
   u128 *data() const { return q_; }
   // Quadwords written, or wanted when over the bound.
@@ -50,16 +62,25 @@ class ZglGifBuild {
     xyz(x1, y1, z);
   }
 
-  // Appends the data to the packet's open direct block, or a new one; false
-  // (nothing sent) when there are none or they passed the area's bound.
-  bool send(ZglPacket *packet) const {
-    if (!q_ || !n_ || over()) return false;
-    zglPrimAddGifTagDirect(packet, q_, n_);
-    return true;
+  // Appends the data to the packet's open direct block, or a new one (built
+  // in place: keeps them in the packet it was built in); false (nothing
+  // sent) when there are none or they passed the area's bound. Once.
+  bool send(ZglPacket *packet) {
+    const bool ok = q_ && n_ && !over();
+    if (packet_) {
+      zgl_packet_direct_keep(packet_, room_, ok ? n_ : 0);
+      packet_ = nullptr;
+      q_ = nullptr;
+    } else if (ok) {
+      zglPrimAddGifTagDirect(packet, q_, n_);
+    }
+    return ok;
   }
 
  private:
   u128 *q_;
   u32 cap_;
   u32 n_ = 0;
+  ZglPacket *packet_ = nullptr;
+  ZglDirectRoom room_{nullptr, false};
 };

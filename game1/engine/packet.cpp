@@ -125,6 +125,9 @@ DirectSlot direct_open(ZglPacket *p, u32 qwc) {
     tell_full(p, 16 * qwc);
     return {nullptr, false};
   }
+  // An open block whose count would pass the code's bound is closed first.
+  if (zgl_packet_direct_is_open(p) && (u32)(pk->pos - (pk->vif_code + 1)) / 4 + qwc > VIF_CODE_IMM_MASK)
+    zgl_packet_direct_close(p);
   if (pk->dma_tag && pk->vif_code) return {zgl_packet_fits(p, 16 * qwc) ? (u128 *)pk->pos : nullptr, false};
   if (!zgl_packet_fits(p, 12 + 16 + 16 * qwc)) return {nullptr, false};
   sceVif1PkCnt(pk, 0);
@@ -252,6 +255,22 @@ void zgl_packet_direct_close(ZglPacket *p) {
     return;
   }
   sceVif1PkCloseDirectHLCode(&k);
+}
+
+ZglDirectRoom zgl_packet_direct_room_slow(ZglPacket *p, u32 most) {
+  // The block's three codes are the most a new one adds.
+  if (!p || most > VIF_CODE_IMM_MASK || room_of(p) < ZGL_PACKET_END_ROOM + 16 + 12 + 16 * most) return {nullptr, false};
+  const DirectSlot slot = direct_open(p, most);
+  return {slot.at, slot.opened};
+}
+
+void zgl_packet_direct_keep_slow(ZglPacket *p, ZglDirectRoom room, u32 qwc) {
+  if (!p || !room.at) return;
+  if (qwc) {
+    direct_close(p, DirectSlot{room.at, room.opened}, qwc);
+  } else if (room.opened) {
+    zgl_packet_direct_close(p);
+  }
 }
 
 extern "C" {

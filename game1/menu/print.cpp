@@ -38,10 +38,10 @@ constexpr u32 PICTURE_BLOCK = 0x3800;  // thumbnails and JPEG halves
 
 constexpr u64 ALPHA_BLEND = zgs::alpha(0, 1, 0, 1, 0);  // (source - destination) x source alpha + destination
 constexpr u64 CLAMP_REPEAT = 0x3FFFF0;
-constexpr u64 TEST_2D = 0x5000D;        // depth greater-or-equal
-constexpr u64 TEST_DISC = 0x5200D;      // a failing pixel would write depth only
-constexpr u64 TEST_Z_ONLY = 0x32001;    // every pixel fails and writes depth
-constexpr u64 TEST_FB_ONLY = 0x31001;   // every pixel fails and writes colour
+constexpr u32 TEST_2D = 0x5000D;        // depth greater-or-equal
+constexpr u32 TEST_DISC = 0x5200D;      // a failing pixel would write depth only
+constexpr u32 TEST_Z_ONLY = 0x32001;    // every pixel fails and writes depth
+constexpr u32 TEST_FB_ONLY = 0x31001;   // every pixel fails and writes colour
 constexpr u64 TEST_THUMB = 0x50003;
 constexpr u64 TEST_BACK = 0x3000D, TEST_BACK_QUAD = 0x30000;
 constexpr u64 TEX1_BILINEAR = 0x60;
@@ -69,7 +69,7 @@ void tell_cut(const char *what, u32 asked, u32 kept) {
 }
 
 struct Gif : ZglGifBuild {
-  Gif() : ZglGifBuild(ps.area, AREA_QWC) {}
+  explicit Gif(ZglPacket *packet) : ZglGifBuild(packet, ps.area, AREA_QWC) {}
   explicit Gif(u32 scratchpad) : ZglGifBuild((u128 *)(uintptr_t)scratchpad, SCRATCHPAD_QWC) {}
 };
 
@@ -78,7 +78,7 @@ u64 menu_tex0(u32 palette) {
   if (!palette) return zgs::tex0(MENU_TEX_BLOCK, 2, zgs::PSMCT32, 7, 7, 1, 0, 0, 0, 0);
   return zgs::tex0(MENU_TEX_BLOCK, 16, zgs::PSMT8, 10, 8, 1, 0, palette / 64, 0, 1);
 }
-void state_2d(Gif &g, bool textured, u32 palette, u32 extra = 0, u64 test = TEST_2D) {
+[[gnu::always_inline]] inline void state_2d(Gif &g, bool textured, u32 palette, u32 extra = 0, u32 test = TEST_2D) {
   g.ad_tag((textured ? 5 : 4) + extra, false);
   g.ad(zgs::TEXFLUSH, 0);
   g.ad(zgs::ALPHA_1, ALPHA_BLEND);
@@ -95,7 +95,7 @@ bool drawable(const sUvCell *c) { return c && c->w > 0 && c->h > 0; }
 constexpr u32 MAX_SPRITES = (AREA_QWC - 8) / 5;
 
 // One sprite loop: the cell shifted by whole cells, drawn w x h at (x, y).
-void sprite_loop(Gif &g, const u8 *rgba, const sUvCell &c, u32 fx, u32 fy, s32 x, s32 y, s32 w, s32 h, u32 z) {
+[[gnu::always_inline]] inline void sprite_loop(Gif &g, const u8 *rgba, const sUvCell &c, u32 fx, u32 fy, s32 x, s32 y, s32 w, s32 h, u32 z) {
   const u32 u = (u32)(c.u + c.w * (s32)fx) * 16, v = (u32)(c.v + c.h * (s32)fy) * 16;
   g.rgba(rgba);
   g.uv_sprite(u, v, print_gs_x(x), print_gs_y(y), u + (u32)c.w * 16, v + (u32)c.h * 16, print_gs_x(x + w),
@@ -117,7 +117,7 @@ struct Glyphs {
     return true;
   }
   void draw(sFontRender *ctx, const u8 *rgba, u32 z) {
-    Gif gif;
+    Gif gif(packet_of(ctx));
     state_2d(gif, true, PALETTE_NUM);
     gif.tag(n, PRIM_TEX_SPRITE, 5, REGS_COLOUR_SPRITE);
     for (u32 i = 0; i < n; ++i) sprite_loop(gif, rgba, *g[i].cell, g[i].fx, 0, g[i].x, g[i].y, g[i].cell->w, g[i].cell->h, z);
@@ -211,7 +211,7 @@ void window(sFontRender *ctx, const sPrintFrame *f, bool inside) {
   for (const Piece &p : border) pieces[n++] = p;
   u32 shown = 0;
   for (u32 i = 0; i < n; ++i) shown += drawable(pieces[i].c) && pieces[i].w > 0 && pieces[i].h > 0;
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, true, PALETTE_WIN, 1);
   g.ad(zgs::RGBAQ, (u64)f->r | (u64)f->g << 8 | (u64)f->b << 16 | (u64)f->a << 24);
   g.tag(shown, PRIM_TEX_SPRITE, 4, REGS_SPRITE);
@@ -342,21 +342,21 @@ sPrintSprite *endSpriteSet(sPrintSprite *s, u32 flags) {
 }
 
 void PrintLine(sFontRender *ctx, void *record) {
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, false, 0);
   point_strip(g, (const sPrintPoint *)record, zgs::PRIM_LINESTRIP | zgs::PRIM_IIP | zgs::PRIM_ABE | zgs::PRIM_AA1);
   g.send(packet_of(ctx));
 }
 
 void PrintRibbon(sFontRender *ctx, void *record) {
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, false, 0);
   point_strip(g, (const sPrintPoint *)record, zgs::PRIM_TRISTRIP | zgs::PRIM_IIP | zgs::PRIM_ABE);
   g.send(packet_of(ctx));
 }
 
 void PrintLine2(sFontRender *ctx, void *record) {
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, false, 0);
   gs_strip(g, (const sPrintGsPoint *)record, zgs::PRIM_LINESTRIP | zgs::PRIM_IIP | zgs::PRIM_ABE | zgs::PRIM_AA1, false);
   g.send(packet_of(ctx));
@@ -365,7 +365,7 @@ void PrintLine2(sFontRender *ctx, void *record) {
 void PrintPoint(sFontRender *ctx, void *record) {
   const sPrintPoint *p = (const sPrintPoint *)record;
   if (!p) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, false, 0);
   g.tag(1, zgs::PRIM_POINT | zgs::PRIM_ABE, 2, REGS_GOURAUD);
   g.rgba(&p->r);
@@ -386,7 +386,7 @@ void PrintSprite00(sFontRender *ctx, void *record) {
   if (!s) return;
   const sUvCell *c = print_uv_cell(s->uv);
   if (!drawable(c)) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, true, uv_clut[s->uv >> 8].palette);
   g.tag(1, PRIM_TEX_SPRITE, 5, REGS_COLOUR_SPRITE);
   sprite_loop(g, &s->r, *c, s->frame_x, s->frame_y, s->x, s->y, s->w, s->h, s->z);
@@ -485,7 +485,7 @@ void PrintSprite01(sFontRender *ctx, void *record) {
   }
   const u32 u0 = (u32)c->u * 16, v0 = (u32)c->v * 16, u1 = u0 + (u32)c->w * 16, v1 = v0 + (u32)c->h * 16;
   const u32 uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, true, uv_clut[q->uv >> 8].palette);
   g.tag(4, zgs::PRIM_TRISTRIP | zgs::PRIM_IIP | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST, 3, REGS_TEX_GOURAUD);
   for (int i = 0; i < 4; ++i) {
@@ -502,7 +502,7 @@ void PrintEtherLine(sFontRender *ctx, void *record) {
   auto gx = [](f32 x) { return (u32)(F2I((x + 1792.0f) * 16.0f) - 8); };
   auto gy = [](f32 y) { return (u32)(F2I((y + 1824.0f) * 16.0f) - 8); };
   const u32 z0 = depth((u32)F2I(l->z0)), z1 = depth((u32)F2I(l->z1));
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(2, false);
   g.ad(zgs::ALPHA_1, ALPHA_BLEND);
   g.ad(zgs::TEST_1, TEST_2D);
@@ -535,7 +535,7 @@ void PrintEtherLine(sFontRender *ctx, void *record) {
 
 void PrintCircle(sFontRender *ctx, void *record) {
   if (!record) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   disc(g, (const sPrintCircle *)record);
   g.send(packet_of(ctx));
 }
@@ -543,7 +543,7 @@ void PrintCircle(sFontRender *ctx, void *record) {
 void ZScissor(sFontRender *ctx, void *record) {
   const sPrintRect *r = (const sPrintRect *)record;
   if (!r) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   state_2d(g, false, 0, 0, TEST_Z_ONLY);
   g.tag(1, zgs::PRIM_SPRITE, 3, zgs::RGBAQ | zgs::XYZ2 << 4 | zgs::XYZ2 << 8);
   g.rgba(0, 0, 0, 0);
@@ -557,14 +557,14 @@ void ScissorSet(sFontRender *ctx, void *record) {
   if (!r) return;
   s32 x0, x1, y0, y1;
   if (!clamp_axis(r->x, r->w, 512, x0, x1) || !clamp_axis(r->y, r->h, 448, y0, y1)) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(1, false);
   g.ad(zgs::SCISSOR_1, zgs::scissor((u32)x0, (u32)x1, (u32)y0, (u32)y1));
   g.send(packet_of(ctx));
 }
 
 void ScissorReset(sFontRender *ctx, void *) {
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(1, false);
   g.ad(zgs::SCISSOR_1, zgs::scissor(0, (u32)sRender.width - 1, 0, (u32)sRender.height - 1));
   g.send(packet_of(ctx));
@@ -574,7 +574,7 @@ void FontTexChange(sFontRender *ctx, void *record) {
   const sPrintTexPack *t = (const sPrintTexPack *)record;
   ZglPacket *p = packet_of(ctx);
   if (!t || !t->pack || !p) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(1, false);
   g.ad(zgs::TEXFLUSH, 0);
   g.send(p);
@@ -593,7 +593,7 @@ void PrintThumbnail(sFontRender *ctx, void *record) {
     OutsideDirect outside(p);
     sceVif1PkRefLoadImage(&p->pk, PICTURE_BLOCK, zgs::PSMCT32, 2, r->pixels, THUMB_QWC, 0, 0, 128, 112);
   }
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(3, false);
   g.ad(zgs::TEXFLUSH, 0);
   g.ad(zgs::TEX0_1, zgs::tex0(PICTURE_BLOCK, 2, zgs::PSMCT32, 7, 7, 1, 0, 0, 0, 0));
@@ -606,7 +606,7 @@ void PrintThumbnail(sFontRender *ctx, void *record) {
 }
 
 void DrawBackSet(sFontRender *ctx, void *) {
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(3, false);
   g.ad(zgs::TEXFLUSH, 0);
   g.ad(zgs::FRAME_1, gs_frame(sRender.spare_page));
@@ -615,7 +615,7 @@ void DrawBackSet(sFontRender *ctx, void *) {
 }
 
 void DrawBackReset(sFontRender *ctx, void *) {
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(2, false);
   g.ad(zgs::FRAME_1, gs_frame(sRender.disp_page));
   g.ad(zgs::ZBUF_1, zgs::zbuf(0, 1));
@@ -623,7 +623,7 @@ void DrawBackReset(sFontRender *ctx, void *) {
 }
 
 void ScreenClear(sFontRender *ctx, void *) {
-  Gif g;
+  Gif g(packet_of(ctx));
   g.ad_tag(1, false);
   g.ad(zgs::TEST_1, TEST_FB_ONLY);
   g.tag(1, zgs::PRIM_SPRITE, 3, zgs::RGBAQ | zgs::XYZ2 << 4 | zgs::XYZ2 << 8);
@@ -637,7 +637,7 @@ void PrintBackSprite(sFontRender *ctx, void *record) {
   const sPrintBackQuad *q = (const sPrintBackQuad *)record;
   if (!q) return;
   const f32 st[4][2] = {{q->s0, q->t0}, {q->s0, q->t1}, {q->s1, q->t0}, {q->s1, q->t1}};
-  Gif g;
+  Gif g(packet_of(ctx));
   back_state(g, TEST_BACK_QUAD);
   g.tag(4, zgs::PRIM_TRISTRIP | zgs::PRIM_TME | zgs::PRIM_ABE, 3, zgs::ST | zgs::RGBAQ << 4 | zgs::XYZ2 << 8);
   for (int i = 0; i < 4; ++i) {
@@ -651,7 +651,7 @@ void PrintBackSprite(sFontRender *ctx, void *record) {
 void PrintBackSprite2(sFontRender *ctx, void *record) {
   const sPrintBackSprite *s = (const sPrintBackSprite *)record;
   if (!s) return;
-  Gif g;
+  Gif g(packet_of(ctx));
   back_state(g, TEST_BACK);
   g.tag(1, PRIM_TEX_SPRITE, 5, REGS_COLOUR_SPRITE);
   g.rgba(&s->r);

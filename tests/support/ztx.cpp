@@ -81,4 +81,29 @@ ZtxImageDesc menu_tex_palette(u32 address, const std::vector<u32> &colours) {
   return ZtxImageDesc{16 | 1u << 16, 16, address - MENU_TEX_WORDS, ztx_image_packet(pixels)};
 }
 
+const std::vector<MenuFixtureRegion> menu_fixture_regions = {
+    {0, 0, 128, 128, 1},     {141, 141, 144, 144, 2}, {0, 141, 128, 144, 3}, {144, 141, 147, 144, 4},
+    {141, 0, 144, 128, 5},   {144, 0, 147, 128, 6},   {141, 144, 144, 147, 7}, {0, 144, 128, 147, 8},
+    {144, 144, 147, 147, 9}, {272, 24, 280, 32, 10},  {256, 16, 264, 24, 11}, {264, 16, 272, 24, 12},
+};
+
+u32 menu_fixture_colour(u32 index) {
+  return 0x80000000u | (index * 40 + 20) % 256 | ((index * 90 + 50) % 256) << 8 | ((255 - index * 23) % 256) << 16;
+}
+
+std::vector<ZtxImageDesc> menu_fixture_pack() {
+  std::vector<u8> texels(MENU_TEX_W * MENU_TEX_H, 0);
+  for (const MenuFixtureRegion &r : menu_fixture_regions)
+    for (u32 v = r.v0; v < r.v1; ++v)
+      for (u32 u = r.u0; u < r.u1; ++u) texels[u + MENU_TEX_W * v] = r.index;
+  std::vector<u32> palette(256);
+  for (u32 i = 0; i < 256; ++i) palette[i] = menu_fixture_colour(i);
+  return {menu_tex_indexed(texels), menu_tex_palette(0xFDE00, palette)};
+}
+
+ArcFile cfwin_ztx() {
+  static const std::string bytes = ztx_file(menu_fixture_pack());
+  return {"velkard/cfwin.ztx", bytes};
+}
+
 }  // namespace zt

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/types.h"
+#include "support/archive.h"
 
 namespace zt {
 
@@ -34,5 +35,20 @@ ZtxImageDesc menu_tex_indexed(const std::vector<u8> &texels);
 // A 256-colour palette at GS word address `address` (0xFDE00 ...), laid out
 // as the GS reads an 8-bit texture's palette.
 ZtxImageDesc menu_tex_palette(u32 address, const std::vector<u32> &colours);
+
+// The fixture's menu texture: rectangles of palette indexes 1-12 (0
+// elsewhere) where the window's border cells, its tiled inside and a few
+// sprite cells lie, each index its own colour; its window palette at
+// 0xFDE00.
+struct MenuFixtureRegion {
+  u32 u0, v0, u1, v1;  // texels u0 <= u < u1
+  u8 index;
+};
+extern const std::vector<MenuFixtureRegion> menu_fixture_regions;
+u32 menu_fixture_colour(u32 index);
+std::vector<ZtxImageDesc> menu_fixture_pack();
+// The field's window texture pack on the disc ("data\velkard\cfwin.ztx")
+// holding it.
+ArcFile cfwin_ztx();
 
 }  // namespace zt

@@ -695,19 +695,7 @@ TEST_F(Print, BackPictureRowsRetargetDrawingAndSampleTheFlipPage) {
 
 // ---- Drawn through DMA, VIF1 and the software GS.
 
-// The menu texture of the fixture: regions of palette indexes, 0 elsewhere;
-// each index its own colour.
-u32 colour_of(u32 index) { return 0x80000000u | (index * 40 + 20) % 256 | ((index * 90 + 50) % 256) << 8 | ((255 - index * 23) % 256) << 16; }
-
-struct Region {
-  u32 u0, v0, u1, v1;  // texels u0 <= u < u1
-  u8 index;
-};
-const Region fixture_regions[] = {
-    {0, 0, 128, 128, 1},     {141, 141, 144, 144, 2}, {0, 141, 128, 144, 3}, {144, 141, 147, 144, 4},
-    {141, 0, 144, 128, 5},   {144, 0, 147, 128, 6},   {141, 144, 144, 147, 7}, {0, 144, 128, 147, 8},
-    {144, 144, 147, 147, 9}, {272, 24, 280, 32, 10},  {256, 16, 264, 24, 11}, {264, 16, 272, 24, 12},
-};
+u32 colour_of(u32 index) { return zt::menu_fixture_colour(index); }
 
 class PrintLive : public Print {
  protected:
@@ -719,13 +707,7 @@ class PrintLive : public Print {
   }
   void SetUp() override {
     Print::SetUp();
-    std::vector<u8> texels(zt::MENU_TEX_W * zt::MENU_TEX_H, 0);
-    for (const Region &r : fixture_regions)
-      for (u32 v = r.v0; v < r.v1; ++v)
-        for (u32 u = r.u0; u < r.u1; ++u) texels[u + zt::MENU_TEX_W * v] = r.index;
-    std::vector<u32> palette(256);
-    for (u32 i = 0; i < 256; ++i) palette[i] = colour_of(i);
-    zt::write_ztx(PACK_AT, {zt::menu_tex_indexed(texels), zt::menu_tex_palette(0xFDE00, palette)});
+    zt::write_ztx(PACK_AT, zt::menu_fixture_pack());
     saved_ = FS.win_tex;
     FS.win_tex = zt::words_at(PACK_AT);
     zt::game1_render_start(CLEAR);
