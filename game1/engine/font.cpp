@@ -19,7 +19,6 @@ alignas(16) u8 fontPrintQueueBuffer[ZGL_FONT_QUEUE_BYTES];
 
 namespace {
 
-constexpr u32 VIF_FLUSH = 0x11000000;
 // Quadwords of one sheet packet: the VIF code quadword, the IMAGE tag, the texels.
 constexpr u32 SHEET_QWC = ZGL_FONT_SHEET_PACKET_BYTES / 16;
 constexpr u32 SHEET_TEXEL_QWC = SHEET_QWC - 2;
@@ -284,30 +283,13 @@ u32 test_for(u8 shadow) { return shadow == 0 || (shadow >= 2 && shadow <= 4) ? T
 
 Vif1Pk &pk() { return m.r.packet->pk; }
 
-bool direct_is_open() { return pk().dma_tag && pk().vif_code; }
+bool direct_is_open() { return zgl_packet_direct_is_open(m.r.packet); }
 
 // A new DIRECTHL block for the glyphs (CNT, FLUSH, DIRECTHL).
-bool open_direct() {
-  if (direct_is_open()) return true;
-  if (!zgl_packet_fits(m.r.packet, 32)) return false;
-  sceVif1PkCnt(&pk(), 0);
-  sceVif1PkAddCode(&pk(), VIF_FLUSH);
-  sceVif1PkOpenDirectHLCode(&pk(), 0);
-  return true;
-}
+bool open_direct() { return zgl_packet_direct_open(m.r.packet); }
 
 // Closes an open direct block; one that carries nothing is taken out again.
-void close_direct() {
-  Vif1Pk &p = pk();
-  if (!direct_is_open()) return;
-  if (p.vif_code == p.dma_tag + 3 && p.pos == p.dma_tag + 4) {
-    p.pos = p.dma_tag;
-    p.dma_tag = nullptr;
-    p.vif_code = nullptr;
-    return;
-  }
-  sceVif1PkCloseDirectHLCode(&p);
-}
+void close_direct() { zgl_packet_direct_close(m.r.packet); }
 
 // Room for `qwc` quadwords in the open direct block (a new block when the
 // code's count would overflow); null when the packet is full.

@@ -9,6 +9,7 @@ namespace zgs {
 enum : u32 {
   PRIM = 0x00,
   RGBAQ = 0x01,
+  ST = 0x02,
   UV = 0x03,
   XYZ2 = 0x05,
   TEX0_1 = 0x06,
@@ -41,12 +42,15 @@ enum : u32 {
 
 // Primitive types and PRIM bits.
 enum : u32 {
+  PRIM_POINT = 0,
   PRIM_LINESTRIP = 2,
   PRIM_TRISTRIP = 4,
+  PRIM_TRIFAN = 5,
   PRIM_SPRITE = 6,
   PRIM_IIP = 1u << 3,
   PRIM_TME = 1u << 4,
   PRIM_ABE = 1u << 6,
+  PRIM_AA1 = 1u << 7,
   PRIM_FST = 1u << 8,
 };
 
@@ -66,7 +70,7 @@ enum : u32 {
 constexpr u64 TEST_DEPTH_GEQUAL = TEST_ZTE | TEST_ZTST_GEQUAL;
 
 // Pixel formats.
-enum : u32 { PSMCT32 = 0x00, PSMT4 = 0x14 };
+enum : u32 { PSMCT32 = 0x00, PSMT8 = 0x13, PSMT4 = 0x14 };
 
 // TEX0: base and width of the texture, its format and size (log2), colour
 // component and function, and the palette's base, format, layout, offset and

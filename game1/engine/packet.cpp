@@ -125,6 +125,9 @@ DirectSlot direct_open(ZglPacket *p, u32 qwc) {
     tell_full(p, 16 * qwc);
     return {nullptr, false};
   }
+  // An open block whose count would pass the code's bound is closed first.
+  if (zgl_packet_direct_is_open(p) && (u32)(pk->pos - (pk->vif_code + 1)) / 4 + qwc > VIF_CODE_IMM_MASK)
+    zgl_packet_direct_close(p);
   if (pk->dma_tag && pk->vif_code) return {zgl_packet_fits(p, 16 * qwc) ? (u128 *)pk->pos : nullptr, false};
   if (!zgl_packet_fits(p, 12 + 16 + 16 * qwc)) return {nullptr, false};
   sceVif1PkCnt(pk, 0);
@@ -162,8 +165,17 @@ void *zgl_packet_dma_copy(const void *src, u32 qwc) {
   return at;
 }
 
-s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words) {
-  ZglPacket *p = pCurrentPacket;
+namespace {
+
+// Whether `n` bytes at `offset` into the block at `b` lie inside its
+// `bytes` (0: its size unknown: inside main memory).
+bool block_holds(u32 b, u32 bytes, u64 offset, u64 n) {
+  return bytes ? offset <= bytes && n <= bytes - offset : b + offset <= 0xFFFFFFFFu && readable((u32)(b + offset), n);
+}
+
+// Image `index` of the block whose table the caller has checked: 1 sent, 0
+// out of range (logged), -1 the packet is full.
+s32 texture_image(ZglPacket *p, const void *block, u32 bytes, u32 index, u32 base_words) {
   const u32 b = addr_of(block);
   const u32 *e = (const u32 *)(uintptr_t)(b + ((const u32 *)block)[3]) + 5 * index;
   const u32 width = e[0] & 0xFFFF, height = e[1] & 0xFFFF, dest = e[2], qwc = e[3], off = e[4];
@@ -171,7 +183,7 @@ s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words) {
   const u64 dbp = ((u64)base_words + dest) / 64;
   const u64 img = (u64)b + off;
   if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
-      qwc > DMA_TAG_QWC_MASK || (img & 15) || img > 0xFFFFFFFFu || !readable((u32)img, (u64)qwc * 16)) {
+      qwc > DMA_TAG_QWC_MASK || (img & 15) || !block_holds(b, bytes, off, (u64)qwc * 16)) {
     pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b, index,
            width, height, qwc, off);
     return 0;
@@ -193,21 +205,72 @@ s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words) {
   return 1;
 }
 
-void zgl_packet_texture_trans_at(const void *block, u32 base_words) {
+}  // namespace
+
+s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words) {
+  return texture_image(pCurrentPacket, block, 0, index, base_words);
+}
+
+void zgl_packet_texture_upload(ZglPacket *p, const void *block, u32 bytes, u32 base_words) {
+  if (!p) return;
   const u32 b = addr_of(block);
-  if (!readable(b, 16)) {
+  if (!readable(b, 16) || (bytes && bytes < 16)) {
     pc_log("zgl: texture block at 0x%08x is outside main memory: nothing uploaded", b);
     return;
   }
   const u32 *w = (const u32 *)block;
   const u32 count = w[2], table = w[3];
-  if ((table & 3) || b + (u64)table > 0xFFFFFFFFu || !readable(b + table, (u64)count * 20)) {
-    pc_log("zgl: texture block at 0x%08x: table of %u entries at +0x%x lies outside main memory: nothing uploaded",
-           b, count, table);
+  if ((table & 3) || !block_holds(b, bytes, table, (u64)count * 20)) {
+    pc_log("zgl: texture block at 0x%08x: table of %u entries at +0x%x lies outside %s: nothing uploaded", b, count,
+           table, bytes ? "the block" : "main memory");
     return;
   }
   for (u32 i = 0; i < count; ++i)
-    if (zgl_packet_texture_image_at(block, i, base_words) < 0) return;
+    if (texture_image(p, block, bytes, i, base_words) < 0) return;
+}
+
+void zgl_packet_texture_trans_at(const void *block, u32 base_words) {
+  zgl_packet_texture_upload(pCurrentPacket, block, 0, base_words);
+}
+
+bool zgl_packet_direct_is_open(const ZglPacket *p) { return p && p->pk.dma_tag && p->pk.vif_code; }
+
+bool zgl_packet_direct_open(ZglPacket *p) {
+  if (!p) return false;
+  if (zgl_packet_direct_is_open(p)) return true;
+  if (!zgl_packet_fits(p, 32)) return false;
+  sceVif1PkCnt(&p->pk, 0);
+  sceVif1PkAddCode(&p->pk, VIF_FLUSH);
+  sceVif1PkOpenDirectHLCode(&p->pk, 0);
+  return true;
+}
+
+void zgl_packet_direct_close(ZglPacket *p) {
+  if (!zgl_packet_direct_is_open(p)) return;
+  Vif1Pk &k = p->pk;
+  if (k.vif_code == k.dma_tag + 3 && k.pos == k.dma_tag + 4) {
+    k.pos = k.dma_tag;
+    k.dma_tag = nullptr;
+    k.vif_code = nullptr;
+    return;
+  }
+  sceVif1PkCloseDirectHLCode(&k);
+}
+
+ZglDirectRoom zgl_packet_direct_room_slow(ZglPacket *p, u32 most) {
+  // The block's three codes are the most a new one adds.
+  if (!p || most > VIF_CODE_IMM_MASK || room_of(p) < ZGL_PACKET_END_ROOM + 16 + 12 + 16 * most) return {nullptr, false};
+  const DirectSlot slot = direct_open(p, most);
+  return {slot.at, slot.opened};
+}
+
+void zgl_packet_direct_keep_slow(ZglPacket *p, ZglDirectRoom room, u32 qwc) {
+  if (!p || !room.at) return;
+  if (qwc) {
+    direct_close(p, DirectSlot{room.at, room.opened}, qwc);
+  } else if (room.opened) {
+    zgl_packet_direct_close(p);
+  }
 }
 
 extern "C" {

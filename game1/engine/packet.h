@@ -78,10 +78,44 @@ bool zgl_packet_fits(ZglPacket *p, u32 bytes);
 void *zgl_packet_attr_alloc(ZglPacket *p, u32 bytes);
 // The image uploads of a texture block to GS memory from word `base_words`.
 void zgl_packet_texture_trans_at(const void *block, u32 base_words);
+// The same into packet `p`, every image inside the block's `bytes` (0: size
+// unknown, inside main memory); images outside are skipped and logged.
+void zgl_packet_texture_upload(ZglPacket *p, const void *block, u32 bytes, u32 base_words);
 // The upload of image `index` alone, its table read where the block says
 // (the caller has checked that it lies in main memory): 1 sent, 0 out of
 // range (logged), -1 the packet is full.
 s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words);
+// A DIRECTHL block (CNT, FLUSH, DIRECTHL) open at the end of the packet:
+// whether one is, opening one (false when the packet is full), and closing
+// it (an empty one is taken out again).
+bool zgl_packet_direct_is_open(const ZglPacket *p);
+bool zgl_packet_direct_open(ZglPacket *p);
+void zgl_packet_direct_close(ZglPacket *p);
+// Room for up to `most` quadwords of GIF data at the end of the packet's
+// open DIRECTHL block, or of a new one; `at` null (and nothing told) when
+// the packet has less room. zgl_packet_direct_keep then keeps the first
+// `qwc` quadwords written there (none: a block it opened is taken out).
+struct ZglDirectRoom {
+  u128 *at;
+  bool opened;
+};
+// The common case inline (a block open with room in it and in the packet),
+// the others out of line.
+ZglDirectRoom zgl_packet_direct_room_slow(ZglPacket *p, u32 most);
+void zgl_packet_direct_keep_slow(ZglPacket *p, ZglDirectRoom room, u32 qwc);
+inline ZglDirectRoom zgl_packet_direct_room(ZglPacket *p, u32 most) {
+  if (p && p->pk.dma_tag && p->pk.vif_code && most <= VIF_CODE_IMM_MASK - (u32)(p->pk.pos - (p->pk.vif_code + 1)) / 4 &&
+      (size_t)((const u8 *)p->attr - (const u8 *)p->pk.pos) >= ZGL_PACKET_END_ROOM + 16 * (size_t)most)
+    return {(u128 *)p->pk.pos, false};
+  return zgl_packet_direct_room_slow(p, most);
+}
+inline void zgl_packet_direct_keep(ZglPacket *p, ZglDirectRoom room, u32 qwc) {
+  if (p && room.at && !room.opened) {
+    p->pk.pos += 4 * qwc;
+    return;
+  }
+  zgl_packet_direct_keep_slow(p, room, qwc);
+}
 // A copy of `qwc` quadwords where DMA can read it (the current packet's
 // attribute area, alive until that packet is reused), or null.
 void *zgl_packet_dma_copy(const void *src, u32 qwc);

@@ -11,6 +11,7 @@
 #include "support/lex_model.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
+#include "support/ztx.h"
 
 namespace zt {
 
@@ -56,7 +57,7 @@ GameDisc game1_disc() {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
   disc.archives = {{"ZORVANEL.00", {font1_tex(), {"oskavi/title_obj.ztx", title_texture()},
-                                    {"title.jpg", title_picture()}}}};
+                                    {"title.jpg", title_picture()}, cfwin_ztx()}}};
   return disc;
 }
 

@@ -183,32 +183,4 @@ LexModelDesc skinned_model(int nodes, int joints) {
   return s;
 }
 
-std::string ztx_file(const std::vector<ZtxImageDesc> &images) {
-  auto align = [](size_t n) { return (n + 15) & ~(size_t)15; };
-  std::string f(align(16 + 20 * images.size()), '\0');
-  auto word = [&f](size_t at, u32 v) { memcpy(&f[at], &v, 4); };
-  memcpy(&f[0], "ZTX", 3);
-  word(8, (u32)images.size());
-  word(12, 16);
-  for (size_t k = 0; k < images.size(); ++k) {
-    const ZtxImageDesc &img = images[k];
-    const size_t e = 16 + 20 * k, qwc = (img.data.size() + 3) / 4;
-    word(e + 0, img.width_word);
-    word(e + 4, img.height);
-    word(e + 8, img.gs_words);
-    word(e + 12, (u32)qwc);
-    word(e + 16, (u32)f.size());
-    std::string data(16 * qwc, '\0');
-    if (!img.data.empty()) memcpy(&data[0], img.data.data(), 4 * img.data.size());
-    f += data;
-  }
-  return f;
-}
-
-u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
-  const std::string f = ztx_file(images);
-  memcpy(at(addr), f.data(), f.size());
-  return addr + (u32)f.size();
-}
-
 }  // namespace zt

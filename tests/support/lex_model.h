@@ -1,4 +1,4 @@
-// Writers of lex models and ZTX textures as the disc stores them, placed in
+// Writers of lex models (and, through support/ztx.h, ZTX textures) as the disc stores them, placed in
 // console main memory where the renderer reads them. Fields are written by
 // their byte offsets, not through the renderer's records, so a wrong record
 // offset shows.
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game1/engine/math.h"
+#include "support/ztx.h"
 
 namespace zt {
 
@@ -73,18 +74,5 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc);
 LexModelDesc rigid_model(int parts);
 LexModelDesc skinned_model(int nodes, int joints);
 
-struct ZtxImageDesc {
-  u32 width_word = 16;
-  u32 height = 16;
-  u32 gs_words = 0;       // GS address in words from the texture area
-  std::vector<u32> data;  // the image packet, padded to quadwords
-};
-
-// A ZTX texture as its file holds it: the head (count at byte 8, table
-// offset 16 at byte 12), the five-word image table, then each image's data
-// on a quadword.
-std::string ztx_file(const std::vector<ZtxImageDesc> &images);
-// The same file at a 16-byte aligned address; returns the address past it.
-u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images);
 
 }  // namespace zt

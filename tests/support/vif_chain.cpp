@@ -6,15 +6,18 @@ std::vector<VifEvent> vif_chain_events(const u32 *start, const u32 *end) {
   std::vector<VifEvent> out;
   // The VIF stream of the chain's own words; REFs as markers in between.
   std::vector<u32> vif;
+  std::vector<bool> by_ref;  // a REF's own code: its data lie in the referenced block
   std::vector<std::pair<size_t, VifEvent>> refs;  // at which VIF word each REF comes
   for (const u32 *t = start; t + 4 <= end;) {
     const u32 id = (t[0] >> 28) & 7, qwc = t[0] & 0xFFFF;
     vif.push_back(t[2]);
     vif.push_back(t[3]);
+    by_ref.resize(vif.size(), id == 3);
     if (id == 1 || id == 7) {  // CNT, END: the data follow
       const u32 *data = t + 4, *stop = data + 4 * qwc;
       if (stop > end) stop = end;
       vif.insert(vif.end(), data, stop);
+      by_ref.resize(vif.size(), false);
       if (id == 7) break;
       t = stop;
     } else if (id == 3) {
@@ -28,7 +31,13 @@ std::vector<VifEvent> vif_chain_events(const u32 *start, const u32 *end) {
   for (size_t j = 0; j <= vif.size(); ) {
     while (r < refs.size() && refs[r].first <= j) out.push_back(refs[r++].second);
     if (j == vif.size()) break;
+    const bool external = j < by_ref.size() && by_ref[j];
     const u32 c = vif[j++], cmd = (c >> 24) & 0x7F, num = (c >> 16) & 0xFF, imm = c & 0xFFFF;
+    if (external) {
+      out.push_back(VifEvent{cmd >= 0x60 ? VifEvent::UPLOAD : VifEvent::CODE, c, cmd >= 0x60 ? (imm & 0x3FF) : 0,
+                             cmd >= 0x60 ? (num ? num : 256) : 0, {}});
+      continue;
+    }
     if (cmd >= 0x60) {
       const u32 n = num ? num : 256;
       VifEvent e{VifEvent::UPLOAD, c, imm & 0x3FF, n, {}};
@@ -65,11 +74,16 @@ std::vector<std::pair<u32, u64>> vif_gs_list(const VifEvent &e) {
 
 namespace zt {
 
-std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end) {
+std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end, bool follow_refs) {
   std::vector<u32> out;
   for (const u32 *t = start; t + 4 <= end;) {
     const u32 id = (t[0] >> 28) & 7, qwc = t[0] & 0xFFFF;
     if (id == 3) {  // REF: its codes act on the data it points at
+      const u32 cmd = (t[3] >> 24) & 0x7F;
+      if (follow_refs && (cmd == 0x50 || cmd == 0x51)) {
+        const u32 *data = (const u32 *)(uintptr_t)t[1];
+        out.insert(out.end(), data, data + 4 * (size_t)qwc);
+      }
       t += 4;
       continue;
     }

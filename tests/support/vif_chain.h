@@ -1,6 +1,8 @@
 // A VIF1 DMA chain read as VIF sees it, for tests of packet builders: the
 // VIF codes, the uploads into VU1 data memory with their data and the REFs,
-// in stream order. Referenced data are not read (they hold whole commands).
+// in stream order. Referenced data are not read (they hold whole commands);
+// a code a REF carries itself is listed without data (its data are the
+// referenced ones).
 #pragma once
 #include <utility>
 #include <vector>
@@ -21,8 +23,9 @@ struct VifEvent {
 std::vector<VifEvent> vif_chain_events(const u32 *start, const u32 *end);
 
 // The words sent by the DIRECT and DIRECTHL codes of the chain's own data
-// (GIF packets), in order; referenced data are not read.
-std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end);
+// (GIF packets), in order; referenced data are read only with `follow_refs`
+// (where a REF's code is DIRECT or DIRECTHL: image pixels, set-up packets).
+std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end, bool follow_refs = false);
 
 // The A+D pairs {register, value} of a GS register list upload (GIF tag
 // first), or empty when the data are not one.

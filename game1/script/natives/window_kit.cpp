@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "game1/engine/font.h"
+#include "game1/engine/gif_build.h"
+#include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
+#include "game1/menu/open_close.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/services.h"
 
@@ -16,24 +19,11 @@ s32 ew_send_mode;
 
 namespace {
 
-enum : u32 {
-  REG_RGBAQ = 0x01,
-  REG_UV = 0x03,
-  REG_XYZ2 = 0x05,
-  REG_TEX0_1 = 0x06,
-  REG_CLAMP_1 = 0x08,
-  REG_TEX1_1 = 0x14,
-  REG_TEXA = 0x3B,
-  REG_TEXFLUSH = 0x3F,
-  REG_SCISSOR_1 = 0x40,
-  REG_ALPHA_1 = 0x42,
-  REG_TEST_1 = 0x47,
-};
-constexpr u32 PRIM_GOURAUD_STRIP = 0x4C;              // triangle strip, Gouraud, blended
-constexpr u32 PRIM_TEXTURED_SPRITE = 0x06 | 0x10 | 0x40 | 0x100;  // sprite, textured, blended, UV
+constexpr u32 PRIM_GOURAUD_STRIP = zgs::PRIM_TRISTRIP | zgs::PRIM_IIP | zgs::PRIM_ABE;
+constexpr u32 PRIM_TEXTURED_SPRITE = zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST;
 
 constexpr u64 CLAMP_PANEL = 0x7F0007FF, CLAMP_PIECES = 5, CLAMP_SPRITE = 0x7F1FC200;
-constexpr u64 ALPHA_BLEND = 0x44;
+constexpr u64 ALPHA_BLEND = zgs::alpha(0, 1, 0, 1, 0);
 
 constexpr u32 kWorkBytes = 48 + 16 * 48;
 constexpr u32 kPacketOffset = 48;
@@ -70,59 +60,55 @@ u32 gs_x(s32 x) { return (u32)(x + 1792) * 16; }
 u32 gs_y(s32 y) { return (u32)(y + 1824) * 16; }
 
 // One GIF packet assembled in a work area, checked against its size.
-class Packet {
+struct WorkArea {
+  u128 *at;
+  u32 qwc;
+  ZglPacket *packet;
+};
+WorkArea area_of(const ewWork *w) {
+  if (!w || !w->base) return WorkArea{nullptr, 0, nullptr};
+  const uintptr_t start = ((uintptr_t)w->base + kPacketOffset + 15) & ~(uintptr_t)15;
+  const uintptr_t end = (uintptr_t)w->base + w->bytes;
+  return WorkArea{(u128 *)start, end > start ? (u32)((end - start) / 16) : 0, *(ZglPacket **)w->base};
+}
+
+class Packet : public ZglGifBuild {
  public:
-  explicit Packet(const ewWork *w) {
-    if (!w || !w->base) return;
-    handle_ = *(ZglPacket **)w->base;
-    const uintptr_t start = ((uintptr_t)w->base + kPacketOffset + 15) & ~(uintptr_t)15;
-    const uintptr_t end = (uintptr_t)w->base + w->bytes;
-    q_ = (u128 *)start;
-    cap_ = end > start ? (u32)((end - start) / 16) : 0;
-  }
-  void put(u64 lo, u64 hi) {
-    if (n_ < cap_) q_[n_] = u128{lo, hi};
-    ++n_;
-  }
-  void ad_tag(u32 n) { put(gif_tag_lo(n, true, GIF_FLG_PACKED, 1), GIF_REG_AD); }
-  void ad(u32 reg, u64 value) { put(value, reg); }
-  void tag(u32 nloop, u32 prim, u32 nreg, u64 regs) { put(gif_tag_lo(nloop, true, GIF_FLG_PACKED, nreg, true, prim), regs); }
-  void rgba(Rgba c) { put((u64)c.r | (u64)c.g << 32, (u64)c.b | (u64)c.a << 32); }
-  void uv(u32 u, u32 v) { put((u64)(u & 0x3FFF) | (u64)(v & 0x3FFF) << 32, 0); }
-  void xyz(u32 x, u32 y, u32 z) { put((u64)(x & 0xFFFF) | (u64)(y & 0xFFFF) << 32, z); }
+  explicit Packet(const ewWork *w) : Packet(area_of(w)) {}
+  void rgba(Rgba c) { ZglGifBuild::rgba(c.r, c.g, c.b, c.a); }
   void send() {
-    if (!q_ || !n_) return;
-    if (n_ > cap_) {
+    if (!data() || !size()) return;
+    if (over()) {
       if (!ks.too_big_told)
-        pc_log("ew: a packet of %u quadwords does not fit its %u-quadword work area and is not drawn", n_, cap_);
+        pc_log("ew: a packet of %u quadwords does not fit its %u-quadword work area and is not drawn", size(),
+               area_.qwc);
       ks.too_big_told = true;
       return;
     }
-    zglPrimAddGifTagDirect(handle_, q_, n_);
+    ZglGifBuild::send(area_.packet);
   }
 
  private:
-  ZglPacket *handle_ = nullptr;
-  u128 *q_ = nullptr;
-  u32 n_ = 0, cap_ = 0;
+  explicit Packet(WorkArea a) : ZglGifBuild(a.at, a.qwc), area_(a) {}
+  WorkArea area_;
 };
 
 void set_two(const ewWork *w, u64 clamp) {
   Packet p(w);
   p.ad_tag(2);
-  p.ad(REG_CLAMP_1, clamp);
-  p.ad(REG_ALPHA_1, ALPHA_BLEND);
+  p.ad(zgs::CLAMP_1, clamp);
+  p.ad(zgs::ALPHA_1, ALPHA_BLEND);
   p.send();
 }
 
 void set_clamp(const ewWork *w, u64 clamp) {
   Packet p(w);
   p.ad_tag(1);
-  p.ad(REG_CLAMP_1, clamp);
+  p.ad(zgs::CLAMP_1, clamp);
   p.send();
 }
 
-constexpr u64 kSpriteRegs = REG_RGBAQ | REG_UV << 4 | REG_XYZ2 << 8 | REG_UV << 12 | REG_XYZ2 << 16;
+constexpr u64 kSpriteRegs = zgs::RGBAQ | zgs::UV << 4 | zgs::XYZ2 << 8 | zgs::UV << 12 | zgs::XYZ2 << 16;
 
 struct Sprite {
   u32 x0, y0, x1, y1;  // GS units
@@ -136,10 +122,7 @@ void sprites(const ewWork *w, const Sprite *s, u32 n) {
   p.tag(n, PRIM_TEXTURED_SPRITE, 5, kSpriteRegs);
   for (u32 i = 0; i < n; ++i) {
     p.rgba(s[i].colour);
-    p.uv(s[i].u0, s[i].v0);
-    p.xyz(s[i].x0, s[i].y0, s[i].z);
-    p.uv(s[i].u1, s[i].v1);
-    p.xyz(s[i].x1, s[i].y1, s[i].z);
+    p.uv_sprite(s[i].u0, s[i].v0, s[i].x0, s[i].y0, s[i].u1, s[i].v1, s[i].x1, s[i].y1, s[i].z);
   }
   p.send();
 }
@@ -171,7 +154,7 @@ void draw_panel(const ewWork *w, const ewComponent *c) {
   constexpr Rgba left{0x50, 0x40, 0x70, 0x60}, right{0x20, 0x20, 0x50, 0x60};
   {
     Packet p(w);
-    p.tag(4, PRIM_GOURAUD_STRIP, 2, REG_RGBAQ | REG_XYZ2 << 4);
+    p.tag(4, PRIM_GOURAUD_STRIP, 2, zgs::RGBAQ | zgs::XYZ2 << 4);
     p.rgba(left);
     p.xyz(X, Y, c->depth);
     p.rgba(right);
@@ -389,12 +372,12 @@ void EW_sendPacket(sFontRender *state, u32) {
   {
     Packet p(&w);
     p.ad_tag(6);
-    p.ad(REG_ALPHA_1, ALPHA_BLEND);
-    p.ad(REG_TEXFLUSH, 0);
-    p.ad(REG_TEXA, 0);
-    p.ad(REG_TEX1_1, 0x41);
-    p.ad(REG_TEX0_1, 0x2007EF0669343C00ull);
-    p.ad(REG_TEST_1, 0x31001);
+    p.ad(zgs::ALPHA_1, ALPHA_BLEND);
+    p.ad(zgs::TEXFLUSH, 0);
+    p.ad(zgs::TEXA, 0);
+    p.ad(zgs::TEX1_1, 0x41);
+    p.ad(zgs::TEX0_1, 0x2007EF0669343C00ull);
+    p.ad(zgs::TEST_1, 0x31001);
     p.send();
   }
   draw_top_level(&w);
@@ -403,12 +386,14 @@ void EW_sendPacket(sFontRender *state, u32) {
 }
 
 s32 EW_sprtSetCursorUV(ewComponent *s, s32 style, s32 phase) {
+  const bool arrow = style >= 1 && style <= 3;
+  const s32 frame = (s32)cursol_frame(arrow ? (u32)style : 0, (u32)phase);
   s32 u, v;
   switch (style) {
-    case 1: v = 160, u = 64 + 16 * ((phase >> 2) & 3); break;
-    case 2: v = 176, u = 16 * ((phase >> 2) & 3); break;
-    case 3: v = 176, u = 64 + 16 * ((phase >> 2) & 3); break;
-    default: v = 192, u = 16 * ((phase >> 1) & 7); break;
+    case 1: v = 160, u = 64 + 16 * frame; break;
+    case 2: v = 176, u = 16 * frame; break;
+    case 3: v = 176, u = 64 + 16 * frame; break;
+    default: v = 192, u = 16 * frame; break;
   }
   if (s) {
     s->sprite.u = (s16)u;
@@ -425,7 +410,7 @@ void set_clip(const ewWork *w, ewComponent *c) {
   const s32 y1 = (c->y + c->height - 1 < 447 ? c->y + c->height - 1 : 447) - 2;
   Packet p(w);
   p.ad_tag(1);
-  p.ad(REG_SCISSOR_1,
+  p.ad(zgs::SCISSOR_1,
        (u64)(x0 & 0x7FF) | (u64)(x1 & 0x7FF) << 16 | (u64)(y0 & 0x7FF) << 32 | (u64)(y1 & 0x7FF) << 48);
   p.send();
 }
@@ -438,8 +423,8 @@ void mask_put(const ewWork *w, ewComponent *c) {
   const bool vertical = (blend >> 8) & 1;
   Packet p(w);
   p.ad_tag(1);
-  p.ad(REG_ALPHA_1, blend);
-  p.tag(4, PRIM_GOURAUD_STRIP, 2, REG_RGBAQ | REG_XYZ2 << 4);
+  p.ad(zgs::ALPHA_1, blend);
+  p.tag(4, PRIM_GOURAUD_STRIP, 2, zgs::RGBAQ | zgs::XYZ2 << 4);
   p.rgba(Rgba{b, b, b, b});
   p.xyz(L, T, c->depth);
   p.rgba(Rgba{b, b, b, b});

@@ -20,6 +20,7 @@
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/font_file.h"
+#include "support/game1_render.h"
 #include "support/gif_packet.h"
 
 namespace {
@@ -612,23 +613,13 @@ class FontLive : public Font {
   }
   void SetUp() override {
     Font::SetUp();
-    zglRenderInit();
-    sceGsSyncVCallback(zglRenderVSyncCallback);
-    FLAG_FRAME_60 = 0;
-    zglRenderClearColor(0x80102030);
-    zglRenderClearOn();
-    for (int i = 0; i < 2; ++i) step();
+    zt::game1_render_start(0x80102030);
   }
   void TearDown() override {
-    zglRenderClearOff();
-    zglRenderClearColor(0);
-    sceGsSyncVCallback(nullptr);
+    zt::game1_render_stop();
     Font::TearDown();
   }
-  void step() {
-    zgl_render_step();
-    sceGsSyncPath(0, 0);
-  }
+  void step() { zt::game1_render_step(); }
   // The frame as the GS holds it, 512 x 448 words.
   std::vector<u32> picture() {
     GsStoreImage sp;

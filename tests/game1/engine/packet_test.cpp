@@ -268,6 +268,63 @@ TEST_F(Packets, DirectDataInsideAnOpenDirectBlockAddsNoTags) {
   EXPECT_EQ(chain_of(pSendPacket), (Words{CNT | 2, 0, 0, DIRECT | 2, 1, 2, 3, 4, 5, 6, 7, 8, END, 0, 0, 0}));
 }
 
+TEST_F(Packets, RoomForDirectDataIsGivenAndTakenBack) {
+  ZglPacket *p = zglPacketGetCurrent();
+  // Without an open block a new one is opened; keeping nothing takes it out.
+  ZglDirectRoom r = zgl_packet_direct_room(p, 4);
+  ASSERT_NE(r.at, nullptr);
+  EXPECT_TRUE(r.opened);
+  zgl_packet_direct_keep(p, r, 0);
+  EXPECT_EQ(p->pk.pos, p->pk.start);
+  EXPECT_FALSE(zgl_packet_direct_is_open(p));
+  // Kept: the block is closed with its count.
+  r = zgl_packet_direct_room(p, 4);
+  memcpy(r.at, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 32);
+  zgl_packet_direct_keep(p, r, 2);
+  EXPECT_FALSE(zgl_packet_direct_is_open(p));
+  Words w = chain_of(p);
+  ASSERT_EQ(w.size(), 12u);
+  EXPECT_EQ(w[3], DIRECTHL | 2);
+  // Inside an open block: no codes, the block stays open.
+  ASSERT_TRUE(zgl_packet_direct_open(p));
+  const u32 *before = p->pk.pos;
+  r = zgl_packet_direct_room(p, 1);
+  EXPECT_FALSE(r.opened);
+  EXPECT_EQ((const u32 *)r.at, before);
+  zgl_packet_direct_keep(p, r, 1);
+  EXPECT_EQ(p->pk.pos, before + 4);
+  EXPECT_TRUE(zgl_packet_direct_is_open(p));
+  // No room: none given, nothing told.
+  zt::StderrCapture cap;
+  r = zgl_packet_direct_room(p, 0x20000);
+  EXPECT_EQ(r.at, nullptr);
+  EXPECT_EQ(cap.take(), "");
+}
+
+TEST_F(Packets, AnOpenDirectBlockThatWouldPassItsCountIsClosedFirst) {
+  ZglPacket *p = zglPacketGetCurrent();
+  ASSERT_TRUE(zgl_packet_direct_open(p));
+  const u32 *first_code = p->pk.vif_code;
+  // Fill it to 16 short of the count's bound.
+  p->pk.pos += 4 * (0xFFFF - 16);
+  ZglDirectRoom r = zgl_packet_direct_room(p, 16);
+  EXPECT_FALSE(r.opened) << "16 more still fit";
+  zgl_packet_direct_keep(p, r, 0);
+  r = zgl_packet_direct_room(p, 17);
+  ASSERT_NE(r.at, nullptr);
+  EXPECT_TRUE(r.opened) << "17 would not: a new block";
+  EXPECT_EQ(*first_code, DIRECTHL | (0xFFFF - 16)) << "the old one closed with its count";
+  zgl_packet_direct_keep(p, r, 17);
+  // The same for data added in one call.
+  ASSERT_TRUE(zgl_packet_direct_open(p));
+  const u32 *second_code = p->pk.vif_code;
+  p->pk.pos += 4 * (0xFFFF - 1);
+  alignas(16) const u32 data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  zglPrimAddGifTagDirect(p, data, 2);
+  EXPECT_EQ(*second_code, DIRECTHL | (0xFFFF - 1));
+  EXPECT_EQ(memcmp(p->pk.pos - 8, data, 32), 0);
+}
+
 TEST_F(Packets, TextureUploadsWithBothWidthRules) {
   u32 *blk = zt::words_at(0x300000);
   memset(blk, 0, 0x400);

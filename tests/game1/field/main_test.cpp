@@ -237,6 +237,7 @@ TEST(Zorvanel1, BootsChecksTheCardsPlaysBothLogosAndShowsTheTitle) {
   EXPECT_EQ(r.err.find("torva.ipu: no file"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("upload has not ended"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("title: data\\"), std::string::npos) << "the disc's texture and picture are good\n" << r.err;
+  EXPECT_EQ(r.err.find("print: "), std::string::npos) << "no print-list refusal or cut\n" << r.err;
 
   // The frame statistics count the game's frames on the title (their rate
   // is the host's to keep: a loaded one draws fewer).
@@ -305,6 +306,7 @@ TEST(Zorvanel1, StartOnTheTitleStartsTheFirstSceneAndTheTitleComesBack) {
   EXPECT_LT(game, again);
   EXPECT_NE(r.err.find("overlay OV01", word), std::string::npos) << "the battle overlay for the field\n" << r.err;
   EXPECT_EQ(r.err.find("logo data\\torva.ipu", word), std::string::npos) << "no logos in between\n" << r.err;
+  EXPECT_EQ(r.err.find("print: "), std::string::npos) << "no print-list refusal or cut\n" << r.err;
 }
 
 // START while the first logo plays ends it and skips the second.

@@ -11,49 +11,13 @@
 #include "game1/engine/packet.h"
 #include "support/console_memory.h"
 #include "support/game1_font.h"
+#include "support/gif_told.h"
 #include "support/vif_chain.h"
 
 namespace {
 
-// What the GS is told by a run of GIF packets: the A+D writes, and each
-// primitive's vertices with the colour that came before each.
-struct Vertex {
-  u32 x, y, z;
-  u32 rgba[4];
-};
-struct Prim {
-  u32 prim;
-  std::vector<Vertex> v;
-};
-struct Told {
-  std::vector<std::pair<u32, u64>> ad;
-  std::vector<Prim> prims;
-};
-
-Told parse(const std::vector<u32> &w) {
-  Told t;
-  for (size_t i = 0; i + 4 <= w.size();) {
-    const u64 lo = (u64)w[i + 1] << 32 | w[i], regs = (u64)w[i + 3] << 32 | w[i + 2];
-    i += 4;
-    const u32 nloop = (u32)(lo & 0x7FFF), flg = (u32)(lo >> 58) & 3;
-    const u32 nreg = (u32)(lo >> 60) ? (u32)(lo >> 60) : 16;
-    if (flg != 0) {
-      i += 4 * (size_t)nloop * (flg == 2 ? 1 : nreg);
-      continue;
-    }
-    Prim p{(u32)(lo >> 47) & 0x7FF, {}};
-    u32 rgba[4] = {};
-    for (u32 l = 0; l < nloop; ++l)
-      for (u32 r = 0; r < nreg && i + 4 <= w.size(); ++r, i += 4) {
-        const u32 reg = (u32)(regs >> (4 * r)) & 15;
-        if (reg == 0xE) t.ad.push_back({w[i + 2] & 0xFF, (u64)w[i + 1] << 32 | w[i]});
-        if (reg == 1) memcpy(rgba, &w[i], sizeof rgba);
-        if (reg == 5) p.v.push_back(Vertex{w[i] & 0xFFFF, w[i + 1] & 0xFFFF, w[i + 2], {rgba[0], rgba[1], rgba[2], rgba[3]}});
-      }
-    if (!p.v.empty()) t.prims.push_back(p);
-  }
-  return t;
-}
+using Told = zt::GifTold;
+Told parse(const std::vector<u32> &w) { return zt::gif_told(w); }
 
 // The texts queued on font list 0, each block as it stands.
 std::vector<std::string> queued() {
@@ -92,12 +56,7 @@ class WindowKit : public ::testing::Test {
     sceVif1PkTerminate(&p->pk);
     return parse(zt::vif_chain_direct(from, p->pk.pos));
   }
-  static std::vector<u64> writes(const Told &t, u32 reg) {
-    std::vector<u64> v;
-    for (const auto &a : t.ad)
-      if (a.first == reg) v.push_back(a.second);
-    return v;
-  }
+  static std::vector<u64> writes(const Told &t, u32 reg) { return zt::gif_writes(t, reg); }
   static ewComponent *part(s32 type, s16 x, s16 y, s16 w, s16 h, bool visible) {
     ewComponent *c = EW_create(-1, type);
     c->x = x, c->y = y, c->width = w, c->height = h, c->depth = 0x100;

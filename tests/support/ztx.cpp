@@ -1,0 +1,109 @@
+#include "support/ztx.h"
+
+#include <cstring>
+
+#include "platform/console/gif_tag.h"
+#include "platform/console/ps2_tags.h"
+#include "platform/gs/gs_mem.h"
+
+namespace zt {
+
+namespace {
+
+constexpr u32 MENU_TEX_WORDS = 0xF0000;
+
+void put32(std::string &s, size_t at, u32 v) { memcpy(&s[at], &v, 4); }
+
+}  // namespace
+
+std::string ztx_file(const std::vector<ZtxImageDesc> &images) {
+  const size_t table = 16, data = (table + 20 * images.size() + 15) & ~(size_t)15;
+  size_t size = data;
+  for (const ZtxImageDesc &img : images) size += 16 * ((img.data.size() + 3) / 4);
+  std::string out(size, '\0');
+  memcpy(&out[0], "ZTX", 3);
+  put32(out, 8, (u32)images.size());
+  put32(out, 12, (u32)table);
+  size_t cur = data;
+  for (size_t k = 0; k < images.size(); ++k) {
+    const ZtxImageDesc &img = images[k];
+    const size_t e = table + 20 * k;
+    const u32 qwc = (u32)(img.data.size() + 3) / 4;
+    put32(out, e + 0, img.width_word);
+    put32(out, e + 4, img.height);
+    put32(out, e + 8, img.gs_words);
+    put32(out, e + 12, qwc);
+    put32(out, e + 16, (u32)cur);
+    if (!img.data.empty()) memcpy(&out[cur], img.data.data(), 4 * img.data.size());
+    cur += 16 * qwc;
+  }
+  return out;
+}
+
+u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images) {
+  const std::string bytes = ztx_file(images);
+  memcpy((void *)(uintptr_t)addr, bytes.data(), bytes.size());
+  return addr + (u32)bytes.size();
+}
+
+std::vector<u32> ztx_image_packet(const std::vector<u32> &pixels) {
+  const u32 qwc = (u32)(pixels.size() + 3) / 4;
+  std::vector<u32> p(8 + 4 * (size_t)qwc, 0);
+  p[3] = vif_code(VIF_CMD_DIRECT, 0, qwc + 1);
+  const u64 tag = gif_tag_lo(qwc, true, GIF_FLG_IMAGE, 0);
+  memcpy(&p[4], &tag, 8);
+  memcpy(&p[8], pixels.data(), 4 * pixels.size());
+  return p;
+}
+
+ZtxImageDesc menu_tex_indexed(const std::vector<u8> &texels) {
+  constexpr u32 BLOCK = MENU_TEX_WORDS / 64, W = 512, H = 128, BW = 8;
+  // Which upload pixel each GS word of the area is.
+  std::vector<u32> pixel_of(W * H);
+  for (u32 y = 0; y < H; ++y)
+    for (u32 x = 0; x < W; ++x) pixel_of[gs_addr32_ct(BLOCK, BW, x, y) - MENU_TEX_WORDS] = y * W + x;
+  std::vector<u32> pixels(W * H, 0);
+  for (u32 v = 0; v < MENU_TEX_H; ++v)
+    for (u32 u = 0; u < MENU_TEX_W; ++u) {
+      const u32 byte = gs_addr8(BLOCK, 16, u, v) - MENU_TEX_WORDS * 4;
+      const u8 t = u + MENU_TEX_W * v < texels.size() ? texels[u + MENU_TEX_W * v] : 0;
+      pixels[pixel_of[byte / 4]] |= (u32)t << (8 * (byte % 4));
+    }
+  return ZtxImageDesc{W | BW << 16, H, 0, ztx_image_packet(pixels)};
+}
+
+ZtxImageDesc menu_tex_palette(u32 address, const std::vector<u32> &colours) {
+  std::vector<u32> pixels(256, 0);
+  for (u32 i = 0; i < 256 && i < colours.size(); ++i) {
+    const u32 j = (i & ~0x18u) | (i & 0x08) << 1 | (i & 0x10) >> 1;
+    pixels[j] = colours[i];
+  }
+  return ZtxImageDesc{16 | 1u << 16, 16, address - MENU_TEX_WORDS, ztx_image_packet(pixels)};
+}
+
+const std::vector<MenuFixtureRegion> menu_fixture_regions = {
+    {0, 0, 128, 128, 1},     {141, 141, 144, 144, 2}, {0, 141, 128, 144, 3}, {144, 141, 147, 144, 4},
+    {141, 0, 144, 128, 5},   {144, 0, 147, 128, 6},   {141, 144, 144, 147, 7}, {0, 144, 128, 147, 8},
+    {144, 144, 147, 147, 9}, {272, 24, 280, 32, 10},  {256, 16, 264, 24, 11}, {264, 16, 272, 24, 12},
+};
+
+u32 menu_fixture_colour(u32 index) {
+  return 0x80000000u | (index * 40 + 20) % 256 | ((index * 90 + 50) % 256) << 8 | ((255 - index * 23) % 256) << 16;
+}
+
+std::vector<ZtxImageDesc> menu_fixture_pack() {
+  std::vector<u8> texels(MENU_TEX_W * MENU_TEX_H, 0);
+  for (const MenuFixtureRegion &r : menu_fixture_regions)
+    for (u32 v = r.v0; v < r.v1; ++v)
+      for (u32 u = r.u0; u < r.u1; ++u) texels[u + MENU_TEX_W * v] = r.index;
+  std::vector<u32> palette(256);
+  for (u32 i = 0; i < 256; ++i) palette[i] = menu_fixture_colour(i);
+  return {menu_tex_indexed(texels), menu_tex_palette(0xFDE00, palette)};
+}
+
+ArcFile cfwin_ztx() {
+  static const std::string bytes = ztx_file(menu_fixture_pack());
+  return {"velkard/cfwin.ztx", bytes};
+}
+
+}  // namespace zt

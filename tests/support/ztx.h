@@ -1,0 +1,54 @@
+// ZTX texture blocks as the disc stores them: the magic, the image count at
+// byte 8, the table's offset at byte 12, 20-byte entries {width word (high
+// half the buffer width), height, GS words from the texture area, quadwords,
+// offset}, then each image packet (VIF DIRECT code, GIF IMAGE tag, pixels).
+// Models carry them, and the menus' texture packs are the same blocks.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/types.h"
+#include "support/archive.h"
+
+namespace zt {
+
+struct ZtxImageDesc {
+  u32 width_word = 16;
+  u32 height = 16;
+  u32 gs_words = 0;       // GS address in words from the texture area
+  std::vector<u32> data;  // the image packet, padded to quadwords
+};
+
+// The block's bytes.
+std::string ztx_file(const std::vector<ZtxImageDesc> &images);
+// Writes the block at a 16-byte aligned address; returns the address past it.
+u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images);
+
+// The image packet of 32-bit pixels sent row by row.
+std::vector<u32> ztx_image_packet(const std::vector<u32> &pixels);
+
+// The menu texture (an 8-bit indexed 1024 x 256 texture at the texture
+// area's start, block 0x3C00) from its texels (u + 1024 v), as the 512 x 128
+// 32-bit upload that puts them there.
+constexpr u32 MENU_TEX_W = 1024, MENU_TEX_H = 256;
+ZtxImageDesc menu_tex_indexed(const std::vector<u8> &texels);
+// A 256-colour palette at GS word address `address` (0xFDE00 ...), laid out
+// as the GS reads an 8-bit texture's palette.
+ZtxImageDesc menu_tex_palette(u32 address, const std::vector<u32> &colours);
+
+// The fixture's menu texture: rectangles of palette indexes 1-12 (0
+// elsewhere) where the window's border cells, its tiled inside and a few
+// sprite cells lie, each index its own colour; its window palette at
+// 0xFDE00.
+struct MenuFixtureRegion {
+  u32 u0, v0, u1, v1;  // texels u0 <= u < u1
+  u8 index;
+};
+extern const std::vector<MenuFixtureRegion> menu_fixture_regions;
+u32 menu_fixture_colour(u32 index);
+std::vector<ZtxImageDesc> menu_fixture_pack();
+// The field's window texture pack on the disc ("data\velkard\cfwin.ztx")
+// holding it.
+ArcFile cfwin_ztx();
+
+}  // namespace zt
