@@ -274,34 +274,83 @@ extern "C" int pc_buttons_icon_code(int icon) {
   return 0;
 }
 
-bool buttons_patch_font_with(u32 *words, buttons_gs_addr_fn addr32, buttons_gs_addr_fn addr4) {
+namespace {
+
+// The glyph patch planned once for an addressing: each glyph texel's word,
+// its nibble's shift and its level; and the words it touches, with their
+// values after the last patch. The font's sheet is re-sent on every reload,
+// so a sheet that still holds what the last patch left is not patched again.
+struct FontPatchPlan {
+  struct Op {
+    u32 word;
+    u8 shift, level;
+  };
+  Op ops[PC_GLYPH_COUNT * PC_GLYPH_ROWS * PC_GLYPH_COLUMNS];
+  u32 touched[PC_GLYPH_COUNT * PC_GLYPH_ROWS * PC_GLYPH_COLUMNS];
+  u32 after[PC_GLYPH_COUNT * PC_GLYPH_ROWS * PC_GLYPH_COLUMNS];
+  u32 n_touched;
+  buttons_gs_addr_fn addr32, addr4;
+  const u32 *patched;  // the sheet `after` holds, or null
+};
+
+FontPatchPlan *font_patch_plan(buttons_gs_addr_fn addr32, buttons_gs_addr_fn addr4) {
   enum : u32 { kBlock = 0x3C00, kWords = 61440, kPicW = 320, kPicH = 192, kWordBase = kBlock * 64, kNibbleBase = kBlock * 512 };
-  static u16 *inverse;
-  static buttons_gs_addr_fn built_with;
+  static FontPatchPlan *plan;
   static bool no_memory;
-  if (!words || !addr32 || !addr4 || no_memory) return false;
-  if (!inverse || built_with != addr32) {
-    if (!inverse) inverse = (u16 *)malloc(kWords * sizeof(u16));
-    if (!inverse) {
-      no_memory = true;
-      return false;
-    }
-    for (u32 y = 0; y < kPicH; ++y)
-      for (u32 x = 0; x < kPicW; ++x) inverse[(addr32(kBlock, 5, x, y) - kWordBase) % kWords] = (u16)(y * kPicW + x);
-    built_with = addr32;
+  if (no_memory) return nullptr;
+  if (plan && plan->addr32 == addr32 && plan->addr4 == addr4) return plan;
+  if (!plan) plan = (FontPatchPlan *)malloc(sizeof *plan);
+  u16 *inverse = (u16 *)malloc(kWords * sizeof(u16));
+  u8 *seen = (u8 *)calloc(kWords, 1);
+  if (!plan || !inverse || !seen) {
+    free(inverse);
+    free(seen);
+    no_memory = true;
+    return nullptr;
   }
+  for (u32 y = 0; y < kPicH; ++y)
+    for (u32 x = 0; x < kPicW; ++x) inverse[(addr32(kBlock, 5, x, y) - kWordBase) % kWords] = (u16)(y * kPicW + x);
   static const char levels[] = ".:+#";
+  u32 k = 0;
+  plan->n_touched = 0;
   for (int i = 0; i < PC_GLYPH_COUNT; ++i)
     for (int r = 0; r < PC_GLYPH_ROWS; ++r)
       for (int c = 0; c < PC_GLYPH_COLUMNS; ++c) {
         const char *at = strchr(levels, pc_button_glyph_art[i][r][c]);
-        u32 level = at && *at ? (u32)(at - levels) : 0;
-        u32 n = addr4(kBlock, 10, (u32)(100 + 20 * i + c), (u32)(480 + r));
-        u32 &w = words[inverse[((n - kNibbleBase) / 8) % kWords]];
-        u32 shift = 4 * (n % 8);
-        u32 old = (w >> shift) & 0xF;
-        w = (w & ~(0xFu << shift)) | (((level << 2) | (old & 3)) << shift);
+        const u32 n = addr4(kBlock, 10, (u32)(100 + 20 * i + c), (u32)(480 + r));
+        const u32 word = inverse[((n - kNibbleBase) / 8) % kWords];
+        plan->ops[k++] = {word, (u8)(4 * (n % 8)), (u8)(at && *at ? at - levels : 0)};
+        if (!seen[word]) {
+          seen[word] = 1;
+          plan->touched[plan->n_touched++] = word;
+        }
       }
+  free(inverse);
+  free(seen);
+  plan->addr32 = addr32;
+  plan->addr4 = addr4;
+  plan->patched = nullptr;
+  return plan;
+}
+
+}  // namespace
+
+bool buttons_patch_font_with(u32 *words, buttons_gs_addr_fn addr32, buttons_gs_addr_fn addr4) {
+  if (!words || !addr32 || !addr4) return false;
+  FontPatchPlan *plan = font_patch_plan(addr32, addr4);
+  if (!plan) return false;
+  if (plan->patched == words) {
+    u32 i = 0;
+    while (i < plan->n_touched && words[plan->touched[i]] == plan->after[i]) ++i;
+    if (i == plan->n_touched) return true;  // nothing was written over the last patch
+  }
+  for (const FontPatchPlan::Op &op : plan->ops) {
+    u32 &w = words[op.word];
+    const u32 old = (w >> op.shift) & 0xF;
+    w = (w & ~(0xFu << op.shift)) | ((((u32)op.level << 2) | (old & 3)) << op.shift);
+  }
+  for (u32 i = 0; i < plan->n_touched; ++i) plan->after[i] = words[plan->touched[i]];
+  plan->patched = words;
   return true;
 }
 

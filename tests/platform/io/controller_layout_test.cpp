@@ -1,5 +1,6 @@
 #include "platform/io/controller_layout.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -327,6 +328,32 @@ TEST_F(Layout, FontPatchWritesTheUpperTwoBitsOfEachGlyphTexel) {
       if (!touched[w * 8 + nib] && ((words[w] >> (4 * nib)) & 0xF) != 0xA) ++untouched_changed;
   EXPECT_EQ(untouched_changed, 0);
   EXPECT_FALSE(buttons_patch_font_with(nullptr, scrambled_addr32, linear_addr4));
+}
+
+// The sheet is re-sent on every reload: a sheet patched before is left as it
+// is, and one read again from the file (or written over in one word) is
+// patched again.
+TEST_F(Layout, FontPatchIsDoneAgainOnlyOverASheetWrittenSince) {
+  std::vector<u32> words(61440, 0xAAAAAAAAu);
+  ASSERT_TRUE(buttons_patch_font_with(words.data(), scrambled_addr32, linear_addr4));
+  const std::vector<u32> patched = words;
+  ASSERT_NE(patched, std::vector<u32>(61440, 0xAAAAAAAAu));
+  ASSERT_TRUE(buttons_patch_font_with(words.data(), scrambled_addr32, linear_addr4));
+  EXPECT_EQ(words, patched);
+  std::fill(words.begin(), words.end(), 0xAAAAAAAAu);  // the file read again
+  ASSERT_TRUE(buttons_patch_font_with(words.data(), scrambled_addr32, linear_addr4));
+  EXPECT_EQ(words, patched);
+  // One touched word written over: the whole patch holds again.
+  u32 changed = 0;
+  while (changed < words.size() && patched[changed] == 0xAAAAAAAAu) ++changed;
+  ASSERT_LT(changed, words.size());
+  words[changed] = 0xAAAAAAAAu;
+  ASSERT_TRUE(buttons_patch_font_with(words.data(), scrambled_addr32, linear_addr4));
+  EXPECT_EQ(words, patched);
+  // Another sheet with the same addressing is patched on its own.
+  std::vector<u32> other(61440, 0xAAAAAAAAu);
+  ASSERT_TRUE(buttons_patch_font_with(other.data(), scrambled_addr32, linear_addr4));
+  EXPECT_EQ(other, patched);
 }
 
 }  // namespace
