@@ -683,6 +683,8 @@ bool undu_init_sized(void *block, u32 size) {
   }
   remember(b, size);
   CurrentColiHead = (UnduData *)block;
+  // Each map's faults are said once.
+  s.told_start = s.told_mesh = false;
   char line[160];
   undu_describe(line, sizeof line);
   pc_log("undu: %s", line);
@@ -696,7 +698,7 @@ void undu_describe(char *out, size_t room) {
     return;
   }
   u32 triangles = 0, mesh_groups = 0;
-  for (u32 i = 0; i < b->ground_count && kind_of(b); ++i) triangles += at_address<UnduMesh>(b->ground)[i].count;
+  for (u32 i = 0; i < b->ground_count; ++i) triangles += at_address<UnduMesh>(b->ground)[i].count;
   if (kind_of(b) == 2 && b->ground != address_of(b) + 16 && b->mesh_groups)
     for (const UnduMeshGroup *g = at_address<UnduMeshGroup>(b->mesh_groups); g->count >= 0; ++g) ++mesh_groups;
   snprintf(out, room, "collision data kind %u: %u ground meshes (%u triangles), %u camera meshes, %u point groups, "

@@ -219,7 +219,7 @@ std::string els01_collision() {
   d.ground = {floor};
   d.camera = {camera};
   d.groups.resize(8);
-  d.groups[1].points = {{{0.0f, 0.0f, -2.0f, 0.0f}}};
+  d.groups[1].points = {{{0.25f, 0.0f, -2.5f, 0.0f}}};
   d.groups[7].points = {{{-1.0f, 0.0f, -1.0f, 0.0f}}, {{1.0f, 0.0f, 1.0f, 0.0f}}};
   d.mesh_groups = {{floor}, {}, {camera}, {floor}, {floor}, {floor}, {floor}};
   return collision_block(d);

@@ -100,7 +100,7 @@ class ColBuffer {
 // The synthetic map MC_ELS01's collision block: a floor of 8 x 6 cells at
 // height 0 from (-4, -4), a step of 8 x 2 cells at 0.25 behind it (z 2-4),
 // a wall row of attribute 1 (wall bit 0) beyond (z 4-5), the entrance at
-// (0, 0, -2) in point group 1, a locator in group 7, a camera mesh and the
+// (0.25, 0, -2.5) in point group 1, a locator in group 7, a camera mesh and the
 // floor again in mesh groups 0 and 2-6.
 constexpr float ELS01_STEP = 0.25f;
 std::string els01_collision();
