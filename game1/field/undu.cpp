@@ -676,7 +676,12 @@ bool undu_init_sized(void *block, u32 size) {
     return false;
   }
   u8 *b = (u8 *)block;
-  const bool ok = size && ((b[0] & UNDU_RELOCATED) ? check_relocated(b, size) : relocate(b, size));
+  if (size < 16) {
+    refuse(b, "a head cut short", 0, size);
+    CurrentColiHead = nullptr;
+    return false;
+  }
+  const bool ok = (b[0] & UNDU_RELOCATED) ? check_relocated(b, size) : relocate(b, size);
   if (!ok) {
     CurrentColiHead = nullptr;
     return false;

@@ -396,6 +396,16 @@ TEST_F(Undu, GetWithoutAParameterBlockAndByKind) {
     EXPECT_EQ(UnduGet(0.5f, 0.25f), 2.0f);
     EXPECT_EQ(UnduGet(3.0f, 0.25f), NO);
   }
+  {
+    // Kind 2 with its ground table where the list word would be: no list.
+    CollisionData d = ur::one_mesh(fixture_mesh(AT_TWO));
+    d.ground_at_16 = true;
+    ur::Current map(d);
+    ASSERT_TRUE(map.ok);
+    EXPECT_EQ(UnduGet(0.5f, 0.25f), 2.0f);
+    EXPECT_EQ(UnduDataGetHeader(0x300, UNDU_ENTRY), nullptr);
+    EXPECT_EQ(word_at(map.buffer().bytes(), 16), 2u) << "the mesh header's count (2) and id (0), not relocated";
+  }
   // Kind 1 has no default mesh; a named one works.
   CollisionData d = ur::one_mesh(fixture_mesh(AT_TWO));
   d.kind = 1;
@@ -564,6 +574,15 @@ const Corruption kCorruptions[] = {
      }},
     {"an unknown layout kind", "an unknown layout kind", [](std::string &b, const CollisionLayout &) { b[0] = 3; }},
     {"a head cut short", "a head cut short", [](std::string &b, const CollisionLayout &) { b.resize(12); }},
+    {"nothing at all", "a head cut short", [](std::string &b, const CollisionLayout &) { b.clear(); }},
+    {"a kind-2 head without its list word", "a head cut short",
+     [](std::string &b, const CollisionLayout &) {
+       b.resize(16);
+       b[1] = b[2] = b[3] = 0;
+       zt::put_u32(b, 4, 0);
+       zt::put_u32(b, 8, 0);
+       zt::put_u32(b, 12, 0);
+     }},
 };
 
 TEST_F(Undu, CorruptBlocksAreRefusedWithOneLineAndLeftAsTheyCame) {
