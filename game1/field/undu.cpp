@@ -302,11 +302,11 @@ bool contains(const Query &q, const UnduTri *t) {
   return ny_of(q, t) != 0.0f && inside_xz(q, t, q.T.x, q.T.z) && vertical_ok(q, t, q.T.y);
 }
 
-// UnduCheckSub: the height of t at the test point, or none.
-f32 check_sub(const Query &q, const UnduTri *t) { return contains(q, t) ? plane(q, t, q.T.x, q.T.z) : UNDU_NO_GROUND; }
+// The height of t at the test point, or none.
+f32 UnduCheckSub(const Query &q, const UnduTri *t) { return contains(q, t) ? plane(q, t, q.T.x, q.T.z) : UNDU_NO_GROUND; }
 
-// UnduCheckSubHeightCheck: whether candidate c of t replaces the best.
-void height_check(Query &q, const UnduTri *t, f32 c) {
+// Whether candidate c of t replaces the best.
+void UnduCheckSubHeightCheck(Query &q, const UnduTri *t, f32 c) {
   if (q.flags & UNDU_MOVING_FLOORS) {
     u32 w[2];
     attr_words(q, t, w);
@@ -337,15 +337,15 @@ void height_check(Query &q, const UnduTri *t, f32 c) {
   if (take) q.H = c, q.best = t;
 }
 
-// UnduCheckSubCheckAll: every triangle in table order.
-void check_all(Query &q) {
+// Every triangle in table order.
+void UnduCheckSubCheckAll(Query &q) {
   for (u32 i = 0; i < q.count; ++i) {
     const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
-    if (contains(q, t)) height_check(q, t, plane(q, t, q.T.x, q.T.z));
+    if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
   }
 }
 
-bool is_wall(const Query &q, const UnduTri *t) {
+bool CheckWallAttr(const Query &q, const UnduTri *t) {
   const sUnduParam *S = q.S;
   u32 a[2];
   attr_words(q, t, a);
@@ -374,8 +374,8 @@ int exit_edge(const Query &q, const UnduTri *t) {
   return 0;
 }
 
-// UnduCheckResultCheck.
-f32 result(Query &q, ZglVector *pos, bool moved) {
+// The query's outcome into the parameter block.
+f32 UnduCheckResultCheck(Query &q, ZglVector *pos, bool moved) {
   sUnduParam *S = q.S;
   S->flags &= (u16)~UNDU_SCAN_ONCE;
   S->exit_edge = q.exit;
@@ -397,7 +397,7 @@ f32 stay(Query &q, const UnduTri *start, ZglVector *pos) {
   q.best = start;
   q.H = q.S->height;
   q.T = q.P;
-  return result(q, pos, true);
+  return UnduCheckResultCheck(q, pos, true);
 }
 
 // Slides T along the stopping edge by the move's component along it.
@@ -473,8 +473,8 @@ void report_start(void) {
 // Full scan at P; whether the walk goes on from what it found.
 bool scan_first(Query &q, ZglVector *pos, bool moved, f32 *h) {
   q.T = q.P;
-  check_all(q);
-  *h = result(q, pos, moved);
+  UnduCheckSubCheckAll(q);
+  *h = UnduCheckResultCheck(q, pos, moved);
   if (!q.best || !moved) return false;
   q.H = UNDU_NO_GROUND;
   q.best = nullptr;
@@ -595,20 +595,20 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
 
   if (!moved) {
     q.T = q.P;
-    const f32 c = check_sub(q, start);
+    const f32 c = UnduCheckSub(q, start);
     if (c != UNDU_NO_GROUND)
-      height_check(q, start, c);
+      UnduCheckSubHeightCheck(q, start, c);
     else
-      check_all(q);
-    return result(q, pos, false);
+      UnduCheckSubCheckAll(q);
+    return UnduCheckResultCheck(q, pos, false);
   }
 
   const Pt D = {move->x, move->y, move->z};
   q.T = {q.P.x + D.x, q.P.y + D.y, q.P.z + D.z};
-  const f32 c = check_sub(q, start);
+  const f32 c = UnduCheckSub(q, start);
   if (c != UNDU_NO_GROUND) {
-    height_check(q, start, c);
-    return result(q, pos, true);
+    UnduCheckSubHeightCheck(q, start, c);
+    return UnduCheckResultCheck(q, pos, true);
   }
   int slides = S->slide_limit;
   if (!slides) return stay(q, start, pos);
@@ -616,27 +616,27 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
     const UnduTri *t = start;
     int hops = S->hop_limit, edge = 0;
     bool outer = false;
-    if (!hops) return result(q, pos, true);
+    if (!hops) return UnduCheckResultCheck(q, pos, true);
     for (;;) {
       if (contains(q, t)) {
-        height_check(q, t, plane(q, t, q.T.x, q.T.z));
-        return result(q, pos, true);
+        UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
+        return UnduCheckResultCheck(q, pos, true);
       }
       edge = exit_edge(q, t);
-      if (!edge) return result(q, pos, true);
+      if (!edge) return UnduCheckResultCheck(q, pos, true);
       const s16 nb = t->neighbour[edge - 1];
       outer = nb == UNDU_OUTER_EDGE;
       const UnduTri *next = outer ? nullptr : (const UnduTri *)(q.tris + nb);
-      if (outer || is_wall(q, next)) break;
+      if (outer || CheckWallAttr(q, next)) break;
       t = next;
-      if (--hops == 0) return result(q, pos, true);
+      if (--hops == 0) return UnduCheckResultCheck(q, pos, true);
     }
     q.exit = (u16)edge;
     if (outer && (q.flags & (UNDU_FALLBACK_BELOW | UNDU_MOVING_FLOORS))) {
-      check_all(q);
-      if (q.best && !is_wall(q, q.best)) {
+      UnduCheckSubCheckAll(q);
+      if (q.best && !CheckWallAttr(q, q.best)) {
         const bool take = (q.flags & UNDU_FALLBACK_BELOW) ? q.H < q.T.y : q.T.y - q.tol < q.H && q.H < q.T.y + q.tol;
-        if (take) return result(q, pos, true);
+        if (take) return UnduCheckResultCheck(q, pos, true);
       }
       q.H = UNDU_NO_GROUND;
       q.best = nullptr;
@@ -650,9 +650,9 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
         if (!clamp(q, t, edge) || ny_of(q, t) == 0.0f) return stay(q, start, pos);
         q.best = t;
         q.H = q.T.y = plane(q, t, q.T.x, q.T.z);
-        return result(q, pos, true);
+        return UnduCheckResultCheck(q, pos, true);
       default:
-        return result(q, pos, true);
+        return UnduCheckResultCheck(q, pos, true);
     }
   }
 }

@@ -610,7 +610,11 @@ TEST_F(Undu, ABlockNeverCheckedIsNotMadeCurrent) {
   zt::StderrCapture err;
   UnduInit(buf.data());
   EXPECT_EQ(CurrentColiHead, nullptr);
-  EXPECT_NE(err.take().find("was never checked; the field runs without collision"), std::string::npos);
+  // (Its memory may have held a block checked before: that one was relocated.)
+  const std::string log = err.take();
+  EXPECT_TRUE(log.find("was never checked; the field runs without collision") != std::string::npos ||
+              log.find("refused: a block read again since its check") != std::string::npos)
+      << log;
   EXPECT_EQ(buf.bytes()[0], 2) << "not relocated";
   // A block relocated by someone else is checked as it stands: its words
   // are offsets, not addresses, and it is refused.
