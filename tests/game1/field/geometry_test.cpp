@@ -364,14 +364,16 @@ TEST_F(GeometryOnGround, WalkableLines) {
   EXPECT_EQ(out.x, 2.5f);
   EXPECT_EQ(Check_Straight(&from, &to, 0, &out, 0.3f, 0x000, 0, 0), 0);
   actor[5].id = 0;
-  // A territory without values restricts nothing, said once.
-  zt::StderrCapture err;
-  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 4), 6);
-  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 4), 6);
-  const std::string log = err.take();
+  // A territory without values restricts nothing, said once in a run (an
+  // earlier test in the same process may have said it already).
   const std::string line = "field: territory 4 has no attribute values; it restricts nothing";
-  EXPECT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+  zt::StderrCapture first;
+  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 4), 6);
+  const std::string said = first.take();
+  EXPECT_LE(zt::occurrences(said, line), 1u) << said;
+  zt::StderrCapture second;
+  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 4), 6);
+  EXPECT_EQ(zt::occurrences(second.take(), line), 0u) << "said again";
 }
 
 TEST_F(GeometryOnGround, LineOfSight) {
