@@ -26,6 +26,7 @@
 #include "support/archive.h"
 #include "support/arx_encoder.h"
 #include "support/class_pack.h"
+#include "support/collision_data.h"
 #include "support/dds.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
@@ -339,6 +340,36 @@ void theatre_seeds() {
   ++failures;
 }
 
+// Collision blocks of each layout kind, the synthetic map's, and one with
+// a mesh group list cut short.
+void undu_seeds() {
+  zt::ColMesh floor;
+  floor.attributes = {{{0, 0}}, {{1, 0}}, {{0x4300, 0}}};
+  zt::add_flat(floor, -2, -2, 1, 4, 4, 0.0f, 0);
+  zt::add_flat(floor, 2, -2, 1, 1, 4, 0.5f, 1);
+  zt::add_grid(floor, -2, 2, 1, 5, 1, [](float x, float) { return x / 4; }, 2);
+  zt::ColMesh camera;
+  zt::add_flat(camera, -2, -2, 2, 3, 3, 0.0f);
+  for (int kind = 0; kind <= 2; ++kind) {
+    zt::CollisionData d;
+    d.kind = kind;
+    d.ground = {floor, camera};
+    d.camera = {camera};
+    d.groups.resize(3);
+    d.groups[1].points = {{{0, 0, 0, 0}}, {{1, 0, 1, 0}}};
+    if (kind == 2) d.mesh_groups = {{floor}, {}, {camera}, {floor}, {floor}};
+    put("undu", ("kind" + std::to_string(kind) + ".id").c_str(), zt::collision_block(d));
+  }
+  put("undu", "MC_ELS01.id", zt::els01_collision());
+  zt::CollisionData d;
+  d.ground = {floor};
+  d.mesh_groups = {{floor}};
+  std::string cut = zt::collision_block(d);
+  cut.append(8, '\0');
+  zt::put_u32(cut, 16, (uint32_t)cut.size() - 8);
+  put("undu", "list_cut_short.id", cut);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -363,5 +394,6 @@ int main(int argc, char **argv) {
   hd_seeds();
   jpeg_seeds();
   theatre_seeds();
+  undu_seeds();
   return failures ? 1 : 0;
 }

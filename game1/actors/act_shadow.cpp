@@ -488,11 +488,11 @@ s32 act_footstep_sound(sActor *a) {
   if (a == GameLoopState.player) {
     sUnduParam q;
     UnduParamInit(&q);
-    q.data = UnduDataGetHeader(771, 0x8000);
+    q.mesh = (const UnduMesh *)UnduDataGetHeader(UNDU_CLASS_MESH_GROUP + 3, UNDU_ENTRY);
     q.flags = 0x810;
     ZglVector at = a->position;
     UnduCheck(&at, nullptr, &q);
-    const u32 g = (q.attr & 0xFF00u) - 0x2300u;
+    const u32 g = (q.attr[0] & 0xFF00u) - 0x2300u;
     if (g <= 0x300u) n += (s32)(g / 64u);
     return 0x20000 + n;
   }

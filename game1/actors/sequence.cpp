@@ -276,7 +276,7 @@ void ACT_updateNPC(sActor *a) {
   const f32 aim_x = p.x, aim_z = p.z;
   p.x = p0.x;
   p.z = p0.z;
-  a->ground.flags = (u16)((a->ground.flags & ~UNDU_MODE_MASK) | UNDU_MODE_PAD);
+  a->ground.flags = (u16)((a->ground.flags & ~UNDU_EDGE_MASK) | UNDU_EDGE_SLIDE);
   const f32 h = UnduCheck(&a->position, &a->frame_move, &a->ground);
   if (h != UNDU_NO_GROUND) p.y = h;
   // Blocked by a wall: the point reached is not the one aimed at.
@@ -345,7 +345,7 @@ void ACT_updateMPack(sActor *a) {
   SEQ_motion(a);
   ACT_updateMotion(a);
   a->anim.time = playControl.time;
-  a->ground.first = 0;
+  a->ground.tri = nullptr;
   if (a->matrices) UnduGet2(&a->ground, a->matrices[0].m[3][0], a->matrices[0].m[3][2]);
 }
 

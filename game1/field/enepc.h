@@ -14,6 +14,11 @@ struct sEnepc {
   const ZglVector *look_max;
   const ZglVector *look_at;  // the point looked at, null = none
   s32 state;                 // record 0: non-zero holds back the player's queued motion
+  // The straight-leg route: its position (128 a point), a leg's frames and
+  // the walk speed they follow from.
+  s16 spline_position;
+  s16 state_duration;
+  f32 walk_speed;
 };
 
 struct sActor;

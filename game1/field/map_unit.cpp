@@ -110,6 +110,23 @@ sMapUnit *Unit_CreateUwamono(s32, s32) {
   return nullptr;
 }
 
+// No map objects stand in the way until the map objects land.
+s32 HitCheckMapUnitPos(const ZglVector *) {
+  PC_STUB("map", "HitCheckMapUnitPos");
+  return -1;
+}
+
+s32 HitCheckMapUnitPosSize(const ZglVector *, f32) {
+  PC_STUB("map", "HitCheckMapUnitPosSize");
+  return -1;
+}
+
+s32 CrossPointUwamono(const ZglVector *, const ZglVector *to, f32, ZglVector *result) {
+  PC_STUB("map", "CrossPointUwamono");
+  if (result && to) *result = *to;
+  return 0;
+}
+
 void MAP_updateUnitDefault(sMapUnit *) { PC_STUB("map", "MAP_updateUnitDefault"); }
 void MAP_updateUnitSequence(sMapUnit *) { PC_STUB("map", "MAP_updateUnitSequence"); }
 void MAP_updateUnitPartsSequence(sMapUnit *) { PC_STUB("map", "MAP_updateUnitPartsSequence"); }

@@ -215,6 +215,12 @@ void SEQ_rotYCNSUnitChr(sMapUnit *unit);
 void SEQ_motionUnit(sMapUnit *unit);
 void SEQ_scaleUnit(sMapUnit *unit);
 void SEQ_scaleUnitSPL(sMapUnit *unit);
+// The map objects a point (with a radius) touches: an index or -1. A
+// character of the radius walking from one point to another: 1 when an
+// object stops it, the stopping point in result; else 0 and the target.
+s32 HitCheckMapUnitPos(const ZglVector *point);
+s32 HitCheckMapUnitPosSize(const ZglVector *point, f32 radius);
+s32 CrossPointUwamono(const ZglVector *from, const ZglVector *to, f32 radius, ZglVector *result);
 // The picture screen's and the elevator's hooks.
 void unit6003_update(sMapUnit *unit);
 void gefElevatorTask(sMapUnit *unit);

@@ -11,6 +11,7 @@
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/geometry_shared.h"
 #include "game1/field/undu.h"
 #include "game1/menu/party.h"
 #include "game1/script/natives/natives.h"
@@ -337,7 +338,7 @@ void Java_zorv_Chr_setTranslate__(ScriptThread *, u32 *args, u32 *result) {
   a->position.x = field_f(o, "px");
   a->position.y = field_f(o, "py");
   a->position.z = field_f(o, "pz");
-  a->ground.flags |= UNDU_PLACED;
+  a->ground.flags |= UNDU_SCAN_ONCE;
   if (a->follow_flags & 1) a->follow_flags = 2;  // the hair starts again where it stands
   a->ground.height = a->position.y;
 }
@@ -445,7 +446,7 @@ void Java_zorv_Chr_setFlags__I(ScriptThread *, u32 *args, u32 *result) {
 
 void Java_zorv_Chr_setEdgeFall__I(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setEdgeFall__I");
-  flag16(a->ground.flags, UNDU_FALL, args[1] != 0);
+  flag16(a->ground.flags, UNDU_FALLBACK_BELOW, args[1] != 0);
 }
 
 void Java_zorv_Chr_setShadow__II(ScriptThread *, u32 *args, u32 *result) {
@@ -510,13 +511,13 @@ void Java_zorv_Chr_setShadow__aB(ScriptThread *, u32 *args, u32 *result) {
 
 void Java_zorv_Chr_setID__I(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setID__I");
-  a->ground.data = UnduDataGetHeader(0, args[1]);
-  a->ground.flags |= UNDU_PLACED;
+  a->ground.mesh = (const UnduMesh *)UnduDataGetHeader(UNDU_CLASS_GROUND, args[1]);
+  a->ground.flags |= UNDU_SCAN_ONCE;
 }
 
 void Java_zorv_Chr_setElevatorMode__I(ScriptThread *, u32 *args, u32 *result) {
   CHR_PEER("Java_zorv_Chr_setElevatorMode__I");
-  flag16(a->ground.flags, UNDU_ELEVATOR, args[1] != 0);
+  flag16(a->ground.flags, UNDU_MOVING_FLOORS, args[1] != 0);
 }
 
 void Java_zorv_Chr_setParent__Lzorv_Chr_III(ScriptThread *, u32 *args, u32 *result) {

@@ -52,7 +52,7 @@ void LAYOUT_mapID_setChr(void *object, s32 manager, s32 n) {
   a->position.x = p[0];
   a->position.y = p[1];
   a->position.z = p[2];
-  a->ground.flags |= UNDU_PLACED;
+  a->ground.flags |= UNDU_SCAN_ONCE;
   a->rotation[1] = p[3];
   a->controller_value = p[3];
   tell(object, p);

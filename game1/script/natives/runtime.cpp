@@ -243,7 +243,7 @@ void scriptReset_esmExit(void) {
   scriptReset_jump();
   if (sActor *p = GameLoopState.player) {
     memcpy(&p->position, GameLoopState.returnPos, sizeof p->position);
-    p->ground.flags |= UNDU_PLACED;
+    p->ground.flags |= UNDU_SCAN_ONCE;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "support/nml_pixels.h"
 #include "support/nml_rig.h"
 #include "support/nml_vu1.h"
+#include "tests/game1/field/undu_rig.h"
 
 namespace {
 
@@ -268,11 +270,19 @@ TEST_F(ActShadow, FootstepsCrossTheirFrames) {
   GameLoopState.player = a;
   PartyDataGet()->leader_id = 1;
   a->anim.motion = 1;
-  static u32 ground_attr;
-  undu_set_ground_for_tests([](ZglVector *, const ZglVector *, sUnduParam *q) {
-    q->attr = ground_attr;
-    return 0.0f;
-  });
+  // The shadow meshes (mesh group 3): a strip of ground kinds along x,
+  // attribute n under x from n to n + 1.
+  const u32 kinds[] = {0, 0x2500, 0x2600, 0x2700};
+  zt::ColMesh strips;
+  for (u32 n = 0; n < 4; ++n) {
+    strips.attributes.push_back({{kinds[n], 0}});
+    zt::add_flat(strips, (float)n, -1, 1, 1, 2, 0.0f, n);
+  }
+  zt::CollisionData d;
+  d.ground = {ur::flat(-1, -1, 1, 6, 2, 0.0f)};
+  d.mesh_groups = {{}, {}, {}, {strips}};
+  ur::Current map(d);
+  ASSERT_TRUE(map.ok);
   struct Case {
     s16 last;
     s32 cur;
@@ -288,7 +298,7 @@ TEST_F(ActShadow, FootstepsCrossTheirFrames) {
     a->footstep_frame = c.last;
     a->anim.motion = c.motion;
     a->anim.time = (f32)c.cur / 30.0f + 0.001f;
-    ground_attr = c.attr;
+    a->position.x = 0.5f + (float)(std::find(std::begin(kinds), std::end(kinds), c.attr) - std::begin(kinds));
     EXPECT_EQ(act_footstep_sound(a), c.sound) << c.last << " " << c.cur;
     EXPECT_EQ(a->footstep_frame, c.cur);
   }
@@ -315,7 +325,6 @@ TEST_F(ActShadow, FootstepsCrossTheirFrames) {
   enepc[0].command = 0;
   a->id = 0x1001;
   EXPECT_EQ(act_footstep_sound(a), 0);
-  undu_set_ground_for_tests(nullptr);
 }
 
 // Two body volumes over a grey wall: each darkens it, their overlap only once.

@@ -11,22 +11,12 @@
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/spline.h"
 #include "tests/game1/actors/actor_rig.h"
+#include "tests/game1/field/undu_rig.h"
 
 namespace {
 
 constexpr f32 PI = 3.14159265f;
 f32 deg(f32 d) { return d * PI / 180.0f; }
-
-f32 wall_x = 1e9f;  // the test's wall: x is held below it
-f32 ground_at = 0.0f;
-f32 test_ground(ZglVector *p, const ZglVector *move, sUnduParam *) {
-  if (move) {
-    p->x += move->x;
-    p->z += move->z;
-  }
-  if (p->x > wall_x) p->x = wall_x;
-  return ground_at;
-}
 
 class Sequence : public ::testing::Test {
  protected:
@@ -34,12 +24,9 @@ class Sequence : public ::testing::Test {
     ASSERT_TRUE(zt::console_windows());
     ar::reset();
     ACT_initSequence();
-    wall_x = 1e9f;
-    ground_at = 0.0f;
-    undu_set_ground_for_tests(test_ground);
   }
   void TearDown() override {
-    undu_set_ground_for_tests(nullptr);
+    UnduInit(nullptr);
     res_reset_for_tests();
   }
   static actSequenceRec &rec(const sActor *a) { return actSequence[a->slot]; }
@@ -184,6 +171,13 @@ TEST_F(Sequence, ScaleAndSplinePartsClearOnlyTheirOwnBits) {
 }
 
 TEST_F(Sequence, AWallCancelsAnNpcsMove) {
+  // A floor at 0.25 whose cells from x = 0.125 on carry attribute 1.
+  zt::ColMesh m;
+  m.attributes = {{{0, 0}}, {{1, 0}}};
+  zt::add_flat(m, -7.875f, -8, 1, 8, 16, 0.25f, 0);
+  zt::add_flat(m, 0.125f, -8, 1, 8, 16, 0.25f, 1);
+  ur::Current map(ur::one_mesh(m));
+  ASSERT_TRUE(map.ok);
   sActor *a = ACT_createNPC(2, 0x2000);
   ASSERT_EQ(a->update, ACT_updateNPC);
   actSequenceRec &r = rec(a);
@@ -194,18 +188,20 @@ TEST_F(Sequence, AWallCancelsAnNpcsMove) {
   r.handlers[0] = SEQ_moveNPC_XZ;
   r.request = SEQ_MOVE;
   r.wander_choice = 1;
-  ground_at = 0.25f;
   a->update(a);
   EXPECT_NEAR(a->position.x, 0.1f, 1e-6);
   EXPECT_FLOAT_EQ(a->position.y, 0.25f);
   EXPECT_EQ(r.request, SEQ_MOVE);
-  EXPECT_EQ(a->ground.flags & UNDU_MODE_MASK, UNDU_MODE_PAD);
-  wall_x = 0.15f;
+  EXPECT_EQ(a->ground.flags & UNDU_EDGE_MASK, UNDU_EDGE_SLIDE);
+  // Attribute 1 a wall: the move straight at it slides by nothing.
+  a->ground.wall_mask[0] = ~0u;
+  a->ground.wall_value[0] = 1;
   a->update(a);
-  EXPECT_FLOAT_EQ(a->position.x, 0.15f);
+  EXPECT_NEAR(a->position.x, 0.1f, 1e-5);
+  EXPECT_NE(a->ground.exit_edge, 0);
   EXPECT_EQ(r.request, 0u) << "blocked: the move is cancelled";
-  // The next frame chooses again.
-  wall_x = 1e9f;
+  // The next frame chooses again, with no wall in the way.
+  a->ground.wall_mask[0] = 0;
   a->update(a);
   EXPECT_NE(r.request, 0u);
 }
@@ -214,16 +210,20 @@ TEST_F(Sequence, TheDefaultUpdateParksActorsWithoutGround) {
   sActor *a = ar::character(0);
   a->update = ACT_updateDefault;
   a->flags |= ACT_F_GROUND;
-  ground_at = UNDU_NO_GROUND;
   a->position.y = 3.0f;
-  a->update(a);
-  EXPECT_EQ(a->position.y, UNDU_NO_GROUND);
-  // The sequence update keeps y where there is no ground.
-  a->update = ACT_updateSequence;
-  a->position.y = 3.0f;
-  a->update(a);
-  EXPECT_EQ(a->position.y, 3.0f);
-  ground_at = 1.5f;
+  {
+    ur::Current elsewhere(ur::one_mesh(ur::flat(5, 5, 1, 2, 2, 1.5f)));
+    ASSERT_TRUE(elsewhere.ok);
+    a->update(a);
+    EXPECT_EQ(a->position.y, UNDU_NO_GROUND);
+    // The sequence update keeps y where there is no ground.
+    a->update = ACT_updateSequence;
+    a->position.y = 3.0f;
+    a->update(a);
+    EXPECT_EQ(a->position.y, 3.0f);
+  }
+  ur::Current under(ur::one_mesh(ur::flat(-1, -1, 1, 2, 2, 1.5f)));
+  ASSERT_TRUE(under.ok);
   a->update(a);
   EXPECT_EQ(a->position.y, 1.5f);
 }
@@ -263,7 +263,7 @@ TEST_F(Sequence, ThePlayControlDrivesTheClock) {
   playControl.time = 0.4f;
   a->update(a);
   EXPECT_FLOAT_EQ(a->anim.time, 0.4f);
-  EXPECT_EQ(a->ground.first, 0u);
+  EXPECT_EQ(a->ground.tri, nullptr);
 }
 
 TEST_F(Sequence, CreatorsAndResetsSetTheScriptState) {

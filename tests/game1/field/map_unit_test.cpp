@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "game1/field/undu.h"
 #include "support/capture.h"
 
 namespace {
@@ -104,12 +103,6 @@ TEST_F(MapUnits, StandInsSayOnceThatTheyRan) {
   EXPECT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.find(line, at + 1), std::string::npos);
   EXPECT_NE(log.find("[pc stub] map: SEQ_rotateUnit"), std::string::npos);
-}
-
-TEST_F(MapUnits, DistanceIsMeasuredOnTheGround) {
-  const ZglVector a = {1, 100, 1, 1}, b = {4, -3, 5, 1};
-  EXPECT_FLOAT_EQ(Get_Distance(&a, &b), 5.0f);
-  EXPECT_FLOAT_EQ(Get_Distance(&b, &b), 0.0f);
 }
 
 }  // namespace

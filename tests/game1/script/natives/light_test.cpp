@@ -17,18 +17,22 @@
 #include "support/console_memory.h"
 #include "support/script_rig.h"
 #include "support/script_words.h"
+#include "tests/game1/field/undu_rig.h"
 
 namespace {
 
 constexpr auto f = zt::float_word;
 constexpr auto w = zt::address_word;
 
-u32 asked_kind, asked_index;
 f32 layout_point[4] = {1.0f, 2.0f, 3.0f, 3.1415927f / 2};
-const void *headers(u32 kind, u32 index) {
-  asked_kind = kind;
-  asked_index = index;
-  return index == 0x8005 ? layout_point : nullptr;
+// Layout points of manager 3: point group 3, entry 5 the test's point.
+zt::CollisionData layout_block() {
+  zt::CollisionData d;
+  d.ground = {ur::flat(-2, -2, 1, 4, 4, 0.0f)};
+  d.groups.resize(4);
+  for (int i = 0; i < 5; ++i) d.groups[3].points.push_back({{9.0f + (float)i, 8.0f, 7.0f, 0.5f}});
+  d.groups[3].points.push_back({{layout_point[0], layout_point[1], layout_point[2], layout_point[3]}});
+  return d;
 }
 
 class SmallNatives : public ::testing::Test {
@@ -43,7 +47,7 @@ class SmallNatives : public ::testing::Test {
     rig.load("zorv/Effect");
   }
   void TearDown() override {
-    undu_set_headers_for_tests(nullptr);
+    UnduInit(nullptr);
     ACT_init();
   }
   void *light(s32 id, const void *peer) {
@@ -92,7 +96,8 @@ TEST_F(SmallNatives, ALightPeerThatIsNoLightSetOrAnIdPastThreeDoesNothing) {
 }
 
 TEST_F(SmallNatives, OneLayoutObjectAndItsPointLookUp) {
-  undu_set_headers_for_tests(headers);
+  ur::Current map(layout_block());
+  ASSERT_TRUE(map.ok);
   u32 r1 = 0, r2 = 0;
   u32 a1[1] = {7}, a2[1] = {3};
   Java_zorv_util_Layout_getManager__I(nullptr, a1, &r1);
@@ -107,11 +112,9 @@ TEST_F(SmallNatives, OneLayoutObjectAndItsPointLookUp) {
   xtk_set_field_word(chr, "peer", w(&actor[2]));
   u32 set[3] = {r2, w(chr), 5};
   Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, set, nullptr);
-  EXPECT_EQ(asked_kind, 515u);
-  EXPECT_EQ(asked_index, 0x8005u);
   EXPECT_EQ(actor[2].position.y, 2.0f);
   EXPECT_EQ(actor[2].rotation[1], layout_point[3]);
-  EXPECT_NE(actor[2].ground.flags & UNDU_PLACED, 0);
+  EXPECT_NE(actor[2].ground.flags & UNDU_SCAN_ONCE, 0);
   EXPECT_FLOAT_EQ(pc_bits_f32(xtk_field_word(chr, "ry")), 90.0f);
 
   u32 missing[3] = {r2, w(chr), 6};
@@ -172,7 +175,8 @@ TEST_F(SmallNatives, LightIdsAsATable) {
 }
 
 TEST_F(SmallNatives, LayoutPlacesAnEffectAndItsScheduler) {
-  undu_set_headers_for_tests(headers);
+  ur::Current map(layout_block());
+  ASSERT_TRUE(map.ok);
   u32 layout = 0, manager[1] = {3};
   Java_zorv_util_Layout_getManager__I(nullptr, manager, &layout);
   memset(&_scheduler[11], 0, sizeof _scheduler[11]);
@@ -182,8 +186,6 @@ TEST_F(SmallNatives, LayoutPlacesAnEffectAndItsScheduler) {
   for (void *o : {with, without}) {
     u32 set[3] = {layout, w(o), 5};
     Java_zorv_util_Layout_set__Ljava_lang_Object_I(nullptr, set, nullptr);
-    EXPECT_EQ(asked_kind, 515u);
-    EXPECT_EQ(asked_index, 0x8005u);
     EXPECT_EQ(pc_bits_f32(xtk_field_word(o, "pz")), 3.0f);
     EXPECT_FLOAT_EQ(pc_bits_f32(xtk_field_word(o, "ry")), 90.0f);
   }

@@ -1,0 +1,357 @@
+#include "game1/field/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/scalar.h"
+#include "game1/field/enepc.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/map_unit.h"
+#include "game1/script/natives/chr.h"
+#include "platform/console/services.h"
+
+namespace {
+
+constexpr f32 kPi = 3.1415927f, kTwoPi = 6.2831855f;
+constexpr s32 kNoWallValue = 1, kNoWallMask = 0;  // a wall rule that matches nothing
+constexpr s32 kEnemyAreas = 0x304;
+constexpr int kOctpusMax = 64;
+constexpr s32 kLegMax = 32767;  // a leg's frames fit the record's half-word
+constexpr int kMaxTurns = 1 << 20;
+
+struct GeometryState {
+  bool told_territory;
+  bool told_octpus;
+};
+GeometryState s;
+
+const UnduMesh *mesh_of(s32 code) {
+  if (code == 0) return GameLoopState.player ? GameLoopState.player->ground.mesh : nullptr;
+  return (const UnduMesh *)UnduDataGetHeader((u32)code, UNDU_ENTRY);
+}
+
+sUnduParam &fresh(sUnduParam &q, s32 mesh) {
+  UnduParamInit(&q);
+  q.mesh = mesh_of(mesh);
+  return q;
+}
+
+f32 height_into(sUnduParam &q, const ZglVector *p, s32 mesh, u16 flags) {
+  fresh(q, mesh);
+  q.flags = flags | UNDU_BELOW_ONLY;
+  ZglVector at = *p;
+  return UnduCheck(&at, nullptr, &q);
+}
+
+// Point i of the n steps from `from` to `to`; without steps, the end.
+ZglVector step_point(const ZglVector &from, const ZglVector &to, s32 i, s32 n) {
+  const f32 t = n > 0 ? (f32)i / (f32)n : 1.0f;
+  return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t, from.w};
+}
+
+s32 wrap(s32 v, s32 n) {
+  const s32 r = v % n;
+  return r < 0 ? r + n : r;
+}
+
+// Leg of a detour: cut where it leaves the mesh and where an object stops it.
+ZglVector leg(const ZglVector &from, const ZglVector &end, s32 mesh, f32 radius) {
+  ZglVector stop, cut;
+  Check_Undu(&from, &end, mesh, &stop, kNoWallValue, kNoWallMask, 0);
+  CrossPointUwamono(&from, &stop, radius, &cut);
+  return cut;
+}
+
+f32 beyond(f32 from, f32 to) { return to + (to >= from ? 0.1f : -0.1f); }
+
+}  // namespace
+
+extern "C" {
+
+sUnduParam UnduTest;
+sUnduParam UnduTemp = {nullptr, nullptr, 0, 0, 16, 16, 0, 1.0f, UNDU_NO_GROUND, nullptr, UNDU_DEFAULT_WORK,
+                       {0, 0},  {0, 0},  {1, 0}};
+// Territory 0 is everywhere; the first game's other values are not known.
+const u32 EneTerritoryID[ENE_TERRITORIES_KNOWN][2] = {{0, 0}};
+
+s32 Check_Angle(f32 a, f32 lo, f32 hi) {
+  a = Get_Decimal_Surplus_for_Radius(a);
+  lo = Get_Decimal_Surplus_for_Radius(lo);
+  hi = Get_Decimal_Surplus_for_Radius(hi);
+  if (lo <= hi) return lo <= a && a <= hi;
+  return a >= lo || a <= hi;
+}
+
+f32 Get_Multi_Max_Under(f32 a, f32 step, f32 limit) {
+  if (!(step > 0.0f) || !std::isfinite(a) || !std::isfinite(limit)) return a;
+  // Far away: most of the way at once, the last turns one by one.
+  const f32 turns = floorf((limit - step - a) / step);
+  if (fabsf(turns) > kMaxTurns) a += (turns - copysignf(2.0f, turns)) * step;
+  if (a < limit) {
+    while (a <= limit - step) a += step;
+  } else {
+    do a -= step;
+    while (a > limit - step);
+  }
+  return a;
+}
+
+void Get_One_Step(f32 speed, const ZglVector *p, const ZglVector *q, ZglVector *out) {
+  const f32 d = Get_Distance(p, q);
+  if (d == 0.0f) {
+    *out = {0.0f, 0.0f, 0.0f, 1.0f};
+    return;
+  }
+  *out = {(q->x - p->x) / d * speed, 0.0f, (q->z - p->z) / d * speed, 1.0f};
+}
+
+s32 Check_InsideFan_Wooo(const ZglVector *from, const ZglVector *to, f32 direction, f32 range, f32 view) {
+  if (!(Get_Distance3D(from, to) <= range)) return 0;
+  const f32 half = view * kPi / 360.0f;
+  return Check_Angle(Get_Angle(from, to), direction - half, direction + half);
+}
+
+s32 Check_InsideFan(f32 direction, f32 range, f32 view, f32 radius, const ZglVector *from, const ZglVector *to,
+                    s32 mesh) {
+  if (!Check_InsideFan_Wooo(from, to, direction, range, view)) return 0;
+  if (mesh == -1) return 1;
+  ZglVector end, hit;
+  Check_Undu(from, to, mesh, &end, kNoWallValue, kNoWallMask, UNDU_VERTICAL);
+  if (Get_Distance(&end, to) > 0.01f) return 0;
+  if (!(fabsf(UnduTest.height - to->y) <= 0.1f) || !(fabsf(from->y - to->y) <= 3.2f)) return 0;
+  return !CrossPointUwamono(from, to, radius, &hit);
+}
+
+f32 Get_Height(const ZglVector *p, s32 mesh, u16 flags) { return height_into(UnduTest, p, mesh, flags); }
+
+u32 Get_Attr(const ZglVector *p, s32 mesh, u16 flags) {
+  height_into(UnduTest, p, mesh, flags);
+  return UnduTest.attr[0];
+}
+
+u32 Get_Attr_NU(const ZglVector *p, s32 mesh, u16 flags) {
+  fresh(UnduTest, mesh).flags = flags;
+  ZglVector at = *p;
+  UnduCheck(&at, nullptr, &UnduTest);
+  return UnduTest.attr[0];
+}
+
+f32 Get_HeightAttr(const ZglVector *p, s32 mesh, u16 flags, sUnduParam *param) {
+  return height_into(param ? *param : UnduTest, p, mesh, flags);
+}
+
+s32 Check_Undu(const ZglVector *from, const ZglVector *to, s32 mesh, ZglVector *out, s32 wall_value, s32 wall_mask,
+               u16 flags) {
+  sUnduParam &q = fresh(UnduTest, mesh);
+  q.flags = flags | UNDU_BELOW_ONLY | UNDU_BAND | UNDU_EDGE_CLAMP;
+  q.wall_value[0] = (u32)wall_value;
+  q.wall_value[1] = wall_value < 0 ? ~0u : 0u;
+  q.wall_mask[0] = (u32)wall_mask;
+  q.wall_mask[1] = wall_mask < 0 ? ~0u : 0u;
+  const ZglVector start = *from, goal = *to;
+  const ZglVector move = {goal.x - start.x, goal.y - start.y, goal.z - start.z, 0.0f};
+  *out = start;
+  UnduCheck(out, &move, &q);
+  return Get_Distance3D(out, &goal) <= 0.05f;
+}
+
+s32 Check_Straight_ID(const ZglVector *from, const ZglVector *to, s32 n, ZglVector *out, s32 mesh, f32) {
+  const UnduMesh *m = mesh_of(mesh);
+  // A walk cannot start in another mesh's triangles: the first query scans.
+  if (m != UnduTemp.mesh) UnduTemp.tri = UnduTemp.prev = nullptr;
+  UnduTemp.mesh = m;
+  const ZglVector a = *from, b = *to;
+  n = std::max(n, 0);
+  ZglVector last = a;
+  for (s32 i = 0; i <= n; ++i) {
+    ZglVector p = step_point(a, b, i, n);
+    if (UnduCheck(&p, nullptr, &UnduTemp) == UNDU_NO_GROUND || HitCheckMapUnitPos(&p) != -1) {
+      *out = last;
+      return i - 1;
+    }
+    last = p;
+  }
+  *out = b;
+  return n;
+}
+
+s32 Check_Straight(const ZglVector *from, const ZglVector *to, s32 n, ZglVector *out, f32 radius, s32 mesh,
+                   s32 slot, s32 territory) {
+  const ZglVector a = *from, b = *to;
+  ZglVector stop;
+  if (!Check_Undu(&a, &b, mesh, &stop, kNoWallValue, kNoWallMask, UNDU_BAND)) {
+    *out = stop;
+    return 0;
+  }
+  n = std::max(n, 0);
+  ZglVector last = a;
+  for (s32 i = 0; i <= n; ++i) {
+    const ZglVector p = step_point(a, b, i, n);
+    bool free = true;
+    if (territory) {
+      Get_Attr(&p, mesh, UNDU_BAND);
+      free = field_territory_holds(territory, UnduTest.attr);
+    }
+    if (!free || HitCheckMapUnitPosSize(&p, radius) != -1 || Check_Actor(&p, slot) != -1) {
+      *out = last;
+      return i - 1;
+    }
+    last = p;
+  }
+  *out = b;
+  return n;
+}
+
+s32 Check_Wall(f32 distance, f32 radius, const ZglVector *position, u8 *flags, s32 n, s32 mesh, s32,
+               s32 territory) {
+  const ZglVector at = *position;
+  auto blocked = [&](f32 angle) {
+    ZglVector p;
+    Get_Point_By_AngleLength(&at, &p, angle, distance);
+    if (Get_HeightAttr(&p, mesh, 0, &UnduTest) == 0.0f) return true;
+    if (HitCheckMapUnitPosSize(&p, radius) != -1) return true;
+    return territory && !field_territory_holds(territory, UnduTest.attr);
+  };
+  if (n > 0) {
+    for (s32 i = 0; i < n; ++i) flags[i] = blocked((f32)i * kTwoPi / (f32)n);
+    return n;
+  }
+  const s32 m = -n;
+  if (m == 0) return 0;
+  for (s32 i = 0; i < m; ++i) flags[i] = 0;
+  const s32 e = (s32)(zglSRand() % (u32)m);
+  flags[e] = blocked(-(f32)e * kTwoPi / (f32)m);
+  return e + 1;
+}
+
+f32 Get_WallSpace(s32, const u8 *flags, s32 n, f32 angle) {
+  if (n <= 1) return 0.0f;
+  const s32 h = n / 2;
+  const f32 at = angle * (f32)n / kTwoPi;
+  const s32 k = (std::isfinite(at) && fabsf(at) < 1e6f ? (s32)at : 0) + h;
+  for (s32 j = 0; j < h; ++j) {
+    for (s32 i : {wrap(k + j, n), wrap(k - j, n)})
+      if (!flags[i]) return (f32)i * kTwoPi / (f32)n;
+  }
+  return 0.0f;
+}
+
+void Check_Octpus(f32 distance, f32 radius, const ZglVector *position, ZglVector *out, s32 n, s32 mesh, s32 slot,
+                  s32 territory) {
+  const ZglVector at = *position;
+  if (n > kOctpusMax) {
+    if (!s.told_octpus) pc_log("field: Check_Octpus of %d directions looks at the first %d", n, kOctpusMax);
+    s.told_octpus = true;
+    n = kOctpusMax;
+  }
+  if (n <= 0) {
+    *out = at;
+    return;
+  }
+  ZglVector reached[kOctpusMax];
+  f32 far[kOctpusMax];
+  int order[kOctpusMax];
+  for (s32 i = 0; i < n; ++i) {
+    ZglVector goal;
+    Get_Point_By_AngleLength(&at, &goal, (f32)i * kTwoPi / (f32)n, distance);
+    Check_Straight(&at, &goal, 16, &reached[i], radius, mesh, slot, territory);
+    far[i] = Get_Distance(&at, &reached[i]);
+    order[i] = i;
+  }
+  std::stable_sort(order, order + n, [&](int a, int b) { return far[a] > far[b]; });
+  for (int k = 0; k < 4; ++k) std::swap(order[zglSRand() % (u32)n], order[zglSRand() % (u32)n]);
+  *out = reached[order[0]];
+}
+
+s32 Check_MoveSquare(const ZglVector *target, const ZglVector *start, ZglVector *out, s32 mesh, f32 radius) {
+  const ZglVector G = *target, S = *start;
+  const ZglVector x = leg(S, {beyond(S.x, G.x), S.y, S.z, 1.0f}, mesh, radius);
+  const ZglVector z = leg(S, {S.x, S.y, beyond(S.z, G.z), 1.0f}, mesh, radius);
+  const ZglVector x2 = leg(G, {beyond(G.x, S.x), G.y, G.z, 1.0f}, mesh, radius);
+  const ZglVector z2 = leg(G, {G.x, G.y, beyond(G.z, S.z), 1.0f}, mesh, radius);
+  s32 found = 0;
+  if (Check_CrossingOver(&S, &x, &G, &z2)) {
+    *out = x;
+    out->z = S.z;
+    found = 1;
+  }
+  if (Check_CrossingOver(&S, &z, &G, &x2)) {
+    *out = z;
+    out->x = S.x;
+    found = 1;
+  }
+  return found;
+}
+
+ZglVector *Get_EnemyIDPos(const ZglVector *position, ZglVector *out) {
+  const ZglVector at = *position;
+  fresh(UnduTemp, kEnemyAreas).flags = UNDU_EDGE_CLAMP;
+  ZglVector probe = at;
+  ZglVector best = at;
+  if (UnduCheck(&probe, nullptr, &UnduTemp) == UNDU_NO_GROUND) {
+    f32 nearest = INFINITY;
+    for (int i = 0; i < 8; ++i) {
+      ZglVector from, stop;
+      Get_Point_By_AngleLength(&at, &from, (f32)i * kPi / 4, 2.0f);
+      Check_Undu(&from, &at, kEnemyAreas, &stop, kNoWallValue, kNoWallMask, 0);
+      const f32 d = Get_Distance(&stop, &at);
+      if (d > 0.0f && d < nearest) nearest = d, best = stop;
+    }
+  }
+  *out = best;
+  out->w = 1.0f;
+  return out;
+}
+
+void BSpline_Init(ZglVector *points, const ZglVector *position, f32) {
+  const ZglVector p = {position->x, position->y, position->z, 1.0f};
+  for (int i = 0; i < 4; ++i) points[i] = p;
+}
+
+s32 BSpline_Add(s32 u, s32 n, s32 s, ZglVector *points, const ZglVector *p, s32 k) {
+  if (n <= 0 || s <= 0) return 0;
+  const s32 at = u / s + k;
+  points[wrap(at, n)] = {p->x, p->y, p->z, 1.0f};
+  return at / n;
+}
+
+void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out, sActor *actor) {
+  if (n <= 0 || s <= 0) {
+    *out = n > 0 ? points[0] : ZglVector{0.0f, 0.0f, 0.0f, 1.0f};
+    out->w = 1.0f;
+    return;
+  }
+  sEnepc *e = actor && actor->slot < ENEPC_COUNT ? &enepc[actor->slot] : nullptr;
+  const s32 i = wrap(u / s, n), step = wrap(u, s);
+  const ZglVector a = points[i], b = points[wrap(i + 1, n)];
+  // A walk speed of 0 has no legs to walk: each point is a leg of no frames.
+  const f32 speed = e ? e->walk_speed : 0.0f;
+  const f32 frames = speed > 0.0f ? Get_Distance(&a, &b) / speed : 0.0f;
+  const s32 L = frames >= (f32)kLegMax ? kLegMax : (s32)frames;
+  if (e) {
+    const s64 total = (s64)n * s;
+    const s64 next = step < L - 1 ? (s64)u + 1 : ((s64)u / 128 + 1) * 128;
+    e->state_duration = (s16)L;
+    e->spline_position = (s16)(((next % total) + total) % total);
+  }
+  if (L == 0) {
+    *out = a;
+  } else {
+    const f32 t = (f32)step / (f32)L;
+    *out = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0f};
+  }
+  out->w = 1.0f;
+}
+
+}  // extern "C"
+
+bool field_territory_holds(s32 territory, const u32 attr[2]) {
+  if (territory == 0) return true;
+  if (territory < 0 || territory >= ENE_TERRITORIES_KNOWN) {
+    if (!s.told_territory) pc_log("field: territory %d has no attribute values; it restricts nothing", territory);
+    s.told_territory = true;
+    return true;
+  }
+  return attr[0] == EneTerritoryID[territory][0] && attr[1] == EneTerritoryID[territory][1];
+}

@@ -1,0 +1,178 @@
+#include "game1/field/geometry_shared.h"
+
+#include <cmath>
+
+#include "game1/engine/lines.h"
+#include "game1/engine/scalar.h"
+#include "platform/console/services.h"
+
+namespace {
+
+constexpr f32 kPi = 3.1415927f, kTwoPi = 6.2831855f;
+// Past this an angle is brought near the range at once: adding 2 pi to it
+// one turn at a time would take for ever (or, for infinity, never end).
+constexpr f32 kFarAngle = 4096.0f;
+
+s32 wrap(s32 v, s32 n) {
+  const s32 r = v % n;
+  return r < 0 ? r + n : r;
+}
+
+void lerp(const ZglVector *a, const ZglVector *b, f32 t, ZglVector *out) {
+  out->x = a->x + (b->x - a->x) * t;
+  out->y = a->y + (b->y - a->y) * t;
+  out->z = a->z + (b->z - a->z) * t;
+}
+
+}  // namespace
+
+extern "C" {
+
+const u16 *DataSpline;
+
+f32 Get_Distance(const ZglVector *p, const ZglVector *q) {
+  const f32 dx = q->x - p->x, dz = q->z - p->z;
+  return sqrtf(dx * dx + dz * dz);
+}
+
+f32 Get_Distance3D(const ZglVector *p, const ZglVector *q) {
+  const f32 dx = q->x - p->x, dy = q->y - p->y, dz = q->z - p->z;
+  return sqrtf(dx * dx + dy * dy + dz * dz);
+}
+
+f32 Get_Angle(const ZglVector *p, const ZglVector *q) { return atan2f(q->x - p->x, q->z - p->z); }
+
+f32 Get_Angle_Relative(const ZglVector *p, const ZglVector *q, f32 facing) {
+  f32 a = Get_Angle(p, q) - facing;
+  if (a > kPi)
+    a -= kTwoPi;
+  else if (a < -kPi)
+    a += kTwoPi;
+  return a;
+}
+
+void Get_Point_By_AngleLength(const ZglVector *p, ZglVector *out, f32 angle, f32 length) {
+  const ZglVector from = *p;
+  out->x = from.x + sinf(angle) * length;
+  out->y = from.y;
+  out->z = from.z + cosf(angle) * length;
+  out->w = from.w;
+}
+
+void Get_MiddlePoint(const ZglVector *from, const ZglVector *to, s32 step, s32 count, ZglVector *out) {
+  const ZglVector a = *from, b = *to;
+  // No steps to count in: the target.
+  if (step == count || count == 0)
+    out->x = b.x, out->y = b.y, out->z = b.z;
+  else
+    lerp(&a, &b, (f32)step / (f32)count, out);
+  out->w = 1.0f;
+}
+
+s32 Get_MiddlePoint_Parabora(const ZglVector *from, const ZglVector *to, s32 step, s32 count, f32 height,
+                             ZglVector *out) {
+  const ZglVector a = *from, b = *to;
+  if (step == count || count == 0) {
+    *out = b;
+    return step;
+  }
+  const f32 t = (f32)step / (f32)count;
+  lerp(&a, &b, t, out);
+  out->w = a.w + (b.w - a.w) * t;
+  // Fewer than two steps have no middle to raise.
+  const s32 c = count / 2;
+  if (c != 0) {
+    const f32 k = (f32)(c - step);
+    out->y += height - k * k * height / ((f32)c * (f32)c);
+  }
+  return step;
+}
+
+f32 Get_Decimal_Surplus_for_Radius(f32 a) {
+  if (!std::isfinite(a)) return 0.0f;
+  if (fabsf(a) > kFarAngle) a = fmodf(a, kTwoPi);
+  if (a <= 0.0f) {
+    while (a < -kPi) a += kTwoPi;
+  } else {
+    while (a >= kPi) a -= kTwoPi;
+  }
+  return a;
+}
+
+s32 Check_CrossingOver(const ZglVector *p1, const ZglVector *p2, const ZglVector *q1, const ZglVector *q2) {
+  // Sides 1 and 2 of a line: apart when one is 1 and the other 2.
+  const int q = CheckPointLine(p1, p2, q1) ^ CheckPointLine(p1, p2, q2);
+  const int p = CheckPointLine(q1, q2, p1) ^ CheckPointLine(q1, q2, p2);
+  return q == 3 && p == 3;
+}
+
+f32 Get_Cursol_by_Reduce_Speed_Angle_Loop(f32 current, f32 target, f32 divisor) {
+  if (current == target) return current;
+  // No divisor: the whole turn at once.
+  if (divisor == 0.0f) return Get_Decimal_Surplus_for_Radius(target);
+  const f32 d = target - current;
+  f32 a;
+  if (fabsf(d) < kPi)
+    a = current + d / divisor;
+  else if (d < -kPi)
+    a = current + (d + kTwoPi) / divisor;
+  else
+    a = current - (kTwoPi - d) / divisor;
+  if (a <= -kPi)
+    a += kTwoPi;
+  else if (a >= kPi)
+    a -= kTwoPi;
+  return a;
+}
+
+s32 Get_Rnd(s32 a, s32 b) {
+  if (b < a) return a;
+  const s64 span = (s64)b - a + 1;
+  return (s32)(a + (s64)zglSRand() % span);
+}
+
+void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out) {
+  if (n <= 0 || !points) {
+    *out = {0.0f, 0.0f, 0.0f, 1.0f};
+    return;
+  }
+  if (s <= 0) {
+    *out = points[0];
+    out->w = 1.0f;
+    return;
+  }
+  const s32 i = wrap(u / s, n), step = wrap(u, s);
+  ZglVector p{};
+  if (!DataSpline) {
+    lerp(&points[i], &points[wrap(i + 1, n)], (f32)step / (f32)s, &p);
+  } else {
+    // The last sample starts 4 weights before the table's end.
+    s32 sample = step * (2048 / s) / 2;
+    if (sample > SPLINE_WEIGHTS - 4) sample = SPLINE_WEIGHTS - 4;
+    const u16 *w = DataSpline + SPLINE_WEIGHTS_AT + sample;
+    for (int j = 0; j < 4; ++j) {
+      const ZglVector &q = points[wrap(i + j, n)];
+      p.x += (f32)w[j] * q.x;
+      p.y += (f32)w[j] * q.y;
+      p.z += (f32)w[j] * q.z;
+    }
+    p.x /= SPLINE_WEIGHT_ONE;
+    p.y /= SPLINE_WEIGHT_ONE;
+    p.z /= SPLINE_WEIGHT_ONE;
+  }
+  p.w = 1.0f;
+  *out = p;
+}
+
+}  // extern "C"
+
+void geom_set_spline_file(const void *file, u32 bytes) {
+  constexpr u32 kNeeded = (SPLINE_WEIGHTS_AT + SPLINE_WEIGHTS) * sizeof(u16);
+  DataSpline = nullptr;
+  if (!file) return;
+  if (bytes < kNeeded) {
+    pc_log("field: the spline file has %u bytes, its weights need %u; routes run on straight legs", bytes, kNeeded);
+    return;
+  }
+  DataSpline = (const u16 *)file;
+}

@@ -1,0 +1,487 @@
+// The field geometry: the shared angle, distance, point and spline helpers,
+// the first game's sector tests, collision queries, straight lines, free
+// directions, detours and enemy areas on fixture blocks, and the results
+// the guarded divisions give.
+#include "game1/field/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/scalar.h"
+#include "game1/field/enepc.h"
+#include "game1/field/game_loop.h"
+#include "support/capture.h"
+#include "support/spline_file.h"
+#include "tests/game1/field/undu_rig.h"
+
+namespace {
+
+constexpr f32 PI = 3.1415927f, TWO_PI = 6.2831855f;
+constexpr f32 NO = UNDU_NO_GROUND;
+
+ZglVector v(f32 x, f32 y, f32 z) { return {x, y, z, 1.0f}; }
+
+// ---- The shared helpers.
+TEST(GeometryShared, AnglesWrapIntoRange) {
+  struct Case {
+    f32 in, out;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f},     {4.0f, 4.0f - TWO_PI}, {-4.0f, -4.0f + TWO_PI}, {PI, -PI}, {-PI, -PI}, {10 * TWO_PI + 1, 1},
+      {INFINITY, 0.0f}, {NAN, 0.0f},
+  };
+  for (const Case &c : cases) EXPECT_NEAR(Get_Decimal_Surplus_for_Radius(c.in), c.out, 1e-4) << c.in;
+  const f32 far = Get_Decimal_Surplus_for_Radius(1e30f);
+  EXPECT_GE(far, -PI);
+  EXPECT_LT(far, PI) << "a far angle ends in range, and soon";
+}
+
+TEST(GeometryShared, AnglesDistancesAndPoints) {
+  const ZglVector o = v(1, 5, 1), east = v(3, 0, 1), north = v(1, 0, 4);
+  EXPECT_NEAR(Get_Angle(&o, &east), PI / 2, 1e-6);
+  EXPECT_NEAR(Get_Angle(&o, &north), 0.0f, 1e-6);
+  EXPECT_NEAR(Get_Angle_Relative(&o, &east, -3.0f), PI / 2 + 3.0f - TWO_PI, 1e-5) << "one turn back into range";
+  EXPECT_NEAR(Get_Angle_Relative(&o, &north, 3.5f), -3.5f + TWO_PI, 1e-5);
+  const ZglVector a = {1, 100, 1, 1}, b = {4, -3, 5, 1};
+  EXPECT_FLOAT_EQ(Get_Distance(&a, &b), 5.0f) << "on the ground";
+  EXPECT_FLOAT_EQ(Get_Distance(&b, &b), 0.0f);
+  EXPECT_FLOAT_EQ(Get_Distance3D(&a, &b), sqrtf(25.0f + 103.0f * 103.0f));
+  ZglVector p;
+  Get_Point_By_AngleLength(&o, &p, PI / 2, 2.0f);
+  EXPECT_NEAR(p.x, 3.0f, 1e-6);
+  EXPECT_NEAR(p.z, 1.0f, 1e-6);
+  EXPECT_EQ(p.y, 5.0f);
+  EXPECT_EQ(p.w, 1.0f);
+  ZglVector same = o;
+  Get_Point_By_AngleLength(&same, &same, 0.0f, 1.0f);
+  EXPECT_EQ(same.z, 2.0f) << "in place";
+}
+
+TEST(GeometryShared, MiddlePointsAndTheArc) {
+  const ZglVector from = {0, 1, 0, 0}, to = {10, 3, -10, 1};
+  ZglVector p;
+  Get_MiddlePoint(&from, &to, 5, 10, &p);
+  EXPECT_EQ(p.x, 5.0f);
+  EXPECT_EQ(p.y, 2.0f);
+  EXPECT_EQ(p.w, 1.0f);
+  Get_MiddlePoint(&from, &to, 10, 10, &p);
+  EXPECT_EQ(p.z, -10.0f);
+  Get_MiddlePoint(&from, &to, 3, 0, &p);
+  EXPECT_EQ(p.x, 10.0f) << "no count: the target";
+  struct Arc {
+    s32 step, count;
+    f32 y;
+  };
+  const Arc arcs[] = {{5, 10, 2.0f + 2.0f}, {0, 10, 1.0f}, {10, 10, 3.0f}, {2, 10, 1.4f + 2.0f - 9.0f * 2 / 25},
+                      {0, 1, 1.0f},       {1, 3, 1.0f + 2.0f / 3 + 2.0f}, {2, 0, 3.0f}};
+  for (const Arc &a : arcs) {
+    EXPECT_EQ(Get_MiddlePoint_Parabora(&from, &to, a.step, a.count, 2.0f, &p), a.step);
+    EXPECT_NEAR(p.y, a.y, 1e-5) << a.step << "/" << a.count;
+  }
+  Get_MiddlePoint_Parabora(&from, &to, 5, 10, 2.0f, &p);
+  EXPECT_NEAR(p.w, 0.5f, 1e-6) << "w is interpolated too";
+}
+
+TEST(GeometryShared, TurnsTheShortWayRound) {
+  struct Case {
+    f32 current, target, divisor, want;
+  };
+  const Case cases[] = {
+      {3.0f, -3.0f, 2, 3.0f + (TWO_PI - 6.0f) / 2 - TWO_PI},  // across +-pi, then wrapped
+      {-3.0f, 3.0f, 2, -3.0f - (TWO_PI - 6.0f) / 2 + TWO_PI},
+      {0.0f, 1.0f, 2, 0.5f},
+      {1.0f, 1.0f, 2, 1.0f},
+      {0.0f, 2.0f, 0, 2.0f},  // no divisor: all the way
+  };
+  for (const Case &c : cases)
+    EXPECT_NEAR(Get_Cursol_by_Reduce_Speed_Angle_Loop(c.current, c.target, c.divisor), c.want, 1e-5)
+        << c.current << " " << c.target;
+  EXPECT_NEAR(Get_Cursol_by_Reduce_Speed_Angle_Loop(3.0f, -3.0f, 2), -3.1416f, 1e-3);
+}
+
+TEST(GeometryShared, SegmentsCross) {
+  const ZglVector a = v(0, 0, 0), b = v(2, 0, 2), c = v(0, 0, 2), d = v(2, 0, 0), e = v(1, 0, 1), f = v(3, 0, 3);
+  EXPECT_EQ(Check_CrossingOver(&a, &b, &c, &d), 1);
+  EXPECT_EQ(Check_CrossingOver(&a, &c, &d, &b), 0) << "parallel";
+  EXPECT_EQ(Check_CrossingOver(&a, &d, &e, &f), 0) << "apart";
+  EXPECT_EQ(Check_CrossingOver(&a, &b, &e, &d), 0) << "an end on the line is on no side";
+}
+
+TEST(GeometryShared, RandomRangesAreInclusive) {
+  std::set<s32> seen;
+  for (int i = 0; i < 3000; ++i) {
+    const s32 r = Get_Rnd(30, 50);
+    ASSERT_GE(r, 30);
+    ASSERT_LE(r, 50);
+    seen.insert(r);
+  }
+  EXPECT_EQ(seen.size(), 21u);
+  EXPECT_EQ(Get_Rnd(7, 7), 7);
+  EXPECT_EQ(Get_Rnd(5, 4), 5) << "an empty range gives its start";
+  EXPECT_EQ(Get_Rnd(0, -1), 0);
+  const s32 wide = Get_Rnd(-2147483647 - 1, 2147483647);
+  (void)wide;  // the whole range has a span of 2^32: no overflow
+}
+
+class RouteSplines : public ::testing::Test {
+ protected:
+  void TearDown() override { geom_set_spline_file(nullptr, 0); }
+  // A square loop of 4 points.
+  const ZglVector pts[4] = {v(0, 0, 0), v(4, 1, 0), v(4, 2, 4), v(0, 3, 4)};
+};
+
+TEST_F(RouteSplines, TheLoopFollowsTheWeights) {
+  const std::string file = zt::spline_file();
+  geom_set_spline_file(file.data(), (u32)file.size());
+  ASSERT_NE(DataSpline, nullptr);
+  const s32 s = 128;
+  for (s32 u : {0, 32, 64, 127, 128, 300, 511, 512 + 64, -64}) {
+    ZglVector out;
+    GetBSplineLoop(u, 4, s, pts, &out);
+    const s32 i = ((u / s) % 4 + 4) % 4, step = ((u % s) + s) % s;
+    double w[4], want[3] = {0, 0, 0};
+    zt::bspline_weights(step / (double)s, w);
+    for (int j = 0; j < 4; ++j) {
+      const ZglVector &q = pts[(i + j) % 4];
+      want[0] += w[j] * q.x, want[1] += w[j] * q.y, want[2] += w[j] * q.z;
+    }
+    EXPECT_NEAR(out.x, want[0], 2e-3) << u;
+    EXPECT_NEAR(out.y, want[1], 2e-3) << u;
+    EXPECT_NEAR(out.z, want[2], 2e-3) << u;
+    EXPECT_EQ(out.w, 1.0f);
+  }
+  // Any step count stays inside the weights.
+  for (s32 steps : {1, 3, 700, 2048, 5000}) {
+    ZglVector out;
+    GetBSplineLoop(steps - 1, 4, steps, pts, &out);
+    EXPECT_TRUE(std::isfinite(out.x)) << steps;
+  }
+}
+
+TEST_F(RouteSplines, AShortFileGivesStraightLegs) {
+  const std::string file = zt::spline_file(zt::SPLINE_FILE_BYTES - 2);
+  zt::StderrCapture err;
+  geom_set_spline_file(file.data(), (u32)file.size());
+  EXPECT_NE(err.take().find("field: the spline file has 6350 bytes, its weights need 6352; routes run on straight legs"),
+            std::string::npos);
+  EXPECT_EQ(DataSpline, nullptr);
+  ZglVector out;
+  GetBSplineLoop(128 + 64, 4, 128, pts, &out);
+  EXPECT_NEAR(out.x, 4.0f, 1e-6);
+  EXPECT_NEAR(out.z, 2.0f, 1e-6);
+  EXPECT_NEAR(out.y, 1.5f, 1e-6);
+  // No points or no steps: a result all the same.
+  GetBSplineLoop(5, 0, 128, pts, &out);
+  EXPECT_EQ(out.x, 0.0f);
+  EXPECT_EQ(out.w, 1.0f);
+  GetBSplineLoop(5, 4, 0, pts, &out);
+  EXPECT_EQ(out.y, 0.0f);
+}
+
+TEST_F(RouteSplines, RoutePointsAndStraightLegsOfAnEnemy) {
+  ZglVector route[8];
+  BSpline_Init(route, &pts[2], 1.0f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(route[i].z, 4.0f);
+  EXPECT_EQ(route[3].w, 1.0f);
+  const ZglVector p = {9, 9, 9, 0};
+  EXPECT_EQ(BSpline_Add(300, 8, 128, route, &p, 3), 0);
+  EXPECT_EQ(route[5].x, 9.0f);
+  EXPECT_EQ(route[5].w, 1.0f);
+  EXPECT_EQ(BSpline_Add(900, 8, 128, route, &p, 3), 1) << "7 + 3 wraps once";
+  EXPECT_EQ(route[2].x, 9.0f);
+  EXPECT_EQ(BSpline_Add(900, 0, 128, route, &p, 3), 0);
+  EXPECT_EQ(BSpline_Add(900, 8, 0, route, &p, 3), 0);
+
+  sActor a{};
+  a.slot = 3;
+  sEnepc &e = enepc[3];
+  e.walk_speed = 0.5f;
+  struct Leg {
+    s32 u;
+    f32 x;
+    s16 next;
+  };
+  // Leg 0 is 4 m: 8 frames; from frame 7 on the next point's position.
+  const Leg legs[] = {{3, 1.5f, 4}, {6, 3.0f, 7}, {7, 3.5f, 128}, {100, 50.0f, 128}, {511, 0.0f, 0}};
+  for (const Leg &l : legs) {
+    ZglVector out;
+    GetBSplineLoopDummy(l.u, 4, 128, pts, &out, &a);
+    EXPECT_NEAR(out.x, l.x, 1e-4) << l.u;
+    EXPECT_EQ(e.spline_position, l.next) << l.u;
+    EXPECT_EQ(e.state_duration, 8);
+    EXPECT_EQ(out.w, 1.0f);
+  }
+  e.walk_speed = 0.0f;
+  ZglVector out;
+  GetBSplineLoopDummy(3, 4, 128, pts, &out, &a);
+  EXPECT_EQ(out.x, 0.0f) << "a walk speed of 0: the point itself";
+  EXPECT_EQ(e.state_duration, 0);
+  EXPECT_EQ(e.spline_position, 128);
+  memset(&e, 0, sizeof e);
+}
+
+// ---- The first game's tests and queries.
+TEST(Geometry, AnglesInARangeAndSteps) {
+  EXPECT_EQ(Check_Angle(PI - 0.1f, 3.0f, -3.0f), 1) << "the range wraps through +-pi";
+  EXPECT_EQ(Check_Angle(0.0f, 3.0f, -3.0f), 0);
+  EXPECT_EQ(Check_Angle(0.5f, 0.0f, 1.0f), 1);
+  EXPECT_EQ(Check_Angle(0.5f + TWO_PI, 0.0f, 1.0f), 1);
+  EXPECT_EQ(Check_Angle(1.5f, 0.0f, 1.0f), 0);
+  struct Case {
+    f32 a, step, limit, want;
+  };
+  const Case cases[] = {{0.3f, 1, 5, 4.3f}, {7.5f, 1, 5, 3.5f}, {4.5f, 1, 5, 4.5f}, {5.0f, 1, 5, 4.0f},
+                        {2.0f, 0, 5, 2.0f}, {2.0f, -1, 5, 2.0f}};
+  for (const Case &c : cases) EXPECT_NEAR(Get_Multi_Max_Under(c.a, c.step, c.limit), c.want, 1e-5) << c.a;
+  const f32 far = Get_Multi_Max_Under(-1e9f, 1.0f, 5.0f);
+  EXPECT_GT(far, 3.0f);
+  EXPECT_LE(far, 5.0f) << "a far start comes near in few steps";
+  ZglVector step;
+  const ZglVector p = v(1, 7, 1), q = v(4, 0, 5);
+  Get_One_Step(0.5f, &p, &q, &step);
+  EXPECT_NEAR(step.x, 0.3f, 1e-6);
+  EXPECT_NEAR(step.z, 0.4f, 1e-6);
+  EXPECT_EQ(step.y, 0.0f);
+  Get_One_Step(0.5f, &p, &p, &step);
+  EXPECT_EQ(step.x, 0.0f) << "toward its own point: no step";
+  EXPECT_EQ(step.z, 0.0f);
+  EXPECT_EQ(step.w, 1.0f);
+}
+
+TEST(Geometry, FansByRangeAndView) {
+  const ZglVector from = v(0, 0, 0);
+  struct Case {
+    ZglVector to;
+    f32 direction, range, view;
+    s32 want;
+  };
+  const Case cases[] = {
+      {v(0, 0, 3), 0, 4, 90, 1},       {v(0, 0, 5), 0, 4, 90, 0},  {v(3, 0, 0), 0, 4, 90, 0},
+      {v(3, 0, 0), 0, 4, 181, 1},      {v(2, 0, 2.1f), 0, 4, 90, 1}, {v(0, 3, 0.5f), 0, 3, 90, 0}, {v(0, 3, 0.5f), 0, 3.1f, 90, 1},
+      {v(0, 0, -3), PI, 4, 60, 1},     {v(-0.1f, 0, -3), PI, 4, 10, 1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Check_InsideFan_Wooo(&from, &c.to, c.direction, c.range, c.view), c.want) << c.to.x << " " << c.to.z;
+  EXPECT_EQ(Check_InsideFan(0, 4, 90, 0.3f, &from, &cases[0].to, -1), 1) << "no line of sight asked";
+}
+
+class GeometryOnGround : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memset(actor, 0, sizeof actor);
+    GameLoopState.player = nullptr;
+    GameLoopState.flags = 0;
+    UnduParamInit(&UnduTemp);
+  }
+  void TearDown() override {
+    memset(actor, 0, sizeof actor);
+    GameLoopState.player = nullptr;
+    UnduInit(nullptr);
+  }
+};
+
+// Ground 0: a floor at 1.0 over x, z 0-8 with attribute 0x2500 and a cell
+// at exactly 0.0 in it (x 6-7, z 3-4); ground 1 (id 1): a floor at 2.0.
+// Mesh group 4 (the enemy areas): x, z 0-4 at 0.
+zt::CollisionData ground_block() {
+  zt::ColMesh g;
+  g.attributes = {{{0x2500, 0x1}}};
+  zt::add_flat(g, 0, 0, 1, 6, 8, 1.0f);
+  zt::add_flat(g, 6, 0, 1, 2, 3, 1.0f);
+  zt::add_flat(g, 6, 3, 1, 1, 1, 0.0f);
+  zt::add_flat(g, 7, 3, 1, 1, 1, 1.0f);
+  zt::add_flat(g, 6, 4, 1, 2, 4, 1.0f);
+  zt::ColMesh high = ur::flat(0, 0, 1, 8, 8, 2.0f);
+  high.id = 1;
+  zt::CollisionData d;
+  d.ground = {g, high};
+  d.mesh_groups = {{g}, {}, {}, {}, {ur::flat(0, 0, 1, 4, 4, 0.0f)}};
+  return d;
+}
+
+TEST_F(GeometryOnGround, HeightsAndAttributes) {
+  ur::Current map(ground_block());
+  ASSERT_TRUE(map.ok);
+  const ZglVector low = v(2.5f, -0.5f, 2.5f), on = v(2.5f, 1.0f, 2.5f);
+  EXPECT_EQ(Get_Height(&low, 0x000, 0), NO) << "below only: a floor over the step height is refused";
+  EXPECT_EQ(Get_Height(&on, 0x000, 0), 1.0f);
+  EXPECT_EQ(Get_Attr(&on, 0x000, 0), 0x2500u);
+  EXPECT_EQ(UnduTest.attr[1], 1u);
+  EXPECT_EQ(Get_Attr(&low, 0x000, 0), 0u);
+  EXPECT_EQ(Get_Attr_NU(&low, 0x000, 0), 0x2500u) << "without below-only";
+  sUnduParam mine;
+  EXPECT_EQ(Get_HeightAttr(&on, 0x000, 0, &mine), 1.0f);
+  EXPECT_EQ(mine.attr[0], 0x2500u);
+  EXPECT_NE(mine.flags & UNDU_BELOW_ONLY, 0);
+  // Mesh code 0: the player's mesh.
+  actor[0].ground.mesh = (const UnduMesh *)UnduDataGetHeader(0, 1);
+  GameLoopState.player = &actor[0];
+  const ZglVector high = v(2.5f, 2.0f, 2.5f);
+  EXPECT_EQ(Get_Height(&high, 0, 0), 2.0f);
+  GameLoopState.player = nullptr;
+  EXPECT_EQ(Get_Height(&high, 0, 0), 1.0f) << "no player: the default ground";
+  EXPECT_EQ(Get_Height(&low, 0x304, 0), 0.0f) << "the enemy areas";
+}
+
+TEST_F(GeometryOnGround, WalkableLines) {
+  ur::Current map(ground_block());
+  ASSERT_TRUE(map.ok);
+  const ZglVector from = v(1.5f, 1, 1.5f), to = v(4.5f, 1, 1.5f), off = v(12, 1, 1.5f);
+  ZglVector out;
+  EXPECT_EQ(Check_Undu(&from, &to, 0x000, &out, 1, 0, 0), 1);
+  EXPECT_EQ(out.x, 4.5f);
+  EXPECT_EQ(Check_Undu(&from, &off, 0x000, &out, 1, 0, 0), 0);
+  EXPECT_NEAR(out.x, 8.0f - 0.001f, 1e-4) << "clamped at the mesh's edge";
+  EXPECT_EQ(out.y, 1.0f);
+  // A wall rule of value 0, mask 0 makes every triangle a wall.
+  EXPECT_EQ(Check_Undu(&from, &to, 0x000, &out, 0, 0, 0), 0);
+  EXPECT_LT(out.x, 2.0f);
+
+  // Straight lines by points.
+  EXPECT_EQ(Check_Straight_ID(&from, &to, 6, &out, 0x000, 0.3f), 6);
+  EXPECT_EQ(out.x, 4.5f);
+  const ZglVector nowhere = v(-3, 1, 1.5f);
+  EXPECT_EQ(Check_Straight_ID(&nowhere, &to, 6, &out, 0x000, 0.3f), -1) << "no ground at the first point";
+  EXPECT_EQ(out.x, -3.0f) << "left at the start";
+  EXPECT_EQ(Check_Straight_ID(&from, &off, 7, &out, 0x000, 0.3f), 4) << "points 0-4 of 7 have ground";
+  EXPECT_NEAR(out.x, 1.5f + 4 * (10.5f / 7), 1e-4);
+  EXPECT_EQ(Check_Straight_ID(&from, &to, 0, &out, 0x000, 0.3f), 0) << "no steps: the end alone";
+  EXPECT_EQ(Check_Straight_ID(&from, &off, 0, &out, 0x000, 0.3f), -1);
+
+  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 0), 6);
+  EXPECT_EQ(Check_Straight(&from, &off, 6, &out, 0.3f, 0x000, 0, 0), 0) << "not walkable";
+  EXPECT_NEAR(out.x, 8.0f - 0.001f, 1e-4);
+  // Another actor on the line.
+  actor[5].id = 9;
+  actor[5].radius = 0.4f;
+  actor[5].position = v(3.0f, 1, 1.5f);
+  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 0), 2) << "point 3 touches it";
+  EXPECT_EQ(out.x, 2.5f);
+  EXPECT_EQ(Check_Straight(&from, &to, 0, &out, 0.3f, 0x000, 0, 0), 0);
+  actor[5].id = 0;
+  // A territory without values restricts nothing, said once in a run (an
+  // earlier test in the same process may have said it already).
+  const std::string line = "field: territory 4 has no attribute values; it restricts nothing";
+  zt::StderrCapture first;
+  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 4), 6);
+  const std::string said = first.take();
+  EXPECT_LE(zt::occurrences(said, line), 1u) << said;
+  zt::StderrCapture second;
+  EXPECT_EQ(Check_Straight(&from, &to, 6, &out, 0.3f, 0x000, 0, 4), 6);
+  EXPECT_EQ(zt::occurrences(second.take(), line), 0u) << "said again";
+}
+
+TEST_F(GeometryOnGround, LineOfSight) {
+  ur::Current map(ground_block());
+  ASSERT_TRUE(map.ok);
+  const ZglVector from = v(1.5f, 1, 1.5f);
+  const ZglVector seen = v(1.5f, 1, 4.5f), beyond = v(1.5f, 1, 9.5f), over = v(1.5f, 5, 4.5f);
+  EXPECT_EQ(Check_InsideFan(0, 10, 90, 0.3f, &from, &seen, 0x000), 1);
+  EXPECT_EQ(Check_InsideFan(0, 10, 90, 0.3f, &from, &beyond, 0x000), 0) << "off the mesh";
+  EXPECT_EQ(Check_InsideFan(0, 10, 90, 0.3f, &from, &beyond, -1), 1);
+  EXPECT_EQ(Check_InsideFan(0, 10, 90, 0.3f, &from, &over, 0x000), 0) << "too high above";
+}
+
+TEST_F(GeometryOnGround, FreeDirections) {
+  ur::Current map(ground_block());
+  ASSERT_TRUE(map.ok);
+  // From (5.5, 3.5): east (1 m) is the cell at exactly 0.0, which counts as
+  // blocked; north and the rest are floor at 1.0.
+  const ZglVector at = v(5.5f, 1, 3.5f);
+  u8 flags[16];
+  memset(flags, 7, sizeof flags);
+  EXPECT_EQ(Check_Wall(1.0f, 0.3f, &at, flags, 4, 0x000, 0, 0), 4);
+  EXPECT_EQ(flags[0], 0) << "north";
+  EXPECT_EQ(flags[1], 1) << "east: height 0.0";
+  EXPECT_EQ(flags[2], 0);
+  EXPECT_EQ(flags[3], 0);
+  EXPECT_EQ(flags[4], 7) << "only n flags";
+  memset(flags, 7, sizeof flags);
+  const s32 next = Check_Wall(1.0f, 0.3f, &at, flags, -16, 0x000, 0, 0);
+  ASSERT_GE(next, 1);
+  ASSERT_LE(next, 16);
+  int probed = 0;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_LE(flags[i], 1) << i;
+    if (i == next - 1) {
+      ++probed;
+    } else {
+      EXPECT_EQ(flags[i], 0) << i;
+    }
+  }
+  EXPECT_EQ(probed, 1) << "one direction of 16";
+  memset(flags, 7, sizeof flags);
+  EXPECT_EQ(Check_Wall(1.0f, 0.3f, &at, flags, 0, 0x000, 0, 0), 0);
+  EXPECT_EQ(flags[0], 7) << "no directions, nothing probed";
+
+  // Free directions nearest an angle.
+  const u8 ring[8] = {1, 1, 0, 1, 1, 1, 1, 0};
+  EXPECT_NEAR(Get_WallSpace(0, ring, 8, 0.0f), 2 * TWO_PI / 8, 1e-5) << "k = 4: 4, 4, 5, 3, 6, then 2";
+  const u8 two[8] = {1, 1, 1, 1, 1, 0, 1, 1};
+  EXPECT_NEAR(Get_WallSpace(0, two, 8, 0.0f), 5 * TWO_PI / 8, 1e-5);
+  const u8 none[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(Get_WallSpace(0, none, 8, 1.0f), 0.0f);
+  EXPECT_EQ(Get_WallSpace(0, ring, 1, 1.0f), 0.0f);
+  EXPECT_EQ(Get_WallSpace(0, ring, 0, 1.0f), 0.0f);
+  EXPECT_EQ(Get_WallSpace(0, ring, -3, 1.0f), 0.0f);
+
+  // The farthest of one direction is where its straight line got.
+  ZglVector out;
+  const ZglVector corner = v(1.5f, 1, 1.5f);
+  Check_Octpus(20.0f, 0.3f, &corner, &out, 1, 0x000, 0, 0);
+  EXPECT_NEAR(out.z, 8.0f - 0.001f, 1e-3) << "north to the mesh's edge";
+  Check_Octpus(20.0f, 0.3f, &corner, &out, 0, 0x000, 0, 0);
+  EXPECT_EQ(out.x, corner.x) << "no directions: where it stands";
+  Check_Octpus(2.0f, 0.3f, &corner, &out, 8, 0x000, 0, 0);
+  EXPECT_LE(Get_Distance(&corner, &out), 2.0f + 1e-4f);
+}
+
+TEST_F(GeometryOnGround, DetoursRoundACorner) {
+  // An L of floor: the strip z 0-2 and the column x 6-8.
+  zt::ColMesh l = ur::flat(0, 0, 1, 8, 2, 0.0f);
+  zt::add_flat(l, 6, 2, 1, 2, 6, 0.0f);
+  ur::Current map(ur::one_mesh(l));
+  ASSERT_TRUE(map.ok);
+  const ZglVector start = v(1.5f, 0, 1.0f), target = v(7.0f, 0, 6.5f);
+  ZglVector out = v(99, 99, 99);
+  EXPECT_EQ(Check_MoveSquare(&target, &start, &out, 0x000, 0.3f), 1);
+  EXPECT_NEAR(out.x, 7.1f, 1e-4) << "along x first, 0.1 beyond the target's x";
+  EXPECT_EQ(out.z, 1.0f);
+  // In the open both corners are there; the second (along z first) wins.
+  ur::Current open(ur::one_mesh(ur::flat(0, 0, 1, 8, 8, 0.0f)));
+  ASSERT_TRUE(open.ok);
+  EXPECT_EQ(Check_MoveSquare(&target, &start, &out, 0x000, 0.3f), 1);
+  EXPECT_EQ(out.x, 1.5f);
+  EXPECT_NEAR(out.z, 6.6f, 1e-4);
+  // A target straight ahead has no corner.
+  const ZglVector ahead = v(1.5f, 0, 6.5f);
+  EXPECT_EQ(Check_MoveSquare(&ahead, &start, &out, 0x000, 0.3f), 0);
+}
+
+TEST_F(GeometryOnGround, TheEnemyAreaOfAPosition) {
+  ur::Current map(ground_block());
+  ASSERT_TRUE(map.ok);
+  ZglVector out;
+  const ZglVector inside = {2.5f, 0, 2.5f, 7};
+  EXPECT_EQ(Get_EnemyIDPos(&inside, &out), &out);
+  EXPECT_EQ(out.x, 2.5f);
+  EXPECT_EQ(out.w, 1.0f);
+  EXPECT_EQ(UnduTemp.flags & UNDU_EDGE_MASK, UNDU_EDGE_CLAMP);
+  // A metre west of the areas: brought onto their edge.
+  const ZglVector west = {-1.0f, 0, 2.5f, 7};
+  Get_EnemyIDPos(&west, &out);
+  EXPECT_NEAR(out.x, 0.001f, 1e-4);
+  EXPECT_NEAR(out.z, 2.5f, 1e-4);
+  EXPECT_EQ(out.w, 1.0f);
+  // Far from them no walk gets anywhere: the nearest of the eight starts.
+  const ZglVector far = {-10.0f, 0, 2.5f, 7};
+  Get_EnemyIDPos(&far, &out);
+  EXPECT_NEAR(Get_Distance(&far, &out), 2.0f, 1e-5);
+}
+
+}  // namespace
