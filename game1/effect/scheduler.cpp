@@ -4,6 +4,7 @@
 
 extern "C" {
 EffectScheduler _scheduler[SEF_SCHEDULERS];
+EffectContext _battleData;
 }
 
 EffectScheduler *sef_scheduler_at(uintptr_t address) {

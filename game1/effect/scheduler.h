@@ -124,8 +124,14 @@ static_assert(offsetof(EffectScheduler, flags) == 1912);
 static_assert(offsetof(EffectScheduler, visible) == 1926);
 static_assert(sizeof(EffectScheduler) == 1936);
 
+// The effect context of the step under way; it begins with the request.
+struct EffectContext {
+  EffectRequest request;
+};
+
 extern "C" {
 extern EffectScheduler _scheduler[SEF_SCHEDULERS];
+extern EffectContext _battleData;
 }
 
 // The scheduler at that address, or null when it is none of the records.

@@ -1,10 +1,57 @@
 // Least form of the effect system's frame and API until the effects land:
-// no effect runs, so nothing is drawn.
+// effect memory, the mappers and the common packs are set up, but no effect
+// runs, so nothing is drawn.
 #include "game1/effect/sef.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "game1/effect/effect_mem.h"
+#include "game1/effect/effect_res.h"
+#include "game1/effect/image_mapper.h"
 #include "game1/effect/scheduler.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
+
+extern "C" {
+sBattlePrm _battlePrm;
+s32 _sefLoadEftQue;
+}
+
+extern "C" void sefInitEffect(void) {
+  PC_STUB("effect", "sefInitEffect");
+  field_note_call("sefInitEffect()");
+  smInitilize(_eftBuffer, EFT_BUFFER_BYTES);
+  sresInitMemoryRes();
+  srsInitCdRead();
+  svInitImageMapper();
+  memset(&_battlePrm, 0, sizeof _battlePrm);
+  memset(&_battleData, 0, sizeof _battleData);
+  sresLoadCommonMemory();
+  sefSetLoadQue(0);
+}
+
+extern "C" s32 sefCheckLoad(void) { return _sefLoadEftQue != 0 || srsLeaveCdRead() != 0; }
+extern "C" void sefSetLoadQue(s32 eftNo) { _sefLoadEftQue = eftNo; }
+extern "C" s32 *sefGetLoadQue(void) { return &_sefLoadEftQue; }
+
+extern "C" s32 sefIsFinishEffect2(s32 eftNo) {
+  if (eftNo <= 0) return 1;
+  for (const EffectScheduler &s : _scheduler)
+    if (s.table && s.request.eftNo == eftNo) return 0;
+  return 1;
+}
+
+extern "C" void tracePrint(const char *format, ...) {
+  char line[260];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  printf("%s\n", line);
+  fflush(stdout);
+}
 
 extern "C" void sefDrawEffect3D(void) { PC_STUB("effect", "sefDrawEffect3D"); }
 extern "C" void sefDrawEffect(void) { PC_STUB("effect", "sefDrawEffect"); }
@@ -28,11 +75,11 @@ extern "C" EffectScheduler *sefRewindEffectCf(EffectScheduler *scheduler) {
 
 extern "C" void sefClearEffectCf(EffectScheduler *) { PC_STUB("effect", "sefClearEffectCf"); }
 
-extern "C" void sefInitEffectCf(void) { PC_STUB("effect", "sefInitEffectCf"); }
-
-extern "C" void sefInitEffect(void) {
-  PC_STUB("effect", "sefInitEffect");
-  field_note_call("sefInitEffect()");
+extern "C" void sefInitEffectCf(void) {
+  PC_STUB("effect", "sefInitEffectCf");
+  sefSetLoadQue(0);
+  sresFreeReloaderMemory(0);
+  sresLoadCfMemory();
 }
 
 extern "C" void sefInitEffectBattle(void) {
@@ -46,11 +93,6 @@ extern "C" void sefDestroyEffect(void) {
 }
 
 extern "C" void sefExecEffect(void) { PC_STUB("effect", "sefExecEffect"); }
-
-extern "C" s32 sefCheckLoad(void) {
-  PC_STUB("effect", "sefCheckLoad");
-  return 0;
-}
 
 extern "C" void sefSetupEffect(void) {
   PC_STUB("effect", "sefSetupEffect");

@@ -117,3 +117,41 @@ std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end, bool follow_
 }
 
 }  // namespace zt
+
+namespace zt {
+
+std::vector<ImageUpload> vif_image_uploads(const u32 *start, const u32 *end) {
+  std::vector<ImageUpload> out;
+  u64 regs[4] = {};  // BITBLTBUF, TRXPOS, TRXREG as last sent
+  bool open = false;
+  for (const u32 *t = start; t + 4 <= end;) {
+    const u32 id = (t[0] >> 28) & 7, qwc = t[0] & 0xFFFF;
+    if (id == 3) {  // REF: pixels of the open transfer
+      if (open && !out.empty()) {
+        ImageUpload &u = out.back();
+        if (u.qwc == 0) u.addr = t[1];
+        u.qwc += qwc;
+      }
+      t += 4;
+      continue;
+    }
+    if (id != 1 && id != 7) break;
+    const u32 *data = t + 4, *stop = data + 4 * qwc;
+    if (stop > end) stop = end;
+    // A+D quadwords: value in words 0-1, register in word 2.
+    for (const u32 *q = data; q + 4 <= stop; q += 4) {
+      const u64 v = (u64)q[1] << 32 | q[0];
+      if (q[3] != 0) continue;
+      if (q[2] >= 0x50 && q[2] <= 0x52) regs[q[2] - 0x50] = v;
+      if (q[2] == 0x53) {
+        out.push_back(ImageUpload{regs[0], regs[1], regs[2], 0, 0});
+        open = true;
+      }
+    }
+    if (id == 7) break;
+    t = stop;
+  }
+  return out;
+}
+
+}  // namespace zt

@@ -31,4 +31,20 @@ std::vector<u32> vif_chain_direct(const u32 *start, const u32 *end, bool follow_
 // first), or empty when the data are not one.
 std::vector<std::pair<u32, u64>> vif_gs_list(const VifEvent &upload);
 
+// One image transfer of a chain built with sceVif1PkRefLoadImage: the
+// transfer registers sent before it and the referenced pixels.
+struct ImageUpload {
+  u64 bitbltbuf, trxpos, trxreg;
+  u32 addr;  // console address of the pixels
+  u32 qwc;   // all pieces together
+  u32 dbp() const { return (u32)(bitbltbuf >> 32) & 0x3FFF; }
+  u32 dbw() const { return (u32)(bitbltbuf >> 48) & 0x3F; }
+  u32 dpsm() const { return (u32)(bitbltbuf >> 56) & 0x3F; }
+  u32 rrw() const { return (u32)trxreg & 0xFFF; }
+  u32 rrh() const { return (u32)(trxreg >> 32) & 0xFFF; }
+};
+// The image transfers of the chain from `start` up to an END tag or `end`,
+// in order: an A+D TRXDIR begins one, the REFs after it carry its pixels.
+std::vector<ImageUpload> vif_image_uploads(const u32 *start, const u32 *end);
+
 }  // namespace zt

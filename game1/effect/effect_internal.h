@@ -1,0 +1,23 @@
+// What the effect files, the reads and effect memory share inside the
+// effect system.
+#pragma once
+#include "platform/core/types.h"
+
+// Maps a file of `bytes` bytes (what was read) at `data` into the mapper;
+// no chunk reaches past those bytes.
+s32 sv_map_file(s32 mapper, s32 owner, const void *data, u32 bytes, s32 key);
+
+// Bytes of effect memory from `p` to the end of the used block that holds
+// it; 0 when p is in none.
+u32 sm_room_from(const void *p);
+
+// Reads effect file `name` into `room` bytes at `buffer`: synchronously,
+// its size; queued for memory slot `slot` (-1: none), its size, the
+// completion told to the slot. -1 when it is missing, larger than the room
+// or the read cannot start.
+s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot);
+
+// Bytes read into memory slot `slot`: what its mapping may walk.
+void sres_note_read(int slot, u32 bytes);
+// A queued read of memory slot `slot` failed: nothing is mapped from it.
+void sres_read_failed(int slot);

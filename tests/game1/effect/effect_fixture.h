@@ -1,0 +1,86 @@
+// The effect system's state set up as its initialisation leaves it, files
+// placed in effect memory, and a disc with the synthetic effect folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game1/effect/effect_mem.h"
+#include "game1/effect/effect_res.h"
+#include "game1/effect/image_mapper.h"
+#include "game1/effect/scheduler.h"
+#include "game1/effect/sef.h"
+#include "game1/engine/cd.h"
+#include "game1/engine/cd_fixture.h"
+#include "support/effect_file.h"
+#include "support/game_disc.h"
+
+namespace zt_effect {
+
+// Tests name the combination stems they need; each starts from the program's own.
+inline void restore_combo_names() {
+  static const std::vector<const char *> program(_loadComboData, _loadComboData + SRS_COMBO_SETS);
+  std::copy(program.begin(), program.end(), _loadComboData);
+}
+
+inline void reset_effects() {
+  restore_combo_names();
+  smInitilize(_eftBuffer, EFT_BUFFER_BYTES);
+  sresInitMemoryRes();
+  srsInitCdRead();
+  svInitImageMapper();
+  memset(_loadEsdData, 0, sizeof _loadEsdData);
+  memset(&_battlePrm, 0, sizeof _battlePrm);
+  memset(&_battleData, 0, sizeof _battleData);
+  memset(_scheduler, 0, sizeof _scheduler);
+  sefSetLoadQue(0);
+  srsSetLoadMode(SRS_MODE_DISC);
+}
+
+inline void set_names(const std::map<int, std::string> &names) {
+  const std::string pack = zt::effect_name_pack(names);
+  memcpy(_loadEsdData, pack.data(), pack.size());
+}
+
+// The bytes in a block of effect memory of their own.
+inline u8 *in_memory(const std::string &bytes) {
+  u8 *p = (u8 *)smAlloc((s32)bytes.size());
+  EXPECT_NE(p, nullptr);
+  if (p) memcpy(p, bytes.data(), bytes.size());
+  return p;
+}
+
+// Maps a file placed in effect memory; the walk's result.
+inline s32 map_file(s32 mapper, const std::string &bytes, u8 **at = nullptr, s32 owner = 0, s32 key = 3000) {
+  void *p = in_memory(bytes);
+  if (at) *at = (u8 *)p;
+  return svAddImageMapper(mapper, owner, &p, key);
+}
+
+// The synthetic disc's effect folder and `more` archive files beside it.
+inline std::string effect_disc_image(const std::vector<zt::ArcFile> &more = {}) {
+  zt::GameDisc d;
+  std::vector<zt::ArcFile> files = zt::effect_disc_files();
+  files.insert(files.end(), more.begin(), more.end());
+  d.archives = {{"ZORVANEL.00", files}};
+  return zt::game_disc_image(d);
+}
+
+// Turns of the CD control thread until no effect read is outstanding (at
+// most `turns`).
+inline void finish_reads(int turns = 2000) {
+  for (int i = 0; i < turns && _nRead > 0; ++i) zgl_cd_turn();
+}
+
+inline const sImageItem *used_item(const sImageList &l, int i) { return l.item[i].used ? &l.item[i] : nullptr; }
+inline int used_items(const sImageList &l) {
+  int n = 0;
+  for (const sImageItem &it : l.item) n += it.used != 0;
+  return n;
+}
+
+}  // namespace zt_effect

@@ -1,0 +1,158 @@
+#include "support/effect_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/iso.h"
+
+namespace zt {
+
+namespace {
+
+void put16(std::string &s, size_t at, uint16_t v) {
+  s[at] = (char)(v & 0xFF);
+  s[at + 1] = (char)(v >> 8);
+}
+void put32(std::string &s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (8 * i));
+}
+
+std::string padded(std::string s) {
+  s.resize((s.size() + 15) / 16 * 16, '\0');
+  return s;
+}
+
+}  // namespace
+
+EffectChunkSpec effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
+                             unsigned seed) {
+  EffectChunkSpec c;
+  c.kind = 4;
+  c.id = id;
+  c.width = width;
+  c.height = height;
+  c.depth = depth;
+  c.name = picture + ".bmp";
+  c.payload = pattern((size_t)width * height * depth / 8, seed);
+  return c;
+}
+
+EffectChunkSpec effect_palette(const std::string &picture, uint16_t id, uint16_t depth, unsigned seed) {
+  EffectChunkSpec c;
+  c.kind = 3;
+  c.id = id;
+  c.width = depth == 8 ? 16 : 8;
+  c.height = depth == 8 ? 16 : 2;
+  c.depth = depth;
+  c.name = picture + ".clt";
+  c.payload = pattern(depth == 8 ? 1024 : 64, seed);
+  return c;
+}
+
+EffectChunkSpec effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended) {
+  EffectChunkSpec c;
+  c.kind = extended ? 10 : 5;
+  c.id = id;
+  c.name = name;
+  c.payload = code;
+  return c;
+}
+
+EffectChunkSpec effect_model(const std::string &name, uint16_t id, const std::string &data) {
+  EffectChunkSpec c;
+  c.kind = 6;
+  c.id = id;
+  c.name = name;
+  c.payload = data;
+  return c;
+}
+
+EffectChunkSpec effect_record(uint16_t kind, uint32_t length) {
+  EffectChunkSpec c;
+  c.kind = kind;
+  c.length = length;
+  return c;
+}
+
+std::string effect_chunk(const EffectChunkSpec &c) {
+  EXPECT_LT(c.name.size(), 44u) << c.name;
+  const bool header_only = c.kind == 0 || c.kind == 1 || c.kind == 2;
+  const size_t head = c.kind == 10 ? 192 : 64;
+  std::string s(head, '\0');
+  if (!header_only) s += padded(c.payload);
+  const bool pixels = c.kind == 3 || c.kind == 4 || c.kind == 7;
+  put32(s, 0, c.length >= 0 ? (uint32_t)c.length : (uint32_t)s.size());
+  put32(s, 4, c.data_size >= 0 ? (uint32_t)c.data_size : pixels ? (uint32_t)c.payload.size() : 0);
+  put16(s, 8, c.kind);
+  put16(s, 10, c.id);
+  put16(s, 12, c.width);
+  put16(s, 14, c.height);
+  put16(s, 16, c.depth);
+  memcpy(&s[20], c.name.data(), std::min<size_t>(c.name.size(), 43));
+  return s;
+}
+
+std::string effect_file(const std::vector<EffectChunkSpec> &chunks, bool end) {
+  std::string s;
+  for (const EffectChunkSpec &c : chunks) s += effect_chunk(c);
+  if (end) s += effect_chunk(EffectChunkSpec{});
+  return s;
+}
+
+std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkSpec> &chunks) {
+  std::vector<size_t> at;
+  size_t n = 0;
+  for (const EffectChunkSpec &c : chunks) {
+    at.push_back(n);
+    n += effect_chunk(c).size();
+  }
+  return at;
+}
+
+std::string effect_name_pack(const std::map<int, std::string> &names) {
+  std::string s(51200, '\0');
+  for (const auto &[n, name] : names) {
+    EXPECT_TRUE(n >= 0 && n < 3200 && name.size() <= 16) << n << " " << name;
+    if (n < 0 || n >= 3200) continue;
+    memcpy(&s[(size_t)n * 16], name.data(), std::min<size_t>(name.size(), 16));
+  }
+  return s;
+}
+
+const EffectDisc &effect_disc() {
+  static const EffectDisc d = [] {
+    EffectDisc e;
+    e.names = {{EffectDisc::BATTLE_EFFECT, "b_fire"},
+               {EffectDisc::FIELD_EFFECT, "cf_lamp"},
+               {2600, "sys_hit"},
+               {600, "cf_smoke"}};
+    // A header-only record first, as the packs begin.
+    e.common = {effect_record(1, 0x12345),
+                effect_image("de_cld01", 1, 64, 64, 8, 11),
+                effect_palette("de_cld01", 2, 8, 12),
+                effect_image("de_cld02", 3, 32, 32, 4, 13),
+                effect_palette("de_cld02", 4, 4, 14),
+                effect_script("sys_hit", 5, pattern(96, 15))};
+    e.field_common = {effect_record(1, 64), effect_image("cf_smk01", 1, 32, 32, 8, 21),
+                      effect_palette("cf_smk01", 2, 8, 22), effect_script("cf_smoke", 3, pattern(80, 23))};
+    e.battle = {effect_script("b_fire", 1, pattern(128, 31)), effect_image("b_fire01", 2, 64, 32, 4, 32),
+                effect_palette("b_fire01", 3, 4, 33)};
+    e.field = {effect_script("cf_lamp", 1, pattern(64, 41)), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
+               effect_palette("cf_lamp01", 3, 8, 43)};
+    return e;
+  }();
+  return d;
+}
+
+std::vector<ArcFile> effect_disc_files() {
+  const EffectDisc &d = effect_disc();
+  return {
+      {"tavrosi/seffect.esp", effect_name_pack(d.names)},      {"tavrosi/esp/default.esp", effect_file(d.common)},
+      {"tavrosi/esp/cf_def.esp", effect_file(d.field_common)}, {"tavrosi/esd/b_fire.esd", effect_file(d.battle)},
+      {"tavrosi/esd/cf_lamp.esd", effect_file(d.field)},
+  };
+}
+
+}  // namespace zt

@@ -1,0 +1,58 @@
+// The first game's effect files for tests, in plain C++: chunk chains of
+// images, palettes, scripts, models and header-only records, the name pack
+// "seffect.esp", and the effect folder "data/tavrosi/" of the synthetic
+// disc. All integers little-endian.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/archive.h"
+
+namespace zt {
+
+struct EffectChunkSpec {
+  uint16_t kind = 0;
+  uint16_t id = 0;
+  uint16_t width = 0, height = 0, depth = 0;
+  std::string name;     // 43 characters at most
+  std::string payload;  // after the header (kind 10: after its 192 bytes)
+  int64_t length = -1;     // the length field; -1: the chunk's own bytes
+  int64_t data_size = -1;  // the pixel-data size field; -1: images their payload, others 0
+};
+
+// An image named picture + ".bmp": width x height patterned pixels of 4 or
+// 8 bits (the payload padded to whole quadwords).
+EffectChunkSpec effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
+                             unsigned seed = 1);
+// Its palette, picture + ".clt": 256 colours for depth 8, else 16.
+EffectChunkSpec effect_palette(const std::string &picture, uint16_t id, uint16_t depth, unsigned seed = 2);
+// A script (kind 5, or kind 10 with the extended header).
+EffectChunkSpec effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended = false);
+EffectChunkSpec effect_model(const std::string &name, uint16_t id, const std::string &data);
+// A header-only record (kind 1 or 2) whose length field says `length`.
+EffectChunkSpec effect_record(uint16_t kind, uint32_t length);
+
+std::string effect_chunk(const EffectChunkSpec &c);
+// The chunks back to back, closed by an end chunk (kind 0) when `end`.
+std::string effect_file(const std::vector<EffectChunkSpec> &chunks, bool end = true);
+// Byte offsets of the chunks' headers in effect_file's result.
+std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkSpec> &chunks);
+
+// The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
+// most, or 16 for an unterminated entry) at entry n.
+std::string effect_name_pack(const std::map<int, std::string> &names);
+
+// What the synthetic disc carries in "data/tavrosi/": the name pack, the
+// common packs "esp/default.esp" and "esp/cf_def.esp", and two effect files.
+struct EffectDisc {
+  static constexpr int BATTLE_EFFECT = 2001, FIELD_EFFECT = 1001;
+  std::map<int, std::string> names;
+  std::vector<EffectChunkSpec> common, field_common, battle, field;
+};
+const EffectDisc &effect_disc();
+// The disc's effect files as archive entries ("tavrosi/...").
+std::vector<ArcFile> effect_disc_files();
+
+}  // namespace zt
