@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/console/gif_tag.h"
+#include "support/effect_file.h"
 #include "support/font_file.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
@@ -56,8 +58,10 @@ std::string title_picture() {
 GameDisc game1_disc() {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
-  disc.archives = {{"ZORVANEL.00", {font1_tex(), {"oskavi/title_obj.ztx", title_texture()},
-                                    {"title.jpg", title_picture()}, cfwin_ztx()}}};
+  std::vector<ArcFile> files = {font1_tex(), {"oskavi/title_obj.ztx", title_texture()}, {"title.jpg", title_picture()},
+                                cfwin_ztx()};
+  for (ArcFile &f : effect_disc_files()) files.push_back(std::move(f));
+  disc.archives = {{"ZORVANEL.00", files}};
   return disc;
 }
 

@@ -1,6 +1,6 @@
 // The first game's synthetic disc as its flow reads it, grown issue by
 // issue: the boot file's stand-in and, in the first archive, the engine
-// font and the title's texture and picture. With it the memory-card
+// font, the title's texture and picture and the effect files. With it the memory-card
 // folders of the game's saves.
 #pragma once
 #include <cstdint>
@@ -22,7 +22,8 @@ std::string title_picture();
 int title_picture_grey(int x, int y);
 
 // The disc: GameDisc's loose files, the boot file's stand-in, and in
-// ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx" and "title.jpg".
+// ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx", "title.jpg" and the
+// effect folder "tavrosi/" (zt::effect_disc_files, effect_file.h).
 GameDisc game1_disc();
 
 // Save slot `slot`'s folder in memory card 1's folder `card`, with a save

@@ -17,7 +17,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
 #include "support/effect_file.h"
-#include "support/game_disc.h"
+#include "support/game1_disc.h"
 
 namespace zt_effect {
 
@@ -61,12 +61,11 @@ inline s32 map_file(s32 mapper, const std::string &bytes, u8 **at = nullptr, s32
   return svAddImageMapper(mapper, owner, &p, key);
 }
 
-// The synthetic disc's effect folder and `more` archive files beside it.
+// The first game's synthetic disc with `more` archive files beside its own.
 inline std::string effect_disc_image(const std::vector<zt::ArcFile> &more = {}) {
-  zt::GameDisc d;
-  std::vector<zt::ArcFile> files = zt::effect_disc_files();
+  zt::GameDisc d = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = d.archives[0].second;
   files.insert(files.end(), more.begin(), more.end());
-  d.archives = {{"ZORVANEL.00", files}};
   return zt::game_disc_image(d);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "game1/battle/battle_proc.h"
 #include "game1/engine/packet.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -34,8 +35,8 @@ std::string *EffectStart::image;
 
 TEST_F(EffectStart, ReadsTheCommonPacksAndUploadsTheirImagesAtTheirAreaWords) {
   zt::StderrCapture cap;
-  sefInitEffect();
-  sefInitEffectCf();
+  entryFirstInit();  // the battle's one-time set-up at game start
+  sefInitEffectCf();  // the field's start
   const std::string err = cap.take();
   const size_t common = err.find("[pc] effect: read data/tavrosi/esp/default.esp ("),
                names = err.find("[pc] effect: read data/tavrosi/seffect.esp (51200 bytes)"),
