@@ -36,7 +36,9 @@ extern "C" s32 sefCheckLoad(void) { return _sefLoadEftQue != 0 || srsLeaveCdRead
 extern "C" void sefSetLoadQue(s32 eftNo) { _sefLoadEftQue = eftNo; }
 extern "C" s32 *sefGetLoadQue(void) { return &_sefLoadEftQue; }
 
+// Least form: the weapon variants of a running effect are not yet told apart.
 extern "C" s32 sefIsFinishEffect2(s32 eftNo) {
+  PC_STUB("effect", "sefIsFinishEffect2");
   if (eftNo <= 0) return 1;
   for (const EffectScheduler &s : _scheduler)
     if (s.table && s.request.eftNo == eftNo) return 0;
