@@ -26,9 +26,9 @@ std::string padded(std::string s) {
 
 }  // namespace
 
-EffectChunkSpec effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
+EffectChunkDesc effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
                              unsigned seed) {
-  EffectChunkSpec c;
+  EffectChunkDesc c;
   c.kind = 4;
   c.id = id;
   c.width = width;
@@ -39,8 +39,8 @@ EffectChunkSpec effect_image(const std::string &picture, uint16_t id, uint16_t w
   return c;
 }
 
-EffectChunkSpec effect_palette(const std::string &picture, uint16_t id, uint16_t depth, unsigned seed) {
-  EffectChunkSpec c;
+EffectChunkDesc effect_palette(const std::string &picture, uint16_t id, uint16_t depth, unsigned seed) {
+  EffectChunkDesc c;
   c.kind = 3;
   c.id = id;
   c.width = depth == 8 ? 16 : 8;
@@ -51,8 +51,8 @@ EffectChunkSpec effect_palette(const std::string &picture, uint16_t id, uint16_t
   return c;
 }
 
-EffectChunkSpec effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended) {
-  EffectChunkSpec c;
+EffectChunkDesc effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended) {
+  EffectChunkDesc c;
   c.kind = extended ? 10 : 5;
   c.id = id;
   c.name = name;
@@ -60,8 +60,8 @@ EffectChunkSpec effect_script(const std::string &name, uint16_t id, const std::s
   return c;
 }
 
-EffectChunkSpec effect_model(const std::string &name, uint16_t id, const std::string &data) {
-  EffectChunkSpec c;
+EffectChunkDesc effect_model(const std::string &name, uint16_t id, const std::string &data) {
+  EffectChunkDesc c;
   c.kind = 6;
   c.id = id;
   c.name = name;
@@ -69,14 +69,14 @@ EffectChunkSpec effect_model(const std::string &name, uint16_t id, const std::st
   return c;
 }
 
-EffectChunkSpec effect_record(uint16_t kind, uint32_t length) {
-  EffectChunkSpec c;
+EffectChunkDesc effect_record(uint16_t kind, uint32_t length) {
+  EffectChunkDesc c;
   c.kind = kind;
   c.length = length;
   return c;
 }
 
-std::string effect_chunk(const EffectChunkSpec &c) {
+std::string effect_chunk(const EffectChunkDesc &c) {
   EXPECT_LT(c.name.size(), 44u) << c.name;
   const bool header_only = c.kind == 0 || c.kind == 1 || c.kind == 2;
   const size_t head = c.kind == 10 ? 192 : 64;
@@ -94,17 +94,17 @@ std::string effect_chunk(const EffectChunkSpec &c) {
   return s;
 }
 
-std::string effect_file(const std::vector<EffectChunkSpec> &chunks, bool end) {
+std::string effect_file(const std::vector<EffectChunkDesc> &chunks, bool end) {
   std::string s;
-  for (const EffectChunkSpec &c : chunks) s += effect_chunk(c);
-  if (end) s += effect_chunk(EffectChunkSpec{});
+  for (const EffectChunkDesc &c : chunks) s += effect_chunk(c);
+  if (end) s += effect_chunk(EffectChunkDesc{});
   return s;
 }
 
-std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkSpec> &chunks) {
+std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkDesc> &chunks) {
   std::vector<size_t> at;
   size_t n = 0;
-  for (const EffectChunkSpec &c : chunks) {
+  for (const EffectChunkDesc &c : chunks) {
     at.push_back(n);
     n += effect_chunk(c).size();
   }

@@ -12,7 +12,7 @@
 
 namespace zt {
 
-struct EffectChunkSpec {
+struct EffectChunkDesc {
   uint16_t kind = 0;
   uint16_t id = 0;
   uint16_t width = 0, height = 0, depth = 0;
@@ -24,21 +24,21 @@ struct EffectChunkSpec {
 
 // An image named picture + ".bmp": width x height patterned pixels of 4 or
 // 8 bits (the payload padded to whole quadwords).
-EffectChunkSpec effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
+EffectChunkDesc effect_image(const std::string &picture, uint16_t id, uint16_t width, uint16_t height, uint16_t depth,
                              unsigned seed = 1);
 // Its palette, picture + ".clt": 256 colours for depth 8, else 16.
-EffectChunkSpec effect_palette(const std::string &picture, uint16_t id, uint16_t depth, unsigned seed = 2);
+EffectChunkDesc effect_palette(const std::string &picture, uint16_t id, uint16_t depth, unsigned seed = 2);
 // A script (kind 5, or kind 10 with the extended header).
-EffectChunkSpec effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended = false);
-EffectChunkSpec effect_model(const std::string &name, uint16_t id, const std::string &data);
+EffectChunkDesc effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended = false);
+EffectChunkDesc effect_model(const std::string &name, uint16_t id, const std::string &data);
 // A header-only record (kind 1 or 2) whose length field says `length`.
-EffectChunkSpec effect_record(uint16_t kind, uint32_t length);
+EffectChunkDesc effect_record(uint16_t kind, uint32_t length);
 
-std::string effect_chunk(const EffectChunkSpec &c);
+std::string effect_chunk(const EffectChunkDesc &c);
 // The chunks back to back, closed by an end chunk (kind 0) when `end`.
-std::string effect_file(const std::vector<EffectChunkSpec> &chunks, bool end = true);
+std::string effect_file(const std::vector<EffectChunkDesc> &chunks, bool end = true);
 // Byte offsets of the chunks' headers in effect_file's result.
-std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkSpec> &chunks);
+std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkDesc> &chunks);
 
 // The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
 // most, or 16 for an unterminated entry) at entry n.
@@ -49,7 +49,7 @@ std::string effect_name_pack(const std::map<int, std::string> &names);
 struct EffectDisc {
   static constexpr int BATTLE_EFFECT = 2001, FIELD_EFFECT = 1001;
   std::map<int, std::string> names;
-  std::vector<EffectChunkSpec> common, field_common, battle, field;
+  std::vector<EffectChunkDesc> common, field_common, battle, field;
 };
 const EffectDisc &effect_disc();
 // The disc's effect files as archive entries ("tavrosi/...").

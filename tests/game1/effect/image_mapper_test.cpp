@@ -19,7 +19,7 @@
 namespace {
 
 using namespace zt_effect;
-using zt::EffectChunkSpec;
+using zt::EffectChunkDesc;
 
 class ImageMapper : public ::testing::Test {
  protected:
@@ -36,25 +36,25 @@ struct Want {
 
 struct MapCase {
   const char *what;
-  std::vector<EffectChunkSpec> chunks;
+  std::vector<EffectChunkDesc> chunks;
   bool end;
   s32 result;
   u32 words;  // placement advance
   std::vector<Want> items;
 };
 
-std::vector<EffectChunkSpec> scripts(int n) {
-  std::vector<EffectChunkSpec> v;
+std::vector<EffectChunkDesc> scripts(int n) {
+  std::vector<EffectChunkDesc> v;
   for (int i = 0; i < n; ++i) v.push_back(zt::effect_script("s" + std::to_string(i), (u16)i, "code"));
   return v;
 }
 
 TEST_F(ImageMapper, MapsEachKindOfChunkAndPlacesImagesAndPalettes) {
-  EffectChunkSpec kind7 = zt::effect_image("seven", 9, 32, 16, 8);
+  EffectChunkDesc kind7 = zt::effect_image("seven", 9, 32, 16, 8);
   kind7.kind = 7;
-  EffectChunkSpec model2 = zt::effect_model("m2", 0x21, "MODEL...");
+  EffectChunkDesc model2 = zt::effect_model("m2", 0x21, "MODEL...");
   model2.kind = 9;
-  EffectChunkSpec stop8 = zt::effect_script("after", 1, "x");
+  EffectChunkDesc stop8 = zt::effect_script("after", 1, "x");
   stop8.kind = 8;
   const u32 A = 0xE0000;  // mapper 0
   const std::vector<MapCase> cases = {
@@ -217,20 +217,20 @@ TEST_F(ImageMapper, PlacementOverlapsTheNextAreaButNeverPassesTheEndOfGsMemory) 
 TEST_F(ImageMapper, ChunksThatPassTheBytesReadEndTheWalk) {
   struct Case {
     const char *what;
-    std::vector<EffectChunkSpec> chunks;
+    std::vector<EffectChunkDesc> chunks;
     bool end;
     s32 result;
     int items;
   };
-  EffectChunkSpec long_script = zt::effect_script("long", 2, "x");
+  EffectChunkDesc long_script = zt::effect_script("long", 2, "x");
   long_script.length = 0x100000;
-  EffectChunkSpec short_script = zt::effect_script("short", 2, "x");
+  EffectChunkDesc short_script = zt::effect_script("short", 2, "x");
   short_script.length = 16;  // would never move on
-  EffectChunkSpec short_ex = zt::effect_script("ex", 2, "x", true);
+  EffectChunkDesc short_ex = zt::effect_script("ex", 2, "x", true);
   short_ex.length = 128;
-  EffectChunkSpec big_image = zt::effect_image("big", 2, 32, 32, 8);
+  EffectChunkDesc big_image = zt::effect_image("big", 2, 32, 32, 8);
   big_image.data_size = 0x10000;
-  EffectChunkSpec short_palette = zt::effect_palette("pal", 2, 8);
+  EffectChunkDesc short_palette = zt::effect_palette("pal", 2, 8);
   short_palette.payload.resize(512);
   const std::vector<Case> cases = {
       {"length past the end", {zt::effect_script("ok", 1, "x"), long_script}, true, 5, 1},
