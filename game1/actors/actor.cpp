@@ -90,7 +90,7 @@ extern "C" {
 
 void ACT_matrixInit(void) {
   memset(matrixHeapBlock, 0, sizeof matrixHeapBlock);
-  matrixHeap = {actMatrix, actMatrix, (u32)sizeof actMatrix, matrixHeapBlock, 0, 64};
+  matrixHeap = sRsrcPool{actMatrix, actMatrix, (s32)sizeof actMatrix, matrixHeapBlock, 0, 64, {}};
   actMatrixHeap = &matrixHeap;
 }
 

@@ -63,6 +63,16 @@ extern "C" s32 sefLoadEffectCf(s32, s32) {
   return 0;
 }
 
+extern "C" s32 sefLoadEffectCfName(void *, const char *) {
+  PC_STUB("effect", "sefLoadEffectCfName");
+  return 0;
+}
+
+extern "C" s32 sefLoadMemoryEffectCfName(const void *, const char *, s32) {
+  PC_STUB("effect", "sefLoadMemoryEffectCfName");
+  return 0;
+}
+
 extern "C" void *sefCreateEffectCf(s32, const ZglVector *, const ZglVector *) {
   PC_STUB("effect", "sefCreateEffectCf");
   return nullptr;

@@ -44,6 +44,10 @@ void sefDrawEffect3D(void);
 void sefDrawEffect(void);
 // Loads the field effect file of an effect number.
 s32 sefLoadEffectCf(s32 disc, s32 id);
+// Loads a field effect by name from the disc, or from `length` bytes at
+// `source`, into the effect system's own memory: 0 (the caller keeps nothing).
+s32 sefLoadEffectCfName(void *address, const char *name);
+s32 sefLoadMemoryEffectCfName(const void *source, const char *name, s32 length);
 // Starts a field effect at a position with a rotation; its scheduler, or null.
 void *sefCreateEffectCf(s32 id, const ZglVector *position, const ZglVector *rotation);
 // Runs the effect system's frame step count times.

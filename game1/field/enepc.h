@@ -27,4 +27,10 @@ extern "C" {
 extern sEnepc enepc[ENEPC_COUNT];
 // An enemy or NPC of the field in an actor slot (-1: a free one), or null.
 sActor *ACT_createEnemy(s32 slot, s32 id);
+// The enemy preset file last loaded; a scene's presets are read over it.
+extern void *AdrsEnemyPreset;
+void Enemy_LoadPreset(void *area, const char *name);
 }
+
+// Bytes the enemy preset area holds (0 while there is none).
+u32 enepc_preset_room(void);

@@ -11,6 +11,8 @@
 #include "game1/actors/act_shadow.h"
 #include "game1/battle/battle_data.h"
 #include "game1/field/items.h"
+#include "game1/field/resource.h"
+#include "game1/field/scene.h"
 #include "game1/menu/save_data.h"
 #include "platform/console/services.h"
 
@@ -114,7 +116,16 @@ void GamePushSaveDataUser(void) {
 }
 void Game_Data_Pop(void) { PC_STUB("field", "Game_Data_Pop"); }
 void GameCfPlayerMoveParamSet(f32, f32, f32) { PC_STUB("field", "GameCfPlayerMoveParamSet"); }
-void GameCfPlayerLoadResource(s32) { PC_STUB("field", "GameCfPlayerLoadResource"); }
+// Least form until the player lands: the leader's fixed area is reserved as
+// slot 0 with an empty slot after it; no file is read yet.
+void GameCfPlayerLoadResource(s32) {
+  PC_STUB("field", "GameCfPlayerLoadResource");
+  if (!GameResource[1].address)
+    GameResourceAlloc((s32)GAME_LEADER_AREA_BYTES);
+  else if (GameResource[0].size != (s32)GAME_LEADER_AREA_BYTES)
+    pc_ps2_break("asm1");
+  if (!GameResource[2].address) GameResourceAlloc(0);
+}
 void setEventTimerTaskEntry(const char *, s32) { PC_STUB("field", "setEventTimerTaskEntry"); }
 
 s32 pcGameResumes(void) { return GameLoopState.resume; }
@@ -124,11 +135,20 @@ s32 pcGameSetResume(s32 value) {
   return value;
 }
 
-// Least form until the field loop lands: says where the game would start
-// and returns, so the title comes back.
+// Least form until the field loop lands: sets the slots up over the
+// resource arena, loads the scene, says what the slots hold and returns,
+// so the title comes back.
 s32 Game(void) {
   PC_STUB("field", "Game");
   pc_log("game: start, scene 0x%08x, resume %u", (u32)GameLoopState.sceneId, GameLoopState.resume);
+  GameLoopState.mapNo = -1;
+  GameLoopState.mapResource = nullptr;
+  GameResourceInit(0x1000000, 0x1000000);
+  GameResourceLoad(GameLoopState.sceneId);
+  for (s32 i = 0; i < GAME_RESOURCE_SLOTS && GameResource[i].address; ++i) {
+    const GameResourceSlot &r = GameResource[i];
+    pc_log("game: slot %d: type %d, id 0x%x, %d bytes at 0x%08x", i, r.type, (u32)r.id, r.size, (u32)r.address);
+  }
   return 0;
 }
 PC_CODE_MAP(0, 0x245C58, Game);

@@ -6,4 +6,6 @@ constexpr int FIELD_LIGHT_SETS = 16;
 
 extern "C" {
 extern sLightSet GameIdLight[FIELD_LIGHT_SETS];
+// Asks for disc 1, 2 or 3 and waits for it: 0, or -1 for another number.
+s32 GameDiskChange(s32 disc);
 }

@@ -37,6 +37,7 @@ constexpr u32 SCRIPT_MOTION0_BYTES = 0x1100000u, SCRIPT_PACK_BYTES = 0x400000u;
 // Field flags the manager reads and writes.
 enum : u32 {
   FIELD_F_HOLD = 0x20,
+  FIELD_F_RESTORING = 0x40,  // the field state is being restored
   FIELD_F_TALK_FLAG = 0x400,
   FIELD_F_SCRIPT_RUN = 0x800,
   FIELD_F_TALKING = 0x1000,

@@ -11,6 +11,7 @@
 #include "support/font_file.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
+#include "support/scene_files.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
 #include "support/ztx.h"
@@ -55,14 +56,30 @@ std::string title_picture() {
   });
 }
 
-GameDisc game1_disc() {
+namespace {
+
+GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
   std::vector<ArcFile> files = {font1_tex(), {"oskavi/title_obj.ztx", title_texture()}, {"title.jpg", title_picture()},
                                 cfwin_ztx()};
   for (ArcFile &f : effect_disc_files()) files.push_back(std::move(f));
+  files.push_back({"scene/ev1000.txt", first_scene_text()});
+  files.insert(files.end(), scene.begin(), scene.end());
+  LexModelDesc dummy = rigid_model(1);
+  dummy.name = "map_dummy";
+  for (const ArcFile &f : model_files("map/dummy", dummy, "")) files.push_back(f);
+  files.push_back({"map/dummy.id", pattern(300, 60)});
   disc.archives = {{"ZORVANEL.00", files}};
   return disc;
+}
+
+}  // namespace
+
+GameDisc game1_disc() { return game1_disc_with(first_scene_files()); }
+
+GameDisc game1_disc_with_scene_archive() {
+  return game1_disc_with({{"scene/ev1000.a", scene_archive(first_scene_files(true))}});
 }
 
 bool game1_card_folder(const std::string &card, int slot, int64_t scene_id) {

@@ -22,9 +22,14 @@ std::string title_picture();
 int title_picture_grey(int x, int y);
 
 // The disc: GameDisc's loose files, the boot file's stand-in, and in
-// ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx", "title.jpg" and the
-// effect folder "tavrosi/" (zt::effect_disc_files, effect_file.h).
+// ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx", "title.jpg", the effect
+// folder "tavrosi/" (zt::effect_disc_files, effect_file.h), the first
+// scene's command file "scene/ev1000.txt" (zt::first_scene_text) with the
+// files it loads, and the dummy map's files. Its archive twin holds
+// "scene/ev1000.a" in place of the scene's loose files (the dummy map's
+// stay).
 GameDisc game1_disc();
+GameDisc game1_disc_with_scene_archive();
 
 // Save slot `slot`'s folder in memory card 1's folder `card`, with a save
 // file (a zt::save_record of that scene) unless scene_id is negative.

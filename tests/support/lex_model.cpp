@@ -6,7 +6,25 @@ namespace zt {
 
 namespace {
 
-u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
+// Where the writer puts bytes: console memory, or a growing buffer whose
+// byte 0 stands for console address `origin`.
+struct Sink {
+  std::string *buffer = nullptr;
+  u32 origin = 0;
+};
+Sink sink;
+
+u8 *at(u32 a, size_t n) {
+  if (!sink.buffer) return (u8 *)(uintptr_t)a;
+  const size_t off = a - sink.origin;
+  if (sink.buffer->size() < off + n) sink.buffer->resize(off + n, '\0');
+  return (u8 *)&(*sink.buffer)[off];
+}
+u8 *at(u32 a) { return at(a, 8); }
+void fill(u32 a, int v, size_t n) { memset(at(a, n), v, n); }
+void copy(u32 a, const void *p, size_t n) {
+  if (n) memcpy(at(a, n), p, n);
+}
 void put32(u32 a, u32 v) { memcpy(at(a), &v, 4); }
 void puts32(u32 a, s32 v) { memcpy(at(a), &v, 4); }
 void putf(u32 a, f32 v) { memcpy(at(a), &v, 4); }
@@ -16,8 +34,8 @@ void put8(u32 a, u8 v) { *at(a) = v; }
 u32 align16(u32 a) { return (a + 15) & ~15u; }
 
 void put_text(u32 a, const std::string &s, size_t field) {
-  memset(at(a), 0, field);
-  memcpy(at(a), s.data(), s.size() < field ? s.size() : field);
+  fill(a, 0, field);
+  copy(a, s.data(), s.size() < field ? s.size() : field);
 }
 
 ZglMatrix unit() {
@@ -32,7 +50,7 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
   LexLayout out;
   const u32 m = out.model = addr;
   const s32 p = (s32)desc.parts.size();
-  memset(at(m), 0, 176);
+  fill(m, 0, 176);
   put32(m + 0, desc.magic);
   put_text(m + 16, desc.name, 48);
   puts32(m + 64, desc.nodes);
@@ -54,7 +72,7 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
   out.matrices = cur;
   for (u32 k = 0; k < count; ++k) {
     const ZglMatrix mat = k < desc.matrices.size() ? desc.matrices[k] : unit();
-    memcpy(at(cur + 64 * k), &mat, 64);
+    copy(cur + 64 * k, &mat, 64);
   }
   puts32(m + 80, (s32)(cur - m));
   if (desc.joints) {
@@ -71,8 +89,8 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
     cur = align16(cur + 4 * (u32)desc.shapes.size());
     for (size_t k = 0; k < desc.shapes.size(); ++k) {
       puts32(out.shape_table + 4 * (u32)k, (s32)(cur - m));
-      memset(at(cur), 0, 48);
-      memcpy(at(cur + 48), desc.shapes[k].data(), desc.shapes[k].size());
+      fill(cur, 0, 48);
+      copy(cur + 48, desc.shapes[k].data(), desc.shapes[k].size());
       cur = align16(cur + 48 + (u32)desc.shapes[k].size());
     }
   }
@@ -81,13 +99,13 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
   if (!desc.texture.empty()) {
     const u32 b = out.texture = cur;
     puts32(m + 108, (s32)(b - m));
-    memset(at(b), 0, 48);
+    fill(b, 0, 48);
     puts32(b, (s32)desc.texture.size());
     cur = align16(b + 48 + 4 * (u32)desc.texture.size());
     for (size_t k = 0; k < desc.texture.size(); ++k) {
       const LexImageDesc &img = desc.texture[k];
       puts32(b + 48 + 4 * (u32)k, (s32)(cur - b));
-      memset(at(cur), 0, 64);
+      fill(cur, 0, 64);
       put16(cur + 0, (u16)img.width);
       put16(cur + 4, (u16)img.height);
       put16(cur + 8, (u16)img.psm);
@@ -95,8 +113,8 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
       puts32(cur + 16, img.block);
       const u32 bytes = (u32)(img.pixels.size() + 15) & ~15u;
       puts32(cur + 20, (s32)bytes);
-      memset(at(cur + 64), 0, bytes);
-      memcpy(at(cur + 64), img.pixels.data(), img.pixels.size());
+      fill(cur + 64, 0, bytes);
+      copy(cur + 64, img.pixels.data(), img.pixels.size());
       cur += 64 + bytes;
     }
   }
@@ -106,7 +124,7 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
   for (s32 i = 0; i < p; ++i) {
     const LexPartDesc &ps = desc.parts[i];
     const u32 a = out.parts[i];
-    memset(at(a), 0, 400);
+    fill(a, 0, 400);
     put_text(a, ps.name, 32);
     put32(a + 32, ps.flags);
     const s32 id = ps.id < 0 ? i : ps.id;
@@ -123,7 +141,7 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
     put32(a + 192, ps.material_flags);
     putf(a + 196, ps.base_alpha);
     put32(a + 204, ps.material_word);
-    memcpy(at(a + 208), ps.material, sizeof ps.material);
+    copy(a + 208, ps.material, sizeof ps.material);
     for (int k = 0; k < 3; ++k) {
       put64(a + 288 + 8 * k, ps.tex[k]);
       put64(a + 312 + 8 * k, ps.refl[k]);
@@ -146,13 +164,13 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
     out.vertex.push_back(cur);
     puts32(a + 36, (s32)(cur - a));
     puts32(a + 40, (s32)bytes);
-    memset(at(cur), 0, bytes);
-    if (!ps.vertex_words.empty()) memcpy(at(cur), ps.vertex_words.data(), 4 * ps.vertex_words.size());
+    fill(cur, 0, bytes);
+    if (!ps.vertex_words.empty()) copy(cur, ps.vertex_words.data(), 4 * ps.vertex_words.size());
     cur += bytes;
   }
   out.tail = cur + (desc.name_skip ? 16 * (u32)p : 0);
-  memset(at(cur), 0, out.tail - cur);
-  memcpy(at(out.tail), desc.tail.c_str(), desc.tail.size() + 1);
+  fill(cur, 0, out.tail - cur);
+  copy(out.tail, desc.tail.c_str(), desc.tail.size() + 1);
   out.end = align16(out.tail + (u32)desc.tail.size() + 1);
   return out;
 }
@@ -181,6 +199,16 @@ LexModelDesc skinned_model(int nodes, int joints) {
   part.vertex_words = {0, 0, 0, 0};
   s.parts = {part};
   return s;
+}
+
+std::string lex_file(const LexModelDesc &desc) {
+  constexpr u32 kOrigin = 0x100000;  // any 16-byte aligned address
+  std::string bytes;
+  sink = {&bytes, kOrigin};
+  const LexLayout layout = write_lex(kOrigin, desc);
+  sink = {};
+  bytes.resize(layout.end - kOrigin, '\0');
+  return bytes;
 }
 
 }  // namespace zt

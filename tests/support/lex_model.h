@@ -69,6 +69,9 @@ struct LexLayout {
 
 // Writes the model at a 16-byte aligned address in console main memory.
 LexLayout write_lex(u32 addr, const LexModelDesc &desc);
+// The same model as its file holds it (offsets only: it loads anywhere),
+// without console memory.
+std::string lex_file(const LexModelDesc &desc);
 // Models of `parts` rigid parts, one node each; of `nodes` nodes and
 // `joints` weighted joints with one skinned part listing every joint.
 LexModelDesc rigid_model(int parts);

@@ -30,7 +30,7 @@
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/movie.h"
-#include "game1/field/resource.h"
+#include "game1/field/scene.h"
 #include "game1/field/undu.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/party.h"

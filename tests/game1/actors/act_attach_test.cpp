@@ -21,7 +21,7 @@ class ActAttach : public ::testing::Test {
     ASSERT_TRUE(zt::console_windows());
     ar::reset();
   }
-  void TearDown() override { res_reset_for_tests(); }
+  void TearDown() override { ar::leave(); }
 
   // An actor whose wrapper holds parts with these {group, name} pairs.
   sActor *with_parts(int slot, const std::vector<std::pair<std::string, std::string>> &parts, u16 id = 0x0100) {

@@ -26,7 +26,7 @@ class ActDraw : public ::testing::Test {
     for (int w = 0; w < 4; ++w) zt::nml_rig_camera(w, {0, 0, 20, 1});
     ar::reset();
   }
-  void TearDown() override { res_reset_for_tests(); }
+  void TearDown() override { ar::leave(); }
   static const NmlLayout *layout(int i) { return i < s_nModel ? s_apModelLayout[i] : nullptr; }
 };
 
@@ -162,7 +162,6 @@ TEST_F(ActDraw, TheDistanceTestRunsOnlyWhileTheCameraIsWarped) {
 }
 
 // The whole road: update, entry, flush, VU1 test programs, GS pixels.
-constexpr u32 QUAD_JOINTS_AT = 0x013A0000u, QUAD_PACK_AT = 0x013B0000u;
 
 class ActDrawPixels : public ::testing::Test {
  protected:
@@ -171,7 +170,7 @@ class ActDrawPixels : public ::testing::Test {
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     ar::reset();
   }
-  void TearDown() override { res_reset_for_tests(); }
+  void TearDown() override { ar::leave(); }
   u32 pixel_at(u32 page, f32 x, f32 y, f32 z) { return zt::nml_pixel_at(cam, page, x, y, z); }
   sCamera *cam = nullptr;
 };
@@ -184,11 +183,9 @@ TEST_F(ActDrawPixels, ThePosedModelIsDrawnWhereItsJointPutsIt) {
   const f32 corners[4][2] = {{-0.5f, -1}, {0.5f, -1}, {-0.5f, 1}, {0.5f, 1}};
   for (const auto &c : corners) v.push_back({{c[0], c[1], 0, 1}, {255, 0, 0, 128}, {0, 0, 1, 0}});
   zt::nml_vu1_drawn_part(d.parts[0], v, 4);
-  LexModel *model = (LexModel *)(uintptr_t)zt::write_lex(ar::MODEL_AT, d).model;
   zt::Skeleton s;
   s.group_a = 3;
   s.elements = {{JNT_PLAIN, 0}, {JNT_PLAIN, 0}, {JNT_RIGID, 1}};
-  const void *joints = (const void *)(uintptr_t)zt::place(QUAD_JOINTS_AT, zt::joint_data(s));
   zt::CurveStream c;
   c.joint(0, 0).joint(JNT_ATTR_MOVE, 0x1).keyed(jt::ramp(0.0f, 3.0f)).joint(0, 0).end_joints();
   zt::CurveSet set;
@@ -198,9 +195,13 @@ TEST_F(ActDrawPixels, ThePosedModelIsDrawnWhereItsJointPutsIt) {
   zt::AnimPack p;
   p.entries = {zt::curve_set(set)};
   p.attrs = {0};
-  void *pack = (void *)(uintptr_t)zt::place(QUAD_PACK_AT, zt::anim_pack(p));
-  ar::model_record(0, 0x1000, model, joints, 0);
-  res_set_file_for_tests(RES_KIND_MOTION, 0x1000042u, pack);
+  // Id 0x1000 is its kind's dummy, without a texture; motion file 0x42's
+  // row names the pack.
+  static const ResMotionRow rows[] = {{"quad_move", {0x42}}, {nullptr, {0}}};
+  res_set_motion_rows_for_tests(rows);
+  std::vector<zt::ArcFile> files = zt::model_files("char/dummy", d, ar::text_of(zt::joint_data(s)), false);
+  files.push_back({"motion/quad_move.fpk", ar::text_of(zt::anim_pack(p))});
+  ar::disc(files);
 
   sActor *a = ACT_create(-1, 0x1000);
   ACT_loadResource(a, 0x1000);

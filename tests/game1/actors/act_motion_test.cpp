@@ -24,7 +24,7 @@ class ActMotion : public ::testing::Test {
     ar::reset();
     GameLoopState.player = nullptr;
   }
-  void TearDown() override { res_reset_for_tests(); }
+  void TearDown() override { ar::leave(); }
   // A second motion in pack entry 1: the hips go the other way.
   static void two_motions(sActor *a) {
     jt::Motion back;

@@ -1,34 +1,45 @@
 // A fixture character for the actor table: the joint fixture's skeleton and
-// two-key motion (as a one-entry pack), a lex model, the resource record
-// that names them, all in console memory and loadable by resource id.
+// two-key motion (as a one-entry pack), a lex model, in console memory; and
+// for the resource loads, fixture discs whose first archive holds the model
+// and motion files the loader names.
 #pragma once
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/field/model_id.h"
 #include "game1/field/resource.h"
 #include "support/lex_model.h"
+#include "support/scene_files.h"
 #include "tests/game1/actors/joint_rig.h"
+#include "tests/game1/engine/cd_fixture.h"
 
 namespace ar {
 
 constexpr u32 MODEL_AT = 0x01300000u;
 constexpr u32 PACK_AT = 0x01340000u;
-constexpr u32 RECORDS_AT = 0x01350000u;  // 16 bytes a record
 constexpr u32 BIG_JOINTS_AT = 0x01360000u;
-constexpr u32 TEXTURE = 0x00ABC000u;     // a texture handle, never read here
+constexpr u32 TEXTURE = 0x00ABC000u;  // a texture handle, never read here
+// The resource slots' arena, clear of the fixtures above.
+constexpr u32 ARENA_AT = 0x01800000u, ARENA_BYTES = 0x00400000u;
 
-inline u32 *record_at(int n) { return zt::words_at(RECORDS_AT + 16u * (u32)n); }
+// Boots the CD layer on a disc whose first archive holds `files` (paths
+// under "data").
+inline void disc(const std::vector<zt::ArcFile> &files) {
+  zt::GameDisc d;
+  d.archives = {{"ZORVANEL.00", files}};
+  zt_cd::boot_cd(zt::game_disc_image(d));
+}
 
-// A model resource record {model, texture, joint data} made loadable.
-inline u32 *model_record(int n, u32 res_id, const void *model, const void *joints, u32 texture = TEXTURE) {
-  u32 *r = record_at(n);
-  r[0] = (u32)(uintptr_t)model;
-  r[1] = texture;
-  r[2] = (u32)(uintptr_t)joints;
-  r[3] = 0;
-  res_set_file_for_tests(RES_KIND_MODEL, res_id, r);
-  return r;
+// The bytes of the joint fixture's skeleton and of a pack of its motion.
+inline std::string text_of(const std::vector<u8> &v) { return std::string(v.begin(), v.end()); }
+inline std::string joints_file() { return text_of(zt::joint_data(jt::skeleton())); }
+inline std::string pack_file(const jt::Motion &m = jt::Motion()) {
+  zt::AnimPack p;
+  p.entries = {jt::motion_bytes(m)};
+  p.attrs = {0};
+  return text_of(zt::anim_pack(p));
 }
 
 inline LexModel *model(const char *name = "chr_body", int parts = 1, u32 at = MODEL_AT) {
@@ -62,10 +73,19 @@ inline jt::Mat root_of(const sActor &a) {
                   jt::translate({a.position.x, a.position.y, a.position.z}));
 }
 
-// A fresh table and resource list.
+// A fresh table, empty slots over the arena, the game's model tables.
 inline void reset() {
-  res_reset_for_tests();
+  GameResourceInit((s32)ARENA_AT, (s32)ARENA_BYTES);
+  res_set_motion_rows_for_tests(nullptr);
+  ModelPath = 0;
   ACT_init();
+}
+
+// After a test: the CD layer and the tables as they were.
+inline void leave() {
+  zt_cd::leave_cd();
+  res_set_motion_rows_for_tests(nullptr);
+  ModelPath = 0;
 }
 
 // A live character with the fixture's model, skeleton and motion 0 playing.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game1/field/game_loop.h"
 #include "game1/nml/nml.h"
 #include "support/nml_rig.h"
@@ -17,10 +19,10 @@ class ActorTest : public ::testing::Test {
     ar::reset();
     GameLoopState.sceneId = 0;
   }
-  void TearDown() override { res_reset_for_tests(); }
+  void TearDown() override { ar::leave(); }
   static int used_blocks() {
     int n = 0;
-    for (int i = 0; i < matrixHeap.used; ++i) n += (matrixHeapBlock[i].flags & RSRC_RELEASED) ? 0 : 1;
+    for (int i = 0; i < matrixHeap.used; ++i) n += (matrixHeapBlock[i].flags & RSRC_REUSABLE) ? 0 : 1;
     return n;
   }
 };
@@ -149,7 +151,7 @@ TEST_F(ActorTest, AnEmptyHeapLeavesTheActorWithoutMatricesNotAnimatedNorDrawn) {
   ACT_allocMatrix(all[3], 2000);
   EXPECT_EQ(all[3]->matrices, nullptr) << "past the heap's 786,432 bytes";
   for (int i = 0; i < matrixHeap.used; ++i)
-    EXPECT_LE((u8 *)matrixHeapBlock[i].addr + matrixHeapBlock[i].length, actMatrix + sizeof actMatrix);
+    EXPECT_LE((u8 *)matrixHeapBlock[i].data + matrixHeapBlock[i].length, actMatrix + sizeof actMatrix);
   // The actor stays live and is simply skipped.
   sActor *a = all[3];
   a->model = ar::model();
@@ -181,23 +183,40 @@ TEST_F(ActorTest, DisposeFreesTheSlotAndKeepsResourcesOnlyWhenAsked) {
   EXPECT_EQ(a->packs[0], nullptr);
 }
 
-TEST_F(ActorTest, ResourcesFallBackToTheFamilysBaseAndCharactersGetAFace) {
-  LexModel *body = ar::model("chr_body");
-  LexModel *face_model = ar::model("chr_face", 1, ar::MODEL_AT + 0x8000);
-  const void *row = ar::row_of_joints(50);
-  ar::model_record(0, 0x000100, body, row);
-  ar::model_record(1, 0x010103, face_model, ar::joints());
+// The tables hold no character names: every character loads its kind's
+// dummy files, with the face's beside them. The test folder has the body
+// alone; the enemies' dummy stands in for a missing enemy.
+std::vector<zt::ArcFile> character_files() {
+  zt::LexModelDesc body = zt::rigid_model(1), face = zt::rigid_model(1), enemy = zt::rigid_model(1);
+  body.name = "chr_body";
+  face.name = "chr_face";
+  enemy.name = "enemy_dummy";
+  std::vector<zt::ArcFile> files = zt::model_files("char/dummy", body, zt::plain_joints(50));
+  for (const zt::ArcFile &f : zt::model_files("char/dummy_face", face, ar::joints_file(), false)) files.push_back(f);
+  for (const zt::ArcFile &f : zt::model_files("test/char/dummy", body, zt::plain_joints(50))) files.push_back(f);
+  for (const zt::ArcFile &f : zt::model_files("enemy/dummy", enemy, zt::plain_joints(2))) files.push_back(f);
+  return files;
+}
+
+TEST_F(ActorTest, ResourcesComeFromTheirFilesAndCharactersGetAFace) {
+  ar::disc(character_files());
   sActor *a = ACT_create(-1, 0x0103);
   ACT_loadResource(a, 0x000103);
-  EXPECT_EQ(a->model, body) << "low byte 3 missing: low byte 0";
-  EXPECT_EQ(a->texture, ar::TEXTURE);
-  EXPECT_EQ(a->joints, row);
+  ASSERT_NE(a->model, nullptr);
+  EXPECT_STREQ(a->model->name, "chr_body");
+  EXPECT_EQ((u32)(uintptr_t)a->model, (u32)GameResource[0].address + 16) << "the model follows the slot's head";
+  EXPECT_EQ(GameResource[0].id, 0x0103);
+  EXPECT_NE(a->texture, 0u);
+  ASSERT_NE(a->joints, nullptr);
+  EXPECT_EQ(((const JntData *)a->joints)->total, 50);
   ASSERT_NE(a->matrices, nullptr);
   EXPECT_TRUE(a->flags & ACT_F_WRAPPER);
   sActor *face = &actor[63];
   ASSERT_EQ(face->id, 0x0103);
   EXPECT_EQ(face->kind, 1);
-  EXPECT_EQ(face->model, face_model);
+  ASSERT_NE(face->model, nullptr);
+  EXPECT_STREQ(face->model->name, "chr_face");
+  EXPECT_EQ(GameResource[1].id, 0x10103) << "the face's slot";
   EXPECT_EQ(face->parent, a);
   EXPECT_EQ(face->shadow_type, 0);
   EXPECT_FALSE(face->flags & ACT_F_SHADOW);
@@ -207,35 +226,63 @@ TEST_F(ActorTest, ResourcesFallBackToTheFamilysBaseAndCharactersGetAFace) {
   EXPECT_EQ(a->attach[0].joint, 48);
   EXPECT_EQ(face->producer.funcs[0], JC_face);
 
+  // A second actor of the same model: found in its slot, not read again.
+  sActor *twin = ACT_create(-1, 0x0103);
+  ACT_loadResource(twin, 0x000103);
+  EXPECT_EQ(twin->model, a->model);
+
   // A character whose face is missing: the face slot is freed again.
-  ar::model_record(2, 0x000200, body, row);
+  ModelPath = 1;
   sActor *b = ACT_create(-1, 0x0200);
   ACT_loadResource(b, 0x000200);
-  EXPECT_EQ(actor[62].id, 0);
+  ASSERT_NE(b->model, nullptr);
+  EXPECT_STREQ(b->model->name, "chr_body");
+  EXPECT_EQ(actor[61].id, 0);
   EXPECT_EQ(b->child_count, 0);
+  ModelPath = 0;
 
-  // Nothing at all: live, no model, no shadow.
+  // An enemy whose own files are missing takes its group's first, here the dummy.
+  sActor *e = ACT_create(-1, 0x4003);
+  ACT_loadResource(e, 0x4003);
+  ASSERT_NE(e->model, nullptr) << "low byte 3 missing: low byte 0";
+  EXPECT_STREQ(e->model->name, "enemy_dummy");
+}
+
+TEST_F(ActorTest, ACharacterWithoutAnyFileIsLiveWithoutModelOrShadow) {
+  ar::disc({});
   sActor *c = ACT_create(-1, 0x0300);
   ACT_loadResource(c, 0x000305);
   EXPECT_EQ(c->model, nullptr);
   EXPECT_EQ(c->id, 0x0300);
   EXPECT_EQ(c->shadow_type, 0);
   EXPECT_FALSE(c->flags & ACT_F_SHADOW);
+  EXPECT_EQ(GameResource[0].type, -1) << "nothing was loaded";
 }
 
-TEST_F(ActorTest, MotionFilesFallBackToFileOneOfDiscOne) {
-  void *own = ar::pack();
-  void *fallback = (void *)(uintptr_t)(ar::PACK_AT + 0x4000);
-  memcpy(fallback, own, 0x1000);
-  res_set_file_for_tests(RES_KIND_MOTION, 0x1000001u, fallback);
-  res_set_file_for_tests(RES_KIND_MOTION, 0x1000007u, own);
+TEST_F(ActorTest, MotionPacksComeByTheirModelsRowAndFallBackToModelOnes) {
+  static const ResMotionRow rows[] = {{"fallback", {1}}, {"own", {7}}, {"missing", {9}}, {nullptr, {0}}};
+  res_set_motion_rows_for_tests(rows);
+  // The packs are told apart by a tail of their own: setting a motion
+  // touches the pack's head.
+  const std::string base = ar::pack_file(), own_tail(48, 'O'), fallback_tail(48, 'F');
+  const std::string own = base + own_tail, fallback = base + fallback_tail;
+  ar::disc({{"motion/own.fpk", own}, {"motion/fallback.fpk", fallback}});
+  auto holds = [&](const void *pack, const std::string &whole) {
+    return pack && memcmp((const u8 *)pack + base.size(), whole.data() + base.size(), whole.size() - base.size()) == 0;
+  };
   sActor *a = ar::character(0);
   ACT_loadMotion(a, 7, 2);
-  EXPECT_EQ(a->packs[0], own) << "disc 2 reads as disc 1";
+  EXPECT_TRUE(holds(a->packs[0], own)) << "model 7's row";
+  void *own_at = a->packs[0];
+  ACT_loadMotion(a, 7, 1);
+  EXPECT_EQ(a->packs[0], own_at) << "found again, not read again";
   ACT_loadMotion(a, 8, 1);
-  EXPECT_EQ(a->packs[0], fallback);
+  EXPECT_TRUE(holds(a->packs[0], fallback)) << "a model in no row: the first row's pack";
+  void *fallback_at = a->packs[0];
+  ACT_loadMotion(a, 9, 1);
+  EXPECT_EQ(a->packs[0], fallback_at) << "a row whose pack is missing: model 1's";
   ACT_loadMotion(a, 0x10000, 1);
-  EXPECT_EQ(a->packs[0], fallback) << "a file number past 16 bits is ignored";
+  EXPECT_EQ(a->packs[0], fallback_at) << "a file number past 16 bits is ignored";
   GameLoopState.sceneId = 0x10000005;
   ACT_loadMotion(a, 7, 1);
   EXPECT_EQ(a->packs[0], nullptr) << "no motion pack during an event scene";
@@ -243,8 +290,8 @@ TEST_F(ActorTest, MotionFilesFallBackToFileOneOfDiscOne) {
   sActor *prop = ar::character(1, 0x5001);
   ACT_loadMotion(prop, 7, 1);
   EXPECT_EQ(prop->packs[0], nullptr);
-  ACT_initExMotion(nullptr, 3, own);
-  for (const sActor &x : actor) EXPECT_EQ(x.packs[3], own);
+  ACT_initExMotion(nullptr, 3, own_at);
+  for (const sActor &x : actor) EXPECT_EQ(x.packs[3], own_at);
 }
 
 TEST_F(ActorTest, UpdateCallsEveryLiveActorInSlotOrder) {

@@ -27,7 +27,7 @@ class Sequence : public ::testing::Test {
   }
   void TearDown() override {
     UnduInit(nullptr);
-    res_reset_for_tests();
+    ar::leave();
   }
   static actSequenceRec &rec(const sActor *a) { return actSequence[a->slot]; }
   // Runs the update until the sequence is idle; the frames it took.

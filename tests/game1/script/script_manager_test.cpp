@@ -297,7 +297,7 @@ TEST_F(ScriptManager, TouchRunsTheTouchHandler) {
 }
 
 TEST_F(ScriptManager, SceneCommandLoadsTakeThePathAndStartWithTheirOwnSteps) {
-  res_reset_for_tests();
+  GameResourceInit(0x1000000, 0x1000000);  // no mtnpack files on this disc
   SCRIPT_load2("data\\map\\field.evt");
   ScriptDB &s = scriptDB[1];
   EXPECT_STREQ(s.main_class, "FieldStage");

@@ -144,7 +144,7 @@ TEST_F(Runtime, TheScenes9998And9999SetTheGameEndBits) {
   zt::StderrCapture err;
   Java_zorv_util_Runtime_jump_sub(9998, -1);
   const std::string log = err.take();
-  EXPECT_TRUE(in_order(log, {"GameMovieStop", "InitCfSystem", "GameResourceLoad"})) << log;
+  EXPECT_TRUE(in_order(log, {"GameMovieStop", "InitCfSystem", "res: scene cf9998"})) << log;
 }
 
 TEST_F(Runtime, AReturnPointJumpPutsThePlayerBackWhereItWas) {

@@ -1,0 +1,567 @@
+// Scene command files and scene archives: the reader of the lines, the 23
+// commands and the archive's entries handed to the loaders in order.
+//
+// A command file holds at most 2,048 bytes and is run only when it begins
+// "#scn" and has its "#end" line within the bytes read. An archive is used
+// only when its header is sound: 1-63 entries, ends ascending and inside
+// the file; otherwise every loader reads its own disc file.
+#include <cstdio>
+#include <cstring>
+
+#include "game1/effect/sef.h"
+#include "game1/engine/arx.h"
+#include "game1/engine/cd.h"
+#include "game1/field/enepc.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/game_over.h"
+#include "game1/field/lights.h"
+#include "game1/field/map.h"
+#include "game1/field/model_id.h"
+#include "game1/field/movie.h"
+#include "game1/field/resource_internal.h"
+#include "game1/field/scene.h"
+#include "game1/script/script_manager.h"
+#include "platform/console/services.h"
+
+namespace {
+
+constexpr u32 NAME_BYTES = 256;       // "loadmot", "loadeffect", "loadene" names: 255 characters
+constexpr u32 MOVIE_PATH_BYTES = 268;  // a movie name: 246 characters
+constexpr u32 TEXT_MARK = 0xCDCDCDCDu;
+
+// Scene folders by ScenePath; the developers' folders 5-19 are not known.
+const char *const kSceneFolders[20] = {
+    "data\\scene\\", "data\\scene\\test\\", "data\\scene\\check\\", "data\\scene\\cf\\", "data\\scene\\event\\",
+};
+
+struct Command {
+  const char *keyword;
+  const char *(*handler)(s32 slot, const char *p);
+  u32 zero;
+};
+
+struct SceneState {
+  char scene_txt_buffer[SCENE_TEXT_BYTES + 1];  // what was read, then a NUL
+  u32 text_len;
+  u8 *arcfileaddr;
+  u8 *arcfilepreload;
+  u8 arcno;
+  u32 archeader[64];
+  u32 arc_size, preload_size;
+  s32 preload_id;
+  char scene[8];  // "cf0012", for the log
+  bool folder_said;
+};
+SceneState ss;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
+u32 read_word(const u8 *p) {
+  u32 v;
+  memcpy(&v, p, 4);
+  return v;
+}
+u32 data_start(u32 entries) { return res_align(4 * (entries + 1), 64); }
+
+void name_scene(s32 id) {
+  snprintf(ss.scene, sizeof ss.scene, "%s%04u", id >= SCENE_EVENT ? "ev" : "cf", ((u32)id & 0x0FFFFFFFu) % 10000);
+}
+
+// The archive header's fault, or null when it is sound.
+const char *archive_fault(const u8 *a, u32 size) {
+  if (size < 8) return "shorter than a header";
+  const u32 h = read_word(a);
+  if (h % 4 || h / 4 < 1 || h / 4 > (u32)SCENE_ARCHIVE_ENTRIES) return "not 1-63 entries";
+  const u32 n = h / 4, d = data_start(n);
+  if (d > size) return "its header runs past its end";
+  u32 last = 0;
+  for (u32 k = 1; k <= n; ++k) {
+    const u32 e = read_word(a + 4 * k);
+    if (e < last) return "its entry ends descend";
+    last = e;
+  }
+  if (last > size - d) return "its entries run past its end";
+  return nullptr;
+}
+
+// Where an archive of `size` bytes goes: below the top of main memory and
+// above every used slot; 0 when it cannot.
+u32 archive_place(s32 size) {
+  if (size <= 0) return 0;
+  const u32 whole = res_align((u32)size, ZGL_CD_SECTOR);
+  u32 floor = 0;
+  for (s32 i = 0; i < GAME_RESOURCE_SLOTS; ++i)
+    if (GameResource[i].type == -1) {
+      floor = (u32)GameResource[i].address;
+      break;
+    }
+  if (!floor || floor >= SCENE_ARCHIVE_TOP || whole > SCENE_ARCHIVE_TOP - floor) return 0;
+  return SCENE_ARCHIVE_TOP - whole;
+}
+
+void read_text(const char *name) {
+  memcpy(ss.scene_txt_buffer, &TEXT_MARK, 4);
+  ss.text_len = 0;
+  s32 size = -1;
+  const s32 r = zgl_cd_read_within(name, ss.scene_txt_buffer, SCENE_TEXT_BYTES, &size);
+  if (r == -2)
+    pc_log("res: scene %s: its command file holds %d bytes, more than %u: not run", ss.scene, size, SCENE_TEXT_BYTES);
+  if (r > 0) ss.text_len = (u32)r;
+  ss.scene_txt_buffer[ss.text_len] = '\0';
+}
+
+// The disc layer's calls take a name they may rewrite: a copy, refused
+// when too long for them.
+bool disc_name(char (&n)[ZGL_CD_NAME_MAX], const char *name) {
+  const size_t len = strlen(name);
+  if (len >= sizeof n) return false;
+  memcpy(n, name, len + 1);
+  return true;
+}
+
+s32 disc_size(const char *name) {
+  char n[ZGL_CD_NAME_MAX];
+  return disc_name(n, name) ? zglCdGetFileSize(n) : -1;
+}
+
+s32 read_ahead(const char *name, void *dest) {
+  char n[ZGL_CD_NAME_MAX];
+  return disc_name(n, name) ? zglCdReadFile(n, dest, ZGL_CD_ASYNC, zgl_cd_selector(1)) : -1;
+}
+
+void read_archive(const char *name) {
+  const s32 size = disc_size(name);
+  if (size <= 0) return;
+  const u32 a = archive_place(size);
+  if (!a) {
+    pc_log("res: scene %s: no room for its archive of %d bytes: the files come from the disc", ss.scene, size);
+    return;
+  }
+  if (zgl_cd_read_within(name, at(a), SCENE_ARCHIVE_TOP - a) != size) return;
+  if (const char *why = archive_fault(at(a), (u32)size)) {
+    pc_log("res: scene %s: its archive is refused (%s): the files come from the disc", ss.scene, why);
+    return;
+  }
+  ss.arcfileaddr = at(a);
+  ss.arc_size = (u32)size;
+}
+
+bool has_end(const char *text) {
+  for (const char *p = next_line(text); *p; p = next_line(p))
+    if (strncmp(p, "#end", 4) == 0) return true;
+  return false;
+}
+
+void finish() {
+  ss.arcfileaddr = nullptr;
+  ss.arcfilepreload = nullptr;
+}
+
+// ---- Commands
+
+const char *command_reset(s32, const char *p) {
+  s32 n = 0;
+  p = scene_number(p, &n);
+  GameResourceReset(n);
+  return p;
+}
+
+const char *command_loadmap(s32 slot, const char *p) {
+  const bool only_load = *p == '-';
+  if (only_load) p = skip_space(p + 1);
+  const char *end = p;
+  const s32 id = res_map_id(p, &end);
+  if (!id && end > p) pc_log("res: map %.*s is not in the map table: map 0", (int)(end - p), p);
+  void *map = RES_loadFile(slot, RES_KIND_MAP, (u32)id, nullptr);
+  if (!only_load) {
+    GameLoopState.mapNo = (s16)id;
+    GameLoopState.mapResource = map;
+    MapChangeFadeSet();
+    MapReset();
+  }
+  return end;
+}
+
+const char *command_loadact(s32 slot, const char *p) {
+  s32 id = 0;
+  p = search_key(p, model, &id);
+  RES_loadFile(slot, RES_KIND_MODEL, (u32)id, nullptr);
+  return p;
+}
+
+const char *command_loadface(s32 slot, const char *p) {
+  s32 id = 0;
+  p = search_key(p, model, &id);
+  RES_loadFile(slot, RES_KIND_MODEL, (u32)id + MODEL_FACE, nullptr);
+  return p;
+}
+
+const char *command_loadmot(s32 slot, const char *p) {
+  char name[NAME_BYTES];
+  bool fit;
+  p = scene_token(p, name, sizeof name, ",", &fit);
+  s32 footstep = 0;
+  if (*p == ',') p = scene_number(p + 1, &footstep);
+  if (!fit) return p;
+  u8 *pack = (u8 *)RES_loadFile(slot, RES_KIND_NAMED_MOTION, (u32)(uintptr_t)name, nullptr);
+  const s32 i = pack ? GameResourceGetIndex((u32)(uintptr_t)pack) : -1;
+  if (i >= 0 && GameResource[i].size > 6) pack[6] = (u8)footstep;
+  return p;
+}
+
+const char *command_loadtex(s32 slot, const char *p) {
+  s32 n = 0;
+  p = scene_number(p, &n);
+  RES_loadFile(slot, RES_KIND_TEXTURE, (u32)n, nullptr);
+  return p;
+}
+
+const char *command_loadmovie(s32 slot, const char *p) {
+  s32 n = 0;
+  p = scene_number(p, &n);
+  RES_loadFile(slot, RES_KIND_SMALL_MOVIE, (u32)n, nullptr);
+  return p;
+}
+
+// The effect system keeps the file in its own memory: the slot takes nothing.
+s32 effect_loader(s32, s32 id, void *dest) {
+  const char *name = (const char *)(uintptr_t)(u32)id;
+  if (!res_archive_in_use()) {
+    sefLoadEffectCfName(dest, name);
+    return 0;
+  }
+  const s32 n = res_next_arc(dest, res_loading_room());
+  if (n > 0) sefLoadMemoryEffectCfName(dest, name, n);
+  return 0;
+}
+
+const char *command_loadeffect(s32 slot, const char *p) {
+  char name[NAME_BYTES];
+  bool fit;
+  p = scene_token(p, name, sizeof name, "", &fit);
+  if (fit) RES_loadFile(slot, RES_KIND_EFFECT, (u32)(uintptr_t)name, effect_loader);
+  return p;
+}
+
+// The presets go to the enemy preset area: the slot takes nothing.
+s32 preset_loader(s32, s32 id, void *) {
+  void *area = AdrsEnemyPreset;
+  if (!res_archive_in_use()) {
+    Enemy_LoadPreset(area, (const char *)(uintptr_t)(u32)id);
+    return 0;
+  }
+  if (!area) pc_log("res: no enemy preset area: the archive's presets are passed over");
+  res_next_arc(area, area ? enepc_preset_room() : 0);
+  return 0;
+}
+
+const char *command_loadene(s32 slot, const char *p) {
+  char name[NAME_BYTES];
+  bool fit;
+  p = scene_token(p, name, sizeof name, "", &fit);
+  if (fit) RES_loadFile(slot, RES_KIND_ENEMY_PRESET, (u32)(uintptr_t)name, preset_loader);
+  return p;
+}
+
+const char *command_script(s32, const char *p) {
+  char name[NAME_BYTES], path[NAME_BYTES];
+  bool fit;
+  p = scene_token(p, name, sizeof name, "", &fit);
+  if (!fit || (GameLoopState.flags & FIELD_F_RESTORING)) return p;
+  const int n = snprintf(path, sizeof path, "%s%s.evt", RES_getPath(), name);
+  if (n < 0 || n >= (int)sizeof path) {
+    pc_log("res: the script name %.40s... is too long", name);
+    return p;
+  }
+  SCRIPT_load2(path);
+  SCRIPT_exec2();
+  return p;
+}
+
+const char *command_player(s32, const char *p) {
+  GameCfPlayerLoadResource(0);
+  return p;
+}
+
+const char *command_dummy(s32 slot, const char *p) {
+  if (slot < GAME_RESOURCE_SLOTS - 1 && GameResource[slot + 1].address)
+    GameResourceRealloc(at((u32)GameResource[slot].address), 0);
+  else
+    GameResourceAlloc(0);
+  return p;
+}
+
+const char *play_movie(const char *p, s32 mode) {
+  char name[NAME_BYTES], path[MOVIE_PATH_BYTES];
+  bool fit;
+  p = scene_token(p, name, sizeof name, "", &fit);
+  const int n = fit ? snprintf(path, sizeof path, "data\\movie\\mpeg2\\%s.pss", name) : -1;
+  if (n < 0 || n >= (int)sizeof path) {
+    if (fit) pc_log("res: the movie name %.40s... is too long", name);
+    return p;
+  }
+  if (mode == 1) SCRIPT_fade(2);
+  GameMpeg2Play(path, mode);
+  return p;
+}
+
+const char *command_mpeg2(s32, const char *p) { return play_movie(p, 2); }
+const char *command_mpeg2battle(s32, const char *p) { return play_movie(p, 1); }
+const char *command_mpeg2nofade(s32, const char *p) { return play_movie(p, 5); }
+
+const char *command_event2battle(s32, const char *p) {
+  SCRIPT_frameLock2Battle();
+  return p;
+}
+
+const char *command_disk(s32, const char *p) {
+  const s32 d = *p >= '0' && *p <= '9' ? *p - '0' : -1;
+  GameDiskChange(d);
+  return d >= 0 ? p + 1 : p;
+}
+
+const char *command_save(s32, const char *p) {
+  s32 n = 0;
+  p = scene_number(p, &n);
+  Intermission(n);
+  return p;
+}
+
+const char *command_player_lock(s32, const char *p) {
+  GameLoopState.flags |= FIELD_F_PLAYER_LOCK;
+  return p;
+}
+
+const Command command[24] = {
+    {"reset", command_reset, 0},
+    {"loadmap", command_loadmap, 0},
+    {"loadact", command_loadact, 0},
+    {"loadface", command_loadface, 0},
+    {"loadmot", command_loadmot, 0},
+    {"loadtex", command_loadtex, 0},
+    {"loadmovie", command_loadmovie, 0},
+    {"loadeffect", command_loadeffect, 0},
+    {"loadene", command_loadene, 0},
+    {"script", command_script, 0},
+    {"player", command_player, 0},
+    {"dummy", command_dummy, 0},
+    {"loadse", command_loadse, 0},
+    {"loadsmd", command_loadsmd, 0},
+    {"mpeg2", command_mpeg2, 0},
+    {"mpeg2_btl", command_mpeg2battle, 0},
+    {"mpeg2_nofade", command_mpeg2nofade, 0},
+    {"enese", command_enese, 0},
+    {"npcse", command_npcse, 0},
+    {"event_btl", command_event2battle, 0},
+    {"disk", command_disk, 0},
+    {"save", command_save, 0},
+    {"player_lock", command_player_lock, 0},
+    {nullptr, nullptr, 0},
+};
+
+// The row whose keyword stands at `p`, followed at once by a blank.
+const Command *match(const char *p) {
+  for (const Command *c = command; c->keyword; ++c) {
+    const size_t n = strlen(c->keyword);
+    if (strncmp(p, c->keyword, n) == 0 && blank(p[n])) return c;
+  }
+  return nullptr;
+}
+
+void run_lines() {
+  for (const char *p = next_line(ss.scene_txt_buffer); *p; p = next_line(p)) {
+    if (strncmp(p, "#end", 4) == 0) return;
+    if (*p == '#') continue;
+    size_t len = 0;
+    while (!line_end(p[len])) ++len;
+    pc_log("res: scene %s: %.*s", ss.scene, (int)(len < 120 ? len : 120), p);
+    s32 slot = 0;
+    while (*p >= '0' && *p <= '9') {
+      slot = slot < 100000000 ? slot * 10 + (*p - '0') : slot;
+      ++p;
+    }
+    p = skip_space(p);
+    if (const Command *c = match(p)) p = c->handler(slot, skip_space(p + strlen(c->keyword)));
+  }
+}
+
+}  // namespace
+
+const char *scene_token(const char *p, char *out, size_t size, const char *stops, bool *fit) {
+  size_t n = 0;
+  while (!blank(p[n]) && p[n] && !strchr(stops, p[n])) ++n;
+  *fit = n < size;
+  if (*fit) {
+    memcpy(out, p, n);
+    out[n] = '\0';
+  } else {
+    out[0] = '\0';
+    pc_log("res: scene %s: a name of %u characters is refused (at most %u)", ss.scene, (unsigned)n,
+           (unsigned)size - 1);
+  }
+  return p + n;
+}
+
+const char *scene_number(const char *p, s32 *n) {
+  s64 v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (v <= 0x7FFFFFFF) v = v * 10 + (*p - '0');
+  *n = v > 0x7FFFFFFF ? 0x7FFFFFFF : (s32)v;
+  return p;
+}
+
+const char *scene_separator(const char *p) {
+  p = skip_space(p);
+  if (*p == ',') p = skip_space(p + 1);
+  return p;
+}
+
+bool res_archive_in_use() { return ss.arcfileaddr != nullptr; }
+
+void res_archive_span(u32 *start, u32 *end) {
+  const u8 *a = ss.arcfileaddr ? ss.arcfileaddr : ss.arcfilepreload;
+  const u32 size = ss.arcfileaddr ? ss.arc_size : ss.preload_size;
+  *start = a ? (u32)(uintptr_t)a : 0;
+  *end = a ? *start + res_align(size, ZGL_CD_SECTOR) : 0;
+}
+
+void res_drop_preload() {
+  ss.arcfilepreload = nullptr;
+  ss.preload_id = -1;
+}
+
+s32 res_next_arc(void *dest, u32 room) {
+  if (!ss.arcfileaddr) return -1;
+  if (ss.arcno == 0) memcpy(ss.archeader, ss.arcfileaddr, 4 * (read_word(ss.arcfileaddr) / 4 + 1));
+  const u32 n = ss.archeader[0] / 4, k = ss.arcno;
+  const u32 start = k == 0 ? 0 : ss.archeader[k], end = ss.archeader[k + 1];
+  const u8 *src = ss.arcfileaddr + data_start(n) + start;
+  ++ss.arcno;
+  s32 len = (s32)(end - start);
+  if (!dest) {
+    len = 0;  // passed over: its line was refused
+  } else if (len > 0) {
+    if (len >= 4 && memcmp(src, "ARX", 4) == 0) {
+      len = room ? zgl_arx_unpack(dest, room, src, (u32)len) : -1;
+      if (len < 0) pc_log("res: scene %s: archive entry %u is not unpacked into its room of %u", ss.scene, k, room);
+    } else if ((u32)len > room) {
+      pc_log("res: scene %s: archive entry %u of %d bytes does not fit in the %u left", ss.scene, k, len, room);
+      len = -1;
+    } else {
+      memcpy(dest, src, (size_t)len);
+    }
+  }
+  if (ss.arcno >= n) ss.arcfileaddr = nullptr;
+  return len;
+}
+
+extern "C" {
+
+u8 ScenePath;
+
+const char *RES_getPath(void) {
+  if (ScenePath > 19) ScenePath = 0;
+  if (kSceneFolders[ScenePath]) return kSceneFolders[ScenePath];
+  if (!ss.folder_said) {
+    ss.folder_said = true;
+    pc_log("res: scene folder %u is not known: the scenes come from %s", ScenePath, kSceneFolders[0]);
+  }
+  return kSceneFolders[0];
+}
+
+char *RES_getScenePath(char *buffer, s32 scene) {
+  snprintf(buffer, 256, "%s%s%04u.txt", RES_getPath(), scene >= SCENE_EVENT ? "ev" : "cf",
+           ((u32)scene & 0x0FFFFFFFu) % 10000);
+  return buffer + strlen(buffer) - 3;
+}
+
+const char *skip_space(const char *p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
+const char *next_line(const char *p) {
+  for (;;) {
+    while (!line_end(*p)) ++p;
+    while (blank(*p)) ++p;
+    if (*p != ';') return p;
+  }
+}
+
+s32 readreq(const char *name, void *dest) {
+  char n[ZGL_CD_NAME_MAX];
+  return name && disc_name(n, name) ? zglCdReadFile(n, dest, 0, zgl_cd_selector(1)) : -1;
+}
+
+s32 next_arc_size(void *dest) { return res_next_arc(dest, res_room(dest)); }
+
+void GameResourceLoad(s32 scene) {
+  ss.arcno = 0;
+  GameLoopState.sceneId = scene;
+  name_scene(scene);
+  bool preloaded = false;
+  if (ss.arcfilepreload && ss.preload_id == scene) {
+    ss.arcfileaddr = ss.arcfilepreload;
+    ss.arc_size = ss.preload_size;
+    ss.scene_txt_buffer[ss.text_len] = '\0';
+    if (const char *why = archive_fault(ss.arcfileaddr, ss.arc_size)) {
+      pc_log("res: scene %s: its archive is refused (%s): the files come from the disc", ss.scene, why);
+      ss.arcfileaddr = nullptr;
+    }
+    preloaded = true;
+  } else if (ss.arcfilepreload) {
+    pc_log("res: scene %s: the scene read ahead is not this one: dropped", ss.scene);
+  }
+  res_drop_preload();
+  if (!preloaded) {
+    char name[256];
+    char *ext = RES_getScenePath(name, scene);
+    ss.arcfileaddr = nullptr;
+    read_text(name);
+    strcpy(ext, "a");
+    read_archive(name);
+  }
+  if (ss.text_len < 4 || memcmp(ss.scene_txt_buffer, "#scn", 4) != 0) {
+    pc_log("res: scene %s: no scene command file", ss.scene);
+    finish();
+    return;
+  }
+  if (!has_end(ss.scene_txt_buffer)) {
+    pc_log("res: scene %s: its command file has no \"#end\" line: not run", ss.scene);
+    finish();
+    return;
+  }
+  run_lines();
+  finish();
+}
+
+s32 GameResourcePreLoad(s32 scene) {
+  res_drop_preload();
+  name_scene(scene);
+  char name[256];
+  char *ext = RES_getScenePath(name, scene);
+  s32 size = disc_size(name);
+  if (size <= 0) return size;
+  if ((u32)size > SCENE_TEXT_BYTES) {
+    pc_log("res: scene %s: its command file holds %d bytes, more than %u: not read", ss.scene, size,
+           SCENE_TEXT_BYTES);
+    return -1;
+  }
+  ss.text_len = (u32)size;
+  read_ahead(name, ss.scene_txt_buffer);
+  strcpy(ext, "a");
+  size = disc_size(name);
+  if (size <= 0) return size;
+  const u32 a = archive_place(size);
+  if (!a) {
+    pc_log("res: scene %s: no room for its archive of %d bytes", ss.scene, size);
+    return -1;
+  }
+  ss.arcfilepreload = at(a);
+  ss.preload_size = (u32)size;
+  ss.preload_id = scene;
+  return read_ahead(name, at(a));
+}
+
+}  // extern "C"

@@ -1,0 +1,68 @@
+// Scenes: a scene command file ("cf" or "ev" + four digits + ".txt" in the
+// scene folder) names what a scene loads into the resource slots and what
+// it does while it loads; a scene archive beside it (".a") holds, in the
+// order the lines read them, every file the lines would read. The sound
+// banks a scene sets up (the leader's footsteps, the map's environment,
+// music, the enemies' and NPCs' banks) and what the field asks of them.
+#pragma once
+#include <cstddef>
+
+#include "platform/core/types.h"
+
+struct sActor;
+
+constexpr u32 SCENE_TEXT_BYTES = 2048;
+constexpr s32 SCENE_ARCHIVE_ENTRIES = 63;
+constexpr s32 SCENE_EVENT = 0x10000000;
+constexpr u32 SCENE_ARCHIVE_TOP = 0x2000000;  // archives are read to just below
+constexpr int SCENE_SE_BANKS = 8;
+
+// An enemy's or NPC's sound bank, record r in bank r + 4.
+struct sEnemySeBank {
+  s16 model;  // 0: a free record
+  u8 kind;    // 0 enemy ("enese"), 1 NPC ("npcse")
+  u8 footstep;
+  char name[16];
+};
+static_assert(sizeof(sEnemySeBank) == 20);
+static_assert(offsetof(sEnemySeBank, footstep) == 3);
+static_assert(offsetof(sEnemySeBank, name) == 4);
+
+extern "C" {
+// The scene folder's index (0 in play; above 19 reads as 0).
+extern u8 ScenePath;
+extern sEnemySeBank EnemySeBank[SCENE_SE_BANKS];
+extern char env_name[16];
+extern char foot_name[16];
+
+// Runs a scene's command file (with its archive when there is one); the
+// scene id goes to the field state whatever the file holds.
+void GameResourceLoad(s32 scene);
+// Starts reading a scene's command file and archive ahead: the first
+// missing file's size (0 or less), else the archive read's result.
+s32 GameResourcePreLoad(s32 scene);
+const char *RES_getPath(void);
+// The command file's name in `buffer` (256 bytes); the place of its "txt".
+char *RES_getScenePath(char *buffer, s32 scene);
+// The scene archive's next entry into `dest`: its length (0 or less:
+// nothing written).
+s32 next_arc_size(void *dest);
+// The first character of the next line that is neither blank nor comment.
+const char *next_line(const char *p);
+const char *skip_space(const char *p);
+// A whole file read synchronously; the read's result.
+s32 readreq(const char *name, void *dest);
+
+// (record + 4) << 16 for the first record of the model, else -1.
+s32 RES_GetEnemySeBank(u32 model);
+s32 RES_GetEnemySeType(u32 model);
+s32 RES_GetEnemySeFoot(u32 model);
+const char *RES_GetEnemySeName(s32 record);
+// The leader's footstep bank name (code + "_" + foot_name) in `buffer` (32
+// bytes): the length after the code and '_'; -1 and "" without a code.
+s32 RES_GetLeaderSeName(char *buffer);
+// env_name in `buffer` (16 bytes): its length.
+s32 RES_GetMapEnvSeName(char *buffer);
+// Byte 6 of the actor's first motion pack (written by "loadmot"), or 0.
+s32 RES_GetFootStepNo(const sActor *actor);
+}

@@ -1,0 +1,116 @@
+#include "support/scene_files.h"
+
+#include <cstring>
+
+#include "support/anim_data.h"
+#include "support/arx_encoder.h"
+#include "support/iso.h"
+#include "support/sound_fixture.h"
+#include "support/swdm_bank.h"
+
+namespace zt {
+
+namespace {
+
+std::string text_of(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+uint32_t align64(uint32_t n) { return (n + 63) & ~63u; }
+
+void put_word(std::string &s, size_t at, uint32_t v) { memcpy(&s[at], &v, 4); }
+
+ArcFile stored(const std::string &path, const std::string &data, bool packed) {
+  return packed ? arc_packed_file(path, data) : ArcFile{path, data};
+}
+
+}  // namespace
+
+std::string scene_command_file(const std::vector<std::string> &lines, const std::string &eol) {
+  std::string s = "#scn" + eol + "; a scene for tests" + eol;
+  for (const std::string &l : lines) s += l + eol;
+  return s + "#end" + eol;
+}
+
+std::string scene_archive(const std::vector<ArcFile> &entries) {
+  std::vector<uint32_t> ends;
+  std::string data;
+  for (const ArcFile &e : entries) {
+    data += e.data;
+    ends.push_back((uint32_t)data.size());
+  }
+  return scene_archive_raw(4 * (uint32_t)entries.size(), ends, data);
+}
+
+std::string scene_archive_raw(uint32_t header_word, const std::vector<uint32_t> &ends, const std::string &data) {
+  const uint32_t start = align64(4 * (header_word / 4 + 1));
+  std::string s(start > 4 * (ends.size() + 1) ? start : 4 * (ends.size() + 1), '\0');
+  put_word(s, 0, header_word);
+  for (size_t k = 0; k < ends.size(); ++k) put_word(s, 4 + 4 * k, ends[k]);
+  s.resize(start, '\0');
+  return s + data;
+}
+
+std::string plain_joints(int n) {
+  Skeleton s;
+  s.group_a = (u16)n;
+  for (int i = 0; i < n; ++i) s.elements.push_back({1, (u16)(i ? i - 1 : 0), {0, 0.1f, 0}});  // type 1: plain
+  return text_of(joint_data(s));
+}
+
+std::vector<ArcFile> model_files(const std::string &path, const LexModelDesc &model, const std::string &joints,
+                                 bool texture) {
+  std::vector<ArcFile> files = {{path + ".lex", lex_file(model)}};
+  if (texture) files.push_back({path + ".ztx", ztx_file({ZtxImageDesc{16, 16, 0, std::vector<u32>(64, 0x80808080u)}})});
+  if (!joints.empty()) files.push_back({path + ".jnt", joints});
+  return files;
+}
+
+std::string motion_pack(int entries) {
+  AnimPack p;
+  for (int i = 0; i < entries; ++i) {
+    CurveSet set;
+    set.duration = set.end = 30;
+    set.attrs = {attr_name("SKELETON")};
+    set.stream = CurveStream().joint(0, 0).end_joints().data();
+    p.entries.push_back(curve_set(set));
+    p.attrs.push_back(0);
+  }
+  return text_of(anim_pack(p));
+}
+
+std::vector<ArcFile> sound_bank_files(const std::string &name, uint16_t number) {
+  std::vector<uint8_t> swd = sound_fixture_bank(number);
+  swdm_put16(swd, 14, number);
+  return {{"sound/sed/" + name + ".SWD", text_of(swd)},
+          {"sound/sed/" + name + ".SED", text_of(sound_fixture_effects(number))}};
+}
+
+ArcFile sequence_file(const std::string &name, uint16_t id) {
+  return {"sound/smd/" + name + ".SMD", text_of(sound_fixture_sequence(id))};
+}
+
+std::string first_scene_text() {
+  return scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "3 loadact EID_ZOVU_001",
+                             "4 loadact CID_NOBODY", "5 loadmot first_walk,3", "loadse ab_walk,first_env,first_bgm+"});
+}
+
+std::vector<ArcFile> first_scene_files(bool packed) {
+  std::vector<ArcFile> files;
+  auto add = [&](const std::vector<ArcFile> &more) {
+    for (const ArcFile &f : more) files.push_back(stored(f.path, f.data, packed));
+  };
+  LexModelDesc map = rigid_model(2);
+  map.name = "MC_ELS01";
+  add(model_files("map/MC_ELS01", map, ""));
+  files.push_back(stored("map/MC_ELS01.id", pattern(600, 59), packed));
+  LexModelDesc zovu = rigid_model(1);
+  zovu.name = "zovu_001";
+  add(model_files("enemy/zovu/zovu_001", zovu));
+  LexModelDesc dummy = rigid_model(1);
+  dummy.name = "char_dummy";
+  add(model_files("char/dummy", dummy));
+  files.push_back(stored("motion/first_walk.fpk", motion_pack(2), packed));
+  add(sound_bank_files("first_env", 0x41));
+  add({sequence_file("first_bgm", 0x42)});
+  return files;
+}
+
+}  // namespace zt
