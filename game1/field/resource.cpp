@@ -231,7 +231,11 @@ s32 load_sub(s32 type, s32 id, u32 dest, u32 room) {
 void *load_into(s32 i, s32 type, u32 id, ResLoader loader) {
   GameResourceSlot &r = slot(i);
   if (!r.address) {
-    pc_log("res: slot %d is not placed: nothing loaded into it", i);
+    // Its archive entries cannot be told apart from the next line's.
+    const bool archive = res_archive_in_use();
+    if (archive) res_leave_archive();
+    pc_log("res: slot %d is not placed: nothing loaded into it%s", i,
+           archive ? "; the scene's later files come from the disc" : "");
     return nullptr;
   }
   const u32 room = slot_room(i);

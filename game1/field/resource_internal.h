@@ -24,6 +24,11 @@ bool res_archive_in_use();
 s32 res_next_arc(void *dest, u32 room);
 void res_archive_span(u32 *start, u32 *end);
 void res_drop_preload();
+// The entries of files a refused line would have read, passed over, so
+// that later lines still get their own.
+void res_pass_entries(int n);
+// The archive set aside: later reads of the scene go to the disc.
+void res_leave_archive();
 
 // The scene's sound-bank records emptied and banks 4-11 unloaded
 // (scene_sound.cpp).

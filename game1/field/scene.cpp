@@ -100,15 +100,17 @@ u32 archive_place(s32 size) {
   return SCENE_ARCHIVE_TOP - whole;
 }
 
-void read_text(const char *name) {
+// False, said, when the file is too large to be read.
+bool read_text(const char *name) {
   memcpy(ss.scene_txt_buffer, &TEXT_MARK, 4);
   ss.text_len = 0;
   s32 size = -1;
   const s32 r = zgl_cd_read_within(name, ss.scene_txt_buffer, SCENE_TEXT_BYTES, &size);
-  if (r == -2)
-    pc_log("res: scene %s: its command file holds %d bytes, more than %u: not run", ss.scene, size, SCENE_TEXT_BYTES);
   if (r > 0) ss.text_len = (u32)r;
   ss.scene_txt_buffer[ss.text_len] = '\0';
+  if (r != -2) return true;
+  pc_log("res: scene %s: its command file holds %d bytes, more than %u: not run", ss.scene, size, SCENE_TEXT_BYTES);
+  return false;
 }
 
 // The disc layer's calls take a name they may rewrite: a copy, refused
@@ -203,7 +205,10 @@ const char *command_loadmot(s32 slot, const char *p) {
   p = scene_token(p, name, sizeof name, ",", &fit);
   s32 footstep = 0;
   if (*p == ',') p = scene_number(p + 1, &footstep);
-  if (!fit) return p;
+  if (!fit) {
+    res_pass_entries(1);
+    return p;
+  }
   u8 *pack = (u8 *)RES_loadFile(slot, RES_KIND_NAMED_MOTION, (u32)(uintptr_t)name, nullptr);
   const s32 i = pack ? GameResourceGetIndex((u32)(uintptr_t)pack) : -1;
   if (i >= 0 && GameResource[i].size > 6) pack[6] = (u8)footstep;
@@ -240,7 +245,10 @@ const char *command_loadeffect(s32 slot, const char *p) {
   char name[NAME_BYTES];
   bool fit;
   p = scene_token(p, name, sizeof name, "", &fit);
-  if (fit) RES_loadFile(slot, RES_KIND_EFFECT, (u32)(uintptr_t)name, effect_loader);
+  if (fit)
+    RES_loadFile(slot, RES_KIND_EFFECT, (u32)(uintptr_t)name, effect_loader);
+  else
+    res_pass_entries(1);
   return p;
 }
 
@@ -260,7 +268,10 @@ const char *command_loadene(s32 slot, const char *p) {
   char name[NAME_BYTES];
   bool fit;
   p = scene_token(p, name, sizeof name, "", &fit);
-  if (fit) RES_loadFile(slot, RES_KIND_ENEMY_PRESET, (u32)(uintptr_t)name, preset_loader);
+  if (fit)
+    RES_loadFile(slot, RES_KIND_ENEMY_PRESET, (u32)(uintptr_t)name, preset_loader);
+  else
+    res_pass_entries(1);
   return p;
 }
 
@@ -419,6 +430,12 @@ const char *scene_separator(const char *p) {
 
 bool res_archive_in_use() { return ss.arcfileaddr != nullptr; }
 
+void res_leave_archive() { ss.arcfileaddr = nullptr; }
+
+void res_pass_entries(int n) {
+  while (n-- > 0 && ss.arcfileaddr) res_next_arc(nullptr, 0);
+}
+
 void res_archive_span(u32 *start, u32 *end) {
   const u8 *a = ss.arcfileaddr ? ss.arcfileaddr : ss.arcfilepreload;
   const u32 size = ss.arcfileaddr ? ss.arc_size : ss.preload_size;
@@ -518,7 +535,10 @@ void GameResourceLoad(s32 scene) {
     char name[256];
     char *ext = RES_getScenePath(name, scene);
     ss.arcfileaddr = nullptr;
-    read_text(name);
+    if (!read_text(name)) {
+      finish();
+      return;
+    }
     strcpy(ext, "a");
     read_archive(name);
   }

@@ -65,11 +65,6 @@ void read_bank(const char *name, u32 scratch, u32 room, s32 *swd, s32 *sed) {
   *sed = read_sound("sed", name, "SED", scratch + o, o < room ? room - o : 0);
 }
 
-// The archive entries of files a refused line would have read, passed over.
-void pass_entries(int n) {
-  while (n-- > 0 && res_archive_in_use()) res_next_arc(nullptr, 0);
-}
-
 const char *se_bank(u8 kind, const char *p) {
   s32 id = 0;
   p = scene_separator(search_key(p, model, &id));
@@ -79,7 +74,7 @@ const char *se_bank(u8 kind, const char *p) {
   s32 footstep = 0;
   p = scene_number(p, &footstep);
   if (!fit) {
-    pass_entries(2);
+    res_pass_entries(2);
     return p;
   }
   s32 r = SCENE_SE_BANKS - 1;
@@ -182,11 +177,11 @@ const char *command_loadse(s32, const char *p) {
   if (env_fit)
     environment(env, keep);
   else
-    pass_entries(2);
+    res_pass_entries(2);
   if (bgm_fit)
     music(bgm, play);
   else
-    pass_entries(1);
+    res_pass_entries(1);
   return p;
 }
 
@@ -209,10 +204,10 @@ const char *command_loadsmd(s32, const char *p) {
     }
     *w = '\0';
     if (!fit) {
-      pass_entries(1);
+      res_pass_entries(1);
     } else if (i >= ZGL_SOUND_SEQUENCES) {
       pc_log("res: sequence %s: there are %d sequence slots", name, ZGL_SOUND_SEQUENCES);
-      pass_entries(1);
+      res_pass_entries(1);
     } else if (name[0]) {
       sequence(name, i, keep, play);
     }
