@@ -309,6 +309,55 @@ TEST(Zorvanel1, StartOnTheTitleStartsTheFirstSceneAndTheTitleComesBack) {
   EXPECT_EQ(r.err.find("print: "), std::string::npos) << "no print-list refusal or cut\n" << r.err;
 }
 
+// The lines of `err` that begin (after the timing prefix) with `what`, each
+// without the prefix; ids of work blocks (random) written as "*".
+std::vector<std::string> lines_of(const std::string &err, const std::string &what) {
+  std::vector<std::string> out;
+  const std::regex line("\\[pc\\] @[0-9]+/[0-9]+ (" + what + "[^\n]*)");
+  const std::regex work_id("(type 9, id )0x[0-9a-f]+");
+  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i)
+    out.push_back(std::regex_replace((*i)[1].str(), work_id, "$1*"));
+  return out;
+}
+
+// START on the title of this disc; the run ends when the title comes back.
+std::string first_scene_run(const zt::GameDisc &disc) {
+  Game g(disc, false);
+  const std::string control = g.control;
+  zt::RunOptions::Signal start("title: faded in", 0, 0);
+  start.act = [control] { append(control, "START/10"); };
+  g.o.signals = {start, zt::RunOptions::Signal("title: shown", 0, SIGTERM, 2)};
+  return g.run().err;
+}
+
+// The new game's first scene runs its lines and fills the slots, the same
+// from its loose files as from its archive.
+TEST(Zorvanel1, TheFirstSceneLoadsItsSlotsFromItsFilesAndFromItsArchiveAlike) {
+  const std::string loose = first_scene_run(zt::game1_disc());
+  const std::vector<std::string> lines = lines_of(loose, "res: scene ev1000: ");
+  const std::vector<std::string> want = {
+      "res: scene ev1000: reset 0",           "res: scene ev1000: player",
+      "res: scene ev1000: 2 loadmap MC_ELS01", "res: scene ev1000: 3 loadact EID_ZOVU_001",
+      "res: scene ev1000: 4 loadact CID_NOBODY", "res: scene ev1000: 5 loadmot first_walk,3",
+      "res: scene ev1000: loadse ab_walk,first_env,first_bgm+"};
+  EXPECT_EQ(lines, want) << loose;
+  const std::vector<std::string> slots = lines_of(loose, "game: slot ");
+  ASSERT_GE(slots.size(), 7u) << loose;
+  auto begins = [](const std::string &line, const std::string &with) { return line.rfind(with, 0) == 0; };
+  EXPECT_EQ(slots[0], "game: slot 0: type 9, id *, 1220608 bytes at 0x01000000") << "the leader's area";
+  EXPECT_TRUE(begins(slots[1], "game: slot 1: type 9, id *, 0 bytes at 0x0112a000")) << "the empty block after it";
+  EXPECT_TRUE(begins(slots[2], "game: slot 2: type 1, id 0x64, ")) << "map 100";
+  EXPECT_TRUE(begins(slots[3], "game: slot 3: type 0, id 0x4001, "));
+  EXPECT_TRUE(begins(slots[4], "game: slot 4: type 0, id 0x0, ")) << "no key: the characters' dummy";
+  EXPECT_TRUE(begins(slots[5], "game: slot 5: type 2, id 0x3000005, ")) << "the named pack";
+  EXPECT_TRUE(begins(slots.back(), "game: slot 6: type -1, ")) << "the free rest";
+  EXPECT_EQ(lines_of(loose, "res: ").size(), lines.size()) << "nothing refused or missing\n" << loose;
+
+  const std::string packed = first_scene_run(zt::game1_disc_with_scene_archive());
+  EXPECT_EQ(lines_of(packed, "res: scene ev1000: "), want) << packed;
+  EXPECT_EQ(lines_of(packed, "game: slot "), slots) << packed;
+}
+
 // START while the first logo plays ends it and skips the second.
 TEST(Zorvanel1, StartDuringTheFirstLogoSkipsBoth) {
   Game g;
