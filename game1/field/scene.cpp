@@ -229,6 +229,18 @@ const char *command_loadmovie(s32 slot, const char *p) {
   return p;
 }
 
+// A load of one file named on the line; a name refused passes over its entry.
+const char *load_named(s32 slot, const char *p, s32 type, ResLoader loader) {
+  char name[NAME_BYTES];
+  bool fit;
+  p = scene_token(p, name, sizeof name, "", &fit);
+  if (fit)
+    RES_loadFile(slot, type, (u32)(uintptr_t)name, loader);
+  else
+    res_pass_entries(1);
+  return p;
+}
+
 // The effect system keeps the file in its own memory: the slot takes nothing.
 s32 effect_loader(s32, s32 id, void *dest) {
   const char *name = (const char *)(uintptr_t)(u32)id;
@@ -242,14 +254,7 @@ s32 effect_loader(s32, s32 id, void *dest) {
 }
 
 const char *command_loadeffect(s32 slot, const char *p) {
-  char name[NAME_BYTES];
-  bool fit;
-  p = scene_token(p, name, sizeof name, "", &fit);
-  if (fit)
-    RES_loadFile(slot, RES_KIND_EFFECT, (u32)(uintptr_t)name, effect_loader);
-  else
-    res_pass_entries(1);
-  return p;
+  return load_named(slot, p, RES_KIND_EFFECT, effect_loader);
 }
 
 // The presets go to the enemy preset area: the slot takes nothing.
@@ -265,14 +270,7 @@ s32 preset_loader(s32, s32 id, void *) {
 }
 
 const char *command_loadene(s32 slot, const char *p) {
-  char name[NAME_BYTES];
-  bool fit;
-  p = scene_token(p, name, sizeof name, "", &fit);
-  if (fit)
-    RES_loadFile(slot, RES_KIND_ENEMY_PRESET, (u32)(uintptr_t)name, preset_loader);
-  else
-    res_pass_entries(1);
-  return p;
+  return load_named(slot, p, RES_KIND_ENEMY_PRESET, preset_loader);
 }
 
 const char *command_script(s32, const char *p) {
