@@ -38,6 +38,11 @@ struct PcVariant {
   bool ee_ram_mirror;
   // PC_OVL_COUNT slots: each overlay's number and sections, in slot order.
   const PcOvl *ovl_slots;
+  // The OpenGL renderer keeps which pages its draws reached since they were
+  // last written back and writes back only those for readers, marks a whole
+  // frame dirty once a full-screen picture is drawn into it, and takes an
+  // upload's pages by whole rows, continuing at page 0 past the last page.
+  bool gl_dirty_pages;
 };
 extern PcVariant pc_variant;
 

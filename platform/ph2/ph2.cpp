@@ -16,4 +16,5 @@ const PcOvl overlay_slots[PC_OVL_COUNT] = {
 void pc_ph2_init(void) {
   pc_variant.ee_ram_mirror = true;
   pc_variant.ovl_slots = overlay_slots;
+  pc_variant.gl_dirty_pages = true;
 }

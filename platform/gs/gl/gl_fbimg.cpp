@@ -150,11 +150,11 @@ void gl_fbimg_forget_pages(int p0, int p1) {
   if (gl_fbo_img.active && gl_fbo_img.first_page <= p1 && p0 <= gl_fbo_img.last_page) gl_fbo_img.active = 0;
 }
 
-void gl_fbimg_overlay(const GlTarget &t) {
-  if (!gl_fbo_img.active || t.depth || t.bp != gl_fbo_img.bp || t.bw != gl_fbo_img.bw) return;
-  if (t.psm != (int)PSMCT32 && t.psm != (int)PSMCT24) return;
+int gl_fbimg_overlay(const GlTarget &t) {
+  if (!gl_fbo_img.active || t.depth || t.bp != gl_fbo_img.bp || t.bw != gl_fbo_img.bw) return 0;
+  if (t.psm != (int)PSMCT32 && t.psm != (int)PSMCT24) return 0;
   gl_fbo_img.active = 0;
-  if (!gl_fbimg_tex) return;
+  if (!gl_fbimg_tex) return 0;
   build_program();
   gl_api::UseProgram(fbimg_prog);
   gl_state_forget_program();
@@ -166,6 +166,7 @@ void gl_fbimg_overlay(const GlTarget &t) {
   gl_api::BindVertexArray(gl_state::vao);
   gl_api::DrawArrays(GL_TRIANGLES, 0, 3);
   gl_api::BindTexture(GL_TEXTURE_2D, 0);
+  return 1;
 }
 
 int gl_fbimg_pending(void) { return gl_fbo_img.active; }

@@ -54,6 +54,9 @@ struct GlTarget {
   int lru;
   u32 bytes;          // of its texture
   u32 hd_mark;        // HD writes counted when its blocks were last marked drawn
+  // The second program: the full-screen picture was drawn in at its last
+  // reload, so its next claim marks every page dirty (0 or 1).
+  s32 picture_drawn;
 };
 
 // The pending upload: a transfer's data collected for one dispatch.
@@ -82,6 +85,11 @@ extern u8 *gl_trx_buf;    // 16 MiB + 4 bytes of upload data
 namespace gl_state {
 extern GlTarget tg[GSGL_TARGETS];
 extern s16 pg_owner[GS_PAGES];  // the target whose texture holds the page's newest content, or -1
+// 1: a target has claimed the page since the last reset (drawn by GL).
+extern u8 gl_drawn[GS_PAGES];
+// The second program: 1 while the page holds GL drawing not yet written
+// back (set by gl_mark_dirty and picture claims, cleared by resolves).
+extern u8 pg_dirty[GS_PAGES];
 extern int gl_lru;
 // A target the current draw holds while it looks up its other one (-1
 // none): never evicted to make room.
@@ -245,6 +253,15 @@ void gl_resolve(int t);
 void gl_resolve_pages(int p0, int p1);
 // gl_mem is about to be written at these pages by somebody other than a target.
 void gl_mem_write(int p0, int p1);
+// The second program's page-accurate forms. gl_mark_dirty: target t drew
+// pixels x0..x1, y0..y1 (inclusive; clamped to its buffer width, pages
+// past 511 left alone). gl_mem_read: pages p0..p1 are about to be read,
+// so owners holding drawing on a dirty one of them are resolved, each
+// once. gl_mem_write_rows: rows y0..y1 of a buffer are about to be
+// written over its whole width, pages past 511 continuing at page 0.
+void gl_mark_dirty(int t, int x0, int x1, int y0, int y1);
+void gl_mem_read(int p0, int p1);
+void gl_mem_write_rows(u32 bp, u32 bw, u32 psm, int y0, int y1);
 void gl_targets_reset(void);
 // Z bits of a depth format: 16, 24 or 32.
 inline int gl_zbits(u32 psm) { return (psm & ~8u) == PSMZ16 ? 16 : psm == PSMZ32 ? 32 : 24; }
@@ -254,7 +271,12 @@ void gl_target_limits_for_tests(u32 bytes, int max_side);
 // For tests: the targets (GSGL_TARGETS of them) and each page's owner.
 const GlTarget *gl_targets_for_tests(void);
 const s16 *gl_page_owners_for_tests(void);
+// For tests: each page's dirty flag and drawn mark (GS_PAGES each).
+const u8 *gl_page_dirty_for_tests(void);
+const u8 *gl_drawn_pages_for_tests(void);
 u32 gl_target_evictions(void);
+// Targets written back since the last reset.
+u32 gl_resolve_count(void);
 
 // ---- Transfers (gl_trx.cpp).
 void gl_trx_begin(const GsTrxCursor *cur, u32 expected, int picture);
@@ -280,8 +302,9 @@ void gl_trx_reset(void);
 int gl_fbimg_hook(void);
 // gl_mem written at pages p0..p1: an overlay over them is dropped.
 void gl_fbimg_forget_pages(int p0, int p1);
-// A colour target just reloaded: the pending picture drawn over it.
-void gl_fbimg_overlay(const GlTarget &t);
+// A colour target just reloaded: the pending picture drawn over it (1
+// when it was).
+int gl_fbimg_overlay(const GlTarget &t);
 int gl_fbimg_pending(void);
 void gl_fbimg_reset(void);
 // The one-triangle vertex shader of the reload and picture programs.

@@ -7,6 +7,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/hd/hd.h"
@@ -15,6 +16,8 @@
 namespace gl_state {
 GlTarget tg[GSGL_TARGETS];
 s16 pg_owner[GS_PAGES];
+u8 gl_drawn[GS_PAGES];
+u8 pg_dirty[GS_PAGES];
 int gl_lru;
 int held = -1;
 }  // namespace gl_state
@@ -34,6 +37,7 @@ u32 byte_bound = TARGET_BYTES_MAX;
 int side_override;  // tests: a smaller texture limit than the GL's
 u64 total_bytes;
 u32 evictions;
+u32 resolves;
 int log_targets = -1;
 int said_side, said_big, said_bound, said_memory, said_incomplete;
 
@@ -160,10 +164,13 @@ void gl_targets_reset(void) {
     t = GlTarget{};
   }
   for (s16 &o : pg_owner) o = -1;
+  memset(gl_drawn, 0, sizeof gl_drawn);
+  memset(pg_dirty, 0, sizeof pg_dirty);
   gl_lru = 0;
   held = -1;
   total_bytes = 0;
   evictions = 0;
+  resolves = 0;
 }
 
 int gl_target_get(u32 bp, u32 bw, u32 psm, int height, int depth) {
@@ -192,7 +199,14 @@ void gl_target_claim(int t) {
   for (int i = 0; i < GSGL_TARGETS; ++i)
     if (i != t && tg[i].used && spans_meet(tg[i].first_page, tg[i].last_page, c.first_page, c.last_page))
       tg[i].needs_reload = 1;
-  for (int p = c.first_page; p <= last_tracked(c); ++p) pg_owner[p] = (s16)t;
+  // A picture drawn in at the sync covers the whole frame, not only what
+  // the next draws mark.
+  for (int p = c.first_page; p <= last_tracked(c); ++p) {
+    pg_owner[p] = (s16)t;
+    gl_drawn[p] = 1;
+    if (c.picture_drawn) pg_dirty[p] = 1;
+  }
+  c.picture_drawn = 0;
   c.dirty = 1;
   if (hd_active()) hd_target_mark(c.first_page, c.last_page, &c.hd_mark);
 }
@@ -229,7 +243,7 @@ void gl_target_sync(int t) {
   gl_api::Uniform1uiv(reload_r[c.depth], 4, r);
   gl_api::BindVertexArray(vao);
   gl_api::DrawArrays(GL_TRIANGLES, 0, 3);
-  if (!c.depth) gl_fbimg_overlay(c);
+  if (!c.depth && gl_fbimg_overlay(c) && pc_variant.gl_dirty_pages) c.picture_drawn = 1;
   c.needs_reload = 0;
 }
 
@@ -241,9 +255,42 @@ void gl_resolve(int t) {
   const u32 u[7] = {(u32)c.bp, (u32)c.bw, (u32)c.psm, (u32)c.width, (u32)c.height, (u32)c.depth,
                     (u32)gl_zbits((u32)c.psm)};
   gl_run(GSGL_RESOLVE, u, 7, (u32)c.width * (u32)c.height);
+  ++resolves;
   for (int p = c.first_page; p <= last_tracked(c); ++p)
-    if (pg_owner[p] == t) pg_owner[p] = -1;
+    if (pg_owner[p] == t) {
+      pg_owner[p] = -1;
+      pg_dirty[p] = 0;
+    }
   c.dirty = 0;
+}
+
+void gl_mark_dirty(int t, int x0, int x1, int y0, int y1) {
+  if (t < 0 || t >= GSGL_TARGETS || !tg[t].used) return;
+  const GlTarget &c = tg[t];
+  const int h = ((u32)c.psm & ~8u) == PSMCT16 || ((u32)c.psm & ~8u) == PSMZ16 ? 64 : 32;
+  const int bw = c.bw;
+  if (bw <= 0) return;
+  if (x0 < 0) x0 = 0;
+  if (x1 > bw * 64 - 1) x1 = bw * 64 - 1;
+  if (y0 < 0) y0 = 0;
+  if (x0 > x1 || y0 > y1) return;
+  // Rows only climb: the first row past page 511 ends the walk (in 64 bits,
+  // as the rows come from the game's coordinates).
+  const s64 base = c.bp / 32;
+  for (s64 r = y0 / h; r <= y1 / h && base + r * bw <= (s64)GS_PAGES - 1; ++r)
+    for (int col = x0 / 64; col <= x1 / 64; ++col) {
+      const s64 p = base + r * bw + col;
+      if (p >= 0 && p <= (s64)GS_PAGES - 1) pg_dirty[p] = 1;
+    }
+}
+
+void gl_mem_read(int p0, int p1) {
+  if (p0 < 0) p0 = 0;
+  if (p1 > (int)GS_PAGES - 1) p1 = GS_PAGES - 1;
+  for (int p = p0; p <= p1; ++p) {
+    const int o = pg_owner[p];
+    if (o >= 0 && pg_dirty[p] && tg[o].dirty) gl_resolve(o);
+  }
 }
 
 void gl_resolve_pages(int p0, int p1) {
@@ -261,6 +308,25 @@ void gl_mem_write(int p0, int p1) {
   gl_fbimg_forget_pages(p0, p1);
   for (GlTarget &t : tg)
     if (t.used && spans_meet(t.first_page, t.last_page, p0, p1)) t.needs_reload = 1;
+}
+
+void gl_mem_write_rows(u32 bp, u32 bw, u32 psm, int y0, int y1) {
+  int first, last;
+  gs_page_rows(bp, bw, psm, y0, y1, &first, &last);
+  // The whole memory may only mean that the rows run past page 511: the
+  // same rows from the base's first page show where they wrap to page 0.
+  if (first == 0 && last == (int)GS_PAGES - 1 && bp >= 32 && y1 <= 2047) {
+    int f, l;
+    gs_page_rows(bp % 32, bw, psm, y0, y1, &f, &l);
+    f += (int)(bp / 32);
+    l += (int)(bp / 32);
+    if (f <= (int)GS_PAGES - 1 && l > (int)GS_PAGES - 1 && l - (int)GS_PAGES < f) {
+      gl_mem_write(f, GS_PAGES - 1);
+      gl_mem_write(0, l - (int)GS_PAGES);
+      return;
+    }
+  }
+  gl_mem_write(first, last);
 }
 
 void gl_target_free(int t) {
@@ -283,8 +349,11 @@ void gl_target_limits_for_tests(u32 bytes, int side) {
 
 const GlTarget *gl_targets_for_tests(void) { return tg; }
 const s16 *gl_page_owners_for_tests(void) { return pg_owner; }
+const u8 *gl_page_dirty_for_tests(void) { return pg_dirty; }
+const u8 *gl_drawn_pages_for_tests(void) { return gl_drawn; }
 
 u32 gl_target_evictions(void) { return evictions; }
+u32 gl_resolve_count(void) { return resolves; }
 
 // ---- Self-feedback: at scale 2 and above a draw that reads its own target
 // samples a snapshot taken before its batch.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/hd/hd.h"
@@ -80,18 +81,24 @@ void gl_trx_dispatch(void) {
 void gl_trx_upload(const GsTrxCursor &c, u32 received) {
   u32 n = pixels_in(received, c.dpsm);
   u32 rows = c.rrh ? c.rrh : 1;
-  int first, last;
   u32 count;
   if (c.rrw) {
-    gs_page_rect(c.dbp, c.dbw, c.dpsm, (int)c.dsax, (int)c.dsay, (int)(c.dsax + c.rrw - 1), (int)(c.dsay + rows - 1),
-                 &first, &last);
     u64 area = (u64)c.rrw * c.rrh;
     count = area < n ? (u32)area : n;
   } else {
-    gs_page_rows(c.dbp, c.dbw, c.dpsm, (int)c.dsay, (int)(c.dsay + rows - 1), &first, &last);
     count = c.rrh < n ? c.rrh : n;
   }
-  gl_mem_write(first, last);
+  const int y0 = (int)c.dsay, y1 = (int)(c.dsay + rows - 1);
+  if (pc_variant.gl_dirty_pages) {
+    gl_mem_write_rows(c.dbp, c.dbw, c.dpsm, y0, y1);
+  } else {
+    int first, last;
+    if (c.rrw)
+      gs_page_rect(c.dbp, c.dbw, c.dpsm, (int)c.dsax, y0, (int)(c.dsax + c.rrw - 1), y1, &first, &last);
+    else
+      gs_page_rows(c.dbp, c.dbw, c.dpsm, y0, y1, &first, &last);
+    gl_mem_write(first, last);
+  }
   // A zero word after the data, so the last partial word uploads whole.
   memset(gl_trx_buf + received, 0, 4);
   u32 words = (received + 3) & ~3u;

@@ -1,4 +1,5 @@
-// The second program's choices of the platform: its overlay slots.
+// The second program's choices of the platform: its overlay slots, its
+// OpenGL renderer's page-accurate write-backs.
 #include "platform/ph2/ph2.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,12 @@ TEST_F(Ph2, OverlaysOneAndTwoHaveSnapshotsTheOthersNone) {
     EXPECT_EQ(pc_ovl[i].data_start, pc_ovl[i].data_end) << i;
     EXPECT_EQ(pc_ovl[i].bss_start, pc_ovl[i].bss_end) << i;
   }
+}
+
+TEST_F(Ph2, TheOpenGlRendererWritesBackByDirtyPages) {
+  EXPECT_FALSE(pc_variant.gl_dirty_pages) << "the first program's renderer writes back whole owners";
+  pc_ph2_init();
+  EXPECT_TRUE(pc_variant.gl_dirty_pages);
 }
 
 TEST_F(Ph2, LoadingOverlayTwoRestoresItsDataAndClearsItsZeroData) {

@@ -2,8 +2,10 @@
 // blend row, alpha test and fail action, texture function and format,
 // palette loads, fog, FBA, FBMSK, DATE, PABE, colour clamp, CT16 frames and
 // Z, each case a small flat or FST-nearest sprite over a known background,
-// so the two frames must be equal byte for byte. Cases are grouped in a few
-// streams: llvmpipe builds code for every new fixed-function state.
+// so the two frames must be equal byte for byte; a mixed scene with an
+// upload that wraps past the last page through both programs' renderers.
+// Cases are grouped in a few streams: llvmpipe builds code for every new
+// fixed-function state.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -18,6 +20,7 @@
 #include "support/frame_compare.h"
 #include "support/gl_rig.h"
 #include "support/gs_scene.h"
+#include "support/second_program.h"
 
 namespace {
 
@@ -457,6 +460,45 @@ TEST_F(GlPipeline, MixedScene) {
   zt::FrameDiff z = zt::depth_compare(zt::frame_pixels(r.soft, 160 * 32, 4, PSMZ32, 0, 0, FW, 224),
                                       zt::frame_pixels(r.gpu, 160 * 32, 4, PSMZ32, 0, 0, FW, 224), FW, 224, 32);
   EXPECT_TRUE(z.within(0.005)) << "mixed scene Z: " << zt::frame_report(z);
+}
+
+// The mixed scene, blended sprites over its frame, an upload whose rows
+// run from page 500 past the last page into the frame's first eight pages,
+// then the sprites again: the frame's target must be written back before
+// the upload and take it in before they draw. Through the first and the
+// second program's renderer: each within the tolerance of the software
+// frame, and the two memories alike.
+TEST_F(GlPipeline, MixedSceneWithAWrappingUploadInBothPrograms) {
+  zt::GifPacket p;
+  zt::add_mixed_scene(p, false);
+  zt::add_writes(p, GsWrites()(zt::R_FRAME_1, zt::frame_reg(0, 4, PSMCT32))(zt::R_TEST_1, 0)(
+                        zt::R_ALPHA_1, zt::alpha_reg(0, 1, 2, 1, 0x40))(
+                        zt::R_PRIM, zt::prim_reg(6, false, false, false, true, false)));
+  auto sprites = [&p] {
+    for (int i = 0; i < 6; ++i) sprite(p, (f32)(i * 40), (f32)(i * 12), 48, 40, 200, 40 * i, 90, 0x80);
+  };
+  sprites();
+  std::vector<u8> rows(64 * 640 * 4);
+  zt::Lcg r(87);
+  for (u8 &b : rows) b = (u8)r.next();
+  zt::add_upload(p, 500 * 32, 1, PSMCT32, 0, 0, 64, 640, rows);
+  sprites();
+  const std::vector<u32> black(FW * 224, 0);
+  zt::GlRigRun first = zt::gl_rig_both(p.data(), p.size()), second;
+  {
+    zt::SecondProgram ph2;
+    second = zt::gl_rig_both(p.data(), p.size());
+  }
+  for (const zt::GlRigRun *run : {&first, &second}) {
+    const char *what = run == &first ? "first program" : "second program";
+    expect_near(zt::frame_pixels(run->soft, 0, 4, PSMCT32, 0, 0, FW, 224),
+                zt::frame_pixels(run->gpu, 0, 4, PSMCT32, 0, 0, FW, 224), FW, 224, what, &black);
+    const zt::FrameDiff top = zt::frame_compare(zt::frame_pixels(run->soft, 0, 4, PSMCT32, 0, 0, FW, 64),
+                                                zt::frame_pixels(run->gpu, 0, 4, PSMCT32, 0, 0, FW, 64), FW, 64, 1);
+    EXPECT_TRUE(top.within(0.005)) << what << ", the wrapped pages: " << zt::frame_report(top);
+  }
+  EXPECT_EQ(first.soft, second.soft);
+  EXPECT_TRUE(first.gpu == second.gpu) << "the two programs' renderers drew the scene apart";
 }
 
 // ---- Scale 2: a blur of the frame by itself.
