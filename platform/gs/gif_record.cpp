@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,8 @@ struct Recorder {
   u32 ctl_frames;
   bool ctl_pending;
   u32 last_frame;  // the last frame mark written
+  char path[1024];  // of the open recording
+  bool failed;      // a write failed: the recording was stopped
 };
 
 Recorder rec;
@@ -48,16 +51,36 @@ struct RecLock {
   ~RecLock() { pthread_mutex_unlock(&rec_lock); }
 };
 
-void put3(u32 a, u32 b, u32 c) {
+// The first failed write stops the recording: the file is closed as it is,
+// the tap let go, and what is left of the run records nothing.
+void stop_failed(int err) {
+  pc_log("gif record: cannot write %s: %s; recording stopped", rec.path, strerror(err ? err : EIO));
+  gif_set_tap(nullptr);
+  fclose(rec.file);
+  rec.file = nullptr;
+  rec.failed = true;
+  rec.left = 0;
+  rec.env_path = nullptr;
+}
+
+// False (the recording stopped) when the bytes did not all go out.
+bool put(const void *data, size_t size, size_t count) {
+  if (!rec.file) return false;
+  errno = 0;
+  if (fwrite(data, size, count, rec.file) == count) return true;
+  stop_failed(errno);
+  return false;
+}
+
+bool put3(u32 a, u32 b, u32 c) {
   const u32 w[3] = {a, b, c};
-  fwrite(w, 4, 3, rec.file);
+  return put(w, 4, 3);
 }
 
 void on_gif_data(int path, const void *data, u32 n) {
   RecLock hold;
   if (!rec.file) return;
-  put3(GS_REC_DATA, (u32)path, n);
-  fwrite(data, 16, n, rec.file);
+  if (put3(GS_REC_DATA, (u32)path, n)) put(data, 16, n);
 }
 
 // The snapshot fields, in file order.
@@ -98,25 +121,35 @@ bool snapshot_consistent(void) {
   return true;
 }
 
-void write_start(u32 frame) {
+// False when the header or the snapshot could not be written.
+bool write_start(u32 frame) {
   rec_sync();
-  put3(GS_REC_MAGIC, frame, 0);
+  if (!put3(GS_REC_MAGIC, frame, 0)) return false;
   SnapPart parts[40];
   size_t n = snapshot_parts(parts);
-  for (size_t i = 0; i < n; ++i) fwrite(parts[i].at, 1, parts[i].size, rec.file);
+  for (size_t i = 0; i < n; ++i)
+    if (!put(parts[i].at, 1, parts[i].size)) return false;
   gif_set_tap(on_gif_data);
+  return true;
 }
 
-void close_file(void) {
-  put3(GS_REC_END, 0, 0);
+// The end record and the close, whose flush is where a full disk shows
+// last: false (said, the recording stopped) when either failed.
+bool close_file(void) {
+  if (!put3(GS_REC_END, 0, 0)) return false;
+  errno = 0;
+  if (fflush(rec.file) != 0) {
+    stop_failed(errno);
+    return false;
+  }
   gif_set_tap(nullptr);
   fclose(rec.file);
   rec.file = nullptr;
+  return true;
 }
 
 void finish(u32 frame) {
-  close_file();
-  pc_log("gif record: done at frame %u", frame);
+  if (close_file()) pc_log("gif record: done at frame %u", frame);
 }
 
 // The program ends with a recording open: it ends after the last whole
@@ -130,17 +163,27 @@ void close_at_exit(void) {
     if (FILE *f = rec.file) fflush(f);
     return;
   }
-  if (rec.file) {
-    close_file();
+  if (rec.file && close_file()) {
     pc_log("gif record: closed at exit after frame %u", rec.last_frame);
+  } else if (rec.failed) {
+    pc_log("gif record: %s not saved whole: writing stopped after frame %u", rec.path, rec.last_frame);
   }
   pthread_mutex_unlock(&rec_lock);
 }
 
-FILE *open_recording(const char *path) {
-  FILE *f = fopen(path, "wb");
-  if (f) pc_at_exit(close_at_exit);
-  return f;
+// Opens the file and writes its start; false (said, with the reason) when
+// either fails.
+bool open_recording(const char *path, u32 frame) {
+  snprintf(rec.path, sizeof rec.path, "%s", path);
+  rec.failed = false;
+  rec.last_frame = frame;
+  rec.file = fopen(path, "wb");
+  if (!rec.file) {
+    pc_log("gif record: cannot write %s: %s", path, strerror(errno));
+    return false;
+  }
+  pc_at_exit(close_at_exit);
+  return write_start(frame);
 }
 
 }  // namespace
@@ -203,13 +246,8 @@ void gs_record_frame(u32 f) {
   }
   if (rec.ctl_pending && !rec.file) {
     rec.ctl_pending = false;
-    rec.file = open_recording(rec.ctl_path);
-    if (!rec.file) {
-      pc_log("gif record: cannot write %s", rec.ctl_path);
-      return;
-    }
+    if (!open_recording(rec.ctl_path, f)) return;
     rec.left = rec.ctl_frames;
-    write_start(f);
     pc_log("gif record: %s from frame %u, %u frames", rec.ctl_path, f, rec.left);
     return;
   }
@@ -220,15 +258,14 @@ void gs_record_frame(u32 f) {
     rec.start += f;
   }
   if (rec.file) {
-    put3(GS_REC_FRAME, f, 0);
+    if (!put3(GS_REC_FRAME, f, 0)) return;
     rec.last_frame = f;
     if (--rec.left == 0) finish(f);
     return;
   }
   if (rec.env_path && rec.left && f == rec.start) {
-    rec.file = open_recording(rec.env_path);
-    if (!rec.file) return;
-    write_start(f);
-    pc_log("gif record: from frame %u, %u frames", f, rec.left);
+    const char *path = rec.env_path;
+    rec.env_path = nullptr;  // one recording a run
+    if (open_recording(path, f)) pc_log("gif record: from frame %u, %u frames", f, rec.left);
   }
 }

@@ -218,7 +218,52 @@ TEST_F(Recorder, ControlRequestsStartAtTheNextFrame) {
   EXPECT_NE(err.find("[pc] gif record: " + (tmp / "ctl.gif") + " from frame 40, 300 frames\n"), std::string::npos)
       << err;
   EXPECT_NE(err.find("[pc] gif record: done at frame 340\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("[pc] gif record: cannot write " + (tmp / "nodir/x.gif") + "\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("[pc] gif record: cannot write " + (tmp / "nodir/x.gif") + ": No such file or directory\n"),
+            std::string::npos)
+      << err;
+}
+
+// A recording that cannot be opened or written says so once, with the
+// reason, and records nothing more; it never reports a saved file.
+TEST_F(Recorder, WriteFailuresAreSaidOnceAndStopTheRecording) {
+  struct Case {
+    const char *what;
+    bool control;       // asked by the control file, else by the environment
+    const char *path;   // "@" stands for a file in a missing folder
+    const char *reason;
+    bool opened;        // the file opened, so the failure stops a recording
+  };
+  static const Case cases[] = {
+      {"environment, full disk", false, "/dev/full", "No space left on device", true},
+      {"control file, full disk", true, "/dev/full", "No space left on device", true},
+      {"environment, missing folder", false, "@", "No such file or directory", false},
+      {"control file, missing folder", true, "@", "No such file or directory", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gs_record_reset_state();
+    const std::string path = strcmp(c.path, "@") ? std::string(c.path) : tmp / "nodir/x.gif";
+    unsetenv("ZORV_PC_GIF_RECORD");
+    if (c.control) {
+      gs_record_start(path.c_str(), 3);
+    } else {
+      setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+      setenv("ZORV_PC_GIF_RECORD_FRAMES", "3", 1);
+    }
+    zt::StderrCapture cap;
+    for (u32 f = 1; f <= 6; ++f) {
+      gs_record_frame(f);
+      EXPECT_FALSE(gs_recording()) << "frame " << f;
+    }
+    const std::string err = cap.take();
+    const std::string said = "[pc] gif record: cannot write " + path + ": " + c.reason +
+                             (c.opened ? "; recording stopped\n" : "\n");
+    const size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("gif record: cannot write", at + said.size()), std::string::npos) << "said once\n" << err;
+    EXPECT_EQ(err.find(" from frame "), std::string::npos) << err;
+    EXPECT_EQ(err.find("done at frame"), std::string::npos) << err;
+  }
 }
 
 TEST_F(Recorder, ReplayerRefusesFilesThatAreNotWholeRecordings) {
@@ -367,6 +412,22 @@ TEST_P(RecordAtExit, TheEndClosesTheRecording) {
     }
   }
 }
+// A recording whose writes fail is not reported as closed at exit.
+TEST(RecordAtExitFailed, TheExitLineSaysTheRecordingWasNotSaved) {
+  zt::RunOptions o;
+  o.args = {"window", "quit-request", "12"};
+  o.env = {{"ZORV_PC_GS_THREADS", "0"}, {"ZORV_PC_GIF_RECORD", "/dev/full"}, {"ZORV_PC_GIF_RECORD_FRAMES", "100000"}};
+  o.timeout_ms = 50000;
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("[pc] gif record: cannot write /dev/full: No space left on device; recording stopped\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("closed at exit"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[pc] gif record: /dev/full not saved whole: writing stopped after frame "), std::string::npos)
+      << r.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, RecordAtExit, ::testing::ValuesIn(end_cases),
                          [](const ::testing::TestParamInfo<EndCase> &i) {
                            std::string n;
