@@ -176,13 +176,16 @@ bool safe_file_name(const char *name) {
   return name[0] != '\0' && !strchr(name, '/') && !strstr(name, "..");
 }
 
-// The control file's folder joined with name + ext; false (with a message)
-// for a name that is not a plain file name.
+// The control file's folder joined with name, and ext when the name has no
+// extension of its own; false (with a message) for a name that is not a
+// plain file name.
 bool control_sibling(const char *what, const char *name, const char *ext, char *out, size_t size) {
   if (!safe_file_name(name)) {
     pc_log("control: %s name \"%s\" refused: give a file name without '/' or \"..\"", what, name);
     return false;
   }
+  const char *dot = strrchr(name, '.');
+  if (dot && dot > name && dot[1]) ext = "";
   int n = st.control_dir_len < 0 ? snprintf(out, size, "./%s%s", name, ext)
                                   : snprintf(out, size, "%.*s/%s%s", st.control_dir_len, st.control_path, name, ext);
   if (n < 0 || (size_t)n >= size) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/gs/gif_record.h"
@@ -222,6 +223,38 @@ TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
       << err;
   EXPECT_NE(err.find("[pc] gif record: done at frame 10\n"), std::string::npos) << err;
   EXPECT_TRUE(zt::path_exists(tmp / "clip.gif"));
+  gs_record_reset_state();
+}
+
+// A name with an extension of its own is taken as it is; one without gets
+// the command's.
+TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
+  use_control_file();
+  struct Case {
+    const char *line, *file;
+  };
+  static const Case cases[] = {
+      {"record clip 1", "clip.gif"},    {"record a.gif 1", "a.gif"},    {"record take.rec 1", "take.rec"},
+      {"record .hidden 1", ".hidden.gif"}, {"shot title", "title.ppm"}, {"shot b.ppm", "b.ppm"},
+  };
+  u32 f = 3;
+  for (const Case &c : cases) {
+    gs_record_reset_state();
+    append(std::string(c.line) + "\n");
+    pad_sample_headless(f++);
+    char path[2048];
+    if (strncmp(c.line, "shot", 4) == 0) {
+      ASSERT_TRUE(control_take_shot(path, sizeof path)) << c.line;
+      EXPECT_EQ(std::string(path), tmp / c.file) << c.line;
+      continue;
+    }
+    zt::StderrCapture cap;
+    gs_record_frame(f++);
+    gs_record_frame(f++);
+    const std::string err = cap.take();
+    EXPECT_NE(err.find("[pc] gif record: " + (tmp / c.file) + " from frame "), std::string::npos) << c.line << err;
+    EXPECT_TRUE(zt::path_exists(tmp / c.file)) << c.line;
+  }
   gs_record_reset_state();
 }
 
