@@ -22,7 +22,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_TRACE_MPG", PC_ENV_SET, nullptr, "one log line per VU1 microprogram upload with its address, size and FNV-1a hash"},
     {"ZORV_GAME_DIR", PC_ENV_TEXT, "game/extracted-iso", "folder of the files extracted from the disc, where `cdrom0:` file names lead (default `game/extracted-iso`); `host0:` names lead to the working directory, and a name with a `..` component is refused"},
     {"ZORV_ISO", PC_ENV_TEXT, "game/disc.iso", "the disc image (.iso, ISO 9660, dual-layer images too); default `game/disc.iso`"},
-    {"ZORV_ISO2", PC_ENV_TEXT, nullptr, "second disc image; at start-up the disc pieces are read from the first of `ZORV_ISO`, `ZORV_ISO2`, `game/disc.iso`, `game/disc1.iso` that opens"},
+    {"ZORV_ISO2", PC_ENV_TEXT, nullptr, "second disc image; at start-up the disc pieces are read from the first of `ZORV_ISO`, `ZORV_ISO2`, `game/disc.iso`, `game/disc1.iso` that is a readable ISO 9660 image, and each one passed over before it is named in a line with why (\"disc pieces: skipped PATH (ZORV_ISO): REASON\")"},
     {"ZORV_PC_NO_RETAIL_FILL", PC_ENV_SET, nullptr, "skip reading and checking the disc pieces at start-up (developer setting: the model renderer then has no microprograms)"},
     {"ZORV_SAVE_DIR", PC_ENV_TEXT, "", "memory card 1 folder (default `$XDG_DATA_HOME/zorvanel-pc/memcard0`, else `~/.local/share/zorvanel-pc/memcard0`); its parent is the data folder"},
     {"ZORV_AUTOSAVE_DIR", PC_ENV_TEXT, "", "folder of the ten rotating autosaves (default `autosave` in the data folder)"},

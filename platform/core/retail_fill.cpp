@@ -93,6 +93,11 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
   return *sector != -1;
 }
 
+extern "C" int pc_rf_is_iso(int fd) {
+  u8 pvd[sector_bytes];
+  return read_at(fd, 16 * sector_bytes, pvd, sector_bytes) && memcmp(pvd + 1, "CD001", 5) == 0;
+}
+
 extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) {
   // Not blocking: a FIFO's open would wait for a writer for ever.
   int fd = open64(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -140,40 +145,69 @@ extern "C" void pc_rf_fail(const char *path, const char *message) {
 
 namespace {
 
-// The first of the images a program may use that opens, or -1 with
-// `message` saying why (and *path the image it is about, or null). A missing
-// candidate gives way to the next; one that is there but cannot serve as a
-// disc is named at once.
+// The first of the images a program may use that is a readable ISO 9660
+// image, or -1 with `message` saying why (and *path the image it is about,
+// or null). Each candidate passed over before the one used is named once it
+// is found. With none, the first that opened at all is used as before (it
+// fails as a wrong disc) unless ZORV_ISO itself cannot serve; else the
+// failure is the first candidate's that is there but cannot serve (or
+// ZORV_ISO's own).
 int open_image(const char **path, char *message, size_t message_size) {
   // As set: an unset or empty ZORV_ISO is reported as none.
   const char *iso = pc_env_raw("ZORV_ISO");
   const char *iso2 = pc_env_text("ZORV_ISO2");
-  const char *candidates[] = {iso, iso2, "game/disc.iso", "game/disc1.iso"};
-  char why[128];
-  char iso_why[128] = "";
-  for (const char *c : candidates) {
-    if (!c || !*c) continue;
-    int fd = pc_disc_image_open(c, why, sizeof why);
-    if (fd >= 0) {
-      *path = c;
-      return fd;
+  struct Candidate {
+    const char *path, *variable;
+  };
+  const Candidate candidates[] = {{iso, "ZORV_ISO"}, {iso2, "ZORV_ISO2"}, {"game/disc.iso", nullptr},
+                                  {"game/disc1.iso", nullptr}};
+  int fallback_fd = -1;
+  const char *fallback = nullptr;
+  char why[128], said[256];
+  char skipped[4][320];
+  int skips = 0;
+  const char *fail_path = nullptr;
+  char fail_message[256] = "";
+  for (const Candidate &c : candidates) {
+    if (!c.path || !*c.path) continue;
+    const int opened = pc_disc_image_open(c.path, why, sizeof why);
+    const int open_errno = errno;
+    if (opened >= 0 && pc_rf_is_iso(opened)) {
+      if (fallback_fd >= 0) close(fallback_fd);
+      for (int i = 0; i < skips; ++i) pc_log("disc pieces: skipped %s", skipped[i]);
+      *path = c.path;
+      return opened;
     }
-    if (errno == ENOENT || errno == ENOTDIR) {
-      if (c == iso) snprintf(iso_why, sizeof iso_why, "%s", why);
-      continue;
+    if (opened >= 0) {
+      snprintf(said, sizeof said, "the disc image is not an ISO 9660 image");
+      if (fallback_fd < 0) {
+        fallback_fd = opened;
+        fallback = c.path;
+      } else {
+        close(opened);
+      }
+    } else if (open_errno) {
+      snprintf(said, sizeof said, "cannot open the disc image (%s)", why);
+    } else {
+      snprintf(said, sizeof said, "the disc image %s", why);
     }
-    if (errno)
-      snprintf(message, message_size, "cannot open the disc image (%s)", why);
-    else
-      snprintf(message, message_size, "the disc image %s", why);
-    *path = c;
-    return -1;
+    // A default name that is not there is no choice anyone made.
+    const bool missing = opened < 0 && (open_errno == ENOENT || open_errno == ENOTDIR);
+    if (!missing || c.variable)
+      snprintf(skipped[skips++], sizeof skipped[0], "%s%s%s%s: %s", c.path, c.variable ? " (" : "",
+               c.variable ? c.variable : "", c.variable ? ")" : "", said);
+    if (opened < 0 && !fail_path && (!missing || c.path == iso)) {
+      fail_path = c.path;
+      snprintf(fail_message, sizeof fail_message, "%s", said);
+    }
   }
-  if (iso_why[0])
-    snprintf(message, message_size, "cannot open the disc image (%s)", iso_why);
-  else
-    snprintf(message, message_size, "cannot open the disc image");
-  *path = iso && *iso ? iso : nullptr;
+  if (fallback_fd >= 0 && !(fail_path && fail_path == iso)) {
+    *path = fallback;
+    return fallback_fd;
+  }
+  if (fallback_fd >= 0) close(fallback_fd);
+  snprintf(message, message_size, "%s", fail_path ? fail_message : "cannot open the disc image");
+  *path = fail_path ? fail_path : iso && *iso ? iso : nullptr;
   return -1;
 }
 

@@ -12,6 +12,9 @@ extern "C" {
 // 1 found (sector and size set), 0 not found.
 int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size);
 u32 pc_rf_le32(const u8 *p);
+// 1 when the image holds an ISO 9660 volume descriptor where the first
+// volume's stands.
+int pc_rf_is_iso(int fd);
 // The published FNV-1a 64-bit hash.
 u64 pc_rf_fnv(const void *bytes, u32 length);
 // Opens a disc image for reading without waiting on it: a regular file that

@@ -318,20 +318,43 @@ TEST(RetailFill, ATableWithoutPiecesStartsWithoutADisc) {
 
 struct CandidateCase {
   const char *what;
-  const char *iso, *iso2;    // "@" stands for the good image
-  const char *relative;      // the good image copied here in the working folder, or null
+  // "@" stands for the good image, "folder", "empty", "fifo" and "not_iso"
+  // for those of images().
+  const char *iso, *iso2;
+  const char *relative;  // the good image copied here in the working folder, or null
+  const char *reason;    // why ZORV_ISO is passed over (said in a line), or null: no such line
 };
 
-TEST(RetailFill, CandidatesInOrderSkippingUnsetAndEmptyOnes) {
+const char *image_named(const char *name) {
+  if (!name) return nullptr;
+  const Images &im = images();
+  static const struct {
+    const char *name;
+    const std::string Images::*image;
+  } named[] = {{"@", &Images::good},     {"folder", &Images::folder}, {"empty", &Images::empty},
+               {"fifo", &Images::fifo},  {"not_iso", &Images::not_iso}};
+  for (const auto &n : named)
+    if (!strcmp(name, n.name)) return (im.*n.image).c_str();
+  return name;
+}
+
+TEST(RetailFill, CandidatesInOrderSkippingUnsetEmptyAndUnreadableOnes) {
   static const CandidateCase cases[] = {
-      {"ZORV_ISO", "@", "/nonexistent/b.iso", nullptr},
-      {"ZORV_ISO empty, ZORV_ISO2", "", "@", nullptr},
-      {"ZORV_ISO unreadable, ZORV_ISO2", "/nonexistent/a.iso", "@", nullptr},
-      {"game/disc.iso", nullptr, nullptr, "game/disc.iso"},
-      {"game/disc1.iso", "", "", "game/disc1.iso"},
+      {"ZORV_ISO", "@", "/nonexistent/b.iso", nullptr, nullptr},
+      {"ZORV_ISO empty, ZORV_ISO2", "", "@", nullptr, nullptr},
+      {"ZORV_ISO missing, ZORV_ISO2", "/nonexistent/a.iso", "@", nullptr,
+       "cannot open the disc image (No such file or directory)"},
+      {"ZORV_ISO a folder, ZORV_ISO2", "folder", "@", nullptr, "the disc image is a folder, not a file"},
+      {"ZORV_ISO empty file, ZORV_ISO2", "empty", "@", nullptr, "the disc image is empty"},
+      {"ZORV_ISO a FIFO, ZORV_ISO2", "fifo", "@", nullptr, "the disc image is a FIFO, not a file or a block device"},
+      {"ZORV_ISO not an ISO, ZORV_ISO2", "not_iso", "@", nullptr, "the disc image is not an ISO 9660 image"},
+      {"ZORV_ISO a folder, game/disc.iso", "folder", nullptr, "game/disc.iso", "the disc image is a folder, not a file"},
+      {"game/disc.iso", nullptr, nullptr, "game/disc.iso", nullptr},
+      {"game/disc1.iso", "", "", "game/disc1.iso", nullptr},
   };
   const std::string &good = images().good;
   ASSERT_FALSE(good.empty());
+  ASSERT_FALSE(images().fifo.empty()) << "no FIFO could be made";
   for (const auto &c : cases) {
     FillEnv env;
     std::string dir = zt::temp_dir("cand");
@@ -341,11 +364,20 @@ TEST(RetailFill, CandidatesInOrderSkippingUnsetAndEmptyOnes) {
       ASSERT_TRUE(zt::copy_prefix(good, dir + "/" + c.relative, (size_t)st.st_size));
     }
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    set_or_unset("ZORV_ISO", c.iso && !strcmp(c.iso, "@") ? good.c_str() : c.iso);
-    set_or_unset("ZORV_ISO2", c.iso2 && !strcmp(c.iso2, "@") ? good.c_str() : c.iso2);
+    set_or_unset("ZORV_ISO", image_named(c.iso));
+    set_or_unset("ZORV_ISO2", image_named(c.iso2));
     Pieces p(true);
+    zt::StderrCapture cap;
     pc_retail_fill_rows(p.rows);
+    const std::string err = cap.take();
     EXPECT_TRUE(p.holds(boot_data)) << c.what;
+    if (c.reason) {
+      const std::string said =
+          std::string("[pc] disc pieces: skipped ") + image_named(c.iso) + " (ZORV_ISO): " + c.reason + "\n";
+      EXPECT_NE(err.find(said), std::string::npos) << c.what << "\n" << err;
+    } else {
+      EXPECT_EQ(err.find("skipped"), std::string::npos) << c.what << "\n" << err;
+    }
   }
 }
 
@@ -371,8 +403,8 @@ TEST(RetailFillDeathTest, FailuresPrintThreeLinesAndExitWithCodeThree) {
       {"a folder", &Images::folder, nullptr, 0, "the disc image is a folder, not a file", &Images::folder},
       {"an empty file", &Images::empty, nullptr, 0, "the disc image is empty", &Images::empty},
       {"a FIFO", &Images::fifo, nullptr, 0, "the disc image is a FIFO, not a file or a block device", &Images::fifo},
-      {"a folder before a good ZORV_ISO2", &Images::folder, "@", 0, "the disc image is a folder, not a file",
-       &Images::folder},
+      {"a folder, then a missing ZORV_ISO2", &Images::folder, "/nonexistent/b.iso", 0,
+       "the disc image is a folder, not a file", &Images::folder},
       {"a piece differs", &Images::good, nullptr, 1, other, &Images::good},
       {"another release", &Images::other_release, nullptr, 0, other, &Images::other_release},
       {"boot file too short", &Images::short_boot, nullptr, 0,
