@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,19 +109,22 @@ void find_pack(void) {
     places.push_back(exe + "/theatre.pak");
   }
   places.push_back("pc/data/theatre.pak");
+  bool refused = false;
   for (const std::string &path : places) {
     std::vector<u8> bytes;
     bool too_big = false;
     if (!read_whole(path, &bytes, &too_big) && !too_big) continue;
-    if (too_big || !pack_valid(bytes.data(), bytes.size())) {
-      pc_log("dadud ezuzuro: %s is not a valid preview pack", path.c_str());
+    const std::string fault = too_big ? "larger than 64 MiB" : pack_fault(bytes.data(), bytes.size());
+    if (!fault.empty()) {
+      pc_log("dadud ezuzuro: %s is not a preview pack: %s", path.c_str(), fault.c_str());
+      refused = true;
       continue;
     }
     pv.pak = std::move(bytes);
     pc_log("dadud ezuzuro: previews from %s", path.c_str());
     return;
   }
-  pc_log("dadud ezuzuro: no theatre.pak, previews off");
+  pc_log(refused ? "dadud ezuzuro: previews off" : "dadud ezuzuro: no theatre.pak, previews off");
 }
 
 // The picture of the entry keyed `k`, decoded, or false.
@@ -150,17 +154,29 @@ bool decode(const char *k, std::vector<u8> *out) {
 
 }  // namespace
 
-bool pack_valid(const u8 *data, size_t size) {
-  if (!data || size < kHead || memcmp(data, kMagic, 4) != 0) return false;
+std::string pack_fault(const u8 *data, size_t size) {
+  char why[160];
+  if (!data || size < kHead) return "shorter than its 8-byte head";
+  if (memcmp(data, kMagic, 4) != 0) return "it does not begin with \"ZTPV\"";
   const u64 count = le32(data + 4);
-  if (count > (size - kHead) / kEntry) return false;
+  if (count > (size - kHead) / kEntry) {
+    snprintf(why, sizeof why, "its %llu entries do not fit in its %zu bytes", (unsigned long long)count, size);
+    return why;
+  }
   for (u64 i = 0; i < count; ++i) {
     const u8 *e = data + kHead + i * kEntry;
     const u64 offset = le32(e + 16), bytes = le32(e + 20);
-    if (bytes == 0 || offset + bytes > size) return false;
+    if (bytes == 0 || offset + bytes > size) {
+      snprintf(why, sizeof why, "entry %llu (%llu bytes at %llu) %s", (unsigned long long)i,
+               (unsigned long long)bytes, (unsigned long long)offset,
+               bytes == 0 ? "is empty" : "reaches past the end of the file");
+      return why;
+    }
   }
-  return true;
+  return "";
 }
+
+bool pack_valid(const u8 *data, size_t size) { return pack_fault(data, size).empty(); }
 
 const u8 *preview(int scene) {
   ++pv.lookups;

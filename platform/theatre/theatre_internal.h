@@ -103,7 +103,9 @@ void backdrop(Canvas &cv, const u8 *pic);
 
 // The 384 x 216 RGB preview of an unlocked scene, or null.
 const u8 *preview(int scene);
-// The pack's checks: 1 when the bytes are a valid pack.
+// The pack's checks: empty when the bytes are a valid pack, else why not.
+std::string pack_fault(const u8 *data, size_t size);
+// The same as a yes or no.
 bool pack_valid(const u8 *data, size_t size);
 
 // ---- Hand-over to the presenters (present.cpp)

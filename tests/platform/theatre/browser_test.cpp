@@ -362,12 +362,14 @@ TEST_F(Previews, TheCacheHoldsEight) {
   for (int i = 1; i < 9; ++i) EXPECT_NE(th::preview(row(keys[i])), nullptr);
 }
 
-TEST_F(Previews, ABadPackIsRefusedWhole) {
+TEST_F(Previews, ABadPackIsRefusedWholeWithItsReason) {
   const std::string jpeg = preview_jpeg();
   const std::string good = zt::theatre_pak({{"mv:1005", jpeg}});
+  const std::string size = std::to_string(good.size());
   struct Case {
     const char *name;
     std::string bytes;
+    std::string reason;
   };
   std::vector<Case> cases;
   auto poked = [&](size_t at, uint32_t v) {
@@ -375,37 +377,48 @@ TEST_F(Previews, ABadPackIsRefusedWhole) {
     zt::pak_poke(&p, at, v);
     return p;
   };
+  const uint32_t jpeg_at = (uint32_t)(good.size() - jpeg.size()), jpeg_bytes = (uint32_t)jpeg.size();
+  const auto entry = [&](uint32_t bytes, uint32_t at, const char *what) {
+    return "entry 0 (" + std::to_string(bytes) + " bytes at " + std::to_string(at) + ") " + what;
+  };
   std::string magic = good;
   magic[3] = 'X';
-  cases.push_back({"magic", magic});
-  cases.push_back({"count too large", poked(4, (uint32_t)((good.size() - 8) / 24 + 1))});
-  cases.push_back({"count near 2^32", poked(4, 0xFFFFFFFFu)});
-  cases.push_back({"offset past the end", poked(8 + 16, (uint32_t)good.size())});
+  cases.push_back({"magic", magic, "it does not begin with \"ZTPV\""});
+  const uint32_t too_many = (uint32_t)((good.size() - 8) / 24 + 1);
+  cases.push_back({"count too large", poked(4, too_many),
+                   "its " + std::to_string(too_many) + " entries do not fit in its " + size + " bytes"});
+  cases.push_back({"count near 2^32", poked(4, 0xFFFFFFFFu), "its 4294967295 entries do not fit in its " + size + " bytes"});
+  cases.push_back({"offset past the end", poked(8 + 16, (uint32_t)good.size()),
+                   entry(jpeg_bytes, (uint32_t)good.size(), "reaches past the end of the file")});
   {
     std::string p = poked(8 + 16, 0xFFFFFF00u);
     zt::pak_poke(&p, 8 + 20, 0x200u);  // wraps at 2^32 to a small end
-    cases.push_back({"offset + size wrapping", p});
+    cases.push_back({"offset + size wrapping", p, entry(0x200, 0xFFFFFF00u, "reaches past the end of the file")});
   }
-  cases.push_back({"size 0", poked(8 + 20, 0)});
-  cases.push_back({"truncated", good.substr(0, good.size() - 10)});
-  cases.push_back({"shorter than its head", "ZTPV"});
+  cases.push_back({"size 0", poked(8 + 20, 0), entry(0, jpeg_at, "is empty")});
+  cases.push_back({"truncated", good.substr(0, good.size() - 10), entry(jpeg_bytes, jpeg_at, "reaches past the end of the file")});
+  cases.push_back({"shorter than its head", "ZTPV", "shorter than its 8-byte head"});
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(th::pack_valid((const u8 *)c.bytes.data(), c.bytes.size()));
+    EXPECT_EQ(th::pack_fault((const u8 *)c.bytes.data(), c.bytes.size()), c.reason);
     theatre_reset_for_tests();
     use_pack(c.bytes);
     zt::StderrCapture cap;
     EXPECT_EQ(th::preview(row("mv:1005")), nullptr);
     const std::string err = cap.take();
-    EXPECT_NE(err.find("[pc] dadud ezuzuro: " + tmp / "theatre.pak is not a valid preview pack\n"), std::string::npos)
+    EXPECT_NE(err.find("[pc] dadud ezuzuro: " + tmp / "theatre.pak is not a preview pack: " + c.reason + "\n"),
+              std::string::npos)
         << err;
-    EXPECT_NE(err.find("[pc] dadud ezuzuro: no theatre.pak, previews off\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[pc] dadud ezuzuro: previews off\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no theatre.pak"), std::string::npos) << "the pack is there\n" << err;
     // The browser goes on without previews.
     pc_theatre_ui_open(row("mv:1005"));
     EXPECT_EQ(pc_theatre_ui_frame(0, 0, 0), 0);
     EXPECT_EQ(theatre_view_for_tests().draws, 1u);
   }
   EXPECT_TRUE(th::pack_valid((const u8 *)good.data(), good.size()));
+  EXPECT_EQ(th::pack_fault((const u8 *)good.data(), good.size()), "");
   const std::string empty = zt::theatre_pak({});
   EXPECT_TRUE(th::pack_valid((const u8 *)empty.data(), empty.size()));
 }
@@ -418,7 +431,8 @@ TEST_F(Previews, APackOver64MiBIsNotRead) {
   zt::StderrCapture cap;
   EXPECT_EQ(th::preview(row("mv:1005")), nullptr);
   const std::string err = cap.take();
-  EXPECT_NE(err.find("[pc] dadud ezuzuro: " + tmp / "theatre.pak is not a valid preview pack\n"), std::string::npos)
+  EXPECT_NE(err.find("[pc] dadud ezuzuro: " + tmp / "theatre.pak is not a preview pack: larger than 64 MiB\n"),
+            std::string::npos)
       << err;
   // Exactly 64 MiB is read.
   theatre_reset_for_tests();
@@ -443,7 +457,7 @@ TEST_F(Previews, WithoutAPackThereAreNoPreviews) {
   EXPECT_EQ(th::preview(row("mv:1006")), nullptr);
   const std::string err = cap.take();
   EXPECT_NE(err.find("[pc] dadud ezuzuro: no theatre.pak, previews off\n"), std::string::npos) << err;
-  EXPECT_EQ(err.find("not a valid"), std::string::npos) << "a missing file is no bad pack";
+  EXPECT_EQ(err.find("not a preview pack"), std::string::npos) << "a missing file is no bad pack";
   EXPECT_EQ(theatre_view_for_tests().pack_loads, 1u) << "looked for once a run";
 }
 
