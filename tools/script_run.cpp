@@ -4,9 +4,12 @@
 // printed (as the script machine's tests print them). Natives that do not
 // bind are named in the log as their calls come.
 //   script_run [--heap BYTES] [--frames N] PACK... Class.method
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,23 +32,51 @@ bool read_all(const char *path, std::vector<u32> &words, u32 &bytes) {
   return true;
 }
 
+// The heap lives in this 32-bit process beside the packs and console
+// memory: a gigabyte is the most it is given.
+constexpr unsigned long long HEAP_MIN = 0x1000, HEAP_MAX = 1ull << 30, HEAP_DEFAULT = 0x40000;
+constexpr unsigned long long FRAMES_MAX = 1000000000;
+
 int usage() {
-  fprintf(stderr, "usage: script_run [--heap BYTES] [--frames N] PACK... Class.method\n");
+  fprintf(stderr,
+          "usage: script_run [--heap BYTES] [--frames N] PACK... Class.method\n"
+          "  --heap BYTES  the script heap, %llu to %llu bytes (default %llu)\n"
+          "  --frames N    frames the script thread runs, 0 to %llu (default 1)\n"
+          "  PACK          class packs, 1 to 8, loaded in order\n"
+          "  Class.method  a static method ()V; the class's package with dots or slashes\n",
+          HEAP_MIN, HEAP_MAX, HEAP_DEFAULT, FRAMES_MAX);
   return 2;
+}
+
+// A whole number (decimal, or 0x hexadecimal) within [lo, hi], or false.
+bool number_in(const char *text, unsigned long long lo, unsigned long long hi, unsigned long long *out) {
+  if (!isdigit((unsigned char)text[0])) return false;  // strtoull would take a sign or blanks
+  const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  char *end = nullptr;
+  errno = 0;
+  const unsigned long long v = strtoull(text, &end, hex ? 16 : 10);
+  if (errno || *end || v < lo || v > hi) return false;
+  *out = v;
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  u32 heap = 0x40000;
-  long frames = 1;
+  unsigned long long heap = HEAP_DEFAULT, frames = 1;
   std::vector<const char *> packs;
   const char *target = nullptr;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--heap") && i + 1 < argc) {
-      heap = (u32)strtoul(argv[++i], nullptr, 0);
+      if (!number_in(argv[++i], HEAP_MIN, HEAP_MAX, &heap)) {
+        fprintf(stderr, "script_run: --heap %s is not a size from %llu to %llu bytes\n", argv[i], HEAP_MIN, HEAP_MAX);
+        return usage();
+      }
     } else if (!strcmp(argv[i], "--frames") && i + 1 < argc) {
-      frames = strtol(argv[++i], nullptr, 0);
+      if (!number_in(argv[++i], 0, FRAMES_MAX, &frames)) {
+        fprintf(stderr, "script_run: --frames %s is not a count from 0 to %llu\n", argv[i], FRAMES_MAX);
+        return usage();
+      }
     } else if (i == argc - 1) {
       target = argv[i];
     } else {
@@ -53,9 +84,15 @@ int main(int argc, char **argv) {
     }
   }
   const char *dot = target ? strrchr(target, '.') : nullptr;
-  if (!dot || packs.empty() || packs.size() > 8 || heap < 0x1000) return usage();
-  std::vector<u32> region(heap / 4);
-  JNI_initSystem(region.data(), heap);
+  if (!dot || dot == target || !dot[1] || packs.empty() || packs.size() > 8) return usage();
+  std::vector<u32> region;
+  try {
+    region.resize((size_t)(heap / 4));
+  } catch (const std::bad_alloc &) {
+    fprintf(stderr, "script_run: no memory for a heap of %llu bytes\n", heap);
+    return 1;
+  }
+  JNI_initSystem(region.data(), (u32)heap);
   std::vector<std::vector<u32>> held(packs.size());
   for (size_t i = 0; i < packs.size(); i++) {
     u32 bytes = 0;
@@ -70,7 +107,10 @@ int main(int argc, char **argv) {
   }
   initVM();
   JNI_loadNativeClass();
-  const std::string cname(target, (size_t)(dot - target));
+  // The class database names classes with slashes.
+  std::string cname(target, (size_t)(dot - target));
+  for (char &c : cname)
+    if (c == '.') c = '/';
   ScriptClass *cls = nullptr;
   if (!loadStaticClass(&cls, cname.c_str())) {
     fprintf(stderr, "script_run: class %s not found\n", cname.c_str());
@@ -87,10 +127,10 @@ int main(int argc, char **argv) {
   t->method = m;
   t->step = JTHREAD_default;
   t->flags = JTHREAD_RUNNING;
-  long f = 0;
+  unsigned long long f = 0;
   for (; f < frames && (t->flags & JTHREAD_RUNNING); f++) JTHREAD_cntl();
   fputs(script_statics_text(cls).c_str(), stdout);
-  fprintf(stderr, "script_run: %ld frame(s); the thread %s\n", f,
+  fprintf(stderr, "script_run: %llu frame(s); the thread %s\n", f,
           (t->flags & JTHREAD_FINISHED) ? "finished" : "is still running");
   return 0;
 }

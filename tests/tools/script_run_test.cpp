@@ -46,4 +46,57 @@ TEST(ScriptRun, RefusesWhatIsNoPack) {
   EXPECT_NE(r.err.find("is not a usable class pack"), std::string::npos) << r.err;
 }
 
+// Sizes the 32-bit runner cannot hold, and words that are no number, are
+// refused with the usage, never an abort.
+TEST(ScriptRun, RefusesHeapsAndFrameCountsOutOfBoundsWithTheUsage) {
+  zt::TempDir dir;
+  ASSERT_TRUE(zt::write_file(dir / "lang.evt", zt::fixture_lang_pack()));
+  ASSERT_TRUE(zt::write_file(dir / "scripts.evt", zt::fixture_classes_pack()));
+  static const char *const refused[][2] = {
+      {"--heap", "3000000000"}, {"--heap", "-1"},     {"--heap", "4294967296"}, {"--heap", "4095"},
+      {"--heap", "1073741825"}, {"--heap", "0x"},     {"--heap", "12k"},        {"--heap", ""},
+      {"--heap", " 4096"},      {"--frames", "-1"},   {"--frames", "x"},        {"--frames", "99999999999999999999"},
+  };
+  for (const auto &a : refused) {
+    zt::RunOptions opts;
+    opts.args = {a[0], a[1], dir / "lang.evt", dir / "scripts.evt", "Recursion.run"};
+    const zt::RunResult r = zt::run(zt::program("script_run"), opts);
+    EXPECT_EQ(r.term_signal, 0) << a[0] << " " << a[1] << "\n" << r.err;
+    EXPECT_EQ(r.exit_code, 2) << a[0] << " " << a[1] << "\n" << r.err;
+    EXPECT_NE(r.err.find(std::string("script_run: ") + a[0] + " " + a[1] + " is not a "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: script_run [--heap BYTES]"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--heap BYTES  the script heap, 4096 to 1073741824 bytes"), std::string::npos) << r.err;
+  }
+  // The bounds themselves are taken.
+  for (const char *heap : {"4096", "0x40000", "1048576"}) {
+    zt::RunOptions opts;
+    opts.args = {"--heap", heap, dir / "lang.evt", dir / "scripts.evt", "Recursion.run"};
+    const zt::RunResult r = zt::run(zt::program("script_run"), opts);
+    EXPECT_NE(r.exit_code, 2) << heap << "\n" << r.err;
+    EXPECT_EQ(r.term_signal, 0) << heap << "\n" << r.err;
+  }
+}
+
+// A class in a package is named with dots as in Java, or with slashes as
+// the class database has it: both find the class.
+TEST(ScriptRun, FindsAPackagedClassNamedWithDotsOrSlashes) {
+  zt::TempDir dir;
+  ASSERT_TRUE(zt::write_file(dir / "lang.evt", zt::fixture_lang_pack()));
+  ASSERT_TRUE(zt::write_file(dir / "scripts.evt", zt::fixture_classes_pack()));
+  for (const char *target : {"zorv.util.Format.run", "zorv/util/Format.run"}) {
+    zt::RunOptions opts;
+    opts.args = {dir / "lang.evt", dir / "scripts.evt", target};
+    const zt::RunResult r = zt::run(zt::program("script_run"), opts);
+    EXPECT_EQ(r.exit_code, 1) << target;
+    EXPECT_EQ(r.err.find("not found"), std::string::npos) << target << "\n" << r.err;
+    EXPECT_NE(r.err.find(std::string("script_run: no static method ") + target + "()V"), std::string::npos)
+        << target << "\n" << r.err;
+  }
+  zt::RunOptions opts;
+  opts.args = {dir / "lang.evt", dir / "scripts.evt", "zorv.util.Missing.run"};
+  const zt::RunResult r = zt::run(zt::program("script_run"), opts);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("script_run: class zorv/util/Missing not found"), std::string::npos) << r.err;
+}
+
 }  // namespace
