@@ -111,11 +111,14 @@ void xheap_init(int reuse, void *region, u32 size) {
 
 void *xmalloc(u32 size, u16 tag) {
   if (size == 0 || !h.free_block) return nullptr;
-  const u32 words = (size + 3) / 4;
+  // In 64 bits: a size near 2^32 must not round up to a small block.
+  const u64 words = ((u64)size + 3) / 4;
   u8 *top = heap_top();
   const u32 room = (u32)((u8 *)h.marks - top);
-  if (words > 0xFFFF || room < sizeof(BlockHeader) || words * 4 > room - sizeof(BlockHeader)) {
-    pc_log("script: heap exhausted: %u bytes asked, %u free", size, room);
+  const u64 block = sizeof(BlockHeader) + words * 4;
+  if (words > 0xFFFF || block > room) {
+    pc_log("script: heap exhausted: %u bytes asked (a block of %llu with its header), %u free", size,
+           (unsigned long long)block, room);
     return nullptr;
   }
   BlockHeader *b = (BlockHeader *)top;

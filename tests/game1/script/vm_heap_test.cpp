@@ -64,6 +64,39 @@ TEST_F(ScriptHeap, ExhaustionGivesNullAndALogLine) {
   EXPECT_NE(xmalloc(4, 14), nullptr);
 }
 
+// What the line says adds up: the block asked for is the size in whole
+// words and its header, and it is refused only when that exceeds what is
+// free. A size near 2^32 does not round up to a small block.
+TEST_F(ScriptHeap, ExhaustionSaysTheBlockWithItsHeader) {
+  ASSERT_NE(xmalloc(8000, 14), nullptr);
+  const u32 room = 16384 - 8 - 8000;
+  struct Case {
+    u32 size;
+    const char *said;  // null: the block fits
+  };
+  const Case cases[] = {
+      {room - 4, "script: heap exhausted: 8372 bytes asked (a block of 8380 with its header), 8376 free\n"},
+      {room - 7, "script: heap exhausted: 8369 bytes asked (a block of 8380 with its header), 8376 free\n"},
+      {0xFFFFFFFEu, "script: heap exhausted: 4294967294 bytes asked (a block of 4294967304 with its header), 8376 "
+                    "free\n"},
+      {0xFFFFFFFFu, "script: heap exhausted: 4294967295 bytes asked (a block of 4294967304 with its header), 8376 "
+                    "free\n"},
+      {room - 8, nullptr},
+  };
+  for (const Case &c : cases) {
+    zt::StderrCapture err;
+    void *p = xmalloc(c.size, 14);
+    const std::string said = err.take();
+    if (c.said) {
+      EXPECT_EQ(p, nullptr) << c.size;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    } else {
+      EXPECT_NE(p, nullptr) << c.size;
+      EXPECT_EQ(said, "");
+    }
+  }
+}
+
 TEST_F(ScriptHeap, APopWithoutAPushIsRefused) {
   u8 *a = (u8 *)xmalloc(4, 14);
   zt::StderrCapture err;
