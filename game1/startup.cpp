@@ -12,6 +12,7 @@
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/robot_param.h"
+#include "game1/script/natives/twin.h"
 #include "platform/core/memory.h"
 #include "platform/core/program.h"
 #include "platform/gs/gl/gl.h"
@@ -43,11 +44,13 @@ void sound_init(void) {
 int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(code, (const u8 *)text); }
 
 // The game functions and data the platform reaches: the entries behind the
-// dispatch stub, the model renderer's microcode, the font's control codes.
+// dispatch stub, the model renderer's microcode, the font's control codes;
+// and the text speed, read with the platform's other numbers.
 void game_hooks_init(void) {
   pc_ovl_set_entries(battleProc, _FindEntry);
   nml_microcode_register();
   pc_buttons_set_spcode_size(font_spcode_size);
+  twin_text_speed_init();
 }
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

@@ -723,12 +723,7 @@ void TSLIDER_drawDefault(TwComponent *s) {
   zglFontPrintf((s32)s->x + 10 + pad, (s32)s->y + 8, (u32)(0x1FFFFF0 - (s32)s->z) & 0xFFFFFF, "%s", wide);
 }
 
-s32 read_text_speed() {
-  long v = pc_env_long("ZORV_PC_TEXT_SPEED");
-  if (v <= 0) v = 1;
-  if (v > 16) v = 16;
-  return (s32)v;
-}
+s32 read_text_speed() { return (s32)pc_env_long("ZORV_PC_TEXT_SPEED", 1, 16); }
 
 }  // namespace
 
@@ -737,6 +732,8 @@ sMsgQueue *twin_queue(TwComponent *w) {
 }
 
 s32 twin_kind(const TwComponent *c) { return is_slot(c) ? kind_of(c) : -1; }
+
+void twin_text_speed_init(void) { tm.text_speed = read_text_speed(); }
 
 void twin_reset_text_speed_for_tests(void) { tm.text_speed = 0; }
 

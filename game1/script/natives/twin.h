@@ -153,5 +153,8 @@ void STRING_h2zEUC(char *out, const char *text);
 sMsgQueue *twin_queue(TwComponent *window);
 // The kind of a component in a slot, or -1.
 s32 twin_kind(const TwComponent *component);
+// Reads the text speed from the environment (at start-up, with the other
+// numbers, so a value out of range is said there).
+void twin_text_speed_init(void);
 // Forgets the text speed read from the environment.
 void twin_reset_text_speed_for_tests(void);

@@ -142,6 +142,49 @@ TEST(Startup, ImagesThatAreNoDiscEndAtOnceWithTheirReason) {
   }
 }
 
+// A first image that is no disc gives way to the second, which is named
+// and used; the first is named with its reason.
+TEST(Startup, AnImageThatIsNoDiscGivesWayToTheNextOne) {
+  zt::GameDisc disc;
+  disc.boot_data = zt::game1_boot_stand_in();
+  const std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  const std::string dir = zt::temp_dir("notadisc");
+  zt::RunOptions o;
+  o.cwd = dir;
+  o.env = {{"ZORV_ISO", dir}, {"ZORV_ISO2", image}};
+  o.signals = {{"control: frame 0", 0, SIGTERM}};
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  EXPECT_NE(r.err.find("[pc] disc pieces: skipped " + dir + " (ZORV_ISO): the disc image is a folder, not a file\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("[pc] disc pieces: 18 of 18 read from " + image + " unverified"), std::string::npos) << r.err;
+}
+
+// Every number of the environment out of its range is said at start-up,
+// before the game's first frame, the text speed among them.
+TEST(Startup, NumbersOutOfRangeAreSaidBeforeTheFirstFrame) {
+  struct Case {
+    const char *name, *value, *said;
+  };
+  static const Case cases[] = {
+      {"ZORV_PC_TEXT_SPEED", "40", "[pc] env: ZORV_PC_TEXT_SPEED=40 is out of range (1 to 16): taken as 16\n"},
+      {"ZORV_PC_TEXT_SPEED", "0", "[pc] env: ZORV_PC_TEXT_SPEED=0 is out of range (1 to 16): taken as 1\n"},
+  };
+  for (const Case &c : cases) {
+    zt::RunOptions o;
+    o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}, {c.name, c.value}};
+    o.signals = {{"control: frame 0", 0, SIGTERM}};
+    auto r = zt::run(zt::program("zorvanel1"), o);
+    EXPECT_EQ(r.exit_code, 143) << r.err;
+    const size_t said = r.err.find(c.said);
+    ASSERT_NE(said, std::string::npos) << c.name << "=" << c.value << "\n" << r.err;
+    EXPECT_LT(said, r.err.find("control: frame 0")) << r.err;
+    EXPECT_EQ(count_of(r.err, c.said), 1u) << r.err;
+  }
+}
+
 TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
   zt::GameDisc disc;
   disc.boot_data = zt::game1_boot_stand_in();
