@@ -94,7 +94,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_TRACE_FRAME", PC_ENV_NUMBER, "-1", "at that frame, log the next `ZORV_PC_TRACE_DRAWS` draws and transfers"},
     {"ZORV_PC_TRACE_DRAWS", PC_ENV_NUMBER, "100000", "draws and transfers logged from `ZORV_PC_TRACE_FRAME` on (default 100000)"},
     {"ZORV_PC_AUTOPAD", PC_ENV_TEXT, "", "timed presses: `frame:NAME+NAME[/frames],...` (names `START`, `CROSS`, `UP`, `L1`, `LSLEFT` ...; 6 frames by default)"},
-    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2`, `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file; 1 to 100000 frames, default 300), `event N`, `fight`, `gameover`, `trace [N]`; the frame number goes to the file `<control>.frame` every 30 frames"},
+    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2`, `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file, `.ppm` or `.gif` added to a name without an extension; 1 to 100000 frames, default 300), `event N`, `fight`, `gameover`, `trace [N]`; the frame number goes to the file `<control>.frame` every 30 frames"},
     {"ZORV_PC_GIF_RECORD", PC_ENV_TEXT, "", "file for a recording of the GS command stream (state snapshot, then each frame's data), replayed by `build/gif_replay FILE OUTDIR` into PPM files"},
     {"ZORV_PC_GIF_RECORD_FRAME", PC_ENV_NUMBER, "1", "first frame of the recording (default 1)"},
     {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames, 0 to 100000 (default 300)"},
