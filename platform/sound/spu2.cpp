@@ -8,7 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/core.h"
 #include "platform/core/log.h"
+#include "platform/core/retail_fill.h"
 #include "platform/sound/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
@@ -441,10 +443,15 @@ s32 iop_sceSdVoiceTrans(s32 channel, u16 mode, u8 *iop_addr, u32 spu_addr, u32 s
   spu_addr &= RAM_MASK;
   u32 n = iop_addr ? size : 0;
   if (n > SPU2_RAM_BYTES - spu_addr) n = SPU2_RAM_BYTES - spu_addr;
-  if (kind == SD_TRANS_WRITE)
+  if (kind == SD_TRANS_WRITE) {
     memcpy(chip.ram + spu_addr, iop_addr, n);
-  else
+    // What landed in sound memory, by content, for whoever traces a run.
+    if (pc_trace)
+      pc_log("spu2: %u bytes written at 0x%06x (fnv 0x%016llx)", n, spu_addr,
+             (unsigned long long)pc_rf_fnv(chip.ram + spu_addr, n));
+  } else {
     memcpy(iop_addr, chip.ram + spu_addr, n);
+  }
   chip.trans_pending |= 1u << (channel & 1);
   return (s32)n;
 }

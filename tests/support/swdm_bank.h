@@ -1,6 +1,7 @@
 // Wave bank files ("swdm") for the sound driver's tests, in plain C++: a
 // header, a wave-table chunk, a program-table chunk, the end chunk and the
-// ADPCM sample data. Bytes the driver does not read are left 0.
+// ADPCM sample data, with the file's size at byte 8 as the game's client
+// reads it. Bytes neither reads are left 0.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/retail_fill.h"
 #include "support/archive.h"
 #include "support/arx_encoder.h"
 #include "support/game1_disc.h"
@@ -400,7 +401,10 @@ TEST(Zorvanel1, LoadsTheBootSoundBank) {
   zt::SwdmBank b;
   b.number = 0x31;
   b.waves.resize(1);
-  b.waves[0].adpcm.assign(29000 & ~15, 0);
+  // Over 64 KiB of samples, so the upload goes in pieces; patterned, so the
+  // bytes in sound memory can be told from any others.
+  const std::string samples = zt::pattern(70000 & ~15, 31);
+  b.waves[0].adpcm.assign(samples.begin(), samples.end());
   const std::vector<uint8_t> bank = zt::swdm_build(b).bytes;
   const std::string swd(bank.begin(), bank.end()), sed = "seds" + zt::pattern(4996, 91);
   const std::string packed = zt::arx_encode(swd);
@@ -416,12 +420,39 @@ TEST(Zorvanel1, LoadsTheBootSoundBank) {
   disc.boot_data = zt::game1_boot_stand_in();
   disc.extra = {{"ZORVANEL.00", archive, ""}};
   Game g(disc, false);
+  g.o.env.push_back({"ZORV_PC_TRACE", "1"});  // names each write into sound memory with its bytes' hash
   g.o.signals = {zt::RunOptions::Signal("title: shown", 0, SIGTERM)};
   const zt::RunResult r = g.run();
   // The bank and effect file were read (the work memory starts past the
   // single-layer disc's directories) and handed to the driver: the bank is
   // uploaded and keeps its id; the effect file (no valid checksum) is not.
   EXPECT_EQ(r.err.find("Raad add wave data !\n"), std::string::npos) << r.err;
+  // The one function error is the effect file's (its check); the bank's
+  // upload raised none.
+  std::regex error_line("Tsd function error : (-?[0-9]+),0x([0-9a-f]+)\n");
+  int errors = 0;
+  for (std::sregex_iterator i(r.err.begin(), r.err.end(), error_line), end; i != end; ++i) {
+    ++errors;
+    EXPECT_NE((*i)[2], "00000000") << "the bank was refused\n" << r.err;
+  }
+  EXPECT_EQ(errors, 1) << r.err;
+  // The bank's sample data went into sound memory whole, piece after piece
+  // from its first address, each write holding the bytes of its piece.
+  const zt::SwdmFile built = zt::swdm_build(b);
+  std::regex written("\\[pc\\] spu2: ([0-9]+) bytes written at 0x([0-9a-f]+) \\(fnv 0x([0-9a-f]+)\\)\n");
+  std::vector<std::smatch> writes;
+  for (std::sregex_iterator i(r.err.begin(), r.err.end(), written), end; i != end; ++i) writes.push_back(*i);
+  ASSERT_GE(writes.size(), 2u) << r.err;
+  const unsigned long base = std::stoul(writes[0][2], nullptr, 16);
+  size_t covered = 0;
+  for (const std::smatch &m : writes) {
+    const size_t n = std::stoul(m[1]), at = std::stoul(m[2], nullptr, 16) - base;
+    ASSERT_EQ(at, covered) << m[0];
+    ASSERT_LE(at + n, samples.size()) << m[0];
+    EXPECT_EQ(std::stoull(m[3], nullptr, 16), pc_rf_fnv(samples.data() + at, (u32)n)) << m[0];
+    covered += n;
+  }
+  EXPECT_EQ(covered, (size_t)built.sample_size);
   EXPECT_NE(r.err.find("zgl: read to 0xaaf000 failed (disc read error after 3 retries)"), std::string::npos) << r.err;
   const size_t line = r.err.find(
       "control: boot sound bank at 0xaaf000: REGIST effects 65535, bank 49; REGIST2 read -1, bank -1\n");
