@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,11 @@ bool send_bank(const std::vector<uint8_t> &bank) {
 
 int cmd_sound_play(int argc, char **argv) {
   // Binds 0x900 with the driver's own module start, starts the driver,
-  // sends a bank, a sequence and an effect file as the client does, starts
-  // the sequence and the first effect, and lets them play SECONDS.
+  // sets the output mode, sends a bank, a sequence and an effect file as the
+  // client does, starts the sequence and the first effect (unless the
+  // effect file is "-"), and lets them play SECONDS.
   if (argc != 3 && argc != 5 && argc != 6) {
-    fprintf(stderr, "usage: sound-play SECONDS [BANK SEQ [SED]]\n");
+    fprintf(stderr, "usage: sound-play SECONDS [BANK SEQ [SED|-]]\n");
     return 2;
   }
   const int seconds = atoi(argv[2]);
@@ -104,7 +106,8 @@ int cmd_sound_play(int argc, char **argv) {
     fprintf(stderr, "sound-play: cannot read %s or %s\n", argv[3], argv[4]);
     return 1;
   }
-  if (argc == 6 && !read_bytes(argv[5], sed)) {
+  const bool effects = !(argc == 6 && !strcmp(argv[5], "-"));
+  if (argc == 6 && effects && !read_bytes(argv[5], sed)) {
     fprintf(stderr, "sound-play: cannot read %s\n", argv[5]);
     return 1;
   }
@@ -116,9 +119,14 @@ int cmd_sound_play(int argc, char **argv) {
     fprintf(stderr, "sound-play: the driver did not start\n");
     return 1;
   }
+  // Stereo, as the game's menu defaults send it: the output mode also sets
+  // the volume at which the second core mixes in the first one's voices.
+  zt::rtsd_ee_call(16, zt::rtsd_head(1));
   if (!send_bank(bank)) fprintf(stderr, "sound-play: the bank was refused\n");
   const RtsdFuncPacket s = zt::rtsd_ee_call(48, zt::rtsd_head(0, 127, 0), seq.data(), (u32)seq.size());
-  const RtsdFuncPacket e = zt::rtsd_ee_call(96, zt::rtsd_head(), sed.data(), (u32)sed.size());
+  RtsdFuncPacket e{};
+  e.result = -1;
+  if (effects) e = zt::rtsd_ee_call(96, zt::rtsd_head(), sed.data(), (u32)sed.size());
   if (e.result >= 0) zt::rtsd_ee_call(112, zt::rtsd_head((u32)e.result << 16, 1));
   printf("sequence=%d effects=%d\n", s.result, e.result);
   fflush(stdout);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -513,6 +515,21 @@ std::vector<u8> file_bytes(const std::string &path) {
   return b;
 }
 
+// The strength of frequency f (Hz) in the mono mix of a 48 kHz stereo dump
+// (Goertzel's single DFT bin), per sample.
+double tone_level(const std::vector<u8> &raw, double f) {
+  const double c = 2 * cos(2 * M_PI * f / 48000.0);
+  double s1 = 0, s2 = 0;
+  const size_t frames = raw.size() / 4;
+  for (size_t i = 0; i < frames; ++i) {
+    const s16 l = (s16)(raw[4 * i] | raw[4 * i + 1] << 8), r = (s16)(raw[4 * i + 2] | raw[4 * i + 3] << 8);
+    const double s = (l + r) / 2.0 + c * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return frames ? sqrt(std::max(s1 * s1 + s2 * s2 - c * s1 * s2, 0.0)) / (double)frames : 0;
+}
+
 // The probe binds 0x900 as the game does and plays the generated set; the
 // output's dump is sound, not silence.
 TEST(TsdRpcProcess, SoundPlayDumpsAudibleOutputAndExits) {
@@ -521,13 +538,23 @@ TEST(TsdRpcProcess, SoundPlayDumpsAudibleOutputAndExits) {
   fx.args = {"sound-fixtures", dir.path()};
   const zt::RunResult made = zt::run(zt::program("zorv_probe"), fx);
   ASSERT_EQ(made.exit_code, 0) << made.err;
+  // The fixture's wave is a sine of 28 samples a period at its root key 60
+  // (pitch 0x1000, 48 kHz): 1714.3 Hz. The sequence plays keys 60, 64, 67
+  // and 71 on the default voices, the first effect key 62.
+  const double root = 48000.0 / 28;
+  auto key = [root](int k) { return root * pow(2.0, (k - 60) / 12.0); };
+  const double notes[] = {key(60), key(64), key(67), key(71)}, effect = key(62);
+  const double elsewhere[] = {1000, 1500, 2400, 2900, 3500, 4000};  // between and beside them
   struct Case {
     const char *name;
     std::vector<std::string> args;
+    bool effect;
   };
   const Case cases[] = {
-      {"generated in memory", {"sound-play", "3"}},
-      {"from the fixture files", {"sound-play", "1", dir / "fixture.swd", dir / "fixture.smd", dir / "fixture.sed"}},
+      {"generated in memory", {"sound-play", "3"}, true},
+      {"from the fixture files", {"sound-play", "1", dir / "fixture.swd", dir / "fixture.smd", dir / "fixture.sed"},
+       true},
+      {"the sequence alone", {"sound-play", "2", dir / "fixture.swd", dir / "fixture.smd", "-"}, false},
   };
   for (const Case &c : cases) {
     const std::string dump = dir / "out.raw";
@@ -538,8 +565,10 @@ TEST(TsdRpcProcess, SoundPlayDumpsAudibleOutputAndExits) {
     const zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
     EXPECT_FALSE(r.timed_out) << c.name;
     EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
-    EXPECT_NE(r.out.find("sequence=11 effects=12"), std::string::npos) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find(c.effect ? "sequence=11 effects=12" : "sequence=11 effects=-1"), std::string::npos)
+        << c.name << "\n" << r.out << r.err;
     EXPECT_EQ(r.err.find("illegal function"), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Tsd function error"), std::string::npos) << c.name << "\n" << r.err;
     const std::vector<u8> raw = file_bytes(dump);
     EXPECT_GE(raw.size(), 48000u * 4 / 2) << c.name << ": half a second at the least";
     size_t loud = 0;
@@ -548,6 +577,16 @@ TEST(TsdRpcProcess, SoundPlayDumpsAudibleOutputAndExits) {
       loud += v > 500 || v < -500;
     }
     EXPECT_GT(loud, raw.size() / 2 / 10) << c.name << ": a tenth of the samples are sound";
+    // Each note of the sequence is heard at its pitch, well above what lies
+    // between; the effect only where it was started.
+    double noise = 0;
+    for (double f : elsewhere) noise = std::max(noise, tone_level(raw, f));
+    for (double f : notes) EXPECT_GT(tone_level(raw, f), std::max(4 * noise, 5.0)) << c.name << ": " << f << " Hz";
+    if (c.effect) {
+      EXPECT_GT(tone_level(raw, effect), std::max(4 * noise, 5.0)) << c.name << ": the effect";
+    } else {
+      EXPECT_LT(tone_level(raw, effect), std::max(2 * noise, 5.0)) << c.name << ": no effect was started";
+    }
   }
 }
 
