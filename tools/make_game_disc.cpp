@@ -2,11 +2,12 @@
 // boot, from the same builder, so that a program can be booted by hand on it:
 //   make_game_disc OUT.iso [GAME]
 // GAME 1 (the default) is the first game's disc, 2 the second game's disc 1.
-// The discs hold patterned stand-ins, no game data.
+// The discs hold patterned stand-ins and test fixtures, no game data.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/temp_dir.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char **argv) {
   const std::string game = argc == 3 ? argv[2] : "1";
   zt::GameDisc disc;
   if (game == "1") {
-    disc.boot_data = zt::game1_boot_stand_in();
+    disc = zt::game1_disc();
   } else if (game == "2") {
     disc = zt::game2_disc(1);
   } else {

@@ -1,6 +1,7 @@
 // The disc writer as a user starts it: the same image the process tests boot.
 #include <gtest/gtest.h>
 
+#include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -8,8 +9,7 @@
 namespace {
 
 TEST(MakeGameDisc, WritesEachGamesDiscAsTheTestsBuildIt) {
-  zt::GameDisc first;
-  first.boot_data = zt::game1_boot_stand_in();
+  const zt::GameDisc first = zt::game1_disc();  // what Zorvanel1's process tests boot
   struct Case {
     std::vector<std::string> game;  // the optional argument
     zt::GameDisc disc;
