@@ -28,12 +28,14 @@
 #include "support/class_pack.h"
 #include "support/collision_data.h"
 #include "support/dds.h"
+#include "support/font_file.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
 #include "support/script_rig.h"
 #include "support/seds_effect.h"
 #include "support/smdm_sequence.h"
 #include "support/swdm_bank.h"
+#include "support/theatre_fixture.h"
 #include "support/tsd_rig.h"
 #include "support/gif_packet.h"
 #include "support/iso.h"
@@ -370,6 +372,22 @@ void undu_seeds() {
   put("undu", "list_cut_short.id", cut);
 }
 
+// Packs of the browser tests: two scenes' previews, a picture of another
+// size, none.
+void theatre_pak_seeds() {
+  const std::string preview = zt::jpeg_picture(pc_theatre::PREVIEW_W, pc_theatre::PREVIEW_H, zt::preview_pixel);
+  put("theatre_pak", "two_scenes", zt::theatre_pak({{pc_theatre::key(0), preview}, {pc_theatre::key(1), preview}}));
+  put("theatre_pak", "other_size", zt::theatre_pak({{pc_theatre::key(0), zt::jpeg_picture(64, 32, zt::preview_pixel)}}));
+  put("theatre_pak", "empty", zt::theatre_pak({}));
+}
+
+// The engine tests' font file whole and cut short.
+void font_seeds() {
+  const std::string font = zt::font_file(zt::font_fixture());
+  put("font", "font1", font);
+  put("font", "cut", font.substr(0, font.size() / 3));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -395,5 +413,7 @@ int main(int argc, char **argv) {
   jpeg_seeds();
   theatre_seeds();
   undu_seeds();
+  theatre_pak_seeds();
+  font_seeds();
   return failures ? 1 : 0;
 }
