@@ -1,9 +1,12 @@
 // What the scan and the install halves of the add-on module share.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+struct AddonScan;
 struct ChildProcess;
 
 namespace addon_detail {
@@ -22,6 +25,12 @@ std::string pattern_of(const char *name);
 // standard error on it too (merge) or to the null device. Null when it
 // cannot be started.
 ChildProcess *start_bsdtar(const char *bsdtar, const std::vector<const char *> &args, bool merge_err);
+
+// Reads a `bsdtar -tvf` listing, one line at a time from `next` (false at
+// its end; lines of at most `size` - 1 bytes, without their line end), into
+// the scan's members, counts, sizes and game votes; the manifest member's
+// name, when listed, into *manifest (else empty). Returns the lines read.
+int scan_listing(AddonScan *scan, const std::function<bool(char *line, size_t size)> &next, std::string *manifest);
 
 // What an install list says of one path: whether an earlier file was kept
 // for it, the installed file of its last line.

@@ -414,6 +414,24 @@ void read_manifest(const char *bsdtar, Listing *l) {
 
 }  // namespace
 
+namespace addon_detail {
+
+int scan_listing(AddonScan *scan, const std::function<bool(char *line, size_t size)> &next, std::string *manifest) {
+  Listing l;
+  l.scan = scan;
+  char line[listing_line_max + 1];
+  int lines = 0;
+  while (next(line, sizeof line)) {
+    ++lines;
+    take_line(&l, line);
+  }
+  keep_members(&l);
+  *manifest = l.manifest_found ? l.manifest : std::string();
+  return lines;
+}
+
+}  // namespace addon_detail
+
 int ieq(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
 
 int is_serial(const char *text, size_t len) {
@@ -453,15 +471,11 @@ int addon_scan(const char *bsdtar, const char *archive, AddonScan *scan, char *e
   if (!child) return fail(err, err_size, msg_no_bsdtar);
   Listing l;
   l.scan = scan;
-  char line[listing_line_max + 1];
-  int lines = 0;
-  while (next_line(child, line, sizeof line)) {
-    ++lines;
-    take_line(&l, line);
-  }
+  const int lines = addon_detail::scan_listing(
+      scan, [child](char *line, size_t size) { return next_line(child, line, size); }, &l.manifest);
+  l.manifest_found = !l.manifest.empty();
   const int status = lp_proc_wait(child);
   if (status == 127 && lines == 0) return fail(err, err_size, msg_no_bsdtar);
-  keep_members(&l);
   if (status != 0 && scan->member_count == 0) {
     addon_plan_free(scan);
     return fail(err, err_size, msg_unreadable);
