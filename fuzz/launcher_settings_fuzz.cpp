@@ -20,6 +20,20 @@ void check_paths(const LauncherSettings &s) {
       abort();
 }
 
+// The settings as the file holds them: the paths up to their ends (a
+// shorter path read over a longer one leaves the longer one's tail behind
+// its end).
+bool same(const LauncherSettings &a, const LauncherSettings &b) {
+  if (a.current != b.current || a.fullscreen != b.fullscreen) return false;
+  for (int g = 0; g < game_count; ++g) {
+    const GameSettings &x = a.game[g], &y = b.game[g];
+    if (x.renderer != y.renderer || x.widescreen != y.widescreen || x.scale != y.scale ||
+        strcmp(x.disc1, y.disc1) != 0 || strcmp(x.disc2, y.disc2) != 0)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -37,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     save_settings();
     settings_defaults(&launcher.set);
     if (!read_ini(launcher.conf_file, nullptr)) abort();
-    if (memcmp(&read, &launcher.set, sizeof read) != 0) abort();  // saved as read
+    if (!same(read, launcher.set)) abort();  // saved as read
   }
   return 0;
 }
