@@ -127,6 +127,44 @@ void find_pack(void) {
   pc_log(refused ? "dadud ezuzuro: previews off" : "dadud ezuzuro: no theatre.pak, previews off");
 }
 
+u32 be16(const u8 *p) { return (u32)p[0] << 8 | p[1]; }
+
+// Whether every Huffman table the JPEG defines holds at most the 256 codes
+// a table has room for. The JPEG decoder writes one entry per code counted,
+// so a table counting more would write past its arrays: such a picture is
+// never handed to it. The walk goes over every marker segment, past the
+// entropy-coded data between them.
+bool huffman_tables_fit(const u8 *d, size_t len) {
+  size_t p = 2;  // after SOI
+  while (p + 4 <= len) {
+    if (d[p] != 0xFF) {  // entropy-coded data
+      ++p;
+      continue;
+    }
+    const u8 m = d[p + 1];
+    if (m == 0xFF) {  // a fill byte
+      ++p;
+      continue;
+    }
+    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // stuffing, TEM, restarts: no length
+      p += 2;
+      continue;
+    }
+    if (m == 0xD9) break;
+    const size_t seg = be16(d + p + 2), end = p + 2 + seg < len ? p + 2 + seg : len;
+    if (seg < 2) return false;
+    if (m == 0xC4)
+      for (size_t t = p + 4; t + 17 <= end;) {
+        u32 codes = 0;
+        for (int i = 1; i <= 16; ++i) codes += d[t + i];
+        if (codes > 256) return false;
+        t += 17 + codes;
+      }
+    p += 2 + seg;
+  }
+  return true;
+}
+
 // The picture of the entry keyed `k`, decoded, or false.
 bool decode(const char *k, std::vector<u8> *out) {
   const u8 *d = pv.pak.data();
@@ -140,6 +178,7 @@ bool decode(const char *k, std::vector<u8> *out) {
     const u8 *jpeg = d + le32(e + 16);
     const int len = (int)le32(e + 20);
     int w = 0, h = 0, comp = 0;
+    if (len < 4 || !huffman_tables_fit(jpeg, (size_t)len)) return false;
     // Only the header first: a JPEG of another size is never decoded.
     if (!stbi_info_from_memory(jpeg, len, &w, &h, &comp) || w != PREVIEW_W || h != PREVIEW_H) return false;
     u8 *px = stbi_load_from_memory(jpeg, len, &w, &h, &comp, 3);

@@ -423,6 +423,23 @@ TEST_F(Previews, ABadPackIsRefusedWholeWithItsReason) {
   EXPECT_TRUE(th::pack_valid((const u8 *)empty.data(), empty.size()));
 }
 
+// A picture whose Huffman table counts more codes than a table holds is
+// never decoded (the decoder would write past its tables); the pack's
+// other pictures still are.
+TEST_F(Previews, APictureWithAnOvercountedHuffmanTableIsNotDecoded) {
+  const std::string good = preview_jpeg();
+  std::string bad = good;
+  const size_t dht = bad.find("\xFF\xC4");
+  ASSERT_NE(dht, std::string::npos);
+  // The first table's counts (after the length and the class byte): 255
+  // codes of 15 and of 16 bits.
+  bad[dht + 5 + 14] = '\xFF';
+  bad[dht + 5 + 15] = '\xFF';
+  pack({{"mv:1005", bad}, {"mv:1006", good}});
+  EXPECT_EQ(th::preview(row("mv:1005")), nullptr);
+  EXPECT_NE(th::preview(row("mv:1006")), nullptr);
+}
+
 TEST_F(Previews, APackOver64MiBIsNotRead) {
   std::string head = zt::theatre_pak({{"mv:1005", preview_jpeg()}});
   ASSERT_TRUE(zt::write_file(tmp / "theatre.pak", head));
