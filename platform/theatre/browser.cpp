@@ -53,8 +53,15 @@ struct Browser {
   u32 draws = 0;
 };
 Browser b;
-alignas(4) u8 canvas_px[CANVAS_W * CANVAS_H * 4];  // drawn a pixel a word too
-Canvas cv{canvas_px};
+constexpr size_t kCanvasBytes = (size_t)CANVAS_W * CANVAS_H * 4;  // drawn a pixel a word too
+// The canvas is made on first use, not kept in the program image, which must
+// end below the console's register windows (the sanitized tests' image is
+// near that end).
+u8 *canvas_pixels(void) {
+  static std::vector<u8> px(kCanvasBytes);
+  return px.data();
+}
+Canvas cv{nullptr};
 
 int selected(void) { return b.cursor_row >= 0 && b.cursor_row < b.nrows ? b.rows[b.cursor_row].scene : -1; }
 
@@ -313,6 +320,7 @@ void draw_footer(void) {
 }
 
 void draw(void) {
+  cv.px = canvas_pixels();
   const int s = selected();
   backdrop(cv, s >= 0 && pc_theatre_unlocked(s) ? preview(s) : nullptr);
   draw_heading();
@@ -320,7 +328,7 @@ void draw(void) {
   draw_detail(s);
   draw_footer();
   ++b.draws;
-  publish(canvas_px);
+  publish(cv.px);
 }
 
 }  // namespace
@@ -419,9 +427,9 @@ void theatre_reset_for_tests(void) {
   preview_reset();
   present_reset();
   b = Browser();
-  memset(canvas_px, 0, sizeof canvas_px);
+  memset(canvas_pixels(), 0, kCanvasBytes);
 }
 
 int theatre_row_for_tests(int r) { return r >= 0 && r < b.nrows ? b.rows[r].scene : -2; }
 
-const u8 *theatre_canvas_for_tests(void) { return canvas_px; }
+const u8 *theatre_canvas_for_tests(void) { return canvas_pixels(); }
