@@ -439,7 +439,7 @@ TEST(Zorvanel1, LoadsTheBootSoundBank) {
   // The bank's sample data went into sound memory whole, piece after piece
   // from its first address, each write holding the bytes of its piece.
   const zt::SwdmFile built = zt::swdm_build(b);
-  std::regex written("\\[pc\\] spu2: ([0-9]+) bytes written at 0x([0-9a-f]+) \\(fnv 0x([0-9a-f]+)\\)\n");
+  std::regex written("\\[pc\\] (?:@[0-9]+/[0-9]+ )?spu2: ([0-9]+) bytes written at 0x([0-9a-f]+) \\(fnv 0x([0-9a-f]+)\\)\n");
   std::vector<std::smatch> writes;
   for (std::sregex_iterator i(r.err.begin(), r.err.end(), written), end; i != end; ++i) writes.push_back(*i);
   ASSERT_GE(writes.size(), 2u) << r.err;

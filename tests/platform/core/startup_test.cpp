@@ -153,7 +153,7 @@ TEST(Startup, AnImageThatIsNoDiscGivesWayToTheNextOne) {
   zt::RunOptions o;
   o.cwd = dir;
   o.env = {{"ZORV_ISO", dir}, {"ZORV_ISO2", image}};
-  o.signals = {{"control: frame 0", 0, SIGTERM}};
+  o.signals = {{"control: boot sound bank at ", 0, SIGTERM}};
   auto r = zt::run(zt::program("zorvanel1"), o);
   EXPECT_EQ(r.exit_code, 143) << r.err;
   EXPECT_NE(r.err.find("[pc] disc pieces: skipped " + dir + " (ZORV_ISO): the disc image is a folder, not a file\n"),
@@ -163,8 +163,8 @@ TEST(Startup, AnImageThatIsNoDiscGivesWayToTheNextOne) {
 }
 
 // Every number of the environment out of its range is said at start-up,
-// before the game's first frame, the text speed among them.
-TEST(Startup, NumbersOutOfRangeAreSaidBeforeTheFirstFrame) {
+// before the control thread's first line, the text speed among them.
+TEST(Startup, NumbersOutOfRangeAreSaidBeforeTheGameStarts) {
   struct Case {
     const char *name, *value, *said;
   };
@@ -175,12 +175,12 @@ TEST(Startup, NumbersOutOfRangeAreSaidBeforeTheFirstFrame) {
   for (const Case &c : cases) {
     zt::RunOptions o;
     o.env = {{"ZORV_PC_NO_RETAIL_FILL", "1"}, {c.name, c.value}};
-    o.signals = {{"control: frame 0", 0, SIGTERM}};
+    o.signals = {{"control: boot sound bank at ", 0, SIGTERM}};
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_EQ(r.exit_code, 143) << r.err;
     const size_t said = r.err.find(c.said);
     ASSERT_NE(said, std::string::npos) << c.name << "=" << c.value << "\n" << r.err;
-    EXPECT_LT(said, r.err.find("control: frame 0")) << r.err;
+    EXPECT_LT(said, r.err.find("control: boot sound bank at ")) << r.err;
     EXPECT_EQ(count_of(r.err, c.said), 1u) << r.err;
   }
 }

@@ -244,7 +244,7 @@ TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
     pad_sample_headless(f++);
     char path[2048];
     if (strncmp(c.line, "shot", 4) == 0) {
-      ASSERT_TRUE(control_take_shot(path, sizeof path)) << c.line;
+      ASSERT_TRUE(pad_control_take_shot(path, sizeof path)) << c.line;
       EXPECT_EQ(std::string(path), tmp / c.file) << c.line;
       continue;
     }
