@@ -1,6 +1,7 @@
 // The browser: the scene list with its filter and sort order, the input of
 // the title flow's pad words, and the picture drawn into the canvas when the
 // cursor moved or something changed.
+#include <atomic>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -56,9 +57,11 @@ Browser b;
 constexpr size_t kCanvasBytes = (size_t)CANVAS_W * CANVAS_H * 4;  // drawn a pixel a word too
 // The canvas is made on first use, not kept in the program image, which must
 // end below the console's register windows (the sanitized tests' image is
-// near that end).
+// near that end); a reset clears it only once it is made.
+std::atomic<u8 *> canvas_made{nullptr};
 u8 *canvas_pixels(void) {
   static std::vector<u8> px(kCanvasBytes);
+  canvas_made.store(px.data());
   return px.data();
 }
 Canvas cv{nullptr};
@@ -427,7 +430,7 @@ void theatre_reset_for_tests(void) {
   preview_reset();
   present_reset();
   b = Browser();
-  memset(canvas_pixels(), 0, kCanvasBytes);
+  if (u8 *px = canvas_made.load()) memset(px, 0, kCanvasBytes);
 }
 
 int theatre_row_for_tests(int r) { return r >= 0 && r < b.nrows ? b.rows[r].scene : -2; }
