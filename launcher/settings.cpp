@@ -180,8 +180,11 @@ void save_settings() {
     // A path that would break the line format is never written.
     const char *d1 = settings_path_ok(gs.disc1) ? gs.disc1 : "";
     const char *d2 = settings_path_ok(gs.disc2) ? gs.disc2 : "";
-    fprintf(f, "%s.renderer=%s\n%s.widescreen=%d\n%s.scale=%d\n%s.disc1=%s\n%s.disc2=%s\n", k,
-            gs.renderer ? "gl" : "software", k, gs.widescreen, k, gs.scale, k, d1, k, d2);
+    // A renderer not chosen yet has no line: read again, it is still not
+    // chosen, and default_renderer decides it.
+    if (gs.renderer == 0 || gs.renderer == 1) fprintf(f, "%s.renderer=%s\n", k, gs.renderer ? "gl" : "software");
+    fprintf(f, "%s.widescreen=%d\n%s.scale=%d\n%s.disc1=%s\n%s.disc2=%s\n", k, gs.widescreen, k, gs.scale, k, d1,
+            k, d2);
   }
   bool ok = !ferror(f);
   ok = fclose(f) == 0 && ok;

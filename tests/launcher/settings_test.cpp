@@ -119,6 +119,22 @@ TEST_F(Settings, SavedThenReadIsTheSameRecord) {
             "game=ph2\nfullscreen=0\nph1.renderer=software\nph1.wide");
 }
 
+// A renderer never chosen is saved as not chosen (no line of its own), so
+// that default_renderer still decides it when the file is read again.
+TEST_F(Settings, ARendererNotChosenStaysNotChosenThroughASave) {
+  settings_defaults(&launcher.set);
+  launcher.set.game[1].renderer = 0;
+  save_settings();
+  const std::string file = zt::read_file(launcher.conf_file);
+  settings_defaults(&launcher.set);
+  ASSERT_EQ(read_ini(launcher.conf_file, nullptr), 1);
+  EXPECT_EQ(game(0).renderer, -1) << file;
+  EXPECT_EQ(game(1).renderer, 0) << file;
+  EXPECT_EQ(game(2).renderer, -1) << file;
+  EXPECT_EQ(file.find("ph1.renderer"), std::string::npos) << file;
+  EXPECT_NE(file.find("ph2.renderer=software\n"), std::string::npos) << file;
+}
+
 // A line end in a path would add keys of its own: such a path is not taken
 // and never written.
 TEST_F(Settings, PathsWithControlBytesAreNeverWritten) {
