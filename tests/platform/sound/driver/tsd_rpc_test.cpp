@@ -552,7 +552,7 @@ TEST(TsdRpcProcess, SoundPlayDumpsAudibleOutputAndExits) {
   };
   const Case cases[] = {
       {"generated in memory", {"sound-play", "3"}, true},
-      {"from the fixture files", {"sound-play", "1", dir / "fixture.swd", dir / "fixture.smd", dir / "fixture.sed"},
+      {"from the fixture files", {"sound-play", "2", dir / "fixture.swd", dir / "fixture.smd", dir / "fixture.sed"},
        true},
       {"the sequence alone", {"sound-play", "2", dir / "fixture.swd", dir / "fixture.smd", "-"}, false},
   };
@@ -570,7 +570,9 @@ TEST(TsdRpcProcess, SoundPlayDumpsAudibleOutputAndExits) {
     EXPECT_EQ(r.err.find("illegal function"), std::string::npos) << c.name << "\n" << r.err;
     EXPECT_EQ(r.err.find("Tsd function error"), std::string::npos) << c.name << "\n" << r.err;
     const std::vector<u8> raw = file_bytes(dump);
-    EXPECT_GE(raw.size(), 48000u * 4 / 2) << c.name << ": half a second at the least";
+    // The four notes take the first second; a run of two seconds holds it
+    // even when a loaded host mixes behind the clock.
+    EXPECT_GE(raw.size(), 48000u * 4) << c.name << ": a second at the least";
     size_t loud = 0;
     for (size_t i = 0; i + 1 < raw.size(); i += 2) {
       const s16 v = (s16)(raw[i] | raw[i + 1] << 8);
