@@ -56,8 +56,8 @@ struct Browser {
 Browser b;
 constexpr size_t kCanvasBytes = (size_t)CANVAS_W * CANVAS_H * 4;  // drawn a pixel a word too
 // The canvas is made on first use, not kept in the program image, which must
-// end below the console's register windows (the sanitized tests' image is
-// near that end); a reset clears it only once it is made.
+// end below the console's register windows; a reset clears it only once it
+// is made.
 std::atomic<u8 *> canvas_made{nullptr};
 u8 *canvas_pixels(void) {
   static std::vector<u8> px(kCanvasBytes);
