@@ -260,7 +260,9 @@ s32 LogoFirst(void) {
   cs.warning = nullptr;
   card_check();
   device_check_sync();
-  zglFontPrintDirectOT(PRINT_TARGET, "\x19");
+  // Code 25 (style) with parameter 0, then the end: the parameter byte is
+  // the string's own terminator, so a second one must follow it.
+  zglFontPrintDirectOT(PRINT_TARGET, "\x19\0");
   return Logo();
 }
 
