@@ -3,6 +3,7 @@
 #include "game1/battle/presentation/mmath.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "game1/effect/sef_math.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/scalar.h"
 #include "support/capture.h"
@@ -486,6 +488,40 @@ TEST_F(MMathProjection, APointOnTheEyePlaneSaturates) {
   camera.screen_scale.x = 0;  // a saturated quotient times zero is zero
   MMathRotTransPers(&out, &camera, &m, &p);
   EXPECT_EQ(out.x, 16 * 2048);
+}
+
+// The console's results beyond the float range come from the code itself:
+// the edge cases raise none of the exceptions the game thread traps
+// (invalid, division by zero, overflow), so no trap handler is needed.
+TEST(MMathRules, EdgeCasesRaiseNoTrappedException) {
+  constexpr unsigned TRAPPED = _MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW;
+  sCamera camera;
+  memset(&camera, 0, sizeof camera);
+  camera.screen_scale = {2048, -1792, -8388607.5f, 0};
+  camera.screen_offset = {2048, 2048, 8388607.5f, 0};
+  const ZglVector big = v4(3e38f, -3e38f, 1e30f, 0), zero = v4(0, 0, 0, 0), one = v4(1, -2, 3, 4);
+  const unsigned saved = _mm_getcsr();
+  _mm_setcsr(saved & ~0x3Fu);
+  ZglVector out;
+  MIVector iout;
+  MMathDivVector(&out, &one, &zero);
+  MMathDivVector4(&out, &big, &zero);
+  MMathDivVectorS(&out, &big, 0.0f);
+  MMathDivVectorS4(&out, &one, 0.0f);
+  MMathSubVectorDivS(&out, &big, &one, 0.0f);
+  MMathNormalizeVector2(&out, &zero);
+  MMathRad2DegVector(&out, &big);
+  MMathRad2DegVectorI(&iout, &big);
+  for (const ZglVector &p : {big, zero, one, v4(1e-40f, 5, 0, 1e-40f), v4(1e20f, 1e20f, 1e20f, 1e-20f)}) {
+    MMathRotTransPersClip(&iout, &camera, &McMathUnitMatrix, &p);
+    MMathRotTransPers(&iout, &camera, &McMathUnitMatrix, &p);
+  }
+  srsAtan2(3e38f, 1e38f);
+  srsAtan2(1e-30f, -3e38f);
+  sefGetSpherePos(&out, 1e30f);
+  const unsigned raised = _mm_getcsr() & TRAPPED;
+  _mm_setcsr(saved);
+  EXPECT_EQ(raised, 0u);
 }
 
 TEST(MMathDebug, LinesAreTaggedAndCut) {
