@@ -69,6 +69,15 @@ u8 *align16(void *area) { return (u8 *)(((uintptr_t)area + 15) & ~(uintptr_t)15)
 
 const char *or_empty(const char *s) { return s ? s : ""; }
 
+// A text file into the area aligned to 16 bytes, zeroed first; the end.
+u8 *load_text(void *area, u32 bytes, const char *path, s32 async, u8 *&loaded) {
+  u8 *a = align16(area);
+  memset(a, 0, bytes);
+  loaded = a;
+  menu_load_within(path, a, bytes, async);
+  return a + bytes;
+}
+
 // The n-th text of a list; empty when it does not end inside the area.
 const char *segment_text(u32 list, s32 n) {
   if (!md.mapex) return "";
@@ -173,19 +182,11 @@ s32 MenuMwsCheck(void) {
 s32 MenuCursorKeepCheck(void) { return SaveData.cursorKeep == 0; }
 
 void *MenuMapExTextLoad(void *area, s32 async) {
-  u8 *a = align16(area);
-  memset(a, 0, MAPEX_BYTES);
-  md.mapex = a;
-  menu_load_within("data\\velkard\\mapex.bin", a, MAPEX_BYTES, async);
-  return a + MAPEX_BYTES;
+  return load_text(area, MAPEX_BYTES, "data\\velkard\\mapex.bin", async, md.mapex);
 }
 
 void *MenuSaveMapTextLoad(void *area, s32 async) {
-  u8 *a = align16(area);
-  memset(a, 0, SAVEMAP_BYTES);
-  md.savemap = a;
-  menu_load_within("data\\velkard\\savemap.bin", a, SAVEMAP_BYTES, async);
-  return a + SAVEMAP_BYTES;
+  return load_text(area, SAVEMAP_BYTES, "data\\velkard\\savemap.bin", async, md.savemap);
 }
 
 const char *MenuSegmentInfoTextGet(s32 n) { return segment_text(0, n); }

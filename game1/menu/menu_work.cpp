@@ -189,41 +189,20 @@ void fill_database() {
   }
 }
 
-s32 run_top() {
-  TopMenu();
+// A page that never starts a mini-game.
+template <void (*page)()>
+s32 run() {
+  page();
   return 0;
 }
-s32 run_ether() {
-  MenuEther();
-  return 0;
-}
+template <s32 mode>
 s32 run_character() {
-  MenuCharactor(0);
-  return 0;
-}
-s32 run_vave() {
-  MenuVave();
-  return 0;
-}
-s32 run_formation() {
-  MenuCharactor(1);
+  MenuCharactor(mode);
   return 0;
 }
 s32 run_terminal() {
   OxaInterface();
   ChangeTopLevel(MENU_TOP);
-  return 0;
-}
-s32 run_system() {
-  MenuSystem();
-  return 0;
-}
-s32 run_tec() {
-  MenuTec();
-  return 0;
-}
-s32 run_skill() {
-  MenuSkill();
   return 0;
 }
 s32 run_back() {
@@ -237,8 +216,8 @@ s32 run_leave() {
 
 // The page of each type; a non-zero result of a page is a mini-game.
 const MenuPageFunc kPages[MENU_LEAVE + 1] = {
-    run_top,      MenuItem,   run_ether, run_character, run_vave, run_formation, run_terminal,
-    run_system,   run_back,   run_tec,   run_skill,     run_back, run_leave,
+    run<TopMenu>,    MenuItem, run<MenuEther>, run_character<0>, run<MenuVave>,  run_character<1>, run_terminal,
+    run<MenuSystem>, run_back, run<MenuTec>,   run<MenuSkill>,   run_back,       run_leave,
 };
 
 void dispatch() {
@@ -314,6 +293,15 @@ void tear_down() {
       break;
   }
   GameLoopState.flags &= ~GAME_FLAG_MENU_OPEN;
+}
+
+// HP and EP of units first-last back to their totals.
+void recover(s32 first, s32 last) {
+  for (s32 id = first; id <= last; ++id) {
+    UnitPara *u = dataUnitOrgGet(id);
+    const UnitPara *t = calcTotalParaMenu(id, nullptr, nullptr);
+    if (u && t) u->HP = t->HPMAX, u->EP = t->EPMAX;
+  }
 }
 
 // The visit's carves of the borrowed area after the model pool; false when
@@ -609,20 +597,12 @@ u8 *MenuTairetuLoad(u8 *area, s32) {
 }
 
 s32 CharactorAllRecovery(void) {
-  for (s32 id = 1; id <= 11; ++id) {
-    UnitPara *u = dataUnitOrgGet(id);
-    const UnitPara *t = calcTotalParaMenu(id, nullptr, nullptr);
-    if (u && t) u->HP = t->HPMAX, u->EP = t->EPMAX;
-  }
+  recover(1, 11);
   return 1;
 }
 
 s32 VaveAllRecovery(void) {
-  for (s32 id = 17; id <= 32; ++id) {
-    UnitPara *u = dataUnitOrgGet(id);
-    const UnitPara *t = calcTotalParaMenu(id, nullptr, nullptr);
-    if (u && t) u->HP = t->HPMAX, u->EP = t->EPMAX;
-  }
+  recover(17, 32);
   return 1;
 }
 

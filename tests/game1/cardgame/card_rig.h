@@ -26,12 +26,11 @@
 #include "platform/core/program.h"
 #include "support/card_files.h"
 #include "support/game1_rotation.h"
+#include "support/game1_sounds.h"
 #include "support/nml_rig.h"
 #include "tests/game1/engine/cd_fixture.h"
 
 namespace card_rig {
-
-constexpr u16 SYSTEM_BANK = 0x40;  // the id slot 0's bank gets in the tests
 
 // A disc image of the fixture card files (built once per set of files).
 inline std::string image(const zt::CardFiles &files = {}) { return zt::game_disc_image(zt::card_game_disc(files)); }
@@ -46,9 +45,7 @@ inline void start(const std::string &disc) {
   pc_ovl_reset(10);
   memset(&SaveData, 0, sizeof SaveData);
   memset(PadData, 0, sizeof PadData);
-  for (sSoundSlot &s : SoundWork.effect) s = {ZGL_SOUND_NONE, ZGL_SOUND_NONE};
-  SoundWork.effect[0] = {SYSTEM_BANK, 1};
-  SoundWork.packet_count = 0;
+  zt::system_sounds_start();
   zglStudioChange(0);
   zt::nml_rig_camera(0, {0, 0, 20, 1});
 }
@@ -62,15 +59,7 @@ inline void press(u16 buttons, int pad = 0) {
 }
 
 // Bank-0 effects queued since the last call, in order.
-inline std::vector<s32> sounds() {
-  std::vector<s32> out;
-  for (s32 i = 0; i < SoundWork.packet_count; ++i) {
-    const u32 id = SoundWork.packet[i].word[0];
-    if (id >> 16 == SYSTEM_BANK) out.push_back((s32)(id & 0xFFFF));
-  }
-  SoundWork.packet_count = 0;
-  return out;
-}
+inline std::vector<s32> sounds() { return zt::system_sounds(); }
 
 // One model entered this frame, as the renderer keeps it.
 struct Entry {

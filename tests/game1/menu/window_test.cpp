@@ -10,32 +10,21 @@
 #include "game1/engine/sound.h"
 #include "game1/menu/print_fixture.h"
 #include "game1/menu/save_data.h"
+#include "support/game1_sounds.h"
 
 namespace {
 
-constexpr u16 BANK = 0x40;
-
-// The menu sound effects queued since the last call.
-std::vector<s32> sounds() {
-  std::vector<s32> out;
-  for (s32 i = 0; i < SoundWork.packet_count; ++i)
-    if (SoundWork.packet[i].word[0] >> 16 == BANK) out.push_back((s32)(SoundWork.packet[i].word[0] & 0xFFFF));
-  SoundWork.packet_count = 0;
-  return out;
-}
+std::vector<s32> sounds() { return zt::system_sounds(); }
 
 class Window : public zt_menu::PrintListTest {
  protected:
   void SetUp() override {
     PrintListTest::SetUp();
     memset(PadData, 0, sizeof PadData);
-    for (sSoundSlot &s : SoundWork.effect) s = {ZGL_SOUND_NONE, ZGL_SOUND_NONE};
-    SoundWork.effect[0] = {BANK, 1};
-    SoundWork.packet_count = 0;
+    zt::system_sounds_start();
   }
   void TearDown() override {
-    SoundWork.effect[0] = {ZGL_SOUND_NONE, ZGL_SOUND_NONE};
-    SoundWork.packet_count = 0;
+    zt::system_sounds_stop();
     memset(PadData, 0, sizeof PadData);
     PrintListTest::TearDown();
   }
