@@ -732,7 +732,7 @@ int zglFontGetSPcodeSize(int code, const u8 *text) {
 
 void zglFontInitial(void) {
   FS.image = font_image;
-  FS.win_tex = window_tex_empty;
+  FS.win_tex = WindowTexAddrGet(0);
   FS.loaded = 255;
   zglFontLoad(1, 0);
   WindowTexLoad(FS.win_tex, 0);

@@ -95,7 +95,20 @@ void GameStateSave(void) { PC_STUB("field", "GameStateSave"); }
 void GameStateRestore(void) { PC_STUB("field", "GameStateRestore"); }
 void GameStateSaveCameraLight(void) { PC_STUB("field", "GameStateSaveCameraLight"); }
 void GameStateRestoreCameraLight(void) { PC_STUB("field", "GameStateRestoreCameraLight"); }
-void Game_Data_Push(void) { PC_STUB("field", "Game_Data_Push"); }
+void Game_Data_Push(void) {
+  PC_STUB("field", "Game_Data_Push");
+  field_note_call("Game_Data_Push()");
+}
+
+void MenuGameDataPush(void) {
+  PC_STUB("field", "MenuGameDataPush");
+  field_note_call("MenuGameDataPush()");
+}
+
+void MenuGameDataPop(void) {
+  PC_STUB("field", "MenuGameDataPop");
+  field_note_call("MenuGameDataPop()");
+}
 
 // Least form: what the field state holds so far; the player's position and
 // rotation are not kept yet.
@@ -114,7 +127,10 @@ void GamePushSaveDataUser(void) {
   d.returnScene = (u32)GameLoopState.returnScene;
   memcpy(d.returnPos, GameLoopState.returnPos, 2 * sizeof(f32));
 }
-void Game_Data_Pop(void) { PC_STUB("field", "Game_Data_Pop"); }
+void Game_Data_Pop(void) {
+  PC_STUB("field", "Game_Data_Pop");
+  field_note_call("Game_Data_Pop()");
+}
 void GameCfPlayerMoveParamSet(f32, f32, f32) { PC_STUB("field", "GameCfPlayerMoveParamSet"); }
 // Least form until the player lands: the leader's fixed area is reserved as
 // slot 0 with an empty slot after it; no file is read yet.

@@ -94,6 +94,13 @@ static_assert(offsetof(sGameLoopState, returnScene) == 172028);
 
 constexpr u32 GAME_SCENE_EVENT = 0x10000000u;
 
+// Bits of the field state's flags word.
+enum : u32 {
+  GAME_FLAG_RESTORING = 1u << 6,   // the field is brought back after a battle or a menu
+  GAME_FLAG_MENU_OPEN = 1u << 26,  // a menu, shop, terminal or mini-game owns the screen
+  GAME_FLAG_LEAVE = 1u << 28,      // the field loop returns to its caller
+};
+
 extern "C" {
 extern sGameLoopState GameLoopState;
 // The field loop: runs the game from GameLoopState's scene until the field
@@ -133,6 +140,9 @@ void GameStateRestoreCameraLight(void);
 // The whole field kept around a sub-program; the pop reloads the scene.
 void Game_Data_Push(void);
 void Game_Data_Pop(void);
+// The actors and the field state kept around a menu or the terminal.
+void MenuGameDataPush(void);
+void MenuGameDataPop(void);
 // Copies the field's state into the save record before it is written.
 void GamePushSaveDataUser(void);
 void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate);

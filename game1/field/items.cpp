@@ -17,6 +17,11 @@ extern "C" {
 u16 itmBox[ITEM_BOX_ENTRIES], wpnBox[ITEM_BOX_ENTRIES], bltBox[ITEM_BOX_ENTRIES], accBox[ITEM_BOX_ENTRIES],
     evtBox[ITEM_BOX_ENTRIES];
 u32 moneyBox[2];
+u8 EvtItemTbl[EVT_ITEM_RECORDS][EVT_ITEM_RECORD_BYTES];
+
+const u8 *dataEvtItmNameGet(s32 index) {
+  return index >= 1 && index <= (s32)EVT_ITEM_RECORDS ? EvtItemTbl[index - 1] : nullptr;
+}
 
 u16 *dataBoxPtrGet(s32 kind) {
   switch (kind) {

@@ -11,7 +11,11 @@ constexpr u32 MONEY_MAX = 999999999;
 
 enum : s32 { ITEM_KIND_ITEM = 0, ITEM_KIND_WEAPON = 1, ITEM_KIND_BULLET = 2, ITEM_KIND_ACCESSORY = 3, ITEM_KIND_EVENT = 10 };
 
+// Event item names: record n - 1 begins with item n's zero-terminated name.
+constexpr u32 EVT_ITEM_RECORDS = 255, EVT_ITEM_RECORD_BYTES = 128;
+
 extern "C" {
+extern u8 EvtItemTbl[EVT_ITEM_RECORDS][EVT_ITEM_RECORD_BYTES];
 extern u16 itmBox[ITEM_BOX_ENTRIES], wpnBox[ITEM_BOX_ENTRIES], bltBox[ITEM_BOX_ENTRIES], accBox[ITEM_BOX_ENTRIES],
     evtBox[ITEM_BOX_ENTRIES];
 // The money: low word, high word (always 0 in play).
@@ -27,6 +31,8 @@ s32 dataBoxChk(s32 group, s32 index);
 s32 dataWpnBoxInc(s32 index);
 // Adds like dataBoxInc and starts the item-get message.
 s32 CreateEvtItemGetTask(s32 group, s32 index);
+// Event item index's record (1-255), null outside.
+const u8 *dataEvtItmNameGet(s32 index);
 // The name text, or null for a group without names.
 const char *GetItemName(s32 group, s32 index);
 s32 dataMoneyBoxChk(void);

@@ -149,6 +149,22 @@ sTextUnit message_unit(const u8 *p) {
   return p[1] ? sTextUnit{sTextUnit::CHAR, c, 2} : end;
 }
 
+s32 message_line_chars(const u8 *text, bool longest) {
+  s32 line = 0, most = 0;
+  for (const u8 *p = text; p;) {
+    const sTextUnit u = message_unit(p);
+    if (u.kind == sTextUnit::END || u.kind == sTextUnit::WAIT) break;
+    if (u.kind == sTextUnit::CODE && u.code == CODE_NEW_LINE) {
+      if (!longest) break;
+      most = line > most ? line : most;
+      line = 0;
+    }
+    line += u.kind == sTextUnit::CHAR || u.kind == sTextUnit::SPACE;
+    p += u.size;
+  }
+  return line > most ? line : most;
+}
+
 extern "C" {
 
 void eMessageSet(eMessage *m, const u8 *text) {

@@ -82,3 +82,6 @@ struct sTextUnit {
   u32 size;  // bytes, with the parameters
 };
 sTextUnit message_unit(const u8 *text);
+// Characters of the text's first line (`longest` false) or of its longest
+// line, up to the first wait mark or the end.
+s32 message_line_chars(const u8 *text, bool longest);

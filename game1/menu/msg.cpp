@@ -18,6 +18,7 @@ s32 rubyX1, rubyX2;
 namespace {
 
 struct MsgModule {
+  bool call_told = false;
   bool convert_full_told = false;
   bool block_long_told = false;
   bool pop_room_told = false;
@@ -26,6 +27,15 @@ MsgModule mm;
 
 constexpr u32 kBlockBytes = 255;
 constexpr int kMaxArgs = 8;
+// Font code 23 calls a registered function: only the converter's own ruby
+// calls may; one in a text is dropped with its parameter bytes.
+constexpr u8 kCodeCall = 23;
+constexpr u32 kCallBytes = 8;
+
+void tell_call_dropped() {
+  if (!mm.call_told) pc_log("msg: a font call (code 23) in a text is dropped");
+  mm.call_told = true;
+}
 
 // One argument of a command: 0 number, 1 string.
 struct MsgArg {
@@ -54,8 +64,16 @@ struct Out {
     memcpy(p, s, n);
     p += n;
   }
-  void text(const char *s) {
-    while (s && *s) put((u8)*s++);
+  // A text's bytes up to its zero byte or `end`, font calls left out.
+  void text(const char *s, const char *end = nullptr) {
+    while (s && *s && (!end || s < end)) {
+      if ((u8)*s == kCodeCall) {
+        tell_call_dropped();
+        for (u32 k = 0; k < kCallBytes && *s && (!end || s < end); ++k) ++s;
+        continue;
+      }
+      put((u8)*s++);
+    }
   }
 };
 
@@ -117,7 +135,8 @@ void MIF2_close(Out &o, int, const MsgArg *) {
 void MIF2_font(Out &o, int n, const MsgArg *a) {
   o.put(25);
   o.put(1);
-  for (const char *t = arg_text(n, a, 0); *t && *t != '/'; ++t) o.put((u8)*t);
+  const char *t = arg_text(n, a, 0);
+  o.text(t, strchr(t, '/'));
   o.put(25);
   o.put(0);
 }
@@ -131,7 +150,14 @@ void MIF2_gaiji(Out &o, int n, const MsgArg *a) {
   o.put(0xAD);
   o.put((u8)(arg_number(n, a, 0) + 160));
 }
-void MIF2_code(Out &o, int n, const MsgArg *a) { o.put((u8)arg_number(n, a, 0)); }
+void MIF2_code(Out &o, int n, const MsgArg *a) {
+  const u8 c = (u8)arg_number(n, a, 0);
+  if (c == kCodeCall) {
+    tell_call_dropped();
+    return;
+  }
+  o.put(c);
+}
 
 void ruby_call(Out &o, u32 argument) {
   const s32 index = zgl_font_ext_index(rubyFont);
@@ -152,7 +178,7 @@ void MIF2_ruby(Out &o, int n, const MsgArg *a) {
   const char *slash = strchr(t, '/');
   const char *reading = slash ? slash + 1 : t + strlen(t);
   ruby_call(o, 0);
-  o.put_n((const u8 *)t, (size_t)(reading - t) - (slash ? 1 : 0));
+  o.text(t, slash ? slash : reading);
   o.put('/');
   o.put('[');
   u32 chars = 0;
@@ -160,7 +186,7 @@ void MIF2_ruby(Out &o, int n, const MsgArg *a) {
   ruby_call(o, 1u << 28 | (chars & 0xFF));
   o.put(24);
   o.put(1);
-  for (const char *r = reading; *r && *r != '/'; ++r) o.put((u8)*r);
+  o.text(reading, strchr(reading, '/'));
   o.put(24);
   o.put(0);
   ruby_call(o, 2u << 28);
@@ -335,8 +361,12 @@ s32 MSG_convert(u8 *out, s32 size, const char *text, s32 length) {
     } else if (is_code(c)) {
       u32 k = 1 + code_params(t + i);
       if (i + k > n) k = n - i;
-      if (k > 1) note_code25(t + i);
-      o.put_n(t + i, k);
+      if (c == kCodeCall) {
+        tell_call_dropped();
+      } else {
+        if (k > 1) note_code25(t + i);
+        o.put_n(t + i, k);
+      }
       i += k;
     } else if (c == '/' && i + 1 < n && t[i + 1] == '[') {
       const char *close = match_bracket((const char *)t + i + 1, (const char *)t + n);
@@ -361,11 +391,14 @@ s32 MSG_convert(u8 *out, s32 size, const char *text, s32 length) {
       o.put_n(staged, (size_t)(b.p - staged));
       i = (u32)((const u8 *)close - t) + 1;
     } else if (c > 141) {
-      if (i + 1 < n && t[i + 1])
+      // A control byte is never the second half of a character.
+      if (i + 1 < n && t[i + 1] >= 32) {
         o.put_n(t + i, 2);
-      else
+        i += 2;
+      } else {
         o.put(c);
-      i += 2;
+        ++i;
+      }
       ++line;
     } else {
       o.put(c);

@@ -339,6 +339,4 @@ void PartyTimeDispChange(sZglDate *c) {
 void PartyTimePauseStart(void) { PartyTimeUpDate(); }
 void PartyTimePauseEnd(void) { clock_now(&_CountTime); }
 
-void CharactorAllRecovery(void) { PC_STUB("party", "CharactorAllRecovery"); }
-void VaveAllRecovery(void) { PC_STUB("party", "VaveAllRecovery"); }
 }

@@ -104,6 +104,4 @@ s32 PartyTimeLimitCheck(sZglDate *clock);
 void PartyTimeDispChange(sZglDate *clock);
 void PartyTimePauseStart(void);
 void PartyTimePauseEnd(void);
-void CharactorAllRecovery(void);
-void VaveAllRecovery(void);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -70,11 +71,26 @@ GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   dummy.name = "map_dummy";
   for (const ArcFile &f : model_files("map/dummy", dummy, "")) files.push_back(f);
   files.push_back({"map/dummy.id", pattern(300, 60)});
+  for (ArcFile &f : game1_menu_files()) files.push_back(std::move(f));
   disc.archives = {{"ZORVANEL.00", files}};
   return disc;
 }
 
 }  // namespace
+
+std::vector<ArcFile> game1_menu_files() {
+  std::string mapex(8192, '\0');
+  mapex.replace(0, strlen(MAPEX_FIRST_TEXT), MAPEX_FIRST_TEXT);
+  return {
+      {"velkard/menu01.ztx", ztx_file(menu_fixture_pack())},
+      {"velkard/menu02.ztx", pattern(40000, MENU02_SEED)},
+      {"velkard/mapex.bin", mapex},
+      {"velkard/poly/tai00.ztx", pattern(0x2F00, MENU02_SEED + 1)},
+      {"velkard/poly/tai01.ztx", pattern(0x700, MENU02_SEED + 2)},
+      {"velkard/poly/tai01.lex", pattern(0xF00, MENU02_SEED + 3)},
+      {"velkard/poly/tai00.lex", pattern(0x600, MENU02_SEED + 4)},
+  };
+}
 
 GameDisc game1_disc() { return game1_disc_with(first_scene_files()); }
 

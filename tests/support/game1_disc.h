@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "support/archive.h"
 #include "support/game_disc.h"
 
 namespace zt {
@@ -27,9 +29,17 @@ int title_picture_grey(int x, int y);
 // scene's command file "scene/ev1000.txt" (zt::first_scene_text) with the
 // files it loads, and the dummy map's files. Its archive twin holds
 // "scene/ev1000.a" in place of the scene's loose files (the dummy map's
-// stay).
+// stay). Both carry the main menu's files (game1_menu_files).
 GameDisc game1_disc();
 GameDisc game1_disc_with_scene_archive();
+
+// The main menu's files in "velkard/": "menu01.ztx" (zt::menu_fixture_pack),
+// "menu02.ztx" (patterned bytes, seed MENU02_SEED), "mapex.bin" (its first
+// information text MAPEX_FIRST_TEXT) and the formation models' four files
+// in "poly/".
+constexpr unsigned MENU02_SEED = 71;
+constexpr const char *MAPEX_FIRST_TEXT = "Old Mines";
+std::vector<ArcFile> game1_menu_files();
 
 // Save slot `slot`'s folder in memory card 1's folder `card`, with a save
 // file (a zt::save_record of that scene) unless scene_id is negative.

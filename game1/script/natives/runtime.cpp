@@ -33,6 +33,7 @@
 #include "game1/field/scene.h"
 #include "game1/field/undu.h"
 #include "game1/field/vibration.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
 #include "game1/menu/save_data.h"
 #include "game1/menu/shop.h"

@@ -25,12 +25,12 @@
 #include "platform/kernel/kernel.h"
 #include "platform/core/program.h"
 #include "support/card_files.h"
+#include "support/game1_rotation.h"
+#include "support/game1_sounds.h"
 #include "support/nml_rig.h"
 #include "tests/game1/engine/cd_fixture.h"
 
 namespace card_rig {
-
-constexpr u16 SYSTEM_BANK = 0x40;  // the id slot 0's bank gets in the tests
 
 // A disc image of the fixture card files (built once per set of files).
 inline std::string image(const zt::CardFiles &files = {}) { return zt::game_disc_image(zt::card_game_disc(files)); }
@@ -45,9 +45,7 @@ inline void start(const std::string &disc) {
   pc_ovl_reset(10);
   memset(&SaveData, 0, sizeof SaveData);
   memset(PadData, 0, sizeof PadData);
-  for (sSoundSlot &s : SoundWork.effect) s = {ZGL_SOUND_NONE, ZGL_SOUND_NONE};
-  SoundWork.effect[0] = {SYSTEM_BANK, 1};
-  SoundWork.packet_count = 0;
+  zt::system_sounds_start();
   zglStudioChange(0);
   zt::nml_rig_camera(0, {0, 0, 20, 1});
 }
@@ -61,15 +59,7 @@ inline void press(u16 buttons, int pad = 0) {
 }
 
 // Bank-0 effects queued since the last call, in order.
-inline std::vector<s32> sounds() {
-  std::vector<s32> out;
-  for (s32 i = 0; i < SoundWork.packet_count; ++i) {
-    const u32 id = SoundWork.packet[i].word[0];
-    if (id >> 16 == SYSTEM_BANK) out.push_back((s32)(id & 0xFFFF));
-  }
-  SoundWork.packet_count = 0;
-  return out;
-}
+inline std::vector<s32> sounds() { return zt::system_sounds(); }
 
 // One model entered this frame, as the renderer keeps it.
 struct Entry {
@@ -88,10 +78,7 @@ inline std::vector<Entry> entries() {
 }
 
 // A new frame for the renderer: the draw list and the packets emptied.
-inline void next_frame() {
-  nmlModelFlushClear();
-  zglPacketInit();
-}
+inline void next_frame() { zt::game1_next_frame(); }
 
 // One front-end frame with pad 0 pressing `buttons`; its entries.
 inline s32 frame(CardGameState *st, u16 buttons = 0, std::vector<Entry> *drawn = nullptr) {
@@ -110,75 +97,10 @@ inline void to_title(CardGameState *st) {
   ASSERT_EQ(st->fadeFrames, 0);
 }
 
-// ---- The game threads, for code that sleeps ----
+// ---- The game threads, for code that sleeps (support/game1_rotation.h) ----
 
-struct Rotation {
-  std::function<void()> body;          // on the control thread
-  std::function<void(int)> each_turn;  // before each control turn
-  int limit = 0;                       // turns at most
-  int turns = 0;
-  bool done = false;
-};
-
-inline Rotation &rotation() {
-  static Rotation r;
-  return r;
-}
-
-inline void driver_row(void *) {
-  Rotation &r = rotation();
-  for (;;) {
-    next_frame();
-    if (r.each_turn) r.each_turn(r.turns);
-    if (++r.turns > r.limit || r.done) SleepThread();  // the test goes on
-    zglSleep();
-  }
-}
-
-inline void idle_row(void *) {
-  for (;;) zglSleep();
-}
-
-inline void control_row(void *) {
-  zglSleep();
-  rotation().body();
-  rotation().done = true;
-  SleepThread();
-}
-
-inline void rotator(void *) { zglThreadRotate(); }
-
-// Runs `body` on the control thread of a rotation whose render turn runs
-// `each_turn` first, for at most `limit` turns; the turns taken. The EE
-// kernel starts afresh unless a sound driver set up on it must stay; while
-// every game thread waits (on a driver's answer), the test waits with them.
-inline int rotate(std::function<void()> body, std::function<void(int)> each_turn, int limit, bool fresh_kernel = true) {
-  static const sSystemThread rows[4] = {
-      {driver_row, nullptr, 65536, 9, 0},
-      {idle_row, nullptr, 4096, 10, 0},
-      {idle_row, nullptr, 4096, 12, 0},
-      {control_row, nullptr, 262144, 11, 0},
-  };
-  Rotation &r = rotation();
-  r = Rotation{};
-  r.body = std::move(body);
-  r.each_turn = std::move(each_turn);
-  r.limit = limit;
-  if (fresh_kernel) pc_kernel_init();
-  zgl_thread_rows_for_tests(rows);
-  zglThreadInitial();
-  ThreadParam p{};
-  p.entry = rotator;
-  p.initPriority = 100;
-  const s32 id = CreateThread(&p);
-  EXPECT_GT(id, 0);
-  StartThread(id, nullptr);
-  for (int ms = 0; !r.done && r.turns <= r.limit && ms < 10000; ++ms) {
-    pc_kernel_yield();
-    usleep(1000);
-  }
-  zgl_thread_rows_for_tests(nullptr);
-  return r.turns;
-}
+using zt::rotate;
+using zt::rotation;
+using zt::Rotation;
 
 }  // namespace card_rig

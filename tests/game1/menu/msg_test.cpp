@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game1/engine/font.h"
 #include "support/game1_font.h"
@@ -207,6 +209,74 @@ TEST_F(Msg, CopyLineTakesOneLineWithinItsOutput) {
   MSG_copyln(&t);
   EXPECT_EQ(std::string((const char *)tiny), euc('c') + euc('d')) << "cut at a character";
   EXPECT_EQ(in, nullptr) << "the text ended";
+}
+
+TEST_F(Msg, FourThousandBytesOfMarkupIntoAKilobyteAreCutNeverOverrun) {
+  // Characters, codes, two-byte characters, events and font blocks.
+  std::string markup;
+  for (int i = 0; markup.size() < 4000; ++i) {
+    switch (i % 5) {
+      case 0: markup += "word "; break;
+      case 1: markup += "\x0C\x10\x20\x30"; break;
+      case 2: markup += "\xB0\xA1\xB0\xA2"; break;
+      case 3: markup += "/[waitkey(1)]"; break;
+      default: markup += "/[font(ab)]\n"; break;
+    }
+  }
+  ASSERT_GE(markup.size(), 4000u);
+  std::vector<u8> out(1024 + 64, 0x55);
+  EXPECT_EQ(MSG_convert(out.data(), 1024, markup.c_str(), -1), 0);
+  for (size_t i = 1024; i < out.size(); ++i) ASSERT_EQ(out[i], 0x55) << "written past the output at " << i;
+  const s32 n = MSG_getSize(out.data());
+  EXPECT_LT(n, 1024);
+  EXPECT_GT(n, 1000) << "the output is filled up to where the next element does not fit";
+  EXPECT_EQ(out[(size_t)n], 0) << "it ends on a whole element";
+  // The same within a length, and a queue push of it fits the window's buffer.
+  std::fill(out.begin(), out.end(), 0x55);
+  MSG_convert(out.data(), 1024, markup.c_str(), 4000);
+  EXPECT_EQ(out[1024], 0x55);
+  EXPECT_GE(MSG_queuePush(&q, out.data(), 0, -1), 0);
+}
+
+// Converted bytes equal to the font's call code.
+size_t calls(const std::string &s) { return (size_t)std::count(s.begin(), s.end(), '\x17'); }
+
+TEST_F(Msg, NoFontCallOfATextReachesTheOutput) {
+  const std::string call("\x17\x01\x01\x01\x01\x01\x01\x01");
+  struct Case {
+    std::string markup;
+    std::string want;  // without ruby
+    size_t ruby;       // ruby blocks: three calls of the converter's own each
+  };
+  const Case cases[] = {
+      {"a/[code(23)]b", "ab", 0},
+      {"a/[code(24)]b", "a\x18" "b", 0},
+      {"a" + call + "b", "ab", 0},
+      {"a" + call, "a", 0},
+      {"/[font(x" + call + "y)]", std::string("\x19\x01xy\x19\x00", 6), 0},
+      {"/[ruby(x" + call + "y/rs)]", "", 1},
+      {"/[ruby(xy/r" + call + "s)]", "", 1},
+      {"/[ruby(xy/rs)]", "", 1},
+  };
+  for (const Case &c : cases) {
+    const std::string got = convert(c.markup.c_str());
+    EXPECT_EQ(calls(got), 3 * c.ruby) << c.markup;
+    if (!c.ruby) {
+      EXPECT_EQ(got, c.want) << c.markup;
+    } else {
+      EXPECT_NE(got.find("xy"), std::string::npos) << c.markup;
+      EXPECT_NE(got.find("rs"), std::string::npos) << c.markup << " gives " << ::testing::PrintToString(got);
+    }
+  }
+  // A ruby reading that names the call: only its own three calls remain.
+  const std::string r = convert("/[ruby(x/[code(23)])]");
+  EXPECT_LE(calls(r), 3u);
+}
+
+TEST_F(Msg, ATwoByteLeadBeforeAControlByteIsCopiedAlone) {
+  EXPECT_EQ(convert("\xB0\nx"), "\xB0\nx");
+  EXPECT_EQ(calls(convert("\xB0\x17\x01\x01\x01\x01\x01\x01\x01z")), 0u) << "the call is not hidden behind a lead byte";
+  EXPECT_EQ(convert("\xB0\xA1z"), "\xB0\xA1z");
 }
 
 TEST_F(Msg, EightBuffers) {

@@ -1,0 +1,36 @@
+// The first game's system sound effects in a test: slot 0 counts as loaded
+// under a bank id of its own, and the effects of that bank queued in the
+// frame's batch are read back in order.
+#pragma once
+#include <vector>
+
+#include "game1/engine/sound.h"
+
+namespace zt {
+
+constexpr u16 SYSTEM_SOUND_BANK = 0x40;
+
+// Every slot empty but slot 0; the batch emptied.
+inline void system_sounds_start() {
+  for (sSoundSlot &s : SoundWork.effect) s = {ZGL_SOUND_NONE, ZGL_SOUND_NONE};
+  SoundWork.effect[0] = {SYSTEM_SOUND_BANK, 1};
+  SoundWork.packet_count = 0;
+}
+
+inline void system_sounds_stop() {
+  SoundWork.effect[0] = {ZGL_SOUND_NONE, ZGL_SOUND_NONE};
+  SoundWork.packet_count = 0;
+}
+
+// The system effects queued since the last call, in order.
+inline std::vector<s32> system_sounds() {
+  std::vector<s32> out;
+  for (s32 i = 0; i < SoundWork.packet_count; ++i) {
+    const u32 id = SoundWork.packet[i].word[0];
+    if (id >> 16 == SYSTEM_SOUND_BANK) out.push_back((s32)(id & 0xFFFF));
+  }
+  SoundWork.packet_count = 0;
+  return out;
+}
+
+}  // namespace zt
