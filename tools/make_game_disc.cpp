@@ -2,13 +2,15 @@
 // boot, from the same builder, so that a program can be booted by hand on it:
 //   make_game_disc OUT.iso [GAME]
 // GAME 1 (the default) is the first game's disc, 2 the second game's disc 1.
-// The discs hold patterned stand-ins and test fixtures, no game data.
+// The discs hold patterned stand-ins and test fixtures, no game data; the
+// second game's sound module is a small test module that answers calls.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/korg_module.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -28,6 +30,7 @@ int main(int argc, char **argv) {
     disc = zt::game1_disc();
   } else if (game == "2") {
     disc = zt::game2_disc(1);
+    zt::korg_put_module(&disc, zt::korg_sum_module().file);  // a sound module that answers calls
   } else {
     return usage();
   }
