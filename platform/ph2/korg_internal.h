@@ -129,6 +129,9 @@ inline u32 iop_clip(u32 addr, u32 size) {
   const u32 room = R3K_RAM_SIZE - iop_addr(addr);
   return size < room ? size : room;
 }
+inline u32 iop_lw(u32 addr) { return r3k_lw(iop_addr(addr)); }
+inline u32 iop_lh(u32 addr) { return r3k_lh(iop_addr(addr)); }
+inline void iop_sw(u32 addr, u32 value) { r3k_sw(iop_addr(addr), value); }
 
 // The library a stub imports, by name: its index, -1 when not served.
 s8 library_index(const char *name);

@@ -25,7 +25,7 @@ struct Call {
   u32 &v0() { return regs->r[V0]; }
   u32 a(u32 i) const { return regs->r[A0 + i]; }
   // The fifth argument and on, from the module's stack.
-  u32 stack_arg(u32 n) const { return r3k_lw(regs->r[SP] + 16 + 4 * (n - 5)); }
+  u32 stack_arg(u32 n) const { return iop_lw(regs->r[SP] + 16 + 4 * (n - 5)); }
 };
 
 void not_emulated(const char *library, u16 number) {
@@ -42,9 +42,9 @@ bool sema_id(u32 id) { return id >= 1 && id < (u32)SEMAS && host.sem[id].used; }
 
 void set_effect(const Call &c, bool with_mode) {
   const u32 block = c.a(1);
-  const u32 mode_word = r3k_lw(block + 4);
-  spu2b::spu2_set_effect((s32)(c.a(0) & 1), with_mode ? (s32)(mode_word & 0xFF) : -1, (s16)r3k_lh(block + 8),
-                         (s16)r3k_lh(block + 10), r3k_lw(block + 12), r3k_lw(block + 16),
+  const u32 mode_word = iop_lw(block + 4);
+  spu2b::spu2_set_effect((s32)(c.a(0) & 1), with_mode ? (s32)(mode_word & 0xFF) : -1, (s16)iop_lh(block + 8),
+                         (s16)iop_lh(block + 10), iop_lw(block + 12), iop_lw(block + 16),
                          with_mode && (mode_word >> 8) != 0);
 }
 
@@ -55,7 +55,7 @@ u32 sd_batch_command(u32 command, u16 entry, u32 value) {
     case 2: spu2_set_switch(entry, value); return 0;
     case 3: spu2_set_addr(entry, value); return 0;
     case 4: spu2_set_core_attr(entry, (u16)value); return 0;
-    case 5: r3k_sw(iop_addr(value), entry); return 0;
+    case 5: iop_sw(value, entry); return 0;
     case 17: return spu2_get_param(entry);
     case 18: return spu2_get_switch(entry);
     case 19: return spu2_get_addr(entry);
@@ -71,8 +71,8 @@ void sd_batch(Call &c) {
   const u32 count = c.a(2) < SD_BATCH_MAX ? c.a(2) : SD_BATCH_MAX;
   for (u32 i = 0; i < count; ++i) {
     const u32 at = commands + 8 * i;
-    const u32 r = sd_batch_command(r3k_lh(at), (u16)r3k_lh(at + 2), r3k_lw(at + 4));
-    if (results) r3k_sw(results + 4 * i, r);
+    const u32 r = sd_batch_command(iop_lh(at), (u16)iop_lh(at + 2), iop_lw(at + 4));
+    if (results) iop_sw(results + 4 * i, r);
   }
   c.v0() = c.a(2);
 }
@@ -133,9 +133,9 @@ void create_thread(Call &c) {
     if (t.state != FREE) continue;
     t = Thread{};
     t.state = DORMANT;
-    t.entry = r3k_lw(param + 8);
-    t.stack_size = r3k_lw(param + 12);
-    t.prio = r3k_lw(param + 16);
+    t.entry = iop_lw(param + 8);
+    t.stack_size = iop_lw(param + 12);
+    t.prio = iop_lw(param + 16);
     t.stack = heap_alloc(t.stack_size);
     c.v0() = (u32)i;
     return;
@@ -173,7 +173,7 @@ void wake_up(u32 id) {
 
 void set_alarm(Call &c) {
   const u32 at = c.a(0);
-  const u64 count = r3k_lw(at) | (u64)r3k_lw(at + 4) << 32;
+  const u64 count = iop_lw(at) | (u64)iop_lw(at + 4) << 32;
   for (Alarm &a : host.alarms) {
     if (a.active) continue;
     a = {true, host.now + (count ? count : 1), c.a(1), c.a(2)};
@@ -220,8 +220,8 @@ void thbase(Call &c, u16 number) {
       break;
     case 39: {
       const u64 cycles = us_to_cycles(c.a(0));
-      r3k_sw(c.a(1), (u32)cycles);
-      r3k_sw(c.a(1) + 4, (u32)(cycles >> 32));
+      iop_sw(c.a(1), (u32)cycles);
+      iop_sw(c.a(1) + 4, (u32)(cycles >> 32));
       break;
     }
     default: not_emulated("thbase", number);
@@ -251,7 +251,7 @@ void thsemap(Call &c, u16 number) {
     case 4:
       for (u32 i = 1; i < (u32)SEMAS; ++i) {
         if (host.sem[i].used) continue;
-        host.sem[i] = {true, (s32)r3k_lw(id + 8), (s32)r3k_lw(id + 12)};
+        host.sem[i] = {true, (s32)iop_lw(id + 8), (s32)iop_lw(id + 12)};
         c.v0() = i;
         break;
       }
@@ -294,7 +294,7 @@ void thsemap(Call &c, u16 number) {
 void ee_read(Call &c) {
   EeSource &src = host.ee_read_src;
   if (!host.ee_client_bound || iop_addr(c.a(0)) != host.ee_server_cd || !src.at) return;
-  const u32 want = r3k_lw(c.a(3));
+  const u32 want = iop_lw(c.a(3));
   const u32 recv = c.stack_arg(6), recv_size = c.stack_arg(7);
   u32 n = want < recv_size ? want : recv_size;
   if (n > src.left) n = src.left;
@@ -309,7 +309,7 @@ void sifcmd(Call &c, u16 number) {
     case 14:
     case 19: break;
     case 15:
-      r3k_sw(c.a(0) + CLIENT_SERVER_WORD, c.a(1));
+      iop_sw(c.a(0) + CLIENT_SERVER_WORD, c.a(1));
       if (c.a(1) == SERVER_EE_READ) {
         host.ee_server_cd = iop_addr(c.a(0));
         host.ee_client_bound = true;
@@ -369,7 +369,7 @@ void sysclib(Call &c, u16 number) {
 }
 
 void intrman(Call &c, u16 number) {
-  if (number == 17 && c.a(0)) r3k_sw(c.a(0), 0);
+  if (number == 17 && c.a(0)) iop_sw(c.a(0), 0);
 }
 
 void ioman(Call &c, u16) { c.v0() = (u32)-1; }
@@ -436,7 +436,7 @@ void iop_format(const r3k_regs *regs, char out[512]) {
   u32 arg = 0;
   auto next = [&]() -> u32 {
     const u32 i = arg++;
-    return i < 3 ? regs->r[A1 + i] : r3k_lw(regs->r[SP] + 16 + 4 * (i - 3));
+    return i < 3 ? regs->r[A1 + i] : iop_lw(regs->r[SP] + 16 + 4 * (i - 3));
   };
   for (u32 f = iop_addr(regs->r[A0]); f < R3K_RAM_SIZE && r3k_ram[f] && !t.full();) {
     const char ch = (char)r3k_ram[f++];
