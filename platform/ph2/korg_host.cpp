@@ -259,13 +259,14 @@ u32 load_irx(const u8 *img, u32 size) {
   u64 image_end = 0;
   for (const Section &s : sec) {
     if (!placed(s)) continue;
+    image_end = std::max<u64>(image_end, (u64)s.addr + s.size);
     const u64 at = (u64)MODULE_BASE + s.addr;
-    const u64 n = at >= R3K_RAM_SIZE ? 0 : std::min<u64>(s.size, R3K_RAM_SIZE - at);
+    if (at >= R3K_RAM_SIZE || s.size == 0) continue;  // nothing of it in IOP memory
+    const u64 n = std::min<u64>(s.size, R3K_RAM_SIZE - at);
     if (s.type == SHT_PROGBITS)
       memcpy(r3k_ram + at, img + s.offset, (size_t)n);
     else
       memset(r3k_ram + at, 0, (size_t)n);
-    image_end = std::max<u64>(image_end, (u64)s.addr + s.size);
   }
   if (image_end > R3K_RAM_SIZE - MODULE_BASE) image_end = R3K_RAM_SIZE - MODULE_BASE;
 
