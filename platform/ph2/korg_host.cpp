@@ -665,7 +665,7 @@ s32 korgEvagMidiProcBatchAdd(s32 unit, s32 message, s32 c) {
 }
 
 s32 korgEvagMidiProcBatchFlush(void) {
-  static BatchEntry send[BATCH_MAX];  // the game thread alone flushes
+  BatchEntry send[BATCH_MAX];
   s32 n = 0;
   {
     std::lock_guard<std::mutex> lock(locks.batch_mutex);
