@@ -29,8 +29,7 @@ int main(int argc, char **argv) {
   if (game == "1") {
     disc = zt::game1_disc();
   } else if (game == "2") {
-    disc = zt::game2_disc(1);
-    zt::korg_put_module(&disc, zt::korg_sum_module().file);  // a sound module that answers calls
+    disc = zt::game2_disc_with_sound(1);
   } else {
     return usage();
   }

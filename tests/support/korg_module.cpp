@@ -168,4 +168,10 @@ void korg_put_module(GameDisc *disc, const std::vector<u8> &module) {
   disc->module_bytes["KORGIVAG.IRX"] = std::string(module.begin(), module.end());
 }
 
+GameDisc game2_disc_with_sound(int disc) {
+  GameDisc d = game2_disc(disc);
+  korg_put_module(&d, korg_sum_module().file);
+  return d;
+}
+
 }  // namespace zt

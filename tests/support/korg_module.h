@@ -50,5 +50,8 @@ const KorgModule &korg_sum_module(void);
 
 // The disc with `module` as IOP/KORGIVAG.IRX.
 void korg_put_module(GameDisc *disc, const std::vector<u8> &module);
+// Disc 1 or 2 of the second game with the test module as its sound module:
+// what zorvanel2's process tests boot and make_game_disc writes.
+GameDisc game2_disc_with_sound(int disc);
 
 }  // namespace zt

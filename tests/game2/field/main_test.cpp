@@ -37,14 +37,8 @@ std::vector<std::string> shots_in(const std::string &dir) {
   return names;
 }
 
-std::string disc_with_the_test_module() {
-  zt::GameDisc disc = zt::game2_disc(1);
-  zt::korg_put_module(&disc, zt::korg_sum_module().file);
-  return zt::game_disc_image(disc);
-}
-
 TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
-  const std::string image = disc_with_the_test_module();
+  const std::string image = zt::game_disc_image(zt::game2_disc_with_sound(1));
   ASSERT_FALSE(image.empty());
   zt::TempDir shots, card;
   zt::RunOptions o;

@@ -367,9 +367,7 @@ TEST_F(Korg, BootStartsTheEntryWithItsArgumentsAndSaysSo) {
 }
 
 TEST_F(Korg, AModuleFileThatCannotBeReadLeavesTheSoundOffThoughTheDiscHoldsOne) {
-  zt::GameDisc disc = zt::game2_disc(1);
-  zt::korg_put_module(&disc, zt::korg_sum_module().file);
-  const std::string image = zt::game_disc_image(disc);
+  const std::string image = zt::game_disc_image(zt::game2_disc_with_sound(1));
   ASSERT_FALSE(image.empty());
   zt::EnvScope iso("ZORV_ISO", image);
   pc_iso_reset();
