@@ -49,6 +49,14 @@ const char END[] = R"(
         nop
 )";
 
+// A handler's end: its frame of 16 bytes given back, 0 returned.
+const char HANDLER_END[] = R"(
+        lw    ra, 12(sp)
+        move  v0, zero
+        jr    ra
+        addiu sp, sp, 16
+)";
+
 // Creates and starts a thread at `entry` with priority `prio` and argument
 // `arg` (a small number); its slot goes to `slot_word` when given.
 std::string spawn(const std::string &entry, int prio, int arg = 0, const std::string &slot_word = "") {
@@ -664,11 +672,7 @@ handler: addiu sp, sp, -16
         nop
         jal   note
         move  a0, v0
-        lw    ra, 12(sp)
-        move  v0, zero
-        jr    ra
-        addiu sp, sp, 16
-)");
+)" + HANDLER_END);
   ASSERT_EQ(boot(m), 0);
   EXPECT_EQ(notes(m), (std::vector<s32>{0}));
   EXPECT_EQ(next_event(64), 10) << "the slice splits at the alarm";
@@ -890,11 +894,7 @@ kick:   addiu sp, sp, -16
         lw    a0, 0(t0)
         jal   thsemap_6
         nop
-        lw    ra, 12(sp)
-        move  v0, zero
-        jr    ra
-        addiu sp, sp, 16
-)");
+)" + HANDLER_END);
   ASSERT_EQ(boot(m), 0);
   korg_rpc_patience_for_tests(1);
   const u32 words[2] = {1, 2};
