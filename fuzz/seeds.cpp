@@ -39,6 +39,9 @@
 #include "support/tsd_rig.h"
 #include "support/gif_packet.h"
 #include "support/iso.h"
+#include "support/irx_module.h"
+#include "support/korg_module.h"
+#include "support/r3k_asm.h"
 #include "platform/console/gif_tag.h"
 
 namespace {
@@ -388,6 +391,21 @@ void font_seeds() {
   put("font", "cut", font.substr(0, font.size() / 3));
 }
 
+// The module host's test module, and a module with every relocation type.
+void irx_seeds() {
+  const std::vector<u8> &sum = zt::korg_sum_module().file;
+  put("irx", "sum_module", std::string(sum.begin(), sum.end()));
+  // Every relocation type, a high half with two low halves.
+  zt::IrxModule m;
+  const std::vector<u32> code = zt::r3k_asm("lui t0, 1\naddiu t0, t0, 32\nlw t1, 48(t0)\n.word 0x1234\njal 0x40\nnop\n", 0);
+  m.sections.push_back({.name = ".text", .flags = zt::IRX_ALLOC | zt::IRX_EXEC, .bytes = zt::irx_bytes(code)});
+  m.sections.push_back({.name = ".bss", .type = zt::IRX_NOBITS, .addr = 0x20, .size = 0x40});
+  m.sections.push_back(
+      {.name = ".rel.text", .type = zt::IRX_REL, .flags = 0, .relocs = {{0, 5}, {4, 6}, {8, 6}, {12, 2}, {16, 4}}, .info = 1});
+  const std::vector<u8> f = zt::irx_write(m);
+  put("irx", "relocations", std::string(f.begin(), f.end()));
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -415,5 +433,6 @@ int main(int argc, char **argv) {
   undu_seeds();
   theatre_pak_seeds();
   font_seeds();
+  irx_seeds();
   return failures ? 1 : 0;
 }

@@ -14,10 +14,11 @@
 # Module prefixes: core, kernel, device, GS front end and rasterisers
 # (software, OpenGL), HD texture packs, io, sound (the SPU2, ADPCM blocks, the sound driver),
 # movies, the theatre; the widescreen squeeze of full-screen pictures; the
-# second program's R3000 interpreter and its sound chip (a namespace).
+# second program's R3000 interpreter, its sound chip (a namespace) and its
+# sound-module host (the module's calls, the host's namespace).
 set(prefixes
   pc_ pcgame_ iop_ sif_ gs_ gif_ soft_ gl_ gsgl_ hd_ hdtex_ dma_ dmac_ vif_ vif1_ vu0_ vu1_ mc_ autosave_ buttons_ cdvd_ iso_
-  pad_ window_ spu2_ adpcm_ tsd_ movie_ theatre_ ws_ r3k_ spu2b)
+  pad_ window_ spu2_ adpcm_ tsd_ movie_ theatre_ ws_ r3k_ spu2b korg)
 # The console library's own names: the EE kernel, the soft-double helpers of
 # the game's compiler, C library extras the game calls, overlay addresses.
 set(console_names

@@ -2,13 +2,15 @@
 // boot, from the same builder, so that a program can be booted by hand on it:
 //   make_game_disc OUT.iso [GAME]
 // GAME 1 (the default) is the first game's disc, 2 the second game's disc 1.
-// The discs hold patterned stand-ins and test fixtures, no game data.
+// The discs hold patterned stand-ins and test fixtures, no game data; the
+// second game's sound module is a small test module that answers calls.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/korg_module.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,7 +29,7 @@ int main(int argc, char **argv) {
   if (game == "1") {
     disc = zt::game1_disc();
   } else if (game == "2") {
-    disc = zt::game2_disc(1);
+    disc = zt::game2_disc_with_sound(1);
   } else {
     return usage();
   }

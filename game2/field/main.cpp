@@ -1,11 +1,13 @@
 // The least program entry of zorvanel2: the console calls of the system
-// start-up (RPC and CD, the IOP reboot, the eight IOP modules), the work
-// memory, then one vertical blank a frame on EE thread 1 until the program is
-// ended. The engine's initialisers, the logos and the title loop replace the
-// frame loop when they are built.
+// start-up (RPC and CD, the IOP reboot, the eight IOP modules), the sound
+// module bound once, the work memory, then one vertical blank a frame on EE
+// thread 1 until the program is ended. The engine's initialisers (with the
+// sound front end, which binds the module itself), the logos and the title
+// loop replace the frame loop when they are built.
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
+#include "platform/console/korg.h"
 #include "platform/console/services.h"
 #include "platform/console/sif.h"
 #include "platform/core/types.h"
@@ -62,6 +64,7 @@ int main(int argc, char **argv) {
   sceCdMmode(2);  // DVD media
   sceFsReset();
   for (const BootModule &m : boot_modules) sceSifLoadModule(m.path, m.args_len, m.args);
+  pc_log("main: korgEvagBind() = %d", korgEvagBind());
   WorkEnd = WORK_START;
 
   for (u32 frame = 0;; ++frame) {

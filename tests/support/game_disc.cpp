@@ -15,7 +15,11 @@ std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
   files.push_back({disc.boot_file, boot, ""});
   unsigned seed = 80;
   for (const auto &o : disc.overlays) files.push_back({o, pattern(2048 + seed, seed), ""}), ++seed;
-  for (const auto &m : disc.iop_modules) files.push_back({"IOP/" + m, pattern(700 + seed, seed), ""}), ++seed;
+  for (const auto &m : disc.iop_modules) {
+    const auto own = disc.module_bytes.find(m);
+    files.push_back({"IOP/" + m, own != disc.module_bytes.end() ? own->second : pattern(700 + seed, seed), ""});
+    ++seed;
+  }
   for (const auto &a : disc.archives) files.push_back({a.first, archive(a.second).bytes, ""});
   for (const auto &f : disc.extra) files.push_back(f);
   return files;

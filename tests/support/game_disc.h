@@ -3,6 +3,7 @@
 // adds, as an ISO 9660 image built by xorriso. Plain C++, shared by the
 // launcher's native tests and the engine's tests.
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ struct GameDisc {
   std::vector<std::string> overlays = {"OV02.OVL", "OV03.OVL"};
   std::vector<std::string> iop_modules = {"SIO2MAN.IRX", "MCMAN.IRX", "MCSERV.IRX", "PADMAN.IRX",
                                           "LIBSD.IRX",   "TSD.IRX",   "RTSD.IRX"};
+  // A module's own bytes in place of its patterned stand-in, by name.
+  std::map<std::string, std::string> module_bytes;
   // {"ZORVANEL.00", files}: each becomes one archive file in the root.
   std::vector<std::pair<std::string, std::vector<ArcFile>>> archives;
   std::vector<IsoFile> extra;  // loose movies, streams, anything else

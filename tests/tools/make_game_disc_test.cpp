@@ -3,6 +3,7 @@
 
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/korg_module.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -14,7 +15,7 @@ TEST(MakeGameDisc, WritesEachGamesDiscAsTheTestsBuildIt) {
     std::vector<std::string> game;  // the optional argument
     zt::GameDisc disc;
   };
-  const Case cases[] = {{{}, first}, {{"1"}, first}, {{"2"}, zt::game2_disc(1)}};
+  const Case cases[] = {{{}, first}, {{"1"}, first}, {{"2"}, zt::game2_disc_with_sound(1)}};
   for (const Case &c : cases) {
     zt::TempDir dir;
     zt::RunOptions o;

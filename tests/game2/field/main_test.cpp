@@ -1,7 +1,8 @@
 // zorvanel2 booted headless on the second game's synthetic disc 1: its first
 // log line, the IOP reboot, the eight IOP modules with their argument blocks,
-// a frame a vertical blank on EE thread 1, the empty picture in the
-// screenshots, and the quit signal; and the same start without a disc image.
+// the sound module running on the IOP interpreter, a frame a vertical blank
+// on EE thread 1, the empty picture in the screenshots, and the quit signal;
+// the same start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/game_disc.h"
+#include "support/korg_module.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +38,7 @@ std::vector<std::string> shots_in(const std::string &dir) {
 }
 
 TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
-  const std::string image = zt::game_disc_image(zt::game2_disc(1));
+  const std::string image = zt::game_disc_image(zt::game2_disc_with_sound(1));
   ASSERT_FALSE(image.empty());
   zt::TempDir shots, card;
   zt::RunOptions o;
@@ -69,6 +71,8 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
       "[pc] sceSifLoadModule(cdrom0:\\IOP\\CRI_ADXI.IRX;1)\n[pc] sceSifLoadModule: 10 argument bytes: spucore=1 \n",
       "[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"
       "[pc] sceSifLoadModule: 45 argument bytes: vag=256 key=256 prg=64 sbf=128 seq=64 ply=16 \n",
+      "[pc] korg: KORGIVAG.IRX running on the IOP interpreter (",
+      "[pc] main: korgEvagBind() = 0\n",
       "[pc] main: frame 0\n",
       "[pc] main: frame 60\n",
       "[pc] main: frame 120\n",
@@ -82,8 +86,11 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
   }
   EXPECT_EQ(count_of(r.err, "sceSifLoadModule("), 8u) << r.err;
   EXPECT_EQ(count_of(r.err, "[pc stub] sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
-  // Nothing of the first game's sound driver starts.
+  // Nothing of the first game's sound driver starts; the module's threads
+  // run without a fault.
   EXPECT_EQ(r.err.find("iop: sound driver"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("faulted"), std::string::npos) << r.err;
+  EXPECT_EQ(count_of(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
 
   // Nothing draws: every screenshot is the empty picture, all black.
   const std::vector<std::string> names = shots_in(shots.path());
@@ -97,6 +104,29 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
     ASSERT_EQ(ppm.size(), head.size() + 640 * 448 * 3) << n;
     EXPECT_EQ(ppm.find_first_not_of('\0', head.size()), std::string::npos) << n;
   }
+}
+
+TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
+  zt::GameDisc disc = zt::game2_disc(1);
+  disc.iop_modules.pop_back();  // KORGIVAG.IRX
+  const std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  zt::TempDir card;
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image}, {"ZORV_SAVE_DIR", card.path()}};
+  o.signals = {{"[pc] main: frame 60\n", 0, SIGTERM}};
+  o.timeout_ms = 120000;
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+  const size_t missing = r.err.find(
+      "[pc] korg: IOP\\KORGIVAG.IRX not found on the disc; sound effects and sequenced music are off\n");
+  ASSERT_NE(missing, std::string::npos) << r.err;
+  const size_t bound = r.err.find("[pc] main: korgEvagBind() = -1\n");
+  ASSERT_NE(bound, std::string::npos) << r.err;
+  EXPECT_LT(missing, bound);
+  EXPECT_LT(bound, r.err.find("[pc] main: frame 60\n")) << "and the frames go on";
+  EXPECT_EQ(r.err.find("running on the IOP interpreter"), std::string::npos) << r.err;
 }
 
 TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {
