@@ -19,7 +19,7 @@
 #include "game1/battle/battle_exec.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
-#include "game1/battle/data_load.h"
+#include "game1/battle/battle_load.h"
 #include "game1/battle/encount.h"
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/hud.h"

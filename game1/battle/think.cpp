@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/data_load.h"
+#include "game1/battle/battle_load.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 

@@ -18,7 +18,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/data_load.h"
+#include "game1/battle/battle_load.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/engine/clock.h"

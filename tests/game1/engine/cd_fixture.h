@@ -89,8 +89,11 @@ inline void boot_cd(const std::string &image) {
   zglCdInitial();
 }
 
+// Forgets the disc and the archive directories read from it, so a later test
+// finds no files.
 inline void leave_cd() {
   zglCdReset();
+  for (sArcRecord &r : ArcHeader) r.kind = ZGL_CD_ABSENT;
   unsetenv("ZORV_ISO");
   pc_iso_reset();
 }

@@ -1,6 +1,6 @@
 // The pending-read counter: a completed read counts down and the last one
 // says so, a failed read says so and counts nothing, the clear.
-#include "game1/battle/data_load.h"
+#include "game1/battle/battle_load.h"
 
 #include <gtest/gtest.h>
 
