@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/cd.h"
+#include "game1/battle/battle_load.h"
+#include "game1/battle/calc.h"
+#include "game1/engine/pad.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -89,19 +91,8 @@ s16 half(const u8 *p, u32 at) {
   return v;
 }
 
-// Name tables: rows of {name, description, short initial}. Their texts are
-// the game's and this build carries none, so every row reads as a missing
-// entry; ids outside the rows also give the error line.
-struct NameTable {
-  const char *name;
-  s32 rows;
-  s32 first;
-};
-
-const char *const *name_row(const NameTable &t, s32 id) {
-  if (id <= 0 || id < t.first || id - t.first >= t.rows) err(t.name, id);
-  return nullptr;
-}
+// The button that restores the party at an inn.
+constexpr u16 YADOYA_BUTTON = ZGL_PAD_CIRCLE;
 
 constexpr s32 POSITIONS = 36;
 // {x, z, line}; y is 0 and w 1 in every row.
@@ -122,42 +113,11 @@ struct PosTable {
 };
 const PosTable kPosTable;
 
-// Model ids of the unit kinds. Only the rows below are known; the rest are
-// the game's data and read as 0 (no model).
-constexpr s32 CID_ROWS = 196;
-struct CidTable {
-  u16 id[CID_ROWS] = {};
-  CidTable() {
-    const u16 party[7] = {3, 2, 1, 7, 6, 4, 5};
-    for (int k = 0; k < 7; ++k) id[k + 1] = party[k];
-    id[10] = 272;
-    id[17] = 0x2001;  // the first V.A.V.E. kind
-  }
-};
-const CidTable cidChgTbl;
-
-// Model ids of the weapons: 0x3000 is a weapon without a model of its own.
-// Only weapon 11's own model is known; the others are the game's data.
-constexpr s32 WID_ROWS = 117;
-struct WidTable {
-  u16 id[WID_ROWS];
-  WidTable() {
-    for (u16 &v : id) v = 0x3000;
-    id[11] = 0x3801;
-  }
-};
-const WidTable widChgTbl;
-
 // The weapon that a technique brings in, ended by technique 0.
 const BatWepSp kTid2WepSp[] = {
     {48, 11, 27}, {53, 13, 0},  {54, 14, 0},  {55, 15, 0},  {58, 16, 0},  {59, 17, 32}, {83, 36, 32}, {84, 37, 32},
     {86, 38, 32}, {87, 37, 32}, {88, 39, 32}, {90, 40, 32}, {92, 51, 32}, {95, 51, 32}, {97, 52, 32}, {0, 0, 0},
 };
-
-// Special technique ids run from 45, eight per character kind in kind order,
-// so every kind's eight entries cover its own specials.
-constexpr s32 SPECIAL_FIRST = 45;
-constexpr s32 SPECIALS_PER_KIND = 8;
 
 bool character_kind(const char *name, s32 kind) {
   if (kind >= 1 && kind <= BAT_CHARACTER_KINDS) return true;
@@ -170,6 +130,13 @@ u8 *set_byte(u8 *set, s32 n, u8 *bit) {
   if (n < 1 || n > 128) return nullptr;
   *bit = (u8)(1u << ((n - 1) % 8));
   return set + (n - 1) / 8;
+}
+
+// The entry of a special among the kind's eight, or -1 (a kind without
+// specials has base 0).
+s32 special_entry(s32 kind, s32 special) {
+  const s32 base = dataSpecBaseGet(kind), i = special - base;
+  return base > 0 && special != 0 && i >= 0 && i < 8 ? i : -1;
 }
 
 using LearnedSet = u8 (PlChaData::*)[16];
@@ -195,16 +162,9 @@ UnitPara orgData[BAT_UNIT_KINDS];
 PlChaData plChaData[BAT_CHARACTER_KINDS];
 
 s32 dataBatDatLoad(void) {
-  static const char path[] = "data\\keldrosa\\batdat.bin";
-  s32 size = 0;
-  const s32 r = zgl_cd_read_within(path, batDatBuf, BAT_DAT_BYTES, &size);
-  if (r < 0) {
-    if (r == -2) pc_log("battle: %s is %d bytes, more than its buffer of %u bytes", path, size, BAT_DAT_BYTES);
-    printf("** read: err %s\n", path);
-    return 0;
-  }
+  const s32 r = data_file_load_size("data\\keldrosa\\batdat.bin", batDatBuf, BAT_DAT_BYTES);
+  if (r < 0) return 0;
   bd.loaded = (u32)r;
-  printf("** read: %s / %d\n", path, r);
   return 1;
 }
 
@@ -234,27 +194,6 @@ s32 data_exp_for_level(s32 level) {
   return v;
 }
 
-const char *const *dataItmNameGet(s32 id) { return name_row({"dataItmNameGet", 72, 1}, id); }
-const char *const *dataEthNameGet(s32 id) { return name_row({"dataEthnameGet", 79, 1}, id); }
-const char *const *dataSklNameGet(s32 id) { return name_row({"dataSklNameGet", 67, 1}, id); }
-const char *const *dataAccNameGet(s32 id) { return name_row({"dataAccNameGet", 180, 1}, id); }
-const char *const *dataWepNameGet(s32 id) { return name_row({"dataWepNameGet", 114, 1}, id); }
-const char *const *dataBltNameGet(s32 id) { return name_row({"dataBltNameGet", 178, 1}, id); }
-const char *const *dataNrmNameGet(s32 id) { return name_row({"dataNrmNameGet", 44, 1}, id); }
-const char *const *dataSpcNameGet(s32 id) { return name_row({"dataSpcNameGet", 53, SPECIAL_FIRST}, id); }
-const char *const *dataEngNameGet(s32 id) { return name_row({"dataEngNameGet", 40, 1}, id); }
-const char *const *dataFrmNameGet(s32 id) { return name_row({"dataFrmNameGet", 40, 1}, id); }
-
-const char *dataPlayerNameGet(s32 kind) {
-  if (kind < 1 || kind > BAT_UNIT_KINDS) err("dataPlayerNameGet", kind);
-  return nullptr;
-}
-
-const char *dataEnemyNameGet(s32 kind) {
-  if (kind < 33 || kind > 186) err("dataEnemyNameGet", kind);
-  return nullptr;
-}
-
 const BatPos *dataPosTblGet(s32 pos) {
   const s32 row = pos < 0 ? -pos : pos;
   return row < POSITIONS ? &kPosTable.rows[row] : nullptr;
@@ -265,24 +204,6 @@ s32 dataPosLineGet(s32 pos) {
   return p ? p->line : 0;
 }
 
-u16 dataCidGet(s32 kind) {
-  if (kind < 0 || kind >= CID_ROWS) {
-    err("dataCidGet", kind);
-    return 0;
-  }
-  return cidChgTbl.id[kind];
-}
-
-u16 dataWidGet(s32 weapon) {
-  if (weapon < 0 || weapon >= WID_ROWS) {
-    printf("** dataWidGet: err %d", weapon);
-    return 0;
-  }
-  return widChgTbl.id[weapon];
-}
-
-s32 dataSpecBaseGet(s32 kind) { return SPECIAL_FIRST + SPECIALS_PER_KIND * (kind - 1); }
-
 const BatWepSp *dataTid2WepSp(s32 tech) {
   for (const BatWepSp *r = kTid2WepSp; r->tech; ++r)
     if (r->tech == tech) return r;
@@ -292,6 +213,16 @@ const BatWepSp *dataTid2WepSp(s32 tech) {
 s32 dataBakpBaseGet(void) { return 0; }
 void dataDummySet(void) {}
 s32 configStart(void) { return 1; }
+
+void configYadoya(void) {
+  if (!(PadData[0].word2.held & YADOYA_BUTTON)) return;
+  for (s32 kind = 1; kind <= BAT_UNIT_KINDS; ++kind) {
+    const UnitPara *total = calcTotalParaMenu(kind, nullptr, nullptr);
+    if (!total) continue;
+    orgData[kind - 1].HP = total->HPMAX;
+    orgData[kind - 1].EP = total->EPMAX;
+  }
+}
 
 UnitPara *dataUnitOrgGet(s32 kind) {
   if (kind < 1 || kind > BAT_UNIT_KINDS) {
@@ -316,14 +247,14 @@ s32 dataSkillLearnGet(s32 kind, s32 skill) { return learn_get("dataSkillLearnGet
 
 void dataSpecLearnSet(s32 kind, s32 special) {
   if (!character_kind("dataSpecLearnSet", kind)) return;
-  const s32 i = special - dataSpecBaseGet(kind);
-  if (special != 0 && i >= 0 && i < 8) plChaData[kind - 1].special[i].id = (s16)special;
+  const s32 i = special_entry(kind, special);
+  if (i >= 0) plChaData[kind - 1].special[i].id = (s16)special;
 }
 
 s32 dataSpecLearnGet(s32 kind, s32 special) {
   if (!character_kind("dataSpecLearnGet", kind)) return 0;
-  const s32 i = special - dataSpecBaseGet(kind);
-  return i >= 0 && i < 8 ? plChaData[kind - 1].special[i].id : 0;
+  const s32 i = special_entry(kind, special);
+  return i >= 0 ? plChaData[kind - 1].special[i].id : 0;
 }
 
 PlChaSpecial *dataSpecDataGet(s32 kind, s32 special) {

@@ -144,8 +144,9 @@ const s32 *dataExpTblGet(void);
 // Level's experience, 0 outside the table.
 s32 data_exp_for_level(s32 level);
 
-// The name rows of the program ({name, description, short}); null past the
-// rows or where the table holds no text.
+// The name rows of the program ({name, description, short}; texts this
+// build does not know are empty); null with the getter's error line for an
+// id outside the rows.
 const char *const *dataItmNameGet(s32 item);
 const char *const *dataEthNameGet(s32 ether);
 const char *const *dataSklNameGet(s32 skill);
@@ -156,19 +157,25 @@ const char *const *dataNrmNameGet(s32 tech);
 const char *const *dataSpcNameGet(s32 tech);
 const char *const *dataEngNameGet(s32 engine);
 const char *const *dataFrmNameGet(s32 frame);
+// Party and V.A.V.E. kinds 1-32, enemy kinds 33-186.
 const char *dataPlayerNameGet(s32 kind);
 const char *dataEnemyNameGet(s32 kind);
+// The name of bit n (0-15) of status word `list` (0-6), or null.
+const char *dataStatNameGet(s32 list, s32 n);
 
 // Constant tables.
 const BatPos *dataPosTblGet(s32 pos);
 s32 dataPosLineGet(s32 pos);
 u16 dataCidGet(s32 kind);
 u16 dataWidGet(s32 weapon);
+// A character kind's first special id (entry = id - base); 0: no specials.
 s32 dataSpecBaseGet(s32 kind);
 const BatWepSp *dataTid2WepSp(s32 tech);
 s32 dataBakpBaseGet(void);
 void dataDummySet(void);
 s32 configStart(void);
+// While circle is held, every kind's HP and EP back to its totals.
+void configYadoya(void);
 
 // The party records.
 UnitPara *dataUnitOrgGet(s32 kind);
@@ -183,8 +190,8 @@ s32 dataSpecLearnGet(s32 kind, s32 special);
 PlChaSpecial *dataSpecDataGet(s32 kind, s32 special);
 // Index 0-5 of the technique among the unit's normal attacks, or -1.
 s32 dataNormIdxGet(const UnitPara *unit, s32 tech);
-// Grants the ether techniques tied to a story event.
-void dataEtherTecSet(s32 kind);
+// Grants the ether techniques tied to story event n (1-8).
+void dataEtherTecSet(s32 n);
 }
 
 // Bytes of batdat.bin held in batDatBuf (0 before a read).

@@ -47,6 +47,11 @@ void dataSndSeLoad2(sObjWork *unit) {
   field_note_call("dataSndSeLoad2(%d)", kind_of(unit));
 }
 
+void dataSndSeRegLoad2(sObjWork *unit) {
+  PC_STUB("battle", "dataSndSeRegLoad2");
+  field_note_call("dataSndSeRegLoad2(%d)", kind_of(unit));
+}
+
 void sndSeTransPlay(sObjWork *unit, s32 k, s32 n) {
   PC_STUB("battle", "sndSeTransPlay");
   field_note_call("sndSeTransPlay(%d, %d, %d)", kind_of(unit), k, n);

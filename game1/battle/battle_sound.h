@@ -15,5 +15,7 @@ void sndMuStop(void);
 // Queues the unit's sound kind k into the current bank; 0 without a name.
 s32 dataSndSeLoad(sObjWork *unit, s32 k);
 void dataSndSeLoad2(sObjWork *unit);
+// The unit's registered sound banks made its own.
+void dataSndSeRegLoad2(sObjWork *unit);
 void sndSeTransPlay(sObjWork *unit, s32 k, s32 n);
 }

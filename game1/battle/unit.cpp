@@ -1,5 +1,5 @@
-// The unit table. Unit creation in its least form until battle units land:
-// no unit is made.
+// The unit table and the parameter pools. Unit creation in its least form
+// until battle units land: no unit is made.
 #include "game1/battle/unit.h"
 
 #include "game1/field/game_loop.h"
@@ -9,6 +9,8 @@ extern "C" {
 PC_OVL_BSS(01) sObjWork *unitTbl[UNIT_SLOTS];
 PC_OVL_BSS(01) s32 unitPlNum;
 PC_OVL_BSS(01) s32 unitEnNum;
+PC_OVL_BSS(01) UnitPara playerData[UNIT_PLAYER_PARAS];
+PC_OVL_BSS(01) UnitPara enemyData[UNIT_ENEMY_PARAS];
 }
 
 namespace {
@@ -59,6 +61,14 @@ s32 unitLiveNumGet(s32 side) {
   for (s32 i = s.first; i < s.first + s.count; ++i)
     if (unitTbl[i] && !(unitTbl[i]->flags & UNIT_F_DEAD)) ++n;
   return n;
+}
+
+s32 unitCidGet(const sObjWork *unit) {
+  const UnitPara *p = unit ? unit_para(unit) : nullptr;
+  if (!p) return 0;
+  if (p->ST[7] & UNIT_ST7_TRANSFORM) return 20;
+  if (p->ST[7] & UNIT_ST7_TRANSFORM2) return 21;
+  return dataCidGet(p->id);
 }
 
 sObjWork *unitPlCreate(const sUnitEntry *entry) {

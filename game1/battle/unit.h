@@ -24,13 +24,34 @@ struct sUnitEntry {
   s16 pos;
 };
 
-// The unit's actors and parameter block in its work block's kind words.
-inline sActor *unit_body(const sObjWork *unit) { return (sActor *)(uintptr_t)unit->work[0]; }
+// Status word 7's transformation bits (bits 2 and 1).
+constexpr u16 UNIT_ST7_TRANSFORM = 0x4;
+constexpr u16 UNIT_ST7_TRANSFORM2 = 0x2;
+
+constexpr s32 UNIT_PLAYER_PARAS = 7;
+constexpr s32 UNIT_ENEMY_PARAS = 5;
+
+// The unit's actors in its work block's kind words: the body, the three
+// weapon slots' and the face's; its parameter block after the command work.
+enum : s32 {
+  UNIT_ACT_BODY = 0,
+  UNIT_ACT_WEAPON = 1,  // 1-3
+  UNIT_ACT_FACE = 4,
+};
+inline sActor *unit_actor(const sObjWork *unit, s32 word) { return (sActor *)(uintptr_t)unit->work[word]; }
+inline void unit_actor_set(sObjWork *unit, s32 word, sActor *a) { unit->work[word] = (u32)(uintptr_t)a; }
+inline sActor *unit_body(const sObjWork *unit) { return unit_actor(unit, UNIT_ACT_BODY); }
+inline sActor *unit_weapon(const sObjWork *unit, s32 slot) { return unit_actor(unit, UNIT_ACT_WEAPON + slot); }
+inline sActor *unit_face(const sObjWork *unit) { return unit_actor(unit, UNIT_ACT_FACE); }
 inline UnitPara *unit_para(const sObjWork *unit) { return (UnitPara *)(uintptr_t)unit->work2[3]; }
 
 extern "C" {
 extern sObjWork *unitTbl[UNIT_SLOTS];
 extern s32 unitPlNum, unitEnNum;
+// The parameter blocks of the party side and of the enemies; free while
+// their unit id is 0.
+extern UnitPara playerData[UNIT_PLAYER_PARAS];
+extern UnitPara enemyData[UNIT_ENEMY_PARAS];
 
 void unitInit(void);
 // Side 0 the party, 1 the enemies, any other all: *out = the side's first
@@ -41,6 +62,9 @@ s32 unitTblSet(s32 side, sObjWork *unit);
 s32 unitNumGet(s32 side);
 // Units of the side without the dead flag.
 s32 unitLiveNumGet(s32 side);
+// The body's model id: 20 and 21 for the transformations of status word 7
+// bits 2 and 1, else the kind's.
+s32 unitCidGet(const sObjWork *unit);
 // The new unit, or none.
 sObjWork *unitPlCreate(const sUnitEntry *entry);
 sObjWork *unitEnCreate(const sUnitEntry *entry);

@@ -116,3 +116,8 @@ extern "C" s32 sefCreateEffect(EffectRequest *request) {
   field_note_call("sefCreateEffect(%d)", request ? request->eftNo : 0);
   return -1;
 }
+
+extern "C" EffectScheduler *sefCreateEffect2(EffectRequest *) {
+  PC_STUB("effect", "sefCreateEffect2");
+  return nullptr;
+}

@@ -67,4 +67,7 @@ void sefExecEffect(void);
 void sefSetupEffect(void);
 // Starts a battle effect: (script slot << 8) | task slot, or below 0.
 s32 sefCreateEffect(EffectRequest *request);
+// Starts a battle effect that loops on a unit (16385: the unit's wait
+// effect); its scheduler, or null.
+EffectScheduler *sefCreateEffect2(EffectRequest *request);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/lex_model.h"
+
 namespace zt {
 
 namespace {
@@ -27,6 +29,130 @@ std::string BatDat::bytes() const {
     out += tables_[t];
   }
   return out;
+}
+
+void BatDat::weapon(int id, int tech, bool own_motion) {
+  set(BAT_WPN, id, 20, (uint32_t)tech, 2);
+  set(BAT_WPN, id, 10, own_motion ? 1 : 0, 2);
+}
+
+void BatDat::technique(int id, int tech_class, int motion) {
+  set(BAT_TEC, id, 17, (uint32_t)tech_class, 1);
+  set(BAT_TEC, id, 20, (uint32_t)motion, 2);
+}
+
+namespace {
+void put32(std::string &s, size_t at, uint32_t v) {
+  if (s.size() < at + 4) s.resize(at + 4, '\0');
+  memcpy(&s[at], &v, 4);
+}
+void put16(std::string &s, size_t at, uint16_t v) {
+  if (s.size() < at + 2) s.resize(at + 2, '\0');
+  memcpy(&s[at], &v, 2);
+}
+void align16(std::string &s) { s.resize((s.size() + 15) & ~(size_t)15, '\0'); }
+}  // namespace
+
+std::string battle_pack(const BattlePack &p) {
+  std::string f(32, '\0');
+  const std::string *parts[5] = {&p.model, &p.texture, &p.joints, &p.face, &p.face_joints};
+  for (int i = 0; i < 5; ++i) {
+    if (parts[i]->empty()) continue;
+    put32(f, 8 + 4 * i, (uint32_t)f.size());
+    f += *parts[i];
+    align16(f);
+  }
+  return f;
+}
+
+uint32_t header_word(const std::string &file, int n) {
+  uint32_t v = 0;
+  if (file.size() >= 4 * (size_t)n + 4) memcpy(&v, &file[4 * n], 4);
+  return v;
+}
+
+std::string motion_event_block(const std::vector<MotionEvents> &motions) {
+  std::string b(4, '\0');
+  const size_t dir = b.size();
+  put16(b, 0, (uint16_t)dir);
+  // The directory, its lists after it.
+  size_t list = dir + 4 * motions.size() + 2;
+  std::string lists;
+  for (size_t i = 0; i < motions.size(); ++i) {
+    put16(b, dir + 4 * i, (uint16_t)motions[i].motion);
+    put16(b, dir + 4 * i + 2, (uint16_t)(list + lists.size()));
+    for (const auto &e : motions[i].events) {
+      std::string rec;
+      put16(rec, 0, (uint16_t)e.first);
+      put16(rec, 2, (uint16_t)e.second.size());
+      for (size_t k = 0; k < e.second.size(); ++k) put16(rec, 4 + 2 * k, (uint16_t)e.second[k]);
+      lists += rec;
+    }
+    lists += std::string(2, '\0');  // id 0 ends the list
+  }
+  put16(b, dir + 4 * motions.size(), 0);
+  b.resize(list, '\0');
+  return b + lists;
+}
+
+std::string battle_motion(const std::string &anim_pack, const std::string &events) {
+  std::string f(16, '\0');
+  put32(f, 8, (uint32_t)f.size());
+  f += anim_pack;
+  align16(f);
+  put32(f, 12, (uint32_t)f.size());
+  f += events;
+  align16(f);
+  return f;
+}
+
+std::string battle_map(const std::string &camera) {
+  std::string f(32, '\0');
+  put32(f, 16, (uint32_t)f.size());
+  f += camera;
+  align16(f);
+  return f;
+}
+
+std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets) {
+  // The table at 0x10, each set's list from 0x100, 0x80 bytes apart.
+  std::string f(16384, '\0');
+  const uint16_t table = 0x10;
+  put16(f, 0, table);
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const uint16_t list = (uint16_t)(0x100 + 0x80 * i);
+    put16(f, table + 10 * i, list);
+    for (size_t e = 0; e < sets[i].size(); ++e) {
+      put16(f, list + 8 * e, (uint16_t)sets[i][e].id);
+      put16(f, list + 8 * e + 2, (uint16_t)sets[i][e].pos);
+    }
+  }
+  return f;
+}
+
+std::string keldrosa_batdat() {
+  BatDat d;
+  // Kind 1: 120 HP, 30 EP at level 1; a weapon with its own technique.
+  d.set(BAT_UNIT_INIT, 1, 0, 120, 2);
+  d.set(BAT_UNIT_INIT, 1, 2, 30, 2);
+  d.set(BAT_UNIT_INIT, 1, 20, 1, 1);
+  d.set(BAT_DEF_EQUIP, 1, 0, 19, 2);
+  d.weapon(19, 3);
+  d.technique(3, 1, 20);
+  for (int lv = 0; lv < 3; ++lv) d.set(BAT_EXP, lv, 0, 50 * (uint32_t)lv, 4);
+  d.set(BAT_UNIT_INIT, 40, 0, 300, 2);  // an enemy kind
+  d.set(BAT_GAIN, 40, 0, 25, 4);
+  return d.bytes();
+}
+
+std::vector<ArcFile> keldrosa_files() {
+  const std::string hud = ztx_file({ZtxImageDesc{}});
+  return {{"keldrosa/batdat.bin", keldrosa_batdat()},
+          {"keldrosa/stat/stat.ztx", hud},
+          {"keldrosa/stat/manu.ztx", hud},
+          {"keldrosa/stat/cur.ztx", hud},
+          arc_packed_file("keldrosa/map/map001.bin", battle_map(std::string(256, '\x5A'))),
+          {"keldrosa/think/think000.bin", think_file({{{40, 2}}})}};
 }
 
 }  // namespace zt

@@ -1,9 +1,16 @@
-// batdat.bin as the battle data loader reads it: a header of 20 table
-// offsets, then the tables, each record at (id - first) x size.
+// The battle's files as the battle loads them: batdat.bin (a header of 18
+// table offsets from byte 8, then the tables, each record at (id - first) x
+// size), the party and weapon packs, motion files with their event blocks,
+// map and think file shells, and the battle data folder of the synthetic
+// disc.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "support/archive.h"
 
 namespace zt {
 
@@ -43,11 +50,54 @@ class BatDat {
   std::string bytes() const;
   // Writes `offset` into the header word of a table in place of its own.
   void force_offset(BatTable t, uint32_t offset) { forced_[t] = offset, has_forced_[t] = true; }
+  // A weapon whose attack technique is `tech` (own_motion: its motion-pack
+  // field 1); a technique of a class with its motion number.
+  void weapon(int id, int tech, bool own_motion = false);
+  void technique(int id, int tech_class, int motion);
 
  private:
   std::string tables_[BAT_TABLES];
   uint32_t forced_[BAT_TABLES] = {};
   bool has_forced_[BAT_TABLES] = {};
 };
+
+// A party character pack or a weapon pack: header words 2-4 the offsets of
+// the model, texture and joints, 5-6 of the face model and face joints (a
+// character pack's); each part on 16 bytes.
+struct BattlePack {
+  std::string model, texture, joints, face, face_joints;
+};
+std::string battle_pack(const BattlePack &p);
+// The header word `n` of a pack, a motion or a map.
+uint32_t header_word(const std::string &file, int n);
+
+// A motion's events: {event id, frames} lists for the motion numbers.
+struct MotionEvents {
+  int motion;  // index + 1
+  std::vector<std::pair<int, std::vector<int>>> events;
+};
+// The event block: word 0 the directory's offset, the directory's
+// {motion, list offset} pairs ended by 0, the lists ended by id 0.
+std::string motion_event_block(const std::vector<MotionEvents> &motions);
+// A motion file: word 2 the animation pack's offset, word 3 the event
+// block's.
+std::string battle_motion(const std::string &anim_pack, const std::string &events);
+// A battle map: word 4 the offset of its arena camera data.
+std::string battle_map(const std::string &camera);
+
+// A monster set's enemy {unit id, position}.
+struct ThinkEnemy {
+  int16_t id, pos;
+};
+// A think file of 16,384 bytes: word 0 the monster-set table (ten bytes a
+// set, ended by 0), each set's enemy list (eight bytes an enemy).
+std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets);
+
+// The battle data folder of the synthetic disc ("keldrosa/..." in the first
+// archive): batdat.bin, the three HUD textures, map001 (ARX-packed) and
+// map003, think000.
+std::vector<ArcFile> keldrosa_files();
+// The batdat.bin of keldrosa_files.
+std::string keldrosa_batdat();
 
 }  // namespace zt

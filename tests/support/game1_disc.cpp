@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console/gif_tag.h"
+#include "support/battle_data.h"
 #include "support/effect_file.h"
 #include "support/font_file.h"
 #include "support/jpeg_fixture.h"
@@ -72,6 +73,7 @@ GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   for (const ArcFile &f : model_files("map/dummy", dummy, "")) files.push_back(f);
   files.push_back({"map/dummy.id", pattern(300, 60)});
   for (ArcFile &f : game1_menu_files()) files.push_back(std::move(f));
+  for (ArcFile &f : keldrosa_files()) files.push_back(std::move(f));
   disc.archives = {{"ZORVANEL.00", files}};
   return disc;
 }

@@ -1,7 +1,8 @@
 // The first game's synthetic disc as its flow reads it, grown issue by
 // issue: the boot file's stand-in and, in the first archive, the engine
-// font, the title's texture and picture and the effect files. With it the memory-card
-// folders of the game's saves.
+// font, the title's texture and picture, the effect files, the first scene,
+// the dummy map, the main menu's files and the battle data folder. With it
+// the memory-card folders of the game's saves.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,9 +28,10 @@ int title_picture_grey(int x, int y);
 // ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx", "title.jpg", the effect
 // folder "tavrosi/" (zt::effect_disc_files, effect_file.h), the first
 // scene's command file "scene/ev1000.txt" (zt::first_scene_text) with the
-// files it loads, and the dummy map's files. Its archive twin holds
-// "scene/ev1000.a" in place of the scene's loose files (the dummy map's
-// stay). Both carry the main menu's files (game1_menu_files).
+// files it loads, the dummy map's files and the battle data folder
+// "keldrosa/" (zt::keldrosa_files, battle_data.h). Its archive twin holds
+// "scene/ev1000.a" in place of the scene's loose files (the rest stay).
+// Both carry the main menu's files (game1_menu_files).
 GameDisc game1_disc();
 GameDisc game1_disc_with_scene_archive();
 

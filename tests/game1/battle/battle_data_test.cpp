@@ -135,7 +135,7 @@ TEST_F(BattleData, TheFileIsReadFromTheDiscWithinItsBuffer) {
   zt::StderrCapture err;
   EXPECT_EQ(dataBatDatLoad(), 0);
   EXPECT_NE(out2.take().find("** read: err data\\keldrosa\\batdat.bin\n"), std::string::npos);
-  EXPECT_NE(err.take().find("more than its buffer of 65536 bytes"), std::string::npos);
+  EXPECT_NE(err.take().find("batdat.bin is 65537 bytes, more than its area of 65536 bytes"), std::string::npos);
   EXPECT_EQ(batDatBuf[0], 0x42) << "the buffer stays as it was";
   zt_cd::leave_cd();
 }
@@ -176,17 +176,134 @@ TEST_F(BattleData, ConstantTables) {
   EXPECT_EQ(configStart(), 1);
 }
 
-TEST_F(BattleData, NameGettersCheckTheirIds) {
+TEST_F(BattleData, NameGettersGiveTheirRowsAndCheckTheirIds) {
+  struct Case {
+    const char *name;
+    const char *const *(*get)(s32);
+    s32 first, rows;
+    const char *err;  // the getter's own error text
+  };
+#define NAMES(fn, first, rows, err) {#fn, fn, first, rows, err}
+  const Case cases[] = {
+      NAMES(dataItmNameGet, 1, 72, "dataItmNameGet"),   NAMES(dataEthNameGet, 1, 79, "dataEthnameGet"),
+      NAMES(dataSklNameGet, 1, 67, "dataSklNameGet"),   NAMES(dataAccNameGet, 1, 180, "dataAccNameGet"),
+      NAMES(dataWepNameGet, 1, 114, "dataWepNameGet"),  NAMES(dataBltNameGet, 1, 178, "dataBltNameGet"),
+      NAMES(dataNrmNameGet, 1, 44, "dataNrmNameGet"),   NAMES(dataSpcNameGet, 45, 53, "dataSpcNameGet"),
+      NAMES(dataEngNameGet, 1, 40, "dataEngNameGet"),   NAMES(dataFrmNameGet, 1, 40, "dataFrmNameGet"),
+  };
+#undef NAMES
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    zt::StdoutCapture quiet;
+    const char *const *first = c.get(c.first), *const *last = c.get(c.first + c.rows - 1);
+    EXPECT_EQ(quiet.take(), "");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last - first, 3 * (c.rows - 1)) << "rows of three texts, the first at the first id";
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(first[i], "") << "texts this build does not carry are empty";
+    zt::StdoutCapture out;
+    EXPECT_EQ(c.get(c.first + c.rows), nullptr) << "past the rows";
+    EXPECT_EQ(c.get(0), nullptr);
+    if (c.first > 1) {
+      EXPECT_EQ(c.get(c.first - 1), nullptr);
+    }
+    const std::string log = out.take();
+    EXPECT_NE(log.find(std::string("** ") + c.err + ": err 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("** ") + c.err + ": err " + std::to_string(c.first + c.rows) + "\n"),
+              std::string::npos)
+        << log;
+  }
   zt::StdoutCapture out;
-  EXPECT_EQ(dataEthNameGet(0), nullptr);
-  EXPECT_EQ(dataSpcNameGet(44), nullptr);
-  EXPECT_EQ(dataItmNameGet(73), nullptr);
-  EXPECT_EQ(dataSpcNameGet(45), nullptr) << "the program carries no texts";
+  EXPECT_STREQ(dataPlayerNameGet(32), "");
+  EXPECT_EQ(dataPlayerNameGet(33), nullptr);
+  EXPECT_STREQ(dataEnemyNameGet(186), "");
+  EXPECT_EQ(dataEnemyNameGet(32), nullptr);
+  EXPECT_EQ(dataEnemyNameGet(187), nullptr) << "past the list";
   const std::string log = out.take();
-  EXPECT_NE(log.find("** dataEthnameGet: err 0\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("** dataSpcNameGet: err 44\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("** dataItmNameGet: err 73\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("err 45"), std::string::npos) << log;
+  for (const char *line : {"** dataPlayerNameGet: err 33\n", "** dataEnemyNameGet: err 32\n",
+                           "** dataEnemyNameGet: err 187\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  EXPECT_STREQ(dataStatNameGet(0, 0), "Stop");
+  EXPECT_STREQ(dataStatNameGet(0, 2), "Poison");
+  EXPECT_STREQ(dataStatNameGet(6, 15), "");
+  EXPECT_EQ(dataStatNameGet(7, 0), nullptr);
+  EXPECT_EQ(dataStatNameGet(0, 16), nullptr);
+}
+
+// The lookups the battle leans on, one row each.
+TEST_F(BattleData, TheLookupsOfTheBattle) {
+  load(marked());
+  struct Case {
+    const char *what;
+    bool (*holds)();
+  };
+  static const Case cases[] = {
+      {"dataTecGet(1) is the technique table's first record",
+       [] { return first_word(dataTecGet(1)) == 0xA000 + zt::BAT_TEC; }},
+      {"dataGainGet(33) is the gain table's first record",
+       [] { return first_word(dataGainGet(33)) == 0xA000 + zt::BAT_GAIN; }},
+      {"dataSpcNameGet(45) is the first special name row", [] { return dataSpcNameGet(45) + 3 == dataSpcNameGet(46); }},
+      {"dataPosTblGet(-3) is the row of 3, x 2 (units at -3 stand at -2)",
+       [] { return dataPosTblGet(-3) == dataPosTblGet(3) && dataPosTblGet(-3)->x == 2.0f; }},
+      {"dataCidGet(196) is 0", [] { return dataCidGet(196) == 0; }},
+      {"dataWidGet(11) is 0x3801", [] { return dataWidGet(11) == 0x3801; }},
+      {"dataEtherLearnSet(3, 9) sets bit 0 of byte 1",
+       [] {
+         memset(plChaData, 0, sizeof plChaData);
+         dataEtherLearnSet(3, 9);
+         return dataPlChaGet(3)->ether[1] == 1 && dataEtherLearnGet(3, 9) == 1;
+       }},
+      {"dataEtherTecSet(8) teaches only a special",
+       [] {
+         memset(plChaData, 0, sizeof plChaData);
+         dataEtherTecSet(8);
+         const PlChaData *c = dataPlChaGet(6);
+         for (u8 b : c->ether)
+           if (b) return false;
+         return dataSpecLearnGet(6, 88) == 88;
+       }},
+      {"a kind without specials learns none",
+       [] {
+         memset(plChaData, 0, sizeof plChaData);
+         dataSpecLearnSet(9, 3);
+         return dataSpecBaseGet(9) == 0 && dataPlChaGet(9)->special[3].id == 0 && dataSpecLearnGet(9, 3) == 0;
+       }},
+  };
+  zt::StdoutCapture out;
+  for (const Case &c : cases) EXPECT_TRUE(c.holds()) << c.what;
+}
+
+// batdat.bin cut anywhere: every record a getter hands out lies inside the
+// bytes read, the rest are null.
+TEST_F(BattleData, ATruncatedFileGivesNullsNeverARecordPastItsEnd) {
+  BatDat d;
+  for (int t = 0; t < zt::BAT_TABLES; ++t) {
+    const zt::BatTable table = (zt::BatTable)t;
+    for (int k = 0; k < 4; ++k) d.set(table, zt::bat_first_id(table) + k, 0, 0x100 * t + k, 2);
+  }
+  const std::string full = d.bytes();
+  const size_t cuts[] = {0, 40, zt::BAT_HEADER_BYTES, zt::BAT_HEADER_BYTES + 51, full.size() / 2, full.size() - 1};
+  zt::StdoutCapture out;
+  for (size_t cut : cuts) {
+    bat_data_set_for_tests(full.data(), (u32)cut);
+    size_t handed = 0;
+    for (const GetterRow &g : kGetters) {
+      const int first = zt::bat_first_id(g.table);
+      for (int id = first - 1; id < first + 5; ++id) {
+        const u8 *r = (const u8 *)g.get(id);
+        if (!r) continue;
+        ++handed;
+        EXPECT_GE(r, batDatBuf) << g.name << " " << id << " cut " << cut;
+        EXPECT_LE(r + zt::bat_record_size(g.table), batDatBuf + cut) << g.name << " " << id << " cut " << cut;
+      }
+    }
+    if (cut == full.size() - 1) {
+      EXPECT_GT(handed, 60u) << "all but the last record";
+    }
+    if (cut <= zt::BAT_HEADER_BYTES) {
+      EXPECT_EQ(handed, 0u) << cut;
+    }
+  }
 }
 
 TEST_F(BattleData, LearnedSetsAndTheirErrorLines) {

@@ -19,8 +19,11 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/test_unit.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
+#include "game1/engine/cd.h"
+#include "game1/engine/cd_fixture.h"
 #include "game1/engine/clock.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -30,7 +33,10 @@
 #include "game1/field/game_loop.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/party.h"
+#include "support/battle_data.h"
 #include "support/capture.h"
+#include "support/game1_disc.h"
+#include "support/game_disc.h"
 #include "support/nml_rig.h"
 #include "support/fake_tsd.h"
 
@@ -81,18 +87,7 @@ void on_frame() {
   }
 }
 
-// A unit of the party or the enemies, outside the pool.
-struct TestUnit {
-  sObjWork work{};
-  UnitPara para{};
-  void make(s16 kind, bool dead = false) {
-    memset(&work, 0, sizeof work);
-    memset(&para, 0, sizeof para);
-    work.flags = OBJ_F_USE | (dead ? UNIT_F_DEAD : 0);
-    work.work2[3] = (u32)(uintptr_t)&para;
-    para.id = kind;
-  }
-};
+using zt_battle::TestUnit;
 
 class BattleProc : public ::testing::Test {
  protected:
@@ -106,10 +101,11 @@ class BattleProc : public ::testing::Test {
     cameraFlagSet(1);
     memset(PartyDataGet()->slot, 0, sizeof PartyDataGet()->slot);
     memset(dataThinkAdrGet(), 0, THINK_BUF_BYTES);
+    thinkNoSet(0);
     unitInit();
     battle_ctrl_decide_for_tests(BAT_WON, nullptr);
     batCtrlGet()->exec = 0;
-    data_load_pending_for_tests(0);
+    battle_load_pending_for_tests(0);
     memset(&PadData[0], 0, sizeof PadData[0]);
     sModOptions *o = zmodOpt();
     o->battleSpeed = 0;
@@ -164,20 +160,13 @@ class BattleProc : public ::testing::Test {
     return s;
   }
   static void think_file(const std::vector<std::vector<s16>> &sets) {
-    // The table at 0x10, ten bytes a set; each set's list from 0x100, 0x80
-    // bytes apart.
-    u8 *t = dataThinkAdrGet();
-    const u16 table = 0x10;
-    memcpy(t, &table, 2);
-    for (size_t i = 0; i < sets.size(); ++i) {
-      const u16 list = (u16)(0x100 + 0x80 * i), map = 0;
-      memcpy(t + table + 10 * i, &list, 2);
-      memcpy(t + table + 10 * i + 2, &map, 2);
-      for (size_t e = 0; e < sets[i].size(); ++e) {
-        const s16 entry[4] = {sets[i][e], (s16)(e + 1), 0, 0};
-        memcpy(t + list + 8 * e, entry, sizeof entry);
-      }
+    std::vector<std::vector<zt::ThinkEnemy>> enemies;
+    for (const std::vector<s16> &set : sets) {
+      enemies.emplace_back();
+      for (size_t e = 0; e < set.size(); ++e) enemies.back().push_back({set[e], (s16)(e + 1)});
     }
+    const std::string f = zt::think_file(enemies);
+    memcpy(dataThinkAdrGet(), f.data(), THINK_BUF_BYTES);
   }
 
   BattleRun r;
@@ -307,7 +296,7 @@ TEST_F(BattleProc, TheVictoryVoiceIsTheLastActorsOrARandomSpeakersOrNobodys) {
     TestUnit units[3];
     for (int i = 0; i < 3; ++i) {
       if (!c.kinds[i]) continue;
-      units[i].make(c.kinds[i], c.dead[i]);
+      units[i].make(c.kinds[i], c.dead[i] ? (u32)UNIT_F_DEAD : 0u);
       unitTblSet(0, &units[i].work);
     }
     battle_ctrl_decide_for_tests(c.result, c.last >= 0 ? &units[c.last].work : nullptr);
@@ -508,7 +497,7 @@ TEST_F(BattleProc, AWaitThatNeverEndsIsGivenUpAfter900FramesWithOneLine) {
     if (c.hidden_unit) unitTblSet(1, &unit.work);
     r.each = [&](int, const std::string &next) {
       // A read that never completes, issued by the step before.
-      if (!c.hidden_unit && next == c.step && dataCdSync() == 0) data_load_pending_for_tests(1);
+      if (!c.hidden_unit && next == c.step && dataCdSync() == 0) battle_load_pending_for_tests(1);
     };
     zt::StderrCapture err;
     battle();
@@ -519,7 +508,7 @@ TEST_F(BattleProc, AWaitThatNeverEndsIsGivenUpAfter900FramesWithOneLine) {
     for (const std::string &s : steps()) frames += s == c.step;
     EXPECT_EQ(frames, BATTLE_WAIT_FRAMES + 1) << c.step;
     EXPECT_EQ(steps().back(), "100") << "the battle went on";
-    data_load_pending_for_tests(0);
+    battle_load_pending_for_tests(0);
   }
 }
 
@@ -583,7 +572,7 @@ TEST_F(BattleProc, SelectPLKeepsThePreferredSpeakerOrDrawsAmongThePartysSpeakers
   TestUnit units[3];
   units[0].make(2);
   units[1].make(8);
-  units[2].make(6, true);
+  units[2].make(6, UNIT_F_DEAD);
   for (TestUnit &u : units) unitTblSet(0, &u.work);
   EXPECT_EQ(selectPL(&units[0].work), &units[0].work);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(selectPL(&units[2].work), &units[0].work) << "the only one of kinds 1-7 alive";
@@ -592,6 +581,47 @@ TEST_F(BattleProc, SelectPLKeepsThePreferredSpeakerOrDrawsAmongThePartysSpeakers
   units[1].work.flags |= UNIT_F_DEAD;
   units[0].work.flags |= UNIT_F_DEAD;
   EXPECT_EQ(selectPL(&units[1].work), nullptr) << "nobody of the party lives";
+}
+
+// The game's first set-up and a battle on the synthetic disc, with the CD
+// step turning each frame as its thread does: the data file is read whole,
+// the battle's files are queued and counted down, and the battle ends; with
+// the test variable's missing file too.
+TEST_F(BattleProc, OnTheDiscTheFirstSetUpReadsTheDataFileAndABattleQueuesItsReads) {
+  const std::string image = zt::game_disc_image(zt::game1_disc());
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "with a missing file" : "all files there");
+    if (missing) setenv("ZORV_PC_TEST_NB_MISSING", "1", 1);
+    battle_load_forget_env_for_tests();
+    zt_cd::boot_cd(image);
+    zt::StdoutCapture first;
+    entryFirstInit();
+    const std::string first_text = first.take();
+    EXPECT_NE(first_text.find("** read: data\\keldrosa\\batdat.bin / " +
+                              std::to_string(zt::keldrosa_batdat().size()) + "\n"),
+              std::string::npos)
+        << first_text;
+    EXPECT_EQ(mapNoGet(), 1);
+    r.each = [](int, const std::string &) {
+      for (int i = 0; i < 8; ++i) zgl_cd_turn();
+    };
+    zt::StderrCapture err;
+    battle();
+    const std::string err_text = err.take();
+    EXPECT_NE(stdout_text.find("** NBread: (1) data\\keldrosa\\stat\\stat.ztx = "), std::string::npos)
+        << stdout_text;
+    EXPECT_NE(stdout_text.find("** NBread: end 0 *\n"), std::string::npos) << stdout_text;
+    EXPECT_EQ(stdout_text.find("** Battle End! **\n"), stdout_text.size() - 18) << stdout_text;
+    EXPECT_EQ(err_text.find("waited 900 frames"), std::string::npos) << err_text;
+    EXPECT_EQ(dataCdSync(), 0);
+    EXPECT_EQ(missing, stdout_text.find("** NBread: err -2\n") != std::string::npos) << stdout_text;
+    EXPECT_EQ(battleRetCodeGet(), BAT_WON);
+    zt_cd::leave_cd();
+    unsetenv("ZORV_PC_TEST_NB_MISSING");
+    battle_load_forget_env_for_tests();
+    r = BattleRun{};
+    SetUp();
+  }
 }
 
 class BattleTeardown : public BattleProc {
