@@ -384,6 +384,20 @@ TEST_F(ResourceLoaders, AMapHasItsMatrixAndFilesAndTheDummysForWhatIsMissing) {
   EXPECT_NE(err.take().find("res: map 101 has no name in the table"), std::string::npos);
 }
 
+TEST_F(ResourceLoaders, AMapWithAThinkNumberCarriesItsThinkFileAfterItsOwn) {
+  // Map 117 has think number 16; map 100 has none.
+  const std::string think = zt::pattern(200, 5);
+  boot({{"map/dummy.id", zt::pattern(64, 9)}, {"keldrosa/think/think016.bin", think}});
+  u8 *m = (u8 *)RES_loadFile(-1, RES_KIND_MAP, 117, nullptr);
+  ASSERT_NE(m, nullptr);
+  const u32 t = word_at(m, 16);
+  ASSERT_NE(t, 0u) << "the think file";
+  EXPECT_EQ(t % 16, 0u);
+  EXPECT_GT(t, word_at(m, 12)) << "after the map's own files";
+  EXPECT_EQ(memcmp(at(t), think.data(), think.size()), 0);
+  EXPECT_EQ(word_at((u8 *)RES_loadFile(-1, RES_KIND_MAP, 100, nullptr), 16), 0u);
+}
+
 TEST_F(ResourceLoaders, ALoadNeverWritesPastItsSlot) {
   boot({{"texture/fm0001.ztx", zt::pattern(3000, 1)}, {"texture/fm0002.ztx", zt::pattern(100, 2)}});
   // Slot 1 placed after a 64-byte slot 0 reloaded with 100 bytes: 64 is all it holds.
