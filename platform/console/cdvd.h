@@ -68,6 +68,9 @@ int sceCdLayerSearchFile(cdvd_file *file, const char *path, int layer);
 int sceCdReadDvdDualInfo(int *on_dual);
 int sceCdRead(u32 lbn, u32 sectors, void *buffer, cdvd_read_mode *mode);
 int sceCdReadClock(cdvd_clock *clock);
+// `changed` (may be null) gets 1 once after each disc switch, else 0; the
+// mode (open, close or ask) is not used. Result 1.
+int sceCdTrayReq(int mode, u32 *changed);
 
 int sceCdStInit(u32 bufmax, u32 bankmax, void *buffer);
 int sceCdStStart(u32 lbn, cdvd_read_mode *mode);

@@ -2,9 +2,9 @@
 // notes, game memory, disc pieces, the code map and overlays, the
 // environment, widescreen and the font's shadow, the frame counters,
 // controller-layout glyphs, autosaves and mod options, the control file's
-// requests, and the hooks the music, movie and theatre services give the
-// game. Declarations only: each body lives in the platform floor named
-// beside its group.
+// requests, the disc change, and the hooks the music, movie and theatre
+// services give the game. Declarations only: each body lives in the
+// platform floor named beside its group.
 #pragma once
 #include <cstdarg>
 
@@ -241,6 +241,16 @@ extern "C" {
 void pc_audio_note_file(const char *path, const void *data);
 // The stream file opened last (null: none).
 void pc_audio_note_stream(const char *path);
+}
+
+// ---- Disc change (io): a game on two discs asks for the other one.
+extern "C" {
+// 1 when `disc` (1 or 2, not the current one) became the current disc: its
+// image is there, reads go to it from now on and the tray reports one change
+// (sceCdTrayReq). 0 changes nothing: a disc other than 1 or 2, the current
+// one, one without a usable image (said, with the variable to set), or a
+// program of one disc.
+int pc_cd_request_disc(int disc);
 }
 
 // ---- Movies (movie): full-screen movies decoded by an external ffmpeg, and

@@ -43,6 +43,12 @@ struct PcVariant {
   // frame dirty once a full-screen picture is drawn into it, and takes an
   // upload's pages by whole rows, continuing at page 0 past the last page.
   bool gl_dirty_pages;
+  // The game ships on two discs, one image each (ZORV_ISO, ZORV_ISO2): reads
+  // go to the current disc's image, and the game asks for a switch.
+  bool two_discs;
+  // The name of the disc file beginning at a sector of the current disc, or
+  // null; null when the program keeps no such names.
+  const char *(*disc_name)(u32 sector);
 };
 extern PcVariant pc_variant;
 

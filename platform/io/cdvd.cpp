@@ -71,8 +71,9 @@ extern "C" int sceCdLayerSearchFile(cdvd_file *file, const char *path, int layer
     if (pc_trace) pc_log("sceCdLayerSearchFile(%s, layer %d) -> lsn %u size %u", path, layer, sector, size);
     return 1;
   }
-  pc_log("sceCdLayerSearchFile(%s, layer %d): not found%s", path ? path : "(null)", layer,
-         iso_fd() < 0 ? " (no disc image: set ZORV_ISO)" : "");
+  const bool no_image = iso_fd() < 0;
+  pc_log("sceCdLayerSearchFile(%s, layer %d): not found%s%s%s", path ? path : "(null)", layer,
+         no_image ? " (no disc image: set " : "", no_image ? pc_iso_variable() : "", no_image ? ")" : "");
   return 0;
 }
 
@@ -95,7 +96,7 @@ extern "C" int sceCdRead(u32 lbn, u32 sectors, void *buffer, cdvd_read_mode *) {
   // and leaves its error for sceCdGetError; what could not be read is
   // zeros, never what the buffer held before.
   last_error = 0;
-  if (pc_iso_read(lbn, sectors, buffer) < (u64)sectors * PC_ISO_SECTOR) {
+  if (pc_iso_read(lbn, sectors, buffer) < (u64)pc_iso_read_sectors(sectors) * PC_ISO_SECTOR) {
     pc_log("sceCdRead(%d, %d) failed", (int)lbn, (int)sectors);
     last_error = CDVD_ERR_READ;
   }
@@ -111,6 +112,13 @@ void cdvd_clock_of(const struct tm &t, cdvd_clock *out) {
   out->day = bcd(t.tm_mday);
   out->month = bcd(t.tm_mon + 1);
   out->year = bcd(t.tm_year % 100);
+}
+
+// The drive's tray: one change reported after each disc switch.
+extern "C" int sceCdTrayReq(int, u32 *changed) {
+  if (changed) *changed = (u32)pc_tray_changed;
+  pc_tray_changed = 0;
+  return 1;
 }
 
 extern "C" int sceCdReadClock(cdvd_clock *clock) {
@@ -129,9 +137,12 @@ extern "C" int sceCdStStart(u32 lbn, cdvd_read_mode *) {
   return 1;
 }
 
+// Reads from the current disc: a stream started on one disc reads the
+// other's image after a switch, as the console's drive would.
 extern "C" int sceCdStRead(u32 sectors, u32 *buffer, u32, u32 *error) {
   if (error) *error = 0;
   if (!pc_st_running) return 0;
+  sectors = pc_iso_read_sectors(sectors);
   if (pc_iso_read(pc_st_lbn, sectors, buffer) < (u64)sectors * PC_ISO_SECTOR) return 0;
   pc_st_lbn += sectors;
   return (int)sectors;

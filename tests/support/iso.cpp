@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +236,44 @@ bool assemble_sparse(const std::string &l0, const std::string &l1, const std::st
 }
 
 }  // namespace
+
+IsoRecord iso_record(const std::string &image, const std::string &path) {
+  IsoRecord r;
+  const size_t root = 16 * 2048 + 156;
+  if (image.size() < 17 * 2048 || image.compare(16 * 2048 + 1, 5, "CD001") != 0) return r;
+  const unsigned char *d = (const unsigned char *)image.data();
+  r = {true, le32(d + root + 2), le32(d + root + 10), d[root + 25], root};
+  size_t from = 0;
+  while (from < path.size()) {
+    size_t slash = path.find('/', from);
+    if (slash == std::string::npos) slash = path.size();
+    std::string want = path.substr(from, slash - from);
+    for (char &c : want) c = (char)toupper((unsigned char)c);
+    from = slash + 1;
+    IsoRecord found;
+    for (size_t off = 0; off < r.size && !found.found;) {
+      const size_t at = (size_t)r.sector * 2048 + off;
+      if (at + 34 > image.size()) break;
+      const unsigned len = d[at];
+      if (len == 0) {
+        off = (off / 2048 + 1) * 2048;
+        continue;
+      }
+      std::string name((const char *)d + at + 33, d[at + 32]);
+      name = name.substr(0, name.find(';'));
+      for (char &c : name) c = (char)toupper((unsigned char)c);
+      if (name == want) found = {true, le32(d + at + 2), le32(d + at + 10), d[at + 25], at};
+      off += len;
+    }
+    if (!found.found) return IsoRecord{};
+    r = found;
+  }
+  return r;
+}
+
+void iso_patch_record(std::string &image, const IsoRecord &r, size_t field, uint32_t value) {
+  put_both_endian32(image, r.at + field, value);
+}
 
 std::string pattern(size_t n, unsigned seed) {
   std::string s(n, '\0');

@@ -51,6 +51,21 @@ DualLayerImage dual_layer_image(const std::vector<IsoFile> &layer0, const std::v
 DualLayerImage sparse_dual_layer_image(const std::vector<IsoFile> &layer0, const std::vector<IsoFile> &layer1,
                                        uint32_t layer0_sectors, uint64_t total_bytes = 0);
 
+// A directory record of an image's bytes, found by a reader of its own, so
+// that tests know where the image holds a file without the code under test,
+// and can patch the record to break the image.
+struct IsoRecord {
+  bool found = false;
+  uint32_t sector = 0, size = 0;
+  uint8_t flags = 0;  // bit 1: a folder
+  size_t at = 0;      // the record's first byte in the image
+};
+// `path` with '/' between folders, case ignored, ";1" optional; "" is the
+// root's record in the volume descriptor.
+IsoRecord iso_record(const std::string &image_bytes, const std::string &path);
+// Writes a both-endian 32-bit field (sector at 2, size at 10) of a record.
+void iso_patch_record(std::string &image_bytes, const IsoRecord &r, size_t field, uint32_t value);
+
 // A fresh empty folder for one test (removed by nothing: it lives in the
 // system's temporary folder, named after the test and the process).
 std::string temp_dir(const std::string &tag);

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/console/services.h"
 #include "platform/core/core.h"
 #include "platform/device/dma.h"
 #include "platform/io/disc_fixture.h"
@@ -256,6 +258,60 @@ TEST_F(Cdvd, StreamReadsFollowOnAndKeepTheirPlaceOnFailure) {
   EXPECT_EQ(sceCdStStop(), 1);
   EXPECT_EQ(sceCdStStat(), 0);
   EXPECT_EQ(sceCdStRead(1, words, 0, nullptr), 0);
+}
+
+// A stream started on one disc reads the other's image after a switch, and
+// so does sceCdRead.
+TEST(CdvdTwoDiscs, StreamAndSectorReadsFollowTheCurrentDisc) {
+  ASSERT_TRUE(zt::console_windows());
+  const std::string &one = zt_disc::game2_image(1), &two = zt_disc::game2_image(2);
+  ASSERT_FALSE(one.empty());
+  ASSERT_FALSE(two.empty());
+  const std::string b1 = zt::read_file(one), b2 = zt::read_file(two);
+  auto sector_of = [](const std::string &image, u32 lbn) { return image.substr((size_t)lbn * 2048, 2048); };
+  // The first sector past the volume descriptors whose successor differs
+  // between the discs.
+  u32 lbn = 17;
+  while ((size_t)(lbn + 2) * 2048 <= std::min(b1.size(), b2.size()) && sector_of(b1, lbn + 1) == sector_of(b2, lbn + 1))
+    ++lbn;
+  ASSERT_LE((size_t)(lbn + 2) * 2048, std::min(b1.size(), b2.size()));
+  zt_disc::TwoDiscs discs(one.c_str(), two.c_str());
+  sceCdStStop();
+  std::vector<u8> buf(2048);
+  u32 *words = (u32 *)buf.data();
+  ASSERT_EQ(sceCdStStart(lbn, nullptr), 1);
+  ASSERT_EQ(sceCdStRead(1, words, 0, nullptr), 1);
+  EXPECT_EQ(std::string((char *)buf.data(), 2048), sector_of(b1, lbn));
+  {
+    zt::StderrCapture cap;
+    ASSERT_EQ(pc_cd_request_disc(2), 1);
+    EXPECT_EQ(cap.take(), "[pc] disc change: disc 1 -> 2 (" + two + ")\n");
+  }
+  ASSERT_EQ(sceCdStRead(1, words, 0, nullptr), 1);
+  EXPECT_EQ(std::string((char *)buf.data(), 2048), sector_of(b2, lbn + 1));
+  EXPECT_EQ(pc_st_lbn, lbn + 2);
+  sceCdStStop();
+  ASSERT_EQ(sceCdRead(lbn + 1, 1, buf.data(), nullptr), 1);
+  EXPECT_EQ(sceCdGetError(), 0);
+  EXPECT_EQ(std::string((char *)buf.data(), 2048), sector_of(b2, lbn + 1));
+  // Counts past 24 bits read their low 24 bits, as the drive's command.
+  ASSERT_EQ(sceCdStStart(lbn + 1, nullptr), 1);
+  EXPECT_EQ(sceCdStRead(0x1000001u, words, 0, nullptr), 1);
+  EXPECT_EQ(std::string((char *)buf.data(), 2048), sector_of(b2, lbn + 1));
+  EXPECT_EQ(pc_st_lbn, lbn + 2);
+  sceCdStStop();
+}
+
+// A search on the second disc without its image names that disc's variable.
+TEST(CdvdTwoDiscs, SearchWithoutTheSecondImageNamesZorvIso2) {
+  zt_disc::TwoDiscs discs(zt_disc::game2_image(1).c_str(), zt_disc::missing_image());
+  pc_cd_disc = 2;
+  zt::StderrCapture cap;
+  cdvd_file f;
+  EXPECT_EQ(sceCdSearchFile(&f, "\\SYSTEM.CNF;1"), 0);
+  EXPECT_EQ(cap.take(), std::string("[pc] cannot open ZORV_ISO2=") + zt_disc::missing_image() +
+                            " (No such file or directory)\n[pc] sceCdLayerSearchFile(\\SYSTEM.CNF;1, layer 0): not "
+                            "found (no disc image: set ZORV_ISO2)\n");
 }
 
 struct ClockCase {

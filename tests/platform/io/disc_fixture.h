@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/program.h"
 #include "platform/io/disc.h"
+#include "support/game_disc.h"
 #include "support/iso.h"
 
 namespace zt_disc {
@@ -54,5 +56,47 @@ inline void use_image(const std::string &path) {
 inline const char *missing_image() { return "/nonexistent/zorv-no-disc.iso"; }
 
 inline void no_image() { use_image(missing_image()); }
+
+// The second game's two synthetic discs.
+inline const std::string &game2_image(int disc) {
+  static const std::string images[2] = {zt::game_disc_image(zt::game2_disc(1)),
+                                        zt::game_disc_image(zt::game2_disc(2))};
+  return images[disc == 2 ? 1 : 0];
+}
+
+// For one scope, a program of two discs on disc 1: ZORV_ISO and ZORV_ISO2
+// as given (null: unset), no image open, no tray change. The first
+// program's choices, no variables and no image afterwards.
+class TwoDiscs {
+ public:
+  TwoDiscs(const char *iso, const char *iso2) : saved_(pc_variant) {
+    pc_variant.two_discs = true;
+    set("ZORV_ISO", iso);
+    set("ZORV_ISO2", iso2);
+    pc_cd_disc = 1;
+    pc_tray_changed = 0;
+    pc_iso_reset();
+  }
+  ~TwoDiscs() {
+    pc_variant = saved_;
+    unsetenv("ZORV_ISO");
+    unsetenv("ZORV_ISO2");
+    pc_cd_disc = 1;
+    pc_tray_changed = 0;
+    pc_iso_reset();
+  }
+  TwoDiscs(const TwoDiscs &) = delete;
+  TwoDiscs &operator=(const TwoDiscs &) = delete;
+
+  static void set(const char *name, const char *value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+
+ private:
+  PcVariant saved_;
+};
 
 }  // namespace zt_disc

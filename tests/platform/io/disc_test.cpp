@@ -4,13 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/console/cdvd.h"
+#include "platform/console/services.h"
 #include "platform/io/disc_fixture.h"
 #include "support/capture.h"
 #include "support/iso.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -253,6 +259,215 @@ TEST(DiscBadImages, MissingImageIsReportedOnceAndNotRetried) {
   EXPECT_EQ(pc_iso_fd, -1);
   unsetenv("ZORV_ISO");
   pc_iso_reset();
+}
+
+// The working folder for one scope.
+class InFolder {
+ public:
+  explicit InFolder(const std::string &dir) {
+    EXPECT_NE(getcwd(old_, sizeof old_), nullptr);
+    EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
+  }
+  ~InFolder() { EXPECT_EQ(chdir(old_), 0); }
+
+ private:
+  char old_[4096];
+};
+
+struct TwoDiscPath {
+  const char *what;
+  int disc;
+  const char *iso, *iso2;  // null: unset
+  const char *files;       // images in the working folder: '1' game/disc1.iso, 'x' game/disc.iso, '2' game/disc2.iso, 'd' a folder game/disc1.iso
+  const char *want, *variable;
+};
+
+TEST(DiscPaths, EachDiscHasItsImageAndTheFirstDiscFallsBackToDiscIso) {
+  static const TwoDiscPath cases[] = {
+      {"disc 2, ZORV_ISO2 set", 2, "/d/one.iso", "/d/two.iso", "12x", "/d/two.iso", "ZORV_ISO2"},
+      {"disc 2, ZORV_ISO2 unset, game/disc2.iso there", 2, "/d/one.iso", nullptr, "2", "game/disc2.iso", "ZORV_ISO2"},
+      {"disc 2, ZORV_ISO2 empty, game/disc2.iso there", 2, nullptr, "", "2", "game/disc2.iso", "ZORV_ISO2"},
+      {"disc 2, neither", 2, nullptr, nullptr, "", "game/disc2.iso", "ZORV_ISO2"},
+      {"disc 1, ZORV_ISO set", 1, "/d/one.iso", "/d/two.iso", "1x", "/d/one.iso", "ZORV_ISO"},
+      {"disc 1, game/disc1.iso there", 1, nullptr, "/d/two.iso", "1x", "game/disc1.iso", "ZORV_ISO"},
+      {"disc 1, ZORV_ISO empty, game/disc1.iso there", 1, "", nullptr, "1", "game/disc1.iso", "ZORV_ISO"},
+      {"disc 1, only game/disc.iso", 1, nullptr, nullptr, "x2", "game/disc.iso", "ZORV_ISO"},
+      {"disc 1, game/disc1.iso a folder", 1, nullptr, nullptr, "dx", "game/disc.iso", "ZORV_ISO"},
+      {"disc 1, neither", 1, nullptr, nullptr, "", "game/disc.iso", "ZORV_ISO"},
+  };
+  for (const auto &c : cases) {
+    const std::string dir = zt::temp_dir("paths2");
+    for (const char *f = c.files; *f; ++f) {
+      if (*f == 'd') {
+        ASSERT_EQ(mkdir((dir + "/game").c_str(), 0755) == 0 || errno == EEXIST, true);
+        ASSERT_EQ(mkdir((dir + "/game/disc1.iso").c_str(), 0755), 0);
+        continue;
+      }
+      const char *name = *f == '1' ? "/game/disc1.iso" : *f == '2' ? "/game/disc2.iso" : "/game/disc.iso";
+      ASSERT_TRUE(zt::write_file(dir + name, "image"));
+    }
+    InFolder in(dir);
+    zt_disc::TwoDiscs two(c.iso, c.iso2);
+    pc_cd_disc = c.disc;
+    EXPECT_STREQ(pc_iso_path(), c.want) << c.what;
+    EXPECT_STREQ(pc_iso_variable(), c.variable) << c.what;
+  }
+}
+
+TEST(DiscPaths, TheFirstProgramKeepsOneImageAndItsNames) {
+  const std::string dir = zt::temp_dir("paths1");
+  ASSERT_TRUE(zt::write_file(dir + "/game/disc1.iso", "image"));
+  ASSERT_TRUE(zt::write_file(dir + "/game/disc2.iso", "image"));
+  InFolder in(dir);
+  unsetenv("ZORV_ISO");
+  setenv("ZORV_ISO2", "/d/two.iso", 1);
+  ASSERT_FALSE(pc_variant.two_discs);
+  for (int disc : {1, 2}) {
+    pc_cd_disc = disc;  // not a disc this program has: nothing follows it
+    EXPECT_STREQ(pc_iso_path(), "game/disc.iso") << disc;
+    EXPECT_STREQ(pc_iso_variable(), "ZORV_ISO") << disc;
+  }
+  pc_cd_disc = 1;
+  EXPECT_EQ(pc_iso_read_sectors(0x1000002u), 0x1000002u);
+  zt::StderrCapture cap;
+  EXPECT_EQ(pc_cd_request_disc(2), 0);
+  EXPECT_EQ(cap.take(), "");
+  EXPECT_EQ(pc_cd_disc, 1);
+  unsetenv("ZORV_ISO2");
+}
+
+// The bytes of `path` on the current disc, read through the image.
+std::string disc_bytes(const char *path) {
+  u32 sector = 0, size = 0;
+  if (!iso_find(0, path, &sector, &size, nullptr)) return "";
+  return read_back(sector, size);
+}
+
+// What `step` writes to standard error.
+std::string said(const std::function<void()> &step) {
+  zt::StderrCapture cap;
+  step();
+  return cap.take();
+}
+
+class DiscChange : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(zt_disc::game2_image(1).empty());
+    ASSERT_FALSE(zt_disc::game2_image(2).empty());
+    disc1_ = zt::read_file(zt_disc::game2_image(1));
+  }
+  // The boot files tell the discs apart: each is on its own disc only.
+  void expect_disc(int disc) {
+    EXPECT_EQ(pc_cd_disc, disc);
+    u32 sector = 0, size = 0;
+    EXPECT_EQ(iso_find(0, "SLUS_972.05", &sector, &size, nullptr), disc == 1 ? 1 : 0);
+    EXPECT_EQ(iso_find(0, "SLUS_972.06", &sector, &size, nullptr), disc == 2 ? 1 : 0);
+    EXPECT_EQ(disc_bytes("SYSTEM.CNF"), zt::system_cnf(disc == 1 ? "SLUS_972.05" : "SLUS_972.06"));
+  }
+  u32 tray() {
+    u32 changed = 77;
+    EXPECT_EQ(sceCdTrayReq(2, &changed), 1);
+    return changed;
+  }
+  std::string disc1_;
+};
+
+TEST_F(DiscChange, WithoutTheSecondImageTheRequestIsRefusedAndDiscOneStays) {
+  const std::string dir = zt::temp_dir("nodisc2");
+  InFolder in(dir);
+  zt_disc::TwoDiscs two(zt_disc::game2_image(1).c_str(), nullptr);
+  const std::string before = disc_bytes("SYSTEM.CNF");
+  ASSERT_FALSE(before.empty());
+  zt::StderrCapture cap;
+  EXPECT_EQ(pc_cd_request_disc(2), 0);
+  EXPECT_EQ(cap.take(), "[pc] disc 2 requested but game/disc2.iso is missing (set ZORV_ISO2)\n");
+  expect_disc(1);
+  EXPECT_EQ(disc_bytes("SYSTEM.CNF"), before);
+  EXPECT_EQ(tray(), 0u);
+}
+
+TEST_F(DiscChange, ASwitchReadsTheOtherImageAndTheTraySaysSoOnce) {
+  const std::string &one = zt_disc::game2_image(1), &two_path = zt_disc::game2_image(2);
+  zt_disc::TwoDiscs two(one.c_str(), two_path.c_str());
+  expect_disc(1);
+  EXPECT_EQ(said([] { EXPECT_EQ(pc_cd_request_disc(2), 1); }), "[pc] disc change: disc 1 -> 2 (" + two_path + ")\n");
+  expect_disc(2);
+  EXPECT_EQ(tray(), 1u);
+  EXPECT_EQ(tray(), 0u);
+  sceCdTrayReq(0, nullptr);  // no place to say it: nothing written
+  // The current disc, and discs the game does not have, change nothing.
+  for (int disc : {2, 3, 0, -1}) EXPECT_EQ(said([disc] { EXPECT_EQ(pc_cd_request_disc(disc), 0) << disc; }), "");
+  expect_disc(2);
+  EXPECT_EQ(tray(), 0u);
+  EXPECT_EQ(said([] { EXPECT_EQ(pc_cd_request_disc(1), 1); }), "[pc] disc change: disc 2 -> 1 (" + one + ")\n");
+  expect_disc(1);
+  EXPECT_EQ(tray(), 1u);
+}
+
+TEST_F(DiscChange, ASecondImageThatIsNoFileIsRefusedWithTheReason) {
+  const std::string dir = zt::temp_dir("baddisc2");
+  ASSERT_EQ(mkdir((dir + "/folder.iso").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo.iso").c_str(), 0644), 0);
+  ASSERT_TRUE(zt::write_file(dir + "/empty.iso", ""));
+  struct Case {
+    const char *name, *said;
+  };
+  static const Case cases[] = {
+      {"/folder.iso", "is a folder, not a file"},
+      {"/fifo.iso", "is a FIFO, not a file or a block device"},
+      {"/empty.iso", "is empty"},
+      {"/missing.iso", "is missing"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = dir + c.name;
+    zt_disc::TwoDiscs two(zt_disc::game2_image(1).c_str(), path.c_str());
+    expect_disc(1);
+    zt::StderrCapture cap;
+    EXPECT_EQ(pc_cd_request_disc(2), 0) << c.name;
+    EXPECT_EQ(cap.take(), "[pc] disc 2 requested but " + path + " " + c.said + " (set ZORV_ISO2)\n");
+    expect_disc(1);
+    EXPECT_EQ(tray(), 0u) << c.name;
+  }
+}
+
+TEST_F(DiscChange, BackToAFirstDiscThatIsGoneKeepsTheSecond) {
+  zt_disc::TwoDiscs two(zt_disc::game2_image(1).c_str(), zt_disc::game2_image(2).c_str());
+  ASSERT_EQ(pc_cd_request_disc(2), 1);
+  EXPECT_EQ(tray(), 1u);
+  setenv("ZORV_ISO", zt_disc::missing_image(), 1);
+  zt::StderrCapture cap;
+  EXPECT_EQ(pc_cd_request_disc(1), 0);
+  EXPECT_EQ(cap.take(), std::string("[pc] disc 1 requested but ") + zt_disc::missing_image() +
+                            " is missing (set ZORV_ISO)\n");
+  expect_disc(2);
+  EXPECT_EQ(tray(), 0u);
+}
+
+TEST_F(DiscChange, AMissingSecondImageIsNamedByItsVariableOnceUntilTheNextSwitch) {
+  zt_disc::TwoDiscs two(zt_disc::game2_image(1).c_str(), zt_disc::missing_image());
+  pc_cd_disc = 2;  // as if its image had gone after the switch
+  zt::StderrCapture cap;
+  std::vector<u8> buf(2 * PC_ISO_SECTOR, 0xAA);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pc_iso_read(16, 2, buf.data()), 0u);
+  for (u8 b : buf) ASSERT_EQ(b, 0);
+  EXPECT_EQ(pc_iso_size(), 0u);
+  EXPECT_EQ(cap.take(), std::string("[pc] cannot open ZORV_ISO2=") + zt_disc::missing_image() +
+                            " (No such file or directory)\n");
+  EXPECT_EQ(said([] { EXPECT_EQ(pc_cd_request_disc(1), 1); }), "[pc] disc change: disc 2 -> 1 (" + zt_disc::game2_image(1) + ")\n");
+  EXPECT_EQ(pc_iso_size(), disc1_.size());
+  EXPECT_EQ(disc_bytes("SYSTEM.CNF"), disc1_.substr(zt::iso_record(disc1_, "SYSTEM.CNF").sector * 2048u,
+                                                     zt::iso_record(disc1_, "SYSTEM.CNF").size));
+}
+
+TEST_F(DiscChange, ReadCountsTakeTheirLow24Bits) {
+  zt_disc::TwoDiscs two(zt_disc::game2_image(1).c_str(), nullptr);
+  EXPECT_EQ(pc_iso_read_sectors(0x1000002u), 2u);
+  EXPECT_EQ(pc_iso_read_sectors(0xFFFFFFu), 0xFFFFFFu);
+  std::vector<u8> buf(3 * PC_ISO_SECTOR, 0xAA);
+  EXPECT_EQ(pc_iso_read(16, 0x7000001u, buf.data()), (u64)PC_ISO_SECTOR);
+  EXPECT_EQ(memcmp(buf.data(), disc1_.data() + 16 * 2048, 2048), 0);
+  EXPECT_EQ(buf[PC_ISO_SECTOR], 0xAA);  // one sector, nothing past it
 }
 
 }  // namespace
