@@ -14,6 +14,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/number.h"
+#include "platform/core/program.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/io/controller_layout.h"
@@ -239,6 +240,21 @@ void control_line(const char *line, u32 frame) {
   if (strcmp(line, "fight") == 0) {
     pc_test_fight_request = 1;
     pc_log("control: encounter with a field enemy");
+    return;
+  }
+  if (strncmp(line, "name ", 5) == 0) {
+    s64 sector = 0;
+    if (pc_parse_number(line + 5, 10, 0, 0xFFFFFFFFll, &sector) != PC_NUMBER_OK) {
+      pc_log("control: name \"%s\" is not a sector number", line + 5);
+    } else if (!pc_variant.disc_name) {
+      pc_log("control: this program keeps no names of disc files");
+    } else {
+      const char *name = pc_variant.disc_name((u32)sector);
+      if (name)
+        pc_log("control: sector %u is %s", (u32)sector, name);
+      else
+        pc_log("control: no file begins at sector %u", (u32)sector);
+    }
     return;
   }
   if (strcmp(line, "trace") == 0 || strncmp(line, "trace ", 6) == 0) {

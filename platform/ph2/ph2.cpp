@@ -1,6 +1,7 @@
 #include "platform/ph2/ph2.h"
 
 #include "platform/core/program.h"
+#include "platform/ph2/disc.h"
 
 PC_OVL_SECTIONS(01);
 PC_OVL_SECTIONS(02);
@@ -17,4 +18,6 @@ void pc_ph2_init(void) {
   pc_variant.ee_ram_mirror = true;
   pc_variant.ovl_slots = overlay_slots;
   pc_variant.gl_dirty_pages = true;
+  pc_variant.two_discs = true;
+  pc_variant.disc_name = pc_ph2_disc_name;
 }

@@ -60,14 +60,42 @@ std::string arc_file_entry(const std::string &name, uint32_t sector, uint32_t si
   return e;
 }
 
-std::string archive_directory(const std::vector<ArcDirEntry> &entries) {
+std::string arc_coded_name(const std::string &previous, const std::string &name) {
+  std::string best = std::string(1, '\0') + name + std::string(1, '\0');
+  for (size_t back = 1; back <= 16 && back <= previous.size(); ++back) {
+    const size_t at = previous.size() - back;
+    if (name.size() < at || name.compare(0, at, previous, 0, at) != 0) continue;
+    for (size_t count = 0; count <= 15 && at + count <= name.size(); ++count) {
+      const uint8_t code = (uint8_t)((back - 1) << 4 | count);
+      if (code == 0 || 1 + count >= best.size()) continue;  // 0 is the whole-name code
+      std::string decoded = previous.substr(0, at) + name.substr(at, count);
+      if (at + count < previous.size()) decoded += previous.substr(at + count);
+      if (decoded == name) best = std::string(1, (char)code) + name.substr(at, count);
+    }
+  }
+  return best;
+}
+
+std::string archive_directory(const std::vector<ArcDirEntry> &entries, ArcNames names) {
+  const bool coded = names == ArcNames::coded;
+  // The longest names an entry's length holds (a coded name may take two
+  // bytes more than the name), and the deepest folder.
+  const size_t file_max = coded ? 60 : 62, folder_max = coded ? 59 : 61, depth_max = coded ? 16 : 15;
+  std::vector<std::string> previous(depth_max + 1);  // the last name at each level
+  auto code = [&](size_t level, const std::string &name) {
+    if (!coded) return name;
+    std::string c = arc_coded_name(previous[level], name);
+    previous[level] = name;
+    return c;
+  };
   std::string dir(1, '\0');
   std::vector<std::string> current;  // folder names from the root
   for (const auto &e : directory_order(entries)) {
     std::vector<std::string> parts = split_path(e.path);
     std::string name = parts.back();
     parts.pop_back();
-    if (name.empty() || name.size() > 62) {
+    const size_t level = parts.size();
+    if (name.empty() || name.size() > file_max) {
       ADD_FAILURE() << "archive name does not fit: " << e.path;
       return "";
     }
@@ -79,15 +107,15 @@ std::string archive_directory(const std::vector<ArcDirEntry> &entries) {
       if (common == parts.size()) --common;
       uint8_t up = (uint8_t)(current.size() - common);
       for (size_t i = common; i < parts.size(); ++i) {
-        if (parts[i].empty() || parts[i].size() > 61 || i >= 15) {
+        if (parts[i].empty() || parts[i].size() > folder_max || i >= depth_max) {
           ADD_FAILURE() << "archive folder does not fit: " << e.path;
           return "";
         }
-        dir += arc_folder_entry(parts[i], i == common ? up : 0);
+        dir += arc_folder_entry(code(i, parts[i]), i == common ? up : 0);
       }
       current = parts;
     }
-    dir += arc_file_entry(name, e.sector, e.size, e.packed, e.packed ? e.unpacked_size : 0);
+    dir += arc_file_entry(code(level, name), e.sector, e.size, e.packed, e.packed ? e.unpacked_size : 0);
   }
   dir += '\0';
   uint32_t sectors = (uint32_t)((dir.size() + sector_size - 1) / sector_size);
@@ -104,13 +132,13 @@ ArcFile arc_packed_file(const std::string &path, const std::string &data) {
   return {path, arx_encode(data), true, (uint32_t)data.size()};
 }
 
-Archive archive(const std::vector<ArcFile> &files) {
+Archive archive(const std::vector<ArcFile> &files, ArcNames names) {
   std::vector<ArcDirEntry> entries;
   for (const auto &f : files) entries.push_back({f.path, 0, (uint32_t)f.data.size(), f.packed, f.unpacked_size});
   // Sizes only decide the directory's length, so it is measured once with
   // sector 0 everywhere and then written with the real sectors.
   Archive a;
-  std::string probe = archive_directory(entries);
+  std::string probe = archive_directory(entries, names);
   if (probe.empty()) return a;
   a.dir_sectors = (uint32_t)(probe.size() / sector_size);
   std::vector<ArcDirEntry> ordered = directory_order(entries);
@@ -128,7 +156,7 @@ Archive archive(const std::vector<ArcFile> &files) {
     ordered[i].sector = next;
     next += (uint32_t)((data_of[i]->data.size() + sector_size - 1) / sector_size);
   }
-  a.bytes = archive_directory(ordered);
+  a.bytes = archive_directory(ordered, names);
   for (size_t i = 0; i < ordered.size(); ++i) {
     a.bytes.resize((size_t)ordered[i].sector * sector_size, '\0');
     a.bytes += data_of[i]->data;

@@ -20,9 +20,27 @@ std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
     files.push_back({"IOP/" + m, own != disc.module_bytes.end() ? own->second : pattern(700 + seed, seed), ""});
     ++seed;
   }
-  for (const auto &a : disc.archives) files.push_back({a.first, archive(a.second).bytes, ""});
+  for (const auto &a : disc.archives) files.push_back({a.first, archive(a.second, disc.archive_names).bytes, ""});
   for (const auto &f : disc.extra) files.push_back(f);
   return files;
+}
+
+std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc) {
+  const unsigned seed = disc == 2 ? 300 : 200;
+  return {
+      {"ZORVANEL.00",
+       {{"SYSTEM.DAT", pattern(600, seed), false, 0},
+        {"FOLDER/SUB/NAME.EXT", pattern(2048 + 5, seed + 1), false, 0},
+        {"FOLDER/SUB/NAME2.EXT", pattern(300, seed + 2), false, 0},
+        {"FOLDER/SUB/NAME3.EXT", pattern(301, seed + 3), false, 0},
+        arc_packed_file("FOLDER/PACKED.BIN", pattern(5000, seed + 4))}},
+      {"ZORVANEL.10",
+       {{"BGM/A/ONE.ADX", pattern(900, seed + 5), false, 0},
+        {"BGM/B/TWO.ADX", pattern(901, seed + 6), false, 0},
+        {"SE/C/D/SE0001.VAG", pattern(902, seed + 7), false, 0},
+        {"SE/C/D/SE0002.VAG", pattern(903, seed + 8), false, 0},
+        {"SE/C/D/SE0010.VAG", pattern(904, seed + 9), false, 0}}},
+  };
 }
 
 GameDisc game2_disc(int disc) {
@@ -31,7 +49,30 @@ GameDisc game2_disc(int disc) {
   d.overlays = {"OV01.OVL", "OV02.OVL"};
   d.iop_modules = {"IOPRP271.IMG", "SIO2MAN.IRX", "MCMAN.IRX",   "MCSERV.IRX",  "PADMAN.IRX",
                    "CDVDSTM.IRX",  "LIBSD.IRX",   "CRI_ADXI.IRX", "KORGIVAG.IRX"};
+  d.archives = game2_archives(disc);
+  d.archive_names = ArcNames::coded;
   return d;
+}
+
+std::vector<DiscName> game_disc_names(const GameDisc &disc, const std::string &image_bytes) {
+  auto backslashed = [](std::string p) {
+    for (char &c : p)
+      if (c == '/') c = '\\';
+    return p;
+  };
+  std::vector<DiscName> names;
+  for (const auto &f : game_disc_files(disc)) {
+    if (f.data.empty() || !f.link_to.empty()) continue;
+    const IsoRecord r = iso_record(image_bytes, f.path);
+    if (r.found) names.push_back({backslashed(f.path), r.sector});
+  }
+  for (const auto &a : disc.archives) {
+    const IsoRecord r = iso_record(image_bytes, a.first);
+    if (!r.found) continue;
+    for (const auto &e : archive(a.second, disc.archive_names).entries)
+      if (e.size) names.push_back({backslashed(e.path), r.sector + e.sector});
+  }
+  return names;
 }
 
 std::string game1_boot_stand_in() { return pattern(GAME1_BOOT_FILE_BYTES, 9); }
@@ -42,7 +83,8 @@ std::string game_disc_image(const GameDisc &disc) { return iso_image(game_disc_f
 
 DualLayerImage game_disc_dual_image(const GameDisc &disc) {
   std::vector<IsoFile> layer1;
-  for (const auto &a : disc.layer1_archives) layer1.push_back({a.first, archive(a.second).bytes, ""});
+  for (const auto &a : disc.layer1_archives)
+    layer1.push_back({a.first, archive(a.second, disc.archive_names).bytes, ""});
   for (const auto &f : disc.layer1_extra) layer1.push_back(f);
   return dual_layer_image(game_disc_files(disc), layer1);
 }

@@ -21,8 +21,10 @@ struct GameDisc {
                                           "LIBSD.IRX",   "TSD.IRX",   "RTSD.IRX"};
   // A module's own bytes in place of its patterned stand-in, by name.
   std::map<std::string, std::string> module_bytes;
-  // {"ZORVANEL.00", files}: each becomes one archive file in the root.
+  // {"ZORVANEL.00", files}: each becomes one archive file in the root, its
+  // names written as this game's archives hold them.
   std::vector<std::pair<std::string, std::vector<ArcFile>>> archives;
+  ArcNames archive_names = ArcNames::plain;
   std::vector<IsoFile> extra;  // loose movies, streams, anything else
   // A dual-layer disc has these on its second layer (game_disc_dual_image).
   std::vector<std::pair<std::string, std::vector<ArcFile>>> layer1_archives;
@@ -40,8 +42,26 @@ DualLayerImage game_disc_dual_image(const GameDisc &disc);
 
 // Disc 1 or 2 of the second game: its boot file ("SLUS_972.05", "SLUS_972.06")
 // as a patterned stand-in, its two overlays, the IOP image and the eight
-// modules its start-up loads (KORGIVAG.IRX a patterned stand-in too).
+// modules its start-up loads (KORGIVAG.IRX a patterned stand-in too), and
+// two archives with coded names (game2_archives).
 GameDisc game2_disc(int disc);
+// The second game's archives of disc 1 or 2 (patterned files, different on
+// each disc): "ZORVANEL.00" with nested folders and an ARX-packed entry
+// (its directory entry carries the extension), "ZORVANEL.10" whose folders
+// change to a sibling and to a sibling of an ancestor, with numbered names
+// coded against the one before.
+std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc);
+
+// A file of a disc by the name the second program gives it (folders joined
+// by '\', an archive's entries by their paths inside it) and its first
+// sector.
+struct DiscName {
+  std::string name;
+  uint32_t sector = 0;
+};
+// Every file of `disc` that holds data, with its sector in `image_bytes`
+// (the disc's image): the loose files, then each archive's entries.
+std::vector<DiscName> game_disc_names(const GameDisc &disc, const std::string &image_bytes);
 
 // SYSTEM.CNF for a boot file name.
 std::string system_cnf(const std::string &boot_file);

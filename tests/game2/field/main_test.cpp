@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/game_disc.h"
+#include "support/iso.h"
 #include "support/korg_module.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -144,6 +145,49 @@ TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {
   ASSERT_NE(said, std::string::npos) << r.err;
   EXPECT_LT(said, r.err.find(FIRST_LINE)) << r.err;
   EXPECT_NE(r.err.find("[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"), std::string::npos) << r.err;
+}
+
+// The first look-up of a disc file's name (asked here through the control
+// file) builds the table of disc 1's names, once.
+TEST(Zorvanel2, NamesDiscFilesBySectorFromTheFirstLookUp) {
+  const zt::GameDisc disc = zt::game2_disc(1);
+  const std::string image = zt::game_disc_image(disc);
+  ASSERT_FALSE(image.empty());
+  const std::string bytes = zt::read_file(image);
+  const std::vector<zt::DiscName> names = zt::game_disc_names(disc, bytes);
+  const zt::IsoRecord korg = zt::iso_record(bytes, "IOP/KORGIVAG.IRX"), boot = zt::iso_record(bytes, "SLUS_972.05");
+  ASSERT_TRUE(korg.found && boot.found);
+  ASSERT_GT(boot.size, 2048u);  // a sector inside it begins no file
+  zt::DiscName entry;
+  for (const zt::DiscName &n : names)
+    if (n.name == "SE\\C\\D\\SE0002.VAG") entry = n;
+  ASSERT_FALSE(entry.name.empty());
+  zt::TempDir dir, card;
+  const std::string control = dir / "control";
+  ASSERT_TRUE(zt::write_file(control, "name " + std::to_string(korg.sector) + "\nname " +
+                                          std::to_string(entry.sector) + "\nname " + std::to_string(boot.sector + 1) +
+                                          "\n"));
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image}, {"ZORV_SAVE_DIR", card.path()}, {"ZORV_PC_CONTROL", control}};
+  o.signals = {{"[pc] control: no file begins at sector", 0, SIGTERM}};
+  o.timeout_ms = 120000;  // a hang guard
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+  const std::string built = "[pc] [ph2 fs] disc 1: " + std::to_string(names.size()) + " file names\n";
+  EXPECT_EQ(count_of(r.err, "[ph2 fs]"), 1u) << r.err;
+  const std::vector<std::string> lines = {
+      built,
+      "[pc] control: sector " + std::to_string(korg.sector) + " is IOP\\KORGIVAG.IRX\n",
+      "[pc] control: sector " + std::to_string(entry.sector) + " is SE\\C\\D\\SE0002.VAG\n",
+      "[pc] control: no file begins at sector " + std::to_string(boot.sector + 1) + "\n",
+  };
+  size_t at = 0;
+  for (const std::string &l : lines) {
+    const size_t found = r.err.find(l, at);
+    ASSERT_NE(found, std::string::npos) << l << "\n" << r.err;
+    at = found + l.size();
+  }
 }
 
 }  // namespace
