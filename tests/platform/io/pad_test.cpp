@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/program.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
@@ -209,6 +210,35 @@ TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   EXPECT_NE(err.find("[pc] control: tracing draws from frame 5\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: tracing draws from frame 6\n"), std::string::npos) << err;
   EXPECT_EQ(pc_pad_buttons(), 0) << "commands are no button lines";
+}
+
+// "name SECTOR" asks the program's disc names, where it keeps any.
+TEST_F(Pad, NameCommandSaysTheDiscFileAtASector) {
+  use_control_file();
+  const PcVariant saved = pc_variant;
+  struct Case {
+    const char *(*names)(u32);
+    const char *line, *said;
+  };
+  static const Case cases[] = {
+      {nullptr, "name 30\n", "[pc] control: this program keeps no names of disc files\n"},
+      {[](u32 s) -> const char * { return s == 30 ? "IOP\\KORGIVAG.IRX" : nullptr; }, "name 30\n",
+       "[pc] control: sector 30 is IOP\\KORGIVAG.IRX\n"},
+      {[](u32) -> const char * { return nullptr; }, "name 4294967295\n",
+       "[pc] control: no file begins at sector 4294967295\n"},
+      {[](u32) -> const char * { return "?"; }, "name 4294967296\n",
+       "[pc] control: name \"4294967296\" is not a sector number\n"},
+      {[](u32) -> const char * { return "?"; }, "name x1\n", "[pc] control: name \"x1\" is not a sector number\n"},
+  };
+  u32 frame = 5;
+  for (const Case &c : cases) {
+    pc_variant.disc_name = c.names;
+    zt::StderrCapture cap;
+    append(c.line);
+    pad_sample_headless(frame++);
+    EXPECT_EQ(cap.take(), c.said) << c.line;
+  }
+  pc_variant = saved;
 }
 
 TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
