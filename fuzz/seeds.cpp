@@ -38,6 +38,7 @@
 #include "support/theatre_fixture.h"
 #include "support/tsd_rig.h"
 #include "support/gif_packet.h"
+#include "support/game_disc.h"
 #include "support/iso.h"
 #include "support/irx_module.h"
 #include "support/korg_module.h"
@@ -182,6 +183,22 @@ void archive_seeds() {
   deep += '\0';
   deep.resize(2048, '\0');
   put("archive", "folders", deep + zt::pattern(4096, 6));
+}
+
+// The second game's synthetic disc with its two archives, and a disc whose
+// archive's directory claims more sectors than its file has.
+void disc_names_seeds() {
+  const std::string disc = zt::game_disc_image(zt::game2_disc(1));
+  if (!disc.empty()) put("disc_names", "game2_disc1.iso", file_bytes(disc));
+  std::string arc(3 * 2048, '\0');
+  const std::string entries = zt::arc_folder_entry(std::string("\0SE\0", 4), 0) +
+                              zt::arc_file_entry(std::string("\0SE0001.VAG\0", 12), 1, 10) +
+                              zt::arc_file_entry("\x41" "2", 2, 10);
+  arc[0] = (char)255;
+  arc.replace(1, entries.size(), entries);
+  const std::string claims = zt::iso_image({{"ZORVANEL.00", arc, ""}, {"KEEP.BIN", zt::pattern(100, 1), ""}});
+  if (!claims.empty()) put("disc_names", "claims_255_sectors.iso", file_bytes(claims));
+  if (disc.empty() || claims.empty()) ++failures;
 }
 
 // The fixture classes' packs, and a small pack of two classes.
@@ -423,6 +440,7 @@ int main(int argc, char **argv) {
   vif_seeds();
   arx_seeds();
   archive_seeds();
+  disc_names_seeds();
   class_seeds();
   sound_seeds();
   model_seeds();

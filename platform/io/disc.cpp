@@ -23,7 +23,7 @@ int pc_tray_changed;
 
 namespace {
 
-// The second disc's default image, and the first disc's when it is there.
+// The first disc's default image when that file is there, and the second's.
 const char disc1_default[] = "game/disc1.iso";
 const char disc2_default[] = "game/disc2.iso";
 // A read count's bits in a program of two discs.
