@@ -14,10 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::string image = fz::scratch() + "/disc.iso";
-  setenv("ZORV_ISO", image.c_str(), 1);
-  fz::put_file("disc.iso", data, size);
-  pc_iso_reset();
+  fz::use_disc_image(data, size);
   pc_ph2_disc_names_reset_for_tests();
   const u32 sectors = (u32)(size / PC_ISO_SECTOR) + 1;
   for (u32 s = 0; s <= sectors; ++s) pc_ph2_disc_name(s);

@@ -9,8 +9,14 @@
 
 #include "game1/engine/memory.h"
 #include "platform/core/memory.h"
+#include "platform/io/disc.h"
 
 namespace fz {
+
+void use_disc_image(const uint8_t *data, size_t size) {
+  setenv("ZORV_ISO", put_file("disc.iso", data, size).c_str(), 1);
+  pc_iso_reset();
+}
 
 uintptr_t put_high(const uint8_t *data, size_t size, size_t room) {
   constexpr uintptr_t MAIN_END = 0x02000000;

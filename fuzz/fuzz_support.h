@@ -14,6 +14,9 @@ const std::string &scratch();
 // Writes the bytes to `name` in the scratch folder, replacing what was
 // there; returns the full path.
 std::string put_file(const char *name, const uint8_t *data, size_t size);
+// Writes the bytes as the disc image of this process (ZORV_ISO) and closes
+// the image open before, so that the next disc read opens them.
+void use_disc_image(const uint8_t *data, size_t size);
 // The bytes as a string that ends at the first NUL (environment values and
 // file names cannot hold one).
 std::string text_of(const uint8_t *data, size_t size);

@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const std::string image = fz::scratch() + "/disc.iso";
-  setenv("ZORV_ISO", image.c_str(), 1);
-  fz::put_file("disc.iso", data, size);
-  pc_iso_reset();
+  fz::use_disc_image(data, size);
   static const char *const paths[] = {
       "\\SYSTEM.CNF;1", "/SYSTEM.CNF", "cdrom0:\\IOP\\SIO2MAN.IRX;1", "\\ZORVANEL.00",
       "a/b/c/d/e/f/g/h", "\\\\", "", "X;1;1", "\\DATA\\..\\DATA\\FILE.BIN",
