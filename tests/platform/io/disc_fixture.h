@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/program.h"
 #include "platform/io/disc.h"
 #include "support/game_disc.h"
 #include "support/iso.h"
+#include "support/second_program.h"
 
 namespace zt_disc {
 
@@ -64,13 +64,12 @@ inline const std::string &game2_image(int disc) {
   return images[disc == 2 ? 1 : 0];
 }
 
-// For one scope, a program of two discs on disc 1: ZORV_ISO and ZORV_ISO2
-// as given (null: unset), no image open, no tray change. The first
-// program's choices, no variables and no image afterwards.
+// For one scope, the second program on disc 1: ZORV_ISO and ZORV_ISO2 as
+// given (null: unset), no image open, no tray change. The choices before,
+// no variables and no image afterwards.
 class TwoDiscs {
  public:
-  TwoDiscs(const char *iso, const char *iso2) : saved_(pc_variant) {
-    pc_variant.two_discs = true;
+  TwoDiscs(const char *iso, const char *iso2) {
     set("ZORV_ISO", iso);
     set("ZORV_ISO2", iso2);
     pc_cd_disc = 1;
@@ -78,7 +77,6 @@ class TwoDiscs {
     pc_iso_reset();
   }
   ~TwoDiscs() {
-    pc_variant = saved_;
     unsetenv("ZORV_ISO");
     unsetenv("ZORV_ISO2");
     pc_cd_disc = 1;
@@ -96,7 +94,7 @@ class TwoDiscs {
   }
 
  private:
-  PcVariant saved_;
+  zt::SecondProgram program_;
 };
 
 }  // namespace zt_disc

@@ -8,6 +8,7 @@
 
 #include "platform/core/program.h"
 #include "platform/kernel/sif.h"
+#include "platform/ph2/disc.h"
 #include "support/capture.h"
 
 namespace {
@@ -52,6 +53,14 @@ TEST_F(Ph2, TheOpenGlRendererWritesBackByDirtyPages) {
   EXPECT_FALSE(pc_variant.gl_dirty_pages) << "the first program's renderer writes back whole owners";
   pc_ph2_init();
   EXPECT_TRUE(pc_variant.gl_dirty_pages);
+}
+
+TEST_F(Ph2, TwoDiscsWithTheNamesOfTheirFiles) {
+  EXPECT_FALSE(pc_variant.two_discs) << "the first program has one image";
+  EXPECT_EQ(pc_variant.disc_name, nullptr);
+  pc_ph2_init();
+  EXPECT_TRUE(pc_variant.two_discs);
+  EXPECT_EQ(pc_variant.disc_name, &pc_ph2_disc_name);
 }
 
 TEST_F(Ph2, LoadingOverlayTwoRestoresItsDataAndClearsItsZeroData) {
