@@ -499,6 +499,8 @@ extern "C" void pc_video_init(void) {
   }
   SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
   SDL_RenderSetLogicalSize(w.ren, w.widescreen ? 854 : 640, 480);
+  SDL_RendererInfo info;
+  pc_log("window: %d x %d through SDL's %s renderer", ww, wh, SDL_GetRendererInfo(w.ren, &info) == 0 ? info.name : "unknown");
   pad_open_first_controller();
 }
 

@@ -50,8 +50,11 @@ Xvfb::Xvfb(const std::string &screen) {
   pid_ = fork();
   if (pid_ == 0) {
     fcntl(fds[1], F_SETFD, 0);
+    // -noreset: the server resets whenever its last client leaves, and a
+    // program connecting during a reset fails; a test that looks at the
+    // screen while the program starts would make it run without a window.
     execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-          (char *)nullptr);
+          "-noreset", (char *)nullptr);
     _exit(127);
   }
   close(fds[1]);

@@ -484,10 +484,12 @@ TEST(WindowProcess, ClosingTheWindowEndsTheProgramWithEitherRenderer) {
   for (const char *renderer : {"soft", "gl"}) {
     int asked = 0;
     zt::RunOptions::Signal close("probe: window up", 0, 0);
-    // With the OpenGL renderer once its own window and context are made.
+    // Once the window is made whole: SDL may make it again for a renderer.
     close.ready = [&](const std::string &err) {
       int wx, wy, ww, wh;
-      return (renderer[0] == 's' || err.find("gsgl: drawing at") != std::string::npos) &&
+      if (err.find("running headless") != std::string::npos) return true;  // no window will come: said below
+      return (err.find("renderer\n") != std::string::npos ||
+              err.find("gsgl: the window shows the GPU's frames") != std::string::npos) &&
              x.window_geometry(title, &wx, &wy, &ww, &wh);
     };
     close.act = [&] { asked = x.close_windows(title); };

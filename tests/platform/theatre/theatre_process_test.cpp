@@ -68,7 +68,7 @@ TEST(TheatreProcess, TheBrowserIsShownLetterboxed) {
                                  {"ZORV_PC_THEATRE_SHOT", shot}});
       o.timeout_ms = 120000;  // a hang guard: a window under Xvfb comes up slowly on a loaded host
       const zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
-      ASSERT_EQ(r.exit_code, 0) << r.err;
+      ASSERT_EQ(r.exit_code, 0) << "signal " << r.term_signal << "\n" << r.err;
       EXPECT_EQ(r.err.find("running headless"), std::string::npos) << r.err;
       EXPECT_NE(r.out.find("drawn=1\nshown=1\n"), std::string::npos) << r.out << r.err;
       EXPECT_NE(r.err.find("[pc] dadud ezuzuro: names from " + dir / "mods/theatre/names.txt\n"), std::string::npos)

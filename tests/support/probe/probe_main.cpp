@@ -184,5 +184,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "zorv_probe: unknown command %s\n", argv[1]);
     return 2;
   }
-  return it->second(argc, argv);
+  // Through the platform's own end: returning from main would run the
+  // libraries' exit handlers (X, Mesa) while the device thread still presents.
+  pc_exit(it->second(argc, argv));
 }
