@@ -73,6 +73,16 @@ struct CardList {
   s16 length;  // entries in use
   CardListEntry entries[CARD_LIST_ENTRIES];
 };
+static_assert(sizeof(CardListEntry) == 4);
+static_assert(offsetof(CardList, cursor) == 5);
+static_assert(offsetof(CardList, x) == 6);
+static_assert(offsetof(CardList, width) == 10);
+static_assert(offsetof(CardList, top) == 12);
+static_assert(offsetof(CardList, limit) == 14);
+static_assert(offsetof(CardList, rows) == 16);
+static_assert(offsetof(CardList, length) == 18);
+static_assert(offsetof(CardList, entries) == 20);
+static_assert(sizeof(CardList) == 20 + 4 * CARD_LIST_ENTRIES);
 
 constexpr u8 CARD_LIST_INACTIVE = 0x80;
 
