@@ -3,4 +3,6 @@
 
 #include "platform/console/services.h"
 
+PC_OVL_BSS(10) u8 *EnemyDeckLst[CARD_CPU_DECKS];
+
 extern "C" void InitCpuDeck(void) { PC_STUB("cardgame", "InitCpuDeck"); }

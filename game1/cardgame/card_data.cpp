@@ -19,6 +19,7 @@ const char CARD_DIR[] = "data\\carddata\\";
 
 struct CardDataFile {
   u32 bytes;                // of card.dat as read; 0 none
+  u32 count;                // records used
   u8 told[CARD_IDS];        // ids without a record, logged
   u8 told_other;            // the same for ids outside 0-149
 };
@@ -80,6 +81,17 @@ void fade_screen(CardGameState *st, bool out) {
   if (!st->fadeFrames) return;
   --st->fadeFrames;
   for (s32 k = 0; k < 4; ++k) st->fadeLevel[k] = fade_toward(st->fadeLevel[k], out ? 0 : st->fadeTarget[k], st->fadeStep);
+}
+
+const CardRecord *record_of(const CardRecord *cards, u32 count, s32 id) {
+  if (id == CARD_NONE) return nullptr;
+  if (id >= 0 && id < CARD_IDS && (u32)id < count && cards) return &cards[id];
+  u8 &told = id >= 0 && id < CARD_IDS ? s.told[id] : s.told_other;
+  if (!told) {
+    told = 1;
+    pc_log("cardgame: card %d has no record (card.dat holds %u): taken as empty", id, count);
+  }
+  return nullptr;
 }
 
 void clear_slot(CardSlot &slot) {
@@ -168,21 +180,25 @@ s32 card_fread(ps2addr address, const char *name, u32 room, s32 *file_size) {
   return r;
 }
 
-void card_data_file_set(u32 bytes) {
+void card_data_file_set(u32 bytes, u32 count) {
   s.bytes = bytes;
+  s.count = bytes ? count : 0;
   memset(s.told, 0, sizeof s.told);
   s.told_other = 0;
 }
 
 const CardRecord *card_record(const CardGameState *state, s32 id) {
-  if (id == CARD_NONE) return nullptr;
-  if (id >= 0 && id < CARD_IDS && id < state->cardCount && state->cards) return &state->cards[id];
-  u8 &told = id >= 0 && id < CARD_IDS ? s.told[id] : s.told_other;
-  if (!told) {
-    told = 1;
-    pc_log("cardgame: card %d has no record (card.dat holds %u): taken as empty", id, state->cardCount);
-  }
-  return nullptr;
+  return record_of(state->cards, state->cardCount, id);
+}
+
+bool card_id_known(s32 id) { return id >= 0 && id < CARD_IDS && (u32)id < s.count; }
+
+const CardRecord *card_in(const CardRecord *cards, s32 id) { return record_of(cards, s.count, id); }
+
+u16 card_type_word(const CardRecord *card) {
+  u16 w;
+  memcpy(&w, &card->typeFlags, sizeof w);
+  return w;
 }
 
 const char *card_text(u32 offset) {

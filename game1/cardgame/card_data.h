@@ -334,12 +334,21 @@ void CGPPrintSute(const PlayerBoard *board);
 
 // CardFread with the file's size in *file_size when it was read.
 s32 card_fread(ps2addr address, const char *name, u32 room, s32 *file_size);
-// card.dat as read: its size, so that texts are looked up inside it. 0
-// forgets it (nothing read).
-void card_data_file_set(u32 bytes);
+// card.dat as read: its size, so that texts are looked up inside it, and
+// the number of records used. 0 forgets it (nothing read).
+void card_data_file_set(u32 bytes, u32 count);
 // The record of card `id`, or null for -1 and any id without a record
 // (logged once per id).
 const CardRecord *card_record(const CardGameState *state, s32 id);
+// Whether `id` names a record of the card table read last: 0-149 and below
+// its count. Ids from saves and deck files are checked with it before they
+// index anything.
+bool card_id_known(s32 id);
+// The record of `id` in the card table `cards` (the one read last), or null
+// as card_record gives it.
+const CardRecord *card_in(const CardRecord *cards, s32 id);
+// The 16-bit value at a card's typeFlags, which some rules compare whole.
+u16 card_type_word(const CardRecord *card);
 // A text of card.dat at `offset`: empty for 0 and for one that leaves the
 // file or has no terminator before its end.
 const char *card_text(u32 offset);

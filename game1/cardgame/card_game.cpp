@@ -704,7 +704,7 @@ s32 CardMainProc(CardGameState *state) {
 
 CardRecord *CardDataLoad(u16 *count) {
   s32 size = 0;
-  card_data_file_set(0);
+  card_data_file_set(0, 0);
   if (card_fread(CARD_DATA_ADDR, "card.dat", card_room(CARD_DATA_ADDR), &size) < 0) {
     printf("Card Data File Not Found!!\n");
     return nullptr;
@@ -726,7 +726,7 @@ CardRecord *CardDataLoad(u16 *count) {
     return nullptr;
   }
   *count = (u16)n;
-  card_data_file_set((u32)size);
+  card_data_file_set((u32)size, n);
   return (CardRecord *)at(CARD_DATA_ADDR + CARD_DATA_HEAD);
 }
 

@@ -22,12 +22,13 @@ inline void system_sounds_stop() {
   SoundWork.packet_count = 0;
 }
 
-// The system effects queued since the last call, in order.
-inline std::vector<s32> system_sounds() {
+// The system effects (or those of another slot loaded under `bank`) queued
+// since the last call, in order; the batch is emptied.
+inline std::vector<s32> system_sounds(u16 bank = SYSTEM_SOUND_BANK) {
   std::vector<s32> out;
   for (s32 i = 0; i < SoundWork.packet_count; ++i) {
     const u32 id = SoundWork.packet[i].word[0];
-    if (id >> 16 == SYSTEM_SOUND_BANK) out.push_back((s32)(id & 0xFFFF));
+    if (id >> 16 == bank) out.push_back((s32)(id & 0xFFFF));
   }
   SoundWork.packet_count = 0;
   return out;
