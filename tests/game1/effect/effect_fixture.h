@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
+#include "game1/field/game_loop.h"
 #include "support/effect_file.h"
 #include "support/game1_disc.h"
 
@@ -51,6 +53,22 @@ inline void reset_schedulers() {
   _nowScript = _nowEvent = 0;
   _hitFlag = _hitSignal = _seSignal = 0;
   _initialize = 1;
+}
+
+inline EffectRequest request_of(s16 eftNo) {
+  EffectRequest r;
+  memset(&r, 0, sizeof r);
+  r.eftNo = eftNo;
+  return r;
+}
+
+// The effect numbers asked of the interpreter, in order.
+inline std::vector<s32> scripts_asked() {
+  std::vector<s32> v;
+  std::istringstream in(field_calls_for_tests());
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("scCreateScript(", 0) == 0) v.push_back(std::stoi(l.substr(15)));
+  return v;
 }
 
 inline void set_names(const std::map<int, std::string> &names) {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,22 +24,6 @@ namespace {
 
 using namespace zt_effect;
 using zt::EffectLineDesc;
-
-EffectRequest request_of(s16 eftNo) {
-  EffectRequest r;
-  memset(&r, 0, sizeof r);
-  r.eftNo = eftNo;
-  return r;
-}
-
-// The effects the reaction and death paths asked the interpreter for.
-std::vector<std::string> scripts_asked() {
-  std::vector<std::string> v;
-  std::istringstream in(field_calls_for_tests());
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind("scCreateScript(", 0) == 0) v.push_back(l.substr(15, l.size() - 16));
-  return v;
-}
 
 class Schedulers : public ::testing::Test {
  protected:
@@ -223,10 +206,10 @@ TEST_F(Schedulers, TwoHitsStartTheReactionsOnce) {
   const s32 i = create_lines({{100}}, r);
   _hitFlag = 1;
   sefExecScheduler();
-  EXPECT_EQ(scripts_asked(), std::vector<std::string>{"2616"});
+  EXPECT_EQ(scripts_asked(), std::vector<s32>{2616});
   _hitFlag = 1;
   sefExecScheduler();
-  EXPECT_EQ(scripts_asked(), std::vector<std::string>{"2616"}) << "the second hit starts nothing";
+  EXPECT_EQ(scripts_asked(), std::vector<s32>{2616}) << "the second hit starts nothing";
   EXPECT_EQ(_scheduler[i].reactions, 2);
   // A hit signal of another scheduler in the same frame counts as a hit.
   const s32 j = create_lines({{100}}, r);
@@ -243,22 +226,22 @@ TEST_F(Schedulers, TheReactionEffectsFollowTheReactionWordTheElementsAndTheTarge
     u8 element;
     s16 gameFlags, targetKind, targetId;
     bool target;
-    std::vector<std::string> effects;
+    std::vector<s32> effects;
   };
   const Case cases[] = {
       {0x2200, 0, 0, 0, 5, true, {}},  // a miss starts nothing
-      {0x2201, 0, 0, 6, 5, true, {"2614"}},
-      {0x0201, 0, 0, 0, 5, true, {"2612"}},
-      {0x1001, 0x05, 0, 0, 5, true, {"2615", "2651", "2653"}},
-      {0x0101, 0, 0, 0, 5, true, {"2660"}},
-      {0x0101, 0x80, 0, 0, 5, true, {"2658"}},
-      {0x3301, 0, 0, 8, 5, true, {"2614", "2617", "2660"}},
-      {0x0001, 0, 1, 0, 35, true, {"2659"}},
-      {0x0003, 0, 1, 0, 153, true, {"2659"}},
+      {0x2201, 0, 0, 6, 5, true, {2614}},
+      {0x0201, 0, 0, 0, 5, true, {2612}},
+      {0x1001, 0x05, 0, 0, 5, true, {2615, 2651, 2653}},
+      {0x0101, 0, 0, 0, 5, true, {2660}},
+      {0x0101, 0x80, 0, 0, 5, true, {2658}},
+      {0x3301, 0, 0, 8, 5, true, {2614, 2617, 2660}},
+      {0x0001, 0, 1, 0, 35, true, {2659}},
+      {0x0003, 0, 1, 0, 153, true, {2659}},
       {0x0001, 0, 1, 0, 37, true, {}},
       {0x0001, 0, 0, 0, 35, true, {}},
       {0x0005, 0, 1, 0, 35, true, {}},
-      {0x1001, 0, 0, 0, 5, false, {"2617"}},  // no target: the actor (kind 8)
+      {0x1001, 0, 0, 0, 5, false, {2617}},  // no target: the actor (kind 8)
   };
   for (const Case &c : cases) {
     field_calls_clear_for_tests();

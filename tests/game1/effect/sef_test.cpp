@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,22 +125,6 @@ TEST_F(EffectStart, TracePrintWritesOneLineOfAtMost259Characters) {
 }
 
 // ---- The frame and its calls ----
-
-EffectRequest request_of(s16 eftNo) {
-  EffectRequest r;
-  memset(&r, 0, sizeof r);
-  r.eftNo = eftNo;
-  return r;
-}
-
-// The effect numbers asked of the interpreter, in order.
-std::vector<s32> scripts_asked() {
-  std::vector<s32> v;
-  std::istringstream in(field_calls_for_tests());
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind("scCreateScript(", 0) == 0) v.push_back(std::stoi(l.substr(15)));
-  return v;
-}
 
 // A field effect's file: the lamp's script (one line that runs until freed).
 std::string lamp_file(const std::string &name) {
