@@ -23,4 +23,9 @@ s32 battleAfter(void) {
   return 0;
 }
 
+s32 nusumeGet(void) {
+  PC_STUB("battle", "nusumeGet");
+  return 0;
+}
+
 }  // extern "C"

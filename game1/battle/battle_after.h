@@ -23,4 +23,6 @@ void monsGainInit(void);
 sMonsGain *monsGainPtrGet(void);
 // One frame of the victory; 0 when the fade-out may start.
 s32 battleAfter(void);
+// 1 when the last steal took an item.
+s32 nusumeGet(void);
 }

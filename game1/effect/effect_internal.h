@@ -1,6 +1,8 @@
 // What the effect files, the reads and effect memory share inside the
 // effect system.
 #pragma once
+#include <cstring>
+
 #include "platform/core/types.h"
 
 // Maps a file of `bytes` bytes (what was read) at `data` into the mapper;
@@ -21,3 +23,17 @@ s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot);
 void sres_note_read(int slot, u32 bytes);
 // A queued read of memory slot `slot` failed: nothing is mapped from it.
 void sres_read_failed(int slot);
+
+// Bytes of the effect file that holds script data `script` from `p` on: 0
+// when p lies outside it (the file is its block of effect memory).
+u32 sef_file_room(const void *script, const void *p);
+// The words at word offset `offset` of script data `script` when the offset
+// is one (not 0 or 0xFFFF) and `bytes` bytes from there lie in its file;
+// else null.
+const void *sef_file_at(const void *script, u32 offset, u32 bytes);
+// Word i of effect data (read as bytes: file words need not be aligned).
+inline u16 sef_word(const void *data, u32 i) {
+  u16 w;
+  memcpy(&w, (const u8 *)data + 2 * i, sizeof w);
+  return w;
+}

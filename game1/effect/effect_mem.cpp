@@ -362,3 +362,16 @@ void sres_read_failed(int slot) {
   _srsMemRes.loaded[slot] = -1;
   ms.bytes[slot] = 0;
 }
+
+u32 sef_file_room(const void *script, const void *p) {
+  const uintptr_t base = (uintptr_t)script, at = (uintptr_t)p;
+  const u32 room = sm_room_from(script);
+  if (!room || at < base || at - base >= room) return 0;
+  return room - (u32)(at - base);
+}
+
+const void *sef_file_at(const void *script, u32 offset, u32 bytes) {
+  if (offset == 0 || offset == 0xFFFF || !script) return nullptr;
+  const void *p = (const u8 *)script + 2 * offset;
+  return sef_file_room(script, p) >= bytes ? p : nullptr;
+}

@@ -111,6 +111,56 @@ std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkDesc> &chu
   return at;
 }
 
+uint16_t EffectScriptData::add(const std::vector<uint16_t> &w) {
+  const size_t at = words.size();
+  EXPECT_LT(at + w.size(), 0xFFFFu);
+  words.insert(words.end(), w.begin(), w.end());
+  return (uint16_t)at;
+}
+
+std::string EffectScriptData::bytes() const {
+  std::string s(words.size() * 2, '\0');
+  for (size_t i = 0; i < words.size(); ++i) put16(s, 2 * i, words[i]);
+  return s;
+}
+
+EffectScriptData effect_field_header(size_t tables) {
+  EffectScriptData d;
+  d.words.assign(10 + std::max<size_t>(tables, 1), 0);
+  return d;
+}
+
+void effect_field_mark(EffectScriptData &d, char mark, const std::vector<uint16_t> &tables) {
+  d.words[8] = (uint16_t)mark;
+  d.words[9] = mark == '<' ? (tables.empty() ? 0 : tables[0]) : mark == '=' ? (uint16_t)tables.size() : 0;
+  for (size_t k = 0; k < tables.size() && 10 + k < d.words.size(); ++k) d.words[10 + k] = tables[k];
+}
+
+std::vector<uint16_t> effect_timetable(const std::vector<EffectTimetableEntry> &entries) {
+  std::vector<uint16_t> w;
+  for (const EffectTimetableEntry &e : entries) w.insert(w.end(), {e.open, e.close, e.emitters, e.parent, e.keep, e.loop});
+  w.insert(w.end(), {1024, 0, 0, 0xFFFF, 0, 0});
+  return w;
+}
+
+std::vector<uint16_t> effect_table(const std::vector<EffectLineDesc> &lines, const std::vector<uint16_t> &devices) {
+  std::vector<uint16_t> w = {0, 0, 0, 0};
+  for (size_t k = 0; k < devices.size() && k < 4; ++k) w[k] = devices[k];
+  for (const EffectLineDesc &l : lines) w.insert(w.end(), {l.key, l.data, l.link});
+  w.insert(w.end(), {0x8000, 0, 0xFFFF});
+  return w;
+}
+
+std::string effect_field_lamp() {
+  EffectScriptData d = effect_field_header(1);
+  // An emitter table of five entries, all none: what the emitters read.
+  const uint16_t emitters = d.add({0, 0, 0, 0, 0});
+  const uint16_t timetable = d.add(effect_timetable({{0, 0, emitters}}));
+  const uint16_t table = d.add(effect_table({{0, timetable}}));
+  effect_field_mark(d, '<', {table});
+  return d.bytes();
+}
+
 std::string effect_name_pack(const std::map<int, std::string> &names) {
   std::string s(51200, '\0');
   for (const auto &[n, name] : names) {
@@ -139,7 +189,7 @@ const EffectDisc &effect_disc() {
                       effect_palette("cf_smk01", 2, 8, 22), effect_script("cf_smoke", 3, pattern(80, 23))};
     e.battle = {effect_script("b_fire", 1, pattern(128, 31)), effect_image("b_fire01", 2, 64, 32, 4, 32),
                 effect_palette("b_fire01", 3, 4, 33)};
-    e.field = {effect_script("cf_lamp", 1, pattern(64, 41)), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
+    e.field = {effect_script("cf_lamp", 1, effect_field_lamp()), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
                effect_palette("cf_lamp01", 3, 8, 43)};
     return e;
   }();

@@ -40,6 +40,43 @@ std::string effect_file(const std::vector<EffectChunkDesc> &chunks, bool end = t
 // Byte offsets of the chunks' headers in effect_file's result.
 std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkDesc> &chunks);
 
+// Script data of effect files: 16-bit words addressed by word offsets from
+// their start. Offsets 0 and 0xFFFF mean none.
+struct EffectScriptData {
+  std::vector<uint16_t> words;
+  // Appends the words; their word offset.
+  uint16_t add(const std::vector<uint16_t> &w);
+  std::string bytes() const;
+};
+
+// The field form: the header of `tables` table words (the mark at bytes
+// 16-17, its value at 18-19, the table from 20), filled by field_mark.
+EffectScriptData effect_field_header(size_t tables);
+// '<': the value is tables[0]; '=': the value is the count and the table
+// the offsets; '>': the table's first entry is tables[0].
+void effect_field_mark(EffectScriptData &d, char mark, const std::vector<uint16_t> &tables);
+
+struct EffectTimetableEntry {
+  uint16_t open = 0, close = 0;  // close = open: unlimited
+  uint16_t emitters = 0;         // emitter table offset; 0 ends the timetable
+  uint16_t parent = 0xFFFF, keep = 0, loop = 0;
+};
+// A line's timetable, closed by the end entry (open frame 1,024).
+std::vector<uint16_t> effect_timetable(const std::vector<EffectTimetableEntry> &entries);
+
+struct EffectLineDesc {
+  uint16_t key = 0;  // start frame and key bits
+  uint16_t data = 0;  // timetable offset; 0 none
+  uint16_t link = 0xFFFF;
+};
+// An effect table: the sound, camera, special and trail table offsets, then
+// the line table closed by its end key.
+std::vector<uint16_t> effect_table(const std::vector<EffectLineDesc> &lines, const std::vector<uint16_t> &devices = {});
+
+// The field form of one effect: one line from frame 0 whose timetable opens
+// one unlimited emitter (the effect runs until it is freed).
+std::string effect_field_lamp();
+
 // The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
 // most, or 16 for an unterminated entry) at entry n.
 std::string effect_name_pack(const std::map<int, std::string> &names);

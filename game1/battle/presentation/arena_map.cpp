@@ -14,4 +14,9 @@ void mapInit(void) {
 
 void mapDisp(s32) { PC_STUB("battle", "mapDisp"); }
 
+void mapDispOn(s32 group) {
+  PC_STUB("battle", "mapDispOn");
+  field_note_call("mapDispOn(%d)", group);
+}
+
 }  // extern "C"

@@ -6,4 +6,6 @@
 extern "C" {
 void mapInit(void);
 void mapDisp(s32 map);
+// Shows part group `group` of the arena map again.
+void mapDispOn(s32 group);
 }

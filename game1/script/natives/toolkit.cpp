@@ -155,6 +155,8 @@ void *effect_peer(void *object) {
   sefLoadEffectCf(0, id);
   const ZglVector p = {pos[0], pos[1], pos[2], 1.0f}, r = {0.0f, rot[1], 0.0f, 0.0f};
   void *e = sefCreateEffectCf(id, &p, &r);
+  // The object owns the effect: it is brought back after a battle.
+  if (EffectScheduler *s = sef_scheduler_at((uintptr_t)e)) s->owner = (u32)(uintptr_t)object;
   set_word(object, "peer", (u32)(uintptr_t)e);
   return e;
 }

@@ -553,15 +553,16 @@ TEST_F(BattleProc, EncounterBitsStartTheirEffectsWhenTheBattleProperBegins) {
     std::vector<std::string> effects;
   };
   const Case cases[] = {{0, {}},
-                        {0x01, {"sefCreateEffect(2626)"}},
-                        {0x06, {"sefCreateEffect(2627)", "sefCreateEffect(2628)"}},
-                        {0xFF, {"sefCreateEffect(2626)", "sefCreateEffect(2627)", "sefCreateEffect(2628)"}}};
+                        {0x01, {"scCreateScript(2626)"}},
+                        {0x06, {"scCreateScript(2627)", "scCreateScript(2628)"}},
+                        {0xFF, {"scCreateScript(2626)", "scCreateScript(2627)", "scCreateScript(2628)"}}};
   for (const Case &c : cases) {
     SetUp();
     r = BattleRun{};
     cfEncountSet(c.word);
     battle();
-    EXPECT_EQ(calls_of({"sefCreateEffect"}), c.effects) << c.word;
+    // Through the effect system to its interpreter.
+    EXPECT_EQ(calls_of({"scCreateScript"}), c.effects) << c.word;
     char word[40];
     snprintf(word, sizeof word, "calcCfEncount(0x%X)", c.word);
     EXPECT_TRUE(called(word)) << word;

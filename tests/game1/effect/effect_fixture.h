@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
+#include "game1/field/game_loop.h"
 #include "support/effect_file.h"
 #include "support/game1_disc.h"
 
@@ -41,6 +43,34 @@ inline void reset_effects() {
   srsSetLoadMode(SRS_MODE_DISC);
 }
 
+// The schedulers, the cast and the frame's flags as the effect system's
+// start leaves them, over reset effect memory.
+inline void reset_schedulers() {
+  reset_effects();
+  sefInitScheduler();
+  memset(&_battleActor, 0, sizeof _battleActor);
+  _schridx = 0;
+  _nowScript = _nowEvent = 0;
+  _hitFlag = _hitSignal = _seSignal = 0;
+  _initialize = 1;
+}
+
+inline EffectRequest request_of(s16 eftNo) {
+  EffectRequest r;
+  memset(&r, 0, sizeof r);
+  r.eftNo = eftNo;
+  return r;
+}
+
+// The effect numbers asked of the interpreter, in order.
+inline std::vector<s32> scripts_asked() {
+  std::vector<s32> v;
+  std::istringstream in(field_calls_for_tests());
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("scCreateScript(", 0) == 0) v.push_back(std::stoi(l.substr(15)));
+  return v;
+}
+
 inline void set_names(const std::map<int, std::string> &names) {
   const std::string pack = zt::effect_name_pack(names);
   memcpy(_loadEsdData, pack.data(), pack.size());
@@ -53,6 +83,25 @@ inline u8 *in_memory(const std::string &bytes) {
   if (p) memcpy(p, bytes.data(), bytes.size());
   return p;
 }
+
+// Script data placed in effect memory as a loaded file is, and the effect
+// tables in it.
+struct PlacedScript {
+  const u8 *script = nullptr;
+  const void *table(u16 offset) const { return script + 2 * offset; }
+};
+inline PlacedScript place(const zt::EffectScriptData &d) { return {in_memory(d.bytes())}; }
+
+// Script data that begin with an unused word (offsets 0 mean none) and the
+// emitter-table word an effect line's timetable points at.
+inline zt::EffectScriptData script_data() {
+  zt::EffectScriptData d;
+  d.words = {0, 0, 0, 0, 0, 0};
+  return d;
+}
+constexpr u16 EMITTERS = 1;
+// A timetable of one unlimited emitter: the line runs until it is freed.
+inline u16 running(zt::EffectScriptData &d) { return d.add(zt::effect_timetable({{0, 0, EMITTERS}})); }
 
 // Maps a file placed in effect memory; the walk's result.
 inline s32 map_file(s32 mapper, const std::string &bytes, u8 **at = nullptr, s32 owner = 0, s32 key = 3000) {

@@ -238,21 +238,24 @@ TEST_F(EffectNatives, TheFadeCallNeedsTheFadeWords) {
   EXPECT_EQ(log.find(stub, at + 1), std::string::npos) << log;
 }
 
-TEST_F(EffectNatives, ClearingAnEffectReachesTheEffectSystemByName) {
+TEST_F(EffectNatives, ClearingAnEffectReachesTheParticlesOfItsLines) {
   void *o = effect(1), *none = effect(-1);
+  // A live scheduler with one emitter in one line.
+  memset(_scheduler[1].lines, 0xFF, sizeof _scheduler[1].lines);
+  _scheduler[1].table = &_scheduler[1];
+  _scheduler[1].lines[3].instances[7] = 5;
   zt::StderrCapture err;
   u32 self[1] = {w(o)}, without[1] = {w(none)};
   Java_zorv_Effect_clearEffect__(nullptr, without, nullptr);
   std::string log = err.take();
-  EXPECT_EQ(log.find("sefClearEffectCf"), std::string::npos) << "no scheduler, no call";
+  const std::string stub = "[pc stub] effect: sefDestroyLocalData";
+  EXPECT_EQ(log.find(stub), std::string::npos) << "no scheduler, no call";
   zt::StderrCapture err2;
   Java_zorv_Effect_clearEffect__(nullptr, self, nullptr);
-  Java_zorv_Effect_clearEffect__(nullptr, self, nullptr);
   log = err2.take();
-  const std::string stub = "[pc stub] effect: sefClearEffectCf";
-  const size_t at = log.find(stub);
-  EXPECT_NE(at, std::string::npos) << log;
-  EXPECT_EQ(log.find(stub, at + 1), std::string::npos) << "once";
+  EXPECT_NE(log.find(stub), std::string::npos) << log;
+  EXPECT_EQ(_scheduler[1].lines[3].instances[7], 5) << "the emitter stays; only its particles go";
+  EXPECT_NE(_scheduler[1].table, nullptr) << "the effect goes on";
 }
 
 TEST_F(EffectNatives, AScriptSwitchesAndReadsItsEffect) {

@@ -97,7 +97,6 @@ TEST_F(Toolkit, CreatorsNotBuiltYetNoteThemselvesOnceAndGiveNoPeer) {
   static const Case cases[] = {
       {"enepc", "[pc stub] field: ACT_createEnemy"},
       {"uwamono", "[pc stub] map: Unit_CreateUwamono"},
-      {"effect", "[pc stub] effect: sefCreateEffectCf"},
   };
   for (const Case &c : cases) {
     zt::StderrCapture err;

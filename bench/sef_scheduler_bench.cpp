@@ -1,0 +1,84 @@
+// One frame's step of the effect schedulers with all 128 running, each
+// playing 32 lines that run until they are freed (the lines' own work is
+// the least form that stands for its timetable). The figure is the step's
+// share of a 33 ms frame (thread CPU time: the machine is shared); the
+// target is at most 10 % under qemu-i386.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstring>
+#include <string>
+
+#include "game1/effect/effect_mem.h"
+#include "game1/effect/effect_res.h"
+#include "game1/effect/image_mapper.h"
+#include "game1/effect/scheduler.h"
+#include "game1/effect/sef.h"
+#include "support/console_memory.h"
+#include "support/effect_file.h"
+
+namespace {
+
+constexpr double kFrameNs = 33.0e6;
+
+double cpu_ns() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+// 128 schedulers of 32 running lines over fresh effect memory; false when
+// one could not be created.
+bool start_all(void) {
+  smInitilize(_eftBuffer, EFT_BUFFER_BYTES);
+  sresInitMemoryRes();
+  svInitImageMapper();
+  sefInitScheduler();
+  memset(&_battleActor, 0, sizeof _battleActor);
+  _schridx = 0;
+  _nowScript = _nowEvent = -1;
+  _initialize = 1;
+  zt::EffectScriptData d;
+  d.words = {0, 0, 0, 0, 0, 0};
+  const uint16_t emitters = 1;  // a non-zero emitter-table word: the entry opens
+  const uint16_t tt = d.add(zt::effect_timetable({{0, 0, emitters}}));
+  std::vector<zt::EffectLineDesc> lines(SEF_LINES);
+  for (int i = 0; i < SEF_LINES; ++i) lines[i] = {(uint16_t)i, tt, 0xFFFF};
+  const uint16_t table = d.add(zt::effect_table(lines));
+  const std::string bytes = d.bytes();
+  u8 *script = (u8 *)smAlloc((s32)bytes.size());
+  if (!script) return false;
+  memcpy(script, bytes.data(), bytes.size());
+  EffectRequest r;
+  memset(&r, 0, sizeof r);
+  r.eftNo = 2001;
+  for (int i = 0; i < SEF_SCHEDULERS; ++i)
+    if (sefCreateScheduler(script + 2 * table, &r, nullptr, script, -1) < 0) return false;
+  return true;
+}
+
+void BM_SchedulerFrame(benchmark::State &state) {
+  if (!zt::console_windows() || !start_all()) {
+    state.SkipWithError("the schedulers could not be started");
+    return;
+  }
+  // Past the lines' start frames, so that every line is active.
+  for (int f = 0; f < SEF_LINES; ++f) sefExecScheduler();
+  double ns = 0;
+  for (auto _ : state) {
+    const double t0 = cpu_ns();
+    benchmark::DoNotOptimize(sefExecScheduler());
+    ns += cpu_ns() - t0;
+  }
+  for (const EffectScheduler &s : _scheduler)
+    for (const EffectLine &l : s.lines)
+      if (!s.table || !l.data) {
+        state.SkipWithError("a scheduler or a line ended during the run");
+        return;
+      }
+  state.counters["frame_share"] = ns / (double)state.iterations() / kFrameNs;
+  state.counters["lines"] = SEF_SCHEDULERS * SEF_LINES;
+}
+BENCHMARK(BM_SchedulerFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

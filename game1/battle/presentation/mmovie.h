@@ -1,0 +1,8 @@
+// In-battle movies.
+#pragma once
+#include "platform/core/types.h"
+
+extern "C" {
+// 1 while an in-battle movie plays.
+s32 MMvIsPlaying(void);
+}
