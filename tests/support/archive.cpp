@@ -132,6 +132,19 @@ ArcFile arc_packed_file(const std::string &path, const std::string &data) {
   return {path, arx_encode(data), true, (uint32_t)data.size()};
 }
 
+std::vector<ArcFile> arc_files_with(std::vector<ArcFile> files, const std::vector<ArcFile> &more) {
+  for (const ArcFile &e : more) {
+    bool replaced = false;
+    for (ArcFile &f : files)
+      if (f.path == e.path) {
+        f = e;
+        replaced = true;
+      }
+    if (!replaced) files.push_back(e);
+  }
+  return files;
+}
+
 Archive archive(const std::vector<ArcFile> &files, ArcNames names) {
   std::vector<ArcDirEntry> entries;
   for (const auto &f : files) entries.push_back({f.path, 0, (uint32_t)f.data.size(), f.packed, f.unpacked_size});

@@ -51,6 +51,9 @@ struct ArcFile {
 // An entry stored ARX-packed: the packed bytes, marked with the size of `data`.
 ArcFile arc_packed_file(const std::string &path, const std::string &data);
 
+// `files` with each of `more` in place of the file of its path, or after them.
+std::vector<ArcFile> arc_files_with(std::vector<ArcFile> files, const std::vector<ArcFile> &more);
+
 struct Archive {
   std::string bytes;                 // the whole archive file
   uint32_t dir_sectors = 0;          // what byte 0 says

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "support/lex_model.h"
 #include "support/nml_vu1.h"
@@ -138,16 +139,7 @@ std::vector<ArcFile> card_files(const CardFiles &o) {
   files.push_back({"holvard/snd/smd/BATTLE1.SWD", bytes(sound_fixture_bank())});
   files.push_back({"holvard/snd/smd/BATTLE1.SMD", bytes(sound_fixture_sequence())});
   files.push_back({"holvard/snd/smd/JINGLE1.SMD", bytes(sound_fixture_sequence())});
-  for (const ArcFile &e : o.extra) {
-    bool replaced = false;
-    for (ArcFile &f : files)
-      if (f.path == e.path) {
-        f = e;
-        replaced = true;
-      }
-    if (!replaced) files.push_back(e);
-  }
-  return files;
+  return arc_files_with(std::move(files), o.extra);
 }
 
 GameDisc card_game_disc(const CardFiles &o) {

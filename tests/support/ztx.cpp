@@ -1,6 +1,7 @@
 #include "support/ztx.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/console/gif_tag.h"
 #include "platform/console/ps2_tags.h"
@@ -56,29 +57,52 @@ std::vector<u32> ztx_image_packet(const std::vector<u32> &pixels) {
   return p;
 }
 
-ZtxImageDesc menu_tex_indexed(const std::vector<u8> &texels) {
-  constexpr u32 BLOCK = MENU_TEX_WORDS / 64, W = 512, H = 128, BW = 8;
-  // Which upload pixel each GS word of the area is.
+ZtxImageDesc ztx_indexed(u32 psm, u32 area_words, u32 block, u32 bw, u32 w, u32 h, const std::vector<u8> &texels) {
+  const bool four = psm == ZTX_PSMT4;
+  const u32 page_w = 128, page_h = four ? 128 : 64;
+  const u32 pages_across = bw >= 2 ? bw / 2 : 1, base = block * 64;
+  if (w > pages_across * page_w) throw std::runtime_error("ztx_indexed: texels past the buffer width");
+  // The 32-bit upload of the pages: which upload pixel each GS word is.
+  const u32 W = 64 * pages_across, H = 32 * ((h + page_h - 1) / page_h);
   std::vector<u32> pixel_of(W * H);
   for (u32 y = 0; y < H; ++y)
-    for (u32 x = 0; x < W; ++x) pixel_of[gs_addr32_ct(BLOCK, BW, x, y) - MENU_TEX_WORDS] = y * W + x;
+    for (u32 x = 0; x < W; ++x) pixel_of[gs_addr32_ct(block, pages_across, x, y) - base] = y * W + x;
   std::vector<u32> pixels(W * H, 0);
-  for (u32 v = 0; v < MENU_TEX_H; ++v)
-    for (u32 u = 0; u < MENU_TEX_W; ++u) {
-      const u32 byte = gs_addr8(BLOCK, 16, u, v) - MENU_TEX_WORDS * 4;
-      const u8 t = u + MENU_TEX_W * v < texels.size() ? texels[u + MENU_TEX_W * v] : 0;
-      pixels[pixel_of[byte / 4]] |= (u32)t << (8 * (byte % 4));
+  for (u32 v = 0; v < h; ++v)
+    for (u32 u = 0; u < w; ++u) {
+      const u32 t = u + w * v < texels.size() ? texels[u + w * v] : 0;
+      if (four) {
+        const u32 nibble = gs_addr4(block, bw, u, v) - base * 8;
+        pixels[pixel_of[nibble / 8]] |= (t & 0xF) << (4 * (nibble % 8));
+      } else {
+        const u32 byte = gs_addr8(block, bw, u, v) - base * 4;
+        pixels[pixel_of[byte / 4]] |= t << (8 * (byte % 4));
+      }
     }
-  return ZtxImageDesc{W | BW << 16, H, 0, ztx_image_packet(pixels)};
+  return ZtxImageDesc{W | pages_across << 16, H, base - area_words, ztx_image_packet(pixels)};
 }
 
-ZtxImageDesc menu_tex_palette(u32 address, const std::vector<u32> &colours) {
+ZtxImageDesc ztx_palette(u32 area_words, u32 address, const std::vector<u32> &colours) {
+  if (colours.size() <= 16) {
+    // Sixteen colours: an 8 x 2 rectangle in order.
+    std::vector<u32> pixels(16, 0);
+    for (size_t i = 0; i < colours.size(); ++i) pixels[i] = colours[i];
+    return ZtxImageDesc{8 | 1u << 16, 2, address - area_words, ztx_image_packet(pixels)};
+  }
   std::vector<u32> pixels(256, 0);
   for (u32 i = 0; i < 256 && i < colours.size(); ++i) {
     const u32 j = (i & ~0x18u) | (i & 0x08) << 1 | (i & 0x10) >> 1;
     pixels[j] = colours[i];
   }
-  return ZtxImageDesc{16 | 1u << 16, 16, address - MENU_TEX_WORDS, ztx_image_packet(pixels)};
+  return ZtxImageDesc{16 | 1u << 16, 16, address - area_words, ztx_image_packet(pixels)};
+}
+
+ZtxImageDesc menu_tex_indexed(const std::vector<u8> &texels) {
+  return ztx_indexed(ZTX_PSMT8, MENU_TEX_WORDS, MENU_TEX_WORDS / 64, 16, MENU_TEX_W, MENU_TEX_H, texels);
+}
+
+ZtxImageDesc menu_tex_palette(u32 address, const std::vector<u32> &colours) {
+  return ztx_palette(MENU_TEX_WORDS, address, colours);
 }
 
 const std::vector<MenuFixtureRegion> menu_fixture_regions = {

@@ -27,6 +27,16 @@ u32 write_ztx(u32 addr, const std::vector<ZtxImageDesc> &images);
 // The image packet of 32-bit pixels sent row by row.
 std::vector<u32> ztx_image_packet(const std::vector<u32> &pixels);
 
+// An indexed texture (GS format 0x13 8-bit or 0x14 4-bit) of w x h texels
+// (u + w v), at GS block `block` with buffer width `bw` (64-pixel units),
+// as the 32-bit upload of the whole pages that puts its texels there; its
+// GS address counts from `area_words`, the texture area the block goes to.
+constexpr u32 ZTX_PSMT8 = 0x13, ZTX_PSMT4 = 0x14;
+ZtxImageDesc ztx_indexed(u32 psm, u32 area_words, u32 block, u32 bw, u32 w, u32 h, const std::vector<u8> &texels);
+// A palette of 16 or 256 colours at GS word address `address` (from
+// `area_words`), laid out as the GS reads a 4-bit or an 8-bit texture's.
+ZtxImageDesc ztx_palette(u32 area_words, u32 address, const std::vector<u32> &colours);
+
 // The menu texture (an 8-bit indexed 1024 x 256 texture at the texture
 // area's start, block 0x3C00) from its texels (u + 1024 v), as the 512 x 128
 // 32-bit upload that puts them there.

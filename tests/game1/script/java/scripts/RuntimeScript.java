@@ -68,6 +68,10 @@ public class RuntimeScript {
     Runtime.minigameExec(13);
   }
 
+  public static void casino() {
+    Runtime.minigameExec(14);
+  }
+
   public static void movie() {
     Runtime.mpeg2(name);
   }
