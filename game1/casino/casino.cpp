@@ -258,43 +258,18 @@ s32 entry_menu() {
 
 // ---- The other screens ----
 
-s32 slot_screen() {
-  slot_main();
-  return 0;
-}
-s32 poker_screen() {
-  casino_poker_main();
-  return 0;
-}
-s32 exchange_screen() {
-  casino_exchange_main();
-  return 0;
-}
-s32 shop_screen() {
-  casino_shop_main();
-  return 0;
-}
-s32 viewer_screen() {
-  casino_viewer_main();
-  return 0;
-}
-s32 panel_screen() {
-  casino_panel_main();
-  return 0;
-}
-
-struct ModeRow {
-  s32 files;  // read on the screen's first frame of a visit; the menu reads its own
-  s32 (*run)(void);
+struct ScreenRow {
+  s32 files;  // read on the screen's first frame of a visit
+  void (*frame)(void);
 };
-const ModeRow MODES[CASINO_MODES] = {
-    {-1, entry_menu},
-    {CASINO_FILES_SLOT, slot_screen},
-    {CASINO_FILES_POKER, poker_screen},
-    {CASINO_FILES_EXCHANGE, exchange_screen},
-    {CASINO_FILES_SHOP, shop_screen},
-    {CASINO_FILES_VIEWER, viewer_screen},
-    {CASINO_FILES_SLOT, panel_screen},
+const ScreenRow SCREENS[CASINO_MODES] = {
+    {CASINO_FILES_MENU, nullptr},  // the entry menu, which returns whether the player leaves
+    {CASINO_FILES_SLOT, slot_main},
+    {CASINO_FILES_POKER, casino_poker_main},
+    {CASINO_FILES_EXCHANGE, casino_exchange_main},
+    {CASINO_FILES_SHOP, casino_shop_main},
+    {CASINO_FILES_VIEWER, casino_viewer_main},
+    {CASINO_FILES_SLOT, casino_panel_main},
 };
 
 }  // namespace
@@ -352,9 +327,13 @@ s32 MiniG_Main(void) {
     return 0;
   }
   Pkt = zglPacketGetCurrent();
-  const ModeRow &row = MODES[mode];
-  if (row.files >= 0) casino_load(row.files);
-  const s32 leave = row.run();
+  s32 leave = 0;
+  if (mode == CASINO_MODE_MENU) {
+    leave = entry_menu();
+  } else {
+    casino_load(SCREENS[mode].files);
+    SCREENS[mode].frame();
+  }
   zglFontDebugPrintf(4, 0, "\x0D\x02 Ver %s", VERSION_DATE);
   return leave;
 }
