@@ -132,6 +132,13 @@ ArcFile arc_packed_file(const std::string &path, const std::string &data) {
   return {path, arx_encode(data), true, (uint32_t)data.size()};
 }
 
+std::string arc_file_data(const std::vector<ArcFile> &files, const std::string &path) {
+  for (const ArcFile &f : files)
+    if (f.path == path) return f.data;
+  ADD_FAILURE() << "no fixture file " << path;
+  return "";
+}
+
 std::vector<ArcFile> arc_files_with(std::vector<ArcFile> files, const std::vector<ArcFile> &more) {
   for (const ArcFile &e : more) {
     bool replaced = false;

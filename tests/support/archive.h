@@ -51,6 +51,9 @@ struct ArcFile {
 // An entry stored ARX-packed: the packed bytes, marked with the size of `data`.
 ArcFile arc_packed_file(const std::string &path, const std::string &data);
 
+// The stored bytes of the file of `path` among `files`; empty, with a test
+// failure, when there is none.
+std::string arc_file_data(const std::vector<ArcFile> &files, const std::string &path);
 // `files` with each of `more` in place of the file of its path, or after them.
 std::vector<ArcFile> arc_files_with(std::vector<ArcFile> files, const std::vector<ArcFile> &more);
 

@@ -39,4 +39,14 @@ size_t occurrences(const std::string &text, const std::string &what) {
   return n;
 }
 
+bool in_order(const std::string &text, const std::vector<std::string> &parts) {
+  size_t from = 0;
+  for (const std::string &p : parts) {
+    from = text.find(p, from);
+    if (from == std::string::npos) return false;
+    from += p.size();
+  }
+  return true;
+}
+
 }  // namespace zt

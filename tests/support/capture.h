@@ -2,6 +2,7 @@
 // standard output (fd 1).
 #pragma once
 #include <string>
+#include <vector>
 
 namespace zt {
 
@@ -34,5 +35,7 @@ class StdoutCapture : public OutputCapture {
 
 // How often `what` stands in `text` (overlaps counted).
 size_t occurrences(const std::string &text, const std::string &what);
+// Whether `parts` stand in `text` one after another, in this order.
+bool in_order(const std::string &text, const std::vector<std::string> &parts);
 
 }  // namespace zt

@@ -1,5 +1,7 @@
 // The console memory windows in a test process, mapped once.
 #pragma once
+#include <string>
+
 #include "platform/core/types.h"
 
 namespace zt {
@@ -8,5 +10,8 @@ namespace zt {
 // false when any is missing.
 bool console_windows();
 inline u32 *words_at(u32 console_addr) { return (u32 *)(uintptr_t)console_addr; }
+inline u8 *bytes_at(u32 console_addr) { return (u8 *)(uintptr_t)console_addr; }
+// The n bytes at a console address.
+inline std::string bytes_at(u32 console_addr, size_t n) { return std::string((const char *)bytes_at(console_addr), n); }
 
 }  // namespace zt

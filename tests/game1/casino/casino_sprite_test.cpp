@@ -122,40 +122,46 @@ TEST_F(CasinoSprite, TestAndSingleRegisterWrites) {
   EXPECT_TRUE(sent([] { SetRegAD(nullptr, 63, 0); }).told.ad.empty());
 }
 
-TEST_F(CasinoSprite, ASpriteOfAnEightBitPage) {
-  const CasinoTexture t = {8, 16, 24, 24, 0x100, 0x400, 0};
-  const CasinoRect r = {162, 92, 24, 24};
-  const Writes want = {
-      {0x06, 0x4007800E65323800ull},  // 8-bit 512 x 512 at 0x3800, palette 0x3C00; no texture offset
-      {0x00, 0x154},
-      {0x03, 0x01100090},  // (9, 17)
-      {0x05, 0x77C07A20},  // (162, 92)
-      {0x03, 0x01100200},  // (32, 17)
-      {0x05, 0x77C07BA0},  // (186, 92)
-      {0x03, 0x02800090},  // (9, 40)
-      {0x05, 0x79407A20},  // (162, 116)
-      {0x03, 0x02800200},  // (32, 40)
-      {0x05, 0x79407BA0},  // (186, 116)
+TEST_F(CasinoSprite, SpritesOfAnEightBitAndAFourBitPage) {
+  struct Case {
+    const char *what;
+    CasinoTexture t;
+    CasinoRect r;
+    Writes want;
   };
-  EXPECT_EQ(sent([&] { MakeSprite(&t, &r); }).told.ad, want);
-}
-
-TEST_F(CasinoSprite, ASpriteOfAFourBitPageWithItsTextureOffset) {
-  const CasinoTexture t = {10, 20, 30, 40, 0x200, 0x480, 1};
-  const CasinoRect r = {100, 50, 60, 80};
-  const Writes want = {
-      {0x06, 0x2007900E65443A00ull},  // base 0x3A00, palette 0x3C80, 4-bit
-      {0x00, 0x154},
-      {0x03, 0x029000B0},  // (11, 2 x 20 + 1)
-      {0x05, 0x75207640},  // (100, 50)
-      {0x03, 0x02900280},  // (40, 41)
-      {0x05, 0x75207A00},  // (160, 50)
-      {0x03, 0x050000B0},  // (11, 80)
-      {0x05, 0x7A207640},  // (100, 130)
-      {0x03, 0x05000280},  // (40, 80)
-      {0x05, 0x7A207A00},  // (160, 130)
+  const Case cases[] = {
+      {"8-bit 512 x 512 at 0x3800, palette 0x3C00; no texture offset",
+       {8, 16, 24, 24, 0x100, 0x400, 0},
+       {162, 92, 24, 24},
+       {
+           {0x06, 0x4007800E65323800ull},
+           {0x00, 0x154},
+           {0x03, 0x01100090},  // (9, 17)
+           {0x05, 0x77C07A20},  // (162, 92)
+           {0x03, 0x01100200},  // (32, 17)
+           {0x05, 0x77C07BA0},  // (186, 92)
+           {0x03, 0x02800090},  // (9, 40)
+           {0x05, 0x79407A20},  // (162, 116)
+           {0x03, 0x02800200},  // (32, 40)
+           {0x05, 0x79407BA0},  // (186, 116)
+       }},
+      {"4-bit: base 0x3A00 by its texture offset, palette 0x3C80, rows 2v + 1",
+       {10, 20, 30, 40, 0x200, 0x480, 1},
+       {100, 50, 60, 80},
+       {
+           {0x06, 0x2007900E65443A00ull},
+           {0x00, 0x154},
+           {0x03, 0x029000B0},  // (11, 41)
+           {0x05, 0x75207640},  // (100, 50)
+           {0x03, 0x02900280},  // (40, 41)
+           {0x05, 0x75207A00},  // (160, 50)
+           {0x03, 0x050000B0},  // (11, 80)
+           {0x05, 0x7A207640},  // (100, 130)
+           {0x03, 0x05000280},  // (40, 80)
+           {0x05, 0x7A207A00},  // (160, 130)
+       }},
   };
-  EXPECT_EQ(sent([&] { MakeSprite(&t, &r); }).told.ad, want);
+  for (const Case &c : cases) EXPECT_EQ(sent([&] { MakeSprite(&c.t, &c.r); }).told.ad, c.want) << c.what;
 }
 
 TEST_F(CasinoSprite, PageKindsTwoAndThree) {

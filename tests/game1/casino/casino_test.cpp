@@ -30,28 +30,13 @@ namespace {
 constexpr u16 U = ZGL_PAD_UP, D = ZGL_PAD_DOWN, L = ZGL_PAD_LEFT, R = ZGL_PAD_RIGHT, O = ZGL_PAD_CIRCLE,
               X = ZGL_PAD_CROSS;
 
-u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
-std::string bytes_at(u32 a, size_t n) { return std::string((const char *)at(a), n); }
+using zt::bytes_at;
+using zt::in_order;
+u8 *at(u32 a) { return zt::bytes_at(a); }
 
-const std::vector<zt::ArcFile> &fixture_files() {
-  static const std::vector<zt::ArcFile> files = zt::casino_files();
-  return files;
-}
 std::string fixture(const std::string &path) {
-  for (const zt::ArcFile &f : fixture_files())
-    if (f.path == path) return f.data;
-  ADD_FAILURE() << "no fixture file " << path;
-  return "";
-}
-
-bool in_order(const std::string &log, const std::vector<std::string> &lines) {
-  size_t from = 0;
-  for (const std::string &l : lines) {
-    from = log.find(l, from);
-    if (from == std::string::npos) return false;
-    from += l.size();
-  }
-  return true;
+  static const std::vector<zt::ArcFile> files = zt::casino_files();
+  return zt::arc_file_data(files, path);
 }
 
 zt::CasinoFiles with_res(const zt::CasinoResFile &res) {
