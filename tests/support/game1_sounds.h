@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game1/engine/sound.h"
+#include "game1/engine/sound_client.h"
+#include "support/fake_tsd.h"
 
 namespace zt {
 
@@ -32,6 +34,35 @@ inline std::vector<s32> system_sounds(u16 bank = SYSTEM_SOUND_BANK) {
   }
   SoundWork.packet_count = 0;
   return out;
+}
+
+// The fake driver on the test IOP as the game's sound driver, its start-up
+// calls forgotten; `answers`: whether wave transfers end. False when the
+// start-up did not settle.
+inline bool sound_driver_start(bool answers) {
+  FakeTsdOptions o;
+  o.answer_pieces = answers;
+  fake_tsd_install(o);
+  zgl_sound_client_reset_for_tests();
+  zgl_sound_client_wait_ms_for_tests(50);
+  zglSoundInitial();
+  if (!fake_tsd_settle()) return false;
+  fake_tsd_clear_calls();
+  return true;
+}
+
+// No driver for the tests after.
+inline void sound_driver_stop() {
+  fake_tsd_settle();
+  zgl_sound_client_reset_for_tests();
+}
+
+// The driver's function numbers called since the start, in order.
+inline std::vector<s32> sound_driver_calls() {
+  fake_tsd_settle();
+  std::vector<s32> n;
+  for (const FakeTsdCall &c : fake_tsd_calls()) n.push_back(c.fno);
+  return n;
 }
 
 }  // namespace zt

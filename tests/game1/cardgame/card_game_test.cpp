@@ -18,16 +18,16 @@
 #include "game1/cardgame/card_deck.h"
 #include "game1/cardgame/card_mess.h"
 #include "game1/engine/render.h"
-#include "game1/engine/sound_client.h"
 #include "game1/field/game_loop.h"
 #include "support/capture.h"
-#include "support/fake_tsd.h"
+#include "support/game1_sounds.h"
 #include "support/script_rig.h"
 #include "tests/game1/cardgame/card_rig.h"
 
 namespace {
 
 using card_rig::Entry;
+using zt::in_order;
 
 u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 std::string bytes_at(u32 a, size_t n) { return std::string((const char *)at(a), n); }
@@ -46,16 +46,6 @@ std::string fixture(const std::string &path) {
 // The starter deck as the save area's Part lists it.
 const u8 STARTER[40] = {0,  16, 16, 17, 17, 18, 18, 19, 19, 22, 23, 23, 24, 25, 25, 36, 36, 36, 33, 33,
                         33, 43, 48, 49, 49, 49, 50, 50, 50, 83, 85, 86, 84, 84, 84, 91, 91, 91, 111, 111};
-
-bool in_order(const std::string &log, const std::vector<std::string> &lines) {
-  size_t at = 0;
-  for (const std::string &l : lines) {
-    at = log.find(l, at);
-    if (at == std::string::npos) return false;
-    at += l.size();
-  }
-  return true;
-}
 
 std::vector<Entry> of_model(const std::vector<Entry> &drawn, u32 model) {
   std::vector<Entry> out;
@@ -549,27 +539,12 @@ TEST_F(CardFront, AnEventScriptsMiniGameThirteenIsTheCardGameAndTheFieldComesBac
 // The front end with a sound driver answering on the rig's IOP.
 class CardMusic : public CardFront {
  protected:
-  void driver(bool answers) {
-    zt::FakeTsdOptions o;
-    o.answer_pieces = answers;
-    zt::fake_tsd_install(o);
-    zgl_sound_client_reset_for_tests();
-    zgl_sound_client_wait_ms_for_tests(50);
-    zglSoundInitial();
-    ASSERT_TRUE(zt::fake_tsd_settle());
-    zt::fake_tsd_clear_calls();
-  }
+  void driver(bool answers) { ASSERT_TRUE(zt::sound_driver_start(answers)); }
   void TearDown() override {
-    zt::fake_tsd_settle();
-    zgl_sound_client_reset_for_tests();  // no driver for the tests after
+    zt::sound_driver_stop();
     CardFront::TearDown();
   }
-  static std::vector<s32> calls() {
-    zt::fake_tsd_settle();
-    std::vector<s32> n;
-    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls()) n.push_back(c.fno);
-    return n;
-  }
+  static std::vector<s32> calls() { return zt::sound_driver_calls(); }
 };
 
 TEST_F(CardMusic, WaitsForItsWaveBankOnlySoLong) {

@@ -17,10 +17,9 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/flags.h"
-#include "game1/engine/sound_client.h"
 #include "game1/field/game_loop.h"
 #include "support/capture.h"
-#include "support/fake_tsd.h"
+#include "support/game1_sounds.h"
 #include "support/script_rig.h"
 #include "support/sound_fixture.h"
 #include "tests/game1/casino/casino_rig.h"
@@ -508,16 +507,7 @@ TEST_F(Casino, MusicByNameIsReadToItsBuffers) {
 // The casino with a sound driver on the rig's IOP.
 class CasinoDriver : public Casino {
  protected:
-  void driver(bool answers) {
-    zt::FakeTsdOptions o;
-    o.answer_pieces = answers;
-    zt::fake_tsd_install(o);
-    zgl_sound_client_reset_for_tests();
-    zgl_sound_client_wait_ms_for_tests(50);
-    zglSoundInitial();
-    ASSERT_TRUE(zt::fake_tsd_settle());
-    zt::fake_tsd_clear_calls();
-  }
+  void driver(bool answers) { ASSERT_TRUE(zt::sound_driver_start(answers)); }
   void SetUp() override {
     Casino::SetUp();
     zt::CasinoFiles f;
@@ -526,8 +516,7 @@ class CasinoDriver : public Casino {
     restart(f);
   }
   void TearDown() override {
-    zt::fake_tsd_settle();
-    zgl_sound_client_reset_for_tests();
+    zt::sound_driver_stop();
     Casino::TearDown();
   }
   static const std::vector<u8> &seq() {
@@ -538,12 +527,7 @@ class CasinoDriver : public Casino {
     static const std::vector<u8> v = zt::sound_fixture_bank();
     return v;
   }
-  static std::vector<s32> calls() {
-    zt::fake_tsd_settle();
-    std::vector<s32> n;
-    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls()) n.push_back(c.fno);
-    return n;
-  }
+  static std::vector<s32> calls() { return zt::sound_driver_calls(); }
 };
 
 TEST_F(CasinoDriver, TheMusicsWaveBankIsWaitedForOnlySoLong) {

@@ -46,16 +46,7 @@ class TraceScope {
   u32 saved_;
 };
 
-// Positions of the names in the text, in their order; -1 for a missing one.
-bool in_order(const std::string &log, const std::vector<std::string> &names) {
-  size_t at = 0;
-  for (const std::string &n : names) {
-    at = log.find(n, at);
-    if (at == std::string::npos) return false;
-    at += n.size();
-  }
-  return true;
-}
+using zt::in_order;
 
 class Runtime : public ::testing::Test {
  protected:
