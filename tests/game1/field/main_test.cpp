@@ -80,11 +80,11 @@ struct Game {
   zt::TempDir dir;
   std::string image, control;
   zt::RunOptions o;
-  explicit Game(const zt::GameDisc &disc = zt::game1_disc(), bool movies = true) {
+  explicit Game(const zt::GameDisc &disc = zt::game1_disc(), bool movies = true, int logo_frames = 24) {
     image = zt::game_disc_image(disc);
     EXPECT_FALSE(image.empty());
     if (movies) {
-      const std::string movie = zt::movie_fixture({512, 448, 24, "30000/1001", 0, "mp4"});
+      const std::string movie = zt::movie_fixture({512, 448, logo_frames, "30000/1001", 0, "mp4"});
       EXPECT_FALSE(movie.empty());
       for (const char *name : {"torva", "logo_vrx"})
         EXPECT_TRUE(zt::write_file(dir / ("mods/movies/" + std::string(name) + ".mp4"), zt::read_file(movie)));
@@ -361,7 +361,8 @@ TEST(Zorvanel1, TheFirstSceneLoadsItsSlotsFromItsFilesAndFromItsArchiveAlike) {
 
 // START while the first logo plays ends it and skips the second.
 TEST(Zorvanel1, StartDuringTheFirstLogoSkipsBoth) {
-  Game g;
+  // Logos of ten seconds: a loaded host reads the control file in time.
+  Game g(zt::game1_disc(), true, 300);
   const std::string control = g.control;
   zt::RunOptions::Signal start("movie: torva from ", 0, 0);
   start.act = [control] { append(control, "START/10"); };
