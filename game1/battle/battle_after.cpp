@@ -1,5 +1,5 @@
-// The gains record; the victory step in its least form until special
-// actions and results land: over at once.
+// The gains record; the victory step and the status visuals in their least
+// forms until special actions and results land: over at once, none shown.
 #include "game1/battle/battle_after.h"
 
 #include <cstring>
@@ -26,6 +26,18 @@ s32 battleAfter(void) {
 s32 nusumeGet(void) {
   PC_STUB("battle", "nusumeGet");
   return 0;
+}
+
+void statEffProc(sObjWork *) { PC_STUB("battle", "statEffProc"); }
+
+void statEffOn(sObjWork *) {
+  PC_STUB("battle", "statEffOn");
+  field_note_call("statEffOn()");
+}
+
+void statEffOff(sObjWork *) {
+  PC_STUB("battle", "statEffOff");
+  field_note_call("statEffOff()");
 }
 
 }  // extern "C"

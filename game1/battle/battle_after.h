@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/battle/battle_obj.h"
 #include "platform/core/types.h"
 
 constexpr s32 GAIN_ITEMS = 8;
@@ -25,4 +26,8 @@ sMonsGain *monsGainPtrGet(void);
 s32 battleAfter(void);
 // 1 when the last steal took an item.
 s32 nusumeGet(void);
+// The unit's status visuals: brought up to date once a frame, hidden, shown.
+void statEffProc(sObjWork *unit);
+void statEffOn(sObjWork *unit);
+void statEffOff(sObjWork *unit);
 }

@@ -1129,6 +1129,15 @@ s32 data_file_load_size(const char *path, void *address, u32 area) {
   return r;
 }
 
+u32 data_map_size(void) { return ld.mapMissing ? 0 : ld.mapSize; }
+
 void battle_load_pending_for_tests(s32 reads) { ld.cdReqNum = reads; }
+
+void battle_map_set_for_tests(const void *bytes, u32 length) {
+  const u32 n = length < MAP_BYTES ? length : MAP_BYTES;
+  if (n) memcpy(at(MAP_LOAD_ADDRESS), bytes, n);
+  ld.mapSize = n;
+  ld.mapMissing = 0;
+}
 
 void battle_load_forget_env_for_tests(void) { env = LoadEnv{}; }

@@ -13,7 +13,6 @@
 
 constexpr u32 THINK_BUF_BYTES = 16384;
 constexpr s32 UNIT_FILE_SLOTS = 6;  // 0-2 the party side, 3-5 enemies
-constexpr s32 UNIT_MOTS = 5;        // motion entries: 0 the kind's, 1-3 the weapon slots', 4 shared
 constexpr s32 UNIT_WPNS = 3;
 constexpr u32 DATA_NAME_BYTES = 128;  // room for a battle file's path
 constexpr u32 MAP_LOAD_ADDRESS = 0x1B9E000;
@@ -60,16 +59,6 @@ struct sXtxFile {
   const char *path;
   u32 address;
 };
-
-// A battle actor's motion events, kept in its controller work area: the
-// event block of each of its five motion packs, and the file size while the
-// pack pointer still points at the file's start (0 once made current).
-struct sBatActorMot {
-  const u8 *event[UNIT_MOTS];
-  u32 fileSize[UNIT_MOTS];
-};
-static_assert(sizeof(sBatActorMot) <= sizeof(((sActor *)nullptr)->work));
-inline sBatActorMot *bat_actor_mot(sActor *a) { return (sBatActorMot *)a->work; }
 
 extern "C" {
 extern sUnitFileInfo unitFileInfo[UNIT_FILE_SLOTS];
@@ -154,8 +143,12 @@ u16 dataPadRead(s32 kind);
 // The bytes read by a blocking read into the area, or -1 (said as
 // dataFileLoad says it).
 s32 data_file_load_size(const char *path, void *address, u32 area);
+// The bytes of the battle map's file, 0 while none was read.
+u32 data_map_size(void);
 
 // Tests: the counter as if `reads` were in flight; the test variable looked
 // up again.
 void battle_load_pending_for_tests(s32 reads);
 void battle_load_forget_env_for_tests(void);
+// Tests: `bytes` as the map file read.
+void battle_map_set_for_tests(const void *bytes, u32 length);

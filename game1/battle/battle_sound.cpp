@@ -47,6 +47,17 @@ void dataSndSeLoad2(sObjWork *unit) {
   field_note_call("dataSndSeLoad2(%d)", kind_of(unit));
 }
 
+s32 dataSndSeRegLoad(sObjWork *unit) {
+  PC_STUB("battle", "dataSndSeRegLoad");
+  field_note_call("dataSndSeRegLoad(%d)", kind_of(unit));
+  return 0;
+}
+
+void sndSeRegRemove(s32 id) {
+  PC_STUB("battle", "sndSeRegRemove");
+  field_note_call("sndSeRegRemove(%d)", id);
+}
+
 void dataSndSeRegLoad2(sObjWork *unit) {
   PC_STUB("battle", "dataSndSeRegLoad2");
   field_note_call("dataSndSeRegLoad2(%d)", kind_of(unit));

@@ -15,7 +15,10 @@ void sndMuStop(void);
 // Queues the unit's sound kind k into the current bank; 0 without a name.
 s32 dataSndSeLoad(sObjWork *unit, s32 k);
 void dataSndSeLoad2(sObjWork *unit);
-// The unit's registered sound banks made its own.
+// The unit kind's own banks registered and queued (1), or none free (0);
+// once read, made the unit's own; an id's registration given up.
+s32 dataSndSeRegLoad(sObjWork *unit);
 void dataSndSeRegLoad2(sObjWork *unit);
+void sndSeRegRemove(s32 id);
 void sndSeTransPlay(sObjWork *unit, s32 k, s32 n);
 }

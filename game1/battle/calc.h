@@ -1,7 +1,8 @@
 // The battle calculations: the battle's random draw, whether a unit can
 // act, the encounter's advantages, the parameters written back after a
 // battle, and what the menus use outside battle. Least forms until the
-// battle calculations land: base totals, and HP and EP only.
+// battle calculations land: base totals, and HP and EP only; the wait count
+// without statuses, blocks without V.A.V.E. parts or skills.
 #pragma once
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_obj.h"
@@ -12,6 +13,12 @@ extern "C" {
 s32 rnd(s32 n);
 // 1 when the unit can act.
 s32 calcBattleChk(const sObjWork *unit);
+// The unit's wait count.
+s32 calcWct(const sObjWork *unit);
+// A party member's working block from its base record; the skills of its
+// equipment applied to the unit's block.
+void calcCopyParaMake(const UnitPara *base, UnitPara *block);
+void calcSkillInit(sObjWork *unit);
 // The encounter word's advantages for the party.
 void calcCfEncount(s32 word);
 // The party units' HP and EP back into their base records.

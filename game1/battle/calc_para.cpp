@@ -41,3 +41,10 @@ extern "C" void calcDeadReset(void) {
   PC_STUB("battle", "calcDeadReset");
   field_note_call("calcDeadReset()");
 }
+
+extern "C" void calcCopyParaMake(const UnitPara *base, UnitPara *block) {
+  PC_STUB("battle", "calcCopyParaMake");
+  if (base && block) *block = *base;
+}
+
+extern "C" void calcSkillInit(sObjWork *) { PC_STUB("battle", "calcSkillInit"); }

@@ -1,5 +1,5 @@
-// Whether a unit can act; the encounter's advantages in their least form
-// until the status calculations land.
+// Whether a unit can act; the wait count and the encounter's advantages in
+// their least forms until the status calculations land.
 #include "game1/battle/calc.h"
 
 #include "game1/battle/unit.h"
@@ -13,6 +13,12 @@ s32 calcBattleChk(const sObjWork *unit) {
   if (!p || (unit->flags & UNIT_F_DEAD)) return 0;
   if ((p->ST[0] & 0x2000) || (p->ST[1] & 0x2000) || (p->ST[4] & 0x2000) || (p->ST[5] & 0x6000)) return 0;
   return 1;
+}
+
+s32 calcWct(const sObjWork *unit) {
+  PC_STUB("battle", "calcWct");
+  const UnitPara *p = unit ? unit_para(unit) : nullptr;
+  return p ? 180 + 9 * (p->AGLPLUS - p->AGL) : 0;
 }
 
 void calcCfEncount(s32 word) {

@@ -19,6 +19,7 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_names.h"
 #include "game1/battle/test_unit.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
@@ -148,6 +149,32 @@ class BattleProc : public ::testing::Test {
     }
     return v;
   }
+  // Runs `place` after the battle's set-up (its first frame) has emptied
+  // the unit table.
+  void after_setup(std::function<void()> place) {
+    r.each = [place](int frame, const std::string &) {
+      if (frame == 0) place();
+    };
+  }
+  // The kinds of the side's units, in table order.
+  static std::vector<s16> kinds_in(s32 side) {
+    sObjWork **t;
+    const s32 n = unitTblGet(side, &t);
+    std::vector<s16> v;
+    for (s32 i = 0; i < n; ++i)
+      if (t[i]) v.push_back(unit_para(t[i])->id);
+    return v;
+  }
+  size_t count_lines(const std::string &start) const {
+    size_t n = 0;
+    for (const std::string &l : lines(stdout_text)) n += l.rfind(start, 0) == 0;
+    return n;
+  }
+  // Every enemy kind has a model (the program's table knows none of them).
+  static void enemy_models() {
+    static const BatTestTables t = {nullptr, [](bool weapon, s32 id) { return !weapon && id >= 33 ? 0x4001 : -1; }};
+    bat_tables_for_tests(&t);
+  }
   bool called(const std::string &call) const {
     for (const std::string &c : calls)
       if (c == call) return true;
@@ -205,27 +232,34 @@ TEST_F(BattleProc, AnEmptyBattleRunsEveryStepInOrderAndPrintsItsLines) {
 TEST_F(BattleProc, ThePartyTableDecidesTheUnitsAndTheStatusDisplayFollowsTheLastOne) {
   struct Case {
     s16 slot[3];
-    std::vector<std::string> calls;
+    std::vector<s16> units;  // in the party half, in order
   };
   const Case cases[] = {
-      {{1, 0, 3}, {"unitPlCreate(1)", "unitPlCreate(3)", "menuStatDispCreate()"}},
-      {{1, 2, 3}, {"unitPlCreate(1)", "unitPlCreate(2)", "unitPlCreate(3)", "menuStatDispCreate()"}},
-      {{0, 2, 0}, {"unitPlCreate(2)", "menuStatDispCreate()"}},
-      {{5, 0, 0}, {"unitPlCreate(5)", "menuStatDispCreate()"}},
-      {{0, 0, 0}, {}},
+      {{1, 0, 3}, {1, 3}}, {{1, 2, 3}, {1, 2, 3}}, {{0, 2, 0}, {2}}, {{5, 0, 0}, {5}}, {{0, 0, 0}, {}},
   };
   for (const Case &c : cases) {
     SetUp();
     r = BattleRun{};
     for (int i = 0; i < 3; ++i) PartyDataGet()->slot[i].id = (u16)c.slot[i];
+    // Each frame: the party units made so far, and whether the status
+    // display was made yet.
+    std::vector<std::pair<s32, bool>> seen;
+    r.each = [&](int, const std::string &) {
+      const bool shown = std::string(field_calls_for_tests()).find("menuStatDispCreate()") != std::string::npos;
+      seen.push_back({unitNumGet(0), shown});
+    };
     battle();
-    EXPECT_EQ(calls_of({"unitPlCreate", "menuStatDispCreate"}), c.calls) << c.slot[0] << c.slot[1] << c.slot[2];
+    const std::string what = std::to_string(c.slot[0]) + std::to_string(c.slot[1]) + std::to_string(c.slot[2]);
+    EXPECT_EQ(kinds_in(0), c.units) << what;
+    EXPECT_EQ(count_lines("** Create (ID="), c.units.size()) << what;
+    EXPECT_EQ(calls_of({"menuStatDispCreate"}).size(), c.units.empty() ? 0u : 1u) << what;
+    for (const auto &f : seen) EXPECT_EQ(f.second, !c.units.empty() && f.first == (s32)c.units.size()) << what;
     std::string party_steps;
     for (const std::string &s : steps())
       if (s == "25" || s == "26") party_steps += s + " ";
     std::string want;
-    for (size_t i = 0; i + 1 < c.calls.size(); ++i) want += "25 26 ";
-    EXPECT_EQ(party_steps, want + "25 ") << c.slot[0] << c.slot[1] << c.slot[2];
+    for (size_t i = 0; i < c.units.size(); ++i) want += "25 26 ";
+    EXPECT_EQ(party_steps, want + "25 ") << what;
   }
 }
 
@@ -233,29 +267,30 @@ TEST_F(BattleProc, AMonsterSetMakesItsEnemiesUpToFiveAndStopsAtAnIdOfZero) {
   struct Case {
     std::vector<s16> set1;
     s32 monsSet;
-    std::vector<std::string> calls;
+    std::vector<s16> units;
   };
   const Case cases[] = {
-      {{40, 41, 42, 43, 44}, 1,
-       {"unitEnCreate(40)", "unitEnCreate(41)", "unitEnCreate(42)", "unitEnCreate(43)", "unitEnCreate(44)"}},
-      {{40, 41, 42, 43, 44, 45}, 1,
-       {"unitEnCreate(40)", "unitEnCreate(41)", "unitEnCreate(42)", "unitEnCreate(43)", "unitEnCreate(44)"}},
-      {{50, 51, 0, 52}, 1, {"unitEnCreate(50)", "unitEnCreate(51)"}},
-      {{50}, 0, {"unitEnCreate(33)"}},  // set 0
-      {{50}, 2, {}},                    // past the table
+      {{40, 41, 42, 43, 44}, 1, {40, 41, 42, 43, 44}},
+      {{40, 41, 42, 43, 44, 45}, 1, {40, 41, 42, 43, 44}},
+      {{50, 51, 0, 52}, 1, {50, 51}},
+      {{50}, 0, {33}},  // set 0
+      {{50}, 2, {}},    // past the table
       {{50}, -1, {}},
   };
+  enemy_models();
   for (const Case &c : cases) {
     SetUp();
     r = BattleRun{};
     think_file({{33}, c.set1});
     monsSetNoSet(c.monsSet);
     battle();
-    EXPECT_EQ(calls_of({"unitEnCreate"}), c.calls) << c.monsSet;
+    EXPECT_EQ(kinds_in(1), c.units) << c.monsSet;
+    EXPECT_EQ(count_lines("** Create (ID="), c.units.size()) << c.monsSet;
     char line[96];
     snprintf(line, sizeof line, "** map=3 monsSet=%d/2 Think=0", c.monsSet);
     EXPECT_NE(stdout_text.find(line), std::string::npos) << stdout_text;
   }
+  bat_tables_for_tests(nullptr);
 }
 
 TEST_F(BattleProc, AnEnemyListOutsideTheThinkFileGivesNoEnemies) {
@@ -265,9 +300,12 @@ TEST_F(BattleProc, AnEnemyListOutsideTheThinkFileGivesNoEnemies) {
   memcpy(t + table, &list, 2);
   const s16 enemy = 40;
   memcpy(t + list, &enemy, 2);
+  enemy_models();
   zt::StderrCapture err;
   battle();
-  EXPECT_TRUE(calls_of({"unitEnCreate"}).empty());
+  bat_tables_for_tests(nullptr);
+  EXPECT_EQ(unitNumGet(1), 0);
+  EXPECT_EQ(count_lines("** Create (ID="), 0u);
   EXPECT_NE(err.take().find("battle: monster set 0's enemy list at 0x3ff0 lies outside the think file; no enemies"),
             std::string::npos);
 }
@@ -294,11 +332,12 @@ TEST_F(BattleProc, TheVictoryVoiceIsTheLastActorsOrARandomSpeakersOrNobodys) {
     SetUp();
     r = BattleRun{};
     TestUnit units[3];
-    for (int i = 0; i < 3; ++i) {
-      if (!c.kinds[i]) continue;
-      units[i].make(c.kinds[i], c.dead[i] ? (u32)UNIT_F_DEAD : 0u);
-      unitTblSet(0, &units[i].work);
-    }
+    for (int i = 0; i < 3; ++i)
+      if (c.kinds[i]) units[i].make(c.kinds[i], c.dead[i] ? (u32)UNIT_F_DEAD : 0u);
+    after_setup([&] {
+      for (TestUnit &u : units)
+        if (u.para.id) unitTblSet(0, &u.work);
+    });
     battle_ctrl_decide_for_tests(c.result, c.last >= 0 ? &units[c.last].work : nullptr);
     battle();
     // The battle is decided in battleMain's first call; what follows is the victory.
@@ -320,8 +359,10 @@ TEST_F(BattleProc, TheStartVoiceIsARandomSpeakerOfThePartyLoadedBeforeTheEnemies
   TestUnit units[2];
   units[0].make(9);
   units[1].make(4);
-  unitTblSet(0, &units[0].work);
-  unitTblSet(0, &units[1].work);
+  after_setup([&] {
+    unitTblSet(0, &units[0].work);
+    unitTblSet(0, &units[1].work);
+  });
   battle();
   EXPECT_EQ(calls_of({"dataSndSeLoad", "sndSeTransPlay"}),
             (std::vector<std::string>{"dataSndSeLoad(4, 24)", "dataSndSeLoad2(4)", "sndSeTransPlay(4, 24, 1)",
@@ -494,8 +535,8 @@ TEST_F(BattleProc, AWaitThatNeverEndsIsGivenUpAfter900FramesWithOneLine) {
     TestUnit unit;
     unit.make(9);
     unit.work.work[0] = (u32)(uintptr_t)&body;
-    if (c.hidden_unit) unitTblSet(1, &unit.work);
-    r.each = [&](int, const std::string &next) {
+    r.each = [&](int frame, const std::string &next) {
+      if (frame == 0 && c.hidden_unit) unitTblSet(1, &unit.work);
       // A read that never completes, issued by the step before.
       if (!c.hidden_unit && next == c.step && dataCdSync() == 0) battle_load_pending_for_tests(1);
     };
