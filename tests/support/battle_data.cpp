@@ -106,11 +106,15 @@ std::string battle_motion(const std::string &anim_pack, const std::string &event
   return f;
 }
 
-std::string battle_map(const std::string &camera) {
+std::string battle_map(const std::string &camera, const std::string &model, const std::string &texture) {
   std::string f(32, '\0');
-  put32(f, 16, (uint32_t)f.size());
-  f += camera;
-  align16(f);
+  const std::string *parts[3] = {&model, &texture, &camera};
+  for (int i = 0; i < 3; ++i) {
+    if (parts[i]->empty() && i < 2) continue;
+    put32(f, 8 + 4 * i, (uint32_t)f.size());
+    f += *parts[i];
+    align16(f);
+  }
   return f;
 }
 

@@ -82,8 +82,10 @@ std::string motion_event_block(const std::vector<MotionEvents> &motions);
 // A motion file: word 2 the animation pack's offset, word 3 the event
 // block's.
 std::string battle_motion(const std::string &anim_pack, const std::string &events);
-// A battle map: word 4 the offset of its arena camera data.
-std::string battle_map(const std::string &camera);
+// A battle map: words 2 and 3 the offsets of its arena model (a lex file)
+// and its texture block (0 when not given), word 4 of its arena camera
+// data.
+std::string battle_map(const std::string &camera, const std::string &model = "", const std::string &texture = "");
 
 // A monster set's enemy {unit id, position}.
 struct ThinkEnemy {

@@ -154,6 +154,13 @@ void nml_vu1_drawn_part(LexPartDesc &part, const std::vector<NmlVertex> &vertice
   nml_vu1_part_tag(part.gif_tag, prim);
 }
 
+void nml_vu1_quad_part(LexPartDesc &part, f32 x0, f32 x1, f32 y0, f32 y1, f32 z, const f32 rgba[4]) {
+  std::vector<NmlVertex> v;
+  const f32 corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+  for (const auto &c : corners) v.push_back({{c[0], c[1], z, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
+  nml_vu1_drawn_part(part, v, 4);  // a triangle strip
+}
+
 NmlStubHit nml_vu1_stub_hit() { return {vu1_mem[NML_VU1_STUB_OUT].w[0], vu1_mem[NML_VU1_STUB_OUT].w[1]}; }
 
 }  // namespace zt

@@ -41,6 +41,9 @@ std::vector<u32> nml_vu1_part_stream(const std::vector<NmlVertex> &vertices);
 void nml_vu1_part_tag(u64 tag[2], u32 prim);
 // A fixture part drawn by the draw routine: its stream and its tag.
 void nml_vu1_drawn_part(LexPartDesc &part, const std::vector<NmlVertex> &vertices, u32 prim);
+// A drawn part of one colour: the rectangle x0-x1, y0-y1 at depth z facing
+// +z, as a triangle strip.
+void nml_vu1_quad_part(LexPartDesc &part, f32 x0, f32 x1, f32 y0, f32 y1, f32 z, const f32 rgba[4]);
 
 // What the last stub wrote: program and MSCAL address (0, 0 when none ran).
 struct NmlStubHit {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/battle/presentation/arena_map.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_line.h"
 #include "game1/field/game_loop.h"
@@ -192,10 +193,14 @@ TEST_F(Schedulers, ASchedulerWhoseLinesEndWithoutLoopIsFreed) {
 }
 
 TEST_F(Schedulers, AHiddenArenaGroupIsShownAgainWhenTheLinesEnd) {
+  mapInit();
+  mapDispOffAll();
   const s32 i = create_lines({{0}});
   _scheduler[i].flags |= SEF_F_ARENA_HIDDEN;
   sefExecScheduler();
-  EXPECT_NE(std::string(field_calls_for_tests()).find("mapDispOn(0)"), std::string::npos);
+  EXPECT_EQ(map_group_hidden_for_tests(0), 0);
+  EXPECT_EQ(map_group_hidden_for_tests(1), 1) << "the floor stays as it was";
+  mapInit();
 }
 
 TEST_F(Schedulers, TwoHitsStartTheReactionsOnce) {

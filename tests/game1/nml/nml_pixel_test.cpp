@@ -47,11 +47,7 @@ zt::LexModelDesc quad(f32 x0, f32 x1, f32 z, const f32 rgba[4], u32 material, u3
   zt::LexModelDesc d = zt::rigid_model(1);
   d.parts[0].material_flags = material;
   d.parts[0].flags = part_flags;
-  std::vector<zt::NmlVertex> v;
-  const f32 corners[4][2] = {{x0, -2}, {x1, -2}, {x0, 2}, {x1, 2}};
-  for (const auto &c : corners)
-    v.push_back({{c[0], c[1], z, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
-  zt::nml_vu1_drawn_part(d.parts[0], v, TRIANGLE_STRIP);
+  zt::nml_vu1_quad_part(d.parts[0], x0, x1, -2, 2, z, rgba);
   return d;
 }
 
