@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "support/lex_model.h"
+#include "support/nml_vu1.h"
+#include "support/ztx.h"
 
 namespace zt {
 
@@ -134,6 +136,21 @@ std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets) {
   return f;
 }
 
+const float ARENA_TEN_RGBA[4] = {240, 0, 0, 128}, ARENA_YUKA_RGBA[4] = {0, 200, 0, 128};
+
+std::string arena_model() {
+  LexModelDesc d = rigid_model(2);
+  d.name = "arena";
+  d.parts[0].name = "bg_ten_01";
+  d.parts[1].name = "yuka_main";
+  nml_vu1_quad_part(d.parts[0], -4, -1, -2, 2, 0, ARENA_TEN_RGBA);
+  nml_vu1_quad_part(d.parts[1], 1, 4, -2, 2, 0, ARENA_YUKA_RGBA);
+  for (LexPartDesc &p : d.parts) p.material_flags = 0x10;  // map parts
+  return lex_file(d);
+}
+
+std::string arena_map(const std::string &camera) { return battle_map(camera, arena_model(), ztx_file({{}})); }
+
 std::string keldrosa_batdat() {
   BatDat d;
   // Kind 1: 120 HP, 30 EP at level 1; a weapon with its own technique.
@@ -146,6 +163,7 @@ std::string keldrosa_batdat() {
   for (int lv = 0; lv < 3; ++lv) d.set(BAT_EXP, lv, 0, 50 * (uint32_t)lv, 4);
   d.set(BAT_UNIT_INIT, 40, 0, 300, 2);  // an enemy kind
   d.set(BAT_GAIN, 40, 0, 25, 4);
+  d.set(BAT_UNIT_INIT, 41, 0, 200, 2);
   return d.bytes();
 }
 
@@ -155,8 +173,8 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/stat/stat.ztx", hud},
           {"keldrosa/stat/manu.ztx", hud},
           {"keldrosa/stat/cur.ztx", hud},
-          arc_packed_file("keldrosa/map/map001.bin", battle_map(std::string(256, '\x5A'))),
-          {"keldrosa/think/think000.bin", think_file({{{40, 2}}})}};
+          arc_packed_file("keldrosa/map/map001.bin", arena_map(std::string(256, '\x5A'))),
+          {"keldrosa/think/think000.bin", think_file({{{40, 2}, {41, 3}}})}};
 }
 
 }  // namespace zt

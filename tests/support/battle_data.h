@@ -95,9 +95,19 @@ struct ThinkEnemy {
 // set, ended by 0), each set's enemy list (eight bytes an enemy).
 std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets);
 
+// The arena model of the battle maps (a lex file): a map model whose
+// overhead part "bg_ten_01" is a quad from x -4 to -1 in ARENA_TEN_RGBA and
+// whose floor "yuka_main" one from x 1 to 4 in ARENA_YUKA_RGBA, y -2 to 2 at
+// z 0, drawn by the test microprograms' draw routine.
+extern const float ARENA_TEN_RGBA[4], ARENA_YUKA_RGBA[4];
+std::string arena_model();
+// A battle map with the arena model and a texture block.
+std::string arena_map(const std::string &camera);
+
 // The battle data folder of the synthetic disc ("keldrosa/..." in the first
-// archive): batdat.bin, the three HUD textures, map001 (ARX-packed) and
-// map003, think000.
+// archive): batdat.bin, the three HUD textures, map001 (ARX-packed, an
+// arena_map) and think000, whose monster set 0 is enemy kinds 40 and 41 at
+// positions 2 and 3.
 std::vector<ArcFile> keldrosa_files();
 // The batdat.bin of keldrosa_files.
 std::string keldrosa_batdat();

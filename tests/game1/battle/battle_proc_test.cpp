@@ -34,6 +34,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/party.h"
+#include "game1/nml/nml_internal.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
 #include "support/game1_disc.h"
@@ -664,6 +665,68 @@ TEST_F(BattleProc, OnTheDiscTheFirstSetUpReadsTheDataFileAndABattleQueuesItsRead
     r = BattleRun{};
     SetUp();
   }
+}
+
+// The synthetic disc's battle: the party table's two characters and the
+// monster set's two enemies are made as units at their table points (the
+// enemies mirrored, facing the party) and the arena's model from the map
+// file is entered each frame of the scene; the battle still ends at once.
+TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
+  const std::string image = zt::game_disc_image(zt::game1_disc());
+  zt_cd::boot_cd(image);
+  {
+    zt::StdoutCapture first;
+    entryFirstInit();
+  }
+  // What the field's map set-up hands the battle: the map's think file.
+  const std::string think = zt::think_file({{{40, 2}, {41, 3}}});
+  for (const zt::ArcFile &f : zt::keldrosa_files())
+    if (f.path == "keldrosa/think/think000.bin") ASSERT_EQ(f.data, think) << "the disc's monster set";
+  memcpy(dataThinkAdrGet(), think.data(), THINK_BUF_BYTES);
+  mapNoSet(1);
+  const sPartySlot party[2] = {{1, 1, 0}, {2, 2, 0}};
+  memcpy(PartyDataGet()->slot, party, sizeof party);
+  enemy_models();
+  ASSERT_NE(zt::nml_rig_camera(0, {0, 6, 20, 1}), nullptr);
+  // Each frame: where the units stand, and whether the arena was entered.
+  struct Seen {
+    s16 id;
+    f32 x, z, facing;
+  };
+  std::map<s16, Seen> stood;
+  bool arena = false;
+  r.each = [&](int, const std::string &) {
+    for (int i = 0; i < 8; ++i) zgl_cd_turn();
+    for (s32 i = 0; i < UNIT_SLOTS; ++i)
+      if (const sObjWork *u = unitPtrGet(i))
+        if (const sActor *b = unit_body(u))
+          stood.emplace(unit_para(u)->id, Seen{unit_para(u)->pos, b->position.x, b->position.z, b->rotation[1]});
+    const u8 *map = dataMapLoadAdrGet();
+    for (s32 k = 0; k < nml::s_nModel; ++k)
+      arena |= (const u8 *)nml::s_apModelLayout[k]->model == map + zt::header_word(zt::arena_map(std::string(256, '\x5A')), 2);
+  };
+  battle();
+  bat_tables_for_tests(nullptr);
+  zt_cd::leave_cd();
+  for (s16 id : {1, 2, 40, 41})
+    EXPECT_NE(stdout_text.find("** Create (ID=" + std::to_string(id) + ") U="), std::string::npos) << id << stdout_text;
+  ASSERT_EQ(stood.size(), 4u) << stdout_text;
+  struct Want {
+    s16 id, pos;
+    f32 facing;
+  };
+  const f32 pi = 3.14159265f;
+  for (const Want &w : {Want{1, 1, 1.5f * pi}, Want{2, 2, 1.5f * pi}, Want{40, -2, pi / 2}, Want{41, -3, pi / 2}}) {
+    const Seen &s = stood[w.id];
+    const BatPos *at = dataPosTblGet(w.pos);
+    EXPECT_EQ(s.id, w.pos) << w.id;
+    EXPECT_EQ(s.x, w.pos < 0 ? -at->x : at->x) << w.id;
+    EXPECT_EQ(s.z, at->z) << w.id;
+    EXPECT_NEAR(s.facing, w.facing, 1e-6f) << w.id;
+  }
+  EXPECT_TRUE(arena) << "the arena's model entered while the scene shows";
+  EXPECT_EQ(stdout_text.find("** Battle End! **\n"), stdout_text.size() - 18) << stdout_text;
+  EXPECT_EQ(battleRetCodeGet(), BAT_WON);
 }
 
 class BattleTeardown : public BattleProc {

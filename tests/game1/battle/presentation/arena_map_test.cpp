@@ -1,4 +1,4 @@
-// The arena map: its two groups of parts, the colour multiplier, and a map
+// The arena map (zt::arena_model): its two groups of parts, the colour multiplier, and a map
 // file that does not hold its model drawing nothing; drawn through the whole
 // road of the model renderer and read back as pixels.
 #include "game1/battle/presentation/arena_map.h"
@@ -14,32 +14,18 @@
 #include "game1/nml/nml_internal.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
-#include "support/lex_model.h"
 #include "support/nml_pixels.h"
-#include "support/nml_vu1.h"
-#include "support/ztx.h"
 
 namespace {
 
 constexpr u32 BLACK = 0;
-const f32 kRed[4] = {240, 0, 0, 128}, kGreen[4] = {0, 200, 0, 128};
-
 u32 rgb(u32 r, u32 g, u32 b) { return r | g << 8 | b << 16; }
 
-// The arena: the overhead part on the left in red, the floor on the right
-// in green, both map parts.
-std::string arena_model() {
-  zt::LexModelDesc d = zt::rigid_model(2);
-  d.name = "arena";
-  d.parts[0].name = "bg_ten_01";
-  d.parts[1].name = "yuka_main";
-  zt::nml_vu1_quad_part(d.parts[0], -4, -1, -2, 2, 0, kRed);
-  zt::nml_vu1_quad_part(d.parts[1], 1, 4, -2, 2, 0, kGreen);
-  for (zt::LexPartDesc &p : d.parts) p.material_flags = LEX_MAT_MAP;
-  return zt::lex_file(d);
-}
+// The parts' colours as drawn.
+const u32 kTen = rgb((u32)zt::ARENA_TEN_RGBA[0], (u32)zt::ARENA_TEN_RGBA[1], (u32)zt::ARENA_TEN_RGBA[2]);
+const u32 kYuka = rgb((u32)zt::ARENA_YUKA_RGBA[0], (u32)zt::ARENA_YUKA_RGBA[1], (u32)zt::ARENA_YUKA_RGBA[2]);
 
-std::string arena_file() { return zt::battle_map(std::string(64, '\x11'), arena_model(), zt::ztx_file({{}})); }
+std::string arena_file() { return zt::arena_map(std::string(64, '\x11')); }
 
 void load_map(const std::string &file) { battle_map_set_for_tests(file.data(), (u32)file.size()); }
 
@@ -62,7 +48,7 @@ class ArenaMap : public testing::Test {
 };
 
 TEST_F(ArenaMap, TheGroupsShowAndHideTheirPartsAndOtherGroupsChangeNothing) {
-  const u32 red = rgb(240, 0, 0), green = rgb(0, 200, 0);
+  const u32 red = kTen, green = kYuka;
   struct Case {
     const char *what;
     void (*set)();
@@ -103,15 +89,15 @@ TEST_F(ArenaMap, TheMultiplierDarkensTheArenaUntilMapInit) {
   EXPECT_EQ(m->x, 0.5f);
   EXPECT_EQ(m->w, 1.0f);
   const auto dark = frame();
-  EXPECT_NEAR(dark.first & 0xFF, 120, 1) << std::hex << dark.first;
-  EXPECT_NEAR((dark.second >> 8) & 0xFF, 100, 1) << std::hex << dark.second;
+  EXPECT_NEAR(dark.first & 0xFF, zt::ARENA_TEN_RGBA[0] / 2, 1) << std::hex << dark.first;
+  EXPECT_NEAR((dark.second >> 8) & 0xFF, zt::ARENA_YUKA_RGBA[1] / 2, 1) << std::hex << dark.second;
   const auto still = frame();
   EXPECT_EQ(still, dark) << "it lasts until set again";
   mapInit();
   EXPECT_EQ(mapMulGet()->x, 1.0f);
   const auto lit = frame();
-  EXPECT_EQ(lit.first, rgb(240, 0, 0));
-  EXPECT_EQ(lit.second, rgb(0, 200, 0));
+  EXPECT_EQ(lit.first, kTen);
+  EXPECT_EQ(lit.second, kYuka);
 }
 
 // The file's header words are disc data: a model or texture block outside
