@@ -425,7 +425,7 @@ TEST(LauncherProgram, StartsTheRealFirstGame) {
   // Where 32-bit programs run natively, env stands in as the wrapper.
   std::vector<std::string> args = {"--auto", "--game=ph1", "--", emulator.empty() ? "env" : emulator};
   zt::RunResult r = p.run_with_signal(args, "main: 0 argument(s)", SIGTERM);
-  EXPECT_EQ(r.exit_code, 143) << r.err;
+  EXPECT_EQ(r.exit_code, 143) << "signal " << r.term_signal << (r.timed_out ? ", timed out\n" : "\n") << r.err;
   EXPECT_NE(r.err.find("main: 0 argument(s)"), std::string::npos) << r.err;
 }
 

@@ -38,7 +38,10 @@ const char *after(int argc, char **argv, const char *flag) {
     fprintf(stderr, "x %s\n", first.c_str());
     fflush(stderr);
   }
-  zt::write_file(pid_file, std::to_string(getpid()));
+  // Whole or not there: a test waiting for the file reads it once it exists.
+  const std::string part = std::string(pid_file) + ".part";
+  zt::write_file(part, std::to_string(getpid()));
+  rename(part.c_str(), pid_file);
   for (;;) pause();
 }
 
