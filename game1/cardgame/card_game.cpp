@@ -52,7 +52,7 @@ PC_OVL_BSS(10) CardSpareModel s_aModel[10];
 
 namespace {
 
-constexpr ps2addr CARDGRAP_ADDR = 0x100c000;
+constexpr ps2addr CARDGRAP_ADDR = CARD_GRAPHICS_ADDR;
 constexpr ps2addr MAIN_MEMORY_END = 0x2000000;
 constexpr f32 CAMERA_Z = 5.8f;
 constexpr s32 WAVE_WAIT_FRAMES = 150;
@@ -817,4 +817,14 @@ u32 card_room(ps2addr address) {
   }
   for (ps2addr a : arena_marks) mark(a);
   return address < next ? next - address : 0;
+}
+
+ps2addr card_file(const char *name) {
+  ps2addr found = 0;
+  each_file([&](const LoadRow &row, s32 k, ps2addr a) {
+    char file[64];
+    name_of(file, row, k);
+    if (!found && strcmp(file, name) == 0) found = a;
+  });
+  return found;
 }

@@ -53,6 +53,9 @@ constexpr ps2addr CARD_STAGING = 0x1900000;
 constexpr ps2addr CARD_JINGLE_BUFFER = 0x1c60000;
 constexpr ps2addr CARD_SOUND_BUFFER = 0x1b00000;
 constexpr s32 CARD_BACKGROUNDS = 6;
+// CARDGRAP.BIN: one picture block per card.
+constexpr ps2addr CARD_GRAPHICS_ADDR = 0x100c000;
+constexpr u32 CARD_PICTURE_BYTES = 47792;
 
 // One of the overlay's spare model records.
 struct CardSpareModel {
@@ -121,3 +124,6 @@ void card_sound(s32 id);
 // Room of a file read to `address`: up to the next address the card game
 // keeps something at.
 u32 card_room(ps2addr address);
+// Where the start-up reads a file of the card graphics (its name as read,
+// "o0.lex", "game\\1p.lex"); 0 for a file it does not read.
+ps2addr card_file(const char *name);

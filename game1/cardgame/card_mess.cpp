@@ -35,3 +35,8 @@ PC_OVL_DATA(10) const char *CardPlayTMessList[CARD_TITLE_MESSAGES] = {
     TE, TE, TE,                                  // 67-69
     TE, TE, TE, TE, TE, TE, TE, TE, TE,          // 70-78
 };
+
+// Least forms until the message windows land: nothing is drawn.
+extern "C" void CGPDispErrorMess(s32, s32) { PC_STUB("cardgame", "CGPDispErrorMess"); }
+
+extern "C" void CGPDispErrorMessPlus(s32, s32, s32) { PC_STUB("cardgame", "CGPDispErrorMessPlus"); }

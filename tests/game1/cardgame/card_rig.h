@@ -15,6 +15,7 @@
 
 #include "game1/cardgame/card_data.h"
 #include "game1/cardgame/card_deck.h"
+#include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/packet.h"
@@ -242,5 +243,61 @@ inline std::vector<Flight> flights(PlayerBoard &b) {
   }
   return out;
 }
+
+// ---- What the card code draws ----
+
+// Every card-model entry and font print the card code asked for while it
+// records; one frame's worth at a time.
+struct Drawn {
+  std::vector<CardDrawn> entries;
+  struct Print {
+    s32 x, y;
+    u32 depth;
+    std::string text;  // its bytes, control codes whole
+  };
+  std::vector<Print> prints;
+  // The entries of one model (console address), in order.
+  std::vector<CardDrawn> of(u32 model) const {
+    std::vector<CardDrawn> out;
+    for (const CardDrawn &e : entries)
+      if (e.model == model) out.push_back(e);
+    return out;
+  }
+  // The prints at (x, y), in order.
+  std::vector<std::string> at(s32 x, s32 y) const {
+    std::vector<std::string> out;
+    for (const Print &p : prints)
+      if (p.x == x && p.y == y) out.push_back(p.text);
+    return out;
+  }
+};
+
+inline Drawn *&drawn_sink() {
+  static Drawn *sink = nullptr;
+  return sink;
+}
+
+// Records into `d` until it goes out of scope.
+class Recorder {
+ public:
+  explicit Recorder(Drawn &d) {
+    drawn_sink() = &d;
+    static const CardDrawHooks hooks = {
+        [](const CardDrawn &e) {
+          if (drawn_sink()) drawn_sink()->entries.push_back(e);
+        },
+        [](const CardPrinted &p) {
+          if (drawn_sink())
+            drawn_sink()->prints.push_back({p.x, p.y, p.depth, std::string(p.text, card_text_bytes(p.text))});
+        }};
+    card_draw_hooks_for_tests(&hooks);
+  }
+  ~Recorder() {
+    card_draw_hooks_for_tests(nullptr);
+    drawn_sink() = nullptr;
+  }
+  Recorder(const Recorder &) = delete;
+  Recorder &operator=(const Recorder &) = delete;
+};
 
 }  // namespace card_rig
