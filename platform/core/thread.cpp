@@ -70,11 +70,27 @@ void tls_lock() {
 }
 void tls_unlock() { __atomic_store_n(&pc_tls_lock, 0, __ATOMIC_RELEASE); }
 
+// A handler waits for the lock only so long: the thread holding it may be
+// creating a thread, waiting inside the C library for a lock the
+// interrupted code holds. Then the handler goes on without it (its own
+// write is checked by reloading), as the leave path's assembly does.
+constexpr u32 kHandlerTries = 0x40000;
+bool tls_lock_bounded() {
+  for (u32 i = 1;; ++i) {
+    if (!__atomic_exchange_n(&pc_tls_lock, 1, __ATOMIC_ACQUIRE)) return true;
+    if (i >= kHandlerTries) return false;
+    if (i % 256 == 0)
+      syscall(SYS_sched_yield);
+    else
+      __builtin_ia32_pause();
+  }
+}
+
 }  // namespace
 
 #if defined(__i386__)
 // Where a handler that left through pc_signal_leave returns to. With every
-// signal blocked and the lock held, it writes this thread's TLS descriptor
+// signal blocked and the lock held (or, after a while, given up on), it writes this thread's TLS descriptor
 // and reloads %gs until the thread block found there is its own (a thread
 // created by a library, outside the lock, may write between), then pops the
 // interrupted address and resumes there with every register and flag as the
@@ -109,13 +125,25 @@ pc_signal_resume:
   dec %ecx
   jnz 1b
   ud2
+  xor %edi, %edi
 2:
   mov $1, %eax
   xchg %eax, pc_tls_lock
   test %eax, %eax
-  jz 3f
+  jz 4f
+  inc %edi
+  cmp $0x40000, %edi
+  jae 3f
+  test $255, %edi
+  jnz 5f
+  mov $158, %eax
+  int $0x80
+  jmp 2b
+5:
   pause
   jmp 2b
+4:
+  xor %edi, %edi
 3:
   lea -16(%esp), %esp
   xor %eax, %eax
@@ -135,7 +163,10 @@ pc_signal_resume:
   mov %gs:0, %eax
   cmp 4(%esi), %eax
   jne 3b
+  test %edi, %edi
+  jnz 6f
   movl $0, pc_tls_lock
+6:
   mov 8(%esi), %eax
   dec %eax
   mov 12(%esi,%eax,4), %ecx
@@ -213,9 +244,9 @@ void pc_tls_reassert(void) {
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
-  tls_lock();
+  const bool held = tls_lock_bounded();
   syscall(SYS_set_thread_area, &d);
-  tls_unlock();
+  if (held) tls_unlock();
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
 #endif
 }

@@ -90,6 +90,52 @@ TEST(Thread, HostThreadsHaveTheirOwnSignalStackAndHandItBackAtTheirEnd) {
 
 namespace {
 
+extern "C" int pc_tls_lock;
+
+thread_local int tls_marker = 7;
+volatile sig_atomic_t handled_with_lock_held;
+
+void leaving_handler(int, siginfo_t *, void *context) {
+  PcSignalScope scope(context);
+  handled_with_lock_held = handled_with_lock_held + 1;
+}
+
+void plain_handler(int) {
+  PcSignalScope scope;
+  handled_with_lock_held = handled_with_lock_held + 1;
+}
+
+// The descriptor lock held by a thread that never lets it go (as one
+// creating a thread does while it waits inside the C library for a lock the
+// interrupted code holds): both ways out of a handler still end, leave the
+// lock as they found it, and the thread's own TLS stays its own.
+TEST(Thread, AHandlerDoesNotWaitForeverForTheDescriptorLock) {
+  struct sigaction leave{}, plain{}, old_usr1{}, old_usr2{};
+  leave.sa_sigaction = leaving_handler;
+  leave.sa_flags = SA_SIGINFO;
+  plain.sa_handler = plain_handler;
+  ASSERT_EQ(sigaction(SIGUSR1, &leave, &old_usr1), 0);
+  ASSERT_EQ(sigaction(SIGUSR2, &plain, &old_usr2), 0);
+  handled_with_lock_held = 0;
+  __atomic_store_n(&pc_tls_lock, 1, __ATOMIC_RELEASE);
+  raise(SIGUSR1);
+  raise(SIGUSR2);
+  const int held_after = __atomic_load_n(&pc_tls_lock, __ATOMIC_ACQUIRE);
+  __atomic_store_n(&pc_tls_lock, 0, __ATOMIC_RELEASE);
+  sigaction(SIGUSR1, &old_usr1, nullptr);
+  sigaction(SIGUSR2, &old_usr2, nullptr);
+  EXPECT_EQ(handled_with_lock_held, 2);
+  EXPECT_EQ(held_after, 1) << "a handler let go of a lock it never took";
+  EXPECT_EQ(tls_marker, 7);
+  // With the lock free again a handler takes and gives it back.
+  ASSERT_EQ(sigaction(SIGUSR1, &leave, &old_usr1), 0);
+  raise(SIGUSR1);
+  sigaction(SIGUSR1, &old_usr1, nullptr);
+  EXPECT_EQ(handled_with_lock_held, 3);
+  EXPECT_EQ(__atomic_load_n(&pc_tls_lock, __ATOMIC_ACQUIRE), 0);
+  EXPECT_EQ(tls_marker, 7);
+}
+
 TEST(ThreadProcess, ThreadLocalDataSurviveASignalWhileOtherThreadsRun) {
   zt::RunOptions o;
   o.args = {"tls-signal"};
