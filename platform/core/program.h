@@ -49,6 +49,11 @@ struct PcVariant {
   // The name of the disc file beginning at a sector of the current disc, or
   // null; null when the program keeps no such names.
   const char *(*disc_name)(u32 sector);
+  // The HD pack folder's ignore.txt names files the scan skips, and the scan
+  // follows symbolic links that lead to folders.
+  bool hd_ignore_list;
+  // Widescreen squeezes 2D by the second game's rules (ws_squeeze_prim).
+  bool ws_prim_rules;
 };
 extern PcVariant pc_variant;
 

@@ -94,6 +94,13 @@ void vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick);
 void submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2);
 void submit_clut(u64 tex0);
 
+// Widescreen squeezes of a draw's command (n vertices) before it is queued:
+// 2D drawn into the displayed buffer narrowed to 3/4 around the screen's
+// centre; true when the command was changed. ws_squeeze_prim keeps the
+// second game's rules.
+bool ws_squeeze(GsCommand *c, int n);
+bool ws_squeeze_prim(GsCommand *c, int n);
+
 // IMAGE data and HWREG writes for the pending host-to-local transfer.
 void trx_data(const void *bytes, u32 length);
 // A TRXDIR write (already stored): ends the pending transfer, starts the next.

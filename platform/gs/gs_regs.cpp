@@ -7,6 +7,7 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
+#include "platform/core/program.h"
 #include "platform/core/stats.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_gpu.h"
@@ -123,134 +124,6 @@ void decode_state(void) {
 }
 
 inline bool overlaps(int f0, int l0, int f1, int l1) { return l1 >= f0 && l0 >= f1; }
-
-// Widescreen: whether the primitive is 2D by its depth.
-bool ws_is_2d(const GsCommand *c, int n) {
-  const GsDrawState &d = c->state;
-  const GsVertex *v = c->v;
-  if (!d.zte || d.ztst < 2) {
-    for (int i = 0; i < n; ++i)
-      if (v[i].z > 0 && v[i].z < 15728640.0) return false;
-    return true;
-  }
-  bool same_z = true, centred = true, deep = true;
-  f32 minx = v[0].x, maxx = v[0].x;
-  for (int i = 1; i < n; ++i) {
-    minx = fminf(minx, v[i].x);
-    maxx = fmaxf(maxx, v[i].x);
-  }
-  bool wide = maxx - minx >= 64.0f;
-  for (int i = 0; i < n; ++i) {
-    if (v[i].z != v[0].z) same_z = false;
-    f32 fx = v[i].x - floorf(v[i].x), fy = v[i].y - floorf(v[i].y);
-    bool sprite = c->prim == GS_PRIM_SPRITE;
-    bool cx = fx == 0.5f || (sprite && fx == 0.4375f);
-    bool cy = fy == 0.5f || (sprite && !wide && fy == 0.4375f);
-    if (!cx || !cy) centred = false;
-  }
-  f64 floor_z = same_z ? 15728640.0 : 16776960.0;
-  for (int i = 0; i < n; ++i)
-    if (v[i].z < floor_z) deep = false;
-  return deep || (centred && same_z);
-}
-
-inline bool in_blocks(u32 b, u32 start, u32 count) { return b >= start && b - start < count; }
-
-// The widescreen squeeze of 2D drawn into the displayed buffer; true when
-// the command was changed.
-bool ws_squeeze(GsCommand *c, int n) {
-  GsDrawState &d = c->state;
-  if (front.gs.cur_path == 1 || front.gs.ws_fbw == 0 || front.gs.ws_fbw != d.fbw) return false;
-  u32 page = d.fbp / 32;
-  if (page != front.gs.ws_fb_page[0] && page != front.gs.ws_fb_page[1]) return false;
-  if (!ws_is_2d(c, n)) return false;
-  if (d.tme) {
-    u32 span = front.gs.ws_fbw * front.gs.ws_fbh;
-    for (u32 p : front.gs.ws_fb_page)
-      if (in_blocks(d.tbp0, p * 32, span)) return false;
-    if (in_blocks(d.tbp0, front.gs.ws_snap_bp, front.gs.ws_snap_blocks)) return false;
-  }
-  const f32 W = (f32)(front.gs.ws_fbw * 64), H = (f32)(front.gs.ws_fbh ? front.gs.ws_fbh : 448);
-  const f32 cx = W / 2;
-  GsVertex *v = c->v;
-  f32 minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
-  bool all_opaque_alpha = true, all_black = true;
-  for (int i = 0; i < n; ++i) {
-    minx = fminf(minx, v[i].x);
-    maxx = fmaxf(maxx, v[i].x);
-    miny = fminf(miny, v[i].y);
-    maxy = fmaxf(maxy, v[i].y);
-    if (v[i].a < 128) all_opaque_alpha = false;
-    if (v[i].r != 0 || v[i].g != 0 || v[i].b != 0 || (d.tcc && v[i].a != 0)) all_black = false;
-  }
-  const f32 width = maxx - minx, height = maxy - miny;
-  f32 s = 0.75f;
-  bool cover = false;
-  bool like_untextured = !d.tme || (d.tfx == 0 && all_black && width >= 0.9f * W);
-  if (like_untextured) {
-    if (width >= 0.9f * W) {
-      if (height > 0.9f * H) return false;
-      bool inside = miny > 1 && maxy < H - 1;
-      bool solid = !d.abe || all_opaque_alpha;
-      if (!(inside && solid) && !(d.abe && !all_opaque_alpha)) return false;
-    }
-  } else if (d.abe && minx < 0 && maxx > W && miny <= 0 && maxy >= H) {
-    cover = true;
-    s = ((width - W) * 1.75f + W * 0.75f) / width;
-    s = s < 0.75f ? 0.75f : s > 1.0f ? 1.0f : s;
-  }
-  for (int i = 0; i < n; ++i) v[i].x = (v[i].x - cx) * s + cx;
-  if (!cover) {
-    s32 x0 = (s32)ceilf(((f32)d.scax0 - cx) * 0.75f + cx);
-    d.scax0 = x0 < 0 ? 0 : x0;
-    d.scax1 = (s32)floorf(((f32)d.scax1 + 1 - cx) * 0.75f + cx) - 1;
-    if (front.gs.ws_shift) {
-      for (int i = 0; i < n; ++i) v[i].x += (f32)front.gs.ws_shift;
-      d.scax0 += front.gs.ws_shift;
-      d.scax1 += front.gs.ws_shift;
-      if (d.scax1 > (s32)W - 1) d.scax1 = (s32)W - 1;
-      if (d.scax0 < 0) d.scax0 = 0;
-    }
-  }
-  if (d.tme) {
-    if (!d.fst) {
-      if (d.zte && d.ztst >= 2) d.mmag = 1;
-    } else if (d.wms != 3 && d.wmt != 3) {
-      f32 minu = v[0].u, maxu = v[0].u, minv = v[0].v, maxv = v[0].v;
-      for (int i = 1; i < n; ++i) {
-        minu = fminf(minu, v[i].u);
-        maxu = fmaxf(maxu, v[i].u);
-        minv = fminf(minv, v[i].v);
-        maxv = fmaxf(maxv, v[i].v);
-      }
-      s32 left = (s32)floorf(minu), top = (s32)floorf(minv);
-      if (left >= 0 && top >= 0) {
-        s32 right = (s32)ceilf(maxu) - 1, bottom = (s32)ceilf(maxv) - 1;
-        if (right < left) right = left;
-        if (bottom < top) bottom = top;
-        if (right < (s32)d.tw && bottom < (s32)d.th) {
-          if (d.wms == 2) {
-            left = left > (s32)d.minu ? left : (s32)d.minu;
-            right = right < (s32)d.maxu ? right : (s32)d.maxu;
-          }
-          if (d.wmt == 2) {
-            top = top > (s32)d.minv ? top : (s32)d.minv;
-            bottom = bottom < (s32)d.maxv ? bottom : (s32)d.maxv;
-          }
-          if (left <= right && top <= bottom) {
-            d.minu = (u32)left;
-            d.maxu = (u32)right;
-            d.minv = (u32)top;
-            d.maxv = (u32)bottom;
-            d.wms = d.wmt = 2;
-            d.mmag = 1;
-          }
-        }
-      }
-    }
-  }
-  return true;
-}
 
 // Fills wait_seq (and the self-feedback kind) of a draw in `slot`.
 void draw_dependencies(GsCommand *c, u32 slot) {
@@ -527,7 +400,7 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
   if (n > 1) c->v[1] = *v1;
   if (n > 2) c->v[2] = *v2;
   if (pc_widescreen) {
-    bool squeezed = ws_squeeze(c, n);
+    bool squeezed = pc_variant.ws_prim_rules ? ws_squeeze_prim(c, n) : ws_squeeze(c, n);
     if (squeezed || last_squeezed) front.gs.ds_serial++;
     last_squeezed = squeezed;
   }

@@ -20,4 +20,6 @@ void pc_ph2_init(void) {
   pc_variant.gl_dirty_pages = true;
   pc_variant.two_discs = true;
   pc_variant.disc_name = pc_ph2_disc_name;
+  pc_variant.hd_ignore_list = true;
+  pc_variant.ws_prim_rules = true;
 }

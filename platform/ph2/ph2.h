@@ -5,6 +5,7 @@
 // Start-up, before the first shared initialiser: main memory also through
 // the console's uncached segment, the second game's overlay slots
 // (overlays 1 and 2 with their sections; 10, 11 and 12 without any), and
-// the OpenGL renderer's page-accurate write-backs, and its two discs with
-// the names of their files.
+// the OpenGL renderer's page-accurate write-backs, its two discs with the
+// names of their files, the HD pack's ignore list with links followed, and
+// the second game's widescreen rules.
 void pc_ph2_init(void);

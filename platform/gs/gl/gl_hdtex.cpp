@@ -65,17 +65,15 @@ void destroy(u32 tex) {
   gl_state_invalidate();  // the batches' bound replacement may be this one
 }
 
-// Texture shots: the first target in use of that buffer that covers the
-// rectangle, after everything pending.
+// Texture shots: the first colour target in use of that buffer, when the
+// rectangle lies inside it, after everything pending.
 bool shot_read(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, std::vector<u8> *rgb, int *ow, int *oh) {
   int t = -1;
   for (int i = 0; i < GSGL_TARGETS && t < 0; ++i) {
     const GlTarget &c = tg[i];
-    if (c.used && !c.depth && (u32)c.bp == bp && (u32)c.bw == bw && (u32)c.psm == psm && x + w <= (u32)c.width &&
-        y + h <= (u32)c.height)
-      t = i;
+    if (c.used && !c.depth && (u32)c.bp == bp && (u32)c.bw == bw && (u32)c.psm == psm) t = i;
   }
-  if (t < 0) return false;
+  if (t < 0 || (u64)x + w > (u64)tg[t].width || (u64)y + h > (u64)tg[t].height) return false;
   gl_trx_dispatch();
   gl_drain();
   gl_target_rgb(t, x, y, w, h, rgb);

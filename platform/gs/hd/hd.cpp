@@ -2,6 +2,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/gs/hd/hd_clut.h"
 #include "platform/gs/hd/hd_dump.h"
 #include "platform/gs/hd/hd_hash.h"
@@ -18,6 +19,7 @@ const char *hd_setup(const HdTexOps *ops) {
   if (pc_env_flag("ZORV_PC_NO_TEXTURES")) return nullptr;
   const char *dir = pc_env_text("ZORV_PC_TEXTURE_DIR");
   const char *folder = dir[0] ? dir : "mods/textures";
+  if (pc_variant.hd_ignore_list) hd_ignore_load(folder);
   hd_scan(folder, 0);
   hd_dump_settings();
   const int count = hd_name_count();

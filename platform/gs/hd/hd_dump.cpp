@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -43,7 +44,8 @@ struct DumpState {
   // Shots.
   int shot_read = 0;
   std::string shot_dir;
-  long shot_every = HD_STATS_EVERY;
+  u32 shot_every = HD_STATS_EVERY;
+  int shot_failed = 0;  // a failed write was reported
   HdShotRead reader = nullptr;
   int stats = -1;
 };
@@ -212,10 +214,12 @@ void hd_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
     ds.shot_read = 1;
     ds.shot_dir = pc_env_text("ZORV_PC_TEXTURE_SHOT");
     long every = 0;
-    ds.shot_every = pc_env_number("ZORV_PC_TEXTURE_SHOT_EVERY", &every) && every >= 1 ? every : HD_STATS_EVERY;
+    if (!pc_env_number("ZORV_PC_TEXTURE_SHOT_EVERY", &every) || every < 1) every = HD_STATS_EVERY;
+    // Kept within 32 bits: never a zero divisor.
+    ds.shot_every = (u32)std::min<unsigned long long>((unsigned long long)every, UINT32_MAX);
   }
   if (ds.shot_dir.empty() || !ds.reader || w == 0 || h == 0) return;
-  if (hd_frame_now() % (u32)ds.shot_every != 0) return;
+  if (hd_frame_now() % ds.shot_every != 0) return;
   std::vector<u8> rgb;
   int ow = 0, oh = 0;
   if (!ds.reader(bp, bw, psm, x, y, w, h, &rgb, &ow, &oh)) return;
@@ -223,7 +227,11 @@ void hd_shot(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h) {
   const int n = snprintf(path, sizeof path, "%s/hd_%06u.ppm", ds.shot_dir.c_str(), hd_frame_now());
   if (n < 0 || (size_t)n >= sizeof path) return;
   if (rgb.size() < (size_t)ow * oh * 3) return;
-  pc_whole_write_ppm(path, rgb.data(), ow, oh);
+  const int err = pc_whole_write_ppm(path, rgb.data(), ow, oh);
+  if (err && !ds.shot_failed) {
+    ds.shot_failed = 1;
+    pc_log("hdtex: cannot write the texture shot %s (%s); later failures are not reported", path, strerror(err));
+  }
 }
 
 void hd_stats_frame(void) {

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/gs/gs_mem.h"
 
 namespace {
@@ -24,6 +28,10 @@ struct Index {
   std::vector<u64> shapes;  // (fmt | 1 << 31) << 32 | width << 16 | height, 0 empty
   u8 bitset[2048];
   u8 gbitset[2048];
+  // hd_ignore: "\n" + the list's lines + "\n", NUL-terminated; empty when
+  // no list is loaded.
+  std::vector<char> ignore;
+  std::vector<std::pair<dev_t, ino_t>> entered;  // folders of this scan
 };
 Index ix;
 
@@ -116,6 +124,17 @@ bool set_has(const std::vector<u64> &t, u64 key) {
 }  // namespace
 
 void hd_scan(const char *folder, int depth) {
+  const bool links = pc_variant.hd_ignore_list;
+  if (links) {
+    // Links can lead back up: a folder already entered (by device and
+    // inode) is not entered again.
+    if (depth == 0) ix.entered.clear();
+    struct stat st;
+    if (stat(folder, &st) != 0) return;
+    for (const auto &f : ix.entered)
+      if (f.first == st.st_dev && f.second == st.st_ino) return;
+    ix.entered.emplace_back(st.st_dev, st.st_ino);
+  }
   DIR *d = opendir(folder);
   if (!d) return;
   char path[HD_PATH_MAX + 2];
@@ -124,18 +143,56 @@ void hd_scan(const char *folder, int depth) {
     const int len = snprintf(path, sizeof path, "%s/%s", folder, e->d_name);
     if (len < 0 || len > HD_PATH_MAX) continue;  // never a truncated path
     bool dir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN) {
+    if (e->d_type == DT_UNKNOWN || (links && e->d_type == DT_LNK)) {
       struct stat st;
-      dir = lstat(path, &st) == 0 && S_ISDIR(st.st_mode);  // links not followed, as typed entries
+      dir = (links ? stat(path, &st) : lstat(path, &st)) == 0 && S_ISDIR(st.st_mode);
     }
     if (dir) {
       if (depth < HD_SCAN_DEPTH_MAX) hd_scan(path, depth + 1);
       continue;
     }
+    if (hd_ignored(e->d_name)) continue;
     HdName rec;
     if (parse_name(e->d_name, &rec)) add_record(rec, path);
   }
   closedir(d);
+}
+
+void hd_ignore_load(const char *folder) {
+  ix.ignore.clear();
+  char path[HD_PATH_MAX + 2];
+  const int len = snprintf(path, sizeof path, "%s/ignore.txt", folder);
+  if (len < 0 || len > HD_PATH_MAX) return;
+  FILE *f = fopen(path, "rb");
+  if (!f) return;
+  long n = -1;
+  if (fseek(f, 0, SEEK_END) == 0) n = ftell(f);
+  if (n > HD_IGNORE_MAX) {
+    pc_log("hdtex: %s is larger than %ld MB: nothing ignored", path, HD_IGNORE_MAX >> 20);
+    n = -1;
+  }
+  if (n < 0 || fseek(f, 0, SEEK_SET) != 0) n = 0;
+  ix.ignore.assign((size_t)n + 3, 0);
+  if (n > 0 && fread(ix.ignore.data() + 1, 1, (size_t)n, f) == (size_t)n) {
+    char *t = ix.ignore.data();
+    t[0] = '\n';
+    size_t i = 1;
+    for (; t[i]; ++i)
+      if (t[i] == '\r') t[i] = '\n';
+    t[i] = '\n';  // the text ends at its first zero byte
+    t[i + 1] = 0;
+  } else {
+    std::fill(ix.ignore.begin(), ix.ignore.end(), 0);  // a short read ignores nothing
+  }
+  fclose(f);
+}
+
+bool hd_ignored(const char *name) {
+  if (ix.ignore.empty() || !ix.ignore[0]) return false;
+  char probe[HD_PATH_MAX + 4];
+  const int len = snprintf(probe, sizeof probe, "\n%s\n", name);
+  if (len < 0 || len >= (int)sizeof probe) return false;
+  return strstr(ix.ignore.data(), probe) != nullptr;
 }
 
 void hd_index_build(void) {
@@ -178,6 +235,9 @@ void hd_index_reset(void) {
   ix.mask = 0;
   memset(ix.bitset, 0, sizeof ix.bitset);
   memset(ix.gbitset, 0, sizeof ix.gbitset);
+  ix.ignore.clear();
+  ix.ignore.shrink_to_fit();
+  ix.entered.clear();
 }
 
 int hd_name_count(void) { return (int)ix.names.size(); }

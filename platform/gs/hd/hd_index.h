@@ -20,8 +20,17 @@ static_assert(offsetof(HdName, width) == 16 && offsetof(HdName, fmt) == 24 && of
 constexpr int HD_SCAN_DEPTH_MAX = 8;
 constexpr int HD_PATH_MAX = 4095;
 
-// Indexes one folder recursively (depth starts at 0); appends records.
+constexpr long HD_IGNORE_MAX = 16l << 20;  // bytes of ignore.txt read at most
+
+// Indexes one folder recursively (depth starts at 0); appends records. With
+// pc_variant.hd_ignore_list, symbolic links to folders are entered (each
+// folder once) and files named in the ignore list are skipped.
 void hd_scan(const char *folder, int depth);
+// Loads "<folder>/ignore.txt" as the ignore list (one name a line, LF, CR
+// or CR LF); a missing, unreadable or oversized file ignores nothing.
+void hd_ignore_load(const char *folder);
+// The ignore list names this file (whole line, byte for byte).
+bool hd_ignored(const char *name);
 // Builds hd_ntab, hd_ths, hd_shapes and both format bit sets from all records.
 void hd_index_build(void);
 // Forgets every record and table (start-up, tests).

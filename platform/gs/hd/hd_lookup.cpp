@@ -116,9 +116,10 @@ bool try_upload_regions(const GsDrawState *st, s32 fmt, u32 tw, u32 th, HdEntry 
   return false;
 }
 
-// Palettized textures of a pack from the game's own folders: named by the
-// region the raw CLAMP register gives.
-bool try_game_region(const GsDrawState *st, s32 fmt, u32 tw, u32 th, HdEntry *e) {
+}  // namespace
+
+bool hd_game_try(const GsDrawState *st, s32 fmt, u32 tw, u32 th, HdEntry *e) {
+  if (!hd_fmt_game_region(fmt)) return false;
   hd_set_game_region(1);
   HdRegion r = hd_region(st, tw, th);
   hd_set_game_region(0);
@@ -146,6 +147,8 @@ bool try_game_region(const GsDrawState *st, s32 fmt, u32 tw, u32 th, HdEntry *e)
   *e = probe;
   return true;
 }
+
+namespace {
 
 // A new entry for the key, from GS memory.
 void build(const GsDrawState *st, const Key &k, s32 fmt, u32 tw, u32 th, HdEntry *e) {
@@ -178,7 +181,7 @@ void build(const GsDrawState *st, const Key &k, s32 fmt, u32 tw, u32 th, HdEntry
   bool ok = false;
   if (!r.u_on && !r.v_on && c.wms == 1 && c.wmt == 1) ok = try_upload_regions(st, fmt, tw, th, e);
   if (!ok) ok = hd_try(st, fmt, tw, th, r, e);
-  if (!ok && palettized(st->tpsm) && hd_fmt_game_region(fmt)) try_game_region(st, fmt, tw, th, e);
+  if (!ok && palettized(st->tpsm)) hd_game_try(st, fmt, tw, th, e);
 }
 
 void log_lookup(const GsDrawState *st, const HdEntry &e, u32 tw, u32 th) {

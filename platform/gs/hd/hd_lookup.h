@@ -17,6 +17,13 @@ constexpr int HD_SCACHE = 8192;
 // renderer's current palette row.
 u32 hd_lookup(const GsDrawState *st, u32 ds_serial, u32 clut_row);
 
+// The lookup of a texture the game renders itself (its key `fmt` marked by
+// a "/pc-port/" pack file): the region the raw CLAMP register gives, else
+// the memory-region guess; with a pack entry of that shape, blocks not
+// pending a write and a known hash, fills the entry's hash, region and raw
+// content hash and returns true. Both programs' lookups call it.
+bool hd_game_try(const GsDrawState *st, s32 fmt, u32 tw, u32 th, HdEntry *e);
+
 // What a batch of that entry draws with, taken at submission: false when
 // the replacement is no longer resident.
 struct HdBind {

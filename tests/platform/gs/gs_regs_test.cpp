@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/memory.h"
@@ -16,6 +18,8 @@
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/soft/soft.h"
 #include "support/gif_packet.h"
+#include "support/gs_scene.h"
+#include "support/second_program.h"
 
 namespace {
 
@@ -364,6 +368,112 @@ TEST_F(GsDraws, WidescreenSqueezesTwoDimensionalDrawsIntoTheDisplayedBuffer) {
   EXPECT_EQ(cmds[0].v[0].x, 144.0f);
   EXPECT_EQ(cmds[0].state.scax0, 144);
   EXPECT_EQ(cmds[0].state.scax1, 623);  // 559 + 64
+}
+
+// One primitive of the second game's widescreen cases and what comes out,
+// in each program where the two differ.
+struct PrimSqueezeCase {
+  const char *name;
+  bool widescreen;
+  int path;
+  u32 type;  // PRIM type
+  bool tme, abe, fst;
+  u32 tw, th, tfx;
+  int ztst;  // -1: no depth test
+  u32 rgba;  // A << 24 | B << 16 | G << 8 | R at every vertex
+  int nv;
+  f32 x[3], y[3], u[3], v[3];
+  u32 z;
+  s32 shift;
+  struct Want {
+    f32 x[3];
+    s32 scax0 = 0, scax1 = 0;
+    bool region = false;  // region clamp to [minu, maxu] x [minv, maxv], MMAG on
+    u32 minu = 0, maxu = 0, minv = 0, maxv = 0;
+  } second;
+  bool first_same;
+  Want first;  // when first_same is false
+};
+
+constexpr u32 GREY = 0x80808080u, BLACK_HALF = 0x80000000u, GREY_LOW = 0x40808080u;
+
+TEST_F(GsDraws, SecondGameSqueezeByItsOwnRules) {
+  static const PrimSqueezeCase cases[] = {
+      {"widescreen off", false, 3, 6, false, false, false, 0, 0, 0, -1, GREY, 2,
+       {0, 200}, {100, 300}, {}, {}, 0, 0, {{0, 200}, 0, 639}, true, {}},
+      {"full-screen black fade at depth 0", true, 3, 6, false, true, false, 0, 0, 0, -1, BLACK_HALF, 2,
+       {0, 640}, {0, 448}, {}, {}, 0, 0, {{0, 640}, 0, 639}, true, {}},
+      {"200-wide window at the left edge", true, 3, 6, false, false, false, 0, 0, 0, -1, GREY, 2,
+       {0, 200}, {100, 300}, {}, {}, 0, 0, {{80, 230}, 80, 559}, true, {}},
+      {"the window shifted", true, 3, 6, false, false, false, 0, 0, 0, -1, GREY, 2,
+       {0, 200}, {100, 300}, {}, {}, 0, 64, {{144, 294}, 144, 623}, true, {}},
+      {"800-wide blended background", true, 3, 6, true, true, false, 8, 8, 0, -1, GREY, 2,
+       {-80, 720}, {0, 448}, {}, {}, 0, 0, {{-60, 700}, 0, 639}, true, {}},
+      {"wide opaque bar inside", true, 3, 6, false, false, false, 0, 0, 0, -1, GREY, 2,
+       {0, 640}, {100, 200}, {}, {}, 0, 0, {{80, 560}, 80, 559}, true, {}},
+      {"wide bar reaching the bottom", true, 3, 6, false, false, false, 0, 0, 0, -1, GREY, 2,
+       {0, 640}, {300, 447}, {}, {}, 0, 0, {{0, 640}, 0, 639}, true, {}},
+      {"wide blended bar, alpha below 128", true, 3, 6, false, true, false, 0, 0, 0, -1, GREY_LOW, 2,
+       {0, 640}, {0, 200}, {}, {}, 0, 0, {{80, 560}, 80, 559}, true, {}},
+      {"3D triangle", true, 3, 3, false, false, false, 0, 0, 0, -1, GREY, 3,
+       {10, 100, 50}, {10, 10, 90}, {}, {}, 1000, 0, {{10, 100, 50}, 0, 639}, true, {}},
+      {"sprite at pixel centres with texels", true, 3, 6, true, false, true, 6, 6, 1, 2, GREY, 2,
+       {100.5f, 164.5f}, {50.5f, 82.5f}, {0, 64}, {0, 32}, 100, 0,
+       {{155.375f, 203.375f}, 80, 559, true, 0, 63, 0, 31}, true, {}},
+      {"sprite a sixteenth left of the centres", true, 3, 6, true, false, true, 6, 6, 1, 2, GREY, 2,
+       {100.4375f, 164.4375f}, {50.5f, 82.5f}, {0, 64}, {0, 32}, 100, 0, {{100.4375f, 164.4375f}, 0, 639}, false,
+       {{155.328125f, 203.328125f}, 80, 559, true, 0, 63, 0, 31}},
+      {"sprite of one texel column", true, 3, 6, true, false, true, 6, 6, 1, 2, GREY, 2,
+       {100.5f, 164.5f}, {50.5f, 82.5f}, {5, 5}, {0, 32}, 100, 0, {{155.375f, 203.375f}, 80, 559}, false,
+       {{155.375f, 203.375f}, 80, 559, true, 5, 5, 0, 31}},
+      {"path 1", true, 1, 6, false, false, false, 0, 0, 0, -1, GREY, 2,
+       {0, 200}, {100, 300}, {}, {}, 0, 0, {{0, 200}, 0, 639}, true, {}},
+  };
+  gs.ws_fbw = 10;
+  gs.ws_fbh = 448;
+  gs.ws_fb_page[0] = 7;
+  gs.ws_fb_page[1] = 9;
+  for (int program = 2; program >= 1; --program) {
+    for (const PrimSqueezeCase &c : cases) {
+      std::unique_ptr<zt::SecondProgram> second;
+      if (program == 2) second.reset(new zt::SecondProgram);
+      const PrimSqueezeCase::Want &want = program == 2 || c.first_same ? c.second : c.first;
+      const std::string name = std::string(c.name) + (program == 2 ? " (second)" : " (first)");
+      pc_widescreen = c.widescreen;
+      gs.ws_shift = c.shift;
+      zt::Tex0 t;
+      t.tbp = 8192, t.tbw = 4, t.tw = c.tw, t.th = c.th, t.tfx = c.tfx;
+      std::vector<std::pair<u32, u64>> w = {
+          {GS_REG_XYOFFSET_1, 1024 * 16 | (u64)(1024 * 16) << 32},
+          {GS_REG_FRAME_1, zt::frame_reg(7, 10, 0)},
+          {GS_REG_SCISSOR_1, zt::scissor_reg(0, 639, 0, 447)},
+          {GS_REG_TEST_1, zt::test_reg(c.ztst)},
+          {GS_REG_TEX0_1, t.value()},
+          {GS_REG_CLAMP_1, 0},
+          {GS_REG_TEX1_1, 0},
+          {GS_REG_PRIM, zt::prim_reg(c.type, false, c.tme, false, c.abe, c.fst)},
+          {GS_REG_RGBAQ, zt::rgbaq_reg(c.rgba & 255, c.rgba >> 8 & 255, c.rgba >> 16 & 255, c.rgba >> 24)}};
+      for (int i = 0; i < c.nv; ++i) {
+        w.push_back({GS_REG_UV, zt::uv_reg(c.u[i], c.v[i])});
+        w.push_back({GS_REG_XYZ2, zt::xyz2_reg(c.x[i] + 1024, c.y[i] + 1024, c.z)});
+      }
+      regs(w, c.path);
+      auto cmds = take();
+      ASSERT_EQ(cmds.size(), 1u) << name;
+      const GsCommand &cmd = cmds[0];
+      for (int i = 0; i < c.nv; ++i) EXPECT_FLOAT_EQ(cmd.v[i].x, want.x[i]) << name << " vertex " << i;
+      EXPECT_EQ(cmd.state.scax0, want.scax0) << name;
+      EXPECT_EQ(cmd.state.scax1, want.scax1) << name;
+      EXPECT_EQ(cmd.state.wms == 2 && cmd.state.wmt == 2, want.region) << name;
+      EXPECT_EQ(cmd.state.mmag == 1, want.region) << name;
+      if (want.region) {
+        EXPECT_EQ(cmd.state.minu, want.minu) << name;
+        EXPECT_EQ(cmd.state.maxu, want.maxu) << name;
+        EXPECT_EQ(cmd.state.minv, want.minv) << name;
+        EXPECT_EQ(cmd.state.maxv, want.maxv) << name;
+      }
+    }
+  }
 }
 
 TEST_F(GsDraws, FinishSetsItsCsrBitAndKeepsTheOthers) {

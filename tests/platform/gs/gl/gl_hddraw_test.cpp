@@ -22,6 +22,7 @@
 #include "support/gs_scene.h"
 #include "support/hd_pack.h"
 #include "support/png_decode.h"
+#include "support/second_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -340,6 +341,45 @@ TEST_F(GlHdDraw, DumpedTextureMadeIntoAPackFileReplacesIt) {
   HdBind b;
   ASSERT_TRUE(hd_entry_bind(k->hd_entry, &b)) << "the made file replaces the texture";
   EXPECT_EQ(b.width, 64);
+}
+
+// The second program's texture shots through the renderer's own read: the
+// displayed target's pixels on every second frame, and no shot of a
+// rectangle past the target or of a buffer without one.
+TEST_F(GlHdDraw, SecondProgramShotsAreTheTargetsPixels) {
+  zt::EnvScope scale("ZORV_PC_GL_SCALE", "1");
+  zt::EnvScope pack("ZORV_PC_TEXTURE_DIR", dir / "no-pack");
+  zt::EnvScope shot("ZORV_PC_TEXTURE_SHOT", dir.path());
+  zt::EnvScope every("ZORV_PC_TEXTURE_SHOT_EVERY", "2");
+  zt::SecondProgram second;
+  up();
+  if (gl_scale != 1) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  hd_reset_for_tests();  // the shot settings read again, from frame 1
+  zt::GifPacket p = frame_setup();
+  flat(p, 0, 0, 32, 32, 0xFF, 0, 0);
+  flat(p, 32, 0, 32, 32, 0, 0xFF, 0);
+  flat(p, 0, 32, 64, 32, 0x10, 0x20, 0xC0);
+  play(p);
+  const std::vector<u8> want = shown(0, 0, 64, 64);
+  ASSERT_EQ(want.size(), 64u * 64 * 3);
+  gsgl_hdtex_frame(0, 4, PSMCT32, 0, 0, 64, 64);  // frame 2
+  gsgl_hdtex_frame(0, 4, PSMCT32, 0, 0, 64, 64);
+  gsgl_hdtex_frame(0, 4, PSMCT32, 0, 0, 64, 4096);  // frame 4: past the target
+  gsgl_hdtex_frame(0, 4, PSMCT32, 0, 0, 64, 64);
+  gsgl_hdtex_frame(0x3000, 4, PSMCT32, 0, 0, 64, 64);  // frame 6: no target
+  ASSERT_EQ(hd_frame_now(), 6u);
+  EXPECT_FALSE(zt::path_exists(dir / "hd_000003.ppm"));
+  EXPECT_FALSE(zt::path_exists(dir / "hd_000004.ppm"));
+  EXPECT_FALSE(zt::path_exists(dir / "hd_000006.ppm"));
+  bool ok = false;
+  const std::string ppm = zt::read_file(dir / "hd_000002.ppm", &ok);
+  ASSERT_TRUE(ok);
+  const std::string head = "P6\n64 64\n255\n";
+  ASSERT_EQ(ppm.size(), head.size() + want.size());
+  EXPECT_EQ(ppm.substr(0, head.size()), head);
+  EXPECT_EQ(ppm.substr(head.size()), std::string(want.begin(), want.end()));
+  EXPECT_EQ(px(want, 64, 40, 10, 1), 0xFF) << "the green square";
+  EXPECT_EQ(px(want, 64, 10, 50, 2), 0xC0);
 }
 
 }  // namespace

@@ -220,3 +220,108 @@ TEST(HdDumpAlso, ParsedWithBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's read stood in for: a rectangle of w x h GS pixels at scale
+// 2, each GL pixel's bytes from its place and the frame.
+struct ShotReads {
+  int calls = 0;
+  u32 bp = 0, bw = 0, psm = 0;
+};
+ShotReads shot_reads;
+bool fake_shot(u32 bp, u32 bw, u32 psm, u32, u32, u32 w, u32 h, std::vector<u8> *rgb, int *ow, int *oh) {
+  ++shot_reads.calls;
+  shot_reads.bp = bp, shot_reads.bw = bw, shot_reads.psm = psm;
+  *ow = (int)w * 2;
+  *oh = (int)h * 2;
+  rgb->resize((size_t)*ow * *oh * 3);
+  for (size_t i = 0; i < rgb->size(); ++i) (*rgb)[i] = (u8)(i * 7 + hd_frame_now());
+  return true;
+}
+
+struct ShotCase {
+  const char *name;
+  bool folder;        // ZORV_PC_TEXTURE_SHOT set
+  const char *every;  // ZORV_PC_TEXTURE_SHOT_EVERY, or unset
+  u32 frames;         // frames run from the first
+  std::set<std::string> want;
+};
+
+class HdShot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hd_reset_for_tests();
+    hd_shot_set_reader(fake_shot);
+    shot_reads = ShotReads{};
+  }
+  void TearDown() override {
+    hd_shot_set_reader(nullptr);
+    hd_reset_for_tests();
+  }
+  // Frames up to `last`, each with its shot hook, as the frame step runs it.
+  void run(u32 last) {
+    while (hd_frame_now() < last) {
+      hd_frame_advance();
+      hd_shot(0x1A40, 10, 0, 0, 0, 4, 3);
+    }
+  }
+};
+
+TEST_F(HdShot, ShotsOnEveryIntervalFrameOnlyWithTheFolder) {
+  const std::set<std::string> each_300 = {"hd_000300.ppm", "hd_000600.ppm"};
+  static const ShotCase cases[] = {
+      {"by default every 300th frame", true, nullptr, 601, each_300},
+      {"every second frame", true, "2", 7, {"hd_000002.ppm", "hd_000004.ppm", "hd_000006.ppm"}},
+      {"zero means 300", true, "0", 601, each_300},
+      {"below zero means 300", true, "-4", 601, each_300},
+      {"not a number means 300", true, "x", 601, each_300},
+      {"past 32 bits", true, "4294967296", 10, {}},
+      {"without the folder nothing", false, "1", 10, {}},
+  };
+  for (const ShotCase &c : cases) {
+    zt::TempDir dir;
+    hd_reset_for_tests();
+    shot_reads = ShotReads{};
+    std::unique_ptr<zt::EnvScope> folder, every;
+    if (c.folder) folder.reset(new zt::EnvScope("ZORV_PC_TEXTURE_SHOT", dir.path()));
+    else unsetenv("ZORV_PC_TEXTURE_SHOT");
+    if (c.every) every.reset(new zt::EnvScope("ZORV_PC_TEXTURE_SHOT_EVERY", c.every));
+    else unsetenv("ZORV_PC_TEXTURE_SHOT_EVERY");
+    run(c.frames);
+    EXPECT_EQ(files_in(dir.path()), c.want) << c.name;
+    EXPECT_EQ(shot_reads.calls, (int)c.want.size()) << c.name << ": the target read on shot frames only";
+  }
+}
+
+TEST_F(HdShot, PictureIsTheTargetsRectangleAtTheRenderScale) {
+  zt::TempDir dir;
+  zt::EnvScope folder("ZORV_PC_TEXTURE_SHOT", dir.path());
+  zt::EnvScope every("ZORV_PC_TEXTURE_SHOT_EVERY", "5");
+  run(5);
+  EXPECT_EQ(shot_reads.bp, 0x1A40u);
+  EXPECT_EQ(shot_reads.bw, 10u);
+  bool ok = false;
+  const std::string ppm = zt::read_file(dir / "hd_000005.ppm", &ok);
+  ASSERT_TRUE(ok);
+  const std::string head = "P6\n8 6\n255\n";
+  ASSERT_EQ(ppm.size(), head.size() + 8 * 6 * 3);
+  EXPECT_EQ(ppm.substr(0, head.size()), head);
+  for (size_t i = 0; i < 8 * 6 * 3; ++i) ASSERT_EQ((u8)ppm[head.size() + i], (u8)(i * 7 + 5)) << i;
+}
+
+TEST_F(HdShot, AFolderThatCannotBeWrittenIsReportedOnce) {
+  zt::TempDir dir;
+  zt::EnvScope folder("ZORV_PC_TEXTURE_SHOT", dir / "missing");
+  zt::EnvScope every("ZORV_PC_TEXTURE_SHOT_EVERY", "1");
+  zt::StderrCapture err;
+  run(4);
+  const std::string log = err.take();
+  const std::string said = "hdtex: cannot write the texture shot " + dir.path() + "/missing/hd_000002.ppm";
+  const size_t at = log.find(said);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("hdtex: cannot write", at + 1), std::string::npos) << "said once: " << log;
+  EXPECT_EQ(shot_reads.calls, 3);
+}
+
+}  // namespace

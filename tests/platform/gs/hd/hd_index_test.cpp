@@ -7,9 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/gs/hd/hd.h"
+#include "platform/gs/hd/hd_load.h"
+#include "support/capture.h"
+#include "support/env_scope.h"
+#include "support/second_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -120,7 +127,7 @@ TEST_F(HdIndex, LongPathsAndLinksAreSkipped) {
   ASSERT_GE(f, 0);
   close(f);
   close(fd);
-  // A link to a folder is not followed.
+  // A link to a folder is not followed (by the first program).
   touch(base + "/real/5-00000000.dds");
   ASSERT_EQ(symlink((base + "/real").c_str(), (base + "/link").c_str()), 0);
   hd_scan(base.c_str(), 0);
@@ -129,6 +136,133 @@ TEST_F(HdIndex, LongPathsAndLinksAreSkipped) {
     EXPECT_EQ(std::string(hd_name_path(i)).find(std::string(100, 'a')), std::string::npos);
     EXPECT_LE(strlen(hd_name_path(i)), 4095u);
   }
+}
+
+// The pack of the ignore-list cases: one name in three folders, a folder
+// named like a file, and one name that only a list with blanks would hide.
+void ignore_pack(const zt::TempDir &dir) {
+  touch(dir / "a-00000000.dds");
+  touch(dir / "b-00000000.dds");
+  touch(dir / "sub/a-00000000.dds");
+  touch(dir / "sub/deep/a-00000000.dds");
+  touch(dir / "c-00000000.dds/d-00000000.dds");  // a folder with a file's name
+}
+
+// The loaded paths below the pack folder, sorted.
+std::vector<std::string> loaded(const zt::TempDir &dir) {
+  std::vector<std::string> out;
+  for (int i = 0; i < hd_name_count(); ++i) out.push_back(std::string(hd_name_path(i)).substr(dir.path().size() + 1));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct IgnoreCase {
+  const char *name;
+  const char *list;  // ignore.txt's bytes; null: no file
+  size_t size;
+  std::vector<std::string> want;
+};
+
+TEST_F(HdIndex, IgnoreListSkipsListedFilesInEveryFolder) {
+  const std::vector<std::string> all = {"a-00000000.dds", "b-00000000.dds", "c-00000000.dds/d-00000000.dds",
+                                        "sub/a-00000000.dds", "sub/deep/a-00000000.dds"};
+  const std::vector<std::string> no_a = {"b-00000000.dds", "c-00000000.dds/d-00000000.dds"};
+  static const IgnoreCase cases[] = {
+      {"no ignore.txt", nullptr, 0, all},
+      {"empty", "", 0, all},
+      {"Unix line ends", "x\na-00000000.dds\ny\n", 0, no_a},
+      {"Windows line ends", "x\r\na-00000000.dds\r\ny\r\n", 0, no_a},
+      {"old Mac line ends", "x\ra-00000000.dds\ry", 0, no_a},
+      {"first line, no line end", "a-00000000.dds", 0, no_a},
+      {"trailing blanks", "a-00000000.dds  \nb-00000000.dds\t\n", 0, all},
+      {"other case", "A-00000000.DDS\n", 0, all},
+      {"with its folder", "sub/a-00000000.dds\n", 0, all},
+      {"a part of a name", "00000000.dds\na-0000\n", 0, all},
+      {"a folder's name", "c-00000000.dds\n", 0, all},
+      {"two names", "b-00000000.dds\nd-00000000.dds\n", 0,
+       {"a-00000000.dds", "sub/a-00000000.dds", "sub/deep/a-00000000.dds"}},
+      {"a zero byte ends the list", "a-00000000.dds\0b-00000000.dds\n", 30, {"b-00000000.dds",
+       "c-00000000.dds/d-00000000.dds"}},
+  };
+  zt::SecondProgram second;
+  for (const IgnoreCase &c : cases) {
+    zt::TempDir dir;
+    ignore_pack(dir);
+    if (c.list) ASSERT_TRUE(zt::write_file(dir / "ignore.txt", std::string(c.list, c.size ? c.size : strlen(c.list))));
+    hd_index_reset();
+    hd_ignore_load(dir.path().c_str());
+    hd_scan(dir.path().c_str(), 0);
+    EXPECT_EQ(loaded(dir), c.want) << c.name;
+  }
+}
+
+TEST_F(HdIndex, IgnoreListOversizedOrUnreadableIgnoresNothing) {
+  zt::SecondProgram second;
+  zt::TempDir dir;
+  ignore_pack(dir);
+  // Sparse: past the cap without writing 16 MB.
+  ASSERT_TRUE(zt::write_file(dir / "ignore.txt", "a-00000000.dds\n"));
+  ASSERT_EQ(truncate((dir / "ignore.txt").c_str(), HD_IGNORE_MAX + 1), 0);
+  zt::StderrCapture err;
+  hd_ignore_load(dir.path().c_str());
+  EXPECT_NE(err.take().find("hdtex: " + dir / "ignore.txt" + " is larger than 16 MB: nothing ignored"),
+            std::string::npos);
+  hd_scan(dir.path().c_str(), 0);
+  EXPECT_EQ(hd_name_count(), 5);
+  EXPECT_FALSE(hd_ignored("a-00000000.dds"));
+  // A folder named ignore.txt reads as nothing.
+  zt::TempDir other;
+  ASSERT_EQ(mkdir((other / "ignore.txt").c_str(), 0755), 0);
+  hd_ignore_load(other.path().c_str());
+  EXPECT_FALSE(hd_ignored("a-00000000.dds"));
+  EXPECT_FALSE(hd_ignored(""));
+}
+
+TEST_F(HdIndex, PackSetUpLoadsTheIgnoreListForTheSecondProgramOnly) {
+  zt::TempDir dir;
+  touch(dir / "a-00000000.dds");
+  ASSERT_TRUE(zt::write_file(dir / "ignore.txt", "a-00000000.dds\n"));
+  zt::EnvScope pack("ZORV_PC_TEXTURE_DIR", dir.path());
+  const HdTexOps none{};
+  {
+    zt::SecondProgram second;
+    EXPECT_EQ(hd_setup(&none), nullptr) << "the pack's one file is ignored";
+    EXPECT_EQ(hd_name_count(), 0);
+    EXPECT_TRUE(hd_ignored("a-00000000.dds"));
+  }
+  hd_reset_for_tests();
+  // The first program has no ignore list: the file is indexed and HD is on.
+  EXPECT_NE(hd_setup(&none), nullptr);
+  EXPECT_EQ(hd_name_count(), 1);
+  EXPECT_FALSE(hd_ignored("a-00000000.dds"));
+  hd_reset_for_tests();
+}
+
+TEST_F(HdIndex, SecondProgramFollowsLinksToFoldersAndEndsLoops) {
+  zt::SecondProgram second;
+  zt::TempDir dir, elsewhere;
+  touch(elsewhere / "linked/5-00000000.dds");
+  touch(dir / "1-00000000.dds");
+  ASSERT_EQ(symlink((elsewhere / "linked").c_str(), (dir / "link").c_str()), 0);
+  // A loop back to the pack folder, and a link to a file.
+  ASSERT_EQ(symlink(dir.path().c_str(), (dir / "loop").c_str()), 0);
+  touch(elsewhere / "6-00000000.dds");
+  ASSERT_EQ(symlink((elsewhere / "6-00000000.dds").c_str(), (dir / "6-00000000.dds").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "missing").c_str(), (dir / "dangling").c_str()), 0);
+  hd_scan(dir.path().c_str(), 0);
+  std::vector<u64> found;
+  for (int i = 0; i < hd_name_count(); ++i) found.push_back(hd_name(i)->tex_hash);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<u64>{1, 5, 6})) << "each folder once";
+  // Two links to one folder: entered once.
+  ASSERT_EQ(symlink((elsewhere / "linked").c_str(), (dir / "again").c_str()), 0);
+  hd_index_reset();
+  hd_scan(dir.path().c_str(), 0);
+  EXPECT_EQ(hd_name_count(), 3);
+  // A scan started again enters them again.
+  hd_index_reset();
+  hd_scan(dir.path().c_str(), 0);
+  EXPECT_EQ(hd_name_count(), 3);
 }
 
 TEST_F(HdIndex, TablesAnswerForEveryRecord) {

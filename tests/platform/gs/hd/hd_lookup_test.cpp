@@ -225,6 +225,61 @@ TEST_F(HdLookup, RegionsFromThe200By150Upload) {
   EXPECT_EQ(after.no_size, before.no_size + 1);
 }
 
+// Textures the game renders itself: named in the pack's "/pc-port/" folders
+// by the region the raw CLAMP register gives, which the decoded state of a
+// palettized texture does not show.
+TEST_F(HdLookup, GameRenderedTexturesFoundByTheirRawRegion) {
+  const Up game{0x1000, 4, PSMT8, 0, 0, 256, 256}, plain{0x2000, 2, PSMT8, 0, 0, 128, 128};
+  const std::vector<u8> gi = pattern(256 * 256, 11), pi = pattern(128 * 128, 12);
+  std::vector<u8> game_texels, plain_texels;
+  for (u32 y = 0; y < 32; ++y) {
+    game_texels.insert(game_texels.end(), &gi[y * 256], &gi[y * 256 + 64]);
+    plain_texels.insert(plain_texels.end(), &pi[y * 128], &pi[y * 128 + 64]);
+  }
+  const u64 clamp = 2 | 2 << 2 | 63ull << 14 | 31ull << 34;  // region clamp 0..63 x 0..31
+  GsDrawState gs = texture(game.bp, 4, PSMT8, 8, 8, 0x3000), ps = texture(plain.bp, 2, PSMT8, 7, 7, 0x3000);
+  gs.ctx_regs[GS_CLAMP] = ps.ctx_regs[GS_CLAMP] = clamp;
+  const s32 gfmt = PSMT8 | 8 << 6 | 8 << 10, pfmt = PSMT8 | 7 << 6 | 7 << 10;
+  std::vector<u32> pal(256);
+  {
+    zt::Lcg r(9);
+    for (u32 &e : pal) e = r.next() | 0x80000000u;
+  }
+  file("pc-port/" + zt::hd_file_name(zt::hd_texels_hash(game_texels), zt::hd_palette_hash(pal), 64, 32, gfmt));
+  // The same naming outside "/pc-port/": the region rule of the game's
+  // textures does not apply.
+  file(zt::hd_file_name(zt::hd_texels_hash(plain_texels), zt::hd_palette_hash(pal), 64, 32, pfmt));
+  start(false);
+  upload(game, gi);
+  upload(plain, pi);
+  load_palette(0x3000, 9, gs);
+
+  HdEntry e{};
+  ASSERT_TRUE(hd_game_try(&gs, gfmt, 8, 8, &e));
+  EXPECT_EQ(e.found, 1u);
+  EXPECT_EQ((u64)e.hash_hi << 32 | e.hash_lo, zt::hd_texels_hash(game_texels));
+  EXPECT_EQ(e.x0, 0);
+  EXPECT_EQ(e.x1, 64);
+  EXPECT_EQ(e.y1, 32);
+  EXPECT_NE((u64)e.raw_hi << 32 | e.raw_lo, 0u) << "the raw content hash of the region";
+  HdEntry p{};
+  EXPECT_FALSE(hd_game_try(&ps, pfmt, 7, 7, &p)) << "not a game texture's key";
+
+  EXPECT_EQ(look(gs, 1), 0u);
+  EXPECT_EQ(look(ps, 1), 0u);
+  frame();
+  const u32 found = look(gs, 1);
+  ASSERT_NE(found, 0u);
+  HdBind b;
+  ASSERT_TRUE(hd_entry_bind(found, &b));
+  EXPECT_EQ(b.width, 64);
+  EXPECT_EQ(b.height, 32);
+  EXPECT_EQ(look(ps, 1), 0u);
+  // The region rendered again: the game texture is looked up anew.
+  upload(game, pattern(256 * 256, 13));
+  EXPECT_EQ(look(gs, 1), 0u);
+}
+
 TEST_F(HdLookup, SoftShadowFolderGivesModeTwo) {
   const Up u{0x1000, 1, PSMCT32, 0, 0, 32, 32};
   upload(u, pattern(32 * 32 * 4, 10));
