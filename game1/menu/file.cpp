@@ -550,6 +550,17 @@ void state_folder() {
     go(FILE_FAILED);
 }
 
+// True once the chosen port answered a request; a failure goes to 144.
+bool card_answered() {
+  const u16 s = port_status();
+  if (s == CARD_BUSY) return false;
+  if (s != CARD_READY) {
+    go(FILE_FAILED);
+    return false;
+  }
+  return true;
+}
+
 // Free space after a write: 165 KB kept for every new-file slot, and as
 // many cannot-save slots turned into new-file slots as the rest allows.
 void recount() {
@@ -576,12 +587,7 @@ void state_write() {
     fs.gauge_value = 7;
     return;
   }
-  const u16 s = port_status();
-  if (s == CARD_BUSY) return;
-  if (s != CARD_READY) {
-    go(FILE_FAILED);
-    return;
-  }
+  if (!card_answered()) return;
   if (!f.counter) {
     if (f.result != (s32)SAVE_DATA_BYTES) {
       pc_log("file: slot %u: the save was written as %d bytes, not %u", f.selected + 1, f.result, SAVE_DATA_BYTES);
@@ -613,12 +619,7 @@ void state_read() {
     request(ZGL_MC_LOAD, f.selected, read_buffer(), (s32)READ_BYTES, &f.result);
     return;
   }
-  const u16 s = port_status();
-  if (s == CARD_BUSY) return;
-  if (s != CARD_READY) {
-    go(FILE_FAILED);
-    return;
-  }
+  if (!card_answered()) return;
   // The file may have changed since the listing: it is checked again.
   const u8 *r = read_buffer();
   if (f.result != (s32)SAVE_DATA_BYTES || !FileSaveDataValid(r, f.result) || !thumbnail_ok(r)) {

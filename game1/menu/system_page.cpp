@@ -181,6 +181,7 @@ void list_step() {
   }
 }
 
+// The Selection window of an option, or the Yes/No of the defaults.
 void selection_step_run(bool first) {
   sSystemWork &s = work();
   if (first) s.select = 0;
@@ -188,29 +189,13 @@ void selection_step_run(bool first) {
   s.select = (u8)MenuSelectMove(s.select, 2, 0);
   const u16 pressed = PadData[0].word2.pressed;
   if (pressed & ZGL_PAD_CIRCLE) {
-    apply(s.sub, s.select);
-    request(SYS_LIST, 8);
-    sound(SOUND_ACCEPT);
-  } else if (pressed & ZGL_PAD_CROSS) {
-    request(SYS_LIST, 8);
-    sound(SOUND_BACK);
-  }
-}
-
-void default_step(bool first) {
-  sSystemWork &s = work();
-  if (first) s.select = 0;
-  if (s.wait) return;
-  s.select = (u8)MenuSelectMove(s.select, 2, 0);
-  const u16 pressed = PadData[0].word2.pressed;
-  if (pressed & ZGL_PAD_CIRCLE) {
-    if (s.select == 0) {
+    const bool refused = s.sub == SYS_DEFAULT && s.select != 0;
+    if (s.sub == SYS_DEFAULT && !refused)
       MenuSystemInitSet();
-      sound(SOUND_ACCEPT);
-    } else {
-      sound(SOUND_BACK);
-    }
+    else if (s.sub != SYS_DEFAULT)
+      apply(s.sub, s.select);
     request(SYS_LIST, 8);
+    sound(refused ? SOUND_BACK : SOUND_ACCEPT);
   } else if (pressed & ZGL_PAD_CROSS) {
     request(SYS_LIST, 8);
     sound(SOUND_BACK);
@@ -390,8 +375,8 @@ void subMenuSystemMain(void) {
     case SYS_SOUND:
     case SYS_RADAR:
     case SYS_VIBRATION:
-    case SYS_CURSOR: selection_step_run(first); break;
-    case SYS_DEFAULT: default_step(first); break;
+    case SYS_CURSOR:
+    case SYS_DEFAULT: selection_step_run(first); break;
     case SYS_LEAVE: leave_step(first); break;
     default: break;
   }
