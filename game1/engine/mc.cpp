@@ -304,6 +304,8 @@ s32 zglMcMain(void) {
           sceMcRead(w.handle, data, w.request.length);
         w.step = 1;
       } else {
+        // The bytes moved: a reader can tell a short file from a whole one.
+        set_result(result);
         sceMcClose(w.handle);
         w.state = 0;
       }

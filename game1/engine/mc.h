@@ -79,7 +79,8 @@ extern sMcWork pc_mc_workspace;
 
 void zglMcInitial(void);
 void zglMcReset(void);
-// 0 when queued; -1 (also in the result word) when refused.
+// 0 when queued; -1 (also in the result word) when refused. A load or save
+// ends with the bytes it moved in the result word, a failure with the error.
 s32 zglMcRequest(s32 port, s32 type, const sMcArgs *args, s32 *result);
 // ZGL_MC_BUSY while serving, else the card-state word. Once a frame.
 s32 zglMcMain(void);

@@ -39,6 +39,18 @@ void MenuModelMain(void) {
   if (MenuModelTask) zglTaskExecute(MenuModelTask);
 }
 
+void MenuModelMemorySet(s32) {
+  PC_STUB("menu", "MenuModelMemorySet");
+  if (mm.base) memset(mm.base, 0, mm.size);
+}
+
+void MenuModelMenuMotionLoad(void) { PC_STUB("menu", "MenuModelMenuMotionLoad"); }
+
+void MenuModelCreate(void **back, s32) {
+  PC_STUB("menu", "MenuModelCreate");
+  if (back) *back = nullptr;
+}
+
 void MenuModelAllBreak(void) {
   PC_STUB("menu", "MenuModelAllBreak");
   memset(MenuModelOut, 0, sizeof MenuModelOut);

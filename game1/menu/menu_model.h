@@ -19,4 +19,10 @@ void MenuModelMemoryInit(u8 *base, u32 size);
 void MenuModelMain(void);
 // Ends every model and load.
 void MenuModelAllBreak(void);
+// Clears the slots and lays the pool out for a page of layout `type`.
+void MenuModelMemorySet(s32 type);
+// Queues the menu motion pack of the pool's layout.
+void MenuModelMenuMotionLoad(void);
+// Starts a model of the character; its record's address into `back` when given.
+void MenuModelCreate(void **back, s32 character);
 }

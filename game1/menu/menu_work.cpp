@@ -19,6 +19,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
+#include "game1/menu/file.h"
 #include "game1/menu/menu_bg.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_model.h"
@@ -103,8 +104,7 @@ struct MenuWorkState {
   char load_name[ZGL_CD_NAME_MAX] = {};  // the failed (or last looked-up) load
   sTaskList *bg_list = nullptr;
   u8 *bg_block = nullptr;
-  s32 bg_camera = 0;
-  sPrintBackSprite back{};
+  u8 *tai = nullptr;  // the formation models' files
   MenuPageFunc page_override[MENU_LEAVE + 1] = {};
 };
 MenuWorkState mw;
@@ -568,7 +568,7 @@ u8 *MenuBgTaskInit(u8 *area, s32 camera) {
   u8 *p = (u8 *)zglTaskInitial(mw.bg_list, BG_TASKS, nullptr);
   mw.bg_block = align(p, 16);
   memset(mw.bg_block, 0, MENU_BG_BLOCK_BYTES);
-  mw.bg_camera = camera;
+  ((sMenuBgBlock *)mw.bg_block)->camera = camera;
   MenuBgRgba[0] = MenuBgRgba[1] = MenuBgRgba[2] = 128;
   gefMenuBgEntry(mw.bg_list, mw.bg_block);
   return mw.bg_block + MENU_BG_BLOCK_BYTES;
@@ -577,14 +577,14 @@ u8 *MenuBgTaskInit(u8 *area, s32 camera) {
 void MenuBgTaskMain(void) {
   if (!mw.bg_list) return;
   // The captured frame, kept in the spare buffer, under everything.
-  sPrintBackSprite &b = mw.back;
-  b = sPrintBackSprite{0, 0, 0, MenuBgRgba[0], MenuBgRgba[1], MenuBgRgba[2], 128, 512, 448, 512, 448};
-  endPrintExtFuncPack(PrintBackSprite2, &b);
+  endBackTexDraw((s32)(MenuBgRgba[0] | (u32)MenuBgRgba[1] << 8 | (u32)MenuBgRgba[2] << 16 | 128u << 24));
   zglTaskExecute(mw.bg_list);
 }
 
 void MenuBgTaskBreak(void) {
   if (!mw.bg_list) return;
+  // The panels see the end flag and remove themselves in this last run.
+  ((sMenuBgBlock *)mw.bg_block)->end = 1;
   zglTaskExecute(mw.bg_list);
   mw.bg_list = nullptr;
   mw.bg_block = nullptr;
@@ -592,6 +592,7 @@ void MenuBgTaskBreak(void) {
 
 u8 *MenuTairetuLoad(u8 *area, s32) {
   u8 *a = align(area, 128);
+  mw.tai = a;
   for (const TaiFile &f : kTai) menu_load_within(f.path, a + f.at, f.room, 1);
   return a + TAI_BYTES;
 }
@@ -667,6 +668,11 @@ s32 menu_load_within(const char *path, void *dest, u32 room, s32 async) {
     return -1;
   }
   return 0;
+}
+
+u8 *menu_tai_files(s32 file) {
+  if (!mw.tai || file < 0 || file >= (s32)(sizeof kTai / sizeof kTai[0])) return nullptr;
+  return mw.tai + kTai[file].at;
 }
 
 const char *menu_load_failed(void) { return mw.load_failed ? mw.load_name : nullptr; }

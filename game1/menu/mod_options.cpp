@@ -9,7 +9,9 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/save_data.h"
+#include "game1/menu/system_page.h"
 
 namespace {
 
@@ -100,6 +102,166 @@ void panel_input() {
     ms.titleOpen = false;
     pc_mod_defaults_save(&ms.titleOpts, (int)sizeof ms.titleOpts);
     sound(2);
+  }
+}
+
+// ---- The in-game panels of the System page.
+
+const char *const kSystemRows[3] = {"Load Save", "Return To Title", "Quit Game"};
+const char *const kSystemHelp[3] = {
+    "Load a memory card save or an autosave.",
+    "Back to the title screen. Unsaved progress is lost.",
+    "Close the game. Unsaved progress is lost.",
+};
+const u8 kConfirmHelp[] = "Press \xA1\xFB again to confirm, \xA1\xDF to cancel.";
+const u8 kHint[] = "\xA2\xA4: Mod Options   \xA2\xA2: Load / Title / Quit";
+const u8 kModTitle[] = "Mod Options", kSystemTitle[] = "System";
+enum : s32 { SYSTEM_LOAD = 0, SYSTEM_TITLE = 1, SYSTEM_QUIT = 2 };
+constexpr s32 PANEL_Z = 0x1100, PANEL_SHOWN_X = 40, PANEL_HIDDEN_X = 528, HINT_SHOWN_X = 64, HINT_Y = 300;
+
+struct PagePanel {
+  WindowDX win;
+  eMessage labels[ZMOD_ROWS], values[ZMOD_ROWS], help;
+  eCursol cursor;
+  s32 row;
+};
+struct SystemPanel {
+  WindowDX win;
+  eMessage lines[3], help;
+  eCursol cursor;
+  s32 row;
+  bool confirm;
+};
+struct Panels {
+  bool built = false;
+  PagePanel page;
+  SystemPanel sys;
+  eMessage hint;
+};
+Panels pn;
+
+sSystemWork &steps() { return *(sSystemWork *)MenuWork.work; }
+
+void panel_request(u8 sub, u8 wait) {
+  steps().request = sub;
+  steps().wait = wait;
+}
+
+void message(eMessage &m, const u8 *text) {
+  eMessageSet(&m, text);
+  m.mode = 32;
+}
+
+void build_panels() {
+  PagePanel &p = pn.page;
+  WindowDXSet(&p.win);
+  p.win.x = PANEL_HIDDEN_X, p.win.y = 92, p.win.z = PANEL_Z, p.win.w = 432, p.win.h = 252;
+  p.win.title = kModTitle;
+  p.win.state = WINDOW_OPEN;
+  for (s32 i = 0; i < ZMOD_ROWS; ++i) {
+    message(p.labels[i], (const u8 *)kRows[i].label);
+    message(p.values[i], nullptr);
+  }
+  message(p.help, nullptr);
+  eCursolSet(&p.cursor, CURSOL_HAND);
+  eCursolModeChange(&p.cursor, 32);
+  SystemPanel &y = pn.sys;
+  WindowDXSet(&y.win);
+  y.win.x = PANEL_HIDDEN_X, y.win.y = 140, y.win.z = PANEL_Z, y.win.w = 432, y.win.h = 108;
+  y.win.title = kSystemTitle;
+  y.win.state = WINDOW_OPEN;
+  for (s32 i = 0; i < 3; ++i) message(y.lines[i], (const u8 *)kSystemRows[i]);
+  message(y.help, nullptr);
+  eCursolSet(&y.cursor, CURSOL_HAND);
+  eCursolModeChange(&y.cursor, 32);
+  message(pn.hint, kHint);
+  pn.hint.x = PANEL_HIDDEN_X;
+  pn.built = true;
+}
+
+void options_step() {
+  PagePanel &p = pn.page;
+  p.row = MenuSelectMove(p.row, ZMOD_ROWS, 0);
+  const sPadButtons &w = PadData[0].word2;
+  s32 delta = 0;
+  if (w.repeat == ZGL_PAD_LEFT) delta = -1;
+  else if (w.repeat == ZGL_PAD_RIGHT || (w.pressed & ZGL_PAD_CIRCLE)) delta = 1;
+  if (delta) {
+    rowStep(zmodOpt(), p.row, delta);
+    sound(3);
+  }
+  if (w.pressed & (ZGL_PAD_TRIANGLE | ZGL_PAD_CROSS)) {
+    panel_request(SYS_LIST, 8);
+    sound(2);
+  }
+}
+
+void system_step() {
+  SystemPanel &y = pn.sys;
+  if (!y.confirm) y.row = MenuSelectMove(y.row, 3, 0);
+  const u16 pressed = PadData[0].word2.pressed;
+  if (pressed & ZGL_PAD_CIRCLE) {
+    sound(1);
+    if (!y.confirm) {
+      y.confirm = true;
+      return;
+    }
+    y.confirm = false;
+    if (y.row == SYSTEM_QUIT) {
+      zmodQuitGame();
+      return;
+    }
+    zmodRequestAction(y.row == SYSTEM_LOAD ? ZMOD_ACTION_LOAD : ZMOD_ACTION_TITLE);
+    panel_request(SYS_LEAVE, 8);
+  } else if (pressed & (ZGL_PAD_CROSS | ZGL_PAD_SQUARE)) {
+    sound(2);
+    if (y.confirm)
+      y.confirm = false;
+    else
+      panel_request(SYS_LIST, 8);
+  }
+}
+
+void rows_at(eMessage *m, s32 n, const WindowDX &w, s32 x_off) {
+  for (s32 i = 0; i < n; ++i) {
+    m[i].x = (s16)(w.x + x_off), m[i].y = (s16)(w.y + 3 + 24 * i), m[i].z = w.z + 2;
+    eMessageMain(&m[i]);
+  }
+}
+
+void cursor_at(eCursol &c, const WindowDX &w, s32 row) {
+  c.x = (s16)(w.x + 3), c.y = (s16)(w.y + 7 + 24 * row), c.z = w.z + 2;
+  eCursolMain(&c);
+}
+
+void draw_panels(u8 sub) {
+  PagePanel &p = pn.page;
+  p.win.x = MoveSlide(p.win.x, sub == ZMOD_SUB_OPTIONS ? PANEL_SHOWN_X : PANEL_HIDDEN_X, 3.0f);
+  WindowDXMain(&p.win);
+  if ((p.win.state & 15) == WINDOW_SHOWN) {
+    const sModOptions *o = zmodOpt();
+    for (s32 i = 0; i < ZMOD_ROWS; ++i) p.values[i].text = (const u8 *)rowText(o, i);
+    rows_at(p.labels, ZMOD_ROWS, p.win, 19);
+    rows_at(p.values, ZMOD_ROWS, p.win, 250);
+    p.help.text = (const u8 *)(p.row == 0 ? kDifficultyHelp[o->difficulty] : kRows[p.row].help);
+    p.help.x = (s16)(p.win.x + 19), p.help.y = (s16)(p.win.y + 3 + 24 * ZMOD_ROWS), p.help.z = p.win.z + 2;
+    eMessageMain(&p.help);
+    cursor_at(p.cursor, p.win, p.row);
+  }
+  SystemPanel &y = pn.sys;
+  y.win.x = MoveSlide(y.win.x, sub == ZMOD_SUB_SYSTEM ? PANEL_SHOWN_X : PANEL_HIDDEN_X, 3.0f);
+  WindowDXMain(&y.win);
+  if ((y.win.state & 15) == WINDOW_SHOWN) {
+    rows_at(y.lines, 3, y.win, 19);
+    y.help.text = y.confirm ? kConfirmHelp : (const u8 *)kSystemHelp[y.row];
+    y.help.x = (s16)(y.win.x + 19), y.help.y = (s16)(y.win.y + 3 + 24 * 3), y.help.z = y.win.z + 2;
+    eMessageMain(&y.help);
+    cursor_at(y.cursor, y.win, y.row);
+  }
+  pn.hint.x = MoveSlide(pn.hint.x, sub == SYS_LIST ? HINT_SHOWN_X : PANEL_HIDDEN_X, 3.0f);
+  if (pn.hint.x < 512) {
+    pn.hint.y = HINT_Y, pn.hint.z = PANEL_Z;
+    eMessageMain(&pn.hint);
   }
 }
 
@@ -207,6 +369,37 @@ void zmodStartGame(s32 new_game) {
   ms.titleDirty = false;
 }
 
+s32 zmodMenuFrame(void) {
+  if (!pn.built) build_panels();
+  const sSystemWork &s = steps();
+  const bool ready = !s.wait && !(s.flags & 1);
+  switch (s.sub) {
+    case SYS_LIST:
+      if (s.request == SYS_LIST && !s.wait) {
+        const u16 pressed = PadData[0].word2.pressed;
+        if (pressed & ZGL_PAD_TRIANGLE) {
+          panel_request(ZMOD_SUB_OPTIONS, 8);
+          sound(1);
+        } else if (pressed & ZGL_PAD_SQUARE) {
+          panel_request(ZMOD_SUB_SYSTEM, 8);
+          sound(1);
+        }
+      }
+      break;
+    case ZMOD_SUB_OPTIONS:
+      if (ready) options_step();
+      break;
+    case ZMOD_SUB_SYSTEM:
+      if (ready) system_step();
+      break;
+    default: break;
+  }
+  draw_panels(steps().sub);
+  return 0;
+}
+
+void zmodMenuReset(void) { pn = Panels(); }
+
 void zmodRequestAction(s32 action) { ms.pendingAction = action; }
 s32 zmodPendingAction(void) { return ms.pendingAction; }
 
@@ -224,6 +417,10 @@ void zmodQuitGame(void) {
   pc_request_quit();
   for (;;) zglSleep();
 }
+}
+
+ZmodMenuView zmod_menu_for_tests(void) {
+  return {pn.page.row, pn.sys.row, pn.sys.confirm, pn.sys.help.text};
 }
 
 ZmodTitleView zmod_title_for_tests(void) {

@@ -9,6 +9,8 @@
 constexpr s32 ZMOD_ROWS = 9;  // eight record rows and the controller
 
 enum : s32 { ZMOD_ACTION_NONE = 0, ZMOD_ACTION_TITLE = 1, ZMOD_ACTION_LOAD = 2 };
+// The System page's sub-steps of the in-game panels.
+enum : u8 { ZMOD_SUB_OPTIONS = 128, ZMOD_SUB_SYSTEM = 129 };
 
 extern "C" {
 void zmodOptDefaults(sModOptions *record);
@@ -29,6 +31,10 @@ void titleLoad(void);
 // busy word (non-zero: the panel stays closed).
 s32 zmodTitleFrame(const s32 *busy);
 void zmodStartGame(s32 new_game);
+// One frame of the in-game panels on the System page's steps; 0.
+s32 zmodMenuFrame(void);
+// Both in-game panels closed, their rows 0.
+void zmodMenuReset(void);
 void zmodRequestAction(s32 action);
 s32 zmodPendingAction(void);
 s32 zmodTakeAction(void);
@@ -41,6 +47,13 @@ struct ZmodTitleView {
   s32 loaded, open, row, dirty;
 };
 ZmodTitleView zmod_title_for_tests(void);
+// The in-game panels as the tests see them.
+struct ZmodMenuView {
+  s32 options_row, system_row;
+  bool confirm;
+  const u8 *system_help;
+};
+ZmodMenuView zmod_menu_for_tests(void);
 // Forgets the title's copy and state; `quit` (null: the platform's) replaces
 // the quit request and its endless wait.
 void zmod_reset_for_tests(void (*quit)(void));

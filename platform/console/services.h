@@ -219,6 +219,8 @@ extern "C" {
 // Card paths lead into the autosave folder while on (save and load screens
 // listing autosaves); switching on creates that folder.
 void pc_mc_set_autosave(int on);
+// 1 while card paths lead into the autosave folder.
+int pc_mc_autosave_on(void);
 // Writes one autosave as folder 00, the older ones moved up one place and
 // the oldest dropped; 0, or -1 when a step failed (the set is then as it was).
 int pc_autosave_write(const void *record, int length);

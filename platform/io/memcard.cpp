@@ -40,6 +40,8 @@ const size_t kMaxCardPath = 1099;
 const size_t kMaxSlotName = 31;
 const size_t kMaxDirFolder = 511;
 const size_t kMaxDirPattern = 255;
+// What the card reports free: a host folder is never full.
+const int CARD_FREE_KB = 8000;
 
 struct State {
   std::string base;
@@ -52,6 +54,7 @@ struct State {
   bool autosave_on = false;
   std::string autosave_root;
   bool autosave_root_decided = false;
+  int free_kb = CARD_FREE_KB;
   int save_fd = -1;             // mc_save_fd
   std::string save_slot;        // mc_save_slot
 };
@@ -238,6 +241,10 @@ extern "C" void pc_mc_set_autosave(int on) {
   if (mc.autosave_on) mc_autosave_root();
 }
 
+extern "C" int pc_mc_autosave_on(void) { return mc.autosave_on ? 1 : 0; }
+
+void mc_free_kb_for_tests(int kb) { mc.free_kb = kb; }
+
 extern "C" int sceMcInit(void) {
   mc_root();
   return 0;
@@ -247,7 +254,7 @@ extern "C" int sceMcGetInfo(int port, int slot, int *type, int *free_clusters, i
   (void)slot;
   bool card = port == 0;
   if (type) *type = card ? 2 : 0;
-  if (free_clusters) *free_clusters = card ? 8000 : 0;
+  if (free_clusters) *free_clusters = card ? mc.free_kb : 0;
   if (formatted) *formatted = card ? 1 : 0;
   return done(MC_CMD_GET_INFO, card ? 0 : MC_RESULT_NO_CARD);
 }

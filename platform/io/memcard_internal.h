@@ -49,4 +49,6 @@ bool mc_path(const char *name, std::string &out);
 // Forgets every decided path and state, so a test can start afresh with a
 // new environment.
 void mc_reset(void);
+// The free space the card reports from now on (kilobytes), until mc_reset.
+void mc_free_kb_for_tests(int kb);
 void autosave_reset(void);

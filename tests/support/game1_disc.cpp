@@ -60,6 +60,12 @@ std::string title_picture() {
 
 namespace {
 
+// The save screen's placeholder pictures: flat grey.
+template <int G>
+void placeholder_pixel(int, int, uint8_t *rgb) {
+  rgb[0] = rgb[1] = rgb[2] = (uint8_t)G;
+}
+
 GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
@@ -91,7 +97,32 @@ std::vector<ArcFile> game1_menu_files() {
       {"velkard/poly/tai01.ztx", pattern(0x700, MENU02_SEED + 2)},
       {"velkard/poly/tai01.lex", pattern(0xF00, MENU02_SEED + 3)},
       {"velkard/poly/tai00.lex", pattern(0x600, MENU02_SEED + 4)},
+      {"velkard/savemap.bin", savemap_file()},
+      {"carddata.new", card_icon_file()},
+      {"velkard/new_d.jpg", jpeg_picture(128, 112, placeholder_pixel<0x40>, 60)},
+      {"velkard/n_use.jpg", jpeg_picture(128, 112, placeholder_pixel<0x80>, 60)},
+      {"velkard/brk_d.jpg", jpeg_picture(128, 112, placeholder_pixel<0xC0>, 60)},
   };
+}
+
+std::string card_icon_file() {
+  std::string f = pattern(CARD_DATA_BYTES, MENU02_SEED + 5);
+  // The icon model's length from two words (less 40), and its two counts
+  // placing the float the card patches well inside it.
+  auto put = [&f](size_t at, uint32_t v) { f.replace(at, 4, (const char *)&v, 4); };
+  put(4, 16);
+  put(8, 16 + 40 + CARD_ICON_MODEL_BYTES);
+  put(1088 + 4, 1);
+  put(1088 + 16, 2);
+  return f;
+}
+
+std::string savemap_file() {
+  // Records of 70 bytes: two 33-byte lines and the map id.
+  std::string f(4096, '\0');
+  f.replace(0, strlen(SAVEMAP_FIRST_LINE), SAVEMAP_FIRST_LINE);
+  f.replace(33, 6, "Line 2");
+  return f;
 }
 
 GameDisc game1_disc() { return game1_disc_with(first_scene_files()); }

@@ -38,10 +38,20 @@ GameDisc game1_disc_with_scene_archive();
 // The main menu's files in "velkard/": "menu01.ztx" (zt::menu_fixture_pack),
 // "menu02.ztx" (patterned bytes, seed MENU02_SEED), "mapex.bin" (its first
 // information text MAPEX_FIRST_TEXT) and the formation models' four files
-// in "poly/".
+// in "poly/"; the save screen's "savemap.bin" (savemap_file), "carddata.new"
+// (card_icon_file) and placeholder pictures "new_d.jpg",
+// "n_use.jpg" and "brk_d.jpg" (128 x 112, flat grey 0x40, 0x80, 0xC0).
 constexpr unsigned MENU02_SEED = 71;
 constexpr const char *MAPEX_FIRST_TEXT = "Old Mines";
+constexpr unsigned CARD_DATA_BYTES = 3000, CARD_ICON_MODEL_BYTES = 1900;
+// The card icon data of a save folder: CARD_DATA_BYTES patterned bytes with
+// the words of an icon model of CARD_ICON_MODEL_BYTES at byte 1088.
+std::string card_icon_file();
 std::vector<ArcFile> game1_menu_files();
+// The save screen's map names: one record, map 0, its lines
+// SAVEMAP_FIRST_LINE and "Line 2".
+constexpr const char *SAVEMAP_FIRST_LINE = "Old Mines Gate";
+std::string savemap_file();
 
 // Save slot `slot`'s folder in memory card 1's folder `card`, with a save
 // file (a zt::save_record of that scene) unless scene_id is negative.

@@ -143,12 +143,12 @@ TEST_F(Mc, SavesLoadsAndExistenceTests) {
   sMcArgs nl = {0, "extra.bin", d + 8192, 50};
   zglMcRequest(0, ZGL_MC_LOAD_NAME, &nl, &r_name_load);
   EXPECT_GT(serve(), 0);
-  EXPECT_EQ(r_save, 0);
-  EXPECT_EQ(r_named, 0);
+  EXPECT_EQ(r_save, 3000) << "the bytes written";
+  EXPECT_EQ(r_named, 50);
   EXPECT_GE(r_exist, 0) << "a handle";
   EXPECT_EQ(r_absent, MC_RESULT_FAILED);
-  EXPECT_EQ(r_load, 0);
-  EXPECT_EQ(r_name_load, 0);
+  EXPECT_EQ(r_load, 3000) << "the bytes read";
+  EXPECT_EQ(r_name_load, 50);
   EXPECT_EQ(memcmp(d, d + 4096, 3000), 0);
   EXPECT_EQ(memcmp(d + 100, d + 8192, 50), 0);
   bool ok = false;

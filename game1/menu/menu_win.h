@@ -1,0 +1,72 @@
+// The window callbacks the menu pages and the save screen share: the status
+// card of a party member, the help window with its pages, and the list and
+// question window. Each is the callback of a `WindowDX` whose data word is
+// the address of its record below; the window calls it with state 1 to set
+// it up and with state 3 to draw it each frame.
+#pragma once
+#include <cstddef>
+
+#include "game1/menu/menu_bg.h"
+#include "game1/menu/window.h"
+#include "platform/core/types.h"
+
+// The help window's record. The owner may change `text` at any frame.
+struct sMenuInfo {
+  const u8 *text;
+  const u8 *shown;  // the text on display
+  eMessage message;
+  u8 lines;
+  u8 page;  // 0 lines one and two, 1 lines three and four
+  u8 blink;
+  u8 pad;
+  sPrintSprite deco[3];
+  sPrintSprite arrow;
+  sPrintRect clip;
+};
+
+// The list and question window's record.
+constexpr u32 MENU_SELECT_ROWS = 12;
+enum : u8 { MENU_SELECT_LIST = 0, MENU_SELECT_QUESTION = 1, MENU_SELECT_LIST2 = 2, MENU_SELECT_QUESTION_LIFTED = 3 };
+struct sMenuSelect {
+  u8 mode;
+  u8 count;  // rows, or answers of a question
+  s8 row;    // the cursor
+  u8 pad;
+  const u8 *question;
+  const u8 *rows[MENU_SELECT_ROWS];
+  u8 disabled[MENU_SELECT_ROWS];  // drawn at colour 64
+  eMessage text[MENU_SELECT_ROWS + 1];
+  eCursol cursor;
+  eRibbon bar;
+};
+
+// A status card. `id` is the character; a negative id takes the character
+// from `unit` and draws the HP and EP columns further left, and -2 leaves
+// the HP, EP and experience numbers out.
+enum : s8 { MENU_STATUS_SHIFTED = -1, MENU_STATUS_PLAIN = -2 };
+struct sMenuStatus {
+  s8 id;
+  u8 compare;  // 1: hp_new and ep_new are shown against the maxima
+  u8 pad[2];
+  s32 unit;
+  s16 hp_new, ep_new;
+  s32 character;  // resolved at set-up
+  eMessage name;
+  eNumber hp, ep, level, next, total;
+  eSprite leader, face;
+  eTagFont labels[4];
+  sGefGauge hp_bar, ep_bar;
+};
+
+extern "C" {
+s32 MenuStatusDisp(WindowDX *window, u32 card);
+s32 MenuInfoWindow(WindowDX *window, u32 info);
+s32 MenuSelectWindow(WindowDX *window, u32 list);
+void MenuPasWindow(void);
+}
+
+// Lines of a font text up to its first wait mark; 0 for none.
+s32 menu_text_lines(const u8 *text);
+// A WindowDX set up with its place, size, title and callback.
+void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, const u8 *title,
+                     WindowDXCallback callback, const void *record);
