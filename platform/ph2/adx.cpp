@@ -30,29 +30,15 @@ constexpr s32 MAX_RATE = 96000;
 constexpr u32 MAX_HEADER_OFFSET = 2044;
 constexpr u8 FLAG_UNPLAYABLE = 0x08;  // bit 3 (an encrypted file)
 
-struct Player {
-  bool in_use;
-  s32 state;
-  bool paused;
-  bool loop_flag;
-  s32 loop_count;
-  float volume;
-  u32 sector, sectors;
-  s32 channels;
-  s32 rate;
-  s32 coef1, coef2;  // 4.12 fixed point
+// The fields tests may see first (platform/ph2/adx.h), then the decoder's.
+struct Player : AdxPlayerView {
   u32 block_size;
-  u32 data_offset;
-  u32 total_samples;
-  bool loop_valid;
-  u32 loop_start, loop_end;
-  u32 next_sample;
   s32 hist[2][2];  // per channel: the previous sample and the one before
   s16 block[2][BLOCK_SAMPLES];
   u32 block_index;
   bool block_valid;
   s16 cur[2], prev[2];
-  u32 phase, step;  // 16.16
+  u32 phase;  // 16.16, as the step
   u32 cache_first, cache_count;
   u8 cache[CACHE_SECTORS * SECTOR];
 };
@@ -442,13 +428,8 @@ void pc_adx_mix_for_test(s16 *frames, s32 count) { adx_mix(frames, count); }
 
 AdxPlayerView pc_adx_player_for_tests(s32 handle) {
   std::lock_guard<std::mutex> lock(x.adx_mutex);
-  AdxPlayerView v{};
-  if (handle < 1 || handle > PLAYERS) return v;
-  const Player &p = x.players[handle - 1];
-  v = {p.in_use,  p.state,   p.paused,      p.loop_flag,     p.loop_count, p.volume,     p.sector,
-       p.sectors, p.channels, p.rate,       p.coef1,         p.coef2,      p.data_offset, p.total_samples,
-       p.loop_valid, p.loop_start, p.loop_end, p.next_sample, p.step};
-  return v;
+  if (handle < 1 || handle > PLAYERS) return AdxPlayerView{};
+  return x.players[handle - 1];
 }
 
 void pc_adx_reset_for_tests(void) {
