@@ -201,7 +201,7 @@ void pc_ph2_audio_reset_for_tests(void) {
     pthread_join(a.audio_thread, nullptr);
     a.have_thread = false;
   }
-  if (a.dev) SDL_CloseAudioDevice(a.dev);
+  pc_audio_out_close_device(a.dev);
   a.dev = 0;
   pc_audio_dump_close(&a.dump);
   a.started = NOT_STARTED;

@@ -15,11 +15,12 @@ namespace {
 
 constexpr int RATE = 48000;
 
-struct AlsaQuiet {
-  bool done;
-  bool lines;
+struct AudioOut {
+  bool alsa_quieted;
+  bool alsa_lines;
+  bool sdl_audio;  // the subsystem initialised by the last open
 };
-AlsaQuiet alsa;
+AudioOut ao;
 
 // ALSA's own complaints (no sound card, no default device) went to standard
 // error as lines of its own. On request they are logged; otherwise what
@@ -29,7 +30,7 @@ void alsa_said(const char *file, int line, const char *function, int err, const 
   (void)line;
   (void)function;
   (void)err;
-  if (!alsa.lines) return;
+  if (!ao.alsa_lines) return;
   char text[300];
   va_list ap;
   va_start(ap, fmt);
@@ -41,8 +42,8 @@ void alsa_said(const char *file, int line, const char *function, int err, const 
 // Before SDL opens ALSA: the library stays loaded, so SDL's use of it
 // reports to the handler (without ALSA, nothing to quiet).
 void quiet_alsa() {
-  if (alsa.done) return;
-  alsa.done = true;
+  if (ao.alsa_quieted) return;
+  ao.alsa_quieted = true;
   void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
   if (!lib) return;
   using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
@@ -60,10 +61,11 @@ u32 pc_audio_out_open_device(bool alsa_lines) {
   bool ok;
   {
     PcSdlInitScope sdl_init;  // the device thread may be starting SDL video
-    alsa.lines = alsa_lines;
+    ao.alsa_lines = alsa_lines;
     quiet_alsa();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
     ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    ao.sdl_audio = ok;
   }
   if (!ok) {
     pc_log("audio: SDL audio init failed (%s); running silent on the wall clock", SDL_GetError());
@@ -83,6 +85,13 @@ u32 pc_audio_out_open_device(bool alsa_lines) {
   SDL_PauseAudioDevice(dev, 0);
   pc_log("audio: %d Hz stereo on \"%s\"", have.freq, SDL_GetCurrentAudioDriver());
   return dev;
+}
+
+void pc_audio_out_close_device(u32 dev) {
+  if (dev) SDL_CloseAudioDevice(dev);
+  PcSdlInitScope sdl_init;
+  if (ao.sdl_audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ao.sdl_audio = false;
 }
 
 void pc_audio_dump_close(PcAudioDump *d) {

@@ -12,6 +12,10 @@
 // what it got: the device (0 when silent). ALSA's own complaints are logged
 // only with `alsa_lines`.
 u32 pc_audio_out_open_device(bool alsa_lines);
+// Closes the device (0: none) and gives back the audio subsystem that the
+// last open initialised, so that the next open starts SDL audio afresh
+// (tests do, with another driver).
+void pc_audio_out_close_device(u32 dev);
 
 struct PcAudioDump {
   FILE *file = nullptr;

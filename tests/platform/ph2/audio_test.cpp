@@ -220,18 +220,20 @@ TEST(Ph2Audio, OfflineStartsNoThreadAndCallersRunTheModule) {
   korg_reset_for_tests();
 }
 
+// ZORV_PC_NO_AUDIO, SDL's dummy driver set: the line that says the device.
+const struct DeviceCase {
+  const char *no_audio;
+  const char *line;
+} DEVICE_CASES[] = {
+    {"0", "[pc] audio: 48000 Hz stereo on \"dummy\"\n"},
+    {"1", "[pc] audio: disabled (ZORV_PC_NO_AUDIO); sound timing follows the wall clock\n"},
+};
+
 // The real thread, with and without SDL's dummy device: the device line, and
 // frames produced either way (counted until they come: a hang guard, not a
 // rate).
 TEST(Ph2Audio, TheThreadRunsWithOrWithoutADevice) {
-  static const struct {
-    const char *no_audio;
-    const char *line;
-  } cases[] = {
-      {"0", "[pc] audio: 48000 Hz stereo on \"dummy\"\n"},
-      {"1", "[pc] audio: disabled (ZORV_PC_NO_AUDIO); sound timing follows the wall clock\n"},
-  };
-  for (const auto &c : cases) {
+  for (const DeviceCase &c : DEVICE_CASES) {
     pc_ph2_audio_reset_for_tests();
     zt::EnvScope no_audio("ZORV_PC_NO_AUDIO", c.no_audio);
     zt::EnvScope driver("SDL_AUDIODRIVER", "dummy");
@@ -253,14 +255,7 @@ TEST(Ph2Audio, TheThreadRunsWithOrWithoutADevice) {
 TEST(Zorvanel2Audio, TheModulesVoiceReachesTheDumpWithOrWithoutADevice) {
   const std::string image = zt::game_disc_image(zt::game2_disc_with_voice(1));
   ASSERT_FALSE(image.empty());
-  static const struct {
-    const char *no_audio;
-    const char *line;
-  } cases[] = {
-      {"0", "[pc] audio: 48000 Hz stereo on \"dummy\"\n"},
-      {"1", "[pc] audio: disabled (ZORV_PC_NO_AUDIO); sound timing follows the wall clock\n"},
-  };
-  for (const auto &c : cases) {
+  for (const DeviceCase &c : DEVICE_CASES) {
     SCOPED_TRACE(c.no_audio);
     zt::TempDir dir;
     const std::string dump = dir / "out.raw";
