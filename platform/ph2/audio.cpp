@@ -155,6 +155,8 @@ void pc_ph2_audio_start(void) {
   // platform's thread set-up.
   if (pthread_create(&a.audio_thread, nullptr, audio_main, nullptr) != 0) {
     pc_log("audio: cannot start the audio thread; callers run the sound module themselves");
+    pc_audio_out_close_device(a.dev);
+    a.dev = 0;
     a.started = OFFLINE;
     return;
   }
