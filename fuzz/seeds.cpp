@@ -22,6 +22,7 @@
 #include "platform/device/vif1.h"
 #include "platform/io/autosave.h"
 #include "platform/theatre/theatre_internal.h"
+#include "support/adx_file.h"
 #include "support/anim_data.h"
 #include "support/archive.h"
 #include "support/arx_encoder.h"
@@ -199,6 +200,26 @@ void disc_names_seeds() {
   const std::string claims = zt::iso_image({{"ZORVANEL.00", arc, ""}, {"KEEP.BIN", zt::pattern(100, 1), ""}});
   if (!claims.empty()) put("disc_names", "claims_255_sectors.iso", file_bytes(claims));
   if (disc.empty() || claims.empty()) ++failures;
+}
+
+// ADX files of ffmpeg's encoder, mono and stereo, at 48,000 and 44,100 Hz,
+// and headers of our own: loops of versions 3 and 4, a loop past the
+// samples, more samples claimed than the file holds.
+void adx_seeds() {
+  const std::string mono = zt::adx_tone(1, 48000, 0.2), stereo = zt::adx_tone(2, 44100, 0.2);
+  if (mono.empty() || stereo.empty()) {
+    ++failures;
+    return;
+  }
+  const uint32_t total = zt::adx_total_samples(mono);
+  put("adx", "mono_48000.adx", mono);
+  put("adx", "stereo_44100.adx", stereo);
+  put("adx", "loop_v3.adx",
+      zt::adx_reheader(mono, {.version = 3, .header_offset = 44, .loop = true, .loop_start = 100, .loop_end = total}));
+  put("adx", "loop_v4.adx",
+      zt::adx_reheader(stereo, {.version = 4, .loop = true, .loop_start = 0, .loop_end = 640}));
+  put("adx", "loop_past_end.adx", zt::adx_reheader(mono, {.loop = true, .loop_start = 10, .loop_end = total + 1}));
+  put("adx", "claims_more.adx", zt::adx_reheader(mono, {.total_samples = total * 8}));
 }
 
 // The fixture classes' packs, and a small pack of two classes.
@@ -441,6 +462,7 @@ int main(int argc, char **argv) {
   arx_seeds();
   archive_seeds();
   disc_names_seeds();
+  adx_seeds();
   class_seeds();
   sound_seeds();
   model_seeds();

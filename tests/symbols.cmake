@@ -28,7 +28,7 @@ set(console_names
   dpadd dpsub dpmul dpdiv dpcmp dptofp dptoli fptodp litodp dpadd__u64 dpsub__u64 dpmul__u64 dpdiv__u64
   fptodp__u64 litodp__u64 pow__u64 sqrt__u64 sin__u64 cos__u64 acos__u64 atan2__u64 atof__u64
   strlwr)
-set(console_prefixes sce func_)
+set(console_prefixes sce func_ ADXT_ ADXF_ ADXM_ ADXPS2_)
 # The game's helpers that no header names: the engine's and the model
 # renderer's.
 set(game_prefixes zgl_ nml_)

@@ -67,6 +67,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_NO_VU1_AOT", PC_ENV_SET, nullptr, "every VU1 microprogram runs on the interpreter, never a native translation"},
     {"ZORV_PC_VU1_CHECK", PC_ENV_SET, nullptr, "each translated VU1 run is repeated on the interpreter and compared (`VU1 AOT check:` lines name the first difference); the interpreter's results are used"},
     {"ZORV_PC_NO_AUDIO", PC_ENV_FLAG, nullptr, "no audio device; the sound is rendered all the same, paced by the wall clock (as it is when SDL has no output device)"},
+    {"ZORV_PC_AUDIO_OFFLINE", PC_ENV_SET, nullptr, "the second program starts no audio thread and no device: the game thread runs the sound module at each call, and nothing advances its clock"},
     {"ZORV_PC_AUDIO_DUMP", PC_ENV_TEXT, "", "file that gets the whole sound output as raw 16-bit little-endian 48 kHz stereo, with or without a device"},
     {"ZORV_PC_AUDIO_STATS", PC_ENV_ONE, nullptr, "ALSA's own complaints (no sound card, no default device) as \"audio: ALSA: ...\" lines, which are not shown otherwise; once a second of audio, \"audio: t=...\" lines of voice counts, clicks and peaks; device underruns; and (read when the IOP thread starts) a pass of the IOP thread that took over 20 ms logs \"iop: thread stalled ...\""},
     {"ZORV_PC_KORG_IRX", PC_ENV_TEXT, "", "the second program's sound module read from this file instead of the disc's `IOP\\KORGIVAG.IRX` (a file that cannot be read leaves the sound off; the disc is not tried)"},

@@ -1,20 +1,12 @@
 // The SPU2's output: rendering in blocks, SDL queued audio that paces the
 // IOP, the wall clock without a device, the raw dump and the statistics.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <time.h>
-
-#include <cstdarg>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
-#include "platform/core/sdl_init.h"
 #include "platform/kernel/iop.h"
+#include "platform/sound/audio_out.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"
@@ -29,8 +21,7 @@ constexpr s32 REBASE_STEP = 2400;     // 50 ms
 
 struct Output {
   SDL_AudioDeviceID dev;
-  FILE *dump;
-  std::string dump_path;
+  PcAudioDump dump;
   bool stats;
   bool underrun_armed;
   u64 stats_second;
@@ -49,86 +40,6 @@ void clock_now(timespec *t) {
     o.now(t);
   else
     clock_gettime(CLOCK_MONOTONIC, t);
-}
-
-void close_dump() {
-  if (o.dump) fclose(o.dump);
-  o.dump = nullptr;
-}
-
-void open_dump() {
-  close_dump();
-  const char *path = pc_env_text("ZORV_PC_AUDIO_DUMP");
-  if (!*path) return;
-  o.dump_path = path;
-  o.dump = fopen(path, "wb");
-  if (!o.dump)
-    pc_log("audio: cannot open the output dump %s (%s); going on without it", path, strerror(errno));
-  else
-    pc_log("audio: writing the output to %s (raw s16le, 48 kHz stereo)", path);
-}
-
-void write_dump(const s16 *frames, s32 n) {
-  if (fwrite(frames, 4, (size_t)n, o.dump) == (size_t)n && fflush(o.dump) == 0) return;
-  pc_log("audio: cannot write the output dump %s (%s); going on without it", o.dump_path.c_str(), strerror(errno));
-  close_dump();
-}
-
-// ALSA's own complaints (no sound card, no default device) went to standard
-// error as lines of its own. With ZORV_PC_AUDIO_STATS they are logged;
-// otherwise what matters comes from SDL: "audio: no output device (...)".
-void alsa_said(const char *file, int line, const char *function, int err, const char *fmt, ...) {
-  (void)file;
-  (void)line;
-  (void)function;
-  (void)err;
-  if (!o.stats) return;
-  char text[300];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  pc_log("audio: ALSA: %s", text);
-}
-
-// Before SDL opens ALSA: the library stays loaded, so SDL's use of it
-// reports to the handler (without ALSA, nothing to quiet).
-void quiet_alsa() {
-  static bool done;
-  if (done) return;
-  done = true;
-  void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-  if (!alsa) return;
-  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-  auto set = (int (*)(Handler))dlsym(alsa, "snd_lib_error_set_handler");
-  if (set) set(alsa_said);
-}
-
-void open_device() {
-  bool ok;
-  {
-    PcSdlInitScope sdl_init;  // the device thread may be starting SDL video
-    quiet_alsa();
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
-    ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  }
-  if (!ok) {
-    pc_log("audio: SDL audio init failed (%s); running silent on the wall clock", SDL_GetError());
-    return;
-  }
-  SDL_AudioSpec want{}, have{};
-  want.freq = (int)SPU2_RATE;
-  want.format = AUDIO_S16LSB;
-  want.channels = 2;
-  want.samples = 512;
-  want.callback = nullptr;  // queued audio
-  o.dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!o.dev) {
-    pc_log("audio: no output device (%s); running silent on the wall clock", SDL_GetError());
-    return;
-  }
-  SDL_PauseAudioDevice(o.dev, 0);
-  pc_log("audio: %d Hz stereo on \"%s\"", (int)SPU2_RATE, SDL_GetCurrentAudioDriver());
 }
 
 void log_stats(u64 t) {
@@ -195,16 +106,12 @@ extern "C" {
 void pc_spu2_open(void) {
   clock_now(&o.wall_base);
   o.wall_base_samples = pc_iop_samples;
-  open_dump();
+  pc_audio_dump_open(&o.dump);
   o.stats = pc_env_flag("ZORV_PC_AUDIO_STATS");
   spu2_stats_enable(o.stats);
   o.stats_second = pc_iop_samples / SPU2_RATE;
   if (o.dev) return;  // the device, once open, stays
-  if (pc_env_flag("ZORV_PC_NO_AUDIO")) {
-    pc_log("audio: disabled (ZORV_PC_NO_AUDIO); sound timing follows the wall clock");
-    return;
-  }
-  open_device();
+  o.dev = pc_audio_out_open_device(o.stats);
 }
 
 s32 pc_spu2_wanted(void) {
@@ -232,7 +139,7 @@ void pc_spu2_run(s32 samples) {
     if (o.mix_music) o.mix_music(frames, n);
     if (o.mix_movie) o.mix_movie(frames, n);
     if (o.dev) SDL_QueueAudio(o.dev, frames, (u32)n * 4);
-    if (o.dump) write_dump(frames, n);
+    pc_audio_dump_write(&o.dump, frames, n);
     if (o.tap) o.tap(frames, n);
     samples -= n;
     at += (u64)n;

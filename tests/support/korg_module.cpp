@@ -8,8 +8,57 @@ namespace {
 
 u32 align16(u32 v) { return (v + 15) & ~15u; }
 
-const char SUM_MODULE[] = R"(
-start:  addiu sp, sp, -32
+const char SUM_START[] = "start:  addiu sp, sp, -32\n";
+
+// Keys core 1's voice 0 as a noise voice at full volume, mixed dry.
+const char VOICE_ON[] = R"(
+        li    a0, 0x0001            # VOLL
+        li    a1, 0x3fff
+        jal   libsd_5
+        nop
+        li    a0, 0x0101            # VOLR
+        li    a1, 0x3fff
+        jal   libsd_5
+        nop
+        li    a0, 0x0201            # PITCH
+        li    a1, 0x1000
+        jal   libsd_5
+        nop
+        li    a0, 0x0301            # ADSR1
+        li    a1, 0x00ff
+        jal   libsd_5
+        nop
+        li    a0, 0x0401            # ADSR2
+        li    a1, 0x1fc0
+        jal   libsd_5
+        nop
+        li    a0, 0x2041            # SSA
+        li    a1, 0x10000
+        jal   libsd_9
+        nop
+        li    a0, 0x0009            # noise clock
+        li    a1, 0x30
+        jal   libsd_11
+        nop
+        li    a0, 0x1401            # NON
+        li    a1, 1
+        jal   libsd_7
+        nop
+        li    a0, 0x1801            # VMIXL
+        li    a1, 1
+        jal   libsd_7
+        nop
+        li    a0, 0x1a01            # VMIXR
+        li    a1, 1
+        jal   libsd_7
+        nop
+        li    a0, 0x1501            # KON
+        li    a1, 1
+        jal   libsd_7
+        nop
+)";
+
+const char SUM_BODY[] = R"(
         li    a0, client            # the client the loads pull through
         li    a1, 0x90000302
         jal   sifcmd_15
@@ -148,19 +197,22 @@ KorgModule korg_module(const std::string &source, const std::vector<std::pair<st
   return m;
 }
 
+namespace {
+
+const std::vector<std::pair<std::string, u32>> SUM_BUFFERS = {
+    {"client", 64},    {"server0", 64},      {"server1", 64}, {"queue", 64},      {"rpcbuf", 256},
+    {"request", 16},   {"recv", KORG_PULL_BYTES}, {"reply", 16}, {"last_call", 16}, {"batch_seen", 16},
+    {"batch_reply", 176}, {"batchbuf", 16384}};
+
+}  // namespace
+
 const KorgModule &korg_sum_module(void) {
-  static const KorgModule m = korg_module(SUM_MODULE, {{"client", 64},
-                                                       {"server0", 64},
-                                                       {"server1", 64},
-                                                       {"queue", 64},
-                                                       {"rpcbuf", 256},
-                                                       {"request", 16},
-                                                       {"recv", KORG_PULL_BYTES},
-                                                       {"reply", 16},
-                                                       {"last_call", 16},
-                                                       {"batch_seen", 16},
-                                                       {"batch_reply", 176},
-                                                       {"batchbuf", 16384}});
+  static const KorgModule m = korg_module(std::string(SUM_START) + SUM_BODY, SUM_BUFFERS);
+  return m;
+}
+
+const KorgModule &korg_voice_module(void) {
+  static const KorgModule m = korg_module(std::string(SUM_START) + VOICE_ON + SUM_BODY, SUM_BUFFERS);
   return m;
 }
 
@@ -171,6 +223,12 @@ void korg_put_module(GameDisc *disc, const std::vector<u8> &module) {
 GameDisc game2_disc_with_sound(int disc) {
   GameDisc d = game2_disc(disc);
   korg_put_module(&d, korg_sum_module().file);
+  return d;
+}
+
+GameDisc game2_disc_with_voice(int disc) {
+  GameDisc d = game2_disc(disc);
+  korg_put_module(&d, korg_voice_module().file);
   return d;
 }
 

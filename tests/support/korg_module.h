@@ -47,11 +47,16 @@ constexpr u32 KORG_PULL_BYTES = 4096;
 // and the size in "batch_seen" and replies the count. "last_call" holds the
 // function number and size of the last call.
 const KorgModule &korg_sum_module(void);
+// The same module that first keys one voice: core 1's voice 0, a noise
+// voice at full volume mixed dry, sounding from the module's start on.
+const KorgModule &korg_voice_module(void);
 
 // The disc with `module` as IOP/KORGIVAG.IRX.
 void korg_put_module(GameDisc *disc, const std::vector<u8> &module);
 // Disc 1 or 2 of the second game with the test module as its sound module:
 // what zorvanel2's process tests boot and make_game_disc writes.
 GameDisc game2_disc_with_sound(int disc);
+// The same with the voice module.
+GameDisc game2_disc_with_voice(int disc);
 
 }  // namespace zt

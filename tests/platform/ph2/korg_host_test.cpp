@@ -1,6 +1,6 @@
 // The sound-module host: modules written with the test assembler, loaded,
 // booted through korgEvagBind, scheduled, called and stepped on the test
-// thread (there is no audio thread yet, so callers run the module).
+// thread (the audio output is offline, so callers run the module).
 #include "platform/ph2/korg.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "support/iso.h"
 #include "support/irx_module.h"
 #include "support/korg_module.h"
+#include "support/ph2_audio.h"
 #include "support/r3k_asm.h"
 #include "support/temp_dir.h"
 
@@ -156,6 +157,7 @@ class Korg : public ::testing::Test {
   }
 
   zt::TempDir dir;
+  zt::Ph2AudioOffline audio;  // the tests step the module themselves
 };
 
 // ---- Loading ------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "support/env_scope.h"
 #include "support/iso.h"
 #include "support/korg_module.h"
+#include "support/ph2_audio.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -72,6 +73,7 @@ class KorgServices : public ::testing::Test {
     ASSERT_EQ(korgEvagBind(), 0);
   }
   zt::TempDir dir;
+  zt::Ph2AudioOffline audio;  // the tests step the module themselves
 };
 
 struct ServeCase {
