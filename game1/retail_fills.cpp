@@ -44,3 +44,5 @@ const pc_retail_fill_row pc_retail_fills[] = {
 }  // namespace
 
 extern "C" void pc_retail_fill(void) { pc_retail_fill_rows(pc_retail_fills); }
+
+extern "C" const pc_retail_fill_row *pc_retail_fill_table(void) { return pc_retail_fills; }

@@ -24,16 +24,6 @@ void *pack_of(sActor *a, u32 motion) { return a->packs[(motion >> 8) & 7u]; }
 
 bool evaluable(const sActor *a) { return a->matrices && act_model_ok(a->model) && act_joints_ok(a->joints); }
 
-void swap_buffers(sActor *a) {
-  ZglMatrix *m = a->matrices;
-  a->matrices = a->previous;
-  a->previous = m;
-  JntPose *p = a->pose[0];
-  a->pose[0] = a->pose[1];
-  a->pose[1] = p;
-  a->anim.toggle ^= 1u;
-}
-
 // The rest pose of every joint into one buffer, under its root matrix.
 void rest_into(sActor *a, ZglMatrix *block, const ZglMatrix &root) {
   block[0] = root;
@@ -201,7 +191,7 @@ void ACT_setMotion2(sActor *a, u32 m, u32 f) {
   // Replace the blending motion at once: blend on from its current pose.
   if (a->matrices && a->previous) {
     const ZglMatrix root = a->matrices[0];
-    swap_buffers(a);
+    act_swap_buffers(a);
     a->matrices[0] = root;
   } else {
     a->anim.toggle ^= 1u;
@@ -235,7 +225,7 @@ void ACT_updateMotionSub(sActor *a, int paused) {
   act_root_matrix(a, &a->matrices[0]);
   a->flags &= ~ACT_F_SKIPPED;
   if ((s & ACT_A_STARTED) && a->previous) {
-    swap_buffers(a);
+    act_swap_buffers(a);
     a->matrices[0] = a->previous[0];
   }
 
@@ -311,3 +301,13 @@ void MotSetEx(void) {}
 void GetMdlFileName(void) {}
 
 }  // extern "C"
+
+void act_swap_buffers(sActor *a) {
+  ZglMatrix *m = a->matrices;
+  a->matrices = a->previous;
+  a->previous = m;
+  JntPose *p = a->pose[0];
+  a->pose[0] = a->pose[1];
+  a->pose[1] = p;
+  a->anim.toggle ^= 1u;
+}

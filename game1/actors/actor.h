@@ -315,3 +315,7 @@ int MDL_setNameVisible(MdlWrapper *w, const char *key, int on);
 void MDL_partsSetVisible(MdlWrapper *w);
 void MDL_draw(MdlWrapper *w, const ZglMatrix *place);
 }
+
+// Swaps the actor's two pairs of double-buffered matrix and pose pointers
+// and flips its buffer index.
+void act_swap_buffers(sActor *a);

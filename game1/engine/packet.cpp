@@ -154,7 +154,8 @@ bool zgl_packet_fits(ZglPacket *p, u32 bytes) {
 
 void *zgl_packet_attr_alloc(ZglPacket *p, u32 bytes) {
   u32 size = (bytes + 15) & ~15u;
-  if (!zgl_packet_fits(p, size)) return nullptr;
+  // Before the render thread's first frame there is no packet to copy into.
+  if (!p || !zgl_packet_fits(p, size)) return nullptr;
   p->attr -= size / 4;
   return p->attr;
 }
@@ -323,6 +324,7 @@ void zglPacketTextureTrans(const void *block) { zgl_packet_texture_trans_at(bloc
 
 void zglPrimAddGifTagDirect(ZglPacket *packet, const void *data, u32 qwc) {
   ZglPacket *p = packet ? packet : pCurrentPacket;
+  if (!p) return;  // no frame packet before the render thread's first frame
   DirectSlot slot = direct_open(p, qwc);
   if (!slot.at) return;
   memcpy(slot.at, data, 16 * (size_t)qwc);

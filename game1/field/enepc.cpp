@@ -20,4 +20,15 @@ void Enemy_LoadPreset(void *, const char *name) {
 }
 }
 
+// Least forms until the field's enemies land.
+extern "C" {
+void Enemy_SystemInit(void) {
+  PC_STUB("field", "Enemy_SystemInit");
+  for (sEnepc &e : enepc) e = sEnepc{};
+}
+void Disp_Homing(void) { PC_STUB("field", "Disp_Homing"); }
+void After_Talk(sActor *) { PC_STUB("field", "After_Talk"); }
+void Enemy_After_Battle(s32) { PC_STUB("field", "Enemy_After_Battle"); }
+}
+
 u32 enepc_preset_room(void) { return 0; }

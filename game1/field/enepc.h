@@ -1,5 +1,6 @@
 // The field's enemy and NPC records, paired with actor slots 0-15, as far
-// as the actor code reads them. Least form until the field's enemies land.
+// as the actor code and the field step read them. Least form until the
+// field's enemies land.
 #pragma once
 #include "game1/engine/math.h"
 
@@ -19,6 +20,9 @@ struct sEnepc {
   s16 spline_position;
   s16 state_duration;
   f32 walk_speed;
+  u8 talk_flag;     // the field's talk flag when the actor was talked to last
+  u8 ladder_state;  // 0 off a ladder
+  s16 timer[2];     // counted down while the field holds the enemies
 };
 
 struct sActor;
@@ -30,6 +34,14 @@ sActor *ACT_createEnemy(s32 slot, s32 id);
 // The enemy preset file last loaded; a scene's presets are read over it.
 extern void *AdrsEnemyPreset;
 void Enemy_LoadPreset(void *area, const char *name);
+// The enemy records at field start.
+void Enemy_SystemInit(void);
+// The way home of enemies that lost the player, once a field frame.
+void Disp_Homing(void);
+// The enemy's side of a talk that ended.
+void After_Talk(sActor *actor);
+// The enemies after a battle: 1 won, 2 lost, 3 escaped.
+void Enemy_After_Battle(s32 result);
 }
 
 // Bytes the enemy preset area holds (0 while there is none).

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/undu.h"
+#include "platform/console/services.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ constexpr u32 kDefaultBlock = 0x8000;
 
 struct GameCameraState {
   const void *block;  // the camera block of the current id
+  sCamera save_cam;   // studio camera 0 while a menu runs
+  bool saved = false;
 };
 GameCameraState s;
 
@@ -45,6 +49,22 @@ const void *GameCameraChangeID(s32 id, s32, s32) {
   GameLoopState.cameraWork[0] = (s16)id;
   GameLoopState.cameraFlags |= CF_CAMERA_CHANGED;
   return block;
+}
+
+// Least form until the field camera lands: the studio camera stays put.
+void GameCamera(void) { PC_STUB("field", "GameCamera"); }
+
+void GameCameraStateSave(void) {
+  if (const sCamera *c = zglStudioGetCamera2(0)) {
+    s.save_cam = *c;
+    s.saved = true;
+  }
+  GameLoopState.savedGameCamera = GameLoopState.gameCamera;
+}
+
+void GameCameraStateRestore(void) {
+  if (sCamera *c = zglStudioGetCamera2(0); c && s.saved) *c = s.save_cam;
+  GameLoopState.gameCamera = GameLoopState.savedGameCamera;
 }
 
 }  // extern "C"

@@ -57,6 +57,12 @@ extern "C" {
 extern sCfCameraDefine CfCameraDefine[CF_CAMERA_DEFINES];
 // Every definition to its defaults, the follow mode, camera block 0.
 void GameCameraReset(void);
+// The field camera's step, once a frame while studio camera 0 is the
+// field's.
+void GameCamera(void);
+// Studio camera 0 and the camera step kept around a menu and put back.
+void GameCameraStateSave(void);
+void GameCameraStateRestore(void);
 // Takes the map's camera block of that id (only id is used).
 const void *GameCameraChangeID(s32 id, s32 b, s32 c);
 }

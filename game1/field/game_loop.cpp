@@ -1,6 +1,7 @@
-// Least form of the field state until the field mode lands. The field
-// calls that have no body yet are noted, so the callers' tests can read
-// what the field was asked to do.
+// The field loop: the field state set up, one pass a frame dispatched on
+// the mode (start, pause, field, event, debug tool), the field's tasks and
+// the frame's draw and yield, then the tear-down; the per-scene reset; the
+// actor shadows; the field log.
 #include "game1/field/game_loop.h"
 
 #include <cstdarg>
@@ -9,19 +10,291 @@
 #include <string>
 
 #include "game1/actors/act_shadow.h"
-#include "game1/battle/battle_data.h"
-#include "game1/field/items.h"
+#include "game1/actors/actor.h"
+#include "game1/actors/culling.h"
+#include "game1/battle/battle_proc.h"
+#include "game1/devtools/evt_tools.h"
+#include "game1/effect/sef.h"
+#include "game1/engine/cd.h"
+#include "game1/engine/font.h"
+#include "game1/engine/matrix_stack.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/render.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/studio.h"
+#include "game1/engine/task.h"
+#include "game1/engine/thread.h"
+#include "game1/field/defocus.h"
+#include "game1/field/enepc.h"
+#include "game1/field/field_sound.h"
+#include "game1/field/game_camera.h"
+#include "game1/field/game_main.h"
+#include "game1/field/game_over.h"
+#include "game1/field/lights.h"
+#include "game1/field/map.h"
+#include "game1/field/map_unit.h"
+#include "game1/field/movie.h"
+#include "game1/field/pause.h"
+#include "game1/field/player.h"
+#include "game1/field/radar.h"
 #include "game1/field/resource.h"
-#include "game1/field/scene.h"
-#include "game1/menu/save_data.h"
+#include "game1/field/snapshot.h"
+#include "game1/field/vibration.h"
+#include "game1/menu/msg.h"
+#include "game1/menu/party.h"
+#include "game1/nml/nml.h"
+#include "game1/nml/nml_fade.h"
+#include "game1/script/natives/play_control.h"
+#include "game1/script/natives/runtime.h"
+#include "game1/script/natives/tcamera.h"
+#include "game1/script/natives/twin.h"
+#include "game1/script/script_manager.h"
 #include "platform/console/services.h"
 
 namespace {
-struct FieldState {
-  u32 script_flags = 0;
+
+constexpr int TASKS = 64;
+constexpr u8 INPUT_LOCK = 16;
+constexpr u32 START_FLAGS = GAME_FLAG_DRAW | GAME_FLAG_DISPLAY_TASKS | GAME_FLAG_LOADER_TASKS;
+constexpr u32 KEEP_AT_SCENE = 0x9F280FFEu;
+constexpr u16 RESET_COMBO = ZGL_PAD_SELECT | ZGL_PAD_L1 | ZGL_PAD_R1;
+constexpr s32 SOUND_PAUSE = 4;
+constexpr s32 CAMERA_FIELD = 4;
+constexpr u32 LOG_EVERY = 30;
+constexpr u32 SOUND_REQUEST_BYTES = 2048;
+static_assert(sizeof SoundWork.packet == SOUND_REQUEST_BYTES);
+static_assert(sizeof(sActor) == GAME_ACTOR_RECORD_BYTES);
+
+// Debug labels: the screen window (GS 12.4) where a label is printed, and
+// the label colours.
+constexpr s32 LABEL_X0 = 0x7001, LABEL_X1 = 0x8FFF, LABEL_Y0 = 0x7201, LABEL_Y1 = 0x8DFF;
+
+struct LoopState {
   std::string calls;
+  void (*frame_wait)(void) = nullptr;
+  u32 field_frames = 0;  // passes of the loop since Game began
+  int log = -1;          // ZORV_PC_FIELD_LOG, read once
+  alignas(16) sClearEnv background;
 };
-FieldState fs;
+LoopState ls;
+
+bool field_log_on() {
+  if (ls.log < 0) ls.log = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
+  return ls.log == 1;
+}
+
+sGameLoopState &G() { return GameLoopState; }
+
+u16 pressed() { return PadData[0].word1.pressed; }
+bool reset_held() { return (PadData[0].word1.held & RESET_COMBO) == RESET_COMBO; }
+
+void camera_step() {
+  const sCamera *c = zglStudioGetCamera2(0);
+  if (c && c->mode == CAMERA_FIELD && G().gameCamera) G().gameCamera();
+}
+
+// START in the pause or the debug tool: the soft reset, or back to the
+// mode before. True when the field is left.
+bool leave_hold(bool party_clock) {
+  if (G().inputLock || !(pressed() & ZGL_PAD_START)) return false;
+  G().inputLock = INPUT_LOCK;
+  if (reset_held()) {
+    G().flags |= GAME_FLAG_QUIT;
+    return true;
+  }
+  zglSoundEffectNormalID(SOUND_PAUSE, 0);
+  G().flags &= ~GAME_FLAG_PAUSED;
+  memset(G().pauseWork, 0, sizeof G().pauseWork);
+  G().mode = G().pausedMode;
+  if (party_clock) PartyTimePauseEnd();
+  return false;
+}
+
+void mode_pause() {
+  if (leave_hold(true)) return;
+  TWSYS_update();
+  PauseMenu();
+  if (G().pausedMode == GAME_MODE_FIELD || G().pausedMode == GAME_MODE_EVENT) ACT_pauseUpdate();
+  camera_step();
+}
+
+void mode_event() {
+  G().flags &= ~GAME_FLAG_PAUSED;
+  if (!G().inputLock && (pressed() & ZGL_PAD_START) && reset_held()) {
+    G().flags |= GAME_FLAG_QUIT;
+    return;
+  }
+  TWSYS_update();
+  JTHREAD_cntl();
+  PLAY_ctrl();
+  TCAMERA_update();
+  ACT_update();
+  MAP_updateUnit();
+}
+
+void mode_tool() {
+  if (leave_hold(false)) return;
+  TWSYS_update();
+  EvtTools();
+  camera_step();
+}
+
+// The default background: the clear colour over the whole screen.
+void draw_background() {
+  ls.background = ClearEnv;
+  ls.background.rgbaq.lo = (ls.background.rgbaq.lo & 0xFFFFFFFF00FFFFFFull) | 0x80ull << 24;
+  game_send_ref(zglPacketGetCurrent(), &ls.background, sizeof ls.background / 16);
+}
+
+u32 label_colour(const sActor &a) {
+  if (a.kind == 1) return 0xFF9933;
+  switch (a.id & 0xF000) {
+    case 0x2000: return 0xFF3333;
+    case 0x4000: return 0x33FF33;
+    case 0x0000: return 0x3399FF;
+    default: return 0xFFFFFF;
+  }
+}
+
+void label(const ZglScreenVertex &v, f32 q, s32 number, u32 colour) {
+  if (v.x < LABEL_X0 || v.x > LABEL_X1 || v.y < LABEL_Y0 || v.y > LABEL_Y1 || q <= 0.0f || v.z <= 0) return;
+  zglFontDebugPrintf((v.x >> 5) - 896, (v.y >> 5) - 912, "\x0c%c%c%c%4x\n%6x", (char)(colour >> 16),
+                     (char)(colour >> 8), (char)colour, number, v.z);
+}
+
+void debug_labels() {
+  s32 camera = STUDIO_CAMERAS;
+  for (s32 i = 0; i < STUDIO_CAMERAS; ++i) {
+    const sCamera *c = zglStudioGetCamera2(i);
+    if (c && c->mode == 1) {
+      camera = i;
+      break;
+    }
+  }
+  if (camera == STUDIO_CAMERAS) return;
+  for (s32 i = 0; i < ACT_COUNT; ++i) {
+    const sActor &a = actor[i];
+    if (!a.id) continue;
+    const ZglVector at = a.matrices ? ZglVector{a.matrices[0].m[3][0], a.matrices[0].m[3][1], a.matrices[0].m[3][2], 1}
+                                    : a.position;
+    ZglScreenVertex v{};
+    const f32 q = zglRotTransPers(&v, nullptr, &at, camera);
+    label(v, q, 0x200 + i, label_colour(a));
+  }
+  for (s32 j = 0; j < MAP_UNIT_COUNT; ++j) {
+    const sMapUnit &u = MapUnit[j];
+    if (u.id < 0) continue;
+    zglMatrixStackPushUnit();
+    zglMatrixStackScale(&u.scale);
+    zglMatrixStackTrans(&u.position);
+    zglMatrixStackRotX(u.rotation[0]);
+    zglMatrixStackRotY(u.rotation[1]);
+    zglMatrixStackRotZ(u.rotation[2]);
+    ZglMatrix m;
+    zglMatrixStackSave(&m);
+    zglMatrixStackPop(1);
+    const ZglVector origin{0, 0, 0, 1};
+    ZglScreenVertex v{};
+    const f32 q = zglRotTransPers(&v, &m, &origin, camera);
+    label(v, q, 0x300 + j, 0xFFFFFF);
+  }
+}
+
+void set_up() {
+  sGameLoopState &g = G();
+  g.mapNo = -1;
+  g.workMark = WorkEnd;
+  g.frameHook = nullptr;
+  g.mapResource = nullptr;
+  g.renderLevel = g.fadeKind = g.prevFadeKind = g.mapChangeWait = 0;
+  g.gameCamera = g.bgDraw = g.mapDraw = g.actorDraw = nullptr;
+  g.mode = GAME_MODE_START;
+  g.cameraNo = 0;
+  for (f32 &c : g.mapColor) c = 1.0f;
+  const f32 fade[4] = {0, 0, 0, 30.0f};
+  memcpy(g.fadeColor, fade, sizeof fade);
+  memcpy(g.prevFadeColor, fade, sizeof fade);
+  g.pauseCursor = 254;
+  g.flags = START_FLAGS;
+
+  nmlModelSetFadeInCancel(30);
+  nmlModelSetEffectWrite(1);
+  Enemy_SystemInit();
+  InitUwamonoSys();
+  zglRenderClearDepth();
+  zglRenderGlobalFadeInit();
+  zglRenderClearOff();
+  zglStudioChange(0);
+  zglLightSetDefault(zglStudioGetLight2());
+  GameCameraReset();
+  GameCFSoundReload();
+  GameResourceInit(0x1000000, 0x1000000);
+  MSG_init();
+  TWSYS_init();
+  MapInit();
+  MAP_initUnit();
+  SCRIPT_sceneChangeTimeInit();
+  SCRIPT_clrEventActiveFlag();
+  SCRIPT_talkIgnoreClr();
+  ACT_init();
+  for (sActor &a : actor) a.update = nullptr;
+  GameDefocusSet(-1, 0, nullptr);
+  GameBgDrawType0();
+  entryFirstInit();
+  sefInitEffectCf();
+
+  g.taskList = (void *)(uintptr_t)WorkEnd;
+  WorkEnd = (ps2addr)(uintptr_t)zglTaskInitial(g.taskList, TASKS, nullptr);
+  WorkEnd = (ps2addr)(uintptr_t)SCRIPT_init((void *)(uintptr_t)WorkEnd);
+
+  GameRadarInit();
+  GameCfPlayerMoveInit();
+  g.player = ACT_create(0, 1);
+  Player_System_Init(g.player);
+  g.inputLock = INPUT_LOCK;
+
+  if (g.resume) {
+    GamePopSaveDataUser();
+    Java_zorv_util_Runtime_jump_sub(g.sceneId, -1);
+    if (g.player && game_saved_pos_valid()) memcpy(&g.player->position, g.savedPos, sizeof g.savedPos);
+    g.cameraFlags |= 0x20 | 0x80;
+  } else {
+    Java_zorv_util_Runtime_jump_sub(g.sceneId, -1);
+  }
+  pcAutosaveEvent = g.sceneId;
+  pcAutosaveWait = -1;
+  ls.field_frames = 0;
+}
+
+void tear_down() {
+  zglSoundStreamStop(0);
+  GameMovieStop();
+  GameDefocusSet(-1, 0, nullptr);
+  sefInitEffectCf();
+  zglCdReset();
+  zglCullingMapInit();
+  GameCFSoundPurge();
+  nmlModelSendPauseSignal(0);
+  SCRIPT_sceneChangeTimeInit();
+  SCRIPT_clrEventActiveFlag();
+  SCRIPT_talkIgnoreClr();
+  zglRenderGlobalFadeInit();
+  zglStudioMainCameraInit();
+  nmlModelConstruct();
+  zglRenderClearOff();
+  WorkEnd = G().workMark;
+  if (G().flags & GAME_FLAG_GAME_OVER) GameOver();
+  G().mode = GAME_MODE_START;
+  game_frame_sleep();
+  game_frame_sleep();
+}
+
+void field_log() {
+  if (!field_log_on() || ls.field_frames % LOG_EVERY) return;
+  char line[192];
+  game_field_log_line(line, sizeof line);
+  pc_log("%s", line);
+}
 
 }  // namespace
 
@@ -32,37 +305,189 @@ void field_note_call(const char *format, ...) {
   vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
   // A long session without a reader keeps only what it needs.
-  if (fs.calls.size() > 65536) fs.calls.clear();
-  fs.calls += line;
-  fs.calls += '\n';
+  if (ls.calls.size() > 65536) ls.calls.clear();
+  ls.calls += line;
+  ls.calls += '\n';
+}
+
+sTask *game_task_add(zglTaskFunc fn) {
+  sTaskList *list = (sTaskList *)G().taskList;
+  sTask *t = list ? zglTaskEntryNext(list, fn, list->last) : nullptr;
+  if (!t) {
+    pc_log("field: no room on the field's task list: a task is not started");
+    return nullptr;
+  }
+  memset(t->work, 0, sizeof t->work);
+  ((sFieldTaskHead *)t->work)->context = &GameLoopState;
+  return t;
+}
+
+void game_frame_wait_for_tests(void (*fn)(void)) { ls.frame_wait = fn; }
+
+void game_frame_sleep(void) {
+  if (ls.frame_wait)
+    ls.frame_wait();
+  else
+    zglSleep();
+}
+
+void game_send_ref(ZglPacket *p, const void *data, u32 qwc) {
+  if (!p || !qwc || !zgl_packet_fits(p, 16)) return;
+  void *copy = zgl_packet_dma_copy(data, qwc);
+  if (!copy) return;
+  if (zgl_packet_direct_is_open(p)) zgl_packet_direct_close(p);
+  sceVif1PkRef(&p->pk, copy, qwc, 0, vif_code(VIF_CMD_DIRECT, 0, qwc), 0);
+}
+
+void game_field_log_line(char *out, size_t room) {
+  const sGameLoopState &g = G();
+  const int n = snprintf(out, room, "field: scene 0x%08x, map %d, mode %u", (u32)g.sceneId, g.mapNo, g.mode);
+  if (n < 0 || (size_t)n >= room) return;
+  if (const sActor *p = g.player)
+    snprintf(out + n, room - (size_t)n, ", player at (%.3f, %.3f, %.3f) facing %.3f", p->position.x, p->position.y,
+             p->position.z, p->rotation[1]);
+  else
+    snprintf(out + n, room - (size_t)n, ", no player");
+}
+
+s32 game_pass(void) {
+  sGameLoopState &g = G();
+  if (g.frameHook) g.frameHook(2);
+  nmlModelSendPauseSignal(g.flags & GAME_FLAG_PAUSED);
+  SCRIPT_sceneChangeTimeDec();
+  Disp_Homing();
+  if (g.inputLock) --g.inputLock;
+  if (g.pauseCountdown) --g.pauseCountdown;
+  switch (g.mode) {
+    case GAME_MODE_START: g.mode = GAME_MODE_FIELD; break;
+    case GAME_MODE_PAUSE: mode_pause(); break;
+    case GAME_MODE_FIELD: GameModeCfMain(); break;
+    case GAME_MODE_EVENT: mode_event(); break;
+    case GAME_MODE_TOOL: mode_tool(); break;
+    default: break;
+  }
+  if (pc_theatre_active() && (pressed() & ZGL_PAD_SELECT)) {
+    pc_theatre_stop_all();
+    g.flags |= GAME_FLAG_LEAVE;
+  }
+  if (g.flags & (GAME_FLAG_QUIT | GAME_FLAG_LEAVE)) return 1;
+  ++ls.field_frames;
+  field_log();
+  zglTaskExecute((sTaskList *)g.taskList);
+  GameDrawSync();
+  return 0;
 }
 
 extern "C" {
 sGameLoopState GameLoopState;
-s16 GameMovieFrame;
-u8 GameMovieTransparent, GameMovieAlpha = 128;
 
-void InitCfSystem(void) { PC_STUB("field", "InitCfSystem"); }
-void Before_Talk(sActor *) { PC_STUB("field", "Before_Talk"); }
-void actTalkAfter(sActor *) { PC_STUB("field", "actTalkAfter"); }
-u32 getScriptFlag(sActor *) { return fs.script_flags; }
-
-void FX_ScreenMask(s32 kind, u32 colour, s32 frames, s32 mode) {
-  PC_STUB("field", "FX_ScreenMask");
-  field_note_call("FX_ScreenMask(%d, 0x%08X, %d, %d)", kind, colour, frames, mode);
+void InitCfSystem(void) {
+  sGameLoopState &g = G();
+  zglFontLoad((u32)g.sceneId > 0x0FFFFFFFu ? 0 : 1, 0);
+  Vibration_Stop();
+  zglPadRead();
+  SoundWork.packet_count = 0;
+  memset(SoundWork.packet, 0, sizeof SoundWork.packet);
+  EnemySound_StopAll(1);
+  UwamonoBgmFadeOut();
+  ACT_init();
+  MAP_initUnit();
+  GameCameraReset();
+  g.shootFlags |= 0xF;
+  g.prevFlags = g.flags & KEEP_AT_SCENE;
+  g.shootRange = 3.0f;
+  g.flags = g.prevFlags | GAME_FLAG_RADAR_ON;
+  UseVMFlag = 0;
+  XTK_setWindowOwner(nullptr);
+  ResetShootSys();
+  sefInitEffectCf();
+  game_main_forget_symbols();
+  zglLightSetDefault(zglStudioGetLight2());
+  Player_System_Init(g.player);
+  for (sLightSet &l : GameIdLight) zglLightSetDefault(&l);
+  memset(g.hiddenParts, 0, sizeof g.hiddenParts);
+  zglRenderCopyDisp2Draw();
 }
 
 void GameDrawShadow(void) {
   ACT_DrawShadowBegin();
   for (sActor &a : actor)
-    if (a.id && (a.flags & 0x20) && !(a.flags & 0x8)) ACT_DrawShadow(&a);
+    if (a.id && (a.flags & ACT_F_SHADOW) && !(a.flags & ACT_F_HIDDEN)) ACT_DrawShadow(&a);
   ACT_DrawShadowEnd();
 }
 
-void GamePauseDispEvent(void) {
-  PC_STUB("field", "GamePauseDispEvent");
-  field_note_call("GamePauseDispEvent()");
+void GameDrawSync(void) {
+  sGameLoopState &g = G();
+  if (pc_test_fight_request == 1) {
+    pc_test_fight_request = 0;
+    pc_test_fight();
+  } else if (pc_test_fight_request == 2) {
+    pc_test_fight_request = 0;
+    pc_log("gameover test: choice %d", GameOverChoice());
+  }
+  if (const s32 event = pc_jump_event) {
+    pc_jump_event = 0;
+    // The control file is outside input: an event number names a scene.
+    if (event > 0 && (u32)event < GAME_SCENE_EVENT)
+      Java_zorv_util_Runtime_jump_sub(event + (s32)GAME_SCENE_EVENT, -1);
+    else
+      pc_log("field: event %d is no event scene number; not started", event);
+  }
+  VibrationEngine();
+  zglStudioMainCameraMove();
+  zglStudioMove();
+  if (g.frameHook) g.frameHook(3);
+  if (g.flags & GAME_FLAG_DRAW) {
+    if (g.bgDraw)
+      g.bgDraw();
+    else
+      draw_background();
+    TWSYS_draw();
+    if (g.mapDraw)
+      g.mapDraw();
+    else
+      MapDraw();
+    if (g.actorDraw)
+      g.actorDraw();
+    else
+      ACT_draw();
+    if (g.shadowDraw)
+      g.shadowDraw();
+    else
+      GameDrawShadow();
+    if (g.unitDraw)
+      g.unitDraw();
+    else
+      MAP_drawUnit();
+    if (!(g.flags & (GAME_FLAG_PAUSED | GAME_FLAG_MENU_OPEN))) sefExecEffect();
+    GameMovieMain();
+    zglSoundStreamMain();
+    if (g.flags & GAME_FLAG_DEBUG_LABELS) debug_labels();
+  }
+  if (g.frameHook) g.frameHook(4);
+  GameSnapShotCheck();
+  StudioEntrySkip = 1;
+  game_frame_sleep();
+  nmlModelSetGlobalFogReset();
+  StudioEntrySkip = 0;
+  if (g.mapChangeWait > 0) --g.mapChangeWait;
+  if (g.frameHook) g.frameHook(5);
 }
+
+s32 Game(void) {
+  pc_log("game: start, scene 0x%08x, resume %u", (u32)G().sceneId, G().resume);
+  set_up();
+  while (!game_pass()) {
+  }
+  pc_log("game: leaving the field (flags 0x%08x)", G().flags);
+  tear_down();
+  return 0;
+}
+PC_CODE_MAP(0, 0x245C58, Game);
+
+void Before_Talk(sActor *) { PC_STUB("field", "Before_Talk"); }
+
+void GameBgDrawType0(void) { PC_STUB("field", "GameBgDrawType0"); }
 
 void GameBgDrawType1Entry(void) {
   PC_STUB("field", "GameBgDrawType1Entry");
@@ -79,97 +504,7 @@ void EnemySound_StopAll(s32 mode) {
   field_note_call("EnemySound_StopAll(%d)", mode);
 }
 
-void GameMovieInit(u32 bytes) {
-  PC_STUB("field", "GameMovieInit");
-  GameMovieAlpha = 128;
-  GameMovieTransparent = 0;
-  field_note_call("GameMovieInit(%u)", bytes);
-}
+}  // extern "C"
 
-void GameMoviePlay(const char *name) {
-  PC_STUB("field", "GameMoviePlay");
-  field_note_call("GameMoviePlay(%s)", name ? name : "(null)");
-}
-
-void GameStateSave(void) { PC_STUB("field", "GameStateSave"); }
-void GameStateRestore(void) { PC_STUB("field", "GameStateRestore"); }
-void GameStateSaveCameraLight(void) { PC_STUB("field", "GameStateSaveCameraLight"); }
-void GameStateRestoreCameraLight(void) { PC_STUB("field", "GameStateRestoreCameraLight"); }
-void Game_Data_Push(void) {
-  PC_STUB("field", "Game_Data_Push");
-  field_note_call("Game_Data_Push()");
-}
-
-void MenuGameDataPush(void) {
-  PC_STUB("field", "MenuGameDataPush");
-  field_note_call("MenuGameDataPush()");
-}
-
-void MenuGameDataPop(void) {
-  PC_STUB("field", "MenuGameDataPop");
-  field_note_call("MenuGameDataPop()");
-}
-
-// Least form: what the field state holds so far; the player's position and
-// rotation are not kept yet.
-void GamePushSaveDataUser(void) {
-  PC_STUB("field", "GamePushSaveDataUser");
-  sSaveData &d = SaveData;
-  d.sceneId = (u32)GameLoopState.sceneId;
-  memcpy(d.elevatorHeight, GameLoopState.elevatorHeight, sizeof d.elevatorHeight);
-  // The record keeps a 33rd block, as it was read.
-  memcpy(d.orgData, orgData, sizeof orgData);
-  memcpy(d.plChaData, plChaData, sizeof plChaData);
-  const u16 *boxes[5] = {itmBox, wpnBox, bltBox, accBox, evtBox};
-  u16 *saved[5] = {d.itmBox, d.wpnBox, d.bltBox, d.accBox, d.evtBox};
-  for (int i = 0; i < 5; ++i) memcpy(saved[i], boxes[i], ITEM_BOX_ENTRIES * sizeof(u16));
-  d.money = (u64)moneyBox[0] | (u64)moneyBox[1] << 32;
-  d.returnScene = (u32)GameLoopState.returnScene;
-  memcpy(d.returnPos, GameLoopState.returnPos, 2 * sizeof(f32));
-}
-void Game_Data_Pop(void) {
-  PC_STUB("field", "Game_Data_Pop");
-  field_note_call("Game_Data_Pop()");
-}
-void GameCfPlayerMoveParamSet(f32, f32, f32) { PC_STUB("field", "GameCfPlayerMoveParamSet"); }
-// Least form until the player lands: the leader's fixed area is reserved as
-// slot 0 with an empty slot after it; no file is read yet.
-void GameCfPlayerLoadResource(s32) {
-  PC_STUB("field", "GameCfPlayerLoadResource");
-  if (!GameResource[1].address)
-    GameResourceAlloc((s32)GAME_LEADER_AREA_BYTES);
-  else if (GameResource[0].size != (s32)GAME_LEADER_AREA_BYTES)
-    pc_ps2_break("asm1");
-  if (!GameResource[2].address) GameResourceAlloc(0);
-}
-void setEventTimerTaskEntry(const char *, s32) { PC_STUB("field", "setEventTimerTaskEntry"); }
-
-s32 pcGameResumes(void) { return GameLoopState.resume; }
-
-s32 pcGameSetResume(s32 value) {
-  GameLoopState.resume = (u16)value;
-  return value;
-}
-
-// Least form until the field loop lands: sets the slots up over the
-// resource arena, loads the scene, says what the slots hold and returns,
-// so the title comes back.
-s32 Game(void) {
-  PC_STUB("field", "Game");
-  pc_log("game: start, scene 0x%08x, resume %u", (u32)GameLoopState.sceneId, GameLoopState.resume);
-  GameLoopState.mapNo = -1;
-  GameLoopState.mapResource = nullptr;
-  GameResourceInit(0x1000000, 0x1000000);
-  GameResourceLoad(GameLoopState.sceneId);
-  for (s32 i = 0; i < GAME_RESOURCE_SLOTS && GameResource[i].address; ++i) {
-    const GameResourceSlot &r = GameResource[i];
-    pc_log("game: slot %d: type %d, id 0x%x, %d bytes at 0x%08x", i, r.type, (u32)r.id, r.size, (u32)r.address);
-  }
-  return 0;
-}
-PC_CODE_MAP(0, 0x245C58, Game);
-}
-
-void field_set_script_flags_for_tests(u32 flags) { fs.script_flags = flags; }
-const char *field_calls_for_tests(void) { return fs.calls.c_str(); }
-void field_calls_clear_for_tests(void) { fs.calls.clear(); }
+const char *field_calls_for_tests(void) { return ls.calls.c_str(); }
+void field_calls_clear_for_tests(void) { ls.calls.clear(); }

@@ -6,6 +6,9 @@
 extern "C" {
 sLightSet GameIdLight[FIELD_LIGHT_SETS];
 
+// Least form until the area lights land: the actor keeps its light.
+void GameIdLightSet(sActor *, void *) { PC_STUB("field", "GameIdLightSet"); }
+
 // Least form until the disc prompt lands: the one disc is always in.
 s32 GameDiskChange(s32 disc) {
   PC_STUB("field", "GameDiskChange");

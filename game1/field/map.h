@@ -1,16 +1,93 @@
-// Map changes. Least form until the field loader lands.
+// Map change and map drawing: the field state's current map switched, what
+// depends on the map reset, a 32-frame cross-fade from the old picture on
+// render hook 3, the map model drawn each field frame; and the small field
+// tasks scripts start: the map loader, a delayed script call and delayed
+// display on and off.
 #pragma once
+#include <cstddef>
+
+#include "game1/engine/math.h"
+#include "game1/field/game_loop.h"
 #include "platform/core/types.h"
 
+struct LexModel;
+struct ZtxTexture;
+struct sTask;
+struct ZglPacket;
+
+// A loaded map as its resource slot holds it (type 1).
+struct sMapResource {
+  ZglMatrix *place;   // placement of the map model
+  LexModel *model;    // null: nothing drawn
+  ZtxTexture *texture;
+  void *collision;    // the map's collision block, null none
+  void *think;        // the battle's think data for the map
+  u32 collision_bytes;
+  u32 reserved[2];
+  ZglMatrix placement;
+};
+static_assert(sizeof(sMapResource) == 96);
+static_assert(offsetof(sMapResource, collision) == 12);
+static_assert(offsetof(sMapResource, collision_bytes) == 20);
+static_assert(offsetof(sMapResource, placement) == 32);
+
+constexpr s32 MAP_CHANGE_RENDER_HOOK = 3;
+constexpr s32 MAP_CHANGE_SLOTS = 128;
+
+// Loader task kinds.
+enum : s32 { MAP_LOAD_MAP = 256, MAP_LOAD_SCRIPT = 257, MAP_LOAD_BOTH = 258 };
+
+// What a task added here keeps in its work: the field task head, then its
+// arguments.
+struct sMapTaskWork {
+  sFieldTaskHead head;
+  s32 arg[3];  // loader: kind, map, entrance; display: mode, frames
+};
+constexpr u32 MAP_TIMER_NAME_BYTES = 64;  // the event timer's copy of its method name, with its end
+struct sEventTimerWork {
+  sFieldTaskHead head;
+  s32 frames;
+  char name[MAP_TIMER_NAME_BYTES];
+};
+
 extern "C" {
+// The map folder: 0 "data\map\", 1 "data\map\test\", 2 "data\map\check\".
+extern u8 UseTestPath;
+
+void MapInit(void);
 s32 MapGetNo(void);
-// Loads the map as the current one and resets it.
+const char *MAP_getPath(void);
+// The cross-fade, then MapChange2.
+void MapChange(s32 map);
+// Loads the map (ids above 1821 and negative ones are refused) as the
+// current one and resets it.
 void MapChange2(s32 map);
-// The cross-fade from the current picture and the map's reset after a change.
-void MapChangeFadeSet(void);
+// Makes the map loaded in resource slot `slot` (0-127) current and places
+// the player at the entrance: the entrance record, or null.
+const void *MapChangeResource(s32 slot, s32 entrance);
+// What depends on the map: collision, battle think data, culling, colour.
 void MapReset(void);
-// Makes an already loaded map current and places the player at the entrance.
-void MapChangeResource(s32 map, s32 entrance);
-// Starts the field's loader task that changes the map; the task or null.
-void *LoadMapOnly(s32 map);
+// Keeps the current picture and starts the cross-fade: 0 when refused
+// (while mapChangeWait runs).
+s32 MapChangeFadeSet(void);
+// The cross-fade's render hook.
+void taskMapChange(ZglPacket *packet);
+// The default map draw of a field frame.
+void MapDraw(void);
+// Loader tasks: map only; map then its event script (after resetting the
+// slots from 0 and the actors).
+sTask *LoadMapOnly(s32 map);
+sTask *LoadMap(s32 map);
+sTask *LoadMap2(s32 map, s32 entrance);
+// A field task that calls the stage script's method after `frames`; the
+// name is copied (63 characters at most; longer: refused, null).
+sTask *setEventTimerTaskEntry(const char *method, s32 frames);
+// Display on or off after `frames`.
+sTask *DISP_on(s32 frames);
+sTask *DISP_off(s32 frames);
+s32 loader(sTask *task);
+s32 EventTimerTask(sTask *task);
 }
+
+// The cross-fade's alpha (0 when none runs).
+u8 map_fade_alpha_for_tests(void);

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "game1/actors/sequence.h"
+#include "game1/effect/sef.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/map.h"
+#include "game1/nml/nml.h"
 #include "platform/console/services.h"
 
 // A unit's sequence record is read by the same steps as an actor's.
@@ -37,17 +41,14 @@ UNIT_SAME_PLACE(home);
 namespace {
 constexpr s32 kPictureScreen = 0x6025;
 constexpr s16 kAnyGroup = -1;
+constexpr u32 kUnitLocked = 0x40000;
+constexpr u8 kNoAim = 255;
 }  // namespace
 
 extern "C" {
 
 sMapUnit MapUnit[MAP_UNIT_COUNT];
 sUnitSequence unitSequence[MAP_UNIT_COUNT];
-
-const char *MAP_getPath(void) {
-  PC_STUB("map", "MAP_getPath");
-  return "data\\map\\";
-}
 
 void MAP_initUnit(void) {
   for (sMapUnit &u : MapUnit) {
@@ -143,5 +144,43 @@ void SEQ_scaleUnit(sMapUnit *) { PC_STUB("map", "SEQ_scaleUnit"); }
 void SEQ_scaleUnitSPL(sMapUnit *) { PC_STUB("map", "SEQ_scaleUnitSPL"); }
 void unit6003_update(sMapUnit *) { PC_STUB("map", "unit6003_update"); }
 void gefElevatorTask(sMapUnit *) { PC_STUB("map", "gefElevatorTask"); }
+
+// Least forms until the units' step and draw and the map objects land.
+void MAP_updateUnit(void) { PC_STUB("map", "MAP_updateUnit"); }
+void MAP_drawUnit(void) { PC_STUB("map", "MAP_drawUnit"); }
+void InitUwamonoSys(void) {
+  PC_STUB("map", "InitUwamonoSys");
+  GameLoopState.shootFlags |= 0x3;
+  GameLoopState.shootRange = 3.0f;
+}
+void UwamonoBgmFadeOut(void) { PC_STUB("map", "UwamonoBgmFadeOut"); }
+
+void ClearUwamonoEffect(sMapUnit *unit) {
+  if (!unit) return;
+  for (void *&e : unit->effects) {
+    if (e) sefDeleteEffectCf(e);
+    e = nullptr;
+  }
+}
+
+void GameStateRestoreKoware(void) {
+  const sMapResource *m = (const sMapResource *)GameLoopState.mapResource;
+  if (!m || !m->model) return;
+  for (s16 part : GameLoopState.kowareState) {
+    if (part < 0) break;
+    nmlModelSetPartsVisible(m->model, part, 0);
+  }
+}
+
+void ResetShootSys(void) {
+  for (s16 &k : GameLoopState.kowareState) k = -1;
+  UnlockMapUnit();
+}
+
+// The cursor effects of the aim are not built yet: only the lock goes.
+void UnlockMapUnit(void) {
+  for (sMapUnit &u : MapUnit) u.flags &= ~kUnitLocked;
+  GameLoopState.aimState = kNoAim;
+}
 
 }  // extern "C"

@@ -186,9 +186,22 @@ static_assert(offsetof(sUnitSequence, home) == 576);
 extern "C" {
 extern sMapUnit MapUnit[MAP_UNIT_COUNT];
 extern sUnitSequence unitSequence[MAP_UNIT_COUNT];
-// The current map's folder, ending in a separator.
-const char *MAP_getPath(void);
 void MAP_initUnit(void);
+// The field frame's unit step and unit draw.
+void MAP_updateUnit(void);
+void MAP_drawUnit(void);
+// Map objects: the resident models and tables at field start, their
+// positional sounds faded at a scene change, a unit's effects and sound
+// ended.
+void InitUwamonoSys(void);
+void UwamonoBgmFadeOut(void);
+void ClearUwamonoEffect(sMapUnit *unit);
+// After a battle: the map parts broken in this scene hidden again.
+void GameStateRestoreKoware(void);
+// At every scene start: no part broken, no unit aimed at.
+void ResetShootSys(void);
+// No unit locked on or aimed at.
+void UnlockMapUnit(void);
 // A free unit (index -1: the first free one) for the id, or null.
 sMapUnit *MAP_createUnit(s32 index, s32 id);
 // The same with the script object's defaults and a fresh sequence record.

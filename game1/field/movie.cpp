@@ -4,6 +4,24 @@
 #include "platform/console/services.h"
 
 extern "C" {
+s16 GameMovieFrame;
+u8 GameMovieTransparent, GameMovieAlpha = 128;
+
+void GameMovieInit(u32 bytes) {
+  PC_STUB("field", "GameMovieInit");
+  GameMovieAlpha = 128;
+  GameMovieTransparent = 0;
+  field_note_call("GameMovieInit(%u)", bytes);
+}
+
+void GameMoviePlay(const char *name) {
+  PC_STUB("field", "GameMoviePlay");
+  field_note_call("GameMoviePlay(%s)", name ? name : "(null)");
+}
+
+// No in-map movie plays yet: nothing to step.
+void GameMovieMain(void) { PC_STUB("field", "GameMovieMain"); }
+
 void GameMovieStop(void) {
   PC_STUB("field", "GameMovieStop");
   field_note_call("GameMovieStop()");

@@ -136,6 +136,8 @@ s32 map_file(const char *name, const char *suffix, u32 dest, u32 room) {
   return res_read_disc(path, at(dest), room);
 }
 
+static_assert(MAP_HEAD == sizeof(sMapResource) && MAP_MATRIX == offsetof(sMapResource, placement));
+
 s32 load_map(s32 id, u32 dest, u32 room) {
   if (room < MAP_HEAD) return -1;
   memset(at(dest), 0, MAP_HEAD);
@@ -153,6 +155,8 @@ s32 load_map(s32 id, u32 dest, u32 room) {
     const s32 n = used < room ? map_file(name, suffixes[k], dest + used, room - used) : -1;
     if (n <= 0) continue;
     put_word(at(dest + 4 + 4 * (u32)k), dest + used);
+    // The collision block's reader checks every offset against its size.
+    if (k == 2) put_word(at(dest + offsetof(sMapResource, collision_bytes)), (u32)n);
     used = res_align(used + (u32)n, 16);
   }
   char think[PATH_BYTES];

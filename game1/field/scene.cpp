@@ -18,6 +18,7 @@
 #include "game1/field/map.h"
 #include "game1/field/model_id.h"
 #include "game1/field/movie.h"
+#include "game1/field/player.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
 #include "game1/script/script_manager.h"

@@ -66,3 +66,7 @@ s32 RES_GetMapEnvSeName(char *buffer);
 // Byte 6 of the actor's first motion pack (written by "loadmot"), or 0.
 s32 RES_GetFootStepNo(const sActor *actor);
 }
+
+// The sound driver's answer to the last query, asked a bounded number of
+// times (the driver may never answer): 0 when none comes.
+s32 scene_sound_answer(void);

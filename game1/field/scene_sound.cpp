@@ -18,7 +18,6 @@ namespace {
 
 constexpr s32 FOOT_BANK = 2, ENV_BANK = 3, FIRST_SE_BANK = 4;
 constexpr u32 KEEP_ID_AT = 14;  // the id a bank or sequence file carries
-constexpr s32 ANSWER_POLLS = 1000;
 constexpr s32 VOLUME = 127;
 
 // Party leader codes by the save record's leader index (0 none): the six
@@ -27,18 +26,6 @@ const char *const kLeaderCodes[7] = {"", "", "", "", "", "", ""};
 
 u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 bool line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
-
-// The driver's answer to the last query, asked a bounded number of times;
-// 0 when none comes.
-s32 answer() {
-  s32 v = 0;
-  for (s32 i = 0; i < ANSWER_POLLS; ++i) {
-    const s32 r = TsdGetResultValue(&v);
-    if (r >= 0) return v;
-    if (r == -3) break;
-  }
-  return 0;
-}
 
 // Writes the layer's id where the file's id will be read into.
 void mark(u32 scratch, u32 room, u16 id) {
@@ -111,9 +98,9 @@ void environment(const char *name, bool keep) {
   bool kept = false;
   if (still_marked(scratch, room, layer.bank)) {
     TsdCheckPlayEffectFileID(layer.data);
-    const s32 playing = answer();
+    const s32 playing = scene_sound_answer();
     TsdGetSeqPlayStatus(layer.data);
-    const s32 status = answer();
+    const s32 status = scene_sound_answer();
     kept = keep && (playing != 0 || status == 1);
   }
   if (!kept && swd > 0 && sed > 0)
@@ -143,7 +130,7 @@ void sequence(const char *name, s32 i, bool keep, bool play) {
   bool kept = false;
   if (still_marked(scratch, room, layer)) {
     TsdGetSeqPlayStatus(layer);
-    kept = keep && answer() == 1;
+    kept = keep && scene_sound_answer() == 1;
   }
   if (kept || n <= 0) return;
   zglSoundSendSmd2(at(scratch), i);
@@ -281,3 +268,14 @@ s32 RES_GetFootStepNo(const sActor *actor) {
 }
 
 }  // extern "C"
+
+s32 scene_sound_answer(void) {
+  constexpr s32 POLLS = 1000;
+  s32 v = 0;
+  for (s32 i = 0; i < POLLS; ++i) {
+    const s32 r = TsdGetResultValue(&v);
+    if (r >= 0) return v;
+    if (r == -3) break;
+  }
+  return 0;
+}

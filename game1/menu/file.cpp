@@ -20,6 +20,7 @@
 #include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/map.h"
+#include "game1/field/player.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/menu_bg.h"
 #include "game1/menu/menu_data.h"

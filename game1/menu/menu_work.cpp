@@ -17,6 +17,7 @@
 #include "game1/engine/thread.h"
 #include "game1/field/field_sound.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/player.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/file.h"

@@ -3,6 +3,9 @@
 // size is checked against its area before it is read, and a pack that does
 // not hold together is refused, so a bad file never writes past its area
 // nor reaches the class loader.
+#include "game1/field/game_main.h"
+#include "game1/field/map.h"
+#include "game1/field/screen_mask.h"
 #include "game1/script/script_manager.h"
 
 #include <cstdio>

@@ -63,6 +63,9 @@ extern "C" {
 // The start-up initialiser; the program defines it with its own table
 // (pc_retail_fill_rows). Ends the program with code 3 on any failure.
 void pc_retail_fill(void);
+// That table, ended by a null destination (test discs place their pieces
+// by it).
+const pc_retail_fill_row *pc_retail_fill_table(void);
 }
 // Fills the pieces of `rows` (ended by a null destination), unless
 // ZORV_PC_NO_RETAIL_FILL is set.

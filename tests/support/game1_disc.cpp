@@ -7,12 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "game1/nml/nml_microcode.h"
+#include "game1/nml/nml_packet.h"
 #include "platform/console/gif_tag.h"
+#include "platform/console/services.h"
 #include "support/battle_data.h"
 #include "support/effect_file.h"
 #include "support/font_file.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
+#include "support/nml_vu1.h"
 #include "support/scene_files.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
@@ -66,13 +70,43 @@ void placeholder_pixel(int, int, uint8_t *rgb) {
   rgb[0] = rgb[1] = rgb[2] = (uint8_t)G;
 }
 
+// The boot file offset of the disc piece that fills `destination`, or -1.
+long piece_offset(const void *destination) {
+  for (const pc_retail_fill_row *r = pc_retail_fill_table(); r->destination; ++r)
+    if (r->destination == destination) return (long)r->offset;
+  return -1;
+}
+
+bool put_piece(std::string &boot, const void *destination, std::vector<u32> words, u32 bytes) {
+  const long at = piece_offset(destination);
+  if (at < 0 || 4 * words.size() > bytes) return false;
+  words.resize(bytes / 4, 0);
+  if (boot.size() < (size_t)at + bytes) boot.resize((size_t)at + bytes, '\0');
+  memcpy(&boot[(size_t)at], words.data(), bytes);
+  return true;
+}
+
+// The model renderer's seven microcode pieces and their size records: the
+// test microprograms, so the program draws fixture models.
+bool put_test_microprograms(std::string &boot) {
+  for (u32 t = 1; t <= NML_PROGRAMS; ++t) {
+    const NmlProgramPacket &sl = nml_program_packets[t - 1];
+    const std::vector<u32> w = nml_vu1_program_packet((s32)t);
+    if (!put_piece(boot, sl.packet, w, sl.bytes) || !put_piece(boot, sl.size, {(u32)w.size() / 4}, 16)) return false;
+  }
+  return true;
+}
+
 GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
+  // The model renderer's microcode pieces: the test microprograms.
+  if (!put_test_microprograms(disc.boot_data)) fprintf(stderr, "game1_disc: no disc piece for a test microprogram\n");
   std::vector<ArcFile> files = {font1_tex(), {"oskavi/title_obj.ztx", title_texture()}, {"title.jpg", title_picture()},
                                 cfwin_ztx()};
   for (ArcFile &f : effect_disc_files()) files.push_back(std::move(f));
   files.push_back({"scene/ev1000.txt", first_scene_text()});
+  files.push_back({"scene/ev1001.txt", second_scene_text()});
   files.insert(files.end(), scene.begin(), scene.end());
   LexModelDesc dummy = rigid_model(1);
   dummy.name = "map_dummy";

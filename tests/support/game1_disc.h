@@ -24,12 +24,16 @@ std::string title_texture();
 std::string title_picture();
 int title_picture_grey(int x, int y);
 
-// The disc: GameDisc's loose files, the boot file's stand-in, and in
-// ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx", "title.jpg", the effect
-// folder "tavrosi/" (zt::effect_disc_files, effect_file.h), the first
+// The disc: GameDisc's loose files, the boot file's stand-in with the
+// model renderer's test microprograms (zt::nml_vu1_program_packet) in the
+// pieces the program's fill table reads them from,
+// and in ZORVANEL.00 "font1.tex", "oskavi/title_obj.ztx", "title.jpg", the
+// effect folder "tavrosi/" (zt::effect_disc_files, effect_file.h), the first
 // scene's command file "scene/ev1000.txt" (zt::first_scene_text) with the
-// files it loads, the dummy map's files and the battle data folder
-// "keldrosa/" (zt::keldrosa_files, battle_data.h). Its archive twin holds
+// files it loads (the map MC_ELS01 drawn as zt::first_map_model, its
+// collision block zt::els01_collision), event 1001's "scene/ev1001.txt", the
+// dummy map's files and the battle data folder "keldrosa/"
+// (zt::keldrosa_files, battle_data.h). Its archive twin holds
 // "scene/ev1000.a" in place of the scene's loose files (the rest stay).
 // Both carry the main menu's files (game1_menu_files).
 GameDisc game1_disc();

@@ -93,7 +93,9 @@ void add_piece(std::vector<u32> &w, const std::vector<vu1_insn> &code, u32 dest)
   w.insert(w.end(), p.words.begin(), p.words.end());
 }
 
-std::vector<u32> program_packet(s32 type) {
+}  // namespace
+
+std::vector<u32> nml_vu1_program_packet(s32 type) {
   std::vector<u32> w;
   add_piece(w, vu1_asm(gs_list_routines), 0);
   std::vector<u32> entries;
@@ -108,12 +110,10 @@ std::vector<u32> program_packet(s32 type) {
   return w;
 }
 
-}  // namespace
-
 void nml_vu1_fill() {
   for (s32 t = 1; t <= (s32)NML_PROGRAMS; ++t) {
     const NmlProgramPacket &sl = nml_program_packets[t - 1];
-    const std::vector<u32> w = program_packet(t);
+    const std::vector<u32> w = nml_vu1_program_packet(t);
     if (4 * w.size() > sl.bytes) throw std::runtime_error("nml_vu1: program " + std::to_string(t) + " too long");
     memset(sl.packet, 0, sl.bytes);
     memcpy(sl.packet, w.data(), 4 * w.size());

@@ -27,6 +27,8 @@ constexpr u32 NML_VU1_MAX_VERTICES = 84;  // what one UNPACK carries
 // Fills the seven packets and their size records; clears them again.
 void nml_vu1_fill();
 void nml_vu1_clear();
+// Program `type`'s packet (1-7), quadword padded.
+std::vector<u32> nml_vu1_program_packet(s32 type);
 
 // One vertex of a fixture part: position (w 1), colour 0..255, ST (q 1).
 struct NmlVertex {

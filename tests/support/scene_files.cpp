@@ -4,7 +4,9 @@
 
 #include "support/anim_data.h"
 #include "support/arx_encoder.h"
+#include "support/collision_data.h"
 #include "support/iso.h"
+#include "support/nml_vu1.h"
 #include "support/sound_fixture.h"
 #include "support/swdm_bank.h"
 
@@ -87,20 +89,38 @@ ArcFile sequence_file(const std::string &name, uint16_t id) {
   return {"sound/smd/" + name + ".SMD", text_of(sound_fixture_sequence(id))};
 }
 
+const float FIRST_MAP_RGBA[4] = {200, 120, 40, 128};
+
+LexModelDesc first_map_model() {
+  constexpr uint32_t TRIANGLE_STRIP = 4;
+  constexpr float HALF = 40.0f, DEPTH = -20.0f;
+  LexModelDesc map = rigid_model(2);
+  map.name = "MC_ELS01";
+  map.radius = 2 * HALF;
+  std::vector<NmlVertex> v;
+  const float corners[4][2] = {{-HALF, -HALF}, {HALF, -HALF}, {-HALF, HALF}, {HALF, HALF}};
+  for (const auto &c : corners) {
+    const float *k = FIRST_MAP_RGBA;
+    v.push_back({{c[0], c[1], DEPTH, 1}, {k[0], k[1], k[2], k[3]}, {0, 0, 1, 0}});
+  }
+  nml_vu1_drawn_part(map.parts[0], v, TRIANGLE_STRIP);
+  return map;
+}
+
 std::string first_scene_text() {
   return scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "3 loadact EID_ZOVU_001",
                              "4 loadact CID_NOBODY", "5 loadmot first_walk,3", "loadse ab_walk,first_env,first_bgm+"});
 }
+
+std::string second_scene_text() { return scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01"}); }
 
 std::vector<ArcFile> first_scene_files(bool packed) {
   std::vector<ArcFile> files;
   auto add = [&](const std::vector<ArcFile> &more) {
     for (const ArcFile &f : more) files.push_back(stored(f.path, f.data, packed));
   };
-  LexModelDesc map = rigid_model(2);
-  map.name = "MC_ELS01";
-  add(model_files("map/MC_ELS01", map, ""));
-  files.push_back(stored("map/MC_ELS01.id", pattern(600, 59), packed));
+  add(model_files("map/MC_ELS01", first_map_model(), ""));
+  files.push_back(stored("map/MC_ELS01.id", els01_collision(), packed));
   LexModelDesc zovu = rigid_model(1);
   zovu.name = "zovu_001";
   add(model_files("enemy/zovu/zovu_001", zovu));

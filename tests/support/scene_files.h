@@ -38,10 +38,18 @@ std::string motion_pack(int entries = 1);
 std::vector<ArcFile> sound_bank_files(const std::string &name, uint16_t number);
 ArcFile sequence_file(const std::string &name, uint16_t id);
 
+// The first scene's map MC_ELS01: part 0 a plate of FIRST_MAP_RGBA
+// (0-255 colours) 80 m square across x and y at z -20, facing a camera
+// that looks down -z; part 1 not drawn.
+extern const float FIRST_MAP_RGBA[4];
+LexModelDesc first_map_model();
+
 // The first scene of a new game (event 1000) and its files in the order
 // its lines read them (its archive's entries); `packed` stores those
 // entries ARX-packed.
 std::string first_scene_text();
+// Event 1001: the first scene's map again, its files already on the disc.
+std::string second_scene_text();
 std::vector<ArcFile> first_scene_files(bool packed = false);
 
 }  // namespace zt

@@ -30,6 +30,7 @@
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/movie.h"
+#include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/undu.h"
 #include "game1/field/vibration.h"
@@ -93,8 +94,10 @@ struct RuntimeState {
 };
 RuntimeState rs;
 
-// The thread ends here: nothing after the call runs.
+// The thread ends here: nothing after the call runs. The field asks for
+// jumps without a thread of its own.
 void end_thread(ScriptThread *t) {
+  if (!t) return;
   t->resume_count = t->depth;
   t->flags |= JTHREAD_YIELDED | JTHREAD_FINISHED;
 }

@@ -3,6 +3,8 @@
 // pauses and skips an event scene and gives the field back at its end.
 // Member fields and names come from the script's class files: every field
 // and object is checked before it is written.
+#include "game1/field/pause.h"
+#include "game1/field/screen_mask.h"
 #include "game1/script/natives/scene.h"
 
 #include <cstdio>

@@ -16,6 +16,7 @@
 #include "game1/field/title.h"
 #include "game1/menu/mod_options.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/fake_tsd.h"
 #include "support/swdm_bank.h"
 
@@ -234,9 +235,15 @@ s32 load_double(s32 mode) {
   return load_result;
 }
 
+// The field runs one frame and is left to the title.
+void leave_after_a_frame() { GameLoopState.flags |= GAME_FLAG_QUIT; }
+
 class ControlTitle : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    WorkEnd = ZGL_WORK_START;
+    game_frame_wait_for_tests(leave_after_a_frame);
     title_words.clear();
     title_calls = 0;
     load_modes.clear();
@@ -246,7 +253,10 @@ class ControlTitle : public ::testing::Test {
     while (zmodTakeAction()) {
     }
   }
-  void TearDown() override { flow::uninstall(); }
+  void TearDown() override {
+    game_frame_wait_for_tests(nullptr);
+    flow::uninstall();
+  }
   static std::string pass(u32 word) {
     title_words = {word};
     zt::StderrCapture cap;

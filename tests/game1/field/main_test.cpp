@@ -3,7 +3,8 @@
 // memory-card check, the two logo movies (fixture movies in the mods
 // folder) and the title screen in the screenshots (the fixture picture, the
 // three rows with the cursor where the saves put it); START on the title
-// starts the game's first scene and the title comes back; START during the
+// reaches the field of the first scene, pauses, runs an event and goes back
+// to the title with the reset combination; START during the
 // first logo skips both; without input the logos and the title come back.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -26,6 +28,7 @@
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
 #include "support/ppm.h"
+#include "support/scene_files.h"
 #include "support/process.h"
 #include "support/swdm_bank.h"
 #include "support/temp_dir.h"
@@ -285,78 +288,134 @@ TEST(Zorvanel1, ASaveOnTheCardPutsTheCursorOnLoad) {
   expect_the_rows(p, 1, "a save");
 }
 
-// START once the fade is over: the game's first scene, then (Game returns
-// at once in this build) the title again.
-TEST(Zorvanel1, StartOnTheTitleStartsTheFirstSceneAndTheTitleComesBack) {
-  Game g(zt::game1_disc(), false);
-  const std::string control = g.control;
-  zt::RunOptions::Signal start("title: faded in", 0, 0);
-  start.act = [control] { append(control, "START/10"); };
-  g.o.signals = {start, zt::RunOptions::Signal("title: shown", 0, SIGTERM, 2)};
-  const zt::RunResult r = g.run();
-  const size_t first = r.err.find("title: shown, cursor on row 0");
-  const size_t word = r.err.find("control: title result 0x01245c58\n");
-  const size_t game = r.err.find("game: start, scene 0x100003e8, resume 0\n");
-  const size_t again = r.err.find("title: shown", first + 1);
-  ASSERT_NE(first, std::string::npos) << r.err;
-  ASSERT_NE(word, std::string::npos) << r.err;
-  ASSERT_NE(game, std::string::npos) << r.err;
-  ASSERT_NE(again, std::string::npos) << r.err;
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// The field log's line of the new game's first scene in `mode`.
+std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
+
+// A run that starts a new game on the title and, once the field runs,
+// takes a shot of it, pauses (a shot of the pause), resumes, starts event
+// 1001 from the control file and leaves with the reset combination; it
+// ends when the title comes back.
+struct FieldRun {
+  Game g;
+  zt::RunResult r;
+  explicit FieldRun(const zt::GameDisc &disc) : g(disc, false) {
+    g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+    const std::string control = g.control, field = g.dir / "shots/field.ppm", paused = g.dir / "shots/paused.ppm";
+    auto say = [control](const std::string &line) { return [control, line] { append(control, line); }; };
+    auto shot_taken = [](const std::string &path) { return [path](const std::string &) { return exists(path); }; };
+    // Lines of the field log after the first pause.
+    auto after_pause = [](const std::string &err, const std::string &what) {
+      const size_t at = err.find(field_line(1));
+      return at != std::string::npos && err.find(what, at) != std::string::npos;
+    };
+    std::vector<zt::RunOptions::Signal> s(9);
+    s[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
+    s[0].act = say("START/10");
+    // The third line: the map's 30-frame fade-in is over.
+    s[1] = zt::RunOptions::Signal(field_line(2), 0, 0, 3);
+    s[1].act = say("shot field");
+    s[2] = zt::RunOptions::Signal("", 0, 0);
+    s[2].ready = shot_taken(field);
+    s[2].act = say("START/2");
+    s[3] = zt::RunOptions::Signal(field_line(1), 0, 0);
+    s[3].act = say("shot paused");
+    s[4] = zt::RunOptions::Signal("", 0, 0);
+    s[4].ready = shot_taken(paused);
+    s[4].act = say("START/2");
+    s[5] = zt::RunOptions::Signal("", 0, 0);
+    s[5].ready = [after_pause](const std::string &err) { return after_pause(err, field_line(2)); };
+    s[5].act = say("event 1001");
+    s[6] = zt::RunOptions::Signal("res: scene ev1001: 2 loadmap MC_ELS01", 0, 0);
+    s[7] = zt::RunOptions::Signal("", 0, 0);
+    s[7].ready = [](const std::string &err) {
+      const size_t at = err.find("res: scene ev1001: 2 loadmap");
+      return at != std::string::npos && err.find("field: scene 0x100003e9, map 100, mode 2", at) != std::string::npos;
+    };
+    s[7].act = say("SELECT+L1+R1+START/30");
+    s[8] = zt::RunOptions::Signal("title: shown", 0, SIGTERM, 2);
+    g.o.signals = s;
+    r = g.run();
+  }
+};
+
+// START once the fade is over: the game's first scene on the field, the
+// map in the picture, the pause over it, an event from the control file,
+// and the reset combination back to the title.
+TEST(Zorvanel1, ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheTitle) {
+  FieldRun run(zt::game1_disc());
+  const std::string &err = run.r.err;
+  const size_t first = err.find("title: shown, cursor on row 0");
+  const size_t word = err.find("control: title result 0x01245c58\n");
+  const size_t game = err.find("game: start, scene 0x100003e8, resume 0\n");
+  const size_t field = err.find(field_line(2));
+  const size_t paused = err.find(field_line(1));
+  const size_t event = err.find("control: starting event 1001");
+  const size_t loaded = err.find("res: scene ev1001: 2 loadmap MC_ELS01");
+  const size_t left = err.find("game: leaving the field");
+  const size_t again = err.find("title: shown", first + 1);
+  for (size_t at : {first, word, game, field, paused, event, loaded, left, again}) ASSERT_NE(at, std::string::npos) << err;
   EXPECT_LT(first, word);
   EXPECT_LT(word, game);
-  EXPECT_LT(game, again);
-  EXPECT_NE(r.err.find("overlay OV01", word), std::string::npos) << "the battle overlay for the field\n" << r.err;
-  EXPECT_EQ(r.err.find("logo data\\torva.ipu", word), std::string::npos) << "no logos in between\n" << r.err;
-  EXPECT_EQ(r.err.find("print: "), std::string::npos) << "no print-list refusal or cut\n" << r.err;
+  EXPECT_LT(game, field);
+  EXPECT_LT(field, paused);
+  EXPECT_LT(paused, event);
+  EXPECT_LT(event, loaded);
+  EXPECT_LT(loaded, left);
+  EXPECT_LT(left, again);
+  EXPECT_NE(err.find("overlay OV01", word), std::string::npos) << "the battle overlay for the field\n" << err;
+  EXPECT_EQ(err.find("logo data\\torva.ipu", word), std::string::npos) << "no logos in between\n" << err;
+  EXPECT_EQ(err.find("print: "), std::string::npos) << "no print-list refusal or cut\n" << err;
+
+  // The map's plate fills the field's picture; the pause adds "PAUSE"
+  // centred at y 200 and nothing else moves.
+  zt::Ppm f, p;
+  ASSERT_TRUE(zt::read_ppm(run.g.dir / "shots/field.ppm", &f)) << err;
+  ASSERT_TRUE(zt::read_ppm(run.g.dir / "shots/paused.ppm", &p)) << err;
+  ASSERT_EQ(f.w, 512);
+  ASSERT_EQ(f.h, 448);
+  ASSERT_EQ(p.w, f.w);
+  ASSERT_EQ(p.h, f.h);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.at(256, 100)[k], zt::FIRST_MAP_RGBA[k], 3) << k;
+  int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (memcmp(p.at(x, y), f.at(x, y), 3) != 0) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, 0) << "the pause shows something";
+  EXPECT_EQ(y0, 200);
+  EXPECT_LT(y1, 200 + 24);
+  EXPECT_LE(std::abs((x0 + x1 + 1) / 2 - 256), 2) << x0 << ".." << x1;
 }
 
 // The lines of `err` that begin (after the timing prefix) with `what`, each
-// without the prefix; ids of work blocks (random) written as "*".
+// without the prefix.
 std::vector<std::string> lines_of(const std::string &err, const std::string &what) {
   std::vector<std::string> out;
   const std::regex line("\\[pc\\] @[0-9]+/[0-9]+ (" + what + "[^\n]*)");
-  const std::regex work_id("(type 9, id )0x[0-9a-f]+");
-  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i)
-    out.push_back(std::regex_replace((*i)[1].str(), work_id, "$1*"));
+  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back((*i)[1].str());
   return out;
 }
 
-// START on the title of this disc; the run ends when the title comes back.
-std::string first_scene_run(const zt::GameDisc &disc) {
-  Game g(disc, false);
-  const std::string control = g.control;
-  zt::RunOptions::Signal start("title: faded in", 0, 0);
-  start.act = [control] { append(control, "START/10"); };
-  g.o.signals = {start, zt::RunOptions::Signal("title: shown", 0, SIGTERM, 2)};
-  return g.run().err;
-}
-
-// The new game's first scene runs its lines and fills the slots, the same
+// The new game's first scene runs its lines and reaches the field, the same
 // from its loose files as from its archive.
-TEST(Zorvanel1, TheFirstSceneLoadsItsSlotsFromItsFilesAndFromItsArchiveAlike) {
-  const std::string loose = first_scene_run(zt::game1_disc());
-  const std::vector<std::string> lines = lines_of(loose, "res: scene ev1000: ");
+TEST(Zorvanel1, TheFirstSceneLoadsFromItsFilesAndFromItsArchiveAlike) {
   const std::vector<std::string> want = {
       "res: scene ev1000: reset 0",           "res: scene ev1000: player",
       "res: scene ev1000: 2 loadmap MC_ELS01", "res: scene ev1000: 3 loadact EID_ZOVU_001",
       "res: scene ev1000: 4 loadact CID_NOBODY", "res: scene ev1000: 5 loadmot first_walk,3",
       "res: scene ev1000: loadse ab_walk,first_env,first_bgm+"};
-  EXPECT_EQ(lines, want) << loose;
-  const std::vector<std::string> slots = lines_of(loose, "game: slot ");
-  ASSERT_GE(slots.size(), 7u) << loose;
-  auto begins = [](const std::string &line, const std::string &with) { return line.rfind(with, 0) == 0; };
-  EXPECT_EQ(slots[0], "game: slot 0: type 9, id *, 1220608 bytes at 0x01000000") << "the leader's area";
-  EXPECT_TRUE(begins(slots[1], "game: slot 1: type 9, id *, 0 bytes at 0x0112a000")) << "the empty block after it";
-  EXPECT_TRUE(begins(slots[2], "game: slot 2: type 1, id 0x64, ")) << "map 100";
-  EXPECT_TRUE(begins(slots[3], "game: slot 3: type 0, id 0x4001, "));
-  EXPECT_TRUE(begins(slots[4], "game: slot 4: type 0, id 0x0, ")) << "no key: the characters' dummy";
-  EXPECT_TRUE(begins(slots[5], "game: slot 5: type 2, id 0x3000005, ")) << "the named pack";
-  EXPECT_TRUE(begins(slots.back(), "game: slot 6: type -1, ")) << "the free rest";
-  EXPECT_EQ(lines_of(loose, "res: ").size(), lines.size()) << "nothing refused or missing\n" << loose;
-
-  const std::string packed = first_scene_run(zt::game1_disc_with_scene_archive());
-  EXPECT_EQ(lines_of(packed, "res: scene ev1000: "), want) << packed;
-  EXPECT_EQ(lines_of(packed, "game: slot "), slots) << packed;
+  for (bool packed : {false, true}) {
+    FieldRun run(packed ? zt::game1_disc_with_scene_archive() : zt::game1_disc());
+    const std::string &err = run.r.err;
+    EXPECT_EQ(lines_of(err, "res: scene ev1000: "), want) << packed << "\n" << err;
+    EXPECT_EQ(lines_of(err, "res: ").size(), want.size() + 3) << "ev1001's three lines; nothing refused or missing\n"
+                                                                << err;
+    EXPECT_NE(err.find(field_line(2) + ", player at ("), std::string::npos) << packed << "\n" << err;
+  }
 }
 
 // START while the first logo plays ends it and skips the second.

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/render.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/map.h"
 #include "game1/field/resource.h"
 #include "game1/script/script_manager.h"
 #include "support/capture.h"
@@ -161,18 +163,23 @@ TEST_F(SceneFiles, TheFirstMapOfGroupOneIsMap100AndChangesTheMapOnce) {
   files.push_back(scene_file("cf0012", {"", "0 loadmap MC_ELS01"}));
   files.push_back(scene_file("cf0013", {"1 loadmap - MC_ELS01"}));
   boot(files);
+  sRender.callback[MAP_CHANGE_RENDER_HOOK] = nullptr;
+  GameLoopState.flags = 0;
   GameResourceLoad(12);
   EXPECT_EQ(GameResource[0].type, RES_KIND_MAP);
   EXPECT_EQ(GameResource[0].id, 100);
   EXPECT_EQ(GameLoopState.mapNo, 100);
   EXPECT_EQ(GameLoopState.mapResource, slot_data(0));
-  EXPECT_EQ(calls(), "MapChangeFadeSet()\nMapReset()\n");
-  field_calls_clear_for_tests();
+  EXPECT_EQ(sRender.callback[MAP_CHANGE_RENDER_HOOK], taskMapChange) << "the cross-fade";
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, GAME_FLAG_MAP_RESET) << "the map reset";
+  sRender.callback[MAP_CHANGE_RENDER_HOOK] = nullptr;
+  GameLoopState.flags = 0;
   GameLoopState.mapResource = nullptr;
   GameResourceLoad(13);
   EXPECT_EQ(GameResource[1].type, RES_KIND_MAP) << "\"-\" only loads";
   EXPECT_EQ(GameLoopState.mapResource, nullptr);
-  EXPECT_EQ(calls(), "");
+  EXPECT_EQ(sRender.callback[MAP_CHANGE_RENDER_HOOK], nullptr);
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, 0u);
 }
 
 TEST_F(SceneFiles, KeywordsMatchExactlyAndEachRowDoesItsPart) {

@@ -12,6 +12,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/task.h"
+#include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/script/natives/scene.h"
@@ -90,7 +91,6 @@ class ScriptManager : public ::testing::Test {
     jvm_native_override_for_tests(nullptr, nullptr);
     UseVMFlag = 0;
     s_nScriptTalkLock = 0;
-    field_set_script_flags_for_tests(0);
     GameLoopState.taskList = nullptr;
     GameLoopState.flags = 0;
     ACT_init();
@@ -182,8 +182,9 @@ TEST_F(ScriptManager, APackWithASceneAndAStageStartsAsAnEvent) {
   EXPECT_EQ(SCRIPT_getEventActiveFlag(), 1);
   EXPECT_EQ(XTK_getResourceID(), 2);
   EXPECT_EQ(classDB[3], s.pack);
-  ASSERT_NE(tasks()->first, nullptr);
-  EXPECT_EQ(tasks()->first->function, sceneObserver) << "the observer makes the scene object";
+  const sTask *observer = tasks()->first;
+  while (observer && observer->function != sceneObserver) observer = observer->next;
+  EXPECT_NE(observer, nullptr) << "the observer makes the scene object";
   EXPECT_EQ(s.main_thread, nullptr);
 }
 
@@ -265,7 +266,7 @@ TEST_F(ScriptManager, TalkRunsTheHandlerWithOrWithoutAWindow) {
 TEST_F(ScriptManager, ATalkWithAWindowIsCancelledWhileAnEventVmRuns) {
   start_field();
   sActor *a = talker("talkWindow");
-  field_set_script_flags_for_tests(0x08);
+  field_words(a).script_flags = FIELD_SCRIPT_WINDOW_CANCEL;
   SCRIPT_execTalkto(a);
   EXPECT_EQ(notes, std::vector<s32>{2});
   ASSERT_EQ(task_count(), 1);
@@ -273,7 +274,7 @@ TEST_F(ScriptManager, ATalkWithAWindowIsCancelledWhileAnEventVmRuns) {
   w.flags = 0x02;
   UseVMFlag = 1;
   frame();
-  field_set_script_flags_for_tests(0);
+  field_words(a).script_flags = 0;
   EXPECT_EQ(notes, std::vector<s32>{2}) << "the handler does not go on";
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(w.state, TWIN_CLOSED);

@@ -8,7 +8,10 @@
 
 #include "game1/actors/actor.h"
 #include "game1/effect/scheduler.h"
+#include "game1/engine/task.h"
+#include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/screen_mask.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
 #include "support/capture.h"
@@ -210,7 +213,18 @@ TEST_F(EffectNatives, ForgedPeersNullReceiversAndForeignReceiversChangeNothing) 
   EXPECT_EQ(xtk_field_word(forged, "peer"), w(&_scheduler[4]) + 8) << "the forged word is left as it is";
 }
 
+// The field tasks on the list that run `fn`.
+int tasks_running(const sTaskList *list, zglTaskFunc fn) {
+  int n = 0;
+  for (const sTask *t = list->first; t; t = t->next) n += t->function == fn;
+  return n;
+}
+
 TEST_F(EffectNatives, TheFadeCallNeedsTheFadeWords) {
+  alignas(16) static u8 tasks[16 + 64 * sizeof(sTask)];
+  zglTaskInitial(tasks, 64, nullptr);
+  GameLoopState.taskList = tasks;
+  const sTaskList *list = (const sTaskList *)tasks;
   void *o = effect(-1);
   ScriptArray *floats = newArray(classFloat, 4);
   xtk_set_field_word(o, "args", w(floats));
@@ -222,20 +236,16 @@ TEST_F(EffectNatives, TheFadeCallNeedsTheFadeWords) {
   Java_zorv_Effect_call__I(nullptr, call, nullptr);
   std::string log = err.take();
   EXPECT_NE(log.find("Java_zorv_Effect_call__I: \"args\" is no int array"), std::string::npos) << log;
-  EXPECT_EQ(log.find("FX_call"), std::string::npos) << "no fade without its words";
+  EXPECT_EQ(tasks_running(list, fxAdapter), 0) << "no fade without its words";
 
-  // Scripts reach the fade through a subclass; the fade itself is not here yet.
+  // Scripts reach the fade through a subclass: one fade task, once.
   rig.run("EffectScript", "make");
-  zt::StderrCapture err2;
   ScriptThread *t = rig.start("EffectScript", "fade");
   ASSERT_NE(t, nullptr);
   JTHREAD_cntl();
   JTHREAD_cntl();
-  log = err2.take();
-  const std::string stub = "[pc stub] field: FX_call";
-  const size_t at = log.find(stub);
-  EXPECT_NE(at, std::string::npos) << log;
-  EXPECT_EQ(log.find(stub, at + 1), std::string::npos) << log;
+  EXPECT_EQ(tasks_running(list, fxAdapter), 1);
+  GameLoopState.taskList = nullptr;
 }
 
 TEST_F(EffectNatives, ClearingAnEffectReachesTheParticlesOfItsLines) {

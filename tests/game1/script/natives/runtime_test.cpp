@@ -135,7 +135,8 @@ TEST_F(Runtime, TheScenes9998And9999SetTheGameEndBits) {
   zt::StderrCapture err;
   Java_zorv_util_Runtime_jump_sub(9998, -1);
   const std::string log = err.take();
-  EXPECT_TRUE(in_order(log, {"GameMovieStop", "InitCfSystem", "res: scene cf9998"})) << log;
+  // The per-scene reset stops the enemies' sounds before the scene loads.
+  EXPECT_TRUE(in_order(log, {"GameMovieStop", "EnemySound_StopAll", "res: scene cf9998"})) << log;
 }
 
 TEST_F(Runtime, AReturnPointJumpPutsThePlayerBackWhereItWas) {
@@ -307,15 +308,16 @@ TEST_F(Runtime, MailQueriesReadTheMailBoxAndTheMailRecords) {
 TEST_F(Runtime, AMiniGameNobodyKnowsStillSavesTheFieldAndReloadsOverlay1) {
   zglCdLoadOverlay(5);
   GameLoopState.flags = 0x1;
+  GameLoopState.vibration.weakFrames = 9;
   TraceScope trace;
   zt::StderrCapture err;
   rig.run("RuntimeScript", "minigame");
   const std::string log = err.take();
   EXPECT_EQ(GameLoopState.flags, 0x1u) << "0x4000000 is cleared again";
   EXPECT_EQ(pc_ovl_current, 1);
-  EXPECT_TRUE(in_order(log, {"Vibration_Stop", "Game_Data_Push", "overlay OV01", "Game_Data_Pop",
-                             "GameCfPlayerLoadResource"}))
-      << log;
+  EXPECT_EQ(GameLoopState.vibration.weakFrames, 0) << "the pad stops shaking";
+  // The field's effects are kept around the mini-game and put back after it.
+  EXPECT_TRUE(in_order(log, {"sefPushEffect", "overlay OV01", "sefPopEffect", "GameCfPlayerLoadResource"})) << log;
   EXPECT_EQ(log.find("CardGameRoot"), std::string::npos);
 }
 
@@ -325,6 +327,8 @@ TEST_F(Runtime, ExecBattleRunsAWholeBattleOnItsMapAndMonsterSetThroughTheDispatc
   battle_frame_wait_for_tests([] {});
   set_static("map", 7);
   set_static("set", 2);
+  GameLoopState.mode = GAME_MODE_EVENT;
+  GameLoopState.savedMode = GAME_MODE_NONE;
   TraceScope trace;
   zt::StderrCapture err;
   zt::StdoutCapture out;
@@ -339,7 +343,9 @@ TEST_F(Runtime, ExecBattleRunsAWholeBattleOnItsMapAndMonsterSetThroughTheDispatc
   EXPECT_TRUE(in_order(text, {"** Battle Start! **\n", "** map=7 monsSet=2/0 Think=0 cfEncount=0 cfEvent=0**\n",
                               "** Exp = 0 Money = 0\n", "** Battle End! **\n"}))
       << text;
-  EXPECT_TRUE(in_order(log, {"GameStateSave", "battle: battleMain", "battle: SeisanMain", "GameStateRestore"})) << log;
+  EXPECT_TRUE(in_order(log, {"battle: battleMain", "battle: SeisanMain"})) << log;
+  EXPECT_EQ(GameLoopState.savedMode, GAME_MODE_EVENT) << "the field state was kept";
+  EXPECT_EQ(GameLoopState.mode, GAME_MODE_EVENT) << "and put back";
   EXPECT_EQ(log.find("registered no battle entry"), std::string::npos);
 }
 

@@ -17,8 +17,11 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
+#include "game1/engine/font.h"
+#include "game1/engine/task.h"
 #include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/screen_mask.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/tcamera.h"
@@ -319,6 +322,14 @@ TEST_F(StageNatives, FieldWordsCancelsAndBackgrounds) {
 std::vector<u16> pad_script;  // the first pad's pressed word, frame by frame
 int frames_waited;
 
+// How often the text is queued for the font since the queue was reset.
+int queued(const char *text) {
+  const std::string q((const char *)fontPrintQueueBuffer, (size_t)(FS.write ? FS.write - fontPrintQueueBuffer : 0));
+  int n = 0;
+  for (size_t at = q.find(text); at != std::string::npos; at = q.find(text, at + 1)) n++;
+  return n;
+}
+
 void next_frame() {
   frames_waited++;
   PadData[0].word1.pressed = frames_waited < (int)pad_script.size() ? pad_script[frames_waited] : 0;
@@ -351,7 +362,8 @@ class Pause : public ::testing::Test {
     ASSERT_TRUE(pause_rig_up());
     memset(&GameLoopState, 0, 512);
     scene_frame_wait_for_tests(next_frame);
-    field_calls_clear_for_tests();
+    zglFontSetFlags(zglFontGetFlags() | ZGL_FONT_PRINT);
+    FS.write = nullptr;
     s_nScriptEventSkipEntry = s_nScriptFrameLockEntry = 0;
   }
   void TearDown() override {
@@ -377,7 +389,8 @@ TEST_F(Pause, StartPausesUntilStartAfterTheCountdownAndAResumeRefusesPausingFor3
   EXPECT_EQ(frames_waited, 3 + 32);
   EXPECT_EQ(GameLoopState.pauseCountdown, SCENE_PAUSE_WAIT);
   EXPECT_EQ(sRender.skip, 0);
-  EXPECT_EQ(std::string(field_calls_for_tests()), "GamePauseDispEvent()\nGamePauseDispEvent()\n");
+  EXPECT_EQ(queued("PAUSE"), 2 * 2) << "the pause picture twice, each with its help line";
+  EXPECT_EQ(queued("START Button : Cancel PAUSE"), 2);
   EXPECT_EQ(s_nScriptEventSkipEntry, 0);
 
   // The field counts down once a frame: Start before it reaches 0 does nothing.
@@ -475,6 +488,22 @@ class EventScene : public ::testing::Test {
     zt_cd::leave_cd();
   }
   sTaskList *tasks() { return (sTaskList *)task_block; }
+  // The scene's observer still runs: the screen masks it started may outlast it.
+  bool running(zglTaskFunc fn) {
+    for (const sTask *t = tasks()->first; t; t = t->next)
+      if (t->function == fn) return true;
+    return false;
+  }
+  bool observed() { return running(sceneObserver) || running(sceneObserver2); }
+  // A screen mask with these arguments is on the task list.
+  bool masking(u32 colour, s32 frames, s32 kind) {
+    for (const sTask *t = tasks()->first; t; t = t->next) {
+      const sScreenMaskWork *w = (const sScreenMaskWork *)t->work;
+      if (t->function == screenMask && (u32)w->arg[0] == colour && w->arg[1] == frames && w->arg[2] == kind)
+        return true;
+    }
+    return false;
+  }
   // One field frame: the tasks, then the script threads.
   void frame() {
     zglTaskExecute(tasks());
@@ -489,7 +518,7 @@ TEST_F(EventScene, ASceneThatEndsByItselfFadesAndGivesTheFieldBackAfterTheFadeOu
   SCRIPT_load("cast.evt");
   ASSERT_STREQ(scriptDB[1].main_class, "CastScene");
   ASSERT_NE(SCRIPT_exec(), nullptr);
-  ASSERT_EQ(tasks()->first->function, sceneObserver);
+  ASSERT_TRUE(running(sceneObserver));
   GameLoopState.fadeOutTime = 10.0f;
   GameLoopState.prevFadeColor[0] = 1.0f;
   GameLoopState.prevFadeColor[1] = 0.5f;
@@ -506,18 +535,19 @@ TEST_F(EventScene, ASceneThatEndsByItselfFadesAndGivesTheFieldBackAfterTheFadeOu
   ASSERT_LT(guard, 10);
   EXPECT_EQ(notes.back(), 11);
   field_calls_clear_for_tests();
+  GameLoopState.flags &= ~GAME_FLAG_MAP_RESET;
 
   // Ending frames: the first starts the fade-out; the field comes back on the 13th.
   int ending = 0;
-  while (tasks()->first && ending < 100) {
+  while (observed() && ending < 100) {
     frame();
     ending++;
     if (ending == 1) {
-      EXPECT_EQ(std::string(field_calls_for_tests()), "FX_ScreenMask(0, 0x7F7F3F00, 10, 2)\n");
+      EXPECT_TRUE(masking(0x7F7F3F00, 10, 2)) << "the fade-out's mask";
       EXPECT_EQ(s_inFadeOut.counter, 12) << "the fade-out over its time (and the renderer's two)";
       EXPECT_EQ(SCRIPT_sceneChangeTimeGet(), 11);
     }
-    if (tasks()->first) {
+    if (observed()) {
       EXPECT_EQ(GameLoopState.mode, 3) << ending;
     }
   }
@@ -530,8 +560,9 @@ TEST_F(EventScene, ASceneThatEndsByItselfFadesAndGivesTheFieldBackAfterTheFadeOu
   EXPECT_EQ(SCRIPT_getEventActiveFlag(), 0);
   const std::string calls = field_calls_for_tests();
   EXPECT_NE(calls.find("GameMovieStop()\nGameDefocusSet(-1, 0)\n"), std::string::npos) << calls;
-  EXPECT_NE(calls.find("MapChange2(1203)\n"), std::string::npos) << calls;
-  EXPECT_NE(calls.find("FX_ScreenMask(0, 0x7F000000, 30, 3)\n"), std::string::npos) << "the field's fade-in";
+  EXPECT_EQ(GameLoopState.mapNo, 1203);
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, GAME_FLAG_MAP_RESET) << "the map was changed back";
+  EXPECT_TRUE(masking(0x7F000000, 30, 3)) << "the field's fade-in";
   EXPECT_EQ(std::count(notes.begin(), notes.end(), 30), 0) << "cleanup belongs to prepared scenes";
 }
 
@@ -540,13 +571,14 @@ TEST_F(EventScene, APreparedSceneIsCleanedUpAndKeepsTheMapWhenItIsFinished) {
   ASSERT_STREQ(scriptDB[1].main_class, "CastScene");
   ASSERT_NE(SCRIPT_exec2(), nullptr);
   EXPECT_EQ(notes, (std::vector<s32>{1, 4, 2, 3, 5})) << "built at once";
-  ASSERT_EQ(tasks()->first->function, sceneObserver2);
+  ASSERT_TRUE(running(sceneObserver2));
   GameLoopState.fadeOutTime = 0.0f;
   SCRIPT_fade(2);
   frame();
   SCRIPT_eventFinish();
+  GameLoopState.flags &= ~GAME_FLAG_MAP_RESET;
   int frames = 0;
-  while (tasks()->first && frames < 100) {
+  while (observed() && frames < 100) {
     frame();
     frames++;
   }
@@ -555,7 +587,7 @@ TEST_F(EventScene, APreparedSceneIsCleanedUpAndKeepsTheMapWhenItIsFinished) {
   EXPECT_EQ(std::count(notes.begin(), notes.end(), 11), 0) << "ended before its play went on";
   EXPECT_EQ(GameLoopState.mode, 2);
   EXPECT_EQ(currentScriptDB, 1) << "a prepared scene keeps its slot";
-  EXPECT_EQ(std::string(field_calls_for_tests()).find("MapChange2"), std::string::npos);
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, 0u) << "the map stays";
 }
 
 // A GS and a sound driver for the pause inside the observer.
@@ -601,7 +633,7 @@ TEST_F(SkippedScene, TriangleInThePauseEndsTheSceneWithACaptureAndTheRenderersSi
   EXPECT_EQ(s_inBackBuffer.source, (s32)sRender.draw_next);
   EXPECT_EQ(GameLoopState.pauseCountdown, SCENE_SKIP_WAIT);
   int ending = 1;
-  while (tasks()->first && ending < 100) {
+  while (observed() && ending < 100) {
     frame();
     ending++;
   }

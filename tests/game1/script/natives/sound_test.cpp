@@ -10,6 +10,7 @@
 
 #include "game1/engine/sound.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/movie.h"
 #include "game1/script/natives/natives.h"
 #include "platform/sound/music.h"
 #include "platform/sound/music_internal.h"

@@ -1,0 +1,37 @@
+// The field's own words inside an actor record: the script flag word in the
+// controller words and the player's and characters' field state in the
+// controller area, which the actor code leaves to the field.
+#pragma once
+#include "game1/actors/actor.h"
+
+// The script flag word: what a talk does with the character (bits 0-4),
+// and whether it can be talked to, touched, and turns to the player when
+// its window speaks. The player's word is 0x70000 after its set-up.
+enum : u32 {
+  FIELD_SCRIPT_TALK_MOTION = 0x01,
+  FIELD_SCRIPT_LOOK = 0x04,
+  FIELD_SCRIPT_WINDOW_CANCEL = 0x08,
+  FIELD_SCRIPT_FREEZE = 0x10,
+  FIELD_SCRIPT_TALKABLE = 0x10000,
+  FIELD_SCRIPT_TOUCHABLE = 0x20000,
+  FIELD_SCRIPT_FACE_PLAYER = 0x40000,
+  FIELD_SCRIPT_DEFAULT = FIELD_SCRIPT_TALKABLE | FIELD_SCRIPT_TOUCHABLE | FIELD_SCRIPT_FACE_PLAYER,
+};
+
+struct FieldActorWords {
+  u32 script_flags;
+  u32 reserved;
+};
+static_assert(sizeof(FieldActorWords) == sizeof(((sActor *)nullptr)->controller_words));
+
+// The field's part of the controller area.
+struct FieldActorArea {
+  f32 target_angle;  // the facing the actor turns toward
+  s16 blink;         // post-battle grace: frames the player glows and blinks
+  s16 reserved0;
+  u8 reserved[60];
+};
+static_assert(sizeof(FieldActorArea) == sizeof(((sActor *)nullptr)->controller_area));
+
+inline FieldActorWords &field_words(sActor *a) { return *(FieldActorWords *)a->controller_words; }
+inline FieldActorArea &field_area(sActor *a) { return *(FieldActorArea *)a->controller_area; }
