@@ -1,0 +1,213 @@
+// The field state's copies through the save record and the pre-battle
+// copy, a loaded save taken as outside input, and the refusals of the map
+// change, the event timer and the item-box facing test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "game1/actors/actor.h"
+#include "game1/battle/battle_data.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/task.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/game_main.h"
+#include "game1/field/items.h"
+#include "game1/field/map.h"
+#include "game1/field/map_unit.h"
+#include "game1/menu/save_data.h"
+
+namespace {
+
+constexpr f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+
+class FieldState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memset(&GameLoopState, 0, sizeof GameLoopState);
+    memset(&SaveData, 0, sizeof SaveData);
+    GameLoopState.mapNo = 7;
+    zglTaskInitial(task_block, 8, nullptr);
+    GameLoopState.taskList = task_block;
+  }
+  void TearDown() override {
+    memset(&GameLoopState, 0, sizeof GameLoopState);
+    memset(&SaveData, 0, sizeof SaveData);
+    memset(itmBox, 0, sizeof itmBox);
+    memset(evtBox, 0, sizeof evtBox);
+    memset(moneyBox, 0, sizeof moneyBox);
+    memset(orgData, 0, sizeof orgData);
+  }
+  sTaskList *tasks() { return (sTaskList *)task_block; }
+  alignas(16) u8 task_block[sizeof(sTaskList) + 8 * sizeof(sTask)];
+};
+
+// A field state of known values: scene, elevators, the player's place,
+// the return point, a member block, inventory and money.
+void fill_field() {
+  sGameLoopState &g = GameLoopState;
+  g.sceneId = 0x100003E8;
+  for (int i = 0; i < 8; ++i) g.elevatorHeight[i] = 1.5f * (f32)i;
+  const f32 pos[4] = {3.0f, -2.0f, 41.5f, 1.0f}, rot[4] = {0.0f, 1.25f, 0.0f, 0.0f};
+  memcpy(g.savedPos, pos, sizeof pos);
+  memcpy(g.savedRot, rot, sizeof rot);
+  g.returnScene = 0x1000;
+  g.returnPos[0] = 9.0f;
+  g.returnPos[2] = -9.0f;
+  orgData[2].id = 3;
+  itmBox[5] = 12;
+  evtBox[1] = 1;
+  moneyBox[0] = 123456;
+}
+
+void expect_field_filled() {
+  const sGameLoopState &g = GameLoopState;
+  EXPECT_EQ(g.sceneId, 0x100003E8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(g.elevatorHeight[i], 1.5f * (f32)i) << i;
+  EXPECT_EQ(g.savedPos[0], 3.0f);
+  EXPECT_EQ(g.savedPos[2], 41.5f);
+  EXPECT_EQ(g.savedRot[1], 1.25f);
+  EXPECT_EQ(g.returnScene, 0x1000);
+  EXPECT_EQ(g.returnPos[2], -9.0f);
+  EXPECT_EQ(orgData[2].id, 3);
+  EXPECT_EQ(itmBox[5], 12);
+  EXPECT_EQ(evtBox[1], 1);
+  EXPECT_EQ(moneyBox[0], 123456u);
+}
+
+void clear_field() {
+  sGameLoopState &g = GameLoopState;
+  g.sceneId = 0;
+  memset(g.elevatorHeight, 0, sizeof g.elevatorHeight);
+  memset(g.savedPos, 0, sizeof g.savedPos);
+  memset(g.savedRot, 0, sizeof g.savedRot);
+  g.returnScene = 0;
+  memset(g.returnPos, 0, sizeof g.returnPos);
+  memset(orgData, 0, sizeof orgData);
+  memset(itmBox, 0, sizeof itmBox);
+  memset(evtBox, 0, sizeof evtBox);
+  memset(moneyBox, 0, sizeof moneyBox);
+}
+
+TEST_F(FieldState, TheSaveRecordKeepsSceneElevatorsPlacePartyAndInventory) {
+  fill_field();
+  GamePushSaveDataUser();
+  EXPECT_EQ(SaveData.sceneId, 0x100003E8u);
+  EXPECT_EQ(SaveData.playerPos[2], 41.5f);
+  clear_field();
+  SaveData.soundOutput = 1;
+  GamePopSaveDataUser();
+  expect_field_filled();
+  EXPECT_TRUE(game_saved_pos_valid());
+}
+
+TEST_F(FieldState, ThePreBattleCopyGivesBackPartyInventoryAndMoney) {
+  fill_field();
+  pcBattlePartySave();
+  orgData[2].id = 0;
+  itmBox[5] = 0;
+  moneyBox[0] = 1;
+  pcBattlePartyRestore();
+  EXPECT_EQ(orgData[2].id, 3);
+  EXPECT_EQ(itmBox[5], 12);
+  EXPECT_EQ(moneyBox[0], 123456u);
+  // The copy holds the save record's blocks from its byte 80 on.
+  EXPECT_EQ(memcmp(pcBattleSave + offsetof(sSaveData, itmBox) - GAME_BATTLE_SAVE_FROM, itmBox, sizeof itmBox), 0);
+}
+
+// A save is outside input: what the field would take from it is checked.
+struct BadSave {
+  const char *what;
+  void (*spoil)(sSaveData &);
+  void (*check)();
+};
+
+const BadSave bad_saves[] = {
+    {"scene bits past the event bit",
+     [](sSaveData &d) { d.sceneId = 0xE00003E8u; },
+     [] { EXPECT_EQ((u32)GameLoopState.sceneId, 0x000003E8u); }},
+    {"the event bit is kept",
+     [](sSaveData &d) { d.sceneId = 0xF00003E8u; },
+     [] { EXPECT_EQ((u32)GameLoopState.sceneId, 0x100003E8u); }},
+    {"a position that is not a number",
+     [](sSaveData &d) { d.playerPos[1] = NaN; },
+     [] { EXPECT_FALSE(game_saved_pos_valid()); }},
+    {"a position far off the map",
+     [](sSaveData &d) { d.playerPos[0] = 3.0e9f; },
+     [] { EXPECT_FALSE(game_saved_pos_valid()); }},
+    {"a rotation that is not a number",
+     [](sSaveData &d) { d.playerRot[1] = NaN; },
+     [] { EXPECT_EQ(GameLoopState.savedRot[1], 0.0f); }},
+    {"an elevator height that is not a number",
+     [](sSaveData &d) { d.elevatorHeight[3] = -NaN; },
+     [] {
+       EXPECT_EQ(GameLoopState.elevatorHeight[3], 0.0f);
+       EXPECT_EQ(GameLoopState.elevatorHeight[4], 6.0f) << "the others as saved";
+     }},
+    {"a vibration setting past 1",
+     [](sSaveData &d) { d.vibrationOff = 7; },
+     [] {
+       EXPECT_EQ(PadData[0].vibration_off, 1);
+       EXPECT_EQ(PadData[1].vibration_off, 1);
+     }},
+};
+
+TEST_F(FieldState, ALoadedSaveIsCheckedBeforeTheFieldTakesIt) {
+  for (const BadSave &b : bad_saves) {
+    SCOPED_TRACE(b.what);
+    fill_field();
+    GamePushSaveDataUser();
+    b.spoil(SaveData);
+    clear_field();
+    GamePopSaveDataUser();
+    b.check();
+  }
+  PadData[0].vibration_off = PadData[1].vibration_off = 0;
+}
+
+TEST_F(FieldState, AMapChangeOutsideTheMapsOrSlotsIsRefused) {
+  MapChange2(-1);
+  EXPECT_EQ(GameLoopState.mapNo, 7);
+  MapChange2(1822);
+  EXPECT_EQ(GameLoopState.mapNo, 7);
+  EXPECT_EQ(MapChangeResource(-1, 0), nullptr);
+  EXPECT_EQ(MapChangeResource(128, 0), nullptr);
+  EXPECT_EQ(GameLoopState.mapNo, 7);
+}
+
+TEST_F(FieldState, TheEventTimerKeepsItsOwnCopyOfTheName) {
+  char name[MAP_TIMER_NAME_BYTES + 8];
+  strcpy(name, "Timer_open");
+  sTask *t = setEventTimerTaskEntry(name, 40);
+  ASSERT_NE(t, nullptr);
+  memset(name, 'x', 12);  // the script heap reuses the string
+  const sEventTimerWork *w = (const sEventTimerWork *)t->work;
+  EXPECT_STREQ(w->name, "Timer_open");
+  EXPECT_EQ(w->frames, 40);
+  EXPECT_EQ(w->head.context, &GameLoopState);
+
+  memset(name, 'a', MAP_TIMER_NAME_BYTES);
+  name[MAP_TIMER_NAME_BYTES] = '\0';
+  EXPECT_EQ(setEventTimerTaskEntry(name, 40), nullptr) << "a name longer than the copy";
+  name[MAP_TIMER_NAME_BYTES - 1] = '\0';
+  EXPECT_NE(setEventTimerTaskEntry(name, 40), nullptr) << "the longest name that fits";
+  EXPECT_EQ(setEventTimerTaskEntry(nullptr, 40), nullptr);
+}
+
+TEST_F(FieldState, AnItemBoxWithoutACollisionMatrixHasNoFront) {
+  sActor a{};
+  a.position = {0.0f, 0.0f, -3.0f, 1.0f};
+  sMapUnit u{};
+  u.position = {0.0f, 0.0f, 0.0f, 1.0f};
+  u.half_size = {1.0f, 1.0f, 1.0f, 0.0f};
+  EXPECT_EQ(checkItemBoxDir(&a, &u), 0);
+  ZglMatrix m{};
+  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+  u.collision = &m;
+  const s32 one_side = checkItemBoxDir(&a, &u);
+  a.position.z = 3.0f;
+  EXPECT_NE(checkItemBoxDir(&a, &u), one_side) << "the two sides of the box differ";
+}
+
+}  // namespace
