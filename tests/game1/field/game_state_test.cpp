@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_data.h"
@@ -208,6 +209,55 @@ TEST_F(FieldState, AnItemBoxWithoutACollisionMatrixHasNoFront) {
   const s32 one_side = checkItemBoxDir(&a, &u);
   a.position.z = 3.0f;
   EXPECT_NE(checkItemBoxDir(&a, &u), one_side) << "the two sides of the box differ";
+}
+
+// The loop's pass with a pad of these held and newly pressed buttons.
+void pad(u16 held, u16 pressed) {
+  PadData[0].word1.held = held;
+  PadData[0].word1.pressed = pressed;
+}
+
+constexpr u16 RESET = ZGL_PAD_SELECT | ZGL_PAD_L1 | ZGL_PAD_R1 | ZGL_PAD_START;
+
+TEST_F(FieldState, TheResetCombinationLeavesFromThePauseTheFieldAnEventAndTheTool) {
+  for (u16 mode : {GAME_MODE_PAUSE, GAME_MODE_FIELD, GAME_MODE_EVENT, GAME_MODE_TOOL}) {
+    SCOPED_TRACE(mode);
+    GameLoopState.mode = mode;
+    GameLoopState.pausedMode = GAME_MODE_FIELD;
+    GameLoopState.flags = GAME_FLAG_DRAW;
+    GameLoopState.inputLock = 0;
+    GameLoopState.sceneId = pcAutosaveEvent;  // no autosave on the way
+    pcAutosaveWait = -1;
+    pad(RESET, ZGL_PAD_START);
+    EXPECT_EQ(game_pass(), 1);
+    EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_QUIT);
+  }
+  pad(0, 0);
+}
+
+int frame_ends = 0;
+std::vector<s32> hook_steps;
+
+TEST_F(FieldState, StartInThePauseResumesAndAFrameWithoutDrawRunsItsHooksAndYield) {
+  GameLoopState.mode = GAME_MODE_PAUSE;
+  GameLoopState.pausedMode = GAME_MODE_EVENT;
+  GameLoopState.flags = GAME_FLAG_PAUSED;  // DRAW clear
+  GameLoopState.pauseWork[0] = 5;
+  GameLoopState.inputLock = 0;
+  GameLoopState.frameHook = [](s32 step) { hook_steps.push_back(step); };
+  frame_ends = 0;
+  hook_steps.clear();
+  game_frame_wait_for_tests([] { ++frame_ends; });
+  pad(ZGL_PAD_START, ZGL_PAD_START);
+  EXPECT_EQ(game_pass(), 0);
+  game_frame_wait_for_tests(nullptr);
+  pad(0, 0);
+  EXPECT_EQ(GameLoopState.mode, GAME_MODE_EVENT) << "back to the mode before the pause";
+  EXPECT_FALSE(GameLoopState.flags & GAME_FLAG_PAUSED);
+  EXPECT_EQ(GameLoopState.pauseWork[0], 0);
+  EXPECT_EQ(GameLoopState.inputLock, 16) << "START is locked for 16 frames again";
+  EXPECT_EQ(frame_ends, 1);
+  EXPECT_EQ(hook_steps, (std::vector<s32>{2, 3, 4, 5}));
 }
 
 }  // namespace
