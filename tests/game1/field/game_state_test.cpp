@@ -11,12 +11,14 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
 #include "game1/engine/task.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/game_main.h"
 #include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/vibration.h"
 #include "game1/menu/save_data.h"
 
 namespace {
@@ -258,6 +260,50 @@ TEST_F(FieldState, StartInThePauseResumesAndAFrameWithoutDrawRunsItsHooksAndYiel
   EXPECT_EQ(GameLoopState.inputLock, 16) << "START is locked for 16 frames again";
   EXPECT_EQ(frame_ends, 1);
   EXPECT_EQ(hook_steps, (std::vector<s32>{2, 3, 4, 5}));
+}
+
+TEST_F(FieldState, AMapResetClearsItsBitsOnTwoFieldFrames) {
+  GameLoopState.mode = GAME_MODE_FIELD;
+  GameLoopState.mapResource = nullptr;
+  GameLoopState.flags = GAME_FLAG_MAP_RESET | GAME_FLAG_DRAW;
+  MapDraw();
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, GAME_FLAG_MAP_RESET_2);
+  MapDraw();
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, 0u);
+  EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_DRAW);
+
+  GameLoopState.flags = GAME_FLAG_MAP_RESET;
+  GameLoopState.mode = GAME_MODE_EVENT;
+  MapDraw();
+  EXPECT_EQ(GameLoopState.flags, GAME_FLAG_MAP_RESET) << "only field frames count";
+}
+
+TEST_F(FieldState, NoCrossFadeWhileTheMapChangeWaitRuns) {
+  ZglRenderCallback before = sRender.callback[MAP_CHANGE_RENDER_HOOK];
+  GameLoopState.mapChangeWait = 2;
+  EXPECT_EQ(MapChangeFadeSet(), 0);
+  EXPECT_EQ(sRender.callback[MAP_CHANGE_RENDER_HOOK], before);
+}
+
+TEST_F(FieldState, VibrationBuzzesForItsFramesAndTheRumbleFadesToItsEnd) {
+  Vibration_Set_Weak(2);
+  Vibration_Set_Strong(200, 40, 4);
+  std::vector<int> weak, strong;
+  for (int f = 0; f < 6; ++f) {
+    PadData[0].vibration[0] = PadData[0].vibration[1] = 0;  // the pad layer clears them each frame
+    VibrationEngine();
+    weak.push_back(PadData[0].vibration[0]);
+    strong.push_back(PadData[0].vibration[1]);
+  }
+  EXPECT_EQ(weak, (std::vector<int>{1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(strong, (std::vector<int>{200, 160, 120, 80, 0, 0}));
+  Vibration_Set_Weak(50);
+  VibrationEngine();
+  Vibration_Stop();
+  EXPECT_EQ(PadData[0].vibration[0], 0);
+  EXPECT_EQ(PadData[0].vibration[1], 0);
+  VibrationEngine();
+  EXPECT_EQ(PadData[0].vibration[0], 0) << "stopped for good";
 }
 
 }  // namespace

@@ -309,6 +309,7 @@ TEST_F(Runtime, AMiniGameNobodyKnowsStillSavesTheFieldAndReloadsOverlay1) {
   zglCdLoadOverlay(5);
   GameLoopState.flags = 0x1;
   GameLoopState.vibration.weakFrames = 9;
+  field_calls_clear_for_tests();
   TraceScope trace;
   zt::StderrCapture err;
   rig.run("RuntimeScript", "minigame");
@@ -316,8 +317,11 @@ TEST_F(Runtime, AMiniGameNobodyKnowsStillSavesTheFieldAndReloadsOverlay1) {
   EXPECT_EQ(GameLoopState.flags, 0x1u) << "0x4000000 is cleared again";
   EXPECT_EQ(pc_ovl_current, 1);
   EXPECT_EQ(GameLoopState.vibration.weakFrames, 0) << "the pad stops shaking";
-  // The field's effects are kept around the mini-game and put back after it.
-  EXPECT_TRUE(in_order(log, {"sefPushEffect", "overlay OV01", "sefPopEffect", "GameCfPlayerLoadResource"})) << log;
+  // The field is kept around the mini-game and put back after it, on the
+  // field's overlay.
+  const std::string calls = field_calls_for_tests();
+  EXPECT_TRUE(in_order(calls, {"Game_Data_Push()", "Game_Data_Pop()"})) << calls;
+  EXPECT_TRUE(in_order(log, {"overlay OV01", "GameCfPlayerLoadResource"})) << log;
   EXPECT_EQ(log.find("CardGameRoot"), std::string::npos);
 }
 
