@@ -13,6 +13,8 @@ set_tests_properties(
   Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
   Zorvanel1.ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves
   Zorvanel1.PlaysTheFirstLogoFromTheModsFolderThenGoesOn
+  Zorvanel1.ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheTitle
+  Zorvanel1.TheFirstSceneLoadsFromItsFilesAndFromItsArchiveAlike
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
 

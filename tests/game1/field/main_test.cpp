@@ -321,7 +321,8 @@ struct FieldRun {
     s[2].act = say("START/2");
     s[3] = zt::RunOptions::Signal(field_line(1), 0, 0);
     s[3].act = say("shot paused");
-    s[4] = zt::RunOptions::Signal("", 0, 0);
+    // START again once the pause's 16-frame lock is over: the next line.
+    s[4] = zt::RunOptions::Signal(field_line(1), 0, 0, 2);
     s[4].ready = shot_taken(paused);
     s[4].act = say("START/2");
     s[5] = zt::RunOptions::Signal("", 0, 0);
