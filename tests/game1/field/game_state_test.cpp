@@ -18,6 +18,7 @@
 #include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/screen_mask.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/save_data.h"
 
@@ -304,6 +305,39 @@ TEST_F(FieldState, VibrationBuzzesForItsFramesAndTheRumbleFadesToItsEnd) {
   EXPECT_EQ(PadData[0].vibration[1], 0);
   VibrationEngine();
   EXPECT_EQ(PadData[0].vibration[0], 0) << "stopped for good";
+}
+
+// Frames the task list runs before it holds no task of `fn`.
+int frames_until_gone(sTaskList *list, zglTaskFunc fn, int most = 100) {
+  for (int f = 0; f < most; ++f) {
+    bool found = false;
+    for (const sTask *t = list->first; t; t = t->next) found |= t->function == fn;
+    if (!found) return f;
+    zglTaskExecute(list);
+  }
+  return -1;
+}
+
+TEST_F(FieldState, AScreenMaskRunsOneStepMoreThanItsFrames) {
+  for (s32 frames : {0, 1, 30}) {
+    SCOPED_TRACE(frames);
+    ASSERT_NE(FX_ScreenMask(0, 0x7F000000, frames, 0), nullptr);
+    EXPECT_EQ(frames_until_gone(tasks(), screenMask), frames + 2);
+  }
+}
+
+TEST_F(FieldState, AFadeCallStartsItsScreenMaskAfterItsDelay) {
+  const s32 args[4] = {0x7F102030, 0, 1, 0};
+  FX_call(3, 0, args, 3);
+  EXPECT_EQ(frames_until_gone(tasks(), fxAdapter), 4) << "three frames of delay, the fourth adds the mask";
+  const sTask *mask = tasks()->first;
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->function, screenMask);
+  const sScreenMaskWork *w = (const sScreenMaskWork *)mask->work;
+  EXPECT_EQ((u32)w->arg[0], 0x7F102030u);
+  EXPECT_EQ(w->arg[2], 1);
+  EXPECT_EQ(w->arg[3], 0) << "a word past the count is 0";
+  EXPECT_EQ(frames_until_gone(tasks(), screenMask), 2);
 }
 
 }  // namespace
