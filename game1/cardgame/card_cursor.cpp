@@ -8,6 +8,7 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_select_view.h"
+#include "game1/cardgame/card_turn.h"
 #include "platform/console/services.h"
 
 // clang-format off
@@ -36,7 +37,6 @@ const s16 CGPCPTbl[9] = {63, 64, 65, 131, 133, 139, 141, 142, 143};
 namespace {
 
 constexpr s32 HAND_2P = 0, HAND_1P = 9;
-constexpr u32 PLAYER1_PHASES = 0x86F;
 constexpr s32 SE_CONFIRM = 1, SE_CANCEL = 2, SE_CURSOR = 3;
 constexpr s32 DETAIL_LARGE_TEXT = 5;  // CardDisp's text mode with the text window
 constexpr f32 DETAIL_LARGE = 1.1f, DETAIL_SMALL = 0.55f;
@@ -46,8 +46,6 @@ struct CursorState {
   CardDetailPlates plates;
 };
 PC_OVL_BSS(10) CursorState s;
-
-bool player1_acts(u16 phase) { return phase < 12 && (PLAYER1_PHASES >> phase & 1); }
 
 bool on_battlefield(const CardCursor &c) {
   return c.cursorColumn >= 1 && c.cursorColumn <= 8 && (c.cursorLine == 1 || c.cursorLine == 2);
@@ -271,7 +269,7 @@ s32 CGPCursorMove2(s32 player, CardGameState *state) {
       const s32 area = CGPCursor2Pos(&pick, state);
       shown = pick.card;
       weapon = pick.card2;
-      allowed = player1_acts(state->phase) ? area != CARD_AREA_HAND_2P : area != CARD_AREA_HAND_1P;
+      allowed = card_acting_player(state->phase) == 0 ? area != CARD_AREA_HAND_2P : area != CARD_AREA_HAND_1P;
     }
   }
   if (!(pad[CARD_PAD_HELD] & CARD_PAD_TRIANGLE) || !allowed || shown < 0) return 0;
