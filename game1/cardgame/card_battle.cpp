@@ -1,8 +1,10 @@
-// Least form until the Battle phase lands: no bonuses, and the HP check
-// keeps the display in step without destroying anything.
+// Least form until the Battle phase lands: no bonuses, the HP check
+// keeps the display in step without destroying anything, and the phase
+// ends at once.
 #include "game1/cardgame/card_battle.h"
 
 #include "game1/cardgame/card_pile.h"
+#include "game1/cardgame/card_turn.h"
 #include "platform/console/services.h"
 
 extern "C" s32 CGPCalcPowerPlus(CardGameState *, const CardSlot *slot, s32 power) {
@@ -21,4 +23,10 @@ extern "C" void CGPHPCheckSub(const CardRecord *, PlayerBoard *board, CardSlot *
     --e.hpDelay;
   else
     e.shownHp = (u8)e.hp;
+}
+
+extern "C" void CGPBattleFaseProc(s32 player, CardGameState *state) {
+  PC_STUB("cardgame", "CGPBattleFaseProc");
+  CGPRotStageSub(state, player);
+  CGPNextTurnSub(state);
 }

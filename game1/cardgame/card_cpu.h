@@ -1,6 +1,6 @@
 // The CPU opponent's decks.
 #pragma once
-#include "platform/core/types.h"
+#include "game1/cardgame/card_data.h"
 
 constexpr s32 CARD_CPU_DECKS = 48;
 
@@ -10,4 +10,7 @@ extern u8 *EnemyDeckLst[CARD_CPU_DECKS];
 
 // Reads the CPU decks and fills their pointer tables (once, at start-up).
 void InitCpuDeck(void);
+// The CPU's own Move and Set phases.
+void CardEnemyMove(s32 player, CardGameState *state);
+void CardEnemySet(s32 player, CardGameState *state);
 }

@@ -4,6 +4,8 @@
 
 #include "platform/console/services.h"
 
+PC_OVL_DATA(10) const u8 HelpPageList[CARD_HELP_PHASES] = {33, 34, 35, 38, 40, 41, 43, 33, 34, 35, 38, 40, 41, 43};
+
 extern "C" {
 
 void CardHelpFileLoad(void) { PC_STUB("cardgame", "CardHelpFileLoad"); }
