@@ -245,8 +245,10 @@ bool lives(const SefEmitter &m) { return m.close == m.open || m.countdown >= 0; 
 // Emits the emitter's count particles, for each live particle of its
 // parent when it has one.
 void emit(SefEmitter &m) {
+  // No list holds more: a larger count from the data only makes failed tries.
+  const s32 count = m.count < SEF_EMITTER_PARTICLES ? m.count : SEF_EMITTER_PARTICLES;
   if (_parentLine < 0) {
-    for (s32 i = 0; i < m.count; ++i) sefCreateParticle(&m, -1);
+    for (s32 i = 0; i < count; ++i) sefCreateParticle(&m, -1);
     return;
   }
   const SefEmitter &p = _lineData[_parentLine];
@@ -254,7 +256,7 @@ void emit(SefEmitter &m) {
     if (p.list[k] < 0) continue;
     _nowParentLocal = k;
     resolve_points(m, true);
-    for (s32 i = 0; i < m.count; ++i) sefCreateParticle(&m, k);
+    for (s32 i = 0; i < count; ++i) sefCreateParticle(&m, k);
   }
   _nowParentLocal = -1;
 }
@@ -304,7 +306,7 @@ bool step_emitter(EffectLine *line, s32 slot) {
   if (m.frame < FRAME_LAST) {
     ++m.frame;
   } else if (m.close == m.open) {
-    m.frame = (s16)(m.interval == INTERVAL_UNLIMITED ? 1 : INTERVAL_UNLIMITED - m.interval);
+    m.frame = (s16)(m.interval >= INTERVAL_UNLIMITED ? 1 : INTERVAL_UNLIMITED - m.interval);
   }
   _parentLine = -1;
   return true;

@@ -85,6 +85,23 @@ TEST_F(Lines, OneHitStartsOnlyTheFirstOfTwoHitGatedLines) {
   EXPECT_NE(line(s, 1).instances[0], SEF_SLOT_EMPTY);
 }
 
+TEST_F(Lines, ArenaLinesShowOrHideGroupZeroAtTheirStartFrame) {
+  zt::EffectScriptData d = script_data();
+  const u16 tt = running(d);
+  const s32 s = create(d, {{2, tt, SEF_LINK_HIDE}, {3, tt, SEF_LINK_SHOW}});
+  ASSERT_GE(s, 0);
+  field_calls_clear_for_tests();
+  sefExecScheduler();
+  sefExecScheduler();
+  EXPECT_EQ(std::string(field_calls_for_tests()), "") << "not before frame 2";
+  EXPECT_EQ(_scheduler[s].flags & SEF_F_ARENA_HIDDEN, 0u);
+  sefExecScheduler();
+  EXPECT_EQ(std::string(field_calls_for_tests()), "mapDispOff(0)\n");
+  EXPECT_EQ(_scheduler[s].flags & SEF_F_ARENA_HIDDEN, SEF_F_ARENA_HIDDEN);
+  sefExecScheduler();
+  EXPECT_EQ(std::string(field_calls_for_tests()), "mapDispOff(0)\nmapDispOn(0)\n");
+}
+
 TEST_F(Lines, AnOpenFrameOf1024EndsTheTimetable) {
   zt::EffectScriptData d = script_data();
   const u16 em = zt::effect_emitter(d, zt::effect_fountain(1, 1, 10));
@@ -163,6 +180,17 @@ TEST_F(Lines, AnIntervalOfThreeWithCountTwoEmitsTwoOnFramesZeroThreeAndSix) {
   const SefParticle *p = (const SefParticle *)sef_emitter_particle(line(s, 0).instances[0], 0);
   ASSERT_NE(p, nullptr);
   EXPECT_NEAR(p->position.y, 0.8f, 1e-5) << "straight up at 0.1 a frame for eight updates";
+}
+
+TEST_F(Lines, ACountBeyondTheEmittersListMakesAtMostTheList) {
+  zt::EffectScriptData d = script_data();
+  const u16 em = zt::effect_emitter(d, zt::effect_fountain(30000, 1, 100));
+  const u16 tt = d.add(zt::effect_timetable({{0, 0, em}}));
+  create(d, {{0, tt}});
+  sefExecScheduler();
+  EXPECT_EQ(sef_particles_live(), SEF_EMITTER_PARTICLES);
+  sefExecScheduler();
+  EXPECT_EQ(sef_particles_live(), SEF_EMITTER_PARTICLES) << "the list is full";
 }
 
 TEST_F(Lines, AChildEmitterSpawnsOnEachParticleOfItsParent) {

@@ -117,6 +117,39 @@ TEST_F(Particles, ALifetimeOfThreeSurvivesAgesOneToThreeAndZeroGoesAtOnce) {
   }
 }
 
+TEST_F(Particles, TextureFramesFollowTheirControlBytes) {
+  struct Case {
+    s8 controls[3];
+    std::vector<s32> shown;
+  };
+  // -1 goes on to the next frame, -2 stays, 0 or more jumps there (0 also
+  // starts its time again), each once a frame has been shown its 2 frames.
+  const Case cases[] = {{{-1, -2, 0}, {0, 0, 1, 1, 1, 1, 1, 1}}, {{-1, 2, 0}, {0, 0, 1, 1, 2, 0, 0, 1}}};
+  for (const Case &c : cases) {
+    reset_schedulers();
+    SefEmitter &m = emitter(100);
+    m.texFrames = 3;
+    for (int i = 0; i < 3; ++i) {
+      m.tex[i].duration = 2;
+      m.tex[i].control = c.controls[i];
+    }
+    const s32 k = sefCreateParticle(&m, -1);
+    ASSERT_GE(k, 0);
+    const SefParticle &p = _ptAlloc.particle[m.list[k]];
+    std::vector<s32> shown;
+    for (int u = 0; u < 8; ++u) {
+      sefExecLineLocalData(&m);
+      shown.push_back(p.texIndex);
+    }
+    EXPECT_EQ(shown, c.shown) << (int)c.controls[1];
+    _battleData.flags = SEF_F_REWIND;
+    sefExecLineLocalData(&m);
+    EXPECT_EQ(p.texIndex, 0);
+    EXPECT_EQ(p.texTime, 1) << "the rewind starts frame 0 again";
+    _battleData.flags = 0;
+  }
+}
+
 TEST_F(Particles, AFallOntoTheFloorBouncesUpAtHalfItsSpeed) {
   SefParticle p = particle();
   p.position.y = 1.0f;
