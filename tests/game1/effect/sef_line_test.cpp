@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/battle/presentation/arena_map.h"
 #include "game1/effect/effect_fixture.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef_particle.h"
@@ -90,16 +91,17 @@ TEST_F(Lines, ArenaLinesShowOrHideGroupZeroAtTheirStartFrame) {
   const u16 tt = running(d);
   const s32 s = create(d, {{2, tt, SEF_LINK_HIDE}, {3, tt, SEF_LINK_SHOW}});
   ASSERT_GE(s, 0);
-  field_calls_clear_for_tests();
+  mapInit();
   sefExecScheduler();
   sefExecScheduler();
-  EXPECT_EQ(std::string(field_calls_for_tests()), "") << "not before frame 2";
+  EXPECT_EQ(map_group_hidden_for_tests(0), 0) << "not before frame 2";
   EXPECT_EQ(_scheduler[s].flags & SEF_F_ARENA_HIDDEN, 0u);
   sefExecScheduler();
-  EXPECT_EQ(std::string(field_calls_for_tests()), "mapDispOff(0)\n");
+  EXPECT_EQ(map_group_hidden_for_tests(0), 1);
+  EXPECT_EQ(map_group_hidden_for_tests(1), 0) << "only group 0";
   EXPECT_EQ(_scheduler[s].flags & SEF_F_ARENA_HIDDEN, SEF_F_ARENA_HIDDEN);
   sefExecScheduler();
-  EXPECT_EQ(std::string(field_calls_for_tests()), "mapDispOff(0)\nmapDispOn(0)\n");
+  EXPECT_EQ(map_group_hidden_for_tests(0), 0) << "shown again at frame 3";
 }
 
 TEST_F(Lines, AnOpenFrameOf1024EndsTheTimetable) {
