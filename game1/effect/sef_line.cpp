@@ -182,7 +182,7 @@ void resolve_points(SefEmitter &m, bool parentParticle) {
   const bool spawn4 = m.spawnCode == SEF_PT_PARENT_PARTICLE, dir4 = m.directionCode == SEF_PT_PARENT_PARTICLE;
   if (spawn4 == parentParticle) {
     const ZglVector o = sum(m.spawnBase, m.spawnOffset);
-    sefGetPosition(&m.spawn, &o, m.spawnCode & ~SEF_PT_FOLLOW_NULL);
+    sefGetPosition(&m.spawn, &o, m.spawnCode);
   }
   if (dir4 == parentParticle) sefGetPosition(&m.direction, &m.directionOffset, m.directionCode);
   if (!parentParticle && m.thirdCode != SEF_PT_PARENT_PARTICLE) sefGetPosition(&m.third, &m.thirdOffset, m.thirdCode);
@@ -232,7 +232,7 @@ Open open_emitter(EffectLine *line, const Entry &e) {
   build_frames(m, m.track[SEF_TR_TEXTURE], s ? s->mapper : 0);
   if (m.spawnCode != SEF_PT_PARENT_PARTICLE) {
     const ZglVector o = sum(m.spawnBase, m.spawnOffset);
-    sefGetPosition(&m.spawn, &o, m.spawnCode & ~SEF_PT_FOLLOW_NULL);
+    sefGetPosition(&m.spawn, &o, m.spawnCode);
   }
   m.lastSpawn = m.spawn;
   line->instances[slot] = (u8)k;

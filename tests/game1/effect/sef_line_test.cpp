@@ -195,6 +195,30 @@ TEST_F(Lines, ACountBeyondTheEmittersListMakesAtMostTheList) {
   EXPECT_EQ(sef_particles_live(), SEF_EMITTER_PARTICLES) << "the list is full";
 }
 
+TEST_F(Lines, ASpawnCodeOfTheFollowRangeMakesTheEffectFollowThatNull) {
+  zt::EffectScriptData d = script_data();
+  zt::EffectEmitterDesc e = zt::effect_fountain(1, 1, 10);
+  e.tracks[0][0] = 0x1000 | 2;  // null 2 of the actor
+  const u16 em = zt::effect_emitter(d, e);
+  const u16 tt = d.add(zt::effect_timetable({{0, 0, em}}));
+  const s32 s = create(d, {{0, tt}});
+  ASSERT_GE(s, 0);
+  actor[0].id = 1;
+  actor[0].position = {5.0f, 0.0f, 2.0f, 1.0f};
+  actor[0].scale = {1.0f, 1.0f, 1.0f, 1.0f};
+  EffectScheduler &sc = _scheduler[s];
+  sc.actor = &actor[0];
+  sc.flags |= SEF_F_FOLLOW;
+  sefExecScheduler();
+  EXPECT_EQ(sc.flags & (SEF_F_MOTION | SEF_F_OWN_MATRIX), SEF_F_MOTION | SEF_F_OWN_MATRIX);
+  // Without a skeleton the null's matrix is the actor's own.
+  EXPECT_EQ(sc.world.m[3][0], 5.0f);
+  EXPECT_EQ(_battleData.parentMatrix.m[3][2], 2.0f);
+  const SefParticle *p = (const SefParticle *)sef_emitter_particle(line(s, 0).instances[0], 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->position.x, 0.0f) << "placed in the followed null's space";
+}
+
 TEST_F(Lines, AChildEmitterSpawnsOnEachParticleOfItsParent) {
   zt::EffectScriptData d = script_data();
   const u16 parent = zt::effect_emitter(d, zt::effect_fountain(1, 1, 100));
