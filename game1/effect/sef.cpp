@@ -123,6 +123,7 @@ void sefInitEffect(void) {
   sresInitMemoryRes();
   srsInitCdRead();
   sef_particles_init();
+  sef_lines_init();
   svInitImageMapper();
   sefInitScheduler();
   scInitScript();

@@ -161,6 +161,75 @@ std::string effect_field_lamp() {
   return d.bytes();
 }
 
+std::vector<uint16_t> effect_scalar_keys(const std::vector<std::pair<int16_t, int16_t>> &keys) {
+  std::vector<uint16_t> w;
+  for (const auto &[frame, value] : keys) w.insert(w.end(), {(uint16_t)frame, (uint16_t)value, 0xFFFF});
+  w.insert(w.end(), {1024, 0, 0xFFFF});
+  return w;
+}
+
+std::vector<uint16_t> effect_vector_keys(const std::vector<std::vector<int16_t>> &keys) {
+  std::vector<uint16_t> w;
+  for (const std::vector<int16_t> &k : keys) {
+    EXPECT_EQ(k.size(), 4u);
+    for (int16_t v : k) w.push_back((uint16_t)v);
+    w.push_back(0xFFFF);
+  }
+  w.insert(w.end(), {1024, 0, 0, 0, 0xFFFF});
+  return w;
+}
+
+std::vector<uint16_t> effect_constant(int16_t value) { return {1024, (uint16_t)value, 0xFFFF}; }
+
+std::vector<uint16_t> effect_constant(int16_t x, int16_t y, int16_t z) {
+  return {1024, (uint16_t)x, (uint16_t)y, (uint16_t)z, 0xFFFF};
+}
+
+uint16_t effect_emitter(EffectScriptData &d, const EffectEmitterDesc &e) {
+  auto put = [&d](const std::vector<uint16_t> &w) -> uint16_t { return w.empty() ? 0 : d.add(w); };
+  std::vector<uint16_t> tracks;
+  for (const std::vector<uint16_t> &t : e.tracks) tracks.push_back(put(t));
+  uint16_t definition = 0;
+  if (e.definition) {
+    std::vector<uint16_t> def = {(uint16_t)e.lifetime, (uint16_t)e.lifetime_range};
+    for (const std::vector<uint16_t> &t : e.particle) {
+      // The rotation track's plane-flags word comes just before it.
+      if (&t == &e.particle[1] && !t.empty()) d.add({0});
+      def.push_back(put(t));
+    }
+    definition = d.add(def);
+  }
+  const uint16_t table = d.add(tracks);
+  return d.add({table, definition, (uint16_t)e.gravity, (uint16_t)e.bounce, (uint16_t)e.floor});
+}
+
+std::vector<uint16_t> effect_point_track(int16_t code, const std::vector<uint16_t> &keys) {
+  std::vector<uint16_t> w = {(uint16_t)code};
+  w.insert(w.end(), keys.begin(), keys.end());
+  return w;
+}
+
+EffectEmitterDesc effect_fountain(int16_t count, int16_t interval, int16_t lifetime) {
+  EffectEmitterDesc e;
+  e.tracks[0] = {0, 0, 0, 0};  // the origin
+  e.tracks[0].insert(e.tracks[0].end(), {1024, 0, 0, 0, 0xFFFF});
+  e.tracks[4] = effect_point_track(2, effect_constant(0, 1, 0));  // straight up
+  e.tracks[5] = effect_point_track(0, effect_constant(10));        // 0.1 a frame
+  e.tracks[7] = effect_constant(count);
+  e.tracks[8] = effect_constant(interval);
+  e.lifetime = lifetime;
+  return e;
+}
+
+std::string effect_field_fountain(int16_t count, int16_t interval, int16_t lifetime) {
+  EffectScriptData d = effect_field_header(1);
+  const uint16_t emitters = effect_emitter(d, effect_fountain(count, interval, lifetime));
+  const uint16_t timetable = d.add(effect_timetable({{0, 0, emitters}}));
+  const uint16_t table = d.add(effect_table({{0, timetable}}));
+  effect_field_mark(d, '<', {table});
+  return d.bytes();
+}
+
 std::string effect_name_pack(const std::map<int, std::string> &names) {
   std::string s(51200, '\0');
   for (const auto &[n, name] : names) {
@@ -189,7 +258,7 @@ const EffectDisc &effect_disc() {
                       effect_palette("cf_smk01", 2, 8, 22), effect_script("cf_smoke", 3, pattern(80, 23))};
     e.battle = {effect_script("b_fire", 1, pattern(128, 31)), effect_image("b_fire01", 2, 64, 32, 4, 32),
                 effect_palette("b_fire01", 3, 4, 33)};
-    e.field = {effect_script("cf_lamp", 1, effect_field_lamp()), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
+    e.field = {effect_script("cf_lamp", 1, effect_field_fountain(1, 1, 30)), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
                effect_palette("cf_lamp01", 3, 8, 43)};
     return e;
   }();

@@ -73,9 +73,38 @@ struct EffectLineDesc {
 // the line table closed by its end key.
 std::vector<uint16_t> effect_table(const std::vector<EffectLineDesc> &lines, const std::vector<uint16_t> &devices = {});
 
+// Key lists closed by their end mark: scalar keys {frame, value} and vector
+// keys {frame, x, y, z}, every loop target -1; a constant holds one value
+// in a key whose frame is the end mark.
+std::vector<uint16_t> effect_scalar_keys(const std::vector<std::pair<int16_t, int16_t>> &keys);
+std::vector<uint16_t> effect_vector_keys(const std::vector<std::vector<int16_t>> &keys);
+std::vector<uint16_t> effect_constant(int16_t value);
+std::vector<uint16_t> effect_constant(int16_t x, int16_t y, int16_t z);
+
+// An emitter: its ten tracks and the seven tracks of its particle
+// definition, each the words from its header on (empty: none).
+struct EffectEmitterDesc {
+  std::vector<uint16_t> tracks[10];
+  bool definition = true;
+  int16_t lifetime = 0, lifetime_range = 0;
+  std::vector<uint16_t> particle[7];
+  int16_t gravity = 0, bounce = 0, floor = 0;  // x 0.001, hundredths, x 0.01
+};
+// Appends the emitter's words; the offset of its emitter table.
+uint16_t effect_emitter(EffectScriptData &d, const EffectEmitterDesc &e);
+// Track words: spawn point (code, base offset in tenths, constant offset
+// keys), a point or direction code with constant keys, a speed track.
+std::vector<uint16_t> effect_point_track(int16_t code, const std::vector<uint16_t> &keys);
+// An emitter that emits `count` particles every `interval` frames, each
+// living `lifetime` frames.
+EffectEmitterDesc effect_fountain(int16_t count, int16_t interval, int16_t lifetime);
+
 // The field form of one effect: one line from frame 0 whose timetable opens
-// one unlimited emitter (the effect runs until it is freed).
+// one unlimited emitter (the effect runs until it is freed). The lamp's
+// emitter has no tracks; the fountain's emits `count` particles every
+// `interval` frames that live `lifetime` frames.
 std::string effect_field_lamp();
+std::string effect_field_fountain(int16_t count, int16_t interval, int16_t lifetime);
 
 // The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
 // most, or 16 for an unterminated entry) at entry n.

@@ -15,6 +15,8 @@
 #include "game1/effect/image_mapper.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
+#include "game1/effect/sef_line.h"
+#include "game1/effect/sef_particle.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
 #include "game1/field/game_loop.h"
@@ -47,6 +49,8 @@ inline void reset_effects() {
 // start leaves them, over reset effect memory.
 inline void reset_schedulers() {
   reset_effects();
+  sef_particles_init();
+  sef_lines_init();
   sefInitScheduler();
   memset(&_battleActor, 0, sizeof _battleActor);
   _schridx = 0;

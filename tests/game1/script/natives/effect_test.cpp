@@ -8,6 +8,8 @@
 
 #include "game1/actors/actor.h"
 #include "game1/effect/scheduler.h"
+#include "game1/effect/sef_line.h"
+#include "game1/effect/sef_particle.h"
 #include "game1/engine/task.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
@@ -250,21 +252,26 @@ TEST_F(EffectNatives, TheFadeCallNeedsTheFadeWords) {
 
 TEST_F(EffectNatives, ClearingAnEffectReachesTheParticlesOfItsLines) {
   void *o = effect(1), *none = effect(-1);
-  // A live scheduler with one emitter in one line.
+  // A live scheduler with one emitter of two particles in one line.
+  sef_particles_init();
+  sef_lines_init();
+  SefEmitter &m = _lineData[5];
+  m.state = SEF_EM_USED;
+  for (s16 &p : m.list) p = -1;
+  m.lifetime = 10;
+  ASSERT_GE(sefCreateParticle(&m, -1), 0);
+  ASSERT_GE(sefCreateParticle(&m, -1), 0);
   memset(_scheduler[1].lines, 0xFF, sizeof _scheduler[1].lines);
   _scheduler[1].table = &_scheduler[1];
   _scheduler[1].lines[3].instances[7] = 5;
-  zt::StderrCapture err;
   u32 self[1] = {w(o)}, without[1] = {w(none)};
   Java_zorv_Effect_clearEffect__(nullptr, without, nullptr);
-  std::string log = err.take();
-  const std::string stub = "[pc stub] effect: sefDestroyLocalData";
-  EXPECT_EQ(log.find(stub), std::string::npos) << "no scheduler, no call";
-  zt::StderrCapture err2;
+  EXPECT_EQ(sef_particles_live(), 2) << "no scheduler, nothing cleared";
   Java_zorv_Effect_clearEffect__(nullptr, self, nullptr);
-  log = err2.take();
-  EXPECT_NE(log.find(stub), std::string::npos) << log;
+  EXPECT_EQ(sef_particles_live(), 0);
+  for (s16 p : m.list) EXPECT_EQ(p, -1);
   EXPECT_EQ(_scheduler[1].lines[3].instances[7], 5) << "the emitter stays; only its particles go";
+  EXPECT_EQ(m.state, SEF_EM_USED);
   EXPECT_NE(_scheduler[1].table, nullptr) << "the effect goes on";
 }
 
