@@ -93,7 +93,8 @@ bool mtd_word(const u8 *block, u32 size, u32 at, s32 *out) {
 }
 
 // Dead: only the ownership bits stay.
-void become_dead(sObjWork *u) { u->flags = UNIT_F_DEAD | (u->flags & (OBJ_F_USE | UNIT_F_THINK | UNIT_F_ENEMY)); }
+constexpr u32 KEPT_FLAGS = (u32)OBJ_F_USE | UNIT_F_THINK | UNIT_F_ENEMY;
+void become_dead(sObjWork *u) { u->flags = UNIT_F_DEAD | (u->flags & KEPT_FLAGS); }
 
 // The unit leaves the field: an enemy out of the table and, unless its
 // kind stays where it fell, removed. True when it is gone.

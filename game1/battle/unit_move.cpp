@@ -45,10 +45,6 @@ enum : s32 {
 };
 
 sActor *body_of(sObjWork *u) { return unit_body(u); }
-sBatActor *bat_of(sObjWork *u) {
-  sActor *b = body_of(u);
-  return b ? bat_actor(b) : nullptr;
-}
 UnitPara *para_of(const sObjWork *u) { return u ? unit_para(u) : nullptr; }
 s32 *cmd_of(sObjWork *u) { return objCmdPtrGet(u); }
 
@@ -58,10 +54,6 @@ f32 heading_to(f32 dx, f32 dz) {
   return h;
 }
 
-bool copy_kind(const sObjWork *u) {
-  const UnitPara *p = para_of(u);
-  return p && unit_copy_kind(p->id);
-}
 s32 body_class(const sObjWork *u) {
   const UnitPara *p = para_of(u);
   return p ? p->bodyClass : 0;
