@@ -63,6 +63,12 @@ void plUnitTblSet(s32 slot, s32 kind, s32 second) {
 
 sObjWork *lastUnitGet(void) { return bc.pLastUnit; }
 
+void cmdListCansel(sObjWork *unit) {
+  PC_STUB("battle", "cmdListCansel");
+  const UnitPara *p = unit ? unit_para(unit) : nullptr;
+  field_note_call("cmdListCansel(%d)", p ? p->id : 0);
+}
+
 }  // extern "C"
 
 void battle_ctrl_decide_for_tests(s32 result, sObjWork *last) {

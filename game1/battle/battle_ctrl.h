@@ -54,6 +54,8 @@ sUnitEntry *plUnitTblGet(void);
 void plUnitTblSet(s32 slot, s32 kind, s32 second);
 // The unit whose turn ended last.
 sObjWork *lastUnitGet(void);
+// Drops the unit's queued entries at the front of the command list.
+void cmdListCansel(sObjWork *unit);
 }
 
 // Until turn control lands the battle is decided in its first frame; tests

@@ -281,6 +281,7 @@ void set_pack(sActor *body, s32 entry, const sUnitFileMot &m) {
   sBatActorMot *mot = bat_actor_mot(body);
   mot->event[entry] = m.adr;
   mot->fileSize[entry] = (u32)m.size;
+  mot->eventSize[entry] = 0;
 }
 
 void forget_pack(sActor *body, s32 entry) {
@@ -288,6 +289,7 @@ void forget_pack(sActor *body, s32 entry) {
   body->packs[entry] = nullptr;
   bat_actor_mot(body)->event[entry] = nullptr;
   bat_actor_mot(body)->fileSize[entry] = 0;
+  bat_actor_mot(body)->eventSize[entry] = 0;
 }
 
 // A motion entry that arrived made current, one that failed forgotten.
@@ -990,10 +992,12 @@ void dataMotAdrSet(sActor *actor, s32 pack) {
     actor->packs[pack] = nullptr;
     m->event[pack] = nullptr;
     m->fileSize[pack] = 0;
+    m->eventSize[pack] = 0;
     return;
   }
   actor->packs[pack] = file + w[0];
   m->event[pack] = file + w[1];
+  m->eventSize[pack] = size - w[1];
   m->fileSize[pack] = 0;
 }
 

@@ -68,4 +68,9 @@ void sndSeTransPlay(sObjWork *unit, s32 k, s32 n) {
   field_note_call("sndSeTransPlay(%d, %d, %d)", kind_of(unit), k, n);
 }
 
+void sndSePlay(sObjWork *unit, s32 k, s32 n) {
+  PC_STUB("battle", "sndSePlay");
+  field_note_call("sndSePlay(%d, %d, %d)", kind_of(unit), k, n);
+}
+
 }  // extern "C"

@@ -21,4 +21,6 @@ s32 dataSndSeRegLoad(sObjWork *unit);
 void dataSndSeRegLoad2(sObjWork *unit);
 void sndSeRegRemove(s32 id);
 void sndSeTransPlay(sObjWork *unit, s32 k, s32 n);
+// Sound n of the unit's sound kind k.
+void sndSePlay(sObjWork *unit, s32 k, s32 n);
 }

@@ -62,3 +62,14 @@ s32 calcUseEtherMenu(s32 user, s32, s32 ether) {
   return 1;
 }
 }
+
+extern "C" s32 calcHitItem(sObjWork *, const sBattleAction *, sBattleHit *hit) {
+  PC_STUB("battle", "calcHitItem");
+  if (hit) *hit = {0, 0, 0, 8, 0, 8, 0};
+  return 0;
+}
+
+extern "C" s32 calcDmgItem(sObjWork *, const sBattleAction *) {
+  PC_STUB("battle", "calcDmgItem");
+  return 0;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/battle/calc.h"
+#include "game1/battle/unit.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
@@ -48,3 +49,24 @@ extern "C" void calcCopyParaMake(const UnitPara *base, UnitPara *block) {
 }
 
 extern "C" void calcSkillInit(sObjWork *) { PC_STUB("battle", "calcSkillInit"); }
+
+extern "C" s32 calcTakeEpGet(sObjWork *, s32) {
+  PC_STUB("battle", "calcTakeEpGet");
+  return 0;
+}
+
+extern "C" s32 calcEp(sObjWork *unit, s32 delta) {
+  UnitPara *p = unit ? unit_para(unit) : nullptr;
+  if (!p) return 0;
+  s32 ep = p->EP + delta;
+  if (ep > p->EPMAX) ep = p->EPMAX;
+  p->EP = (s16)(ep < 0 ? 0 : ep);
+  return 1;
+}
+
+extern "C" void calcBp2Tid(sObjWork *, s32) { PC_STUB("battle", "calcBp2Tid"); }
+
+extern "C" s32 calcPlusAglGet(sObjWork *, s32) {
+  PC_STUB("battle", "calcPlusAglGet");
+  return 0;
+}

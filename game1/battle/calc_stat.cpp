@@ -26,4 +26,15 @@ void calcCfEncount(s32 word) {
   field_note_call("calcCfEncount(0x%X)", word);
 }
 
+void calcTurnEnd(sObjWork *unit) {
+  PC_STUB("battle", "calcTurnEnd");
+  if (const UnitPara *p = unit ? unit_para(unit) : nullptr) field_note_call("calcTurnEnd(%d)", p->id);
+}
+
+void calcStatResetCha(sObjWork *unit) {
+  UnitPara *p = unit ? unit_para(unit) : nullptr;
+  if (!p) return;
+  for (s32 g = 0; g < 4; ++g) p->ST[g] = 0;
+}
+
 }  // extern "C"

@@ -129,6 +129,7 @@ void set_hidden(sActor *a, bool hide) {
 void unit_func(sObjWork *unit) {
   if (!unit) return;
   unitCmdExec(unit);
+  if (!(unit->flags & OBJ_F_USE)) return;  // its command removed it
   statEffProc(unit);
   unitClipSet(unit);
 }
@@ -172,6 +173,8 @@ bool unit_kept_on_death(s32 id) {
     if (k == id) return true;
   return false;
 }
+
+void unit_stand_effect(sObjWork *unit, bool show) { hide_effect(unit ? unit_para(unit) : nullptr, !show); }
 
 sTask *unit_task(const sObjWork *unit) {
   if (!unit) return nullptr;

@@ -9,6 +9,7 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_obj.h"
+#include "game1/battle/calc_spline.h"
 #include "game1/engine/task.h"
 #include "platform/core/types.h"
 
@@ -85,12 +86,22 @@ constexpr s32 UNIT_MOTS = 5;  // motion entries: 0 the kind's, 1-3 the weapon sl
 struct sBatActorMot {
   const u8 *event[UNIT_MOTS];
   u32 fileSize[UNIT_MOTS];
+  u32 eventSize[UNIT_MOTS];  // bytes from the event block to the file's end
 };
+// Its velocity and acceleration per frame (w unused) and the path of a
+// hover or float are the movers'; `lacked`: the last motion asked for is
+// not the actor's, so it counts as played to its end.
+constexpr s32 UNIT_PATH_POINTS = 5;
 struct sBatActor {
   sBatActorMot mot;
   s32 frame;
   f32 fadeStep;
   s32 motion;
+  s32 lacked;
+  ZglVector vel;
+  ZglVector acc;
+  ZglVector path[UNIT_PATH_POINTS];
+  sCalcCurve curve;
 };
 static_assert(sizeof(sBatActor) <= sizeof(((sActor *)nullptr)->work));
 inline sBatActor *bat_actor(sActor *a) { return (sBatActor *)a->work; }
@@ -168,3 +179,5 @@ void unitDispOffAll(void);
 
 // The unit's battle object, or none.
 sTask *unit_task(const sObjWork *unit);
+// The unit's standing effect shown or hidden.
+void unit_stand_effect(sObjWork *unit, bool show);

@@ -669,8 +669,9 @@ TEST_F(BattleProc, OnTheDiscTheFirstSetUpReadsTheDataFileAndABattleQueuesItsRead
 
 // The synthetic disc's battle: the party table's two characters and the
 // monster set's two enemies are made as units at their table points (the
-// enemies mirrored, facing the party) and the arena's model from the map
-// file is entered each frame of the scene; the battle still ends at once.
+// enemies mirrored, facing the party), fade in through the battle start,
+// and the arena's model from the map file is entered each frame of the
+// scene; the battle still ends at once.
 TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
   const std::string image = zt::game_disc_image(zt::game1_disc());
   zt_cd::boot_cd(image);
@@ -694,13 +695,24 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
     f32 x, z, facing;
   };
   std::map<s16, Seen> stood;
+  // The frames each unit was first seen, first shown and first opaque.
+  struct Fade {
+    int seen = -1, shown = -1, opaque = -1;
+    f32 alpha_shown = -1.0f;
+  };
+  std::map<s16, Fade> fades;
   bool arena = false;
-  r.each = [&](int, const std::string &) {
+  r.each = [&](int frame, const std::string &) {
     for (int i = 0; i < 8; ++i) zgl_cd_turn();
     for (s32 i = 0; i < UNIT_SLOTS; ++i)
       if (const sObjWork *u = unitPtrGet(i))
-        if (const sActor *b = unit_body(u))
+        if (const sActor *b = unit_body(u)) {
           stood.emplace(unit_para(u)->id, Seen{unit_para(u)->pos, b->position.x, b->position.z, b->rotation[1]});
+          Fade &f = fades[unit_para(u)->id];
+          if (f.seen < 0) f.seen = frame;
+          if (f.shown < 0 && !(b->flags & ACT_F_HIDDEN)) f.shown = frame, f.alpha_shown = b->filter[0];
+          if (f.opaque < 0 && b->filter[0] == 1.0f) f.opaque = frame;
+        }
     const u8 *map = dataMapLoadAdrGet();
     for (s32 k = 0; k < nml::s_nModel; ++k)
       arena |= (const u8 *)nml::s_apModelLayout[k]->model == map + zt::header_word(zt::arena_map(std::string(256, '\x5A')), 2);
@@ -724,6 +736,14 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
     EXPECT_EQ(s.z, at->z) << w.id;
     EXPECT_NEAR(s.facing, w.facing, 1e-6f) << w.id;
   }
+  // The battle start fades every unit in from hidden: the party's to full
+  // opacity ten frames after it shows, the enemies' after their delay.
+  for (s16 id : {1, 2, 40, 41}) {
+    const Fade &f = fades[id];
+    EXPECT_GT(f.shown, f.seen) << "hidden when made: " << id;
+    EXPECT_EQ(f.alpha_shown, 0.0f) << id;
+  }
+  for (s16 id : {1, 2}) EXPECT_EQ(fades[id].opaque, fades[id].shown + 10) << id;
   EXPECT_TRUE(arena) << "the arena's model entered while the scene shows";
   EXPECT_EQ(stdout_text.find("** Battle End! **\n"), stdout_text.size() - 18) << stdout_text;
   EXPECT_EQ(battleRetCodeGet(), BAT_WON);
