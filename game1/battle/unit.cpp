@@ -118,14 +118,6 @@ void hide_effect(const UnitPara *p, bool hide) {
     s->flags &= ~SEF_HIDDEN;
 }
 
-void set_hidden(sActor *a, bool hide) {
-  if (!a) return;
-  if (hide)
-    a->flags |= ACT_F_HIDDEN;
-  else
-    a->flags &= ~ACT_F_HIDDEN;
-}
-
 void unit_func(sObjWork *unit) {
   if (!unit) return;
   unitCmdExec(unit);
@@ -167,6 +159,14 @@ void set_up_body(sActor *a, const UnitPara *p) {
 }
 
 }  // namespace
+
+void unit_actor_hide(sActor *a, bool hide) {
+  if (!a) return;
+  if (hide)
+    a->flags |= ACT_F_HIDDEN;
+  else
+    a->flags &= ~ACT_F_HIDDEN;
+}
 
 bool unit_kept_on_death(s32 id) {
   for (s16 k : kKeptOnDeath)
@@ -467,7 +467,7 @@ void unitRemove(sObjWork *unit, s32 keep) {
   sTask *task = unit_task(unit);
   sActor *body = unit_body(unit);
   printf("** Remove (%d) U=%X A=%X P=%X O=%X **\n", p->id, addr(unit), addr(body), addr(p), addr(task));
-  set_hidden(body, true);
+  unit_actor_hide(body, true);
   const s32 id = p->id;
   const u32 flags = unit->flags;
   const s32 effect = p->effect;
@@ -547,16 +547,16 @@ void unitActdraw(sActor *actor) {
 }
 
 void unitDispOn(s32 side) {
-  each_unit(side, [](sObjWork *u) { set_hidden(unit_body(u), false); });
+  each_unit(side, [](sObjWork *u) { unit_actor_hide(unit_body(u), false); });
 }
 
 void unitDispOff(s32 side) {
-  each_unit(side, [](sObjWork *u) { set_hidden(unit_body(u), true); });
+  each_unit(side, [](sObjWork *u) { unit_actor_hide(unit_body(u), true); });
 }
 
 void unitDispOnOff(s32 hide) {
   each_unit(2, [hide](sObjWork *u) {
-    set_hidden(unit_body(u), hide == 1);
+    unit_actor_hide(unit_body(u), hide == 1);
     hide_effect(unit_para(u), hide == 1);
     if (hide == 1)
       statEffOff(u);

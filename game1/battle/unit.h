@@ -74,6 +74,8 @@ enum : s32 {
 inline sActor *unit_actor(const sObjWork *unit, s32 word) { return (sActor *)(uintptr_t)unit->work[word]; }
 inline void unit_actor_set(sObjWork *unit, s32 word, sActor *a) { unit->work[word] = (u32)(uintptr_t)a; }
 inline sActor *unit_body(const sObjWork *unit) { return unit_actor(unit, UNIT_ACT_BODY); }
+// Shows or hides an actor of a unit (null: nothing).
+void unit_actor_hide(sActor *a, bool hide);
 inline sActor *unit_weapon(const sObjWork *unit, s32 slot) { return unit_actor(unit, UNIT_ACT_WEAPON + slot); }
 inline sActor *unit_face(const sObjWork *unit) { return unit_actor(unit, UNIT_ACT_FACE); }
 inline UnitPara *unit_para(const sObjWork *unit) { return (UnitPara *)(uintptr_t)unit->work2[UNIT_W2_PARA]; }

@@ -51,14 +51,6 @@ s32 kind_of(const sObjWork *u) {
 bool enemy(const sObjWork *u) { return u->flags & UNIT_F_ENEMY; }
 bool character(const sObjWork *u) { return !enemy(u) && unit_character_kind(kind_of(u)); }
 
-void set_hidden(sActor *a, bool hide) {
-  if (!a) return;
-  if (hide)
-    a->flags |= ACT_F_HIDDEN;
-  else
-    a->flags &= ~ACT_F_HIDDEN;
-}
-
 s32 next(sObjWork *u) {
   unitCmdNext(u);
   return 0;
@@ -718,7 +710,7 @@ s32 unitTelIn(sObjWork *unit) {
   f32 &alpha = unit_actor_alpha(b);
   if (sub == 0) {
     alpha = 0.0f;
-    set_hidden(b, false);
+    unit_actor_hide(b, false);
     sub = 1;
     return 0;
   }
@@ -741,7 +733,7 @@ s32 unitTelOut(sObjWork *unit) {
   alpha -= bat_actor(b)->fadeStep;
   if (alpha > 0.0f) return 0;
   alpha = 0.0f;
-  set_hidden(b, true);
+  unit_actor_hide(b, true);
   sub = 0;
   return 1;
 }
@@ -839,13 +831,13 @@ void unitSetInterpTime(sObjWork *unit, f32 seconds) {
 
 void unitMtdProc(sObjWork *unit) {
   if (!unit) return;
-  if (dataMtdRead(unit, 2) == 1) set_hidden(unit_weapon(unit, 0), false);
-  if (dataMtdRead(unit, 3) == 1) set_hidden(unit_weapon(unit, 0), true);
+  if (dataMtdRead(unit, 2) == 1) unit_actor_hide(unit_weapon(unit, 0), false);
+  if (dataMtdRead(unit, 3) == 1) unit_actor_hide(unit_weapon(unit, 0), true);
   if (dataMtdRead(unit, 6) == 1) {
-    set_hidden(unit_weapon(unit, 0), false);
-    set_hidden(unit_weapon(unit, 1), false);
+    unit_actor_hide(unit_weapon(unit, 0), false);
+    unit_actor_hide(unit_weapon(unit, 1), false);
   }
-  if (dataMtdRead(unit, 7) == 1) set_hidden(unit_weapon(unit, 1), true);
+  if (dataMtdRead(unit, 7) == 1) unit_actor_hide(unit_weapon(unit, 1), true);
 }
 
 s32 dataMtdRead(sObjWork *unit, s32 id) {
