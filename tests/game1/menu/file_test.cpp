@@ -34,6 +34,7 @@
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/menu/menu_rig.h"
 
 namespace {
 
@@ -81,14 +82,7 @@ class FileScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::nml_rig_reset());
-    static const bool snapshot = (pc_ovl_snapshot(), true);
-    (void)snapshot;
-    pc_ovl_reset(1);
-    pc_ovl_current = 1;
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(PadData, 0, sizeof PadData);
-    memset(&GameLoopState, 0, 256);
-    zt::system_sounds_start();
+    zt_menu::menu_visit_reset();
     ASSERT_EQ(mkdir(card_dir().c_str(), 0755), 0);
     ASSERT_EQ(mkdir(auto_dir().c_str(), 0755), 0);
     card_env = std::make_unique<zt::EnvScope>("ZORV_SAVE_DIR", card_dir());

@@ -34,6 +34,7 @@
 #include "support/nml_rig.h"
 #include "support/ztx.h"
 #include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/menu/menu_rig.h"
 
 namespace {
 
@@ -250,14 +251,7 @@ class MainMenuVisit : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::nml_rig_reset());
-    static const bool snapshot = (pc_ovl_snapshot(), true);
-    (void)snapshot;
-    pc_ovl_reset(1);
-    pc_ovl_current = 1;
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(PadData, 0, sizeof PadData);
-    memset(&GameLoopState, 0, 256);
-    zt::system_sounds_start();
+    zt_menu::menu_visit_reset();
     zglStudioChange(0);
     seen = Seen{};
     top_leaves_after = 1;
