@@ -52,6 +52,13 @@ class Autosave : public ::testing::Test {
     unsetenv("ZORV_AUTOSAVE_DIR");
   }
   std::string dir(int n) const { return tmp / ("auto/" + slot(n)); }
+  // The card in t/card and the autosaves in t/auto, decided afresh.
+  static void use_folders(const zt::TempDir &t) {
+    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
+    setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
+    mc_reset();
+    autosave_reset();
+  }
   void write(int id) { ASSERT_EQ(pc_autosave_write(record(id).data(), PC_SAVE_RECORD_SIZE), 0) << id; }
 
   // Which autosave each folder holds: -1 missing, -2 a folder whose save
@@ -233,10 +240,7 @@ TEST_F(Autosave, IconsComeFromAnExistingSaveFolder) {
   };
   for (const auto &c : cases) {
     zt::TempDir t;
-    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
-    setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
-    mc_reset();
-    autosave_reset();
+    use_folders(t);
     if (c.where) {
       std::string f = t / (std::string(c.where) + "/" + slot(c.where[0] == 'a' ? 7 : 1));
       ASSERT_TRUE(mc_mkdir_p(f));
@@ -311,10 +315,7 @@ TEST_F(Ph2Autosave, IconsFromTheAutosavesThenTheCardElseABlankIconSys) {
   memcpy(&blank[0], "PS2D", 4);
   for (const auto &c : cases) {
     zt::TempDir t;
-    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
-    setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
-    mc_reset();
-    autosave_reset();
+    use_folders(t);
     for (const char *side : {"auto", "card"}) {
       if (!c.where || (strcmp(c.where, "both") && strcmp(c.where, side))) continue;
       const std::string f = t / (std::string(side) + "/BASLUS-97205Zorv2" + (side[0] == 'a' ? "07" : "-CARD"));

@@ -80,6 +80,15 @@ class Sofdec : public ::testing::Test {
     EXPECT_NE(p, nullptr);
     return p;
   }
+  // A small movie of `frames` frames, with `tone` seconds of sound.
+  static zt::MovieShape small(int frames, double tone = 0) {
+    zt::MovieShape shape;
+    shape.width = 64;
+    shape.height = 48;
+    shape.frames = frames;
+    shape.tone_seconds = tone;
+    return shape;
+  }
   static std::string start(SofdecPlayer *p, const char *key) {
     zt::StderrCapture cap;
     p->methods->start_file(p, key);
@@ -138,10 +147,7 @@ TEST_F(Sofdec, BadKeysGiveStateFourAndTheirLogLine) {
 }
 
 TEST_F(Sofdec, AKeyWithoutADiscNameOpensTheSectorsNameAndItsReplacement) {
-  zt::MovieShape shape;
-  shape.width = 64;
-  shape.height = 48;
-  shape.frames = 12;
+  const zt::MovieShape shape = small(12);
   replacement("MOVIE_0001A2B3.mp4", shape);
   replacement("movie_0001a2b30.mp4", shape);  // a longer name is another movie
   SofdecPlayer *p = create();
@@ -166,10 +172,7 @@ TEST_F(Sofdec, SkippedMoviesFinishAtOnce) {
 }
 
 TEST_F(Sofdec, APausedPlayerStaysPlayingAtItsFrame) {
-  zt::MovieShape shape;
-  shape.width = 64;
-  shape.height = 48;
-  shape.frames = 30;
+  const zt::MovieShape shape = small(30);
   replacement("movie_0001a2b3.mp4", shape);
   SofdecPlayer *p = create();
   start(p, "1a2b3.1");
@@ -215,12 +218,7 @@ TEST_F(Sofdec, VolumeInTenthsOfADecibel) {
 
 // sofdec_mix adds the movie's sound × the gain, clamped; -960 silences it.
 TEST_F(Sofdec, MixAddsTheMovieSoundByTheGainAndMinus960SilencesIt) {
-  zt::MovieShape shape;
-  shape.width = 32;
-  shape.height = 32;
-  shape.frames = 60;
-  shape.tone_seconds = 2;
-  replacement("movie_0001a2b3.mp4", shape);
+  replacement("movie_0001a2b3.mp4", small(60, 2));
   SofdecPlayer *p = create();
   start(p, "1a2b3.1");
   ASSERT_EQ(p->state, SOFDEC_PLAYING);
