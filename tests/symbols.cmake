@@ -15,20 +15,22 @@
 # (software, OpenGL), HD texture packs, io, sound (the SPU2, ADPCM blocks, the sound driver),
 # movies, the theatre; the widescreen squeeze of full-screen pictures; the
 # second program's R3000 interpreter, its sound chip (a namespace) and its
-# sound-module host (the module's calls, the host's namespace).
+# sound-module host (the module's calls, the host's namespace), its Sofdec
+# player.
 set(prefixes
   pc_ pcgame_ iop_ sif_ gs_ gif_ soft_ gl_ gsgl_ hd_ hdtex_ dma_ dmac_ vif_ vif1_ vu0_ vu1_ mc_ autosave_ buttons_ cdvd_ iso_
-  pad_ window_ spu2_ adpcm_ tsd_ movie_ theatre_ ws_ r3k_ spu2b korg)
+  pad_ window_ spu2_ adpcm_ tsd_ movie_ theatre_ ws_ r3k_ spu2b korg sofdec_)
 # The console library's own names: the EE kernel, the soft-double helpers of
 # the game's compiler, C library extras the game calls, overlay addresses.
 set(console_names
   CreateThread StartThread ExitThread ExitDeleteThread DeleteThread TerminateThread GetThreadId ChangeThreadPriority
   RotateThreadReadyQueue SleepThread WakeupThread CancelWakeupThread iWakeupThread CreateSema DeleteSema
   SignalSema iSignalSema WaitSema PollSema DIntr EIntr FlushCache SyncDCache
+  AddIntcHandler AddDmacHandler EnableIntc DisableIntc EnableDmac DisableDmac
   dpadd dpsub dpmul dpdiv dpcmp dptofp dptoli fptodp litodp dpadd__u64 dpsub__u64 dpmul__u64 dpdiv__u64
   fptodp__u64 litodp__u64 pow__u64 sqrt__u64 sin__u64 cos__u64 acos__u64 atan2__u64 atof__u64
   strlwr)
-set(console_prefixes sce func_ ADXT_ ADXF_ ADXM_ ADXPS2_)
+set(console_prefixes sce func_ ADXT_ ADXF_ ADXM_ ADXPS2_ mwPly)
 # The game's helpers that no header names: the engine's and the model
 # renderer's.
 set(game_prefixes zgl_ nml_)

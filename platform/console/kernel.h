@@ -77,6 +77,19 @@ s32 EIntr(void);
 void FlushCache(s32 mode);
 void SyncDCache(void *start, void *end);
 
+// Interrupt and DMA-channel handlers of the second game (lines and channels
+// 0-15). An interrupt handler is called with its line on the device thread
+// at each vertical blank, lines 2 then 3, while its line is enabled; DMA
+// handlers are only recorded. Add results line + 1, or -1 for another line;
+// Enable and Disable result 1.
+typedef s32 (*pc_intc_fn)(s32 cause);
+s32 AddIntcHandler(s32 line, pc_intc_fn handler, s32 next);
+s32 AddDmacHandler(s32 channel, pc_intc_fn handler, s32 next);
+s32 EnableIntc(s32 line);
+s32 DisableIntc(s32 line);
+s32 EnableDmac(s32 channel);
+s32 DisableDmac(s32 channel);
+
 // What the PC adds for the game's polling loops, which on the console spun
 // on hardware. Applies the queued interrupt-side requests, then lets a more
 // urgent ready thread run.

@@ -46,6 +46,9 @@ u32 *sceVif1PkTerminate(Vif1Pk *pk);
 u32 sceVif1PkSize(Vif1Pk *pk);
 void sceVif1PkCnt(Vif1Pk *pk, u32 opt);
 void sceVif1PkEnd(Vif1Pk *pk, u32 opt);
+// A CALL tag to the chain at `addr` (its cached address: bits 29 and 30 of
+// an uncached or accelerated view are cleared), opened as sceVif1PkCnt's.
+void sceVif1PkCall(Vif1Pk *pk, const void *addr, u32 opt);
 void sceVif1PkRef(Vif1Pk *pk, const void *data, u32 qwc, u32 vif0, u32 vif1, u32 opt);
 void sceVif1PkOpenUpkCode(Vif1Pk *pk, u32 vuaddr, u32 cmd, u32 cl, u32 wl);
 void sceVif1PkCloseUpkCode(Vif1Pk *pk);

@@ -32,6 +32,8 @@ constexpr int PC_OVL_COUNT = 5;
 // before the first initialiser runs. The defaults are the first program's;
 // every difference of the second program is a field here, so both programs
 // link the same platform code.
+struct PcAutosaveLayout;  // platform/io/autosave.h
+
 struct PcVariant {
   // Main memory is also seen at 0x20100000, the console's uncached view of
   // the same bytes (the second game addresses it there).
@@ -54,6 +56,18 @@ struct PcVariant {
   bool hd_ignore_list;
   // Widescreen squeezes 2D by the second game's rules (ws_squeeze_prim).
   bool ws_prim_rules;
+  // The autosave folders' names, numbering and icon files; null: the first
+  // game's.
+  const PcAutosaveLayout *autosave;
+  // The game has no Dadud Ezuzuro: a closed save is told to no theatre.
+  bool no_theatre;
+  // The control file has no commands that request a test battle.
+  bool control_without_battles;
+  // After a button word only the word "button" asks for the glyph, not a
+  // colon.
+  bool button_word_only;
+  // VU1's native translations are the second game's table.
+  bool vu1_game2_table;
 };
 extern PcVariant pc_variant;
 

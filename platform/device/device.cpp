@@ -28,6 +28,7 @@ std::atomic<u64> blank_due_ns{0};
 std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
+std::atomic<void (*)(void)> vsync_interrupts{nullptr};
 
 constexpr u32 CSR_FINISH = 1u << 1;
 constexpr u32 CSR_VSINT = 1u << 3;
@@ -92,6 +93,7 @@ void *device_thread(void *) {
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
     }
+    if (void (*run)(void) = vsync_interrupts.load(std::memory_order_acquire)) run();
     pc_vsync_raise();
   }
   return nullptr;
@@ -104,6 +106,8 @@ extern "C" pc_vsync_fn sceGsSyncVCallback(pc_vsync_fn fn) { return vsync_cb.exch
 u64 pc_device_blank_due_ns(void) { return blank_due_ns.load(std::memory_order_relaxed); }
 
 void pc_device_hold_schedule(u64 ns) { held_ns.fetch_add(ns, std::memory_order_relaxed); }
+
+void pc_device_set_vsync_interrupts(void (*run)(void)) { vsync_interrupts.store(run, std::memory_order_release); }
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 

@@ -27,6 +27,11 @@ void pc_device_init(void);
 // thread starts; without them the thread presents nothing.
 void pc_device_set_video(void (*init)(void), void (*present)(void));
 
+// The program's interrupt step, run on the device thread at each vertical
+// blank after the game's callback and before the count is raised (the
+// second program's vsync interrupt handlers). Set at start-up.
+void pc_device_set_vsync_interrupts(void (*run)(void));
+
 // The GS front end and the window are up. Until this is called the device
 // thread only counts vertical blanks: no DMA, no presentation, no GS
 // register writes, no callback.

@@ -19,11 +19,14 @@ void close_dma_tag(Vif1Pk *pk) {
   pk->dma_tag = nullptr;
 }
 
-void open_tag(Vif1Pk *pk, u32 id, u32 opt) {
+// The address word of a CALL: the cached view of the chain.
+constexpr u32 CALL_ADDR_MASK = 0x9FFFFFFFu;
+
+void open_tag(Vif1Pk *pk, u32 id, u32 opt, u32 addr = 0) {
   pad(pk);
   close_dma_tag(pk);
   pk->pos[0] = opt | id << DMA_TAG_ID_SHIFT;
-  pk->pos[1] = 0;
+  pk->pos[1] = addr;
   pk->dma_tag = pk->pos;
   pk->vif_code = nullptr;
   pk->pos += 2;  // the next two words are the tag's VIF codes
@@ -77,6 +80,10 @@ u32 sceVif1PkSize(Vif1Pk *pk) { return (addr_of(pk->pos) - addr_of(pk->start)) /
 void sceVif1PkCnt(Vif1Pk *pk, u32 opt) { open_tag(pk, DMA_ID_CNT, opt); }
 
 void sceVif1PkEnd(Vif1Pk *pk, u32 opt) { open_tag(pk, DMA_ID_END, opt); }
+
+void sceVif1PkCall(Vif1Pk *pk, const void *addr, u32 opt) {
+  open_tag(pk, DMA_ID_CALL, opt, addr_of(addr) & CALL_ADDR_MASK);
+}
 
 void sceVif1PkRef(Vif1Pk *pk, const void *data, u32 qwc, u32 vif0, u32 vif1, u32 opt) {
   pad(pk);

@@ -10,6 +10,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/core/stats.h"
 #include "platform/core/retail_fill.h"
 #include "platform/device/vu1_interp.h"
@@ -80,6 +81,11 @@ vu1_aot_blob aot_blobs[MAX_ROWS] = {
     {img6, 495, nullptr, nullptr, 3984, "NewVu1TexEnv", aot_mpg[6].p, 0, false},
 };
 u32 row_count = GAME_ROWS;
+
+// The second game's table has five translations, made like the first's
+// outside this build from the release disc; none is here, so none of the
+// first game's rows is taken and its microcode runs interpreted.
+bool game_row_off(u32 i) { return i < GAME_ROWS && pc_variant.vu1_game2_table; }
 bool images_assembled;
 
 s8 code_owner[VU1_CODE_INSNS];
@@ -241,7 +247,7 @@ extern "C" void vu1_note_upload(const void *src, u32 dest, u32 count) {
   const u8 *s = (const u8 *)src;
   for (u32 i = 0; src && i < row_count; ++i) {
     const vu1_aot_blob &b = aot_blobs[i];
-    if (b.bad || !b.packet) continue;
+    if (b.bad || !b.packet || game_row_off(i)) continue;
     const u8 *pk = (const u8 *)b.packet;
     if (s < pk || s >= pk + b.packet_bytes || dest + count > b.insns) continue;
     if (memcmp(&vu1_code[dest], b.image + 8 * dest, 8 * count)) continue;
@@ -284,7 +290,7 @@ extern "C" void vu1_exec(u32 start) {
 extern "C" u32 vu1_final_pc(void) { return vu.pc; }
 
 int vu1_aot_set_packet(const char *name, const void *packet, u32 packet_bytes) {
-  for (u32 i = 0; i < GAME_ROWS; ++i) {
+  for (u32 i = 0; i < GAME_ROWS && !game_row_off(i); ++i) {
     vu1_aot_blob &b = aot_blobs[i];
     if (strcmp(b.name, name) != 0) continue;
     if (packet_bytes != b.packet_bytes) return -1;

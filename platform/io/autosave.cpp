@@ -1,7 +1,8 @@
-// Autosaves: ten folders, 00 the newest. A new autosave is written whole into
-// a hidden folder first; only then are the older folders moved up and the new
-// one renamed to 00. A step that fails puts every moved folder back, so the
-// set is never left with a half-written or missing newest save.
+// Autosaves: ten folders, the lowest number the newest. A new autosave is
+// written whole into a hidden folder first; only then are the older folders
+// moved up and the new one renamed to the newest. A step that fails puts
+// every moved folder back, so the set is never left with a half-written or
+// missing newest save, and no earlier save is written over.
 
 #include "platform/io/autosave.h"
 
@@ -18,10 +19,14 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/io/memcard.h"
 #include "platform/io/memcard_internal.h"
 
 namespace {
+
+const char *const game1_icons[] = {"icon.sys", "zorvanel.ico"};
+const PcAutosaveLayout game1_layout = {"autosave", PC_MC_GAME1_PREFIX, 0, game1_icons, 2, 0};
 
 struct State {
   std::string mod_options;
@@ -30,8 +35,9 @@ struct State {
 State as;
 
 std::string slot_name(int n) {
-  char name[32];
-  snprintf(name, sizeof name, PC_MC_GAME1_PREFIX "%02d", n);
+  const PcAutosaveLayout &l = pc_autosave_layout();
+  char name[64];
+  snprintf(name, sizeof name, "%s%02d", l.prefix, l.newest + n);
   return name;
 }
 
@@ -42,16 +48,28 @@ bool exists(const std::string &path, bool *is_dir = nullptr) {
   return true;
 }
 
-// Looks for a save folder of the game holding both icon files; `dir` is
-// searched, not created.
+bool icons_usable(const PcAutosaveLayout &l, const std::string &folder) {
+  if (l.icon_sys_bytes) {
+    struct stat st;
+    return stat((folder + "/" + l.icons[0]).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == (off_t)l.icon_sys_bytes;
+  }
+  for (int i = 0; i < l.icon_count; ++i)
+    if (access((folder + "/" + l.icons[i]).c_str(), R_OK) != 0) return false;
+  return true;
+}
+
+// Looks for a save folder of the game whose icon files can be copied; `dir`
+// is searched, not created.
 bool find_icons(const std::string &dir, std::string &found) {
+  const PcAutosaveLayout &l = pc_autosave_layout();
   DIR *d = opendir(dir.c_str());
   if (!d) return false;
   bool ok = false;
   while (dirent *e = readdir(d)) {
-    if (strncmp(e->d_name, PC_MC_GAME1_PREFIX, sizeof(PC_MC_GAME1_PREFIX) - 1)) continue;
+    if (strncmp(e->d_name, l.prefix, strlen(l.prefix))) continue;
     std::string folder = dir + "/" + e->d_name;
-    if (access((folder + "/icon.sys").c_str(), R_OK) == 0 && access((folder + "/zorvanel.ico").c_str(), R_OK) == 0) {
+    if (icons_usable(l, folder)) {
       found = folder;
       ok = true;
       break;
@@ -59,6 +77,21 @@ bool find_icons(const std::string &dir, std::string &found) {
   }
   closedir(d);
   return ok;
+}
+
+// The icon files of an earlier save (those that open), else a blank
+// icon.sys where the layout has one.
+void add_icons(const std::string &root, const std::string &folder) {
+  const PcAutosaveLayout &l = pc_autosave_layout();
+  std::string icons;
+  if (find_icons(root, icons) || find_icons(mc_root_path(), icons)) {
+    for (int i = 0; i < l.icon_count; ++i) mc_copy_file(icons + "/" + l.icons[i], folder + "/" + l.icons[i]);
+  } else if (l.icon_sys_bytes >= 4) {
+    std::vector<char> blank((size_t)l.icon_sys_bytes, 0);
+    memcpy(blank.data(), "PS2D", 4);
+    if (!mc_replace_file(folder + "/" + l.icons[0], blank.data(), blank.size()))
+      pc_log("autosave: cannot write %s: %s", (folder + "/" + l.icons[0]).c_str(), strerror(errno));
+  }
 }
 
 // The renames of one rotation, undone in reverse when a later step fails.
@@ -88,7 +121,7 @@ class Moves {
   std::vector<Move> done_;
 };
 
-// Writes the record into `folder` as the file of slot 00; 0 or -1, logged.
+// Writes the record into `folder` as the newest slot's file; 0 or -1, logged.
 int write_new(const std::string &folder, const void *record, int length) {
   std::string file = folder + "/" + slot_name(0);
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -117,6 +150,10 @@ int write_new(const std::string &folder, const void *record, int length) {
 }
 
 }  // namespace
+
+const PcAutosaveLayout &pc_autosave_layout(void) {
+  return pc_variant.autosave ? *pc_variant.autosave : game1_layout;
+}
 
 void autosave_reset(void) {
   as = State();
@@ -147,11 +184,7 @@ extern "C" int pc_autosave_write(const void *record, int length) {
     mc_remove_tree(fresh);
     return -1;
   }
-  std::string icons;
-  if (find_icons(root, icons) || find_icons(mc_root_path(), icons)) {
-    mc_copy_file(icons + "/icon.sys", fresh + "/icon.sys");
-    mc_copy_file(icons + "/zorvanel.ico", fresh + "/zorvanel.ico");
-  }
+  add_icons(root, fresh);
   mc_sync_dir(fresh);
 
   Moves moves;

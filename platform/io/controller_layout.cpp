@@ -8,6 +8,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/memcard.h"
@@ -158,14 +159,14 @@ const u8 *match_word(const u8 *p, const char *word) {
   return next.len && letter_or_digit(next.value) ? nullptr : end;
 }
 
-// After blanks and control codes (a line break ends the search): a colon
-// or the word "button".
+// After blanks and control codes (a line break ends the search): the word
+// "button", or in the first game a colon.
 bool button_next(const u8 *p) {
   for (;;) {
     Unit u = unit_at(p);
     if (!u.len) return false;
     bool skip = u.control ? p[0] != 10 : u.value == 32;
-    if (!skip) return u.value == ':' || units_read(p, "button", true);
+    if (!skip) return (u.value == ':' && !pc_variant.button_word_only) || units_read(p, "button", true);
     p += u.len;
   }
 }

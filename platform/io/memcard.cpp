@@ -19,6 +19,8 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
+#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 
 namespace {
@@ -206,7 +208,7 @@ const std::string &mc_autosave_root(void) {
   if (!mc.autosave_root_decided) {
     mc.autosave_root_decided = true;
     const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR");
-    mc.autosave_root = dir[0] ? std::string(dir) : mc_base_dir() + "/autosave";
+    mc.autosave_root = dir[0] ? std::string(dir) : mc_base_dir() + "/" + pc_autosave_layout().folder;
     if (!mc_mkdir_p(mc.autosave_root))
       pc_log("autosaves: cannot create %s: %s", mc.autosave_root.c_str(), strerror(errno));
     pc_log("autosaves: %s", mc.autosave_root.c_str());
@@ -304,7 +306,7 @@ extern "C" int sceMcClose(int fd) {
     std::string slot = mc.save_slot;
     mc.save_fd = -1;
     mc.save_slot.clear();
-    if (result == 0 && mc_save_closed) mc_save_closed(slot.c_str());
+    if (result == 0 && mc_save_closed && !pc_variant.no_theatre) mc_save_closed(slot.c_str());
   }
   return done(MC_CMD_CLOSE, result);
 }

@@ -233,11 +233,12 @@ void control_line(const char *line, u32 frame) {
     pc_log("control: starting event %d", (int)pc_jump_event);
     return;
   }
-  if (strcmp(line, "gameover") == 0) {
+  const bool battles = !pc_variant.control_without_battles;
+  if (battles && strcmp(line, "gameover") == 0) {
     pc_test_fight_request = 2;
     return;
   }
-  if (strcmp(line, "fight") == 0) {
+  if (battles && strcmp(line, "fight") == 0) {
     pc_test_fight_request = 1;
     pc_log("control: encounter with a field enemy");
     return;

@@ -146,22 +146,27 @@ const char *shot_dir() {
   return dir.c_str();
 }
 
-// The first replacement file for the base name, in the folders' order.
+// The replacement file for the base name: the folders in their order, in
+// each the extensions in theirs, never the directory's order.
 bool find_replacement(const std::string &base, std::string *file) {
   ModDir dirs[MOD_DIRS];
   const int n = pc_mod_dirs("movies", "ZORV_PC_MOVIE_DIR", dirs, MOD_DIRS);
   for (int i = 0; i < n; ++i) {
     DIR *d = opendir(dirs[i].path);
     if (!d) continue;
-    while (dirent *e = readdir(d)) {
-      if (!is_movie_entry(e->d_name, base)) continue;
-      std::string path = std::string(dirs[i].path) + "/" + e->d_name;
-      if (!regular_file(path)) continue;  // a folder or a pipe posing as a movie
-      *file = path;
-      closedir(d);
-      return true;
-    }
+    std::vector<std::string> names;
+    while (dirent *e = readdir(d))
+      if (is_movie_entry(e->d_name, base)) names.push_back(e->d_name);
     closedir(d);
+    for (const char *ext : movie_exts) {
+      for (const std::string &name : names) {
+        if (strcasecmp(name.c_str() + base.size(), ext) != 0) continue;
+        std::string path = std::string(dirs[i].path) + "/" + name;
+        if (!regular_file(path)) continue;  // a folder or a pipe posing as a movie
+        *file = path;
+        return true;
+      }
+    }
   }
   return false;
 }

@@ -1,7 +1,10 @@
 #include "platform/ph2/ph2.h"
 
 #include "platform/core/program.h"
+#include "platform/io/autosave.h"
+#include "platform/movie/movie.h"
 #include "platform/ph2/disc.h"
+#include "platform/ph2/intc.h"
 
 PC_OVL_SECTIONS(01);
 PC_OVL_SECTIONS(02);
@@ -11,6 +14,9 @@ namespace {
 const PcOvl overlay_slots[PC_OVL_COUNT] = {
     PC_OVL_SLOT(1, 01), PC_OVL_SLOT(2, 02), PC_OVL_EMPTY_SLOT(10), PC_OVL_EMPTY_SLOT(11), PC_OVL_EMPTY_SLOT(12),
 };
+
+const char *const autosave_icons[] = {"icon.sys", "system.ico", "copy.ico", "delete.ico"};
+const PcAutosaveLayout autosave_layout = {"autosaves/ph2", "BASLUS-97205Zorv2", 1, autosave_icons, 4, 964};
 
 }  // namespace
 
@@ -22,4 +28,14 @@ void pc_ph2_init(void) {
   pc_variant.disc_name = pc_ph2_disc_name;
   pc_variant.hd_ignore_list = true;
   pc_variant.ws_prim_rules = true;
+  pc_variant.autosave = &autosave_layout;
+  pc_variant.no_theatre = true;
+  pc_variant.control_without_battles = true;
+  pc_variant.button_word_only = true;
+  pc_variant.vu1_game2_table = true;
+}
+
+void pc_ph2_start(void) {
+  pc_ph2_intc_init();
+  pc_movie_init();
 }

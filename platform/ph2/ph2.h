@@ -6,6 +6,11 @@
 // the console's uncached segment, the second game's overlay slots
 // (overlays 1 and 2 with their sections; 10, 11 and 12 without any), and
 // the OpenGL renderer's page-accurate write-backs, its two discs with the
-// names of their files, the HD pack's ignore list with links followed, and
-// the second game's widescreen rules.
+// names of their files, the HD pack's ignore list with links followed, the
+// second game's widescreen rules, its autosave folders, no theatre, its
+// control-file commands and controller words, and its VU1 table.
 void pc_ph2_init(void);
+
+// Start-up, after the shared initialisers: the vsync interrupt lines on the
+// device thread and the movie player's presentation (without a theatre).
+void pc_ph2_start(void);

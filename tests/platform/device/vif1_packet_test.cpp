@@ -347,6 +347,31 @@ TEST(Vif1Packet, RecordTracksWhatIsOpen) {
   EXPECT_EQ(pk.dma_tag, nullptr);
 }
 
+// A CALL closes the open tag like CNT does and carries the chain's address
+// with bits 29 and 30 cleared: the uncached mirror becomes main memory; bit
+// 31 (the scratchpad) and bit 28 stay.
+TEST(Vif1Packet, CallTagCarriesTheCachedAddress) {
+  static const struct {
+    u32 addr, word;
+  } cases[] = {{0x20100000, 0x00100000}, {0x30123450, 0x10123450}, {0x00200000, 0x00200000}, {0x80000100, 0x80000100}};
+  for (const auto &c : cases) {
+    Vif1Pk pk;
+    fresh(&pk);
+    sceVif1PkCnt(&pk, 0);
+    sceVif1PkAddCode(&pk, 0x11111111);
+    sceVif1PkAddCode(&pk, 0x22222222);
+    sceVif1PkAddCode(&pk, 0x33333333);  // one quadword after the tag's
+    sceVif1PkCall(&pk, (const void *)(uintptr_t)c.addr, 0x80000000u);
+    EXPECT_EQ(buf[0], 0x10000001u) << "the CNT's count closed: " << std::hex << c.addr;
+    EXPECT_EQ(buf[5], 0u) << "padded with zeros";
+    EXPECT_EQ(buf[8], 0xD0000000u) << "CALL with the option bits";
+    EXPECT_EQ(buf[9], c.word) << std::hex << c.addr;
+    EXPECT_EQ(pk.dma_tag, buf + 8);
+    EXPECT_EQ(pk.vif_code, nullptr);
+    EXPECT_EQ(pk.pos, buf + 10);
+  }
+}
+
 TEST(Vif1Packet, UnpackSizeWordPerFormatAndCycle) {
   struct Case {
     u32 cmd, cl, wl, want;

@@ -6,20 +6,25 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/core/program.h"
 #include "platform/io/memcard.h"
 #include "platform/io/memcard_internal.h"
+#include "platform/ph2/ph2.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+// The folder of the n-th newest autosave of the program in force.
 std::string slot(int n) {
-  char b[32];
-  snprintf(b, sizeof b, PC_MC_GAME1_PREFIX "%02d", n);
+  const PcAutosaveLayout &l = pc_autosave_layout();
+  char b[64];
+  snprintf(b, sizeof b, "%s%02d", l.prefix, l.newest + n);
   return b;
 }
 
@@ -47,6 +52,13 @@ class Autosave : public ::testing::Test {
     unsetenv("ZORV_AUTOSAVE_DIR");
   }
   std::string dir(int n) const { return tmp / ("auto/" + slot(n)); }
+  // The card in t/card and the autosaves in t/auto, decided afresh.
+  static void use_folders(const zt::TempDir &t) {
+    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
+    setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
+    mc_reset();
+    autosave_reset();
+  }
   void write(int id) { ASSERT_EQ(pc_autosave_write(record(id).data(), PC_SAVE_RECORD_SIZE), 0) << id; }
 
   // Which autosave each folder holds: -1 missing, -2 a folder whose save
@@ -228,10 +240,7 @@ TEST_F(Autosave, IconsComeFromAnExistingSaveFolder) {
   };
   for (const auto &c : cases) {
     zt::TempDir t;
-    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
-    setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
-    mc_reset();
-    autosave_reset();
+    use_folders(t);
     if (c.where) {
       std::string f = t / (std::string(c.where) + "/" + slot(c.where[0] == 'a' ? 7 : 1));
       ASSERT_TRUE(mc_mkdir_p(f));
@@ -247,6 +256,113 @@ TEST_F(Autosave, IconsComeFromAnExistingSaveFolder) {
     }
     EXPECT_FALSE(zt::path_exists(t / "card") && !c.where) << "the card folder is searched, not created";
   }
+}
+
+// ---- the second program's autosaves ----
+
+class Ph2Autosave : public Autosave {
+ protected:
+  void SetUp() override {
+    saved_variant_ = pc_variant;
+    pc_ph2_init();
+    Autosave::SetUp();
+  }
+  void TearDown() override {
+    Autosave::TearDown();
+    pc_variant = saved_variant_;
+  }
+  PcVariant saved_variant_{};
+};
+
+TEST_F(Ph2Autosave, TenFoldersNumberedOneToTenEachSaveNamedLikeItsFolder) {
+  for (int id = 1; id <= 11; ++id) write(id);
+  EXPECT_EQ(ids(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+  const std::string five = tmp / "auto/BASLUS-97205Zorv205";
+  EXPECT_EQ(zt::read_file(five + "/BASLUS-97205Zorv205").size(), (size_t)PC_SAVE_RECORD_SIZE);
+  EXPECT_FALSE(zt::path_exists(tmp / "auto/BASLUS-97205Zorv200"));
+  EXPECT_FALSE(zt::path_exists(tmp / "auto/BASLUS-97205Zorv211"));
+  EXPECT_FALSE(zt::path_exists(tmp / "auto/" PC_MC_GAME1_PREFIX "00"));
+}
+
+TEST_F(Ph2Autosave, TheRootIsAutosavesPh2InTheDataFolder) {
+  unsetenv("ZORV_AUTOSAVE_DIR");
+  mc_reset();
+  autosave_reset();
+  zt::StderrCapture cap;
+  write(1);
+  const std::string root = tmp / "data/autosaves/ph2";
+  EXPECT_NE(cap.take().find("autosave written: " + root + "/BASLUS-97205Zorv201/BASLUS-97205Zorv201"),
+            std::string::npos);
+}
+
+TEST_F(Ph2Autosave, IconsFromTheAutosavesThenTheCardElseABlankIconSys) {
+  static const char *const icons[] = {"icon.sys", "system.ico", "copy.ico", "delete.ico"};
+  struct IconCase {
+    const char *what;
+    const char *where;  // "auto", "card", "both" or nullptr
+    size_t sys_bytes;   // of the earlier icon.sys
+    bool all;           // all four icon files there (else icon.sys and system.ico)
+    const char *from;   // whose files the new save gets; nullptr: the blank icon.sys
+  };
+  static const IconCase cases[] = {
+      {"no earlier save", nullptr, 964, true, nullptr},
+      {"one on the card", "card", 964, true, "card"},
+      {"the autosaves first", "both", 964, true, "auto"},
+      {"some icons missing", "card", 964, false, "card"},
+      {"an icon.sys of another size", "card", 900, true, nullptr},
+  };
+  std::string blank(964, '\0');
+  memcpy(&blank[0], "PS2D", 4);
+  for (const auto &c : cases) {
+    zt::TempDir t;
+    use_folders(t);
+    for (const char *side : {"auto", "card"}) {
+      if (!c.where || (strcmp(c.where, "both") && strcmp(c.where, side))) continue;
+      const std::string f = t / (std::string(side) + "/BASLUS-97205Zorv2" + (side[0] == 'a' ? "07" : "-CARD"));
+      ASSERT_TRUE(mc_mkdir_p(f));
+      zt::write_file(f + "/icon.sys", std::string(c.sys_bytes, side[0]));
+      for (int i = 1; i < (c.all ? 4 : 2); ++i) zt::write_file(f + "/" + icons[i], std::string(side) + icons[i]);
+    }
+    ASSERT_EQ(pc_autosave_write(record(1).data(), PC_SAVE_RECORD_SIZE), 0) << c.what;
+    const std::string out = t / "auto/BASLUS-97205Zorv201";
+    bool ok = false;
+    const std::string sys = zt::read_file(out + "/icon.sys", &ok);
+    ASSERT_TRUE(ok) << c.what;
+    if (!c.from) {
+      EXPECT_EQ(sys, blank) << c.what;
+      for (int i = 1; i < 4; ++i) EXPECT_FALSE(zt::path_exists(out + "/" + icons[i])) << c.what;
+      continue;
+    }
+    EXPECT_EQ(sys, std::string(964, c.from[0])) << c.what;
+    for (int i = 1; i < 4; ++i) {
+      const bool there = c.all || i < 2;
+      EXPECT_EQ(zt::path_exists(out + "/" + icons[i]), there) << c.what << " " << icons[i];
+      if (there) EXPECT_EQ(zt::read_file(out + "/" + icons[i]), std::string(c.from) + icons[i]) << c.what;
+    }
+  }
+}
+
+TEST_F(Ph2Autosave, ADotFileInTheOldestFolderOrAFailedRenameLosesNoSave) {
+  for (int id = 1; id <= 10; ++id) write(id);
+  zt::write_file(dir(9) + "/.stray", "x");
+  write(11);
+  EXPECT_EQ(ids(), (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+  EXPECT_FALSE(zt::path_exists(tmp / "auto/BASLUS-97205Zorv211"));
+
+  const auto before = tree();
+  static const char *const fail_at[] = {"auto/BASLUS-97205Zorv206", "BASLUS-97205Zorv203/BASLUS-97205Zorv204",
+                                        "auto/BASLUS-97205Zorv201"};
+  for (const char *target : fail_at) {
+    fail_to = target;
+    mc_rename = failing_rename;
+    zt::StderrCapture cap;
+    EXPECT_EQ(pc_autosave_write(record(99).data(), PC_SAVE_RECORD_SIZE), -1) << target;
+    const std::string err = cap.take();
+    mc_rename = saved_rename;
+    EXPECT_NE(err.find("autosave: cannot move"), std::string::npos) << err;
+    EXPECT_EQ(tree(), before) << target << ": the earlier saves as they were, none written over";
+  }
+  fail_to = nullptr;
 }
 
 // ---- mod-options.dat ----

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/program.h"
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
@@ -237,6 +238,27 @@ TEST_F(Layout, ButtonWordsBecomeSymbolsAndGlyphs) {
       EXPECT_EQ(r, c.in.c_str()) << "unchanged text is returned as it is: " << c.in;
     }
   }
+}
+
+// The second program takes a button word before the word "button" only;
+// a colon after it is left as text.
+TEST_F(Layout, TheSecondProgramTakesNoColonAfterAButtonWord) {
+  const PcVariant saved = pc_variant;
+  const TextCase cases[] = {
+      {1, "Circle: confirm", "Circle: confirm"},
+      {1, "START: menu", "START: menu"},
+      {1, "Press Circle button", "Press " + kCircleSym + " button"},
+      {1, "\xA3\xD8 button", kCrossSym + " button"},
+      {1, "\xA3\xD8: jump", "\xA3\xD8: jump"},
+  };
+  pc_variant.button_word_only = true;
+  for (const auto &c : cases) {
+    use(c.layout);
+    EXPECT_EQ(std::string(pc_buttons_text(c.in.c_str())), c.out) << c.in;
+  }
+  pc_variant = saved;
+  use(1);
+  EXPECT_EQ(std::string(pc_buttons_text("Circle: confirm")), kCircleSym + ": confirm") << "the first program's";
 }
 
 TEST_F(Layout, TextsOfAKilobyteAreLeftAlone) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/program.h"
 #include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
@@ -407,6 +408,23 @@ TEST_F(Card, WithoutTheTheatreAClosedSaveIsOnlyNoted) {
   EXPECT_NE(cap.take().find("[pc stub] theatre: pc_theatre_saved\n"), std::string::npos);
   EXPECT_TRUE(slots_told.empty());
   EXPECT_EQ(zt::read_file(card(kSaveFile0)), "save");
+}
+
+// The second program has no theatre: a closed save is told to nobody and
+// noted nowhere, and the close is the card's command with result 0.
+TEST_F(Card, TheSecondProgramTellsNoTheatreOfAClosedSave) {
+  const PcVariant saved = pc_variant;
+  pc_variant.no_theatre = true;
+  sceMcInit();
+  ASSERT_EQ(result_of(sceMcMkdir(0, 0, kSave0)), 0);
+  zt::StderrCapture cap;
+  write_whole(kSaveFile0, "save");
+  pc_mc_set_save_closed(nullptr);
+  write_whole(kSaveFile0, "again");
+  pc_variant = saved;
+  EXPECT_EQ(cap.take().find("theatre"), std::string::npos);
+  EXPECT_TRUE(slots_told.empty());
+  EXPECT_EQ(zt::read_file(card(kSaveFile0)), "again");
 }
 
 TEST_F(Card, AutosaveModeLeadsCardPathsToTheAutosaves) {

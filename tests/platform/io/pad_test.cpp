@@ -212,6 +212,24 @@ TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   EXPECT_EQ(pc_pad_buttons(), 0) << "commands are no button lines";
 }
 
+// The second program's control file has no test-battle commands: the
+// lines do nothing, the rest still works.
+TEST_F(Pad, TheSecondProgramHasNoTestBattleCommands) {
+  use_control_file();
+  const PcVariant saved = pc_variant;
+  pc_variant.control_without_battles = true;
+  pc_test_fight_request = 0;
+  zt::StderrCapture cap;
+  append("fight\ngameover\nevent 7\n");
+  pad_sample_headless(5);
+  pc_variant = saved;
+  EXPECT_EQ(pc_test_fight_request, 0);
+  EXPECT_EQ(pc_jump_event, 7);
+  const std::string err = cap.take();
+  EXPECT_EQ(err.find("encounter"), std::string::npos) << err;
+  EXPECT_NE(err.find("[pc] control: starting event 7\n"), std::string::npos) << err;
+}
+
 // "name SECTOR" asks the program's disc names, where it keeps any.
 TEST_F(Pad, NameCommandSaysTheDiscFileAtASector) {
   use_control_file();
