@@ -118,7 +118,8 @@ struct alignas(16) sActor {
   u32 look_words[2];  // target actor, eye mode
   u16 shadow_map_parts[8];
   s32 shadow_map_count;
-  u8 controller_bytes[2];
+  u8 light_area;   // the light area stood in, 0 none
+  u8 light_blend;  // frames left of the blend to its light
   u16 blend_hold;
   s32 attach_count;
   s32 attached_at;

@@ -1,18 +1,191 @@
 #include "game1/field/lights.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/camera.h"
+#include "game1/engine/cd.h"
+#include "game1/engine/font.h"
+#include "game1/engine/math.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/undu.h"
+#include "game1/script/natives/tcamera.h"
 #include "platform/console/services.h"
+
+namespace {
+// Ground attribute word 0: bits 13-15 say what the area is, bits 8-12 its id.
+constexpr u32 AREA_KIND_SHIFT = 13, AREA_KIND_MASK = 7, AREA_KIND_LIGHT = 3;
+constexpr u32 AREA_ID_SHIFT = 8, AREA_ID_MASK = 0x1F;
+constexpr u32 LIGHT_TABLE_CODE = 0x306, LIGHT_TABLE_INDEX = 0x8000;
+constexpr u16 LIGHT_QUERY_FLAGS = 0x810;
+constexpr f32 UNLIMITED_HEIGHT = 1.5845753e29f;
+constexpr u8 BLEND_FRAMES = 4;
+
+// The drive's answers while a disc is asked for.
+constexpr s32 DISC_NEEDS_NO_CHECK = 127;
+constexpr s32 DISC_NO_DISC = -3, DISC_CHECKING = -2, DISC_WRONG = -1, DISC_NONE = 0;
+constexpr s32 PROMPT_X = 64, PROMPT_Y = 64, START_Y = 256;
+constexpr u32 PROMPT_TARGET = 0;
+
+// Full-width digits: 0xA3 then 0xB0 + n. The texts carry disc 1 where the
+// asked disc's number goes.
+constexpr u8 FULL_WIDTH_DIGIT = 0xA3, FULL_WIDTH_ZERO = 0xB0;
+const char TEXT_REMOVE_HEAD[] = "\x0c\x80\x80\x80Please take out disc ";
+const char TEXT_REMOVE_TAIL[] = " and put in disc \xa3\xb1.";
+const char TEXT_INSERT[] = "\x0c\x80\x80\x80Please put in disc \xa3\xb1.";
+const char TEXT_WRONG[] = "\x0c\x80\x80\x80This is not disc \xa3\xb1. Please put in disc \xa3\xb1.";
+const char TEXT_NO_DISC[] = "\x0c\x80\x80\x80No disc is in the drive.";
+const char TEXT_CHECKING[] = "\x0c\x80\x80\x80Checking the disc...";
+const char TEXT_BOTH[] = "\x0c\x80\x80\x80Both discs are in the drive.";
+const char TEXT_START[] = "\x0c\x80\x80\x40\xa3\xd3\xa3\xd4\xa3\xc1\xa3\xd2\xa3\xd4\x0c\x80\x80\x80: go on anyway";
+
+struct DiskPrompt {
+  char remove[96];
+  char insert[64];
+  char wrong[96];
+};
+
+const char *found_digit(s32 answer) {
+  switch (answer) {
+    case 1: return "\xa3\xb1";
+    case 2: return "\xa3\xb2";
+    case 4: return "\xa3\xb3";
+    default: return "\xa3\xbf";
+  }
+}
+
+const char *answer_text(const DiskPrompt &p, s32 answer) {
+  switch (answer) {
+    case DISC_NO_DISC: return TEXT_NO_DISC;
+    case DISC_CHECKING: return TEXT_CHECKING;
+    case DISC_WRONG: return p.wrong;
+    case DISC_NONE: return p.insert;
+    case 1: case 2: case 4: return p.remove;
+    default: return TEXT_BOTH;
+  }
+}
+
+sLightSet *studio_light() { return zglStudioGetLight2(); }
+
+// Colours move by t toward the target's; directions are taken at once.
+void blend_toward(sLightSet *light, const sLightSet *target, f32 t) {
+  zglVectorInter(t, &light->ambient, &light->ambient, &target->ambient);
+  for (int i = 0; i < 3; ++i) {
+    zglVectorInter(t, &light->parallel[i].colour, &light->parallel[i].colour, &target->parallel[i].colour);
+    light->parallel[i].direction = target->parallel[i].direction;
+  }
+}
+}  // namespace
 
 extern "C" {
 sLightSet GameIdLight[FIELD_LIGHT_SETS];
+u8 GameDiskChangeT10K;
 
-// Least form until the area lights land: the actor keeps its light.
-void GameIdLightSet(sActor *, void *) { PC_STUB("field", "GameIdLightSet"); }
+s32 GameIdLightSet(sActor *a, void *ground) {
+  if (!a) return 0;
+  sUnduParam query;
+  const sUnduParam *g = (const sUnduParam *)ground;
+  if (!g) {
+    UnduParamInit(&query);
+    query.mesh = (const UnduMesh *)UnduDataGetHeader(LIGHT_TABLE_CODE, LIGHT_TABLE_INDEX);
+    query.tolerance = UNLIMITED_HEIGHT;
+    query.flags = LIGHT_QUERY_FLAGS;
+    ZglVector at = a->position;
+    UnduCheck(&at, nullptr, &query);
+    g = &query;
+  }
+  const u32 attr = g->height == UNDU_NO_GROUND ? 0 : g->attr[0];
+  u32 id = (attr >> AREA_ID_SHIFT) & AREA_ID_MASK;
+  // Ids past the sixteen sets light nothing.
+  if (((attr >> AREA_KIND_SHIFT) & AREA_KIND_MASK) != AREA_KIND_LIGHT || id > FIELD_LIGHT_SETS) id = 0;
+  if (id == 0) {
+    if (a->light_area != 0) {
+      a->light_blend = BLEND_FRAMES;
+      a->light_area = 0;
+    } else if (a->light_blend == 0) {
+      return 0;
+    }
+  } else if (id != a->light_area) {
+    a->light_blend = BLEND_FRAMES;
+    if (a->light_area == 0) a->lights = *studio_light();
+    a->light_area = (u8)id;
+  }
+  const sLightSet *target = a->light_area ? &GameIdLight[a->light_area - 1] : studio_light();
+  if (a->light_blend == 0) {
+    if (a->light_area == 0) return 0;
+    a->flags |= ACT_F_OWN_LIGHTS;
+    a->lights = *target;
+    return 1;
+  }
+  a->flags |= ACT_F_OWN_LIGHTS;
+  --a->light_blend;
+  blend_toward(&a->lights, target, 1.0f / (f32)(a->light_blend + 1));
+  return 1;
+}
 
-// Least form until the disc prompt lands: the one disc is always in.
+char *replace(char *text, s32 disc) {
+  if (!text || disc < 0 || disc > 9) return text;
+  for (u8 *p = (u8 *)text; p[0]; ++p) {
+    if (p[0] == FULL_WIDTH_DIGIT && (p[1] & 0xF0) == FULL_WIDTH_ZERO) {
+      p[1] = (u8)(FULL_WIDTH_ZERO + disc);
+      ++p;
+    } else if (p[0] >= 0x80 && p[1]) {
+      ++p;  // the second byte of another two-byte character
+    }
+  }
+  return text;
+}
+
 s32 GameDiskChange(s32 disc) {
-  PC_STUB("field", "GameDiskChange");
+  printf("GameDiskChange:%d %d\n", disc, GameDiskChangeT10K);
+  fflush(stdout);
   field_note_call("GameDiskChange(%d)", disc);
-  return disc >= 1 && disc <= 3 ? 0 : -1;
+  if (disc < 1 || disc > 3) return -1;
+  s32 answer = zglCdDiskCheck();
+  if (answer == DISC_NEEDS_NO_CHECK) return 0;
+  DiskPrompt p;
+  snprintf(p.remove, sizeof p.remove, "%s%s%s", TEXT_REMOVE_HEAD, found_digit(answer), TEXT_REMOVE_TAIL);
+  snprintf(p.insert, sizeof p.insert, "%s", TEXT_INSERT);
+  snprintf(p.wrong, sizeof p.wrong, "%s", TEXT_WRONG);
+  replace(p.remove + strlen(TEXT_REMOVE_HEAD) + 2, disc);
+  replace(p.insert, disc);
+  replace(p.wrong, disc);
+  const s32 bit = 1 << (disc - 1);
+  bool checked_once = false;
+  pc_log("field: asking for disc %d (drive answers %d)", disc, answer);
+  while (!(answer > 0 && (answer & bit))) {
+    if (answer == DISC_CHECKING) checked_once = true;
+    const char *text = checked_once ? answer_text(p, answer) : p.remove;
+    zglFontPrint(PROMPT_X, PROMPT_Y, PROMPT_TARGET, text);
+    zglFontPrint(PROMPT_X, START_Y, PROMPT_TARGET, TEXT_START);
+    if (PadData[0].word1.pressed & ZGL_PAD_START) {
+      pc_log("field: disc %d not found, going on at the player's word", disc);
+      break;
+    }
+    zglSleep();
+    answer = zglCdDiskCheck();
+  }
+  zglCdArcCheck();
+  zglSleep();
+  return 0;
+}
+
+void GAME_initCamera(void) {
+  TCAMERA_init();
+  sCamera *c0 = zglStudioGetCamera2(0);
+  if (c0) c0->mode = 1;
+  for (int i = 1; i <= 3; ++i) {
+    sCamera *c = zglStudioGetCamera2(i);
+    if (c) c->active = 0;
+  }
+}
+
+void GAME_initLight(void) {
+  sLightSet *light = nullptr;
+  zglStudioGetLight(&light);
+  if (light) zglLightSetDefault(light);
 }
 }

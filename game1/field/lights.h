@@ -1,4 +1,6 @@
-// The field's 16 light sets, reset on every scene jump.
+// The field's 16 light sets, reset on every scene jump, the light of the
+// area an actor stands in, the disc prompt and the script camera's and
+// studio light's reset.
 #pragma once
 #include "game1/engine/studio.h"
 
@@ -8,8 +10,16 @@ constexpr int FIELD_LIGHT_SETS = 16;
 
 extern "C" {
 extern sLightSet GameIdLight[FIELD_LIGHT_SETS];
-// The actor lit by the light area it stands in (area null: its own).
-void GameIdLightSet(sActor *actor, void *area);
-// Asks for disc 1, 2 or 3 and waits for it: 0, or -1 for another number.
+extern u8 GameDiskChangeT10K;
+// The actor lit by the light area it stands in, blended over four frames;
+// ground is a query at its position (a sUnduParam), or null to make one.
+// 1 while the actor uses its own light.
+s32 GameIdLightSet(sActor *actor, void *ground);
+// Every full-width digit of the EUC-JP text becomes the digit of disc.
+char *replace(char *text, s32 disc);
+// Asks for disc 1, 2 or 3 and waits for it (or START): 0, or -1 for
+// another number.
 s32 GameDiskChange(s32 disc);
+void GAME_initCamera(void);
+void GAME_initLight(void);
 }

@@ -5,7 +5,32 @@
 
 struct sActor;
 
+constexpr int GROUND_EFFECTS = 15;
+
+// A conveyor's push direction in (x, z); diagonals are not normalised.
+struct PlayerConveyor {
+  f32 x, z;
+};
+// The ground's speed multiplier, conveyor direction and slow bit, from the
+// ground query's attribute word 0.
+f32 player_ground_speed(u32 attr);
+PlayerConveyor player_ground_conveyor(u32 attr);
+bool player_ground_slow(u32 attr);
+
 extern "C" {
+// Stick deflections (0-128) from which the leader walks and runs, and the
+// world units a frame per unit of deflection.
+extern f32 WALK_THRESHOLD_F, RUN_THRESHOLD_F, VECTOR_RATE;
+extern s32 WALK_THRESHOLD_I, RUN_THRESHOLD_I;
+// By ground effect code: repeats standing still, frames between (-1 once),
+// the effect number.
+extern const s8 EfTab_Loop[GROUND_EFFECTS];
+extern const s16 EfTab_Intr[GROUND_EFFECTS];
+extern const s32 EfTab_Code[GROUND_EFFECTS];
+// 0-14 for ground whose bits 0x8F00 are 0x8100 + 0x100 i, else -1.
+s32 Get_EffectCode(u32 attr);
+// The first live actor the given one touches: its slot, or -1.
+s32 HitCheckActor(sActor *actor);
 // Once when the field starts.
 void GameCfPlayerMoveInit(void);
 // One field frame of the leader's walk.

@@ -1,0 +1,113 @@
+// Area lights blended over four frames, the disc prompt's digits and its
+// refusal of numbers that name no disc, and the studio light's reset.
+#include "game1/field/lights.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game1/actors/actor.h"
+#include "game1/field/undu.h"
+
+namespace {
+
+sUnduParam ground_with(u32 attr) {
+  sUnduParam g;
+  UnduParamInit(&g);
+  g.height = 0.0f;
+  g.attr[0] = attr;
+  return g;
+}
+u32 area(u32 id) { return (3u << 13) | (id << 8); }
+
+sLightSet coloured(f32 v) {
+  sLightSet s{};
+  s.ambient = {v, v, v, 1.0f};
+  for (int i = 0; i < 3; ++i) {
+    s.parallel[i].colour = {v, 0.0f, v, 1.0f};
+    s.parallel[i].direction = {0.0f, -v, 0.0f, 0.0f};
+  }
+  return s;
+}
+
+struct LightRig : ::testing::Test {
+  void SetUp() override {
+    GAME_initLight();
+    studio = *zglStudioGetLight2();
+    GameIdLight[0] = coloured(0.2f);
+    GameIdLight[1] = coloured(0.8f);
+    memset(&a, 0, sizeof a);
+  }
+  alignas(16) sActor a;
+  sLightSet studio;
+};
+
+TEST_F(LightRig, EnteringAnAreaBlendsFromTheStudioLightOverFourFramesThenHolds) {
+  sUnduParam in1 = ground_with(area(1));
+  EXPECT_EQ(GameIdLightSet(&a, &in1), 1);
+  EXPECT_TRUE(a.flags & ACT_F_OWN_LIGHTS);
+  EXPECT_EQ(a.light_area, 1);
+  EXPECT_EQ(a.light_blend, 3);
+  // First step t = 1/4 from the studio ambient toward 0.2.
+  EXPECT_NEAR(a.lights.ambient.x, studio.ambient.x + (0.2f - studio.ambient.x) * 0.25f, 1e-6);
+  EXPECT_EQ(a.lights.parallel[0].direction.y, -0.2f) << "directions are taken at once";
+  for (int f = 0; f < 3; ++f) GameIdLightSet(&a, &in1);
+  EXPECT_EQ(a.light_blend, 0);
+  EXPECT_NEAR(a.lights.ambient.x, 0.2f, 1e-6) << "after four frames the light is the area's";
+  EXPECT_NEAR(a.lights.parallel[2].colour.z, 0.2f, 1e-6);
+  a.lights.ambient.x = 0.5f;
+  GameIdLightSet(&a, &in1);
+  EXPECT_EQ(a.lights.ambient.x, 0.2f) << "staying copies the set without blending";
+}
+
+TEST_F(LightRig, AnotherAreaBlendsAgainAndLeavingAllAreasBlendsBackToTheStudio) {
+  sUnduParam in1 = ground_with(area(1)), in2 = ground_with(area(2)), out = ground_with(0x1F00);
+  for (int f = 0; f < 4; ++f) GameIdLightSet(&a, &in1);
+  GameIdLightSet(&a, &in2);
+  EXPECT_EQ(a.light_area, 2);
+  EXPECT_NEAR(a.lights.ambient.x, 0.2f + 0.6f * 0.25f, 1e-6);
+  for (int f = 0; f < 3; ++f) GameIdLightSet(&a, &in2);
+  EXPECT_NEAR(a.lights.ambient.x, 0.8f, 1e-6);
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(GameIdLightSet(&a, &out), 1);
+  EXPECT_EQ(a.light_area, 0);
+  EXPECT_NEAR(a.lights.ambient.x, studio.ambient.x, 1e-6);
+  EXPECT_EQ(GameIdLightSet(&a, &out), 0) << "outside with no blend left: nothing to do";
+}
+
+TEST_F(LightRig, AreaIdsPastSixteenAndNoGroundLightNothing) {
+  struct Case {
+    u32 attr;
+    f32 height;
+  };
+  static const Case cases[] = {{area(17), 0.0f}, {area(31), 0.0f}, {area(0), 0.0f}, {area(1), UNDU_NO_GROUND},
+                               {(2u << 13) | (1u << 8), 0.0f}};
+  for (const Case &c : cases) {
+    memset(&a, 0, sizeof a);
+    sUnduParam g = ground_with(c.attr);
+    g.height = c.height;
+    EXPECT_EQ(GameIdLightSet(&a, &g), 0) << std::hex << c.attr;
+    EXPECT_EQ(a.light_area, 0);
+    EXPECT_FALSE(a.flags & ACT_F_OWN_LIGHTS);
+  }
+}
+
+TEST(DiskPrompt, ReplaceSetsEveryFullWidthDigitAndLeavesOtherCharacters) {
+  char text[] = "\xa3\xb1-\xa3\xb9\xa3\xc1\xa4\xb3";
+  replace(text, 3);
+  EXPECT_STREQ(text, "\xa3\xb3-\xa3\xb3\xa3\xc1\xa4\xb3") << "full-width letters and kana stay";
+}
+
+TEST(DiskPrompt, NumbersThatNameNoDiscAreRefusedAtOnce) {
+  for (s32 d : {0, 4, -1, 127}) EXPECT_EQ(GameDiskChange(d), -1) << d;
+}
+
+TEST(StudioReset, InitCameraSwitchesOffTheScriptCamerasAndKeepsCameraZeroTheMain) {
+  for (int i = 0; i < 4; ++i) zglStudioGetCamera2(i)->active = 1;
+  zglStudioGetCamera2(0)->mode = 4;
+  GAME_initCamera();
+  EXPECT_EQ(zglStudioGetCamera2(0)->mode, 1);
+  EXPECT_EQ(zglStudioGetCamera2(0)->active, 1);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(zglStudioGetCamera2(i)->active, 0) << i;
+}
+
+}  // namespace
