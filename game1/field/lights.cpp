@@ -168,8 +168,8 @@ s32 GameDiskChange(s32 disc) {
     zglSleep();
     answer = zglCdDiskCheck();
   }
+  // The archive check reads synchronously: no frame is needed after it.
   zglCdArcCheck();
-  zglSleep();
   return 0;
 }
 

@@ -55,6 +55,8 @@ s32 Get_EffectCode(u32 attr) {
   return code < GROUND_EFFECTS ? (s32)code : -1;
 }
 
+}  // extern "C"
+
 f32 player_ground_speed(u32 attr) { return GROUND_SPEED[(attr >> 28) & 3]; }
 
 PlayerConveyor player_ground_conveyor(u32 attr) {
@@ -63,6 +65,8 @@ PlayerConveyor player_ground_conveyor(u32 attr) {
 }
 
 bool player_ground_slow(u32 attr) { return attr & GROUND_SLOW; }
+
+extern "C" {
 
 s32 HitCheckActor(sActor *self) {
   if (!self) return -1;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game1/engine/pad.h"
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -190,7 +192,9 @@ TEST_F(SceneFiles, KeywordsMatchExactlyAndEachRowDoesItsPart) {
         texture(1, pattern(100, 5))});
   s_nScriptFrameLockEntry = 0;
   s_nScriptFadeRequest = 0;
+  PadData[0].word1.pressed = ZGL_PAD_START;  // the one-disc image lacks disc 2: go on at the prompt
   GameResourceLoad(12);
+  PadData[0].word1.pressed = 0;
   EXPECT_EQ(calls(),
             "GameMpeg2Play(data\\movie\\mpeg2\\opening.pss, 1)\n"
             "GameMpeg2Play(data\\movie\\mpeg2\\ending.pss, 2)\n"
