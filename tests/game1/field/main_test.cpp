@@ -243,13 +243,15 @@ struct FieldRun {
     s[1].act = say("shot field");
     s[2] = zt::RunOptions::Signal("", 0, 0);
     s[2].ready = shot_taken(field);
-    s[2].act = say("START/2");
+    // Ten blanks: a loaded host's game frame can span more than two, and a
+    // shorter press falls between two of its pad reads.
+    s[2].act = say("START/10");
     s[3] = zt::RunOptions::Signal(field_line(1), 0, 0);
     s[3].act = say("shot paused");
     // START again once the pause's 16-frame lock is over: the next line.
     s[4] = zt::RunOptions::Signal(field_line(1), 0, 0, 2);
     s[4].ready = shot_taken(paused);
-    s[4].act = say("START/2");
+    s[4].act = say("START/10");
     s[5] = zt::RunOptions::Signal("", 0, 0);
     s[5].ready = [after_pause](const std::string &err) { return after_pause(err, field_line(2)); };
     s[5].act = say("event 1001");
