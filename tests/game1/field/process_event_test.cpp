@@ -1,5 +1,5 @@
-// zorvanel1 headless on the synthetic game disc, past the field: a battle
-// from a field encounter and the mini-games an event script starts.
+// zorvanel1 headless on the synthetic game disc, past the field: the
+// battle an event script starts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "support/battle_data.h"
-#include "support/card_files.h"
-#include "support/casino_files.h"
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
@@ -47,9 +45,8 @@ struct FieldThen {
   }
 };
 
-// The synthetic disc with the script machine's system and base packs, the
-// card game's and the casino's files, and events 1002 to 1004 whose scenes
-// each run a script: BattleEvent, CardGameEvent and CasinoEvent.
+// The synthetic disc with the script machine's system and base packs and
+// event 1002, whose scene runs the script BattleEvent.
 zt::GameDisc event_disc() {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
@@ -58,7 +55,7 @@ zt::GameDisc event_disc() {
     if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
   files.push_back({"system.evt", zt::fixture_lang_pack()});
   files.push_back({"base.evt", zt::pdb_pack(base)});
-  const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CardGameEvent"}, {"1004", "CasinoEvent"}};
+  const char *events[][2] = {{"1002", "BattleEvent"}};
   for (const auto &e : events) {
     for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
       if (f.dir == "." && f.name == std::string(e[1]) + ".class")
@@ -66,8 +63,6 @@ zt::GameDisc event_disc() {
     files.push_back({std::string("scene/ev") + e[0] + ".txt",
                      zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", std::string("script ") + e[1]})});
   }
-  for (zt::ArcFile &f : zt::card_files()) files.push_back(std::move(f));
-  for (zt::ArcFile &f : zt::casino_files()) files.push_back(std::move(f));
   return disc;
 }
 

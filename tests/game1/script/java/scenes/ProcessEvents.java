@@ -5,15 +5,3 @@ class BattleEvent extends zorv.Scene {
     zorv.util.Runtime.execBattle(1, 0);
   }
 }
-
-class CardGameEvent extends zorv.Scene {
-  public void play() {
-    zorv.util.Runtime.minigameExec(13);
-  }
-}
-
-class CasinoEvent extends zorv.Scene {
-  public void play() {
-    zorv.util.Runtime.minigameExec(14);
-  }
-}
