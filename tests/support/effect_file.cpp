@@ -74,7 +74,7 @@ uint16_t effect_reg(int reg, bool indirect) { return (uint16_t)((indirect ? 0x80
 
 EffectScriptData effect_battle_script(const std::vector<uint16_t> &code) {
   EffectScriptData d;
-  d.words = {1, EFFECT_CODE_AT};
+  d.words = {EFFECT_ENTRY_AT, 0, 0, 0, 0, 0, EFFECT_CODE_AT};
   d.words.insert(d.words.end(), code.begin(), code.end());
   return d;
 }

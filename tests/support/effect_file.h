@@ -114,7 +114,8 @@ uint16_t effect_num(int value);
 uint16_t effect_reg(int reg, bool indirect = false);
 // Battle script data: word 0 names the entry word, which names the code's
 // start; the code follows (its addresses are word offsets from word 0).
-constexpr uint16_t EFFECT_CODE_AT = 2;
+// Words 1-5 stay 0: an emitter table without tracks at word 1.
+constexpr uint16_t EFFECT_ENTRY_AT = 6, EFFECT_CODE_AT = 7;
 EffectScriptData effect_battle_script(const std::vector<uint16_t> &code);
 
 // The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
