@@ -13,6 +13,16 @@ void sdvSaveAmbient(void) {
 }
 
 void sdvInitAmbient(void) { PC_STUB("effect", "sdvInitAmbient"); }
+void sdvSetAmbState(s32 state, s32 eftNo) {
+  PC_STUB("effect", "sdvSetAmbState");
+  field_note_call("sdvSetAmbState(%d, %d)", state, eftNo);
+}
+
+void sdvSetAmbState2(s32 state) {
+  PC_STUB("effect", "sdvSetAmbState2");
+  field_note_call("sdvSetAmbState2(%d)", state);
+}
+
 void sdvExecAmbient(void) { PC_STUB("effect", "sdvExecAmbient"); }
 void sdvScheduleSound(sSdvSeq *) { PC_STUB("effect", "sdvScheduleSound"); }
 

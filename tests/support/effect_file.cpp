@@ -51,6 +51,34 @@ EffectChunkDesc effect_palette(const std::string &picture, uint16_t id, uint16_t
   return c;
 }
 
+uint16_t effect_op(const std::string &name) {
+  static const std::map<std::string, uint16_t> codes = {
+      {"ERROR", 0},     {"GO", 1},         {"GOSUB", 2},        {"BRA", 3},        {"EXIT", 4},
+      {"RETURN", 5},    {"ONGO", 6},       {"ONGOSUB", 7},      {"PRINT", 10},     {"RPUT", 11},
+      {"RDUMP", 12},    {"CMDPUTON", 13},  {"CMDPUTOFF", 14},   {"FADEON", 15},    {"RSET", 20},
+      {"RINC", 21},     {"RDEC", 22},      {"RADD", 23},        {"RSUB", 24},      {"RMUL", 25},
+      {"RDIV", 26},     {"RMOD", 27},      {"R_AND", 28},       {"R_OR", 29},      {"R_XOR", 30},
+      {"R_NOT", 31},    {"R_NEG", 32},     {"RRND", 33},        {"REVE", 34},      {"OBJEVE", 40},
+      {"ABORT", 41},    {"PAUSE", 42},     {"WAITCNT", 50},     {"WAITEVE", 51},   {"WAITEFT", 52},
+      {"WAITMOVIE", 53}, {"WAITMISSILE", 54}, {"EFFECT", 60},   {"EFFECT2", 61},   {"EFFECT3", 62},
+      {"MOVIE", 70},    {"MISSILE", 71},   {"MISSILE3", 72}};
+  return codes.at(name);
+}
+
+uint16_t effect_num(int value) {
+  if (value >= 0) return (uint16_t)(0x8000 | (value & 0x3FFF));
+  return (uint16_t)(int16_t)value;
+}
+
+uint16_t effect_reg(int reg, bool indirect) { return (uint16_t)((indirect ? 0x8000 : 0) | reg); }
+
+EffectScriptData effect_battle_script(const std::vector<uint16_t> &code) {
+  EffectScriptData d;
+  d.words = {EFFECT_ENTRY_AT, 0, 0, 0, 0, 0, EFFECT_CODE_AT};
+  d.words.insert(d.words.end(), code.begin(), code.end());
+  return d;
+}
+
 EffectChunkDesc effect_script(const std::string &name, uint16_t id, const std::string &code, bool extended) {
   EffectChunkDesc c;
   c.kind = extended ? 10 : 5;

@@ -106,6 +106,18 @@ EffectEmitterDesc effect_fountain(int16_t count, int16_t interval, int16_t lifet
 std::string effect_field_lamp();
 std::string effect_field_fountain(int16_t count, int16_t interval, int16_t lifetime);
 
+// Effect-script code, opcodes by name ("RSET", "GO", ...): the opcode's
+// word (throws for an unknown name); a number operand (an immediate 0 to
+// 16383 or -16384 to -1); a register operand (indirect: its value names it).
+uint16_t effect_op(const std::string &name);
+uint16_t effect_num(int value);
+uint16_t effect_reg(int reg, bool indirect = false);
+// Battle script data: word 0 names the entry word, which names the code's
+// start; the code follows (its addresses are word offsets from word 0).
+// Words 1-5 stay 0: an emitter table without tracks at word 1.
+constexpr uint16_t EFFECT_ENTRY_AT = 6, EFFECT_CODE_AT = 7;
+EffectScriptData effect_battle_script(const std::vector<uint16_t> &code);
+
 // The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
 // most, or 16 for an unterminated entry) at entry n.
 std::string effect_name_pack(const std::map<int, std::string> &names);

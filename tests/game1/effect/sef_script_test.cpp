@@ -1,0 +1,269 @@
+#include "game1/effect/sef_script.h"
+
+#include <gtest/gtest.h>
+
+#include "effect_fixture.h"
+#include "support/capture.h"
+#include "support/effect_file.h"
+
+namespace {
+
+using zt::effect_num;
+using zt::effect_op;
+using zt::effect_reg;
+using zt_effect::reset_schedulers;
+
+constexpr s16 EFT = zt::EffectDisc::BATTLE_EFFECT;
+constexpr u16 AT = zt::EFFECT_CODE_AT;
+
+u16 op(const char *name) { return effect_op(name); }
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_schedulers();
+    zt_effect::set_names({{EFT, "b_fire"}});
+    scInitScript();
+  }
+  void TearDown() override { scDestroyScriptAll(); }
+
+  // Maps the script's file as the battle effect's.
+  const u8 *load(const zt::EffectScriptData &d) {
+    u8 *at = nullptr;
+    zt_effect::map_file(14, zt::effect_file({zt::effect_script("b_fire", 1, d.bytes())}), &at, 0, 3400);
+    EXPECT_NE(svGetScript(EFT), nullptr);
+    return svGetScript(EFT) ? (const u8 *)svGetScript(EFT)->data : nullptr;
+  }
+  s32 start(const std::vector<u16> &code) {
+    load(zt::effect_battle_script(code));
+    EffectRequest r = zt_effect::request_of(EFT);
+    return scCreateScript(&r);
+  }
+  sScriptSlot &slot(s32 id = 0) { return _scriptWork[id >> 8]; }
+};
+
+struct RegisterCase {
+  const char *what;
+  std::vector<u16> code;
+  int reg;
+  s32 value;
+};
+
+TEST_F(ScriptTest, OperandsAndArithmetic) {
+  const u16 R0 = effect_reg(0);
+  const std::vector<RegisterCase> cases = {
+      {"an immediate", {op("RSET"), R0, 0x8005, op("EXIT")}, 0, 5},
+      {"a negative immediate", {op("RSET"), R0, 0xFFFF, op("EXIT")}, 0, -1},
+      {"a register's low half, sign-extended",
+       {op("RSET"), effect_reg(5), effect_num(0x3000), op("RMUL"), effect_reg(5), effect_num(8), op("RSET"), R0, 0x0005,
+        op("EXIT")},
+       0,
+       -32768},
+      {"an indirect register",
+       {op("RSET"), effect_reg(3), effect_num(7), op("RSET"), effect_reg(3, true), effect_num(9), op("EXIT")},
+       7,
+       9},
+      {"division by 0", {op("RSET"), R0, effect_num(7), op("RDIV"), R0, effect_num(0), op("EXIT")}, 0, 7},
+      {"remainder by 0", {op("RSET"), R0, effect_num(7), op("RMOD"), R0, effect_num(0), op("EXIT")}, 0, 7},
+      {"truncating division", {op("RSET"), R0, effect_num(-7), op("RDIV"), R0, effect_num(2), op("EXIT")}, 0, -3},
+      {"remainder takes r's sign", {op("RSET"), R0, effect_num(-7), op("RMOD"), R0, effect_num(2), op("EXIT")}, 0, -1},
+      {"and, or, xor, not, neg",
+       {op("RSET"), R0, effect_num(12), op("R_AND"), R0, effect_num(10), op("R_OR"), R0, effect_num(1), op("R_XOR"), R0,
+        effect_num(3), op("R_NOT"), R0, op("R_NEG"), R0, op("EXIT")},
+       0,
+       11},
+      {"inc, dec, add, sub",
+       {op("RINC"), R0, op("RINC"), R0, op("RDEC"), R0, op("RADD"), R0, effect_num(10), op("RSUB"), R0, effect_num(4),
+        op("EXIT")},
+       0,
+       7},
+  };
+  for (const RegisterCase &c : cases) {
+    SetUp();
+    const s32 id = start(c.code);
+    ASSERT_EQ(id, 0) << c.what;
+    scExecEffect();
+    EXPECT_EQ(slot(id).registers[c.reg], c.value) << c.what;
+    EXPECT_EQ(slot(id).tasks[0].flags, 0) << c.what << ": EXIT ends the task";
+  }
+}
+
+TEST_F(ScriptTest, ARegisterOutsideTheSixteenIsReportedAndDropped) {
+  zt::StdoutCapture out;
+  start({op("RSET"), effect_reg(20), effect_num(3), op("RSET"), effect_reg(1), effect_reg(21), op("EXIT")});
+  scExecEffect();
+  const std::string text = out.take();
+  EXPECT_NE(text.find("register overflow : 20"), std::string::npos) << text;
+  EXPECT_NE(text.find("register overflow : 21"), std::string::npos) << text;
+  EXPECT_EQ(slot().registers[1], 0);
+}
+
+TEST_F(ScriptTest, BranchConditionsAndABadOne) {
+  const u16 R1 = effect_reg(1);
+  std::vector<u16> code;
+  // Each branch is taken to skip "RINC r1"; a fall-through would count.
+  const std::vector<std::pair<int, int>> taken = {{4, 4}, {5, 5}, {0, 5}, {1, 4}, {2, 6}, {3, 5}};
+  for (auto [cond, a] : taken) {
+    const u16 skip = (u16)(AT + code.size() + 7);
+    code.insert(code.end(), {op("BRA"), effect_num(a), (u16)cond, effect_num(5), skip, op("RINC"), R1});
+  }
+  const u16 past = (u16)(AT + code.size() + 7);
+  code.insert(code.end(), {op("BRA"), effect_num(1), 6, effect_num(1), past, op("RINC"), effect_reg(2), op("EXIT")});
+  zt::StdoutCapture out;
+  start(code);
+  scExecEffect();
+  EXPECT_EQ(slot().registers[1], 0) << "every listed condition holds";
+  EXPECT_EQ(slot().registers[2], 1) << "condition 6 falls through";
+  EXPECT_NE(out.take().find("--- bad exp(6)"), std::string::npos);
+}
+
+TEST_F(ScriptTest, StackOverflowAndUnderflowGoOn) {
+  // main: GOSUB A; RINC r1; RETURN (depth 0: underflow); RINC r4; EXIT
+  // A: GOSUB B; RETURN   B: GOSUB C; RETURN   C: GOSUB D (a fourth: over); RINC r2; RETURN   D: RINC r3; RETURN
+  const u16 A = AT + 8, B = A + 3, C = B + 3, D = C + 5;
+  const std::vector<u16> code = {op("GOSUB"), A, op("RINC"), effect_reg(1), op("RETURN"), op("RINC"), effect_reg(4),
+                                 op("EXIT"),  op("GOSUB"), B, op("RETURN"), op("GOSUB"), C, op("RETURN"),
+                                 op("GOSUB"), D, op("RINC"), effect_reg(2), op("RETURN"), op("RINC"), effect_reg(3),
+                                 op("RETURN")};
+  zt::StdoutCapture out;
+  start(code);
+  scExecEffect();
+  const std::string text = out.take();
+  EXPECT_NE(text.find("--- effect stack over flow"), std::string::npos) << text;
+  EXPECT_NE(text.find("--- effect stack under flow"), std::string::npos) << text;
+  const s32 *r = slot().registers;
+  EXPECT_EQ(r[3], 0) << "the fourth call is not made";
+  EXPECT_EQ(r[2], 1);
+  EXPECT_EQ(r[1], 1);
+  EXPECT_EQ(r[4], 1);
+}
+
+TEST_F(ScriptTest, WaitCountResumesAfterItsFrames) {
+  const u16 R0 = effect_reg(0);
+  for (int n : {0, 1, 3}) {
+    SetUp();
+    start({op("RINC"), R0, op("WAITCNT"), effect_num(n), op("RINC"), R0, op("EXIT")});
+    scExecEffect();
+    EXPECT_EQ(slot().registers[0], n == 0 ? 2 : 1) << n;
+    for (int f = 1; f < n; ++f) scExecEffect();
+    EXPECT_EQ(slot().registers[0], n == 0 ? 2 : 1) << n << ": still waiting";
+    scExecEffect();
+    EXPECT_EQ(slot().registers[0], 2) << n;
+  }
+}
+
+TEST_F(ScriptTest, ALongLoopStopsAtTheCapAndResumes) {
+  // 1,500 rounds of RINC and BRA: 3,000 opcodes and EXIT.
+  const u16 R0 = effect_reg(0);
+  start({op("RINC"), R0, op("BRA"), R0, 4, effect_num(1500), AT, op("EXIT")});
+  scExecEffect();
+  EXPECT_EQ(slot().registers[0], 1001) << "2,001 opcodes in the first frame";
+  EXPECT_TRUE(slot().tasks[0].flags & SC_TASK_LIVE);
+  scExecEffect();
+  EXPECT_EQ(slot().registers[0], 1500);
+  EXPECT_EQ(slot().tasks[0].flags, 0);
+}
+
+TEST_F(ScriptTest, MalformedCodeEndsTheTask) {
+  const std::vector<std::pair<const char *, std::vector<u16>>> cases = {
+      {"a jump past the record", {op("GO"), 0x7000}},
+      {"a jump to 0", {op("GO"), 0}},
+      {"an opcode past the table", {99}},
+      {"a negative opcode", {0xFFF0}},
+      {"a code without a handler", {8}},
+      {"running off the end", {op("RINC"), effect_reg(0)}},
+  };
+  for (const auto &[what, words] : cases) {
+    SetUp();
+    std::vector<u16> code = words;
+    code.push_back(op("RINC"));
+    code.push_back(effect_reg(9));
+    zt::StderrCapture err;
+    start(code);
+    scExecEffect();
+    EXPECT_EQ(slot().tasks[0].flags, 0) << what;
+    EXPECT_EQ(slot().liveCount, 0) << what;
+    scExecEffect();
+    EXPECT_EQ(slot().code, nullptr) << what << ": the slot is freed once nothing runs";
+    err.take();
+  }
+}
+
+TEST_F(ScriptTest, TheSameEffectAgainAddsATaskAndEffect3DelaysIt) {
+  zt::EffectScriptData d = zt::effect_battle_script({});
+  const u16 lineA = zt_effect::running(d);
+  const u16 a = d.add(zt::effect_table({{0, lineA}}));
+  const u16 b = d.add(zt::effect_table({{0, lineA}}));
+  const u16 code = (u16)d.words.size();
+  d.words[zt::EFFECT_ENTRY_AT] = code;
+  d.add({op("EFFECT3"), effect_num(5), a, b, op("PAUSE")});
+  load(d);
+  EffectRequest r = zt_effect::request_of(EFT);
+  r.reaction = 0x12;
+  EXPECT_EQ(scCreateScript(&r), 0);
+  EXPECT_EQ(scCreateScript(&r), 1) << "task 1 of the same slot";
+  EXPECT_EQ(_scriptWork[1].code, nullptr);
+  scExecEffect();
+  int live = 0, cleared = 0, delayed = 0;
+  for (const EffectScheduler &s : _scheduler) {
+    if (!s.table) continue;
+    ++live;
+    if (s.request.reaction == 0) ++cleared;
+    if (s.delay > 0) {  // 5, less the step that followed
+      ++delayed;
+      EXPECT_EQ(s.scriptTask, 1);
+    }
+  }
+  EXPECT_EQ(live, 3) << "part A once, part B per task";
+  EXPECT_EQ(cleared, 1) << "part A without the reaction";
+  EXPECT_EQ(delayed, 1);
+  EXPECT_EQ(_scriptWork[0].liveCount, 2 + 3);
+  scDestroyScriptAll();
+  for (const EffectScheduler &s : _scheduler) EXPECT_EQ(s.table, nullptr);
+}
+
+TEST_F(ScriptTest, WaitEffectWaitsForItsScheduler) {
+  zt::EffectScriptData d = zt::effect_battle_script({});
+  const u16 t = d.add(zt::effect_table({{0, zt_effect::running(d)}}));
+  d.words[zt::EFFECT_ENTRY_AT] = (u16)d.words.size();
+  d.add({op("EFFECT"), t, op("WAITEFT"), effect_num(0), op("RINC"), effect_reg(0), op("EXIT")});
+  load(d);
+  EffectRequest r = zt_effect::request_of(EFT);
+  ASSERT_EQ(scCreateScript(&r), 0);
+  scExecEffect();
+  const s16 i = _scriptWork[0].tasks[0].effect;
+  ASSERT_GE(i, 0);
+  scExecEffect();
+  EXPECT_EQ(_scriptWork[0].registers[0], 0);
+  sefFreeScheduler(i);
+  scExecEffect();
+  EXPECT_EQ(_scriptWork[0].registers[0], 1);
+}
+
+TEST_F(ScriptTest, TaskLimits) {
+  zt::StdoutCapture out;
+  start({op("PAUSE")});
+  for (int k = 1; k < SC_TASKS; ++k) EXPECT_EQ(scCreateTask(0, -1, AT, nullptr), k);
+  EXPECT_EQ(scCreateTask(0, -1, AT, nullptr), -1);
+  EXPECT_EQ(scCreateTask(0, 8, AT, nullptr), -1);
+  const std::string text = out.take();
+  EXPECT_NE(text.find("task work is empty : 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("範囲外のTask(8)です"), std::string::npos) << text;
+  EXPECT_EQ(slot().liveCount, 8);
+  scDeleteTask(0, 3);
+  scDeleteTask(0, 3);
+  EXPECT_EQ(slot().liveCount, 7);
+}
+
+TEST_F(ScriptTest, ScheduleTableLookups) {
+  const u16 table[] = {0, 3, 0xFFFF};
+  const u16 base[4] = {};
+  EXPECT_EQ(scGetImmAdrImmIdx2(base, table, 0), nullptr);
+  EXPECT_EQ(scGetImmAdrImmIdx2(base, table, 1), base + 3);
+  EXPECT_EQ(scGetImmAdrImmIdx2(base, table, 2), nullptr);
+  EXPECT_EQ(scOfsToAdr(0xFFFF), 0);
+  EXPECT_EQ(scOfsToAdr(-1), 0);
+  EXPECT_EQ(scOfsToAdr(12), 12);
+}
+
+}  // namespace
