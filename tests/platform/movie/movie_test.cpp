@@ -581,6 +581,35 @@ TEST_F(Movie, SilentMovieShowsEveryFrame) {
   EXPECT_EQ(cap.take(), "[pc] movie: closed after 40 frames\n");
 }
 
+// A decoder that has finished before the last frame is due does not cut
+// that frame short: it is on display for its time, and the end comes at the
+// play after it.
+TEST_F(Movie, TheLastFrameHasItsTimeAfterTheDecoderFinished) {
+  const std::string small = zt::movie_fixture({640, 448, 3, "30000/1001", 0, "mp4"});
+  const std::string root = mods({{"movies/OP.mp4", small}});
+  EnvScope mods_dir("ZORV_PC_MODS_DIR", root);
+  std::string log;
+  ASSERT_EQ(open("cdrom0:\\MOVIE\\OP.PSS;1", 0, 0, &log), 0) << log;
+  // All three frames fit the ring: the decoder reaches its end first.
+  for (int i = 0; i < 2000 && !movie_view_for_tests().video_eof; ++i) usleep(5000);
+  ASSERT_TRUE(movie_view_for_tests().video_eof);
+  ASSERT_EQ(movie_view_for_tests().count, 3);
+  const double step = 1.0 / movie_view_for_tests().fps;
+  std::vector<int> shown;
+  int due = -1, ended_at = -1;
+  for (int i = 0; i < 20; ++i) {
+    if (pc_movie_play(&due)) {
+      ended_at = due;
+      break;
+    }
+    const int f = movie_view_for_tests().display_frame;
+    if (f >= 0 && (shown.empty() || shown.back() != f)) shown.push_back(f);
+    advance(step);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ended_at, 3) << "the end is due when the frame after the last one would be";
+}
+
 // Waits until the sound ring holds `bytes`, or the decoder can give no
 // more: the sound reader has ended, or the frame ring is full.
 bool wait_sound(u32 bytes) {
