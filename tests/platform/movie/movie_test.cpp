@@ -69,12 +69,17 @@ class Movie : public ::testing::Test {
   // Plays the open movie to its end, waiting for each frame from the
   // decoder and advancing the clock one frame each time; the frame numbers
   // shown, in order.
-  static std::vector<int> play_through(int max_plays = 2000) {
+  // The frames shown, each once; `ended_at` gets the frame due at the end.
+  static std::vector<int> play_through(int max_plays = 2000, int *ended_at = nullptr) {
     std::vector<int> shown;
     const double step = 1.0 / movie_view_for_tests().fps;
     for (int i = 0; i < max_plays; ++i) {
       movie_wait_frames_for_tests(1, 10000);
-      if (pc_movie_play(nullptr)) break;
+      int due = -1;
+      if (pc_movie_play(&due)) {
+        if (ended_at) *ended_at = due;
+        break;
+      }
       const int f = movie_view_for_tests().display_frame;
       if (f >= 0 && (shown.empty() || shown.back() != f)) shown.push_back(f);
       advance(step);
@@ -594,18 +599,8 @@ TEST_F(Movie, TheLastFrameHasItsTimeAfterTheDecoderFinished) {
   for (int i = 0; i < 2000 && !movie_view_for_tests().video_eof; ++i) usleep(5000);
   ASSERT_TRUE(movie_view_for_tests().video_eof);
   ASSERT_EQ(movie_view_for_tests().count, 3);
-  const double step = 1.0 / movie_view_for_tests().fps;
-  std::vector<int> shown;
-  int due = -1, ended_at = -1;
-  for (int i = 0; i < 20; ++i) {
-    if (pc_movie_play(&due)) {
-      ended_at = due;
-      break;
-    }
-    const int f = movie_view_for_tests().display_frame;
-    if (f >= 0 && (shown.empty() || shown.back() != f)) shown.push_back(f);
-    advance(step);
-  }
+  int ended_at = -1;
+  const std::vector<int> shown = play_through(20, &ended_at);
   EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(ended_at, 3) << "the end is due when the frame after the last one would be";
 }
