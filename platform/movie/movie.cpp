@@ -572,7 +572,10 @@ int pc_movie_play(int *frame) {
       --mv.count;
       pthread_cond_broadcast(&mv.cond);
     }
-    ended = mv.count == 0 && mv.video_eof && (!mv.has_sound || (mv.sound_done && mv.sound_fill == 0));
+    // The last frame, once taken, stays on display for its time: the end
+    // comes at the play after it, however early the decoder finished.
+    ended = mv.count == 0 && mv.video_eof && due > mv.display_frame &&
+            (!mv.has_sound || (mv.sound_done && mv.sound_fill == 0));
   }
   if (frame) *frame = due;
   // The display is written by this thread alone.

@@ -33,6 +33,14 @@ std::string read_all(int fd) {
   }
 }
 
+// The working folder, its malloc'd name freed.
+std::string working_folder() {
+  char *p = get_current_dir_name();
+  std::string s = p ? p : "";
+  free(p);
+  return s;
+}
+
 // Whether `pid` is still a child of this process (running or a zombie).
 bool is_child(pid_t pid) {
   int status;
@@ -63,7 +71,7 @@ TEST(FfRunner, FindsProgramsOnPath) {
       {"", dir / "bin/tool", true, dir / "bin/tool"},  // a path is taken as it is
       {dir / "bin", "", false, ""},
   };
-  const std::string cwd = get_current_dir_name();
+  const std::string cwd = working_folder();
   ASSERT_EQ(chdir((dir / "bin").c_str()), 0);
   for (const Case &c : cases) {
     zt::EnvScope p("PATH", c.path);
@@ -211,16 +219,14 @@ TEST(FfRunner, ChildDiesWithItsStarter) {
 TEST(FfRunner, InputsCarryTheirWhitelists) {
   zt::TempDir dir;
   ASSERT_TRUE(zt::write_file(dir / "a,b:c.mp4", "x"));
-  const std::string cwd = get_current_dir_name();
+  const std::string cwd = working_folder();
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   PcFfInput file, range, given, empty;
   const bool file_ok = pc_ff_file_input("./a,b:c.mp4", PC_FF_MOVIE_FORMATS, &file);
   const bool range_ok = pc_ff_range_input("a,b:c.mp4", 4096, 10240, PC_FF_DISC_MPEG_FORMATS, &range);
   const bool given_ok = pc_ff_file_input("/some/where.mkv", PC_FF_MOVIE_FORMATS, &given);
   const bool empty_ok = pc_ff_file_input("", PC_FF_MOVIE_FORMATS, &empty);
-  char *here = get_current_dir_name();
-  const std::string abs = std::string(here) + "/a,b:c.mp4";
-  free(here);
+  const std::string abs = working_folder() + "/a,b:c.mp4";
   ASSERT_EQ(chdir(cwd.c_str()), 0);
   ASSERT_TRUE(file_ok);
   ASSERT_TRUE(range_ok);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -391,9 +392,18 @@ TEST_F(Dma, ReferencesIntoTheProgramImageAreSentAndOthersReadAsZeros) {
   }
   EXPECT_EQ(memcmp(vu1_mem[5].w, want, sizeof want), 0);
 
-  // The same packet in the host heap is neither console memory nor program.
-  std::vector<u32> heap(16);  // room for the packet on a 16-byte boundary
-  u32 *copy = (u32 *)(((uintptr_t)heap.data() + 15) & ~(uintptr_t)15);
+  // The same packet in other host memory is neither console memory nor
+  // program. The page is placed here, not taken from the heap: an allocator
+  // may hand out addresses with bit 31 set, which DMA reads as scratchpad.
+  void *page = MAP_FAILED;
+  for (uintptr_t want : {0x4F000000u, 0x5F000000u, 0x6F000000u}) {
+    page = mmap((void *)want, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (page == (void *)want) break;
+    if (page != MAP_FAILED) munmap(page, 4096);  // a kernel that took the address as a hint
+    page = MAP_FAILED;
+  }
+  ASSERT_NE(page, MAP_FAILED) << "no free page at the addresses tried";
+  u32 *copy = (u32 *)page;
   memcpy(copy, program_packet, sizeof program_packet);
   memset(vu1_mem, 0, sizeof vu1_mem);
   put_tag({B(0), DMA_ID_REF, 2, (u32)(uintptr_t)copy});
@@ -405,6 +415,7 @@ TEST_F(Dma, ReferencesIntoTheProgramImageAreSentAndOthersReadAsZeros) {
   EXPECT_NE(cap.take().find(line), std::string::npos);
   const u32 zero[4] = {0, 0, 0, 0};
   EXPECT_EQ(memcmp(vu1_mem[5].w, zero, sizeof zero), 0);
+  munmap(page, 4096);
 }
 
 TEST_F(Dma, AddressTranslation) {

@@ -69,12 +69,17 @@ class Movie : public ::testing::Test {
   // Plays the open movie to its end, waiting for each frame from the
   // decoder and advancing the clock one frame each time; the frame numbers
   // shown, in order.
-  static std::vector<int> play_through(int max_plays = 2000) {
+  // The frames shown, each once; `ended_at` gets the frame due at the end.
+  static std::vector<int> play_through(int max_plays = 2000, int *ended_at = nullptr) {
     std::vector<int> shown;
     const double step = 1.0 / movie_view_for_tests().fps;
     for (int i = 0; i < max_plays; ++i) {
       movie_wait_frames_for_tests(1, 10000);
-      if (pc_movie_play(nullptr)) break;
+      int due = -1;
+      if (pc_movie_play(&due)) {
+        if (ended_at) *ended_at = due;
+        break;
+      }
       const int f = movie_view_for_tests().display_frame;
       if (f >= 0 && (shown.empty() || shown.back() != f)) shown.push_back(f);
       advance(step);
@@ -579,6 +584,25 @@ TEST_F(Movie, SilentMovieShowsEveryFrame) {
   zt::StderrCapture cap;
   pc_movie_close();
   EXPECT_EQ(cap.take(), "[pc] movie: closed after 40 frames\n");
+}
+
+// A decoder that has finished before the last frame is due does not cut
+// that frame short: it is on display for its time, and the end comes at the
+// play after it.
+TEST_F(Movie, TheLastFrameHasItsTimeAfterTheDecoderFinished) {
+  const std::string small = zt::movie_fixture({640, 448, 3, "30000/1001", 0, "mp4"});
+  const std::string root = mods({{"movies/OP.mp4", small}});
+  EnvScope mods_dir("ZORV_PC_MODS_DIR", root);
+  std::string log;
+  ASSERT_EQ(open("cdrom0:\\MOVIE\\OP.PSS;1", 0, 0, &log), 0) << log;
+  // All three frames fit the ring: the decoder reaches its end first.
+  for (int i = 0; i < 2000 && !movie_view_for_tests().video_eof; ++i) usleep(5000);
+  ASSERT_TRUE(movie_view_for_tests().video_eof);
+  ASSERT_EQ(movie_view_for_tests().count, 3);
+  int ended_at = -1;
+  const std::vector<int> shown = play_through(20, &ended_at);
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ended_at, 3) << "the end is due when the frame after the last one would be";
 }
 
 // Waits until the sound ring holds `bytes`, or the decoder can give no
