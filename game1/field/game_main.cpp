@@ -123,11 +123,19 @@ void autosave_watch() {
   FileAutoSave();
 }
 
+// A line of the field log (ZORV_PC_FIELD_LOG), for what its periodic line
+// cannot show.
+void field_note(const char *line) {
+  if (pc_env_flag("ZORV_PC_FIELD_LOG")) pc_log("%s", line);
+}
+
 void main_menu() {
   GameStateSaveCameraLight();
   nmlModelSendMenuStart();
   zglCullingIgnore();
+  field_note("field: main menu opened");
   MainMenu();
+  field_note("field: main menu closed");
   zglCullingIgnoreOff();
   nmlModelSendMenuEnd();
   GameStateRestoreCameraLight();
