@@ -560,6 +560,45 @@ TEST_F(GlWrites, UploadsTakeWholeRowsInTheSecondProgramAndTheirRectangleInTheFir
   }
 }
 
+// A local copy in the second program: the source rows are read through
+// their dirty pages only (the claimed probes there keep their drawing),
+// the destination's whole rows written, past page 511 from page 0 on.
+TEST_F(GlWrites, ALocalCopyWritesWholeDestinationRowsWrappingToTheFirstPages) {
+  struct Case {
+    const char *what;
+    u32 sbp, dbp, dy, h;
+    Pages want;
+  };
+  const Case cases[] = {
+      {"from page 500, 20 pages", 250 * 32, 500 * 32, 0, 640, {{500, 511}, {0, 7}}},
+      {"rows inside the memory", 250 * 32, 8 * 32, 32, 32, {{9, 9}}},
+  };
+  zt::SecondProgram ph2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    probes();
+    zt::GifPacket p;
+    zt::add_copy(p, c.sbp, 1, PSMCT32, 0, 0, c.dbp, 1, PSMCT32, 0, c.dy, 64, c.h);
+    gif_transfer_now(3, p.data(), p.size());
+    gl_drain();
+    expect_written(c.want);
+  }
+  // None, or more than the GPU copies: left alone, said once.
+  zt::StderrCapture err;
+  for (u32 w : {0u, 2048u}) {
+    probes();
+    zt::GifPacket p;
+    zt::add_copy(p, 0, 1, PSMCT32, 0, 0, 500 * 32, 32, PSMCT32, 0, 0, w, w ? 1024 : 10);
+    gif_transfer_now(3, p.data(), p.size());
+    expect_written({});
+  }
+  const std::string said = err.take();
+  EXPECT_NE(said.find("[pc] gsgl: a local copy of 0x10 pixels is left out (none, or more than 1048576)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("2048x1024"), std::string::npos) << "said once";
+}
+
 // A full-screen picture drawn into the frame at its reload: in the second
 // program the claim marks the whole frame dirty, so a read of a page the
 // next primitive does not touch writes the picture back.
