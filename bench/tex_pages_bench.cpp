@@ -46,7 +46,7 @@ void tex_pages_calls(benchmark::State &state) {
     for (int i = 0; i < CALLS; ++i) {
       const Input &k = in[i & (KINDS - 1)];
       int first, last;
-      tex_pages(&k.d, k.v, k.n, &first, &last);
+      pc_gs::tex_pages(&k.d, k.v, k.n, &first, &last);
       sum += last - first;
     }
     benchmark::DoNotOptimize(sum);

@@ -105,7 +105,7 @@ void gs_tex_whole_pages(const GsDrawState *d, int *first, int *last) {
   *last = end > GS_PAGES - 1 ? (int)GS_PAGES - 1 : (int)end;
 }
 
-void tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last) {
+void pc_gs::tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last) {
   gs_tex_whole_pages(d, first, last);
   if ((u64)d->tbw * 64 < d->tw) return;
   // The texel box; unbounded when a vertex gives no usable texel.
@@ -160,7 +160,7 @@ void tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *
 
 void gs_tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last) {
   if (pc_variant.tex_page_box)
-    tex_pages(d, v, n, first, last);
+    pc_gs::tex_pages(d, v, n, first, last);
   else
     gs_tex_whole_pages(d, first, last);
 }

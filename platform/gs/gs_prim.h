@@ -34,5 +34,7 @@ void gs_line_step(const GsVertex *p, const GsVertex *q, int iip, int i, int n, G
 // than the whole texture's. gs_tex_pages: the program's choice of the two
 // (pc_variant.tex_page_box).
 void gs_tex_whole_pages(const GsDrawState *d, int *first, int *last);
+namespace pc_gs {
 void tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last);
+}
 void gs_tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last);

@@ -446,7 +446,7 @@ void gsgl_draw(const GsCommand *c) {
   // The pages the primitive samples: the state's whole texture, or its own
   // texel box's.
   int tp0 = bs.sc_tp0, tp1 = bs.sc_tp1;
-  if (d.tme && pc_variant.tex_page_box) tex_pages(&d, c->v, n, &tp0, &tp1);
+  if (d.tme && pc_variant.tex_page_box) pc_gs::tex_pages(&d, c->v, n, &tp0, &tp1);
   int ct;
   if (sf) {
     ct = gl_target_get(d.fbp, d.fbw, d.fpsm, h, 0);

@@ -143,7 +143,7 @@ TEST(GsPrim, TexturePagesFollowTheTexelBoxWithinTheWholeTexture) {
       }
     }
     int first = -1, last = -1;
-    tex_pages(&d, v, c.n, &first, &last);
+    pc_gs::tex_pages(&d, v, c.n, &first, &last);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
     int wf, wl;
@@ -183,7 +183,7 @@ TEST(GsPrim, TexturePagesStayInsideGsMemoryForAnyRegisters) {
       p.q = (f32)((s32)(rnd() % 400) - 100) / 100.0f;
     }
     int f, l, wf, wl;
-    tex_pages(&d, v, 1 + (int)(rnd() % 3), &f, &l);
+    pc_gs::tex_pages(&d, v, 1 + (int)(rnd() % 3), &f, &l);
     gs_tex_whole_pages(&d, &wf, &wl);
     ASSERT_TRUE(f >= wf && l <= wl && f <= l && f >= 0 && l <= 511) << i << ": " << f << ".." << l;
   }

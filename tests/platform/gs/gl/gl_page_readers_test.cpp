@@ -58,15 +58,6 @@ void flat_sprite(zt::GifPacket &p, u32 fbp, u32 fbw, f32 x0, f32 y0, f32 x1, f32
 
 void play(const zt::GifPacket &p) { gif_transfer_now(3, p.data(), p.size()); }
 
-// GL memory as it stands, without the write-backs a reader would do.
-std::vector<u8> raw_mem() {
-  gl_drain();
-  std::vector<u8> m(GS_MEM_BYTES);
-  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
-  gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, m.data());
-  return m;
-}
-
 u32 word_at(const std::vector<u8> &m, u32 x, u32 y) {
   u32 v;
   memcpy(&v, &m[gs_addr32(0, FW / 64, x, y, false) * 4], 4);
@@ -250,10 +241,10 @@ TEST_F(GlPageReaders, AReadOutLeavesAnUploadStillArrivingPending) {
     if (program == 2) {
       EXPECT_EQ(gl_state::gtrx.pending, 1) << "still arriving";
       EXPECT_EQ(shown[0] & 0xFFFFFF, 0x304050u) << "none of it uploaded";
-      EXPECT_EQ(word_at(raw_mem(), 0, 0) & 0xFFFFFF, 0x304050u);
+      EXPECT_EQ(word_at(zt::gl_rig_raw_mem(), 0, 0) & 0xFFFFFF, 0x304050u);
       gif_transfer_now(3, &upload.q[half], upload.size() - half);
       EXPECT_EQ(gl_state::gtrx.pending, 0);
-      const std::vector<u8> m = raw_mem();
+      const std::vector<u8> m = zt::gl_rig_raw_mem();
       EXPECT_EQ(word_at(m, 0, 0), 0xFFFFFFFFu) << "the whole upload";
       EXPECT_EQ(word_at(m, FW - 1, FH - 1), 0xFFFFFFFFu);
     } else {

@@ -354,15 +354,6 @@ std::string page_list(const Pages &ps) {
   return page_list(flags);
 }
 
-// GL memory as it stands, without the write-backs a reader would do.
-std::vector<u8> raw_mem() {
-  gl_drain();
-  std::vector<u8> m(GS_MEM_BYTES);
-  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
-  gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, m.data());
-  return m;
-}
-
 class GlPages : public ::testing::Test {
  public:
   void SetUp() override {
@@ -401,14 +392,14 @@ TEST_F(GlPages, ReadsWriteBackOnlyOwnersOfDirtyPagesEachOnce) {
   gl_mem_read(0, 11);
   EXPECT_EQ(gl_resolve_count(), before) << "no dirty page read";
   EXPECT_EQ(tg[t].dirty, 1);
-  EXPECT_NE(gpu_word(raw_mem(), 320, 1, 0, 100), 0x80563412u) << "nothing written back";
+  EXPECT_NE(gpu_word(zt::gl_rig_raw_mem(), 320, 1, 0, 100), 0x80563412u) << "nothing written back";
   gl_mem_read(13, 13);
   EXPECT_EQ(gl_resolve_count(), before + 1);
   EXPECT_EQ(tg[t].dirty, 0);
   EXPECT_EQ(page_list(pg_dirty), "");
   for (int p = 10; p <= 20; ++p) EXPECT_EQ(pg_owner[p], -1) << p;
   EXPECT_EQ(page_list(gl_drawn), "10-20") << "drawn once stays drawn";
-  const std::vector<u8> m = raw_mem();
+  const std::vector<u8> m = zt::gl_rig_raw_mem();
   EXPECT_EQ(gpu_word(m, 320, 1, 0, 0), 0x80563412u) << "the whole target written back, page 10";
   EXPECT_EQ(gpu_word(m, 320, 1, 63, 351), 0x80563412u) << "page 20";
   gl_mem_read(0, 511);
@@ -642,11 +633,11 @@ TEST_F(GlPages, APictureDrawnAtTheClaimMakesTheWholeFrameDirty) {
     EXPECT_EQ(tg[t].picture_drawn, 0) << "taken by the claim";
     EXPECT_EQ(page_list(pg_dirty), program == 2 ? "0-31" : "");
     gl_mark_dirty(t, 200, 210, 200, 210);  // the primitive, on page 27
-    const u32 low = gpu_word(raw_mem(), 0, FW / 64, 0, 0);
+    const u32 low = gpu_word(zt::gl_rig_raw_mem(), 0, FW / 64, 0, 0);
     EXPECT_NE(low, hd_blue) << "memory holds the low-resolution replacement";
     const u32 before = gl_resolve_count();
     gl_mem_read(0, 0);
-    const std::vector<u8> m = raw_mem();
+    const std::vector<u8> m = zt::gl_rig_raw_mem();
     if (program == 2) {
       EXPECT_EQ(gl_resolve_count(), before + 1);
       EXPECT_EQ(gpu_word(m, 0, FW / 64, 0, 0), hd_blue) << "the picture written back";
