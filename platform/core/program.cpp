@@ -24,7 +24,7 @@ const PcOvl first_program_slots[PC_OVL_COUNT] = {
 
 }  // namespace
 
-PcVariant pc_variant = {false, first_program_slots, false, false, nullptr, false, false, nullptr, false, false, false, false};
+PcVariant pc_variant = {false, first_program_slots, false, false, nullptr, false, false, nullptr, false, false, false, false, false, false};
 
 extern "C" {
 PcOvl pc_ovl[PC_OVL_COUNT];

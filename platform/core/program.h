@@ -68,6 +68,12 @@ struct PcVariant {
   bool button_word_only;
   // VU1's native translations are the second game's table.
   bool vu1_game2_table;
+  // A textured primitive's pages are those its texel box can reach
+  // (tex_pages), not the whole texture's: fewer write-backs and waits.
+  bool tex_page_box;
+  // A display read-out on the OpenGL renderer leaves an upload still
+  // arriving pending rather than writing what has come of it.
+  bool readout_keeps_upload;
 };
 extern PcVariant pc_variant;
 

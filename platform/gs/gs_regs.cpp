@@ -13,6 +13,7 @@
 #include "platform/gs/gs_gpu.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_prim.h"
 #include "platform/gs/gs_trx.h"
 
 using namespace pc_gs;
@@ -134,9 +135,8 @@ void draw_dependencies(GsCommand *c, u32 slot) {
   gs_page_rows(d.zbp, d.fbw, d.zpsm, c->y0, c->y1, &z0, &z1);
   bool zwrite = d.zte && !d.zmsk;
   if (d.tme) {
-    u64 tw = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
-    u64 end = ((u64)d.tbp0 * 256 + tw * d.th * gs_psm_bpp(d.tpsm, GS_BITS_MEMORY) / 8) / 8192 + 1;
-    int t0 = (int)(d.tbp0 / 32), t1 = end > 511 ? 511 : (int)end;
+    int t0, t1;
+    gs_tex_pages(&d, c->v, gs_prim_vertices(c->prim), &t0, &t1);
     if (zwrite && overlaps(t0, t1, z0, z1)) {
       c->kind = GS_CMD_DRAW_FEEDBACK;
       cmd_set_payload64(c, 0, 1);
@@ -383,7 +383,7 @@ void pc_gs::vertex_kick(u32 x, u32 y, u32 z, u32 f, int kick) {
 void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const GsVertex *v2) {
   GsCommand *c = cmd_alloc();
   u32 slot = front.ring_w.load(std::memory_order_relaxed);
-  int n = prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2;
+  int n = gs_prim_vertices(prim);
   if (nofade < 0) nofade = pc_env_flag("ZORV_PC_DEBUG_NOFADE") ? 1 : 0;
   if (nofade && prim == GS_PRIM_SPRITE) {
     u64 a = prim_attrs();

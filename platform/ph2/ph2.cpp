@@ -33,6 +33,8 @@ void pc_ph2_init(void) {
   pc_variant.control_without_battles = true;
   pc_variant.button_word_only = true;
   pc_variant.vu1_game2_table = true;
+  pc_variant.tex_page_box = true;
+  pc_variant.readout_keeps_upload = true;
 }
 
 void pc_ph2_start(void) {

@@ -67,4 +67,12 @@ std::vector<u8> gl_rig_mem() {
   return m;
 }
 
+std::vector<u8> gl_rig_raw_mem() {
+  gl_drain();
+  std::vector<u8> m(GS_MEM_BYTES);
+  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
+  gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, m.data());
+  return m;
+}
+
 }  // namespace zt

@@ -20,6 +20,9 @@ void gl_rig_reset(const u8 *mem = nullptr);
 void gl_rig_renderer(bool gpu);
 // The GPU's GS memory, everything pending done first.
 std::vector<u8> gl_rig_mem();
+// The GPU's GS memory as it stands: the open batch drawn, but no target
+// written back and no pending upload written.
+std::vector<u8> gl_rig_raw_mem();
 // Plays `size` quadwords of GIF data (PATH3) from the same start on the
 // software path and through the GPU; the two memories after it.
 struct GlRigRun {

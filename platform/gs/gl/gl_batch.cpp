@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/core/env.h"
+#include "platform/core/program.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_prim.h"
@@ -87,8 +88,6 @@ struct BatchState {
 };
 BatchState bs;
 
-inline int vertex_count(int prim) { return prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2; }
-
 inline bool palette_psm(u32 psm) {
   return psm == PSMT8 || psm == PSMT4 || psm == PSMT8H || psm == PSMT4HL || psm == PSMT4HH;
 }
@@ -98,11 +97,7 @@ void analyse(const GsDrawState &d) {
   bs.sc_need_z = d.zte ? (d.ztst == 1 ? !d.zmsk : 1) : 0;
   bs.sc_zb = gl_zbits(d.zpsm);
   if (d.tme) {
-    const u64 w = d.tw > d.tbw * 64 ? d.tw : (u64)d.tbw * 64;
-    const u64 area = w * d.th;
-    bs.sc_tp0 = (int)(d.tbp0 / 32);
-    const u64 p1 = ((u64)d.tbp0 * 256 + area * gs_psm_bpp(d.tpsm, GS_BITS_MEMORY) / 8) / 8192 + 1;
-    bs.sc_tp1 = p1 > GS_PAGES - 1 ? (int)GS_PAGES - 1 : (int)p1;
+    gs_tex_whole_pages(&d, &bs.sc_tp0, &bs.sc_tp1);
   } else {
     bs.sc_tp0 = 1;
     bs.sc_tp1 = 0;
@@ -180,6 +175,23 @@ void add_sprite(const GsVertex &p, const GsVertex &q) {
   static const int order[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
   for (const auto &c : order)
     gl_vert(ax.e[c[0]], ay.e[c[1]], q, q, ax.st[c[0]], ay.st[c[1]], ax.uv[c[0]], ay.uv[c[1]]);
+}
+
+// The pages the primitive draws hold GL drawing not yet written back: its
+// bounding box inside the scissor, in the colour target and the depth
+// target it writes (dt -1: none).
+void mark_drawn(const GsCommand *c, int ct, int dt) {
+  const int n = gs_prim_vertices(c->prim);
+  f32 lo = c->v[0].x, hi = c->v[0].x;
+  for (int i = 1; i < n; ++i) {
+    lo = fminf(lo, c->v[i].x);
+    hi = fmaxf(hi, c->v[i].x);
+  }
+  const f32 fx0 = floorf(lo), fx1 = ceilf(hi);
+  const int x0 = fx0 > (f32)c->state.scax0 ? (int)fx0 : c->state.scax0;
+  const int x1 = fx1 < (f32)c->state.scax1 ? (int)fx1 : c->state.scax1;
+  gl_mark_dirty(ct, x0, x1, c->y0, c->y1);
+  if (dt >= 0) gl_mark_dirty(dt, x0, x1, c->y0, c->y1);
 }
 
 // The alpha bit 7 every pixel of the target holds, when a draw sets it.
@@ -418,7 +430,7 @@ void gsgl_draw(const GsCommand *c) {
   const GsDrawState &d = c->state;
   if (d.fbw == 0 || (d.zte && d.ztst == 0)) return;
   if (!bs.sc_valid || pc_gs::front.gs.ds_serial != bs.sc_serial) analyse(d);
-  const int n = vertex_count(c->prim);
+  const int n = gs_prim_vertices(c->prim);
   // Z past the buffer's bits on every vertex wraps: drawn with the masked Z.
   u32 z_wrap = 0;
   if (bs.sc_need_z && bs.sc_zb < 32) {
@@ -431,14 +443,18 @@ void gsgl_draw(const GsCommand *c) {
   if (h > 2048) h = 2048;
   if (h < 64) h = 64;
   const int sf = gl_scale >= 2 && d.tme && d.tbp0 == d.fbp && d.tbw == d.fbw && d.tpsm <= 1 && d.fpsm <= 1;
+  // The pages the primitive samples: the state's whole texture, or its own
+  // texel box's.
+  int tp0 = bs.sc_tp0, tp1 = bs.sc_tp1;
+  if (d.tme && pc_variant.tex_page_box) pc_gs::tex_pages(&d, c->v, n, &tp0, &tp1);
   int ct;
   if (sf) {
     ct = gl_target_get(d.fbp, d.fbw, d.fpsm, h, 0);
     if (ct < 0) return;
-    for (int p = bs.sc_tp0; p <= bs.sc_tp1; ++p)
+    for (int p = tp0; p <= tp1; ++p)
       if (pg_owner[p] >= 0 && pg_owner[p] != ct && tg[pg_owner[p]].dirty) gl_resolve(pg_owner[p]);
   } else {
-    if (d.tme) gl_resolve_pages(bs.sc_tp0, bs.sc_tp1);
+    if (d.tme) gl_read_pages(tp0, tp1);
     ct = gl_target_get(d.fbp, d.fbw, d.fpsm, h, 0);
     if (ct < 0) return;
   }
@@ -485,6 +501,7 @@ void gsgl_draw(const GsCommand *c) {
     gl_flush();
     open_batch(ct, dt, zwrite, sf, c);
   }
+  if (pc_variant.gl_dirty_pages) mark_drawn(c, ct, zwrite ? dt : -1);
   switch (c->prim) {
     case GS_PRIM_SPRITE: add_sprite(c->v[0], c->v[1]); break;
     case GS_PRIM_POINT: add_point(c->v[0]); break;

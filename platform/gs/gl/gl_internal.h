@@ -260,6 +260,9 @@ void gl_mem_write(int p0, int p1);
 // once. gl_mem_write_rows: rows y0..y1 of a buffer are about to be
 // written over its whole width, pages past 511 continuing at page 0.
 void gl_mark_dirty(int t, int x0, int x1, int y0, int y1);
+// Pages p0..p1 are about to be read: gl_mem_read where the program keeps
+// dirty pages (pc_variant.gl_dirty_pages), else gl_resolve_pages.
+void gl_read_pages(int p0, int p1);
 void gl_mem_read(int p0, int p1);
 void gl_mem_write_rows(u32 bp, u32 bw, u32 psm, int y0, int y1);
 void gl_targets_reset(void);

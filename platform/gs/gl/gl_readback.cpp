@@ -8,6 +8,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/core/whole_file.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
@@ -57,17 +58,25 @@ void drop(GlReadback &r) {
   gs_readout_release(r.ro_slot);
 }
 
+// Writes the pending upload before a read-out looks at memory; the
+// second program leaves one still arriving for its own completion.
+void dispatch_upload(void) {
+  const GlPendingTrx &t = gl_state::gtrx;
+  if (pc_variant.readout_keeps_upload && t.pending && t.received < t.expected) return;
+  gl_trx_dispatch();
+}
+
 }  // namespace
 
 void gsgl_read_async(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, int slot, u32 seq) {
   gsgl_hdtex_frame(bp, bw, psm, x, y, w, h);
   if (pc_env_text("ZORV_PC_GL_SHOT_DIR")[0]) {
-    gl_trx_dispatch();
+    dispatch_upload();
     gl_drain();
     gl_debug_shot(bp, bw, psm, x, y, w, h);
   }
   if (gsgl_present_running()) {
-    gl_trx_dispatch();
+    dispatch_upload();
     gl_drain();
     if (gsgl_present_publish(bp, bw, psm, x, y, w, h) && !gsgl_present_snap_wanted()) {
       gs_readout_release(slot);
@@ -85,11 +94,11 @@ void gsgl_read_async(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, int sl
     if (gl_rb[0].pending) drop(gl_rb[0]);
   }
   GlReadback &r = gl_rb[k];
-  gl_trx_dispatch();
+  dispatch_upload();
   gl_drain();
   int first, last;
   gs_page_rows(bp, bw, psm, (int)y, (int)(y + h - 1), &first, &last);
-  gl_resolve_pages(first, last);
+  gl_read_pages(first, last);
   const u32 u[7] = {bp, bw, psm, x, y, w, h};
   gl_run(GSGL_DECODE, u, 7, w * h);
   const u32 bytes = w * h * 4;

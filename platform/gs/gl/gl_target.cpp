@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/program.h"
 #include "platform/gs/gl/gl_internal.h"
+#include "platform/gs/gs_prim.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/hd/hd.h"
 #include "platform/gs/hd/hd_mirror.h"
@@ -293,6 +294,13 @@ void gl_mem_read(int p0, int p1) {
   }
 }
 
+void gl_read_pages(int p0, int p1) {
+  if (pc_variant.gl_dirty_pages)
+    gl_mem_read(p0, p1);
+  else
+    gl_resolve_pages(p0, p1);
+}
+
 void gl_resolve_pages(int p0, int p1) {
   if (p0 < 0) p0 = 0;
   if (p1 > (int)GS_PAGES - 1) p1 = GS_PAGES - 1;
@@ -374,8 +382,6 @@ struct SelfFeedback {
 };
 SelfFeedback rs = {0, 0, -1, {0, 0, 0, 0}, {}, 0, {}, 0};
 
-int prim_vertices(int prim) { return prim == GS_PRIM_POINT ? 1 : prim == GS_PRIM_TRIANGLE ? 3 : 2; }
-
 // Texel position of vertex i; false when q is not positive.
 bool texel_at(const GsCommand *c, int i, f32 *x, f32 *y) {
   const GsDrawState &d = c->state;
@@ -428,7 +434,7 @@ bool separate(const f32 *a, const f32 *b) {
 
 bool one_to_one(const GsCommand *c) {
   if ((c->prim != GS_PRIM_SPRITE && c->prim != GS_PRIM_TRIANGLE) || c->state.mmag) return false;
-  for (int i = 0; i < prim_vertices(c->prim); ++i) {
+  for (int i = 0; i < gs_prim_vertices(c->prim); ++i) {
     if (!c->state.fst && (c->v[i].q <= 0.0f || c->v[i].q != c->v[0].q)) return false;
     f32 x, y;
     texel_at(c, i, &x, &y);
@@ -461,7 +467,7 @@ int gl_rself_box(int t, const GsCommand *c, int box[4]) {
   const int W = tg[t].width, H = tg[t].height;
   f32 mn[2] = {INFINITY, INFINITY}, mx[2] = {-INFINITY, -INFINITY};
   bool whole = false;
-  for (int i = 0; i < prim_vertices(c->prim); ++i) {
+  for (int i = 0; i < gs_prim_vertices(c->prim); ++i) {
     f32 p[2];
     if (!texel_at(c, i, &p[0], &p[1])) whole = true;
     for (int a = 0; a < 2; ++a) {
@@ -512,7 +518,7 @@ void gl_rself_copy(int t, const GsCommand *c, int start) {
   }
   // The rectangle the primitive writes.
   f32 mn[2] = {INFINITY, INFINITY}, mx[2] = {-INFINITY, -INFINITY};
-  for (int i = 0; i < prim_vertices(c->prim); ++i) {
+  for (int i = 0; i < gs_prim_vertices(c->prim); ++i) {
     mn[0] = fminf(mn[0], c->v[i].x);
     mn[1] = fminf(mn[1], c->v[i].y);
     mx[0] = fmaxf(mx[0], c->v[i].x);

@@ -137,16 +137,28 @@ void gl_local_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {
   if (hd_active()) hd_copy(bitbltbuf, trxpos, trxreg);
   gl_drain();
   const u32 w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
-  if (w == 0 || h == 0 || (u64)w * h > GSGL_TMP_WORDS) return;
+  if (w == 0 || h == 0 || (u64)w * h > GSGL_TMP_WORDS) {
+    static int said;
+    gl_log_once(&said, "gsgl: a local copy of %ux%u pixels is left out (none, or more than %u)", w, h,
+                GSGL_TMP_WORDS);
+    return;
+  }
   const u32 sbp = field(bitbltbuf, 0, 14), sbw = field(bitbltbuf, 16, 6), spsm = field(bitbltbuf, 24, 6);
   const u32 dbp = field(bitbltbuf, 32, 14), dbw = field(bitbltbuf, 48, 6), dpsm = field(bitbltbuf, 56, 6);
   const u32 ssax = field(trxpos, 0, 11), ssay = field(trxpos, 16, 11);
   const u32 dsax = field(trxpos, 32, 11), dsay = field(trxpos, 48, 11);
   int first, last;
-  gs_page_rect(sbp, sbw, spsm, (int)ssax, (int)ssay, (int)(ssax + w - 1), (int)(ssay + h - 1), &first, &last);
-  gl_resolve_pages(first, last);
-  gs_page_rect(dbp, dbw, dpsm, (int)dsax, (int)dsay, (int)(dsax + w - 1), (int)(dsay + h - 1), &first, &last);
-  gl_mem_write(first, last);
+  if (pc_variant.gl_dirty_pages) {
+    // Whole rows both sides; the destination's past page 511 wrap to page 0.
+    gs_page_rows(sbp, sbw, spsm, (int)ssay, (int)(ssay + h - 1), &first, &last);
+    gl_mem_read(first, last);
+    gl_mem_write_rows(dbp, dbw, dpsm, (int)dsay, (int)(dsay + h - 1));
+  } else {
+    gs_page_rect(sbp, sbw, spsm, (int)ssax, (int)ssay, (int)(ssax + w - 1), (int)(ssay + h - 1), &first, &last);
+    gl_resolve_pages(first, last);
+    gs_page_rect(dbp, dbw, dpsm, (int)dsax, (int)dsay, (int)(dsax + w - 1), (int)(dsay + h - 1), &first, &last);
+    gl_mem_write(first, last);
+  }
   const u32 src[7] = {sbp, sbw, spsm, ssax, ssay, w, h};
   gl_run(GSGL_GATHER, src, 7, w * h);
   for (u32 y = 0; y < h;) {
@@ -187,7 +199,8 @@ int gl_clut_request(u64 tex0, u64 texclut) {
     first = (int)(cbp / 32);
     last = (int)((cbp + 4) / 32 + 1);
   }
-  gl_resolve_pages(first, last);
+  if (last > (int)GS_PAGES - 1) last = GS_PAGES - 1;
+  gl_read_pages(first, last);
   ++clut_loads;
   return 1;
 }
@@ -198,7 +211,7 @@ void gsgl_read_mem(u8 *dest) {
   if (hd_active()) hd_msync();  // the mirror thread may still write into gs_mem
   gl_trx_dispatch();
   gl_drain();
-  gl_resolve_pages(0, GS_PAGES - 1);
+  gl_read_pages(0, GS_PAGES - 1);
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
   gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, dest);
 }
@@ -209,7 +222,7 @@ void gsgl_read_rect32(u32 bp, u32 bw, u32 psm, u32 x, u32 y, u32 w, u32 h, u32 *
   if (w == 0 || h == 0) return;
   int first, last;
   gs_page_rows(bp, bw, psm, (int)y, (int)(y + h - 1), &first, &last);
-  gl_resolve_pages(first, last);
+  gl_read_pages(first, last);
   // gl_out holds 1,048,576 pixels: taller rectangles go in bands of rows.
   const u32 band = GSGL_TMP_WORDS / w ? GSGL_TMP_WORDS / w : 1;
   gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_OUT]);

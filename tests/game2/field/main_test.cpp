@@ -16,6 +16,7 @@
 #include "support/korg_module.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ std::vector<std::string> shots_in(const std::string &dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every screenshot in the folder is the empty picture: 640 x 448, all black.
+void expect_empty_pictures(const zt::TempDir &shots, const std::string &err) {
+  const std::vector<std::string> names = shots_in(shots.path());
+  ASSERT_FALSE(names.empty()) << err;
+  for (const std::string &n : names) {
+    bool ok = false;
+    const std::string ppm = zt::read_file(shots / n, &ok);
+    ASSERT_TRUE(ok) << n;
+    const std::string head = "P6 640 448 255\n";
+    ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
+    ASSERT_EQ(ppm.size(), head.size() + 640 * 448 * 3) << n;
+    EXPECT_EQ(ppm.find_first_not_of('\0', head.size()), std::string::npos) << n;
+  }
 }
 
 TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
@@ -94,17 +110,36 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
   EXPECT_EQ(count_of(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
 
   // Nothing draws: every screenshot is the empty picture, all black.
-  const std::vector<std::string> names = shots_in(shots.path());
-  ASSERT_FALSE(names.empty()) << r.err;
-  for (const std::string &n : names) {
-    bool ok = false;
-    const std::string ppm = zt::read_file(shots / n, &ok);
-    ASSERT_TRUE(ok) << n;
-    const std::string head = "P6 640 448 255\n";
-    ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
-    ASSERT_EQ(ppm.size(), head.size() + 640 * 448 * 3) << n;
-    EXPECT_EQ(ppm.find_first_not_of('\0', head.size()), std::string::npos) << n;
-  }
+  expect_empty_pictures(shots, r.err);
+}
+
+// The OpenGL renderer headless under Xvfb: the empty picture comes back
+// from the GPU's memory into the screenshots.
+TEST(Zorvanel2, TheOpenGlRendererPresentsTheEmptyPicture) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
+  const std::string image = zt::game_disc_image(zt::game2_disc(1));
+  ASSERT_FALSE(image.empty());
+  zt::TempDir shots, card;
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},
+           {"ZORV_SAVE_DIR", card.path()},
+           {"ZORV_PC_RENDERER", "gl"},
+           {"ZORV_PC_HEADLESS", "1"},
+           {"SDL_VIDEODRIVER", "x11"},
+           {"DISPLAY", x.display()},
+           {"ZORV_PC_SHOT_DIR", shots.path()},
+           {"ZORV_PC_SHOT_EVERY", "30"}};
+  o.signals = {{"[pc] main: frame 120\n", 0, SIGTERM}};
+  o.timeout_ms = 120000;
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+  EXPECT_NE(r.err.find("[pc] gsgl: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
+  expect_empty_pictures(shots, r.err);
 }
 
 TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {

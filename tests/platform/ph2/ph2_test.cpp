@@ -51,8 +51,12 @@ TEST_F(Ph2, OverlaysOneAndTwoHaveSnapshotsTheOthersNone) {
 
 TEST_F(Ph2, TheOpenGlRendererWritesBackByDirtyPages) {
   EXPECT_FALSE(pc_variant.gl_dirty_pages) << "the first program's renderer writes back whole owners";
+  EXPECT_FALSE(pc_variant.tex_page_box) << "the first program takes a texture's whole pages";
+  EXPECT_FALSE(pc_variant.readout_keeps_upload);
   pc_ph2_init();
   EXPECT_TRUE(pc_variant.gl_dirty_pages);
+  EXPECT_TRUE(pc_variant.tex_page_box);
+  EXPECT_TRUE(pc_variant.readout_keeps_upload);
 }
 
 TEST_F(Ph2, TwoDiscsWithTheNamesOfTheirFiles) {

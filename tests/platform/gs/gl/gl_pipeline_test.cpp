@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/gs/gif.h"
+#include "platform/gs/gif_queue.h"
 #include "platform/gs/gl/gl.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_trx.h"
 #include "support/frame_compare.h"
 #include "support/gl_rig.h"
 #include "support/gs_scene.h"
@@ -499,6 +501,70 @@ TEST_F(GlPipeline, MixedSceneWithAWrappingUploadInBothPrograms) {
   }
   EXPECT_EQ(first.soft, second.soft);
   EXPECT_TRUE(first.gpu == second.gpu) << "the two programs' renderers drew the scene apart";
+}
+
+// The second program's readers take only dirty pages: the mixed scene
+// (textured sprites, a palette load, a local copy), a read-back of the
+// frame between draws, then sprites that sample small boxes of the drawn
+// frame, a palette loaded from its pages and a copy out of it. Every
+// frame within the tolerance of the software frames.
+TEST_F(GlPipeline, SecondProgramReadersTakeWhatTheyReadWithinTheTolerance) {
+  zt::SecondProgram ph2;
+  zt::GifPacket first, second;
+  zt::add_mixed_scene(first, false);
+  zt::Tex0 fb;
+  fb.tbp = 0, fb.tbw = 4, fb.psm = PSMCT32, fb.tw = 8, fb.th = 8, fb.tcc = 1, fb.tfx = 1;
+  zt::add_writes(second, GsWrites()(zt::R_FRAME_1, zt::frame_reg(400, 4, PSMCT32))(
+                             zt::R_SCISSOR_1, zt::scissor_reg(0, FW - 1, 0, 223))(zt::R_TEST_1, zt::test_reg(-1))(
+                             zt::R_TEX0_1, fb.value())(zt::R_TEX1_1, 0)(zt::R_CLAMP_1, 1 | 1 << 2)(
+                             zt::R_PRIM, zt::prim_reg(6, false, true, false, false, true)));
+  for (int i = 0; i < 8; ++i)
+    sprite(second, (f32)(i * 32), 0, 32, 64, 128, 128, 128, 128, (f32)(i * 24), (f32)(20 + i * 20));
+  // A 64 x 64 PSMT8 texture whose palette is a block of the drawn frame.
+  zt::add_upload(second, 480 * 32, 2, PSMT8, 0, 0, 64, 64, zt::t8_pattern(64, 64));
+  zt::Tex0 t8;
+  t8.tbp = 480 * 32, t8.tbw = 2, t8.psm = PSMT8, t8.tw = 6, t8.th = 6, t8.tcc = 1, t8.tfx = 1;
+  t8.cbp = 64, t8.cpsm = PSMCT32, t8.cld = 1;
+  zt::add_writes(second, GsWrites()(zt::R_TEX0_1, t8.value()));
+  for (int i = 0; i < 4; ++i) sprite(second, (f32)(i * 64), 100, 64, 64, 128, 128, 128, 128);
+  zt::add_copy(second, 0, 4, PSMCT32, 0, 150, 460 * 32, 4, PSMCT32, 0, 0, FW, 32);
+
+  struct Run {
+    std::vector<u8> mem;
+    std::vector<u32> between;
+  };
+  auto run = [&](bool gpu) {
+    Run r;
+    zt::gl_rig_reset();
+    zt::gl_rig_renderer(gpu);
+    gif_transfer_now(3, first.data(), first.size());
+    r.between.resize((size_t)FW * 64);
+    if (gpu) {
+      gsgl_read_rect32(0, 4, PSMCT32, 0, 100, FW, 64, r.between.data());
+    } else {
+      gs_sync_local_mem();
+      gs_read_rect32(0, 4, PSMCT32, 0, 100, FW, 64, r.between.data());
+    }
+    gif_transfer_now(3, second.data(), second.size());
+    if (gpu) {
+      r.mem = zt::gl_rig_mem();
+    } else {
+      r.mem.assign(gs_mem, gs_mem + GS_MEM_BYTES);
+    }
+    zt::gl_rig_renderer(false);
+    return r;
+  };
+  const Run soft = run(false), gpu = run(true);
+  const std::vector<u32> black(FW * 224, 0);
+  expect_near(soft.between, gpu.between, FW, 64, "read back between the draws");
+  expect_near(zt::frame_pixels(soft.mem, 0, 4, PSMCT32, 0, 0, FW, 224),
+              zt::frame_pixels(gpu.mem, 0, 4, PSMCT32, 0, 0, FW, 224), FW, 224, "the scene's frame", &black);
+  expect_near(zt::frame_pixels(soft.mem, 400 * 32, 4, PSMCT32, 0, 0, FW, 64),
+              zt::frame_pixels(gpu.mem, 400 * 32, 4, PSMCT32, 0, 0, FW, 64), FW, 64, "sprites of the frame");
+  expect_near(zt::frame_pixels(soft.mem, 400 * 32, 4, PSMCT32, 0, 100, FW, 64),
+              zt::frame_pixels(gpu.mem, 400 * 32, 4, PSMCT32, 0, 100, FW, 64), FW, 64, "its block as a palette");
+  expect_near(zt::frame_pixels(soft.mem, 460 * 32, 4, PSMCT32, 0, 0, FW, 32),
+              zt::frame_pixels(gpu.mem, 460 * 32, 4, PSMCT32, 0, 0, FW, 32), FW, 32, "copied out of it");
 }
 
 // ---- Scale 2: a blur of the frame by itself.

@@ -354,15 +354,6 @@ std::string page_list(const Pages &ps) {
   return page_list(flags);
 }
 
-// GL memory as it stands, without the write-backs a reader would do.
-std::vector<u8> raw_mem() {
-  gl_drain();
-  std::vector<u8> m(GS_MEM_BYTES);
-  gl_api::BindBuffer(GL_SHADER_STORAGE_BUFFER, gl_buf[GSGL_B_MEM]);
-  gl_api::GetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GS_MEM_BYTES, m.data());
-  return m;
-}
-
 class GlPages : public ::testing::Test {
  public:
   void SetUp() override {
@@ -401,14 +392,14 @@ TEST_F(GlPages, ReadsWriteBackOnlyOwnersOfDirtyPagesEachOnce) {
   gl_mem_read(0, 11);
   EXPECT_EQ(gl_resolve_count(), before) << "no dirty page read";
   EXPECT_EQ(tg[t].dirty, 1);
-  EXPECT_NE(gpu_word(raw_mem(), 320, 1, 0, 100), 0x80563412u) << "nothing written back";
+  EXPECT_NE(gpu_word(zt::gl_rig_raw_mem(), 320, 1, 0, 100), 0x80563412u) << "nothing written back";
   gl_mem_read(13, 13);
   EXPECT_EQ(gl_resolve_count(), before + 1);
   EXPECT_EQ(tg[t].dirty, 0);
   EXPECT_EQ(page_list(pg_dirty), "");
   for (int p = 10; p <= 20; ++p) EXPECT_EQ(pg_owner[p], -1) << p;
   EXPECT_EQ(page_list(gl_drawn), "10-20") << "drawn once stays drawn";
-  const std::vector<u8> m = raw_mem();
+  const std::vector<u8> m = zt::gl_rig_raw_mem();
   EXPECT_EQ(gpu_word(m, 320, 1, 0, 0), 0x80563412u) << "the whole target written back, page 10";
   EXPECT_EQ(gpu_word(m, 320, 1, 63, 351), 0x80563412u) << "page 20";
   gl_mem_read(0, 511);
@@ -560,6 +551,45 @@ TEST_F(GlWrites, UploadsTakeWholeRowsInTheSecondProgramAndTheirRectangleInTheFir
   }
 }
 
+// A local copy in the second program: the source rows are read through
+// their dirty pages only (the claimed probes there keep their drawing),
+// the destination's whole rows written, past page 511 from page 0 on.
+TEST_F(GlWrites, ALocalCopyWritesWholeDestinationRowsWrappingToTheFirstPages) {
+  struct Case {
+    const char *what;
+    u32 sbp, dbp, dy, h;
+    Pages want;
+  };
+  const Case cases[] = {
+      {"from page 500, 20 pages", 250 * 32, 500 * 32, 0, 640, {{500, 511}, {0, 7}}},
+      {"rows inside the memory", 250 * 32, 8 * 32, 32, 32, {{9, 9}}},
+  };
+  zt::SecondProgram ph2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    probes();
+    zt::GifPacket p;
+    zt::add_copy(p, c.sbp, 1, PSMCT32, 0, 0, c.dbp, 1, PSMCT32, 0, c.dy, 64, c.h);
+    gif_transfer_now(3, p.data(), p.size());
+    gl_drain();
+    expect_written(c.want);
+  }
+  // None, or more than the GPU copies: left alone, said once.
+  zt::StderrCapture err;
+  for (u32 w : {0u, 2048u}) {
+    probes();
+    zt::GifPacket p;
+    zt::add_copy(p, 0, 1, PSMCT32, 0, 0, 500 * 32, 32, PSMCT32, 0, 0, w, w ? 1024 : 10);
+    gif_transfer_now(3, p.data(), p.size());
+    expect_written({});
+  }
+  const std::string said = err.take();
+  EXPECT_NE(said.find("[pc] gsgl: a local copy of 0x10 pixels is left out (none, or more than 1048576)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("2048x1024"), std::string::npos) << "said once";
+}
+
 // A full-screen picture drawn into the frame at its reload: in the second
 // program the claim marks the whole frame dirty, so a read of a page the
 // next primitive does not touch writes the picture back.
@@ -603,11 +633,11 @@ TEST_F(GlPages, APictureDrawnAtTheClaimMakesTheWholeFrameDirty) {
     EXPECT_EQ(tg[t].picture_drawn, 0) << "taken by the claim";
     EXPECT_EQ(page_list(pg_dirty), program == 2 ? "0-31" : "");
     gl_mark_dirty(t, 200, 210, 200, 210);  // the primitive, on page 27
-    const u32 low = gpu_word(raw_mem(), 0, FW / 64, 0, 0);
+    const u32 low = gpu_word(zt::gl_rig_raw_mem(), 0, FW / 64, 0, 0);
     EXPECT_NE(low, hd_blue) << "memory holds the low-resolution replacement";
     const u32 before = gl_resolve_count();
     gl_mem_read(0, 0);
-    const std::vector<u8> m = raw_mem();
+    const std::vector<u8> m = zt::gl_rig_raw_mem();
     if (program == 2) {
       EXPECT_EQ(gl_resolve_count(), before + 1);
       EXPECT_EQ(gpu_word(m, 0, FW / 64, 0, 0), hd_blue) << "the picture written back";
