@@ -332,6 +332,20 @@ TEST_F(FileScreen, CorruptSavesListAsCorruptAndCanNeitherBeLoadedNorOverwritten)
   }
 }
 
+// A corrupt save refused, then a good one beside it loaded: loading writes
+// nothing, so every file on the card stays as it was.
+TEST_F(FileScreen, LoadingAfterARefusedCorruptSaveLeavesTheCardAsItWas) {
+  ASSERT_TRUE(put_save(0, corrupt_saves()[0].bytes));
+  ASSERT_TRUE(put_save(1, record_with(0x100003e8, 0)));
+  const std::string before = card_bytes();
+  const std::vector<Step> script = {{FILE_SOURCE, CIRCLE},   {FILE_BROWSE, CIRCLE},   {FILE_REFUSED, CIRCLE},
+                                    {FILE_BROWSE, DOWN, [](const sFileWork &f) { return f.selected == 1; }},
+                                    {FILE_BROWSE, CIRCLE},   {FILE_QUESTION, CIRCLE}, {FILE_LOADED, CIRCLE}};
+  run(FILE_LOAD, script);
+  ASSERT_TRUE(done()) << log;
+  EXPECT_EQ(card_bytes(), before) << log;
+}
+
 TEST_F(FileScreen, ASaveReplacedByACorruptFileAfterTheListingIsNotLoaded) {
   ASSERT_TRUE(put_save(0, record_with(0x100003e8, 0)));
   SaveData.sceneId = 0x12345678;
