@@ -172,7 +172,7 @@ void ACT_initScene(void) {
     a.pre_draw = nullptr;
     a.position.w = 1.0f;
     a.frame_move.w = 0.0f;
-    a.reserved_vector.w = 0.0f;
+    a.push.w = 0.0f;
     UnduParamInit(&a.ground);
   }
 }

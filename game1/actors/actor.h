@@ -84,10 +84,10 @@ struct alignas(16) sActor {
   ActCallback update;
   ActCallback pre_draw;
   u32 reserved0;
-  ZglVector position;  // w = 1
-  u8 reserved1[16];
-  ZglVector frame_move;  // w = 0
-  ZglVector reserved_vector;
+  ZglVector position;           // w = 1
+  ZglVector previous_position;  // where the field's last move started
+  ZglVector frame_move;  // w = 0; the field's move delta (x, vertical speed, z)
+  ZglVector push;        // w = 0; the field's push out of the ground this frame
   f32 rotation[3];  // radians
   u32 reserved2;
   ZglVector scale;

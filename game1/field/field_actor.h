@@ -29,7 +29,13 @@ struct FieldActorArea {
   f32 target_angle;  // the facing the actor turns toward
   s16 blink;         // post-battle grace: frames the player glows and blinks
   s16 reserved0;
-  u8 reserved[60];
+  f32 speed;          // world units this frame
+  s8 last_stick[2];   // x, y kept while an area-entered script runs
+  s16 foot_counter;   // frames since the last footstep effect, -1 none due
+  u8 foot_index;      // next ring entry
+  u8 reserved1[3];
+  u32 foot_ring[8];   // footstep effect handles
+  u8 reserved[16];
 };
 static_assert(sizeof(FieldActorArea) == sizeof(((sActor *)nullptr)->controller_area));
 

@@ -5,13 +5,20 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/scalar.h"
+#include "game1/engine/sound.h"
 #include "game1/effect/sef.h"
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc.h"
+#include "game1/field/game_camera.h"
+#include "game1/field/geometry_shared.h"
+#include "game1/field/lights.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/field/undu.h"
+#include "game1/script/script_manager.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -27,6 +34,7 @@ const f32 CONVEYOR_DIR[9][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, -1}, {1, -1}
 // Bits 24-27 to a row of CONVEYOR_DIR; combinations not listed stand still.
 const u8 CONVEYOR_INDEX[16] = {0, 1, 2, 3, 4, 0, 5, 0, 6, 7, 0, 0, 8, 0, 0, 0};
 constexpr f32 ACTOR_TOUCH_HEIGHT = 1.9f;
+constexpr f32 PI_F = 3.14159265f;
 }  // namespace
 
 extern "C" {
@@ -66,6 +74,23 @@ PlayerConveyor player_ground_conveyor(u32 attr) {
 
 bool player_ground_slow(u32 attr) { return attr & GROUND_SLOW; }
 
+PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul) {
+  f32 t, aim;
+  if (camera2) {
+    aim = facing - (f32)x * 0.001f;
+    t = (f32)-y;
+  } else {
+    const f32 a = atan2f((f32)x, (f32)y);
+    aim = floorf((a + PI_F / 16.0f) / (PI_F / 8.0f)) * (PI_F / 8.0f) + yaw;
+    t = sqrtf((f32)(x * x + y * y));
+  }
+  f32 g = t < 128.0f ? t : 128.0f;
+  if (g < WALK_THRESHOLD_F) return PlayerStep{target, 0, 0.0f};
+  if (slow && g > RUN_THRESHOLD_F - 0.1f) g = RUN_THRESHOLD_F - 0.1f;
+  if (walk) g = (RUN_THRESHOLD_F - 0.1f) / 1.5f;
+  return PlayerStep{aim, (s32)g, g * VECTOR_RATE * mul};
+}
+
 extern "C" {
 
 s32 HitCheckActor(sActor *self) {
@@ -81,8 +106,213 @@ s32 HitCheckActor(sActor *self) {
   return -1;
 }
 
-// Least form until the player's walk lands: the leader stands still.
-void GameCfPlayerMove(void) { PC_STUB("field", "GameCfPlayerMove"); }
+}  // extern "C"
+
+namespace {
+// Least forms until the enemies', locators' and ladders' issues: no enemy
+// burns, shocks or has found the player, no locator, no ladder.
+s32 Check_EnemyBurn(void) { return 0; }
+s32 Check_EnemyElec(void) { return 0; }
+s32 Check_EnemyFound(void) { return 0; }
+void Enemy_FindByEar(sActor *) {}
+void Check_Locater(sActor *) {}
+s32 Ladder_Main(sActor *) { return 0; }
+
+constexpr u32 PLAYER_MOVING = 0x20;
+constexpr u32 PLAYER_TRANSLUCENT = 0x800;
+constexpr f32 PLAYER_GRAVITY = -0.05f;
+constexpr f32 PLAYER_TURN_DIVISOR = 4.0f;
+constexpr f32 PLAYER_STEP_CLEARANCE = 0.01f;
+constexpr s32 SE_BURN = 0x10009, SE_ELEC = 0x10008;
+constexpr s16 BLINK_GLOW_ABOVE = 18;
+constexpr u32 BLINK_BLEND = 0x48;
+constexpr u32 MOTION_IDLE = 0, MOTION_WALK = 1, MOTION_RUN = 3, MOTION_KEEP = 27, MOTION_FLAGS = 9;
+constexpr u32 FOOT_RING = 8;
+
+void player_status_sounds(sGameLoopState &g) {
+  if (!Check_EnemyBurn() && zglSoundEffectCheckID(SE_BURN)) zglSoundEffectStopDirect(SE_BURN);
+  if (!Check_EnemyElec() && zglSoundEffectCheckID(SE_ELEC)) zglSoundEffectStopDirect(SE_ELEC);
+  if (!Check_EnemyFound()) {
+    if (g.discoveryMark) sefDeleteEffectCf((void *)(uintptr_t)(u32)g.discoveryMark);
+    g.discoveryMark = 0;
+  }
+}
+
+// After a battle the player glows, then blinks every other frame.
+void player_blink(sActor *a) {
+  s16 &n = field_area(a).blink;
+  if (!n) return;
+  if (--n <= 0) {
+    a->flags &= ~PLAYER_TRANSLUCENT;
+  } else if (!(n & 1) || n > BLINK_GLOW_ABOVE) {
+    a->flags |= PLAYER_TRANSLUCENT;
+    a->draw_flags |= 3;
+    a->alpha[0] = BLINK_BLEND;
+    a->alpha[1] = 0;
+    a->filter[0] = 0.5f;
+  } else {
+    a->flags &= ~PLAYER_TRANSLUCENT;
+  }
+}
+
+f32 player_camera_yaw(const sGameLoopState &g) {
+  const s32 d = g.cameraWork[1];
+  return d >= 0 && d < CF_CAMERA_DEFINES ? CfCameraDefine[d].yaw : 0.0f;
+}
+
+// The left stick, overridden by the direction buttons; kept while an
+// area-entered script runs.
+void player_stick(sActor *a, const sGameLoopState &g, s32 *x, s32 *y) {
+  const sPadData &pad = PadData[0];
+  s32 sx = pad.stick_dz[ZGL_PAD_LX], sy = pad.stick_dz[ZGL_PAD_LY];
+  const u16 held = pad.word1.held;
+  if (held & ZGL_PAD_LEFT) sx = -127;
+  else if (held & ZGL_PAD_RIGHT) sx = 127;
+  if (held & ZGL_PAD_UP) sy = -127;
+  else if (held & ZGL_PAD_DOWN) sy = 127;
+  s8 *last = field_area(a).last_stick;
+  if (g.flags & GAME_FLAG_ENTER_RUN) {
+    sx = last[0];
+    sy = last[1];
+  } else {
+    last[0] = (s8)sx;
+    last[1] = (s8)sy;
+  }
+  *x = sx;
+  *y = sy;
+}
+
+void player_motion(sActor *a, s32 deflection, f32 speed, f32 mul) {
+  const s32 d = deflection < 0 ? -deflection : deflection;
+  if (d < WALK_THRESHOLD_I) {
+    if ((a->anim.motion & 0xFF) != MOTION_KEEP) ACT_setMotion2(a, MOTION_IDLE, MOTION_FLAGS);
+    a->anim.step = 1.0f / 30.0f;
+  } else if (d < RUN_THRESHOLD_I) {
+    ACT_setMotion2(a, MOTION_WALK, MOTION_FLAGS);
+    a->anim.step = speed * 0.5f / mul;
+  } else {
+    ACT_setMotion2(a, MOTION_RUN, MOTION_FLAGS);
+    a->anim.step = speed * 0.23333335f / mul;
+    Enemy_FindByEar(a);
+  }
+}
+
+void player_footsteps(sActor *a, u32 attr) {
+  FieldActorArea &f = field_area(a);
+  const s32 code = Get_EffectCode(attr);
+  if (code < 0) {
+    f.foot_counter = -1;
+    return;
+  }
+  if (fabsf(f.speed) <= 0.01f && EfTab_Loop[code] != 1) return;
+  bool due = false;
+  if (EfTab_Intr[code] != -1) due = ++f.foot_counter >= EfTab_Intr[code];
+  if (!due) due = f.foot_counter == -1;
+  if (!due || !EfTab_Code[code]) return;
+  void *e = sefCreateEffectCf(EfTab_Code[code], &a->position, nullptr);
+  f.foot_ring[f.foot_index % FOOT_RING] = (u32)(uintptr_t)e;
+  if (!e) return;
+  f.foot_counter = 0;
+  f.foot_index = (u8)((f.foot_index + 1) % FOOT_RING);
+}
+
+// Out of the other actors: onto the contact circle, or no move at all.
+void player_push_out(sActor *a) {
+  a->frame_move.x += a->push.x;
+  a->frame_move.z += a->push.z;
+  a->frame_move.y += a->push.y;
+  const ZglVector kept = a->position;
+  a->position.x += a->frame_move.x;
+  a->position.z += a->frame_move.z;
+  const s32 hit = HitCheckActor(a);
+  if (hit < 0) return;
+  const sActor &o = actor[hit];
+  const f32 ang = Get_Angle(&a->position, &o.position);
+  a->position = kept;
+  const f32 r = a->radius + o.radius + PLAYER_STEP_CLEARANCE;
+  ZglVector p = kept;
+  p.x = o.position.x - zglSin(ang) * r;
+  p.z = o.position.z - zglCos(ang) * r;
+  a->position = p;
+  if (HitCheckActor(a) >= 0) a->position = kept;
+}
+
+// The ground query slides the move along walls and puts the player on the floor.
+void player_ground(sActor *a) {
+  const ZglVector kept = a->previous_position;
+  ZglVector move = {a->position.x - kept.x, a->frame_move.y, a->position.z - kept.z, 0.0f};
+  a->frame_move.x = move.x;
+  a->frame_move.z = move.z;
+  a->position.x = kept.x;
+  a->position.z = kept.z;
+  a->ground.flags = (u16)((a->ground.flags & ~UNDU_EDGE_MASK) | UNDU_EDGE_SLIDE);
+  const f32 floor = UnduCheck(&a->position, &move, &a->ground);
+  const f32 ny = a->position.y + a->frame_move.y;
+  if (floor != UNDU_NO_GROUND && floor > ny) {
+    a->position.y = floor;
+    a->frame_move.y = 0.0f;
+  } else {
+    a->position.y = ny;
+  }
+}
+}  // namespace
+
+extern "C" {
+
+void GameCfPlayerMove(void) {
+  sGameLoopState &g = GameLoopState;
+  sActor *a = g.player;
+  if (!a) return;
+  FieldActorArea &f = field_area(a);
+  player_status_sounds(g);
+  player_blink(a);
+  if (Ladder_Main(a) == 1) {
+    a->flags &= ~PLAYER_MOVING;
+    return;
+  }
+  a->flags |= PLAYER_MOVING;
+  a->push = ZglVector{0.0f, PLAYER_GRAVITY, 0.0f, 0.0f};
+  a->previous_position = a->position;
+  a->frame_move.x = a->frame_move.z = 0.0f;
+
+  const u32 attr = a->ground.attr[0];
+  const f32 ground_mul = player_ground_speed(attr);
+  const PlayerConveyor conv = player_ground_conveyor(attr);
+  const bool conveyor = conv.x != 0.0f || conv.z != 0.0f;
+  s32 deflection = 0;
+  f32 speed = 0.0f, motion_mul = 1.0f;
+  const bool aiming = g.flags & GAME_FLAG_AIMING;
+  const bool locked = (g.flags & GAME_FLAG_PLAYER_LOCK) || SCRIPT_getCfTime() <= 2;
+  if (!locked) {
+    s32 x, y;
+    player_stick(a, g, &x, &y);
+    const PlayerStep st = player_step(a->rotation[1], f.target_angle, x, y, g.cameraMode == 2, player_camera_yaw(g),
+                                      player_ground_slow(attr), PadData[0].word1.held & ZGL_PAD_R2,
+                                      conveyor ? 1.0f : ground_mul);
+    deflection = st.deflection;
+    speed = st.speed;
+    f.target_angle = st.target;
+    f.speed = speed;
+    a->frame_move.x += zglSin(f.target_angle) * speed;
+    a->frame_move.z += zglCos(f.target_angle) * speed;
+    if (conveyor) {
+      const f32 push = 128.0f * VECTOR_RATE * ground_mul;
+      a->frame_move.x += push * conv.x;
+      a->frame_move.z += push * conv.z;
+    }
+    if (!aiming) motion_mul = ground_mul;
+  } else {
+    f.speed = 0.0f;
+  }
+  if (!aiming) player_motion(a, deflection, speed, motion_mul);
+  player_footsteps(a, attr);
+  player_push_out(a);
+  player_ground(a);
+  a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], f.target_angle, PLAYER_TURN_DIVISOR);
+  ACT_updateMotion(a);
+  GameIdLightSet(a, nullptr);
+  if (!(g.flags & GAME_FLAG_PLAYER_LOCK)) Check_Locater(a);
+}
 
 // Least form until the player lands: the leader's fixed area is reserved as
 // slot 0 with an empty slot after it; no file is read yet.
@@ -107,7 +337,11 @@ void Player_System_Init(sActor *a) {
   a->ground.flags = PLAYER_GROUND_FLAGS;
   if (g.discoveryMark) sefDeleteEffectCf((void *)(uintptr_t)(u32)g.discoveryMark);
   g.discoveryMark = 0;
-  field_area(a).blink = 0;
+  FieldActorArea &f = field_area(a);
+  f.blink = 0;
+  memset(f.foot_ring, 0, sizeof f.foot_ring);
+  f.foot_counter = -1;
+  f.foot_index = 0;
   if (a->slot < ENEPC_COUNT) enepc[a->slot].ladder_state = 0;
   for (s32 i = 0; i < GAME_LADDERS; ++i) {
     g.ladderSide[i] = 0;

@@ -17,6 +17,16 @@ f32 player_ground_speed(u32 attr);
 PlayerConveyor player_ground_conveyor(u32 attr);
 bool player_ground_slow(u32 attr);
 
+// One frame's target facing, stick deflection and speed from the stick:
+// camera mode 2 steers relative to the facing, otherwise 16 directions from
+// the camera yaw; mul is the ground's speed multiplier (1 on a conveyor).
+struct PlayerStep {
+  f32 target;
+  s32 deflection;
+  f32 speed;
+};
+PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul);
+
 extern "C" {
 // Stick deflections (0-128) from which the leader walks and runs, and the
 // world units a frame per unit of deflection.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "game1/actors/actor.h"
@@ -102,6 +103,40 @@ TEST_F(Touch, SelfDeadSlotsAndTinyRadiiAreSkippedAndTheFirstSlotWins) {
   place(5, 0.1f, 0, 0);
   EXPECT_EQ(HitCheckActor(&actor[3]), 5);
   EXPECT_EQ(HitCheckActor(nullptr), -1);
+}
+
+TEST(PlayerStep, DeflectionWalkButtonSlowGroundDirectionsAndCameraTwo) {
+  GameCfPlayerMoveInit();
+  const f32 pi = 3.14159265f;
+  struct Case {
+    s32 x, y;
+    bool camera2, slow, walk;
+    s32 deflection;
+    f32 speed;
+  };
+  static const Case cases[] = {
+      {0, 31, false, false, false, 0, 0.0f},                   // below the walk threshold
+      {0, 32, false, false, false, 32, 32.0f * 0.0008f},       // walks
+      {0, 96, false, false, false, 96, 96.0f * 0.0008f},       // runs
+      {0, 127, false, true, false, 95, 95.9f * 0.0008f},       // slow ground cannot run
+      {0, 127, false, false, true, 63, 63.93333f * 0.0008f},   // the walk button
+      {0, 127, true, false, false, 0, 0.0f},                   // camera 2: pulled back stands
+      {0, -100, true, false, false, 100, 100.0f * 0.0008f},    // camera 2: pushed forward
+  };
+  for (const Case &c : cases) {
+    const PlayerStep st = player_step(0.5f, 1.25f, c.x, c.y, c.camera2, 0.0f, c.slow, c.walk, 1.0f);
+    EXPECT_EQ(st.deflection, c.deflection) << c.x << "," << c.y;
+    EXPECT_NEAR(st.speed, c.speed, 1e-6f) << c.x << "," << c.y;
+    if (!c.deflection) EXPECT_EQ(st.target, 1.25f) << "a released stick keeps the target";
+  }
+  // 16 directions: atan2(19, 100) lies just below pi/16, atan2(20, 100) just above.
+  EXPECT_NEAR(player_step(0, 0, 19, 100, false, 0.0f, false, false, 1.0f).target, 0.0f, 1e-6f);
+  EXPECT_NEAR(player_step(0, 0, 20, 100, false, 0.3f, false, false, 1.0f).target, pi / 8 + 0.3f, 1e-5f)
+      << "quantised, then the camera yaw added";
+  // A ground multiplier scales the speed, the deflection stays.
+  const PlayerStep fast = player_step(0, 0, 0, 64, false, 0.0f, false, false, 2.0f);
+  EXPECT_EQ(fast.deflection, 64);
+  EXPECT_NEAR(fast.speed, 64 * 0.0008f * 2.0f, 1e-6f);
 }
 
 }  // namespace
