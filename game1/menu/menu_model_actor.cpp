@@ -80,13 +80,16 @@ f32 wrap_pi(f32 v) {
   return v;
 }
 
+// A zoom step toward `limit`; the step that would pass it stops on it, so
+// the scale never leaves the limits.
 void zoom(sMenuActorBlock *b, const sActor *a, f32 limit, f32 step, bool out) {
   const f32 now = a->scale.x;
+  f32 &t = b->target_scale[0];
   if (out)
-    b->target_scale[0] = now <= limit ? limit : b->target_scale[0] - step;
+    t = now <= limit || t - step < limit ? limit : t - step;
   else
-    b->target_scale[0] = now >= limit ? limit : b->target_scale[0] + step;
-  b->target_scale[1] = b->target_scale[2] = b->target_scale[0];
+    t = now >= limit || t + step > limit ? limit : t + step;
+  b->target_scale[1] = b->target_scale[2] = t;
 }
 
 u16 held(s32 port) { return PadData[port].word2.held; }
@@ -256,8 +259,9 @@ void MenuModelControl2(sMenuModel *m, s32 index) {
   const u16 h = held(1) | held(2);
   f32 *r = b->target_rotation;
   if (h & ZGL_PAD_R2) {
-    if ((h & ZGL_PAD_UP) && r[0] >= -0.499999f) r[0] -= 0.1f;
-    if ((h & ZGL_PAD_DOWN) && r[0] <= 1.0f) r[0] += 0.1f;
+    // The tilt stops on its limits rather than one step past them.
+    if ((h & ZGL_PAD_UP) && r[0] >= -0.499999f) r[0] = fmaxf(r[0] - 0.1f, -0.5f);
+    if ((h & ZGL_PAD_DOWN) && r[0] <= 1.0f) r[0] = fminf(r[0] + 0.1f, 1.0f);
     if (h & ZGL_PAD_LEFT) r[1] -= 0.1f;
     if (h & ZGL_PAD_RIGHT) r[1] += 0.1f;
     r[0] = wrap_pi(r[0]);
