@@ -107,7 +107,7 @@ void mark_rows() {
   const s32 n = MenuSortCheck(LIST);
   for (s32 i = 0; i < n; ++i) {
     const s32 c = MenuItemUseCheck((s32)(MenuSortGet(LIST, i) & 0xFFFF));
-    rows[i].flag = c == ITEM_USE_NONE || c == ITEM_USE_SAVE_ONLY ? 1 : 0;
+    rows[i].dim = c == ITEM_USE_NONE || c == ITEM_USE_SAVE_ONLY ? 1 : 0;
     ip.marks[i] = c == ITEM_USE_NONE ? 1 : c == ITEM_USE_SAVE_ONLY ? 2 : 0;
   }
 }
@@ -116,7 +116,7 @@ void mark_rows() {
 void list_window_fill(s32 kind) {
   WindowSP &l = ip.w.list;
   const Kind &k = kKinds[kind];
-  l.items = (sWindowSPItem *)MenuListGet(LIST);
+  l.items = MenuListGet(LIST);
   l.columns = k.columns;
   l.rows = 11;
   l.h = 270;
@@ -411,7 +411,7 @@ void list_main() {
   if (!ip.list_set) {
     memset(&l, 0, sizeof l);
     l.x = 528, l.y = 64, l.z = Z;
-    l.items = (sWindowSPItem *)MenuListGet(LIST);
+    l.items = MenuListGet(LIST);
     WindowSPSet(&l);
     l.state = WINDOW_OPEN;
     ip.listed_kind = -1;

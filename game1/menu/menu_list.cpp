@@ -284,15 +284,15 @@ u32 MenuSortGet(s32 list, s32 index) {
 }
 
 void subListMake00(sMenuListRow *row, u32 id) {
-  row->text = first_line(id);
+  row->text = (const u8 *)first_line(id);
   row->value = MenuBoxChk(id);
-  row->flag = 0;
+  row->dim = 0;
 }
 
 void subListMake01(sMenuListRow *row, u32 id) {
-  row->text = first_line(id);
+  row->text = (const u8 *)first_line(id);
   row->value = MenuBoxMoneyGet(id, 0);
-  row->flag = 0;
+  row->dim = 0;
 }
 
 s32 MenuListMake(s32 list, s32 mode) {
@@ -301,7 +301,7 @@ s32 MenuListMake(s32 list, s32 mode) {
   sMenuListRow *rows = ls.rows[l];
   const s32 n = MenuSortCheck(l);
   for (s32 i = 0; i < n; ++i) (mode == MENU_SORT_SHOP ? subListMake01 : subListMake00)(&rows[i], ls.sort[l][i]);
-  rows[n] = {kNoData, -1, 0, {}};
+  rows[n] = {(const u8 *)kNoData, -1, 0, {}};
   rows[n + 1] = {nullptr, 0, 0, {}};
   return n;
 }

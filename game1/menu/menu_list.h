@@ -3,24 +3,16 @@
 // who may equip what, the V.A.V.E. weapon mounts, shop prices with the
 // saved discounts, and the file names the menu models load.
 #pragma once
-#include <cstddef>
-
+#include "game1/menu/window.h"
 #include "platform/core/types.h"
 
 constexpr u32 MENU_SORT_LISTS = 2, MENU_SORT_IDS = 256;
 // A list holds at most 255 ids and the 0 that ends it.
 constexpr u32 MENU_SORT_MAX = MENU_SORT_IDS - 1;
 
-// A display row: the item's first name line, its count or price, a flag.
-struct sMenuListRow {
-  const char *text;
-  s32 value;
-  u8 flag;
-  u8 pad[3];
-};
-static_assert(sizeof(sMenuListRow) == 12);
-static_assert(offsetof(sMenuListRow, value) == 4);
-static_assert(offsetof(sMenuListRow, flag) == 8);
+// A display row is a list window's item: the item's first name line, its
+// count or price and a flag, so a list window shows the rows as they are.
+typedef sWindowSPItem sMenuListRow;
 // One row per id, the terminator and the row after it whose text is null.
 constexpr u32 MENU_LIST_ROWS = MENU_SORT_IDS + 1;
 
@@ -49,6 +41,13 @@ s32 MenuSortSet(s32 list, s32 flags, s32 type);
 // Sorts with comparator `mode` (0-5): id up, id down, count down, count up,
 // sort text up, sort text down.
 void MenuSortChange(s32 list, s32 mode);
+// The comparators: each swaps two entries that are out of its order.
+void MenuSortSubType00(u32 *a, u32 *b);
+void MenuSortSubType01(u32 *a, u32 *b);
+void MenuSortSubType02(u32 *a, u32 *b);
+void MenuSortSubType03(u32 *a, u32 *b);
+void MenuSortSubType04(u32 *a, u32 *b);
+void MenuSortSubType05(u32 *a, u32 *b);
 s32 MenuSortCheck(s32 list);
 u32 *MenuSortAddrGet(s32 list);
 // The id at `index`, 0 outside the list.

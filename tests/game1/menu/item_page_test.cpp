@@ -135,7 +135,7 @@ TEST_F(ItemPage, SaveItemAwayFromASavePointIsGreyAndExplains) {
   itmBox[35] = 1;
   settle();
   EXPECT_EQ(item_work().item, 36);
-  EXPECT_EQ(MenuListGet(0)[0].flag, 1) << "greyed";
+  EXPECT_EQ(MenuListGet(0)[0].dim, 1) << "greyed";
   EXPECT_EQ(item_row_mark(0), 2);
   zt::StderrCapture cap;
   press(ZGL_PAD_CIRCLE);

@@ -95,7 +95,7 @@ TEST_F(MenuList, EmptyListShowsNoData) {
   ASSERT_EQ(MenuSortSet(1, MENU_SORT_ITEMS, 0), 0);
   EXPECT_EQ(MenuListMake(1, 0), 0);
   const sMenuListRow *r = MenuListGet(1);
-  EXPECT_STREQ(r[0].text, "No data.");
+  EXPECT_STREQ((const char *)r[0].text, "No data.");
   EXPECT_EQ(r[0].value, -1);
   EXPECT_EQ(r[1].text, nullptr);
 }
@@ -107,7 +107,7 @@ TEST_F(MenuList, ListsStopAt255Ids) {
   EXPECT_EQ(MenuSortSet(0, MENU_SORT_ITEMS | MENU_SORT_EVENTS, 0), 255);
   EXPECT_EQ(MenuSortCheck(0), 255);
   EXPECT_EQ(MenuListMake(0, 0), 255);
-  EXPECT_STREQ(MenuListGet(0)[255].text, "No data.");
+  EXPECT_STREQ((const char *)MenuListGet(0)[255].text, "No data.");
   EXPECT_EQ(MenuListGet(0)[256].text, nullptr);
 }
 
