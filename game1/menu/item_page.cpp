@@ -15,6 +15,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
+#include "game1/menu/open_close.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
 #include "platform/console/services.h"
@@ -69,11 +70,25 @@ struct Windows {
   WindowSP list;
   WindowDX sort;
   sMenuSelect sort_rows;
+  WindowDX vave[ITEM_PARTY_MAX];
+  eMessage vave_name[ITEM_PARTY_MAX];
+  eTagFont vave_tag[ITEM_PARTY_MAX];
+  eNumber vave_hp[ITEM_PARTY_MAX];
+  eSprite icon[ITEM_KINDS], arrow[2];
+  eCursol target_cursor;  // on the member or V.A.V.E. the item goes to
+  eMessage hint;
+  sPrintPoint tab[3];
 };
 
 struct ItemState {
   Windows w;
-  bool pas_set, info_set, status_set, list_set, sort_set;
+  bool pas_set, info_set, status_set, list_set, sort_set, vave_set, icons_set, hint_set, cursor_set;
+  s8 cycle;  // the party item's cursor, one visible member a frame
+  s8 icon_drop[ITEM_KINDS];  // how far each kind's icon is lowered
+  s8 arrow_out[2];           // the arrows' jump outwards
+  u8 fade;                   // the icons' fade once the page is left, 0-15
+  u8 tab_alpha;
+  u8 hint_text[32];
   s8 listed_kind;  // the kind the list window shows, -1 none
   u8 marks[MENU_LIST_ROWS];
   s8 shown_mark;   // the mark explained on the help line, until the next input
@@ -380,6 +395,17 @@ void info_main() {
   WindowDXMain(&v.info);
 }
 
+void target_cursor(s32 x, s32 y) {
+  eCursol &c = ip.w.target_cursor;
+  if (!ip.cursor_set) {
+    eCursolSet(&c, CURSOL_HAND);
+    eCursolModeChange(&c, 32);
+    ip.cursor_set = true;
+  }
+  c.x = (s16)x, c.y = (s16)y, c.z = Z + 8;
+  eCursolMain(&c);
+}
+
 void status_main() {
   Windows &v = ip.w;
   sItemWork &s = w();
@@ -403,6 +429,11 @@ void status_main() {
     win.x = MoveSlide(win.x, on && visible ? 16 : -272, 3.0f);
     if (win.x > -272) WindowDXMain(&win);
   }
+  if (step != ITEM_STEP_USE || s.target != 0 || !s.party_count) return;
+  const s32 shown = s.party_count - first < STATUS_SHOWN ? s.party_count - first : STATUS_SHOWN;
+  s32 at = s.member_cursor;
+  if (s.use_class == ITEM_USE_ALL) at = first + (ip.cycle = (s8)((ip.cycle + 1) % shown));
+  target_cursor(v.status[at].x - 12, v.status[at].y + 30);
 }
 
 void list_main() {
@@ -448,6 +479,126 @@ void sort_main() {
   v.sort_rows.row = s.sort_cursor;
   v.sort.x = MoveSlide(v.sort.x, MenuWork.ch == ITEM_STEP_SORT ? 80 : -208, 3.0f);
   if (v.sort.x > -208) WindowDXMain(&v.sort);
+}
+
+
+void vave_main() {
+  Windows &v = ip.w;
+  const sItemWork &s = w();
+  if (!ip.vave_set) {
+    for (s32 i = 0; i < s.vave_count; ++i) {
+      const s32 id = MenuItemVave[i];
+      menu_window_set(&v.vave[i], -272, 64 + 50 * i, Z, 240, 50, nullptr, nullptr, nullptr);
+      v.vave[i].state = WINDOW_OPEN;
+      eMessageSet(&v.vave_name[i], (const u8 *)MenuCharNameGet(id));
+      v.vave_name[i].mode = 32;
+      eTagFontSet(&v.vave_tag[i], (const u8 *)"\x01" "FHP");
+      eNumberSet(&v.vave_hp[i], 0);
+      v.vave_hp[i].type = NUMBER_OF;
+      v.vave_hp[i].digits = 4;
+      v.vave_hp[i].mode = 3;
+    }
+    ip.vave_set = true;
+  }
+  const u8 step = MenuWork.ch;
+  const bool on = (step == ITEM_STEP_LIST || step == ITEM_STEP_USE) && s.target == 1;
+  for (s32 i = 0; i < s.vave_count; ++i) {
+    WindowDX &win = v.vave[i];
+    win.x = MoveSlide(win.x, on ? 16 : -272, 3.0f);
+    if (win.x <= -272) continue;
+    WindowDXMain(&win);
+    const UnitPara *t = calcTotalParaMenu(MenuItemVave[i], nullptr, nullptr);
+    const UnitPara *u = dataUnitOrgGet(MenuItemVave[i]);
+    eMessage &n = v.vave_name[i];
+    n.x = (s16)(win.x + 16), n.y = (s16)(win.y + 4), n.z = Z + 2;
+    eMessageMain(&n);
+    eTagFont &tag = v.vave_tag[i];
+    tag.x = (s16)(win.x + 16), tag.y = (s16)(win.y + 26), tag.z = Z + 2;
+    eTagFontMain(&tag);
+    eNumber &hp = v.vave_hp[i];
+    hp.x = (s16)(win.x + 80), hp.y = (s16)(win.y + 26), hp.z = Z + 2;
+    hp.value = (t ? t->HPMAX : 0) << 16 | ((u ? u->HP : 0) & 0xFFFF);
+    eNumberMain(&hp);
+  }
+  if (step == ITEM_STEP_USE && s.target == 1 && s.vave_cursor < s.vave_count)
+    target_cursor(v.vave[s.vave_cursor].x - 12, v.vave[s.vave_cursor].y + 14);
+}
+
+// The eight kind icons and the L1/R1 arrows.
+void icon_main() {
+  static const u16 kIcons[ITEM_KINDS] = {802, 803, 804, 805, 808, 806, 807, 809};
+  Windows &v = ip.w;
+  const sItemWork &s = w();
+  if (!ip.icons_set) {
+    for (s32 k = 0; k < ITEM_KINDS; ++k) eSpriteSet(&v.icon[k], kIcons[k]);
+    eSpriteSet(&v.arrow[0], 274);
+    eSpriteSet(&v.arrow[1], 272);
+    ip.icons_set = true;
+  }
+  const u8 step = MenuWork.ch;
+  const bool leaving = step == ITEM_STEP_LEAVE || step == ITEM_STEP_SWITCH;
+  if (leaving && ip.fade < 15) ++ip.fade;
+  const u16 repeat = PadData[0].word2.repeat;
+  if (step == ITEM_STEP_LIST && !s.countdown) {
+    if (repeat == ZGL_PAD_L1) ip.arrow_out[0] = 6;
+    if (repeat == ZGL_PAD_R1) ip.arrow_out[1] = 6;
+  }
+  const u8 alpha = (u8)(128 - 128 * ip.fade / 15);
+  for (s32 k = 0; k < ITEM_KINDS; ++k) {
+    s8 &drop = ip.icon_drop[k];
+    if (k == s.kind && drop < 6) ++drop;
+    if (k != s.kind && drop > 0) --drop;
+    eSprite &e = v.icon[k];
+    e.x = (s16)(296 + 22 * k), e.y = (s16)(12 + drop), e.z = Z + 4;
+    e.r = e.g = e.b = 128, e.a = alpha;
+    eSpriteMain(&e);
+  }
+  const u8 bright = step == ITEM_STEP_SEGMENT ? 64 : 128;
+  for (s32 i = 0; i < 2; ++i) {
+    s8 &out = ip.arrow_out[i];
+    if (leaving && out < 30) out = (s8)(out + 2);
+    else if (!leaving && out > 0) --out;
+    eSprite &e = v.arrow[i];
+    e.x = (s16)(i == 0 ? 264 - out : 472 + out), e.y = 12, e.z = Z + 4;
+    e.r = e.g = e.b = bright, e.a = alpha;
+    eSpriteMain(&e);
+  }
+}
+
+// The Triangle: Sort hint.
+void hint_main() {
+  Windows &v = ip.w;
+  const sItemWork &s = w();
+  if (!ip.hint_set) {
+    eMessageSet(&v.hint, nullptr);
+    v.hint.mode = 32;
+    v.hint.x = 544, v.hint.y = 345;
+    ip.hint_set = true;
+  }
+  const u8 c = s.cursor < 0 ? 64 : 128;
+  const u8 text[] = {12, c, c, c, 30, 2, 0xA1, 0xA7, 'S', 'o', 'r', 't', 0};
+  memcpy(ip.hint_text, text, sizeof text);
+  v.hint.text = ip.hint_text;
+  v.hint.x = MoveSlide(v.hint.x, MenuWork.ch == ITEM_STEP_LIST ? 400 : 544, 3.0f);
+  v.hint.z = Z + 2;
+  if (v.hint.x < 512) eMessageMain(&v.hint);
+}
+
+// The grey line from below the current kind's icon to the right edge.
+void line_main() {
+  const u8 step = MenuWork.ch;
+  const bool on = title_step(step);
+  if (on)
+    ip.tab_alpha = (u8)(ip.tab_alpha + 8 > 120 ? 120 : ip.tab_alpha + 8);
+  else
+    ip.tab_alpha = (u8)(ip.tab_alpha < 8 ? 0 : ip.tab_alpha - 8);
+  if (!ip.tab_alpha) return;
+  sPrintPoint *p = ip.w.tab;
+  const s16 x0 = (s16)(302 + 22 * w().kind);
+  p[0] = {x0, 48, (u32)Z + 2, 96, 96, 96, ip.tab_alpha};
+  p[1] = {512, 48, (u32)Z + 2, 96, 96, 96, ip.tab_alpha};
+  p[2] = {0, 0, 0, 0, 0, 0, 0};
+  endPrintExtFunc(0, PRINT_LINE, p);
 }
 
 void opening() {
@@ -532,8 +683,12 @@ s32 MenuItem(void) {
   pas_main();
   info_main();
   status_main();
+  vave_main();
   list_main();
+  icon_main();
   sort_main();
+  hint_main();
+  line_main();
   MenuItemSegmentMain();
   zglFontDebugPrintf(0, 64, "\vitem");
   zglFontDebugPrintf(0, 80, "\vlst%2d", s.cursor);

@@ -11,6 +11,8 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
+#include "game1/menu/print.h"
+#include "game1/menu/widget.h"
 
 namespace {
 
@@ -55,7 +57,20 @@ struct SegmentState {
   const char *location, *rare, *help;
   WindowDX location_win, rare_win;
   eMessage location_text, rare_text;
+  eSprite location_icon, rare_icon;
   bool windows_set;
+  u8 pulse;  // the global pulse's alpha and step
+  s8 pulse_step;
+  u8 cell_pulse[SEGMENTS];
+  s8 cell_step[SEGMENTS];
+  u8 frame_pulse;
+  s8 frame_step;
+  eSprite cell[SEGMENTS][5];
+  eNumber number[SEGMENTS];
+  eSprite diagram[19];
+  eRibbon ribbon;
+  sPrintPoint outline[2][6];
+  sPrintPoint callout[6][4];
 };
 SegmentState sf;
 
@@ -86,6 +101,22 @@ void setup() {
   }
   sf.x = GRID_OUT, sf.y = GRID_Y;
   sf.cursor = 0;
+  sf.pulse = 0, sf.pulse_step = 4;
+  sf.frame_pulse = 32, sf.frame_step = 4;
+  for (s32 i = 0; i < SEGMENTS; ++i) {
+    const bool all = (sf.cells[i] & 7) == 7;
+    const u16 uv[5] = {(u16)(all ? 4865 : 4864), 4870, 4869, 4868, 4867};
+    for (s32 k = 0; k < 5; ++k) eSpriteSet(&sf.cell[i][k], uv[k]);
+    eNumberSet(&sf.number[i], 0);
+    sf.number[i].digits = 2, sf.number[i].mode = 3, sf.number[i].value = i + 1;
+  }
+  static const u16 kDiagram[19] = {4885, 4878, 4872, 4874, 4874, 4876, 4876, 4881, 4884, 4883,
+                                   4880, 4882, 4879, 4877, 4871, 4873, 4873, 4875, 4875};
+  for (s32 k = 0; k < 19; ++k) eSpriteSet(&sf.diagram[k], kDiagram[k]);
+  eRibbonSet(&sf.ribbon, 3);
+  sf.ribbon.w = sf.ribbon.h = 208;
+  eSpriteSet(&sf.location_icon, 4886);
+  eSpriteSet(&sf.rare_icon, 4887);
   sf.state = SEG_CLOSED;
 }
 
@@ -94,6 +125,93 @@ void texts() {
   sf.location = cell & CELL_FOUND ? MenuSegmentMapNameGet(sf.cursor + 1) : "";
   sf.rare = sf.help = "";
   if (cell & CELL_TAKEN) rare_item(sf.cursor + 1, &sf.rare, &sf.help);
+}
+
+// An alpha between 0 (or `low`) and 120 moving by its step, which turns at the ends.
+void pulse(u8 &alpha, s8 &step, u8 low) {
+  const s32 v = alpha + step;
+  if (v >= 120 || v <= low) step = (s8)-step;
+  alpha = (u8)(v < low ? low : v > 120 ? 120 : v);
+}
+
+void sprite_at(eSprite &e, s32 x, s32 y, s32 z, u8 alpha) {
+  e.x = (s16)x, e.y = (s16)y, e.z = z;
+  e.r = e.g = e.b = 128, e.a = alpha;
+  eSpriteMain(&e);
+}
+
+// Offsets from the diagram's origin: parts, labels and callout points.
+struct DiagramRow {
+  s16 part[2], label[2], callout[3][2];
+};
+const DiagramRow kDiagram[6] = {
+    {{30, 4}, {64, -10}, {{45, 19}, {61, 3}, {109, 3}}},     {{24, 39}, {-49, 4}, {{43, 64}, {-5, 18}, {-53, 18}}},
+    {{72, 39}, {96, 39}, {{78, 68}, {96, 52}, {144, 52}}},   {{4, 39}, {-53, 70}, {{10, 68}, {-6, 84}, {-54, 84}}},
+    {{49, 99}, {72, 107}, {{55, 136}, {71, 120}, {119, 120}}}, {{23, 99}, {-33, 138}, {{29, 136}, {13, 152}, {-35, 152}}},
+};
+
+bool part_segment(s32 n) { return subRoboPartsCheck(n) != 0; }
+
+void draw_cells() {
+  pulse(sf.pulse, sf.pulse_step, 0);
+  const bool cursor_part = part_segment(sf.cursor + 1) && (sf.cells[sf.cursor] & CELL_TAKEN);
+  for (s32 i = 0; i < SEGMENTS; ++i) {
+    const s32 x = sf.x + (i % COLUMNS) * 72, y = sf.y + (i / COLUMNS) * 58;
+    const u8 c = sf.cells[i];
+    eSprite *e = sf.cell[i];
+    sprite_at(e[0], x, y, Z, 128);
+    if (c & CELL_FOUND) sprite_at(e[1], x + 10, y + 29, Z + 1, 128);
+    if (c & CELL_OPENED) sprite_at(e[2], x + 42, y + 29, Z + 1, 128);
+    if ((c & 7) == 7) sprite_at(e[3], x + 39, y, Z + 1, sf.pulse);
+    eNumber &n = sf.number[i];
+    n.x = (s16)(x + 15), n.y = (s16)(y + 6), n.z = Z + 2;
+    eNumberMain(&n);
+    const bool pulses = i == sf.cursor || (cursor_part && part_segment(i + 1) && (c & CELL_TAKEN));
+    if (pulses) {
+      pulse(sf.cell_pulse[i], sf.cell_step[i] ? sf.cell_step[i] : (sf.cell_step[i] = 4), 0);
+    } else if (sf.cell_pulse[i]) {
+      sf.cell_pulse[i] = (u8)(sf.cell_pulse[i] < 4 ? 0 : sf.cell_pulse[i] - 4);
+    }
+    sprite_at(e[4], x + 2, y + 2, Z + 3, sf.cell_pulse[i]);
+  }
+  // The cursor frame: two outlines, the outer one pixel further out.
+  pulse(sf.frame_pulse, sf.frame_step, 32);
+  const s32 x = sf.x + (sf.cursor % COLUMNS) * 72, y = sf.y + (sf.cursor / COLUMNS) * 58;
+  static const u8 kColour[2][3] = {{254, 168, 1}, {190, 104, 1}};
+  for (s32 k = 0; k < 2; ++k) {
+    sPrintPoint *p = sf.outline[k];
+    const s16 x0 = (s16)(x - k), y0 = (s16)(y - k), x1 = (s16)(x + 71 + k), y1 = (s16)(y + 57 + k);
+    const s16 corner[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (s32 i = 0; i < 5; ++i)
+      p[i] = {corner[i][0], corner[i][1], (u32)Z + 4, kColour[k][0], kColour[k][1], kColour[k][2], sf.frame_pulse};
+    p[5] = {};
+    endPrintExtFunc(0, PRINT_LINE, p);
+  }
+}
+
+void draw_diagram() {
+  sf.ribbon.x = (s16)(sf.x + 258), sf.ribbon.y = (s16)(sf.y + 136), sf.ribbon.z = Z;
+  eRibbonMain(&sf.ribbon);
+  const s32 ox = sf.ribbon.x + 60, oy = sf.ribbon.y + 20;
+  sprite_at(sf.diagram[0], ox, oy, Z + 1, 128);
+  for (s32 j = 0; j < 6; ++j) {
+    if (!(sf.parts & (1 << j))) continue;
+    const DiagramRow &r = kDiagram[j];
+    const s32 px = ox + r.part[0], py = oy + r.part[1];
+    sprite_at(sf.diagram[1 + j], px, py, Z + 2, 128);
+    if (sf.cursor_parts & (1 << j)) {
+      const s32 d = j == 0 ? 3 : 2;
+      sprite_at(sf.diagram[13 + j], px - d, py - d, Z + 3, 128);
+    }
+    sPrintPoint *t = sf.callout[j];
+    static const u8 kVertex[3][3] = {{75, 210, 255}, {75, 210, 255}, {220, 190, 255}};
+    for (s32 k = 0; k < 3; ++k)
+      t[k] = {(s16)(ox + r.callout[k][0]), (s16)(oy + r.callout[k][1]), (u32)Z + 2, kVertex[k][0], kVertex[k][1],
+              kVertex[k][2], 128};
+    t[3] = {};
+    endPrintExtFunc(0, PRINT_RIBBON, t);
+    sprite_at(sf.diagram[7 + j], ox + r.label[0], oy + r.label[1], Z + 2, 128);
+  }
 }
 
 void draw() {
@@ -114,6 +232,10 @@ void draw() {
   sf.location_text.x = sf.rare_text.x = (s16)(sf.x + 254);
   sf.location_text.y = (s16)(sf.y + 40), sf.rare_text.y = (s16)(sf.y + 100);
   sf.location_text.z = sf.rare_text.z = Z + 2;
+  draw_cells();
+  draw_diagram();
+  sprite_at(sf.location_icon, sf.location_win.x + 8, sf.location_win.y + 4, Z + 4, 128);
+  sprite_at(sf.rare_icon, sf.rare_win.x + 8, sf.rare_win.y + 4, Z + 4, 128);
   eMessageMain(&sf.location_text);
   eMessageMain(&sf.rare_text);
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game1/battle/battle_data.h"
@@ -20,6 +21,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
+#include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
@@ -328,6 +330,47 @@ TEST_F(SegmentFile, PartsAndRareItems) {
   frame(ZGL_PAD_RIGHT);
   EXPECT_EQ(item_segment_view().cursor, 8);
   EXPECT_EQ(item_segment_view().cursor_parts, 268);
+}
+
+// The sprites of UV index `uv` queued this frame, as (x, y).
+std::vector<std::pair<int, int>> sprites(u16 uv) {
+  std::vector<std::pair<int, int>> out;
+  for (const sPrintEntry &e : zt_menu::queued_entries())
+    if (e.func == PrintSprite00 && ((const sPrintSprite *)e.record)->uv == uv)
+      out.push_back({((const sPrintSprite *)e.record)->x, ((const sPrintSprite *)e.record)->y});
+  return out;
+}
+
+TEST_F(SegmentFile, TheDiagramShowsTheTakenParts) {
+  zglFlagsSet1(3302, 1);
+  for (u32 f : {3209u, 3229u, 3249u}) zglFlagsSet1(f, 1);  // segment 9 found, opened, taken
+  open();
+  frame();
+  EXPECT_EQ(sprites(4885).size(), 1u) << "the body";
+  EXPECT_EQ(sprites(4874).size(), 2u) << "parts 2 and 3 (bits 4 and 8)";
+  EXPECT_EQ(sprites(4878).size(), 0u) << "no part 0";
+  EXPECT_EQ(sprites(4865).size(), 1u) << "segment 9's complete base";
+  EXPECT_EQ(sprites(4864).size(), 17u);
+  EXPECT_EQ(sprites(4868).size(), 1u) << "its pulsing mark";
+  // The grid: segment 9 is the third cell of the third row.
+  const auto base = sprites(4865);
+  ASSERT_EQ(base.size(), 1u);
+  EXPECT_EQ(base[0], std::make_pair(16 + 2 * 72, 52 + 2 * 58));
+  for (int i = 0; i < 8; ++i) frame(i < 2 ? ZGL_PAD_DOWN : i < 4 ? ZGL_PAD_RIGHT : 0);
+  EXPECT_EQ(item_segment_view().cursor, 8);
+  EXPECT_EQ(sprites(4873).size(), 2u) << "the cursor segment's parts are highlighted";
+}
+
+TEST_F(ItemPage, KindIconsAndTheLowIconFollowTheKind) {
+  settle();
+  for (int i = 0; i < 8; ++i) frame();
+  const auto items = sprites(802), ammo = sprites(809);
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(ammo.size(), 1u);
+  EXPECT_EQ(items[0], std::make_pair(296, 18)) << "the current kind's icon lowered by 6";
+  EXPECT_EQ(ammo[0], std::make_pair(296 + 7 * 22, 12));
+  EXPECT_EQ(sprites(274).size(), 1u);
+  EXPECT_EQ(sprites(272).size(), 1u);
 }
 
 }  // namespace
