@@ -76,6 +76,7 @@ struct Windows {
   eNumber vave_hp[ITEM_PARTY_MAX];
   eSprite icon[ITEM_KINDS], arrow[2];
   eCursol target_cursor;  // on the member or V.A.V.E. the item goes to
+  eSprite sort_mark;      // beside the kind's current order
   eMessage hint;
   sPrintPoint tab[3];
 };
@@ -147,7 +148,8 @@ void list_make(s32 kind, bool keep_order_only) {
   MenuSortSet(LIST, k.group, k.owner);
   if (!keep_order_only) MenuSortChange(LIST, 0);
   MenuSortChange(LIST, w().sort[kind]);
-  MenuListMake(LIST, 0);
+  const s32 rows = MenuListMake(LIST, 0);
+  pc_log("menu: item list %d (%s): %d rows", kind, k.title, rows);
   memset(ip.marks, 0, sizeof ip.marks);
   if (kind == 0) mark_rows();
   list_window_fill(kind);
@@ -478,7 +480,13 @@ void sort_main() {
   }
   v.sort_rows.row = s.sort_cursor;
   v.sort.x = MoveSlide(v.sort.x, MenuWork.ch == ITEM_STEP_SORT ? 80 : -208, 3.0f);
-  if (v.sort.x > -208) WindowDXMain(&v.sort);
+  if (v.sort.x <= -208) return;
+  WindowDXMain(&v.sort);
+  eSprite &m = v.sort_mark;
+  if (m.sprite.uv != 1546) eSpriteSet(&m, 1546);
+  m.x = (s16)(v.sort.x + 150), m.y = (s16)(v.sort.y + 6 + 24 * (s.sort[s.kind] / 2)), m.z = Z + 18;
+  m.r = m.g = m.b = m.a = 128;
+  eSpriteMain(&m);
 }
 
 
