@@ -371,7 +371,6 @@ s32 GameDefocusSet(s32 layer, s32 type, const s32 *params) {
 }
 
 void GameDefocusQuickSet(s32 group, s32 preset, s32 value, s32 b) {
-  field_note_call("GameDefocusQuickSet(%d, %d)", group, preset);
   if (group < 0 || group >= DEFOCUS_GROUPS) {
     pc_log("field: GameDefocusQuickSet: group %d is out of range (0-3)", group);
     return;

@@ -15,12 +15,24 @@
 #include "game1/field/defocus.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
+#include "platform/console/vu0.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "tests/game1/field/undu_rig.h"
 
 namespace {
 
-TEST(GameCamera, AResetGivesEveryDefinitionItsDefaultsAndOnlyANewIdChangesTheBlock) {
+// The matrix stack lives in console memory and VU0.
+class FieldCamera : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    memset(&pc_vu0, 0, sizeof pc_vu0);
+    pc_vu0.vf[0][3] = 1.0f;
+  }
+};
+
+TEST_F(FieldCamera, AResetGivesEveryDefinitionItsDefaultsAndOnlyANewIdChangesTheBlock) {
   CfCameraDefine[32].distance = 9.0f;
   CfCameraDefine[0].kind = 1;
   GameLoopState.cameraFlags = 0;
@@ -49,7 +61,7 @@ TEST(GameCamera, AResetGivesEveryDefinitionItsDefaultsAndOnlyANewIdChangesTheBlo
   EXPECT_EQ(GameLoopState.cameraWork[0], 3);
 }
 
-TEST(GameCamera, MoveHokanBlendsOrSnaps) {
+TEST_F(FieldCamera, MoveHokanBlendsOrSnaps) {
   struct Case {
     f32 blend, rate;
     bool snap_bit;
@@ -76,7 +88,7 @@ TEST(GameCamera, MoveHokanBlendsOrSnaps) {
   GameLoopState.cameraFlags = 0;
 }
 
-TEST(GameCamera, TheEyeLiesBehindAndAboveTheLookAtPoint) {
+TEST_F(FieldCamera, TheEyeLiesBehindAndAboveTheLookAtPoint) {
   const ZglVector look = {1, 2, 3, 1};
   const f32 angles[4] = {-0.3926991f, 0.5f, 0, 3.0f};
   ZglVector eye;
@@ -92,9 +104,10 @@ TEST(GameCamera, TheEyeLiesBehindAndAboveTheLookAtPoint) {
 }
 
 // A field frame of the camera with the player and studio camera 0.
-class Field : public ::testing::Test {
+class Field : public FieldCamera {
  protected:
   void SetUp() override {
+    FieldCamera::SetUp();
     zglStudioChange(0);
     memset(&player, 0, sizeof player);
     player.position = {0, 0, 0, 1};
