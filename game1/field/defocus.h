@@ -1,12 +1,37 @@
-// The field's defocus slots: 16 of a type word and 16 parameter words.
+// The screen post-effects: 16 layers (depth of field, mosaic, inversion,
+// zoom blur, rain, interlace blend, afterimage, waves) drawn after the scene
+// by the render hook, which is installed while any layer has a type.
 #pragma once
+#include <cstddef>
+
 #include "platform/core/types.h"
 
-constexpr int DEFOCUS_SLOTS = 16, DEFOCUS_WORDS = 17;
+struct ZglPacket;
+
+constexpr int DEFOCUS_SLOTS = 16, DEFOCUS_WORDS = 16, DEFOCUS_GROUPS = 4;
+
+struct sDefocusLayer {
+  u8 type;   // 0 off, 1-11
+  u8 state;  // 0 until the handler's first-frame set-up
+  u8 index;  // the layer's own number
+  u8 reserved;
+  s32 p[DEFOCUS_WORDS];
+};
+static_assert(sizeof(sDefocusLayer) == 68);
+static_assert(offsetof(sDefocusLayer, p) == 4);
 
 extern "C" {
-extern s32 GameDefocusParam[DEFOCUS_SLOTS * DEFOCUS_WORDS];
-// Slot -1 clears all; a type above 0 takes the 16 words (0 without them).
-void GameDefocusSet(s32 slot, s32 type, const s32 *params);
-void GameDefocusQuickSet(s32 group, s32 type, s32 value, s32 value2);
+extern sDefocusLayer GameDefocusParam[DEFOCUS_SLOTS];
+// Layer -1 clears all; a type above 0 takes the 16 words (0 without them).
+s32 GameDefocusSet(s32 layer, s32 type, const s32 *params);
+// Fills group g's layers 4g to 4g + 3 by a preset.
+void GameDefocusQuickSet(s32 group, s32 preset, s32 value, s32 b);
+void GameDefocusFinalize(s32 layer);
+// The render hook on while any layer has a type.
+void GameDefocusCheck(void);
+// The effects into the frame packet (the render hook).
+void DefocusMain(ZglPacket *packet);
 }
+
+// The program's render hook slot (1 in the first program).
+void defocus_set_hook_slot(int slot);

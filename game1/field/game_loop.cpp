@@ -348,6 +348,8 @@ void game_field_log_line(char *out, size_t room) {
              p->position.z, p->rotation[1]);
   else
     snprintf(out + n, room - (size_t)n, ", no player");
+  const size_t used = strlen(out);
+  game_camera_describe(out + used, room - used);
 }
 
 s32 game_pass(void) {

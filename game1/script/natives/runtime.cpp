@@ -501,8 +501,8 @@ void Java_zorv_util_Runtime_setDefocus__IIaI(ScriptThread *, u32 *args, u32 *) {
   if (args[2]) {
     const ScriptArray *a = (const ScriptArray *)(uintptr_t)args[2];
     ScriptClass *c = jvm_object_class(a);
-    if (!c || !is_array_class(c) || !jvm_object_holds(a, sizeof *a) || a->length < DEFOCUS_WORDS - 1 ||
-        !jvm_elements_hold(a->elements, 4 * (DEFOCUS_WORDS - 1))) {
+    if (!c || !is_array_class(c) || !jvm_object_holds(a, sizeof *a) || a->length < DEFOCUS_WORDS ||
+        !jvm_elements_hold(a->elements, 4 * DEFOCUS_WORDS)) {
       pc_log("runtime: setDefocus wants an array of 16 words; slot %d not changed", (s32)args[0]);
       return;
     }
@@ -517,7 +517,7 @@ void Java_zorv_util_Runtime_setDefocusQuick__IIII(ScriptThread *, u32 *args, u32
 
 void Java_zorv_util_Runtime_setDefocusParam__III(ScriptThread *, u32 *args, u32 *) {
   const u32 slot = args[0], index = args[1];
-  if (slot < DEFOCUS_SLOTS && index < DEFOCUS_WORDS - 1) GameDefocusParam[slot * DEFOCUS_WORDS + index + 1] = (s32)args[2];
+  if (slot < DEFOCUS_SLOTS && index < DEFOCUS_WORDS) GameDefocusParam[slot].p[index] = (s32)args[2];
 }
 
 // ---- movies, shops, mail, mini-games, battles, capture

@@ -411,9 +411,10 @@ TEST_F(Runtime, LightIdsSelectTheFieldLightSetsAndDefocusWordsStayInTheirSlots) 
   EXPECT_EQ(GameIdLight[1].ambient.w, 1.0f);
   EXPECT_EQ(GameIdLight[0].parallel[0].colour.y, 0.2f) << "index 1 is parallel light 0";
   for (int i = 2; i < FIELD_LIGHT_SETS; i++) EXPECT_EQ(GameIdLight[i].ambient.x, 0.0f) << i;
-  EXPECT_EQ(GameDefocusParam[15 * DEFOCUS_WORDS + 16], 77);
+  EXPECT_EQ(GameDefocusParam[15].p[15], 77);
   s32 set = 0;
-  for (s32 w : GameDefocusParam) set += w != 0;
+  for (const sDefocusLayer &l : GameDefocusParam)
+    for (s32 w : l.p) set += w != 0;
   EXPECT_EQ(set, 1) << "slot 16 and index 16 change nothing";
 }
 
@@ -432,16 +433,16 @@ TEST_F(Runtime, ADefocusArrayShorterThan16WordsIsRefused) {
     zt::StderrCapture err;
     rig.run("RuntimeScript", "defocus");
     const std::string log = err.take();
-    const s32 *slot = GameDefocusParam + 3 * DEFOCUS_WORDS;
+    const sDefocusLayer &slot = GameDefocusParam[3];
     if (c.taken) {
-      EXPECT_EQ(slot[0], 2) << c.length;
-      EXPECT_EQ(slot[1], c.length < 0 ? 0 : 100) << c.length;
-      EXPECT_EQ(slot[16], c.length < 0 ? 0 : 115) << c.length;
+      EXPECT_EQ(slot.type, 2) << c.length;
+      EXPECT_EQ(slot.p[0], c.length < 0 ? 0 : 100) << c.length;
+      EXPECT_EQ(slot.p[15], c.length < 0 ? 0 : 115) << c.length;
     } else {
-      EXPECT_EQ(slot[0], 0x11111111) << "slot unchanged";
+      EXPECT_EQ(slot.p[0], 0x11111111) << "slot unchanged";
       EXPECT_NE(log.find("setDefocus wants an array of 16 words"), std::string::npos) << log;
     }
-    EXPECT_EQ(slot[17], 0x11111111) << "the next slot is not touched";
+    EXPECT_EQ(GameDefocusParam[4].p[0], 0x11111111) << "the next slot is not touched";
   }
 }
 
