@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/battle_data.h"
+#include "support/casino_files.h"
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/ppm.h"
 #include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "zorvanel1_rig.h"
@@ -55,7 +59,8 @@ zt::GameDisc event_disc() {
     if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
   files.push_back({"system.evt", zt::fixture_lang_pack()});
   files.push_back({"base.evt", zt::pdb_pack(base)});
-  const char *events[][2] = {{"1002", "BattleEvent"}};
+  const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CasinoEvent"}};
+  for (zt::ArcFile &f : zt::casino_files()) files.push_back(f);
   for (const auto &e : events) {
     for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
       if (f.dir == "." && f.name == std::string(e[1]) + ".class")
@@ -119,6 +124,60 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   ASSERT_NE(script, std::string::npos) << err;
   EXPECT_NE(after(err, event_line(1002, 2), script), std::string::npos) << err;
   EXPECT_EQ(err.find("script: "), std::string::npos) << "the packs are whole\n" << err;
+}
+
+// An event script's mini game 14 is the casino: its entry menu comes up, DOWN
+// then CIRCLE leave it, the field's overlay is back and the event's field
+// goes on. Each press lasts ten blanks and waits a second of frames after the
+// last, read from the control file's frame count.
+TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
+  Game g(event_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control;
+  auto last = std::make_shared<long>(-1);
+  auto press_later = [control, last](const std::string &buttons) {
+    zt::RunOptions::Signal s("", 0, 0);
+    s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
+    s.act = [control, last, buttons] {
+      append(control, buttons);
+      *last = control_frame(control);
+    };
+    return s;
+  };
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
+  s.back().act = [control] { append(control, "START/10"); };
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control] { append(control, "event 1003"); };
+  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
+  s.back().act = [control, last] { *last = control_frame(control); };
+  // The entry menu over its background page, whose cells each have a colour.
+  const std::string shot = g.dir / "shots/casino.ppm";
+  s.push_back(press_later("shot casino"));
+  s.push_back(zt::RunOptions::Signal("", 0, 0));
+  s.back().ready = [shot](const std::string &) { return access(shot.c_str(), F_OK) == 0; };
+  s.push_back(press_later("DOWN/10"));
+  s.push_back(press_later("CIRCLE/10"));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  s.back().ready = [](const std::string &err) {
+    const size_t casino = err.find("overlay OV11");
+    return casino != std::string::npos && err.find(event_line(1003, 2), err.find("overlay OV01", casino)) != std::string::npos;
+  };
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const size_t entry = r.out.find("Casino Entry");
+  ASSERT_NE(entry, std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find("Casino Exit", entry), std::string::npos) << r.out;
+  const size_t casino = r.err.find("overlay OV11");
+  const size_t back = after(r.err, "overlay OV01", casino);
+  ASSERT_NE(back, std::string::npos) << r.err;
+  EXPECT_NE(after(r.err, event_line(1003, 2), back), std::string::npos) << r.err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < p.h; y += 4)
+    for (int x = 0; x < p.w; x += 4) colours.insert(p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]);
+  EXPECT_GT(colours.size(), 50u) << "the background page's cells";
 }
 
 }  // namespace

@@ -5,3 +5,9 @@ class BattleEvent extends zorv.Scene {
     zorv.util.Runtime.execBattle(1, 0);
   }
 }
+
+class CasinoEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.minigameExec(14);
+  }
+}
