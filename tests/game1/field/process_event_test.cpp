@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/battle_data.h"
+#include "support/card_files.h"
 #include "support/casino_files.h"
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
@@ -59,8 +61,9 @@ zt::GameDisc event_disc() {
     if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
   files.push_back({"system.evt", zt::fixture_lang_pack()});
   files.push_back({"base.evt", zt::pdb_pack(base)});
-  const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CasinoEvent"}};
+  const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CasinoEvent"}, {"1004", "CardEvent"}};
   for (zt::ArcFile &f : zt::casino_files()) files.push_back(f);
+  for (zt::ArcFile &f : zt::card_files()) files.push_back(f);
   for (const auto &e : events) {
     for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
       if (f.dir == "." && f.name == std::string(e[1]) + ".class")
@@ -178,6 +181,68 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   for (int y = 0; y < p.h; y += 4)
     for (int x = 0; x < p.w; x += 4) colours.insert(p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]);
   EXPECT_GT(colours.size(), 50u) << "the background page's cells";
+}
+
+// An event script's mini game 13 is the card game: its title comes up with
+// the fixture's title plate, UP then CIRCLE choose Exit, the field's overlay
+// is back and the event's field goes on.
+TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
+  Game g(event_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control, shot = g.dir / "shots/cards.ppm";
+  auto last = std::make_shared<long>(-1);
+  auto later = [control, last](const std::string &line) {
+    zt::RunOptions::Signal s("", 0, 0);
+    s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
+    s.act = [control, last, line] {
+      append(control, line);
+      *last = control_frame(control);
+    };
+    return s;
+  };
+  std::vector<zt::RunOptions::Signal> s;
+  s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
+  s.back().act = [control] { append(control, "START/10"); };
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control] { append(control, "event 1004"); };
+  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
+  s.back().act = [control, last] { *last = control_frame(control); };
+  s.push_back(later("shot cards"));
+  s.push_back(zt::RunOptions::Signal("", 0, 0));
+  s.back().ready = [shot](const std::string &) { return access(shot.c_str(), F_OK) == 0; };
+  s.push_back(later("UP/10"));
+  s.push_back(later("CIRCLE/10"));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  s.back().ready = [](const std::string &err) {
+    const size_t exit = err.find("cardgame: exit");
+    return exit != std::string::npos && err.find(event_line(1004, 2), err.find("overlay OV01", exit)) != std::string::npos;
+  };
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const size_t entry = r.err.find("cardgame: entry");
+  ASSERT_NE(entry, std::string::npos) << r.err;
+  const size_t exit = after(r.err, "cardgame: exit", after(r.err, "cardgame: start-up done", entry));
+  ASSERT_NE(exit, std::string::npos) << r.err;
+  EXPECT_GT(entry, r.err.find("overlay OV10")) << r.err;
+  const size_t back = after(r.err, "overlay OV01", exit);
+  ASSERT_NE(back, std::string::npos) << r.err;
+  EXPECT_NE(after(r.err, event_line(1004, 2), back), std::string::npos) << r.err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
+  // The title's picture, not the field's map plate, fills most of the shot.
+  std::map<uint32_t, int> seen;
+  int samples = 0;
+  for (int y = 0; y < p.h; y += 2)
+    for (int x = 0; x < p.w; x += 2, ++samples) ++seen[p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]];
+  std::pair<uint32_t, int> most{0, 0};
+  for (const auto &kv : seen)
+    if (kv.second > most.second) most = kv;
+  EXPECT_GT(most.second, samples / 2) << "one picture fills the screen";
+  const int rgb[3] = {(int)(most.first >> 16), (int)(most.first >> 8 & 255), (int)(most.first & 255)};
+  int off = 0;
+  for (int k = 0; k < 3; ++k) off += std::abs(rgb[k] - (int)zt::FIRST_MAP_RGBA[k]);
+  EXPECT_GT(off, 30) << "not the field's map plate";
+  EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 30) << "not a black screen";
 }
 
 }  // namespace

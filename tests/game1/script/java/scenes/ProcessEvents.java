@@ -11,3 +11,9 @@ class CasinoEvent extends zorv.Scene {
     zorv.util.Runtime.minigameExec(14);
   }
 }
+
+class CardEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.minigameExec(13);
+  }
+}
