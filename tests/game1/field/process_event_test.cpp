@@ -129,6 +129,19 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   EXPECT_EQ(err.find("script: "), std::string::npos) << "the packs are whole\n" << err;
 }
 
+// A control-file line written once a second of frames (two of the frame
+// count's writes) has passed since the last one this run wrote, which `last`
+// keeps (-1: none yet).
+zt::RunOptions::Signal line_later(const std::string &control, std::shared_ptr<long> last, const std::string &line) {
+  zt::RunOptions::Signal s("", 0, 0);
+  s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
+  s.act = [control, last, line] {
+    append(control, line);
+    *last = control_frame(control);
+  };
+  return s;
+}
+
 // An event script's mini game 14 is the casino: its entry menu comes up, DOWN
 // then CIRCLE leave it, the field's overlay is back and the event's field
 // goes on. Each press lasts ten blanks and waits a second of frames after the
@@ -138,15 +151,7 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control;
   auto last = std::make_shared<long>(-1);
-  auto press_later = [control, last](const std::string &buttons) {
-    zt::RunOptions::Signal s("", 0, 0);
-    s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
-    s.act = [control, last, buttons] {
-      append(control, buttons);
-      *last = control_frame(control);
-    };
-    return s;
-  };
+  auto press_later = [control, last](const std::string &buttons) { return line_later(control, last, buttons); };
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
   s.back().act = [control] { append(control, "START/10"); };
@@ -191,15 +196,7 @@ TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control, shot = g.dir / "shots/cards.ppm";
   auto last = std::make_shared<long>(-1);
-  auto later = [control, last](const std::string &line) {
-    zt::RunOptions::Signal s("", 0, 0);
-    s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
-    s.act = [control, last, line] {
-      append(control, line);
-      *last = control_frame(control);
-    };
-    return s;
-  };
+  auto later = [control, last](const std::string &line) { return line_later(control, last, line); };
   std::vector<zt::RunOptions::Signal> s;
   s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
   s.back().act = [control] { append(control, "START/10"); };
