@@ -5,16 +5,13 @@
 // vsync interrupt lines and movies (shown by both presenters, with no
 // theatre).
 #include "platform/core/memory.h"
-#include "platform/movie/movie.h"
 #include "platform/ph2/ph2.h"
 #include "platform/startup.h"
 
 namespace {
 
-void movies_init(void) { gsgl_present_set_movie(pc_movie_take); }
-
 __attribute__((constructor(101))) void zorvanel2_startup(void) {
-  pc_startup_run({pc_ph2_init, pc_memory_init}, {pc_ph2_start, movies_init});
+  pc_startup_run({pc_ph2_init, pc_memory_init}, {pc_ph2_start});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ph2/ph2.h"
 
 #include "platform/core/program.h"
+#include "platform/gs/gl/gl.h"
 #include "platform/io/autosave.h"
 #include "platform/movie/movie.h"
 #include "platform/ph2/disc.h"
@@ -40,4 +41,6 @@ void pc_ph2_init(void) {
 void pc_ph2_start(void) {
   pc_ph2_intc_init();
   pc_movie_init();
+  // Movies reach the screen through both presenters, the GPU's too.
+  gsgl_present_set_movie(pc_movie_take);
 }
