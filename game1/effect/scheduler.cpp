@@ -15,7 +15,7 @@
 #include "game1/effect/effect_res.h"
 #include "game1/effect/sdv.h"
 #include "game1/effect/sdv_alter.h"
-#include "game1/effect/sdv_special.h"
+#include "game1/effect/sdv_filter.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_math.h"

@@ -1,5 +1,5 @@
 // Least form of the screen specials until they land: no filter is driven.
-#include "game1/effect/sdv_special.h"
+#include "game1/effect/sdv_filter.h"
 
 #include "platform/console/services.h"
 

@@ -15,7 +15,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sdv.h"
 #include "game1/effect/sdv_alter.h"
-#include "game1/effect/sdv_special.h"
+#include "game1/effect/sdv_filter.h"
 #include "game1/effect/sef_draw.h"
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_particle.h"

@@ -388,8 +388,8 @@ constexpr s32 LIBRARY_COUNT = (s32)(sizeof libraries / sizeof libraries[0]);
 // ---- Print ------------------------------------------------------------------
 
 constexpr size_t TEXT_MAX = 511;
-constexpr size_t SPEC_MAX = 12;
-const char SPEC_CHARS[] = "-+ #0123456789.l";
+constexpr size_t CONVERSION_MAX = 12;
+const char FLAG_CHARS[] = "-+ #0123456789.l";
 
 struct Text {
   char *out;
@@ -444,10 +444,10 @@ void iop_format(const r3k_regs *regs, char out[512]) {
       t.add(&ch, 1);
       continue;
     }
-    char spec[SPEC_MAX + 4] = "%";
-    size_t sn = 1;
-    for (; f < R3K_RAM_SIZE && r3k_ram[f] && strchr(SPEC_CHARS, r3k_ram[f]); ++f)
-      if (r3k_ram[f] != 'l' && sn <= SPEC_MAX) spec[sn++] = (char)r3k_ram[f];
+    char conversion[CONVERSION_MAX + 4] = "%";
+    size_t cn = 1;
+    for (; f < R3K_RAM_SIZE && r3k_ram[f] && strchr(FLAG_CHARS, r3k_ram[f]); ++f)
+      if (r3k_ram[f] != 'l' && cn <= CONVERSION_MAX) conversion[cn++] = (char)r3k_ram[f];
     const char conv = f < R3K_RAM_SIZE ? (char)r3k_ram[f] : 0;
     if (conv) ++f;
     char piece[TEXT_MAX + 1];
@@ -461,29 +461,29 @@ void iop_format(const r3k_regs *regs, char out[512]) {
       case 'X':
       case 'c':
       case 'p': {
-        spec[sn] = conv == 'p' ? 'x' : conv;
-        spec[sn + 1] = 0;
+        conversion[cn] = conv == 'p' ? 'x' : conv;
+        conversion[cn + 1] = 0;
         const u32 w = next();
         if (conv == 'd' || conv == 'i')
-          len = snprintf(piece, sizeof piece, spec, (int)w);
+          len = snprintf(piece, sizeof piece, conversion, (int)w);
         else if (conv == 'c')
-          len = snprintf(piece, sizeof piece, spec, (int)(u8)w);
+          len = snprintf(piece, sizeof piece, conversion, (int)(u8)w);
         else
-          len = snprintf(piece, sizeof piece, spec, (unsigned)w);
+          len = snprintf(piece, sizeof piece, conversion, (unsigned)w);
         break;
       }
       case 's': {
         char s[TEXT_MAX + 1];
         iop_string(next(), s, sizeof s);
-        spec[sn] = 's';
-        spec[sn + 1] = 0;
-        len = snprintf(piece, sizeof piece, spec, s);
+        conversion[cn] = 's';
+        conversion[cn + 1] = 0;
+        len = snprintf(piece, sizeof piece, conversion, s);
         break;
       }
       default:  // not a conversion: as it stands
-        spec[sn] = conv;
-        spec[sn + 1] = 0;
-        len = snprintf(piece, sizeof piece, "%s", spec);
+        conversion[cn] = conv;
+        conversion[cn + 1] = 0;
+        len = snprintf(piece, sizeof piece, "%s", conversion);
     }
     if (len > 0) t.add(piece, (size_t)len < sizeof piece ? (size_t)len : sizeof piece - 1);
   }
