@@ -4,7 +4,7 @@
 #   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P symbols.cmake
 #   cmake -DNM=<nm> -DLIBS=<game archive> -DGAME_HEADERS=<game folder> -P symbols.cmake
 # A platform symbol carries a module prefix or is a console library name. A
-# game symbol is a name a header of the game's folder declares (the Parts'
+# game symbol is a name a header of the game's folder declares (the game's
 # C-linkage names; a helper of one file must stay internal to it) or carries
 # one of the game's module prefixes. C++ names are checked demangled, by
 # their outermost name (a namespace's name counts as the prefix); the

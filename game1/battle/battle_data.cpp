@@ -18,7 +18,7 @@ enum BatTable : u32 {
   T_UNIT_INIT = 8,
   T_TEC = 12,
   T_NORM_INIT = 16,
-  T_SPEC_INIT = 20,
+  T_SPECIAL_INIT = 20,
   T_ETHER_INIT = 24,
   T_WPN = 28,
   T_ETH = 32,
@@ -29,7 +29,7 @@ enum BatTable : u32 {
   T_GAIN = 52,
   T_EXP = 56,
   T_PARA = 60,
-  T_SPEC = 64,
+  T_SPECIAL = 64,
   T_DEF_EQUIP = 68,
   T_FRM = 72,
   T_ENG = 76,
@@ -46,7 +46,7 @@ struct Getter {
 const Getter kUnitInit = {"dataUnitInitGet", T_UNIT_INIT, 1, UNIT_INIT_BYTES};
 const Getter kTec = {"dataTecGet", T_TEC, 1, 24};
 const Getter kNormInit = {"dataNormInitGet", T_NORM_INIT, 1, 12};
-const Getter kSpecInit = {"dataSpecInitGet", T_SPEC_INIT, 1, 12};
+const Getter kSpecialInit = {"dataSpecInitGet", T_SPECIAL_INIT, 1, 12};
 const Getter kEtherInit = {"dataEtherInitGet", T_ETHER_INIT, 1, 24};
 const Getter kWpn = {"dataWpnGet", T_WPN, 1, 32};
 const Getter kEth = {"dataEthGet", T_ETH, 1, 12};
@@ -57,7 +57,7 @@ const Getter kSkl = {"dataSklGet", T_SKL, 1, 8};
 const Getter kGain = {"dataGainGet", T_GAIN, 33, 20};
 const Getter kExp = {"dataExpTblGet", T_EXP, 0, 4};
 const Getter kPara = {"dataParaTblGet", T_PARA, 1, 32};
-const Getter kSpec = {"dataSpecTblGet", T_SPEC, 1, 32};
+const Getter kSpecial = {"dataSpecTblGet", T_SPECIAL, 1, 32};
 const Getter kDefEquip = {"dataDefEquipGet", T_DEF_EQUIP, 1, 32};
 const Getter kFrm = {"dataFrmGet", T_FRM, 1, 16};
 const Getter kEng = {"dataEngGet", T_ENG, 1, 12};
@@ -171,7 +171,7 @@ s32 dataBatDatLoad(void) {
 const u8 *dataUnitInitGet(s32 kind) { return record(kUnitInit, kind); }
 const u8 *dataTecGet(s32 tech) { return record(kTec, tech); }
 const s16 *dataNormInitGet(s32 kind) { return (const s16 *)record(kNormInit, kind); }
-const s16 *dataSpecInitGet(s32 kind) { return (const s16 *)record(kSpecInit, kind); }
+const s16 *dataSpecInitGet(s32 kind) { return (const s16 *)record(kSpecialInit, kind); }
 const s16 *dataEtherInitGet(s32 kind) { return (const s16 *)record(kEtherInit, kind); }
 const u8 *dataWpnGet(s32 weapon) { return record(kWpn, weapon); }
 const u8 *dataEthGet(s32 ether) { return record(kEth, ether); }
@@ -181,7 +181,7 @@ const u8 *dataAccGet(s32 accessory) { return record(kAcc, accessory); }
 const u8 *dataSklGet(s32 skill) { return record(kSkl, skill); }
 const u8 *dataGainGet(s32 enemy) { return record(kGain, enemy); }
 const u8 *dataParaTblGet(s32 kind) { return record(kPara, kind); }
-const u8 *dataSpecTblGet(s32 kind) { return record(kSpec, kind); }
+const u8 *dataSpecTblGet(s32 kind) { return record(kSpecial, kind); }
 const u8 *dataDefEquipGet(s32 kind) { return record(kDefEquip, kind); }
 const u8 *dataFrmGet(s32 frame) { return record(kFrm, frame); }
 const u8 *dataEngGet(s32 engine) { return record(kEng, engine); }
@@ -297,8 +297,8 @@ void dataPlUnitInit(void) {
     for (PlChaSpecial &e : c.special) e.wait = 2;
     c.exp = data_exp_for_level(u.LV);
     if (const u8 *growth = dataParaTblGet(kind)) memcpy(c.growth, growth, sizeof c.growth);
-    if (const s16 *spec = dataSpecInitGet(kind)) {
-      memcpy(u.special, spec, sizeof u.special);
+    if (const s16 *init = dataSpecInitGet(kind)) {
+      memcpy(u.special, init, sizeof u.special);
       for (int i = 0; i < 6; ++i)
         if (u.special[i]) dataSpecLearnSet(kind, u.special[i]);
     }

@@ -1,5 +1,5 @@
 // Both programs' SPU2 chips behind one face for their tests: they take the
-// same entries (and share the voice engine); where their specifications
+// same entries (and share the voice engine); where the two chips
 // differ the rig says so.
 #pragma once
 #include <ostream>

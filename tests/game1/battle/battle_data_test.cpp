@@ -58,12 +58,12 @@ struct GetterRow {
 #define GETTER(fn, table, checks) {#fn, [](s32 id) { return (const void *)fn(id); }, table}
 const GetterRow kGetters[] = {
     GETTER(dataUnitInitGet, zt::BAT_UNIT_INIT, true), GETTER(dataTecGet, zt::BAT_TEC, true),
-    GETTER(dataNormInitGet, zt::BAT_NORM_INIT, true), GETTER(dataSpecInitGet, zt::BAT_SPEC_INIT, true),
+    GETTER(dataNormInitGet, zt::BAT_NORM_INIT, true), GETTER(dataSpecInitGet, zt::BAT_SPECIAL_INIT, true),
     GETTER(dataEtherInitGet, zt::BAT_ETHER_INIT, true), GETTER(dataWpnGet, zt::BAT_WPN, true),
     GETTER(dataEthGet, zt::BAT_ETH, true), GETTER(dataItmGet, zt::BAT_ITM, true),
     GETTER(dataAttGet, zt::BAT_ATT, true), GETTER(dataAccGet, zt::BAT_ACC, true),
     GETTER(dataSklGet, zt::BAT_SKL, true), GETTER(dataGainGet, zt::BAT_GAIN, true),
-    GETTER(dataParaTblGet, zt::BAT_PARA, true), GETTER(dataSpecTblGet, zt::BAT_SPEC, true),
+    GETTER(dataParaTblGet, zt::BAT_PARA, true), GETTER(dataSpecTblGet, zt::BAT_SPECIAL, true),
     GETTER(dataDefEquipGet, zt::BAT_DEF_EQUIP, true), GETTER(dataFrmGet, zt::BAT_FRM, true),
     GETTER(dataEngGet, zt::BAT_ENG, true),
 };
@@ -379,8 +379,8 @@ TEST_F(BattleData, TheStartOfGameFillsTheUnitAndCharacterRecords) {
   for (int lv = 0; lv < 5; ++lv) d.set(zt::BAT_EXP, lv, 0, 100 * lv, 4);
   for (int i = 0; i < 8; ++i) d.set(zt::BAT_PARA, 2, 2 * i, 10 + i, 2);
   const s32 base = dataSpecBaseGet(2);
-  d.set(zt::BAT_SPEC_INIT, 2, 0, base + 1, 2);
-  d.set(zt::BAT_SPEC_INIT, 2, 4, base + 3, 2);
+  d.set(zt::BAT_SPECIAL_INIT, 2, 0, base + 1, 2);
+  d.set(zt::BAT_SPECIAL_INIT, 2, 4, base + 3, 2);
   d.set(zt::BAT_ETHER_INIT, 2, 0, 9, 2);
   d.set(zt::BAT_ETHER_INIT, 2, 22, 70, 2);
   load(d);

@@ -40,7 +40,7 @@ void flags(std::initializer_list<u32> set) {
   for (u32 f : set) zglFlagsSet1(f, 1);
 }
 
-// One table of the Part's cases, each from cleared flags and counters.
+// One table of the rules' cases, each from cleared flags and counters.
 struct Case {
   const char *what;
   void (*run)();

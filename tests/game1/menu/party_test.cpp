@@ -49,7 +49,7 @@ class Party : public ::testing::Test {
   void SetUp() override { memset(&SaveData, 0, sizeof SaveData); }
 };
 
-// The Part's cases and the refused ones, each from a cleared record.
+// The rules' cases and the refused ones, each from a cleared record.
 struct RuleCase {
   const char *what;
   void (*run)();

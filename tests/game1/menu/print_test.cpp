@@ -83,7 +83,7 @@ zt::Qword rgba(u32 r, u32 g, u32 b, u32 a) { return {r | (u64)g << 32, b | (u64)
 zt::Qword uv(u32 u, u32 v) { return {u | (u64)v << 32, 0}; }
 zt::Qword xyz(u32 x, u32 y, u32 z) { return {x | (u64)y << 32, z}; }
 
-// The 2D state as the Part gives it: one A+D write a loop, end-of-packet clear.
+// The 2D state as the game writes it: one A+D write a loop, end-of-packet clear.
 zt::GifPacket state_2d(u64 tex0, u32 extra = 0) {
   zt::GifPacket g;
   g.tag((tex0 ? 5 : 4) + extra, false, zt::GIF_PACKED, 1, 0xE);

@@ -67,7 +67,7 @@ TEST_F(TextureMovie, RefusesBadArguments) {
 }
 
 // A loop back to frame 0 of a kept movie comes from memory; the decoder got
-// the stream as an in-memory file named "ipum" and the Part's arguments.
+// the stream as an in-memory file named "ipum" and the movie's own arguments.
 TEST_F(TextureMovie, KeptLoopComesFromMemory) {
   const std::string s = zt::standin_ipu_stream(16, 16, 10);
   zt::StderrCapture err;

@@ -61,7 +61,7 @@ TEST_F(DiscNames, EveryFileOfTheDiscIsNamedAtItsFirstSectorAndNothingInside) {
     EXPECT_EQ(name_at(n.sector, &said), n.name) << n.sector;
     EXPECT_EQ(said, "");
   }
-  // Names the Part's users look up, as the program spells them.
+  // Names the program's readers look up, as it spells them.
   static const char *const spelled[] = {
       "IOP\\KORGIVAG.IRX",    "SLUS_972.05",        "ZORVANEL.00",        "SYSTEM.DAT",
       "FOLDER\\SUB\\NAME.EXT", "FOLDER\\SUB\\NAME2.EXT", "FOLDER\\SUB\\NAME3.EXT", "FOLDER\\PACKED.BIN",

@@ -32,7 +32,7 @@ u64 bitblt(u32 sbp, u32 sbw, u32 spsm, u32 dbp, u32 dbw, u32 dpsm) {
 u64 trxpos(u32 sx, u32 sy, u32 dx, u32 dy) { return (u64)sx | (u64)sy << 16 | (u64)dx << 32 | (u64)dy << 48; }
 u64 trxreg(u32 w, u32 h) { return (u64)w | (u64)h << 32; }
 
-// The signature of a whole upload as the Part's words make it.
+// The signature of a whole upload, made from its register words.
 u64 signature(const Up &u, u64 h) {
   const u32 a = (u.y | u.x << 16) ^ (u.bw | u.bp << 8);
   const u32 b = (u.h | u.w << 16) ^ (u.psm << 24);
