@@ -18,13 +18,11 @@
 
 namespace {
 
-constexpr s32 RATE = 48000;
 constexpr s32 SLICE = 512;  // the working buffer
 constexpr s32 PIECE = 64;
 constexpr u32 QUEUE_FULL = 9600;  // 2,400 frames, 50 ms
 constexpr u32 QUEUE_LOW = 7552;
 constexpr s32 QUEUE_FRAMES = 2400;
-constexpr s64 RESET_BEHIND = 12000;  // 250 ms
 constexpr s32 MAX_SOURCES = 8;
 constexpr s32 MAX_PIECES = SLICE;
 constexpr u32 IDLE_US = 1000;
@@ -44,8 +42,7 @@ struct Audio {
   std::atomic<Source> sources[MAX_SOURCES];
   std::atomic<s32> nsources;
   std::atomic<u64> out_samples;
-  timespec wall_base;
-  u64 wall_base_samples;
+  PcAudioClock clock;
   PcAudioDump dump;
   alignas(16) s16 frames[2 * SLICE];
   s32 pieces[MAX_PIECES];
@@ -53,17 +50,6 @@ struct Audio {
   Ph2AudioTestRig rig;
 };
 Audio a;
-
-void clock_now(timespec *t) {
-  if (a.rig.now)
-    a.rig.now(t);
-  else
-    clock_gettime(CLOCK_MONOTONIC, t);
-}
-
-s64 elapsed_ns(const timespec &from, const timespec &to) {
-  return (s64)(to.tv_sec - from.tv_sec) * 1000000000 + (to.tv_nsec - from.tv_nsec);
-}
 
 u32 queued_bytes() { return a.rig.queued_bytes ? a.rig.queued_bytes() : SDL_GetQueuedAudioSize(a.dev); }
 
@@ -74,19 +60,9 @@ s32 slice_by_queue() {
   return QUEUE_FRAMES - (s32)(queued / 4);
 }
 
-// Far behind (a stall), the reference moves to now instead of catching up.
 s32 slice_by_wall_clock() {
-  timespec now;
-  clock_now(&now);
-  const s64 ns = elapsed_ns(a.wall_base, now);
-  const u64 produced = a.out_samples.load(std::memory_order_relaxed);
-  const s64 due = (s64)(a.wall_base_samples + (u64)(ns / 1000000000) * RATE + (u64)(ns % 1000000000) * RATE / 1000000000) -
-                  (s64)produced;
-  if (due > RESET_BEHIND) {
-    a.wall_base = now;
-    a.wall_base_samples = produced;
-    return SLICE;
-  }
+  s64 due;
+  if (!pc_audio_clock_due(&a.clock, a.out_samples.load(std::memory_order_relaxed), &due)) return SLICE;
   return due > 0 ? (s32)std::min<s64>(due, SLICE) : 0;
 }
 
@@ -137,8 +113,7 @@ bool open_output() {
     a.started = OFFLINE;
     return false;
   }
-  clock_now(&a.wall_base);
-  a.wall_base_samples = a.out_samples.load();
+  pc_audio_clock_start(&a.clock, a.out_samples.load());
   pc_audio_dump_open(&a.dump);
   a.dev = pc_audio_out_open_device(false);
   a.paced_by_queue = a.dev != 0 || a.rig.queued_bytes;
@@ -182,7 +157,10 @@ bool pc_ph2_audio_threaded(void) { return a.started.load() == RUNNING; }
 
 // ---- Tests ----------------------------------------------------------------
 
-void pc_ph2_audio_rig_for_tests(const Ph2AudioTestRig *rig) { a.rig = rig ? *rig : Ph2AudioTestRig{}; }
+void pc_ph2_audio_rig_for_tests(const Ph2AudioTestRig *rig) {
+  a.rig = rig ? *rig : Ph2AudioTestRig{};
+  a.clock.now = a.rig.now;
+}
 
 void pc_ph2_audio_start_stepped_for_tests(void) {
   std::lock_guard<std::mutex> lock(a.start_mutex);

@@ -13,7 +13,18 @@
 
 namespace {
 
-constexpr int RATE = 48000;
+constexpr s64 RESET_BEHIND = 12000;  // 250 ms
+
+void clock_now(const PcAudioClock *c, timespec *t) {
+  if (c->now)
+    c->now(t);
+  else
+    clock_gettime(CLOCK_MONOTONIC, t);
+}
+
+s64 elapsed_ns(const timespec &from, const timespec &to) {
+  return (s64)(to.tv_sec - from.tv_sec) * 1000000000 + (to.tv_nsec - from.tv_nsec);
+}
 
 struct AudioOut {
   bool alsa_quieted;
@@ -72,7 +83,7 @@ u32 pc_audio_out_open_device(bool alsa_lines) {
     return 0;
   }
   SDL_AudioSpec want{}, have{};
-  want.freq = RATE;
+  want.freq = PC_AUDIO_RATE;
   want.format = AUDIO_S16LSB;
   want.channels = 2;
   want.samples = 512;
@@ -116,4 +127,22 @@ void pc_audio_dump_write(PcAudioDump *d, const s16 *frames, s32 n) {
   if (fwrite(frames, 4, (size_t)n, d->file) == (size_t)n && fflush(d->file) == 0) return;
   pc_log("audio: cannot write the output dump %s (%s); going on without it", d->path.c_str(), strerror(errno));
   pc_audio_dump_close(d);
+}
+
+void pc_audio_clock_start(PcAudioClock *c, u64 produced) {
+  clock_now(c, &c->base);
+  c->base_samples = produced;
+}
+
+bool pc_audio_clock_due(PcAudioClock *c, u64 produced, s64 *due) {
+  timespec now;
+  clock_now(c, &now);
+  const s64 ns = elapsed_ns(c->base, now);
+  *due = (s64)(c->base_samples + (u64)(ns / 1000000000) * PC_AUDIO_RATE +
+               (u64)(ns % 1000000000) * PC_AUDIO_RATE / 1000000000) -
+         (s64)produced;
+  if (*due <= RESET_BEHIND) return true;
+  c->base = now;
+  c->base_samples = produced;
+  return false;
 }

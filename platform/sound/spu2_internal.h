@@ -4,10 +4,11 @@
 #include <time.h>
 
 #include "platform/core/types.h"
+#include "platform/sound/audio_out.h"
 
 constexpr s32 SPU2_BLOCK_FRAMES = 256;
 constexpr u32 SPU2_RAM_BYTES = 0x200000;
-constexpr u32 SPU2_RATE = 48000;
+constexpr u32 SPU2_RATE = PC_AUDIO_RATE;
 
 // Renders n (1 to 256) stereo frames of the chip: core 1's output.
 void spu2_render(s16 *frames, s32 n);

@@ -16,7 +16,6 @@ namespace {
 constexpr u32 QUEUE_HIGH_BYTES = 9600;  // 2,400 frames, 50 ms
 constexpr s32 QUEUE_FRAMES = 2400;
 constexpr u32 UNDERRUN_ARMED_BYTES = 4799;
-constexpr s64 REBASE_BEHIND = 12000;  // 250 ms
 constexpr s32 REBASE_STEP = 2400;     // 50 ms
 
 struct Output {
@@ -25,22 +24,13 @@ struct Output {
   bool stats;
   bool underrun_armed;
   u64 stats_second;
-  timespec wall_base;
-  u64 wall_base_samples;
+  PcAudioClock clock;
   void (*poll)(void);
   void (*mix_music)(s16 *, s32);
   void (*mix_movie)(s16 *, s32);
   void (*tap)(const s16 *, s32);
-  void (*now)(timespec *);  // the pacing's clock; null: the monotonic one
 };
 Output o;
-
-void clock_now(timespec *t) {
-  if (o.now)
-    o.now(t);
-  else
-    clock_gettime(CLOCK_MONOTONIC, t);
-}
 
 void log_stats(u64 t) {
   Spu2Stats s;
@@ -65,22 +55,9 @@ void log_stats(u64 t) {
          (s16)iop_sceSdGetParam(SD_P_MVOLR | 1), iop_sceSdGetParam(SD_P_MMIX), iop_sceSdGetParam(SD_P_MMIX | 1));
 }
 
-s64 elapsed_ns(const timespec &from, const timespec &to) {
-  return (s64)(to.tv_sec - from.tv_sec) * 1000000000 + (to.tv_nsec - from.tv_nsec);
-}
-
 s32 wanted_by_wall_clock() {
-  timespec now;
-  clock_now(&now);
-  s64 ns = elapsed_ns(o.wall_base, now);
-  s64 due = (s64)(o.wall_base_samples + (u64)(ns / 1000000000) * SPU2_RATE +
-                  (u64)(ns % 1000000000) * SPU2_RATE / 1000000000) -
-            (s64)pc_iop_samples;
-  if (due > REBASE_BEHIND) {
-    o.wall_base = now;
-    o.wall_base_samples = pc_iop_samples;
-    return REBASE_STEP;
-  }
+  s64 due;
+  if (!pc_audio_clock_due(&o.clock, pc_iop_samples, &due)) return REBASE_STEP;
   return due <= 0 ? 0 : (s32)due;
 }
 
@@ -99,13 +76,12 @@ void spu2_set_music_mixer(void (*music)(s16 *, s32)) { o.mix_music = music; }
 
 u32 spu2_output_device_for_tests(void) { return o.dev; }
 void spu2_set_output_tap_for_tests(void (*tap)(const s16 *, s32)) { o.tap = tap; }
-void spu2_set_clock_for_tests(void (*now)(timespec *)) { o.now = now; }
+void spu2_set_clock_for_tests(void (*now)(timespec *)) { o.clock.now = now; }
 
 extern "C" {
 
 void pc_spu2_open(void) {
-  clock_now(&o.wall_base);
-  o.wall_base_samples = pc_iop_samples;
+  pc_audio_clock_start(&o.clock, pc_iop_samples);
   pc_audio_dump_open(&o.dump);
   o.stats = pc_env_flag("ZORV_PC_AUDIO_STATS");
   spu2_stats_enable(o.stats);
