@@ -323,8 +323,7 @@ void ADXT_Pause(s32 handle, s32 paused) {
 
 s32 ADXT_SetOutVol(s32 handle, s32 volume) {
   std::lock_guard<std::mutex> lock(x.adx_mutex);
-  if (Player *p = player(handle))
-    p->volume = volume < -959 ? 0.0f : volume < 0 ? (float)std::pow(10.0, volume / 200.0) : 1.0f;
+  if (Player *p = player(handle)) p->volume = pc_ph2_volume_gain(volume);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 #include "platform/core/env.h"
@@ -152,6 +153,11 @@ void pc_ph2_audio_add_source(void (*callback)(s16 *frames, s32 count)) {
 }
 
 u64 pc_ph2_audio_samples(void) { return a.out_samples.load(std::memory_order_relaxed); }
+
+float pc_ph2_volume_gain(s32 tenths_db) {
+  if (tenths_db < -959) return 0.0f;
+  return tenths_db < 0 ? (float)std::pow(10.0, tenths_db / 200.0) : 1.0f;
+}
 
 bool pc_ph2_audio_threaded(void) { return a.started.load() == RUNNING; }
 

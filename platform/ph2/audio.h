@@ -18,6 +18,9 @@ void pc_ph2_audio_start(void);
 void pc_ph2_audio_add_source(void (*callback)(s16 *frames, s32 count));
 // Frames produced so far.
 u64 pc_ph2_audio_samples(void);
+// The gain of a volume in tenths of a decibel: 1 at 0 and above, none below
+// -95.9 dB.
+float pc_ph2_volume_gain(s32 tenths_db);
 // Whether the audio thread runs; without it callers of the sound module run
 // the module themselves.
 bool pc_ph2_audio_threaded(void);

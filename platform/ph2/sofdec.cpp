@@ -17,7 +17,6 @@ namespace {
 
 constexpr s32 WORK_SIZE = 64;
 constexpr s32 MIX_PIECE = 1024;  // frames
-constexpr s32 SILENT_BELOW = -959;
 constexpr u32 KEY_DIGITS = 8;
 
 void m_nothing(SofdecPlayer *) {}
@@ -126,8 +125,7 @@ void m_pause(SofdecPlayer *p, s32 on) { p->paused = on != 0; }
 
 void m_set_volume(SofdecPlayer *p, s32 volume) {
   (void)p;
-  float gain = volume < SILENT_BELOW ? 0.0f : volume >= 0 ? 1.0f : (float)std::pow(10.0, volume / 200.0);
-  sd.movie_gain.store(gain, std::memory_order_relaxed);
+  sd.movie_gain.store(pc_ph2_volume_gain(volume), std::memory_order_relaxed);
 }
 
 void m_destroy(SofdecPlayer *p) {
