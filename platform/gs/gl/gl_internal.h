@@ -85,8 +85,6 @@ extern u8 *gl_trx_buf;    // 16 MiB + 4 bytes of upload data
 namespace gl_state {
 extern GlTarget tg[GSGL_TARGETS];
 extern s16 pg_owner[GS_PAGES];  // the target whose texture holds the page's newest content, or -1
-// 1: a target has claimed the page since the last reset (drawn by GL).
-extern u8 gl_drawn[GS_PAGES];
 // The second program: 1 while the page holds GL drawing not yet written
 // back (set by gl_mark_dirty and picture claims, cleared by resolves).
 extern u8 pg_dirty[GS_PAGES];
@@ -274,9 +272,8 @@ void gl_target_limits_for_tests(u32 bytes, int max_side);
 // For tests: the targets (GSGL_TARGETS of them) and each page's owner.
 const GlTarget *gl_targets_for_tests(void);
 const s16 *gl_page_owners_for_tests(void);
-// For tests: each page's dirty flag and drawn mark (GS_PAGES each).
+// For tests: each page's dirty flag (GS_PAGES of them).
 const u8 *gl_page_dirty_for_tests(void);
-const u8 *gl_drawn_pages_for_tests(void);
 u32 gl_target_evictions(void);
 // Targets written back since the last reset.
 u32 gl_resolve_count(void);

@@ -17,7 +17,6 @@
 namespace gl_state {
 GlTarget tg[GSGL_TARGETS];
 s16 pg_owner[GS_PAGES];
-u8 gl_drawn[GS_PAGES];
 u8 pg_dirty[GS_PAGES];
 int gl_lru;
 int held = -1;
@@ -165,7 +164,6 @@ void gl_targets_reset(void) {
     t = GlTarget{};
   }
   for (s16 &o : pg_owner) o = -1;
-  memset(gl_drawn, 0, sizeof gl_drawn);
   memset(pg_dirty, 0, sizeof pg_dirty);
   gl_lru = 0;
   held = -1;
@@ -204,7 +202,6 @@ void gl_target_claim(int t) {
   // the next draws mark.
   for (int p = c.first_page; p <= last_tracked(c); ++p) {
     pg_owner[p] = (s16)t;
-    gl_drawn[p] = 1;
     if (c.picture_drawn) pg_dirty[p] = 1;
   }
   c.picture_drawn = 0;
@@ -358,7 +355,6 @@ void gl_target_limits_for_tests(u32 bytes, int side) {
 const GlTarget *gl_targets_for_tests(void) { return tg; }
 const s16 *gl_page_owners_for_tests(void) { return pg_owner; }
 const u8 *gl_page_dirty_for_tests(void) { return pg_dirty; }
-const u8 *gl_drawn_pages_for_tests(void) { return gl_drawn; }
 
 u32 gl_target_evictions(void) { return evictions; }
 u32 gl_resolve_count(void) { return resolves; }

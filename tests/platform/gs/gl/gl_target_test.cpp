@@ -329,7 +329,6 @@ INSTANTIATE_TEST_SUITE_P(Scale, GlTargets, ::testing::Values(1, 2, 3));
 // by whole rows that wrap past the last page, pictures drawn into a frame.
 
 const u8 *const pg_dirty = gl_page_dirty_for_tests();
-const u8 *const gl_drawn = gl_drawn_pages_for_tests();
 
 // Pages as inclusive ranges.
 using Pages = std::vector<std::pair<int, int>>;
@@ -382,7 +381,6 @@ TEST_F(GlPages, ReadsWriteBackOnlyOwnersOfDirtyPagesEachOnce) {
   ASSERT_GE(t, 0);
   ASSERT_EQ(tg[t].first_page, 10);
   ASSERT_EQ(tg[t].last_page, 20);
-  EXPECT_EQ(page_list(gl_drawn), "10-20");
   EXPECT_EQ(page_list(pg_dirty), "") << "a claim alone draws nothing";
   fill_target(t, 0x80563412);
   gl_mark_dirty(t, 0, 63, 64, 127);
@@ -398,7 +396,6 @@ TEST_F(GlPages, ReadsWriteBackOnlyOwnersOfDirtyPagesEachOnce) {
   EXPECT_EQ(tg[t].dirty, 0);
   EXPECT_EQ(page_list(pg_dirty), "");
   for (int p = 10; p <= 20; ++p) EXPECT_EQ(pg_owner[p], -1) << p;
-  EXPECT_EQ(page_list(gl_drawn), "10-20") << "drawn once stays drawn";
   const std::vector<u8> m = zt::gl_rig_raw_mem();
   EXPECT_EQ(gpu_word(m, 320, 1, 0, 0), 0x80563412u) << "the whole target written back, page 10";
   EXPECT_EQ(gpu_word(m, 320, 1, 63, 351), 0x80563412u) << "page 20";
