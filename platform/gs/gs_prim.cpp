@@ -53,9 +53,6 @@ void gs_line_step(const GsVertex *p, const GsVertex *q, int iip, int i, int n, G
 
 namespace {
 
-// A 16-bit format (CT16, CT16S, Z16, Z16S).
-inline bool psm16(u32 psm) { return (psm & 0x37) == 0x02 || (psm & 0x37) == 0x32; }
-
 // One axis of the texel box clipped by its wrap mode: [lo, hi] texels, or
 // false when any texel of the axis may be sampled.
 struct WrapAxis {
@@ -98,7 +95,7 @@ bool axis_range(const WrapAxis &a, bool box, f32 bmin, f32 bmax, s32 *lo, s32 *h
 }  // namespace
 
 void gs_tex_whole_pages(const GsDrawState *d, int *first, int *last) {
-  const u32 bpp = d->tpsm == PSMT4 ? 4 : d->tpsm == PSMT8 ? 8 : psm16(d->tpsm) ? 16 : 32;
+  const u32 bpp = gs_psm_bpp(d->tpsm, GS_BITS_MEMORY);
   const u64 w = d->tw > d->tbw * 64 ? d->tw : (u64)d->tbw * 64;
   const u64 end = ((u64)d->tbp0 * 256 + w * d->th * bpp / 8) / 8192 + 1;
   *first = (int)(d->tbp0 / 32);
@@ -140,15 +137,13 @@ void pc_gs::tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first
   // Rows that may be any row keep the whole texture.
   if (!axis_range({d->wmt, d->minv, d->maxv, d->th}, box, vmin, vmax, &r0, &r1)) return;
   const bool idx = d->tpsm == PSMT8 || d->tpsm == PSMT4;
-  // Page sizes are powers of two: shifts (texels below 0 count as the
-  // first column or row, as they clamp there).
-  const int pw_sh = idx ? 7 : 6;
-  const int ph_sh = psm16(d->tpsm) || d->tpsm == PSMT8 ? 6 : d->tpsm == PSMT4 ? 7 : 5;
+  // Texels below 0 count as the first column or row, as they clamp there.
+  const s32 pw = (s32)gs_page_width(d->tpsm), ph = (s32)gs_page_height(d->tpsm);
   const s32 per_row = (s32)(idx ? d->tbw / 2 : d->tbw);
   s32 f, l;
   if (cols && per_row != 0 && (!idx || d->tbw % 2 == 0)) {
-    f = (s32)(d->tbp0 / 32) + (u0 > 0 ? u0 >> pw_sh : 0) + (r0 > 0 ? r0 >> ph_sh : 0) * per_row;
-    l = (s32)((d->tbp0 + 31) / 32) + (u1 > 0 ? u1 >> pw_sh : 0) + (r1 > 0 ? r1 >> ph_sh : 0) * per_row;
+    f = (s32)(d->tbp0 / 32) + (u0 > 0 ? u0 / pw : 0) + (r0 > 0 ? r0 / ph : 0) * per_row;
+    l = (s32)((d->tbp0 + 31) / 32) + (u1 > 0 ? u1 / pw : 0) + (r1 > 0 ? r1 / ph : 0) * per_row;
   } else {
     gs_page_rows(d->tbp0, d->tbw, d->tpsm, r0, r1, &f, &l);
   }
