@@ -39,6 +39,8 @@ bool starts_with(const u8 *s, u32 len, const char *prefix) {
 
 extern "C" u32 pc_rf_le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
 
+extern "C" int pc_rf_volume_descriptor(const u8 *sector) { return memcmp(sector + 1, "CD001", 5) == 0; }
+
 extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
   const u8 *p = (const u8 *)bytes;
   u64 h = 0xCBF29CE484222325ull;
@@ -51,7 +53,7 @@ extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
 
 extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
   u8 pvd[sector_bytes];
-  if (!read_at(fd, 16 * sector_bytes, pvd, sector_bytes) || memcmp(pvd + 1, "CD001", 5) != 0) return 0;
+  if (!read_at(fd, 16 * sector_bytes, pvd, sector_bytes) || !pc_rf_volume_descriptor(pvd)) return 0;
   const u8 *root = pvd + 156;
   u32 dir_sector = pc_rf_le32(root + 2), dir_size = pc_rf_le32(root + 10);
   if (dir_size > root_max) return 0;
@@ -95,7 +97,7 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
 
 extern "C" int pc_rf_is_iso(int fd) {
   u8 pvd[sector_bytes];
-  return read_at(fd, 16 * sector_bytes, pvd, sector_bytes) && memcmp(pvd + 1, "CD001", 5) == 0;
+  return read_at(fd, 16 * sector_bytes, pvd, sector_bytes) && pc_rf_volume_descriptor(pvd);
 }
 
 extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) {

@@ -12,6 +12,8 @@ extern "C" {
 // 1 found (sector and size set), 0 not found.
 int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size);
 u32 pc_rf_le32(const u8 *p);
+// 1 when the sector (2,048 bytes) is an ISO 9660 volume descriptor.
+int pc_rf_volume_descriptor(const u8 *sector);
 // 1 when the image holds an ISO 9660 volume descriptor where the first
 // volume's stands.
 int pc_rf_is_iso(int fd);

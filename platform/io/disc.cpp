@@ -61,8 +61,6 @@ int open_image() {
 // Names and path components are compared over at most this many bytes.
 const size_t name_max = 63;
 
-u32 le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
-
 // Reads n bytes at byte `at`; DVD images pass 4 GiB, hence the 64-bit calls.
 // Returns the bytes read before the end of the file or an error.
 u64 read_at(int fd, u64 at, void *buffer, u64 n) {
@@ -82,8 +80,6 @@ u64 read_at(int fd, u64 at, void *buffer, u64 n) {
 bool read_sector(int fd, u32 lbn, u8 *sector) {
   return read_at(fd, (u64)lbn * PC_ISO_SECTOR, sector, PC_ISO_SECTOR) == PC_ISO_SECTOR;
 }
-
-bool is_volume_descriptor(const u8 *sector) { return memcmp(sector + 1, "CD001", 5) == 0; }
 
 // A record name matches a path component ignoring case, and "NAME.EXT;1"
 // matches a component "NAME.EXT" written without the file number.
@@ -114,8 +110,8 @@ bool find_in_dir(int fd, u32 base, u32 dir_sector, u32 dir_size, const char *com
       // sector or holding a name longer than itself, is corrupt: stop here.
       if (len < 33 || off + len > PC_ISO_SECTOR || 33u + r[32] > len) break;
       if (name_matches(r + 33, r[32], comp, comp_len)) {
-        out->sector = le32(r + 2);
-        out->size = le32(r + 10);
+        out->sector = pc_rf_le32(r + 2);
+        out->size = pc_rf_le32(r + 10);
         memcpy(out->date, r + 18, 7);
         return true;
       }
@@ -156,14 +152,14 @@ extern "C" int iso_layer_base(int layer, u32 *first_sector) {
   int fd = open_image();
   if (fd < 0) return 0;
   u8 sec[PC_ISO_SECTOR];
-  if (!read_sector(fd, 16, sec) || !is_volume_descriptor(sec)) return 0;
+  if (!read_sector(fd, 16, sec) || !pc_rf_volume_descriptor(sec)) return 0;
   if (layer == 0) {
     *first_sector = 0;
     return 1;
   }
   if (layer != 1) return 0;
-  u32 s = le32(sec + 80);
-  if (s < 16 || !read_sector(fd, s, sec) || !is_volume_descriptor(sec)) return 0;
+  u32 s = pc_rf_le32(sec + 80);
+  if (s < 16 || !read_sector(fd, s, sec) || !pc_rf_volume_descriptor(sec)) return 0;
   *first_sector = s - 16;
   return 1;
 }
@@ -173,8 +169,8 @@ extern "C" int iso_find(u32 base, const char *path, u32 *sector, u32 *size, u8 *
   int fd = open_image();
   if (fd < 0 || !path) return 0;
   u8 sec[PC_ISO_SECTOR];
-  if (!read_sector(fd, base + 16, sec) || !is_volume_descriptor(sec)) return 0;
-  Record dir = {le32(sec + 158), le32(sec + 166), {}};
+  if (!read_sector(fd, base + 16, sec) || !pc_rf_volume_descriptor(sec)) return 0;
+  Record dir = {pc_rf_le32(sec + 158), pc_rf_le32(sec + 166), {}};
   const char *p = path;
   for (;;) {
     while (*p == '/' || *p == '\\') ++p;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/retail_fill.h"
 #include "platform/io/disc.h"
 
 namespace {
@@ -52,7 +53,6 @@ struct Names {
 };
 Names s;
 
-u32 le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
 u32 le24(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16; }
 
 void free_rows(Row *tab, int count) {
@@ -176,7 +176,7 @@ void walk_folder(Build &b, u32 extent, u32 size, int depth, const char *path, st
     if (sep) full[path_len] = '\\';
     memcpy(full + path_len + sep, name, n);
     full[path_len + sep + n] = '\0';
-    const u32 child = le32(r + 2), child_size = le32(r + 10);
+    const u32 child = pc_rf_le32(r + 2), child_size = pc_rf_le32(r + 10);
     if (r[25] & 2) {
       if (depth + 1 < iso_depth) walk_folder(b, child, child_size, depth + 1, full, archives);
       continue;
@@ -340,12 +340,12 @@ void dn_build() {
   b.disc = disc;
   b.image_sectors = pc_iso_size() / sector_bytes;
   u8 pvd[sector_bytes];
-  if (b.image_sectors <= 16 || !read_sectors(16, 1, pvd) || memcmp(pvd + 1, "CD001", 5) != 0) {
+  if (b.image_sectors <= 16 || !read_sectors(16, 1, pvd) || !pc_rf_volume_descriptor(pvd)) {
     pc_log("[ph2 fs] disc %d: no ISO 9660 volume to name files from", disc);
     return;
   }
   std::vector<ArchiveFile> archives;
-  walk_folder(b, le32(pvd + pvd_root_extent), le32(pvd + pvd_root_size), 0, "", archives);
+  walk_folder(b, pc_rf_le32(pvd + pvd_root_extent), pc_rf_le32(pvd + pvd_root_size), 0, "", archives);
   for (const ArchiveFile &a : archives) walk_archive(b, a);
   if (b.bad_names) pc_log("[ph2 fs] disc %d: %d names that are no plain file names left out", disc, b.bad_names);
   if (b.long_names)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/console/services.h"
+#include "platform/core/retail_fill.h"
 #include "platform/io/disc.h"
 #include "platform/ph2/audio.h"
 #include "platform/ph2/korg.h"
@@ -78,7 +79,6 @@ struct Batch {
 };
 Batch batch;
 
-u32 le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
 u16 le16(const u8 *p) { return (u16)(p[0] | p[1] << 8); }
 
 // ---- Loading -------------------------------------------------------------
@@ -186,7 +186,7 @@ bool relocate(const u8 *img, const Section &rel, u32 image_end) {
   u32 pending[MAX_PENDING_HI];
   s32 npending = 0;
   for (u32 at = rel.offset; at + REL_SIZE <= rel.offset + rel.size; at += REL_SIZE) {
-    const u32 offset = le32(img + at), type = le32(img + at + 4) & 0xFF;
+    const u32 offset = pc_rf_le32(img + at), type = pc_rf_le32(img + at + 4) & 0xFF;
     if ((u64)offset + 4 > image_end) return pc_log("korg: relocation at %08x lies outside the module", offset), false;
     const u32 addr = MODULE_BASE + offset;
     const u32 w = r3k_lw(addr);
@@ -245,14 +245,14 @@ void patch_imports(u32 image_end) {
 u32 load_irx(const u8 *img, u32 size) {
   if (size < EHDR_SIZE || memcmp(img, "\x7F" "ELF", 4) != 0)
     return pc_log("korg: KORGIVAG.IRX is not an ELF module"), 0;
-  const u32 shoff = le32(img + 32);
+  const u32 shoff = pc_rf_le32(img + 32);
   const u32 shnum = le16(img + 48);
   const u64 shbytes = (u64)shnum * SHDR_SIZE;
   if ((u64)shoff + shbytes > size) return pc_log("korg: KORGIVAG.IRX is cut short"), 0;
   std::vector<Section> sec(shnum);
   for (u32 i = 0; i < shnum; ++i) {
     const u8 *h = img + shoff + i * SHDR_SIZE;
-    sec[i] = {le32(h + 4), le32(h + 8), le32(h + 12), le32(h + 16), le32(h + 20)};
+    sec[i] = {pc_rf_le32(h + 4), pc_rf_le32(h + 8), pc_rf_le32(h + 12), pc_rf_le32(h + 16), pc_rf_le32(h + 20)};
   }
   if (!sections_sound(sec, size, shoff, shbytes)) return 0;
 
@@ -274,7 +274,7 @@ u32 load_irx(const u8 *img, u32 size) {
     if (s.type == SHT_REL && s.size >= REL_SIZE && !relocate(img, s, (u32)image_end)) return 0;
   patch_imports((u32)image_end);
   host.heap = MODULE_BASE + (u32)image_end;
-  return le32(img + 24) + MODULE_BASE;
+  return pc_rf_le32(img + 24) + MODULE_BASE;
 }
 
 void write_trap_words() {
