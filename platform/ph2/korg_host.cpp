@@ -625,10 +625,7 @@ s32 korgEvagSetUnitVolume(s32 unit, s32 volume) { return call_words(0x0D, 1, uni
 s32 korgEvagFreeBank(s32 bank) { return call_words(0x11, 0, bank); }
 s32 korgEvagLoadVsfCdSector(s32 bank, s32 sector, s32 layer) { return call_words(0x17, 1, bank, sector, layer); }
 s32 korgEvagLoadPrjCdSector(s32 bank, s32 sector, s32 layer) { return call_words(0x19, 1, bank, sector, layer); }
-s32 korgEvagAllUnitsSoundOff(void) {
-  if (logging()) pc_log("korg: rpc %02x (%d, %d, %d, %d)", 0x1C, 0, 0, 0, 0);
-  return rpc(SERVER_MAIN, 0x1C, nullptr, 0, nullptr, 0);
-}
+s32 korgEvagAllUnitsSoundOff(void) { return call_words(0x1C, 0); }
 s32 korgEvagSetFxType(s32 unit, s32 type) { return call_words(0x1F, 0, unit, type); }
 s32 korgEvagSetFxVolume(s32 unit, s32 level) { return call_words(0x20, 0, unit, level); }
 s32 korgEvagSetChannelPriority(s32 unit, s32 channel, s32 priority) {
