@@ -199,7 +199,6 @@ int gl_clut_request(u64 tex0, u64 texclut) {
     first = (int)(cbp / 32);
     last = (int)((cbp + 4) / 32 + 1);
   }
-  if (last > (int)GS_PAGES - 1) last = GS_PAGES - 1;
   gl_read_pages(first, last);
   ++clut_loads;
   return 1;
