@@ -46,6 +46,7 @@ void tex_pages_calls(benchmark::State &state) {
     for (int i = 0; i < CALLS; ++i) {
       const Input &k = in[i & (KINDS - 1)];
       int first, last;
+      gs_tex_whole_pages(&k.d, &first, &last);
       pc_gs::tex_pages(&k.d, k.v, k.n, &first, &last);
       sum += last - first;
     }

@@ -103,7 +103,6 @@ void gs_tex_whole_pages(const GsDrawState *d, int *first, int *last) {
 }
 
 void pc_gs::tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last) {
-  gs_tex_whole_pages(d, first, last);
   if ((u64)d->tbw * 64 < d->tw) return;
   // The texel box; unbounded when a vertex gives no usable texel.
   bool box = true;
@@ -154,8 +153,6 @@ void pc_gs::tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first
 }
 
 void gs_tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last) {
-  if (pc_variant.tex_page_box)
-    pc_gs::tex_pages(d, v, n, first, last);
-  else
-    gs_tex_whole_pages(d, first, last);
+  gs_tex_whole_pages(d, first, last);
+  if (pc_variant.tex_page_box) pc_gs::tex_pages(d, v, n, first, last);
 }

@@ -29,10 +29,10 @@ int gs_line_count(const GsVertex *p, const GsVertex *q);
 void gs_line_step(const GsVertex *p, const GsVertex *q, int iip, int i, int n, GsVertex *v, s32 *x, s32 *y);
 
 // The pages (0..511) a textured primitive may sample. gs_tex_whole_pages:
-// the whole texture's, from TEX0 alone. tex_pages: those the texel box of
-// its n vertices (1 to 3) can reach under CLAMP's wrap modes, never wider
-// than the whole texture's. gs_tex_pages: the program's choice of the two
-// (pc_variant.tex_page_box).
+// the whole texture's, from TEX0 alone. tex_pages: narrows *first..*last,
+// the whole texture's pages on entry, to those the texel box of its n
+// vertices (1 to 3) can reach under CLAMP's wrap modes. gs_tex_pages: the
+// program's choice of the two (pc_variant.tex_page_box).
 void gs_tex_whole_pages(const GsDrawState *d, int *first, int *last);
 namespace pc_gs {
 void tex_pages(const GsDrawState *d, const GsVertex *v, int n, int *first, int *last);

@@ -142,12 +142,12 @@ TEST(GsPrim, TexturePagesFollowTheTexelBoxWithinTheWholeTexture) {
         v[i].q = src[2];
       }
     }
-    int first = -1, last = -1;
+    int wf, wl;
+    gs_tex_whole_pages(&d, &wf, &wl);
+    int first = wf, last = wl;
     pc_gs::tex_pages(&d, v, c.n, &first, &last);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
-    int wf, wl;
-    gs_tex_whole_pages(&d, &wf, &wl);
     EXPECT_GE(first, wf) << "never wider than the whole texture";
     EXPECT_LE(last, wl);
   }
@@ -182,9 +182,10 @@ TEST(GsPrim, TexturePagesStayInsideGsMemoryForAnyRegisters) {
       p.t = (f32)((s32)(rnd() % 2000) - 1000) / 100.0f;
       p.q = (f32)((s32)(rnd() % 400) - 100) / 100.0f;
     }
-    int f, l, wf, wl;
-    pc_gs::tex_pages(&d, v, 1 + (int)(rnd() % 3), &f, &l);
+    int wf, wl;
     gs_tex_whole_pages(&d, &wf, &wl);
+    int f = wf, l = wl;
+    pc_gs::tex_pages(&d, v, 1 + (int)(rnd() % 3), &f, &l);
     ASSERT_TRUE(f >= wf && l <= wl && f <= l && f >= 0 && l <= 511) << i << ": " << f << ".." << l;
   }
 }
