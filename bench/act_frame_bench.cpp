@@ -7,8 +7,7 @@
 // share at most 15 % of it.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
+#include "bench/bench_child.h"
 #include "game1/actors/actor.h"
 #include "game1/field/resource.h"
 #include "game1/nml/nml.h"
@@ -23,13 +22,6 @@ constexpr int kActors = 32;
 constexpr u32 kJointsAt = 0x01400000u;
 constexpr u32 kPackAt = 0x01410000u;
 constexpr u32 kModelAt = 0x01480000u;
-
-// This thread's CPU time: a loaded machine must not count other work.
-double cpu_ns() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 struct Scene {
   LexModel *model = nullptr;
@@ -97,19 +89,19 @@ void BM_ActorFrame(benchmark::State &state) {
   if (!s.model) return;
   double frame_ns = 0, eval_ns = 0, entry_ns = 0;
   for (auto _ : state) {
-    double t0 = cpu_ns();
+    double t0 = bench::cpu_ns();
     ACT_update();
     ACT_draw();
-    frame_ns += cpu_ns() - t0;
+    frame_ns += bench::cpu_ns() - t0;
     nmlModelFlushClear();
 
     state.PauseTiming();
-    t0 = cpu_ns();
+    t0 = bench::cpu_ns();
     for (int i = 0; i < kActors; ++i) evaluate_alone(&actor[i]);
-    eval_ns += cpu_ns() - t0;
-    t0 = cpu_ns();
+    eval_ns += bench::cpu_ns() - t0;
+    t0 = bench::cpu_ns();
     for (int i = 0; i < kActors; ++i) enter_alone(&actor[i]);
-    entry_ns += cpu_ns() - t0;
+    entry_ns += bench::cpu_ns() - t0;
     nmlModelFlushClear();
     state.ResumeTiming();
   }

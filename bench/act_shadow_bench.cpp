@@ -5,10 +5,9 @@
 // qemu-i386: the shadows within 30 % of 16.7 ms, the hair within 25 %.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 
+#include "bench/bench_child.h"
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/hair.h"
 #include "game1/actors/jnt_internal.h"
@@ -23,12 +22,6 @@
 namespace {
 
 constexpr u32 kJointsAt = 0x01400000u;
-
-double cpu_ns() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 alignas(16) ZglMatrix shadow_joints[8][80];
 
@@ -71,11 +64,11 @@ void BM_BoneVolumes(benchmark::State &state) {
     zglPacketInit();
     nmlModelFlushClear();
     nmlModelSendPacketChangeSignal();
-    const double t0 = cpu_ns();
+    const double t0 = bench::cpu_ns();
     ACT_DrawShadowBegin();
     for (int i = 0; i < 8; ++i) ACT_DrawShadow(&actor[i]);
     ACT_DrawShadowEnd();
-    ns += cpu_ns() - t0;
+    ns += bench::cpu_ns() - t0;
     sends = nml::s_nDirect;
   }
   if (sends < 8 * 24) state.SkipWithError("the volumes were not queued");
@@ -129,7 +122,7 @@ void BM_HairChains(benchmark::State &state) {
   double ns = 0;
   for (auto _ : state) {
     EXM_StepShakeWind();
-    const double t0 = cpu_ns();
+    const double t0 = bench::cpu_ns();
     for (int i = 0; i < 16; ++i) {
       JntWork *w = jnt_work();
       memset(w, 0, sizeof *w);
@@ -145,7 +138,7 @@ void BM_HairChains(benchmark::State &state) {
       JntElement *e = &hair_elements[1];
       while (w->counter < kHairJoints) e = EXM_CalcExMotion(w, e);
     }
-    ns += cpu_ns() - t0;
+    ns += bench::cpu_ns() - t0;
   }
   state.counters["frame_share"] = ns / (double)state.iterations() / 16.7e6;
 }

@@ -23,6 +23,14 @@ inline double now_s() {
   return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
+// This thread's CPU time in nanoseconds: a loaded machine must not count
+// other work.
+inline double cpu_ns() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
 // Runs `zorv_bench --child ARGS...` (under the emulator where the tests use
 // one) and reads the numbers it printed; false, with its error output in
 // `err`, unless it exited 0.

@@ -5,10 +5,9 @@
 // (thread CPU time: the machine is shared); the target is at most 10 %
 // under qemu-i386.
 #include <benchmark/benchmark.h>
-#include <time.h>
-
 #include <cstring>
 
+#include "bench/bench_child.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_particle.h"
@@ -18,12 +17,6 @@ namespace {
 
 constexpr double kFrameNs = 33.0e6;
 constexpr int kEmitters = 32, kEach = 32;
-
-double cpu_ns() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 // Keys that loop back to their first key at frame 60, so that they never end.
 const u16 kColour[] = {0, 0, 0, 0, 0, 0, 0, 64, 128, 32, 0xFFFF, 60, 128, 64, 0, 0, 1024, 0, 0, 0, 0xFFFF};
@@ -66,7 +59,7 @@ void BM_ParticleFrame(benchmark::State &state) {
   }
   double ns = 0;
   for (auto _ : state) {
-    const double t0 = cpu_ns();
+    const double t0 = bench::cpu_ns();
     s32 live = 0;
     for (int e = 0; e < kEmitters; ++e) {
       SefEmitter &m = _lineData[e];
@@ -74,7 +67,7 @@ void BM_ParticleFrame(benchmark::State &state) {
       live += sefExecLineLocalData(&m);
     }
     benchmark::DoNotOptimize(live);
-    ns += cpu_ns() - t0;
+    ns += bench::cpu_ns() - t0;
   }
   if (sef_particles_live() != SEF_PARTICLES - 1) {
     state.SkipWithError("particles ended during the run");

@@ -4,11 +4,10 @@
 // share of a 33 ms frame (thread CPU time: the machine is shared); the
 // target is at most 10 % under qemu-i386.
 #include <benchmark/benchmark.h>
-#include <time.h>
-
 #include <cstring>
 #include <string>
 
+#include "bench/bench_child.h"
 #include "game1/effect/effect_mem.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"
@@ -20,12 +19,6 @@
 namespace {
 
 constexpr double kFrameNs = 33.0e6;
-
-double cpu_ns() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 // 128 schedulers of 32 running lines over fresh effect memory; false when
 // one could not be created.
@@ -66,9 +59,9 @@ void BM_SchedulerFrame(benchmark::State &state) {
   for (int f = 0; f < SEF_LINES; ++f) sefExecScheduler();
   double ns = 0;
   for (auto _ : state) {
-    const double t0 = cpu_ns();
+    const double t0 = bench::cpu_ns();
     benchmark::DoNotOptimize(sefExecScheduler());
-    ns += cpu_ns() - t0;
+    ns += bench::cpu_ns() - t0;
   }
   for (const EffectScheduler &s : _scheduler)
     for (const EffectLine &l : s.lines)
