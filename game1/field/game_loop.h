@@ -58,7 +58,7 @@ struct sGameLoopState {
   s32 fadeInNoSprite;
   s16 mapNo;  // 100 x group + index, -1 none
   s16 entrance;
-  void *mapResource;  // the loaded map (Part of the resource slots)
+  void *mapResource;  // the loaded map (part of the resource slots)
   s32 fadeKind;
   s32 prevFadeKind;
   f32 elevatorHeight[8];
