@@ -257,7 +257,7 @@ void set_up() {
     GamePopSaveDataUser();
     Java_zorv_util_Runtime_jump_sub(g.sceneId, -1);
     if (g.player && game_saved_pos_valid()) memcpy(&g.player->position, g.savedPos, sizeof g.savedPos);
-    g.cameraFlags |= 0x20 | 0x80;
+    g.cameraFlags |= CF_CAMERA_RESTART | CF_CAMERA_SNAP;
   } else {
     Java_zorv_util_Runtime_jump_sub(g.sceneId, -1);
   }

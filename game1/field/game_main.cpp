@@ -61,7 +61,6 @@ constexpr s16 GRACE_FRAMES = 75;
 constexpr s32 DRILL_SCENE = 160, DRILL_ENTRANCE = 1;
 constexpr u32 SCRIPT_SEQUENCE = 0x2;
 constexpr u32 SPEED_ONE_30TH = 0x3D088889u;
-constexpr u16 UNDU_SCAN = UNDU_SCAN_ONCE;
 constexpr f32 TOUCH_HEIGHT = 2.0f, TOUCH_REACH2 = 0.74f;
 constexpr f32 TALK_HEIGHT = 2.0f, TALK_REACH2 = 1.25f, TALK_ANGLE = 1.0471976f;
 constexpr f32 BOX_HEIGHT = 1.8f;
@@ -283,9 +282,9 @@ void event_control_edges() {
     actSequenceClear(p);
     field_area(p).target_angle = p->rotation[1];
     g.flags &= ~GAME_FLAG_AIMING;
-    p->ground.flags |= UNDU_SCAN;
+    p->ground.flags |= UNDU_SCAN_ONCE;
   } else if (p && now && !before) {
-    p->ground.flags |= UNDU_SCAN;
+    p->ground.flags |= UNDU_SCAN_ONCE;
     ACT_setMotion2(p, 0, 9);
   }
   g.prevFlags = g.flags;
