@@ -380,28 +380,31 @@ void step_fixed(const sCfCameraDefine &d, sCamera *c, const sActor *p) {
   if (kind != 2) aim(c, false);
 }
 
-// Layers 4-7 from the definition's depth factors, and its fog.
+// Layers 4-7 from the definition's depth factors, and its fog. The layers
+// are set every frame: no call note, one hook check.
 void step_depth(const sCfCameraDefine &d, sCamera *c) {
-  ZglScreenVertex sv;
-  const f32 q = zglRotTransPers(&sv, nullptr, &c->chase_point, 0);
-  const f32 scale = q * c->screen_scale.z;
-  s32 depth[3];
-  for (int k = 0; k < 3; ++k) {
-    const f64 v = std::trunc((f64)scale * d.depth[k].factor) + (f64)sv.z;
-    depth[k] = v > 2147483647.0 ? 0x7FFFFFFF : v < -2147483648.0 ? (s32)0x80000000 : (s32)v;
-  }
-  for (int layer = 4; layer < 8; ++layer) GameDefocusSet(layer, 0, nullptr);
-  constexpr s32 kHalf = 0x40808080;
-  if (d.depth[0].factor != 0.0f) {
-    const s32 save[16] = {0, depth[0]};
-    GameDefocusSet(4, 2, save);
-    const s32 spread[16] = {1, kHalf, d.depth[0].offset[0], d.depth[0].offset[1], 0, 0};
-    GameDefocusSet(5, 3, spread);
-  }
-  for (int k = 1; k < 3; ++k) {
-    if (d.depth[k].factor == 0.0f) continue;
-    const s32 copy[16] = {0, 1, depth[k], kHalf, d.depth[k].offset[0], d.depth[k].offset[1], 0, 0};
-    GameDefocusSet(5 + k, 1, copy);
+  for (int layer = 4; layer < 8; ++layer) defocus_set_layer(layer, 0, nullptr);
+  if (d.depth[0].factor != 0.0f || d.depth[1].factor != 0.0f || d.depth[2].factor != 0.0f) {
+    ZglScreenVertex sv;
+    const f32 q = zglRotTransPers(&sv, nullptr, &c->chase_point, 0);
+    const f32 scale = q * c->screen_scale.z;
+    s32 depth[3];
+    for (int k = 0; k < 3; ++k) {
+      const f64 v = std::trunc((f64)scale * d.depth[k].factor) + (f64)sv.z;
+      depth[k] = v > 2147483647.0 ? 0x7FFFFFFF : v < -2147483648.0 ? (s32)0x80000000 : (s32)v;
+    }
+    constexpr s32 kHalf = 0x40808080;
+    if (d.depth[0].factor != 0.0f) {
+      const s32 save[16] = {0, depth[0]};
+      defocus_set_layer(4, 2, save);
+      const s32 spread[16] = {1, kHalf, d.depth[0].offset[0], d.depth[0].offset[1], 0, 0};
+      defocus_set_layer(5, 3, spread);
+    }
+    for (int k = 1; k < 3; ++k) {
+      if (d.depth[k].factor == 0.0f) continue;
+      const s32 copy[16] = {0, 1, depth[k], kHalf, d.depth[k].offset[0], d.depth[k].offset[1], 0, 0};
+      defocus_set_layer(5 + k, 1, copy);
+    }
   }
   GameDefocusCheck();
   if (d.fog[0] != 0.0f && d.fog[1] != 0.0f) {
