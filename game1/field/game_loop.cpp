@@ -78,11 +78,6 @@ struct LoopState {
 };
 LoopState ls;
 
-bool field_log_on() {
-  if (ls.log < 0) ls.log = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
-  return ls.log == 1;
-}
-
 sGameLoopState &G() { return GameLoopState; }
 
 u16 pressed() { return PadData[0].word1.pressed; }
@@ -297,6 +292,11 @@ void field_log() {
 }
 
 }  // namespace
+
+bool field_log_on(void) {
+  if (ls.log < 0) ls.log = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
+  return ls.log == 1;
+}
 
 void field_note_call(const char *format, ...) {
   char line[128];

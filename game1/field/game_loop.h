@@ -317,6 +317,9 @@ void game_frame_sleep(void);
 // writes it every 30 field frames.
 void game_field_log_line(char *out, size_t room);
 
+// Whether the field log (ZORV_PC_FIELD_LOG) is on, read once.
+bool field_log_on(void);
+
 // Notes a call of a stand-in that has no body yet, as "name(arguments)":
 // the field's and those of the modules the battle calls, in the order made.
 void field_note_call(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -125,7 +125,7 @@ void autosave_watch() {
 // A line of the field log (ZORV_PC_FIELD_LOG), for what its periodic line
 // cannot show.
 void field_note(const char *line) {
-  if (pc_env_flag("ZORV_PC_FIELD_LOG")) pc_log("%s", line);
+  if (field_log_on()) pc_log("%s", line);
 }
 
 void main_menu() {
