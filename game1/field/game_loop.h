@@ -317,6 +317,13 @@ void game_frame_sleep(void);
 // writes it every 30 field frames.
 void game_field_log_line(char *out, size_t room);
 
+// The pause's sound effect.
+constexpr s32 GAME_SOUND_PAUSE = 4;
+// SELECT, L1 and R1 held: START with them is the soft reset.
+bool game_reset_held(void);
+// The field camera's step, while studio camera 0 is in field mode.
+void game_camera_step(void);
+
 // Whether the field log (ZORV_PC_FIELD_LOG) is on, read once.
 bool field_log_on(void);
 

@@ -50,9 +50,7 @@ namespace {
 
 constexpr s32 AUTOSAVE_FRAMES = 30;
 constexpr u8 PAUSE_LOCK = 16, ACTION_LOCK = 32;
-constexpr u16 RESET_COMBO = ZGL_PAD_SELECT | ZGL_PAD_L1 | ZGL_PAD_R1;
-constexpr s32 SOUND_PAUSE = 4, SOUND_SYMBOL = 12;
-constexpr s32 CAMERA_FIELD = 4;
+constexpr s32 SOUND_SYMBOL = 12;
 constexpr s32 BATTLE_LOST = 2, BATTLE_WON = 1, BATTLE_ESCAPED = 3;
 constexpr u8 EVENT_BATTLE_NO_GAME_OVER = 0x40;
 constexpr s32 CHOICE_MENU = 1, CHOICE_LOAD = 2;
@@ -154,14 +152,14 @@ s32 buttons() {
   sGameLoopState &g = G();
   const u16 p = pressed();
   if (!(p & (ZGL_PAD_START | ZGL_PAD_TRIANGLE))) return -1;
-  if ((held() & RESET_COMBO) == RESET_COMBO && (p & ZGL_PAD_START)) {
+  if (game_reset_held() && (p & ZGL_PAD_START)) {
     g.flags |= GAME_FLAG_QUIT;
     return 1;
   }
   if (player_busy(false)) return -1;
   if (p & ZGL_PAD_START) {
     g.inputLock = PAUSE_LOCK;
-    zglSoundEffectNormalID(SOUND_PAUSE, 0);
+    zglSoundEffectNormalID(GAME_SOUND_PAUSE, 0);
     g.pausedMode = g.mode;
     g.flags |= GAME_FLAG_PAUSED;
     g.mode = GAME_MODE_PAUSE;
@@ -403,7 +401,7 @@ s32 GameModeCfMain(void) {
   TWSYS_update();
   JTHREAD_cntl();
   TCAMERA_update();
-  if (const sCamera *c = zglStudioGetCamera2(0); c && c->mode == CAMERA_FIELD && g.gameCamera) g.gameCamera();
+  game_camera_step();
   if (g.flags & (GAME_FLAG_ITEM_GET | GAME_FLAG_HOLD_ENEMIES)) {
     for (sEnepc &e : enepc)
       for (s16 &t : e.timer)
