@@ -60,10 +60,15 @@ void query_init(sUnduParam &q, const void *mesh, u16 flags, u32 work) {
   q.work = work;
 }
 
-void set_queries() {
-  query_init(s.CamPlayer, UnduDataGetHeader(kAreaMeshCode, UNDU_ENTRY), UNDU_BELOW_ONLY | UNDU_SCAN_ONCE, kCameraWork);
+// The look-at's and the eye's queries over the camera mesh.
+void set_mesh_queries() {
   query_init(s.CamLookAt, s.mesh, UNDU_EDGE_SLIDE, kCameraWork);
   query_init(s.CamPos, s.mesh, UNDU_EDGE_SLIDE, kCameraWork);
+}
+
+void set_queries() {
+  query_init(s.CamPlayer, UnduDataGetHeader(kAreaMeshCode, UNDU_ENTRY), UNDU_BELOW_ONLY | UNDU_SCAN_ONCE, kCameraWork);
+  set_mesh_queries();
 }
 
 // The overrides' bits 0-2 put the override's x, y, z in place.
@@ -446,8 +451,7 @@ const void *GameCameraChangeID(s32 id, s32, s32) {
   s.mesh = mesh;
   GameLoopState.cameraWork[0] = (s16)id;
   GameLoopState.cameraFlags |= CF_CAMERA_CHANGED;
-  query_init(s.CamLookAt, mesh, UNDU_EDGE_SLIDE, kCameraWork);
-  query_init(s.CamPos, mesh, UNDU_EDGE_SLIDE, kCameraWork);
+  set_mesh_queries();
   return mesh;
 }
 
