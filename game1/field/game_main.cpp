@@ -327,31 +327,37 @@ void speaker_facing() {
 
 bool other_than_player(const sActor &a) { return G().player && a.slot != G().player->slot; }
 
+bool within_facing(const sActor *p, const ZglVector &at) {
+  return std::fabs(nearDir(p->rotation[1], Get_Angle(&p->position, &at))) <= TALK_ANGLE;
+}
+
+// The nearest actor but the player with the script bit and its script set,
+// within `height` up or down and under `reach2` (squared, x-z) away; with
+// `facing`, only one the player faces.
+sActor *nearest_in_reach(const sActor *p, u32 script_bit, u32 sActor::*script, f32 height, f32 reach2,
+                         bool facing) {
+  sActor *found = nullptr;
+  f32 best = reach2;
+  for (sActor &a : actor) {
+    if (!a.id || !other_than_player(a) || !(field_words(&a).script_flags & script_bit) || !(a.*script)) continue;
+    if (std::fabs(a.position.y - p->position.y) > height) continue;
+    const f32 dx = a.position.x - p->position.x, dz = a.position.z - p->position.z, d2 = dx * dx + dz * dz;
+    if (d2 < best && (!facing || within_facing(p, a.position))) {
+      best = d2;
+      found = &a;
+    }
+  }
+  return found;
+}
+
 void touch() {
   sGameLoopState &g = G();
   sActor *p = g.player;
   sActor *found = nullptr;
-  if (p && !(g.flags & GAME_FLAG_NO_TOUCH)) {
-    f32 best = TOUCH_REACH2;
-    for (sActor &a : actor) {
-      if (!a.id || !other_than_player(a) || !(field_words(&a).script_flags & FIELD_SCRIPT_TOUCHABLE) ||
-          !a.touch_script)
-        continue;
-      if (std::fabs(a.position.y - p->position.y) > TOUCH_HEIGHT) continue;
-      const f32 dx = a.position.x - p->position.x, dz = a.position.z - p->position.z, d2 = dx * dx + dz * dz;
-      if (d2 < best) {
-        best = d2;
-        found = &a;
-      }
-    }
-  }
+  if (p && !(g.flags & GAME_FLAG_NO_TOUCH))
+    found = nearest_in_reach(p, FIELD_SCRIPT_TOUCHABLE, &sActor::touch_script, TOUCH_HEIGHT, TOUCH_REACH2, false);
   if (found && found != prevTouch) SCRIPT_execTouchto(found);
   prevTouch = found;
-}
-
-bool within_facing(const sActor *p, const ZglVector &at) {
-  const f32 dir = atan2f(at.x - p->position.x, at.z - p->position.z);
-  return std::fabs(nearDir(p->rotation[1], dir)) <= TALK_ANGLE;
 }
 
 struct SymbolKind {
@@ -478,19 +484,7 @@ s32 checkTalkPoint(void) {
     }
   }
   if (!(g.flags & GAME_FLAG_NO_TOUCH) && !UseVMFlag && !XTK_getWindowOwner()) {
-    sActor *found = nullptr;
-    f32 best = TALK_REACH2;
-    for (sActor &a : actor) {
-      if (!a.id || !other_than_player(a) || !(field_words(&a).script_flags & FIELD_SCRIPT_TALKABLE) ||
-          !a.talk_script)
-        continue;
-      if (std::fabs(a.position.y - p->position.y) > TALK_HEIGHT) continue;
-      const f32 dx = a.position.x - p->position.x, dz = a.position.z - p->position.z, d2 = dx * dx + dz * dz;
-      if (d2 < best && within_facing(p, a.position)) {
-        best = d2;
-        found = &a;
-      }
-    }
+    sActor *found = nearest_in_reach(p, FIELD_SCRIPT_TALKABLE, &sActor::talk_script, TALK_HEIGHT, TALK_REACH2, true);
     if (found) {
       if (sEnepc *e = enemy_of(found)) e->talk_flag = 0;
       SCRIPT_execTalkto(found);
