@@ -489,7 +489,7 @@ s32 act_footstep_sound(sActor *a) {
     sUnduParam q;
     UnduParamInit(&q);
     q.mesh = (const UnduMesh *)UnduDataGetHeader(UNDU_CLASS_MESH_GROUP + 3, UNDU_ENTRY);
-    q.flags = 0x810;
+    q.flags = UNDU_BELOW_ONLY | UNDU_BAND;
     ZglVector at = a->position;
     UnduCheck(&at, nullptr, &q);
     const u32 g = (q.attr[0] & 0xFF00u) - 0x2300u;

@@ -356,15 +356,7 @@ s32 GameDefocusSet(s32 layer, s32 type, const s32 *params) {
   if (layer < 0) {
     for (int i = 0; i < DEFOCUS_SLOTS; ++i) GameDefocusFinalize(i);
   } else {
-    GameDefocusFinalize(layer);
-    sDefocusLayer &l = GameDefocusParam[layer];
-    l.type = (u8)type;
-    if (type > 0) {
-      if (params)
-        memcpy(l.p, params, sizeof l.p);
-      else
-        memset(l.p, 0, sizeof l.p);
-    }
+    defocus_set_layer(layer, type, params);
   }
   GameDefocusCheck();
   return 0;
@@ -432,6 +424,18 @@ void DefocusMain(ZglPacket *packet) {
   c.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
   c.send(packet);
 }
+}
+
+void defocus_set_layer(s32 layer, s32 type, const s32 *params) {
+  GameDefocusFinalize(layer);
+  sDefocusLayer &l = GameDefocusParam[layer];
+  l.type = (u8)type;
+  if (type > 0) {
+    if (params)
+      memcpy(l.p, params, sizeof l.p);
+    else
+      memset(l.p, 0, sizeof l.p);
+  }
 }
 
 void defocus_set_hook_slot(int slot) {

@@ -33,5 +33,9 @@ void GameDefocusCheck(void);
 void DefocusMain(ZglPacket *packet);
 }
 
+// Layer 0-15 set as GameDefocusSet does, without its call note or the hook
+// check: for the camera, which sets its layers every frame.
+void defocus_set_layer(s32 layer, s32 type, const s32 *params);
+
 // The program's render hook slot (1 in the first program).
 void defocus_set_hook_slot(int slot);

@@ -10,6 +10,7 @@
 #include "game1/field/defocus.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/geometry_shared.h"
 #include "game1/field/undu.h"
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
@@ -59,10 +60,15 @@ void query_init(sUnduParam &q, const void *mesh, u16 flags, u32 work) {
   q.work = work;
 }
 
-void set_queries() {
-  query_init(s.CamPlayer, UnduDataGetHeader(kAreaMeshCode, UNDU_ENTRY), UNDU_BELOW_ONLY | UNDU_SCAN_ONCE, kCameraWork);
+// The look-at's and the eye's queries over the camera mesh.
+void set_mesh_queries() {
   query_init(s.CamLookAt, s.mesh, UNDU_EDGE_SLIDE, kCameraWork);
   query_init(s.CamPos, s.mesh, UNDU_EDGE_SLIDE, kCameraWork);
+}
+
+void set_queries() {
+  query_init(s.CamPlayer, UnduDataGetHeader(kAreaMeshCode, UNDU_ENTRY), UNDU_BELOW_ONLY | UNDU_SCAN_ONCE, kCameraWork);
+  set_mesh_queries();
 }
 
 // The overrides' bits 0-2 put the override's x, y, z in place.
@@ -72,12 +78,6 @@ void apply_override(ZglVector &v, const sCfCameraDefine &d) {
   if (d.lock_mask & 4) v.z = d.lock[2];
 }
 
-f32 wrap(f32 a) {
-  while (a > kPi) a -= 2 * kPi;
-  while (a < -kPi) a += 2 * kPi;
-  return a;
-}
-
 // Yaw and pitch of studio camera 0 from its look vector; the yaw kept in
 // the arc between the blend's two yaws when asked.
 void aim(sCamera *c, bool keep_in_arc) {
@@ -85,11 +85,12 @@ void aim(sCamera *c, bool keep_in_arc) {
   f32 yaw = std::atan2(v.x, v.z) + kPi;
   c->angles.x = std::atan2(v.y, hlen(v));
   if (keep_in_arc) {
-    const f32 from = s.HokanNow.yaw_from, span = wrap(s.HokanNow.yaw_to - from);
-    const f32 lo = span < 0 ? span : 0, hi = span < 0 ? 0 : span, at = wrap(yaw - from);
-    if (at < lo || at > hi) yaw = from + (std::fabs(wrap(at - lo)) <= std::fabs(wrap(at - hi)) ? lo : hi);
+    const auto turn = Get_Decimal_Surplus_for_Radius;
+    const f32 from = s.HokanNow.yaw_from, span = turn(s.HokanNow.yaw_to - from);
+    const f32 lo = span < 0 ? span : 0, hi = span < 0 ? 0 : span, at = turn(yaw - from);
+    if (at < lo || at > hi) yaw = from + (std::fabs(turn(at - lo)) <= std::fabs(turn(at - hi)) ? lo : hi);
   }
-  c->angles.y = wrap(yaw);
+  c->angles.y = Get_Decimal_Surplus_for_Radius(yaw);
 }
 
 // The look-ahead: towards the rotated offset while the player walks with
@@ -380,28 +381,31 @@ void step_fixed(const sCfCameraDefine &d, sCamera *c, const sActor *p) {
   if (kind != 2) aim(c, false);
 }
 
-// Layers 4-7 from the definition's depth factors, and its fog.
+// Layers 4-7 from the definition's depth factors, and its fog. The layers
+// are set every frame: no call note, one hook check.
 void step_depth(const sCfCameraDefine &d, sCamera *c) {
-  ZglScreenVertex sv;
-  const f32 q = zglRotTransPers(&sv, nullptr, &c->chase_point, 0);
-  const f32 scale = q * c->screen_scale.z;
-  s32 depth[3];
-  for (int k = 0; k < 3; ++k) {
-    const f64 v = std::trunc((f64)scale * d.depth[k].factor) + (f64)sv.z;
-    depth[k] = v > 2147483647.0 ? 0x7FFFFFFF : v < -2147483648.0 ? (s32)0x80000000 : (s32)v;
-  }
-  for (int layer = 4; layer < 8; ++layer) GameDefocusSet(layer, 0, nullptr);
-  constexpr s32 kHalf = 0x40808080;
-  if (d.depth[0].factor != 0.0f) {
-    const s32 save[16] = {0, depth[0]};
-    GameDefocusSet(4, 2, save);
-    const s32 spread[16] = {1, kHalf, d.depth[0].offset[0], d.depth[0].offset[1], 0, 0};
-    GameDefocusSet(5, 3, spread);
-  }
-  for (int k = 1; k < 3; ++k) {
-    if (d.depth[k].factor == 0.0f) continue;
-    const s32 copy[16] = {0, 1, depth[k], kHalf, d.depth[k].offset[0], d.depth[k].offset[1], 0, 0};
-    GameDefocusSet(5 + k, 1, copy);
+  for (int layer = 4; layer < 8; ++layer) defocus_set_layer(layer, 0, nullptr);
+  if (d.depth[0].factor != 0.0f || d.depth[1].factor != 0.0f || d.depth[2].factor != 0.0f) {
+    ZglScreenVertex sv;
+    const f32 q = zglRotTransPers(&sv, nullptr, &c->chase_point, 0);
+    const f32 scale = q * c->screen_scale.z;
+    s32 depth[3];
+    for (int k = 0; k < 3; ++k) {
+      const f64 v = std::trunc((f64)scale * d.depth[k].factor) + (f64)sv.z;
+      depth[k] = v > 2147483647.0 ? 0x7FFFFFFF : v < -2147483648.0 ? (s32)0x80000000 : (s32)v;
+    }
+    constexpr s32 kHalf = 0x40808080;
+    if (d.depth[0].factor != 0.0f) {
+      const s32 save[16] = {0, depth[0]};
+      defocus_set_layer(4, 2, save);
+      const s32 spread[16] = {1, kHalf, d.depth[0].offset[0], d.depth[0].offset[1], 0, 0};
+      defocus_set_layer(5, 3, spread);
+    }
+    for (int k = 1; k < 3; ++k) {
+      if (d.depth[k].factor == 0.0f) continue;
+      const s32 copy[16] = {0, 1, depth[k], kHalf, d.depth[k].offset[0], d.depth[k].offset[1], 0, 0};
+      defocus_set_layer(5 + k, 1, copy);
+    }
   }
   GameDefocusCheck();
   if (d.fog[0] != 0.0f && d.fog[1] != 0.0f) {
@@ -447,8 +451,7 @@ const void *GameCameraChangeID(s32 id, s32, s32) {
   s.mesh = mesh;
   GameLoopState.cameraWork[0] = (s16)id;
   GameLoopState.cameraFlags |= CF_CAMERA_CHANGED;
-  query_init(s.CamLookAt, mesh, UNDU_EDGE_SLIDE, kCameraWork);
-  query_init(s.CamPos, mesh, UNDU_EDGE_SLIDE, kCameraWork);
+  set_mesh_queries();
   return mesh;
 }
 

@@ -58,7 +58,6 @@ constexpr u8 INPUT_LOCK = 16;
 constexpr u32 START_FLAGS = GAME_FLAG_DRAW | GAME_FLAG_DISPLAY_TASKS | GAME_FLAG_LOADER_TASKS;
 constexpr u32 KEEP_AT_SCENE = 0x9F280FFEu;
 constexpr u16 RESET_COMBO = ZGL_PAD_SELECT | ZGL_PAD_L1 | ZGL_PAD_R1;
-constexpr s32 SOUND_PAUSE = 4;
 constexpr s32 CAMERA_FIELD = 4;
 constexpr u32 LOG_EVERY = 30;
 constexpr u32 SOUND_REQUEST_BYTES = 2048;
@@ -78,31 +77,20 @@ struct LoopState {
 };
 LoopState ls;
 
-bool field_log_on() {
-  if (ls.log < 0) ls.log = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
-  return ls.log == 1;
-}
-
 sGameLoopState &G() { return GameLoopState; }
 
 u16 pressed() { return PadData[0].word1.pressed; }
-bool reset_held() { return (PadData[0].word1.held & RESET_COMBO) == RESET_COMBO; }
-
-void camera_step() {
-  const sCamera *c = zglStudioGetCamera2(0);
-  if (c && c->mode == CAMERA_FIELD && G().gameCamera) G().gameCamera();
-}
 
 // START in the pause or the debug tool: the soft reset, or back to the
 // mode before. True when the field is left.
 bool leave_hold(bool party_clock) {
   if (G().inputLock || !(pressed() & ZGL_PAD_START)) return false;
   G().inputLock = INPUT_LOCK;
-  if (reset_held()) {
+  if (game_reset_held()) {
     G().flags |= GAME_FLAG_QUIT;
     return true;
   }
-  zglSoundEffectNormalID(SOUND_PAUSE, 0);
+  zglSoundEffectNormalID(GAME_SOUND_PAUSE, 0);
   G().flags &= ~GAME_FLAG_PAUSED;
   memset(G().pauseWork, 0, sizeof G().pauseWork);
   G().mode = G().pausedMode;
@@ -115,12 +103,12 @@ void mode_pause() {
   TWSYS_update();
   PauseMenu();
   if (G().pausedMode == GAME_MODE_FIELD || G().pausedMode == GAME_MODE_EVENT) ACT_pauseUpdate();
-  camera_step();
+  game_camera_step();
 }
 
 void mode_event() {
   G().flags &= ~GAME_FLAG_PAUSED;
-  if (!G().inputLock && (pressed() & ZGL_PAD_START) && reset_held()) {
+  if (!G().inputLock && (pressed() & ZGL_PAD_START) && game_reset_held()) {
     G().flags |= GAME_FLAG_QUIT;
     return;
   }
@@ -136,7 +124,7 @@ void mode_tool() {
   if (leave_hold(false)) return;
   TWSYS_update();
   EvtTools();
-  camera_step();
+  game_camera_step();
 }
 
 // The default background: the clear colour over the whole screen.
@@ -257,7 +245,7 @@ void set_up() {
     GamePopSaveDataUser();
     Java_zorv_util_Runtime_jump_sub(g.sceneId, -1);
     if (g.player && game_saved_pos_valid()) memcpy(&g.player->position, g.savedPos, sizeof g.savedPos);
-    g.cameraFlags |= 0x20 | 0x80;
+    g.cameraFlags |= CF_CAMERA_RESTART | CF_CAMERA_SNAP;
   } else {
     Java_zorv_util_Runtime_jump_sub(g.sceneId, -1);
   }
@@ -297,6 +285,18 @@ void field_log() {
 }
 
 }  // namespace
+
+bool game_reset_held(void) { return (PadData[0].word1.held & RESET_COMBO) == RESET_COMBO; }
+
+void game_camera_step(void) {
+  const sCamera *c = zglStudioGetCamera2(0);
+  if (c && c->mode == CAMERA_FIELD && G().gameCamera) G().gameCamera();
+}
+
+bool field_log_on(void) {
+  if (ls.log < 0) ls.log = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
+  return ls.log == 1;
+}
 
 void field_note_call(const char *format, ...) {
   char line[128];

@@ -58,7 +58,7 @@ struct sGameLoopState {
   s32 fadeInNoSprite;
   s16 mapNo;  // 100 x group + index, -1 none
   s16 entrance;
-  void *mapResource;  // the loaded map (Part of the resource slots)
+  void *mapResource;  // the loaded map (part of the resource slots)
   s32 fadeKind;
   s32 prevFadeKind;
   f32 elevatorHeight[8];
@@ -316,6 +316,16 @@ void game_frame_sleep(void);
 // The field log's line for now ("field: frame ..."), as ZORV_PC_FIELD_LOG
 // writes it every 30 field frames.
 void game_field_log_line(char *out, size_t room);
+
+// The pause's sound effect.
+constexpr s32 GAME_SOUND_PAUSE = 4;
+// SELECT, L1 and R1 held: START with them is the soft reset.
+bool game_reset_held(void);
+// The field camera's step, while studio camera 0 is in field mode.
+void game_camera_step(void);
+
+// Whether the field log (ZORV_PC_FIELD_LOG) is on, read once.
+bool field_log_on(void);
 
 // Notes a call of a stand-in that has no body yet, as "name(arguments)":
 // the field's and those of the modules the battle calls, in the order made.

@@ -50,9 +50,7 @@ namespace {
 
 constexpr s32 AUTOSAVE_FRAMES = 30;
 constexpr u8 PAUSE_LOCK = 16, ACTION_LOCK = 32;
-constexpr u16 RESET_COMBO = ZGL_PAD_SELECT | ZGL_PAD_L1 | ZGL_PAD_R1;
-constexpr s32 SOUND_PAUSE = 4, SOUND_SYMBOL = 12;
-constexpr s32 CAMERA_FIELD = 4;
+constexpr s32 SOUND_SYMBOL = 12;
 constexpr s32 BATTLE_LOST = 2, BATTLE_WON = 1, BATTLE_ESCAPED = 3;
 constexpr u8 EVENT_BATTLE_NO_GAME_OVER = 0x40;
 constexpr s32 CHOICE_MENU = 1, CHOICE_LOAD = 2;
@@ -61,7 +59,6 @@ constexpr s16 GRACE_FRAMES = 75;
 constexpr s32 DRILL_SCENE = 160, DRILL_ENTRANCE = 1;
 constexpr u32 SCRIPT_SEQUENCE = 0x2;
 constexpr u32 SPEED_ONE_30TH = 0x3D088889u;
-constexpr u16 UNDU_SCAN = UNDU_SCAN_ONCE;
 constexpr f32 TOUCH_HEIGHT = 2.0f, TOUCH_REACH2 = 0.74f;
 constexpr f32 TALK_HEIGHT = 2.0f, TALK_REACH2 = 1.25f, TALK_ANGLE = 1.0471976f;
 constexpr f32 BOX_HEIGHT = 1.8f;
@@ -126,7 +123,7 @@ void autosave_watch() {
 // A line of the field log (ZORV_PC_FIELD_LOG), for what its periodic line
 // cannot show.
 void field_note(const char *line) {
-  if (pc_env_flag("ZORV_PC_FIELD_LOG")) pc_log("%s", line);
+  if (field_log_on()) pc_log("%s", line);
 }
 
 void main_menu() {
@@ -155,14 +152,14 @@ s32 buttons() {
   sGameLoopState &g = G();
   const u16 p = pressed();
   if (!(p & (ZGL_PAD_START | ZGL_PAD_TRIANGLE))) return -1;
-  if ((held() & RESET_COMBO) == RESET_COMBO && (p & ZGL_PAD_START)) {
+  if (game_reset_held() && (p & ZGL_PAD_START)) {
     g.flags |= GAME_FLAG_QUIT;
     return 1;
   }
   if (player_busy(false)) return -1;
   if (p & ZGL_PAD_START) {
     g.inputLock = PAUSE_LOCK;
-    zglSoundEffectNormalID(SOUND_PAUSE, 0);
+    zglSoundEffectNormalID(GAME_SOUND_PAUSE, 0);
     g.pausedMode = g.mode;
     g.flags |= GAME_FLAG_PAUSED;
     g.mode = GAME_MODE_PAUSE;
@@ -283,9 +280,9 @@ void event_control_edges() {
     actSequenceClear(p);
     field_area(p).target_angle = p->rotation[1];
     g.flags &= ~GAME_FLAG_AIMING;
-    p->ground.flags |= UNDU_SCAN;
+    p->ground.flags |= UNDU_SCAN_ONCE;
   } else if (p && now && !before) {
-    p->ground.flags |= UNDU_SCAN;
+    p->ground.flags |= UNDU_SCAN_ONCE;
     ACT_setMotion2(p, 0, 9);
   }
   g.prevFlags = g.flags;
@@ -330,31 +327,37 @@ void speaker_facing() {
 
 bool other_than_player(const sActor &a) { return G().player && a.slot != G().player->slot; }
 
+bool within_facing(const sActor *p, const ZglVector &at) {
+  return std::fabs(nearDir(p->rotation[1], Get_Angle(&p->position, &at))) <= TALK_ANGLE;
+}
+
+// The nearest actor but the player with the script bit and its script set,
+// within `height` up or down and under `reach2` (squared, x-z) away; with
+// `facing`, only one the player faces.
+sActor *nearest_in_reach(const sActor *p, u32 script_bit, u32 sActor::*script, f32 height, f32 reach2,
+                         bool facing) {
+  sActor *found = nullptr;
+  f32 best = reach2;
+  for (sActor &a : actor) {
+    if (!a.id || !other_than_player(a) || !(field_words(&a).script_flags & script_bit) || !(a.*script)) continue;
+    if (std::fabs(a.position.y - p->position.y) > height) continue;
+    const f32 dx = a.position.x - p->position.x, dz = a.position.z - p->position.z, d2 = dx * dx + dz * dz;
+    if (d2 < best && (!facing || within_facing(p, a.position))) {
+      best = d2;
+      found = &a;
+    }
+  }
+  return found;
+}
+
 void touch() {
   sGameLoopState &g = G();
   sActor *p = g.player;
   sActor *found = nullptr;
-  if (p && !(g.flags & GAME_FLAG_NO_TOUCH)) {
-    f32 best = TOUCH_REACH2;
-    for (sActor &a : actor) {
-      if (!a.id || !other_than_player(a) || !(field_words(&a).script_flags & FIELD_SCRIPT_TOUCHABLE) ||
-          !a.touch_script)
-        continue;
-      if (std::fabs(a.position.y - p->position.y) > TOUCH_HEIGHT) continue;
-      const f32 dx = a.position.x - p->position.x, dz = a.position.z - p->position.z, d2 = dx * dx + dz * dz;
-      if (d2 < best) {
-        best = d2;
-        found = &a;
-      }
-    }
-  }
+  if (p && !(g.flags & GAME_FLAG_NO_TOUCH))
+    found = nearest_in_reach(p, FIELD_SCRIPT_TOUCHABLE, &sActor::touch_script, TOUCH_HEIGHT, TOUCH_REACH2, false);
   if (found && found != prevTouch) SCRIPT_execTouchto(found);
   prevTouch = found;
-}
-
-bool within_facing(const sActor *p, const ZglVector &at) {
-  const f32 dir = atan2f(at.x - p->position.x, at.z - p->position.z);
-  return std::fabs(nearDir(p->rotation[1], dir)) <= TALK_ANGLE;
 }
 
 struct SymbolKind {
@@ -404,7 +407,7 @@ s32 GameModeCfMain(void) {
   TWSYS_update();
   JTHREAD_cntl();
   TCAMERA_update();
-  if (const sCamera *c = zglStudioGetCamera2(0); c && c->mode == CAMERA_FIELD && g.gameCamera) g.gameCamera();
+  game_camera_step();
   if (g.flags & (GAME_FLAG_ITEM_GET | GAME_FLAG_HOLD_ENEMIES)) {
     for (sEnepc &e : enepc)
       for (s16 &t : e.timer)
@@ -481,19 +484,7 @@ s32 checkTalkPoint(void) {
     }
   }
   if (!(g.flags & GAME_FLAG_NO_TOUCH) && !UseVMFlag && !XTK_getWindowOwner()) {
-    sActor *found = nullptr;
-    f32 best = TALK_REACH2;
-    for (sActor &a : actor) {
-      if (!a.id || !other_than_player(a) || !(field_words(&a).script_flags & FIELD_SCRIPT_TALKABLE) ||
-          !a.talk_script)
-        continue;
-      if (std::fabs(a.position.y - p->position.y) > TALK_HEIGHT) continue;
-      const f32 dx = a.position.x - p->position.x, dz = a.position.z - p->position.z, d2 = dx * dx + dz * dz;
-      if (d2 < best && within_facing(p, a.position)) {
-        best = d2;
-        found = &a;
-      }
-    }
+    sActor *found = nearest_in_reach(p, FIELD_SCRIPT_TALKABLE, &sActor::talk_script, TALK_HEIGHT, TALK_REACH2, true);
     if (found) {
       if (sEnepc *e = enemy_of(found)) e->talk_flag = 0;
       SCRIPT_execTalkto(found);

@@ -33,7 +33,6 @@ constexpr u32 SCENE_KEPT = 0x1FFFFFFFu;  // the scene number and the event bit
 constexpr u32 NEAR_CLEARED = 0x9F3FFFFFu;
 constexpr u32 RESTORED_CLEARED = 0xFFFF3FBFu;
 constexpr u32 UNIT_BATTLE_MADE = 0x20000;
-constexpr u8 CAMERA_RESTART = 0x20;
 constexpr u32 HIDDEN_PART_BITS = 32 * 32;
 // A saved place farther than this from the origin is no place on a map.
 constexpr f32 FAR = 100000.0f;
@@ -230,7 +229,7 @@ void Game_Data_Pop(void) {
   hide_noted_parts();
   if (g.player) g.player->ground.flags |= UNDU_SCAN_ONCE;
   g.flags &= RESTORED_CLEARED;
-  g.cameraFlags |= CAMERA_RESTART;
+  g.cameraFlags |= CF_CAMERA_RESTART;
 }
 
 void MenuGameDataPush(void) {

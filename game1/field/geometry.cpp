@@ -50,11 +50,6 @@ ZglVector step_point(const ZglVector &from, const ZglVector &to, s32 i, s32 n) {
   return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t, from.w};
 }
 
-s32 wrap(s32 v, s32 n) {
-  const s32 r = v % n;
-  return r < 0 ? r + n : r;
-}
-
 // Leg of a detour: cut where it leaves the mesh and where an object stops it.
 ZglVector leg(const ZglVector &from, const ZglVector &end, s32 mesh, f32 radius) {
   ZglVector stop, cut;
@@ -231,7 +226,7 @@ f32 Get_WallSpace(s32, const u8 *flags, s32 n, f32 angle) {
   const f32 at = angle * (f32)n / kTwoPi;
   const s32 k = (std::isfinite(at) && fabsf(at) < 1e6f ? (s32)at : 0) + h;
   for (s32 j = 0; j < h; ++j) {
-    for (s32 i : {wrap(k + j, n), wrap(k - j, n)})
+    for (s32 i : {geom_wrap(k + j, n), geom_wrap(k - j, n)})
       if (!flags[i]) return (f32)i * kTwoPi / (f32)n;
   }
   return 0.0f;
@@ -312,7 +307,7 @@ void BSpline_Init(ZglVector *points, const ZglVector *position, f32) {
 s32 BSpline_Add(s32 u, s32 n, s32 s, ZglVector *points, const ZglVector *p, s32 k) {
   if (n <= 0 || s <= 0) return 0;
   const s32 at = u / s + k;
-  points[wrap(at, n)] = {p->x, p->y, p->z, 1.0f};
+  points[geom_wrap(at, n)] = {p->x, p->y, p->z, 1.0f};
   return at / n;
 }
 
@@ -323,8 +318,8 @@ void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector
     return;
   }
   sEnepc *e = actor && actor->slot < ENEPC_COUNT ? &enepc[actor->slot] : nullptr;
-  const s32 i = wrap(u / s, n), step = wrap(u, s);
-  const ZglVector a = points[i], b = points[wrap(i + 1, n)];
+  const s32 i = geom_wrap(u / s, n), step = geom_wrap(u, s);
+  const ZglVector a = points[i], b = points[geom_wrap(i + 1, n)];
   // A walk speed of 0 has no legs to walk: each point is a leg of no frames.
   const f32 speed = e ? e->walk_speed : 0.0f;
   const f32 frames = speed > 0.0f ? Get_Distance(&a, &b) / speed : 0.0f;

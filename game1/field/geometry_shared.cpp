@@ -13,11 +13,6 @@ constexpr f32 kPi = 3.1415927f, kTwoPi = 6.2831855f;
 // one turn at a time would take for ever (or, for infinity, never end).
 constexpr f32 kFarAngle = 4096.0f;
 
-s32 wrap(s32 v, s32 n) {
-  const s32 r = v % n;
-  return r < 0 ? r + n : r;
-}
-
 void lerp(const ZglVector *a, const ZglVector *b, f32 t, ZglVector *out) {
   out->x = a->x + (b->x - a->x) * t;
   out->y = a->y + (b->y - a->y) * t;
@@ -141,17 +136,17 @@ void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out
     out->w = 1.0f;
     return;
   }
-  const s32 i = wrap(u / s, n), step = wrap(u, s);
+  const s32 i = geom_wrap(u / s, n), step = geom_wrap(u, s);
   ZglVector p{};
   if (!DataSpline) {
-    lerp(&points[i], &points[wrap(i + 1, n)], (f32)step / (f32)s, &p);
+    lerp(&points[i], &points[geom_wrap(i + 1, n)], (f32)step / (f32)s, &p);
   } else {
     // The last sample starts 4 weights before the table's end.
     s32 sample = step * (2048 / s) / 2;
     if (sample > SPLINE_WEIGHTS - 4) sample = SPLINE_WEIGHTS - 4;
     const u16 *w = DataSpline + SPLINE_WEIGHTS_AT + sample;
     for (int j = 0; j < 4; ++j) {
-      const ZglVector &q = points[wrap(i + j, n)];
+      const ZglVector &q = points[geom_wrap(i + j, n)];
       p.x += (f32)w[j] * q.x;
       p.y += (f32)w[j] * q.y;
       p.z += (f32)w[j] * q.z;
@@ -165,6 +160,11 @@ void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out
 }
 
 }  // extern "C"
+
+s32 geom_wrap(s32 v, s32 n) {
+  const s32 r = v % n;
+  return r < 0 ? r + n : r;
+}
 
 void geom_set_spline_file(const void *file, u32 bytes) {
   constexpr u32 kNeeded = (SPLINE_WEIGHTS_AT + SPLINE_WEIGHTS) * sizeof(u16);

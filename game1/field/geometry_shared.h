@@ -37,6 +37,8 @@ s32 Get_Rnd(s32 a, s32 b);
 void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out);
 }
 
+// v modulo n, in 0 to n - 1 for a negative v too (n above 0).
+s32 geom_wrap(s32 v, s32 n);
 // Takes the spline file the enemy data loaded: DataSpline when it holds
 // the weights, else null (said once a file).
 void geom_set_spline_file(const void *file, u32 bytes);

@@ -20,7 +20,6 @@ namespace {
 constexpr u32 AREA_KIND_SHIFT = 13, AREA_KIND_MASK = 7, AREA_KIND_LIGHT = 3;
 constexpr u32 AREA_ID_SHIFT = 8, AREA_ID_MASK = 0x1F;
 constexpr u32 LIGHT_TABLE_CODE = 0x306, LIGHT_TABLE_INDEX = 0x8000;
-constexpr u16 LIGHT_QUERY_FLAGS = 0x810;
 constexpr f32 UNLIMITED_HEIGHT = 1.5845753e29f;
 constexpr u8 BLEND_FRAMES = 4;
 
@@ -92,7 +91,7 @@ s32 GameIdLightSet(sActor *a, void *ground) {
     UnduParamInit(&query);
     query.mesh = (const UnduMesh *)UnduDataGetHeader(LIGHT_TABLE_CODE, LIGHT_TABLE_INDEX);
     query.tolerance = UNLIMITED_HEIGHT;
-    query.flags = LIGHT_QUERY_FLAGS;
+    query.flags = UNDU_BELOW_ONLY | UNDU_BAND;
     ZglVector at = a->position;
     UnduCheck(&at, nullptr, &query);
     g = &query;

@@ -14,6 +14,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/field/field_actor.h"
+#include "game1/field/game_camera.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/model_id.h"
 #include "game1/field/resource.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr u8 FADE_START = 128, FADE_STEP = 4;
 constexpr u32 ENTRANCE_KIND = UNDU_CLASS_POINTS | 1;
-constexpr u8 CAMERA_MAP_RESET = 0x80;
 constexpr s32 MODEL_FADE_CANCEL = 5;
 // The screen in GS 12.4 coordinates, the picture in texels.
 constexpr u32 SCREEN_X0 = 0x7000, SCREEN_Y0 = 0x7200, SCREEN_X1 = 0x9000, SCREEN_Y1 = 0x8E00;
@@ -135,7 +135,7 @@ void MapReset(void) {
     undu_init_sized(m->collision, m->collision_bytes);
   else
     UnduInit(nullptr);
-  G().cameraFlags |= CAMERA_MAP_RESET;
+  G().cameraFlags |= CF_CAMERA_SNAP;
   G().flags |= GAME_FLAG_MAP_RESET;
   dataThinkDataSet(G().mapNo, m ? m->think : nullptr);
   nmlModelSetMapLastInit();

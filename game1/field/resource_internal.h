@@ -1,5 +1,6 @@
-// Shared by the slot table, the scene loader and the scene sound banks:
-// bounded reads of one file of a load, the scene archive's span and state.
+// Shared by the slot table, the stores, the scene loader and the scene sound
+// banks: bounded reads of one file of a load, the scene archive's span and
+// state.
 #pragma once
 #include "game1/field/resource.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/field/resource.h"
+#include "game1/field/resource_internal.h"
 #include "platform/console/fileio.h"
 #include "platform/console/services.h"
 
@@ -19,7 +20,6 @@ struct StoreState {
 StoreState s;
 
 bool reusable(const sRsrcBlock &b) { return (b.flags & RSRC_REUSABLE) != 0; }
-u32 align16(u32 n) { return (n + 15u) & ~15u; }
 
 void *refuse(sRsrcPool *store, u32 size) {
   if (s.full != store)
@@ -86,7 +86,7 @@ void *RSRC_alloc(sRsrcPool *store, u32 size, const void *owner) {
   if (size > 0x7FFFFFF0u) return refuse(store, size);
   sRsrcBlock *b = RSRC_getDirtyItem(store, (s32)size);
   if (!b) {
-    const u32 length = align16(size);
+    const u32 length = res_align(size, 16);
     sRsrcBlock *record = store->used < store->slots ? &store->items[store->used] : RSRC_getDirtyItem(store, 0);
     u8 *p = record ? carve(store, length) : nullptr;
     if (!p) return refuse(store, size);
@@ -164,8 +164,8 @@ void *RSRC_loadFileSub(sRsrcPool *store, const char *folder, const char *name) {
   if (fd < 0) return nullptr;
   const s32 size = sceLseek(fd, 0, 2);
   const u32 name_bytes = (u32)(strlen(name) + 16) / 16 * 16;
-  if (size < 0 || (u64)align16((u32)size) + name_bytes > 0x7FFFFFFFu ||
-      RSRC_check(store, (s32)(align16((u32)size) + name_bytes))) {
+  if (size < 0 || (u64)res_align((u32)size, 16) + name_bytes > 0x7FFFFFFFu ||
+      RSRC_check(store, (s32)(res_align((u32)size, 16) + name_bytes))) {
     sceClose(fd);
     return nullptr;
   }
@@ -174,12 +174,12 @@ void *RSRC_loadFileSub(sRsrcPool *store, const char *folder, const char *name) {
   const s32 got = sceRead(fd, data, size);
   sceClose(fd);
   if (got != size) return nullptr;
-  char *stored = (char *)data + align16((u32)size);
+  char *stored = (char *)data + res_align((u32)size, 16);
   memset(stored, 0, name_bytes);
   memcpy(stored, name, strlen(name));
   store->top = (u8 *)stored + name_bytes;
   sRsrcBlock &b = store->items[store->used++];
-  b = {(s32)(align16((u32)size) + name_bytes), RSRC_KIND_FILE, 0, 0, data, stored};
+  b = {(s32)(res_align((u32)size, 16) + name_bytes), RSRC_KIND_FILE, 0, 0, data, stored};
   return data;
 }
 

@@ -278,7 +278,7 @@ const char *command_script(s32, const char *p) {
   char name[NAME_BYTES], path[NAME_BYTES];
   bool fit;
   p = scene_token(p, name, sizeof name, "", &fit);
-  if (!fit || (GameLoopState.flags & FIELD_F_RESTORING)) return p;
+  if (!fit || (GameLoopState.flags & GAME_FLAG_RESTORING)) return p;
   const int n = snprintf(path, sizeof path, "%s%s.evt", RES_getPath(), name);
   if (n < 0 || n >= (int)sizeof path) {
     pc_log("res: the script name %.40s... is too long", name);
@@ -339,7 +339,7 @@ const char *command_save(s32, const char *p) {
 }
 
 const char *command_player_lock(s32, const char *p) {
-  GameLoopState.flags |= FIELD_F_PLAYER_LOCK;
+  GameLoopState.flags |= GAME_FLAG_PLAYER_LOCK;
   return p;
 }
 

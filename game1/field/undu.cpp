@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr u32 kMapReset = 0x20;  // GameLoopState.flags during a map reset's frames
 constexpr f32 kPi = 3.1415927f;
 constexpr u32 kAbsentMove = 0x7FFFFFFF;
 constexpr u32 kMeshBytes = sizeof(UnduMesh), kTriBytes = sizeof(UnduTri), kAttrBytes = sizeof(UnduAttr);
@@ -583,7 +582,7 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
   const bool moved = !absent_move(move);
   f32 h;
 
-  if ((!S->prev || (S->flags & (UNDU_SCAN_ONCE | UNDU_SCAN_ALWAYS)) || (GameLoopState.flags & kMapReset)) &&
+  if ((!S->prev || (S->flags & (UNDU_SCAN_ONCE | UNDU_SCAN_ALWAYS)) || (GameLoopState.flags & GAME_FLAG_MAP_RESET_2)) &&
       !scan_first(q, pos, moved, &h))
     return h;
   const UnduTri *start = S->tri ? S->tri : S->prev;

@@ -44,7 +44,7 @@ constexpr int kMotionSlot = 1;  // the actors' pack slot of the scene's extra mo
 constexpr const char *kDbgFolder = "host0:script/";
 constexpr const char *kMainClasses = "zorv/Scene:zorv/Stage";
 constexpr u32 kWindowOpen = 0x02, kWindowBits = 0x40 | 0x80;
-constexpr u32 kTalkFlagsEnd = FIELD_F_TALKING | FIELD_F_PLAYER_LOCK | FIELD_F_EVENT_CONTROL;
+constexpr u32 kTalkFlagsEnd = GAME_FLAG_TALKING | GAME_FLAG_PLAYER_LOCK | GAME_FLAG_EVENT_CONTROL;
 constexpr u32 kScriptFlagWindowCancel = 0x08;
 constexpr u32 kPadCancelMask = 0x600000, kPadCancel = 0x400000;
 const char kEventRunning[] = "\xa5\xa4\xa5\xd9\xa5\xf3\xa5\xc8\xbc\xc2\xb9\xd4\xc3\xe6";
@@ -249,7 +249,7 @@ void talk_cancel(sTask *task) {
 
 s32 talktoObserver(sTask *task) {
   TriggerWork &w = work_of(task);
-  if (GameLoopState.flags & (FIELD_F_SCRIPT_RUN | FIELD_F_HOLD)) {
+  if (GameLoopState.flags & (GAME_FLAG_SCRIPT_RUN | GAME_FLAG_MAP_RESET_2)) {
     zglTaskRemove(task);
     return 0;
   }
@@ -282,14 +282,14 @@ s32 talktoObserver(sTask *task) {
 s32 attrObserver(sTask *task) {
   TriggerWork &w = work_of(task);
   if (!w.started) {
-    if (GameLoopState.flags & FIELD_F_TALK_FLAG) {
+    if (GameLoopState.flags & GAME_FLAG_TALK_FLAG) {
       zglTaskRemove(task);
       return 0;
     }
-    GameLoopState.flags |= FIELD_F_TALK_FLAG;
+    GameLoopState.flags |= GAME_FLAG_TALK_FLAG;
     if (!take_vm(w)) {
       // Dropped: the flag would otherwise shut out every later handler.
-      GameLoopState.flags &= ~FIELD_F_TALK_FLAG;
+      GameLoopState.flags &= ~GAME_FLAG_TALK_FLAG;
       zglTaskRemove(task);
       return 0;
     }
@@ -297,7 +297,7 @@ s32 attrObserver(sTask *task) {
   }
   ScriptMethod *m = find_on(w.subject, findConstString("entered", 7), TYPE_Stage_entered);
   if (!m) {
-    GameLoopState.flags &= ~FIELD_F_TALK_FLAG;
+    GameLoopState.flags &= ~GAME_FLAG_TALK_FLAG;
     zglTaskRemove(task);
     return 0;
   }
@@ -306,10 +306,10 @@ s32 attrObserver(sTask *task) {
   JNI_callMethod(vm, m, args, nullptr);
   if (finished(vm)) {
     JNI_catchException();
-    GameLoopState.flags &= ~FIELD_F_TALK_FLAG;
+    GameLoopState.flags &= ~GAME_FLAG_TALK_FLAG;
     free_vm(w);
     zglTaskRemove(task);
-    GameLoopState.flags &= ~FIELD_F_ENTER_RUN;
+    GameLoopState.flags &= ~GAME_FLAG_ENTER_RUN;
   }
   return 0;
 }
@@ -317,12 +317,12 @@ s32 attrObserver(sTask *task) {
 s32 funcObserver(sTask *task) {
   TriggerWork &w = work_of(task);
   zglFontDebugPrintf(8, 24, "%s", kEventRunning);
-  if (GameLoopState.flags & FIELD_F_SCRIPT_RUN) {
+  if (GameLoopState.flags & GAME_FLAG_SCRIPT_RUN) {
     zglTaskRemove(task);
     return 0;
   }
   if (!w.started) {
-    if (GameLoopState.flags & FIELD_F_TALK_FLAG) {
+    if (GameLoopState.flags & GAME_FLAG_TALK_FLAG) {
       zglTaskRemove(task);
       return 0;
     }
@@ -351,7 +351,7 @@ s32 funcObserver(sTask *task) {
     free_vm(w);
     zglTaskRemove(task);
   } else {
-    GameLoopState.flags |= FIELD_F_OBSERVED;
+    GameLoopState.flags |= GAME_FLAG_OBSERVED;
   }
   return 0;
 }
@@ -360,7 +360,7 @@ void talk_or_touch(sActor *a, u32 script) {
   if (!a || !script || !current().main_class || s_nScriptTalkLock) return;
   if (!classJava_zorv_Chr || !JNI_isInstanceOf((void *)(uintptr_t)a->script_object, classJava_zorv_Chr)) return;
   void *main = script_main_object();
-  if (!is_stage(main) || (GameLoopState.flags & FIELD_F_HOLD)) return;
+  if (!is_stage(main) || (GameLoopState.flags & GAME_FLAG_MAP_RESET_2)) return;
   StringUtf *name = script_name(script);
   StringUtf *descriptor = loadConstString("(Lzorv/Enepc;)V", -1);
   ScriptMethod *m = find_on(main, name, descriptor);
@@ -391,7 +391,7 @@ void talk_or_touch(sActor *a, u32 script) {
   w.descriptor = descriptor;
   w.method = m;
   Before_Talk(a);
-  GameLoopState.flags |= FIELD_F_TALKING | FIELD_F_PLAYER_LOCK;
+  GameLoopState.flags |= GAME_FLAG_TALKING | GAME_FLAG_PLAYER_LOCK;
   ms.window_owner = a;
   JNI_initThread(stageVM);
   talktoObserver(task);
@@ -500,7 +500,7 @@ void *SCRIPT_init(void *work) {
   if (nb >= 0 && pack_ok("data\\base.evt", base, nb)) JNI_loadClassDB(1, base);
   start_world();
   // Stage.play waits for the event it starts to end.
-  jvm_set_event_running([] { return (GameLoopState.flags & FIELD_F_SCRIPT_RUN) ? 1 : 0; });
+  jvm_set_event_running([] { return (GameLoopState.flags & GAME_FLAG_SCRIPT_RUN) ? 1 : 0; });
   return ms.work + SCRIPT_WORK_BYTES;
 }
 
@@ -615,7 +615,7 @@ ScriptDB *SCRIPT_exec(void) {
     JNI_loadNativeClass();
     return nullptr;
   }
-  if (GameLoopState.flags & FIELD_F_SCRIPT_RUN) {
+  if (GameLoopState.flags & GAME_FLAG_SCRIPT_RUN) {
     pop_mark();
     reset_windows();
     ACT_init();
@@ -649,7 +649,7 @@ ScriptDB *SCRIPT_exec(void) {
   reset_windows();
   GameLoopState.mode = 3;
   s_nScriptEventActive = 1;
-  GameLoopState.flags |= FIELD_F_SCRIPT_RUN;
+  GameLoopState.flags |= GAME_FLAG_SCRIPT_RUN;
   s_nScriptSequenceReset = 0;
   zglRenderClearColor(0x80000000u);
   nmlModelInit();
@@ -682,7 +682,7 @@ ScriptDB *SCRIPT_exec2(void) {
     JNI_loadNativeClass();
     return &s;
   }
-  if (GameLoopState.flags & FIELD_F_SCRIPT_RUN) {
+  if (GameLoopState.flags & GAME_FLAG_SCRIPT_RUN) {
     s_nScriptTalkLock = 0;
     reset_windows();
   }
@@ -700,7 +700,7 @@ ScriptDB *SCRIPT_exec2(void) {
   }
   ms.resource_id = 2;
   GameLoopState.mode = 3;
-  GameLoopState.flags |= FIELD_F_SCRIPT_RUN;
+  GameLoopState.flags |= GAME_FLAG_SCRIPT_RUN;
   s_nScriptEventActive = 1;
   nmlModelSetGlobalPointLightReset();
   script_field_fade_in();
@@ -727,13 +727,13 @@ void SCRIPT_execTouchto(sActor *a) {
 }
 
 void SCRIPT_execEntered(s32 value) {
-  if (!current().main_class || (GameLoopState.flags & FIELD_F_TALK_FLAG)) return;
+  if (!current().main_class || (GameLoopState.flags & GAME_FLAG_TALK_FLAG)) return;
   void *main = script_main_object();
   if (!is_stage(main)) return;
   sTask *task = enter_trigger(attrObserver, main);
   if (!task) return;
   work_of(task).value[0] = value;
-  GameLoopState.flags |= FIELD_F_ENTER_RUN;
+  GameLoopState.flags |= GAME_FLAG_ENTER_RUN;
 }
 
 void CallMethod(const char *name) { call_method(name, "()V", 0, 0); }

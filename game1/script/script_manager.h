@@ -34,19 +34,6 @@ constexpr u32 SCRIPT_MOTION0 = 0x5000000u, SCRIPT_RESOURCE0 = 0x6100000u;
 constexpr u32 SCRIPT_MOTION1 = 0x6500000u, SCRIPT_RESOURCE1 = 0x6900000u;
 constexpr u32 SCRIPT_MOTION0_BYTES = 0x1100000u, SCRIPT_PACK_BYTES = 0x400000u;
 
-// Field flags the manager reads and writes.
-enum : u32 {
-  FIELD_F_HOLD = 0x20,
-  FIELD_F_RESTORING = 0x40,  // the field state is being restored
-  FIELD_F_TALK_FLAG = 0x400,
-  FIELD_F_SCRIPT_RUN = 0x800,
-  FIELD_F_TALKING = 0x1000,
-  FIELD_F_PLAYER_LOCK = 0x8000,
-  FIELD_F_EVENT_CONTROL = 0x10000,
-  FIELD_F_ENTER_RUN = 0x100000,
-  FIELD_F_OBSERVED = 0x200000,
-};
-
 extern "C" {
 extern ScriptDB scriptDB[2];
 extern s32 currentScriptDB;

@@ -275,10 +275,10 @@ void Java_zorv_util_Runtime_disable__I(ScriptThread *, u32 *args, u32 *) { GameL
 
 void Java_zorv_util_Runtime_setPlayerControl__Z(ScriptThread *, u32 *args, u32 *) {
   if ((u8)args[0]) {
-    GameLoopState.flags &= ~FIELD_F_PLAYER_LOCK;
+    GameLoopState.flags &= ~GAME_FLAG_PLAYER_LOCK;
     GameLoopState.cameraFlags |= kCameraRestart;
   } else {
-    GameLoopState.flags |= FIELD_F_PLAYER_LOCK;
+    GameLoopState.flags |= GAME_FLAG_PLAYER_LOCK;
   }
 }
 

@@ -382,10 +382,10 @@ s32 sceneObserver(sTask *task) {
   ScriptDB &now = scriptDB[currentScriptDB & 1], &other = scriptDB[(currentScriptDB & 1) ^ 1];
   if (now.main_thread) {
     JNI_loadClassDB(now.class_slot, now.pack);
-    g.flags &= ~FIELD_F_SCRIPT_RUN;
+    g.flags &= ~GAME_FLAG_SCRIPT_RUN;
     JNI_loadClassDB(other.class_slot, other.pack);
   } else {
-    g.flags &= ~FIELD_F_SCRIPT_RUN;
+    g.flags &= ~GAME_FLAG_SCRIPT_RUN;
     JNI_loadClassDB(now.class_slot, now.pack);
     other.main_thread = nullptr;
   }
@@ -409,7 +409,7 @@ s32 sceneObserver2(sTask *task) {
   nmlModelSetGlobalPointLightReset();
   if (w.thread && jvm_heap_holds(w.thread, sizeof(ScriptThread))) SCENE_cleanup(stageVM, w.thread->target);
   JNI_catchException();
-  g.flags &= ~FIELD_F_SCRIPT_RUN;
+  g.flags &= ~GAME_FLAG_SCRIPT_RUN;
   cameras_default_clip();
   field_back(task);
   return 0;

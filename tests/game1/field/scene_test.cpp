@@ -204,7 +204,7 @@ TEST_F(SceneFiles, KeywordsMatchExactlyAndEachRowDoesItsPart) {
             "Enemy_LoadPreset(presets)\n");
   EXPECT_EQ(SCRIPT_fadeGet(), 2) << "the battle movie fades first";
   EXPECT_EQ(s_nScriptFrameLockEntry, 1);
-  EXPECT_TRUE(GameLoopState.flags & FIELD_F_PLAYER_LOCK);
+  EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_PLAYER_LOCK);
   EXPECT_EQ(GameResource[0].type, RES_KIND_TEXTURE) << "loadmapX and LOADTEX match nothing";
   EXPECT_EQ(GameResource[0].size, 128);
   EXPECT_EQ(GameResource[1].type, GAME_RESOURCE_WORK) << "dummy: an empty block";

@@ -178,7 +178,7 @@ TEST_F(ScriptManager, APackWithASceneAndAStageStartsAsAnEvent) {
   zt::StderrCapture err;
   ASSERT_EQ(SCRIPT_exec(), &s);
   EXPECT_EQ(GameLoopState.mode, 3);
-  EXPECT_TRUE(GameLoopState.flags & FIELD_F_SCRIPT_RUN);
+  EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_SCRIPT_RUN);
   EXPECT_EQ(SCRIPT_getEventActiveFlag(), 1);
   EXPECT_EQ(XTK_getResourceID(), 2);
   EXPECT_EQ(classDB[3], s.pack);
@@ -246,7 +246,7 @@ TEST_F(ScriptManager, TalkRunsTheHandlerWithOrWithoutAWindow) {
   EXPECT_EQ(notes, std::vector<s32>{1}) << "the first step runs at once";
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(XTK_getWindowOwner(), nullptr);
-  EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALKING | FIELD_F_PLAYER_LOCK), 0u);
+  EXPECT_EQ(GameLoopState.flags & (GAME_FLAG_TALKING | GAME_FLAG_PLAYER_LOCK), 0u);
 
   notes.clear();
   a = talker("talkWindow");
@@ -254,7 +254,7 @@ TEST_F(ScriptManager, TalkRunsTheHandlerWithOrWithoutAWindow) {
   EXPECT_EQ(notes, std::vector<s32>{2});
   EXPECT_EQ(task_count(), 1);
   EXPECT_EQ(XTK_getWindowOwner(), a);
-  EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALKING | FIELD_F_PLAYER_LOCK), FIELD_F_TALKING | FIELD_F_PLAYER_LOCK);
+  EXPECT_EQ(GameLoopState.flags & (GAME_FLAG_TALKING | GAME_FLAG_PLAYER_LOCK), GAME_FLAG_TALKING | GAME_FLAG_PLAYER_LOCK);
   EXPECT_EQ(tcomponent[0].flags & TW_IN_USE, (u32)TW_IN_USE);
   EXPECT_EQ(tcomponent[0].class_word, (u32)(uintptr_t)classJava_zorv_util_Window->type_block);
   frame();
@@ -281,7 +281,7 @@ TEST_F(ScriptManager, ATalkWithAWindowIsCancelledWhileAnEventVmRuns) {
   EXPECT_EQ(w.flags, 0x80u);
   EXPECT_EQ(w.flags & TW_IN_USE, 0u) << "disposed";
   EXPECT_EQ(XTK_getWindowOwner(), nullptr);
-  EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALKING | FIELD_F_PLAYER_LOCK | FIELD_F_EVENT_CONTROL), 0u);
+  EXPECT_EQ(GameLoopState.flags & (GAME_FLAG_TALKING | GAME_FLAG_PLAYER_LOCK | GAME_FLAG_EVENT_CONTROL), 0u);
 }
 
 TEST_F(ScriptManager, TouchRunsTheTouchHandler) {
@@ -345,16 +345,16 @@ TEST_F(ScriptManager, TalkDoesNothingUnderTheLockOrWithAnEventOrAnUnknownHandler
 TEST_F(ScriptManager, EnteredRunsOnAnEventVmFrameAfterFrame) {
   start_field();
   SCRIPT_execEntered(5);
-  EXPECT_TRUE(GameLoopState.flags & FIELD_F_ENTER_RUN);
+  EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_ENTER_RUN);
   EXPECT_TRUE(notes.empty()) << "the task runs with the field's tasks";
   frame();
   EXPECT_EQ(notes, std::vector<s32>{105});
   EXPECT_EQ(UseVMFlag, 1u);
-  EXPECT_TRUE(GameLoopState.flags & FIELD_F_TALK_FLAG);
+  EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_TALK_FLAG);
   frame();
   EXPECT_EQ(notes, (std::vector<s32>{105, 205}));
   EXPECT_EQ(UseVMFlag, 0u);
-  EXPECT_EQ(GameLoopState.flags & (FIELD_F_TALK_FLAG | FIELD_F_ENTER_RUN), 0u);
+  EXPECT_EQ(GameLoopState.flags & (GAME_FLAG_TALK_FLAG | GAME_FLAG_ENTER_RUN), 0u);
   EXPECT_EQ(task_count(), 0);
 }
 
@@ -366,7 +366,7 @@ TEST_F(ScriptManager, FieldMethodCallsRunAtOnceAndAreDroppedWhenBothVmsAreBusy) 
   EXPECT_EQ(UseVMFlag, 0u);
   CallMethod("slow");
   EXPECT_EQ(task_count(), 1);
-  EXPECT_TRUE(GameLoopState.flags & FIELD_F_OBSERVED);
+  EXPECT_TRUE(GameLoopState.flags & GAME_FLAG_OBSERVED);
   CallMethod("slow");
   EXPECT_EQ(UseVMFlag, 3u);
   EXPECT_EQ(task_count(), 2);
@@ -378,7 +378,7 @@ TEST_F(ScriptManager, FieldMethodCallsRunAtOnceAndAreDroppedWhenBothVmsAreBusy) 
   EXPECT_EQ(task_count(), 3);
   frame();
   EXPECT_EQ(task_count(), 2) << "the entered task went in its first step";
-  EXPECT_EQ(GameLoopState.flags & FIELD_F_TALK_FLAG, 0u) << "a dropped handler does not block the next";
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_TALK_FLAG, 0u) << "a dropped handler does not block the next";
   for (int i = 0; i < 5; i++) frame();
   EXPECT_EQ(notes, (std::vector<s32>{7, 7}));
   EXPECT_EQ(task_count(), 0);

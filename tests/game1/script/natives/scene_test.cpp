@@ -553,7 +553,7 @@ TEST_F(EventScene, ASceneThatEndsByItselfFadesAndGivesTheFieldBackAfterTheFadeOu
   }
   EXPECT_EQ(ending, 12 + 1);
   EXPECT_EQ(GameLoopState.mode, 2);
-  EXPECT_FALSE(GameLoopState.flags & FIELD_F_SCRIPT_RUN);
+  EXPECT_FALSE(GameLoopState.flags & GAME_FLAG_SCRIPT_RUN);
   EXPECT_EQ(currentScriptDB, 0) << "back to the field's script slot";
   EXPECT_EQ(s_nScriptFadeOutTime, 30);
   EXPECT_EQ(SCRIPT_sceneChangeTimeGet(), 25);
