@@ -10,7 +10,6 @@
 #include "game1/field/defocus.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/undu.h"
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
@@ -78,6 +77,12 @@ void apply_override(ZglVector &v, const sCfCameraDefine &d) {
   if (d.lock_mask & 4) v.z = d.lock[2];
 }
 
+f32 wrap(f32 a) {
+  while (a > kPi) a -= 2 * kPi;
+  while (a < -kPi) a += 2 * kPi;
+  return a;
+}
+
 // Yaw and pitch of studio camera 0 from its look vector; the yaw kept in
 // the arc between the blend's two yaws when asked.
 void aim(sCamera *c, bool keep_in_arc) {
@@ -85,12 +90,11 @@ void aim(sCamera *c, bool keep_in_arc) {
   f32 yaw = std::atan2(v.x, v.z) + kPi;
   c->angles.x = std::atan2(v.y, hlen(v));
   if (keep_in_arc) {
-    const auto turn = Get_Decimal_Surplus_for_Radius;
-    const f32 from = s.HokanNow.yaw_from, span = turn(s.HokanNow.yaw_to - from);
-    const f32 lo = span < 0 ? span : 0, hi = span < 0 ? 0 : span, at = turn(yaw - from);
-    if (at < lo || at > hi) yaw = from + (std::fabs(turn(at - lo)) <= std::fabs(turn(at - hi)) ? lo : hi);
+    const f32 from = s.HokanNow.yaw_from, span = wrap(s.HokanNow.yaw_to - from);
+    const f32 lo = span < 0 ? span : 0, hi = span < 0 ? 0 : span, at = wrap(yaw - from);
+    if (at < lo || at > hi) yaw = from + (std::fabs(wrap(at - lo)) <= std::fabs(wrap(at - hi)) ? lo : hi);
   }
-  c->angles.y = Get_Decimal_Surplus_for_Radius(yaw);
+  c->angles.y = wrap(yaw);
 }
 
 // The look-ahead: towards the rotated offset while the player walks with
