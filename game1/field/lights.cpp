@@ -32,14 +32,20 @@ constexpr u32 PROMPT_TARGET = 0;
 // Full-width digits: 0xA3 then 0xB0 + n. The texts carry disc 1 where the
 // asked disc's number goes.
 constexpr u8 FULL_WIDTH_DIGIT = 0xA3, FULL_WIDTH_ZERO = 0xB0;
-const char TEXT_REMOVE_HEAD[] = "\x0c\x80\x80\x80Please take out disc ";
+// The font's colour codes: 0x0C, then red, green and blue. Kept apart from
+// the text that follows so a hex digit there cannot join the escape.
+#define PROMPT_WHITE "\x0c\x80\x80\x80"
+#define PROMPT_YELLOW "\x0c\x80\x80\x40"
+const char TEXT_REMOVE_HEAD[] = PROMPT_WHITE "Please take out disc ";
 const char TEXT_REMOVE_TAIL[] = " and put in disc \xa3\xb1.";
-const char TEXT_INSERT[] = "\x0c\x80\x80\x80Please put in disc \xa3\xb1.";
-const char TEXT_WRONG[] = "\x0c\x80\x80\x80This is not disc \xa3\xb1. Please put in disc \xa3\xb1.";
-const char TEXT_NO_DISC[] = "\x0c\x80\x80\x80No disc is in the drive.";
-const char TEXT_CHECKING[] = "\x0c\x80\x80\x80Checking the disc...";
-const char TEXT_BOTH[] = "\x0c\x80\x80\x80Both discs are in the drive.";
-const char TEXT_START[] = "\x0c\x80\x80\x40\xa3\xd3\xa3\xd4\xa3\xc1\xa3\xd2\xa3\xd4\x0c\x80\x80\x80: go on anyway";
+const char TEXT_INSERT[] = PROMPT_WHITE "Please put in disc \xa3\xb1.";
+const char TEXT_WRONG[] = PROMPT_WHITE "This is not disc \xa3\xb1. Please put in disc \xa3\xb1.";
+const char TEXT_NO_DISC[] = PROMPT_WHITE "No disc is in the drive.";
+const char TEXT_CHECKING[] = PROMPT_WHITE "Checking the disc...";
+const char TEXT_BOTH[] = PROMPT_WHITE "Both discs are in the drive.";
+const char TEXT_START[] = PROMPT_YELLOW "\xa3\xd3\xa3\xd4\xa3\xc1\xa3\xd2\xa3\xd4" PROMPT_WHITE ": go on anyway";
+static_assert(sizeof TEXT_CHECKING == 4 + sizeof "Checking the disc...", "the colour code stays four bytes");
+static_assert(sizeof TEXT_BOTH == 4 + sizeof "Both discs are in the drive.", "the colour code stays four bytes");
 
 struct DiskPrompt {
   char remove[96];
