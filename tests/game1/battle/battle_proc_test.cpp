@@ -681,8 +681,11 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
   }
   // What the field's map set-up hands the battle: the map's think file.
   const std::string think = zt::think_file({{{40, 2}, {41, 3}}});
-  for (const zt::ArcFile &f : zt::keldrosa_files())
-    if (f.path == "keldrosa/think/think000.bin") ASSERT_EQ(f.data, think) << "the disc's monster set";
+  for (const zt::ArcFile &f : zt::keldrosa_files()) {
+    if (f.path == "keldrosa/think/think000.bin") {
+      ASSERT_EQ(f.data, think) << "the disc's monster set";
+    }
+  }
   memcpy(dataThinkAdrGet(), think.data(), THINK_BUF_BYTES);
   mapNoSet(1);
   const sPartySlot party[2] = {{1, 1, 0}, {2, 2, 0}};
