@@ -9,6 +9,7 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_pile.h"
+#include "game1/cardgame/card_turn.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/nml/nml.h"
@@ -77,7 +78,6 @@ constexpr s32 POWER_MAX = 99;
 constexpr s32 POWER_BONUS_CARD = 15;
 constexpr u16 POWER_BONUS_TYPE = 0x08;
 constexpr s16 PLAIN_WEAPONS[3] = {44, 47, 53};
-constexpr u32 PLAYER1_PHASES = 0x86F;
 constexpr s32 INDICATOR_FRAME_BYTES = 1296;
 constexpr s32 INDICATOR_FRAMES = 24;
 
@@ -213,8 +213,6 @@ bool pile_flight(CardFlight &r, bool land_after_wait) {
   for (s32 k = 0; k < 3; ++k) r.pos[k] += r.step[k];
   return true;
 }
-
-bool player1_acts(u16 phase) { return phase < 12 && (PLAYER1_PHASES >> phase & 1); }
 
 // Moves the plate one frame along its steps.
 void plate_step(Plate &p) {
@@ -547,7 +545,7 @@ extern "C" void CardPlayDispCursor(s32 displayOnly, CardGameState *state, const 
   const ZglMatrix &t = *transform;
   const Files &fl = files();
   if (c.cursorActive && c.resources[0] && c.resources[1] && c.resources[3]) {
-    const s32 owner = c.cursorOwner >= 0 ? (c.cursorOwner ? 1 : 0) : player1_acts(state->phase) ? 0 : 1;
+    const s32 owner = c.cursorOwner >= 0 ? (c.cursorOwner ? 1 : 0) : card_acting_player(state->phase);
     if (!displayOnly) c.indicatorFrame = (u16)((c.indicatorFrame + 1) % INDICATOR_FRAMES);
     const ps2addr sheet = (ps2addr)(uintptr_t)c.resources[owner];
     ZglMatrix m = at(t, c.position, 1.15f);
