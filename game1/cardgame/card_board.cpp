@@ -575,7 +575,7 @@ extern "C" void CardPlayDispCursor(s32 displayOnly, CardGameState *state, const 
 
 extern "C" void CardPlayDispInfo(CardGameState *st) {
   if (st->infoMode) {
-    const bool cpu = st->infoPlayer == 0 ? st->flags & 0x40 : st->flags & 0x20;
+    const bool cpu = st->infoPlayer == 0 ? st->flags & CARD_FLAG_1P_CPU : st->flags & CARD_FLAG_2P_CPU;
     const s32 player = cpu ? -1 : st->infoPlayer;
     if (st->infoMode & 2)
       CGPDispErrorMessPlus(player, st->infoNo, st->infoCard);
