@@ -493,9 +493,7 @@ extern "C" void CardPlayDispSute(PlayerBoard *board, const ZglMatrix *transform)
 extern "C" void CardPlayDispJunk(PlayerBoard *board, const ZglMatrix *transform) {
   const ZglMatrix &t = *transform;
   digits(t, CardPlayJunkCnt(board), 1.919f, 2.033f, -1.876f, 0.01f, 1.4f);
-  s32 last = -1;
-  for (s32 e = 0; e < CARD_PILE; ++e)
-    if (board->junk[e] >= 0) last = e;
+  const s32 last = card_pile_top(board->junk);
   if (last < 0) return;
   // The card under the last one, while that one is on its way.
   for (s32 e = last - 1; e >= 0; --e)

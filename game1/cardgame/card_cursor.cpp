@@ -59,9 +59,8 @@ s16 nth_card(const s16 *pile, s32 n) {
 }
 
 s16 top_card(const s16 *pile) {
-  for (s32 e = CARD_PILE - 1; e >= 0; --e)
-    if (pile[e] >= 0) return pile[e];
-  return CARD_NONE;
+  const s32 top = card_pile_top(pile);
+  return top >= 0 ? pile[top] : CARD_NONE;
 }
 
 // The cards on a board cell (slot: battle card and weapon).

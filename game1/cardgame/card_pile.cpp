@@ -40,13 +40,6 @@ constexpr s32 GENERATIONS = 5;
 
 bool occupied(s16 id) { return id >= 0; }
 
-// The top card's entry (the last occupied one), -1 when the pile is empty.
-s32 top_of(const s16 *pile) {
-  for (s32 i = CARD_PILE - 1; i >= 0; --i)
-    if (occupied(pile[i])) return i;
-  return -1;
-}
-
 s32 cards_in(const s16 *pile) {
   s32 n = 0;
   for (s32 i = 0; i < CARD_PILE; ++i) n += occupied(pile[i]);
@@ -60,7 +53,7 @@ s32 cards_in(const CardSlot &slot) {
 }
 
 // Entries free above the top card.
-s32 room_on(const s16 *pile) { return CARD_PILE - 1 - top_of(pile); }
+s32 room_on(const s16 *pile) { return CARD_PILE - 1 - card_pile_top(pile); }
 
 void pack(s16 *pile) {
   s32 n = 0;
@@ -78,7 +71,7 @@ enum class Put { first_free, on_top };
 // The entry a card put on `pile` takes; -1 when it has no room: a save or a
 // command can break the 40-card rule, and the card then stays put.
 s32 room_in(const s16 *pile, Put put, const char *name) {
-  s32 at = top_of(pile) + 1;
+  s32 at = card_pile_top(pile) + 1;
   if (put == Put::first_free)
     for (at = 0; at < CARD_PILE && occupied(pile[at]);) ++at;
   if (at < CARD_PILE) return at;
@@ -94,7 +87,7 @@ bool enough_room(const s16 *pile, s32 cards, const char *name) {
 
 // The top card of `from` moved onto `to`; the entry it took, -1 for none.
 s32 move_top(s16 *from, s16 *to, Put put, const char *to_name) {
-  const s32 top = top_of(from);
+  const s32 top = card_pile_top(from);
   if (top < 0) return -1;
   const s32 at = room_in(to, put, to_name);
   if (at < 0) return -1;
@@ -192,6 +185,12 @@ s32 needs_of(const CardRecord &c) {
 
 }  // namespace
 
+s32 card_pile_top(const s16 *pile) {
+  for (s32 i = CARD_PILE - 1; i >= 0; --i)
+    if (occupied(pile[i])) return i;
+  return -1;
+}
+
 extern "C" {
 
 void CPIWsub(PlayerBoard *board) {
@@ -284,7 +283,7 @@ s32 CardPlayDesert2Card(PlayerBoard *board, s32 i, s32 j) {
   if (!enough_room(board->junk, first + second, "JUNK pile")) return 1;
   for (s32 k : {i, j}) {
     if (k < 0 || k >= CARD_PILE || !occupied(board->hand[k])) continue;
-    board->junk[top_of(board->junk) + 1] = board->hand[k];
+    board->junk[card_pile_top(board->junk) + 1] = board->hand[k];
     board->hand[k] = CARD_NONE;
   }
   CardPlayCleanHand(board);
@@ -300,7 +299,7 @@ s32 CardPlayDesertBattle(PlayerBoard *board, CardSlot *slot) {
   if (!n || !enough_room(board->junk, n, "JUNK pile")) return 1;
   for (CardStackEntry &e : slot->entry) {
     if (!occupied(e.card)) continue;
-    junk(board, top_of(board->junk) + 1, e.card, slot->pos, true);
+    junk(board, card_pile_top(board->junk) + 1, e.card, slot->pos, true);
     remove_entry(e);
   }
   return 0;
@@ -314,7 +313,7 @@ s32 CardPlayReturnCard(PlayerBoard *board, CardSlot *slots, s32 i) {
   CardSlot &slot = slots[i];
   if (!enough_room(board->hand, cards_in(slot), "hand")) return 1;
   for (CardStackEntry &e : slot.entry) {
-    if (occupied(e.card)) board->hand[top_of(board->hand) + 1] = e.card;
+    if (occupied(e.card)) board->hand[card_pile_top(board->hand) + 1] = e.card;
     remove_entry(e);
   }
   slot.state = 0;

@@ -76,3 +76,6 @@ void CardCountGeneration(s32 *counts, const CardRecord *cards, const PlayerBoard
 // The attack type the slot's stack gives; 0 none.
 s32 CardChkAttackType(const CardRecord *cards, const CardSlot *slot);
 }
+
+// The top card's entry of a pile (the last occupied one), -1 when it is empty.
+s32 card_pile_top(const s16 *pile);
