@@ -136,11 +136,9 @@ ZglMatrix identity() {
   return m;
 }
 
-// Two digits with their origin at `m`: the tens only from 10 on.
+// Two digits with their origin at `m`.
 void digits(const ZglMatrix &m, s32 value, f32 x10, f32 x1, f32 y, f32 z, f32 sc) {
-  if (value < 0) value = 0;
-  if (value >= 10) card_plate(card_digit(value / 10 % 10), files().info0, card_at(m, x10, y, z, sc), nullptr);
-  card_plate(card_digit(value % 10), files().info0, card_at(m, x1, y, z, sc), nullptr);
+  card_two_digits(value < 0 ? 0 : value, card_at(m, x10, y, z, sc), card_at(m, x1, y, z, sc), nullptr);
 }
 
 void with_edge(const ZglMatrix &m, s32 card, ps2addr edge) {
@@ -429,8 +427,7 @@ extern "C" void CardPlayDispDispose(PlayerBoard *board, const ZglMatrix *transfo
     if (slot.state & CARD_SLOT_E_MARK) card_plate(match.e_small, match.plates_texture, point, nullptr);
     if (slot.state & CARD_SLOT_DOWN) card_plate(match.down_small, match.plates_texture, point, nullptr);
     const s32 hp = shown_hp(slot.entry[0]);
-    if (hp >= 10) card_plate(card_digit(hp / 10 % 10), files().info0, at(t, DisposeHP10pos[i]), nullptr);
-    card_plate(card_digit(hp % 10), files().info0, at(t, DisposeHP01pos[i]), nullptr);
+    card_two_digits(hp, at(t, DisposeHP10pos[i]), at(t, DisposeHP01pos[i]), nullptr);
   }
 }
 

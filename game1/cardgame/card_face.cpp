@@ -140,10 +140,8 @@ ps2addr rarity_mark(u8 rarity) {
   }
 }
 
-// A two-digit value at its places: the tens only from 10 on.
 void two_digits(const ZglMatrix &m, u32 value, const Place (&places)[2], const ZglMatrix *light) {
-  if (value >= 10) card_plate(card_digit((s32)(value / 10 % 10)), files().info0, at(m, places[0]), light);
-  card_plate(card_digit((s32)(value % 10)), files().info0, at(m, places[1]), light);
+  card_two_digits((s32)value, at(m, places[0]), at(m, places[1]), light);
 }
 
 // The record of a card the full faces draw: ids with a picture only; one
@@ -285,6 +283,11 @@ ZglMatrix card_at(const ZglMatrix &in, f32 x, f32 y, f32 z, f32 sc) {
 ps2addr card_digit(s32 d) {
   const ps2addr zero = files().digit0;
   return zero ? zero + (u32)(d < 0 ? 0 : d > 9 ? 9 : d) * 1024 : 0;
+}
+
+void card_two_digits(s32 value, const ZglMatrix &tens, const ZglMatrix &ones, const ZglMatrix *light) {
+  if (value >= 10) card_plate(card_digit(value / 10 % 10), files().info0, tens, light);
+  card_plate(card_digit(value % 10), files().info0, ones, light);
 }
 
 void card_draw_hooks_for_tests(const CardDrawHooks *hooks) {
