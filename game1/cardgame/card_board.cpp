@@ -92,7 +92,7 @@ BoardState s;
 
 struct Files {
   bool found;
-  ps2addr line2, line4, line, back, back_texture, info0, info1, btype0, atype0;
+  ps2addr line2, line4, line, back, back_texture, info0, info1, atype0;
   ps2addr label[2], label_texture, mat_info, mat_hpatk, mat_texture, frame_texture;
   ps2addr frames[5];  // CAMASub's: yellow, green, red, white
 };
@@ -108,7 +108,6 @@ const Files &files() {
   f.back_texture = card_file("deckmake\\zg_ura_up.ztx");
   f.info0 = card_file("CardInfo0.bin");
   f.info1 = card_file("CardInfo1.bin");
-  f.btype0 = card_file("Btype_1.lex");
   f.atype0 = card_file("Atype_1.lex");
   f.label[0] = card_file("game\\1p.lex");
   f.label[1] = card_file("game\\2p.lex");
@@ -180,18 +179,6 @@ void slot_cards(const ZglMatrix &t, const CardSlot &slot, f32 sc, ps2addr edge) 
   with_edge(m, slot.entry[0].card, edge);
   if (slot.entry[1].card >= 0) with_edge(card_at(m, WEAPON_AT[0], WEAPON_AT[1], WEAPON_AT[2], WEAPON_SCALE),
                                          slot.entry[1].card, files().line4);
-}
-
-s32 attribute_icon(u16 type) {
-  switch (type) {
-    case 2: return 1;
-    case 4: return 3;
-    case 8: return 2;
-    case 16: return 4;
-    case 0x20:
-    case 0x40: return 5;
-    default: return 0;
-  }
 }
 
 // A pile record's flight of one frame: a waiting record (style set) counts
@@ -400,8 +387,8 @@ extern "C" void CardPlayDispBattle(s32 player, CardGameState *state, PlayerBoard
       card_plate(k <= slot.waitReload - slot.wait ? match.ready : match.waiting, match.plates_texture,
                  card_at(base, -0.15f + 0.14f * (f32)k, -0.2621f, 0.05f), nullptr);
     const CardRecord *c = card_record(state, slot.entry[0].card);
-    const s32 icon = c ? attribute_icon(card_type_word(c)) : 0;
-    card_plate(fl.btype0 + (u32)icon * 1024, fl.info0, card_at(base, -0.3589f, -0.1832f, 0.05f, 1.4f), nullptr);
+    card_plate(card_type_icon(c ? card_type_word(c) : 0), fl.info0, card_at(base, -0.3589f, -0.1832f, 0.05f, 1.4f),
+               nullptr);
     const s32 hp = shown_hp(slot.entry[0]);
     digits(base, hp, 0.371f, 0.455f, 0.277f, 0.05f, 1.4f);
     ZglMatrix bar = card_at(base, -0.297f, 0.274f, -0.01f);

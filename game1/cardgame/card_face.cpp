@@ -108,18 +108,6 @@ ps2addr frame_of(const CardRecord &c) {
   return c.kind == CARD_KIND_BATTLE ? f.frame_battle : c.kind == CARD_KIND_EVENT ? f.frame_event : f.frame_other;
 }
 
-ps2addr type_icon(const CardRecord &c) {
-  switch (card_type_word(&c)) {
-    case 2: return files().btype[1];
-    case 8: return files().btype[2];
-    case 4: return files().btype[3];
-    case 16: return files().btype[4];
-    case 32:
-    case 64: return files().btype[5];
-    default: return files().btype[0];
-  }
-}
-
 ps2addr need_icon(u8 mark) {
   switch (mark) {
     case 1: return files().ftype[0];
@@ -169,7 +157,7 @@ void numbers_and_icons(const ZglMatrix &m, const CardRecord &c, bool every_kind,
     two_digits(m, c.atk, ATK_AT, lit(CARD_LIT_ATK));
   }
   card_plate(card_digit(c.cost % 10), f.info0, at(m, COST_AT), lit(CARD_LIT_COST));
-  if (battle || every_kind) card_plate(type_icon(c), f.info0, at(m, TYPE_AT), lit(CARD_LIT_TYPE));
+  if (battle || every_kind) card_plate(card_type_icon(card_type_word(&c)), f.info0, at(m, TYPE_AT), lit(CARD_LIT_TYPE));
   for (s32 i = 0; i < 4; ++i)
     if (ps2addr icon = need_icon(c.need[i]))
       card_plate(icon, f.info0, card_at(m, CardCondPos[i][0], CardCondPos[i][1], CardCondPos[i][2]),
@@ -283,6 +271,18 @@ ZglMatrix card_at(const ZglMatrix &in, f32 x, f32 y, f32 z, f32 sc) {
 ps2addr card_digit(s32 d) {
   const ps2addr zero = files().digit0;
   return zero ? zero + (u32)(d < 0 ? 0 : d > 9 ? 9 : d) * 1024 : 0;
+}
+
+ps2addr card_type_icon(u16 type) {
+  switch (type) {
+    case 2: return files().btype[1];
+    case 8: return files().btype[2];
+    case 4: return files().btype[3];
+    case 16: return files().btype[4];
+    case 32:
+    case 64: return files().btype[5];
+    default: return files().btype[0];
+  }
 }
 
 void card_two_digits(s32 value, const ZglMatrix &tens, const ZglMatrix &ones, const ZglMatrix *light) {

@@ -89,6 +89,8 @@ struct CardLine {
 ZglMatrix card_at(const ZglMatrix &in, f32 x, f32 y, f32 z, f32 s = 1.0f);
 // The digit plate d (0-9).
 ps2addr card_digit(s32 d);
+// The attribute icon of a card's type word (Btype_1 for any other value).
+ps2addr card_type_icon(u16 type);
 // A value of up to two digits, each digit plate at its place: the tens
 // only from 10 on.
 void card_two_digits(s32 value, const ZglMatrix &tens, const ZglMatrix &ones, const ZglMatrix *light);
