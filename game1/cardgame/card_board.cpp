@@ -33,41 +33,69 @@ PC_OVL_DATA(10) ZglMatrix CLP2Color = LIGHT(0.5f, 0.5f, 0.5f);
 
 PC_OVL_DATA(10) char DeckListStr[CARD_DECK_NAMES][16] = {"Deck 1", "Deck 2", "Deck 3", "Deck 4", "Deck 5"};
 
-// The match's graphics, read to these addresses when a game is set up
-// (the phase names "game\dlow.lex" .. "game\block.lex" 4 KiB apart from
-// 0x190a800, their list forms "game\dlow2.lex" .. from 0x191a800).
-PC_OVL_DATA(10) u32 CPISMdlLst[CARD_PHASES] = {
-    0x190a800, 0x190b800, 0x190d800, 0x190c800, 0x1910800, 0x190e800, 0x190f800,
-    0x190a800, 0x190b800, 0x190d800, 0x190c800, 0x1910800, 0x190e800, 0x190f800,
-};
-PC_OVL_DATA(10) u32 CPIPhaseMdlLst[7] = {0x191a800, 0x191b800, 0x191d800, 0x191c800, 0x1920800, 0x191e800, 0x191f800};
+// The phase-name models of the plate and of the list, at the addresses the
+// match's set-up reads them to (filled with the match's other models).
+PC_OVL_DATA(10) u32 CPISMdlLst[CARD_PHASES];
+PC_OVL_DATA(10) u32 CPIPhaseMdlLst[7];
 
 namespace {
 
-// The match's other plates, by the file read to each address. Which of the
-// loaded plates backs the phase plate, the turn counter and the list is the
-// disc's; these are the files whose names say so.
+// The match's other plates, where the set-up reads their files. Which of
+// the loaded plates backs the phase plate, the turn counter and the list is
+// the disc's; these are the files whose names say so.
 struct MatchModels {
-  ps2addr e_large = 0x1900000;     // "game\E_L.lex": a battlefield card's E mark
-  ps2addr e_small = 0x1900400;     // "game\E_S.lex": a standby or situation card's
-  ps2addr down_large = 0x1900800;  // "game\down_L.lex"
-  ps2addr down_small = 0x1900c00;  // "game\down_s.lex"
-  ps2addr ready = 0x1901000;       // "game\on.lex": a wait marker run out
-  ps2addr waiting = 0x1901400;     // "game\off.lex"
-  ps2addr lost_pile = 0x1901800;   // "game\NewYama.lex"
-  ps2addr deck_top[2] = {0x1911800, 0x1915800};  // "game\NewYama1P.lex", "game\NewYama2P.lex"
-  ps2addr hp_bar = 0x1919800;        // "game\HPbar.lex"
-  ps2addr turn_label = 0x1921800;    // "game\tern.lex"
-  ps2addr list_backing = 0x1922800;  // "game\phase1.lex" .. "game\phase7.lex", 4 KiB apart
-  ps2addr plate_backing = 0x192b000; // "game\up_L.lex"
-  ps2addr turn_panel = 0x1929800;    // "game\up_R.lex"
-  ps2addr plates_texture = 0x1939800;  // "game\up_LR.bin"
-  ps2addr deck_texture = 0x1983400;    // "game\yama.ztx"
-  ps2addr hp_bar_texture = 0x1985400;  // "game\HPbar.ztx"
+  bool found;
+  ps2addr e_large;  // a battlefield card's E mark
+  ps2addr e_small;  // a standby or situation card's
+  ps2addr down_large, down_small;
+  ps2addr ready;  // a wait marker run out
+  ps2addr waiting;
+  ps2addr lost_pile;
+  ps2addr deck_top[2];
+  ps2addr hp_bar;
+  ps2addr turn_label;
+  ps2addr list_backing[7];
+  ps2addr plate_backing;
+  ps2addr turn_panel;
+  ps2addr plates_texture, deck_texture, hp_bar_texture;
 };
+// In the overlay's data beside the lists it fills, so that an overlay load
+// puts both back together.
 PC_OVL_DATA(10) MatchModels match;
 
-constexpr u32 MODEL_STRIDE = 0x1000;
+// The phases' names in the order of the phase numbers of one player's turn.
+constexpr const char *PHASE_NAMES[7] = {"dlow", "move", "event", "set", "block", "battle", "adjust"};
+
+const MatchModels &models() {
+  MatchModels &m = match;
+  if (m.found) return m;
+  m.found = true;
+  m.e_large = card_match_file("game\\E_L.lex");
+  m.e_small = card_match_file("game\\E_S.lex");
+  m.down_large = card_match_file("game\\down_L.lex");
+  m.down_small = card_match_file("game\\down_s.lex");
+  m.ready = card_match_file("game\\on.lex");
+  m.waiting = card_match_file("game\\off.lex");
+  m.lost_pile = card_match_file("game\\NewYama.lex");
+  m.deck_top[0] = card_match_file("game\\NewYama1P.lex");
+  m.deck_top[1] = card_match_file("game\\NewYama2P.lex");
+  m.hp_bar = card_match_file("game\\HPbar.lex");
+  m.turn_label = card_match_file("game\\tern.lex");
+  m.plate_backing = card_match_file("game\\up_L.lex");
+  m.turn_panel = card_match_file("game\\up_R.lex");
+  m.plates_texture = card_match_file("game\\up_LR.bin");
+  m.deck_texture = card_match_file("game\\yama.ztx");
+  m.hp_bar_texture = card_match_file("game\\HPbar.ztx");
+  char name[32];
+  for (s32 i = 0; i < 7; ++i) {
+    m.list_backing[i] = card_match_file((snprintf(name, sizeof name, "game\\phase%d.lex", i + 1), name));
+    CPIPhaseMdlLst[i] = card_match_file((snprintf(name, sizeof name, "game\\%s2.lex", PHASE_NAMES[i]), name));
+    CPISMdlLst[i] = CPISMdlLst[i + 7] =
+        card_match_file((snprintf(name, sizeof name, "game\\%s.lex", PHASE_NAMES[i]), name));
+  }
+  return m;
+}
+
 constexpr f32 SMALL = 0.175f, LARGE = 0.355f;
 constexpr f32 WEAPON_AT[3] = {0.6724f, -0.3779f, 0.02f};
 constexpr f32 WEAPON_SCALE = 0.50705f;
@@ -360,6 +388,7 @@ extern "C" s32 CardPlayCntPower(CardGameState *state, const CardSlot *slot) {
 }
 
 extern "C" void CardPlayDispBattle(s32 player, CardGameState *state, PlayerBoard *board, const ZglMatrix *transform) {
+  const MatchModels &mm = models();
   const ZglMatrix &t = *transform;
   const Files &fl = files();
   for (s32 i = 0; i < CARD_SLOTS; ++i) {
@@ -384,7 +413,7 @@ extern "C" void CardPlayDispBattle(s32 player, CardGameState *state, PlayerBoard
       }
     digits(base, power > POWER_MAX ? POWER_MAX : power, 0.371f, 0.455f, 0.1079f, 0.05f, 1.2f);
     for (s32 k = 0; k < slot.waitReload; ++k)
-      card_plate(k <= slot.waitReload - slot.wait ? match.ready : match.waiting, match.plates_texture,
+      card_plate(k <= slot.waitReload - slot.wait ? mm.ready : mm.waiting, mm.plates_texture,
                  card_at(base, -0.15f + 0.14f * (f32)k, -0.2621f, 0.05f), nullptr);
     const CardRecord *c = card_record(state, slot.entry[0].card);
     card_plate(card_type_icon(c ? card_type_word(c) : 0), fl.info0, card_at(base, -0.3589f, -0.1832f, 0.05f, 1.4f),
@@ -394,14 +423,15 @@ extern "C" void CardPlayDispBattle(s32 player, CardGameState *state, PlayerBoard
     ZglMatrix bar = card_at(base, -0.297f, 0.274f, -0.01f);
     const ZglVector stretch = {(f32)hp / 10.0f, 1, 1, 1};
     zglMatrixScale(&bar, &bar, &stretch);
-    card_plate(match.hp_bar, match.hp_bar_texture, bar, nullptr);
+    card_plate(mm.hp_bar, mm.hp_bar_texture, bar, nullptr);
     const ZglMatrix point = at(t, BattlePos1P[i]);
-    if (slot.prevState & CARD_SLOT_E_MARK) card_plate(match.e_large, match.plates_texture, point, nullptr);
-    if (slot.prevState & CARD_SLOT_DOWN) card_plate(match.down_large, match.plates_texture, point, nullptr);
+    if (slot.prevState & CARD_SLOT_E_MARK) card_plate(mm.e_large, mm.plates_texture, point, nullptr);
+    if (slot.prevState & CARD_SLOT_DOWN) card_plate(mm.down_large, mm.plates_texture, point, nullptr);
   }
 }
 
 extern "C" void CardPlayDispDispose(PlayerBoard *board, const ZglMatrix *transform) {
+  const MatchModels &mm = models();
   const ZglMatrix &t = *transform;
   for (s32 i = 0; i < CARD_SLOTS; ++i) {
     CardSlot &slot = board->standby[i];
@@ -411,14 +441,15 @@ extern "C" void CardPlayDispDispose(PlayerBoard *board, const ZglMatrix *transfo
     slot_cards(t, slot, SMALL, files().line4);
     if (flying) continue;
     const ZglMatrix point = card_at(t, DisposePos1P[i][0], DisposePos1P[i][1], 0.01f);
-    if (slot.state & CARD_SLOT_E_MARK) card_plate(match.e_small, match.plates_texture, point, nullptr);
-    if (slot.state & CARD_SLOT_DOWN) card_plate(match.down_small, match.plates_texture, point, nullptr);
+    if (slot.state & CARD_SLOT_E_MARK) card_plate(mm.e_small, mm.plates_texture, point, nullptr);
+    if (slot.state & CARD_SLOT_DOWN) card_plate(mm.down_small, mm.plates_texture, point, nullptr);
     const s32 hp = shown_hp(slot.entry[0]);
     card_two_digits(hp, at(t, DisposeHP10pos[i]), at(t, DisposeHP01pos[i]), nullptr);
   }
 }
 
 extern "C" void CardPlayDispOperation(PlayerBoard *board, const ZglMatrix *transform) {
+  const MatchModels &mm = models();
   if (CardPlayOperationCnt(board) <= 0) return;
   const ZglMatrix &t = *transform;
   for (s32 i = 0; i < CARD_SLOTS; ++i) {
@@ -434,12 +465,13 @@ extern "C" void CardPlayDispOperation(PlayerBoard *board, const ZglMatrix *trans
     }
     with_edge(at(t, r.pos, SMALL), board->situation[i], files().line4);
     if (!flying && board->situationFlags[i] & 1)
-      card_plate(match.e_small, match.plates_texture, card_at(t, OperationPos1P[i][0], OperationPos1P[i][1], 0.01f),
+      card_plate(mm.e_small, mm.plates_texture, card_at(t, OperationPos1P[i][0], OperationPos1P[i][1], 0.01f),
                  nullptr);
   }
 }
 
 extern "C" void CardPlayDispYama(s32 player, PlayerBoard *board, const ZglMatrix *transform) {
+  const MatchModels &mm = models();
   const ZglMatrix &t = *transform;
   const s32 count = board->deckCount < CARD_PILE ? board->deckCount : CARD_PILE;
   s32 shown = count;
@@ -447,7 +479,7 @@ extern "C" void CardPlayDispYama(s32 player, PlayerBoard *board, const ZglMatrix
   digits(t, shown, 0.401f, 0.547f, -1.855f, 0.01f, 1.7f);
   const s32 side = player == 1 ? 1 : 0;
   if (shown > 0) {
-    card_plate(match.deck_top[side], match.deck_texture, card_at(t, 0.0f, -1.81f, 0.002f), &CMColor);
+    card_plate(mm.deck_top[side], mm.deck_texture, card_at(t, 0.0f, -1.81f, 0.002f), &CMColor);
     card_plate(files().label[side], files().label_texture, card_at(t, -0.484f, -1.851f, 0.01f), nullptr);
   }
   for (s32 r = 0; r < count; ++r) {
@@ -457,6 +489,7 @@ extern "C" void CardPlayDispYama(s32 player, PlayerBoard *board, const ZglMatrix
 }
 
 extern "C" void CardPlayDispSute(PlayerBoard *board, const ZglMatrix *transform) {
+  const MatchModels &mm = models();
   const ZglMatrix &t = *transform;
   const s32 count = board->lostCount < CARD_PILE ? board->lostCount : CARD_PILE;
   s32 shown = count;
@@ -467,7 +500,7 @@ extern "C" void CardPlayDispSute(PlayerBoard *board, const ZglMatrix *transform)
   digits(t, shown, 0.889f, 1.0f, -1.876f, 0.01f, 1.4f);
   const CardFlight &first = board->display[CARD_ROW_LOST][0];
   if (shown > 0 && !(shown == 1 && first.style && first.frames))
-    card_plate(match.lost_pile, match.deck_texture, card_at(t, 1.265f, -1.81f, 0.002f), nullptr);
+    card_plate(mm.lost_pile, mm.deck_texture, card_at(t, 1.265f, -1.81f, 0.002f), nullptr);
   for (s32 r = 0; r < count; ++r) {
     CardFlight &rec = board->display[CARD_ROW_LOST][r];
     if (pile_flight(rec, true)) back_up(at(t, rec.pos, SMALL));
@@ -556,6 +589,7 @@ extern "C" void CardPlayDispCursor(s32 displayOnly, CardGameState *state, const 
 }
 
 extern "C" void CardPlayDispInfo(CardGameState *st) {
+  const MatchModels &mm = models();
   if (st->infoMode) {
     const bool cpu = st->infoPlayer == 0 ? st->flags & CARD_FLAG_1P_CPU : st->flags & CARD_FLAG_2P_CPU;
     const s32 player = cpu ? -1 : st->infoPlayer;
@@ -582,14 +616,14 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
   ZglMatrix plate = card_at(origin, p.pos.x, p.pos.y, p.pos.z);
   const ZglVector k = {p.scale.x, p.scale.y, p.scale.z, 1};
   zglMatrixScale(&plate, &plate, &k);
-  card_plate(CPISMdlLst[ph], match.plates_texture, plate, &asColor);
-  card_plate(match.plate_backing, match.plates_texture, card_at(plate, 0, 0, -0.01f), first ? &blue : &red);
+  card_plate(CPISMdlLst[ph], mm.plates_texture, plate, &asColor);
+  card_plate(mm.plate_backing, mm.plates_texture, card_at(plate, 0, 0, -0.01f), first ? &blue : &red);
   if (st->plateState == 1) nmlModelSetToumei(0);
 
   const ZglMatrix warm = light_of(1.0f, 0.9f, 0.4f);
   const ZglMatrix panel = card_at(origin, 0.0f, 1.72f, 0.0f);
-  card_plate(match.turn_panel, match.plates_texture, panel, &warm);
-  card_plate(match.turn_label, match.plates_texture, card_at(panel, 0.0f, -0.02f, 0.05f), nullptr);
+  card_plate(mm.turn_panel, mm.plates_texture, panel, &warm);
+  card_plate(mm.turn_label, mm.plates_texture, card_at(panel, 0.0f, -0.02f, 0.05f), nullptr);
   digits(panel, st->turn + 1, 0.213f, 0.311f, -0.003f, 0.05f, 1.0f);
 
   if (st->saveArea && st->saveArea->cardFlags & CARD_FLAG_INDICATOR_OFF) return;
@@ -600,8 +634,8 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
     const bool blue_side = (i == 4) != first;
     const ZglMatrix *tint = i == current ? (blue_side ? &CLP1Color : &CLP2Color) : (blue_side ? &blue : &red);
     const ZglMatrix name = card_at(origin, x, y0 - 0.23f * (f32)i, 0.0f, 0.5f);
-    card_plate(match.list_backing + (u32)i * MODEL_STRIDE, match.plates_texture, card_at(name, 0, 0, -0.01f), tint);
-    card_plate(CPIPhaseMdlLst[i], match.plates_texture, name, &asColor);
+    card_plate(mm.list_backing[i], mm.plates_texture, card_at(name, 0, 0, -0.01f), tint);
+    card_plate(CPIPhaseMdlLst[i], mm.plates_texture, name, &asColor);
   }
 }
 
