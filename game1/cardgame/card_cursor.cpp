@@ -352,19 +352,15 @@ s32 CGPChkPlayable(s32 card) {
 s32 CGPChkOpePlayable(s32, CardGameState *state, s32 card) {
   if (!CGPChkPlayable(card)) return 0;
   const PlayerBoard *b = state->board;
-  auto any_slot = [&](bool standby) {
-    for (const PlayerBoard *p : {&b[0], &b[1]})
-      for (const CardSlot &slot : standby ? p->standby : p->battle)
-        if (slot.entry[0].card >= 0) return true;
-    return false;
-  };
+  const s32 battle = CardPlayBattleCnt(&b[0]) + CardPlayBattleCnt(&b[1]);
+  const s32 standby = CardPlayDisposeCnt(&b[0]) + CardPlayDisposeCnt(&b[1]);
   switch (card) {
     case 141:
       for (s32 i = 0; i < CARD_SLOTS; ++i)
         if (b[1].situation[i] >= 0) return 1;
       return 0;
-    case 139: return any_slot(false) ? 1 : 0;
-    case 143: return any_slot(false) || any_slot(true) ? 1 : 0;
+    case 139: return battle > 0 ? 1 : 0;
+    case 143: return battle + standby > 0 ? 1 : 0;
     default: return 1;
   }
 }
