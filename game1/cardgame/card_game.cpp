@@ -20,7 +20,6 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/sound_client.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/nml/nml.h"
@@ -519,16 +518,6 @@ void turn_mat(CardGameState *st) {
   }
 }
 
-void wait_wave_bank() {
-  for (s32 tries = 0; TsdSpuDmaCompleted(0); ++tries) {
-    if (tries >= WAVE_WAIT_FRAMES) {
-      pc_log("cardgame: the music's wave bank was still being sent after %d frames: not waited for", tries);
-      return;
-    }
-    zglSleep();
-  }
-}
-
 // Reads a sound file synchronously: its result.
 s32 read_sound(const char *path, ps2addr address) {
   char name[ZGL_CD_NAME_MAX];
@@ -541,7 +530,7 @@ void play_match(char digit) {
   swd[sizeof swd - 6] = smd[sizeof smd - 6] = digit;
   if (read_sound(swd, CARD_STAGING) > 0) {
     zglSoundSendSwd(at(CARD_STAGING), -1);
-    wait_wave_bank();
+    zgl_sound_wait_wave_bank(WAVE_WAIT_FRAMES, "cardgame: the music's wave bank");
   }
   if (read_sound(smd, CARD_STAGING) > 0) zglSoundSendSmd2(at(CARD_STAGING), 0);
   zglSoundSequenceNormal2(0, 127);

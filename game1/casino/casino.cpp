@@ -16,7 +16,6 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/sound_client.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/items.h"
@@ -153,7 +152,7 @@ void load_effect_banks() {
     return;
   }
   zglSoundSendEffect(at(swd), at(sed), 1);
-  casino_wait_wave_bank();
+  zgl_sound_wait_wave_bank(WAVE_WAIT_FRAMES, "casino: the wave bank");
   zglSoundSendEffect(at(swd), at(sed), 2);
 }
 
@@ -477,16 +476,6 @@ void casino_load(s32 files) {
   *flag = 1;
 }
 
-void casino_wait_wave_bank(void) {
-  for (s32 tries = 0; TsdSpuDmaCompleted(0); ++tries) {
-    if (tries >= WAVE_WAIT_FRAMES) {
-      pc_log("casino: the wave bank was still being sent after %d frames: not waited for", tries);
-      return;
-    }
-    zglSleep();
-  }
-}
-
 CasinoMenuProbe casino_menu_for_tests(void) { return {cs.menu_position, cs.menu_state}; }
 
 void casino_play_music(const char *name) {
@@ -504,7 +493,7 @@ void casino_play_music(const char *name) {
   if (casino_read(smd, MUSIC_SMD) > 0) zglSoundSendSmd(at(MUSIC_SMD));
   if (casino_read(swd, MUSIC_SWD) > 0) {
     zglSoundSendSwd(at(MUSIC_SWD), -1);
-    casino_wait_wave_bank();
+    zgl_sound_wait_wave_bank(WAVE_WAIT_FRAMES, "casino: the wave bank");
   }
   zglSoundSequenceNormal(SEQUENCE_VOLUME);
 }

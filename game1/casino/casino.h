@@ -223,9 +223,6 @@ s32 casino_read(const char *path, ps2addr buffer);
 u32 casino_room(ps2addr buffer);
 // Reads the files of CASINO_FILES_* once a visit (its loaded flag set).
 void casino_load(s32 files);
-// The wave bank just sent: a frame at a time while the driver still sends
-// it, at most so long (logged when given up).
-void casino_wait_wave_bank(void);
 // Music `name` of "data\sound\smd": sequence and wave bank sent, started at 127.
 void casino_play_music(const char *name);
 

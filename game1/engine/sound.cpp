@@ -499,3 +499,13 @@ void zglSoundStreamMute(void) {
 }
 
 }  // extern "C"
+
+void zgl_sound_wait_wave_bank(s32 frames, const char *what) {
+  for (s32 tries = 0; zglSoundWaitDma(); ++tries) {
+    if (tries >= frames) {
+      pc_log("%s was still being sent after %d frames: not waited for", what, tries);
+      return;
+    }
+    zglSleep();
+  }
+}

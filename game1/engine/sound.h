@@ -104,3 +104,8 @@ s32 zglSoundStreamMain(void);
 void zglSoundStreamStop(s32 busy);
 void zglSoundStreamMute(void);
 }
+
+// Waits a frame at a time while the driver still sends a wave bank
+// (zglSoundWaitDma), at most `frames` frames; giving up is logged as
+// "<what> was still being sent after <n> frames: not waited for".
+void zgl_sound_wait_wave_bank(s32 frames, const char *what);
