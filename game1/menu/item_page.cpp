@@ -104,11 +104,6 @@ void sound(s32 n) { zglSoundEffectNormalID(n, 0); }
 void request(u8 step) { w().request = step; }
 
 const u8 *dataItm(s32 item) { return item > 0 ? dataItmGet(item) : nullptr; }
-s16 rd16(const u8 *r, u32 at) {
-  s16 v;
-  memcpy(&v, r + at, 2);
-  return v;
-}
 
 void refuse(const char *why) {
   pc_log("menu: item %d refused: %s", w().item, why);
@@ -278,7 +273,7 @@ void use_step() {
   }
   if (pressed != ZGL_PAD_CIRCLE) return;
   const u8 *r = dataItm(s.item);
-  const u16 effect = r ? (u16)rd16(r, ITM_EFFECT) : 0;
+  const u16 effect = r ? (u16)menu_rd16(r, ITM_EFFECT) : 0;
   const s32 member = MenuItemParty[s.member_cursor];
   const bool all = s.use_class == ITEM_USE_ALL;
   if (s.item == ITEM_SAVE_POINT && MenuCharHpCheck(-1) && MenuCharEpCheck(-1))
@@ -646,9 +641,9 @@ s32 MenuItemVave[ITEM_PARTY_MAX];
 s32 MenuItemUseCheck(s32 item) {
   if (item == 0) return ITEM_USE_NONE;
   const u8 *r = dataItm(item);
-  if (!r || rd16(r, ITM_MENU_USE) >= 0) return ITEM_USE_NONE;
+  if (!r || menu_rd16(r, ITM_MENU_USE) >= 0) return ITEM_USE_NONE;
   if (item == ITEM_SAVE_POINT) return at(FIELD_NEAR_SAVE) || at(FIELD_NEAR_EVENT) ? ITEM_USE_ALL : ITEM_USE_SAVE_ONLY;
-  const u16 effect = (u16)rd16(r, ITM_EFFECT);
+  const u16 effect = (u16)menu_rd16(r, ITM_EFFECT);
   if (effect & EFF_HEAL) return r[ITM_TARGET] & ITM_ALL ? ITEM_USE_ALL : ITEM_USE_ONE;
   if (effect & EFF_VAVE) return ITEM_USE_VAVE;
   return ITEM_USE_NONE;

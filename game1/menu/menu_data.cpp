@@ -321,3 +321,9 @@ void menu_char_names_for_tests(const char *const *names, u32 count, const char *
   md.char_count = names ? count : CHAR_NAMES;
   md.char5_short = names ? short5 : kChar5Short;
 }
+
+s16 menu_rd16(const u8 *record, u32 at) {
+  s16 v;
+  memcpy(&v, record + at, 2);
+  return v;
+}

@@ -97,3 +97,7 @@ s32 MenuBoxDec(u32 id);
 // The character names the release data hold, which the build does not carry:
 // tests name them (null: the empty table again).
 void menu_char_names_for_tests(const char *const *names, u32 count, const char *short5);
+
+// The signed 16-bit field at byte `at` of a battle-data record (its
+// records are byte arrays, fields at any alignment).
+s16 menu_rd16(const u8 *record, u32 at);

@@ -31,12 +31,7 @@ s32 rd32(const u8 *r, u32 at) {
   memcpy(&v, r + at, 4);
   return v;
 }
-s32 rd16(const u8 *r, u32 at) {
-  s16 v;
-  memcpy(&v, r + at, 2);
-  return v;
-}
-u16 ru16(const u8 *r, u32 at) { return (u16)rd16(r, at); }
+u16 ru16(const u8 *r, u32 at) { return (u16)menu_rd16(r, at); }
 
 constexpr s32 kind_of(u32 id) { return (s32)(id >> 16); }
 constexpr s32 number_of(u32 id) { return (s32)(id & 0xFFFF); }
@@ -143,8 +138,8 @@ bool add_accessories(Builder &b, s32 type) {
   for (s32 n = 1; n <= 128; ++n) {
     if (!held(MENU_KIND_ACCESSORY, n)) continue;
     const u8 *a = dataAccGet(n);
-    if (!a || rd16(a, acc::CLASS) != cls) continue;
-    if (with_skill && rd16(a, acc::SKILL) == 0) continue;
+    if (!a || menu_rd16(a, acc::CLASS) != cls) continue;
+    if (with_skill && menu_rd16(a, acc::SKILL) == 0) continue;
     b.add(MENU_KIND_ACCESSORY, n);
   }
   return true;
@@ -326,10 +321,10 @@ s32 MenuAccessoryEquipCheck(s32 unit, s32 accessory, s32 slot) {
   if (slot < 0) return 1;
   const UnitPara *u = dataUnitOrgGet(unit);
   if (!u) return 0;
-  const s16 cls = (s16)rd16(a, acc::CLASS);
+  const s16 cls = (s16)menu_rd16(a, acc::CLASS);
   auto class_of = [](s32 n) -> s32 {
     const u8 *r = n > 0 ? dataAccGet(n) : nullptr;
-    return r ? rd16(r, acc::CLASS) : -1;
+    return r ? menu_rd16(r, acc::CLASS) : -1;
   };
   if (slot < 3 && u->accessory[slot] > 0 && class_of(u->accessory[slot]) == cls &&
       (cls != 2 || u->accessory[slot] == accessory))
@@ -349,7 +344,7 @@ s32 MenuBulletCheck(s32 weapon, s32 bullet) {
   if (!w || !(ru16(w, wpn::FLAGS) & wpn::TAKES_BULLETS)) return 0;
   if (bullet < 0) return 1;
   const u8 *b = bullet > 0 ? dataAttGet(bullet) : nullptr;
-  return b && rd16(b, att::WEAPON) == weapon ? bullet : 0;
+  return b && menu_rd16(b, att::WEAPON) == weapon ? bullet : 0;
 }
 
 s32 MenuBulletCheck2(s32 weapon, s32 type) {
@@ -402,7 +397,7 @@ s32 MenuVaveWaglGet(s32 vave) {
   s32 sum = 0;
   for (s32 i = 0; u && i < 3; ++i) {
     const u8 *w = u->weapon[i] > 0 ? dataWpnGet(u->weapon[i]) : nullptr;
-    if (w) sum += rd16(w, wpn::WAGL);
+    if (w) sum += menu_rd16(w, wpn::WAGL);
   }
   return sum;
 }
@@ -536,7 +531,7 @@ s32 MenuBoxMoneyGet(u32 id, s32 mode) {
     case MENU_KIND_BULLET: {
       const u8 *r = dataAttGet(n);
       if (!r) break;
-      const s16 owner = (s16)rd16(r, att::WEAPON);
+      const s16 owner = (s16)menu_rd16(r, att::WEAPON);
       const u8 *w = owner > 0 ? dataWpnGet(owner) : nullptr;
       price = (s32)((f32)rd32(r, att::PRICE) * (w ? weapon_multiplier(w, mode) : 1.0f));
       break;
