@@ -15,8 +15,6 @@
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
 
-#define LIGHT(r, g, b) {{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {r, g, b, 1}}}
-
 const f32 HandPos1P[2][3] = {{-2.516f, -1.839f, 0.002f}, {-1.26f, -1.839f, 0.002f}};
 const f32 HandPos2P[2][3] = {{2.516f, 1.839f, 0.002f}, {1.26f, 1.839f, 0.002f}};
 const f32 CPSInfoPos[CARD_SLOTS][3] = {
@@ -26,10 +24,10 @@ const f32 DisposeHP10pos[CARD_SLOTS][3] = {
 const f32 DisposeHP01pos[CARD_SLOTS][3] = {
     {-2.319f, -0.3319f, 0.05f}, {-2.319f, -0.699f, 0.05f}, {-2.319f, -1.079f, 0.05f}, {-2.319f, -1.459f, 0.05f}};
 
-PC_OVL_DATA(10) ZglMatrix CMColor = LIGHT(1.5f, 1.5f, 1.5f);
-PC_OVL_DATA(10) ZglMatrix CLColor = LIGHT(1.5f, 1.5f, 1.5f);
-PC_OVL_DATA(10) ZglMatrix CLP1Color = LIGHT(0.5f, 0.5f, 1.5f);
-PC_OVL_DATA(10) ZglMatrix CLP2Color = LIGHT(0.5f, 0.5f, 0.5f);
+PC_OVL_DATA(10) ZglMatrix CMColor = card_light(1.5f, 1.5f, 1.5f);
+PC_OVL_DATA(10) ZglMatrix CLColor = card_light(1.5f, 1.5f, 1.5f);
+PC_OVL_DATA(10) ZglMatrix CLP1Color = card_light(0.5f, 0.5f, 1.5f);
+PC_OVL_DATA(10) ZglMatrix CLP2Color = card_light(0.5f, 0.5f, 0.5f);
 
 PC_OVL_DATA(10) char DeckListStr[CARD_DECK_NAMES][16] = {"Deck 1", "Deck 2", "Deck 3", "Deck 4", "Deck 5"};
 
@@ -150,8 +148,6 @@ const Files &files() {
   f.frames[3] = card_file("game\\Cur_WakuW.lex");
   return f;
 }
-
-ZglMatrix light_of(f32 r, f32 g, f32 b) { return LIGHT(r, g, b); }
 
 void land() { zglSoundEffectNormalID(CARD_SE_LANDING, 0); }
 
@@ -607,7 +603,7 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
 
   const Plate &p = s.plate;
   const bool first = ph <= 6;
-  const ZglMatrix blue = light_of(0.5f, 0.5f, 1.0f), red = light_of(1.0f, 0.4f, 0.4f);
+  const ZglMatrix blue = card_light(0.5f, 0.5f, 1.0f), red = card_light(1.0f, 0.4f, 0.4f);
   const ZglMatrix origin = identity();
   if (st->plateState == 1) {
     nmlModelSetToumei(1);
@@ -620,7 +616,7 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
   card_plate(mm.plate_backing, mm.plates_texture, card_at(plate, 0, 0, -0.01f), first ? &blue : &red);
   if (st->plateState == 1) nmlModelSetToumei(0);
 
-  const ZglMatrix warm = light_of(1.0f, 0.9f, 0.4f);
+  const ZglMatrix warm = card_light(1.0f, 0.9f, 0.4f);
   const ZglMatrix panel = card_at(origin, 0.0f, 1.72f, 0.0f);
   card_plate(mm.turn_panel, mm.plates_texture, panel, &warm);
   card_plate(mm.turn_label, mm.plates_texture, card_at(panel, 0.0f, -0.02f, 0.05f), nullptr);

@@ -9,10 +9,8 @@
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
 
-#define LIGHT(r, g, b) {{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {r, g, b, 1}}}
-
-PC_OVL_DATA(10) ZglMatrix MiddleColor = LIGHT(0.6f, 0.6f, 0.6f);
-PC_OVL_DATA(10) ZglMatrix CNColor = LIGHT(1.2f, 1.2f, 1.2f);
+PC_OVL_DATA(10) ZglMatrix MiddleColor = card_light(0.6f, 0.6f, 0.6f);
+PC_OVL_DATA(10) ZglMatrix CNColor = card_light(1.2f, 1.2f, 1.2f);
 const f32 CardCondPos[4][3] = {
     {1.0554f, -0.1168f, 0.01f}, {1.2679f, -0.1571f, 0.01f}, {1.0554f, -0.3955f, 0.01f}, {1.268f, -0.4356f, 0.01f}};
 

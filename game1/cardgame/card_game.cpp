@@ -25,18 +25,16 @@
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
 
-#define LIGHT(r, g, b) {{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {r, g, b, 1}}}
-
 PC_OVL_DATA(10) s16 MenuNo_1 = 0;
 PC_OVL_DATA(10) s16 SubNo_2 = -1;
 PC_OVL_DATA(10) s16 ModeExit_4 = 0;
 PC_OVL_DATA(10) u8 CCtimer_5 = 0;
 
-PC_OVL_DATA(10) ZglMatrix asColor = LIGHT(1.5f, 1.5f, 1.5f);
-PC_OVL_DATA(10) ZglMatrix Player1Color = LIGHT(0.8f, 0.8f, 1.2f);
-PC_OVL_DATA(10) ZglMatrix Player2Color = LIGHT(1.2f, 0.8f, 0.8f);
-PC_OVL_DATA(10) ZglMatrix CCColor = LIGHT(1.0f, 1.0f, 1.0f);
-PC_OVL_DATA(10) ZglMatrix KKColor = LIGHT(1.0f, 1.0f, 1.0f);
+PC_OVL_DATA(10) ZglMatrix asColor = card_light(1.5f, 1.5f, 1.5f);
+PC_OVL_DATA(10) ZglMatrix Player1Color = card_light(0.8f, 0.8f, 1.2f);
+PC_OVL_DATA(10) ZglMatrix Player2Color = card_light(1.2f, 0.8f, 0.8f);
+PC_OVL_DATA(10) ZglMatrix CCColor = card_light(1.0f, 1.0f, 1.0f);
+PC_OVL_DATA(10) ZglMatrix KKColor = card_light(1.0f, 1.0f, 1.0f);
 PC_OVL_DATA(10) ZglMatrix asDir = {{{0, 0, 0, 0}, {0, 0, 0, 0}, {-0.0174533f, -0.0174533f, -0.0174533f, 0}, {0, 0, 0, 0}}};
 // Row 0 the ambient intensity, rows 1-3 those of the parallel lights.
 PC_OVL_DATA(10) ZglMatrix s_asIntensity = {{{0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
@@ -171,8 +169,8 @@ PC_OVL_DATA(10) ps2addr arena_marks[] = {
 };
 
 // Light sets of the backdrop's mat lettering and background.
-PC_OVL_DATA(10) ZglMatrix white_light = LIGHT(0.5f, 0.5f, 0.5f);
-PC_OVL_DATA(10) ZglMatrix dim_light = LIGHT(0.3f, 0.3f, 0.3f);
+PC_OVL_DATA(10) ZglMatrix white_light = card_light(0.5f, 0.5f, 0.5f);
+PC_OVL_DATA(10) ZglMatrix dim_light = card_light(0.3f, 0.3f, 0.3f);
 
 // Title menu.
 constexpr s32 TOP_ITEMS = 4, TOP_EXIT = 3;

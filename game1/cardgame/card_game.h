@@ -32,6 +32,12 @@ constexpr u8 CARD_FADE_STEP = 16;
 constexpr u8 CARD_FADE_FULL = 128;
 constexpr u8 CARD_HELP_FROM_TITLE = 0x30;
 
+// A light set: three black parallel-light rows, then the ambient colour
+// multiplier (r, g, b).
+constexpr ZglMatrix card_light(f32 r, f32 g, f32 b) {
+  return {{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {r, g, b, 1}}};
+}
+
 // Backdrop slots.
 enum : s32 {
   CARD_BACK_TITLE = 0,
