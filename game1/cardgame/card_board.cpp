@@ -153,12 +153,6 @@ void land() { zglSoundEffectNormalID(CARD_SE_LANDING, 0); }
 
 ZglMatrix at(const ZglMatrix &m, const f32 *p, f32 sc = 1.0f) { return card_at(m, p[0], p[1], p[2], sc); }
 
-ZglMatrix identity() {
-  ZglMatrix m;
-  zglMatrixUnit(&m);
-  return m;
-}
-
 // Two digits with their origin at `m`.
 void digits(const ZglMatrix &m, s32 value, f32 x10, f32 x1, f32 y, f32 z, f32 sc) {
   card_two_digits(value < 0 ? 0 : value, card_at(m, x10, y, z, sc), card_at(m, x1, y, z, sc), nullptr);
@@ -604,12 +598,11 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
   const Plate &p = s.plate;
   const bool first = ph <= 6;
   const ZglMatrix blue = card_light(0.5f, 0.5f, 1.0f), red = card_light(1.0f, 0.4f, 0.4f);
-  const ZglMatrix origin = identity();
   if (st->plateState == 1) {
     nmlModelSetToumei(1);
     nmlModelSetTransparency(1.0f - (f32)st->plateFrames * 0.3f / 10.0f);
   }
-  ZglMatrix plate = card_at(origin, p.pos.x, p.pos.y, p.pos.z);
+  ZglMatrix plate = card_screen_at(p.pos.x, p.pos.y, p.pos.z);
   const ZglVector k = {p.scale.x, p.scale.y, p.scale.z, 1};
   zglMatrixScale(&plate, &plate, &k);
   card_plate(CPISMdlLst[ph], mm.plates_texture, plate, &asColor);
@@ -617,7 +610,7 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
   if (st->plateState == 1) nmlModelSetToumei(0);
 
   const ZglMatrix warm = card_light(1.0f, 0.9f, 0.4f);
-  const ZglMatrix panel = card_at(origin, 0.0f, 1.72f, 0.0f);
+  const ZglMatrix panel = card_screen_at(0.0f, 1.72f, 0.0f);
   card_plate(mm.turn_panel, mm.plates_texture, panel, &warm);
   card_plate(mm.turn_label, mm.plates_texture, card_at(panel, 0.0f, -0.02f, 0.05f), nullptr);
   digits(panel, st->turn + 1, 0.213f, 0.311f, -0.003f, 0.05f, 1.0f);
@@ -629,7 +622,7 @@ extern "C" void CardPlayDispInfo(CardGameState *st) {
     // In Block the other player acts: its entry takes the other's colours.
     const bool blue_side = (i == 4) != first;
     const ZglMatrix *tint = i == current ? (blue_side ? &CLP1Color : &CLP2Color) : (blue_side ? &blue : &red);
-    const ZglMatrix name = card_at(origin, x, y0 - 0.23f * (f32)i, 0.0f, 0.5f);
+    const ZglMatrix name = card_screen_at(x, y0 - 0.23f * (f32)i, 0.0f, 0.5f);
     card_plate(mm.list_backing[i], mm.plates_texture, card_at(name, 0, 0, -0.01f), tint);
     card_plate(CPIPhaseMdlLst[i], mm.plates_texture, name, &asColor);
   }

@@ -183,21 +183,15 @@ s16 junk_frame(CardGameState *st, s32 side, const u16 *pad) {
   return nth_card(b.junk, c.junkIndex[side]);
 }
 
-ZglMatrix screen_at(f32 x, f32 y, f32 z, f32 k) {
-  ZglMatrix m;
-  zglMatrixUnit(&m);
-  return card_at(m, x, y, z, k);
-}
-
 void large(s32 card, f32 x) {
-  const ZglMatrix m = screen_at(x, 0.369f, 0.5f, DETAIL_LARGE);
+  const ZglMatrix m = card_screen_at(x, 0.369f, 0.5f, DETAIL_LARGE);
   CardDisp(&m, card, CARD_FACE_UP, DETAIL_LARGE_TEXT);
 }
 
 void small(s32 card, f32 x, bool plate) {
-  const ZglMatrix m = screen_at(x, 0.096f, 0.48f, DETAIL_SMALL);
+  const ZglMatrix m = card_screen_at(x, 0.096f, 0.48f, DETAIL_SMALL);
   CardDisp(&m, card, CARD_FACE_UP, 0);
-  if (plate) card_plate(s.plates.model, s.plates.texture, screen_at(x, 0.096f, 0.29f, 1.0f), nullptr);
+  if (plate) card_plate(s.plates.model, s.plates.texture, card_screen_at(x, 0.096f, 0.29f, 1.0f), nullptr);
 }
 
 void detail_view(s32 card, s32 weapon, s32 playing, u16 held) {

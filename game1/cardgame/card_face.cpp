@@ -266,6 +266,12 @@ ZglMatrix card_at(const ZglMatrix &in, f32 x, f32 y, f32 z, f32 sc) {
   return m;
 }
 
+ZglMatrix card_screen_at(f32 x, f32 y, f32 z, f32 sc) {
+  ZglMatrix m;
+  zglMatrixUnit(&m);
+  return card_at(m, x, y, z, sc);
+}
+
 ps2addr card_digit(s32 d) {
   const ps2addr zero = files().digit0;
   return zero ? zero + (u32)(d < 0 ? 0 : d > 9 ? 9 : d) * 1024 : 0;
@@ -383,9 +389,7 @@ extern "C" void CardDisp(const ZglMatrix *matrix, s32 card, s32 flags, s32 text)
     print_code(PANEL_X, PANEL_Y, PANEL_CLOSE);
   }
   if (text & CARD_TEXT_WINDOW) {
-    ZglMatrix m;
-    zglMatrixUnit(&m);
-    m = at(m, WINDOW_AT);
+    ZglMatrix m = card_screen_at(WINDOW_AT.x, WINDOW_AT.y, WINDOW_AT.z);
     const ZglVector k = {WINDOW_SCALE[0], WINDOW_SCALE[1], WINDOW_SCALE[2], 1.0f};
     zglMatrixScale(&m, &m, &k);
     card_plate(f.window, f.window_texture, m, nullptr);

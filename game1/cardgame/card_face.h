@@ -87,6 +87,8 @@ struct CardLine {
 };
 // `in` moved by (x, y, z) in its own frame and scaled by s (sz on z).
 ZglMatrix card_at(const ZglMatrix &in, f32 x, f32 y, f32 z, f32 s = 1.0f);
+// The screen's own frame (the identity) moved by (x, y, z) and scaled by s.
+ZglMatrix card_screen_at(f32 x, f32 y, f32 z, f32 s = 1.0f);
 // The digit plate d (0-9).
 ps2addr card_digit(s32 d);
 // The attribute icon of a card's type word (Btype_1 for any other value).

@@ -233,14 +233,6 @@ void name_of(char (&out)[64], const LoadRow &row, s32 k) {
 
 s32 read_file(ps2addr address, const char *name) { return CardFread(address, name, card_room(address)); }
 
-ZglMatrix placed(f32 x, f32 y, f32 z) {
-  ZglMatrix m;
-  zglMatrixUnit(&m);
-  const ZglVector v = {x, y, z, 1.0f};
-  zglMatrixTrans(&m, &m, &v);
-  return m;
-}
-
 void set_backdrop(CardBackdrop &b, ps2addr model, ps2addr texture) {
   b.model = model_at(model);
   b.texture = texture_at(texture);
@@ -310,7 +302,7 @@ void draw_title_menu(const CardGameState *) {
   const bool sub_open = SubNo_2 >= 0;
   for (s32 i = 0; i < TOP_ITEMS; ++i) {
     const bool lit = !sub_open && i == MenuNo_1;
-    draw_card(MENU1_MODEL, MENU_TEXTURE, placed(0.0f, top_y[i], 0.0f), lit ? &asColor : nullptr);
+    draw_card(MENU1_MODEL, MENU_TEXTURE, card_screen_at(0.0f, top_y[i], 0.0f), lit ? &asColor : nullptr);
     print_label(TOP_LABEL_X, top_label_y[i], top_labels[i],
                 sub_open ? LABEL_DIMMED : lit ? LABEL_SELECTED : LABEL_NORMAL);
   }
@@ -319,13 +311,13 @@ void draw_title_menu(const CardGameState *) {
     for (s32 j = 0; j < m.items; ++j) {
       const s32 row = m.first_row + j;
       const bool lit = j == SubNo_2;
-      draw_card(MENU2_MODEL, MENU_TEXTURE, placed(SUB_X, sub_y[row], 0.0f), lit ? &asColor : nullptr);
+      draw_card(MENU2_MODEL, MENU_TEXTURE, card_screen_at(SUB_X, sub_y[row], 0.0f), lit ? &asColor : nullptr);
       print_label(SUB_LABEL_X, sub_label_y[row], m.labels[j], lit ? LABEL_SELECTED : LABEL_NORMAL);
     }
   }
   if (MenuNo_1 < TOP_EXIT) {
     const TitleModel &t = TitleMdlLst[MenuNo_1];
-    draw_card(t.model, t.texture, placed(PICTURE_X, PICTURE_Y, 0.0f), nullptr);
+    draw_card(t.model, t.texture, card_screen_at(PICTURE_X, PICTURE_Y, 0.0f), nullptr);
   }
   const s32 footer = sub_open ? FOOTER_SUB + FOOTER_SUB_STRIDE * MenuNo_1 + SubNo_2 : FOOTER_TOP + MenuNo_1;
   CardDispTxtSub(FOOTER_X, FOOTER_Y, CardPlayTMessList[footer], FOOTER_WIDTH);
@@ -564,7 +556,7 @@ void fill_backdrops(CardGameState *st) {
   }
   set_backdrop(b[CARD_BACK_BG], CARD_BG_MODEL, CARD_BG_TEXTURE);
   for (CardBackdrop &e : st->backdrop) zglMatrixUnit(&e.place);
-  b[CARD_BACK_TITLE].place = placed(0.0f, 1.4728f, 0.0f);
+  b[CARD_BACK_TITLE].place = card_screen_at(0.0f, 1.4728f, 0.0f);
   const ZglVector stretch = {1.13f, 1.0f, 1.0f, 1.0f};
   for (s32 i : {CARD_BACK_VIEWER, CARD_BACK_DECK_LIST, CARD_BACK_DECK_MAKE})
     zglMatrixScale(&b[i].place, &b[i].place, &stretch);
@@ -725,7 +717,7 @@ void CardTitleInit(CardGameState *state) {
   b[CARD_BACK_TITLE].shown = b[CARD_BACK_BG].shown = 1;
   for (s32 i : {CARD_BACK_MAT_1P, CARD_BACK_LETTERS_1P, CARD_BACK_BG}) zglMatrixUnit(&b[i].place);
   set_backdrop(b[CARD_BACK_WINDOW], WINDOW_MODEL, WINDOW_TEXTURE);
-  b[CARD_BACK_WINDOW].place = placed(0.0f, -1.37f, 0.1f);
+  b[CARD_BACK_WINDOW].place = card_screen_at(0.0f, -1.37f, 0.1f);
   b[CARD_BACK_WINDOW].shown = 1;
   state->view = CardView{};
   char name[64];

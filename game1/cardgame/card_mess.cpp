@@ -184,11 +184,7 @@ bool in_table(s32 which, const char *table, s32 n, s32 size) {
   return false;
 }
 
-ZglMatrix placed(const f32 *p) {
-  ZglMatrix m;
-  zglMatrixUnit(&m);
-  return card_at(m, p[0], p[1], p[2]);
-}
+ZglMatrix placed(const f32 *p) { return card_screen_at(p[0], p[1], p[2]); }
 
 }  // namespace
 

@@ -367,9 +367,7 @@ s32 CardGameProc(s32 displayOnly, CardList *list, CardGameState *state, s32 cont
   const u16 pressed = state->pad[actor][CARD_PAD_PRESSED];
   s32 result = displayOnly;
   if (!displayOnly) {
-    ZglMatrix m;
-    zglMatrixUnit(&m);
-    m = card_at(m, 0.0f, 1.95f, 0.1f);
+    ZglMatrix m = card_screen_at(0.0f, 1.95f, 0.1f);
     const ZglVector k = {1.0f, 0.85f, 1.0f, 1.0f};
     zglMatrixScale(&m, &m, &k);
     card_plate(PHASE_MODEL, PHASE_TEXTURE, m, actor == 0 ? &Player1Color : &Player2Color);
