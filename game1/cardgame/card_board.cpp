@@ -651,69 +651,43 @@ namespace {
 
 constexpr s32 ROWS_APART = 25, DECK_ROWS_APART = 24;
 
-void print_codes(s32 x, s32 y, const char *codes, u32 len) {
-  CardLine line;
-  line.code(codes, len);
-  card_print(x, y, CARD_FONT_DEPTH, line.b);
-}
-
 // A row's style before its text: none while the window's cursor is off.
-void row_style(CardLine &line, const CardList *w, s32 row) {
-  if (w->cursor & CARD_LIST_INACTIVE) return;
-  if (w->cursor == row)
-    line.code("\x0C\x80\x80\x80");
-  else
-    line.code("\x0B\x0D\x01");
+const char *row_style(const CardList *w, s32 row) {
+  if (w->cursor & CARD_LIST_INACTIVE) return "";
+  return w->cursor == row ? "\x0C\x80\x80\x80" : "\x0B\x0D\x01";
 }
 
 void text_rows(CardList *w, const char *const *texts, s32 count, s32 apart) {
-  print_codes(w->x, w->y, "\x19\x03\x0D\x01", 4);
+  card_print_code(w->x, w->y, "\x19\x03\x0D\x01", 4);
   for (s32 i = 0; i < w->rows && i < count; ++i) {
     if (!texts[i]) continue;
     CardLine line;
-    row_style(line, w, i);
-    line.code("\x19\x03").text(texts[i], w->width);
+    const char *style = row_style(w, i);
+    line.code(style, (u32)strlen(style)).code("\x19\x03").text(texts[i], w->width);
     card_print(w->x, w->y + apart * i, CARD_FONT_DEPTH, line.b);
   }
-  print_codes(w->x, w->y, "\x0B\x19\x00", 3);
+  card_print_code(w->x, w->y, "\x0B\x19\x00", 3);
 }
 
 }  // namespace
 
 extern "C" void CardListDisp(CardList *w, CardGameState *state) {
-  print_codes(w->x, w->y, "\x19\x00\x0D\x01", 4);
+  card_print_code(w->x, w->y, "\x19\x00\x0D\x01", 4);
   for (s32 i = 0; i < w->rows; ++i) {
     const s32 e = w->top + i;
     if (e < 0 || e >= w->length || e >= CARD_LIST_ENTRIES) break;
     const s16 c = w->entries[e].card;
     const CardRecord *rec = c >= 0 ? card_record(state, c) : nullptr;
     if (!rec) continue;
-    const s32 y = w->y + ROWS_APART * i;
-    CardLine line;
-    row_style(line, w, i);
-    line.code("\x19\x03");
+    // A card not owned shows a row of marks, whole, in place of its name.
     const s16 owned = state->owned[c];
-    if (owned > 0) {
-      const u32 from = line.n;
-      line.text(card_text(rec->listName), 2 * (u32)w->width);
-      CardNameConvert(line.b + from);
-    } else {
-      line.text("\xA1\xA9\xA1\xA9\xA1\xA9\xA1\xA9\xA1\xA9");
-    }
-    card_print(w->x, y, CARD_FONT_DEPTH, line.b);
-    if (w->showCounts & 1) {
-      CardLine count;
-      char digit[4];
-      snprintf(digit, sizeof digit, "%d", owned > 9 ? 9 : owned < 0 ? 0 : owned);
-      if (w->cursor == i)
-        count.code("\x0C\x80\x80\x80");
-      else
-        count.code("\x0C\x40\x40\x40");
-      count.text(digit);
-      card_print(w->x + 10 * w->width + 6, y, CARD_FONT_DEPTH, count.b);
-    }
+    const bool known = owned > 0;
+    const char *name = known ? card_text(rec->listName) : "\xA1\xA9\xA1\xA9\xA1\xA9\xA1\xA9\xA1\xA9";
+    card_list_row(w->x, w->y + ROWS_APART * i, w->width,
+                  {row_style(w, i), name, !known, (w->showCounts & 1) != 0, w->cursor == i,
+                   owned > 9 ? 9 : owned < 0 ? 0 : owned});
   }
-  print_codes(w->x, w->y, "\x0B\x19\x00", 3);
+  card_print_code(w->x, w->y, "\x0B\x19\x00", 3);
 }
 
 extern "C" void CardDeckListDisp(CardList *w) {

@@ -199,11 +199,7 @@ void print_text(s32 x, s32 y, const char *text, s32 line_width) {
   card_print(x, y, CARD_FONT_DEPTH, line.b);
 }
 
-void print_code(s32 x, s32 y, const Codes &c) {
-  CardLine line;
-  line.code(c.bytes, c.len);
-  card_print(x, y, CARD_FONT_DEPTH, line.b);
-}
+void print_code(s32 x, s32 y, const Codes &c) { card_print_code(x, y, c.bytes, c.len); }
 
 }  // namespace
 
@@ -224,6 +220,31 @@ void card_plate(ps2addr model, ps2addr texture, const ZglMatrix &place, const Zg
 void card_print(s32 x, s32 y, u32 depth, const char *text) {
   if (s.hooks && s.hooks->print) s.hooks->print({x, y, depth, text});
   zglFontPrint(x, y, depth, text);
+}
+
+void card_print_code(s32 x, s32 y, const char *codes, u32 len) {
+  CardLine line;
+  line.code(codes, len);
+  card_print(x, y, CARD_FONT_DEPTH, line.b);
+}
+
+void card_list_row(s32 x, s32 y, s32 width, const CardListRow &row) {
+  CardLine name;
+  name.code(row.style, (u32)strlen(row.style)).code(LIST_PREFIX.bytes, LIST_PREFIX.len);
+  const u32 from = name.n;
+  if (row.whole)
+    name.text(row.name);
+  else
+    name.text(row.name, 2 * (u32)width);
+  convert_in_place(name.b + from);
+  card_print(x, y, CARD_FONT_DEPTH, name.b);
+  if (!row.counted) return;
+  CardLine count;
+  const Codes &code = row.selected ? LIST_SELECTED : LIST_COUNT;
+  char digits[12];
+  snprintf(digits, sizeof digits, "%d", row.count);
+  count.code(code.bytes, code.len).text(digits);
+  card_print(x + 10 * width + 6, y, CARD_FONT_DEPTH, count.b);
 }
 
 u32 card_text_bytes(const char *text) {
@@ -429,18 +450,8 @@ extern "C" void CardDeckDisp(CardList *list, const CardRecord *cards) {
     if (!c) continue;
     const bool selected = list->cursor == r;
     print_code(x, y, selected ? LIST_SELECTED : LIST_ROW);
-    CardLine name;
-    name.code(LIST_PREFIX.bytes, LIST_PREFIX.len);
-    const u32 from = name.n;
-    name.text(card_text(c->listName), 2 * (u32)w);
-    convert_in_place(name.b + from);
-    card_print(x, y + LIST_ROW_STEP * r, CARD_FONT_DEPTH, name.b);
-    CardLine count;
-    const Codes &code = selected ? LIST_SELECTED : LIST_COUNT;
-    char digits[12];
-    snprintf(digits, sizeof digits, "%d", list->entries[e].copies);
-    count.code(code.bytes, code.len).text(digits);
-    card_print(x + 10 * w + 6, y + LIST_ROW_STEP * r, CARD_FONT_DEPTH, count.b);
+    card_list_row(x, y + LIST_ROW_STEP * r, w,
+                  {"", card_text(c->listName), false, true, selected, list->entries[e].copies});
   }
   print_code(x, y, LIST_FOOTER);
   list->limit = list->length;

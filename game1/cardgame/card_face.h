@@ -66,6 +66,8 @@ s32 CDTSGetStrLen(const char *text);
 void card_plate(ps2addr model, ps2addr texture, const ZglMatrix &place, const ZglMatrix *light);
 // A text of the engine font (control codes may carry zero bytes).
 void card_print(s32 x, s32 y, u32 depth, const char *text);
+// `len` bytes of font codes at (x, y) (they may carry zero bytes).
+void card_print_code(s32 x, s32 y, const char *codes, u32 len);
 // Bytes of a font text up to its terminator, control codes and their
 // arguments whole; a code cut short ends it before the code.
 u32 card_text_bytes(const char *text);
@@ -85,6 +87,19 @@ struct CardLine {
   // At most `max` bytes of a text, whole characters and codes only.
   CardLine &text(const char *t, u32 max = ROOM);
 };
+// A row of a card-name list: `style` (font codes, "" none) and the list's
+// prefix, then `name` with its escapes converted in the copy, cut at two
+// bytes a column unless `whole`; then, when `counted`, `count` past the
+// name, lit as the cursor's row when `selected`.
+struct CardListRow {
+  const char *style;
+  const char *name;
+  bool whole;
+  bool counted, selected;
+  s32 count;
+};
+// The row at (x, y) of a list `width` columns wide.
+void card_list_row(s32 x, s32 y, s32 width, const CardListRow &row);
 // `in` moved by (x, y, z) in its own frame and scaled by s (sz on z).
 ZglMatrix card_at(const ZglMatrix &in, f32 x, f32 y, f32 z, f32 s = 1.0f);
 // The screen's own frame (the identity) moved by (x, y, z) and scaled by s.
