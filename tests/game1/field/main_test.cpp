@@ -162,7 +162,7 @@ TEST(Zorvanel1, BootsChecksTheCardsPlaysBothLogosAndShowsTheTitle) {
   EXPECT_LT(card, torva);
   EXPECT_LT(torva, vrx);
   EXPECT_LT(vrx, title);
-  EXPECT_EQ(count_of(r.err, "movie: closed after 24 frames\n"), 2u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "movie: closed after 24 frames\n"), 2u) << r.err;
   EXPECT_EQ(r.err.find("torva.ipu: no file"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("upload has not ended"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("title: data\\"), std::string::npos) << "the disc's texture and picture are good\n" << r.err;
@@ -370,7 +370,7 @@ TEST(Zorvanel1, WithoutInputTheLogosAndTheTitleComeBack) {
   const size_t after = r.err.find("control: title result 0x02a007f8");
   EXPECT_NE(r.err.find("control: logo data\\torva.ipu: ended\n", after), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("control: logo data\\logo_vrx.ipu: ended\n", after), std::string::npos) << r.err;
-  EXPECT_EQ(count_of(r.err, "movie: closed after 24 frames\n"), 4u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "movie: closed after 24 frames\n"), 4u) << r.err;
   EXPECT_EQ(r.err.find("game: start"), std::string::npos) << r.err;
 }
 

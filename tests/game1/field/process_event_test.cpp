@@ -84,7 +84,7 @@ std::string event_line(int event, int mode) {
 // Until the event's field has come back: its second line in mode 2 (its
 // script has ended).
 std::function<bool(const std::string &)> field_back(int event) {
-  return [event](const std::string &err) { return count_of(err, event_line(event, 2)) >= 2; };
+  return [event](const std::string &err) { return zt::occurrences(err, event_line(event, 2)) >= 2; };
 }
 
 // Where `what` stands in `s` after `from`, or npos.
@@ -100,14 +100,14 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   FieldThen run(event_disc(), {"event 1002"}, field_back(1002));
   const std::string &out = run.r.out, &err = run.r.err;
   const std::string batdat = "** read: data\\keldrosa\\batdat.bin / " + std::to_string(zt::keldrosa_batdat().size()) + "\n";
-  EXPECT_EQ(count_of(out, batdat), 1u) << out;
+  EXPECT_EQ(zt::occurrences(out, batdat), 1u) << out;
   // The effect files: once each, the battle's before the field's.
   const size_t def = err.find("effect: read data/tavrosi/esp/default.esp ");
   const size_t sef = after(err, "effect: read data/tavrosi/seffect.esp ", def);
   const size_t cf = after(err, "effect: read data/tavrosi/esp/cf_def.esp ", sef);
   EXPECT_NE(cf, std::string::npos) << err;
   for (const char *f : {"esp/default.esp ", "seffect.esp ", "esp/cf_def.esp "})
-    EXPECT_EQ(count_of(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
+    EXPECT_EQ(zt::occurrences(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
   // The battle: its start, the map and set the script gave, the queued
   // reads of the HUD textures and the map, the settlement, its end.
   size_t at = out.find(batdat);
@@ -119,8 +119,8 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
     at = after(out, line, at);
     ASSERT_NE(at, std::string::npos) << line << "\n" << out;
   }
-  EXPECT_EQ(count_of(out, "** Battle Start! **"), 1u) << out;
-  EXPECT_EQ(count_of(out, "** NBread: err"), 0u) << out;
+  EXPECT_EQ(zt::occurrences(out, "** Battle Start! **"), 1u) << out;
+  EXPECT_EQ(zt::occurrences(out, "** NBread: err"), 0u) << out;
   EXPECT_EQ(err.find("registered no battle entry"), std::string::npos) << err;
   // The event ran its script, and its field came back after it.
   const size_t script = err.find("res: scene ev1002: script BattleEvent");

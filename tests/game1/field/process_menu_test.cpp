@@ -131,7 +131,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   Signal on("", 0, SIGTERM);
   on.ready = [](const std::string &err) {
     const size_t at = err.find("field: main menu closed");
-    return at != std::string::npos && count_of(err.substr(at), FIRST_SCENE) >= 2;
+    return at != std::string::npos && zt::occurrences(err.substr(at), FIRST_SCENE) >= 2;
   };
   s.push_back(on);
   run.g.o.signals = s;
@@ -142,7 +142,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   ASSERT_NE(closed, std::string::npos) << err;
   EXPECT_LT(err.find(FIRST_SCENE), opened);
   EXPECT_LT(opened, closed);
-  EXPECT_EQ(count_of(err, "field: main menu opened"), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
   EXPECT_TRUE(lines_of(err, "menu: ").empty()) << "the menu's files loaded\n" << err;
   EXPECT_EQ(err.find("game: leaving the field"), std::string::npos) << err;
   EXPECT_EQ(err.find("field: scene", closed), err.find(FIRST_SCENE, closed)) << "the same scene and mode\n" << err;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/capture.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
@@ -26,12 +27,6 @@ inline long vsync_of(const std::string &err, const std::string &what, int n = 0)
   for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i)
     if (n-- == 0) return std::stol((*i)[1]);
   return -1;
-}
-
-inline size_t count_of(const std::string &err, const std::string &what) {
-  size_t n = 0;
-  for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The shots named `prefix`NNNNN.ppm, in order.
