@@ -25,8 +25,6 @@ namespace {
 
 using namespace zorvanel1_rig;
 
-std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
-
 // A new game started on the title; once the field runs, `lines` go to the
 // control file; then the run goes on until `done` holds of standard error.
 struct FieldThen {
@@ -36,16 +34,9 @@ struct FieldThen {
             std::function<bool(const std::string &)> done)
       : g(disc, false) {
     g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-    const std::string control = g.control;
-    std::vector<zt::RunOptions::Signal> s(3);
-    s[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
-    s[0].act = [control] { append(control, "START/10"); };
-    s[1] = zt::RunOptions::Signal(field_line(2), 0, 0, 3);
-    s[1].act = [control, lines] {
-      for (const std::string &l : lines) append(control, l);
-    };
-    s[2] = zt::RunOptions::Signal("", 0, SIGTERM);
-    s[2].ready = done;
+    std::vector<zt::RunOptions::Signal> s = new_game(g.control, lines);
+    s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+    s.back().ready = done;
     g.o.signals = s;
     r = g.run();
   }
@@ -129,19 +120,6 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   EXPECT_EQ(err.find("script: "), std::string::npos) << "the packs are whole\n" << err;
 }
 
-// A control-file line written once a second of frames (two of the frame
-// count's writes) has passed since the last one this run wrote, which `last`
-// keeps (-1: none yet).
-zt::RunOptions::Signal line_later(const std::string &control, std::shared_ptr<long> last, const std::string &line) {
-  zt::RunOptions::Signal s("", 0, 0);
-  s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
-  s.act = [control, last, line] {
-    append(control, line);
-    *last = control_frame(control);
-  };
-  return s;
-}
-
 // An event script's mini game 14 is the casino: its entry menu comes up, DOWN
 // then CIRCLE leave it, the field's overlay is back and the event's field
 // goes on. Each press lasts ten blanks and waits a second of frames after the
@@ -149,23 +127,15 @@ zt::RunOptions::Signal line_later(const std::string &control, std::shared_ptr<lo
 TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   Game g(event_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const std::string control = g.control;
-  auto last = std::make_shared<long>(-1);
-  auto press_later = [control, last](const std::string &buttons) { return line_later(control, last, buttons); };
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
-  s.back().act = [control] { append(control, "START/10"); };
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1003"); };
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
-  s.back().act = [control, last] { *last = control_frame(control); };
+  s.back().act = [keys] { keys.from_now(); };
   // The entry menu over its background page, whose cells each have a colour.
   const std::string shot = g.dir / "shots/casino.ppm";
-  s.push_back(press_later("shot casino"));
-  s.push_back(zt::RunOptions::Signal("", 0, 0));
-  s.back().ready = [shot](const std::string &) { return access(shot.c_str(), F_OK) == 0; };
-  s.push_back(press_later("DOWN/10"));
-  s.push_back(press_later("CIRCLE/10"));
+  add(s, keys.shot_later("casino", shot));
+  s.push_back(keys.line("DOWN/10"));
+  s.push_back(keys.line("CIRCLE/10"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t casino = err.find("overlay OV11");
@@ -194,21 +164,14 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
 TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
   Game g(event_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const std::string control = g.control, shot = g.dir / "shots/cards.ppm";
-  auto last = std::make_shared<long>(-1);
-  auto later = [control, last](const std::string &line) { return line_later(control, last, line); };
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
-  s.back().act = [control] { append(control, "START/10"); };
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1004"); };
+  const std::string shot = g.dir / "shots/cards.ppm";
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1004"});
   s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
-  s.back().act = [control, last] { *last = control_frame(control); };
-  s.push_back(later("shot cards"));
-  s.push_back(zt::RunOptions::Signal("", 0, 0));
-  s.back().ready = [shot](const std::string &) { return access(shot.c_str(), F_OK) == 0; };
-  s.push_back(later("UP/10"));
-  s.push_back(later("CIRCLE/10"));
+  s.back().act = [keys] { keys.from_now(); };
+  add(s, keys.shot_later("cards", shot));
+  s.push_back(keys.line("UP/10"));
+  s.push_back(keys.line("CIRCLE/10"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t exit = err.find("cardgame: exit");
