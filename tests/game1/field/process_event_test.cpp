@@ -93,23 +93,20 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   const std::string batdat = "** read: data\\keldrosa\\batdat.bin / " + std::to_string(zt::keldrosa_batdat().size()) + "\n";
   EXPECT_EQ(zt::occurrences(out, batdat), 1u) << out;
   // The effect files: once each, the battle's before the field's.
-  const size_t def = err.find("effect: read data/tavrosi/esp/default.esp ");
-  const size_t sef = after(err, "effect: read data/tavrosi/seffect.esp ", def);
-  const size_t cf = after(err, "effect: read data/tavrosi/esp/cf_def.esp ", sef);
-  EXPECT_NE(cf, std::string::npos) << err;
+  EXPECT_TRUE(zt::in_order(err, {"effect: read data/tavrosi/esp/default.esp ", "effect: read data/tavrosi/seffect.esp ",
+                                  "effect: read data/tavrosi/esp/cf_def.esp "}))
+      << err;
   for (const char *f : {"esp/default.esp ", "seffect.esp ", "esp/cf_def.esp "})
     EXPECT_EQ(zt::occurrences(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
   // The battle: its start, the map and set the script gave, the queued
   // reads of the HUD textures and the map, the settlement, its end.
-  size_t at = out.find(batdat);
-  for (const char *line :
-       {"** Battle Start! **\n", "** map=1 monsSet=0/0 ", "** NBread: (1) data\\keldrosa\\stat\\stat.ztx = ",
-        "** NBread: (3) data\\keldrosa\\stat\\cur.ztx = ", "** NBread: end 0 *\n",
-        "** NBread: (1) data\\keldrosa\\map\\map001.bin = ", "** NBread: end 0 *\n", "** Exp = 0 Money = 0\n",
-        "** Battle End! **\n"}) {
-    at = after(out, line, at);
-    ASSERT_NE(at, std::string::npos) << line << "\n" << out;
-  }
+  ASSERT_EQ(zt::missing_in_order(out, {batdat, "** Battle Start! **\n", "** map=1 monsSet=0/0 ",
+                                        "** NBread: (1) data\\keldrosa\\stat\\stat.ztx = ",
+                                        "** NBread: (3) data\\keldrosa\\stat\\cur.ztx = ", "** NBread: end 0 *\n",
+                                        "** NBread: (1) data\\keldrosa\\map\\map001.bin = ", "** NBread: end 0 *\n",
+                                        "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+            "")
+      << out;
   EXPECT_EQ(zt::occurrences(out, "** Battle Start! **"), 1u) << out;
   EXPECT_EQ(zt::occurrences(out, "** NBread: err"), 0u) << out;
   EXPECT_EQ(err.find("registered no battle entry"), std::string::npos) << err;
