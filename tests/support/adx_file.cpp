@@ -67,7 +67,6 @@ std::vector<int16_t> adx_reference_decode(const std::string &bytes) {
 }
 
 uint32_t adx_total_samples(const std::string &adx) { return adx.size() >= 16 ? be(adx, 12, 4) : 0; }
-uint32_t adx_rate(const std::string &adx) { return adx.size() >= 12 ? be(adx, 8, 4) : 0; }
 
 std::string adx_reheader(const std::string &adx, const AdxHeader &h) {
   const uint32_t old_offset = be(adx, 2, 2);

@@ -28,8 +28,7 @@ struct AdxHeader {
 // channels, cutoff, sample count) and the data as they were.
 std::string adx_reheader(const std::string &adx, const AdxHeader &h);
 
-// Fields of an ADX header.
+// The sample count in an ADX header (0 when it is too short).
 uint32_t adx_total_samples(const std::string &adx);
-uint32_t adx_rate(const std::string &adx);
 
 }  // namespace zt

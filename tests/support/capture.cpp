@@ -39,14 +39,18 @@ size_t occurrences(const std::string &text, const std::string &what) {
   return n;
 }
 
-bool in_order(const std::string &text, const std::vector<std::string> &parts) {
+std::string missing_in_order(const std::string &text, const std::vector<std::string> &parts) {
   size_t from = 0;
   for (const std::string &p : parts) {
     from = text.find(p, from);
-    if (from == std::string::npos) return false;
+    if (from == std::string::npos) return p;
     from += p.size();
   }
-  return true;
+  return "";
+}
+
+bool in_order(const std::string &text, const std::vector<std::string> &parts) {
+  return missing_in_order(text, parts).empty();
 }
 
 }  // namespace zt

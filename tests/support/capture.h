@@ -37,5 +37,8 @@ class StdoutCapture : public OutputCapture {
 size_t occurrences(const std::string &text, const std::string &what);
 // Whether `parts` stand in `text` one after another, in this order.
 bool in_order(const std::string &text, const std::vector<std::string> &parts);
+// The first of `parts` that does not stand in `text` after the one before
+// it, or "" when all do (a failed check shows which line is missing).
+std::string missing_in_order(const std::string &text, const std::vector<std::string> &parts);
 
 }  // namespace zt

@@ -225,11 +225,4 @@ std::string els01_collision() {
   return collision_block(d);
 }
 
-ArcFile els01_collision_file() { return {"map/MC_ELS01.id", els01_collision()}; }
-
-void add_els01_collision(GameDisc &disc) {
-  if (disc.archives.empty()) disc.archives.push_back({"ZORVANEL.00", {}});
-  disc.archives.front().second.push_back(els01_collision_file());
-}
-
 }  // namespace zt

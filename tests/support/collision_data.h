@@ -43,10 +43,6 @@ int add_grid(ColMesh &m, float x0, float z0, float cell, int nx, int nz, const s
              uint32_t attr = 0);
 int add_flat(ColMesh &m, float x0, float z0, float cell, int nx, int nz, float y, uint32_t attr = 0);
 int add_tri(ColMesh &m, ColPoint a, ColPoint b, ColPoint c, uint32_t attr = 0);
-// The triangle of a grid (from its first triangle) covering cell (i, j) on
-// the side of its diagonal from (x0 + i, z0 + j) to (x0 + i + 1, z0 + j + 1):
-// 0 the side toward +x, 1 toward +z.
-inline int grid_tri(int first, int nx, int i, int j, int half) { return first + 2 * (j * nx + i) + half; }
 
 struct ColPointGroup {
   uint16_t first_id = 0;
@@ -104,8 +100,5 @@ class ColBuffer {
 // floor again in mesh groups 0 and 2-6.
 constexpr float ELS01_STEP = 0.25f;
 std::string els01_collision();
-ArcFile els01_collision_file();  // "map/MC_ELS01.id"
-// Puts the file into the disc's first archive (made when there is none).
-void add_els01_collision(GameDisc &disc);
 
 }  // namespace zt

@@ -129,16 +129,6 @@ std::string effect_file(const std::vector<EffectChunkDesc> &chunks, bool end) {
   return s;
 }
 
-std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkDesc> &chunks) {
-  std::vector<size_t> at;
-  size_t n = 0;
-  for (const EffectChunkDesc &c : chunks) {
-    at.push_back(n);
-    n += effect_chunk(c).size();
-  }
-  return at;
-}
-
 uint16_t EffectScriptData::add(const std::vector<uint16_t> &w) {
   const size_t at = words.size();
   EXPECT_LT(at + w.size(), 0xFFFFu);
@@ -187,24 +177,6 @@ std::string effect_field_lamp() {
   const uint16_t table = d.add(effect_table({{0, timetable}}));
   effect_field_mark(d, '<', {table});
   return d.bytes();
-}
-
-std::vector<uint16_t> effect_scalar_keys(const std::vector<std::pair<int16_t, int16_t>> &keys) {
-  std::vector<uint16_t> w;
-  for (const auto &[frame, value] : keys) w.insert(w.end(), {(uint16_t)frame, (uint16_t)value, 0xFFFF});
-  w.insert(w.end(), {1024, 0, 0xFFFF});
-  return w;
-}
-
-std::vector<uint16_t> effect_vector_keys(const std::vector<std::vector<int16_t>> &keys) {
-  std::vector<uint16_t> w;
-  for (const std::vector<int16_t> &k : keys) {
-    EXPECT_EQ(k.size(), 4u);
-    for (int16_t v : k) w.push_back((uint16_t)v);
-    w.push_back(0xFFFF);
-  }
-  w.insert(w.end(), {1024, 0, 0, 0, 0xFFFF});
-  return w;
 }
 
 std::vector<uint16_t> effect_constant(int16_t value) { return {1024, (uint16_t)value, 0xFFFF}; }

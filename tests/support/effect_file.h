@@ -37,8 +37,6 @@ EffectChunkDesc effect_record(uint16_t kind, uint32_t length);
 std::string effect_chunk(const EffectChunkDesc &c);
 // The chunks back to back, closed by an end chunk (kind 0) when `end`.
 std::string effect_file(const std::vector<EffectChunkDesc> &chunks, bool end = true);
-// Byte offsets of the chunks' headers in effect_file's result.
-std::vector<size_t> effect_chunk_offsets(const std::vector<EffectChunkDesc> &chunks);
 
 // Script data of effect files: 16-bit words addressed by word offsets from
 // their start. Offsets 0 and 0xFFFF mean none.
@@ -73,11 +71,8 @@ struct EffectLineDesc {
 // the line table closed by its end key.
 std::vector<uint16_t> effect_table(const std::vector<EffectLineDesc> &lines, const std::vector<uint16_t> &devices = {});
 
-// Key lists closed by their end mark: scalar keys {frame, value} and vector
-// keys {frame, x, y, z}, every loop target -1; a constant holds one value
-// in a key whose frame is the end mark.
-std::vector<uint16_t> effect_scalar_keys(const std::vector<std::pair<int16_t, int16_t>> &keys);
-std::vector<uint16_t> effect_vector_keys(const std::vector<std::vector<int16_t>> &keys);
+// A constant key list: one value in a key whose frame is the end mark,
+// its loop target -1.
 std::vector<uint16_t> effect_constant(int16_t value);
 std::vector<uint16_t> effect_constant(int16_t x, int16_t y, int16_t z);
 

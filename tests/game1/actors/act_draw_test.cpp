@@ -201,7 +201,7 @@ TEST_F(ActDrawPixels, ThePosedModelIsDrawnWhereItsJointPutsIt) {
   res_set_motion_rows_for_tests(rows);
   std::vector<zt::ArcFile> files = zt::model_files("char/dummy", d, ar::text_of(zt::joint_data(s)), false);
   files.push_back({"motion/quad_move.fpk", ar::text_of(zt::anim_pack(p))});
-  ar::disc(files);
+  zt_cd::disc(files);
 
   sActor *a = ACT_create(-1, 0x1000);
   ACT_loadResource(a, 0x1000);

@@ -24,14 +24,6 @@ constexpr u32 TEXTURE = 0x00ABC000u;  // a texture handle, never read here
 // The resource slots' arena, clear of the fixtures above.
 constexpr u32 ARENA_AT = 0x01800000u, ARENA_BYTES = 0x00400000u;
 
-// Boots the CD layer on a disc whose first archive holds `files` (paths
-// under "data").
-inline void disc(const std::vector<zt::ArcFile> &files) {
-  zt::GameDisc d;
-  d.archives = {{"ZORVANEL.00", files}};
-  zt_cd::boot_cd(zt::game_disc_image(d));
-}
-
 // The bytes of the joint fixture's skeleton and of a pack of its motion.
 inline std::string text_of(const std::vector<u8> &v) { return std::string(v.begin(), v.end()); }
 inline std::string joints_file() { return text_of(zt::joint_data(jt::skeleton())); }

@@ -199,7 +199,7 @@ std::vector<zt::ArcFile> character_files() {
 }
 
 TEST_F(ActorTest, ResourcesComeFromTheirFilesAndCharactersGetAFace) {
-  ar::disc(character_files());
+  zt_cd::disc(character_files());
   sActor *a = ACT_create(-1, 0x0103);
   ACT_loadResource(a, 0x000103);
   ASSERT_NE(a->model, nullptr);
@@ -249,7 +249,7 @@ TEST_F(ActorTest, ResourcesComeFromTheirFilesAndCharactersGetAFace) {
 }
 
 TEST_F(ActorTest, ACharacterWithoutAnyFileIsLiveWithoutModelOrShadow) {
-  ar::disc({});
+  zt_cd::disc({});
   sActor *c = ACT_create(-1, 0x0300);
   ACT_loadResource(c, 0x000305);
   EXPECT_EQ(c->model, nullptr);
@@ -266,7 +266,7 @@ TEST_F(ActorTest, MotionPacksComeByTheirModelsRowAndFallBackToModelOnes) {
   // touches the pack's head.
   const std::string base = ar::pack_file(), own_tail(48, 'O'), fallback_tail(48, 'F');
   const std::string own = base + own_tail, fallback = base + fallback_tail;
-  ar::disc({{"motion/own.fpk", own}, {"motion/fallback.fpk", fallback}});
+  zt_cd::disc({{"motion/own.fpk", own}, {"motion/fallback.fpk", fallback}});
   auto holds = [&](const void *pack, const std::string &whole) {
     return pack && memcmp((const u8 *)pack + base.size(), whole.data() + base.size(), whole.size() - base.size()) == 0;
   };

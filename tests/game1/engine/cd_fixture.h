@@ -89,6 +89,14 @@ inline void boot_cd(const std::string &image) {
   zglCdInitial();
 }
 
+// Boots the CD layer on a disc whose first archive holds `files` (paths
+// under "data").
+inline void disc(const std::vector<zt::ArcFile> &files) {
+  zt::GameDisc d;
+  d.archives = {{"ZORVANEL.00", files}};
+  boot_cd(zt::game_disc_image(d));
+}
+
 // Forgets the disc and the archive directories read from it, so a later test
 // finds no files.
 inline void leave_cd() {

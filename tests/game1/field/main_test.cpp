@@ -162,7 +162,7 @@ TEST(Zorvanel1, BootsChecksTheCardsPlaysBothLogosAndShowsTheTitle) {
   EXPECT_LT(card, torva);
   EXPECT_LT(torva, vrx);
   EXPECT_LT(vrx, title);
-  EXPECT_EQ(count_of(r.err, "movie: closed after 24 frames\n"), 2u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "movie: closed after 24 frames\n"), 2u) << r.err;
   EXPECT_EQ(r.err.find("torva.ipu: no file"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("upload has not ended"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("title: data\\"), std::string::npos) << "the disc's texture and picture are good\n" << r.err;
@@ -213,11 +213,6 @@ TEST(Zorvanel1, ASaveOnTheCardPutsTheCursorOnLoad) {
   expect_the_rows(p, 1, "a save");
 }
 
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-// The field log's line of the new game's first scene in `mode`.
-std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
-
 // A run that starts a new game on the title and, once the field runs,
 // takes a shot of it, pauses (a shot of the pause), resumes, starts event
 // 1001 from the control file and leaves with the reset combination; it
@@ -229,18 +224,14 @@ struct FieldRun {
     g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
     const std::string control = g.control, field = g.dir / "shots/field.ppm", paused = g.dir / "shots/paused.ppm";
     auto say = [control](const std::string &line) { return [control, line] { append(control, line); }; };
-    auto shot_taken = [](const std::string &path) { return [path](const std::string &) { return exists(path); }; };
+    auto shot_taken = [](const std::string &path) { return [path](const std::string &) { return zt::path_exists(path); }; };
     // Lines of the field log after the first pause.
     auto after_pause = [](const std::string &err, const std::string &what) {
       const size_t at = err.find(field_line(1));
       return at != std::string::npos && err.find(what, at) != std::string::npos;
     };
-    std::vector<zt::RunOptions::Signal> s(9);
-    s[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
-    s[0].act = say("START/10");
-    // The third line: the map's 30-frame fade-in is over.
-    s[1] = zt::RunOptions::Signal(field_line(2), 0, 0, 3);
-    s[1].act = say("shot field");
+    std::vector<zt::RunOptions::Signal> s = new_game(control, {"shot field"});
+    s.resize(9);
     s[2] = zt::RunOptions::Signal("", 0, 0);
     s[2].ready = shot_taken(field);
     // Ten blanks: a loaded host's game frame can span more than two, and a
@@ -370,7 +361,7 @@ TEST(Zorvanel1, WithoutInputTheLogosAndTheTitleComeBack) {
   const size_t after = r.err.find("control: title result 0x02a007f8");
   EXPECT_NE(r.err.find("control: logo data\\torva.ipu: ended\n", after), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("control: logo data\\logo_vrx.ipu: ended\n", after), std::string::npos) << r.err;
-  EXPECT_EQ(count_of(r.err, "movie: closed after 24 frames\n"), 4u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "movie: closed after 24 frames\n"), 4u) << r.err;
   EXPECT_EQ(r.err.find("game: start"), std::string::npos) << r.err;
 }
 

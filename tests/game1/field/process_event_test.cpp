@@ -25,8 +25,6 @@ namespace {
 
 using namespace zorvanel1_rig;
 
-std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
-
 // A new game started on the title; once the field runs, `lines` go to the
 // control file; then the run goes on until `done` holds of standard error.
 struct FieldThen {
@@ -36,16 +34,9 @@ struct FieldThen {
             std::function<bool(const std::string &)> done)
       : g(disc, false) {
     g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-    const std::string control = g.control;
-    std::vector<zt::RunOptions::Signal> s(3);
-    s[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
-    s[0].act = [control] { append(control, "START/10"); };
-    s[1] = zt::RunOptions::Signal(field_line(2), 0, 0, 3);
-    s[1].act = [control, lines] {
-      for (const std::string &l : lines) append(control, l);
-    };
-    s[2] = zt::RunOptions::Signal("", 0, SIGTERM);
-    s[2].ready = done;
+    std::vector<zt::RunOptions::Signal> s = new_game(g.control, lines);
+    s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+    s.back().ready = done;
     g.o.signals = s;
     r = g.run();
   }
@@ -84,7 +75,7 @@ std::string event_line(int event, int mode) {
 // Until the event's field has come back: its second line in mode 2 (its
 // script has ended).
 std::function<bool(const std::string &)> field_back(int event) {
-  return [event](const std::string &err) { return count_of(err, event_line(event, 2)) >= 2; };
+  return [event](const std::string &err) { return zt::occurrences(err, event_line(event, 2)) >= 2; };
 }
 
 // Where `what` stands in `s` after `from`, or npos.
@@ -100,46 +91,30 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   FieldThen run(event_disc(), {"event 1002"}, field_back(1002));
   const std::string &out = run.r.out, &err = run.r.err;
   const std::string batdat = "** read: data\\keldrosa\\batdat.bin / " + std::to_string(zt::keldrosa_batdat().size()) + "\n";
-  EXPECT_EQ(count_of(out, batdat), 1u) << out;
+  EXPECT_EQ(zt::occurrences(out, batdat), 1u) << out;
   // The effect files: once each, the battle's before the field's.
-  const size_t def = err.find("effect: read data/tavrosi/esp/default.esp ");
-  const size_t sef = after(err, "effect: read data/tavrosi/seffect.esp ", def);
-  const size_t cf = after(err, "effect: read data/tavrosi/esp/cf_def.esp ", sef);
-  EXPECT_NE(cf, std::string::npos) << err;
+  EXPECT_TRUE(zt::in_order(err, {"effect: read data/tavrosi/esp/default.esp ", "effect: read data/tavrosi/seffect.esp ",
+                                  "effect: read data/tavrosi/esp/cf_def.esp "}))
+      << err;
   for (const char *f : {"esp/default.esp ", "seffect.esp ", "esp/cf_def.esp "})
-    EXPECT_EQ(count_of(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
+    EXPECT_EQ(zt::occurrences(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
   // The battle: its start, the map and set the script gave, the queued
   // reads of the HUD textures and the map, the settlement, its end.
-  size_t at = out.find(batdat);
-  for (const char *line :
-       {"** Battle Start! **\n", "** map=1 monsSet=0/0 ", "** NBread: (1) data\\keldrosa\\stat\\stat.ztx = ",
-        "** NBread: (3) data\\keldrosa\\stat\\cur.ztx = ", "** NBread: end 0 *\n",
-        "** NBread: (1) data\\keldrosa\\map\\map001.bin = ", "** NBread: end 0 *\n", "** Exp = 0 Money = 0\n",
-        "** Battle End! **\n"}) {
-    at = after(out, line, at);
-    ASSERT_NE(at, std::string::npos) << line << "\n" << out;
-  }
-  EXPECT_EQ(count_of(out, "** Battle Start! **"), 1u) << out;
-  EXPECT_EQ(count_of(out, "** NBread: err"), 0u) << out;
+  ASSERT_EQ(zt::missing_in_order(out, {batdat, "** Battle Start! **\n", "** map=1 monsSet=0/0 ",
+                                        "** NBread: (1) data\\keldrosa\\stat\\stat.ztx = ",
+                                        "** NBread: (3) data\\keldrosa\\stat\\cur.ztx = ", "** NBread: end 0 *\n",
+                                        "** NBread: (1) data\\keldrosa\\map\\map001.bin = ", "** NBread: end 0 *\n",
+                                        "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+            "")
+      << out;
+  EXPECT_EQ(zt::occurrences(out, "** Battle Start! **"), 1u) << out;
+  EXPECT_EQ(zt::occurrences(out, "** NBread: err"), 0u) << out;
   EXPECT_EQ(err.find("registered no battle entry"), std::string::npos) << err;
   // The event ran its script, and its field came back after it.
   const size_t script = err.find("res: scene ev1002: script BattleEvent");
   ASSERT_NE(script, std::string::npos) << err;
   EXPECT_NE(after(err, event_line(1002, 2), script), std::string::npos) << err;
   EXPECT_EQ(err.find("script: "), std::string::npos) << "the packs are whole\n" << err;
-}
-
-// A control-file line written once a second of frames (two of the frame
-// count's writes) has passed since the last one this run wrote, which `last`
-// keeps (-1: none yet).
-zt::RunOptions::Signal line_later(const std::string &control, std::shared_ptr<long> last, const std::string &line) {
-  zt::RunOptions::Signal s("", 0, 0);
-  s.ready = [control, last](const std::string &) { return control_frame(control) >= *last + 60; };
-  s.act = [control, last, line] {
-    append(control, line);
-    *last = control_frame(control);
-  };
-  return s;
 }
 
 // An event script's mini game 14 is the casino: its entry menu comes up, DOWN
@@ -149,23 +124,15 @@ zt::RunOptions::Signal line_later(const std::string &control, std::shared_ptr<lo
 TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   Game g(event_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const std::string control = g.control;
-  auto last = std::make_shared<long>(-1);
-  auto press_later = [control, last](const std::string &buttons) { return line_later(control, last, buttons); };
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
-  s.back().act = [control] { append(control, "START/10"); };
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1003"); };
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
-  s.back().act = [control, last] { *last = control_frame(control); };
+  s.back().act = [keys] { keys.from_now(); };
   // The entry menu over its background page, whose cells each have a colour.
   const std::string shot = g.dir / "shots/casino.ppm";
-  s.push_back(press_later("shot casino"));
-  s.push_back(zt::RunOptions::Signal("", 0, 0));
-  s.back().ready = [shot](const std::string &) { return access(shot.c_str(), F_OK) == 0; };
-  s.push_back(press_later("DOWN/10"));
-  s.push_back(press_later("CIRCLE/10"));
+  add(s, keys.shot_later("casino", shot));
+  s.push_back(keys.line("DOWN/10"));
+  s.push_back(keys.line("CIRCLE/10"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t casino = err.find("overlay OV11");
@@ -194,21 +161,14 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
 TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
   Game g(event_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const std::string control = g.control, shot = g.dir / "shots/cards.ppm";
-  auto last = std::make_shared<long>(-1);
-  auto later = [control, last](const std::string &line) { return line_later(control, last, line); };
-  std::vector<zt::RunOptions::Signal> s;
-  s.push_back(zt::RunOptions::Signal("title: faded in", 0, 0));
-  s.back().act = [control] { append(control, "START/10"); };
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1004"); };
+  const std::string shot = g.dir / "shots/cards.ppm";
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1004"});
   s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
-  s.back().act = [control, last] { *last = control_frame(control); };
-  s.push_back(later("shot cards"));
-  s.push_back(zt::RunOptions::Signal("", 0, 0));
-  s.back().ready = [shot](const std::string &) { return access(shot.c_str(), F_OK) == 0; };
-  s.push_back(later("UP/10"));
-  s.push_back(later("CIRCLE/10"));
+  s.back().act = [keys] { keys.from_now(); };
+  add(s, keys.shot_later("cards", shot));
+  s.push_back(keys.line("UP/10"));
+  s.push_back(keys.line("CIRCLE/10"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t exit = err.find("cardgame: exit");

@@ -21,47 +21,6 @@ namespace {
 using namespace zorvanel1_rig;
 using Signal = zt::RunOptions::Signal;
 
-constexpr const char *FIRST_SCENE = "field: scene 0x100003e8, map 100, mode 2";
-bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-// Presses from the control file, each on a later frame than the last one's
-// hold: a button pressed again is seen released in between.
-struct Presses {
-  std::string control;
-  std::shared_ptr<long> last = std::make_shared<long>(-1000);
-
-  // Once `when` has come `times` times (and `also`, if given, holds),
-  // `buttons` is pressed for 6 frames.
-  Signal press(const std::string &buttons, const std::string &when = "", int times = 1,
-               std::function<bool(const std::string &)> also = nullptr) {
-    Signal s(when, 0, 0, times);
-    const std::string c = control;
-    auto last_at = last;
-    s.ready = [c, last_at, also](const std::string &err) {
-      // The frame file is written every 30 frames: two writes on, the last
-      // press is over.
-      return control_frame(c) >= *last_at + 60 && (!also || also(err));
-    };
-    s.act = [c, last_at, buttons] {
-      *last_at = control_frame(c);
-      append(c, buttons + "/6");
-    };
-    return s;
-  }
-  // A shot named `name` once `when` has come `times` times; the next step
-  // waits for the file.
-  std::vector<Signal> shot(const std::string &name, const std::string &path, const std::string &when, int times = 1) {
-    Signal ask(when, 0, 0, times);
-    const std::string c = control;
-    ask.act = [c, name] { append(c, "shot " + name); };
-    Signal taken("", 0, 0);
-    taken.ready = [path](const std::string &) { return exists(path); };
-    return {ask, taken};
-  }
-};
-
-void add(std::vector<Signal> &to, const std::vector<Signal> &more) { to.insert(to.end(), more.begin(), more.end()); }
-
 // The share of pixels two shots of one size differ in; 0 when either is
 // missing or they differ in size.
 double differs(const std::string &a, const std::string &b) {
@@ -114,7 +73,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   std::vector<Signal> s;
   s.push_back(run.keys.press("START", "title: faded in"));
   // The third line: the map's fade-in is over.
-  add(s, run.keys.shot("field", field, FIRST_SCENE, 3));
+  add(s, run.keys.shot("field", field, field_line(2), 3));
   s.push_back(run.keys.press("TRIANGLE"));
   // A shot once the menu shows, then Cross once the top menu takes input:
   // each asked again, two frame-file writes apart, until it holds.
@@ -131,7 +90,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   Signal on("", 0, SIGTERM);
   on.ready = [](const std::string &err) {
     const size_t at = err.find("field: main menu closed");
-    return at != std::string::npos && count_of(err.substr(at), FIRST_SCENE) >= 2;
+    return at != std::string::npos && zt::occurrences(err.substr(at), field_line(2)) >= 2;
   };
   s.push_back(on);
   run.g.o.signals = s;
@@ -140,12 +99,12 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   const size_t opened = err.find("field: main menu opened"), closed = err.find("field: main menu closed");
   ASSERT_NE(opened, std::string::npos) << err;
   ASSERT_NE(closed, std::string::npos) << err;
-  EXPECT_LT(err.find(FIRST_SCENE), opened);
+  EXPECT_LT(err.find(field_line(2)), opened);
   EXPECT_LT(opened, closed);
-  EXPECT_EQ(count_of(err, "field: main menu opened"), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
   EXPECT_TRUE(lines_of(err, "menu: ").empty()) << "the menu's files loaded\n" << err;
   EXPECT_EQ(err.find("game: leaving the field"), std::string::npos) << err;
-  EXPECT_EQ(err.find("field: scene", closed), err.find(FIRST_SCENE, closed)) << "the same scene and mode\n" << err;
+  EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the same scene and mode\n" << err;
 
   EXPECT_GT(differs(field, menu), 0.05) << "the menu is drawn over the field";
 }

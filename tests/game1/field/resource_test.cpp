@@ -17,10 +17,11 @@
 
 namespace {
 
+using zt_cd::at;
+
 constexpr s32 ARENA = 0x1000000, ARENA_BYTES = 0x1000000;
 constexpr s32 ANY = -2;  // a work block's random id
 
-u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 u32 word_at(const void *p, u32 offset) {
   u32 v;
   memcpy(&v, (const u8 *)p + offset, 4);
@@ -235,9 +236,7 @@ class ResourceLoaders : public ::testing::Test {
     ModelPath = 0;
   }
   void boot(const std::vector<zt::ArcFile> &files) {
-    zt::GameDisc d;
-    d.archives = {{"ZORVANEL.00", files}};
-    zt_cd::boot_cd(zt::game_disc_image(d));
+    zt_cd::disc(files);
     GameResourceInit(ARENA, ARENA_BYTES);
   }
   static std::vector<zt::ArcFile> model(const std::string &path, const char *name, bool joints = true) {

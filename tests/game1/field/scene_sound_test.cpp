@@ -45,9 +45,7 @@ class SceneSound : public ::testing::Test {
   }
   // The disc, then the driver, then an empty slot table.
   void boot(const std::vector<zt::ArcFile> &files) {
-    zt::GameDisc d;
-    d.archives = {{"ZORVANEL.00", files}};
-    zt_cd::boot_cd(zt::game_disc_image(d));
+    zt_cd::disc(files);
     zt::fake_tsd_install();
     zgl_sound_client_reset_for_tests();
     zglSoundInitial();

@@ -26,10 +26,11 @@
 
 namespace {
 
+using zt_cd::at;
+
 constexpr s32 ARENA = 0x1000000, ARENA_BYTES = 0x800000;
 constexpr u8 UNTOUCHED = 0xA5;
 
-u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 u8 *slot_data(int i) { return at((u32)GameResource[i].address); }
 bool holds(int i, const std::string &bytes) {
   return GameResource[i].address && memcmp(slot_data(i), bytes.data(), bytes.size()) == 0;
@@ -87,9 +88,7 @@ class SceneFiles : public ::testing::Test {
   // A disc of these files under "data"; the arena filled so that a write
   // where none belongs shows.
   void boot(const std::vector<zt::ArcFile> &files) {
-    zt::GameDisc d;
-    d.archives = {{"ZORVANEL.00", files}};
-    zt_cd::boot_cd(zt::game_disc_image(d));
+    zt_cd::disc(files);
     GameResourceInit(ARENA, ARENA_BYTES);
     memset(at(ARENA), UNTOUCHED, ARENA_BYTES);
   }

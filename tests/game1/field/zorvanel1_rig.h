@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/capture.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
@@ -26,12 +29,6 @@ inline long vsync_of(const std::string &err, const std::string &what, int n = 0)
   for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i)
     if (n-- == 0) return std::stol((*i)[1]);
   return -1;
-}
-
-inline size_t count_of(const std::string &err, const std::string &what) {
-  size_t n = 0;
-  for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The shots named `prefix`NNNNN.ppm, in order.
@@ -59,6 +56,81 @@ inline void append(const std::string &control, const std::string &line) {
     fprintf(f, "%s\n", line.c_str());
     fclose(f);
   }
+}
+
+// The field log's line of the new game's first scene in `mode`.
+inline std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
+
+// A new game: START once the title has faded in; `lines` go to the control
+// file on the third line of the first scene in mode 2 (the map's fade-in is
+// over).
+inline std::vector<zt::RunOptions::Signal> new_game(const std::string &control, const std::vector<std::string> &lines) {
+  std::vector<zt::RunOptions::Signal> s(2);
+  s[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
+  s[0].act = [control] { append(control, "START/10"); };
+  s[1] = zt::RunOptions::Signal(field_line(2), 0, 0, 3);
+  s[1].act = [control, lines] {
+    for (const std::string &l : lines) append(control, l);
+  };
+  return s;
+}
+
+// Lines from the control file, each on a later frame than the last one's
+// hold: a button pressed again is seen released in between.
+struct Presses {
+  std::string control;
+  std::shared_ptr<long> last = std::make_shared<long>(-1000);
+
+  // Once `when` has come `times` times (and `also`, if given, holds), and
+  // the frame file has been written twice since the last line, `text` goes
+  // to the control file.
+  zt::RunOptions::Signal line(const std::string &text, const std::string &when = "", int times = 1,
+                              std::function<bool(const std::string &)> also = nullptr) const {
+    zt::RunOptions::Signal s(when, 0, 0, times);
+    const std::string c = control;
+    auto last_at = last;
+    s.ready = [c, last_at, also](const std::string &err) {
+      // The frame file is written every 30 frames: two writes on, the last
+      // press is over.
+      return control_frame(c) >= *last_at + 60 && (!also || also(err));
+    };
+    s.act = [c, last_at, text] {
+      append(c, text);
+      *last_at = control_frame(c);
+    };
+    return s;
+  }
+  // `buttons` pressed for 6 frames, as line() tells.
+  zt::RunOptions::Signal press(const std::string &buttons, const std::string &when = "", int times = 1,
+                               std::function<bool(const std::string &)> also = nullptr) const {
+    return line(buttons + "/6", when, times, also);
+  }
+  // The next line waits from the frame now.
+  void from_now() const { *last = control_frame(control); }
+  // A shot named `name` once `when` has come `times` times; the next step
+  // waits for the file.
+  std::vector<zt::RunOptions::Signal> shot(const std::string &name, const std::string &path, const std::string &when,
+                                           int times = 1) const {
+    zt::RunOptions::Signal ask(when, 0, 0, times);
+    const std::string c = control;
+    ask.act = [c, name] { append(c, "shot " + name); };
+    return {ask, taken(path)};
+  }
+  // A shot named `name`, timed as line() tells; the next step waits for the
+  // file.
+  std::vector<zt::RunOptions::Signal> shot_later(const std::string &name, const std::string &path) const {
+    return {line("shot " + name), taken(path)};
+  }
+  // Holds once the file at `path` is there.
+  static zt::RunOptions::Signal taken(const std::string &path) {
+    zt::RunOptions::Signal s("", 0, 0);
+    s.ready = [path](const std::string &) { return zt::path_exists(path); };
+    return s;
+  }
+};
+
+inline void add(std::vector<zt::RunOptions::Signal> &to, const std::vector<zt::RunOptions::Signal> &more) {
+  to.insert(to.end(), more.begin(), more.end());
 }
 
 // A run of the game on the synthetic disc: its folders, the fixture movies

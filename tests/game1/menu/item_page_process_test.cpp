@@ -27,16 +27,10 @@ TEST(Zorvanel1Items, TheItemPageWalksItsEightListsAndReturnsToTheField) {
   g.o.timeout_ms = 100000;
   const std::string control = g.control, shot = g.dir / "shots/items.ppm";
   auto say = [control](const std::string &line) { return [control, line] { append(control, line); }; };
-  const std::string field = "field: scene 0x100003e8, map 100, mode 2";
-  std::vector<zt::RunOptions::Signal> s;
-  zt::RunOptions::Signal start("title: faded in", 0, 0);
-  start.act = say("START/10");
-  s.push_back(start);
+  const std::string field = field_line(2);
   // The field has faded in: open the menu, then (once it has set up and
   // the top menu takes input) choose Items.
-  zt::RunOptions::Signal menu(field, 0, 0, 3);
-  menu.act = say("TRIANGLE/20");
-  s.push_back(menu);
+  std::vector<zt::RunOptions::Signal> s = new_game(control, {"TRIANGLE/20"});
   // The game samples the pad on its own frames, which a loaded host makes
   // slower than the presented ones: a step whose result is not seen within
   // 60 presented frames presses its button again.

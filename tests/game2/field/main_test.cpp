@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/capture.h"
 #include "support/game_disc.h"
 #include "support/iso.h"
 #include "support/korg_module.h"
@@ -95,12 +96,7 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
       "[pc] main: frame 120\n",
       "[pc] main: frame 180\n",
   };
-  size_t at = 0;
-  for (const std::string &l : lines) {
-    const size_t found = r.err.find(l, at);
-    ASSERT_NE(found, std::string::npos) << l << "\n" << r.err;
-    at = found + l.size();
-  }
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   EXPECT_EQ(count_of(r.err, "sceSifLoadModule("), 8u) << r.err;
   EXPECT_EQ(count_of(r.err, "[pc stub] sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
   // Nothing of the first game's sound driver starts; the module's threads
@@ -217,12 +213,7 @@ TEST(Zorvanel2, NamesDiscFilesBySectorFromTheFirstLookUp) {
       "[pc] control: sector " + std::to_string(entry.sector) + " is SE\\C\\D\\SE0002.VAG\n",
       "[pc] control: no file begins at sector " + std::to_string(boot.sector + 1) + "\n",
   };
-  size_t at = 0;
-  for (const std::string &l : lines) {
-    const size_t found = r.err.find(l, at);
-    ASSERT_NE(found, std::string::npos) << l << "\n" << r.err;
-    at = found + l.size();
-  }
+  ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
 }
 
 }  // namespace
