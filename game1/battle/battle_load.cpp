@@ -126,9 +126,6 @@ s16 half(const u8 *p, u32 at) {
   return v;
 }
 
-bool vave_kind(s32 id) { return id >= 17 && id <= 32; }
-bool enemy_kind(s32 id) { return id >= 33 && id <= 186; }
-bool character_kind(s32 id) { return id >= 1 && id <= 16; }
 bool no_model(u16 wid) { return wid == WID_NONE || wid == 0; }
 
 s32 kind_of(const sObjWork *unit) {
@@ -183,7 +180,7 @@ sUnitFileInfo *slot_of(s32 id) {
 sUnitFileInfo *take_slot(s32 id) {
   if (sUnitFileInfo *i = slot_of(id)) return i;
   if (id == 0) return nullptr;
-  const s32 first = enemy_kind(id) ? 3 : 0;
+  const s32 first = unit_enemy_kind(id) ? 3 : 0;
   for (s32 k = first; k < first + 3; ++k) {
     if (unitFileInfo[k].unitId) continue;
     unitFileInfo[k].unitId = id;
@@ -320,7 +317,7 @@ s32 mot_name(char *buffer, s32 kind, s32 hand, s32 n) {
     return 0;
   }
   const char *prefix = "";
-  if (vave_kind(kind) && n >= 259) {
+  if (unit_vave_kind(kind) && n >= 259) {
     prefix = bat_vave_prefix(kind);
     if (!prefix) {
       pc_log("battle: V.A.V.E. kind %d has no motion prefix; motion %d not read", kind, n);
@@ -410,7 +407,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
       info->tex = at(LEADER_TEX);
       info->jnt = at(LEADER_JNT);
       printf("** dataUnitFileLoadMdl: Leader %d\n", id);
-    } else if (enemy_kind(id) || vave_kind(id)) {
+    } else if (unit_enemy_kind(id) || unit_vave_kind(id)) {
       char base[MODEL_NAME_BYTES];
       s32 sizes[3] = {0, 0, 0};
       if (!bat_model_name(base, (u32)cid)) {
@@ -444,7 +441,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
   body->joints = info->jnt;
   ACT_initMotion(body);
   memset(bat_actor_mot(body), 0, sizeof(sBatActorMot));
-  if (character_kind(id)) load_face(unit, id, cid, info, leader);
+  if (unit_character_kind(id)) load_face(unit, id, cid, info, leader);
 }
 
 // Where a weapon's files of `total` bytes go: below the lowest weapon of
@@ -573,8 +570,8 @@ void set_up_weapons(sObjWork *unit, sUnitFileInfo *info) {
     ACT_setArms(w, body, p->hand[slot], 0);
     set_up_child(w);
     if (tech_class(attack_tech(weapon)) != CLASS_BACKPACK && weapon != 12) w->flags &= ~ACT_F_HIDDEN;
-    if (enemy_kind(kind)) continue;
-    if (vave_kind(kind)) {
+    if (unit_enemy_kind(kind)) continue;
+    if (unit_vave_kind(kind)) {
       w->packs[slot + 1] = body->packs[slot + 1];
       ACT_setMotion(w, (u32)(slot + 1) << 8 | VAVE_WEAPON_MOTION);
     } else {
@@ -587,7 +584,7 @@ void set_up_weapons(sObjWork *unit, sUnitFileInfo *info) {
 void standing_effect(sObjWork *unit) {
   UnitPara *p = unit_para(unit);
   const s32 kind = p->id;
-  if (!character_kind(kind) && !(kind >= 151 && kind <= 186)) return;
+  if (!unit_character_kind(kind) && !(kind >= 151 && kind <= 186)) return;
   if (p->ST[7] & (UNIT_ST7_TRANSFORM | UNIT_ST7_TRANSFORM2)) return;
   EffectRequest r;
   memset(&r, 0, sizeof r);
@@ -702,7 +699,7 @@ s32 dataUnitFileLoadWep(sObjWork *unit, s32 weapon, s32 slot, sUnitFileInfo *inf
   if (!unit || !info || slot < 0 || slot >= UNIT_WPNS || weapon <= 0) return 0;
   const u16 wid = dataWidGet(weapon);
   if (no_model(wid)) return 0;
-  const bool vave = vave_kind(kind_of(unit));
+  const bool vave = unit_vave_kind(kind_of(unit));
   sUnitFileWpn &e = info->wpn[slot];
   if (weapon == e.id && !info->wpnMissing[slot]) {
     printf("** dataUnitFileLoadWep: hit %d / %X\n", weapon, wid);
@@ -799,7 +796,7 @@ void dataUnitFileLoad2Sub(sObjWork *unit) {
   }
   ACT_allocMatrix(body, -1);
   ACT_setModelWrapper(body);
-  if (character_kind(kind)) ACT_setHand(body, 0);
+  if (unit_character_kind(kind)) ACT_setHand(body, 0);
   make_current(body, info, 0);
   if (sActor *face = unit_face(unit)) {
     ACT_setFace(face, body, 0);
@@ -864,7 +861,7 @@ void dataEnemyMdlChk(const sThinkEnemy *monsters) {
   for (s32 i = 0; i < 3; ++i) {
     const s32 id = monsters[i].unit.id;
     if (id == 0) return;
-    const s32 cid = enemy_kind(id) ? dataCidGet(id) : 0;
+    const s32 cid = unit_enemy_kind(id) ? dataCidGet(id) : 0;
     const s32 r = cid ? GameResourceSearch(RES_KIND_MODEL, cid) : -1;
     if (r < 0 || r >= GAME_RESOURCE_SLOTS) continue;
     const GameResourceSlot &s = GameResource[r];
