@@ -128,11 +128,6 @@ s16 half(const u8 *p, u32 at) {
 
 bool no_model(u16 wid) { return wid == WID_NONE || wid == 0; }
 
-s32 kind_of(const sObjWork *unit) {
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  return p ? p->id : 0;
-}
-
 s32 slot_index(const sUnitFileInfo *info) { return (s32)(info - unitFileInfo); }
 bool party_slot(const sUnitFileInfo *info) { return slot_index(info) < 3; }
 // The model area a slot holds: its own, or the one the leader's swap gave it.
@@ -541,7 +536,7 @@ bool split_body(sObjWork *unit, sUnitFileInfo *info) {
 
 // The unit's body could not be had: nothing of it is set up.
 void no_body(sObjWork *unit, sUnitFileInfo *info) {
-  pc_log("battle: unit %d has no body model; it keeps no models", kind_of(unit));
+  pc_log("battle: unit %d has no body model; it keeps no models", unit_kind(unit));
   if (info) info->mdlId = 0;
   for (s32 w = UNIT_ACT_BODY; w <= UNIT_ACT_FACE; ++w) strip(unit_actor(unit, w));
 }
@@ -699,7 +694,7 @@ s32 dataUnitFileLoadWep(sObjWork *unit, s32 weapon, s32 slot, sUnitFileInfo *inf
   if (!unit || !info || slot < 0 || slot >= UNIT_WPNS || weapon <= 0) return 0;
   const u16 wid = dataWidGet(weapon);
   if (no_model(wid)) return 0;
-  const bool vave = unit_vave_kind(kind_of(unit));
+  const bool vave = unit_vave_kind(unit_kind(unit));
   sUnitFileWpn &e = info->wpn[slot];
   if (weapon == e.id && !info->wpnMissing[slot]) {
     printf("** dataUnitFileLoadWep: hit %d / %X\n", weapon, wid);
@@ -811,14 +806,14 @@ void dataUnitFileLoad2Sub(sObjWork *unit) {
 }
 
 s32 dataUnitFileLoadMotSp(sObjWork *unit, s32 n, s32 pack) {
-  sUnitFileInfo *info = slot_of(kind_of(unit));
+  sUnitFileInfo *info = slot_of(unit_kind(unit));
   return info ? dataUnitFileLoadMot(unit, n, pack, info) : 0;
 }
 
 void dataUnitFileLoadMotSp2(sObjWork *unit, s32, s32 pack, s32 slot, s32 kind) {
   sActor *body = unit ? unit_body(unit) : nullptr;
   if (!body || pack < 0 || pack >= UNIT_MOTS) return;
-  make_current(body, slot_of(kind_of(unit)), pack);
+  make_current(body, slot_of(unit_kind(unit)), pack);
   const s32 first = kind == 5 ? 0 : slot, last = kind == 5 ? 1 : slot;
   for (s32 s = first; s <= last; ++s) {
     if (s < 0 || s >= UNIT_WPNS) continue;

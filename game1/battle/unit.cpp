@@ -52,11 +52,6 @@ Side side_of(s32 side) {
 
 u32 addr(const void *p) { return (u32)(uintptr_t)p; }
 
-s32 kind_of(const sObjWork *unit) {
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  return p ? p->id : 0;
-}
-
 // Each unit of the side in table order.
 template <typename F>
 void each_unit(s32 side, F f) {
@@ -267,7 +262,7 @@ s32 unitVaveChk(s32 side) {
 }
 
 s32 unitIdChk(s32 side, s32 id) {
-  return count_units(side, [id](const sObjWork *u) { return kind_of(u) == id; }) > 0;
+  return count_units(side, [id](const sObjWork *u) { return unit_kind(u) == id; }) > 0;
 }
 
 s32 unitCidGet(const sObjWork *unit) {
@@ -491,7 +486,7 @@ void unitRemove(sObjWork *unit, s32 keep) {
     return;
   }
   const s32 alike = count_units(2, [unit, id](const sObjWork *u) {
-    return u != unit && !(u->flags & UNIT_F_DEAD) && kind_of(u) == id;
+    return u != unit && !(u->flags & UNIT_F_DEAD) && unit_kind(u) == id;
   });
   if (alike == 0) {
     sefReleaseID(id);
@@ -524,7 +519,7 @@ s32 unitEnFunc(sTask *task) {
 void unitClipSet(sObjWork *unit) {
   sActor *body = unit ? unit_body(unit) : nullptr;
   if (!body) return;
-  if (kind_of(unit) == UNIT_ID_ALWAYS_CLIP || (unit->flags & UNIT_F_TURN))
+  if (unit_kind(unit) == UNIT_ID_ALWAYS_CLIP || (unit->flags & UNIT_F_TURN))
     body->draw_flags |= UNIT_D_CLIP;
   else
     body->draw_flags &= ~UNIT_D_CLIP;
