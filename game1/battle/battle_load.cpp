@@ -53,7 +53,6 @@ constexpr s32 CMD_BTST = 37;
 constexpr s32 BTST_DELAY_MAX = 10;
 constexpr s32 FACE_MOTION = 53, VAVE_WEAPON_MOTION = 5, WEAPON_MOTION = 255;
 constexpr s16 STANDING_EFFECT = 0x4001;
-constexpr u32 SEF_HIDDEN = 0x100;
 constexpr u32 CHILD_FLAGS = ACT_F_JNT_100 | ACT_F_HIDDEN;
 
 constexpr int NB_READS = 32;  // the engine serves at most 32 requests at once
@@ -587,7 +586,7 @@ void standing_effect(sObjWork *unit) {
   r.actorId = (s16)kind;
   r.eftNo = STANDING_EFFECT;
   if (EffectScheduler *s = sefCreateEffect2(&r)) {
-    s->flags |= SEF_HIDDEN;
+    s->flags |= SEF_F_HOLD;
     p->effect = (s32)(uintptr_t)s;
   }
 }

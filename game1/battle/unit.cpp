@@ -34,7 +34,6 @@ constexpr s32 POSITIONS = 36;
 constexpr s32 MONS_SET_ENEMIES = 5;
 constexpr s32 PARTY_SLOTS = 3;
 constexpr s32 PILOT_POSITION = 1;
-constexpr u32 SEF_HIDDEN = 0x100;  // a scheduler flag: not drawn
 constexpr u8 SHADOW_TYPE = 9, SHADOW_SIZE = 60;
 constexpr f32 DISTANCE_LIMIT = 10.0f;
 constexpr u32 UNIT_D_CLIP = ACT_D_NO_CLIP;  // the body is drawn with model clipping
@@ -108,9 +107,9 @@ void hide_effect(const UnitPara *p, bool hide) {
   EffectScheduler *s = p ? (EffectScheduler *)(uintptr_t)p->effect : nullptr;
   if (!s) return;
   if (hide)
-    s->flags |= SEF_HIDDEN;
+    s->flags |= SEF_F_HOLD;
   else
-    s->flags &= ~SEF_HIDDEN;
+    s->flags &= ~SEF_F_HOLD;
 }
 
 void unit_func(sObjWork *unit) {
