@@ -980,10 +980,7 @@ void dataMotAdrSet(sActor *actor, s32 pack) {
   u32 w[2];
   if (!pack_words(file, size, 2, 2, w)) {
     pc_log("battle: motion pack at %#x: its offsets lie outside its %u bytes; skipped", addr(file), size);
-    actor->packs[pack] = nullptr;
-    m->event[pack] = nullptr;
-    m->fileSize[pack] = 0;
-    m->eventSize[pack] = 0;
+    forget_pack(actor, pack);
     return;
   }
   actor->packs[pack] = file + w[0];
