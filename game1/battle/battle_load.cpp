@@ -44,6 +44,8 @@ constexpr u32 MAP_BYTES = 0x2000000 - MAP_LOAD_ADDRESS;  // to the arena's end
 constexpr u32 LEADER_TEX = 0x1070800, LEADER_JNT = 0x10B1000, LEADER_FACE = 0x10B4000, LEADER_FACE_JNT = 0x10E6000;
 constexpr u32 LEADER_END = 0x112A000;
 
+// The three files of a model: its mesh, textures and joints.
+const char *const kModelExt[3] = {".lex", ".ztx", ".jnt"};
 constexpr u16 WID_NONE = 0x3000;  // a weapon without a model of its own
 constexpr s32 FACE_MODEL = 0x10000;
 constexpr s32 COSTUME_ACCESSORY = 45;
@@ -345,11 +347,10 @@ BatPcPack pc_variant(const UnitPara *p) {
 // A model's three files queued one after another from `dest` within
 // `room`; the sizes of the three, false when one is refused.
 bool queue_model(const char *base, u8 *dest, u32 room, u8 *missing, s32 sizes[3]) {
-  static const char *const ext[3] = {".lex", ".ztx", ".jnt"};
   char path[300];
   u8 *p = dest;
   for (int i = 0; i < 3; ++i) {
-    snprintf(path, sizeof path, "%s%s", base, ext[i]);
+    snprintf(path, sizeof path, "%s%s", base, kModelExt[i]);
     const s32 size = file_size(path);
     const u32 used = (u32)(p - dest);
     if (!queue_sized(path, size, p, room - used, missing)) return false;
@@ -480,7 +481,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
       *missing = 1;
       return;
     }
-    for (int i = 0; i < 3; ++i) snprintf(paths[i], sizeof paths[i], "%s%s", base, i == 0 ? ".lex" : i == 1 ? ".ztx" : ".jnt");
+    for (int i = 0; i < 3; ++i) snprintf(paths[i], sizeof paths[i], "%s%s", base, kModelExt[i]);
     count = 3;
   }
   s32 size[3] = {0, 0, 0};
