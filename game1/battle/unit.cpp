@@ -124,8 +124,9 @@ void unit_func(sObjWork *unit) {
 void set_up_body(sActor *a, const UnitPara *p) {
   const s32 id = p->id;
   ACT_initMotion(a);
-  const BatPos *at = dataPosTblGet(p->pos);
-  a->position = {p->pos < 0 ? -at->x : at->x, at->y, at->z, 1.0f};
+  BatPos at{};
+  data_pos_point(p->pos, &at);  // checked when the unit was made
+  a->position = {at.x, at.y, at.z, 1.0f};
   a->rotation[0] = a->rotation[2] = 0.0f;
   a->rotation[1] = p->homeAngle;
   a->draw_flags = UNIT_D_CLIP;
