@@ -476,22 +476,18 @@ void unitRemove(sObjWork *unit, s32 keep) {
   else
     objWorkFree(unit);
   if (keep == 1) return;
-  if (!enemy) {
-    sefReleaseID(id);
-    sndSeRegRemove(id);
-    if (effect) {
-      sefDeleteEffectWait(id);
-      p->effect = 0;
-    }
-    return;
-  }
-  const s32 alike = count_units(2, [unit, id](const sObjWork *u) {
+  // An enemy kind's registrations stay while another unit of its kind lives.
+  const auto alike = [unit, id](const sObjWork *u) {
     return u != unit && !(u->flags & UNIT_F_DEAD) && unit_kind(u) == id;
-  });
-  if (alike == 0) {
+  };
+  if (!enemy || count_units(2, alike) == 0) {
     sefReleaseID(id);
     sndSeRegRemove(id);
     if (effect) sefDeleteEffectWait(id);
+  }
+  if (!enemy) {
+    if (effect) p->effect = 0;
+    return;
   }
   for (s32 e : effects)
     if (e) sefDeleteEffect2((EffectScheduler *)(uintptr_t)e);
