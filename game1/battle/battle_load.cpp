@@ -114,7 +114,6 @@ LoadEnv env;
 
 u8 *at(u32 address) { return (u8 *)(uintptr_t)address; }
 u32 addr(const void *p) { return (u32)(uintptr_t)p; }
-u32 sectors(u32 n) { return (n + ZGL_CD_SECTOR - 1) & ~(ZGL_CD_SECTOR - 1); }
 
 u32 word(const u8 *p, u32 i) {
   u32 v;
@@ -228,7 +227,7 @@ void test_missing_read(u8 *dest) {
 bool queue_sized(const char *path, s32 size, u8 *dest, u32 room, u8 *missing) {
   if (missing) *missing = 0;
   bool ok = size >= 0;
-  if (ok && sectors((u32)size) > room) {
+  if (ok && zgl_cd_round((u32)size) > room) {
     pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, room);
     ok = false;
   }
@@ -354,7 +353,7 @@ bool queue_model(const char *base, u8 *dest, u32 room, u8 *missing, s32 sizes[3]
     const s32 size = file_size(path);
     const u32 used = (u32)(p - dest);
     if (!queue_sized(path, size, p, room - used, missing)) return false;
-    sizes[i] = (s32)sectors((u32)size);
+    sizes[i] = (s32)zgl_cd_round((u32)size);
     p += sizes[i];
   }
   return true;
@@ -425,7 +424,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
         info->mdlMissing = 1;
       } else {
         const s32 size = file_size(path);
-        if (queue_sized(path, size, info->mdl, room, &info->mdlMissing)) info->mdlSize = (s32)sectors((u32)size);
+        if (queue_sized(path, size, info->mdl, room, &info->mdlMissing)) info->mdlSize = (s32)zgl_cd_round((u32)size);
       }
       info->tex = info->jnt = nullptr;  // found in the pack at set-up
       printf("** MDL read Size = %d\n", info->mdlSize);
@@ -493,7 +492,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
       *missing = 1;
       return;
     }
-    total += sectors((u32)size[i]);
+    total += zgl_cd_round((u32)size[i]);
   }
   u32 room = 0;
   u8 *p = weapon_place(info, slot, vave, total, &room);
@@ -509,7 +508,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
   for (s32 i = 0; i < count; ++i) {
     if (!queue_sized(paths[i], size[i], p, room - (u32)(p - start), missing)) return;
     *dest[i] = p;
-    *sz[i] = (s32)sectors((u32)size[i]);
+    *sz[i] = (s32)zgl_cd_round((u32)size[i]);
     p += *sz[i];
   }
   if (!vave && slot == 2) e.id = WID_NONE;  // the special weapon is read every time
@@ -731,7 +730,7 @@ s32 dataUnitFileLoadMot(sObjWork *unit, s32 n, s32 entry, sUnitFileInfo *info) {
     return 0;
   }
   const s32 size = file_size(path);
-  const u32 rounded = size >= 0 ? sectors((u32)size) : 0;
+  const u32 rounded = size >= 0 ? zgl_cd_round((u32)size) : 0;
   u8 *dest = m.adr;
   u32 room = MOT4_BYTES;
   const u32 base = kMotArea[slot_index(info)];
