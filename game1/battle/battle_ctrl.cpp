@@ -65,8 +65,7 @@ sObjWork *lastUnitGet(void) { return bc.pLastUnit; }
 
 void cmdListCansel(sObjWork *unit) {
   PC_STUB("battle", "cmdListCansel");
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  field_note_call("cmdListCansel(%d)", p ? p->id : 0);
+  field_note_call("cmdListCansel(%d)", unit_kind(unit));
 }
 
 }  // extern "C"

@@ -199,6 +199,14 @@ const BatPos *dataPosTblGet(s32 pos) {
   return row < POSITIONS ? &kPosTable.rows[row] : nullptr;
 }
 
+bool data_pos_point(s32 pos, BatPos *out) {
+  const BatPos *at = dataPosTblGet(pos);
+  if (!at) return false;
+  *out = *at;
+  if (pos < 0) out->x = -out->x;
+  return true;
+}
+
 s32 dataPosLineGet(s32 pos) {
   const BatPos *p = dataPosTblGet(pos);
   return p ? p->line : 0;

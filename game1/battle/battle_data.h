@@ -166,6 +166,9 @@ const char *dataStatNameGet(s32 list, s32 n);
 // Constant tables.
 const BatPos *dataPosTblGet(s32 pos);
 s32 dataPosLineGet(s32 pos);
+// The position's row, x mirrored for the enemy side's negative numbers;
+// false for a number outside the table.
+bool data_pos_point(s32 pos, BatPos *out);
 u16 dataCidGet(s32 kind);
 u16 dataWidGet(s32 weapon);
 // A character kind's first special id (entry = id - base); 0: no specials.

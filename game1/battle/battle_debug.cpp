@@ -8,6 +8,5 @@
 
 extern "C" void debugCmdPrint(sObjWork *unit, const s32 *cmd) {
   PC_STUB("battle", "debugCmdPrint");
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  field_note_call("debugCmdPrint(%d, %d)", p ? p->id : 0, cmd ? cmd[0] : -1);
+  field_note_call("debugCmdPrint(%d, %d)", unit_kind(unit), cmd ? cmd[0] : -1);
 }

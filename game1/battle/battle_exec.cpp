@@ -50,8 +50,7 @@ s32 *scenarioDstGet(s32 i) { return i >= 0 && i < sc.num ? sc.dst[i] : nullptr; 
 
 void decoEffCall(sObjWork *unit, s32 kind) {
   PC_STUB("battle", "decoEffCall");
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  field_note_call("decoEffCall(%d, %d)", p ? p->id : 0, kind);
+  field_note_call("decoEffCall(%d, %d)", unit_kind(unit), kind);
 }
 
 }  // extern "C"

@@ -44,6 +44,8 @@ constexpr u32 MAP_BYTES = 0x2000000 - MAP_LOAD_ADDRESS;  // to the arena's end
 constexpr u32 LEADER_TEX = 0x1070800, LEADER_JNT = 0x10B1000, LEADER_FACE = 0x10B4000, LEADER_FACE_JNT = 0x10E6000;
 constexpr u32 LEADER_END = 0x112A000;
 
+// The three files of a model: its mesh, textures and joints.
+const char *const kModelExt[3] = {".lex", ".ztx", ".jnt"};
 constexpr u16 WID_NONE = 0x3000;  // a weapon without a model of its own
 constexpr s32 FACE_MODEL = 0x10000;
 constexpr s32 COSTUME_ACCESSORY = 45;
@@ -53,7 +55,6 @@ constexpr s32 CMD_BTST = 37;
 constexpr s32 BTST_DELAY_MAX = 10;
 constexpr s32 FACE_MOTION = 53, VAVE_WEAPON_MOTION = 5, WEAPON_MOTION = 255;
 constexpr s16 STANDING_EFFECT = 0x4001;
-constexpr u32 SEF_HIDDEN = 0x100;
 constexpr u32 CHILD_FLAGS = ACT_F_JNT_100 | ACT_F_HIDDEN;
 
 constexpr int NB_READS = 32;  // the engine serves at most 32 requests at once
@@ -113,7 +114,6 @@ LoadEnv env;
 
 u8 *at(u32 address) { return (u8 *)(uintptr_t)address; }
 u32 addr(const void *p) { return (u32)(uintptr_t)p; }
-u32 sectors(u32 n) { return (n + ZGL_CD_SECTOR - 1) & ~(ZGL_CD_SECTOR - 1); }
 
 u32 word(const u8 *p, u32 i) {
   u32 v;
@@ -126,15 +126,7 @@ s16 half(const u8 *p, u32 at) {
   return v;
 }
 
-bool vave_kind(s32 id) { return id >= 17 && id <= 32; }
-bool enemy_kind(s32 id) { return id >= 33 && id <= 186; }
-bool character_kind(s32 id) { return id >= 1 && id <= 16; }
 bool no_model(u16 wid) { return wid == WID_NONE || wid == 0; }
-
-s32 kind_of(const sObjWork *unit) {
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  return p ? p->id : 0;
-}
 
 s32 slot_index(const sUnitFileInfo *info) { return (s32)(info - unitFileInfo); }
 bool party_slot(const sUnitFileInfo *info) { return slot_index(info) < 3; }
@@ -183,7 +175,7 @@ sUnitFileInfo *slot_of(s32 id) {
 sUnitFileInfo *take_slot(s32 id) {
   if (sUnitFileInfo *i = slot_of(id)) return i;
   if (id == 0) return nullptr;
-  const s32 first = enemy_kind(id) ? 3 : 0;
+  const s32 first = unit_enemy_kind(id) ? 3 : 0;
   for (s32 k = first; k < first + 3; ++k) {
     if (unitFileInfo[k].unitId) continue;
     unitFileInfo[k].unitId = id;
@@ -235,7 +227,7 @@ void test_missing_read(u8 *dest) {
 bool queue_sized(const char *path, s32 size, u8 *dest, u32 room, u8 *missing) {
   if (missing) *missing = 0;
   bool ok = size >= 0;
-  if (ok && sectors((u32)size) > room) {
+  if (ok && zgl_cd_round((u32)size) > room) {
     pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, room);
     ok = false;
   }
@@ -320,7 +312,7 @@ s32 mot_name(char *buffer, s32 kind, s32 hand, s32 n) {
     return 0;
   }
   const char *prefix = "";
-  if (vave_kind(kind) && n >= 259) {
+  if (unit_vave_kind(kind) && n >= 259) {
     prefix = bat_vave_prefix(kind);
     if (!prefix) {
       pc_log("battle: V.A.V.E. kind %d has no motion prefix; motion %d not read", kind, n);
@@ -354,15 +346,14 @@ BatPcPack pc_variant(const UnitPara *p) {
 // A model's three files queued one after another from `dest` within
 // `room`; the sizes of the three, false when one is refused.
 bool queue_model(const char *base, u8 *dest, u32 room, u8 *missing, s32 sizes[3]) {
-  static const char *const ext[3] = {".lex", ".ztx", ".jnt"};
   char path[300];
   u8 *p = dest;
   for (int i = 0; i < 3; ++i) {
-    snprintf(path, sizeof path, "%s%s", base, ext[i]);
+    snprintf(path, sizeof path, "%s%s", base, kModelExt[i]);
     const s32 size = file_size(path);
     const u32 used = (u32)(p - dest);
     if (!queue_sized(path, size, p, room - used, missing)) return false;
-    sizes[i] = (s32)sectors((u32)size);
+    sizes[i] = (s32)zgl_cd_round((u32)size);
     p += sizes[i];
   }
   return true;
@@ -410,7 +401,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
       info->tex = at(LEADER_TEX);
       info->jnt = at(LEADER_JNT);
       printf("** dataUnitFileLoadMdl: Leader %d\n", id);
-    } else if (enemy_kind(id) || vave_kind(id)) {
+    } else if (unit_enemy_kind(id) || unit_vave_kind(id)) {
       char base[MODEL_NAME_BYTES];
       s32 sizes[3] = {0, 0, 0};
       if (!bat_model_name(base, (u32)cid)) {
@@ -433,7 +424,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
         info->mdlMissing = 1;
       } else {
         const s32 size = file_size(path);
-        if (queue_sized(path, size, info->mdl, room, &info->mdlMissing)) info->mdlSize = (s32)sectors((u32)size);
+        if (queue_sized(path, size, info->mdl, room, &info->mdlMissing)) info->mdlSize = (s32)zgl_cd_round((u32)size);
       }
       info->tex = info->jnt = nullptr;  // found in the pack at set-up
       printf("** MDL read Size = %d\n", info->mdlSize);
@@ -444,7 +435,7 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
   body->joints = info->jnt;
   ACT_initMotion(body);
   memset(bat_actor_mot(body), 0, sizeof(sBatActorMot));
-  if (character_kind(id)) load_face(unit, id, cid, info, leader);
+  if (unit_character_kind(id)) load_face(unit, id, cid, info, leader);
 }
 
 // Where a weapon's files of `total` bytes go: below the lowest weapon of
@@ -489,7 +480,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
       *missing = 1;
       return;
     }
-    for (int i = 0; i < 3; ++i) snprintf(paths[i], sizeof paths[i], "%s%s", base, i == 0 ? ".lex" : i == 1 ? ".ztx" : ".jnt");
+    for (int i = 0; i < 3; ++i) snprintf(paths[i], sizeof paths[i], "%s%s", base, kModelExt[i]);
     count = 3;
   }
   s32 size[3] = {0, 0, 0};
@@ -501,7 +492,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
       *missing = 1;
       return;
     }
-    total += sectors((u32)size[i]);
+    total += zgl_cd_round((u32)size[i]);
   }
   u32 room = 0;
   u8 *p = weapon_place(info, slot, vave, total, &room);
@@ -517,7 +508,7 @@ void read_weapon(s32 weapon, u16 wid, s32 slot, bool vave, sUnitFileInfo *info) 
   for (s32 i = 0; i < count; ++i) {
     if (!queue_sized(paths[i], size[i], p, room - (u32)(p - start), missing)) return;
     *dest[i] = p;
-    *sz[i] = (s32)sectors((u32)size[i]);
+    *sz[i] = (s32)zgl_cd_round((u32)size[i]);
     p += *sz[i];
   }
   if (!vave && slot == 2) e.id = WID_NONE;  // the special weapon is read every time
@@ -544,7 +535,7 @@ bool split_body(sObjWork *unit, sUnitFileInfo *info) {
 
 // The unit's body could not be had: nothing of it is set up.
 void no_body(sObjWork *unit, sUnitFileInfo *info) {
-  pc_log("battle: unit %d has no body model; it keeps no models", kind_of(unit));
+  pc_log("battle: unit %d has no body model; it keeps no models", unit_kind(unit));
   if (info) info->mdlId = 0;
   for (s32 w = UNIT_ACT_BODY; w <= UNIT_ACT_FACE; ++w) strip(unit_actor(unit, w));
 }
@@ -573,8 +564,8 @@ void set_up_weapons(sObjWork *unit, sUnitFileInfo *info) {
     ACT_setArms(w, body, p->hand[slot], 0);
     set_up_child(w);
     if (tech_class(attack_tech(weapon)) != CLASS_BACKPACK && weapon != 12) w->flags &= ~ACT_F_HIDDEN;
-    if (enemy_kind(kind)) continue;
-    if (vave_kind(kind)) {
+    if (unit_enemy_kind(kind)) continue;
+    if (unit_vave_kind(kind)) {
       w->packs[slot + 1] = body->packs[slot + 1];
       ACT_setMotion(w, (u32)(slot + 1) << 8 | VAVE_WEAPON_MOTION);
     } else {
@@ -587,7 +578,7 @@ void set_up_weapons(sObjWork *unit, sUnitFileInfo *info) {
 void standing_effect(sObjWork *unit) {
   UnitPara *p = unit_para(unit);
   const s32 kind = p->id;
-  if (!character_kind(kind) && !(kind >= 151 && kind <= 186)) return;
+  if (!unit_character_kind(kind) && !(kind >= 151 && kind <= 186)) return;
   if (p->ST[7] & (UNIT_ST7_TRANSFORM | UNIT_ST7_TRANSFORM2)) return;
   EffectRequest r;
   memset(&r, 0, sizeof r);
@@ -595,7 +586,7 @@ void standing_effect(sObjWork *unit) {
   r.actorId = (s16)kind;
   r.eftNo = STANDING_EFFECT;
   if (EffectScheduler *s = sefCreateEffect2(&r)) {
-    s->flags |= SEF_HIDDEN;
+    s->flags |= SEF_F_HOLD;
     p->effect = (s32)(uintptr_t)s;
   }
 }
@@ -702,7 +693,7 @@ s32 dataUnitFileLoadWep(sObjWork *unit, s32 weapon, s32 slot, sUnitFileInfo *inf
   if (!unit || !info || slot < 0 || slot >= UNIT_WPNS || weapon <= 0) return 0;
   const u16 wid = dataWidGet(weapon);
   if (no_model(wid)) return 0;
-  const bool vave = vave_kind(kind_of(unit));
+  const bool vave = unit_vave_kind(unit_kind(unit));
   sUnitFileWpn &e = info->wpn[slot];
   if (weapon == e.id && !info->wpnMissing[slot]) {
     printf("** dataUnitFileLoadWep: hit %d / %X\n", weapon, wid);
@@ -739,7 +730,7 @@ s32 dataUnitFileLoadMot(sObjWork *unit, s32 n, s32 entry, sUnitFileInfo *info) {
     return 0;
   }
   const s32 size = file_size(path);
-  const u32 rounded = size >= 0 ? sectors((u32)size) : 0;
+  const u32 rounded = size >= 0 ? zgl_cd_round((u32)size) : 0;
   u8 *dest = m.adr;
   u32 room = MOT4_BYTES;
   const u32 base = kMotArea[slot_index(info)];
@@ -799,7 +790,7 @@ void dataUnitFileLoad2Sub(sObjWork *unit) {
   }
   ACT_allocMatrix(body, -1);
   ACT_setModelWrapper(body);
-  if (character_kind(kind)) ACT_setHand(body, 0);
+  if (unit_character_kind(kind)) ACT_setHand(body, 0);
   make_current(body, info, 0);
   if (sActor *face = unit_face(unit)) {
     ACT_setFace(face, body, 0);
@@ -814,14 +805,14 @@ void dataUnitFileLoad2Sub(sObjWork *unit) {
 }
 
 s32 dataUnitFileLoadMotSp(sObjWork *unit, s32 n, s32 pack) {
-  sUnitFileInfo *info = slot_of(kind_of(unit));
+  sUnitFileInfo *info = slot_of(unit_kind(unit));
   return info ? dataUnitFileLoadMot(unit, n, pack, info) : 0;
 }
 
 void dataUnitFileLoadMotSp2(sObjWork *unit, s32, s32 pack, s32 slot, s32 kind) {
   sActor *body = unit ? unit_body(unit) : nullptr;
   if (!body || pack < 0 || pack >= UNIT_MOTS) return;
-  make_current(body, slot_of(kind_of(unit)), pack);
+  make_current(body, slot_of(unit_kind(unit)), pack);
   const s32 first = kind == 5 ? 0 : slot, last = kind == 5 ? 1 : slot;
   for (s32 s = first; s <= last; ++s) {
     if (s < 0 || s >= UNIT_WPNS) continue;
@@ -864,7 +855,7 @@ void dataEnemyMdlChk(const sThinkEnemy *monsters) {
   for (s32 i = 0; i < 3; ++i) {
     const s32 id = monsters[i].unit.id;
     if (id == 0) return;
-    const s32 cid = enemy_kind(id) ? dataCidGet(id) : 0;
+    const s32 cid = unit_enemy_kind(id) ? dataCidGet(id) : 0;
     const s32 r = cid ? GameResourceSearch(RES_KIND_MODEL, cid) : -1;
     if (r < 0 || r >= GAME_RESOURCE_SLOTS) continue;
     const GameResourceSlot &s = GameResource[r];
@@ -989,10 +980,7 @@ void dataMotAdrSet(sActor *actor, s32 pack) {
   u32 w[2];
   if (!pack_words(file, size, 2, 2, w)) {
     pc_log("battle: motion pack at %#x: its offsets lie outside its %u bytes; skipped", addr(file), size);
-    actor->packs[pack] = nullptr;
-    m->event[pack] = nullptr;
-    m->fileSize[pack] = 0;
-    m->eventSize[pack] = 0;
+    forget_pack(actor, pack);
     return;
   }
   actor->packs[pack] = file + w[0];

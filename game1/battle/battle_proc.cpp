@@ -116,13 +116,8 @@ void camera_event(s32 kind, sObjWork *unit) {
   camEventExec(&bp.camEv);
 }
 
-s32 kind_of(const sObjWork *unit) {
-  const UnitPara *p = unit_para(unit);
-  return p ? p->id : 0;
-}
-
 bool can_speak(const sObjWork *unit) {
-  const s32 kind = kind_of(unit);
+  const s32 kind = unit_kind(unit);
   return calcBattleChk(unit) && kind >= 1 && kind <= 7;
 }
 

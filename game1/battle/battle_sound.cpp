@@ -6,13 +6,6 @@
 #include "game1/battle/unit.h"
 #include "platform/console/services.h"
 
-namespace {
-s32 kind_of(const sObjWork *unit) {
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  return p ? p->id : 0;
-}
-}  // namespace
-
 extern "C" {
 
 void sndSysSePlay(s32 n) {
@@ -38,18 +31,18 @@ void sndMuStop(void) {
 
 s32 dataSndSeLoad(sObjWork *unit, s32 k) {
   PC_STUB("battle", "dataSndSeLoad");
-  field_note_call("dataSndSeLoad(%d, %d)", kind_of(unit), k);
+  field_note_call("dataSndSeLoad(%d, %d)", unit_kind(unit), k);
   return 0;
 }
 
 void dataSndSeLoad2(sObjWork *unit) {
   PC_STUB("battle", "dataSndSeLoad2");
-  field_note_call("dataSndSeLoad2(%d)", kind_of(unit));
+  field_note_call("dataSndSeLoad2(%d)", unit_kind(unit));
 }
 
 s32 dataSndSeRegLoad(sObjWork *unit) {
   PC_STUB("battle", "dataSndSeRegLoad");
-  field_note_call("dataSndSeRegLoad(%d)", kind_of(unit));
+  field_note_call("dataSndSeRegLoad(%d)", unit_kind(unit));
   return 0;
 }
 
@@ -60,17 +53,17 @@ void sndSeRegRemove(s32 id) {
 
 void dataSndSeRegLoad2(sObjWork *unit) {
   PC_STUB("battle", "dataSndSeRegLoad2");
-  field_note_call("dataSndSeRegLoad2(%d)", kind_of(unit));
+  field_note_call("dataSndSeRegLoad2(%d)", unit_kind(unit));
 }
 
 void sndSeTransPlay(sObjWork *unit, s32 k, s32 n) {
   PC_STUB("battle", "sndSeTransPlay");
-  field_note_call("sndSeTransPlay(%d, %d, %d)", kind_of(unit), k, n);
+  field_note_call("sndSeTransPlay(%d, %d, %d)", unit_kind(unit), k, n);
 }
 
 void sndSePlay(sObjWork *unit, s32 k, s32 n) {
   PC_STUB("battle", "sndSePlay");
-  field_note_call("sndSePlay(%d, %d, %d)", kind_of(unit), k, n);
+  field_note_call("sndSePlay(%d, %d, %d)", unit_kind(unit), k, n);
 }
 
 }  // extern "C"

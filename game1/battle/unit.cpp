@@ -34,7 +34,6 @@ constexpr s32 POSITIONS = 36;
 constexpr s32 MONS_SET_ENEMIES = 5;
 constexpr s32 PARTY_SLOTS = 3;
 constexpr s32 PILOT_POSITION = 1;
-constexpr u32 SEF_HIDDEN = 0x100;  // a scheduler flag: not drawn
 constexpr u8 SHADOW_TYPE = 9, SHADOW_SIZE = 60;
 constexpr f32 DISTANCE_LIMIT = 10.0f;
 constexpr u32 UNIT_D_CLIP = ACT_D_NO_CLIP;  // the body is drawn with model clipping
@@ -51,11 +50,6 @@ Side side_of(s32 side) {
 }
 
 u32 addr(const void *p) { return (u32)(uintptr_t)p; }
-
-s32 kind_of(const sObjWork *unit) {
-  const UnitPara *p = unit ? unit_para(unit) : nullptr;
-  return p ? p->id : 0;
-}
 
 // Each unit of the side in table order.
 template <typename F>
@@ -113,9 +107,9 @@ void hide_effect(const UnitPara *p, bool hide) {
   EffectScheduler *s = p ? (EffectScheduler *)(uintptr_t)p->effect : nullptr;
   if (!s) return;
   if (hide)
-    s->flags |= SEF_HIDDEN;
+    s->flags |= SEF_F_HOLD;
   else
-    s->flags &= ~SEF_HIDDEN;
+    s->flags &= ~SEF_F_HOLD;
 }
 
 void unit_func(sObjWork *unit) {
@@ -130,8 +124,9 @@ void unit_func(sObjWork *unit) {
 void set_up_body(sActor *a, const UnitPara *p) {
   const s32 id = p->id;
   ACT_initMotion(a);
-  const BatPos *at = dataPosTblGet(p->pos);
-  a->position = {p->pos < 0 ? -at->x : at->x, at->y, at->z, 1.0f};
+  BatPos at{};
+  data_pos_point(p->pos, &at);  // checked when the unit was made
+  a->position = {at.x, at.y, at.z, 1.0f};
   a->rotation[0] = a->rotation[2] = 0.0f;
   a->rotation[1] = p->homeAngle;
   a->draw_flags = UNIT_D_CLIP;
@@ -267,7 +262,7 @@ s32 unitVaveChk(s32 side) {
 }
 
 s32 unitIdChk(s32 side, s32 id) {
-  return count_units(side, [id](const sObjWork *u) { return kind_of(u) == id; }) > 0;
+  return count_units(side, [id](const sObjWork *u) { return unit_kind(u) == id; }) > 0;
 }
 
 s32 unitCidGet(const sObjWork *unit) {
@@ -481,22 +476,18 @@ void unitRemove(sObjWork *unit, s32 keep) {
   else
     objWorkFree(unit);
   if (keep == 1) return;
-  if (!enemy) {
-    sefReleaseID(id);
-    sndSeRegRemove(id);
-    if (effect) {
-      sefDeleteEffectWait(id);
-      p->effect = 0;
-    }
-    return;
-  }
-  const s32 alike = count_units(2, [unit, id](const sObjWork *u) {
-    return u != unit && !(u->flags & UNIT_F_DEAD) && kind_of(u) == id;
-  });
-  if (alike == 0) {
+  // An enemy kind's registrations stay while another unit of its kind lives.
+  const auto alike = [unit, id](const sObjWork *u) {
+    return u != unit && !(u->flags & UNIT_F_DEAD) && unit_kind(u) == id;
+  };
+  if (!enemy || count_units(2, alike) == 0) {
     sefReleaseID(id);
     sndSeRegRemove(id);
     if (effect) sefDeleteEffectWait(id);
+  }
+  if (!enemy) {
+    if (effect) p->effect = 0;
+    return;
   }
   for (s32 e : effects)
     if (e) sefDeleteEffect2((EffectScheduler *)(uintptr_t)e);
@@ -524,7 +515,7 @@ s32 unitEnFunc(sTask *task) {
 void unitClipSet(sObjWork *unit) {
   sActor *body = unit ? unit_body(unit) : nullptr;
   if (!body) return;
-  if (kind_of(unit) == UNIT_ID_ALWAYS_CLIP || (unit->flags & UNIT_F_TURN))
+  if (unit_kind(unit) == UNIT_ID_ALWAYS_CLIP || (unit->flags & UNIT_F_TURN))
     body->draw_flags |= UNIT_D_CLIP;
   else
     body->draw_flags &= ~UNIT_D_CLIP;

@@ -79,6 +79,11 @@ void unit_actor_hide(sActor *a, bool hide);
 inline sActor *unit_weapon(const sObjWork *unit, s32 slot) { return unit_actor(unit, UNIT_ACT_WEAPON + slot); }
 inline sActor *unit_face(const sObjWork *unit) { return unit_actor(unit, UNIT_ACT_FACE); }
 inline UnitPara *unit_para(const sObjWork *unit) { return (UnitPara *)(uintptr_t)unit->work2[UNIT_W2_PARA]; }
+// The unit's kind id, 0 for no unit or a unit without a parameter block.
+inline s32 unit_kind(const sObjWork *unit) {
+  const UnitPara *p = unit ? unit_para(unit) : nullptr;
+  return p ? p->id : 0;
+}
 
 // The battle's state of a unit's actor, in its controller area: the motion
 // events of each of its five motion packs and the file size while a pack

@@ -44,12 +44,8 @@ struct CmdState {
 PC_OVL_BSS(01) CmdState cs;
 
 UnitPara *para_of(const sObjWork *u) { return u ? unit_para(u) : nullptr; }
-s32 kind_of(const sObjWork *u) {
-  const UnitPara *p = para_of(u);
-  return p ? p->id : 0;
-}
 bool enemy(const sObjWork *u) { return u->flags & UNIT_F_ENEMY; }
-bool character(const sObjWork *u) { return !enemy(u) && unit_character_kind(kind_of(u)); }
+bool character(const sObjWork *u) { return !enemy(u) && unit_character_kind(unit_kind(u)); }
 
 s32 next(sObjWork *u) {
   unitCmdNext(u);
@@ -169,7 +165,7 @@ s32 unitCmdExec(sObjWork *unit) {
   if (!cmd) return 0;
   const s32 id = cmd[0];
   if (id < 0 || id >= UNIT_CMDS) {
-    if (!logged_bad(id)) pc_log("battle: unit %d was given command %d, which the command table lacks; skipped", kind_of(unit), id);
+    if (!logged_bad(id)) pc_log("battle: unit %d was given command %d, which the command table lacks; skipped", unit_kind(unit), id);
     unitCmdNext(unit);
     return 0;
   }
@@ -213,7 +209,7 @@ void unitCmdAtkEnd(sObjWork *unit) {
     const s32 c[OBJ_CMD_WORDS] = {UNIT_CMD_MOT, UNIT_MOT_ATK_END};
     unitCmdSet(unit, c);
     unitWpnMotSet(unit, 0, 0, WPN_ATK_END);
-    if (kind_of(unit) == 7) unitWpnMotSet(unit, 1, 0, WPN_ATK_END);
+    if (unit_kind(unit) == 7) unitWpnMotSet(unit, 1, 0, WPN_ATK_END);
   } else {
     unitMotSet(unit, UNIT_MOT_STAND);
   }
@@ -232,7 +228,7 @@ s32 unitCmdAtk(sObjWork *unit, s32 *cmd) {
   unitCmdAtkSub(unit, a);
   pay_ep(unit, cmd[1]);
   calcBp2Tid(unit, cmd[1]);
-  if (PlChaSpecial *s = dataSpecDataGet(kind_of(unit), cmd[1])) ++s->used;
+  if (PlChaSpecial *s = dataSpecDataGet(unit_kind(unit), cmd[1])) ++s->used;
   return 0;
 }
 
@@ -550,7 +546,7 @@ s32 unitCmdBtst(sObjWork *unit, s32 *cmd) {
 }
 
 s32 unitCmdBted(sObjWork *unit, s32 *) {
-  const s32 id = kind_of(unit);
+  const s32 id = unit_kind(unit);
   if (unit_cmd_step(unit) == 0) {
     if (character(unit)) {
       unitMotSet(unit, UNIT_MOT_VICTORY);
@@ -612,7 +608,7 @@ s32 unitCmdUnitChange(sObjWork *unit, s32 *cmd) {
   UnitPara *old = para_of(unit);
   const s32 pos = cmd[1], id = cmd[2];
   if (!old || !dataPosTblGet(pos) || id < 1 || id > UNIT_ID_MAX) {
-    pc_log("battle: unit %d cannot change into unit %d at position %d; it stays", kind_of(unit), id, pos);
+    pc_log("battle: unit %d cannot change into unit %d at position %d; it stays", unit_kind(unit), id, pos);
     unit_sub_step(unit) = 0;
     unitTelIn(unit);
     return next(unit);

@@ -64,13 +64,12 @@ f32 run_slide(const sObjWork *u) {
 }
 f32 jump_slide(const sObjWork *u) { return body_class(u) <= 1 ? 0.8f : 1.0f; }
 
-// A position table point, mirrored for the enemy side's negative numbers;
-// false for a number outside the table.
+// A position table point on the ground; false for a number outside the table.
 bool pos_point(s32 pos, f32 *x, f32 *z) {
-  const BatPos *at = dataPosTblGet(pos);
-  if (!at) return false;
-  *x = pos < 0 ? -at->x : at->x;
-  *z = at->z;
+  BatPos at;
+  if (!data_pos_point(pos, &at)) return false;
+  *x = at.x;
+  *z = at.z;
   return true;
 }
 

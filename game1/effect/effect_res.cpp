@@ -559,7 +559,7 @@ s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot) {
     pc_log("effect: %s%s cannot be read", FOLDER, name);
     return -1;
   }
-  if (((u32)size + ZGL_CD_SECTOR - 1) / ZGL_CD_SECTOR * ZGL_CD_SECTOR > room) {
+  if (zgl_cd_round((u32)size) > room) {
     pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", FOLDER, name, size, room);
     return -1;
   }

@@ -42,6 +42,8 @@ enum : s8 {
 };
 
 constexpr u32 ZGL_CD_SECTOR = 2048;
+// The bytes a read of `bytes` fills: reads fill whole sectors.
+inline u32 zgl_cd_round(u32 bytes) { return (bytes + ZGL_CD_SECTOR - 1) & ~(ZGL_CD_SECTOR - 1); }
 constexpr u32 ZGL_CD_SLOTS = 32;
 constexpr u32 ZGL_CD_NAME_MAX = 112;  // a request's name with its NUL
 

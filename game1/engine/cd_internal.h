@@ -16,5 +16,3 @@ bool zgl_cd_read_sectors(u32 sector, u32 count, void *buffer, ZglCdCallback cb);
 // Puts a host or HDD file at sector `sector` of it (in steps: console file
 // offsets are 32-bit).
 void zgl_cd_seek_sector(s32 fd, u32 sector);
-
-inline u32 zgl_cd_round(u32 bytes) { return (bytes + ZGL_CD_SECTOR - 1) & ~(ZGL_CD_SECTOR - 1); }

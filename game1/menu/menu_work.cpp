@@ -656,9 +656,7 @@ s32 menu_load_within(const char *path, void *dest, u32 room, s32 async) {
     return -1;
   }
   const s32 size = zglCdGetFileSize(name);
-  // Reads fill whole sectors.
-  const u32 sectors = ((u32)size + ZGL_CD_SECTOR - 1) & ~(ZGL_CD_SECTOR - 1);
-  if (size < 0 || (room && sectors > room)) {
+  if (size < 0 || (room && zgl_cd_round((u32)size) > room)) {
     if (size >= 0) pc_log("menu: %s is larger than its %u bytes: not loaded", path, room);
     note_failure(path);
     return -1;
