@@ -92,7 +92,8 @@ void zoom(sMenuActorBlock *b, const sActor *a, f32 limit, f32 step, bool out) {
   b->target_scale[1] = b->target_scale[2] = t;
 }
 
-u16 held(s32 port) { return PadData[port].word2.held; }
+// Pads are numbered from 1: pad 1 is port 0.
+u16 held(s32 pad) { return PadData[pad - 1].word2.held; }
 
 }  // namespace
 

@@ -274,6 +274,34 @@ TEST_F(MenuModels, DrawTypesStopAtTheirLimits) {
   EXPECT_EQ(opacity(m), 1.0f);
 }
 
+// Pads count from 1: MenuModelControl follows pad 1 (port 0) alone,
+// MenuModelControl2 pads 1 and 2 together.
+TEST_F(MenuModels, TheControlsFollowPadOneAndControl2PadTwoAsWell) {
+  boot(files());
+  MenuModelCreate((void **)&m, CHARACTER);
+  frames(6);
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->actor, nullptr);
+  f32 *r = menu_actor_block(m->actor)->target_rotation;
+  struct Case {
+    int port;
+    bool two;
+    f32 turn;
+  };
+  static const Case cases[] = {{0, false, 0.1f}, {1, false, 0.0f}, {0, true, 0.1f}, {1, true, 0.1f}};
+  for (const Case &c : cases) {
+    r[1] = 0;
+    PadData[0].word2.held = PadData[1].word2.held = 0;
+    PadData[c.port].word2.held = (u16)(c.two ? ZGL_PAD_R2 | ZGL_PAD_RIGHT : ZGL_PAD_RIGHT);
+    if (c.two)
+      MenuModelControl2(m, 0);
+    else
+      MenuModelControl(m);
+    EXPECT_FLOAT_EQ(r[1], c.turn) << "port " << c.port << (c.two ? " control 2" : " control");
+  }
+  PadData[0].word2.held = PadData[1].word2.held = 0;
+}
+
 TEST_F(MenuModels, Control2KeepsItsLimits) {
   boot(files());
   MenuModelCreate((void **)&m, CHARACTER);
