@@ -26,7 +26,7 @@ TEST(CalcStat, TheStatusesThatStopAUnitAndDeathMakeItUnableToAct) {
     UnitPara para{};
     para.ST[c.group] = c.bits;
     sObjWork unit{};
-    unit.flags = OBJ_F_USE | (c.dead ? UNIT_F_DEAD : 0);
+    unit.flags = OBJ_F_USE | (c.dead ? (u32)UNIT_F_DEAD : 0u);
     unit.work2[3] = (u32)(uintptr_t)&para;
     EXPECT_EQ(calcBattleChk(&unit), c.can) << c.group << " " << c.bits << " " << c.dead;
   }

@@ -171,7 +171,9 @@ TEST(ResourceSlots, TheTableOfCases) {
     zt::StderrCapture err;
     EXPECT_EQ(c.run(), c.result);
     const std::string log = err.take();
-    if (c.log) EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    if (c.log) {
+      EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    }
     size_t placed = 0;
     while (placed < GAME_RESOURCE_SLOTS && GameResource[placed].address) ++placed;
     if (c.slots.empty()) {
@@ -183,7 +185,9 @@ TEST(ResourceSlots, TheTableOfCases) {
       const GameResourceSlot &r = GameResource[i], &e = c.slots[i];
       EXPECT_EQ(r.address, e.address) << i;
       EXPECT_EQ(r.size, e.size) << i;
-      if (e.id != ANY) EXPECT_EQ(r.id, e.id) << i;
+      if (e.id != ANY) {
+        EXPECT_EQ(r.id, e.id) << i;
+      }
       EXPECT_EQ(r.type, e.type) << i;
     }
     for (size_t i = placed; i < GAME_RESOURCE_SLOTS; ++i) {

@@ -95,8 +95,12 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
   // some depends on the game code this program links).
   for (int i = 0; i < PC_OVL_COUNT; ++i) {
     EXPECT_EQ(pc_ovl[i].data_start == nullptr, pc_ovl[i].saved == nullptr) << pc_ovl[i].number;
-    if (pc_ovl[i].data_start) EXPECT_LT(pc_ovl[i].data_start, pc_ovl[i].data_end) << pc_ovl[i].number;
-    if (pc_ovl[i].bss_start) EXPECT_LT(pc_ovl[i].bss_start, pc_ovl[i].bss_end) << pc_ovl[i].number;
+    if (pc_ovl[i].data_start) {
+      EXPECT_LT(pc_ovl[i].data_start, pc_ovl[i].data_end) << pc_ovl[i].number;
+    }
+    if (pc_ovl[i].bss_start) {
+      EXPECT_LT(pc_ovl[i].bss_start, pc_ovl[i].bss_end) << pc_ovl[i].number;
+    }
   }
   ASSERT_NE(pc_ovl[0].saved, nullptr);
   EXPECT_LE(pc_ovl[0].data_start, (u8 *)&ov1_phase);

@@ -337,7 +337,9 @@ TEST_F(Ph2Autosave, IconsFromTheAutosavesThenTheCardElseABlankIconSys) {
     for (int i = 1; i < 4; ++i) {
       const bool there = c.all || i < 2;
       EXPECT_EQ(zt::path_exists(out + "/" + icons[i]), there) << c.what << " " << icons[i];
-      if (there) EXPECT_EQ(zt::read_file(out + "/" + icons[i]), std::string(c.from) + icons[i]) << c.what;
+      if (there) {
+        EXPECT_EQ(zt::read_file(out + "/" + icons[i]), std::string(c.from) + icons[i]) << c.what;
+      }
     }
   }
 }

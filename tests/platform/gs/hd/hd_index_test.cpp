@@ -188,7 +188,9 @@ TEST_F(HdIndex, IgnoreListSkipsListedFilesInEveryFolder) {
   for (const IgnoreCase &c : cases) {
     zt::TempDir dir;
     ignore_pack(dir);
-    if (c.list) ASSERT_TRUE(zt::write_file(dir / "ignore.txt", std::string(c.list, c.size ? c.size : strlen(c.list))));
+    if (c.list) {
+      ASSERT_TRUE(zt::write_file(dir / "ignore.txt", std::string(c.list, c.size ? c.size : strlen(c.list))));
+    }
     hd_index_reset();
     hd_ignore_load(dir.path().c_str());
     hd_scan(dir.path().c_str(), 0);
