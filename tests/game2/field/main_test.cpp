@@ -23,11 +23,6 @@ namespace {
 
 const char FIRST_LINE[] = "[pc] Zorvanel Phasel I PC port (step 2 build): platform layer up, game main() next\n";
 
-size_t count_of(const std::string &text, const std::string &what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 std::vector<std::string> shots_in(const std::string &dir) {
   std::vector<std::string> names;
@@ -71,7 +66,7 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
 
-  EXPECT_EQ(count_of(r.err, FIRST_LINE), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE), 1u) << r.err;
   EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
   // In order: the first line, the IOP reboot and sync, the modules (each
@@ -97,13 +92,13 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
       "[pc] main: frame 180\n",
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
-  EXPECT_EQ(count_of(r.err, "sceSifLoadModule("), 8u) << r.err;
-  EXPECT_EQ(count_of(r.err, "[pc stub] sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
+  EXPECT_EQ(zt::occurrences(r.err, "sceSifLoadModule("), 8u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "[pc stub] sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
   // Nothing of the first game's sound driver starts; the module's threads
   // run without a fault.
   EXPECT_EQ(r.err.find("iop: sound driver"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("faulted"), std::string::npos) << r.err;
-  EXPECT_EQ(count_of(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
 
   // Nothing draws: every screenshot is the empty picture, all black.
   expect_empty_pictures(shots, r.err);
@@ -206,7 +201,7 @@ TEST(Zorvanel2, NamesDiscFilesBySectorFromTheFirstLookUp) {
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
   const std::string built = "[pc] [ph2 fs] disc 1: " + std::to_string(names.size()) + " file names\n";
-  EXPECT_EQ(count_of(r.err, "[ph2 fs]"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "[ph2 fs]"), 1u) << r.err;
   const std::vector<std::string> lines = {
       built,
       "[pc] control: sector " + std::to_string(korg.sector) + " is IOP\\KORGIVAG.IRX\n",

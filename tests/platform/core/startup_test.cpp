@@ -12,16 +12,12 @@
 #include "platform/core/core.h"
 #include "support/game_disc.h"
 #include "support/iso.h"
+#include "support/capture.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-size_t count_of(const std::string &s, const std::string &what) {
-  size_t n = 0;
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
 
 // With ZORV_PC_TIMING_LOG=1: the milliseconds stamped on the first log line
 // that holds `what`, or -1; and the log with its stamps taken out.
@@ -50,9 +46,9 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
-    EXPECT_EQ(count_of(r.err, std::string("[pc] ") + pc_first_log_line + "\n"), 1u) << r.err;
+    EXPECT_EQ(zt::occurrences(r.err, std::string("[pc] ") + pc_first_log_line + "\n"), 1u) << r.err;
     // The window code ends the program at its next presentation.
-    EXPECT_EQ(count_of(r.err, "[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), 1u) << r.err;
+    EXPECT_EQ(zt::occurrences(r.err, "[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), 1u) << r.err;
   }
 }
 
@@ -181,7 +177,7 @@ TEST(Startup, NumbersOutOfRangeAreSaidBeforeTheGameStarts) {
     const size_t said = r.err.find(c.said);
     ASSERT_NE(said, std::string::npos) << c.name << "=" << c.value << "\n" << r.err;
     EXPECT_LT(said, r.err.find("control: boot sound bank at ")) << r.err;
-    EXPECT_EQ(count_of(r.err, c.said), 1u) << r.err;
+    EXPECT_EQ(zt::occurrences(r.err, c.said), 1u) << r.err;
   }
 }
 
@@ -197,7 +193,7 @@ TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
   EXPECT_EQ(r.exit_code, 143) << r.err;
   std::string note = "[pc] disc pieces: 18 of 18 read from " + image +
                      " unverified (their digests are not known in this build)\n";
-  EXPECT_EQ(count_of(r.err, note), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, note), 1u) << r.err;
   size_t first = r.err.find(pc_first_log_line);
   ASSERT_NE(first, std::string::npos) << r.err;
   EXPECT_LT(r.err.find(note), first);

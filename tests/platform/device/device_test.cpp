@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/capture.h"
 #include "support/process.h"
 
 namespace {
@@ -109,11 +110,6 @@ TEST(DeviceThread, DmaAndMpgTraceLinesOnlyWhenAsked) {
   }
 }
 
-size_t count_of(const std::string &s, const std::string &what) {
-  size_t n = 0;
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST(DeviceThread, ImpossibleVifCommandsAreReportedTwiceWithTheirDma) {
   zt::RunOptions o;
@@ -121,15 +117,15 @@ TEST(DeviceThread, ImpossibleVifCommandsAreReportedTwiceWithTheirDma) {
   o.env = {{"ZORV_PC_TRACE", "1"}};
   auto r = zt::run(zt::program("zorv_probe"), o);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(count_of(r.err, "[pc] VIF1 met impossible command 12000000; last channel-1 DMA tags (oldest first):\n"), 2u)
+  EXPECT_EQ(zt::occurrences(r.err, "[pc] VIF1 met impossible command 12000000; last channel-1 DMA tags (oldest first):\n"), 2u)
       << r.err;
-  EXPECT_EQ(count_of(r.err, "[pc]   REF data at 0x00200100: 12000000 07000001 12000000 12000000 | 00000000"), 2u);
-  EXPECT_EQ(count_of(r.err, "[pc]   chain 0x00200000 tag at 0x00200000: 30000001 00200100 | 00000000 00000000 tte 0 "
+  EXPECT_EQ(zt::occurrences(r.err, "[pc]   REF data at 0x00200100: 12000000 07000001 12000000 12000000 | 00000000"), 2u);
+  EXPECT_EQ(zt::occurrences(r.err, "[pc]   chain 0x00200000 tag at 0x00200000: 30000001 00200100 | 00000000 00000000 tte 0 "
                             "(id 3 qwc 1)\n"),
             2u);
-  EXPECT_EQ(count_of(r.err, "[pc] VIF1 history (impossible VIF command), oldest first:\n"), 2u);
-  EXPECT_EQ(count_of(r.err, "[pc]   #1 07000001 cmd 07 num 0 imm 1 | cl 1 wl 1 tops 0 | data 00000000 00000000 @"), 1u);
-  EXPECT_EQ(count_of(r.err, "[pc] VIF1: unknown command 0x12000000\n"), 3u);
+  EXPECT_EQ(zt::occurrences(r.err, "[pc] VIF1 history (impossible VIF command), oldest first:\n"), 2u);
+  EXPECT_EQ(zt::occurrences(r.err, "[pc]   #1 07000001 cmd 07 num 0 imm 1 | cl 1 wl 1 tops 0 | data 00000000 00000000 @"), 1u);
+  EXPECT_EQ(zt::occurrences(r.err, "[pc] VIF1: unknown command 0x12000000\n"), 3u);
 }
 
 TEST(DeviceThread, VifHistoryDumpShowsTheLast64CommandsOldestFirst) {

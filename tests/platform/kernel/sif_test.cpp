@@ -33,11 +33,6 @@ class Sif : public ::testing::Test {
   void SetUp() override { zt::iop_rig_reset(); }
 };
 
-int count_of(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 s32 ee_thread(void (*entry)(void *), s32 prio) {
   ThreadParam p{};
@@ -145,7 +140,7 @@ TEST_F(Sif, CallRpcWithoutHostModuleGivesAZeroReply) {
   }
   std::string err = cap.take();
   EXPECT_EQ(zt::rig_calls.load(), before);  // the IOP saw none of them
-  EXPECT_LE(count_of(err, "[pc stub] sif: sceSifCallRpc\n"), 1) << err;
+  EXPECT_LE(zt::occurrences(err, "[pc stub] sif: sceSifCallRpc\n"), 1u) << err;
 }
 
 // Several EE threads call at once; each gets its own reply.
@@ -356,7 +351,7 @@ TEST_F(Sif, ModuleLoadsAreAnsweredByThePlatform) {
 TEST_F(Sif, IopBootsOnceOnTheSoundDriverModule) {
   struct Case {
     std::vector<std::string> paths;
-    int started_lines;
+    size_t started_lines;
   };
   static const Case cases[] = {
       {{"cdrom0:\\MODULES\\SIO2MAN.IRX;1", "cdrom0:\\MODULES\\PADMAN.IRX;1"}, 0},
@@ -369,9 +364,9 @@ TEST_F(Sif, IopBootsOnceOnTheSoundDriverModule) {
     for (const std::string &p : c.paths) o.args.push_back(p);
     zt::RunResult r = zt::run(zt::program("zorv_probe"), o);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(count_of(r.err, "[pc] iop: sound driver (TSD/RTSD from src/audio) started\n"), c.started_lines)
+    EXPECT_EQ(zt::occurrences(r.err, "[pc] iop: sound driver (TSD/RTSD from src/audio) started\n"), c.started_lines)
         << r.err;
-    EXPECT_EQ(count_of(r.err, "[pc] sceSifLoadModule("), (int)c.paths.size()) << r.err;
+    EXPECT_EQ(zt::occurrences(r.err, "[pc] sceSifLoadModule("), c.paths.size()) << r.err;
     EXPECT_NE(r.out.find(c.started_lines ? "booted=1" : "booted=0"), std::string::npos) << r.out;
   }
 }
@@ -491,7 +486,7 @@ TEST_F(Sif, IopHeapHandsOutAlignedBlocksUntilFull) {
         EXPECT_EQ(p, pc_iop_heap + s.offset) << c.name << " " << s.size;
     }
   }
-  EXPECT_LE(count_of(quiet.take(), "[pc stub] sif: sceSifAllocIopHeap\n"), 1);
+  EXPECT_LE(zt::occurrences(quiet.take(), "[pc stub] sif: sceSifAllocIopHeap\n"), 1u);
 }
 
 TEST_F(Sif, OverlayLoadRestoresThatOverlaysData) {
