@@ -22,8 +22,8 @@ namespace zt_cd {
 
 constexpr u32 DEST = 0x00200000, DEST2 = 0x00400000, DEST3 = 0x00600000;
 
-inline u8 *at(u32 addr) { return (u8 *)(uintptr_t)addr; }
-inline std::string get(u32 addr, size_t n) { return std::string((const char *)at(addr), n); }
+inline u8 *at(u32 addr) { return zt::bytes_at(addr); }
+inline std::string get(u32 addr, size_t n) { return zt::bytes_at(addr, n); }
 inline std::string get(const void *p, size_t n) { return std::string((const char *)p, n); }
 inline u32 round2048(u32 n) { return (n + 2047) & ~2047u; }
 
