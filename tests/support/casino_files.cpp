@@ -1,4 +1,5 @@
 #include "support/casino_files.h"
+#include "support/bytes.h"
 
 #include <cstring>
 #include <utility>
@@ -12,8 +13,6 @@ namespace {
 
 constexpr uint32_t PAGE = 512;
 constexpr uint32_t AREA_BLOCK = 0x3800, PALETTE_BLOCK = 0x3C00;
-
-void put32(std::string &s, size_t at, int32_t v) { memcpy(&s[at], &v, 4); }
 
 // A text field: at most `n` bytes, zero-filled after the text.
 void put_text(std::string &s, size_t at, const std::string &t, size_t n) {
@@ -33,20 +32,20 @@ CasinoResFile::CasinoResFile() {
 
 std::string casino_res_file(const CasinoResFile &f) {
   std::string out(CASINO_RES_BYTES, '\0');
-  put32(out, 0, f.modeDuration);
-  put32(out, 4, f.reelSpeed);
+  put_u32(out, 0, f.modeDuration);
+  put_u32(out, 4, f.reelSpeed);
   for (size_t e = 0; e < f.shop.size() && e < 51; ++e) {
     const size_t at = casino_res_shop((int)e);
-    put32(out, at, f.shop[e].price);
+    put_u32(out, at, f.shop[e].price);
     put_text(out, at + 4, f.shop[e].name, 40);
     put_text(out, at + 44, f.shop[e].info, 80);
   }
   for (size_t r = 0; r < f.exchange.size() && r < 4; ++r) {
-    put32(out, casino_res_exchange((int)r), f.exchange[r].first);
+    put_u32(out, casino_res_exchange((int)r), f.exchange[r].first);
     put_text(out, casino_res_exchange((int)r) + 4, f.exchange[r].second, 28);
   }
-  for (size_t i = 0; i < f.sound.size() && i < 256; ++i) put32(out, casino_res_sound((int)i), f.sound[i]);
-  put32(out, CASINO_RES_GRANT, f.debugGrant);
+  for (size_t i = 0; i < f.sound.size() && i < 256; ++i) put_u32(out, casino_res_sound((int)i), f.sound[i]);
+  put_u32(out, CASINO_RES_GRANT, f.debugGrant);
   for (const auto &p : f.pokes) {
     if (p.first + p.second.size() > out.size()) out.resize(p.first + p.second.size(), '\0');
     memcpy(&out[p.first], p.second.data(), p.second.size());

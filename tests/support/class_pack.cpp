@@ -1,4 +1,5 @@
 #include "support/class_pack.h"
+#include "support/bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,15 +16,6 @@ u32 be16(const std::string &s, size_t at) { return (u32)(u8)s[at] << 8 | (u8)s[a
 void put16(std::string &s, u32 v) {
   s += (char)(v >> 8);
   s += (char)v;
-}
-
-void le16(std::string &s, size_t at, u32 v) {
-  s[at] = (char)v;
-  s[at + 1] = (char)(v >> 8);
-}
-
-void le32(std::string &s, size_t at, u32 v) {
-  for (int i = 0; i < 4; i++) s[at + i] = (char)(v >> (8 * i));
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ std::vector<PackFile> class_files(const std::string &root) {
   for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
     if (!e.is_regular_file() || e.path().extension() != ".class") continue;
     std::string rel = std::filesystem::relative(e.path().parent_path(), root).generic_string();
-    if (rel.empty()) rel = ".";
+    if (rel.empty()) rel.assign(1, '.');  // not = ".": GCC 12 warns falsely of an overlapping copy
     files.push_back({rel, e.path().filename().string(), pack_class_bytes(read_file(e.path().string()))});
   }
   std::sort(files.begin(), files.end(),
@@ -80,36 +72,36 @@ std::string pdb_pack(const std::vector<PackFile> &files) {
   const size_t table = 12 + dirs.size() * 8 + files.size() * 16;
   std::string out(table, '\0');
   memcpy(&out[0], "FL00", 4);
-  le16(out, 6, (u32)dirs.size());
+  put_u16(out, 6, (u32)dirs.size());
   std::string names, data;
   size_t head = 12;
   std::vector<std::pair<size_t, size_t>> data_at;  // entry offset, data offset
   for (const std::string &d : dirs) {
     const size_t group = head;
     u32 count = 0;
-    le32(out, group, (u32)(table + names.size()));
-    le16(out, group + 4, (u32)d.size());
+    put_u32(out, group, (u32)(table + names.size()));
+    put_u16(out, group + 4, (u32)d.size());
     names += d;
     head += 8;
     for (const PackFile &f : files) {
       if (f.dir != d) continue;
-      le32(out, head, (u32)(table + names.size()));
-      le16(out, head + 4, (u32)f.name.size());
+      put_u32(out, head, (u32)(table + names.size()));
+      put_u16(out, head + 4, (u32)f.name.size());
       names += f.name;
       while (data.size() % 4) data += '\0';
       data_at.push_back({head, data.size()});
-      le32(out, head + 12, (u32)f.data.size());
+      put_u32(out, head + 12, (u32)f.data.size());
       data += f.data;
       head += 16;
       count++;
     }
-    le16(out, group + 6, count);
+    put_u16(out, group + 6, count);
   }
   while (names.size() % 4) names += '\0';
-  for (auto [entry, off] : data_at) le32(out, entry + 8, (u32)(table + names.size() + off));
+  for (auto [entry, off] : data_at) put_u32(out, entry + 8, (u32)(table + names.size() + off));
   out += names;
   out += data;
-  le32(out, 8, (u32)out.size());
+  put_u32(out, 8, (u32)out.size());
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include "support/collision_data.h"
+#include "support/bytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -118,15 +119,6 @@ std::vector<ColMeshLayout> write_meshes(std::string &b, uint32_t table, const st
 }
 
 }  // namespace
-
-void put_u32(std::string &b, uint32_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = (char)(v >> (8 * i));
-}
-
-void put_u16(std::string &b, uint32_t at, uint16_t v) {
-  b[at] = (char)v;
-  b[at + 1] = (char)(v >> 8);
-}
 
 int add_grid(ColMesh &m, float x0, float z0, float cell, int nx, int nz, const std::function<float(float, float)> &height,
              uint32_t attr) {

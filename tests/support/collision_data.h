@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/archive.h"
+#include "support/bytes.h"
 #include "support/game_disc.h"
 
 namespace zt {
@@ -74,10 +75,6 @@ struct CollisionLayout {
 };
 
 std::string collision_block(const CollisionData &d, CollisionLayout *layout = nullptr);
-
-// A little-endian word written into the bytes at `at`.
-void put_u32(std::string &bytes, uint32_t at, uint32_t v);
-void put_u16(std::string &bytes, uint32_t at, uint16_t v);
 
 // A block in heap memory of exactly its size (a read past it is the
 // sanitizer's), where relocation can change it.

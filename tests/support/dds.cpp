@@ -1,34 +1,29 @@
 #include "support/dds.h"
+#include "support/bytes.h"
 
 #include <cstring>
 
 namespace zt {
 
-namespace {
-void put32(std::string &s, size_t at, u32 v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (8 * i));
-}
-}  // namespace
-
 std::string dds_file(const DdsFormat &d, const std::string &data) {
   const bool dx10 = d.fourcc && strcmp(d.fourcc, "DX10") == 0;
   std::string h(dx10 ? 148 : 128, '\0');
   memcpy(&h[0], "DDS ", 4);
-  put32(h, 4, 124);
-  put32(h, 8, 0x1007 | (d.mips > 1 ? 0x20000 : 0));
-  put32(h, 12, d.height);
-  put32(h, 16, d.width);
-  put32(h, 28, d.mips);
-  put32(h, 76, 32);
-  put32(h, 80, d.pf_flags);
+  put_u32(h, 4, 124);
+  put_u32(h, 8, 0x1007 | (d.mips > 1 ? 0x20000 : 0));
+  put_u32(h, 12, d.height);
+  put_u32(h, 16, d.width);
+  put_u32(h, 28, d.mips);
+  put_u32(h, 76, 32);
+  put_u32(h, 80, d.pf_flags);
   if (d.fourcc) memcpy(&h[84], d.fourcc, 4);
-  put32(h, 88, d.bits);
-  for (int i = 0; i < 4; ++i) put32(h, 92 + 4 * i, d.mask[i]);
-  put32(h, 108, 0x1000);
+  put_u32(h, 88, d.bits);
+  for (int i = 0; i < 4; ++i) put_u32(h, 92 + 4 * i, d.mask[i]);
+  put_u32(h, 108, 0x1000);
   if (dx10) {
-    put32(h, 128, d.dxgi);
-    put32(h, 132, 3);  // 2D
-    put32(h, 140, 1);  // array size
+    put_u32(h, 128, d.dxgi);
+    put_u32(h, 132, 3);  // 2D
+    put_u32(h, 140, 1);  // array size
   }
   return h + data;
 }

@@ -1,4 +1,5 @@
 #include "support/ztx.h"
+#include "support/bytes.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -13,8 +14,6 @@ namespace {
 
 constexpr u32 MENU_TEX_WORDS = 0xF0000;
 
-void put32(std::string &s, size_t at, u32 v) { memcpy(&s[at], &v, 4); }
-
 }  // namespace
 
 std::string ztx_file(const std::vector<ZtxImageDesc> &images) {
@@ -23,18 +22,18 @@ std::string ztx_file(const std::vector<ZtxImageDesc> &images) {
   for (const ZtxImageDesc &img : images) size += 16 * ((img.data.size() + 3) / 4);
   std::string out(size, '\0');
   memcpy(&out[0], "ZTX", 3);
-  put32(out, 8, (u32)images.size());
-  put32(out, 12, (u32)table);
+  put_u32(out, 8, (u32)images.size());
+  put_u32(out, 12, (u32)table);
   size_t cur = data;
   for (size_t k = 0; k < images.size(); ++k) {
     const ZtxImageDesc &img = images[k];
     const size_t e = table + 20 * k;
     const u32 qwc = (u32)(img.data.size() + 3) / 4;
-    put32(out, e + 0, img.width_word);
-    put32(out, e + 4, img.height);
-    put32(out, e + 8, img.gs_words);
-    put32(out, e + 12, qwc);
-    put32(out, e + 16, (u32)cur);
+    put_u32(out, e + 0, img.width_word);
+    put_u32(out, e + 4, img.height);
+    put_u32(out, e + 8, img.gs_words);
+    put_u32(out, e + 12, qwc);
+    put_u32(out, e + 16, (u32)cur);
     if (!img.data.empty()) memcpy(&out[cur], img.data.data(), 4 * img.data.size());
     cur += 16 * qwc;
   }

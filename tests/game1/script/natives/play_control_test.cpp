@@ -15,6 +15,7 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/script_manager.h"
 #include "support/capture.h"
+#include "support/bytes.h"
 #include "support/class_pack.h"
 #include "support/console_memory.h"
 #include "support/env_scope.h"
@@ -39,16 +40,14 @@ void plain(sCamera *c, const void *p, f32 t) { camera_calls.push_back({false, c,
 void version2(sCamera *c, const void *p, f32 t) { camera_calls.push_back({true, c, p, t}); }
 const PlayCameraCalls kWatch{plain, version2};
 
-void put16(std::string &s, size_t at, u16 v) { memcpy(&s[at], &v, 2); }
-void put32(std::string &s, size_t at, u32 v) { memcpy(&s[at], &v, 4); }
 
 // A keyed track curve with one key: u16 count, u16 kind 3, key (kind, frame, value).
 std::string curve(u16 frame, f32 value) {
   std::string c(12, '\0');
-  put16(c, 0, 1);
-  put16(c, 2, 3);
-  put16(c, 4, 0);
-  put16(c, 6, frame);
+  zt::put_u16(c, 0, 1);
+  zt::put_u16(c, 2, 3);
+  zt::put_u16(c, 4, 0);
+  zt::put_u16(c, 6, frame);
   memcpy(&c[8], &value, 4);
   return c;
 }
@@ -68,36 +67,36 @@ std::string chart() {
   s += curve(11, 2.5f);
   const size_t c2 = s.size();
   s += curve(50, 9.0f);
-  put16(s, 4, 3);
-  put16(s, e0, 2);
-  put32(s, e0 + 4, (u32)names);
-  put32(s, e0 + 8, (u32)c0);
-  put32(s, e0 + 12, (u32)c1);
-  put16(s, e1, 1);
-  put32(s, e1 + 4, (u32)names + 7);
-  put32(s, e1 + 8, (u32)c2);
-  put16(s, e2, 1);
-  put32(s, e2 + 8, (u32)c2);
+  zt::put_u16(s, 4, 3);
+  zt::put_u16(s, e0, 2);
+  zt::put_u32(s, e0 + 4, (u32)names);
+  zt::put_u32(s, e0 + 8, (u32)c0);
+  zt::put_u32(s, e0 + 12, (u32)c1);
+  zt::put_u16(s, e1, 1);
+  zt::put_u32(s, e1 + 4, (u32)names + 7);
+  zt::put_u32(s, e1 + 8, (u32)c2);
+  zt::put_u16(s, e2, 1);
+  zt::put_u32(s, e2 + 8, (u32)c2);
   return s;
 }
 
 std::string bad_curve_chart() {
   std::string s = chart();
-  put32(s, 32 + 12, (u32)s.size() - 2);  // the second curve runs past the end
+  zt::put_u32(s, 32 + 12, (u32)s.size() - 2);  // the second curve runs past the end
   return s;
 }
 
 std::string bad_name_chart() {
   std::string s = chart();
-  put32(s, 32 + 4, (u32)s.size());
+  zt::put_u32(s, 32 + 4, (u32)s.size());
   return s;
 }
 
 std::string camera_pack(const char *magic, u16 start, u16 end) {
   std::string s(64, '\0');
   memcpy(&s[0], magic, 4);
-  put16(s, 8, start);
-  put16(s, 10, end);
+  zt::put_u16(s, 8, start);
+  zt::put_u16(s, 10, end);
   return s;
 }
 
