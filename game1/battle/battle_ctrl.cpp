@@ -16,9 +16,11 @@ struct BattleCtrlState {
   s32 thinkNo;  // kept between battles
   sUnitEntry plTbl[3];
   sObjWork *pLastUnit;
+  sObjWork *pActUnit;
+  sActStock actStock;
   s32 decided;  // what the least battle proper decides
 };
-PC_OVL_DATA(01) BattleCtrlState bc = {{0, 0, 0, 0}, 0, 0, {}, nullptr, BAT_WON};
+PC_OVL_DATA(01) BattleCtrlState bc = {{0, 0, 0, 0}, 0, 0, {}, nullptr, nullptr, {}, BAT_WON};
 
 static_assert(sizeof(sPartySlot) == sizeof(sUnitEntry), "a party slot is a unit entry");
 
@@ -62,6 +64,8 @@ void plUnitTblSet(s32 slot, s32 kind, s32 second) {
 }
 
 sObjWork *lastUnitGet(void) { return bc.pLastUnit; }
+sObjWork *actUnitGet(void) { return bc.pActUnit; }
+sActStock *actStockGet(void) { return &bc.actStock; }
 
 void cmdListCansel(sObjWork *unit) {
   PC_STUB("battle", "cmdListCansel");
@@ -74,3 +78,5 @@ void battle_ctrl_decide_for_tests(s32 result, sObjWork *last) {
   bc.decided = result;
   bc.pLastUnit = last;
 }
+
+void battle_ctrl_act_for_tests(sObjWork *unit) { bc.pActUnit = unit; }

@@ -6,6 +6,19 @@
 #include "game1/battle/unit.h"
 #include "platform/core/types.h"
 
+// The turn-order stock: the units of the current cycle in acting order, the
+// two boost places (0 a counter's, 1 a player's or enemy's boost), the
+// cycle's size, the pick index, the unit picked last and how it was picked.
+struct sActStock {
+  sObjWork *entry[4];
+  sObjWork *boost[2];
+  s32 size;
+  s32 pick;
+  sObjWork *last;
+  s32 pickKind;
+};
+static_assert(sizeof(sActStock) == 40);
+
 // The control block: control state, execution state, the execution state
 // a wait goes on to, the wait's frames.
 struct sBatCtrl {
@@ -52,8 +65,10 @@ void cfEventSet(s32 word);
 // The three party slots, refreshed from the party record.
 sUnitEntry *plUnitTblGet(void);
 void plUnitTblSet(s32 slot, s32 kind, s32 second);
-// The unit whose turn ended last.
+// The unit whose turn ended last; the unit whose turn it is.
 sObjWork *lastUnitGet(void);
+sObjWork *actUnitGet(void);
+sActStock *actStockGet(void);
 // Drops the unit's queued entries at the front of the command list.
 void cmdListCansel(sObjWork *unit);
 }
@@ -61,3 +76,5 @@ void cmdListCansel(sObjWork *unit);
 // Until turn control lands the battle is decided in its first frame; tests
 // name the result it decides and the unit that acted last.
 void battle_ctrl_decide_for_tests(s32 result, sObjWork *last);
+// Tests: the unit whose turn it is.
+void battle_ctrl_act_for_tests(sObjWork *unit);

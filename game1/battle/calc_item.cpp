@@ -33,15 +33,6 @@ s32 targets(s32 target, bool whole, s32 *out) {
 
 extern "C" {
 
-s32 calcTakeEpGetMenu(s32, s32 ether) {
-  const u8 *e = dataEthGet(ether);
-  s16 tech = 0;
-  if (e) memcpy(&tech, e + 6, 2);
-  const u8 *t = tech > 0 ? dataTecGet(tech) : nullptr;
-  const s32 cost = t ? (s8)t[1] : 0;
-  return cost > 0 ? cost : 0;
-}
-
 s32 calcUseItemMenu(s32 target, s32 item) {
   PC_STUB("battle", "calcUseItemMenu");
   const u8 *r = dataItmGet(item);

@@ -24,6 +24,10 @@ enum : u32 {
   UNIT_F_ENEMY = 0x40,
   UNIT_F_DEAD = 0x80,
   UNIT_F_GUARD = 0x800,
+  UNIT_F_STOCKED = 0x10,  // placed in the current turn stock
+  UNIT_F_BOOSTED = 0x400,
+  UNIT_F_CRIT = 0x2000,  // scored a critical
+  UNIT_F_HIT = 0x4000,   // already hit in the current action
 };
 
 // A party slot or the head of a monster-set entry.

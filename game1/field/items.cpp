@@ -54,6 +54,7 @@ s32 dataBoxChk(s32 group, s32 index) {
 }
 
 s32 dataWpnBoxInc(s32 index) { return dataBoxInc(ITEM_KIND_WEAPON, index); }
+s32 dataItmBoxChk(s32 index) { return dataBoxChk(ITEM_KIND_ITEM, index); }
 
 s32 CreateEvtItemGetTask(s32, s32) {
   PC_STUB("field", "CreateEvtItemGetTask");

@@ -29,6 +29,8 @@ s32 dataBoxInc(s32 group, s32 index);
 s32 dataBoxDec(s32 group, s32 index);
 s32 dataBoxChk(s32 group, s32 index);
 s32 dataWpnBoxInc(s32 index);
+// The count of item `index` of the item group.
+s32 dataItmBoxChk(s32 index);
 // Adds like dataBoxInc and starts the item-get message.
 s32 CreateEvtItemGetTask(s32 group, s32 index);
 // Event item index's record (1-255), null outside.

@@ -4,7 +4,22 @@
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
+namespace {
+struct HudState {
+  s32 eventTimer;
+};
+HudState hud;
+}  // namespace
+
 extern "C" void menuStatDispCreate(void) {
   PC_STUB("battle", "menuStatDispCreate");
   field_note_call("menuStatDispCreate()");
+}
+
+extern "C" s32 menuTimeGet(void) { return hud.eventTimer; }
+
+extern "C" void menuTimeSet(s32 state) {
+  PC_STUB("battle", "menuTimeSet");
+  field_note_call("menuTimeSet(%d)", state);
+  hud.eventTimer = state;
 }

@@ -5,4 +5,8 @@
 
 extern "C" {
 void menuStatDispCreate(void);
+// The event timer's state (1 started by the encounter, 2 the boost-point
+// bonus).
+s32 menuTimeGet(void);
+void menuTimeSet(s32 state);
 }

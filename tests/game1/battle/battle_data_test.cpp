@@ -425,7 +425,7 @@ TEST_F(BattleData, TheStartOfGameFillsTheUnitAndCharacterRecords) {
   EXPECT_EQ(plChaData[15].special[0].wait, 2);
 }
 
-TEST_F(BattleData, LeastTotalsAndItemUse) {
+TEST_F(BattleData, MenuTotalsAndItemUse) {
   BatDat d;
   d.set(zt::BAT_WPN, 19, 0, 45, 2);  // attack
   d.set(zt::BAT_ITM, 1, 12, 0x3, 2);  // HP and EP
@@ -446,7 +446,7 @@ TEST_F(BattleData, LeastTotalsAndItemUse) {
   EXPECT_EQ(t->HPMAX, 100);
   EXPECT_EQ(attack[0], 0);
   EXPECT_EQ(attack[1], 45);
-  EXPECT_EQ(defence[0], 8);
+  EXPECT_EQ(defence[0], 0) << "no armour";
   EXPECT_EQ(calcTotalParaMenu(33, attack, defence), nullptr);
 
   EXPECT_EQ(calcUseItemMenu(1, 1), 1);

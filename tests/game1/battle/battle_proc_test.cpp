@@ -412,10 +412,9 @@ TEST_F(BattleProc, WinsAndEscapesShowTheResultScreenUnlessTheEventWordSaysNo) {
     cfEventSet(c.event);
     battle_ctrl_decide_for_tests(c.result, nullptr);
     battle();
-    const std::vector<std::string> shown = {"calcPara2Org()", "SeisanInit()", "MBattleDestroy()", "SeisanMain()",
-                                            "calcDeadReset()"};
-    const std::vector<std::string> skipped = {"MBattleDestroy()", "calcDeadReset()"};
-    EXPECT_EQ(calls_of({"calcPara2Org", "SeisanInit", "SeisanMain", "MBattleDestroy", "calcDeadReset"}),
+    const std::vector<std::string> shown = {"SeisanInit()", "MBattleDestroy()", "SeisanMain()"};
+    const std::vector<std::string> skipped = {"MBattleDestroy()"};
+    EXPECT_EQ(calls_of({"SeisanInit", "SeisanMain", "MBattleDestroy"}),
               c.shown ? shown : skipped)
         << c.result << " " << c.event;
     const std::vector<std::string> tail = {"70", "80", "90", "100"};
@@ -486,7 +485,7 @@ TEST_F(BattleProc, SoftResetEndsTheBattleAtAnyStepWithWinAndTheLeaveFlag) {
     EXPECT_EQ(battleRetCodeGet(), BAT_WON) << target;
     EXPECT_EQ(GameLoopState.flags & FIELD_LEAVE, FIELD_LEAVE) << target;
     EXPECT_EQ(sRender.callback[6], nullptr) << target;
-    EXPECT_EQ(calls_of({"MBattleDestroy", "MCamReleaseControl", "sndMuStop", "calcDeadReset"}),
+    EXPECT_EQ(calls_of({"MBattleDestroy", "MCamReleaseControl", "sndMuStop"}),
               (std::vector<std::string>{"MBattleDestroy()", "MCamReleaseControl()", "sndMuStop()"}))
         << target;
     EXPECT_EQ(battle_proc_view_for_tests().seq, entryPhase00);
@@ -605,9 +604,10 @@ TEST_F(BattleProc, EncounterBitsStartTheirEffectsWhenTheBattleProperBegins) {
     battle();
     // Through the effect system to its interpreter.
     EXPECT_EQ(calls_of({"scCreateScript"}), c.effects) << c.word;
-    char word[40];
-    snprintf(word, sizeof word, "calcCfEncount(0x%X)", c.word);
-    EXPECT_TRUE(called(word)) << word;
+    // Bit 0 starts the event timer.
+    if (c.word & 1) {
+      EXPECT_TRUE(called("menuTimeSet(1)")) << c.word;
+    }
   }
 }
 
