@@ -82,6 +82,14 @@ bool has_skill(const UnitPara *p, s32 skill) {
   return false;
 }
 
+// A gauge moved by delta within 0 and its maximum; the new value.
+template <typename T>
+s32 gauge(T &field, s32 delta, s32 max) {
+  const s32 v = field + delta;
+  field = (T)(v < 0 ? 0 : v > max ? max : v);
+  return field;
+}
+
 template <typename T>
 void add_capped(T &field, s32 amount, s32 cap) {
   const s32 v = field + amount;
@@ -267,28 +275,20 @@ s32 calcHp(sObjWork *unit, s32 delta) {
     printf(enemy(unit) ? "** EN MUTEKI\n" : "** PL MUTEKI\n");
     return 1;
   }
-  s32 hp = p->HP + delta;
-  if (hp < 0) hp = 0;
-  if (hp > p->HPMAX) hp = p->HPMAX;
-  p->HP = (s16)hp;
-  return hp != 0;
+  return gauge(p->HP, delta, p->HPMAX) != 0;
 }
 
 s32 calcEp(sObjWork *unit, s32 delta) {
   UnitPara *p = para(unit);
   if (!p) return 0;
-  s32 ep = p->EP + delta;
-  if (ep > p->EPMAX) ep = p->EPMAX;
-  p->EP = (s16)(ep < 0 ? 0 : ep);
+  gauge(p->EP, delta, p->EPMAX);
   return 1;
 }
 
 s32 calcBc(sObjWork *unit, s32 delta) {
   UnitPara *p = para(unit);
   if (!p) return 0;
-  s32 bc = p->BC + delta;
-  if (bc > p->BCMAX) bc = p->BCMAX;
-  p->BC = (u8)(bc < 0 ? 0 : bc);
+  gauge(p->BC, delta, p->BCMAX);
   return 1;
 }
 
