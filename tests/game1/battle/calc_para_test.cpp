@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game1/battle/calc_rig.h"
+#include "game1/battle/unit_rig.h"
 #include "game1/battle/presentation/hud.h"
 #include "game1/field/items.h"
 #include "support/capture.h"
@@ -594,6 +595,30 @@ TEST_F(CalcTotals, AfterTheBattleHpAndEpGoBackAndTheFallenKeepOne) {
   EXPECT_EQ(orgData[2].HP, 1) << "dead";
   EXPECT_EQ(orgData[0].HP, 1) << "0 HP in its base record";
   EXPECT_EQ(orgData[16].HP, 5);
+}
+
+// The hit-motion test on a pool unit whose motion has event 1 on frame 4.
+class CalcHitMot : public ur::UnitRig {};
+
+TEST_F(CalcHitMot, AnActionCommandOnItsMotionsHitFrame) {
+  sObjWork *u = make(1, 1, false);
+  const std::string block = zt::motion_event_block({{12, {{1, {4}}}}});
+  sActor *b = unit_body(u);
+  bat_actor_mot(b)->event[0] = (const u8 *)block.data();
+  bat_actor_mot(b)->eventSize[0] = (u32)block.size();
+  unitMotSet(u, 12);
+  struct Case {
+    s32 cmd, frame, hit;
+  };
+  const Case cases[] = {{UNIT_CMD_ATK, 4, 1},   {UNIT_CMD_ETHER, 4, 1}, {UNIT_CMD_ITEM, 4, 1},
+                        {UNIT_CMD_GUARD, 4, 0}, {UNIT_CMD_FREE, 4, 0},  {UNIT_CMD_ATK, 5, 0}};
+  for (const Case &c : cases) {
+    unitCmdClear(u);
+    if (c.cmd != UNIT_CMD_FREE) push(u, c.cmd);
+    b->anim.time = (f32)c.frame / 30.0f;
+    zt::StdoutCapture quiet;
+    EXPECT_EQ(calcHitMotChk(u), c.hit) << c.cmd << " at " << c.frame;
+  }
 }
 
 }  // namespace
