@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -129,8 +130,13 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
   // The entry menu over its background page, whose cells each have a colour.
-  const std::string shot = g.dir / "shots/casino.ppm";
-  add(s, keys.shot_later("casino", shot));
+  // A loaded host runs fewer game frames than presented ones, so the page
+  // may still be fading in at the first shot: up to four, a second apart.
+  std::vector<std::string> shots;
+  for (int i = 0; i < 4; ++i) {
+    shots.push_back(g.dir / ("shots/casino" + std::to_string(i) + ".ppm"));
+    add(s, keys.shot_later("casino" + std::to_string(i), shots.back()));
+  }
   s.push_back(keys.line("DOWN/10"));
   s.push_back(keys.line("CIRCLE/10"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
@@ -147,12 +153,16 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   const size_t back = after(r.err, "overlay OV01", casino);
   ASSERT_NE(back, std::string::npos) << r.err;
   EXPECT_NE(after(r.err, event_line(1003, 2), back), std::string::npos) << r.err;
-  zt::Ppm p;
-  ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
-  std::set<uint32_t> colours;
-  for (int y = 0; y < p.h; y += 4)
-    for (int x = 0; x < p.w; x += 4) colours.insert(p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]);
-  EXPECT_GT(colours.size(), 50u) << "the background page's cells";
+  size_t most = 0;
+  for (const std::string &shot : shots) {
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < p.h; y += 4)
+      for (int x = 0; x < p.w; x += 4) colours.insert(p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]);
+    most = std::max(most, colours.size());
+  }
+  EXPECT_GT(most, 50u) << "the background page's cells";
 }
 
 // An event script's mini game 13 is the card game: its title comes up with
