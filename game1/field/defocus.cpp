@@ -93,9 +93,14 @@ constexpr u32 kTexSprite = kSprite | zgs::PRIM_TME;
 
 int capped_repeat(s32 n) { return n < 0 ? 0 : n > kMaxRepeat ? kMaxRepeat : n; }
 
+// Quadwords of the builders' pieces: an A+D group of n, a frame-page sprite,
+// a plain sprite.
+constexpr u32 ad_qw(u32 n) { return 1 + n; }
+constexpr u32 kFrameSpriteQw = 6, kPlainSpriteQw = 4;
+
 // Repeated copies of a frame page, shifted by (x, y) and grown by (gw, gh).
 void frame_copies(ZglPacket *packet, u64 tex, u64 test, u64 blend, s32 repeat, s32 colour, const s32 *shift, u32 z) {
-  u128 area[8 + 4 * kMaxRepeat];
+  u128 area[ad_qw(4) + kFrameSpriteQw * kMaxRepeat];
   ZglGifBuild b(area, sizeof area / sizeof *area);
   settings(b, tex, kBilinear, test, blend);
   const s32 x = shift[0], y = shift[1];
@@ -115,7 +120,7 @@ void DefocusMainType01(sDefocusLayer *l, ZglPacket *packet) {
 // lies farther than the depth cleared to alpha 0 there.
 void DefocusMainType02(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
-  u128 area[20];
+  u128 area[ad_qw(6) + kFrameSpriteQw + ad_qw(2) + kPlainSpriteQw + ad_qw(2)];
   ZglGifBuild b(area, sizeof area / sizeof *area);
   b.ad_tag(6, false);
   b.ad(zgs::FRAME_1, zgs::frame(sRender.spare_page, kW / 64, sRender.fpsm));
@@ -133,7 +138,9 @@ void DefocusMainType02(sDefocusLayer *l, ZglPacket *packet) {
   }
   b.ad_tag(2, false);
   b.ad(zgs::FBA_1, 0);
-  b.ad(zgs::FRAME_1, zgs::frame(sRender.draw_page, kW / 64, sRender.fpsm));
+  // Back to the page this frame's packet draws in: the one the record names
+  // the display page while the packet is built.
+  b.ad(zgs::FRAME_1, zgs::frame(sRender.disp_page, kW / 64, sRender.fpsm));
   b.send(packet);
 }
 

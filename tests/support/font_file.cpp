@@ -77,4 +77,6 @@ ArcFile font1_tex() {
   return {"font1.tex", bytes};
 }
 
+ArcFile font0_tex() { return {"font0.tex", font1_tex().data}; }
+
 }  // namespace zt

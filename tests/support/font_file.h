@@ -32,5 +32,7 @@ FontSheets font_fixture();
 std::string font_file(const FontSheets &f);
 // The fixture as "data\font1.tex" of a game disc's archive.
 ArcFile font1_tex();
+// The same fixture as "data\font0.tex", the events' font.
+ArcFile font0_tex();
 
 }  // namespace zt

@@ -103,7 +103,7 @@ GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   // The model renderer's microcode pieces: the test microprograms.
   if (!put_test_microprograms(disc.boot_data)) fprintf(stderr, "game1_disc: no disc piece for a test microprogram\n");
   std::vector<ArcFile> files = {font1_tex(), {"oskavi/title_obj.ztx", title_texture()}, {"title.jpg", title_picture()},
-                                cfwin_ztx()};
+                                cfwin_ztx(), font0_tex()};
   for (ArcFile &f : effect_disc_files()) files.push_back(std::move(f));
   files.push_back({"scene/ev1000.txt", first_scene_text()});
   files.push_back({"scene/ev1001.txt", second_scene_text()});

@@ -67,7 +67,7 @@ struct BatchState {
   u32 sc_serial;
   GlBatchKey sc_key;
   u32 sc_ver;
-  int sc_fetch, sc_need_z, sc_zb, sc_tp0, sc_tp1;
+  int sc_fetch, sc_need_z, sc_tp0, sc_tp1;
   // The open batch.
   int open;
   GlBatchKey bk;
@@ -95,7 +95,6 @@ inline bool palette_psm(u32 psm) {
 void analyse(const GsDrawState &d) {
   bs.sc_fetch = gl_state::has_texture_barrier ? (d.date ? 1 : gl_needs_fetch(&d)) : 0;
   bs.sc_need_z = d.zte ? (d.ztst == 1 ? !d.zmsk : 1) : 0;
-  bs.sc_zb = gl_zbits(d.zpsm);
   if (d.tme) {
     gs_tex_whole_pages(&d, &bs.sc_tp0, &bs.sc_tp1);
   } else {
@@ -431,14 +430,6 @@ void gsgl_draw(const GsCommand *c) {
   if (d.fbw == 0 || (d.zte && d.ztst == 0)) return;
   if (!bs.sc_valid || pc_gs::front.gs.ds_serial != bs.sc_serial) analyse(d);
   const int n = gs_prim_vertices(c->prim);
-  // Z past the buffer's bits on every vertex wraps: drawn with the masked Z.
-  u32 z_wrap = 0;
-  if (bs.sc_need_z && bs.sc_zb < 32) {
-    const f64 top = (f64)(1u << bs.sc_zb);
-    int over = 0;
-    for (int i = 0; i < n; ++i) over += c->v[i].z >= top;
-    z_wrap = over == n;
-  }
   int h = (c->y1 + 64) / 64 * 64;
   if (h > 2048) h = 2048;
   if (h < 64) h = 64;
@@ -469,7 +460,6 @@ void gsgl_draw(const GsCommand *c) {
   k.mode = c->prim == GS_PRIM_POINT || c->prim == GS_PRIM_LINE ? 0 : 4;
   k.color_target = ct;
   k.depth_target = dt;
-  k.z_wrap = z_wrap;
 
   k.self_feedback = (u32)sf;
   const bool pal = d.tme && palette_psm(d.tpsm);

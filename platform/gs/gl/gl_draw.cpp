@@ -20,7 +20,7 @@ namespace {
 
 // Slots of a draw's state vector, by index: the names the shaders use.
 const char *const slot_names[GSGL_SLOTS] = {
-    "S_TW",     "S_TH",   "S_ZBITS", "S_ZMODE", "S_TME",    "S_FST",   "S_IIP",   "S_TFX",    "S_TCC",
+    "S_TW",     "S_TH",   "S_ZBITS", "S_TME",    "S_FST",   "S_IIP",   "S_TFX",    "S_TCC",
     "S_FGE",    "S_FOGR", "S_FOGG",  "S_FOGB",  "S_APASS",  "S_ATST",  "S_AREF",  "S_TBP",    "S_TBW",
     "S_TPSM",   "S_TWID", "S_THEI",  "S_WMS",   "S_WMT",    "S_MINU",  "S_MAXU",  "S_MINV",   "S_MAXV",
     "S_LINEAR", "S_TA0",  "S_TA1",   "S_AEM",   "S_CSA",    "S_CLUTROW", "S_CLUT16", "S_BLEND", "S_CA",

@@ -36,7 +36,7 @@ constexpr u32 GSGL_TRX_MAX = 16u << 20;  // an upload's bytes, at most
 constexpr u32 GSGL_VERTEX_BYTES = 56;
 constexpr u32 GSGL_VERTICES = 524288;
 constexpr int GSGL_TARGETS = 48;
-constexpr int GSGL_SLOTS = 63;  // words of a draw's state vector
+constexpr int GSGL_SLOTS = 62;  // words of a draw's state vector
 constexpr int GSGL_HD_UNIT = 3;  // texture unit of a batch's HD replacement
 
 // A render target: a frame or Z buffer of GS memory drawn on the GPU at
@@ -150,12 +150,12 @@ struct GlBatchKey {
   GsDrawState ds;
   u32 mode;  // GL primitive: 0 points, 1 lines, 4 triangles
   s32 color_target, depth_target;
-  u32 z_wrap, amsb_mode, self_feedback, clut_row, clut16, hd_entry;
+  u32 amsb_mode, self_feedback, clut_row, clut16, hd_entry;
   // The blend's coefficient may pass 128 at some pixel: drawn by
   // destination fetch, as fixed-function weights stop at 1.
   u32 blend_fetch;
 };
-constexpr int GSGL_KEY_EXTRA_BYTES = 40;
+constexpr int GSGL_KEY_EXTRA_BYTES = 36;
 static_assert(sizeof(GlBatchKey) == sizeof(GsDrawState) + GSGL_KEY_EXTRA_BYTES);
 
 // The fixed-function state of a batch, compared byte for byte to merge runs.

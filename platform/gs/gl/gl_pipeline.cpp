@@ -18,13 +18,13 @@ namespace {
 
 // Slot indexes, as the shaders name them.
 enum : int {
-  S_TW, S_TH, S_ZBITS, S_ZMODE, S_TME, S_FST, S_IIP, S_TFX, S_TCC, S_FGE, S_FOGR, S_FOGG, S_FOGB, S_APASS, S_ATST,
+  S_TW, S_TH, S_ZBITS, S_TME, S_FST, S_IIP, S_TFX, S_TCC, S_FGE, S_FOGR, S_FOGG, S_FOGB, S_APASS, S_ATST,
   S_AREF, S_TBP, S_TBW, S_TPSM, S_TWID, S_THEI, S_WMS, S_WMT, S_MINU, S_MAXU, S_MINV, S_MAXV, S_LINEAR, S_TA0,
   S_TA1, S_AEM, S_CSA, S_CLUTROW, S_CLUT16, S_BLEND, S_CA, S_DS, S_CSEL, S_FIX, S_FMODE, S_SNEG, S_PABE, S_FBA,
   S_AMSB, S_CT16, S_FETCH, S_BA, S_BB, S_BD, S_CLAMP, S_FBMSK, S_DATE, S_DATM, S_KOUT, S_ATEN, S_RSELF, S_HD,
   S_HDLO, S_HDHI, S_HDX0, S_HDY0, S_HDW, S_HDH,
 };
-static_assert(S_HD == 56 && S_HDH == GSGL_SLOTS - 1);
+static_assert(S_HD == 55 && S_HDH == GSGL_SLOTS - 1);
 
 // Fixed-function blending by (A, B, D), each Cs 0, Cd 1, zero 2: the
 // shader's source multiplier and extra source, the PABE k, the second
@@ -118,15 +118,14 @@ flat out vec4 v_fcol;
 out float v_fog;
 out vec3 v_stq;
 out vec2 v_uv;
-out float v_mz;
 flat out uint v_sid;
 flat out int v_vid;
 void main() {
   int b = int(a_sid) * S_COUNT;
   int zbits = sv[b + S_ZBITS];
   float zs = zbits == 32 ? 1.0 / 4294967296.0 : 1.0 / 16777216.0;
-  float d = sv[b + S_ZMODE] == 1 ? 0.0 : min(float(a_z) * zs, 1.0);
-  v_mz = float(a_z & (zbits == 16 ? 0xFFFFu : 0xFFFFFFu)) * zs;
+  // Past the buffer's bits the GS holds the format's largest depth.
+  float d = min(float(min(a_z, zbits == 16 ? 0xFFFFu : zbits == 24 ? 0xFFFFFFu : 0xFFFFFFFFu)) * zs, 1.0);
   float x = (a_pos.x + 0.5) / float(sv[b + S_TW]) * 2.0 - 1.0;
   float y = YSIGN * ((a_pos.y + 0.5) / float(sv[b + S_TH]) * 2.0 - 1.0);
   gl_Position = vec4(x, y, ZMAP(d), 1.0);
@@ -146,7 +145,6 @@ flat in vec4 v_fcol;
 in float v_fog;
 in vec3 v_stq;
 in vec2 v_uv;
-in float v_mz;
 flat in uint v_sid;
 flat in int v_vid;
 layout(location = 0, index = 0) out vec4 o_col;
@@ -247,7 +245,7 @@ vec2 centre_tc() {
 #ifdef FRAGDEPTH
 // Z as the GS rasteriser has it at this pixel: the triangle's edge
 // functions and weights in single precision, the sum in double, truncated
-// and masked to the buffer's bits. Interpolated depth is off by a unit in
+// and held to the buffer's largest value. Interpolated depth is off by a unit in
 // a few pixels in twenty, which 16- and 24-bit compares and stores see.
 float exact_z() {
   int zbits = S(S_ZBITS);
@@ -271,7 +269,7 @@ float exact_z() {
     z = z0 + dzb * double(wb) + dzc * double(wc);
   }
   uint v = z <= 0.0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : uint(z);
-  v &= mask;
+  v = min(v, mask);
   return zbits == 32 ? float(v) / 4294967296.0 : float(v) / 16777216.0;
 }
 #endif
@@ -543,11 +541,11 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
   f->sh = d.scay1 - d.scay0 + 1;
   f->mode = k.mode;
   f->self_feedback = k.self_feedback;
-  if (has_z) f->depth_func = (k.z_wrap || d.ztst == 1) ? GL_ALWAYS : d.ztst == 2 ? GL_GEQUAL : GL_GREATER;
+  if (has_z) f->depth_func = d.ztst == 1 ? GL_ALWAYS : d.ztst == 2 ? GL_GEQUAL : GL_GREATER;
   const bool zwrite = has_z && !d.zmsk;
   // 16- and 24-bit Z from the shader, exact to the unit; 32-bit Z as the
-  // GL interpolates it but where it wraps.
-  f->program = has_z && (gl_zbits(d.zpsm) < 32 || (k.z_wrap && zwrite)) ? 1 : 0;
+  // GL interpolates it.
+  f->program = has_z && gl_zbits(d.zpsm) < 32 ? 1 : 0;
   u8 cm[4] = {(d.fbmsk & 0xFF) != 0xFF, ((d.fbmsk >> 8) & 0xFF) != 0xFF, ((d.fbmsk >> 16) & 0xFF) != 0xFF,
               (d.fbmsk >> 24) != 0xFF && !psm24(d.fpsm)};
   const bool fetch = gl_state::has_texture_barrier && (d.date || k.blend_fetch || gl_needs_fetch(&d));
@@ -556,7 +554,6 @@ void gl_fixed_state(const GlBatchKey &k, GlFixedState *f, s32 *sv) {
   sv[S_TW] = ct.width;
   sv[S_TH] = ct.height;
   sv[S_ZBITS] = gl_zbits(d.zpsm);
-  sv[S_ZMODE] = (s32)k.z_wrap;
   sv[S_TME] = (s32)d.tme;
   sv[S_FST] = (s32)d.fst;
   sv[S_IIP] = (s32)d.iip;

@@ -180,7 +180,8 @@ inline void soft_shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, 
   u32 Z = 0, zaddr = 0;
   if (P.zte) {
     Z = z <= 0.0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : (u32)z;
-    Z &= P.zmask;
+    // Past the buffer's bits the GS holds the format's largest depth.
+    if (Z > P.zmask) Z = P.zmask;
     if (P.ztst == 0) return;
     switch (P.zpsm) {
       case PSMZ32:

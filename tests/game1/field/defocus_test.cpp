@@ -1,15 +1,26 @@
 // The screen post-effect layers: the render hook, the presets, refusals and
-// the handlers' state.
+// the handlers' state; and what they draw, read back from the software GS
+// over a fixture frame whose left half lies far and right half near.
 #include "game1/field/defocus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include <vector>
+
+#include "game1/engine/gif_build.h"
+#include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
+#include "platform/gs/gs_mem.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
+#include "support/game1_render.h"
+#include "support/gif_told.h"
+#include "support/vif_chain.h"
+#include "support/live_gs.h"
 
 namespace {
 
@@ -101,6 +112,28 @@ TEST_F(Defocus, FinalizingTheInterlaceBlendPutsTheScanLineSettingBack) {
   EXPECT_EQ(DispEnv.lib.pmode & 1, 0u) << "the blend circuit off";
 }
 
+// The largest repeat count and the save with its depth clear fit the areas
+// their packets are built in: every copy is sent.
+TEST_F(Defocus, SixteenCopiesAndTheDepthClearAreAllSent) {
+  const struct {
+    s32 type;
+    s32 words[16];
+    size_t prims;
+  } cases[] = {{1, {0, 40, 0x100, 0x40808080}, 16}, {3, {40, 0x40808080}, 16}, {2, {0, 0x100}, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    GameDefocusSet(-1, 0, nullptr);
+    zglPacketInit();
+    GameDefocusSet(0, c.type, c.words);
+    ZglPacket *p = zglPacketGetCurrent();
+    const u32 *from = p->pk.pos;
+    frame();
+    sceVif1PkTerminate(&p->pk);
+    const zt::GifTold t = zt::gif_told(zt::vif_chain_direct(from, p->pk.pos));
+    EXPECT_EQ(t.prims.size(), c.prims);
+  }
+}
+
 TEST_F(Defocus, RainKeepsItsRipplesInsideTheLayer) {
   s32 words[16] = {100, 0, 20, 30, 10, 1000, 0};
   GameDefocusSet(3, 8, words);
@@ -109,6 +142,121 @@ TEST_F(Defocus, RainKeepsItsRipplesInsideTheLayer) {
   for (int k = 0; k < 16; ++k) EXPECT_EQ((u32)GameDefocusParam[4].p[k], 0x5A5A5A5Au) << k;
   const ZglPacket *p = zglPacketGetCurrent();
   EXPECT_GT(p->pk.pos, p->pk.start) << "streaks and ripples were drawn";
+}
+
+// ---- Drawn through the software GS ----
+
+constexpr u32 W = 512, H = 448;
+constexpr u32 FAR_Z = 0x100000, MID_Z = 0x800000, NEAR_Z = 0xC00000;
+
+// Column x of the fixture: its own red, green alternating by column.
+u32 fixture_rgb(u32 x) { return (x & 0xFF) | (100u + (x & 1) * 100u) << 8 | 50u << 16; }
+
+u32 gx(u32 x) { return (2048 - W / 2 + x) * 16; }
+u32 gy(u32 y) { return (2048 - H / 2 + y) * 16; }
+
+// Every column a one-pixel sprite at the depth of its half, depth written.
+void draw_fixture() {
+  std::vector<u128> q(8 + 3 * W);
+  ZglGifBuild b(q.data(), (u32)q.size());
+  b.ad_tag(3, false);
+  b.ad(zgs::TEST_1, zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS);
+  b.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, 1));
+  b.ad(zgs::PRMODECONT, 1);
+  b.tag(W, zgs::PRIM_SPRITE, 3, (u64)GIF_REG_RGBAQ | (u64)GIF_REG_XYZ2 << 4 | (u64)GIF_REG_XYZ2 << 8, false);
+  for (u32 x = 0; x < W; ++x) {
+    const u32 c = fixture_rgb(x), z = x < W / 2 ? FAR_Z : NEAR_Z;
+    b.rgba((u8)c, (u8)(c >> 8), (u8)(c >> 16), 0x80);
+    b.xyz(gx(x), gy(0), z);
+    b.xyz(gx(x + 1), gy(H), z);
+  }
+  b.ad_tag(1);
+  b.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
+  ASSERT_TRUE(b.send(zglPacketGetCurrent()));
+}
+
+class DefocusLive : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+  }
+  void SetUp() override {
+    zglPacketInit();
+    zt::game1_render_start(0x80000000);
+    GameDefocusSet(-1, 0, nullptr);
+    // The picture shown while the layers draw is the fixture too.
+    draw_fixture();
+    zt::game1_render_step();
+  }
+  void TearDown() override {
+    GameDefocusSet(-1, 0, nullptr);
+    zt::game1_render_stop();
+  }
+  // One frame of the fixture with the layers set; the drawn page read back.
+  std::vector<u32> frame_with_layers() {
+    draw_fixture();
+    zt::game1_render_step();
+    const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+    std::vector<u32> px = zt::frame_pixels(mem, (u32)sRender.draw_page * 32, W / 64, PSMCT32, 0, 0, W, H);
+    for (u32 &p : px) p &= 0xFFFFFF;
+    return px;
+  }
+  // Pixels of one half (x from x0, 256 wide) equal to the fixture.
+  static int unchanged(const std::vector<u32> &px, u32 x0) {
+    int n = 0;
+    for (u32 y = 0; y < H; y += 7)
+      for (u32 x = x0; x < x0 + W / 2; ++x) n += px[y * W + x] == fixture_rgb(x);
+    return n;
+  }
+  static constexpr int HALF_SAMPLES = (H + 6) / 7 * (W / 2);
+};
+
+TEST_F(DefocusLive, TheFixtureIsDrawnAsItIsWithoutLayers) {
+  const std::vector<u32> px = frame_with_layers();
+  EXPECT_EQ(unchanged(px, 0), HALF_SAMPLES);
+  EXPECT_EQ(unchanged(px, W / 2), HALF_SAMPLES);
+}
+
+// Preset 6 draws white minus the picture where its depth lies nearer.
+TEST_F(DefocusLive, PresetSixInvertsWhatLiesFartherThanItsDepth) {
+  GameDefocusQuickSet(0, 6, (s32)MID_Z, 0);
+  const std::vector<u32> px = frame_with_layers();
+  int inverted = 0;
+  for (u32 y = 0; y < H; y += 7)
+    for (u32 x = 0; x < W / 2; ++x) inverted += px[y * W + x] == (0xFFFFFF - fixture_rgb(x));
+  EXPECT_EQ(inverted, HALF_SAMPLES);
+  EXPECT_EQ(unchanged(px, W / 2), HALF_SAMPLES) << "the near half is kept";
+}
+
+// Preset 5 with k low bits: every pixel shows the first column of its
+// block of 2^k.
+TEST_F(DefocusLive, PresetFiveShowsBlocksOfTwoToTheK) {
+  for (s32 k : {2, 3}) {
+    SCOPED_TRACE(k);
+    GameDefocusQuickSet(0, 5, (s32)MID_Z, (1 << k) - 1);
+    const std::vector<u32> px = frame_with_layers();
+    int blocks = 0;
+    const u32 mask = ~((1u << k) - 1);
+    for (u32 y = 0; y < H; y += 7)
+      for (u32 x = 0; x < W / 2; ++x) blocks += px[y * W + x] == fixture_rgb(x & mask);
+    EXPECT_EQ(blocks, HALF_SAMPLES);
+    EXPECT_EQ(unchanged(px, W / 2), HALF_SAMPLES);
+  }
+}
+
+// Preset 2 (type 2 with three of type 3) spreads what lies nearer than its
+// depth; preset 1 (two of type 1) what lies farther.
+TEST_F(DefocusLive, TypeTwoWithThreeBlursTheNearAndTypeOneTheFar) {
+  GameDefocusQuickSet(0, 2, (s32)MID_Z, 1);
+  std::vector<u32> px = frame_with_layers();
+  EXPECT_EQ(unchanged(px, 0), HALF_SAMPLES) << "the far half is kept";
+  EXPECT_LT(unchanged(px, W / 2), HALF_SAMPLES / 10) << "the near half is spread";
+
+  GameDefocusQuickSet(0, 1, (s32)MID_Z, 1);
+  px = frame_with_layers();
+  EXPECT_LT(unchanged(px, 0), HALF_SAMPLES / 10) << "the far half is spread";
+  EXPECT_EQ(unchanged(px, W / 2), HALF_SAMPLES) << "the near half is kept";
 }
 
 }  // namespace

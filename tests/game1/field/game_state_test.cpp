@@ -21,6 +21,7 @@
 #include "game1/field/screen_mask.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/save_data.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -284,6 +285,31 @@ TEST_F(FieldState, NoCrossFadeWhileTheMapChangeWaitRuns) {
   GameLoopState.mapChangeWait = 2;
   EXPECT_EQ(MapChangeFadeSet(), 0);
   EXPECT_EQ(sRender.callback[MAP_CHANGE_RENDER_HOOK], before);
+}
+
+// A loader waits while a talk runs and starts the frame after it ends;
+// with the field's loader switch off it goes at once.
+TEST_F(FieldState, ALoaderWaitsOnTheTalkFlag) {
+  GameLoopState.mapNo = 7;  // a map without a name: its script step only says so
+  GameLoopState.flags = GAME_FLAG_LOADER_TASKS | GAME_FLAG_TALK_FLAG;
+  sTask *t = game_task_add(loader);
+  ASSERT_NE(t, nullptr);
+  sMapTaskWork *w = (sMapTaskWork *)t->work;
+  w->arg[0] = MAP_LOAD_SCRIPT;
+  w->arg[1] = 7;
+  zt::StderrCapture err;
+  for (int f = 0; f < 3; ++f) zglTaskExecute(tasks());
+  EXPECT_EQ(tasks()->first, t) << "kept while the talk runs";
+  EXPECT_EQ(w->head.state & 1, 0);
+  GameLoopState.flags &= ~GAME_FLAG_TALK_FLAG;
+  zglTaskExecute(tasks());
+  EXPECT_EQ(tasks()->first, nullptr);
+  EXPECT_NE(err.take().find("map: map 7 has no name: no map script"), std::string::npos);
+
+  GameLoopState.flags = GAME_FLAG_TALK_FLAG;
+  ASSERT_NE(game_task_add(loader), nullptr);
+  zglTaskExecute(tasks());
+  EXPECT_EQ(tasks()->first, nullptr) << "no loader tasks in this mode";
 }
 
 TEST_F(FieldState, VibrationBuzzesForItsFramesAndTheRumbleFadesToItsEnd) {

@@ -286,9 +286,10 @@ TEST(Zorvanel1, ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheT
   EXPECT_NE(err.find("overlay OV01", word), std::string::npos) << "the battle overlay for the field\n" << err;
   EXPECT_EQ(err.find("logo data\\torva.ipu", word), std::string::npos) << "no logos in between\n" << err;
   EXPECT_EQ(err.find("print: "), std::string::npos) << "no print-list refusal or cut\n" << err;
+  EXPECT_EQ(err.find("font: data\\font0.tex"), std::string::npos) << "the events' font is loaded\n" << err;
 
-  // The map's plate fills the field's picture; the pause adds "PAUSE"
-  // centred at y 200 and nothing else moves.
+  // The map's plate fills the field's picture; the pause dims it by half
+  // (black at alpha 0x40 over it) and adds "PAUSE" centred at y 200.
   zt::Ppm f, p;
   ASSERT_TRUE(zt::read_ppm(run.g.dir / "shots/field.ppm", &f)) << err;
   ASSERT_TRUE(zt::read_ppm(run.g.dir / "shots/paused.ppm", &p)) << err;
@@ -297,14 +298,19 @@ TEST(Zorvanel1, ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheT
   ASSERT_EQ(p.w, f.w);
   ASSERT_EQ(p.h, f.h);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.at(256, 100)[k], zt::FIRST_MAP_RGBA[k], 3) << k;
+  auto dimmed = [&f, &p](int x, int y) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(p.at(x, y)[k] - f.at(x, y)[k] / 2) > 1) return false;
+    return true;
+  };
   int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x)
-      if (memcmp(p.at(x, y), f.at(x, y), 3) != 0) {
+      if (!dimmed(x, y)) {
         x0 = std::min(x0, x), x1 = std::max(x1, x);
         y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
-  ASSERT_GE(x1, 0) << "the pause shows something";
+  ASSERT_GE(x1, 0) << "the pause shows something over the dimmed picture";
   EXPECT_EQ(y0, 200);
   EXPECT_LT(y1, 200 + 24);
   EXPECT_LE(std::abs((x0 + x1 + 1) / 2 - 256), 2) << x0 << ".." << x1;

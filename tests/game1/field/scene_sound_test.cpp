@@ -11,6 +11,7 @@
 
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
+#include "game1/field/field_sound.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/field/scene.h"
@@ -233,6 +234,44 @@ TEST_F(SceneSound, SequencesGoToTheirSlotsAndAPlayingOneIsKeptWithItsMark) {
   EXPECT_EQ(count(seen, START_SEQUENCE), 1) << "bgm_b's '+'";
   GameResourceLoad(14);
   EXPECT_EQ(calls(), std::vector<s32>{}) << "an empty list loads nothing";
+}
+
+// The battle's swap: the purge frees the sequences and banks 1 to 11 and
+// moves the driver's allocation from the field's segment to
+// the battle's; the reload moves it back, loads the system bank again and
+// leaves the scene's banks to the scene.
+TEST_F(SceneSound, TheBattleSwapFreesTheBanksAndMovesTheDriversSegmentBothWays) {
+  boot(plus(plus({scene_file(12, kBankLines)}, four_banks()), zt::sound_bank_files("REGISTCF", 0x60)));
+  GameResourceLoad(12);
+  for (int b = 4; b < 8; ++b) ASSERT_NE(SoundWork.effect[b].bank, ZGL_SOUND_NONE) << b;
+  calls();
+  // The segment calls in order, with their words.
+  auto segments = [] {
+    zt::fake_tsd_settle();
+    std::vector<std::vector<u32>> v;
+    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls())
+      if (c.fno == 44 || c.fno == 45)
+        v.push_back({(u32)c.fno, c.head.word[0], c.fno == 44 ? c.head.word[1] : 0u});
+    return v;
+  };
+  GameCFSoundPurge();
+  EXPECT_EQ(segments(), (std::vector<std::vector<u32>>{{45, (u32)FIELD_SOUND_SEGMENT, 0},
+                                                       {44, (u32)BATTLE_SOUND_SEGMENT, (u32)SOUND_SEGMENT_STEP}}));
+  const std::vector<s32> purged = calls();
+  EXPECT_EQ(count(purged, 34), 4) << "the four scene banks disposed";
+  for (int b = 1; b < 12; ++b) EXPECT_EQ(SoundWork.effect[b].bank, ZGL_SOUND_NONE) << "bank " << b;
+
+  GameCFSoundReload();
+  EXPECT_EQ(segments(), (std::vector<std::vector<u32>>{{45, (u32)BATTLE_SOUND_SEGMENT, 0},
+                                                       {44, (u32)FIELD_SOUND_SEGMENT, (u32)SOUND_SEGMENT_STEP}}));
+  const std::vector<s32> reloaded = calls();
+  EXPECT_EQ(count(reloaded, ADD_WAVE), 1) << "only the system bank";
+  EXPECT_EQ(SoundWork.effect[1].bank, 0x60);
+  for (int b = 2; b < 12; ++b) EXPECT_EQ(SoundWork.effect[b].bank, ZGL_SOUND_NONE) << "bank " << b;
+
+  // A second purge frees only what the reload loaded.
+  GameCFSoundPurge();
+  EXPECT_EQ(count(calls(), 34), 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Draw batches on the GPU: sprites of one state form one batch, batches of
 // equal fixed state are one draw call unless ZORV_PC_GL_NOMERGE is set, a
-// fetch draw goes one primitive a call, z_wrap, palette rows past their
+// fetch draw goes one primitive a call, palette rows past their
 // wrap; a recording through gif_replay on both renderers. One GL set-up a
 // process.
 #include <gtest/gtest.h>
@@ -110,20 +110,19 @@ TEST_F(GlBatches, OneStateOneBatchMergedRunsOneCall) {
   EXPECT_EQ(c.arrays, 10u) << "one primitive a call";
 }
 
-TEST_F(GlBatches, ZWrapAndSpriteVertices) {
+TEST_F(GlBatches, SpriteVerticesInEveryZFormat) {
   zt::gl_rig_reset();
   zt::gl_rig_renderer(true);
   struct Case {
     u32 zpsm;
     u32 z[3];
     int prim;
-    u32 wrap;
   };
   const Case cases[] = {
-      {PSMZ16, {0x10000, 0x10000, 0}, 6, 1},    {PSMZ16, {0x10000, 0x10000, 0x10000}, 3, 1},
-      {PSMZ16, {0x10000, 0xFFFF, 0x10000}, 3, 0}, {PSMZ16, {5, 6, 7}, 3, 0},
-      {PSMZ24, {0x1000000, 0x1000000, 0}, 6, 1}, {PSMZ24, {0xFFFFFF, 0x1000000, 0}, 6, 0},
-      {PSMZ32, {0xFFFFFFFF, 0xFFFFFFFF, 0}, 6, 0},
+      {PSMZ16, {0x10000, 0x10000, 0}, 6},    {PSMZ16, {0x10000, 0x10000, 0x10000}, 3},
+      {PSMZ16, {0x10000, 0xFFFF, 0x10000}, 3}, {PSMZ16, {5, 6, 7}, 3},
+      {PSMZ24, {0x1000000, 0x1000000, 0}, 6}, {PSMZ24, {0xFFFFFF, 0x1000000, 0}, 6},
+      {PSMZ32, {0xFFFFFFFF, 0xFFFFFFFF, 0}, 6},
   };
   for (const Case &k : cases) {
     GsWrites w;
@@ -140,8 +139,7 @@ TEST_F(GlBatches, ZWrapAndSpriteVertices) {
     gif_transfer_now(3, p.data(), p.size());
     const GlBatchKey *key = gl_open_key_for_tests();
     ASSERT_NE(key, nullptr);
-    EXPECT_EQ(key->z_wrap, k.wrap) << "psm " << std::hex << k.zpsm << " z " << k.z[0] << " " << k.z[1];
-    EXPECT_EQ(key->mode, 4u);
+    EXPECT_EQ(key->mode, 4u) << "psm " << std::hex << k.zpsm << " z " << k.z[0] << " " << k.z[1];
     gl_drain();
   }
   zt::gl_rig_renderer(false);

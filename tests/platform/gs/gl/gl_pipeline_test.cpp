@@ -325,6 +325,48 @@ TEST_F(GlPipeline, Ct16FramesAndDepth) {
   }
 }
 
+// Z past the buffer's bits holds the format's largest value (the field's
+// pause dims the picture with depth 0x40000000 and GREATER over 24-bit Z):
+// drawn where the stored depth is below it, kept where it is the largest.
+TEST_F(GlPipeline, DepthPastTheBufferBitsHoldsTheLargestValue) {
+  for (u32 zpsm : {PSMZ16, PSMZ24}) {
+    const bool z16 = zpsm == PSMZ16;
+    const u32 top = z16 ? 0xFFFF : 0xFFFFFF;
+    zt::GifPacket d = start_stream();
+    // Stored depth: the largest in columns 0-15, a low one elsewhere (an
+    // upload carries 2 or 3 bytes a pixel).
+    const u32 bytes = z16 ? 2 : 3;
+    std::vector<u8> z(FW * 64 * bytes);
+    for (u32 k = 0; k < FW * 64; ++k) {
+      const u32 v = k % FW < 16 ? top : 0x100 + k % 7;
+      memcpy(&z[k * bytes], &v, bytes);
+    }
+    zt::add_upload(d, ZBP, 4, zpsm, 0, 0, FW, 64, z);
+    GsWrites w;
+    w(zt::R_ZBUF_1, zt::zbuf_reg(ZBP / 32, zpsm))(zt::R_TEST_1, zt::test_reg(3))(
+        zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false))(zt::R_RGBAQ,
+                                                                      zt::rgbaq_reg(0x11, 0x22, 0x33, 0x80));
+    for (f32 x : {0.0f, 32.0f})
+      w(zt::R_XYZ2, (u64)((u32)(x * 16)) | (u64)0 << 16 | (u64)0x40000000 << 32)(
+          zt::R_XYZ2, (u64)((u32)((x + 24) * 16)) | (u64)(32 * 16) << 16 | (u64)0x40000000 << 32);
+    zt::add_writes(d, w);
+    zt::GlRigRun r = zt::gl_rig_both(d.data(), d.size());
+    const std::vector<u32> soft = zt::frame_pixels(r.soft, 0, 4, PSMCT32, 0, 0, FW, 64);
+    const std::vector<u8> back = background(FW, 64);
+    u32 was = 0;
+    memcpy(&was, &back[(10 * FW + 4) * 4], 4);
+    EXPECT_EQ(soft[10 * FW + 4], was) << "psm " << std::hex << zpsm << ": the largest depth is not greater";
+    EXPECT_EQ(soft[10 * FW + 20], 0x80332211u) << "psm " << std::hex << zpsm;
+    EXPECT_EQ(soft[10 * FW + 40], 0x80332211u) << "psm " << std::hex << zpsm;
+    const std::vector<u32> zs = zt::frame_pixels(r.soft, ZBP, 4, zpsm, 0, 0, FW, 64);
+    EXPECT_EQ(zs[10 * FW + 40] & top, top) << "psm " << std::hex << zpsm << ": the largest depth is stored";
+    expect_equal({soft, zt::frame_pixels(r.gpu, 0, 4, PSMCT32, 0, 0, FW, 64)}, "dimmed frame", FW, 64);
+    zt::FrameDiff zd = zt::depth_compare(zs, zt::frame_pixels(r.gpu, ZBP, 4, zpsm, 0, 0, FW, 64), FW, 64,
+                                         gl_zbits(zpsm));
+    EXPECT_EQ(zd.off, 0u) << "Z psm " << std::hex << zpsm << ": " << zt::frame_report(zd);
+  }
+}
+
 // ---- Scenes: triangles, lines and points, where GL computes in floats.
 
 // Colour within 1 a lane but 0.5 % of the covered pixels; `what` names it.

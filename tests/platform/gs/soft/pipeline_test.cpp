@@ -284,6 +284,24 @@ const Case cases[] = {
        p.zdst = 0xAB000000;
      },
      rgba(10, 20, 30, 40), 0xABFFFFFF},
+    // The field's dimming: depth 0x40000000 over a 24-bit buffer, GREATER.
+    {"Z24 past its bits holds 0xFFFFFF and passes GREATER",
+     [](Px &p) {
+       p.d.zte = 1, p.d.ztst = 3;
+       p.d.zpsm = PSMZ24;
+       p.v.z = 0x40000000;
+       p.zdst = 0x00800000;
+     },
+     rgba(10, 20, 30, 40), 0xFFFFFF},
+    {"Z24 past its bits fails GREATER at 0xFFFFFF",
+     [](Px &p) {
+       p.d.zte = 1, p.d.ztst = 3;
+       p.d.zpsm = PSMZ24;
+       p.v.z = 0x40000000;
+       p.dst = 0x55;
+       p.zdst = 0xFFFFFF;
+     },
+     0x55, 0xFFFFFF},
     {"depth NEVER drops",
      [](Px &p) {
        p.d.zte = 1, p.d.ztst = 0;
