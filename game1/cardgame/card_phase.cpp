@@ -110,8 +110,7 @@ void draw_phase(s32 player, CardGameState *st, PlayerBoard *own) {
       CGPDispErrorMess(player, MESS_EXCHANGE_3 + EXCHANGES - s.exchanges);
       const s32 n = CardPlayHandCnt(own);
       s.selected = hand_step(s.selected, pressed, n, st->view.viewSide != 0);
-      if ((card_held(st, player) & CARD_PAD_TRIANGLE) && n > 0)
-        CGPDispErrorMessPlus(player, MESS_EXCHANGE_3 + EXCHANGES - s.exchanges, own->hand[s.selected]);
+      if ((card_held(st, player) & CARD_PAD_TRIANGLE) && n > 0) card_detail_large(own->hand[s.selected]);
       if (pressed & CARD_PAD_CROSS) {
         card_sound(CARD_SE_CONFIRM);
         st->step = 3;
@@ -396,8 +395,8 @@ void end_phase(s32 player, CardGameState *st, CardList *list) {
       if (s.hand_cursor >= n) s.hand_cursor = 0;
       list->top = (s16)(s.hand_cursor < list->rows ? 0 : s.hand_cursor - list->rows + 1);
       list->cursor = (s8)(s.hand_cursor - list->top);
-      if ((card_held(st, player) & CARD_PAD_TRIANGLE) && n > 0)
-        CGPDispErrorMessPlus(player, MESS_THROW_AWAY, own->hand[s.hand_cursor]);
+      CardListDisp(list, st);
+      if ((card_held(st, player) & CARD_PAD_TRIANGLE) && n > 0) card_detail_large(own->hand[s.hand_cursor]);
       if (pressed & CARD_PAD_CIRCLE) {
         card_sound(CARD_SE_CONFIRM);
         st->step = 4;
@@ -405,6 +404,7 @@ void end_phase(s32 player, CardGameState *st, CardList *list) {
       break;
     }
     case 4:
+      CardListDisp(list, st);
       CGPDispErrorMess2(player, MESS_THROW_AWAY);
       if (pressed & CARD_PAD_CIRCLE) {
         // A hand that changed under the cursor keeps its cards.
