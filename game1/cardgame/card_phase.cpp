@@ -64,11 +64,11 @@ void top_to_bottom(PlayerBoard *b) {
   b->deck[0] = card;
 }
 
-// A hand position moved left or right, wrapping round a hand of n.
-s32 hand_step(s32 at, u16 pressed, s32 n, bool reversed) {
+// A hand position moved left or right, wrapping round a hand of n (the
+// frame has already mirrored the pads for a turned mat).
+s32 hand_step(s32 at, u16 pressed, s32 n) {
   if (n <= 0) return 0;
-  s32 d = (pressed & CARD_PAD_RIGHT ? 1 : 0) - (pressed & CARD_PAD_LEFT ? 1 : 0);
-  if (reversed) d = -d;
+  const s32 d = (pressed & CARD_PAD_RIGHT ? 1 : 0) - (pressed & CARD_PAD_LEFT ? 1 : 0);
   return ((at + d) % n + n) % n;
 }
 
@@ -109,7 +109,7 @@ void draw_phase(s32 player, CardGameState *st, PlayerBoard *own) {
     case 2: {
       CGPDispErrorMess(player, MESS_EXCHANGE_3 + EXCHANGES - s.exchanges);
       const s32 n = CardPlayHandCnt(own);
-      s.selected = hand_step(s.selected, pressed, n, st->view.viewSide != 0);
+      s.selected = hand_step(s.selected, pressed, n);
       if ((card_held(st, player) & CARD_PAD_TRIANGLE) && n > 0) card_detail_large(own->hand[s.selected]);
       if (pressed & CARD_PAD_CROSS) {
         card_sound(CARD_SE_CONFIRM);
@@ -389,7 +389,7 @@ void end_phase(s32 player, CardGameState *st, CardList *list) {
       }
       const s32 n = CardPlayHandCnt(own);
       if (pressed & (CARD_PAD_LEFT | CARD_PAD_RIGHT)) {
-        s.hand_cursor = hand_step(s.hand_cursor, pressed, n, false);
+        s.hand_cursor = hand_step(s.hand_cursor, pressed, n);
         card_sound(CARD_SE_CURSOR);
       }
       if (s.hand_cursor >= n) s.hand_cursor = 0;
