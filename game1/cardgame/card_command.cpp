@@ -1,5 +1,6 @@
 #include "game1/cardgame/card_command.h"
 
+#include "game1/cardgame/card_mess.h"
 #include "platform/console/services.h"
 
 PC_OVL_DATA(10) s16 CardCommandPlay[CARD_IDS] = {
@@ -19,3 +20,41 @@ PC_OVL_DATA(10) s16 CardCommandPlay[CARD_IDS] = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 130-139
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 140-149
 };
+
+extern "C" {
+
+// Least form until the command engine lands: every command finishes at once.
+s32 CardPlayCommandPlay(s32, s32 command, CardGameState *, s32, s32) {
+  if (command) PC_STUB("cardgame", "CardPlayCommandPlay");
+  return 1;
+}
+
+CardCommand *CPCSearchCommWk(s32 player, CardGameState *state) {
+  for (CardCommand &c : state->commandWork[player & 1])
+    if (c.phase == CARD_NONE) return &c;
+  return nullptr;
+}
+
+s32 CardPlayCommandExecute(s32 phase, CardGameState *state) {
+  for (s32 i = 0; i < CARD_COMMANDS; ++i)
+    for (s32 p = 0; p < 2; ++p) {
+      CardCommand &c = state->commandWork[p][i];
+      if (c.phase != phase) continue;
+      state->commandRunning = 1;
+      if (CardPlayCommandPlay(p, c.command, state, c.arg, c.index)) {
+        CGPSetPermanentMess(state, 0);
+        state->commandRunning = state->subStep = 0;
+        c.phase = c.arg = c.index = CARD_NONE;
+      }
+      return 1;
+    }
+  return 1;
+}
+
+s32 CardPlayCommandCheck(s32 phase, const CardCommand *list) {
+  s32 n = 0;
+  for (s32 i = 0; i < CARD_COMMANDS; ++i) n += list[i].phase == phase;
+  return n;
+}
+
+}  // extern "C"

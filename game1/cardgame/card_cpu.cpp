@@ -1,7 +1,8 @@
-// Least forms until the CPU opponent lands: no CPU decks are read, and
-// the CPU moves and sets nothing.
+// Least forms until the CPU opponent lands: no CPU decks are read, the
+// CPU moves and sets nothing and discards from the end of its hand.
 #include "game1/cardgame/card_cpu.h"
 
+#include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
 #include "platform/console/services.h"
 
@@ -17,4 +18,13 @@ extern "C" void CardEnemyMove(s32, CardGameState *state) {
 extern "C" void CardEnemySet(s32, CardGameState *state) {
   PC_STUB("cardgame", "CardEnemySet");
   CGPNextTurnSub(state);
+}
+
+extern "C" s32 CardEnemyEnd(s32 player, CardGameState *state) {
+  PC_STUB("cardgame", "CardEnemyEnd");
+  PlayerBoard *b = &state->board[player & 1];
+  const s32 n = CardPlayHandCnt(b);
+  if (n <= CARD_HAND_DEAL) return n;
+  CardPlayDesertCard(b, card_pile_top(b->hand));
+  return 1;
 }

@@ -13,4 +13,7 @@ void InitCpuDeck(void);
 // The CPU's own Move and Set phases.
 void CardEnemyMove(s32 player, CardGameState *state);
 void CardEnemySet(s32 player, CardGameState *state);
+// The CPU's Adjust phase: one discard per call while the hand holds more
+// than six (1), else the hand count.
+s32 CardEnemyEnd(s32 player, CardGameState *state);
 }

@@ -395,4 +395,6 @@ s32 card_cursor_mark_index(s32 area, s32 index) {
   }
 }
 
+void card_detail_large(s32 card) { large(card, 0.0f); }
+
 void card_detail_plates_for_tests(const CardDetailPlates &plates) { s.plates = plates; }

@@ -61,6 +61,9 @@ s32 CGPChkCardPlayCost(CardGameState *state, PlayerBoard *board, s32 card);
 void CardPlayClearEndflg(PlayerBoard *board);
 }
 
+// A card shown large in the middle of the screen, as the held details
+// button shows it.
+void card_detail_large(s32 card);
 // The marks index of an area's cell, or -1 for a cell never marked.
 s32 card_cursor_mark_index(s32 area, s32 index);
 // The label plates drawn under the weapon and the played card of the

@@ -191,6 +191,15 @@ s32 card_pile_top(const s16 *pile) {
   return -1;
 }
 
+s32 card_junk_stack_entry(PlayerBoard *board, CardSlot *slot, s32 e) {
+  if (e < 0 || e >= CARD_STACK || !occupied(slot->entry[e].card)) return 1;
+  const s32 at = room_in(board->junk, Put::on_top, "JUNK pile");
+  if (at < 0) return 1;
+  junk(board, at, slot->entry[e].card, slot->pos, true);
+  remove_entry(slot->entry[e]);
+  return 0;
+}
+
 extern "C" {
 
 void CPIWsub(PlayerBoard *board) {

@@ -79,3 +79,6 @@ s32 CardChkAttackType(const CardRecord *cards, const CardSlot *slot);
 
 // The top card's entry of a pile (the last occupied one), -1 when it is empty.
 s32 card_pile_top(const s16 *pile);
+// Entry `e` of a slot's stack alone to the JUNK pile; 1 when it holds no
+// card or the pile has no room.
+s32 card_junk_stack_entry(PlayerBoard *board, CardSlot *slot, s32 e);

@@ -5,6 +5,7 @@
 
 #include "game1/cardgame/card_battle.h"
 #include "game1/cardgame/card_board.h"
+#include "game1/cardgame/card_cond.h"
 #include "game1/cardgame/card_cpu.h"
 #include "game1/cardgame/card_cursor.h"
 #include "game1/cardgame/card_deck.h"
@@ -16,6 +17,7 @@
 #include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_phase.h"
 #include "game1/cardgame/card_pile.h"
+#include "game1/cardgame/card_rules.h"
 #include "game1/cardgame/card_set.h"
 #include "platform/console/services.h"
 
@@ -82,19 +84,9 @@ u32 match_room(ps2addr address) {
 bool battle_phase(u16 phase) { return phase == 5 || phase == 12; }
 bool move_phase(u16 phase) { return phase == 1 || phase == 8; }
 
-bool in_situation_area(const PlayerBoard &b, s16 card) {
-  for (s32 i = 0; i < CARD_SLOTS; ++i)
-    if (b.situation[i] == card) return true;
-  return false;
-}
+bool either_situation_area(const CardGameState *st, s16 card) { return CardPlayCntAllOpe(st, card) > 0; }
 
-bool either_situation_area(const CardGameState *st, s16 card) {
-  return in_situation_area(st->board[0], card) || in_situation_area(st->board[1], card);
-}
-
-bool is_cpu(const CardGameState *st, s32 player) {
-  return st->flags & (player == 0 ? CARD_FLAG_1P_CPU : CARD_FLAG_2P_CPU);
-}
+bool is_cpu(const CardGameState *st, s32 player) { return card_is_cpu(st, player); }
 
 // Whether the own standby area holds a card the test accepts.
 template <typename Test>

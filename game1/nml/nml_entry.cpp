@@ -497,11 +497,14 @@ void full_entry(LexModel *model) {
 }
 
 // The effect and card entries: no test of the camera, no clipping, fog,
-// scrolling, shape animation, filters or parent records.
+// scrolling, shape animation, filters or parent records. Their parts take
+// the multiply colour (or the material override) as in the full entry, so
+// that a card fades and tints like any model.
 void reduced_entry(LexModel *model, bool card) {
   if (!nml_lex_structure_ok(model) || s_nModel >= NML_MODELS ||
       s_nBlocksAlpha + s_nBlocks + model->parts > NML_BLOCKS_HELD)
     return;
+  for (s32 i = 0; i < model->parts; ++i) colour(lex_part(model, i));
   L.model = model;
   L.model_index = s_nModel;
   L.map_shadow_count = s_nMapShadowParts;

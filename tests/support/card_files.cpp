@@ -96,6 +96,8 @@ std::string card_plate_file(float x0, float y0, float x1, float y1, float z, con
   const float corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   for (const auto &c : corners) v.push_back({{c[0], c[1], z, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
   nml_vu1_drawn_part(d.parts[0], v, TRIANGLE_STRIP);
+  // White, as the renderer leaves a part drawn with no multiply colour set.
+  for (float &k : d.parts[0].material[3]) k = 1.0f;
   return written(8192, [&d](uint32_t at) { return write_lex(at, d).end; });
 }
 

@@ -190,10 +190,11 @@ TEST_F(CardTurn, EveryPhaseChangeShowsItsBannerFor45FramesDuringWhichNothingRuns
   }
   EXPECT_EQ(st->bannerPhase, 0);
   frame();
-  EXPECT_EQ(st->phase, 1) << "the draw phase ran and ended";
+  EXPECT_EQ(st->step, 1) << "the draw phase ran";
+  EXPECT_EQ(st->bannerPhase, 22) << "and put up its own banner";
   st->titleMess = CardPlayTMessList[2];
   for (int i = 0; i < 45; ++i) frame(CARD_PAD_SQUARE);
-  EXPECT_EQ(st->phase, 1);
+  EXPECT_EQ(st->step, 1);
   EXPECT_EQ(st->gameState, 0) << "no press counts during the banner";
   EXPECT_EQ(st->titleMess, nullptr) << "the title goes with the banner";
 }
@@ -210,9 +211,9 @@ TEST_F(CardTurn, AnInformationMessageHoldsTheGameUntilAFaceButtonOfItsPlayer) {
   EXPECT_EQ(st->infoMode, 0);
   EXPECT_EQ(st->flags & CARD_FLAG_CARD_MESSAGE, 0);
   EXPECT_EQ(card_rig::sounds(), std::vector<s32>{1});
-  EXPECT_EQ(st->phase, 0) << "nothing else in the answering frame";
+  EXPECT_EQ(st->step, 0) << "nothing else in the answering frame";
   frame();
-  EXPECT_EQ(st->phase, 1);
+  EXPECT_EQ(st->step, 1) << "the draw phase runs on";
 }
 
 TEST_F(CardTurn, EndingPlayerOnesSetPhaseAtStep3IsRefused) {
@@ -366,12 +367,14 @@ TEST_F(CardTurn, HandsAreShownFaceDownByPhase) {
   EXPECT_EQ(card_hidden_hands(st), 0) << "card 121 shows both";
 }
 
-TEST_F(CardTurn, AGameOfLeastPhasesRunsThroughThreeTurns) {
+TEST_F(CardTurn, AGameOfTwoCpuPlayersRunsThroughThreeTurns) {
+  const std::vector<s16> deck = {3, 4, 5, 8, 10, 11, 12, 13, 14, 15};
+  card_rig::lay(st->board[0], {.hand = {1, 2}, .deck = deck});
+  card_rig::lay(st->board[1], {.hand = {6, 7}, .deck = deck});
+  st->flags = CARD_FLAG_1P_CPU | CARD_FLAG_2P_CPU;
   std::vector<u16> phases = {st->phase};
-  for (int f = 0; f < 3000 && st->turn < 3; ++f) {
+  for (int f = 0; f < 6000 && st->turn < 3; ++f) {
     const u16 before = st->phase;
-    // Whatever a phase leaves in the counters is gone at the next.
-    if (!st->bannerPhase) st->step = st->subStep = st->cpuStep = st->cpuCount = 7;
     frame();
     if (st->phase != before) {
       phases.push_back(st->phase);
@@ -385,6 +388,8 @@ TEST_F(CardTurn, AGameOfLeastPhasesRunsThroughThreeTurns) {
   EXPECT_EQ(phases, want);
   EXPECT_EQ(st->turn, 3);
   EXPECT_EQ(st->gameState, 0);
+  EXPECT_EQ(CardPlayHandCnt(&st->board[0]), 5) << "one draw a turn";
+  EXPECT_EQ(CardPlayHandCnt(&st->board[1]), 5);
 }
 
 }  // namespace

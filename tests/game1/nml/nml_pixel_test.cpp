@@ -96,3 +96,28 @@ TEST_F(NmlPixels, AnOpaqueAndATransparentModelGiveTheirColoursAndBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+// The card game's plates go through the card entry: a plate must draw
+// there as it does through the full entry.
+TEST_F(NmlPixels, PlatesEnteredAsCardsAndEffectsTakeTheMultiplyColour) {
+  const f32 red[4] = {255, 0, 0, 128}, white[4] = {255, 255, 255, 128};
+  nmlModelEntryCard((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT, quad(-4, -1, 0, red, 0)).model);
+  const ZglVector half_green = {1.0f, 0.5f, 1.0f, 1.0f};
+  nmlModelSetMulColor(&half_green);
+  nmlModelEntryCard((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT + 0x4000, quad(-1, 1, 0, white, 0)).model);
+  nmlModelSetMulColor(&half_green);
+  nmlModelEntryEffect((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT + 0x8000, quad(1, 4, 0, white, 0)).model);
+  step();
+  const u32 page = sRender.draw_page;
+  EXPECT_EQ(pixel_at(page, -2.5f, 0, 0), rgb(255, 0, 0)) << "a card plate";
+  for (f32 x : {0.0f, 2.5f}) {
+    const u32 p = pixel_at(page, x, 0, 0);
+    EXPECT_EQ(p & 0xFF, 255u) << std::hex << p;
+    EXPECT_NEAR((p >> 8) & 0xFF, 127, 1) << std::hex << p << ": green at half";
+    EXPECT_EQ(p >> 16, 255u) << std::hex << p;
+  }
+}
+
+}  // namespace
