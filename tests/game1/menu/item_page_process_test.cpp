@@ -25,7 +25,7 @@ TEST(Zorvanel1Items, TheItemPageWalksItsEightListsAndReturnsToTheField) {
   Game g(zt::game1_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.timeout_ms = 100000;
-  const std::string control = g.control, shot = g.dir / "shots/items.ppm";
+  const std::string control = g.control;
   auto say = [control](const std::string &line) { return [control, line] { append(control, line); }; };
   const std::string field = field_line(2);
   // The field has faded in: open the menu, then (once it has set up and
@@ -65,17 +65,25 @@ TEST(Zorvanel1Items, TheItemPageWalksItsEightListsAndReturnsToTheField) {
     return err.find(list_line(0)) != std::string::npos;
   });
   s.push_back(items);
-  // A shot once the windows have slid in.
+  // Shots once the windows have slid in: a loaded host runs fewer game
+  // frames than presented ones, so three, a second apart.
   static long listed_at = -1;
   listed_at = -1;
-  zt::RunOptions::Signal first(list_line(0), 0, 0);
-  first.ready = [control](const std::string &) {
-    const long f = control_frame(control);
-    if (listed_at < 0) listed_at = f;
-    return f >= listed_at + 60;
-  };
-  first.act = say("shot items");
-  s.push_back(first);
+  std::vector<std::string> shots;
+  for (int i = 0; i < 3; ++i) {
+    shots.push_back(g.dir / ("shots/items" + std::to_string(i) + ".ppm"));
+    zt::RunOptions::Signal later(i == 0 ? list_line(0) : "", 0, 0);
+    later.ready = [control, i](const std::string &) {
+      const long f = control_frame(control);
+      if (listed_at < 0) listed_at = f;
+      return f >= listed_at + 60 * (i + 1);
+    };
+    later.act = say("shot items" + std::to_string(i));
+    s.push_back(later);
+    zt::RunOptions::Signal taken("", 0, 0);
+    taken.ready = [path = shots.back()](const std::string &) { return zt::path_exists(path); };
+    s.push_back(taken);
+  }
   // R1 from each list to the next.
   for (int k = 0; k < 7; ++k) {
     zt::RunOptions::Signal next("", 0, 0);
@@ -103,20 +111,22 @@ TEST(Zorvanel1Items, TheItemPageWalksItsEightListsAndReturnsToTheField) {
   EXPECT_EQ(err.find("refused"), std::string::npos) << err;
   EXPECT_EQ(err.find("menu: cannot load"), std::string::npos) << err;
   EXPECT_NE(err.find(field, at), std::string::npos) << "back on the field\n" << err;
-  zt::Ppm p;
-  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
-  ASSERT_EQ(p.w, 512);
-  ASSERT_EQ(p.h, 448);
   // The list window over the field's plate: beside the party's cards at
   // x 272, 224 wide, from y 64; the plate still shows at the left.
-  auto plate = [&p](int x, int y) {
-    for (int k = 0; k < 3; ++k)
-      if (std::fabs(p.at(x, y)[k] - zt::FIRST_MAP_RGBA[k]) > 12) return false;
-    return true;
-  };
-  EXPECT_TRUE(plate(100, 200));
-  EXPECT_FALSE(plate(380, 200));
-  EXPECT_FALSE(plate(300, 100));
+  bool listed = false;
+  for (const std::string &shot : shots) {
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+    ASSERT_EQ(p.w, 512);
+    ASSERT_EQ(p.h, 448);
+    auto plate = [&p](int x, int y) {
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(p.at(x, y)[k] - zt::FIRST_MAP_RGBA[k]) > 12) return false;
+      return true;
+    };
+    listed = listed || (plate(100, 200) && !plate(380, 200) && !plate(300, 100));
+  }
+  EXPECT_TRUE(listed) << "no shot shows the list window beside the field's plate";
 }
 
 }  // namespace
