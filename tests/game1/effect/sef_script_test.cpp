@@ -4,6 +4,7 @@
 
 #include "effect_fixture.h"
 #include "game1/effect/effect_res.h"
+#include "game1/effect/sdv.h"
 #include "support/capture.h"
 #include "support/effect_file.h"
 
@@ -239,6 +240,37 @@ TEST_F(ScriptTest, WaitEffectWaitsForItsScheduler) {
   sefFreeScheduler(i);
   scExecEffect();
   EXPECT_EQ(_scriptWork[0].registers[0], 1);
+}
+
+TEST_F(ScriptTest, ALaunchFreezesTheCameraForTechniquesAndFadesTheArenaUntilItsEffectEnds) {
+  struct Case {
+    s16 eftNo;
+    bool freezes;
+  };
+  for (const Case &c : {Case{EFT, true}, Case{2150, false}}) {
+    SetUp();
+    zt_effect::set_names({{c.eftNo, "b_fire"}});
+    zt::EffectScriptData d = zt::effect_battle_script({});
+    const u16 t = d.add(zt::effect_table({{0, zt_effect::running(d)}}));
+    d.words[zt::EFFECT_ENTRY_AT] = (u16)d.words.size();
+    d.add({op("EFFECT"), t, op("WAITEFT"), effect_num(0), op("EXIT")});
+    u8 *at = nullptr;
+    zt_effect::map_file(14, zt::effect_file({zt::effect_script("b_fire", 1, d.bytes())}), &at, 0, 3400);
+    EffectRequest r = zt_effect::request_of(c.eftNo);
+    ASSERT_EQ(scCreateScript(&r), 0) << c.eftNo;
+    sdvInitAmbient();
+    field_calls_clear_for_tests();
+    scExecEffect();
+    const std::string calls = field_calls_for_tests();
+    for (const char *point : {"MCamSet(0, mode 0 (0.00 0.00 0.00)", "MCamSet(1, mode 0 (0.00 0.00 0.00)"})
+      EXPECT_EQ(calls.find(point) != std::string::npos, c.freezes) << c.eftNo << "\n" << calls;
+    for (int f = 0; f < 4; ++f) scExecEffect();
+    EXPECT_EQ(_sdvAmbState, 1) << c.eftNo << ": a battle effect darkens the arena";
+    EXPECT_EQ(_sdvAmbFrame, 5);
+    sefFreeScheduler(_scriptWork[0].tasks[0].effect);
+    scExecEffect();
+    EXPECT_EQ(_sdvAmbState, 2) << c.eftNo << ": and brightens it when its effect ends";
+  }
 }
 
 TEST_F(ScriptTest, TaskLimits) {
