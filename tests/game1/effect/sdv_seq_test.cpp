@@ -10,6 +10,7 @@
 
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/effect/effect_res.h"
+#include "game1/effect/sef.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "support/capture.h"
@@ -133,6 +134,39 @@ TEST_F(SdvSeq, SoundRowsPlayTheirIdAndRememberALoopingOne) {
   sdvScheduleSound(&narrow);
   EXPECT_EQ(narrow.table, nullptr) << "sound rows shorter than their id";
   EXPECT_EQ(SoundWork.packet_count, 2);
+  memset(&SoundWork, 0, sizeof SoundWork);
+}
+
+TEST_F(SdvSeq, ARunningSchedulerDrivesItsSoundAndCameraTables) {
+  memset(&SoundWork, 0, sizeof SoundWork);
+  SoundWork.effect[2].bank = 0x41;
+  _nowScheduler = nullptr;
+  _sefBattleMode = 1;
+  zt::EffectScriptData d = script_data();
+  std::vector<u16> sound = zt::effect_sound_row(1, 1, 0x20005);
+  const std::vector<u16> end = zt::effect_device_end(4);
+  sound.insert(sound.end(), end.begin(), end.end());
+  const u16 sounds = d.add(sound);
+  zt::EffectCameraKey eye;
+  eye.x = 100;
+  const u16 camera = zt::effect_camera_table(d, d.add(zt::effect_camera_keys({eye})));
+  const u16 table = d.add(zt::effect_table({{0, running(d)}}, {sounds, camera}));
+  const PlacedScript p = place(d);
+  EffectRequest r = request_of(2001);
+  const s32 i = sefCreateScheduler2(p.table(table), &r, nullptr, p.script, 0, -1);
+  ASSERT_GE(i, 0);
+  EXPECT_NE(_scheduler[i].camera.selected, nullptr);
+  field_calls_clear_for_tests();
+  sefExecScheduler();
+  EXPECT_EQ(SoundWork.packet_count, 0) << "the sound row is due at frame 1";
+  const std::string calls = field_calls_for_tests();
+  EXPECT_NE(calls.find("MCamSet(0, mode 0 (1.00 0.00 0.00)"), std::string::npos) << calls;
+  sefExecScheduler();
+  ASSERT_EQ(SoundWork.packet_count, 1);
+  EXPECT_EQ(SoundWork.packet[0].word[0], 0x410005u);
+  EXPECT_EQ(_scheduler[i].sound.loopSound, 0x20005);
+  sefFreeScheduler(i);
+  _sefBattleMode = 0;
   memset(&SoundWork, 0, sizeof SoundWork);
 }
 

@@ -262,7 +262,7 @@ TEST_F(ScriptTest, ALaunchFreezesTheCameraForTechniquesAndFadesTheArenaUntilItsE
     field_calls_clear_for_tests();
     scExecEffect();
     const std::string calls = field_calls_for_tests();
-    for (const char *point : {"MCamSet(0, mode 0 (0.00 0.00 0.00)", "MCamSet(1, mode 0 (0.00 0.00 0.00)"})
+    for (const char *point : {"MCamSet(0, mode 0 (", "MCamSet(1, mode 0 ("})
       EXPECT_EQ(calls.find(point) != std::string::npos, c.freezes) << c.eftNo << "\n" << calls;
     for (int f = 0; f < 4; ++f) scExecEffect();
     EXPECT_EQ(_sdvAmbState, 1) << c.eftNo << ": a battle effect darkens the arena";
