@@ -8,9 +8,7 @@
 #include <string>
 
 #include "bench/bench_child.h"
-#include "game1/effect/effect_mem.h"
-#include "game1/effect/effect_res.h"
-#include "game1/effect/image_mapper.h"
+#include "bench/effect_bench.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "support/console_memory.h"
@@ -23,14 +21,7 @@ constexpr double kFrameNs = 33.0e6;
 // 128 schedulers of 32 running lines over fresh effect memory; false when
 // one could not be created.
 bool start_all(void) {
-  smInitilize(_eftBuffer, EFT_BUFFER_BYTES);
-  sresInitMemoryRes();
-  svInitImageMapper();
-  sefInitScheduler();
-  memset(&_battleActor, 0, sizeof _battleActor);
-  _schridx = 0;
-  _nowScript = _nowEvent = -1;
-  _initialize = 1;
+  bench::effect_schedulers_start();
   zt::EffectScriptData d;
   d.words = {0, 0, 0, 0, 0, 0};
   const uint16_t emitters = 1;  // a non-zero emitter-table word: the entry is one

@@ -37,3 +37,11 @@ inline u16 sef_word(const void *data, u32 i) {
   memcpy(&w, (const u8 *)data + 2 * i, sizeof w);
   return w;
 }
+
+// The device tables' rule for one step of a cursor over rows of `stride`
+// words (row and frame counter in *row, *frame). A row that does not lie
+// whole in the table's file sets *bad; nothing fires then.
+s32 sdv_step(const s16 *table, s32 *row, s32 *frame, s32 stride, bool *bad);
+// Word i of row `row`, when that row lies whole in the table's file; else
+// the word of an end row (time 1,024, then zeros).
+s16 sdv_word(const s16 *table, s32 row, s32 stride, s32 i);

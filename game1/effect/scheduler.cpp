@@ -280,6 +280,7 @@ s32 sefCreateScheduler2(const void *table, const EffectRequest *request, const Z
   s.param = PARAM_START;
   s.visible = 1;
   s.sound.table = device_table(script, table, 0, SOUND_STRIDE);
+  s.sound.script = script;
   s.sound.stride = SOUND_STRIDE;
   s.special.table = device_table(script, table, 2, SPECIAL_STRIDE);
   s.special.script = script;

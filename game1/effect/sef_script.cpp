@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game1/battle/presentation/mcam.h"
 #include "game1/battle/presentation/mmovie.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
@@ -154,8 +155,12 @@ void scSetAmbient() {
 // Stops the battle camera where it is for the party's techniques.
 void scFreezeCamera() {
   if (!within(g.run.slot->eftNo, 2000, 2099)) return;
-  PC_STUB("battle", "MCamSet");
-  field_note_call("camera frozen(%d)", g.run.slot->eftNo);
+  for (s32 point = MCAM_EYE; point <= MCAM_TARGET; ++point) {
+    MCamPointParam p;
+    memset(&p, 0, sizeof p);
+    MCamGetCurrentCoord(&p.coord, point);
+    MCamSet(point, &p);
+  }
 }
 
 void start_missile(const void *table, s32 frame) {

@@ -179,6 +179,34 @@ std::string effect_field_lamp() {
   return d.bytes();
 }
 
+std::vector<uint16_t> effect_sound_row(int16_t time, int16_t loop, int32_t id) {
+  return {(uint16_t)time, (uint16_t)loop, (uint16_t)((uint32_t)id & 0xFFFF), (uint16_t)((uint32_t)id >> 16)};
+}
+
+std::vector<uint16_t> effect_device_end(size_t words) {
+  std::vector<uint16_t> w(words, 0);
+  if (!w.empty()) w[0] = 1024;
+  return w;
+}
+
+std::vector<uint16_t> effect_camera_keys(const std::vector<EffectCameraKey> &keys, bool end) {
+  std::vector<uint16_t> w;
+  for (const EffectCameraKey &k : keys) {
+    const int16_t row[12] = {k.time, k.move, 0, 0, k.x, k.y, k.z, k.code, k.a, k.b, k.c, k.mode};
+    for (int16_t v : row) w.push_back((uint16_t)v);
+  }
+  if (end) {
+    const std::vector<uint16_t> e = effect_device_end(12);
+    w.insert(w.end(), e.begin(), e.end());
+  }
+  return w;
+}
+
+uint16_t effect_camera_table(EffectScriptData &d, uint16_t eye, uint16_t target, uint16_t lens, uint16_t shake) {
+  const uint16_t chosen = d.add({eye, target, lens, shake});
+  return d.add({chosen, 100, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
 std::vector<uint16_t> effect_constant(int16_t value) { return {1024, (uint16_t)value, 0xFFFF}; }
 
 std::vector<uint16_t> effect_constant(int16_t x, int16_t y, int16_t z) {

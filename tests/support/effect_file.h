@@ -71,6 +71,25 @@ struct EffectLineDesc {
 // the line table closed by its end key.
 std::vector<uint16_t> effect_table(const std::vector<EffectLineDesc> &lines, const std::vector<uint16_t> &devices = {});
 
+// Device tables: rows of signed words, word 0 the time (0-1023, 1024 the
+// end, 4096 on a hit). A sound row; the end row of `words` words.
+std::vector<uint16_t> effect_sound_row(int16_t time, int16_t loop, int32_t id);
+std::vector<uint16_t> effect_device_end(size_t words);
+// An eye or target camera key: time, move word (low byte unsigned, high
+// byte signed), position in hundredths, target code, mode and its values.
+struct EffectCameraKey {
+  int16_t time = 0, move = 0;
+  int16_t x = 0, y = 0, z = 0;
+  int16_t code = 0;
+  int16_t mode = 0;  // 1: values in hundredths (XYZ offset), 2: as they are (polar)
+  int16_t a = 0, b = 0, c = 0;
+};
+std::vector<uint16_t> effect_camera_keys(const std::vector<EffectCameraKey> &keys, bool end = true);
+// A camera table whose one pair chooses the table of the four channels'
+// key tables (eye, target, lens, shake; 0 none) with weight 100; its offset.
+uint16_t effect_camera_table(EffectScriptData &d, uint16_t eye, uint16_t target = 0, uint16_t lens = 0,
+                             uint16_t shake = 0);
+
 // A constant key list: one value in a key whose frame is the end mark,
 // its loop target -1.
 std::vector<uint16_t> effect_constant(int16_t value);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "effect_fixture.h"
+#include "game1/effect/effect_res.h"
+#include "game1/effect/sdv.h"
 #include "support/capture.h"
 #include "support/effect_file.h"
 
@@ -240,6 +242,37 @@ TEST_F(ScriptTest, WaitEffectWaitsForItsScheduler) {
   EXPECT_EQ(_scriptWork[0].registers[0], 1);
 }
 
+TEST_F(ScriptTest, ALaunchFreezesTheCameraForTechniquesAndFadesTheArenaUntilItsEffectEnds) {
+  struct Case {
+    s16 eftNo;
+    bool freezes;
+  };
+  for (const Case &c : {Case{EFT, true}, Case{2150, false}}) {
+    SetUp();
+    zt_effect::set_names({{c.eftNo, "b_fire"}});
+    zt::EffectScriptData d = zt::effect_battle_script({});
+    const u16 t = d.add(zt::effect_table({{0, zt_effect::running(d)}}));
+    d.words[zt::EFFECT_ENTRY_AT] = (u16)d.words.size();
+    d.add({op("EFFECT"), t, op("WAITEFT"), effect_num(0), op("EXIT")});
+    u8 *at = nullptr;
+    zt_effect::map_file(14, zt::effect_file({zt::effect_script("b_fire", 1, d.bytes())}), &at, 0, 3400);
+    EffectRequest r = zt_effect::request_of(c.eftNo);
+    ASSERT_EQ(scCreateScript(&r), 0) << c.eftNo;
+    sdvInitAmbient();
+    field_calls_clear_for_tests();
+    scExecEffect();
+    const std::string calls = field_calls_for_tests();
+    for (const char *point : {"MCamSet(0, mode 0 (", "MCamSet(1, mode 0 ("})
+      EXPECT_EQ(calls.find(point) != std::string::npos, c.freezes) << c.eftNo << "\n" << calls;
+    for (int f = 0; f < 4; ++f) scExecEffect();
+    EXPECT_EQ(_sdvAmbState, 1) << c.eftNo << ": a battle effect darkens the arena";
+    EXPECT_EQ(_sdvAmbFrame, 5);
+    sefFreeScheduler(_scriptWork[0].tasks[0].effect);
+    scExecEffect();
+    EXPECT_EQ(_sdvAmbState, 2) << c.eftNo << ": and brightens it when its effect ends";
+  }
+}
+
 TEST_F(ScriptTest, TaskLimits) {
   zt::StdoutCapture out;
   start({op("PAUSE")});
@@ -253,6 +286,133 @@ TEST_F(ScriptTest, TaskLimits) {
   scDeleteTask(0, 3);
   scDeleteTask(0, 3);
   EXPECT_EQ(slot().liveCount, 7);
+}
+
+TEST_F(ScriptTest, OngoJumpsToTheKthAddressOrGoesOnAfterItsTable) {
+  // ONGO k, 2, L0, L1; RINC r3; EXIT; L0: RINC r1; EXIT; L1: RINC r2; EXIT
+  const u16 L0 = AT + 8, L1 = AT + 11;
+  struct Case {
+    int k;
+    int reg;
+  };
+  const Case cases[] = {{0, 1}, {1, 2}, {2, 3}, {-1, 3}};
+  for (const Case &c : cases) {
+    SetUp();
+    start({op("ONGO"), effect_num(c.k), 2, L0, L1, op("RINC"), effect_reg(3), op("EXIT"), op("RINC"), effect_reg(1),
+           op("EXIT"), op("RINC"), effect_reg(2), op("EXIT")});
+    scExecEffect();
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(slot().registers[r], r == c.reg ? 1 : 0) << "k " << c.k << ", r" << r;
+  }
+}
+
+TEST_F(ScriptTest, OngosubReturnsAfterItsTableAndAtDepthThreeCallsNothing) {
+  // ONGOSUB k, 1, S; RINC r3; EXIT; S: RINC r1; RETURN
+  const u16 S = AT + 7;
+  for (int k : {0, 1}) {
+    SetUp();
+    start({op("ONGOSUB"), effect_num(k), 1, S, op("RINC"), effect_reg(3), op("EXIT"), op("RINC"), effect_reg(1),
+           op("RETURN")});
+    scExecEffect();
+    EXPECT_EQ(slot().registers[1], k == 0 ? 1 : 0) << k;
+    EXPECT_EQ(slot().registers[3], 1) << k << ": on after the table";
+  }
+  // GOSUB A; EXIT; A: GOSUB B; RETURN; B: GOSUB C; RETURN;
+  // C (depth 3): ONGOSUB 0, 1, D; RINC r2; RETURN; D: RINC r5; RETURN
+  SetUp();
+  const u16 A = AT + 3, B = AT + 6, C = AT + 9, D = AT + 16;
+  start({op("GOSUB"), A, op("EXIT"), op("GOSUB"), B, op("RETURN"), op("GOSUB"), C, op("RETURN"), op("ONGOSUB"),
+         effect_num(0), 1, D, op("RINC"), effect_reg(2), op("RETURN"), op("RINC"), effect_reg(5), op("RETURN")});
+  scExecEffect();
+  EXPECT_EQ(slot().registers[5], 0) << "no fourth level";
+  EXPECT_EQ(slot().registers[2], 1);
+  EXPECT_EQ(slot().tasks[0].flags, 0) << "the returns come back to the EXIT";
+}
+
+TEST_F(ScriptTest, ObjeveForksTasksAndAbortEndsOneOrAll) {
+  // Task 0: OBJEVE 9, F; OBJEVE 4, G; WAITCNT 1; ABORT 2; WAITEVE 1; RINC r1; EXIT
+  // F: RINC r2; WAITCNT 3; ABORT -1; RINC r4     G: RINC r3; WAITCNT 1; RINC r3; PAUSE
+  const u16 F = AT + 14, G = AT + 22;
+  const std::vector<u16> code = {op("OBJEVE"), effect_num(9), F, op("OBJEVE"), effect_num(4), G, op("WAITCNT"),
+                                 effect_num(1), op("ABORT"), effect_num(2), op("WAITEVE"), effect_num(1), op("RINC"),
+                                 effect_reg(1), op("RINC"), effect_reg(2), op("WAITCNT"), effect_num(3), op("ABORT"),
+                                 effect_num(-1), op("RINC"), effect_reg(4), op("RINC"), effect_reg(3), op("WAITCNT"),
+                                 effect_num(1), op("RINC"), effect_reg(3), op("PAUSE")};
+  ASSERT_EQ(code.size(), 29u);
+  load(zt::effect_battle_script(code));
+  EffectRequest r = zt_effect::request_of(EFT);
+  r.reaction = 0x21;
+  ASSERT_EQ(scCreateScript(&r), 0);
+  scExecEffect();
+  const sScriptTask *t = slot().tasks;
+  EXPECT_TRUE(t[1].flags & SC_TASK_LIVE);
+  EXPECT_TRUE(t[2].flags & SC_TASK_LIVE);
+  EXPECT_EQ(t[1].effect, 9);
+  EXPECT_EQ(t[2].effect, 4);
+  EXPECT_EQ(t[1].request.reaction, 0x21) << "the fork carries the request";
+  EXPECT_EQ(slot().registers[2], 1) << "a fork later in the slot runs in the same frame";
+  EXPECT_EQ(slot().registers[3], 1);
+  scExecEffect();
+  EXPECT_EQ(t[2].flags, 0) << "ABORT 2 ends task 2 before it resumes";
+  EXPECT_EQ(slot().registers[3], 1);
+  EXPECT_TRUE(t[0].flags & SC_TASK_WAITING) << "task 0 waits for task 1";
+  for (int f = 0; f < 3; ++f) scExecEffect();
+  EXPECT_EQ(slot().registers[4], 0) << "ABORT -1 ends the task that runs it";
+  EXPECT_EQ(slot().registers[1], 0) << "and the task waiting for it";
+  for (int i = 0; i < SC_TASKS; ++i) EXPECT_EQ(t[i].flags, 0) << i;
+  EXPECT_EQ(slot().liveCount, 0);
+  scExecEffect();
+  EXPECT_EQ(slot().code, nullptr);
+}
+
+TEST_F(ScriptTest, MoviePlaysFromTaskZeroOnly) {
+  // MOVIE "op1"; WAITMOVIE; RINC r1; EXIT
+  const std::vector<u16> code = {op("MOVIE"), 'o' | 'p' << 8, '1', op("WAITMOVIE"), op("RINC"), effect_reg(1),
+                                 op("EXIT")};
+  load(zt::effect_battle_script(code));
+  EffectRequest r = zt_effect::request_of(EFT);
+  ASSERT_EQ(scCreateScript(&r), 0);
+  ASSERT_EQ(scCreateScript(&r), 1);
+  field_calls_clear_for_tests();
+  scExecEffect();
+  const std::string calls = field_calls_for_tests();
+  EXPECT_EQ(zt::occurrences(calls, "MMvPlay("), 1u) << calls;
+  EXPECT_NE(calls.find("MMvPlay(data\\tavrosi\\movie\\op1)"), std::string::npos) << calls;
+  EXPECT_EQ(slot().registers[1], 0) << "WAITMOVIE waits at least until the next frame";
+  scExecEffect();
+  EXPECT_EQ(slot().registers[1], 2) << "no movie plays: both tasks go on";
+  EXPECT_EQ(zt::occurrences(field_calls_for_tests(), "MMvPlay("), 1u);
+}
+
+TEST_F(ScriptTest, MissileItemsLaunchByFrameAndTheWaitEndsAfterTheLast) {
+  zt::EffectScriptData d = zt::effect_battle_script({});
+  // Head: object type 7, then eleven words; items at frames 0 and 2, the end.
+  std::vector<u16> table = {7, 0, 0, 529, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (u16 frame : {0, 2}) table.insert(table.end(), {frame, 0, 100, 0, 0, 0});
+  table.insert(table.end(), {1024, 0, 0, 0, 0, 0});
+  const u16 missile = d.add(table);
+  d.words[zt::EFFECT_ENTRY_AT] = (u16)d.words.size();
+  d.add({op("MISSILE3"), effect_num(3), missile, op("WAITMISSILE"), op("RINC"), effect_reg(1), op("EXIT")});
+  load(d);
+  EffectRequest r = zt_effect::request_of(EFT);
+  ASSERT_EQ(scCreateScript(&r), 0);
+  ASSERT_EQ(scCreateScript(&r), 1);
+  field_calls_clear_for_tests();
+  std::vector<std::string> frames;
+  for (int f = 0; f < 8; ++f) {
+    scExecEffect();
+    std::string c = field_calls_for_tests();
+    field_calls_clear_for_tests();
+    std::string seen;
+    for (const char *item : {"MEfCreate(7, item 0)", "MEfCreate(7, item 1)"}) seen += std::to_string(zt::occurrences(c, item));
+    frames.push_back(seen + " r1=" + std::to_string(slot().registers[1]));
+  }
+  // Task 0 from frame 0; task 1 three frames later.
+  const std::vector<std::string> want = {"10 r1=0", "00 r1=0", "01 r1=0", "10 r1=1",
+                                         "00 r1=1", "01 r1=1", "00 r1=2", "00 r1=2"};
+  EXPECT_EQ(frames, want);
+  s32 set = 0, category = 0;
+  srsAnalyzeEftNo(EFT, &set, &category);
+  EXPECT_EQ(_scMslCate, category);
 }
 
 TEST_F(ScriptTest, ScheduleTableLookups) {
