@@ -143,9 +143,10 @@ TEST_F(SdvCamera, SomeEffectsSetTheEyeAgainWhereTheCameraStands) {
     const std::vector<std::string> c = calls();
     ASSERT_EQ(c.size(), k.keeps ? 2u : 1u) << k.eftNo;
     EXPECT_NE(c[0].find("ratio 0.50 off 1 (0.10 0.20 0.30)"), std::string::npos) << c[0];
-    if (k.keeps)
+    if (k.keeps) {
       EXPECT_EQ(c[1].rfind("MCamSet(0, mode 0 (1.00 2.00 3.00) parts 0/0/0 units 0/0/0 ratio 0.00 off 0", 0), 0u)
           << k.eftNo << ": " << c[1];
+    }
   }
 }
 

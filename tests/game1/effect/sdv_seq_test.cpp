@@ -180,8 +180,12 @@ TEST_F(SdvSeq, OnlyTheFadingEffectsStartTheFade) {
   for (const Case &c : cases) {
     s32 set = 0, category = 0;
     srsAnalyzeEftNo(c.eftNo, &set, &category);
-    if (c.eftNo >= 2299 && c.eftNo <= 2482) ASSERT_EQ(category, 14) << c.eftNo;
-    if (c.eftNo >= 2852 || c.eftNo < 2000) ASSERT_NE(category, 14) << c.eftNo;
+    if (c.eftNo >= 2299 && c.eftNo <= 2482) {
+      ASSERT_EQ(category, 14) << c.eftNo;
+    }
+    if (c.eftNo >= 2852 || c.eftNo < 2000) {
+      ASSERT_NE(category, 14) << c.eftNo;
+    }
     sdvInitAmbient();
     sdvSetAmbState(1, c.eftNo);
     EXPECT_EQ(_sdvAmbState, c.starts ? 1 : 0) << c.eftNo;
