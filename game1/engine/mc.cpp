@@ -143,7 +143,9 @@ void start() {
       break;
     case ZGL_MC_SAVE:
     case ZGL_MC_SAVE_NAME:
-      sceMcOpen(port, 0, request_path(), MC_OPEN_CREATE | MC_ACCESS_WRITE);
+      // A slot's data file is written whole: what was longer loses its tail.
+      sceMcOpen(port, 0, request_path(),
+                MC_OPEN_CREATE | MC_ACCESS_WRITE | (r.type == ZGL_MC_SAVE ? MC_OPEN_TRUNC : 0));
       w.state = 3;
       break;
     case ZGL_MC_CREATE:
@@ -165,7 +167,9 @@ void create_step(s32 result) {
   }
   u8 *const d = (u8 *)(uintptr_t)r.data;
   switch (w.step) {
-    case 0: sceMcDelete(r.port, 0, zglMcSetFullPath(r.slot, 0)); break;
+    // The slot's save stays until the save that follows replaces it whole:
+    // deleted here, it would be lost to a save that then fails.
+    case 0: break;
     case 1: sceMcOpen(r.port, 0, zglMcSetFullPath(r.slot, 1), MC_OPEN_CREATE | MC_ACCESS_WRITE); break;
     case 2:
       w.handle = result;

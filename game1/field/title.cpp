@@ -379,6 +379,7 @@ bool title_frame(s32 *word) {
         else if ((b.repeat & ZGL_PAD_UP) && ts.row > 0)
           --ts.row;
         if (ts.row != was) {
+          pc_log("title: cursor on row %d", ts.row);
           sound(SOUND_MOVE);
           if (ts.delay < INPUT_DELAY) ts.delay = INPUT_DELAY;
           ts.idle = IDLE_FRAMES;

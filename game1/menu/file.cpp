@@ -443,6 +443,7 @@ void move_selection(s32 delta, bool scroll) {
     f.row = (u8)(f.row + delta);
   }
   f.counter = MOVE_DELAY;
+  pc_log("file: slot %u selected", f.selected + 1u);
   FileJpegCheck();
   sound(SOUND_CURSOR);
 }

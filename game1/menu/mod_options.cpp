@@ -95,12 +95,14 @@ void panel_input() {
   else if ((w.pressed & ZGL_PAD_CIRCLE) || (w.repeat & ZGL_PAD_RIGHT)) delta = 1;
   if (delta) {
     rowStep(&ms.titleOpts, ms.titleRow, delta);
+    pc_log("mod options: row %d changed", ms.titleRow);
     ms.titleDirty = true;
     sound(3);
   }
   if (w.pressed & CLOSE_KEYS) {
     ms.titleOpen = false;
     pc_mod_defaults_save(&ms.titleOpts, (int)sizeof ms.titleOpts);
+    pc_log("mod options: title panel closed, defaults saved");
     sound(2);
   }
 }
@@ -354,6 +356,7 @@ s32 zmodTitleFrame(const s32 *busy) {
     titleLoad();
     ms.titleOpen = true;
     ms.titleRow = 0;
+    pc_log("mod options: title panel opened");
     sound(1);
   } else {
     panel_input();

@@ -29,12 +29,14 @@ enum : int {
   MC_CMD_UNFORMAT = 17,
 };
 
-// sceMcOpen flags: the low two bits are the access, 0x200 creates.
+// sceMcOpen flags: the low two bits are the access, 0x200 creates, 0x400
+// truncates.
 enum : int {
   MC_ACCESS_MASK = 3,
   MC_ACCESS_WRITE = 2,
   MC_ACCESS_READ_WRITE = 3,
   MC_OPEN_CREATE = 0x200,
+  MC_OPEN_TRUNC = 0x400,
 };
 
 enum : u16 {

@@ -94,6 +94,11 @@ void add_icons(const std::string &root, const std::string &folder) {
   }
 }
 
+bool same_folder(const std::string &a, const std::string &b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The renames of one rotation, undone in reverse when a later step fails.
 class Moves {
  public:
@@ -167,6 +172,12 @@ extern "C" int pc_autosave_write(const void *record, int length) {
   const std::string root = pc_autosave_root();
   if (!mc_mkdir_p(root)) {
     pc_log("autosave: cannot write %s: %s", root.c_str(), strerror(errno));
+    return -1;
+  }
+  // The rotation moves and drops folders of the card's own names: in the
+  // card's folder it would move the card's saves and delete slot 10's.
+  if (same_folder(root, mc_root_path())) {
+    pc_log("autosave: %s is memory card 1's folder; no autosave is written there", root.c_str());
     return -1;
   }
   const std::string fresh = root + "/.autosave-new" MC_PART_SUFFIX;

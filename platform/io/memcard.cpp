@@ -122,7 +122,8 @@ std::string parent_of(const std::string &path) {
 }
 
 // Opens `path` for writing through its part file, which starts as a copy of
-// the file when there is one: the game may rewrite only a piece of it.
+// the file when there is one (the game may rewrite only a piece of it),
+// empty when truncating.
 int open_for_writing(const std::string &path, int flags) {
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
@@ -130,7 +131,7 @@ int open_for_writing(const std::string &path, int flags) {
   if (!exists && !(flags & MC_OPEN_CREATE)) return -1;
   std::string part = mc_part_path(path);
   unlink(part.c_str());
-  if (exists && !mc_copy_file(path, part)) return -1;
+  if (exists && !(flags & MC_OPEN_TRUNC) && !mc_copy_file(path, part)) return -1;
   int access = (flags & MC_ACCESS_MASK) == MC_ACCESS_WRITE ? O_WRONLY : O_RDWR;
   int fd = open(part.c_str(), access | O_CREAT, 0644);
   if (fd < 0) {

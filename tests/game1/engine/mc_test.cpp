@@ -196,8 +196,11 @@ TEST_F(Mc, RefusalsStopTheCallersWait) {
   serve();
   EXPECT_EQ(r, -1) << "slot 100";
 
-  // An icon model whose float would lie past what it writes.
+  // An icon model whose float would lie past what it writes, over a slot
+  // that holds a save: the save is kept.
   folder(6, 1700000000);
+  const std::string kept = tmp / (FOLDER + "06/" + FOLDER + "06");
+  ASSERT_TRUE(zt::write_file(kept, std::string(3000, 'k')));
   u8 *d = buffer();
   const u32 w1 = 0, w2 = 40 + 64, m1 = 100, m2 = 100;
   memcpy(d + 4, &w1, 4);
@@ -214,6 +217,28 @@ TEST_F(Mc, RefusalsStopTheCallersWait) {
   EXPECT_NE(err.find("mc: 7 requests already wait"), std::string::npos) << err;
   EXPECT_NE(err.find("mc: slot 100 is outside 0-99"), std::string::npos) << err;
   EXPECT_NE(err.find("mc: the icon model of slot 6 does not fit"), std::string::npos) << err;
+  EXPECT_EQ(zt::read_file(kept), std::string(3000, 'k')) << "the save the failed one was to replace";
+}
+
+// A slot's data file written over a longer one holds the new bytes alone; a
+// named file keeps what lies past them, as a piece rewritten.
+TEST_F(Mc, ASaveReplacesTheSlotsWholeFile) {
+  folder(0, 1700000000);
+  folder(2, 1700000000);
+  const std::string data = tmp / (FOLDER + "02/" + FOLDER + "02"), named = tmp / (FOLDER + "00/extra.bin");
+  ASSERT_TRUE(zt::write_file(data, std::string(5000, 'o')));
+  ASSERT_TRUE(zt::write_file(named, std::string(100, 'o')));
+  u8 *d = buffer();
+  memset(d, 'n', 3000);
+  s32 r = 0, rn = 0;
+  const sMcArgs a = {2, nullptr, d, 3000}, n = {0, "extra.bin", d, 40};
+  zglMcRequest(0, ZGL_MC_SAVE, &a, &r);
+  zglMcRequest(0, ZGL_MC_SAVE_NAME, &n, &rn);
+  EXPECT_GT(serve(), 0);
+  EXPECT_EQ(r, 3000);
+  EXPECT_EQ(rn, 40);
+  EXPECT_EQ(zt::read_file(data), std::string(3000, 'n'));
+  EXPECT_EQ(zt::read_file(named), std::string(40, 'n') + std::string(60, 'o'));
 }
 
 TEST_F(Mc, EasyLoadAndSave) {

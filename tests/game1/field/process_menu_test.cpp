@@ -1,19 +1,24 @@
 // zorvanel1 headless on the synthetic game disc, through its menus: the
 // main menu opened and left on the field.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game1/menu/save_data.h"
+#include "platform/console/memcard.h"
 #include "support/game1_disc.h"
 #include "support/ppm.h"
+#include "support/theatre_fixture.h"
 #include "zorvanel1_rig.h"
 
 namespace {
@@ -107,6 +112,257 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the same scene and mode\n" << err;
 
   EXPECT_GT(differs(field, menu), 0.05) << "the menu is drawn over the field";
+}
+
+// The save file of card or autosave folder `n` under `root`.
+std::string save_file(const std::string &root, int n) {
+  char name[32];
+  snprintf(name, sizeof name, PC_MC_GAME1_PREFIX "%02d", n);
+  return root + "/" + name + "/" + name;
+}
+
+// The field log's line of event scene `event`, up to its map.
+std::string scene_line(int event) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", 0x10000000 + event);
+  return "field: scene 0x" + std::string(hex) + ", ";
+}
+
+// Holds once `what` stands in standard error after the `n`th (from 1)
+// `after`.
+std::function<bool(const std::string &)> after_nth(const std::string &what, const std::string &after, int n = 1) {
+  return [what, after, n](const std::string &err) {
+    size_t at = 0;
+    for (int k = 0; k < n; ++k) {
+      at = err.find(after, k ? at + 1 : 0);
+      if (at == std::string::npos) return false;
+    }
+    return err.find(what, at) != std::string::npos;
+  };
+}
+
+// A signal that holds once `ready` does; `act` then runs.
+Signal once(std::function<bool(const std::string &)> ready, std::function<void()> act = nullptr) {
+  Signal s("", 0, 0);
+  s.ready = ready;
+  s.act = act;
+  return s;
+}
+
+// `buttons` pressed once `when` has come `times` times, and again every
+// 120 frames until `done` has come `n` times: a loaded host may run a game
+// frame over more blanks than a press lasts, and the screens log what a
+// press did.
+Signal until(const Presses &k, const std::string &buttons, const std::string &done, size_t n = 1,
+             const std::string &when = "", int times = 1) {
+  const std::string control = k.control;
+  return again(
+      control, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; },
+      [control, buttons] { append(control, buttons + "/6"); }, when, times);
+}
+
+// A run that starts a new game from the title after setting difficulty 1
+// on the title's mod options, then goes to event 1001 and back to the first
+// scene: each scene entered autosaves once its 30 quiet frames are over
+// (the scene the game starts or resumes in does not). `autosaves` is the
+// autosave folder.
+std::string new_game_with_autosaves(const std::string &autosaves, std::string *mod_options) {
+  MenuRun run(autosaves);
+  const Presses &k = run.keys;
+  const std::string control = run.g.control;
+  std::vector<Signal> s;
+  s.push_back(until(k, "TRIANGLE", "mod options: title panel opened", 1, "title: faded in"));
+  s.push_back(until(k, "RIGHT", "mod options: row 0 changed"));
+  s.push_back(until(k, "CROSS", "mod options: title panel closed, defaults saved"));
+  s.push_back(until(k, "START", "control: title result"));
+  s.push_back(Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control] { append(control, "event 1001"); };
+  s.push_back(once(after_nth("autosave written: ", scene_line(1001))));
+  s.back().act = [control] { append(control, "event 1000"); };
+  s.push_back(once(after_nth("autosave written: ", "control: starting event 1000")));
+  s.back().sig = SIGTERM;
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+  *mod_options = zt::read_file(run.g.dir / "mod-options.dat");
+  return err;
+}
+
+// Triangle, Right, Cross on the title store difficulty 1 in mod-options.dat,
+// which the new game takes over; the first scene makes no autosave, but
+// once a scene is entered again and the player is left 30 frames, folder 00
+// of the autosaves holds a record this game loads, of scene 0x100003e8.
+TEST(Zorvanel1Saves, ANewGameKeepsTheTitlesModOptionsAndAutosavesAfterASceneChange) {
+  zt::TempDir autosaves;
+  std::string options;
+  const std::string err = new_game_with_autosaves(autosaves.path(), &options);
+
+  ASSERT_EQ(options.size(), sizeof(sModOptions)) << err;
+  EXPECT_EQ((u8)options[0], PC_MOD_MARKER);
+  EXPECT_EQ(options[offsetof(sModOptions, difficulty)], 1);
+
+  // The first scene alone wrote nothing; each scene entered after it wrote
+  // one autosave, the newest first.
+  const size_t jump = err.find("control: starting event 1001");
+  ASSERT_NE(jump, std::string::npos) << err;
+  EXPECT_EQ(err.rfind("autosave written: ", jump), std::string::npos) << err;
+  EXPECT_EQ(zt::occurrences(err, "autosave written: "), 2u) << err;
+  EXPECT_EQ(err.find("autosave: "), std::string::npos) << err;
+  const std::string newest = zt::read_file(save_file(autosaves.path(), 0)),
+                    older = zt::read_file(save_file(autosaves.path(), 1));
+  ASSERT_EQ(newest.size(), sizeof(sSaveData)) << err;
+  ASSERT_EQ(older.size(), sizeof(sSaveData)) << err;
+  for (const std::string *r : {&newest, &older}) {
+    EXPECT_EQ(FileSaveDataValid(r->data(), (s32)r->size()), 1);
+    EXPECT_EQ(zt::save_checksum(*r), *(const uint64_t *)(r->data() + 8));
+    EXPECT_EQ((u8)(*r)[offsetof(sSaveData, modOptions) + offsetof(sModOptions, difficulty)], 1);
+  }
+  EXPECT_EQ(*(const u32 *)(newest.data() + offsetof(sSaveData, sceneId)), 0x100003e8u);
+  EXPECT_EQ(*(const u32 *)(older.data() + offsetof(sSaveData, sceneId)), 0x100003e9u);
+  EXPECT_FALSE(zt::path_exists(save_file(autosaves.path(), 2)));
+}
+
+// Every file under `dir` (part files too) with its bytes, by path.
+std::map<std::string, std::string> files_under(const std::string &dir, const std::string &rel = "") {
+  std::map<std::string, std::string> out;
+  if (DIR *d = opendir((dir + rel).c_str())) {
+    while (dirent *e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st;
+      const std::string path = rel + "/" + name;
+      if (stat((dir + path).c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        out[path + "/"] = "";
+        for (const auto &kv : files_under(dir, path)) out.insert(kv);
+      } else {
+        out[path] = zt::read_file(dir + path);
+      }
+    }
+    closedir(d);
+  }
+  return out;
+}
+
+// The title's Load row confirmed (DOWN first where the cursor starts on
+// New Game: no card saves), then on the load screen DOWN to `source`'s row
+// (0 slot 1, 2 the autosaves) and CIRCLE.
+void title_load(std::vector<Signal> &s, const Presses &k, bool card_saves, int source) {
+  const std::string shown = "file: Select MEMORY CARD slot to load.";
+  if (!card_saves) s.push_back(until(k, "DOWN", "title: cursor on row 1", 1, "title: faded in"));
+  s.push_back(until(k, "START", shown, 1, card_saves ? "title: faded in" : ""));
+  if (source == 2) {
+    s.push_back(until(k, "DOWN", "file: No Memory Card (PS2) in MEMORY CARD slot 2."));
+    s.push_back(until(k, "DOWN", shown, 2));
+  }
+  s.push_back(until(k, "CIRCLE", "file: Checking Memory Card (PS2) in MEMORY CARD slot 1."));
+}
+
+// The first run's autosave of scene 0x100003e8, the newest, is the first
+// row of the title's Load under Autosaves: confirmed as it stands it loads,
+// and the field comes back in its scene and map.
+TEST(Zorvanel1Saves, TheNewestAutosaveListsFirstOnTheTitlesLoadAndLoadsBackIntoItsScene) {
+  zt::TempDir autosaves;
+  std::string options;
+  new_game_with_autosaves(autosaves.path(), &options);
+  const std::map<std::string, std::string> made = files_under(autosaves.path());
+  ASSERT_EQ(zt::read_file(save_file(autosaves.path(), 0)).size(), sizeof(sSaveData));
+
+  MenuRun run(autosaves.path());
+  const Presses &k = run.keys;
+  std::vector<Signal> s;
+  title_load(s, k, false, 2);
+  s.push_back(until(k, "CIRCLE", "file: Load selected data", 1, "file: Select the data you wish to load."));
+  s.push_back(until(k, "CIRCLE", "file: Load complete!"));
+  s.push_back(until(k, "CIRCLE", "control: title result"));
+  s.push_back(Signal(field_line(2), 0, SIGTERM, 3));
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+
+  EXPECT_EQ(err.find("file: slot "), std::string::npos) << "the cursor stayed on the first row\n" << err;
+  EXPECT_NE(err.find("title: shown, cursor on row 0"), std::string::npos) << "no card saves\n" << err;
+  const size_t loaded = err.find("file: loaded slot 1 of the autosaves: scene 0x100003e8, map 100");
+  ASSERT_NE(loaded, std::string::npos) << err;
+  EXPECT_EQ(zt::occurrences(err, "file: loaded slot "), 1u) << err;
+  EXPECT_EQ(err.find("field: scene", loaded), err.find(field_line(2), loaded)) << "its scene and map\n" << err;
+  EXPECT_NE(err.find(field_line(2), loaded), std::string::npos) << err;
+  EXPECT_EQ(files_under(autosaves.path()), made) << "loading writes no autosave";
+}
+
+// The share of the 32 x 32 block of a shot centred on (x, y) within 8 of
+// grey `g` in every channel.
+double grey_share(const zt::Ppm &p, int x0, int y0, int g) {
+  int n = 0;
+  for (int y = y0 - 16; y < y0 + 16; ++y)
+    for (int x = x0 - 16; x < x0 + 16; ++x) {
+      const uint8_t *c = p.at(x, y);
+      n += std::abs(c[0] - g) <= 8 && std::abs(c[1] - g) <= 8 && std::abs(c[2] - g) <= 8;
+    }
+  return n / 1024.0;
+}
+
+template <int G>
+void grey_pixel(int, int, uint8_t *rgb) {
+  rgb[0] = rgb[1] = rgb[2] = (uint8_t)G;
+}
+
+// Card folder 00 holds a save with a bad checksum, folder 01 a good one.
+// On the title's Load, slot 1: the corrupt save is listed as corrupt, shows
+// the corrupt-data picture and is refused; the good one below it loads and
+// reaches the field. The card's files are as they were.
+TEST(Zorvanel1Saves, TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCardUnchanged) {
+  MenuRun run;
+  const std::string card = run.g.dir / "card";
+  std::string corrupt = zt::save_record(zt::SaveFields{0x100003e8});
+  corrupt[30000] ^= 1;
+  ASSERT_TRUE(zt::write_file(save_file(card, 0), corrupt));
+  // The good save's thumbnail is darker than the corrupt-data picture.
+  std::string good = zt::save_record(zt::SaveFields{0x100003e8});
+  const std::string thumbnail = zt::jpeg_picture(128, 112, grey_pixel<0x60>, 60);
+  ASSERT_LE(thumbnail.size(), (size_t)SAVE_THUMBNAIL_BYTES);
+  good.replace(SAVE_THUMBNAIL_AT, thumbnail.size(), thumbnail);
+  zt::save_seal(&good);
+  ASSERT_TRUE(zt::write_file(save_file(card, 1), good));
+  // The corrupt save is the newest: the list opens on it.
+  const struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}}, newer[2] = {{1100000000, 0}, {1100000000, 0}};
+  ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "01").c_str(), older), 0);
+  ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "00").c_str(), newer), 0);
+  const std::map<std::string, std::string> before = files_under(card);
+
+  const Presses &k = run.keys;
+  const std::string shot = run.g.dir / "shots/refused.ppm";
+  std::vector<Signal> s;
+  title_load(s, k, true, 0);
+  const std::string refusal = "file: Load failed. Selected save data is corrupted.";
+  s.push_back(until(k, "CIRCLE", refusal, 1, "file: Select the data you wish to load."));
+  add(s, k.shot("refused", shot, refusal));
+  s.push_back(until(k, "CIRCLE", "file: Select the data you wish to load.", 2));
+  s.push_back(until(k, "DOWN", "file: slot 2 selected"));
+  s.push_back(until(k, "CIRCLE", "file: Load selected data"));
+  s.push_back(until(k, "CIRCLE", "file: Load complete!"));
+  s.push_back(until(k, "CIRCLE", "control: title result"));
+  s.push_back(Signal(field_line(2), 0, SIGTERM, 3));
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+
+  EXPECT_NE(err.find("title: shown, cursor on row 1 (saves: 2 and "), std::string::npos) << err;
+  EXPECT_NE(err.find("save: the checksum does not match the record"), std::string::npos) << err;
+  EXPECT_NE(err.find("file: slot 1: 91056 bytes that are not a save this game can load: listed as corrupt"),
+            std::string::npos)
+      << err;
+  const size_t refused = err.find("file: Load failed. Selected save data is corrupted.");
+  ASSERT_NE(refused, std::string::npos) << err;
+  const size_t loaded = err.find("file: loaded slot 2: scene 0x100003e8", refused);
+  ASSERT_NE(loaded, std::string::npos) << err;
+  EXPECT_EQ(zt::occurrences(err, "file: loaded slot "), 1u) << err;
+  EXPECT_NE(err.find(field_line(2), loaded), std::string::npos) << err;
+  EXPECT_EQ(files_under(card), before) << "the card's files as they were";
+
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+  // The list's first two cards: the corrupt save's picture, then the good
+  // save's own.
+  EXPECT_GT(grey_share(p, 227, 112, 0xC0), 0.9) << "the corrupt-data picture";
+  EXPECT_GT(grey_share(p, 227, 224, 0x60), 0.9) << "the good save's thumbnail";
 }
 
 }  // namespace

@@ -528,4 +528,43 @@ TEST_F(Autosave, ModsFolderListsByCapacityAndOverride) {
   unsetenv("ZORV_TEST_MOVIE_DIR");
 }
 
+// An autosave folder that is the card's own (named by both variables, or
+// the card folder named "autosave" beside no autosave variable): the
+// rotation would move the card's saves up a slot and delete slot 10's, so
+// nothing is written and the card keeps every file.
+TEST_F(Autosave, TheCardsOwnFolderIsNeverRotated) {
+  for (bool both : {true, false}) {
+    SCOPED_TRACE(both ? "both variables" : "a card folder named autosave");
+    zt::TempDir t;
+    const std::string card = both ? t / "card" : t / "autosave";
+    setenv("ZORV_SAVE_DIR", card.c_str(), 1);
+    if (both)
+      setenv("ZORV_AUTOSAVE_DIR", card.c_str(), 1);
+    else
+      unsetenv("ZORV_AUTOSAVE_DIR");
+    mc_reset();
+    autosave_reset();
+    const PcAutosaveLayout &l = pc_autosave_layout();
+    std::map<std::string, std::string> before;
+    for (int n : {0, 1, 9}) {
+      char name[64];
+      snprintf(name, sizeof name, "%s%02d", l.prefix, n);
+      const std::string file = card + "/" + name + "/" + name;
+      ASSERT_TRUE(zt::write_file(file, record(n + 1)));
+      before[file] = record(n + 1);
+    }
+    zt::StderrCapture err;
+    EXPECT_EQ(pc_autosave_write(record(50).data(), PC_SAVE_RECORD_SIZE), -1);
+    EXPECT_NE(err.take().find("autosave: " + card + " is memory card 1's folder; no autosave is written there"),
+              std::string::npos);
+    for (const auto &kv : before) EXPECT_EQ(zt::read_file(kv.first), kv.second) << kv.first;
+    int folders = 0;
+    if (DIR *d = opendir(card.c_str())) {
+      while (dirent *e = readdir(d)) folders += e->d_name[0] != '.';
+      closedir(d);
+    }
+    EXPECT_EQ(folders, 3);
+  }
+}
+
 }  // namespace
