@@ -29,10 +29,7 @@ bool takes_ammo(const UnitPara *u, s32 member) {
 
 s32 item_at(s32 row) { return row < 0 ? 0 : (s32)(MenuSortGet(0, row) & 0xFFFF); }
 
-const char *description(s32 kind, s32 item) {
-  const sMenuText *t = item > 0 ? MenuTextGet(menu_item_id(kind, item)) : nullptr;
-  return t ? t->text2 : "";
-}
+const char *description(s32 kind, s32 item) { return menu_item_description(kind, item); }
 
 // The weapon and ammunition of the shown position, and member 7's other hand.
 void put_weapon(UnitPara *u, s32 member, s16 weapon, s16 ammo) {
@@ -333,12 +330,7 @@ void MenuCharModelMain(sMenuModel *m, void *) {
       }
       break;
     case 30:
-      MenuModelUnitOpen(m, MM_DRAW_HIDDEN);
-      m->page_step = 31;
-      break;
-    case 31:
-      if (b->opacity <= 0.0f) MenuModelUnitBreak(m);
-      break;
+    case 31: menu_model_close_steps(m, MM_DRAW_HIDDEN); break;
   }
   if (step == 33 || (step >= 128 && step <= 143)) {
     b->navel[0] = ease(b->navel[0], b->base[0]);

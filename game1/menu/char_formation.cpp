@@ -387,12 +387,7 @@ void MenuBattleModelMain(sMenuModel *m, void *) {
       }
       break;
     case 30:
-      MenuModelUnitOpen(m, MM_DRAW_FADE_OUT);
-      m->page_step = 31;
-      break;
-    case 31:
-      if (b->opacity <= 0.0f) MenuModelUnitBreak(m);
-      break;
+    case 31: menu_model_close_steps(m, MM_DRAW_FADE_OUT); break;
   }
   for (s32 i = 0; i < 3; ++i) b->navel[i] = toward(b->navel[i], t[i], 0.2f);
 }

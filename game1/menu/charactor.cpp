@@ -345,10 +345,7 @@ void pas_main() {
 void info_main() {
   Windows &v = cs.w;
   if (!cs.info_set) {
-    memset(&v.help, 0, sizeof v.help);
-    menu_window_set(&v.info, -16, 464, Z, 544, 54, nullptr, MenuInfoWindow, &v.help);
-    v.info.no_panel = 1;
-    v.info.state = WINDOW_OPEN;
+    menu_help_window_set(&v.info, &v.help, 464, Z);
     cs.info_set = true;
   }
   v.help.text = (const u8 *)cs.shared.help;

@@ -235,6 +235,13 @@ void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, co
   w->data = (u32)(uintptr_t)record;
 }
 
+void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z) {
+  memset(info, 0, sizeof *info);
+  menu_window_set(w, -16, y, z, 544, 54, nullptr, MenuInfoWindow, info);
+  w->no_panel = 1;
+  w->state = WINDOW_OPEN;
+}
+
 extern "C" {
 
 s32 MenuStatusDisp(WindowDX *w, u32 card) {

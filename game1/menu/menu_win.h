@@ -70,3 +70,5 @@ s32 menu_text_lines(const u8 *text);
 // A WindowDX set up with its place, size, title and callback.
 void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, const u8 *title,
                      WindowDXCallback callback, const void *record);
+// The 544 x 54 help line at the left edge, without a panel, opening.
+void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z);

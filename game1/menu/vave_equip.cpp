@@ -19,10 +19,7 @@ s32 item_at(s32 row) { return row < 0 ? 0 : (s32)(MenuSortGet(0, row) & 0xFFFF);
 
 bool takes_ammo(const UnitPara *u, s32 slot) { return u && MenuBulletCheck(u->weapon[slot], -1) != 0; }
 
-const char *description(s32 kind, s32 item) {
-  const sMenuText *t = item > 0 ? MenuTextGet(menu_item_id(kind, item)) : nullptr;
-  return t ? t->text2 : "";
-}
+const char *description(s32 kind, s32 item) { return menu_item_description(kind, item); }
 
 s32 slot_position(const UnitPara *u, s32 slot) { return u && slot < 3 ? OptMntToWpnPos(u->hand[slot]) : 0; }
 

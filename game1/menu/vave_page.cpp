@@ -283,10 +283,7 @@ void pas_main() {
 
 void info_main() {
   if (!vs.info_set) {
-    memset(&vs.info_rec, 0, sizeof vs.info_rec);
-    menu_window_set(&vs.info, -16, 464, Z, 544, 54, nullptr, MenuInfoWindow, &vs.info_rec);
-    vs.info.no_panel = 1;
-    vs.info.state = WINDOW_OPEN;
+    menu_help_window_set(&vs.info, &vs.info_rec, 464, Z);
     vs.info_set = true;
   }
   vs.info_rec.text = (const u8 *)vs.help;
@@ -501,12 +498,7 @@ void MenuVaveModelMain(sMenuModel *m, void *) {
       if (s.model_flag) m->page_step = 10;
       break;
     case 30:
-      MenuModelUnitOpen(m, MM_DRAW_HIDDEN);
-      m->page_step = 31;
-      break;
-    case 31:
-      if (b->opacity <= 0.0f) MenuModelUnitBreak(m);
-      break;
+    case 31: menu_model_close_steps(m, MM_DRAW_HIDDEN); break;
   }
 }
 

@@ -510,6 +510,22 @@ TEST_F(CharacterPage, ARefusedAccessoryIsGreyPreviewsNothingAndStaysOut) {
   EXPECT_EQ(accBox[ACC_OK - 1], 1);
 }
 
+TEST_F(CharacterPage, IdsOutOfRangeFromASaveGiveNoNameAndNoBonus) {
+  UnitPara *u = unit(1);
+  u->weapon[0] = 999, u->attachment[0] = 999, u->accessory[1] = 999;
+  u->STR = 7;
+  open(0);
+  press(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(paraUnit[0].STR, 7) << "no attack from a weapon outside the data";
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(step(), CHAR_STEP_SLOT + 1);
+  EXPECT_STREQ(char_help_text(), "");
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_DOWN);
+  EXPECT_EQ(char_work().eq_row, 1);
+  EXPECT_STREQ(char_help_text(), "");
+}
+
 // The model page function over an actor whose block is ready.
 class CharacterModel : public CharacterPage {
  protected:

@@ -322,6 +322,35 @@ TEST_F(VavePage, ParametersAddTheWeaponsAndPreviewsLeaveTheCurrentAlone) {
   EXPECT_EQ(MenuVavePara.DPOW, 5 + 10 * ARM + 10 * SHOULDER) << "id 0 changes nothing";
 }
 
+TEST_F(VavePage, IdsOutOfRangeFromASaveGiveNoNameNoBonusAndPositionZero) {
+  UnitPara *u = unit(17);
+  u->weapon[1] = 999, u->hand[1] = 99, u->attachment[1] = 999;
+  u->accessory[0] = 999;
+  unit(7)->vave = 999;
+  u->STR = 5;
+  MenuVaveParaSet(17, 0);
+  EXPECT_EQ(MenuVavePara.DPOW, 5 + 10 * ARM) << "no bonus from a weapon outside the data";
+  to_slots(0);
+  // The weapon at the unknown mount holds no position.
+  press(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(free_positions(), (std::vector<int>{1, 2, 3, 4, 5}));
+  press(ZGL_PAD_CROSS);
+  vave_work().eq_slot = 1, vave_work().eq_row = 0;
+  frame();
+  EXPECT_STREQ(vave_help_text(), ": ") << "no position, no description";
+  press(ZGL_PAD_CROSS);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(MenuWork.ch, VAVE_STEP_PILOT);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_DOWN);
+  EXPECT_STREQ(vave_help_text(), "Gil is assigned to .");
+  press(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(vave_last_sound(), 5);
+  EXPECT_EQ(unit(7)->vave, 999);
+}
+
 TEST_F(VavePage, TheModelTurnsToTheChosenMount) {
   sActor actor;
   sMenuModel model;
