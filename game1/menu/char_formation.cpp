@@ -227,6 +227,7 @@ void reserve_step(u8 step) {
     s.close = (u8)out;
     s.new_member = (u16)in;
     read_combatants();
+    char_shared().cards_stale = true;
     s.selected = (s16)in;
     char_go(CHAR_STEP_FORM_REPLACED, 8);
     char_sound(CHAR_SOUND_REPLACED);

@@ -44,12 +44,20 @@ struct Windows {
   sMenuInfo help;
   WindowDX menu;
   sMenuSelect menu_rows;
+  WindowDX yes_no;
+  sMenuSelect yes_no_rows;
+  WindowDX status[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
+  sMenuStatus card[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
+  eCursol cursor;
+  sMenuTextWindow para, ex, weapon, point, leader;
 };
 
 struct CharState {
   CharShared shared;
   Windows w;
-  bool pas_set, info_set, menu_set;
+  bool pas_set, info_set, menu_set, yes_no_set, status_set, cursor_set;
+  s32 status_count;
+  s16 status_x[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
   u8 command_text[40];
   sCharLabel labels[3];
   s32 label_count;
@@ -74,7 +82,7 @@ void setup(s32 mode) {
   memset(MenuCharParty, 0, sizeof MenuCharParty);
   memset(MenuCharPartyReser, 0, sizeof MenuCharPartyReser);
   memset(&cs.w, 0, sizeof cs.w);
-  cs.pas_set = cs.info_set = cs.menu_set = false;
+  cs.pas_set = cs.info_set = cs.menu_set = cs.yes_no_set = cs.status_set = cs.cursor_set = false;
   cs.created_for = 0;
   cs.shared.list_set = false;
   cs.shared.list_kind = CHAR_LIST_NONE;
@@ -387,6 +395,125 @@ void list_main() {
   WindowSPMain(&l);
 }
 
+bool in(u8 step, u8 first, u8 last) { return step >= first && step <= last; }
+
+// One card per member: mode 0 two columns of the member list, mode 1 the
+// combatants in one column and the reserves beside them.
+void status_main() {
+  Windows &v = cs.w;
+  const sCharWork &s = w();
+  const u8 step = MenuWork.ch;
+  if (cs.shared.cards_stale) cs.status_set = false, cs.shared.cards_stale = false;
+  if (!cs.status_set) {
+    cs.status_count = 0;
+    auto add = [&](s32 id, s32 x, s32 y) {
+      const s32 i = cs.status_count++;
+      memset(&v.card[i], 0, sizeof v.card[i]);
+      v.card[i].id = (s8)id;
+      menu_window_set(&v.status[i], -272, y, Z, 240, 82, (const u8 *)MenuTagTextGet(PartyAttackerCheck(id) ? 0 : 1),
+                      MenuStatusDisp, &v.card[i]);
+      v.status[i].state = WINDOW_OPEN;
+      cs.status_x[i] = (s16)x;
+    };
+    for (s32 i = 0; i < s.count; ++i)
+      s.mode ? add(MenuCharParty[i], 16, 64 + 104 * i) : add(MenuCharParty[i], 16 + 256 * (i % 2), 64 + 104 * (i / 2));
+    for (s32 i = 0; s.mode && i < s.reserve_count; ++i) add(MenuCharPartyReser[i], 272, 64 + 104 * i);
+    cs.status_set = true;
+  }
+  const bool on = s.mode ? (in(step, 160, 163) || in(step, 194, 197)) : in(step, 16, 17);
+  s32 at = -1;
+  for (s32 i = 0; i < cs.status_count; ++i) {
+    WindowDX &win = v.status[i];
+    win.x = MoveSlide(win.x, on ? cs.status_x[i] : -272, 3.0f);
+    if (win.x > -272) WindowDXMain(&win);
+    if (v.card[i].id == s.selected && at < 0) at = i;
+  }
+  if (!on || at < 0) return;
+  if (!cs.cursor_set) {
+    eCursolSet(&v.cursor, CURSOL_HAND);
+    eCursolModeChange(&v.cursor, 32);
+    cs.cursor_set = true;
+  }
+  v.cursor.x = (s16)(v.status[at].x - 12), v.cursor.y = (s16)(v.status[at].y + 30), v.cursor.z = Z + 8;
+  eCursolMain(&v.cursor);
+}
+
+s32 total(const UnitPara &t, s32 k) {
+  switch (k) {
+    case 0: return t.STR;
+    case 1: return t.VIT;
+    case 2: return t.EATK;
+    case 3: return t.EDEF;
+    case 4: return (s8)t.HIT;
+    case 5: return (s8)t.EVA;
+  }
+  return t.AGL;
+}
+
+void parameter_main() {
+  static const char *const kShort[7] = {"Str", "Vit", "Eatk", "Edef", "Dex", "Eva", "Agl"};
+  const u8 step = MenuWork.ch;
+  const bool on = in(step, 32, 33) || in(step, 64, 65) || in(step, 82, 85) || in(step, 128, 135);
+  char *o = cs.w.para.text;
+  size_t room = sizeof cs.w.para.text;
+  for (s32 k = 0; k < 7 && room > 16; ++k) {
+    const s32 now = total(paraUnit[0], k), after = total(paraUnit[1], k) + (k < 6 ? UpPara[k + 2] : 0);
+    // After values: up, down or equal.
+    static const u8 kColour[3][3] = {{0x80, 0x80, 0x80}, {0xFF, 0x40, 0x40}, {0x60, 0x60, 0xFF}};
+    const u8 *c = kColour[after > now ? 2 : after < now ? 1 : 0];
+    const int n = snprintf(o, room, "%s %d>\x0C%c%c%c%d\x0C\x80\x80\x80%s", kShort[k], now, c[0], c[1], c[2], after,
+                           k == 3 ? "\n" : "  ");
+    if (n < 0 || (size_t)n >= room) break;
+    o += n, room -= (size_t)n;
+  }
+  menu_text_window(&cs.w.para, 528, 16, 320, Z, 480, 64, nullptr, on);
+}
+
+const char *item_name(s32 kind, s32 n) {
+  const sMenuText *t = n > 0 ? MenuTextGet(menu_item_id(kind, n)) : nullptr;
+  return t && t->text1 && *t->text1 ? t->text1 : "-";
+}
+
+void point_windows() {
+  const sCharWork &s = w();
+  const u8 step = MenuWork.ch;
+  const PlChaData *p = dataPlChaGet(s.selected);
+  const s32 t = p ? p->TPts : 0;
+  snprintf(cs.w.ex.text, sizeof cs.w.ex.text, "T.Pts %d  E.Pts %d  S.Pts %d", t, p ? p->EPts : 0, p ? p->SPts : 0);
+  menu_text_window(&cs.w.ex, 528, 272, 24, Z, 224, 30, nullptr,
+                   step == 33 || in(step, 128, 129) || in(step, 134, 135));
+  snprintf(cs.w.point.text, sizeof cs.w.point.text, "%d\n-%d\n%d", t, s.cost, t - s.cost);
+  menu_text_window(&cs.w.point, 528, in(step, 132, 133) ? 200 : 368, 160, Z + 8, 128, 80, (const u8 *)"T.Pts",
+                   in(step, 130, 133));
+  const UnitPara *u = dataUnitOrgGet(s.selected);
+  const s32 pos = s.selected >= 1 && s.selected <= 8 ? setSlotTbl[s.selected - 1] : 0;
+  if (u)
+    snprintf(cs.w.weapon.text, sizeof cs.w.weapon.text, "%s\n%s\n%s\n%s\n%s", item_name(MENU_KIND_WEAPON, u->weapon[pos]),
+             item_name(MENU_KIND_BULLET, u->attachment[pos]), item_name(MENU_KIND_ACCESSORY, u->accessory[0]),
+             item_name(MENU_KIND_ACCESSORY, u->accessory[1]), item_name(MENU_KIND_ACCESSORY, u->accessory[2]));
+  menu_text_window(&cs.w.weapon, 528, 272, 64, Z, 240, 150, nullptr, in(step, 64, 85));
+  snprintf(cs.w.leader.text, sizeof cs.w.leader.text, "\xA1\xA7Set lead character");
+  menu_text_window(&cs.w.leader, 528, 320, 424, Z, 200, 30, nullptr, s.mode == 0 && in(step, 16, 17));
+}
+
+void yes_no_main() {
+  Windows &v = cs.w;
+  if (!cs.yes_no_set) {
+    memset(&v.yes_no_rows, 0, sizeof v.yes_no_rows);
+    v.yes_no_rows.mode = MENU_SELECT_QUESTION;
+    v.yes_no_rows.count = 2;
+    v.yes_no_rows.question = (const u8 *)" Is this okay?";
+    v.yes_no_rows.rows[0] = (const u8 *)"Yes";
+    v.yes_no_rows.rows[1] = (const u8 *)"No";
+    menu_window_set(&v.yes_no, -160, 200, Z + 16, 126, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no_rows);
+    v.yes_no.state = WINDOW_OPEN;
+    cs.yes_no_set = true;
+  }
+  v.yes_no_rows.row = (s8)w().yes_no;
+  v.yes_no.x = MoveSlide(v.yes_no.x, in(MenuWork.ch, 132, 133) ? 16 : -160, 3.0f);
+  WindowDXMain(&v.yes_no);
+}
+
 void debug_overlay() {
   const sCharWork &s = w();
   zglFontDebugPrintf(0, 64, "\vcharactor");
@@ -481,8 +608,12 @@ void MenuCharactor(s32 mode) {
   snprintf((char *)cs.command_text + 4, sizeof cs.command_text - 4, "%s", kCommands);
   pas_main();
   info_main();
+  point_windows();
   menu_main();
+  yes_no_main();
+  parameter_main();
   list_main();
+  status_main();
   debug_overlay();
 }
 

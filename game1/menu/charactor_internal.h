@@ -24,6 +24,7 @@ struct CharShared {
   u8 list_kind;
   s16 remembered_hp, remembered_ep;
   s16 weapon_attack[3], defence[2];
+  bool cards_stale;  // the members changed: the status cards are made again
 };
 CharShared &char_shared(void);
 

@@ -8,6 +8,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_data.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
 
 namespace {
@@ -240,6 +241,25 @@ void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z) {
   menu_window_set(w, -16, y, z, 544, 54, nullptr, MenuInfoWindow, info);
   w->no_panel = 1;
   w->state = WINDOW_OPEN;
+}
+
+void menu_text_window(sMenuTextWindow *t, s32 hidden_x, s32 shown_x, s32 y, s32 z, s32 width, s32 height,
+                      const u8 *title, bool on) {
+  if (!t->set) {
+    menu_window_set(&t->window, hidden_x, y, z, width, height, title, nullptr, nullptr);
+    t->window.state = WINDOW_OPEN;
+    eMessageSet(&t->message, nullptr);
+    t->message.mode = 32;
+    t->set = true;
+  }
+  WindowDX &w = t->window;
+  w.y = (s16)y;
+  w.x = MoveSlide(w.x, (s16)(on ? shown_x : hidden_x), 3.0f);
+  if (w.x == hidden_x && !on) return;
+  WindowDXMain(&w);
+  t->message.text = (const u8 *)t->text;
+  t->message.x = (s16)(w.x + 16), t->message.y = (s16)(w.y + (title ? 28 : 8)), t->message.z = z + 2;
+  eMessageMain(&t->message);
 }
 
 extern "C" {

@@ -72,3 +72,16 @@ void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, co
                      WindowDXCallback callback, const void *record);
 // The 544 x 54 help line at the left edge, without a panel, opening.
 void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z);
+
+// A panel with a text of its own that slides between two x positions: the
+// pages' small read-only windows (totals, points, labels).
+struct sMenuTextWindow {
+  WindowDX window;
+  eMessage message;
+  bool set;
+  char text[256];
+};
+// One frame of it: set up on the first call at `hidden_x`, slid towards
+// `shown_x` while `on` (else back), the text drawn inside once it has come in.
+void menu_text_window(sMenuTextWindow *w, s32 hidden_x, s32 shown_x, s32 y, s32 z, s32 width, s32 height,
+                      const u8 *title, bool on);

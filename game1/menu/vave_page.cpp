@@ -50,6 +50,11 @@ struct VaveState {
   bool pas_set, info_set;
   u8 marks[MENU_LIST_ROWS];
   s16 created_for;
+  WindowDX select, position;
+  sMenuSelect select_rows, position_rows;
+  bool select_set, position_set;
+  char position_names[VAVE_FREE_POSITIONS][16];
+  sMenuTextWindow name[VAVE_IDS], status, weapons;
 };
 VaveState vs;
 
@@ -90,7 +95,9 @@ void setup() {
   sVaveWork &s = w();
   memset(&s, 0, sizeof s);
   memset(VaveNo, 0, sizeof VaveNo);
-  vs.list_set = vs.list_shown = vs.pas_set = vs.info_set = false;
+  vs.list_set = vs.list_shown = vs.pas_set = vs.info_set = vs.select_set = vs.position_set = false;
+  for (sMenuTextWindow &t : vs.name) t.set = false;
+  vs.status.set = vs.weapons.set = false;
   vs.created_for = 0;
   for (s32 id = 17; id <= 32; ++id)
     if (PartyTakeVaveCheck(id)) VaveNo[s.count++] = (u16)id;
@@ -300,6 +307,79 @@ void list_main() {
   WindowSPMain(&vs.list);
 }
 
+const char *item_name(s32 kind, s32 n) {
+  const sMenuText *t = n > 0 ? MenuTextGet(menu_item_id(kind, n)) : nullptr;
+  return t && t->text1 && *t->text1 ? t->text1 : "-";
+}
+
+void select_window(WindowDX *w, sMenuSelect *rows, bool *set, const char *title, s32 y, s32 height) {
+  if (!*set) {
+    rows->mode = MENU_SELECT_LIST;
+    menu_window_set(w, -160, y, Z + 16, 126, height, (const u8 *)title, MenuSelectWindow, rows);
+    w->state = WINDOW_OPEN;
+    *set = true;
+  }
+}
+
+void select_main() {
+  const sVaveWork &s = w();
+  const u8 step = MenuWork.ch;
+  static const char *const kRows[3] = {"Equip", "Unequip", "Pilot"};
+  select_window(&vs.select, &vs.select_rows, &vs.select_set, "Menu", 64, 78);
+  vs.select_rows.count = 3;
+  for (s32 i = 0; i < 3; ++i) vs.select_rows.rows[i] = (const u8 *)kRows[i];
+  vs.select_rows.row = s.row;
+  vs.select.x = MoveSlide(vs.select.x, step == VAVE_STEP_COMMAND ? 16 : -160, 3.0f);
+  WindowDXMain(&vs.select);
+  // The position window lists the free positions, 24 a row.
+  select_window(&vs.position, &vs.position_rows, &vs.position_set, "Menu", 150, 30);
+  vs.position_rows.count = s.free_count;
+  for (s32 i = 0; i < s.free_count && i < VAVE_FREE_POSITIONS; ++i) {
+    snprintf(vs.position_names[i], sizeof vs.position_names[i], "%s", kVavePositionNames[s.free[i] % 7]);
+    vs.position_rows.rows[i] = (const u8 *)vs.position_names[i];
+  }
+  vs.position_rows.row = s.free_cursor;
+  vs.position.h = (s16)(24 * s.free_count + 6 + 24);
+  vs.position.x = MoveSlide(vs.position.x, step == VAVE_STEP_POSITION ? 16 : -160, 3.0f);
+  WindowDXMain(&vs.position);
+}
+
+void name_main() {
+  const sVaveWork &s = w();
+  for (s32 i = 0; i < s.count; ++i) {
+    sMenuTextWindow &t = vs.name[i];
+    const s32 pilot = MenuVavePilotCheck(VaveNo[i]);
+    snprintf(t.text, sizeof t.text, "%s\n%s", vave_name(VaveNo[i]), pilot ? char_name(pilot) : "");
+    const u8 *tag = (const u8 *)MenuTagTextGet(!pilot ? 2 : PartyAttackerCheck(pilot) ? 3 : 4);
+    menu_text_window(&t, -240, 16 + 240 * (i % 2), 64 + 96 * (i / 2), Z, 224, 54, tag, MenuWork.ch == VAVE_STEP_SELECT);
+  }
+}
+
+void status_main() {
+  const u8 step = MenuWork.ch;
+  const sVavePara &a = MenuVavePara, &b = MenuVavePara2;
+  const s16 now[6] = {a.FHP, a.DPOW, a.PARM, a.EARM, a.AGL, a.WAGL}, after[6] = {b.FHP, b.DPOW, b.PARM, b.EARM, b.AGL, b.WAGL};
+  static const char *const kNames[6] = {"FHP", "DPOW", "PARM", "EARM", "AGL", "WAGL"};
+  char *o = vs.status.text;
+  size_t room = sizeof vs.status.text;
+  for (s32 k = 0; k < 6; ++k) {
+    // The preview: 2 when higher, 1 when lower.
+    const char *c = after[k] > now[k] ? "\x0C\x60\x60\xFF" : after[k] < now[k] ? "\x0C\xFF\x40\x40" : "\x0C\x80\x80\x80";
+    const int n = snprintf(o, room, "%s %d>%s%d\x0C\x80\x80\x80\n", kNames[k], now[k], c, after[k]);
+    if (n < 0 || (size_t)n >= room) break;
+    o += n, room -= (size_t)n;
+  }
+  menu_text_window(&vs.status, 528, 320, 64, Z, 176, 170, nullptr, step != VAVE_STEP_SELECT && step < VAVE_STEP_LEAVE);
+  const UnitPara *u = w().selected > 0 ? dataUnitOrgGet(w().selected) : nullptr;
+  vs.weapons.text[0] = 0;
+  for (s32 i = 0; u && i < 3; ++i) {
+    const size_t at = strlen(vs.weapons.text);
+    snprintf(vs.weapons.text + at, sizeof vs.weapons.text - at, "%s %s %s\n", kVavePositionNames[OptMntToWpnPos(u->hand[i]) % 7],
+             item_name(MENU_KIND_WEAPON, MenuRWeaponCheck2(u->weapon[i])), item_name(MENU_KIND_BULLET, u->attachment[i]));
+  }
+  menu_text_window(&vs.weapons, 528, 272, 240, Z, 240, 130, nullptr, step >= VAVE_STEP_SLOT && step <= VAVE_STEP_ACCESSORY);
+}
+
 void debug_overlay() {
   const sVaveWork &s = w();
   zglFontDebugPrintf(0, 56, "\vVAVE");
@@ -401,6 +481,9 @@ void MenuVave(void) {
   if (MenuWork.type != MENU_VAVE) return;
   pas_main();
   info_main();
+  name_main();
+  select_main();
+  status_main();
   list_main();
   debug_overlay();
 }
