@@ -17,6 +17,7 @@
 #include "game1/engine/flags.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/studio.h"
 #include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
@@ -578,6 +579,71 @@ TEST_F(CharacterModel, TheStealFlagHidesTheWeapon) {
   MenuCharModelMain(&model_, nullptr);
   EXPECT_EQ(model_.page_step, 31);
   EXPECT_EQ(menu_actor_block(&actor_)->opacity, 0.0f);
+}
+
+TEST_F(CharacterModel, CombatantsWalkToTheSwapAndBack) {
+  sActor other_actor;
+  sMenuModel other;
+  memset(&other_actor, 0, sizeof other_actor);
+  memset(&other, 0, sizeof other);
+  other.actor = &other_actor, other.character = 3;
+  menu_actor_block(&other_actor)->initialised = 1;
+  mode_ = 1;
+  char_work().mode = 1;
+  char_work().selected = 1;
+  char_work().f_position = 2;
+  auto run = [&](u8 step, int frames) {
+    MenuWork.ch = step;
+    for (int i = 0; i < frames; ++i) {
+      MenuBattleModelMain(&model_, nullptr);
+      MenuBattleModelMain(&other, nullptr);
+    }
+  };
+  const f32 *me = menu_actor_block(&actor_)->navel, *them = menu_actor_block(&other_actor)->navel;
+  run(CHAR_STEP_FORM_COMMAND + 1, 1);
+  EXPECT_FLOAT_EQ(me[0], 1.0f) << "position 1 at once";
+  EXPECT_FLOAT_EQ(them[0], 0.0f) << "position 2";
+  // Asking to confirm the swap: both walk to the other's place.
+  run(CHAR_STEP_FORM_SWAP + 1, 60);
+  EXPECT_NEAR(me[0], 0.0f, 1e-3);
+  EXPECT_NEAR(them[0], 1.0f, 1e-3);
+  EXPECT_EQ(model_.page_step, 20) << "the chosen member stays lit";
+  EXPECT_EQ(other.page_step, 22) << "the others dim";
+  // Cancelled: back to their own places.
+  run(CHAR_STEP_FORM_POSITION + 1, 60);
+  EXPECT_NEAR(me[0], 1.0f, 1e-3);
+  EXPECT_NEAR(them[0], 0.0f, 1e-3);
+  // Leaving fades them out.
+  run(CHAR_STEP_LEAVE, 1);
+  EXPECT_EQ(model_.page_step, 31);
+}
+
+TEST_F(CharacterPage, TheCameraEasesToTheEquipmentViewAndOrbitsTheFormation) {
+  open(0);
+  sCamera *c = zglStudioGetCamera2(1);
+  ASSERT_NE(c, nullptr);
+  MenuWork.ch = CHAR_STEP_SLOT + 1;
+  for (int i = 0; i < 300; ++i) MenuCharCameraMove();
+  EXPECT_NEAR(c->position.x, -0.8f, 1e-3);
+  EXPECT_NEAR(c->position.z, 3.6f, 1e-3);
+  EXPECT_NEAR(c->angles.x, 0.0f, 1e-3);
+  MenuWork.ch = CHAR_STEP_COMMAND + 1;
+  for (int i = 0; i < 300; ++i) MenuCharCameraMove();
+  EXPECT_NEAR(c->position.z, 2.3f, 1e-3);
+  EXPECT_NEAR(c->angles.x, -0.4f, 1e-3);
+  char_work().mode = 1;
+  MenuCharCameraSet();
+  MenuWork.ch = CHAR_STEP_FORM_POSITION + 1;
+  for (int i = 0; i < 300; ++i) MenuCharCameraMove();
+  EXPECT_NEAR(c->angles.x, -3.14159265f / 2, 1e-3);
+  EXPECT_NEAR(c->angles.z, 3.14159265f / 2, 1e-3);
+  // At rest outside the formation steps the eye looks down at pi/4, 6.5
+  // from the orbit's offset point.
+  MenuWork.ch = CHAR_STEP_FORM_COMMAND + 1;
+  for (int i = 0; i < 300; ++i) MenuCharCameraMove();
+  EXPECT_NEAR(c->angles.x, -3.14159265f / 4, 1e-3);
+  EXPECT_NEAR(c->angles.z, 0.0f, 1e-3);
+  EXPECT_NEAR(c->position.x, -1.7f, 1e-3) << "no yaw: x is the offset's";
 }
 
 // ---- Formation.
