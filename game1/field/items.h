@@ -28,10 +28,10 @@ s32 dataBoxInc(s32 group, s32 index);
 // 1 removed, 0 when none was held.
 s32 dataBoxDec(s32 group, s32 index);
 s32 dataBoxChk(s32 group, s32 index);
-// The same with the kind fixed.
-s32 dataWpnBoxInc(s32 index);
 // The count of item `index` of the item group.
 s32 dataItmBoxChk(s32 index);
+// The same with the kind fixed.
+s32 dataWpnBoxInc(s32 index);
 s32 dataWpnBoxDec(s32 index);
 s32 dataWpnBoxChk(s32 index);
 s32 dataBltBoxInc(s32 index);
