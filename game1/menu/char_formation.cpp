@@ -240,7 +240,9 @@ void replaced_step() {
   const char *in_name = name_of(s.new_member);
   char_help("Remove %s and replace with %s%s", name_of(out), in_name, stop_after(in_name));
   if (s.wait) return;
-  void **entry = &MenuModelOut[s.index & 3];
+  // The newcomer's model takes the battle slot's entry.
+  const s32 slot = slot_of(s.new_member);
+  void **entry = &MenuModelOut[(slot < 0 ? s.index : slot) & 3];
   const sMenuModel *m = (const sMenuModel *)*entry;
   if (m && m->character == (u16)out && m->state != MM_ENDING) return;
   *entry = nullptr;

@@ -50,6 +50,7 @@ struct Windows {
   sMenuStatus card[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
   eCursol cursor;
   sMenuTextWindow para, ex, weapon, point, leader;
+  sMenuArrows arrows;
 };
 
 struct CharState {
@@ -494,6 +495,7 @@ void point_windows() {
   menu_text_window(&cs.w.weapon, 528, 272, 64, Z, 240, 150, nullptr, in(step, 64, 85));
   snprintf(cs.w.leader.text, sizeof cs.w.leader.text, "\xA1\xA7Set lead character");
   menu_text_window(&cs.w.leader, 528, 320, 424, Z, 200, 30, nullptr, s.mode == 0 && in(step, 16, 17));
+  menu_l1r1_arrows(&cs.w.arrows, 256, 488, 64, Z + 4, s.mode == 0 && in(step, 32, 33) && !s.wait, char_pressed());
 }
 
 void yes_no_main() {

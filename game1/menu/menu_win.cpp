@@ -262,6 +262,25 @@ void menu_text_window(sMenuTextWindow *t, s32 hidden_x, s32 shown_x, s32 y, s32 
   eMessageMain(&t->message);
 }
 
+void menu_l1r1_arrows(sMenuArrows *a, s32 left_x, s32 right_x, s32 y, s32 z, bool on, u16 pressed) {
+  if (!a->set) {
+    eSpriteSet(&a->arrow[0], 274);
+    eSpriteSet(&a->arrow[1], 272);
+    a->out[0] = a->out[1] = 0;
+    a->set = true;
+  }
+  if (!on) return;
+  if (pressed & ZGL_PAD_L1) a->out[0] = 6;
+  if (pressed & ZGL_PAD_R1) a->out[1] = 6;
+  for (s32 i = 0; i < 2; ++i) {
+    if (a->out[i] > 0) --a->out[i];
+    eSprite &e = a->arrow[i];
+    e.x = (s16)(i == 0 ? left_x - a->out[i] : right_x + a->out[i]), e.y = (s16)y, e.z = z;
+    e.r = e.g = e.b = 128, e.a = 128;
+    eSpriteMain(&e);
+  }
+}
+
 extern "C" {
 
 s32 MenuStatusDisp(WindowDX *w, u32 card) {

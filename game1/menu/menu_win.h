@@ -85,3 +85,12 @@ struct sMenuTextWindow {
 // `shown_x` while `on` (else back), the text drawn inside once it has come in.
 void menu_text_window(sMenuTextWindow *w, s32 hidden_x, s32 shown_x, s32 y, s32 z, s32 width, s32 height,
                       const u8 *title, bool on);
+
+// The L1 and R1 arrows beside a page's member: each jumps outwards for a
+// few frames when its button is pressed.
+struct sMenuArrows {
+  eSprite arrow[2];
+  s8 out[2];
+  bool set;
+};
+void menu_l1r1_arrows(sMenuArrows *a, s32 left_x, s32 right_x, s32 y, s32 z, bool on, u16 pressed);

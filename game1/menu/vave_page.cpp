@@ -55,6 +55,7 @@ struct VaveState {
   bool select_set, position_set;
   char position_names[VAVE_FREE_POSITIONS][16];
   sMenuTextWindow name[VAVE_IDS], status, weapons;
+  sMenuArrows arrows;
 };
 VaveState vs;
 
@@ -97,7 +98,7 @@ void setup() {
   memset(VaveNo, 0, sizeof VaveNo);
   vs.list_set = vs.list_shown = vs.pas_set = vs.info_set = vs.select_set = vs.position_set = false;
   for (sMenuTextWindow &t : vs.name) t.set = false;
-  vs.status.set = vs.weapons.set = false;
+  vs.status.set = vs.weapons.set = vs.arrows.set = false;
   vs.created_for = 0;
   for (s32 id = 17; id <= 32; ++id)
     if (PartyTakeVaveCheck(id)) VaveNo[s.count++] = (u16)id;
@@ -378,6 +379,7 @@ void status_main() {
              item_name(MENU_KIND_WEAPON, MenuRWeaponCheck2(u->weapon[i])), item_name(MENU_KIND_BULLET, u->attachment[i]));
   }
   menu_text_window(&vs.weapons, 528, 272, 240, Z, 240, 130, nullptr, step >= VAVE_STEP_SLOT && step <= VAVE_STEP_ACCESSORY);
+  menu_l1r1_arrows(&vs.arrows, 256, 488, 24, Z + 4, step == VAVE_STEP_COMMAND && !w().wait, vave_pressed());
 }
 
 void debug_overlay() {
