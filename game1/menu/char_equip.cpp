@@ -185,6 +185,7 @@ void item_step(u8 step) {
     dataWpnBoxDec(item);
     if (old_weapon > 0) dataWpnBoxInc(old_weapon);
     if (MenuBulletCheck(old_weapon, -1)) menu_ammo_return(old_weapon, old_ammo);
+    pc_log("menu: character %d takes weapon %d for %d", m, item, old_weapon);
     char_go(CHAR_STEP_SLOT, 12);
     char_sound(CHAR_SOUND_ACCEPT);
   } else if (press & ZGL_PAD_CROSS) {

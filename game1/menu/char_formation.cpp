@@ -90,6 +90,7 @@ void member_step(u8 step) {
     char_sound(CHAR_SOUND_BACK);
     return;
   }
+  if (!s.count) return;
   if (rep & ZGL_PAD_CIRCLE) {
     if (s.selected == GUEST || s.selected == GUEST2) {
       pc_log("menu: guest %d cannot be moved", s.selected);
@@ -187,6 +188,7 @@ void confirm_step(u8 step) {
       PartyAttackPosChange(s.selected, other);
     else
       PartyAttackPosSet(s.selected, s.f_position);
+    pc_log("menu: character %d stands at position %d", s.selected, s.f_position);
     char_go(CHAR_STEP_FORM_DONE, 8);
     char_sound(CHAR_SOUND_ACCEPT);
   } else if (press & ZGL_PAD_CROSS) {

@@ -112,6 +112,7 @@ void setup(s32 mode) {
     if (s.reserve_count < CHAR_RESERVE_MAX) MenuCharPartyReser[s.reserve_count++] = (s16)id;
   }
   s.selected = MenuCharParty[0];
+  pc_log("menu: %s page: %d members, %d reserves", mode ? "formation" : "character", s.count, s.reserve_count);
   if (mode == 1) {
     MenuWork.ch = CHAR_STEP_FORM_MEMBER;
     char_formation_setup();
@@ -149,6 +150,8 @@ void member_step(u8 step) {
     char_help("Select a character.");
   }
   if (s.wait) return;
+  // A party without members can only leave.
+  if (!s.count && !(press & ZGL_PAD_CROSS)) return;
   const u16 dirs = rep & (ZGL_PAD_UP | ZGL_PAD_RIGHT | ZGL_PAD_DOWN | ZGL_PAD_LEFT);
   if (dirs && rep == dirs && __builtin_popcount(dirs) == 1) {
     if (s.count <= 1) return;

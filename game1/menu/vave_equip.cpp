@@ -211,6 +211,7 @@ void weapon_step() {
     dataWpnBoxDec(item);
     if (MenuBulletCheck(old, -1)) menu_ammo_return(old, old_ammo);
     recompute();
+    pc_log("menu: V.A.V.E. %d takes weapon %d at position %d", vave, item, position);
     vave_request(VAVE_STEP_SLOT, 16);
     vave_sound(VAVE_SOUND_EQUIPPED);
   } else if (press & ZGL_PAD_CROSS) {

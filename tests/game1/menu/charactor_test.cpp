@@ -182,6 +182,23 @@ TEST_F(CharacterPage, AListOfOneMemberIgnoresDirectionsAndL1R1) {
   EXPECT_EQ(char_work().close, 0) << "the model stays";
 }
 
+TEST_F(CharacterPage, APartyWithoutMembersCanOnlyLeave) {
+  for (int mode : {0, 1}) {
+    memset(PartyDataGet(), 0, sizeof(sPartyData));
+    memset(&MenuWork, 0, sizeof MenuWork);
+    open(mode);
+    ASSERT_EQ(char_work().count, 0);
+    const int first = mode ? CHAR_STEP_FORM_MEMBER + 1 : CHAR_STEP_MEMBER + 1;
+    for (u16 b : {ZGL_PAD_CIRCLE, ZGL_PAD_RIGHT, ZGL_PAD_SQUARE}) {
+      press(b);
+      EXPECT_EQ(step(), first) << mode << " " << b;
+    }
+    press(ZGL_PAD_CROSS);
+    settle();
+    EXPECT_EQ(MenuWork.type, MENU_TOP) << mode;
+  }
+}
+
 TEST_F(CharacterPage, MembersInOrderWithDirectionsWrapping) {
   open(0);
   // Combatants first, then the other members; the reserves are the others.
