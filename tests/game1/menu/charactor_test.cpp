@@ -31,11 +31,10 @@
 #include "support/gif_told.h"
 #include "support/vif_chain.h"
 #include "tests/game1/engine/cd_fixture.h"
-#include "tests/game1/menu/print_fixture.h"
+#include "tests/game1/menu/menu_page_fixture.h"
 
 namespace {
 
-constexpr u32 POOL = 0x01000000;
 constexpr int STR = 2, HP = 0;
 // Weapons: 1 (member 1's, with ammunition 1 as its own), 2 (member 1's,
 // ammunition 2), 46 and 47 (member 7's).
@@ -44,7 +43,6 @@ constexpr int ACC_OK = 5, ACC_REFUSED = 6;
 // Member 5's gun and its own ammunition; 32 fits weapon 42, 33 the gun.
 constexpr int GUN5 = 41, AMMO5 = 31;
 
-alignas(16) u8 task_block[16 + 128 * MENU_MODEL_TASKS + 64];
 alignas(16) u8 back_tasks[16 + 128 * 8 + 64];
 
 const char *const kNames[] = {"", "Ash", "Bel", "Cyr", "Dov", "Eno", "Fay", "Gil", "", "", "", "Kit", "Lux"};
@@ -60,15 +58,11 @@ std::string paraup(int rate, int base, size_t rows = 15) {
   return f;
 }
 
-class CharacterPage : public zt_menu::PrintListTest {
+class CharacterPage : public zt_menu::MenuPageTest {
  protected:
   void SetUp() override {
-    PrintListTest::SetUp();
+    MenuPageTest::SetUp();
     boot(paraup(9, 20));
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(PadData, 0, sizeof PadData);
-    memset(&MenuWork, 0, sizeof MenuWork);
-    for (u16 *box : {itmBox, wpnBox, bltBox, accBox, evtBox}) memset(box, 0, ITEM_BOX_ENTRIES * 2);
     zt::BatDat d;
     for (int wpn : {W1, W2}) weapon(d, wpn, 0x8000, wpn == W1 ? AMMO1 : AMMO2);
     for (int wpn : {W7, W7B}) weapon(d, wpn, 0x0200, 0);
@@ -90,29 +84,14 @@ class CharacterPage : public zt_menu::PrintListTest {
     PartyAttackerSet(1, 3, 2);
     PartyAttackerSet(2, 5, 4);
     PartyLeaderSet(1);
-    zt::system_sounds_start();
     MenuScenarioNo = 0;
     MainMenuWorkEnd = nullptr;
-    MenuModelInit(task_block);
-    MenuModelMemoryInit(zt_cd::at(POOL), MENU_MODEL_POOL_BYTES);
-    menu_model_sync_reads_for_tests(true);
-    MenuLoadInit();
-    for (void *&o : MenuModelOut) o = nullptr;
     MenuTask_XMX = (sTaskList *)back_tasks;
     zglTaskInitial(back_tasks, 8, nullptr);
   }
   void TearDown() override {
-    MenuModelAllBreak();
-    MenuModelInit(nullptr);
-    menu_model_sync_reads_for_tests(false);
     MenuTask_XMX = nullptr;
-    zt::system_sounds_stop();
-    bat_data_set_for_tests(nullptr, 0);
-    menu_char_names_for_tests(nullptr, 0, nullptr);
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(PadData, 0, sizeof PadData);
-    zt_cd::leave_cd();
-    PrintListTest::TearDown();
+    MenuPageTest::TearDown();
   }
   static void weapon(zt::BatDat &d, int id, uint32_t units, int ammo) {
     d.set(zt::BAT_WPN, id, 0, 10u * id, 2);  // attack
@@ -128,12 +107,7 @@ class CharacterPage : public zt_menu::PrintListTest {
     zt_cd::boot_cd(zt::game_disc_image(disc));
   }
   void frame(u16 pressed = 0, u16 repeat = 0xFFFF, u16 held = 0) {
-    if (repeat == 0xFFFF) repeat = pressed;
-    for (sPadButtons *w : {&PadData[0].word1, &PadData[0].word2}) {
-      w->held = pressed | repeat | held;
-      w->pressed = pressed;
-      w->repeat = repeat;
-    }
+    pad(pressed, repeat == 0xFFFF ? pressed : repeat, held);
     endPrintInit();
     if (reset_packet_) zglPacketInit();
     MenuCharactor(mode_);

@@ -26,31 +26,24 @@
 #include "support/capture.h"
 #include "support/game1_sounds.h"
 #include "tests/game1/engine/cd_fixture.h"
-#include "tests/game1/menu/print_fixture.h"
+#include "tests/game1/menu/menu_page_fixture.h"
 
 namespace {
 
-constexpr u32 POOL = 0x01000000;
 // Weapons: an arm weapon, a shoulder weapon, an arm gun with its own
 // ammunition 64, and an arm weapon too heavy beside the other two.
 constexpr int ARM = 70, SHOULDER = 71, GUN = 72, HEAVY = 73, OWN_AMMO = 64, OTHER_AMMO = 65;
 constexpr int ACC = 130;
 
-alignas(16) u8 task_block[16 + 128 * MENU_MODEL_TASKS + 64];
-
 const char *const kNames[] = {"", "Ash", "Bel", "Cyr", "", "", "", "Gil"};
 
-class VavePage : public zt_menu::PrintListTest {
+class VavePage : public zt_menu::MenuPageTest {
  protected:
   void SetUp() override {
-    PrintListTest::SetUp();
+    MenuPageTest::SetUp();
     zt::GameDisc disc;
     disc.archives = {{"ZORVANEL.00", {{"velkard/other.bin", "x"}}}};
     zt_cd::boot_cd(zt::game_disc_image(disc));
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(PadData, 0, sizeof PadData);
-    memset(&MenuWork, 0, sizeof MenuWork);
-    for (u16 *box : {itmBox, wpnBox, bltBox, accBox, evtBox}) memset(box, 0, ITEM_BOX_ENTRIES * 2);
     zt::BatDat d;
     weapon(d, ARM, 0x11, 1, 0);
     weapon(d, SHOULDER, 0x04, 1, 0);
@@ -72,25 +65,7 @@ class VavePage : public zt_menu::PrintListTest {
     v->weapon[1] = SHOULDER, v->hand[1] = 34;
     dataUnitOrgGet(3)->vave = 17;
     dataUnitOrgGet(1)->vave = 18;
-    zt::system_sounds_start();
-    MenuModelInit(task_block);
-    MenuModelMemoryInit(zt_cd::at(POOL), MENU_MODEL_POOL_BYTES);
-    menu_model_sync_reads_for_tests(true);
-    MenuLoadInit();
-    for (void *&o : MenuModelOut) o = nullptr;
     MenuWork.type = MENU_VAVE;
-  }
-  void TearDown() override {
-    MenuModelAllBreak();
-    MenuModelInit(nullptr);
-    menu_model_sync_reads_for_tests(false);
-    zt::system_sounds_stop();
-    bat_data_set_for_tests(nullptr, 0);
-    menu_char_names_for_tests(nullptr, 0, nullptr);
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(PadData, 0, sizeof PadData);
-    zt_cd::leave_cd();
-    PrintListTest::TearDown();
   }
   static void weapon(zt::BatDat &d, int id, uint32_t positions, int size, int ammo) {
     d.set(zt::BAT_WPN, id, 0, 10u * id, 2);
@@ -102,11 +77,7 @@ class VavePage : public zt_menu::PrintListTest {
     d.set(zt::BAT_WPN, id, 28, 0xC000, 2);
   }
   void frame(u16 pressed = 0) {
-    for (sPadButtons *w : {&PadData[0].word1, &PadData[0].word2}) {
-      w->held = pressed;
-      w->pressed = pressed;
-      w->repeat = pressed;
-    }
+    pad(pressed, pressed);
     endPrintInit();
     zglPacketInit();
     MenuVave();
