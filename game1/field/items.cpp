@@ -55,6 +55,14 @@ s32 dataBoxChk(s32 group, s32 index) {
 
 s32 dataWpnBoxInc(s32 index) { return dataBoxInc(ITEM_KIND_WEAPON, index); }
 s32 dataItmBoxChk(s32 index) { return dataBoxChk(ITEM_KIND_ITEM, index); }
+s32 dataWpnBoxDec(s32 index) { return dataBoxDec(ITEM_KIND_WEAPON, index); }
+s32 dataWpnBoxChk(s32 index) { return dataBoxChk(ITEM_KIND_WEAPON, index); }
+s32 dataBltBoxInc(s32 index) { return dataBoxInc(ITEM_KIND_BULLET, index); }
+s32 dataBltBoxDec(s32 index) { return dataBoxDec(ITEM_KIND_BULLET, index); }
+s32 dataBltBoxChk(s32 index) { return dataBoxChk(ITEM_KIND_BULLET, index); }
+s32 dataAccBoxInc(s32 index) { return dataBoxInc(ITEM_KIND_ACCESSORY, index); }
+s32 dataAccBoxDec(s32 index) { return dataBoxDec(ITEM_KIND_ACCESSORY, index); }
+s32 dataAccBoxChk(s32 index) { return dataBoxChk(ITEM_KIND_ACCESSORY, index); }
 
 s32 CreateEvtItemGetTask(s32, s32) {
   PC_STUB("field", "CreateEvtItemGetTask");

@@ -28,9 +28,18 @@ s32 dataBoxInc(s32 group, s32 index);
 // 1 removed, 0 when none was held.
 s32 dataBoxDec(s32 group, s32 index);
 s32 dataBoxChk(s32 group, s32 index);
-s32 dataWpnBoxInc(s32 index);
 // The count of item `index` of the item group.
 s32 dataItmBoxChk(s32 index);
+// The same with the kind fixed.
+s32 dataWpnBoxInc(s32 index);
+s32 dataWpnBoxDec(s32 index);
+s32 dataWpnBoxChk(s32 index);
+s32 dataBltBoxInc(s32 index);
+s32 dataBltBoxDec(s32 index);
+s32 dataBltBoxChk(s32 index);
+s32 dataAccBoxInc(s32 index);
+s32 dataAccBoxDec(s32 index);
+s32 dataAccBoxChk(s32 index);
 // Adds like dataBoxInc and starts the item-get message.
 s32 CreateEvtItemGetTask(s32 group, s32 index);
 // Event item index's record (1-255), null outside.

@@ -378,10 +378,7 @@ const char *help_text() {
 void info_main() {
   Windows &v = ip.w;
   if (!ip.info_set) {
-    memset(&v.help, 0, sizeof v.help);
-    menu_window_set(&v.info, -16, 464, Z, 544, 54, nullptr, MenuInfoWindow, &v.help);
-    v.info.no_panel = 1;
-    v.info.state = WINDOW_OPEN;
+    menu_help_window_set(&v.info, &v.help, 464, Z);
     ip.info_set = true;
   }
   const u8 step = MenuWork.ch;

@@ -327,3 +327,8 @@ s16 menu_rd16(const u8 *record, u32 at) {
   memcpy(&v, record + at, 2);
   return v;
 }
+
+const char *menu_item_description(s32 kind, s32 number) {
+  const sMenuText *t = number > 0 ? MenuTextGet(menu_item_id(kind, number)) : nullptr;
+  return t && t->text2 ? t->text2 : "";
+}

@@ -94,6 +94,9 @@ s32 MenuBoxInc(u32 id);
 s32 MenuBoxDec(u32 id);
 }
 
+// The description line of item `number` of a kind; empty for none.
+const char *menu_item_description(s32 kind, s32 number);
+
 // The character names the release data hold, which the build does not carry:
 // tests name them (null: the empty table again).
 void menu_char_names_for_tests(const char *const *names, u32 count, const char *short5);

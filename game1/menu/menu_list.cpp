@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/battle/battle_data.h"
+#include "game1/field/items.h"
 #include "game1/field/model_id.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/party.h"
@@ -14,7 +15,7 @@ namespace {
 
 // Fields of the battle data's records that the menus read.
 namespace wpn {
-constexpr u32 PRICE = 2, FLAGS = 6, ARMS = 12, CLASS4 = 13, POSITIONS = 14, SIZE = 17, WAGL = 18, UNITS = 26;
+constexpr u32 PRICE = 2, FLAGS = 6, ARMS = 12, CLASS4 = 13, POSITIONS = 14, SIZE = 17, WAGL = 18, UNITS = 28, DEFAULT_BULLET = 26;
 constexpr u16 CHARACTER = 0x4000, VAVE = 0x2000, TAKES_BULLETS = 0x0100;
 constexpr u8 ARM_32 = 0x01, ARM_24 = 0x10, PRICE_CLASS4 = 0x40;
 }  // namespace wpn
@@ -596,3 +597,13 @@ const char *MenuFileNameGet(u32 id, s32 kind) {
 }
 
 }  // extern "C"
+
+s32 menu_weapon_default_bullet(s32 weapon) {
+  const u8 *w = weapon > 0 ? dataWpnGet(weapon) : nullptr;
+  return w ? ru16(w, wpn::DEFAULT_BULLET) : 0;
+}
+
+void menu_ammo_return(s32 weapon, s32 ammo) {
+  if (ammo <= 0) return;
+  if (weapon <= 0 || ammo != menu_weapon_default_bullet(weapon) || dataBltBoxChk(ammo) == 0) dataBltBoxInc(ammo);
+}

@@ -89,3 +89,9 @@ s32 MenuBoxMoneyGet(u32 id, s32 mode);
 // joints. A static buffer, overwritten by every call.
 const char *MenuFileNameGet(u32 id, s32 kind);
 }
+
+// The ammunition a weapon comes with (0 none, or no such weapon).
+s32 menu_weapon_default_bullet(s32 weapon);
+// Ammunition taken off returns to the inventory, except a weapon's own
+// ammunition, which returns only while none is held.
+void menu_ammo_return(s32 weapon, s32 ammo);

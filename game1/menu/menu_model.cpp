@@ -623,6 +623,17 @@ void MenuModelUnitBreak(sMenuModel *model) {
 
 sMenuActorBlock *menu_actor_block(sActor *a) { return (sMenuActorBlock *)a->work; }
 
+bool menu_model_close_steps(sMenuModel *m, s32 draw_type) {
+  if (m->page_step == 30) {
+    MenuModelUnitOpen(m, draw_type);
+    m->page_step = 31;
+    return true;
+  }
+  if (m->page_step != 31) return false;
+  if (!m->actor || menu_actor_block(m->actor)->opacity <= 0.0f) MenuModelUnitBreak(m);
+  return true;
+}
+
 void menu_model_sync_reads_for_tests(bool on) { ms.sync_reads = on; }
 
 u16 menu_model_queued_for_tests(s32 entry) {

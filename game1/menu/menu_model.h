@@ -154,3 +154,7 @@ sMenuActorBlock *menu_actor_block(sActor *actor);
 void menu_model_sync_reads_for_tests(bool on);
 // The queue's entries 0-15 for tests: the id waiting there (0 free).
 u16 menu_model_queued_for_tests(s32 entry);
+// Steps 30 and 31 of a page's model function: the model takes `draw_type`
+// (hidden or fading out), then ends once its opacity reaches 0. True while
+// the model is in one of them.
+bool menu_model_close_steps(sMenuModel *model, s32 draw_type);

@@ -8,6 +8,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_data.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
 
 namespace {
@@ -233,6 +234,51 @@ void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, co
   w->title = title;
   w->callback = callback;
   w->data = (u32)(uintptr_t)record;
+}
+
+void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z) {
+  memset(info, 0, sizeof *info);
+  menu_window_set(w, -16, y, z, 544, 54, nullptr, MenuInfoWindow, info);
+  w->no_panel = 1;
+  w->state = WINDOW_OPEN;
+}
+
+void menu_text_window(sMenuTextWindow *t, s32 hidden_x, s32 shown_x, s32 y, s32 z, s32 width, s32 height,
+                      const u8 *title, bool on) {
+  if (!t->set) {
+    menu_window_set(&t->window, hidden_x, y, z, width, height, title, nullptr, nullptr);
+    t->window.state = WINDOW_OPEN;
+    eMessageSet(&t->message, nullptr);
+    t->message.mode = 32;
+    t->set = true;
+  }
+  WindowDX &w = t->window;
+  w.y = (s16)y;
+  w.x = MoveSlide(w.x, (s16)(on ? shown_x : hidden_x), 3.0f);
+  if (w.x == hidden_x && !on) return;
+  WindowDXMain(&w);
+  t->message.text = (const u8 *)t->text;
+  t->message.x = (s16)(w.x + 16), t->message.y = (s16)(w.y + (title ? 28 : 8)), t->message.z = z + 2;
+  eMessageMain(&t->message);
+}
+
+void menu_l1r1_arrows(sMenuArrows *a, s32 left_x, s32 right_x, s32 y, s32 z, bool on, u16 pressed) {
+  if (!a->set) {
+    eSpriteSet(&a->arrow[0], 274);
+    eSpriteSet(&a->arrow[1], 272);
+    a->out[0] = a->out[1] = 0;
+    a->set = true;
+  }
+  if (!on) return;
+  if (pressed & ZGL_PAD_L1) a->out[0] = 6;
+  if (pressed & ZGL_PAD_R1) a->out[1] = 6;
+  for (s32 i = 0; i < 2; ++i) {
+    if (a->out[i] > 0) --a->out[i];
+    eSprite &e = a->arrow[i];
+    e.x = (s16)(i == 0 ? left_x - a->out[i] : right_x + a->out[i]), e.y = (s16)y, e.z = z;
+    e.r = e.g = e.b = 128, e.a = 128;
+    eSpriteMain(&e);
+  }
 }
 
 extern "C" {

@@ -70,3 +70,27 @@ s32 menu_text_lines(const u8 *text);
 // A WindowDX set up with its place, size, title and callback.
 void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, const u8 *title,
                      WindowDXCallback callback, const void *record);
+// The 544 x 54 help line at the left edge, without a panel, opening.
+void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z);
+
+// A panel with a text of its own that slides between two x positions: the
+// pages' small read-only windows (totals, points, labels).
+struct sMenuTextWindow {
+  WindowDX window;
+  eMessage message;
+  bool set;
+  char text[256];
+};
+// One frame of it: set up on the first call at `hidden_x`, slid towards
+// `shown_x` while `on` (else back), the text drawn inside once it has come in.
+void menu_text_window(sMenuTextWindow *w, s32 hidden_x, s32 shown_x, s32 y, s32 z, s32 width, s32 height,
+                      const u8 *title, bool on);
+
+// The L1 and R1 arrows beside a page's member: each jumps outwards for a
+// few frames when its button is pressed.
+struct sMenuArrows {
+  eSprite arrow[2];
+  s8 out[2];
+  bool set;
+};
+void menu_l1r1_arrows(sMenuArrows *a, s32 left_x, s32 right_x, s32 y, s32 z, bool on, u16 pressed);

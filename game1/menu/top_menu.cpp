@@ -328,9 +328,10 @@ void TopMenu(void) {
       if (row() == FORMATION_ROW) {
         MenuModelMemorySet(FORMATION_LAYOUT);
         MenuModelMenuMotionLoad();
+        // The formation page takes these three over, by battle slot.
         const sPartyData *p = PartyDataGet();
-        for (const sPartySlot &s : p->slot)
-          if (s.id && s.id <= MODEL_IDS_MAX) MenuModelCreate(nullptr, s.id);
+        for (s32 k = 0; k < 3; ++k)
+          if (p->slot[k].id && p->slot[k].id <= MODEL_IDS_MAX) MenuModelCreate(&MenuModelOut[k], p->slot[k].id);
       }
       break;
     case STEP_LEAVING:

@@ -29,7 +29,7 @@ void weapon(zt::BatDat &d, int id, uint32_t flags, uint32_t units, int positions
   d.set(zt::BAT_WPN, id, 14, (uint32_t)positions, 1);
   d.set(zt::BAT_WPN, id, 17, (uint32_t)size, 1);
   d.set(zt::BAT_WPN, id, 18, (uint32_t)wagl, 2);
-  d.set(zt::BAT_WPN, id, 26, units, 2);
+  d.set(zt::BAT_WPN, id, 28, units, 2);
 }
 void accessory(zt::BatDat &d, int id, int cls, uint32_t units, int price = 0, int skill = 0) {
   d.set(zt::BAT_ACC, id, 0, (uint32_t)price, 4);
