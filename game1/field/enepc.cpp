@@ -153,7 +153,9 @@ void Enemy_LoadPreset(void *area, const char *name) {
 
 sActor *ACT_createEnemy(s32 slot, s32 kind) {
   if (slot == -1) {
-    for (slot = 0; slot < ENEPC_COUNT && actor[slot].id; ++slot) {
+    // The player's actor is never free, even before its model gave it an id.
+    const sActor *p = GameLoopState.player;
+    for (slot = 0; slot < ENEPC_COUNT && (actor[slot].id || &actor[slot] == p); ++slot) {
     }
     if (slot == ENEPC_COUNT) return nullptr;
   } else if (slot < 0 || slot >= ENEPC_COUNT) {
