@@ -47,6 +47,58 @@ EnemyParams &P(sActor *a) { return enemy_params(a); }
 
 bool on_ladder() { return enepc[0].ladder_state != 0; }
 
+// The enemy's own ground queries share its query block: each starts from
+// the triangle of the last, so an enemy walking its mesh seldom scans it.
+sUnduParam &ene_query(sActor *a, const sEnepc &e, u16 flags) {
+  sUnduParam &q = a->ground;
+  const UnduMesh *m = (const UnduMesh *)UnduDataGetHeader((u32)e.mesh, UNDU_ENTRY);
+  if (q.mesh != m) {
+    q.mesh = m;
+    q.tri = q.prev = nullptr;
+  }
+  q.flags = flags;
+  q.wall_value[0] = 1;  // a wall rule that matches nothing
+  q.wall_value[1] = q.wall_mask[0] = q.wall_mask[1] = 0;
+  return q;
+}
+
+f32 ene_height(sActor *a, const sEnepc &e, const ZglVector &p) {
+  sUnduParam &q = ene_query(a, e, ENE_GROUND_FLAGS | UNDU_BELOW_ONLY);
+  ZglVector at = p;
+  return UnduCheck(&at, nullptr, &q);
+}
+
+// Whether the straight line stays on the mesh (within 0.05 of its end).
+bool ene_walk(sActor *a, const sEnepc &e, const ZglVector &from, const ZglVector &to) {
+  ene_height(a, e, from);
+  sUnduParam &q = ene_query(a, e, UNDU_BAND | UNDU_BELOW_ONLY | UNDU_EDGE_CLAMP);
+  ZglVector at = from;
+  const ZglVector move = {to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
+  UnduCheck(&at, &move, &q);
+  return Get_Distance3D(&at, &to) <= 0.05f;
+}
+
+// The player's place on the enemy areas, found again only when the player
+// moved: every enemy that follows the player reads it.
+struct TargetCache {
+  ZglVector from, at;
+  const void *block;
+  bool valid;
+};
+TargetCache player_target;
+
+void player_enemy_pos(const sActor *p, ZglVector *out) {
+  TargetCache &c = player_target;
+  const ZglVector &at = p->position;
+  if (!c.valid || c.block != CurrentColiHead || c.from.x != at.x || c.from.y != at.y || c.from.z != at.z) {
+    Get_EnemyIDPos(&at, &c.at);
+    c.from = at;
+    c.block = CurrentColiHead;
+    c.valid = true;
+  }
+  *out = c.at;
+}
+
 // The state's timer counts up; the state ends once the old count reached
 // its duration less the slack.
 bool timer_done(sEnepc &e, s32 slack) {
@@ -116,7 +168,8 @@ s16 route_action(const sEnepc &e, s32 cursor) {
 // Ground effects under a moving enemy: the player's ring and interval rule.
 void ground_effects(sActor *a, sEnepc &e) {
   if (a->id == 0x4106 || a->id == 0x5072) return;
-  const s32 code = Get_EffectCode(Get_Attr(&a->position, e.mesh, ENE_GROUND_FLAGS));
+  ene_height(a, e, a->position);
+  const s32 code = Get_EffectCode(a->ground.attr[0]);
   const bool moving = (kMovingStates >> e.state) & 1;
   if (!moving && !(code >= 0 && EfTab_Loop[code] == 1)) return;
   FieldActorArea &f = field_area(a);
@@ -154,10 +207,11 @@ void update_alpha(sActor *a, sEnepc &e) {
   e.last_alpha = alpha;
 }
 
-void update_target(sEnepc &e) {
+void update_target(sActor *a, sEnepc &e) {
   const s32 t = e.target_slot;
   const sActor *who = t == 0 ? player() : (t > 0 && t < ACT_COUNT ? &actor[t] : nullptr);
-  if (who) Get_EnemyIDPos(&who->position, &e.target);
+  if (t == 0 && who) player_enemy_pos(who, &e.target);
+  else if (who) Get_EnemyIDPos(&who->position, &e.target);
 }
 
 void scale_step(sActor *a, sEnepc &e) {
@@ -234,7 +288,7 @@ void status_timers(sEnepc &e) {
 
 // Height from the enemy mesh, falling by gravity onto it.
 void gravity(sActor *a, sEnepc &e, bool fall) {
-  const f32 h = Get_Height(&a->position, e.mesh, ENE_GROUND_FLAGS);
+  const f32 h = ene_height(a, e, a->position);
   a->ground.height = h;
   e.vertical_speed -= kGravity;
   if (fall) a->position.y += e.vertical_speed;
@@ -344,7 +398,7 @@ void ACT_updateEnemy(sActor *a) {
   sEnepc &e = *ep;
   EnemyParams &p = P(a);
   e.move_result = ENE_MOVED;
-  if (p.ground_flag != 1 && Get_Height(&a->position, e.mesh, ENE_GROUND_FLAGS) != UNDU_NO_GROUND)
+  if (p.ground_flag != 1 && ene_height(a, e, a->position) != UNDU_NO_GROUND)
     e.last_good = a->position;
   if (e.cooldown > 0) --e.cooldown;
   if (!(a->flags & ENE_F_ACTIVE) || (s16)a->id < 1 || a == player()) return;
@@ -352,7 +406,7 @@ void ACT_updateEnemy(sActor *a) {
   update_alpha(a, e);
   GameIdLightSet(a, nullptr);
   ground_effects(a, e);
-  update_target(e);
+  update_target(a, e);
   Start_Enemy_Command(a);
   if (e.control == 3) {
     ACT_updateSequence(a);
@@ -381,7 +435,7 @@ void ACT_updateEnemy(sActor *a) {
     a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], ene_target_angle(a),
                                                            (e.status & ENE_ELECTRIC) ? 36.0f : 6.0f);
   set_scale(a, e);
-  if (p.ground_flag != 1 && Get_Height(&a->position, e.mesh, ENE_GROUND_FLAGS) == UNDU_NO_GROUND) {
+  if (p.ground_flag != 1 && ene_height(a, e, a->position) == UNDU_NO_GROUND) {
     a->position.x = e.last_good.x;
     a->position.y = e.last_good.y;
     a->position.z = e.last_good.z;
@@ -636,12 +690,11 @@ s32 TM_Check_Move(sActor *a) {
     e.move_result = result;
     return 0;
   };
-  const f32 h = Get_Height(&a->position, e.mesh, ENE_GROUND_FLAGS);
-  const u32 attr[2] = {UnduTest.attr[0], UnduTest.attr[1]};
-  if (h == UNDU_NO_GROUND) return back(ENE_OFF_GROUND);
+  // No ground at the new place, or a line from the old one that leaves the mesh.
   const ZglVector from = {a->position.x - e.step_x, a->position.y, a->position.z - e.step_z, 1.0f};
-  ZglVector reach;
-  if (!Check_Undu(&from, &a->position, e.mesh, &reach, 1, 0, ENE_GROUND_FLAGS)) return back(ENE_OFF_GROUND);
+  if (!ene_walk(a, e, from, a->position) || ene_height(a, e, a->position) == UNDU_NO_GROUND)
+    return back(ENE_OFF_GROUND);
+  const u32 attr[2] = {a->ground.attr[0], a->ground.attr[1]};
   if (e.territory && !field_territory_holds(e.territory, attr) && !(a->flags & ENE_F_HOMING) && e.state != 8) {
     if (!(e.reaction & ENE_REACT_LEAVE_TERRITORY)) return back(ENE_LEFT_TERRITORY);
     if (e.state != ENE_CHASE) return back(ENE_LEFT_TERRITORY_CALM);
