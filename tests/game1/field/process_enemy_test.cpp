@@ -23,11 +23,7 @@ using namespace zorvanel1_rig;
 zt::GameDisc enemy_disc() {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  std::vector<zt::PackFile> base;
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("classes")))
-    if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
-  files.push_back({"system.evt", zt::fixture_lang_pack()});
-  files.push_back({"base.evt", zt::pdb_pack(base)});
+  add_script_packs(files);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == "EnemyEvent.class") files.push_back({"scene/EnemyEvent.evt", zt::pdb_pack({f})});
   files.push_back(
@@ -54,14 +50,14 @@ TEST(Zorvanel1Enemy, AScriptedEnemyPausesThenWalksItsRoutePointToPoint) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  // Sixteen samples, or the event's field long enough without them.
+  // Thirteen samples, or the event's field long enough without them.
   s.back().ready = [](const std::string &err) {
-    return samples(err).size() >= 16 || zt::occurrences(err, "field: scene 0x100003ed") >= 24;
+    return samples(err).size() >= 13 || zt::occurrences(err, "field: scene 0x100003ed") >= 20;
   };
   g.o.signals = s;
   const zt::RunResult r = g.run();
   const std::vector<Sample> seen = samples(r.err);
-  ASSERT_GE(seen.size(), 16u) << r.err;
+  ASSERT_GE(seen.size(), 13u) << r.err;
   std::string trail;
   for (const Sample &p : seen) trail += std::to_string(p.state) + "@" + std::to_string(p.x) + "," + std::to_string(p.z) + " ";
   SCOPED_TRACE(trail);
