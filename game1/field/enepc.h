@@ -1,48 +1,343 @@
-// The field's enemy and NPC records, paired with actor slots 0-15, as far
-// as the actor code and the field step read them. Least form until the
-// field's enemies land.
+// The field's enemies and NPCs: one enemy record per actor slot 0-15, the
+// parameters scripts write into the actor's controller work area, the
+// preset and spline files, creation, the behaviour states run by the
+// actor's update, and the enemies' sounds and footsteps.
 #pragma once
+#include <cstddef>
+
 #include "game1/engine/math.h"
 
 constexpr int ENEPC_COUNT = 16;
-
-struct sEnepc {
-  u8 flags;  // bit 0: an enemy
-  u8 command;
-  u16 pad;
-  u32 look[5];              // cleared when the actor's motion is initialised
-  const ZglVector *look_min;  // look-at angle limits
-  const ZglVector *look_max;
-  const ZglVector *look_at;  // the point looked at, null = none
-  s32 state;                 // record 0: non-zero holds back the player's queued motion
-  // The straight-leg route: its position (128 a point), a leg's frames and
-  // the walk speed they follow from.
-  s16 spline_position;
-  s16 state_duration;
-  f32 walk_speed;
-  u8 talk_flag;     // the field's talk flag when the actor was talked to last
-  u8 ladder_state;  // 0 off a ladder
-  s16 timer[2];     // counted down while the field holds the enemies
-};
+constexpr int ENEPC_SPLINE_MAX = 256;
+constexpr int ENEPC_HOMING_MAX = 64;
+constexpr int ENEPC_HOMING_LINKS = 4;
+constexpr int ENEPC_MARKS = 8;
+constexpr int ENEPC_ACTIONS = 4;
+constexpr s32 ENEPC_STEPS_PER_POINT = 128;
+constexpr int ENEPC_FOOT_TYPES = 96;
 
 struct sActor;
 
+// An enemy's parameters at the start of its actor's controller work area:
+// the defaults of ACT_createEnemy, then what its script writes there
+// (Chr.setArgs by byte offset) or its preset.
+struct EnemyParams {
+  f32 wander_distance;
+  f32 giveup_distance;
+  f32 walk_speed;  // a straight route leg takes its length / walk speed frames
+  f32 chase_speed;
+  f32 view_angle;     // half-angle in degrees; negative looks backwards
+  f32 view_distance;  // 0 blind
+  u16 pause_duration;
+  u16 pause_period;  // a pause every so many route points, 0 none
+  u16 threat_duration;
+  u16 threat_period;
+  u16 ground_flag;  // 1: no height queries
+  u16 reserved0;
+  f32 tentacle_reach;
+  u16 territory;
+  u16 behaviour;
+  s32 preset;  // -1 none
+  const f32 *route;
+  s32 route_floats;  // 3 a point
+  const f32 *homing;
+  s32 homing_floats;  // 4 a point: x, y, z, parent
+  f32 radius;
+  s32 extra_motion;  // resource slot, -1 none
+  f32 eye_height;
+  s32 script_object;
+  s16 battle_ids[8];
+  s16 battle_option;
+  s16 reserved1;
+  f32 hearing_distance;  // 0 deaf
+  s16 alpha;             // x 1000
+  u16 default_motion[7];
+  s16 companions[4];
+};
+static_assert(sizeof(EnemyParams) == 128);
+static_assert(offsetof(EnemyParams, pause_duration) == 24);
+static_assert(offsetof(EnemyParams, preset) == 44);
+static_assert(offsetof(EnemyParams, route) == 48);
+static_assert(offsetof(EnemyParams, homing) == 56);
+static_assert(offsetof(EnemyParams, battle_ids) == 80);
+static_assert(offsetof(EnemyParams, hearing_distance) == 100);
+static_assert(offsetof(EnemyParams, default_motion) == 106);
+static_assert(offsetof(EnemyParams, companions) == 120);
+
+// One record of an enemy preset file (after its 4-byte head).
+struct EnemyPreset {
+  f32 wander_distance;
+  f32 giveup_distance;
+  f32 walk_speed;
+  f32 chase_speed;
+  f32 view_angle;
+  f32 view_distance;
+  f32 hearing_distance;
+  f32 radius;
+  f32 eye_height;
+  u16 pause_duration;
+  u16 pause_period;
+  u16 threat_duration;
+  u16 threat_period;
+  u16 turn_duration;
+  u8 behaviour;
+  u8 reserved0;
+  u16 chase_limit;
+  u16 tentacle_duration;
+  f32 tentacle_reach;
+  u16 tentacle_start;
+  u16 tentacle_end;
+  u32 reaction;
+  f32 motion_rate;
+  u8 reserved1[12];
+};
+static_assert(sizeof(EnemyPreset) == 80);
+static_assert(offsetof(EnemyPreset, pause_duration) == 36);
+static_assert(offsetof(EnemyPreset, behaviour) == 46);
+static_assert(offsetof(EnemyPreset, chase_limit) == 48);
+static_assert(offsetof(EnemyPreset, tentacle_reach) == 52);
+static_assert(offsetof(EnemyPreset, reaction) == 60);
+static_assert(offsetof(EnemyPreset, motion_rate) == 64);
+constexpr u32 ENEMY_PRESET_HEAD = 4;
+
+// Reaction flag bits.
+constexpr u32 ENE_REACT_PLAYER = 0x01;
+constexpr u32 ENE_REACT_CONVEYOR = 0x04;
+constexpr u32 ENE_REACT_LEAVE_TERRITORY = 0x08;
+constexpr u32 ENE_REACT_BSPLINE = 0x10;
+constexpr u32 ENE_REACT_FLY = 0x20;
+constexpr u32 ENE_REACT_MOTION_RATE = 0x100;
+
+// States.
+enum : u8 {
+  ENE_INIT = 0,
+  ENE_PAUSE = 1,
+  ENE_THREAT = 2,
+  ENE_TURN = 3,
+  ENE_ROUTE = 4,
+  ENE_FOUND = 5,
+  ENE_CHASE = 6,
+  ENE_STIFF = 7,
+  ENE_UNIQUE = 9,
+  ENE_TENTACLE = 10,
+  ENE_DAMAGE_EXPLOSION = 11,
+  ENE_DAMAGE_ELECTRIC = 12,
+  ENE_DAMAGE_SEAL = 13,
+  ENE_ESCAPE = 14,
+  ENE_ROUTE_CHASE = 15,
+  ENE_INIT_PAUSE = 16,
+};
+
+// Move results beside the blocking actor's slot (0-63).
+constexpr u8 ENE_MOVED = 99;
+constexpr u8 ENE_OFF_GROUND = 64;
+constexpr u8 ENE_LEFT_TERRITORY = 88;
+constexpr u8 ENE_LEFT_TERRITORY_CALM = 80;
+constexpr u8 ENE_BLOCKED_UNIT = 96;
+
+// Actor flags of the enemy code.
+constexpr u32 ENE_F_ACTIVE = 0x10000;
+constexpr u32 ENE_F_CHASING = 0x200000;
+constexpr u32 ENE_F_SEEN = 0x400000;
+constexpr u32 ENE_F_HIT = 0x800000;
+constexpr u32 ENE_F_HIT_EXPLOSION = 0x1000000;
+constexpr u32 ENE_F_HIT_ELECTRIC = 0x2000000;
+constexpr u32 ENE_F_HIT_SEAL = 0x8000000;
+constexpr u32 ENE_F_HOMING = 0x80000000u;
+
+// Status bits.
+constexpr u8 ENE_BURNING = 0x01;
+constexpr u8 ENE_ELECTRIC = 0x02;
+constexpr u8 ENE_SEALED = 0x04;
+
+struct sEnepc {
+  u8 flags;    // bit 0: an enemy kind (left out of the player's contact tests)
+  u8 off;      // 1: left out of the field's enemy checks
+  u8 command;  // script commands queued for the update
+  u8 reserved0;
+  // tentacle
+  f32 tentacle_reach;
+  s16 tentacle_duration, tentacle_start, tentacle_end;
+  // misc
+  s16 territory;
+  f32 eye_height;
+  // move
+  f32 step_x, step_z;
+  ZglVector damage_source;  // the attacker's position
+  f32 push_x, push_z;       // decays by 0.9 a step
+  f32 vertical_speed;
+  ZglVector last_good;  // the last position with ground under it
+  // route
+  s16 spline_position;  // 128 a point
+  s16 spline_mode;
+  u8 behaviour;
+  u8 state;
+  s16 state_timer;
+  s16 state_duration;
+  u8 move_result;
+  u8 reserved1;
+  s16 turn_duration;
+  s16 chase_limit;
+  s16 chase_count;
+  // statuses
+  s16 stiff_count, electric_count, seal_count;
+  u8 status;
+  u8 encounter_kind;
+  u8 encounter_bits;
+  u8 reserved2;
+  // pause and threat
+  u8 pause_marks[ENEPC_MARKS];
+  u8 threat_marks[ENEPC_MARKS];
+  s16 pause_counter, threat_counter;
+  // ground
+  s32 mesh;  // 0x304 enemies, 0x300 NPCs
+  // mark
+  s16 mark, mark_timer;
+  // route spline
+  ZglVector spline[ENEPC_SPLINE_MAX];
+  s16 spline_count;
+  // script route
+  s16 route_count;
+  ZglVector route[ENEPC_SPLINE_MAX];
+  // route actions
+  s16 action_code[ENEPC_SPLINE_MAX][ENEPC_ACTIONS];  // -1 none
+  s16 action_param[ENEPC_SPLINE_MAX][ENEPC_ACTIONS];
+  s16 action_cursor;
+  // homing
+  s16 homing_count;
+  ZglVector homing[ENEPC_HOMING_MAX];
+  s16 homing_links[ENEPC_HOMING_MAX][ENEPC_HOMING_LINKS];
+  s16 homing_link_count[ENEPC_HOMING_MAX];
+  s16 homing_parent[ENEPC_HOMING_MAX];
+  s16 homing_target;
+  // script control
+  u8 control;  // 0 none, 1 script action with gravity, 2 script action, 3 actor sequence
+  u8 turn_lock;
+  u8 freeze;
+  u8 reserved3;
+  f32 freeze_rate;
+  // target
+  s16 target_slot;  // 0 the player
+  s16 reserved4;
+  ZglVector target;  // w: the area id
+  ZglVector waypoint;
+  ZglVector discovery;
+  // talk
+  s32 talk_motion;
+  u8 talk_flag;  // the field's talk flag when the actor was talked to last
+  u8 reserved5[3];
+  // script
+  s32 script_object;
+  // scale
+  f32 scale, scale_start, scale_target;
+  s16 scale_step, scale_length;  // step -1: no scale animation
+  // reaction
+  u32 reaction;
+  // script moves (also the ladder climb)
+  ZglVector move_from, move_to;
+  s16 move_step, move_length;
+  f32 turn_from, turn_to;
+  s16 turn_step, turn_length;
+  // ladder
+  u8 ladder_state;  // 0 off a ladder
+  u8 reserved6[3];
+  // look-at
+  u32 look[5];  // cleared when the actor's motion is initialised
+  const ZglVector *look_min;
+  const ZglVector *look_max;
+  const ZglVector *look_at;  // the point looked at, null = none
+  // effects
+  void *effect;  // the running state effect
+  // draw
+  s16 last_alpha;
+  s16 light_flag;
+  s16 cooldown;  // perception
+  s16 reserved7;
+  // motion
+  f32 motion_rate;
+};
+static_assert(sizeof(sEnepc) % 16 == 0);
+static_assert(offsetof(sEnepc, spline) % 16 == 0);
+
 extern "C" {
 extern sEnepc enepc[ENEPC_COUNT];
-// An enemy or NPC of the field in an actor slot (-1: a free one), or null.
-sActor *ACT_createEnemy(s32 slot, s32 id);
-// The enemy preset file last loaded; a scene's presets are read over it.
-extern void *AdrsEnemyPreset;
-void Enemy_LoadPreset(void *area, const char *name);
-// The enemy records at field start.
+extern void *AdrsEnemyPreset;  // the preset file last loaded
+extern void *AdrsEnemy;        // its first record
+extern void *AdrsEnemySpline;
+extern void *AdrsEnemyExclamation, *AdrsEnemyQuestion, *AdrsEnemySphere, *AdrsEnemySquare;
+extern s16 CoolDown_0, CoolDown_1;  // escape, route chase: shared by all enemies
+extern s16 DebugActor;
+
+// Creation and set-up.
 void Enemy_SystemInit(void);
-// The way home of enemies that lost the player, once a field frame.
+void Enemy_LoadPreset(void *area, const char *name);
+// An enemy or NPC in slot 0-15 (-1: the first free one), or null.
+sActor *ACT_createEnemy(s32 slot, s32 kind);
+void Enemy_Init(sActor *actor);
+void TM_Script_Spline_Add(s32 slot, f32 x, f32 y, f32 z);
+void Set_Spline_By_Route(sActor *actor, s32 start);
+void Set_Spline_By_Random(sActor *actor);
+s32 Get_ActorNumber(s32 script_object);
+u32 Get_JAVAReaction(sActor *actor);
+u16 Get_DefaultMotion(sActor *actor, s32 n);
+void Set_Motion(sActor *actor, u32 motion, u32 flags);
+void Set_EnemyMark(sActor *actor, s32 mark);
+void Disp_EnemyMark(void);
+
+// Behaviour.
+void ACT_updateEnemy(sActor *actor);
+s32 Enemy_ActionReady(sActor *actor, s32 state);
+void Enemy_Pause(sActor *actor);
+void Enemy_Threat(sActor *actor);
+void Enemy_Route(sActor *actor);
+void Enemy_Found(sActor *actor);
+void Enemy_Chase(sActor *actor);
+void Enemy_Stiff(sActor *actor);
+void Enemy_Unique(sActor *actor);
+void Enemy_Tentacle(sActor *actor);
+void Enemy_Damage_Explosion(sActor *actor);
+void Enemy_Damage_Electric(sActor *actor);
+void Enemy_Damage_Seal(sActor *actor);
+void Enemy_Escape(sActor *actor);
+void Enemy_Route_Chase(sActor *actor);
+s32 TM_Enemy_Move_Step(s32 slot, const ZglVector *point, f32 speed);
+s32 TM_Check_Move(sActor *actor);
+void TM_Check_Move_at_GoBack(sActor *actor);
+s32 TM_Check_Before_Eyes(sActor *actor, f32 distance);
+void Move_BeltConveyer(sActor *actor);
+
+// Perception, encounters and the way home.
+void Check_Discovery(sActor *actor);
+s32 Check_Encount(sActor *enemy, s32 forced, s32 kind);
+void Homing_Add(s32 slot, f32 x, f32 y, f32 z, s32 parent);
+void Homing_Search(sActor *actor);
 void Disp_Homing(void);
-// The enemy's side of a talk that ended.
 void After_Talk(sActor *actor);
 // The enemies after a battle: 1 won, 2 lost, 3 escaped.
 void Enemy_After_Battle(s32 result);
+
+// Script-driven commands.
+void Start_Enemy_Command(sActor *actor);
+void Script_Action(sActor *actor);
+
+// Sounds. By foot type: the walk's two footstep frames, then the run's.
+extern const u8 FootStep[ENEPC_FOOT_TYPES][4];
+s32 EnemySound(sActor *actor, s32 n, s32 play, s32 force);
+void EnemySoundEnd(sActor *actor, s32 n);
+void Sound_FootStep(sActor *actor);
+void EnemySound_Stop(sActor *actor, s32 fade);
+void EnemySound_StopAll(s32 fade);
 }
 
+// The parameters in the actor's controller work area.
+EnemyParams &enemy_params(sActor *a);
+// The actor's enemy record, or null outside slots 0-15.
+sEnepc *enemy_record(const sActor *a);
+// Enemy kinds 0x4000-0x4F22; the others are NPCs.
+bool enemy_kind(u32 id);
 // Bytes the enemy preset area holds (0 while there is none).
 u32 enepc_preset_room(void);
+// Records the loaded preset file holds.
+u32 enepc_preset_count(void);
+// Appends the live enemies' slot, state and position to a field log line.
+void enepc_describe(char *out, size_t room);

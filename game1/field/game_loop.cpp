@@ -279,7 +279,7 @@ void tear_down() {
 
 void field_log() {
   if (!field_log_on() || ls.field_frames % LOG_EVERY) return;
-  char line[192];
+  char line[512];
   game_field_log_line(line, sizeof line);
   pc_log("%s", line);
 }
@@ -350,6 +350,7 @@ void game_field_log_line(char *out, size_t room) {
     snprintf(out + n, room - (size_t)n, ", no player");
   const size_t used = strlen(out);
   game_camera_describe(out + used, room - used);
+  enepc_describe(out, room);
 }
 
 s32 game_pass(void) {
@@ -499,11 +500,6 @@ void GameBgDrawType1Entry(void) {
 void GameBgDrawType2Entry(void) {
   PC_STUB("field", "GameBgDrawType2Entry");
   field_note_call("GameBgDrawType2Entry()");
-}
-
-void EnemySound_StopAll(s32 mode) {
-  PC_STUB("field", "EnemySound_StopAll");
-  field_note_call("EnemySound_StopAll(%d)", mode);
 }
 
 }  // extern "C"

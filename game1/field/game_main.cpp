@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <initializer_list>
 
 #include "game1/actors/actor.h"
 #include "game1/actors/culling.h"
@@ -410,8 +411,8 @@ s32 GameModeCfMain(void) {
   game_camera_step();
   if (g.flags & (GAME_FLAG_ITEM_GET | GAME_FLAG_HOLD_ENEMIES)) {
     for (sEnepc &e : enepc)
-      for (s16 &t : e.timer)
-        if (t > 0) --t;
+      for (s16 *t : {&e.mark_timer, &e.cooldown})
+        if (*t > 0) --*t;
     ACT_pauseUpdate();
   } else {
     ACT_update();

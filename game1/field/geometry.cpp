@@ -321,7 +321,7 @@ void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector
   const s32 i = geom_wrap(u / s, n), step = geom_wrap(u, s);
   const ZglVector a = points[i], b = points[geom_wrap(i + 1, n)];
   // A walk speed of 0 has no legs to walk: each point is a leg of no frames.
-  const f32 speed = e ? e->walk_speed : 0.0f;
+  const f32 speed = e ? enemy_params(actor).walk_speed : 0.0f;
   const f32 frames = speed > 0.0f ? Get_Distance(&a, &b) / speed : 0.0f;
   const s32 L = frames >= (f32)kLegMax ? kLegMax : (s32)frames;
   if (e) {

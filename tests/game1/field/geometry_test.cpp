@@ -200,7 +200,7 @@ TEST_F(RouteSplines, RoutePointsAndStraightLegsOfAnEnemy) {
   sActor a{};
   a.slot = 3;
   sEnepc &e = enepc[3];
-  e.walk_speed = 0.5f;
+  enemy_params(&a).walk_speed = 0.5f;
   struct Leg {
     s32 u;
     f32 x;
@@ -216,7 +216,7 @@ TEST_F(RouteSplines, RoutePointsAndStraightLegsOfAnEnemy) {
     EXPECT_EQ(e.state_duration, 8);
     EXPECT_EQ(out.w, 1.0f);
   }
-  e.walk_speed = 0.0f;
+  enemy_params(&a).walk_speed = 0.0f;
   ZglVector out;
   GetBSplineLoopDummy(3, 4, 128, pts, &out, &a);
   EXPECT_EQ(out.x, 0.0f) << "a walk speed of 0: the point itself";

@@ -48,11 +48,7 @@ struct FieldThen {
 zt::GameDisc event_disc() {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  std::vector<zt::PackFile> base;
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("classes")))
-    if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
-  files.push_back({"system.evt", zt::fixture_lang_pack()});
-  files.push_back({"base.evt", zt::pdb_pack(base)});
+  add_script_packs(files);
   const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CasinoEvent"}, {"1004", "CardEvent"}};
   for (zt::ArcFile &f : zt::casino_files()) files.push_back(f);
   for (zt::ArcFile &f : zt::card_files()) files.push_back(f);

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/class_pack.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
 #include "support/process.h"
+#include "support/script_rig.h"
 #include "support/temp_dir.h"
 
 namespace zorvanel1_rig {
@@ -56,6 +58,15 @@ inline void append(const std::string &control, const std::string &line) {
     fprintf(f, "%s\n", line.c_str());
     fclose(f);
   }
+}
+
+// The script machine's system and base packs on a disc's files.
+inline void add_script_packs(std::vector<zt::ArcFile> &files) {
+  std::vector<zt::PackFile> base;
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("classes")))
+    if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
+  files.push_back({"system.evt", zt::fixture_lang_pack()});
+  files.push_back({"base.evt", zt::pdb_pack(base)});
 }
 
 // The field log's line of the new game's first scene in `mode`.

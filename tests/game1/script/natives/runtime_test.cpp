@@ -133,10 +133,12 @@ TEST_F(Runtime, TheScenes9998And9999SetTheGameEndBits) {
   }
   TraceScope trace;
   zt::StderrCapture err;
+  field_calls_clear_for_tests();
   Java_zorv_util_Runtime_jump_sub(9998, -1);
   const std::string log = err.take();
   // The per-scene reset stops the enemies' sounds before the scene loads.
-  EXPECT_TRUE(in_order(log, {"GameMovieStop", "EnemySound_StopAll", "res: scene cf9998"})) << log;
+  EXPECT_TRUE(in_order(log, {"GameMovieStop", "res: scene cf9998"})) << log;
+  EXPECT_NE(std::string(field_calls_for_tests()).find("EnemySound_StopAll(1)"), std::string::npos);
 }
 
 TEST_F(Runtime, AReturnPointJumpPutsThePlayerBackWhereItWas) {

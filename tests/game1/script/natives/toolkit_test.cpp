@@ -10,6 +10,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/field/enepc.h"
 #include "game1/field/map_unit.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/script_manager.h"
@@ -77,6 +78,19 @@ TEST_F(Toolkit, AnyBehaviourBitsMakeAnNpcThatKeepsItsCreationPosition) {
   EXPECT_EQ(home[2], 3.0f);
 }
 
+TEST_F(Toolkit, AnEnemyPeerIsAnEnemyInTheFirstFreeOfTheSixteenEnemySlots) {
+  actor[0].id = 7;  // taken
+  rig.run("PeerScript", "enepc");
+  sActor *a = (sActor *)(uintptr_t)peer();
+  ASSERT_EQ(a, &actor[1]);
+  EXPECT_EQ(a->id, 0x4001);
+  EXPECT_EQ(a->update, ACT_updateEnemy);
+  EXPECT_EQ(enepc[1].flags & 1, 1) << "an enemy kind";
+  for (int i = 0; i < ENEPC_COUNT; ++i) actor[i].id = 7;
+  rig.run("PeerScript", "enepc");
+  EXPECT_EQ(peer(), 0u) << "slots 16 and on have no enemy records";
+}
+
 TEST_F(Toolkit, AStagePeerIsTheStageRecordWithAStageThread) {
   rig.run("PeerScript", "stage");
   EXPECT_EQ(notes, std::vector<s32>{1});
@@ -95,7 +109,6 @@ TEST_F(Toolkit, CreatorsNotBuiltYetNoteThemselvesOnceAndGiveNoPeer) {
     const char *method, *note;
   };
   static const Case cases[] = {
-      {"enepc", "[pc stub] field: ACT_createEnemy"},
       {"uwamono", "[pc stub] map: Unit_CreateUwamono"},
   };
   for (const Case &c : cases) {

@@ -21,6 +21,7 @@ public class PeerScript {
 
   public static void enepc() {
     zorv.Enepc e = new zorv.Enepc();
+    e.id = 0x4001;
     peer = Toolkit.getPeer(e);
   }
 
