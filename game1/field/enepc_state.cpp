@@ -207,7 +207,7 @@ void update_alpha(sActor *a, sEnepc &e) {
   e.last_alpha = alpha;
 }
 
-void update_target(sActor *a, sEnepc &e) {
+void update_target(sEnepc &e) {
   const s32 t = e.target_slot;
   const sActor *who = t == 0 ? player() : (t > 0 && t < ACT_COUNT ? &actor[t] : nullptr);
   if (t == 0 && who) player_enemy_pos(who, &e.target);
@@ -406,7 +406,7 @@ void ACT_updateEnemy(sActor *a) {
   update_alpha(a, e);
   GameIdLightSet(a, nullptr);
   ground_effects(a, e);
-  update_target(a, e);
+  update_target(e);
   Start_Enemy_Command(a);
   if (e.control == 3) {
     ACT_updateSequence(a);

@@ -501,7 +501,9 @@ TEST_F(EnemyField, RoutesWalkOnTheBSplineOrOnStraightLegs) {
         EXPECT_LT(edge, 1e-4) << "on a leg of the square: " << x << ", " << z;
       }
     }
-    if (bspline) EXPECT_EQ(inside, 200) << "the curve stays inside the square";
+    if (bspline) {
+      EXPECT_EQ(inside, 200) << "the curve stays inside the square";
+    }
   }
   zt_cd::leave_cd();
 }
