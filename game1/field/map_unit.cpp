@@ -122,6 +122,17 @@ s32 HitCheckMapUnitPosSize(const ZglVector *, f32) {
   return -1;
 }
 
+s32 HitCheckMapUnit(sActor *) {
+  PC_STUB("map", "HitCheckMapUnit");
+  return -1;
+}
+
+// Nothing to slide along: the move stays free.
+s32 HitCheckMapUnitWithNyuru(sActor *) {
+  PC_STUB("map", "HitCheckMapUnitWithNyuru");
+  return 1;
+}
+
 s32 CrossPointUwamono(const ZglVector *, const ZglVector *to, f32, ZglVector *result) {
   PC_STUB("map", "CrossPointUwamono");
   if (result && to) *result = *to;
@@ -182,5 +193,9 @@ void UnlockMapUnit(void) {
   for (sMapUnit &u : MapUnit) u.flags &= ~kUnitLocked;
   GameLoopState.aimState = kNoAim;
 }
+
+// Least form until the aim lands: nothing is in reach, so nothing is aimed
+// at or shot.
+void ShootMapUnit(void) { PC_STUB("map", "ShootMapUnit"); }
 
 }  // extern "C"

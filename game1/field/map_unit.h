@@ -202,6 +202,8 @@ void GameStateRestoreKoware(void);
 void ResetShootSys(void);
 // No unit locked on or aimed at.
 void UnlockMapUnit(void);
+// The aim at the units in reach and the shot, once a field frame.
+void ShootMapUnit(void);
 // A free unit (index -1: the first free one) for the id, or null.
 sMapUnit *MAP_createUnit(s32 index, s32 id);
 // The same with the script object's defaults and a fresh sequence record.
@@ -234,6 +236,10 @@ void SEQ_scaleUnitSPL(sMapUnit *unit);
 s32 HitCheckMapUnitPos(const ZglVector *point);
 s32 HitCheckMapUnitPosSize(const ZglVector *point, f32 radius);
 s32 CrossPointUwamono(const ZglVector *from, const ZglVector *to, f32 radius, ZglVector *result);
+// The first object a character touches, or -1; the moved character slid
+// along the objects it ran into: 1 on a free spot, 0 put back.
+s32 HitCheckMapUnit(sActor *actor);
+s32 HitCheckMapUnitWithNyuru(sActor *actor);
 // The picture screen's and the elevator's hooks.
 void unit6003_update(sMapUnit *unit);
 void gefElevatorTask(sMapUnit *unit);

@@ -1,21 +1,27 @@
 #include "game1/field/player.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/effect/sef.h"
+#include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
-#include "game1/effect/sef.h"
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc.h"
+#include "game1/field/field_actor.h"
 #include "game1/field/game_camera.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/lights.h"
-#include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/locator.h"
+#include "game1/field/map_unit.h"
+#include "game1/field/perception.h"
 #include "game1/field/resource.h"
 #include "game1/field/undu.h"
 #include "game1/script/script_manager.h"
@@ -39,6 +45,7 @@ constexpr f32 PI_F = 3.14159265f;
 
 extern "C" {
 
+ZglVector EnemyTarget;
 f32 WALK_THRESHOLD_F = 32.0f, RUN_THRESHOLD_F = 96.0f, VECTOR_RATE = 0.0008f;
 s32 WALK_THRESHOLD_I = 32, RUN_THRESHOLD_I = 96;
 
@@ -109,13 +116,7 @@ s32 HitCheckActor(sActor *self) {
 }  // extern "C"
 
 namespace {
-// Least forms until the enemies', locators' and ladders' issues: no enemy
-// burns, shocks or has found the player, no locator, no ladder.
-s32 Check_EnemyBurn(void) { return 0; }
-s32 Check_EnemyElec(void) { return 0; }
-s32 Check_EnemyFound(void) { return 0; }
-void Enemy_FindByEar(sActor *) {}
-void Check_Locater(sActor *) {}
+// Least form until the ladders land: never on one.
 s32 Ladder_Main(sActor *) { return 0; }
 
 constexpr u32 PLAYER_MOVING = 0x20;
@@ -224,6 +225,7 @@ void player_push_out(sActor *a) {
   const ZglVector kept = a->position;
   a->position.x += a->frame_move.x;
   a->position.z += a->frame_move.z;
+  HitCheckMapUnitWithNyuru(a);
   const s32 hit = HitCheckActor(a);
   if (hit < 0) return;
   const sActor &o = actor[hit];
@@ -234,7 +236,7 @@ void player_push_out(sActor *a) {
   p.x = o.position.x - zglSin(ang) * r;
   p.z = o.position.z - zglCos(ang) * r;
   a->position = p;
-  if (HitCheckActor(a) >= 0) a->position = kept;
+  if (HitCheckActor(a) >= 0 || HitCheckMapUnit(a) >= 0) a->position = kept;
 }
 
 // The ground query slides the move along walls and puts the player on the floor.
@@ -254,6 +256,17 @@ void player_ground(sActor *a) {
   } else {
     a->position.y = ny;
   }
+  // Inside a map unit after all: no move this frame, height included.
+  if (HitCheckMapUnit(a) >= 0) a->position = kept;
+}
+
+void player_matrix(sActor *a) {
+  zglMatrixStackUnit();
+  f32 at[3] = {a->position.x, a->position.y, a->position.z};
+  MotTransXYZ(at);
+  zglMatrixStackRotZ(a->rotation[2]);
+  zglMatrixStackRotY(a->rotation[1]);
+  zglMatrixStackRotX(a->rotation[0]);
 }
 }  // namespace
 
@@ -309,8 +322,11 @@ void GameCfPlayerMove(void) {
   player_push_out(a);
   player_ground(a);
   a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], f.target_angle, PLAYER_TURN_DIVISOR);
+  player_matrix(a);
+  if (g.shootFlags & 1) ShootMapUnit();
   ACT_updateMotion(a);
   GameIdLightSet(a, nullptr);
+  Get_EnemyIDPos(&a->position, &EnemyTarget);
   if (!(g.flags & GAME_FLAG_PLAYER_LOCK)) Check_Locater(a);
 }
 

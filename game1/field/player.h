@@ -1,7 +1,9 @@
 // The party leader on the field: its walk under the pad, its resources in
 // the fixed player area of the resource arena, and its field state reset.
 #pragma once
-#include "platform/core/types.h"
+#include <cstddef>
+
+#include "game1/engine/math.h"
 
 struct sActor;
 
@@ -28,6 +30,9 @@ struct PlayerStep {
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul);
 
 extern "C" {
+// The player's position in the enemy area, once a field frame: where the
+// enemies chase him.
+extern ZglVector EnemyTarget;
 // Stick deflections (0-128) from which the leader walks and runs, and the
 // world units a frame per unit of deflection.
 extern f32 WALK_THRESHOLD_F, RUN_THRESHOLD_F, VECTOR_RATE;

@@ -8,6 +8,12 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/pad.h"
+#include "game1/field/enepc.h"
+#include "game1/field/field_actor.h"
+#include "game1/field/game_loop.h"
+#include "game1/script/script_manager.h"
+#include "tests/game1/field/undu_rig.h"
 
 namespace {
 
@@ -127,7 +133,9 @@ TEST(PlayerStep, DeflectionWalkButtonSlowGroundDirectionsAndCameraTwo) {
     const PlayerStep st = player_step(0.5f, 1.25f, c.x, c.y, c.camera2, 0.0f, c.slow, c.walk, 1.0f);
     EXPECT_EQ(st.deflection, c.deflection) << c.x << "," << c.y;
     EXPECT_NEAR(st.speed, c.speed, 1e-6f) << c.x << "," << c.y;
-    if (!c.deflection) EXPECT_EQ(st.target, 1.25f) << "a released stick keeps the target";
+    if (!c.deflection) {
+      EXPECT_EQ(st.target, 1.25f) << "a released stick keeps the target";
+    }
   }
   // 16 directions: atan2(19, 100) lies just below pi/16, atan2(20, 100) just above.
   EXPECT_NEAR(player_step(0, 0, 19, 100, false, 0.0f, false, false, 1.0f).target, 0.0f, 1e-6f);
@@ -137,6 +145,168 @@ TEST(PlayerStep, DeflectionWalkButtonSlowGroundDirectionsAndCameraTwo) {
   const PlayerStep fast = player_step(0, 0, 0, 64, false, 0.0f, false, false, 2.0f);
   EXPECT_EQ(fast.deflection, 64);
   EXPECT_NEAR(fast.speed, 64 * 0.0008f * 2.0f, 1e-6f);
+}
+
+// The leader on a fixture ground, one field frame at a time.
+struct Move : ::testing::Test {
+  void SetUp() override {
+    memset(actor, 0, sizeof actor);
+    memset(enepc, 0, sizeof enepc);
+    memset(&PadData[0], 0, sizeof PadData[0]);
+    p = &actor[0];
+    p->id = 1;
+    p->radius = 0.3f;
+    sGameLoopState &g = GameLoopState;
+    g.player = p;
+    g.flags = 0;
+    g.cameraMode = 1;
+    g.cameraWork[1] = -1;
+    g.aimState = 255;
+    g.shootFlags = 0;
+    s_nScriptCfTime = 10;
+    GameCfPlayerMoveInit();
+    Player_System_Init(p);
+  }
+  void TearDown() override {
+    GameLoopState.player = nullptr;
+    GameLoopState.flags = 0;
+    memset(&PadData[0], 0, sizeof PadData[0]);
+  }
+  void stick(s32 x, s32 y, u16 held = 0) {
+    PadData[0].stick_dz[ZGL_PAD_LX] = (s8)x;
+    PadData[0].stick_dz[ZGL_PAD_LY] = (s8)y;
+    PadData[0].word1.held = held;
+  }
+  // The move of one frame after one that found the ground.
+  ZglVector step() {
+    GameCfPlayerMove();
+    const ZglVector from = p->position;
+    GameCfPlayerMove();
+    return ZglVector{p->position.x - from.x, p->position.y - from.y, p->position.z - from.z, 0.0f};
+  }
+  sActor *p = nullptr;
+};
+
+TEST_F(Move, CraftedPadRecordsOnEachGround) {
+  struct Case {
+    const char *what;
+    s32 x, y;
+    u16 held;
+    u8 camera;
+    u32 ground;
+    f32 dx, dz;
+    u32 motion;
+  };
+  constexpr f32 R = 0.0008f;
+  static const Case cases[] = {
+      {"31 stands", 0, -31, 0, 1, 0, 0, 0, 0},
+      {"32 walks", 0, -32, 0, 1, 0, 0, -32 * R, 1},
+      {"96 runs", 0, -96, 0, 1, 0, 0, -96 * R, 3},
+      {"127 runs 0.1016 a frame", 0, -127, 0, 1, 0, 0, -127 * R, 3},
+      {"the right stick turns to +x", 127, 0, 0, 1, 0, 127 * R, 0, 3},
+      {"slow ground cannot run", 0, -127, 0, 1, 0x10, 0, -95.9f * R, 1},
+      {"the walk button", 0, -127, ZGL_PAD_R2, 1, 0, 0, -63.93333f * R, 1},
+      {"double speed ground", 0, -64, 0, 1, 0x10000000, 0, -128 * R, 1},
+      {"the direction buttons", 0, 0, ZGL_PAD_LEFT, 1, 0, -127 * R, 0, 3},
+      {"camera 2 pulled back", 0, 127, 0, 2, 0, 0, 0, 0},
+      {"a conveyor pushes a standing player", 0, 0, 0, 1, 0x01000000, 0, 128 * R, 0},
+      {"a conveyor adds its push to the walk", 0, -64, 0, 1, 0x12000000, 128 * R * 2, -64 * R, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zt::ColMesh m;
+    m.attributes = {{c.ground, 0}};
+    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
+    ur::Current map(ur::one_mesh(m));
+    SetUp();
+    p->position = ZglVector{0, 0, 0, 1};
+    GameLoopState.cameraMode = c.camera;
+    stick(c.x, c.y, c.held);
+    const ZglVector d = step();
+    EXPECT_NEAR(d.x, c.dx, 1e-5f);
+    EXPECT_NEAR(d.z, c.dz, 1e-5f);
+    EXPECT_EQ(p->position.y, 0.0f);
+    EXPECT_EQ((u32)(p->anim.motion & 0xFF), c.motion);
+    EXPECT_TRUE(p->flags & 0x20);
+  }
+}
+
+TEST_F(Move, TheFacingTurnsOverFramesTowardTheLastDirection) {
+  ur::Current map(ur::one_mesh(ur::flat(-10, -10, 1, 20, 20, 0.0f)));
+  p->position = ZglVector{0, 0, 0, 1};
+  stick(-127, 0);
+  GameCfPlayerMove();
+  const f32 target = -3.14159265f / 2;
+  EXPECT_NEAR(field_area(p).target_angle, target, 1e-5f);
+  EXPECT_NEAR(p->rotation[1], target / 4, 1e-4f) << "a quarter of the way in the first frame";
+  stick(0, 0);
+  for (int f = 0; f < 40; ++f) GameCfPlayerMove();
+  EXPECT_NEAR(p->rotation[1], target, 1e-3f) << "a released stick keeps turning to the last direction";
+}
+
+TEST_F(Move, WallsStopOrSlideTheMoveAndAFloorWithinTheStepIsClimbed) {
+  // Floor at 0 for z below 2, cells x 2-4 walls (bit 0 of word 0); z 2-4 a
+  // floor 0.5 higher.
+  zt::ColMesh m;
+  m.attributes = {{0, 0}, {1, 0}};
+  zt::add_flat(m, -2, -2, 1, 4, 4, 0.0f, 0);
+  zt::add_flat(m, 2, -2, 1, 2, 4, 0.0f, 1);
+  zt::add_flat(m, -2, 2, 1, 4, 2, 0.5f, 0);
+  ur::Current map(ur::one_mesh(m));
+  p->position = ZglVector{1.9f, 0, 0, 1};
+  stick(90, -90);  // toward +x and -z: slanted into the wall
+  for (int f = 0; f < 10; ++f) GameCfPlayerMove();
+  EXPECT_LE(p->position.x, 2.0f) << "the wall stops the x part";
+  EXPECT_LT(p->position.z, -0.3f) << "the z part slides on";
+  const ZglVector at = p->position;
+  stick(127, 0);  // straight at the wall
+  for (int f = 0; f < 5; ++f) GameCfPlayerMove();
+  EXPECT_LE(p->position.x, 2.0f);
+  EXPECT_NEAR(p->position.z, at.z, 1e-4f);
+  p->position = ZglVector{0, 0, 1.9f, 1};
+  p->ground.flags |= UNDU_SCAN_ONCE;  // placed anew: the next query scans the mesh
+  stick(0, 127);  // toward +z, up onto the higher floor
+  for (int f = 0; f < 10; ++f) GameCfPlayerMove();
+  EXPECT_GT(p->position.z, 2.0f);
+  EXPECT_EQ(p->position.y, 0.5f);
+  EXPECT_EQ(p->frame_move.y, 0.0f) << "landed: no vertical speed";
+}
+
+TEST_F(Move, AnotherActorPutsThePlayerOnTheirContactCircle) {
+  ur::Current map(ur::one_mesh(ur::flat(-10, -10, 1, 20, 20, 0.0f)));
+  p->position = ZglVector{0, 0, 0, 1};
+  sActor &o = actor[5];
+  o.id = 1;
+  o.slot = 5;
+  o.radius = 0.2f;
+  o.position = ZglVector{0, 0, -0.55f, 1};
+  stick(0, -127);
+  GameCfPlayerMove();
+  GameCfPlayerMove();
+  EXPECT_NEAR(p->position.z, -0.55f + 0.5f + 0.01f, 1e-4f);
+  EXPECT_NEAR(p->position.x, 0.0f, 1e-4f);
+}
+
+TEST_F(Move, AfterABattleThePlayerGlowsThenBlinksEveryOtherFrame) {
+  ur::Current map(ur::one_mesh(ur::flat(-10, -10, 1, 20, 20, 0.0f)));
+  field_area(p).blink = 75;
+  for (int n = 74; n >= 0; --n) {
+    GameCfPlayerMove();
+    const bool on = n > 0 && (n > 18 || !(n & 1));
+    EXPECT_EQ((p->flags & 0x800) != 0, on) << n;
+  }
+  EXPECT_EQ(field_area(p).blink, 0);
+}
+
+TEST_F(Move, TheLockAndTheFirstScriptFramesReadNoPad) {
+  ur::Current map(ur::one_mesh(ur::flat(-10, -10, 1, 20, 20, 0.0f)));
+  stick(0, -127);
+  s_nScriptCfTime = 2;
+  EXPECT_EQ(step().z, 0.0f);
+  s_nScriptCfTime = 10;
+  GameLoopState.flags |= GAME_FLAG_PLAYER_LOCK;
+  EXPECT_EQ(step().z, 0.0f);
+  EXPECT_EQ((u32)(p->anim.motion & 0xFF), 0u);
 }
 
 }  // namespace
