@@ -255,6 +255,8 @@ struct sEnepc {
   s16 reserved7;
   // motion
   f32 motion_rate;
+  // look-at: where look_at points while a look-at runs
+  ZglVector look_point;
 };
 static_assert(sizeof(sEnepc) % 16 == 0);
 static_assert(offsetof(sEnepc, spline) % 16 == 0);

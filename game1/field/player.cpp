@@ -18,6 +18,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
+#include "game1/field/ladder.h"
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
 #include "game1/field/map_unit.h"
@@ -116,9 +117,6 @@ s32 HitCheckActor(sActor *self) {
 }  // extern "C"
 
 namespace {
-// Least form until the ladders land: never on one.
-s32 Ladder_Main(sActor *) { return 0; }
-
 constexpr u32 PLAYER_MOVING = 0x20;
 constexpr u32 PLAYER_TRANSLUCENT = 0x800;
 constexpr f32 PLAYER_GRAVITY = -0.05f;
@@ -268,6 +266,7 @@ void player_matrix(sActor *a) {
   zglMatrixStackRotY(a->rotation[1]);
   zglMatrixStackRotX(a->rotation[0]);
 }
+
 }  // namespace
 
 extern "C" {

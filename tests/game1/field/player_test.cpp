@@ -12,6 +12,7 @@
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/ladder.h"
 #include "game1/script/script_manager.h"
 #include "tests/game1/field/undu_rig.h"
 
@@ -307,6 +308,19 @@ TEST_F(Move, TheLockAndTheFirstScriptFramesReadNoPad) {
   GameLoopState.flags |= GAME_FLAG_PLAYER_LOCK;
   EXPECT_EQ(step().z, 0.0f);
   EXPECT_EQ((u32)(p->anim.motion & 0xFF), 0u);
+}
+
+TEST_F(Move, OnALadderStripTheLadderTakesTheFrame) {
+  zt::ColMesh m;
+  m.attributes = {{0x100000, 0}};
+  zt::add_flat(m, -1, -1, 1, 2, 2, 0.0f, 0);
+  ur::Current map(ur::one_mesh(m));
+  p->position = ZglVector{0, 0, 0, 1};
+  stick(0, -127);
+  GameCfPlayerMove();
+  EXPECT_EQ(enepc[0].ladder_state, LADDER_READY);
+  EXPECT_FALSE(p->flags & 0x20);
+  EXPECT_EQ(p->position.z, 0.0f);
 }
 
 }  // namespace
