@@ -35,7 +35,9 @@ struct FieldActorArea {
   u8 foot_index;      // next ring entry
   u8 reserved1[3];
   u32 foot_ring[8];   // footstep effect handles
-  u8 reserved[16];
+  s16 look_mode;      // 0 none, 1 automatic, 2 by script: the priority that set it
+  s16 look_target;    // the actor slot looked at, -1 none
+  u8 reserved[12];
 };
 static_assert(sizeof(FieldActorArea) == sizeof(((sActor *)nullptr)->controller_area));
 

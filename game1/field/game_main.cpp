@@ -296,7 +296,7 @@ void player_step() {
   if (g.flags & GAME_FLAG_ITEM_GET) {
     GameIdLightSet(p, nullptr);
   } else if (g.flags & GAME_FLAG_EVENT_CONTROL) {
-    if (p->look_kind == 2)
+    if (actor_look_mode(p) == 2)
       Actor_LookAt(p);
     else
       Actor_LookAt_Release(p, 0);

@@ -323,10 +323,42 @@ void GameCfPlayerMove(void) {
   a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], f.target_angle, PLAYER_TURN_DIVISOR);
   player_matrix(a);
   if (g.shootFlags & 1) ShootMapUnit();
+  LookAt_Player(a);
   ACT_updateMotion(a);
   GameIdLightSet(a, nullptr);
+  Set_Shadow(a);
   Get_EnemyIDPos(&a->position, &EnemyTarget);
   if (!(g.flags & GAME_FLAG_PLAYER_LOCK)) Check_Locater(a);
+}
+
+void PlayerLookAtAim(void) {
+  sGameLoopState &g = GameLoopState;
+  if (!g.player || g.aimState >= MAP_UNIT_COUNT) return;
+  ZglVector at = MapUnit[g.aimState].position;
+  at.y += 1.0f;
+  Actor_LookAt_Set(g.player, 0, &at);
+}
+
+void LookAt_Player(sActor *a) {
+  if (!a) return;
+  const sGameLoopState &g = GameLoopState;
+  const s32 near = Get_MostNear_Actor(a);
+  if (actor_look_mode(a) == 2) {
+    Actor_LookAt(a);
+  } else if (g.flags & GAME_FLAG_PLAYER_LOCK) {
+    Actor_LookAt_Release(a, 0);
+  } else if (g.aimState < MAP_UNIT_COUNT) {
+    PlayerLookAtAim();
+  } else {
+    Actor_LookAt_Release(a, 0);
+    if (near < 0 || (actor[near].flags & ACT_F_HIDDEN)) {
+      Actor_LookAt_Release(a, 1);
+    } else {
+      actor_look_set_target(a, (s16)near);
+      Actor_LookAt_Set(a, 1, &actor[near].position);
+      Actor_LookAt(a);
+    }
+  }
 }
 
 // Least form until the player lands: the leader's fixed area is reserved as

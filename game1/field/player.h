@@ -53,6 +53,10 @@ void GameCfPlayerMove(void);
 void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate);
 // Loads the player's field model and motions for the party leader.
 void GameCfPlayerLoadResource(s32 mode);
+// The leader's automatic look-at: a script's look-at runs on, the aimed
+// map unit comes first, else the nearest character in view.
+void LookAt_Player(sActor *actor);
+void PlayerLookAtAim(void);
 // Resets the player actor's field state.
 void Player_System_Init(sActor *actor);
 }
