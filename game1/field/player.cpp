@@ -7,6 +7,7 @@
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/effect/sef.h"
+#include "game1/engine/flags.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
@@ -22,9 +23,13 @@
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/model_id.h"
 #include "game1/field/perception.h"
 #include "game1/field/resource.h"
+#include "game1/field/resource_internal.h"
+#include "game1/field/scene.h"
 #include "game1/field/undu.h"
+#include "game1/menu/party.h"
 #include "game1/script/script_manager.h"
 #include "platform/console/services.h"
 
@@ -267,6 +272,47 @@ void player_matrix(sActor *a) {
   zglMatrixStackRotX(a->rotation[0]);
 }
 
+// The leader's six files in the fixed player area, each within the room up
+// to the next (the pack up to the area's end), with the magic its first
+// three bytes must hold.
+enum LeaderFile { LEADER_MODEL, LEADER_TEXTURE, LEADER_JOINTS, LEADER_FACE, LEADER_FACE_JOINTS, LEADER_PACK };
+const char LEADER_MAGIC[GAME_LEADER_FILES][4] = {"lex", "ZTX", "JNT", "lex", "JNT", "FPK"};
+constexpr u32 LEADER_ALT_ID = 9;  // the leader's other model while flag 25 is set
+constexpr s32 LEADER_BANK = 2;
+
+u8 *leader_area(LeaderFile f) { return (u8 *)(uintptr_t)GAME_LEADER_AREAS[f]; }
+u32 leader_room(LeaderFile f) {
+  const u32 end = f + 1 < GAME_LEADER_FILES ? GAME_LEADER_AREAS[f + 1] : GAME_LEADER_AREAS[0] + GAME_LEADER_AREA_BYTES;
+  return end - GAME_LEADER_AREAS[f];
+}
+
+bool leader_in_place() {
+  for (int f = 0; f < GAME_LEADER_FILES; ++f)
+    if (memcmp(leader_area((LeaderFile)f), LEADER_MAGIC[f], 3) != 0) return false;
+  return true;
+}
+
+// The model's base name; an id the tables do not hold gives its kind's dummy.
+void leader_name(char *name, u32 id) {
+  RES_GetMdlFileName(name, id);
+  if (!name[0]) RES_GetMdlFileName(name, id & ~0xFFFu);
+}
+
+// One file into its area, never past it; a file that is missing, too large
+// or lacks its magic leaves the area without one, so the leader counts as
+// not loaded.
+void read_leader(LeaderFile f, const char *base, const char *ext) {
+  char path[MODEL_NAME_BYTES + 8];
+  const int n = snprintf(path, sizeof path, "%s%s", base, ext);
+  u8 *dest = leader_area(f);
+  if (!base[0] || n <= 0 || (size_t)n >= sizeof path) {
+    pc_log("field: the leader has no %s file", ext);
+  } else {
+    if (res_read_disc(path, dest, leader_room(f)) > 0 && !memcmp(dest, LEADER_MAGIC[f], 3)) return;
+    pc_log("field: the leader's %s was not loaded", path);
+  }
+  memset(dest, 0, 4);
+}
 }  // namespace
 
 extern "C" {
@@ -361,15 +407,51 @@ void LookAt_Player(sActor *a) {
   }
 }
 
-// Least form until the player lands: the leader's fixed area is reserved as
-// slot 0 with an empty slot after it; no file is read yet.
-void GameCfPlayerLoadResource(s32) {
-  PC_STUB("field", "GameCfPlayerLoadResource");
+u16 GameCfPlayerLoadResource_preCID;
+u8 GameCfPlayerLoadResource_preCurry;
+
+void GameCfPlayerLoadResource(s32 force) {
+  u32 cid = PartyDataGet()->leader_id;
+  u8 curry = 0;
+  if (cid == 1) {
+    if (zglFlagsGet(25, 1) && !zglFlagsGet(26, 1)) cid = LEADER_ALT_ID;
+    if (zglFlagsGet(115, 1) && !zglFlagsGet(123, 1)) curry = 1;
+  }
   if (!GameResource[1].address)
     GameResourceAlloc((s32)GAME_LEADER_AREA_BYTES);
   else if (GameResource[0].size != (s32)GAME_LEADER_AREA_BYTES)
     pc_ps2_break("asm1");
   if (!GameResource[2].address) GameResourceAlloc(0);
+
+  char name[MODEL_NAME_BYTES];
+  const bool bank = RES_GetLeaderSeName(name) >= 0;
+  zglSoundSendEffect(nullptr, nullptr, LEADER_BANK);
+  if (bank) zglSoundLoadEffect(name, (void *)(uintptr_t)GameResourceGetFreeAddr(), LEADER_BANK);
+
+  if (!force && leader_in_place() && cid == GameCfPlayerLoadResource_preCID &&
+      curry == GameCfPlayerLoadResource_preCurry)
+    return;
+  GameCfPlayerLoadResource_preCID = (u16)cid;
+  GameCfPlayerLoadResource_preCurry = curry;
+  leader_name(name, cid);
+  read_leader(LEADER_MODEL, name, ".lex");
+  read_leader(LEADER_TEXTURE, name, ".ztx");
+  read_leader(LEADER_JOINTS, name, ".jnt");
+  leader_name(name, cid + MODEL_FACE);
+  read_leader(LEADER_FACE, name, ".lex");
+  read_leader(LEADER_FACE_JOINTS, name, ".jnt");
+  const char *base = curry ? "telma_curry" : RES_GetMotBaseName(cid);
+  if (base && base[0])
+    snprintf(name, sizeof name, "data\\motion\\%s", base);
+  else
+    name[0] = '\0';
+  read_leader(LEADER_PACK, name, ".fpk");
+
+  if (sActor *p = GameLoopState.player) {
+    ACT_setMotion2(p, 0, 8);
+    ACT_setModelWrapper(p);
+    ACT_setHumanHand(p, 0);
+  }
 }
 
 void Player_System_Init(sActor *a) {

@@ -51,7 +51,12 @@ void GameCfPlayerMoveInit(void);
 // One field frame of the leader's walk.
 void GameCfPlayerMove(void);
 void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate);
-// Loads the player's field model and motions for the party leader.
+// The leader's character id and special-motion choice last loaded.
+extern u16 GameCfPlayerLoadResource_preCID;
+extern u8 GameCfPlayerLoadResource_preCurry;
+// Loads the leader's model, textures, skeletons, motion pack and footstep
+// bank into the fixed player area; force 0 skips the files when the same
+// leader is already in place.
 void GameCfPlayerLoadResource(s32 mode);
 // The leader's automatic look-at: a script's look-at runs on, the aimed
 // map unit comes first, else the nearest character in view.

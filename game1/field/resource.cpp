@@ -26,9 +26,6 @@ namespace {
 constexpr s32 LAST = GAME_RESOURCE_SLOTS - 1;
 constexpr u32 PATH_BYTES = 256;
 constexpr u32 MAP_HEAD = 96, MAP_MATRIX = 32, MODEL_HEAD = 16;
-// The party leader's fixed areas: model, textures, joints, face model, face
-// joints, motion pack.
-constexpr u32 kLeaderAreas[6] = {0x1000000, 0x1070800, 0x10B1000, 0x10B4000, 0x10E6000, 0x10E7000};
 
 struct SlotState {
   u32 arena_start = 0, arena_end = 0;
@@ -323,7 +320,7 @@ void GameResourceInit(s32 start, s32 size) {
   st.arena_end = (u32)start + (u32)size;
   slot(0) = {start, size, 0, -1};
   GameResourceReset(0);
-  for (u32 a : kLeaderAreas)
+  for (u32 a : GAME_LEADER_AREAS)
     if (a >= st.arena_start && a + 4 <= st.arena_end) put_word(at(a), 0);
 }
 

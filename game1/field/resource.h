@@ -52,6 +52,10 @@ static_assert(offsetof(sRsrcPool, slots) == 18);
 constexpr int GAME_RESOURCE_SLOTS = 128;
 constexpr u32 GAME_RESOURCE_SCRATCH = 0x112A000;  // above the party leader's fixed area
 constexpr u32 GAME_LEADER_AREA_BYTES = 0x12A000;
+// The party leader's files in the fixed area, in order: model, textures,
+// joints, face model, face joints, motion pack (up to the area's end).
+constexpr int GAME_LEADER_FILES = 6;
+constexpr u32 GAME_LEADER_AREAS[GAME_LEADER_FILES] = {0x1000000, 0x1070800, 0x10B1000, 0x10B4000, 0x10E6000, 0x10E7000};
 
 // Resource types (the low 16 bits of a type word; type 5 has a byte offset
 // in the high 16).

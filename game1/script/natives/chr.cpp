@@ -189,9 +189,10 @@ void Java_zorv_Chr_getPlayer__(ScriptThread *, u32 *args, u32 *) {
 
 // Where the party leader's model data lie when the scene's arena keeps
 // them at fixed addresses.
-constexpr s32 kLeaderArenaBytes = 0x12A000;
-constexpr uintptr_t kLeaderModel = 0x1000000, kLeaderTexture = 0x1070800, kLeaderJoints = 0x10B1000,
-                    kLeaderFace = 0x10B4000, kLeaderFaceJoints = 0x10E6000, kLeaderMotion = 0x10E7000;
+constexpr s32 kLeaderArenaBytes = (s32)GAME_LEADER_AREA_BYTES;
+constexpr uintptr_t kLeaderModel = GAME_LEADER_AREAS[0], kLeaderTexture = GAME_LEADER_AREAS[1],
+                    kLeaderJoints = GAME_LEADER_AREAS[2], kLeaderFace = GAME_LEADER_AREAS[3],
+                    kLeaderFaceJoints = GAME_LEADER_AREAS[4], kLeaderMotion = GAME_LEADER_AREAS[5];
 
 // The leader's body and face from the fixed addresses; the body is the
 // receiver's new peer.

@@ -328,8 +328,8 @@ TEST(Zorvanel1, TheFirstSceneLoadsFromItsFilesAndFromItsArchiveAlike) {
     FieldRun run(packed ? zt::game1_disc_with_scene_archive() : zt::game1_disc());
     const std::string &err = run.r.err;
     EXPECT_EQ(lines_of(err, "res: scene ev1000: "), want) << packed << "\n" << err;
-    EXPECT_EQ(lines_of(err, "res: ").size(), want.size() + 3) << "ev1001's three lines; nothing refused or missing\n"
-                                                                << err;
+    EXPECT_EQ(lines_of(err, "res: ").size(), want.size() + 4)
+        << "ev1001's three lines and the leader's dummy model; nothing refused or missing\n" << err;
     EXPECT_NE(err.find(field_line(2) + ", player at ("), std::string::npos) << packed << "\n" << err;
   }
 }

@@ -8,12 +8,20 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
 #include "game1/script/script_manager.h"
+#include "game1/field/model_id.h"
+#include "game1/field/resource.h"
+#include "game1/menu/party.h"
+#include "support/capture.h"
+#include "support/lex_model.h"
+#include "support/scene_files.h"
+#include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/undu_rig.h"
 
 namespace {
@@ -321,6 +329,98 @@ TEST_F(Move, OnALadderStripTheLadderTakesTheFrame) {
   EXPECT_EQ(enepc[0].ladder_state, LADDER_READY);
   EXPECT_FALSE(p->flags & 0x20);
   EXPECT_EQ(p->position.z, 0.0f);
+}
+
+// The archive path ("char/x") of a disc name ("data\\char\\x").
+std::string arc_path(const char *name) {
+  std::string s(name);
+  if (s.rfind("data\\", 0) == 0) s = s.substr(5);
+  for (char &c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+u8 *leader_at(u32 addr) { return (u8 *)(uintptr_t)addr; }
+
+// The leader's files on a disc, as the model tables name them.
+struct LeaderLoad : ::testing::Test {
+  static constexpr u32 MODEL = 0x1000000, PACK = 0x10E7000;
+  void SetUp() override {
+    static const ResMotionRow rows[] = {{"leader_move", {1}}, {"huge_move", {3}}, {nullptr, {0}}};
+    res_set_motion_rows_for_tests(rows);
+    char body[MODEL_NAME_BYTES], face[MODEL_NAME_BYTES];
+    RES_GetMdlFileName(body, 1);
+    RES_GetMdlFileName(face, 1 + MODEL_FACE);
+    std::vector<zt::ArcFile> files = zt::model_files(arc_path(body), zt::skinned_model(3, 2));
+    for (const zt::ArcFile &f : zt::model_files(arc_path(face), zt::skinned_model(2, 1), zt::plain_joints(2), false))
+      files.push_back(f);
+    files.push_back({"motion/leader_move.fpk", zt::motion_pack(3)});
+    files.push_back({"motion/telma_curry.fpk", zt::motion_pack(2)});
+    std::string huge = zt::motion_pack(1);
+    huge.resize(0x43000 + 0x800, '\0');
+    files.push_back({"motion/huge_move.fpk", huge});
+    zt_cd::disc(files);
+    GameResourceInit(0x1000000, 0x1000000);
+    memset(leader_at(MODEL), 0, GAME_LEADER_AREA_BYTES);
+    PartyDataGet()->leader_id = 1;
+    GameCfPlayerLoadResource_preCID = 0;
+  }
+  void TearDown() override {
+    res_set_motion_rows_for_tests(nullptr);
+    zt_cd::leave_cd();
+  }
+};
+
+TEST_F(LeaderLoad, TheSameLeaderIsReadOnceUnlessForcedAndEachFileGoesToItsArea) {
+  GameCfPlayerLoadResource(0);
+  static const struct {
+    u32 at;
+    const char *magic;
+  } areas[] = {{0x1000000, "lex"}, {0x1070800, "ZTX"}, {0x10B1000, "JNT"},
+               {0x10B4000, "lex"}, {0x10E6000, "JNT"}, {0x10E7000, "FPK"}};
+  for (const auto &a : areas) EXPECT_EQ(memcmp(leader_at(a.at), a.magic, 3), 0) << std::hex << a.at;
+  EXPECT_EQ(GameResource[0].size, (s32)GAME_LEADER_AREA_BYTES) << "slot 0 reserved for the leader";
+  EXPECT_EQ(GameCfPlayerLoadResource_preCID, 1);
+  // A mark in the model: a read would overwrite it.
+  leader_at(MODEL)[64] ^= 0xFF;
+  const u8 marked = leader_at(MODEL)[64];
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(leader_at(MODEL)[64], marked) << "the same leader is not read again";
+  GameCfPlayerLoadResource(1);
+  EXPECT_NE(leader_at(MODEL)[64], marked) << "forced: read again";
+  // The special motion pack is another choice: read again.
+  leader_at(MODEL)[64] ^= 0xFF;
+  zglFlagsSet(115, 1, 1);
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(GameCfPlayerLoadResource_preCurry, 1);
+  EXPECT_EQ(leader_at(MODEL)[64], (u8)(marked ^ 0xFF)) << "read again";
+  zglFlagsSet(115, 1, 0);
+}
+
+TEST_F(LeaderLoad, AFileTooLargeForItsAreaLeavesTheLeaderUnloadedAndAnUnknownIdTakesTheDummy) {
+  memset(leader_at(PACK + 0x43000), 0x5A, 16);
+  PartyDataGet()->leader_id = 3;  // its pack is one page larger than the pack area
+  {
+    zt::StderrCapture err;
+    GameCfPlayerLoadResource(0);
+    const std::string text = err.take();
+    EXPECT_EQ(zt::occurrences(text, "the leader's"), 1u) << text;
+    EXPECT_NE(text.find("motion\\huge_move.fpk"), std::string::npos) << text;
+  }
+  EXPECT_EQ(memcmp(leader_at(MODEL), "lex", 3), 0);
+  EXPECT_NE(memcmp(leader_at(PACK), "FPK", 3), 0) << "the magic cleared: not loaded";
+  EXPECT_EQ(leader_at(PACK + 0x43000)[0], 0x5A) << "nothing past the area was written";
+  {
+    zt::StderrCapture err;
+    GameCfPlayerLoadResource(0);
+    EXPECT_EQ(zt::occurrences(err.take(), "the leader's"), 1u) << "not in place: read again";
+  }
+  // A leader id from a save that the model tables do not hold.
+  memset(leader_at(MODEL), 0, 16);
+  PartyDataGet()->leader_id = 0x0F01;
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(memcmp(leader_at(MODEL), "lex", 3), 0) << "the kind's dummy model";
+  EXPECT_EQ(memcmp(leader_at(PACK), "FPK", 3), 0);
 }
 
 }  // namespace
