@@ -343,11 +343,13 @@ void game_field_log_line(char *out, size_t room) {
   const sGameLoopState &g = G();
   const int n = snprintf(out, room, "field: scene 0x%08x, map %d, mode %u", (u32)g.sceneId, g.mapNo, g.mode);
   if (n < 0 || (size_t)n >= room) return;
-  if (const sActor *p = g.player)
-    snprintf(out + n, room - (size_t)n, ", player at (%.3f, %.3f, %.3f) facing %.3f", p->position.x, p->position.y,
-             p->position.z, p->rotation[1]);
-  else
+  if (const sActor *p = g.player) {
+    const int m = snprintf(out + n, room - (size_t)n, ", player at (%.3f, %.3f, %.3f) facing %.3f", p->position.x,
+                           p->position.y, p->position.z, p->rotation[1]);
+    if (m > 0 && (size_t)(n + m) < room) player_describe(p, out + n + m, room - (size_t)(n + m));
+  } else {
     snprintf(out + n, room - (size_t)n, ", no player");
+  }
   const size_t used = strlen(out);
   game_camera_describe(out + used, room - used);
   enepc_describe(out, room);

@@ -87,6 +87,15 @@ PlayerConveyor player_ground_conveyor(u32 attr) {
 
 bool player_ground_slow(u32 attr) { return attr & GROUND_SLOW; }
 
+void player_describe(const sActor *a, char *out, size_t room) {
+  if (!room) return;
+  out[0] = '\0';
+  if (!a) return;
+  sActor *p = const_cast<sActor *>(a);
+  snprintf(out, room, ", speed %.4f, motion %u, ground 0x%08x, ladder %u", field_area(p).speed,
+           (unsigned)(a->anim.motion & 0xFF), a->ground.attr[0], (unsigned)ladder_state(a));
+}
+
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul) {
   f32 t, aim;
   if (camera2) {

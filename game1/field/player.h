@@ -27,6 +27,10 @@ struct PlayerStep {
   s32 deflection;
   f32 speed;
 };
+// The field log's part for the player: speed, motion, ground word 0 and
+// ladder state.
+void player_describe(const sActor *actor, char *out, size_t room);
+
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul);
 
 extern "C" {

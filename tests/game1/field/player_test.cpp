@@ -331,6 +331,23 @@ TEST_F(Move, OnALadderStripTheLadderTakesTheFrame) {
   EXPECT_EQ(p->position.z, 0.0f);
 }
 
+TEST_F(Move, TheFieldLogSaysSpeedMotionGroundAndLadderState) {
+  zt::ColMesh m;
+  m.attributes = {{0x20000010, 0}};
+  zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
+  ur::Current map(ur::one_mesh(m));
+  stick(0, -127);
+  GameCfPlayerMove();
+  GameCfPlayerMove();
+  char line[256];
+  game_field_log_line(line, sizeof line);
+  EXPECT_NE(strstr(line, ", speed 0.0384, motion 1, ground 0x20000010, ladder 0"), nullptr)
+      << "slow half-speed ground: 95.9 x 0.0008 x 0.5\n" << line;
+  char tiny[8];
+  player_describe(p, tiny, sizeof tiny);
+  EXPECT_EQ(strlen(tiny), 7u) << "cut to its room";
+}
+
 // The archive path ("char/x") of a disc name ("data\\char\\x").
 std::string arc_path(const char *name) {
   std::string s(name);
