@@ -3,6 +3,7 @@
 // controller area, which the actor code leaves to the field.
 #pragma once
 #include "game1/actors/actor.h"
+#include "game1/engine/matrix_stack.h"
 
 // The script flag word: what a talk does with the character (bits 0-4),
 // and whether it can be talked to, touched, and turns to the player when
@@ -43,3 +44,14 @@ static_assert(sizeof(FieldActorArea) == sizeof(((sActor *)nullptr)->controller_a
 
 inline FieldActorWords &field_words(sActor *a) { return *(FieldActorWords *)a->controller_words; }
 inline FieldActorArea &field_area(sActor *a) { return *(FieldActorArea *)a->controller_area; }
+
+// The actor's matrix on the engine's stack: its position, then its turns
+// about z, y and x (a turn of 0 is left out: it changes nothing).
+inline void field_actor_matrix(sActor *a) {
+  zglMatrixStackUnit();
+  f32 at[3] = {a->position.x, a->position.y, a->position.z};
+  MotTransXYZ(at);
+  if (a->rotation[2] != 0.0f) zglMatrixStackRotZ(a->rotation[2]);
+  if (a->rotation[1] != 0.0f) zglMatrixStackRotY(a->rotation[1]);
+  if (a->rotation[0] != 0.0f) zglMatrixStackRotX(a->rotation[0]);
+}

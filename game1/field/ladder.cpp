@@ -4,7 +4,6 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/font.h"
-#include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/field/enepc.h"
@@ -31,6 +30,7 @@ constexpr s32 STICK_DEAD = 31;
 constexpr s32 SE_RUNG = 0x20011;
 constexpr f32 TURN_DIVISOR = 6.0f;
 constexpr f32 UNWRITTEN = -1000.0f;
+constexpr f32 UNDER_WALK_LIMIT = 1.0f;  // farther in a frame than anyone walks
 constexpr u32 MOTION_IDLE = 0, MOTION_CLIMB = 20, MOTION_UP = 16, MOTION_FROM_BOTTOM = 28;
 constexpr u32 MOTION_ON_LOWER = 19, MOTION_ON_UPPER = 21, MOTION_OFF_BOTTOM = 31;
 constexpr u32 MOTION_SIDE_A = 17, MOTION_SIDE_B = 18;
@@ -45,6 +45,10 @@ const f32 AdjTable_Z[4] = {-0.41f, 0.0f, 0.41f, 0.0f};
 struct LadderState {
   LadderClimb climb[ENEPC_COUNT];
   bool rungs_set;
+  // The ground under the climber before a climb, asked every frame: it
+  // walks on from the last triangle instead of scanning the mesh.
+  sUnduParam under;
+  ZglVector under_at;
 };
 LadderState s;
 
@@ -58,6 +62,24 @@ void rungs_unwritten() {
 
 f32 ground_at(const ZglVector &p) { return Get_Height(&p, 0, 0); }
 u32 attr_at(const ZglVector &p) { return Get_Attr(&p, 0, 0); }
+
+u32 attr_under(const sActor *a) {
+  sUnduParam &q = s.under;
+  const f32 dx = a->position.x - s.under_at.x, dz = a->position.z - s.under_at.z;
+  // Placed elsewhere (a map change, a script): a fresh scan.
+  if (q.mesh != a->ground.mesh || !q.flags || dx * dx + dz * dz > UNDER_WALK_LIMIT * UNDER_WALK_LIMIT) {
+    UnduParamInit(&q);
+    q.mesh = a->ground.mesh;
+    s.under_at = a->position;
+  }
+  q.flags = UNDU_BELOW_ONLY | UNDU_EDGE_FOLLOW;
+  ZglVector at = s.under_at;
+  const ZglVector move = {a->position.x - at.x, 0.0f, a->position.z - at.z, 0.0f};
+  at.y = a->position.y;
+  UnduCheck(&at, &move, &q);
+  s.under_at = a->position;
+  return q.attr[0];
+}
 
 // The point 0.41 back from the ladder, where the climber's ground is.
 ZglVector behind(const sActor *a, u32 side) {
@@ -157,16 +179,6 @@ bool side_exit(sActor *a, LadderClimb &c, u32 side, f32 lateral) {
   return true;
 }
 
-void pose(sActor *a) {
-  zglMatrixStackUnit();
-  f32 at[3] = {a->position.x, a->position.y, a->position.z};
-  MotTransXYZ(at);
-  zglMatrixStackRotZ(a->rotation[2]);
-  zglMatrixStackRotY(a->rotation[1]);
-  zglMatrixStackRotX(a->rotation[0]);
-  ACT_updateMotion(a);
-}
-
 }  // namespace
 
 extern "C" {
@@ -227,7 +239,7 @@ void Map_Command_Ladder(s32 n, s32 side, s32 value, s32 bottom_exit) {
 s32 Ready_Ladder(sActor *a) {
   if (!s.rungs_set) rungs_unwritten();
   LadderClimb &c = climb_of(a);
-  const u32 w = attr_at(a->position);
+  const u32 w = attr_under(a);
   s32 n = Get_Ladder(w);
   if (n >= 0) {
     c.start = c.end = a->position;
@@ -423,11 +435,14 @@ s32 Ladder_Main(sActor *a) {
     case LADDER_GETTING_OFF: Get_Off_Ladder(a); break;
     default: return Ready_Ladder(a);
   }
-  pose(a);
+  field_actor_matrix(a);
+  ACT_updateMotion(a);
   return 1;
 }
 
 }  // extern "C"
+
+void ladder_reset(void) { s.under.flags = 0; }
 
 u8 ladder_state(const sActor *a) { return a && a->slot < ENEPC_COUNT ? enepc[a->slot].ladder_state : 0; }
 

@@ -49,6 +49,8 @@ s32 Get_ArrivalID_First(const ZglVector *position, ZglVector *out, f32 dx, f32 d
 void Map_Command_Ladder(s32 n, s32 side, s32 value, s32 bottom_exit);
 }
 
+// Forgets the ground under the climber (the field's start, a new map).
+void ladder_reset(void);
 // The ladder state of the actor's slot (0 for slots without a record).
 u8 ladder_state(const sActor *actor);
 

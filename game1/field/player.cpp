@@ -8,7 +8,6 @@
 #include "game1/actors/sequence.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/flags.h"
-#include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
@@ -272,15 +271,6 @@ void player_ground(sActor *a) {
   if (HitCheckMapUnit(a) >= 0) a->position = kept;
 }
 
-void player_matrix(sActor *a) {
-  zglMatrixStackUnit();
-  f32 at[3] = {a->position.x, a->position.y, a->position.z};
-  MotTransXYZ(at);
-  zglMatrixStackRotZ(a->rotation[2]);
-  zglMatrixStackRotY(a->rotation[1]);
-  zglMatrixStackRotX(a->rotation[0]);
-}
-
 // The leader's six files in the fixed player area, each within the room up
 // to the next (the pack up to the area's end), with the magic its first
 // three bytes must hold.
@@ -376,7 +366,7 @@ void GameCfPlayerMove(void) {
   player_push_out(a);
   player_ground(a);
   a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], f.target_angle, PLAYER_TURN_DIVISOR);
-  player_matrix(a);
+  field_actor_matrix(a);
   if (g.shootFlags & 1) ShootMapUnit();
   LookAt_Player(a);
   ACT_updateMotion(a);
@@ -481,6 +471,7 @@ void Player_System_Init(sActor *a) {
   f.foot_counter = -1;
   f.foot_index = 0;
   if (a->slot < ENEPC_COUNT) enepc[a->slot].ladder_state = 0;
+  ladder_reset();
   for (s32 i = 0; i < GAME_LADDERS; ++i) {
     g.ladderSide[i] = 0;
     g.ladderHeight[i] = 0.0f;

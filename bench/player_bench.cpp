@@ -1,0 +1,95 @@
+// The leader's field frame on open ground against the ground query it is
+// built around: one GameCfPlayerMove of a running player should cost at
+// most 6 times one walking UnduCheck of the same step, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/pad.h"
+#include "game1/field/enepc.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/player.h"
+#include "game1/field/undu.h"
+#include "game1/script/script_manager.h"
+#include "support/collision_data.h"
+
+namespace {
+
+constexpr int kCells = 32;
+constexpr f32 kRun = 127 * 0.0008f;
+
+class OpenGround {
+ public:
+  explicit OpenGround(bool areas) {
+    zt::ColMesh m;
+    zt::add_flat(m, -16, -16, 1, kCells, kCells, 0.0f);
+    zt::CollisionData d;
+    d.ground = {m};
+    if (areas) {
+      // The enemy areas and the lighting areas: coarse meshes, as maps have.
+      zt::ColMesh coarse;
+      zt::add_flat(coarse, -16, -16, 32, 1, 1, 0.0f);
+      d.mesh_groups = {{m}, {}, {}, {}, {coarse}, {}, {coarse}};
+    }
+    buf_ = std::make_unique<zt::ColBuffer>(zt::collision_block(d));
+    ok = undu_init_sized(buf_->data(), buf_->size());
+  }
+  ~OpenGround() { UnduInit(nullptr); }
+  bool ok;
+
+ private:
+  std::unique_ptr<zt::ColBuffer> buf_;
+};
+
+// The player runs forth and back across the middle, the stick full over.
+void BM_PlayerMoveRunningOnOpenGround(benchmark::State &state) {
+  OpenGround map(true);
+  if (!map.ok) return state.SkipWithError("no block");
+  memset(actor, 0, sizeof actor);
+  memset(enepc, 0, sizeof enepc);
+  sActor *p = &actor[0];
+  p->id = 1;
+  p->radius = 0.3f;
+  sGameLoopState &g = GameLoopState;
+  g.player = p;
+  g.flags = 0;
+  g.cameraMode = 1;
+  g.cameraWork[1] = -1;
+  g.aimState = 255;
+  s_nScriptCfTime = 10;
+  GameCfPlayerMoveInit();
+  Player_System_Init(p);
+  p->position = ZglVector{0, 0, 0, 1};
+  int frame = 0;
+  for (auto _ : state) {
+    PadData[0].stick_dz[ZGL_PAD_LY] = (frame++ / 32) & 1 ? 127 : -127;
+    GameCfPlayerMove();
+  }
+  g.player = nullptr;
+  memset(&PadData[0], 0, sizeof PadData[0]);
+  if (p->position.y != 0.0f || p->position.z > 0.1f || p->position.z < -4.0f) state.SkipWithError("the run lost its ground");
+}
+BENCHMARK(BM_PlayerMoveRunningOnOpenGround);
+
+// The ground query alone, walking the same step with the player's flags.
+void BM_PlayerStepUnduCheck(benchmark::State &state) {
+  OpenGround map(false);
+  if (!map.ok) return state.SkipWithError("no block");
+  sUnduParam q;
+  UnduParamInit(&q)->flags = 0x1910 | UNDU_EDGE_SLIDE;
+  ZglVector p = {0.0f, 0.0f, 0.0f, 1.0f};
+  UnduCheck(&p, nullptr, &q);
+  q.flags &= ~UNDU_SCAN_ONCE;
+  ZglVector move = {0.0f, -0.05f, -kRun, 0.0f};
+  int frame = 0;
+  for (auto _ : state) {
+    move.z = (frame++ / 32) & 1 ? kRun : -kRun;
+    benchmark::DoNotOptimize(UnduCheck(&p, &move, &q));
+  }
+  if (q.height == UNDU_NO_GROUND) state.SkipWithError("the walk lost its ground");
+}
+BENCHMARK(BM_PlayerStepUnduCheck);
+
+}  // namespace
