@@ -1,0 +1,99 @@
+// zorvanel1 headless on the synthetic game disc: the leader run, walked and
+// turned from the control file's presses, as the field log tells.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/game1_disc.h"
+#include "zorvanel1_rig.h"
+
+namespace {
+
+using namespace zorvanel1_rig;
+using Signal = zt::RunOptions::Signal;
+
+struct PlayerLine {
+  float x, y, z, facing, speed;
+  int motion;
+};
+
+std::vector<PlayerLine> player_lines(const std::string &err) {
+  std::vector<PlayerLine> out;
+  const std::regex line(
+      "player at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\) facing ([-0-9.]+), speed ([-0-9.]+), motion ([0-9]+)");
+  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i)
+    out.push_back({std::stof((*i)[1]), std::stof((*i)[2]), std::stof((*i)[3]), std::stof((*i)[4]), std::stof((*i)[5]),
+                   std::stoi((*i)[6])});
+  return out;
+}
+
+// Presses last in presented frames, two a field frame; the field log has a
+// line every 30 field frames.
+
+// Holds once `n` field-log lines since the last step's mark say `what`;
+// then the mark moves to the end of the log.
+Signal lines_since(std::shared_ptr<size_t> mark, const std::string &what, int n, const std::string &control,
+                   const std::string &then) {
+  Signal s("", 0, 0);
+  s.ready = [mark, what, n](const std::string &err) {
+    if (*mark > err.size() || zt::occurrences(err.substr(*mark), what) < (size_t)n) return false;
+    *mark = err.size();
+    return true;
+  };
+  s.act = [control, then] {
+    if (!then.empty()) append(control, then);
+  };
+  return s;
+}
+
+// UP runs the leader to the map's edge, where he stands still though the
+// stick stays pushed; UP with R2 walks; the left stick turns him over frames.
+TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {
+  Game g(zt::game1_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control;
+  auto mark = std::make_shared<size_t>(0);
+  const std::string run = ", speed 0.1016, motion 3", walk = ", speed 0.0511, motion 1", stand = ", speed 0.0000";
+  std::vector<Signal> s = new_game(control, {"UP/300"});
+  s.push_back(lines_since(mark, run, 3, control, ""));
+  s.push_back(lines_since(mark, stand, 1, control, "UP+R2/240"));
+  s.push_back(lines_since(mark, walk, 2, control, ""));
+  s.push_back(lines_since(mark, stand, 1, control, "LSLEFT/240"));
+  s.push_back(lines_since(mark, ", motion 3", 2, control, ""));
+  Signal end = lines_since(mark, stand, 1, control, "");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  const std::vector<PlayerLine> lines = player_lines(err);
+  ASSERT_FALSE(lines.empty()) << err;
+  const PlayerLine first = lines.front();
+  std::vector<PlayerLine> running, walking, turning;
+  bool turned = false;
+  for (const PlayerLine &l : lines) {
+    if (l.motion == 1 && std::fabs(l.speed - 0.0511f) < 1e-4f) walking.push_back(l), turned = true;
+    if (l.motion == 3 && !turned && std::fabs(l.speed - 0.1016f) < 1e-4f) running.push_back(l);
+    if (l.motion == 3 && turned && l.speed >= 0.1016f) turning.push_back(l);  // the stick at -127 or -128
+  }
+  ASSERT_GE(running.size(), 3u) << err;
+  const PlayerLine &at_edge = running.back();
+  EXPECT_GT(std::hypot(at_edge.x - first.x, at_edge.z - first.z), 1.0f) << "UP ran the leader off his place";
+  EXPECT_EQ(running[running.size() - 2].x, at_edge.x) << "stopped at the edge with the stick still pushed";
+  EXPECT_EQ(running[running.size() - 2].z, at_edge.z);
+  EXPECT_EQ(at_edge.y, 0.0f);
+  ASSERT_GE(walking.size(), 2u) << "UP with R2 walks at 63.93 x 0.0008\n" << err;
+  ASSERT_GE(turning.size(), 2u) << err;
+  // A quarter turn from the run's direction to the left stick's.
+  float d = std::fmod(std::fabs(turning.back().facing - at_edge.facing), 6.2831853f);
+  if (d > 3.14159265f) d = 6.2831853f - d;
+  EXPECT_NEAR(d, 3.14159265f / 2, 0.05f) << err;
+  EXPECT_GT(std::hypot(turning.back().x - at_edge.x, turning.back().z - at_edge.z), 0.5f) << "and runs that way";
+}
+
+}  // namespace
