@@ -3,17 +3,13 @@
 // most 6 times one walking UnduCheck of the same step, in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
-#include "game1/actors/actor.h"
 #include "game1/engine/pad.h"
-#include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/player.h"
 #include "game1/field/undu.h"
-#include "game1/script/script_manager.h"
 #include "support/collision_data.h"
+#include "tests/game1/field/player_rig.h"
 
 namespace {
 
@@ -47,28 +43,14 @@ class OpenGround {
 void BM_PlayerMoveRunningOnOpenGround(benchmark::State &state) {
   OpenGround map(true);
   if (!map.ok) return state.SkipWithError("no block");
-  memset(actor, 0, sizeof actor);
-  memset(enepc, 0, sizeof enepc);
-  sActor *p = &actor[0];
-  p->id = 1;
-  p->radius = 0.3f;
-  sGameLoopState &g = GameLoopState;
-  g.player = p;
-  g.flags = 0;
-  g.cameraMode = 1;
-  g.cameraWork[1] = -1;
-  g.aimState = 255;
-  s_nScriptCfTime = 10;
-  GameCfPlayerMoveInit();
-  Player_System_Init(p);
+  sActor *p = pr::field_player();
   p->position = ZglVector{0, 0, 0, 1};
   int frame = 0;
   for (auto _ : state) {
     PadData[0].stick_dz[ZGL_PAD_LY] = (frame++ / 32) & 1 ? 127 : -127;
     GameCfPlayerMove();
   }
-  g.player = nullptr;
-  memset(&PadData[0], 0, sizeof PadData[0]);
+  pr::field_player_gone();
   if (p->position.y != 0.0f || p->position.z > 0.1f || p->position.z < -4.0f) state.SkipWithError("the run lost its ground");
 }
 BENCHMARK(BM_PlayerMoveRunningOnOpenGround);

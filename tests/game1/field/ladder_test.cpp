@@ -15,6 +15,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/player.h"
 #include "support/capture.h"
+#include "tests/game1/field/player_rig.h"
 #include "tests/game1/field/undu_rig.h"
 
 namespace {
@@ -44,22 +45,10 @@ zt::ColMesh ladder_ground() {
 
 struct Ladder : ::testing::Test {
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
-    memset(enepc, 0, sizeof enepc);
-    memset(&PadData[0], 0, sizeof PadData[0]);
-    p = &actor[0];
-    p->id = 1;
-    p->radius = 0.3f;
-    GameLoopState.player = p;
-    GameLoopState.flags = 0;
-    Player_System_Init(p);
+    p = pr::field_player();
     ASSERT_TRUE(map.ok);
   }
-  void TearDown() override {
-    GameLoopState.player = nullptr;
-    GameLoopState.flags = 0;
-    memset(&PadData[0], 0, sizeof PadData[0]);
-  }
+  void TearDown() override { pr::field_player_gone(); }
   void stand(f32 x, f32 z) { p->position = ZglVector{x, 0.0f, z, 1.0f}; }
   u8 state() const { return enepc[0].ladder_state; }
   void hold(u16 buttons) { PadData[0].word1.held = buttons; }

@@ -22,6 +22,7 @@
 #include "support/lex_model.h"
 #include "support/scene_files.h"
 #include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/field/player_rig.h"
 #include "tests/game1/field/undu_rig.h"
 
 namespace {
@@ -158,29 +159,8 @@ TEST(PlayerStep, DeflectionWalkButtonSlowGroundDirectionsAndCameraTwo) {
 
 // The leader on a fixture ground, one field frame at a time.
 struct Move : ::testing::Test {
-  void SetUp() override {
-    memset(actor, 0, sizeof actor);
-    memset(enepc, 0, sizeof enepc);
-    memset(&PadData[0], 0, sizeof PadData[0]);
-    p = &actor[0];
-    p->id = 1;
-    p->radius = 0.3f;
-    sGameLoopState &g = GameLoopState;
-    g.player = p;
-    g.flags = 0;
-    g.cameraMode = 1;
-    g.cameraWork[1] = -1;
-    g.aimState = 255;
-    g.shootFlags = 0;
-    s_nScriptCfTime = 10;
-    GameCfPlayerMoveInit();
-    Player_System_Init(p);
-  }
-  void TearDown() override {
-    GameLoopState.player = nullptr;
-    GameLoopState.flags = 0;
-    memset(&PadData[0], 0, sizeof PadData[0]);
-  }
+  void SetUp() override { p = pr::field_player(); }
+  void TearDown() override { pr::field_player_gone(); }
   void stick(s32 x, s32 y, u16 held = 0) {
     PadData[0].stick_dz[ZGL_PAD_LX] = (s8)x;
     PadData[0].stick_dz[ZGL_PAD_LY] = (s8)y;
