@@ -427,6 +427,11 @@ void GameCfPlayerLoadResource(s32 force) {
   zglSoundSendEffect(nullptr, nullptr, LEADER_BANK);
   if (bank) zglSoundLoadEffect(name, (void *)(uintptr_t)GameResourceGetFreeAddr(), LEADER_BANK);
 
+  if (!pc_window_mapped(GAME_LEADER_AREAS[0], GAME_LEADER_AREA_BYTES)) {
+    pc_log("field: the leader's area at 0x%x is not mapped: nothing read",
+           GAME_LEADER_AREAS[0]);
+    return;
+  }
   if (!force && leader_in_place() && cid == GameCfPlayerLoadResource_preCID &&
       curry == GameCfPlayerLoadResource_preCurry)
     return;

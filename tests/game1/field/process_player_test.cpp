@@ -59,11 +59,11 @@ TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {
   const std::string control = g.control;
   auto mark = std::make_shared<size_t>(0);
   const std::string run = ", speed 0.1016, motion 3", walk = ", speed 0.0511, motion 1", stand = ", speed 0.0000";
-  std::vector<Signal> s = new_game(control, {"UP/300"});
+  std::vector<Signal> s = new_game(control, {"UP/240"});
   s.push_back(lines_since(mark, run, 3, control, ""));
-  s.push_back(lines_since(mark, stand, 1, control, "UP+R2/240"));
+  s.push_back(lines_since(mark, stand, 1, control, "UP+R2/150"));
   s.push_back(lines_since(mark, walk, 2, control, ""));
-  s.push_back(lines_since(mark, stand, 1, control, "LSLEFT/240"));
+  s.push_back(lines_since(mark, stand, 1, control, "LSLEFT/150"));
   s.push_back(lines_since(mark, ", motion 3", 2, control, ""));
   Signal end = lines_since(mark, stand, 1, control, "");
   end.sig = SIGTERM;

@@ -323,7 +323,8 @@ TEST_F(Runtime, AMiniGameNobodyKnowsStillSavesTheFieldAndReloadsOverlay1) {
   // field's overlay.
   const std::string calls = field_calls_for_tests();
   EXPECT_TRUE(in_order(calls, {"Game_Data_Push()", "Game_Data_Pop()"})) << calls;
-  EXPECT_TRUE(in_order(log, {"overlay OV01", "GameCfPlayerLoadResource"})) << log;
+  EXPECT_TRUE(in_order(log, {"overlay OV01", "field: the leader"})) << "the leader is loaded again (no disc here)\n"
+                                                                 << log;
   EXPECT_EQ(log.find("CardGameRoot"), std::string::npos);
 }
 
