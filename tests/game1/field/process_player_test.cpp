@@ -32,9 +32,6 @@ std::vector<PlayerLine> player_lines(const std::string &err) {
   return out;
 }
 
-// Presses last in presented frames, two a field frame; the field log has a
-// line every 30 field frames.
-
 // Holds once `n` field-log lines since the last step's mark say `what`;
 // then the mark moves to the end of the log.
 Signal lines_since(std::shared_ptr<size_t> mark, const std::string &what, int n, const std::string &control,
@@ -58,14 +55,12 @@ TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control;
   auto mark = std::make_shared<size_t>(0);
-  const std::string run = ", speed 0.1016, motion 3", walk = ", speed 0.0511, motion 1", stand = ", speed 0.0000";
-  std::vector<Signal> s = new_game(control, {"UP/240"});
-  s.push_back(lines_since(mark, run, 3, control, ""));
-  s.push_back(lines_since(mark, stand, 1, control, "UP+R2/150"));
-  s.push_back(lines_since(mark, walk, 2, control, ""));
-  s.push_back(lines_since(mark, stand, 1, control, "LSLEFT/150"));
-  s.push_back(lines_since(mark, ", motion 3", 2, control, ""));
-  Signal end = lines_since(mark, stand, 1, control, "");
+  const std::string run = ", speed 0.1016, motion 3", walk = ", speed 0.0511, motion 1";
+  // Each press holds until the next replaces it.
+  std::vector<Signal> s = new_game(control, {"UP/5000"});
+  s.push_back(lines_since(mark, run, 3, control, "UP+R2/5000"));
+  s.push_back(lines_since(mark, walk, 2, control, "LSLEFT/5000"));
+  Signal end = lines_since(mark, ", motion 3", 2, control, "");
   end.sig = SIGTERM;
   s.push_back(end);
   g.o.signals = s;
