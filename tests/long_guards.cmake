@@ -4,9 +4,9 @@
 # Read by ctest after the discovered tests are defined.
 set_tests_properties(Movie.OpenCloseCyclesLeaveNothing Music.DropsMidDecodeLeaveNothing PROPERTIES TIMEOUT 600)
 
-# The game's process tests that take screenshots: each shot waits for the
-# renderer to draw its frame, and a loaded host under the emulator renders
-# several times slower than the game runs.
+# The game's process tests that take screenshots or walk a new game to the
+# field: each shot waits for the renderer to draw its frame, and a loaded
+# host under the emulator renders several times slower than the game runs.
 set_tests_properties(
   Zorvanel1.BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithTheSoundDriver
   Zorvanel1.WidescreenDrawsTheTriangleNarrower
@@ -18,6 +18,13 @@ set_tests_properties(
   Zorvanel1Saves.ANewGameKeepsTheTitlesModOptionsAndAutosavesAfterASceneChange
   Zorvanel1Saves.TheNewestAutosaveListsFirstOnTheTitlesLoadAndLoadsBackIntoItsScene
   Zorvanel1Saves.TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCardUnchanged
+  Zorvanel1Enemy.AScriptedEnemyPausesThenWalksItsRoutePointToPoint
+  Zorvanel1Event.AScriptBattleReadsItsFilesEndsAndTheFieldComesBack
+  Zorvanel1Event.AScriptsCardGameShowsItsTitleAndLeavesBackToTheField
+  Zorvanel1Event.AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack
+  Zorvanel1Items.TheItemPageWalksItsEightListsAndReturnsToTheField
+  Zorvanel1Menus.TheMainMenuOpensAndLeavesOnTheField
+  Zorvanel1Player.TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
 

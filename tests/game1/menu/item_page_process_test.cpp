@@ -24,7 +24,6 @@ std::string list_line(int kind) { return "menu: item list " + std::to_string(kin
 TEST(Zorvanel1Items, TheItemPageWalksItsEightListsAndReturnsToTheField) {
   Game g(zt::game1_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  g.o.timeout_ms = 100000;
   const std::string control = g.control;
   auto say = [control](const std::string &line) { return [control, line] { append(control, line); }; };
   const std::string field = field_line(2);
