@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/cardgame/card_battle.h"
+#include "game1/cardgame/card_effect.h"
 #include "game1/cardgame/card_deck.h"
 #include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
@@ -374,7 +375,7 @@ extern "C" s32 CardPlayCntPower(CardGameState *state, const CardSlot *slot) {
     if (id == w) id = CARD_NONE;
   if (id < 0) id = slot->entry[0].card;
   const CardRecord *c = card_record(state, id);
-  return c ? CGPCalcPowerPlus(state, slot, c->atk) : 0;
+  return c ? CGPCalcPowerPlus(state, const_cast<CardSlot *>(slot), c->atk) : 0;
 }
 
 extern "C" void CardPlayDispBattle(s32 player, CardGameState *state, PlayerBoard *board, const ZglMatrix *transform) {
@@ -640,6 +641,7 @@ void card_board_draw(CardGameState *state, const ZglMatrix *transform, s32 hidde
     CardPlayDispYama(p, b, t);
     CardPlayDispSute(b, t);
     CardPlayDispJunk(b, t);
+    CardDispEffect(p, state, t);
   }
   CardPlayDispCursor(0, state, transform);
   CardPlayDispInfo(state);

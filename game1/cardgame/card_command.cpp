@@ -35,20 +35,42 @@ CardCommand *CPCSearchCommWk(s32 player, CardGameState *state) {
   return nullptr;
 }
 
+}  // extern "C"
+
+namespace {
+
+// One frame of a pending record; freed once its command has finished.
+void run_pending(s32 player, CardCommand &c, CardGameState *state) {
+  state->commandRunning = 1;
+  if (CardPlayCommandPlay(player, c.command, state, c.arg, c.index)) {
+    CGPSetPermanentMess(state, 0);
+    state->commandRunning = state->subStep = 0;
+    c.phase = c.arg = c.index = CARD_NONE;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 s32 CardPlayCommandExecute(s32 phase, CardGameState *state) {
   for (s32 i = 0; i < CARD_COMMANDS; ++i)
     for (s32 p = 0; p < 2; ++p) {
       CardCommand &c = state->commandWork[p][i];
       if (c.phase != phase) continue;
-      state->commandRunning = 1;
-      if (CardPlayCommandPlay(p, c.command, state, c.arg, c.index)) {
-        CGPSetPermanentMess(state, 0);
-        state->commandRunning = state->subStep = 0;
-        c.phase = c.arg = c.index = CARD_NONE;
-      }
+      run_pending(p, c, state);
       return 1;
     }
   return 1;
+}
+
+s32 CardPlayCommandBattleExecute(s32 player, CardGameState *state) {
+  for (CardCommand &c : state->commandWork[player & 1]) {
+    if (c.phase != (s16)state->phase) continue;
+    run_pending(player & 1, c, state);
+    return 1;
+  }
+  return 0;
 }
 
 s32 CardPlayCommandCheck(s32 phase, const CardCommand *list) {

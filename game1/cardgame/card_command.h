@@ -13,6 +13,9 @@ CardCommand *CPCSearchCommWk(s32 player, CardGameState *state);
 // Runs the first record of either list due in `phase` (player 1's record
 // i before player 2's); 1.
 s32 CardPlayCommandExecute(s32 phase, CardGameState *state);
+// Runs `player`'s first pending record due in the current phase (a
+// Battle phase's); 1 when one ran.
+s32 CardPlayCommandBattleExecute(s32 player, CardGameState *state);
 // Records of one pending list due in `phase`.
 s32 CardPlayCommandCheck(s32 phase, const CardCommand *list);
 }

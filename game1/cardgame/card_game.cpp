@@ -784,19 +784,28 @@ void card_mode_unbuilt(CardGameState *state) {
 
 void card_sound(s32 id) { zglSoundEffectNormalID(id, 0); }
 
-u32 card_room(ps2addr address) {
+namespace {
+
+u32 room_at(ps2addr address, bool title) {
   ps2addr next = MAIN_MEMORY_END;
   auto mark = [&](ps2addr a) {
     if (a > address && a < next) next = a;
   };
   each_file([&](const LoadRow &, s32, ps2addr a) { mark(a); });
-  for (const TitleModel &t : TitleMdlLst) {
-    mark(t.model);
-    mark(t.texture);
-  }
+  if (title)
+    for (const TitleModel &t : TitleMdlLst) {
+      mark(t.model);
+      mark(t.texture);
+    }
   for (ps2addr a : arena_marks) mark(a);
   return address < next ? next - address : 0;
 }
+
+}  // namespace
+
+u32 card_room(ps2addr address) { return room_at(address, true); }
+
+u32 card_match_room(ps2addr address) { return room_at(address, false); }
 
 ps2addr card_file(const char *name) {
   ps2addr found = 0;

@@ -130,6 +130,9 @@ void card_sound(s32 id);
 // Room of a file read to `address`: up to the next address the card game
 // keeps something at.
 u32 card_room(ps2addr address);
+// The same for a match file: the title's pictures, read again whenever the
+// title comes up, may be overwritten.
+u32 card_match_room(ps2addr address);
 // Where the start-up reads a file of the card graphics (its name as read,
 // "o0.lex", "game\\1p.lex"); 0 for a file it does not read.
 ps2addr card_file(const char *name);

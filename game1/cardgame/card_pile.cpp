@@ -35,6 +35,8 @@ constexpr f32 COST_STEP[3] = {0.1265f, 0.0f, 0.0f};
 constexpr f32 RECOVER_FROM[3] = {1.265f, -1.81f, 0.02f};
 constexpr f32 RECOVER_STEP[3] = {-0.1265f, 0.0f, 0.0f};
 constexpr f32 LIFTED_Z = 0.06f;  // cards leaving a slot or the situation area
+constexpr f32 AWAY_Z = 0.12f;    // destroyed cards and broken weapons
+constexpr f32 LOST_AT[3] = {1.265f, -1.81f, 0.0f};
 constexpr f32 SWAP_Z = 0.12f;
 constexpr s32 GENERATIONS = 5;
 
@@ -196,6 +198,22 @@ s32 card_junk_stack_entry(PlayerBoard *board, CardSlot *slot, s32 e) {
   const s32 at = room_in(board->junk, Put::on_top, "JUNK pile");
   if (at < 0) return 1;
   junk(board, at, slot->entry[e].card, slot->pos, true);
+  remove_entry(slot->entry[e]);
+  return 0;
+}
+
+s32 card_slot_entry_away(PlayerBoard *board, CardSlot *slot, s32 e, s32 row) {
+  if (e < 0 || e >= CARD_STACK || !occupied(slot->entry[e].card)) return 1;
+  const bool lost = row == CARD_ROW_LOST;
+  s16 *pile = lost ? board->lost : board->junk;
+  const s32 at = room_in(pile, Put::on_top, lost ? "LOST pile" : "JUNK pile");
+  if (at < 0) return 1;
+  pile[at] = slot->entry[e].card;
+  const f32 *to = lost ? LOST_AT : JunkPos1P;
+  f32 start[3] = {slot->pos[0], slot->pos[1], AWAY_Z}, step[3];
+  for (s32 k = 0; k < 3; ++k) step[k] = (to[k] - start[k]) / CARD_FLIGHT_FRAMES;
+  step[2] = 0.0f;
+  fly(board->display[lost ? CARD_ROW_LOST : CARD_ROW_JUNK][at], start, step, CARD_STYLE_SETTLED);
   remove_entry(slot->entry[e]);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "game1/cardgame/card_cpu.h"
 #include "game1/cardgame/card_cursor.h"
 #include "game1/cardgame/card_deck.h"
+#include "game1/cardgame/card_effect.h"
 #include "game1/cardgame/card_event.h"
 #include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
@@ -75,7 +76,7 @@ PC_OVL_DATA(10) MatchFile match_files[] = {
 
 // The bytes a match file may fill: up to the next thing kept in the arena.
 u32 match_room(ps2addr address) {
-  u32 room = card_room(address);
+  u32 room = card_match_room(address);
   for (const MatchFile &f : match_files)
     if (f.address > address && f.address - address < room) room = f.address - address;
   return room;
@@ -196,20 +197,6 @@ s32 result_screen(CardGameState *st, s32 context, s32 otherwise) {
   }
 }
 
-void check_hp(CardGameState *st) {
-  struct Row {
-    s32 player;
-    bool battle;
-    s32 area;
-  };
-  static const Row rows[] = {{0, true, CARD_AREA_BATTLE_1P}, {0, false, CARD_AREA_STANDBY_1P},
-                             {1, true, CARD_AREA_BATTLE_2P}, {1, false, CARD_AREA_STANDBY_2P}};
-  for (const Row &r : rows) {
-    PlayerBoard &b = st->board[r.player];
-    for (s32 i = 0; i < CARD_SLOTS; ++i) CGPHPCheckSub(st->cards, &b, r.battle ? &b.battle[i] : &b.standby[i], r.area);
-  }
-}
-
 // The rules' part of a frame; its result.
 s32 play_frame(CardGameState *st, CardList *list, s32 context, s32 actor, u16 pressed) {
   if (st->infoMode) {
@@ -238,7 +225,7 @@ s32 play_frame(CardGameState *st, CardList *list, s32 context, s32 actor, u16 pr
       if (battle_phase(st->phase)) return result_screen(st, context, 0);
     }
   }
-  if (!battle_phase(st->phase)) check_hp(st);
+  if (!battle_phase(st->phase)) CGPRefreshFieldHP(st);
   switch (st->gameState) {
     case CARD_GAME_PLAYING:
       if (pressed & CARD_PAD_SQUARE) ask_end(st);
@@ -350,7 +337,11 @@ void CardGameInit(CardGameState *state) {
   v.viewSide = 0;
   for (s32 i = 0; i < CARD_BACKDROPS; ++i)
     state->backdrop[i].shown = (i >= CARD_BACK_MAT_1P && i <= CARD_BACK_LETTERS_2P) || i == CARD_BACK_BG;
-  for (const MatchFile &f : match_files) CardFread(f.address, f.name, match_room(f.address));
+  for (const MatchFile &f : match_files) {
+    s32 bytes = 0;
+    if (card_fread(f.address, f.name, match_room(f.address), &bytes) < 0) bytes = 0;
+    card_effect_file_read(f.name, bytes);
+  }
 }
 
 s32 CardGameProc(s32 displayOnly, CardList *list, CardGameState *state, s32 context) {

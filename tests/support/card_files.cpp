@@ -109,6 +109,29 @@ std::string card_picture_file() {
   return written(4096, [&image](uint32_t at) { return write_ztx(at, {image}); });
 }
 
+std::vector<ArcFile> card_effect_files(const float rgba[4], int frames) {
+  struct Anim {
+    const char *name;
+    uint32_t frame;
+    int shown;
+  };
+  static const Anim anims[] = {{"atac_a.bin", 5248, 15}, {"atac_b.bin", 5248, 15}, {"atac_c.bin", 5248, 15},
+                               {"atac_d.bin", 5248, 15}, {"flas.bin", 5248, 30},   {"bom.bin", 5248, 11},
+                               {"zan.bin", 7552, 13},    {"shot.bin", 7552, 16},   {"rang.bin", 7552, 11},
+                               {"misl.bin", 7552, 15}};
+  const std::string plate = card_plate_file(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f, rgba);
+  std::vector<ArcFile> files = {{"carddata/effect/effect0.lex", plate}, {"carddata/effect/effect1.lex", plate}};
+  const std::string picture = card_picture_file();
+  for (const Anim &a : anims) {
+    const int n = frames < 0 ? a.shown : frames;
+    // The last block ends with its picture.
+    std::string data(n ? (size_t)(n - 1) * a.frame + picture.size() : 0, '\0');
+    for (int k = 0; k < n; ++k) data.replace((size_t)k * a.frame, picture.size(), picture);
+    files.push_back({std::string("carddata/effect/") + a.name, data});
+  }
+  return files;
+}
+
 std::vector<ArcFile> card_files(const CardFiles &o) {
   const std::string picture = card_picture_file();
   std::vector<ArcFile> files;

@@ -73,4 +73,11 @@ std::vector<ArcFile> card_files(const CardFiles &o = {});
 // A game disc holding them in its first archive.
 GameDisc card_game_disc(const CardFiles &o = {});
 
+// The match's effect files (paths under "data\"): effect0.lex and
+// effect1.lex as plates of `rgba` one unit wide, and each animation file as
+// `frames` small ZTX pictures, one at every multiple of its frame size
+// (-1: as many frames as the game shows of it), the file ending with the
+// last one.
+std::vector<ArcFile> card_effect_files(const float rgba[4], int frames = -1);
+
 }  // namespace zt

@@ -112,7 +112,13 @@ TEST_F(CardBoard, BoardCasesOneTable) {
        }},
       {"a negative shownHp shows 0 and becomes 0",
        {.battle = {{21}}},
-       [](PlayerBoard &b) { b.battle[0].entry[0].hp = -5; },
+       [](PlayerBoard &b) {
+         // Still counting down its delay, so the HP check leaves it on the mat.
+         CardStackEntry &e = b.battle[0].entry[0];
+         e.hp = -5;
+         e.shownHp = (u8)-5;
+         e.hpDelay = 2;
+       },
        [&](const Drawn &d, PlayerBoard &b) {
          EXPECT_EQ(digits_at(d, -1.574f + 0.455f, -0.397f + 0.277f), std::vector<s32>{0});
          EXPECT_EQ(b.battle[0].entry[0].shownHp, 0);

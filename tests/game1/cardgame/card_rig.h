@@ -139,10 +139,12 @@ inline zt::CardDat rules_cards() {
 
 // The rules' state: proc_0 on a fresh overlay with the card table loaded
 // (from `cards`), the save area pointed to, both boards empty, the card
-// effects' slot loaded and the recorders emptied.
-inline CardGameState &rules(const zt::CardDat &cards = rules_cards()) {
+// effects' slot loaded and the recorders emptied; `extra` more files on
+// the disc.
+inline CardGameState &rules(const zt::CardDat &cards = rules_cards(), const std::vector<zt::ArcFile> &extra = {}) {
   zt::CardFiles files;
   files.dat = cards;
+  files.extra = extra;
   start(image(files));
   CardGameState &st = proc_0;
   st.cards = CardDataLoad(&st.cardCount);
