@@ -258,4 +258,185 @@ TEST_F(CardBattle, TheHPCheckSendsDestroyedCardsAndWeaponsToJunkInSlotOrder) {
   EXPECT_EQ(b.battle[3].wait, 1);
 }
 
+// The power stages, each with the cards that change it.
+TEST_F(CardBattle, PowerModifiersByStage) {
+  constexpr u8 ZOVURU = 0x04;
+  struct Case {
+    const char *name;
+    s16 attacker;
+    u8 attackerFlags;
+    std::vector<s16> ownSituation, oppSituation;
+    std::vector<std::vector<s16>> ownBattle;  // slot 0 is the attacker's
+    s16 targetCard;
+    u8 targetFlags;
+    s16 targetExtra;  // a second stack entry of the target, -1 none
+    int stage;        // 0 before, 1 attack, 2 defence
+    s32 power, want;
+  };
+  const Case cases[] = {
+      {"120 weakens a Zovuru card", A, ZOVURU, {}, {120}, {}, B, 0, -1, 0, 3, 2},
+      {"120 leaves others", A, 0x10, {}, {120}, {}, B, 0, -1, 0, 3, 3},
+      {"120 never below 0", A, ZOVURU, {}, {120}, {}, B, 0, -1, 0, 0, 0},
+      {"each own 123 for type 1", A, 0x01, {123, 123}, {}, {}, B, 0, -1, 0, 3, 5},
+      {"the opponent's 123 does not count", A, 0x01, {}, {123}, {}, B, 0, -1, 0, 3, 3},
+      {"134 of both sides for a Zovuru card", A, ZOVURU, {134}, {134}, {}, B, 0, -1, 0, 3, 5},
+      {"144 of both sides for any card", A, 0x10, {144}, {144}, {}, B, 0, -1, 0, 3, 5},
+      {"card 15 with two type-8 cards beside it", 15, 0x10, {}, {}, {{}, {B}, {C}}, B, 0, -1, 0, 3, 5},
+      {"card 14 with card 79 on its battlefield", 14, 0x10, {}, {}, {{}, {79}}, B, 0, -1, 0, 3, 4},
+      {"card 26 on a Zovuru card", 26, 0x10, {}, {}, {}, B, ZOVURU, -1, 1, 3, 4},
+      {"card 26 on another card", 26, 0x10, {}, {}, {}, B, 0x10, -1, 1, 3, 3},
+      {"card 3 with 79 on a Zovuru card", 3, 0x10, {}, {}, {{}, {79}}, B, ZOVURU, -1, 1, 3, 5},
+      {"card 3 with 79 on another card", 3, 0x10, {}, {}, {{}, {79}}, B, 0x10, -1, 1, 3, 4},
+      {"the defender's 122 for a type-8 target", A, 0x10, {}, {122}, {}, B, 0x08, -1, 2, 3, 2},
+      {"card 7 in the target's stack against type 2", A, 0x02, {}, {}, {}, B, 0x10, 7, 2, 3, 2},
+      {"weapon 44 on the target", A, 0x10, {}, {}, {}, B, 0x10, 44, 2, 3, 2},
+      {"defence never below 0", A, 0x10, {}, {}, {}, B, 0x10, 44, 2, 0, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    cardo(k.attacker, CARD_ATTACK_HAND, 1, 9);
+    card_rig::card(k.attacker).typeFlags = k.attackerFlags;
+    cardo(B, CARD_ATTACK_HAND, 1, 9);
+    card_rig::card(B).typeFlags = k.targetFlags ? k.targetFlags : 0x08;
+    cardo(C, CARD_ATTACK_HAND, 1, 9);
+    card_rig::card(C).typeFlags = 0x08;
+    cardo(79, CARD_ATTACK_HAND, 1, 9);
+    std::vector<std::vector<s16>> own = k.ownBattle;
+    if (own.empty()) own.resize(1);
+    own[0] = {k.attacker};
+    card_rig::lay(st->board[0], {.situation = k.ownSituation, .battle = own});
+    std::vector<s16> target = {k.targetCard};
+    if (k.targetExtra >= 0) target.push_back(k.targetExtra);
+    card_rig::lay(st->board[1], {.situation = k.oppSituation, .battle = {target}});
+    if (k.stage == 0 && k.attacker == 15) card_rig::card(B).typeFlags = 0x08;
+    CardSlot *a = &st->board[0].battle[0], *t = &st->board[1].battle[0];
+    const s32 got = k.stage == 0   ? CGPBattleBeforeEffect(0, st, k.power, a, 0)
+                    : k.stage == 1 ? CGPBattleAttackEffect(0, st, k.power, a, t)
+                                   : CGPBattleDiffenceEffect(0, st, k.power, t, a);
+    EXPECT_EQ(got, k.want);
+  }
+}
+
+TEST_F(CardBattle, PrintedPowerAndItsBonuses) {
+  cardo(A, CARD_ATTACK_HAND, 2, 9);
+  cardo(44, CARD_ATTACK_HAND, 6, 9);
+  cardo(PLAIN_WEAPON, CARD_ATTACK_HAND, 5, 9);
+  card_rig::lay(st->board[0], {.battle = {{A, 44}, {A, PLAIN_WEAPON}, {}}});
+  CardSlot *b = st->board[0].battle;
+  EXPECT_EQ(CGPCalcPower(st, &b[0]), 2) << "weapon 44 leaves the card's own";
+  EXPECT_EQ(CGPCalcPower(st, &b[1]), 5);
+  EXPECT_EQ(CGPCalcPowerPlus(st, &b[2], 5), 0) << "empty";
+  b[1].entry[0].atkBonus = 1;
+  b[1].entry[0].atkBonus2 = 2;
+  b[1].entry[0].doubling = 2;
+  EXPECT_EQ(CGPCalcPowerPlus(st, &b[1], 5), 32);
+  card_rig::card(PLAIN_WEAPON).attackType = CARD_ATTACK_HOMING;
+  EXPECT_EQ(CGPCalcPowerPlus(st, &b[1], 5), 8) << "a Homing slot is not doubled";
+  EXPECT_EQ(b[1].entry[0].doubling, 0);
+  card_rig::lay(st->board[0], {.situation = {144}});
+  EXPECT_EQ(CGPCalcPowerEnv(0, st, 3, A), 4);
+}
+
+TEST_F(CardBattle, HitsPutDownRecoverAndProtect) {
+  cardo(2, CARD_ATTACK_HAND, 1, 9);
+  cardo(A, CARD_ATTACK_HAND, 5, 9);
+  cardo(B, CARD_ATTACK_HAND, 1, 9);
+  cardo(C, CARD_ATTACK_HAND, 1, 3);
+  card_rig::card(C).cost = 2;
+  {
+    SCOPED_TRACE("card 2 puts the card it hits down");
+    card_rig::lay(st->board[0], {.battle = {{}, {2}}});
+    card_rig::lay(st->board[1], {.deck = deck(5), .battle = {{B}}});
+    CGPRefreshFieldHP(st);
+    attack(CARD_ATTACK_HAND, 1);
+    EXPECT_TRUE(st->board[1].battle[0].state & CARD_SLOT_DOWN);
+  }
+  {
+    SCOPED_TRACE("each 126 brings back the destroyed card's cost from LOST");
+    card_rig::lay(st->board[0], {.battle = {{}, {A}}});
+    card_rig::lay(st->board[1], {.deck = deck(5), .lost = {1, 1, 1, 1, 1}, .situation = {126}, .battle = {{C}}});
+    CGPRefreshFieldHP(st);
+    attack(CARD_ATTACK_HAND, 1);
+    EXPECT_EQ(CardPlayYamaCnt(&st->board[1]), 7);
+    EXPECT_EQ(CardPlaySuteCnt(&st->board[1]), 3);
+  }
+  {
+    SCOPED_TRACE("card 124 keeps type-1 cards from being targeted");
+    card_rig::card(B).typeFlags = 0x01;
+    cardo(A, CARD_ATTACK_BALLISTIC, 5, 9);
+    card_rig::lay(st->board[0], {.battle = {{A}}});
+    card_rig::lay(st->board[1], {.deck = deck(5), .situation = {124}, .battle = {{}, {B}, {}, {C}}});
+    CGPRefreshFieldHP(st);
+    attack(CARD_ATTACK_BALLISTIC, 0);
+    EXPECT_EQ(st->board[1].battle[1].entry[0].hp, 9);
+    EXPECT_EQ(st->board[1].battle[3].entry[0].hp, 0) << "the card behind is hit instead";
+  }
+  {
+    SCOPED_TRACE("a shield keeps the deck whole");
+    cardo(A, CARD_ATTACK_HOMING, 5, 9);
+    card_rig::lay(st->board[0], {.battle = {{A}}});
+    card_rig::lay(st->board[1], {.deck = deck(8)});
+    st->board[1].shield = 1;
+    CGPRefreshFieldHP(st);
+    attack(CARD_ATTACK_HOMING, 0);
+    EXPECT_EQ(CardPlayYamaCnt(&st->board[1]), 8);
+    st->board[1].shield = 0;
+  }
+}
+
+TEST_F(CardBattle, A130SendsDestroyedZovuruCardsToLost) {
+  cardo(A, CARD_ATTACK_HAND, 1, 5);
+  cardo(B, CARD_ATTACK_HAND, 1, 5);
+  card_rig::card(A).typeFlags = 0x04;
+  card_rig::lay(st->board[1], {.situation = {130}, .battle = {{A}, {B}}});
+  st->board[1].battle[0].entry[0].hp = 0;
+  st->board[1].battle[1].entry[0].hp = 0;
+  CGPRefreshFieldHP(st);
+  EXPECT_EQ(card_rig::pile(st->board[1].lost), std::vector<s16>{A});
+  EXPECT_EQ(card_rig::pile(st->board[1].junk), std::vector<s16>{B});
+  const auto fl = card_rig::flights(st->board[1]);
+  ASSERT_EQ(fl.size(), 2u);
+  EXPECT_EQ(fl[0].row, CARD_ROW_LOST);
+  EXPECT_NEAR(fl[0].pos[2], 0.12f, 1e-6);
+  EXPECT_NEAR(fl[0].pos[0] + 10 * fl[0].step[0], 1.265f, 1e-5);
+  EXPECT_NEAR(fl[0].pos[1] + 10 * fl[0].step[1], -1.81f, 1e-5);
+}
+
+TEST_F(CardBattle, OneCounterFireAPhaseFromCard5Or12WithoutAWeapon) {
+  cardo(5, CARD_ATTACK_BALLISTIC, 2, 9);
+  cardo(12, CARD_ATTACK_BALLISTIC, 3, 9);
+  card_rig::lay(st->board[0], {.deck = deck(20)});
+  card_rig::lay(st->board[1], {.deck = deck(20), .battle = {{}, {12}, {5}}});
+  st->phase = 5;
+  st->step = 0;
+  for (int f = 0; f < 2000 && st->phase == 5; ++f) CGPBattleFaseProc(0, st);
+  ASSERT_EQ(st->phase, 6);
+  EXPECT_EQ(CardPlayYamaCnt(&st->board[0]), 17) << "only the first in slot order fires";
+  EXPECT_EQ(CardPlayYamaCnt(&st->board[1]), 20);
+}
+
+TEST_F(CardBattle, SkippedPhasesEndWithoutAttacks) {
+  const struct {
+    const char *name;
+    bool skip, skip2;
+    s16 situation;
+  } cases[] = {{"battleSkip", true, false, -1}, {"battleSkip2", false, true, -1}, {"card 125", false, false, 125}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    cardo(A, CARD_ATTACK_HOMING, 2, 9);
+    card_rig::lay(st->board[0], {.battle = {{A}}});
+    card_rig::lay(st->board[1], {.deck = deck(20), .situation = k.situation >= 0 ? std::vector<s16>{k.situation}
+                                                                                   : std::vector<s16>{}});
+    st->battleSkip = k.skip;
+    st->battleSkip2 = k.skip2;
+    st->phase = 5;
+    st->step = 0;
+    CGPBattleFaseProc(0, st);
+    EXPECT_EQ(st->step, 5);
+    CGPBattleFaseProc(0, st);
+    EXPECT_EQ(st->phase, 6);
+    EXPECT_EQ(CardPlayYamaCnt(&st->board[1]), 20);
+  }
+}
+
 }  // namespace
