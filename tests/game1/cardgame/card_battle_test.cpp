@@ -41,6 +41,14 @@ class CardBattle : public testing::Test {
   s32 attack(s32 type, s32 c, CardSlot *target = nullptr) {
     return CGPBattleSub(0, type, c, st, &st->board[0], &st->board[1], target);
   }
+  // Player 1's Battle phase from its start to the next phase; false when
+  // it did not end.
+  bool whole_phase() {
+    st->phase = 5;
+    st->step = 0;
+    for (int f = 0; f < 2000 && st->phase == 5; ++f) CGPBattleFaseProc(0, st);
+    return st->phase == 6;
+  }
   // Kinds and values of the effects started, in order.
   std::vector<std::pair<int, int>> effects() const {
     std::vector<std::pair<int, int>> out;
@@ -183,10 +191,7 @@ TEST_F(CardBattle, WeaponsWearUpTo63AndInSpreadUpTo79) {
     card_rig::lay(st->board[0], {.battle = {{}, {A, PLAIN_WEAPON}}});
     card_rig::lay(st->board[1], {.deck = deck(30), .battle = {{B}, {B}, {B}, {B}}});
     st->board[0].battle[1].entry[1].hp = k.hp;
-    st->phase = 5;
-    st->step = 0;
-    for (int f = 0; f < 2000 && st->phase == 5; ++f) CGPBattleFaseProc(0, st);
-    ASSERT_EQ(st->phase, 6);
+    ASSERT_TRUE(whole_phase());
     EXPECT_EQ(st->board[0].battle[1].entry[1].hp, k.after);
   }
 }
@@ -407,10 +412,7 @@ TEST_F(CardBattle, OneCounterFireAPhaseFromCard5Or12WithoutAWeapon) {
   cardo(12, CARD_ATTACK_BALLISTIC, 3, 9);
   card_rig::lay(st->board[0], {.deck = deck(20)});
   card_rig::lay(st->board[1], {.deck = deck(20), .battle = {{}, {12}, {5}}});
-  st->phase = 5;
-  st->step = 0;
-  for (int f = 0; f < 2000 && st->phase == 5; ++f) CGPBattleFaseProc(0, st);
-  ASSERT_EQ(st->phase, 6);
+  ASSERT_TRUE(whole_phase());
   EXPECT_EQ(CardPlayYamaCnt(&st->board[0]), 17) << "only the first in slot order fires";
   EXPECT_EQ(CardPlayYamaCnt(&st->board[1]), 20);
 }
