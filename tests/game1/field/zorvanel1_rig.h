@@ -77,8 +77,20 @@ inline std::string field_line(int mode) { return "field: scene 0x100003e8, map 1
 // over).
 inline std::vector<zt::RunOptions::Signal> new_game(const std::string &control, const std::vector<std::string> &lines) {
   std::vector<zt::RunOptions::Signal> s(2);
+  // START each time the title fades in: a loaded host can let a press fall
+  // between two pad reads, and the title then times out to the logos and
+  // comes back.
   s[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
-  s[0].act = [control] { append(control, "START/10"); };
+  auto pressed = std::make_shared<size_t>(0);
+  s[0].ready = [control, pressed](const std::string &err) {
+    if (err.find(field_line(2)) != std::string::npos) return true;
+    const size_t shown = zt::occurrences(err, "title: faded in");
+    if (shown > *pressed) {
+      append(control, "START/10");
+      *pressed = shown;
+    }
+    return false;
+  };
   s[1] = zt::RunOptions::Signal(field_line(2), 0, 0, 3);
   s[1].act = [control, lines] {
     for (const std::string &l : lines) append(control, l);
