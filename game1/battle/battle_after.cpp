@@ -40,4 +40,10 @@ void statEffOff(sObjWork *) {
   field_note_call("statEffOff()");
 }
 
+// Until the message window lands the text goes to the log.
+void battleMsg(const char *text) {
+  PC_STUB("battle", "battleMsg");
+  field_note_call("battleMsg(%s)", text ? text : "");
+}
+
 }  // extern "C"

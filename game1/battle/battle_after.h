@@ -30,4 +30,6 @@ s32 nusumeGet(void);
 void statEffProc(sObjWork *unit);
 void statEffOn(sObjWork *unit);
 void statEffOff(sObjWork *unit);
+// Shows a battle message.
+void battleMsg(const char *text);
 }

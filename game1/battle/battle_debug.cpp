@@ -9,6 +9,7 @@
 namespace {
 struct DebugSwitches {
   s32 plMuteki, enMuteki;
+  s32 plIchigeki;
 };
 DebugSwitches dbg;
 }  // namespace
@@ -21,4 +22,7 @@ extern "C" void debugCmdPrint(sObjWork *unit, const s32 *cmd) {
 extern "C" s32 plMutekiGet(void) { return dbg.plMuteki; }
 extern "C" s32 enMutekiGet(void) { return dbg.enMuteki; }
 
-void battle_debug_muteki_for_tests(s32 party, s32 enemies) { dbg = {party, enemies}; }
+extern "C" s32 plIchigekiGet(void) { return dbg.plIchigeki; }
+
+void battle_debug_muteki_for_tests(s32 party, s32 enemies) { dbg.plMuteki = party, dbg.enMuteki = enemies; }
+void battle_debug_ichigeki_for_tests(s32 on) { dbg.plIchigeki = on; }

@@ -11,6 +11,8 @@ constexpr s32 SCENARIO_DSTS = 12;
 
 extern "C" {
 void battleInit(void);
+// One frame of action execution: feeds the units their queued commands.
+void battleExec(void);
 // A new scenario: no source, no destinations.
 void scenarioBatInit(void);
 void scenarioSrcSet(const s32 *record);

@@ -211,8 +211,32 @@ s32 calcEtherDisableGet(const sObjWork *unit, s32 slot);
 // Ether slot `slot` unusable for the rest of the battle.
 void calcEtherDisableSet(sObjWork *unit, s32 slot);
 
-// Hits.
+// Hits: the whole outcome of one hit into `hit`; 1.
 s32 calcHitDmg(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit);
+// HP and EP damage and recovery swapped in the low byte.
+s32 calcRevHit(s32 atr);
+// The attribute's bits 0-4 as the unit's attribute statuses change them.
+s32 calcAtrChg(const sObjWork *unit, s32 attribute);
+// The hit attribute (its flags in the second byte).
+s32 calcHit(sObjWork *attacker, const sBattleAction *action);
+// 0 lands, 1 guarded, 2 evaded.
+s32 calcHitRate(sObjWork *attacker, const sBattleAction *action);
+s32 calcHitParaGet(const sObjWork *unit);
+// The amount, after the modifier chain below (each on the running amount).
+s32 calcDmg(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit);
+s32 calcStat(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s32 *amount);
+// 1 when a status was inflicted.
+s32 calcStatAtk(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s32 *amount);
+s32 calcStatClr(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s32 *amount);
+s32 calcCrit(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s32 *amount);
+s32 calcSpec(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s32 *amount);
+s32 calcLinePos(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s32 *amount);
+s32 calcPowLevGet(const sObjWork *unit, s32 tech);
+// Applies a hit attribute's amount: what the target's gauge change returns
+// (0 when its HP reached 0), else 1.
+s32 calcHpDmg(sObjWork *attacker, sObjWork *target, s32 hitAtr, s32 amount);
+// 1 when the unit counters the technique.
+s32 calcCounter(const sObjWork *unit, s32 tech);
 // A weapon slot's attack (slot -1: 0); the armour of the equipment.
 s32 calcWpnAtkGet(const sObjWork *unit, s32 slot);
 s32 calcPhyDefGet(const sObjWork *unit);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_man.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
@@ -90,5 +91,18 @@ void camEventExec(const sCamEvent *event) {
   PC_STUB("battle", "camEventExec");
   field_note_call("camEventExec(%d)", event ? event->kind : -1);
 }
+
+void thinkTurnStartExec(sObjWork *) { PC_STUB("battle", "thinkTurnStartExec"); }
+
+// Until the attack scripts run: the first normal technique on the first
+// living party unit.
+void thinkUnitAtkExec(sObjWork *unit) {
+  PC_STUB("battle", "thinkUnitAtkExec");
+  battle_queue_first_attack(unit, 0);
+}
+
+s32 thinkExecChk(void) { return 1; }
+
+s32 battleMsgEndChk(void) { return 1; }
 
 }  // extern "C"

@@ -37,4 +37,11 @@ void thinkProcessExec(void);
 void camInit(void);
 s32 camInitExec(void);
 void camEventExec(const sCamEvent *event);
+// A think-controlled unit's turn: its turn-start script, then its choice of
+// commands; 1 while the think processes are idle.
+void thinkTurnStartExec(sObjWork *unit);
+void thinkUnitAtkExec(sObjWork *unit);
+s32 thinkExecChk(void);
+// 1 when no battle message is showing.
+s32 battleMsgEndChk(void);
 }

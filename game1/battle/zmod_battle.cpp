@@ -4,6 +4,7 @@
 #include "game1/battle/zmod_battle.h"
 
 #include "game1/engine/pad.h"
+#include "platform/console/services.h"
 #include "game1/menu/mod_options.h"
 
 namespace {
@@ -56,5 +57,9 @@ void zmodPadHide(void) {
 void zmodPadRestore(void) {
   for (int i = 0; i < 6; ++i) *edge(i) = zb.savedPad[i];
 }
+
+// The hit adjustments of the mod options come with their option pages:
+// until then a hit stays as computed.
+void zmodHitAdjust(sObjWork *, const sBattleAction *, sBattleHit *) { PC_STUB("battle", "zmodHitAdjust"); }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // The mod options' hooks in battle: extra logic steps for the battle speed
 // and mash-to-fast-forward options, with the pad's edges hidden from them.
 #pragma once
+#include "game1/battle/calc.h"
 #include "platform/core/types.h"
 
 extern "C" {
@@ -8,4 +9,6 @@ extern "C" {
 s32 zmodBattleExtraSteps(s32 dispMode, s32 execState);
 void zmodPadHide(void);
 void zmodPadRestore(void);
+// The mod options' last word on a computed hit.
+void zmodHitAdjust(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit);
 }

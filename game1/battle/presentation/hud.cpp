@@ -23,3 +23,10 @@ extern "C" void menuTimeSet(s32 state) {
   field_note_call("menuTimeSet(%d)", state);
   hud.eventTimer = state;
 }
+
+extern "C" void menuStockNext(void) { PC_STUB("battle", "menuStockNext"); }
+extern "C" void menuStockStart(void) { PC_STUB("battle", "menuStockStart"); }
+extern "C" void menuStockBoost(void) { PC_STUB("battle", "menuStockBoost"); }
+extern "C" void menuBoostDisp(s32) { PC_STUB("battle", "menuBoostDisp"); }
+extern "C" void menuMapHSet(s32) { PC_STUB("battle", "menuMapHSet"); }
+extern "C" s32 menuOpenChkBat(void) { return 0; }

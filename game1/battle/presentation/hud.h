@@ -9,4 +9,14 @@ void menuStatDispCreate(void);
 // bonus).
 s32 menuTimeGet(void);
 void menuTimeSet(s32 state);
+// The turn-order panel told of the next pick: from the running stock, a new
+// cycle, a boost slot.
+void menuStockNext(void);
+void menuStockStart(void);
+void menuStockBoost(void);
+// The boost guide shown (1) or hidden (0); the map window's height mode.
+void menuBoostDisp(s32 on);
+void menuMapHSet(s32 mode);
+// 1 while a battle menu window is open.
+s32 menuOpenChkBat(void);
 }

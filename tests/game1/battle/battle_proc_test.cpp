@@ -448,7 +448,7 @@ TEST_F(BattleProc, ExtraStepsRunTheSameStepsInFewerFramesAndAnEndInOneDrawsNothi
   r = BattleRun{};
   battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
   zmodOpt()->mash = 1;
-  batCtrlGet()->exec = 3;
+  r.each = [](int, const std::string &) { batCtrlGet()->exec = 3; };  // an action runs
   PadData[0].word1.held = ZGL_PAD_CIRCLE;
   battle();
   EXPECT_EQ(calls, plain_calls);

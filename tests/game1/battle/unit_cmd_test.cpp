@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_exec.h"
 #include "game1/battle/unit_move.h"
 #include "game1/battle/unit_rig.h"
@@ -281,6 +282,7 @@ TEST_F(UnitCmd, AUnitChangeCarriesTheCommandsBehindItOver) {
 TEST_F(UnitCmd, AnAttackFillsTheScenarioAndStaysCurrent) {
   sObjWork *u = make(1, 1, false);
   sObjWork *e = make(40, 2, true);
+  unit_para(e)->INFO |= 0x80;  // out of reach of the technique's kind: a miss
   unit_target_set(u, e);
   push(u, UNIT_CMD_ATK, 3, 0, 1);
   exec(u);
@@ -307,12 +309,18 @@ TEST_F(UnitCmd, AnAttackFillsTheScenarioAndStaysCurrent) {
 
 TEST_F(UnitCmd, ATargetThatCannotBeFoundCancelsTheUnitsCommands) {
   sObjWork *u = make(1, 1, false);
+  // The unit's queued entries up to its turn end go with it.
+  fifoInit(&fifoCmd, CMD_LIST_ENTRIES);
+  const s32 atk[OBJ_CMD_WORDS] = {UNIT_CMD_ATK, 3, 0, 0, 0}, end[OBJ_CMD_WORDS] = {UNIT_CMD_END, 0, 0, 0, 0};
+  cmdListSet(u, atk);
+  cmdListSet(u, end);
   push(u, UNIT_CMD_TGTSET, 3, 12345);
   push(u, UNIT_CMD_ATK, 3);
   exec(u);
   EXPECT_NE(out.find("\n** unitCmdTgtSet: err\n"), std::string::npos) << out;
   EXPECT_EQ(u->cmdNum, 0);
-  EXPECT_EQ(calls("cmdListCansel"), std::vector<std::string>{"cmdListCansel(1)"});
+  ASSERT_EQ(fifoNumGet(&fifoCmd), 1);
+  EXPECT_EQ(cmdList[fifoStGet(&fifoCmd)].cmd[0], UNIT_CMD_END);
 }
 
 // Motion events: {event, count, frames} lists of the current motion, read

@@ -83,7 +83,9 @@ size_t after(const std::string &s, const std::string &what, size_t from) {
 // Event 1002's script starts a battle on map 1 with monster set 0: the
 // battle data is read at the battle's first set-up with the effect files,
 // the field's own effect file after them; the battle reads its queued
-// files, ends at once and the event's field comes back.
+// files; the script's party of kind 1 meets no enemy (the field map has no
+// think file), so the battle is won in its first round and the event's
+// field comes back.
 TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
   FieldThen run(event_disc(), {"event 1002"}, field_back(1002));
   const std::string &out = run.r.out, &err = run.r.err;

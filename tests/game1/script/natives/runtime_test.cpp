@@ -346,11 +346,13 @@ TEST_F(Runtime, ExecBattleRunsAWholeBattleOnItsMapAndMonsterSetThroughTheDispatc
   EXPECT_EQ(notes, std::vector<s32>{1}) << "the script goes on after the battle";
   EXPECT_EQ(mapNoGet(), 7);
   EXPECT_EQ(monsSetNoGet(), 2);
-  EXPECT_EQ(battleRetCodeGet(), 1);
+  // Without a disc there is no party: the battle is lost in its first round.
+  EXPECT_EQ(battleRetCodeGet(), 2);
   EXPECT_TRUE(in_order(text, {"** Battle Start! **\n", "** map=7 monsSet=2/0 Think=0 cfEncount=0 cfEvent=0**\n",
-                              "** Exp = 0 Money = 0\n", "** Battle End! **\n"}))
+                              "** Battle End! **\n"}))
       << text;
-  EXPECT_TRUE(in_order(log, {"battle: battleMain", "battle: SeisanMain"})) << log;
+  EXPECT_EQ(text.find("** Exp = "), std::string::npos) << text;
+  EXPECT_TRUE(in_order(log, {"battle: battleInit", "battle: battleExec"})) << log;
   EXPECT_EQ(GameLoopState.savedMode, GAME_MODE_EVENT) << "the field state was kept";
   EXPECT_EQ(GameLoopState.mode, GAME_MODE_EVENT) << "and put back";
   EXPECT_EQ(log.find("registered no battle entry"), std::string::npos);

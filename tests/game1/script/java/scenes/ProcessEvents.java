@@ -2,6 +2,9 @@
 // synthetic disc: each event's play starts what its test follows.
 class BattleEvent extends zorv.Scene {
   public void play() {
+    // Kind 1 in battle slot 0 at position 1: the battle has a party.
+    zorv.util.Runtime.setPartyData(0x01010000, 1);
+    zorv.util.Runtime.setPartyData(0x00010002, 1);
     zorv.util.Runtime.execBattle(1, 0);
   }
 }
