@@ -1,9 +1,424 @@
-// The Skill page in its least form until it lands: back to the top menu.
+// The Skill page: skilldat.bin's tables, the extraction and Set lists, the
+// skill level counter and the step machine. Its buttons count only when
+// pressed alone.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "game1/battle/battle_data.h"
+#include "game1/engine/font.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/sound.h"
+#include "game1/menu/ether.h"
+#include "game1/menu/menu_data.h"
+#include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/pages.h"
+#include "game1/menu/party.h"
+#include "game1/menu/skill.h"
+#include "game1/menu/window.h"
 #include "platform/console/services.h"
 
-extern "C" void MenuSkill(void) {
-  PC_STUB("menu", "MenuSkill");
-  ChangeTopLevel(MENU_TOP);
+extern "C" {
+s16 MenuSkillParty[SKILL_PARTY_MAX];
+u8 *SkillDataBuf;
 }
+
+namespace {
+
+constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2, SOUND_CURSOR = 3, SOUND_REFUSED = 5, SOUND_EXTRACTED = 22;
+constexpr s32 KEEP_SET = 4;
+constexpr u32 ACC_CATEGORY = 10, ACC_SKILL = 14;
+
+struct SkillPage {
+  bool read;
+  WindowSP list;
+  bool list_open;
+  char help[512];
+  s32 last_sound;
+};
+SkillPage sp;
+
+sSkillWork &w() { return *(sSkillWork *)MenuWork.work; }
+u16 pressed() { return PadData[0].word2.pressed; }
+u16 repeat() { return PadData[0].word2.repeat; }
+// A button counts only as the frame's one press.
+bool alone(u16 button) { return pressed() == button; }
+
+void sound(s32 n) {
+  sp.last_sound = n;
+  zglSoundEffectNormalID(n, 0);
+}
+void go(u8 step, u8 wait) {
+  w().request = step;
+  w().wait = wait;
+}
+void help(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void help(const char *format, ...) {
+  va_list a;
+  va_start(a, format);
+  vsnprintf(sp.help, sizeof sp.help, format, a);
+  va_end(a);
+}
+
+s32 u16_at(u32 at) { return SkillDataBuf && sp.read ? SkillDataBuf[at] | SkillDataBuf[at + 1] << 8 : 0; }
+
+s32 acc_skill(s32 accessory) {
+  const u8 *a = accessory >= 1 && accessory <= 128 ? dataAccGet(accessory) : nullptr;
+  return a ? menu_rd16(a, ACC_SKILL) : 0;
+}
+s32 spts(s32 member) {
+  const PlChaData *c = dataPlChaGet(member);
+  return c ? c->SPts : 0;
+}
+sPartySkill *needed_of(s32 member) {
+  return member >= 1 && member <= SKILL_PARTY_MAX ? &PartyDataGet()->skill[member - 1] : nullptr;
+}
+void needed_set(s32 member, s64 v) {
+  if (sPartySkill *p = needed_of(member)) memcpy(p, &v, sizeof v);
+}
+const char *skill_name(s32 skill, s32 line) {
+  const char *const *n = skill >= 1 && skill <= SKILL_COUNT ? dataSklNameGet(skill) : nullptr;
+  return n && n[line] ? n[line] : "";
+}
+
+// Why the accessory's skill cannot be extracted: 0 it can.
+s32 refusal(s32 member, s32 accessory) {
+  const s32 skill = acc_skill(accessory);
+  if (!sp.read || !skill) return 1;
+  if (dataSkillLearnGet(member, skill)) return 2;
+  if (SkillCharSkillLvGet(member) < SkillSetLvGet(accessory)) return 3;
+  if (spts(member) < SkillGetPtGet(accessory)) return 4;
+  return 0;
+}
+
+void list_show(s32 rows, s32 width, s32 height) {
+  WindowSP &l = sp.list;
+  const bool fresh = !sp.list_open;
+  if (fresh) {
+    memset(&l, 0, sizeof l);
+    l.x = 528, l.y = 160, l.z = 0xfffff8;
+    sp.list_open = true;
+  }
+  l.items = MenuListGet(0);
+  l.columns = 1;
+  l.rows = (u8)rows;
+  l.w = (s16)width, l.h = (s16)height;
+  l.digits = 4;
+  // An open window takes the new rows in place.
+  if (fresh) {
+    WindowSPSet(&l);
+    l.state = WINDOW_OPEN;
+  } else {
+    WindowSPItemChange(&l);
+  }
+}
+
+s32 list_select(s32 keep) {
+  WindowSP &l = sp.list;
+  if (!sp.list_open || !l.items || l.count <= 0) return -1;
+  if (!w().wait) WindowSPSelect(&l, repeat());
+  WindowSPKeepSelect(&l, &MenuKeepSelect[keep]);
+  return l.select;
+}
+
+s32 row_id(s32 row) { return row < 0 ? 0 : (s32)(MenuSortGet(0, row) & 0xFFFF); }
+
+void setup() {
+  sSkillWork &s = w();
+  memset(&s, 0, sizeof s);
+  memset(&sp, 0, sizeof sp);
+  u8 *end = MainMenuWorkEnd ? MainMenuWorkEnd : (u8 *)MenuWorkEndGet();
+  SkillDataBuf = (u8 *)(((uintptr_t)end + SKILL_FILE_BYTES - 1) & ~(uintptr_t)(SKILL_FILE_BYTES - 1));
+  memset(SkillDataBuf, 0, SKILL_FILE_BYTES);
+  // A missing file or one past 2048 bytes refuses every extraction.
+  sp.read = menu_load_within("data\\velkard\\skill\\skilldat.bin", SkillDataBuf, SKILL_FILE_BYTES, 0) == 0;
+  if (!sp.read) memset(SkillDataBuf, 0, SKILL_FILE_BYTES);
+  s.select = -1;
+  MenuKeepSelectReset();
+  s.count = (s8)ether_member_list(MenuSkillParty, SKILL_PARTY_MAX);
+  go(SKILL_STEP_MEMBER, 12);
+  MenuWork.ch = SKILL_STEP_MEMBER - 1;
+}
+
+void step_member(bool first) {
+  sSkillWork &s = w();
+  if (first) {
+    s.row = 0;
+    s.member = s.count ? (s8)MenuSkillParty[s.index] : 0;
+  }
+  help("Select a character.");
+  if (s.explain && s.help) help("%s cannot be selected.", MenuCharNameGet(s.member));
+  if (s.wait) return;
+  constexpr u16 DIRS = ZGL_PAD_UP | ZGL_PAD_RIGHT | ZGL_PAD_DOWN | ZGL_PAD_LEFT;
+  if (!(PadData[0].word2.held & DIRS)) {
+    if (alone(ZGL_PAD_CIRCLE)) {
+      if (s.member >= 1 && s.member <= 7) {
+        go(SKILL_STEP_COMMAND, 24), sound(SOUND_ACCEPT), s.help = 0;
+      } else {
+        sound(SOUND_REFUSED), s.help = 1;
+      }
+    } else if (alone(ZGL_PAD_CROSS)) {
+      go(SKILL_STEP_LEAVE, 0), sound(SOUND_BACK);
+    }
+    return;
+  }
+  if (s.count <= 1) return;
+  const u16 r = repeat();
+  const s32 d = (r & ZGL_PAD_UP) ? -2 : (r & ZGL_PAD_RIGHT) ? 1 : (r & ZGL_PAD_DOWN) ? 2 : (r & ZGL_PAD_LEFT) ? -1 : 0;
+  if (!d) return;
+  s.index = (s8)(((s.index + d) % s.count + s.count) % s.count);
+  s.member = (s8)MenuSkillParty[s.index];
+  sound(SOUND_CURSOR);
+}
+
+void step_command() {
+  sSkillWork &s = w();
+  static const char *const kRows[3] = {"Extract skills from accessories.", "Allocate skills.", "Cancel."};
+  help("%s", kRows[s.row >= 0 && s.row < 3 ? s.row : 0]);
+  if (s.wait) return;
+  if (alone(ZGL_PAD_L1) || alone(ZGL_PAD_R1)) {
+    const s32 d = alone(ZGL_PAD_L1) ? -1 : 1;
+    for (s32 i = 0; i < s.count; ++i) {
+      s.index = (s8)(((s.index + d) % s.count + s.count) % s.count);
+      if (MenuSkillParty[s.index] >= 1 && MenuSkillParty[s.index] <= 7) break;
+    }
+    s.member = (s8)MenuSkillParty[s.index];
+    sound(SOUND_CURSOR);
+    MenuKeepSelectReset();
+    return;
+  }
+  const s32 before = s.row;
+  s.row = (s8)MenuSelectMove(s.row, 3, 0);
+  if (s.row != before) return;
+  if (alone(ZGL_PAD_CIRCLE)) {
+    static const u8 kSteps[3] = {SKILL_STEP_EXTRACT, SKILL_STEP_SET, SKILL_STEP_MEMBER};
+    s.select = -1;
+    if (s.row < 2) {
+      go(kSteps[s.row], 8), sound(SOUND_ACCEPT);
+    } else {
+      go(SKILL_STEP_MEMBER, 12), sound(SOUND_BACK), MenuKeepSelectReset();
+    }
+  } else if (alone(ZGL_PAD_CROSS)) {
+    go(SKILL_STEP_MEMBER, 12), MenuKeepSelectReset(), sound(SOUND_BACK);
+  }
+}
+
+void extract_help() {
+  sSkillWork &s = w();
+  const s32 skill = acc_skill(s.accessory);
+  if (s.select < 0) {
+    help("%s", "");
+    return;
+  }
+  help("Skill: %s\nEffect: %s", skill_name(skill, 0), skill_name(skill, 1));
+  if (s.explain && s.accessory) {
+    if (!skill)
+      help("Skill cannot be extracted from the selected item.");
+    else if (dataSkillLearnGet(s.member, skill))
+      help("Skill has already been extracted.");
+  }
+}
+
+void step_extract(bool first) {
+  sSkillWork &s = w();
+  if (first) {
+    s.accessory = 0;
+    MenuSkillListChange00();
+  }
+  s.select = list_select(s.category);
+  s.accessory = (s8)row_id(s.select);
+  extract_help();
+  if (s.wait) return;
+  const u16 r = repeat();
+  if (r == ZGL_PAD_LEFT || r == ZGL_PAD_RIGHT) {
+    s.category = (s8)((s.category + (r == ZGL_PAD_LEFT ? 2 : 1)) % 3);
+    if (!MenuCursorKeepCheck()) memset(&MenuKeepSelect[s.category], 0, sizeof MenuKeepSelect[0]);
+    MenuSkillListChange00();
+    sound(SOUND_CURSOR);
+  } else if (alone(ZGL_PAD_CIRCLE) && s.select >= 0) {
+    if (refusal(s.member, s.accessory)) {
+      sound(SOUND_REFUSED);
+    } else {
+      sound(SOUND_ACCEPT);
+      go(SKILL_STEP_CONFIRM, 8);
+    }
+    MenuSkillListChange00();
+  } else if (alone(ZGL_PAD_CROSS)) {
+    go(SKILL_STEP_COMMAND, 8);
+    if (!MenuCursorKeepCheck()) s.row = 0;
+    sound(SOUND_BACK);
+  }
+}
+
+void step_confirm(bool first) {
+  sSkillWork &s = w();
+  if (first) s.yes_no = 0;
+  extract_help();
+  if (s.wait) return;
+  const s32 before = s.yes_no;
+  s.yes_no = (s8)MenuSelectMove(s.yes_no, 2, 0);
+  if (s.yes_no != before) return;
+  if ((alone(ZGL_PAD_CIRCLE) && s.yes_no == 1) || alone(ZGL_PAD_CROSS)) {
+    sound(SOUND_BACK), go(SKILL_STEP_EXTRACT, 0);
+  } else if (alone(ZGL_PAD_CIRCLE)) {
+    sound(SOUND_ACCEPT), go(SKILL_STEP_EXTRACTED, 0);
+  }
+}
+
+void step_extracted(bool first) {
+  sSkillWork &s = w();
+  if (first) {
+    const s32 skill = acc_skill(s.accessory);
+    dataSkillLearnSet(s.member, skill);
+    SkillCharPointPlus(s.member, SkillGetPtGet(s.accessory));
+    sound(SOUND_EXTRACTED);
+    help("Skill: %s has been extracted. \x1F", skill_name(skill, 0));
+  }
+  if (!s.wait && alone(ZGL_PAD_CIRCLE)) go(SKILL_STEP_EXTRACT, 0);
+}
+
+void step_set(bool first) {
+  sSkillWork &s = w();
+  if (first) MenuSkillListChange01();
+  s.select = list_select(KEEP_SET);
+  const s32 skill = row_id(s.select);
+  help("%s", s.select >= 0 ? skill_name(skill, 1) : "");
+  if (s.wait) return;
+  const s32 count = sp.list.count;
+  if (alone(ZGL_PAD_SQUARE) && count > 0) {
+    for (s32 i = 1; i <= count; ++i) {
+      const s32 r = ((s.select < 0 ? 0 : s.select) + i) % count;
+      if (MenuSkillEquipCheck(s.member, row_id(r))) {
+        WindowSPSelectJump(&sp.list, r);
+        break;
+      }
+    }
+    sound(SOUND_ACCEPT);
+  } else if (alone(ZGL_PAD_CIRCLE) && s.select >= 0) {
+    const s32 slot = MenuSkillEquipCheck(s.member, skill);
+    if (slot)
+      MenuSkillEquip(s.member, 0, slot - 1);
+    else
+      MenuSkillEquip(s.member, skill, -1);
+    sound(SOUND_ACCEPT);
+    MenuSkillListChange01();
+  } else if (alone(ZGL_PAD_CROSS)) {
+    sound(SOUND_BACK);
+    go(SKILL_STEP_COMMAND, 8);
+    if (!MenuCursorKeepCheck()) memset(&MenuKeepSelect[KEEP_SET], 0, sizeof MenuKeepSelect[0]), s.row = 0;
+  }
+}
+
+void steps() {
+  sSkillWork &s = w();
+  if (s.request != MenuWork.ch) {
+    MenuWork.ch = s.request;
+    s.flags |= 1;
+  } else {
+    s.flags &= (u8)~1;
+  }
+  if (s.wait) --s.wait;
+  const bool first = s.flags & 1;
+  if (first)
+    s.explain = pressed() & ZGL_PAD_CIRCLE ? 1 : 0;
+  else if (pressed() & ZGL_PAD_CIRCLE)
+    s.explain = 1;
+  else if (repeat())
+    s.explain = 0;
+  switch (MenuWork.ch) {
+    case SKILL_STEP_MEMBER: step_member(first); break;
+    case SKILL_STEP_COMMAND: step_command(); break;
+    case SKILL_STEP_EXTRACT: step_extract(first); break;
+    case SKILL_STEP_CONFIRM: step_confirm(first); break;
+    case SKILL_STEP_EXTRACTED: step_extracted(first); break;
+    case SKILL_STEP_SET: step_set(first); break;
+    case SKILL_STEP_LEAVE:
+      if (first) s.wait = 16;
+      if (!s.wait) go(SKILL_STEP_SWITCH, 0);
+      break;
+    case SKILL_STEP_SWITCH: ChangeTopLevel(MENU_TOP); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+sSkillWork &skill_work(void) { return w(); }
+const char *skill_help_text(void) { return sp.help; }
+s32 skill_last_sound(void) { return sp.last_sound; }
+
+s64 skill_points_needed(s32 member) {
+  s64 v = 0;
+  if (const sPartySkill *p = needed_of(member)) memcpy(&v, p, sizeof v);
+  return v;
+}
+
+extern "C" {
+
+s32 SkillSetLvGet(s32 n) { return n >= 1 && n <= 128 && SkillDataBuf && sp.read ? SkillDataBuf[n - 1] : 0; }
+s32 SkillGetPtGet(s32 n) { return n >= 1 && n <= 128 ? u16_at(128 + 2 * (u32)(n - 1)) : 0; }
+s32 SkillNextLvGet(s32 level) { return level >= 1 && level <= 4 ? u16_at(382 + 2 * (u32)level) : 0; }
+s32 SkillCharSkillLvGet(s32 member) {
+  return member >= 1 && member <= SKILL_PARTY_MAX ? PartyDataGet()->skillLevel[member - 1] : 0;
+}
+
+s32 SkillCharPointPlus(s32 member, s32 points) {
+  if (member < 1 || member > SKILL_PARTY_MAX) return 0;
+  if (PlChaData *c = dataPlChaGet(member)) c->SPts = c->SPts > points ? c->SPts - points : 0;
+  u8 &level = PartyDataGet()->skillLevel[member - 1];
+  if (level > 4) return 1;
+  const s64 remaining = skill_points_needed(member) - points;
+  if (remaining > 0) {
+    needed_set(member, remaining);
+    return 0;
+  }
+  sound(SOUND_ACCEPT);
+  ++level;
+  if (level > 4)
+    needed_set(member, 0);
+  else
+    needed_set(member, SkillNextLvGet(level) + (remaining < 0 ? remaining : 0));
+  return 0;
+}
+
+s32 MenuSkillListChange00(void) {
+  sSkillWork &s = w();
+  MenuSortSet(0, MENU_SORT_ACCESSORIES, s.category + 256);
+  const s32 n = MenuListMake(0, 0);
+  sMenuListRow *rows = MenuListGet(0);
+  for (s32 i = 0; rows && i < n; ++i) {
+    const s32 a = row_id(i);
+    rows[i].value = SkillGetPtGet(a);
+    rows[i].dim = refusal(s.member, a) ? 1 : 0;
+  }
+  list_show(8, 276, 198);
+  WindowSPSetSelect(&sp.list, &MenuKeepSelect[s.category]);
+  return sp.list.select;
+}
+
+s32 MenuSkillListChange01(void) {
+  sSkillWork &s = w();
+  MenuSortSet(0, MENU_SORT_SKILLS, s.member);
+  const s32 n = MenuListMake(0, 0);
+  sMenuListRow *rows = MenuListGet(0);
+  for (s32 i = 0; rows && i < n; ++i) rows[i].value = SkillSetLvGet(row_id(i)), rows[i].dim = 0;
+  list_show(8, 256, 198);
+  WindowSPSetSelect(&sp.list, &MenuKeepSelect[KEEP_SET]);
+  return sp.list.select;
+}
+
+void MenuSkill(void) {
+  if (MenuWork.ch == 0) setup();
+  steps();
+  if (MenuWork.type != MENU_SKILL) return;
+  if (sp.list_open) {
+    const u8 step = MenuWork.ch;
+    const s16 tx = step >= SKILL_STEP_EXTRACT && step <= SKILL_STEP_EXTRACTED ? 220 : step == SKILL_STEP_SET ? 240 : 528;
+    sp.list.x = MoveSlide(sp.list.x, tx, 3);
+    WindowSPMain(&sp.list);
+  }
+  zglFontDebugPrintf(0, 64, "\vskill");
+}
+
+}  // extern "C"
