@@ -314,6 +314,22 @@ TEST_F(EtherPage, OwnersAndUseKindsByNumber) {
   }
 }
 
+TEST_F(EtherPage, SlotNumbersFromASaveOutsideTheEthersAreSkipped) {
+  party({1});
+  dataEtherLearnSet(1, 27);
+  UnitPara *u = dataUnitOrgGet(1);
+  u->ether[0] = 200;
+  u->ether[1] = 27;
+  u->ether[2] = -3;
+  MenuEtherCapSet();
+  EXPECT_EQ(u->init23, 5);
+  EXPECT_EQ(MenuSortSet(0, MENU_SORT_ETHERS, 1 + 0x10000), 1);
+  EXPECT_EQ(MenuSortGet(0, 0) & 0xFFFF, 27u);
+  EXPECT_EQ(MenuEtherSetCheck(1, 27), 1);
+  EXPECT_EQ(ether_capacity_cost(200), 0);
+  EXPECT_EQ(ether_evolution_count(-1), 0);
+}
+
 TEST_F(EtherPage, CancelLeavesThroughTheLeavingStep) {
   party({1});
   settle();
