@@ -10,6 +10,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/menu/ether.h"
+#include "game1/menu/ether_internal.h"
 #include "game1/menu/ether_tree.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
@@ -145,6 +146,7 @@ void setup() {
       menu_load_within("data\\velkard\\ether\\etree.bin", MenuEtherDataBuf, ETHER_FILE_BYTES, 0) == 0;
   if (!ep.etree_read) memset(MenuEtherDataBuf, 0, ETHER_FILE_BYTES);
   ep.tree_end = EtherTreeInit(MenuEtherDataBuf + ETHER_FILE_BYTES);
+  ether_windows_reset();
   go(ETHER_STEP_MEMBER, 12);
   s.select = -1;
   MenuEtherCapSet();
@@ -791,6 +793,7 @@ void MenuEther(void) {
     ep.list.x = MoveSlide(ep.list.x, tx, 3);
     WindowSPMain(&ep.list);
   }
+  ether_windows_main();
   const sEtherWork &s = w();
   zglFontDebugPrintf(0, 64, "\vether");
   zglFontDebugPrintf(0, 80, "\vms %2d", s.row);

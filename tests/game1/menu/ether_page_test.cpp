@@ -12,6 +12,7 @@
 
 #include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
+#include "game1/menu/ether_internal.h"
 #include "game1/menu/ether_tree.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
@@ -328,6 +329,77 @@ TEST_F(EtherPage, SlotNumbersFromASaveOutsideTheEthersAreSkipped) {
   EXPECT_EQ(MenuEtherSetCheck(1, 27), 1);
   EXPECT_EQ(ether_capacity_cost(200), 0);
   EXPECT_EQ(ether_evolution_count(-1), 0);
+}
+
+TEST_F(EtherPage, TheTargetColumnScrollsOneRowAndHoldsInputMeanwhile) {
+  party({1, 2, 3, 5});
+  dataEtherLearnSet(1, 1);
+  dataUnitOrgGet(1)->ether[0] = 1;  // one chosen member
+  for (int m : {1, 2, 3, 5}) dataUnitOrgGet(m)->HP = 10;
+  settle();
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(step(), ETHER_STEP_USE);
+  press(CIRCLE);
+  ASSERT_EQ(step(), ETHER_STEP_TARGET);
+  EXPECT_EQ(ether_target_view().rows, 4);
+  press(DOWN);
+  press(DOWN);
+  EXPECT_EQ(ether_target_view().top, 0);
+  EXPECT_EQ(ether_target_view().cursor, 2);
+  settle();
+  frame(DOWN);
+  EXPECT_EQ(ether_work().target_index, 3);
+  EXPECT_EQ(ether_target_view().top, 1);
+  EXPECT_TRUE(ether_target_view().scrolling);
+  EXPECT_GT(ether_work().wait, 0);
+  frame(UP);  // held while the column moves
+  EXPECT_EQ(ether_work().target_index, 3);
+  for (int i = 0; i < 40 && ether_target_view().scrolling; ++i) frame();
+  EXPECT_FALSE(ether_target_view().scrolling);
+  EXPECT_EQ(ether_work().wait, 0);
+  frame(UP);
+  EXPECT_EQ(ether_work().target_index, 2);
+  EXPECT_EQ(ether_target_view().top, 1);
+}
+
+TEST_F(EtherPage, AWholePartyCursorVisitsTheFirstThreeMembers) {
+  party({1, 2, 3, 5});
+  dataEtherLearnSet(1, 4);
+  dataUnitOrgGet(1)->ether[0] = 4;
+  settle();
+  press(CIRCLE);
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(step(), ETHER_STEP_TARGET);
+  std::vector<int> rows;
+  for (int i = 0; i < 6; ++i) {
+    frame();
+    rows.push_back(ether_target_view().cursor);
+  }
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_GE(rows[i], 0);
+    EXPECT_LT(rows[i], 3);
+    if (i) {
+      EXPECT_EQ(rows[i], (rows[i - 1] + 1) % 3);
+    }
+  }
+}
+
+TEST_F(EtherPage, TheEvolutionWindowDimsALearnedEvolution) {
+  party({1, 3});
+  dataEtherLearnSet(1, 27);
+  dataEtherLearnSet(1, 28);
+  dataPlChaGet(1)->EPts = 100;
+  settle();
+  to_epts();
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(step(), ETHER_STEP_EVOLUTION);
+  u8 colours[3] = {};
+  ASSERT_EQ(ether_evolution_colours(colours, 3), 2);
+  EXPECT_EQ(colours[0], 64);
+  EXPECT_EQ(colours[1], 128);
 }
 
 TEST_F(EtherPage, CancelLeavesThroughTheLeavingStep) {

@@ -1,0 +1,24 @@
+// What the Ether page's files share: the page's list window with its row
+// marks, and the windows drawn after the step.
+#pragma once
+#include "game1/menu/ether.h"
+#include "game1/menu/window.h"
+
+WindowSP *ether_list_window(void);
+// Row `row` of the shown list is marked (set, or the ether being moved).
+bool ether_row_marked(s32 row);
+// The windows' records are made anew on the next frame.
+void ether_windows_reset(void);
+// One frame of every window, in the page's drawing order.
+void ether_windows_main(void);
+
+// The target column's view for tests: its first visible row, the rows it
+// holds, the row the cursor points at (-1 none), and whether it is still
+// scrolling.
+struct sEtherTargetView {
+  s32 top, rows, cursor;
+  bool scrolling;
+};
+sEtherTargetView ether_target_view(void);
+// The evolution window's rows: each evolution's colour byte (64 dim).
+s32 ether_evolution_colours(u8 *out, s32 room);
