@@ -2,7 +2,21 @@
 // marks, and the windows drawn after the step.
 #pragma once
 #include "game1/menu/ether.h"
+#include "game1/menu/menu_win.h"
 #include "game1/menu/window.h"
+
+// The member column of the Ether and Skill pages: a status frame per listed
+// member in two columns, everyone in place while a member is chosen, then
+// the member alone at the top right.
+enum : u8 { MEMBER_COLUMN_ALL, MEMBER_COLUMN_MEMBER, MEMBER_COLUMN_HIDDEN };
+struct sMemberColumn {
+  bool set;
+  s32 count;
+  WindowDX frame[ETHER_PARTY_MAX];
+  sMenuStatus card[ETHER_PARTY_MAX];
+};
+// `tag` -1: each frame's title is tag 1 for the battle party, 2 for others.
+void member_column_main(sMemberColumn *c, const s16 *list, s32 count, s32 index, u8 mode, s32 tag);
 
 WindowSP *ether_list_window(void);
 // Row `row` of the shown list is marked (set, or the ether being moved).

@@ -35,8 +35,7 @@ struct Windows {
   u8 menu_form;  // 0 the commands, 1 Evolve/Transfer
   sMenuTextWindow points, weight, hint;
   sMenuArrows arrows;
-  WindowDX status[ETHER_PARTY_MAX];
-  sMenuStatus card[ETHER_PARTY_MAX];
+  sMemberColumn members;
   WindowDX target[ETHER_PARTY_MAX];
   sMenuStatus target_card[ETHER_PARTY_MAX];
   s32 target_top, target_rows;
@@ -77,11 +76,6 @@ void set_up() {
   v.result.state = WINDOW_OPEN;
   const sEtherWork &s = ether_work();
   for (s32 i = 0; i < s.count; ++i) {
-    v.card[i].id = (s8)MenuEtherParty[i];
-    menu_window_set(&v.status[i], i % 2 ? 544 : -272, 64 + 104 * (i / 2), Z, 240, 82,
-                    (const u8 *)MenuTagTextGet(PartyAttackerCheck(MenuEtherParty[i]) ? 1 : 2), MenuStatusDisp,
-                    &v.card[i]);
-    v.status[i].state = WINDOW_OPEN;
     v.target_card[i].id = (s8)MenuEtherParty[i];
     menu_window_set(&v.target[i], -272, 64, Z, 240, 82, (const u8 *)MenuTagTextGet(7), MenuStatusDisp,
                     &v.target_card[i]);
@@ -174,27 +168,14 @@ void points_main() {
   menu_text_window(&v.hint, 528, 48, 120, Z, 160, 24, nullptr, step == ETHER_STEP_SET);
 }
 
-// The member column: everyone in place while choosing, then the member
-// alone at the top right.
 void status_main() {
   const sEtherWork &s = ether_work();
   const u8 step = MenuWork.ch;
-  for (s32 i = 0; i < s.count; ++i) {
-    WindowDX &wnd = v.status[i];
-    const bool member = i == s.index;
-    s16 tx = i % 2 ? 256 : 16, ty = (s16)(64 + 104 * (i / 2));
-    if (step == ETHER_STEP_USE) wnd.title = (const u8 *)MenuTagTextGet(5);
-    else if (step == ETHER_STEP_TRANSFER_TARGET) wnd.title = (const u8 *)MenuTagTextGet(6);
-    else wnd.title = (const u8 *)MenuTagTextGet(PartyAttackerCheck(MenuEtherParty[i]) ? 1 : 2);
-    if (step != ETHER_STEP_MEMBER) {
-      if (member && in(step, ETHER_STEP_COMMAND, ETHER_STEP_TRANSFERRED)) tx = 264, ty = 32;
-      else tx = i % 2 ? 544 : -272;
-    }
-    wnd.frame.r = 0x00, wnd.frame.b = member ? 0x7f : 0x7e, wnd.frame.g = 0xf0;
-    wnd.x = MoveSlide(wnd.x, tx, 3.0f);
-    wnd.y = MoveSlide(wnd.y, ty, 3.0f);
-    WindowDXMain(&wnd);
-  }
+  const u8 mode = step == ETHER_STEP_MEMBER                                    ? MEMBER_COLUMN_ALL
+                  : in(step, ETHER_STEP_COMMAND, ETHER_STEP_TRANSFERRED) ? MEMBER_COLUMN_MEMBER
+                                                                         : MEMBER_COLUMN_HIDDEN;
+  const s32 tag = step == ETHER_STEP_USE ? 5 : step == ETHER_STEP_TRANSFER_TARGET ? 6 : -1;
+  member_column_main(&v.members, MenuEtherParty, s.count, s.index, mode, tag);
 }
 
 // The target column: the members (use) or the transfer candidates, three
@@ -290,6 +271,38 @@ void result_main() {
 }
 
 }  // namespace
+
+void member_column_main(sMemberColumn *c, const s16 *list, s32 count, s32 index, u8 mode, s32 tag) {
+  if (count > ETHER_PARTY_MAX) count = ETHER_PARTY_MAX;
+  if (!c->set || c->count != count) {
+    memset(c, 0, sizeof *c);
+    for (s32 i = 0; i < count; ++i) {
+      c->card[i].id = (s8)list[i];
+      menu_window_set(&c->frame[i], i % 2 ? 544 : -272, 64 + 104 * (i / 2), Z, 240, 82, nullptr, MenuStatusDisp,
+                      &c->card[i]);
+      c->frame[i].state = WINDOW_OPEN;
+    }
+    c->count = count;
+    c->set = true;
+  }
+  for (s32 i = 0; i < count; ++i) {
+    WindowDX &wnd = c->frame[i];
+    const bool member = i == index;
+    wnd.title = (const u8 *)MenuTagTextGet(tag >= 0 ? tag : PartyAttackerCheck(list[i]) ? 1 : 2);
+    s16 tx = i % 2 ? 256 : 16, ty = (s16)(64 + 104 * (i / 2));
+    if (mode != MEMBER_COLUMN_ALL) {
+      if (member && mode == MEMBER_COLUMN_MEMBER)
+        tx = 264, ty = 32;
+      else
+        tx = i % 2 ? 544 : -272;
+    }
+    // The colour word: 0xf07f00 for the member, 0xf07e00 for the others.
+    wnd.frame.r = 0x00, wnd.frame.b = member ? 0x7f : 0x7e, wnd.frame.g = 0xf0;
+    wnd.x = MoveSlide(wnd.x, tx, 3.0f);
+    wnd.y = MoveSlide(wnd.y, ty, 3.0f);
+    WindowDXMain(&wnd);
+  }
+}
 
 void ether_windows_reset(void) { v.set = false; }
 

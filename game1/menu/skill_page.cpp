@@ -9,7 +9,10 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
-#include "game1/menu/ether.h"
+#include "game1/menu/charactor.h"
+#include "game1/menu/ether_internal.h"
+#include "game1/menu/message.h"
+#include "game1/menu/widget.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
@@ -30,12 +33,31 @@ constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2, SOUND_CURSOR = 3, SOUND_REFUSED 
 constexpr s32 KEEP_SET = 4;
 constexpr u32 ACC_CATEGORY = 10, ACC_SKILL = 14;
 
+constexpr s32 Z = 0xfffff0;
+
+struct SkillWindows {
+  bool set;
+  sMemberColumn members;
+  WindowDX pas;
+  eMessage label[2];
+  WindowDX info;
+  sMenuInfo help;
+  WindowDX menu, select;
+  sMenuSelect menu_rows, yes_no;
+  sMenuTextWindow level, points, hint, set_box;
+  sMenuArrows arrows;
+  eSprite bar_arrow[2], bar_icon[3];
+  s8 bar_fade;      // 0-8
+  s8 arrow_out[2];  // pixels out on left and right
+};
+
 struct SkillPage {
   bool read;
   WindowSP list;
   bool list_open;
   char help[512];
   s32 last_sound;
+  SkillWindows v;
 };
 SkillPage sp;
 
@@ -342,6 +364,128 @@ void steps() {
   }
 }
 
+bool in(u8 step, u8 first, u8 last) { return step >= first && step <= last; }
+
+void windows_set_up() {
+  SkillWindows &v = sp.v;
+  menu_window_set(&v.pas, -288, 8, Z, 272, 30, nullptr, nullptr, nullptr);
+  v.pas.no_panel = 1;
+  v.pas.state = WINDOW_OPEN;
+  for (eMessage &m : v.label) eMessageSet(&m, nullptr), m.mode = 32;
+  menu_help_window_set(&v.info, &v.help, 512, Z);
+  v.menu_rows.mode = MENU_SELECT_LIST;
+  v.menu_rows.count = 3;
+  v.menu_rows.rows[0] = (const u8 *)"Extract", v.menu_rows.rows[1] = (const u8 *)"Set";
+  v.menu_rows.rows[2] = (const u8 *)"Cancel";
+  menu_window_set(&v.menu, 528, 176, Z + 16, 129, 78, (const u8 *)"Menu", MenuSelectWindow, &v.menu_rows);
+  v.menu.state = WINDOW_OPEN;
+  v.yes_no.mode = MENU_SELECT_QUESTION;
+  v.yes_no.count = 2;
+  v.yes_no.question = (const u8 *)" Extract skill?";
+  v.yes_no.rows[0] = (const u8 *)"Yes", v.yes_no.rows[1] = (const u8 *)"No";
+  menu_window_set(&v.select, -182, 160, Z + 16, 169, 102, (const u8 *)"Menu", MenuSelectWindow, &v.yes_no);
+  v.select.state = WINDOW_OPEN;
+  eSpriteSet(&v.bar_arrow[0], 265);
+  eSpriteSet(&v.bar_arrow[1], 266);
+  for (s32 i = 0; i < 3; ++i) eSpriteSet(&v.bar_icon[i], (u16)(772 + i));
+  v.set = true;
+}
+
+void pas_main(u8 step) {
+  SkillWindows &v = sp.v;
+  const bool on = in(step, SKILL_STEP_MEMBER, SKILL_STEP_SET);
+  v.pas.x = MoveSlide(v.pas.x, on ? -16 : -288, 3.0f);
+  WindowDXMain(&v.pas);
+  const char *sub = in(step, SKILL_STEP_EXTRACT, SKILL_STEP_EXTRACTED) ? "/Extract" : step == SKILL_STEP_SET ? "/Set" : nullptr;
+  const char *texts[2] = {"Skills", sub};
+  const s16 xs[2] = {16, (s16)(MenuPasLengthGet("Skills") + 16)};
+  for (s32 i = 0; i < 2 && on; ++i) {
+    if (!texts[i]) continue;
+    eMessage &m = v.label[i];
+    m.text = (const u8 *)texts[i];
+    m.x = xs[i], m.y = 11, m.z = Z + 2;
+    eMessageMain(&m);
+  }
+}
+
+void bar_main(u8 step) {
+  SkillWindows &v = sp.v;
+  const sSkillWork &s = w();
+  const bool on = in(step, SKILL_STEP_EXTRACT, SKILL_STEP_EXTRACTED);
+  if (on && v.bar_fade < 8) ++v.bar_fade;
+  if (!on && v.bar_fade > 0) --v.bar_fade;
+  if (step == SKILL_STEP_EXTRACT && !s.wait) {
+    if (repeat() == ZGL_PAD_LEFT) v.arrow_out[0] = 6;
+    if (repeat() == ZGL_PAD_RIGHT) v.arrow_out[1] = 6;
+  }
+  if (!v.bar_fade) return;
+  const s32 remaining = 8 - v.bar_fade;
+  const u8 alpha = (u8)(128 - 16 * remaining);
+  for (s32 i = 0; i < 2; ++i) {
+    if (v.arrow_out[i] > 0) --v.arrow_out[i];
+    eSprite &e = v.bar_arrow[i];
+    e.x = (s16)(i == 0 ? 288 - v.arrow_out[0] - 2 * remaining : 398 + v.arrow_out[1] + 2 * remaining);
+    e.y = 120, e.z = Z;
+    e.r = e.g = e.b = 128, e.a = alpha;
+    eSpriteMain(&e);
+  }
+  for (s32 i = 0; i < 3; ++i) {
+    eSprite &e = v.bar_icon[i];
+    e.x = (s16)(324 + 24 * i), e.y = 119, e.z = Z;
+    e.r = e.g = e.b = i == s.category ? 128 : 64, e.a = alpha;
+    eSpriteMain(&e);
+  }
+}
+
+void windows_main() {
+  SkillWindows &v = sp.v;
+  if (!v.set) windows_set_up();
+  const sSkillWork &s = w();
+  const u8 step = MenuWork.ch;
+  const u8 mode = step == SKILL_STEP_MEMBER ? MEMBER_COLUMN_ALL
+                  : in(step, SKILL_STEP_COMMAND, SKILL_STEP_SET) ? MEMBER_COLUMN_MEMBER
+                                                                 : MEMBER_COLUMN_HIDDEN;
+  member_column_main(&v.members, MenuSkillParty, s.count, s.index, mode, -1);
+  pas_main(step);
+  v.help.text = (const u8 *)sp.help;
+  v.info.y = MoveSlide(v.info.y, in(step, SKILL_STEP_MEMBER, SKILL_STEP_SET) ? 386 : 512, 3.0f);
+  WindowDXMain(&v.info);
+  v.menu_rows.row = s.row;
+  v.menu.x = MoveSlide(v.menu.x, step == SKILL_STEP_COMMAND ? 272 : 528, 3.0f);
+  WindowDXMain(&v.menu);
+  v.yes_no.row = s.yes_no;
+  v.select.x = MoveSlide(v.select.x, step == SKILL_STEP_CONFIRM ? 36 : -182, 3.0f);
+  WindowDXMain(&v.select);
+  const bool points_on = step == SKILL_STEP_COMMAND || in(step, SKILL_STEP_EXTRACT, SKILL_STEP_SET);
+  snprintf(v.level.text, sizeof v.level.text, "S.Lv %d", SkillCharSkillLvGet(s.member));
+  snprintf(v.points.text, sizeof v.points.text, "S.Pts %4d", spts(s.member));
+  menu_text_window(&v.level, -272, 0, 48, Z, 256, 24, nullptr, points_on);
+  menu_text_window(&v.points, -272, 0, 80, Z, 256, 24, nullptr, points_on);
+  // Dim without a selection or a set skill; full again once there is one.
+  const UnitPara *u = dataUnitOrgGet(s.member);
+  const bool any_set = u && (u->skill[0] || u->skill[1] || u->skill[2]);
+  const u8 level = s.select >= 0 && any_set ? 128 : 64;
+  snprintf(v.hint.text, sizeof v.hint.text, "\x0C%c%c%c:%s", level, level, level, " Set Search");
+  menu_text_window(&v.hint, 528, 288, 120, Z, 160, 24, nullptr, step == SKILL_STEP_SET);
+  const bool arrows = step == SKILL_STEP_COMMAND;
+  menu_l1r1_arrows(&v.arrows, arrows ? 8 : -45, arrows ? 475 : 528, 214, Z, arrows, pressed());
+  s32 at = 0;
+  for (s32 i = 0; i < 3; ++i) {
+    const s32 skill = u ? u->skill[i] : 0;
+    at += snprintf(v.set_box.text + at, sizeof v.set_box.text - (size_t)at, " %d\xA1\xA6%s\n", i + 1,
+                   skill >= 1 && skill <= SKILL_COUNT ? skill_name(skill, 0) : "");
+    if (at >= (s32)sizeof v.set_box.text) break;
+  }
+  menu_text_window(&v.set_box, -222, 16, 280, Z, 209, 78, (const u8 *)"Set Skills",
+                   step == SKILL_STEP_COMMAND || step == SKILL_STEP_SET);
+  bar_main(step);
+  if (sp.list_open) {
+    const s16 tx = in(step, SKILL_STEP_EXTRACT, SKILL_STEP_EXTRACTED) ? 220 : step == SKILL_STEP_SET ? 240 : 528;
+    sp.list.x = MoveSlide(sp.list.x, tx, 3);
+    WindowSPMain(&sp.list);
+  }
+}
+
 }  // namespace
 
 sSkillWork &skill_work(void) { return w(); }
@@ -412,12 +556,7 @@ void MenuSkill(void) {
   if (MenuWork.ch == 0) setup();
   steps();
   if (MenuWork.type != MENU_SKILL) return;
-  if (sp.list_open) {
-    const u8 step = MenuWork.ch;
-    const s16 tx = step >= SKILL_STEP_EXTRACT && step <= SKILL_STEP_EXTRACTED ? 220 : step == SKILL_STEP_SET ? 240 : 528;
-    sp.list.x = MoveSlide(sp.list.x, tx, 3);
-    WindowSPMain(&sp.list);
-  }
+  windows_main();
   zglFontDebugPrintf(0, 64, "\vskill");
 }
 
