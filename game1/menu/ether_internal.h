@@ -18,11 +18,42 @@ struct sMemberColumn {
 // `tag` -1: each frame's title is tag 1 for the battle party, 2 for others.
 void member_column_main(sMemberColumn *c, const s16 *list, s32 count, s32 index, u8 mode, s32 tag);
 
-WindowSP *ether_list_window(void);
-// Row `row` of the shown list is marked (set, or the ether being moved).
-bool ether_row_marked(s32 row);
+// What the Ether and Skill pages share beyond the member column: the help
+// line's text, the last sound, the list window, and the step change over
+// the head both page records begin with.
+struct sMemberPageHead {
+  u8 help;
+  u8 flags;  // bit 0 the step's first frame
+  u8 request;
+  u8 wait;
+};
+struct sMemberPage {
+  char help[512];
+  s32 last_sound;
+  WindowSP list;
+  bool list_open;
+};
+void member_page_sound(sMemberPage *p, s32 n);
+void member_page_help(sMemberPage *p, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void member_page_go(sMemberPageHead *h, u8 step, u8 wait);
+// The requested step taken at the frame's start; true on its first frame.
+bool member_page_advance(sMemberPageHead *h);
+// The list window on list `list`'s rows (opened the first time, else the
+// rows changed in place) at y with the size given.
+void member_page_list(sMemberPage *p, s32 list, s32 rows, s32 y, s32 width, s32 height);
+// The selection after this frame's input (none while `wait` runs), kept
+// in `keep`; -1 for an empty list.
+s32 member_page_select(sMemberPage *p, bool wait, sWindowSPKeep *keep);
+// The member step's directions (repeat): up -2, right +1, down +2, left -1
+// with wrap; true when the member changed.
+bool member_page_direction(const s16 *list, s32 count, s8 *index, s8 *member);
+// L1 and R1 step to the next member 1-7 with wrap, at most once round.
+void member_page_l1r1(const s16 *list, s32 count, s32 direction, s8 *index, s8 *member);
+
 // The windows' records are made anew on the next frame.
 void ether_windows_reset(void);
+// The title path's frame and labels and the help line, set up hidden.
+void member_page_frames_set(WindowDX *pas, eMessage *labels, s32 count, WindowDX *info, sMenuInfo *help);
 // One frame of every window, in the page's drawing order.
 void ether_windows_main(void);
 

@@ -35,34 +35,24 @@ constexpr u8 ETHER_FLAG_FLAGGED = 0x40;
 struct EtherPage {
   bool etree_read;
   u8 *tree_end;
-  WindowSP list;
-  bool list_open;
+  sMemberPage page;
   u8 marked[MENU_LIST_ROWS];  // each row's second flag
   u8 reason[MENU_LIST_ROWS];  // the use list's grey reasons
-  char help[512];
-  s32 last_sound;
 };
 EtherPage ep;
 
 sEtherWork &w() { return *(sEtherWork *)MenuWork.work; }
+sMemberPageHead *head() { return (sMemberPageHead *)MenuWork.work; }
+static_assert(offsetof(sEtherWork, wait) == offsetof(sMemberPageHead, wait));
 u16 pressed() { return PadData[0].word2.pressed; }
 u16 repeat() { return PadData[0].word2.repeat; }
 u16 held() { return PadData[0].word2.held; }
 
-void sound(s32 n) {
-  ep.last_sound = n;
-  zglSoundEffectNormalID(n, 0);
-}
-void go(u8 step, u8 wait) {
-  w().request = step;
-  w().wait = wait;
-}
-void help(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void help(const char *format, ...) {
-  va_list a;
-  va_start(a, format);
-  vsnprintf(ep.help, sizeof ep.help, format, a);
-  va_end(a);
+void sound(s32 n) { member_page_sound(&ep.page, n); }
+void go(u8 step, u8 wait) { member_page_go(head(), step, wait); }
+template <typename... A>
+void help(const char *format, A... a) {
+  member_page_help(&ep.page, format, a...);
 }
 
 bool playable(s32 member) { return member >= 1 && member <= 7; }
@@ -90,45 +80,18 @@ s32 tech_base_ep(s32 ether) {
 
 // The list window on list 0 (or 1), kept selection `keep`.
 void list_show(s32 list, s32 rows, s32 y, s32 width, s32 height, s32 keep) {
-  WindowSP &l = ep.list;
-  const bool fresh = !ep.list_open;
-  if (fresh) {
-    memset(&l, 0, sizeof l);
-    l.z = 0xfffff8;
-    ep.list_open = true;
-    l.x = 528;
-  }
-  l.items = MenuListGet(list);
-  l.columns = 1;
-  l.rows = (u8)rows;
-  l.y = (s16)y;
-  l.w = (s16)width, l.h = (s16)height;
-  l.title = (const u8 *)"List";
-  l.digits = 4;
-  // An open window takes the new rows in place.
-  if (fresh) {
-    WindowSPSet(&l);
-    l.state = WINDOW_OPEN;
-  } else {
-    WindowSPItemChange(&l);
-  }
-  if (keep >= 0) WindowSPSetSelect(&l, &MenuKeepSelect[keep]);
+  member_page_list(&ep.page, list, rows, y, width, height);
+  if (keep >= 0) WindowSPSetSelect(&ep.page.list, &MenuKeepSelect[keep]);
 }
 
-s32 list_select(s32 keep) {
-  WindowSP &l = ep.list;
-  if (!ep.list_open || !l.items || l.count <= 0) return -1;
-  if (!w().wait) WindowSPSelect(&l, repeat());
-  if (keep >= 0) WindowSPKeepSelect(&l, &MenuKeepSelect[keep]);
-  return l.count > 0 ? l.select : -1;
-}
+s32 list_select(s32 keep) { return member_page_select(&ep.page, w().wait, &MenuKeepSelect[keep]); }
 
 s32 row_ether(s32 list, s32 row) { return row < 0 ? 0 : (s32)(MenuSortGet(list, row) & 0xFFFF); }
 
 void list_refresh(s32 list) {
-  if (!ep.list_open) return;
-  ep.list.items = MenuListGet(list);
-  WindowSPItemChange(&ep.list);
+  if (!ep.page.list_open) return;
+  ep.page.list.items = MenuListGet(list);
+  WindowSPItemChange(&ep.page.list);
 }
 
 void build_members() { w().count = (s8)ether_member_list(MenuEtherParty, ETHER_PARTY_MAX); }
@@ -183,17 +146,7 @@ void step_member(bool first) {
     }
     return;
   }
-  if (s.count <= 1) return;
-  s32 d = 0;
-  const u16 r = repeat();
-  if (r & ZGL_PAD_UP) d = -2;
-  else if (r & ZGL_PAD_RIGHT) d = 1;
-  else if (r & ZGL_PAD_DOWN) d = 2;
-  else if (r & ZGL_PAD_LEFT) d = -1;
-  if (!d) return;
-  s.index = (s8)(((s.index + d) % s.count + s.count) % s.count);
-  s.member = (s8)MenuEtherParty[s.index];
-  sound(SOUND_CURSOR);
+  if (member_page_direction(MenuEtherParty, s.count, &s.index, &s.member)) sound(SOUND_CURSOR);
 }
 
 void step_command(bool first) {
@@ -213,12 +166,7 @@ void step_command(bool first) {
   }
   if (s.wait) return;
   if (pressed() & (ZGL_PAD_L1 | ZGL_PAD_R1)) {
-    const s32 d = (pressed() & ZGL_PAD_L1) ? -1 : 1;
-    for (s32 i = 0; i < s.count; ++i) {
-      s.index = (s8)(((s.index + d) % s.count + s.count) % s.count);
-      if (playable(MenuEtherParty[s.index])) break;
-    }
-    s.member = (s8)MenuEtherParty[s.index];
+    member_page_l1r1(MenuEtherParty, s.count, (pressed() & ZGL_PAD_L1) ? -1 : 1, &s.index, &s.member);
     sound(SOUND_CURSOR);
     MenuKeepSelectReset();
     return;
@@ -249,7 +197,7 @@ void back_to_command(s32 keep) {
   sound(SOUND_BACK);
   go(ETHER_STEP_COMMAND, 12);
   if (!MenuCursorKeepCheck()) s.row = 0;
-  if (ep.list_open) WindowSPKeepSelect(&ep.list, &MenuKeepSelect[keep]);
+  if (ep.page.list_open) WindowSPKeepSelect(&ep.page.list, &MenuKeepSelect[keep]);
 }
 
 void use_list() {
@@ -339,12 +287,12 @@ void step_set(bool first) {
   if (s.explain && s.select >= 0 && MenuListGet(0)[s.select].dim && !ep.marked[s.select])
     help("The maximum allotment \nfor Ether skills has been reached.");
   if (s.wait) return;
-  const s32 count = ep.list.count;
+  const s32 count = ep.page.list.count;
   if ((pressed() & ZGL_PAD_SQUARE) && count > 0) {
     for (s32 i = 1; i <= count; ++i) {
       const s32 r = ((s.select < 0 ? 0 : s.select) + i) % count;
       if (ep.marked[r]) {
-        WindowSPSelectJump(&ep.list, r);
+        WindowSPSelectJump(&ep.page.list, r);
         s.select = r;
         s.ether = (s8)row_ether(0, r);
         break;
@@ -487,7 +435,7 @@ void step_evolve_confirm(bool first) {
     epts_take(s.member, ether_epts_cost(s.ether));
     epts_list();
     list_refresh(0);
-    ep.list.digits = 4;
+    ep.page.list.digits = 4;
     sound(SOUND_ACCEPT);
     go(ETHER_STEP_EVOLVED, 0);
   } else if (a == 0 || a == -1) {
@@ -546,14 +494,7 @@ void step_transfer_confirm(bool first) {
 
 void steps() {
   sEtherWork &s = w();
-  if (s.request != MenuWork.ch) {
-    MenuWork.ch = s.request;
-    s.flags |= ETHER_FLAG_FIRST;
-  } else {
-    s.flags &= (u8)~ETHER_FLAG_FIRST;
-  }
-  if (s.wait) --s.wait;
-  const bool first = s.flags & ETHER_FLAG_FIRST;
+  const bool first = member_page_advance(head());
   // The help line explains a refusal until the next cursor input.
   if (first)
     s.explain = decide();
@@ -607,6 +548,84 @@ void rows(s32 list, F fill) {
 
 }  // namespace
 
+void member_page_sound(sMemberPage *p, s32 n) {
+  p->last_sound = n;
+  zglSoundEffectNormalID(n, 0);
+}
+
+void member_page_help(sMemberPage *p, const char *format, ...) {
+  va_list a;
+  va_start(a, format);
+  vsnprintf(p->help, sizeof p->help, format, a);
+  va_end(a);
+}
+
+void member_page_go(sMemberPageHead *h, u8 step, u8 wait) {
+  h->request = step;
+  h->wait = wait;
+}
+
+bool member_page_advance(sMemberPageHead *h) {
+  if (h->request != MenuWork.ch) {
+    MenuWork.ch = h->request;
+    h->flags |= ETHER_FLAG_FIRST;
+  } else {
+    h->flags &= (u8)~ETHER_FLAG_FIRST;
+  }
+  if (h->wait) --h->wait;
+  return h->flags & ETHER_FLAG_FIRST;
+}
+
+void member_page_list(sMemberPage *p, s32 list, s32 rows, s32 y, s32 width, s32 height) {
+  WindowSP &l = p->list;
+  const bool fresh = !p->list_open;
+  if (fresh) {
+    memset(&l, 0, sizeof l);
+    l.x = 528, l.z = 0xfffff8;
+    p->list_open = true;
+  }
+  l.items = MenuListGet(list);
+  l.columns = 1;
+  l.rows = (u8)rows;
+  l.y = (s16)y;
+  l.w = (s16)width, l.h = (s16)height;
+  l.title = (const u8 *)"List";
+  l.digits = 4;
+  // An open window takes the new rows in place.
+  if (fresh) {
+    WindowSPSet(&l);
+    l.state = WINDOW_OPEN;
+  } else {
+    WindowSPItemChange(&l);
+  }
+}
+
+s32 member_page_select(sMemberPage *p, bool wait, sWindowSPKeep *keep) {
+  WindowSP &l = p->list;
+  if (!p->list_open || !l.items || l.count <= 0) return -1;
+  if (!wait) WindowSPSelect(&l, PadData[0].word2.repeat);
+  if (keep) WindowSPKeepSelect(&l, keep);
+  return l.select;
+}
+
+bool member_page_direction(const s16 *list, s32 count, s8 *index, s8 *member) {
+  if (count <= 1) return false;
+  const u16 r = PadData[0].word2.repeat;
+  const s32 d = (r & ZGL_PAD_UP) ? -2 : (r & ZGL_PAD_RIGHT) ? 1 : (r & ZGL_PAD_DOWN) ? 2 : (r & ZGL_PAD_LEFT) ? -1 : 0;
+  if (!d) return false;
+  *index = (s8)(((*index + d) % count + count) % count);
+  *member = (s8)list[*index];
+  return true;
+}
+
+void member_page_l1r1(const s16 *list, s32 count, s32 direction, s8 *index, s8 *member) {
+  for (s32 i = 0; i < count; ++i) {
+    *index = (s8)(((*index + direction) % count + count) % count);
+    if (playable(list[*index])) break;
+  }
+  if (count > 0) *member = (s8)list[*index];
+}
+
 sEtherWork &ether_work(void) { return w(); }
 
 s32 ether_member_list(s16 *out, s32 room) {
@@ -622,8 +641,8 @@ s32 ether_member_list(s16 *out, s32 room) {
     if (PartyFriendLockCheck(m, 1) && !PartyAttackerCheck(m)) add(m);
   return count;
 }
-const char *ether_help_text(void) { return ep.help; }
-s32 ether_last_sound(void) { return ep.last_sound; }
+const char *ether_help_text(void) { return ep.page.help; }
+s32 ether_last_sound(void) { return ep.page.last_sound; }
 
 s32 ether_evolution_count(s32 ether) {
   const u8 *r = MenuEtherDataGet(ether);
@@ -784,14 +803,14 @@ void MenuEther(void) {
   steps();
   if (MenuWork.type != MENU_ETHER) return;
   EtherTreeMain();
-  if (ep.list_open) {
+  if (ep.page.list_open) {
     const u8 step = MenuWork.ch;
     const s16 tx = step == ETHER_STEP_USE || step == ETHER_STEP_TARGET ? 272
                    : step == ETHER_STEP_SET                            ? 16
                    : step >= ETHER_STEP_EPTS && step <= ETHER_STEP_TRANSFERRED ? 10
                                                                         : 528;
-    ep.list.x = MoveSlide(ep.list.x, tx, 3);
-    WindowSPMain(&ep.list);
+    ep.page.list.x = MoveSlide(ep.page.list.x, tx, 3);
+    WindowSPMain(&ep.page.list);
   }
   ether_windows_main();
   const sEtherWork &s = w();

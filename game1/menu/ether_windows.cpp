@@ -56,11 +56,7 @@ bool in(u8 step, u8 first, u8 last) { return step >= first && step <= last; }
 
 void set_up() {
   memset(&v, 0, sizeof v);
-  menu_window_set(&v.pas, -288, 8, Z, 272, 30, nullptr, nullptr, nullptr);
-  v.pas.no_panel = 1;
-  v.pas.state = WINDOW_OPEN;
-  for (eMessage &m : v.label) eMessageSet(&m, nullptr), m.mode = 32;
-  menu_help_window_set(&v.info, &v.help, 512, Z);
+  member_page_frames_set(&v.pas, v.label, 3, &v.info, &v.help);
   v.menu_rows.mode = MENU_SELECT_LIST;
   menu_window_set(&v.menu, 528, 192, Z + 16, 145, 102, (const u8 *)"Menu", MenuSelectWindow, &v.menu_rows);
   v.menu.state = WINDOW_OPEN;
@@ -302,6 +298,14 @@ void member_column_main(sMemberColumn *c, const s16 *list, s32 count, s32 index,
     wnd.y = MoveSlide(wnd.y, ty, 3.0f);
     WindowDXMain(&wnd);
   }
+}
+
+void member_page_frames_set(WindowDX *pas, eMessage *labels, s32 count, WindowDX *info, sMenuInfo *help) {
+  menu_window_set(pas, -288, 8, Z, 272, 30, nullptr, nullptr, nullptr);
+  pas->no_panel = 1;
+  pas->state = WINDOW_OPEN;
+  for (s32 i = 0; i < count; ++i) eMessageSet(&labels[i], nullptr), labels[i].mode = 32;
+  menu_help_window_set(info, help, 512, Z);
 }
 
 void ether_windows_reset(void) { v.set = false; }

@@ -53,10 +53,7 @@ struct SkillWindows {
 
 struct SkillPage {
   bool read;
-  WindowSP list;
-  bool list_open;
-  char help[512];
-  s32 last_sound;
+  sMemberPage page;
   SkillWindows v;
 };
 SkillPage sp;
@@ -67,20 +64,13 @@ u16 repeat() { return PadData[0].word2.repeat; }
 // A button counts only as the frame's one press.
 bool alone(u16 button) { return pressed() == button; }
 
-void sound(s32 n) {
-  sp.last_sound = n;
-  zglSoundEffectNormalID(n, 0);
-}
-void go(u8 step, u8 wait) {
-  w().request = step;
-  w().wait = wait;
-}
-void help(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void help(const char *format, ...) {
-  va_list a;
-  va_start(a, format);
-  vsnprintf(sp.help, sizeof sp.help, format, a);
-  va_end(a);
+sMemberPageHead *head() { return (sMemberPageHead *)MenuWork.work; }
+static_assert(offsetof(sSkillWork, wait) == offsetof(sMemberPageHead, wait));
+void sound(s32 n) { member_page_sound(&sp.page, n); }
+void go(u8 step, u8 wait) { member_page_go(head(), step, wait); }
+template <typename... A>
+void help(const char *format, A... a) {
+  member_page_help(&sp.page, format, a...);
 }
 
 s32 u16_at(u32 at) { return SkillDataBuf && sp.read ? SkillDataBuf[at] | SkillDataBuf[at + 1] << 8 : 0; }
@@ -114,35 +104,9 @@ s32 refusal(s32 member, s32 accessory) {
   return 0;
 }
 
-void list_show(s32 rows, s32 width, s32 height) {
-  WindowSP &l = sp.list;
-  const bool fresh = !sp.list_open;
-  if (fresh) {
-    memset(&l, 0, sizeof l);
-    l.x = 528, l.y = 160, l.z = 0xfffff8;
-    sp.list_open = true;
-  }
-  l.items = MenuListGet(0);
-  l.columns = 1;
-  l.rows = (u8)rows;
-  l.w = (s16)width, l.h = (s16)height;
-  l.digits = 4;
-  // An open window takes the new rows in place.
-  if (fresh) {
-    WindowSPSet(&l);
-    l.state = WINDOW_OPEN;
-  } else {
-    WindowSPItemChange(&l);
-  }
-}
+void list_show(s32 rows, s32 width, s32 height) { member_page_list(&sp.page, 0, rows, 160, width, height); }
 
-s32 list_select(s32 keep) {
-  WindowSP &l = sp.list;
-  if (!sp.list_open || !l.items || l.count <= 0) return -1;
-  if (!w().wait) WindowSPSelect(&l, repeat());
-  WindowSPKeepSelect(&l, &MenuKeepSelect[keep]);
-  return l.select;
-}
+s32 list_select(s32 keep) { return member_page_select(&sp.page, w().wait, &MenuKeepSelect[keep]); }
 
 s32 row_id(s32 row) { return row < 0 ? 0 : (s32)(MenuSortGet(0, row) & 0xFFFF); }
 
@@ -185,13 +149,7 @@ void step_member(bool first) {
     }
     return;
   }
-  if (s.count <= 1) return;
-  const u16 r = repeat();
-  const s32 d = (r & ZGL_PAD_UP) ? -2 : (r & ZGL_PAD_RIGHT) ? 1 : (r & ZGL_PAD_DOWN) ? 2 : (r & ZGL_PAD_LEFT) ? -1 : 0;
-  if (!d) return;
-  s.index = (s8)(((s.index + d) % s.count + s.count) % s.count);
-  s.member = (s8)MenuSkillParty[s.index];
-  sound(SOUND_CURSOR);
+  if (member_page_direction(MenuSkillParty, s.count, &s.index, &s.member)) sound(SOUND_CURSOR);
 }
 
 void step_command() {
@@ -200,12 +158,7 @@ void step_command() {
   help("%s", kRows[s.row >= 0 && s.row < 3 ? s.row : 0]);
   if (s.wait) return;
   if (alone(ZGL_PAD_L1) || alone(ZGL_PAD_R1)) {
-    const s32 d = alone(ZGL_PAD_L1) ? -1 : 1;
-    for (s32 i = 0; i < s.count; ++i) {
-      s.index = (s8)(((s.index + d) % s.count + s.count) % s.count);
-      if (MenuSkillParty[s.index] >= 1 && MenuSkillParty[s.index] <= 7) break;
-    }
-    s.member = (s8)MenuSkillParty[s.index];
+    member_page_l1r1(MenuSkillParty, s.count, alone(ZGL_PAD_L1) ? -1 : 1, &s.index, &s.member);
     sound(SOUND_CURSOR);
     MenuKeepSelectReset();
     return;
@@ -307,12 +260,12 @@ void step_set(bool first) {
   const s32 skill = row_id(s.select);
   help("%s", s.select >= 0 ? skill_name(skill, 1) : "");
   if (s.wait) return;
-  const s32 count = sp.list.count;
+  const s32 count = sp.page.list.count;
   if (alone(ZGL_PAD_SQUARE) && count > 0) {
     for (s32 i = 1; i <= count; ++i) {
       const s32 r = ((s.select < 0 ? 0 : s.select) + i) % count;
       if (MenuSkillEquipCheck(s.member, row_id(r))) {
-        WindowSPSelectJump(&sp.list, r);
+        WindowSPSelectJump(&sp.page.list, r);
         break;
       }
     }
@@ -334,14 +287,7 @@ void step_set(bool first) {
 
 void steps() {
   sSkillWork &s = w();
-  if (s.request != MenuWork.ch) {
-    MenuWork.ch = s.request;
-    s.flags |= 1;
-  } else {
-    s.flags &= (u8)~1;
-  }
-  if (s.wait) --s.wait;
-  const bool first = s.flags & 1;
+  const bool first = member_page_advance(head());
   if (first)
     s.explain = pressed() & ZGL_PAD_CIRCLE ? 1 : 0;
   else if (pressed() & ZGL_PAD_CIRCLE)
@@ -368,11 +314,7 @@ bool in(u8 step, u8 first, u8 last) { return step >= first && step <= last; }
 
 void windows_set_up() {
   SkillWindows &v = sp.v;
-  menu_window_set(&v.pas, -288, 8, Z, 272, 30, nullptr, nullptr, nullptr);
-  v.pas.no_panel = 1;
-  v.pas.state = WINDOW_OPEN;
-  for (eMessage &m : v.label) eMessageSet(&m, nullptr), m.mode = 32;
-  menu_help_window_set(&v.info, &v.help, 512, Z);
+  member_page_frames_set(&v.pas, v.label, 2, &v.info, &v.help);
   v.menu_rows.mode = MENU_SELECT_LIST;
   v.menu_rows.count = 3;
   v.menu_rows.rows[0] = (const u8 *)"Extract", v.menu_rows.rows[1] = (const u8 *)"Set";
@@ -447,7 +389,7 @@ void windows_main() {
                                                                  : MEMBER_COLUMN_HIDDEN;
   member_column_main(&v.members, MenuSkillParty, s.count, s.index, mode, -1);
   pas_main(step);
-  v.help.text = (const u8 *)sp.help;
+  v.help.text = (const u8 *)sp.page.help;
   v.info.y = MoveSlide(v.info.y, in(step, SKILL_STEP_MEMBER, SKILL_STEP_SET) ? 386 : 512, 3.0f);
   WindowDXMain(&v.info);
   v.menu_rows.row = s.row;
@@ -479,18 +421,18 @@ void windows_main() {
   menu_text_window(&v.set_box, -222, 16, 280, Z, 209, 78, (const u8 *)"Set Skills",
                    step == SKILL_STEP_COMMAND || step == SKILL_STEP_SET);
   bar_main(step);
-  if (sp.list_open) {
+  if (sp.page.list_open) {
     const s16 tx = in(step, SKILL_STEP_EXTRACT, SKILL_STEP_EXTRACTED) ? 220 : step == SKILL_STEP_SET ? 240 : 528;
-    sp.list.x = MoveSlide(sp.list.x, tx, 3);
-    WindowSPMain(&sp.list);
+    sp.page.list.x = MoveSlide(sp.page.list.x, tx, 3);
+    WindowSPMain(&sp.page.list);
   }
 }
 
 }  // namespace
 
 sSkillWork &skill_work(void) { return w(); }
-const char *skill_help_text(void) { return sp.help; }
-s32 skill_last_sound(void) { return sp.last_sound; }
+const char *skill_help_text(void) { return sp.page.help; }
+s32 skill_last_sound(void) { return sp.page.last_sound; }
 
 s64 skill_points_needed(s32 member) {
   s64 v = 0;
@@ -537,8 +479,8 @@ s32 MenuSkillListChange00(void) {
     rows[i].dim = refusal(s.member, a) ? 1 : 0;
   }
   list_show(8, 276, 198);
-  WindowSPSetSelect(&sp.list, &MenuKeepSelect[s.category]);
-  return sp.list.select;
+  WindowSPSetSelect(&sp.page.list, &MenuKeepSelect[s.category]);
+  return sp.page.list.select;
 }
 
 s32 MenuSkillListChange01(void) {
@@ -548,8 +490,8 @@ s32 MenuSkillListChange01(void) {
   sMenuListRow *rows = MenuListGet(0);
   for (s32 i = 0; rows && i < n; ++i) rows[i].value = SkillSetLvGet(row_id(i)), rows[i].dim = 0;
   list_show(8, 256, 198);
-  WindowSPSetSelect(&sp.list, &MenuKeepSelect[KEEP_SET]);
-  return sp.list.select;
+  WindowSPSetSelect(&sp.page.list, &MenuKeepSelect[KEEP_SET]);
+  return sp.page.list.select;
 }
 
 void MenuSkill(void) {
