@@ -150,7 +150,7 @@ TEST_F(EtherPage, EvolvingAtExactlyTheCostChargesTheEvolvedEther) {
   EXPECT_TRUE(EtherTreeObjectGet(28)->flags & ETREE_LEARNED);
 }
 
-TEST_F(EtherPage, ALearnedEvolutionIsRefusedWithItsReason) {
+TEST_F(EtherPage, ALearnedEvolutionIsDimAndRefusedWithItsReason) {
   party({1, 3});
   dataEtherLearnSet(1, 27);
   dataEtherLearnSet(1, 28);
@@ -160,6 +160,10 @@ TEST_F(EtherPage, ALearnedEvolutionIsRefusedWithItsReason) {
   press(CIRCLE);
   press(CIRCLE);
   ASSERT_EQ(step(), ETHER_STEP_EVOLUTION);
+  u8 colours[3] = {};
+  ASSERT_EQ(ether_evolution_colours(colours, 3), 2);
+  EXPECT_EQ(colours[0], 64);
+  EXPECT_EQ(colours[1], 128);
   press(CIRCLE);
   EXPECT_EQ(step(), ETHER_STEP_EVOLUTION);
   EXPECT_EQ(ether_last_sound(), 5);
@@ -384,22 +388,6 @@ TEST_F(EtherPage, AWholePartyCursorVisitsTheFirstThreeMembers) {
       EXPECT_EQ(rows[i], (rows[i - 1] + 1) % 3);
     }
   }
-}
-
-TEST_F(EtherPage, TheEvolutionWindowDimsALearnedEvolution) {
-  party({1, 3});
-  dataEtherLearnSet(1, 27);
-  dataEtherLearnSet(1, 28);
-  dataPlChaGet(1)->EPts = 100;
-  settle();
-  to_epts();
-  press(CIRCLE);
-  press(CIRCLE);
-  ASSERT_EQ(step(), ETHER_STEP_EVOLUTION);
-  u8 colours[3] = {};
-  ASSERT_EQ(ether_evolution_colours(colours, 3), 2);
-  EXPECT_EQ(colours[0], 64);
-  EXPECT_EQ(colours[1], 128);
 }
 
 TEST_F(EtherPage, CancelLeavesThroughTheLeavingStep) {
