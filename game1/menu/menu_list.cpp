@@ -235,7 +235,7 @@ s32 MenuSortSet(s32 list, s32 flags, s32 type) {
     if (type > 0xFFFF) {
       const UnitPara *u = dataUnitOrgGet(type & 0xFFFF);
       for (s32 i = 0; u && i < 12; ++i)
-        if (u->ether[i] > 0) b.add(MENU_KIND_ETHER, u->ether[i]);
+        if (u->ether[i] > 0 && u->ether[i] <= 80) b.add(MENU_KIND_ETHER, u->ether[i]);  // slots come from saves
     } else {
       for (s32 n = 1; n <= 79; ++n)
         if (dataEtherLearnGet(type, n)) b.add(MENU_KIND_ETHER, n);

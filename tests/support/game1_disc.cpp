@@ -121,6 +121,11 @@ GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
 }  // namespace
 
 std::vector<ArcFile> game1_menu_files() {
+  std::string etree(320, '\0');
+  etree[4 * (ETREE_ROOT - 1)] = (char)ETREE_FIRST, etree[4 * (ETREE_ROOT - 1) + 1] = (char)ETREE_SECOND;
+  std::string skilldat(392, '\0');
+  skilldat[3 - 1] = 1, skilldat[128 + 2 * (3 - 1)] = 30;
+  for (int level = 1; level <= 4; ++level) skilldat[382 + 2 * level] = (char)(20 * level);
   std::string mapex(8192, '\0');
   mapex.replace(0, strlen(MAPEX_FIRST_TEXT), MAPEX_FIRST_TEXT);
   return {
@@ -132,6 +137,8 @@ std::vector<ArcFile> game1_menu_files() {
       {"velkard/poly/tai01.lex", pattern(0xF00, MENU02_SEED + 3)},
       {"velkard/poly/tai00.lex", pattern(0x600, MENU02_SEED + 4)},
       {"velkard/savemap.bin", savemap_file()},
+      {"velkard/ether/etree.bin", etree},
+      {"velkard/skill/skilldat.bin", skilldat},
       {"carddata.new", card_icon_file()},
       {"velkard/new_d.jpg", jpeg_picture(128, 112, placeholder_pixel<0x40>, 60)},
       {"velkard/n_use.jpg", jpeg_picture(128, 112, placeholder_pixel<0x80>, 60)},

@@ -44,8 +44,11 @@ GameDisc game1_disc_with_scene_archive();
 // information text MAPEX_FIRST_TEXT) and the formation models' four files
 // in "poly/"; the save screen's "savemap.bin" (savemap_file), "carddata.new"
 // (card_icon_file) and placeholder pictures "new_d.jpg",
-// "n_use.jpg" and "brk_d.jpg" (128 x 112, flat grey 0x40, 0x80, 0xC0).
+// "n_use.jpg" and "brk_d.jpg" (128 x 112, flat grey 0x40, 0x80, 0xC0); the
+// Ether page's "ether/etree.bin" (ether 27 evolves into 28 and 29) and the
+// Skill page's "skill/skilldat.bin" (accessory 3: level 1, 30 S.Pts).
 constexpr unsigned MENU02_SEED = 71;
+constexpr int ETREE_ROOT = 27, ETREE_FIRST = 28, ETREE_SECOND = 29;
 constexpr const char *MAPEX_FIRST_TEXT = "Old Mines";
 constexpr unsigned CARD_DATA_BYTES = 3000, CARD_ICON_MODEL_BYTES = 1900;
 // The card icon data of a save folder: CARD_DATA_BYTES patterned bytes with
