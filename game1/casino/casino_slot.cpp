@@ -428,6 +428,7 @@ void turning() {
         if (pos % SLOT_CELL >= 48) {
           pos += SLOT_CELL - pos % SLOT_CELL;
           Gwork.reelState[r] = REEL_STOPPED;
+          pc_log("casino: slot reel %d rests at %d", r, reduce(pos, SLOT_TURN));
         } else {
           pos += 16;
         }
