@@ -56,8 +56,6 @@ enum : s32 {
   SE_CURSOR = 46, SE_TURNING = 47, SE_CASH_OUT = 48, SE_TO_CASH_OUT = 49, SE_STOP = 50, SE_NOT_TURNING = 51,
   SE_COUNT = 52,
 };
-constexpr u16 HELP_KEYS = ZGL_PAD_START | ZGL_PAD_SELECT | ZGL_PAD_SQUARE | ZGL_PAD_TRIANGLE | ZGL_PAD_L1 | ZGL_PAD_L2 |
-                          ZGL_PAD_R1 | ZGL_PAD_R2;
 constexpr s32 PANEL_STEP = 12, PRESSED_FRAMES = 16, MOST_HITS = 9;
 constexpr s32 TIME_BAR_W = 188;
 
@@ -70,19 +68,9 @@ PC_OVL_BSS(11) PanelState ps;
 
 PanelRecord &panel(s32 i) { return Gwork.ngReelStatusWork[i]; }
 
-s32 reduce(s32 v, s32 n) {
-  const s32 r = v % n;
-  return r < 0 ? r + n : r;
-}
-
-void draw(s32 id, s32 x, s32 y, s32 w, s32 h) {
-  const CasinoRect r = {x, y, w, h};
-  MakeSprite(slot_sprite(id), &r);
-}
-void draw_at(s32 id, s32 x, s32 y) {
-  const CasinoTexture *t = slot_sprite(id);
-  if (t) draw(id, x, y, t->w, t->h);
-}
+constexpr auto reduce = slot_wrap;
+constexpr auto draw = slot_draw;
+constexpr auto draw_at = slot_draw_at;
 
 // The stake as it stands: doubled by each hit, nothing after a miss.
 s32 stake_now() {
@@ -198,7 +186,7 @@ void before_spin(const sPadButtons &pad) {
       cash_out();
     }
   }
-  if (pad.pressed & HELP_KEYS) Gwork.panelHelpShown = !Gwork.panelHelpShown;
+  if (pad.pressed & SLOT_HELP_KEYS) Gwork.panelHelpShown = !Gwork.panelHelpShown;
 }
 
 void turning(const sPadButtons &pad) {

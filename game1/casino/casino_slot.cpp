@@ -62,8 +62,6 @@ enum : s32 {
   SE_PAID = 66,
 };
 
-constexpr u16 HELP_KEYS = ZGL_PAD_START | ZGL_PAD_SELECT | ZGL_PAD_SQUARE | ZGL_PAD_TRIANGLE | ZGL_PAD_L1 | ZGL_PAD_L2 |
-                          ZGL_PAD_R1 | ZGL_PAD_R2;
 
 const s32 REEL_X[SLOT_REELS] = {80, 200, 320};
 constexpr s32 REEL_Y = 50, CELL_W = 112, CELL_H = 64;
@@ -140,19 +138,9 @@ s32 coins_per_unit() {
   return COINS_PER_UNIT[level >= 0 && level < 4 ? level : 0];
 }
 
-s32 reduce(s32 v, s32 n) {
-  const s32 r = v % n;
-  return r < 0 ? r + n : r;
-}
-
-void draw(s32 id, s32 x, s32 y, s32 w, s32 h) {
-  const CasinoRect r = {x, y, w, h};
-  MakeSprite(slot_sprite(id), &r);
-}
-void draw_at(s32 id, s32 x, s32 y) {
-  const CasinoTexture *t = slot_sprite(id);
-  if (t) draw(id, x, y, t->w, t->h);
-}
+constexpr auto reduce = slot_wrap;
+constexpr auto draw = slot_draw;
+constexpr auto draw_at = slot_draw_at;
 
 void recompute_bets() {
   s32 total = 0;
@@ -338,7 +326,7 @@ void betting() {
       RES_SoundEffect(SE_UNIT_REMOVE);
     }
   }
-  if (pad.pressed & HELP_KEYS) Gwork.helpShown = !Gwork.helpShown;
+  if (pad.pressed & SLOT_HELP_KEYS) Gwork.helpShown = !Gwork.helpShown;
   recompute_bets();
   if ((pad.pressed & ZGL_PAD_CIRCLE) && Gwork.slotTotalPay > 0) {
     Gwork.helpShown = 0;
@@ -640,6 +628,16 @@ LineResult slot_score_line(s16 a, s16 b, s16 c, bool doubled) {
   res.prize = (s16)prize;
   res.special = prize ? SYMBOLS[symbol].special : 0;
   return res;
+}
+
+void slot_draw(s32 id, s32 x, s32 y, s32 w, s32 h) {
+  const CasinoRect r = {x, y, w, h};
+  MakeSprite(slot_sprite(id), &r);
+}
+
+void slot_draw_at(s32 id, s32 x, s32 y) {
+  const CasinoTexture *t = slot_sprite(id);
+  if (t) slot_draw(id, x, y, t->w, t->h);
 }
 
 const CasinoTexture *slot_sprite(s32 id) { return id >= 0 && id < SLOT_SPRITES ? &layout[id] : nullptr; }

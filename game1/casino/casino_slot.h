@@ -4,6 +4,7 @@
 // slot's texture pages.
 #pragma once
 #include "game1/casino/casino_sprite.h"
+#include "game1/engine/pad.h"
 #include "platform/core/types.h"
 
 constexpr s32 SLOT_STRIP = 21;                       // symbols a reel strip
@@ -71,6 +72,14 @@ void slot_pay_lines(void);
 
 // Sprite `id` of the slot's layout table; null outside it.
 const CasinoTexture *slot_sprite(s32 id);
+// Sprite `id` drawn over the rectangle, or at its own size.
+void slot_draw(s32 id, s32 x, s32 y, s32 w, s32 h);
+void slot_draw_at(s32 id, s32 x, s32 y);
+// v reduced into 0 .. n - 1.
+constexpr s32 slot_wrap(s32 v, s32 n) { return v % n < 0 ? v % n + n : v % n; }
+// The buttons that show or hide a help picture.
+constexpr u16 SLOT_HELP_KEYS = ZGL_PAD_START | ZGL_PAD_SELECT | ZGL_PAD_SQUARE | ZGL_PAD_TRIANGLE | ZGL_PAD_L1 |
+                               ZGL_PAD_L2 | ZGL_PAD_R1 | ZGL_PAD_R2;
 // The guide mark's next animation frame at (x, y): its page must be current.
 void slot_guide_mark(s32 x, s32 y);
 // CASINO.res's reel speed within 1 .. a whole strip, and its mode duration
