@@ -174,9 +174,28 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
-  for (const char *k : {"LEFT/10", "CIRCLE/10", "CIRCLE/10", "RIGHT/10", "CIRCLE/10", "CIRCLE/10", "CIRCLE/10",
-                        "CIRCLE/10"})
-    s.push_back(keys.line(k));
+  // Each press holds until the next replaces it, so a stalled game frame
+  // cannot miss it; TRIANGLE, which does nothing here, lets go of CIRCLE
+  // between two of its presses. Each stop waits for the slot's answer to
+  // the last, and the shots for the spin's end: paid out, or nothing won.
+  auto hold = [&s, &keys](const char *k, const std::string &when = "", int times = 1) {
+    s.push_back(keys.line(std::string(k) + "/5000", when, times));
+  };
+  for (const char *k : {"LEFT", "CIRCLE", "TRIANGLE", "CIRCLE"}) hold(k);
+  hold("RIGHT", "casino: mode 1");
+  hold("CIRCLE");
+  hold("TRIANGLE", "casino: slot spin");
+  hold("CIRCLE");
+  for (int stopped = 1; stopped <= 2; ++stopped) {
+    hold("TRIANGLE", "casino: slot reel ", stopped);
+    hold("CIRCLE");
+  }
+  s.push_back(zt::RunOptions::Signal("casino: slot lines pay", 0, 0));
+  s.back().ready = [](const std::string &err) {
+    for (const char *end : {"casino: slot lines pay 0 coins", "casino: slot paid out", ", special 3"})
+      if (err.find(end) != std::string::npos) return true;
+    return false;
+  };
   const std::string shots[2] = {g.dir / "shots/slot0.ppm", g.dir / "shots/slot1.ppm"};
   for (int i = 0; i < 2; ++i) add(s, keys.shot_later("slot" + std::to_string(i), shots[i]));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
