@@ -1,7 +1,7 @@
 // The casino's sprite layer as GS lists: draw statuses, the depth test and
 // single register writes, sprites of each page kind with their texel rules,
-// texture pages, the number printers, the menu widgets and a full packet;
-// then an entry-menu frame drawn through DMA, VIF1 and the software GS:
+// texture pages, the number printers, the menu widgets, a full packet and
+// a slot frame's reels; then an entry-menu frame drawn through DMA, VIF1 and the software GS:
 // the fixture background picture with the hand cursor on the exchange mark.
 #include "game1/casino/casino_sprite.h"
 
@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "game1/casino/casino.h"
+#include "game1/casino/casino_slot.h"
 #include "game1/engine/render.h"
 #include "platform/console/gif_tag.h"
 #include "platform/device/gs_lib.h"
@@ -82,6 +84,11 @@ std::vector<Sprite> sprites(const zt::GifTold &t) {
 // The sprite of layout row `id` drawn at (x, y) w x h, as read back.
 Sprite of(s32 id, s32 x, s32 y, s32 w, s32 h) {
   const CasinoTexture *t = casino_sprite(id);
+  return {(u32)t->u + 1, (u32)t->v + 1, x, y, w, h, 0};
+}
+
+Sprite of_slot(s32 id, s32 x, s32 y, s32 w, s32 h) {
+  const CasinoTexture *t = slot_sprite(id);
   return {(u32)t->u + 1, (u32)t->v + 1, x, y, w, h, 0};
 }
 
@@ -318,6 +325,48 @@ TEST_F(CasinoSprite, SpritesStopAtThePacketsRoom) {
   EXPECT_NE(log.find("zgl: frame packet"), std::string::npos) << log;
   sceVif1PkTerminate(&Pkt->pk);
   EXPECT_EQ(sprites(zt::gif_told(zt::vif_chain_direct(from, Pkt->pk.pos))).size(), 1u);
+}
+
+// One slot frame, betting with nothing bet: the reel cells of rows -2 .. 3
+// of each reel at x 80, 200, 320 and y 50 + 64 r + position mod 64, the
+// symbol each row shows; then the three reel windows darkened.
+TEST_F(CasinoSprite, ASlotFrameDrawsItsReelCellsThenTheDarkenedWindows) {
+  ASSERT_EQ(MiniG_Init(), 1);
+  GameModeChange(CASINO_MODE_SLOT);
+  casino_load(CASINO_FILES_SLOT);
+  Gwork.helpShown = 0;
+  const s32 pos[3] = {70, 0, 64 * 20 + 63};
+  for (s32 r = 0; r < 3; ++r) Gwork.slotReelPositionTable[r] = pos[r];
+  const Sent s = sent([] { slot_main(); });
+  // Reel 0 row 0: strip entry 70 / 64 + 2 = 3, symbol 0, its cell from
+  // texel (1, 1) at (80, 56); as the GS words say.
+  const Writes first(s.told.ad.begin(), s.told.ad.end());
+  const Writes cell = {
+      {0x03, 0x00100010}, {0x05, 0x75807500},  // (1, 1) at (80, 56)
+      {0x03, 0x00100700}, {0x05, 0x75807C00},  // (112, 1) at (192, 56)
+      {0x03, 0x04000010}, {0x05, 0x79807500},  // (1, 64) at (80, 120)
+      {0x03, 0x04000700}, {0x05, 0x79807C00},  // (112, 64) at (192, 120)
+  };
+  const std::vector<Sprite> all = sprites(s.told);
+  ASSERT_GE(all.size(), 21u);
+  size_t at = 0;
+  for (size_t i = 0, n = 0; i < first.size(); ++i)
+    if (first[i].first == GS_REG_PRIM && n++ == 2) at = i + 1;  // reel 0's third cell: row 0
+  ASSERT_GT(at, 0u);
+  EXPECT_EQ(Writes(first.begin() + (long)at, first.begin() + (long)at + 8), cell);
+  EXPECT_EQ(first[at - 2], (std::pair<u32, u64>{0x06, 0x4007800E65323800ull})) << "an 8-bit page of 512";
+  const s32 x[3] = {80, 200, 320};
+  for (s32 r = 0; r < 3; ++r)
+    for (s32 row = -2; row <= 3; ++row) {
+      const Sprite &got = all[(size_t)(r * 6 + row + 2)];
+      const CasinoTexture *t = slot_sprite(SLOT_SPRITE_SYMBOL + SlGetPic(r, row, 0));
+      const Sprite want = {(u32)t->u + 1, (u32)t->v + 1, x[r], 50 + 64 * row + pos[r] % 64, 112, 64, 0};
+      EXPECT_EQ(got, want) << "reel " << r << " row " << row;
+    }
+  for (s32 r = 0; r < 3; ++r) EXPECT_EQ(all[(size_t)(18 + r)], of_slot(SLOT_SPRITE_WINDOW, x[r], 50, 112, 196)) << r;
+  bool darkened = false;
+  for (const auto &w : s.told.ad) darkened |= w == std::pair<u32, u64>{GS_REG_ALPHA_1, 0x6000000062ull};
+  EXPECT_TRUE(darkened) << "the windows' draw status";
 }
 
 // ---- Drawn through DMA, VIF1 and the software GS ----

@@ -303,13 +303,14 @@ TEST_F(Casino, BackFromAnExchangeScreenItsSubmenuIsOpenBackFromTheSlotOrPokerThe
     const char *what;
     std::vector<u16> presses;
     s32 mode, state_back;
+    u16 back;  // what leaves the screen (the least forms leave by themselves)
   };
   const Case cases[] = {
-      {"coin exchange", {U, O, O}, 3, 2},
-      {"prize shop", {U, O, D, O}, 4, 2},
-      {"picture viewer", {U, O, U, O}, 5, 2},
-      {"slot", {L, O, O}, 1, 0},
-      {"poker", {R, O, O}, 2, 0},
+      {"coin exchange", {U, O, O}, 3, 2, 0},
+      {"prize shop", {U, O, D, O}, 4, 2, 0},
+      {"picture viewer", {U, O, U, O}, 5, 2, 0},
+      {"slot", {L, O, O}, 1, 0, X},
+      {"poker", {R, O, O}, 2, 0, 0},
   };
   for (const Case &c : cases) {
     casino_rig::start();
@@ -317,7 +318,7 @@ TEST_F(Casino, BackFromAnExchangeScreenItsSubmenuIsOpenBackFromTheSlotOrPokerThe
     for (u16 p : c.presses) casino_rig::frame(p);
     ASSERT_EQ(Gwork.mode, c.mode) << c.what;
     zt::StderrCapture err;
-    casino_rig::frame();  // the screen's least form goes back
+    casino_rig::frame(c.back);
     const std::string log = err.take();
     EXPECT_EQ(Gwork.mode, 0) << c.what;
     EXPECT_EQ(casino_menu_for_tests().state, c.state_back) << c.what;

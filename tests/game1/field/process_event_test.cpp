@@ -45,12 +45,12 @@ struct FieldThen {
 
 // The synthetic disc with the script machine's system and base packs and
 // event 1002, whose scene runs the script BattleEvent.
-zt::GameDisc event_disc() {
+zt::GameDisc event_disc(const zt::CasinoFiles &casino = {}) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   add_script_packs(files);
   const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CasinoEvent"}, {"1004", "CardEvent"}};
-  for (zt::ArcFile &f : zt::casino_files()) files.push_back(f);
+  for (zt::ArcFile &f : zt::casino_files(casino)) files.push_back(f);
   for (zt::ArcFile &f : zt::card_files()) files.push_back(f);
   for (const auto &e : events) {
     for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
@@ -161,6 +161,84 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
     most = std::max(most, colours.size());
   }
   EXPECT_GT(most, 50u) << "the background page's cells";
+}
+
+// The casino's slot on its debug grant's coins: LEFT, CIRCLE, CIRCLE enter
+// it, RIGHT bets a unit, CIRCLE spins and three more stop the reels one by
+// one. The balance after the stake, the lines' payout and the balance once
+// it is paid are logged; two shots a second apart show the reels at rest.
+TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
+  zt::CasinoFiles casino;
+  casino.res.debugGrant = 1;
+  Game g(event_disc(casino), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
+  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  // Each press holds until the next replaces it, so a stalled game frame
+  // cannot miss it; TRIANGLE, which does nothing here, lets go of CIRCLE
+  // between two of its presses. Each stop waits for the slot's answer to
+  // the last, and the shots for the spin's end: paid out, or nothing won.
+  auto hold = [&s, &keys](const char *k, const std::string &when = "", int times = 1) {
+    s.push_back(keys.line(std::string(k) + "/5000", when, times));
+  };
+  for (const char *k : {"LEFT", "CIRCLE", "TRIANGLE", "CIRCLE"}) hold(k);
+  hold("RIGHT", "casino: mode 1");
+  hold("CIRCLE");
+  hold("TRIANGLE", "casino: slot spin");
+  hold("CIRCLE");
+  for (int stopped = 1; stopped <= 2; ++stopped) {
+    hold("TRIANGLE", "casino: slot reel ", stopped);
+    hold("CIRCLE");
+  }
+  s.push_back(zt::RunOptions::Signal("casino: slot lines pay", 0, 0));
+  s.back().ready = [](const std::string &err) {
+    for (const char *end : {"casino: slot lines pay 0 coins", "casino: slot paid out", ", special 3"})
+      if (err.find(end) != std::string::npos) return true;
+    return false;
+  };
+  const std::string shots[2] = {g.dir / "shots/slot0.ppm", g.dir / "shots/slot1.ppm"};
+  for (int i = 0; i < 2; ++i) add(s, keys.shot_later("slot" + std::to_string(i), shots[i]));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::vector<std::string> spin = lines_of(r.err, "casino: slot spin, ");
+  ASSERT_EQ(spin.size(), 1u) << r.err;
+  const int grant = 9999000;
+  int bet = 0, balance = 0;
+  ASSERT_EQ(sscanf(spin[0].c_str(), "casino: slot spin, %d coins bet, balance %d", &bet, &balance), 2) << spin[0];
+  EXPECT_GE(bet, 1) << "RIGHT held: a unit, and more as it repeats";
+  EXPECT_LE(bet, 3);
+  EXPECT_EQ(balance, grant - bet);
+  EXPECT_EQ(lines_of(r.err, "casino: slot reel ").size(), 3u) << r.err;
+  const std::vector<std::string> pay = lines_of(r.err, "casino: slot lines pay ");
+  ASSERT_EQ(pay.size(), 1u) << r.err;
+  int paid = -1, special = -1;
+  ASSERT_EQ(sscanf(pay[0].c_str(), "casino: slot lines pay %d coins, special %d", &paid, &special), 2) << pay[0];
+  const std::vector<std::string> out = lines_of(r.err, "casino: slot paid out, ");
+  if (paid > 0 && special != 3) {  // the bonus game would take the winnings as its stake
+    EXPECT_EQ(out, std::vector<std::string>{"casino: slot paid out, balance " + std::to_string(balance + paid)});
+  } else if (paid == 0) {
+    EXPECT_TRUE(out.empty()) << r.err;
+  }
+  // The reel windows, 112 x 196 at x 80, 200 and 320 from y 50, stand still.
+  zt::Ppm p[2];
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(zt::read_ppm(shots[i], &p[i])) << r.err;
+  ASSERT_EQ(p[0].w, p[1].w);
+  const double sx = p[0].w / 512.0, sy = p[0].h / 448.0;
+  int differ = 0;
+  std::set<uint32_t> colours;
+  for (int x0 : {80, 200, 320})
+    for (int y = 54; y < 242; y += 4)
+      for (int x = x0 + 4; x < x0 + 108; x += 4) {
+        const int px = (int)(x * sx), py = (int)(y * sy);
+        const auto *a = p[0].at(px, py), *b = p[1].at(px, py);
+        differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+        colours.insert(a[0] << 16 | a[1] << 8 | a[2]);
+      }
+  EXPECT_EQ(differ, 0) << "the reels at rest";
+  EXPECT_GT(colours.size(), 6u) << "the symbols' cells show in the windows";
 }
 
 // An event script's mini game 13 is the card game: its title comes up with
