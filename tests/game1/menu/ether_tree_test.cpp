@@ -220,7 +220,8 @@ TEST_F(EtherTree, TheVeilReachesEightyAndFadesOut) {
   endPrintInit();
   EtherTreeDraw();
   bool drawn = false;
-  for (const sPrintEntry &e : zt_menu::queued_entries())
+  const std::vector<sPrintEntry> entries = zt_menu::queued_entries();
+  for (const sPrintEntry &e : entries)
     if (e.func == PrintRibbon) drawn = ((const sPrintPoint *)e.record)[0].a == 80;
   EXPECT_TRUE(drawn);
   EtherTreeBlackModeChange(ETREE_CLOSING);
