@@ -199,7 +199,7 @@ ColBuffer::ColBuffer(const std::string &bytes) : p_(new uint8_t[bytes.size() ? b
   memcpy(p_.get(), bytes.data(), bytes.size());
 }
 
-std::string els01_collision() {
+std::string els01_collision(bool camera_areas) {
   ColMesh floor;
   floor.attributes = {{{0, 0}}, {{1, 0}}};
   add_flat(floor, -4, -4, 1, 8, 6, 0.0f);
@@ -214,6 +214,14 @@ std::string els01_collision() {
   d.groups[1].points = {{{0.25f, 0.0f, -2.5f, 0.0f}}};
   d.groups[7].points = {{{-1.0f, 0.0f, -1.0f, 0.0f}}, {{1.0f, 0.0f, 1.0f, 0.0f}}};
   d.mesh_groups = {{floor}, {}, {camera}, {floor}, {floor}, {floor}, {floor}};
+  if (camera_areas) {
+    // Camera 1 below z -2, camera 2 from there on (the map's middle).
+    ColMesh area;
+    area.attributes = {{{(4u << 27) | (0u << 20), 0}}, {{(4u << 27) | (1u << 20), 0}}};
+    add_flat(area, -4, -4, 1, 8, 2, 0.0f, 0);
+    add_flat(area, -4, -2, 1, 8, 7, 0.0f, 1);
+    d.mesh_groups[2] = {area};
+  }
   return collision_block(d);
 }
 

@@ -94,8 +94,10 @@ class ColBuffer {
 // height 0 from (-4, -4), a step of 8 x 2 cells at 0.25 behind it (z 2-4),
 // a wall row of attribute 1 (wall bit 0) beyond (z 4-5), the entrance at
 // (0.25, 0, -2.5) in point group 1, a locator in group 7, a camera mesh and the
-// floor again in mesh groups 0 and 2-6.
+// floor again in mesh groups 0 and 2-6. With `camera_areas`, mesh group 2
+// is the camera-area mesh instead: camera 1 below z -2, camera 2 from
+// there on.
 constexpr float ELS01_STEP = 0.25f;
-std::string els01_collision();
+std::string els01_collision(bool camera_areas = false);
 
 }  // namespace zt

@@ -13,6 +13,7 @@
 #include "game1/engine/memory.h"
 #include "game1/engine/task.h"
 #include "game1/field/field_actor.h"
+#include "game1/field/game_main.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/script/natives/scene.h"
@@ -295,6 +296,39 @@ TEST_F(ScriptManager, TouchRunsTheTouchHandler) {
   EXPECT_TRUE(notes.empty());
   SCRIPT_execTouchto(a);
   EXPECT_EQ(notes, std::vector<s32>{1});
+}
+
+// The field step calls a touch handler as the player comes within reach,
+// not again while he stays, and again once he has stepped off and back.
+TEST_F(ScriptManager, TheFieldStepRunsATouchScriptOnceUntilThePlayerStepsOff) {
+  start_field();
+  sActor *p = ACT_create(0, 0x0001);
+  ASSERT_NE(p, nullptr);
+  p->position = {0.0f, 0.0f, 0.0f, 1.0f};
+  GameLoopState.player = p;
+  GameLoopState.mode = GAME_MODE_FIELD;
+  GameLoopState.flags |= GAME_FLAG_DRAW;
+  sActor *a = talker("none");
+  char *text = (char *)xmalloc(32, 14);
+  snprintf(text, 32, "talkPlain");
+  a->talk_script = 0;
+  a->touch_script = (u32)(uintptr_t)text;
+  a->position = {3.0f, 0.0f, 0.0f, 1.0f};
+  field_words(a).script_flags = FIELD_SCRIPT_TOUCHABLE;
+  prevTouch = nullptr;
+  // Where the player stands each frame: off, on (0.5 away), on, off, on.
+  const struct {
+    f32 x;
+    size_t calls;
+  } frames[] = {{0.0f, 0}, {2.5f, 1}, {2.5f, 1}, {2.6f, 1}, {2.5f, 1}, {0.0f, 1}, {0.0f, 1}, {2.5f, 2}, {2.5f, 2}};
+  for (const auto &f : frames) {
+    p->position.x = f.x;
+    GameModeCfMain();
+    EXPECT_EQ(notes.size(), f.calls) << "the player at x " << f.x;
+  }
+  EXPECT_EQ(notes, (std::vector<s32>{1, 1})) << "each call the touch handler's";
+  GameLoopState.player = nullptr;
+  prevTouch = nullptr;
 }
 
 TEST_F(ScriptManager, SceneCommandLoadsTakeThePathAndStartWithTheirOwnSteps) {
