@@ -52,22 +52,6 @@ std::vector<CameraLine> camera_lines(const std::string &err) {
   return out;
 }
 
-// Holds once a field-log line since the mark says `what`; the mark moves to
-// the end of the log, and `then` goes to the control file.
-Signal seen_since(std::shared_ptr<size_t> mark, const std::string &what, const std::string &control,
-                  const std::string &then) {
-  Signal s("", 0, 0);
-  s.ready = [mark, what](const std::string &err) {
-    if (*mark > err.size() || err.find(what, *mark) == std::string::npos) return false;
-    *mark = err.size();
-    return true;
-  };
-  s.act = [control, then] {
-    if (!then.empty()) append(control, then);
-  };
-  return s;
-}
-
 // From the map's middle (camera 2, the follow view) UP runs the leader
 // into camera 1's area below z -2 (fixed, mode 4), DOWN back.
 TEST(Zorvanel1Camera, WalkingAcrossACameraAreaBoundaryChangesTheCameraAndBack) {
@@ -76,9 +60,9 @@ TEST(Zorvanel1Camera, WalkingAcrossACameraAreaBoundaryChangesTheCameraAndBack) {
   const std::string control = g.control;
   auto mark = std::make_shared<size_t>(0);
   std::vector<Signal> s = new_game(control, {"event 1006"});
-  s.push_back(seen_since(mark, "field: scene 0x100003ee, map 100, mode 2", control, "UP/5000"));
-  s.push_back(seen_since(mark, ", camera 1 mode 4", control, "DOWN/5000"));
-  Signal end = seen_since(mark, ", camera 2 mode 3", control, "");
+  s.push_back(lines_since(mark, "field: scene 0x100003ee, map 100, mode 2", 1, control, "UP/5000"));
+  s.push_back(lines_since(mark, ", camera 1 mode 4", 1, control, "DOWN/5000"));
+  Signal end = lines_since(mark, ", camera 2 mode 3", 1, control, "");
   end.sig = SIGTERM;
   s.push_back(end);
   g.o.signals = s;

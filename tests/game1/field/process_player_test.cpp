@@ -32,22 +32,6 @@ std::vector<PlayerLine> player_lines(const std::string &err) {
   return out;
 }
 
-// Holds once `n` field-log lines since the last step's mark say `what`;
-// then the mark moves to the end of the log.
-Signal lines_since(std::shared_ptr<size_t> mark, const std::string &what, int n, const std::string &control,
-                   const std::string &then) {
-  Signal s("", 0, 0);
-  s.ready = [mark, what, n](const std::string &err) {
-    if (*mark > err.size() || zt::occurrences(err.substr(*mark), what) < (size_t)n) return false;
-    *mark = err.size();
-    return true;
-  };
-  s.act = [control, then] {
-    if (!then.empty()) append(control, then);
-  };
-  return s;
-}
-
 // UP runs the leader to the map's edge, where he stands still though the
 // stick stays pushed; UP with R2 walks; the left stick turns him over frames.
 TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {

@@ -156,6 +156,23 @@ inline void add(std::vector<zt::RunOptions::Signal> &to, const std::vector<zt::R
   to.insert(to.end(), more.begin(), more.end());
 }
 
+// Holds once `n` field-log lines since the last step's mark say `what`;
+// then the mark moves to the end of the log, and `then` (if any) goes to
+// the control file.
+inline zt::RunOptions::Signal lines_since(std::shared_ptr<size_t> mark, const std::string &what, int n,
+                                          const std::string &control, const std::string &then) {
+  zt::RunOptions::Signal s("", 0, 0);
+  s.ready = [mark, what, n](const std::string &err) {
+    if (*mark > err.size() || zt::occurrences(err.substr(*mark), what) < (size_t)n) return false;
+    *mark = err.size();
+    return true;
+  };
+  s.act = [control, then] {
+    if (!then.empty()) append(control, then);
+  };
+  return s;
+}
+
 // A run of the game on the synthetic disc: its folders, the fixture movies
 // as both logos, a control file, and the timing prefix on every line.
 struct Game {
