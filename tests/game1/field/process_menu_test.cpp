@@ -311,9 +311,9 @@ Signal back_to_top(const std::string &control, const std::string &page) {
 }
 
 // The party save loaded through the title's Load; on the field the main
-// menu's Character page equips member 1 with weapon 2 in place of 19, the
-// V.A.V.E. page lists the ridden one, the Battle Formation page moves
-// member 1 from position 1 to 4; the menu closes and the field goes on.
+// menu's Character page equips member 2 with weapon 19, the V.A.V.E. page
+// lists the ridden one, the Battle Formation page moves member 2 from
+// position 1 to 4; the menu closes and the field goes on.
 TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages) {
   MenuRun run;
   ASSERT_TRUE(zt::write_file(save_file(run.g.dir / "card", 0), party_save()));
@@ -327,24 +327,24 @@ TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
   // weapon listed.
   s.push_back(to_top_row(control, 4));
   s.push_back(until(k, "CIRCLE", "menu: character page: "));
-  s.push_back(until(k, "CIRCLE", "menu: character 1 takes weapon "));
-  s.push_back(back_to_top(control, "menu: character 1 takes weapon "));
+  s.push_back(until(k, "CIRCLE", "menu: character 2 takes weapon "));
+  s.push_back(back_to_top(control, "menu: character 2 takes weapon "));
   // V.A.V.E.: the page and back.
   s.push_back(to_top_row(control, 5));
   s.push_back(until(k, "CIRCLE", "menu: V.A.V.E. page: "));
   s.push_back(back_to_top(control, "menu: V.A.V.E. page: "));
   // Battle Formation: Circle and Right in turn (Right moves no cursor
   // before the position grid) until a move is confirmed: Circle on member
-  // 1, on Formation, Right to the other column, Circle there, Circle to
+  // 2, on Formation, Right to the other column, Circle there, Circle to
   // accept. A press the game missed only repeats a turn.
   s.push_back(to_top_row(control, 6));
   s.push_back(until(k, "CIRCLE", "menu: formation page: "));
   auto turn = std::make_shared<int>(0);
   s.push_back(again(
       control,
-      [](const std::string &err) { return err.find("menu: character 1 stands at position ") != std::string::npos; },
+      [](const std::string &err) { return err.find("menu: character 2 stands at position ") != std::string::npos; },
       [control, turn] { append(control, (*turn)++ % 2 ? "RIGHT/6" : "CIRCLE/6"); }));
-  s.push_back(back_to_top(control, "menu: character 1 stands at position "));
+  s.push_back(back_to_top(control, "menu: character 2 stands at position "));
   s.push_back(until(k, "CROSS", "field: main menu closed"));
   Signal on("", 0, SIGTERM);
   on.ready = [](const std::string &err) {
@@ -357,14 +357,14 @@ TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
 
   ASSERT_NE(err.find("file: loaded slot 1: scene 0x100003e8"), std::string::npos) << err;
   EXPECT_EQ(zt::missing_in_order(
-                err, {"menu: character page: 4 members, 1 reserves", "menu: character 1 takes weapon 2 for 19",
+                err, {"menu: character page: 4 members, 1 reserves", "menu: character 2 takes weapon 19 for 0",
                       "menu: V.A.V.E. page: 1 to ride", "menu: formation page: 3 members, 1 reserves",
-                      "menu: character 1 stands at position 4", "field: main menu closed"}),
+                      "menu: character 2 stands at position 4", "field: main menu closed"}),
             "")
       << err;
   for (const char *refusal : {"refused", "cannot be moved", "cannot be replaced", "no V.A.V.E."})
     EXPECT_TRUE(lines_of(err, std::string("menu: [^\n]*") + refusal).empty()) << refusal << "\n" << err;
-  EXPECT_EQ(zt::occurrences(err, "menu: character 1 takes weapon "), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "menu: character 2 takes weapon "), 1u) << err;
   EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
   const size_t closed = err.find("field: main menu closed");
   EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the field resumes\n" << err;

@@ -281,20 +281,20 @@ inline void title_load(std::vector<zt::RunOptions::Signal> &s, const Presses &k,
   s.push_back(until(k, "CIRCLE", "file: Checking Memory Card (PS2) in MEMORY CARD slot 1."));
 }
 
-// A save of scene 0x100003e8 with a party: members 1-3 in battle slots at
-// positions 1-3, member 5 a reserve, V.A.V.E. 17 ridden, member 1 holding
-// weapon 19 with one weapon 2 in the inventory.
+// A save of scene 0x100003e8 with a party: members 2, 1 and 3 in battle
+// slots at positions 1-3, member 5 a reserve, V.A.V.E. 17 ridden, member 2
+// with no weapon and one weapon 19 in the inventory.
 inline std::string party_save() {
   std::string r = zt::save_record(zt::SaveFields{0x100003e8});
   sSaveData &d = *(sSaveData *)&r[0];
   static_assert(sizeof(sSaveData) == SAVE_DATA_BYTES);
   for (int id : {1, 2, 3, 5}) d.party.member |= (u16)(1u << (id - 1));
-  for (int k = 0; k < 3; ++k) d.party.slot[k] = {(u16)(k + 1), (s8)(k + 1), 0};
+  const u16 slots[3] = {2, 1, 3};
+  for (int k = 0; k < 3; ++k) d.party.slot[k] = {slots[k], (s8)(k + 1), 0};
   d.party.vave = 1u << (17 - 17);
   UnitPara *units = (UnitPara *)d.orgData;
   for (int kind = 1; kind <= 32; ++kind) units[kind - 1].id = (s16)kind;
-  units[0].weapon[0] = 19;
-  d.wpnBox[2 - 1] = 1;  // weapon n counts at n - 1
+  d.wpnBox[19 - 1] = 1;  // weapon n counts at n - 1
   zt::save_seal(&r);
   return r;
 }
