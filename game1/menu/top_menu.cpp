@@ -18,6 +18,7 @@
 #include "game1/menu/save_data.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "platform/console/services.h"
 
 extern "C" {
 u16 MenuTopCommandLock;
@@ -300,13 +301,16 @@ void TopMenu(void) {
       MenuWork.ch = STEP_INPUT;
       MenuWork.wait = 16;
       if (!MenuCursorKeepCheck()) row() = 0;
+      pc_log("top menu: row %d", row());
       break;
     case STEP_INPUT: {
       if (MenuWork.wait) {
         --MenuWork.wait;
         break;
       }
+      const s8 was = row();
       row() = (s8)MenuSelectMove(row() < 0 || row() >= TOP_ROWS ? 0 : row(), TOP_ROWS, 0);
+      if (row() != was) pc_log("top menu: row %d", row());
       const u16 pressed = PadData[0].word2.pressed;
       if (pressed & ZGL_PAD_CIRCLE) {
         if (MenuTopCommandCheck(MenuTopCommand[row()])) {

@@ -103,7 +103,10 @@ void setup() {
   for (s32 id = 17; id <= 32; ++id)
     if (PartyTakeVaveCheck(id)) VaveNo[s.count++] = (u16)id;
   s.selected = (s16)VaveNo[0];
-  if (!s.count) pc_log("menu: no V.A.V.E. can be ridden");
+  if (s.count)
+    pc_log("menu: V.A.V.E. page: %d to ride", s.count);
+  else
+    pc_log("menu: no V.A.V.E. can be ridden");
   MenuVaveParaSet(s.selected, 0);
   MenuVaveCameraSet();
   MenuModelMemorySet(11);

@@ -160,6 +160,10 @@ std::string keldrosa_batdat() {
   d.set(BAT_DEF_EQUIP, 1, 0, 19, 2);
   d.weapon(19, 3);
   d.technique(3, 1, 20);
+  // Weapon 19 is a character weapon kind 2 can take (flags word 6, units
+  // word 28), for the menus.
+  d.set(BAT_WPN, 19, 6, 0x4000, 2);
+  d.set(BAT_WPN, 19, 28, 0x4000, 2);
   for (int lv = 0; lv < 3; ++lv) d.set(BAT_EXP, lv, 0, 50 * (uint32_t)lv, 4);
   d.set(BAT_UNIT_INIT, 40, 0, 300, 2);  // an enemy kind
   d.set(BAT_GAIN, 40, 0, 25, 4);

@@ -109,7 +109,7 @@ std::string arena_map(const std::string &camera);
 // arena_map) and think000, whose monster set 0 is enemy kinds 40 and 41 at
 // positions 2 and 3.
 std::vector<ArcFile> keldrosa_files();
-// The batdat.bin of keldrosa_files.
+// The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take.
 std::string keldrosa_batdat();
 
 }  // namespace zt

@@ -37,25 +37,6 @@ double differs(const std::string &a, const std::string &b) {
   return (double)n / ((double)p.w * p.h);
 }
 
-// `act` now and again, every 120 frames, until `done` holds (20 times at
-// most: then the step goes on and the test's checks tell).
-Signal again(const std::string &control, std::function<bool(const std::string &)> done, std::function<void()> act,
-             const std::string &when = "", int times = 1) {
-  Signal s(when, 0, 0, times);
-  auto asked = std::make_shared<std::pair<long, int>>(-1000, 0);
-  s.ready = [control, asked, done, act](const std::string &err) {
-    if (done(err) || asked->second >= 20) return true;
-    const long frame = control_frame(control);
-    if (frame >= asked->first + 120) {
-      asked->first = frame;
-      ++asked->second;
-      act();
-    }
-    return false;
-  };
-  return s;
-}
-
 // A run with the field log, the autosaves in the run's own folder and
 // its presses from the control file.
 struct MenuRun {
@@ -114,51 +95,11 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_GT(differs(field, menu), 0.05) << "the menu is drawn over the field";
 }
 
-// The save file of card or autosave folder `n` under `root`.
-std::string save_file(const std::string &root, int n) {
-  char name[32];
-  snprintf(name, sizeof name, PC_MC_GAME1_PREFIX "%02d", n);
-  return root + "/" + name + "/" + name;
-}
-
 // The field log's line of event scene `event`, up to its map.
 std::string scene_line(int event) {
   char hex[16];
   snprintf(hex, sizeof hex, "%x", 0x10000000 + event);
   return "field: scene 0x" + std::string(hex) + ", ";
-}
-
-// Holds once `what` stands in standard error after the `n`th (from 1)
-// `after`.
-std::function<bool(const std::string &)> after_nth(const std::string &what, const std::string &after, int n = 1) {
-  return [what, after, n](const std::string &err) {
-    size_t at = 0;
-    for (int k = 0; k < n; ++k) {
-      at = err.find(after, k ? at + 1 : 0);
-      if (at == std::string::npos) return false;
-    }
-    return err.find(what, at) != std::string::npos;
-  };
-}
-
-// A signal that holds once `ready` does; `act` then runs.
-Signal once(std::function<bool(const std::string &)> ready, std::function<void()> act = nullptr) {
-  Signal s("", 0, 0);
-  s.ready = ready;
-  s.act = act;
-  return s;
-}
-
-// `buttons` pressed once `when` has come `times` times, and again every
-// 120 frames until `done` has come `n` times: a loaded host may run a game
-// frame over more blanks than a press lasts, and the screens log what a
-// press did.
-Signal until(const Presses &k, const std::string &buttons, const std::string &done, size_t n = 1,
-             const std::string &when = "", int times = 1) {
-  const std::string control = k.control;
-  return again(
-      control, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; },
-      [control, buttons] { append(control, buttons + "/6"); }, when, times);
 }
 
 // A run that starts a new game from the title after setting difficulty 1
@@ -241,20 +182,6 @@ std::map<std::string, std::string> files_under(const std::string &dir, const std
     closedir(d);
   }
   return out;
-}
-
-// The title's Load row confirmed (DOWN first where the cursor starts on
-// New Game: no card saves), then on the load screen DOWN to `source`'s row
-// (0 slot 1, 2 the autosaves) and CIRCLE.
-void title_load(std::vector<Signal> &s, const Presses &k, bool card_saves, int source) {
-  const std::string shown = "file: Select MEMORY CARD slot to load.";
-  if (!card_saves) s.push_back(until(k, "DOWN", "title: cursor on row 1", 1, "title: faded in"));
-  s.push_back(until(k, "START", shown, 1, card_saves ? "title: faded in" : ""));
-  if (source == 2) {
-    s.push_back(until(k, "DOWN", "file: No Memory Card (PS2) in MEMORY CARD slot 2."));
-    s.push_back(until(k, "DOWN", shown, 2));
-  }
-  s.push_back(until(k, "CIRCLE", "file: Checking Memory Card (PS2) in MEMORY CARD slot 1."));
 }
 
 // The first run's autosave of scene 0x100003e8, the newest, is the first
@@ -363,6 +290,84 @@ TEST(Zorvanel1Saves, TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCa
   // save's own.
   EXPECT_GT(grey_share(p, 227, 112, 0xC0), 0.9) << "the corrupt-data picture";
   EXPECT_GT(grey_share(p, 227, 224, 0x60), 0.9) << "the good save's thumbnail";
+}
+
+// The row the top menu last logged, or -1.
+int top_row(const std::string &err) {
+  const std::vector<std::string> rows = lines_of(err, "top menu: row ");
+  return rows.empty() ? -1 : std::stoi(rows.back().substr(14));
+}
+
+// DOWN until the top menu's cursor is on `row`.
+Signal to_top_row(const std::string &control, int row) {
+  return again(control, [row](const std::string &err) { return top_row(err) == row; },
+               [control] { append(control, "DOWN/6"); });
+}
+
+// CROSS until the top menu has come back after `page`'s line.
+Signal back_to_top(const std::string &control, const std::string &page) {
+  return again(control, after_nth("top menu: row ", page),
+               [control] { append(control, "CROSS/6"); });
+}
+
+// The party save loaded through the title's Load; on the field the main
+// menu's Character page equips member 2 with weapon 19, the V.A.V.E. page
+// lists the ridden one, the Battle Formation page moves member 2 from
+// position 1 to 4; the menu closes and the field goes on.
+TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages) {
+  MenuRun run;
+  ASSERT_TRUE(zt::write_file(save_file(run.g.dir / "card", 0), party_save()));
+  const Presses &k = run.keys;
+  const std::string control = run.g.control;
+  std::vector<Signal> s;
+  load_first_save(s, k);
+  s.push_back(Signal(field_line(2), 0, 0, 3));
+  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+  // Character: Circle on the member, Equip, the weapon slot, the first
+  // weapon listed.
+  s.push_back(to_top_row(control, 4));
+  s.push_back(until(k, "CIRCLE", "menu: character page: "));
+  s.push_back(until(k, "CIRCLE", "menu: character 2 takes weapon "));
+  s.push_back(back_to_top(control, "menu: character 2 takes weapon "));
+  // V.A.V.E.: the page and back.
+  s.push_back(to_top_row(control, 5));
+  s.push_back(until(k, "CIRCLE", "menu: V.A.V.E. page: "));
+  s.push_back(back_to_top(control, "menu: V.A.V.E. page: "));
+  // Battle Formation: Circle and Right in turn (Right moves no cursor
+  // before the position grid) until a move is confirmed: Circle on member
+  // 2, on Formation, Right to the other column, Circle there, Circle to
+  // accept. A press the game missed only repeats a turn.
+  s.push_back(to_top_row(control, 6));
+  s.push_back(until(k, "CIRCLE", "menu: formation page: "));
+  auto turn = std::make_shared<int>(0);
+  s.push_back(again(
+      control,
+      [](const std::string &err) { return err.find("menu: character 2 stands at position ") != std::string::npos; },
+      [control, turn] { append(control, (*turn)++ % 2 ? "RIGHT/6" : "CIRCLE/6"); }));
+  s.push_back(back_to_top(control, "menu: character 2 stands at position "));
+  s.push_back(until(k, "CROSS", "field: main menu closed"));
+  Signal on("", 0, SIGTERM);
+  on.ready = [](const std::string &err) {
+    const size_t at = err.find("field: main menu closed");
+    return at != std::string::npos && zt::occurrences(err.substr(at), field_line(2)) >= 2;
+  };
+  s.push_back(on);
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+
+  ASSERT_NE(err.find("file: loaded slot 1: scene 0x100003e8"), std::string::npos) << err;
+  EXPECT_EQ(zt::missing_in_order(
+                err, {"menu: character page: 4 members, 1 reserves", "menu: character 2 takes weapon 19 for 0",
+                      "menu: V.A.V.E. page: 1 to ride", "menu: formation page: 3 members, 1 reserves",
+                      "menu: character 2 stands at position 4", "field: main menu closed"}),
+            "")
+      << err;
+  for (const char *refusal : {"refused", "cannot be moved", "cannot be replaced", "no V.A.V.E."})
+    EXPECT_TRUE(lines_of(err, std::string("menu: [^\n]*") + refusal).empty()) << refusal << "\n" << err;
+  EXPECT_EQ(zt::occurrences(err, "menu: character 2 takes weapon "), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
+  const size_t closed = err.find("field: main menu closed");
+  EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the field resumes\n" << err;
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "game1/battle/battle_data.h"
+#include "game1/menu/party.h"
+#include "game1/menu/save_data.h"
+#include "platform/console/memcard.h"
 #include "support/capture.h"
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
@@ -21,6 +25,7 @@
 #include "support/process.h"
 #include "support/script_rig.h"
 #include "support/temp_dir.h"
+#include "support/theatre_fixture.h"
 
 namespace zorvanel1_rig {
 
@@ -216,6 +221,108 @@ inline std::vector<std::string> lines_of(const std::string &err, const std::stri
   const std::regex line("\\[pc\\] @[0-9]+/[0-9]+ (" + what + "[^\n]*)");
   for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back((*i)[1].str());
   return out;
+}
+
+// `act` now and again, every 120 frames, until `done` holds (20 times at
+// most: then the step goes on and the test's checks tell).
+inline zt::RunOptions::Signal again(const std::string &control, std::function<bool(const std::string &)> done,
+                                    std::function<void()> act, const std::string &when = "", int times = 1) {
+  zt::RunOptions::Signal s(when, 0, 0, times);
+  auto asked = std::make_shared<std::pair<long, int>>(-1000, 0);
+  s.ready = [control, asked, done, act](const std::string &err) {
+    if (done(err) || asked->second >= 20) return true;
+    const long frame = control_frame(control);
+    if (frame >= asked->first + 120) {
+      asked->first = frame;
+      ++asked->second;
+      act();
+    }
+    return false;
+  };
+  return s;
+}
+
+// The save file of card or autosave folder `n` under `root`.
+inline std::string save_file(const std::string &root, int n) {
+  char name[32];
+  snprintf(name, sizeof name, PC_MC_GAME1_PREFIX "%02d", n);
+  return root + "/" + name + "/" + name;
+}
+
+// Holds once `what` stands in standard error after the `n`th (from 1)
+// `after`.
+inline std::function<bool(const std::string &)> after_nth(const std::string &what, const std::string &after,
+                                                          int n = 1) {
+  return [what, after, n](const std::string &err) {
+    size_t at = 0;
+    for (int k = 0; k < n; ++k) {
+      at = err.find(after, k ? at + 1 : 0);
+      if (at == std::string::npos) return false;
+    }
+    return err.find(what, at) != std::string::npos;
+  };
+}
+
+// A signal that holds once `ready` does; `act` then runs.
+inline zt::RunOptions::Signal once(std::function<bool(const std::string &)> ready,
+                                   std::function<void()> act = nullptr) {
+  zt::RunOptions::Signal s("", 0, 0);
+  s.ready = ready;
+  s.act = act;
+  return s;
+}
+
+// `buttons` pressed once `when` has come `times` times, and again every
+// 120 frames until `done` has come `n` times: a loaded host may run a game
+// frame over more blanks than a press lasts, and the screens log what a
+// press did.
+inline zt::RunOptions::Signal until(const Presses &k, const std::string &buttons, const std::string &done, size_t n = 1,
+                                    const std::string &when = "", int times = 1) {
+  const std::string control = k.control;
+  return again(
+      control, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; },
+      [control, buttons] { append(control, buttons + "/6"); }, when, times);
+}
+
+// The title's Load row confirmed (DOWN first where the cursor starts on
+// New Game: no card saves), then on the load screen DOWN to `source`'s row
+// (0 slot 1, 2 the autosaves) and CIRCLE.
+inline void title_load(std::vector<zt::RunOptions::Signal> &s, const Presses &k, bool card_saves, int source) {
+  const std::string shown = "file: Select MEMORY CARD slot to load.";
+  if (!card_saves) s.push_back(until(k, "DOWN", "title: cursor on row 1", 1, "title: faded in"));
+  s.push_back(until(k, "START", shown, 1, card_saves ? "title: faded in" : ""));
+  if (source == 2) {
+    s.push_back(until(k, "DOWN", "file: No Memory Card (PS2) in MEMORY CARD slot 2."));
+    s.push_back(until(k, "DOWN", shown, 2));
+  }
+  s.push_back(until(k, "CIRCLE", "file: Checking Memory Card (PS2) in MEMORY CARD slot 1."));
+}
+
+// A save of scene 0x100003e8 with a party: members 2, 1 and 3 in battle
+// slots at positions 1-3, member 5 a reserve, V.A.V.E. 17 ridden, member 2
+// with no weapon and one weapon 19 in the inventory.
+inline std::string party_save() {
+  std::string r = zt::save_record(zt::SaveFields{0x100003e8});
+  sSaveData &d = *(sSaveData *)&r[0];
+  static_assert(sizeof(sSaveData) == SAVE_DATA_BYTES);
+  for (int id : {1, 2, 3, 5}) d.party.member |= (u16)(1u << (id - 1));
+  const u16 slots[3] = {2, 1, 3};
+  for (int k = 0; k < 3; ++k) d.party.slot[k] = {slots[k], (s8)(k + 1), 0};
+  d.party.vave = 1u << (17 - 17);
+  UnitPara *units = (UnitPara *)d.orgData;
+  for (int kind = 1; kind <= 32; ++kind) units[kind - 1].id = (s16)kind;
+  d.wpnBox[19 - 1] = 1;  // weapon n counts at n - 1
+  zt::save_seal(&r);
+  return r;
+}
+
+// Card slot 1's first save loaded through the title's Load, up to the
+// title's result.
+inline void load_first_save(std::vector<zt::RunOptions::Signal> &s, const Presses &k) {
+  title_load(s, k, true, 0);
+  s.push_back(until(k, "CIRCLE", "file: Load selected data", 1, "file: Select the data you wish to load."));
+  s.push_back(until(k, "CIRCLE", "file: Load complete!"));
+  s.push_back(until(k, "CIRCLE", "control: title result"));
 }
 
 }  // namespace zorvanel1_rig
