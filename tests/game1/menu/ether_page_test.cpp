@@ -104,6 +104,14 @@ class EtherPage : public zt_menu::MenuPageTest {
     press(CIRCLE);
     ASSERT_EQ(MenuWork.ch, ETHER_STEP_EPTS);
   }
+  // From the member step through Use and the set ether to its targets.
+  void to_targets() {
+    press(CIRCLE);
+    press(CIRCLE);
+    ASSERT_EQ(step(), ETHER_STEP_USE);
+    press(CIRCLE);
+    ASSERT_EQ(step(), ETHER_STEP_TARGET);
+  }
   int step() const { return MenuWork.ch; }
   std::string bytes_;
 };
@@ -260,12 +268,8 @@ TEST_F(EtherPage, UseKindsPickTheirTargets) {
   u->ether[0] = 4;   // the whole party
   u->ether[1] = 74;  // its user alone
   settle();
-  press(CIRCLE);
-  press(CIRCLE);
-  ASSERT_EQ(step(), ETHER_STEP_USE);
   // Kind 2 with every HP full is refused.
-  press(CIRCLE);
-  ASSERT_EQ(step(), ETHER_STEP_TARGET);
+  to_targets();
   EXPECT_EQ(ether_work().use_kind, 2);
   const s16 ep = u->EP;
   press(CIRCLE);
@@ -341,11 +345,7 @@ TEST_F(EtherPage, TheTargetColumnScrollsOneRowAndHoldsInputMeanwhile) {
   dataUnitOrgGet(1)->ether[0] = 1;  // one chosen member
   for (int m : {1, 2, 3, 5}) dataUnitOrgGet(m)->HP = 10;
   settle();
-  press(CIRCLE);
-  press(CIRCLE);
-  ASSERT_EQ(step(), ETHER_STEP_USE);
-  press(CIRCLE);
-  ASSERT_EQ(step(), ETHER_STEP_TARGET);
+  to_targets();
   EXPECT_EQ(ether_target_view().rows, 4);
   press(DOWN);
   press(DOWN);
