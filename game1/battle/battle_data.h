@@ -18,7 +18,7 @@ struct UnitPara {
   u8 HIT, EVA, AGL, MVTYPE;
   s16 radius, targetRadius;  // hundredths of a world unit
   u8 LV, bodyClass, C_RATE, init23;
-  u16 WEAK, SPEC, INFO;
+  u16 WEAK, SPECIAL, INFO;
   u8 init30[3];
   u8 BC0;  // an enemy's initial boost count
   u8 init34[2];

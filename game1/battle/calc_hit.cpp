@@ -335,44 +335,44 @@ s32 calcSpec(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit, s
   const Tec t = tec_of(action->tech);
   if (t.kind(tp->INFO, 2)) {
     *amount /= 2;
-    printf("** Spec: effect(info)\n");
+    printf("** Special: effect(info)\n");
   }
   const s32 e = calcAtrChg(attacker, t.attribute()) & 0x1F;
-  s32 d = tp->SPEC;
+  s32 d = tp->SPECIAL;
   for (s32 bit = 1; bit <= 0x10; bit <<= 1)
     if (has(target, {6, (u16)bit})) d |= bit | 0x2100;
   s32 kept = atr;
   if (d & e) {
-    printf("** Spec: atk=%X def=%X\n", e, d);
+    printf("** Special: atk=%X def=%X\n", e, d);
     if (d & 0x4000) {
-      printf("** Spec: effect(ABSB)\n");
+      printf("** Special: effect(ABSB)\n");
       if (!(d & 0x800)) {
         if (d & 0x400) *amount /= 4;
         else if (d & 0x200) *amount /= 2;
         else if (d & 0x100) *amount = *amount / 4 * 3;
-        else printf("** calcSpec err SPEC_ABSB\n");
+        else printf("** calcSpec err SPECIAL_ABSB\n");
       }
       flag_add(hit, HIT_ABSORB);
       kept = atr == 1 ? 2 : 4;
       atr_set(hit, kept);
       kept = 0;
     } else if (d & 0x2000) {
-      printf("** Spec: effect(DEF)\n");
+      printf("** Special: effect(DEF)\n");
       if (d & 0x800) *amount = 0;
       else if (d & 0x400) *amount /= 4;
       else if (d & 0x200) *amount /= 2;
       else if (d & 0x100) *amount = *amount / 4 * 3;
-      else printf("** calcSpec err SPEC_DEF\n");
+      else printf("** calcSpec err SPECIAL_DEF\n");
       flag_add(hit, HIT_DEFEND);
     }
   }
   if (const s32 f = calcSkill(target, 0x2000, 0x8000)) {
     *amount -= f * *amount / 100;
-    printf("** Spec: skill(ALL)\n");
+    printf("** Special: skill(ALL)\n");
   }
   if (const s32 g = calcSkill(target, 0x2000, e << 8)) {
     *amount -= g * *amount / 100;
-    printf("** Spec: skill(%X)\n", e);
+    printf("** Special: skill(%X)\n", e);
   }
   if (*amount < 0) *amount = 0;
   return kept;
