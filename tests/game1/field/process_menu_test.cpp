@@ -26,6 +26,16 @@ namespace {
 using namespace zorvanel1_rig;
 using Signal = zt::RunOptions::Signal;
 
+// Ends the run once two field lines have come after the menu closed.
+Signal field_goes_on_after_the_menu() {
+  Signal on("", 0, SIGTERM);
+  on.ready = [](const std::string &err) {
+    const size_t at = err.find("field: main menu closed");
+    return at != std::string::npos && zt::occurrences(err.substr(at), field_line(2)) >= 2;
+  };
+  return on;
+}
+
 // The share of pixels two shots of one size differ in; 0 when either is
 // missing or they differ in size.
 double differs(const std::string &a, const std::string &b) {
@@ -72,13 +82,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
                     }));
   s.push_back(again(control, [](const std::string &err) { return err.find("field: main menu closed") != std::string::npos; },
                     [control] { append(control, "CROSS/6"); }));
-  // Two more field lines after the menu.
-  Signal on("", 0, SIGTERM);
-  on.ready = [](const std::string &err) {
-    const size_t at = err.find("field: main menu closed");
-    return at != std::string::npos && zt::occurrences(err.substr(at), field_line(2)) >= 2;
-  };
-  s.push_back(on);
+  s.push_back(field_goes_on_after_the_menu());
   run.g.o.signals = s;
   const std::string err = run.g.run().err;
 
@@ -346,12 +350,7 @@ TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
       [control, turn] { append(control, (*turn)++ % 2 ? "RIGHT/6" : "CIRCLE/6"); }));
   s.push_back(back_to_top(control, "menu: character 2 stands at position "));
   s.push_back(until(k, "CROSS", "field: main menu closed"));
-  Signal on("", 0, SIGTERM);
-  on.ready = [](const std::string &err) {
-    const size_t at = err.find("field: main menu closed");
-    return at != std::string::npos && zt::occurrences(err.substr(at), field_line(2)) >= 2;
-  };
-  s.push_back(on);
+  s.push_back(field_goes_on_after_the_menu());
   run.g.o.signals = s;
   const std::string err = run.g.run().err;
 
