@@ -88,7 +88,9 @@ void draw_panel(s32 i) {
   for (s32 k = 0; k < 2; ++k) {
     const s32 w = k ? off : PANEL_TILE - off;
     if (!w) continue;
-    CasinoTexture t = *slot_sprite(NgReal_Tex_48[get_ngreal_shape(p.strip, entry + k)]);
+    const CasinoTexture *tile = slot_sprite(NgReal_Tex_48[get_ngreal_shape(p.strip, entry + k)]);
+    if (!tile) continue;
+    CasinoTexture t = *tile;
     if (!k) t.u += off;
     t.w = w;
     const CasinoRect r = {k ? x + PANEL_TILE - off : x, y, w, 64};

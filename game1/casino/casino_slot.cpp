@@ -74,43 +74,9 @@ constexpr s32 SPIN_PRESSED_FRAMES = 5;
 // The pay table's rows: symbol codes by prize.
 const s32 PAY_TABLE[6] = {5, 3, 2, 1, 0, 4};
 
-// The sprites' places in the slot's pages: chosen here over the fixture
-// pages, as the release's own pages are not known.
-constexpr s32 P = CASINO_PAGE_PALETTE, K = CASINO_PAGE_8BIT_512;
-#define ROW(u, v, w, h) {u, v, w, h, 0, P, K}
-const CasinoTexture layout[SLOT_SPRITES] = {
-    // slot_1: the symbols, four a row, and their small pictures
-    ROW(0, 0, 112, 64), ROW(112, 0, 112, 64), ROW(224, 0, 112, 64), ROW(336, 0, 112, 64), ROW(0, 64, 112, 64),
-    ROW(112, 64, 112, 64), ROW(224, 64, 112, 64), ROW(336, 64, 112, 64), ROW(0, 128, 112, 64),
-    ROW(0, 192, 28, 16), ROW(28, 192, 28, 16), ROW(56, 192, 28, 16), ROW(84, 192, 28, 16), ROW(112, 192, 28, 16),
-    ROW(140, 192, 28, 16), ROW(168, 192, 28, 16), ROW(196, 192, 28, 16), ROW(224, 192, 28, 16),
-    // base
-    ROW(0, 0, 112, 196),                                          // reel window
-    ROW(0, 0, 512, 448),                                          // machine frame
-    ROW(224, 0, 64, 32), ROW(224, 32, 64, 32), ROW(224, 64, 64, 32),  // spin
-    ROW(288, 0, 48, 32), ROW(288, 32, 48, 32), ROW(288, 64, 48, 32),  // stop buttons
-    ROW(336, 0, 96, 24), ROW(336, 24, 96, 24),                    // mode labels
-    ROW(336, 48, 180, 8),                                         // timer bar
-    ROW(0, 464, 8, 8), ROW(8, 464, 8, 8), ROW(16, 464, 8, 8), ROW(24, 464, 8, 8), ROW(32, 464, 8, 8),  // guide
-    ROW(40, 464, 8, 8), ROW(48, 464, 8, 8), ROW(56, 464, 8, 8), ROW(64, 464, 8, 8), ROW(72, 464, 8, 8),
-    ROW(336, 64, 16, 16), ROW(352, 64, 16, 16),                   // bet lamps
-    ROW(336, 96, 64, 16), ROW(336, 112, 64, 16), ROW(336, 128, 64, 16),  // special labels
-    ROW(400, 96, 112, 64),                                        // cell lamp
-    ROW(112, 268, 112, 196),                                      // shutter
-    // w1: the banners
-    ROW(0, 64, 256, 64), ROW(0, 192, 256, 64), ROW(0, 128, 256, 64),
-    // help_all
-    ROW(0, 0, 480, 256), ROW(0, 256, 256, 256),
-    // slot_2: the nine-panel game
-    ROW(0, 0, 48, 64), ROW(48, 0, 48, 64),                        // tiles: miss, hit
-    ROW(0, 64, 512, 384),                                         // frame
-    ROW(96, 0, 32, 32), ROW(128, 0, 32, 32),                      // rate lamps
-    ROW(160, 0, 64, 32), ROW(160, 32, 64, 32), ROW(224, 0, 64, 32),  // spin
-    ROW(288, 0, 64, 32), ROW(288, 32, 64, 32), ROW(352, 0, 64, 32),  // cash out
-    ROW(416, 0, 32, 16), ROW(416, 16, 32, 16), ROW(416, 32, 32, 16),  // stop buttons
-    ROW(224, 32, 188, 8),                                         // time bar
-};
-#undef ROW
+// The sprites' places in the slot's pages: initialised data of the release's
+// overlay, not known here, so every row starts empty and draws nothing.
+CasinoTexture layout[SLOT_SPRITES] = {};
 
 struct BannerState {
   s32 running, stage;  // 0 opening, 1 holding, 2 closing
@@ -128,6 +94,7 @@ struct SlotState {
   s32 spin_frames;  // since the reels started
   u8 counting;      // the counting sound runs
   u8 told_speed, told_duration;
+  u8 told_row[SLOT_SPRITES];
 };
 PC_OVL_BSS(11) SlotState ss;
 
@@ -207,6 +174,7 @@ void draw_machine() {
   // The machine's frame around the three reel windows, which it leaves open.
   const CasinoTexture *frame = slot_sprite(SLOT_SPRITE_FRAME);
   for (const CasinoRect &piece : FRAME_PIECES) {
+    if (!frame) break;
     CasinoTexture part = *frame;
     part.u += piece.x, part.v += piece.y, part.w = piece.w, part.h = piece.h;
     MakeSprite(&part, &piece);
@@ -589,7 +557,7 @@ s32 SlChangeRealEffect(s32 flag) {
   SetDrawStatus(CASINO_DRAW_OPAQUE, 0);
   const CasinoTexture *t = slot_sprite(SLOT_SPRITE_SHUTTER);
   for (s32 r = 0; r < SLOT_REELS; ++r) {
-    if (!s.h[r]) continue;
+    if (!s.h[r] || !t) continue;
     CasinoTexture part = *t;
     part.v = 464 - s.h[r];
     part.h = s.h[r];
@@ -640,7 +608,11 @@ void slot_draw_at(s32 id, s32 x, s32 y) {
   if (t) slot_draw(id, x, y, t->w, t->h);
 }
 
-const CasinoTexture *slot_sprite(s32 id) { return id >= 0 && id < SLOT_SPRITES ? &layout[id] : nullptr; }
+const CasinoTexture *slot_sprite(s32 id) { return casino_layout_row(layout, SLOT_SPRITES, id, ss.told_row, "slot "); }
+
+void slot_sprite_rows_for_tests(const CasinoTexture *rows, s32 count) {
+  casino_layout_fill(layout, SLOT_SPRITES, rows, count);
+}
 
 void slot_guide_mark(s32 x, s32 y) {
   draw(SLOT_SPRITE_GUIDE + (s32)(ss.guide_frame++ % GUIDE_FRAMES), x, y, 8, 8);

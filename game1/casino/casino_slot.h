@@ -70,8 +70,11 @@ LineResult slot_score_line(s16 a, s16 b, s16 c, bool doubled);
 // banner started, the next phase, and bets the balance no longer covers dropped.
 void slot_pay_lines(void);
 
-// Sprite `id` of the slot's layout table; null outside it.
+// Sprite `id` of the slot's layout table; null outside it or for a row with
+// no place (logged once a visit).
 const CasinoTexture *slot_sprite(s32 id);
+// Lays rows over the fixture pages; the program has none.
+void slot_sprite_rows_for_tests(const CasinoTexture *rows, s32 count);
 // Sprite `id` drawn over the rectangle, or at its own size.
 void slot_draw(s32 id, s32 x, s32 y, s32 w, s32 h);
 void slot_draw_at(s32 id, s32 x, s32 y);

@@ -36,34 +36,15 @@ constexpr PageKind PAGE_KINDS[] = {
     {0xA9443800u, 0x4000000Eu, false, true},
 };
 
-// The sprites' places in their pages: chosen here over the fixture pages,
-// as the release's own pages are not known.
-constexpr s32 P = CASINO_PAGE_PALETTE, K = CASINO_PAGE_8BIT_512;
-#define ROW(u, v, w, h) {u, v, w, h, 0, P, K}
-const CasinoTexture layout[CASINO_SPRITES] = {
-    ROW(0, 0, 512, 448),  // background
-    ROW(0, 0, 24, 24), ROW(24, 0, 24, 24), ROW(48, 0, 24, 24), ROW(72, 0, 24, 24),  // cursor
-    ROW(96, 0, 24, 24), ROW(120, 0, 24, 24), ROW(144, 0, 24, 24), ROW(168, 0, 24, 24),
-    ROW(0, 32, 184, 112),  // window
-    ROW(192, 32, 72, 16), ROW(192, 48, 72, 16), ROW(192, 64, 72, 16),  // exchange labels
-    ROW(272, 32, 72, 16), ROW(272, 48, 72, 16), ROW(272, 64, 72, 16), ROW(272, 80, 72, 16),  // level labels
-    ROW(0, 160, 16, 24), ROW(16, 160, 16, 24), ROW(32, 160, 16, 24), ROW(48, 160, 16, 24),  // digits
-    ROW(64, 160, 16, 24), ROW(80, 160, 16, 24), ROW(96, 160, 16, 24), ROW(112, 160, 16, 24),
-    ROW(128, 160, 16, 24), ROW(144, 160, 16, 24),
-    ROW(0, 192, 12, 16), ROW(12, 192, 12, 16), ROW(24, 192, 12, 16), ROW(36, 192, 12, 16),  // small digits
-    ROW(48, 192, 12, 16), ROW(60, 192, 12, 16), ROW(72, 192, 12, 16), ROW(84, 192, 12, 16),
-    ROW(96, 192, 12, 16), ROW(108, 192, 12, 16),
-    ROW(0, 224, 14, 24), ROW(14, 224, 14, 24), ROW(28, 224, 14, 24), ROW(42, 224, 14, 24),  // digits 2, suffix
-    ROW(56, 224, 14, 24), ROW(70, 224, 14, 24), ROW(84, 224, 14, 24), ROW(98, 224, 14, 24),
-    ROW(112, 224, 14, 24), ROW(126, 224, 14, 24), ROW(140, 224, 14, 24),
-    ROW(0, 256, 129, 56), ROW(160, 256, 129, 56),  // money frames
-};
-#undef ROW
+// The sprites' places in their pages are initialised data of the release's
+// overlay, not known here: every row starts empty and draws nothing.
+CasinoTexture layout[CASINO_SPRITES] = {};
 
 struct SpriteState {
   u32 hand_frame;     // UtlCurPrint's animation
   u32 submenu_frame;  // submenu_select's cursor
   u8 told_kind;
+  u8 told_row[CASINO_SPRITES];
 };
 PC_OVL_BSS(11) SpriteState s;
 
@@ -148,7 +129,7 @@ void SetRegAD(ZglPacket *packet, u32 reg, u64 value) {
 }
 
 void MakeSprite(const CasinoTexture *t, const CasinoRect *r) {
-  if (!t || !r) return;
+  if (!t || !r || t->w <= 0 || t->h <= 0) return;
   if (t->kind < 0 || t->kind >= (s32)(sizeof PAGE_KINDS / sizeof PAGE_KINDS[0])) {
     if (!s.told_kind++) pc_log("casino: a sprite of page kind %d, which no page has: not drawn", t->kind);
     return;
@@ -198,7 +179,7 @@ void sub_window(s32 y, s32 x) {
 }
 
 s32 submenu_select(s32 x, s32 y, s32 count, const CasinoTexture *labels, s32 *cursor) {
-  if (count <= 0 || !labels || !cursor) return 0;
+  if (count <= 0 || !cursor) return 0;
   if (*cursor < 0 || *cursor >= count) *cursor = 0;
   const sPadButtons &pad = PadData[0].word1;
   if (pad.repeat & ZGL_PAD_UP) {
@@ -209,7 +190,7 @@ s32 submenu_select(s32 x, s32 y, s32 count, const CasinoTexture *labels, s32 *cu
     RES_SoundEffect(CASINO_SE_SUBMENU_DOWN);
   }
   sub_window(y, x);
-  for (s32 i = 0; i < count; ++i) {
+  for (s32 i = 0; labels && i < count; ++i) {
     const CasinoRect r = {x + 52, y + 12 + 24 * i, 72, 16};
     MakeSprite(&labels[i], &r);
   }
@@ -225,7 +206,23 @@ void UtlCurPrint(s32 x, s32 y) {
 
 }  // extern "C"
 
-const CasinoTexture *casino_sprite(s32 id) { return id >= 0 && id < CASINO_SPRITES ? &layout[id] : nullptr; }
+const CasinoTexture *casino_layout_row(const CasinoTexture *table, s32 count, s32 id, u8 *told, const char *what) {
+  if (!table || id < 0 || id >= count) return nullptr;
+  if (table[id].w > 0 && table[id].h > 0) return &table[id];
+  if (told && !told[id]) pc_log("casino: %ssprite %d has no place in its page: not drawn", what, id);
+  if (told) told[id] = 1;
+  return nullptr;
+}
+
+void casino_layout_fill(CasinoTexture *table, s32 count, const CasinoTexture *rows, s32 n) {
+  for (s32 i = 0; i < count; ++i) table[i] = rows && i < n ? rows[i] : CasinoTexture{};
+}
+
+const CasinoTexture *casino_sprite(s32 id) { return casino_layout_row(layout, CASINO_SPRITES, id, s.told_row, ""); }
+
+void casino_sprite_rows_for_tests(const CasinoTexture *rows, s32 count) {
+  casino_layout_fill(layout, CASINO_SPRITES, rows, count);
+}
 
 void casino_page(ps2addr buffer) {
   zglPacketTextureTrans((const void *)(uintptr_t)buffer);

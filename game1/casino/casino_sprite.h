@@ -90,7 +90,16 @@ s32 submenu_select(s32 x, s32 y, s32 count, const CasinoTexture *labels, s32 *cu
 void UtlCurPrint(s32 x, s32 y);
 }
 
-// Sprite `id` of the layout table; null outside it (MakeSprite draws nothing).
+// Sprite `id` of the layout table; null outside it or for a row with no place
+// (logged once a visit; MakeSprite draws nothing for null or a sizeless row).
 const CasinoTexture *casino_sprite(s32 id);
+// Lays rows over the fixture pages; the program has none (the release's own
+// rows are its overlay's data).
+void casino_sprite_rows_for_tests(const CasinoTexture *rows, s32 count);
+// Row `id` of a layout table of `count` rows, null when it has no size (told
+// once per row through `told`; `what` goes before "sprite" in the line).
+const CasinoTexture *casino_layout_row(const CasinoTexture *table, s32 count, s32 id, u8 *told, const char *what);
+// The table's rows from `rows` (n of them), the rest empty.
+void casino_layout_fill(CasinoTexture *table, s32 count, const CasinoTexture *rows, s32 n);
 // Texture page `buffer` (a loaded texture file) uploaded and flushed.
 void casino_page(ps2addr buffer);

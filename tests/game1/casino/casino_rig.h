@@ -18,6 +18,7 @@
 #include "game1/menu/save_data.h"
 #include "platform/core/program.h"
 #include "support/casino_files.h"
+#include "tests/game1/casino/casino_layout_rows.h"
 #include "support/game1_rotation.h"
 #include "support/game1_sounds.h"
 #include "tests/game1/engine/cd_fixture.h"
@@ -40,7 +41,7 @@ inline void sounds_on() {
 }
 
 // Console memory, the disc, overlay 11 as loaded, an empty save record, no
-// money, idle pads and a fresh frame packet.
+// money, idle pads, a fresh frame packet and the fixture's sprite layout.
 inline void start(const std::string &disc = image()) {
   ASSERT_TRUE(zt::console_windows());
   zt_cd::boot_cd(disc);
@@ -52,6 +53,7 @@ inline void start(const std::string &disc = image()) {
   moneyBox[0] = moneyBox[1] = 0;
   sounds_on();
   zglPacketInit();
+  lay_out();
 }
 
 inline void stop() { zt_cd::leave_cd(); }

@@ -369,6 +369,39 @@ TEST_F(CasinoSprite, ASlotFrameDrawsItsReelCellsThenTheDarkenedWindows) {
   EXPECT_TRUE(darkened) << "the windows' draw status";
 }
 
+// The program's own layout tables are empty (the release's rows are its
+// overlay's data): the entry menu and a slot frame draw no sprite, each
+// looked-up row is told once a visit, and the menu still takes its keys.
+TEST_F(CasinoSprite, WithoutLayoutRowsNothingIsDrawnAndEachMissingRowIsToldOnce) {
+  casino_sprite_rows_for_tests(nullptr, 0);
+  slot_sprite_rows_for_tests(nullptr, 0);
+  zt::StderrCapture err;
+  EXPECT_EQ(casino_sprite(CASINO_SPRITE_BG), nullptr);
+  EXPECT_EQ(slot_sprite(SLOT_SPRITE_FRAME), nullptr);
+  s32 cursor = 0;
+  for (int frame = 0; frame < 2; ++frame) {
+    casino_rig::press(frame ? ZGL_PAD_DOWN : 0);
+    const Sent m = sent([&] { submenu_select(100, 100, 3, casino_sprite(CASINO_SPRITE_EXCHANGE_LABEL), &cursor); });
+    EXPECT_TRUE(sprites(m.told).empty()) << frame;
+  }
+  EXPECT_EQ(cursor, 1) << "Down still moves the cursor";
+  ASSERT_EQ(MiniG_Init(), 1);
+  GameModeChange(CASINO_MODE_SLOT);
+  casino_load(CASINO_FILES_SLOT);
+  Gwork.helpShown = 0;
+  for (int frame = 0; frame < 2; ++frame) EXPECT_TRUE(sprites(sent([] { slot_main(); }).told).empty()) << frame;
+  const std::string log = err.take();
+  auto count = [&log](const std::string &line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("casino: sprite " + std::to_string(CASINO_SPRITE_EXCHANGE_LABEL) + " has no place"), 1u) << log;
+  EXPECT_EQ(count("casino: slot sprite " + std::to_string(SLOT_SPRITE_FRAME) + " has no place in its page: not drawn"), 1u)
+      << log;
+  EXPECT_EQ(count("casino: slot sprite " + std::to_string(SLOT_SPRITE_WINDOW) + " has no place"), 1u) << log;
+}
+
 // ---- Drawn through DMA, VIF1 and the software GS ----
 
 class CasinoLive : public CasinoSprite {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/casino/casino_slot.h"
 #include "support/battle_data.h"
 #include "support/card_files.h"
 #include "support/casino_files.h"
@@ -127,14 +128,6 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
-  // The entry menu over its background page, whose cells each have a colour.
-  // A loaded host runs fewer game frames than presented ones, so the page
-  // may still be fading in at the first shot: up to four, a second apart.
-  std::vector<std::string> shots;
-  for (int i = 0; i < 4; ++i) {
-    shots.push_back(g.dir / ("shots/casino" + std::to_string(i) + ".ppm"));
-    add(s, keys.shot_later("casino" + std::to_string(i), shots.back()));
-  }
   s.push_back(keys.line("DOWN/10"));
   s.push_back(keys.line("CIRCLE/10"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
@@ -151,22 +144,15 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   const size_t back = after(r.err, "overlay OV01", casino);
   ASSERT_NE(back, std::string::npos) << r.err;
   EXPECT_NE(after(r.err, event_line(1003, 2), back), std::string::npos) << r.err;
-  size_t most = 0;
-  for (const std::string &shot : shots) {
-    zt::Ppm p;
-    ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
-    std::set<uint32_t> colours;
-    for (int y = 0; y < p.h; y += 4)
-      for (int x = 0; x < p.w; x += 4) colours.insert(p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]);
-    most = std::max(most, colours.size());
-  }
-  EXPECT_GT(most, 50u) << "the background page's cells";
+  // The sprites' places are the release overlay's data: without them the
+  // entry menu draws none of its sprites and says so once for each.
+  EXPECT_EQ(lines_of(r.err, "casino: sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
 }
 
 // The casino's slot on its debug grant's coins: LEFT, CIRCLE, CIRCLE enter
 // it, RIGHT bets a unit, CIRCLE spins and three more stop the reels one by
 // one. The balance after the stake, the lines' payout and the balance once
-// it is paid are logged; two shots a second apart show the reels at rest.
+// it is paid are logged.
 TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
   zt::CasinoFiles casino;
   casino.res.debugGrant = 1;
@@ -179,7 +165,7 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
   // Each press holds until the next replaces it, so a stalled game frame
   // cannot miss it; TRIANGLE, which does nothing here, lets go of CIRCLE
   // between two of its presses. Each stop waits for the slot's answer to
-  // the last, and the shots for the spin's end: paid out, or nothing won.
+  // the last, and the end for the spin's: paid out, or nothing won.
   auto hold = [&s, &keys](const char *k, const std::string &when = "", int times = 1) {
     s.push_back(keys.line(std::string(k) + "/5000", when, times));
   };
@@ -198,8 +184,6 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
       if (err.find(end) != std::string::npos) return true;
     return false;
   };
-  const std::string shots[2] = {g.dir / "shots/slot0.ppm", g.dir / "shots/slot1.ppm"};
-  for (int i = 0; i < 2; ++i) add(s, keys.shot_later("slot" + std::to_string(i), shots[i]));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -222,23 +206,11 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
   } else if (paid == 0) {
     EXPECT_TRUE(out.empty()) << r.err;
   }
-  // The reel windows, 112 x 196 at x 80, 200 and 320 from y 50, stand still.
-  zt::Ppm p[2];
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(zt::read_ppm(shots[i], &p[i])) << r.err;
-  ASSERT_EQ(p[0].w, p[1].w);
-  const double sx = p[0].w / 512.0, sy = p[0].h / 448.0;
-  int differ = 0;
-  std::set<uint32_t> colours;
-  for (int x0 : {80, 200, 320})
-    for (int y = 54; y < 242; y += 4)
-      for (int x = x0 + 4; x < x0 + 108; x += 4) {
-        const int px = (int)(x * sx), py = (int)(y * sy);
-        const auto *a = p[0].at(px, py), *b = p[1].at(px, py);
-        differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
-        colours.insert(a[0] << 16 | a[1] << 8 | a[2]);
-      }
-  EXPECT_EQ(differ, 0) << "the reels at rest";
-  EXPECT_GT(colours.size(), 6u) << "the symbols' cells show in the windows";
+  // Without the release's sprite places the slot draws no sprite, and says
+  // so once a visit for each it looked up, however many frames it ran.
+  for (int id : {SLOT_SPRITE_FRAME, SLOT_SPRITE_WINDOW})
+    EXPECT_EQ(lines_of(r.err, "casino: slot sprite " + std::to_string(id) + " has no place in its page: not drawn").size(), 1u)
+        << id << "\n" << r.err;
 }
 
 // An event script's mini game 13 is the card game: its title comes up with
