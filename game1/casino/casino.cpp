@@ -210,16 +210,23 @@ s32 submenu() {
   if (PadData[0].word1.pressed & (ZGL_PAD_LEFT | ZGL_PAD_RIGHT | ZGL_PAD_CROSS)) {
     cs.menu_state = MENU_CHOOSING;
     RES_SoundEffect(CASINO_SE_SUBMENU_CLOSE);
+    pc_log("casino: submenu %d closed", pos);
     UtlCurPrint(MENU_MARKS[pos].x, MENU_MARKS[pos].y);
     return 0;
   }
   const s32 x = SUBMENU_AT[pos][0], y = SUBMENU_AT[pos][1];
   if (pos == MENU_EXCHANGE) {
-    if (submenu_select(x, y, 3, casino_sprite(CASINO_SPRITE_EXCHANGE_LABEL), &Gwork.exchangeCursor))
+    const s32 was = Gwork.exchangeCursor;
+    const s32 chosen = submenu_select(x, y, 3, casino_sprite(CASINO_SPRITE_EXCHANGE_LABEL), &Gwork.exchangeCursor);
+    if (Gwork.exchangeCursor != was) pc_log("casino: submenu row %d", Gwork.exchangeCursor);
+    if (chosen)
       open_screen(CASINO_MODE_EXCHANGE + Gwork.exchangeCursor, CASINO_SE_EXCHANGE + Gwork.exchangeCursor);
     return 0;
   }
-  if (submenu_select(x, y, 4, casino_sprite(CASINO_SPRITE_LEVEL_LABEL), &Gwork.level)) {
+  const s32 was = Gwork.level;
+  const s32 chosen = submenu_select(x, y, 4, casino_sprite(CASINO_SPRITE_LEVEL_LABEL), &Gwork.level);
+  if (Gwork.level != was) pc_log("casino: submenu row %d", Gwork.level);
+  if (chosen) {
     cs.menu_state = MENU_CHOOSING;
     if (pos == MENU_SLOT) open_screen(CASINO_MODE_SLOT, CASINO_SE_SLOT);
     else open_screen(CASINO_MODE_POKER, CASINO_SE_POKER);
@@ -245,11 +252,13 @@ s32 entry_menu() {
     if (pressed & MENU_KEYS[p]) {
       cs.menu_position = p;
       RES_SoundEffect(CASINO_SE_MENU_UP + p);
+      pc_log("casino: entry menu at %d", p);
       break;
     }
   if (pressed & ZGL_PAD_CIRCLE) {
     cs.menu_state = MENU_SUBMENU;
     RES_SoundEffect(CASINO_SE_SUBMENU_OPEN);
+    pc_log("casino: submenu %d open", cs.menu_position);
   }
   UtlCurPrint(MENU_MARKS[cs.menu_position].x, MENU_MARKS[cs.menu_position].y);
   return 0;

@@ -59,7 +59,13 @@ enum : s32 {
   CASINO_SPRITE_SMALL_DIGIT = CASINO_SPRITE_DIGIT + 10,          // 10, 12 x 16
   CASINO_SPRITE_DIGIT2 = CASINO_SPRITE_SMALL_DIGIT + 10,         // 10 and the suffix, 14 x 24
   CASINO_SPRITE_MONEY_FRAME = CASINO_SPRITE_DIGIT2 + 11,         // balance, pot
-  CASINO_SPRITES = CASINO_SPRITE_MONEY_FRAME + 2,
+  CASINO_SPRITE_EXCHANGE_BG = CASINO_SPRITE_MONEY_FRAME + 2,     // exchange2 page
+  CASINO_SPRITE_SHOP_BG,                                         // exchange1 page
+  CASINO_SPRITE_VIEWER_BG,                                       // dataviewer page
+  CASINO_SPRITE_VIEWER_KEYS,                                     // dataviewer page: the key help, 480 x 64
+  CASINO_SPRITE_PICTURE_PAGE,                                    // a viewer picture's page, 512 x 448
+  CASINO_SPRITE_THUMBNAIL,                                       // sam page: 30, 256 x 168
+  CASINO_SPRITES = CASINO_SPRITE_THUMBNAIL + 30,
 };
 constexpr s32 CASINO_CURSOR_FRAMES = 8;
 

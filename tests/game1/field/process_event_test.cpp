@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -119,8 +120,7 @@ TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
 
 // An event script's mini game 14 is the casino: its entry menu comes up, DOWN
 // then CIRCLE leave it, the field's overlay is back and the event's field
-// goes on. Each press lasts ten blanks and waits a second of frames after the
-// last, read from the control file's frame count.
+// goes on. Each press is made again until the menu's line says it was taken.
 TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   Game g(event_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
@@ -128,8 +128,8 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
-  s.push_back(keys.line("DOWN/10"));
-  s.push_back(keys.line("CIRCLE/10"));
+  s.push_back(until(keys, "DOWN", "casino: entry menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "casino: submenu 3 open"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t casino = err.find("overlay OV11");
@@ -211,6 +211,57 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
   for (int id : {SLOT_SPRITE_FRAME, SLOT_SPRITE_WINDOW})
     EXPECT_EQ(lines_of(r.err, "casino: slot sprite " + std::to_string(id) + " has no place in its page: not drawn").size(), 1u)
         << id << "\n" << r.err;
+}
+
+// A save of 1,000 coins loaded through the title's Load, then the casino's
+// event: Up and Circle open the exchange submenu, Down and Circle the prize
+// shop; Down to item 2, Circle buys it (accessory 100 for 30 coins); Cross
+// twice and Down, Circle leave the casino. The event's field autosaves once
+// it is quiet: that save holds the coins less the price, the bought flag
+// and the accessory.
+TEST(Zorvanel1Event, ASavesCoinsBuyAPrizeInTheCasinosShopAndTheNextSaveHoldsIt) {
+  Game g(event_disc(), false);
+  const std::string autosaves = g.dir / "autosave";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
+  sSaveData &record = *(sSaveData *)&save[0];
+  const s32 coins = 1000;
+  memcpy(&record.casino[SAVE_COINS_AT], &coins, 4);
+  zt::save_seal(&save);
+  ASSERT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  const Presses keys{g.control};
+  const std::string control = g.control;
+  std::vector<zt::RunOptions::Signal> s;
+  load_first_save(s, keys);
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control] { append(control, "event 1003"); };
+  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
+  const char *steps[][2] = {
+      {"UP", "casino: entry menu at 0"},          {"CIRCLE", "casino: submenu 0 open"},
+      {"DOWN", "casino: submenu row 1"},          {"CIRCLE", "casino: mode 4"},
+      {"DOWN", "casino: shop cursor on item 2"},  {"CIRCLE", "casino: shop item "},
+      {"CROSS", "casino: mode 0"},                {"CROSS", "casino: submenu 0 closed"},
+      {"DOWN", "casino: entry menu at 3"},        {"CIRCLE", "casino: submenu 3 open"},
+  };
+  for (const auto &step : steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(once(after_nth("autosave written: ", "casino: shop item ")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  ASSERT_NE(r.err.find("file: loaded slot 1: scene 0x100003e8"), std::string::npos) << r.err;
+  EXPECT_EQ(lines_of(r.err, "casino: shop item "),
+            std::vector<std::string>{"casino: shop item 2 bought for 30 coins, balance 970"})
+      << r.err;
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const sSaveData &d = *(const sSaveData *)saved.data();
+  s32 left = 0;
+  memcpy(&left, &d.casino[SAVE_COINS_AT], 4);
+  EXPECT_EQ(left, 970);
+  EXPECT_EQ(d.casino[2], 1) << "item 2's bought flag";
+  EXPECT_EQ(d.accBox[100 - 1], 1) << "accessory 100";
 }
 
 // An event script's mini game 13 is the card game: its title comes up with
