@@ -33,7 +33,8 @@ struct Windows {
   WindowDX menu, select;
   sMenuSelect menu_rows, yes_no;
   u8 menu_form;  // 0 the commands, 1 Evolve/Transfer
-  sMenuTextWindow points, weight, hint;
+  sMenuPointRibbon points, weight;
+  sMenuTextWindow hint;
   sMenuArrows arrows;
   sMemberColumn members;
   WindowDX target[ETHER_PARTY_MAX];
@@ -152,11 +153,10 @@ void points_main() {
   const u8 step = MenuWork.ch;
   const PlChaData *c = dataPlChaGet(s.member);
   const UnitPara *u = dataUnitOrgGet(s.member);
-  snprintf(v.points.text, sizeof v.points.text, "E.Pts %4d", c ? c->EPts : 0);
-  snprintf(v.weight.text, sizeof v.weight.text, "Wt %3d/%d", u ? u->init23 : 0, ETHER_CAPACITY);
   const bool epts_on = step == ETHER_STEP_COMMAND || in(step, ETHER_STEP_EPTS, ETHER_STEP_TRANSFERRED);
-  menu_text_window(&v.points, -256, 0, 48, Z, 256, 24, nullptr, epts_on);
-  menu_text_window(&v.weight, -256, 0, 48, Z, 256, 24, nullptr, step == ETHER_STEP_SET);
+  menu_point_ribbon(&v.points, (const u8 *)"\x01E.Pts", -256, 0, 48, Z, epts_on, c ? c->EPts : 0, 4);
+  menu_point_ribbon(&v.weight, (const u8 *)"\x01Wt", -256, 0, 48, Z, step == ETHER_STEP_SET, u ? u->init23 : 0, 3,
+                    NUMBER_OF, ETHER_CAPACITY);
   // The hint is dim while the member has no set ether, and full again once
   // one is set.
   const u8 level = has_set_ether(s.member) ? 128 : 64;
