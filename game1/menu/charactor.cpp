@@ -603,14 +603,7 @@ void point_windows() {
 void yes_no_main() {
   Windows &v = cs.w;
   if (!cs.yes_no_set) {
-    memset(&v.yes_no_rows, 0, sizeof v.yes_no_rows);
-    v.yes_no_rows.mode = MENU_SELECT_QUESTION;
-    v.yes_no_rows.count = 2;
-    v.yes_no_rows.question = (const u8 *)" Is this okay?";
-    v.yes_no_rows.rows[0] = (const u8 *)"Yes";
-    v.yes_no_rows.rows[1] = (const u8 *)"No";
-    menu_window_set(&v.yes_no, -160, 200, Z + 16, 126, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no_rows);
-    v.yes_no.state = WINDOW_OPEN;
+    menu_yes_no_set(&v.yes_no, &v.yes_no_rows, (const u8 *)" Is this okay?", -160, 200, Z + 16, 126);
     cs.yes_no_set = true;
   }
   v.yes_no_rows.row = (s8)w().yes_no;

@@ -61,13 +61,7 @@ void set_up() {
   v.menu_rows.mode = MENU_SELECT_LIST;
   menu_window_set(&v.menu, 528, 192, Z + 16, 145, 102, (const u8 *)"Menu", MenuSelectWindow, &v.menu_rows);
   v.menu.state = WINDOW_OPEN;
-  v.yes_no.mode = MENU_SELECT_QUESTION;
-  v.yes_no.count = 2;
-  v.yes_no.question = (const u8 *)" Is this okay?";
-  v.yes_no.rows[0] = (const u8 *)"Yes";
-  v.yes_no.rows[1] = (const u8 *)"No";
-  menu_window_set(&v.select, 528, 128, Z + 16, 169, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no);
-  v.select.state = WINDOW_OPEN;
+  menu_yes_no_set(&v.select, &v.yes_no, (const u8 *)" Is this okay?", 528, 128, Z + 16, 169);
   v.result_rows.mode = MENU_SELECT_LIST;
   menu_window_set(&v.result, -240, 288, Z + 16, 185, 78, (const u8 *)"Result", MenuSelectWindow, &v.result_rows);
   v.result.state = WINDOW_OPEN;

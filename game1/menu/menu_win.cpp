@@ -236,6 +236,17 @@ void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, co
   w->data = (u32)(uintptr_t)record;
 }
 
+void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width) {
+  memset(rows, 0, sizeof *rows);
+  rows->mode = MENU_SELECT_QUESTION;
+  rows->count = 2;
+  rows->question = question;
+  rows->rows[0] = (const u8 *)"Yes";
+  rows->rows[1] = (const u8 *)"No";
+  menu_window_set(w, x, y, z, width, 102, (const u8 *)"Select", MenuSelectWindow, rows);
+  w->state = WINDOW_OPEN;
+}
+
 void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z) {
   memset(info, 0, sizeof *info);
   menu_window_set(w, -16, y, z, 544, 54, nullptr, MenuInfoWindow, info);

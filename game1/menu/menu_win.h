@@ -71,6 +71,8 @@ s32 menu_text_lines(const u8 *text);
 // A WindowDX set up with its place, size, title and callback.
 void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, const u8 *title,
                      WindowDXCallback callback, const void *record);
+// A "Select" window asking `question` with Yes and No, opening at (x, y).
+void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width);
 // The 544 x 54 help line at the left edge, without a panel, opening.
 void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z);
 

@@ -364,13 +364,7 @@ void select_main() {
   static const char *const kAssign[3] = {"Assign", "Remove", "Cancel"};
   for (s32 i = 0; i < 3; ++i) vs.assign_rows.rows[i] = (const u8 *)kAssign[i];
   if (!vs.okay_set) {
-    vs.okay_rows.mode = MENU_SELECT_QUESTION;
-    vs.okay_rows.count = 2;
-    vs.okay_rows.question = (const u8 *)"Okay?";
-    vs.okay_rows.rows[0] = (const u8 *)"Yes";
-    vs.okay_rows.rows[1] = (const u8 *)"No";
-    menu_window_set(&vs.okay, -160, 128, Z + 16, 126, 102, (const u8 *)"Select", MenuSelectWindow, &vs.okay_rows);
-    vs.okay.state = WINDOW_OPEN;
+    menu_yes_no_set(&vs.okay, &vs.okay_rows, (const u8 *)"Okay?", -160, 128, Z + 16, 126);
     vs.okay_set = true;
   }
 }
