@@ -40,6 +40,7 @@ struct Windows {
   WindowDX target[ETHER_PARTY_MAX];
   sMenuStatus target_card[ETHER_PARTY_MAX];
   s32 target_top, target_rows;
+  sMenuScrollArrows target_arrows;
   bool scrolling;
   s32 cursor_row;
   u32 frames;
@@ -209,6 +210,9 @@ void target_main() {
     s.wait = 0;
     v.scrolling = false;
   }
+  if (use || transfer)
+    menu_scroll_arrows(&v.target_arrows, 240, y0 - 14, y0 + gap * VISIBLE - 30, Z + 8, v.target_top, VISIBLE,
+                       v.target_rows);
   // The cursor: the target, or for a whole-party ether each of the first
   // three members in turn.
   v.cursor_row = -1;

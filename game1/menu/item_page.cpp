@@ -76,7 +76,7 @@ struct Windows {
   eNumber vave_hp[ITEM_PARTY_MAX];
   eSprite icon[ITEM_KINDS], arrow[2];
   eCursol target_cursor;  // on the member or V.A.V.E. the item goes to
-  eCursol status_arrow[2];  // members above and below the three cards
+  sMenuScrollArrows status_arrows;  // members above and below the three cards
   eSprite sort_mark;      // beside the kind's current order
   eMessage hint;
   sPrintPoint tab[3];
@@ -84,7 +84,7 @@ struct Windows {
 
 struct ItemState {
   Windows w;
-  bool pas_set, info_set, status_set, list_set, sort_set, vave_set, icons_set, hint_set, cursor_set, arrows_set;
+  bool pas_set, info_set, status_set, list_set, sort_set, vave_set, icons_set, hint_set, cursor_set;
   s8 cycle;  // the party item's cursor, one visible member a frame
   s8 icon_drop[ITEM_KINDS];  // how far each kind's icon is lowered
   s8 arrow_out[2];           // the arrows' jump outwards
@@ -401,25 +401,6 @@ void target_cursor(s32 x, s32 y) {
   eCursolMain(&c);
 }
 
-// The arrows beside the cards while the member cursor can scroll them: up
-// with members above the first card, down with members below the third.
-void status_arrows(s32 first, s32 count) {
-  eCursol *a = ip.w.status_arrow;
-  if (!ip.arrows_set) {
-    eCursolSet(&a[0], CURSOL_UP);
-    eCursolSet(&a[1], CURSOL_DOWN);
-    ip.arrows_set = true;
-  }
-  const bool scrolls = count > STATUS_SHOWN;
-  const bool shown[2] = {scrolls && first > 0, scrolls && first + STATUS_SHOWN < count};
-  static const s16 kY[2] = {50, 338};
-  for (s32 k = 0; k < 2; ++k) {
-    a[k].x = 240, a[k].y = kY[k], a[k].z = Z + 8;
-    eCursolModeChange(&a[k], shown[k] ? 80 : 112);
-    eCursolMain(&a[k]);
-  }
-}
-
 void status_main() {
   Windows &v = ip.w;
   sItemWork &s = w();
@@ -444,7 +425,9 @@ void status_main() {
     if (win.x > -272) WindowDXMain(&win);
   }
   if (step != ITEM_STEP_USE || s.target != 0 || !s.party_count) return;
-  if (s.use_class == ITEM_USE_ONE) status_arrows(first, s.party_count);
+  // Arrows while the member cursor can scroll the cards.
+  if (s.use_class == ITEM_USE_ONE)
+    menu_scroll_arrows(&v.status_arrows, 240, 50, 338, Z + 8, first, STATUS_SHOWN, s.party_count);
   const s32 shown = s.party_count - first < STATUS_SHOWN ? s.party_count - first : STATUS_SHOWN;
   s32 at = s.member_cursor;
   if (s.use_class == ITEM_USE_ALL) at = first + (ip.cycle = (s8)((ip.cycle + 1) % shown));

@@ -342,6 +342,22 @@ void menu_item_row(sMenuItemRow *r, u16 icon, const char *name, s32 x, s32 y, s3
   eMessageMain(&r->name);
 }
 
+void menu_scroll_arrows(sMenuScrollArrows *a, s32 x, s32 up_y, s32 down_y, s32 z, s32 first, s32 shown, s32 count) {
+  if (!a->set) {
+    eCursolSet(&a->arrow[0], CURSOL_UP);
+    eCursolSet(&a->arrow[1], CURSOL_DOWN);
+    a->set = true;
+  }
+  const bool on[2] = {count > shown && first > 0, count > shown && first + shown < count};
+  const s32 y[2] = {up_y, down_y};
+  for (s32 k = 0; k < 2; ++k) {
+    eCursol &c = a->arrow[k];
+    c.x = (s16)x, c.y = (s16)y[k], c.z = z;
+    eCursolModeChange(&c, on[k] ? 80 : 112);
+    eCursolMain(&c);
+  }
+}
+
 void menu_l1r1_arrows(sMenuArrows *a, s32 left_x, s32 right_x, s32 y, s32 z, bool on, u16 pressed) {
   if (!a->set) {
     eSpriteSet(&a->arrow[0], 274);

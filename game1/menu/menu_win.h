@@ -138,6 +138,14 @@ struct sMenuItemRow {
 };
 void menu_item_row(sMenuItemRow *r, u16 icon, const char *name, s32 x, s32 y, s32 z, u8 grey);
 
+// Up and down arrows beside a column of `count` rows of which `shown`
+// show from `first`: up while rows lie above, down while rows lie below.
+struct sMenuScrollArrows {
+  eCursol arrow[2];
+  bool set;
+};
+void menu_scroll_arrows(sMenuScrollArrows *a, s32 x, s32 up_y, s32 down_y, s32 z, s32 first, s32 shown, s32 count);
+
 // The L1 and R1 arrows beside a page's member: each jumps outwards for a
 // few frames when its button is pressed.
 struct sMenuArrows {
