@@ -49,14 +49,25 @@ struct Windows {
   WindowDX status[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
   sMenuStatus card[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
   eCursol cursor;
-  sMenuTextWindow para, ex, weapon, point, leader;
+  eRibbon lit;  // under the selected member's card
+  WindowDX para;
+  sMenuCompare para_value[7];
+  eRibbon para_mark;  // the chosen parameter, steps 130/131
+  sMenuPointRibbon points[3];
+  WindowDX point;
+  eNumber point_value[3];
+  WindowDX weapon;
+  sMenuItemRow item[5];
+  eCursol slot_cursor;
+  eSprite tab[4];  // the weapon tab and the three accessory slots
+  sMenuTextWindow leader;
   sMenuArrows arrows;
 };
 
 struct CharState {
   CharShared shared;
   Windows w;
-  bool pas_set, info_set, menu_set, yes_no_set, status_set, cursor_set;
+  bool pas_set, info_set, menu_set, yes_no_set, status_set, cursor_set, para_set, point_set, weapon_set;
   s32 status_count;
   s16 status_x[CHAR_PARTY_MAX + CHAR_RESERVE_MAX];
   u8 command_text[40];
@@ -84,6 +95,7 @@ void setup(s32 mode) {
   memset(MenuCharPartyReser, 0, sizeof MenuCharPartyReser);
   memset(&cs.w, 0, sizeof cs.w);
   cs.pas_set = cs.info_set = cs.menu_set = cs.yes_no_set = cs.status_set = cs.cursor_set = false;
+  cs.para_set = cs.point_set = cs.weapon_set = false;
   cs.created_for = 0;
   cs.shared.list_set = false;
   cs.shared.list_kind = CHAR_LIST_NONE;
@@ -436,8 +448,14 @@ void status_main() {
   if (!cs.cursor_set) {
     eCursolSet(&v.cursor, CURSOL_HAND);
     eCursolModeChange(&v.cursor, 32);
+    eRibbonSet(&v.lit, 2);
     cs.cursor_set = true;
   }
+  // The selected card is lit: a band across it under its contents.
+  eRibbon &lit = v.lit;
+  lit.x = (s16)(v.status[at].x + 4), lit.y = (s16)(v.status[at].y + 4), lit.z = Z + 1;
+  lit.w = (s16)(v.status[at].w - 8), lit.h = (s16)(v.status[at].h - 8);
+  eRibbonMain(&lit);
   v.cursor.x = (s16)(v.status[at].x - 12), v.cursor.y = (s16)(v.status[at].y + 30), v.cursor.z = Z + 8;
   eCursolMain(&v.cursor);
 }
@@ -454,64 +472,138 @@ s32 total(const UnitPara &t, s32 k) {
   return t.AGL;
 }
 
-void parameter_main() {
-  static const char *const kShort[7] = {"Str", "Vit", "Eatk", "Edef", "Dex", "Eva", "Agl"};
-  const u8 step = MenuWork.ch;
-  const bool on = in(step, 32, 33) || in(step, 64, 65) || in(step, 82, 85) || in(step, 128, 135);
-  char *o = cs.w.para.text;
-  size_t room = sizeof cs.w.para.text;
-  for (s32 k = 0; k < 7 && room > 16; ++k) {
-    const s32 now = total(paraUnit[0], k), after = total(paraUnit[1], k) + (k < 6 ? UpPara[k + 2] : 0);
-    // After values: up, down or equal.
-    static const u8 kColour[3][3] = {{0x80, 0x80, 0x80}, {0xFF, 0x40, 0x40}, {0x60, 0x60, 0xFF}};
-    const u8 *c = kColour[after > now ? 2 : after < now ? 1 : 0];
-    const int n = snprintf(o, room, "%s %d>\x0C%c%c%c%d\x0C\x80\x80\x80%s", kShort[k], now, c[0], c[1], c[2], after,
-                           k == 3 ? "\n" : "  ");
-    if (n < 0 || (size_t)n >= room) break;
-    o += n, room -= (size_t)n;
-  }
-  menu_text_window(&cs.w.para, 528, 16, 320, Z, 480, 64, nullptr, on);
-}
-
+// An item's name, "-" for none or an id the data does not know.
 const char *item_name(s32 kind, s32 n) {
   const sMenuText *t = n > 0 ? MenuTextGet(menu_item_id(kind, n)) : nullptr;
   return t && t->text1 && *t->text1 ? t->text1 : "-";
 }
 
+// The weapon window: the shown weapon, its ammunition and the three
+// accessories, each with its kind's icon; in the equipment steps a cursor
+// on the equipment slot and the category tabs above, the chosen one bright.
+void weapon_window() {
+  Windows &v = cs.w;
+  const sCharWork &s = w();
+  const u8 step = MenuWork.ch;
+  const bool on = in(step, 64, 85);
+  if (!cs.weapon_set) {
+    menu_window_set(&v.weapon, 528, 64, Z, 240, 150, nullptr, nullptr, nullptr);
+    v.weapon.state = WINDOW_OPEN;
+    eCursolSet(&v.slot_cursor, CURSOL_HAND);
+    eCursolModeChange(&v.slot_cursor, 32);
+    eSpriteSet(&v.tab[0], menu_kind_icon(MENU_ICON_WEAPONS));
+    for (s32 k = 1; k < 4; ++k) eSpriteSet(&v.tab[k], menu_kind_icon(MENU_ICON_ACCESSORIES));
+    cs.weapon_set = true;
+  }
+  v.weapon.x = MoveSlide(v.weapon.x, on ? 272 : 528, 3.0f);
+  if (v.weapon.x == 528 && !on) return;
+  WindowDXMain(&v.weapon);
+  const UnitPara *u = dataUnitOrgGet(s.selected);
+  const s32 pos = s.selected >= 1 && s.selected <= 8 ? setSlotTbl[s.selected - 1] : 0;
+  const s32 weapon = u ? u->weapon[pos] : 0;
+  const bool ammo = weapon > 0 && MenuBulletCheck(weapon, -1);
+  const struct {
+    u8 icon;
+    s32 kind, item;
+    bool shown;
+  } rows[5] = {{MENU_ICON_WEAPONS, MENU_KIND_WEAPON, weapon, true},
+               {MENU_ICON_AMMO, MENU_KIND_BULLET, u ? u->attachment[pos] : 0, ammo},
+               {MENU_ICON_ACCESSORIES, MENU_KIND_ACCESSORY, u ? u->accessory[0] : 0, true},
+               {MENU_ICON_ACCESSORIES, MENU_KIND_ACCESSORY, u ? u->accessory[1] : 0, true},
+               {MENU_ICON_ACCESSORIES, MENU_KIND_ACCESSORY, u ? u->accessory[2] : 0, true}};
+  const s32 x = v.weapon.x + 12;
+  for (s32 k = 0; k < 5; ++k)
+    menu_item_row(&v.item[k], menu_kind_icon(rows[k].icon), rows[k].shown ? item_name(rows[k].kind, rows[k].item) : "",
+                  x + 12, v.weapon.y + 8 + 28 * k, Z + 2, rows[k].shown ? 128 : 64);
+  // The slot's row: the weapon side's weapon or ammunition, then the
+  // accessories.
+  const s32 slot = s.eq_column ? 2 + s.eq_row % 3 : s.eq_row % 2;
+  v.slot_cursor.x = (s16)(x - 8), v.slot_cursor.y = (s16)(v.weapon.y + 12 + 28 * slot), v.slot_cursor.z = Z + 8;
+  eCursolMain(&v.slot_cursor);
+  for (s32 k = 0; k < 4; ++k) {
+    eSprite &tab = v.tab[k];
+    const bool chosen = k == 0 ? s.eq_column == 0 : s.eq_column != 0 && s.eq_row % 3 == k - 1;
+    tab.x = (s16)(v.weapon.x + 16 + 28 * k), tab.y = (s16)(v.weapon.y - 24), tab.z = Z + 2;
+    tab.r = tab.g = tab.b = chosen ? 128 : 64;
+    eSpriteMain(&tab);
+  }
+}
+
+// The parameter window: the seven values now and after, two rows.
+void parameter_main() {
+  static const u8 *const kShort[7] = {(const u8 *)"Str", (const u8 *)"Vit", (const u8 *)"Eatk", (const u8 *)"Edef",
+                                      (const u8 *)"Dex", (const u8 *)"Eva", (const u8 *)"Agl"};
+  Windows &v = cs.w;
+  const sCharWork &s = w();
+  const u8 step = MenuWork.ch;
+  const bool on = in(step, 32, 33) || in(step, 64, 65) || in(step, 82, 85) || in(step, 128, 135);
+  if (!cs.para_set) {
+    menu_window_set(&v.para, 528, 320, Z, 480, 64, nullptr, nullptr, nullptr);
+    v.para.state = WINDOW_OPEN;
+    eRibbonSet(&v.para_mark, 1);
+    cs.para_set = true;
+  }
+  v.para.x = MoveSlide(v.para.x, on ? 16 : 528, 3.0f);
+  if (v.para.x == 528 && !on) return;
+  WindowDXMain(&v.para);
+  for (s32 k = 0; k < 7; ++k) {
+    const s32 now = total(paraUnit[0], k), after = total(paraUnit[1], k) + (k < 6 ? UpPara[k + 2] : 0);
+    const s32 x = v.para.x + 8 + 116 * (k % 4), y = v.para.y + 6 + 28 * (k / 4);
+    // The growth steps mark the parameter being raised.
+    if (in(step, 130, 131) && s.param == k + 2) {
+      eRibbon &m = v.para_mark;
+      m.x = (s16)(x - 4), m.y = (s16)(y - 2), m.z = Z + 1, m.w = 116, m.h = 24;
+      eRibbonMain(&m);
+    }
+    menu_compare(&v.para_value[k], kShort[k], x, y, Z + 2, 104, now, after, 3);
+  }
+}
+
+// The T.Pts, E.Pts and S.Pts ribbons, the growth's T.Pts window, the
+// weapon window with its slot cursor and category tabs, the leader label
+// and the L1/R1 arrows.
 void point_windows() {
+  Windows &v = cs.w;
   const sCharWork &s = w();
   const u8 step = MenuWork.ch;
   const PlChaData *p = dataPlChaGet(s.selected);
   const s32 t = p ? p->TPts : 0;
-  snprintf(cs.w.ex.text, sizeof cs.w.ex.text, "T.Pts %d  E.Pts %d  S.Pts %d", t, p ? p->EPts : 0, p ? p->SPts : 0);
-  menu_text_window(&cs.w.ex, 528, 272, 24, Z, 224, 30, nullptr,
-                   step == 33 || in(step, 128, 129) || in(step, 134, 135));
-  snprintf(cs.w.point.text, sizeof cs.w.point.text, "%d\n-%d\n%d", t, s.cost, t - s.cost);
-  menu_text_window(&cs.w.point, 528, in(step, 132, 133) ? 200 : 368, 160, Z + 8, 128, 80, (const u8 *)"T.Pts",
-                   in(step, 130, 133));
-  const UnitPara *u = dataUnitOrgGet(s.selected);
-  const s32 pos = s.selected >= 1 && s.selected <= 8 ? setSlotTbl[s.selected - 1] : 0;
-  if (u)
-    snprintf(cs.w.weapon.text, sizeof cs.w.weapon.text, "%s\n%s\n%s\n%s\n%s", item_name(MENU_KIND_WEAPON, u->weapon[pos]),
-             item_name(MENU_KIND_BULLET, u->attachment[pos]), item_name(MENU_KIND_ACCESSORY, u->accessory[0]),
-             item_name(MENU_KIND_ACCESSORY, u->accessory[1]), item_name(MENU_KIND_ACCESSORY, u->accessory[2]));
-  menu_text_window(&cs.w.weapon, 528, 272, 64, Z, 240, 150, nullptr, in(step, 64, 85));
-  snprintf(cs.w.leader.text, sizeof cs.w.leader.text, "\xA1\xA7Set lead character");
-  menu_text_window(&cs.w.leader, 528, 320, 424, Z, 200, 30, nullptr, s.mode == 0 && in(step, 16, 17));
-  menu_l1r1_arrows(&cs.w.arrows, 256, 488, 64, Z + 4, s.mode == 0 && in(step, 32, 33) && !s.wait, char_pressed());
+  static const u8 *const kPoints[3] = {(const u8 *)"\x01T.Pts", (const u8 *)"\x01E.Pts", (const u8 *)"\x01S.Pts"};
+  const s32 points[3] = {t, p ? p->EPts : 0, p ? p->SPts : 0};
+  const bool ex_on = step == 33 || in(step, 128, 129) || in(step, 134, 135);
+  for (s32 k = 0; k < 3; ++k)
+    menu_point_ribbon(&v.points[k], kPoints[k], 528, 256, 224 + 32 * k, Z, ex_on, points[k], 4);
+  // Current T.Pts, the pending cost and what would remain.
+  if (!cs.point_set) {
+    menu_window_set(&v.point, 528, 160, Z + 8, 128, 80, (const u8 *)"T.Pts", nullptr, nullptr);
+    v.point.state = WINDOW_OPEN;
+    for (eNumber &n : v.point_value) eNumberSet(&n, 0);
+    cs.point_set = true;
+  }
+  const bool point_on = in(step, 130, 133);
+  v.point.x = MoveSlide(v.point.x, point_on ? (in(step, 132, 133) ? 200 : 368) : 528, 3.0f);
+  if (v.point.x != 528 || point_on) {
+    WindowDXMain(&v.point);
+    const s32 values[3] = {t, -(s32)s.cost, t - s.cost};
+    for (s32 k = 0; k < 3; ++k) {
+      eNumber &n = v.point_value[k];
+      n.x = (s16)(v.point.x + 116), n.y = (s16)(v.point.y + 26 + 17 * k), n.z = Z + 10;
+      n.type = k == 1 ? NUMBER_SIGNED_SMALL : NUMBER_SMALL, n.digits = 4, n.value = values[k];
+      n.align = 1;
+      if (k == 1) n.x = (s16)(n.x - 52);
+      eNumberMain(&n);
+    }
+  }
+  weapon_window();
+  snprintf(v.leader.text, sizeof v.leader.text, "\xA1\xA7Set lead character");
+  menu_text_window(&v.leader, 528, 320, 424, Z, 200, 30, nullptr, s.mode == 0 && in(step, 16, 17));
+  menu_l1r1_arrows(&v.arrows, 256, 488, 64, Z + 4, s.mode == 0 && in(step, 32, 33) && !s.wait, char_pressed());
 }
 
 void yes_no_main() {
   Windows &v = cs.w;
   if (!cs.yes_no_set) {
-    memset(&v.yes_no_rows, 0, sizeof v.yes_no_rows);
-    v.yes_no_rows.mode = MENU_SELECT_QUESTION;
-    v.yes_no_rows.count = 2;
-    v.yes_no_rows.question = (const u8 *)" Is this okay?";
-    v.yes_no_rows.rows[0] = (const u8 *)"Yes";
-    v.yes_no_rows.rows[1] = (const u8 *)"No";
-    menu_window_set(&v.yes_no, -160, 200, Z + 16, 126, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no_rows);
-    v.yes_no.state = WINDOW_OPEN;
+    menu_yes_no_set(&v.yes_no, &v.yes_no_rows, (const u8 *)" Is this okay?", -160, 200, Z + 16, 126);
     cs.yes_no_set = true;
   }
   v.yes_no_rows.row = (s8)w().yes_no;

@@ -115,6 +115,7 @@ void setup() {
   MenuEtherCapSet();
   MenuKeepSelectReset();
   build_members();
+  pc_log("menu: ether page: %d members", s.count);
   MenuWork.ch = ETHER_STEP_MEMBER - 1;  // the request below is taken as a new step
 }
 
@@ -146,7 +147,10 @@ void step_member(bool first) {
     }
     return;
   }
-  if (member_page_direction(MenuEtherParty, s.count, &s.index, &s.member)) sound(SOUND_CURSOR);
+  if (member_page_direction(MenuEtherParty, s.count, &s.index, &s.member)) {
+    sound(SOUND_CURSOR);
+    pc_log("menu: ether page: character %d", s.member);
+  }
 }
 
 void step_command(bool first) {
@@ -169,11 +173,15 @@ void step_command(bool first) {
     member_page_l1r1(MenuEtherParty, s.count, (pressed() & ZGL_PAD_L1) ? -1 : 1, &s.index, &s.member);
     sound(SOUND_CURSOR);
     MenuKeepSelectReset();
+    pc_log("menu: ether page: character %d", s.member);
     return;
   }
   const s32 before = s.row;
   s.row = (s8)MenuSelectMove(s.row, 4, 0);
-  if (s.row != before) return;
+  if (s.row != before) {
+    pc_log("menu: ether page: row %d", s.row);
+    return;
+  }
   if (decide()) {
     static const u8 kSteps[4] = {ETHER_STEP_USE, ETHER_STEP_SET, ETHER_STEP_EPTS, ETHER_STEP_MEMBER};
     go(kSteps[s.row], 12);
@@ -433,6 +441,7 @@ void step_evolve_confirm(bool first) {
   if (a == 1) {
     dataEtherLearnSet(s.member, s.evolution);
     epts_take(s.member, ether_epts_cost(s.ether));
+    pc_log("menu: character %d acquires ether %d for %d E.Pts", s.member, s.evolution, ether_epts_cost(s.ether));
     epts_list();
     list_refresh(0);
     ep.page.list.digits = 4;
@@ -483,6 +492,8 @@ void step_transfer_confirm(bool first) {
   if (a == 1) {
     dataEtherLearnSet(s.target, s.ether);
     epts_take(s.member, (s16)ether_epts_cost(s.ether) / 2);
+    pc_log("menu: character %d transfers ether %d to %d for %d E.Pts", s.member, s.ether, s.target,
+           (s16)ether_epts_cost(s.ether) / 2);
     memset(ep.marked, 0, sizeof ep.marked);
     sound(SOUND_ACCEPT);
     go(ETHER_STEP_TRANSFERRED, 0);
@@ -495,6 +506,7 @@ void step_transfer_confirm(bool first) {
 void steps() {
   sEtherWork &s = w();
   const bool first = member_page_advance(head());
+  if (first) pc_log("menu: ether page: step %d", MenuWork.ch);
   // The help line explains a refusal until the next cursor input.
   if (first)
     s.explain = decide();
@@ -776,6 +788,7 @@ s32 MenuEtherEquip(void) {
       u->ether[i] = 0;
       u->init23 = (u8)(u->init23 - cost);
       found = true;
+      pc_log("menu: character %d removes ether %d", s.member, e);
       break;
     }
   if (!found) {
@@ -784,6 +797,7 @@ s32 MenuEtherEquip(void) {
       if (!u->ether[i]) {
         u->ether[i] = (s16)e;
         u->init23 = (u8)(u->init23 + cost);
+        pc_log("menu: character %d sets ether %d", s.member, e);
         break;
       }
   }

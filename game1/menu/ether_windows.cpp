@@ -33,12 +33,14 @@ struct Windows {
   WindowDX menu, select;
   sMenuSelect menu_rows, yes_no;
   u8 menu_form;  // 0 the commands, 1 Evolve/Transfer
-  sMenuTextWindow points, weight, hint;
+  sMenuPointRibbon points, weight;
+  sMenuTextWindow hint;
   sMenuArrows arrows;
   sMemberColumn members;
   WindowDX target[ETHER_PARTY_MAX];
   sMenuStatus target_card[ETHER_PARTY_MAX];
   s32 target_top, target_rows;
+  sMenuScrollArrows target_arrows;
   bool scrolling;
   s32 cursor_row;
   u32 frames;
@@ -60,13 +62,7 @@ void set_up() {
   v.menu_rows.mode = MENU_SELECT_LIST;
   menu_window_set(&v.menu, 528, 192, Z + 16, 145, 102, (const u8 *)"Menu", MenuSelectWindow, &v.menu_rows);
   v.menu.state = WINDOW_OPEN;
-  v.yes_no.mode = MENU_SELECT_QUESTION;
-  v.yes_no.count = 2;
-  v.yes_no.question = (const u8 *)" Is this okay?";
-  v.yes_no.rows[0] = (const u8 *)"Yes";
-  v.yes_no.rows[1] = (const u8 *)"No";
-  menu_window_set(&v.select, 528, 128, Z + 16, 169, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no);
-  v.select.state = WINDOW_OPEN;
+  menu_yes_no_set(&v.select, &v.yes_no, (const u8 *)" Is this okay?", 528, 128, Z + 16, 169);
   v.result_rows.mode = MENU_SELECT_LIST;
   menu_window_set(&v.result, -240, 288, Z + 16, 185, 78, (const u8 *)"Result", MenuSelectWindow, &v.result_rows);
   v.result.state = WINDOW_OPEN;
@@ -152,11 +148,10 @@ void points_main() {
   const u8 step = MenuWork.ch;
   const PlChaData *c = dataPlChaGet(s.member);
   const UnitPara *u = dataUnitOrgGet(s.member);
-  snprintf(v.points.text, sizeof v.points.text, "E.Pts %4d", c ? c->EPts : 0);
-  snprintf(v.weight.text, sizeof v.weight.text, "Wt %3d/%d", u ? u->init23 : 0, ETHER_CAPACITY);
   const bool epts_on = step == ETHER_STEP_COMMAND || in(step, ETHER_STEP_EPTS, ETHER_STEP_TRANSFERRED);
-  menu_text_window(&v.points, -256, 0, 48, Z, 256, 24, nullptr, epts_on);
-  menu_text_window(&v.weight, -256, 0, 48, Z, 256, 24, nullptr, step == ETHER_STEP_SET);
+  menu_point_ribbon(&v.points, (const u8 *)"\x01E.Pts", -256, 0, 48, Z, epts_on, c ? c->EPts : 0, 4);
+  menu_point_ribbon(&v.weight, (const u8 *)"\x01Wt", -256, 0, 48, Z, step == ETHER_STEP_SET, u ? u->init23 : 0, 3,
+                    NUMBER_OF, ETHER_CAPACITY);
   // The hint is dim while the member has no set ether, and full again once
   // one is set.
   const u8 level = has_set_ether(s.member) ? 128 : 64;
@@ -215,6 +210,9 @@ void target_main() {
     s.wait = 0;
     v.scrolling = false;
   }
+  if (use || transfer)
+    menu_scroll_arrows(&v.target_arrows, 240, y0 - 14, y0 + gap * VISIBLE - 30, Z + 8, v.target_top, VISIBLE,
+                       v.target_rows);
   // The cursor: the target, or for a whole-party ether each of the first
   // three members in turn.
   v.cursor_row = -1;

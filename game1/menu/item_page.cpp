@@ -76,6 +76,7 @@ struct Windows {
   eNumber vave_hp[ITEM_PARTY_MAX];
   eSprite icon[ITEM_KINDS], arrow[2];
   eCursol target_cursor;  // on the member or V.A.V.E. the item goes to
+  sMenuScrollArrows status_arrows;  // members above and below the three cards
   eSprite sort_mark;      // beside the kind's current order
   eMessage hint;
   sPrintPoint tab[3];
@@ -424,6 +425,9 @@ void status_main() {
     if (win.x > -272) WindowDXMain(&win);
   }
   if (step != ITEM_STEP_USE || s.target != 0 || !s.party_count) return;
+  // Arrows while the member cursor can scroll the cards.
+  if (s.use_class == ITEM_USE_ONE)
+    menu_scroll_arrows(&v.status_arrows, 240, 50, 338, Z + 8, first, STATUS_SHOWN, s.party_count);
   const s32 shown = s.party_count - first < STATUS_SHOWN ? s.party_count - first : STATUS_SHOWN;
   s32 at = s.member_cursor;
   if (s.use_class == ITEM_USE_ALL) at = first + (ip.cycle = (s8)((ip.cycle + 1) % shown));
@@ -526,11 +530,10 @@ void vave_main() {
 
 // The eight kind icons and the L1/R1 arrows.
 void icon_main() {
-  static const u16 kIcons[ITEM_KINDS] = {802, 803, 804, 805, 808, 806, 807, 809};
   Windows &v = ip.w;
   const sItemWork &s = w();
   if (!ip.icons_set) {
-    for (s32 k = 0; k < ITEM_KINDS; ++k) eSpriteSet(&v.icon[k], kIcons[k]);
+    for (s32 k = 0; k < ITEM_KINDS; ++k) eSpriteSet(&v.icon[k], menu_kind_icon((u32)k));
     eSpriteSet(&v.arrow[0], 274);
     eSpriteSet(&v.arrow[1], 272);
     ip.icons_set = true;

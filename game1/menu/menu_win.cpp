@@ -19,7 +19,7 @@ constexpr u16 DECO_UV = 2816, ARROW_UV = 269, LEADER_UV = 811;
 constexpr s32 LEVEL_MAX = 99;
 constexpr u8 CODE_NEW_LINE = 10;
 
-const u8 kHp[] = "HP", kEp[] = "EP", kLv[] = "Lv", kNext[] = "Next";
+const u8 kHp[] = "HP", kEp[] = "EP", kLv[] = "Lv", kNext[] = "Next", kCompareMark[] = ">";
 // Rising and falling values in a compare mode.
 constexpr u8 RISE[3] = {80, 112, 160}, FALL[3] = {160, 72, 72};
 
@@ -236,6 +236,17 @@ void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, co
   w->data = (u32)(uintptr_t)record;
 }
 
+void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width) {
+  memset(rows, 0, sizeof *rows);
+  rows->mode = MENU_SELECT_QUESTION;
+  rows->count = 2;
+  rows->question = question;
+  rows->rows[0] = (const u8 *)"Yes";
+  rows->rows[1] = (const u8 *)"No";
+  menu_window_set(w, x, y, z, width, 102, (const u8 *)"Select", MenuSelectWindow, rows);
+  w->state = WINDOW_OPEN;
+}
+
 void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z) {
   memset(info, 0, sizeof *info);
   menu_window_set(w, -16, y, z, 544, 54, nullptr, MenuInfoWindow, info);
@@ -260,6 +271,91 @@ void menu_text_window(sMenuTextWindow *t, s32 hidden_x, s32 shown_x, s32 y, s32 
   t->message.text = (const u8 *)t->text;
   t->message.x = (s16)(w.x + 16), t->message.y = (s16)(w.y + (title ? 28 : 8)), t->message.z = z + 2;
   eMessageMain(&t->message);
+}
+
+void menu_point_ribbon(sMenuPointRibbon *r, const u8 *label, s32 hidden_x, s32 shown_x, s32 y, s32 z, bool on,
+                       s32 value, u8 digits, u8 type, s32 most) {
+  if (!r->set) {
+    eRibbonSet(&r->ribbon, 3);
+    r->ribbon.x = (s16)hidden_x;
+    eTagFontSet(&r->label, label);
+    eNumberSet(&r->number, 0);
+    r->set = true;
+  }
+  eRibbon &b = r->ribbon;
+  b.x = MoveSlide(b.x, (s16)(on ? shown_x : hidden_x), 3.0f);
+  if (b.x == hidden_x && !on) return;
+  b.y = (s16)y, b.z = z, b.w = 256, b.h = 24;
+  eRibbonMain(&b);
+  label_at(r->label, label, b.x + 24, y + 5, z + 2);
+  const bool fraction = type >= NUMBER_OF && type <= NUMBER_OF_MARK2;
+  // Plain numbers end at the band's right part; a fraction's mark stands there.
+  number_at(r->number, b.x + (fraction ? 176 : 232), y + 2, z + 2, type, digits, fraction ? fraction_of(value, most) : value);
+  r->number.align = fraction ? 0 : 1;
+  eNumberMain(&r->number);
+}
+
+u16 menu_kind_icon(u32 kind) {
+  static const u16 kIcons[MENU_ICONS] = {802, 803, 804, 805, 808, 806, 807, 809};
+  return kind < MENU_ICONS ? kIcons[kind] : 0;
+}
+
+u8 menu_compare_mode(s32 now, s32 after) { return after > now ? 2 : after < now ? 1 : 0; }
+
+void menu_compare(sMenuCompare *c, const u8 *label, s32 x, s32 y, s32 z, s32 width, s32 now, s32 after, u8 digits) {
+  if (!c->set) {
+    eTagFontSet(&c->label, label);
+    eNumberSet(&c->now, 0);
+    eNumberSet(&c->after, 0);
+    eMessageSet(&c->mark, kCompareMark);
+    c->mark.mode = 32;
+    c->set = true;
+  }
+  label_at(c->label, label, x, y + 3, z);
+  const s32 cell = 11 * digits;
+  number_at(c->now, x + width - 2 * cell - 12, y, z, NUMBER_PLAIN, digits, now);
+  c->now.align = 1;
+  eNumberMain(&c->now);
+  c->mark.text = kCompareMark;
+  message_at(c->mark, x + width - cell - 10, y - 2, z, NORMAL);
+  eMessageMain(&c->mark);
+  number_at(c->after, x + width, y, z, NUMBER_PLAIN, digits, after);
+  c->after.align = 1;
+  const u8 mode = menu_compare_mode(now, after);
+  const u8 *rgb = mode == 2 ? RISE : mode == 1 ? FALL : nullptr;
+  c->after.r = rgb ? rgb[0] : NORMAL, c->after.g = rgb ? rgb[1] : NORMAL, c->after.b = rgb ? rgb[2] : NORMAL;
+  eNumberMain(&c->after);
+}
+
+void menu_item_row(sMenuItemRow *r, u16 icon, const char *name, s32 x, s32 y, s32 z, u8 grey) {
+  if (!r->set) {
+    eMessageSet(&r->name, nullptr);
+    r->name.mode = 32;
+    r->set = true;
+  }
+  eSpriteSet(&r->icon, icon);
+  r->icon.x = (s16)x, r->icon.y = (s16)y, r->icon.z = z;
+  r->icon.r = r->icon.g = r->icon.b = grey;
+  if (icon) eSpriteMain(&r->icon);
+  r->name.text = (const u8 *)name;
+  message_at(r->name, x + 24, y, z, grey);
+  eMessageMain(&r->name);
+}
+
+void menu_scroll_arrows(sMenuScrollArrows *a, s32 x, s32 up_y, s32 down_y, s32 z, s32 first, s32 shown, s32 count) {
+  if (!a->set) {
+    eCursolSet(&a->arrow[0], CURSOL_UP);
+    eCursolSet(&a->arrow[1], CURSOL_DOWN);
+    a->set = true;
+  }
+  const bool on[2] = {count > shown && first > 0, count > shown && first + shown < count};
+  const s32 y[2] = {up_y, down_y};
+  for (s32 k = 0; k < 2; ++k) {
+    eCursol &c = a->arrow[k];
+    c.x = (s16)x, c.y = (s16)y[k], c.z = z;
+    eCursolModeChange(&c, on[k] ? 80 : 112);
+    eCursolMain(&c);
+  }
 }
 
 void menu_l1r1_arrows(sMenuArrows *a, s32 left_x, s32 right_x, s32 y, s32 z, bool on, u16 pressed) {

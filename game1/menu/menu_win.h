@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "game1/menu/menu_bg.h"
+#include "game1/menu/widget.h"
 #include "game1/menu/window.h"
 #include "platform/core/types.h"
 
@@ -70,6 +71,8 @@ s32 menu_text_lines(const u8 *text);
 // A WindowDX set up with its place, size, title and callback.
 void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, const u8 *title,
                      WindowDXCallback callback, const void *record);
+// A "Select" window asking `question` with Yes and No, opening at (x, y).
+void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width);
 // The 544 x 54 help line at the left edge, without a panel, opening.
 void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z);
 
@@ -85,6 +88,63 @@ struct sMenuTextWindow {
 // `shown_x` while `on` (else back), the text drawn inside once it has come in.
 void menu_text_window(sMenuTextWindow *w, s32 hidden_x, s32 shown_x, s32 y, s32 z, s32 width, s32 height,
                       const u8 *title, bool on);
+
+// A points ribbon: a style-3 band of 256 x 24 with a tag label and a
+// number, sliding between two x positions.
+struct sMenuPointRibbon {
+  eRibbon ribbon;
+  eTagFont label;
+  eNumber number;
+  bool set;
+};
+// One frame of it; `label` is tag-font text (it begins with the tag code
+// 1); `type` NUMBER_OF shows `value` against `most`.
+void menu_point_ribbon(sMenuPointRibbon *r, const u8 *label, s32 hidden_x, s32 shown_x, s32 y, s32 z, bool on,
+                       s32 value, u8 digits, u8 type = NUMBER_PLAIN, s32 most = 0);
+
+// A value now and with a change: a tag label, the value and the changed
+// value coloured blue when higher and red when lower.
+struct sMenuCompare {
+  eTagFont label;
+  eNumber now, after;
+  eMessage mark;  // between the two
+  bool set;
+};
+// Draws it with its label at (x, y); the numbers end `width` to the right.
+void menu_compare(sMenuCompare *c, const u8 *label, s32 x, s32 y, s32 z, s32 width, s32 now, s32 after, u8 digits);
+// The changed value's colour: 2 higher, 1 lower, 0 the same.
+u8 menu_compare_mode(s32 now, s32 after);
+
+// The item kinds' icons, in the Item page's kind order.
+enum : u8 {
+  MENU_ICON_ITEMS,
+  MENU_ICON_SPECIAL,
+  MENU_ICON_WEAPONS,
+  MENU_ICON_ACCESSORIES,
+  MENU_ICON_AMMO,
+  MENU_ICON_VAVE_WEAPONS,
+  MENU_ICON_VAVE_ACCESSORIES,
+  MENU_ICON_VAVE_AMMO,
+  MENU_ICONS
+};
+u16 menu_kind_icon(u32 kind);
+
+// An equipment row: the item kind's icon and the item's name, at colour
+// `grey`.
+struct sMenuItemRow {
+  eSprite icon;
+  eMessage name;
+  bool set;
+};
+void menu_item_row(sMenuItemRow *r, u16 icon, const char *name, s32 x, s32 y, s32 z, u8 grey);
+
+// Up and down arrows beside a column of `count` rows of which `shown`
+// show from `first`: up while rows lie above, down while rows lie below.
+struct sMenuScrollArrows {
+  eCursol arrow[2];
+  bool set;
+};
+void menu_scroll_arrows(sMenuScrollArrows *a, s32 x, s32 up_y, s32 down_y, s32 z, s32 first, s32 shown, s32 count);
 
 // The L1 and R1 arrows beside a page's member: each jumps outwards for a
 // few frames when its button is pressed.

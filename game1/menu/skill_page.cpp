@@ -44,7 +44,8 @@ struct SkillWindows {
   sMenuInfo help;
   WindowDX menu, select;
   sMenuSelect menu_rows, yes_no;
-  sMenuTextWindow level, points, hint, set_box;
+  sMenuPointRibbon level, points;
+  sMenuTextWindow hint, set_box;
   sMenuArrows arrows;
   eSprite bar_arrow[2], bar_icon[3];
   s8 bar_fade;      // 0-8
@@ -399,10 +400,8 @@ void windows_main() {
   v.select.x = MoveSlide(v.select.x, step == SKILL_STEP_CONFIRM ? 36 : -182, 3.0f);
   WindowDXMain(&v.select);
   const bool points_on = step == SKILL_STEP_COMMAND || in(step, SKILL_STEP_EXTRACT, SKILL_STEP_SET);
-  snprintf(v.level.text, sizeof v.level.text, "S.Lv %d", SkillCharSkillLvGet(s.member));
-  snprintf(v.points.text, sizeof v.points.text, "S.Pts %4d", spts(s.member));
-  menu_text_window(&v.level, -272, 0, 48, Z, 256, 24, nullptr, points_on);
-  menu_text_window(&v.points, -272, 0, 80, Z, 256, 24, nullptr, points_on);
+  menu_point_ribbon(&v.level, (const u8 *)"\x01S.Lv", -272, 0, 48, Z, points_on, SkillCharSkillLvGet(s.member), 1);
+  menu_point_ribbon(&v.points, (const u8 *)"\x01S.Pts", -272, 0, 80, Z, points_on, spts(s.member), 4);
   // Dim without a selection or a set skill; full again once there is one.
   const UnitPara *u = dataUnitOrgGet(s.member);
   const bool any_set = u && (u->skill[0] || u->skill[1] || u->skill[2]);

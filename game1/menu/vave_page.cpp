@@ -50,11 +50,19 @@ struct VaveState {
   bool pas_set, info_set;
   u8 marks[MENU_LIST_ROWS];
   s16 created_for;
-  WindowDX select, position;
-  sMenuSelect select_rows, position_rows;
-  bool select_set, position_set;
+  WindowDX select, position, assign, okay;
+  sMenuSelect select_rows, position_rows, assign_rows, okay_rows;
+  bool select_set, position_set, assign_set, okay_set;
   char position_names[VAVE_FREE_POSITIONS][16];
-  sMenuTextWindow name[VAVE_IDS], status, weapons;
+  sMenuTextWindow name[VAVE_IDS];
+  eSprite picture[VAVE_IDS];
+  WindowDX status, weapons, face;
+  sMenuCompare status_value[6];
+  sMenuItemRow weapon_row[3], accessory_row[3];
+  eSprite ammo_icon[3];
+  eTagFont mount[3];
+  eSprite face_sprite;
+  bool status_set, weapons_set, face_set;
   sMenuArrows arrows;
 };
 VaveState vs;
@@ -97,8 +105,12 @@ void setup() {
   memset(&s, 0, sizeof s);
   memset(VaveNo, 0, sizeof VaveNo);
   vs.list_set = vs.list_shown = vs.pas_set = vs.info_set = vs.select_set = vs.position_set = false;
+  vs.assign_set = vs.okay_set = vs.status_set = vs.weapons_set = vs.face_set = false;
   for (sMenuTextWindow &t : vs.name) t.set = false;
-  vs.status.set = vs.weapons.set = vs.arrows.set = false;
+  for (sMenuCompare &c : vs.status_value) c.set = false;
+  for (sMenuItemRow &r : vs.weapon_row) r.set = false;
+  for (sMenuItemRow &r : vs.accessory_row) r.set = false;
+  vs.arrows.set = false;
   vs.created_for = 0;
   for (s32 id = 17; id <= 32; ++id)
     if (PartyTakeVaveCheck(id)) VaveNo[s.count++] = (u16)id;
@@ -346,6 +358,15 @@ void select_main() {
   vs.position.h = (s16)(24 * s.free_count + 6 + 24);
   vs.position.x = MoveSlide(vs.position.x, step == VAVE_STEP_POSITION ? 16 : -160, 3.0f);
   WindowDXMain(&vs.position);
+  // Built with the others; no step of the page shows them.
+  select_window(&vs.assign, &vs.assign_rows, &vs.assign_set, "Menu", 64, 78);
+  vs.assign_rows.count = 3;
+  static const char *const kAssign[3] = {"Assign", "Remove", "Cancel"};
+  for (s32 i = 0; i < 3; ++i) vs.assign_rows.rows[i] = (const u8 *)kAssign[i];
+  if (!vs.okay_set) {
+    menu_yes_no_set(&vs.okay, &vs.okay_rows, (const u8 *)"Okay?", -160, 128, Z + 16, 126);
+    vs.okay_set = true;
+  }
 }
 
 void name_main() {
@@ -356,32 +377,86 @@ void name_main() {
     snprintf(t.text, sizeof t.text, "%s\n%s", vave_name(VaveNo[i]), pilot ? char_name(pilot) : "");
     const u8 *tag = (const u8 *)MenuTagTextGet(!pilot ? 2 : PartyAttackerCheck(pilot) ? 3 : 4);
     menu_text_window(&t, -240, 16 + 240 * (i % 2), 64 + 96 * (i / 2), Z, 224, 54, tag, MenuWork.ch == VAVE_STEP_SELECT);
+    // The V.A.V.E.'s picture at the window's right end.
+    eSprite &pic = vs.picture[i];
+    eSpriteSet(&pic, MenuFaceEpidGet(VaveNo[i], 0));
+    pic.x = (s16)(t.window.x + 224 - 72), pic.y = (s16)(t.window.y + 3), pic.z = Z + 2;
+    if (pic.sprite.uv && t.window.x > -240) eSpriteMain(&pic);
   }
 }
 
+// The face of the character at the pilot list's row, while pilots are
+// chosen.
+void face_main() {
+  const sVaveWork &s = w();
+  const bool on = MenuWork.ch == VAVE_STEP_PILOT;
+  if (!vs.face_set) {
+    menu_window_set(&vs.face, 528, 240, Z, 112, 112, nullptr, nullptr, nullptr);
+    vs.face.state = WINDOW_OPEN;
+    vs.face_set = true;
+  }
+  vs.face.x = MoveSlide(vs.face.x, on ? 240 : 528, 3.0f);
+  if (vs.face.x == 528 && !on) return;
+  WindowDXMain(&vs.face);
+  const s32 who = s.pilot_row >= 0 ? (s32)(MenuSortGet(0, s.pilot_row) & 0xFFFF) : 0;
+  eSpriteSet(&vs.face_sprite, MenuFaceEpidGet(who, 0));
+  vs.face_sprite.x = (s16)(vs.face.x + 8), vs.face_sprite.y = (s16)(vs.face.y + 8), vs.face_sprite.z = Z + 2;
+  if (who && vs.face_sprite.sprite.uv) eSpriteMain(&vs.face_sprite);
+}
+
+// The six values now and with the candidate, and the weapon window: each
+// slot's mount position, weapon and ammunition, then the accessories.
 void status_main() {
   const u8 step = MenuWork.ch;
   const sVavePara &a = MenuVavePara, &b = MenuVavePara2;
   const s16 now[6] = {a.FHP, a.DPOW, a.PARM, a.EARM, a.AGL, a.WAGL}, after[6] = {b.FHP, b.DPOW, b.PARM, b.EARM, b.AGL, b.WAGL};
-  static const char *const kNames[6] = {"FHP", "DPOW", "PARM", "EARM", "AGL", "WAGL"};
-  char *o = vs.status.text;
-  size_t room = sizeof vs.status.text;
-  for (s32 k = 0; k < 6; ++k) {
-    // The preview: 2 when higher, 1 when lower.
-    const char *c = after[k] > now[k] ? "\x0C\x60\x60\xFF" : after[k] < now[k] ? "\x0C\xFF\x40\x40" : "\x0C\x80\x80\x80";
-    const int n = snprintf(o, room, "%s %d>%s%d\x0C\x80\x80\x80\n", kNames[k], now[k], c, after[k]);
-    if (n < 0 || (size_t)n >= room) break;
-    o += n, room -= (size_t)n;
+  static const u8 *const kNames[6] = {(const u8 *)"FHP", (const u8 *)"DPOW", (const u8 *)"PARM",
+                                      (const u8 *)"EARM", (const u8 *)"AGL", (const u8 *)"WAGL"};
+  if (!vs.status_set) {
+    menu_window_set(&vs.status, 528, 64, Z, 176, 170, nullptr, nullptr, nullptr);
+    vs.status.state = WINDOW_OPEN;
+    vs.status_set = true;
   }
-  menu_text_window(&vs.status, 528, 320, 64, Z, 176, 170, nullptr, step != VAVE_STEP_SELECT && step < VAVE_STEP_LEAVE);
-  const UnitPara *u = w().selected > 0 ? dataUnitOrgGet(w().selected) : nullptr;
-  vs.weapons.text[0] = 0;
-  for (s32 i = 0; u && i < 3; ++i) {
-    const size_t at = strlen(vs.weapons.text);
-    snprintf(vs.weapons.text + at, sizeof vs.weapons.text - at, "%s %s %s\n", kVavePositionNames[OptMntToWpnPos(u->hand[i]) % 7],
-             item_name(MENU_KIND_WEAPON, MenuRWeaponCheck2(u->weapon[i])), item_name(MENU_KIND_BULLET, u->attachment[i]));
+  const bool status_on = step != VAVE_STEP_SELECT && step < VAVE_STEP_LEAVE;
+  vs.status.x = MoveSlide(vs.status.x, status_on ? 320 : 528, 3.0f);
+  if (vs.status.x != 528 || status_on) {
+    WindowDXMain(&vs.status);
+    for (s32 k = 0; k < 6; ++k)
+      menu_compare(&vs.status_value[k], kNames[k], vs.status.x + 10, vs.status.y + 8 + 26 * k, Z + 2, 156, now[k],
+                   after[k], 4);
   }
-  menu_text_window(&vs.weapons, 528, 272, 240, Z, 240, 130, nullptr, step >= VAVE_STEP_SLOT && step <= VAVE_STEP_ACCESSORY);
+  if (!vs.weapons_set) {
+    menu_window_set(&vs.weapons, 528, 236, Z, 240, 144, nullptr, nullptr, nullptr);
+    vs.weapons.state = WINDOW_OPEN;
+    for (eTagFont &m : vs.mount) eTagFontSet(&m, nullptr);
+    for (eSprite &a : vs.ammo_icon) eSpriteSet(&a, menu_kind_icon(MENU_ICON_VAVE_AMMO));
+    vs.weapons_set = true;
+  }
+  const bool weapons_on = step >= VAVE_STEP_SLOT && step <= VAVE_STEP_ACCESSORY;
+  vs.weapons.x = MoveSlide(vs.weapons.x, weapons_on ? 272 : 528, 3.0f);
+  if (vs.weapons.x != 528 || weapons_on) {
+    WindowDXMain(&vs.weapons);
+    const UnitPara *u = w().selected > 0 ? dataUnitOrgGet(w().selected) : nullptr;
+    const s32 x = vs.weapons.x + 8, y = vs.weapons.y + 6;
+    // A row a weapon slot: its position, the weapon, and the ammunition's
+    // icon, bright while it is loaded; then a row an accessory.
+    for (s32 i = 0; u && i < 3; ++i) {
+      const s32 row_y = y + 22 * i;
+      eTagFont &m = vs.mount[i];
+      m.tag.text = (const u8 *)kVavePositionNames[OptMntToWpnPos(u->hand[i]) % 7];
+      m.x = (s16)x, m.y = (s16)(row_y + 3), m.z = Z + 2;
+      eTagFontMain(&m);
+      menu_item_row(&vs.weapon_row[i], menu_kind_icon(MENU_ICON_VAVE_WEAPONS),
+                    item_name(MENU_KIND_WEAPON, MenuRWeaponCheck2(u->weapon[i])), x + 72, row_y, Z + 2, 128);
+      eSprite &a = vs.ammo_icon[i];
+      a.x = (s16)(x + 204), a.y = (s16)row_y, a.z = Z + 2;
+      a.r = a.g = a.b = u->attachment[i] > 0 ? 128 : 64;
+      eSpriteMain(&a);
+    }
+    for (s32 i = 0; u && i < 3; ++i)
+      menu_item_row(&vs.accessory_row[i], menu_kind_icon(MENU_ICON_VAVE_ACCESSORIES),
+                    item_name(MENU_KIND_ACCESSORY, u->accessory[i]), x + 72, y + 66 + 22 * i, Z + 2, 128);
+  }
   menu_l1r1_arrows(&vs.arrows, 256, 488, 24, Z + 4, step == VAVE_STEP_COMMAND && !w().wait, vave_pressed());
 }
 
@@ -490,6 +565,7 @@ void MenuVave(void) {
   select_main();
   status_main();
   list_main();
+  face_main();
   debug_overlay();
 }
 

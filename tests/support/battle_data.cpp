@@ -164,6 +164,13 @@ std::string keldrosa_batdat() {
   // word 28), for the menus.
   d.set(BAT_WPN, 19, 6, 0x4000, 2);
   d.set(BAT_WPN, 19, 28, 0x4000, 2);
+  // Ether 27 and its evolutions 28 and 29 (the menu disc's ether tree):
+  // capacity byte 4, technique word 6 and E.Pts cost word 8.
+  for (int e = 27; e <= 29; ++e) {
+    d.set(BAT_ETH, e, 4, e == 27 ? 3 : 2, 1);
+    d.set(BAT_ETH, e, 6, 3, 2);
+    d.set(BAT_ETH, e, 8, e == 27 ? KELDROSA_ETHER_COST : 60, 2);
+  }
   for (int lv = 0; lv < 3; ++lv) d.set(BAT_EXP, lv, 0, 50 * (uint32_t)lv, 4);
   d.set(BAT_UNIT_INIT, 40, 0, 300, 2);  // an enemy kind
   d.set(BAT_GAIN, 40, 0, 25, 4);

@@ -109,7 +109,10 @@ std::string arena_map(const std::string &camera);
 // arena_map) and think000, whose monster set 0 is enemy kinds 40 and 41 at
 // positions 2 and 3.
 std::vector<ArcFile> keldrosa_files();
-// The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take.
+// The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
+// ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
+// evolutions 28 and 29 cost 60 and 2.
+constexpr int KELDROSA_ETHER_COST = 40;
 std::string keldrosa_batdat();
 
 }  // namespace zt

@@ -16,6 +16,7 @@
 
 #include "game1/menu/save_data.h"
 #include "platform/console/memcard.h"
+#include "support/battle_data.h"
 #include "support/game1_disc.h"
 #include "support/ppm.h"
 #include "support/theatre_fixture.h"
@@ -367,6 +368,104 @@ TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
   EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
   const size_t closed = err.find("field: main menu closed");
   EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the field resumes\n" << err;
+}
+
+// The party save with member 1 knowing ether 27 and 10 E.Pts over its cost.
+std::string ether_save() {
+  std::string r = party_save();
+  sSaveData &d = *(sSaveData *)&r[0];
+  PlChaData &c = *(PlChaData *)d.plChaData[1 - 1];
+  c.EPts = zt::KELDROSA_ETHER_COST + 10;
+  c.ether[(zt::ETREE_ROOT - 1) / 8] |= (u8)(1u << ((zt::ETREE_ROOT - 1) % 8));
+  zt::save_seal(&r);
+  return r;
+}
+
+bool learned(const PlChaData &c, int ether) { return c.ether[(ether - 1) / 8] & (1u << ((ether - 1) % 8)); }
+
+// `buttons` again every 120 frames until `what` stands in the log after
+// the last such step's line; that line is the next step's mark.
+Signal after_mark(const std::string &control, std::shared_ptr<size_t> mark, const std::string &buttons,
+                  const std::string &what) {
+  return again(
+      control,
+      [mark, what](const std::string &err) {
+        const size_t at = err.find(what, *mark);
+        if (at == std::string::npos) return false;
+        *mark = at + what.size();
+        return true;
+      },
+      [control, buttons] { append(control, buttons + "/6"); });
+}
+
+// The party save with ether 27 learned, loaded through the title's Load: on
+// the Ether page member 1 sets ether 27 and, for its cost, evolves it into
+// 28; after the menu the next scene's autosave holds the set ether, the
+// learned bit and the E.Pts left.
+TEST(Zorvanel1Saves, APartySavesMemberSetsAnEtherAndEvolvesItAndTheNextSaveHoldsTheLearnedBit) {
+  MenuRun run;
+  ASSERT_TRUE(zt::write_file(save_file(run.g.dir / "card", 0), ether_save()));
+  const Presses &k = run.keys;
+  const std::string control = run.g.control;
+  auto mark = std::make_shared<size_t>(0);
+  auto step = [&](const std::string &buttons, const std::string &what) {
+    return after_mark(control, mark, buttons, what);
+  };
+  std::vector<Signal> s;
+  load_first_save(s, k);
+  s.push_back(Signal(field_line(2), 0, 0, 3));
+  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+  s.push_back(to_top_row(control, 1));
+  s.push_back(step("CIRCLE", "menu: ether page: step 16"));
+  // The battle slots list member 2 first, member 1 beside it.
+  s.push_back(step("RIGHT", "menu: ether page: character 1"));
+  s.push_back(step("CIRCLE", "menu: ether page: step 32"));
+  // Set Ether: the one learned ether, set.
+  s.push_back(step("DOWN", "menu: ether page: row 1"));
+  s.push_back(step("CIRCLE", "menu: ether page: step 80"));
+  s.push_back(step("CIRCLE", "menu: character 1 sets ether 27"));
+  s.push_back(step("CROSS", "menu: ether page: step 32"));
+  // E.Pts: ether 27, Evolve, its first evolution, Yes.
+  s.push_back(step("DOWN", "menu: ether page: row 2"));
+  s.push_back(step("CIRCLE", "menu: ether page: step 112"));
+  s.push_back(step("CIRCLE", "menu: ether page: step 114"));
+  s.push_back(step("CIRCLE", "menu: ether page: step 116"));
+  s.push_back(step("CIRCLE", "menu: ether page: step 118"));
+  s.push_back(step("CIRCLE", "menu: character 1 acquires ether "));
+  s.push_back(step("CIRCLE", "menu: ether page: step 112"));
+  s.push_back(back_to_top(control, "menu: character 1 acquires ether "));
+  s.push_back(until(k, "CROSS", "field: main menu closed"));
+  // The next scene autosaves once its quiet frames are over.
+  s.push_back(once(after_nth(field_line(2), "field: main menu closed"),
+                  [control] { append(control, "event 1001"); }));
+  s.push_back(once(after_nth("autosave written: ", scene_line(1001))));
+  s.back().sig = SIGTERM;
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+
+  ASSERT_NE(err.find("file: loaded slot 1: scene 0x100003e8"), std::string::npos) << err;
+  const std::string cost = std::to_string(zt::KELDROSA_ETHER_COST);
+  EXPECT_EQ(zt::missing_in_order(err, {"menu: ether page: 4 members", "menu: character 1 sets ether 27",
+                                       "menu: character 1 acquires ether 28 for " + cost + " E.Pts",
+                                       "field: main menu closed", "autosave written: "}),
+            "")
+      << err;
+  EXPECT_TRUE(lines_of(err, "menu: character 1 removes ether").empty()) << err;
+  EXPECT_EQ(zt::occurrences(err, "menu: character 1 acquires ether "), 1u) << err;
+
+  const std::string saved = zt::read_file(save_file(run.autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const sSaveData &d = *(const sSaveData *)saved.data();
+  EXPECT_EQ(*(const u32 *)(saved.data() + offsetof(sSaveData, sceneId)), 0x100003e9u);
+  const PlChaData &c = *(const PlChaData *)d.plChaData[1 - 1];
+  EXPECT_TRUE(learned(c, zt::ETREE_FIRST)) << "the evolution learned";
+  EXPECT_TRUE(learned(c, zt::ETREE_ROOT));
+  EXPECT_FALSE(learned(c, zt::ETREE_SECOND));
+  EXPECT_EQ(c.EPts, 10) << "the cost taken once";
+  const UnitPara &u = *(const UnitPara *)d.orgData[1 - 1];
+  EXPECT_EQ(u.ether[0], zt::ETREE_ROOT) << "the set ether";
+  EXPECT_EQ(u.ether[1], 0);
 }
 
 }  // namespace

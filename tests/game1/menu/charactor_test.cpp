@@ -24,6 +24,7 @@
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
+#include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
@@ -516,6 +517,122 @@ TEST_F(CharacterPage, IdsOutOfRangeFromASaveGiveNoNameAndNoBonus) {
   press(ZGL_PAD_DOWN);
   EXPECT_EQ(char_work().eq_row, 1);
   EXPECT_STREQ(char_help_text(), "");
+}
+
+// What this frame queued: ribbons by their first point, numbers by
+// value, sprites by UV index with their colour.
+struct Queued {
+  std::vector<const sPrintPoint *> ribbons;
+  std::vector<const sPrintNumber *> numbers;
+  std::vector<const sPrintSprite *> sprites;
+  Queued() {
+    for (const sPrintEntry &e : zt_menu::queued_entries()) {
+      if (e.func == PrintRibbon) ribbons.push_back((const sPrintPoint *)e.record);
+      if (e.func == PrintNumber) numbers.push_back((const sPrintNumber *)e.record);
+      if (e.func == PrintSprite00) sprites.push_back((const sPrintSprite *)e.record);
+    }
+  }
+  bool ribbon_at(int x, int y) const {
+    for (const sPrintPoint *p : ribbons)
+      if (p->x == x && p->y == y) return true;
+    return false;
+  }
+  size_t numbers_of(s32 value) const {
+    size_t n = 0;
+    for (const sPrintNumber *p : numbers) n += p->value == value;
+    return n;
+  }
+  std::vector<const sPrintSprite *> sprites_of(u16 uv) const {
+    std::vector<const sPrintSprite *> out;
+    for (const sPrintSprite *p : sprites)
+      if (p->uv == uv) out.push_back(p);
+    return out;
+  }
+};
+
+// The selected card is lit; the totals show as numbers, the raised one
+// marked by a ribbon; the points as numbers on ribbons; the weapon window
+// shows each slot's kind icon and the tabs light the chosen slot.
+TEST_F(CharacterPage, WindowsComposeNumbersRibbonsAndIcons) {
+  unit(1)->STR = 57, unit(1)->VIT = 43;
+  unit(3)->STR = 80;  // member 1 does not hold the party's maximum
+  dataPlChaGet(1)->TPts = 1234, dataPlChaGet(1)->EPts = 321, dataPlChaGet(1)->SPts = 45;
+  open(0);
+  frame();
+  EXPECT_TRUE(Queued().ribbon_at(16 + 4, 64 + 4)) << "member 1's card, first of the left column";
+  press(ZGL_PAD_RIGHT);
+  frame();
+  EXPECT_TRUE(Queued().ribbon_at(16 + 256 + 4, 64 + 4)) << "member 3's card, beside it";
+  EXPECT_FALSE(Queued().ribbon_at(16 + 4, 64 + 4));
+  press(ZGL_PAD_LEFT);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(step(), CHAR_STEP_COMMAND + 1);
+  frame();
+  {
+    const Queued q;
+    EXPECT_EQ(q.numbers_of(57), 2u) << "Str now and after";
+    EXPECT_EQ(q.numbers_of(43), 2u) << "Vit now and after";
+    EXPECT_EQ(q.numbers_of(1234), 1u) << "the T.Pts ribbon";
+    EXPECT_EQ(q.numbers_of(321), 1u);
+    EXPECT_EQ(q.numbers_of(45), 1u);
+  }
+  // Use T.Pts, Strength, one step: the after value rises and is blue, the
+  // parameter's cell is marked.
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_CIRCLE);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_DOWN);
+  ASSERT_EQ(char_work().param, STR);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(step(), CHAR_STEP_AMOUNT + 1);
+  frame();
+  {
+    const Queued q;
+    EXPECT_TRUE(q.ribbon_at(16 + 8 - 4, 320 + 6 - 2)) << "Str's cell";
+    const s32 after = 57 + UpPara[STR];
+    ASSERT_GT(after, 57);
+    const sPrintNumber *raised = nullptr;
+    for (const sPrintNumber *n : q.numbers)
+      if (n->value == after) raised = n;
+    ASSERT_NE(raised, nullptr);
+    EXPECT_GT(raised->b, raised->r) << "a higher value is blue";
+    EXPECT_GE(q.numbers_of(1234), 1u) << "the T.Pts window's current points";
+    EXPECT_EQ(q.numbers_of(1234 - char_work().cost), 1u) << "and what would remain";
+  }
+  press(ZGL_PAD_CROSS);
+  press(ZGL_PAD_CROSS);
+  settle();
+  ASSERT_EQ(step(), CHAR_STEP_COMMAND + 1);
+  // Equip: the weapon row, ammunition and the accessories with their icons.
+  press(ZGL_PAD_UP);
+  press(ZGL_PAD_UP);
+  ASSERT_EQ(char_work().row, 0);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(step(), CHAR_STEP_SLOT + 1);
+  frame();
+  {
+    const Queued q;
+    ASSERT_EQ(q.sprites_of(804).size(), 2u) << "the weapon row and the weapon tab";
+    EXPECT_EQ(q.sprites_of(808).size(), 1u) << "the ammunition row";
+    const auto acc = q.sprites_of(805);
+    ASSERT_EQ(acc.size(), 6u) << "three rows and three tabs";
+    int bright = 0;
+    for (const sPrintSprite *t : acc) bright += t->r == 128;
+    EXPECT_EQ(bright, 3) << "the rows; every accessory tab dim on the weapon side";
+  }
+  press(ZGL_PAD_UP);
+  ASSERT_EQ(char_work().eq_column, 1);
+  ASSERT_EQ(char_work().eq_row, 2);
+  frame();
+  {
+    const auto acc = Queued().sprites_of(805);
+    ASSERT_EQ(acc.size(), 6u);
+    std::vector<int> tabs;
+    for (const sPrintSprite *t : acc)
+      if (t->y < 64) tabs.push_back(t->r);
+    EXPECT_EQ(tabs, (std::vector<int>{64, 64, 128})) << "the third slot's tab lit";
+  }
 }
 
 // The model page function over an actor whose block is ready.

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game1/battle/battle_data.h"
@@ -16,7 +17,9 @@
 #include "game1/menu/ether_tree.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
+#include "game1/menu/open_close.h"
 #include "game1/menu/party.h"
+#include "game1/menu/print.h"
 #include "support/battle_data.h"
 #include "support/game_disc.h"
 #include "tests/game1/engine/cd_fixture.h"
@@ -339,6 +342,18 @@ TEST_F(EtherPage, SlotNumbersFromASaveOutsideTheEthersAreSkipped) {
   EXPECT_EQ(ether_evolution_count(-1), 0);
 }
 
+// The target column's up and down arrows this frame queued.
+std::pair<int, int> arrows() {
+  int up = 0, down = 0;
+  for (const sPrintEntry &e : zt_menu::queued_entries()) {
+    if (e.func != PrintSprite00) continue;
+    const u16 uv = ((const sPrintSprite *)e.record)->uv;
+    up += uv == uv_index(UV_CUR, CURSOL_UP);
+    down += uv == uv_index(UV_CUR, CURSOL_DOWN);
+  }
+  return {up, down};
+}
+
 TEST_F(EtherPage, TheTargetColumnScrollsOneRowAndHoldsInputMeanwhile) {
   party({1, 2, 3, 5});
   dataEtherLearnSet(1, 1);
@@ -351,6 +366,7 @@ TEST_F(EtherPage, TheTargetColumnScrollsOneRowAndHoldsInputMeanwhile) {
   press(DOWN);
   EXPECT_EQ(ether_target_view().top, 0);
   EXPECT_EQ(ether_target_view().cursor, 2);
+  EXPECT_EQ(arrows(), std::make_pair(0, 1)) << "a row below";
   settle();
   frame(DOWN);
   EXPECT_EQ(ether_work().target_index, 3);
@@ -365,6 +381,7 @@ TEST_F(EtherPage, TheTargetColumnScrollsOneRowAndHoldsInputMeanwhile) {
   frame(UP);
   EXPECT_EQ(ether_work().target_index, 2);
   EXPECT_EQ(ether_target_view().top, 1);
+  EXPECT_EQ(arrows(), std::make_pair(1, 0)) << "a row above";
 }
 
 TEST_F(EtherPage, AWholePartyCursorVisitsTheFirstThreeMembers) {

@@ -19,6 +19,7 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
+#include "game1/menu/open_close.h"
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
 #include "game1/menu/print.h"
@@ -371,6 +372,46 @@ TEST_F(ItemPage, KindIconsAndTheLowIconFollowTheKind) {
   EXPECT_EQ(ammo[0], std::make_pair(296 + 7 * 22, 12));
   EXPECT_EQ(sprites(274).size(), 1u);
   EXPECT_EQ(sprites(272).size(), 1u);
+}
+
+// Five members and a one-member heal: the cards follow the member cursor;
+// the up arrow shows while members lie above the three cards, the down
+// arrow while members lie below; the party
+// heal's cursor scrolls nothing and shows neither.
+TEST_F(ItemPage, StatusArrowsShowTheMembersAboveAndBelowTheCards) {
+  for (s32 id : {2, 5, 6}) PartyFriendOn(id);
+  itmBox[0] = 1;  // one-member heal
+  itmBox[1] = 1;  // party heal
+  settle();
+  ASSERT_EQ(item_work().party_count, 5);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(MenuWork.ch, ITEM_STEP_USE);
+  const u16 up = uv_index(UV_CUR, CURSOL_UP), down = uv_index(UV_CUR, CURSOL_DOWN);
+  const struct {
+    int cursor;
+    bool up, down;
+  } kRows[] = {{0, false, true}, {2, false, true}, {3, true, true}, {4, true, false}, {3, true, true}, {1, false, true}};
+  for (const auto &r : kRows) {
+    while (item_work().member_cursor != r.cursor) {
+      const s8 was = item_work().member_cursor;
+      press(was < r.cursor ? ZGL_PAD_DOWN : ZGL_PAD_UP);
+      ASSERT_NE(item_work().member_cursor, was);
+    }
+    frame();
+    const auto u = sprites(up), d = sprites(down);
+    EXPECT_EQ(u.size(), r.up ? 1u : 0u) << "cursor " << r.cursor;
+    EXPECT_EQ(d.size(), r.down ? 1u : 0u) << "cursor " << r.cursor;
+    if (!u.empty()) EXPECT_EQ(u[0], std::make_pair(240, 50));
+    if (!d.empty()) EXPECT_EQ(d[0], std::make_pair(240, 338));
+  }
+  press(ZGL_PAD_CROSS);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(MenuWork.ch, ITEM_STEP_USE);
+  ASSERT_EQ(item_work().use_class, ITEM_USE_ALL);
+  frame();
+  EXPECT_TRUE(sprites(up).empty());
+  EXPECT_TRUE(sprites(down).empty());
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
+#include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
+#include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
@@ -169,6 +171,49 @@ TEST_F(VavePage, PilotsOfOtherVaveAreRefusedAndTheCurrentOneRemoved) {
   EXPECT_EQ(unit(7)->vave, 0);
   press(ZGL_PAD_CROSS);
   EXPECT_EQ(MenuWork.ch, VAVE_STEP_COMMAND);
+}
+
+// The sprites of UV index `uv` this frame queued.
+size_t sprites_of(u16 uv) {
+  size_t n = 0;
+  for (const sPrintEntry &e : zt_menu::queued_entries())
+    n += e.func == PrintSprite00 && ((const sPrintSprite *)e.record)->uv == uv;
+  return n;
+}
+
+size_t numbers_of(s32 value) {
+  size_t n = 0;
+  for (const sPrintEntry &e : zt_menu::queued_entries())
+    n += e.func == PrintNumber && ((const sPrintNumber *)e.record)->value == value;
+  return n;
+}
+
+// The selection shows each V.A.V.E.'s picture; the pilot list the face of
+// the character at its row; the parameters as numbers; the weapon window a
+// kind icon for each weapon, ammunition and accessory slot.
+TEST_F(VavePage, WindowsShowPicturesFacesNumbersAndIcons) {
+  settle();
+  frame();
+  for (int v : {17, 18, 19}) EXPECT_EQ(sprites_of(MenuFaceEpidGet(v, 0)), 1u) << v;
+  EXPECT_EQ(sprites_of(MenuFaceEpidGet(1, 0)), 0u);
+  to_slots(0);
+  frame();
+  EXPECT_GE(numbers_of(MenuVavePara.DPOW), 2u) << "DPOW now and after";
+  EXPECT_EQ(sprites_of(menu_kind_icon(MENU_ICON_VAVE_WEAPONS)), 3u);
+  EXPECT_EQ(sprites_of(menu_kind_icon(MENU_ICON_VAVE_AMMO)), 3u);
+  EXPECT_EQ(sprites_of(menu_kind_icon(MENU_ICON_VAVE_ACCESSORIES)), 3u);
+  press(ZGL_PAD_CROSS);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_DOWN);
+  press(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(MenuWork.ch, VAVE_STEP_PILOT);
+  settle();
+  frame();
+  EXPECT_EQ(sprites_of(MenuFaceEpidGet(1, 0)), 1u) << "the first row's face";
+  press(ZGL_PAD_DOWN);
+  frame();
+  EXPECT_EQ(sprites_of(MenuFaceEpidGet(1, 0)), 0u);
+  EXPECT_EQ(sprites_of(MenuFaceEpidGet(3, 0)), 1u) << "the second row's";
 }
 
 TEST_F(VavePage, TheFreePositionsNeverOfferSixNorTheOtherWeapons) {
