@@ -226,7 +226,12 @@ sMapUnit *MAP_createUnitPeer(s32 index, s32 id) {
   u->signal = 0;
   u->counter = 0;
   u->script_object = nullptr;
-  sUnitSequence &r = unitSequence[u->index];
+  map_unit_fresh_sequence(u);
+  return u;
+}
+
+void map_unit_fresh_sequence(const sMapUnit *u) {
+  sUnitSequence &r = unitSequence[u->index & (MAP_UNIT_COUNT - 1)];
   r.group = kAnyGroup;
   r.started = r.request = r.update_mode = 0;
   memset(r.handlers, 0, sizeof r.handlers);
@@ -234,7 +239,6 @@ sMapUnit *MAP_createUnitPeer(s32 index, s32 id) {
   r.axis[0] = 1;
   r.axis[1] = r.axis[2] = 0;
   r.axis[3] = 1;
-  return u;
 }
 
 void MAP_loadUnitResource(sMapUnit *unit, s32 id) {

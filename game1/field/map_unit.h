@@ -293,6 +293,9 @@ s32 CrossCheckMapUnit(const ZglVector *from, const ZglVector *to);
 // along the objects it ran into: 1 on a free spot, 0 put back.
 s32 HitCheckMapUnit(const sActor *actor);
 s32 HitCheckMapUnitWithNyuru(sActor *actor);
+// The unit's sequence record as a newly created unit has it: no group, no
+// steps, the pivot at the origin and the axis along X.
+void map_unit_fresh_sequence(const sMapUnit *u);
 // T(position) RotX RotY RotZ, then S(scale) when scaled.
 void map_unit_matrix(const sMapUnit *u, ZglMatrix *out, bool scaled);
 // Part matrix id of the current map model, or null outside its parts.

@@ -234,14 +234,7 @@ sMapUnit *Unit_CreateUwamono(s32 index, s32 id) {
   p.aimable = -1;
   p.sound_handle = -1;
   u->update = InitUwamono;
-  sUnitSequence &r = unitSequence[u->index];
-  r.group = -1;
-  r.started = r.request = r.update_mode = 0;
-  memset(r.handlers, 0, sizeof r.handlers);
-  r.pivot = {0, 0, 0, 1};
-  r.axis[0] = 1;
-  r.axis[1] = r.axis[2] = 0;
-  r.axis[3] = 1;
+  map_unit_fresh_sequence(u);
   return u;
 }
 
