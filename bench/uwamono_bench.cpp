@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "game1/field/uwamono.h"
+#include "support/console_memory.h"
 
 namespace {
 
-void place_boxes() {
+bool place_boxes() {
+  if (!zt::console_windows()) return false;
   MAP_initUnit();
   for (int i = 0; i < MAP_UNIT_COUNT; i++) {
     sMapUnit &u = MapUnit[i];
@@ -23,10 +25,11 @@ void place_boxes() {
     map_unit_matrix(&u, &u.world, false);
     u.collision = &u.world;
   }
+  return true;
 }
 
 void BM_NyuruAgainst64Boxes(benchmark::State &state) {
-  place_boxes();
+  if (!place_boxes()) return state.SkipWithError("no console memory");
   sActor chr{};
   chr.radius = 0.3f;
   chr.position = {0.5f, 0, 0.5f, 1};
@@ -37,7 +40,7 @@ void BM_NyuruAgainst64Boxes(benchmark::State &state) {
 BENCHMARK(BM_NyuruAgainst64Boxes);
 
 void BM_Plain64DistanceTests(benchmark::State &state) {
-  place_boxes();
+  if (!place_boxes()) return state.SkipWithError("no console memory");
   ZglVector p = {0.5f, 0, 0.5f, 1};
   for (auto _ : state) {
     benchmark::DoNotOptimize(p);

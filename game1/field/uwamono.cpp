@@ -144,11 +144,6 @@ void least_kind(sMapUnit *u, const char *what, UnitFn update) {
 
 }  // namespace
 
-bool uwa_collidable(const sMapUnit &u) {
-  return u.id != -1 && u.uwa.shape != UWA_SHAPE_NONE && u.uwa.shape != -1 && (u.flags & UNIT_F_OBJECT) &&
-         !(u.flags & UNIT_F_NO_HIT);
-}
-
 extern "C" {
 
 alignas(16) u8 uwamono_dat[UWA_RESIDENT_BYTES];

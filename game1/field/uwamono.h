@@ -134,4 +134,7 @@ void HitCheckBoxTest(const sActor *chr, sMapUnit *unit);
 }
 
 // A collidable object: live, with a shape, a map object, not hidden.
-bool uwa_collidable(const sMapUnit &u);
+inline bool uwa_collidable(const sMapUnit &u) {
+  return u.id != -1 && u.uwa.shape != UWA_SHAPE_NONE && u.uwa.shape != -1 && (u.flags & UNIT_F_OBJECT) &&
+         !(u.flags & UNIT_F_NO_HIT);
+}

@@ -46,6 +46,9 @@ bool touches(const ZglVector &p, f32 r, f32 reach, const sMapUnit &o) {
   const f32 dx = p.x - o.position.x, dz = p.z - o.position.z;
   if (o.uwa.shape == UWA_SHAPE_CIRCLE) return r + o.half_size.x > len_xz(dx, dz);
   if (o.uwa.shape != UWA_SHAPE_BOX) return false;
+  // Farther than the box's corners reach: no need for its axes.
+  const f32 bound = reach + o.half_size.x + o.half_size.z;
+  if (dx * dx + dz * dz > bound * bound) return false;
   const Axes a = axes_of(o);
   const f32 l = dx * a.xx + dz * a.xz;
   if (fabsf(l) > reach + o.half_size.x) return false;
