@@ -135,6 +135,16 @@ void symbol_common(sMapUnit *u, u32 tag, s32 resident, const char *line) {
   if (printflg) printf(line, u->position.x, u->position.y, u->position.z);
 }
 
+// The block's explicit size as the half size, when it gives one.
+bool explicit_size(sMapUnit *u) {
+  const UwaParam &p = u->uwa;
+  if (!(p.size[0] > 0.0f)) return false;
+  ZglVector &h = u->half_size;
+  h = {p.size[0] / 2, p.size[1], p.size[2] / 2, h.w};
+  if (printflg) printf("SetSize\nx=%f y=%f z=%f\n", h.x, h.y, h.z);
+  return true;
+}
+
 void least_kind(sMapUnit *u, const char *what, UnitFn update) {
   static u32 noted;
   pc_stub_hit("map", what, &noted);
@@ -303,14 +313,8 @@ void GetPartsSize(sMapUnit *unit) {
   const KowareKind &k = KowareKind_t[row ? p.kind : 0];
   if (p.shape == -1) p.shape = row ? (s8)k.shape : (s8)UWA_SHAPE_BOX;
   ZglVector &h = unit->half_size;
-  if (p.size[0] > 0.0f) {
-    h = {p.size[0] / 2, p.size[1], p.size[2] / 2, h.w};
-    if (printflg) printf("SetSize\nx=%f y=%f z=%f\n", h.x, h.y, h.z);
-  } else if (row) {
-    h = {k.half_size[0], k.half_size[1], k.half_size[2], k.half_size[3]};
-  } else {
-    h = {0, 0, 0, 0};
-  }
+  if (!explicit_size(unit)) h = row ? ZglVector{k.half_size[0], k.half_size[1], k.half_size[2], k.half_size[3]}
+                                    : ZglVector{0, 0, 0, 0};
   h.x += p.margin[0] / 2;
   h.y += p.margin[1];
   h.z += p.margin[2] / 2;
@@ -708,6 +712,7 @@ void InitDrill(sMapUnit *unit) {
 
 void InitMapTrap(sMapUnit *unit) {
   least_kind(unit, "InitMapTrap", MAP_updateUnitTrap);
+  explicit_size(unit);
   SetHideObject(unit);
 }
 
