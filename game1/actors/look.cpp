@@ -10,6 +10,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
+#include "game1/field/map_unit.h"
 
 extern "C" {
 
@@ -74,6 +75,12 @@ sActor *table_actor(u32 addr) {
   return (sActor *)p;
 }
 
+const sMapUnit *table_unit(u32 addr) {
+  const uintptr_t p = addr, base = (uintptr_t)&MapUnit[0];
+  if (p < base || p >= base + sizeof MapUnit || (p - base) % sizeof(sMapUnit)) return nullptr;
+  return (const sMapUnit *)p;
+}
+
 int eye_mode(const sActor *a) { return (s32)a->look_words[1]; }
 
 // The target point by the actor's target mode; false when there is none.
@@ -103,9 +110,9 @@ bool look_get_place(const sActor *a, ZglVector *out) {
       return true;
     }
     case 5: {
-      const sActor *t = table_actor(a->look_words[0]);
-      if (!t) return false;
-      *out = t->position;
+      const sMapUnit *u = table_unit(a->look_words[0]);
+      if (!u || u->id < 0) return false;
+      *out = u->position;
       return true;
     }
     default:

@@ -154,7 +154,7 @@ struct sEnepc {
   u8 flags;    // bit 0: an enemy kind (left out of the player's contact tests)
   u8 off;      // 1: left out of the field's enemy checks
   u8 command;  // script commands queued for the update
-  u8 reserved0;
+  u8 hide_unit;  // the map object a hidden enemy waits for
   // tentacle
   f32 tentacle_reach;
   s16 tentacle_duration, tentacle_start, tentacle_end;

@@ -15,6 +15,7 @@
 #include "game1/field/geometry.h"
 #include "game1/field/lights.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/uwamono.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/vibration.h"
@@ -705,7 +706,12 @@ s32 TM_Check_Move(sActor *a) {
     e.move_result = ENE_MOVED;
     return 1;
   }
-  if (HitCheckMapUnitPosSize(&a->position, a->radius) != -1) return back(ENE_BLOCKED_UNIT);
+  const s32 unit = HitCheckMapUnitPosSize(&a->position, a->radius);
+  if (unit != -1) {
+    // A breakable in the way is smashed.
+    if (CheckBrokenMapUnit(&MapUnit[unit])) SendBrokenSignal(&MapUnit[unit]);
+    return back(ENE_BLOCKED_UNIT);
+  }
   e.move_result = ENE_MOVED;
   return 1;
 }
@@ -773,6 +779,13 @@ void Enemy_Tentacle(sActor *a) {
     reach = a->radius + (e.tentacle_reach - a->radius) * (f32)(t - e.tentacle_start) /
                             (f32)(e.tentacle_end - e.tentacle_start);
   face_player(a);
+  if (t >= e.tentacle_start && t <= e.tentacle_end) {
+    ZglVector tip;
+    Get_Point_By_AngleLength(&a->position, &tip, a->rotation[1], reach);
+    tip.y = a->position.y;
+    const s32 unit = CrossCheckMapUnit(&a->position, &tip);
+    if (unit != -1 && CheckBrokenMapUnit(&MapUnit[unit])) SendBrokenSignal(&MapUnit[unit]);
+  }
   const sActor *pl = player();
   if (t >= e.tentacle_start && t <= e.tentacle_end && pl) {
     if (Get_Distance(&a->position, &pl->position) < reach && !field_area(const_cast<sActor *>(pl)).blink)

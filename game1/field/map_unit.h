@@ -1,8 +1,7 @@
 // Map units: the 64 movable pieces of a field map (props, lifts, parts of
 // the map model, map objects), each with a sequence record that scripted
-// moves, turns, motions and scalings fill. The records are laid out in
-// full; the field's own unit updates and sequence steps are stand-ins
-// until the field's map units land.
+// moves, turns, motions and scalings fill, updated and drawn once a field
+// frame through the functions stored in them.
 #pragma once
 #include <cstddef>
 
@@ -39,6 +38,47 @@ struct UnitElevator {
   u8 reserved1[3];
 };
 static_assert(sizeof(UnitElevator) <= MAP_UNIT_BLOCK_BYTES);
+
+// A map object's parameters inside the unit's block; scripts write them
+// by byte offset, so the layout is fixed.
+struct UwaParam {
+  s16 type;  // 1 door, 2 breakable, 3 trap, 4 item box, 5 item symbol, 6-10 symbols, 20 drill
+  s16 kind;  // breakable kind, item box serial, trap kind, shop number
+  u8 signal;      // 0 idle, 1 activated, 2 broken
+  s8 link_unit;   // a map object hidden until this one changes, -1 none
+  u8 door_slide;
+  u8 door_type;
+  s16 door_time;
+  u8 sound_along_x;
+  u8 reserved11;
+  f32 size[3];    // width, height, depth; used when the width is above 0
+  f32 margin[3];
+  f32 range;
+  f32 door_distance;
+  s8 link_enemy;  // a field enemy hidden until this one changes, -1 none
+  s8 shape;       // 0 none, 1 circle, 2 box, -1 the kind's
+  s8 falls;       // -1 no
+  u8 ground_mode;
+  s16 callback_arg;  // of the scene's "itemget" and "broken", -1 none
+  s8 break_sound;    // -1 the kind's
+  u8 reserved51;
+  s32 sound;
+  s32 sound2;
+  s32 linger;  // frames a broken object stays
+  s32 effect;  // break effect, -1 the kind's
+  s32 aimable;
+  s32 sound_handle;  // positional sound, -1 none
+  u8 work[52];
+};
+static_assert(sizeof(UwaParam) == MAP_UNIT_BLOCK_BYTES);
+static_assert(offsetof(UwaParam, size) == 12);
+static_assert(offsetof(UwaParam, range) == 36);
+static_assert(offsetof(UwaParam, link_enemy) == 44);
+static_assert(offsetof(UwaParam, callback_arg) == 48);
+static_assert(offsetof(UwaParam, break_sound) == 50);
+static_assert(offsetof(UwaParam, sound) == 52);
+static_assert(offsetof(UwaParam, sound_handle) == 72);
+static_assert(offsetof(UwaParam, work) == 76);
 
 struct alignas(16) sMapUnit {
   u32 flags;
@@ -79,6 +119,7 @@ struct alignas(16) sMapUnit {
   union {
     u8 block[MAP_UNIT_BLOCK_BYTES];  // map-object parameters, the scripts' work rows
     UnitElevator elevator;
+    UwaParam uwa;
   };
   f32 root[3][3];  // the motion's root vectors, kinds 0-2
   ZglVector velocity;
@@ -208,7 +249,15 @@ void ShootMapUnit(void);
 sMapUnit *MAP_createUnit(s32 index, s32 id);
 // The same with the script object's defaults and a fresh sequence record.
 sMapUnit *MAP_createUnitPeer(s32 index, s32 id);
+// The model without joints (or its group's dummy); none leaves the unit
+// without a model.
 void MAP_loadUnitResource(sMapUnit *unit, s32 id);
+void MAP_setUnitMotion(sMapUnit *unit, s32 motion);
+void MAP_drawUnitAt(sMapUnit *unit);
+// The point's y set to the ground under it; no ground leaves it.
+void MAP_getHeight(ZglVector *point);
+// Every unit ready for scripted use: empty sequences, the default update.
+void MAP_initUnitSequance(void);
 // Calls fn on every unit, in slot order, whose sequence record has the group.
 void MAP_callUnitGroup(s32 group, UnitFn fn);
 // A map object of the field.
@@ -220,9 +269,11 @@ void MAP_updateUnitSequence(sMapUnit *unit);
 void MAP_updateUnitPartsSequence(sMapUnit *unit);
 void MAP_updateUnitPartsSequence2(sMapUnit *unit);
 void MAP_updateUnitMPack(sMapUnit *unit);
+void MAP_updateUnitMotion(sMapUnit *unit);
 // Sequence steps.
 void SEQ_moveUnitXZ(sMapUnit *unit);
 void SEQ_moveUnitSPL(sMapUnit *unit);
+void SEQ_moveUnitChr(sMapUnit *unit);
 void SEQ_transCNSUnitChr(sMapUnit *unit);
 void SEQ_rotateUnit(sMapUnit *unit);
 void SEQ_rotateUnitSPL(sMapUnit *unit);
@@ -236,10 +287,19 @@ void SEQ_scaleUnitSPL(sMapUnit *unit);
 s32 HitCheckMapUnitPos(const ZglVector *point);
 s32 HitCheckMapUnitPosSize(const ZglVector *point, f32 radius);
 s32 CrossPointUwamono(const ZglVector *from, const ZglVector *to, f32 radius, ZglVector *result);
+// The first map object the segment crosses, or -1.
+s32 CrossCheckMapUnit(const ZglVector *from, const ZglVector *to);
 // The first object a character touches, or -1; the moved character slid
 // along the objects it ran into: 1 on a free spot, 0 put back.
-s32 HitCheckMapUnit(sActor *actor);
+s32 HitCheckMapUnit(const sActor *actor);
 s32 HitCheckMapUnitWithNyuru(sActor *actor);
+// The unit's sequence record as a newly created unit has it: no group, no
+// steps, the pivot at the origin and the axis along X.
+void map_unit_fresh_sequence(const sMapUnit *u);
+// T(position) RotX RotY RotZ, then S(scale) when scaled.
+void map_unit_matrix(const sMapUnit *u, ZglMatrix *out, bool scaled);
+// Part matrix id of the current map model, or null outside its parts.
+ZglMatrix *map_part_matrix(s32 id);
 // The picture screen's and the elevator's hooks.
 void unit6003_update(sMapUnit *unit);
 void gefElevatorTask(sMapUnit *unit);

@@ -270,9 +270,34 @@ void Java_zorv_util_Toolkit_loadResource__Ljava_lang_String_(ScriptThread *, u32
   if (result) *result = (u32)(uintptr_t)data;
 }
 
-void Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_Ljava_lang_Object_I(ScriptThread *, u32 *, u32 *) {
-  // The actors' and units' resource slots come with their records.
-  PC_STUB("script", "Toolkit.loadResource(Object, Object, int)");
+// A resource word into a numbered slot: an actor's model, texture, joints
+// and eight motion packs (0-10), a unit's model, textures and motion pack
+// (0-2). Other slots are refused.
+void Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_Ljava_lang_Object_I(ScriptThread *, u32 *args, u32 *) {
+  const void *o = (const void *)(uintptr_t)args[0];
+  void *res = (void *)(uintptr_t)args[1];
+  const u32 slot = args[2];
+  if (sActor *a = xtk_peer_actor(o)) {
+    if (slot == 0)
+      a->model = (LexModel *)res;
+    else if (slot == 1)
+      a->texture = args[1];
+    else if (slot == 2)
+      a->joints = res;
+    else if (slot <= 10)
+      a->packs[slot - 3] = res;
+    else
+      pc_log("script: Toolkit.loadResource: actor resource slot %d is outside 0-10; nothing set", (s32)slot);
+  } else if (sMapUnit *u = xtk_peer_unit(o)) {
+    if (slot == 0)
+      u->model = (LexModel *)res;
+    else if (slot == 1)
+      u->textures = res;
+    else if (slot == 2)
+      u->motion_pack = res;
+    else
+      pc_log("script: Toolkit.loadResource: unit resource slot %d is outside 0-2; nothing set", (s32)slot);
+  }
 }
 
 void Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_II(ScriptThread *, u32 *args, u32 *) {
@@ -283,7 +308,7 @@ void Java_zorv_util_Toolkit_loadResource__Ljava_lang_Object_II(ScriptThread *, u
   } else if (sMapUnit *u = xtk_peer_unit(o)) {
     if (get_word(o, "algorithm") & kBehaviourBits) return;
     MAP_loadUnitResource(u, (s32)args[1]);
-    RES_loadFile(-1, RES_KIND_MOTION, (u32)args[2] + 0x3000000u, nullptr);
+    u->motion_pack = RES_loadFile(-1, RES_KIND_MOTION, (u32)args[2] + 0x3000000u, nullptr);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "game1/actors/actor.h"
 #include "game1/actors/jnt_internal.h"
 #include "game1/field/enepc.h"
+#include "game1/field/map_unit.h"
 #include "support/console_memory.h"
 
 namespace {
@@ -186,9 +187,14 @@ TEST_F(LookTest, TargetModesPickTheirPoints) {
     f32 spine;
   };
   const u32 table = (u32)(uintptr_t)t, outside = (u32)(uintptr_t)t + 4;
+  MAP_initUnit();
+  MapUnit[2].id = 0x2000;
+  MapUnit[2].position = {1, 0, 0, 1};  // mode 5: a map unit, goal pi/2
+  const u32 unit = (u32)(uintptr_t)&MapUnit[2];
   const Case cases[] = {
       {4, &skinned, table, -0.05f - DEG8}, {4, &rigid, table, -0.05f + DEG8}, {4, nullptr, table, 0.0f},
-      {4, &skinned, outside, 0.0f},        {5, nullptr, table, -0.05f + DEG8}, {5, nullptr, 0, 0.0f},
+      {4, &skinned, outside, 0.0f},        {5, nullptr, unit, -0.05f + DEG8}, {5, nullptr, 0, 0.0f},
+      {5, nullptr, table, 0.0f},
       {9, &skinned, table, 0.0f},
   };
   for (const Case &c : cases) {
@@ -199,6 +205,7 @@ TEST_F(LookTest, TargetModesPickTheirPoints) {
     run(LOOK_sebo_cont, 36, a);
     EXPECT_NEAR(a->look.spine, c.spine, 1e-5) << c.mode << " " << (c.model ? c.model->joints : -1);
   }
+  MAP_initUnit();
   // Mode 1: the point the field character's record names, for slots 0-15.
   static const ZglVector point = {-1, 0, 0, 1};
   enepc[0].look_at = &point;

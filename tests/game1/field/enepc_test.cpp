@@ -19,7 +19,9 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/scene.h"
+#include "game1/field/uwamono.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/enemy_files.h"
 #include "support/fake_tsd.h"
 #include "support/spline_file.h"
@@ -359,6 +361,31 @@ class EnemyField : public Enemies {
   }
   std::unique_ptr<ur::Current> map;
 };
+
+TEST_F(EnemyField, AMapObjectInTheWayBlocksAndABreakableOneIsSmashed) {
+  ASSERT_TRUE(zt::console_windows());
+  MAP_initUnit();
+  sActor *a = enemy(2, 1, v(2, 1, 2));
+  enepc[2].mesh = 0x304;
+  sMapUnit &box = MapUnit[5];
+  box.id = 0x7001;
+  box.flags = UNIT_F_OBJECT;
+  box.uwa.shape = UWA_SHAPE_BOX;
+  box.uwa.aimable = 0;
+  box.half_size = {0.5f, 1, 0.5f, 0};
+  box.position = v(3, 1, 2);
+  map_unit_matrix(&box, &box.world, false);
+  box.collision = &box.world;
+  const ZglVector east = v(5, 1, 2);
+  EXPECT_EQ(TM_Enemy_Move_Step(2, &east, 0.5f), 0);
+  EXPECT_EQ(enepc[2].move_result, ENE_BLOCKED_UNIT);
+  EXPECT_EQ(a->position.x, 2.0f) << "taken back";
+  EXPECT_EQ(box.uwa.signal, 0) << "not breakable";
+  box.uwa.aimable = 1;
+  EXPECT_EQ(TM_Enemy_Move_Step(2, &east, 0.5f), 0);
+  EXPECT_EQ(box.uwa.signal, 2) << "smashed";
+  MAP_initUnit();
+}
 
 TEST_F(EnemyField, TheFirstPauseEndsInItsOwnFrame) {
   sActor *a = enemy(2, 3, v(1, 1, 1), {v(1, 1, 1), v(5, 1, 1), v(5, 1, 5)});

@@ -12,6 +12,7 @@
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
 #include "game1/field/map_unit.h"
+#include "game1/field/uwamono.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/script_manager.h"
 #include "support/capture.h"
@@ -104,28 +105,32 @@ TEST_F(Toolkit, AStagePeerIsTheStageRecordWithAStageThread) {
   EXPECT_EQ(xtk_peer_stage(defaultStage.stage), &defaultStage);
 }
 
-TEST_F(Toolkit, CreatorsNotBuiltYetNoteThemselvesOnceAndGiveNoPeer) {
-  struct Case {
-    const char *method, *note;
-  };
-  static const Case cases[] = {
-      {"uwamono", "[pc stub] map: Unit_CreateUwamono"},
-  };
-  for (const Case &c : cases) {
-    zt::StderrCapture err;
-    const ScriptThread *before = jthreadCurrent;
-    rig.run("PeerScript", c.method);
-    rig.run("PeerScript", c.method);
-    const std::string log = err.take();
-    EXPECT_EQ(peer(), 0u) << c.method;
-    const size_t at = log.find(c.note);
-    EXPECT_LE(log.find(c.note), log.size()) << c.method << ": " << log;
-    EXPECT_EQ(log.find(c.note, at + 1), std::string::npos) << "noted once: " << log;
-    // Only the two SYSTEM threads of the runs; no peer thread.
-    EXPECT_EQ(jthreadCurrent->previous->previous, before) << c.method;
-  }
+TEST_F(Toolkit, AnUwamonoPeerIsAMapObjectThatSetsItselfUpOnItsFirstFrame) {
+  MAP_initUnit();
+  rig.run("PeerScript", "uwamono");
+  sMapUnit *u = (sMapUnit *)(uintptr_t)peer();
+  ASSERT_EQ(u, &MapUnit[0]);
+  EXPECT_EQ(u->flags, 0x10004u) << "a map object, hidden until set up";
+  EXPECT_EQ(u->update, InitUwamono);
+  EXPECT_EQ(u->uwa.kind, -1);
+  EXPECT_EQ(u->uwa.aimable, -1);
+  EXPECT_NE(u->script_object, nullptr);
   rig.run("PeerScript", "other");
   EXPECT_EQ(peer(), 0u) << "an object of no peer class";
+  MAP_initUnit();
+}
+
+TEST_F(Toolkit, AResourceGoesIntoTheUnitsNumberedSlot) {
+  MAP_initUnit();
+  zt::StderrCapture err;
+  rig.run("PeerScript", "unitSlots");
+  sMapUnit *u = (sMapUnit *)(uintptr_t)peer();
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(u->model, nullptr);
+  EXPECT_EQ((void *)u->model, u->motion_pack) << "slot 0 the model, slot 2 the motion pack";
+  EXPECT_EQ(u->textures, nullptr);
+  EXPECT_NE(err.take().find("unit resource slot 3 is outside 0-2"), std::string::npos);
+  MAP_initUnit();
 }
 
 TEST_F(Toolkit, AUnitPeerIsAFreeUnitWithAUnitThreadAndThePeerGroup) {

@@ -34,6 +34,16 @@ public class PeerScript {
     peer = Toolkit.getPeer(new zorv.Uwamono());
   }
 
+  // A unit's resource slots: the model slot, then slot 3 (none).
+  public static void unitSlots() {
+    zorv.Unit u = new zorv.Unit();
+    peer = Toolkit.getPeer(u);
+    Object res = "res";
+    Toolkit.loadResource(u, res, 0);
+    Toolkit.loadResource(u, res, 2);
+    Toolkit.loadResource(u, res, 3);
+  }
+
   public static void effect() {
     peer = Toolkit.getPeer(new zorv.Effect());
   }
