@@ -98,8 +98,8 @@ s32 GameIdLightSet(sActor *a, void *ground) {
     query.mesh = (const UnduMesh *)UnduDataGetHeader(LIGHT_TABLE_CODE, LIGHT_TABLE_INDEX);
     query.tolerance = UNLIMITED_HEIGHT;
     query.flags = UNDU_BELOW_ONLY | UNDU_BAND;
-    ZglVector at = a->position;
-    UnduCheck(&at, nullptr, &query);
+    // Every frame for every lit actor: the bucketed scan, not a full one.
+    undu_scan_at(&a->position, &query);
     g = &query;
   }
   const u32 attr = g->height == UNDU_NO_GROUND ? 0 : g->attr[0];

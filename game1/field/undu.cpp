@@ -28,8 +28,23 @@ struct UnduState {
   sUnduParam scratch;              // UnduGet2's defaults
   bool told_start;                 // a start triangle outside its mesh
   bool told_mesh;                  // a mesh that is not the current block's
+  u32 generation;                  // bumped whenever the current block changes
 };
 UnduState s;
+
+// A mesh's triangles bucketed by their x-z bounds, for scans that would
+// otherwise test every triangle.
+struct ScanIndex {
+  const UnduMesh *mesh = nullptr;
+  u32 generation = 0;
+  f32 x0 = 0, z0 = 0, inv_x = 0, inv_z = 0;
+  int nx = 0, nz = 0;
+  std::vector<u32> first;  // nx * nz + 1 offsets into tris
+  std::vector<u16> tris;   // triangle numbers, each cell in table order
+};
+constexpr int kScanIndexes = 16;  // more than the meshes a frame queries
+ScanIndex scan_indexes[kScanIndexes];
+int next_scan_index;
 
 // ---- Checking a block. One walk serves both passes: before relocation
 // (bias 0, collecting the offset words to relocate) and after it (bias the
@@ -245,6 +260,7 @@ struct Pt {
 
 struct Query {
   sUnduParam *S;
+  const UnduMesh *mesh;
   const u8 *verts, *norms, *tris;
   const UnduAttr *attrs;
   u32 count;
@@ -336,10 +352,26 @@ void UnduCheckSubHeightCheck(Query &q, const UnduTri *t, f32 c) {
   if (take) q.H = c, q.best = t;
 }
 
-// Every triangle in table order.
+const ScanIndex &index_of(const Query &q);
+
+// Every triangle that can hold the test point, in table order: the same
+// outcome as trying them all. Small meshes are simply tried all.
+constexpr u32 kIndexFrom = 16;
 void UnduCheckSubCheckAll(Query &q) {
-  for (u32 i = 0; i < q.count; ++i) {
-    const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
+  if (q.count < kIndexFrom) {
+    for (u32 i = 0; i < q.count; ++i) {
+      const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
+      if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
+    }
+    return;
+  }
+  const ScanIndex &ix = index_of(q);
+  const f32 cx = (q.T.x - ix.x0) * ix.inv_x, cz = (q.T.z - ix.z0) * ix.inv_z;
+  // Outside every bucket no triangle can hold the point.
+  if (!(cx >= 0.0f && cz >= 0.0f && cx < (f32)ix.nx && cz < (f32)ix.nz)) return;
+  const int c = (int)cz * ix.nx + (int)cx;
+  for (u32 k = ix.first[c]; k < ix.first[c + 1]; ++k) {
+    const UnduTri *t = (const UnduTri *)(q.tris + ix.tris[k] * kTriBytes);
     if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
   }
 }
@@ -485,6 +517,92 @@ const UnduMesh *first_ground(const UnduData *b) {
   return at_address<UnduMesh>(b->ground);
 }
 
+// The mesh the query names (or the block's first ground mesh) and the
+// query's start at pos; null when there is nothing to query.
+const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
+  const UnduData *b = CurrentColiHead;
+  if (!b || !S || !pos) return nullptr;
+  const UnduMesh *mesh = S->mesh;
+  if (mesh && !own_mesh(b, mesh)) {
+    if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
+    s.told_mesh = true;
+    mesh = nullptr;
+  }
+  if (!mesh) mesh = first_ground(b);
+  if (!mesh) return nullptr;
+  q.S = S;
+  q.mesh = mesh;
+  q.verts = at_address<u8>(mesh->vertices);
+  q.norms = at_address<u8>(mesh->normals);
+  q.tris = at_address<u8>(mesh->triangles);
+  q.attrs = at_address<UnduAttr>(mesh->attributes);
+  q.count = mesh->count;
+  q.flags = S->flags;
+  q.tol = S->tolerance;
+  q.H = UNDU_NO_GROUND;
+  q.P = {pos->x, pos->y, pos->z};
+  return mesh;
+}
+
+// Rounding in the edge tests may take a point a hair outside a triangle's
+// bounds: the buckets are widened by this much of the mesh's extent.
+constexpr f32 kIndexMargin = 1e-4f;
+constexpr int kIndexMaxCells = 256;
+
+void build_index(ScanIndex &ix, const Query &q) {
+  ix.mesh = q.mesh;
+  ix.generation = s.generation;
+  ix.first.clear();
+  ix.tris.clear();
+  ix.nx = ix.nz = 0;
+  if (!q.count) return;
+  f32 lo_x = INFINITY, lo_z = INFINITY, hi_x = -INFINITY, hi_z = -INFINITY;
+  std::vector<f32> box(q.count * 4);
+  for (u32 i = 0; i < q.count; ++i) {
+    const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
+    f32 *bx = &box[i * 4];
+    bx[0] = bx[1] = INFINITY;
+    bx[2] = bx[3] = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      const f32 *v = vertex(q, t, k);
+      bx[0] = std::min(bx[0], v[0]), bx[1] = std::min(bx[1], v[2]);
+      bx[2] = std::max(bx[2], v[0]), bx[3] = std::max(bx[3], v[2]);
+    }
+    lo_x = std::min(lo_x, bx[0]), lo_z = std::min(lo_z, bx[1]);
+    hi_x = std::max(hi_x, bx[2]), hi_z = std::max(hi_z, bx[3]);
+  }
+  const f32 margin = kIndexMargin * std::max(1.0f, std::max(hi_x - lo_x, hi_z - lo_z));
+  lo_x -= margin, lo_z -= margin, hi_x += margin, hi_z += margin;
+  // About two triangles a cell.
+  const int side = std::clamp((int)std::ceil(std::sqrt(q.count / 2.0f)), 1, kIndexMaxCells);
+  ix.nx = ix.nz = side;
+  ix.x0 = lo_x, ix.z0 = lo_z;
+  ix.inv_x = side / (hi_x - lo_x), ix.inv_z = side / (hi_z - lo_z);
+  auto cell = [](f32 v, f32 lo, f32 inv, int n) { return std::clamp((int)((v - lo) * inv), 0, n - 1); };
+  std::vector<u32> count((size_t)side * side + 1, 0);
+  auto each_cell = [&](u32 i, auto &&fn) {
+    const f32 *bx = &box[i * 4];
+    const int cx0 = cell(bx[0] - margin, ix.x0, ix.inv_x, side), cx1 = cell(bx[2] + margin, ix.x0, ix.inv_x, side);
+    const int cz0 = cell(bx[1] - margin, ix.z0, ix.inv_z, side), cz1 = cell(bx[3] + margin, ix.z0, ix.inv_z, side);
+    for (int cz = cz0; cz <= cz1; ++cz)
+      for (int cx = cx0; cx <= cx1; ++cx) fn(cz * side + cx);
+  };
+  for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ++count[c + 1]; });
+  for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+  ix.first = count;
+  ix.tris.resize(count.back());
+  for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ix.tris[count[c]++] = (u16)i; });
+}
+
+const ScanIndex &index_of(const Query &q) {
+  for (const ScanIndex &ix : scan_indexes)
+    if (ix.mesh == q.mesh && ix.generation == s.generation) return ix;
+  ScanIndex &ix = scan_indexes[next_scan_index];
+  next_scan_index = (next_scan_index + 1) % kScanIndexes;
+  build_index(ix, q);
+  return ix;
+}
+
 }  // namespace
 
 extern "C" {
@@ -492,6 +610,7 @@ extern "C" {
 UnduData *CurrentColiHead;
 
 void UnduInit(void *block) {
+  ++s.generation;
   if (!block) {
     CurrentColiHead = nullptr;
     return;
@@ -504,6 +623,7 @@ void UnduInit(void *block) {
     return;
   }
   CurrentColiHead = nullptr;
+  ++s.generation;
   if (!(b[0] & UNDU_RELOCATED))
     refuse(b, "a block read again since its check", 0, k->size);
   else if (check_relocated(b, k->size))
@@ -557,28 +677,8 @@ const void *UnduDataGetHeader(u32 code, u32 index) {
 }
 
 f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
-  const UnduData *b = CurrentColiHead;
-  if (!b || !S || !pos) return 0.0f;
-  const UnduMesh *mesh = S->mesh;
-  if (mesh && !own_mesh(b, mesh)) {
-    if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
-    s.told_mesh = true;
-    mesh = nullptr;
-  }
-  if (!mesh) mesh = first_ground(b);
-  if (!mesh) return 0.0f;
-
   Query q{};
-  q.S = S;
-  q.verts = at_address<u8>(mesh->vertices);
-  q.norms = at_address<u8>(mesh->normals);
-  q.tris = at_address<u8>(mesh->triangles);
-  q.attrs = at_address<UnduAttr>(mesh->attributes);
-  q.count = mesh->count;
-  q.flags = S->flags;
-  q.tol = S->tolerance;
-  q.H = UNDU_NO_GROUND;
-  q.P = {pos->x, pos->y, pos->z};
+  if (!open_query(q, pos, S)) return 0.0f;
   const bool moved = !absent_move(move);
   f32 h;
 
@@ -656,6 +756,15 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
   }
 }
 
+f32 undu_scan_at(const ZglVector *pos, sUnduParam *S) {
+  Query q{};
+  if (!open_query(q, pos, S)) return 0.0f;
+  q.T = q.P;
+  UnduCheckSubCheckAll(q);
+  ZglVector unused = *pos;
+  return UnduCheckResultCheck(q, &unused, false);
+}
+
 f32 UnduGet2(sUnduParam *q, f32 x, f32 z) {
   const UnduData *b = CurrentColiHead;
   if (!b) return 0.0f;
@@ -687,6 +796,7 @@ bool undu_init_sized(void *block, u32 size) {
   }
   remember(b, size);
   CurrentColiHead = (UnduData *)block;
+  ++s.generation;
   // Each map's faults are said once.
   s.told_start = s.told_mesh = false;
   char line[160];

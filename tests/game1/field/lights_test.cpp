@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "game1/actors/actor.h"
 #include "game1/field/undu.h"
+#include "support/collision_data.h"
 
 namespace {
 
@@ -89,6 +91,47 @@ TEST_F(LightRig, AreaIdsPastSixteenAndNoGroundLightNothing) {
     EXPECT_EQ(a.light_area, 0);
     EXPECT_FALSE(a.flags & ACT_F_OWN_LIGHTS);
   }
+}
+
+TEST_F(LightRig, TheAreaFoundWithoutAGroundIsTheFullScansAlongAWalk) {
+  // The light mesh (mesh group 6): areas 1 and 2 side by side, a bridge of
+  // area 1 over area 2's half and a strip of area 17.
+  zt::ColMesh light;
+  light.attributes = {{{area(1), 0}}, {{area(2), 0}}, {{area(17), 0}}};
+  zt::add_flat(light, -4, -4, 1, 4, 8, 0.0f, 0);
+  zt::add_flat(light, 0, -4, 1, 4, 8, 0.0f, 1);
+  zt::add_flat(light, 1, -1, 0.5f, 4, 2, 3.0f, 0);
+  zt::add_flat(light, -4, 4, 1, 8, 1, 0.0f, 2);
+  zt::CollisionData d;
+  d.ground = {light};
+  d.mesh_groups = {{light}, {}, {}, {}, {}, {}, {light}};
+  zt::ColBuffer block(zt::collision_block(d));
+  ASSERT_TRUE(undu_init_sized(block.data(), block.size()));
+  alignas(16) sActor b;
+  memset(&b, 0, sizeof b);
+  int areas[3] = {};
+  for (int f = 0; f < 480; ++f) {
+    // A loop through every area and off the mesh, then a line under the bridge.
+    const f32 t = (f32)f * 0.0314159f;
+    a.position = b.position = {4.5f * cosf(t), 0.5f, 4.6f * sinf(t) + 0.3f * sinf(7 * t), 1};
+    if (f >= 400) a.position = b.position = {-4.0f + 0.1f * (f32)(f - 400), 0.5f, -0.5f, 1};
+    sUnduParam full;
+    UnduParamInit(&full);
+    full.mesh = (const UnduMesh *)UnduDataGetHeader(0x306, UNDU_ENTRY);
+    full.tolerance = 1.5845753e29f;
+    full.flags = UNDU_BELOW_ONLY | UNDU_BAND;
+    ZglVector at = b.position;
+    UnduCheck(&at, nullptr, &full);
+    ASSERT_EQ(GameIdLightSet(&a, nullptr), GameIdLightSet(&b, &full)) << f;
+    ASSERT_EQ(a.light_area, b.light_area) << f;
+    ASSERT_EQ(a.light_blend, b.light_blend) << f;
+    ASSERT_EQ(memcmp(&a.lights, &b.lights, sizeof a.lights), 0) << f;
+    ++areas[a.light_area];
+  }
+  UnduInit(nullptr);
+  EXPECT_GT(areas[0], 40) << "off the mesh and on the strip of area 17";
+  EXPECT_GT(areas[1], 40);
+  EXPECT_GT(areas[2], 40);
 }
 
 TEST(DiskPrompt, ReplaceSetsEveryFullWidthDigitAndLeavesOtherCharacters) {
