@@ -182,6 +182,9 @@ void DefocusMainType07(sDefocusLayer *l, ZglPacket *packet) {
   u128 area[8 + kRings * (1 + 4 * (kSeg + 1))];
   ZglGifBuild b(area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kZGreater, kBlendAs);
+  // The strips carry no colour: theirs, whose alpha rules the blend, comes first.
+  b.ad_tag(1, false);
+  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   const f32 cx = (f32)p[2], cy = (f32)p[3], rx = (f32)p[4], ry = (f32)p[5], k = (f32)p[6];
   for (int ring = 0; ring < kRings; ++ring) {
     b.tag(2 * (kSeg + 1), zgs::PRIM_TRISTRIP | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST, 2,
@@ -196,8 +199,6 @@ void DefocusMainType07(sDefocusLayer *l, ZglPacket *packet) {
       }
     }
   }
-  b.ad_tag(1, false);
-  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   b.send(packet);
 }
 
@@ -299,6 +300,8 @@ void DefocusMainType11(sDefocusLayer *l, ZglPacket *packet) {
   u128 area[8 + kWaveRows * (1 + 4 * (kWaveCols + 1))];
   ZglGifBuild b(area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kZGreater, kBlendAs);
+  b.ad_tag(1, false);
+  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   for (u32 row = 0; row < kWaveRows; ++row) {
     b.tag(2 * (kWaveCols + 1), zgs::PRIM_TRISTRIP | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST, 2,
           (u64)GIF_REG_UV | (u64)GIF_REG_XYZ2 << 4, false);
@@ -312,8 +315,6 @@ void DefocusMainType11(sDefocusLayer *l, ZglPacket *packet) {
       }
     }
   }
-  b.ad_tag(1, false);
-  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   b.send(packet);
 }
 
