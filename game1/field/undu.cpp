@@ -29,7 +29,11 @@ struct UnduState {
   bool told_start;                 // a start triangle outside its mesh
   bool told_mesh;                  // a mesh that is not the current block's
   u32 generation;                  // bumped whenever the current block changes
+  const UnduMesh *owned[8];        // meshes of the current block already checked
+  u32 owned_generation;
+  int next_owned;
 };
+constexpr int kOwnedMeshes = 8;
 UnduState s;
 
 // A mesh's triangles bucketed by their x-z bounds, for scans that would
@@ -517,13 +521,28 @@ const UnduMesh *first_ground(const UnduData *b) {
   return at_address<UnduMesh>(b->ground);
 }
 
+// Whether m is the current block's, from the meshes already found so
+// while the block stays (every query asks, most of them for a few meshes).
+bool known_mesh(const UnduData *b, const UnduMesh *m) {
+  if (s.owned_generation != s.generation) {
+    memset(s.owned, 0, sizeof s.owned);
+    s.owned_generation = s.generation;
+  }
+  for (const UnduMesh *o : s.owned)
+    if (o == m) return true;
+  if (!own_mesh(b, m)) return false;
+  s.owned[s.next_owned] = m;
+  s.next_owned = (s.next_owned + 1) % kOwnedMeshes;
+  return true;
+}
+
 // The mesh the query names (or the block's first ground mesh) and the
 // query's start at pos; null when there is nothing to query.
 const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
   const UnduData *b = CurrentColiHead;
   if (!b || !S || !pos) return nullptr;
   const UnduMesh *mesh = S->mesh;
-  if (mesh && !own_mesh(b, mesh)) {
+  if (mesh && !known_mesh(b, mesh)) {
     if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
     s.told_mesh = true;
     mesh = nullptr;

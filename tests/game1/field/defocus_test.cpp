@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +134,39 @@ TEST_F(Defocus, SixteenCopiesAndTheDepthClearAreAllSent) {
     const zt::GifTold t = zt::gif_told(zt::vif_chain_direct(from, p->pk.pos));
     EXPECT_EQ(t.prims.size(), c.prims);
   }
+}
+
+// A frame's words as DefocusMain appends them to a fresh packet.
+std::vector<u32> frame_words() {
+  zglPacketInit();
+  ZglPacket *p = zglPacketGetCurrent();
+  const u32 *from = p->pk.pos;
+  DefocusMain(p);
+  return std::vector<u32>(from, (const u32 *)p->pk.pos);
+}
+
+TEST_F(Defocus, WordsSentAgainAreThoseTheLayersAndPagesBuildNow) {
+  GameDefocusQuickSet(1, 2, 0x400000, 2);
+  GameDefocusQuickSet(2, 6, 0x300000, 0);
+  const std::vector<u32> first = frame_words();
+  ASSERT_GT(first.size(), 64u);
+  EXPECT_EQ(frame_words(), first);
+  GameDefocusParam[8].p[0] = 0x200000;  // preset 6's depth
+  const std::vector<u32> deeper = frame_words();
+  EXPECT_NE(deeper, first);
+  EXPECT_EQ(std::count(deeper.begin(), deeper.end(), 0x200000u), 2) << "the new depth at both corners";
+  EXPECT_EQ(std::count(deeper.begin(), deeper.end(), 0x300000u), 0) << "the old one is not";
+  GameDefocusParam[8].p[0] = 0x300000;
+  EXPECT_EQ(frame_words(), first);
+  const u16 spare = sRender.spare_page;
+  sRender.spare_page = (u16)(spare + 1);
+  const std::vector<u32> moved = frame_words();
+  sRender.spare_page = spare;
+  EXPECT_NE(moved, first) << "the spread reads another page";
+  // Rain draws at random: its words are built every frame.
+  const s32 rain[16] = {100, 0, 20, 30, 10, 0, 1};
+  GameDefocusSet(0, 8, rain);
+  EXPECT_NE(frame_words(), frame_words());
 }
 
 TEST_F(Defocus, RainKeepsItsRipplesInsideTheLayer) {
