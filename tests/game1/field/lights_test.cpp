@@ -144,10 +144,20 @@ TEST(DiskPrompt, NumbersThatNameNoDiscAreRefusedAtOnce) {
   for (s32 d : {0, 4, -1, 127}) EXPECT_EQ(GameDiskChange(d), -1) << d;
 }
 
-TEST(StudioReset, InitCameraSwitchesOffTheScriptCamerasAndKeepsCameraZeroTheMain) {
+TEST(StudioReset, InitCameraResetsTheScriptCameraAndSwitchesOffCamerasOneToThree) {
   for (int i = 0; i < 4; ++i) zglStudioGetCamera2(i)->active = 1;
   zglStudioGetCamera2(0)->mode = 4;
+  memset(&GameScriptCamera, 0x5A, sizeof GameScriptCamera);
   GAME_initCamera();
+  const sGameScriptCamera &sc = GameScriptCamera;
+  EXPECT_EQ(sc.distance[0], 2.0f);
+  EXPECT_EQ(sc.distance[1], 4.0f);
+  EXPECT_EQ(sc.frames[0], 20);
+  EXPECT_EQ(sc.frames[1], 20);
+  EXPECT_EQ(sc.factor, 1.4f);
+  for (s32 v : sc.param) EXPECT_EQ(v, 0);
+  EXPECT_EQ(sc.target[0], &actor[0]) << "the actor table's start";
+  EXPECT_EQ(sc.target[1], &actor[0]);
   EXPECT_EQ(zglStudioGetCamera2(0)->mode, 1);
   EXPECT_EQ(zglStudioGetCamera2(0)->active, 1);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(zglStudioGetCamera2(i)->active, 0) << i;
