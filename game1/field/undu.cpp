@@ -32,6 +32,7 @@ struct UnduState {
   const UnduMesh *owned[8];        // meshes of the current block already checked
   u32 owned_generation;
   int next_owned;
+  bool no_buckets;  // the tests' whole scans to compare with
 };
 constexpr int kOwnedMeshes = 8;
 UnduState s;
@@ -43,6 +44,7 @@ struct ScanIndex {
   u32 generation = 0;
   f32 x0 = 0, z0 = 0, inv_x = 0, inv_z = 0;
   int nx = 0, nz = 0;
+  bool whole = false;      // bounds that cannot be bucketed: every triangle is tried
   std::vector<u32> first;  // nx * nz + 1 offsets into tris
   std::vector<u16> tris;   // triangle numbers, each cell in table order
 };
@@ -362,14 +364,15 @@ const ScanIndex &index_of(const Query &q);
 // outcome as trying them all. Small meshes are simply tried all.
 constexpr u32 kIndexFrom = 16;
 void UnduCheckSubCheckAll(Query &q) {
-  if (q.count < kIndexFrom) {
+  const ScanIndex *bucketed = q.count < kIndexFrom ? nullptr : &index_of(q);
+  if (!bucketed || bucketed->whole || s.no_buckets) {
     for (u32 i = 0; i < q.count; ++i) {
       const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
       if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
     }
     return;
   }
-  const ScanIndex &ix = index_of(q);
+  const ScanIndex &ix = *bucketed;
   const f32 cx = (q.T.x - ix.x0) * ix.inv_x, cz = (q.T.z - ix.z0) * ix.inv_z;
   // Outside every bucket no triangle can hold the point.
   if (!(cx >= 0.0f && cz >= 0.0f && cx < (f32)ix.nx && cz < (f32)ix.nz)) return;
@@ -574,6 +577,7 @@ void build_index(ScanIndex &ix, const Query &q) {
   ix.first.clear();
   ix.tris.clear();
   ix.nx = ix.nz = 0;
+  ix.whole = false;
   if (!q.count) return;
   f32 lo_x = INFINITY, lo_z = INFINITY, hi_x = -INFINITY, hi_z = -INFINITY;
   std::vector<f32> box(q.count * 4);
@@ -590,6 +594,12 @@ void build_index(ScanIndex &ix, const Query &q) {
     lo_x = std::min(lo_x, bx[0]), lo_z = std::min(lo_z, bx[1]);
     hi_x = std::max(hi_x, bx[2]), hi_z = std::max(hi_z, bx[3]);
   }
+  // Vertices out of range (the disc's data): no buckets. A NaN vertex
+  // keeps its triangle out of every scan anyway, and out of the bounds.
+  if (!std::isfinite(hi_x - lo_x) || !std::isfinite(hi_z - lo_z)) {
+    ix.whole = true;
+    return;
+  }
   const f32 margin = kIndexMargin * std::max(1.0f, std::max(hi_x - lo_x, hi_z - lo_z));
   lo_x -= margin, lo_z -= margin, hi_x += margin, hi_z += margin;
   // About two triangles a cell.
@@ -597,15 +607,33 @@ void build_index(ScanIndex &ix, const Query &q) {
   ix.nx = ix.nz = side;
   ix.x0 = lo_x, ix.z0 = lo_z;
   ix.inv_x = side / (hi_x - lo_x), ix.inv_z = side / (hi_z - lo_z);
-  auto cell = [](f32 v, f32 lo, f32 inv, int n) { return std::clamp((int)((v - lo) * inv), 0, n - 1); };
-  std::vector<u32> count((size_t)side * side + 1, 0);
-  auto each_cell = [&](u32 i, auto &&fn) {
-    const f32 *bx = &box[i * 4];
-    const int cx0 = cell(bx[0] - margin, ix.x0, ix.inv_x, side), cx1 = cell(bx[2] + margin, ix.x0, ix.inv_x, side);
-    const int cz0 = cell(bx[1] - margin, ix.z0, ix.inv_z, side), cz1 = cell(bx[3] + margin, ix.z0, ix.inv_z, side);
-    for (int cz = cz0; cz <= cz1; ++cz)
-      for (int cx = cx0; cx <= cx1; ++cx) fn(cz * side + cx);
+  auto cell = [](f32 v, f32 lo, f32 inv, int n) { return (int)std::clamp((v - lo) * inv, 0.0f, (f32)(n - 1)); };
+  struct Span {
+    int x0, x1, z0, z1;
   };
+  auto span = [&](u32 i) {
+    const f32 *bx = &box[i * 4];
+    return Span{cell(bx[0] - margin, ix.x0, ix.inv_x, side), cell(bx[2] + margin, ix.x0, ix.inv_x, side),
+                cell(bx[1] - margin, ix.z0, ix.inv_z, side), cell(bx[3] + margin, ix.z0, ix.inv_z, side)};
+  };
+  // Many triangles over most of the map would fill every bucket: then the
+  // buckets buy nothing, and their room is bounded.
+  u64 entries = 0;
+  for (u32 i = 0; i < q.count; ++i) {
+    const Span sp = span(i);
+    if (sp.x1 >= sp.x0 && sp.z1 >= sp.z0) entries += (u64)(sp.x1 - sp.x0 + 1) * (u64)(sp.z1 - sp.z0 + 1);
+  }
+  if (entries > 16ull * q.count + 4096) {
+    ix.nx = ix.nz = 0;
+    ix.whole = true;
+    return;
+  }
+  auto each_cell = [&](u32 i, auto &&fn) {
+    const Span sp = span(i);
+    for (int cz = sp.z0; cz <= sp.z1; ++cz)
+      for (int cx = sp.x0; cx <= sp.x1; ++cx) fn(cz * side + cx);
+  };
+  std::vector<u32> count((size_t)side * side + 1, 0);
   for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ++count[c + 1]; });
   for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
   ix.first = count;
@@ -774,6 +802,8 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
     }
   }
 }
+
+void undu_buckets_for_tests(bool on) { s.no_buckets = !on; }
 
 f32 undu_scan_at(const ZglVector *pos, sUnduParam *S) {
   Query q{};

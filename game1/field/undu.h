@@ -145,6 +145,8 @@ f32 UnduGet(f32 x, f32 z);
 // triangle, height and attribute words into the block), from buckets of
 // the mesh's triangles kept until the current block changes.
 f32 undu_scan_at(const ZglVector *pos, sUnduParam *param);
+// Off: every scan tries the whole triangle table, as the tests' reference.
+void undu_buckets_for_tests(bool on);
 }
 
 // The map loader's form: checks every table, header, point array, group

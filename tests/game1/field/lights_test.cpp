@@ -121,7 +121,9 @@ TEST_F(LightRig, TheAreaFoundWithoutAGroundIsTheFullScansAlongAWalk) {
     full.tolerance = 1.5845753e29f;
     full.flags = UNDU_BELOW_ONLY | UNDU_BAND;
     ZglVector at = b.position;
+    undu_buckets_for_tests(false);  // the whole table tried
     UnduCheck(&at, nullptr, &full);
+    undu_buckets_for_tests(true);
     ASSERT_EQ(GameIdLightSet(&a, nullptr), GameIdLightSet(&b, &full)) << f;
     ASSERT_EQ(a.light_area, b.light_area) << f;
     ASSERT_EQ(a.light_blend, b.light_blend) << f;
