@@ -125,6 +125,25 @@ void BM_DefocusMainWithTheCamerasFourLayers(benchmark::State &state) {
 }
 BENCHMARK(BM_DefocusMainWithTheCamerasFourLayers);
 
+// The same layers with the near copy's depth changed every frame, so
+// nothing built before can be sent again.
+void BM_DefocusMainBuiltEveryFrame(benchmark::State &state) {
+  if (!four_layers()) return state.SkipWithError("no console memory");
+  ZglPacket *packet = zglPacketGetCurrent();
+  const Vif1Pk at = packet->pk;
+  size_t words = 0;
+  s32 depth = 0x400000;
+  for (auto _ : state) {
+    GameDefocusParam[6].p[2] = ++depth;
+    DefocusMain(packet);
+    words = (size_t)(packet->pk.pos - at.pos);
+    packet->pk = at;
+  }
+  state.counters["words"] = (double)words;
+  GameDefocusSet(-1, 0, nullptr);
+}
+BENCHMARK(BM_DefocusMainBuiltEveryFrame);
+
 // The same words written one by one into the same packet.
 void BM_DefocusSameWordsByHand(benchmark::State &state) {
   if (!four_layers()) return state.SkipWithError("no console memory");

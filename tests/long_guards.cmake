@@ -31,6 +31,7 @@ set_tests_properties(
   Zorvanel1Items.TheItemPageWalksItsEightListsAndReturnsToTheField
   Zorvanel1Menus.TheMainMenuOpensAndLeavesOnTheField
   Zorvanel1Player.TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick
+  Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "game1/engine/gif_build.h"
 #include "game1/engine/gs_reg.h"
@@ -25,10 +26,46 @@ constexpr f32 kTurnUnit = 0.0015339808f;  // 1/4,096 of a turn
 constexpr u32 kPmodeBlend = 1u << 0;       // the second read circuit
 constexpr u64 kSmode2Interlace = 1;
 
+// A frame's words kept with what they were built from: while the layers
+// and pages stay (a camera's layers mostly do), they are sent again as
+// they are. Two, for the two pages drawn in turn.
+struct BuiltWords {
+  bool valid = false;
+  int used;  // layers up to the last with a type
+  sDefocusLayer layers[DEFOCUS_SLOTS];
+  u16 pages[5];
+  std::vector<u128> words;
+};
+
 struct DefocusState {
   int hook = 1;  // the render hook slot of this program
+  BuiltWords built[2];
+  int next_built = 0;
 };
 DefocusState s;
+
+// The largest group a layer of types 1-7 builds (the radial zoom).
+constexpr u32 kMostQw = 8 + 8 * (1 + 4 * 33);
+
+// Types 1-7 build the same words from the same layer and pages; the others
+// keep state or draw at random. The layers up to the last with a type, or
+// -1 when the words must be built.
+int layers_repeatable() {
+  int used = 0;
+  for (int i = 0; i < DEFOCUS_SLOTS; ++i) {
+    const u8 t = GameDefocusParam[i].type;
+    if (t > 7) return -1;
+    if (t) used = i + 1;
+  }
+  return used;
+}
+
+void pages_now(u16 out[5]) {
+  out[0] = sRender.disp_page, out[1] = sRender.draw_page, out[2] = sRender.spare_page;
+  out[3] = sRender.fpsm, out[4] = sRender.z_page;
+}
+
+BuiltWords *built_for_now(int used);
 
 // GS coordinates: the screen's 0,0 at 2048 - half the screen, in 12.4.
 u32 gx(s32 x) { return (u32)((2048 - (s32)kW / 2 + x) * 16); }
@@ -101,7 +138,7 @@ constexpr u32 kFrameSpriteQw = 6, kPlainSpriteQw = 4;
 // Repeated copies of a frame page, shifted by (x, y) and grown by (gw, gh).
 void frame_copies(ZglPacket *packet, u64 tex, u64 test, u64 blend, s32 repeat, s32 colour, const s32 *shift, u32 z) {
   u128 area[ad_qw(4) + kFrameSpriteQw * kMaxRepeat];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, tex, kBilinear, test, blend);
   const s32 x = shift[0], y = shift[1];
   for (int i = capped_repeat(repeat); i > 0; --i)
@@ -121,7 +158,7 @@ void DefocusMainType01(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType02(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   u128 area[ad_qw(6) + kFrameSpriteQw + ad_qw(2) + kPlainSpriteQw + ad_qw(2)];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   b.ad_tag(6, false);
   b.ad(zgs::FRAME_1, zgs::frame(sRender.spare_page, kW / 64, sRender.fpsm));
   b.ad(zgs::FBA_1, 1);
@@ -155,7 +192,7 @@ void DefocusMainType03(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType05(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   u128 area[12];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   const u32 umsk = ~(u32)p[6] & 0x3FF, vmsk = ~(u32)p[7] & 0x3FF;
   settings(b, frame_tex(sRender.disp_page, 0), 0, kZGreater, kBlendAs, zgs::clamp(3, 3, umsk, 0, vmsk, 0));
   frame_sprite(b, kTexSprite | zgs::PRIM_ABE, colour_word(p[1]), p[2], p[3], p[2] + p[4], p[3] + p[5], p[2], p[3],
@@ -167,7 +204,7 @@ void DefocusMainType05(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType06(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   u128 area[8];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   b.ad_tag(2, false);
   b.ad(zgs::TEST_1, kZGreater);
   b.ad(zgs::ALPHA_1, kBlendSub);
@@ -179,9 +216,13 @@ void DefocusMainType06(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType07(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   constexpr int kSeg = 32, kRings = 8;
-  u128 area[8 + kRings * (1 + 4 * (kSeg + 1))];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  static_assert(kMostQw == 8 + kRings * (1 + 4 * (kSeg + 1)), "the largest repeatable group");
+  u128 area[kMostQw];
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kZGreater, kBlendAs);
+  // The strips carry no colour: theirs, whose alpha rules the blend, comes first.
+  b.ad_tag(1, false);
+  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   const f32 cx = (f32)p[2], cy = (f32)p[3], rx = (f32)p[4], ry = (f32)p[5], k = (f32)p[6];
   for (int ring = 0; ring < kRings; ++ring) {
     b.tag(2 * (kSeg + 1), zgs::PRIM_TRISTRIP | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST, 2,
@@ -196,8 +237,6 @@ void DefocusMainType07(sDefocusLayer *l, ZglPacket *packet) {
       }
     }
   }
-  b.ad_tag(1, false);
-  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   b.send(packet);
 }
 
@@ -211,7 +250,7 @@ void DefocusMainType08(sDefocusLayer *l, ZglPacket *packet) {
   const int ripples = p[5] < 0 ? 0 : p[5] > kMaxRipples ? kMaxRipples : p[5];
   const s32 life = p[6] < 1 ? 1 : p[6];
   u128 area[8 + 64 * 9 + kMaxRipples * 3 * (1 + 2 * 33)];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   b.ad_tag(2, false);
   b.ad(zgs::TEST_1, kZGreater);
   b.ad(zgs::ALPHA_1, kBlendAs);
@@ -285,7 +324,7 @@ void DefocusMainType10(sDefocusLayer *l, ZglPacket *packet) {
   }
   for (int k = 0; k < 4; ++k) p[6 + k] += p[1 + k];
   u128 area[16];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kAlphaAbove0 | kZGreater, kBlendAs);
   frame_sprite(b, kTexSprite | zgs::PRIM_ABE, colour, 0, 0, kW, kH, p[6], p[7], p[6] + p[8], p[7] + p[9], kFar);
   b.send(packet);
@@ -297,8 +336,10 @@ void DefocusMainType11(sDefocusLayer *l, ZglPacket *packet) {
   p[14] += p[4];
   p[15] += p[7];
   u128 area[8 + kWaveRows * (1 + 4 * (kWaveCols + 1))];
-  ZglGifBuild b(area, sizeof area / sizeof *area);
+  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kZGreater, kBlendAs);
+  b.ad_tag(1, false);
+  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   for (u32 row = 0; row < kWaveRows; ++row) {
     b.tag(2 * (kWaveCols + 1), zgs::PRIM_TRISTRIP | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST, 2,
           (u64)GIF_REG_UV | (u64)GIF_REG_XYZ2 << 4, false);
@@ -312,9 +353,27 @@ void DefocusMainType11(sDefocusLayer *l, ZglPacket *packet) {
       }
     }
   }
-  b.ad_tag(1, false);
-  b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
   b.send(packet);
+}
+
+BuiltWords *built_for_now(int used) {
+  u16 pages[5];
+  pages_now(pages);
+  for (BuiltWords &b : s.built)
+    if (b.valid && b.used == used && !memcmp(b.pages, pages, sizeof pages) &&
+        !memcmp(b.layers, GameDefocusParam, (size_t)used * sizeof *b.layers))
+      return &b;
+  return nullptr;
+}
+
+void keep_built(int used, const u32 *from, const u32 *to) {
+  BuiltWords &b = s.built[s.next_built];
+  s.next_built = (s.next_built + 1) % 2;
+  b.valid = true;
+  b.used = used;
+  memcpy(b.layers, GameDefocusParam, (size_t)used * sizeof *b.layers);
+  pages_now(b.pages);
+  b.words.assign((const u128 *)from, (const u128 *)to);
 }
 
 using Handler = void (*)(sDefocusLayer *, ZglPacket *);
@@ -413,23 +472,44 @@ void GameDefocusQuickSet(s32 group, s32 preset, s32 value, s32 b) {
 }
 
 void DefocusMain(ZglPacket *packet) {
-  u128 open[5];
-  ZglGifBuild o(open, 5);
-  o.ad_tag(4, false);
-  o.ad(zgs::TEXFLUSH, 0);
-  o.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24) | kZMask);
-  o.ad(zgs::CLAMP_1, zgs::clamp(2, 2, 0, kW - 1, 0, kH - 1));
-  o.ad(zgs::PRMODECONT, 1);
-  if (!o.send(packet)) return;
+  // One direct block for all the layers, each built in place at its end.
+  const bool was_open = zgl_packet_direct_is_open(packet);
+  if (!zgl_packet_direct_open(packet)) return;
+  const int used = layers_repeatable();
+  if (const BuiltWords *b = used >= 0 ? built_for_now(used) : nullptr) {
+    zglPrimAddGifTagDirect(packet, b->words.data(), (u32)b->words.size());
+    if (!was_open) zgl_packet_direct_close(packet);
+    return;
+  }
+  const u32 *from = packet->pk.pos, *code = packet->pk.vif_code;
+  {
+    u128 open[5];
+    ZglGifBuild o(packet, open, 5);
+    o.ad_tag(4, false);
+    o.ad(zgs::TEXFLUSH, 0);
+    o.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24) | kZMask);
+    o.ad(zgs::CLAMP_1, zgs::clamp(2, 2, 0, kW - 1, 0, kH - 1));
+    o.ad(zgs::PRMODECONT, 1);
+    if (!o.send(packet)) {
+      if (!was_open) zgl_packet_direct_close(packet);
+      return;
+    }
+  }
   for (sDefocusLayer &l : GameDefocusParam)
     if (l.type >= 1 && l.type <= 11) kHandlers[l.type](&l, packet);
-  u128 close[4];
-  ZglGifBuild c(close, 4);
-  c.ad_tag(3);
-  c.ad(zgs::TEXFLUSH, 0);
-  c.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24));
-  c.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
-  c.send(packet);
+  {
+    u128 close[4];
+    ZglGifBuild c(packet, close, 4);
+    c.ad_tag(3);
+    c.ad(zgs::TEXFLUSH, 0);
+    c.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24));
+    c.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
+    // Kept only when every group went into the one block and the packet
+    // still has room for the largest: none was left out for want of room.
+    if (c.send(packet) && used >= 0 && packet->pk.vif_code == code && zgl_packet_fits(packet, 16 * kMostQw))
+      keep_built(used, from, packet->pk.pos);
+  }
+  if (!was_open) zgl_packet_direct_close(packet);
 }
 }
 

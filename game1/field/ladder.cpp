@@ -425,16 +425,23 @@ void Get_Off_Ladder(sActor *a) {
 s32 Ladder_Main(sActor *a) {
   // Only the slots with a record can climb.
   if (!a || a->slot >= ENEPC_COUNT) return 0;
+  const u8 before = state_of(a);
+  s32 owned = -1;
   a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], field_area(a).target_angle, TURN_DIVISOR);
-  switch (state_of(a)) {
+  switch (before) {
     case LADDER_READY:
     case LADDER_MOVING_ON: Fly_to_Ladder(a); break;
     case LADDER_HOLD:
     case LADDER_STEP_UP:
     case LADDER_STEP_DOWN: On_Ladder(a); break;
     case LADDER_GETTING_OFF: Get_Off_Ladder(a); break;
-    default: return Ready_Ladder(a);
+    default: owned = Ready_Ladder(a);
   }
+  // The periodic field line is too seldom for the short states.
+  if (state_of(a) != before && field_log_on())
+    pc_log("field: ladder %u state %u at (%.3f, %.3f, %.3f)", (unsigned)climb_of(a).number, (unsigned)state_of(a),
+           a->position.x, a->position.y, a->position.z);
+  if (owned >= 0) return owned;
   field_actor_matrix(a);
   ACT_updateMotion(a);
   return 1;

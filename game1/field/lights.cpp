@@ -98,8 +98,8 @@ s32 GameIdLightSet(sActor *a, void *ground) {
     query.mesh = (const UnduMesh *)UnduDataGetHeader(LIGHT_TABLE_CODE, LIGHT_TABLE_INDEX);
     query.tolerance = UNLIMITED_HEIGHT;
     query.flags = UNDU_BELOW_ONLY | UNDU_BAND;
-    ZglVector at = a->position;
-    UnduCheck(&at, nullptr, &query);
+    // Every frame for every lit actor: the bucketed scan, not a full one.
+    undu_scan_at(&a->position, &query);
     g = &query;
   }
   const u32 attr = g->height == UNDU_NO_GROUND ? 0 : g->attr[0];
@@ -178,8 +178,16 @@ s32 GameDiskChange(s32 disc) {
   return 0;
 }
 
+sGameScriptCamera GameScriptCamera;
+
 void GAME_initCamera(void) {
   TCAMERA_init();
+  sGameScriptCamera &sc = GameScriptCamera;
+  sc.distance[0] = 2.0f, sc.distance[1] = 4.0f;
+  sc.frames[0] = sc.frames[1] = 20;
+  sc.factor = 1.4f;
+  sc.param[0] = sc.param[1] = sc.param[2] = 0;
+  sc.target[0] = sc.target[1] = &actor[0];
   sCamera *c0 = zglStudioGetCamera2(0);
   if (c0) c0->mode = 1;
   for (int i = 1; i <= 3; ++i) {

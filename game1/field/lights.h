@@ -20,6 +20,15 @@ char *replace(char *text, s32 disc);
 // Asks for disc 1, 2 or 3 and waits for it (or START): 0, or -1 for
 // another number.
 s32 GameDiskChange(s32 disc);
+// The script camera's follow settings, reset by GAME_initCamera.
+struct sGameScriptCamera {
+  f32 distance[2];
+  s32 frames[2];
+  f32 factor;
+  s32 param[3];
+  sActor *target[2];
+};
+extern sGameScriptCamera GameScriptCamera;
 void GAME_initCamera(void);
 void GAME_initLight(void);
 }

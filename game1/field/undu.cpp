@@ -28,8 +28,29 @@ struct UnduState {
   sUnduParam scratch;              // UnduGet2's defaults
   bool told_start;                 // a start triangle outside its mesh
   bool told_mesh;                  // a mesh that is not the current block's
+  u32 generation;                  // bumped whenever the current block changes
+  const UnduMesh *owned[8];        // meshes of the current block already checked
+  u32 owned_generation;
+  int next_owned;
+  bool no_buckets;  // the tests' whole scans to compare with
 };
+constexpr int kOwnedMeshes = 8;
 UnduState s;
+
+// A mesh's triangles bucketed by their x-z bounds, for scans that would
+// otherwise test every triangle.
+struct ScanIndex {
+  const UnduMesh *mesh = nullptr;
+  u32 generation = 0;
+  f32 x0 = 0, z0 = 0, inv_x = 0, inv_z = 0;
+  int nx = 0, nz = 0;
+  bool whole = false;      // bounds that cannot be bucketed: every triangle is tried
+  std::vector<u32> first;  // nx * nz + 1 offsets into tris
+  std::vector<u16> tris;   // triangle numbers, each cell in table order
+};
+constexpr int kScanIndexes = 16;  // more than the meshes a frame queries
+ScanIndex scan_indexes[kScanIndexes];
+int next_scan_index;
 
 // ---- Checking a block. One walk serves both passes: before relocation
 // (bias 0, collecting the offset words to relocate) and after it (bias the
@@ -245,6 +266,7 @@ struct Pt {
 
 struct Query {
   sUnduParam *S;
+  const UnduMesh *mesh;
   const u8 *verts, *norms, *tris;
   const UnduAttr *attrs;
   u32 count;
@@ -336,10 +358,27 @@ void UnduCheckSubHeightCheck(Query &q, const UnduTri *t, f32 c) {
   if (take) q.H = c, q.best = t;
 }
 
-// Every triangle in table order.
+const ScanIndex &index_of(const Query &q);
+
+// Every triangle that can hold the test point, in table order: the same
+// outcome as trying them all. Small meshes are simply tried all.
+constexpr u32 kIndexFrom = 16;
 void UnduCheckSubCheckAll(Query &q) {
-  for (u32 i = 0; i < q.count; ++i) {
-    const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
+  const ScanIndex *bucketed = q.count < kIndexFrom ? nullptr : &index_of(q);
+  if (!bucketed || bucketed->whole || s.no_buckets) {
+    for (u32 i = 0; i < q.count; ++i) {
+      const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
+      if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
+    }
+    return;
+  }
+  const ScanIndex &ix = *bucketed;
+  const f32 cx = (q.T.x - ix.x0) * ix.inv_x, cz = (q.T.z - ix.z0) * ix.inv_z;
+  // Outside every bucket no triangle can hold the point.
+  if (!(cx >= 0.0f && cz >= 0.0f && cx < (f32)ix.nx && cz < (f32)ix.nz)) return;
+  const int c = (int)cz * ix.nx + (int)cx;
+  for (u32 k = ix.first[c]; k < ix.first[c + 1]; ++k) {
+    const UnduTri *t = (const UnduTri *)(q.tris + ix.tris[k] * kTriBytes);
     if (contains(q, t)) UnduCheckSubHeightCheck(q, t, plane(q, t, q.T.x, q.T.z));
   }
 }
@@ -485,6 +524,132 @@ const UnduMesh *first_ground(const UnduData *b) {
   return at_address<UnduMesh>(b->ground);
 }
 
+// Whether m is the current block's, from the meshes already found so
+// while the block stays (every query asks, most of them for a few meshes).
+bool known_mesh(const UnduData *b, const UnduMesh *m) {
+  if (s.owned_generation != s.generation) {
+    memset(s.owned, 0, sizeof s.owned);
+    s.owned_generation = s.generation;
+  }
+  for (const UnduMesh *o : s.owned)
+    if (o == m) return true;
+  if (!own_mesh(b, m)) return false;
+  s.owned[s.next_owned] = m;
+  s.next_owned = (s.next_owned + 1) % kOwnedMeshes;
+  return true;
+}
+
+// The mesh the query names (or the block's first ground mesh) and the
+// query's start at pos; null when there is nothing to query.
+const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
+  const UnduData *b = CurrentColiHead;
+  if (!b || !S || !pos) return nullptr;
+  const UnduMesh *mesh = S->mesh;
+  if (mesh && !known_mesh(b, mesh)) {
+    if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
+    s.told_mesh = true;
+    mesh = nullptr;
+  }
+  if (!mesh) mesh = first_ground(b);
+  if (!mesh) return nullptr;
+  q.S = S;
+  q.mesh = mesh;
+  q.verts = at_address<u8>(mesh->vertices);
+  q.norms = at_address<u8>(mesh->normals);
+  q.tris = at_address<u8>(mesh->triangles);
+  q.attrs = at_address<UnduAttr>(mesh->attributes);
+  q.count = mesh->count;
+  q.flags = S->flags;
+  q.tol = S->tolerance;
+  q.H = UNDU_NO_GROUND;
+  q.P = {pos->x, pos->y, pos->z};
+  return mesh;
+}
+
+// Rounding in the edge tests may take a point a hair outside a triangle's
+// bounds: the buckets are widened by this much of the mesh's extent.
+constexpr f32 kIndexMargin = 1e-4f;
+constexpr int kIndexMaxCells = 256;
+
+void build_index(ScanIndex &ix, const Query &q) {
+  ix.mesh = q.mesh;
+  ix.generation = s.generation;
+  ix.first.clear();
+  ix.tris.clear();
+  ix.nx = ix.nz = 0;
+  ix.whole = false;
+  if (!q.count) return;
+  f32 lo_x = INFINITY, lo_z = INFINITY, hi_x = -INFINITY, hi_z = -INFINITY;
+  std::vector<f32> box(q.count * 4);
+  for (u32 i = 0; i < q.count; ++i) {
+    const UnduTri *t = (const UnduTri *)(q.tris + i * kTriBytes);
+    f32 *bx = &box[i * 4];
+    bx[0] = bx[1] = INFINITY;
+    bx[2] = bx[3] = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      const f32 *v = vertex(q, t, k);
+      bx[0] = std::min(bx[0], v[0]), bx[1] = std::min(bx[1], v[2]);
+      bx[2] = std::max(bx[2], v[0]), bx[3] = std::max(bx[3], v[2]);
+    }
+    lo_x = std::min(lo_x, bx[0]), lo_z = std::min(lo_z, bx[1]);
+    hi_x = std::max(hi_x, bx[2]), hi_z = std::max(hi_z, bx[3]);
+  }
+  // Vertices out of range (the disc's data): no buckets. A NaN vertex
+  // keeps its triangle out of every scan anyway, and out of the bounds.
+  if (!std::isfinite(hi_x - lo_x) || !std::isfinite(hi_z - lo_z)) {
+    ix.whole = true;
+    return;
+  }
+  const f32 margin = kIndexMargin * std::max(1.0f, std::max(hi_x - lo_x, hi_z - lo_z));
+  lo_x -= margin, lo_z -= margin, hi_x += margin, hi_z += margin;
+  // About two triangles a cell.
+  const int side = std::clamp((int)std::ceil(std::sqrt(q.count / 2.0f)), 1, kIndexMaxCells);
+  ix.nx = ix.nz = side;
+  ix.x0 = lo_x, ix.z0 = lo_z;
+  ix.inv_x = side / (hi_x - lo_x), ix.inv_z = side / (hi_z - lo_z);
+  auto cell = [](f32 v, f32 lo, f32 inv, int n) { return (int)std::clamp((v - lo) * inv, 0.0f, (f32)(n - 1)); };
+  struct Span {
+    int x0, x1, z0, z1;
+  };
+  auto span = [&](u32 i) {
+    const f32 *bx = &box[i * 4];
+    return Span{cell(bx[0] - margin, ix.x0, ix.inv_x, side), cell(bx[2] + margin, ix.x0, ix.inv_x, side),
+                cell(bx[1] - margin, ix.z0, ix.inv_z, side), cell(bx[3] + margin, ix.z0, ix.inv_z, side)};
+  };
+  // Many triangles over most of the map would fill every bucket: then the
+  // buckets buy nothing, and their room is bounded.
+  u64 entries = 0;
+  for (u32 i = 0; i < q.count; ++i) {
+    const Span sp = span(i);
+    if (sp.x1 >= sp.x0 && sp.z1 >= sp.z0) entries += (u64)(sp.x1 - sp.x0 + 1) * (u64)(sp.z1 - sp.z0 + 1);
+  }
+  if (entries > 16ull * q.count + 4096) {
+    ix.nx = ix.nz = 0;
+    ix.whole = true;
+    return;
+  }
+  auto each_cell = [&](u32 i, auto &&fn) {
+    const Span sp = span(i);
+    for (int cz = sp.z0; cz <= sp.z1; ++cz)
+      for (int cx = sp.x0; cx <= sp.x1; ++cx) fn(cz * side + cx);
+  };
+  std::vector<u32> count((size_t)side * side + 1, 0);
+  for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ++count[c + 1]; });
+  for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+  ix.first = count;
+  ix.tris.resize(count.back());
+  for (u32 i = 0; i < q.count; ++i) each_cell(i, [&](int c) { ix.tris[count[c]++] = (u16)i; });
+}
+
+const ScanIndex &index_of(const Query &q) {
+  for (const ScanIndex &ix : scan_indexes)
+    if (ix.mesh == q.mesh && ix.generation == s.generation) return ix;
+  ScanIndex &ix = scan_indexes[next_scan_index];
+  next_scan_index = (next_scan_index + 1) % kScanIndexes;
+  build_index(ix, q);
+  return ix;
+}
+
 }  // namespace
 
 extern "C" {
@@ -492,6 +657,7 @@ extern "C" {
 UnduData *CurrentColiHead;
 
 void UnduInit(void *block) {
+  ++s.generation;
   if (!block) {
     CurrentColiHead = nullptr;
     return;
@@ -504,6 +670,7 @@ void UnduInit(void *block) {
     return;
   }
   CurrentColiHead = nullptr;
+  ++s.generation;
   if (!(b[0] & UNDU_RELOCATED))
     refuse(b, "a block read again since its check", 0, k->size);
   else if (check_relocated(b, k->size))
@@ -557,28 +724,8 @@ const void *UnduDataGetHeader(u32 code, u32 index) {
 }
 
 f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
-  const UnduData *b = CurrentColiHead;
-  if (!b || !S || !pos) return 0.0f;
-  const UnduMesh *mesh = S->mesh;
-  if (mesh && !own_mesh(b, mesh)) {
-    if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
-    s.told_mesh = true;
-    mesh = nullptr;
-  }
-  if (!mesh) mesh = first_ground(b);
-  if (!mesh) return 0.0f;
-
   Query q{};
-  q.S = S;
-  q.verts = at_address<u8>(mesh->vertices);
-  q.norms = at_address<u8>(mesh->normals);
-  q.tris = at_address<u8>(mesh->triangles);
-  q.attrs = at_address<UnduAttr>(mesh->attributes);
-  q.count = mesh->count;
-  q.flags = S->flags;
-  q.tol = S->tolerance;
-  q.H = UNDU_NO_GROUND;
-  q.P = {pos->x, pos->y, pos->z};
+  if (!open_query(q, pos, S)) return 0.0f;
   const bool moved = !absent_move(move);
   f32 h;
 
@@ -656,6 +803,17 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
   }
 }
 
+void undu_buckets_for_tests(bool on) { s.no_buckets = !on; }
+
+f32 undu_scan_at(const ZglVector *pos, sUnduParam *S) {
+  Query q{};
+  if (!open_query(q, pos, S)) return 0.0f;
+  q.T = q.P;
+  UnduCheckSubCheckAll(q);
+  ZglVector unused = *pos;
+  return UnduCheckResultCheck(q, &unused, false);
+}
+
 f32 UnduGet2(sUnduParam *q, f32 x, f32 z) {
   const UnduData *b = CurrentColiHead;
   if (!b) return 0.0f;
@@ -687,6 +845,7 @@ bool undu_init_sized(void *block, u32 size) {
   }
   remember(b, size);
   CurrentColiHead = (UnduData *)block;
+  ++s.generation;
   // Each map's faults are said once.
   s.told_start = s.told_mesh = false;
   char line[160];

@@ -141,6 +141,12 @@ f32 UnduCheck(ZglVector *position, const ZglVector *move, sUnduParam *param);
 // The height under (x, 0, z); a null parameter block uses the defaults.
 f32 UnduGet2(sUnduParam *param, f32 x, f32 z);
 f32 UnduGet(f32 x, f32 z);
+// What UnduCheck answers at pos with a full scan and no move (the same
+// triangle, height and attribute words into the block), from buckets of
+// the mesh's triangles kept until the current block changes.
+f32 undu_scan_at(const ZglVector *pos, sUnduParam *param);
+// Off: every scan tries the whole triangle table, as the tests' reference.
+void undu_buckets_for_tests(bool on);
 }
 
 // The map loader's form: checks every table, header, point array, group

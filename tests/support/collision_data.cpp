@@ -199,12 +199,26 @@ ColBuffer::ColBuffer(const std::string &bytes) : p_(new uint8_t[bytes.size() ? b
   memcpy(p_.get(), bytes.data(), bytes.size());
 }
 
-std::string els01_collision(bool camera_areas) {
+std::string els01_collision(bool camera_areas, bool ladder) {
   ColMesh floor;
   floor.attributes = {{{0, 0}}, {{1, 0}}};
-  add_flat(floor, -4, -4, 1, 8, 6, 0.0f);
-  add_flat(floor, -4, 2, 1, 8, 2, ELS01_STEP);
-  add_flat(floor, -4, 4, 1, 8, 1, ELS01_STEP, 1);
+  if (ladder) {
+    floor.attributes.insert(floor.attributes.end(), {{{ELS01_LADDER_0, 0}}, {{ELS01_ARRIVAL_0, 0}}});
+    // Half-metre cells throughout, so every cell shares its edges; the
+    // ladder's strip and arrival cells on the first row.
+    for (int iz = 0; iz < 18; ++iz)
+      for (int ix = 0; ix < 16; ++ix) {
+        const float x = -4.0f + 0.5f * (float)ix, z = -4.0f + 0.5f * (float)iz;
+        uint32_t a = iz >= 16 ? 1 : 0;
+        if (iz == 0 && (ix == 7 || ix == 8)) a = 2;
+        if (iz == 0 && (ix == 6 || ix == 9)) a = 3;
+        add_flat(floor, x, z, 0.5f, 1, 1, iz >= 12 ? ELS01_STEP : 0.0f, a);
+      }
+  } else {
+    add_flat(floor, -4, -4, 1, 8, 6, 0.0f);
+    add_flat(floor, -4, 2, 1, 8, 2, ELS01_STEP);
+    add_flat(floor, -4, 4, 1, 8, 1, ELS01_STEP, 1);
+  }
   ColMesh camera;
   add_flat(camera, -4, -4, 2, 4, 5, 0.0f);
   CollisionData d;

@@ -96,8 +96,11 @@ class ColBuffer {
 // (0.25, 0, -2.5) in point group 1, a locator in group 7, a camera mesh and the
 // floor again in mesh groups 0 and 2-6. With `camera_areas`, mesh group 2
 // is the camera-area mesh instead: camera 1 below z -2, camera 2 from
-// there on.
+// there on. With `ladder`, the floor is in half-metre cells whose first
+// row (z -4 to -3.5) holds ladder 0's strip (x -0.5 to 0.5) with an
+// arrival cell on either side.
 constexpr float ELS01_STEP = 0.25f;
-std::string els01_collision(bool camera_areas = false);
+constexpr uint32_t ELS01_LADDER_0 = 0x100000, ELS01_ARRIVAL_0 = 0x200000;
+std::string els01_collision(bool camera_areas = false, bool ladder = false);
 
 }  // namespace zt

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <vector>
@@ -134,6 +136,39 @@ TEST_F(Defocus, SixteenCopiesAndTheDepthClearAreAllSent) {
   }
 }
 
+// A frame's words as DefocusMain appends them to a fresh packet.
+std::vector<u32> frame_words() {
+  zglPacketInit();
+  ZglPacket *p = zglPacketGetCurrent();
+  const u32 *from = p->pk.pos;
+  DefocusMain(p);
+  return std::vector<u32>(from, (const u32 *)p->pk.pos);
+}
+
+TEST_F(Defocus, WordsSentAgainAreThoseTheLayersAndPagesBuildNow) {
+  GameDefocusQuickSet(1, 2, 0x400000, 2);
+  GameDefocusQuickSet(2, 6, 0x300000, 0);
+  const std::vector<u32> first = frame_words();
+  ASSERT_GT(first.size(), 64u);
+  EXPECT_EQ(frame_words(), first);
+  GameDefocusParam[8].p[0] = 0x200000;  // preset 6's depth
+  const std::vector<u32> deeper = frame_words();
+  EXPECT_NE(deeper, first);
+  EXPECT_EQ(std::count(deeper.begin(), deeper.end(), 0x200000u), 2) << "the new depth at both corners";
+  EXPECT_EQ(std::count(deeper.begin(), deeper.end(), 0x300000u), 0) << "the old one is not";
+  GameDefocusParam[8].p[0] = 0x300000;
+  EXPECT_EQ(frame_words(), first);
+  const u16 spare = sRender.spare_page;
+  sRender.spare_page = (u16)(spare + 1);
+  const std::vector<u32> moved = frame_words();
+  sRender.spare_page = spare;
+  EXPECT_NE(moved, first) << "the spread reads another page";
+  // Rain draws at random: its words are built every frame.
+  const s32 rain[16] = {100, 0, 20, 30, 10, 0, 1};
+  GameDefocusSet(0, 8, rain);
+  EXPECT_NE(frame_words(), frame_words());
+}
+
 TEST_F(Defocus, RainKeepsItsRipplesInsideTheLayer) {
   s32 words[16] = {100, 0, 20, 30, 10, 1000, 0};
   GameDefocusSet(3, 8, words);
@@ -155,10 +190,15 @@ u32 fixture_rgb(u32 x) { return (x & 0xFF) | (100u + (x & 1) * 100u) << 8 | 50u 
 u32 gx(u32 x) { return (2048 - W / 2 + x) * 16; }
 u32 gy(u32 y) { return (2048 - H / 2 + y) * 16; }
 
-// Every column a one-pixel sprite at the depth of its half, depth written.
-void draw_fixture() {
-  std::vector<u128> q(8 + 3 * W);
+// Every column a one-pixel sprite at the depth of its half, depth written;
+// into the spare page instead of the drawn one when asked.
+void draw_fixture(bool spare = false) {
+  std::vector<u128> q(10 + 3 * W);
   ZglGifBuild b(q.data(), (u32)q.size());
+  if (spare) {
+    b.ad_tag(1, false);
+    b.ad(zgs::FRAME_1, zgs::frame(sRender.spare_page, W / 64, sRender.fpsm));
+  }
   b.ad_tag(3, false);
   b.ad(zgs::TEST_1, zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS);
   b.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, 1));
@@ -170,8 +210,9 @@ void draw_fixture() {
     b.xyz(gx(x), gy(0), z);
     b.xyz(gx(x + 1), gy(H), z);
   }
-  b.ad_tag(1);
+  b.ad_tag(spare ? 2 : 1);
   b.ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
+  if (spare) b.ad(zgs::FRAME_1, zgs::frame(sRender.disp_page, W / 64, sRender.fpsm));
   ASSERT_TRUE(b.send(zglPacketGetCurrent()));
 }
 
@@ -194,7 +235,8 @@ class DefocusLive : public ::testing::Test {
     zt::game1_render_stop();
   }
   // One frame of the fixture with the layers set; the drawn page read back.
-  std::vector<u32> frame_with_layers() {
+  std::vector<u32> frame_with_layers(bool spare_too = false) {
+    if (spare_too) draw_fixture(true);
     draw_fixture();
     zt::game1_render_step();
     const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
@@ -257,6 +299,39 @@ TEST_F(DefocusLive, TypeTwoWithThreeBlursTheNearAndTypeOneTheFar) {
   px = frame_with_layers();
   EXPECT_LT(unchanged(px, 0), HALF_SAMPLES / 10) << "the far half is spread";
   EXPECT_EQ(unchanged(px, W / 2), HALF_SAMPLES) << "the near half is kept";
+}
+
+// Type 11 with only the x wave, a quarter turn every 32 rows: each row
+// shows the spare page's columns moved by 8 x the sine of its row, the
+// rows between two cell edges moved in proportion (the fixture's red is
+// its column). It draws only over what lies farther than its depth.
+TEST_F(DefocusLive, TypeElevenShiftsColumnsByTheSineOfTheirRow) {
+  constexpr s32 kAmp = 8, kQuarterPer32Rows = 1024 / 32;
+  const s32 words[16] = {(s32)MID_Z, (s32)0x80808080u, kAmp, kQuarterPer32Rows, 0, 0, 0, 0};
+  GameDefocusSet(0, 11, words);
+  const std::vector<u32> px = frame_with_layers(true);
+  auto vertex_shift = [](s32 edge_row) {
+    static const s32 quarter_sine[4] = {0, 1, 0, -1};
+    return kAmp * quarter_sine[(edge_row / 32) % 4];
+  };
+  int rows = 0, shifted = 0;
+  for (s32 y = 2; y < (s32)H; y += 6) {
+    const s32 top = y / 32 * 32;
+    const f32 t = (f32)(y - top) / 32.0f;
+    const f32 want = (1 - t) * (f32)vertex_shift(top) + t * (f32)vertex_shift(top + 32);
+    int ok = 0, n = 0;
+    for (u32 x = 40; x < W / 2 - 40; ++x, ++n) {
+      const s32 seen = (s32)(px[y * W + x] & 0xFF) - (s32)x;
+      ok += std::fabs((f32)seen - want) <= 1.0f;
+    }
+    ++rows;
+    shifted += ok > n * 9 / 10;
+  }
+  EXPECT_EQ(shifted, rows);
+  EXPECT_EQ(unchanged(px, W / 2), HALF_SAMPLES) << "the near half is kept";
+  int moved = 0;
+  for (u32 x = 40; x < W / 2 - 40; ++x) moved += (px[40 * W + x] & 0xFF) != (x & 0xFF);
+  EXPECT_GT(moved, 100) << "row 40 lies a quarter of the way to the crest";
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "game1/actors/actor.h"
 #include "game1/field/undu.h"
+#include "support/collision_data.h"
 
 namespace {
 
@@ -91,6 +93,49 @@ TEST_F(LightRig, AreaIdsPastSixteenAndNoGroundLightNothing) {
   }
 }
 
+TEST_F(LightRig, TheAreaFoundWithoutAGroundIsTheFullScansAlongAWalk) {
+  // The light mesh (mesh group 6): areas 1 and 2 side by side, a bridge of
+  // area 1 over area 2's half and a strip of area 17.
+  zt::ColMesh light;
+  light.attributes = {{{area(1), 0}}, {{area(2), 0}}, {{area(17), 0}}};
+  zt::add_flat(light, -4, -4, 1, 4, 8, 0.0f, 0);
+  zt::add_flat(light, 0, -4, 1, 4, 8, 0.0f, 1);
+  zt::add_flat(light, 1, -1, 0.5f, 4, 2, 3.0f, 0);
+  zt::add_flat(light, -4, 4, 1, 8, 1, 0.0f, 2);
+  zt::CollisionData d;
+  d.ground = {light};
+  d.mesh_groups = {{light}, {}, {}, {}, {}, {}, {light}};
+  zt::ColBuffer block(zt::collision_block(d));
+  ASSERT_TRUE(undu_init_sized(block.data(), block.size()));
+  alignas(16) sActor b;
+  memset(&b, 0, sizeof b);
+  int areas[3] = {};
+  for (int f = 0; f < 480; ++f) {
+    // A loop through every area and off the mesh, then a line under the bridge.
+    const f32 t = (f32)f * 0.0314159f;
+    a.position = b.position = {4.5f * cosf(t), 0.5f, 4.6f * sinf(t) + 0.3f * sinf(7 * t), 1};
+    if (f >= 400) a.position = b.position = {-4.0f + 0.1f * (f32)(f - 400), 0.5f, -0.5f, 1};
+    sUnduParam full;
+    UnduParamInit(&full);
+    full.mesh = (const UnduMesh *)UnduDataGetHeader(0x306, UNDU_ENTRY);
+    full.tolerance = 1.5845753e29f;
+    full.flags = UNDU_BELOW_ONLY | UNDU_BAND;
+    ZglVector at = b.position;
+    undu_buckets_for_tests(false);  // the whole table tried
+    UnduCheck(&at, nullptr, &full);
+    undu_buckets_for_tests(true);
+    ASSERT_EQ(GameIdLightSet(&a, nullptr), GameIdLightSet(&b, &full)) << f;
+    ASSERT_EQ(a.light_area, b.light_area) << f;
+    ASSERT_EQ(a.light_blend, b.light_blend) << f;
+    ASSERT_EQ(memcmp(&a.lights, &b.lights, sizeof a.lights), 0) << f;
+    ++areas[a.light_area];
+  }
+  UnduInit(nullptr);
+  EXPECT_GT(areas[0], 40) << "off the mesh and on the strip of area 17";
+  EXPECT_GT(areas[1], 40);
+  EXPECT_GT(areas[2], 40);
+}
+
 TEST(DiskPrompt, ReplaceSetsEveryFullWidthDigitAndLeavesOtherCharacters) {
   char text[] = "\xa3\xb1-\xa3\xb9\xa3\xc1\xa4\xb3";
   replace(text, 3);
@@ -101,10 +146,20 @@ TEST(DiskPrompt, NumbersThatNameNoDiscAreRefusedAtOnce) {
   for (s32 d : {0, 4, -1, 127}) EXPECT_EQ(GameDiskChange(d), -1) << d;
 }
 
-TEST(StudioReset, InitCameraSwitchesOffTheScriptCamerasAndKeepsCameraZeroTheMain) {
+TEST(StudioReset, InitCameraResetsTheScriptCameraAndSwitchesOffCamerasOneToThree) {
   for (int i = 0; i < 4; ++i) zglStudioGetCamera2(i)->active = 1;
   zglStudioGetCamera2(0)->mode = 4;
+  memset(&GameScriptCamera, 0x5A, sizeof GameScriptCamera);
   GAME_initCamera();
+  const sGameScriptCamera &sc = GameScriptCamera;
+  EXPECT_EQ(sc.distance[0], 2.0f);
+  EXPECT_EQ(sc.distance[1], 4.0f);
+  EXPECT_EQ(sc.frames[0], 20);
+  EXPECT_EQ(sc.frames[1], 20);
+  EXPECT_EQ(sc.factor, 1.4f);
+  for (s32 v : sc.param) EXPECT_EQ(v, 0);
+  EXPECT_EQ(sc.target[0], &actor[0]) << "the actor table's start";
+  EXPECT_EQ(sc.target[1], &actor[0]);
   EXPECT_EQ(zglStudioGetCamera2(0)->mode, 1);
   EXPECT_EQ(zglStudioGetCamera2(0)->active, 1);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(zglStudioGetCamera2(i)->active, 0) << i;

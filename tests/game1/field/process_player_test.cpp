@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/collision_data.h"
 #include "support/game1_disc.h"
 #include "zorvanel1_rig.h"
 
@@ -73,6 +74,44 @@ TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {
   if (d > 3.14159265f) d = 6.2831853f - d;
   EXPECT_NEAR(d, 3.14159265f / 2, 0.05f) << err;
   EXPECT_GT(std::hypot(turning.back().x - at_edge.x, turning.back().z - at_edge.z), 0.5f) << "and runs that way";
+}
+
+// The ladder's own lines in the field log: each state change.
+std::vector<int> ladder_states(const std::string &err) {
+  std::vector<int> out;
+  const std::regex line("field: ladder 0 state ([0-9]+) at ");
+  for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) out.push_back(std::stoi((*i)[1]));
+  return out;
+}
+
+// UP from the entrance comes onto ladder 0's strip: the field log tells
+// ladder states 1, 3 and 4 in that order, and the periodic line has the
+// climber on the ladder's ground past the strip's end.
+TEST(Zorvanel1Player, WalkingOntoTheLadderStripLogsTheLadderStates) {
+  zt::GameDisc disc = zt::game1_disc();
+  bool replaced = false;
+  for (zt::ArcFile &f : disc.archives.at(0).second)
+    if (f.path == "map/MC_ELS01.id") f.data = zt::els01_collision(false, true), replaced = true;
+  ASSERT_TRUE(replaced);
+  Game g(disc, false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control;
+  auto mark = std::make_shared<size_t>(0);
+  std::vector<Signal> s = new_game(control, {"UP/5000"});
+  s.push_back(lines_since(mark, "field: ladder 0 state 4", 1, control, ""));
+  Signal end = lines_since(mark, ", ladder 4, camera", 1, control, "");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  const std::vector<int> want = {1, 3, 4};
+  EXPECT_EQ(ladder_states(err), want) << err;
+  const std::regex on("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)[^\n]*ground 0x00100000, ladder 4,");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(err, m, on)) << err;
+  EXPECT_NEAR(std::stof(m[1]), 0.0f, 1e-3f) << "centred on the strip";
+  EXPECT_NEAR(std::stof(m[2]), -4.4f, 2e-3f) << "0.4 past the strip's end";
 }
 
 }  // namespace

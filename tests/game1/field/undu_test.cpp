@@ -523,6 +523,95 @@ TEST_F(Undu, RandomWalksAgreeWithAScan) {
   EXPECT_GT(off, 50);
 }
 
+// A sloped grid under a floor over part of it, single triangles with their
+// own attributes across both, one of them as high as the floor it overlaps.
+ColMesh layered_ground() {
+  ColMesh m;
+  m.attributes = {{{0, 0}}, {{3u << 13 | 1u << 8, 1}}, {{3u << 13 | 2u << 8, 2}}, {{5, 3}}};
+  zt::add_grid(m, -3, -2, 0.5f, 14, 10, [](float x, float z) { return 0.1f * x - 0.05f * z; }, 1);
+  zt::add_flat(m, -1, -1, 1, 3, 2, 2.0f, 2);
+  zt::add_tri(m, {-2, 1, -2}, {2, 1, 3}, {2, 1, -2}, 3);
+  zt::add_tri(m, {0, 2, 0}, {1, 2, 1}, {1, 2, 0}, 0);
+  return m;
+}
+
+// Many triangles over the whole map, which the buckets cannot divide.
+ColMesh stacked_ground() {
+  ColMesh m = ur::flat(-3, -2, 1, 4, 4, 0.0f);
+  for (int i = 0; i < 150; ++i) zt::add_tri(m, {-4, 0.01f * (float)i, -3}, {5, 0.01f * (float)i, 4}, {5, 0.01f * (float)i, -3}, 0);
+  return m;
+}
+
+// A vertex far out of range beside an ordinary grid.
+ColMesh unbounded_ground() {
+  ColMesh m = ur::flat(-3, -2, 0.5f, 8, 8, 0.5f);
+  zt::add_tri(m, {-3, 1, -2}, {INFINITY, 1, 4}, {5, 1, -2}, 0);
+  return m;
+}
+
+TEST_F(Undu, TheBucketedScanAnswersAsAFullScanDoes) {
+  // Points on vertices, on shared edges, between and outside.
+  std::mt19937 rng(64);
+  std::uniform_real_distribution<float> x_of(-4.0f, 5.0f), z_of(-3.0f, 4.0f);
+  struct Flags {
+    u16 flags;
+    f32 tolerance, y;
+  };
+  const Flags kinds[] = {{UNDU_BELOW_ONLY | UNDU_BAND, 1.5845753e29f, 0},
+                         {UNDU_BELOW_ONLY | UNDU_BAND, 0.5f, 1.2f},
+                         {0, 0.3f, 0.5f},
+                         {UNDU_BELOW_ONLY | UNDU_VERTICAL, 0.3f, 1.5f}};
+  for (ColMesh (*make)() : {layered_ground, stacked_ground, unbounded_ground}) {
+    const ColMesh m = make();
+    ur::Current map(ur::one_mesh(m));
+    ASSERT_TRUE(map.ok);
+    std::vector<ZglVector> at;
+    for (const zt::ColPoint &v : m.vertices)
+      if (std::isfinite(v.x)) at.push_back({v.x, 0, v.z, 1});
+    for (int i = 0; i < 30; ++i) at.push_back({-3.0f + 0.5f * (float)(rng() % 15), 0, z_of(rng), 1});
+    for (int i = 0; i < 400; ++i) at.push_back({x_of(rng), 0, z_of(rng), 1});
+    at.push_back({100, 0, 0, 1});
+    at.push_back({NAN, 0, 0, 1});
+    int found = 0;
+    for (const Flags &k : kinds) {
+      for (ZglVector p : at) {
+        p.y = k.y;
+        sUnduParam full, bucketed;
+        UnduParamInit(&full);
+        full.flags = k.flags;
+        full.tolerance = k.tolerance;
+        bucketed = full;
+        ZglVector q = p;
+        undu_buckets_for_tests(false);
+        const f32 want = UnduCheck(&q, nullptr, &full);
+        undu_buckets_for_tests(true);
+        ASSERT_EQ(undu_scan_at(&p, &bucketed), want) << p.x << " " << p.z;
+        ASSERT_EQ(bucketed.tri, full.tri) << p.x << " " << p.z;
+        ASSERT_EQ(bucketed.height, full.height);
+        ASSERT_EQ(bucketed.attr[0], full.attr[0]);
+        ASSERT_EQ(bucketed.attr[1], full.attr[1]);
+        found += full.tri != nullptr;
+      }
+    }
+    EXPECT_GT(found, 600) << "many points lie on the mesh";
+  }
+}
+
+TEST_F(Undu, TheBucketedScanFollowsTheCurrentBlock) {
+  const ZglVector at = {0.5f, 9, 0.5f, 1};
+  sUnduParam q;
+  for (f32 y : {1.0f, 4.0f}) {
+    // Each block in a buffer of its own; the second may reuse the first's memory.
+    ur::Current map(ur::one_mesh(ur::flat(0, 0, 1, 2, 2, y)));
+    ASSERT_TRUE(map.ok);
+    UnduParamInit(&q);
+    EXPECT_EQ(undu_scan_at(&at, &q), y);
+  }
+  UnduParamInit(&q);
+  EXPECT_EQ(undu_scan_at(&at, &q), 0.0f) << "no block: nothing queried";
+  EXPECT_EQ(q.tri, nullptr);
+}
+
 // ---- Blocks that must be refused, each with one line and left unchanged.
 struct Corruption {
   const char *what, *said;

@@ -15,6 +15,7 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/game_main.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/ladder.h"
 #include "game1/field/resource.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/natives/twin.h"
@@ -23,6 +24,8 @@
 #include "support/script_rig.h"
 #include "support/script_words.h"
 #include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/field/player_rig.h"
+#include "tests/game1/field/undu_rig.h"
 
 namespace {
 
@@ -417,6 +420,36 @@ TEST_F(ScriptManager, FieldMethodCallsRunAtOnceAndAreDroppedWhenBothVmsAreBusy) 
   EXPECT_EQ(notes, (std::vector<s32>{7, 7}));
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(UseVMFlag, 0u);
+}
+
+// Ladder 1 (number 0) on a strip in front of it; pushing up at its top
+// and down past its bottom call the stage's "HashigoTop" and
+// "HashigoBottom" with the ladder's number, each push frame once.
+TEST_F(ScriptManager, TheLaddersTopAndBottomCallTheStagesMethods) {
+  start_field();
+  zt::ColMesh m;
+  m.attributes = {{{0, 0}}, {{0x100000, 0}}};
+  for (int iz = 0; iz < 4; ++iz)
+    for (int ix = 0; ix < 4; ++ix)
+      zt::add_flat(m, -1.0f + 0.5f * (f32)ix, 1.0f + 0.5f * (f32)iz, 0.5f, 1, 1, 0.0f, iz == 0 && (ix == 1 || ix == 2));
+  ur::Current map(ur::one_mesh(m));
+  ASSERT_TRUE(map.ok);
+  sActor *p = pr::field_player();
+  p->position = ZglVector{0.0f, 0.0f, 1.25f, 1.0f};
+  Map_Command_Ladder(1, 0, 50, 1);  // 0.5 high, the bottom exit allowed
+  for (int f = 0; f < 40 && enepc[0].ladder_state != LADDER_HOLD; ++f) Ladder_Main(p);
+  ASSERT_EQ(enepc[0].ladder_state, LADDER_HOLD);
+  for (int f = 0; f < 3; ++f) Ladder_Main(p);  // no step in the first frames on
+  notes.clear();
+  PadData[0].word1.held = ZGL_PAD_UP;
+  for (int f = 0; f < 3; ++f) Ladder_Main(p);
+  EXPECT_EQ(notes, (std::vector<s32>{1000, 1000, 1000})) << "the top is within a rung";
+  EXPECT_EQ(enepc[0].ladder_state, LADDER_HOLD) << "no map reset: the climber stays";
+  notes.clear();
+  PadData[0].word1.held = ZGL_PAD_DOWN;
+  for (int f = 0; f < 40 && notes.empty(); ++f) Ladder_Main(p);
+  EXPECT_EQ(notes, std::vector<s32>{2000});
+  pr::field_player_gone();
 }
 
 TEST_F(ScriptManager, FlagWordsKeepTheirRanges) {

@@ -27,6 +27,15 @@ class FieldStage extends zorv.Stage {
     zorv.vm.System.sleep(5);
     note(7);
   }
+
+  // The ladder's calls at its top and its bottom.
+  public void HashigoTop(int ladder) {
+    note(1000 + ladder);
+  }
+
+  public void HashigoBottom(int ladder) {
+    note(2000 + ladder);
+  }
 }
 
 class EventScene extends zorv.Scene {}
