@@ -401,8 +401,12 @@ TEST_F(ItemPage, StatusArrowsShowTheMembersAboveAndBelowTheCards) {
     const auto u = sprites(up), d = sprites(down);
     EXPECT_EQ(u.size(), r.up ? 1u : 0u) << "cursor " << r.cursor;
     EXPECT_EQ(d.size(), r.down ? 1u : 0u) << "cursor " << r.cursor;
-    if (!u.empty()) EXPECT_EQ(u[0], std::make_pair(240, 50));
-    if (!d.empty()) EXPECT_EQ(d[0], std::make_pair(240, 338));
+    if (!u.empty()) {
+      EXPECT_EQ(u[0], std::make_pair(240, 50));
+    }
+    if (!d.empty()) {
+      EXPECT_EQ(d[0], std::make_pair(240, 338));
+    }
   }
   press(ZGL_PAD_CROSS);
   press(ZGL_PAD_DOWN);
