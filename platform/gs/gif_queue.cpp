@@ -37,8 +37,8 @@ u32 gq_reserve(u32 need) {
   u32 w = front.gq_w.load(std::memory_order_relaxed);
   if (front.gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES < need) {
     u64 t0 = gs_tsc();
-    spins_tls = 0;
-    while (front.gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES < need) gs_wait_step();
+    wait_until(WAIT_GQ_SPACE, w + need - GQ_ENTRIES,
+               [w, need] { return front.gq_r.load(std::memory_order_acquire) - w + GQ_ENTRIES >= need; });
     pc_tsc_gqfull.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
   }
   return w;
@@ -78,8 +78,7 @@ void gq_put_control(u32 kind, const u64 *payload, u32 n) {
 // renderer slower than that would never let it run dry.
 void wait_queue_drained(void) {
   u32 end = front.gq_w.load(std::memory_order_acquire);
-  spins_tls = 0;
-  while ((s32)(front.gq_r.load(std::memory_order_acquire) - end) < 0) gs_wait_step();
+  wait_until(WAIT_GQ_DRAIN, end, [end] { return (s32)(front.gq_r.load(std::memory_order_acquire) - end) >= 0; });
 }
 
 void clear_paths(void) { memset(front.gs.gif, 0, sizeof front.gs.gif); }
@@ -111,8 +110,10 @@ void consume(u32 r, u32 end) {
         }
         break;
     }
+    const u32 old = r;
     r += n + 1;
     front.gq_r.store(r, std::memory_order_release);
+    wait_progress(WAITS_GQ, old, r);
   }
 }
 

@@ -3,11 +3,12 @@
 // register state): its shared state in one record, the GIF queue's and the
 // worker ring's producer and consumer sides, primitive assembly, and the
 // waiting primitives of the GS threads (the pause instruction, the
-// time-stamp counter, futex waits, the spin-then-yield pattern).
+// time-stamp counter, futex waits, the spin-then-sleep wait slots).
 #pragma once
 #include <linux/futex.h>
 #include <sched.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 #include <x86intrin.h>
 
@@ -81,8 +82,70 @@ struct Front {
 };
 extern Front front;
 
-// Spin count of the calling thread's current wait.
-extern thread_local u32 spins_tls;
+// A thread that waits for another's progress spins briefly, then sleeps on
+// a slot of its own; whoever moves a position past the slot's target wakes
+// it. Slots 0 to GS_MAX_WORKERS-1 are the workers' (their waits for each
+// other), then the producer's wait for ring space, the flush, and the GIF
+// queue's producer waits for space and for the queue to drain.
+enum : int {
+  WAIT_RING_SPACE = GS_MAX_WORKERS,
+  WAIT_FLUSH,
+  WAIT_GQ_SPACE,
+  WAIT_GQ_DRAIN,
+  WAIT_SLOTS
+};
+constexpr u32 WAITS_RING = (1u << (WAIT_FLUSH + 1)) - 1;  // woken by worker positions
+constexpr u32 WAITS_GQ = 3u << WAIT_GQ_SPACE;             // woken by the GIF thread's reads
+constexpr int WAIT_SPINS = 256;
+
+struct WaitSlot {
+  alignas(64) std::atomic<u32> word{0};  // the futex word, bumped by each wake-up
+  std::atomic<u32> target{0};
+  std::atomic<u32> owner{0};  // a thread sleeps here (others nap instead)
+};
+extern WaitSlot wait_slots[WAIT_SLOTS];
+extern std::atomic<u32> wait_armed;  // one bit a slot with a sleeper
+
+void wake_passed(u32 slots, u32 old_pos, u32 new_pos);
+
+// After a position moved from old_pos to new_pos: wakes the armed slots of
+// `slots` whose target it passed. Nothing but a fence and a load while
+// nobody sleeps.
+inline void wait_progress(u32 slots, u32 old_pos, u32 new_pos) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  const u32 m = wait_armed.load(std::memory_order_acquire) & slots;
+  if (m) wake_passed(m, old_pos, new_pos);
+}
+
+// Returns once done() holds; sleeps on `slot` until the position it waits
+// for passes `target`. A slot already taken (two threads flushing at once)
+// or none (-1) falls back to short naps.
+template <class Done>
+void wait_until(int slot, u32 target, Done done) {
+  for (int i = 0; i < WAIT_SPINS; ++i) {
+    if (done()) return;
+    gs_pause();
+  }
+  if (slot < 0 || wait_slots[slot].owner.exchange(1, std::memory_order_acquire)) {
+    const timespec nap = {0, 50000};
+    while (!done()) nanosleep(&nap, nullptr);
+    return;
+  }
+  WaitSlot &w = wait_slots[slot];
+  w.target.store(target, std::memory_order_relaxed);
+  wait_armed.fetch_or(1u << slot, std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  for (;;) {
+    const u32 e = w.word.load(std::memory_order_seq_cst);
+    if (done()) break;
+    gs_futex_wait(&w.word, e);
+  }
+  wait_armed.fetch_and(~(1u << slot), std::memory_order_seq_cst);
+  w.owner.store(0, std::memory_order_release);
+}
+
+// The worker number the calling thread last published as (-1: none).
+extern thread_local int worker_tls;
 
 // The GIF queue's producer side, behind gif_transfer.
 void gq_put_data(int path, const void *data, u32 n);
@@ -121,15 +184,7 @@ bool seq_live(u32 x, u32 slot);
 // Consumer side: returns when every worker's published position has
 // reached seq.
 void wait_all(u32 seq);
+// Whether every worker's published position has reached seq.
+bool all_reached(u32 seq);
 
 }  // namespace pc_gs
-
-// One failed check of a wait: pause for the first 256, then give the
-// processor away on every further one.
-inline void gs_wait_step(void) {
-  if (pc_gs::spins_tls++ <= 255)
-    gs_pause();
-  else
-    sched_yield();
-}
-

@@ -7,7 +7,21 @@
 
 using namespace pc_gs;
 
-thread_local u32 pc_gs::spins_tls;
+thread_local int pc_gs::worker_tls = -1;
+WaitSlot pc_gs::wait_slots[WAIT_SLOTS];
+std::atomic<u32> pc_gs::wait_armed{0};
+
+void pc_gs::wake_passed(u32 slots, u32 old_pos, u32 new_pos) {
+  for (int s = 0; s < WAIT_SLOTS; ++s) {
+    if (!(slots & 1u << s)) continue;
+    WaitSlot &w = wait_slots[s];
+    const u32 t = w.target.load(std::memory_order_relaxed);
+    if ((s32)(old_pos - t) < 0 && (s32)(new_pos - t) >= 0) {
+      w.word.fetch_add(1, std::memory_order_seq_cst);
+      gs_futex_wake_all(&w.word);
+    }
+  }
+}
 
 namespace {
 
@@ -71,9 +85,8 @@ GsCommand *pc_gs::cmd_alloc(void) {
   u32 w = front.ring_w.load(std::memory_order_relaxed);
   if (w - min_consumed(w) > RING_LIMIT) {
     u64 t0 = gs_tsc();
-    spins_tls = 0;
     wake_workers();
-    while (w - min_consumed(w) > RING_LIMIT) gs_wait_step();
+    wait_until(WAIT_RING_SPACE, w - RING_LIMIT, [w] { return w - min_consumed(w) <= RING_LIMIT; });
     pc_tsc_ringfull.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
   }
   return &front.ring[w & GS_RING_MASK];
@@ -102,11 +115,10 @@ void pc_gs::wake_workers(void) {
 
 void gs_flush_workers(void) {
   u64 t0 = gs_tsc();
-  spins_tls = 0;
   if (front.nworkers > 0) {
     wake_workers();
     u32 w = front.ring_w.load(std::memory_order_relaxed);
-    while (min_consumed(w) != w) gs_wait_step();
+    wait_until(WAIT_FLUSH, w, [w] { return min_consumed(w) == w; });
   }
   front.arena_tail.store(front.arena_w.load(std::memory_order_relaxed), std::memory_order_relaxed);
   pc_tsc_flush.fetch_add(gs_tsc() - t0, std::memory_order_relaxed);
@@ -179,18 +191,21 @@ u32 gs_ring_wait(u32 p) {
 }
 
 void gs_ring_publish(int worker, u32 consumed) {
-  front.ring_r_pad[worker].pos.store(consumed, std::memory_order_release);
+  worker_tls = worker;
+  std::atomic<u32> &pos = front.ring_r_pad[worker].pos;
+  const u32 old = pos.load(std::memory_order_relaxed);
+  pos.store(consumed, std::memory_order_release);
+  wait_progress(WAITS_RING, old, consumed);
+}
+
+bool pc_gs::all_reached(u32 seq) {
+  for (int i = 0; i < front.nworkers; ++i)
+    if ((s32)(front.ring_r_pad[i].pos.load(std::memory_order_acquire) - seq) < 0) return false;
+  return true;
 }
 
 void pc_gs::wait_all(u32 seq) {
-  spins_tls = 0;
-  for (;;) {
-    bool all = true;
-    for (int i = 0; i < front.nworkers && all; ++i)
-      all = (s32)(front.ring_r_pad[i].pos.load(std::memory_order_acquire) - seq) >= 0;
-    if (all) return;
-    gs_wait_step();
-  }
+  wait_until(worker_tls, seq, [seq] { return all_reached(seq); });
 }
 
 void gs_ring_reset(u32 start) {

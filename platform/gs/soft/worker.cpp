@@ -128,14 +128,12 @@ bool draw_is_mine(const GsCommand *c) {
 void barrier(const GsCommand *c, int id, u32 p) {
   gs_ring_publish(id, p);
   const u64 t0 = gs_tsc();
-  spins_tls = 0;
   if (id == 0) {
-    for (int i = 1; i < front.nworkers; ++i)
-      while ((s32)(pos_of(i) - p) < 0) gs_wait_step();
+    wait_until(0, p, [p] { return all_reached(p); });
     soft_execute(c);
     gs_ring_publish(0, p + 1);
   } else {
-    while ((s32)(pos_of(0) - p) <= 0) gs_wait_step();
+    wait_until(id, p + 1, [p] { return (s32)(pos_of(0) - p) > 0; });
   }
   gs_wstat[id].barrier += gs_tsc() - t0;
 }
@@ -149,9 +147,9 @@ void feedback(const GsCommand *c, int id, u32 p) {
     mode = soft_fbk_analyse(c);
     soft_fbk_mode = mode;
     soft_fbk_seq.store(p + 1, std::memory_order_release);
+    wait_progress(WAITS_RING, p, p + 1);
   } else {
-    spins_tls = 0;
-    while (soft_fbk_seq.load(std::memory_order_acquire) != p + 1) gs_wait_step();
+    wait_until(id, p + 1, [p] { return soft_fbk_seq.load(std::memory_order_acquire) == p + 1; });
     mode = soft_fbk_mode;
   }
   if (mode == FBK_SERIAL) {

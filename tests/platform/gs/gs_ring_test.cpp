@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -204,6 +206,76 @@ TEST(GsRing, OldNumbersAreSweptAndNeverWaitedFor) {
   EXPECT_TRUE(gs_seq_live_for_tests(gs_ring_written_for_tests() - 8190, gs_ring_written_for_tests()));
   EXPECT_FALSE(gs_seq_live_for_tests(gs_ring_written_for_tests() + 1, gs_ring_written_for_tests()));
   EXPECT_FALSE(gs_seq_live_for_tests(0, gs_ring_written_for_tests()));
+  gs_set_workers_for_tests(0);
+}
+
+double thread_cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
+}
+
+// Waiters sleep: a flush, a worker's wait for the others and a producer on
+// a full ring each return once the last position they need is published,
+// and burn almost no processor time in a wait of a few hundred ms.
+TEST(GsRing, WaitersSleepUntilThePositionsTheyNeedArePublished) {
+  gs_ring_reset(0xFFFFFFF0u);  // the targets cross zero
+  gs_set_workers_for_tests(3);
+  for (int i = 0; i < 40; ++i) {
+    gs_cmd_alloc_for_tests();
+    gs_cmd_submit_for_tests();
+  }
+  const u32 end = gs_ring_written_for_tests();
+  std::atomic<int> flushed{0}, met{0};
+  double flush_cpu = 0, meet_cpu = 0;
+  std::thread flusher([&] {
+    const double c0 = thread_cpu_ms();
+    gs_flush_workers();
+    flush_cpu = thread_cpu_ms() - c0;
+    flushed.store(1);
+  });
+  // Worker 2 waits for all three to reach the end.
+  std::thread worker2([&] {
+    gs_ring_publish(2, end);
+    const double c0 = thread_cpu_ms();
+    gs_wait_all_for_tests(end);
+    meet_cpu = thread_cpu_ms() - c0;
+    met.store(1);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  gs_ring_publish(0, end - 8);  // short of the end: nobody may return
+  gs_ring_publish(0, end);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(flushed.load(), 0);
+  EXPECT_EQ(met.load(), 0);
+  gs_ring_publish(1, end);
+  flusher.join();
+  worker2.join();
+  EXPECT_EQ(flushed.load(), 1);
+  EXPECT_EQ(met.load(), 1);
+  EXPECT_LT(flush_cpu, 25.0) << "the flush spun while it waited";
+  EXPECT_LT(meet_cpu, 25.0) << "the worker spun while it waited";
+
+  // A full ring: the producer sleeps until the slowest worker frees a slot.
+  for (int i = 0; i < 8191; ++i) {
+    gs_cmd_alloc_for_tests();
+    gs_cmd_submit_for_tests();
+  }
+  for (int w = 0; w < 2; ++w) gs_ring_publish(w, gs_ring_written_for_tests());
+  std::atomic<int> got{0};
+  double alloc_cpu = 0;
+  std::thread producer([&] {
+    const double c0 = thread_cpu_ms();
+    gs_cmd_alloc_for_tests();
+    alloc_cpu = thread_cpu_ms() - c0;
+    got.store(1);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(got.load(), 0);
+  gs_ring_publish(2, end + 1);
+  producer.join();
+  EXPECT_EQ(got.load(), 1);
+  EXPECT_LT(alloc_cpu, 25.0) << "the producer spun on a full ring";
   gs_set_workers_for_tests(0);
 }
 
