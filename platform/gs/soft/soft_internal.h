@@ -36,6 +36,23 @@ extern u8 gs_snap[GS_MEM_BYTES];
 // Whether the thread draws row y in its normal (banded) role.
 inline bool soft_own_row(int y) { return ((y >> pc_gs::front.band_sh) % soft_band_count) == soft_band_id; }
 
+// Bands from band b to the next one the thread owns (0 when it owns b).
+inline int soft_bands_to_own(s32 b) {
+  const int n = soft_band_count;
+  return ((soft_band_id - b % n) % n + n) % n;
+}
+// The first row at or after y that the thread draws: in its banded role
+// the first of its own (then *own_last is the last row of that band), in
+// the others y. Rows are walked as
+//   for (s32 y = y0, last = y0 - 1; (y = soft_own_row_from(y, &last)) <= y1; ++y)
+inline s32 soft_own_row_from(s32 y, s32 *own_last) {
+  if (soft_own_mode != 0 || y <= *own_last) return y;
+  const int sh = pc_gs::front.band_sh;
+  const s32 b = (y >> sh) + soft_bands_to_own(y >> sh);
+  *own_last = ((b + 1) << sh) - 1;
+  return b << sh > y ? b << sh : y;
+}
+
 // The rasterisers.
 void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c);
 void soft_draw_sprite(const GsVertex *p, const GsVertex *q);

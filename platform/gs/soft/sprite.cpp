@@ -28,8 +28,7 @@ void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
   const s32 r = (s32)q->r, g = (s32)q->g, b = (s32)q->b, a = (s32)q->a, f = (s32)q->fog;
   const f64 z = q->z;
   TexPos tp{};
-  for (s32 y = y0; y <= y1; ++y) {
-    if (soft_own_mode == 0 && !soft_own_row(y)) continue;
+  for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     if (tme) {
       const f32 t = q->y == p->y ? 0.0f : ((f32)y - p->y) / (q->y - p->y);
       const f32 v = fst ? p->v + (q->v - p->v) * t : ((p->t + (q->t - p->t) * t) / div) * P.thf;

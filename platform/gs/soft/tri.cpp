@@ -99,8 +99,7 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
   if (fge) f = (s32)a->fog;
   TexPos tp;
 
-  for (s32 y = y0; y <= y1; ++y) {
-    if (soft_own_mode == 0 && !soft_own_row(y)) continue;
+  for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     const f32 Y = (f32)y;
     const f32 rab = (Y - eab.py) * eab.dx, rbc = (Y - ebc.py) * ebc.dx, rca = (Y - eca.py) * eca.dx;
     s32 lo = x0, hi = x1;

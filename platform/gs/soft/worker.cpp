@@ -119,10 +119,8 @@ void dep_wait(const GsCommand *c, int id, u32 p) {
 // Whether one of this worker's bands lies in rows y0..y1.
 bool draw_is_mine(const GsCommand *c) {
   if (c->y1 < c->y0) return false;
-  const s32 h = 1 << front.band_sh;
-  for (s32 b = (c->y0 >> front.band_sh) << front.band_sh; b <= c->y1; b += h)
-    if (((b >> front.band_sh) % soft_band_count) == soft_band_id) return true;
-  return false;
+  const s32 b0 = c->y0 >> front.band_sh, b1 = c->y1 >> front.band_sh;
+  return b1 - b0 + 1 >= soft_band_count || b0 + soft_bands_to_own(b0) <= b1;
 }
 
 void barrier(const GsCommand *c, int id, u32 p) {
