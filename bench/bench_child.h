@@ -38,8 +38,9 @@ bool run_child(const std::vector<std::string> &args, std::vector<double> *figure
 
 // In a child: the software GS with `workers` on this thread's GIF stream;
 // then `frames` plays of a packet of `qwords` quadwords, each waited for,
-// its seconds printed a line each (gs_soft_raster_bench.cpp).
+// its seconds printed a line each (with_cpu: then this thread's and the
+// process's CPU seconds on the same line) (gs_soft_raster_bench.cpp).
 void soft_gs_start(int workers);
-void print_soft_frames(const void *data, unsigned qwords, int frames);
+void print_soft_frames(const void *data, unsigned qwords, int frames, bool with_cpu = false);
 
 }  // namespace bench

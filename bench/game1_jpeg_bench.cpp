@@ -72,7 +72,7 @@ void jpeg_encode_thumbnail(benchmark::State &state) {
   GsLoadImage *lp = (GsLoadImage *)zt::words_at(IMAGE - 0x1000);
   // The GS's start-up may still clear its memory: upload until the picture reads back.
   std::vector<u32> back(128 * 112);
-  static bool placed = false;
+  bool placed = false;  // every run: other benchmarks draw into GS memory too
   for (int round = 0; round < 20 && !placed; ++round) {
     sceGsSetDefLoadImage(lp, BLOCK, 8, 0, 0, 0, 128, 112);
     sceGsExecLoadImage(lp, img);

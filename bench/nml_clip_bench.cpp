@@ -25,9 +25,11 @@ struct Scene {
 };
 
 // Ten walls around the camera's path and spheres scattered behind and
-// between them.
+// between them, set up afresh for every benchmark: the others use the same
+// rig and culling map.
 Scene &scene() {
-  static Scene s = [] {
+  static Scene s;
+  s = [] {
     Scene sc;
     zt::nml_rig_reset();
     sc.cam = zt::nml_rig_camera(0, {0, 2, 40, 1});

@@ -28,8 +28,11 @@ struct Frame {
   ZglMatrix places[kEntries];
 };
 
+// Set up afresh for every benchmark: the others use the same console memory,
+// rig and camera.
 Frame &frame() {
-  static Frame f = [] {
+  static Frame f;
+  f = [] {
     Frame fr;
     zt::nml_rig_reset();
     zt::nml_vu1_fill();
@@ -65,16 +68,13 @@ u64 packet_bytes() {
   return (u64)((const u8 *)p->pk.pos - (const u8 *)p->pk.start) + (u64)((const u8 *)p->end - (const u8 *)p->attr);
 }
 
-// The bytes one frame writes, measured once.
+// The bytes one frame writes.
 u64 frame_bytes() {
-  static const u64 n = [] {
-    Frame &f = frame();
-    zglPacketInit();
-    enter_all(f);
-    nmlModelFlush();
-    return packet_bytes();
-  }();
-  return n;
+  Frame &f = frame();
+  zglPacketInit();
+  enter_all(f);
+  nmlModelFlush();
+  return packet_bytes();
 }
 
 void BM_NmlEntries64(benchmark::State &state) {

@@ -34,7 +34,7 @@ std::string program(const std::string &name) { return std::string(ZORV_TEST_BIN_
 RunResult run(const std::string &path, const RunOptions &opts) {
   std::vector<std::string> argv_s;
   const std::string emulator = ZORV_TEST_EMULATOR;
-  if (!emulator.empty()) argv_s.push_back(emulator);
+  if (!emulator.empty() && opts.build_emulator) argv_s.push_back(emulator);
   argv_s.push_back(path);
   for (const auto &a : opts.args) argv_s.push_back(a);
 

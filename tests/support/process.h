@@ -19,6 +19,9 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd;                                        // empty: the test's own
   int timeout_ms = 30000;                                 // then SIGKILL, `timed_out` set
+  // false: the path starts as given, not under the build's emulator (a
+  // caller that found its own puts it first itself).
+  bool build_emulator = true;
   // Signals sent in order: each once standard error contains `when` (if
   // given) `times` times, `ready` (if given) holds, and at least `after_ms`
   // after the previous signal (the first: after start). Then `act` (if
