@@ -6,7 +6,8 @@
 // (glFinish); a warm-up frame builds llvmpipe's code for the frame's states
 // first. The workers start once per process: that figure comes from a child
 // (zorv_bench --child gldraw_soft WORKERS FRAMES). Counters: runs drawn
-// (draw_calls), batches and glDrawArrays calls (gl_draws) of a frame.
+// (draw_calls), batches, glDrawArrays calls (gl_draws) and texture barriers
+// of a frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -93,7 +94,8 @@ void BM_FrameDrawsOpenGl(benchmark::State &state) {
   gif_transfer_now(3, p.data(), p.size());  // the warm-up frame
   gl_drain();
   gl_api::Finish();
-  u32 calls = gl_draw_call_count(), batches = gl_batch_count(), arrays = gl_array_draw_count();
+  u32 calls = gl_draw_call_count(), batches = gl_batch_count(), arrays = gl_array_draw_count(),
+      barriers = gl_barrier_count();
   for (auto _ : state) {
     gif_transfer_now(3, p.data(), p.size());
     gl_drain();
@@ -103,6 +105,7 @@ void BM_FrameDrawsOpenGl(benchmark::State &state) {
   state.counters["draw_calls"] = (gl_draw_call_count() - calls) / frames;
   state.counters["batches"] = (gl_batch_count() - batches) / frames;
   state.counters["gl_draws"] = (gl_array_draw_count() - arrays) / frames;
+  state.counters["barriers"] = (gl_barrier_count() - barriers) / frames;
   state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   zt::gl_rig_renderer(false);
 }

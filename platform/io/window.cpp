@@ -531,7 +531,10 @@ extern "C" void pc_video_present(void) {
     pc_log("present frame %u: dispfb fbp %u (draw fbp %u)", w.frame_no, fbp, gs_draw_fbp() * 32);
   if ((pmode & 3) && (w.widescreen || pc_fbimg_any())) gs_ws_note_display(d.fbp, d.fbw, d.height ? d.height : 448);
   if (w.trace_frame >= 0 && (u32)w.trace_frame == w.frame_no) gs_trace_draws.store((int)w.trace_draws);
-  if (w.gsstat && w.frame_no % 60 == 0) pc_stats_report(w.frame_no, pmode, dispfb, display, gs_workers());
+  if (w.gsstat && w.frame_no % 60 == 0) {
+    pc_stats_report(w.frame_no, pmode, dispfb, display, gs_workers());
+    if (gs_gl.load(std::memory_order_relaxed)) gsgl_stats_report();
+  }
   bool flip = !w.seen_any || dispfb != w.seen_dispfb || display != w.seen_display;
   count_hitch(flip);
 

@@ -22,6 +22,10 @@ void gsgl_release(void);
 // when the renderer is ready.
 int gsgl_setup(void);
 
+// Any thread, with the GS statistics: logs the draw runs, glDrawArrays
+// calls and texture barriers since the last report.
+void gsgl_stats_report(void);
+
 // GIF thread, after gsgl_setup: the whole GPU GS memory (4 MiB) into dest,
 // and a w x h rectangle as 32-bit pixels (alpha 0xFF, red in the low byte),
 // each after everything pending.

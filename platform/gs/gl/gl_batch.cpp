@@ -1,11 +1,13 @@
 // Draw batches: each primitive from the front end joins the open batch
 // while its key is unchanged; closed batches become GL draws only when
 // somebody needs their results, runs of equal fixed state in one call.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "platform/core/env.h"
+#include "platform/core/log.h"
 #include "platform/core/program.h"
 #include "platform/gs/gl/gl_internal.h"
 #include "platform/gs/gs_internal.h"
@@ -84,9 +86,55 @@ struct BatchState {
   GlStateCache c;
   int state_valid;
   int nomerge = -1;
-  u32 draw_calls, batches, array_draws, hd_batches;
+  u32 draw_calls, batches, array_draws, hd_batches, barriers;
 };
 BatchState bs;
+
+// The same counts for the statistics line, read by another thread.
+std::atomic<u32> stat_runs{0}, stat_arrays{0}, stat_barriers{0};
+
+// Fetch draws in groups: primitives whose boxes share no tile of 8 x 8 GS
+// pixels read no pixel another one writes, so a group is one call behind one
+// barrier. A tile belongs to the current group while it holds its stamp.
+constexpr int TILE_SH = 3, TILES = 2048 >> TILE_SH;
+struct TileStamps {
+  u32 stamp[TILES * TILES];
+  u32 now;
+};
+TileStamps *tiles;
+
+inline int tile_of(f32 v) {
+  const f32 c = v < 0.0f ? 0.0f : v > 2047.0f ? 2047.0f : v;
+  return (int)c >> TILE_SH;
+}
+
+// Claims the tiles of the n vertices from v for the current group; false
+// (claiming nothing) when one of them is already taken. The box grows by a
+// pixel on each side for rounding and for points and lines.
+bool claim_tiles(const GlVertex *v, int n) {
+  f32 x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int i = 1; i < n; ++i) {
+    x0 = v[i].x < x0 ? v[i].x : x0;
+    x1 = v[i].x > x1 ? v[i].x : x1;
+    y0 = v[i].y < y0 ? v[i].y : y0;
+    y1 = v[i].y > y1 ? v[i].y : y1;
+  }
+  if (!(x0 == x0 && x1 == x1 && y0 == y0 && y1 == y1)) return false;  // NaN: alone
+  const int tx0 = tile_of(x0 - 1.0f), tx1 = tile_of(x1 + 1.0f), ty0 = tile_of(y0 - 1.0f), ty1 = tile_of(y1 + 1.0f);
+  for (int y = ty0; y <= ty1; ++y)
+    for (int x = tx0; x <= tx1; ++x)
+      if (tiles->stamp[y * TILES + x] == tiles->now) return false;
+  for (int y = ty0; y <= ty1; ++y)
+    for (int x = tx0; x <= tx1; ++x) tiles->stamp[y * TILES + x] = tiles->now;
+  return true;
+}
+
+void next_group(void) {
+  if (++tiles->now == 0) {
+    memset(tiles->stamp, 0, sizeof tiles->stamp);
+    tiles->now = 1;
+  }
+}
 
 inline bool palette_psm(u32 psm) {
   return psm == PSMT8 || psm == PSMT4 || psm == PSMT8H || psm == PSMT4HL || psm == PSMT4HH;
@@ -360,13 +408,25 @@ void gl_draw_range(u32 mode, int first, int count, int barrier) {
   if (!barrier) {
     gl_api::DrawArrays(m, first, count);
     ++bs.array_draws;
+    stat_arrays.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   const int n = mode == 4 ? 3 : mode == 1 ? 2 : 1;
-  for (int k = 0; k + n <= count; k += n) {
+  if (!tiles) tiles = new (std::nothrow) TileStamps();
+  for (int k = 0; k + n <= count;) {
+    int end = k + n;  // the first primitive always starts a group
+    if (tiles) {
+      next_group();
+      claim_tiles(&bs.v[first + k], n);
+      while (end + n <= count && claim_tiles(&bs.v[first + end], n)) end += n;
+    }
     gl_api::TextureBarrier();
-    gl_api::DrawArrays(m, first + k, n);
+    gl_api::DrawArrays(m, first + k, end - k);
     ++bs.array_draws;
+    ++bs.barriers;
+    stat_arrays.fetch_add(1, std::memory_order_relaxed);
+    stat_barriers.fetch_add(1, std::memory_order_relaxed);
+    k = end;
   }
 }
 
@@ -410,13 +470,19 @@ void gl_batches_reset(void) {
   bs.open = 0;
   bs.sc_valid = 0;
   bs.state_valid = 0;
-  bs.draw_calls = bs.batches = bs.array_draws = bs.hd_batches = 0;
+  bs.draw_calls = bs.batches = bs.array_draws = bs.hd_batches = bs.barriers = 0;
   bs.nomerge = -1;  // read again at the next submission
 }
 
 u32 gl_draw_call_count(void) { return bs.draw_calls; }
 u32 gl_batch_count(void) { return bs.batches; }
 u32 gl_array_draw_count(void) { return bs.array_draws; }
+u32 gl_barrier_count(void) { return bs.barriers; }
+
+void gsgl_stats_report(void) {
+  const u32 runs = stat_runs.exchange(0), arrays = stat_arrays.exchange(0), barriers = stat_barriers.exchange(0);
+  if (runs || arrays) pc_log("  gsgl: draw runs %u, glDrawArrays %u, texture barriers %u", runs, arrays, barriers);
+}
 u32 gl_hd_batch_count(void) { return bs.hd_batches; }
 const GlBatchKey *gl_open_key_for_tests(void) { return bs.open ? &bs.bk : nullptr; }
 
@@ -573,11 +639,12 @@ void gl_submit(void) {
   for (int i = 0; i < bs.nb;) {
     const GlFixedState &f = bs.fix[i];
     int j = i + 1;
-    const bool plain = f.pass1 && !f.pass2 && !f.fetch;
-    if (plain && !bs.nomerge)
-      while (j < bs.nb && bs.fix[j].pass1 && !bs.fix[j].pass2 && !bs.fix[j].fetch &&
-             memcmp(&bs.fix[j], &f, sizeof f) == 0)
-        ++j;
+    // One pass only: two passes of a run would reorder one batch's second
+    // pass after the next batch's first. Fetch runs are drawn in groups of
+    // primitives that do not overlap.
+    const bool one_pass = f.pass1 && !f.pass2;
+    if (one_pass && !bs.nomerge)
+      while (j < bs.nb && memcmp(&bs.fix[j], &f, sizeof f) == 0) ++j;
     const int first = bs.b[i].first, count = bs.b[j - 1].first + bs.b[j - 1].count - first;
     bs.batches += (u32)(j - i);
     i = j;
@@ -601,6 +668,7 @@ void gl_submit(void) {
       gl_api::BindTexture(GL_TEXTURE_2D, 0);
     }
     ++bs.draw_calls;
+    stat_runs.fetch_add(1, std::memory_order_relaxed);
   }
   bs.nb = bs.nv = bs.bstart = 0;
   hd_lookup_submitted();

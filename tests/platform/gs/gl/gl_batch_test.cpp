@@ -1,6 +1,6 @@
 // Draw batches on the GPU: sprites of one state form one batch, batches of
-// equal fixed state are one draw call unless ZORV_PC_GL_NOMERGE is set, a
-// fetch draw goes one primitive a call, palette rows past their
+// equal fixed state are one draw call unless ZORV_PC_GL_NOMERGE is set,
+// fetch draws go in calls of primitives that do not overlap, palette rows past their
 // wrap; a recording through gif_replay on both renderers. One GL set-up a
 // process.
 #include <gtest/gtest.h>
@@ -29,11 +29,11 @@ namespace {
 
 using zt::GsWrites;
 
-void sprites(zt::GifPacket &p, int n, f32 y, f32 w = 10) {
+void sprites(zt::GifPacket &p, int n, f32 y, f32 w = 10, f32 step = 12) {
   for (int i = 0; i < n; ++i)
     zt::add_writes(p, GsWrites()(zt::R_RGBAQ, zt::rgbaq_reg(20 * (u32)i, 0x80, 0x40, 0x80))(
-                          zt::R_XYZ2, zt::xyz2_reg((f32)(i * 12), y, 0))(zt::R_XYZ2,
-                                                                         zt::xyz2_reg((f32)(i * 12) + w, y + 10, 0)));
+                          zt::R_XYZ2, zt::xyz2_reg((f32)i * step, y, 0))(zt::R_XYZ2,
+                                                                         zt::xyz2_reg((f32)i * step + w, y + 10, 0)));
 }
 
 zt::GifPacket frame_setup(u32 fbmsk = 0) {
@@ -45,9 +45,9 @@ zt::GifPacket frame_setup(u32 fbmsk = 0) {
 }
 
 struct Counts {
-  u32 runs, batches, arrays;
+  u32 runs, batches, arrays, barriers;
 };
-Counts counts() { return {gl_draw_call_count(), gl_batch_count(), gl_array_draw_count()}; }
+Counts counts() { return {gl_draw_call_count(), gl_batch_count(), gl_array_draw_count(), gl_barrier_count()}; }
 
 // The GPU's frame after the stream, and the counts it took.
 std::vector<u32> gpu_frame(const zt::GifPacket &p, Counts *c) {
@@ -102,12 +102,36 @@ TEST_F(GlBatches, OneStateOneBatchMergedRunsOneCall) {
   EXPECT_EQ(d.off, 0u) << zt::frame_report(d);
 
   // A partial FBMSK byte reads the destination: a barrier and a call for
-  // each of the five sprites' ten triangles.
+  // each group of primitives whose boxes share no 8 x 8 tile. Five sprites
+  // 12 pixels apart touch their neighbours' tiles (and a sprite's two
+  // triangles each other's): a call each of the ten triangles.
   zt::GifPacket fetch = frame_setup(0x0000FF0F);
   sprites(fetch, 5, 0);
-  gpu_frame(fetch, &c);
+  const std::vector<u32> close = gpu_frame(fetch, &c);
   EXPECT_EQ(c.batches, 1u);
-  EXPECT_EQ(c.arrays, 10u) << "one primitive a call";
+  EXPECT_EQ(c.arrays, 10u) << "overlapping tiles: one primitive a call";
+  zt::GlRigRun soft_close = zt::gl_rig_both(fetch.data(), fetch.size());
+  d = zt::frame_compare(zt::frame_pixels(soft_close.soft, 0, 4, PSMCT32, 0, 0, 256, 64), close, 256, 64, 0);
+  EXPECT_EQ(d.off, 0u) << zt::frame_report(d);
+
+  // 32 pixels apart, and a batch each (the alpha reference changes, the
+  // fixed state does not): one run, each sprite's second triangle in the
+  // call of the next one's first.
+  zt::GifPacket spread = frame_setup(0x0000FF0F);
+  for (int i = 0; i < 5; ++i) {
+    zt::add_writes(spread, GsWrites()(zt::R_TEST_1, zt::test_reg(-1, 0, 1, (u32)i)));
+    zt::add_writes(spread, GsWrites()(zt::R_RGBAQ, zt::rgbaq_reg(20 * (u32)i, 0x80, 0x40, 0x80))(
+                               zt::R_XYZ2, zt::xyz2_reg((f32)(i * 32), 0, 0))(
+                               zt::R_XYZ2, zt::xyz2_reg((f32)(i * 32) + 10, 10, 0)));
+  }
+  const std::vector<u32> apart_fetch = gpu_frame(spread, &c);
+  EXPECT_EQ(c.batches, 5u);
+  EXPECT_EQ(c.runs, 1u);
+  EXPECT_EQ(c.arrays, 6u) << "disjoint primitives share a call";
+  EXPECT_EQ(c.barriers, 6u);
+  zt::GlRigRun soft_apart = zt::gl_rig_both(spread.data(), spread.size());
+  d = zt::frame_compare(zt::frame_pixels(soft_apart.soft, 0, 4, PSMCT32, 0, 0, 256, 64), apart_fetch, 256, 64, 0);
+  EXPECT_EQ(d.off, 0u) << zt::frame_report(d);
 }
 
 TEST_F(GlBatches, SpriteVerticesInEveryZFormat) {
