@@ -417,8 +417,8 @@ void gl_draw_range(u32 mode, int first, int count, int barrier) {
     int end = k + n;  // the first primitive always starts a group
     if (tiles) {
       next_group();
-      claim_tiles(&bs.v[first + k], n);
-      while (end + n <= count && claim_tiles(&bs.v[first + end], n)) end += n;
+      if (claim_tiles(&bs.v[first + k], n))  // else (NaN) it goes alone
+        while (end + n <= count && claim_tiles(&bs.v[first + end], n)) end += n;
     }
     gl_api::TextureBarrier();
     gl_api::DrawArrays(m, first + k, end - k);

@@ -195,7 +195,7 @@ void gl_batches_reset(void);
 u32 gl_draw_call_count(void);
 u32 gl_batch_count(void);
 u32 gl_array_draw_count(void);
-// Texture barriers issued since the last reset (one a group of fetch draws).
+// Texture barriers since the last reset (one a group of fetch draws).
 u32 gl_barrier_count(void);
 // Batches submitted with an HD replacement bound.
 u32 gl_hd_batch_count(void);
