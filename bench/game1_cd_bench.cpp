@@ -82,6 +82,7 @@ BENCHMARK(BM_MemcpyUnpackedBytes)->Unit(benchmark::kMillisecond);
 // A disc whose first archive holds both samples packed, read as the game reads them.
 struct PackedDisc {
   bool ready = false;
+  std::string image;
   u32 sector[2] = {}, sectors[2] = {};
 };
 
@@ -96,9 +97,9 @@ const PackedDisc &packed_disc() {
     zt::GameDisc disc;
     disc.archives = {{"ZORVANEL.00",
                       {zt::arc_packed_file("mixed.bin", sample(0)), zt::arc_packed_file("well.bin", sample(1))}}};
-    std::string image = zt::game_disc_image(disc);
-    if (image.empty() || !zt::console_windows()) return r;
-    setenv("ZORV_ISO", image.c_str(), 1);
+    r.image = zt::game_disc_image(disc);
+    if (r.image.empty() || !zt::console_windows()) return r;
+    setenv("ZORV_ISO", r.image.c_str(), 1);
     pc_iso_reset();
     WorkEnd = ZGL_WORK_START;
     zglCdInitial();
@@ -111,6 +112,13 @@ const PackedDisc &packed_disc() {
     r.ready = true;
     return r;
   }();
+  // Every run: the other benchmarks point the disc elsewhere.
+  if (d.ready) {
+    setenv("ZORV_ISO", d.image.c_str(), 1);
+    pc_iso_reset();
+    WorkEnd = ZGL_WORK_START;
+    zglCdInitial();
+  }
   return d;
 }
 

@@ -32,25 +32,26 @@ namespace {
 constexpr s32 ARENA = 0x1000000, ARENA_BYTES = 0x800000;
 constexpr s32 SCENE = 12;  // cf0012: no lines
 
+// The disc image is made once; the disc and the game state are set up on
+// every run, as the other benchmarks point them elsewhere.
 bool booted() {
-  static const bool ok = [] {
-    if (!zt::console_windows()) return false;
+  static const std::string image = [] {
+    if (!zt::console_windows()) return std::string();
     zt::GameDisc disc;
     disc.archives = {{"ZORVANEL.00", {{"scene/cf0012.txt", zt::scene_command_file({})}}}};
-    const std::string image = zt::game_disc_image(disc);
-    if (image.empty()) return false;
-    setenv("ZORV_ISO", image.c_str(), 1);
-    pc_iso_reset();
-    WorkEnd = ZGL_WORK_START;
-    zglCdInitial();
-    GameResourceInit(ARENA, ARENA_BYTES);
-    memset(&GameLoopState, 0, sizeof GameLoopState);
-    GameLoopState.sceneId = SCENE;
-    GameLoopState.mode = GAME_MODE_FIELD;
-    memset(actor, 0, sizeof actor);
-    return true;
+    return zt::game_disc_image(disc);
   }();
-  return ok;
+  if (image.empty()) return false;
+  setenv("ZORV_ISO", image.c_str(), 1);
+  pc_iso_reset();
+  WorkEnd = ZGL_WORK_START;
+  zglCdInitial();
+  GameResourceInit(ARENA, ARENA_BYTES);
+  memset(&GameLoopState, 0, sizeof GameLoopState);
+  GameLoopState.sceneId = SCENE;
+  GameLoopState.mode = GAME_MODE_FIELD;
+  memset(actor, 0, sizeof actor);
+  return true;
 }
 
 // The scene's echo lines and the stand-ins' notes go to /dev/null.

@@ -16,10 +16,8 @@ namespace {
 // 92 prints of 100 small glyphs: as much as the queue takes.
 constexpr int PRINTS = 92, GLYPHS = 100;
 
+// Every run: the other benchmarks load other fonts.
 void set_up() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   zt::console_windows();
   const std::string file = zt::font_file(zt::font_fixture());
   zgl_font_reset_for_tests();

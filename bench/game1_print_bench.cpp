@@ -18,10 +18,8 @@ constexpr u32 SPRITES = PRINT_ENTRIES - 1;
 
 sPrintSprite sprites[SPRITES];
 
+// Every run: the other benchmarks load other fonts and pictures.
 void set_up() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   zt::console_windows();
   zt::game1_font_load_fixture();
   print_uv_reset();

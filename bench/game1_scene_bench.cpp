@@ -53,23 +53,24 @@ void add_scene(std::vector<zt::ArcFile> &files, const char *name, int first) {
   files.insert(files.end(), textures.begin(), textures.end());
 }
 
+// The disc image is made once; the disc is pointed at it on every run, as
+// the other benchmarks point it elsewhere.
 bool booted() {
-  static const bool ok = [] {
-    if (!zt::console_windows()) return false;
+  static const std::string image = [] {
+    if (!zt::console_windows()) return std::string();
     std::vector<zt::ArcFile> files;
     add_scene(files, "cf0002", 1);
     add_scene(files, "cf0016", 101);
     zt::GameDisc disc;
     disc.archives = {{"ZORVANEL.00", files}};
-    const std::string image = zt::game_disc_image(disc);
-    if (image.empty()) return false;
-    setenv("ZORV_ISO", image.c_str(), 1);
-    pc_iso_reset();
-    WorkEnd = ZGL_WORK_START;
-    zglCdInitial();
-    return true;
+    return zt::game_disc_image(disc);
   }();
-  return ok;
+  if (image.empty()) return false;
+  setenv("ZORV_ISO", image.c_str(), 1);
+  pc_iso_reset();
+  WorkEnd = ZGL_WORK_START;
+  zglCdInitial();
+  return true;
 }
 
 // The scene from folder `loose` (0: with its archive, 1: loose files), of

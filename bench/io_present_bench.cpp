@@ -14,10 +14,8 @@ namespace {
 
 constexpr u32 W = 640, H = 448;
 
+// Every run: the other benchmarks draw into GS memory too.
 void fill_gs_mem() {
-  static bool done;
-  if (done) return;
-  done = true;
   for (u32 i = 0; i < GS_MEM_BYTES / 4; ++i) ((u32 *)gs_mem)[i] = i * 2654435761u;
 }
 
