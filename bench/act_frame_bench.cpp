@@ -45,6 +45,9 @@ Scene prepare(benchmark::State &state) {
   d.name = "chr_bench";
   s.model = (LexModel *)(uintptr_t)zt::write_lex(kModelAt, d).model;
   ACT_init();
+  // The evaluator's pose buffers are whatever the last user set (another
+  // benchmark's, since gone): the rest poses must not be stored there.
+  JNT_setCurve(nullptr, nullptr);
   for (int i = 0; i < kActors; ++i) {
     sActor *a = ACT_create(i, 0x1000 + i);
     a->model = s.model;
