@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+#include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -37,8 +38,16 @@ void pong(void *) {
   }
 }
 
-void BM_KernelPingPong(benchmark::State &state) {
+// The kernel is reset around the benchmark: the IOP's call slots must then
+// forget their EE semaphores, or the next benchmark's RPC call would wait on
+// one that is gone and leave its mail to the IOP.
+void reset_kernel() {
   pc_kernel_init();
+  pc_iop_forget_ee_semas();
+}
+
+void BM_KernelPingPong(benchmark::State &state) {
+  reset_kernel();
   ThreadParam p{};
   p.entry = pong;
   p.initPriority = 127;
@@ -49,7 +58,7 @@ void BM_KernelPingPong(benchmark::State &state) {
     SleepThread();
   }
   state.SetItemsProcessed(state.iterations());
-  pc_kernel_init();  // drops the parked peer
+  reset_kernel();  // drops the parked peer
 }
 BENCHMARK(BM_KernelPingPong);
 
