@@ -42,7 +42,7 @@ Frame &frame() {
     for (int k = 0; k < 24; ++k) verts.push_back({{(f32)(k % 4), (f32)(k / 4), 0, 1}, {128, 128, 128, 128}, {0, 0, 1, 0}});
     for (int i = 0; i < kParts; ++i) {
       zt::nml_vu1_drawn_part(d.parts[i], verts, 4);
-      d.parts[i].material_flags = (i % 4 == 3) ? LEX_MAT_TRANSPARENT : (i % 2 ? LEX_MAT_SPECULAR : 0);
+      d.parts[i].material_flags = (i % 4 == 3) ? LEX_MAT_TRANSPARENT : (i % 2 ? (u32)LEX_MAT_SPECULAR : 0u);
       d.parts[i].radius = 0.5f;
     }
     fr.model = (LexModel *)(uintptr_t)zt::write_lex(kModelAt, d).model;
