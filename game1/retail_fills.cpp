@@ -4,9 +4,9 @@
 #include "game1/nml/nml_microcode.h"
 #include "platform/console/services.h"
 
-// Pieces whose owners (the script machine's scene observer, the menu's speed
-// option) are not part of the build yet; the definitions move to those files
-// when they are.
+// Pieces defined here for the tools that link the fill without the game: the
+// script machine's scene observer's name and the Tech page's LW and HI SPEED
+// value texts (the page holds weak stand-ins for programs without the fill).
 extern "C" {
 char scriptSceneStartName[8];
 char speedLimitedValue[8];
