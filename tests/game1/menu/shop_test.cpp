@@ -1,0 +1,284 @@
+// The shop screen over a fixture shopdata.bin and battle data, driven by pad
+// words: quantity rules, sales, category wrap, refusals, a bought V.A.V.E.
+// leaving the list, FHP restores, the windows' texts and the preview that
+// leaves the lead character's record as it was.
+#include "game1/menu/shop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game1/battle/battle_data.h"
+#include "game1/battle/calc.h"
+#include "game1/engine/pad.h"
+#include "game1/field/items.h"
+#include "game1/menu/menu_data.h"
+#include "game1/menu/menu_list.h"
+#include "game1/menu/party.h"
+#include "support/battle_data.h"
+#include "tests/game1/menu/menu_page_fixture.h"
+
+namespace {
+
+constexpr u16 UP = ZGL_PAD_UP, DOWN = ZGL_PAD_DOWN, LEFT = ZGL_PAD_LEFT, RIGHT = ZGL_PAD_RIGHT,
+              CIRCLE = ZGL_PAD_CIRCLE, CROSS = ZGL_PAD_CROSS;
+constexpr int ITEM = 3, ITEM_PRICE = 10, ACC = 5, AMMO = 7, ACC_VAVE = 140;
+
+// One 368-byte record: {value index, id} pairs.
+std::vector<u8> record(std::initializer_list<std::pair<int, int>> ids) {
+  std::vector<u8> r(SHOP_RECORD_BYTES, 0);
+  for (auto [at, id] : ids) r[2 * at] = (u8)id, r[2 * at + 1] = (u8)(id >> 8);
+  return r;
+}
+
+class Shop : public zt_menu::MenuPageTest {
+ protected:
+  void SetUp() override {
+    MenuPageTest::SetUp();
+    zt::BatDat d;
+    d.set(zt::BAT_ITM, ITEM, 0, ITEM_PRICE, 4);
+    d.set(zt::BAT_ITM, 1, 0, 250, 4);
+    d.set(zt::BAT_ITM, 72, 0, 1, 4);
+    d.set(zt::BAT_ACC, ACC, 0, 100, 4);
+    d.set(zt::BAT_ACC, ACC_VAVE, 0, 100, 4);
+    d.set(zt::BAT_ATT, AMMO, 6, 20, 4);
+    d.set(zt::BAT_FRM, 2, 0, 500, 4);
+    d.set(zt::BAT_UNIT_INIT, 17, 0, 800, 2);  // V.A.V.E. 17: 800 FHP
+    bytes_ = d.bytes();
+    bat_data_set_for_tests(bytes_.data(), (u32)bytes_.size());
+    dataPlUnitInit();
+    memset(PartyDataGet(), 0, sizeof(sPartyData));
+    PartyFriendOn(1);
+    PartyAttackerSet(0, 1, 1);
+    moneyBox[0] = moneyBox[1] = 0;
+    shop_windows_reset();
+  }
+  void TearDown() override {
+    moneyBox[0] = 0;
+    MenuPageTest::TearDown();
+  }
+  // The file of the given records; shop n is record n - 1.
+  void open(int shop, std::vector<std::vector<u8>> records) {
+    file_.clear();
+    for (auto &r : records) file_.insert(file_.end(), r.begin(), r.end());
+    ASSERT_TRUE(shop_open(shop, file_.data(), (s32)file_.size()));
+    settle();
+    ASSERT_EQ(MenuShopWork.state, SHOP_TOP);
+  }
+  void frame(u16 pressed = 0, u16 repeat = 0xFFFF) {
+    pad(pressed, repeat == 0xFFFF ? pressed : repeat);
+    endPrintInit();
+    MenuShopCore(0);
+    shop_windows_frame();
+  }
+  void settle() {
+    frame();
+    for (int i = 0; i < 40 && (MenuShopWork.delay || MenuShopWork.request != MenuShopWork.state); ++i) frame();
+    frame();
+  }
+  void press(u16 b) {
+    frame(b);
+    settle();
+  }
+  void money(u32 m) { moneyBox[0] = m; }
+  int count(int kind, int id) { return MenuBoxChk(menu_item_id(kind, id)); }
+  void hold(int kind, int id, int n) {
+    for (int i = 0; i < n; ++i) MenuBoxInc(menu_item_id(kind, id));
+  }
+  std::string bytes_;
+  std::vector<u8> file_;
+};
+
+TEST_F(Shop, BuyingStopsAtTheHeldLimitAndTheMoney) {
+  struct Case {
+    int held;
+    u32 money;
+    int quantity;
+  };
+  for (const Case &c : {Case{97, 10000, 2}, Case{0, 3 * ITEM_PRICE + 5, 3}, Case{0, 10000, 10 + 5}}) {
+    for (u16 *box : {itmBox}) memset(box, 0, ITEM_BOX_ENTRIES * 2);
+    hold(MENU_KIND_ITEM, ITEM, c.held);
+    money(c.money);
+    open(1, {record({{0, ITEM}})});
+    press(CIRCLE);
+    ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+    press(CIRCLE);
+    ASSERT_EQ(MenuShopWork.state, SHOP_QUANTITY);
+    if (c.quantity == 15) {
+      press(RIGHT);
+      for (int i = 0; i < 4; ++i) press(UP);
+    } else {
+      for (int i = 0; i < 6; ++i) press(UP);
+    }
+    EXPECT_EQ(MenuShopWork.quantity, c.quantity) << c.held << "/" << c.money;
+    press(CIRCLE);
+    ASSERT_EQ(MenuShopWork.state, SHOP_YES_NO);
+    press(CIRCLE);
+    ASSERT_EQ(MenuShopWork.state, SHOP_DONE);
+    EXPECT_EQ(count(MENU_KIND_ITEM, ITEM), c.held + c.quantity);
+    EXPECT_EQ((u32)dataMoneyBoxChk(), c.money - (u32)(ITEM_PRICE * c.quantity));
+  }
+}
+
+TEST_F(Shop, SellingKeepsOneToTheHeldCount) {
+  hold(MENU_KIND_ITEM, ITEM, 20);
+  money(0);
+  open(1, {record({{0, ITEM}})});
+  press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_SELL_LIST);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_QUANTITY);
+  press(RIGHT);
+  press(RIGHT);
+  EXPECT_EQ(MenuShopWork.quantity, 20);
+  for (int i = 0; i < 5; ++i) press(DOWN);
+  EXPECT_EQ(MenuShopWork.quantity, 15);
+  press(LEFT);
+  EXPECT_EQ(MenuShopWork.quantity, 5);
+  press(UP), press(UP), press(UP);
+  EXPECT_EQ(MenuShopWork.quantity, 8);
+  press(LEFT);
+  EXPECT_EQ(MenuShopWork.quantity, 1);
+  EXPECT_EQ(shop_last_sound(), 3);
+  press(LEFT);
+  EXPECT_EQ(MenuShopWork.quantity, 1);
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_DONE);
+  EXPECT_EQ(count(MENU_KIND_ITEM, ITEM), 19);
+  EXPECT_EQ(dataMoneyBoxChk(), ITEM_PRICE / 2);
+  EXPECT_TRUE(MenuShopWork.flags & 0x10);
+}
+
+TEST_F(Shop, CategoriesWrapOverTheMask) {
+  money(1000);
+  open(1, {record({{0, ITEM}, {40, ACC}, {100, ACC_VAVE}})});
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+  EXPECT_EQ(MenuShopWork.mask, (1u << 0) | (1u << 2) | (1u << 5));
+  EXPECT_EQ(MenuShopWork.category, 0);
+  press(LEFT);
+  EXPECT_EQ(MenuShopWork.category, 5);
+  press(RIGHT);
+  EXPECT_EQ(MenuShopWork.category, 0);
+  press(RIGHT);
+  EXPECT_EQ(MenuShopWork.category, 2);
+  EXPECT_STREQ(shop_view().title, "Character Accessories");
+}
+
+TEST_F(Shop, BuyIsRefusedWithNothingToSellAndInShop20) {
+  money(1000);
+  // Unknown ids (item 200, weapon 0x7FFF, unit 5) count as nothing.
+  open(1, {record({{0, 200}, {20, 0x7FFF}, {180, 5}})});
+  press(CIRCLE);
+  EXPECT_EQ(MenuShopWork.state, SHOP_TOP);
+  EXPECT_EQ(shop_last_sound(), 5);
+  std::vector<std::vector<u8>> shops(20, record({{0, ITEM}}));
+  open(20, shops);
+  press(CIRCLE);
+  EXPECT_EQ(MenuShopWork.state, SHOP_TOP);
+  EXPECT_EQ(shop_last_sound(), 5);
+  open(19, shops);
+  press(CIRCLE);
+  EXPECT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+}
+
+TEST_F(Shop, AShopPastTheFileClosesAtOnce) {
+  std::vector<u8> one = record({{0, ITEM}});
+  EXPECT_FALSE(shop_open(2, one.data(), (s32)one.size()));
+  EXPECT_EQ(MenuShopWork.state, SHOP_CLOSED);
+  EXPECT_FALSE(shop_open(1, one.data(), (s32)one.size() - 1));
+  EXPECT_FALSE(shop_open(0, one.data(), (s32)one.size()));
+  EXPECT_FALSE(shop_open(1, nullptr, -1));
+  EXPECT_EQ(MenuShopWork.state, SHOP_CLOSED);
+  EXPECT_TRUE(shop_open(1, one.data(), (s32)one.size()));
+}
+
+TEST_F(Shop, ABoughtUnitLeavesTheListAtOnce) {
+  money(200000);
+  open(1, {record({{180, 22}, {181, 26}})});
+  EXPECT_TRUE(MenuShopWork.model_on);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.category, SHOP_UNITS);
+  EXPECT_EQ(MenuShopWork.key, (s32)menu_item_id(MENU_KIND_VAVE, 22));
+  EXPECT_EQ(std::string(shop_view().info), "Zeredo Varizuvevi - VX Series");
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_YES_NO);  // no quantity for a unit
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_DONE);
+  EXPECT_TRUE(PartyTakeVaveCheck(22));
+  EXPECT_EQ(ShopData.units[0], 26);
+  EXPECT_EQ(ShopData.units[1], 0);
+  EXPECT_EQ(dataMoneyBoxChk(), 200000 - 50000);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+  EXPECT_EQ(MenuShopWork.key, (s32)menu_item_id(MENU_KIND_VAVE, 26));
+  EXPECT_EQ(std::string(shop_view().info), "Revid Heavy Industries - AG Series");
+}
+
+TEST_F(Shop, RestoreNeedsAHundredAndReturnsToTheMenuBelowIt) {
+  PartyTakeVaveOn(17);
+  UnitPara *u = dataUnitOrgGet(17);
+  const UnitPara *t = calcTotalParaMenu(17, nullptr, nullptr);
+  ASSERT_TRUE(u && t);
+  u->HP = 0;
+  const s16 full = t->HPMAX;
+  ASSERT_GT(full, 0);
+  money(99);
+  open(1, {record({{140, 2}})});
+  ASSERT_TRUE(MenuShopWork.tuning);
+  press(DOWN), press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_TUNING);
+  press(DOWN), press(DOWN);
+  press(CIRCLE);
+  EXPECT_EQ(MenuShopWork.state, SHOP_TUNING);
+  EXPECT_EQ(shop_last_sound(), 5);
+  money(150);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_RESTORE_UNIT);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_RESTORE_YES_NO);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_RESTORED);
+  EXPECT_EQ(u->HP, full);
+  EXPECT_EQ(dataMoneyBoxChk(), 50);
+  press(CIRCLE);
+  EXPECT_EQ(MenuShopWork.state, SHOP_TUNING);
+}
+
+TEST_F(Shop, TheTradePanelAndTheCardsTitle) {
+  money(1000);
+  open(1, {record({{0, 1}})});
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_QUANTITY);
+  press(UP), press(UP);
+  ASSERT_EQ(MenuShopWork.quantity, 3);
+  EXPECT_EQ(shop_view().total, 750);
+  EXPECT_EQ(shop_view().result, 250);
+  // Cards held: the sell mask has category 8 and its title is "Cards".
+  hold(MENU_KIND_EVENT, 53, 1);
+  open(1, {record({{0, 1}})});
+  press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_SELL_LIST);
+  EXPECT_EQ(MenuShopWork.category, SHOP_CARDS);
+  EXPECT_STREQ(shop_view().title, "Cards");
+}
+
+TEST_F(Shop, ThePreviewLeavesTheLeadRecordAsItWas) {
+  UnitPara *u = dataUnitOrgGet(1);
+  u->weapon[0] = 2, u->accessory[1] = 3, u->attachment[0] = 4;
+  UnitPara before;
+  memcpy(&before, u, sizeof before);
+  MenuShopParaSet2(ACC, 1);
+  EXPECT_EQ(memcmp(&before, u, sizeof before), 0);
+  MenuShopParaSet2(1, 0);
+  EXPECT_EQ(memcmp(&before, u, sizeof before), 0);
+}
+
+}  // namespace
