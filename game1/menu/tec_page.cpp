@@ -147,6 +147,24 @@ void list_show() {
   WindowSPSetSelect(&l, &MenuKeepSelect[slots ? KEEP_SET : KEEP_IMPROVE]);
 }
 
+// List 0 from the member's learned techs, each row's number the slots that
+// hold it, grey by the list's rule.
+enum ListRule { LIST_PLAIN, LIST_SLOT_FIT, LIST_IMPROVABLE };
+void list_make(ListRule rule) {
+  const sTecWork &s = w();
+  MenuTecSortSet00(s.member);
+  const s32 n = MenuListMake(0, 0);
+  sMenuListRow *rows = MenuListGet(0);
+  for (s32 i = 0; rows && i < n; ++i) {
+    const s32 tech = row_tech(i);
+    rows[i].value = MenuTecEquipCheck(s.member, tech);
+    rows[i].dim = rule == LIST_SLOT_FIT     ? (tec_slot_refusal(s.member, s.slot, tech) ? 1 : 0)
+                  : rule == LIST_IMPROVABLE ? (can_improve(s.member, BitToTecNo(tech)) ? 0 : 1)
+                                            : 0;
+  }
+  list_show();
+}
+
 void setup() {
   sTecWork &s = w();
   memset(&s, 0, sizeof s);
@@ -685,40 +703,9 @@ void MenuTecSortSet00(s32 member) {
   ids[n] = 0;
 }
 
-void MenuTecListMake00(void) {
-  const sTecWork &s = w();
-  MenuTecSortSet00(s.member);
-  const s32 n = MenuListMake(0, 0);
-  sMenuListRow *rows = MenuListGet(0);
-  for (s32 i = 0; rows && i < n; ++i) rows[i].value = MenuTecEquipCheck(s.member, row_tech(i)), rows[i].dim = 0;
-  list_show();
-}
-
-void MenuTecListMake00_2(void) {
-  const sTecWork &s = w();
-  MenuTecSortSet00(s.member);
-  const s32 n = MenuListMake(0, 0);
-  sMenuListRow *rows = MenuListGet(0);
-  for (s32 i = 0; rows && i < n; ++i) {
-    const s32 tech = row_tech(i);
-    rows[i].value = MenuTecEquipCheck(s.member, tech);
-    rows[i].dim = tec_slot_refusal(s.member, s.slot, tech) ? 1 : 0;
-  }
-  list_show();
-}
-
-void MenuTecListMake01(void) {
-  const sTecWork &s = w();
-  MenuTecSortSet00(s.member);
-  const s32 n = MenuListMake(0, 0);
-  sMenuListRow *rows = MenuListGet(0);
-  for (s32 i = 0; rows && i < n; ++i) {
-    const s32 tech = row_tech(i);
-    rows[i].value = MenuTecEquipCheck(s.member, tech);
-    rows[i].dim = can_improve(s.member, BitToTecNo(tech)) ? 0 : 1;
-  }
-  list_show();
-}
+void MenuTecListMake00(void) { list_make(LIST_PLAIN); }
+void MenuTecListMake00_2(void) { list_make(LIST_SLOT_FIT); }
+void MenuTecListMake01(void) { list_make(LIST_IMPROVABLE); }
 
 void MenuTec(void) {
   if (MenuWork.ch == 0) setup();
