@@ -32,6 +32,7 @@ set_tests_properties(
   Zorvanel1Menus.TheMainMenuOpensAndLeavesOnTheField
   Zorvanel1Player.TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick
   Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
+  Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
 

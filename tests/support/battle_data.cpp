@@ -175,6 +175,7 @@ std::string keldrosa_batdat() {
   d.set(BAT_UNIT_INIT, 40, 0, 300, 2);  // an enemy kind
   d.set(BAT_GAIN, 40, 0, 25, 4);
   d.set(BAT_UNIT_INIT, 41, 0, 200, 2);
+  d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
   return d.bytes();
 }
 
