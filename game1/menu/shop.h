@@ -126,7 +126,8 @@ struct sShopView {
   const char *title;
   const char *info;
   bool bullet_panel;
-  char bullet[64];
+  s32 bullet_id;
+  s32 model_unit;  // the V.A.V.E. the model display shows, 0 none
   u8 face_level[8];  // 128 bright, 64 dim, per listed unit
   s32 faces;
   s64 total, result;  // the trade calculation

@@ -289,19 +289,21 @@ void ex(s32) {
   menu_text_window(&v.equip, 528, 256, 164, Z, 256, 24, nullptr, on && targets);
 }
 
-// The ammunition a V.A.V.E. weapon uses, 0 for none.
+// The ammunition a weapon takes by its data, 0 for none.
 s32 weapon_ammo(u32 key) {
-  return kind_of(key) == MENU_KIND_WEAPON ? menu_weapon_default_bullet(id_of(key)) : 0;
+  const u8 *r = kind_of(key) == MENU_KIND_WEAPON && id_of(key) > 0 ? dataWpnGet(id_of(key)) : nullptr;
+  constexpr u16 TAKES_BULLETS = 0x0100;
+  if (!r || !((u16)menu_rd16(r, 6) & TAKES_BULLETS)) return 0;
+  return menu_weapon_default_bullet(id_of(key));
 }
 
 void ex2(s32) {
   const sMenuShopWork &w = s();
-  const s32 ammo = weapon_ammo((u32)w.key);
-  const char *name = ammo ? text1(menu_item_id(MENU_KIND_BULLET, ammo)) : "";
-  const bool on = w.state == SHOP_BUY_LIST && w.category == 4 && ammo && name[0];
+  const s32 ammo = w.state == SHOP_BUY_LIST && w.category == 4 ? weapon_ammo((u32)w.key) : 0;
+  const bool on = ammo != 0;
   v.view.bullet_panel = on;
-  snprintf(v.view.bullet, sizeof v.view.bullet, "%s", on ? name : "");
-  snprintf(v.bullet.text, sizeof v.bullet.text, "%s", v.view.bullet);
+  v.view.bullet_id = ammo;
+  snprintf(v.bullet.text, sizeof v.bullet.text, "%s", on ? text1(menu_item_id(MENU_KIND_BULLET, ammo)) : "");
   menu_text_window(&v.bullet, -182, 16, 290, Z, 166, 30, (const u8 *)"Bullet", on);
 }
 
@@ -438,6 +440,7 @@ void model_main(s32) {
   const bool on = (w.state == SHOP_BUY_LIST && w.category == SHOP_UNITS) ||
                   (w.category == SHOP_UNITS && w.state >= SHOP_QUANTITY && w.state <= SHOP_DONE && buying());
   const s32 unit = on && kind_of((u32)w.key) == MENU_KIND_VAVE ? id_of((u32)w.key) : 0;
+  v.view.model_unit = unit;
   if (unit == v.shown_unit && !w.model_refresh) return;
   if (v.model) MenuModelUnitBreak(v.model), v.model = nullptr;
   MenuShopWork.model_refresh = 0;

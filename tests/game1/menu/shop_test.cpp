@@ -205,6 +205,7 @@ TEST_F(Shop, ABoughtUnitLeavesTheListAtOnce) {
   ASSERT_EQ(MenuShopWork.category, SHOP_UNITS);
   EXPECT_EQ(MenuShopWork.key, (s32)menu_item_id(MENU_KIND_VAVE, 22));
   EXPECT_EQ(std::string(shop_view().info), "Zeredo Varizuvevi - VX Series");
+  EXPECT_EQ(shop_view().model_unit, 22);
   press(CIRCLE);
   ASSERT_EQ(MenuShopWork.state, SHOP_YES_NO);  // no quantity for a unit
   press(CIRCLE);
@@ -217,6 +218,9 @@ TEST_F(Shop, ABoughtUnitLeavesTheListAtOnce) {
   ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
   EXPECT_EQ(MenuShopWork.key, (s32)menu_item_id(MENU_KIND_VAVE, 26));
   EXPECT_EQ(std::string(shop_view().info), "Revid Heavy Industries - AG Series");
+  EXPECT_EQ(shop_view().model_unit, 26);
+  press(CROSS);
+  EXPECT_EQ(shop_view().model_unit, 0);
 }
 
 TEST_F(Shop, RestoreNeedsAHundredAndReturnsToTheMenuBelowIt) {
@@ -268,6 +272,62 @@ TEST_F(Shop, TheTradePanelAndTheCardsTitle) {
   ASSERT_EQ(MenuShopWork.state, SHOP_SELL_LIST);
   EXPECT_EQ(MenuShopWork.category, SHOP_CARDS);
   EXPECT_STREQ(shop_view().title, "Cards");
+}
+
+TEST_F(Shop, TheBulletPanelShowsForAWeaponThatTakesAmmo) {
+  zt::BatDat d;
+  d.set(zt::BAT_WPN, 70, 6, 0x2100, 2);  // a V.A.V.E. weapon taking bullets
+  d.set(zt::BAT_WPN, 70, 26, 64, 2);
+  d.set(zt::BAT_WPN, 71, 6, 0x2000, 2);
+  d.set(zt::BAT_WPN, 71, 26, 64, 2);
+  bytes_ = d.bytes();
+  bat_data_set_for_tests(bytes_.data(), (u32)bytes_.size());
+  money(1000);
+  open(1, {record({{80, 70}, {81, 71}})});
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.category, 4);
+  ASSERT_EQ(MenuShopWork.key, (s32)menu_item_id(MENU_KIND_WEAPON, 70));
+  EXPECT_TRUE(shop_view().bullet_panel);
+  EXPECT_EQ(shop_view().bullet_id, 64);
+  press(DOWN);
+  ASSERT_EQ(MenuShopWork.key, (s32)menu_item_id(MENU_KIND_WEAPON, 71));
+  EXPECT_FALSE(shop_view().bullet_panel);
+}
+
+TEST_F(Shop, UnitsThatCannotTakeTheFrameShowDimFaces) {
+  zt::BatDat d;
+  d.set(zt::BAT_FRM, 2, 0, 500, 4);
+  d.set(zt::BAT_FRM, 2, 6, chrEquipGet(18), 2);
+  bytes_ = d.bytes();
+  bat_data_set_for_tests(bytes_.data(), (u32)bytes_.size());
+  PartyTakeVaveOn(17);
+  PartyTakeVaveOn(18);
+  money(1000);
+  open(1, {record({{140, 2}})});
+  press(DOWN), press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_TUNING);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_PART);
+  EXPECT_STREQ(shop_view().title, "Buy Frame");
+  EXPECT_EQ(MenuShopWork.unit, 18);  // the first unit that takes it
+  ASSERT_EQ(shop_view().faces, 2);
+  EXPECT_EQ(shop_view().face_level[0], 64);
+  EXPECT_EQ(shop_view().face_level[1], 128);
+  // A unit that cannot take it is refused; the other is fitted for the price.
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_FIT_UNIT);
+  press(CIRCLE);
+  EXPECT_EQ(MenuShopWork.state, SHOP_FIT_UNIT);
+  EXPECT_EQ(shop_last_sound(), 5);
+  press(RIGHT);
+  EXPECT_EQ(MenuShopWork.unit, 18);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_FIT_YES_NO);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_FITTED);
+  EXPECT_EQ(dataUnitOrgGet(18)->frame, 2);
+  EXPECT_EQ(dataMoneyBoxChk(), 500);
 }
 
 TEST_F(Shop, ThePreviewLeavesTheLeadRecordAsItWas) {
