@@ -473,6 +473,7 @@ void state_fitted(bool entered) {
 }  // namespace
 
 s32 shop_last_sound(void) { return last_sound; }
+sWindowSPKeep *shop_keep(s32 n) { return n >= 0 && n < 20 ? &keep[n] : nullptr; }
 void shop_sound(s32 n) {
   last_sound = n;
   zglSoundEffectNormalID(n, 0);

@@ -116,6 +116,10 @@ void shop_window_task_create(sTaskList *tasks, s32 window);
 // The item, frame and generator lists' window.
 struct WindowSP;
 WindowSP *list_window(void);
+// The kept list cursors: trade mode x 9 + category, 18 frames, 19
+// generators; null for others.
+struct sWindowSPKeep;
+sWindowSPKeep *shop_keep(s32 n);
 void shop_windows_frame(void);
 void shop_windows_reset(void);
 s32 shop_last_sound(void);

@@ -128,7 +128,7 @@ void info_message(char *out, size_t room) {
       snprintf(out, room, "%d unit(s) of %s is %lldG.", w.quantity, text1(key), (long long)sum);
       break;
     case SHOP_DONE:
-      snprintf(out, room, "%d unit(s) of %s %s\x1F", w.quantity, text1(key), buying() ? " purchased." : " sold.");
+      snprintf(out, room, "%d unit(s) of %s%s\x1F", w.quantity, text1(key), buying() ? " purchased." : " sold.");
       break;
     case SHOP_TUNING: {
       static const char *const kRows[4] = {"Buy an V.A.V.E. Frame.", "Buy an V.A.V.E. Generator.",
@@ -517,7 +517,7 @@ void list_fill(s32 keep_no) {
   } else {
     WindowSPItemChange(&l);
   }
-  (void)keep_no;
+  if (sWindowSPKeep *k = shop_keep(keep_no)) WindowSPSetSelect(&l, k);
 }
 }  // namespace
 

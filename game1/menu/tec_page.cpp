@@ -492,7 +492,7 @@ void pas_main(u8 step) {
 }
 
 // The value text of a row of the upgrade window.
-void upgrade_rows(char *out, size_t room, s32 member, s32 p) {
+void upgrade_rows(char *out, size_t room, s32 member, s32 p, s32 cursor) {
   const sTecSave *t = MenuTecSaveDataGet(member);
   size_t at = 0;
   static const char *const kTag[3] = {"Tech", "Speed", "Wait"};
@@ -507,15 +507,18 @@ void upgrade_rows(char *out, size_t room, s32 member, s32 p) {
     char cost[16] = "";
     if (upgrade_limit(member, p, row)) snprintf(cost, sizeof cost, "%4d", upgrade_cost(member, p, row));
     const bool ok = position_ok(p) && upgrade_limit(member, p, row) && tpts(member) >= upgrade_cost(member, p, row);
-    at += (size_t)snprintf(out + at, room - at, "\x01%s %s %s%s\n", kTag[row], value, cost,
+    at += (size_t)snprintf(out + at, room - at, "%s\x01%s %s %s%s\n", row == cursor ? ">" : " ", kTag[row], value, cost,
                            ok ? " \x0C\x60\x80\x60UpOK\x0C\x80\x80\x80" : "");
   }
 }
 
-void slot_rows(char *out, size_t room, s32 member, s32 first, s32 last) {
+// The slots' rows: range label, range mark and the tech set, the cursor on
+// `cursor` (-1 none).
+void slot_rows(char *out, size_t room, s32 member, s32 first, s32 last, s32 cursor) {
   size_t at = 0;
   for (s32 slot = first; slot <= last && at < room; ++slot)
-    at += (size_t)snprintf(out + at, room - at, "%s %s\n", tec_slot_far(member, slot) ? "Far" : "Near",
+    at += (size_t)snprintf(out + at, room - at, "%s%s %c %s\n", slot == cursor ? ">" : " ",
+                           tec_slot_far(member, slot) ? "Far" : "Near", tec_slot_far(member, slot) ? '*' : '-',
                            tec_text(slot_tech(member, slot), 0));
 }
 
@@ -554,14 +557,16 @@ void windows_main() {
     WindowSPMain(&l);
   }
   const bool up_on = in(step, TEC_STEP_IMPROVE, TEC_STEP_IMPROVED) || step == TEC_STEP_SET;
-  upgrade_rows(v.upgrade.text, sizeof v.upgrade.text, s.member, s.pos);
+  upgrade_rows(v.upgrade.text, sizeof v.upgrade.text, s.member, s.pos,
+               step == TEC_STEP_UPGRADE || step == TEC_STEP_CONFIRM ? s.upgrade : -1);
   const bool narrow = step == TEC_STEP_SET;
   menu_text_window(&v.upgrade, 528, narrow ? 288 : 264, narrow ? 290 : 144, Z, narrow ? 216 : 240, 64,
                    (const u8 *)"Set\x03\x2CLv\x03\x12T.Pts", up_on);
   const bool slots_on = step == TEC_STEP_COMMAND || step == TEC_STEP_SLOT || step == TEC_STEP_SET;
   const bool up = step == TEC_STEP_SLOT || step == TEC_STEP_SET;
-  slot_rows(v.hi.text, sizeof v.hi.text, s.member, 0, 1);
-  slot_rows(v.lw.text, sizeof v.lw.text, s.member, 2, 5);
+  const s32 slot_cursor = step == TEC_STEP_SLOT ? s.slot : -1;
+  slot_rows(v.hi.text, sizeof v.hi.text, s.member, 0, 1, slot_cursor);
+  slot_rows(v.lw.text, sizeof v.lw.text, s.member, 2, 5, slot_cursor);
   menu_text_window(&v.hi, -304, 0, up ? 144 : 192, Z, 285, 54, (const u8 *)"SetList/HI", slots_on);
   menu_text_window(&v.lw, -304, 0, up ? 212 : 260, Z, 285, 102, (const u8 *)"SetList/LW", slots_on);
   const PlChaSpecial *e = entry(s.member, s.pos);
