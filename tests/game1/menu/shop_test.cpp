@@ -330,6 +330,42 @@ TEST_F(Shop, UnitsThatCannotTakeTheFrameShowDimFaces) {
   EXPECT_EQ(dataMoneyBoxChk(), 500);
 }
 
+TEST_F(Shop, TheFrameComparisonIsBlueWhenHigherAndRedWhenLower) {
+  zt::BatDat d;
+  d.set(zt::BAT_UNIT_INIT, 18, 0, 800, 2);
+  for (int f : {2, 3, 4}) {
+    d.set(zt::BAT_FRM, f, 0, 100, 4);
+    d.set(zt::BAT_FRM, f, 6, chrEquipGet(18), 2);
+  }
+  d.set(zt::BAT_FRM, 2, 10, 30, 2);  // PARM +30, +50 and +90
+  d.set(zt::BAT_FRM, 3, 10, 50, 2);
+  d.set(zt::BAT_FRM, 4, 10, 90, 2);
+  bytes_ = d.bytes();
+  bat_data_set_for_tests(bytes_.data(), (u32)bytes_.size());
+  dataPlUnitInit();
+  PartyTakeVaveOn(18);
+  dataUnitOrgGet(18)->frame = 3;
+  const UnitPara before = *dataUnitOrgGet(18);
+  money(1000);
+  open(1, {record({{140, 2}, {141, 4}})});
+  press(DOWN), press(DOWN);
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_PART);
+  ASSERT_EQ(MenuShopWork.part, 2);
+  ASSERT_TRUE(shop_view().para_on);
+  EXPECT_EQ(MenuShopPara2[2] - MenuShopPara[2], -20);
+  EXPECT_EQ(shop_view().para_colour[2], 144);
+  EXPECT_EQ(shop_view().para_colour[1], 128);  // DPOW the same
+  press(DOWN);
+  ASSERT_EQ(MenuShopWork.part, 4);
+  EXPECT_EQ(MenuShopPara2[2] - MenuShopPara[2], 40);
+  EXPECT_EQ(shop_view().para_colour[2], 80);
+  // The preview puts the frame back.
+  EXPECT_EQ(dataUnitOrgGet(18)->frame, 3);
+  EXPECT_EQ(memcmp(&before, dataUnitOrgGet(18), offsetof(UnitPara, weapon)), 0);
+}
+
 TEST_F(Shop, ThePreviewLeavesTheLeadRecordAsItWas) {
   UnitPara *u = dataUnitOrgGet(1);
   u->weapon[0] = 2, u->accessory[1] = 3, u->attachment[0] = 4;
