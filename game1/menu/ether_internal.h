@@ -38,6 +38,12 @@ void member_page_help(sMemberPage *p, const char *format, ...) __attribute__((fo
 void member_page_go(sMemberPageHead *h, u8 step, u8 wait);
 // The requested step taken at the frame's start; true on its first frame.
 bool member_page_advance(sMemberPageHead *h);
+// The help line's explain flag after this frame: set by a circle press,
+// cleared by any other key-repeat input.
+void member_page_explain(u8 *explain, bool first);
+// The leaving steps: `leave` waits 16 frames, then `done` returns to the top
+// menu.
+void member_page_leave(sMemberPageHead *h, bool first, u8 done);
 // The list window on list `list`'s rows (opened the first time, else the
 // rows changed in place) at y with the size given.
 void member_page_list(sMemberPage *p, s32 list, s32 rows, s32 y, s32 width, s32 height);

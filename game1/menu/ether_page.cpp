@@ -588,6 +588,25 @@ bool member_page_advance(sMemberPageHead *h) {
   return h->flags & ETHER_FLAG_FIRST;
 }
 
+void member_page_explain(u8 *explain, bool first) {
+  const bool circle = PadData[0].word2.pressed & ZGL_PAD_CIRCLE;
+  if (first)
+    *explain = circle ? 1 : 0;
+  else if (circle)
+    *explain = 1;
+  else if (PadData[0].word2.repeat)
+    *explain = 0;
+}
+
+void member_page_leave(sMemberPageHead *h, bool first, u8 done) {
+  if (MenuWork.ch == done) {
+    ChangeTopLevel(MENU_TOP);
+    return;
+  }
+  if (first) h->wait = 16;
+  if (!h->wait) member_page_go(h, done, 0);
+}
+
 void member_page_list(sMemberPage *p, s32 list, s32 rows, s32 y, s32 width, s32 height) {
   WindowSP &l = p->list;
   const bool fresh = !p->list_open;

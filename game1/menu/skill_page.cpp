@@ -289,12 +289,7 @@ void step_set(bool first) {
 void steps() {
   sSkillWork &s = w();
   const bool first = member_page_advance(head());
-  if (first)
-    s.explain = pressed() & ZGL_PAD_CIRCLE ? 1 : 0;
-  else if (pressed() & ZGL_PAD_CIRCLE)
-    s.explain = 1;
-  else if (repeat())
-    s.explain = 0;
+  member_page_explain(&s.explain, first);
   switch (MenuWork.ch) {
     case SKILL_STEP_MEMBER: step_member(first); break;
     case SKILL_STEP_COMMAND: step_command(); break;
@@ -303,10 +298,7 @@ void steps() {
     case SKILL_STEP_EXTRACTED: step_extracted(first); break;
     case SKILL_STEP_SET: step_set(first); break;
     case SKILL_STEP_LEAVE:
-      if (first) s.wait = 16;
-      if (!s.wait) go(SKILL_STEP_SWITCH, 0);
-      break;
-    case SKILL_STEP_SWITCH: ChangeTopLevel(MENU_TOP); break;
+    case SKILL_STEP_SWITCH: member_page_leave(head(), first, SKILL_STEP_SWITCH); break;
     default: break;
   }
 }

@@ -425,12 +425,7 @@ void step_improved(bool first) {
 void steps() {
   sTecWork &s = w();
   const bool first = member_page_advance(head());
-  if (first)
-    s.explain = pressed() & ZGL_PAD_CIRCLE ? 1 : 0;
-  else if (pressed() & ZGL_PAD_CIRCLE)
-    s.explain = 1;
-  else if (repeat())
-    s.explain = 0;
+  member_page_explain(&s.explain, first);
   if (s.hold && (first || (repeat() & ~ZGL_PAD_R2))) s.hold = 0;
   switch (MenuWork.ch) {
     case TEC_STEP_MEMBER: step_member(first); break;
@@ -442,10 +437,7 @@ void steps() {
     case TEC_STEP_CONFIRM: step_confirm(first); break;
     case TEC_STEP_IMPROVED: step_improved(first); break;
     case TEC_STEP_LEAVE:
-      if (first) s.wait = 16;
-      if (!s.wait) go(TEC_STEP_SWITCH, 0);
-      break;
-    case TEC_STEP_SWITCH: ChangeTopLevel(MENU_TOP); break;
+    case TEC_STEP_SWITCH: member_page_leave(head(), first, TEC_STEP_SWITCH); break;
     default: break;
   }
 }
