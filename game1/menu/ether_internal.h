@@ -38,6 +38,17 @@ void member_page_help(sMemberPage *p, const char *format, ...) __attribute__((fo
 void member_page_go(sMemberPageHead *h, u8 step, u8 wait);
 // The requested step taken at the frame's start; true on its first frame.
 bool member_page_advance(sMemberPageHead *h);
+// The member step's input once its wait is over: circle on a member 1-7
+// goes to `command` (wait 24), else it is refused with `help_flag` set;
+// cross goes to `leave`; the directions move over the list.
+struct sMemberChoice {
+  const s16 *list;
+  s32 count;
+  s8 *index, *member;
+  u8 *help_flag;
+  u8 command, leave;
+};
+void member_page_choose(sMemberPage *p, sMemberPageHead *h, const sMemberChoice &c);
 // The help line's explain flag after this frame: set by a circle press,
 // cleared by any other key-repeat input.
 void member_page_explain(u8 *explain, bool first);

@@ -588,6 +588,24 @@ bool member_page_advance(sMemberPageHead *h) {
   return h->flags & ETHER_FLAG_FIRST;
 }
 
+void member_page_choose(sMemberPage *p, sMemberPageHead *h, const sMemberChoice &c) {
+  const u16 pressed = PadData[0].word2.pressed;
+  constexpr u16 DIRS = ZGL_PAD_UP | ZGL_PAD_RIGHT | ZGL_PAD_DOWN | ZGL_PAD_LEFT;
+  if (!(PadData[0].word2.held & DIRS)) {
+    if (pressed == ZGL_PAD_CIRCLE) {
+      const bool ok = *c.member >= 1 && *c.member <= 7;
+      if (ok) member_page_go(h, c.command, 24);
+      member_page_sound(p, ok ? 1 : 5);
+      *c.help_flag = ok ? 0 : 1;
+    } else if (pressed == ZGL_PAD_CROSS) {
+      member_page_go(h, c.leave, 0);
+      member_page_sound(p, 2);
+    }
+    return;
+  }
+  if (member_page_direction(c.list, c.count, c.index, c.member)) member_page_sound(p, 3);
+}
+
 void member_page_explain(u8 *explain, bool first) {
   const bool circle = PadData[0].word2.pressed & ZGL_PAD_CIRCLE;
   if (first)

@@ -136,21 +136,9 @@ void step_member(bool first) {
   }
   help("Select a character.");
   if (s.explain && s.help) help("%s cannot be selected.", MenuCharNameGet(s.member));
-  if (s.wait) return;
-  constexpr u16 DIRS = ZGL_PAD_UP | ZGL_PAD_RIGHT | ZGL_PAD_DOWN | ZGL_PAD_LEFT;
-  if (!(PadData[0].word2.held & DIRS)) {
-    if (alone(ZGL_PAD_CIRCLE)) {
-      if (s.member >= 1 && s.member <= 7) {
-        go(SKILL_STEP_COMMAND, 24), sound(SOUND_ACCEPT), s.help = 0;
-      } else {
-        sound(SOUND_REFUSED), s.help = 1;
-      }
-    } else if (alone(ZGL_PAD_CROSS)) {
-      go(SKILL_STEP_LEAVE, 0), sound(SOUND_BACK);
-    }
-    return;
-  }
-  if (member_page_direction(MenuSkillParty, s.count, &s.index, &s.member)) sound(SOUND_CURSOR);
+  if (!s.wait)
+    member_page_choose(&sp.page, head(),
+                       {MenuSkillParty, s.count, &s.index, &s.member, &s.help, SKILL_STEP_COMMAND, SKILL_STEP_LEAVE});
 }
 
 void step_command() {
