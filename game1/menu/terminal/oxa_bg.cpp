@@ -33,7 +33,7 @@ constexpr f32 GS_OFFSET_X = 1791.5f, GS_OFFSET_Y = 1823.5f;
 struct BgState {
   sOxaInterface2 own{};  // the record until a work block holds it
   bool cube_missing = false;
-  alignas(16) u128 area[16];
+  alignas(16) u128 area[32];  // the state, the fan's tag and its six vertices
 };
 BgState bg;
 

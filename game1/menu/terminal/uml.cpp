@@ -51,7 +51,7 @@ const u8 kLetters[4] = {'O', 'Q', 'V', 'Y'};
 const u8 kSetUp[] = {13, 0, 21, 2, 1, 12, 12, 128, 128, 128, 21, 2, 2, 4, 25, 3, 21, 3, 3, 0, 0, 0};
 
 struct Viewer {
-  alignas(16) u128 area[4 * TILES_MAX + 64];
+  alignas(16) u128 area[5 * TILES_MAX + 16];  // the state, a tag and five words a tile
   u8 index_text[512];
 };
 Viewer v;

@@ -268,24 +268,29 @@ class UmlLive : public zt_menu::PrintListTest {
   void SetUp() override {
     PrintListTest::SetUp();
     memset(&SaveData, 0, sizeof SaveData);
-    area_.assign(UML_BUFFER_BYTES, 0);
-    gefUmlDispInit2(area_.data());
+    area_ = zt_cd::at(0x01000000);
+    memset(area_, 0, UML_BUFFER_BYTES);
+    gefUmlDispInit2(area_);
     gefUmlDispParamReset(&r_);
     zt::game1_render_start(CLEAR);
   }
   void TearDown() override {
     zt::game1_render_stop();
     gefUmlDispInit2(nullptr);
+    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   // `text` converted with `flags` as the loaded page 5, in the test's box.
   void page(const std::string &text, u16 flags) {
-    memset(area_.data(), 0, UML_HEAD_BYTES);
-    memcpy(area_.data() + 4, "\x10\x20\x30\x80", 4);
-    uml_convert((const u8 *)text.data(), (u32)text.size(), area_.data() + UML_HEAD_BYTES,
-                area_.data() + UML_BUFFER_BYTES, flags, (u32)(uintptr_t)&r_);
+    memset(area_, 0, UML_HEAD_BYTES);
+    memcpy(area_ + 4, "\x10\x20\x30\x80", 4);
+    uml_convert((const u8 *)text.data(), (u32)text.size(), area_ + UML_HEAD_BYTES,
+                area_ + UML_BUFFER_BYTES, flags, (u32)(uintptr_t)&r_);
     for (sUmlImage &im : image) im = sUmlImage{};
     r_.page = 5, r_.loaded = 5;
+    r_.box_x = (s16)(1792 + BX), r_.box_y = (s16)(1824 + BY), r_.box_w = BW, r_.box_h = BH;
+  }
+  void box() {
     r_.box_x = (s16)(1792 + BX), r_.box_y = (s16)(1824 + BY), r_.box_w = BW, r_.box_h = BH;
   }
   // One frame of the viewer: the box's pixels (RGB).
@@ -297,7 +302,7 @@ class UmlLive : public zt_menu::PrintListTest {
     for (u32 &p : px) p &= 0xFFFFFF;
     return px;
   }
-  std::vector<u8> area_;
+  u8 *area_ = nullptr;
   sUmlDisp r_{};
 };
 
@@ -341,6 +346,41 @@ TEST_F(UmlLive, APassageShowsItsTextOnlyWithItsBits) {
     const std::vector<u32> px = frame();
     EXPECT_EQ(px == plain, c.shown) << c.text << " " << c.flags;
   }
+}
+
+TEST_F(UmlLive, ATileCoversTheBoxTintedAndAPlacedPictureShowsWhereItIs) {
+  // Picture 0: a 16 x 16 tile of grey 64; picture 1: 16 x 16 of white at
+  // page (8, 8), scrolled to (4, 2).
+  const std::string tile = zt::flat_jpeg({}, [](int) { return 64; });
+  const std::string white = zt::flat_jpeg({}, [](int) { return 255; });
+  std::string file = page_file("", {{~0u, 0, 0}, {0, 8, 8}}, tile);
+  const u32 white_at = (u32)file.size();
+  file.replace(32 + 8, 4, le32(white_at));
+  file += white;
+  zt_cd::disc({{"oxa/0007.uml", file}});
+  r_.page = 7;
+  box();
+  r_.scroll_x = 4, r_.scroll_y = 2;
+  std::vector<u32> px = frame();
+  ASSERT_EQ(r_.loaded, 7);
+  ASSERT_NE(image[0].data, nullptr);
+  ASSERT_NE(image[1].data, nullptr);
+  px = frame();
+  auto at = [&px](s32 x, s32 y) { return px[(u32)((y + 4) * (BW + 8) + x + 4)]; };
+  auto near = [](u32 got, u32 want) {
+    for (int k = 0; k < 24; k += 8)
+      if (std::abs((int)((got >> k) & 255) - (int)((want >> k) & 255)) > 3) return false;
+    return true;
+  };
+  // The tile's grey (64 of 128) times the page's colour (0x10, 0x20, 0x30).
+  const u32 tinted = 0x181008;
+  EXPECT_TRUE(near(at(BW - 2, BH - 2), tinted)) << std::hex << at(BW - 2, BH - 2);
+  EXPECT_TRUE(near(at(0, 40), tinted)) << std::hex << at(0, 40);
+  // The picture at box (4, 6) to (20, 22).
+  EXPECT_TRUE(near(at(5, 7), 0xF8F8F8)) << std::hex << at(5, 7);
+  EXPECT_TRUE(near(at(19, 21), 0xF8F8F8)) << std::hex << at(19, 21);
+  EXPECT_TRUE(near(at(21, 7), tinted)) << std::hex << at(21, 7);
+  EXPECT_EQ(at(-2, -2), CLEAR & 0xFFFFFF) << "nothing outside the box";
 }
 
 }  // namespace
