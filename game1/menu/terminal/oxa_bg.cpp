@@ -10,6 +10,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/menu/terminal/oxa_main.h"
+#include "game1/menu/top_menu.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
@@ -41,18 +42,6 @@ u8 *align16(u8 *p) { return (u8 *)(((uintptr_t)p + 15) & ~(uintptr_t)15); }
 
 sOxaBgCube &cube_of(sTask *task) { return *(sOxaBgCube *)task->work; }
 
-void cube_lights(sLightSet &set) {
-  zglLightInit(&set);
-  const ZglVector ambient = {1, 1, 1, 1}, light = {0.8f, 0.8f, 0.8f, 1};
-  const ZglVector dirs[3] = {{1, 1, 0.5f, 0}, {-1, 1, 0, 0}, {0, 1, -1, 0}};
-  zglLightIntensityAmbient(&set, &ambient);
-  for (int i = 0; i < 3; ++i) {
-    zglLightIntensityParallel(&set, i, &light);
-    zglLightDirection(&set, i, &dirs[i]);
-  }
-  zglLightCalcMatrix(&set);
-}
-
 void cube_draw(sOxaBgCube &c) {
   if (bg.cube_missing || !c.model || !c.texture) return;
   LexModel *model = (LexModel *)c.model;
@@ -67,7 +56,7 @@ void cube_draw(sOxaBgCube &c) {
   zglMatrixTrans(&m, &m, &w.translation);
   zglMatrixScale(&m, &m, &w.scale);
   alignas(16) sLightSet set;
-  cube_lights(set);
+  menu_model_lights(&set, 1.0f);
   nmlModelSetLight(&set.colour_matrix, &set.light_matrix);
   nmlModelSetTexture((const ZtxTexture *)c.texture);
   nmlModelSetPlace(&m);
