@@ -641,6 +641,10 @@ void hen(void) { MenuModelInit(nullptr); }
 
 }  // extern "C"
 
+void menu_studio_lights() { menu_lights(); }
+
+void menu_field_restore() { restore_field(); }
+
 s32 menu_load_within(const char *path, void *dest, u32 room, s32 async) {
   char name[ZGL_CD_NAME_MAX];
   if (!path || strlen(path) >= sizeof name || !dest) {

@@ -144,6 +144,10 @@ void hen(void);
 // menuCallback when `async`): 0 when started or done; -1, logged and kept as
 // the visit's failed load, when it is missing, too large or refused.
 s32 menu_load_within(const char *path, void *dest, u32 room, s32 async);
+// Studio 0's lights as the menus set them.
+void menu_studio_lights(void);
+// The field's resources, player model and state back after a visit.
+void menu_field_restore(void);
 // The formation models' files as MenuTairetuLoad placed them: 0 tai00.ztx,
 // 1 tai01.ztx, 2 tai01.lex, 3 tai00.lex; null before a load.
 enum : s32 { MENU_TAI00_ZTX = 0, MENU_TAI01_ZTX = 1, MENU_TAI01_LEX = 2, MENU_TAI00_LEX = 3 };

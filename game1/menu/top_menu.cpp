@@ -235,17 +235,7 @@ struct BackModels {
 };
 BackModels bm;
 
-void plate_lights(sLightSet &set) {
-  zglLightInit(&set);
-  const ZglVector ambient = {0.5f, 0.5f, 0.5f, 1.0f}, light = {0.8f, 0.8f, 0.8f, 1.0f};
-  const ZglVector dirs[3] = {{1, 1, 0.5f, 0}, {-1, 1, 0, 0}, {0, 1, -1, 0}};
-  zglLightIntensityAmbient(&set, &ambient);
-  for (int i = 0; i < 3; ++i) {
-    zglLightIntensityParallel(&set, i, &light);
-    zglLightDirection(&set, i, &dirs[i]);
-  }
-  zglLightCalcMatrix(&set);
-}
+void plate_lights(sLightSet &set) { menu_model_lights(&set, 0.5f); }
 
 // The model of `lex` with its texture, turned and scaled; nothing for a
 // file the renderer refuses.
@@ -282,6 +272,18 @@ u16 slot_character(u8 slot) {
 }
 
 }  // namespace
+
+void menu_model_lights(sLightSet *set, f32 ambient) {
+  zglLightInit(set);
+  const ZglVector a = {ambient, ambient, ambient, 1.0f}, light = {0.8f, 0.8f, 0.8f, 1.0f};
+  const ZglVector dirs[3] = {{1, 1, 0.5f, 0}, {-1, 1, 0, 0}, {0, 1, -1, 0}};
+  zglLightIntensityAmbient(set, &a);
+  for (int i = 0; i < 3; ++i) {
+    zglLightIntensityParallel(set, i, &light);
+    zglLightDirection(set, i, &dirs[i]);
+  }
+  zglLightCalcMatrix(set);
+}
 
 extern "C" {
 

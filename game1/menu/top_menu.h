@@ -35,3 +35,7 @@ struct TopMenuView {
   s16 menu_x;
 };
 TopMenuView top_menu_for_tests(void);
+// The lights the menus' 3D pieces are drawn in: three parallel lights of 0.8
+// and the ambient level given, as matrices.
+struct sLightSet;
+void menu_model_lights(sLightSet *set, f32 ambient);

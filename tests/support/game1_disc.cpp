@@ -143,7 +143,22 @@ std::vector<ArcFile> game1_menu_files() {
       {"velkard/new_d.jpg", jpeg_picture(128, 112, placeholder_pixel<0x40>, 60)},
       {"velkard/n_use.jpg", jpeg_picture(128, 112, placeholder_pixel<0x80>, 60)},
       {"velkard/brk_d.jpg", jpeg_picture(128, 112, placeholder_pixel<0xC0>, 60)},
+      {"velkard/oxa/oxa00.ztx", pattern(0x4000, MENU02_SEED + 6)},
+      {"velkard/oxa/cube.ztx", pattern(0x800, MENU02_SEED + 7)},
+      {"velkard/oxa/cube.lex", pattern(0x400, MENU02_SEED + 8)},
+      {"velkard/oxa/oxatxt.bin", terminal_texts_file()},
   };
+}
+
+std::string terminal_texts_file() {
+  // Six entries of 128 bytes: a name, and 32 bytes on its description.
+  std::string f(2048, '\0');
+  for (int n = 0; n < 6; ++n) {
+    const std::string name = "Plug-in " + std::to_string(n), about = "About plug-in " + std::to_string(n);
+    f.replace(128 * n, name.size(), name);
+    f.replace(128 * n + 32, about.size(), about);
+  }
+  return f;
 }
 
 std::string card_icon_file() {

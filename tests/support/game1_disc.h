@@ -46,7 +46,10 @@ GameDisc game1_disc_with_scene_archive();
 // (card_icon_file) and placeholder pictures "new_d.jpg",
 // "n_use.jpg" and "brk_d.jpg" (128 x 112, flat grey 0x40, 0x80, 0xC0); the
 // Ether page's "ether/etree.bin" (ether 27 evolves into 28 and 29) and the
-// Skill page's "skill/skilldat.bin" (accessory 3: level 1, 30 S.Pts).
+// Skill page's "skill/skilldat.bin" (accessory 3: level 1, 30 S.Pts); the
+// terminal's "oxa/oxa00.ztx", "oxa/cube.ztx" and "oxa/cube.lex" (patterned
+// bytes, seeds MENU02_SEED + 6 to 8) and "oxa/oxatxt.bin"
+// (terminal_texts_file).
 constexpr unsigned MENU02_SEED = 71;
 constexpr int ETREE_ROOT = 27, ETREE_FIRST = 28, ETREE_SECOND = 29;
 constexpr const char *MAPEX_FIRST_TEXT = "Old Mines";
@@ -55,6 +58,9 @@ constexpr unsigned CARD_DATA_BYTES = 3000, CARD_ICON_MODEL_BYTES = 1900;
 // the words of an icon model of CARD_ICON_MODEL_BYTES at byte 1088.
 std::string card_icon_file();
 std::vector<ArcFile> game1_menu_files();
+// The terminal's plug-in texts: entry n names "Plug-in n", described
+// "About plug-in n".
+std::string terminal_texts_file();
 // The save screen's map names: one record, map 0, its lines
 // SAVEMAP_FIRST_LINE and "Line 2".
 constexpr const char *SAVEMAP_FIRST_LINE = "Old Mines Gate";

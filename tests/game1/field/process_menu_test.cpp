@@ -468,4 +468,48 @@ TEST(Zorvanel1Saves, APartySavesMemberSetsAnEtherAndEvolvesItAndTheNextSaveHolds
   EXPECT_EQ(u.ether[1], 0);
 }
 
+// The party save (member 3 in the party opens V.I.Z.) with plug-in 0 owned:
+// the main menu's V.I.Z. loads the terminal's overlay, the top menu moves
+// from Mail down to Plug-ins, the plug-in list opens and closes, Cross
+// leaves the terminal and the menu, and the field goes on with its own
+// overlay back.
+TEST(Zorvanel1Terminal, VizOpensThePluginListAndLeavesBackToTheField) {
+  MenuRun run;
+  std::string save = party_save();
+  ((sSaveData *)&save[0])->terminalFlags = 1;
+  zt::save_seal(&save);
+  ASSERT_TRUE(zt::write_file(save_file(run.g.dir / "card", 0), save));
+  const Presses &k = run.keys;
+  const std::string control = run.g.control;
+  std::vector<Signal> s;
+  load_first_save(s, k);
+  s.push_back(Signal(field_line(2), 0, 0, 3));
+  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+  s.push_back(to_top_row(control, 7));
+  s.push_back(until(k, "CIRCLE", "terminal: section 0"));
+  s.push_back(until(k, "DOWN", "terminal: cursor on slot 3"));
+  s.push_back(until(k, "CIRCLE", "terminal: plug-ins: "));
+  s.push_back(again(control, after_nth("terminal: section 0", "terminal: plug-ins: "),
+                    [control] { append(control, "CROSS/6"); }));
+  s.push_back(until(k, "CROSS", "terminal: closed"));
+  s.push_back(again(control, after_nth("field: main menu closed", "terminal: closed"),
+                    [control] { append(control, "CROSS/6"); }));
+  s.push_back(field_goes_on_after_the_menu());
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+
+  const size_t opened = err.find("field: main menu opened");
+  ASSERT_NE(opened, std::string::npos) << err;
+  EXPECT_EQ(zt::missing_in_order(err.substr(opened),
+                                 {"overlay OV02", "terminal: section 0", "terminal: cursor on slot 3",
+                                  "terminal: section 4", "terminal: plug-ins: 1 listed", "terminal: section 0",
+                                  "terminal: closed", "overlay OV01", "field: main menu closed"}),
+            "")
+      << err;
+  // Its texture, cube and texts loaded (the disc carries no sound banks).
+  EXPECT_TRUE(lines_of(err, "terminal: (data.velkard|the cube|without|the menu has)").empty()) << err;
+  const size_t closed = err.find("field: main menu closed");
+  EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the field resumes\n" << err;
+}
+
 }  // namespace

@@ -1,0 +1,103 @@
+// The terminal entered from the main menu on the game threads: a place
+// chosen in the Environmental Simulator ends the terminal and the menu at
+// once with its scene left for the field; Cross at the top menu goes back
+// to the menu's own top page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game1/engine/cd.h"
+#include "game1/engine/flags.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/studio.h"
+#include "game1/field/game_loop.h"
+#include "game1/field/resource.h"
+#include "game1/menu/menu_work.h"
+#include "game1/menu/save_data.h"
+#include "game1/menu/terminal/oxa_main.h"
+#include "support/capture.h"
+#include "support/game1_disc.h"
+#include "support/game1_rotation.h"
+#include "support/game1_sounds.h"
+#include "support/nml_rig.h"
+#include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/menu/menu_rig.h"
+
+namespace {
+
+int tops = 0;
+s32 top_to_terminal() {
+  ChangeTopLevel(tops++ ? MENU_END : MENU_TERMINAL);
+  return 0;
+}
+
+class TerminalVisit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::nml_rig_reset());
+    zt_menu::menu_visit_reset();
+    zglStudioChange(0);
+    tops = 0;
+    menu_page_for_tests(MENU_TOP, top_to_terminal);
+    zt_cd::boot_cd(zt::game_disc_image(zt::game1_disc()));
+    GameResourceInit(0x1000000, 0x1000000);
+    zglFlagsSet1(150, 1);  // scenario 150: three places
+  }
+  void TearDown() override {
+    menu_page_for_tests(MENU_TOP, nullptr);
+    memset(&SaveData, 0, sizeof SaveData);
+    GameLoopState.flags = 0;
+    OxaSimulationNo = 0;
+    zt::system_sounds_stop();
+    zt_cd::leave_cd();
+  }
+  // MainMenu on the control thread; each render turn presses what `pads`
+  // gives for the terminal's state.
+  void visit(u16 (*pads)()) {
+    zt::rotate([] { MainMenu(); },
+               [pads](int) {
+                 zgl_cd_turn();
+                 const u16 b = pads();
+                 for (sPadButtons *w : {&PadData[0].word1, &PadData[0].word2}) w->held = w->pressed = w->repeat = b;
+               },
+               3000);
+  }
+  static bool takes_input() { return OxaWork.countdown == 0 && (OxaWork.step == 33 || OxaWork.step == 17); }
+};
+
+TEST_F(TerminalVisit, ASimulatorChoiceEndsTheTerminalAndTheMenuWithItsScene) {
+  SaveData.terminalFlags = 0x0009;  // the Simulator in slot 0, where the cursor starts
+  GameLoopState.flags |= GAME_FLAG_NEAR_EVENT;
+  zt::StderrCapture err;
+  visit([]() -> u16 {
+    static int every = 0;
+    if (!takes_input() || ++every % 4) return 0;
+    if (OxaWork.type == OXA_TOP || (OxaWork.type == OXA_SIMULATOR && *(const s32 *)OxaWork.section >= 0))
+      return ZGL_PAD_CIRCLE;
+    return 0;
+  });
+  const std::string log = err.take();
+  ASSERT_TRUE(zt::rotation().done) << log;
+  EXPECT_EQ(OxaSimulationNo, 0x300EF) << log;
+  EXPECT_EQ(tops, 1) << "the menu left without its top page again";
+  EXPECT_EQ(MenuWork.type, MENU_END);
+  const size_t chosen = log.find("terminal: simulator: 3 places");
+  ASSERT_NE(chosen, std::string::npos) << log;
+  EXPECT_NE(log.find("terminal: closed", chosen), std::string::npos) << log;
+  EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MENU_OPEN, 0u);
+}
+
+TEST_F(TerminalVisit, CrossAtTheTopMenuGoesBackToTheMenu) {
+  SaveData.terminalFlags = 0x0001;
+  zt::StderrCapture err;
+  visit([]() -> u16 { return OxaWork.type == OXA_TOP && takes_input() ? ZGL_PAD_CROSS : 0; });
+  const std::string log = err.take();
+  ASSERT_TRUE(zt::rotation().done) << log;
+  EXPECT_EQ(tops, 2) << "back on the menu's top page, which then leaves";
+  EXPECT_EQ(OxaSimulationNo, 0);
+  EXPECT_NE(log.find("terminal: closed"), std::string::npos) << log;
+  EXPECT_EQ(log.find("terminal: section 1"), std::string::npos) << log;
+}
+
+}  // namespace
