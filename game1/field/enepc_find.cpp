@@ -256,6 +256,7 @@ s32 Check_Encount(sActor *a, s32 forced, s32 kind) {
     s.told_no_ids = true;
     return 0;
   }
+  const bool fresh = !(g.battleRequest & 1);
   g.encounterApproach = (s16)(s8)kind;
   g.formationNo = p.battle_ids[Get_Rnd(0, n - 1)];
   g.encounterParam = (s16)(s8)e->encounter_bits;
@@ -267,6 +268,9 @@ s32 Check_Encount(sActor *a, s32 forced, s32 kind) {
   if (e->status & ENE_ELECTRIC) bits |= 1;
   if (e->status & ENE_SEALED) bits |= 4;
   g.encounterFlags = bits;
+  if (fresh)
+    pc_log("field: enemy %d at (%.3f, %.3f, %.3f) starts an encounter: formation %d, approach %d, flags %u", a->slot,
+           a->position.x, a->position.y, a->position.z, g.formationNo, g.encounterApproach, (unsigned)bits);
   return bits;
 }
 

@@ -81,7 +81,8 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
 }
 
 void Call_JavaMethod(sActor *actor) {
-  const s32 who = actor == GameLoopState.player ? 100 : (s32)actor->script_object;
+  const sEnepc *e = enemy_record(actor);
+  const s32 who = actor == GameLoopState.player ? 100 : e ? e->script_object : -1;
   CallMethod_II("KickEvent", who, EventID);
   FlagExEvent = 1;
 }

@@ -112,7 +112,7 @@ class ColBuffer {
 // arrival cell on either side.
 constexpr float ELS01_STEP = 0.25f;
 constexpr uint32_t ELS01_LADDER_0 = 0x100000, ELS01_ARRIVAL_0 = 0x200000;
-constexpr ColPoint ELS01_SQUARE = {-2.5f, 0.0f, -2.5f};
+constexpr ColPoint ELS01_SQUARE = {-2.5f, 0.0f, 0.0f};
 std::string els01_collision(bool camera_areas = false, bool ladder = false);
 
 }  // namespace zt

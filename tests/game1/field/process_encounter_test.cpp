@@ -43,6 +43,8 @@ zt::GameDisc encounter_disc() {
 }
 
 constexpr const char *kField = "field: scene 0x100003ef, map 100, mode 2";
+// A field line without the leader's blink.
+constexpr const char *kQuietLine = "field: scene 0x100003ef, map 100, mode 2[^\n]*(\\)|mesh 0x[0-9a-f]+)\n";
 
 // Holds once `re` matches the log after the mark; then `then` goes to the
 // control file.
@@ -91,10 +93,12 @@ TEST(Zorvanel1Encounter, TouchesAndFightStartBattlesAndTheSquareKicksTheEvent) {
   std::vector<Signal> s = new_game(control, {"event 1007"});
   s.push_back(lines_since(mark, kField, 1, control, "LEFT/5000"));
   s.push_back(when_matches(mark, ", enemy 2 state [0-9]+ at \\(3\\.000, [-0-9.]+, -3\\.000\\)", control, "DOWN/5000"));
-  s.push_back(when_matches(mark, ", encounter with enemy 1: ", control, ""));
-  s.push_back(when_matches(mark, ", blink 1\\b", control, "fight"));
+  s.push_back(when_matches(mark, "field: enemy 1 at [^\n]* starts an encounter", control, ""));
+  s.push_back(when_matches(mark, ", blink [0-9]+", control, ""));
+  s.push_back(when_matches(mark, kQuietLine, control, "fight"));
   s.push_back(when_matches(mark, "fight: encounter with actor 2", control, ""));
-  s.push_back(when_matches(mark, ", blink 1\\b", control, "fight"));
+  s.push_back(when_matches(mark, ", blink [0-9]+", control, ""));
+  s.push_back(when_matches(mark, kQuietLine, control, "fight"));
   Signal end = when_matches(mark, "fight: no field enemy can start a battle here", control, "");
   end.sig = SIGTERM;
   s.push_back(end);
@@ -110,26 +114,27 @@ TEST(Zorvanel1Encounter, TouchesAndFightStartBattlesAndTheSquareKicksTheEvent) {
   EXPECT_NE(err.rfind(", enemy 2 state 1 at (3.000, 0.000, 1.500)", kicked), std::string::npos) << err;
 
   // The touch: the encounter's fields, the battle, the field back.
-  const std::regex enc(", encounter with enemy 1: formation 0, approach ([0-4]), flags 0");
+  const std::regex enc("field: enemy 1 at [^\n]* starts an encounter: formation 0, approach ([0-4]), flags 0");
   ASSERT_TRUE(std::regex_search(err, m, enc)) << err;
   const size_t touched = (size_t)m.position(0);
   EXPECT_GT(touched, kicked);
   EXPECT_EQ(zt::occurrences(r.out, "** Battle Start! **"), 2u) << r.out;
   EXPECT_EQ(zt::occurrences(r.out, "** Battle End! **"), 2u) << r.out;
+  // A field line every 30 frames: the blink counts down from 75.
   const std::vector<int> b = blinks_after(err, touched);
   ASSERT_FALSE(b.empty()) << err;
-  EXPECT_GE(b.front(), 73);
   EXPECT_LE(b.front(), 75);
-  for (size_t i = 1; i < b.size(); ++i) ASSERT_EQ(b[i], b[i - 1] - 1) << "one a frame";
-  EXPECT_EQ(b.back(), 1);
+  EXPECT_GT(b.front(), 75 - 30);
+  for (size_t i = 1; i < b.size(); ++i) EXPECT_EQ(b[i], b[i - 1] - 30) << err;
+  EXPECT_LE(b.back(), 30);
   // The won battle freed the near enemy.
   const size_t back = err.find(", blink ", touched);
   ASSERT_NE(back, std::string::npos);
   EXPECT_EQ(err.find(", enemy 1 state", back), std::string::npos) << err;
 
   // "fight": the far enemy, then none.
-  EXPECT_TRUE(zt::in_order(err, {", encounter with enemy 1: ", "fight: encounter with actor 2",
-                                  ", encounter with enemy 2: formation 0, approach 0",
+  EXPECT_TRUE(zt::in_order(err, {"field: enemy 1 at ", "fight: encounter with actor 2",
+                                  "field: enemy 2 at (3.000, 0.000, -3.000) starts an encounter: formation 0, approach 0",
                                   "fight: no field enemy can start a battle here"}))
       << err;
 }

@@ -18,7 +18,10 @@ class EncounterStage extends zorv.Stage {
   }
 
   public void init() {
-    near = enemy(-2.5f, 0.5f);
+    // Kind 1 in battle slot 0 at position 1: the battles have a party.
+    zorv.util.Runtime.setPartyData(0x01010000, 1);
+    zorv.util.Runtime.setPartyData(0x00010002, 1);
+    near = enemy(-2.5f, 1.5f);
     far = enemy(3, 1.5f);
   }
 
