@@ -318,6 +318,8 @@ void Set_PlayerHistory(sActor *a) {
   PhCunt = (s16)geom_wrap(PhCunt + 1, ENEPC_HOMING_MAX);
 }
 
+}  // extern "C"
+
 namespace {
 
 struct HomingCopy {
@@ -356,6 +358,8 @@ bool rebuild(sEnepc &e, const HomingCopy &before, const char *what) {
 }
 
 }  // namespace
+
+extern "C" {
 
 s16 PhCunt, SelNum = -1, Times;
 ZglVector BackPos;
