@@ -21,14 +21,21 @@ namespace {
 
 constexpr int kCells = 32;
 
-void BM_EnemyWalkingItsRoute(benchmark::State &state) {
+// The sloped grid as the ground and the enemy areas, made current; null
+// when it fails.
+std::unique_ptr<zt::ColBuffer> sloped_grid() {
   zt::ColMesh m;
   zt::add_grid(m, 0, 0, 1, kCells, kCells, [](float x, float z) { return 1.0f + 0.01f * x + 0.02f * z; });
   zt::CollisionData d;
   d.ground = {m};
   d.mesh_groups = {{m}, {}, {}, {}, {m}};
   auto block = std::make_unique<zt::ColBuffer>(zt::collision_block(d));
-  if (!undu_init_sized(block->data(), block->size())) return state.SkipWithError("no block");
+  return undu_init_sized(block->data(), block->size()) ? std::move(block) : nullptr;
+}
+
+void BM_EnemyWalkingItsRoute(benchmark::State &state) {
+  auto block = sloped_grid();
+  if (!block) return state.SkipWithError("no block");
   ACT_init();
   sActor *player = ACT_create(0, 1);
   player->position = {31, 1.9f, 31, 1};  // on the grid, far from the route
@@ -55,13 +62,8 @@ BENCHMARK(BM_EnemyWalkingItsRoute);
 // its line of sight walked over the grid; found already, so noticing
 // changes nothing.
 void BM_SixteenEnemiesHearAndSee(benchmark::State &state) {
-  zt::ColMesh m;
-  zt::add_grid(m, 0, 0, 1, kCells, kCells, [](float x, float z) { return 1.0f + 0.01f * x + 0.02f * z; });
-  zt::CollisionData d;
-  d.ground = {m};
-  d.mesh_groups = {{m}, {}, {}, {}, {m}};
-  auto block = std::make_unique<zt::ColBuffer>(zt::collision_block(d));
-  if (!undu_init_sized(block->data(), block->size())) return state.SkipWithError("no block");
+  auto block = sloped_grid();
+  if (!block) return state.SkipWithError("no block");
   ACT_init();
   sActor *player = ACT_create(0, 1);
   player->position = {16, 1.48f, 16, 1};

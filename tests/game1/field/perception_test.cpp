@@ -30,13 +30,7 @@ constexpr f32 DEG = PI / 180.0f;
 
 ZglVector v(f32 x, f32 y, f32 z) { return {x, y, z, 1.0f}; }
 
-// One floor as the default ground, mesh group 0 and the enemy areas.
-zt::CollisionData floor_block(const zt::ColMesh &m) {
-  zt::CollisionData d;
-  d.ground = {m};
-  d.mesh_groups = {{m}, {}, {}, {}, {m}};
-  return d;
-}
+zt::CollisionData floor_block(const zt::ColMesh &m) { return ur::enemy_block(m); }
 
 class Perception : public ::testing::Test {
  protected:
