@@ -18,10 +18,11 @@ void EvtTools(void) { PC_STUB("devtools", "EvtTools"); }
 
 void pc_test_fight(void) {
   for (s32 i = 0; i < ENEPC_COUNT; ++i) {
-    if (!actor[i].id || !(enepc[i].flags & ENEPC_ENEMY)) continue;
+    sActor *a = &actor[i];
+    if ((s16)a->id <= 0 || a->update != ACT_updateEnemy || !(enepc[i].flags & ENEPC_ENEMY)) continue;
+    if (enemy_params(a).battle_ids[0] == -1) continue;
     pc_log("fight: encounter with actor %d", i);
-    GameLoopState.encounterEnemy = &actor[i];
-    GameLoopState.battleRequest = 1;
+    Check_Encount(a, 1, 0);
     return;
   }
   pc_log("fight: no field enemy can start a battle here");

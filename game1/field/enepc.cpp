@@ -167,6 +167,7 @@ sActor *ACT_createEnemy(s32 slot, s32 kind) {
   if (!a) return nullptr;
   EnemyParams &p = enemy_params(a);
   memset(&p, 0, sizeof p);
+  enemy_commands(a).count = 0;
   p.wander_distance = 15.0f;
   p.giveup_distance = 10.0f;
   p.walk_speed = 0.15f;
@@ -381,6 +382,10 @@ void Disp_EnemyMark(void) {}
 
 EnemyParams &enemy_params(sActor *a) { return *(EnemyParams *)a->work; }
 static_assert(sizeof(EnemyParams) <= sizeof(((sActor *)nullptr)->work));
+
+EnemyCommands &enemy_commands(sActor *a) { return *(EnemyCommands *)(a->work + ENEPC_COMMAND_AT); }
+static_assert(sizeof(EnemyParams) <= ENEPC_COMMAND_AT);
+static_assert(ENEPC_COMMAND_AT + sizeof(EnemyCommands) <= sizeof(((sActor *)nullptr)->work));
 
 sEnepc *enemy_record(const sActor *a) { return a && a->slot < ENEPC_COUNT ? &enepc[a->slot] : nullptr; }
 

@@ -100,6 +100,18 @@ static_assert(offsetof(EnemyPreset, reaction) == 60);
 static_assert(offsetof(EnemyPreset, motion_rate) == 64);
 constexpr u32 ENEMY_PRESET_HEAD = 4;
 
+// The script commands queued for the enemy's next update, in its
+// controller work area after the parameters (scripts write them with
+// Chr.setArgs): a count and, per command, its code and five arguments.
+constexpr int ENEPC_COMMANDS = 16;
+constexpr u32 ENEPC_COMMAND_AT = 128;
+struct EnemyCommands {
+  s32 count;
+  s32 code[ENEPC_COMMANDS];
+  s32 arg[5][ENEPC_COMMANDS];
+};
+static_assert(sizeof(EnemyCommands) == 388);
+
 // Reaction flag bits.
 constexpr u32 ENE_REACT_PLAYER = 0x01;
 constexpr u32 ENE_REACT_CONVEYOR = 0x04;
@@ -252,7 +264,7 @@ struct sEnepc {
   s16 last_alpha;
   s16 light_flag;
   s16 cooldown;  // perception
-  s16 reserved7;
+  s16 locator;   // the last locator the actor was in, plus one (0 none)
   // motion
   f32 motion_rate;
   // look-at: where look_at points while a look-at runs
@@ -313,14 +325,34 @@ void Check_Discovery(sActor *actor);
 s32 Check_Encount(sActor *enemy, s32 forced, s32 kind);
 void Homing_Add(s32 slot, f32 x, f32 y, f32 z, s32 parent);
 void Homing_Search(sActor *actor);
+void Refresh_Homing(sActor *actor);
 void Disp_Homing(void);
-void After_Talk(sActor *actor);
+void Set_PlayerHistory(sActor *actor);
 // The enemies after a battle: 1 won, 2 lost, 3 escaped.
 void Enemy_After_Battle(s32 result);
+extern s16 PhCunt, SelNum, Times;
+extern ZglVector BackPos;
+extern ZglVector PlayerHistory[ENEPC_HOMING_MAX];
 
 // Script-driven commands.
 void Start_Enemy_Command(sActor *actor);
 void Script_Action(sActor *actor);
+void Enemy_Command_Motion(sActor *actor, s32 motion, s32 loop, s32 start, s32 end, s32 no_blend, s32 speed);
+void Enemy_Command_Freeze(sActor *actor, s32 mode);
+void Enemy_Command_Turn(sActor *actor, s32 n);
+void Enemy_Command_Type(sActor *actor, s32 type);
+void Enemy_Command_Code(sActor *actor, s32 preset);
+void Enemy_Command_Target(sActor *actor, s32 n);
+void Enemy_Command_LookAt(sActor *actor, s32 n);
+void Enemy_Command_Scale(sActor *actor, s32 percent, s32 frames);
+void Enemy_Command_Action(sActor *actor, s32 point, s32 code, s32 parameter);
+void Enemy_Command_Light(sActor *actor, s32 n);
+void Enemy_Command_Stop_FreeFall(sActor *actor, s32 n);
+void Enemy_Command_Encount(sActor *actor, s32 kind);
+void Enemy_Command_Sac_Move(sActor *actor, s32 frames, s32 x, s32 z);
+void Enemy_Command_Sac_Turn(sActor *actor, s32 frames, s32 angle, s32 direction, s32 axis);
+void Before_Talk(sActor *actor);
+void After_Talk(sActor *actor);
 
 // Sounds. By foot type: the walk's two footstep frames, then the run's.
 extern const u8 FootStep[ENEPC_FOOT_TYPES][4];
@@ -333,6 +365,8 @@ void EnemySound_StopAll(s32 fade);
 
 // The parameters in the actor's controller work area.
 EnemyParams &enemy_params(sActor *a);
+// The command queue after them.
+EnemyCommands &enemy_commands(sActor *a);
 // The actor's enemy record, or null outside slots 0-15.
 sEnepc *enemy_record(const sActor *a);
 // Enemy kinds 0x4000-0x4F22; the others are NPCs.

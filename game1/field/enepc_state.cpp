@@ -14,6 +14,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/lights.h"
+#include "game1/field/locator.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/player.h"
@@ -389,6 +390,16 @@ const Handler kHandlers[17] = {
 
 }  // namespace
 
+f32 ene_tentacle_reach(const sActor *a) {
+  const sEnepc &e = enepc[a->slot];
+  const s32 t = e.state_timer;
+  if (t >= e.tentacle_end) return e.tentacle_reach;
+  if (t > e.tentacle_start && e.tentacle_end > e.tentacle_start)
+    return a->radius + (e.tentacle_reach - a->radius) * (f32)(t - e.tentacle_start) /
+                           (f32)(e.tentacle_end - e.tentacle_start);
+  return a->radius;
+}
+
 extern "C" {
 s16 CoolDown_0, CoolDown_1;
 s16 DebugActor = -1;
@@ -415,6 +426,7 @@ void ACT_updateEnemy(sActor *a) {
   }
   scale_step(a, e);
   if (a->look_kind == 2) Actor_LookAt(a);
+  if (a->id == 0x2201) Check_Locater(a);
   if (e.control == 1 || e.control == 2) {
     if (e.control == 1) Script_Action(a);
     contact(a);
@@ -424,6 +436,7 @@ void ACT_updateEnemy(sActor *a) {
     a->ground.mesh = nullptr;
     return;
   }
+  if (a->id != 0x2201) Check_Locater(a);
   if (e.state < 17 && kHandlers[e.state]) kHandlers[e.state](a);
   sight(a, e);
   damage(a, e);
@@ -773,11 +786,7 @@ void Enemy_Chase(sActor *a) {
 void Enemy_Tentacle(sActor *a) {
   sEnepc &e = ene(a);
   const s32 t = e.state_timer;
-  f32 reach = a->radius;
-  if (t >= e.tentacle_end) reach = e.tentacle_reach;
-  else if (t > e.tentacle_start && e.tentacle_end > e.tentacle_start)
-    reach = a->radius + (e.tentacle_reach - a->radius) * (f32)(t - e.tentacle_start) /
-                            (f32)(e.tentacle_end - e.tentacle_start);
+  const f32 reach = ene_tentacle_reach(a);
   face_player(a);
   if (t >= e.tentacle_start && t <= e.tentacle_end) {
     ZglVector tip;

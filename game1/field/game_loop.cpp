@@ -3,6 +3,7 @@
 // the frame's draw and yield, then the tear-down; the per-scene reset; the
 // actor shadows; the field log.
 #include "game1/field/game_loop.h"
+#include "game1/field/perception.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -353,6 +354,7 @@ void game_field_log_line(char *out, size_t room) {
   const size_t used = strlen(out);
   game_camera_describe(out + used, room - used);
   enepc_describe(out, room);
+  perception_describe(out, room);
 }
 
 s32 game_pass(void) {
@@ -489,8 +491,6 @@ s32 Game(void) {
   return 0;
 }
 PC_CODE_MAP(0, 0x245C58, Game);
-
-void Before_Talk(sActor *) { PC_STUB("field", "Before_Talk"); }
 
 void GameBgDrawType0(void) { PC_STUB("field", "GameBgDrawType0"); }
 

@@ -1,7 +1,8 @@
 // What the field enemies know of the player: whether one has found him,
-// burns or shocks him, and who hears him run. Least forms until the
-// enemies' perception lands.
+// burns or shocks him, and who hears him run.
 #pragma once
+#include <cstddef>
+
 #include "platform/core/types.h"
 
 struct sActor;
@@ -9,9 +10,13 @@ struct sActor;
 extern "C" {
 // 1 while an enemy has found the player, else 0.
 s32 Check_EnemyFound(void);
-// 1 while a burning (electric) enemy touches the player, else 0.
+// 1 while an enemy burns (is electric), else 0.
 s32 Check_EnemyBurn(void);
 s32 Check_EnemyElec(void);
 // The enemies in earshot of the running actor may turn to him.
 void Enemy_FindByEar(sActor *actor);
 }
+
+// Appends the encounter asked for and the player's post-battle blink to a
+// field log line.
+void perception_describe(char *out, size_t room);

@@ -199,6 +199,12 @@ ColBuffer::ColBuffer(const std::string &bytes) : p_(new uint8_t[bytes.size() ? b
   memcpy(p_.get(), bytes.data(), bytes.size());
 }
 
+void add_locator(CollisionData &d, ColPoint a, float type_angle, ColPoint b) {
+  if (d.groups.size() < 8) d.groups.resize(8);
+  d.groups[7].points.push_back({{a.x, a.y, a.z, type_angle}});
+  d.groups[7].points.push_back({{b.x, b.y, b.z, 0.0f}});
+}
+
 std::string els01_collision(bool camera_areas, bool ladder) {
   ColMesh floor;
   floor.attributes = {{{0, 0}}, {{1, 0}}};
@@ -226,7 +232,7 @@ std::string els01_collision(bool camera_areas, bool ladder) {
   d.camera = {camera};
   d.groups.resize(8);
   d.groups[1].points = {{{0.25f, 0.0f, -2.5f, 0.0f}}};
-  d.groups[7].points = {{{-1.0f, 0.0f, -1.0f, 0.0f}}, {{1.0f, 0.0f, 1.0f, 0.0f}}};
+  add_locator(d, ELS01_SQUARE, LOC_SQUARE_TOUCH, {ELS01_SQUARE.x + 0.5f, 0.0f, ELS01_SQUARE.z});
   d.mesh_groups = {{floor}, {}, {camera}, {floor}, {floor}, {floor}, {floor}};
   if (camera_areas) {
     // Camera 1 below z -2, camera 2 from there on (the map's middle).

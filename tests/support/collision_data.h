@@ -76,6 +76,16 @@ struct CollisionLayout {
 
 std::string collision_block(const CollisionData &d, CollisionLayout *layout = nullptr);
 
+// Locator types by the type angle of their first point: a line (action
+// button, touch), a circle, a square (centre in view, action button,
+// touch).
+constexpr float LOC_LINE_BUTTON = -2.3f, LOC_LINE_TOUCH = -1.5f, LOC_CIRCLE = -0.7f, LOC_SQUARE_CENTRE = 0.0f,
+                LOC_SQUARE_BUTTON = 0.7f, LOC_SQUARE_TOUCH = 1.5f;
+// Appends a locator to point group 7 (made when missing): point A with the
+// type angle, then B (a line's end, a circle's rim, a square's half-side
+// away).
+void add_locator(CollisionData &d, ColPoint a, float type_angle, ColPoint b);
+
 // A block in heap memory of exactly its size (a read past it is the
 // sanitizer's), where relocation can change it.
 class ColBuffer {
@@ -93,7 +103,8 @@ class ColBuffer {
 // The synthetic map MC_ELS01's collision block: a floor of 8 x 6 cells at
 // height 0 from (-4, -4), a step of 8 x 2 cells at 0.25 behind it (z 2-4),
 // a wall row of attribute 1 (wall bit 0) beyond (z 4-5), the entrance at
-// (0.25, 0, -2.5) in point group 1, a locator in group 7, a camera mesh and the
+// (0.25, 0, -2.5) in point group 1, a touch square of half-side 0.5 at
+// ELS01_SQUARE in group 7 (locator 0), a camera mesh and the
 // floor again in mesh groups 0 and 2-6. With `camera_areas`, mesh group 2
 // is the camera-area mesh instead: camera 1 below z -2, camera 2 from
 // there on. With `ladder`, the floor is in half-metre cells whose first
@@ -101,6 +112,7 @@ class ColBuffer {
 // arrival cell on either side.
 constexpr float ELS01_STEP = 0.25f;
 constexpr uint32_t ELS01_LADDER_0 = 0x100000, ELS01_ARRIVAL_0 = 0x200000;
+constexpr ColPoint ELS01_SQUARE = {-2.5f, 0.0f, 0.0f};
 std::string els01_collision(bool camera_areas = false, bool ladder = false);
 
 }  // namespace zt

@@ -37,12 +37,7 @@ ZglVector v(f32 x, f32 y, f32 z) { return {x, y, z, 1.0f}; }
 
 // The default ground, mesh group 0 and the enemy areas: one floor (at 1:
 // a height of exactly 0 reads as a wall to the free-direction probe).
-zt::CollisionData floor_block(const zt::ColMesh &m) {
-  zt::CollisionData d;
-  d.ground = {m};
-  d.mesh_groups = {{m}, {}, {}, {}, {m}};
-  return d;
-}
+zt::CollisionData floor_block(const zt::ColMesh &m) { return ur::enemy_block(m); }
 
 class Enemies : public ::testing::Test {
  protected:

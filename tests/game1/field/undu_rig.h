@@ -29,6 +29,15 @@ inline zt::CollisionData one_mesh(const zt::ColMesh &m) {
   return d;
 }
 
+// One mesh as the default ground, mesh group 0 and the enemy areas (mesh
+// group 4).
+inline zt::CollisionData enemy_block(const zt::ColMesh &m) {
+  zt::CollisionData d;
+  d.ground = {m};
+  d.mesh_groups = {{m}, {}, {}, {}, {m}};
+  return d;
+}
+
 inline zt::ColMesh flat(float x0, float z0, float cell, int nx, int nz, float y, uint32_t attr = 0) {
   zt::ColMesh m;
   zt::add_flat(m, x0, z0, cell, nx, nz, y, attr);
