@@ -57,7 +57,7 @@ set_tests_properties(WindowProcess.AWindowLargerThanTheDisplayIsOpenedAsLargeAsF
 # The field periphery's process tests: screenshots of the radar and the
 # game-over screens, a new game walked to the field first.
 set_tests_properties(
-  Zorvanel1Radar.TheRadarShowsThePlayerTurningAndTheScriptedEnemyInYellow
+  Zorvanel1Radar.TheRadarShowsThePlayerArrowTurningWithTheLeftStick
   Zorvanel1Radar.TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu
   Zorvanel1Radar.TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle
   PROPERTIES TIMEOUT 300)

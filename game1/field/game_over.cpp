@@ -252,6 +252,7 @@ s32 GameOverChoice(void) {
     if (n > 0) {
       DrawBack(n);
     } else {
+      if (n == 0) pc_log("field: the lost battle's choice is shown");
       if (repeat() & ZGL_PAD_UP) {
         sound(SOUND_CURSOR);
         choice = (choice + CHOICES - 1) % CHOICES;
