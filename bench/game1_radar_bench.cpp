@@ -47,6 +47,7 @@ void BM_GameRadarDraw63Actors(benchmark::State &state) {
   u32 qwc = 0;
   radar_gif_for_tests(&qwc);
   state.counters["qwc"] = qwc;
+  state.counters["rate"] = radar_state_for_tests().rate;
 }
 BENCHMARK(BM_GameRadarDraw63Actors);
 

@@ -42,8 +42,10 @@ constexpr s32 ORIGIN_X = 2048 - 256, ORIGIN_Y = 2048 - 224;
 constexpr u32 PRIM_TRIANGLE = 3;
 constexpr s32 KIND = 5;  // the direct block copied now, sent with the 2-D pass
 constexpr u32 ARROW_QWC = 1 + 4;
-// Env (9), three sprites (1 + 5 each), the ring (1 + 2 x 25), scissor back (2), 64 arrows.
-constexpr u32 PACKET_QWC = 9 + 3 * 6 + 3 + 1 + 2 * RING_POINTS + 2 + 64 * ARROW_QWC;
+// The environment (tag and 6 writes), three sprites (tag and 5 a sprite),
+// the ring (its scissor twice, a tag and two quadwords a vertex), 64 arrows
+// and the closing write.
+constexpr u32 PACKET_QWC = 7 + 1 + 3 * 5 + 2 * 2 + 1 + 2 * 2 * RING_POINTS + 64 * ARROW_QWC + 2;
 
 struct RadarState {
   const ZtxTexture *image = nullptr;
@@ -57,8 +59,9 @@ struct RadarState {
 };
 RadarState rs;
 
-u32 gx(f32 px) { return (u32)(s32)lrintf(((f32)ORIGIN_X + px) * 16.0f); }
-u32 gy(f32 py) { return (u32)(s32)lrintf(((f32)ORIGIN_Y + py) * 16.0f); }
+// Screen coordinates are positive: rounding is adding a half.
+u32 gx(f32 px) { return (u32)(((f32)ORIGIN_X + px) * 16.0f + 0.5f); }
+u32 gy(f32 py) { return (u32)(((f32)ORIGIN_Y + py) * 16.0f + 0.5f); }
 u32 gxi(s32 px) { return (u32)((ORIGIN_X + px) * 16); }
 u32 gyi(s32 py) { return (u32)((ORIGIN_Y + py) * 16); }
 

@@ -132,6 +132,15 @@ TEST_F(Radar, ColoursByKindAndState) {
   EXPECT_EQ(radar_state_for_tests().blink, 0x50u);
 }
 
+TEST_F(Radar, SixtyThreeActorsInReachAllShow) {
+  radar_set_for_tests(128, 0, 0);
+  for (int i = 1; i < 64; ++i) place(i, 10 + (f32)(i % 8) - 4, 20 + (f32)(i / 8) - 4);
+  draw();
+  const std::vector<u32> c = arrow_colours();
+  ASSERT_EQ(c.size(), 64u) << "every arrow fits the frame's data";
+  EXPECT_EQ(c.back(), RED);
+}
+
 TEST_F(Radar, ThePingStopsWhilePaused) {
   radar_set_for_tests(128, 40, 0);
   draw();
