@@ -56,3 +56,11 @@ set_tests_properties(MovieProcess.PlaysAReplacementToTheEnd MovieProcess.WindowS
 set_tests_properties(WindowProcess.AWindowLargerThanTheDisplayIsOpenedAsLargeAsFits WindowProcess.ScreenshotUnderXvfb
                      WindowProcess.TheGlPresentThreadUnderXvfb TheatreProcess.TheBrowserIsShownLetterboxed
                      GlReadbackTest.AsyncSyncAndShotsHoldTheSoftwareFrame PROPERTIES TIMEOUT 600)
+
+# The field periphery's process tests: screenshots of the radar and the
+# game-over screens, a new game walked to the field first.
+set_tests_properties(
+  Zorvanel1Radar.TheRadarShowsThePlayerArrowTurningWithTheLeftStick
+  Zorvanel1Radar.TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu
+  Zorvanel1Radar.TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle
+  PROPERTIES TIMEOUT 300)

@@ -25,6 +25,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
+#include "game1/field/background.h"
 #include "game1/field/defocus.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_sound.h"
@@ -492,17 +493,6 @@ s32 Game(void) {
 }
 PC_CODE_MAP(0, 0x245C58, Game);
 
-void GameBgDrawType0(void) { PC_STUB("field", "GameBgDrawType0"); }
-
-void GameBgDrawType1Entry(void) {
-  PC_STUB("field", "GameBgDrawType1Entry");
-  field_note_call("GameBgDrawType1Entry()");
-}
-
-void GameBgDrawType2Entry(void) {
-  PC_STUB("field", "GameBgDrawType2Entry");
-  field_note_call("GameBgDrawType2Entry()");
-}
 
 }  // extern "C"
 

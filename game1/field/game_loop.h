@@ -282,10 +282,6 @@ void pcBattlePartyRestore(void);
 
 // The field's side of a talk that begins and ends.
 void Before_Talk(sActor *actor);
-// Background type 0, 1 or 2 as the field's background draw.
-void GameBgDrawType0(void);
-void GameBgDrawType1Entry(void);
-void GameBgDrawType2Entry(void);
 // Stops the enemies' sounds and the ambience.
 void EnemySound_StopAll(s32 mode);
 }

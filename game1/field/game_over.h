@@ -1,6 +1,6 @@
 // Full-screen screens outside the field's drawing: game over, game end and
-// the intermission between chapters, and the dimming packet the pause lays
-// over the picture. The screens are in their least form until they land.
+// the intermission between chapters, the drawing they share, and the
+// dimming packet the pause lays over the picture.
 #pragma once
 #include "platform/console/ps2_tags.h"
 #include "platform/core/types.h"
@@ -21,9 +21,14 @@ void GameOver(void);
 s32 GameOverChoice(void);
 // The intermission picture `number` with its save offer.
 void Intermission(s32 number);
+// The 512 x 448 picture into the buffer drawn next; a black fade of fixed
+// alpha over it; the picture into both buffers over three frames.
+void DrawImage(const u32 *image);
+void DrawBack(s32 alpha);
+void redraw_frame(const u32 *image);
 // The font's extension drawing that adds ShadowEnv to the flush's packet.
 void DrawShadow(sFontRender *state, u32 argument);
 }
 
-// The choice the least GameOverChoice answers (3 until set).
+// A choice GameOverChoice answers at once (negative: the screen runs).
 void game_over_choice_for_tests(s32 choice);

@@ -541,8 +541,6 @@ void SEQ_motionUnit(sMapUnit *unit) {
   }
   if ((r.request & ~SEQ_MOTION) == 0 && (c.flags & ANM_END)) r.request = 0;
 }
-void unit6003_update(sMapUnit *) { PC_STUB("map", "unit6003_update"); }
-void gefElevatorTask(sMapUnit *) { PC_STUB("map", "gefElevatorTask"); }
 
 void ResetShootSys(void) {
   for (s16 &k : GameLoopState.kowareState) k = -1;

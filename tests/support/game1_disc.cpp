@@ -20,6 +20,7 @@
 #include "support/scene_files.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
+#include "support/vds.h"
 #include "support/ztx.h"
 
 namespace zt {
@@ -97,6 +98,25 @@ bool put_test_microprograms(std::string &boot) {
   return true;
 }
 
+std::string radar_texture() {
+  ZtxImageDesc d;
+  d.width_word = RADAR_TEXTURE_W | (RADAR_TEXTURE_W / 64) << 16;
+  d.height = RADAR_TEXTURE_H;
+  std::vector<u32> px(RADAR_TEXTURE_W * RADAR_TEXTURE_H, RADAR_PLATE_ABGR);
+  d.data = ztx_image_packet(px);
+  return ztx_file({d});
+}
+
+void gameover_pixel(int, int, uint8_t *rgb) { rgb[0] = GAMEOVER_RGB[0], rgb[1] = GAMEOVER_RGB[1], rgb[2] = GAMEOVER_RGB[2]; }
+
+std::string gameover_stream() {
+  // A third of a second of a quiet tone on both channels.
+  std::vector<int16_t> pcm(14000);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (int16_t)((i / 40) % 2 ? 800 : -800);
+  const std::vector<uint8_t> lines = adpcm_channel(pcm).bytes;
+  return vds_stream(lines, lines);
+}
+
 GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
@@ -114,6 +134,9 @@ GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   files.push_back({"map/dummy.id", pattern(300, 60)});
   for (ArcFile &f : game1_menu_files()) files.push_back(std::move(f));
   for (ArcFile &f : keldrosa_files()) files.push_back(std::move(f));
+  files.push_back({"oskavi/cf_rader00.ztx", radar_texture()});
+  files.push_back({"oskavi/gameov.jpg", jpeg_picture(512, 448, gameover_pixel, 90)});
+  files.push_back({"oskavi/gameover.vds", gameover_stream()});
   disc.archives = {{"ZORVANEL.00", files}};
   return disc;
 }

@@ -36,6 +36,13 @@ int title_picture_grey(int x, int y);
 // (zt::keldrosa_files, battle_data.h). Its archive twin holds
 // "scene/ev1000.a" in place of the scene's loose files (the rest stay).
 // Both carry the main menu's files (game1_menu_files).
+// Also in ZORVANEL.00: the field radar's texture "oskavi/cf_rader00.ztx"
+// (one RADAR_TEXTURE_W x RADAR_TEXTURE_H image, every texel
+// RADAR_PLATE_ABGR), the game-over picture "oskavi/gameov.jpg" (flat
+// GAMEOVER_RGB) and its music "oskavi/gameover.vds" (a third of a second).
+constexpr unsigned RADAR_TEXTURE_W = 256, RADAR_TEXTURE_H = 144;
+constexpr uint32_t RADAR_PLATE_ABGR = 0x80804020;
+constexpr uint8_t GAMEOVER_RGB[3] = {40, 90, 200};
 GameDisc game1_disc();
 GameDisc game1_disc_with_scene_archive();
 

@@ -19,6 +19,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
+#include "game1/field/background.h"
 #include "game1/field/defocus.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/map.h"

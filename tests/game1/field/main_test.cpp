@@ -299,6 +299,8 @@ TEST(Zorvanel1, ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheT
   ASSERT_EQ(p.h, f.h);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.at(256, 100)[k], zt::FIRST_MAP_RGBA[k], 3) << k;
   auto dimmed = [&f, &p](int x, int y) {
+    // The field step's radar in the lower right is not drawn while paused.
+    if (x >= 352 && x < 352 + 144 && y >= 288 && y < 288 + 144) return true;
     for (int k = 0; k < 3; ++k)
       if (std::abs(p.at(x, y)[k] - f.at(x, y)[k] / 2) > 1) return false;
     return true;

@@ -103,10 +103,10 @@ TEST_F(MapUnits, GroupCallsVisitTheGroupInSlotOrder) {
 
 TEST_F(MapUnits, StandInsSayOnceThatTheyRan) {
   zt::StderrCapture err;
-  gefElevatorTask(&MapUnit[0]);
-  gefElevatorTask(&MapUnit[0]);
+  ShootMapUnit();
+  ShootMapUnit();
   const std::string log = err.take();
-  const std::string line = "[pc stub] map: gefElevatorTask";
+  const std::string line = "[pc stub] map: ShootMapUnit";
   const size_t at = log.find(line);
   EXPECT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.find(line, at + 1), std::string::npos);

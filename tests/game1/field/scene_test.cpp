@@ -192,7 +192,9 @@ TEST_F(SceneFiles, KeywordsMatchExactlyAndEachRowDoesItsPart) {
   s_nScriptFrameLockEntry = 0;
   s_nScriptFadeRequest = 0;
   PadData[0].word1.pressed = ZGL_PAD_START;  // the one-disc image lacks disc 2: go on at the prompt
+  GameLoopState.resume = 1;                  // just loaded: the intermission is not shown
   GameResourceLoad(12);
+  GameLoopState.resume = 0;
   PadData[0].word1.pressed = 0;
   EXPECT_EQ(calls(),
             "GameMpeg2Play(data\\movie\\mpeg2\\opening.pss, 1)\n"

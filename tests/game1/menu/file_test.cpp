@@ -18,6 +18,7 @@
 #include "game1/engine/pad.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
+#include "game1/field/snapshot.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
@@ -92,11 +93,13 @@ class FileScreen : public ::testing::Test {
     zglMcInitial();
     zt_cd::boot_cd(zt::game_disc_image(zt::game1_disc()));
     GameResourceInit(0x1000000, 0x1000000);
+    snapshot_thumbnail_for_tests(nullptr, 0);  // no GS here to draw a thumbnail from
   }
   void TearDown() override {
     memset(PadData, 0, sizeof PadData);
     memset(&SaveData, 0, sizeof SaveData);
     pc_mc_set_autosave(0);
+    snapshot_thumbnail_real_for_tests();
     zt::system_sounds_stop();
     zt_cd::leave_cd();
     mc_reset();

@@ -137,8 +137,10 @@ TEST_F(Runtime, TheScenes9998And9999SetTheGameEndBits) {
   Java_zorv_util_Runtime_jump_sub(9998, -1);
   const std::string log = err.take();
   // The per-scene reset stops the enemies' sounds before the scene loads.
-  EXPECT_TRUE(in_order(log, {"GameMovieStop", "res: scene cf9998"})) << log;
-  EXPECT_NE(std::string(field_calls_for_tests()).find("EnemySound_StopAll(1)"), std::string::npos);
+  EXPECT_NE(log.find("res: scene cf9998"), std::string::npos) << log;
+  const std::string calls = field_calls_for_tests();
+  EXPECT_NE(calls.find("GameMovieStop()"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("EnemySound_StopAll(1)"), std::string::npos);
 }
 
 TEST_F(Runtime, AReturnPointJumpPutsThePlayerBackWhereItWas) {
@@ -368,9 +370,11 @@ TEST_F(Runtime, AMovieNameOver50BytesIsRefused) {
     set_name(std::string(c.length, 'm'));
     TraceScope trace;
     zt::StderrCapture err;
+    field_calls_clear_for_tests();
     rig.run("RuntimeScript", "movie");
     const std::string log = err.take();
-    EXPECT_EQ(log.find("GameMpeg2Play") != std::string::npos, c.played) << c.length << log;
+    const std::string calls = field_calls_for_tests();
+    EXPECT_EQ(calls.find("GameMpeg2Play") != std::string::npos, c.played) << c.length << calls;
     if (!c.played) {
       EXPECT_NE(log.find("is longer than 50 bytes; not played"), std::string::npos) << log;
     }

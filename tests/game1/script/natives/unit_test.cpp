@@ -531,19 +531,15 @@ TEST_F(UnitNatives, TheElevatorHookIsInstalledAndRunOnce) {
   void *o = bound(3);
   sMapUnit *u = &MapUnit[3];
   u->elevator.state = 2;
-  zt::StderrCapture err;
-  call(Java_zorv_Unit_initElevatorFunc__, {w(o)});
+  u->elevator.height = 1.5f;
   call(Java_zorv_Unit_initElevatorFunc__, {w(o)});
   EXPECT_EQ(u->think, gefElevatorTask);
-  EXPECT_EQ(u->elevator.state, 0);
+  EXPECT_EQ(u->elevator.state, 1) << "its first step ran once";
+  EXPECT_EQ(u->elevator.slot, 0);
   ASSERT_NE(u->elevator.script_height, nullptr);
+  EXPECT_EQ(*u->elevator.script_height, 1.5f) << "the height written out to the object's py";
   xtk_set_field_word(o, "py", f(2.5f));
   EXPECT_EQ(*u->elevator.script_height, 2.5f) << "the object's py";
-  const std::string log = err.take();
-  const std::string line = "[pc stub] map: gefElevatorTask";
-  const size_t at = log.find(line);
-  EXPECT_NE(at, std::string::npos) << log;
-  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once";
 }
 
 TEST_F(UnitNatives, ForgedPeersAndForeignArgumentsChangeNothing) {

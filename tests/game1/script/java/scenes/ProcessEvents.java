@@ -20,3 +20,9 @@ class CardEvent extends zorv.Scene {
     zorv.util.Runtime.minigameExec(13);
   }
 }
+
+class GameOverEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.jumpCF(9999, 0);
+  }
+}

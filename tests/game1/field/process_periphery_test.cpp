@@ -1,0 +1,120 @@
+// zorvanel1 headless on the synthetic game disc: the field radar in the
+// lower right (the player's arrow turning with the left stick), the lost-battle choice over the game-over picture
+// and the game-over scene back to the title.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/class_pack.h"
+#include "support/game1_disc.h"
+#include "support/ppm.h"
+#include "support/scene_files.h"
+#include "support/script_rig.h"
+#include "zorvanel1_rig.h"
+
+namespace {
+
+using namespace zorvanel1_rig;
+using Signal = zt::RunOptions::Signal;
+
+constexpr int RADAR_X = 352, RADAR_Y = 288;
+
+// The disc with event `event`, whose scene runs the script `main`.
+zt::GameDisc event_disc(const std::string &event, const std::string &main) {
+  zt::GameDisc disc = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  add_script_packs(files);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == main + ".class") files.push_back({"scene/" + main + ".evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev" + event + ".txt",
+                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script " + main})});
+  return disc;
+}
+
+bool is(const unsigned char *p, int r, int g, int b, int tol = 40) {
+  return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+}
+
+struct Blob {
+  int n = 0;
+  double x = 0, y = 0;
+};
+
+// The pixels of one colour inside the radar's plate, and their centre.
+Blob blob(const zt::Ppm &p, int r, int g, int b) {
+  Blob o;
+  for (int y = RADAR_Y + 8; y < RADAR_Y + 136 && y < p.h; ++y)
+    for (int x = RADAR_X + 8; x < RADAR_X + 136 && x < p.w; ++x)
+      if (is(p.at(x, y), r, g, b)) ++o.n, o.x += x, o.y += y;
+  if (o.n) o.x /= o.n, o.y /= o.n;
+  return o;
+}
+
+TEST(Zorvanel1Radar, TheRadarShowsThePlayerArrowTurningWithTheLeftStick) {
+  Game g(zt::game1_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control, first = g.dir / "shots/radar0.ppm", turned = g.dir / "shots/radar1.ppm";
+  auto mark = std::make_shared<size_t>(0);
+  std::vector<Signal> s = new_game(control, {"shot radar0"});
+  s.push_back(Presses::taken(first));
+  s.back().act = [control] { append(control, "LSLEFT/5000"); };
+  s.push_back(lines_since(mark, ", motion 3", 2, control, "shot radar1"));
+  s.push_back(Presses::taken(turned));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  zt::Ppm a, b;
+  ASSERT_TRUE(zt::read_ppm(first, &a)) << err;
+  ASSERT_TRUE(zt::read_ppm(turned, &b)) << err;
+  // The plate: the texture's blue (ABGR 0x80804020) at the frame's alpha over the map.
+  int blue = 0;
+  for (int y = RADAR_Y + 100; y < RADAR_Y + 130; ++y)
+    for (int x = RADAR_X + 12; x < RADAR_X + 40; ++x) blue += a.at(x, y)[2] > a.at(x, y)[0] + 20;
+  EXPECT_GT(blue, 28 * 30 / 2) << "the plate's blue";
+  const Blob red0 = blob(a, 255, 0, 0), red1 = blob(b, 255, 0, 0);
+  ASSERT_GT(red0.n, 5) << err;
+  ASSERT_GT(red1.n, 5) << err;
+  EXPECT_NEAR(red0.x, RADAR_X + 73.5, 4);
+  EXPECT_NEAR(red0.y, RADAR_Y + 72, 4);
+  EXPECT_GT(std::hypot(red1.x - red0.x, red1.y - red0.y), 0.7) << "the arrow turned with the player";
+}
+
+TEST(Zorvanel1Radar, TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu) {
+  Game g(zt::game1_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control, shot = g.dir / "shots/choice.ppm";
+  Presses k{control};
+  std::vector<Signal> s = new_game(control, {"gameover"});
+  s.push_back(Signal("field: the lost battle's choice is shown", 0, 0));
+  s.back().act = [control] { append(control, "shot choice"); };
+  s.push_back(Presses::taken(shot));
+  s.push_back(k.press("DOWN"));
+  s.push_back(k.press("CIRCLE"));
+  s.push_back(Signal("gameover test: choice", 0, SIGTERM));
+  g.o.signals = s;
+  const std::string err = g.run().err;
+  EXPECT_EQ(lines_of(err, "gameover test: choice 1").size(), 1u) << err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+  int picture = 0;
+  for (int y = 0; y < p.h; y += 4)
+    for (int x = 0; x < p.w; x += 4) picture += is(p.at(x, y), 40, 90, 200, 12);
+  EXPECT_GT(picture, p.w * p.h / 16 * 8 / 10) << "the game-over picture fills the screen";
+}
+
+TEST(Zorvanel1Radar, TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle) {
+  // Event 1006's script jumps to scene 9999, the game-over scene.
+  Game g(event_disc("1006", "GameOverEvent"), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  std::vector<Signal> s = new_game(g.control, {"event 1006"});
+  s.push_back(Signal("title: faded in", 0, SIGTERM, 2));
+  g.o.signals = s;
+  const std::string err = g.run().err;
+  EXPECT_GE(zt::occurrences(err, "title: faded in"), 2u) << err;
+}
+
+}  // namespace
