@@ -493,7 +493,6 @@ s32 Game(void) {
 }
 PC_CODE_MAP(0, 0x245C58, Game);
 
-
 }  // extern "C"
 
 const char *field_calls_for_tests(void) { return ls.calls.c_str(); }
