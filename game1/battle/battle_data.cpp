@@ -136,7 +136,7 @@ u8 *set_byte(u8 *set, s32 n, u8 *bit) {
 // specials has base 0).
 s32 special_entry(s32 kind, s32 special) {
   const s32 base = dataSpecBaseGet(kind), i = special - base;
-  return base > 0 && special != 0 && i >= 0 && i < 8 ? i : -1;
+  return base > 0 && special != 0 && i >= 0 && special <= dataSpecLastGet(kind) ? i : -1;
 }
 
 using LearnedSet = u8 (PlChaData::*)[16];

@@ -171,8 +171,9 @@ s32 dataPosLineGet(s32 pos);
 bool data_pos_point(s32 pos, BatPos *out);
 u16 dataCidGet(s32 kind);
 u16 dataWidGet(s32 weapon);
-// A character kind's first special id (entry = id - base); 0: no specials.
+// A character kind's first and last special id (entry = id - first); 0: no specials.
 s32 dataSpecBaseGet(s32 kind);
+s32 dataSpecLastGet(s32 kind);
 const BatWepSp *dataTid2WepSp(s32 tech);
 s32 dataBakpBaseGet(void);
 void dataDummySet(void);

@@ -101,11 +101,11 @@ struct WidTable {
 };
 const WidTable widChgTbl;
 
-// Base special id per character kind 1-16 (entry = id - base). No data
-// gives the bases; the kinds with specials (45-97, eight a kind) take
-// them in kind order, which holds the story's grants (kind 6: 88-90, kind
-// 7: 97). Kinds 8-16 have none.
-const s16 kSpecialBase[BAT_CHARACTER_KINDS] = {45, 53, 61, 69, 77, 85, 93};
+// The special techniques of character kinds 1-7 (entry = id - first): the
+// Tech page's groups, which hold the story's grants (kind 6: 88-90, kind 7:
+// 97). Kinds 8-16 have none.
+const s16 kSpecialFirst[BAT_CHARACTER_KINDS] = {45, 53, 60, 68, 76, 83, 91};
+const s16 kSpecialLast[BAT_CHARACTER_KINDS] = {52, 59, 67, 75, 82, 90, 98};
 
 // Motion base names by entry: one per unit kind 1-258, the weapon motions
 // after them.
@@ -255,7 +255,11 @@ u16 dataCidGet(s32 kind) { return model_row(false, kind); }
 u16 dataWidGet(s32 weapon) { return model_row(true, weapon); }
 
 s32 dataSpecBaseGet(s32 kind) {
-  return kind >= 1 && kind <= BAT_CHARACTER_KINDS ? kSpecialBase[kind - 1] : 0;
+  return kind >= 1 && kind <= BAT_CHARACTER_KINDS ? kSpecialFirst[kind - 1] : 0;
+}
+
+s32 dataSpecLastGet(s32 kind) {
+  return kind >= 1 && kind <= BAT_CHARACTER_KINDS ? kSpecialLast[kind - 1] : 0;
 }
 
 }  // extern "C"

@@ -38,8 +38,6 @@ constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2, SOUND_CURSOR = 3, SOUND_REFUSED 
 constexpr s32 KEEP_SET = 0, KEEP_IMPROVE = 1;
 constexpr s32 Z = 0xfffff0;
 constexpr u32 TEC_SPECIAL_KIND = 0xA0000;
-const s16 kGroupFirst[7] = {45, 53, 60, 68, 76, 83, 91};
-const s16 kGroupLast[7] = {52, 59, 67, 75, 82, 90, 98};
 const u8 MenuTecTrgTbl00[TEC_SLOTS] = {0, 1, 0, 0, 1, 0};
 const u8 MenuTecTrgTbl01[TEC_SLOTS] = {1, 1, 1, 1, 1, 1};
 
@@ -593,8 +591,8 @@ sTecSave *MenuTecSaveDataGet(s32 member) {
 }
 
 s32 BitToTecNo(s32 tech) {
-  for (s32 g = 0; g < 7; ++g)
-    if (tech >= kGroupFirst[g] && tech <= kGroupLast[g]) return tech - kGroupFirst[g];
+  for (s32 kind = 1; kind <= 7; ++kind)
+    if (tech >= dataSpecBaseGet(kind) && tech <= dataSpecLastGet(kind)) return tech - dataSpecBaseGet(kind);
   return -1;
 }
 
@@ -684,7 +682,7 @@ void MenuTecSortSet00(s32 member) {
   if (!ids) return;
   s32 n = 0;
   const s32 g = member >= 1 && member <= 7 ? member - 1 : -1;
-  for (s32 tech = g < 0 ? 1 : kGroupFirst[g]; g >= 0 && tech <= kGroupLast[g]; ++tech)
+  for (s32 tech = g < 0 ? 1 : dataSpecBaseGet(g + 1); g >= 0 && tech <= dataSpecLastGet(g + 1); ++tech)
     if (dataSpecLearnGet(member, tech)) ids[n++] = TEC_SPECIAL_KIND + (u32)tech;
   ids[n] = 0;
 }

@@ -342,6 +342,22 @@ TEST_F(BattleData, LearnedSetsAndTheirErrorLines) {
   EXPECT_EQ(dataSpecDataGet(6, 0), nullptr);
 }
 
+// Each kind's specials are the Tech page's group of it: its first and last
+// id are recorded, the next kind's first is not this kind's.
+TEST_F(BattleData, EachKindsSpecialsAreItsTechGroup) {
+  const s32 groups[7][2] = {{45, 52}, {53, 59}, {60, 67}, {68, 75}, {76, 82}, {83, 90}, {91, 98}};
+  for (s32 kind = 1; kind <= 7; ++kind) {
+    const s32 first = groups[kind - 1][0], last = groups[kind - 1][1];
+    memset(dataPlChaGet(kind)->special, 0, sizeof dataPlChaGet(kind)->special);
+    for (s32 id : {first, last, last + 1}) dataSpecLearnSet(kind, id);
+    EXPECT_EQ(dataSpecLearnGet(kind, first), first) << kind;
+    EXPECT_EQ(dataSpecLearnGet(kind, last), last) << kind;
+    EXPECT_EQ(dataPlChaGet(kind)->special[last - first].id, last) << kind;
+    EXPECT_EQ(dataSpecLearnGet(kind, last + 1), 0) << kind << ": the next kind's";
+    EXPECT_EQ(dataSpecLearnGet(kind, first - 1), 0) << kind;
+  }
+}
+
 TEST_F(BattleData, StoryTechniquesTeachTheirEthersAndSpecials) {
   memset(plChaData, 0, sizeof plChaData);
   dataEtherTecSet(8);
