@@ -9,6 +9,7 @@
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_man.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/presentation/hud.h"
@@ -54,6 +55,7 @@ void battleInit(void) {
   dataFileInfoInit();
   pExecUnit = nullptr;
   statUnit = {};
+  *manWorkGet() = {};  // manual input: no state, turn word 0
   battle_ctrl_init();  // control 1, execution 7 going on to 1, stock and list empty
   dataBattleInit();
   actStockInit();

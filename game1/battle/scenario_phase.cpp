@@ -125,6 +125,16 @@ bool missing_record(sScenarioSrc *s) {
   return true;
 }
 
+// The party's other units follow the wind, or no longer.
+void follow_wind(const sObjWork *unit, bool on) {
+  sObjWork **party = nullptr;
+  const s32 n = unitTblGet(0, &party);
+  for (s32 i = 0; party && i < n; ++i) {
+    sActor *b = party[i] && party[i] != unit ? unit_body(party[i]) : nullptr;
+    if (b) b->flags = on ? (b->flags | ACT_F_WIND) : (b->flags & ~ACT_F_WIND);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -639,18 +649,12 @@ void hairWindOn(sObjWork *unit) {
   EXM_SetDirectionalWind(&wind);
   EXM_SetShakePower(1.0f);
   EXM_SetShakeTime(0.75f);
-  sObjWork **party = nullptr;
-  const s32 n = unitTblGet(0, &party);
-  for (s32 i = 0; party && i < n; ++i)
-    if (party[i] && party[i] != unit && unit_body(party[i])) unit_body(party[i])->flags |= ACT_F_WIND;
+  follow_wind(unit, true);
 }
 
 void hairWindOff(sObjWork *unit) {
   EXM_StopWind();
-  sObjWork **party = nullptr;
-  const s32 n = unitTblGet(0, &party);
-  for (s32 i = 0; party && i < n; ++i)
-    if (party[i] && party[i] != unit && unit_body(party[i])) unit_body(party[i])->flags &= ~ACT_F_WIND;
+  follow_wind(unit, false);
 }
 
 }  // extern "C"

@@ -323,4 +323,31 @@ TEST_F(Scenario, ATurnEndWaitsForAllThenFellsTheUnitsAtZeroHp) {
   EXPECT_EQ(c->exec, EXEC_IDLE);
 }
 
+TEST_F(Scenario, TheHairWindMovesTheOtherPartyUnits) {
+  sObjWork *v = make(2, 2, false);
+  ASSERT_NE(v, nullptr);
+  hairWindOn(u);
+  EXPECT_TRUE(unit_body(v)->flags & 0x100000);
+  EXPECT_FALSE(unit_body(u)->flags & 0x100000);
+  EXPECT_FALSE(unit_body(e)->flags & 0x100000) << "party units only";
+  hairWindOff(u);
+  EXPECT_FALSE(unit_body(v)->flags & 0x100000);
+}
+
+TEST_F(Scenario, DecorationEffectsByCharacterKindAndKind) {
+  struct Case {
+    s32 unitKind, kind;
+    const char *call;
+  };
+  static const Case kCases[] = {{0, 0, "scCreateScript(2509)"}, {0, 1, "scCreateScript(2512)"},
+                                {0, 101, "scCreateScript(2600)"}, {0, 100, "scCreateScript(2621)"},
+                                {1, 0, ""}};
+  for (const Case &c : kCases) {
+    field_calls_clear_for_tests();
+    decoEffCall(c.unitKind == 0 ? u : e, c.kind);
+    EXPECT_EQ(calls("scCreateScript").size(), *c.call ? 1u : 0u) << c.kind;
+    if (*c.call) EXPECT_EQ(calls("scCreateScript")[0], c.call);
+  }
+}
+
 }  // namespace
