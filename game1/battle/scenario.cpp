@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/actors/anim.h"
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
@@ -71,7 +72,9 @@ s32 battleExecNorm(void) {
   if (fifoNumGet(&fifoCmd) <= 0) return 0;
   const sCmdList e = cmdList[fifoStGet(&fifoCmd)];
   sObjWork *u = e.unit;
-  if (u && unitMotGet(u) == UNIT_MOT_WEAK && unit_body(u) && !unit_mot_ended(u)) return 0;
+  // Still blending into the weak stance: next frame.
+  sActor *b = u ? unit_body(u) : nullptr;
+  if (b && unitMotGet(u) == UNIT_MOT_WEAK && (b->anim.flags & ANM_BLENDING)) return 0;
   if (u != pExecUnit) {
     menuCritDispOff();
     statUnit.unit = nullptr;
