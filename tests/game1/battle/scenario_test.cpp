@@ -350,4 +350,53 @@ TEST_F(Scenario, DecorationEffectsByCharacterKindAndKind) {
   }
 }
 
+TEST_F(Scenario, AWeaponFadesInAndOutATenthAFrame) {
+  sActor *w = ACT_create(-1, 0x2001);
+  ASSERT_NE(w, nullptr);
+  unit_actor_set(u, UNIT_ACT_WEAPON, w);
+  w->flags |= ACT_F_HIDDEN;
+  transWepIn(u, 0);
+  EXPECT_FALSE(w->flags & ACT_F_HIDDEN);
+  int draws = 0;
+  while (w->pre_draw && draws < 20) w->pre_draw(w), ++draws;
+  EXPECT_EQ(draws, 10);
+  EXPECT_FLOAT_EQ(unit_actor_alpha(w), 1.0f);
+  transWepOut(u, 0);
+  for (draws = 0; w->pre_draw && draws < 20; ++draws) w->pre_draw(w);
+  EXPECT_EQ(draws, 10);
+  EXPECT_TRUE(w->flags & ACT_F_HIDDEN);
+  // An ether shows and hides the slot at once.
+  sScenarioSrc s = {word(u), SRC_ETHER, TECH, 0, 1};
+  spWepDispOn(&s, 0);
+  EXPECT_FALSE(w->flags & ACT_F_HIDDEN);
+  EXPECT_EQ(w->pre_draw, nullptr);
+  spWepDispOff(&s, 0);
+  EXPECT_TRUE(w->flags & ACT_F_HIDDEN);
+  unit_actor_set(u, UNIT_ACT_WEAPON, nullptr);
+  ACT_dispose(w);
+}
+
+TEST_F(Scenario, AnEtherWindsUpWithItsVoiceAndWindAndLandsItsRecovery) {
+  unit_para(u)->HP = 100;
+  const s32 src[SCENARIO_SRC_WORDS] = {word(u), SRC_ETHER, TECH, 2, 1};
+  const s32 dst[SCENARIO_DST_WORDS] = {word(u), UNIT_CMD_REC, 60, 2, 0, 0, 8, 0, 8, 0};
+  push(u, UNIT_CMD_ETHER, TECH, 0, 2);
+  scenarioSrcSet(src);
+  ASSERT_EQ(scenarioDstSet(dst), 1);
+  sObjWork *v = make(2, 2, false);
+  ASSERT_NE(v, nullptr);
+  {
+    zt::StdoutCapture cap;
+    EXPECT_EQ(scenarioBatExec(), 0);
+  }
+  EXPECT_TRUE(unit_body(v)->flags & 0x100000) << "the wind blows while the ether winds up";
+  play(3);
+  EXPECT_LT(frames, 20) << out;
+  const std::string c = field_calls_for_tests();
+  EXPECT_TRUE(zt::in_order(c, {"scCreateScript(2509)", "sndSysSePlay(29)", "sndSePlay(1, 23, 4)", "camEventExec(1)"}))
+      << c;
+  EXPECT_FALSE(unit_body(v)->flags & 0x100000) << "the wind stopped";
+  EXPECT_EQ(unit_para(u)->HP, 160);
+}
+
 }  // namespace
