@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "game1/battle/battle_ctrl.h"
+#include "game1/battle/unit.h"
+#include "game1/battle/unit_cmd.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
@@ -44,6 +47,38 @@ void statEffOff(sObjWork *) {
 void battleMsg(const char *text) {
   PC_STUB("battle", "battleMsg");
   field_note_call("battleMsg(%s)", text ? text : "");
+}
+
+s32 stat1Proc(sStatUnit *) {
+  PC_STUB("battle", "stat1Proc");
+  return 0;
+}
+
+s32 stat2Proc(void) {
+  PC_STUB("battle", "stat2Proc");
+  return 0;
+}
+
+// Until the death scenes land: each unit at 0 HP plays its fall, and the
+// machine waits for the party before it goes on.
+s32 battleExecDead(void) {
+  PC_STUB("battle", "battleExecDead");
+  s32 fell = 0;
+  for (sObjWork *u : unitTbl)
+    if (u && unitCmdDeadSet(u)) ++fell;
+  if (!fell) return 0;
+  sBatCtrl *c = batCtrlGet();
+  c->exec = 9;
+  c->execNext = 6;
+  c->wait = 0;
+  return 1;
+}
+
+void flowSpecProcInit(sScenarioSrc *, sScenarioDst *) { PC_STUB("battle", "flowSpecProcInit"); }
+
+s32 flowSpecProc(sScenarioSrc *, sScenarioDst *) {
+  PC_STUB("battle", "flowSpecProc");
+  return 1;
 }
 
 }  // extern "C"

@@ -6,6 +6,10 @@
 #include "game1/battle/battle_obj.h"
 #include "platform/core/types.h"
 
+struct sStatUnit;
+struct sScenarioSrc;
+struct sScenarioDst;
+
 constexpr s32 GAIN_ITEMS = 8;
 
 // What the party gains from the battle.
@@ -32,4 +36,13 @@ void statEffOn(sObjWork *unit);
 void statEffOff(sObjWork *unit);
 // Shows a battle message.
 void battleMsg(const char *text);
+// The status processing at a turn's end (of the unit that acted) and at a
+// cycle's end: 1 when something was shown.
+s32 stat1Proc(sStatUnit *last);
+s32 stat2Proc(void);
+// Death handling: 1 when a unit fell (the party wait is then set).
+s32 battleExecDead(void);
+// A flow technique's special action: its set-up; 1 once it is over.
+void flowSpecProcInit(sScenarioSrc *src, sScenarioDst *dst);
+s32 flowSpecProc(sScenarioSrc *src, sScenarioDst *dst);
 }

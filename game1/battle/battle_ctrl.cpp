@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game1/battle/battle_after.h"
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/calc.h"

@@ -16,7 +16,7 @@
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_data.h"
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/battle_load.h"

@@ -23,4 +23,13 @@ void sndSeRegRemove(s32 id);
 void sndSeTransPlay(sObjWork *unit, s32 k, s32 n);
 // Sound n of the unit's sound kind k.
 void sndSePlay(sObjWork *unit, s32 k, s32 n);
+// Battle start; the start of every action.
+void sndInit(void);
+void sndInit2(void);
+// 1 when sound kind k comes from the unit kind's own registration.
+s32 sndSeRegChk(sObjWork *unit, s32 k);
+// The sound kind of an action (kind 1 attack, 2 ether, 3 item) and the
+// variant of its sounds.
+s32 sndConvSpid(sObjWork *unit, s32 kind, s32 tech, s32 arg);
+s32 sndConvSe(sObjWork *unit, s32 kind, s32 tech);
 }

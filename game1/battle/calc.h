@@ -247,6 +247,8 @@ s32 calcHitItem(sObjWork *user, const sBattleAction *action, sBattleHit *hit);
 s32 calcDmgItem(sObjWork *user, const sBattleAction *action);
 // Uses the item on the target (every party member for a whole-party item); 1.
 s32 calcUseItemMenu(s32 target, s32 item);
+// An item used in battle on the target: 1 while the target still stands.
+s32 calcUseItem(sObjWork *user, sObjWork *target, s32 item);
 // Uses the ether on the target (every active member for a whole-party
 // technique) and takes its EP from the user; 1.
 s32 calcUseEtherMenu(s32 user, s32 target, s32 ether);

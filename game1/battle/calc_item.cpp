@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/battle/calc.h"
+#include "game1/battle/unit.h"
 #include "game1/menu/party.h"
 #include "platform/console/services.h"
 
@@ -63,4 +64,11 @@ extern "C" s32 calcHitItem(sObjWork *, const sBattleAction *, sBattleHit *hit) {
 extern "C" s32 calcDmgItem(sObjWork *, const sBattleAction *) {
   PC_STUB("battle", "calcDmgItem");
   return 0;
+}
+
+// Until items land in battle: nothing changes.
+extern "C" s32 calcUseItem(sObjWork *, sObjWork *target, s32) {
+  PC_STUB("battle", "calcUseItem");
+  const UnitPara *p = target ? unit_para(target) : nullptr;
+  return p && p->HP > 0 ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_debug.h"
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc_internal.h"
 #include "game1/battle/presentation/hud.h"

@@ -103,6 +103,10 @@ void thinkUnitAtkExec(sObjWork *unit) {
 
 s32 thinkExecChk(void) { return 1; }
 
+void thinkTurnEndExec(sObjWork *) { PC_STUB("battle", "thinkTurnEndExec"); }
+
+void thinkUnitDmgExec(sObjWork *, sObjWork *) { PC_STUB("battle", "thinkUnitDmgExec"); }
+
 s32 battleMsgEndChk(void) { return 1; }
 
 }  // extern "C"

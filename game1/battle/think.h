@@ -42,6 +42,9 @@ void camEventExec(const sCamEvent *event);
 void thinkTurnStartExec(sObjWork *unit);
 void thinkUnitAtkExec(sObjWork *unit);
 s32 thinkExecChk(void);
+// A think-controlled unit's turn end; its reaction to a hit by `source`.
+void thinkTurnEndExec(sObjWork *unit);
+void thinkUnitDmgExec(sObjWork *unit, sObjWork *source);
 // 1 when no battle message is showing.
 s32 battleMsgEndChk(void);
 }

@@ -14,7 +14,7 @@
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_debug.h"
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "game1/battle/battle_data.h"
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc_spline.h"
 #include "game1/battle/unit.h"

@@ -1,6 +1,7 @@
 // Least form of the battle HUD until the battle presentation lands.
 #include "game1/battle/presentation/hud.h"
 
+#include "game1/battle/unit.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
@@ -30,3 +31,18 @@ extern "C" void menuStockBoost(void) { PC_STUB("battle", "menuStockBoost"); }
 extern "C" void menuBoostDisp(s32) { PC_STUB("battle", "menuBoostDisp"); }
 extern "C" void menuMapHSet(s32) { PC_STUB("battle", "menuMapHSet"); }
 extern "C" s32 menuOpenChkBat(void) { return 0; }
+
+extern "C" void menuCritDispOn(s32 kind) {
+  PC_STUB("battle", "menuCritDispOn");
+  field_note_call("menuCritDispOn(%d)", kind);
+}
+
+extern "C" void menuCritDispOff(void) { PC_STUB("battle", "menuCritDispOff"); }
+
+extern "C" void menuTimeNext(void) { PC_STUB("battle", "menuTimeNext"); }
+
+// Until the damage numbers are drawn: the number is noted.
+extern "C" void objDmgNumCreate(sObjWork *unit, s32 value, s32 result) {
+  PC_STUB("battle", "objDmgNumCreate");
+  field_note_call("objDmgNumCreate(%d, %d, 0x%X)", unit_kind(unit), value, (u32)result);
+}

@@ -19,4 +19,14 @@ void menuBoostDisp(s32 on);
 void menuMapHSet(s32 mode);
 // 1 while a battle menu window is open.
 s32 menuOpenChkBat(void);
+// The critical indicator; the event timer's next turn.
+void menuCritDispOn(s32 kind);
+void menuCritDispOff(void);
+void menuTimeNext(void);
+}
+
+struct sObjWork;
+extern "C" {
+// A damage number over the unit: its value and result word.
+void objDmgNumCreate(sObjWork *unit, s32 value, s32 result);
 }

@@ -13,3 +13,12 @@ extern "C" void MMvPlay(const char *path) {
   PC_STUB("battle", "MMvPlay");
   field_note_call("MMvPlay(%s)", path ? path : "");
 }
+
+// The movie table's names are release data: nothing plays, so the
+// interlude goes on at once.
+extern "C" void MMv2Play(s32 entry) {
+  PC_STUB("battle", "MMv2Play");
+  field_note_call("MMv2Play(%d)", entry);
+}
+
+extern "C" void MMv2Stop(void) { PC_STUB("battle", "MMv2Stop"); }

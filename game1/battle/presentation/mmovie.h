@@ -7,4 +7,7 @@ extern "C" {
 s32 MMvIsPlaying(void);
 // Plays the in-battle movie at that disc path.
 void MMvPlay(const char *path);
+// Plays entry n of the battle movie table; stops it.
+void MMv2Play(s32 entry);
+void MMv2Stop(void);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/unit_cmd.h"
@@ -282,10 +282,14 @@ TEST_F(BattleCtrl, AFoughtBattleAlternatesSidesAndIsWonByTheStronger) {
   }
   u[1].work.flags |= UNIT_F_THINK;
   zt::StdoutCapture out;
+  // Each frame the units play their commands, as their objects do.
   s32 frames = 0;
-  while (battleMain() && frames < 200) ++frames;
+  while (battleMain() && frames < 3000) {
+    for (CalcUnit *c : {&u[0], &u[1]}) unitCmdExec(c->u());
+    ++frames;
+  }
   const std::string text = out.take();
-  EXPECT_LT(frames, 200) << text;
+  EXPECT_LT(frames, 3000) << text;
   EXPECT_EQ(battleRetCodeGet(), BAT_WON) << text;
   char party[40], foe[40];
   snprintf(party, sizeof party, "** Pick=%X(ID=1)", (u32)(uintptr_t)u[0].u());

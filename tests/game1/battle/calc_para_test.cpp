@@ -407,8 +407,10 @@ TEST_F(CalcPara, BoostsAreRefusedAsTheirRulesSayAndTakeTheirPlace) {
   EXPECT_EQ(actStockGet()->boost[1], u.u());
   EXPECT_EQ(actStockGet()->boost[0], e.u());
   const std::string calls = field_calls_for_tests();
-  EXPECT_NE(calls.find("decoEffCall(1, 100)"), std::string::npos) << calls;
-  EXPECT_NE(calls.find("decoEffCall(40, 100)"), std::string::npos) << calls;
+  // Each gets the boost aura of its size class (0: effect 2621).
+  const size_t first = calls.find("scCreateScript(2621)");
+  ASSERT_NE(first, std::string::npos) << calls;
+  EXPECT_NE(calls.find("scCreateScript(2621)", first + 1), std::string::npos) << calls;
 }
 
 // A member with two weapons (one with an attachment), an accessory that

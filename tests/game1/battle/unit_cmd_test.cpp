@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_exec.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/unit_move.h"
 #include "game1/battle/unit_rig.h"
 
