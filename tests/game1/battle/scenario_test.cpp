@@ -346,7 +346,9 @@ TEST_F(Scenario, DecorationEffectsByCharacterKindAndKind) {
     field_calls_clear_for_tests();
     decoEffCall(c.unitKind == 0 ? u : e, c.kind);
     EXPECT_EQ(calls("scCreateScript").size(), *c.call ? 1u : 0u) << c.kind;
-    if (*c.call) EXPECT_EQ(calls("scCreateScript")[0], c.call);
+    if (*c.call) {
+      EXPECT_EQ(calls("scCreateScript")[0], c.call);
+    }
   }
 }
 
