@@ -1,6 +1,6 @@
-// Item and money counters and item names. The counters are kept here; the
-// item-get message and the names are in their least form until the
-// inventory lands.
+// The party's inventory: item, weapon, bullet, accessory and event item
+// counters, the money, item names, and the digit strings the item-get
+// messages are written with.
 #pragma once
 #include "platform/core/types.h"
 
@@ -23,14 +23,17 @@ extern u32 moneyBox[2];
 
 // The box of kind 0-3 or 10, else null.
 u16 *dataBoxPtrGet(s32 kind);
+// Kinds other than 0-3 and 10 and indexes outside 1-255 give 0 and change
+// nothing; a count above 99 (a loaded save) counts as 99.
 // 1 added, 0 at 99.
 s32 dataBoxInc(s32 group, s32 index);
 // 1 removed, 0 when none was held.
 s32 dataBoxDec(s32 group, s32 index);
 s32 dataBoxChk(s32 group, s32 index);
-// The count of item `index` of the item group.
-s32 dataItmBoxChk(s32 index);
 // The same with the kind fixed.
+s32 dataItmBoxInc(s32 index);
+s32 dataItmBoxDec(s32 index);
+s32 dataItmBoxChk(s32 index);
 s32 dataWpnBoxInc(s32 index);
 s32 dataWpnBoxDec(s32 index);
 s32 dataWpnBoxChk(s32 index);
@@ -40,13 +43,24 @@ s32 dataBltBoxChk(s32 index);
 s32 dataAccBoxInc(s32 index);
 s32 dataAccBoxDec(s32 index);
 s32 dataAccBoxChk(s32 index);
+s32 dataEvtBoxInc(s32 index);
+s32 dataEvtBoxDec(s32 index);
+s32 dataEvtBoxChk(s32 index);
 // Adds like dataBoxInc and starts the item-get message.
 s32 CreateEvtItemGetTask(s32 group, s32 index);
 // Event item index's record (1-255), null outside.
 const u8 *dataEvtItmNameGet(s32 index);
-// The name text, or null for a group without names.
+// The name text ("NULL" for index 0 or a missing entry), or null with the
+// illegal-group line for a kind without names.
 const char *GetItemName(s32 group, s32 index);
+// "0" to "9".
+extern const char *const strno[10];
+// Appends the decimal digits to `text`; the digit count (1 and nothing
+// appended for a negative number).
+s32 HexToStr(s32 number, char *text);
 s32 dataMoneyBoxChk(void);
+// Money above 999,999,999 counts as that; a negative amount gives 0 and
+// changes nothing.
 // 1, or 0 when the sum was capped at 999,999,999.
 s32 dataMoneyBoxInc(s32 amount);
 // 1, or 0 with nothing taken when there is less.

@@ -12,6 +12,7 @@
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry_shared.h"
+#include "game1/field/item_box.h"
 #include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/resource_internal.h"
@@ -667,7 +668,7 @@ void MAP_updateUnitHide(sMapUnit *unit) {
       break;
     case UWA_ITEM_BOX:
       unit->update = MAP_updateUnitItemBox;
-      unit->draw = ItemBoxDraw;
+      unit->draw = MAP_drawUnitItemBox;
       break;
     case UWA_ITEM_SYMBOL:
       unit->flags &= ~UNIT_F_HIDDEN;
@@ -716,25 +717,7 @@ void InitMapTrap(sMapUnit *unit) {
   SetHideObject(unit);
 }
 
-void InitItemBox(sMapUnit *unit) {
-  MAP_LoadUwamonoResource(unit, unit->id);
-  least_kind(unit, "InitItemBox", MAP_updateUnitItemBox);
-  unit->flags |= UNIT_TAG_ITEM_BOX;
-  SetHideObject(unit);
-}
-
-void InitItemSymbol(sMapUnit *unit) {
-  MAP_LoadUwamonoResource(unit, unit->id);
-  least_kind(unit, "InitItemSymbol", MAP_updateUnitItemSymbol);
-  unit->flags |= UNIT_TAG_ITEM_SYMBOL;
-}
-
-void InitSpecialSymbol(sMapUnit *unit) { least_kind(unit, "InitSpecialSymbol", MAP_updateUnitItemSymbol); }
-
 void MAP_updateUnitTrap(sMapUnit *unit) { UwamonoCommonFunc(unit); }
-void MAP_updateUnitItemBox(sMapUnit *unit) { UwamonoCommonFunc(unit); }
-void MAP_updateUnitItemSymbol(sMapUnit *unit) { UwamonoCommonFunc(unit); }
-void ItemBoxDraw(sMapUnit *) {}
 void DrawActiveCursol(sMapUnit *) {}
 
 }  // extern "C"

@@ -99,13 +99,7 @@ void MAP_updateUnitEnemy(sActor *actor);
 void InitMapDoor(sMapUnit *unit);
 void InitDrill(sMapUnit *unit);
 void InitMapTrap(sMapUnit *unit);
-void InitItemBox(sMapUnit *unit);
-void InitItemSymbol(sMapUnit *unit);
-void InitSpecialSymbol(sMapUnit *unit);
 void MAP_updateUnitTrap(sMapUnit *unit);
-void MAP_updateUnitItemBox(sMapUnit *unit);
-void MAP_updateUnitItemSymbol(sMapUnit *unit);
-void ItemBoxDraw(sMapUnit *unit);
 void DrawActiveCursol(sMapUnit *unit);
 
 // Hit and cross checks.

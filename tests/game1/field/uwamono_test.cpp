@@ -14,6 +14,7 @@
 #include "game1/field/map.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/field/item_box.h"
 #include "game1/field/items.h"
 #include "game1/field/resource.h"
 #include "support/capture.h"
@@ -240,25 +241,24 @@ TEST_F(MapObjects, OutOfRangeKindsPartsAndLinksAreRefused) {
   EXPECT_EQ(k->update, MAP_updateUnitKoware);
 }
 
-TEST_F(MapObjects, AChestsSymbolAppearsWithIt) {
-  sMapUnit *chest = placed(0x7005, UWA_ITEM_BOX);
+TEST_F(MapObjects, ACratesSymbolAppearsWhenItBreaks) {
+  sMapUnit *crate = placed(3, UWA_KOWARE, 0);
   sMapUnit *symbol = placed(0x7009, UWA_ITEM_SYMBOL);
-  chest->position = {4, 0, 5, 1};
-  chest->uwa.link_unit = (s8)symbol->index;
+  crate->uwa.link_unit = (s8)symbol->index;
   symbol->uwa.shape = UWA_SHAPE_CIRCLE;
   symbol->half_size.x = 0.5f;
   SetMapUwamono();
   EXPECT_EQ(symbol->update, MAP_updateUnitHide);
   EXPECT_TRUE(symbol->flags & UNIT_F_HIDDEN);
   MAP_updateUnit();
-  EXPECT_FALSE(uwa_collidable(*symbol)) << "not to be picked up while the chest is shut";
-  chest->state = 1;  // opened
+  EXPECT_FALSE(uwa_collidable(*symbol)) << "not to be picked up while the crate stands";
+  crate->uwa.signal = 2;  // smashed
+  MAP_updateUnit();
   MAP_updateUnit();
   EXPECT_EQ(symbol->update, MAP_updateUnitItemSymbol);
   EXPECT_FALSE(symbol->flags & UNIT_F_HIDDEN);
   EXPECT_TRUE(uwa_collidable(*symbol));
-  EXPECT_FLOAT_EQ(symbol->position.x, 4.0f);
-  EXPECT_FLOAT_EQ(symbol->position.z, 5.0f);
+  EXPECT_FLOAT_EQ(symbol->position.x, 30.0f);
 }
 
 TEST_F(MapObjects, ABreakableBehindABreakableAppearsSolidWhenTheFirstBreaks) {
