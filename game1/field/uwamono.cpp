@@ -9,6 +9,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
+#include "game1/field/door.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry_shared.h"
@@ -698,12 +699,6 @@ void MAP_updateUnitEnemy(sActor *a) {
 }
 
 // ---- the gimmicks' kinds in their least form
-
-void InitMapDoor(sMapUnit *unit) {
-  GetPartsPos(unit);
-  least_kind(unit, "InitMapDoor", UwamonoCommonFunc);
-  unit->flags = UNIT_F_OBJECT | UNIT_TAG_DOOR;
-}
 
 void InitDrill(sMapUnit *unit) {
   GetPartsPos(unit);
