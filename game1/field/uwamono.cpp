@@ -17,6 +17,7 @@
 #include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/resource_internal.h"
+#include "game1/field/trap.h"
 #include "game1/field/vibration.h"
 #include "game1/nml/nml.h"
 #include "game1/script/script_manager.h"
@@ -706,13 +707,6 @@ void InitDrill(sMapUnit *unit) {
   SetHideObject(unit);
 }
 
-void InitMapTrap(sMapUnit *unit) {
-  least_kind(unit, "InitMapTrap", MAP_updateUnitTrap);
-  explicit_size(unit);
-  SetHideObject(unit);
-}
-
-void MAP_updateUnitTrap(sMapUnit *unit) { UwamonoCommonFunc(unit); }
 void DrawActiveCursol(sMapUnit *) {}
 
 }  // extern "C"

@@ -97,8 +97,6 @@ void MAP_updateUnitEnemy(sActor *actor);
 // The gimmicks' kinds, in their least form: the object stands where it was
 // placed and blocks as its shape says.
 void InitDrill(sMapUnit *unit);
-void InitMapTrap(sMapUnit *unit);
-void MAP_updateUnitTrap(sMapUnit *unit);
 void DrawActiveCursol(sMapUnit *unit);
 
 // Hit and cross checks.
