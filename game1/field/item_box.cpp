@@ -9,6 +9,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/items.h"
 #include "game1/field/map.h"
+#include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"

@@ -48,8 +48,6 @@ UNIT_SAME_PLACE(home);
 namespace {
 constexpr s32 kPictureScreen = 0x6025;
 constexpr s16 kAnyGroup = -1;
-constexpr u32 kUnitLocked = 0x40000;
-constexpr u8 kNoAim = 255;
 constexpr u32 kGroupMask = 0x7F00;  // the group whose dummy model stands in
 constexpr s32 kJointAsIs = 0x8000;
 constexpr f32 kPi = 3.14159265f;
@@ -542,19 +540,5 @@ void SEQ_motionUnit(sMapUnit *unit) {
   if ((r.request & ~SEQ_MOTION) == 0 && (c.flags & ANM_END)) r.request = 0;
 }
 
-void ResetShootSys(void) {
-  for (s16 &k : GameLoopState.kowareState) k = -1;
-  UnlockMapUnit();
-}
-
-// The cursor effects of the aim are not built yet: only the lock goes.
-void UnlockMapUnit(void) {
-  for (sMapUnit &u : MapUnit) u.flags &= ~kUnitLocked;
-  GameLoopState.aimState = kNoAim;
-}
-
-// Least form until the aim lands: nothing is in reach, so nothing is aimed
-// at or shot.
-void ShootMapUnit(void) { PC_STUB("map", "ShootMapUnit"); }
 
 }  // extern "C"

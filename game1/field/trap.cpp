@@ -7,6 +7,7 @@
 #include "game1/engine/sound.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/script/script_manager.h"

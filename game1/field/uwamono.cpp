@@ -17,6 +17,7 @@
 #include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/resource_internal.h"
+#include "game1/field/shoot.h"
 #include "game1/field/trap.h"
 #include "game1/field/vibration.h"
 #include "game1/nml/nml.h"
@@ -707,6 +708,5 @@ void InitDrill(sMapUnit *unit) {
   SetHideObject(unit);
 }
 
-void DrawActiveCursol(sMapUnit *) {}
 
 }  // extern "C"
