@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game1/nml/lex.h"
+
 namespace zt {
 
 namespace {
@@ -173,6 +175,18 @@ LexLayout write_lex(u32 addr, const LexModelDesc &desc) {
   copy(out.tail, desc.tail.c_str(), desc.tail.size() + 1);
   out.end = align16(out.tail + (u32)desc.tail.size() + 1);
   return out;
+}
+
+LexModelDesc map_model(int parts, f32 spacing) {
+  LexModelDesc d = rigid_model(parts);
+  d.parts[0].material_flags = LEX_MAT_MAP;
+  for (int i = 0; i < parts; i++) {
+    ZglMatrix m;
+    zglMatrixUnit(&m);
+    m.m[3][0] = (f32)i * spacing;
+    d.matrices.push_back(m);
+  }
+  return d;
 }
 
 LexModelDesc rigid_model(int parts) {

@@ -75,6 +75,9 @@ std::string lex_file(const LexModelDesc &desc);
 // Models of `parts` rigid parts, one node each; of `nodes` nodes and
 // `joints` weighted joints with one skinned part listing every joint.
 LexModelDesc rigid_model(int parts);
+// A map model (map material) of `parts` rigid parts, part i standing at
+// x = spacing * i with no turn.
+LexModelDesc map_model(int parts, f32 spacing);
 LexModelDesc skinned_model(int nodes, int joints);
 
 

@@ -320,14 +320,7 @@ TEST_F(ItemBoxes, AScriptsEventItemShowsItsMessageUnlessFull) {
 }
 
 TEST_F(ItemBoxes, ASignalledPartBlinksAwayOver17Frames) {
-  zt::LexModelDesc d = zt::rigid_model(4);
-  d.parts[0].material_flags = LEX_MAT_MAP;
-  for (int i = 0; i < 4; i++) {
-    ZglMatrix m;
-    zglMatrixUnit(&m);
-    d.matrices.push_back(m);
-  }
-  LexModel *map = (LexModel *)(uintptr_t)zt::write_lex(MAP_AT, d).model;
+  LexModel *map = (LexModel *)(uintptr_t)zt::write_lex(MAP_AT, zt::map_model(4, 0)).model;
   sMapResource res{};
   res.model = map;
   GameLoopState.mapResource = &res;

@@ -34,15 +34,8 @@ class MapObjects : public ::testing::Test {
     MAP_initUnit();
     memset(unitSequence, 0, sizeof unitSequence);
     for (s16 &k : GameLoopState.kowareState) k = -1;
-    zt::LexModelDesc d = zt::rigid_model(6);
-    d.parts[0].material_flags = LEX_MAT_MAP;
-    for (int i = 0; i < 6; i++) {
-      ZglMatrix m;
-      zglMatrixUnit(&m);
-      m.m[3][0] = (f32)i * 10;  // part i stands at x = 10 i
-      d.matrices.push_back(m);
-    }
-    map_model = (LexModel *)(uintptr_t)zt::write_lex(MAP_AT, d).model;
+    // Part i stands at x = 10 i.
+    map_model = (LexModel *)(uintptr_t)zt::write_lex(MAP_AT, zt::map_model(6, 10)).model;
     res.model = map_model;
     GameLoopState.mapResource = &res;
     printflg = 0;
