@@ -5,6 +5,8 @@
 
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
+#include "game1/engine/gif_build.h"
+#include "game1/engine/gs_reg.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
@@ -258,6 +260,46 @@ void ShootMapUnit(void) {
     g.aimState = AIM_NONE;
     g.flags &= ~kShooting;
     pl->flags |= hidden_before;
+  }
+}
+
+}  // extern "C"
+
+// ---- a plain radar of the characters round the player
+
+extern "C" {
+
+void DrawSprite(const u32 *point, const u32 *colour, u32 half_w, u32 half_h) {
+  u128 area[7];
+  ZglGifBuild b(area, 7);
+  constexpr u64 kRegs = 0xEull | 0xEull << 4 | 0x1ull << 8 | 0x5ull << 12 | 0x1ull << 16 | 0x5ull << 20;
+  b.tag(1, 0x46, 6, kRegs);
+  b.ad(zgs::TEST_1, 0x31003);
+  b.ad(zgs::ALPHA_1, 0x44);
+  const u64 depth = (u64)point[2] | (u64)point[3] << 32;
+  const u64 rg = (u64)colour[0] | (u64)colour[1] << 32, ba = (u64)colour[2] | (u64)colour[3] << 32;
+  b.put(rg, ba);
+  b.put((u64)((point[0] - half_w) & 0xFFFF) | (u64)((point[1] - half_h) & 0xFFFF) << 32, depth);
+  b.put(rg, ba);
+  b.put((u64)((point[0] + half_w) & 0xFFFF) | (u64)((point[1] + half_h) & 0xFFFF) << 32, depth);
+  b.send(nullptr);
+}
+
+void DrawRadar(void) {
+  const sActor *pl = GameLoopState.player;
+  if (!pl) return;
+  constexpr u32 kX = 0x8B00, kY = 0x8900, kDepth = 0xFFFFFF, kHalf = 32;
+  constexpr s32 kReach = 992;
+  const u32 red[4] = {255, 0, 0, 128}, yellow[4] = {255, 255, 0, 128};
+  const u32 at[4] = {kX, kY, kDepth, 0};
+  DrawSprite(at, red, kHalf, kHalf);
+  for (const sActor &a : actor) {
+    if (a.slot == pl->slot || (s16)a.id < 0 || (a.flags & ACT_F_HIDDEN) || !a.model) continue;
+    const s32 dx = (s32)((a.position.x - pl->position.x) * 64.0f);
+    const s32 dz = (s32)((a.position.z - pl->position.z) * 64.0f);
+    if (dx > kReach || dx < -kReach || dz > kReach || dz < -kReach) continue;
+    const u32 p[4] = {(u32)((s32)kX + dx), (u32)((s32)kY + dz), kDepth, 0};
+    DrawSprite(p, yellow, kHalf, kHalf);
   }
 }
 

@@ -22,6 +22,12 @@ s32 AimHeightCheck(const sMapUnit *unit);
 s32 AimMapUnitLookCheck(const sMapUnit *unit);
 void DrawActiveCursol(sMapUnit *unit);
 void SortLine(const ZglScreenVertex *from, const ZglScreenVertex *to, s32 highlight);
+// A flat alpha-blended rectangle about a GS point (X, Y in 12.4, depth,
+// fourth word) in colour (r, g, b, a), straight into the frame packet.
+void DrawSprite(const u32 *point, const u32 *colour, u32 half_w, u32 half_h);
+// The player in red and the characters within 15.5 units in yellow, 4
+// pixels a world unit.
+void DrawRadar(void);
 }
 
 // The candidates of the last AimMapUnit, left to right once there are two.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
@@ -166,6 +167,46 @@ TEST_F(Aiming, OneAimProjectsAtMostTwiceAUnit) {
   const AimCandidate *l;
   EXPECT_EQ(aim_candidates(&l), MAP_UNIT_COUNT);
   EXPECT_LE(aim_projection_calls(true), 2u * MAP_UNIT_COUNT);
+}
+
+TEST_F(Aiming, TheRadarShowsCharactersWithin15AndAHalfUnits) {
+  LexModel fake{};
+  struct Case {
+    f32 dx;
+    bool hidden, model, shown;
+  };
+  const Case cases[] = {{15.5f, false, true, true},
+                        {15.6f, false, true, false},
+                        {-15.5f, false, true, true},
+                        {2.0f, true, true, false},
+                        {2.0f, false, false, false}};
+  for (const Case &c : cases) {
+    for (sActor &a : actor) a = sActor{};
+    player.slot = 0;
+    actor[0] = player;
+    GameLoopState.player = &actor[0];
+    sActor &other = actor[5];
+    other.slot = 5;
+    other.id = 7;
+    other.position = {c.dx, 0, 0.5f, 1};
+    other.flags = c.hidden ? ACT_F_HIDDEN : 0;
+    other.model = c.model ? &fake : nullptr;
+    zglPacketInit();
+    ZglPacket *p = zglPacketGetCurrent();
+    zgl_packet_direct_open(p);
+    const u32 *before = p->pk.pos;
+    DrawRadar();
+    const long words = p->pk.pos - before;
+    EXPECT_EQ(words, (c.shown ? 2 : 1) * 28) << c.dx;
+    if (c.shown) {
+      // The second corner of the last square: x past the centre by the offset and the half size.
+      const u32 *corner = p->pk.pos - 4;
+      EXPECT_EQ(corner[0], (u32)(0x8B00 + (s32)(c.dx * 64) + 32));
+      EXPECT_EQ(corner[1], 0x8900u + 32 + 32);
+      EXPECT_EQ(corner[2], 0xFFFFFFu);
+    }
+  }
+  for (sActor &a : actor) a = sActor{};
 }
 
 }  // namespace
