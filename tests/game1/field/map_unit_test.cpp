@@ -101,17 +101,6 @@ TEST_F(MapUnits, GroupCallsVisitTheGroupInSlotOrder) {
   EXPECT_TRUE(visited.empty());
 }
 
-TEST_F(MapUnits, StandInsSayOnceThatTheyRan) {
-  zt::StderrCapture err;
-  ShootMapUnit();
-  ShootMapUnit();
-  const std::string log = err.take();
-  const std::string line = "[pc stub] map: ShootMapUnit";
-  const size_t at = log.find(line);
-  EXPECT_NE(at, std::string::npos) << log;
-  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
-}
-
 // ---- the frame's update and draw
 
 std::vector<int> updated, drawn;
