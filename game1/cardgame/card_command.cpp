@@ -194,6 +194,7 @@ namespace {
 // starts.
 struct Scratch {
   s32 count;
+  s32 units;
   s32 calls;
   s32 position;
   CursorPick pick;
@@ -451,20 +452,21 @@ s32 run_list(const Row &r, s32 command, s32 player, CardGameState *st, s32 arg, 
 
 s32 run_counted(const Row &r, s32 player, CardGameState *st, s32 arg, s32 index) {
   Scratch &w = e.scratch;
+  auto unit = [&] {
+    apply(r, player, st, arg, index, nullptr);
+    --w.count;
+    ++w.units;
+  };
   if (st->subStep == 0) {
     w.count = r.countOf ? r.countOf(player, st, arg) : r.count;
     st->subStep = 1;
-    if (r.unitAtStart || (r.atLeastOne && w.count < 1)) {
-      apply(r, player, st, arg, index, nullptr);
-      --w.count;
-    }
+    if (r.unitAtStart) unit();
     return 0;
   }
-  if (w.count < 1) return 1;
+  if (w.count < 1 && !(r.atLeastOne && !w.units)) return 1;
   if (++w.calls < (r.apart ? r.apart : 1)) return 0;
   w.calls = 0;
-  apply(r, player, st, arg, index, nullptr);
-  --w.count;
+  unit();
   return 0;
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game1/cardgame/card_battle.h"
 #include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_rules.h"
+#include "game1/cardgame/card_turn.h"
 #include "tests/game1/cardgame/card_rig.h"
 
 namespace {
@@ -135,6 +137,29 @@ TEST_F(CardCommand, ARecordQueuedInABattlePhaseIsServedByTheNextBattleStep) {
   EXPECT_EQ(CardPlayCommandBattleExecute(0, 5, st), 5);
 }
 
+TEST_F(CardCommand, ABattleStepServesADueRecordBeforeItsOwnAttack) {
+  CardGameInit(st);
+  st->bannerPhase = 0;
+  // Card 4 (hand attack) in slot 1 faces card 8 in the opponent's slot 0.
+  card_rig::card(4).attackType = CARD_ATTACK_HAND;
+  card_rig::card(4).atk = 2;
+  card_rig::card(4).interval = 1;
+  card_rig::lay(st->board[0], Lay{.battle = {{}, {4}}});
+  card_rig::lay(st->board[1], Lay{.deck = {1, 1, 1}, .battle = {{8}}});
+  CGPRefreshFieldHP(st);
+  const s8 hp = st->board[1].battle[0].entry[0].hp;
+  st->phase = 5;
+  play(0, DEFERRED, 0, 9);
+  auto step = [&] { return CGPBattleSub(0, CARD_ATTACK_HAND, 1, st, &st->board[0], &st->board[1], nullptr); };
+  EXPECT_EQ(step(), 1);
+  EXPECT_EQ(step(), 1);
+  ASSERT_EQ(runs().size(), 1u);
+  EXPECT_EQ(runs()[0].arg, 9);
+  EXPECT_EQ(st->board[1].battle[0].entry[0].hp, hp);
+  EXPECT_EQ(step(), 0);  // now the attack itself
+  EXPECT_LT(st->board[1].battle[0].entry[0].hp, hp);
+}
+
 TEST_F(CardCommand, TheFortyFirstDeferredCommandIsLostAndSaidSoOnce) {
   st->phase = 6;
   testing::internal::CaptureStderr();
@@ -197,6 +222,30 @@ TEST_F(CardCommand, ACountedCommandOfThreeDrawsThreeCardsOneCallApart) {
   }
   EXPECT_EQ(hand, (std::vector<s32>{0, 1, 2, 3, 3}));
   EXPECT_EQ(CardPlayYamaCnt(&st->board[0]), 2);
+
+  // A count of 0 that still runs once, in the starting call or after it;
+  // two calls apart.
+  struct Case {
+    bool at_start;
+    u8 apart;
+    std::vector<s32> hand;
+  };
+  const Case cases[] = {{true, 1, {3, 3}}, {false, 1, {2, 3, 3}}, {false, 2, {2, 2, 3, 3}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "at start " << c.at_start << ", apart " << (int)c.apart);
+    card_rig::lay(st->board[0], Lay{.hand = {1, 2}, .deck = {3, 4}});
+    rows[COUNTED].count = c.apart == 2 ? 1 : 0;
+    rows[COUNTED].unitAtStart = c.at_start;
+    rows[COUNTED].atLeastOne = true;
+    rows[COUNTED].apart = c.apart;
+    st->subStep = 0;
+    std::vector<s32> got;
+    for (s32 r = 0, calls = 0; !r && calls < 10; ++calls) {
+      r = play(0, COUNTED);
+      got.push_back(CardPlayHandCnt(&st->board[0]));
+    }
+    EXPECT_EQ(got, c.hand);
+  }
 }
 
 TEST_F(CardCommand, ACursorPickActivatesTheFilteredCellsAndRefusesAnEmptyOne) {
