@@ -93,6 +93,15 @@ constexpr Row opponents(Row r, s16 cpu_card) {
   return r;
 }
 
+// Command 8 never offers card 0.
+s32 above_zero(s32, CardGameState *, const CursorPick &p) { return p.card > 0; }
+constexpr Row own_standby_for_opponent() {
+  Row r = opponents(text_pick(CARD_PICK_OWN_STANDBY, 12, 38), 61);
+  r.accepts = above_zero;
+  r.wayOut = CARD_PAD_SQUARE;
+  return r;
+}
+
 constexpr u8 OWN_FIELD = CARD_PICK_OWN_FIELD, OPP_FIELD = CARD_PICK_OPP_FIELD;
 constexpr u8 OPP_BATTLE = CARD_PICK_OPP_BATTLE, OPP_STANDBY = CARD_PICK_OPP_STANDBY;
 constexpr u8 OPP_SITUATION = CARD_PICK_OPP_SITUATION;
@@ -113,7 +122,7 @@ extern "C" const CardCommandRow CardCommandRows[CARD_COMMAND_NUMBERS] = {
     NONE,                                                                  // 5
     NONE,                                                                  // 6
     NONE,                                                                  // 7
-    opponents(text_pick(CARD_PICK_OWN_STANDBY, 12, 38), 61),               // 8
+    own_standby_for_opponent(),                                            // 8
     NONE,                                                                  // 9
     announced(60, CARD_TO_OPPONENT),                                       // 10: card 60 back from JUNK
     deferred(12, CARD_DUE_OWN_BATTLE),                                     // 11
@@ -341,13 +350,12 @@ s32 run_pick(const Row &r, s32 player, CardGameState *st, s32 arg, s32 index) {
         } else {
           card_sound(CARD_SE_REFUSED);
         }
-      } else if (p & CARD_PAD_CROSS) {
-        if (r.cancels) {
-          CardCursorPassive(&st->cursor);
-          card_sound(CARD_SE_CANCEL);
-          return 1;
-        }
-        if (!r.confirm24) card_sound(CARD_SE_REFUSED);
+      } else if (r.wayOut && p & r.wayOut) {
+        CardCursorPassive(&st->cursor);
+        card_sound(CARD_SE_CANCEL);
+        return 1;
+      } else if (p & CARD_PAD_CROSS && !r.confirm24) {
+        card_sound(CARD_SE_REFUSED);  // an event card's pick cannot be taken back
       }
       return 0;
     }
@@ -438,13 +446,11 @@ s32 run_list(const Row &r, s32 command, s32 player, CardGameState *st, s32 arg, 
     apply(r, player, st, arg, index, &entry);
     return 1;
   }
-  if (p & CARD_PAD_CROSS) {
-    if (r.cancels) {
-      card_sound(CARD_SE_CANCEL);
-      return 1;
-    }
-    card_sound(CARD_SE_REFUSED);
+  if (r.wayOut && p & r.wayOut) {
+    card_sound(CARD_SE_CANCEL);
+    return 1;
   }
+  if (p & CARD_PAD_CROSS) card_sound(CARD_SE_REFUSED);
   return 0;
 }
 

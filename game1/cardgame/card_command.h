@@ -60,7 +60,7 @@ struct CardCommandRow {
   bool confirm24 = false;        // "Is this card okay?" before the effect
   bool opponentChooses = false;  // the opponent's pad and cursor
   bool needsTarget = false;      // no target: finish at once
-  bool cancels = false;          // cancel finishes without effect
+  u16 wayOut = 0;                // the button that gives up without effect (0 none)
   bool keepsPosition = false;    // a list starts where its last use ended
   s16 cpuCard = 0;               // a CPU chooser answers for this card
   // Its rules, each optional (none: no effect).

@@ -345,6 +345,25 @@ TEST_F(CardCommand, ACpuChooserNeverSeesACursor) {
   EXPECT_EQ(card_mark_at(st, {CARD_AREA_BATTLE_1P, 0, CARD_NONE, CARD_NONE}), 1);
 }
 
+TEST_F(CardCommand, TheOpponentChoosesForCommand8AndMayGiveUp) {
+  card_command_rows_for_tests(nullptr);
+  card_rig::lay(st->board[0], Lay{.standby = {{0}, {2}}});
+  EXPECT_EQ(play(0, 8), 0);
+  EXPECT_EQ(st->infoPlayer, 1);
+  EXPECT_EQ(st->infoNo, 36);
+  EXPECT_EQ(st->infoCard, 38);
+  EXPECT_EQ(card_mark_at(st, {CARD_AREA_STANDBY_1P, 0, CARD_NONE, CARD_NONE}), 0);  // card 0 is never offered
+  EXPECT_EQ(card_mark_at(st, {CARD_AREA_STANDBY_1P, 1, CARD_NONE, CARD_NONE}), 1);
+  card_rig::sounds();
+  CGPSetCursor(st, CARD_AREA_STANDBY_1P, 1);
+  EXPECT_EQ(play(0, 8, CARD_PAD_CIRCLE), 0);  // player 1's pad counts for nothing
+  EXPECT_EQ(st->subStep, 1);
+  st->pad[1][CARD_PAD_PRESSED] = CARD_PAD_SQUARE;
+  EXPECT_EQ(CardPlayCommandPlay(0, 8, st, 0, CARD_NONE), 1);
+  st->pad[1][CARD_PAD_PRESSED] = 0;
+  EXPECT_EQ(card_rig::sounds(), (std::vector<s32>{CARD_SE_CANCEL}));
+}
+
 TEST_F(CardCommand, CommandsWithoutAnEffectAndUnknownNumbersFinishAtOnce) {
   card_command_rows_for_tests(nullptr);
   testing::internal::CaptureStderr();
