@@ -78,7 +78,7 @@ bool pending(const CardGameState *st, s32 player) {
 // A pending battle command of the acting player; true when one ran.
 bool serve_pending(CardGameState *st, s32 player) {
   if (!pending(st, player)) return false;
-  CardPlayCommandBattleExecute(player, st);
+  CardPlayCommandBattleExecute(player, st->phase, st);
   return true;
 }
 

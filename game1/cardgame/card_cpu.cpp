@@ -28,3 +28,9 @@ extern "C" s32 CardEnemyEnd(s32 player, CardGameState *state) {
   CardPlayDesertCard(b, card_pile_top(b->hand));
   return 1;
 }
+
+// Least form until the CPU's answers land: it chooses nothing.
+extern "C" s32 CardEnemyAnswerCardxx(s32, CardGameState *, s32) {
+  PC_STUB("cardgame", "CardEnemyAnswerCardxx");
+  return 1;
+}

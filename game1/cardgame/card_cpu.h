@@ -16,4 +16,7 @@ void CardEnemySet(s32 player, CardGameState *state);
 // The CPU's Adjust phase: one discard per call while the hand holds more
 // than six (1), else the hand count.
 s32 CardEnemyEnd(s32 player, CardGameState *state);
+// The CPU's choice inside a card command that asks it for one (`card`
+// names the text); 1 when it has chosen.
+s32 CardEnemyAnswerCardxx(s32 player, CardGameState *state, s32 card);
 }

@@ -375,7 +375,7 @@ void CardPlayDisployment(s32 player, CardGameState *state, PlayerBoard *board, s
     s32 i = 0;
     while (i < CARD_SLOTS && board->standby[i].entry[0].card >= 0) ++i;
     if (i == CARD_SLOTS) return;
-    if (state->commandTable) CardPlayCommandPlay(player, state->commandTable[card], state, card, i);
+    if (const s32 command = card_command_of(state, card)) CardPlayCommandPlay(player, command, state, card, i);
     CardSlot &slot = board->standby[i];
     slot.state = CARD_SLOT_E_MARK;
     put_card(state, slot, card, 0);

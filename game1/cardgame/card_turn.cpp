@@ -5,6 +5,7 @@
 
 #include "game1/cardgame/card_battle.h"
 #include "game1/cardgame/card_board.h"
+#include "game1/cardgame/card_command.h"
 #include "game1/cardgame/card_cond.h"
 #include "game1/cardgame/card_cpu.h"
 #include "game1/cardgame/card_cursor.h"
@@ -327,6 +328,7 @@ void CardGameInit(CardGameState *state) {
   state->helpPage = HelpPageList[0];
   for (auto &list : state->commandWork)
     for (CardCommand &c : list) c = {CARD_NONE, 0, 0, 0};
+  card_command_new_match();
   CardCursorPassive(&state->cursor);
   state->cursor.junkBrowse[0] = state->cursor.junkBrowse[1] = CARD_JUNK_OFF;
   state->operationMess = OLMessTbl[0];
