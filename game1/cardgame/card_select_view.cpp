@@ -19,7 +19,7 @@ constexpr f32 HAND_FAN_STEP = 0.015f;
 constexpr f32 FAN_LIFT = 0.001f;
 constexpr f32 FAN_CURRENT = 0.5f;
 constexpr f32 FAN_OTHER = 0.4f;
-constexpr s32 PLAIN = CARD_FACE_UP | CARD_SMALL_SHADOW;  // small-card flags 3
+constexpr s32 PLAIN = (s32)CARD_FACE_UP | (s32)CARD_SMALL_SHADOW;  // small-card flags 3
 constexpr s32 DECK_TEXT = 5;
 
 constexpr f32 PANEL_WIDTH = 3.024f;
