@@ -71,6 +71,9 @@ void member_page_l1r1(const s16 *list, s32 count, s32 direction, s8 *index, s8 *
 void ether_windows_reset(void);
 // The title path's frame and labels and the help line, set up hidden.
 void member_page_frames_set(WindowDX *pas, eMessage *labels, s32 count, WindowDX *info, sMenuInfo *help);
+// The title path's two labels while `on`: `title`, then `sub` (none when
+// null) right after it.
+void member_page_title(eMessage *labels, const char *title, const char *sub, bool on);
 // One frame of every window, in the page's drawing order.
 void ether_windows_main(void);
 

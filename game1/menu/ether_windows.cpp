@@ -306,6 +306,18 @@ void member_page_frames_set(WindowDX *pas, eMessage *labels, s32 count, WindowDX
   menu_help_window_set(info, help, 512, Z);
 }
 
+void member_page_title(eMessage *labels, const char *title, const char *sub, bool on) {
+  const char *texts[2] = {title, sub};
+  const s16 xs[2] = {16, (s16)(MenuPasLengthGet(title) + 16)};
+  for (s32 i = 0; i < 2 && on; ++i) {
+    if (!texts[i]) continue;
+    eMessage &m = labels[i];
+    m.text = (const u8 *)texts[i];
+    m.x = xs[i], m.y = 11, m.z = Z + 2;
+    eMessageMain(&m);
+  }
+}
+
 void ether_windows_reset(void) { v.set = false; }
 
 void ether_windows_main(void) {

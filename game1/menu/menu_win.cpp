@@ -236,14 +236,25 @@ void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, co
   w->data = (u32)(uintptr_t)record;
 }
 
-void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width) {
+void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width,
+                     const u8 *title) {
   memset(rows, 0, sizeof *rows);
   rows->mode = MENU_SELECT_QUESTION;
   rows->count = 2;
   rows->question = question;
   rows->rows[0] = (const u8 *)"Yes";
   rows->rows[1] = (const u8 *)"No";
-  menu_window_set(w, x, y, z, width, 102, (const u8 *)"Select", MenuSelectWindow, rows);
+  menu_window_set(w, x, y, z, width, 102, title, MenuSelectWindow, rows);
+  w->state = WINDOW_OPEN;
+}
+
+void menu_list_set(WindowDX *w, sMenuSelect *rows, std::initializer_list<const char *> texts, s32 x, s32 y, s32 z,
+                   s32 width, s32 height, const u8 *title) {
+  memset(rows, 0, sizeof *rows);
+  rows->mode = MENU_SELECT_LIST;
+  for (const char *t : texts)
+    if (rows->count < MENU_SELECT_ROWS) rows->rows[rows->count++] = (const u8 *)t;
+  menu_window_set(w, x, y, z, width, height, title, MenuSelectWindow, rows);
   w->state = WINDOW_OPEN;
 }
 

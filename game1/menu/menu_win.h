@@ -5,6 +5,7 @@
 // it up and with state 3 to draw it each frame.
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 
 #include "game1/menu/menu_bg.h"
 #include "game1/menu/widget.h"
@@ -72,7 +73,11 @@ s32 menu_text_lines(const u8 *text);
 void menu_window_set(WindowDX *w, s32 x, s32 y, s32 z, s32 width, s32 height, const u8 *title,
                      WindowDXCallback callback, const void *record);
 // A "Select" window asking `question` with Yes and No, opening at (x, y).
-void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width);
+void menu_yes_no_set(WindowDX *w, sMenuSelect *rows, const u8 *question, s32 x, s32 y, s32 z, s32 width,
+                     const u8 *title = (const u8 *)"Select");
+// A list window of the given rows (at most MENU_SELECT_ROWS), opening at (x, y).
+void menu_list_set(WindowDX *w, sMenuSelect *rows, std::initializer_list<const char *> texts, s32 x, s32 y, s32 z,
+                   s32 width, s32 height, const u8 *title);
 // The 544 x 54 help line at the left edge, without a panel, opening.
 void menu_help_window_set(WindowDX *w, sMenuInfo *info, s32 y, s32 z);
 

@@ -159,19 +159,11 @@ void set_up() {
   eMessageSet(&v.pas_text, nullptr);
   v.pas_text.mode = 32;
   menu_help_window_set(&v.info, &v.info_rec, 480, Z);
-  auto rows = [](sMenuSelect &m, std::initializer_list<const char *> r) {
-    m.mode = MENU_SELECT_LIST;
-    m.count = 0;
-    for (const char *t : r) m.rows[m.count++] = (const u8 *)t;
-  };
-  rows(v.top_rows, {"Buy", "Sell", "V.A.V.E. Tuning", "Quit"});
-  rows(v.tune_rows, {"Buy Frame", "Buy Generator", "Restore FHP ", "Quit"});
-  rows(v.yes_no_rows, {"Yes", "No"});
-  v.yes_no_rows.mode = MENU_SELECT_QUESTION;
-  menu_window_set(&v.top, 528, 192, Z + 16, 205, 102, (const u8 *)"Menu", MenuSelectWindow, &v.top_rows);
-  menu_window_set(&v.tune, 528, 192, Z + 16, 205, 102, (const u8 *)"Menu", MenuSelectWindow, &v.tune_rows);
-  menu_window_set(&v.yes_no, 528, 256, Z + 24, 169, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no_rows);
-  v.top.state = v.tune.state = v.yes_no.state = WINDOW_OPEN;
+  const u8 *menu = (const u8 *)"Menu";
+  menu_list_set(&v.top, &v.top_rows, {"Buy", "Sell", "V.A.V.E. Tuning", "Quit"}, 528, 192, Z + 16, 205, 102, menu);
+  menu_list_set(&v.tune, &v.tune_rows, {"Buy Frame", "Buy Generator", "Restore FHP ", "Quit"}, 528, 192, Z + 16, 205,
+                102, menu);
+  menu_yes_no_set(&v.yes_no, &v.yes_no_rows, nullptr, 528, 256, Z + 24, 169);
   static const u16 kIcons[9] = {34, 36, 37, 40, 38, 39, 41, 42, 35};
   for (s32 c = 0; c < 9; ++c) eSpriteSet(&v.icon[c], kIcons[c]);
   v.set = true;

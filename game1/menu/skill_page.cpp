@@ -296,18 +296,8 @@ bool in(u8 step, u8 first, u8 last) { return step >= first && step <= last; }
 void windows_set_up() {
   SkillWindows &v = sp.v;
   member_page_frames_set(&v.pas, v.label, 2, &v.info, &v.help);
-  v.menu_rows.mode = MENU_SELECT_LIST;
-  v.menu_rows.count = 3;
-  v.menu_rows.rows[0] = (const u8 *)"Extract", v.menu_rows.rows[1] = (const u8 *)"Set";
-  v.menu_rows.rows[2] = (const u8 *)"Cancel";
-  menu_window_set(&v.menu, 528, 176, Z + 16, 129, 78, (const u8 *)"Menu", MenuSelectWindow, &v.menu_rows);
-  v.menu.state = WINDOW_OPEN;
-  v.yes_no.mode = MENU_SELECT_QUESTION;
-  v.yes_no.count = 2;
-  v.yes_no.question = (const u8 *)" Extract skill?";
-  v.yes_no.rows[0] = (const u8 *)"Yes", v.yes_no.rows[1] = (const u8 *)"No";
-  menu_window_set(&v.select, -182, 160, Z + 16, 169, 102, (const u8 *)"Menu", MenuSelectWindow, &v.yes_no);
-  v.select.state = WINDOW_OPEN;
+  menu_list_set(&v.menu, &v.menu_rows, {"Extract", "Set", "Cancel"}, 528, 176, Z + 16, 129, 78, (const u8 *)"Menu");
+  menu_yes_no_set(&v.select, &v.yes_no, (const u8 *)" Extract skill?", -182, 160, Z + 16, 169, (const u8 *)"Menu");
   eSpriteSet(&v.bar_arrow[0], 265);
   eSpriteSet(&v.bar_arrow[1], 266);
   for (s32 i = 0; i < 3; ++i) eSpriteSet(&v.bar_icon[i], (u16)(772 + i));
@@ -320,15 +310,7 @@ void pas_main(u8 step) {
   v.pas.x = MoveSlide(v.pas.x, on ? -16 : -288, 3.0f);
   WindowDXMain(&v.pas);
   const char *sub = in(step, SKILL_STEP_EXTRACT, SKILL_STEP_EXTRACTED) ? "/Extract" : step == SKILL_STEP_SET ? "/Set" : nullptr;
-  const char *texts[2] = {"Skills", sub};
-  const s16 xs[2] = {16, (s16)(MenuPasLengthGet("Skills") + 16)};
-  for (s32 i = 0; i < 2 && on; ++i) {
-    if (!texts[i]) continue;
-    eMessage &m = v.label[i];
-    m.text = (const u8 *)texts[i];
-    m.x = xs[i], m.y = 11, m.z = Z + 2;
-    eMessageMain(&m);
-  }
+  member_page_title(v.label, "Skills", sub, on);
 }
 
 void bar_main(u8 step) {

@@ -436,18 +436,9 @@ bool in(u8 step, u8 first, u8 last) { return step >= first && step <= last; }
 void windows_set_up() {
   TecWindows &v = tp.v;
   member_page_frames_set(&v.pas, v.label, 2, &v.info, &v.help);
-  v.menu_rows.mode = MENU_SELECT_LIST;
-  v.menu_rows.count = 3;
-  v.menu_rows.rows[0] = (const u8 *)"Set", v.menu_rows.rows[1] = (const u8 *)"Use T.Pts";
-  v.menu_rows.rows[2] = (const u8 *)"Cancel";
-  menu_window_set(&v.menu, 528, 192, Z + 16, 193, 78, (const u8 *)"Menu", MenuSelectWindow, &v.menu_rows);
-  v.menu.state = WINDOW_OPEN;
-  v.yes_no.mode = MENU_SELECT_QUESTION;
-  v.yes_no.count = 2;
-  v.yes_no.question = (const u8 *)" Is this okay?";
-  v.yes_no.rows[0] = (const u8 *)"Yes", v.yes_no.rows[1] = (const u8 *)"No";
-  menu_window_set(&v.select, 528, 240, Z + 16, 169, 102, (const u8 *)"Select", MenuSelectWindow, &v.yes_no);
-  v.select.state = WINDOW_OPEN;
+  menu_list_set(&v.menu, &v.menu_rows, {"Set", "Use T.Pts", "Cancel"}, 528, 192, Z + 16, 193, 78,
+                (const u8 *)"Menu");
+  menu_yes_no_set(&v.select, &v.yes_no, (const u8 *)" Is this okay?", 528, 240, Z + 16, 169);
   v.list_hidden = 528;
   v.set = true;
 }
@@ -459,15 +450,7 @@ void pas_main(u8 step) {
   v.pas.x = MoveSlide(v.pas.x, on ? -16 : -288, 3.0f);
   WindowDXMain(&v.pas);
   const bool sub = step >= TEC_STEP_SLOT && on;
-  const char *texts[2] = {"Tech Attacks", sub ? (w().row == 1 ? "/Use T.Pts" : "/Set") : nullptr};
-  const s16 xs[2] = {16, (s16)(MenuPasLengthGet("Tech Attacks") + 16)};
-  for (s32 i = 0; i < 2 && on; ++i) {
-    if (!texts[i]) continue;
-    eMessage &m = v.label[i];
-    m.text = (const u8 *)texts[i];
-    m.x = xs[i], m.y = 11, m.z = Z + 2;
-    eMessageMain(&m);
-  }
+  member_page_title(v.label, "Tech Attacks", sub ? (w().row == 1 ? "/Use T.Pts" : "/Set") : nullptr, on);
 }
 
 // The value text of a row of the upgrade window.

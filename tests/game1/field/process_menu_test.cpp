@@ -315,6 +315,14 @@ Signal back_to_top(const std::string &control, const std::string &page) {
                [control] { append(control, "CROSS/6"); });
 }
 
+// The first save loaded through the title's Load, then TRIANGLE on the
+// field until the top menu is up.
+void menu_from_first_save(std::vector<Signal> &s, const Presses &k) {
+  load_first_save(s, k);
+  s.push_back(Signal(field_line(2), 0, 0, 3));
+  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+}
+
 // The party save loaded through the title's Load; on the field the main
 // menu's Character page equips member 2 with weapon 19, the V.A.V.E. page
 // lists the ridden one, the Battle Formation page moves member 2 from
@@ -325,9 +333,7 @@ TEST(Zorvanel1Saves, APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
   const Presses &k = run.keys;
   const std::string control = run.g.control;
   std::vector<Signal> s;
-  load_first_save(s, k);
-  s.push_back(Signal(field_line(2), 0, 0, 3));
-  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+  menu_from_first_save(s, k);
   // Character: Circle on the member, Equip, the weapon slot, the first
   // weapon listed.
   s.push_back(to_top_row(control, 4));
@@ -412,9 +418,7 @@ TEST(Zorvanel1Saves, APartySavesMemberSetsAnEtherAndEvolvesItAndTheNextSaveHolds
     return after_mark(control, mark, buttons, what);
   };
   std::vector<Signal> s;
-  load_first_save(s, k);
-  s.push_back(Signal(field_line(2), 0, 0, 3));
-  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+  menu_from_first_save(s, k);
   s.push_back(to_top_row(control, 1));
   s.push_back(step("CIRCLE", "menu: ether page: step 16"));
   // The battle slots list member 2 first, member 1 beside it.
@@ -482,9 +486,7 @@ TEST(Zorvanel1Terminal, VizOpensThePluginListAndLeavesBackToTheField) {
   const Presses &k = run.keys;
   const std::string control = run.g.control;
   std::vector<Signal> s;
-  load_first_save(s, k);
-  s.push_back(Signal(field_line(2), 0, 0, 3));
-  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+  menu_from_first_save(s, k);
   s.push_back(to_top_row(control, 7));
   s.push_back(until(k, "CIRCLE", "terminal: section 0"));
   s.push_back(until(k, "DOWN", "terminal: cursor on slot 3"));
