@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/script_rig.h"
 #include "support/temp_dir.h"
@@ -156,6 +158,36 @@ struct Presses {
     return s;
   }
 };
+
+// The pixels of a shot within 12 of colour `rgba` (0-255) in each channel:
+// how many, and their bounding box.
+struct Blob {
+  int n = 0, x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+};
+inline Blob blob_of(const zt::Ppm &p, const float rgba[4]) {
+  Blob b;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char *c = p.at(x, y);
+      bool near = true;
+      for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - (int)rgba[k]) <= 12;
+      if (!near) continue;
+      if (b.n++ == 0) b.x0 = b.x1 = x, b.y0 = b.y1 = y;
+      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+// The blob of `rgba` in each shot at `paths`; a shot not read gives none.
+inline std::vector<Blob> blobs_in(const std::vector<std::string> &paths, const float rgba[4]) {
+  std::vector<Blob> out;
+  for (const std::string &path : paths) {
+    zt::Ppm p;
+    out.push_back(zt::read_ppm(path, &p) ? blob_of(p, rgba) : Blob{});
+  }
+  return out;
+}
 
 inline void add(std::vector<zt::RunOptions::Signal> &to, const std::vector<zt::RunOptions::Signal> &more) {
   to.insert(to.end(), more.begin(), more.end());
