@@ -81,25 +81,12 @@ TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {
   EXPECT_GT(std::hypot(turning.back().x - at_edge.x, turning.back().z - at_edge.z), 0.5f) << "and runs that way";
 }
 
-// The synthetic disc with event 1008, which loads the first map under the
-// stage script LeaderStage (the leader the player, a fixed camera).
-zt::GameDisc leader_disc() {
-  zt::GameDisc disc = zt::game1_disc();
-  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  add_script_packs(files);
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == "LeaderStage.class") files.push_back({"scene/LeaderStage.evt", zt::pdb_pack({f})});
-  files.push_back(
-      {"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script LeaderStage"})});
-  return disc;
-}
-
 // Under a fixed camera the leader's model stands where the field log puts
 // him: on the eye's line at the start and once UP has run him to the edge,
 // his size changed with the distance; after LSLEFT turned to his side (the
 // side panel the larger) and off to the left.
 TEST(Zorvanel1Player, TheLeadersModelIsDrawnWhereTheFieldLogPutsItAndTurnsToTheStick) {
-  Game g(leader_disc(), false);
+  Game g(stage_disc(1008, "LeaderStage"), false);  // the leader the player, a fixed camera
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control;
   const Presses keys{control};

@@ -25,6 +25,7 @@
 #include "support/movie_fixture.h"
 #include "support/ppm.h"
 #include "support/process.h"
+#include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
@@ -74,6 +75,19 @@ inline void add_script_packs(std::vector<zt::ArcFile> &files) {
     if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
   files.push_back({"system.evt", zt::fixture_lang_pack()});
   files.push_back({"base.evt", zt::pdb_pack(base)});
+}
+
+// The synthetic disc with the script packs and event `event`, which loads
+// the first map under the fixture stage script `stage`.
+inline zt::GameDisc stage_disc(int event, const std::string &stage) {
+  zt::GameDisc disc = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  add_script_packs(files);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == stage + ".class") files.push_back({"scene/" + stage + ".evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev" + std::to_string(event) + ".txt",
+                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script " + stage})});
+  return disc;
 }
 
 // The field log's line of the new game's first scene in `mode`.
