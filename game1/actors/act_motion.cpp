@@ -34,6 +34,8 @@ void rest_into(sActor *a, ZglMatrix *block, const ZglMatrix &root) {
   JNT_setFlags(JNT_F_ALWAYS);
   JNT_setModel(a->model, a->joints);
   JNT_setMatrix(block);
+  // Its own pose buffers: the last actor's may lie in a freed area.
+  JNT_setCurve(a->pose[0], a->pose[1]);
   JNT_startProduction(0.0f, &p, nullptr);
   block[0] = root;
 }

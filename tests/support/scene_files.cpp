@@ -107,6 +107,30 @@ LexModelDesc first_map_model() {
   return map;
 }
 
+const float DUMMY_FRONT_RGBA[4] = {40, 200, 220, 128};
+const float DUMMY_SIDE_RGBA[4] = {230, 40, 160, 128};
+
+LexModelDesc dummy_model() {
+  constexpr uint32_t TRIANGLE_STRIP = 4;
+  constexpr float HALF_WIDTH = 0.5f, HALF_DEPTH = 0.2f, HEIGHT = 1.6f;
+  // Each panel twice, once in each winding, so that it shows from both sides.
+  LexModelDesc dummy = rigid_model(4);
+  dummy.name = "char_dummy";
+  dummy.radius = HEIGHT;
+  for (int k = 0; k < 4; ++k) {
+    const bool side = k >= 2;
+    const float *c = side ? DUMMY_SIDE_RGBA : DUMMY_FRONT_RGBA, half = side ? HALF_DEPTH : HALF_WIDTH;
+    std::vector<NmlVertex> v;
+    for (float y : {-HEIGHT, HEIGHT})
+      for (float t : {-1.0f, 1.0f}) {
+        const float u = (k & 1 ? -t : t) * half;
+        v.push_back({{side ? 0 : u, y, side ? u : 0, 1}, {c[0], c[1], c[2], c[3]}, {0, 0, 1, 0}});
+      }
+    nml_vu1_drawn_part(dummy.parts[k], v, TRIANGLE_STRIP);
+  }
+  return dummy;
+}
+
 std::string first_scene_text() {
   return scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "3 loadact EID_ZOVU_001",
                              "4 loadact CID_NOBODY", "5 loadmot first_walk,3", "loadse ab_walk,first_env,first_bgm+"});
@@ -124,9 +148,7 @@ std::vector<ArcFile> first_scene_files(bool packed) {
   LexModelDesc zovu = rigid_model(1);
   zovu.name = "zovu_001";
   add(model_files("enemy/zovu/zovu_001", zovu));
-  LexModelDesc dummy = rigid_model(1);
-  dummy.name = "char_dummy";
-  add(model_files("char/dummy", dummy));
+  add(model_files("char/dummy", dummy_model()));
   files.push_back(stored("motion/first_walk.fpk", motion_pack(2), packed));
   add(sound_bank_files("first_env", 0x41));
   add({sequence_file("first_bgm", 0x42)});

@@ -44,6 +44,14 @@ ArcFile sequence_file(const std::string &name, uint16_t id);
 extern const float FIRST_MAP_RGBA[4];
 LexModelDesc first_map_model();
 
+// The characters' dummy "char/dummy" (the leader's model on the synthetic
+// disc): a panel of DUMMY_FRONT_RGBA 1.0 wide across x (parts 0 and 1, one
+// for each side) and one of DUMMY_SIDE_RGBA 0.4 deep across z (parts 2 and
+// 3), both through the model's origin and 3.2 high across y: its turn
+// shows in the panels' widths.
+extern const float DUMMY_FRONT_RGBA[4], DUMMY_SIDE_RGBA[4];
+LexModelDesc dummy_model();
+
 // The first scene of a new game (event 1000) and its files in the order
 // its lines read them (its archive's entries); `packed` stores those
 // entries ARX-packed.

@@ -12,6 +12,7 @@
 #include "support/collision_data.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/ppm.h"
 #include "support/scene_files.h"
 #include "zorvanel1_rig.h"
 
@@ -58,10 +59,24 @@ TEST(Zorvanel1Camera, WalkingAcrossACameraAreaBoundaryChangesTheCameraAndBack) {
   Game g(camera_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control;
+  const Presses keys{control};
   auto mark = std::make_shared<size_t>(0);
+  auto shot = [&](const std::string &name) { return g.dir / ("shots/" + name + ".ppm"); };
+  std::vector<std::string> fixed_shots, follow_shots;
+  for (int i = 0; i < 3; ++i) {
+    fixed_shots.push_back(shot("fixed" + std::to_string(i)));
+    follow_shots.push_back(shot("follow" + std::to_string(i)));
+  }
   std::vector<Signal> s = new_game(control, {"event 1006"});
   s.push_back(lines_since(mark, "field: scene 0x100003ee, map 100, mode 2", 1, control, "UP/5000"));
-  s.push_back(lines_since(mark, ", camera 1 mode 4", 1, control, "DOWN/5000"));
+  s.push_back(lines_since(mark, ", camera 1 mode 4", 1, control, ""));
+  // Shots a second apart in each view: a loaded host may draw a frame late.
+  s.back().act = [keys] { keys.from_now(); };
+  for (int i = 0; i < 3; ++i) add(s, keys.shot_later("fixed" + std::to_string(i), fixed_shots[i]));
+  s.push_back(keys.line("DOWN/5000"));
+  s.push_back(lines_since(mark, ", camera 2 mode 3", 1, control, ""));
+  s.back().act = [keys] { keys.from_now(); };
+  for (int i = 0; i < 3; ++i) add(s, keys.shot_later("follow" + std::to_string(i), follow_shots[i]));
   Signal end = lines_since(mark, ", camera 2 mode 3", 1, control, "");
   end.sig = SIGTERM;
   s.push_back(end);
@@ -89,6 +104,18 @@ TEST(Zorvanel1Camera, WalkingAcrossACameraAreaBoundaryChangesTheCameraAndBack) {
   EXPECT_EQ(lines[back].number, 2);
   EXPECT_EQ(lines[back].mode, 3);
   EXPECT_GE(lines[back].z, -2.0f);
+
+  // The fixed eye stands some 12 m off on the x 0 line: the leader small and
+  // centred across; the follow view's eye close behind him: large.
+  const std::vector<Blob> fixed_views = blobs_in(fixed_shots, zt::DUMMY_FRONT_RGBA);
+  const std::vector<Blob> follow_views = blobs_in(follow_shots, zt::DUMMY_FRONT_RGBA);
+  int small = 0, large = 0;
+  for (const Blob &b : fixed_views)
+    if (b.n > 100 && b.width() < 60 && std::abs((b.x0 + b.x1) / 2 - 256) < 12) ++small;
+  for (const Blob &b : follow_views)
+    if (b.width() > 150) ++large;
+  EXPECT_GT(small, 0) << "no shot in camera 1's area shows the fixed view of the leader\n" << err;
+  EXPECT_GT(large, 0) << "no shot back on camera 2 shows the follow view of the leader\n" << err;
 }
 
 }  // namespace

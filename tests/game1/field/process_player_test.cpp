@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/class_pack.h"
 #include "support/collision_data.h"
 #include "support/game1_disc.h"
+#include "support/game_disc.h"
+#include "support/ppm.h"
+#include "support/scene_files.h"
 #include "zorvanel1_rig.h"
 
 namespace {
@@ -74,6 +79,84 @@ TEST(Zorvanel1Player, TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick) {
   if (d > 3.14159265f) d = 6.2831853f - d;
   EXPECT_NEAR(d, 3.14159265f / 2, 0.05f) << err;
   EXPECT_GT(std::hypot(turning.back().x - at_edge.x, turning.back().z - at_edge.z), 0.5f) << "and runs that way";
+}
+
+// Under a fixed camera the leader's model stands where the field log puts
+// him: on the eye's line at the start and once UP has run him to the edge,
+// his size changed with the distance; after LSLEFT turned to his side (the
+// side panel the larger) and off to the left.
+TEST(Zorvanel1Player, TheLeadersModelIsDrawnWhereTheFieldLogPutsItAndTurnsToTheStick) {
+  Game g(stage_disc(1008, "LeaderStage"), false);  // the leader the player, a fixed camera
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control;
+  const Presses keys{control};
+  auto mark = std::make_shared<size_t>(0);
+  auto shots = [&](const std::string &name) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 3; ++i) out.push_back(g.dir / ("shots/" + name + std::to_string(i) + ".ppm"));
+    return out;
+  };
+  const std::vector<std::string> start = shots("start"), edge = shots("edge"), turned = shots("turned");
+  // Shots a second apart at each place: a loaded host may draw a frame late.
+  auto take = [&](std::vector<Signal> &s, const std::string &name, const std::vector<std::string> &paths) {
+    for (int i = 0; i < 3; ++i) add(s, keys.shot_later(name + std::to_string(i), paths[i]));
+  };
+  const std::string field = "field: scene 0x100003f0, map 100, mode 2";
+  std::vector<Signal> s = new_game(control, {"event 1008"});
+  s.push_back(lines_since(mark, field, 2, control, ""));
+  s.back().act = [keys] { keys.from_now(); };
+  take(s, "start", start);
+  s.push_back(keys.line("UP/5000"));
+  s.push_back(lines_since(mark, field, 4, control, ""));
+  take(s, "edge", edge);
+  s.push_back(keys.line("LSLEFT/5000"));
+  s.push_back(lines_since(mark, field, 3, control, ""));
+  take(s, "turned", turned);
+  Signal end = lines_since(mark, field, 1, control, "");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  const std::vector<PlayerLine> lines = player_lines(err);
+  ASSERT_FALSE(lines.empty()) << err;
+  EXPECT_EQ(lines.front().x, 0.0f) << err;
+  float least_z = 0, least_x = 0;
+  for (const PlayerLine &l : lines) least_z = std::min(least_z, l.z), least_x = std::min(least_x, l.x);
+  EXPECT_LT(least_z, -2.0f) << "UP ran the leader toward the far edge\n" << err;
+  EXPECT_LT(least_x, -1.0f) << "LSLEFT ran him to the left\n" << err;
+
+  // The last shot of each place that shows him.
+  auto seen = [](const std::vector<std::string> &paths, Blob *front, Blob *side) {
+    const std::vector<Blob> f = blobs_in(paths, zt::DUMMY_FRONT_RGBA), k = blobs_in(paths, zt::DUMMY_SIDE_RGBA);
+    for (size_t i = f.size(); i-- > 0;)
+      if (f[i].n + k[i].n > 50) {
+        *front = f[i], *side = k[i];
+        return true;
+      }
+    return false;
+  };
+  Blob front0, side0, front1, side1, front2, side2;
+  ASSERT_TRUE(seen(start, &front0, &side0)) << "no shot shows the leader at the start\n" << err;
+  ASSERT_TRUE(seen(edge, &front1, &side1)) << "no shot shows the leader at the edge\n" << err;
+  ASSERT_TRUE(seen(turned, &front2, &side2)) << "no shot shows the leader turned\n" << err;
+  auto centre = [](const Blob &f, const Blob &k) {
+    return k.n ? (std::min(f.x0, k.x0) + std::max(f.x1, k.x1)) / 2 : (f.x0 + f.x1) / 2;
+  };
+  // At the start and at the edge he stands on the x 0 line, which the
+  // fixed eye looks down: centred across; facing along it, the side panel
+  // edge-on.
+  EXPECT_LT(std::abs(centre(front0, side0) - 256), 12) << err;
+  EXPECT_LT(std::abs(centre(front1, side1) - 256), 12) << err;
+  EXPECT_GT(front0.n, 10 * side0.n) << err;
+  // Run 3 m along it, his distance to the eye changed: his size and place
+  // up the screen with it.
+  EXPECT_GT(std::abs(front1.height() - front0.height()), front0.height() / 6) << err;
+  EXPECT_GT(std::abs(front1.y0 - front0.y0), 10) << err;
+  // Turned a quarter to the left and run that way: the side panel now the
+  // larger one, and the model left of the line.
+  EXPECT_GT(side2.n, front2.n) << err;
+  EXPECT_LT(centre(front2, side2), 256 - 20) << err;
 }
 
 // The ladder's own lines in the field log: each state change.

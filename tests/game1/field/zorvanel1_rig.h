@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -22,7 +23,9 @@
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
+#include "support/ppm.h"
 #include "support/process.h"
+#include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
@@ -72,6 +75,19 @@ inline void add_script_packs(std::vector<zt::ArcFile> &files) {
     if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
   files.push_back({"system.evt", zt::fixture_lang_pack()});
   files.push_back({"base.evt", zt::pdb_pack(base)});
+}
+
+// The synthetic disc with the script packs and event `event`, which loads
+// the first map under the fixture stage script `stage`.
+inline zt::GameDisc stage_disc(int event, const std::string &stage) {
+  zt::GameDisc disc = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  add_script_packs(files);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == stage + ".class") files.push_back({"scene/" + stage + ".evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev" + std::to_string(event) + ".txt",
+                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script " + stage})});
+  return disc;
 }
 
 // The field log's line of the new game's first scene in `mode`.
@@ -156,6 +172,36 @@ struct Presses {
     return s;
   }
 };
+
+// The pixels of a shot within 12 of colour `rgba` (0-255) in each channel:
+// how many, and their bounding box.
+struct Blob {
+  int n = 0, x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+};
+inline Blob blob_of(const zt::Ppm &p, const float rgba[4]) {
+  Blob b;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char *c = p.at(x, y);
+      bool near = true;
+      for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - (int)rgba[k]) <= 12;
+      if (!near) continue;
+      if (b.n++ == 0) b.x0 = b.x1 = x, b.y0 = b.y1 = y;
+      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+// The blob of `rgba` in each shot at `paths`; a shot not read gives none.
+inline std::vector<Blob> blobs_in(const std::vector<std::string> &paths, const float rgba[4]) {
+  std::vector<Blob> out;
+  for (const std::string &path : paths) {
+    zt::Ppm p;
+    out.push_back(zt::read_ppm(path, &p) ? blob_of(p, rgba) : Blob{});
+  }
+  return out;
+}
 
 inline void add(std::vector<zt::RunOptions::Signal> &to, const std::vector<zt::RunOptions::Signal> &more) {
   to.insert(to.end(), more.begin(), more.end());
