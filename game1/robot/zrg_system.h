@@ -1,0 +1,13 @@
+// The robot game's binding to the engine: its log and exit hooks.
+#pragma once
+#include <cstdarg>
+
+// The output, log and exit hooks every robot-game report goes through. They
+// stay quiet (no caller depends on them); with ZORV_PC_TRACE each line is
+// written to the log as "robot: ...".
+void ZrgOut(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void ZrgLog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void ZrgVLog(const char *fmt, va_list ap);
+void ZrgLogSys(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Does nothing: a report never ends the game.
+void ZrgExit(int code);
