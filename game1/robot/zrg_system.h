@@ -11,3 +11,12 @@ void ZrgVLog(const char *fmt, va_list ap);
 void ZrgLogSys(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Does nothing: a report never ends the game.
 void ZrgExit(int code);
+
+// The robot game's system start: both heaps laid over console main memory,
+// the frame cleared, the singletons forgotten, the studio lights set.
+void ZrgSystemInit(void);
+// Its end: singletons disposed, heaps dumped, the normal heap emptied, the
+// actors reset.
+void ZrgSystemDispose(void);
+// Waits for the next frame.
+void ZrgSleep(void);
