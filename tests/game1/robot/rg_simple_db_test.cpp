@@ -71,6 +71,7 @@ TEST(RgTextInfo, FindEntryByExactKeyAlsoThroughTheMainProgram) {
   pc_ovl_current = 12;
   EXPECT_EQ(func_A22668(table, "speed"), &table[0]);
   pc_ovl_current = saved;
+  pc_ovl_set_entries(nullptr, nullptr);
 }
 
 }  // namespace
