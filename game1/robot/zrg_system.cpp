@@ -41,6 +41,8 @@ void zrg_vwrite(const char *fmt, va_list ap) {
 }  // namespace
 
 void ZrgVLog(const char *fmt, va_list ap) { zrg_vwrite(fmt, ap); }
+void ZrgVLogSys(const char *fmt, va_list ap) { zrg_vwrite(fmt, ap); }
+void ZrgVOut(const char *fmt, va_list ap) { zrg_vwrite(fmt, ap); }
 
 void ZrgOut(const char *fmt, ...) {
   va_list ap;

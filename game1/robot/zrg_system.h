@@ -9,6 +9,8 @@ void ZrgOut(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void ZrgLog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void ZrgVLog(const char *fmt, va_list ap);
 void ZrgLogSys(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void ZrgVLogSys(const char *fmt, va_list ap);
+void ZrgVOut(const char *fmt, va_list ap);
 // Does nothing: a report never ends the game.
 void ZrgExit(int code);
 
