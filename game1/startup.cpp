@@ -11,7 +11,7 @@
 #include "game1/engine/memory.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"
-#include "game1/robot/robot_param.h"
+#include "game1/robot/rg_text_info.h"
 #include "game1/script/natives/twin.h"
 #include "platform/core/memory.h"
 #include "platform/core/program.h"

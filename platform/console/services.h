@@ -22,6 +22,9 @@ void pc_ps2_break(const char *where);
 void pc_ps2_untranslated(const char *file, int line);
 int pcgame_vfprintf(void *stream, const char *fmt, va_list ap);
 char *strlwr(char *s);
+// A game fault that cannot go on (its text already logged): ends the program
+// with the fatal exit code, 3.
+[[noreturn]] void pc_game_fatal(void);
 }
 
 // Reports a stubbed console call once; `area` as in "cdvd", "pad".

@@ -40,6 +40,8 @@ void pc_at_exit(void (*fn)(void)) {
   __atomic_store_n(&exits.count, n + 1, __ATOMIC_RELEASE);
 }
 
+extern "C" void pc_game_fatal(void) { pc_exit(PC_EXIT_FATAL); }
+
 void pc_note_quit_signal(int sig) { exits.quit_signal = sig; }
 int pc_quit_signal(void) { return exits.quit_signal; }
 

@@ -1,0 +1,35 @@
+// The robot game's two heaps (objects; file contents): contiguous areas cut
+// into blocks with a 64-byte header naming the allocating module and line.
+#pragma once
+#include "platform/core/types.h"
+
+enum : u32 { HEAD_SIZE = 64 };
+
+struct RgHeapBlock;
+
+struct RgHeap {
+  u8 *top;
+  u32 size;               // a multiple of 16
+  RgHeapBlock *freeList;  // lowest free address; null when nothing is free
+  RgHeapBlock *allocList; // null when nothing is allocated
+};
+static_assert(sizeof(RgHeap) == 16);
+
+// Console places of the heaps the system start lays over main memory.
+enum : u32 {
+  RG_HEAP_NORMAL_ADDR = 0x1000000,
+  RG_HEAP_NORMAL_SIZE = 0x100000,
+  RG_HEAP_DATA_ADDR = 0x1100000,
+  RG_HEAP_DATA_SIZE = 0xF00000,
+};
+
+RgHeap *InstanceOfRgHeap(void);
+RgHeap *InstanceOfRgHeapData(void);
+void InitRgHeap(RgHeap *pHeap, void *pBuf, u32 nBufSize);
+void ClearRgHeap(RgHeap *pHeap);
+void *RgHeapAlloc(RgHeap *pHeap, s32 nSize, const char *pszFile, int nLine);
+void RgHeapFree(RgHeap *pHeap, void *pPtr, const char *pszFile, int nLine);
+int RgHeapIsInSelf(const RgHeap *pHeap, const void *pAddr);
+int RgHeapIsInvalidMemory(const RgHeap *pHeap, const void *pPtr);
+void RgHeapDump_sub(const RgHeap *pHeap, const char *pszComment, const char *pszFile, int nLine);
+void RgHeapDumpBlock(const RgHeap *pHeap, const void *pPtr);
