@@ -10,6 +10,7 @@
 #include "game1/field/defocus.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/ladder.h"
 #include "game1/field/undu.h"
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
@@ -273,6 +274,9 @@ void step_map_reset(sGameLoopState &g) {
 
 // The camera number and mode from where the player stands.
 void step_area(sGameLoopState &g, const sActor *p) {
+  // Onto, on, up and off a ladder the camera keeps its number and mode.
+  const u8 ladder = ladder_state(p);
+  if (ladder >= 3 && ladder <= 7) return;
   if ((g.cameraFlags & CF_CAMERA_FROZEN) || g.cameraMode == CF_MODE_NONE) {
     g.cameraWork[1] = 0;
     GameCameraChangeID(CF_DEFAULT_MESH, 0, 0);
@@ -464,7 +468,9 @@ void GetCenter(ZglVector *out, const sActor *a) {
     *out = {s.CfCameraOfsNow.x, s.CfCameraOfsNow.y + 1.2f, s.CfCameraOfsNow.z, 1.0f};
     return;
   }
-  *out = {a->position.x + s.CfCameraOfsNow.x, a->position.y + s.CfCameraOfsNow.y + 1.2f,
+  // The tall models from id 1618 on are looked at higher up.
+  const f32 raise = a->id >= 1618 ? 3.0f : 1.2f;
+  *out = {a->position.x + s.CfCameraOfsNow.x, a->position.y + s.CfCameraOfsNow.y + raise,
           a->position.z + s.CfCameraOfsNow.z, 1.0f};
 }
 

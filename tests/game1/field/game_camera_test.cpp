@@ -13,6 +13,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/defocus.h"
+#include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/vu0.h"
@@ -186,6 +187,49 @@ TEST_F(Field, CameraAreasPickTheDefinitionAndANumberPast32IsIgnored) {
   zt::StderrCapture again;
   frames(1);
   EXPECT_EQ(again.take().find("camera area names"), std::string::npos) << "said once";
+}
+
+// States 3-7 (onto, holding, climbing, getting off) keep the camera; the
+// others follow the area under the player.
+TEST_F(Field, OnALadderTheCameraKeepsItsAreaUntilThePlayerIsOff) {
+  ur::Current map(area_map(1, 2));
+  ASSERT_TRUE(map.ok);
+  GameLoopState.flags = GAME_FLAG_MAP_RESET;
+  player.position = {-2, 0, 0, 1};
+  frames(2);
+  GameLoopState.flags = 0;
+  ASSERT_EQ(GameLoopState.cameraWork[1], 1);
+  struct Case {
+    u8 ladder;
+    f32 x;
+    s16 camera;
+  };
+  const Case cases[] = {{3, 2, 1}, {7, 2, 1}, {4, -2, 1}, {2, 2, 2}, {5, -2, 2}, {0, -2, 1}, {8, 2, 2}};
+  for (const Case &c : cases) {
+    enepc[player.slot].ladder_state = c.ladder;
+    player.position = {c.x, 0, 0, 1};
+    frames(1);
+    EXPECT_EQ(GameLoopState.cameraWork[1], c.camera) << "ladder state " << (int)c.ladder << " at x " << c.x;
+  }
+  enepc[player.slot].ladder_state = 0;
+}
+
+TEST_F(Field, TheLookAtCentreIsRaisedHigherForModelsFrom1618On) {
+  struct Case {
+    u16 id;
+    f32 y;
+  };
+  for (const Case &c : {Case{0x0001, 1.7f}, Case{1617, 1.7f}, Case{1618, 3.5f}, Case{0x2001, 3.5f}}) {
+    sActor a{};
+    a.id = c.id;
+    a.position = {1, 0.5f, -2, 1};
+    ZglVector v;
+    GetCenter(&v, &a);
+    const ZglVector &ofs = *game_camera_for_tests().offset;
+    EXPECT_FLOAT_EQ(v.y - ofs.y, c.y) << c.id;
+    EXPECT_FLOAT_EQ(v.x - ofs.x, 1.0f);
+    EXPECT_EQ(v.w, 1.0f);
+  }
 }
 
 TEST_F(Field, AFixedCutJumpsAndABaseYawChangeBlends) {
