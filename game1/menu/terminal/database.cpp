@@ -11,9 +11,4 @@ void OxaDataBase(void) {
   OxaChangeTopLevel(OXA_TOP);
 }
 
-u8 *OxaHistoryTreeLoad(u8 *work) {
-  PC_STUB("terminal", "OxaHistoryTreeLoad");
-  return work;
-}
-
 }  // extern "C"
