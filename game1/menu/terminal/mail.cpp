@@ -42,49 +42,22 @@ const u8 OxaSpecialTable[4][4] = {{41, 55, 0, 0}, {66, 56, 0, 0}, {70, 57, 58, 0
 sOxaMailWork &mw() { return *(sOxaMailWork *)OxaWork.section; }
 static_assert(sizeof(sOxaMailWork) <= sizeof(sOxaWork::section));
 
-u32 rd32(const u8 *p) { return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
+}  // namespace
 
-// The text at [p, end) up to its NUL, control codes stepped over with their
-// parameters; the NUL's place, or `end` when the record holds none.
-const u8 *text_end(const u8 *p, const u8 *end) {
-  while (p < end && *p) {
-    if (*p < 32) {
-      const int n = zglFontGetSPcodeSize(*p, p);
-      p += 1 + (n > 0 ? n : 0);
-    } else {
-      ++p;
-    }
-  }
-  return p < end ? p : end;
-}
+u32 oxa_rd32(const u8 *p) { return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
 
-// Copies the text [p, end) less its first `skip` bytes into a header field,
-// dropping page anchors (code 23) with their bytes.
+namespace {
+
+// Keeps the text [p, end) less its first `skip` bytes in a header field.
 void keep_text(u8 *field, const u8 *p, const u8 *end, u32 skip) {
-  u8 line[OXA_MAIL_TEXT * 4] = {};
-  u32 n = 0;
+  u8 line[OXA_MAIL_TEXT * 4];
   p = (u32)(end - p) > skip ? p + skip : end;
-  while (p < end && n < sizeof line - 1) {
-    const u8 c = *p;
-    u32 size = 1;
-    if (c < 32) {
-      const int k = zglFontGetSPcodeSize(c, p);
-      size += k > 0 ? (u32)k : 0;
-    }
-    if ((u32)(end - p) < size) break;
-    if (c != FONT_ANCHOR_CODE) {
-      if (n + size >= sizeof line) break;
-      memcpy(line + n, p, size);
-      n += size;
-    }
-    p += size;
-  }
-  line[n] = 0;
+  oxa_text_copy(line, sizeof line, p, end);
   eMessageCpy(field, OXA_MAIL_TEXT, line);
 }
 
-void parse_record(const u8 *r, u32 size) {
-  const u32 mail = rd32(r + REC_NUMBER);
+void parse_record(const u8 *r, u32 size, void *) {
+  const u32 mail = oxa_rd32(r + REC_NUMBER);
   if (mail >= OXA_MAILS) {
     pc_log("terminal: header.lst: mail number %u does not exist; record skipped", mail);
     return;
@@ -100,13 +73,13 @@ void parse_record(const u8 *r, u32 size) {
   h.deadline = (u16)(r[REC_DEADLINE] | r[REC_DEADLINE + 1] << 8);
   const u8 d = r[REC_DISCOUNT], cls = d >> 5;
   if (cls >= 1 && cls <= 4) h.discount[cls - 1] = (u8)((d & 3) + 1);
-  h.price = (s32)rd32(r + REC_PRICE);
+  h.price = (s32)oxa_rd32(r + REC_PRICE);
   const u8 *end = r + size;
-  const u8 *subject = r + REC_TEXT, *subject_end = text_end(subject, end);
+  const u8 *subject = r + REC_TEXT, *subject_end = oxa_text_end(subject, end);
   keep_text(h.subject, subject, subject_end, SUBJECT_LABEL);
   if (subject_end < end) {
     const u8 *sender = subject_end + 1;
-    keep_text(h.sender, sender, text_end(sender, end), SENDER_LABEL);
+    keep_text(h.sender, sender, oxa_text_end(sender, end), SENDER_LABEL);
   }
 }
 
@@ -294,6 +267,62 @@ bool pressed_alone(u16 key) { return PadData[0].word2.pressed == key; }
 
 }  // namespace
 
+// The text at [p, end) up to its NUL, control codes stepped over with their
+// parameters; the NUL's place, or `end` when the record holds none.
+const u8 *oxa_text_end(const u8 *p, const u8 *end) {
+  while (p < end && *p) {
+    if (*p < 32) {
+      const int n = zglFontGetSPcodeSize(*p, p);
+      p += 1 + (n > 0 ? n : 0);
+    } else {
+      ++p;
+    }
+  }
+  return p < end ? p : end;
+}
+
+u32 oxa_text_copy(u8 *out, u32 size, const u8 *p, const u8 *end) {
+  u32 n = 0;
+  while (p < end && *p && size) {
+    const u8 c = *p;
+    u32 bytes = 1;
+    if (c < 32) {
+      const int k = zglFontGetSPcodeSize(c, p);
+      bytes += k > 0 ? (u32)k : 0;
+    }
+    if ((u32)(end - p) < bytes) break;
+    // Page anchors call back into the viewer: a list's text keeps none.
+    if (c != FONT_ANCHOR_CODE) {
+      if (n + bytes >= size) break;
+      memcpy(out + n, p, bytes);
+      n += bytes;
+    }
+    p += bytes;
+  }
+  if (size) out[n] = 0;
+  return n;
+}
+
+u32 oxa_record_walk(const u8 *list, u32 size, const char *name, u32 least, OxaRecordFunc take, void *context) {
+  u32 at = 0, records = 0;
+  while (size - at >= 4) {
+    const u32 length = oxa_rd32(list + at);
+    if (length == 0) break;
+    if (length > size - at - 4) {
+      pc_log("terminal: %s: a record at %u runs past the file's %u bytes; the list ends there", name, at, size);
+      break;
+    }
+    if (4 + length < least) {
+      pc_log("terminal: %s: the record at %u is too short (%u bytes); skipped", name, at, length);
+    } else {
+      take(list + at, 4 + length, context);
+      ++records;
+    }
+    at += 4 + length;
+  }
+  return records;
+}
+
 extern "C" {
 
 sOxaMailHeader *OxaMailHeaderBuf;
@@ -348,20 +377,7 @@ u8 *OxaMailHeaderCreate(u8 *work) {
            size == -2 ? "is larger than its room" : "cannot be read");
     return list;
   }
-  u32 at = 0, records = 0;
-  while ((u32)size - at >= 4) {
-    const u32 length = rd32(list + at);
-    if (length == 0) break;
-    if (length > (u32)size - at - 4) {
-      pc_log("terminal: header.lst: a record at %u runs past the file's %d bytes; the list ends there", at, size);
-      break;
-    }
-    if (4 + length < REC_TEXT)
-      pc_log("terminal: header.lst: the record at %u is too short (%u bytes); skipped", at, length);
-    else
-      parse_record(list + at, 4 + length), ++records;
-    at += 4 + length;
-  }
+  const u32 records = oxa_record_walk(list, (u32)size, "header.lst", REC_TEXT, parse_record, nullptr);
   pc_log("terminal: %u mail headers", records);
   return list;
 }

@@ -105,3 +105,18 @@ void OxaMailFolderSet(void);
 // 1 when mail 29's talk brought mail 30.
 s32 OxaEventEndMailCheck(s32 n);
 }
+
+// The header-style lists of the terminal's files.
+// A little-endian u32.
+u32 oxa_rd32(const u8 *p);
+// The NUL of the font text at [p, end), control codes stepped over with
+// their parameters; `end` when the bytes hold none.
+const u8 *oxa_text_end(const u8 *p, const u8 *end);
+// Copies the font text at [p, end) into `size` bytes at `out`, NUL-ended,
+// codes whole and page anchors (code 23) left out; the bytes written.
+u32 oxa_text_copy(u8 *out, u32 size, const u8 *p, const u8 *end);
+// Walks a list of records (u32 length L, the next record at 4 + L, L = 0
+// ends) within `size` bytes, giving each of at least `least` bytes (its
+// length word included) to `take`; the records taken.
+typedef void (*OxaRecordFunc)(const u8 *record, u32 bytes, void *context);
+u32 oxa_record_walk(const u8 *list, u32 size, const char *name, u32 least, OxaRecordFunc take, void *context);
