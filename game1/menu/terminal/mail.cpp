@@ -486,7 +486,7 @@ void OxaMail(s32 a) {
     case 0: {
       u8 *area = oxa_window_area();
       for (u32 at : WINDOW_AT) OxaObjectTaskCreate(mail_window, area + at);
-      OxaEventTextInit(area + EVENT_TEXT_AT, (s32)OXA_EVENT_TEXT_BYTES);
+      OxaEventTextInit(area + EVENT_TEXT_AT);
       if (a == 1) {
         OxaWork.step = 53;
         OxaWork.countdown = 2;
@@ -591,7 +591,7 @@ void OxaMail(s32 a) {
         const s32 talk = OxaMailEventCheck(w.mail);
         if (talk) {
           d[0] |= OXA_MAIL_TALK_SEEN;
-          if (!OxaManzaiInit(talk) && !OxaManzaiInit(0)) pc_log("terminal: mail %d's talk cannot be held", w.mail);
+          if (OxaManzaiInit(talk) < 0 && OxaManzaiInit(0) < 0) pc_log("terminal: mail %d's talk cannot be held", w.mail);
           OxaWork.step = 128;
           oxa_sound(SOUND_CONFIRM);
         } else if (w.mail != MAIL_UNANSWERABLE || (d[0] & OXA_MAIL_ANSWERED)) {
@@ -675,7 +675,7 @@ void OxaMail(s32 a) {
       OxaWork.step = 97;
       break;
     case 128:
-      if (!OxaManzaiControl()) break;
+      if (OxaManzaiControl()) break;
       OxaWork.step = 53;
       if (OxaEventEndMailCheck(w.mail)) OxaMailFolderSet();
       break;
