@@ -69,16 +69,6 @@ bool list_step(s32 step) {
   return moved;
 }
 
-// The section's windows' least form: each animation ends at once, and they
-// go with the section.
-void database_window(sOxaObject *object, void *) {
-  if (OxaWork.type != OXA_DATABASE) {
-    object->status = -1;
-    return;
-  }
-  OxaWork.busy = 0;
-}
-
 sOxaKeyword *keyword_record() { return (sOxaKeyword *)(oxa_window_area() + KEYWORD_AT); }
 
 // ---- The browser.
@@ -302,7 +292,7 @@ void OxaDataBase(void) {
   switch (OxaWork.step) {
     case 0: {
       u8 *area = oxa_window_area();
-      for (u32 at : WINDOW_AT) OxaObjectTaskCreate(database_window, area + at);
+      for (u32 at : WINDOW_AT) oxa_window_least_create(area + at, OXA_DATABASE);
       memset(keyword_record(), 0, sizeof(sOxaKeyword));
       w.count = 0;
       for (s32 id = OXA_ZOVURU_FIRST; id <= OXA_ZOVURU_LAST; ++id)

@@ -253,16 +253,6 @@ void download() {
   OxaMailAttachSet(a);
 }
 
-// The mail windows' least form: each animation ends at once, and they go
-// with the section.
-void mail_window(sOxaObject *object, void *) {
-  if (OxaWork.type != OXA_MAIL) {
-    object->status = -1;
-    return;
-  }
-  OxaWork.busy = 0;
-}
-
 bool pressed_alone(u16 key) { return PadData[0].word2.pressed == key; }
 
 }  // namespace
@@ -485,7 +475,7 @@ void OxaMail(s32 a) {
   switch (OxaWork.step) {
     case 0: {
       u8 *area = oxa_window_area();
-      for (u32 at : WINDOW_AT) OxaObjectTaskCreate(mail_window, area + at);
+      for (u32 at : WINDOW_AT) oxa_window_least_create(area + at, OXA_MAIL);
       OxaEventTextInit(area + EVENT_TEXT_AT);
       if (a == 1) {
         OxaWork.step = 53;
