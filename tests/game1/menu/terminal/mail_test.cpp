@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/battle/battle_data.h"
 #include "game1/engine/flags.h"
 #include "game1/field/items.h"
 #include "tests/game1/engine/cd_fixture.h"
@@ -402,6 +403,21 @@ TEST_F(Mail, Rules) {
     c.drive();
     c.check();
   }
+}
+
+TEST_F(Mail, MovesOfAFirstReadingReachMemberTwoWhenTheTerminalCloses) {
+  deliver({70});
+  OxaSpecialInit();
+  enter();
+  read();
+  EXPECT_EQ(OxaSpecialBox[0], 57);
+  EXPECT_EQ(OxaSpecialBox[1], 58);
+  EXPECT_EQ(OxaSpecialBox[2], 0);
+  const s32 before = dataSpecLearnGet(2, 57);
+  OxaSpecialSet();
+  EXPECT_EQ(before, 0);
+  EXPECT_NE(dataSpecLearnGet(2, 57), 0);
+  EXPECT_NE(dataSpecLearnGet(2, 58), 0);
 }
 
 TEST_F(Mail, AnEmptyBoxReturnsToTheTopMenu) {
