@@ -170,6 +170,10 @@ std::vector<ArcFile> game1_menu_files() {
       {"velkard/oxa/cube.ztx", pattern(0x800, MENU02_SEED + 7)},
       {"velkard/oxa/cube.lex", pattern(0x400, MENU02_SEED + 8)},
       {"velkard/oxa/oxatxt.bin", terminal_texts_file()},
+      // No mail has a history or a header: a tree of empty entries, a list
+      // that ends at once.
+      {"velkard/oxa/histree.bin", std::string(2048, '\xFF')},
+      {"oxa/header.lst", std::string(4, '\0')},
   };
 }
 

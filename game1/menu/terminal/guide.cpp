@@ -1,6 +1,252 @@
 #include "game1/menu/terminal/guide.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "game1/engine/cd.h"
+#include "game1/engine/pad.h"
+#include "game1/menu/terminal/oxa_main.h"
 #include "platform/console/services.h"
 
-// Until the guide lands the terminal shows none.
-extern "C" void OxaProcuratorSet(s32) { PC_STUB("terminal", "OxaProcuratorSet"); }
+namespace {
+constexpr s32 SOUND_CONFIRM = 1;
+constexpr u8 WAIT_KEY = 31;
+constexpr u32 HEAD_BYTES = 4;
+const char *const kTags[] = {"speech", "char", "msg", "mot", "/speech", "memo", "/memo"};
+enum { TAG_NONE, TAG_SPEECH, TAG_CHAR, TAG_MSG, TAG_MOT, TAG_SPEECH_END, TAG_MEMO, TAG_MEMO_END };
+// "</msg>" after a message.
+constexpr u32 MESSAGE_CLOSE = 6;
+
+u16 &entry_count() { return *(u16 *)uet_text_buf; }
+u16 &read_cursor() { return *(u16 *)(uet_text_buf + 2); }
+sOxaTalkEntry *records() { return (sOxaTalkEntry *)(uet_text_buf + HEAD_BYTES); }
+
+bool newline(u8 c) { return c == '\n' || c == '\r'; }
+void skip_lines(const u8 *&p, const u8 *end) {
+  while (p < end && newline(*p)) ++p;
+}
+void skip_blanks(const u8 *&p, const u8 *end) {
+  while (p < end && (newline(*p) || *p == ' ' || *p == '\t')) ++p;
+}
+// Decimal digits, kept modulo 256; 0 without one.
+u8 number(const u8 *&p, const u8 *end) {
+  skip_blanks(p, end);
+  u32 v = 0;
+  while (p < end && *p >= '0' && *p <= '9') v = (v * 10 + (u32)(*p++ - '0')) & 0xFF;
+  return (u8)v;
+}
+u16 speaker(const u8 *&p, const u8 *end) {
+  skip_blanks(p, end);
+  const auto key = [&](const char *k) {
+    const size_t n = strlen(k);
+    if ((size_t)(end - p) < n || memcmp(p, k, n)) return false;
+    p += n;
+    return true;
+  };
+  if (key("OVAK")) return 1;
+  if (key("TELMA")) return 2;
+  return 0;
+}
+// Skips a comment to its closing tag.
+void skip_memo(const u8 *&p, const u8 *end) {
+  while (p < end) {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    if (OxaEventTextSymbolCheck(&p, end) == TAG_MEMO_END) return;
+  }
+}
+
+// Copies one message to `out` below `limit`: escapes resolved, the lines
+// after a wait key left out. The bytes written with the NUL, 0 when it does
+// not fit.
+u32 message(const u8 *&p, const u8 *end, u8 *out, const u8 *limit, u8 &pages) {
+  u8 *o = out;
+  pages = 0;
+  while (p < end && *p != '<') {
+    u8 c = *p++;
+    if (c == '\\' && p < end && *p >= '0' && *p <= '7') {
+      u32 v = 0;
+      for (int k = 0; k < 3 && p < end && *p >= '0' && *p <= '7'; ++k) v = v * 8 + (u32)(*p++ - '0');
+      c = (u8)v;
+      if (c == WAIT_KEY) {
+        ++pages;
+        if (o >= limit) return 0;
+        *o++ = c;
+        skip_lines(p, end);
+        continue;
+      }
+    }
+    if (o >= limit) return 0;
+    *o++ = c;
+  }
+  p = (u32)(end - p) > MESSAGE_CLOSE ? p + MESSAGE_CLOSE : end;
+  if (o >= limit) return 0;
+  *o++ = 0;
+  return (u32)(o - out);
+}
+
+s32 page;  // the current entry's page
+}  // namespace
+
+extern "C" {
+
+u8 *uet_text_buf;
+u32 uet_flag;
+u32 OxaManzaiFlag = MANZAI_ENDED;
+const sOxaTalkEntry *OxaManzaiText;
+
+// Until the guide's model lands the terminal shows none.
+void OxaProcuratorSet(s32) { PC_STUB("terminal", "OxaProcuratorSet"); }
+
+u8 *OxaEventTextInit(u8 *work) {
+  uet_text_buf = (u8 *)(((uintptr_t)work + 15) & ~(uintptr_t)15);
+  memset(uet_text_buf, 0, OXA_TALK_BYTES);
+  uet_flag = 0;
+  return uet_text_buf + OXA_TALK_BYTES;
+}
+
+s32 OxaEventTextSymbolCheck(const u8 **at, const u8 *end) {
+  const u8 *p = *at;
+  if (p >= end || *p != '<') return TAG_NONE;
+  for (s32 t = 0; t < 7; ++t) {
+    const size_t n = strlen(kTags[t]);
+    if ((size_t)(end - p) >= n + 2 && !memcmp(p + 1, kTags[t], n)) {
+      *at = p + 2 + n;
+      return t + 1;
+    }
+  }
+  *at = p + 1;
+  return TAG_NONE;
+}
+
+s32 OxaEventTextMake(s32 n) {
+  if (!uet_text_buf || !OxaEventTextMakeWork) return -1;
+  uet_flag = 0;
+  char name[32];
+  snprintf(name, sizeof name, "data\\oxa\\event%02d.txt", ((n % 100) + 100) % 100);
+  u8 *file = (u8 *)(((uintptr_t)OxaEventTextMakeWork + 15) & ~(uintptr_t)15);
+  const s32 size = zgl_cd_read_within(name, file, OXA_EVENT_TEXT_BYTES);
+  if (size < 0) {
+    pc_log("terminal: %s %s", name, size == -2 ? "is larger than its 8192 bytes: not read" : "cannot be read");
+    return -1;
+  }
+  const u8 *end = file + size;
+  // First pass: the entries, comments left out.
+  u32 count = 0;
+  for (const u8 *p = file; p < end;) {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    const s32 t = OxaEventTextSymbolCheck(&p, end);
+    if (t == TAG_SPEECH) ++count;
+    else if (t == TAG_MEMO) skip_memo(p, end);
+  }
+  if (count == 0) {
+    pc_log("terminal: %s holds no talk", name);
+    return -1;
+  }
+  const u32 most = (OXA_TALK_BYTES - HEAD_BYTES) / (sizeof(sOxaTalkEntry) + 1);
+  if (count > most) count = most;
+  memset(uet_text_buf, 0, OXA_TALK_BYTES);
+  entry_count() = (u16)count;
+  read_cursor() = 0;
+  u8 *text = uet_text_buf + HEAD_BYTES + count * sizeof(sOxaTalkEntry);
+  const u8 *limit = uet_text_buf + OXA_TALK_BYTES;
+  u32 at = 0;
+  sOxaTalkEntry entry{};
+  for (const u8 *p = file;;) {
+    skip_lines(p, end);
+    if (p >= end) break;
+    switch (OxaEventTextSymbolCheck(&p, end)) {
+      case TAG_SPEECH:
+        entry = {};
+        number(p, end);
+        break;
+      case TAG_CHAR: entry.speaker = speaker(p, end); break;
+      case TAG_MOT: entry.motion = number(p, end); break;
+      case TAG_MSG: {
+        skip_lines(p, end);
+        const u32 bytes = message(p, end, text, limit, entry.pages);
+        if (!bytes) {
+          pc_log("terminal: %s: entry %u does not fit the talk buffer; the talk ends before it", name, at);
+          entry_count() = (u16)at;
+          uet_flag = at != 0;
+          return at ? 0 : -1;
+        }
+        entry.message = (u32)(text - uet_text_buf);
+        text += bytes;
+        break;
+      }
+      case TAG_SPEECH_END:
+        if (at < count) records()[at++] = entry;
+        entry = {};
+        break;
+      case TAG_MEMO: skip_memo(p, end); break;
+      case TAG_MEMO_END: break;
+      default:
+        pc_log("terminal: %s: a line starts with no known tag", name);
+        entry_count() = (u16)at;
+        return -1;
+    }
+  }
+  entry_count() = (u16)at;
+  uet_flag = 1;
+  return 0;
+}
+
+const sOxaTalkEntry *OxaEventTextNextGet(s32 step) {
+  if (!uet_text_buf) return nullptr;
+  read_cursor() = (u16)(read_cursor() + step);
+  if (read_cursor() >= entry_count()) return nullptr;
+  return &records()[read_cursor()];
+}
+
+const u8 *OxaEventTextMessage(const sOxaTalkEntry *entry) {
+  static const u8 kNone[1] = {0};
+  if (!entry || !uet_text_buf || !entry->message || entry->message >= OXA_TALK_BYTES) return kNone;
+  return uet_text_buf + entry->message;
+}
+
+s32 OxaManzaiInit(s32 n) {
+  OxaManzaiFlag = MANZAI_ENDED;
+  OxaManzaiText = nullptr;
+  if (OxaEventTextMake(n) < 0) return -1;
+  OxaManzaiText = OxaEventTextNextGet(0);
+  page = 0;
+  // Until the guide's and partner's views land they count as open at once.
+  OxaManzaiFlag = OxaManzaiText ? MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN : MANZAI_ENDED;
+  pc_log("terminal: talk %d", n);
+  return 0;
+}
+
+s32 OxaManzaiControl(void) {
+  u32 &f = OxaManzaiFlag;
+  if (f & MANZAI_ENDED) {
+    f &= ~(u32)(MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN);
+    return 0;
+  }
+  if ((f & (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN)) == (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN)) {
+    f &= ~(u32)(MANZAI_PAGE_TAKEN | MANZAI_NEW_ENTRY);
+    if (!(f & (MANZAI_BAND_TOOK | MANZAI_GUIDE_RESIZING | MANZAI_PARTNER_RESIZING)) &&
+        PadData[0].word2.pressed == ZGL_PAD_CIRCLE) {
+      f |= MANZAI_PAGE_TAKEN;
+      // Each wait key ends a page; the last page's Circle takes the next entry.
+      if (OxaManzaiText && ++page < (s32)OxaManzaiText->pages) return 1;
+      const sOxaTalkEntry *next = OxaEventTextNextGet(1);
+      oxa_sound(SOUND_CONFIRM);
+      page = 0;
+      if (next) {
+        OxaManzaiText = next;
+        f |= MANZAI_NEW_ENTRY;
+      } else {
+        f |= MANZAI_ENDED;
+      }
+    }
+  }
+  return 1;
+}
+
+}  // extern "C"

@@ -1,9 +1,57 @@
 // The terminal's guide, the procurator: a menu model whose behaviour follows
-// the section, and the talks it holds with a partner.
+// the section, and the talks it holds with a partner, read from the talk
+// files "data\oxa\eventNN.txt".
 #pragma once
 #include "platform/core/types.h"
 
+constexpr u32 OXA_TALK_BYTES = 8192;
+
+// OxaManzaiFlag bits.
+enum : u32 {
+  MANZAI_PAGE_TAKEN = 0x001,
+  MANZAI_GUIDE_RESIZING = 0x002,
+  MANZAI_PARTNER_RESIZING = 0x004,
+  MANZAI_NEW_ENTRY = 0x008,
+  MANZAI_GUIDE_OPEN = 0x010,
+  MANZAI_PARTNER_OPEN = 0x020,
+  MANZAI_ENDED = 0x040,
+  MANZAI_PARTNER_IN = 0x100,
+  MANZAI_BAND_TOOK = 0x200,
+};
+
+// One entry of a talk: its speaker (1 the guide, 2 the partner, 0 none),
+// its wait-key pages, the partner's motion and its text's offset in the
+// talk text buffer (0 none).
+struct sOxaTalkEntry {
+  u16 speaker;
+  u8 pages;
+  u8 motion;
+  u32 message;
+};
+static_assert(sizeof(sOxaTalkEntry) == 8);
+
 extern "C" {
+extern u8 *uet_text_buf;
+extern u32 uet_flag;
+extern u32 OxaManzaiFlag;
+extern const sOxaTalkEntry *OxaManzaiText;
+
 // The guide's behaviour for section `type`.
 void OxaProcuratorSet(s32 type);
+// The talk text buffer: 8,192 bytes at `work` aligned to 16; its end.
+u8 *OxaEventTextInit(u8 *work);
+// Reads and parses talk file n: 0, or -1 when it is missing, too large,
+// has no entry or a line starts with no known tag.
+s32 OxaEventTextMake(s32 n);
+// The entry `step` on from the read cursor, or null past the last.
+const sOxaTalkEntry *OxaEventTextNextGet(s32 step);
+// The text of an entry.
+const u8 *OxaEventTextMessage(const sOxaTalkEntry *entry);
+// The tag at `*p` (1 speech, 2 char, 3 msg, 4 mot, 5 /speech, 6 memo,
+// 7 /memo, 0 none), the cursor moved past it (by one for a lone "<").
+s32 OxaEventTextSymbolCheck(const u8 **p, const u8 *end);
+// Starts talk n; -1 when its file cannot be parsed.
+s32 OxaManzaiInit(s32 n);
+// One frame of the talk: 0 once it is over, else 1.
+s32 OxaManzaiControl(void);
 }

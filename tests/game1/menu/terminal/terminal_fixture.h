@@ -31,6 +31,7 @@ class TerminalTest : public zt_menu::PrintListTest {
     memset(block_, 0, sizeof block_);
     GameLoopState.flags = 0;
     OxaSimulationNo = 0;
+    mail_entry = 0;
     zt::system_sounds_start();
     oxa_task = (sTaskList *)block_;
     task_xmx = (sTaskList *)zglTaskInitial(oxa_task, OXA_TASKS, nullptr);
@@ -70,6 +71,7 @@ class TerminalTest : public zt_menu::PrintListTest {
     endPrintInit();
     switch (OxaWork.type) {
       case OXA_TOP: OxaTopMenu(); break;
+      case OXA_MAIL: OxaMail(mail_entry); break;
       case OXA_SIMULATOR: OxaSimulation(); break;
       case OXA_PLUGIN: OxaPlugin(); break;
       default: break;
@@ -85,6 +87,8 @@ class TerminalTest : public zt_menu::PrintListTest {
     }
     return done();
   }
+  // The Mail section's argument: 1 opens the newest mail.
+  static inline s32 mail_entry = 0;
   alignas(16) static inline u8 block_[0x20000];
   alignas(16) static inline u8 texts_[2048];
 };

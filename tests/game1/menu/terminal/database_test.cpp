@@ -1,0 +1,187 @@
+// The Database section frame by frame: the Zovuru list and its model view
+// rules, and the keyword browser over list files on a disc (hidden lines,
+// letter groups, the rebuild after an article, cut and empty lists).
+#include "game1/menu/terminal/database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game1/engine/flags.h"
+#include "game1/menu/terminal/mail.h"
+#include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/menu/terminal/terminal_fixture.h"
+
+namespace {
+
+using zt_terminal::TerminalTest;
+
+const sOxaDataBaseWork &dw() { return *(const sOxaDataBaseWork *)OxaWork.section; }
+const sOxaKeyword &kw() { return *(const sOxaKeyword *)(oxa_window_area() + 13024); }
+
+std::string le32(u32 v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; }
+
+std::string keyword(u32 number, u16 flag, const std::string &name) {
+  std::string body = le32(number) + std::string(12, '\0') + (char)flag + (char)(flag >> 8) + std::string(82, '\0') +
+                     name + '\0';
+  return le32((u32)body.size()) + body;
+}
+
+constexpr u16 FLAG_SHOWN = 700, FLAG_HIDDEN = 701;
+
+class DataBase : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    gefUmlDispInit2(page_);
+  }
+  void TearDown() override {
+    gefUmlDispInit2(nullptr);
+    zt_cd::leave_cd();
+    zglFlagsSet1(FLAG_SHOWN, 0);
+    TerminalTest::TearDown();
+  }
+  // Frames of the section (the fixture's loop runs only the windows).
+  static void run(u16 held = 0, u16 pressed = 0, u16 repeat = 0) {
+    pad(held, pressed, repeat);
+    OxaDataBase();
+    zglTaskExecute(oxa_task);
+  }
+  static void idle(int n = 20) {
+    for (int i = 0; i < n; ++i) run();
+  }
+  static void tap(u16 key) {
+    run(key, key, key);
+    idle();
+  }
+  static void enter() {
+    OxaChangeTopLevel(OXA_DATABASE);
+    idle();
+    zt::system_sounds();
+  }
+  // From the menu into the browser, built over the disc's files.
+  static void browse() {
+    enter();
+    tap(ZGL_PAD_DOWN);
+    tap(ZGL_PAD_CIRCLE);
+    zt::system_sounds();
+  }
+  alignas(16) static inline u8 page_[UML_BUFFER_BYTES];
+};
+
+TEST_F(DataBase, NothingRegisteredRefusesZovuru) {
+  enter();
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(OxaWork.step, 17);
+  EXPECT_EQ(zt::system_sounds(), std::vector<s32>{5});
+}
+
+TEST_F(DataBase, OneEnemyIgnoresL1AndR1AndAnUnanalysedOneHasNoAnalysis) {
+  OxaDataBaseMonsterSet(40);
+  enter();
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(OxaWork.step, 33);
+  EXPECT_EQ(dw().enemy, 40);
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(OxaWork.step, 49);
+  zt::system_sounds();
+  tap(ZGL_PAD_L1);
+  tap(ZGL_PAD_R1);
+  EXPECT_EQ(dw().enemy, 40);
+  EXPECT_EQ(dw().model_change, 0);
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(dw().analysis_open, 0);
+  EXPECT_EQ(zt::system_sounds(), std::vector<s32>{5});
+}
+
+TEST_F(DataBase, TheListWalksTwoColumnsAndL1WithTheAnalysisOpenChangesTheEnemy) {
+  for (s32 id : {62, 35, 50}) OxaDataBaseMonsterSet(id);
+  OxaDataBaseAnalisisSet(35);
+  enter();
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(dw().count, 3);
+  EXPECT_EQ(dw().rows, 2);
+  tap(ZGL_PAD_DOWN);
+  EXPECT_EQ(dw().index, 2);
+  EXPECT_EQ(dw().row, 1);
+  EXPECT_EQ(dw().enemy, 62);
+  tap(ZGL_PAD_RIGHT);
+  EXPECT_EQ(dw().index, 2) << "the move stops at the last entry";
+  tap(ZGL_PAD_UP);
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(dw().enemy, 35);
+  zt::system_sounds();
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(dw().analysis_open, 1);
+  tap(ZGL_PAD_L1);
+  EXPECT_EQ(dw().analysis_open, 0);
+  EXPECT_EQ(dw().enemy, 62) << "from the first to the last";
+  EXPECT_EQ(dw().model_change, 1);
+  EXPECT_EQ(zt::system_sounds(), (std::vector<s32>{1, 3}));
+}
+
+TEST_F(DataBase, TheBrowserHidesKeywordsWalksGroupsAndRebuildsAfterAnArticle) {
+  zglFlagsSet1(FLAG_SHOWN, 1);
+  const std::string numbers = "9000 first\n9001\nnot a line\n-\n9002\n-\n-\n9003\n";
+  const std::string headers = keyword(9000, FLAG_SHOWN, "Alpha") + keyword(9001, FLAG_HIDDEN, "Beta") +
+                              keyword(9002, FLAG_SHOWN, "Gamma") + keyword(9003, FLAG_SHOWN, "Delta");
+  zt_cd::disc({{"oxa/db_fileno.txt", numbers}, {"oxa/dbheader.lst", headers}});
+  browse();
+  ASSERT_EQ(kw().state, 2);
+  EXPECT_EQ(kw().last, 3);
+  EXPECT_EQ(kw().visible, 3);
+  EXPECT_EQ(std::string((const char *)buffer + 100), "Alpha\n\nGamma\nDelta\n");
+  EXPECT_EQ(get_selectno(0), 0);
+  EXPECT_EQ(get_selectno(1), 2);
+  EXPECT_EQ(get_selectno(2), -1);
+  EXPECT_EQ(get_selectno(3), 3);
+  // The hidden line is reached, not opened.
+  tap(ZGL_PAD_DOWN);
+  EXPECT_EQ(kw().cursor, 1);
+  EXPECT_EQ(kw().ordinal, -1);
+  zt::system_sounds();
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(kw().state, 2);
+  EXPECT_EQ(zt::system_sounds(), std::vector<s32>{5});
+  // Left from A reaches the last group with lines.
+  tap(ZGL_PAD_UP);
+  tap(ZGL_PAD_LEFT);
+  EXPECT_EQ(kw().group, 3);
+  EXPECT_EQ(kw().cursor, 3);
+  EXPECT_EQ(kw().ordinal, 2);
+  tap(ZGL_PAD_RIGHT);
+  EXPECT_EQ(kw().group, 0);
+  // An article opens; closing it rebuilds the list from the files.
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(kw().state, 3);
+  EXPECT_EQ(kw().disp.page, 9000);
+  zglFlagsSet1(FLAG_SHOWN, 0);
+  tap(ZGL_PAD_CROSS);
+  EXPECT_EQ(kw().state, 2);
+  EXPECT_EQ(kw().visible, 0);
+  // Cross leaves the browser for the menu.
+  tap(ZGL_PAD_CROSS);
+  EXPECT_EQ(OxaWork.step, 17);
+}
+
+TEST_F(DataBase, ALongListIsCutAndGroupsWithoutLinesEndTheSearch) {
+  std::string numbers;
+  for (int i = 0; i < 400; ++i) numbers += std::to_string(9000 + i) + "\n";
+  zt_cd::disc({{"oxa/db_fileno.txt", numbers}});
+  browse();
+  EXPECT_EQ(kw().last, (s16)(OXA_KEYWORD_ENTRIES - 2));
+  EXPECT_EQ(base_tbl[OXA_KEYWORD_ENTRIES - 1], OXA_KW_END);
+  EXPECT_EQ(kw().visible, 0);
+  zt_cd::leave_cd();
+  zt_cd::disc({{"oxa/db_fileno.txt", std::string("-\n-\n-\n")}});
+  tap(ZGL_PAD_CROSS);
+  browse();
+  EXPECT_EQ(kw().last, -1);
+  tap(ZGL_PAD_LEFT);
+  EXPECT_EQ(kw().state, 2);
+  tap(ZGL_PAD_CROSS);
+  EXPECT_EQ(OxaWork.step, 17);
+}
+
+}  // namespace

@@ -1,0 +1,449 @@
+// The Mail section: the header list and history tree from a disc (and their
+// bad forms), the attachments, and the section's rules driven frame by frame
+// with pad words over a header table and tree of the test's.
+#include "game1/menu/terminal/mail.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game1/battle/battle_data.h"
+#include "game1/engine/flags.h"
+#include "game1/field/items.h"
+#include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/menu/terminal/terminal_fixture.h"
+
+namespace {
+
+using zt_terminal::TerminalTest;
+
+const sOxaMailWork &mw() { return *(const sOxaMailWork *)OxaWork.section; }
+
+std::string le32(u32 v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; }
+
+// One header.lst record; `length` overrides the length word.
+std::string record(u32 mail, const std::string &subject, const std::string &sender, u8 attach = 0,
+                   std::string replies = std::string(3, '\0'), u16 deadline = 0, u8 discount = 0, s32 price = 0,
+                   s64 length = -1) {
+  std::string body = le32(mail) + std::string(8, 'x') + replies + (char)attach + (char)deadline + (char)(deadline >> 8) +
+                     (char)discount + '\0' + le32((u32)price) + std::string(76, '\0') + subject + '\0' + sender + '\0';
+  return le32(length < 0 ? (u32)body.size() : (u32)length) + body;
+}
+
+// ---- The files.
+
+class MailFiles : public zt_menu::PrintListTest {
+ protected:
+  void TearDown() override {
+    OxaMailHeaderBuf = nullptr;
+    OxaHistoryTreeBuf = nullptr;
+    zt_cd::leave_cd();
+    PrintListTest::TearDown();
+  }
+  alignas(16) static inline u8 work_[OXA_MAIL_HEADER_TABLE_BYTES + OXA_MAIL_HEADER_LIST_BYTES + 4096 + 64];
+};
+
+TEST_F(MailFiles, TheHeaderListFillsTheTableAndBadRecordsAreSkippedOrEndIt) {
+  // A page anchor (code 23 and seven bytes) in a subject is dropped.
+  const std::string anchor = std::string{23, 0, 0, 1, 0, 0, 0, 2};
+  const std::string list = record(5, "LABEL0001Hello " + anchor + "there", "FROM0001Alice", 21,
+                                  std::string{6, 7, (char)200}, 100, (2 << 5) | 2, 500) +
+                           record(200, "LABEL0001Lost", "FROM0001Nobody") +
+                           record(6, "LABEL0001Odd", "FROM0001Bob", 99) +
+                           record(7, "LABEL0001Long", "FROM0001Eve", 0, std::string(3, '\0'), 0, 0, 0, 100000) +
+                           record(8, "LABEL0001Never", "FROM0001Read");
+  zt_cd::disc({{"oxa/header.lst", list}});
+  memset(work_, 0xA5, sizeof work_);
+  u8 *end = OxaMailHeaderCreate(work_ + 1);
+  EXPECT_EQ(end, work_ + 16 + OXA_MAIL_HEADER_TABLE_BYTES);
+  const sOxaMailHeader &h = *OxaMailHeaderGet(5);
+  EXPECT_STREQ((const char *)h.subject, "Hello there");
+  EXPECT_STREQ((const char *)h.sender, "Alice");
+  EXPECT_EQ(h.reply[0], 6);
+  EXPECT_EQ(h.reply[1], 7);
+  EXPECT_EQ(h.reply[2], 0) << "a reply number past 127 is none";
+  EXPECT_EQ(h.attachment, 21);
+  EXPECT_EQ(h.deadline, 100);
+  EXPECT_EQ(h.discount[1], 3);
+  EXPECT_EQ(h.price, 500);
+  EXPECT_STREQ((const char *)OxaMailHeaderGet(6)->subject, "Odd");
+  EXPECT_EQ(OxaMailHeaderGet(6)->attachment, 0) << "attachment 99 attaches nothing";
+  // The record whose length runs past the file ends the list.
+  EXPECT_EQ(OxaMailHeaderGet(7)->subject[0], 0);
+  EXPECT_EQ(OxaMailHeaderGet(8)->subject[0], 0);
+  EXPECT_EQ(OxaMailHeaderGet(200)->subject[0], 0);
+  // Nothing before the table was touched.
+  EXPECT_EQ(work_[0], 0xA5);
+}
+
+TEST_F(MailFiles, TheHistoryTreeIsAlignedAndAMissingOneLeadsNowhere) {
+  std::string tree(OXA_HISTORY_TREE_BYTES, (char)0xFF);
+  tree[4 * 1] = 2;
+  zt_cd::disc({{"velkard/oxa/histree.bin", tree}});
+  u8 *end = OxaHistoryTreeLoad(work_ + 1);
+  const uintptr_t aligned = ((uintptr_t)work_ + OXA_HISTORY_TREE_BYTES) & ~(uintptr_t)(OXA_HISTORY_TREE_BYTES - 1);
+  EXPECT_EQ((uintptr_t)end, aligned + OXA_HISTORY_TREE_BYTES);
+  EXPECT_EQ(OxaHistoryTreeGet(1)[0], 2);
+  EXPECT_EQ(OxaHistoryTreeGet(128), nullptr);
+  zt_cd::leave_cd();
+  OxaHistoryTreeLoad(work_);
+  for (s32 n : {0, 1, 127}) EXPECT_EQ(OxaHistoryTreeGet(n)[0], 0xFF);
+}
+
+TEST(MailAttach, EachKindReachesItsCounter) {
+  memset(&SaveData, 0, sizeof SaveData);
+  moneyBox[0] = 0;
+  memset(itmBox, 0, sizeof itmBox);
+  memset(wpnBox, 0, sizeof wpnBox);
+  const s32 item_before = 0, weapon_before = 0;
+  OxaMailAttachSet(21);
+  EXPECT_EQ(dataMoneyBoxChk(), 100000);
+  OxaMailAttachSet(7);
+  EXPECT_EQ(dataMoneyBoxChk(), 104000);
+  OxaMailAttachSet(3);
+  EXPECT_EQ(SaveData.terminalFlags, 1u << 3);
+  OxaMailAttachSet(4);
+  EXPECT_EQ(dataItmBoxChk(2), item_before + 5);
+  OxaMailAttachSet(10);
+  EXPECT_EQ(dataWpnBoxChk(20), weapon_before + 1);
+  OxaMailAttachSet(0);
+  OxaMailAttachSet(24);
+  EXPECT_EQ(OxaMailAttachGet(24), nullptr);
+  EXPECT_EQ(dataMoneyBoxChk(), 104000);
+  moneyBox[0] = 0;
+  memset(itmBox, 0, sizeof itmBox);
+  memset(wpnBox, 0, sizeof wpnBox);
+  memset(&SaveData, 0, sizeof SaveData);
+}
+
+// ---- The section.
+
+class Mail : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    memset(headers_, 0, sizeof headers_);
+    memset(tree_, 0xFF, sizeof tree_);
+    memset(SaveData.mailBox, 255, sizeof SaveData.mailBox);
+    memset(OxaSpecialBox, 0, sizeof OxaSpecialBox);
+    OxaMailHeaderBuf = headers_;
+    OxaHistoryTreeBuf = tree_;
+    moneyBox[0] = 0;
+    memset(itmBox, 0, sizeof itmBox);
+  }
+  void TearDown() override {
+    OxaMailHeaderBuf = nullptr;
+    OxaHistoryTreeBuf = nullptr;
+    memset(OxaSpecialBox, 0, sizeof OxaSpecialBox);
+    moneyBox[0] = 0;
+    memset(itmBox, 0, sizeof itmBox);
+    TerminalTest::TearDown();
+  }
+  // Mails arrive in this order.
+  static void deliver(std::initializer_list<s32> mails) {
+    for (s32 m : mails) {
+      OxaMailBoxSet(m);
+      SaveData.mail[m][0] |= OXA_MAIL_IN_BOX;
+    }
+  }
+  static void enter() {
+    OxaChangeTopLevel(OXA_MAIL);
+    frame();
+    settle();
+  }
+  // Frames without input until the section takes input again.
+  static void settle() {
+      static const u8 kPassing[] = {16, 17, 32, 48, 53, 64, 80, 82, 84, 96, 128, 240};
+    auto passing = [] {
+      for (u8 s : kPassing)
+        if (OxaWork.step == s) return true;
+      return false;
+    };
+    for (int i = 0; i < 40 && (OxaWork.countdown || OxaWork.busy || passing()); ++i) frame();
+  }
+  // A key pressed alone for one frame, then the frames to the next input.
+  static void tap(u16 key) {
+    frame(key, key, key);
+    settle();
+  }
+  static std::vector<s32> sounds() { return zt::system_sounds(); }
+  // From the folder: Read the mail under the cursor.
+  static void read() {
+    tap(ZGL_PAD_CIRCLE);
+    tap(ZGL_PAD_CIRCLE);
+  }
+  // The folder's shown rows, top first.
+  static std::vector<s32> rows() {
+    std::vector<s32> r;
+    const s32 n = mw().length < 4 ? mw().length : 4;
+    for (s32 k = 0; k < n; ++k) r.push_back(mail_folder[((mw().cursor - mw().row + k) % mw().length + mw().length) % mw().length]);
+    return r;
+  }
+  static inline sOxaMailHeader headers_[OXA_MAILS];
+  static inline u8 tree_[OXA_HISTORY_TREE_BYTES];
+};
+
+struct Case {
+  const char *name;
+  std::function<void()> setup;
+  std::function<void()> drive;
+  std::function<void()> check;
+};
+
+TEST_F(Mail, Rules) {
+  const Case cases[] = {
+      {"a passed reply deadline gives no usable reply",
+       [] {
+         headers_[10].reply[0] = 6, headers_[10].deadline = 10;
+         zglFlagsSet1(10, 1);
+         deliver({10});
+       },
+       [] {
+         read();
+         sounds();
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         EXPECT_EQ(OxaWork.step, 65);
+         EXPECT_EQ(mw().reply_possible, 0);
+         EXPECT_EQ(sounds(), std::vector<s32>{5});
+         zglFlagsSet1(10, 0);
+       }},
+      {"a compulsory mail applies its attachment on first opening and refuses Download after",
+       [] {
+         headers_[38].attachment = 4;
+         deliver({38});
+       },
+       [] {
+         read();
+         EXPECT_EQ(dataItmBoxChk(2), 5);
+         EXPECT_EQ(SaveData.mail[38][1], OXA_MAIL_ATTACH_TAKEN | 4);
+         tap(ZGL_PAD_CROSS);
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_DOWN);
+         tap(ZGL_PAD_DOWN);
+         sounds();
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         EXPECT_EQ(mw().menu_cursor, 2);
+         EXPECT_EQ(OxaWork.step, 49);
+         EXPECT_EQ(sounds(), std::vector<s32>{5});
+         EXPECT_EQ(dataItmBoxChk(2), 5);
+       }},
+      {"discount points and special moves only on the first reading",
+       [] {
+         headers_[66].discount[0] = 2;
+         deliver({66});
+       },
+       [] {
+         read();
+         EXPECT_EQ(OxaSpecialBox[0], 56);
+         OxaSpecialBox[0] = 0;
+         tap(ZGL_PAD_CROSS);
+         read();
+       },
+       [] {
+         EXPECT_EQ(SaveData.discount[0], 2);
+         EXPECT_EQ(OxaSpecialBox[0], 0);
+       }},
+      {"with five mails Up on the first entry shows the last on the top row",
+       [] { deliver({1, 2, 3, 4, 5}); }, [] { tap(ZGL_PAD_UP); },
+       [] {
+         EXPECT_EQ(mw().cursor, 4);
+         EXPECT_EQ(mw().row, 0);
+         EXPECT_EQ(rows(), (std::vector<s32>{1, 5, 4, 3}));
+         EXPECT_EQ(mw().mail, 1);
+       }},
+      {"with four the cursor jumps to the last row", [] { deliver({1, 2, 3, 4}); }, [] { tap(ZGL_PAD_UP); },
+       [] {
+         EXPECT_EQ(mw().cursor, 3);
+         EXPECT_EQ(mw().row, 3);
+         EXPECT_EQ(rows(), (std::vector<s32>{4, 3, 2, 1}));
+       }},
+      {"a mail no tree entry leads to has itself as history",
+       [] {
+         tree_[4 * 1] = 2;
+         deliver({1, 2, 7});
+       },
+       [] {
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_DOWN);
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         EXPECT_EQ(mw().history, 1);
+         EXPECT_EQ(mw().length, 1);
+         EXPECT_EQ(mail_folder[0], 7);
+       }},
+      {"the history of a mail is the chain from its root",
+       [] {
+         tree_[4 * 1] = 2, tree_[4 * 2] = 0x80, tree_[4 * 2 + 1] = 3, tree_[4 * 3] = 1;  // 3 leads back to 1
+         deliver({1, 2, 3});
+       },
+       [] {
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_DOWN);
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         // A loop ends at the 128-entry bound; the cursor on the first 3.
+         EXPECT_EQ(mw().length, 127);
+         EXPECT_EQ(mail_folder[0], 1);
+         EXPECT_EQ(mail_folder[1], 2);
+         EXPECT_EQ(mail_folder[2], 3);
+         EXPECT_EQ(mw().cursor, 2);
+         EXPECT_EQ(mw().row, 2);
+         EXPECT_EQ(mw().mail, 3);
+         tap(ZGL_PAD_CROSS);
+         EXPECT_EQ(mw().history, 0);
+         EXPECT_EQ(mw().length, 3);
+       }},
+      {"after a reply the cursor stands on it",
+       [] {
+         headers_[10].reply[0] = 6, headers_[10].reply[1] = 8, headers_[10].deadline = 100, headers_[10].price = 100;
+         moneyBox[0] = 1000;
+         deliver({10, 4});
+       },
+       [] {
+         tap(ZGL_PAD_DOWN);
+         read();
+         EXPECT_EQ(mw().mail, 10);
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_DOWN);
+         EXPECT_EQ(mw().reply_chosen, 8);
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         EXPECT_EQ(OxaWork.step, 33);
+         EXPECT_EQ(mw().cursor, 0);
+         EXPECT_EQ(mw().mail, 8);
+         EXPECT_EQ(SaveData.mail[10][0] & OXA_MAIL_ANSWERED, 2 << OXA_MAIL_ANSWER_SHIFT);
+         EXPECT_EQ(SaveData.mail[8][0], OXA_MAIL_IN_BOX | OXA_MAIL_SENT);
+         EXPECT_EQ(dataMoneyBoxChk(), 900);
+       }},
+      {"mail 30 cannot be left unanswered", [] { deliver({30}); },
+       [] {
+         read();
+         sounds();
+         tap(ZGL_PAD_CROSS);
+       },
+       [] {
+         EXPECT_EQ(OxaWork.step, 65);
+         EXPECT_EQ(sounds(), std::vector<s32>{5});
+       }},
+      {"short money refuses the reply",
+       [] {
+         headers_[10].reply[0] = 6, headers_[10].deadline = 100, headers_[10].price = 1000;
+         moneyBox[0] = 100;
+         deliver({10});
+       },
+       [] {
+         read();
+         tap(ZGL_PAD_CIRCLE);
+         sounds();
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         EXPECT_EQ(OxaWork.step, 81);
+         EXPECT_EQ(mw().money_after, -900);
+         EXPECT_EQ(sounds(), std::vector<s32>{5});
+         EXPECT_EQ(dataMoneyBoxChk(), 100);
+       }},
+      {"Download takes attachment 21 once",
+       [] {
+         headers_[10].attachment = 21;
+         deliver({10});
+       },
+       [] {
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_DOWN);
+         tap(ZGL_PAD_DOWN);
+         tap(ZGL_PAD_CIRCLE);
+         EXPECT_EQ(OxaWork.step, 97);
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_CIRCLE);
+         tap(ZGL_PAD_DOWN);
+         tap(ZGL_PAD_DOWN);
+         sounds();
+         tap(ZGL_PAD_CIRCLE);
+       },
+       [] {
+         EXPECT_EQ(dataMoneyBoxChk(), 100000);
+         EXPECT_EQ(SaveData.mail[10][1], OXA_MAIL_ATTACH_TAKEN | 21);
+         EXPECT_EQ(sounds(), std::vector<s32>{5});
+       }},
+      {"the end of mail 29's talk brings mail 30 and the folder rebuilds", [] { deliver({29}); },
+       [] {
+         read();
+         EXPECT_EQ(mw().reply_count, 0) << "no reply before the talk";
+         tap(ZGL_PAD_CROSS);
+       },
+       [] {
+         EXPECT_NE(SaveData.mail[29][0] & OXA_MAIL_TALK_SEEN, 0);
+         EXPECT_NE(SaveData.mail[30][0] & OXA_MAIL_IN_BOX, 0);
+         EXPECT_EQ(mw().length, 2);
+         EXPECT_EQ(mail_folder[0], 30);
+         EXPECT_EQ(OxaWork.step, 65) << "a mail shows again";
+         EXPECT_EQ(mw().mail, 30);
+         EXPECT_EQ(OxaEventEndMailCheck(29), 0);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.setup();
+    enter();
+    ASSERT_EQ(OxaWork.step, 33);
+    c.drive();
+    c.check();
+  }
+}
+
+TEST_F(Mail, MovesOfAFirstReadingReachMemberTwoWhenTheTerminalCloses) {
+  deliver({70});
+  OxaSpecialInit();
+  enter();
+  read();
+  EXPECT_EQ(OxaSpecialBox[0], 57);
+  EXPECT_EQ(OxaSpecialBox[1], 58);
+  EXPECT_EQ(OxaSpecialBox[2], 0);
+  const s32 before = dataSpecLearnGet(2, 57);
+  OxaSpecialSet();
+  EXPECT_EQ(before, 0);
+  EXPECT_NE(dataSpecLearnGet(2, 57), 0);
+  EXPECT_NE(dataSpecLearnGet(2, 58), 0);
+}
+
+TEST_F(Mail, AnEmptyBoxReturnsToTheTopMenu) {
+  OxaChangeTopLevel(OXA_MAIL);
+  frame();
+  EXPECT_EQ(OxaWork.type, OXA_TOP);
+}
+
+TEST_F(Mail, AScriptOpensTheNewestMailAtOnceAndCrossLeaves) {
+  headers_[9].attachment = 5;
+  deliver({3, 9});
+  mail_entry = 1;
+  OxaChangeTopLevel(OXA_MAIL);
+  frame();
+  settle();
+  EXPECT_EQ(OxaWork.step, 65);
+  EXPECT_EQ(mw().mail, 9);
+  EXPECT_EQ(dataItmBoxChk(6), 5);
+  tap(ZGL_PAD_CROSS);
+  EXPECT_NE(SaveData.mail[9][0] & OXA_MAIL_TALK_SEEN, 0) << "mail 9's talk was started";
+  EXPECT_EQ(OxaWork.step, 65) << "without its talk the mail shows again";
+  tap(ZGL_PAD_CROSS);
+  EXPECT_EQ(OxaWork.step, 33);
+  tap(ZGL_PAD_CROSS);
+  frame();
+  EXPECT_EQ(OxaWork.type, OXA_TOP);
+}
+
+}  // namespace
