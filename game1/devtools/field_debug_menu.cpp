@@ -73,8 +73,19 @@ sGameLoopState &G() { return GameLoopState; }
 const sPadButtons &pad() { return PadData[0].word1; }
 
 s32 wrap(s32 v, s32 n) { return ((v % n) + n) % n; }
+s32 clamp(s32 v, s32 lo, s32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 s32 row_y(s32 i) { return kRowY + kRowStep * i; }
+
+// Up and down (with auto-repeat) over `items`, wrapping.
+s32 move_cursor(s32 items) {
+  s32 cur = G().debugCursor;
+  if (pad().repeat & ZGL_PAD_UP) --cur;
+  if (pad().repeat & ZGL_PAD_DOWN) ++cur;
+  cur = wrap(cur, items);
+  G().debugCursor = (s8)cur;
+  return cur;
+}
 
 // The map number stepped, landing only on a named map; with none named it
 // stays.
@@ -139,11 +150,7 @@ void page_actions() {
     g.debugFieldScene = g.debugEventScene = 0;
     g.debugEntered = 1;
   }
-  s32 cur = g.debugCursor;
-  if (pad().repeat & ZGL_PAD_UP) --cur;
-  if (pad().repeat & ZGL_PAD_DOWN) ++cur;
-  cur = wrap(cur, DEBUG_MENU_ACTIONS);
-  g.debugCursor = (s8)cur;
+  const s32 cur = move_cursor(DEBUG_MENU_ACTIONS);
   s32 step = 0;
   if (pad().repeat & ZGL_PAD_RIGHT) step = 1;
   if (pad().repeat & ZGL_PAD_LEFT) step = -1;
@@ -153,7 +160,7 @@ void page_actions() {
     switch (cur) {
       case MAP: g.debugValue = (s16)step_map(g.debugValue, step); break;
       case LEADER: g.debugLeader = (s16)(g.debugLeader + step); break;
-      case SNAP: GameSnapShotNumber = GameSnapShotNumber + step < 0 ? 0 : (GameSnapShotNumber + step >= kSnapshots ? kSnapshots - 1 : GameSnapShotNumber + step); break;
+      case SNAP: GameSnapShotNumber = clamp(GameSnapShotNumber + step, 0, kSnapshots - 1); break;
       case MODEL_FOLDER: ModelPath = (u8)wrap(ModelPath + step, 2); break;
       case MAP_FOLDER: UseTestPath = (u8)wrap(UseTestPath + step, kTestPaths); break;
       case SCENE_FOLDER: ScenePath = (u8)wrap(ScenePath + step, kScenesFolders); break;
@@ -272,11 +279,7 @@ void page_switches() {
     save_shown();
     g.debugEntered = 1;
   }
-  s32 cur = g.debugCursor;
-  if (pad().repeat & ZGL_PAD_UP) --cur;
-  if (pad().repeat & ZGL_PAD_DOWN) ++cur;
-  cur = wrap(cur, DEBUG_MENU_SWITCHES);
-  g.debugCursor = (s8)cur;
+  const s32 cur = move_cursor(DEBUG_MENU_SWITCHES);
   const u16 rep = pad().repeat;
   const s32 step = (rep & ZGL_PAD_RIGHT) ? 1 : (rep & ZGL_PAD_LEFT) ? -1 : 0;
   const bool toggle = rep & (ZGL_PAD_RIGHT | ZGL_PAD_LEFT | ZGL_PAD_CIRCLE);
@@ -291,8 +294,7 @@ void page_switches() {
       if (toggle) SnapDrawCreditFlag ^= 1;
       break;
     case QUALITY: {
-      const s32 q = g.snapQuality + step;
-      g.snapQuality = (s8)(q < kQualityMin ? kQualityMin : q > kQualityMax ? kQualityMax : q);
+      g.snapQuality = (s8)clamp(g.snapQuality + step, kQualityMin, kQualityMax);
       break;
     }
     case MODEL_CHECK:
