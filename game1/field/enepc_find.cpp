@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game1/devtools/pause_pages.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
@@ -357,6 +358,31 @@ bool rebuild(sEnepc &e, const HomingCopy &before, const char *what) {
   return false;
 }
 
+void mark(const ZglVector &p, void *model) { Debug_Mark(p.x, p.y, p.z, (LexModel *)model); }
+
+// Each point by its role; along each link a circle running from the higher
+// point to the lower one in 64 frames.
+void draw_homing_marks(const sEnepc &e, s32 candidate) {
+  const s32 count = std::min<s32>(e.homing_count, ENEPC_HOMING_MAX);
+  for (s32 i = 0; i < count; ++i) {
+    void *model = i == SelNum ? AdrsEnemyExclamation
+                  : i == candidate ? AdrsEnemyQuestion
+                  : e.homing_parent[i] < 0 ? AdrsEnemySquare
+                                            : AdrsEnemySphere;
+    mark(e.homing[i], model);
+  }
+  const f32 t = (f32)(Times % kMarkFrames) / (f32)kMarkFrames;
+  for (s32 hi = 0; hi < count; ++hi) {
+    const s32 n = std::min<s32>(e.homing_link_count[hi], ENEPC_HOMING_LINKS);
+    for (s32 k = 0; k < n; ++k) {
+      const s32 lo = e.homing_links[hi][k];
+      if (lo < 0 || lo >= hi) continue;  // each link once, from its higher end
+      const ZglVector &a = e.homing[hi], &b = e.homing[lo];
+      mark({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0f}, AdrsEnemySphere);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -429,6 +455,7 @@ void Disp_Homing(void) {
       if (rebuild(e, before, "the insertion")) SelNum = (s16)(at + 1);
     }
   }
+  draw_homing_marks(e, candidate);
   Times = (s16)((Times + 1) % kMarkFrames);
 }
 

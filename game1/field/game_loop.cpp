@@ -15,6 +15,7 @@
 #include "game1/actors/culling.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/devtools/evt_tools.h"
+#include "game1/devtools/field_debug_menu.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -120,6 +121,17 @@ void mode_event() {
   TCAMERA_update();
   ACT_update();
   MAP_updateUnit();
+}
+
+void GameModeDebugMenu() {
+  if (pressed() & ZGL_PAD_SELECT) {
+    G().mode = G().pausedMode;
+    return;
+  }
+  TWSYS_update();
+  ACT_pauseUpdate();
+  GameDebugMenu();
+  game_camera_step();
 }
 
 void mode_tool() {
@@ -366,12 +378,23 @@ s32 game_pass(void) {
   Disp_Homing();
   if (g.inputLock) --g.inputLock;
   if (g.pauseCountdown) --g.pauseCountdown;
+  if (pc_debug_menu_request) {
+    pc_debug_menu_request = 0;
+    if (g.mode >= GAME_MODE_PAUSE && g.mode <= GAME_MODE_EVENT) {
+      g.pausedMode = g.mode;
+      g.mode = GAME_MODE_DEBUG_MENU;
+      pc_log("field: the debug menu opened over mode %u", g.pausedMode);
+    } else {
+      pc_log("field: the debug menu opens only in the field, an event or the pause; mode %u", g.mode);
+    }
+  }
   switch (g.mode) {
     case GAME_MODE_START: g.mode = GAME_MODE_FIELD; break;
     case GAME_MODE_PAUSE: mode_pause(); break;
     case GAME_MODE_FIELD: GameModeCfMain(); break;
     case GAME_MODE_EVENT: mode_event(); break;
     case GAME_MODE_TOOL: mode_tool(); break;
+    case GAME_MODE_DEBUG_MENU: GameModeDebugMenu(); break;
     default: break;
   }
   if (pc_theatre_active() && (pressed() & ZGL_PAD_SELECT)) {

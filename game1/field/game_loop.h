@@ -99,7 +99,19 @@ struct sGameLoopState {
   f32 shootRange;
   u8 pauseWork[16];  // byte 0: the pause page
   u16 pausedMode;    // mode before pausing or a debug mode
-  u8 reserved6[46];  // pause snapshot and debug menu
+  // The field debug menu (mode 8).
+  u8 debugPage;          // 0-5
+  s8 debugCursor;
+  u8 debugEntered;       // the page has set up its values
+  s8 snapQuality;        // -5 to 100
+  s16 debugValue;        // page 0 the map number, page 2 the model check
+  s16 debugLeader;
+  u16 debugFieldScene;   // 0-9999
+  u16 debugEventScene;   // 0-9999
+  u16 reserved6a;
+  u32 debugShownActors[2];  // which of the 64 actors were shown, bit per actor
+  u32 debugShownUnits[2];   // which of the 64 map units were shown
+  u8 reserved6[16];         // pause snapshot
   // The encounter, kept for the battle.
   s16 formationNo;  // the monster set
   s16 battleMapNo;
@@ -170,6 +182,8 @@ static_assert(offsetof(sGameLoopState, aimState) == 171825);
 static_assert(offsetof(sGameLoopState, shootRange) == 171828);
 static_assert(offsetof(sGameLoopState, pauseWork) == 171832);
 static_assert(offsetof(sGameLoopState, pausedMode) == 171848);
+static_assert(offsetof(sGameLoopState, debugValue) == 171854);
+static_assert(offsetof(sGameLoopState, debugShownActors) == 171864);
 static_assert(offsetof(sGameLoopState, formationNo) == 171896);
 static_assert(offsetof(sGameLoopState, battleMapNo) == 171898);
 static_assert(offsetof(sGameLoopState, encounterApproach) == 171900);
@@ -196,6 +210,7 @@ enum : u16 {
   GAME_MODE_NONE = 4,
   GAME_MODE_BATTLE = 5,
   GAME_MODE_TOOL = 7,
+  GAME_MODE_DEBUG_MENU = 8,
 };
 
 // Bits of the field state's flags word: the owner sets them, the others read.

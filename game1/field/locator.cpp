@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game1/devtools/pause_pages.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr u32 kReactsToLocators = 0x40000;
 constexpr f32 kCentreRange = 50.0f, kCentreView = 60.0f;
+constexpr u32 kPillarColour = 0x80808080;
 
 // The open angle ranges of the types 0-7.
 constexpr f32 kTypeAngle[8][2] = {{-3.2f, -3.0f}, {-2.4f, -2.2f}, {-1.6f, -1.4f}, {-0.8f, -0.6f},
@@ -72,7 +74,13 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
       return Check_CrossingOver(&p, &ahead, a, b) ? 1 : 0;
     }
     case 2: return Check_CrossingOver(&actor->previous_position, &p, a, b) ? 1 : 0;
-    case 3: return Get_Distance(&p, a) <= d ? 1 : 0;
+    case 3: {
+      if (FLAG_FRAME_60) {
+        ZglVector at = *a;  // the locator's w holds its type: the pillar gets a copy
+        DispPillar(&at, d, kPillarColour);
+      }
+      return Get_Distance(&p, a) <= d ? 1 : 0;
+    }
     case 4:
     case 5:
     case 6: return a->x - d <= p.x && p.x <= a->x + d && a->z - d <= p.z && p.z <= a->z + d ? 1 : 0;

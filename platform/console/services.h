@@ -239,6 +239,7 @@ int pc_test_force_lose(void);
 // Requests of the control file, taken (and cleared) by the field loop.
 extern s32 pc_jump_event;
 extern s32 pc_test_fight_request;  // 1 an encounter, 2 the game-over test
+extern s32 pc_debug_menu_request;  // 1: open the field debug menu
 }
 
 // ---- Music (sound): the engine names what it loads and opens, so a

@@ -25,6 +25,7 @@ u32 pc_buttons;
 alignas(4) u8 pc_sticks[4] = {128, 128, 128, 128};
 s32 pc_jump_event;
 s32 pc_test_fight_request;
+s32 pc_debug_menu_request;
 }
 
 namespace {
@@ -243,6 +244,11 @@ void control_line(const char *line, u32 frame) {
     pc_log("control: encounter with a field enemy");
     return;
   }
+  if (strcmp(line, "debugmenu") == 0) {
+    pc_debug_menu_request = 1;
+    pc_log("control: opening the field debug menu");
+    return;
+  }
   if (strncmp(line, "name ", 5) == 0) {
     s64 sector = 0;
     if (pc_parse_number(line + 5, 10, 0, 0xFFFFFFFFll, &sector) != PC_NUMBER_OK) {
@@ -334,6 +340,7 @@ void pad_reset(void) {
   store_sticks(rest);
   pc_jump_event = 0;
   pc_test_fight_request = 0;
+  pc_debug_menu_request = 0;
 }
 
 extern "C" {

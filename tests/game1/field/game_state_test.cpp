@@ -21,6 +21,7 @@
 #include "game1/field/screen_mask.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/save_data.h"
+#include "platform/console/services.h"
 #include "support/capture.h"
 
 namespace {
@@ -262,6 +263,28 @@ TEST_F(FieldState, StartInThePauseResumesAndAFrameWithoutDrawRunsItsHooksAndYiel
   EXPECT_EQ(GameLoopState.inputLock, 16) << "START is locked for 16 frames again";
   EXPECT_EQ(frame_ends, 1);
   EXPECT_EQ(hook_steps, (std::vector<s32>{2, 3, 4, 5}));
+}
+
+TEST_F(FieldState, TheDebugMenuRequestOpensModeEightAndSelectGoesBack) {
+  GameLoopState.mode = GAME_MODE_START;
+  GameLoopState.flags = 0;
+  GameLoopState.inputLock = 0;
+  pc_debug_menu_request = 1;
+  game_frame_wait_for_tests([] {});
+  pad(0, 0);
+  EXPECT_EQ(game_pass(), 0);
+  EXPECT_EQ(GameLoopState.mode, GAME_MODE_FIELD) << "not taken outside the field";
+  EXPECT_EQ(pc_debug_menu_request, 0);
+  GameLoopState.mode = GAME_MODE_EVENT;
+  pc_debug_menu_request = 1;
+  EXPECT_EQ(game_pass(), 0);
+  EXPECT_EQ(GameLoopState.mode, GAME_MODE_DEBUG_MENU);
+  EXPECT_EQ(GameLoopState.pausedMode, GAME_MODE_EVENT);
+  pad(ZGL_PAD_SELECT, ZGL_PAD_SELECT);
+  EXPECT_EQ(game_pass(), 0);
+  pad(0, 0);
+  game_frame_wait_for_tests(nullptr);
+  EXPECT_EQ(GameLoopState.mode, GAME_MODE_EVENT) << "SELECT restores the saved mode";
 }
 
 TEST_F(FieldState, AMapResetClearsItsBitsOnTwoFieldFrames) {
