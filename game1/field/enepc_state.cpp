@@ -5,7 +5,10 @@
 #include <initializer_list>
 
 #include "game1/actors/sequence.h"
+#include "game1/devtools/pause_pages.h"
 #include "game1/effect/sef.h"
+#include "game1/engine/font.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
@@ -388,6 +391,35 @@ const Handler kHandlers[17] = {
     nullptr,
 };
 
+// The developers' view of one enemy's motion, and a pillar of its radius
+// in the 60-frame debug mode.
+void debug_show(sActor *a) {
+  if (a->slot == DebugActor) {
+    const sAnim &m = a->anim;
+    zglFontDebugPrintf(4, 52, "%3d AnimTime  = %8f", a->slot, m.time);
+    zglFontDebugPrintf(4, 62, "%3d AnimStart = %8f", a->slot, m.start);
+    zglFontDebugPrintf(4, 72, "%3d AnimFinal = %8f", a->slot, m.end);
+    zglFontDebugPrintf(4, 82, "%3d AnimSped  = %8f", a->slot, m.step);
+    zglFontDebugPrintf(4, 92, "%3d AnimNumb  = %3d", a->slot, m.motion & 0xFF);
+    zglFontDebugPrintf(4, 102, "%3d Hokan     = %8f", a->slot, m.blend_time);
+  }
+  if (FLAG_FRAME_60) {
+    ZglVector at = a->position;
+    DispPillar(&at, a->radius, 0xFFFFFF);
+  }
+}
+
+// L2 in the 60-frame debug mode sends the enemy home from where it stands.
+void debug_send_home(sActor *a, sEnepc &e) {
+  if (!FLAG_FRAME_60 || !(PadData[0].word1.pressed & ZGL_PAD_L2)) return;
+  BSpline_Init(e.spline, &a->position, a->rotation[1]);
+  e.spline_count = 4;
+  e.spline_position = 0;
+  e.spline_mode = 0;
+  Enemy_ActionReady(a, ENE_THREAT);
+  Homing_Search(a);
+}
+
 }  // namespace
 
 f32 ene_tentacle_reach(const sActor *a) {
@@ -409,6 +441,7 @@ void ACT_updateEnemy(sActor *a) {
   if (!ep) return;
   sEnepc &e = *ep;
   EnemyParams &p = P(a);
+  debug_show(a);
   e.move_result = ENE_MOVED;
   if (p.ground_flag != 1 && ene_height(a, e, a->position) != UNDU_NO_GROUND)
     e.last_good = a->position;
@@ -439,6 +472,7 @@ void ACT_updateEnemy(sActor *a) {
   if (a->id != 0x2201) Check_Locater(a);
   if (e.state < 17 && kHandlers[e.state]) kHandlers[e.state](a);
   sight(a, e);
+  debug_send_home(a, e);
   damage(a, e);
   sounds(a, e);
   status_timers(e);

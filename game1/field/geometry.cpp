@@ -23,6 +23,9 @@ constexpr int kMaxTurns = 1 << 20;
 struct GeometryState {
   bool told_territory;
   bool told_octpus;
+  // The territory rows in use: the program's, or rows a test lays over them.
+  const u32 (*territories)[2] = EneTerritoryID;
+  s32 territory_count = ENE_TERRITORIES_KNOWN;
 };
 GeometryState s;
 
@@ -343,10 +346,15 @@ void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector
 
 bool field_territory_holds(s32 territory, const u32 attr[2]) {
   if (territory == 0) return true;
-  if (territory < 0 || territory >= ENE_TERRITORIES_KNOWN) {
+  if (territory < 0 || territory >= s.territory_count) {
     if (!s.told_territory) pc_log("field: territory %d has no attribute values; it restricts nothing", territory);
     s.told_territory = true;
     return true;
   }
-  return attr[0] == EneTerritoryID[territory][0] && attr[1] == EneTerritoryID[territory][1];
+  return attr[0] == s.territories[territory][0] && attr[1] == s.territories[territory][1];
+}
+
+void field_territory_rows_for_tests(const u32 (*rows)[2], s32 count) {
+  s.territories = rows && count > 0 ? rows : EneTerritoryID;
+  s.territory_count = rows && count > 0 ? count : ENE_TERRITORIES_KNOWN;
 }

@@ -64,3 +64,6 @@ void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector
 
 // Whether the attribute words lie in the territory (0: anywhere).
 bool field_territory_holds(s32 territory, const u32 attr[2]);
+// Lays `count` territory rows over the program's (null restores them): the
+// release's rows are not known, so tests bring their own.
+void field_territory_rows_for_tests(const u32 (*rows)[2], s32 count);

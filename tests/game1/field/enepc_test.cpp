@@ -580,6 +580,53 @@ TEST_F(EnemyField, AChaseGoesRoundTheCornerAndEndsInThreatBeyondTheGiveUpDistanc
   EXPECT_EQ(enepc[2].spline_position, 0);
 }
 
+// Territory 1 is the west half's ground (attribute 0x40), the east half has
+// 0x80: a step east leaves it. The release's rows are not known; these are
+// the test's own.
+TEST_F(EnemyField, LeavingTheTerritoryTakesTheStepBackUnlessItMayLeaveAndChases) {
+  zt::ColMesh floor;
+  floor.attributes = {{{0x40u, 0}}, {{0x80u, 0}}};
+  zt::add_flat(floor, 0, 0, 1, 4, 8, 1, 0);
+  zt::add_flat(floor, 4, 0, 1, 4, 8, 1, 1);
+  use(floor_block(floor));
+  static const u32 kRows[2][2] = {{0, 0}, {0x40, 0}};
+  field_territory_rows_for_tests(kRows, 2);
+  struct Case {
+    u32 reaction, flags;
+    u8 state;
+    s32 moved;
+    u8 result;
+  };
+  const Case cases[] = {
+      {0, 0, ENE_ROUTE, 0, ENE_LEFT_TERRITORY},
+      {0, 0, ENE_CHASE, 0, ENE_LEFT_TERRITORY},
+      {ENE_REACT_LEAVE_TERRITORY, 0, ENE_ROUTE, 0, ENE_LEFT_TERRITORY_CALM},
+      {ENE_REACT_LEAVE_TERRITORY, 0, ENE_CHASE, 1, ENE_MOVED},
+      {0, ENE_F_HOMING, ENE_ROUTE, 1, ENE_MOVED},
+      {0, 0, 8, 1, ENE_MOVED},
+  };
+  const ZglVector east = v(5, 1, 4);
+  for (const Case &c : cases) {
+    sActor *a = enemy(2, 1, v(3.8f, 1, 4));
+    enepc[2].mesh = 0x304;
+    enepc[2].territory = 1;
+    enepc[2].reaction = c.reaction;
+    enepc[2].state = c.state;
+    a->flags |= c.flags;
+    EXPECT_EQ(TM_Enemy_Move_Step(2, &east, 0.5f), c.moved) << (int)c.result << " state " << (int)c.state;
+    EXPECT_EQ(enepc[2].move_result, c.result) << "state " << (int)c.state;
+    EXPECT_NEAR(a->position.x, c.moved ? 4.3f : 3.8f, 1e-5) << "state " << (int)c.state;
+  }
+  // Inside its own ground the territory holds the step.
+  sActor *a = enemy(2, 1, v(2, 1, 4));
+  enepc[2].mesh = 0x304;
+  enepc[2].territory = 1;
+  const ZglVector west = v(1, 1, 4);
+  EXPECT_EQ(TM_Enemy_Move_Step(2, &west, 0.5f), 1);
+  EXPECT_EQ(enepc[2].move_result, ENE_MOVED);
+  field_territory_rows_for_tests(nullptr, 0);
+}
+
 TEST_F(EnemyField, OnlySlot8RidesTheConveyor) {
   zt::ColMesh belt = ur::flat(0, 0, 1, 8, 8, 1, 0);
   belt.attributes = {{{0x01000000u, 0}}};  // +z at the normal speed

@@ -12,6 +12,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
@@ -282,6 +283,33 @@ TEST_F(Perception, ALegOf12Point5GivesThreeSplinePointsAndTheEndTwice) {
   EXPECT_EQ(e.state, ENE_ROUTE);
   EXPECT_TRUE(a->flags & ENE_F_HOMING);
   EXPECT_NEAR(field_area(a).target_angle, 0.0f, 1e-6) << "toward +z";
+}
+
+// The developers' L2 in the 60-frame debug mode sends an enemy home from
+// where it stands; a held L2 or the normal mode do nothing.
+TEST_F(Perception, L2InTheSixtyFrameDebugModeSendsTheEnemyHome) {
+  struct Case {
+    s32 frame60;
+    u16 pressed, held;
+    bool home;
+  };
+  const Case cases[] = {{1, ZGL_PAD_L2, ZGL_PAD_L2, true}, {0, ZGL_PAD_L2, ZGL_PAD_L2, false}, {1, 0, ZGL_PAD_L2, false},
+                        {1, ZGL_PAD_R2, ZGL_PAD_R2, false}};
+  for (const Case &c : cases) {
+    sActor *a = enemy(2, v(2.5f, 1, 2.5f));
+    Homing_Add(2, 2.5f, 1, 15, -1);
+    FLAG_FRAME_60 = c.frame60;
+    PadData[0].word1.pressed = c.pressed;
+    PadData[0].word1.held = c.held;
+    ACT_updateEnemy(a);
+    FLAG_FRAME_60 = 0;
+    PadData[0].word1.pressed = PadData[0].word1.held = 0;
+    EXPECT_EQ((a->flags & ENE_F_HOMING) != 0, c.home) << c.frame60 << " " << c.pressed;
+    if (c.home) {
+      EXPECT_EQ(enepc[2].state, ENE_ROUTE);
+      EXPECT_EQ(enepc[2].spline[0].z, 2.5f) << "the way starts where it stood";
+    }
+  }
 }
 
 TEST_F(Perception, TheFirstPointReachableInAStraightLineIsChosen) {
