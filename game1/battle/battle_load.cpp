@@ -15,6 +15,7 @@
 #include "game1/battle/battle_names.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
+#include "game1/battle/unit_cmd.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
@@ -764,11 +765,10 @@ void dataUnitFileLoad2(sObjWork *unit) {
   printf("** dataUnitFileLoad2 %X\n", addr(unit));
   dataUnitFileLoad2Sub(unit);
   if (!unit) return;
-  if (s32 *c = objCmdPush(unit)) {
-    c[0] = CMD_BTST;
-    c[1] = (unit->flags & UNIT_F_ENEMY) ? rnd(BTST_DELAY_MAX) : 0;
-    c[2] = c[3] = c[4] = 0;
-  }
+  // Pushed as a command, so the unit is busy until it stands: the first
+  // turn's commands wait for the battle start to play out.
+  const s32 c[OBJ_CMD_WORDS] = {CMD_BTST, (unit->flags & UNIT_F_ENEMY) ? rnd(BTST_DELAY_MAX) : 0, 0, 0, 0};
+  unitCmdSet(unit, c);
 }
 
 void dataUnitFileLoad2Sub(sObjWork *unit) {

@@ -175,6 +175,16 @@ std::string keldrosa_batdat() {
   d.set(BAT_UNIT_INIT, 40, 0, 300, 2);  // an enemy kind
   d.set(BAT_GAIN, 40, 0, 25, 4);
   d.set(BAT_UNIT_INIT, 41, 0, 200, 2);
+  // Kind 10, the one kind beside the party's with a model: the weak foe of
+  // monster set 1, so that a battle there is fought. It has no gains record
+  // (the gains table starts at kind 33).
+  d.set(BAT_UNIT_INIT, 10, 0, KELDROSA_FOE_HP, 2);
+  d.set(BAT_UNIT_INIT, 10, 4, 5, 2);    // STR
+  d.set(BAT_UNIT_INIT, 10, 12, 50, 1);  // HIT
+  d.set(BAT_UNIT_INIT, 10, 14, 5, 1);   // AGL
+  d.set(BAT_UNIT_INIT, 10, 20, 1, 1);
+  d.set(BAT_NORM_INIT, 10, 0, 3, 2);
+  d.set(BAT_NORM_INIT, 1, 0, 3, 2);  // kind 1 fights with the same technique
   d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
   return d.bytes();
 }
@@ -186,7 +196,7 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/stat/manu.ztx", hud},
           {"keldrosa/stat/cur.ztx", hud},
           arc_packed_file("keldrosa/map/map001.bin", arena_map(std::string(256, '\x5A'))),
-          {"keldrosa/think/think000.bin", think_file({{{40, 2}, {41, 3}}})}};
+          {"keldrosa/think/think000.bin", think_file({{{40, 2}, {41, 3}}, {{10, 1}}})}};
 }
 
 }  // namespace zt

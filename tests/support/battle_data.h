@@ -107,12 +107,14 @@ std::string arena_map(const std::string &camera);
 // The battle data folder of the synthetic disc ("keldrosa/..." in the first
 // archive): batdat.bin, the three HUD textures, map001 (ARX-packed, an
 // arena_map) and think000, whose monster set 0 is enemy kinds 40 and 41 at
-// positions 2 and 3.
+// positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
+// position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
 std::vector<ArcFile> keldrosa_files();
 // The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
 // ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
 // evolutions 28 and 29 cost 60 and 2.
 constexpr int KELDROSA_ETHER_COST = 40;
+constexpr int KELDROSA_FOE_HP = 10;
 std::string keldrosa_batdat();
 
 }  // namespace zt

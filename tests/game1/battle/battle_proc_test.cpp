@@ -680,7 +680,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
     entryFirstInit();
   }
   // What the field's map set-up hands the battle: the map's think file.
-  const std::string think = zt::think_file({{{40, 2}, {41, 3}}});
+  const std::string think = zt::think_file({{{40, 2}, {41, 3}}, {{10, 1}}});
   for (const zt::ArcFile &f : zt::keldrosa_files()) {
     if (f.path == "keldrosa/think/think000.bin") {
       ASSERT_EQ(f.data, think) << "the disc's monster set";
@@ -749,6 +749,35 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
   for (s16 id : {1, 2}) EXPECT_EQ(fades[id].opaque, fades[id].shown + 10) << id;
   EXPECT_TRUE(arena) << "the arena's model entered while the scene shows";
   EXPECT_EQ(stdout_text.find("** Battle End! **\n"), stdout_text.size() - 18) << stdout_text;
+  EXPECT_EQ(battleRetCodeGet(), BAT_WON);
+}
+
+// Monster set 1 of the synthetic disc: kind 10, a foe with a model, is
+// fought by kind 1 until it falls, and the battle is won.
+TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
+  const std::string image = zt::game_disc_image(zt::game1_disc());
+  zt_cd::boot_cd(image);
+  {
+    zt::StdoutCapture first;
+    entryFirstInit();
+  }
+  for (const zt::ArcFile &f : zt::keldrosa_files())
+    if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
+  mapNoSet(1);
+  monsSetNoSet(1);
+  const sPartySlot party[1] = {{1, 1, 0}};
+  memcpy(PartyDataGet()->slot, party, sizeof party);
+  battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
+  r.each = [&](int, const std::string &) {
+    for (int i = 0; i < 8; ++i) zgl_cd_turn();
+  };
+  battle();
+  zt_cd::leave_cd();
+  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
+                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** Remove (10) U=",
+                                                "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+            "")
+      << stdout_text;
   EXPECT_EQ(battleRetCodeGet(), BAT_WON);
 }
 

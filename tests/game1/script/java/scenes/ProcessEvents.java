@@ -26,3 +26,13 @@ class GameOverEvent extends zorv.Scene {
     zorv.util.Runtime.jumpCF(9999, 0);
   }
 }
+
+class FightEvent extends zorv.Scene {
+  public void play() {
+    // Kind 1 in battle slot 0 at position 1 against monster set 1 of the
+    // map's think file.
+    zorv.util.Runtime.setPartyData(0x01010000, 1);
+    zorv.util.Runtime.setPartyData(0x00010002, 1);
+    zorv.util.Runtime.execBattle(1, 1);
+  }
+}
