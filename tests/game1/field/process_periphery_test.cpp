@@ -86,24 +86,42 @@ TEST(Zorvanel1Radar, TheRadarShowsThePlayerArrowTurningWithTheLeftStick) {
 TEST(Zorvanel1Radar, TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu) {
   Game g(zt::game1_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const std::string control = g.control, shot = g.dir / "shots/choice.ppm";
+  const std::string control = g.control, first = g.dir / "shots/choice.ppm", down = g.dir / "shots/down.ppm";
   Presses k{control};
   std::vector<Signal> s = new_game(control, {"gameover"});
+  // The shots come a while after the rows are first queued: a loaded host
+  // shows a frame or two later than the game builds it.
   s.push_back(Signal("field: the lost battle's choice is shown", 0, 0));
-  s.back().act = [control] { append(control, "shot choice"); };
-  s.push_back(Presses::taken(shot));
+  s.back().act = [k] { k.from_now(); };
+  for (const Signal &x : k.shot_later("choice", first)) s.push_back(x);
   s.push_back(k.press("DOWN"));
+  for (const Signal &x : k.shot_later("down", down)) s.push_back(x);
   s.push_back(k.press("CIRCLE"));
   s.push_back(Signal("gameover test: choice", 0, SIGTERM));
   g.o.signals = s;
   const std::string err = g.run().err;
   EXPECT_EQ(lines_of(err, "gameover test: choice 1").size(), 1u) << err;
-  zt::Ppm p;
-  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
-  int picture = 0;
-  for (int y = 0; y < p.h; y += 4)
-    for (int x = 0; x < p.w; x += 4) picture += is(p.at(x, y), 40, 90, 200, 12);
-  EXPECT_GT(picture, p.w * p.h / 16 * 8 / 10) << "the game-over picture fills the screen";
+  // Pixels other than the picture's blue in the band of a row: its text
+  // from x 236 on, the cursor at x 220.
+  auto marks = [](const zt::Ppm &p, int row, int x0, int x1) {
+    int n = 0;
+    for (int y = 292 + 22 * row; y < 292 + 22 * row + 20; ++y)
+      for (int x = x0; x < x1; ++x) n += !is(p.at(x, y), 40, 90, 200, 12);
+    return n;
+  };
+  for (const std::string &path : {first, down}) {
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(path, &p)) << err;
+    int picture = 0;
+    for (int y = 0; y < p.h; y += 4)
+      for (int x = 0; x < p.w; x += 4) picture += is(p.at(x, y), 40, 90, 200, 12);
+    EXPECT_GT(picture, p.w * p.h / 16 * 8 / 10) << "the game-over picture fills the screen";
+    for (int row = 0; row < 4; ++row) EXPECT_GT(marks(p, row, 236, 512), 20) << path << ": row " << row;
+    const int cursor = path == first ? 0 : 1;
+    for (int row = 0; row < 4; ++row)
+      EXPECT_EQ(marks(p, row, 218, 234) > 5, row == cursor) << path << ": the cursor on row " << row;
+    EXPECT_EQ(marks(p, 5, 0, 512), 0) << "nothing below the rows";
+  }
 }
 
 TEST(Zorvanel1Radar, TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle) {
