@@ -65,4 +65,5 @@ set_tests_properties(
   Zorvanel1Radar.TheRadarShowsThePlayerArrowTurningWithTheLeftStick
   Zorvanel1Radar.TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu
   Zorvanel1Radar.TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle
+  Zorvanel1Radar.InWidescreenTheRadarMovesWithTheWidenedPicture
   PROPERTIES TIMEOUT 300)

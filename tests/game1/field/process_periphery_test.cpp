@@ -1,6 +1,6 @@
 // zorvanel1 headless on the synthetic game disc: the field radar in the
 // lower right (the player's arrow turning with the left stick), the lost-battle choice over the game-over picture
-// and the game-over scene back to the title.
+// and the game-over scene back to the title; the radar in widescreen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +81,47 @@ TEST(Zorvanel1Radar, TheRadarShowsThePlayerArrowTurningWithTheLeftStick) {
   EXPECT_NEAR(red0.x, RADAR_X + 73.5, 4);
   EXPECT_NEAR(red0.y, RADAR_Y + 72, 4);
   EXPECT_GT(std::hypot(red1.x - red0.x, red1.y - red0.y), 0.7) << "the arrow turned with the player";
+}
+
+// In widescreen the 2-D picture is squeezed to three quarters about the
+// centre column 256 and the picture widened to 854 x 480; the field shifts
+// the radar 64 to the right so that it keeps to the widened picture's edge.
+TEST(Zorvanel1Radar, InWidescreenTheRadarMovesWithTheWidenedPicture) {
+  Game g(zt::game1_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_WIDESCREEN", "1"});
+  const std::string shot = g.dir / "shots/wide.ppm";
+  std::vector<Signal> s = new_game(g.control, {"shot wide"});
+  s.push_back(Presses::taken(shot));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const std::string err = g.run().err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+  ASSERT_EQ(p.w, 854);
+  ASSERT_EQ(p.h, 480);
+  const double sx = 854.0 / 512, sy = 480.0 / 448;
+  auto wide_x = [sx](double x) { return ((x - 256) * 0.75 + 256 + 64) * sx; };
+  // The plate's blue over the lower right, where the radar stands.
+  int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
+  for (int y = p.h / 2; y < p.h; ++y)
+    for (int x = p.w / 2; x < p.w; ++x) {
+      const unsigned char *c = p.at(x, y);
+      if (c[2] > c[0] + 40 && c[2] > c[1] + 20)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  ASSERT_GE(x1, 0) << err;
+  EXPECT_NEAR(x0, wide_x(RADAR_X), 4);
+  EXPECT_NEAR(x1 + 1, wide_x(RADAR_X + 144), 4);
+  EXPECT_NEAR(y0, RADAR_Y * sy, 4);
+  // The player's arrow at the plate's centre.
+  Blob red;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (is(p.at(x, y), 255, 0, 0)) ++red.n, red.x += x, red.y += y;
+  ASSERT_GT(red.n, 5) << err;
+  EXPECT_NEAR(red.x / red.n, wide_x(RADAR_X + 73.5), 4);
+  EXPECT_NEAR(red.y / red.n, (RADAR_Y + 72) * sy, 4);
 }
 
 TEST(Zorvanel1Radar, TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu) {
