@@ -100,10 +100,21 @@ std::vector<std::string> effects(CardGameState *st) {
   return out;
 }
 
-// The card sounds queued since the last call, less the one each flash of
-// `shown` plays itself.
-std::vector<s32> sounds_besides_flashes(const std::vector<std::string> &shown) {
-  std::vector<s32> out = card_rig::card_sounds();
+// The sounds queued since the last call: the front end's (bank 0), and
+// the card effects' (slot 2's bank) less the one each flash of `shown`
+// plays itself.
+struct Heard {
+  std::vector<s32> front, card;
+};
+Heard heard(const std::vector<std::string> &shown) {
+  Heard h;
+  for (s32 i = 0; i < SoundWork.packet_count; ++i) {
+    const u32 id = SoundWork.packet[i].word[0];
+    if (id >> 16 == zt::SYSTEM_SOUND_BANK) h.front.push_back((s32)(id & 0xFFFF));
+    if (id >> 16 == card_rig::CARD_BANK) h.card.push_back(2 << 16 | (s32)(id & 0xFFFF));
+  }
+  SoundWork.packet_count = 0;
+  std::vector<s32> &out = h.card;
   for (const std::string &e : shown) {
     if (e.find(" 10") != 1) continue;
     for (auto it = out.begin(); it != out.end(); ++it)
@@ -112,7 +123,7 @@ std::vector<s32> sounds_besides_flashes(const std::vector<std::string> &shown) {
         break;
       }
   }
-  return out;
+  return h;
 }
 
 std::vector<std::string> pending(const CardGameState *st) {
@@ -270,9 +281,315 @@ TEST_F(CardCatalogue, TheSharedOperationsChangeTheBoardAndShowItOnTheOwnersSide)
     EXPECT_EQ(board(st->board[1]), c.opp_after);
     const std::vector<std::string> shown = effects(st);
     EXPECT_EQ(shown, c.effects);
-    EXPECT_EQ(sounds_besides_flashes(shown), c.card_sounds);
+    EXPECT_EQ(heard(shown).card, c.card_sounds);
     if (c.check) c.check(st);
   }
+}
+
+// ---- The catalogue ----
+
+// One call's pad: the buttons newly pressed on the acting player's pad, or
+// the opponent's; the cursor put on a cell first when `area` is given.
+struct Press {
+  u16 buttons = 0;
+  s16 area = CARD_NONE, index = 0;
+  bool opponent = false;
+};
+constexpr Press IDLE{}, O{CARD_PAD_CIRCLE}, X{CARD_PAD_CROSS}, RIGHT{CARD_PAD_RIGHT}, LEFT{CARD_PAD_LEFT};
+constexpr Press OPP_O{CARD_PAD_CIRCLE, CARD_NONE, 0, true}, OPP_X{CARD_PAD_CROSS, CARD_NONE, 0, true};
+constexpr Press OPP_RIGHT{CARD_PAD_RIGHT, CARD_NONE, 0, true};
+// Confirm on a cell.
+constexpr Press on(s32 area, s32 index, bool opponent = false) {
+  return {CARD_PAD_CIRCLE, (s16)area, (s16)index, opponent};
+}
+// Player 1's areas: own battlefield, standby, situation; the opponent's.
+constexpr s32 OB = CARD_AREA_BATTLE_1P, OS = CARD_AREA_STANDBY_1P;
+constexpr s32 PB = CARD_AREA_BATTLE_2P, PS = CARD_AREA_STANDBY_2P, PSIT = CARD_AREA_SITUATION_2P;
+
+struct Case {
+  s32 command;
+  const char *name;
+  Lay own, opp;
+  std::vector<Press> script;  // the calls before the command may finish
+  std::string own_after, opp_after;
+  std::vector<std::string> effects = {};
+  std::vector<s32> card_sounds = {};  // besides the flashes' own
+  std::vector<s32> sounds = {};       // the front end's
+  std::string info = "";              // the last information message: "36 card for player"
+  std::vector<std::string> pending = {};
+  s32 arg = 0, index = CARD_NONE;
+  u16 phase = 3;
+  std::function<void(CardGameState *)> before = nullptr;
+  std::function<void(CardGameState *)> check = nullptr;
+  bool refresh = false;  // the frame's HP check after every call
+};
+
+void e_mark(CardSlot &s) { s.state |= CARD_SLOT_E_MARK; }
+void down(CardSlot &s) { s.state |= CARD_SLOT_DOWN; }
+CardSlot &opp_b(CardGameState *st, s32 i) { return st->board[1].battle[i]; }
+CardSlot &opp_s(CardGameState *st, s32 i) { return st->board[1].standby[i]; }
+
+const std::vector<s16> LOST6 = {1, 2, 3, 4, 5, 6};
+
+const Case CASES[] = {
+    {1, "draws one for the card that queued it", Lay{.deck = {1, 2}}, Lay{}, {IDLE}, "hand 2|deck 1", "", {},
+     {CARD_SE_DRAW}, {}, "36 23 for 0", {}, 23},
+    {1, "draws one without a card to name", Lay{.deck = {1, 2}}, Lay{}, {}, "hand 2|deck 1", "", {}, {CARD_SE_DRAW},
+     {}, "", {}, CARD_NONE},
+    {2, "queues command 1 for the own Adjust phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 1 in 6 (23, 0)"}},
+    {3, "queues the deck search now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 4 in 5 (2, 0)"}, 2, CARD_NONE,
+     5},
+    {4, "finds the Telma in the deck", Lay{.hand = {1}, .deck = {3, 7, 9}}, Lay{}, {IDLE, O, O, RIGHT, O},
+     "hand 1 7|deck 3 9", "", {}, {}, {CARD_SE_REFUSED, CARD_SE_CURSOR, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     nullptr, [](CardGameState *st) { EXPECT_FALSE(st->flags & CARD_FLAG_CARD_MESSAGE); }},
+    {4, "is declined at its question", Lay{.deck = {7}}, Lay{}, {IDLE, X}, "deck 7", ""},
+    {4, "backs out of the deck list", Lay{.deck = {7}}, Lay{}, {IDLE, O, X}, "deck 7", "", {}, {}, {CARD_SE_CANCEL}},
+    {8, "lets the opponent destroy an own standby card, never card 0", Lay{.standby = {{0}, {2}}}, Lay{},
+     {IDLE, on(OS, 0, true), on(OS, 1, true), OPP_X, on(OS, 1, true), OPP_O}, "S0 0:1|S1 2:0", "", {}, {},
+     {CARD_SE_REFUSED, CARD_SE_CONFIRM, CARD_SE_CANCEL, CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 38 for 1", {}, 0,
+     CARD_NONE, 3, nullptr, [](CardGameState *st) { EXPECT_EQ(st->cursor.cursorOwner, CARD_NONE); }},
+    {10, "brings the JUNK card back into card 60's slot", Lay{}, Lay{.junk = {5, 45}}, {IDLE}, "", "junk 5|B1 45:1",
+     {}, {}, {}, "36 60 for 1", {}, 1, 1},
+    {10, "with a JUNK entry that holds nothing brings nothing", Lay{}, Lay{.junk = {5}}, {IDLE}, "", "junk 5", {}, {},
+     {}, "36 60 for 1", {}, 1, 7},
+    {11, "queues 12 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 12 in 5 (0, 0)"}},
+    {12, "discards an opponent situation card", Lay{}, Lay{.situation = {120, 121}}, {IDLE, on(PSIT, 1), O}, "",
+     "junk 121|sit 0=120", {}, {}, {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 55 for 0"},
+    {12, "without an opponent situation card does nothing", Lay{}, Lay{}, {}, "", ""},
+    {13, "queues 14 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 14 in 5 (0, 0)"}},
+    {14, "puts an opponent battlefield card down", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0), O}, "", "B0 5:6 d", {}, {},
+     {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 58 for 0"},
+    {15, "queues 16 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 16 in 5 (0, 0)"}},
+    {16, "sends an opponent battlefield card to its first free standby slot", Lay{},
+     Lay{.battle = {{5}}, .standby = {{1}}}, {IDLE, on(PB, 0), O}, "", "S0 1:2|S1 5:6", {}, {},
+     {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 62 for 0"},
+    {16, "with the opponent's standby area full does nothing", Lay{},
+     Lay{.battle = {{5}}, .standby = {{1}, {2}, {3}, {4}}}, {}, "", "B0 5:6|S0 1:2|S1 2:3|S2 3:4|S3 4:5"},
+    {17, "queues 18 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 18 in 5 (0, 0)"}},
+    {18, "makes the opponent throw away a hand card of its choice", Lay{}, Lay{.hand = {30, 31, 32}},
+     {IDLE, OPP_RIGHT, OPP_O, OPP_X, OPP_RIGHT, OPP_O, OPP_O, IDLE}, "", "hand 30 31|junk 32", {}, {},
+     {CARD_SE_CURSOR, CARD_SE_CONFIRM, CARD_SE_CONFIRM, CARD_SE_CURSOR, CARD_SE_CONFIRM, CARD_SE_CONFIRM},
+     "36 135 for 1"},
+    {18, "with the opponent's hand empty does nothing", Lay{}, Lay{}, {}, "", ""},
+    {20, "stands an own down card up", Lay{.battle = {{5}, {6}}}, Lay{}, {IDLE, on(OB, 1), X, on(OB, 0)}, "B0 5:6|B1 6:7",
+     "", {}, {}, {CARD_SE_REFUSED, CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { down(st->board[0].battle[0]); }},
+    {21, "heals an own card that is no Zovuru to full", Lay{.battle = {{4}, {5}}}, Lay{}, {IDLE, on(OB, 0), on(OB, 1)},
+     "B0 4:5|B1 5:6", "", {"0 10 @0B1", "0 12 4 @0B1"}, {}, {CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0,
+     CARD_NONE, 3, [](CardGameState *st) { st->board[0].battle[1].entry[0].hp = 2; }},
+    {22, "heals the own battlefield by 3", Lay{.battle = {{5}, {4}}}, Lay{}, {}, "B0 5:5|B1 4:2", "",
+     {"0 10 @0B0", "0 12 3 @0B0"}, {}, {}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { st->board[0].battle[0].entry[0].hp = st->board[0].battle[1].entry[0].hp = 2; }},
+    {23, "shows 5 and recovers five cards", Lay{.lost = LOST6}, Lay{}, {IDLE, IDLE, IDLE, IDLE}, "deck 6 5 4 3 2|lost 1",
+     "", {"0 12 5", "0 10", "0 10", "0 10", "0 10", "0 10"}},
+    {24, "with only card 0 on the field shows no number and recovers one card", Lay{.lost = {1, 2}, .standby = {{0}}},
+     Lay{}, {}, "deck 2|lost 1|S0 0:1", "", {"0 10"}},
+    {24, "recovers one card per field card above card 0", Lay{.lost = LOST6, .battle = {{5}}, .standby = {{0}, {3}}},
+     Lay{}, {IDLE}, "deck 6 5|lost 1 2 3 4|B0 5:6|S0 0:1|S1 3:4", "", {"0 12 2", "0 10", "0 10"}},
+    {25, "sends an opponent battlefield card to the standby area", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0)}, "",
+     "S0 5:6", {}, {}, {CARD_SE_CONFIRM}},
+    {26, "sends an opponent battlefield card to the standby area", Lay{}, Lay{.battle = {{}, {6}}, .standby = {{1}}},
+     {IDLE, on(PB, 1)}, "", "S0 1:2|S1 6:7", {}, {}, {CARD_SE_CONFIRM}},
+    {27, "takes 2 hp from an opponent battlefield card", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0)}, "", "B0 5:4",
+     {"1 10 @1B0", "1 13 2 @1B0"}, {}, {CARD_SE_CONFIRM}},
+    {28, "takes 2 hp, not below 0", Lay{}, Lay{.battle = {{1}}}, {IDLE, on(PB, 0)}, "", "B0 1:0",
+     {"1 10 @1B0", "1 13 2 @1B0"}, {}, {CARD_SE_CONFIRM}},
+    {29, "recovers the hand attackers' power and skips the next Battle phase", Lay{.lost = LOST6, .battle = {{4}, {5}}},
+     Lay{}, {IDLE, IDLE, IDLE, IDLE}, "deck 6 5 4 3|lost 1 2|B0 4:5|B1 5:6", "",
+     {"0 10", "0 12 1", "0 10", "0 12 1", "0 10", "0 12 1", "0 10", "0 12 1"}, {}, {}, "", {}, 0, CARD_NONE, 3,
+     nullptr, [](CardGameState *st) { EXPECT_EQ(st->battleSkip2, 1); }},
+    {29, "without a hand attacker still recovers one card", Lay{.lost = {1}, .battle = {{5}}}, Lay{}, {IDLE},
+     "deck 1|B0 5:6", "", {"0 10", "0 12 1"}, {}, {}, "", {}, 0, CARD_NONE, 3, nullptr,
+     [](CardGameState *st) { EXPECT_EQ(st->battleSkip2, 1); }},
+    {30, "draws two", Lay{.deck = {1, 2, 3}}, Lay{}, {IDLE, IDLE}, "hand 3 2|deck 1", "", {}, {CARD_SE_DRAW, CARD_SE_DRAW}},
+    {31, "takes two back from the LOST pile", Lay{.lost = {1, 2, 3}}, Lay{}, {IDLE, IDLE}, "hand 3 2|lost 1", ""},
+    {32, "takes a card from the top five of the deck", Lay{.deck = {1, 2, 3, 4, 5, 6, 7}}, Lay{}, {RIGHT, O},
+     "hand 4|deck 1 2 6 5 3 7", "", {}, {}, {CARD_SE_CURSOR, CARD_SE_CONFIRM}},
+    {32, "with an empty deck finishes on confirm without a card", Lay{}, Lay{}, {IDLE, O}, "", ""},
+    {33, "discards an opponent situation card", Lay{}, Lay{.situation = {120}}, {IDLE, on(PSIT, 0)}, "", "junk 120", {}, {},
+     {CARD_SE_CONFIRM}},
+    {34, "destroys an E-marked opponent standby card", Lay{}, Lay{.situation = {120, 121}, .standby = {{2}, {3}}},
+     {IDLE, on(PS, 1), on(PSIT, 1), on(PS, 0)}, "", "sit 0=120 1=121|S0 2:0 e|S1 3:4", {}, {},
+     {CARD_SE_REFUSED, CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) {
+       e_mark(opp_s(st, 0));
+       st->board[1].situationFlags[0] = 1;
+     }},
+    {34, "discards an E-marked opponent situation card", Lay{}, Lay{.situation = {120, 121}}, {IDLE, on(PSIT, 0)}, "",
+     "junk 120|sit 1=121", {}, {}, {CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { st->board[1].situationFlags[0] = 1; }},
+    {35, "destroys a down opponent Zovuru", Lay{}, Lay{.battle = {{4}, {9}}}, {IDLE, on(PB, 1), on(PB, 0)}, "",
+     "B0 4:0 d|B1 9:10", {"1 10 @1B0"}, {}, {CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { down(opp_b(st, 0)); }},
+    {36, "destroys an E-marked opponent standby card of bit 0", Lay{}, Lay{.standby = {{5}, {6}}},
+     {IDLE, on(PS, 1), on(PS, 0)}, "", "S0 5:0 e|S1 6:7 e", {}, {}, {CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0,
+     CARD_NONE, 3,
+     [](CardGameState *st) {
+       e_mark(opp_s(st, 0));
+       e_mark(opp_s(st, 1));
+     }},
+    {37, "raises the own shield", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {}, 0, CARD_NONE, 3, nullptr,
+     [](CardGameState *st) { EXPECT_EQ(st->board[0].shield, 1); }},
+    {38, "holds the own bit-1 cards at hp 1 and queues 39 for the opponent's Adjust phase",
+     Lay{.battle = {{1}, {5}}}, Lay{}, {}, "B0 1:1 x|B1 5:6", "", {"0 10 @0B0"}, {}, {}, "", {"0: 39 in 13 (0, 0)"}},
+    {39, "discards the own bit-1 cards still standing, six paid for each", Lay{.battle = {{6}, {1}, {5}}},
+     Lay{.deck = {1, 2, 3, 4, 5, 6, 7, 8}}, {IDLE}, "junk 6|B1 1:0|B2 5:6", "deck 1 2|lost 8 7 6 5 4 3",
+     {"0 11 6", "0 5"}, {}, {}, "36 101 for 0", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { st->board[0].battle[1].entry[0].hp = 0; }},
+    {39, "without a bit-1 card does nothing", Lay{.battle = {{5}}}, Lay{.deck = {1}}, {}, "B0 5:6", "deck 1"},
+    {40, "destroys every battlefield card of bit 2 or 3, each showing its own loss", Lay{.battle = {{4}, {2}, {5}}},
+     Lay{.battle = {{9}}}, {}, "B0 4:0|B1 2:0|B2 5:6", "B0 9:0",
+     {"0 10 @0B0", "0 13 5 @0B0", "0 10 @0B1", "0 13 3 @0B1", "1 10 @1B0", "1 13 10 @1B0"}, {CARD_SE_HIT}},
+    {41, "throws an opponent card's weapon 44 away, leaving the wait", Lay{}, Lay{.battle = {{5, 44}}},
+     {IDLE, on(PB, 0)}, "", "junk 44|B0 5:6", {"1 10 @1B0"}, {}, {CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { opp_b(st, 0).wait = 9; }, [](CardGameState *st) { EXPECT_EQ(opp_b(st, 0).wait, 9); }},
+    {41, "throws an opponent card's weapons away and resets its wait", Lay{}, Lay{.standby = {{6, 40, 41}, {7}}},
+     {IDLE, on(PS, 1), on(PS, 0)}, "", "junk 40 41|S0 6:7|S1 7:8", {"1 10 @1S0"}, {},
+     {CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { opp_s(st, 0).wait = opp_s(st, 0).waitReload = 9; },
+     [](CardGameState *st) {
+       EXPECT_EQ(opp_s(st, 0).wait, 1);
+       EXPECT_EQ(opp_s(st, 0).waitReload, 1);
+       EXPECT_EQ(opp_s(st, 0).entry[1].hp, 0);
+     }},
+    {42, "throws every weapon away, standby slots first, a flash for each", Lay{.battle = {{5, 44}}},
+     Lay{.standby = {{6, 40, 41}}}, {}, "junk 44|B0 5:6", "junk 40 41|S0 6:7", {"1 10 @1S0", "1 10 @1S0", "0 10 @0B0"},
+     {CARD_SE_FLASH}},
+    {43, "takes a weapon-kin battle card from the JUNK pile", Lay{.junk = {5, 44, 47}}, Lay{}, {O, X, RIGHT, O},
+     "hand 44|junk 5 47", "", {}, {}, {CARD_SE_REFUSED, CARD_SE_REFUSED, CARD_SE_CURSOR, CARD_SE_CONFIRM}},
+    {44, "takes two cards of bit 0 from the JUNK pile", Lay{.junk = {5, 6, 10}}, Lay{}, {O, O, RIGHT, O},
+     "hand 5 10|junk 6", "", {}, {}, {CARD_SE_CONFIRM, CARD_SE_REFUSED, CARD_SE_CURSOR, CARD_SE_CONFIRM}},
+    {45, "doubles an own battlefield card that may double", Lay{.battle = {{41}, {5}}}, Lay{}, {IDLE, on(OB, 0), on(OB, 1)},
+     "B0 41:6|B1 5:6", "", {"0 10 @0B1"}, {}, {CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3, nullptr,
+     [](CardGameState *st) { EXPECT_EQ(st->board[0].battle[1].entry[0].doubling, 1); }},
+    {46, "puts the JUNK pile's top card into the first free situation entry", Lay{.junk = {5, 125}, .situation = {120}},
+     Lay{}, {}, "junk 5|sit 0=120 1=125", "", {}, {}, {}, "", {}, 0, CARD_NONE, 3, nullptr,
+     [](CardGameState *st) { EXPECT_EQ(st->board[0].situationLife[1], 6); }},
+    {47, "sacrifices a card for four recoveries and ends with no field card left",
+     Lay{.lost = LOST6, .battle = {{5}}}, Lay{}, {IDLE, on(OB, 0), O}, "deck 6 5 4 3|lost 1 2|junk 5", "",
+     {"0 10", "0 12 1", "0 10", "0 12 1", "0 10", "0 12 1", "0 10", "0 12 1"}, {CARD_SE_FLASH},
+     {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3, nullptr, nullptr, true},
+    {47, "ends when the player cancels", Lay{.battle = {{5}}}, Lay{}, {IDLE, on(OB, 0), X, IDLE, X}, "B0 5:6", "", {}, {},
+     {CARD_SE_CONFIRM, CARD_SE_CANCEL, CARD_SE_CANCEL}},
+    {48, "takes 1 hp from every field card, not below 0", Lay{.standby = {{2}}},
+     Lay{.battle = {{1}}, .standby = {{0}}}, {}, "S0 2:2", "B0 1:1|S0 0:0",
+     {"0 10 @0S0", "0 13 1 @0S0", "1 10 @1S0", "1 13 1 @1S0", "1 10 @1B0", "1 13 1 @1B0"}, {CARD_SE_HIT}, {}, "", {},
+     0, CARD_NONE, 3, [](CardGameState *st) { opp_s(st, 0).entry[0].hp = 0; }},
+    {49, "puts an opponent field card down", Lay{}, Lay{.standby = {{2}}}, {IDLE, on(PS, 0)}, "", "S0 2:3 d", {"1 10 @1S0"},
+     {}, {CARD_SE_CONFIRM}},
+    {50, "takes 1 hp from an opponent field card", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0)}, "", "B0 5:5",
+     {"1 10 @1B0", "1 13 1 @1B0"}, {}, {CARD_SE_CONFIRM}},
+    {51, "clears both boards, each loss shown over its own card",
+     Lay{.situation = {120}, .battle = {{5}}, .standby = {{2}}}, Lay{.situation = {121}, .battle = {{6}}}, {},
+     "junk 120|B0 5:0|S0 2:0", "junk 121|B0 6:0", {"0 10 @0S0", "0 13 3 @0S0", "0 10 @0B0", "0 13 6 @0B0", "1 10 @1B0", "1 13 7 @1B0"},
+     {CARD_SE_HIT}},
+    {52, "exchanges the opponent's front and back rows", Lay{}, Lay{.battle = {{5}, {6}, {}, {8}}}, {}, "",
+     "B1 8:9|B2 5:6|B3 6:7"},
+    {53, "puts the opponent's back row down", Lay{}, Lay{.battle = {{5}, {6}, {7}}}, {}, "", "B0 5:6|B1 6:7|B2 7:8 d",
+     {"1 10 @1B2"}},
+    {55, "stands an own down card up", Lay{.standby = {{2}}}, Lay{}, {IDLE, on(OS, 0)}, "S0 2:3", "", {}, {},
+     {CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3, [](CardGameState *st) { down(st->board[0].standby[0]); }},
+    {56, "replaces a plain battle card by a JUNK card, keeping its hp", Lay{.junk = {10, 15}, .battle = {{5}}}, Lay{},
+     {IDLE, on(OB, 0), O, O, O}, "junk 15 5|B0 10:2", "", {}, {},
+     {CARD_SE_CONFIRM, CARD_SE_CONFIRM, CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
+     [](CardGameState *st) { st->board[0].battle[0].entry[0].hp = 2; }},
+    {57, "takes 2 hp from an opponent standby card", Lay{}, Lay{.standby = {{6}}}, {IDLE, on(PS, 0)}, "", "S0 6:5",
+     {"1 10 @1S0", "1 13 2 @1S0"}, {}, {CARD_SE_CONFIRM}},
+    {58, "queues command 1 for the own Adjust phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 1 in 6 (24, 0)"}},
+    {60, "queues 61 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 61 in 5 (0, 0)"}},
+    {61, "puts an opponent standby card down", Lay{}, Lay{.standby = {{2}}}, {IDLE, on(PS, 0), O}, "", "S0 2:3 d", {}, {},
+     {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 61 for 0"},
+    {62, "queues 63 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 63 in 5 (0, 0)"}},
+    {63, "puts every field card down", Lay{.battle = {{5}}}, Lay{.standby = {{2}}}, {IDLE}, "B0 5:6 d", "S0 2:3 d", {},
+     {}, {}, "36 29 for 0"},
+    {64, "queues 65 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 65 in 5 (0, 0)"}},
+    {65, "returns every bit-1 battlefield card to its owner's hand", Lay{.battle = {{1}, {5}}}, Lay{.battle = {{6}}},
+     {IDLE}, "hand 1|B1 5:6", "hand 6", {}, {}, {}, "36 57 for 0"},
+    {65, "without a bit-1 battlefield card does nothing", Lay{.battle = {{5}}}, Lay{}, {}, "B0 5:6", ""},
+    {66, "queues 67 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 67 in 3 (1, 0)"}, 1},
+    {67, "makes the owner of card 22 pay one", Lay{}, Lay{.deck = {1, 2}}, {IDLE}, "", "deck 1|lost 2", {}, {}, {},
+     "36 22 for 1", {}, 1},
+    {68, "queues 8 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 8 in 3 (-1, -1)"}},
+    {69, "queues 70 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 70 in 3 (2, 0)"}, 2},
+    {70, "destroys card 59's destroyer and makes its owner pay four", Lay{.deck = LOST6, .battle = {{}, {5}}}, Lay{},
+     {}, "deck 1 2|lost 6 5 4 3|B1 5:0", "", {"1 5", "1 13 4"}, {CARD_SE_HIT, CARD_SE_HIT}, {}, "36 59 for 1", {}, 1},
+    {71, "queues 72 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 72 in 3 (3, 0)"}, 3},
+    {72, "names card 81 to the opponent", Lay{}, Lay{}, {IDLE}, "", "", {}, {}, {}, "36 81 for 1"},
+    {73, "queues 74 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 74 in 3 (1, 0)"}, 1},
+    {74, "sweeps the opponent's field from a slot, sparing the shielded",
+     Lay{.battle = {{}, {5}}}, Lay{.battle = {{6}, {1, 47}}, .standby = {{2}, {3, 44}}}, {}, "B1 5:6",
+     "B0 6:6|B1 1+47:2|S0 2:2|S1 3+44:4", {"0 4 @0B1>1S0", "0 14 1 @1S0", "0 4 @0B1>1B0", "0 11 1 @1B0"},
+     {CARD_SE_HIT}, {}, "", {}, 1, CARD_NONE, 3, nullptr,
+     [](CardGameState *st) {
+       EXPECT_EQ(opp_s(st, 0).entry[0].hpDelay, 25);
+       EXPECT_EQ(opp_b(st, 1).entry[0].hpDelay, 0);
+     }},
+    {75, "queues 76 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 76 in 3 (1, 0)"}, 1},
+    {76, "lets the owner of card 129 draw one", Lay{}, Lay{.deck = {1}}, {IDLE}, "", "hand 1", {}, {CARD_SE_DRAW}, {},
+     "36 129 for 1", {}, 1},
+    {77, "holds the own bit-1 cards and queues 78 for the opponent's Adjust phase", Lay{.battle = {{1}}}, Lay{}, {},
+     "B0 1:1 x", "", {"0 10 @0B0"}, {}, {}, "", {"0: 78 in 13 (0, 0)"}},
+    {78, "discards the own bit-1 cards still standing, four paid for each", Lay{.battle = {{6}}},
+     Lay{.deck = {1, 2, 3, 4, 5}}, {IDLE}, "junk 6", "deck 1|lost 5 4 3 2", {"0 11 4", "0 5"}, {}, {}, "36 54 for 0"},
+    {79, "queues 80 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 80 in 3 (0, 0)"}},
+    {80, "names card 100", Lay{}, Lay{}, {IDLE}, "", "", {}, {}, {}, "36 100 for 0"},
+};
+
+std::string info(const CardGameState *st) {
+  if (!st->infoNo) return "";
+  return std::to_string(st->infoNo) + " " + std::to_string(st->infoCard) + " for " + std::to_string(st->infoPlayer);
+}
+
+TEST_F(CardCatalogue, EveryCommandDoesWhatItsCardSays) {
+  std::vector<bool> seen(CARD_COMMAND_NUMBERS);
+  for (const Case &c : CASES) {
+    SCOPED_TRACE(testing::Message() << "command " << c.command << " " << c.name);
+    seen[(size_t)c.command] = true;
+    lay(c.own, c.opp);
+    st->phase = c.phase;
+    st->battleSkip2 = 0;
+    for (auto &list : st->commandWork)
+      for (::CardCommand &r : list) r = {CARD_NONE, 0, 0, 0};
+    if (c.before) c.before(st);
+    auto call = [&](const Press &p) {
+      if (p.area >= 0) CGPSetCursor(st, p.area, p.index);
+      const s32 pad = p.opponent ? 1 : 0;
+      st->pad[pad][CARD_PAD_PRESSED] = p.buttons;
+      const s32 done = CardPlayCommandPlay(0, c.command, st, c.arg, c.index);
+      st->pad[pad][CARD_PAD_PRESSED] = 0;
+      if (c.refresh) CGPRefreshFieldHP(st);
+      return done;
+    };
+    s32 done = 0;
+    for (size_t k = 0; k < c.script.size(); ++k) {
+      done = call(c.script[k]);
+      if (done && k + 1 < c.script.size()) ADD_FAILURE() << "finished at press " << k;
+      if (done) break;
+    }
+    for (s32 idle = 0; !done && idle < 60; ++idle) done = call(IDLE);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(board(st->board[0]), c.own_after);
+    EXPECT_EQ(board(st->board[1]), c.opp_after);
+    const std::vector<std::string> shown = effects(st);
+    EXPECT_EQ(shown, c.effects);
+    const Heard h = heard(shown);
+    EXPECT_EQ(h.card, c.card_sounds);
+    EXPECT_EQ(h.front, c.sounds);
+    EXPECT_EQ(info(st), c.info);
+    EXPECT_EQ(pending(st), c.pending);
+    if (c.check) c.check(st);
+  }
+  // The numbers no card or rule starts finish at once with nothing done.
+  for (s32 command : {0, 5, 6, 7, 9, 19, 54, 59}) {
+    SCOPED_TRACE(command);
+    seen[(size_t)command] = true;
+    lay(Lay{.deck = {1}, .battle = {{5}}}, Lay{.battle = {{6}}});
+    EXPECT_EQ(CardPlayCommandPlay(0, command, st, 0, CARD_NONE), 1);
+    EXPECT_EQ(board(st->board[0]), "deck 1|B0 5:6");
+    EXPECT_EQ(board(st->board[1]), "B0 6:7");
+    EXPECT_TRUE(effects(st).empty());
+  }
+  for (s32 command = 0; command < CARD_COMMAND_NUMBERS; ++command) EXPECT_TRUE(seen[(size_t)command]) << command;
 }
 
 }  // namespace
