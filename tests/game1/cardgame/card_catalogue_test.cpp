@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -163,6 +164,7 @@ class CardCatalogue : public testing::Test {
     for (CardEffect &e : st->effects) e.kind = 0;
     CardCursorPassive(&st->cursor);
     st->cursor.cursorOwner = CARD_NONE;
+    st->flags = 0;
     st->infoNo = 0;
     st->subStep = 0;
     card_rig::sounds();
@@ -344,6 +346,8 @@ const Case CASES[] = {
      nullptr, [](CardGameState *st) { EXPECT_FALSE(st->flags & CARD_FLAG_CARD_MESSAGE); }},
     {4, "is declined at its question", Lay{.deck = {7}}, Lay{}, {IDLE, X}, "deck 7", ""},
     {4, "backs out of the deck list", Lay{.deck = {7}}, Lay{}, {IDLE, O, X}, "deck 7", "", {}, {}, {CARD_SE_CANCEL}},
+    {4, "for a CPU player leaves the search to it", Lay{.deck = {7}}, Lay{}, {IDLE}, "deck 7", "", {}, {}, {},
+     "36 0 for 255", {}, 0, CARD_NONE, 3, [](CardGameState *st) { st->flags |= CARD_FLAG_1P_CPU; }},
     {8, "lets the opponent destroy an own standby card, never card 0", Lay{.standby = {{0}, {2}}}, Lay{},
      {IDLE, on(OS, 0, true), on(OS, 1, true), OPP_X, on(OS, 1, true), OPP_O}, "S0 0:1|S1 2:0", "", {}, {},
      {CARD_SE_REFUSED, CARD_SE_CONFIRM, CARD_SE_CANCEL, CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 38 for 1", {}, 0,
@@ -370,6 +374,8 @@ const Case CASES[] = {
      {IDLE, OPP_RIGHT, OPP_O, OPP_X, OPP_RIGHT, OPP_O, OPP_O, IDLE}, "", "hand 30 31|junk 32", {}, {},
      {CARD_SE_CURSOR, CARD_SE_CONFIRM, CARD_SE_CONFIRM, CARD_SE_CURSOR, CARD_SE_CONFIRM, CARD_SE_CONFIRM},
      "36 135 for 1"},
+    {18, "leaves the choice to a CPU opponent", Lay{}, Lay{.hand = {30, 31, 32}}, {IDLE}, "", "hand 30 31|junk 32",
+     {}, {}, {}, "36 135 for 1", {}, 0, CARD_NONE, 3, [](CardGameState *st) { st->flags |= CARD_FLAG_2P_CPU; }},
     {18, "with the opponent's hand empty does nothing", Lay{}, Lay{}, {}, "", ""},
     {20, "stands an own down card up", Lay{.battle = {{5}, {6}}}, Lay{}, {IDLE, on(OB, 1), X, on(OB, 0)}, "B0 5:6|B1 6:7",
      "", {}, {}, {CARD_SE_REFUSED, CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
@@ -590,6 +596,143 @@ TEST_F(CardCatalogue, EveryCommandDoesWhatItsCardSays) {
     EXPECT_TRUE(effects(st).empty());
   }
   for (s32 command = 0; command < CARD_COMMAND_NUMBERS; ++command) EXPECT_TRUE(seen[(size_t)command]) << command;
+}
+
+// One call of `command` for player 1 with `p`; 1 when it finished.
+s32 press(CardGameState *st, s32 command, const Press &p, s32 arg = 0, s32 index = CARD_NONE, bool refresh = false) {
+  if (p.area >= 0) CGPSetCursor(st, p.area, p.index);
+  const s32 pad = p.opponent ? 1 : 0;
+  st->pad[pad][CARD_PAD_PRESSED] = p.buttons;
+  const s32 done = CardPlayCommandPlay(0, command, st, arg, index);
+  st->pad[pad][CARD_PAD_PRESSED] = 0;
+  if (refresh) CGPRefreshFieldHP(st);
+  return done;
+}
+
+TEST_F(CardCatalogue, RepeatedSacrificeTakesThreeCardsInOneUseForTwelveRecoveries) {
+  std::vector<s16> lost;
+  for (s16 k = 1; k <= 14; ++k) lost.push_back(k);
+  lay(Lay{.lost = lost, .battle = {{5}, {6}}, .standby = {{2}}}, Lay{});
+  for (const Press &cell : {on(OB, 1), on(OS, 0), on(OB, 0)}) {
+    SCOPED_TRACE(cell.index);
+    EXPECT_EQ(press(st, 47, IDLE, 0, CARD_NONE, true), 0);  // the cells offered
+    EXPECT_EQ(press(st, 47, cell, 0, CARD_NONE, true), 0);
+    EXPECT_EQ(press(st, 47, O, 0, CARD_NONE, true), 0);  // "Throw away this card?"
+    for (s32 k = 0; k < 9; ++k) ASSERT_EQ(press(st, 47, IDLE, 0, CARD_NONE, true), 0);
+  }
+  EXPECT_EQ(press(st, 47, IDLE, 0, CARD_NONE, true), 1);  // no field card left
+  EXPECT_EQ(board(st->board[0]), "deck 14 13 12 11 10 9 8 7 6 5 4 3|lost 1 2|junk 6 2 5");
+  std::vector<std::string> shown = effects(st);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "0 12 1"), 12);
+  // Each sacrifice's own sound besides the recoveries' flashes.
+  const std::vector<s32> card = heard(shown).card;
+  EXPECT_EQ(std::count(card.begin(), card.end(), CARD_SE_FLASH), 3);
+}
+
+TEST_F(CardCatalogue, ASweptCardLeftAtMinusOneIsDestroyedByTheNextHpCheck) {
+  lay(Lay{.battle = {{5}}}, Lay{.standby = {{1}}});
+  st->board[1].standby[0].entry[0].hp = 0;  // hit this Battle phase, not yet checked
+  EXPECT_EQ(CardPlayCommandPlay(0, 74, st, 0, CARD_NONE), 1);
+  EXPECT_EQ(board(st->board[1]), "S0 1:-1");
+  // The check destroys it once its shown hp has caught up.
+  for (s32 k = 0; k < 24; ++k) CGPRefreshFieldHP(st);
+  EXPECT_EQ(board(st->board[1]), "S0 1:-1");
+  CGPRefreshFieldHP(st);
+  EXPECT_EQ(board(st->board[1]), "junk 1");
+  // A second sweep of a card at -1 keeps it there.
+  lay(Lay{.battle = {{5}}}, Lay{.standby = {{1}}});
+  st->board[1].standby[0].entry[0].hp = CARD_SWEPT_HP;
+  CardPlayCommandPlay(0, 74, st, 0, CARD_NONE);
+  EXPECT_EQ(board(st->board[1]), "S0 1:-1");
+}
+
+TEST_F(CardCatalogue, TheTopOfDeckSearchStartsWhereItsLastUseConfirmed) {
+  lay(Lay{.deck = {1, 2, 3, 4, 5, 6, 7}}, Lay{});
+  // First use: the third of the top five (deck entry 4, card 5).
+  EXPECT_EQ(press(st, 32, RIGHT), 0);
+  EXPECT_EQ(press(st, 32, RIGHT), 0);
+  EXPECT_EQ(press(st, 32, O), 1);
+  EXPECT_EQ(card_rig::pile(st->board[0].hand), (std::vector<s16>{5}));
+  // Second use: six cards left, the list from entry 1, position 2 again.
+  st->subStep = 0;
+  const s16 third = st->board[0].deck[3];
+  EXPECT_EQ(press(st, 32, IDLE), 0);
+  EXPECT_EQ(press(st, 32, O), 1);
+  EXPECT_EQ(card_rig::pile(st->board[0].hand), (std::vector<s16>{5, third}));
+  // A deck of two brings the position back to its last card.
+  lay(Lay{.deck = {8, 9}}, Lay{});
+  EXPECT_EQ(press(st, 32, O), 1);
+  EXPECT_EQ(card_rig::pile(st->board[0].hand), (std::vector<s16>{9}));
+  // The own hand panel comes with the list unless the details button is
+  // held: only then does the hand's size change what is drawn.
+  auto drawn_with = [&](std::vector<s16> hand, u16 held) {
+    card_rig::Drawn drawn;
+    card_rig::Recorder rec(drawn);
+    lay(Lay{.hand = hand, .deck = {8, 9}}, Lay{});
+    st->pad[0][CARD_PAD_HELD] = held;
+    press(st, 32, IDLE);
+    st->pad[0][CARD_PAD_HELD] = 0;
+    return drawn.entries.size();
+  };
+  EXPECT_GT(drawn_with({30, 31}, 0), drawn_with({}, 0));
+  EXPECT_EQ(drawn_with({30, 31}, CARD_PAD_TRIANGLE), drawn_with({}, CARD_PAD_TRIANGLE));
+}
+
+TEST_F(CardCatalogue, Card108NeedsAFreeSituationEntry) {
+  st->phase = card_event_phase(0);
+  lay(Lay{.junk = {5, 125}, .situation = {120, 121, 122, 123}}, Lay{});
+  EXPECT_EQ(CardPlayCommandCondition(0, 108, st), CARD_COND_UNPLAYABLE);
+  lay(Lay{.junk = {5, 125}, .situation = {120, 121, CARD_NONE, 123}}, Lay{});
+  EXPECT_EQ(CardPlayCommandCondition(0, 108, st), CARD_COND_OK);
+  EXPECT_EQ(CardPlayCommandPlay(0, 46, st, 0, CARD_NONE), 1);
+  EXPECT_EQ(board(st->board[0]), "junk 5|sit 0=120 1=121 2=125 3=123");
+  EXPECT_EQ(st->board[0].situationLife[2], 6);
+  EXPECT_EQ(st->board[0].situation[4], CARD_NONE);
+  // The top of the JUNK pile must be a situation card.
+  lay(Lay{.junk = {125, 5}}, Lay{});
+  EXPECT_EQ(CardPlayCommandCondition(0, 108, st), CARD_COND_UNPLAYABLE);
+}
+
+TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
+  struct Follow {
+    s32 player, command;
+    u16 queued_in, due;
+    Lay own, opp;
+    std::string own_after, opp_after;
+    s32 arg = 0;
+  };
+  const Follow cases[] = {
+      {0, 2, 3, 6, Lay{.deck = {1, 2}}, Lay{}, "hand 2|deck 1", ""},
+      {1, 58, 10, 13, Lay{.deck = {1, 2}}, Lay{}, "hand 2|deck 1", ""},
+      {0, 38, 2, 13, Lay{.battle = {{6}, {5}}}, Lay{.deck = {1, 2, 3, 4, 5, 6, 7}}, "junk 6|B1 5:6",
+       "deck 1|lost 7 6 5 4 3 2"},
+      {1, 77, 13, 6, Lay{.battle = {{6}}}, Lay{.deck = {1, 2, 3, 4, 5}}, "junk 6", "deck 1|lost 5 4 3 2"},
+      {0, 62, 3, 5, Lay{.battle = {{5}}}, Lay{.battle = {{6}}}, "B0 5:6 d", "B0 6:7 d"},
+      {1, 64, 9, 12, Lay{.battle = {{6}}}, Lay{.battle = {{1}, {5}}}, "hand 6", "hand 1|B1 5:6"},
+      {0, 66, 5, 5, Lay{}, Lay{.deck = {1, 2}}, "", "deck 1|lost 2", 1},
+      {0, 73, 5, 5, Lay{.battle = {{5}}}, Lay{.standby = {{2}}}, "B0 5:6", "S0 2:2"},
+      {1, 75, 12, 12, Lay{.deck = {3}}, Lay{.deck = {4}}, "hand 3", "deck 4", 1},
+      {0, 79, 6, 6, Lay{}, Lay{}, "", ""},
+  };
+  for (const Follow &c : cases) {
+    SCOPED_TRACE(testing::Message() << "command " << c.command << " for player " << c.player + 1);
+    lay(c.own, c.opp, c.player);
+    for (auto &list : st->commandWork)
+      for (::CardCommand &r : list) r = {CARD_NONE, 0, 0, 0};
+    st->phase = c.queued_in;
+    if (c.command == 38 || c.command == 77) st->board[c.player].battle[0].entry[0].hp = 7;
+    ASSERT_EQ(CardPlayCommandPlay(c.player, c.command, st, c.arg, CARD_NONE), 1);
+    ASSERT_EQ(CardPlayCommandCheck(c.due, st->commandWork[c.player]), 1);
+    st->phase = c.due;
+    st->subStep = 0;
+    for (s32 k = 0; k < 80 && CardPlayCommandCheck(c.due, st->commandWork[c.player]); ++k) {
+      if (c.due == 5 || c.due == 12) CardPlayCommandBattleExecute(c.player, c.due, st);
+      else CardPlayCommandExecute(c.due, st);
+    }
+    EXPECT_EQ(CardPlayCommandCheck(c.due, st->commandWork[c.player]), 0);
+    EXPECT_EQ(board(st->board[c.player]), c.own_after);
+    EXPECT_EQ(board(st->board[c.player ^ 1]), c.opp_after);
+  }
 }
 
 }  // namespace
