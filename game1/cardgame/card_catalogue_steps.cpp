@@ -45,6 +45,22 @@ bool move(s32 &position, u16 p, s32 n) {
   return true;
 }
 
+// A question's answer: confirm goes to step `yes` when `ok` (sound 1,
+// else sound 5 and no step), cancel to step `no` (sound 2); true when
+// confirmed and accepted.
+bool answer(CardGameState *st, u16 p, bool ok, u16 yes, u16 no) {
+  if (p & CARD_PAD_CIRCLE) {
+    card_sound(ok ? CARD_SE_CONFIRM : CARD_SE_REFUSED);
+    if (ok) st->subStep = yes;
+    return ok;
+  }
+  if (p & CARD_PAD_CROSS) {
+    card_sound(CARD_SE_CANCEL);
+    st->subStep = no;
+  }
+  return false;
+}
+
 // The own cell under the cursor: standby (when allowed) or battlefield,
 // with the card there; area -1 for any other cell.
 CursorPick own_cell(CardGameState *st, s32 player, bool standby) {
@@ -59,6 +75,24 @@ CursorPick own_cell(CardGameState *st, s32 player, bool standby) {
   else return p;
   p.area = at.area;
   return p;
+}
+
+// One frame of the cursor over the own field: a confirm on a cell holding
+// a card that `ok` accepts marks it chosen, keeps it in w.pick and goes to
+// step `next` (sound 1), on any other cell plays sound 5.
+template <typename Ok>
+void choose_own(CardGameState *st, s32 player, u16 p, bool standby, Ok ok, u16 next) {
+  CGPCursorMove(player & 1, st);
+  const CursorPick at = own_cell(st, player, standby);
+  if (!(p & CARD_PAD_CIRCLE)) return;
+  if (at.area < 0 || at.card < 0 || !ok(at.card)) {
+    card_sound(CARD_SE_REFUSED);
+    return;
+  }
+  card_sound(CARD_SE_CONFIRM);
+  CardCursorActive(&st->cursor, &at, 2);
+  w.pick = at;
+  st->subStep = next;
 }
 
 // Cells of the own field holding a card (battlefield only unless
@@ -108,17 +142,7 @@ s32 card_command_4(s32 player, CardGameState *st, s32, s32) {
       const s32 n = CardPlayYamaCnt(&b);
       move(w.position, p, n);
       CGCPYamaDispSub(&b, w.position, n, card_held(st, player), 0);
-      if (p & CARD_PAD_CIRCLE) {
-        if (w.position < n && b.deck[w.position] == TELMA) {
-          card_sound(CARD_SE_CONFIRM);
-          st->subStep = 3;
-        } else {
-          card_sound(CARD_SE_REFUSED);
-        }
-      } else if (p & CARD_PAD_CROSS) {
-        card_sound(CARD_SE_CANCEL);
-        st->subStep = 10;
-      }
+      answer(st, p, w.position < n && b.deck[w.position] == TELMA, 3, 10);
       return 0;
     }
     case 3: {
@@ -224,34 +248,17 @@ s32 card_command_47(s32 player, CardGameState *st, s32, s32) {
       }
       st->subStep = 1;
       return 0;
-    case 1: {
-      CGPCursorMove(player & 1, st);
-      const CursorPick at = own_cell(st, player, true);
-      if (p & CARD_PAD_CIRCLE) {
-        if (at.area >= 0 && at.card >= 0) {
-          card_sound(CARD_SE_CONFIRM);
-          CardCursorActive(&st->cursor, &at, 2);
-          w.pick = at;
-          st->subStep = 2;
-        } else {
-          card_sound(CARD_SE_REFUSED);
-        }
-      } else if (p & CARD_PAD_CROSS) {
+    case 1:
+      if (p & CARD_PAD_CROSS) {
         CardCursorPassive(&st->cursor);
         card_sound(CARD_SE_CANCEL);
         return 1;
       }
+      choose_own(st, player, p, true, [](s32) { return true; }, 2);
       return 0;
-    }
     case 2:
       CGPDispErrorMess(player & 1, 25);
-      if (p & CARD_PAD_CIRCLE) {
-        card_sound(CARD_SE_CONFIRM);
-        st->subStep = 3;
-      } else if (p & CARD_PAD_CROSS) {
-        card_sound(CARD_SE_CANCEL);
-        st->subStep = 0;
-      }
+      answer(st, p, true, 3, 0);
       return 0;
     case 3: {
       CardSlot *s = card_own_slot(st, player & 1, w.pick);
@@ -294,60 +301,26 @@ s32 card_command_56(s32 player, CardGameState *st, s32, s32) {
       });
       st->subStep = 2;
       return 0;
-    case 2: {
-      CGPCursorMove(player & 1, st);
-      const CursorPick at = own_cell(st, player, false);
-      if (p & CARD_PAD_CIRCLE) {
-        const CardRecord *c = at.card >= 0 ? card_in(st->cards, at.card) : nullptr;
-        if (at.area >= 0 && c && c->kind == CARD_KIND_BATTLE && card_type_word(c) == 1) {
-          card_sound(CARD_SE_CONFIRM);
-          CardCursorActive(&st->cursor, &at, 2);
-          w.pick = at;
-          st->subStep = 3;
-        } else {
-          card_sound(CARD_SE_REFUSED);
-        }
-      } else if (p & CARD_PAD_CROSS) {
-        card_sound(CARD_SE_REFUSED);
-      }
+    case 2:
+      if (p & CARD_PAD_CROSS) card_sound(CARD_SE_REFUSED);  // an event card's pick cannot be taken back
+      choose_own(st, player, p, false, [st](s32 card) {
+        const CardRecord *c = card_in(st->cards, card);
+        return c && c->kind == CARD_KIND_BATTLE && card_type_word(c) == 1;
+      }, 3);
       return 0;
-    }
     case 3:
       CGPDispErrorMess(player & 1, 25);
-      if (p & CARD_PAD_CIRCLE) {
-        card_sound(CARD_SE_CONFIRM);
-        w.position = 0;
-        st->subStep = 4;
-      } else if (p & CARD_PAD_CROSS) {
-        card_sound(CARD_SE_CANCEL);
-        st->subStep = 1;
-      }
+      if (answer(st, p, true, 4, 1)) w.position = 0;
       return 0;
     case 4:
       move(w.position, p, junk);
       CGCPJunkDispSub(&b, w.position);
-      if (p & CARD_PAD_CIRCLE) {
-        if (replacement(w.position)) {
-          card_sound(CARD_SE_CONFIRM);
-          st->subStep = 5;
-        } else {
-          card_sound(CARD_SE_REFUSED);
-        }
-      } else if (p & CARD_PAD_CROSS) {
-        card_sound(CARD_SE_CANCEL);
-        st->subStep = 1;
-      }
+      answer(st, p, replacement(w.position), 5, 1);
       return 0;
     case 5:
       CGCPJunkDispSub(&b, w.position);
       CGPDispErrorMess(player & 1, 24);
-      if (p & CARD_PAD_CIRCLE) {
-        card_sound(CARD_SE_CONFIRM);
-        st->subStep = 6;
-      } else if (p & CARD_PAD_CROSS) {
-        card_sound(CARD_SE_CANCEL);
-        st->subStep = 4;
-      }
+      answer(st, p, true, 6, 4);
       return 0;
     default: {
       CardSlot *s = card_own_slot(st, player & 1, w.pick);
