@@ -6,6 +6,7 @@
 #include "game1/cardgame/card_cond.h"
 #include "game1/cardgame/card_effect.h"
 #include "game1/cardgame/card_game.h"
+#include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_rules.h"
 #include "platform/console/services.h"
@@ -225,10 +226,14 @@ At at(CardGameState *st, const CursorPick *pick) {
   for (s32 p = 0; p < 2; ++p) {
     const CardAreas areas = card_areas(p);
     PlayerBoard &b = st->board[p];
-    if (pick->area == areas.standby) a.slot = &b.standby[pick->index];
-    else if (pick->area == areas.battle) a.slot = &b.battle[pick->index];
-    else if (pick->area == areas.situation) a.situation = true;
-    else continue;
+    if (pick->area == areas.standby)
+      a.slot = &b.standby[pick->index];
+    else if (pick->area == areas.battle)
+      a.slot = &b.battle[pick->index];
+    else if (pick->area == areas.situation)
+      a.situation = true;
+    else
+      continue;
     a.owner = p;
     return a;
   }
@@ -373,8 +378,10 @@ void junk_to_hand(s32 player, CardGameState *st, s32, s32, Pick p) {
 // 34: an E-marked standby card destroyed or situation card discarded.
 void marked_away(s32 player, CardGameState *st, s32, s32, Pick p) {
   const At a = at(st, p);
-  if (a.slot) a.slot->entry[0].hp = 0;
-  else if (a.situation) CardPlayDesertOperation(&opp(st, player), p->index);
+  if (a.slot)
+    a.slot->entry[0].hp = 0;
+  else if (a.situation)
+    CardPlayDesertOperation(&opp(st, player), p->index);
 }
 void destroy_pick(s32 player, CardGameState *st, s32, s32, Pick p) {
   if (CardSlot *s = at(st, p).slot) s->entry[0].hp = 0;
@@ -535,6 +542,8 @@ void return_bit1(s32, CardGameState *st, s32, s32, Pick) {
       if (held(b.battle[i]) && (type_of(st, b.battle[i]) & 0x02)) CardPlayReturnCard(&b, b.battle, i);
 }
 void opponent_pays_one(s32 player, CardGameState *st, s32, s32, Pick) { CardPlayCostCard(&opp(st, player)); }
+// 80: names card 100 in the call it runs in.
+void name_card_100(s32 player, CardGameState *st, s32, s32, Pick) { CGPSetErrorMessPlus(player & 1, st, 36, 100); }
 void arg_draws_one(s32, CardGameState *st, s32 arg, s32, Pick) { CardPlayDrawCard(&st->board[arg & 1]); }
 
 // 74: the sweep from own battlefield slot `arg`.
@@ -672,6 +681,7 @@ constexpr Row NONE{};
 
 }  // namespace
 
+// clang-format off
 extern "C" const CardCommandRow CardCommandRows[CARD_COMMAND_NUMBERS] = {
     NONE,                                                                           // 0
     does(announced(CARD_SHOW_ARG), draw_one),                                       // 1
@@ -753,5 +763,6 @@ extern "C" const CardCommandRow CardCommandRows[CARD_COMMAND_NUMBERS] = {
     does(immediate(78, CARD_DUE_OPPONENT_ADJUST), hold_bit1),                       // 77
     when(does(announced(54), discard_bit1_4), own_bit1),                            // 78
     deferred(80, CARD_DUE_NOW),                                                     // 79
-    announced(100),                                                                 // 80
+    does(immediate(), name_card_100),                                               // 80
 };
+// clang-format on

@@ -38,8 +38,10 @@ PlayerBoard &own(CardGameState *st, s32 player) { return st->board[player & 1]; 
 // when it moved (sound 3).
 bool move(s32 &position, u16 p, s32 n) {
   const s32 was = position;
-  if (p & CARD_PAD_RIGHT && position + 1 < n) ++position;
-  else if (p & CARD_PAD_LEFT && position > 0) --position;
+  if (p & CARD_PAD_RIGHT && position + 1 < n)
+    ++position;
+  else if (p & CARD_PAD_LEFT && position > 0)
+    --position;
   if (position == was) return false;
   card_sound(CARD_SE_CURSOR);
   return true;
@@ -70,9 +72,12 @@ CursorPick own_cell(CardGameState *st, s32 player, bool standby) {
   CursorPick p = {CARD_NONE, at.index, CARD_NONE, CARD_NONE};
   if (at.index < 0 || at.index >= CARD_SLOTS) return p;
   const PlayerBoard &b = st->board[player & 1];
-  if (at.area == a.battle) p.card = b.battle[at.index].entry[0].card;
-  else if (standby && at.area == a.standby) p.card = b.standby[at.index].entry[0].card;
-  else return p;
+  if (at.area == a.battle)
+    p.card = b.battle[at.index].entry[0].card;
+  else if (standby && at.area == a.standby)
+    p.card = b.standby[at.index].entry[0].card;
+  else
+    return p;
   p.area = at.area;
   return p;
 }
@@ -121,7 +126,9 @@ s32 card_command_4(s32 player, CardGameState *st, s32, s32) {
   PlayerBoard &b = own(st, player);
   const u16 p = pressed(st, player);
   switch (st->subStep) {
-    case 0: st->subStep = 1; return 0;
+    case 0:
+      st->subStep = 1;
+      return 0;
     case 1:
       if (card_is_cpu(st, player)) {
         CardEnemyAnswerTelmaSearch(player & 1, st);
@@ -156,7 +163,9 @@ s32 card_command_4(s32 player, CardGameState *st, s32, s32) {
       st->flags &= (u16)~CARD_FLAG_CARD_MESSAGE;
       return 1;
     }
-    default: st->flags &= (u16)~CARD_FLAG_CARD_MESSAGE; return 1;
+    default:
+      st->flags &= (u16)~CARD_FLAG_CARD_MESSAGE;
+      return 1;
   }
 }
 
@@ -185,8 +194,10 @@ s32 card_command_18(s32 player, CardGameState *st, s32, s32) {
       const ZglVector wide = {1.5f, 1.0f, 1.0f, 1.0f};
       zglMatrixScale(&plate, &plate, &wide);
       card_plate(card_file("title\\window5.lex"), card_file("title\\window.bin"), plate, nullptr);
-      if (faces(st, o)) CGCPHandDispSub2(st->cards, &b, w.position, ALL_KINDS);
-      else CGCPHandDispSub3(st->cards, &b, w.position, ALL_KINDS, 0);
+      if (faces(st, o))
+        CGCPHandDispSub2(st->cards, &b, w.position, ALL_KINDS);
+      else
+        CGCPHandDispSub3(st->cards, &b, w.position, ALL_KINDS, 0);
       if (p & CARD_PAD_CIRCLE && n) {
         card_sound(CARD_SE_CONFIRM);
         st->subStep = 2;
@@ -208,8 +219,11 @@ s32 card_command_18(s32 player, CardGameState *st, s32, s32) {
         st->subStep = 1;
       }
       return 0;
-    case 3: st->subStep = 4; return 0;
-    default: return 1;
+    case 3:
+      st->subStep = 4;
+      return 0;
+    default:
+      return 1;
   }
 }
 
@@ -254,7 +268,8 @@ s32 card_command_47(s32 player, CardGameState *st, s32, s32) {
         card_sound(CARD_SE_CANCEL);
         return 1;
       }
-      choose_own(st, player, p, true, [](s32) { return true; }, 2);
+      choose_own(
+          st, player, p, true, [](s32) { return true; }, 2);
       return 0;
     case 2:
       CGPDispErrorMess(player & 1, 25);
@@ -277,7 +292,9 @@ s32 card_command_47(s32 player, CardGameState *st, s32, s32) {
       --w.count;
       st->subStep = 5;
       return 0;
-    default: st->subStep = w.count > 0 ? 4 : 0; return 0;
+    default:
+      st->subStep = w.count > 0 ? 4 : 0;
+      return 0;
   }
 }
 
@@ -292,7 +309,9 @@ s32 card_command_56(s32 player, CardGameState *st, s32, s32) {
     return c && (c->typeFlags & 0x01) && !CardPlayIdentityCheck(st, &b, c->identity);
   };
   switch (st->subStep) {
-    case 0: CGPSetPermanentMess(st, 6); [[fallthrough]];
+    case 0:
+      CGPSetPermanentMess(st, 6);
+      [[fallthrough]];
     case 1:
       CardCursorPassive(&st->cursor);
       activate_own(st, player, false, [st](const CardSlot &s) {
@@ -303,10 +322,13 @@ s32 card_command_56(s32 player, CardGameState *st, s32, s32) {
       return 0;
     case 2:
       if (p & CARD_PAD_CROSS) card_sound(CARD_SE_REFUSED);  // an event card's pick cannot be taken back
-      choose_own(st, player, p, false, [st](s32 card) {
-        const CardRecord *c = card_in(st->cards, card);
-        return c && c->kind == CARD_KIND_BATTLE && card_type_word(c) == 1;
-      }, 3);
+      choose_own(
+          st, player, p, false,
+          [st](s32 card) {
+            const CardRecord *c = card_in(st->cards, card);
+            return c && c->kind == CARD_KIND_BATTLE && card_type_word(c) == 1;
+          },
+          3);
       return 0;
     case 3:
       CGPDispErrorMess(player & 1, 25);
@@ -352,7 +374,9 @@ s32 card_command_70(s32 player, CardGameState *st, s32 arg, s32) {
       w.timer = 20;
       st->subStep = 1;
       return 0;
-    case 1: st->subStep = 2; return 0;
+    case 1:
+      st->subStep = 2;
+      return 0;
     case 2:
       if (arg >= 0 && arg < CARD_SLOTS && own(st, player).battle[arg].entry[0].card >= 0)
         own(st, player).battle[arg].entry[0].hp = 0;

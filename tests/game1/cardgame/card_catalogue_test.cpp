@@ -132,8 +132,8 @@ std::vector<std::string> pending(const CardGameState *st) {
   for (s32 p = 0; p < 2; ++p)
     for (const ::CardCommand &c : st->commandWork[p])
       if (c.phase != CARD_NONE)
-        out.push_back(std::to_string(p) + ": " + std::to_string(c.command) + " in " + std::to_string(c.phase) +
-                      " (" + std::to_string(c.arg) + ", " + std::to_string(c.index) + ")");
+        out.push_back(std::to_string(p) + ": " + std::to_string(c.command) + " in " + std::to_string(c.phase) + " (" +
+                      std::to_string(c.arg) + ", " + std::to_string(c.index) + ")");
   return out;
 }
 
@@ -174,7 +174,6 @@ class CardCatalogue : public testing::Test {
   CardGameState *st = nullptr;
 };
 
-
 // ---- The shared operations ----
 
 struct OpCase {
@@ -193,6 +192,7 @@ const CursorPick at_index(s32 i) { return {CARD_NONE, (s16)i, CARD_NONE, CARD_NO
 
 TEST_F(CardCatalogue, TheSharedOperationsChangeTheBoardAndShowItOnTheOwnersSide) {
   const CursorPick i0 = at_index(0), i1 = at_index(1);
+  // clang-format off
   const OpCase cases[] = {
       {"CCC03 heals a card at 2 of 6 to 6 and shows 4", Lay{.battle = {{5}}}, Lay{},
        [](CardGameState *st) { b0(st, 0).entry[0].hp = 2; },
@@ -274,6 +274,7 @@ TEST_F(CardCatalogue, TheSharedOperationsChangeTheBoardAndShowItOnTheOwnersSide)
          EXPECT_EQ(b0(st, 3).entry[0].atkBonus, 255);
        }},
   };
+  // clang-format on
   for (const OpCase &c : cases) {
     SCOPED_TRACE(c.name);
     lay(c.own, c.opp);
@@ -333,6 +334,7 @@ CardSlot &opp_s(CardGameState *st, s32 i) { return st->board[1].standby[i]; }
 
 const std::vector<s16> LOST6 = {1, 2, 3, 4, 5, 6};
 
+// clang-format off
 const Case CASES[] = {
     {1, "draws one for the card that queued it", Lay{.deck = {1, 2}}, Lay{}, {IDLE}, "hand 2|deck 1", "", {},
      {CARD_SE_DRAW}, {}, "36 23 for 0", {}, 23},
@@ -361,7 +363,8 @@ const Case CASES[] = {
      "junk 121|sit 0=120", {}, {}, {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 55 for 0"},
     {12, "without an opponent situation card does nothing", Lay{}, Lay{}, {}, "", ""},
     {13, "queues 14 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 14 in 5 (0, 0)"}},
-    {14, "puts an opponent battlefield card down", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0), O}, "", "B0 5:6 d", {}, {},
+    {14, "puts an opponent battlefield card down", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0), O}, "", "B0 5:6 d",
+     {}, {},
      {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 58 for 0"},
     {15, "queues 16 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 16 in 5 (0, 0)"}},
     {16, "sends an opponent battlefield card to its first free standby slot", Lay{},
@@ -377,7 +380,8 @@ const Case CASES[] = {
     {18, "leaves the choice to a CPU opponent", Lay{}, Lay{.hand = {30, 31, 32}}, {IDLE}, "", "hand 30 31|junk 32",
      {}, {}, {}, "36 135 for 1", {}, 0, CARD_NONE, 3, [](CardGameState *st) { st->flags |= CARD_FLAG_2P_CPU; }},
     {18, "with the opponent's hand empty does nothing", Lay{}, Lay{}, {}, "", ""},
-    {20, "stands an own down card up", Lay{.battle = {{5}, {6}}}, Lay{}, {IDLE, on(OB, 1), X, on(OB, 0)}, "B0 5:6|B1 6:7",
+    {20, "stands an own down card up", Lay{.battle = {{5}, {6}}}, Lay{}, {IDLE, on(OB, 1), X, on(OB, 0)},
+     "B0 5:6|B1 6:7",
      "", {}, {}, {CARD_SE_REFUSED, CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3,
      [](CardGameState *st) { down(st->board[0].battle[0]); }},
     {21, "heals an own card that is no Zovuru to full", Lay{.battle = {{4}, {5}}}, Lay{}, {IDLE, on(OB, 0), on(OB, 1)},
@@ -386,7 +390,8 @@ const Case CASES[] = {
     {22, "heals the own battlefield by 3", Lay{.battle = {{5}, {4}}}, Lay{}, {}, "B0 5:5|B1 4:2", "",
      {"0 10 @0B0", "0 12 3 @0B0"}, {}, {}, "", {}, 0, CARD_NONE, 3,
      [](CardGameState *st) { st->board[0].battle[0].entry[0].hp = st->board[0].battle[1].entry[0].hp = 2; }},
-    {23, "shows 5 and recovers five cards", Lay{.lost = LOST6}, Lay{}, {IDLE, IDLE, IDLE, IDLE}, "deck 6 5 4 3 2|lost 1",
+    {23, "shows 5 and recovers five cards", Lay{.lost = LOST6}, Lay{}, {IDLE, IDLE, IDLE, IDLE},
+     "deck 6 5 4 3 2|lost 1",
      "", {"0 12 5", "0 10", "0 10", "0 10", "0 10", "0 10"}},
     {24, "with only card 0 on the field shows no number and recovers one card", Lay{.lost = {1, 2}, .standby = {{0}}},
      Lay{}, {}, "deck 2|lost 1|S0 0:1", "", {"0 10"}},
@@ -407,12 +412,14 @@ const Case CASES[] = {
     {29, "without a hand attacker still recovers one card", Lay{.lost = {1}, .battle = {{5}}}, Lay{}, {IDLE},
      "deck 1|B0 5:6", "", {"0 10", "0 12 1"}, {}, {}, "", {}, 0, CARD_NONE, 3, nullptr,
      [](CardGameState *st) { EXPECT_EQ(st->battleSkip2, 1); }},
-    {30, "draws two", Lay{.deck = {1, 2, 3}}, Lay{}, {IDLE, IDLE}, "hand 3 2|deck 1", "", {}, {CARD_SE_DRAW, CARD_SE_DRAW}},
+    {30, "draws two", Lay{.deck = {1, 2, 3}}, Lay{}, {IDLE, IDLE}, "hand 3 2|deck 1", "", {},
+     {CARD_SE_DRAW, CARD_SE_DRAW}},
     {31, "takes two back from the LOST pile", Lay{.lost = {1, 2, 3}}, Lay{}, {IDLE, IDLE}, "hand 3 2|lost 1", ""},
     {32, "takes a card from the top five of the deck", Lay{.deck = {1, 2, 3, 4, 5, 6, 7}}, Lay{}, {RIGHT, O},
      "hand 4|deck 1 2 6 5 3 7", "", {}, {}, {CARD_SE_CURSOR, CARD_SE_CONFIRM}},
     {32, "with an empty deck finishes on confirm without a card", Lay{}, Lay{}, {IDLE, O}, "", ""},
-    {33, "discards an opponent situation card", Lay{}, Lay{.situation = {120}}, {IDLE, on(PSIT, 0)}, "", "junk 120", {}, {},
+    {33, "discards an opponent situation card", Lay{}, Lay{.situation = {120}}, {IDLE, on(PSIT, 0)}, "", "junk 120",
+     {}, {},
      {CARD_SE_CONFIRM}},
     {34, "destroys an E-marked opponent standby card", Lay{}, Lay{.situation = {120, 121}, .standby = {{2}, {3}}},
      {IDLE, on(PS, 1), on(PSIT, 1), on(PS, 0)}, "", "sit 0=120 1=121|S0 2:0 e|S1 3:4", {}, {},
@@ -465,7 +472,8 @@ const Case CASES[] = {
      "hand 44|junk 5 47", "", {}, {}, {CARD_SE_REFUSED, CARD_SE_REFUSED, CARD_SE_CURSOR, CARD_SE_CONFIRM}},
     {44, "takes two cards of bit 0 from the JUNK pile", Lay{.junk = {5, 6, 10}}, Lay{}, {O, O, RIGHT, O},
      "hand 5 10|junk 6", "", {}, {}, {CARD_SE_CONFIRM, CARD_SE_REFUSED, CARD_SE_CURSOR, CARD_SE_CONFIRM}},
-    {45, "doubles an own battlefield card that may double", Lay{.battle = {{41}, {5}}}, Lay{}, {IDLE, on(OB, 0), on(OB, 1)},
+    {45, "doubles an own battlefield card that may double", Lay{.battle = {{41}, {5}}}, Lay{},
+     {IDLE, on(OB, 0), on(OB, 1)},
      "B0 41:6|B1 5:6", "", {"0 10 @0B1"}, {}, {CARD_SE_REFUSED, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3, nullptr,
      [](CardGameState *st) { EXPECT_EQ(st->board[0].battle[1].entry[0].doubling, 1); }},
     {46, "puts the JUNK pile's top card into the first free situation entry", Lay{.junk = {5, 125}, .situation = {120}},
@@ -475,19 +483,22 @@ const Case CASES[] = {
      Lay{.lost = LOST6, .battle = {{5}}}, Lay{}, {IDLE, on(OB, 0), O}, "deck 6 5 4 3|lost 1 2|junk 5", "",
      {"0 10", "0 12 1", "0 10", "0 12 1", "0 10", "0 12 1", "0 10", "0 12 1"}, {CARD_SE_FLASH},
      {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "", {}, 0, CARD_NONE, 3, nullptr, nullptr, true},
-    {47, "ends when the player cancels", Lay{.battle = {{5}}}, Lay{}, {IDLE, on(OB, 0), X, IDLE, X}, "B0 5:6", "", {}, {},
+    {47, "ends when the player cancels", Lay{.battle = {{5}}}, Lay{}, {IDLE, on(OB, 0), X, IDLE, X}, "B0 5:6", "",
+     {}, {},
      {CARD_SE_CONFIRM, CARD_SE_CANCEL, CARD_SE_CANCEL}},
     {48, "takes 1 hp from every field card, not below 0", Lay{.standby = {{2}}},
      Lay{.battle = {{1}}, .standby = {{0}}}, {}, "S0 2:2", "B0 1:1|S0 0:0",
      {"0 10 @0S0", "0 13 1 @0S0", "1 10 @1S0", "1 13 1 @1S0", "1 10 @1B0", "1 13 1 @1B0"}, {CARD_SE_HIT}, {}, "", {},
      0, CARD_NONE, 3, [](CardGameState *st) { opp_s(st, 0).entry[0].hp = 0; }},
-    {49, "puts an opponent field card down", Lay{}, Lay{.standby = {{2}}}, {IDLE, on(PS, 0)}, "", "S0 2:3 d", {"1 10 @1S0"},
+    {49, "puts an opponent field card down", Lay{}, Lay{.standby = {{2}}}, {IDLE, on(PS, 0)}, "", "S0 2:3 d",
+     {"1 10 @1S0"},
      {}, {CARD_SE_CONFIRM}},
     {50, "takes 1 hp from an opponent field card", Lay{}, Lay{.battle = {{5}}}, {IDLE, on(PB, 0)}, "", "B0 5:5",
      {"1 10 @1B0", "1 13 1 @1B0"}, {}, {CARD_SE_CONFIRM}},
     {51, "clears both boards, each loss shown over its own card",
      Lay{.situation = {120}, .battle = {{5}}, .standby = {{2}}}, Lay{.situation = {121}, .battle = {{6}}}, {},
-     "junk 120|B0 5:0|S0 2:0", "junk 121|B0 6:0", {"0 10 @0S0", "0 13 3 @0S0", "0 10 @0B0", "0 13 6 @0B0", "1 10 @1B0", "1 13 7 @1B0"},
+     "junk 120|B0 5:0|S0 2:0", "junk 121|B0 6:0",
+     {"0 10 @0S0", "0 13 3 @0S0", "0 10 @0B0", "0 13 6 @0B0", "1 10 @1B0", "1 13 7 @1B0"},
      {CARD_SE_HIT}},
     {52, "exchanges the opponent's front and back rows", Lay{}, Lay{.battle = {{5}, {6}, {}, {8}}}, {}, "",
      "B1 8:9|B2 5:6|B3 6:7"},
@@ -503,7 +514,8 @@ const Case CASES[] = {
      {"1 10 @1S0", "1 13 2 @1S0"}, {}, {CARD_SE_CONFIRM}},
     {58, "queues command 1 for the own Adjust phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 1 in 6 (24, 0)"}},
     {60, "queues 61 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 61 in 5 (0, 0)"}},
-    {61, "puts an opponent standby card down", Lay{}, Lay{.standby = {{2}}}, {IDLE, on(PS, 0), O}, "", "S0 2:3 d", {}, {},
+    {61, "puts an opponent standby card down", Lay{}, Lay{.standby = {{2}}}, {IDLE, on(PS, 0), O}, "", "S0 2:3 d",
+     {}, {},
      {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 61 for 0"},
     {62, "queues 63 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 63 in 5 (0, 0)"}},
     {63, "puts every field card down", Lay{.battle = {{5}}}, Lay{.standby = {{2}}}, {IDLE}, "B0 5:6 d", "S0 2:3 d", {},
@@ -538,8 +550,9 @@ const Case CASES[] = {
     {78, "discards the own bit-1 cards still standing, four paid for each", Lay{.battle = {{6}}},
      Lay{.deck = {1, 2, 3, 4, 5}}, {IDLE}, "junk 6", "deck 1|lost 5 4 3 2", {"0 11 4", "0 5"}, {}, {}, "36 54 for 0"},
     {79, "queues 80 now", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 80 in 3 (0, 0)"}},
-    {80, "names card 100", Lay{}, Lay{}, {IDLE}, "", "", {}, {}, {}, "36 100 for 0"},
+    {80, "names card 100 in one call", Lay{}, Lay{}, {IDLE}, "", "", {}, {}, {}, "36 100 for 0"},
 };
+// clang-format on
 
 std::string info(const CardGameState *st) {
   if (!st->infoNo) return "";
@@ -701,6 +714,7 @@ TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
     std::string own_after, opp_after;
     s32 arg = 0;
   };
+  // clang-format off
   const Follow cases[] = {
       {0, 2, 3, 6, Lay{.deck = {1, 2}}, Lay{}, "hand 2|deck 1", ""},
       {1, 58, 10, 13, Lay{.deck = {1, 2}}, Lay{}, "hand 2|deck 1", ""},
@@ -714,6 +728,7 @@ TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
       {1, 75, 12, 12, Lay{.deck = {3}}, Lay{.deck = {4}}, "hand 3", "deck 4", 1},
       {0, 79, 6, 6, Lay{}, Lay{}, "", ""},
   };
+  // clang-format on
   for (const Follow &c : cases) {
     SCOPED_TRACE(testing::Message() << "command " << c.command << " for player " << c.player + 1);
     lay(c.own, c.opp, c.player);
@@ -726,8 +741,10 @@ TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
     st->phase = c.due;
     st->subStep = 0;
     for (s32 k = 0; k < 80 && CardPlayCommandCheck(c.due, st->commandWork[c.player]); ++k) {
-      if (c.due == 5 || c.due == 12) CardPlayCommandBattleExecute(c.player, c.due, st);
-      else CardPlayCommandExecute(c.due, st);
+      if (c.due == 5 || c.due == 12)
+        CardPlayCommandBattleExecute(c.player, c.due, st);
+      else
+        CardPlayCommandExecute(c.due, st);
     }
     EXPECT_EQ(CardPlayCommandCheck(c.due, st->commandWork[c.player]), 0);
     EXPECT_EQ(board(st->board[c.player]), c.own_after);
