@@ -752,4 +752,24 @@ TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
   }
 }
 
+TEST_F(CardCatalogue, TheForcedDiscardShowsTheOpponentsHandWithItsQuestion) {
+  lay(Lay{}, Lay{.hand = {30, 31}});
+  EXPECT_EQ(press(st, 18, IDLE), 0);
+  // The hand panel draws the hand's cards: more of them, more entries.
+  auto frame = [&](const Press &p) {
+    card_rig::Drawn drawn;
+    card_rig::Recorder rec(drawn);
+    press(st, 18, p);
+    return drawn;
+  };
+  const card_rig::Drawn two = frame(IDLE);
+  EXPECT_EQ(two.at(143, 213), (std::vector<std::string>{"Select card to discard."}));
+  st->board[1].hand[2] = 32;
+  EXPECT_GT(frame(IDLE).entries.size(), two.entries.size());
+  // Chosen: the question replaces the list.
+  EXPECT_TRUE(frame(OPP_O).at(143, 213).size() == 1);
+  EXPECT_TRUE(frame(IDLE).at(143, 213).empty());
+  EXPECT_EQ(st->subStep, 2);
+}
+
 }  // namespace
