@@ -772,4 +772,47 @@ TEST_F(CardCatalogue, TheForcedDiscardShowsTheOpponentsHandWithItsQuestion) {
   EXPECT_EQ(st->subStep, 2);
 }
 
+TEST_F(CardCatalogue, TheBattlesStartersQueueTheirFollowUpsForTheAttackersNextStep) {
+  struct Start {
+    const char *name;
+    Lay own, opp;  // player 1 attacks from slot 2, player 2's slot 1 falls
+    std::vector<std::string> pending;
+    s8 victim_hp = 0;
+  };
+  // clang-format off
+  const Start cases[] = {
+      {"card 22: its owner is named", Lay{}, Lay{.battle = {{}, {22}}}, {"0: 67 in 5 (1, 0)"}},
+      {"card 38", Lay{}, Lay{.battle = {{}, {38}}}, {"0: 8 in 5 (-1, -1)"}},
+      {"card 59: the destroying slot", Lay{}, Lay{.battle = {{}, {59}}}, {"0: 70 in 5 (2, 0)"}},
+      {"card 60: back from the JUNK pile at the attacker's Adjust phase", Lay{},
+       Lay{.junk = {7, 5}, .battle = {{}, {60}}}, {"0: 10 in 6 (1, 1)"}},
+      {"card 3 kept by card 81", Lay{}, Lay{.battle = {{81}, {3}}}, {"0: 72 in 5 (1, 0)"}, 1},
+      {"a bit-1 card with card 129 on both sides: each side draws", Lay{.situation = {129}},
+       Lay{.situation = {129}, .battle = {{}, {1}}}, {"0: 76 in 5 (0, 0)", "0: 76 in 5 (1, 0)"}},
+  };
+  // clang-format on
+  for (const Start &c : cases) {
+    SCOPED_TRACE(c.name);
+    lay(c.own, c.opp);
+    for (auto &list : st->commandWork)
+      for (::CardCommand &r : list) r = {CARD_NONE, 0, 0, 0};
+    st->phase = 5;
+    CardSlot &victim = st->board[1].battle[1];
+    victim.entry[0].hp = 0;
+    CGPBAEsub(0, st, 2, &st->board[0].battle[2], &victim);
+    EXPECT_EQ(pending(st), c.pending);
+    EXPECT_EQ(victim.entry[0].hp, c.victim_hp);
+    EXPECT_EQ(CardPlayCommandCheck(5, st->commandWork[0]),
+              (s32)std::count_if(c.pending.begin(), c.pending.end(),
+                                 [](const std::string &p) { return p.find(" in 5 ") != std::string::npos; }));
+  }
+  // The attacker's card 0 and card 32 name their own slot.
+  lay(Lay{.battle = {{}, {}, {0}}}, Lay{.battle = {{}, {5}}});
+  for (auto &list : st->commandWork)
+    for (::CardCommand &r : list) r = {CARD_NONE, 0, 0, 0};
+  st->board[1].battle[1].entry[0].hp = 0;
+  CGPBattleAfterEffect(0, st, 1, 2, &st->board[0].battle[2], &st->board[1].battle[1], nullptr);
+  EXPECT_EQ(pending(st), (std::vector<std::string>{"0: 4 in 5 (2, 0)"}));
+}
+
 }  // namespace
