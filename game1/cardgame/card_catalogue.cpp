@@ -344,6 +344,11 @@ void revive(s32 player, CardGameState *st, s32 arg, s32 index, Pick) {
     return;
   }
   CardSlot &s = b.battle[arg];
+  if (held(s)) {
+    // Something stands there again: it is never overwritten.
+    pc_log("cardgame: battlefield slot %d is taken: card %d stays in the JUNK pile", arg, b.junk[index]);
+    return;
+  }
   s.state = 0;
   s.entry[0].hp = 1;
   s.entry[0].card = b.junk[index];
@@ -383,9 +388,8 @@ void marked_away(s32 player, CardGameState *st, s32, s32, Pick p) {
   else if (a.situation)
     CardPlayDesertOperation(&opp(st, player), p->index);
 }
-void destroy_pick(s32 player, CardGameState *st, s32, s32, Pick p) {
+void destroy_pick(s32, CardGameState *st, s32, s32, Pick p) {
   if (CardSlot *s = at(st, p).slot) s->entry[0].hp = 0;
-  (void)player;
 }
 void destroy_pick_flash(s32 player, CardGameState *st, s32, s32, Pick p) {
   if (CardSlot *s = at(st, p).slot) {

@@ -358,6 +358,8 @@ const Case CASES[] = {
      {}, {}, {}, "36 60 for 1", {}, 1, 1},
     {10, "with a JUNK entry that holds nothing brings nothing", Lay{}, Lay{.junk = {5}}, {IDLE}, "", "junk 5", {}, {},
      {}, "36 60 for 1", {}, 1, 7},
+    {10, "never overwrites a card standing in the slot again", Lay{}, Lay{.junk = {5, 45}, .battle = {{}, {6}}}, {IDLE},
+     "", "junk 5 45|B1 6:7", {}, {}, {}, "36 60 for 1", {}, 1, 1},
     {11, "queues 12 for the own Battle phase", Lay{}, Lay{}, {}, "", "", {}, {}, {}, "", {"0: 12 in 5 (0, 0)"}},
     {12, "discards an opponent situation card", Lay{}, Lay{.situation = {120, 121}}, {IDLE, on(PSIT, 1), O}, "",
      "junk 121|sit 0=120", {}, {}, {CARD_SE_CONFIRM, CARD_SE_CONFIRM}, "36 55 for 0"},
