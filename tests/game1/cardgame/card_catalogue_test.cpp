@@ -715,9 +715,15 @@ TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
     Lay own, opp;
     std::string own_after, opp_after;
     s32 arg = 0;
+    Press each = IDLE;  // the chooser's pad at every call (cells as player 1 sees them)
   };
   // clang-format off
   const Follow cases[] = {
+      {0, 11, 7, 5, Lay{}, Lay{.situation = {120}}, "", "junk 120", 0, on(PSIT, 0)},
+      {0, 13, 7, 5, Lay{}, Lay{.battle = {{5}}}, "", "B0 5:6 d", 0, on(PB, 0)},
+      {0, 15, 7, 5, Lay{}, Lay{.battle = {{5}}}, "", "S0 5:6", 0, on(PB, 0)},
+      {0, 17, 5, 5, Lay{}, Lay{.hand = {30, 31}}, "", "hand 31|junk 30", 0, OPP_O},
+      {0, 60, 7, 5, Lay{}, Lay{.standby = {{2}}}, "", "S0 2:3 d", 0, on(PS, 0)},
       {0, 2, 3, 6, Lay{.deck = {1, 2}}, Lay{}, "hand 2|deck 1", ""},
       {1, 58, 10, 13, Lay{.deck = {1, 2}}, Lay{}, "hand 2|deck 1", ""},
       {0, 38, 2, 13, Lay{.battle = {{6}, {5}}}, Lay{.deck = {1, 2, 3, 4, 5, 6, 7}}, "junk 6|B1 5:6",
@@ -743,10 +749,13 @@ TEST_F(CardCatalogue, AQueuedFollowUpRunsInThePhaseItNames) {
     st->phase = c.due;
     st->subStep = 0;
     for (s32 k = 0; k < 80 && CardPlayCommandCheck(c.due, st->commandWork[c.player]); ++k) {
+      if (c.each.area >= 0) CGPSetCursor(st, c.each.area, c.each.index);
+      st->pad[c.each.opponent ? c.player ^ 1 : c.player][CARD_PAD_PRESSED] = c.each.buttons;
       if (c.due == 5 || c.due == 12)
         CardPlayCommandBattleExecute(c.player, c.due, st);
       else
         CardPlayCommandExecute(c.due, st);
+      st->pad[0][CARD_PAD_PRESSED] = st->pad[1][CARD_PAD_PRESSED] = 0;
     }
     EXPECT_EQ(CardPlayCommandCheck(c.due, st->commandWork[c.player]), 0);
     EXPECT_EQ(board(st->board[c.player]), c.own_after);
