@@ -27,13 +27,12 @@ PC_OVL_DATA(10) s16 CardCommandPlay[CARD_IDS] = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 140-149
 };
 
+// The rows themselves, one per command number, are the catalogue's
+// (card_catalogue.cpp).
+
 namespace {
 
 using Row = CardCommandRow;
-
-}  // namespace
-
-namespace {
 
 // What the running command keeps from frame to frame; zeroed when one
 // starts.
