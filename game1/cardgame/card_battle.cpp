@@ -60,9 +60,11 @@ s32 slot_index(const PlayerBoard &b, const CardSlot *slot) {
   return CARD_NONE;
 }
 
-// A command the battle starts by number, for `player`.
-void start_command(CardGameState *st, s32 player, s32 command, s32 arg, s32 index) {
-  CardPlayCommandPlay(player, command, st, arg, index);
+// A command the battle starts by number, for the attacking `player`: what
+// it queues lands in the list the next battle step serves, and `arg` names
+// the slot or the player it concerns.
+void start_command(CardGameState *st, s32 player, s32 command, s32 arg) {
+  CardPlayCommandPlay(player, command, st, arg, CARD_NONE);
   st->subStep = 0;
 }
 
@@ -102,7 +104,7 @@ s32 before_power(s32 player, CardGameState *st, s32 power, s32 card, CardSlot *s
   power += CardPlayCntAllOpe(st, 144);
   if (card == 15 && !(slot && (weapon(slot) == 53 || weapon(slot) == 48)))
     for (const CardSlot &o : own.battle) power += (flags_of(st, &o) & TYPE_8) ? 1 : 0;
-  if (card == 76 && slot) start_command(st, player, 73, 0, c);
+  if (card == 76 && slot) start_command(st, player, 73, c);
   if (card == 14 && CardPlayCntBtl(&own, 79)) power += 1;
   return power < 0 ? 0 : power;
 }
@@ -242,7 +244,7 @@ void CGPBattleAfterEffect(s32 player, CardGameState *state, s32 hit, s32 c, Card
   const s16 card = attacker->entry[0].card;
   if (hit && occupied(target)) {
     if (card_one_of(card, {2, 9, 30, 31, 67, 72})) target->state |= CARD_SLOT_DOWN;
-    if (card == 0 && target->entry[0].hp <= 0) start_command(state, player, 3, 0, c);
+    if (card == 0 && target->entry[0].hp <= 0) start_command(state, player, 3, c);
   }
   CGPBAEsub(player, state, c, attacker, target);
   CGPBAEsub(player, state, c, attacker, behind);
@@ -256,19 +258,19 @@ void CGPBAEsub(s32 player, CardGameState *state, s32 spare, CardSlot *, CardSlot
   const s16 card = victim->entry[0].card;
   if (card_one_of(card, {3, 8, 10}) && CardPlayCntBtl(&vb, 81)) {
     victim->entry[0].hp = 1;
-    start_command(state, other, 71, 0, slot_index(vb, victim));
+    start_command(state, player, 71, slot_index(vb, victim));
     return;
   }
   switch (card) {
-    case 22: start_command(state, other, 66, 0, slot_index(vb, victim)); break;
-    case 38: start_command(state, other, 68, 0, slot_index(vb, victim)); break;
-    case 59: start_command(state, other, 69, 0, spare); break;
+    case 22: start_command(state, player, 66, other); break;
+    case 38: start_command(state, player, 68, slot_index(vb, victim)); break;
+    case 59: start_command(state, player, 69, spare); break;
     case 60: {
       const s32 top = card_pile_top(vb.junk);
       const CardRecord *j = top < 0 ? nullptr : rec(state, vb.junk[top]);
       if (!j || j->kind != CARD_KIND_BATTLE || !(j->typeFlags & 0x0b)) break;
       if (CardPlayIdentityCheck(state, &vb, j->identity)) break;
-      if (CardCommand *w = CPCSearchCommWk(other, state))
+      if (CardCommand *w = CPCSearchCommWk(player, state))
         *w = {(s16)(player == 0 ? 6 : 13), 10, (s16)slot_index(vb, victim), (s16)top};
       break;
     }
@@ -279,8 +281,8 @@ void CGPBAEsub(s32 player, CardGameState *state, s32 spare, CardSlot *, CardSlot
   for (s32 n = CardPlayCntOpe(&vb, 126) * v->cost; n > 0; --n)
     if (CardPlayRecavery(&vb)) break;
   if (v->typeFlags & TYPE_2) {
-    if (CardPlayCntOpe(&state->board[player & 1], 129)) start_command(state, player, 75, 0, spare);
-    if (CardPlayCntOpe(&vb, 129)) start_command(state, other, 75, 0, slot_index(vb, victim));
+    if (CardPlayCntOpe(&state->board[player & 1], 129)) start_command(state, player, 75, player & 1);
+    if (CardPlayCntOpe(&vb, 129)) start_command(state, player, 75, other);
   }
 }
 
@@ -386,12 +388,12 @@ s32 CGPBattleSub(s32 player, s32 type, s32 c, CardGameState *state, PlayerBoard 
     CardSetEffect(player, state, 4, 0, 0, slot.pos, nullptr);
   }
   if (opposing->shield & 1) {
-    start_command(state, player, 79, 0, c);
+    start_command(state, player, 79, c);
     return 0;
   }
   if (CardPlayCntAllOpe(state, 135) && (fl & TYPE_ZOVURU) && own->bonusUses > 0) {
     --own->bonusUses;
-    start_command(state, player, 17, 0, c);
+    start_command(state, player, 17, c);
   }
   static const s32 numbers[3] = {11, 15, 16};
   loss_number(state, player, numbers[pen], deck, nullptr);
@@ -567,7 +569,7 @@ void CGPBattleFaseProc(s32 player, CardGameState *st) {
       }
       s.j = 0;
       if (slot.entry[0].card == 32 && !down(slot)) {
-        start_command(st, player, 73, 0, s.i);
+        start_command(st, player, 73, s.i);
         s.timer = ATTACK_FRAMES;
         st->step = 43;
         return;

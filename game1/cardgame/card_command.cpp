@@ -27,177 +27,12 @@ PC_OVL_DATA(10) s16 CardCommandPlay[CARD_IDS] = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 140-149
 };
 
+// The rows themselves, one per command number, are the catalogue's
+// (card_catalogue.cpp).
+
 namespace {
 
 using Row = CardCommandRow;
-
-constexpr Row immediate(s16 queues = 0, u8 due = CARD_DUE_NOW) {
-  Row r;
-  r.shape = CardShape::immediate;
-  r.queues = queues;
-  r.due = due;
-  return r;
-}
-constexpr Row deferred(s16 queues, u8 due, u8 args = CARD_QUEUE_KEEP, s16 fixed = 0) {
-  Row r = immediate(queues, due);
-  r.shape = CardShape::deferred;
-  r.queueArgs = args;
-  r.fixedArg = fixed;
-  return r;
-}
-constexpr Row announced(s16 card, u8 to = CARD_TO_OWN) {
-  Row r;
-  r.shape = CardShape::announced;
-  r.shows = card;
-  r.to = to;
-  return r;
-}
-constexpr Row counted(s8 n, bool at_start = false, bool at_least_one = false) {
-  Row r;
-  r.shape = CardShape::counted;
-  r.count = n;
-  r.unitAtStart = at_start;
-  r.atLeastOne = at_least_one;
-  return r;
-}
-// An event card's pick: applied on confirm, cancel refused.
-constexpr Row pick(u8 areas, u8 prompt) {
-  Row r;
-  r.shape = CardShape::pick;
-  r.areas = areas;
-  r.prompt = prompt;
-  return r;
-}
-// A battle or standby card's text: announced, only with a target, asked
-// again with message 24, the CPU answering for itself.
-constexpr Row text_pick(u8 areas, u8 prompt, s16 card) {
-  Row r = pick(areas, prompt);
-  r.shows = card;
-  r.confirm24 = r.needsTarget = true;
-  r.cpuCard = card;
-  return r;
-}
-constexpr Row list(u8 which, u8 prompt, bool keeps) {
-  Row r;
-  r.shape = CardShape::list;
-  r.list = which;
-  r.prompt = prompt;
-  r.keepsPosition = keeps;
-  return r;
-}
-// The opponent chooses for the acting player.
-constexpr Row opponents(Row r, s16 cpu_card) {
-  r.opponentChooses = true;
-  r.cpuCard = cpu_card;
-  r.to = CARD_TO_OPPONENT;
-  return r;
-}
-
-// Command 8 never offers card 0.
-s32 above_zero(s32, CardGameState *, const CursorPick &p) { return p.card > 0; }
-constexpr Row own_standby_for_opponent() {
-  Row r = opponents(text_pick(CARD_PICK_OWN_STANDBY, 12, 38), 61);
-  r.accepts = above_zero;
-  r.wayOut = CARD_PAD_SQUARE;
-  return r;
-}
-
-constexpr u8 OWN_FIELD = CARD_PICK_OWN_FIELD, OPP_FIELD = CARD_PICK_OPP_FIELD;
-constexpr u8 OPP_BATTLE = CARD_PICK_OPP_BATTLE, OPP_STANDBY = CARD_PICK_OPP_STANDBY;
-constexpr u8 OPP_SITUATION = CARD_PICK_OPP_SITUATION;
-constexpr Row NONE{};
-// Rows whose whole behaviour is their own rules (deck search, forced
-// discard, repeated sacrifice, replacement, destroyer's penalty, sweep):
-// they finish at once until those rules are in.
-constexpr Row OWN = NONE;
-
-}  // namespace
-
-extern "C" const CardCommandRow CardCommandRows[CARD_COMMAND_NUMBERS] = {
-    NONE,                                                                  // 0
-    announced(CARD_SHOW_ARG),                                              // 1: draw 1
-    deferred(1, CARD_DUE_OWN_ADJUST, CARD_QUEUE_FIXED, 23),                // 2
-    deferred(4, CARD_DUE_NOW, CARD_QUEUE_ARG),                             // 3
-    OWN,                                                                   // 4: deck search
-    NONE,                                                                  // 5
-    NONE,                                                                  // 6
-    NONE,                                                                  // 7
-    own_standby_for_opponent(),                                            // 8
-    NONE,                                                                  // 9
-    announced(60, CARD_TO_OPPONENT),                                       // 10: card 60 back from JUNK
-    deferred(12, CARD_DUE_OWN_BATTLE),                                     // 11
-    text_pick(OPP_SITUATION, 12, 55),                                      // 12
-    deferred(14, CARD_DUE_OWN_BATTLE),                                     // 13
-    text_pick(OPP_BATTLE, 10, 58),                                         // 14
-    deferred(16, CARD_DUE_OWN_BATTLE),                                     // 15
-    text_pick(OPP_BATTLE, 14, 62),                                         // 16
-    deferred(18, CARD_DUE_OWN_BATTLE),                                     // 17
-    OWN,                                                                   // 18: forced discard
-    NONE,                                                                  // 19
-    pick(OWN_FIELD, 11),                                                   // 20
-    pick(OWN_FIELD, 7),                                                    // 21
-    immediate(),                                                           // 22
-    counted(5, true),                                                      // 23
-    counted(0, true, true),                                                // 24
-    pick(OPP_BATTLE, 14),                                                  // 25
-    pick(OPP_BATTLE, 14),                                                  // 26
-    pick(OPP_BATTLE, 0),                                                   // 27
-    pick(OPP_BATTLE, 0),                                                   // 28
-    counted(0, false, true),                                               // 29
-    counted(2),                                                            // 30: draw 2
-    counted(2),                                                            // 31: take back 2
-    list(CARD_LIST_DECK, 3, true),                                         // 32
-    pick(OPP_SITUATION, 12),                                               // 33
-    pick(OPP_STANDBY | OPP_SITUATION, 12),                                 // 34
-    pick(OPP_FIELD, 12),                                                   // 35
-    pick(OPP_STANDBY, 12),                                                 // 36
-    immediate(),                                                           // 37
-    immediate(39, CARD_DUE_OPPONENT_ADJUST),                               // 38
-    announced(101),                                                        // 39
-    immediate(),                                                           // 40
-    pick(OPP_FIELD, 13),                                                   // 41
-    immediate(),                                                           // 42
-    list(CARD_LIST_JUNK, 3, true),                                         // 43
-    list(CARD_LIST_JUNK, 3, true),                                         // 44
-    pick(CARD_PICK_OWN_BATTLE, 8),                                         // 45
-    immediate(),                                                           // 46
-    OWN,                                                                   // 47: repeated sacrifice
-    immediate(),                                                           // 48
-    pick(OPP_FIELD, 10),                                                   // 49
-    pick(OPP_FIELD, 9),                                                    // 50
-    immediate(),                                                           // 51
-    immediate(),                                                           // 52
-    immediate(),                                                           // 53
-    NONE,                                                                  // 54
-    pick(OWN_FIELD, 11),                                                   // 55
-    OWN,                                                                   // 56: replacement
-    pick(OPP_STANDBY, 9),                                                  // 57
-    deferred(1, CARD_DUE_OWN_ADJUST, CARD_QUEUE_FIXED, 24),                // 58
-    NONE,                                                                  // 59
-    deferred(61, CARD_DUE_OWN_BATTLE),                                     // 60
-    text_pick(OPP_STANDBY, 10, 61),                                        // 61
-    deferred(63, CARD_DUE_OWN_BATTLE),                                     // 62
-    announced(29),                                                         // 63
-    deferred(65, CARD_DUE_OWN_BATTLE),                                     // 64
-    announced(57),                                                         // 65
-    deferred(67, CARD_DUE_NOW, CARD_QUEUE_ARG),                            // 66
-    announced(22, CARD_TO_ARG),                                            // 67
-    deferred(8, CARD_DUE_NOW, CARD_QUEUE_CLEAR),                           // 68
-    deferred(70, CARD_DUE_NOW, CARD_QUEUE_ARG),                            // 69
-    OWN,                                                                   // 70: destroyer's penalty
-    deferred(72, CARD_DUE_NOW, CARD_QUEUE_ARG),                            // 71
-    announced(81, CARD_TO_OPPONENT),                                       // 72
-    deferred(74, CARD_DUE_NOW, CARD_QUEUE_ARG),                            // 73
-    OWN,                                                                   // 74: sweep
-    deferred(76, CARD_DUE_NOW, CARD_QUEUE_ARG),                            // 75
-    announced(129, CARD_TO_ARG),                                           // 76
-    immediate(78, CARD_DUE_OPPONENT_ADJUST),                               // 77
-    announced(54),                                                         // 78
-    deferred(80, CARD_DUE_NOW),                                            // 79
-    announced(100),                                                        // 80
-};
-
-namespace {
 
 // What the running command keeps from frame to frame; zeroed when one
 // starts.
@@ -338,6 +173,7 @@ s32 run_pick(const Row &r, s32 player, CardGameState *st, s32 arg, s32 index) {
       return 0;
     }
     case 1: {
+      if (r.opponentChooses) st->cursor.cursorOwner = (s16)chooser;
       CGPCursorMove(chooser, st);
       CursorPick at{};
       CGPCursor2Pos(&at, st);
@@ -353,6 +189,7 @@ s32 run_pick(const Row &r, s32 player, CardGameState *st, s32 arg, s32 index) {
       } else if (r.wayOut && p & r.wayOut) {
         CardCursorPassive(&st->cursor);
         card_sound(CARD_SE_CANCEL);
+        if (r.opponentChooses) st->cursor.cursorOwner = CARD_NONE;
         return 1;
       } else if (p & CARD_PAD_CROSS && !r.confirm24) {
         card_sound(CARD_SE_REFUSED);  // an event card's pick cannot be taken back
@@ -366,6 +203,7 @@ s32 run_pick(const Row &r, s32 player, CardGameState *st, s32 arg, s32 index) {
       if (!r.confirm24 || !same) {
         if (same) apply(r, player, st, arg, index, &now);
         CardCursorPassive(&st->cursor);
+        if (r.opponentChooses) st->cursor.cursorOwner = CARD_NONE;
         return 1;
       }
       CGPDispErrorMess(chooser, 24);
@@ -381,7 +219,9 @@ s32 run_pick(const Row &r, s32 player, CardGameState *st, s32 arg, s32 index) {
       }
       return 0;
     }
-    default: return 1;
+    default:
+      if (r.opponentChooses) st->cursor.cursorOwner = CARD_NONE;
+      return 1;
   }
 }
 
@@ -433,7 +273,8 @@ s32 run_list(const Row &r, s32 command, s32 player, CardGameState *st, s32 arg, 
     card_sound(CARD_SE_CURSOR);
   }
   if (r.keepsPosition) e.kept[command] = (s16)w.position;
-  show(r, st, chooser, w.position);
+  if (r.view) r.view(chooser, st, w.position);
+  else show(r, st, chooser, w.position);
   if (p & CARD_PAD_CIRCLE) {
     if (!pile.n) return 1;  // nothing to take
     const s32 at = pile.first + w.position;
@@ -444,7 +285,7 @@ s32 run_list(const Row &r, s32 command, s32 player, CardGameState *st, s32 arg, 
     }
     card_sound(CARD_SE_CONFIRM);
     apply(r, player, st, arg, index, &entry);
-    return 1;
+    return ++w.units >= (r.picks ? r.picks : 1);
   }
   if (r.wayOut && p & r.wayOut) {
     card_sound(CARD_SE_CANCEL);
@@ -497,6 +338,7 @@ s32 run(const Row &r, s32 command, s32 player, CardGameState *st, s32 arg, s32 i
     case CardShape::counted: return run_counted(r, player, st, arg, index);
     case CardShape::pick: return run_pick(r, player, st, arg, index);
     case CardShape::list: return run_list(r, command, player, st, arg, index);
+    case CardShape::steps: return r.steps ? r.steps(player, st, arg, index) : 1;
     default: return 1;
   }
 }

@@ -9,7 +9,8 @@
 
 constexpr s32 CARD_COMMAND_NUMBERS = 81;  // 0-80
 
-enum class CardShape : u8 { none, immediate, deferred, announced, counted, pick, list };
+// steps: the command's own step machine, for what no shape covers.
+enum class CardShape : u8 { none, immediate, deferred, announced, counted, pick, list, steps };
 
 // When a queued command is due, from the acting player's side.
 enum : u8 { CARD_DUE_NOW, CARD_DUE_OWN_BATTLE, CARD_DUE_OWN_ADJUST, CARD_DUE_OPPONENT_ADJUST };
@@ -62,6 +63,7 @@ struct CardCommandRow {
   bool needsTarget = false;      // no target: finish at once
   u16 wayOut = 0;                // the button that gives up without effect (0 none)
   bool keepsPosition = false;    // a list starts where its last use ended
+  u8 picks = 1;                  // cards a list takes before it finishes
   s16 cpuCard = 0;               // a CPU chooser answers for this card
   // Its rules, each optional (none: no effect).
   s32 (*guard)(s32 player, CardGameState *state, s32 arg, s32 index) = nullptr;  // 0 finishes at once
@@ -70,6 +72,10 @@ struct CardCommandRow {
   s32 (*accepts)(s32 player, CardGameState *state, const CursorPick &pick) = nullptr;
   // The effect (counted: one unit); the pick null where there is none.
   void (*effect)(s32 player, CardGameState *state, s32 arg, s32 index, const CursorPick *pick) = nullptr;
+  // A list's drawing instead of its pile's view (the chooser, the position).
+  void (*view)(s32 player, CardGameState *state, s32 position) = nullptr;
+  // The steps shape: one frame of the whole command, 1 when it finished.
+  s32 (*steps)(s32 player, CardGameState *state, s32 arg, s32 index) = nullptr;
 };
 
 extern "C" {

@@ -184,7 +184,10 @@ s32 CardPlayCommandCondition(s32 player, s32 card, CardGameState *state) {
       const s32 n = CardPlayJunkCnt(&own);
       const s16 top = n > 0 && n <= CARD_PILE ? own.junk[n - 1] : CARD_NONE;
       const CardRecord *c = top >= 0 ? card_record(state, top) : nullptr;
-      return usable(c && (c->kind & CARD_KIND_SITUATION));
+      // Its card goes into a free entry of the situation area: none, no play.
+      bool room = false;
+      for (s32 i = 0; i < CARD_SLOTS; ++i) room = room || own.situation[i] < 0;
+      return usable(room && c && (c->kind & CARD_KIND_SITUATION));
     }
     case 111:
     case 112: return usable(opp_field);

@@ -34,3 +34,16 @@ extern "C" s32 CardEnemyAnswerCardxx(s32, CardGameState *, s32) {
   PC_STUB("cardgame", "CardEnemyAnswerCardxx");
   return 1;
 }
+
+// Least form until the CPU's answers land: it takes nothing.
+extern "C" s32 CardEnemyAnswerTelmaSearch(s32, CardGameState *) {
+  PC_STUB("cardgame", "CardEnemyAnswerTelmaSearch");
+  return 1;
+}
+
+// Least form until the CPU's answers land: the last card of the hand goes.
+extern "C" void CC_Dovek_EndFase(s32 player, CardGameState *state) {
+  PC_STUB("cardgame", "CC_Dovek_EndFase");
+  PlayerBoard *b = &state->board[player & 1];
+  CardPlayDesertCard(b, card_pile_top(b->hand));
+}

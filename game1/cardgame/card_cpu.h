@@ -19,4 +19,8 @@ s32 CardEnemyEnd(s32 player, CardGameState *state);
 // The CPU's choice inside a card command that asks it for one (`card`
 // names the text); 1 when it has chosen.
 s32 CardEnemyAnswerCardxx(s32 player, CardGameState *state, s32 card);
+// The CPU's deck search of command 4 for the Lv10 Telma; 1 when done.
+s32 CardEnemyAnswerTelmaSearch(s32 player, CardGameState *state);
+// The CPU's forced discard of command 18: one hand card to its JUNK pile.
+void CC_Dovek_EndFase(s32 player, CardGameState *state);
 }
