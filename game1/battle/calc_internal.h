@@ -44,4 +44,14 @@ inline Side side(s32 s) {
   return {first, first ? n : 0};
 }
 
+// A unit around a parameter block that no battle object holds (the menus'
+// members).
+struct BlockUnit {
+  sObjWork work{};
+  explicit BlockUnit(UnitPara *p) {
+    work.flags = OBJ_F_USE;
+    work.work2[UNIT_W2_PARA] = (u32)(uintptr_t)p;
+  }
+};
+
 }  // namespace calc

@@ -37,14 +37,6 @@ struct CalcParaState {
 CalcParaState cp;
 
 // A unit whose block is `p`, as the menus' calculations need one.
-struct BlockUnit {
-  sObjWork work{};
-  explicit BlockUnit(UnitPara *p) {
-    work.flags = OBJ_F_USE;
-    work.work2[UNIT_W2_PARA] = (u32)(uintptr_t)p;
-  }
-};
-
 // The base record of a member or V.A.V.E. 1-32, none for any other id.
 UnitPara *org(s32 id) { return id >= 1 && id <= ORG_KINDS ? dataUnitOrgGet(id) : nullptr; }
 

@@ -204,8 +204,9 @@ class BattleProc : public ::testing::Test {
 
 TEST_F(BattleProc, AnEmptyBattleRunsEveryStepInOrderAndPrintsItsLines) {
   battle();
-  const std::vector<std::string> want = {"00", "10", "15", "16", "20", "25", "30", "31", "35",
-                                         "40", "45", "50", "51", "60", "70", "80", "90", "100"};
+  // A won battle's victory step runs twice: the pose starts, then no unit is busy.
+  const std::vector<std::string> want = {"00", "10", "15", "16", "20", "25", "30", "31", "35", "40",
+                                         "45", "50", "51", "60", "60", "70", "80", "90", "100"};
   EXPECT_EQ(steps(), want);
   EXPECT_EQ(stdout_text.rfind("** Battle Start! **\n", 0), 0u) << stdout_text;
   EXPECT_NE(stdout_text.find("** map=3 monsSet=0/0 Think=0 cfEncount=0 cfEvent=0**\n"), std::string::npos);
@@ -340,6 +341,11 @@ TEST_F(BattleProc, TheVictoryVoiceIsTheLastActorsOrARandomSpeakersOrNobodys) {
         if (u.para.id) unitTblSet(0, &u.work);
     });
     battle_ctrl_decide_for_tests(c.result, c.last >= 0 ? &units[c.last].work : nullptr);
+    const auto place = r.each;
+    r.each = [&, place](int frame, const std::string &next) {
+      place(frame, next);
+      for (TestUnit &u : units) u.work.flags &= ~OBJ_F_BUSY;
+    };
     battle();
     // The battle is decided in battleMain's first call; what follows is the victory.
     const std::vector<std::string> wins = calls_of({"dataSndSeLoad", "sndSeTransPlay"}, "battleMain()");
@@ -364,6 +370,12 @@ TEST_F(BattleProc, TheStartVoiceIsARandomSpeakerOfThePartyLoadedBeforeTheEnemies
     unitTblSet(0, &units[0].work);
     unitTblSet(0, &units[1].work);
   });
+  // The units' victory poses end at once.
+  const auto place = r.each;
+  r.each = [&, place](int frame, const std::string &next) {
+    place(frame, next);
+    for (TestUnit &u : units) u.work.flags &= ~OBJ_F_BUSY;
+  };
   battle();
   EXPECT_EQ(calls_of({"dataSndSeLoad", "sndSeTransPlay"}),
             (std::vector<std::string>{"dataSndSeLoad(4, 24)", "dataSndSeLoad2(4)", "sndSeTransPlay(4, 24, 1)",
@@ -774,8 +786,9 @@ TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
   battle();
   zt_cd::leave_cd();
   EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
-                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** Remove (10) U=",
-                                                "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
+                                                "** Remove (10) U=", "** PL Win!\n", "** Exp = 0 Money = 0\n",
+                                                "** Battle End! **\n"}),
             "")
       << stdout_text;
   EXPECT_EQ(battleRetCodeGet(), BAT_WON);
