@@ -5,11 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc_internal.h"
+#include "game1/battle/encount.h"
+#include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/hud.h"
+#include "game1/battle/presentation/mmovie.h"
 #include "game1/battle/scenario.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
@@ -83,6 +87,7 @@ struct AfterState {
   char msgWork[MSG_BYTES];
   s32 nusumuFlag;
   s32 jtypeIdx;
+  s32 reads;  // pending reads noted before the map's reload
 };
 PC_OVL_BSS(01) AfterState as;
 
@@ -331,6 +336,135 @@ void specInoriProc(void) {
 
 const char *battleMovieName(s32 entry) { return entry >= 0 && entry < 5 ? kMvFname[entry] : ""; }
 
+void syoukanFadeOut(sObjWork *summoner) {
+  for (sObjWork *u : side(0)) {
+    if (!u || u == summoner || !para(u)) continue;
+    unitCmdClear(u);
+    play(u, UNIT_CMD_FADEOUT);
+  }
+}
+
+void syoukanFadeIn(sObjWork *summoner) {
+  for (sObjWork *u : side(0)) {
+    if (!u || u == summoner || !para(u)) continue;
+    unitCmdClear(u);
+    play(u, UNIT_CMD_FADEIN);
+  }
+}
+
+// The summoner becomes the summoned being, turns, comes in and acts.
+void syoukan1Sub(sObjWork *summoner, s32 tech, s32 kind) {
+  const u8 *t = tec(tech);
+  unitCmdClear(summoner);
+  const s32 change[OBJ_CMD_WORDS] = {UNIT_CMD_UNITCHANGE, 8, kind};
+  const s32 turn[OBJ_CMD_WORDS] = {t && (t[2] & 0x10) ? UNIT_CMD_TURNCENTER : UNIT_CMD_TURNCHA, tech};
+  const s32 start[OBJ_CMD_WORDS] = {UNIT_CMD_BTST, 0};
+  const s32 act[OBJ_CMD_WORDS] = {UNIT_CMD_MOT, 7, 0};
+  for (const s32 *c : {change, turn, start, act}) unitCmdSet(summoner, c);
+}
+
+// The being turns back into the summoner at its home.
+void syoukan2Sub(sObjWork *summoner) {
+  const UnitPara *p = para(summoner);
+  const UnitPara *base = p && p->partner ? p->partner : p;
+  if (!base) return;
+  unitCmdClear(summoner);
+  const s32 change[OBJ_CMD_WORDS] = {UNIT_CMD_UNITCHANGE, base->pos < 0 ? -base->pos : base->pos, base->id};
+  const s32 stand[OBJ_CMD_WORDS] = {UNIT_CMD_MOT, 1, 1};
+  const s32 in[OBJ_CMD_WORDS] = {UNIT_CMD_FADEIN};
+  for (const s32 *c : {change, stand, in}) unitCmdSet(summoner, c);
+}
+
+s32 specSyoukanProc(sScenarioSrc *src, sScenarioDst *, s32 *step, s32 kind) {
+  sObjWork *u = src_unit(src);
+  if (!u || !para(u)) return 1;
+  switch (*step) {
+    case 0:
+      syoukanFadeOut(u);
+      unit_stand_effect(u, false);
+      statEffOff(u);
+      *step = 1;
+      return 0;
+    case 1:
+      if (unitTelOut(u)) *step = 2;
+      return 0;
+    case 2:
+      syoukan1Sub(u, src->tech, kind);
+      *step = 3;
+      return 0;
+    case 3:
+      scenarioBatExecMain(src);
+      if (!(u->flags & OBJ_F_BUSY)) *step = 4;
+      return 0;
+    case 4:
+      syoukan2Sub(u);
+      *step = 5;
+      return 0;
+    case 5:
+      if (u->flags & OBJ_F_BUSY) return 0;
+      syoukanFadeIn(u);
+      *step = 6;
+      return 0;
+    default:
+      unit_stand_effect(u, true);
+      statEffOn(u);
+      return 1;
+  }
+}
+
+s32 specHensinProc(sScenarioSrc *src, sScenarioDst *, s32 *step) {
+  sObjWork *u = src_unit(src);
+  UnitPara *p = para(u);
+  if (!p) return 1;
+  const s32 movie = src->tech == 596 ? 0 : 1;
+  switch (*step) {
+    case 0:
+    case 1:
+      *step = unitTelOut(u) ? 2 : 1;
+      return 0;
+    case 2: {
+      unitCmdClear(u);
+      dataLeaderCidReset();
+      const s32 change[OBJ_CMD_WORDS] = {UNIT_CMD_UNITCHANGE, p->pos < 0 ? -p->pos : p->pos, p->id};
+      unitCmdSet(u, change);
+      const s32 start[OBJ_CMD_WORDS] = {UNIT_CMD_BTST, 0};
+      cmdListChange(u, start);
+      *step = 3;
+      return 0;
+    }
+    case 3:
+      if (u->flags & OBJ_F_BUSY) return 0;
+      if (p->id != 6) return 1;
+      if (!battleMovieName(movie)[0]) {
+        pc_log("battle: transformation movie %d has no file name; the transformation plays without it", movie);
+        return 1;
+      }
+      mapDispOffAll();
+      unitDispOnOff(1);
+      *step = 4;
+      return 0;
+    case 4:
+      MMv2Play(movie);
+      *step = 5;
+      return 0;
+    case 5:
+      if (MMv2IsPlaying()) return 0;
+      MMv2Stop();
+      as.reads = dataCdSync();
+      dataMapLoad(mapNoGet());
+      *step = 6;
+      return 0;
+    case 6:
+      if (dataCdSync() > as.reads) return 0;
+      fadeIn(4, 0);
+      mapDispOnAll();
+      unitDispOnOff(0);
+      *step = 7;
+      return 0;
+    default: return 1;
+  }
+}
+
 void flowSpecProcInit(sScenarioSrc *src, sScenarioDst *dst) {
   as.jtypeIdx = 0;
   sObjWork *u = src_unit(src), *t = dst_unit(dst);
@@ -352,7 +486,7 @@ void flowSpecProcInit(sScenarioSrc *src, sScenarioDst *dst) {
     case 596:
     case 599:
       if (u) {
-        calcStatSet(u, 7, tech == 596 ? 0x2 : 0x1, 1);
+        calcStatSet(u, 7, tech == 596 ? 0x2 : 0x1, 0);
         u->work[0] = 0;
       }
       break;
@@ -398,6 +532,15 @@ s32 flowSpecProc(sScenarioSrc *src, sScenarioDst *dst) {
       return 1;
     case 666:
     case 667: return effect_done(src) ? 1 : 0;
+    case 566: return specSyoukanProc(src, dst, &as.jtypeIdx, 190);
+    case 567: return specSyoukanProc(src, dst, &as.jtypeIdx, 191);
+    case 568: return specSyoukanProc(src, dst, &as.jtypeIdx, 192);
+    case 576: return specSyoukanProc(src, dst, &as.jtypeIdx, 194);
+    case 601: return specSyoukanProc(src, dst, &as.jtypeIdx, 189);
+    case 610: return specSyoukanProc(src, dst, &as.jtypeIdx, 187);
+    case 611: return specSyoukanProc(src, dst, &as.jtypeIdx, 188);
+    case 596:
+    case 599: return specHensinProc(src, dst, &as.jtypeIdx);
     default: return 0;
   }
 }

@@ -46,6 +46,15 @@ s32 specNusumuProc(sObjWork *src, sObjWork *target);
 void specAnalyzeProc(sObjWork *enemy);
 void specEscapeProc(void);
 void specInoriProc(void);
+// The summons: the party fades out, the summoner becomes the being, acts
+// and comes back; a transformation with its movie. `step` is the special
+// action's own step; 1 once over.
+void syoukanFadeOut(sObjWork *summoner);
+void syoukanFadeIn(sObjWork *summoner);
+void syoukan1Sub(sObjWork *summoner, s32 tech, s32 kind);
+void syoukan2Sub(sObjWork *summoner);
+s32 specSyoukanProc(sScenarioSrc *src, sScenarioDst *dst, s32 *step, s32 kind);
+s32 specHensinProc(sScenarioSrc *src, sScenarioDst *dst, s32 *step);
 // A battle movie's file name by table entry ("" when not known).
 const char *battleMovieName(s32 entry);
 // Removes the target cursor when it exists.

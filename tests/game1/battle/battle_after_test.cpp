@@ -12,6 +12,7 @@
 #include "game1/battle/battle_names.h"
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/scenario.h"
+#include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/items.h"
@@ -232,6 +233,50 @@ TEST_F(Specials, TheVictoryPoseEndsOnCircleOrWhenNoUnitIsBusy) {
   zt::StdoutCapture esc;
   EXPECT_EQ(battleAfter(), 0);
   EXPECT_NE(esc.take().find("** PL Esc!\n"), std::string::npos);
+}
+
+// A summon, step by step: the others fade out, the summoner becomes kind
+// 190 at position 8, turns, starts and acts; once it rests it changes back
+// at its home and fades in, then the others fade in.
+TEST_F(Specials, ASummonChangesTheSummonerAndBackWhileTheOthersFade) {
+  CalcUnit ally;
+  ally.make(2, false, 2, 100);
+  place(ally);
+  hero.para.partner = &hero.para;  // its base record
+  sScenarioSrc src{};
+  sScenarioDst dst{};
+  src.unit = (s32)(u32)(uintptr_t)hero.u();
+  src.tech = 566;
+  flowSpecProcInit(&src, &dst);
+  auto top = [](CalcUnit &c, s32 at) { return c.work.cmdNum > at ? c.work.cmd[at][0] : -1; };
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0);
+  EXPECT_EQ(top(ally, 0), UNIT_CMD_FADEOUT);
+  EXPECT_EQ(hero.work.cmdNum, 0);
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0);  // the summoner has faded out
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0);
+  ASSERT_EQ(hero.work.cmdNum, 4);
+  EXPECT_EQ(hero.work.cmd[0][0], UNIT_CMD_UNITCHANGE);
+  EXPECT_EQ(hero.work.cmd[0][1], 8);
+  EXPECT_EQ(hero.work.cmd[0][2], 190);
+  EXPECT_EQ(hero.work.cmd[1][0], UNIT_CMD_TURNCHA);
+  EXPECT_EQ(hero.work.cmd[2][0], UNIT_CMD_BTST);
+  EXPECT_EQ(hero.work.cmd[3][0], UNIT_CMD_MOT);
+  EXPECT_EQ(hero.work.cmd[3][1], 7);
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0) << "busy: the being acts";
+  hero.work.flags &= ~OBJ_F_BUSY;
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0);
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0);
+  ASSERT_EQ(hero.work.cmdNum, 3);
+  EXPECT_EQ(hero.work.cmd[0][0], UNIT_CMD_UNITCHANGE);
+  EXPECT_EQ(hero.work.cmd[0][1], 1) << "home";
+  EXPECT_EQ(hero.work.cmd[0][2], 1);
+  EXPECT_EQ(hero.work.cmd[2][0], UNIT_CMD_FADEIN);
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0) << "still coming back";
+  EXPECT_EQ(top(ally, 0), UNIT_CMD_FADEOUT);
+  hero.work.flags &= ~OBJ_F_BUSY;
+  EXPECT_EQ(flowSpecProc(&src, &dst), 0);
+  EXPECT_EQ(top(ally, 0), UNIT_CMD_FADEIN);
+  EXPECT_EQ(flowSpecProc(&src, &dst), 1);
 }
 
 }  // namespace
