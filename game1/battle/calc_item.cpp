@@ -96,8 +96,6 @@ s32 record_kind(const UnitPara *p) {
   return p->id;
 }
 
-void raise(s16 &v, s32 by, s32 max) { v = (s16)capped(v, by, max); }
-void raise8(u8 &v, s32 by, s32 max) { v = (u8)capped(v, by, max); }
 
 // A member's base record with its totals' maxima and permanent statuses in
 // place for the length of a use, restored after.
@@ -233,12 +231,12 @@ s32 calcUseItem(sObjWork *, sObjWork *target, s32 item) {
   if ((eff & EF_COUNTER) && c) counter_add(c, (it.bits() & 0x8000) ? (it.bits() & 0xFF) : -(it.bits() & 0xFF));
   if (eff & EF_PARA) {
     const u16 b = it.bits();
-    if (b & 0x8000) raise(p->STR, amount, CALC_STR_MAX);
-    if (b & 0x4000) raise(p->VIT, amount, CALC_STR_MAX);
-    if (b & 0x2000) raise(p->EATK, amount, CALC_STR_MAX);
-    if (b & 0x1000) raise(p->EDEF, amount, CALC_STR_MAX);
-    if (b & 0x0800) raise(p->HPMAX, amount, CALC_HPMAX_MAX);
-    if (b & 0x0400) raise(p->EPMAX, amount, CALC_EPMAX_MAX);
+    if (b & 0x8000) add_capped(p->STR, amount, CALC_STR_MAX);
+    if (b & 0x4000) add_capped(p->VIT, amount, CALC_STR_MAX);
+    if (b & 0x2000) add_capped(p->EATK, amount, CALC_STR_MAX);
+    if (b & 0x1000) add_capped(p->EDEF, amount, CALC_STR_MAX);
+    if (b & 0x0800) add_capped(p->HPMAX, amount, CALC_HPMAX_MAX);
+    if (b & 0x0400) add_capped(p->EPMAX, amount, CALC_EPMAX_MAX);
   }
   if (c) {
     if (more & MORE_SP) c->SPts = capped(c->SPts, amount, POINTS_MAX);
@@ -380,14 +378,14 @@ s32 calcLvUp(s32 member, s32 exp, sCalcResult *entry) {
       const s32 step = ((target - c->growth[i]) * 100 / (100 - u->LV) + 25) / 50;
       c->growth[i] = (s16)(c->growth[i] + step);
       switch (i) {
-        case 0: raise(u->STR, step, CALC_STR_MAX); break;
-        case 1: raise(u->VIT, step, CALC_STR_MAX); break;
-        case 2: raise(u->EATK, step, CALC_STR_MAX); break;
-        case 3: raise(u->EDEF, step, CALC_STR_MAX); break;
-        case 4: raise8(u->HIT, step, CALC_RATE_MAX); break;
-        case 5: raise8(u->EVA, step, CALC_RATE_MAX); break;
-        case 6: raise(u->HPMAX, step, CALC_HPMAX_MAX); break;
-        default: raise(u->EPMAX, step, CALC_EPMAX_MAX); break;
+        case 0: add_capped(u->STR, step, CALC_STR_MAX); break;
+        case 1: add_capped(u->VIT, step, CALC_STR_MAX); break;
+        case 2: add_capped(u->EATK, step, CALC_STR_MAX); break;
+        case 3: add_capped(u->EDEF, step, CALC_STR_MAX); break;
+        case 4: add_capped(u->HIT, step, CALC_RATE_MAX); break;
+        case 5: add_capped(u->EVA, step, CALC_RATE_MAX); break;
+        case 6: add_capped(u->HPMAX, step, CALC_HPMAX_MAX); break;
+        default: add_capped(u->EPMAX, step, CALC_EPMAX_MAX); break;
       }
     }
     if (next > 0) break;

@@ -82,12 +82,6 @@ s32 gauge(T &field, s32 delta, s32 max) {
   return field;
 }
 
-template <typename T>
-void add_capped(T &field, s32 amount, s32 cap) {
-  const s32 v = field + amount;
-  field = (T)(v > cap ? cap : v);
-}
-
 // Weapons that count as one in a pair.
 bool same_weapon(s32 a, s32 b) {
   if (a <= 0 || b <= 0) return false;
