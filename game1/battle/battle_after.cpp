@@ -130,7 +130,8 @@ s32 take_item(const char *line, s32 grp, s32 item, const char *head) {
 
 s32 timer_mul() { return menuTimeGet() == TIMER_BONUS ? menuTimeXGet() : 1; }
 
-// A party unit comes back with `amount` HP.
+// A fallen unit comes back with `amount` HP (its wake command ends the
+// fall).
 void revive(sObjWork *u, s32 amount) {
   unitCmdClear(u);
   const s32 wake[OBJ_CMD_WORDS] = {UNIT_CMD_WAKE};
@@ -222,7 +223,7 @@ void monsGainSet(sObjWork *enemy) {
 }
 
 s32 itemGrpChk(s32 group, s32 item) {
-  if (group < 0 || group > 3) return 0;
+  if (group < 0 || group > 3 || item < 0) return 0;
   return item < kGroupBound[group] ? 1 : 0;
 }
 
@@ -609,17 +610,15 @@ s32 stat2Proc(void) {
   for (sObjWork *u : side(2)) {
     UnitPara *p = para(u);
     if (!p) continue;
-    if (dead(u) || p->HP == 0) {
+    if (dead(u)) {
       if (has(u, FULL_REVIVAL)) {
         calcStatReset(u, FULL_REVIVAL.group, FULL_REVIVAL.bits, 1);
         calcStatReset(u, FULL_REVIVAL.group, FULL_REVIVAL.bits, 0);
-        u->flags &= ~UNIT_F_DEAD;
         revive(u, p->HPMAX);
         ++revived;
       } else if (calcBackLineChk(u, 0) == 0 && has(u, HALF_REVIVAL)) {
         calcStatReset(u, HALF_REVIVAL.group, HALF_REVIVAL.bits, 1);
         calcStatReset(u, HALF_REVIVAL.group, HALF_REVIVAL.bits, 0);
-        u->flags &= ~UNIT_F_DEAD;
         revive(u, p->HPMAX / 2);
         ++revived;
       }

@@ -348,10 +348,14 @@ s32 calcResult(sCalcResult *entries) {
 }
 
 s32 calcResultSub(sObjWork *unit, const sMonsGain *gains, s32 share, sCalcResult *entry) {
-  const UnitPara *p = para(unit);
+  UnitPara *p = para(unit);
   if (!p || !gains) return 0;
-  const s32 kind = record_kind(p);
-  return share_out(kind, unit, *gains, gains->exp, share, entry, false);
+  // A V.A.V.E. shares through its pilot, whose skills count.
+  if (vave(p) && p->partner) {
+    BlockUnit pilot(p->partner);
+    return share_out(p->partner->id, &pilot.work, *gains, gains->exp, share, entry, false);
+  }
+  return share_out(p->id, unit, *gains, gains->exp, share, entry, false);
 }
 
 s32 calcLvUp(s32 member, s32 exp, sCalcResult *entry) {
