@@ -655,9 +655,10 @@ void statEffProc(sObjWork *unit) {
     if (count[k] > 0 && !slot) {
       EffectRequest r;
       memset(&r, 0, sizeof r);
-      r.actor = body;
-      r.actorId = p->id;
-      r.actorKind = p->bodyClass;
+      // The status visuals follow the request's target.
+      r.actor = r.target = body;
+      r.actorId = r.targetId = p->id;
+      r.actorKind = r.targetKind = p->bodyClass;
       r.eftNo = (s16)kEffId[k];
       if (EffectScheduler *s = sefCreateEffect2(&r)) slot = (s32)(uintptr_t)s;
       if (k == 0) unitFaceMotSet(unit, FACE_POISONED);
