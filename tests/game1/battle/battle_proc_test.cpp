@@ -174,6 +174,17 @@ class BattleProc : public ::testing::Test {
     return n;
   }
   // Every enemy kind has a model (the program's table knows none of them).
+  // Kind 1 alone in the party fights the battle out, the disc's reads
+  // turning each frame.
+  void fight_kind_one() {
+    const sPartySlot party[1] = {{1, 1, 0}};
+    memcpy(PartyDataGet()->slot, party, sizeof party);
+    battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
+    r.each = [](int, const std::string &) {
+      for (int i = 0; i < 8; ++i) zgl_cd_turn();
+    };
+    battle();
+  }
   static void enemy_models() {
     static const BatTestTables t = {nullptr, [](bool weapon, s32 id) { return !weapon && id >= 33 ? 0x4001 : -1; }};
     bat_tables_for_tests(&t);
@@ -779,13 +790,7 @@ TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
     if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
   mapNoSet(1);
   monsSetNoSet(1);
-  const sPartySlot party[1] = {{1, 1, 0}};
-  memcpy(PartyDataGet()->slot, party, sizeof party);
-  battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
-  r.each = [&](int, const std::string &) {
-    for (int i = 0; i < 8; ++i) zgl_cd_turn();
-  };
-  battle();
+  fight_kind_one();
   zt_cd::leave_cd();
   EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
                                                 "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
@@ -829,13 +834,7 @@ TEST_F(BattleProc, AFoughtBattlesGainsReachThePartyRecordsAndTheInventory) {
   monsSetNoSet(0);
   mapNoSet(1);
   enemy_models();
-  const sPartySlot party[1] = {{1, 1, 0}};
-  memcpy(PartyDataGet()->slot, party, sizeof party);
-  battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
-  r.each = [&](int, const std::string &) {
-    for (int i = 0; i < 8; ++i) zgl_cd_turn();
-  };
-  battle();
+  fight_kind_one();
   bat_tables_for_tests(nullptr);
   zt_cd::leave_cd();
   EXPECT_EQ(zt::missing_in_order(stdout_text, {"** DEAD! ->40 /TID=3\n", "** PL Win!\n", "Lv UP! (ID=1) 2\n",
