@@ -25,11 +25,40 @@ static_assert(offsetof(sMonsGain, num) == 84);
 
 extern "C" {
 void monsGainInit(void);
+// The enemy's gains added, with at most one dropped item (its killer's
+// skills raise the rare chance); nothing without a killer.
+void monsGainSet(sObjWork *enemy);
+// 1 when the item number is inside its group (0 items, 1 weapons, 2 belts,
+// 3 accessories); its name, or none.
+s32 itemGrpChk(s32 group, s32 item);
+const char *itemNameGet(s32 group, s32 item);
+// The battle message prepared by the last steal, prayer or change.
+const char *battleMsgWork(void);
 sMonsGain *monsGainPtrGet(void);
 // One frame of the victory; 0 when the fade-out may start.
 s32 battleAfter(void);
 // 1 when the last steal took an item.
 s32 nusumeGet(void);
+void nusumeSet(s32 flag);
+// The special actions: a steal (1 with an item, the message prepared
+// either way), an enemy's analysis, the party's escape, a prayer's item.
+s32 specNusumuProc(sObjWork *src, sObjWork *target);
+void specAnalyzeProc(sObjWork *enemy);
+void specEscapeProc(void);
+void specInoriProc(void);
+// The summons: the party fades out, the summoner becomes the being, acts
+// and comes back; a transformation with its movie. `step` is the special
+// action's own step; 1 once over.
+void syoukanFadeOut(sObjWork *summoner);
+void syoukanFadeIn(sObjWork *summoner);
+void syoukan1Sub(sObjWork *summoner, s32 tech, s32 kind);
+void syoukan2Sub(sObjWork *summoner);
+s32 specSyoukanProc(sScenarioSrc *src, sScenarioDst *dst, s32 *step, s32 kind);
+s32 specHensinProc(sScenarioSrc *src, sScenarioDst *dst, s32 *step);
+// A battle movie's file name by table entry ("" when not known).
+const char *battleMovieName(s32 entry);
+// Removes the target cursor when it exists.
+void objCurRemove(void);
 // The unit's status visuals: brought up to date once a frame, hidden, shown.
 void statEffProc(sObjWork *unit);
 void statEffOn(sObjWork *unit);

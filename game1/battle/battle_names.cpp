@@ -215,7 +215,12 @@ void bat_tables_for_tests(const BatTestTables *tables) { nm.test = tables; }
 
 extern "C" {
 
-const char *const *dataItmNameGet(s32 id) { return name_row({"dataItmNameGet", kItmNames, 72, 1}, id); }
+const char *const *dataItmNameGet(s32 id) {
+  const char *const *row = name_row({"dataItmNameGet", kItmNames, 72, 1}, id);
+  static const char *test_row[3] = {"", "", ""};
+  if (const char *h = row ? hooked(BAT_NAMES_ITEM, id) : nullptr) return test_row[0] = h, test_row;
+  return row;
+}
 const char *const *dataEthNameGet(s32 id) { return name_row({"dataEthnameGet", kEthNames, 79, 1}, id); }
 const char *const *dataSklNameGet(s32 id) { return name_row({"dataSklNameGet", kSklNames, 67, 1}, id); }
 const char *const *dataAccNameGet(s32 id) { return name_row({"dataAccNameGet", kAccNames, 180, 1}, id); }

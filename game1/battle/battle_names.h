@@ -23,6 +23,7 @@ enum BatNameTable : s32 {
   BAT_NAMES_VAVE_PREFIX,  // id: the kind 17-32
   BAT_NAMES_PC_PACK,  // id: kind | variant << 16
   BAT_NAMES_WPN_PACK,  // id: the weapon
+  BAT_NAMES_ITEM,  // id: the item 1-72 (its name row's first text)
 };
 
 // A motion table entry's base name, null when empty.

@@ -242,6 +242,17 @@ s32 calcWpnAtkGet(const sObjWork *unit, s32 slot);
 s32 calcPhyDefGet(const sObjWork *unit);
 s32 calcMagDefGet(const sObjWork *unit);
 
+struct sMonsGain;
+// What one party unit took from a won battle, for the result screen.
+constexpr s32 CALC_RESULT_SPECS = 6;
+struct sCalcResult {
+  s32 id, exp, tp, ep, sp;
+  s32 lv, hpmax, epmax;  // gained
+  s32 spec[CALC_RESULT_SPECS];
+  s32 specNum;
+};
+static_assert(sizeof(sCalcResult) == 15 * 4);
+
 // Items, in battle and from the menus.
 s32 calcHitItem(sObjWork *user, const sBattleAction *action, sBattleHit *hit);
 s32 calcDmgItem(sObjWork *user, const sBattleAction *action);
@@ -252,4 +263,14 @@ s32 calcUseItem(sObjWork *user, sObjWork *target, s32 item);
 // Uses the ether on the target (every active member for a whole-party
 // technique) and takes its EP from the user; 1.
 s32 calcUseEtherMenu(s32 user, s32 target, s32 ether);
+
+// The rewards into the inventory and the party records, an entry per
+// living party unit (room for three); the number of living party units.
+// No living unit shares nothing.
+s32 calcResult(sCalcResult *entries);
+// One unit's share of the gains divided by `share`; 1 with a level-up.
+s32 calcResultSub(sObjWork *unit, const sMonsGain *gains, s32 share, sCalcResult *entry);
+// The member's experience toward its levels: 1 when it rose (several
+// levels at once), with the specials learned noted in the entry.
+s32 calcLvUp(s32 member, s32 exp, sCalcResult *entry);
 }

@@ -44,4 +44,21 @@ inline Side side(s32 s) {
   return {first, first ? n : 0};
 }
 
+// A parameter raised by `amount`, kept within 0 and its cap.
+template <typename T>
+void add_capped(T &field, s32 amount, s32 cap) {
+  const s32 v = field + amount;
+  field = (T)(v > cap ? cap : v < 0 ? 0 : v);
+}
+
+// A unit around a parameter block that no battle object holds (the menus'
+// members).
+struct BlockUnit {
+  sObjWork work{};
+  explicit BlockUnit(UnitPara *p) {
+    work.flags = OBJ_F_USE;
+    work.work2[UNIT_W2_PARA] = (u32)(uintptr_t)p;
+  }
+};
+
 }  // namespace calc

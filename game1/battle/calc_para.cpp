@@ -37,14 +37,6 @@ struct CalcParaState {
 CalcParaState cp;
 
 // A unit whose block is `p`, as the menus' calculations need one.
-struct BlockUnit {
-  sObjWork work{};
-  explicit BlockUnit(UnitPara *p) {
-    work.flags = OBJ_F_USE;
-    work.work2[UNIT_W2_PARA] = (u32)(uintptr_t)p;
-  }
-};
-
 // The base record of a member or V.A.V.E. 1-32, none for any other id.
 UnitPara *org(s32 id) { return id >= 1 && id <= ORG_KINDS ? dataUnitOrgGet(id) : nullptr; }
 
@@ -88,12 +80,6 @@ s32 gauge(T &field, s32 delta, s32 max) {
   const s32 v = field + delta;
   field = (T)(v < 0 ? 0 : v > max ? max : v);
   return field;
-}
-
-template <typename T>
-void add_capped(T &field, s32 amount, s32 cap) {
-  const s32 v = field + amount;
-  field = (T)(v > cap ? cap : v);
 }
 
 // Weapons that count as one in a pair.

@@ -109,4 +109,11 @@ void thinkUnitDmgExec(sObjWork *, sObjWork *) { PC_STUB("battle", "thinkUnitDmgE
 
 s32 battleMsgEndChk(void) { return 1; }
 
+// Least form until the message window of the think machine lands: the text
+// goes to the log.
+void battleMsgPut(s32, s32, const char *text, s32) {
+  PC_STUB("battle", "battleMsgPut");
+  field_note_call("battleMsg(%s)", text ? text : "");
+}
+
 }  // extern "C"

@@ -47,4 +47,6 @@ void thinkTurnEndExec(sObjWork *unit);
 void thinkUnitDmgExec(sObjWork *unit, sObjWork *source);
 // 1 when no battle message is showing.
 s32 battleMsgEndChk(void);
+// One battle message line at (x, y) for `frames`.
+void battleMsgPut(s32 x, s32 y, const char *text, s32 frames);
 }

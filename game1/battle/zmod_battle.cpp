@@ -62,4 +62,7 @@ void zmodPadRestore(void) {
 // until then a hit stays as computed.
 void zmodHitAdjust(sObjWork *, const sBattleAction *, sBattleHit *) { PC_STUB("battle", "zmodHitAdjust"); }
 
+// Least form until the reward options land: the gains as the battle left them.
+void zmodRewardsApply(sMonsGain *) { PC_STUB("battle", "zmodRewardsApply"); }
+
 }  // extern "C"

@@ -9,6 +9,9 @@ extern "C" {
 s32 zmodBattleExtraSteps(s32 dispMode, s32 execState);
 void zmodPadHide(void);
 void zmodPadRestore(void);
+struct sMonsGain;
+// The mod options' reward scaling of the gains before they are shared.
+void zmodRewardsApply(sMonsGain *gains);
 // The mod options' last word on a computed hit.
 void zmodHitAdjust(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit);
 }

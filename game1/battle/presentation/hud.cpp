@@ -46,3 +46,19 @@ extern "C" void objDmgNumCreate(sObjWork *unit, s32 value, s32 result) {
   PC_STUB("battle", "objDmgNumCreate");
   field_note_call("objDmgNumCreate(%d, %d, 0x%X)", unit_kind(unit), value, (u32)result);
 }
+
+// Least forms until the HUD lands: the timer multiplies by 1, nothing shows.
+extern "C" s32 menuTimeXGet(void) {
+  PC_STUB("battle", "menuTimeXGet");
+  return 1;
+}
+
+extern "C" void menuStatDispRemove(void) {
+  PC_STUB("battle", "menuStatDispRemove");
+  field_note_call("menuStatDispRemove()");
+}
+
+extern "C" void menuStockDead(s32 pos) {
+  PC_STUB("battle", "menuStockDead");
+  field_note_call("menuStockDead(%d)", pos);
+}

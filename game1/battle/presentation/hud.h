@@ -23,6 +23,11 @@ s32 menuOpenChkBat(void);
 void menuCritDispOn(s32 kind);
 void menuCritDispOff(void);
 void menuTimeNext(void);
+// The event timer's multiplier; the status display removed; the turn-order
+// panel told that the unit at stock position `pos` fell.
+s32 menuTimeXGet(void);
+void menuStatDispRemove(void);
+void menuStockDead(s32 pos);
 }
 
 struct sObjWork;

@@ -22,3 +22,9 @@ extern "C" void MMv2Play(s32 entry) {
 }
 
 extern "C" void MMv2Stop(void) { PC_STUB("battle", "MMv2Stop"); }
+
+// Least form until the movie player lands: nothing plays.
+extern "C" s32 MMv2IsPlaying(void) {
+  PC_STUB("battle", "MMv2IsPlaying");
+  return 0;
+}

@@ -10,4 +10,6 @@ void MMvPlay(const char *path);
 // Plays entry n of the battle movie table; stops it.
 void MMv2Play(s32 entry);
 void MMv2Stop(void);
+// 1 while the full-screen movie plays.
+s32 MMv2IsPlaying(void);
 }

@@ -1,7 +1,8 @@
 // Least form of the result screen until the battle presentation lands: it
-// finishes at once and draws nothing.
+// applies the rewards, finishes at once and draws nothing.
 #include "game1/battle/presentation/seisan.h"
 
+#include "game1/battle/calc.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
@@ -10,6 +11,9 @@ extern "C" {
 s32 SeisanInit(void) {
   PC_STUB("battle", "SeisanInit");
   field_note_call("SeisanInit()");
+  static sCalcResult results[3];
+  for (sCalcResult &r : results) r = {};
+  calcResult(results);
   return 0;
 }
 

@@ -444,9 +444,11 @@ TEST_F(BattleData, TheStartOfGameFillsTheUnitAndCharacterRecords) {
 TEST_F(BattleData, MenuTotalsAndItemUse) {
   BatDat d;
   d.set(zt::BAT_WPN, 19, 0, 45, 2);  // attack
-  d.set(zt::BAT_ITM, 1, 12, 0x3, 2);  // HP and EP
+  d.set(zt::BAT_ITM, 1, 12, 0x3, 2);  // HP and EP: 100 and 20
+  d.set(zt::BAT_ITM, 1, 10, 2, 1);
   d.set(zt::BAT_ITM, 2, 8, 0x10, 1);  // whole party
   d.set(zt::BAT_ITM, 2, 12, 0x1, 2);
+  d.set(zt::BAT_ITM, 2, 10, 2, 1);
   load(d);
   memset(orgData, 0, sizeof orgData);
   memset(&SaveData.party, 0, sizeof SaveData.party);

@@ -18,6 +18,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_ctrl.h"
+#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_names.h"
 #include "game1/battle/test_unit.h"
@@ -32,6 +33,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
 #include "game1/field/game_loop.h"
+#include "game1/field/items.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/party.h"
 #include "game1/nml/nml_internal.h"
@@ -172,6 +174,17 @@ class BattleProc : public ::testing::Test {
     return n;
   }
   // Every enemy kind has a model (the program's table knows none of them).
+  // Kind 1 alone in the party fights the battle out, the disc's reads
+  // turning each frame.
+  void fight_kind_one() {
+    const sPartySlot party[1] = {{1, 1, 0}};
+    memcpy(PartyDataGet()->slot, party, sizeof party);
+    battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
+    r.each = [](int, const std::string &) {
+      for (int i = 0; i < 8; ++i) zgl_cd_turn();
+    };
+    battle();
+  }
   static void enemy_models() {
     static const BatTestTables t = {nullptr, [](bool weapon, s32 id) { return !weapon && id >= 33 ? 0x4001 : -1; }};
     bat_tables_for_tests(&t);
@@ -204,8 +217,9 @@ class BattleProc : public ::testing::Test {
 
 TEST_F(BattleProc, AnEmptyBattleRunsEveryStepInOrderAndPrintsItsLines) {
   battle();
-  const std::vector<std::string> want = {"00", "10", "15", "16", "20", "25", "30", "31", "35",
-                                         "40", "45", "50", "51", "60", "70", "80", "90", "100"};
+  // A won battle's victory step runs twice: the pose starts, then no unit is busy.
+  const std::vector<std::string> want = {"00", "10", "15", "16", "20", "25", "30", "31", "35", "40",
+                                         "45", "50", "51", "60", "60", "70", "80", "90", "100"};
   EXPECT_EQ(steps(), want);
   EXPECT_EQ(stdout_text.rfind("** Battle Start! **\n", 0), 0u) << stdout_text;
   EXPECT_NE(stdout_text.find("** map=3 monsSet=0/0 Think=0 cfEncount=0 cfEvent=0**\n"), std::string::npos);
@@ -340,6 +354,11 @@ TEST_F(BattleProc, TheVictoryVoiceIsTheLastActorsOrARandomSpeakersOrNobodys) {
         if (u.para.id) unitTblSet(0, &u.work);
     });
     battle_ctrl_decide_for_tests(c.result, c.last >= 0 ? &units[c.last].work : nullptr);
+    const auto place = r.each;
+    r.each = [&, place](int frame, const std::string &next) {
+      place(frame, next);
+      for (TestUnit &u : units) u.work.flags &= ~OBJ_F_BUSY;
+    };
     battle();
     // The battle is decided in battleMain's first call; what follows is the victory.
     const std::vector<std::string> wins = calls_of({"dataSndSeLoad", "sndSeTransPlay"}, "battleMain()");
@@ -364,6 +383,12 @@ TEST_F(BattleProc, TheStartVoiceIsARandomSpeakerOfThePartyLoadedBeforeTheEnemies
     unitTblSet(0, &units[0].work);
     unitTblSet(0, &units[1].work);
   });
+  // The units' victory poses end at once.
+  const auto place = r.each;
+  r.each = [&, place](int frame, const std::string &next) {
+    place(frame, next);
+    for (TestUnit &u : units) u.work.flags &= ~OBJ_F_BUSY;
+  };
   battle();
   EXPECT_EQ(calls_of({"dataSndSeLoad", "sndSeTransPlay"}),
             (std::vector<std::string>{"dataSndSeLoad(4, 24)", "dataSndSeLoad2(4)", "sndSeTransPlay(4, 24, 1)",
@@ -765,20 +790,64 @@ TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
     if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
   mapNoSet(1);
   monsSetNoSet(1);
-  const sPartySlot party[1] = {{1, 1, 0}};
-  memcpy(PartyDataGet()->slot, party, sizeof party);
-  battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
-  r.each = [&](int, const std::string &) {
-    for (int i = 0; i < 8; ++i) zgl_cd_turn();
-  };
-  battle();
+  fight_kind_one();
   zt_cd::leave_cd();
   EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
-                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** Remove (10) U=",
-                                                "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
+                                                "** Remove (10) U=", "** PL Win!\n", "** Exp = 0 Money = 0\n",
+                                                "** Battle End! **\n"}),
             "")
       << stdout_text;
   EXPECT_EQ(battleRetCodeGet(), BAT_WON);
+}
+
+// A fought battle's gains on the disc's files: kind 40 (given a model row)
+// falls to kind 1; its experience, points, money and sure rare drop are
+// logged, and the result (set up before the lines) puts them into the
+// party records (a level-up) and the inventory.
+TEST_F(BattleProc, AFoughtBattlesGainsReachThePartyRecordsAndTheInventory) {
+  const std::string image = zt::game_disc_image(zt::game1_disc());
+  zt_cd::boot_cd(image);
+  {
+    zt::StdoutCapture first;
+    entryFirstInit();
+  }
+  zt::BatDat d;
+  d.set(zt::BAT_UNIT_INIT, 1, 0, 120, 2);
+  d.set(zt::BAT_UNIT_INIT, 1, 20, 1, 1);
+  d.set(zt::BAT_NORM_INIT, 1, 0, 3, 2);
+  d.technique(3, 1, 20);
+  d.set(zt::BAT_UNIT_INIT, 40, 0, 3, 2);  // a foe of 3 HP
+  d.set(zt::BAT_NORM_INIT, 40, 0, 3, 2);
+  d.set(zt::BAT_GAIN, 40, 0, 30, 4);   // experience
+  d.set(zt::BAT_GAIN, 40, 4, 70, 4);   // money
+  d.set(zt::BAT_GAIN, 40, 8, 4, 1);    // TP
+  d.set(zt::BAT_GAIN, 40, 12, 100, 1);  // a sure rare drop
+  d.set(zt::BAT_GAIN, 40, 17, 7, 1);   // item 7
+  d.set(zt::BAT_EXP, 2, 0, 100, 4);
+  const std::string bytes = d.bytes();
+  bat_data_set_for_tests(bytes.data(), (u32)bytes.size());
+  dataPlUnitInit();
+  memset(itmBox, 0, sizeof itmBox);
+  moneyBox[0] = moneyBox[1] = 0;
+  think_file({{40}});
+  monsSetNoSet(0);
+  mapNoSet(1);
+  enemy_models();
+  fight_kind_one();
+  bat_tables_for_tests(nullptr);
+  zt_cd::leave_cd();
+  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** DEAD! ->40 /TID=3\n", "** PL Win!\n", "Lv UP! (ID=1) 2\n",
+                                                "** Exp = 30 Money = 70\n", "** Tp = 4 Ep = 0 Sp = 0\n",
+                                                "** 0: grp=0 item=7\n", "** Battle End! **\n"}),
+            "")
+      << stdout_text;
+  EXPECT_EQ(plChaData[0].exp, 30);
+  EXPECT_EQ(plChaData[0].TPts, 4);
+  EXPECT_EQ(orgData[0].LV, 2);
+  EXPECT_EQ(dataMoneyBoxChk(), 70);
+  EXPECT_EQ(dataItmBoxChk(7), 1);
+  bat_data_set_for_tests(nullptr, 0);
 }
 
 class BattleTeardown : public BattleProc {

@@ -41,7 +41,7 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   const zt::RunResult r = g.run();
   const std::string &out = r.out, &err = r.err;
   ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
-                                        "** DMG1:hitAtr=1", "** Remove (10) U=", "** Exp = 0 Money = 0\n",
+                                        "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n", "** PL Win!\n", "** Exp = 0 Money = 0\n",
                                         "** Battle End! **\n"}),
             "")
       << out;

@@ -63,6 +63,7 @@ class ItemPage : public zt_menu::PrintListTest {
       d.set(zt::BAT_ITM, r.id, 4, (uint32_t)r.use, 2);
       d.set(zt::BAT_ITM, r.id, 8, (uint32_t)r.target, 1);
       d.set(zt::BAT_ITM, r.id, 12, (uint32_t)r.effect, 2);
+      if (r.effect & 0x3) d.set(zt::BAT_ITM, r.id, 10, 2, 1);  // 100 HP, 20 EP
     }
     bytes_ = d.bytes();
     bat_data_set_for_tests(bytes_.data(), (u32)bytes_.size());
