@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
+#include "game1/battle/battle_man.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/field/game_loop.h"
@@ -79,6 +80,13 @@ void flowSpecProcInit(sScenarioSrc *, sScenarioDst *) { PC_STUB("battle", "flowS
 s32 flowSpecProc(sScenarioSrc *, sScenarioDst *) {
   PC_STUB("battle", "flowSpecProc");
   return 1;
+}
+
+// Least form until the battle's end removes it: the cursor's task goes.
+void objCurRemove(void) {
+  if (!pTaskEnCur) return;
+  objRemove(pTaskEnCur);
+  pTaskEnCur = nullptr;
 }
 
 }  // extern "C"

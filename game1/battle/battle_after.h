@@ -45,4 +45,6 @@ s32 battleExecDead(void);
 // A flow technique's special action: its set-up; 1 once it is over.
 void flowSpecProcInit(sScenarioSrc *src, sScenarioDst *dst);
 s32 flowSpecProc(sScenarioSrc *src, sScenarioDst *dst);
+// Removes the target cursor when it exists.
+void objCurRemove(void);
 }

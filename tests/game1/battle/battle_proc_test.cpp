@@ -19,6 +19,7 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_man.h"
 #include "game1/battle/battle_names.h"
 #include "game1/battle/test_unit.h"
 #include "game1/battle/think.h"
@@ -768,10 +769,13 @@ TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
   const sPartySlot party[1] = {{1, 1, 0}};
   memcpy(PartyDataGet()->slot, party, sizeof party);
   battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
+  // The player attacks with SQUARE and ends a turn left open with CROSS.
   r.each = [&](int, const std::string &) {
     for (int i = 0; i < 8; ++i) zgl_cd_turn();
+    PadData[0].word2.pressed = manWorkGet()->state == 1 ? ZGL_PAD_CROSS : ZGL_PAD_SQUARE;
   };
   battle();
+  memset(&PadData[0], 0, sizeof PadData[0]);
   zt_cd::leave_cd();
   EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
                                                 "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** Remove (10) U=",
