@@ -98,25 +98,24 @@ s32 item_flags(s32 item) {
 // Choosing a target among the candidates of `flags`; CIRCLE confirms, CROSS
 // goes back. An empty candidate list confirms nothing: a buzz.
 enum Pick { P_NONE, P_OK, P_BACK };
-Pick pick_target(sObjWork *unit, s32 flags, s32 cam_kind, u16 pressed) {
-  sObjWork *t = nullptr;
-  const s32 any = curTgtProcInit(&t, unit, flags);
-  if (any && curTgtProc(&t, flags)) cam(cam_kind, unit, t);
-  if (any) remember(t);
-  cur_hide(0);
+Pick confirm(bool any, u16 pressed) {
   if (pressed & ZGL_PAD_CIRCLE) {
-    if (!any) {
-      sndSysSePlay(SE_BUZZ);
-      return P_NONE;
-    }
-    sndSysSePlay(SE_OK);
-    return P_OK;
+    sndSysSePlay(any ? SE_OK : SE_BUZZ);
+    return any ? P_OK : P_NONE;
   }
   if (pressed & ZGL_PAD_CROSS) {
     sndSysSePlay(SE_CANCEL);
     return P_BACK;
   }
   return P_NONE;
+}
+Pick pick_target(sObjWork *unit, s32 flags, s32 cam_kind, u16 pressed) {
+  sObjWork *t = nullptr;
+  const s32 any = curTgtProcInit(&t, unit, flags);
+  if (any && curTgtProc(&t, flags)) cam(cam_kind, unit, t);
+  if (any) remember(t);
+  cur_hide(0);
+  return confirm(any, pressed);
 }
 
 // A position of `kind`: CIRCLE confirms (with a position), CROSS goes back.
@@ -127,19 +126,7 @@ Pick pick_position(sObjWork *unit, sManWork *w, s32 kind, s32 cam_kind, u16 pres
   if (any && curPosProc(&pos)) cam(cam_kind, unit, nullptr, pos);
   if (any) w->sel = pos;
   cur_hide(0);
-  if (pressed & ZGL_PAD_CIRCLE) {
-    if (!any) {
-      sndSysSePlay(SE_BUZZ);
-      return P_NONE;
-    }
-    sndSysSePlay(SE_OK);
-    return P_OK;
-  }
-  if (pressed & ZGL_PAD_CROSS) {
-    sndSysSePlay(SE_CANCEL);
-    return P_BACK;
-  }
-  return P_NONE;
+  return confirm(any, pressed);
 }
 
 void drop_last_key(void) {

@@ -55,6 +55,8 @@ class CursorDraw : public zt_calc::CalcRig {
     cur_hide(1);
     foe.make(40, true, 1);
     place(foe);
+    *manWorkGet() = {};
+    tgtUnitSet(nullptr);  // no target: the plain colour and the enemies' arrow
     zglStudioChange(0);
     zglStudioGetCamera(&cam_, 0);
     saved_ = *cam_;
