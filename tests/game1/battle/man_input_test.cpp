@@ -137,6 +137,28 @@ TEST_F(ManInput, KeysThatAreNotOneAttackButtonDoNothing) {
   EXPECT_TRUE(queued().empty());
 }
 
+TEST_F(ManInput, HeldR1WithTriangleBoostsTheSecondMemberInsteadOfAttacking) {
+  CalcUnit mate;
+  mate.make(2, false, 2);
+  mate.para.BC = 2;
+  place(mate);
+  hero.work.flags |= UNIT_F_TURN;
+  PadData[0].word2.held = ZGL_PAD_R1;
+  PadData[0].word2.pressed = ZGL_PAD_TRIANGLE;
+  zt::StdoutCapture out;
+  battleCtrl();
+  EXPECT_EQ(out.take(), "** BOOST PL=2 (2)\n");
+  EXPECT_EQ(mate.para.BC, 1);
+  EXPECT_TRUE(queued().empty());
+  EXPECT_EQ(keyBuffIdxGet(), 0);
+  // Let go, the attack buttons attack.
+  PadData[0].word2.held = 0;
+  PadData[0].word2.pressed = ZGL_PAD_SQUARE;
+  battleCtrl();
+  ASSERT_EQ(queued().size(), 1u);
+  EXPECT_EQ(queued()[0].cmd[0], UNIT_CMD_ATK);
+}
+
 TEST_F(ManInput, ARefusedComboKeyIsDroppedWithABuzzAndTheComboGoesOn) {
   hero.para.normal[2] = 0;  // SQUARE SQUARE has no technique: refused silently
   field_calls_clear_for_tests();
