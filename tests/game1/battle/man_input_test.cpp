@@ -21,7 +21,7 @@ namespace {
 
 using zt_calc::CalcUnit;
 
-constexpr s32 TECH = 5, TECH_SPECIAL = 6, WEAPON = 3, ITEM = 4;
+constexpr s32 TECH = 5, TECH_SPECIAL = 6, WEAPON = 3, ITEM = 4, ETHER = 2, TECH_HEAL = 7;
 
 class ManInput : public zt_calc::CalcRig {
  protected:
@@ -33,6 +33,8 @@ class ManInput : public zt_calc::CalcRig {
     d.set(zt::BAT_WPN, WEAPON, 20, TECH, 2);
     d.set(zt::BAT_WPN, WEAPON, 22, TECH_SPECIAL, 2);
     d.set(zt::BAT_ITM, ITEM, 8, 0x48, 1);  // own side, self
+    d.set(zt::BAT_ETH, ETHER, 6, TECH_HEAL, 2);
+    d.set(zt::BAT_TEC, TECH_HEAL, 0, 0x40 | 2, 1);  // one of the own side
     load();
     battle_ctrl_init();
     dataVPadModeSet(0);
@@ -315,6 +317,59 @@ TEST_F(ManInput, WithoutCandidatesTheCursorSaysSoAndAConfirmationBuzzes) {
   EXPECT_EQ(manWorkGet()->type, 0);
   EXPECT_NE(std::string(field_calls_for_tests()).find("sndSysSePlay(5)"), std::string::npos);
   EXPECT_TRUE(queued().empty());
+  menuFlag = 0;
+}
+
+TEST_F(ManInput, CircleOnAMenuCommandsTargetQueuesItAndTheTurnEndsAfterIt) {
+  while (dataItmBoxChk(ITEM) < 2) dataItmBoxInc(ITEM);
+  while (dataItmBoxChk(ITEM) > 2) dataItmBoxDec(ITEM);
+  hero.para.special[2] = TECH;
+  calcStatSet(hero.u(), 7, 0x80, 1);  // the follow-up status the special needs
+  const struct {
+    s32 state, sel, type, ap_left, cmd0, cmd1, cmd3;
+    bool self;
+  } cases[] = {
+      {7, ETHER, MAN_ETHER, 2, UNIT_CMD_ETHER, TECH_HEAL, ETHER, true},
+      {10, ITEM, MAN_ITEM, 3, UNIT_CMD_ITEM, 0, ITEM, true},
+      {13, 0, MAN_VAVE, 2, UNIT_CMD_VAVE, 7, 0, false},
+      {15, 0, MAN_SPECIAL, 6, UNIT_CMD_ATK, TECH, -1, false},  // no key row: no AP; no weapon
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.state);
+    hero.para.AP = 6;
+    *manWorkGet() = {};
+    manWorkGet()->state = c.state;
+    manWorkGet()->sel = c.sel;
+    menuFlag = 1;
+    if (c.state == 7 || c.state == 10) curSelGrpSet(0, 0);
+    field_calls_clear_for_tests();
+    frame(0);  // the cursor finds its candidates
+    EXPECT_EQ(frame(ZGL_PAD_CIRCLE), 1);
+    EXPECT_EQ(manWorkGet()->type, c.type);
+    EXPECT_EQ(manWorkGet()->state, 4);
+    EXPECT_EQ(hero.para.AP, c.ap_left);
+    const sCmdList e = queued().back();
+    EXPECT_EQ(e.cmd[0], c.cmd0);
+    EXPECT_EQ(e.cmd[1], c.cmd1);
+    if (c.cmd0 != UNIT_CMD_VAVE) {
+      EXPECT_EQ(e.cmd[2], (s32)(uintptr_t)(c.self ? hero.u() : foe[0].u()));
+      EXPECT_EQ(e.cmd[3], c.cmd3);
+    }
+    EXPECT_NE(std::string(field_calls_for_tests()).find("sndSysSePlay(1)"), std::string::npos);
+    zt::StdoutCapture out;
+    EXPECT_EQ(frame(0), 0);
+    EXPECT_EQ(out.take(), "** MENU_EXIT\n");
+    EXPECT_EQ(menuFlag, 0);
+  }
+  EXPECT_EQ(dataItmBoxChk(ITEM), 1) << "the item is taken when chosen";
+  // CROSS in a target choice goes back to its list.
+  *manWorkGet() = {};
+  manWorkGet()->state = 7;
+  manWorkGet()->sel = ETHER;
+  menuFlag = 1;
+  frame(ZGL_PAD_CROSS);
+  EXPECT_EQ(manWorkGet()->state, 5);
+  EXPECT_EQ(manWorkGet()->type, 0);
   menuFlag = 0;
 }
 
