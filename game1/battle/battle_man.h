@@ -3,7 +3,6 @@
 // button combos into attacks, and the 3D target cursor with its selection
 // of units and positions.
 #pragma once
-#include <cstddef>
 
 #include "game1/battle/battle_obj.h"
 #include "game1/engine/task.h"
