@@ -9,6 +9,7 @@
 
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_man.h"
 #include "game1/battle/calc_internal.h"
 #include "game1/battle/encount.h"
 #include "game1/battle/presentation/arena_map.h"
@@ -731,9 +732,6 @@ s32 battleExecDead(void) {
   return 0;
 }
 
-// Least form until the target cursor lands: there is none to remove.
-void objCurRemove(void) { PC_STUB("battle", "objCurRemove"); }
-
 s32 battleAfter(void) {
   const s32 result = battleRetCodeGet();
   if (result != BAT_WON) {
@@ -755,6 +753,13 @@ s32 battleAfter(void) {
   }
   if (dataPadRead(1) & ZGL_PAD_CIRCLE) return 0;
   return busyUnitChk(2) ? 1 : 0;
+}
+
+// Least form until the battle's end removes it: the cursor's task goes.
+void objCurRemove(void) {
+  if (!pTaskEnCur) return;
+  objRemove(pTaskEnCur);
+  pTaskEnCur = nullptr;
 }
 
 }  // extern "C"

@@ -1,16 +1,10 @@
-// Least form of the player's command input until the target cursor and the
-// command menus land: the first normal technique on the first living enemy.
+// The enemies' chooser until their think scripts run: the first normal
+// technique on the first living unit of the other side, then the turn end.
 #include "game1/battle/battle_man.h"
 
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
-#include "game1/field/game_loop.h"
-#include "platform/console/services.h"
-
-namespace {
-PC_OVL_BSS(01) sManWork man;
-}  // namespace
 
 void battle_queue_first_attack(sObjWork *unit, s32 side) {
   const UnitPara *p = unit ? unit_para(unit) : nullptr;
@@ -31,15 +25,3 @@ void battle_queue_first_attack(sObjWork *unit, s32 side) {
   const s32 end[OBJ_CMD_WORDS] = {UNIT_CMD_END, 0, 0, 0, 0};
   unitCmdListSet(unit, end);
 }
-
-extern "C" {
-
-sManWork *manWorkGet(void) { return &man; }
-
-s32 battleCtrlMan(sObjWork *unit, sManWork *) {
-  PC_STUB("battle", "battleCtrlMan");
-  battle_queue_first_attack(unit, 1);
-  return 0;
-}
-
-}  // extern "C"

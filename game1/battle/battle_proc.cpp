@@ -514,3 +514,5 @@ BattleProcView battle_proc_view_for_tests(void) {
 }
 
 void battle_frame_wait_for_tests(void (*fn)(void)) { hooks.frame_wait = fn; }
+
+void battle_frame_count_set_for_tests(s32 n) { bp.frameCnt = n; }

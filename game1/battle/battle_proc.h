@@ -74,5 +74,6 @@ struct BattleProcView {
   sObjWork *cvUnit;
 };
 BattleProcView battle_proc_view_for_tests(void);
+void battle_frame_count_set_for_tests(s32 n);
 // Each frame's wait instead of zglSleep (null: zglSleep again).
 void battle_frame_wait_for_tests(void (*fn)(void));

@@ -57,6 +57,7 @@ void battleInit(void) {
   pExecUnit = nullptr;
   statUnit = {};
   *manWorkGet() = {};  // manual input: no state, turn word 0
+  keyBuffClear();
   battle_ctrl_init();  // control 1, execution 7 going on to 1, stock and list empty
   dataBattleInit();
   actStockInit();
@@ -64,6 +65,8 @@ void battleInit(void) {
   monsGainInit();
   sndInit();
   dataVPadModeSet(0);
+  objEnCurCreate(0.0f, 0.0f, 0.0f);
+  cur_hide(1);
 }
 
 sObjWork *execUnitGet(void) { return pExecUnit; }

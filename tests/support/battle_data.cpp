@@ -185,6 +185,9 @@ std::string keldrosa_batdat() {
   d.set(BAT_UNIT_INIT, 10, 20, 1, 1);
   d.set(BAT_NORM_INIT, 10, 0, 3, 2);
   d.set(BAT_NORM_INIT, 1, 0, 3, 2);  // kind 1 fights with the same technique
+  // Kind 1's strength and the technique's power: its hit fells the foe.
+  d.set(BAT_UNIT_INIT, 1, 4, 40, 2);
+  d.set(BAT_TEC, 3, 6, 20, 1);
   d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
   return d.bytes();
 }

@@ -6,6 +6,7 @@
 
 #include "game1/battle/scenario.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_man.h"
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
@@ -282,12 +283,16 @@ TEST_F(BattleCtrl, AFoughtBattleAlternatesSidesAndIsWonByTheStronger) {
   }
   u[1].work.flags |= UNIT_F_THINK;
   zt::StdoutCapture out;
-  // Each frame the units play their commands, as their objects do.
+  // Each frame the units play their commands, as their objects do; the
+  // player attacks with SQUARE and ends the turn with CROSS.
   s32 frames = 0;
-  while (battleMain() && frames < 3000) {
+  while (frames < 3000) {
+    PadData[0].word2.pressed = manWorkGet()->state == 1 ? ZGL_PAD_CROSS : ZGL_PAD_SQUARE;
+    if (!battleMain()) break;
     for (CalcUnit *c : {&u[0], &u[1]}) unitCmdExec(c->u());
     ++frames;
   }
+  memset(&PadData[0], 0, sizeof PadData[0]);
   const std::string text = out.take();
   EXPECT_LT(frames, 3000) << text;
   EXPECT_EQ(battleRetCodeGet(), BAT_WON) << text;

@@ -20,6 +20,7 @@
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_man.h"
 #include "game1/battle/battle_names.h"
 #include "game1/battle/test_unit.h"
 #include "game1/battle/think.h"
@@ -180,10 +181,13 @@ class BattleProc : public ::testing::Test {
     const sPartySlot party[1] = {{1, 1, 0}};
     memcpy(PartyDataGet()->slot, party, sizeof party);
     battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
+    // The player attacks with SQUARE and ends a turn left open with CROSS.
     r.each = [](int, const std::string &) {
       for (int i = 0; i < 8; ++i) zgl_cd_turn();
+      PadData[0].word2.pressed = manWorkGet()->state == 1 ? ZGL_PAD_CROSS : ZGL_PAD_SQUARE;
     };
     battle();
+    memset(&PadData[0], 0, sizeof PadData[0]);
   }
   static void enemy_models() {
     static const BatTestTables t = {nullptr, [](bool weapon, s32 id) { return !weapon && id >= 33 ? 0x4001 : -1; }};

@@ -1,7 +1,10 @@
 // zorvanel1 headless on the synthetic game disc: a battle that is fought,
-// from an event script on map 0, whose think file has a foe with a model.
+// from an event script on map 0, whose think file has a foe with a model;
+// the party's commands come from the pad.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,22 +33,65 @@ zt::GameDisc fight_disc() {
 }
 
 constexpr const char *kEventField = "field: scene 0x100003ed, map 0, mode 2";
+constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp";
 
-TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
+// The fight's run: once the battle is set up, `each` is given the control
+// file and the frame every time the frame file moves on; the run ends when
+// `done` holds.
+zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done) {
   Game g(fight_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  s.back().ready = [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; };
+  zt::RunOptions::Signal end("", 0, SIGTERM);
+  const std::string control = g.control;
+  auto seen = std::make_shared<long>(-1);
+  end.ready = [control, seen, each, done](const std::string &err) {
+    if (done(err)) return true;
+    const long f = control_frame(control);
+    if (err.find(kBattleSetUp) != std::string::npos && f != *seen) {
+      *seen = f;
+      each(control, f);
+    }
+    return false;
+  };
+  s.push_back(end);
   g.o.signals = s;
-  const zt::RunResult r = g.run();
+  return g.run();
+}
+
+// SQUARE on the party's turns (CROSS ends a turn the combo leaves open):
+// each SQUARE an attack of the key table; the foe falls, the battle is won
+// and the event's field comes back.
+TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; });
   const std::string &out = r.out, &err = r.err;
   ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
-                                        "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n", "** PL Win!\n", "** Exp = 0 Money = 0\n",
+                                        "(ID=1) 1/1", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n", "** PL Win!\n",
+                                        "** Exp = 0 Money = 0\n",
                                         "** Battle End! **\n"}),
             "")
       << out;
   EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+}
+
+// Without input the party's turn waits: once the party unit is picked
+// nothing more is fought and the battle goes on.
+TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
+  auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
+  const zt::RunResult r = fight(
+      [from, now](const std::string &, long f) {
+        if (*from < 0) *from = f;
+        *now = f;
+      },
+      [from, now](const std::string &) { return *from >= 0 && *now >= *from + 1200; });
+  const std::string &out = r.out;
+  const size_t pick = out.find("(ID=1) 1/1");
+  ASSERT_NE(pick, std::string::npos) << out;
+  EXPECT_EQ(out.find("** DMG", pick), std::string::npos) << "no attack after the party's pick\n" << out;
+  EXPECT_EQ(out.find("** Battle End! **"), std::string::npos) << out;
 }
 
 }  // namespace
