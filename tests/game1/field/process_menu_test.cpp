@@ -100,13 +100,6 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_GT(differs(field, menu), 0.05) << "the menu is drawn over the field";
 }
 
-// The field log's line of event scene `event`, up to its map.
-std::string scene_line(int event) {
-  char hex[16];
-  snprintf(hex, sizeof hex, "%x", 0x10000000 + event);
-  return "field: scene 0x" + std::string(hex) + ", ";
-}
-
 // A run that starts a new game from the title after setting difficulty 1
 // on the title's mod options, then goes to event 1001 and back to the first
 // scene: each scene entered autosaves once its 30 quiet frames are over

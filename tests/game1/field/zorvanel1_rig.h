@@ -93,6 +93,13 @@ inline zt::GameDisc stage_disc(int event, const std::string &stage) {
 // The field log's line of the new game's first scene in `mode`.
 inline std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
 
+// The field log's line of event scene `event`, up to its map.
+inline std::string scene_line(int event) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", 0x10000000 + event);
+  return "field: scene 0x" + std::string(hex) + ", ";
+}
+
 // A new game: START once the title has faded in; `lines` go to the control
 // file on the third line of the first scene in mode 2 (the map's fade-in is
 // over).

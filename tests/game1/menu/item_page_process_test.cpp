@@ -1,10 +1,12 @@
 // zorvanel1 headless on the synthetic disc: a party save with items loaded
 // through the title, the main menu's Item page walked through all eight
-// lists with R1, sorted and an item used; Cross returns to the field, and
-// the game's own Quit Game ends the program with 0.
+// lists with R1, sorted and an item used; Cross returns to the field, the
+// next scene's autosave holds what the page changed, and the game's own
+// Quit Game ends the program with 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +87,10 @@ TEST(Zorvanel1Items, APartySavesItemsAreWalkedSortedAndUsedAndQuitGameEndsThePro
   s.push_back(step("CROSS", "menu: item page: step 32"));
   s.push_back(step("CROSS", "top menu: row "));
   s.push_back(step("CROSS", "field: main menu closed"));
-  s.push_back(once(after_nth(field_line(2), "field: main menu closed")));
+  // The next scene autosaves once its quiet frames are over.
+  s.push_back(once(after_nth(field_line(2), "field: main menu closed"),
+                   [control] { append(control, "event 1001"); }));
+  s.push_back(once(after_nth("autosave written: ", scene_line(1001))));
   // Game Options, the system panel, Quit Game and its confirmation.
   s.push_back(step("TRIANGLE", "top menu: row "));
   s.push_back(step("UP", "top menu: row 8"));
@@ -103,14 +108,27 @@ TEST(Zorvanel1Items, APartySavesItemsAreWalkedSortedAndUsedAndQuitGameEndsThePro
   std::vector<std::string> order;
   for (int kind = 0; kind <= 8; ++kind) order.push_back(list_line(kind % 8));
   order.insert(order.end(), {"menu: item list 0 sorted in order 2", "menu: item 1 used on ", "field: main menu closed",
-                             "top menu: opens row 8", "quit requested by the game"});
+                             "autosave written: ", "top menu: opens row 8", "quit requested by the game"});
   EXPECT_EQ(zt::missing_in_order(err, order), "") << err;
   EXPECT_EQ(err.find(list_line(0) + ": 2 rows"), err.find(list_line(0))) << "items 1 and 4\n" << err;
-  EXPECT_EQ(zt::occurrences(err, "menu: item 1 used on "), 1u) << err;
   EXPECT_TRUE(lines_of(err, "menu: [^\n]*refused").empty()) << err;
   EXPECT_EQ(err.find("menu: cannot load"), std::string::npos) << err;
   const size_t closed = err.find("field: main menu closed");
   EXPECT_NE(err.find(field_line(2), closed), std::string::npos) << "back on the field\n" << err;
+  // The autosave holds the count left, the sort order and the healed member.
+  const std::vector<std::string> used = lines_of(err, "menu: item 1 used on ");
+  ASSERT_EQ(used.size(), 1u) << err;
+  const int member = std::stoi(used[0].substr(strlen("menu: item 1 used on ")));
+  const std::string saved = zt::read_file(save_file(g.dir / "autosave", 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const sSaveData &d = *(const sSaveData *)saved.data();
+  EXPECT_EQ(d.itmBox[1 - 1], 4);
+  EXPECT_EQ(d.itmBox[4 - 1], 2);
+  EXPECT_EQ(d.itemSort[0], 2);
+  ASSERT_TRUE(member == 1 || member == 2 || member == 3 || member == 5) << member;
+  const UnitPara *units = (const UnitPara *)d.orgData;
+  for (int id : {1, 2, 3, 5}) EXPECT_EQ(units[id - 1].HP, id == member ? 100 : 40) << id;
   // The list window (x 272, 224 wide, from y 64) and the party's three
   // cards at the left, the field's plate showing between them.
   bool listed = false;
