@@ -87,3 +87,5 @@ struct sEtherTargetView {
 sEtherTargetView ether_target_view(void);
 // The evolution window's rows: each evolution's colour byte (64 dim).
 s32 ether_evolution_colours(u8 *out, s32 room);
+// The " Set Search" hint's text, its colour code first.
+const char *ether_hint_text(void);

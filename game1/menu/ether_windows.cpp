@@ -338,6 +338,8 @@ sEtherTargetView ether_target_view(void) {
   return {v.target_top, v.target_rows, v.cursor_row, v.scrolling};
 }
 
+const char *ether_hint_text(void) { return v.hint.text; }
+
 s32 ether_evolution_colours(u8 *out, s32 room) {
   s32 n = 0;
   for (; n < v.result_rows.count && n < room && n < 3; ++n) out[n] = v.result_colour[n];

@@ -160,6 +160,7 @@ void use_item() {
   sItemWork &s = w();
   s.flags |= ITEM_SAVE_CHANGED;
   const u32 id = menu_item_id(MENU_KIND_ITEM, s.item);
+  pc_log("menu: item %d used on %d", s.item, target_id());
   MenuBoxDec(id);
   if (MenuBoxChk(id) == 0) {
     WindowSPKeepSelectCheck(&MenuKeepSelect[s.kind]);
@@ -311,7 +312,9 @@ void sort_step(bool first) {
     return;
   }
   if (s.countdown) return;
+  const s8 was = s.sort_cursor;
   s.sort_cursor = (s8)MenuSelectMove(s.sort_cursor, 4, 0);
+  if (s.sort_cursor != was) pc_log("menu: item sort row %d", s.sort_cursor);
   const u16 pressed = PadData[0].word2.pressed;
   if (pressed == ZGL_PAD_CIRCLE) {
     if (s.sort_cursor == 3) {
@@ -321,6 +324,7 @@ void sort_step(bool first) {
     }
     s.sort[s.kind] = (u8)(s.sort_cursor * 2);
     SaveData.itemSort[s.kind] = s.sort[s.kind];
+    pc_log("menu: item list %d sorted in order %d", s.kind, s.sort[s.kind]);
     s.flags |= ITEM_SAVE_CHANGED;
     sound(SOUND_SORTED);
     list_make(s.kind, false);
@@ -662,6 +666,7 @@ s32 MenuItem(void) {
   if (s.request != MenuWork.ch) {
     MenuWork.ch = s.request;
     s.flags |= ITEM_FIRST_FRAME;
+    pc_log("menu: item page: step %d", MenuWork.ch);
   } else {
     s.flags &= (u8)~ITEM_FIRST_FRAME;
   }

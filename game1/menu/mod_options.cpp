@@ -133,6 +133,7 @@ struct SystemPanel {
   eCursol cursor;
   s32 row;
   bool confirm;
+  s32 logged = -1;  // the row the log last told
 };
 struct Panels {
   bool built = false;
@@ -201,11 +202,16 @@ void options_step() {
 void system_step() {
   SystemPanel &y = pn.sys;
   if (!y.confirm) y.row = MenuSelectMove(y.row, 3, 0);
+  if (y.row != y.logged) {
+    pc_log("mod options: system panel row %d", (int)y.row);
+    y.logged = y.row;
+  }
   const u16 pressed = PadData[0].word2.pressed;
   if (pressed & ZGL_PAD_CIRCLE) {
     sound(1);
     if (!y.confirm) {
       y.confirm = true;
+      pc_log("mod options: system panel row %d asks to confirm", (int)y.row);
       return;
     }
     y.confirm = false;
@@ -217,10 +223,12 @@ void system_step() {
     panel_request(SYS_LEAVE, 8);
   } else if (pressed & (ZGL_PAD_CROSS | ZGL_PAD_SQUARE)) {
     sound(2);
-    if (y.confirm)
+    if (y.confirm) {
       y.confirm = false;
-    else
+    } else {
+      y.logged = -1;
       panel_request(SYS_LIST, 8);
+    }
   }
 }
 

@@ -104,3 +104,8 @@ u8 tec_slot_refusal(s32 member, s32 slot, s32 tech);
 sTecWork &tec_work(void);
 const char *tec_help_text(void);
 s32 tec_last_sound(void);
+// The texts of the upgrade, HI and LW slot, counters and points windows.
+struct sTecView {
+  const char *upgrade, *hi, *lw, *counters, *points;
+};
+sTecView tec_view(void);

@@ -560,6 +560,10 @@ u8 tec_slot_refusal(s32 member, s32 slot, s32 tech) {
 sTecWork &tec_work(void) { return w(); }
 const char *tec_help_text(void) { return tp.page.help; }
 s32 tec_last_sound(void) { return tp.page.last_sound; }
+sTecView tec_view(void) {
+  const TecWindows &v = tp.v;
+  return {v.upgrade.text, v.hi.text, v.lw.text, v.counters.text, v.points.text};
+}
 
 extern "C" {
 

@@ -316,6 +316,7 @@ void TopMenu(void) {
       const u16 pressed = PadData[0].word2.pressed;
       if (pressed & ZGL_PAD_CIRCLE) {
         if (MenuTopCommandCheck(MenuTopCommand[row()])) {
+          pc_log("top menu: opens row %d", row());
           sound(SOUND_ACCEPT);
           MenuWork.ch = STEP_LEAVE;
         } else {

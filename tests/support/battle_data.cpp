@@ -189,6 +189,11 @@ std::string keldrosa_batdat() {
   d.set(BAT_UNIT_INIT, 1, 4, 40, 2);
   d.set(BAT_TEC, 3, 6, 20, 1);
   d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
+  // and heals one member by 100 HP from the menus (use word 4 -1, amount
+  // byte 10, effect word 12).
+  d.set(BAT_ITM, 1, 4, 0xFFFF, 2);
+  d.set(BAT_ITM, 1, 10, 2, 1);
+  d.set(BAT_ITM, 1, 12, 0x1, 2);
   return d.bytes();
 }
 

@@ -112,7 +112,8 @@ std::string arena_map(const std::string &camera);
 std::vector<ArcFile> keldrosa_files();
 // The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
 // ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
-// evolutions 28 and 29 cost 60 and 2.
+// evolutions 28 and 29 cost 60 and 2; item 1 heals one member 100 HP from
+// the menus.
 constexpr int KELDROSA_ETHER_COST = 40;
 constexpr int KELDROSA_FOE_HP = 10;
 std::string keldrosa_batdat();

@@ -100,13 +100,6 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_GT(differs(field, menu), 0.05) << "the menu is drawn over the field";
 }
 
-// The field log's line of event scene `event`, up to its map.
-std::string scene_line(int event) {
-  char hex[16];
-  snprintf(hex, sizeof hex, "%x", 0x10000000 + event);
-  return "field: scene 0x" + std::string(hex) + ", ";
-}
-
 // A run that starts a new game from the title after setting difficulty 1
 // on the title's mod options, then goes to event 1001 and back to the first
 // scene: each scene entered autosaves once its 30 quiet frames are over
@@ -297,32 +290,6 @@ TEST(Zorvanel1Saves, TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCa
   EXPECT_GT(grey_share(p, 227, 224, 0x60), 0.9) << "the good save's thumbnail";
 }
 
-// The row the top menu last logged, or -1.
-int top_row(const std::string &err) {
-  const std::vector<std::string> rows = lines_of(err, "top menu: row ");
-  return rows.empty() ? -1 : std::stoi(rows.back().substr(14));
-}
-
-// DOWN until the top menu's cursor is on `row`.
-Signal to_top_row(const std::string &control, int row) {
-  return again(control, [row](const std::string &err) { return top_row(err) == row; },
-               [control] { append(control, "DOWN/6"); });
-}
-
-// CROSS until the top menu has come back after `page`'s line.
-Signal back_to_top(const std::string &control, const std::string &page) {
-  return again(control, after_nth("top menu: row ", page),
-               [control] { append(control, "CROSS/6"); });
-}
-
-// The first save loaded through the title's Load, then TRIANGLE on the
-// field until the top menu is up.
-void menu_from_first_save(std::vector<Signal> &s, const Presses &k) {
-  load_first_save(s, k);
-  s.push_back(Signal(field_line(2), 0, 0, 3));
-  s.push_back(until(k, "TRIANGLE", "top menu: row "));
-}
-
 // The party save loaded through the title's Load; on the field the main
 // menu's Character page equips member 2 with weapon 19, the V.A.V.E. page
 // lists the ridden one, the Battle Formation page moves member 2 from
@@ -388,21 +355,6 @@ std::string ether_save() {
 }
 
 bool learned(const PlChaData &c, int ether) { return c.ether[(ether - 1) / 8] & (1u << ((ether - 1) % 8)); }
-
-// `buttons` again every 120 frames until `what` stands in the log after
-// the last such step's line; that line is the next step's mark.
-Signal after_mark(const std::string &control, std::shared_ptr<size_t> mark, const std::string &buttons,
-                  const std::string &what) {
-  return again(
-      control,
-      [mark, what](const std::string &err) {
-        const size_t at = err.find(what, *mark);
-        if (at == std::string::npos) return false;
-        *mark = at + what.size();
-        return true;
-      },
-      [control, buttons] { append(control, buttons + "/6"); });
-}
 
 // The party save with ether 27 learned, loaded through the title's Load: on
 // the Ether page member 1 sets ether 27 and, for its cost, evolves it into

@@ -93,6 +93,13 @@ inline zt::GameDisc stage_disc(int event, const std::string &stage) {
 // The field log's line of the new game's first scene in `mode`.
 inline std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }
 
+// The field log's line of event scene `event`, up to its map.
+inline std::string scene_line(int event) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", 0x10000000 + event);
+  return "field: scene 0x" + std::string(hex) + ", ";
+}
+
 // A new game: START once the title has faded in; `lines` go to the control
 // file on the third line of the first scene in mode 2 (the map's fade-in is
 // over).
@@ -230,6 +237,7 @@ struct Game {
   zt::TempDir dir;
   std::string image, control;
   zt::RunOptions o;
+  int exit_code = 143;  // the run's end: SIGTERM from its last step unless a test quits
   explicit Game(const zt::GameDisc &disc = zt::game1_disc(), bool movies = true, int logo_frames = 24) {
     image = zt::game_disc_image(disc);
     EXPECT_FALSE(image.empty());
@@ -255,7 +263,7 @@ struct Game {
   zt::RunResult run() {
     zt::RunResult r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_FALSE(r.timed_out) << r.err;
-    EXPECT_EQ(r.exit_code, 143) << r.err;
+    EXPECT_EQ(r.exit_code, exit_code) << r.err;
     return r;
   }
 };
@@ -369,6 +377,46 @@ inline void load_first_save(std::vector<zt::RunOptions::Signal> &s, const Presse
   s.push_back(until(k, "CIRCLE", "file: Load selected data", 1, "file: Select the data you wish to load."));
   s.push_back(until(k, "CIRCLE", "file: Load complete!"));
   s.push_back(until(k, "CIRCLE", "control: title result"));
+}
+
+// The row the top menu last logged, or -1.
+inline int top_row(const std::string &err) {
+  const std::vector<std::string> rows = lines_of(err, "top menu: row ");
+  return rows.empty() ? -1 : std::stoi(rows.back().substr(14));
+}
+
+// `button` (DOWN unless given) until the top menu's cursor is on `row`.
+inline zt::RunOptions::Signal to_top_row(const std::string &control, int row, const std::string &button = "DOWN") {
+  return again(control, [row](const std::string &err) { return top_row(err) == row; },
+               [control, button] { append(control, button + "/6"); });
+}
+
+// CROSS until the top menu has come back after `page`'s line.
+inline zt::RunOptions::Signal back_to_top(const std::string &control, const std::string &page) {
+  return again(control, after_nth("top menu: row ", page), [control] { append(control, "CROSS/6"); });
+}
+
+// The first save loaded through the title's Load, then TRIANGLE on the
+// field until the top menu is up.
+inline void menu_from_first_save(std::vector<zt::RunOptions::Signal> &s, const Presses &k) {
+  load_first_save(s, k);
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.push_back(until(k, "TRIANGLE", "top menu: row "));
+}
+
+// `buttons` again every 120 frames until `what` stands in the log after
+// the last such step's line; that line is the next step's mark.
+inline zt::RunOptions::Signal after_mark(const std::string &control, std::shared_ptr<size_t> mark,
+                                         const std::string &buttons, const std::string &what) {
+  return again(
+      control,
+      [mark, what](const std::string &err) {
+        const size_t at = err.find(what, *mark);
+        if (at == std::string::npos) return false;
+        *mark = at + what.size();
+        return true;
+      },
+      [control, buttons] { append(control, buttons + "/6"); });
 }
 
 }  // namespace zorvanel1_rig

@@ -407,6 +407,41 @@ TEST_F(EtherPage, AWholePartyCursorVisitsTheFirstThreeMembers) {
   }
 }
 
+// The numbers queued this frame with `value`.
+size_t numbers_of(s32 value) {
+  size_t n = 0;
+  for (const sPrintEntry &e : zt_menu::queued_entries())
+    n += e.func == PrintNumber && ((const sPrintNumber *)e.record)->value == value;
+  return n;
+}
+
+// The E.Pts ribbon on the command step, the weight ribbon (set capacity of
+// 12) and the " Set Search" hint while ethers are set: the hint dim while
+// no ether is set, full again once one is, dim when it is taken out.
+TEST_F(EtherPage, PointRibbonsShowTheirNumbersAndTheHintFollowsTheSetEthers) {
+  party({1});
+  dataEtherLearnSet(1, 27);  // capacity 5
+  dataPlChaGet(1)->EPts = 321;
+  settle();
+  press(CIRCLE);
+  ASSERT_EQ(step(), ETHER_STEP_COMMAND);
+  EXPECT_EQ(numbers_of(321), 1u) << "E.Pts";
+  press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(step(), ETHER_STEP_SET);
+  const std::string dim = "\x0C\x40\x40\x40", full = "\x0C\x80\x80\x80";
+  EXPECT_EQ(std::string(ether_hint_text()).rfind(dim, 0), 0u);
+  EXPECT_NE(std::string(ether_hint_text()).find(" Set Search"), std::string::npos);
+  EXPECT_EQ(numbers_of(12), 1u) << "Wt of 12";
+  press(CIRCLE);
+  ASSERT_EQ(dataUnitOrgGet(1)->ether[0], 27);
+  EXPECT_EQ(std::string(ether_hint_text()).rfind(full, 0), 0u);
+  EXPECT_EQ(numbers_of(5), 1u) << "Wt 5";
+  press(CIRCLE);
+  ASSERT_EQ(dataUnitOrgGet(1)->ether[0], 0);
+  EXPECT_EQ(std::string(ether_hint_text()).rfind(dim, 0), 0u);
+}
+
 TEST_F(EtherPage, CancelLeavesThroughTheLeavingStep) {
   party({1});
   settle();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/battle/battle_data.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/pad.h"
 #include "game1/field/game_loop.h"
@@ -94,6 +95,7 @@ class FileScreen : public ::testing::Test {
     zt_cd::boot_cd(zt::game_disc_image(zt::game1_disc()));
     GameResourceInit(0x1000000, 0x1000000);
     snapshot_thumbnail_for_tests(nullptr, 0);  // no GS here to draw a thumbnail from
+    dataPlUnitInit();  // a save takes the live unit records: none left by an earlier test
   }
   void TearDown() override {
     memset(PadData, 0, sizeof PadData);

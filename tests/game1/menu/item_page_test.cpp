@@ -255,6 +255,36 @@ TEST_F(ItemPage, SpecialItemsNeedAnEventSymbol) {
   EXPECT_EQ(frame(), MINI_GAME_CARD) << "item 13 ends the menu into the card game";
 }
 
+// Each of the items that leave the menu for a sub-game, held alone: refused
+// with its log line away from an event symbol, beside one the page ends
+// with the item's own number.
+TEST_F(ItemPage, ItemsTwelveToFifteenLeaveOnlyBesideAnEventSymbol) {
+  for (int n = 12; n <= 15; ++n) {
+    SCOPED_TRACE(n);
+    memset(evtBox, 0, ITEM_BOX_ENTRIES * 2);
+    evtBox[n - 1] = 1;
+    memset(&MenuWork, 0, sizeof MenuWork);
+    MenuWork.type = MENU_ITEM;
+    GameLoopState.flags = 0;
+    settle();
+    press(ZGL_PAD_R1);
+    settle();
+    ASSERT_EQ(item_work().kind, 1);
+    ASSERT_EQ(item_work().item, n);
+    zt::StderrCapture cap;
+    EXPECT_EQ(press(ZGL_PAD_CIRCLE), 0);
+    EXPECT_EQ(MenuWork.ch, ITEM_STEP_LIST);
+    const std::string log = cap.take();
+    EXPECT_NE(log.find("menu: item " + std::to_string(n) + " refused: away from an event symbol"), std::string::npos)
+        << log;
+    GameLoopState.flags = NEAR_EVENT;
+    settle();
+    s32 result = frame(ZGL_PAD_CIRCLE);
+    for (int i = 0; i < 30 && !result; ++i) result = frame();
+    EXPECT_EQ(result, n);
+  }
+}
+
 TEST_F(ItemPage, SortOrdersAreSaved) {
   itmBox[0] = 1, itmBox[1] = 5, itmBox[2] = 3;
   settle();

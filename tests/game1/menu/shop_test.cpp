@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/battle/battle_data.h"
+#include "game1/battle/battle_names.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/pad.h"
 #include "game1/field/items.h"
@@ -56,6 +57,7 @@ class Shop : public zt_menu::MenuPageTest {
     shop_windows_reset();
   }
   void TearDown() override {
+    bat_tables_for_tests(nullptr);
     moneyBox[0] = 0;
     MenuPageTest::TearDown();
   }
@@ -252,6 +254,48 @@ TEST_F(Shop, RestoreNeedsAHundredAndReturnsToTheMenuBelowIt) {
   EXPECT_EQ(dataMoneyBoxChk(), 50);
   press(CIRCLE);
   EXPECT_EQ(MenuShopWork.state, SHOP_TUNING);
+}
+
+// The information bar through a purchase and a sale: the top menu's rows,
+// the quantity prompt, the price question and the done line, each with the
+// item's name and the buying or the halved selling price.
+TEST_F(Shop, TheInformationBarTellsEachStateOfAPurchaseAndASale) {
+  static const BatTestTables names = {
+      [](BatNameTable table, s32 id) -> const char * {
+        return table == BAT_NAMES_ITEM && id == ITEM ? "Tonic" : nullptr;
+      },
+      nullptr};
+  bat_tables_for_tests(&names);
+  money(1000);
+  open(1, {record({{0, ITEM}})});
+  EXPECT_STREQ(shop_view().info, "Buy items and weapons.");
+  press(DOWN);
+  EXPECT_STREQ(shop_view().info, "Sell items and weapons.");
+  press(UP);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_QUANTITY);
+  EXPECT_STREQ(shop_view().info, "Select quantity.\nPress \xA1\xFB to accept.");
+  press(UP), press(UP);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_YES_NO);
+  EXPECT_STREQ(shop_view().info, "3 unit(s) of Tonic is 30G.");
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_DONE);
+  EXPECT_STREQ(shop_view().info, "3 unit(s) of Tonic purchased.\x1F");
+  press(CIRCLE);
+  press(CROSS);
+  ASSERT_EQ(MenuShopWork.state, SHOP_TOP);
+  press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_SELL_LIST);
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_YES_NO);
+  EXPECT_STREQ(shop_view().info, "1 unit(s) of Tonic is 5G.");
+  press(CIRCLE);
+  EXPECT_STREQ(shop_view().info, "1 unit(s) of Tonic sold.\x1F");
 }
 
 TEST_F(Shop, TheTradePanelAndTheCardsTitle) {

@@ -131,6 +131,35 @@ TEST_F(SkillPage, PointsRaiseTheLevelOnceAndCarryTheSurplus) {
   EXPECT_EQ(SkillCharSkillLvGet(0), 0);
 }
 
+// The S.Lv and S.Pts ribbons on the command step, and after an extraction
+// the S.Pts number is the one left.
+TEST_F(SkillPage, TheLevelAndPointRibbonsShowTheirNumbers) {
+  auto numbers_of = [](s32 value) {
+    size_t n = 0;
+    for (const sPrintEntry &e : zt_menu::queued_entries())
+      n += e.func == PrintNumber && ((const sPrintNumber *)e.record)->value == value;
+    return n;
+  };
+  PartyDataGet()->skillLevel[0] = 3;
+  needed(1, 10);
+  dataPlChaGet(1)->SPts = 437;
+  settle();
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, SKILL_STEP_COMMAND);
+  EXPECT_EQ(numbers_of(3), 1u) << "S.Lv";
+  EXPECT_EQ(numbers_of(437), 1u) << "S.Pts";
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, SKILL_STEP_EXTRACT);
+  press(CIRCLE);
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, SKILL_STEP_EXTRACTED);
+  ASSERT_EQ(dataPlChaGet(1)->SPts, 437 - COST);
+  frame();
+  EXPECT_EQ(numbers_of(437 - COST), 1u);
+  EXPECT_EQ(numbers_of(437), 0u);
+  EXPECT_EQ(numbers_of(4), 1u) << "the level raised once by the extraction's points";
+}
+
 TEST_F(SkillPage, ExtractingAtLevelFiveTakesOnlyTheSPts) {
   PartyDataGet()->skillLevel[0] = 5;
   needed(1, 0);

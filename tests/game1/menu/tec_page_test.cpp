@@ -297,6 +297,52 @@ TEST_F(TecPage, WaitImprovesDownToZeroAndSpeedOnce) {
   EXPECT_EQ(help(), " cannot be improved any further.");
 }
 
+// The windows' texts: the points box, the HI and LW slots with their range
+// marks and the slot cursor, the counters of the slot's tech, and the
+// upgrade rows with value, cost and "UpOK" where the T.Pts reach the cost.
+TEST_F(TecPage, WindowsShowSlotsCountersUpgradesAndPoints) {
+  char limited[8], unlimited[8];
+  memcpy(limited, speedLimitedValue, 8), memcpy(unlimited, speedUnlimitedValue, 8);
+  strcpy(speedLimitedValue, "LW"), strcpy(speedUnlimitedValue, "HI");
+  only_learned(1, NEAR_TECH);
+  dataUnitOrgGet(1)->special[2] = NEAR_TECH;
+  dataPlChaGet(1)->special[0].used = 12, dataPlChaGet(1)->special[0].defeated = 3;
+  MenuTecSaveDataGet(1)->level[0] = 3;  // the next level costs 4 x 7 + 20 = 48
+  dataPlChaGet(1)->TPts = 49;           // the level and WAIT (30), not SPEED (50)
+  open(1);
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, TEC_STEP_COMMAND);
+  EXPECT_STREQ(tec_view().points, "\x01T.Pts   49");
+  EXPECT_STREQ(tec_view().hi, " Near - \n Far * \n");
+  EXPECT_STREQ(tec_view().lw, " Near - \n Near - \n Far * \n Near - \n");
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, TEC_STEP_SLOT);
+  EXPECT_STREQ(tec_view().hi, ">Near - \n Far * \n");
+  press(DOWN), press(DOWN);
+  ASSERT_EQ(tec_work().slot, 2);
+  EXPECT_STREQ(tec_view().hi, " Near - \n Far * \n");
+  EXPECT_STREQ(tec_view().lw, ">Near - \n Near - \n Far * \n Near - \n");
+  EXPECT_STREQ(tec_view().counters, "Times Used    12\nNumber Defeated     3");
+  press(CROSS);
+  press(DOWN);
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, TEC_STEP_IMPROVE);
+  const std::string ok = "\x0C\x60\x80\x60UpOK\x0C\x80\x80\x80";
+  EXPECT_EQ(std::string(tec_view().upgrade),
+            " \x01Tech  3   48 " + ok + "\n \x01Speed LW   50\n \x01Wait A2   30 " + ok + "\n");
+  press(CIRCLE);
+  ASSERT_EQ(MenuWork.ch, TEC_STEP_UPGRADE);
+  EXPECT_EQ(std::string(tec_view().upgrade).rfind(">\x01Tech", 0), 0u) << "the cursor row";
+  // At WAIT 0 and HI SPEED the rows show no cost and no mark.
+  MenuTecSaveDataGet(1)->wait[0] = 0;
+  MenuTecSaveDataGet(1)->speed[0] = 1;
+  dataPlChaGet(1)->TPts = 1000;
+  frame();
+  EXPECT_EQ(std::string(tec_view().upgrade), ">\x01Tech  3   48 " + ok + "\n \x01Speed HI \n \x01Wait A0 \n");
+  EXPECT_STREQ(tec_view().points, "\x01T.Pts 1000");
+  memcpy(speedLimitedValue, limited, 8), memcpy(speedUnlimitedValue, unlimited, 8);
+}
+
 TEST_F(TecPage, AFailedReadRefusesEveryImprovement) {
   boot("");
   only_learned(1, NEAR_TECH);
