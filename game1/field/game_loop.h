@@ -238,7 +238,11 @@ enum : u32 {
   GAME_FLAG_OBSERVED = 1u << 21,
   GAME_FLAG_NEAR_EVENT = 1u << 22,
   GAME_FLAG_NEAR_RETURN = 1u << 23,
-  GAME_FLAG_MENU_OPEN = 1u << 26,  // a menu, shop, terminal or mini-game owns the screen
+  GAME_FLAG_LAYER_CAPTURE = 1u << 24,  // a frame capture of one scene layer runs
+  GAME_FLAG_CAPTURE_ALPHA = 1u << 25,  // captured pixels that are not black count as covered
+  // A menu, shop, terminal or mini-game owns the screen (or a capture keeps
+  // the effects out of its layer): the effect schedulers do not run.
+  GAME_FLAG_MENU_OPEN = 1u << 26,
   GAME_FLAG_GAME_OVER = 1u << 27,
   GAME_FLAG_LEAVE = 1u << 28,      // the field loop returns to its caller
   GAME_FLAG_NEAR_SAVE = 1u << 29,

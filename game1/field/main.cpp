@@ -14,14 +14,13 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
+#include "game1/field/main_param.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
 #include "platform/console/services.h"
 #include "platform/console/sif.h"
 
 extern "C" {
-int main_param_argc;
-char **main_param_argv;
 void BootDisplay(void) {}
 }
 

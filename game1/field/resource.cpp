@@ -415,6 +415,12 @@ u32 GameResourceGetFreeAddr(void) {
   return a;
 }
 
+u32 GameResourceGetFreeRoom(void) {
+  u32 room;
+  res_scratch(&room);
+  return room;
+}
+
 void *GameResourceAlloc(s32 size) {
   const s32 f = first_free();
   if (f < 0) return refuse_null("no free slot for a work block");

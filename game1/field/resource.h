@@ -143,6 +143,8 @@ s32 GameResourceGetIndex(u32 address);
 // Scratch space: the first free slot's address, not below the leader's
 // area; 0 (said) when no slot is free.
 u32 GameResourceGetFreeAddr(void);
+// The bytes of scratch space from that address; 0 when no slot is free.
+u32 GameResourceGetFreeRoom(void);
 // A work block in the first free slot, or null.
 void *GameResourceAlloc(s32 size);
 // The block at `address` resized when the next slot is free, or null.

@@ -153,6 +153,16 @@ int sceGsExecStoreImage(const GsStoreImage *sp, void *dest) {
           break;
         }
         case 0x13: *o++ = (u8)v; break;
+        // Depth buffers in their stored form: words, three bytes, halves.
+        case 0x30: memcpy(o, &v, 4); o += 4; break;
+        case 0x31: memcpy(o, &v, 3); o += 3; break;
+        case 0x32:
+        case 0x3A: {
+          const u16 h = (u16)v;
+          memcpy(o, &h, 2);
+          o += 2;
+          break;
+        }
         default: {
           static bool told;
           if (!told) {

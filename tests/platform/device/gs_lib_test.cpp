@@ -141,7 +141,9 @@ TEST_F(GsLibLive, ImagesLoadedComeBackInEachFormat) {
   struct FormatCase {
     u32 psm, bytes;  // bytes per pixel of the download
   };
-  static const FormatCase cases[] = {{0x00, 4}, {0x01, 3}, {0x02, 2}, {0x0A, 2}, {0x13, 1}};
+  // The depth formats come back as stored: words, three bytes, halves.
+  static const FormatCase cases[] = {{0x00, 4}, {0x01, 3}, {0x02, 2}, {0x0A, 2}, {0x13, 1},
+                                     {0x30, 4}, {0x31, 3}, {0x32, 2}, {0x3A, 2}};
   const u32 W = 24, H = 10;
   for (const FormatCase &c : cases) {
     // An upload of W x H pixels in the format at block 64, buffer width 1.

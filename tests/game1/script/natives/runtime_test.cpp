@@ -16,6 +16,8 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
+#include "game1/devtools/capture.h"
+#include "game1/field/resource.h"
 #include "game1/field/defocus.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/lights.h"
@@ -26,6 +28,7 @@
 #include "platform/core/core.h"
 #include "platform/core/program.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/fake_tsd.h"
 #include "support/nml_rig.h"
 #include "support/script_rig.h"
@@ -462,16 +465,23 @@ TEST_F(Runtime, ACaptureFolderMustBeAPlainName) {
   };
   static const Case cases[] = {{"shots", true}, {"../up", false}, {"a/b", false}, {"a\\b", false}, {"", false},
                                {"x..y", false}};
+  ASSERT_TRUE(zt::console_windows());
+  GameResourceInit(0x1000000, 0x1000000);  // room for the capture's picture
   for (const Case &c : cases) {
     set_name(c.name);
-    TraceScope trace;
+    gefCaptureEnd();
+    zt::StdoutCapture out;
     zt::StderrCapture err;
     rig.run("RuntimeScript", "capture");
     const std::string log = err.take();
-    EXPECT_EQ(log.find("gefCaptureStart") != std::string::npos, c.started) << c.name << log;
-    if (!c.started) {
+    out.take();
+    EXPECT_EQ(capture_info_for_tests().running, c.started) << c.name << log;
+    if (c.started) {
+      EXPECT_EQ(std::string(capture_info_for_tests().outpath).rfind("host0:/home/zorv/capture/shots/", 0), 0u);
+    } else {
       EXPECT_NE(log.find("is no plain folder name; no capture"), std::string::npos) << log;
     }
+    gefCaptureEnd();
   }
 }
 
