@@ -2,6 +2,7 @@
 // CPU moves and sets nothing and discards from the end of its hand.
 #include "game1/cardgame/card_cpu.h"
 
+#include "game1/cardgame/card_command.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
 #include "platform/console/services.h"
@@ -46,4 +47,33 @@ extern "C" void CC_Dovek_EndFase(s32 player, CardGameState *state) {
   PC_STUB("cardgame", "CC_Dovek_EndFase");
   PlayerBoard *b = &state->board[player & 1];
   CardPlayDesertCard(b, card_pile_top(b->hand));
+}
+
+// Least forms until the CPU's event play lands: it plays no event card,
+// uses no text and never blocks.
+extern "C" s32 CardEnemyCommandRequest(s32, CardGameState *) {
+  PC_STUB("cardgame", "CardEnemyCommandRequest");
+  return CARD_NONE;
+}
+
+// A card without a shortcut of the CPU's own runs the command as a human's
+// does, the CPU answering its choices.
+extern "C" s32 CardEnemyCommandPlay(s32 player, CardGameState *state) {
+  const PlayerBoard &b = state->board[player & 1];
+  return CardPlayCommandPlay(player & 1, card_command_of(state, b.playing), state, b.playing, CARD_NONE);
+}
+
+extern "C" s32 CardEnemyOperationPlay(s32, CardGameState *) {
+  PC_STUB("cardgame", "CardEnemyOperationPlay");
+  return 1;
+}
+
+extern "C" s32 CardEnemy1stAnswer(s32, CardGameState *) {
+  PC_STUB("cardgame", "CardEnemy1stAnswer");
+  return 0;
+}
+
+extern "C" s32 CardEnemyAnswer(s32, CardGameState *) {
+  PC_STUB("cardgame", "CardEnemyAnswer");
+  return 0;
 }
