@@ -74,9 +74,7 @@ PC_OVL_BSS(10) EventState s;
 
 bool cpu(const CardGameState *st, s32 player) { return card_is_cpu(st, player); }
 
-const CardRecord *record(const CardGameState *st, s32 card) {
-  return card_record(st, card);
-}
+const CardRecord *record(const CardGameState *st, s32 card) { return card_record(st, card); }
 
 bool kind_of(const CardGameState *st, s32 card, s32 kind) {
   const CardRecord *c = record(st, card);
@@ -718,9 +716,9 @@ void CGPCommFaseSub(s32 actor, CardGameState *state, s32 actorIsCpu, s32 opponen
       state->step = STEP_COMMAND;
       break;
     case STEP_COMMAND: {
-      const s32 done = actorIsCpu ? CardEnemyCommandPlay(actor, state)
-                                  : CardPlayCommandPlay(actor, card_command_of(state, b.playing), state, b.playing,
-                                                        CARD_NONE);
+      const s32 done = actorIsCpu
+                           ? CardEnemyCommandPlay(actor, state)
+                           : CardPlayCommandPlay(actor, card_command_of(state, b.playing), state, b.playing, CARD_NONE);
       if (!done) break;
       CardCursorPassive(&state->cursor);
       CGPSetPermanentMess(state, 0);

@@ -127,8 +127,9 @@ TEST_F(CardEvent, WhatAConfirmOnTheBoardIsRefusedWithOneTable) {
       {"an opposing card", CARD_AREA_BATTLE_2P, 0, 19},
       {"an empty cell", CARD_AREA_STANDBY_1P, 3, 0},
   };
-  card_rig::lay(st->board[0],
-                Lay{.hand = {CARD_BLOCK, 5, DRAW_TWO}, .deck = {1}, .situation = {131, 120, 141}, .battle = {{63}, {5}}});
+  card_rig::lay(
+      st->board[0],
+      Lay{.hand = {CARD_BLOCK, 5, DRAW_TWO}, .deck = {1}, .situation = {131, 120, 141}, .battle = {{63}, {5}}});
   card_rig::lay(st->board[1], Lay{.battle = {{6}}});
   st->board[0].situationFlags[0] = 1;
   st->board[0].battle[0].state = CARD_SLOT_DOWN;
@@ -158,8 +159,8 @@ class CardBlock : public CardEvent {
     card_rig::lay(st->board[1], opp);
     ASSERT_TRUE(until(STEP_CHOOSE));
     confirm_on(CARD_AREA_HAND_1P, index_of(st->board[0], DRAW_TWO));
-    frame();      // its condition holds
-    frame(O);     // "Using this card's effect."
+    frame();   // its condition holds
+    frame(O);  // "Using this card's effect."
     ASSERT_EQ(st->board[0].playing, DRAW_TWO);
   }
   static s32 index_of(const PlayerBoard &b, s16 card) {
@@ -202,13 +203,36 @@ TEST_F(CardBlock, BlockCounterBlockAndBlockAgainOneTable) {
     s32 actor_paid, opp_paid;  // cards gone from the decks
   };
   const Case cases[] = {
-      {"blocked, blocked back, the opponent declines: the event stands", {DRAW_TWO, CARD_BLOCK_2}, {CARD_BLOCK},
-       {{1, CARD_BLOCK}, {0, CARD_BLOCK_2}}, 1, true, {CARD_BLOCK_2, DRAW_TWO}, {CARD_BLOCK}, 1 + 1 + 2, 1},
-      {"blocked again, the actor declines: discarded, its cost paid", {DRAW_TWO, CARD_BLOCK_2},
-       {CARD_BLOCK, CARD_BLOCK_2}, {{1, CARD_BLOCK}, {0, CARD_BLOCK_2}, {1, CARD_BLOCK_2}}, 0, false,
-       {CARD_BLOCK_2, DRAW_TWO}, {CARD_BLOCK, CARD_BLOCK_2}, 1 + 1, 2},
-      {"blocked at once, the actor declines", {DRAW_TWO}, {CARD_BLOCK}, {{1, CARD_BLOCK}}, 0, false, {DRAW_TWO},
-       {CARD_BLOCK}, 1, 1},
+      {"blocked, blocked back, the opponent declines: the event stands",
+       {DRAW_TWO, CARD_BLOCK_2},
+       {CARD_BLOCK},
+       {{1, CARD_BLOCK}, {0, CARD_BLOCK_2}},
+       1,
+       true,
+       {CARD_BLOCK_2, DRAW_TWO},
+       {CARD_BLOCK},
+       1 + 1 + 2,
+       1},
+      {"blocked again, the actor declines: discarded, its cost paid",
+       {DRAW_TWO, CARD_BLOCK_2},
+       {CARD_BLOCK, CARD_BLOCK_2},
+       {{1, CARD_BLOCK}, {0, CARD_BLOCK_2}, {1, CARD_BLOCK_2}},
+       0,
+       false,
+       {CARD_BLOCK_2, DRAW_TWO},
+       {CARD_BLOCK, CARD_BLOCK_2},
+       1 + 1,
+       2},
+      {"blocked at once, the actor declines",
+       {DRAW_TWO},
+       {CARD_BLOCK},
+       {{1, CARD_BLOCK}},
+       0,
+       false,
+       {DRAW_TWO},
+       {CARD_BLOCK},
+       1,
+       1},
   };
   const std::vector<s16> deck = {1, 2, 3, 4, 5, 6, 7, 8};
   for (const Case &c : cases) {
