@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game1/cardgame/card_battle.h"
+#include "game1/cardgame/card_catalogue.h"
 #include "game1/cardgame/card_command.h"
 #include "game1/cardgame/card_cond.h"
 #include "game1/cardgame/card_cursor.h"
@@ -21,6 +23,7 @@ namespace {
 
 using card_rig::Lay;
 using card_rig::pile;
+const auto pile_of = card_rig::pile;
 
 constexpr u16 O = CARD_PAD_CIRCLE, X = CARD_PAD_CROSS, R = CARD_PAD_RIGHT;
 constexpr s16 DRAW_TWO = 93;  // command 30: draws two
@@ -365,6 +368,111 @@ TEST_F(CardEvent, AUsedUpBattleCardTextLeavesItsCardToTheNextHpCheck) {
   EXPECT_EQ(pile(st->board[0].junk), std::vector<s16>{143});
   EXPECT_EQ(st->board[0].battle[0].entry[0].hp, card_rig::card(5).hp - 2);
   EXPECT_EQ(st->board[1].battle[0].entry[0].hp, card_rig::card(6).hp - 2);
+}
+
+TEST_F(CardEvent, TheTextsOfSituationCardsOneTable) {
+  struct Press {
+    u16 buttons;
+    s32 area = CARD_NONE, index = 0;
+  };
+  struct Case {
+    const char *what;
+    Lay own, opp;
+    std::vector<Press> script;  // after the text was chosen and confirmed
+    std::string own_after, opp_after;
+    bool used_up;
+    std::vector<s32> effects;  // kinds started on player 2's side
+  };
+  // The piles (the deck sorted: card 133 shuffles it) and the battlefield.
+  auto board = [](const PlayerBoard &b) {
+    std::string out;
+    auto add = [&](const char *name, const s16 *pile) {
+      std::vector<s16> cards = pile_of(pile);
+      if (pile == b.deck) std::sort(cards.begin(), cards.end());
+      if (cards.empty()) return;
+      out += std::string(out.empty() ? "" : "|") + name;
+      for (s16 c : cards) out += " " + std::to_string(c);
+    };
+    add("hand", b.hand);
+    add("deck", b.deck);
+    add("lost", b.lost);
+    add("junk", b.junk);
+    for (s32 i = 0; i < CARD_SLOTS; ++i)
+      if (b.battle[i].entry[0].card >= 0)
+        out += std::string(out.empty() ? "" : "|") + "B" + std::to_string(i) + " " +
+               std::to_string(b.battle[i].entry[0].card) + ":" + std::to_string(b.battle[i].entry[0].hp);
+    return out;
+  };
+  const Case cases[] = {
+      {"139 takes 3 from a battle card of either side",
+       Lay{.deck = {9}, .situation = {139}, .battle = {{5}}},
+       Lay{.battle = {{6}}},
+       {{O, CARD_AREA_STANDBY_1P, 0}, {O, CARD_AREA_BATTLE_2P, 0}, {X}, {O, CARD_AREA_BATTLE_2P, 0}, {O}},
+       "deck 9|junk 139|B0 5:6",
+       "B0 6:4",
+       true,
+       {CARD_EFFECT_IMPACT, CARD_EFFECT_LOSS}},
+      {"141 discards an opposing situation card",
+       Lay{.deck = {9}, .situation = {141}, .battle = {{5}}},
+       Lay{.situation = {120}},
+       {{O, CARD_AREA_SITUATION_1P, 0}, {O, CARD_AREA_SITUATION_2P, 0}, {O}},
+       "deck 9|junk 141|B0 5:6",
+       "junk 120",
+       true,
+       {}},
+      {"142 makes the opponent pay four, one a frame",
+       Lay{.deck = {9}, .situation = {142}, .battle = {{5}}},
+       Lay{.deck = {1, 2, 3, 4, 5, 6}},
+       {},
+       "deck 9|junk 142|B0 5:6",
+       "deck 1 2|lost 6 5 4 3",
+       true,
+       {CARD_EFFECT_IMPACT, CARD_EFFECT_LOSS}},
+      {"133 gives a Zovuru card of the hand up for one of the deck",
+       Lay{.hand = {5, 4}, .deck = {1, 3, 14}, .situation = {133}, .battle = {{5}}},
+       Lay{},
+       // Card 4 (first once sorted), thrown away; in the deck card 1 is
+       // refused, 14 taken.
+       {{0}, {O}, {O}, {O}, {R}, {R}, {O}},
+       "hand 5 14|deck 1 3|junk 4|B0 5:6",
+       "",
+       false,
+       {}},
+      {"133 without a Zovuru card in the hand does nothing",
+       Lay{.hand = {5}, .deck = {9}, .situation = {133}},
+       Lay{},
+       {},
+       "hand 5|deck 9",
+       "",
+       false,
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    st->phase = 2;
+    st->step = 0;
+    card_rig::lay(st->board[0], c.own);
+    card_rig::lay(st->board[1], c.opp);
+    for (CardEffect &e : st->effects) e.kind = 0;
+    ASSERT_TRUE(until(STEP_CHOOSE));
+    confirm_on(CARD_AREA_SITUATION_1P, 0);
+    ASSERT_EQ(st->step, 3);
+    frame(O);
+    for (const Press &p : c.script) {
+      if (p.area != CARD_NONE) CGPSetCursor(st, p.area, p.index);
+      frame(p.buttons);
+    }
+    for (s32 k = 0; k < 10 && st->step == 4; ++k) frame();
+    EXPECT_EQ(st->step, 5);
+    const s16 text = c.own.situation[0];
+    EXPECT_EQ(st->board[0].situation[0], c.used_up ? CARD_NONE : text);
+    EXPECT_EQ(board(st->board[0]), c.own_after);
+    EXPECT_EQ(board(st->board[1]), c.opp_after);
+    std::vector<s32> kinds;
+    for (const CardEffect &e : st->effects)
+      if (e.kind && e.player == 1) kinds.push_back(e.kind == 12 && e.stage == 1 ? 13 : e.kind);
+    EXPECT_EQ(kinds, c.effects);
+  }
 }
 
 // ---- End-of-phase triggers ----
