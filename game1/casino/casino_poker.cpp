@@ -307,6 +307,8 @@ void run_state() {
       if (PoShuffleCard()) {
         if (Gwork.pokerState == ST_DEAL) {
           for (s16 &m : Gwork.exchangeMark) m = 1;
+          pc_log("casino: poker dealt %d %d %d %d %d", Gwork.hand[0], Gwork.hand[1], Gwork.hand[2], Gwork.hand[3],
+                 Gwork.hand[4]);
           Gwork.pokerState = ST_CHOOSE;
         } else {
           Gwork.pokerState = ST_EVALUATE;
