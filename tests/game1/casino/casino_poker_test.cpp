@@ -286,8 +286,16 @@ TEST_F(Poker, ThirtyTwoFullExchangesFixTheDealUntilAPartialOne) {
   frame(O);
   ASSERT_TRUE(until(DOUBLE_ASK));
   EXPECT_EQ(Gwork.handRank, 9);
-  frame(X);
+  // The double-up's first card is the fixed deal's too: the spade ace.
   frame(O);
+  ASSERT_TRUE(until(GUESS));
+  EXPECT_EQ(Gwork.hand[0], 0);
+  frame(D);
+  frame(D);
+  frame(O);  // collect
+  ASSERT_EQ(Gwork.pokerState, COLLECT);
+  frame(O);
+  frame();
   // A partial exchange clears it.
   EXPECT_NE(play_hand(0x01), 9) << "four royal cards kept, the ace not dealt again";
   EXPECT_EQ(Gwork.dealFixed, 0);
