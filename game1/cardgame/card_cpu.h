@@ -8,8 +8,8 @@ constexpr s32 CARD_CPU_DECKS = 48;
 constexpr s32 CARD_CPU_DECK_BYTES = 128;
 constexpr s32 CARD_CPU_DECK_NAME = 32;
 constexpr u32 CARD_CPU_DECK_FILE_BYTES = CARD_CPU_DECKS * CARD_CPU_DECK_BYTES;  // 6,144
-constexpr u8 CARD_CPU_MOVE_TYPES = 5;   // 0-4
-constexpr u8 CARD_CPU_PAUSE = 15;       // frames after a CPU's move or set phase
+constexpr u8 CARD_CPU_MOVE_TYPES = 5;                                           // 0-4
+constexpr u8 CARD_CPU_PAUSE = 15;  // frames after a CPU's move or set phase
 
 extern "C" {
 // Filled by InitCpuDeck from deckdata.dat; null for every deck while the

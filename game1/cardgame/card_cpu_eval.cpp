@@ -279,8 +279,7 @@ s32 GetFriendAttack(s32 a, CardGameState *st, s32 *oppHp, s32 *ownAttack) {
     }
     ownAttack[i] = word;
   }
-  if (grevik >= 0 && CardPlayBattleCnt(&b) == 1 && ownAttack[grevik] == 2)
-    ownAttack[grevik] = CardPlayJunkCnt(&b) + 2;
+  if (grevik >= 0 && CardPlayBattleCnt(&b) == 1 && ownAttack[grevik] == 2) ownAttack[grevik] = CardPlayJunkCnt(&b) + 2;
   if (CheckTamasii(a, st))
     for (s32 i = 0; i < CARD_SLOTS; ++i) {
       const CardRecord *c = character(st, b.battle[i]);
@@ -325,7 +324,8 @@ s32 TodomeHyouka(s32 a, CardGameState *st, s32 b, s32 c, const s32 *oppHp, const
   // 5. Column order.
   for (s32 f = 0; f < 2; ++f) {
     const s32 front = A[f], back = A[f + 2];
-    if (front && back && !hand(front) && !hand(back)) e += power(front) < power(back) ? 1 : power(front) > power(back) ? -1 : 0;
+    if (front && back && !hand(front) && !hand(back))
+      e += power(front) < power(back) ? 1 : power(front) > power(back) ? -1 : 0;
     if (hand(front) && !hand(back) && power(back)) e += 10;
     if (front && hand(back) && power(back)) e -= 10;
   }
