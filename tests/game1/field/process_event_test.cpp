@@ -149,19 +149,31 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   EXPECT_EQ(lines_of(r.err, "casino: sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
 }
 
+// The casino's files with the debug grant of coins in CASINO.res.
+zt::CasinoFiles granted_casino() {
+  zt::CasinoFiles casino;
+  casino.res.debugGrant = 1;
+  return casino;
+}
+
+// A new game whose event 1003 opens the casino; the presses count from its
+// overlay on.
+std::vector<zt::RunOptions::Signal> into_casino(Game &g, const Presses &keys) {
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
+  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  return s;
+}
+
 // The casino's slot on its debug grant's coins: LEFT, CIRCLE, CIRCLE enter
 // it, RIGHT bets a unit, CIRCLE spins and three more stop the reels one by
 // one. The balance after the stake, the lines' payout and the balance once
 // it is paid are logged.
 TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
-  zt::CasinoFiles casino;
-  casino.res.debugGrant = 1;
-  Game g(event_disc(casino), false);
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  Game g(event_disc(granted_casino()), false);
   const Presses keys{g.control};
-  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
-  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
+  std::vector<zt::RunOptions::Signal> s = into_casino(g, keys);
   // Each press holds until the next replaces it, so a stalled game frame
   // cannot miss it; TRIANGLE, which does nothing here, lets go of CIRCLE
   // between two of its presses. Each stop waits for the slot's answer to
@@ -219,14 +231,9 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
 // leaves). The stake, the hand's pot and the balance once it is paid are
 // logged.
 TEST(Zorvanel1Event, AScriptsCasinoPokerStakesDealsExchangesAndPays) {
-  zt::CasinoFiles casino;
-  casino.res.debugGrant = 1;
-  Game g(event_disc(casino), false);
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  Game g(event_disc(granted_casino()), false);
   const Presses keys{g.control};
-  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
-  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
+  std::vector<zt::RunOptions::Signal> s = into_casino(g, keys);
   auto hold = [&s, &keys](const char *k, const std::string &when = "") {
     s.push_back(keys.line(std::string(k) + "/5000", when));
   };
