@@ -40,6 +40,16 @@ u16 pressed(const CardGameState *st, s32 player) {
 
 bool faces(const CardGameState *st, s32 player) { return (player & 1) == (st->view.viewSide ? 1 : 0); }
 
+void to_hand(PlayerBoard &b, s16 *pile, s32 i) {
+  if (i < 0 || i >= CARD_PILE || pile[i] < 0) return;
+  const s32 at = card_pile_top(b.hand) + 1;
+  if (at >= CARD_PILE) return;
+  b.hand[at] = pile[i];
+  pile[i] = CARD_NONE;
+  for (s32 k = i; k + 1 < CARD_PILE; ++k) pile[k] = pile[k + 1];
+  pile[CARD_PILE - 1] = CARD_NONE;
+}
+
 }  // namespace card_catalogue
 
 using namespace card_catalogue;
@@ -242,17 +252,6 @@ At at(CardGameState *st, const CursorPick *pick) {
 
 PlayerBoard &own(CardGameState *st, s32 player) { return st->board[player & 1]; }
 PlayerBoard &opp(CardGameState *st, s32 player) { return st->board[other(player)]; }
-
-// A pile entry moved to the end of the hand, the pile packed.
-void to_hand(PlayerBoard &b, s16 *pile, s32 i) {
-  if (i < 0 || i >= CARD_PILE || pile[i] < 0) return;
-  const s32 at = card_pile_top(b.hand) + 1;
-  if (at >= CARD_PILE) return;
-  b.hand[at] = pile[i];
-  pile[i] = CARD_NONE;
-  for (s32 k = i; k + 1 < CARD_PILE; ++k) pile[k] = pile[k + 1];
-  pile[CARD_PILE - 1] = CARD_NONE;
-}
 
 // ---- Filters ----
 

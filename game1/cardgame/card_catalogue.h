@@ -84,4 +84,6 @@ const CardRecord *battle_card(const CardGameState *st, const CardSlot &slot);
 u16 pressed(const CardGameState *st, s32 player);
 // Whether the mat faces `player`.
 bool faces(const CardGameState *st, s32 player);
+// A pile entry moved to the end of the hand, the pile packed.
+void to_hand(PlayerBoard &b, s16 *pile, s32 i);
 }  // namespace card_catalogue

@@ -187,6 +187,14 @@ s32 needs_of(const CardRecord &c) {
 
 }  // namespace
 
+s32 card_put_junk(PlayerBoard *board, s16 card, const f32 *from) {
+  if (!occupied(card)) return 1;
+  const s32 at = room_in(board->junk, Put::on_top, "JUNK pile");
+  if (at < 0) return 1;
+  junk(board, at, card, from, true);
+  return 0;
+}
+
 s32 card_pile_top(const s16 *pile) {
   for (s32 i = CARD_PILE - 1; i >= 0; --i)
     if (occupied(pile[i])) return i;

@@ -82,6 +82,9 @@ s32 card_pile_top(const s16 *pile);
 // Entry `e` of a slot's stack alone to the JUNK pile; 1 when it holds no
 // card or the pile has no room.
 s32 card_junk_stack_entry(PlayerBoard *board, CardSlot *slot, s32 e);
+// A card held by no pile (the event card played, a block card) onto the
+// JUNK pile, flying from `from`; 1 when the pile has no room.
+s32 card_put_junk(PlayerBoard *board, s16 card, const f32 *from);
 // Entry `e` of a destroyed or disarmed slot to the JUNK pile (row
 // CARD_ROW_JUNK) or the LOST pile (CARD_ROW_LOST), flying from the slot
 // raised above the mat; 1 as card_junk_stack_entry.

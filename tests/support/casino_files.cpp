@@ -78,6 +78,9 @@ std::vector<ArcFile> casino_files(const CasinoFiles &o) {
   uint32_t seed = CASINO_SLOT_SEED;
   for (const char *page : {"slot_1", "slot_2", "base", "w1", "help_all"})
     files.push_back({std::string("wendrik/") + page + ".ztx", casino_page_file(seed++)});
+  seed = CASINO_POKER_SEED;
+  for (const char *page : {"spade", "clover", "heart", "dia", "poker_1", "poker_2"})
+    files.push_back({std::string("wendrik/") + page + ".ztx", casino_page_file(seed++)});
   files.push_back({"sound/sed/Minislot.sed", bytes(sound_fixture_effects())});
   files.push_back({"sound/sed/Minislot.swd", bytes(sound_fixture_bank())});
   return arc_files_with(std::move(files), o.extra);

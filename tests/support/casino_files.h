@@ -55,7 +55,7 @@ uint32_t casino_page_colour(uint32_t seed, uint32_t index);  // ABGR, alpha 128
 std::string casino_page_file(uint32_t seed);
 
 // The pages' seeds.
-enum : uint32_t { CASINO_BG_SEED = 1, CASINO_WINDOW_SEED = 2, CASINO_SLOT_SEED = 3 };
+enum : uint32_t { CASINO_BG_SEED = 1, CASINO_WINDOW_SEED = 2, CASINO_SLOT_SEED = 3, CASINO_POKER_SEED = 8 };
 
 struct CasinoFiles {
   CasinoResFile res;
@@ -65,7 +65,8 @@ struct CasinoFiles {
 
 // Archive entries (paths under "data\"): wendrik/CASINO.res, wendrik/BG.ztx,
 // wendrik/window.ztx, the slot's pages wendrik/slot_1.ztx, slot_2, base, w1
-// and help_all (seeds CASINO_SLOT_SEED on), sound/sed/Minislot.sed and .swd.
+// and help_all (seeds CASINO_SLOT_SEED on), the poker's spade, clover, heart,
+// dia, poker_1 and poker_2 (seeds CASINO_POKER_SEED on), sound/sed/Minislot.sed and .swd.
 std::vector<ArcFile> casino_files(const CasinoFiles &o = {});
 // A game disc holding them in its first archive.
 GameDisc casino_game_disc(const CasinoFiles &o = {});

@@ -2,6 +2,7 @@
 // (tests/support/casino_files): the program has none of its own, as the
 // release keeps them in its overlay's data.
 #pragma once
+#include "game1/casino/casino_poker.h"
 #include "game1/casino/casino_slot.h"
 #include "game1/casino/casino_sprite.h"
 
@@ -59,12 +60,49 @@ inline const CasinoTexture SLOT_ROWS[SLOT_SPRITES] = {
     ROW(416, 0, 32, 16), ROW(416, 16, 32, 16), ROW(416, 32, 32, 16),  // stop buttons
     ROW(224, 32, 188, 8),                                         // time bar
 };
+// Poker: the cards lie six a row on their suit's page (codes 52 and 53 after
+// the diamonds on theirs); the rest on poker_2 but the double-up board, on
+// poker_1 beside the table.
+constexpr ps2addr POKER_1 = 0x138F000, POKER_2 = 0x13CF800;
+inline const CasinoTexture *poker_rows() {
+  static CasinoTexture rows[POKER_SPRITES] = {};
+  static bool made = false;
+  if (made) return rows;
+  made = true;
+  rows[POKER_SPRITE_TABLE] = ROW(0, 0, 512, 448);
+  for (s32 code = 0; code < 54; ++code) {
+    const s32 k = code < 52 ? code % 13 : 13 + code - 52;
+    rows[POKER_SPRITE_CARD + code] = ROW(80 * (k % 6), 120 * (k / 6), 80, 120);
+  }
+  rows[POKER_SPRITE_LABEL] = ROW(0, 360, 80, 16);
+  rows[POKER_SPRITE_LABEL + 1] = ROW(80, 360, 80, 16);
+  for (s32 i = 0; i < 3; ++i) rows[POKER_SPRITE_WINDOW + i] = ROW(160 + 8 * i, 360, 8, 48);
+  rows[POKER_SPRITE_DIALOG] = ROW(184, 360, 144, 88);
+  rows[POKER_SPRITE_DIALOG + 1] = ROW(328, 336, 144, 112);
+  rows[POKER_SPRITE_CHOICES] = ROW(0, 376, 64, 64);
+  rows[POKER_SPRITE_CHOICES + 1] = ROW(64, 352, 64, 96);
+  for (s32 i = 0; i < 8; ++i) rows[POKER_SPRITE_CURSOR + i] = ROW(24 * i, 0, 24, 24);
+  rows[POKER_SPRITE_RANK_TABLE] = ROW(0, 24, 352, 176);
+  for (s32 i = 0; i < 4; ++i) rows[POKER_SPRITE_LAMP + i] = ROW(352, 24 + 32 * i, 160, 32);
+  for (s32 i = 4; i < 9; ++i) rows[POKER_SPRITE_LAMP + i] = ROW(0, 200 + 32 * (i - 4), 244, 32);
+  rows[POKER_SPRITE_BOARD] = ROW(0, 0, 352, 176);
+  rows[POKER_SPRITE_MARKER] = ROW(256, 200, 64, 80);
+  rows[POKER_SPRITE_ARROW] = ROW(320, 200, 24, 24);
+  return rows;
+}
+inline const ps2addr *poker_pages() {
+  static ps2addr pages[POKER_SPRITES] = {};
+  for (s32 id = POKER_SPRITE_LABEL; id < POKER_SPRITES; ++id) pages[id] = POKER_2;
+  pages[POKER_SPRITE_BOARD] = POKER_1;
+  return pages;
+}
 #undef ROW
 
-// Both tables given their fixture rows.
+// Every table given its fixture rows.
 inline void lay_out() {
   casino_sprite_rows_for_tests(CASINO_ROWS, CASINO_SPRITES);
   slot_sprite_rows_for_tests(SLOT_ROWS, SLOT_SPRITES);
+  poker_sprite_rows_for_tests(poker_rows(), poker_pages(), POKER_SPRITES);
 }
 
 }  // namespace casino_rig

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game1/casino/casino.h"
+#include "game1/casino/casino_poker.h"
 #include "game1/casino/casino_slot.h"
 #include "game1/engine/render.h"
 #include "platform/console/gif_tag.h"
@@ -367,6 +369,69 @@ TEST_F(CasinoSprite, ASlotFrameDrawsItsReelCellsThenTheDarkenedWindows) {
   bool darkened = false;
   for (const auto &w : s.told.ad) darkened |= w == std::pair<u32, u64>{GS_REG_ALPHA_1, 0x6000000062ull};
   EXPECT_TRUE(darkened) << "the windows' draw status";
+}
+
+// Poker's exchange step with a dealt hand: the table, then the five cards
+// from their suits' pages at their places, each page sent before its cards.
+TEST_F(CasinoSprite, ADealtPokerHandsCardsComeFromTheirSuitPagesAtTheirPlaces) {
+  ASSERT_EQ(MiniG_Init(), 1);
+  GameModeChange(CASINO_MODE_POKER);
+  casino_load(CASINO_FILES_POKER);
+  Gwork.pokerState = 5;
+  const s16 cards[5] = {0, 14, 28, 42, 12};  // spade A, clover 2, heart 3, diamond 4, spade K
+  std::copy(cards, cards + 5, Gwork.hand);
+  Gwork.potShown = 1;
+  Gwork.pot = 30;
+  zglPacketInit();
+  Pkt = zglPacketGetCurrent();
+  const u32 *from = Pkt->pk.pos;
+  casino_poker_main();
+  sceVif1PkTerminate(&Pkt->pk);
+  const zt::GifTold told = zt::gif_told(zt::vif_chain_direct(from, Pkt->pk.pos));
+  const std::vector<Sprite> all = sprites(told);
+  ASSERT_GE(all.size(), 6u);
+  EXPECT_EQ(all[0], (Sprite{1, 1, 0, 0, 512, 448, 0})) << "the table";
+  // The spade ace from texel (1, 1) at (32, 37), 80 x 120, as GS words.
+  const Writes ace = {
+      {0x03, 0x00100010}, {0x05, 0x74507200},  // (1, 1) at (32, 37)
+      {0x03, 0x00100500}, {0x05, 0x74507700},  // (80, 1) at (112, 37)
+      {0x03, 0x07800010}, {0x05, 0x7BD07200},  // (1, 120) at (32, 157)
+      {0x03, 0x07800500}, {0x05, 0x7BD07700},  // (80, 120) at (112, 157)
+  };
+  size_t at = 0;
+  for (size_t i = 0, n = 0; i < told.ad.size(); ++i)
+    if (told.ad[i].first == GS_REG_PRIM && n++ == 1) at = i + 1;
+  ASSERT_GT(at, 0u);
+  EXPECT_EQ(Writes(told.ad.begin() + (long)at, told.ad.begin() + (long)at + 8), ace);
+  const s32 x[5] = {32, 124, 216, 308, 400};
+  for (s32 i = 0; i < 5; ++i) {
+    const s32 k = cards[i] % 13;
+    EXPECT_EQ(all[(size_t)(1 + i)], (Sprite{(u32)(80 * (k % 6) + 1), (u32)(120 * (k / 6) + 1), x[i], 37, 80, 120, 0}))
+        << "card " << i;
+  }
+  bool depth = false;
+  for (const auto &w : told.ad) depth |= w == std::pair<u32, u64>{GS_REG_TEST_1, CASINO_TEST_DEPTH};
+  EXPECT_TRUE(depth) << "the cards' depth test";
+  // The pages in the order they were sent: the table's, then one per suit
+  // as the hand needs it, then the exchange screen's own.
+  const ps2addr pages[] = {0x138F000, 0x128D000, 0x12CD800, 0x130E000, 0x134E800, 0x13CF800};
+  std::vector<ps2addr> sentPages;
+  for (const zt::ImageUpload &u : zt::vif_image_uploads(from, Pkt->pk.pos))
+    for (ps2addr p : pages)
+      if (u.addr >= p && u.addr < p + 0x40800 && (sentPages.empty() || sentPages.back() != p)) sentPages.push_back(p);
+  EXPECT_EQ(sentPages, (std::vector<ps2addr>{0x138F000, 0x128D000, 0x12CD800, 0x130E000, 0x134E800, 0x128D000, 0x13CF800}));
+  // The money frame last: the pot while it is shown, units at x 472.
+  const std::vector<Sprite> tail(all.end() - 3, all.end());
+  EXPECT_EQ(tail, (std::vector<Sprite>{of(CASINO_SPRITE_MONEY_FRAME + 1, 366, 371, 129, 56),
+                                       of(CASINO_SPRITE_DIGIT + 0, 472, 399, 16, 24),
+                                       of(CASINO_SPRITE_DIGIT + 3, 456, 399, 16, 24)}));
+  // Not shown: the balance in the other frame.
+  casino_save_area()->coins = 7;
+  Gwork.potShown = 0;
+  const std::vector<Sprite> again = sprites(sent([] { casino_poker_main(); }).told);
+  const std::vector<Sprite> balance(again.end() - 2, again.end());
+  EXPECT_EQ(balance, (std::vector<Sprite>{of(CASINO_SPRITE_MONEY_FRAME, 366, 371, 129, 56),
+                                          of(CASINO_SPRITE_DIGIT + 7, 472, 399, 16, 24)}));
 }
 
 // The program's own layout tables are empty (the release's rows are its

@@ -303,14 +303,14 @@ TEST_F(Casino, BackFromAnExchangeScreenItsSubmenuIsOpenBackFromTheSlotOrPokerThe
     const char *what;
     std::vector<u16> presses;
     s32 mode, state_back;
-    u16 back;  // what leaves the screen (poker's least form leaves by itself)
+    u16 back;  // what leaves the screen
   };
   const Case cases[] = {
       {"coin exchange", {U, O, O}, 3, 2, X},
       {"prize shop", {U, O, D, O}, 4, 2, X},
       {"picture viewer", {U, O, U, O}, 5, 2, X},
       {"slot", {L, O, O}, 1, 0, X},
-      {"poker", {R, O, O}, 2, 0, 0},
+      {"poker", {R, O, O, 0}, 2, 0, X},  // its prompt (or, without coins, its refusal) up first
   };
   for (const Case &c : cases) {
     casino_rig::start();

@@ -149,19 +149,31 @@ TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
   EXPECT_EQ(lines_of(r.err, "casino: sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
 }
 
+// The casino's files with the debug grant of coins in CASINO.res.
+zt::CasinoFiles granted_casino() {
+  zt::CasinoFiles casino;
+  casino.res.debugGrant = 1;
+  return casino;
+}
+
+// A new game whose event 1003 opens the casino; the presses count from its
+// overlay on.
+std::vector<zt::RunOptions::Signal> into_casino(Game &g, const Presses &keys) {
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
+  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  return s;
+}
+
 // The casino's slot on its debug grant's coins: LEFT, CIRCLE, CIRCLE enter
 // it, RIGHT bets a unit, CIRCLE spins and three more stop the reels one by
 // one. The balance after the stake, the lines' payout and the balance once
 // it is paid are logged.
 TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
-  zt::CasinoFiles casino;
-  casino.res.debugGrant = 1;
-  Game g(event_disc(casino), false);
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  Game g(event_disc(granted_casino()), false);
   const Presses keys{g.control};
-  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
-  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
+  std::vector<zt::RunOptions::Signal> s = into_casino(g, keys);
   // Each press holds until the next replaces it, so a stalled game frame
   // cannot miss it; TRIANGLE, which does nothing here, lets go of CIRCLE
   // between two of its presses. Each stop waits for the slot's answer to
@@ -211,6 +223,61 @@ TEST(Zorvanel1Event, AScriptsCasinoSlotTakesABetSpinsStopsAndPays) {
   for (int id : {SLOT_SPRITE_FRAME, SLOT_SPRITE_WINDOW})
     EXPECT_EQ(lines_of(r.err, "casino: slot sprite " + std::to_string(id) + " has no place in its page: not drawn").size(), 1u)
         << id << "\n" << r.err;
+}
+
+// The casino's poker on its debug grant's coins: RIGHT, CIRCLE, CIRCLE enter
+// it at level 0, CIRCLE stakes a hand, DOWN and CIRCLE exchange all five
+// dealt cards, CROSS declines the double-up (or, after a losing hand,
+// leaves). The stake, the hand's pot and the balance once it is paid are
+// logged.
+TEST(Zorvanel1Event, AScriptsCasinoPokerStakesDealsExchangesAndPays) {
+  Game g(event_disc(granted_casino()), false);
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = into_casino(g, keys);
+  auto hold = [&s, &keys](const char *k, const std::string &when = "") {
+    s.push_back(keys.line(std::string(k) + "/5000", when));
+  };
+  for (const char *k : {"RIGHT", "CIRCLE", "TRIANGLE", "CIRCLE"}) hold(k);
+  hold("TRIANGLE", "casino: mode 2");
+  hold("CIRCLE");
+  hold("DOWN", "casino: poker dealt ");
+  hold("CIRCLE");
+  hold("CROSS", "casino: poker hand ");
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  s.back().ready = [](const std::string &err) {
+    const size_t hand = err.find("casino: poker hand ");
+    if (hand == std::string::npos) return false;
+    return err.find("casino: poker paid out", hand) != std::string::npos ||
+           err.find("casino: mode 0", hand) != std::string::npos;
+  };
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const int grant = 9999000;
+  EXPECT_EQ(lines_of(r.err, "casino: poker stake "),
+            std::vector<std::string>{"casino: poker stake 5, balance " + std::to_string(grant - 5)})
+      << r.err;
+  const std::vector<std::string> dealt = lines_of(r.err, "casino: poker dealt ");
+  ASSERT_EQ(dealt.size(), 1u) << r.err;
+  int c[5];
+  ASSERT_EQ(sscanf(dealt[0].c_str(), "casino: poker dealt %d %d %d %d %d", &c[0], &c[1], &c[2], &c[3], &c[4]), 5);
+  for (int k : c) EXPECT_TRUE(k >= 0 && k <= 51) << dealt[0];
+  EXPECT_EQ(lines_of(r.err, "casino: poker exchange of "), std::vector<std::string>{"casino: poker exchange of 5 cards"});
+  const std::vector<std::string> hand = lines_of(r.err, "casino: poker hand ");
+  ASSERT_EQ(hand.size(), 1u) << r.err;
+  int rank = -1, pot = -1;
+  char name[64] = {};
+  ASSERT_EQ(sscanf(hand[0].c_str(), "casino: poker hand %d (%63[^)]), pot %d", &rank, name, &pot), 3) << hand[0];
+  const int rates[10] = {0, 1, 2, 3, 5, 7, 10, 20, 50, 100};
+  ASSERT_TRUE(rank >= 0 && rank <= 9);
+  EXPECT_EQ(pot, 5 * rates[rank]);
+  const std::vector<std::string> paid = lines_of(r.err, "casino: poker paid out, ");
+  if (rank > 0)
+    EXPECT_EQ(paid, std::vector<std::string>{"casino: poker paid out, balance " + std::to_string(grant - 5 + pot)});
+  else
+    EXPECT_TRUE(paid.empty()) << r.err;
+  // Without the release's sprite places poker draws no sprite, and says so
+  // once a visit for each it looked up.
+  EXPECT_EQ(lines_of(r.err, "casino: poker sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
 }
 
 // A save of 1,000 coins loaded through the title's Load, then the casino's
