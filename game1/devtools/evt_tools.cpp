@@ -13,7 +13,9 @@ void pc_test_fight(void) {
   for (s32 i = 0; i < ENEPC_COUNT; ++i) {
     sActor *a = &actor[i];
     if (a == GameLoopState.player || (s16)a->id <= 0 || enepc[i].flags == 0) continue;
-    if (enemy_params(a).battle_ids[0] <= 0) continue;
+    // An empty list holds -1; battle 0 is the first formation, fought as
+    // any other.
+    if (enemy_params(a).battle_ids[0] < 0) continue;
     pc_log("fight: encounter with actor %d", i);
     Check_Encount(a, 1, 0);
     return;

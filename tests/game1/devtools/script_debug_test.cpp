@@ -252,7 +252,8 @@ TEST(TestEncounter, TheFirstEnemyOfSlotsZeroToFifteenThatCanFight) {
       {"the player in slot 0 is passed over", {{0, 1, 1, 5}, {3, 2, 1, 7}}, "fight: encounter with actor 3"},
       {"slot 20 is never chosen", {{20, 3, 1, 5}}, "fight: no field enemy can start a battle here"},
       {"a zero enemy word is skipped", {{2, 4, 0, 5}, {5, 5, 1, 5}}, "fight: encounter with actor 5"},
-      {"a first battle id of 0 is skipped", {{4, 6, 1, 0}, {6, 7, 1, 3}}, "fight: encounter with actor 6"},
+      {"an empty battle list is skipped", {{4, 6, 1, -1}, {6, 7, 1, 3}}, "fight: encounter with actor 6"},
+      {"battle 0 is a battle", {{4, 6, 1, 0}}, "fight: encounter with actor 4"},
   };
   for (const Case &c : cases) {
     memset(actor, 0, sizeof actor);
