@@ -51,7 +51,7 @@ class ScriptMenu : public ::testing::Test {
     zglTaskInitial(task_block, 8, nullptr);
     sGameLoopState &g = GameLoopState;
     g.taskList = task_block;
-    g.mode = GAME_MODE_FIELD;
+    g.mode = g.pausedMode = GAME_MODE_FIELD;
     g.flags = 0;
     vmDebugMask = 0;
     evtDebug = {};
