@@ -100,6 +100,15 @@ const char *STR_indexReverse(const char *text, s32 position, char c) {
   return nullptr;
 }
 
+void db_debug_printf(s32 x, s32 y, const char *format, ...) {
+  char text[DB_LINE_BYTES];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  zglFontDebugPrintf(x, y, "%s", text);
+}
+
 void PAD_getKey(PadKeyState *key, s32 port, u16 mask) {
   if (!key) return;
   const sPadButtons &b = PadData[port == 1 ? 1 : 0].word1;

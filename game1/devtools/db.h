@@ -43,6 +43,9 @@ s32 DB_pathGetShortPath(char *out, const char *path, s32 width);
 const char *DB_pathFindName(const char *path);
 // The last `c` before index `position`, or null.
 const char *STR_indexReverse(const char *text, s32 position, char c);
+// A read-out line through the font's debug print, formatted here: the
+// font's own formatter knows no precision.
+void db_debug_printf(s32 x, s32 y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 // Port 0 or 1's held, pressed, repeat and released words ANDed with `mask`.
 void PAD_getKey(PadKeyState *key, s32 port, u16 mask);
 }

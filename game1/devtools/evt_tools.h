@@ -5,6 +5,11 @@
 #include "platform/core/types.h"
 
 extern "C" {
-// Starts a test encounter with the first live field enemy.
+// Starts a test encounter with the first field enemy of slots 0-15 that
+// can fight, or says there is none.
 void pc_test_fight(void);
+// The map-unit loader's log hook: nothing.
+void LOG(void);
+// An empty screen, a frame at a time, until the exit chord.
+void BlankScreenTest(void);
 }

@@ -62,4 +62,12 @@ char *STR_tokenGetNext(char *text, const char *delimiters) {
 
 char STR_tokenGetType(void) { return ts.type; }
 
+char *STR_trim(char *text) {
+  if (!text) return nullptr;
+  while (*text && (unsigned char)*text < 33) ++text;
+  for (char *p = text; *p; ++p)
+    if ((unsigned char)*p < 33) *p = 0;
+  return text;
+}
+
 }  // extern "C"

@@ -8,4 +8,7 @@ extern "C" {
 char *STR_tokenGetNext(char *text, const char *delimiters);
 // The delimiter that ended the last token (0 at the end of the text).
 char STR_tokenGetType(void);
+// Leading blanks and control characters skipped, the rest cut at its
+// first inner one.
+char *STR_trim(char *text);
 }

@@ -1,8 +1,6 @@
 #include "game1/devtools/viewer.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "game1/actors/actor.h"
@@ -35,17 +33,6 @@ const char kHoleText[] = "MAP-HEIGHT:\x0c\x80\x01\x01HOLE_HEIGHT";
 
 s32 blink;
 
-// The read-outs formatted here: the font's own formatter knows no
-// precision.
-void print(s32 x, s32 y, const char *format, ...) __attribute__((format(printf, 3, 4)));
-void print(s32 x, s32 y, const char *format, ...) {
-  char text[DB_LINE_BYTES];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(text, sizeof text, format, ap);
-  va_end(ap);
-  zglFontDebugPrintf(x, y, "%s", text);
-}
 
 sCamera *camera0() { return zglStudioGetCamera2(0); }
 tcameraRec &script_camera() { return tcamera[0]; }
@@ -124,9 +111,9 @@ void common_step(bool plane) {
     const f32 h = UnduGet(cursor.position.x, cursor.position.z);
     if (h != kHole) {
       cursor.position.y = h;
-      print(4, 196, "MAP-HEIGHT: %f", h);
+      db_debug_printf(4, 196, "MAP-HEIGHT: %f", h);
     } else {
-      print(4, 196, "%s", kHoleText);
+      db_debug_printf(4, 196, "%s", kHoleText);
     }
     if (cursor.grabbed) cursor.position.y -= cursor.grab_offset[1];
   }
@@ -256,12 +243,12 @@ void updateCursor(s32 kind) {
   }
   if (toolFlags) return;
   if (cursor.type != CURSOR_FCV) {
-    print(170, 170, "IX:%7.3f\nIY:%7.3f\nIZ:%7.3f", cursor.position.x, cursor.position.y,
+    db_debug_printf(170, 170, "IX:%7.3f\nIY:%7.3f\nIZ:%7.3f", cursor.position.x, cursor.position.y,
                        cursor.position.z);
-    print(170, 198, "PX:%7.3f\nPY:%7.3f\nPZ:%7.3f", c->position.x, c->position.y, c->position.z);
+    db_debug_printf(170, 198, "PX:%7.3f\nPY:%7.3f\nPZ:%7.3f", c->position.x, c->position.y, c->position.z);
   }
   const s32 shown_mode = cursorMode >= 0 ? cursorMode : cursor.type;
-  print(4, 180, "%s %1d SPD:%1d", cursorModeName[wrap(shown_mode, CURSOR_MODES)], cursor.sub_mode,
+  db_debug_printf(4, 180, "%s %1d SPD:%1d", cursorModeName[wrap(shown_mode, CURSOR_MODES)], cursor.sub_mode,
                      cursor.speed_index + 1);
 }
 
@@ -346,9 +333,9 @@ void MAP_serach(void) {
   }
   if (const ZglMatrix *pm = map_part_matrix(partsIndex))
     for (int row = 0; row < 4; ++row)
-      print(32, 64 + 8 * row, "%6.2f %6.2f %6.2f %6.2f", pm->m[row][0], pm->m[row][1], pm->m[row][2],
+      db_debug_printf(32, 64 + 8 * row, "%6.2f %6.2f %6.2f %6.2f", pm->m[row][0], pm->m[row][1], pm->m[row][2],
                          pm->m[row][3]);
-  print(8, 32, "%3d", partsIndex);
+  db_debug_printf(8, 32, "%3d", partsIndex);
   ++blink;
   nmlModelSetPartsVisible(m, partsIndex, (blink & 0x10) ? 1 : 0);
 }

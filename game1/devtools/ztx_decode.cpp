@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/devtools/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
-#include "game1/engine/thread.h"
 #include "game1/field/main_param.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gif_tag.h"
@@ -31,8 +31,6 @@ const char kNoNames[] =
     "\xcc\xbe\xa4\xf2\xbb\xd8\xc4\xea\xa4\xb7\xa4\xc6\xa4\xaf\xa4\xc0\xa4\xb5\xa4\xa4";
 const char kFinished[] = "\xbd\xaa\xce\xbb\xa4\xb7\xa4\xde\xa4\xb7\xa4\xbf";
 
-s32 (*frame_end)(void) = zglSleep;
-
 u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 u32 word(const u8 *p) {
   u32 v;
@@ -46,11 +44,6 @@ void put16(u8 *p, u32 v) {
 void put32(u8 *p, u32 v) {
   put16(p, v);
   put16(p + 2, v >> 16);
-}
-
-bool exit_chord() {
-  const sPadButtons &b = PadData[0].word1;
-  return (b.held & ZGL_PAD_SELECT) && (b.pressed & ZGL_PAD_START);
 }
 
 // A host file into `dest` (at most `room` bytes): the bytes read, told as
@@ -226,7 +219,7 @@ s32 ztxdec_sub(const char *name) {
   if ((size_t)snprintf(path, sizeof path, "host0:%s.ztx", name) >= sizeof path) return -1;
   memset(at(ZTXDEC_TEXTURE), 0, 256);
   const s32 bytes = read_host(path, ZTXDEC_TEXTURE, ZTXDEC_TEXTURE_BYTES);
-  frame_end();
+  dev_frame_end();
   sceGsSyncPath(0, 0);
   const u32 bw = upload((u32)bytes);
   sceGsSyncPath(0, 0);
@@ -264,9 +257,9 @@ s32 ztxdec_sub(const char *name) {
 }
 
 s32 ztxdec_sleep(void) {
-  if (exit_chord()) return 1;
+  if (dev_exit_chord()) return 1;
   zglFontDebugPrintf(0, 0, "%s", kTitle);
-  frame_end();
+  dev_frame_end();
   return 0;
 }
 
@@ -293,5 +286,3 @@ void ZtxDecode(void) {
 }
 
 }  // extern "C"
-
-void ztx_decode_frame_for_tests(s32 (*fn)(void)) { frame_end = fn ? fn : zglSleep; }

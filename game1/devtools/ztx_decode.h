@@ -31,6 +31,3 @@ const char *ztxdec_nextline(const char *text);
 // ends first.
 const char *ztxdec_getdec(const char *text, s32 *value);
 }
-
-// Tests: the frame's end (null: zglSleep again).
-void ztx_decode_frame_for_tests(s32 (*frame_end)(void));

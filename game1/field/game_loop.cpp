@@ -16,6 +16,7 @@
 #include "game1/battle/battle_proc.h"
 #include "game1/devtools/evt_tools.h"
 #include "game1/devtools/field_debug_menu.h"
+#include "game1/devtools/script_debug.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -455,6 +456,10 @@ void GameDrawSync(void) {
   } else if (pc_test_fight_request == 2) {
     pc_test_fight_request = 0;
     pc_log("gameover test: choice %d", GameOverChoice());
+  }
+  if (pc_script_menu_request) {
+    pc_script_menu_request = 0;
+    script_debug_open();
   }
   if (const s32 event = pc_jump_event) {
     pc_jump_event = 0;

@@ -98,6 +98,8 @@ ScriptThread *JNI_createThread(int kind, int frames, int words) {
   return t;
 }
 
+u32 vmDebugMask;
+
 ScriptThread *JTHREAD_get(void *owner) {
   for (ScriptThread *t = jthreadTop; t; t = t->next)
     if (t->target == owner) return t;

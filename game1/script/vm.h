@@ -301,6 +301,8 @@ extern s32 VMRegister[32];
 extern const NativeRow default_native[402];
 
 // ---- script threads
+// The machine's debug switches: bits 0 memory, 1 init, 2 file, 3 exec, 4 monitor.
+extern u32 vmDebugMask;
 void JTHREAD_cntl(void);
 ScriptThread *JTHREAD_get(void *owner);
 void JTHREAD_waitFor(ScriptThread *thread);

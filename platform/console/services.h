@@ -16,6 +16,8 @@ extern "C" {
 void pc_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void pc_vlog(const char *fmt, va_list ap);
 int pc_timing_log_on(void);
+// Whether ZORV_PC_TRACE asks for the traced lines.
+int pc_trace_on(void);
 // Prints "[pc stub] area: function" the first time (every time with tracing on).
 void pc_stub_hit(const char *area, const char *function, u32 *flag);
 void pc_ps2_break(const char *where);
@@ -240,6 +242,7 @@ int pc_test_force_lose(void);
 extern s32 pc_jump_event;
 extern s32 pc_test_fight_request;  // 1 an encounter, 2 the game-over test
 extern s32 pc_debug_menu_request;  // 1: open the field debug menu
+extern s32 pc_script_menu_request;  // 1: open the script debug menu
 }
 
 // ---- Music (sound): the engine names what it loads and opens, so a

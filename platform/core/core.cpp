@@ -11,6 +11,7 @@
 
 extern "C" {
 u32 pc_trace;
+int pc_trace_on(void) { return pc_trace != 0; }
 pc_reent_t pc_reent;
 pc_reent_t *pcgame_impure_ptr = &pc_reent;
 }

@@ -26,6 +26,7 @@ alignas(4) u8 pc_sticks[4] = {128, 128, 128, 128};
 s32 pc_jump_event;
 s32 pc_test_fight_request;
 s32 pc_debug_menu_request;
+s32 pc_script_menu_request;
 }
 
 namespace {
@@ -249,6 +250,11 @@ void control_line(const char *line, u32 frame) {
     pc_log("control: opening the field debug menu");
     return;
   }
+  if (strcmp(line, "scriptmenu") == 0) {
+    pc_script_menu_request = 1;
+    pc_log("control: opening the script debug menu");
+    return;
+  }
   if (strncmp(line, "name ", 5) == 0) {
     s64 sector = 0;
     if (pc_parse_number(line + 5, 10, 0, 0xFFFFFFFFll, &sector) != PC_NUMBER_OK) {
@@ -341,6 +347,7 @@ void pad_reset(void) {
   pc_jump_event = 0;
   pc_test_fight_request = 0;
   pc_debug_menu_request = 0;
+  pc_script_menu_request = 0;
 }
 
 extern "C" {

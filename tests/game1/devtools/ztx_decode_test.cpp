@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/devtools/exit_chord.h"
 #include "game1/engine/pad.h"
 #include "game1/field/main_param.h"
 #include "support/capture.h"
@@ -58,11 +59,11 @@ class ZtxDecodeTool : public ::testing::Test {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     frames = 0;
-    ztx_decode_frame_for_tests(frame);
+    dev_frame_for_tests(frame);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
   }
   void TearDown() override {
-    ztx_decode_frame_for_tests(nullptr);
+    dev_frame_for_tests(nullptr);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
     main_param_argc = 0;
     main_param_argv = nullptr;

@@ -194,12 +194,13 @@ TEST_F(Pad, ControlFileButtonLinesHoldFromTheFrameTheyArriveOn) {
 TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   use_control_file();
   zt::StderrCapture cap;
-  pc_debug_menu_request = 0;
-  append("event 42\nfight\ntrace 77\ndebugmenu\n");
+  pc_debug_menu_request = pc_script_menu_request = 0;
+  append("event 42\nfight\ntrace 77\ndebugmenu\nscriptmenu\n");
   pad_sample_headless(5);
   EXPECT_EQ(pc_jump_event, 42);
   EXPECT_EQ(pc_debug_menu_request, 1);
-  pc_debug_menu_request = 0;
+  EXPECT_EQ(pc_script_menu_request, 1);
+  pc_debug_menu_request = pc_script_menu_request = 0;
   EXPECT_EQ(pc_test_fight_request, 1);
   EXPECT_EQ(gs_trace_draws.load(), 77);
   append("gameover\ntrace\n");
@@ -211,6 +212,7 @@ TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   EXPECT_NE(err.find("[pc] control: starting event 42\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: encounter with a field enemy\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: opening the field debug menu\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("[pc] control: opening the script debug menu\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: tracing draws from frame 5\n"), std::string::npos) << err;
   EXPECT_NE(err.find("[pc] control: tracing draws from frame 6\n"), std::string::npos) << err;
   EXPECT_EQ(pc_pad_buttons(), 0) << "commands are no button lines";

@@ -1,0 +1,17 @@
+#include "game1/devtools/exit_chord.h"
+
+#include "game1/engine/pad.h"
+#include "game1/engine/thread.h"
+
+namespace {
+s32 (*frame_end)(void) = zglSleep;
+}  // namespace
+
+bool dev_exit_chord(void) {
+  const sPadButtons &b = PadData[0].word1;
+  return (b.held & ZGL_PAD_SELECT) && (b.pressed & ZGL_PAD_START);
+}
+
+s32 dev_frame_end(void) { return frame_end(); }
+
+void dev_frame_for_tests(s32 (*fn)(void)) { frame_end = fn ? fn : zglSleep; }

@@ -1,0 +1,11 @@
+// What every test program shares: the way out (SELECT held and START newly
+// pressed on the first pad in the same frame) and the end of a frame.
+#pragma once
+#include "platform/core/types.h"
+
+// Whether the exit chord is down this frame.
+bool dev_exit_chord(void);
+// One frame's end: zglSleep, or the tests' frame.
+s32 dev_frame_end(void);
+// Tests: the frame's end (null: zglSleep again).
+void dev_frame_for_tests(s32 (*frame_end)(void));
