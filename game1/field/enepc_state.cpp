@@ -6,6 +6,7 @@
 
 #include "game1/actors/sequence.h"
 #include "game1/devtools/pause_pages.h"
+#include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -33,7 +34,6 @@ constexpr s32 kFreeDirections = 16;
 constexpr f32 kGravity = 0.02f;
 constexpr f32 kPushDecay = 0.9f;
 constexpr u32 kMovingStates = 0xC558;  // 3, 4, 6, 8, 10, 14, 15
-constexpr s32 kFootRing = 8;
 constexpr s16 kStatusFrames = 300;
 constexpr s16 kEscapeCooldown = 16;
 constexpr s32 kEscapeSteps = 32;
@@ -170,31 +170,18 @@ s16 route_action(const sEnepc &e, s32 cursor) {
   return e.action_code[pt][cursor];
 }
 
-// Ground effects under a moving enemy: the player's ring and interval rule.
+// Ground effects under a moving enemy: the player's ring and interval
+// rule, each effect sized by the enemy's radius.
 void ground_effects(sActor *a, sEnepc &e) {
   if (a->id == 0x4106 || a->id == 0x5072) return;
   ene_height(a, e, a->position);
   const s32 code = Get_EffectCode(a->ground.attr[0]);
   const bool moving = (kMovingStates >> e.state) & 1;
   if (!moving && !(code >= 0 && EfTab_Loop[code] == 1)) return;
-  FieldActorArea &f = field_area(a);
-  if (code < 0) {
-    for (u32 &h : f.foot_ring) {
-      if (h) sefDeleteEffectCf((void *)(uintptr_t)h);
-      h = 0;
-    }
-    f.foot_counter = -1;
-    return;
+  if (EffectScheduler *fx = ground_effect_step(a, code, true)) {
+    const f32 k = enemy_params(a).radius * EfTab_Scal[code];
+    fx->scale = ZglVector{k, k, k, 1.0f};
   }
-  bool due = false;
-  if (EfTab_Intr[code] != -1) due = ++f.foot_counter >= EfTab_Intr[code];
-  if (!due) due = f.foot_counter == -1;
-  if (!due || !EfTab_Code[code]) return;
-  void *h = sefCreateEffectCf(EfTab_Code[code], &a->position, nullptr);
-  f.foot_ring[f.foot_index % kFootRing] = (u32)(uintptr_t)h;
-  if (!h) return;
-  f.foot_counter = 0;
-  f.foot_index = (u8)((f.foot_index + 1) % kFootRing);
 }
 
 void update_alpha(sActor *a, sEnepc &e) {

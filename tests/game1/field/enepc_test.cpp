@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/effect/scheduler.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
 #include "game1/engine/thread.h"
@@ -25,6 +26,7 @@
 #include "support/enemy_files.h"
 #include "support/fake_tsd.h"
 #include "support/spline_file.h"
+#include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/undu_rig.h"
 
@@ -51,6 +53,7 @@ class Enemies : public ::testing::Test {
     UnduParamInit(&UnduTemp);
     geom_set_spline_file(nullptr, 0);
     AdrsEnemyPreset = AdrsEnemy = nullptr;
+    AdrsEnemySpline = nullptr;
     player = ACT_create(0, 1);
     player->radius = 0.3f;
     player->position = v(100, 1, 100);
@@ -637,6 +640,48 @@ TEST_F(EnemyField, OnlySlot8RidesTheConveyor) {
     EXPECT_NEAR(a->position.z, slot == 8 ? 4.1024f : 4.0f, 1e-5) << slot;
     EXPECT_EQ(a->position.x, 4.0f);
   }
+}
+
+// Ground effects under an enemy walking its route: owned by it and sized
+// by its radius (code 2: eight times, every 13 frames); none while it
+// pauses; ground without an effect ends the ring's effects.
+TEST_F(EnemyField, GroundEffectsFollowTheWalkOwnedAndSizedByTheRadius) {
+  zt_effect::reset_schedulers();
+  zt_effect::load_field_lamps({{1494, "cf_splash"}});
+  zt::ColMesh wet = ur::flat(0, 0, 1, 8, 8, 1, 0);
+  wet.attributes = {{{0x8300u, 0}}};
+  use(floor_block(wet));
+  sActor *a = enemy(2, 3, v(1, 1, 1), {v(1, 1, 1), v(7, 1, 1), v(7, 1, 7), v(1, 1, 7)});
+  enemy_params(a).radius = 0.25f;
+  enemy_params(a).pause_period = enemy_params(a).threat_period = 0;  // no pause drawn on the way
+  auto live = [&] {
+    int n = 0;
+    for (const EffectScheduler &e : _scheduler) {
+      if (!e.table) continue;
+      EXPECT_EQ(e.actor, a);
+      EXPECT_EQ(e.request.eftNo, 1494);
+      EXPECT_EQ(e.scale.x, 2.0f);
+      EXPECT_EQ(e.scale.y, 2.0f);
+      EXPECT_EQ(e.scale.z, 2.0f);
+      ++n;
+    }
+    return n;
+  };
+  for (int f = 0; f < 40; ++f) ACT_updateEnemy(a);
+  ASSERT_EQ(enepc[2].state, ENE_ROUTE);
+  const int walked = live();
+  EXPECT_GE(walked, 2);
+  EXPECT_LE(walked, 4);
+  enemy_params(a).pause_duration = 100;
+  Enemy_ActionReady(a, ENE_PAUSE);
+  for (int f = 0; f < 30; ++f) ACT_updateEnemy(a);
+  ASSERT_EQ(enepc[2].state, ENE_PAUSE);
+  EXPECT_EQ(live(), walked) << "a pause makes none";
+  Enemy_ActionReady(a, ENE_ROUTE);
+  use(floor_block(ur::flat(0, 0, 1, 8, 8, 1)));
+  ACT_updateEnemy(a);
+  EXPECT_EQ(live(), 0) << "plain ground ends them";
+  zt_effect::reset_schedulers();
 }
 
 TEST_F(EnemyField, TheFieldLogNamesEachLiveEnemy) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/effect/scheduler.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
 #include "game1/field/enepc.h"
@@ -21,6 +22,7 @@
 #include "support/capture.h"
 #include "support/lex_model.h"
 #include "support/scene_files.h"
+#include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/player_rig.h"
 #include "tests/game1/field/undu_rig.h"
@@ -418,6 +420,94 @@ TEST_F(LeaderLoad, AFileTooLargeForItsAreaLeavesTheLeaderUnloadedAndAnUnknownIdT
   GameCfPlayerLoadResource(0);
   EXPECT_EQ(memcmp(leader_at(MODEL), "lex", 3), 0) << "the kind's dummy model";
   EXPECT_EQ(memcmp(leader_at(PACK), "FPK", 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Live effects: their number, each owned by `owner`.
+int live_effects(const sActor *owner, s32 eftNo) {
+  int n = 0;
+  for (const EffectScheduler &e : _scheduler) {
+    if (!e.table) continue;
+    EXPECT_EQ(e.request.eftNo, eftNo);
+    EXPECT_EQ(e.actor, owner);
+    ++n;
+  }
+  return n;
+}
+
+// Ground effects come from the ground the last frame's query found: a loop
+// ground (code 4) makes its effect every 5 frames even while the leader
+// stands, footstep ground (code 0) only while he walks.
+TEST_F(Move, GroundEffectsComeEveryFiveFramesWalkingAndOnLoopGroundStandingStill) {
+  struct Case {
+    const char *what;
+    u32 ground;
+    s32 y;
+    s32 effect;
+    bool made;
+  };
+  static const Case cases[] = {
+      {"loop ground, standing", 0x8500, 0, 1416, true},  {"loop ground, walking", 0x8500, -127, 1416, true},
+      {"footstep ground, walking", 0x8100, -127, 1492, true}, {"footstep ground, standing", 0x8100, 0, 0, false},
+      {"no effect code", 0x8000, -127, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zt_effect::reset_schedulers();
+    zt_effect::load_field_lamps({{1416, "cf_dust"}, {1492, "cf_step"}});
+    zt::ColMesh m;
+    m.attributes = {{c.ground, 0}};
+    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
+    ur::Current map(ur::one_mesh(m));
+    SetUp();
+    p->position = ZglVector{0, 0, 0, 1};
+    stick(0, c.y);
+    std::vector<int> made;
+    for (int frame = 1; frame <= 21; ++frame) {
+      const int before = live_effects(p, c.effect);
+      GameCfPlayerMove();
+      const int after = live_effects(p, c.effect);
+      EXPECT_LE(after, before + 1);
+      if (after > before) made.push_back(frame);
+    }
+    if (!c.made) {
+      EXPECT_TRUE(made.empty());
+      continue;
+    }
+    // The first frame reads the ground of no query yet; from the second the
+    // interval counts up from -1.
+    EXPECT_EQ(made, (std::vector<int>{7, 12, 17}));
+    EXPECT_EQ(field_area(p).foot_index, 3);
+  }
+  zt_effect::reset_schedulers();
+}
+
+// The ring: eight handles, the oldest overwritten; ground without an
+// effect ends them only when asked.
+TEST_F(Move, TheGroundEffectRingKeepsEightHandlesAndEndsThemOnlyWhenAsked) {
+  zt_effect::reset_schedulers();
+  zt_effect::load_field_lamps({{1492, "cf_step"}});
+  FieldActorArea &f = field_area(p);
+  std::vector<EffectScheduler *> made;
+  for (int i = 0; i < 9; ++i) {
+    f.foot_counter = 4;
+    EffectScheduler *e = ground_effect_step(p, 0, true);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->actor, p);
+    made.push_back(e);
+  }
+  EXPECT_EQ(f.foot_ring[0], (u32)(uintptr_t)made[8]) << "the ninth takes the first entry";
+  EXPECT_EQ(f.foot_ring[1], (u32)(uintptr_t)made[1]);
+  EXPECT_EQ(ground_effect_step(p, -1, false), nullptr);
+  EXPECT_EQ(f.foot_counter, -1);
+  EXPECT_EQ(live_effects(p, 1492), 9) << "kept";
+  EXPECT_EQ(ground_effect_step(p, -1, true), nullptr);
+  for (u32 h : f.foot_ring) EXPECT_EQ(h, 0u);
+  EXPECT_EQ(live_effects(p, 1492), 1) << "the one no longer in the ring is not the ring's";
+  zt_effect::reset_schedulers();
 }
 
 }  // namespace
