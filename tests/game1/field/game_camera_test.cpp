@@ -16,6 +16,8 @@
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
+#include "game1/nml/nml.h"
+#include "game1/nml/nml_internal.h"
 #include "platform/console/vu0.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -341,6 +343,59 @@ TEST_F(Field, DepthOfFieldLayersFollowTheDefinitionsFactors) {
   d.depth[0].factor = d.depth[2].factor = 0;
   frames(1);
   EXPECT_EQ(sRender.callback[1], nullptr) << "the hook goes with the layers";
+}
+
+// The definition's fog reaches the model renderer's global fog each frame;
+// a definition without near and far distances leaves the fog alone.
+TEST_F(Field, TheDefinitionsFogReachesTheRenderer) {
+  nmlModelSetGlobalFogReset();
+  GameLoopState.cameraFlags |= CF_CAMERA_NO_AREAS;
+  sCfCameraDefine &d = CfCameraDefine[0];
+  frames(1);
+  EXPECT_FALSE(nml::s_inLayout.flags & NML_F_GLOBAL_FOG) << "fog off by default";
+  const f32 fog[4] = {10.0f, 90.0f, 0.25f, 1.0f}, colour[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+  memcpy(d.fog, fog, sizeof fog);
+  memcpy(d.fog_colour, colour, sizeof colour);
+  frames(1);
+  EXPECT_TRUE(nml::s_inLayout.flags & NML_F_GLOBAL_FOG);
+  ZglVector want;
+  nmlModelFogPara(&want, 10.0f, 90.0f, 0.25f, 1.0f);
+  EXPECT_EQ(memcmp(&nml::s_inGblFogPara, &want, sizeof want), 0);
+  EXPECT_EQ(nml::s_inGblFogCol.x, 0.5f);
+  EXPECT_EQ(nml::s_inGblFogCol.y, 0.25f);
+  EXPECT_EQ(nml::s_inGblFogCol.z, 0.125f);
+  EXPECT_EQ(nml::s_inGblFogCol.w, 1.0f);
+  nmlModelSetGlobalFogReset();
+  d.fog[1] = 0.0f;
+  frames(1);
+  EXPECT_FALSE(nml::s_inLayout.flags & NML_F_GLOBAL_FOG) << "no far distance: not set";
+}
+
+// Every map reset snaps: walking into the other fixed camera's area blends
+// the view, a map reset there puts it on the camera's place at once.
+TEST_F(Field, EveryMapResetSnapsTheCamera) {
+  ur::Current map(area_map(1, 2));
+  ASSERT_TRUE(map.ok);
+  for (int n : {1, 2}) {
+    CfCameraDefine[n].kind = 1;
+    CfCameraDefine[n].offset[0] = n == 1 ? -6.0f : 6.0f;
+  }
+  const sCamera *c = zglStudioGetCamera2(0);
+  player.position = {-2, 0, 0, 1};
+  frames(1);
+  ASSERT_EQ(c->position.x, -6.0f) << "the reset's snap";
+  for (int walk = 0; walk < 4; ++walk) {
+    SCOPED_TRACE(walk);
+    const f32 side = walk & 1 ? -2.0f : 2.0f;
+    player.position = {side, 0, 0, 1};
+    frames(1);
+    EXPECT_GT(fabsf(c->position.x), 0.0f);
+    EXPECT_LT(fabsf(c->position.x), 6.0f) << "on its way";
+    GameLoopState.flags = GAME_FLAG_MAP_RESET;
+    frames(1);
+    GameLoopState.flags = 0;
+    EXPECT_EQ(c->position.x, 3.0f * side) << "snapped";
+  }
 }
 
 }  // namespace
