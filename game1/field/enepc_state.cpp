@@ -23,6 +23,7 @@
 #include "game1/field/uwamono.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
+#include "game1/field/undu.h"
 #include "game1/field/vibration.h"
 #include "game1/script/natives/chr.h"
 
@@ -87,7 +88,7 @@ bool ene_walk(sActor *a, const sEnepc &e, const ZglVector &from, const ZglVector
 // moved: every enemy that follows the player reads it.
 struct TargetCache {
   ZglVector from, at;
-  const void *block;
+  u32 block;  // the collision data's generation
   bool valid;
 };
 TargetCache player_target;
@@ -95,10 +96,10 @@ TargetCache player_target;
 void player_enemy_pos(const sActor *p, ZglVector *out) {
   TargetCache &c = player_target;
   const ZglVector &at = p->position;
-  if (!c.valid || c.block != CurrentColiHead || c.from.x != at.x || c.from.y != at.y || c.from.z != at.z) {
+  if (!c.valid || c.block != undu_generation() || c.from.x != at.x || c.from.y != at.y || c.from.z != at.z) {
     Get_EnemyIDPos(&at, &c.at);
     c.from = at;
-    c.block = CurrentColiHead;
+    c.block = undu_generation();
     c.valid = true;
   }
   *out = c.at;

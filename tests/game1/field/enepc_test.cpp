@@ -684,6 +684,28 @@ TEST_F(EnemyField, GroundEffectsFollowTheWalkOwnedAndSizedByTheRadius) {
   zt_effect::reset_schedulers();
 }
 
+// The next map's collision data read to the old one's address: the
+// player's place on the enemy areas is found again though he stands where
+// he stood.
+TEST_F(EnemyField, ANewMapAtTheOldAddressFindsThePlayersPlaceAgain) {
+  map.reset();
+  const std::string here = zt::collision_block(floor_block(ur::flat(0, 0, 1, 8, 8, 1)));
+  const std::string there = zt::collision_block(floor_block(ur::flat(1, 0, 1, 8, 8, 1)));
+  ASSERT_EQ(here.size(), there.size());
+  zt::ColBuffer buf(here);
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  sActor *a = enemy(2, 6, v(4, 1, 4));
+  enemy_params(a).pause_duration = 1000;
+  player->position = v(8.5f, 1, 4);
+  ACT_updateEnemy(a);
+  EXPECT_LT(enepc[2].target.x, 8.1f) << "off the first map's enemy area: its edge";
+  memcpy(buf.bytes(), there.data(), there.size());
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  ACT_updateEnemy(a);
+  EXPECT_EQ(enepc[2].target.x, 8.5f) << "on the second map's area";
+  UnduInit(nullptr);
+}
+
 TEST_F(EnemyField, TheFieldLogNamesEachLiveEnemy) {
   sActor *a = enemy(3, 6, v(2, 1, 5));
   ACT_updateEnemy(a);

@@ -398,4 +398,27 @@ TEST_F(Field, EveryMapResetSnapsTheCamera) {
   }
 }
 
+// The next map's collision data read to the old one's address restarts
+// the camera as a new block does: the first frame on it snaps.
+TEST_F(Field, ANewMapAtTheOldAddressRestartsTheCamera) {
+  const std::string first = zt::collision_block(area_map(1, 2)), next = zt::collision_block(area_map(2, 1));
+  ASSERT_EQ(first.size(), next.size());
+  zt::ColBuffer buf(first);
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  for (int n : {1, 2}) {
+    CfCameraDefine[n].kind = 1;
+    CfCameraDefine[n].offset[0] = n == 1 ? -6.0f : 6.0f;
+  }
+  player.position = {-2, 0, 0, 1};
+  frames(2);
+  const sCamera *c = zglStudioGetCamera2(0);
+  ASSERT_EQ(c->position.x, -6.0f);
+  memcpy(buf.bytes(), next.data(), next.size());
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  frames(1);
+  EXPECT_EQ(GameLoopState.cameraWork[1], 2);
+  EXPECT_EQ(c->position.x, 6.0f) << "snapped, not blended";
+  UnduInit(nullptr);
+}
+
 }  // namespace
