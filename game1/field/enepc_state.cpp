@@ -26,6 +26,7 @@
 #include "game1/field/undu.h"
 #include "game1/field/vibration.h"
 #include "game1/script/natives/chr.h"
+#include "game1/script/script_manager.h"
 
 namespace {
 
@@ -251,8 +252,10 @@ void damage(sActor *a, sEnepc &e) {
 
 void sounds(sActor *a, const sEnepc &e) {
   if (RES_GetEnemySeType(a->id) != 1) {
-    if (e.state == ENE_ROUTE) EnemySound(a, 2, 1, 0);
-    else EnemySoundEnd(a, 2);
+    // The walking loop waits for the field script's third frame, when the
+    // scene's banks are in.
+    if (e.state != ENE_ROUTE) EnemySoundEnd(a, 2);
+    else if (SCRIPT_getCfTime() > 2) EnemySound(a, 2, 1, 0);
     if (e.state == ENE_CHASE) EnemySound(a, 4, 1, 0);
     else EnemySoundEnd(a, 4);
     return;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -21,6 +22,7 @@
 #include "game1/field/geometry.h"
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
+#include "game1/script/script_manager.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/enemy_files.h"
@@ -807,6 +809,26 @@ TEST_F(EnemySounds, FootstepEnemiesMakeNoLoopSounds) {
   EnemySound(a, 6, 1, 0);
   EnemySound(a, 6, 0, 0);
   EXPECT_TRUE(played().empty()) << "hidden, or not to be played";
+}
+
+// A loop enemy's walking sound plays each frame of its route, but not in
+// the field script's first three frames.
+TEST_F(EnemySounds, TheWalkingLoopWaitsForTheFieldScriptsThirdFrame) {
+  EnemySeBank[0].kind = 0;
+  EnemyParams &p = enemy_params(a);
+  p.pause_period = p.threat_period = 0;
+  p.route_floats = 0;
+  enepc[2].state = ENE_ROUTE;
+  const s32 kept = s_nScriptCfTime;
+  for (s32 t = 0; t < 5; ++t) {
+    s_nScriptCfTime = t;
+    enepc[2].state = ENE_ROUTE;
+    ACT_updateEnemy(a);
+    ASSERT_EQ(enepc[2].state, ENE_ROUTE);
+    const std::vector<s32> got = played();
+    EXPECT_EQ(std::count(got.begin(), got.end(), 2), t > 2 ? 1 : 0) << "script frame " << t;
+  }
+  s_nScriptCfTime = kept;
 }
 
 class EnemySoundDriver : public EnemySounds {
