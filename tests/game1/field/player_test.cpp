@@ -11,15 +11,19 @@
 #include "game1/effect/scheduler.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/sound_client.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
-#include "game1/script/script_manager.h"
 #include "game1/field/model_id.h"
 #include "game1/field/resource.h"
+#include "game1/field/scene.h"
 #include "game1/menu/party.h"
+#include "game1/script/script_manager.h"
 #include "support/capture.h"
+#include "support/fake_tsd.h"
 #include "support/lex_model.h"
 #include "support/scene_files.h"
 #include "tests/game1/effect/effect_fixture.h"
@@ -344,6 +348,7 @@ u8 *leader_at(u32 addr) { return (u8 *)(uintptr_t)addr; }
 // The leader's files on a disc, as the model tables name them.
 struct LeaderLoad : ::testing::Test {
   static constexpr u32 MODEL = 0x1000000, PACK = 0x10E7000;
+  static constexpr u16 LEADER_BANK_ID = 0x52;
   void SetUp() override {
     static const ResMotionRow rows[] = {{"leader_move", {1}}, {"huge_move", {3}}, {nullptr, {0}}};
     res_set_motion_rows_for_tests(rows);
@@ -358,6 +363,7 @@ struct LeaderLoad : ::testing::Test {
     std::string huge = zt::motion_pack(1);
     huge.resize(0x43000 + 0x800, '\0');
     files.push_back({"motion/huge_move.fpk", huge});
+    for (const zt::ArcFile &f : zt::sound_bank_files("te_walk", LEADER_BANK_ID)) files.push_back(f);
     zt_cd::disc(files);
     GameResourceInit(0x1000000, 0x1000000);
     memset(leader_at(MODEL), 0, GAME_LEADER_AREA_BYTES);
@@ -394,6 +400,38 @@ TEST_F(LeaderLoad, TheSameLeaderIsReadOnceUnlessForcedAndEachFileGoesToItsArea) 
   EXPECT_EQ(GameCfPlayerLoadResource_preCurry, 1);
   EXPECT_EQ(leader_at(MODEL)[64], (u8)(marked ^ 0xFF)) << "read again";
   zglFlagsSet(115, 1, 0);
+}
+
+// The footstep bank goes to the driver on every call; the leader's files
+// are read once.
+TEST_F(LeaderLoad, TwiceWithoutForceReadsTheFilesOnceAndSendsTheBankTwice) {
+  static const char *const codes[7] = {"", "te", "", "", "", "", ""};
+  res_set_leader_codes_for_tests(codes);
+  snprintf(foot_name, sizeof foot_name, "walk");
+  zt::fake_tsd_install();
+  zgl_sound_client_reset_for_tests();
+  zglSoundInitial();
+  ASSERT_TRUE(zt::fake_tsd_settle());
+  auto waves_sent = [] {
+    zt::fake_tsd_settle();
+    int n = 0;
+    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls()) n += c.fno == 32;  // a wave bank added
+    zt::fake_tsd_clear_calls();
+    return n;
+  };
+  waves_sent();
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(waves_sent(), 1);
+  EXPECT_EQ(SoundWork.effect[2].bank, LEADER_BANK_ID);
+  leader_at(MODEL)[64] ^= 0xFF;
+  const u8 marked = leader_at(MODEL)[64];
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(waves_sent(), 1) << "sent again";
+  EXPECT_EQ(SoundWork.effect[2].bank, LEADER_BANK_ID);
+  EXPECT_EQ(leader_at(MODEL)[64], marked) << "the model not read again";
+  res_set_leader_codes_for_tests(nullptr);
+  foot_name[0] = '\0';
+  zt::fake_tsd_settle();
 }
 
 TEST_F(LeaderLoad, AFileTooLargeForItsAreaLeavesTheLeaderUnloadedAndAnUnknownIdTakesTheDummy) {
