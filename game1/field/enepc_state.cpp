@@ -114,9 +114,19 @@ bool timer_done(sEnepc &e, s32 slack) {
   return old >= e.state_duration - slack;
 }
 
+// An effect of the enemy's own, following it.
+EffectScheduler *owned_effect(sActor *a, s32 number) {
+  EffectScheduler *fx = (EffectScheduler *)sefCreateEffectCf(number, &a->position, nullptr);
+  if (fx) {
+    fx->actor = a;
+    fx->flags &= ~SEF_F_NO_ATTACH;
+  }
+  return fx;
+}
+
 void replace_effect(sActor *a, sEnepc &e, s32 number) {
   if (e.effect) sefDeleteEffectCf(e.effect);
-  e.effect = sefCreateEffectCf(number, &a->position, nullptr);
+  e.effect = owned_effect(a, number);
 }
 
 void drop_effect(sEnepc &e) {
@@ -516,7 +526,7 @@ s32 Enemy_ActionReady(sActor *a, s32 state) {
       Set_Motion(a, kMotionFound, 1);
       EnemySound(a, 6, 1, 1);
       discovery_mark(a, e);
-      if (a->id == 0x2201) sefCreateEffectCf(kEffectMark2201, &a->position, nullptr);
+      if (a->id == 0x2201) owned_effect(a, kEffectMark2201);
       break;
     case ENE_CHASE:
       e.state_duration = 30;

@@ -342,6 +342,13 @@ TEST_F(EnemyFiles, AScenePresetLargerThanTheAreaIsRefused) {
   EXPECT_EQ(enemy_params(a).wander_distance, 2.0f) << "the scene's preset";
 }
 
+// Live effects of one number.
+int live_count(s32 eftNo) {
+  int n = 0;
+  for (const EffectScheduler &e : _scheduler) n += e.table && e.request.eftNo == eftNo;
+  return n;
+}
+
 // ---- Behaviour on fixture meshes.
 class EnemyField : public Enemies {
  protected:
@@ -683,6 +690,26 @@ TEST_F(EnemyField, GroundEffectsFollowTheWalkOwnedAndSizedByTheRadius) {
   use(floor_block(ur::flat(0, 0, 1, 8, 8, 1)));
   ACT_updateEnemy(a);
   EXPECT_EQ(live(), 0) << "plain ground ends them";
+  zt_effect::reset_schedulers();
+}
+
+// The state effect (the tentacle's) is the enemy's own and follows it; a
+// new state effect replaces it.
+TEST_F(EnemyField, TheStateEffectIsTheEnemysOwnAndFollowsIt) {
+  zt_effect::reset_schedulers();
+  zt_effect::load_field_lamps({{1681, "cf_tentacle"}});
+  sActor *a = enemy(2, 6, v(4, 1, 4));
+  enemy_params(a).pause_duration = 1000;
+  ACT_updateEnemy(a);
+  for (int twice = 0; twice < 2; ++twice) {
+    Enemy_ActionReady(a, ENE_TENTACLE);
+    const EffectScheduler *fx = (const EffectScheduler *)enepc[2].effect;
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->request.eftNo, 1681);
+    EXPECT_EQ(fx->actor, a);
+    EXPECT_FALSE(fx->flags & SEF_F_NO_ATTACH) << "it follows the enemy";
+    EXPECT_EQ(live_count(1681), 1) << "replaced, not added";
+  }
   zt_effect::reset_schedulers();
 }
 
