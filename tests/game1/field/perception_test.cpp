@@ -646,4 +646,21 @@ TEST_F(Locators, ASquareWithTheCentreInViewAndAMissingPairEndsTheList) {
   EXPECT_FALSE(step(-4, -4)) << "no pair";
 }
 
+// The last locator is kept in the enemy records: an actor past their
+// sixteen slots kicks nothing, though it reacts to locators.
+TEST_F(Locators, ActorsPastTheSixteenEnemySlotsKickNothing) {
+  map_with({{{4, 0, 4, 1.5f}}, {{5, 0, 4, 0}}});
+  sActor *o = ACT_create(20, 0x3001);
+  ASSERT_NE(o, nullptr);
+  field_words(o).script_flags = FIELD_SCRIPT_DEFAULT;
+  for (sEnepc &e : enepc) e.locator = 0;
+  o->previous_position = o->position = v(2.9f, 0, 4);
+  FlagExEvent = 0;
+  o->position = v(4, 0, 4);
+  Check_Locater(o);
+  EXPECT_EQ(FlagExEvent, 0);
+  for (const sEnepc &e : enepc) EXPECT_EQ(e.locator, 0) << "no record written";
+  EXPECT_TRUE(step(4, 4)) << "the player in slot 0 kicks it";
+}
+
 }  // namespace
