@@ -285,6 +285,22 @@ TEST_F(Perception, ALegOf12Point5GivesThreeSplinePointsAndTheEndTwice) {
   EXPECT_NEAR(field_area(a).target_angle, 0.0f, 1e-6) << "toward +z";
 }
 
+// A leg of 1,400 would add 280 spline points: the way stops at the
+// route spline's room, ending on the leg.
+TEST_F(Perception, AHomingLegLongerThanTheSplinesRoomStopsAtItsEnd) {
+  use(floor_block(ur::flat(0, 0, 100, 15, 15, 1)));
+  sActor *a = enemy(2, v(2.5f, 1, 2.5f));
+  Homing_Add(2, 2.5f, 1, 1402.5f, -1);
+  Homing_Search(a);
+  const sEnepc &e = enepc[2];
+  ASSERT_EQ(e.state, ENE_ROUTE);
+  EXPECT_EQ(e.spline_count, ENEPC_SPLINE_MAX);
+  for (s32 i = 1; i < e.spline_count; ++i) {
+    EXPECT_GE(e.spline[i].z, e.spline[i - 1].z) << i;
+    EXPECT_LE(e.spline[i].z, 1402.5f + 0.01f) << i;
+  }
+}
+
 // The developers' L2 in the 60-frame debug mode sends an enemy home from
 // where it stands; a held L2 or the normal mode do nothing.
 TEST_F(Perception, L2InTheSixtyFrameDebugModeSendsTheEnemyHome) {
