@@ -117,6 +117,14 @@ TEST_F(Perception, AnEncounterTellsTheBattleWhichEnemyFormationAndStatuses) {
   EXPECT_EQ(g.encounterEnemy, a);
   EXPECT_EQ(g.encounterFlags, 5);
   EXPECT_EQ(g.battleRequest & 1, 1);
+  // The field log's part: the encounter's fields, then the leader's blink.
+  field_area(player).blink = 40;
+  char line[160] = "field:";
+  perception_describe(line, sizeof line);
+  EXPECT_STREQ(line, "field:, encounter with enemy 3: formation 12, approach 2, flags 5, blink 40");
+  char tiny[24] = "field:";
+  perception_describe(tiny, sizeof tiny);
+  EXPECT_EQ(strlen(tiny), sizeof tiny - 1) << "cut to its room";
 }
 
 TEST_F(Perception, ContactStartsNoBattleWithoutReactionUnderPlayerLockOrWithoutBattleIds) {
