@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/studio.h"
 #include "game1/field/undu.h"
 #include "support/capture.h"
 #include "support/collision_data.h"
@@ -165,6 +166,21 @@ TEST(DiskPrompt, ADriveThatNeedsNoCheckReturnsAtOnce) {
   EXPECT_EQ(out.take(), "GameDiskChange:2 0\n");
   EXPECT_EQ(err.take().find("asking for disc"), std::string::npos);
   zt_cd::leave_cd();
+}
+
+TEST(StudioReset, InitLightPutsTheStudioLightBackToTheDefault) {
+  sLightSet want;
+  memset(&want, 0x5A, sizeof want);
+  zglLightSetDefault(&want);
+  sLightSet *studio = zglStudioGetLight2();
+  ASSERT_NE(studio, nullptr);
+  memset(studio, 0x33, sizeof *studio);
+  GAME_initLight();
+  EXPECT_EQ(memcmp(&studio->ambient, &want.ambient, sizeof want.ambient), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(memcmp(&studio->parallel[i].colour, &want.parallel[i].colour, sizeof(ZglVector)), 0) << i;
+    EXPECT_EQ(memcmp(&studio->parallel[i].direction, &want.parallel[i].direction, sizeof(ZglVector)), 0) << i;
+  }
 }
 
 TEST(StudioReset, InitCameraResetsTheScriptCameraAndSwitchesOffCamerasOneToThree) {
