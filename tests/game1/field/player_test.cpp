@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "game1/actors/actor.h"
 #include "game1/effect/scheduler.h"
@@ -172,6 +173,16 @@ struct Move : ::testing::Test {
     PadData[0].stick_dz[ZGL_PAD_LY] = (s8)y;
     PadData[0].word1.held = held;
   }
+  // The leader placed anew at the origin of a 20 x 20 floor of one ground.
+  std::unique_ptr<ur::Current> on_ground(u32 attr) {
+    zt::ColMesh m;
+    m.attributes = {{attr, 0}};
+    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
+    auto map = std::make_unique<ur::Current>(ur::one_mesh(m));
+    SetUp();
+    p->position = ZglVector{0, 0, 0, 1};
+    return map;
+  }
   // The move of one frame after one that found the ground.
   ZglVector step() {
     GameCfPlayerMove();
@@ -209,12 +220,7 @@ TEST_F(Move, CraftedPadRecordsOnEachGround) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    zt::ColMesh m;
-    m.attributes = {{c.ground, 0}};
-    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
-    ur::Current map(ur::one_mesh(m));
-    SetUp();
-    p->position = ZglVector{0, 0, 0, 1};
+    const std::unique_ptr<ur::Current> map = on_ground(c.ground);
     GameLoopState.cameraMode = c.camera;
     stick(c.x, c.y, c.held);
     const ZglVector d = step();
@@ -496,12 +502,7 @@ TEST_F(Move, GroundEffectsComeEveryFiveFramesWalkingAndOnLoopGroundStandingStill
     SCOPED_TRACE(c.what);
     zt_effect::reset_schedulers();
     zt_effect::load_field_lamps({{1416, "cf_dust"}, {1492, "cf_step"}});
-    zt::ColMesh m;
-    m.attributes = {{c.ground, 0}};
-    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
-    ur::Current map(ur::one_mesh(m));
-    SetUp();
-    p->position = ZglVector{0, 0, 0, 1};
+    const std::unique_ptr<ur::Current> map = on_ground(c.ground);
     stick(0, c.y);
     std::vector<int> made;
     for (int frame = 1; frame <= 21; ++frame) {
