@@ -421,4 +421,64 @@ TEST_F(Field, ANewMapAtTheOldAddressRestartsTheCamera) {
   UnduInit(nullptr);
 }
 
+// A frozen camera (flag bit 3, or mode 255) holds still while the player
+// walks on; the first frame after it snaps.
+TEST_F(Field, AFrozenCameraHoldsAndTheFirstFrameAfterSnaps) {
+  ur::Current map(area_map(1, 2));
+  ASSERT_TRUE(map.ok);
+  for (int n : {1, 2}) {
+    CfCameraDefine[n].kind = 1;
+    CfCameraDefine[n].offset[0] = n == 1 ? -6.0f : 6.0f;
+  }
+  const sCamera *c = zglStudioGetCamera2(0);
+  struct Case {
+    u8 flags, mode;
+  };
+  for (const Case &k : {Case{CF_CAMERA_FROZEN, CF_MODE_FIXED}, Case{0, CF_MODE_NONE}}) {
+    SCOPED_TRACE((int)k.mode);
+    player.position = {-2, 0, 0, 1};
+    GameLoopState.flags = GAME_FLAG_MAP_RESET;
+    frames(1);
+    GameLoopState.flags = 0;
+    ASSERT_EQ(c->position.x, -6.0f);
+    GameLoopState.cameraFlags |= k.flags;
+    if (k.mode == CF_MODE_NONE) GameLoopState.cameraMode = CF_MODE_NONE;
+    player.position = {2, 0, 0, 1};
+    frames(5);
+    EXPECT_EQ(c->position.x, -6.0f) << "frozen";
+    GameLoopState.cameraFlags &= (u8)~k.flags;
+    if (k.mode == CF_MODE_NONE) GameLoopState.cameraMode = CF_MODE_FIXED;
+    frames(1);
+    EXPECT_EQ(c->position.x, 6.0f) << "released: a snap, no blend";
+  }
+}
+
+// The state kept over an event: studio camera 0, the first definition's
+// override and the field's camera hook; the restore makes camera 0 the
+// field's again (type 4, no roll, the only one on) without a blend.
+TEST_F(Field, TheSavedStateComesBackWithCameraZeroAloneOn) {
+  sCamera *c = zglStudioGetCamera2(0);
+  c->position = {1, 2, 3, 1};
+  c->angles.z = 0;
+  CfCameraDefine[0].lock[0] = 7.0f;
+  GameCameraStateSave();
+  c->position = {9, 9, 9, 1};
+  c->mode = 1;
+  c->angles.z = 0.5f;
+  CfCameraDefine[0].lock[0] = 0.0f;
+  GameLoopState.gameCamera = nullptr;
+  game_camera_for_tests().hokan->pos_blend = 0.5f;
+  for (int i = 1; i < 4; ++i) zglStudioGetCamera2(i)->active = 1;
+  GameCameraStateRestore();
+  EXPECT_EQ(c->position.x, 1.0f);
+  EXPECT_EQ(c->position.z, 3.0f);
+  EXPECT_EQ(c->mode, 4);
+  EXPECT_EQ(c->angles.z, 0.0f);
+  EXPECT_EQ(c->active, 1);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(zglStudioGetCamera2(i)->active, 0) << i;
+  EXPECT_EQ(CfCameraDefine[0].lock[0], 7.0f);
+  EXPECT_EQ(GameLoopState.gameCamera, &GameCamera);
+  EXPECT_EQ(game_camera_for_tests().hokan->pos_blend, 0.0f);
+}
+
 }  // namespace
