@@ -481,4 +481,34 @@ TEST_F(Field, TheSavedStateComesBackWithCameraZeroAloneOn) {
   EXPECT_EQ(game_camera_for_tests().hokan->pos_blend, 0.0f);
 }
 
+// Rail follow (a follow definition in a camera area): the look-at point and
+// the eye keep to the camera mesh, a rail here from x -1 to 1; inside it
+// the look-at point follows the player.
+TEST_F(Field, TheRailKeepsTheLookAtAndTheEyeOnTheCameraMesh) {
+  zt::CollisionData d = area_map(1, 1);
+  d.camera = {ur::flat(-1, -8, 1, 2, 16, 5)};
+  ur::Current map(d);
+  ASSERT_TRUE(map.ok);
+  const sCamera *c = zglStudioGetCamera2(0);
+  struct Case {
+    f32 x;
+    bool on_rail;
+  };
+  for (const Case &k : {Case{0.5f, true}, Case{3.0f, false}, Case{-3.0f, false}}) {
+    SCOPED_TRACE(k.x);
+    player.position = {k.x, 0, 0, 1};
+    GameLoopState.flags = GAME_FLAG_MAP_RESET;
+    frames(1);
+    GameLoopState.flags = 0;
+    frames(30);
+    ASSERT_EQ(GameLoopState.cameraMode, CF_MODE_RAIL_GROUND);
+    EXPECT_LE(std::fabs(c->chase_point.x), 1.0f + 1e-3f) << "the look-at on the rail";
+    EXPECT_LE(std::fabs(c->position.x), 1.0f + 1e-3f) << "the eye on the rail";
+    if (k.on_rail)
+      EXPECT_NEAR(c->chase_point.x, k.x, 1e-3f) << "following the player";
+    else
+      EXPECT_GT(c->chase_point.x * k.x, 0.5f) << "held at the rail's side toward the player";
+  }
+}
+
 }  // namespace
