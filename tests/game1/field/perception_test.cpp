@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/devtools/evt_tools.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/actor_look.h"
@@ -125,6 +126,25 @@ TEST_F(Perception, AnEncounterTellsTheBattleWhichEnemyFormationAndStatuses) {
   char tiny[24] = "field:";
   perception_describe(tiny, sizeof tiny);
   EXPECT_EQ(strlen(tiny), sizeof tiny - 1) << "cut to its room";
+}
+
+// The control file's "fight": the first live enemy that can fight starts
+// an encounter; an enemy without battle ids cannot; none left: said so.
+TEST_F(Perception, TheTestFightTakesTheFirstEnemyThatCanFight) {
+  sActor *calm = enemy(2, v(5, 1, 5));
+  enemy_params(calm).battle_ids[0] = -1;
+  sActor *a = enemy(4, v(8, 1, 8));
+  zt::StderrCapture err;
+  pc_test_fight();
+  EXPECT_NE(err.take().find("fight: encounter with actor 4"), std::string::npos);
+  EXPECT_EQ(GameLoopState.encounterEnemy, a);
+  EXPECT_EQ(GameLoopState.battleRequest & 1, 1);
+  GameLoopState.battleRequest = 0;
+  a->id = 0;
+  zt::StderrCapture none;
+  pc_test_fight();
+  EXPECT_NE(none.take().find("fight: no field enemy can start a battle here"), std::string::npos);
+  EXPECT_EQ(GameLoopState.battleRequest, 0);
 }
 
 TEST_F(Perception, ContactStartsNoBattleWithoutReactionUnderPlayerLockOrWithoutBattleIds) {
