@@ -239,7 +239,8 @@ void player_motion(sActor *a, s32 deflection, f32 speed, f32 mul) {
 
 void player_footsteps(sActor *a, u32 attr) {
   const s32 code = Get_EffectCode(attr);
-  if (code >= 0 && fabsf(field_area(a).speed) <= 0.01f && EfTab_Loop[code] != 1) return;
+  // Standing, only a loop ground is considered.
+  if (fabsf(field_area(a).speed) <= 0.01f && !(code >= 0 && EfTab_Loop[code] == 1)) return;
   ground_effect_step(a, code, false);
 }
 
