@@ -262,8 +262,7 @@ void damage(sActor *a, sEnepc &e) {
 
 void sounds(sActor *a, const sEnepc &e) {
   if (RES_GetEnemySeType(a->id) != 1) {
-    // The walking loop waits for the field script's third frame, when the
-    // scene's banks are in.
+    // The walking loop waits for the field script's third frame.
     if (e.state != ENE_ROUTE) EnemySoundEnd(a, 2);
     else if (SCRIPT_getCfTime() > 2) EnemySound(a, 2, 1, 0);
     if (e.state == ENE_CHASE) EnemySound(a, 4, 1, 0);
