@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game1/engine/pad.h"
+#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
 #include "game1/field/undu.h"
 #include "support/collision_data.h"
@@ -43,6 +44,7 @@ class OpenGround {
 void BM_PlayerMoveRunningOnOpenGround(benchmark::State &state) {
   OpenGround map(true);
   if (!map.ok) return state.SkipWithError("no block");
+  MAP_initUnit();  // the map units free, as a map without objects has them
   sActor *p = pr::field_player();
   p->position = ZglVector{0, 0, 0, 1};
   int frame = 0;

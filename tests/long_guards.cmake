@@ -40,6 +40,7 @@ set_tests_properties(
   Zorvanel1Player.TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick
   Zorvanel1Player.TheLeadersModelIsDrawnWhereTheFieldLogPutsItAndTurnsToTheStick
   Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
+  Zorvanel1Player.TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks
   Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)

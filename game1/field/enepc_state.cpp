@@ -6,6 +6,7 @@
 
 #include "game1/actors/sequence.h"
 #include "game1/devtools/pause_pages.h"
+#include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -22,8 +23,10 @@
 #include "game1/field/uwamono.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
+#include "game1/field/undu.h"
 #include "game1/field/vibration.h"
 #include "game1/script/natives/chr.h"
+#include "game1/script/script_manager.h"
 
 namespace {
 
@@ -33,7 +36,6 @@ constexpr s32 kFreeDirections = 16;
 constexpr f32 kGravity = 0.02f;
 constexpr f32 kPushDecay = 0.9f;
 constexpr u32 kMovingStates = 0xC558;  // 3, 4, 6, 8, 10, 14, 15
-constexpr s32 kFootRing = 8;
 constexpr s16 kStatusFrames = 300;
 constexpr s16 kEscapeCooldown = 16;
 constexpr s32 kEscapeSteps = 32;
@@ -87,7 +89,7 @@ bool ene_walk(sActor *a, const sEnepc &e, const ZglVector &from, const ZglVector
 // moved: every enemy that follows the player reads it.
 struct TargetCache {
   ZglVector from, at;
-  const void *block;
+  u32 block;  // the collision data's generation
   bool valid;
 };
 TargetCache player_target;
@@ -95,10 +97,10 @@ TargetCache player_target;
 void player_enemy_pos(const sActor *p, ZglVector *out) {
   TargetCache &c = player_target;
   const ZglVector &at = p->position;
-  if (!c.valid || c.block != CurrentColiHead || c.from.x != at.x || c.from.y != at.y || c.from.z != at.z) {
+  if (!c.valid || c.block != undu_generation() || c.from.x != at.x || c.from.y != at.y || c.from.z != at.z) {
     Get_EnemyIDPos(&at, &c.at);
     c.from = at;
-    c.block = CurrentColiHead;
+    c.block = undu_generation();
     c.valid = true;
   }
   *out = c.at;
@@ -112,9 +114,19 @@ bool timer_done(sEnepc &e, s32 slack) {
   return old >= e.state_duration - slack;
 }
 
+// An effect of the enemy's own, following it.
+EffectScheduler *owned_effect(sActor *a, s32 number) {
+  EffectScheduler *fx = (EffectScheduler *)sefCreateEffectCf(number, &a->position, nullptr);
+  if (fx) {
+    fx->actor = a;
+    fx->flags &= ~SEF_F_NO_ATTACH;
+  }
+  return fx;
+}
+
 void replace_effect(sActor *a, sEnepc &e, s32 number) {
   if (e.effect) sefDeleteEffectCf(e.effect);
-  e.effect = sefCreateEffectCf(number, &a->position, nullptr);
+  e.effect = owned_effect(a, number);
 }
 
 void drop_effect(sEnepc &e) {
@@ -170,31 +182,18 @@ s16 route_action(const sEnepc &e, s32 cursor) {
   return e.action_code[pt][cursor];
 }
 
-// Ground effects under a moving enemy: the player's ring and interval rule.
+// Ground effects under a moving enemy: the player's ring and interval
+// rule, each effect sized by the enemy's radius.
 void ground_effects(sActor *a, sEnepc &e) {
   if (a->id == 0x4106 || a->id == 0x5072) return;
   ene_height(a, e, a->position);
   const s32 code = Get_EffectCode(a->ground.attr[0]);
   const bool moving = (kMovingStates >> e.state) & 1;
   if (!moving && !(code >= 0 && EfTab_Loop[code] == 1)) return;
-  FieldActorArea &f = field_area(a);
-  if (code < 0) {
-    for (u32 &h : f.foot_ring) {
-      if (h) sefDeleteEffectCf((void *)(uintptr_t)h);
-      h = 0;
-    }
-    f.foot_counter = -1;
-    return;
+  if (EffectScheduler *fx = ground_effect_step(a, code, true)) {
+    const f32 k = enemy_params(a).radius * EfTab_Scal[code];
+    fx->scale = ZglVector{k, k, k, 1.0f};
   }
-  bool due = false;
-  if (EfTab_Intr[code] != -1) due = ++f.foot_counter >= EfTab_Intr[code];
-  if (!due) due = f.foot_counter == -1;
-  if (!due || !EfTab_Code[code]) return;
-  void *h = sefCreateEffectCf(EfTab_Code[code], &a->position, nullptr);
-  f.foot_ring[f.foot_index % kFootRing] = (u32)(uintptr_t)h;
-  if (!h) return;
-  f.foot_counter = 0;
-  f.foot_index = (u8)((f.foot_index + 1) % kFootRing);
 }
 
 void update_alpha(sActor *a, sEnepc &e) {
@@ -263,8 +262,9 @@ void damage(sActor *a, sEnepc &e) {
 
 void sounds(sActor *a, const sEnepc &e) {
   if (RES_GetEnemySeType(a->id) != 1) {
-    if (e.state == ENE_ROUTE) EnemySound(a, 2, 1, 0);
-    else EnemySoundEnd(a, 2);
+    // The walking loop waits for the field script's third frame.
+    if (e.state != ENE_ROUTE) EnemySoundEnd(a, 2);
+    else if (SCRIPT_getCfTime() > 2) EnemySound(a, 2, 1, 0);
     if (e.state == ENE_CHASE) EnemySound(a, 4, 1, 0);
     else EnemySoundEnd(a, 4);
     return;
@@ -525,7 +525,7 @@ s32 Enemy_ActionReady(sActor *a, s32 state) {
       Set_Motion(a, kMotionFound, 1);
       EnemySound(a, 6, 1, 1);
       discovery_mark(a, e);
-      if (a->id == 0x2201) sefCreateEffectCf(kEffectMark2201, &a->position, nullptr);
+      if (a->id == 0x2201) owned_effect(a, kEffectMark2201);
       break;
     case ENE_CHASE:
       e.state_duration = 30;

@@ -29,7 +29,7 @@ constexpr f32 kPi = 3.14159265f;
 
 struct GameCameraState {
   const void *mesh = nullptr;  // the camera mesh of the current id
-  const UnduData *coli = nullptr;  // the collision data the query blocks were set up for
+  u32 coli = 0;  // the generation of the collision data the query blocks were set up for
   sCamera save_cam;            // studio camera 0 while a menu runs
   ZglVector save_override;
   bool saved = false;
@@ -268,7 +268,7 @@ void step_map_reset(sGameLoopState &g) {
   s.mesh = UnduDataGetHeader(kCameraMeshCode, CF_DEFAULT_MESH);
   g.cameraFlags |= CF_CAMERA_RESTART | CF_CAMERA_CHANGED | CF_CAMERA_SNAP;
   g.cameraWork[1] = 0;
-  s.coli = CurrentColiHead;
+  s.coli = undu_generation();
   set_queries();
 }
 
@@ -521,7 +521,7 @@ void GameCamera(void) {
   const sActor *p = g.player;
   // A new collision block without a map reset restarts too: the query
   // blocks must not keep meshes of the old one.
-  if ((g.flags & GAME_FLAG_MAP_RESET_2) || s.coli != CurrentColiHead) step_map_reset(g);
+  if ((g.flags & GAME_FLAG_MAP_RESET_2) || s.coli != undu_generation()) step_map_reset(g);
   if ((g.cameraFlags & CF_CAMERA_RESTART) && p) s.CamPlyPosOld = p->position;
   g.cameraFlags &= (u8)~CF_CAMERA_RESTART;
   step_area(g, p);

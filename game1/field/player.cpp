@@ -6,6 +6,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
@@ -58,6 +59,8 @@ const s8 EfTab_Loop[GROUND_EFFECTS] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 const s16 EfTab_Intr[GROUND_EFFECTS] = {5, 5, 13, 13, 5, 15, 5, 5, 5, 10, 5, 0, 0, 0, 0};
 const s32 EfTab_Code[GROUND_EFFECTS] = {1492, 1493, 1494, 1555, 1416, 1554, 1627, 1724, 1746, 1658, 1726, 0, 0, 0, 0};
 
+const f32 EfTab_Scal[GROUND_EFFECTS] = {4.0f, 4.0f, 8.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 4.0f, 0, 0, 0, 0};
+
 void GameCfPlayerMoveInit(void) { GameCfPlayerMoveParamSet(32.0f, 96.0f, 0.0008f); }
 
 void GameCfPlayerMoveParamSet(f32 walk, f32 run, f32 rate) {
@@ -76,6 +79,32 @@ s32 Get_EffectCode(u32 attr) {
 }
 
 }  // extern "C"
+
+EffectScheduler *ground_effect_step(sActor *a, s32 code, bool clear_ring) {
+  FieldActorArea &f = field_area(a);
+  constexpr u32 ring = sizeof f.foot_ring / sizeof f.foot_ring[0];
+  if (code < 0 || code >= GROUND_EFFECTS) {
+    if (clear_ring) {
+      for (u32 &h : f.foot_ring) {
+        if (h) sefDeleteEffectCf((void *)(uintptr_t)h);
+        h = 0;
+      }
+    }
+    f.foot_counter = -1;
+    return nullptr;
+  }
+  bool due = false;
+  if (EfTab_Intr[code] != -1) due = ++f.foot_counter >= EfTab_Intr[code];
+  if (!due) due = f.foot_counter == -1;
+  if (!due || !EfTab_Code[code]) return nullptr;
+  EffectScheduler *e = (EffectScheduler *)sefCreateEffectCf(EfTab_Code[code], &a->position, nullptr);
+  f.foot_ring[f.foot_index % ring] = (u32)(uintptr_t)e;
+  if (!e) return nullptr;
+  e->actor = a;
+  f.foot_counter = 0;
+  f.foot_index = (u8)((f.foot_index + 1) % ring);
+  return e;
+}
 
 f32 player_ground_speed(u32 attr) { return GROUND_SPEED[(attr >> 28) & 3]; }
 
@@ -139,7 +168,6 @@ constexpr s32 SE_BURN = 0x10009, SE_ELEC = 0x10008;
 constexpr s16 BLINK_GLOW_ABOVE = 18;
 constexpr u32 BLINK_BLEND = 0x48;
 constexpr u32 MOTION_IDLE = 0, MOTION_WALK = 1, MOTION_RUN = 3, MOTION_KEEP = 27, MOTION_FLAGS = 9;
-constexpr u32 FOOT_RING = 8;
 
 void player_status_sounds(sGameLoopState &g) {
   if (!Check_EnemyBurn() && zglSoundEffectCheckID(SE_BURN)) zglSoundEffectStopDirect(SE_BURN);
@@ -210,22 +238,10 @@ void player_motion(sActor *a, s32 deflection, f32 speed, f32 mul) {
 }
 
 void player_footsteps(sActor *a, u32 attr) {
-  FieldActorArea &f = field_area(a);
   const s32 code = Get_EffectCode(attr);
-  if (code < 0) {
-    f.foot_counter = -1;
-    return;
-  }
-  if (fabsf(f.speed) <= 0.01f && EfTab_Loop[code] != 1) return;
-  bool due = false;
-  if (EfTab_Intr[code] != -1) due = ++f.foot_counter >= EfTab_Intr[code];
-  if (!due) due = f.foot_counter == -1;
-  if (!due || !EfTab_Code[code]) return;
-  void *e = sefCreateEffectCf(EfTab_Code[code], &a->position, nullptr);
-  f.foot_ring[f.foot_index % FOOT_RING] = (u32)(uintptr_t)e;
-  if (!e) return;
-  f.foot_counter = 0;
-  f.foot_index = (u8)((f.foot_index + 1) % FOOT_RING);
+  // Standing, only a loop ground is considered.
+  if (fabsf(field_area(a).speed) <= 0.01f && !(code >= 0 && EfTab_Loop[code] == 1)) return;
+  ground_effect_step(a, code, false);
 }
 
 // Out of the other actors: onto the contact circle, or no move at all.

@@ -6,6 +6,7 @@
 #include "game1/engine/math.h"
 
 struct sActor;
+struct EffectScheduler;
 
 constexpr int GROUND_EFFECTS = 15;
 
@@ -31,6 +32,13 @@ struct PlayerStep {
 // ladder state.
 void player_describe(const sActor *actor, char *out, size_t room);
 
+// One frame of an actor's ground effects (footsteps, splashes), the rule
+// the leader and the enemies share, for ground effect code `code`: the
+// effect made this frame, owned by the actor, or null. Ground without an
+// effect resets the interval; with clear_ring it also ends the ring's
+// effects.
+EffectScheduler *ground_effect_step(sActor *actor, s32 code, bool clear_ring);
+
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul);
 
 extern "C" {
@@ -46,6 +54,8 @@ extern s32 WALK_THRESHOLD_I, RUN_THRESHOLD_I;
 extern const s8 EfTab_Loop[GROUND_EFFECTS];
 extern const s16 EfTab_Intr[GROUND_EFFECTS];
 extern const s32 EfTab_Code[GROUND_EFFECTS];
+// The size an enemy's ground effect takes, times its radius parameter.
+extern const f32 EfTab_Scal[GROUND_EFFECTS];
 // 0-14 for ground whose bits 0x8F00 are 0x8100 + 0x100 i, else -1.
 s32 Get_EffectCode(u32 attr);
 // The first live actor the given one touches: its slot, or -1.

@@ -70,3 +70,6 @@ s32 RES_GetFootStepNo(const sActor *actor);
 // The sound driver's answer to the last query, asked a bounded number of
 // times (the driver may never answer): 0 when none comes.
 s32 scene_sound_answer(void);
+// Seven leader codes by leader index in place of the program's (none
+// known); null puts the program's back.
+void res_set_leader_codes_for_tests(const char *const *codes);

@@ -22,7 +22,8 @@ constexpr s32 VOLUME = 127;
 
 // Party leader codes by the save record's leader index (0 none): the six
 // two-letter codes are not known.
-const char *const kLeaderCodes[7] = {"", "", "", "", "", "", ""};
+const char *const kReleaseLeaderCodes[7] = {"", "", "", "", "", "", ""};
+const char *const *kLeaderCodes = kReleaseLeaderCodes;
 
 u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
 bool line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
@@ -279,3 +280,5 @@ s32 scene_sound_answer(void) {
   }
   return 0;
 }
+
+void res_set_leader_codes_for_tests(const char *const *codes) { kLeaderCodes = codes ? codes : kReleaseLeaderCodes; }

@@ -805,6 +805,8 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
 
 void undu_buckets_for_tests(bool on) { s.no_buckets = !on; }
 
+u32 undu_generation(void) { return s.generation; }
+
 f32 undu_scan_at(const ZglVector *pos, sUnduParam *S) {
   Query q{};
   if (!open_query(q, pos, S)) return 0.0f;

@@ -147,6 +147,9 @@ f32 UnduGet(f32 x, f32 z);
 f32 undu_scan_at(const ZglVector *pos, sUnduParam *param);
 // Off: every scan tries the whole triangle table, as the tests' reference.
 void undu_buckets_for_tests(bool on);
+// Changes whenever the current block does, even for a new block at the
+// old one's address: what callers key their remembered answers on.
+u32 undu_generation(void);
 }
 
 // The map loader's form: checks every table, header, point array, group

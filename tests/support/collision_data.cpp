@@ -205,7 +205,7 @@ void add_locator(CollisionData &d, ColPoint a, float type_angle, ColPoint b) {
   d.groups[7].points.push_back({{b.x, b.y, b.z, 0.0f}});
 }
 
-std::string els01_collision(bool camera_areas, bool ladder) {
+std::string els01_collision(bool camera_areas, bool ladder, bool grounds) {
   ColMesh floor;
   floor.attributes = {{{0, 0}}, {{1, 0}}};
   if (ladder) {
@@ -221,7 +221,20 @@ std::string els01_collision(bool camera_areas, bool ladder) {
         add_flat(floor, x, z, 0.5f, 1, 1, iz >= 12 ? ELS01_STEP : 0.0f, a);
       }
   } else {
-    add_flat(floor, -4, -4, 1, 8, 6, 0.0f);
+    const int first = add_flat(floor, -4, -4, 1, 8, 6, 0.0f);
+    if (grounds) {
+      // Around the leader's start at the origin (x and z -1 to 1) a
+      // conveyor, beyond it toward -z (z -4 to -1) slow ground.
+      floor.attributes.insert(floor.attributes.end(), {{{ELS01_CONVEYOR, 0}}, {{ELS01_SLOW, 0}}});
+      auto cell = [&](int ix, int iz, uint32_t a) {
+        floor.tris[(size_t)(first + 2 * (iz * 8 + ix))].attr = a;
+        floor.tris[(size_t)(first + 2 * (iz * 8 + ix) + 1)].attr = a;
+      };
+      for (int ix : {3, 4}) {
+        for (int iz : {3, 4}) cell(ix, iz, 2);
+        for (int iz : {0, 1, 2}) cell(ix, iz, 3);
+      }
+    }
     add_flat(floor, -4, 2, 1, 8, 2, ELS01_STEP);
     add_flat(floor, -4, 4, 1, 8, 1, ELS01_STEP, 1);
   }

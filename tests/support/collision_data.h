@@ -109,10 +109,13 @@ class ColBuffer {
 // is the camera-area mesh instead: camera 1 below z -2, camera 2 from
 // there on. With `ladder`, the floor is in half-metre cells whose first
 // row (z -4 to -3.5) holds ladder 0's strip (x -0.5 to 0.5) with an
-// arrival cell on either side.
+// arrival cell on either side. With `grounds`, the four cells around the
+// origin (x and z -1 to 1) are a conveyor toward -z and the cells beyond
+// them (x -1 to 1, z -4 to -1) slow ground (not with `ladder`).
 constexpr float ELS01_STEP = 0.25f;
 constexpr uint32_t ELS01_LADDER_0 = 0x100000, ELS01_ARRIVAL_0 = 0x200000;
+constexpr uint32_t ELS01_CONVEYOR = 0x04000000, ELS01_SLOW = 0x10;
 constexpr ColPoint ELS01_SQUARE = {-2.5f, 0.0f, 0.0f};
-std::string els01_collision(bool camera_areas = false, bool ladder = false);
+std::string els01_collision(bool camera_areas = false, bool ladder = false, bool grounds = false);
 
 }  // namespace zt

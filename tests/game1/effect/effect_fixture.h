@@ -80,6 +80,17 @@ inline void set_names(const std::map<int, std::string> &names) {
   memcpy(_loadEsdData, pack.data(), pack.size());
 }
 
+// Field effects by number and name, each a lamp (one line that runs until
+// freed), loaded from memory into field slots.
+inline void load_field_lamps(const std::map<int, std::string> &names) {
+  set_names(names);
+  for (const auto &n : names) {
+    const std::string f = zt::effect_file({zt::effect_script(n.second, 1, zt::effect_field_lamp())});
+    ASSERT_GT(sefLoadMemoryEffectCf(f.data(), n.first, (s32)f.size()), 0) << n.second;
+  }
+}
+inline void load_field_lamp(s32 n, const std::string &name) { load_field_lamps({{n, name}}); }
+
 // The bytes in a block of effect memory of their own.
 inline u8 *in_memory(const std::string &bytes) {
   u8 *p = (u8 *)smAlloc((s32)bytes.size());

@@ -126,11 +126,6 @@ TEST_F(EffectStart, TracePrintWritesOneLineOfAtMost259Characters) {
 
 // ---- The frame and its calls ----
 
-// A field effect's file: the lamp's script (one line that runs until freed).
-std::string lamp_file(const std::string &name) {
-  return zt::effect_file({zt::effect_script(name, 1, zt::effect_field_lamp())});
-}
-
 class EffectApi : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,14 +145,6 @@ class EffectApi : public ::testing::Test {
     const s32 i = sefCreateScheduler(p.table(t), &r, nullptr, p.script, -1);
     if (i >= 0) _scheduler[i].flags |= flags;
     return i;
-  }
-  // Field effect `n` named `name`, loaded from memory into a field slot.
-  void load_field_effect(s32 n, const std::string &name) {
-    std::map<int, std::string> names;
-    names[n] = name;
-    set_names(names);
-    const std::string f = lamp_file(name);
-    ASSERT_GT(sefLoadMemoryEffectCf(f.data(), n, (s32)f.size()), 0);
   }
 };
 
@@ -209,7 +196,7 @@ TEST_F(EffectApi, NumbersOfZeroOrLessStartNothingAndTheStealForcesAHit) {
 }
 
 TEST_F(EffectApi, FieldEffectsStartFromTheirScriptDataFollowingCulledAndLooping) {
-  load_field_effect(1001, "cf_lamp");
+  load_field_lamp(1001, "cf_lamp");
   const ZglVector at = {1.0f, 2.0f, 3.0f, 1.0f}, turn = {0.0f, 1.5f, 0.0f, 0.0f};
   EffectScheduler *s = (EffectScheduler *)sefCreateEffectCf(1001, &at, &turn);
   ASSERT_NE(s, nullptr);
@@ -354,7 +341,7 @@ TEST_F(EffectApi, KillingDeletingAndTheWaitEffectOfAUnitThatLeaves) {
 }
 
 TEST_F(EffectApi, PopBringsBackTheOwnedFieldEffectsTenFramesOnAndDropsTheOthers) {
-  load_field_effect(1001, "cf_lamp");
+  load_field_lamp(1001, "cf_lamp");
   EffectScheduler *battle = &_scheduler[running_effect(2001)];
   EffectScheduler *owned = (EffectScheduler *)sefCreateEffectCf(1001, nullptr, nullptr);
   EffectScheduler *loose = (EffectScheduler *)sefCreateEffectCf(1001, nullptr, nullptr);
@@ -373,7 +360,7 @@ TEST_F(EffectApi, PopBringsBackTheOwnedFieldEffectsTenFramesOnAndDropsTheOthers)
   EXPECT_EQ(_savePrm[index].eftNo, 1001);
   sefInitEffectBattle();  // the battle destroys every effect
   EXPECT_TRUE(sefIsDeadSchduler(index));
-  load_field_effect(1001, "cf_lamp");  // the scene's files come back first
+  load_field_lamp(1001, "cf_lamp");  // the scene's files come back first
   owned->visible = 1;
   sefPopEffect();
   ASSERT_FALSE(sefIsDeadSchduler(index)) << "recreated at its own index";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/effect/scheduler.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
 #include "game1/engine/thread.h"
@@ -20,11 +22,13 @@
 #include "game1/field/geometry.h"
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
+#include "game1/script/script_manager.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/enemy_files.h"
 #include "support/fake_tsd.h"
 #include "support/spline_file.h"
+#include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/undu_rig.h"
 
@@ -51,6 +55,7 @@ class Enemies : public ::testing::Test {
     UnduParamInit(&UnduTemp);
     geom_set_spline_file(nullptr, 0);
     AdrsEnemyPreset = AdrsEnemy = nullptr;
+    AdrsEnemySpline = nullptr;
     player = ACT_create(0, 1);
     player->radius = 0.3f;
     player->position = v(100, 1, 100);
@@ -335,6 +340,13 @@ TEST_F(EnemyFiles, AScenePresetLargerThanTheAreaIsRefused) {
   enemy_params(a).preset = 0;
   Enemy_Init(a);
   EXPECT_EQ(enemy_params(a).wander_distance, 2.0f) << "the scene's preset";
+}
+
+// Live effects of one number.
+int live_count(s32 eftNo) {
+  int n = 0;
+  for (const EffectScheduler &e : _scheduler) n += e.table && e.request.eftNo == eftNo;
+  return n;
 }
 
 // ---- Behaviour on fixture meshes.
@@ -639,6 +651,90 @@ TEST_F(EnemyField, OnlySlot8RidesTheConveyor) {
   }
 }
 
+// Ground effects under an enemy walking its route: owned by it and sized
+// by its radius (code 2: eight times, every 13 frames); none while it
+// pauses; ground without an effect ends the ring's effects.
+TEST_F(EnemyField, GroundEffectsFollowTheWalkOwnedAndSizedByTheRadius) {
+  zt_effect::reset_schedulers();
+  zt_effect::load_field_lamps({{1494, "cf_splash"}});
+  zt::ColMesh wet = ur::flat(0, 0, 1, 8, 8, 1, 0);
+  wet.attributes = {{{0x8300u, 0}}};
+  use(floor_block(wet));
+  sActor *a = enemy(2, 3, v(1, 1, 1), {v(1, 1, 1), v(7, 1, 1), v(7, 1, 7), v(1, 1, 7)});
+  enemy_params(a).radius = 0.25f;
+  enemy_params(a).pause_period = enemy_params(a).threat_period = 0;  // no pause drawn on the way
+  auto live = [&] {
+    int n = 0;
+    for (const EffectScheduler &e : _scheduler) {
+      if (!e.table) continue;
+      EXPECT_EQ(e.actor, a);
+      EXPECT_EQ(e.request.eftNo, 1494);
+      EXPECT_EQ(e.scale.x, 2.0f);
+      EXPECT_EQ(e.scale.y, 2.0f);
+      EXPECT_EQ(e.scale.z, 2.0f);
+      ++n;
+    }
+    return n;
+  };
+  for (int f = 0; f < 40; ++f) ACT_updateEnemy(a);
+  ASSERT_EQ(enepc[2].state, ENE_ROUTE);
+  const int walked = live();
+  EXPECT_GE(walked, 2);
+  EXPECT_LE(walked, 4);
+  enemy_params(a).pause_duration = 100;
+  Enemy_ActionReady(a, ENE_PAUSE);
+  for (int f = 0; f < 30; ++f) ACT_updateEnemy(a);
+  ASSERT_EQ(enepc[2].state, ENE_PAUSE);
+  EXPECT_EQ(live(), walked) << "a pause makes none";
+  Enemy_ActionReady(a, ENE_ROUTE);
+  use(floor_block(ur::flat(0, 0, 1, 8, 8, 1)));
+  ACT_updateEnemy(a);
+  EXPECT_EQ(live(), 0) << "plain ground ends them";
+  zt_effect::reset_schedulers();
+}
+
+// The state effect (the tentacle's) is the enemy's own and follows it; a
+// new state effect replaces it.
+TEST_F(EnemyField, TheStateEffectIsTheEnemysOwnAndFollowsIt) {
+  zt_effect::reset_schedulers();
+  zt_effect::load_field_lamps({{1681, "cf_tentacle"}});
+  sActor *a = enemy(2, 6, v(4, 1, 4));
+  enemy_params(a).pause_duration = 1000;
+  ACT_updateEnemy(a);
+  for (int twice = 0; twice < 2; ++twice) {
+    Enemy_ActionReady(a, ENE_TENTACLE);
+    const EffectScheduler *fx = (const EffectScheduler *)enepc[2].effect;
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->request.eftNo, 1681);
+    EXPECT_EQ(fx->actor, a);
+    EXPECT_FALSE(fx->flags & SEF_F_NO_ATTACH) << "it follows the enemy";
+    EXPECT_EQ(live_count(1681), 1) << "replaced, not added";
+  }
+  zt_effect::reset_schedulers();
+}
+
+// The next map's collision data read to the old one's address: the
+// player's place on the enemy areas is found again though he stands where
+// he stood.
+TEST_F(EnemyField, ANewMapAtTheOldAddressFindsThePlayersPlaceAgain) {
+  map.reset();
+  const std::string here = zt::collision_block(floor_block(ur::flat(0, 0, 1, 8, 8, 1)));
+  const std::string there = zt::collision_block(floor_block(ur::flat(1, 0, 1, 8, 8, 1)));
+  ASSERT_EQ(here.size(), there.size());
+  zt::ColBuffer buf(here);
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  sActor *a = enemy(2, 6, v(4, 1, 4));
+  enemy_params(a).pause_duration = 1000;
+  player->position = v(8.5f, 1, 4);
+  ACT_updateEnemy(a);
+  EXPECT_LT(enepc[2].target.x, 8.1f) << "off the first map's enemy area: its edge";
+  memcpy(buf.bytes(), there.data(), there.size());
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  ACT_updateEnemy(a);
+  EXPECT_EQ(enepc[2].target.x, 8.5f) << "on the second map's area";
+  UnduInit(nullptr);
+}
+
 TEST_F(EnemyField, TheFieldLogNamesEachLiveEnemy) {
   sActor *a = enemy(3, 6, v(2, 1, 5));
   ACT_updateEnemy(a);
@@ -740,6 +836,26 @@ TEST_F(EnemySounds, FootstepEnemiesMakeNoLoopSounds) {
   EnemySound(a, 6, 1, 0);
   EnemySound(a, 6, 0, 0);
   EXPECT_TRUE(played().empty()) << "hidden, or not to be played";
+}
+
+// A loop enemy's walking sound plays each frame of its route, but not in
+// the field script's first three frames.
+TEST_F(EnemySounds, TheWalkingLoopWaitsForTheFieldScriptsThirdFrame) {
+  EnemySeBank[0].kind = 0;
+  EnemyParams &p = enemy_params(a);
+  p.pause_period = p.threat_period = 0;
+  p.route_floats = 0;
+  enepc[2].state = ENE_ROUTE;
+  const s32 kept = s_nScriptCfTime;
+  for (s32 t = 0; t < 5; ++t) {
+    s_nScriptCfTime = t;
+    enepc[2].state = ENE_ROUTE;
+    ACT_updateEnemy(a);
+    ASSERT_EQ(enepc[2].state, ENE_ROUTE);
+    const std::vector<s32> got = played();
+    EXPECT_EQ(std::count(got.begin(), got.end(), 2), t > 2 ? 1 : 0) << "script frame " << t;
+  }
+  s_nScriptCfTime = kept;
 }
 
 class EnemySoundDriver : public EnemySounds {

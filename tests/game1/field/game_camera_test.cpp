@@ -16,6 +16,8 @@
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
+#include "game1/nml/nml.h"
+#include "game1/nml/nml_internal.h"
 #include "platform/console/vu0.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -341,6 +343,172 @@ TEST_F(Field, DepthOfFieldLayersFollowTheDefinitionsFactors) {
   d.depth[0].factor = d.depth[2].factor = 0;
   frames(1);
   EXPECT_EQ(sRender.callback[1], nullptr) << "the hook goes with the layers";
+}
+
+// The definition's fog reaches the model renderer's global fog each frame;
+// a definition without near and far distances leaves the fog alone.
+TEST_F(Field, TheDefinitionsFogReachesTheRenderer) {
+  nmlModelSetGlobalFogReset();
+  GameLoopState.cameraFlags |= CF_CAMERA_NO_AREAS;
+  sCfCameraDefine &d = CfCameraDefine[0];
+  frames(1);
+  EXPECT_FALSE(nml::s_inLayout.flags & NML_F_GLOBAL_FOG) << "fog off by default";
+  const f32 fog[4] = {10.0f, 90.0f, 0.25f, 1.0f}, colour[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+  memcpy(d.fog, fog, sizeof fog);
+  memcpy(d.fog_colour, colour, sizeof colour);
+  frames(1);
+  EXPECT_TRUE(nml::s_inLayout.flags & NML_F_GLOBAL_FOG);
+  ZglVector want;
+  nmlModelFogPara(&want, 10.0f, 90.0f, 0.25f, 1.0f);
+  EXPECT_EQ(memcmp(&nml::s_inGblFogPara, &want, sizeof want), 0);
+  EXPECT_EQ(nml::s_inGblFogCol.x, 0.5f);
+  EXPECT_EQ(nml::s_inGblFogCol.y, 0.25f);
+  EXPECT_EQ(nml::s_inGblFogCol.z, 0.125f);
+  EXPECT_EQ(nml::s_inGblFogCol.w, 1.0f);
+  nmlModelSetGlobalFogReset();
+  d.fog[1] = 0.0f;
+  frames(1);
+  EXPECT_FALSE(nml::s_inLayout.flags & NML_F_GLOBAL_FOG) << "no far distance: not set";
+}
+
+// Every map reset snaps: walking into the other fixed camera's area blends
+// the view, a map reset there puts it on the camera's place at once.
+TEST_F(Field, EveryMapResetSnapsTheCamera) {
+  ur::Current map(area_map(1, 2));
+  ASSERT_TRUE(map.ok);
+  for (int n : {1, 2}) {
+    CfCameraDefine[n].kind = 1;
+    CfCameraDefine[n].offset[0] = n == 1 ? -6.0f : 6.0f;
+  }
+  const sCamera *c = zglStudioGetCamera2(0);
+  player.position = {-2, 0, 0, 1};
+  frames(1);
+  ASSERT_EQ(c->position.x, -6.0f) << "the reset's snap";
+  for (int walk = 0; walk < 4; ++walk) {
+    SCOPED_TRACE(walk);
+    const f32 side = walk & 1 ? -2.0f : 2.0f;
+    player.position = {side, 0, 0, 1};
+    frames(1);
+    EXPECT_GT(fabsf(c->position.x), 0.0f);
+    EXPECT_LT(fabsf(c->position.x), 6.0f) << "on its way";
+    GameLoopState.flags = GAME_FLAG_MAP_RESET;
+    frames(1);
+    GameLoopState.flags = 0;
+    EXPECT_EQ(c->position.x, 3.0f * side) << "snapped";
+  }
+}
+
+// The next map's collision data read to the old one's address restarts
+// the camera as a new block does: the first frame on it snaps.
+TEST_F(Field, ANewMapAtTheOldAddressRestartsTheCamera) {
+  const std::string first = zt::collision_block(area_map(1, 2)), next = zt::collision_block(area_map(2, 1));
+  ASSERT_EQ(first.size(), next.size());
+  zt::ColBuffer buf(first);
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  for (int n : {1, 2}) {
+    CfCameraDefine[n].kind = 1;
+    CfCameraDefine[n].offset[0] = n == 1 ? -6.0f : 6.0f;
+  }
+  player.position = {-2, 0, 0, 1};
+  frames(2);
+  const sCamera *c = zglStudioGetCamera2(0);
+  ASSERT_EQ(c->position.x, -6.0f);
+  memcpy(buf.bytes(), next.data(), next.size());
+  ASSERT_TRUE(undu_init_sized(buf.data(), buf.size()));
+  frames(1);
+  EXPECT_EQ(GameLoopState.cameraWork[1], 2);
+  EXPECT_EQ(c->position.x, 6.0f) << "snapped, not blended";
+  UnduInit(nullptr);
+}
+
+// A frozen camera (flag bit 3, or mode 255) holds still while the player
+// walks on; the first frame after it snaps.
+TEST_F(Field, AFrozenCameraHoldsAndTheFirstFrameAfterSnaps) {
+  ur::Current map(area_map(1, 2));
+  ASSERT_TRUE(map.ok);
+  for (int n : {1, 2}) {
+    CfCameraDefine[n].kind = 1;
+    CfCameraDefine[n].offset[0] = n == 1 ? -6.0f : 6.0f;
+  }
+  const sCamera *c = zglStudioGetCamera2(0);
+  struct Case {
+    u8 flags, mode;
+  };
+  for (const Case &k : {Case{CF_CAMERA_FROZEN, CF_MODE_FIXED}, Case{0, CF_MODE_NONE}}) {
+    SCOPED_TRACE((int)k.mode);
+    player.position = {-2, 0, 0, 1};
+    GameLoopState.flags = GAME_FLAG_MAP_RESET;
+    frames(1);
+    GameLoopState.flags = 0;
+    ASSERT_EQ(c->position.x, -6.0f);
+    GameLoopState.cameraFlags |= k.flags;
+    if (k.mode == CF_MODE_NONE) GameLoopState.cameraMode = CF_MODE_NONE;
+    player.position = {2, 0, 0, 1};
+    frames(5);
+    EXPECT_EQ(c->position.x, -6.0f) << "frozen";
+    GameLoopState.cameraFlags &= (u8)~k.flags;
+    if (k.mode == CF_MODE_NONE) GameLoopState.cameraMode = CF_MODE_FIXED;
+    frames(1);
+    EXPECT_EQ(c->position.x, 6.0f) << "released: a snap, no blend";
+  }
+}
+
+// The state kept over an event: studio camera 0, the first definition's
+// override and the field's camera hook; the restore makes camera 0 the
+// field's again (type 4, no roll, the only one on) without a blend.
+TEST_F(Field, TheSavedStateComesBackWithCameraZeroAloneOn) {
+  sCamera *c = zglStudioGetCamera2(0);
+  c->position = {1, 2, 3, 1};
+  c->angles.z = 0;
+  CfCameraDefine[0].lock[0] = 7.0f;
+  GameCameraStateSave();
+  c->position = {9, 9, 9, 1};
+  c->mode = 1;
+  c->angles.z = 0.5f;
+  CfCameraDefine[0].lock[0] = 0.0f;
+  GameLoopState.gameCamera = nullptr;
+  game_camera_for_tests().hokan->pos_blend = 0.5f;
+  for (int i = 1; i < 4; ++i) zglStudioGetCamera2(i)->active = 1;
+  GameCameraStateRestore();
+  EXPECT_EQ(c->position.x, 1.0f);
+  EXPECT_EQ(c->position.z, 3.0f);
+  EXPECT_EQ(c->mode, 4);
+  EXPECT_EQ(c->angles.z, 0.0f);
+  EXPECT_EQ(c->active, 1);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(zglStudioGetCamera2(i)->active, 0) << i;
+  EXPECT_EQ(CfCameraDefine[0].lock[0], 7.0f);
+  EXPECT_EQ(GameLoopState.gameCamera, &GameCamera);
+  EXPECT_EQ(game_camera_for_tests().hokan->pos_blend, 0.0f);
+}
+
+// Rail follow (a follow definition in a camera area): the look-at point and
+// the eye keep to the camera mesh, a rail here from x -1 to 1; inside it
+// the look-at point follows the player.
+TEST_F(Field, TheRailKeepsTheLookAtAndTheEyeOnTheCameraMesh) {
+  zt::CollisionData d = area_map(1, 1);
+  d.camera = {ur::flat(-1, -8, 1, 2, 16, 5)};
+  ur::Current map(d);
+  ASSERT_TRUE(map.ok);
+  const sCamera *c = zglStudioGetCamera2(0);
+  struct Case {
+    f32 x;
+    bool on_rail;
+  };
+  for (const Case &k : {Case{0.5f, true}, Case{3.0f, false}, Case{-3.0f, false}}) {
+    SCOPED_TRACE(k.x);
+    player.position = {k.x, 0, 0, 1};
+    GameLoopState.flags = GAME_FLAG_MAP_RESET;
+    frames(1);
+    GameLoopState.flags = 0;
+    frames(30);
+    ASSERT_EQ(GameLoopState.cameraMode, CF_MODE_RAIL_GROUND);
+    EXPECT_LE(std::fabs(c->chase_point.x), 1.0f + 1e-3f) << "the look-at on the rail";
+    EXPECT_LE(std::fabs(c->position.x), 1.0f + 1e-3f) << "the eye on the rail";
+    if (k.on_rail)
+      EXPECT_NEAR(c->chase_point.x, k.x, 1e-3f) << "following the player";
+    else
+      EXPECT_GT(c->chase_point.x * k.x, 0.5f) << "held at the rail's side toward the player";
+  }
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/studio.h"
 #include "game1/field/undu.h"
+#include "support/capture.h"
 #include "support/collision_data.h"
+#include "support/game_disc.h"
+#include "tests/game1/engine/cd_fixture.h"
 
 namespace {
 
@@ -144,6 +148,39 @@ TEST(DiskPrompt, ReplaceSetsEveryFullWidthDigitAndLeavesOtherCharacters) {
 
 TEST(DiskPrompt, NumbersThatNameNoDiscAreRefusedAtOnce) {
   for (s32 d : {0, 4, -1, 127}) EXPECT_EQ(GameDiskChange(d), -1) << d;
+}
+
+// A drive that needs no check (a dual-layer disc answers 127) gives 0 at
+// once: the log line only, no prompt, no question to the drive.
+TEST(DiskPrompt, ADriveThatNeedsNoCheckReturnsAtOnce) {
+  zt::GameDisc d;
+  d.archives = {{"ZORVANEL.00", {{"in00.bin", "zero"}}}, {"ZORVANEL.10", {{"ten.bin", "ten"}}}};
+  d.layer1_archives = {{"ZORVANEL.20", {{"twenty.bin", "twenty"}}}};
+  const zt::DualLayerImage dual = zt::game_disc_dual_image(d);
+  zt_cd::boot_cd(dual.path);
+  ASSERT_EQ(zglCdDiskCheck(), 127);
+  GameDiskChangeT10K = 0;
+  zt::StdoutCapture out;
+  zt::StderrCapture err;
+  EXPECT_EQ(GameDiskChange(2), 0);
+  EXPECT_EQ(out.take(), "GameDiskChange:2 0\n");
+  EXPECT_EQ(err.take().find("asking for disc"), std::string::npos);
+  zt_cd::leave_cd();
+}
+
+TEST(StudioReset, InitLightPutsTheStudioLightBackToTheDefault) {
+  sLightSet want;
+  memset(&want, 0x5A, sizeof want);
+  zglLightSetDefault(&want);
+  sLightSet *studio = zglStudioGetLight2();
+  ASSERT_NE(studio, nullptr);
+  memset(studio, 0x33, sizeof *studio);
+  GAME_initLight();
+  EXPECT_EQ(memcmp(&studio->ambient, &want.ambient, sizeof want.ambient), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(memcmp(&studio->parallel[i].colour, &want.parallel[i].colour, sizeof(ZglVector)), 0) << i;
+    EXPECT_EQ(memcmp(&studio->parallel[i].direction, &want.parallel[i].direction, sizeof(ZglVector)), 0) << i;
+  }
 }
 
 TEST(StudioReset, InitCameraResetsTheScriptCameraAndSwitchesOffCamerasOneToThree) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/devtools/evt_tools.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/actor_look.h"
@@ -117,6 +118,33 @@ TEST_F(Perception, AnEncounterTellsTheBattleWhichEnemyFormationAndStatuses) {
   EXPECT_EQ(g.encounterEnemy, a);
   EXPECT_EQ(g.encounterFlags, 5);
   EXPECT_EQ(g.battleRequest & 1, 1);
+  // The field log's part: the encounter's fields, then the leader's blink.
+  field_area(player).blink = 40;
+  char line[160] = "field:";
+  perception_describe(line, sizeof line);
+  EXPECT_STREQ(line, "field:, encounter with enemy 3: formation 12, approach 2, flags 5, blink 40");
+  char tiny[24] = "field:";
+  perception_describe(tiny, sizeof tiny);
+  EXPECT_EQ(strlen(tiny), sizeof tiny - 1) << "cut to its room";
+}
+
+// The control file's "fight": the first live enemy that can fight starts
+// an encounter; an enemy without battle ids cannot; none left: said so.
+TEST_F(Perception, TheTestFightTakesTheFirstEnemyThatCanFight) {
+  sActor *calm = enemy(2, v(5, 1, 5));
+  enemy_params(calm).battle_ids[0] = -1;
+  sActor *a = enemy(4, v(8, 1, 8));
+  zt::StderrCapture err;
+  pc_test_fight();
+  EXPECT_NE(err.take().find("fight: encounter with actor 4"), std::string::npos);
+  EXPECT_EQ(GameLoopState.encounterEnemy, a);
+  EXPECT_EQ(GameLoopState.battleRequest & 1, 1);
+  GameLoopState.battleRequest = 0;
+  a->id = 0;
+  zt::StderrCapture none;
+  pc_test_fight();
+  EXPECT_NE(none.take().find("fight: no field enemy can start a battle here"), std::string::npos);
+  EXPECT_EQ(GameLoopState.battleRequest, 0);
 }
 
 TEST_F(Perception, ContactStartsNoBattleWithoutReactionUnderPlayerLockOrWithoutBattleIds) {
@@ -283,6 +311,22 @@ TEST_F(Perception, ALegOf12Point5GivesThreeSplinePointsAndTheEndTwice) {
   EXPECT_EQ(e.state, ENE_ROUTE);
   EXPECT_TRUE(a->flags & ENE_F_HOMING);
   EXPECT_NEAR(field_area(a).target_angle, 0.0f, 1e-6) << "toward +z";
+}
+
+// A leg of 1,400 would add 280 spline points: the way stops at the
+// route spline's room, ending on the leg.
+TEST_F(Perception, AHomingLegLongerThanTheSplinesRoomStopsAtItsEnd) {
+  use(floor_block(ur::flat(0, 0, 100, 15, 15, 1)));
+  sActor *a = enemy(2, v(2.5f, 1, 2.5f));
+  Homing_Add(2, 2.5f, 1, 1402.5f, -1);
+  Homing_Search(a);
+  const sEnepc &e = enepc[2];
+  ASSERT_EQ(e.state, ENE_ROUTE);
+  EXPECT_EQ(e.spline_count, ENEPC_SPLINE_MAX);
+  for (s32 i = 1; i < e.spline_count; ++i) {
+    EXPECT_GE(e.spline[i].z, e.spline[i - 1].z) << i;
+    EXPECT_LE(e.spline[i].z, 1402.5f + 0.01f) << i;
+  }
 }
 
 // The developers' L2 in the 60-frame debug mode sends an enemy home from
@@ -644,6 +688,23 @@ TEST_F(Locators, ASquareWithTheCentreInViewAndAMissingPairEndsTheList) {
   PadData[0].word1.pressed = 0;
   player->position = v(-6, 0, -4);
   EXPECT_FALSE(step(-4, -4)) << "no pair";
+}
+
+// The last locator is kept in the enemy records: an actor past their
+// sixteen slots kicks nothing, though it reacts to locators.
+TEST_F(Locators, ActorsPastTheSixteenEnemySlotsKickNothing) {
+  map_with({{{4, 0, 4, 1.5f}}, {{5, 0, 4, 0}}});
+  sActor *o = ACT_create(20, 0x3001);
+  ASSERT_NE(o, nullptr);
+  field_words(o).script_flags = FIELD_SCRIPT_DEFAULT;
+  for (sEnepc &e : enepc) e.locator = 0;
+  o->previous_position = o->position = v(2.9f, 0, 4);
+  FlagExEvent = 0;
+  o->position = v(4, 0, 4);
+  Check_Locater(o);
+  EXPECT_EQ(FlagExEvent, 0);
+  for (const sEnepc &e : enepc) EXPECT_EQ(e.locator, 0) << "no record written";
+  EXPECT_TRUE(step(4, 4)) << "the player in slot 0 kicks it";
 }
 
 }  // namespace

@@ -6,21 +6,28 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "game1/actors/actor.h"
+#include "game1/effect/scheduler.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/sound_client.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
-#include "game1/script/script_manager.h"
 #include "game1/field/model_id.h"
 #include "game1/field/resource.h"
+#include "game1/field/scene.h"
 #include "game1/menu/party.h"
+#include "game1/script/script_manager.h"
 #include "support/capture.h"
+#include "support/fake_tsd.h"
 #include "support/lex_model.h"
 #include "support/scene_files.h"
+#include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/player_rig.h"
 #include "tests/game1/field/undu_rig.h"
@@ -166,6 +173,16 @@ struct Move : ::testing::Test {
     PadData[0].stick_dz[ZGL_PAD_LY] = (s8)y;
     PadData[0].word1.held = held;
   }
+  // The leader placed anew at the origin of a 20 x 20 floor of one ground.
+  std::unique_ptr<ur::Current> on_ground(u32 attr) {
+    zt::ColMesh m;
+    m.attributes = {{attr, 0}};
+    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
+    auto map = std::make_unique<ur::Current>(ur::one_mesh(m));
+    SetUp();
+    p->position = ZglVector{0, 0, 0, 1};
+    return map;
+  }
   // The move of one frame after one that found the ground.
   ZglVector step() {
     GameCfPlayerMove();
@@ -203,12 +220,7 @@ TEST_F(Move, CraftedPadRecordsOnEachGround) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    zt::ColMesh m;
-    m.attributes = {{c.ground, 0}};
-    zt::add_flat(m, -10, -10, 1, 20, 20, 0.0f, 0);
-    ur::Current map(ur::one_mesh(m));
-    SetUp();
-    p->position = ZglVector{0, 0, 0, 1};
+    const std::unique_ptr<ur::Current> map = on_ground(c.ground);
     GameLoopState.cameraMode = c.camera;
     stick(c.x, c.y, c.held);
     const ZglVector d = step();
@@ -342,6 +354,7 @@ u8 *leader_at(u32 addr) { return (u8 *)(uintptr_t)addr; }
 // The leader's files on a disc, as the model tables name them.
 struct LeaderLoad : ::testing::Test {
   static constexpr u32 MODEL = 0x1000000, PACK = 0x10E7000;
+  static constexpr u16 LEADER_BANK_ID = 0x52;
   void SetUp() override {
     static const ResMotionRow rows[] = {{"leader_move", {1}}, {"huge_move", {3}}, {nullptr, {0}}};
     res_set_motion_rows_for_tests(rows);
@@ -356,6 +369,7 @@ struct LeaderLoad : ::testing::Test {
     std::string huge = zt::motion_pack(1);
     huge.resize(0x43000 + 0x800, '\0');
     files.push_back({"motion/huge_move.fpk", huge});
+    for (const zt::ArcFile &f : zt::sound_bank_files("te_walk", LEADER_BANK_ID)) files.push_back(f);
     zt_cd::disc(files);
     GameResourceInit(0x1000000, 0x1000000);
     memset(leader_at(MODEL), 0, GAME_LEADER_AREA_BYTES);
@@ -394,6 +408,38 @@ TEST_F(LeaderLoad, TheSameLeaderIsReadOnceUnlessForcedAndEachFileGoesToItsArea) 
   zglFlagsSet(115, 1, 0);
 }
 
+// The footstep bank goes to the driver on every call; the leader's files
+// are read once.
+TEST_F(LeaderLoad, TwiceWithoutForceReadsTheFilesOnceAndSendsTheBankTwice) {
+  static const char *const codes[7] = {"", "te", "", "", "", "", ""};
+  res_set_leader_codes_for_tests(codes);
+  snprintf(foot_name, sizeof foot_name, "walk");
+  zt::fake_tsd_install();
+  zgl_sound_client_reset_for_tests();
+  zglSoundInitial();
+  ASSERT_TRUE(zt::fake_tsd_settle());
+  auto waves_sent = [] {
+    zt::fake_tsd_settle();
+    int n = 0;
+    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls()) n += c.fno == 32;  // a wave bank added
+    zt::fake_tsd_clear_calls();
+    return n;
+  };
+  waves_sent();
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(waves_sent(), 1);
+  EXPECT_EQ(SoundWork.effect[2].bank, LEADER_BANK_ID);
+  leader_at(MODEL)[64] ^= 0xFF;
+  const u8 marked = leader_at(MODEL)[64];
+  GameCfPlayerLoadResource(0);
+  EXPECT_EQ(waves_sent(), 1) << "sent again";
+  EXPECT_EQ(SoundWork.effect[2].bank, LEADER_BANK_ID);
+  EXPECT_EQ(leader_at(MODEL)[64], marked) << "the model not read again";
+  res_set_leader_codes_for_tests(nullptr);
+  foot_name[0] = '\0';
+  zt::fake_tsd_settle();
+}
+
 TEST_F(LeaderLoad, AFileTooLargeForItsAreaLeavesTheLeaderUnloadedAndAnUnknownIdTakesTheDummy) {
   memset(leader_at(PACK + 0x43000), 0x5A, 16);
   PartyDataGet()->leader_id = 3;  // its pack is one page larger than the pack area
@@ -418,6 +464,89 @@ TEST_F(LeaderLoad, AFileTooLargeForItsAreaLeavesTheLeaderUnloadedAndAnUnknownIdT
   GameCfPlayerLoadResource(0);
   EXPECT_EQ(memcmp(leader_at(MODEL), "lex", 3), 0) << "the kind's dummy model";
   EXPECT_EQ(memcmp(leader_at(PACK), "FPK", 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Live effects: their number, each owned by `owner`.
+int live_effects(const sActor *owner, s32 eftNo) {
+  int n = 0;
+  for (const EffectScheduler &e : _scheduler) {
+    if (!e.table) continue;
+    EXPECT_EQ(e.request.eftNo, eftNo);
+    EXPECT_EQ(e.actor, owner);
+    ++n;
+  }
+  return n;
+}
+
+// Ground effects come from the ground the last frame's query found: a loop
+// ground (code 4) makes its effect every 5 frames even while the leader
+// stands, footstep ground (code 0) only while he walks.
+TEST_F(Move, GroundEffectsComeEveryFiveFramesWalkingAndOnLoopGroundStandingStill) {
+  struct Case {
+    const char *what;
+    u32 ground;
+    s32 y;
+    s32 effect;
+    bool made;
+  };
+  static const Case cases[] = {
+      {"loop ground, standing", 0x8500, 0, 1416, true},  {"loop ground, walking", 0x8500, -127, 1416, true},
+      {"footstep ground, walking", 0x8100, -127, 1492, true}, {"footstep ground, standing", 0x8100, 0, 0, false},
+      {"no effect code", 0x8000, -127, 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    zt_effect::reset_schedulers();
+    zt_effect::load_field_lamps({{1416, "cf_dust"}, {1492, "cf_step"}});
+    const std::unique_ptr<ur::Current> map = on_ground(c.ground);
+    stick(0, c.y);
+    std::vector<int> made;
+    for (int frame = 1; frame <= 21; ++frame) {
+      const int before = live_effects(p, c.effect);
+      GameCfPlayerMove();
+      const int after = live_effects(p, c.effect);
+      EXPECT_LE(after, before + 1);
+      if (after > before) made.push_back(frame);
+    }
+    if (!c.made) {
+      EXPECT_TRUE(made.empty());
+      continue;
+    }
+    // The first frame reads the ground of no query yet; from the second the
+    // interval counts up from -1.
+    EXPECT_EQ(made, (std::vector<int>{7, 12, 17}));
+    EXPECT_EQ(field_area(p).foot_index, 3);
+  }
+  zt_effect::reset_schedulers();
+}
+
+// The ring: eight handles, the oldest overwritten; ground without an
+// effect ends them only when asked.
+TEST_F(Move, TheGroundEffectRingKeepsEightHandlesAndEndsThemOnlyWhenAsked) {
+  zt_effect::reset_schedulers();
+  zt_effect::load_field_lamps({{1492, "cf_step"}});
+  FieldActorArea &f = field_area(p);
+  std::vector<EffectScheduler *> made;
+  for (int i = 0; i < 9; ++i) {
+    f.foot_counter = 4;
+    EffectScheduler *e = ground_effect_step(p, 0, true);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->actor, p);
+    made.push_back(e);
+  }
+  EXPECT_EQ(f.foot_ring[0], (u32)(uintptr_t)made[8]) << "the ninth takes the first entry";
+  EXPECT_EQ(f.foot_ring[1], (u32)(uintptr_t)made[1]);
+  EXPECT_EQ(ground_effect_step(p, -1, false), nullptr);
+  EXPECT_EQ(f.foot_counter, -1);
+  EXPECT_EQ(live_effects(p, 1492), 9) << "kept";
+  EXPECT_EQ(ground_effect_step(p, -1, true), nullptr);
+  for (u32 h : f.foot_ring) EXPECT_EQ(h, 0u);
+  EXPECT_EQ(live_effects(p, 1492), 1) << "the one no longer in the ring is not the ring's";
+  zt_effect::reset_schedulers();
 }
 
 }  // namespace

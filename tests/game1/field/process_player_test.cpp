@@ -197,4 +197,59 @@ TEST(Zorvanel1Player, WalkingOntoTheLadderStripLogsTheLadderStates) {
   EXPECT_NEAR(std::stof(m[2]), -4.4f, 2e-3f) << "0.4 past the strip's end";
 }
 
+// The leader starts on a conveyor toward -z: the pad untouched, he is
+// carried onto the slow ground beyond it and stands there;
+// UP then walks him (slow ground cannot run) up to the map's edge.
+TEST(Zorvanel1Player, TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks) {
+  zt::GameDisc disc = zt::game1_disc();
+  bool replaced = false;
+  for (zt::ArcFile &f : disc.archives.at(0).second)
+    if (f.path == "map/MC_ELS01.id") f.data = zt::els01_collision(false, false, true), replaced = true;
+  ASSERT_TRUE(replaced);
+  Game g(disc, false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string control = g.control;
+  auto mark = std::make_shared<size_t>(0);
+  const std::string slow = "ground 0x00000010", walk = ", speed 0.0767, motion 1";
+  std::vector<Signal> s = new_game(control, {});
+  s.push_back(lines_since(mark, slow, 2, control, "UP/5000"));
+  Signal end = lines_since(mark, walk, 3, control, "");
+  end.sig = SIGTERM;
+  s.push_back(end);
+  g.o.signals = s;
+  const std::string err = g.run().err;
+
+  const std::regex line("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\) facing [-0-9.]+, speed ([-0-9.]+), motion "
+                        "([0-9]+), ground 0x([0-9a-f]+)");
+  struct Seen {
+    float x, z, speed;
+    int motion;
+    unsigned ground;
+  };
+  std::vector<Seen> seen;
+  for (std::sregex_iterator i(err.begin(), err.end(), line), e; i != e; ++i)
+    seen.push_back({std::stof((*i)[1]), std::stof((*i)[2]), std::stof((*i)[3]), std::stoi((*i)[4]),
+                    (unsigned)std::stoul((*i)[5], nullptr, 16)});
+  ASSERT_FALSE(seen.empty()) << err;
+  // Standing, carried from the origin to just past the conveyor's end at
+  // -1: less than one frame's push (0.1024) beyond it.
+  auto first_slow = std::find_if(seen.begin(), seen.end(), [](const Seen &l) { return l.ground == 0x10; });
+  ASSERT_NE(first_slow, seen.end()) << err;
+  EXPECT_EQ(first_slow->speed, 0.0f);
+  EXPECT_EQ(first_slow->motion, 0);
+  EXPECT_LT(first_slow->z, -1.0f);
+  EXPECT_GT(first_slow->z, -1.0f - 0.1025f);
+  EXPECT_EQ(first_slow->x, 0.0f) << "the push is along -z only";
+  for (auto l = seen.begin(); l != first_slow; ++l) EXPECT_EQ(l->motion, 0) << "no pad before UP";
+  // UP: walking at 95.9 x 0.0008, never running, up to the edge at -4.
+  int walking = 0;
+  for (auto l = first_slow; l != seen.end(); ++l) {
+    EXPECT_NE(l->motion, 3) << "slow ground cannot run";
+    EXPECT_GE(l->z, -4.0f);
+    walking += l->motion == 1;
+  }
+  EXPECT_GE(walking, 3);
+  EXPECT_LT(seen.back().z, -3.8f) << err;
+}
+
 }  // namespace
