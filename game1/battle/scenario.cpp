@@ -220,7 +220,7 @@ void scenarioBatEnd(void) {
     apply_status(t, d);
     const bool weak_now = !(t->flags & UNIT_F_DEAD) && calcIdol2Chk(t);
     if (weak != weak_now) unitMotStandSet(t);
-    if (t->flags & UNIT_F_THINK) thinkUnitDmgExec(t, actor);
+    if (t->flags & UNIT_F_THINK) thinkUnitDmgExec(t, &s.unit);
     if (standing && s.kind == SRC_ATK) counterProc(&s, &d);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "support/lex_model.h"
 #include "support/nml_vu1.h"
+#include "support/think_asm.h"
 #include "support/ztx.h"
 
 namespace zt {
@@ -121,19 +122,16 @@ std::string battle_map(const std::string &camera, const std::string &model, cons
 }
 
 std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets) {
-  // The table at 0x10, each set's list from 0x100, 0x80 bytes apart.
-  std::string f(16384, '\0');
-  const uint16_t table = 0x10;
-  put16(f, 0, table);
-  for (size_t i = 0; i < sets.size(); ++i) {
-    const uint16_t list = (uint16_t)(0x100 + 0x80 * i);
-    put16(f, table + 10 * i, list);
-    for (size_t e = 0; e < sets[i].size(); ++e) {
-      put16(f, list + 8 * e, (uint16_t)sets[i][e].id);
-      put16(f, list + 8 * e + 2, (uint16_t)sets[i][e].pos);
-    }
+  ThinkAsm a;
+  std::vector<ThinkSetDesc> descs;
+  for (const std::vector<ThinkEnemy> &set : sets) {
+    descs.emplace_back();
+    for (const ThinkEnemy &e : set) descs.back().enemies.push_back({e.id, e.pos, "atk", ""});
   }
-  return f;
+  think_sets(a, descs);
+  a.at(THINK_FIRST_ATTACK);
+  think_first_attack_script(a, "atk");
+  return a.bytes();
 }
 
 const float ARENA_TEN_RGBA[4] = {240, 0, 0, 128}, ARENA_YUKA_RGBA[4] = {0, 200, 0, 128};

@@ -91,8 +91,11 @@ std::string battle_map(const std::string &camera, const std::string &model = "",
 struct ThinkEnemy {
   int16_t id, pos;
 };
-// A think file of 16,384 bytes: word 0 the monster-set table (ten bytes a
-// set, ended by 0), each set's enemy list (eight bytes an enemy).
+// A think file of 16,384 bytes: word 0 the monster-set table at 0x10 (ten
+// bytes a set, ended by 0), each set's enemy list from 0x100 (eight bytes
+// an enemy, 0x80 bytes a set); every enemy's attack script is the one at
+// THINK_FIRST_ATTACK: the first entry of its attack table.
+constexpr size_t THINK_FIRST_ATTACK = 0x1000;
 std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets);
 
 // The arena model of the battle maps (a lex file): a map model whose

@@ -287,14 +287,15 @@ TEST_F(BattleProc, AMonsterSetMakesItsEnemiesUpToFiveAndStopsAtAnIdOfZero) {
     std::vector<s16> set1;
     s32 monsSet;
     std::vector<s16> units;
+    s32 fought;  // the set the battle takes
   };
   const Case cases[] = {
-      {{40, 41, 42, 43, 44}, 1, {40, 41, 42, 43, 44}},
-      {{40, 41, 42, 43, 44, 45}, 1, {40, 41, 42, 43, 44}},
-      {{50, 51, 0, 52}, 1, {50, 51}},
-      {{50}, 0, {33}},  // set 0
-      {{50}, 2, {}},    // past the table
-      {{50}, -1, {}},
+      {{40, 41, 42, 43, 44}, 1, {40, 41, 42, 43, 44}, 1},
+      {{40, 41, 42, 43, 44, 45}, 1, {40, 41, 42, 43, 44}, 1},
+      {{50, 51, 0, 52}, 1, {50, 51}, 1},
+      {{50}, 0, {33}, 0},
+      {{50}, 2, {33}, 0},  // past the table: set 0
+      {{50}, -1, {33}, 0},
   };
   enemy_models();
   for (const Case &c : cases) {
@@ -306,8 +307,10 @@ TEST_F(BattleProc, AMonsterSetMakesItsEnemiesUpToFiveAndStopsAtAnIdOfZero) {
     EXPECT_EQ(kinds_in(1), c.units) << c.monsSet;
     EXPECT_EQ(count_lines("** Create (ID="), c.units.size()) << c.monsSet;
     char line[96];
-    snprintf(line, sizeof line, "** map=3 monsSet=%d/2 Think=0", c.monsSet);
+    snprintf(line, sizeof line, "** map=3 monsSet=%d/2 Think=0", c.fought);
     EXPECT_NE(stdout_text.find(line), std::string::npos) << stdout_text;
+    snprintf(line, sizeof line, "** monsSet: over -> %d", c.monsSet);
+    EXPECT_EQ(count_lines(line), c.fought == c.monsSet ? 0u : 1u) << stdout_text;
   }
   bat_tables_for_tests(nullptr);
 }
