@@ -197,7 +197,18 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/stat/manu.ztx", hud},
           {"keldrosa/stat/cur.ztx", hud},
           arc_packed_file("keldrosa/map/map001.bin", arena_map(std::string(256, '\x5A'))),
-          {"keldrosa/think/think000.bin", think_file({{{40, 2}, {41, 3}}, {{10, 1}}})}};
+          {"keldrosa/think/think000.bin", keldrosa_think()}};
+}
+
+std::string keldrosa_think() {
+  ThinkAsm a;
+  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}},
+                 {{{10, 1, "atk", ""}}, 0, "init1", "turn1", ""}});
+  a.at(THINK_FIRST_ATTACK);
+  think_first_attack_script(a, "atk");
+  a.label("init1").op("PRINT", {T(KELDROSA_SET1_INIT)}).op("EXIT");
+  a.label("turn1").op("RPUT", {R(16)}).op("EXIT");
+  return a.bytes();
 }
 
 }  // namespace zt

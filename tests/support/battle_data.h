@@ -113,6 +113,11 @@ std::string arena_map(const std::string &camera);
 // positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
 // position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
 std::vector<ArcFile> keldrosa_files();
+// The think000 of keldrosa_files: every enemy attacks with the first entry
+// of its attack table; set 1's initialisation script prints
+// KELDROSA_SET1_INIT, its turn-start script the unit's number ("R16 = n").
+constexpr const char *KELDROSA_SET1_INIT = "** Set 1 stands ready **";
+std::string keldrosa_think();
 // The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
 // ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
 // evolutions 28 and 29 cost 60 and 2.

@@ -712,7 +712,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
     entryFirstInit();
   }
   // What the field's map set-up hands the battle: the map's think file.
-  const std::string think = zt::think_file({{{40, 2}, {41, 3}}, {{10, 1}}});
+  const std::string think = zt::keldrosa_think();
   for (const zt::ArcFile &f : zt::keldrosa_files()) {
     if (f.path == "keldrosa/think/think000.bin") {
       ASSERT_EQ(f.data, think) << "the disc's monster set";
@@ -799,8 +799,13 @@ TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
   monsSetNoSet(1);
   fight_kind_one();
   zt_cd::leave_cd();
-  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
-                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
+  // The foe chooses by its attack script (at 0x1000), its set's scripts
+  // print their lines.
+  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** thinkInit ** 1", zt::KELDROSA_SET1_INIT,
+                                                "** Pick=", "(ID=10)", "** thinkTurnStart ** 1",
+                                                "** think Atk (3) ** 1000\n", "R16 = 3\n", "** DMG1:hitAtr=1", "** Pick=", "(ID=1)",
+                                                "** thinkTurnStart ** 1", "R16 = 0\n", "** DMG1:hitAtr=1",
+                                                "** DEAD! ->10 /TID=3\n",
                                                 "** Remove (10) U=", "** PL Win!\n", "** Exp = 0 Money = 0\n",
                                                 "** Battle End! **\n"}),
             "")

@@ -75,6 +75,13 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
             "")
       << out;
   EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+  // The foe acts by its think scripts: the set's start and turn-start
+  // scripts print their lines, its attack script queues its attack.
+  EXPECT_EQ(zt::missing_in_order(out, {"** Create (ID=10)", "** thinkInit ** ", zt::KELDROSA_SET1_INIT,
+                                        "** thinkTurnStart ** ", "** think Atk (3) ** 1000\n", "R16 = 3\n",
+                                        "** DMG1:hitAtr=1", "** PL Win!\n"}),
+            "")
+      << out;
 }
 
 // Without input the party's turn waits: once the party unit is picked
