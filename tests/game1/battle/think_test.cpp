@@ -661,6 +661,67 @@ TEST_F(Think, PrintAndMemdumpWriteTheirLines) {
             "---------------------------------------------\n");
 }
 
+TEST_F(Think, TheDamageScriptGetsTheAttackAndTheBattleWordsReadTheBattle) {
+  zt::ThinkAsm a;
+  zt::think_sets(a, {{{{40, 1, "", "dmg"}}, 0, "", "", "end"}});
+  a.at(0x1000).label("dmg");
+  for (int r : {16, 20, 21, 22, 23, 25, 26}) a.op("RPUT", {R(r)});
+  a.op("CF_ENCOUNT_GET", {R(0)}).op("CF_EVENT_GET", {R(1)}).op("THINKNO_GET", {R(2)}).op("EXIT");
+  a.label("end").op("RPUT", {R(16)}).op("EXIT");
+  load_think(a);
+  foe[0].para.monsSet = thinkMonsTblGet(0);
+  cfEncountSet(0x23);
+  cfEventSet(0x45);
+  thinkNoSet(7);
+  party[1].para.HP = 0;
+  party[1].work.flags |= UNIT_F_DEAD;
+  const s32 report[5] = {(s32)(uintptr_t)party[0].u(), 1, TECH, 2, 1};
+  zt::StdoutCapture out;
+  thinkUnitDmgExec(foe[0].u(), report);
+  run();
+  thinkTurnEndExec(party[0].u());
+  run();
+  EXPECT_EQ(out.take(),
+            "** think Dmg (3) ** 1000\nR16 = 3\nR20 = 0\nR21 = 1\nR22 = 5\nR23 = 2\nR25 = 1\nR26 = 2\n"
+            "** thinkTurnEnd ** 102A\nR16 = 0\n");
+  EXPECT_EQ(reg(0), 0x23);
+  EXPECT_EQ(reg(1), 0x45);
+  EXPECT_EQ(reg(2), 7);
+  cfEncountSet(0);
+  cfEventSet(0);
+}
+
+TEST_F(Think, UnitChangeQueuesTheChangeAndBoostTakesTheCounterSlot) {
+  script([](zt::ThinkAsm &a) {
+    a.op("RSET", {R(16), 4})
+        .op("UNIT_CHANGE", {R(0), 45})
+        .op("RSET", {R(16), 6})
+        .op("UNIT_CHANGE", {R(1), 45})
+        .op("RSET", {R(16), 4})
+        .op("BOOST")
+        .op("UNIT_CREATE", {R(2), L("entry"), 3, 2})  // an empty range
+        .op("EXIT")
+        .label("entry")
+        .data({40, 0, 0, 0});
+  });
+  zt::StdoutCapture out;
+  run();
+  const std::string text = out.take();
+  EXPECT_NE(text.find("** COUNTER BOOST CHR=41\n"), std::string::npos) << text;
+  EXPECT_EQ(reg(0), 1);
+  EXPECT_EQ(reg(1), 0) << "no unit in slot 6";
+  EXPECT_EQ(reg(2), -1);
+  const std::vector<Queued> q = take_queue();
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].unit, foe[1].u());
+  EXPECT_EQ(q[0].cmd, UNIT_CMD_UNITCHANGE);
+  EXPECT_EQ(q[0].value, 2) << "its position";
+  EXPECT_EQ((s32)(uintptr_t)q[0].target, 45) << "the new kind in the command's second word";
+  EXPECT_EQ(q[1].cmd, UNIT_CMD_BTST);
+  EXPECT_EQ(actStockGet()->boost[0], foe[1].u());
+  memset(actStockGet(), 0, sizeof(sActStock));
+}
+
 // Camera events: the current camera set's script for the event's kind.
 TEST_F(Think, CameraEventsRunTheirSetsScriptOnlyWithTheCameraOn) {
   ASSERT_TRUE(zt::console_windows());  // the map's place in console memory
