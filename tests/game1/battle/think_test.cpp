@@ -18,6 +18,7 @@
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/think_internal.h"
 #include "game1/battle/unit_cmd.h"
+#include "game1/battle/unit_rig.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/menu/battle_win.h"
@@ -762,6 +763,51 @@ TEST_F(Think, CameraEventsRunTheirSetsScriptOnlyWithTheCameraOn) {
   EXPECT_EQ(think_machine().camTblIdx, 1);
   EXPECT_EQ(second.take(), "** camEventExec 6 ** 120\nother\n");
   cameraFlagSet(0);
+}
+
+// Units made with their bodies: a creation by script and the death fade.
+class ThinkUnits : public ur::UnitRig {
+ protected:
+  void TearDown() override {
+    thinkSysInit();
+    UnitRig::TearDown();
+  }
+};
+
+TEST_F(ThinkUnits, UnitCreateTakesAFreePositionAndQueuesItsStartDeadTimeSetsTheFade) {
+  sObjWork *first = make(40, -1, true);
+  ASSERT_NE(first, nullptr);
+  battle_ctrl_init();
+  zglRandSeedInit();
+  zt::ThinkAsm a;
+  zt::think_sets(a, {{{{40, 1, "", ""}}}});
+  a.at(0x1000)
+      .op("UNIT_CREATE", {R(0), L("entry"), 1, 3})
+      .op("UNIT_CREATE", {R(1), L("entry"), 1, 1})
+      .op("DEAD_TIME", {3, 40})
+      .op("EXIT")
+      .label("entry")
+      .data({41, 0, 0, 0});
+  load_think(a);
+  thinkExec(0x1000);
+  zt::StdoutCapture c;
+  thinkProcessExec();
+  const std::string text = c.take();
+  ASSERT_EQ(reg(0), 4) << text;
+  EXPECT_EQ(reg(1), -1) << "position 1 is taken";
+  sObjWork *made = unitPtrGet(4);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(unit_para(made)->id, 41);
+  s16 pos;
+  memcpy(&pos, dataThinkAdrGet() + a.offset("entry") + 2, 2);
+  EXPECT_TRUE(pos == 2 || pos == 3) << pos;
+  EXPECT_EQ(unit_para(made)->monsSet, (void *)(dataThinkAdrGet() + a.offset("entry")));
+  const std::vector<Queued> q = take_queue();
+  ASSERT_EQ(cmds(q), (std::vector<s32>{UNIT_CMD_READWAIT, UNIT_CMD_BTST}));
+  EXPECT_EQ(q[0].unit, made);
+  EXPECT_GE(q[1].value, 0);
+  EXPECT_LE(q[1].value, 8);
+  EXPECT_FLOAT_EQ(bat_actor(unit_body(first))->fadeStep, 1.0f / 40);
 }
 
 // The message window of scripts on the battle windows.
