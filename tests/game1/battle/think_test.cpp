@@ -161,6 +161,25 @@ TEST(ThinkOperands, ValuesAreFifteenBitsAndIndexesPast63AreRefused) {
   thinkContextSet(nullptr);
 }
 
+TEST_F(Think, TheSetsMapWordChoosesTheArenaAndASetPastTheTableIsSetZero) {
+  const struct {
+    s32 set, fought, arena;  // set 1's map word is 5, set 0's 0
+  } cases[] = {{0, 0, 9}, {1, 1, 5}, {2, 0, 9}, {-3, 0, 9}};
+  for (const auto &c : cases) {
+    zt::ThinkAsm a;
+    zt::think_sets(a, {{{{40, 1, "", ""}}, 0, "", "", ""}, {{{41, 1, "", ""}}, 5, "", "", ""}});
+    mapNoSet(9);
+    monsSetNoSet(c.set);
+    zt::StdoutCapture out;
+    load_think(a);
+    const std::string text = out.take();
+    EXPECT_EQ(monsSetNoGet(), c.fought) << c.set;
+    EXPECT_EQ(mapNoGet(), c.arena) << c.set;
+    EXPECT_EQ(text.find("** monsSet: over") != std::string::npos, c.set != c.fought) << text;
+    EXPECT_EQ(thinkMonsTblGet(monsSetNoGet())[0].unit.id, c.fought ? 41 : 40);
+  }
+}
+
 TEST_F(Think, OperandsInAScriptImmediateRegisterAndIndirect) {
   script([](zt::ThinkAsm &a) {
     a.op("RSET", {R(0), W(0x4000)})
