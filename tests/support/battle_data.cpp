@@ -149,7 +149,7 @@ std::string arena_model() {
 
 std::string arena_map(const std::string &camera) { return battle_map(camera, arena_model(), ztx_file({{}})); }
 
-std::string keldrosa_batdat() {
+std::string keldrosa_batdat(bool strong_foe) {
   BatDat d;
   // Kind 1: 120 HP, 30 EP at level 1; a weapon with its own technique.
   d.set(BAT_UNIT_INIT, 1, 0, 120, 2);
@@ -187,6 +187,15 @@ std::string keldrosa_batdat() {
   d.set(BAT_UNIT_INIT, 1, 4, 40, 2);
   d.set(BAT_TEC, 3, 6, 20, 1);
   d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
+  if (strong_foe) {
+    // The foe outlasts kind 1's hits and fells it with its own technique,
+    // one of 9,999 damage (flag 0x08; kind 1's armour stops any other).
+    d.set(BAT_UNIT_INIT, 10, 0, 9999, 2);
+    d.set(BAT_UNIT_INIT, 10, 12, 99, 1);
+    d.technique(4, 1, 20);
+    d.set(BAT_TEC, 4, 2, 0x08, 2);
+    d.set(BAT_NORM_INIT, 10, 0, 4, 2);
+  }
   return d.bytes();
 }
 

@@ -123,6 +123,7 @@ std::string keldrosa_think();
 // evolutions 28 and 29 cost 60 and 2.
 constexpr int KELDROSA_ETHER_COST = 40;
 constexpr int KELDROSA_FOE_HP = 10;
-std::string keldrosa_batdat();
+// strong_foe: kind 10 has 9,999 HP and a technique of 9,999 damage.
+std::string keldrosa_batdat(bool strong_foe = false);
 
 }  // namespace zt

@@ -22,9 +22,11 @@ using namespace zorvanel1_rig;
 
 // The synthetic disc with event 1005: map 0 (its think file is think000)
 // and the script FightEvent, a battle with monster set 1.
-zt::GameDisc fight_disc() {
+zt::GameDisc fight_disc(bool strong_foe = false) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  for (zt::ArcFile &f : files)
+    if (f.path == "keldrosa/batdat.bin") f.data = zt::keldrosa_batdat(strong_foe);
   add_script_packs(files);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == "FightEvent.class") files.push_back({"scene/FightEvent.evt", zt::pdb_pack({f})});
@@ -38,8 +40,9 @@ constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp"
 // The fight's run: once the battle is set up, `each` is given the control
 // file and the frame every time the frame file moves on; the run ends when
 // `done` holds.
-zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done) {
-  Game g(fight_disc(), false);
+zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done,
+                    bool strong_foe = false) {
+  Game g(fight_disc(strong_foe), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
   zt::RunOptions::Signal end("", 0, SIGTERM);
@@ -82,6 +85,23 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
                                         "** DMG1:hitAtr=1", "** PL Win!\n"}),
             "")
       << out;
+}
+
+// The disc variant whose foe is stronger: kind 1 attacks as before, the
+// foe fells it, the battle is lost and the event's field comes back.
+TEST(Zorvanel1Battle, AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack) {
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, true);
+  const std::string &out = r.out, &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** Create (ID=10)", "** think Atk (3) ** 1000\n",
+                                        "** DMG1:hitAtr=1", "** DEAD! ->1 ", "** EN Win!\n", "** Battle End! **\n"}),
+            "")
+      << out;
+  EXPECT_EQ(out.find("** PL Win!"), std::string::npos) << out;
+  EXPECT_EQ(out.find("** DEAD! ->10 "), std::string::npos) << out;
+  EXPECT_NE(err.find(kEventField), std::string::npos) << err;
 }
 
 // Without input the party's turn waits: once the party unit is picked
