@@ -81,8 +81,9 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   // The foe acts by its think scripts: the set's start and turn-start
   // scripts print their lines, its attack script queues its attack.
   EXPECT_EQ(zt::missing_in_order(out, {"** Create (ID=10)", "** thinkInit ** ", zt::KELDROSA_SET1_INIT,
-                                        "** thinkTurnStart ** ", "** think Atk (3) ** 1000\n", "R16 = 3\n",
-                                        "** DMG1:hitAtr=1", "** PL Win!\n"}),
+                                        "** Make Max=1 Num=1 **", "(ID=10) 1/1", "** thinkTurnStart ** ",
+                                        "** think Atk (3) ** 1000\n", "R16 = 3\n", "** DMG1:hitAtr=1",
+                                        "** Make Max=1 Num=1 **", "(ID=1) 1/1", "** DMG1:hitAtr=1", "** PL Win!\n"}),
             "")
       << out;
 }
