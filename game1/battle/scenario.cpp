@@ -14,6 +14,7 @@
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/presentation/hud.h"
+#include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
@@ -64,6 +65,7 @@ void battleInit(void) {
   scenarioBatInit();
   monsGainInit();
   sndInit();
+  MBattleCreate();
   dataVPadModeSet(0);
   objEnCurCreate(0.0f, 0.0f, 0.0f);
   cur_hide(1);

@@ -34,6 +34,8 @@ void note_param(const char *call, s32 point, const MCamPointParam &p) {
 
 extern "C" {
 
+void MCamInit(void) { cam = {}; }
+
 s32 MCamTakeControl(void) {
   PC_STUB("battle", "MCamTakeControl");
   field_note_call("MCamTakeControl()");

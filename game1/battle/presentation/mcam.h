@@ -50,6 +50,8 @@ static_assert(offsetof(MCamPointParam, fixAtEnd) == 128);
 static_assert(sizeof(MCamPointParam) == 144);
 
 extern "C" {
+// Once per load of the battle overlay.
+void MCamInit(void);
 // 1, or 0 when control is taken (released) already.
 s32 MCamTakeControl(void);
 s32 MCamReleaseControl(void);
