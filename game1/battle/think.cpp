@@ -370,6 +370,7 @@ void thinkInit(void) {
   M.msgPosY = 240;
   M.pMsgObj = nullptr;
   M.pThinkUnit = nullptr;
+  think_cam_reset();
   const s32 set = monsSetNoGet();
   if (set < 0 || set >= thinkMonsTblNumGet()) {
     printf("** monsSet: over -> %d\n", set);

@@ -1,6 +1,7 @@
 // What the think interpreter and its instruction set share: the process
 // and register records, the machine's state and the operand readers.
 #pragma once
+#include "game1/battle/presentation/mcam.h"
 #include "game1/battle/think.h"
 #include "platform/core/types.h"
 
@@ -110,6 +111,43 @@ s32 thinkCamTblNumGet(void);
 // One instruction of the process: 0 go on, 1 end, 2 wait.
 s32 thinkExecSub(sThinkProcess *p);
 void battleMsgPut2(s32 x, s32 y, const char *text);
+}
+
+// The camera and light instructions; their modes as a battle starts.
+s32 cmdLightAmb(sThinkProcess *p, s32 op);
+s32 cmdLightCol(sThinkProcess *p, s32 op);
+s32 cmdLightDir(sThinkProcess *p, s32 op);
+s32 cmdCamRefMode(sThinkProcess *p, s32 op);
+s32 cmdCamCamMode(sThinkProcess *p, s32 op);
+s32 cmdCamPersMode(sThinkProcess *p, s32 op);
+s32 cmdCamBankMode(sThinkProcess *p, s32 op);
+s32 cmdCamRefMoveMode(sThinkProcess *p, s32 op);
+s32 cmdCamCamMoveMode(sThinkProcess *p, s32 op);
+s32 cmdCamPersMoveMode(sThinkProcess *p, s32 op);
+s32 cmdCamBankMoveMode(sThinkProcess *p, s32 op);
+s32 cmdCamLock(sThinkProcess *p, s32 op);
+s32 cmdCamCopy(sThinkProcess *p, s32 op);
+s32 cmdCamSetPos(sThinkProcess *p, s32 op);
+s32 cmdCamSetAct(sThinkProcess *p, s32 op);
+s32 cmdCamSetAct2(sThinkProcess *p, s32 op);
+s32 cmdCamSetAct3(sThinkProcess *p, s32 op);
+s32 cmdCamOffsPos(sThinkProcess *p, s32 op);
+s32 cmdCamOffsAng(sThinkProcess *p, s32 op);
+s32 cmdCamMove(sThinkProcess *p, s32 op);
+s32 cmdCamShake(sThinkProcess *p, s32 op);
+s32 cmdCamCenterLength(sThinkProcess *p, s32 op);
+s32 cmdCamUnitHeight(sThinkProcess *p, s32 op);
+s32 cmdCamCoordGet(sThinkProcess *p, s32 op);
+s32 cmdCamBank(sThinkProcess *p, s32 op);
+s32 cmdCamPers(sThinkProcess *p, s32 op);
+s32 cmdCamMoveStop(sThinkProcess *p, s32 op);
+s32 cmdWaitCamMove(sThinkProcess *p, s32 op);
+void think_cam_reset(void);
+extern "C" {
+// The camera records of the current modes: point, perspective, bank.
+MCamPointParam *mcamPtrGet(void);
+MCamPointParam *mpersPtrGet(void);
+MCamPointParam *mbankPtrGet(void);
 }
 
 // The data word at `offset` of the current data; outside it 0 (and writes

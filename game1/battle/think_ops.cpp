@@ -1,8 +1,8 @@
 // The think instruction set: flow, registers and the value stack, tables,
 // debug output, messages, the decisions enemies hand to the battle, unit
 // queries and changes, attack tables, statuses, events and waits, the
-// virtual pad and the arena colour. The camera and light instructions only
-// read their operands here.
+// virtual pad and the arena colour. The camera and light instructions are
+// think_cam.cpp's.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -620,31 +620,13 @@ s32 cmdPartySizeGet(sThinkProcess *p, s32) {
   return 0;
 }
 
-// ---- Camera and light: their operands only, until the battle camera
-// takes them.
-
-s32 cam_skip(sThinkProcess *p, s32 words) {
-  for (s32 i = 0; i < words; ++i) think_fetch(p);
-  return 0;
-}
-s32 cmdLightAmb(sThinkProcess *p, s32) { return cam_skip(p, 3); }
-s32 cmdLight4(sThinkProcess *p, s32) { return cam_skip(p, 4); }
-s32 cmdCamMode(sThinkProcess *, s32) { return 0; }
-s32 cmdCam3(sThinkProcess *p, s32) { return cam_skip(p, 3); }
-s32 cmdCam5(sThinkProcess *p, s32) { return cam_skip(p, 5); }
-s32 cmdCamSetAct2(sThinkProcess *p, s32) { return cam_skip(p, 8); }
-s32 cmdCamSetAct3(sThinkProcess *p, s32) { return cam_skip(p, 7); }
-s32 cmdCam1(sThinkProcess *p, s32) { return cam_skip(p, 1); }
-s32 cmdCamUnitHeight(sThinkProcess *p, s32) { return cam_skip(p, 2); }
+// ---- The camera sets.
 
 s32 cmdCamTblSet(sThinkProcess *p, s32) {
   const s32 v = think_num(p);
   if (v >= 0 && v < thinkCamTblNumGet()) M.camTblIdx = v;
   return 0;
 }
-
-// No camera move runs yet: the wait is its one frame.
-s32 cmdWaitCamMove(sThinkProcess *p, s32) { return p->waiting ? 0 : 2; }
 
 // ---- Events and waits.
 
@@ -826,33 +808,33 @@ const ThinkOp cmdTbl[THINK_OPCODES] = {
     {"MONSSETNO_GET", cmdMonsSetNoGet},
     {"PARTYSIZE_GET", cmdPartySizeGet},
     {"LIGHT_AMB", cmdLightAmb},
-    {"LIGHT_COL", cmdLight4},
-    {"LIGHT_DIR", cmdLight4},
-    {"CAM_REF_MODE", cmdCamMode},
-    {"CAM_CAM_MODE", cmdCamMode},
-    {"CAM_PERS_MODE", cmdCamMode},
-    {"CAM_BANK_MODE", cmdCamMode},
-    {"CAM_REF_MOVE_MODE", cmdCamMode},
-    {"CAM_CAM_MOVE_MODE", cmdCamMode},
-    {"CAM_PERS_MOVE_MODE", cmdCamMode},
-    {"CAM_BANK_MOVE_MODE", cmdCamMode},
-    {"CAM_LOCK", cmdCamMode},
-    {"CAM_COPY", cmdCamMode},
-    {"CAM_SET_POS", cmdCam3},
-    {"CAM_SET_ACT", cmdCam5},
+    {"LIGHT_COL", cmdLightCol},
+    {"LIGHT_DIR", cmdLightDir},
+    {"CAM_REF_MODE", cmdCamRefMode},
+    {"CAM_CAM_MODE", cmdCamCamMode},
+    {"CAM_PERS_MODE", cmdCamPersMode},
+    {"CAM_BANK_MODE", cmdCamBankMode},
+    {"CAM_REF_MOVE_MODE", cmdCamRefMoveMode},
+    {"CAM_CAM_MOVE_MODE", cmdCamCamMoveMode},
+    {"CAM_PERS_MOVE_MODE", cmdCamPersMoveMode},
+    {"CAM_BANK_MOVE_MODE", cmdCamBankMoveMode},
+    {"CAM_LOCK", cmdCamLock},
+    {"CAM_COPY", cmdCamCopy},
+    {"CAM_SET_POS", cmdCamSetPos},
+    {"CAM_SET_ACT", cmdCamSetAct},
     {"CAM_SET_ACT2", cmdCamSetAct2},
     {"CAM_SET_ACT3", cmdCamSetAct3},
-    {"CAM_OFFS_POS", cmdCam3},
-    {"CAM_OFFS_ANG", cmdCam3},
-    {"CAM_MOVE", cmdCam5},
-    {"CAM_SHAKE", cmdCam5},
-    {"CAM_CENTER_LENGTH", cmdCam1},
+    {"CAM_OFFS_POS", cmdCamOffsPos},
+    {"CAM_OFFS_ANG", cmdCamOffsAng},
+    {"CAM_MOVE", cmdCamMove},
+    {"CAM_SHAKE", cmdCamShake},
+    {"CAM_CENTER_LENGTH", cmdCamCenterLength},
     {"CAM_UNIT_HEIGHT", cmdCamUnitHeight},
-    {"CAM_COORD_GET", cmdCam3},
-    {"CAM_BANK", cmdCam1},
-    {"CAM_PERS", cmdCam1},
+    {"CAM_COORD_GET", cmdCamCoordGet},
+    {"CAM_BANK", cmdCamBank},
+    {"CAM_PERS", cmdCamPers},
     {"CAM_TBL_SET", cmdCamTblSet},
-    {"CAM_MOVE_STOP", cmdCamMode},
+    {"CAM_MOVE_STOP", cmdCamMoveStop},
     {"EVENT", cmdEvent},
     {"WAIT_EVENT", cmdWaitEvent},
     {"WAIT_CNT", cmdWaitCnt},

@@ -63,7 +63,7 @@ struct ThinkEnemyDesc {
 struct ThinkSetDesc {
   std::vector<ThinkEnemyDesc> enemies;
   int map = 0;
-  std::string init, turn_start, turn_end;
+  std::string init = "", turn_start = "", turn_end = "";
 };
 // Word 0, then at `table` the set table (ten bytes a set, ended by 0) and
 // from `lists` each set's enemy list, 0x80 bytes apart.

@@ -869,7 +869,9 @@ TEST_F(ThinkMsg, MsgZeroOpensThePagedWindowAndWaitMsgWaitsForTheLastPage) {
     PadData[0].word1.pressed = f % 4 == 3 ? ZGL_PAD_CIRCLE : 0;
     frame();
     if (BW4->text.page == 1) second = true;
-    if (!second) EXPECT_EQ(reg(0), 0) << "still on the first page";
+    if (!second) {
+      EXPECT_EQ(reg(0), 0) << "still on the first page";
+    }
   }
   EXPECT_TRUE(second);
   EXPECT_LT(f, 400);
