@@ -16,11 +16,13 @@
 #include "game1/battle/calc.h"
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/presentation/arena_map.h"
+#include "game1/battle/presentation/mcam.h"
 #include "game1/battle/think_internal.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/battle/unit_rig.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
+#include "game1/engine/studio.h"
 #include "game1/menu/battle_win.h"
 #include "game1/menu/print_fixture.h"
 #include "support/battle_data.h"
@@ -782,6 +784,133 @@ TEST_F(Think, CameraEventsRunTheirSetsScriptOnlyWithTheCameraOn) {
   EXPECT_EQ(think_machine().camTblIdx, 1);
   EXPECT_EQ(second.take(), "** camEventExec 6 ** 120\nother\n");
   cameraFlagSet(0);
+}
+
+// The camera and light instructions over the battle camera, which holds
+// studio camera 0.
+class ThinkCam : public Think {
+ protected:
+  void SetUp() override {
+    Think::SetUp();
+    mcam_overlay_loaded_for_tests();
+    cam = zglStudioGetCamera2(0);
+    ASSERT_NE(cam, nullptr);
+    saved = *cam;
+    ASSERT_EQ(MCamTakeControl(), 1);
+  }
+  void TearDown() override {
+    MCamReleaseControl();
+    *cam = saved;
+    mcam_overlay_loaded_for_tests();
+    Think::TearDown();
+  }
+  ZglVector coord(s32 point) {
+    ZglVector v;
+    MCamGetCurrentCoord(&v, point);
+    return v;
+  }
+  sCamera *cam = nullptr;
+  sCamera saved;
+};
+
+TEST_F(ThinkCam, PositionsOffsetsUnitsBankAndLensAreAppliedAtOnce) {
+  script([](zt::ThinkAsm &a) {
+    a.op("CAM_SET_POS", {100, 200, 300})
+        .op("CAM_OFFS_POS", {10, 0, -50})
+        .op("CAM_REF_MODE")
+        .op("CAM_SET_ACT", {9, 0, 0, 150, 0})  // unit 9: unit 0
+        .op("CAM_BANK", {900})
+        .op("CAM_PERS", {450})
+        .op("CAM_CAM_MODE")
+        .op("CAM_COORD_GET", {R(0), R(1), R(2)})
+        .op("EXIT");
+  });
+  party[0].work.work[UNIT_ACT_BODY] = 0;  // no body: the camera warns and takes the origin
+  zt::StdoutCapture out;
+  run();
+  const std::string text = out.take();
+  EXPECT_NE(text.find("** unit No err -> 9\n"), std::string::npos) << text;
+  EXPECT_EQ(mcamPtrGet()->mode, 0) << "CAM_OFFS_POS keeps the fixed kind";
+  EXPECT_EQ(mcamPtrGet()->offsetMode, 1);
+  EXPECT_NEAR(coord(MCAM_EYE).x, 1.1f, 1e-5f);
+  EXPECT_NEAR(coord(MCAM_EYE).z, 2.5f, 1e-5f);
+  EXPECT_EQ(reg(0), 110);
+  EXPECT_EQ(reg(1), 200);
+  EXPECT_EQ(reg(2), 250);
+  EXPECT_EQ(mcam_params()->target.mode, 1);
+  EXPECT_NEAR(mcam_params()->target.offsetXYZ.y, 1.5f, 1e-6f);
+  EXPECT_NEAR(mcam_params()->roll, 3.14159265f / 2, 1e-5f);
+  EXPECT_NEAR(mcam_params()->fov, 45.0f * 3.14159265f / 180, 1e-5f);
+}
+
+TEST_F(ThinkCam, AMovePreparedInMoveModeRunsOnCamMoveAndWaitCamMoveWaitsForIt) {
+  script([](zt::ThinkAsm &a) {
+    a.op("CAM_REF_MOVE_MODE")
+        .op("CAM_SET_POS", {0, 0, 1000})  // fills the move record only
+        .op("CAM_MOVE", {0, 0, 5, 0, 3})  // kind 3: nothing
+        .op("CAM_MOVE", {0, 0, 5, 0, 0})
+        .op("WAIT_CAM_MOVE")
+        .op("RSET", {R(0), 1})
+        .op("CAM_CAM_MODE")
+        .op("WAIT_CAM_MOVE")
+        .op("RSET", {R(0), 2})
+        .op("EXIT");
+  });
+  MCamPointParam t{};
+  t.coord = {0.0f, 0.0f, 3.0f, 1.0f};
+  MCamSet(MCAM_TARGET, &t);
+  thinkProcessExec();
+  EXPECT_FLOAT_EQ(coord(MCAM_TARGET).z, 3.0f) << "nothing applied in move mode";
+  EXPECT_EQ(MCamIsMoving(MCAM_TARGET), 1);
+  std::vector<s32> seen;
+  for (int f = 0; f < 8; ++f) {
+    MCamExec();
+    zt::StdoutCapture quiet;
+    thinkProcessExec();
+    seen.push_back(reg(0));
+  }
+  EXPECT_EQ(seen, (std::vector<s32>{0, 0, 0, 0, 1, 2, 2, 2})) << "the move's five frames, then one at least";
+  EXPECT_FLOAT_EQ(coord(MCAM_TARGET).z, 10.0f);
+}
+
+TEST_F(ThinkCam, LocksCopiesAndLengthsRefuseTheMoveModes) {
+  script([](zt::ThinkAsm &a) {
+    a.op("CAM_SET_POS", {100, 0, 0})
+        .op("CAM_REF_MODE")
+        .op("CAM_SET_POS", {0, 0, 500})
+        .op("CAM_CAM_MODE")
+        .op("CAM_COPY")  // the eye takes the target's place
+        .op("CAM_LOCK")
+        .op("CAM_CENTER_LENGTH", {R(3)})
+        .op("CAM_CAM_MOVE_MODE")
+        .op("CAM_LOCK")
+        .op("CAM_COPY")
+        .op("RSET", {R(4), 77})
+        .op("CAM_CENTER_LENGTH", {R(4)})
+        .op("EXIT");
+  });
+  zt::StdoutCapture out;
+  run();
+  EXPECT_EQ(out.take(), "** CamLock err **\n** CamCopy err **\n** camCenterLength err **\n");
+  EXPECT_FLOAT_EQ(coord(MCAM_EYE).z, 5.0f);
+  EXPECT_EQ(reg(3), 0);
+  EXPECT_EQ(reg(4), 77) << "left as it was";
+}
+
+TEST_F(ThinkCam, LightsTakeTheScriptsHundredths) {
+  script([](zt::ThinkAsm &a) {
+    a.op("LIGHT_AMB", {50, 25, 100}).op("LIGHT_COL", {1, 100, 0, 0}).op("LIGHT_DIR", {2, 0, -100, 0}).op("EXIT");
+  });
+  sLightSet *l = zglStudioGetLight2();
+  ASSERT_NE(l, nullptr);
+  const sLightSet keep = *l;
+  run();
+  EXPECT_FLOAT_EQ(l->ambient.x, 0.5f);
+  EXPECT_FLOAT_EQ(l->ambient.y, 0.25f);
+  EXPECT_FLOAT_EQ(l->ambient.z, 1.0f);
+  EXPECT_FLOAT_EQ(l->parallel[1].colour.x, 1.0f);
+  EXPECT_FLOAT_EQ(l->parallel[2].direction.y, -1.0f);
+  *l = keep;
 }
 
 // Units made with their bodies: a creation by script and the death fade.
