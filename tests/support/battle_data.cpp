@@ -205,8 +205,18 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/stat/stat.ztx", hud},
           {"keldrosa/stat/manu.ztx", hud},
           {"keldrosa/stat/cur.ztx", hud},
-          arc_packed_file("keldrosa/map/map001.bin", arena_map(std::string(256, '\x5A'))),
+          arc_packed_file("keldrosa/map/map001.bin", arena_map(keldrosa_camera())),
           {"keldrosa/think/think000.bin", keldrosa_think()}};
+}
+
+std::string keldrosa_camera() {
+  ThinkAsm a(KELDROSA_CAMERA_BYTES);
+  camera_sets(a, {{{4, "start"}}}, "");
+  a.at(0x20).label("start");
+  a.op("CAM_SET_POS", {0, 300, -1000}).op("CAM_REF_MODE").op("CAM_SET_POS", {0, 0, 0});
+  a.op("CAM_CAM_MOVE_MODE").op("CAM_SET_POS", {1000, 300, -1000}).op("CAM_MOVE", {0, 0, KELDROSA_CAMERA_FRAMES, 0, 0});
+  a.op("CAM_CAM_MODE").op("EXIT");
+  return a.bytes();
 }
 
 std::string keldrosa_think() {

@@ -113,6 +113,12 @@ std::string arena_map(const std::string &camera);
 // positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
 // position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
 std::vector<ArcFile> keldrosa_files();
+// map001's camera data (KELDROSA_CAMERA_BYTES): the battle start's event
+// (kind 4) puts the eye at (0, 3, -10) looking at the origin and moves it to
+// (10, 3, -10) over KELDROSA_CAMERA_FRAMES frames.
+constexpr size_t KELDROSA_CAMERA_BYTES = 256;
+constexpr int KELDROSA_CAMERA_FRAMES = 30;
+std::string keldrosa_camera();
 // The think000 of keldrosa_files: every enemy attacks with the first entry
 // of its attack table; set 1's initialisation script prints
 // KELDROSA_SET1_INIT, its turn-start script the unit's number ("R16 = n").

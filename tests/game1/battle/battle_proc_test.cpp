@@ -750,7 +750,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
         }
     const u8 *map = dataMapLoadAdrGet();
     for (s32 k = 0; k < nml::s_nModel; ++k)
-      arena |= (const u8 *)nml::s_apModelLayout[k]->model == map + zt::header_word(zt::arena_map(std::string(256, '\x5A')), 2);
+      arena |= (const u8 *)nml::s_apModelLayout[k]->model == map + zt::header_word(zt::arena_map(zt::keldrosa_camera()), 2);
   };
   battle();
   bat_tables_for_tests(nullptr);

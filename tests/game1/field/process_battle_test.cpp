@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,10 @@ constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp"
 // file and the frame every time the frame file moves on; the run ends when
 // `done` holds.
 zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done,
-                    bool strong_foe = false) {
+                    bool strong_foe = false, bool log_camera = false) {
   Game g(fight_disc(strong_foe), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  if (log_camera) g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
   zt::RunOptions::Signal end("", 0, SIGTERM);
   const std::string control = g.control;
@@ -103,6 +106,29 @@ TEST(Zorvanel1Battle, AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack) {
   EXPECT_EQ(out.find("** PL Win!"), std::string::npos) << out;
   EXPECT_EQ(out.find("** DEAD! ->10 "), std::string::npos) << out;
   EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+}
+
+// With the camera log: map001's start event puts the eye at x 0 and moves
+// it to x 10; the battle camera's lines follow it there and stay.
+TEST(Zorvanel1Battle, TheCameraLogFollowsTheArenasStartEventsMove) {
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, true);
+  EXPECT_NE(r.out.find("** camEventExec 4 ** 20\n"), std::string::npos) << r.out;
+  std::vector<float> xs;
+  const std::regex line("cam f[0-9]+ eye \\(([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\) tgt \\(0\\.0 0\\.0 0\\.0\\)");
+  for (std::sregex_iterator i(r.err.begin(), r.err.end(), line), end; i != end; ++i) {
+    xs.push_back(std::stof((*i)[1]));
+    EXPECT_EQ((*i)[2], "3.0");
+    EXPECT_EQ((*i)[3], "-10.0");
+  }
+  ASSERT_GE(xs.size(), (size_t)zt::KELDROSA_CAMERA_FRAMES) << r.err.substr(0, 4000);
+  EXPECT_LT(xs.front(), 1.0f);
+  EXPECT_FLOAT_EQ(xs.back(), 10.0f);
+  for (size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i], xs[i - 1]) << i;
+  EXPECT_NE(std::find_if(xs.begin(), xs.end(), [](float x) { return x > 2.0f && x < 8.0f; }), xs.end());
+  EXPECT_EQ(zt::occurrences(r.err, "cam f"), xs.size()) << "every camera line looks at the origin";
 }
 
 // Without input the party's turn waits: once the party unit is picked

@@ -119,7 +119,9 @@ TEST_F(MCam, MovesArriveOnTheirLastFrameWithTheirCurvesAndDescriptions) {
     zt::StdoutCapture out;
     for (u32 f = 1; f <= c.frames; ++f) {
       MCamExec();
-      if (f == c.frames / 2) EXPECT_NEAR(coord(MCAM_EYE).x, c.atHalf, 1e-4f) << c.ipType;
+      if (f == c.frames / 2) {
+        EXPECT_NEAR(coord(MCAM_EYE).x, c.atHalf, 1e-4f) << c.ipType;
+      }
       EXPECT_EQ(MCamIsMoving(MCAM_EYE), f < c.frames ? 1 : 0) << c.ipType << " frame " << f;
     }
     const std::string text = out.take();
