@@ -604,11 +604,6 @@ s32 cmdTecparaGet(sThinkProcess *p, s32) {
   return 0;
 }
 
-s32 cmdMonsSetNoGet(sThinkProcess *p, s32) {
-  thinkRegSet(think_reg(p), monsSetNoGet());
-  return 0;
-}
-
 s32 cmdPartySizeGet(sThinkProcess *p, s32) {
   const u16 r = think_reg(p);
   sObjWork **tbl = nullptr;
@@ -702,22 +697,17 @@ s32 cmdHpPerGet(sThinkProcess *p, s32) {
   return 0;
 }
 
-s32 cmdEventSlotGet(sThinkProcess *p, s32) {
-  thinkRegSet(think_reg(p), menuTimeGet());
+// r = one of the battle's words.
+template <s32 (*get)(void)>
+s32 word_get(sThinkProcess *p, s32) {
+  thinkRegSet(think_reg(p), get());
   return 0;
 }
-s32 cmdCfEncountGet(sThinkProcess *p, s32) {
-  thinkRegSet(think_reg(p), cfEncountGet());
-  return 0;
-}
-s32 cmdCfEventGet(sThinkProcess *p, s32) {
-  thinkRegSet(think_reg(p), cfEventGet());
-  return 0;
-}
-s32 cmdThinkNoGet(sThinkProcess *p, s32) {
-  thinkRegSet(think_reg(p), thinkNoGet());
-  return 0;
-}
+constexpr ThinkCmd cmdMonsSetNoGet = word_get<monsSetNoGet>;
+constexpr ThinkCmd cmdEventSlotGet = word_get<menuTimeGet>;
+constexpr ThinkCmd cmdCfEncountGet = word_get<cfEncountGet>;
+constexpr ThinkCmd cmdCfEventGet = word_get<cfEventGet>;
+constexpr ThinkCmd cmdThinkNoGet = word_get<thinkNoGet>;
 
 // ---- Statuses and death.
 
