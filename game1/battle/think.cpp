@@ -114,6 +114,15 @@ void msg_replace(s32 paged) {
   M.pMsgObj = nullptr;
 }
 
+// The window shows a copy: a script may write over its own text meanwhile.
+const u8 *msg_copy(const char *text) {
+  const char *t = text ? text : "";
+  const size_t n = strlen(t);
+  if (n >= THINK_MSG_BYTES) pc_log("battle: a message of %u bytes is cut to %u", (unsigned)n, THINK_MSG_BYTES - 1);
+  snprintf(M.msgText, sizeof M.msgText, "%s", t);
+  return (const u8 *)M.msgText;
+}
+
 void trace(const sThinkProcess *p, s32 op, s32 at) {
   printf("** %04X: %s -> %04X\n", (u32)at, cmdTbl[op].name, (u32)(u16)p->pc);
 }
@@ -506,7 +515,7 @@ void battleMsgPut(s32 x, s32 y, const char *text, s32 frames) {
   sTask *t = objEntryPure(msgObj);
   if (!t) return;
   obj_task(t)->own[0] = (u32)frames;
-  const sBattleWinText r = {x, y, 0xFFFFFD, 312, (const u8 *)text, nullptr};
+  const sBattleWinText r = {x, y, 0xFFFFFD, 312, msg_copy(text), nullptr};
   eBattleWinOpen2(&r);
   M.pMsgObj = t;
   M.msgPaged = 0;
@@ -517,7 +526,7 @@ void battleMsgPut2(s32 x, s32 y, const char *text) {
   msg_replace(1);
   sTask *t = objEntryPure(msgObj2);
   if (!t) return;
-  const sBattleWinText r = {x, y, 0xFFFFFD, 0, (const u8 *)text, nullptr};
+  const sBattleWinText r = {x, y, 0xFFFFFD, 0, msg_copy(text), nullptr};
   eBattleWinOpen4(&r);
   M.pMsgObj = t;
   M.msgPaged = 1;

@@ -52,7 +52,6 @@ void thinkTurnEndExec(sObjWork *unit);
 void thinkUnitDmgExec(sObjWork *unit, const s32 *report);
 // 1 when no battle message is showing.
 s32 battleMsgEndChk(void);
-// One battle message line at (x, y) for `frames`; the text stays where it
-// is while it shows.
+// One battle message line at (x, y) for `frames` (the text is copied).
 void battleMsgPut(s32 x, s32 y, const char *text, s32 frames);
 }

@@ -12,6 +12,8 @@ constexpr s32 THINK_VALUES = 32;
 constexpr s32 THINK_OPCODES = 99;
 // Instructions one process may run in a frame before it yields.
 constexpr s32 THINK_STEP_CAP = 4096;
+// A message window's text, kept while it shows.
+constexpr u32 THINK_MSG_BYTES = 512;
 
 // Registers with a fixed role.
 enum : s32 {
@@ -79,6 +81,7 @@ struct ThinkMachine {
   s32 msgPosX, msgPosY;
   sTask *pMsgObj;
   s32 msgPaged;
+  char msgText[THINK_MSG_BYTES];  // the shown text's copy
   s32 fault;  // an access outside the data in the current instruction
   s32 searchDepth;
 };

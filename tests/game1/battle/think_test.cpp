@@ -1023,4 +1023,19 @@ TEST_F(ThinkMsg, AMessageForFramesClosesAfterThemAndWaitMsgWaitsAFrameAtLeast) {
   EXPECT_EQ(battleMsgEndChk(), 1);
 }
 
+TEST_F(ThinkMsg, TheWindowShowsACopyThatTheScriptCannotOverwrite) {
+  zt::ThinkAsm a;
+  zt::think_sets(a, {{{{40, 1, "", ""}}}});
+  a.at(0x1000).op("MSG", {T("Hi"), 5}).op("RSET", {R(1), -1}).op("TBLSET", {R(1), 0x1002, 0}).op("WAIT_MSG").op("EXIT");
+  load_think(a);
+  thinkExec(0x1000);
+  frame();
+  u16 overwritten;
+  memcpy(&overwritten, dataThinkAdrGet() + 0x1002, 2);
+  EXPECT_EQ(overwritten, 0xFFFF) << "the script wrote over its text";
+  ASSERT_NE(BW2->text.text, nullptr);
+  EXPECT_STREQ((const char *)BW2->text.text, "Hi");
+  EXPECT_NE((const u8 *)BW2->text.text, dataThinkAdrGet() + 0x1002);
+}
+
 }  // namespace
