@@ -3,8 +3,8 @@
 // the party's commands come from the pad.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "support/battle_data.h"
 #include "support/class_pack.h"
+#include "support/enemy_files.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/scene_files.h"
@@ -106,6 +107,42 @@ TEST(Zorvanel1Battle, AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack) {
   EXPECT_EQ(out.find("** PL Win!"), std::string::npos) << out;
   EXPECT_EQ(out.find("** DEAD! ->10 "), std::string::npos) << out;
   EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+}
+
+// An encounter on map 0 whose battle is monster set 1 on the disc variant
+// with the stronger foe: the party's turn never comes, the foe fells kind
+// 1, and the field reads the lost battle and shows its choice.
+TEST(Zorvanel1Battle, AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice) {
+  zt::GameDisc disc = fight_disc(true);
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  zt::EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = 0.0f;
+  row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
+  Game g(disc, false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1008"});
+  zt::RunOptions::Signal fight("field: scene 0x100003f0, map 0, mode 2", 0, 0);
+  const std::string control = g.control;
+  fight.act = [control] { append(control, "fight"); };
+  s.push_back(fight);
+  zt::RunOptions::Signal end("field: the lost battle's choice is shown", 0, SIGTERM);
+  s.push_back(end);
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
+                                          "** think Atk (3) ** 1000\n", "** DEAD! ->1 ", "** EN Win!\n",
+                                          "** Battle End! **\n"}),
+            "")
+      << r.out;
+  EXPECT_TRUE(zt::in_order(r.err, {"fight: encounter with actor", "field: the lost battle's choice is shown"})) << r.err;
 }
 
 // With the camera log: map001's start event puts the eye at x 0 and moves
