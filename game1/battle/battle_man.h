@@ -129,8 +129,3 @@ void curTexTrans(void);
 // The texture environment of battle texture `tex` with palette `palette`.
 void curEnvMake(sGrGp *gp, s32 tex, s32 palette);
 }
-
-// Queues the unit's first normal technique against the first living unit of
-// the side, then its turn end; the enemies' chooser until their think
-// scripts run.
-void battle_queue_first_attack(sObjWork *unit, s32 side);

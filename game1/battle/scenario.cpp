@@ -14,6 +14,7 @@
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/presentation/hud.h"
+#include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
@@ -64,6 +65,7 @@ void battleInit(void) {
   scenarioBatInit();
   monsGainInit();
   sndInit();
+  MBattleCreate();
   dataVPadModeSet(0);
   objEnCurCreate(0.0f, 0.0f, 0.0f);
   cur_hide(1);
@@ -220,7 +222,7 @@ void scenarioBatEnd(void) {
     apply_status(t, d);
     const bool weak_now = !(t->flags & UNIT_F_DEAD) && calcIdol2Chk(t);
     if (weak != weak_now) unitMotStandSet(t);
-    if (t->flags & UNIT_F_THINK) thinkUnitDmgExec(t, actor);
+    if (t->flags & UNIT_F_THINK) thinkUnitDmgExec(t, &s.unit);
     if (standing && s.kind == SRC_ATK) counterProc(&s, &d);
   }
 }

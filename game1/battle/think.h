@@ -32,8 +32,12 @@ void thinkInit(void);
 s32 thinkMonsTblNumGet(void);
 // Set n's enemy list (THINK_SET_ENEMIES entries to read, ended by an id 0).
 sThinkEnemy *thinkMonsTblGet(s32 n);
+// The monster set's initialisation script, once its enemies stand.
 s32 thinkInitExec(void);
+// One frame of every live process.
 void thinkProcessExec(void);
+// The arena's camera data; its initialisation script; the script of the
+// current camera set for the event's kind (none while the camera is off).
 void camInit(void);
 s32 camInitExec(void);
 void camEventExec(const sCamEvent *event);
@@ -42,11 +46,12 @@ void camEventExec(const sCamEvent *event);
 void thinkTurnStartExec(sObjWork *unit);
 void thinkUnitAtkExec(sObjWork *unit);
 s32 thinkExecChk(void);
-// A think-controlled unit's turn end; its reaction to a hit by `source`.
+// A think-controlled unit's turn end; its reaction to a hit by the action
+// of `report` (the scenario's five source words: unit, kind, tech, argument).
 void thinkTurnEndExec(sObjWork *unit);
-void thinkUnitDmgExec(sObjWork *unit, sObjWork *source);
+void thinkUnitDmgExec(sObjWork *unit, const s32 *report);
 // 1 when no battle message is showing.
 s32 battleMsgEndChk(void);
-// One battle message line at (x, y) for `frames`.
+// One battle message line at (x, y) for `frames` (the text is copied).
 void battleMsgPut(s32 x, s32 y, const char *text, s32 frames);
 }

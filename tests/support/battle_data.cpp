@@ -4,6 +4,7 @@
 
 #include "support/lex_model.h"
 #include "support/nml_vu1.h"
+#include "support/think_asm.h"
 #include "support/ztx.h"
 
 namespace zt {
@@ -121,19 +122,16 @@ std::string battle_map(const std::string &camera, const std::string &model, cons
 }
 
 std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets) {
-  // The table at 0x10, each set's list from 0x100, 0x80 bytes apart.
-  std::string f(16384, '\0');
-  const uint16_t table = 0x10;
-  put16(f, 0, table);
-  for (size_t i = 0; i < sets.size(); ++i) {
-    const uint16_t list = (uint16_t)(0x100 + 0x80 * i);
-    put16(f, table + 10 * i, list);
-    for (size_t e = 0; e < sets[i].size(); ++e) {
-      put16(f, list + 8 * e, (uint16_t)sets[i][e].id);
-      put16(f, list + 8 * e + 2, (uint16_t)sets[i][e].pos);
-    }
+  ThinkAsm a;
+  std::vector<ThinkSetDesc> descs;
+  for (const std::vector<ThinkEnemy> &set : sets) {
+    descs.emplace_back();
+    for (const ThinkEnemy &e : set) descs.back().enemies.push_back({e.id, e.pos, "atk", ""});
   }
-  return f;
+  think_sets(a, descs);
+  a.at(THINK_FIRST_ATTACK);
+  think_first_attack_script(a, "atk");
+  return a.bytes();
 }
 
 const float ARENA_TEN_RGBA[4] = {240, 0, 0, 128}, ARENA_YUKA_RGBA[4] = {0, 200, 0, 128};
@@ -151,7 +149,7 @@ std::string arena_model() {
 
 std::string arena_map(const std::string &camera) { return battle_map(camera, arena_model(), ztx_file({{}})); }
 
-std::string keldrosa_batdat() {
+std::string keldrosa_batdat(bool strong_foe) {
   BatDat d;
   // Kind 1: 120 HP, 30 EP at level 1; a weapon with its own technique.
   d.set(BAT_UNIT_INIT, 1, 0, 120, 2);
@@ -194,6 +192,15 @@ std::string keldrosa_batdat() {
   d.set(BAT_ITM, 1, 4, 0xFFFF, 2);
   d.set(BAT_ITM, 1, 10, 2, 1);
   d.set(BAT_ITM, 1, 12, 0x1, 2);
+  if (strong_foe) {
+    // The foe outlasts kind 1's hits and fells it with its own technique,
+    // one of 9,999 damage (flag 0x08; kind 1's armour stops any other).
+    d.set(BAT_UNIT_INIT, 10, 0, 9999, 2);
+    d.set(BAT_UNIT_INIT, 10, 12, 99, 1);
+    d.technique(4, 1, 20);
+    d.set(BAT_TEC, 4, 2, 0x08, 2);
+    d.set(BAT_NORM_INIT, 10, 0, 4, 2);
+  }
   return d.bytes();
 }
 
@@ -203,8 +210,29 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/stat/stat.ztx", hud},
           {"keldrosa/stat/manu.ztx", hud},
           {"keldrosa/stat/cur.ztx", hud},
-          arc_packed_file("keldrosa/map/map001.bin", arena_map(std::string(256, '\x5A'))),
-          {"keldrosa/think/think000.bin", think_file({{{40, 2}, {41, 3}}, {{10, 1}}})}};
+          arc_packed_file("keldrosa/map/map001.bin", arena_map(keldrosa_camera())),
+          {"keldrosa/think/think000.bin", keldrosa_think()}};
+}
+
+std::string keldrosa_camera() {
+  ThinkAsm a(KELDROSA_CAMERA_BYTES);
+  camera_sets(a, {{{4, "start"}}}, "");
+  a.at(0x20).label("start");
+  a.op("CAM_SET_POS", {0, 300, -1000}).op("CAM_REF_MODE").op("CAM_SET_POS", {0, 0, 0});
+  a.op("CAM_CAM_MOVE_MODE").op("CAM_SET_POS", {1000, 300, -1000}).op("CAM_MOVE", {0, 0, KELDROSA_CAMERA_FRAMES, 0, 0});
+  a.op("CAM_CAM_MODE").op("EXIT");
+  return a.bytes();
+}
+
+std::string keldrosa_think() {
+  ThinkAsm a;
+  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}},
+                 {{{10, 1, "atk", ""}}, 0, "init1", "turn1", ""}});
+  a.at(THINK_FIRST_ATTACK);
+  think_first_attack_script(a, "atk");
+  a.label("init1").op("PRINT", {T(KELDROSA_SET1_INIT)}).op("EXIT");
+  a.label("turn1").op("RPUT", {R(16)}).op("EXIT");
+  return a.bytes();
 }
 
 }  // namespace zt

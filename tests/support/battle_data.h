@@ -91,8 +91,11 @@ std::string battle_map(const std::string &camera, const std::string &model = "",
 struct ThinkEnemy {
   int16_t id, pos;
 };
-// A think file of 16,384 bytes: word 0 the monster-set table (ten bytes a
-// set, ended by 0), each set's enemy list (eight bytes an enemy).
+// A think file of 16,384 bytes: word 0 the monster-set table at 0x10 (ten
+// bytes a set, ended by 0), each set's enemy list from 0x100 (eight bytes
+// an enemy, 0x80 bytes a set); every enemy's attack script is the one at
+// THINK_FIRST_ATTACK: the first entry of its attack table.
+constexpr size_t THINK_FIRST_ATTACK = 0x1000;
 std::string think_file(const std::vector<std::vector<ThinkEnemy>> &sets);
 
 // The arena model of the battle maps (a lex file): a map model whose
@@ -110,12 +113,24 @@ std::string arena_map(const std::string &camera);
 // positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
 // position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
 std::vector<ArcFile> keldrosa_files();
+// map001's camera data (KELDROSA_CAMERA_BYTES): the battle start's event
+// (kind 4) puts the eye at (0, 3, -10) looking at the origin and moves it to
+// (10, 3, -10) over KELDROSA_CAMERA_FRAMES frames.
+constexpr size_t KELDROSA_CAMERA_BYTES = 256;
+constexpr int KELDROSA_CAMERA_FRAMES = 30;
+std::string keldrosa_camera();
+// The think000 of keldrosa_files: every enemy attacks with the first entry
+// of its attack table; set 1's initialisation script prints
+// KELDROSA_SET1_INIT, its turn-start script the unit's number ("R16 = n").
+constexpr const char *KELDROSA_SET1_INIT = "** Set 1 stands ready **";
+std::string keldrosa_think();
 // The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
 // ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
 // evolutions 28 and 29 cost 60 and 2; item 1 heals one member 100 HP from
 // the menus.
 constexpr int KELDROSA_ETHER_COST = 40;
 constexpr int KELDROSA_FOE_HP = 10;
-std::string keldrosa_batdat();
+// strong_foe: kind 10 has 9,999 HP and a technique of 9,999 damage.
+std::string keldrosa_batdat(bool strong_foe = false);
 
 }  // namespace zt

@@ -4,9 +4,24 @@
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
+namespace {
+s32 playingForTests;
+}
+
+extern "C" void MMvInit(void) { PC_STUB("battle", "MMvInit"); }
+extern "C" void MMv2Init(void) { PC_STUB("battle", "MMv2Init"); }
+extern "C" void MMvExec(void) {}
+extern "C" void MMv2Exec(void) {}
+
+extern "C" void MMvStop(void) {
+  PC_STUB("battle", "MMvStop");
+  field_note_call("MMvStop()");
+  playingForTests = 0;
+}
+
 extern "C" s32 MMvIsPlaying(void) {
   PC_STUB("battle", "MMvIsPlaying");
-  return 0;
+  return playingForTests;
 }
 
 extern "C" void MMvPlay(const char *path) {
@@ -21,10 +36,15 @@ extern "C" void MMv2Play(s32 entry) {
   field_note_call("MMv2Play(%d)", entry);
 }
 
-extern "C" void MMv2Stop(void) { PC_STUB("battle", "MMv2Stop"); }
+extern "C" void MMv2Stop(void) {
+  PC_STUB("battle", "MMv2Stop");
+  field_note_call("MMv2Stop()");
+}
 
 // Least form until the movie player lands: nothing plays.
 extern "C" s32 MMv2IsPlaying(void) {
   PC_STUB("battle", "MMv2IsPlaying");
   return 0;
 }
+
+void mmovie_playing_for_tests(s32 playing) { playingForTests = playing; }

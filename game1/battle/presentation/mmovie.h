@@ -3,6 +3,12 @@
 #include "platform/core/types.h"
 
 extern "C" {
+// The two players set up once; stepped once a frame.
+void MMvInit(void);
+void MMv2Init(void);
+void MMvExec(void);
+void MMv2Exec(void);
+void MMvStop(void);
 // 1 while an in-battle movie plays.
 s32 MMvIsPlaying(void);
 // Plays the in-battle movie at that disc path.
@@ -13,3 +19,6 @@ void MMv2Stop(void);
 // 1 while the full-screen movie plays.
 s32 MMv2IsPlaying(void);
 }
+
+// Tests: the first player reports a movie playing (1) or none.
+void mmovie_playing_for_tests(s32 playing);

@@ -106,7 +106,9 @@ TEST_F(Specials, TechNinetyStealsTheRareItemThenTheNormalOneThenNothing) {
     const sMonsGain *g = monsGainPtrGet();
     EXPECT_EQ(g->exp, 40);
     EXPECT_EQ(g->money, 70);
-    if (g->num) EXPECT_EQ(g->item[0], NORMAL);
+    if (g->num) {
+      EXPECT_EQ(g->item[0], NORMAL);
+    }
   }
 }
 

@@ -8,9 +8,11 @@
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/calc_rig.h"
+#include "game1/battle/think.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
+#include "support/battle_data.h"
 #include "support/capture.h"
 
 namespace {
@@ -281,13 +283,21 @@ TEST_F(BattleCtrl, AFoughtBattleAlternatesSidesAndIsWonByTheStronger) {
     c->para.AGL = 10;
     place(*c);
   }
+  // The foe chooses by the fixture's attack script: its table's first entry.
+  const std::string think = zt::think_file({{{40, 1}}});
+  memcpy(dataThinkAdrGet(), think.data(), THINK_BUF_BYTES);
+  monsSetNoSet(0);
+  thinkInit();
+  u[1].para.monsSet = thinkMonsTblGet(0);
   u[1].work.flags |= UNIT_F_THINK;
   zt::StdoutCapture out;
-  // Each frame the units play their commands, as their objects do; the
-  // player attacks with SQUARE and ends the turn with CROSS.
+  // Each frame the think processes and the units play their commands, as
+  // the battle frame and their objects do; the player attacks with SQUARE
+  // and ends the turn with CROSS.
   s32 frames = 0;
   while (frames < 3000) {
     PadData[0].word2.pressed = manWorkGet()->state == 1 ? ZGL_PAD_CROSS : ZGL_PAD_SQUARE;
+    thinkProcessExec();
     if (!battleMain()) break;
     for (CalcUnit *c : {&u[0], &u[1]}) unitCmdExec(c->u());
     ++frames;
@@ -299,7 +309,8 @@ TEST_F(BattleCtrl, AFoughtBattleAlternatesSidesAndIsWonByTheStronger) {
   char party[40], foe[40];
   snprintf(party, sizeof party, "** Pick=%X(ID=1)", (u32)(uintptr_t)u[0].u());
   snprintf(foe, sizeof foe, "** Pick=%X(ID=40)", (u32)(uintptr_t)u[1].u());
-  EXPECT_TRUE(zt::in_order(text, {"** Make Max=1", party, "** DMG1:hitAtr=1", foe, "** DMG1:hitAtr=1", party}))
+  EXPECT_TRUE(zt::in_order(text, {"** Make Max=1", party, "** DMG1:hitAtr=1", foe, "** think Atk (3) ** 1000",
+                                   "** DMG1:hitAtr=1", party}))
       << text;
   EXPECT_TRUE(u[1].work.flags & UNIT_F_DEAD);
   EXPECT_GT(u[0].para.HP, 0);

@@ -496,7 +496,7 @@ TEST_F(BattleLoad, TheMapIsQueuedIntoItsAreaAndOnlyNumbersZeroTo99) {
   dataMapLoad(1);  // an ARX-packed map
   ASSERT_TRUE(drain());
   ASSERT_NE(dataMapCameraAdrGet(), nullptr);
-  EXPECT_EQ(dataMapCameraAdrGet()[255], 0x5A);
+  EXPECT_EQ(memcmp(dataMapCameraAdrGet(), zt::keldrosa_camera().data(), zt::KELDROSA_CAMERA_BYTES), 0);
 }
 
 TEST_F(BattleLoad, TheFieldsLeaderModelIsBorrowedInPlace) {

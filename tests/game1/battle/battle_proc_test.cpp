@@ -287,14 +287,15 @@ TEST_F(BattleProc, AMonsterSetMakesItsEnemiesUpToFiveAndStopsAtAnIdOfZero) {
     std::vector<s16> set1;
     s32 monsSet;
     std::vector<s16> units;
+    s32 fought;  // the set the battle takes
   };
   const Case cases[] = {
-      {{40, 41, 42, 43, 44}, 1, {40, 41, 42, 43, 44}},
-      {{40, 41, 42, 43, 44, 45}, 1, {40, 41, 42, 43, 44}},
-      {{50, 51, 0, 52}, 1, {50, 51}},
-      {{50}, 0, {33}},  // set 0
-      {{50}, 2, {}},    // past the table
-      {{50}, -1, {}},
+      {{40, 41, 42, 43, 44}, 1, {40, 41, 42, 43, 44}, 1},
+      {{40, 41, 42, 43, 44, 45}, 1, {40, 41, 42, 43, 44}, 1},
+      {{50, 51, 0, 52}, 1, {50, 51}, 1},
+      {{50}, 0, {33}, 0},
+      {{50}, 2, {33}, 0},  // past the table: set 0
+      {{50}, -1, {33}, 0},
   };
   enemy_models();
   for (const Case &c : cases) {
@@ -306,8 +307,10 @@ TEST_F(BattleProc, AMonsterSetMakesItsEnemiesUpToFiveAndStopsAtAnIdOfZero) {
     EXPECT_EQ(kinds_in(1), c.units) << c.monsSet;
     EXPECT_EQ(count_lines("** Create (ID="), c.units.size()) << c.monsSet;
     char line[96];
-    snprintf(line, sizeof line, "** map=3 monsSet=%d/2 Think=0", c.monsSet);
+    snprintf(line, sizeof line, "** map=3 monsSet=%d/2 Think=0", c.fought);
     EXPECT_NE(stdout_text.find(line), std::string::npos) << stdout_text;
+    snprintf(line, sizeof line, "** monsSet: over -> %d", c.monsSet);
+    EXPECT_EQ(count_lines(line), c.fought == c.monsSet ? 0u : 1u) << stdout_text;
   }
   bat_tables_for_tests(nullptr);
 }
@@ -709,7 +712,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
     entryFirstInit();
   }
   // What the field's map set-up hands the battle: the map's think file.
-  const std::string think = zt::think_file({{{40, 2}, {41, 3}}, {{10, 1}}});
+  const std::string think = zt::keldrosa_think();
   for (const zt::ArcFile &f : zt::keldrosa_files()) {
     if (f.path == "keldrosa/think/think000.bin") {
       ASSERT_EQ(f.data, think) << "the disc's monster set";
@@ -747,7 +750,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
         }
     const u8 *map = dataMapLoadAdrGet();
     for (s32 k = 0; k < nml::s_nModel; ++k)
-      arena |= (const u8 *)nml::s_apModelLayout[k]->model == map + zt::header_word(zt::arena_map(std::string(256, '\x5A')), 2);
+      arena |= (const u8 *)nml::s_apModelLayout[k]->model == map + zt::header_word(zt::arena_map(zt::keldrosa_camera()), 2);
   };
   battle();
   bat_tables_for_tests(nullptr);
@@ -796,8 +799,13 @@ TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
   monsSetNoSet(1);
   fight_kind_one();
   zt_cd::leave_cd();
-  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** Pick=", "(ID=10)", "** DMG1:hitAtr=1",
-                                                "** Pick=", "(ID=1)", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
+  // The foe chooses by its attack script (at 0x1000), its set's scripts
+  // print their lines.
+  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** Create (ID=10) U=", "** thinkInit ** 1", zt::KELDROSA_SET1_INIT,
+                                                "** Pick=", "(ID=10)", "** thinkTurnStart ** 1",
+                                                "** think Atk (3) ** 1000\n", "R16 = 3\n", "** DMG1:hitAtr=1", "** Pick=", "(ID=1)",
+                                                "** thinkTurnStart ** 1", "R16 = 0\n", "** DMG1:hitAtr=1",
+                                                "** DEAD! ->10 /TID=3\n",
                                                 "** Remove (10) U=", "** PL Win!\n", "** Exp = 0 Money = 0\n",
                                                 "** Battle End! **\n"}),
             "")

@@ -45,6 +45,7 @@ class SdvCamera : public ::testing::Test {
     _nowScheduler = &stepped;
     _sefBattleMode = 1;
     _battlePrm.boss = 0;
+    mcam_overlay_loaded_for_tests();
     MCamTakeControl();
     field_calls_clear_for_tests();
   }
@@ -144,7 +145,8 @@ TEST_F(SdvCamera, SomeEffectsSetTheEyeAgainWhereTheCameraStands) {
     ASSERT_EQ(c.size(), k.keeps ? 2u : 1u) << k.eftNo;
     EXPECT_NE(c[0].find("ratio 0.50 off 1 (0.10 0.20 0.30)"), std::string::npos) << c[0];
     if (k.keeps) {
-      EXPECT_EQ(c[1].rfind("MCamSet(0, mode 0 (1.00 2.00 3.00) parts 0/0/0 units 0/0/0 ratio 0.00 off 0", 0), 0u)
+      // The point where the camera stands: the key's (1, 2, 3) and its XYZ offset.
+      EXPECT_EQ(c[1].rfind("MCamSet(0, mode 0 (1.10 2.20 3.30) parts 0/0/0 units 0/0/0 ratio 0.00 off 0", 0), 0u)
           << k.eftNo << ": " << c[1];
     }
   }

@@ -350,11 +350,12 @@ TEST_F(Runtime, ExecBattleRunsAWholeBattleOnItsMapAndMonsterSetThroughTheDispatc
   pc_ovl_set_entries(nullptr, nullptr);
   EXPECT_EQ(notes, std::vector<s32>{1}) << "the script goes on after the battle";
   EXPECT_EQ(mapNoGet(), 7);
-  EXPECT_EQ(monsSetNoGet(), 2);
   // Without a disc there is no party: the battle is lost in its first round.
+  // Nor a think file: it has no sets, so set 2 is refused and set 0 taken.
   EXPECT_EQ(battleRetCodeGet(), 2);
-  EXPECT_TRUE(in_order(text, {"** Battle Start! **\n", "** map=7 monsSet=2/0 Think=0 cfEncount=0 cfEvent=0**\n",
-                              "** Battle End! **\n"}))
+  EXPECT_EQ(monsSetNoGet(), 0);
+  EXPECT_TRUE(in_order(text, {"** Battle Start! **\n", "** monsSet: over -> 2\n",
+                              "** map=7 monsSet=0/0 Think=0 cfEncount=0 cfEvent=0**\n", "** Battle End! **\n"}))
       << text;
   EXPECT_EQ(text.find("** Exp = "), std::string::npos) << text;
   EXPECT_NE(log.find("battle: sndInit"), std::string::npos) << "the battle was set up: " << log;
