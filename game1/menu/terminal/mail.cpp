@@ -12,6 +12,7 @@
 #include "game1/menu/message.h"
 #include "game1/menu/save_data.h"
 #include "game1/menu/terminal/guide.h"
+#include "game1/menu/terminal/mail_win.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "platform/console/services.h"
 
@@ -475,7 +476,9 @@ void OxaMail(s32 a) {
   switch (OxaWork.step) {
     case 0: {
       u8 *area = oxa_window_area();
-      for (u32 at : WINDOW_AT) oxa_window_least_create(area + at, OXA_MAIL);
+      static const OxaWindowFunc kWindows[] = {tskOxaMailPas,  tskOxaMailInfo,  tskOxaMailFolder, tskOxaMailHensin,
+                                               tskOxaMailMenu, tskOxaMailExWin, tskOxaMailDisp};
+      for (u32 i = 0; i < 7; ++i) OxaObjectTaskCreate(kWindows[i], area + WINDOW_AT[i]);
       OxaEventTextInit(area + EVENT_TEXT_AT);
       if (a == 1) {
         OxaWork.step = 53;

@@ -101,11 +101,6 @@ void model_pool() {
   OxaModelGuide = OxaModelSecond = nullptr;
 }
 
-bool guide_ready() {
-  const sMenuModel *m = (const sMenuModel *)OxaModelGuide;
-  return !m || m->state == MM_SHOWN;
-}
-
 // The top menu's window: frame, title and description, the four slot
 // ribbons with their icons, markers, bottom sprites and the title sprite.
 constexpr s32 TOP_X = 48, TOP_Y = 256, TOP_Z = 0xFC000;
@@ -263,6 +258,11 @@ bool oxa_counting() {
 }
 
 u8 *oxa_window_area() { return align16(OxaWorkEnd); }
+
+bool oxa_guide_ready() {
+  const sMenuModel *m = (const sMenuModel *)OxaModelGuide;
+  return !m || m->state == MM_SHOWN;
+}
 
 u16 oxa_flag_word() { return SaveData.terminalFlags; }
 
@@ -429,7 +429,7 @@ void OxaMain2(s32 a) {
     MenuFontLoad(1, 0);
     WindowTexLoad(nullptr, 1);
     WindowTexLoad(nullptr, 2);
-    for (s32 f = 0; !guide_ready(); ++f) {
+    for (s32 f = 0; !oxa_guide_ready(); ++f) {
       if (f >= OXA_WAIT_FRAMES) {
         pc_log("terminal: the guide was not loaded after %d frames: not waited for", f);
         break;

@@ -111,3 +111,5 @@ void oxa_window_least(sOxaObject *object, void *work);
 sOxaObject *oxa_window_least_create(u8 *work, u8 type);
 // The terminal flag word of the save record: bit n owns plug-in n.
 u16 oxa_flag_word(void);
+// True when there is no guide model or it has loaded and shows.
+bool oxa_guide_ready(void);
