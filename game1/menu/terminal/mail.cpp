@@ -227,9 +227,11 @@ void open_mail() {
   w.reply_possible = !(d[0] & (OXA_MAIL_SENT | OXA_MAIL_ANSWERED)) && w.reply_count != 0 &&
                      MenuScenarioNoGet() < (s32)h->deadline;
   d[1] |= h->attachment & OXA_MAIL_ATTACH_MASK;
+  pc_log("terminal: mail %d opened", w.mail);
   if (OxaMailCompulsionDownLoadCheck(w.mail)) {
     d[1] |= OXA_MAIL_ATTACH_TAKEN;
     OxaMailAttachSet(h->attachment);
+    pc_log("terminal: mail %d's attachment %d taken", w.mail, h->attachment);
   }
 }
 
@@ -252,6 +254,7 @@ void download() {
   const u8 a = OxaMailHeaderGet(w.mail)->attachment;
   d[1] |= OXA_MAIL_ATTACH_TAKEN | (a & OXA_MAIL_ATTACH_MASK);
   OxaMailAttachSet(a);
+  pc_log("terminal: mail %d's attachment %d taken", w.mail, a);
 }
 
 bool pressed_alone(u16 key) { return PadData[0].word2.pressed == key; }

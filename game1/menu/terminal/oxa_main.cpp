@@ -453,6 +453,7 @@ void OxaMain2(s32 a) {
     MenuLoadCancel();
     take_down();
     MenuModelInit(nullptr);
+    pc_log("terminal: closed");
   }
   MenuCfTaikiPop();
   MenuFontLoad(0, 0);

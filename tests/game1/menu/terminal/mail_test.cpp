@@ -13,6 +13,7 @@
 #include "game1/engine/flags.h"
 #include "game1/field/items.h"
 #include "game1/menu/terminal/mail_win.h"
+#include "support/game1_disc.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/terminal/terminal_fixture.h"
 
@@ -22,15 +23,10 @@ using zt_terminal::TerminalTest;
 
 const sOxaMailWork &mw() { return *(const sOxaMailWork *)OxaWork.section; }
 
-std::string le32(u32 v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; }
-
-// One header.lst record; `length` overrides the length word.
 std::string record(u32 mail, const std::string &subject, const std::string &sender, u8 attach = 0,
                    std::string replies = std::string(3, '\0'), u16 deadline = 0, u8 discount = 0, s32 price = 0,
                    s64 length = -1) {
-  std::string body = le32(mail) + std::string(8, 'x') + replies + (char)attach + (char)deadline + (char)(deadline >> 8) +
-                     (char)discount + '\0' + le32((u32)price) + std::string(76, '\0') + subject + '\0' + sender + '\0';
-  return le32(length < 0 ? (u32)body.size() : (u32)length) + body;
+  return zt::mail_header_record(mail, subject, sender, attach, replies, deadline, discount, price, length);
 }
 
 // ---- The files.
