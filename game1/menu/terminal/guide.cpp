@@ -5,6 +5,7 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/pad.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "platform/console/services.h"
 
@@ -87,7 +88,34 @@ u32 message(const u8 *&p, const u8 *end, u8 *out, const u8 *limit, u8 &pages) {
   return (u32)(o - out);
 }
 
-s32 page;  // the current entry's page
+constexpr s32 BAND_H = 80, BAND_Z = 0x800;
+constexpr s16 BAND1_X = 0, BAND1_Y = 16, BAND1_OUT = 0, BAND1_IN = 464;
+constexpr s16 BAND2_X = 48, BAND2_Y = 352, BAND2_OUT = 512, BAND2_IN = 48;
+
+bool views_open() {
+  return (OxaManzaiFlag & (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN)) == (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN);
+}
+bool speaks(const sOxaManzaiBand &b) { return OxaManzaiText && OxaManzaiText->speaker == b.band; }
+
+void band_text(sOxaManzaiBand &b) {
+  b.text.paged = 1;
+  eMessageTextChange(&b.text, OxaEventTextMessage(OxaManzaiText));
+  eMessageModeChange(&b.text, 34);
+}
+
+void band_draw(sOxaManzaiBand &b) {
+  eRibbon &f = b.frame;
+  if (b.band == 1) {
+    f.x = BAND1_X, f.y = BAND1_Y, f.w = (s16)(b.edge - BAND1_X);
+  } else {
+    f.x = b.edge, f.y = BAND2_Y, f.w = (s16)(BAND2_OUT - b.edge);
+  }
+  f.z = BAND_Z, f.h = BAND_H;
+  if (f.w > 0) eRibbonMain(&f);
+  if (b.state != MANZAI_BAND_IDLE || !b.shown) return;
+  b.text.x = (s16)(b.band == 1 ? BAND1_X + 22 : b.edge + 2), b.text.y = (s16)(f.y + 4), b.text.z = BAND_Z + 2;
+  eMessageMain(&b.text);
+}
 }  // namespace
 
 extern "C" {
@@ -95,6 +123,7 @@ extern "C" {
 u8 *uet_text_buf;
 u32 uet_flag;
 u32 OxaManzaiFlag = MANZAI_ENDED;
+PC_OVL_BSS(02) sOxaManzaiBand OxaManzaiWin[2];
 const sOxaTalkEntry *OxaManzaiText;
 
 // Until the guide's model lands the terminal shows none.
@@ -213,11 +242,17 @@ const u8 *OxaEventTextMessage(const sOxaTalkEntry *entry) {
 s32 OxaManzaiInit(s32 n) {
   OxaManzaiFlag = MANZAI_ENDED;
   OxaManzaiText = nullptr;
+  memset(OxaManzaiWin, 0, sizeof OxaManzaiWin);
   if (OxaEventTextMake(n) < 0) return -1;
   OxaManzaiText = OxaEventTextNextGet(0);
-  page = 0;
+  if (!OxaManzaiText) return -1;
+  for (u8 b = 0; b < 2; ++b) {
+    sOxaManzaiBand &w = OxaManzaiWin[b];
+    w.band = (u8)(b + 1);
+    OxaObjectTaskCreate(tskOxaManzaiWin, &w);
+  }
   // Until the guide's and partner's views land they count as open at once.
-  OxaManzaiFlag = OxaManzaiText ? MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN : MANZAI_ENDED;
+  OxaManzaiFlag = MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN;
   pc_log("terminal: talk %d", n);
   return 0;
 }
@@ -225,19 +260,30 @@ s32 OxaManzaiInit(s32 n) {
 s32 OxaManzaiControl(void) {
   u32 &f = OxaManzaiFlag;
   if (f & MANZAI_ENDED) {
+    // The views close once the bands have gone.
+    for (const sOxaManzaiBand &b : OxaManzaiWin)
+      if (b.band && b.state != MANZAI_BAND_WAIT && b.shown) return 1;
     f &= ~(u32)(MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN);
     return 0;
   }
-  if ((f & (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN)) == (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN)) {
+  if (views_open()) {
     f &= ~(u32)(MANZAI_PAGE_TAKEN | MANZAI_NEW_ENTRY);
     if (!(f & (MANZAI_BAND_TOOK | MANZAI_GUIDE_RESIZING | MANZAI_PARTNER_RESIZING)) &&
         PadData[0].word2.pressed == ZGL_PAD_CIRCLE) {
       f |= MANZAI_PAGE_TAKEN;
-      // Each wait key ends a page; the last page's Circle takes the next entry.
-      if (OxaManzaiText && ++page < (s32)OxaManzaiText->pages) return 1;
+      const u16 who = OxaManzaiText ? OxaManzaiText->speaker : 0;
+      sOxaManzaiBand *b = who == 1 || who == 2 ? &OxaManzaiWin[who - 1] : nullptr;
+      if (b && (!b->shown || b->state != MANZAI_BAND_IDLE)) return 1;  // still coming in
+      if (b) {
+        eMessage &m = b->text;
+        // A page still typing shows whole; a wait key's page turns.
+        if (!(m.flags & MESSAGE_PAGE_DONE) || m.page + 1 < (s32)OxaManzaiText->pages) {
+          eMessageNextPage(&m, 0);
+          return 1;
+        }
+      }
       const sOxaTalkEntry *next = OxaEventTextNextGet(1);
       oxa_sound(SOUND_CONFIRM);
-      page = 0;
       if (next) {
         OxaManzaiText = next;
         f |= MANZAI_NEW_ENTRY;
@@ -247,6 +293,69 @@ s32 OxaManzaiControl(void) {
     }
   }
   return 1;
+}
+
+void tskOxaManzaiWin(sOxaObject *o, void *work) {
+  sOxaManzaiBand &b = *(sOxaManzaiBand *)work;
+  if (OxaWork.type != OXA_MAIL) {
+    o->status = -1;
+    return;
+  }
+  const s16 out = b.band == 1 ? BAND1_OUT : BAND2_OUT, in = b.band == 1 ? BAND1_IN : BAND2_IN;
+  if (o->status == 0) {
+    eRibbonSet(&b.frame, 3);
+    eMessageSet(&b.text, nullptr);
+    b.text.mode = 34;
+    b.edge = out;
+    b.state = MANZAI_BAND_WAIT;
+    return;
+  }
+  u32 &f = OxaManzaiFlag;
+  switch (b.state) {
+    case MANZAI_BAND_WAIT:
+      if (!views_open()) return;
+      if (speaks(b)) {
+        b.state = MANZAI_BAND_OPEN;
+        band_text(b);
+      } else {
+        b.state = MANZAI_BAND_IDLE;
+      }
+      break;
+    case MANZAI_BAND_IDLE:
+      f &= ~(u32)MANZAI_BAND_TOOK;
+      if (f & MANZAI_ENDED) {
+        b.ends = 1;
+        b.state = MANZAI_BAND_CLOSE;
+      } else if (f & MANZAI_NEW_ENTRY) {
+        if (speaks(b)) {
+          // The same speaker again keeps the band out: only the text changes.
+          band_text(b);
+          if (!b.shown) b.state = MANZAI_BAND_OPEN;
+        } else if (b.shown) {
+          b.state = MANZAI_BAND_CLOSE;
+        }
+        f |= MANZAI_BAND_TOOK;
+      }
+      break;
+    case MANZAI_BAND_OPEN:
+      b.shown = 1;
+      b.edge = MoveSlide(b.edge, in, 3.0f);
+      if (b.edge == in) b.state = MANZAI_BAND_IDLE;
+      break;
+    case MANZAI_BAND_CLOSE:
+      b.edge = MoveSlide(b.edge, out, 3.0f);
+      if (b.edge != out) break;
+      b.shown = 0;
+      b.state = MANZAI_BAND_IDLE;
+      if (b.ends) {
+        o->status = -1;
+        b.state = MANZAI_BAND_WAIT;
+        return;
+      }
+      break;
+    default: break;
+  }
+  band_draw(b);
 }
 
 }  // extern "C"

@@ -2,6 +2,8 @@
 // the section, and the talks it holds with a partner, read from the talk
 // files "data\oxa\eventNN.txt".
 #pragma once
+#include "game1/menu/message.h"
+#include "game1/menu/widget.h"
 #include "platform/core/types.h"
 
 constexpr u32 OXA_TALK_BYTES = 8192;
@@ -30,7 +32,23 @@ struct sOxaTalkEntry {
 };
 static_assert(sizeof(sOxaTalkEntry) == 8);
 
+// A talk's text band: band 1 the guide's at the top, band 2 the partner's
+// at the bottom; its edge slides in, then its message types the entry.
+enum : u8 { MANZAI_BAND_WAIT, MANZAI_BAND_IDLE, MANZAI_BAND_OPEN, MANZAI_BAND_CLOSE };
+struct sOxaManzaiBand {
+  u8 band;  // 1 or 2
+  u8 state;
+  u8 shown;  // the band is out
+  u8 ends;   // it closes for the talk's end
+  s16 edge;
+  eRibbon frame;
+  eMessage text;
+};
+
+struct sOxaObject;
+
 extern "C" {
+extern sOxaManzaiBand OxaManzaiWin[2];
 extern u8 *uet_text_buf;
 extern u32 uet_flag;
 extern u32 OxaManzaiFlag;
@@ -54,4 +72,6 @@ s32 OxaEventTextSymbolCheck(const u8 **p, const u8 *end);
 s32 OxaManzaiInit(s32 n);
 // One frame of the talk: 0 once it is over, else 1.
 s32 OxaManzaiControl(void);
+// The window task of a text band over its OxaManzaiWin record.
+void tskOxaManzaiWin(sOxaObject *object, void *work);
 }

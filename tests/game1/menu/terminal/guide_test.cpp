@@ -37,8 +37,13 @@ class Talk : public TerminalTest {
     zt_cd::leave_cd();
     TerminalTest::TearDown();
   }
-  static void circle() {
-    pad(ZGL_PAD_CIRCLE, ZGL_PAD_CIRCLE, ZGL_PAD_CIRCLE);
+  // One frame of a talk: its control, then the bands.
+  static s32 talk(u16 pressed) {
+    pad(pressed, pressed, pressed);
+    endPrintInit();
+    const s32 r = OxaManzaiControl();
+    zglTaskExecute(oxa_task);
+    return r;
   }
   alignas(16) static inline u8 file_[OXA_EVENT_TEXT_BYTES + 16];
   alignas(16) static inline u8 text_[OXA_TALK_BYTES + 32];
@@ -78,29 +83,52 @@ TEST_F(Talk, BadFilesFail) {
   EXPECT_EQ(file_[OXA_EVENT_TEXT_BYTES], 0) << "nothing read past the file buffer";
 }
 
-TEST_F(Talk, CircleTurnsThePageBeforeTheNextEntry) {
+TEST_F(Talk, CircleTurnsTheBandsPageBeforeTheNextEntryAndOneSpeakerTwiceKeepsItsBand) {
   zt_cd::disc({{"oxa/event05.txt", kTalk}});
+  OxaWork.type = OXA_MAIL;
   ASSERT_EQ(OxaManzaiInit(5), 0);
-  EXPECT_EQ(OxaManzaiText->speaker, 1);
-  pad(0);
-  EXPECT_EQ(OxaManzaiControl(), 1);
-  circle();
-  EXPECT_EQ(OxaManzaiControl(), 1);
-  EXPECT_EQ(OxaManzaiFlag & (MANZAI_PAGE_TAKEN | MANZAI_NEW_ENTRY), MANZAI_PAGE_TAKEN) << "the second page";
-  EXPECT_EQ(OxaManzaiText->speaker, 1);
-  circle();
-  OxaManzaiControl();
-  EXPECT_NE(OxaManzaiFlag & MANZAI_NEW_ENTRY, 0u);
-  EXPECT_EQ(OxaManzaiText->speaker, 2);
+  const sOxaManzaiBand &guide = OxaManzaiWin[0], &partner = OxaManzaiWin[1];
+  // Frames without input until the speaker's band is out and its page shown.
+  auto shown = [](const sOxaManzaiBand &b) {
+    for (int i = 0; i < 200; ++i) {
+      if (b.shown && b.state == MANZAI_BAND_IDLE && (b.text.flags & MESSAGE_PAGE_DONE)) return true;
+      talk(0);
+    }
+    return false;
+  };
+  ASSERT_TRUE(shown(guide));
+  EXPECT_FALSE(partner.shown);
+  EXPECT_EQ(guide.edge, 464);
+  EXPECT_EQ(guide.text.page, 0);
   zt::system_sounds();
-  circle();
-  OxaManzaiControl();
-  circle();
-  OxaManzaiControl();
+  talk(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(OxaManzaiFlag & (MANZAI_PAGE_TAKEN | MANZAI_NEW_ENTRY), MANZAI_PAGE_TAKEN) << "the second page";
+  EXPECT_EQ(guide.text.page, 1);
+  EXPECT_EQ(OxaManzaiText->speaker, 1);
+  ASSERT_TRUE(shown(guide));
+  talk(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(OxaManzaiText->speaker, 2) << "the last page's Circle takes the next entry";
+  ASSERT_TRUE(shown(partner));
+  EXPECT_FALSE(guide.shown) << "the guide's band has closed";
+  EXPECT_EQ(partner.edge, 48);
+  // The partner speaks again: its band stays out and only its text changes.
+  talk(ZGL_PAD_CIRCLE);
+  EXPECT_NE(OxaManzaiFlag & MANZAI_NEW_ENTRY, 0u);
+  for (int i = 0; i < 10; ++i) {
+    talk(0);
+    EXPECT_TRUE(partner.shown);
+    EXPECT_EQ(partner.edge, 48);
+  }
+  EXPECT_EQ(std::string((const char *)partner.text.text), "Again.");
+  ASSERT_TRUE(shown(partner));
+  talk(ZGL_PAD_CIRCLE);
   EXPECT_NE(OxaManzaiFlag & MANZAI_ENDED, 0u);
-  EXPECT_EQ(zt::system_sounds(), (std::vector<s32>{1, 1}));
-  pad(0);
-  EXPECT_EQ(OxaManzaiControl(), 0);
+  EXPECT_EQ(zt::system_sounds(), (std::vector<s32>{1, 1, 1}));
+  s32 running = 1;
+  for (int i = 0; i < 100 && running; ++i) running = talk(0);
+  EXPECT_EQ(running, 0) << "over once both bands have gone";
+  EXPECT_FALSE(partner.shown);
+  EXPECT_EQ(oxa_task->first, nullptr) << "the bands' tasks have ended";
 }
 
 TEST_F(Talk, MailTwentyNinesTalkFallsBackToTalkZeroAndBringsMailThirty) {
@@ -118,8 +146,10 @@ TEST_F(Talk, MailTwentyNinesTalkFallsBackToTalkZeroAndBringsMailThirty) {
   EXPECT_EQ(OxaWork.step, 128);
   frame();
   EXPECT_EQ(OxaWork.step, 128) << "the talk runs until its last page";
-  frame(ZGL_PAD_CIRCLE, ZGL_PAD_CIRCLE);
-  EXPECT_TRUE(until([] { return OxaWork.step == 65; }));
+  // Circle every fourth frame: the band comes out, its page shows whole,
+  // then the talk's one entry ends.
+  for (int i = 0; i < 200 && OxaWork.step != 65; ++i) i % 4 ? frame() : frame(ZGL_PAD_CIRCLE, ZGL_PAD_CIRCLE);
+  EXPECT_EQ(OxaWork.step, 65);
   EXPECT_NE(SaveData.mail[30][0] & OXA_MAIL_IN_BOX, 0);
   EXPECT_EQ(mail_folder[0], 30);
   OxaMailHeaderBuf = nullptr;
