@@ -266,19 +266,6 @@ bool oxa_guide_ready() {
 
 u16 oxa_flag_word() { return SaveData.terminalFlags; }
 
-void oxa_window_least(sOxaObject *object, void *work) {
-  if (OxaWork.type != *(const u8 *)work) {
-    object->status = -1;
-    return;
-  }
-  OxaWork.busy = 0;
-}
-
-sOxaObject *oxa_window_least_create(u8 *work, u8 type) {
-  *work = type;
-  return OxaObjectTaskCreate(oxa_window_least, work);
-}
-
 extern "C" {
 
 void OxaInit(void) {

@@ -105,10 +105,6 @@ void oxa_sound(s32 n);
 bool oxa_counting(void);
 // The area after OxaWorkEnd where a section lays its windows (16-aligned).
 u8 *oxa_window_area(void);
-// Until a section's own windows land it lays these: each ends its animation
-// at once and goes with the section whose type is the first byte of its work.
-void oxa_window_least(sOxaObject *object, void *work);
-sOxaObject *oxa_window_least_create(u8 *work, u8 type);
 // The terminal flag word of the save record: bit n owns plug-in n.
 u16 oxa_flag_word(void);
 // True when there is no guide model or it has loaded and shows.
