@@ -5,6 +5,11 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/pad.h"
+#include <cmath>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/studio.h"
+#include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "platform/console/services.h"
@@ -92,6 +97,85 @@ constexpr s32 BAND_H = 80, BAND_Z = 0x800;
 constexpr s16 BAND1_X = 0, BAND1_Y = 16, BAND1_OUT = 0, BAND1_IN = 464;
 constexpr s16 BAND2_X = 48, BAND2_Y = 352, BAND2_OUT = 512, BAND2_IN = 48;
 
+constexpr s32 GUIDE_CHARACTER = 29, PARTNER_CHARACTER = 3;
+constexpr f32 EIGHTH_TURN = 0.7853982f, QUARTER_TURN = 1.5707964f;
+constexpr u8 GUIDE_AT_TALK = 2, GUIDE_VIEWING = 3;
+// The views' sizes: the speaker's large, the other's small.
+constexpr s16 GUIDE_LARGE_W = 224, GUIDE_LARGE_H = 272, PARTNER_LARGE_W = 224, PARTNER_LARGE_H = 240, SMALL_W = 128,
+              SMALL_H = 144;
+constexpr s16 GUIDE_VIEW_LEFT = 80, GUIDE_VIEW_TOP = 64, PARTNER_VIEW_RIGHT = 432, PARTNER_VIEW_BOTTOM = 368;
+
+// The model's block once it shows (loaded and laid out), else null.
+sMenuActorBlock *shown_block(sMenuModel *m) {
+  if (!m || !m->actor) return nullptr;
+  sMenuActorBlock *b = menu_actor_block(m->actor);
+  return b->initialised ? b : nullptr;
+}
+
+// Moves v by step towards target; true once it is there.
+bool toward(f32 &v, f32 target, f32 step) {
+  if (v < target) v = v + step >= target ? target : v + step;
+  else if (v > target) v = v - step <= target ? target : v - step;
+  return v == target;
+}
+
+void camera_zero(const ZglVector &position, const ZglVector &angles) {
+  if (sCamera *c = zglStudioGetCamera2(0)) {
+    c->position = position;
+    c->angles = angles;
+  }
+}
+
+// A view's camera: at `from` turned by the model's rotation (and tilted),
+// looking at it.
+void view_look(sMenuModel *m, ZglVector from, f32 tilt) {
+  const sMenuModelSubWindow *e = (const sMenuModelSubWindow *)m->sub_window;
+  sCamera *c = e ? (sCamera *)e->camera : nullptr;
+  if (!c || !m->actor) return;
+  const f32 ry = menu_actor_block(m->actor)->target_rotation[1];
+  const f32 x = from.x * cosf(ry) + from.z * sinf(ry), z = -from.x * sinf(ry) + from.z * cosf(ry);
+  const ZglVector &p = m->actor->position;
+  c->position = {p.x + x, p.y + from.y, p.z + z, 1};
+  c->angles = {tilt, ry, 0, 0};
+}
+
+// One frame of a view's size: the speaker's view grows, the other's shrinks,
+// both close at the talk's end. True once it has closed at the end.
+bool view_step(sMenuModel *m, s32 v) {
+  sOxaManzaiView &view = OxaManzaiView[v];
+  u32 &f = OxaManzaiFlag;
+  const u32 open_bit = v ? MANZAI_PARTNER_OPEN : MANZAI_GUIDE_OPEN;
+  const u32 resizing = v ? MANZAI_PARTNER_RESIZING : MANZAI_GUIDE_RESIZING;
+  s16 tw = 0, th = 0;
+  if (!(f & MANZAI_ENDED)) {
+    if (f & MANZAI_NEW_ENTRY) {
+      f |= resizing;
+      if (v == 1 && OxaManzaiText && OxaManzaiText->speaker == 2) MenuModelMotionSet(m, OxaManzaiText->motion);
+    }
+    const bool speaking = OxaManzaiText && OxaManzaiText->speaker == (u16)(v + 1);
+    tw = speaking ? (v ? PARTNER_LARGE_W : GUIDE_LARGE_W) : SMALL_W;
+    th = speaking ? (v ? PARTNER_LARGE_H : GUIDE_LARGE_H) : SMALL_H;
+  }
+  view.w = MoveSlide(view.w, tw, 3.0f);
+  view.h = MoveSlide(view.h, th, 3.0f);
+  if (sMenuModelSubWindow *e = (sMenuModelSubWindow *)m->sub_window) {
+    e->width = view.w, e->height = view.h;
+    e->left = v ? (s16)(PARTNER_VIEW_RIGHT - view.w) : GUIDE_VIEW_LEFT;
+    e->top = v ? (s16)(PARTNER_VIEW_BOTTOM - view.h) : GUIDE_VIEW_TOP;
+  }
+  const bool there = view.w == tw && view.h == th;
+  if (f & MANZAI_ENDED) {
+    if (!there) return false;
+    f &= ~open_bit;
+    return true;
+  }
+  if (there) {
+    f |= open_bit;
+    f &= ~resizing;
+  }
+  return false;
+}
+
 bool views_open() {
   return (OxaManzaiFlag & (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN)) == (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN);
 }
@@ -126,8 +210,166 @@ u32 OxaManzaiFlag = MANZAI_ENDED;
 PC_OVL_BSS(02) sOxaManzaiBand OxaManzaiWin[2];
 const sOxaTalkEntry *OxaManzaiText;
 
-// Until the guide's model lands the terminal shows none.
-void OxaProcuratorSet(s32) { PC_STUB("terminal", "OxaProcuratorSet"); }
+PC_OVL_BSS(02) sOxaManzaiView OxaManzaiView[2];
+
+void LocalLightSet(sMenuModel *m) {
+  if (!m || !m->actor) return;
+  sActor *a = m->actor;
+  sLightSet &set = a->lights;
+  zglLightInit(&set);
+  const ZglVector ambient = {0.3f, 0.3f, 0.3f, 1.0f};
+  zglLightIntensityAmbient(&set, &ambient);
+  const f32 power[3] = {0.55f, 0.35f, 0.55f};
+  const ZglVector dirs[3] = {{0.171f, 0.023f, -0.985f, 0}, {0.688f, 0.643f, 0.336f, 0}, {-0.156f, 0.022f, 0.988f, 0}};
+  for (int i = 0; i < 3; ++i) {
+    const ZglVector c = {power[i], power[i], power[i], 1.0f};
+    zglLightIntensityParallel(&set, i, &c);
+    zglLightDirection(&set, i, &dirs[i]);
+  }
+  zglLightCalcMatrix(&set);
+  a->flags |= ACT_F_OWN_LIGHTS;
+}
+
+void OxaProcuratorSet(s32 type) {
+  sMenuModel *g = (sMenuModel *)OxaModelGuide;
+  if (type == OXA_TOP || type == OXA_MAIL) {
+    if (!g && MenuModelTask) {
+      MenuModelCreate(&OxaModelGuide, GUIDE_CHARACTER);
+      g = (sMenuModel *)OxaModelGuide;
+    }
+    MenuModelExtFuncSet(g, type == OXA_TOP ? OxaProcuratorTop : OxaProcuratorMail, nullptr);
+  } else {
+    MenuModelExtFuncSet(g, OxaProcuratorGoodBy, nullptr);
+  }
+}
+
+void OxaProcuratorTop(sMenuModel *m, void *) {
+  sMenuActorBlock *b = shown_block(m);
+  if (!b) return;
+  if (m->page_step == 0) {
+    LocalLightSet(m);
+    MenuModelUnitOpen(m, MM_DRAW_FADE_IN);
+    m->page_step = 1;
+  }
+  b->navel[0] = 1.0f, b->navel[1] = -0.3f;
+  b->target_rotation[0] = 0.0f, b->target_rotation[1] = -EIGHTH_TURN;
+}
+
+void OxaProcuratorMail(sMenuModel *m, void *) {
+  sMenuActorBlock *b = shown_block(m);
+  if (!b) return;
+  if (m->page_step == 0) {
+    LocalLightSet(m);
+    camera_zero({0, 0, 4, 1}, {0, 0, 0, 0});
+    MenuModelUnitOpen(m, MM_DRAW_FADE_IN);
+    m->page_step = 1;
+  }
+  if (m->page_step != 1) return;
+  bool all = true;
+  for (int i = 0; i < 3; ++i) all &= toward(b->target_scale[i], 1.0f, 0.01f);
+  all &= toward(b->navel[0], 1.0f, 0.02f);
+  all &= toward(b->navel[1], -0.3f, 0.01f);
+  all &= toward(b->target_rotation[0], 0.0f, 0.01f);
+  all &= toward(b->target_rotation[1], -EIGHTH_TURN, 0.01f);
+  if (all) m->page_step = 2;
+}
+
+void OxaProcuratorGoodBy(sMenuModel *m, void *) {
+  sMenuActorBlock *b = shown_block(m);
+  if (!b) {
+    if (m && !m->actor) MenuModelUnitBreak(m);
+    return;
+  }
+  if (m->page_step == 0) {
+    LocalLightSet(m);
+    MenuModelUnitOpen(m, MM_DRAW_FADE_OUT);
+    m->page_step = 1;
+  }
+  b->navel[0] += 0.4f;
+  b->target_rotation[1] += 0.4f;
+  if (b->opacity <= 0.0f) MenuModelUnitBreak(m);
+}
+
+void OxaProcuratorManzai(sMenuModel *m, void *) {
+  sMenuActorBlock *b = shown_block(m);
+  if (!b) return;
+  switch (m->page_step) {
+    case 0:
+      LocalLightSet(m);
+      camera_zero({-1.165374f, 1.183991f, 0.2238139f, 1}, {-0.13090007f, -2.1264544f, -0.055850357f, 0});
+      m->page_step = 1;
+      [[fallthrough]];
+    case 1: {
+      bool all = toward(b->navel[0], 1.5f, 0.02f);
+      all &= toward(b->navel[1], 0.0f, 0.01f);
+      all &= toward(b->target_rotation[0], 0.0f, 0.01f);
+      all &= toward(b->target_rotation[1], -EIGHTH_TURN, 0.01f);
+      for (int i = 0; i < 3; ++i) all &= toward(b->target_scale[i], 0.5f, 0.01f);
+      if (all) m->page_step = GUIDE_AT_TALK;
+      break;
+    }
+    case GUIDE_AT_TALK:
+      if (!(OxaManzaiFlag & MANZAI_PARTNER_IN)) break;
+      MenuModelSubWindowSet(m, 1, 1);
+      OxaManzaiView[0] = {};
+      OxaManzaiView[0].open = 1;
+      m->page_step = GUIDE_VIEWING;
+      [[fallthrough]];
+    case GUIDE_VIEWING:
+      view_look(m, {0.04f, 1.0f, 2.25f, 0}, 0.0f);
+      if (view_step(m, 0)) {
+        // The talk is over and the guide's view has closed.
+        MenuModelSubWindowBreak(m);
+        OxaManzaiView[0].open = 0;
+        MenuModelExtFuncSet(m, OxaProcuratorMail, nullptr);
+        m->page_step = 1;
+      }
+      break;
+    default: break;
+  }
+}
+
+void OxaProcuratorManzai2(sMenuModel *m, void *) {
+  sMenuActorBlock *b = shown_block(m);
+  if (!b) return;
+  const sMenuModel *g = (const sMenuModel *)OxaModelGuide;
+  switch (m->page_step) {
+    case 0: {
+      MenuModelDrawTypeSet(m->actor, MM_DRAW_HIDDEN);
+      if (!g || !g->actor || g->page_step < GUIDE_AT_TALK) break;
+      LocalLightSet(m);
+      const sMenuActorBlock *gb = menu_actor_block(g->actor);
+      const f32 ry = QUARTER_TURN - gb->target_rotation[1];
+      b->target_rotation[0] = gb->target_rotation[0], b->target_rotation[1] = ry;
+      for (int i = 0; i < 3; ++i) b->navel[i] = gb->navel[i], b->target_scale[i] = 0.5f;
+      // 2.5 along its own turned z axis.
+      b->navel[0] += 2.5f * sinf(ry), b->navel[2] += 2.5f * cosf(ry);
+      b->opacity = 0.0f;
+      m->page_step = 1;
+      break;
+    }
+    case 1:
+      b->opacity += 0.2f;
+      if (b->opacity < 1.0f) break;
+      b->opacity = 1.0f;
+      OxaManzaiFlag |= MANZAI_PARTNER_IN;
+      MenuModelSubWindowSet(m, 2, 1);
+      OxaManzaiView[1] = {};
+      OxaManzaiView[1].open = 1;
+      m->page_step = 2;
+      [[fallthrough]];
+    case 2:
+      view_look(m, {0.0f, 0.88f, 0.5f, 0}, -0.3f);
+      if (view_step(m, 1)) {
+        MenuModelSubWindowBreak(m);
+        OxaManzaiView[1].open = 0;
+        MenuModelUnitBreak(m);
+        m->page_step = 3;
+      }
+      break;
+    default: break;
+  }
+}
 
 u8 *OxaEventTextInit(u8 *work) {
   uet_text_buf = (u8 *)(((uintptr_t)work + 15) & ~(uintptr_t)15);
@@ -251,8 +493,15 @@ s32 OxaManzaiInit(s32 n) {
     w.band = (u8)(b + 1);
     OxaObjectTaskCreate(tskOxaManzaiWin, &w);
   }
-  // Until the guide's and partner's views land they count as open at once.
-  OxaManzaiFlag = MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN;
+  if (sMenuModel *g = (sMenuModel *)OxaModelGuide) {
+    if (!OxaModelSecond) MenuModelCreate(&OxaModelSecond, PARTNER_CHARACTER);
+    MenuModelExtFuncSet(g, OxaProcuratorManzai, nullptr);
+    MenuModelExtFuncSet((sMenuModel *)OxaModelSecond, OxaProcuratorManzai2, nullptr);
+    OxaManzaiFlag = MANZAI_GUIDE_RESIZING | MANZAI_PARTNER_RESIZING;
+  } else {
+    // Without a guide there are no views: they count as open at once.
+    OxaManzaiFlag = MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN;
+  }
   pc_log("terminal: talk %d", n);
   return 0;
 }
@@ -263,8 +512,9 @@ s32 OxaManzaiControl(void) {
     // The views close once the bands have gone.
     for (const sOxaManzaiBand &b : OxaManzaiWin)
       if (b.band && b.state != MANZAI_BAND_WAIT && b.shown) return 1;
-    f &= ~(u32)(MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN);
-    return 0;
+    // The views close themselves; without a guide there are none.
+    if (!OxaModelGuide) f &= ~(u32)(MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN);
+    return f & (MANZAI_GUIDE_OPEN | MANZAI_PARTNER_OPEN) ? 1 : 0;
   }
   if (views_open()) {
     f &= ~(u32)(MANZAI_PAGE_TAKEN | MANZAI_NEW_ENTRY);

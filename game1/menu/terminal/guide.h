@@ -46,16 +46,34 @@ struct sOxaManzaiBand {
 };
 
 struct sOxaObject;
+struct sMenuModel;
+
+// The two model views of a talk: view 1 the guide's from its top-left
+// corner, view 2 the partner's from its bottom-right corner.
+struct sOxaManzaiView {
+  s16 w, h;
+  u8 open;  // opened through the menu model's sub-window
+};
 
 extern "C" {
+extern sOxaManzaiView OxaManzaiView[2];
 extern sOxaManzaiBand OxaManzaiWin[2];
 extern u8 *uet_text_buf;
 extern u32 uet_flag;
 extern u32 OxaManzaiFlag;
 extern const sOxaTalkEntry *OxaManzaiText;
 
-// The guide's behaviour for section `type`.
+// The guide's behaviour for section `type`: the guide (menu model 29) is
+// made for the top menu and the Mail section, and leaves for the others.
 void OxaProcuratorSet(s32 type);
+// The behaviours, each the model's callback once a frame.
+void OxaProcuratorTop(sMenuModel *model, void *data);
+void OxaProcuratorMail(sMenuModel *model, void *data);
+void OxaProcuratorGoodBy(sMenuModel *model, void *data);
+void OxaProcuratorManzai(sMenuModel *model, void *data);
+void OxaProcuratorManzai2(sMenuModel *model, void *data);
+// The model's own lights: a dim ambient and three parallel lights.
+void LocalLightSet(sMenuModel *model);
 // The talk text buffer: 8,192 bytes at `work` aligned to 16; its end.
 u8 *OxaEventTextInit(u8 *work);
 // Reads and parses talk file n: 0, or -1 when it is missing, too large,
