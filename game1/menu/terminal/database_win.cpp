@@ -18,24 +18,13 @@ const u8 kEmpty[] = "";
 
 const sOxaDataBaseWork &db() { return *(const sOxaDataBaseWork *)OxaWork.section; }
 u8 step() { return OxaWork.step; }
-bool in(u8 s, std::initializer_list<u8> states) {
-  for (u8 t : states)
-    if (s == t) return true;
-  return false;
-}
-bool gone(sOxaObject *o) {
-  if (OxaWork.type == OXA_DATABASE) return false;
-  o->status = -1;
-  return true;
-}
+bool in(u8, std::initializer_list<u8> states) { return oxa_step_in(states); }
+bool gone(sOxaObject *o) { return oxa_window_gone(o, OXA_DATABASE); }
 s16 slide(s16 v, s32 target) { return MoveSlide(v, (s16)target, 3.0f); }
 bool list_view(u8 s) { return in(s, {32, 33}); }
 bool model_view(u8 s) { return in(s, {48, 49}); }
 
-void message_at(eMessage &m, s32 x, s32 y, s32 z) {
-  m.x = (s16)x, m.y = (s16)y, m.z = z;
-  eMessageMain(&m);
-}
+void message_at(eMessage &m, s32 x, s32 y, s32 z) { oxa_message_at(&m, x, y, z); }
 
 }  // namespace
 
@@ -52,37 +41,27 @@ void tskOxaDataBasePas(sOxaObject *o, void *work) {
   if (gone(o)) return;
   sOxaDbPas &w = *(sOxaDbPas *)work;
   if (o->status == 0) {
-    menu_window_set(&w.window, -272, 8, Z, 272, 32, nullptr, nullptr, nullptr);
-    w.window.no_panel = 1;
-    w.window.state = WINDOW_OPEN;
+    oxa_title_set(&w.window, 272, Z);
     eMessageSet(&w.title, (const u8 *)"Database");
     w.title.mode = 32;
     return;
   }
-  const bool shown = in(step(), {16, 17, 32, 33, 48, 49, 80, 81});
-  w.window.x = slide(w.window.x, shown ? -16 : -272);
-  WindowDXMain(&w.window);
-  w.clip = sPrintRect{(s16)(w.window.x + 3), (s16)(w.window.y + 3), (u32)Z, (s16)(w.window.w - 6),
-                      (s16)(w.window.h - 6), nullptr};
-  endPrintExtFunc((u32)Z, PRINT_IN_SCISSOR_SET, &w.clip);
+  oxa_title_frame(&w.window, &w.clip, in(step(), {16, 17, 32, 33, 48, 49, 80, 81}), Z);
   message_at(w.title, w.window.x + 32, w.window.y + 4, Z + 2);
-  endPrintExtFunc((u32)Z, PRINT_IN_SCISSOR_RESET, nullptr);
+  oxa_title_end(Z);
 }
 
 void tskOxaDataBaseInfo(sOxaObject *o, void *work) {
   if (gone(o)) return;
   sOxaDbInfo &w = *(sOxaDbInfo *)work;
   if (o->status == 0) {
-    menu_help_window_set(&w.window, &w.help, 480, Z);
-    w.help.text = kEmpty;
+    oxa_help_set(&w.window, &w.help, 480, Z);
     return;
   }
   static const char *const kTexts[3] = {"View data of all the Zovuru you have encountered.",
                                         "View keywords that you have come across.", "Cancel."};
   const bool shown = in(step(), {16, 17});
-  w.help.text = shown ? (const u8 *)kTexts[(u8)db().menu_cursor % 3] : kEmpty;
-  w.window.y = slide(w.window.y, shown ? 386 : 480);
-  WindowDXMain(&w.window);
+  oxa_help_frame(&w.window, &w.help, shown ? (const u8 *)kTexts[(u8)db().menu_cursor % 3] : nullptr, shown, 480);
 }
 
 void tskOxaDataBaseName(sOxaObject *o, void *work) {

@@ -24,18 +24,9 @@ const u8 kEmpty[] = "";
 
 const sOxaMailWork &mail() { return *(const sOxaMailWork *)OxaWork.section; }
 u8 step() { return OxaWork.step; }
-bool in(u8 s, std::initializer_list<u8> states) {
-  for (u8 t : states)
-    if (s == t) return true;
-  return false;
-}
+bool in(u8, std::initializer_list<u8> states) { return oxa_step_in(states); }
 bool between(u8 s, u8 lo, u8 hi) { return s >= lo && s <= hi; }
-
-bool gone(sOxaObject *o) {
-  if (OxaWork.type == OXA_MAIL) return false;
-  o->status = -1;
-  return true;
-}
+bool gone(sOxaObject *o) { return oxa_window_gone(o, OXA_MAIL); }
 
 s16 slide(s16 v, s32 target) { return MoveSlide(v, (s16)target, (f32)SLIDE); }
 
@@ -63,10 +54,7 @@ s32 answered_by(s32 n) {
   return -1;
 }
 
-void message_at(eMessage &m, s32 x, s32 y, s32 z) {
-  m.x = (s16)x, m.y = (s16)y, m.z = z;
-  eMessageMain(&m);
-}
+void message_at(eMessage &m, s32 x, s32 y, s32 z) { oxa_message_at(&m, x, y, z); }
 
 void text_append(u8 *out, u32 size, const char *s) {
   const size_t n = strlen((const char *)out);
@@ -85,9 +73,7 @@ void tskOxaMailPas(sOxaObject *o, void *work) {
   if (gone(o)) return;
   sOxaMailPas &w = *(sOxaMailPas *)work;
   if (o->status == 0) {
-    menu_window_set(&w.window, -272, 8, Z, 272, 32, nullptr, nullptr, nullptr);
-    w.window.no_panel = 1;
-    w.window.state = WINDOW_OPEN;
+    oxa_title_set(&w.window, 272, Z);
     for (u32 i = 0; i < 5; ++i) {
       eMessageSet(&w.part[i], (const u8 *)kParts[i]);
       w.part[i].mode = 32;
@@ -105,11 +91,7 @@ void tskOxaMailPas(sOxaObject *o, void *work) {
     part = 2;
   else if (between(s, 80, 85))
     part = 3;
-  w.window.x = slide(w.window.x, shown ? -16 : -272);
-  WindowDXMain(&w.window);
-  w.clip = sPrintRect{(s16)(w.window.x + 3), (s16)(w.window.y + 3), (u32)Z, (s16)(w.window.w - 6),
-                      (s16)(w.window.h - 6), nullptr};
-  endPrintExtFunc((u32)Z, PRINT_IN_SCISSOR_SET, &w.clip);
+  oxa_title_frame(&w.window, &w.clip, shown, Z);
   const s32 after = 16 + MenuPasLengthGet(kParts[0]);
   for (s32 i = 0; i < 5; ++i) {
     eMessage &m = w.part[i];
@@ -117,15 +99,14 @@ void tskOxaMailPas(sOxaObject *o, void *work) {
     m.x = slide(m.x, target);
     if (m.x <= 255) message_at(m, m.x + w.window.x + 16, w.window.y + 4, Z + 2);
   }
-  endPrintExtFunc((u32)Z, PRINT_IN_SCISSOR_RESET, nullptr);
+  oxa_title_end(Z);
 }
 
 void tskOxaMailInfo(sOxaObject *o, void *work) {
   if (gone(o)) return;
   sOxaMailInfo &w = *(sOxaMailInfo *)work;
   if (o->status == 0) {
-    menu_help_window_set(&w.window, &w.help, 512, Z);
-    w.help.text = kEmpty;
+    oxa_help_set(&w.window, &w.help, 512, Z);
     return;
   }
   const sOxaMailWork &m = mail();
@@ -165,9 +146,7 @@ void tskOxaMailInfo(sOxaObject *o, void *work) {
   } else if (in(s, {96, 97})) {
     snprintf((char *)t, size, "Saved attachment. %c", WAIT_CODE);
   }
-  w.help.text = t;
-  w.window.y = slide(w.window.y, t[0] ? 386 : 512);
-  WindowDXMain(&w.window);
+  oxa_help_frame(&w.window, &w.help, t, t[0] != 0, 512);
 }
 
 }  // extern "C"

@@ -19,6 +19,7 @@
 #include "game1/field/vibration.h"
 #include "game1/menu/battle_win.h"
 #include "game1/menu/menu_model.h"
+#include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
@@ -258,6 +259,51 @@ bool oxa_counting() {
 }
 
 u8 *oxa_window_area() { return align16(OxaWorkEnd); }
+
+bool oxa_window_gone(sOxaObject *o, u8 section) {
+  if (OxaWork.type == section) return false;
+  o->status = -1;
+  return true;
+}
+
+bool oxa_step_in(std::initializer_list<u8> states) {
+  for (u8 s : states)
+    if (OxaWork.step == s) return true;
+  return false;
+}
+
+void oxa_message_at(eMessage *m, s32 x, s32 y, s32 z) {
+  m->x = (s16)x, m->y = (s16)y, m->z = z;
+  eMessageMain(m);
+}
+
+void oxa_title_set(WindowDX *w, s32 width, s32 z) {
+  menu_window_set(w, -width, 8, z, width, 32, nullptr, nullptr, nullptr);
+  w->no_panel = 1;
+  w->state = WINDOW_OPEN;
+}
+
+void oxa_title_frame(WindowDX *w, sPrintRect *clip, bool shown, s32 z) {
+  w->x = MoveSlide(w->x, (s16)(shown ? -16 : -w->w), 3.0f);
+  WindowDXMain(w);
+  *clip = sPrintRect{(s16)(w->x + 3), (s16)(w->y + 3), (u32)z, (s16)(w->w - 6), (s16)(w->h - 6), nullptr};
+  endPrintExtFunc((u32)z, PRINT_IN_SCISSOR_SET, clip);
+}
+
+void oxa_title_end(s32 z) { endPrintExtFunc((u32)z, PRINT_IN_SCISSOR_RESET, nullptr); }
+
+void oxa_help_set(WindowDX *w, sMenuInfo *help, s32 hidden_y, s32 z) {
+  static const u8 kEmpty[] = "";
+  menu_help_window_set(w, help, hidden_y, z);
+  help->text = kEmpty;
+}
+
+void oxa_help_frame(WindowDX *w, sMenuInfo *help, const u8 *text, bool shown, s32 hidden_y) {
+  static const u8 kEmpty[] = "";
+  help->text = text ? text : kEmpty;
+  w->y = MoveSlide(w->y, (s16)(shown ? 386 : hidden_y), 3.0f);
+  WindowDXMain(w);
+}
 
 bool oxa_guide_ready() {
   const sMenuModel *m = (const sMenuModel *)OxaModelGuide;

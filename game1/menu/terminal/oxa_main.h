@@ -5,8 +5,15 @@
 #pragma once
 #include <cstddef>
 
+#include <initializer_list>
+
 #include "game1/engine/task.h"
 #include "platform/core/types.h"
+
+struct WindowDX;
+struct eMessage;
+struct sMenuInfo;
+struct sPrintRect;
 
 // Section types.
 enum : u8 {
@@ -109,3 +116,22 @@ u8 *oxa_window_area(void);
 u16 oxa_flag_word(void);
 // True when there is no guide model or it has loaded and shows.
 bool oxa_guide_ready(void);
+
+// What the sections' windows share.
+// A window task's end: true (its status set to -1) once the section is not
+// `section`.
+bool oxa_window_gone(sOxaObject *object, u8 section);
+// True when the section's step is one of `states`.
+bool oxa_step_in(std::initializer_list<u8> states);
+// One frame of a message at a place.
+void oxa_message_at(eMessage *message, s32 x, s32 y, s32 z);
+// The title bar: a panel-less window `width` x 32 at y 8 off the left edge.
+void oxa_title_set(WindowDX *window, s32 width, s32 z);
+// One frame of it, slid in to x -16 while `shown`; its inside is clipped
+// until oxa_title_end.
+void oxa_title_frame(WindowDX *window, sPrintRect *clip, bool shown, s32 z);
+void oxa_title_end(s32 z);
+// The help line below the screen at `hidden_y`, sliding up to y 386 while
+// `shown` with `text`.
+void oxa_help_set(WindowDX *window, sMenuInfo *help, s32 hidden_y, s32 z);
+void oxa_help_frame(WindowDX *window, sMenuInfo *help, const u8 *text, bool shown, s32 hidden_y);

@@ -209,14 +209,6 @@ class DataBaseWindows : public DataBase {
     BW3BattleOrDataBase = 0;
     DataBase::TearDown();
   }
-  template <class T>
-  static T *window(OxaWindowFunc f) {
-    for (sTask *t = oxa_task->first; t; t = t->next) {
-      const sOxaObject *o = (const sOxaObject *)t->work;
-      if (o->function == f) return (T *)o->work;
-    }
-    return nullptr;
-  }
   static inline sOxaZovuData records_[OXA_ZOVU_SPACE];
   alignas(16) static inline u8 battle_win_[BATTLE_WIN_BYTES];
 };

@@ -447,14 +447,6 @@ TEST_F(Mail, AScriptOpensTheNewestMailAtOnceAndCrossLeaves) {
 
 class MailWindows : public Mail {
  protected:
-  template <class T>
-  static T *window(OxaWindowFunc f) {
-    for (sTask *t = oxa_task->first; t; t = t->next) {
-      const sOxaObject *o = (const sOxaObject *)t->work;
-      if (o->function == f) return (T *)o->work;
-    }
-    return nullptr;
-  }
   static sOxaMailFolder &folder() { return *window<sOxaMailFolder>(tskOxaMailFolder); }
   static sOxaMailExWin &ex() { return *window<sOxaMailExWin>(tskOxaMailExWin); }
   static sOxaMailDisp &disp() { return *window<sOxaMailDisp>(tskOxaMailDisp); }

@@ -94,6 +94,15 @@ class TerminalTest : public zt_menu::PrintListTest {
     }
     return done();
   }
+  // The record of the section's window run by `f`, or null.
+  template <class T>
+  static T *window(OxaWindowFunc f) {
+    for (sTask *t = oxa_task->first; t; t = t->next) {
+      const sOxaObject *o = (const sOxaObject *)t->work;
+      if (o->function == f) return (T *)o->work;
+    }
+    return nullptr;
+  }
   // The Mail section's argument: 1 opens the newest mail.
   static inline s32 mail_entry = 0;
   static inline sTaskList *models_ = nullptr;
