@@ -28,20 +28,20 @@ u16 &read_cursor() { return *(u16 *)(uet_text_buf + 2); }
 sOxaTalkEntry *records() { return (sOxaTalkEntry *)(uet_text_buf + HEAD_BYTES); }
 
 bool newline(u8 c) { return c == '\n' || c == '\r'; }
-void skip_lines(const u8 *&p, const u8 *end) {
+void OxaEventTextGyouJump(const u8 *&p, const u8 *end) {
   while (p < end && newline(*p)) ++p;
 }
 void skip_blanks(const u8 *&p, const u8 *end) {
   while (p < end && (newline(*p) || *p == ' ' || *p == '\t')) ++p;
 }
 // Decimal digits, kept modulo 256; 0 without one.
-u8 number(const u8 *&p, const u8 *end) {
+u8 OxaEventTextNumberGet(const u8 *&p, const u8 *end) {
   skip_blanks(p, end);
   u32 v = 0;
   while (p < end && *p >= '0' && *p <= '9') v = (v * 10 + (u32)(*p++ - '0')) & 0xFF;
   return (u8)v;
 }
-u16 speaker(const u8 *&p, const u8 *end) {
+u16 OxaEventTextCharCheck(const u8 *&p, const u8 *end) {
   skip_blanks(p, end);
   const auto key = [&](const char *k) {
     const size_t n = strlen(k);
@@ -67,7 +67,7 @@ void skip_memo(const u8 *&p, const u8 *end) {
 // Copies one message to `out` below `limit`: escapes resolved, the lines
 // after a wait key left out. The bytes written with the NUL, 0 when it does
 // not fit.
-u32 message(const u8 *&p, const u8 *end, u8 *out, const u8 *limit, u8 &pages) {
+u32 OxaEventTextMessageMake(const u8 *&p, const u8 *end, u8 *out, const u8 *limit, u8 &pages) {
   u8 *o = out;
   pages = 0;
   while (p < end && *p != '<') {
@@ -80,7 +80,7 @@ u32 message(const u8 *&p, const u8 *end, u8 *out, const u8 *limit, u8 &pages) {
         ++pages;
         if (o >= limit) return 0;
         *o++ = c;
-        skip_lines(p, end);
+        OxaEventTextGyouJump(p, end);
         continue;
       }
     }
@@ -429,18 +429,18 @@ s32 OxaEventTextMake(s32 n) {
   u32 at = 0;
   sOxaTalkEntry entry{};
   for (const u8 *p = file;;) {
-    skip_lines(p, end);
+    OxaEventTextGyouJump(p, end);
     if (p >= end) break;
     switch (OxaEventTextSymbolCheck(&p, end)) {
       case TAG_SPEECH:
         entry = {};
-        number(p, end);
+        OxaEventTextNumberGet(p, end);
         break;
-      case TAG_CHAR: entry.speaker = speaker(p, end); break;
-      case TAG_MOT: entry.motion = number(p, end); break;
+      case TAG_CHAR: entry.speaker = OxaEventTextCharCheck(p, end); break;
+      case TAG_MOT: entry.motion = OxaEventTextNumberGet(p, end); break;
       case TAG_MSG: {
-        skip_lines(p, end);
-        const u32 bytes = message(p, end, text, limit, entry.pages);
+        OxaEventTextGyouJump(p, end);
+        const u32 bytes = OxaEventTextMessageMake(p, end, text, limit, entry.pages);
         if (!bytes) {
           pc_log("terminal: %s: entry %u does not fit the talk buffer; the talk ends before it", name, at);
           entry_count() = (u16)at;
