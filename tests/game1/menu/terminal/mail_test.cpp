@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -629,6 +630,31 @@ TEST_F(MailWindows, TheBodyScrollsWithinItsPageAndJumpsToItsAnchors) {
   EXPECT_EQ(d.page.scroll_y, 48);
   frame(0, ZGL_PAD_SQUARE);
   EXPECT_EQ(d.scroll_to, -1);
+}
+
+TEST_F(MailWindows, TheHelpLineFollowsTheStateAndShortMoneyShowsTheInvestment) {
+  headers_[10].reply[0] = 6, headers_[10].deadline = 100, headers_[10].price = 1500;
+  headers_[10].attachment = 21;
+  snprintf((char *)headers_[10].subject, OXA_MAIL_TEXT, "Terms");
+  moneyBox[0] = 200;
+  deliver({10});
+  enter();
+  auto help = [] { return std::string((const char *)window<sOxaMailInfo>(tskOxaMailInfo)->text); };
+  frame();
+  EXPECT_EQ(help(), "New/File attached.");
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(help(), "View selected mail.");
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 65);
+  EXPECT_EQ(help(), "") << "no help while reading";
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 81);
+  EXPECT_EQ(help(), "Investment amount: 1500G\nAmount needed: 1300G");
+  moneyBox[0] = 5000;
+  tap(ZGL_PAD_CROSS);
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 81);
+  EXPECT_EQ(help(), "Select the reply mail to Terms");
 }
 
 }  // namespace
