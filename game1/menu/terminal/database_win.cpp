@@ -18,7 +18,7 @@ const u8 kEmpty[] = "";
 
 const sOxaDataBaseWork &db() { return *(const sOxaDataBaseWork *)OxaWork.section; }
 u8 step() { return OxaWork.step; }
-bool in(u8, std::initializer_list<u8> states) { return oxa_step_in(states); }
+bool in(u8 s, std::initializer_list<u8> states) { return oxa_step_in(s, states); }
 bool gone(sOxaObject *o) { return oxa_window_gone(o, OXA_DATABASE); }
 s16 slide(s16 v, s32 target) { return MoveSlide(v, (s16)target, 3.0f); }
 bool list_view(u8 s) { return in(s, {32, 33}); }

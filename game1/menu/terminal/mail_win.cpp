@@ -24,7 +24,7 @@ const u8 kEmpty[] = "";
 
 const sOxaMailWork &mail() { return *(const sOxaMailWork *)OxaWork.section; }
 u8 step() { return OxaWork.step; }
-bool in(u8, std::initializer_list<u8> states) { return oxa_step_in(states); }
+bool in(u8 s, std::initializer_list<u8> states) { return oxa_step_in(s, states); }
 bool between(u8 s, u8 lo, u8 hi) { return s >= lo && s <= hi; }
 bool gone(sOxaObject *o) { return oxa_window_gone(o, OXA_MAIL); }
 

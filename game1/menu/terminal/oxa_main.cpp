@@ -266,9 +266,9 @@ bool oxa_window_gone(sOxaObject *o, u8 section) {
   return true;
 }
 
-bool oxa_step_in(std::initializer_list<u8> states) {
+bool oxa_step_in(u8 step, std::initializer_list<u8> states) {
   for (u8 s : states)
-    if (OxaWork.step == s) return true;
+    if (step == s) return true;
   return false;
 }
 

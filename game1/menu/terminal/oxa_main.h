@@ -121,8 +121,8 @@ bool oxa_guide_ready(void);
 // A window task's end: true (its status set to -1) once the section is not
 // `section`.
 bool oxa_window_gone(sOxaObject *object, u8 section);
-// True when the section's step is one of `states`.
-bool oxa_step_in(std::initializer_list<u8> states);
+// True when `step` is one of `states`.
+bool oxa_step_in(u8 step, std::initializer_list<u8> states);
 // One frame of a message at a place.
 void oxa_message_at(eMessage *message, s32 x, s32 y, s32 z);
 // The title bar: a panel-less window `width` x 32 at y 8 off the left edge.
