@@ -19,6 +19,8 @@
 #include "game1/field/resource.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/save_data.h"
+#include "game1/menu/menu_model.h"
+#include "game1/menu/terminal/mail.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/script/natives/runtime.h"
 #include "game1/script/vm.h"
@@ -147,6 +149,32 @@ TEST_F(TerminalVisit, ThePlaceChosenFromTheFieldsMenuIsWhereTheFieldJumps) {
   EXPECT_EQ(GameLoopState.returnScene, 0x100003E8);
   EXPECT_EQ(GameLoopState.returnPos[0], 3.0f);
   EXPECT_EQ(GameLoopState.returnPos[2], -2.0f);
+}
+
+// A script's mail call whose guide never finishes loading: the terminal
+// waits 600 frames for it, says so and goes on (the empty box then closes
+// it).
+TEST_F(TerminalVisit, AGuideThatNeverLoadsIsWaitedFor600FramesOnly) {
+  memset(SaveData.mailBox, 255, sizeof SaveData.mailBox);
+  zt::StderrCapture err;
+  int waited = 0;
+  zt::rotate([] { OxaMailMain(0); },
+             [&waited](int) {
+               zgl_cd_turn();
+               // The guide's load never arrives.
+               if (sMenuModel *g = (sMenuModel *)OxaModelGuide) {
+                 g->slot = 0;
+                 ++waited;
+               }
+             },
+             3000);
+  const std::string log = err.take();
+  ASSERT_TRUE(zt::rotation().done) << log;
+  EXPECT_EQ(zt::missing_in_order(log, {"terminal: section 1", "terminal: the guide was not loaded after 600 frames",
+                                       "terminal: the mail box is empty", "terminal: closed"}),
+            "")
+      << log;
+  EXPECT_GE(waited, 600);
 }
 
 }  // namespace
