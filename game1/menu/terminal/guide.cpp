@@ -206,6 +206,7 @@ extern "C" {
 
 u8 *uet_text_buf;
 u32 uet_flag;
+const u8 *uet_file_end;
 u32 OxaManzaiFlag = MANZAI_ENDED;
 PC_OVL_BSS(02) sOxaManzaiBand OxaManzaiWin[2];
 const sOxaTalkEntry *OxaManzaiText;
@@ -404,6 +405,7 @@ s32 OxaEventTextMake(s32 n) {
     return -1;
   }
   const u8 *end = file + size;
+  uet_file_end = end;
   // First pass: the entries, comments left out.
   u32 count = 0;
   for (const u8 *p = file; p < end;) {

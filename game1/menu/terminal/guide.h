@@ -60,6 +60,8 @@ extern sOxaManzaiView OxaManzaiView[2];
 extern sOxaManzaiBand OxaManzaiWin[2];
 extern u8 *uet_text_buf;
 extern u32 uet_flag;
+// The end of the talk file last read, in the talk-file buffer.
+extern const u8 *uet_file_end;
 extern u32 OxaManzaiFlag;
 extern const sOxaTalkEntry *OxaManzaiText;
 

@@ -86,7 +86,7 @@ void parse_record(const u8 *r, u32 size, void *) {
 
 // Whether mail `m` follows `j`, through up to three followers an entry,
 // each mail visited once.
-bool leads_to(u32 j, u32 m, u8 *visited) {
+bool SisoSiso(u32 j, u32 m, u8 *visited) {
   visited[j] = 1;
   const u8 *e = OxaHistoryTreeGet((s32)j);
   if (!e) return false;
@@ -94,7 +94,7 @@ bool leads_to(u32 j, u32 m, u8 *visited) {
     const u8 f = e[i];
     if (f & TREE_NONE) continue;
     if (f == m) return true;
-    if (!visited[f] && leads_to(f, m, visited)) return true;
+    if (!visited[f] && SisoSiso(f, m, visited)) return true;
   }
   return false;
 }
@@ -111,7 +111,7 @@ void folder_history() {
   u32 root = mail;
   for (u32 j = 0; j < TREE_ROOTS; ++j) {
     u8 visited[OXA_MAILS] = {};
-    if (leads_to(j, mail, visited)) {
+    if (SisoSiso(j, mail, visited)) {
       root = j;
       break;
     }

@@ -57,6 +57,7 @@ TEST_F(Talk, TheParserKeepsEntriesSpeakersMotionsAndPages) {
   zt_cd::disc({{"oxa/event05.txt", kTalk}});
   ASSERT_EQ(OxaEventTextMake(5), 0);
   EXPECT_EQ(uet_flag, 1u);
+  EXPECT_EQ(uet_file_end, file_ + kTalk.size());
   EXPECT_EQ(uet_text_buf, text_ + 16);
   EXPECT_EQ(*(const u16 *)uet_text_buf, 3) << "a comment does not count";
   const sOxaTalkEntry *e = OxaEventTextNextGet(0);
