@@ -17,6 +17,7 @@
 #include "game1/actors/actor.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
+#include "game1/engine/sound_client.h"
 #include "game1/engine/thread.h"
 #include "game1/field/field_sound.h"
 #include "game1/field/game_loop.h"
@@ -46,6 +47,9 @@ bool booted() {
   pc_iso_reset();
   WorkEnd = ZGL_WORK_START;
   zglCdInitial();
+  // A sound benchmark before may have bound the fake driver: the reload
+  // would then send its banks through real calls.
+  zgl_sound_client_reset_for_tests();
   GameResourceInit(ARENA, ARENA_BYTES);
   memset(&GameLoopState, 0, sizeof GameLoopState);
   GameLoopState.sceneId = SCENE;

@@ -1,11 +1,16 @@
 // The script interpreter on a linear congruential generator scattering into
 // an array (the Bench fixture class) against the same loop compiled natively
-// (-O2 -fwrapv, as the Java semantics of int overflow need). Iterations of
-// the loop per second are the figure; the interpreter must reach 1/100 of
-// native.
+// (-O2 -fwrapv, as the Java semantics of int overflow need), and against the
+// host JVM's own interpreter (java -Xint) on the same class. Iterations of
+// the loop per second are the figure.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "game1/script/vm.h"
+#include "support/class_pack.h"
+#include "support/process.h"
 #include "support/script_rig.h"
 
 namespace {
@@ -51,5 +56,35 @@ void BM_ScriptLcgLoopInterpreted(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kLoop);
 }
 BENCHMARK(BM_ScriptLcgLoopInterpreted);
+
+// The same loop on the host JVM with its JIT off, pinned where this process
+// is: each iteration is one run of the JVM timing 200 rounds, its fastest
+// round the iteration's time. Skipped without a JVM.
+void BM_ScriptLcgLoopHostJvmInterpreted(benchmark::State &state) {
+#ifdef ZORV_HOST_JAVA
+  for (auto _ : state) {
+    zt::RunOptions o;
+    o.args = {"-Xint", "-cp", zt::java_fixture_dir("classes"), "BenchHost", std::to_string(kLoop), "200"};
+    o.build_emulator = false;
+    o.timeout_ms = 120000;
+    const zt::RunResult r = zt::run(ZORV_HOST_JAVA, o);
+    long long ns = 0;
+    int result = 0;
+    if (r.exit_code != 0 || sscanf(r.out.c_str(), "%lld %d", &ns, &result) != 2 || ns <= 0) {
+      state.SkipWithError(("the host JVM did not run BenchHost: " + r.err).c_str());
+      return;
+    }
+    if (result != native_loop(kLoop)) {
+      state.SkipWithError("the host JVM's result differs from the native loop's");
+      return;
+    }
+    state.SetIterationTime((double)ns / 1e9);
+  }
+  state.SetItemsProcessed(state.iterations() * kLoop);
+#else
+  state.SkipWithError("built without a host JVM");
+#endif
+}
+BENCHMARK(BM_ScriptLcgLoopHostJvmInterpreted)->UseManualTime()->Iterations(3);
 
 }  // namespace

@@ -177,6 +177,16 @@ std::vector<ArcFile> game1_menu_files() {
   };
 }
 
+std::string mail_header_record(uint32_t mail, const std::string &subject, const std::string &sender, uint8_t attach,
+                               std::string replies, uint16_t deadline, uint8_t discount, int32_t price,
+                               int64_t length) {
+  auto le32 = [](uint32_t v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; };
+  const std::string body = le32(mail) + std::string(8, 'x') + replies + (char)attach + (char)deadline +
+                           (char)(deadline >> 8) + (char)discount + '\0' + le32((uint32_t)price) +
+                           std::string(76, '\0') + subject + '\0' + sender + '\0';
+  return le32(length < 0 ? (uint32_t)body.size() : (uint32_t)length) + body;
+}
+
 std::string terminal_texts_file() {
   // Six entries of 128 bytes: a name, and 32 bytes on its description.
   std::string f(2048, '\0');

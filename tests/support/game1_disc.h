@@ -68,6 +68,13 @@ std::vector<ArcFile> game1_menu_files();
 // The terminal's plug-in texts: entry n names "Plug-in n", described
 // "About plug-in n".
 std::string terminal_texts_file();
+// One record of the terminal's "oxa/header.lst": mail number, three reply
+// numbers, attachment, reply deadline, discount byte, price, then the
+// subject and sender texts (their labels included); `length` < 0 gives the
+// record's own length word.
+std::string mail_header_record(uint32_t mail, const std::string &subject, const std::string &sender,
+                               uint8_t attach = 0, std::string replies = std::string(3, '\0'), uint16_t deadline = 0,
+                               uint8_t discount = 0, int32_t price = 0, int64_t length = -1);
 // The save screen's map names: one record, map 0, its lines
 // SAVEMAP_FIRST_LINE and "Line 2".
 constexpr const char *SAVEMAP_FIRST_LINE = "Old Mines Gate";

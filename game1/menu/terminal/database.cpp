@@ -292,8 +292,12 @@ void OxaDataBase(void) {
   switch (OxaWork.step) {
     case 0: {
       u8 *area = oxa_window_area();
-      for (u32 at : WINDOW_AT) oxa_window_least_create(area + at, OXA_DATABASE);
+      static const OxaWindowFunc kWindows[] = {tskOxaDataBasePas, tskOxaDataBaseInfo, tskOxaDataBaseName,
+                                               tskOxaDataBaseMenu, tskOxaDataBaseExWin};
+      for (u32 i = 0; i < 5; ++i) OxaObjectTaskCreate(kWindows[i], area + WINDOW_AT[i]);
       memset(keyword_record(), 0, sizeof(sOxaKeyword));
+      OxaObjectTaskCreate(tskOxaDataBaseKeyWord, keyword_record());
+      OxaObjectTaskCreate(tskOxaDataBaseAnalisis, nullptr);
       w.count = 0;
       for (s32 id = OXA_ZOVURU_FIRST; id <= OXA_ZOVURU_LAST; ++id)
         if (OxaDataBaseMonsterCheck(id)) monster_folder[(u8)w.count++] = (u16)id;
@@ -366,6 +370,10 @@ void OxaDataBase(void) {
       OxaWork.busy = 1;
       break;
     case 49: {
+      if (!OxaModelSecond) {
+        MenuModelCreate(&OxaModelSecond, w.enemy);
+        if (OxaModelSecond) MenuModelExtFuncSet((sMenuModel *)OxaModelSecond, OxaDataBaseModel, nullptr);
+      }
       if (OxaWork.countdown || OxaWork.busy) break;
       if (w.count > 1 && (p.pressed == ZGL_PAD_L1 || p.pressed == ZGL_PAD_R1)) {
         const s32 dir = p.pressed == ZGL_PAD_L1 ? -1 : 1;
@@ -398,7 +406,13 @@ void OxaDataBase(void) {
     case 80:
       OxaWork.step = 81;
       w.browser_result = 0;
-      memset(keyword_record(), 0, sizeof(sOxaKeyword));
+      {
+        // A fresh page record for the browser; its window task keeps its own.
+        sOxaKeyword &k = *keyword_record();
+        void *keep[4] = {k.window, k.select, k.arrow[0], k.arrow[1]};
+        memset(&k, 0, sizeof k);
+        k.window = keep[0], k.select = keep[1], k.arrow[0] = keep[2], k.arrow[1] = keep[3];
+      }
       break;
     case 81:
       w.browser_result = (u8)gefUmlDatabaseMain(keyword_record());
@@ -408,6 +422,8 @@ void OxaDataBase(void) {
       }
       break;
     case 240:
+      // The enemy model ends with the model view; its handle clears then.
+      if (OxaModelSecond && ((sMenuModel *)OxaModelSecond)->state != MM_ENDING) break;
       OxaModelSecond = nullptr;
       OxaWork.step = 241;
       break;

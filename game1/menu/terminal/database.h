@@ -4,8 +4,14 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/menu/menu_win.h"
+#include "game1/menu/open_close.h"
 #include "game1/menu/terminal/uml.h"
 #include "platform/core/types.h"
+
+struct sOxaObject;
+struct sMenuModel;
+struct sOxaZovuData;
 
 constexpr s32 OXA_ZOVURU_FIRST = 34, OXA_ZOVURU_LAST = 62;
 constexpr u32 OXA_KEYWORD_ENTRIES = 320;  // numbers and separators, with the end
@@ -46,6 +52,45 @@ struct sOxaKeyword {
   s16 per_box;  // lines a box shows
 };
 
+// The section's window records.
+constexpr u32 OXA_DB_NAMES = 12;  // six rows of two columns
+struct sOxaDbPas {
+  WindowDX window;
+  eMessage title;
+  sPrintRect clip;
+};
+struct sOxaDbInfo {
+  WindowDX window;
+  sMenuInfo help;
+};
+struct sOxaDbName {
+  WindowDX window[OXA_DB_NAMES];
+  eTagFont tag[OXA_DB_NAMES];
+  eNumber number[OXA_DB_NAMES];
+  eMessage name[OXA_DB_NAMES];
+  eCursol cursor;
+  s16 x[OXA_DB_NAMES], y[OXA_DB_NAMES];
+  s8 first;  // list entry of the first window
+};
+struct sOxaDbMenu {
+  WindowDX window;
+  sMenuSelect rows;
+};
+struct sOxaDbExWin {
+  eMessage caption[5];
+  sMenuArrows arrows;
+  s16 x;
+  u8 hidden;  // Square turned the captions off
+};
+struct sOxaDbKeyWord {
+  WindowDX window;
+  eRibbon select;
+  eCursol arrow[2];
+  sMenuPointRibbon counter;
+  eMessage hint;
+  u8 hint_shown;
+};
+
 extern "C" {
 extern u16 monster_folder[128];
 extern s16 base_tbl[OXA_KEYWORD_ENTRIES];
@@ -57,4 +102,15 @@ void OxaDataBase(void);
 s32 gefUmlDatabaseMain(sOxaKeyword *record);
 // The first list line of letter group g, -1 when it has none.
 s32 get_selectno(s32 g);
+// The Zovuru record of enemy id (ids outside 34-62 give the first).
+const sOxaZovuData *OxaZovuDataBaseGet(s32 id);
+// The enemy model's callback.
+void OxaDataBaseModel(sMenuModel *model, void *data);
+void tskOxaDataBasePas(sOxaObject *object, void *work);
+void tskOxaDataBaseInfo(sOxaObject *object, void *work);
+void tskOxaDataBaseName(sOxaObject *object, void *work);
+void tskOxaDataBaseMenu(sOxaObject *object, void *work);
+void tskOxaDataBaseExWin(sOxaObject *object, void *work);
+void tskOxaDataBaseKeyWord(sOxaObject *object, void *work);
+void tskOxaDataBaseAnalisis(sOxaObject *object, void *work);
 }

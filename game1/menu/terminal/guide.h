@@ -2,6 +2,8 @@
 // the section, and the talks it holds with a partner, read from the talk
 // files "data\oxa\eventNN.txt".
 #pragma once
+#include "game1/menu/message.h"
+#include "game1/menu/widget.h"
 #include "platform/core/types.h"
 
 constexpr u32 OXA_TALK_BYTES = 8192;
@@ -30,14 +32,50 @@ struct sOxaTalkEntry {
 };
 static_assert(sizeof(sOxaTalkEntry) == 8);
 
+// A talk's text band: band 1 the guide's at the top, band 2 the partner's
+// at the bottom; its edge slides in, then its message types the entry.
+enum : u8 { MANZAI_BAND_WAIT, MANZAI_BAND_IDLE, MANZAI_BAND_OPEN, MANZAI_BAND_CLOSE };
+struct sOxaManzaiBand {
+  u8 band;  // 1 or 2
+  u8 state;
+  u8 shown;  // the band is out
+  u8 ends;   // it closes for the talk's end
+  s16 edge;
+  eRibbon frame;
+  eMessage text;
+};
+
+struct sOxaObject;
+struct sMenuModel;
+
+// The two model views of a talk: view 1 the guide's from its top-left
+// corner, view 2 the partner's from its bottom-right corner.
+struct sOxaManzaiView {
+  s16 w, h;
+  u8 open;  // opened through the menu model's sub-window
+};
+
 extern "C" {
+extern sOxaManzaiView OxaManzaiView[2];
+extern sOxaManzaiBand OxaManzaiWin[2];
 extern u8 *uet_text_buf;
 extern u32 uet_flag;
+// The end of the talk file last read, in the talk-file buffer.
+extern const u8 *uet_file_end;
 extern u32 OxaManzaiFlag;
 extern const sOxaTalkEntry *OxaManzaiText;
 
-// The guide's behaviour for section `type`.
+// The guide's behaviour for section `type`: the guide (menu model 29) is
+// made for the top menu and the Mail section, and leaves for the others.
 void OxaProcuratorSet(s32 type);
+// The behaviours, each the model's callback once a frame.
+void OxaProcuratorTop(sMenuModel *model, void *data);
+void OxaProcuratorMail(sMenuModel *model, void *data);
+void OxaProcuratorGoodBy(sMenuModel *model, void *data);
+void OxaProcuratorManzai(sMenuModel *model, void *data);
+void OxaProcuratorManzai2(sMenuModel *model, void *data);
+// The model's own lights: a dim ambient and three parallel lights.
+void LocalLightSet(sMenuModel *model);
 // The talk text buffer: 8,192 bytes at `work` aligned to 16; its end.
 u8 *OxaEventTextInit(u8 *work);
 // Reads and parses talk file n: 0, or -1 when it is missing, too large,
@@ -54,4 +92,6 @@ s32 OxaEventTextSymbolCheck(const u8 **p, const u8 *end);
 s32 OxaManzaiInit(s32 n);
 // One frame of the talk: 0 once it is over, else 1.
 s32 OxaManzaiControl(void);
+// The window task of a text band over its OxaManzaiWin record.
+void tskOxaManzaiWin(sOxaObject *object, void *work);
 }

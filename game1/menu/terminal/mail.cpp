@@ -12,6 +12,7 @@
 #include "game1/menu/message.h"
 #include "game1/menu/save_data.h"
 #include "game1/menu/terminal/guide.h"
+#include "game1/menu/terminal/mail_win.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "platform/console/services.h"
 
@@ -85,7 +86,7 @@ void parse_record(const u8 *r, u32 size, void *) {
 
 // Whether mail `m` follows `j`, through up to three followers an entry,
 // each mail visited once.
-bool leads_to(u32 j, u32 m, u8 *visited) {
+bool SisoSiso(u32 j, u32 m, u8 *visited) {
   visited[j] = 1;
   const u8 *e = OxaHistoryTreeGet((s32)j);
   if (!e) return false;
@@ -93,7 +94,7 @@ bool leads_to(u32 j, u32 m, u8 *visited) {
     const u8 f = e[i];
     if (f & TREE_NONE) continue;
     if (f == m) return true;
-    if (!visited[f] && leads_to(f, m, visited)) return true;
+    if (!visited[f] && SisoSiso(f, m, visited)) return true;
   }
   return false;
 }
@@ -110,7 +111,7 @@ void folder_history() {
   u32 root = mail;
   for (u32 j = 0; j < TREE_ROOTS; ++j) {
     u8 visited[OXA_MAILS] = {};
-    if (leads_to(j, mail, visited)) {
+    if (SisoSiso(j, mail, visited)) {
       root = j;
       break;
     }
@@ -226,9 +227,11 @@ void open_mail() {
   w.reply_possible = !(d[0] & (OXA_MAIL_SENT | OXA_MAIL_ANSWERED)) && w.reply_count != 0 &&
                      MenuScenarioNoGet() < (s32)h->deadline;
   d[1] |= h->attachment & OXA_MAIL_ATTACH_MASK;
+  pc_log("terminal: mail %d opened", w.mail);
   if (OxaMailCompulsionDownLoadCheck(w.mail)) {
     d[1] |= OXA_MAIL_ATTACH_TAKEN;
     OxaMailAttachSet(h->attachment);
+    pc_log("terminal: mail %d's attachment %d taken", w.mail, h->attachment);
   }
 }
 
@@ -251,6 +254,7 @@ void download() {
   const u8 a = OxaMailHeaderGet(w.mail)->attachment;
   d[1] |= OXA_MAIL_ATTACH_TAKEN | (a & OXA_MAIL_ATTACH_MASK);
   OxaMailAttachSet(a);
+  pc_log("terminal: mail %d's attachment %d taken", w.mail, a);
 }
 
 bool pressed_alone(u16 key) { return PadData[0].word2.pressed == key; }
@@ -475,7 +479,9 @@ void OxaMail(s32 a) {
   switch (OxaWork.step) {
     case 0: {
       u8 *area = oxa_window_area();
-      for (u32 at : WINDOW_AT) oxa_window_least_create(area + at, OXA_MAIL);
+      static const OxaWindowFunc kWindows[] = {tskOxaMailPas,  tskOxaMailInfo,  tskOxaMailFolder, tskOxaMailHensin,
+                                               tskOxaMailMenu, tskOxaMailExWin, tskOxaMailDisp};
+      for (u32 i = 0; i < 7; ++i) OxaObjectTaskCreate(kWindows[i], area + WINDOW_AT[i]);
       OxaEventTextInit(area + EVENT_TEXT_AT);
       if (a == 1) {
         OxaWork.step = 53;

@@ -19,6 +19,7 @@
 #include "game1/field/vibration.h"
 #include "game1/menu/battle_win.h"
 #include "game1/menu/menu_model.h"
+#include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
@@ -99,11 +100,6 @@ void model_pool() {
   MenuModelMemoryInit(OxaMemory, OXA_MODEL_POOL_BYTES);
   MenuModelMemorySet(0);
   OxaModelGuide = OxaModelSecond = nullptr;
-}
-
-bool guide_ready() {
-  const sMenuModel *m = (const sMenuModel *)OxaModelGuide;
-  return !m || m->state == MM_SHOWN;
 }
 
 // The top menu's window: frame, title and description, the four slot
@@ -264,20 +260,57 @@ bool oxa_counting() {
 
 u8 *oxa_window_area() { return align16(OxaWorkEnd); }
 
+bool oxa_window_gone(sOxaObject *o, u8 section) {
+  if (OxaWork.type == section) return false;
+  o->status = -1;
+  return true;
+}
+
+bool oxa_step_in(u8 step, std::initializer_list<u8> states) {
+  for (u8 s : states)
+    if (step == s) return true;
+  return false;
+}
+
+void oxa_message_at(eMessage *m, s32 x, s32 y, s32 z) {
+  m->x = (s16)x, m->y = (s16)y, m->z = z;
+  eMessageMain(m);
+}
+
+void oxa_title_set(WindowDX *w, s32 width, s32 z) {
+  menu_window_set(w, -width, 8, z, width, 32, nullptr, nullptr, nullptr);
+  w->no_panel = 1;
+  w->state = WINDOW_OPEN;
+}
+
+void oxa_title_frame(WindowDX *w, sPrintRect *clip, bool shown, s32 z) {
+  w->x = MoveSlide(w->x, (s16)(shown ? -16 : -w->w), 3.0f);
+  WindowDXMain(w);
+  *clip = sPrintRect{(s16)(w->x + 3), (s16)(w->y + 3), (u32)z, (s16)(w->w - 6), (s16)(w->h - 6), nullptr};
+  endPrintExtFunc((u32)z, PRINT_IN_SCISSOR_SET, clip);
+}
+
+void oxa_title_end(s32 z) { endPrintExtFunc((u32)z, PRINT_IN_SCISSOR_RESET, nullptr); }
+
+void oxa_help_set(WindowDX *w, sMenuInfo *help, s32 hidden_y, s32 z) {
+  static const u8 kEmpty[] = "";
+  menu_help_window_set(w, help, hidden_y, z);
+  help->text = kEmpty;
+}
+
+void oxa_help_frame(WindowDX *w, sMenuInfo *help, const u8 *text, bool shown, s32 hidden_y) {
+  static const u8 kEmpty[] = "";
+  help->text = text ? text : kEmpty;
+  w->y = MoveSlide(w->y, (s16)(shown ? 386 : hidden_y), 3.0f);
+  WindowDXMain(w);
+}
+
+bool oxa_guide_ready() {
+  const sMenuModel *m = (const sMenuModel *)OxaModelGuide;
+  return !m || m->state == MM_SHOWN;
+}
+
 u16 oxa_flag_word() { return SaveData.terminalFlags; }
-
-void oxa_window_least(sOxaObject *object, void *work) {
-  if (OxaWork.type != *(const u8 *)work) {
-    object->status = -1;
-    return;
-  }
-  OxaWork.busy = 0;
-}
-
-sOxaObject *oxa_window_least_create(u8 *work, u8 type) {
-  *work = type;
-  return OxaObjectTaskCreate(oxa_window_least, work);
-}
 
 extern "C" {
 
@@ -429,7 +462,7 @@ void OxaMain2(s32 a) {
     MenuFontLoad(1, 0);
     WindowTexLoad(nullptr, 1);
     WindowTexLoad(nullptr, 2);
-    for (s32 f = 0; !guide_ready(); ++f) {
+    for (s32 f = 0; !oxa_guide_ready(); ++f) {
       if (f >= OXA_WAIT_FRAMES) {
         pc_log("terminal: the guide was not loaded after %d frames: not waited for", f);
         break;
@@ -453,6 +486,7 @@ void OxaMain2(s32 a) {
     MenuLoadCancel();
     take_down();
     MenuModelInit(nullptr);
+    pc_log("terminal: closed");
   }
   MenuCfTaikiPop();
   MenuFontLoad(0, 0);

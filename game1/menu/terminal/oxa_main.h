@@ -5,8 +5,15 @@
 #pragma once
 #include <cstddef>
 
+#include <initializer_list>
+
 #include "game1/engine/task.h"
 #include "platform/core/types.h"
+
+struct WindowDX;
+struct eMessage;
+struct sMenuInfo;
+struct sPrintRect;
 
 // Section types.
 enum : u8 {
@@ -105,9 +112,26 @@ void oxa_sound(s32 n);
 bool oxa_counting(void);
 // The area after OxaWorkEnd where a section lays its windows (16-aligned).
 u8 *oxa_window_area(void);
-// Until a section's own windows land it lays these: each ends its animation
-// at once and goes with the section whose type is the first byte of its work.
-void oxa_window_least(sOxaObject *object, void *work);
-sOxaObject *oxa_window_least_create(u8 *work, u8 type);
 // The terminal flag word of the save record: bit n owns plug-in n.
 u16 oxa_flag_word(void);
+// True when there is no guide model or it has loaded and shows.
+bool oxa_guide_ready(void);
+
+// What the sections' windows share.
+// A window task's end: true (its status set to -1) once the section is not
+// `section`.
+bool oxa_window_gone(sOxaObject *object, u8 section);
+// True when `step` is one of `states`.
+bool oxa_step_in(u8 step, std::initializer_list<u8> states);
+// One frame of a message at a place.
+void oxa_message_at(eMessage *message, s32 x, s32 y, s32 z);
+// The title bar: a panel-less window `width` x 32 at y 8 off the left edge.
+void oxa_title_set(WindowDX *window, s32 width, s32 z);
+// One frame of it, slid in to x -16 while `shown`; its inside is clipped
+// until oxa_title_end.
+void oxa_title_frame(WindowDX *window, sPrintRect *clip, bool shown, s32 z);
+void oxa_title_end(s32 z);
+// The help line below the screen at `hidden_y`, sliding up to y 386 while
+// `shown` with `text`.
+void oxa_help_set(WindowDX *window, sMenuInfo *help, s32 hidden_y, s32 z);
+void oxa_help_frame(WindowDX *window, sMenuInfo *help, const u8 *text, bool shown, s32 hidden_y);

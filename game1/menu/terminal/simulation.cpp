@@ -71,12 +71,7 @@ bool shared_step() {
 bool shown() { return OxaWork.step == ST_OPEN || OxaWork.step == ST_INPUT; }
 bool near_event() { return GameLoopState.flags & GAME_FLAG_NEAR_EVENT; }
 
-// A window task's record that ends with the section.
-bool gone(sOxaObject *o, u8 section) {
-  if (OxaWork.type == section) return false;
-  o->status = -1;
-  return true;
-}
+bool gone(sOxaObject *o, u8 section) { return oxa_window_gone(o, section); }
 
 struct Pas {
   WindowDX window;
@@ -112,31 +107,22 @@ T *at(u32 offset) {
 
 void pas(sOxaObject *o, Pas &w, const char *title, s32 width) {
   if (o->status == 0) {
-    menu_window_set(&w.window, -width, 8, Z, width, 32, nullptr, nullptr, nullptr);
-    w.window.no_panel = 1;
-    w.window.state = WINDOW_OPEN;
+    oxa_title_set(&w.window, width, Z);
     eMessageSet(&w.title, (const u8 *)title);
     w.title.mode = 32;
     return;
   }
-  w.window.x = MoveSlide(w.window.x, (s16)(shown() ? -16 : -width), 3.0f);
-  WindowDXMain(&w.window);
-  w.title.x = (s16)(w.window.x + 32), w.title.y = (s16)(w.window.y + 4), w.title.z = Z + 2;
-  w.clip = sPrintRect{(s16)(w.window.x + 3), (s16)(w.window.y + 3), (u32)Z, (s16)(w.window.w - 6), (s16)(w.window.h - 6), nullptr};
-  endPrintExtFunc((u32)Z, PRINT_IN_SCISSOR_SET, &w.clip);
-  eMessageMain(&w.title);
-  endPrintExtFunc((u32)Z, PRINT_IN_SCISSOR_RESET, nullptr);
+  oxa_title_frame(&w.window, &w.clip, shown(), Z);
+  oxa_message_at(&w.title, w.window.x + 32, w.window.y + 4, Z + 2);
+  oxa_title_end(Z);
 }
 
 void info(sOxaObject *o, Info &w, s32 hidden_y, const u8 *text) {
   if (o->status == 0) {
-    menu_help_window_set(&w.window, &w.help, hidden_y, Z);
-    w.help.text = kEmpty;
+    oxa_help_set(&w.window, &w.help, hidden_y, Z);
     return;
   }
-  w.help.text = text ? text : kEmpty;
-  w.window.y = MoveSlide(w.window.y, (s16)(shown() ? 386 : hidden_y), 3.0f);
-  WindowDXMain(&w.window);
+  oxa_help_frame(&w.window, &w.help, text, shown(), hidden_y);
 }
 
 void list_set(List &w, const u8 *title, s32 width, s32 height, u8 rows) {

@@ -46,12 +46,14 @@ struct FieldThen {
 };
 
 // The synthetic disc with the script machine's system and base packs and
-// event 1002, whose scene runs the script BattleEvent.
+// events 1002-1005, whose scenes run the scripts BattleEvent, CasinoEvent,
+// CardEvent and MailEvent.
 zt::GameDisc event_disc(const zt::CasinoFiles &casino = {}) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   add_script_packs(files);
-  const char *events[][2] = {{"1002", "BattleEvent"}, {"1003", "CasinoEvent"}, {"1004", "CardEvent"}};
+  const char *events[][2] = {
+      {"1002", "BattleEvent"}, {"1003", "CasinoEvent"}, {"1004", "CardEvent"}, {"1005", "MailEvent"}};
   for (zt::ArcFile &f : zt::casino_files(casino)) files.push_back(f);
   for (zt::ArcFile &f : zt::card_files()) files.push_back(f);
   for (const auto &e : events) {
@@ -376,6 +378,55 @@ TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
   for (int k = 0; k < 3; ++k) off += std::abs(rgb[k] - (int)zt::FIRST_MAP_RGBA[k]);
   EXPECT_GT(off, 30) << "not the field's map plate";
   EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 30) << "not a black screen";
+}
+
+// An event script opens the terminal's mail on the newest mail: mail 38 of
+// the save's box, a compulsory download of attachment 5 (five of item 6),
+// opens at once and its attachment is taken; CROSS goes to the folder and
+// leaves, overlay 1 is back, the field goes on and the next autosave holds
+// the downloaded bit and the items.
+TEST(Zorvanel1Event, AScriptsMailOpensTheNewestMailTakesItsAttachmentAndTheNextSaveHoldsIt) {
+  zt::GameDisc disc = event_disc();
+  for (zt::ArcFile &f : disc.archives.at(0).second)
+    if (f.path == "oxa/header.lst")
+      f.data = zt::mail_header_record(38, "LABEL0001Supplies", "FROM0001Quartermaster", 5) + std::string(4, '\0');
+  Game g(disc, false);
+  const std::string autosaves = g.dir / "autosave";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
+  sSaveData &record = *(sSaveData *)&save[0];
+  record.mailBox[0] = 38;
+  record.mail[38][0] = 1;  // in the box, unread
+  zt::save_seal(&save);
+  ASSERT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  const Presses keys{g.control};
+  const std::string control = g.control;
+  std::vector<zt::RunOptions::Signal> s;
+  load_first_save(s, keys);
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control] { append(control, "event 1005"); };
+  s.push_back(zt::RunOptions::Signal("terminal: mail 38 opened", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "CROSS", "terminal: closed"));
+  s.push_back(once(after_nth("autosave written: ", "terminal: closed")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  ASSERT_NE(r.err.find("file: loaded slot 1: scene 0x100003e8"), std::string::npos) << r.err;
+  EXPECT_EQ(zt::missing_in_order(r.err, {"res: scene ev1005: script MailEvent", "overlay OV02", "terminal: section 1",
+                                          "terminal: mail 38 opened", "terminal: mail 38's attachment 5 taken",
+                                          "terminal: closed", "overlay OV01", event_line(1005, 2)}),
+            "")
+      << r.err;
+  EXPECT_EQ(lines_of(r.err, "terminal: mail 38's attachment").size(), 1u) << r.err;
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const sSaveData &d = *(const sSaveData *)saved.data();
+  EXPECT_EQ(d.mail[38][1], 0x80 | 5) << "downloaded, attachment 5";
+  EXPECT_NE(d.mail[38][0] & 2, 0) << "read";
+  EXPECT_EQ(d.itmBox[6 - 1], 5) << "five of item 6";
 }
 
 }  // namespace

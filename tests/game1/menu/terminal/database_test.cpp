@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game1/engine/flags.h"
+#include "game1/menu/battle_win.h"
+#include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/mail.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/terminal/terminal_fixture.h"
@@ -182,6 +185,106 @@ TEST_F(DataBase, ALongListIsCutAndGroupsWithoutLinesEndTheSearch) {
   EXPECT_EQ(kw().state, 2);
   tap(ZGL_PAD_CROSS);
   EXPECT_EQ(OxaWork.step, 17);
+}
+
+// ---- The windows, the analysis sheet.
+
+class DataBaseWindows : public DataBase {
+ protected:
+  void SetUp() override {
+    DataBase::SetUp();
+    memset(records_, 0, sizeof records_);
+    for (s32 id = OXA_ZOVURU_FIRST; id <= OXA_ZOVURU_LAST; ++id) {
+      sOxaZovuData &r = records_[id - OXA_ZOVURU_FIRST];
+      snprintf(r.name, sizeof r.name, "Zovuru %d", id);
+      r.hp = r.hp_max = (u16)(100 + id);
+      r.gain0 = (u32)(1000 + id);
+      snprintf(r.drop1, sizeof r.drop1, "Herb %d", id);
+    }
+    OxaZovuDataBaseTop = records_;
+    eBattleWinInit2(battle_win_);
+  }
+  void TearDown() override {
+    OxaZovuDataBaseTop = nullptr;
+    BW3BattleOrDataBase = 0;
+    DataBase::TearDown();
+  }
+  static inline sOxaZovuData records_[OXA_ZOVU_SPACE];
+  alignas(16) static inline u8 battle_win_[BATTLE_WIN_BYTES];
+};
+
+TEST_F(DataBaseWindows, ZovuruIsGreyWithNothingRegistered) {
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered);
+    TearDown();
+    SetUp();
+    if (registered) OxaDataBaseMonsterSet(40);
+    enter();
+    const sOxaDbMenu &m = *window<sOxaDbMenu>(tskOxaDataBaseMenu);
+    EXPECT_EQ(m.rows.disabled[0], registered ? 0 : 1);
+    EXPECT_EQ(m.window.x, 192) << "in at the menu's place";
+  }
+}
+
+TEST_F(DataBaseWindows, TheNamesComeInThenTheCursorsWindowLeadsTheModelView) {
+  for (s32 id : {62, 35, 50}) OxaDataBaseMonsterSet(id);
+  enter();
+  run(ZGL_PAD_CIRCLE, ZGL_PAD_CIRCLE);
+  run();
+  EXPECT_EQ(OxaWork.busy, 1) << "the list waits for its windows";
+  idle();
+  ASSERT_EQ(OxaWork.step, 33);
+  EXPECT_EQ(OxaWork.busy, 0);
+  const sOxaDbName &n = *window<sOxaDbName>(tskOxaDataBaseName);
+  EXPECT_EQ(std::vector<s16>(n.x, n.x + 3), (std::vector<s16>{32, 270, 32}));
+  EXPECT_EQ(std::vector<s16>(n.y, n.y + 3), (std::vector<s16>{80, 80, 128}));
+  EXPECT_EQ(n.x[3], 528) << "no fourth entry";
+  EXPECT_STREQ((const char *)n.name[0].text, "Zovuru 35");
+  EXPECT_STREQ((const char *)n.name[2].text, "Zovuru 62");
+  EXPECT_EQ(n.number[2].value, 3);
+  tap(ZGL_PAD_RIGHT);
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 49);
+  EXPECT_EQ(n.x[1], 272);
+  EXPECT_EQ(n.y[1], 32);
+  EXPECT_EQ(n.x[0], -238);
+  EXPECT_EQ(n.x[2], -238);
+}
+
+TEST_F(DataBaseWindows, TheAnalysisSheetShowsTheRecordAndCaptionsFollowTheAnalysedBit) {
+  for (s32 id : {35, 50}) OxaDataBaseMonsterSet(id);
+  OxaDataBaseAnalisisSet(35);
+  enter();
+  tap(ZGL_PAD_CIRCLE);
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 49);
+  const sOxaDbExWin &ex = *window<sOxaDbExWin>(tskOxaDataBaseExWin);
+  EXPECT_EQ(ex.x, 16);
+  EXPECT_EQ(ex.caption[4].text[1], 128) << "enemy 35 is analysed";
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_TRUE(BW3->active);
+  EXPECT_EQ(BW3BattleOrDataBase, 1);
+  EXPECT_STREQ((const char *)BW3->name.text, "Zovuru 35");
+  EXPECT_EQ(BW3->hp.value, (135 << 16) | 135);
+  EXPECT_EQ(BW3->value[ANALYSIS_EXP].value, 1035);
+  EXPECT_STREQ((const char *)BW3->item.text, "Herb 35");
+  EXPECT_EQ(BW3->upper.state & 15, WINDOW_SHOWN);
+  // R1 closes it and turns to enemy 50, not analysed: the caption dims
+  // and Circle is refused.
+  tap(ZGL_PAD_R1);
+  EXPECT_EQ(dw().enemy, 50);
+  EXPECT_NE(BW3->upper.state & 15, WINDOW_SHOWN);
+  EXPECT_EQ(ex.caption[4].text[1], 64);
+  zt::system_sounds();
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(zt::system_sounds(), std::vector<s32>{5});
+  EXPECT_NE(BW3->upper.state & 15, WINDOW_SHOWN);
+  // Square hides the captions; leaving the view brings them back.
+  tap(ZGL_PAD_SQUARE);
+  EXPECT_EQ(ex.hidden, 1);
+  tap(ZGL_PAD_CROSS);
+  EXPECT_EQ(ex.hidden, 0);
+  EXPECT_EQ(ex.x, -196);
 }
 
 }  // namespace

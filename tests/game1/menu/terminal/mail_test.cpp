@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "game1/battle/battle_data.h"
 #include "game1/engine/flags.h"
 #include "game1/field/items.h"
+#include "game1/menu/terminal/mail_win.h"
+#include "support/game1_disc.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/terminal/terminal_fixture.h"
 
@@ -21,15 +24,10 @@ using zt_terminal::TerminalTest;
 
 const sOxaMailWork &mw() { return *(const sOxaMailWork *)OxaWork.section; }
 
-std::string le32(u32 v) { return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)}; }
-
-// One header.lst record; `length` overrides the length word.
 std::string record(u32 mail, const std::string &subject, const std::string &sender, u8 attach = 0,
                    std::string replies = std::string(3, '\0'), u16 deadline = 0, u8 discount = 0, s32 price = 0,
                    s64 length = -1) {
-  std::string body = le32(mail) + std::string(8, 'x') + replies + (char)attach + (char)deadline + (char)(deadline >> 8) +
-                     (char)discount + '\0' + le32((u32)price) + std::string(76, '\0') + subject + '\0' + sender + '\0';
-  return le32(length < 0 ? (u32)body.size() : (u32)length) + body;
+  return zt::mail_header_record(mail, subject, sender, attach, replies, deadline, discount, price, length);
 }
 
 // ---- The files.
@@ -444,6 +442,219 @@ TEST_F(Mail, AScriptOpensTheNewestMailAtOnceAndCrossLeaves) {
   tap(ZGL_PAD_CROSS);
   frame();
   EXPECT_EQ(OxaWork.type, OXA_TOP);
+}
+
+// ---- The windows.
+
+class MailWindows : public Mail {
+ protected:
+  static sOxaMailFolder &folder() { return *window<sOxaMailFolder>(tskOxaMailFolder); }
+  static sOxaMailExWin &ex() { return *window<sOxaMailExWin>(tskOxaMailExWin); }
+  static sOxaMailDisp &disp() { return *window<sOxaMailDisp>(tskOxaMailDisp); }
+  // The numbers queued this frame.
+  static std::vector<s32> numbers() {
+    std::vector<s32> v;
+    for (const sPrintEntry &e : zt_menu::queued_entries())
+      if (e.func == PrintNumber) v.push_back(((const sPrintNumber *)e.record)->value);
+    return v;
+  }
+};
+
+TEST_F(MailWindows, TheFolderShowsItsRowsTheArrowsPastFourAndTheCounter) {
+  struct Case {
+    std::vector<s32> mails;
+    bool arrows;
+  };
+  const Case cases[] = {{{7}, false}, {{1, 2, 3, 4}, false}, {{1, 2, 3, 4, 5}, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mails.size());
+    TearDown();
+    SetUp();
+    for (s32 m : c.mails) deliver({m});
+    OxaChangeTopLevel(OXA_MAIL);
+    frame();
+    frame();
+    EXPECT_EQ(OxaWork.busy, 1) << "the driver waits while the rows come in";
+    settle();
+    ASSERT_EQ(OxaWork.step, 33);
+    EXPECT_EQ(OxaWork.busy, 0);
+    const sOxaMailFolder &f = folder();
+    const size_t shown = c.mails.size() < 4 ? c.mails.size() : 4;
+    for (size_t k = 0; k < shown; ++k) {
+      EXPECT_EQ(f.x[k], 32) << k;
+      EXPECT_EQ(f.y[k], 96 + 64 * (s32)k) << k;
+    }
+    EXPECT_EQ(f.arrows_shown, c.arrows);
+    frame();
+    const std::vector<s32> n = numbers();
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_EQ(n[0], 1) << "the cursor's place";
+    EXPECT_EQ(n[1], (s32)c.mails.size()) << "of the folder's length";
+  }
+}
+
+TEST_F(MailWindows, AScrollMovesTheRowsBackEightPixelsAFrameAndThenEndsTheWait) {
+  deliver({1, 2, 3, 4, 5});
+  enter();
+  for (int k = 0; k < 3; ++k) tap(ZGL_PAD_DOWN);
+  ASSERT_EQ(mw().row, 3);
+  frame(ZGL_PAD_DOWN, ZGL_PAD_DOWN, ZGL_PAD_DOWN);
+  EXPECT_EQ(mw().top, 1);
+  std::vector<s16> offsets = {folder().scroll};
+  for (int i = 0; i < 10 && OxaWork.direction; ++i) {
+    frame();
+    offsets.push_back(folder().scroll);
+  }
+  EXPECT_EQ(offsets, (std::vector<s16>{64, 56, 48, 40, 32, 24, 16, 8, 0}));
+  EXPECT_EQ(OxaWork.busy, 0);
+  EXPECT_EQ(rows(), (std::vector<s32>{4, 3, 2, 1}));
+}
+
+TEST_F(MailWindows, TheReplyCaptionFollowsEachMailAndStaysDimForOneThatCannotBeAnswered) {
+  headers_[10].reply[0] = 6, headers_[10].deadline = 100;
+  deliver({4, 10});  // 10 newest: answerable; 4: no reply
+  enter();
+  struct Step {
+    s32 mail;
+    u8 reply;
+  };
+  for (const Step &st : {Step{10, 128}, Step{4, 64}, Step{10, 128}}) {
+    SCOPED_TRACE(st.mail);
+    while (mw().mail != st.mail) tap(ZGL_PAD_DOWN);
+    read();
+    ASSERT_EQ(OxaWork.step, 65);
+    frame();
+    const u8 *t = ex().text;
+    ASSERT_EQ(t[0], 12);
+    EXPECT_EQ(t[1], st.reply) << "Reply";
+    EXPECT_EQ(std::string((const char *)t + 4, 2), std::string("\x1e\x01", 2));
+    EXPECT_EQ(std::string((const char *)t + 6, 8), ":Reply  ");
+    EXPECT_EQ(t[15], 128) << "Back";
+    tap(ZGL_PAD_CROSS);
+    ASSERT_EQ(OxaWork.step, 33);
+  }
+}
+
+TEST_F(MailWindows, MailThirtyUnansweredDimsBack) {
+  deliver({30});
+  enter();
+  read();
+  frame();
+  EXPECT_EQ(ex().text[15], 64);
+}
+
+TEST_F(MailWindows, TheBodyShowsTheMailAndThePreviewFollowsTheReplyCursor) {
+  headers_[10].reply[0] = 6, headers_[10].reply[1] = 8, headers_[10].deadline = 100;
+  moneyBox[0] = 1000;
+  deliver({10});
+  enter();
+  EXPECT_EQ(disp().shown, 0) << "no body over the folder";
+  read();
+  ASSERT_EQ(OxaWork.step, 65);
+  EXPECT_EQ(disp().page.page, 10);
+  EXPECT_EQ(disp().window.w, 480);
+  EXPECT_EQ(disp().window.h, 294);
+  EXPECT_EQ(disp().page.box_h, 288);
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 81);
+  EXPECT_EQ(disp().page.page, 6);
+  EXPECT_EQ(disp().window.h, 246);
+  tap(ZGL_PAD_DOWN);
+  EXPECT_EQ(mw().reply_chosen, 8);
+  EXPECT_EQ(disp().page.page, 8);
+  tap(ZGL_PAD_UP);
+  EXPECT_EQ(disp().page.page, 6);
+  tap(ZGL_PAD_CROSS);
+  ASSERT_EQ(OxaWork.step, 65);
+  EXPECT_EQ(disp().page.page, 10);
+  tap(ZGL_PAD_CROSS);
+  ASSERT_EQ(OxaWork.step, 33);
+  EXPECT_EQ(disp().shown, 0) << "back in the folder the body has gone";
+}
+
+TEST_F(MailWindows, TheBodyScrollsWithinItsPageAndJumpsToItsAnchors) {
+  deliver({10});
+  enter();
+  read();
+  ASSERT_EQ(OxaWork.step, 65);
+  sOxaMailDisp &d = disp();
+  // A page of 1,000 pixels with anchors at 100 and 700, as its drawing
+  // would have recorded them.
+  auto page = [&d] {
+    d.page.page_h = 1000;
+    d.page.anchor_count = 2;
+    d.page.anchor[0] = 100, d.page.anchor[1] = 700;
+  };
+  page();
+  struct Case {
+    const char *name;
+    u16 held, pressed;
+    s16 from, to;
+  };
+  const Case cases[] = {
+      {"Down 8 pixels", ZGL_PAD_DOWN, 0, 48, 56},
+      {"Up stops at the top", ZGL_PAD_UP, 0, 48, 48},
+      {"R1 a box on", ZGL_PAD_R1, 0, 48, 48 + 288},
+      {"R2 to the end", ZGL_PAD_R2, 0, 48, 1000 - 288},
+      {"L2 to the top", ZGL_PAD_L2, 0, 500, 48},
+      {"Square to the first anchor", 0, ZGL_PAD_SQUARE, 48, 100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    d.page.scroll_y = c.from;
+    d.scroll_to = -1, d.index = 0, d.anchor = -1;
+    page();
+    frame(c.held, c.pressed);
+    for (int i = 0; i < 40 && d.scroll_to >= 0; ++i) {
+      page();
+      frame();
+    }
+    EXPECT_EQ(d.page.scroll_y, c.to);
+  }
+  // Square again goes to the next anchor, then round to the first.
+  d.page.scroll_y = 48, d.scroll_to = -1, d.anchor = -1;
+  std::vector<s16> jumps;
+  for (int k = 0; k < 3; ++k) {
+    page();
+    frame(0, ZGL_PAD_SQUARE);
+    for (int i = 0; i < 40 && d.scroll_to >= 0; ++i) {
+      page();
+      frame();
+    }
+    jumps.push_back(d.page.scroll_y);
+  }
+  EXPECT_EQ(jumps, (std::vector<s16>{100, 700, 100}));
+  // A page no taller than its box does not scroll, nor without anchors.
+  d.page.page_h = 200, d.page.anchor_count = 0, d.page.scroll_y = 48;
+  frame(ZGL_PAD_DOWN);
+  EXPECT_EQ(d.page.scroll_y, 48);
+  frame(0, ZGL_PAD_SQUARE);
+  EXPECT_EQ(d.scroll_to, -1);
+}
+
+TEST_F(MailWindows, TheHelpLineFollowsTheStateAndShortMoneyShowsTheInvestment) {
+  headers_[10].reply[0] = 6, headers_[10].deadline = 100, headers_[10].price = 1500;
+  headers_[10].attachment = 21;
+  snprintf((char *)headers_[10].subject, OXA_MAIL_TEXT, "Terms");
+  moneyBox[0] = 200;
+  deliver({10});
+  enter();
+  auto help = [] { return std::string((const char *)window<sOxaMailInfo>(tskOxaMailInfo)->text); };
+  frame();
+  EXPECT_EQ(help(), "New/File attached.");
+  tap(ZGL_PAD_CIRCLE);
+  EXPECT_EQ(help(), "View selected mail.");
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 65);
+  EXPECT_EQ(help(), "") << "no help while reading";
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 81);
+  EXPECT_EQ(help(), "Investment amount: 1500G\nAmount needed: 1300G");
+  moneyBox[0] = 5000;
+  tap(ZGL_PAD_CROSS);
+  tap(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(OxaWork.step, 81);
+  EXPECT_EQ(help(), "Select the reply mail to Terms");
 }
 
 }  // namespace

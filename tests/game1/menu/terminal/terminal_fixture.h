@@ -10,6 +10,7 @@
 
 #include "game1/engine/pad.h"
 #include "game1/field/game_loop.h"
+#include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/save_data.h"
 #include "game1/menu/terminal/database.h"
@@ -32,6 +33,10 @@ class TerminalTest : public zt_menu::PrintListTest {
     GameLoopState.flags = 0;
     OxaSimulationNo = 0;
     mail_entry = 0;
+    // No menu models outside the terminal's loop: no guide is made.
+    models_ = MenuModelTask;
+    MenuModelTask = nullptr;
+    OxaModelGuide = OxaModelSecond = nullptr;
     zt::system_sounds_start();
     oxa_task = (sTaskList *)block_;
     task_xmx = (sTaskList *)zglTaskInitial(oxa_task, OXA_TASKS, nullptr);
@@ -50,6 +55,8 @@ class TerminalTest : public zt_menu::PrintListTest {
     oxa_task = task_xmx = nullptr;
     OxaWorkEnd = OxaWorkEndTop = nullptr;
     oxa_text = nullptr;
+    MenuModelTask = models_;
+    OxaModelGuide = OxaModelSecond = nullptr;
     GameLoopState.flags = 0;
     OxaSimulationNo = 0;
     memset(&SaveData, 0, sizeof SaveData);
@@ -87,8 +94,18 @@ class TerminalTest : public zt_menu::PrintListTest {
     }
     return done();
   }
+  // The record of the section's window run by `f`, or null.
+  template <class T>
+  static T *window(OxaWindowFunc f) {
+    for (sTask *t = oxa_task->first; t; t = t->next) {
+      const sOxaObject *o = (const sOxaObject *)t->work;
+      if (o->function == f) return (T *)o->work;
+    }
+    return nullptr;
+  }
   // The Mail section's argument: 1 opens the newest mail.
   static inline s32 mail_entry = 0;
+  static inline sTaskList *models_ = nullptr;
   alignas(16) static inline u8 block_[0x20000];
   alignas(16) static inline u8 texts_[2048];
 };

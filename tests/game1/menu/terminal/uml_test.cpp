@@ -345,6 +345,7 @@ TEST_F(UmlLive, APassageShowsItsTextOnlyWithItsBits) {
     page(c.text, c.flags);
     const std::vector<u32> px = frame();
     EXPECT_EQ(px == plain, c.shown) << c.text << " " << c.flags;
+    EXPECT_NE(px, empty) << "garbled glyphs stand in for the hidden text: " << c.text << " " << c.flags;
   }
 }
 

@@ -36,3 +36,9 @@ class FightEvent extends zorv.Scene {
     zorv.util.Runtime.execBattle(1, 1);
   }
 }
+
+class MailEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.mailExec(1);
+  }
+}
