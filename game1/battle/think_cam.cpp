@@ -108,8 +108,6 @@ void think_cam_reset(void) {
   tc.bankMode = MODE_BANK;
 }
 
-s32 think_cam_mode(void) { return tc.camMode; }
-
 namespace {
 
 s32 think_cam_op(sThinkProcess *p, s32 op) {
