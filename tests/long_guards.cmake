@@ -67,4 +67,5 @@ set_tests_properties(
   Zorvanel1Radar.TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu
   Zorvanel1Radar.TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle
   Zorvanel1Radar.InWidescreenTheRadarMovesWithTheWidenedPicture
+  Zorvanel1Radar.TheStagesEnemiesShowAsYellowArrowsBesideThePlayers
   PROPERTIES TIMEOUT 300)
