@@ -372,6 +372,7 @@ void MAP_updateUnitKoware(sMapUnit *unit) {
   UwamonoCommonFunc(unit);
   if (unit->state == 0 && (p.signal || unit->signal)) {
     unit->state = 1;
+    if (field_log_on()) pc_log("field: map part %d breaks", unit->id);
     for (s16 &k : GameLoopState.kowareState) {
       if (k != -1) continue;
       k = unit->id;
