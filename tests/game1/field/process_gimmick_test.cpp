@@ -110,6 +110,7 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   g.o.signals = s;
   const std::string err = g.run().err;
   EXPECT_NE(err.find("field: item box serial 5: kind 0, index 5, 3 now"), std::string::npos) << err;
+  EXPECT_NE(err.find("msg: Obtained 3 ."), std::string::npos) << "the message's text, the digit form";
 
   // The door slides toward +x: its green reaches past its closed right
   // edge (one unit right of its centre), above the radar's plate. The
@@ -132,6 +133,8 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   EXPECT_GT(past_closed_edge(near), 100) << "open once the leader came near";
 
   // The message window over the lower screen, which the shot before lacks.
+  // (Its glyphs do not show in the shot yet: the window's text is queued,
+  // as the log says, but not drawn.)
   zt::Ppm a, b;
   ASSERT_TRUE(zt::read_ppm(near, &a)) << err;
   ASSERT_TRUE(zt::read_ppm(message, &b)) << err;
