@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "game1/nml/lex.h"
-#include "support/class_pack.h"
-#include "support/collision_data.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/lex_model.h"
@@ -73,17 +71,12 @@ std::string item_box_table() {
 // Event 1008 loads the first map, here with a door and a wall, under
 // GimmickStage.
 zt::GameDisc gimmick_disc() {
-  zt::GameDisc disc = zt::game1_disc();
+  zt::GameDisc disc = stage_disc(1008, "GimmickStage");
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  add_script_packs(files);
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == "GimmickStage.class") files.push_back({"scene/GimmickStage.evt", zt::pdb_pack({f})});
   for (const zt::ArcFile &f : zt::model_files("map/MC_ELS01", gimmick_map(), ""))
     for (zt::ArcFile &old : files)
       if (old.path == f.path) old.data = f.data;
   files.push_back({"quellit/itembox.dat", item_box_table()});
-  files.push_back(
-      {"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script GimmickStage"})});
   return disc;
 }
 
