@@ -43,12 +43,17 @@ zt::LexModelDesc gimmick_map() {
   zt::LexModelDesc m = zt::first_map_model();
   m.name = "MC_ELS01";
   m.parts[0].material_flags = LEX_MAT_MAP;  // a map model: its parts are shown and hidden by id
+  m.parts[0].radius = m.radius;             // the backdrop's clip sphere holds all of it
   m.nodes = 3;
   m.parts.resize(3);
   m.parts[1].name = "door";
   m.parts[2].name = "wall";
   panel(m.parts[1], 1.0f, 2.0f, DOOR_RGBA);
   panel(m.parts[2], 0.75f, 2.0f, WALL_RGBA);
+  for (int i : {1, 2}) {
+    m.parts[i].centre[1] = 1.0f;
+    m.parts[i].radius = 1.5f;
+  }
   const float at[3][3] = {{0, 0, 0}, {0, 0, -3.5f}, {-2.5f, 0, -3.5f}};
   for (const auto &p : at) {
     ZglMatrix t;
@@ -107,7 +112,9 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
 
   // The door slides toward +x: its green reaches past its closed right
   // edge (one unit right of its centre), above the radar's plate. The
-  // wall's right edge (-1.75) and the door's left one (-1) give the scale.
+  // wall's right edge (-1.75) and the door's closed left one (-1) give the
+  // scale. (The field clears no colour: where the backdrop does not draw,
+  // earlier frames' pixels stay, so the closed door's place may keep green.)
   auto past_closed_edge = [](const std::string &path) {
     zt::Ppm p;
     if (!zt::read_ppm(path, &p)) return -1;
@@ -141,14 +148,8 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
 }
 
 // The touch square at x -2.5 kicks the stage, whose break signal breaks
-// the wall straight ahead of the leader there. The leader's last x, the
-// log and the shots before and after.
-struct WallRun {
-  std::string err;
-  float x = 0;
-  std::vector<Blob> wall, door;
-};
-WallRun run_to_the_square() {
+// the wall straight ahead of the leader there: its part is hidden.
+TEST(Zorvanel1Gimmicks, TheScriptsBreakSignalHidesTheWall) {
   Game g(gimmick_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control;
@@ -170,33 +171,17 @@ WallRun run_to_the_square() {
   add(s, k.shot_later("broken", broken));
   s.back().sig = SIGTERM;
   g.o.signals = s;
-  WallRun r;
-  r.err = g.run().err;
+  const std::string err = g.run().err;
+  float x = 0;
   const std::regex at("player at \\(([-0-9.]+),");
-  for (auto i = std::sregex_iterator(r.err.begin(), r.err.end(), at); i != std::sregex_iterator(); ++i)
-    r.x = std::stof((*i)[1]);
-  r.wall = blobs_in({start, broken}, WALL_RGBA);
-  r.door = blobs_in({broken}, DOOR_RGBA);
-  return r;
-}
-
-TEST(Zorvanel1Gimmicks, TheScriptsBreakSignalBreaksTheWall) {
-  const WallRun r = run_to_the_square();
-  EXPECT_LT(r.x, -2.0f) << "the leader stands in the square\n" << r.err;
-  EXPECT_EQ(zt::occurrences(r.err, "field: map part 2 breaks"), 1u) << r.err;
-  EXPECT_GT(r.wall[0].n, 50) << "the wall stands at the start";
-}
-
-// The broken wall's part is hidden (its hidden bit is set three frames on),
-// yet its pixels stay in the shot. The likely cause: the depth is not
-// cleared between field frames here, so the backdrop behind never covers
-// what a part left (the sliding door leaves the same trail). Enable once
-// the shot shows the wall gone.
-TEST(Zorvanel1Gimmicks, DISABLED_TheBrokenWallIsNoLongerDrawn) {
-  const WallRun r = run_to_the_square();
-  EXPECT_GT(r.wall[0].n, 50) << "the wall stands\n" << r.err;
-  EXPECT_EQ(r.wall[1].n, 0) << "the broken wall's part is hidden";
-  EXPECT_GT(r.door[0].n, 50) << "the rest of the map is drawn";
+  for (auto i = std::sregex_iterator(err.begin(), err.end(), at); i != std::sregex_iterator(); ++i)
+    x = std::stof((*i)[1]);
+  EXPECT_LT(x, -2.0f) << "the leader stands in the square\n" << err;
+  EXPECT_EQ(zt::occurrences(err, "field: map part 2 breaks"), 1u) << err;
+  const std::vector<Blob> wall = blobs_in({start, broken}, WALL_RGBA);
+  EXPECT_GT(wall[0].n, 50) << "the wall stands";
+  EXPECT_EQ(wall[1].n, 0) << "the broken wall's part is hidden";
+  EXPECT_GT(blobs_in({broken}, DOOR_RGBA)[0].n, 50) << "the rest of the map is drawn";
 }
 
 }  // namespace
