@@ -1,10 +1,12 @@
 // The aim over 64 aimable map objects, every one in reach: its time and
-// the projections it costs. Target: at most 2 x 64 projections an aim
-// (the counter "projections"), in the same run.
+// the projections it costs, against 64 plain projections of the same
+// centres. Target: the aim at most 2 times the 64 projections, in the same
+// run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "game1/engine/matrix_stack.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/shoot.h"
@@ -52,5 +54,24 @@ void BM_AimMapUnit64(benchmark::State &state) {
   MAP_initUnit();
 }
 BENCHMARK(BM_AimMapUnit64);
+
+void BM_RotTransPers64(benchmark::State &state) {
+  if (!place_targets()) return state.SkipWithError("no console memory");
+  ZglVector centre[MAP_UNIT_COUNT];
+  for (int i = 0; i < MAP_UNIT_COUNT; i++) {
+    centre[i] = MapUnit[i].position;
+    centre[i].y += MapUnit[i].half_size.y / 2;
+  }
+  for (auto _ : state) {
+    ZglScreenVertex out;
+    for (const ZglVector &c : centre) {
+      benchmark::DoNotOptimize(zglRotTransPers(&out, nullptr, &c, 0));
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  GameLoopState.player = nullptr;
+  MAP_initUnit();
+}
+BENCHMARK(BM_RotTransPers64);
 
 }  // namespace

@@ -74,4 +74,7 @@ set_tests_properties(
   Zorvanel1Radar.TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu
   Zorvanel1Radar.TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle
   Zorvanel1Radar.InWidescreenTheRadarMovesWithTheWidenedPicture
+  Zorvanel1Radar.TheStagesEnemiesShowAsYellowArrowsBesideThePlayers
+  Zorvanel1Gimmicks.TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsItems
+  Zorvanel1Gimmicks.TheScriptsBreakSignalBreaksTheWall
   PROPERTIES TIMEOUT 300)

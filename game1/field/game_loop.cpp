@@ -223,7 +223,6 @@ void set_up() {
   nmlModelSetFadeInCancel(30);
   nmlModelSetEffectWrite(1);
   Enemy_SystemInit();
-  InitUwamonoSys();
   zglRenderClearDepth();
   zglRenderGlobalFadeInit();
   zglRenderClearOff();
@@ -232,6 +231,8 @@ void set_up() {
   GameCameraReset();
   GameCFSoundReload();
   GameResourceInit(0x1000000, 0x1000000);
+  // The item files are read through the work memory the resources hand out.
+  InitUwamonoSys();
   MSG_init();
   TWSYS_init();
   MapInit();

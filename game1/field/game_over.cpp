@@ -224,6 +224,7 @@ void GameOver(void) {
   start_music();
   zglRenderDrawFlipPk(zglPacketGetCurrent());
   fade_in(image, 0);
+  if (field_log_on()) pc_log("field: the game-over screen is shown");
   for (s32 quiet = 0; quiet < AFTER_MUSIC;) {
     quiet = zglSoundStreamMain() >= 0 ? 0 : quiet + 1;
     sleep();

@@ -187,6 +187,9 @@ s32 taskItemGet(sTask *task) {
     } else {
       const s32 n = e->count > (s8)ITEM_COUNT_MAX ? (s32)ITEM_COUNT_MAX : e->count;
       for (s32 i = 0; i < n; i++) dataBoxInc(e->kind, e->index);
+      if (field_log_on())
+        pc_log("field: item box serial %d: kind %d, index %d, %d now", w->serial, e->kind, e->index,
+               dataBoxChk(e->kind, e->index));
     }
     open_window(w, text);
   }

@@ -80,6 +80,59 @@ static_assert(offsetof(UwaParam, sound) == 52);
 static_assert(offsetof(UwaParam, sound_handle) == 72);
 static_assert(offsetof(UwaParam, work) == 76);
 
+// The drill's words inside its parameter block: the map object's type,
+// kind, signal and falls byte where every map object has them, the rest its
+// own.
+struct DrillParam {
+  s16 type;
+  s16 kind;
+  u8 signal;
+  s8 link_unit;
+  u8 containers;      // how many to place
+  u8 place_at_start;  // non-zero: placed when the drill is set up
+  s16 view;           // camera view 0-2
+  u8 clear_request;   // clear the containers (reset by the drill)
+  u8 reset_request;   // new rare items and containers (reset by the drill)
+  f32 speed[3];         // x, drop, z per frame
+  f32 return_speed[3];  // x, rise, z per frame
+  f32 range;            // of its strikes
+  s32 camera_word;      // the active camera's type while the drill runs
+  s8 runs_allowed;      // -1 no limit
+  s8 shape;
+  s8 falls;  // set: the camera's yaw is not kept within a quarter turn
+  u8 ground_mode;
+  s16 callback_arg;
+  u8 mode;    // 0 normal, 1 end requested, 2 stopped
+  u8 struck;  // containers struck in this drop
+  s32 rail[2];  // parts: the first follows z, the second x and z
+  s32 runs_done;
+  s32 frames;  // the clock
+  s32 aimable;
+  s32 sound_handle;
+  void *marker3;
+  s32 copy_part[2];  // parts that take the drill's whole matrix, -1 none
+  u32 flags;         // DRILL_F_*
+  s32 time_limit;    // frames
+  u8 powered_off;    // the power-off reset has run
+  u8 reserved[31];
+};
+static_assert(sizeof(DrillParam) == MAP_UNIT_BLOCK_BYTES);
+static_assert(offsetof(DrillParam, view) == 8);
+static_assert(offsetof(DrillParam, speed) == 12);
+static_assert(offsetof(DrillParam, return_speed) == 24);
+static_assert(offsetof(DrillParam, camera_word) == 40);
+static_assert(offsetof(DrillParam, runs_allowed) == 44);
+static_assert(offsetof(DrillParam, falls) == 46);
+static_assert(offsetof(DrillParam, mode) == 50);
+static_assert(offsetof(DrillParam, rail) == 52);
+static_assert(offsetof(DrillParam, runs_done) == 60);
+static_assert(offsetof(DrillParam, frames) == 64);
+static_assert(offsetof(DrillParam, sound_handle) == 72);
+static_assert(offsetof(DrillParam, marker3) == 76);
+static_assert(offsetof(DrillParam, copy_part) == 80);
+static_assert(offsetof(DrillParam, flags) == 88);
+static_assert(offsetof(DrillParam, time_limit) == 92);
+
 struct alignas(16) sMapUnit {
   u32 flags;
   UnitFn update;
@@ -120,6 +173,7 @@ struct alignas(16) sMapUnit {
     u8 block[MAP_UNIT_BLOCK_BYTES];  // map-object parameters, the scripts' work rows
     UnitElevator elevator;
     UwaParam uwa;
+    DrillParam drill;
   };
   f32 root[3][3];  // the motion's root vectors, kinds 0-2
   ZglVector velocity;

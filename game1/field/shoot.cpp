@@ -164,16 +164,12 @@ s32 AimMapUnit(void) {
     if (cand_count) SortLine(&s0, &cands[0].screen, 1);
     return cand_count ? cands[0].unit : -1;
   }
-  for (bool sorted = false; !sorted;) {
-    sorted = true;
-    for (s32 i = 0; i + 1 < cand_count; i++) {
-      if (cands[i].screen.x <= cands[i + 1].screen.x) continue;
-      const AimCandidate t = cands[i];
-      cands[i] = cands[i + 1];
-      cands[i + 1] = t;
-      sorted = false;
-      break;
-    }
+  // Left to right on the screen; equal ones keep their unit order.
+  for (s32 i = 1; i < cand_count; i++) {
+    const AimCandidate t = cands[i];
+    s32 j = i;
+    for (; j > 0 && cands[j - 1].screen.x > t.screen.x; j--) cands[j] = cands[j - 1];
+    cands[j] = t;
   }
   for (s32 i = 0; i < cand_count; i++) SortLine(&s0, &cands[i].screen, cands[i].unit == g.aimState);
   if (!in_list(g.aimState)) {

@@ -5,6 +5,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/sound.h"
+#include "game1/field/drill.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/shoot.h"
@@ -110,8 +111,10 @@ void InitMapTrap(sMapUnit *unit) {
     p.range = 3.0f;
     if (p.break_sound == -1) p.break_sound = 0;
     if (p.effect == -1) p.effect = r.effect;
+  } else if (unit->id >= CONTAINER_FIRST && unit->id <= CONTAINER_LAST) {
+    SetContainerParam(unit);
   } else {
-    // The drill's containers too: harmless, with the breakable row's shape.
+    // Crates and barrels: harmless, with the breakable row's shape.
     unit->flags |= UNIT_F_HARMLESS;
     h = {0.5f, 1.0f, 0.5f, h.w};
     p.range = 3.0f;

@@ -10,6 +10,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/field/door.h"
+#include "game1/field/drill.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry_shared.h"
@@ -147,13 +148,6 @@ bool explicit_size(sMapUnit *u) {
   h = {p.size[0] / 2, p.size[1], p.size[2] / 2, h.w};
   if (printflg) printf("SetSize\nx=%f y=%f z=%f\n", h.x, h.y, h.z);
   return true;
-}
-
-void least_kind(sMapUnit *u, const char *what, UnitFn update) {
-  static u32 noted;
-  pc_stub_hit("map", what, &noted);
-  if (u->uwa.shape < 0) u->uwa.shape = UWA_SHAPE_NONE;
-  u->update = update;
 }
 
 }  // namespace
@@ -378,6 +372,7 @@ void MAP_updateUnitKoware(sMapUnit *unit) {
   UwamonoCommonFunc(unit);
   if (unit->state == 0 && (p.signal || unit->signal)) {
     unit->state = 1;
+    if (field_log_on()) pc_log("field: map part %d breaks", unit->id);
     for (s16 &k : GameLoopState.kowareState) {
       if (k != -1) continue;
       k = unit->id;
@@ -699,14 +694,5 @@ void MAP_updateUnitEnemy(sActor *a) {
     enepc[slot].turn_to = ang;
   }
 }
-
-// ---- the gimmicks' kinds in their least form
-
-void InitDrill(sMapUnit *unit) {
-  GetPartsPos(unit);
-  least_kind(unit, "InitDrill", UwamonoCommonFunc);
-  SetHideObject(unit);
-}
-
 
 }  // extern "C"

@@ -94,10 +94,6 @@ void SetHideObject(sMapUnit *unit);
 void MAP_updateUnitHide(sMapUnit *unit);
 void MAP_updateUnitEnemy(sActor *actor);
 
-// The drill in its least form: it stands where it was placed and blocks
-// as its shape says.
-void InitDrill(sMapUnit *unit);
-
 // Hit and cross checks.
 s32 HitCheckMapUnitAt(const sActor *chr, const sMapUnit *unit);
 s32 HitCheckMapUnitReverse(const sActor *chr);

@@ -20,28 +20,6 @@ namespace {
 using namespace zorvanel1_rig;
 using Signal = zt::RunOptions::Signal;
 
-// The synthetic disc with the enemy files (preset 0 reacts to the player
-// and stands) and event 1007, whose stage EncounterStage places the two
-// enemies on MC_ELS01.
-zt::GameDisc encounter_disc() {
-  zt::GameDisc disc = zt::game1_disc();
-  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  add_script_packs(files);
-  zt::EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = 0.0f;
-  row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == "EncounterStage.class") files.push_back({"scene/EncounterStage.evt", zt::pdb_pack({f})});
-  files.push_back(
-      {"scene/ev1007.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script EncounterStage"})});
-  return disc;
-}
-
 constexpr const char *kField = "field: scene 0x100003ef, map 100, mode 2";
 // A field line without the leader's blink.
 constexpr const char *kQuietLine = "field: scene 0x100003ef, map 100, mode 2[^\n]*(\\)|mesh 0x[0-9a-f]+)\n";

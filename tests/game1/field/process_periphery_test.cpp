@@ -1,5 +1,6 @@
 // zorvanel1 headless on the synthetic game disc: the field radar in the
-// lower right (the player's arrow turning with the left stick), the lost-battle choice over the game-over picture
+// lower right (the player's arrow turning with the left stick, a stage's
+// enemies in yellow), the lost-battle choice over the game-over picture
 // and the game-over scene back to the title; the radar in widescreen.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,39 @@ TEST(Zorvanel1Radar, TheRadarShowsThePlayerArrowTurningWithTheLeftStick) {
   EXPECT_NEAR(red0.x, RADAR_X + 73.5, 4);
   EXPECT_NEAR(red0.y, RADAR_Y + 72, 4);
   EXPECT_GT(std::hypot(red1.x - red0.x, red1.y - red0.y), 0.7) << "the arrow turned with the player";
+}
+
+// EncounterStage's two enemies stand at (-2.5, 1.5) and (3, 1.5), the
+// leader at the origin: their yellow arrows show left and right of his red
+// one, below it.
+TEST(Zorvanel1Radar, TheStagesEnemiesShowAsYellowArrowsBesideThePlayers) {
+  Game g(encounter_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string shot = g.dir / "shots/enemies.ppm";
+  auto mark = std::make_shared<size_t>(0);
+  std::vector<Signal> s = new_game(g.control, {"event 1007"});
+  s.push_back(lines_since(mark, "field: scene 0x100003ef, map 100, mode 2", 2, g.control, "shot enemies"));
+  s.push_back(Presses::taken(shot));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const std::string err = g.run().err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+  const Blob red = blob(p, 255, 0, 0);
+  ASSERT_GT(red.n, 5) << err;
+  int left = 0, right = 0;
+  double y = 0;
+  for (int py = RADAR_Y + 8; py < RADAR_Y + 136; ++py)
+    for (int px = RADAR_X + 8; px < RADAR_X + 136; ++px) {
+      if (!is(p.at(px, py), 255, 255, 0)) continue;
+      (px < red.x ? left : right) += 1;
+      y += py;
+    }
+  EXPECT_GT(left, 5) << "the enemy at x -2.5";
+  EXPECT_GT(right, 5) << "the enemy at x 3";
+  if (left + right) {
+    EXPECT_GT(y / (left + right), red.y) << "both nearer the camera than the leader";
+  }
 }
 
 // In widescreen the 2-D picture is squeezed to three quarters about the
@@ -169,11 +203,21 @@ TEST(Zorvanel1Radar, TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle) {
   // Event 1006's script jumps to scene 9999, the game-over scene.
   Game g(event_disc("1006", "GameOverEvent"), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string shot = g.dir / "shots/over.ppm";
   std::vector<Signal> s = new_game(g.control, {"event 1006"});
+  s.push_back(Signal("field: the game-over screen is shown", 0, 0));
+  s.back().act = [c = g.control] { append(c, "shot over"); };
+  s.push_back(Presses::taken(shot));
   s.push_back(Signal("title: faded in", 0, SIGTERM, 2));
   g.o.signals = s;
   const std::string err = g.run().err;
   EXPECT_GE(zt::occurrences(err, "title: faded in"), 2u) << err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+  int picture = 0;
+  for (int y = 0; y < p.h; y += 4)
+    for (int x = 0; x < p.w; x += 4) picture += is(p.at(x, y), 40, 90, 200, 12);
+  EXPECT_GT(picture, p.w * p.h / 16 * 8 / 10) << "the game-over picture fills the screen";
 }
 
 }  // namespace

@@ -234,18 +234,6 @@ TEST_F(MapObjects, OutOfRangeKindsPartsAndLinksAreRefused) {
   EXPECT_EQ(k->update, MAP_updateUnitKoware);
 }
 
-TEST_F(MapObjects, TheDrillsStandInSaysOnceThatItRan) {
-  zt::StderrCapture err;
-  placed(2, UWA_DRILL);
-  placed(3, UWA_DRILL);
-  MAP_updateUnit();
-  const std::string log = err.take();
-  const std::string line = "[pc stub] map: InitDrill";
-  const size_t at = log.find(line);
-  EXPECT_NE(at, std::string::npos) << log;
-  EXPECT_EQ(log.find(line, at + 1), std::string::npos);
-}
-
 TEST_F(MapObjects, ACratesSymbolAppearsWhenItBreaks) {
   sMapUnit *crate = placed(3, UWA_KOWARE, 0);
   sMapUnit *symbol = placed(0x7009, UWA_ITEM_SYMBOL);

@@ -20,6 +20,7 @@
 #include "platform/console/memcard.h"
 #include "support/capture.h"
 #include "support/class_pack.h"
+#include "support/enemy_files.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
@@ -87,6 +88,22 @@ inline zt::GameDisc stage_disc(int event, const std::string &stage) {
     if (f.dir == "." && f.name == stage + ".class") files.push_back({"scene/" + stage + ".evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev" + std::to_string(event) + ".txt",
                    zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script " + stage})});
+  return disc;
+}
+
+// The synthetic disc with the enemy files (preset 0 reacts to the player
+// and stands) and event 1007, whose stage EncounterStage places the two
+// enemies on MC_ELS01, at (-2.5, 1.5) and (3, 1.5).
+inline zt::GameDisc encounter_disc() {
+  zt::GameDisc disc = stage_disc(1007, "EncounterStage");
+  zt::EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = 0.0f;
+  row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  for (zt::ArcFile &f : zt::enemy_folder({row})) disc.archives.at(0).second.push_back(f);
   return disc;
 }
 

@@ -12,15 +12,19 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/task.h"
+#include "game1/field/drill.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_main.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
+#include "game1/field/map.h"
 #include "game1/field/resource.h"
+#include "game1/field/uwamono.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/natives/twin.h"
 #include "support/capture.h"
 #include "support/class_pack.h"
+#include "support/lex_model.h"
 #include "support/script_rig.h"
 #include "support/script_words.h"
 #include "tests/game1/engine/cd_fixture.h"
@@ -420,6 +424,43 @@ TEST_F(ScriptManager, FieldMethodCallsRunAtOnceAndAreDroppedWhenBothVmsAreBusy) 
   EXPECT_EQ(notes, (std::vector<s32>{7, 7}));
   EXPECT_EQ(task_count(), 0);
   EXPECT_EQ(UseVMFlag, 0u);
+}
+
+// The drill tells the stage when the player stops it, when its time is
+// over (once), when it is home for another run and when the runs are done.
+TEST_F(ScriptManager, TheDrillCallsTheStagesMethods) {
+  start_field();
+  sMapResource res{};
+  res.model = (LexModel *)(uintptr_t)zt::write_lex(0x00400000u, zt::map_model(4, 10)).model;
+  GameLoopState.mapResource = &res;
+  MAP_initUnit();
+  sMapUnit *d = Unit_CreateUwamono(-1, 2);
+  ASSERT_NE(d, nullptr);
+  d->drill.type = UWA_DRILL;
+  d->drill.runs_allowed = -1;
+  d->drill.flags = DRILL_F_CLOCK;
+  d->drill.time_limit = 90;
+  for (s32 &p : d->drill.copy_part) p = -1;
+  MAP_updateUnit();
+  ASSERT_EQ(d->update, MAP_updateUnitDrill);
+  d->signal = 1;
+  MAP_updateUnit();
+  ASSERT_EQ(d->state, DRILL_STANDBY);
+  notes.clear();
+  PadData[0].word1.pressed = 0x40;
+  MAP_updateUnit();
+  PadData[0].word1.pressed = 0;
+  EXPECT_EQ(notes, std::vector<s32>{3003});
+  d->drill.mode = DRILL_MODE_NORMAL;
+  for (int f = 0; f < 200; f++) MAP_updateUnit();
+  EXPECT_EQ(notes, (std::vector<s32>{3003, 3000, 3001})) << "time over once, then home";
+  d->state = DRILL_RETURN;
+  d->drill.runs_allowed = (s8)d->drill.runs_done;
+  MAP_updateUnit();
+  EXPECT_EQ(notes, (std::vector<s32>{3003, 3000, 3001, 3002}));
+  EXPECT_EQ(d->state, DRILL_POWER_OFF);
+  MAP_initUnit();
+  GameLoopState.mapResource = nullptr;
 }
 
 // Ladder 1 (number 0) on a strip in front of it; pushing up at its top

@@ -29,6 +29,23 @@ class FieldStage extends zorv.Stage {
   }
 
   // The ladder's calls at its top and its bottom.
+  // The drill's calls.
+  public void drill_timeover() {
+    note(3000);
+  }
+
+  public void drill_stanby() {
+    note(3001);
+  }
+
+  public void drill_end() {
+    note(3002);
+  }
+
+  public void drill_stop() {
+    note(3003);
+  }
+
   public void HashigoTop(int ladder) {
     note(1000 + ladder);
   }
