@@ -3,6 +3,9 @@
 #pragma once
 #include "platform/core/types.h"
 
+// The resource arena of the test programs, inside main memory.
+constexpr u32 DEV_TEST_ARENA = 0x1000000, DEV_TEST_ARENA_BYTES = 0x1000000;
+
 // Whether the exit chord is down this frame.
 bool dev_exit_chord(void);
 // One frame's end: zglSleep, or the tests' frame.
