@@ -5,6 +5,7 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
+#include "game1/devtools/bytes_out.h"
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
@@ -59,26 +60,10 @@ bool in_table(const sActor *a) { return a >= actor && a < actor + ACT_COUNT; }
 
 u8 *at(ps2addr a) { return (u8 *)(uintptr_t)a; }
 
-void put_be16(u8 *p, u32 v) {
-  p[0] = (u8)(v >> 8);
-  p[1] = (u8)v;
-}
-void put_be32(u8 *p, u32 v) {
-  put_be16(p, v >> 16);
-  put_be16(p + 2, v);
-}
 void put_be_float(u8 *p, f32 f) {
   u32 v;
   memcpy(&v, &f, 4);
-  put_be32(p, v);
-}
-void put_le16(u8 *p, u32 v) {
-  p[0] = (u8)v;
-  p[1] = (u8)(v >> 8);
-}
-void put_le32(u8 *p, u32 v) {
-  put_le16(p, v);
-  put_le16(p + 2, v >> 16);
+  dev_put_be32(p, v);
 }
 
 void read_row(u32 block, u32 psm, u32 row, u32 dest) {
@@ -149,7 +134,7 @@ u32 rle(const u8 *v, u32 n, u32 bytes, u32 stride, u8 *out) {
         *o++ = (u8)(c + 127);
       } else {
         *o++ = 128;
-        put_be16(o, c);
+        dev_put_be16(o, c);
         o += 2;
       }
       memcpy(o, v + i * stride, bytes);
@@ -379,14 +364,14 @@ s32 gefBmpOutput(const char *path, void *buffer) {
   const s32 fd = sceOpen(path, kWriteFlags);
   if (fd < 0) return 1;
   u8 head[kBmpHeaderBytes] = {'B', 'M'};
-  put_le32(head + 2, CAPTURE_BMP_BYTES - 2);
-  put_le32(head + 10, kBmpHeaderBytes);
-  put_le32(head + 14, 40);
-  put_le32(head + 18, W);
-  put_le32(head + 22, H);
-  put_le16(head + 26, 1);
-  put_le16(head + 28, 24);
-  put_le32(head + 34, kBmpPixelBytes);
+  dev_put_le32(head + 2, CAPTURE_BMP_BYTES - 2);
+  dev_put_le32(head + 10, kBmpHeaderBytes);
+  dev_put_le32(head + 14, 40);
+  dev_put_le32(head + 18, W);
+  dev_put_le32(head + 22, H);
+  dev_put_le16(head + 26, 1);
+  dev_put_le16(head + 28, 24);
+  dev_put_le32(head + 34, kBmpPixelBytes);
   if (!write_all(fd, head, sizeof head, path)) return fail(fd, path);
   sceGsSyncPath(0, 0);
   u8 *out = (u8 *)buffer;
@@ -416,13 +401,13 @@ s32 gefSiPicOutput(const char *path, const char *depthPath, void *buffer) {
   const s32 dfd = depthPath ? sceOpen(depthPath, kWriteFlags) : -1;
   if (depthPath && dfd < 0) pc_log("capture: the depth file %s cannot be created; the picture goes on", depthPath);
   u8 head[CAPTURE_PIC_HEADER_BYTES] = {};
-  put_be32(head, 0x5380F634);
+  dev_put_be32(head, 0x5380F634);
   put_be_float(head + 4, 2.62f);
   memcpy(head + 88, "PICT", 4);
-  put_be16(head + 92, W);
-  put_be16(head + 94, H);
+  dev_put_be16(head + 92, W);
+  dev_put_be16(head + 94, H);
   put_be_float(head + 96, 1.0f);
-  put_be16(head + 100, 3);
+  dev_put_be16(head + 100, 3);
   const u8 channels[8] = {1, 8, 2, 0xE0, 0, 8, 2, 0x10};
   memcpy(head + 104, channels, sizeof channels);
   if (!write_all(fd, head, sizeof head, path)) return fail(fd, path, dfd, depthPath);

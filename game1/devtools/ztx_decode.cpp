@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/devtools/bytes_out.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -37,15 +38,6 @@ u32 word(const u8 *p) {
   memcpy(&v, p, 4);
   return v;
 }
-void put16(u8 *p, u32 v) {
-  p[0] = (u8)v;
-  p[1] = (u8)(v >> 8);
-}
-void put32(u8 *p, u32 v) {
-  put16(p, v);
-  put16(p + 2, v >> 16);
-}
-
 // A host file into `dest` (at most `room` bytes): the bytes read, told as
 // the tool tells them.
 s32 read_host(const char *path, u32 dest, u32 room) {
@@ -160,12 +152,12 @@ bool write_entry(const char *path, s32 bpp, u32 x, u32 y, u32 w, u32 h, u32 px, 
   memset(out, 0, kHeaderBytes);
   out[0] = 'B';
   out[1] = 'M';
-  put32(out + 2, size);
-  put16(out + 10, kHeaderBytes + colours * 4);
-  put32(out + 14, 40);
-  put32(out + 18, w);
-  put32(out + 22, h);
-  put16(out + 26, 1);
+  dev_put_le32(out + 2, size);
+  dev_put_le16(out + 10, kHeaderBytes + colours * 4);
+  dev_put_le32(out + 14, 40);
+  dev_put_le32(out + 18, w);
+  dev_put_le32(out + 22, h);
+  dev_put_le16(out + 26, 1);
   out[28] = (u8)bpp;
   const s32 fd = sceOpen(path, kWriteFlags);
   if (fd < 0) {

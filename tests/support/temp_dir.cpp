@@ -23,6 +23,19 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+CwdScope::CwdScope(const std::string &dir) {
+  std::error_code ec;
+  saved_ = std::filesystem::current_path(ec).string();
+  if (ec) return;
+  std::filesystem::current_path(dir, ec);
+  ok_ = !ec;
+}
+
+CwdScope::~CwdScope() {
+  std::error_code ec;
+  if (ok_) std::filesystem::current_path(saved_, ec);
+}
+
 bool write_file(const std::string &path, const std::string &bytes) {
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {

@@ -19,6 +19,20 @@ class TempDir {
   std::string path_;
 };
 
+// The working folder moved into `dir` for a scope, and back at its end.
+class CwdScope {
+ public:
+  explicit CwdScope(const std::string &dir);
+  ~CwdScope();
+  CwdScope(const CwdScope &) = delete;
+  CwdScope &operator=(const CwdScope &) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  bool ok_ = false;
+};
+
 // Small file helpers for fixtures. write_file creates missing folders.
 bool write_file(const std::string &path, const std::string &bytes);
 // The whole file; `ok` false when it cannot be read.

@@ -75,8 +75,7 @@ class Capture : public ::testing::Test {
     zt::live_gs_start();
   }
   void SetUp() override {
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(cwd.ok());
     ASSERT_EQ(mkdir("home", 0755), 0);
     ASSERT_EQ(mkdir("home/zorv", 0755), 0);
     ASSERT_EQ(mkdir("home/zorv/capture", 0755), 0);
@@ -108,7 +107,6 @@ class Capture : public ::testing::Test {
     WorkEnd = saved_work;
     memset(actor, 0, sizeof actor);
     for (sMapUnit &u : MapUnit) u.id = -1;
-    EXPECT_EQ(chdir(cwd), 0);
   }
   // The frame: colour ABGR by pixel, depth word by pixel.
   template <class C, class Z>
@@ -126,7 +124,7 @@ class Capture : public ::testing::Test {
   }
   bool exists(const std::string &rel) { return zt::path_exists(dir / ("home/zorv/capture/" + rel)); }
   zt::TempDir dir;
-  char cwd[1024];
+  zt::CwdScope cwd{dir.path()};
   struct sRender saved_render;
   ps2addr saved_work = 0;
 };

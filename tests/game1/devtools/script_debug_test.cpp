@@ -36,8 +36,7 @@ class ScriptMenu : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(zt::console_windows()); }
   void SetUp() override {
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(cwd.ok());
     reset();
   }
   // The field, the windows and the tools as at the start.
@@ -64,7 +63,6 @@ class ScriptMenu : public ::testing::Test {
     zt::game1_font_unload();
     GameLoopState.taskList = nullptr;
     memset(PadData, 0, sizeof PadData);
-    EXPECT_EQ(chdir(cwd), 0);
   }
   sTaskList *tasks() { return (sTaskList *)task_block; }
   int count(zglTaskFunc fn) {
@@ -116,7 +114,7 @@ class ScriptMenu : public ::testing::Test {
   }
   void put(const std::string &name, const std::string &text) { ASSERT_TRUE(zt::write_file(dir / name, text)); }
   zt::TempDir dir;
-  char cwd[1024];
+  zt::CwdScope cwd{dir.path()};
   alignas(16) u8 task_block[sizeof(sTaskList) + 8 * sizeof(sTask)];
 };
 

@@ -56,8 +56,7 @@ class ZtxDecodeTool : public ::testing::Test {
     zt::live_gs_start();
   }
   void SetUp() override {
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(cwd.ok());
     frames = 0;
     dev_frame_for_tests(frame);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
@@ -67,7 +66,6 @@ class ZtxDecodeTool : public ::testing::Test {
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
     main_param_argc = 0;
     main_param_argv = nullptr;
-    EXPECT_EQ(chdir(cwd), 0);
   }
   static s32 frame() {
     ++frames;
@@ -85,7 +83,7 @@ class ZtxDecodeTool : public ::testing::Test {
   }
   static inline int frames = 0, circle_at = 0;
   zt::TempDir dir;
-  char cwd[1024];
+  zt::CwdScope cwd{dir.path()};
   std::string said;
 };
 
