@@ -4,7 +4,8 @@
 
 namespace zt {
 
-std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &entries, int version, unsigned time) {
+std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &entries, int version, unsigned time,
+                      size_t align) {
   const size_t n = entries.size();
   const size_t names = 28, offsets = names + 32 * n, data = offsets + 4 * (n + 1);
   std::string p(data, '\0');
@@ -16,6 +17,7 @@ std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &en
   put_u32(p, 24, time);
   for (size_t i = 0; i < n; ++i) {
     p.replace(names + 32 * i, entries[i].first.size() < 32 ? entries[i].first.size() : 31, entries[i].first);
+    p.resize((p.size() + align - 1) / align * align, '\0');
     put_u32(p, offsets + 4 * i, (uint32_t)p.size());
     p += entries[i].second;
   }
