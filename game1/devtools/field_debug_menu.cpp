@@ -7,6 +7,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/devtools/party_debug.h"
+#include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -350,8 +351,9 @@ void GameDebugMenu(void) {
     case 0: page_actions(); break;
     case 1: page_memory(); break;
     case 2: page_switches(); break;
-    case 5: PauseMenuPagePartyDebug(); break;
-    default: break;  // the object pages
+    case 3: PauseMenuPageUwamono(); break;
+    case 4: PauseMenuPageEnemy(); break;
+    default: PauseMenuPagePartyDebug(); break;
   }
 }
 

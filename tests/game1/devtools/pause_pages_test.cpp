@@ -2,11 +2,24 @@
 // puts its marks; the pillar that draws nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game1/devtools/pause_pages.h"
+#include "game1/engine/font.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
+#include "game1/field/item_box.h"
+#include "game1/field/items.h"
+#include "game1/field/map_unit.h"
+#include "game1/field/uwamono.h"
+#include "game1/actors/actor.h"
+#include "game1/field/shoot.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/nml/nml.h"
@@ -116,6 +129,241 @@ TEST_F(DebugMarks, TheHomingEditorMarksEachPointByItsRoleAndRunsAlongTheLinks) {
   EXPECT_FLOAT_EQ(layout(4)->place.m[3][2], 3.0f);
   EXPECT_EQ(Times, 17);
   ACT_init();
+}
+
+// The texts of the frame's debug prints, in call order.
+std::vector<std::string> debug_lines() {
+  std::vector<std::string> out;
+  u16 first;
+  memcpy(&first, fontPrintQueueBuffer + 4 * 15, 2);
+  for (u32 b = first; b;) {
+    const u8 *t = fontPrintQueueBuffer + b + 2;
+    size_t n = 0;
+    while (t[n] && t[n] != 11) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
+    if (t[n] == 11) ++n;
+    std::string text;
+    while (t[n]) {
+      if (t[n] == 17) {  // a number: radix, width, the value's four bytes
+        const u32 v = (u32)t[n + 3] << 24 | (u32)t[n + 4] << 16 | (u32)t[n + 5] << 8 | t[n + 6];
+        char num[32];
+        if (t[n + 1] == 255) {
+          f32 f;
+          memcpy(&f, &v, 4);
+          snprintf(num, sizeof num, "%f", (double)f);
+        } else {
+          snprintf(num, sizeof num, t[n + 1] == 16 ? "%*x" : "%*d", t[n + 2] + 1, (int)v);
+        }
+        text += num;
+        n += 7;
+        continue;
+      }
+      if (t[n] < 32) {
+        n += 1 + (size_t)zglFontGetSPcodeSize(t[n], t + n);
+        continue;
+      }
+      text += (char)t[n++];
+    }
+    out.push_back(text);
+    u16 next;
+    memcpy(&next, fontPrintQueueBuffer + b, 2);
+    b = next;
+  }
+  return out;
+}
+
+bool has_line_starting(const std::vector<std::string> &lines, const std::string &start) {
+  for (const std::string &l : lines)
+    if (l.compare(0, start.size(), start) == 0) return true;
+  return false;
+}
+
+class PausePages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    pause_pages_reset_for_tests();
+    lineflg = printflg = 0;
+    FLAG_FRAME_60 = 0;
+    DebugActor = 0;
+    SelNum = 0;
+    GameLoopState.shootFlags = 0;
+    for (sActor &a : actor) a.id = 0, a.kind = 0;
+    memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
+    new_frame();
+  }
+  void TearDown() override {
+    pause_pages_reset_for_tests();
+    lineflg = printflg = 0;
+    FLAG_FRAME_60 = 0;
+    DebugActor = -1;
+    SelNum = -1;
+    GameLoopState.shootFlags = 0;
+    for (sActor &a : actor) a.id = 0, a.kind = 0;
+    memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
+    zgl_font_reset_for_tests();
+  }
+  static void new_frame() {
+    zgl_font_reset_for_tests();
+    FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  }
+  // One frame of `page` with `press` newly pressed (and repeating); its prints.
+  static std::vector<std::string> frame(void (*page)(void), u16 press = 0) {
+    new_frame();
+    sPadButtons &b = PadData[0].word1;
+    b.pressed = b.repeat = b.held = press;
+    page();
+    memset(&b, 0, sizeof b);
+    return debug_lines();
+  }
+};
+
+TEST_F(PausePages, TheMapObjectSwitchesWrapAndToggle) {
+  frame(PauseMenuPageUwamono, ZGL_PAD_UP);
+  EXPECT_EQ(pause_pages_cursor_for_tests(), 6);
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN);
+  EXPECT_EQ(pause_pages_cursor_for_tests(), 0);
+  frame(PauseMenuPageUwamono, ZGL_PAD_RIGHT);
+  EXPECT_EQ(lineflg, 1);
+  frame(PauseMenuPageUwamono, ZGL_PAD_RIGHT | ZGL_PAD_LEFT);
+  EXPECT_EQ(lineflg, 0) << "left wins";
+  static const struct {
+    s32 line;
+    s32 *flag;
+  } switches[] = {{1, &dispflg}, {2, &printflg}, {3, &collflg}};
+  for (const auto &c : switches) {
+    while (pause_pages_cursor_for_tests() != c.line) frame(PauseMenuPageUwamono, ZGL_PAD_DOWN);
+    frame(PauseMenuPageUwamono, ZGL_PAD_RIGHT);
+    EXPECT_EQ(*c.flag, 1) << c.line;
+  }
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN | ZGL_PAD_RIGHT);  // moves to line 4, then acts on it
+  EXPECT_EQ(GameLoopState.shootFlags & 1, 1u);
+  frame(PauseMenuPageUwamono, ZGL_PAD_LEFT);
+  EXPECT_EQ(GameLoopState.shootFlags & 1, 0u);
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN | ZGL_PAD_CIRCLE);
+  EXPECT_EQ(debmode, 1);
+  frame(PauseMenuPageUwamono, ZGL_PAD_CROSS);
+  EXPECT_EQ(debmode, 0);
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN | ZGL_PAD_CIRCLE);
+  EXPECT_EQ(debmode, 2);
+}
+
+TEST_F(PausePages, TheEventItemListsLastPageShowsItsLastThreeEntries) {
+  u8 saved[3][EVT_ITEM_RECORD_BYTES];
+  memcpy(saved, EvtItemTbl[252], sizeof saved);
+  for (int i = 0; i < 3; ++i) {
+    memset(EvtItemTbl[252 + i], 0, EVT_ITEM_RECORD_BYTES);
+    snprintf((char *)EvtItemTbl[252 + i], 40, "Key%d", i);
+    snprintf((char *)EvtItemTbl[252 + i] + 5, 40, "desc %d", i);
+  }
+  debmode = 1;
+  const std::vector<std::string> l = frame(PauseMenuPageUwamono, ZGL_PAD_UP);  // page 0 to 63
+  EXPECT_TRUE(has_line_starting(l, "253 Key0 K"));
+  EXPECT_TRUE(has_line_starting(l, "254 Key1 K"));
+  EXPECT_TRUE(has_line_starting(l, "255 Key2 K"));
+  EXPECT_TRUE(has_line_starting(l, "desc 2"));
+  EXPECT_FALSE(has_line_starting(l, "256"));
+  EXPECT_TRUE(has_line_starting(frame(PauseMenuPageUwamono, ZGL_PAD_DOWN), "  1 "));  // back to page 0
+  memcpy(EvtItemTbl[252], saved, sizeof saved);
+}
+
+TEST_F(PausePages, TheBoxListsPage75ShowsIndex600Only) {
+  u8 saved[16];
+  memcpy(saved, &ItemBoxTbl[599 * 8], 16);
+  const u8 box599[8] = {0, 1, 2, 0, 0, 0, 0, 0};
+  const u8 box600[8] = {0, 0, 0, 50, 0x39, 0x30, 0, 0};  // money 12345, chance 50
+  memcpy(&ItemBoxTbl[599 * 8], box599, 8);
+  memcpy(&ItemBoxTbl[600 * 8], box600, 8);
+  debmode = 2;
+  const std::vector<std::string> l = frame(PauseMenuPageUwamono, ZGL_PAD_UP);  // page 0 to 75
+  int entries = 0;
+  for (const std::string &t : l) entries += t.size() > 4 && t[3] == ' ' && isdigit((unsigned char)t[2]);
+  EXPECT_EQ(entries, 1);
+  EXPECT_TRUE(has_line_starting(l, "600 "));
+  EXPECT_NE(std::find_if(l.begin(), l.end(), [](const std::string &t) { return t.find("12345") != std::string::npos; }),
+            l.end());
+  EXPECT_NE(std::find_if(l.begin(), l.end(), [](const std::string &t) { return t.find("50") != std::string::npos && t.find("600") == std::string::npos; }),
+            l.end()) << "the chance";
+  frame(PauseMenuPageUwamono, ZGL_PAD_CROSS);
+  EXPECT_EQ(debmode, 0);
+  memcpy(&ItemBoxTbl[599 * 8], saved, 16);
+}
+
+TEST_F(PausePages, TheEnemyPageStepsOverLiveActorsAndSubPages) {
+  actor[0].id = 0x4001;
+  frame(PauseMenuPageEnemy, ZGL_PAD_LEFT);
+  EXPECT_EQ(DebugActor, 0) << "no other live actor";
+  frame(PauseMenuPageEnemy, ZGL_PAD_RIGHT);
+  EXPECT_EQ(DebugActor, 0);
+  actor[20].id = 7;
+  actor[62].id = 9;
+  frame(PauseMenuPageEnemy, ZGL_PAD_LEFT);
+  EXPECT_EQ(DebugActor, 62) << "wrapping below 0";
+  frame(PauseMenuPageEnemy, ZGL_PAD_RIGHT);
+  EXPECT_EQ(DebugActor, 0);
+  std::vector<std::string> l = frame(PauseMenuPageEnemy, ZGL_PAD_RIGHT);
+  EXPECT_EQ(DebugActor, 20);
+  EXPECT_TRUE(has_line_starting(l, "no enemy record"));
+  l = frame(PauseMenuPageEnemy, ZGL_PAD_UP);
+  EXPECT_EQ(Page_0, 14);
+  frame(PauseMenuPageEnemy, ZGL_PAD_DOWN);
+  EXPECT_EQ(Page_0, 0);
+  static const struct {
+    s32 flag;
+    const char *text;
+  } rates[] = {{1, "Welcome to the 60-Frame world!"}, {2, "     30-Frame Debug Mode      "}, {0, nullptr}};
+  for (const auto &r : rates) {
+    l = frame(PauseMenuPageEnemy, ZGL_PAD_START);
+    EXPECT_EQ(FLAG_FRAME_60, r.flag);
+    EXPECT_EQ(std::find(l.begin(), l.end(), r.text ? r.text : "") != l.end(), r.text != nullptr) << r.flag;
+  }
+}
+
+TEST_F(PausePages, TheReturnPathCursorWrapsOverThePoints) {
+  actor[3].id = 0x4001;
+  DebugActor = 3;
+  sEnepc &e = enepc[3];
+  const sEnepc saved = e;
+  e.homing_count = 3;
+  for (int i = 0; i < 3; ++i) {
+    e.homing[i] = {(f32)i, 0, (f32)(10 + i), 1};
+    e.homing_parent[i] = (s16)(i - 1);
+    e.homing_link_count[i] = 0;
+  }
+  Page_0 = 14;
+  frame(PauseMenuPageEnemy, ZGL_PAD_L2);
+  EXPECT_EQ(SelNum, 2) << "from the first point to the last";
+  frame(PauseMenuPageEnemy, ZGL_PAD_R2);
+  EXPECT_EQ(SelNum, 0);
+  const std::vector<std::string> l = frame(PauseMenuPageEnemy);
+  EXPECT_TRUE(has_line_starting(l, " 2:(2.000000,12.000000)"));
+  EXPECT_NE(std::find(l.begin(), l.end(), "--"), l.end()) << "point 0 has no link";
+  e = saved;
+}
+
+TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
+  static const struct {
+    s16 id;
+    u32 flags;
+    s8 shape;
+    bool pillar;
+  } cases[] = {
+      {0x7101, 0x10000, UWA_SHAPE_CIRCLE, true},   {0x7012, 0x10000, UWA_SHAPE_CIRCLE, false},
+      {0x7101, 0x110000, UWA_SHAPE_CIRCLE, false}, {0x7101, 0x10000, UWA_SHAPE_BOX, false},
+      {0x7101, 0, UWA_SHAPE_CIRCLE, false},        {-1, 0x10000, UWA_SHAPE_CIRCLE, false},
+  };
+  sMapUnit saved[6];
+  memcpy(saved, MapUnit, sizeof saved);
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  for (int i = 0; i < 6; ++i) {
+    MapUnit[i].id = cases[i].id;
+    MapUnit[i].flags = cases[i].flags;
+    MapUnit[i].uwa.shape = cases[i].shape;
+    MapUnit[i].position.w = 0;
+  }
+  DispCollUwamono();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(MapUnit[i].position.w == 1.0f, cases[i].pillar) << i;
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  memcpy(MapUnit, saved, sizeof saved);
 }
 
 }  // namespace
