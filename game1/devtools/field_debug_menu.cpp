@@ -115,8 +115,10 @@ void run_battle() {
   sGameLoopState &g = G();
   GameStateSave();
   g.mode = GAME_MODE_BATTLE;
+  pc_log("field: the debug menu runs a battle");
   func_A22668(nullptr, nullptr);
   GameStateRestore();
+  pc_log("field: the debug menu's battle is over");
   g.debugEntered = 0;
 }
 

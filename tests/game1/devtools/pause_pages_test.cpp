@@ -22,6 +22,7 @@
 #include "game1/field/shoot.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
+#include "game1/engine/matrix_stack.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
 #include "support/console_memory.h"
@@ -362,6 +363,52 @@ TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
   }
   DispCollUwamono();
   for (int i = 0; i < 6; ++i) EXPECT_EQ(MapUnit[i].position.w == 1.0f, cases[i].pillar) << i;
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  memcpy(MapUnit, saved, sizeof saved);
+}
+
+TEST_F(DebugMarks, MapUnitLabelsOnlyInsideTheProjectedWindow) {
+  const char kPart[] = "\xa5\xd1\xa1\xbc\xa5\xc4";  // パーツ
+  const char kBox[] = "\xca\xf5\xc8\xa2";           // 宝箱
+  sMapUnit saved[2];
+  memcpy(saved, MapUnit, sizeof saved);
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  LexModel *m = ar::model("unit");
+  // The last x still inside the window's right edge, and the next step out.
+  const ZglMatrix *none = nullptr;
+  f32 inside = 0;
+  for (f32 x = 0; x < 40; x += 0.05f) {
+    ZglScreenVertex s;
+    const ZglVector p = {x, 0, 0, 1};
+    zglRotTransPers(&s, none, &p, 0);
+    if (s.x > 36863) break;
+    inside = x;
+  }
+  ASSERT_GT(inside, 0.0f);
+  static const bool labelled[] = {true, true, false};  // centre, edge, just outside
+  for (int c = 0; c < 3; ++c) {
+    const f32 x = c == 0 ? 0.0f : c == 1 ? inside : inside + 0.05f;
+    MapUnit[0].id = 0x123;
+    MapUnit[0].flags = 0x10000;
+    MapUnit[0].model = m;
+    MapUnit[0].position = {x, 0, 0, 1};
+    MapUnit[0].uwa.type = UWA_ITEM_BOX;
+    MapUnit[0].uwa.kind = 600;
+    zgl_font_reset_for_tests();
+    FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+    DispDebugUwamono();
+    const std::vector<std::string> l = debug_lines();
+    EXPECT_EQ(has_line_starting(l, std::string(kPart) + " 291"), labelled[c]) << "x " << x;
+    EXPECT_EQ(has_line_starting(l, kBox), labelled[c]) << "x " << x;
+  }
+  // A unit without the shown bit gets none.
+  MapUnit[0].position = {0, 0, 0, 1};
+  MapUnit[0].flags = 0;
+  zgl_font_reset_for_tests();
+  FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  DispDebugUwamono();
+  EXPECT_TRUE(debug_lines().empty());
+  zgl_font_reset_for_tests();
   for (sMapUnit &u : MapUnit) u.id = -1;
   memcpy(MapUnit, saved, sizeof saved);
 }
