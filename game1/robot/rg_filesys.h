@@ -1,14 +1,16 @@
 // The robot game's file system: every disc file it reads, kept once by the
-// name it was asked for, with a reference count. First form: each read goes
-// to the disc and makes a record of its own; the shared list and the link
-// packs it serves from come with the robot game's loop.
+// name it was asked for, with a reference count; prepared link packs serve
+// their members without touching the disc, and duplicates are private
+// copies.
 #pragma once
 #include "platform/core/types.h"
 
-enum : u32 { NAME_LEN = 63, PREPARE_MAX = 4 };
+enum : u32 { NAME_LEN = 63, PREPARE_MAX = 4, RG_FILESYS_FILES = 128 };
 
 struct RgFileSys;
 struct RgVector;
+
+enum : u32 { RG_FILE_NORMAL = 0, RG_FILE_DUP = 1, RG_FILE_PREPARE = 2 };
 
 struct RgFileSysData {
   void *m_pBuf;
@@ -28,9 +30,21 @@ struct RgFileSys {
   u32 m_uPrepareNum;
 };
 
+// The singleton (registry id 5), made on first use.
 RgFileSys *InstanceOfRgFileSys(void);
-// The file's record with one more reference, or null (missing, empty, an
-// over-long name or path, no room).
+// The file's record with one more reference, or null (missing or empty, an
+// over-long name or path, a full list, no room).
 RgFileSysData *RgFileSysRead(RgFileSys *pSys, const char *pszName, const char *pszDir);
+// A private copy with a buffer of its own, holding its source until released.
+RgFileSysData *RgFileSysDup(RgFileSys *pSys, const char *pszName, const char *pszDir);
+// Reads the file and keeps it prepared: reads of its members' names are
+// served from it while it is the first prepared pack.
+void RgFileSysPrepareFile(RgFileSys *pSys, const char *pszName, const char *pszDir);
+// Registers a caller's buffer under a name (the buffer stays the caller's).
+RgFileSysData *RgFileSysOnMemory(RgFileSys *pSys, const char *pszName, void *pBuf, u32 uSize);
+// Releases one reference; the record (and its own buffer) goes with the last.
 void DisposeRgFileSysData_sub(RgFileSysData *pFile, const char *pszFile, int nLine);
+void RgFileSysDisposePrepares(RgFileSys *pSys);
+void RgFileSysClear(RgFileSys *pSys);
 const char *RgFileSysDataGetName(const RgFileSysData *pFile);
+void RgFileSysDump(const RgFileSys *pSys);

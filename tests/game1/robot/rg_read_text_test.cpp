@@ -9,7 +9,10 @@
 
 #include "game1/engine/cd_fixture.h"
 #include "game1/robot/rg_error.h"
+#include "game1/robot/rg_filesys.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_singleton_id.h"
+#include "game1/robot/rg_vector.h"
 #include "game1/robot/rg_text_info.h"
 #include "game1/robot/zrg_filesys.h"
 #include "support/robot_files.h"
@@ -39,10 +42,13 @@ class RgReadTextTest : public testing::Test {
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
+    RgSingletonIDClear();
     rg_report_reset_for_tests();
   }
   void TearDown() override {
     // Everything read was given back.
+    EXPECT_EQ(RgVectorSize(InstanceOfRgFileSys()->m_pFileList), 0u);
+    RgSingletonDispose();
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
   }
   static std::string next(RgReadText *r) {
