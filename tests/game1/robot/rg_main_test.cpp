@@ -14,6 +14,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
+#include "game1/robot/rg_battle_init.h"
 #include "game1/robot/rg_debug_flags.h"
 #include "game1/robot/rg_filesys.h"
 #include "game1/robot/rg_heap.h"
@@ -222,6 +223,50 @@ TEST_F(RobotGameMainTest, WithTheDebugExitUnarmedTheModeNeverEnds) {
   InstanceOfRgDebugFlags()->m_bExit = 1;  // armed, as nothing in the game does
   EXPECT_EQ(_IsEndOfMode(), 1);
   RgSingletonDispose();
+}
+
+TEST_F(RobotGameMainTest, TheHardRunMeetsItsFixedOpponentsAtTheHighestLevel) {
+  for (int i = 0; i < 4; ++i) rg_main_queue_outcome_for_tests(1);
+  zt::StderrCapture cap;
+  ZrgSystemInit();
+  _VsCpuGame(1);
+  ZrgSystemDispose();
+  const std::string log = cap.take();
+  EXPECT_EQ(zt::missing_in_order(log, {"robot: mode single player (hard)",
+                                        "robot: stage BG_TOWN level 0, enemy lev 1def, player 1 'vx01', player 2 'vx02'",
+                                        "robot: stage BG_AIRCAR level 1, enemy lev 1def, player 1 'vx01', player 2 'ag04'",
+                                        "robot: stage BG_COL level 2, enemy lev 1def, player 1 'vx01', player 2 'ag05'",
+                                        "robot: stage BG_BLOCK level 3, enemy lev 1def, player 1 'vx01', player 2 'vx06'"}),
+            "")
+      << log;
+  // The normal run's levels, stage by stage.
+  rg_main_reset_for_tests();
+  for (int i = 0; i < 4; ++i) rg_main_queue_outcome_for_tests(1);
+  zt::StderrCapture cap2;
+  ZrgSystemInit();
+  _VsCpuGame(0);
+  ZrgSystemDispose();
+  const std::string normal = cap2.take();
+  for (const char *lev : {"level 0, enemy lev 1000", "level 1, enemy lev b15", "level 2, enemy lev 5fe", "level 3, enemy lev 1def"})
+    EXPECT_NE(normal.find(lev), std::string::npos) << lev << "\n" << normal;
+}
+
+TEST_F(RobotGameMainTest, StagesByIdAndSerial) {
+  RgBattleInit b;
+  InitRgBattleInit(&b);
+  _GetStageData(1, &b);
+  EXPECT_STREQ(b.m_szBgName, "BG_AIRCAR");
+  EXPECT_FLOAT_EQ(b.m_aSide[0].m_vPos.z, -97.5f);
+  EXPECT_FLOAT_EQ(b.m_aSide[1].m_vPos.z, 68.0f);
+  EXPECT_FLOAT_EQ(b.m_aSide[0].m_vDir.z, 1.0f);
+  EXPECT_FLOAT_EQ(b.m_aSide[1].m_vDir.z, -1.0f);
+  _GetStageData(7, &b);
+  EXPECT_STREQ(b.m_szBgName, "BG_AIRCAR") << "an unknown id changes nothing";
+  _GetStageDataBySerial(3, &b);
+  EXPECT_STREQ(b.m_szBgName, "BG_BLOCK");
+  EXPECT_FLOAT_EQ(b.m_aSide[0].m_vPos.x, -90.0f);
+  _GetStageDataBySerial(9, &b);
+  EXPECT_STREQ(b.m_szBgName, "BG_COL") << "past the serials: stage 2";
 }
 
 }  // namespace
