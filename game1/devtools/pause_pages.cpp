@@ -89,6 +89,21 @@ const char kReturnPoint[] = "%2d:(%4f,%4f)";  // %2d:(%4f,%4f)
 const char kNoLink[] = "--";  // --
 const char kEnemyWord[] = "\xa5\xa8\xa5\xcd\xa5\xdf\xa1\xbc";  // エネミー
 const char kNpcWord[] = "\xa3\xce\xa3\xd0\xa3\xc3";  // ＮＰＣ
+const char kBattleEntry[] = "\xa4\xbd\xa4\xce %1d = %3d";  // その %1d = %3d\n
+const char kKind[] = "\xbc\xef\xce\xe0\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 種類　　　%2d:%s
+const char kCounterOnly[] = "\xa5\xab\xa5\xa6\xa5\xf3\xa5\xbf\xa1\xa1[%5d/%5d]";  // カウンタ　[%5d/%5d]
+const char kEventRow[] = "%3d[%s]";  // %3d[%s]
+const char kYes[] = "\xa4\xcf\xa4\xa4";  // はい
+const char kNo[] = "\xa4\xa4\xa4\xa4\xa4\xa8";  // いいえ
+const char kSatBang[] = "\xa4\xd3\xa4\xc3\xa4\xaf\xa4\xea\xa5\xde\xa1\xbc\xa5\xaf";  // びっくりマーク
+const char kSatQuestion[] = "\xa4\xcf\xa4\xc6\xa4\xca\xa5\xde\xa1\xbc\xa5\xaf";  // はてなマーク
+const char kRoute[] = "\xa5\xeb\xa1\xbc\xa5\xc8\xa1\xa1\xa1\xa1[%5d]    \xa1\xa1\xb9\xd4\xc6\xb0\xbd\xe7\xbd\xf8 [%5d]";  // ルート　　[%5d]    　行動順序 [%5d]
+const char kStep[] = "%3d[%1d]:Motion = %3d / Frame = %3d";  // %3d[%1d]:Motion = %3d / Frame = %3d
+const char kFlagsLabel[] = "\xa5\xd5\xa5\xe9\xa5\xb0\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1:";  // フラグ　　　　:
+const char kHoming[] = "\xb5\xa2\xc1\xe3\xc3\xe6\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 帰巣中　　　　%2d:%s
+const char kPositionLine[] = "\xb8\xbd\xba\xdf\xc3\xcf(%8f,%8f,%8f)";  // 現在地(%8f,%8f,%8f)
+const char kTarget[] = "\xcc\xdc\xc9\xb8\xc5\xc0(%8f,%8f,%8f)";  // 目標点(%8f,%8f,%8f)
+const char kRotation[] = "\xb2\xf3\xc5\xbe [%8f] -> [%8f]";  // 回転 [%8f] -> [%8f]
 const char *const kModeNames[16] = {
     "\xbd\xe9\xb4\xfc\xb2\xbd\xa4\xb7\xa4\xc6\xa4\xa4\xa4\xca\xa4\xa4",  // 初期化していない
     "\xb7\xd9\xb2\xfc\xc3\xe6\xa1\xa7\xa5\xdd\xa1\xbc\xa5\xba",  // 警戒中：ポーズ
@@ -223,8 +238,52 @@ struct Lines {
   }
 };
 
+const char *yes_no(bool b) { return b ? kYes : kNo; }
+
+// Events of a pause or threat: the counter, then each mark.
+void events(s16 counter, s32 period, const u8 *marks, Lines &l) {
+  l.add(kCounterOnly, counter, period);
+  for (s32 i = 0; i < ENEPC_MARKS; ++i) l.add(kEventRow, i, yes_no(marks[i] != 0));
+}
+
 void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
+  const auto *params = reinterpret_cast<const EnemyParams *>(a.work);
   switch (page) {
+    case 0:
+      l.add(kPositionLine, (double)a.position.x, (double)a.position.y, (double)a.position.z);
+      l.add(kTarget, (double)e.target.x, (double)e.target.y, (double)e.target.z);
+      l.add(kRotation, (double)a.rotation[1], (double)e.turn_to);
+      zglFontDebugPrintf(192, 164, "%s", a.id >= 0x4000 && a.id <= 0x4805 ? kEnemyWord : kNpcWord);
+      break;
+    case 5: {
+      zglFontDebugPrintf(kLineX, l.y, "%s", kFlagsLabel);
+      for (s32 bit = 0; bit < 16; ++bit) zglFontDebugPrintf(208 - 8 * bit, l.y, "%1d", (a.flags >> bit) & 1);
+      l.y += kLineStep;
+      const bool homing = a.flags & ENE_F_HOMING;
+      l.add(kHoming, homing ? 1 : 0, yes_no(homing));
+      break;
+    }
+    case 8:
+      for (s32 i = 0; i < 8; ++i) l.add(kBattleEntry, i, params->battle_ids[i]);
+      break;
+    case 9:
+      l.add(kKind, e.mark, e.mark == 1 ? kSatBang : e.mark == 2 ? kSatQuestion : kTypeNames[0]);
+      l.add(kCounterOnly, e.mark_timer, 0);
+      break;
+    case 11: {
+      l.add(kCounter, e.spline_position, e.spline_count * ENEPC_STEPS_PER_POINT, e.spline_count);
+      l.add(kRoute, e.route_count, e.action_cursor);
+      const s32 n = e.route_count < ENEPC_SPLINE_MAX ? e.route_count : ENEPC_SPLINE_MAX;
+      for (s32 i = 0; i < n; ++i)
+        for (s32 k = 0; k < ENEPC_ACTIONS; ++k) {
+          if (e.action_code[i][k] < 0) continue;
+          zglFontDebugPrintf(kLineX, l.y, kStep, i, k, e.action_code[i][k], e.action_param[i][k]);
+          l.y += 10;
+        }
+      break;
+    }
+    case 12: events(e.pause_counter, params->pause_period, e.pause_marks, l); break;
+    case 13: events(e.threat_counter, params->threat_period, e.threat_marks, l); break;
     case 1:
       l.add(kType, e.behaviour, e.behaviour < 14 ? kTypeNames[e.behaviour] : "");
       l.add(kMode, e.state, e.state < 16 ? kModeNames[e.state] : "", e.state_timer, e.state_duration);
@@ -270,7 +329,7 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       if (n > 0) zglFontDebugPrintf(0, 48 + 10 * SelNum, "%s", kCursor);
       break;
     }
-    default: break;  // the other sub-pages show their title only
+    default: break;  // 2, 6 and 7 show their title only
   }
 }
 

@@ -341,6 +341,63 @@ TEST_F(PausePages, TheReturnPathCursorWrapsOverThePoints) {
   e = saved;
 }
 
+TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
+  const std::string kYes = "\xa4\xcf\xa4\xa4", kNo = "\xa4\xa4\xa4\xa4\xa4\xa8";  // はい, いいえ
+  const std::string kEnemy = "\xa5\xa8\xa5\xcd\xa5\xdf\xa1\xbc", kNpc = "\xa3\xce\xa3\xd0\xa3\xc3";  // エネミー, ＮＰＣ
+  sActor &a = actor[2];
+  const sActor saved_actor = a;
+  sEnepc &e = enepc[2];
+  const sEnepc saved = e;
+  DebugActor = 2;
+  a.id = 0x4001;
+  a.flags = ENE_F_HOMING | 0x5;
+  auto *params = reinterpret_cast<EnemyParams *>(a.work);
+  for (int i = 0; i < 8; ++i) params->battle_ids[i] = (s16)(10 + i);
+  params->pause_period = 4;
+  memset(e.pause_marks, 0, sizeof e.pause_marks);
+  e.pause_marks[1] = 1;
+  e.pause_counter = 3;
+  e.route_count = 1;
+  for (int k = 0; k < ENEPC_ACTIONS; ++k) e.action_code[0][k] = -1;
+  e.action_code[0][2] = 21;
+  e.action_param[0][2] = 15;
+  static const struct {
+    s32 page;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, {"(0.000000,0.000000,0.000000)"}},
+      {8, {"0 =  10", "7 =  17"}},
+      {12, {"[    3/    4]", "  0[" + kNo + "]", "  1[" + kYes + "]"}},
+      {11, {"  0[2]:Motion =  21 / Frame =  15"}},
+      {5, {":" /* the flags label */}},
+  };
+  for (const auto &c : cases) {
+    Page_0 = c.page;
+    const std::vector<std::string> l = frame(PauseMenuPageEnemy);
+    for (const std::string &want : c.lines)
+      EXPECT_NE(std::find_if(l.begin(), l.end(), [&](const std::string &t) { return t.find(want) != std::string::npos; }),
+                l.end())
+          << "sub-page " << c.page << ": " << want;
+    if (c.page == 0) {
+      EXPECT_NE(std::find(l.begin(), l.end(), kEnemy), l.end());
+      EXPECT_EQ(std::find(l.begin(), l.end(), kNpc), l.end());
+    }
+    if (c.page == 5) {
+      // Bits 0 and 2 of the low sixteen, and homing.
+      int ones = 0;
+      for (const std::string &t : l) ones += t == "1";
+      EXPECT_EQ(ones, 2);
+      EXPECT_NE(std::find_if(l.begin(), l.end(), [&](const std::string &t) { return t.find(" 1:" + kYes) != std::string::npos; }),
+                l.end());
+    }
+  }
+  a.kind = 1;
+  const std::vector<std::string> face = frame(PauseMenuPageEnemy);
+  EXPECT_EQ(face.size(), 2u) << "the header and the face line only";
+  a = saved_actor;
+  e = saved;
+}
+
 TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
   static const struct {
     s16 id;
