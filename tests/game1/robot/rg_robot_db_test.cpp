@@ -33,7 +33,11 @@ const char kSpecs[] =
 
 class RgRobotDBTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("rg_robot_spec.info", kSpecs)}); }
+  static void SetUpTestSuite() {
+    std::string many;
+    for (int i = 0; i < 33; ++i) many += "character c" + std::to_string(i) + " weight " + std::to_string(i + 1) + " %\n";
+    zt_cd::disc({zt::robot_file("rg_robot_spec.info", kSpecs), zt::robot_file("many.info", many)});
+  }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void SetUp() override {
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
@@ -115,6 +119,19 @@ TEST_F(RgRobotDBTest, FaultsOfTheFileAreReported) {
   EXPECT_STREQ(rg_report_last(), "character name 'zz99' cannot be used");
   RgRobotDBClear(db);
   EXPECT_EQ(RgSimpleDBSize(db), 0);
+}
+
+TEST_F(RgRobotDBTest, The33rdCharacterIsRefusedAndNotStored) {
+  RgRobotDB *db = InstanceOfRgRobotDB();
+  RgReadText *r = CreateRgReadText("many.info");
+  ASSERT_NE(r, nullptr);
+  RgRobotDBRead(db, r);
+  DisposeRgReadText(r);
+  EXPECT_EQ(RgSimpleDBSize(db), RG_ROBOT_DB_CAPA);
+  EXPECT_STREQ(rg_report_last(), "pDB->m_nNumOfData < pDB->m_nDataCapa");
+  EXPECT_EQ(RgRobotDBGet(db, "c32"), nullptr);
+  ASSERT_NE(RgRobotDBGet(db, "c31"), nullptr);
+  EXPECT_FLOAT_EQ(RgRobotDBGet(db, "c31")->m_fWeight, 32.0f);
 }
 
 TEST(RgActorNames, CharactersAndMotionsByName) {
