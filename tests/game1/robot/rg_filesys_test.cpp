@@ -16,6 +16,7 @@
 #include "game1/robot/zrg_filesys.h"
 #include "support/capture.h"
 #include "support/robot_files.h"
+#include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
@@ -36,22 +37,17 @@ std::vector<zt::ArcFile> files() {
   };
 }
 
-class RgFileSysTest : public testing::Test {
+class RgFileSysTest : public robot_rig::RobotHeaps {
  protected:
   static void SetUpTestSuite() { zt_cd::disc(files()); }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void SetUp() override {
-    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
-    InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
-    zrg_filesys_reset();
-    RgSingletonIDClear();
-    rg_report_reset_for_tests();
+    RobotHeaps::SetUp();
     sys = InstanceOfRgFileSys();
     ASSERT_NE(sys, nullptr);
   }
   void TearDown() override {
-    RgSingletonDispose();
-    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
+    RobotHeaps::TearDown();
     EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr);
   }
   u32 listed() { return RgVectorSize(sys->m_pFileList); }
@@ -59,8 +55,6 @@ class RgFileSysTest : public testing::Test {
     return f ? std::string((const char *)f->m_pBuf, f->m_uSize) : std::string("<none>");
   }
   RgFileSys *sys = nullptr;
-  alignas(16) static inline u8 normal_[64 * 1024];
-  alignas(16) static inline u8 data_[64 * 1024];
 };
 
 TEST_F(RgFileSysTest, ANameReadTwiceSharesOneRecord) {

@@ -13,6 +13,7 @@
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/zrg_filesys.h"
 #include "support/robot_files.h"
+#include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
@@ -28,18 +29,10 @@ const char kInfo[] =
     "GUARD_HIT char ag04 action 2 3\n"
     "STAND action 0 1 action 1 2 action 2 3 action 3 4 action 4 5\n";
 
-class MotionInfo : public testing::Test {
+class MotionInfo : public robot_rig::RobotHeaps {
  protected:
-  void SetUp() override {
-    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
-    InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
-    zrg_filesys_reset();
-    RgSingletonIDClear();
-    rg_report_reset_for_tests();
-  }
   void TearDown() override {
-    RgSingletonDispose();
-    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
+    RobotHeaps::TearDown();
     zt_cd::leave_cd();
   }
   static RgMotionInfoDB *load(const std::string &text) {
@@ -48,8 +41,6 @@ class MotionInfo : public testing::Test {
     RgMotionInfoDBLoad(db);
     return db;
   }
-  alignas(16) static inline u8 normal_[64 * 1024];
-  alignas(16) static inline u8 data_[16 * 1024];
 };
 
 TEST_F(MotionInfo, WindowsNextMotionsAndFlags) {

@@ -16,6 +16,7 @@
 #include "game1/robot/rg_text_info.h"
 #include "game1/robot/zrg_filesys.h"
 #include "support/robot_files.h"
+#include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
@@ -34,30 +35,19 @@ std::vector<zt::ArcFile> files() {
   };
 }
 
-class RgReadTextTest : public testing::Test {
+class RgReadTextTest : public robot_rig::RobotHeaps {
  protected:
   static void SetUpTestSuite() { zt_cd::disc(files()); }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
-  void SetUp() override {
-    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
-    InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
-    zrg_filesys_reset();
-    RgSingletonIDClear();
-    rg_report_reset_for_tests();
-  }
   void TearDown() override {
-    // Everything read was given back.
-    EXPECT_EQ(RgVectorSize(InstanceOfRgFileSys()->m_pFileList), 0u);
-    RgSingletonDispose();
-    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
+    EXPECT_EQ(RgVectorSize(InstanceOfRgFileSys()->m_pFileList), 0u) << "every file was released";
+    RobotHeaps::TearDown();
   }
   static std::string next(RgReadText *r) {
     char t[RG_READ_TEXT_STRING_CAPA + 1];
     RgReadTextGetString(r, t);
     return t;
   }
-  alignas(16) static inline u8 normal_[64 * 1024];
-  alignas(16) static inline u8 data_[16 * 1024];
 };
 
 TEST_F(RgReadTextTest, TokensCommentsAndParagraphs) {

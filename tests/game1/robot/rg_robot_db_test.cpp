@@ -16,6 +16,7 @@
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/zrg_filesys.h"
 #include "support/robot_files.h"
+#include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ const char kSpecs[] =
     "character vx02 weight 1 %\n"
     "character zz99 weight 2 %\n";
 
-class RgRobotDBTest : public testing::Test {
+class RgRobotDBTest : public robot_rig::RobotHeaps {
  protected:
   static void SetUpTestSuite() {
     std::string many;
@@ -39,17 +40,6 @@ class RgRobotDBTest : public testing::Test {
     zt_cd::disc({zt::robot_file("rg_robot_spec.info", kSpecs), zt::robot_file("many.info", many)});
   }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
-  void SetUp() override {
-    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
-    InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
-    zrg_filesys_reset();
-    RgSingletonIDClear();
-    rg_report_reset_for_tests();
-  }
-  void TearDown() override {
-    RgSingletonDispose();
-    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
-  }
   RgRobotDB *read() {
     RgRobotDB *db = InstanceOfRgRobotDB();
     RgReadText *r = CreateRgReadText("rg_robot_spec.info");
@@ -58,8 +48,6 @@ class RgRobotDBTest : public testing::Test {
     DisposeRgReadText(r);
     return db;
   }
-  alignas(16) static inline u8 normal_[64 * 1024];
-  alignas(16) static inline u8 data_[16 * 1024];
 };
 
 TEST_F(RgRobotDBTest, ParagraphsGiveEachCharacterItsSpec) {
