@@ -221,11 +221,14 @@ void uwamono_menu() {
   zglFontDebugPrintf(64, 32 + 16 * 6, "%s", kBoxList);
 }
 
-// Previous or next page with auto-repeat, wrapping; cross goes back.
-void list_keys(s32 &page, s32 pages) {
+// A list's keys (previous or next page with auto-repeat, wrapping; cross
+// goes back) and its two heading lines.
+void list_frame(s32 &page, s32 pages, const char *title) {
   if (pad().repeat & ZGL_PAD_UP) page = wrap(page - 1, pages);
   if (pad().repeat & ZGL_PAD_DOWN) page = wrap(page + 1, pages);
   if (pad().pressed & ZGL_PAD_CROSS) debmode = 0;
+  zglFontDebugPrintf(16, 16, "%s", title);
+  zglFontDebugPrintf(16, 32, "%s", kBack);
 }
 
 // How many of one enemy's sub-page lines have been printed.
@@ -351,9 +354,7 @@ void PauseMenuPageUwamono(void) {
 }
 
 void DebDispEvtItem(void) {
-  list_keys(s_pages.evtPage, kEvtPages);
-  zglFontDebugPrintf(16, 16, "%s", kEvtList);
-  zglFontDebugPrintf(16, 32, "%s", kBack);
+  list_frame(s_pages.evtPage, kEvtPages, kEvtList);
   for (s32 i = 0; i < kEvtPerPage; ++i) {
     const s32 n = s_pages.evtPage * kEvtPerPage + i;
     if (n > kLastEvtEntry) break;
@@ -365,9 +366,7 @@ void DebDispEvtItem(void) {
 }
 
 void DebDispItemBox(void) {
-  list_keys(s_pages.boxPage, kBoxPages);
-  zglFontDebugPrintf(16, 16, "%s", kBoxList);
-  zglFontDebugPrintf(16, 32, "%s", kBack);
+  list_frame(s_pages.boxPage, kBoxPages, kBoxList);
   for (s32 i = 0; i < kBoxPerPage; ++i) {
     const s32 index = s_pages.boxPage * kBoxPerPage + i;
     const ItemBoxEntry *e = item_box_entry(index);

@@ -61,13 +61,7 @@ class ZrgSoundTest : public testing::Test {
     zt::fake_tsd_settle();
     zt_cd::leave_cd();
   }
-  static std::vector<s32> calls() {
-    zt::fake_tsd_settle();
-    std::vector<s32> n;
-    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls()) n.push_back(c.fno);
-    zt::fake_tsd_clear_calls();
-    return n;
-  }
+  static std::vector<s32> calls() { return zt::fake_tsd_take_numbers(); }
   static int count(const std::vector<s32> &v, s32 fno) { return (int)std::count(v.begin(), v.end(), fno); }
   // Effect packets queued since the last look (they go to the driver at the frame's end).
   static int packets() {
