@@ -104,6 +104,12 @@ const char kHoming[] = "\xb5\xa2\xc1\xe3\xc3\xe6\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1
 const char kPositionLine[] = "\xb8\xbd\xba\xdf\xc3\xcf(%8f,%8f,%8f)";  // 現在地(%8f,%8f,%8f)
 const char kTarget[] = "\xcc\xdc\xc9\xb8\xc5\xc0(%8f,%8f,%8f)";  // 目標点(%8f,%8f,%8f)
 const char kRotation[] = "\xb2\xf3\xc5\xbe [%8f] -> [%8f]";  // 回転 [%8f] -> [%8f]
+const char kNorth[] = "\xcb\xcc\xa2\xac";  // 北↑
+const char kEast[] = "\xc5\xec\xa2\xaa";  // 東→
+const char kSouth[] = "\xc6\xee\xa2\xad";  // 南↓
+const char kWest[] = "\xc0\xbe\xa2\xab";  // 西←
+const char kLadderLine[] = "%2d:%s[%8f m]%s";  // %2d:%s[%8f m]%s
+const char *const kDirections[4] = {kNorth, kEast, kSouth, kWest};
 const char *const kModeNames[16] = {
     "\xbd\xe9\xb4\xfc\xb2\xbd\xa4\xb7\xa4\xc6\xa4\xa4\xa4\xca\xa4\xa4",  // 初期化していない
     "\xb7\xd9\xb2\xfc\xc3\xe6\xa1\xa7\xa5\xdd\xa1\xbc\xa5\xba",  // 警戒中：ポーズ
@@ -266,6 +272,13 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       l.add(kHoming, homing ? 1 : 0, yes_no(homing));
       break;
     }
+    case 7:
+      for (s32 i = 0; i < GAME_LADDERS; ++i) {
+        const u8 side = GameLoopState.ladderSide[i];
+        l.add(kLadderLine, i, side < 4 ? kDirections[side] : "", (double)GameLoopState.ladderHeight[i],
+              yes_no(GameLoopState.ladderBottomExit[i] != 0));
+      }
+      break;
     case 8:
       for (s32 i = 0; i < 8; ++i) l.add(kBattleEntry, i, params->battle_ids[i]);
       break;
@@ -332,7 +345,7 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       if (n > 0) zglFontDebugPrintf(0, 48 + 10 * SelNum, "%s", kCursor);
       break;
     }
-    default: break;  // 2, 6 and 7 show their title only
+    default: break;  // 2 and 6 show their title only
   }
 }
 

@@ -361,7 +361,14 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
   for (int k = 0; k < ENEPC_ACTIONS; ++k) e.action_code[0][k] = -1;
   e.action_code[0][2] = 21;
   e.action_param[0][2] = 15;
-  static const struct {
+  const sGameLoopState saved_loop = GameLoopState;
+  memset(GameLoopState.ladderSide, 0, sizeof GameLoopState.ladderSide);
+  memset(GameLoopState.ladderHeight, 0, sizeof GameLoopState.ladderHeight);
+  memset(GameLoopState.ladderBottomExit, 0, sizeof GameLoopState.ladderBottomExit);
+  GameLoopState.ladderSide[3] = 2;  // south
+  GameLoopState.ladderHeight[3] = 2.5f;
+  GameLoopState.ladderBottomExit[3] = 1;
+  const struct {
     s32 page;
     std::vector<std::string> lines;
   } cases[] = {
@@ -370,6 +377,7 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
       {12, {"[    3/    4]", "  0[" + kNo + "]", "  1[" + kYes + "]"}},
       {11, {"  0[2]:Motion =  21 / Frame =  15"}},
       {5, {":" /* the flags label */}},
+      {7, {" 3:\xc6\xee\xa2\xad[2.500000 m]" + kYes, " 0:\xcb\xcc\xa2\xac[0.000000 m]" + kNo}},
   };
   for (const auto &c : cases) {
     Page_0 = c.page;
@@ -396,6 +404,7 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
   EXPECT_EQ(face.size(), 2u) << "the header and the face line only";
   a = saved_actor;
   e = saved;
+  memcpy(&GameLoopState, &saved_loop, sizeof saved_loop);
 }
 
 TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
