@@ -109,6 +109,7 @@ class RobotGameMainTest : public testing::Test {
     zt_cd::leave_cd();
   }
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());  // the heaps lie in console memory
     rg_main_reset_for_tests();
     g_frames = Frames{};
     zrg_sleep_set_for_tests(frame);

@@ -73,7 +73,7 @@ class ZrgSoundTest : public testing::Test {
 };
 
 TEST_F(ZrgSoundTest, TheMusicLoadsOncePlaysAndRestartsWithoutReloading) {
-  boot();
+  ASSERT_NO_FATAL_FAILURE(boot());
   EXPECT_NE(SoundWork.effect[2].data, ZGL_SOUND_NONE) << "MINIBAT in bank 2";
   ZrgSoundSystemPlayBGM(ZRG_BGM_TITLE);
   std::vector<s32> first = calls();
@@ -96,7 +96,7 @@ TEST_F(ZrgSoundTest, TheMusicLoadsOncePlaysAndRestartsWithoutReloading) {
 }
 
 TEST_F(ZrgSoundTest, MissingFilesAndUnknownNumbers) {
-  boot();
+  ASSERT_NO_FATAL_FAILURE(boot());
   static const struct {
     s32 bgm;
     int waves, sequences;
@@ -117,7 +117,7 @@ TEST_F(ZrgSoundTest, MissingFilesAndUnknownNumbers) {
 }
 
 TEST_F(ZrgSoundTest, SoundObjectsRingAndTimeTheirMovementSound) {
-  boot();
+  ASSERT_NO_FATAL_FAILURE(boot());
   ZrgSound *s = CreateZrgSound(0, 3);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->m_nVolume, 64);
@@ -160,7 +160,7 @@ TEST_F(ZrgSoundTest, SoundObjectsRingAndTimeTheirMovementSound) {
 TEST_F(ZrgSoundTest, ABankWhoseTransferNeverEndsIsLoggedAndLoadingGoesOn) {
   zt::FakeTsdOptions o;
   o.answer_pieces = false;
-  boot(o, 20);
+  ASSERT_NO_FATAL_FAILURE(boot(o, 20));
   zt::StderrCapture cap;
   ZrgSoundSystemPlayBGM(ZRG_BGM_TITLE);
   EXPECT_NE(cap.take().find("robot: the wave bank transfer of Oxamode did not end in 120 frames: going on"),
