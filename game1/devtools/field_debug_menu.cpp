@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/devtools/party_debug.h"
+#include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -113,8 +115,10 @@ void run_battle() {
   sGameLoopState &g = G();
   GameStateSave();
   g.mode = GAME_MODE_BATTLE;
+  pc_log("field: the debug menu runs a battle");
   func_A22668(nullptr, nullptr);
   GameStateRestore();
+  pc_log("field: the debug menu's battle is over");
   g.debugEntered = 0;
 }
 
@@ -349,7 +353,9 @@ void GameDebugMenu(void) {
     case 0: page_actions(); break;
     case 1: page_memory(); break;
     case 2: page_switches(); break;
-    default: break;  // the object pages
+    case 3: PauseMenuPageUwamono(); break;
+    case 4: PauseMenuPageEnemy(); break;
+    default: PauseMenuPagePartyDebug(); break;
   }
 }
 

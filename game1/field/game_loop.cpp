@@ -77,6 +77,7 @@ struct LoopState {
   void (*frame_wait)(void) = nullptr;
   u32 field_frames = 0;  // passes of the loop since Game began
   int log = -1;          // ZORV_PC_FIELD_LOG, read once
+  bool menu_prints = false;  // the control line's menu turned the debug prints on
   alignas(16) sClearEnv background;
 };
 LoopState ls;
@@ -385,6 +386,11 @@ s32 game_pass(void) {
     if (g.mode >= GAME_MODE_PAUSE && g.mode <= GAME_MODE_EVENT) {
       g.pausedMode = g.mode;
       g.mode = GAME_MODE_DEBUG_MENU;
+      // The menu prints as development text, which the game keeps off.
+      if (!(zglFontGetFlags() & ZGL_FONT_DEBUG)) {
+        zglFontDebugMode(1);
+        ls.menu_prints = true;
+      }
       pc_log("field: the debug menu opened over mode %u", g.pausedMode);
     } else {
       pc_log("field: the debug menu opens only in the field, an event or the pause; mode %u", g.mode);
@@ -398,6 +404,10 @@ s32 game_pass(void) {
     case GAME_MODE_TOOL: mode_tool(); break;
     case GAME_MODE_DEBUG_MENU: GameModeDebugMenu(); break;
     default: break;
+  }
+  if (ls.menu_prints && g.mode != GAME_MODE_DEBUG_MENU) {
+    zglFontDebugMode(0);
+    ls.menu_prints = false;
   }
   if (pc_theatre_active() && (pressed() & ZGL_PAD_SELECT)) {
     pc_theatre_stop_all();

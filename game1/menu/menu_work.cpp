@@ -29,7 +29,7 @@
 #include "game1/menu/print.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/nml/nml_fade.h"
-#include "game1/robot/robot_game.h"
+#include "game1/robot/rg_main.h"
 #include "platform/console/services.h"
 
 extern "C" {

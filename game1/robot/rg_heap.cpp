@@ -141,6 +141,11 @@ RgHeap *instance(RgHeap *h, int *ready, u8 *buf) {
 RgHeap *InstanceOfRgHeap(void) { return instance(&s_heaps.normal, &s_heaps.normalReady, s_heaps.normalBuf); }
 RgHeap *InstanceOfRgHeapData(void) { return instance(&s_heaps.data, &s_heaps.dataReady, s_heaps.dataBuf); }
 
+void rg_heap_reset_for_tests(void) {
+  s_heaps.normalReady = s_heaps.dataReady = 0;
+  s_heaps.normal = s_heaps.data = RgHeap{};
+}
+
 void InitRgHeap(RgHeap *pHeap, void *pBuf, u32 nBufSize) {
   if (!pHeap) {
     assert_prog("pHeap != NIL", kFile, __LINE__);

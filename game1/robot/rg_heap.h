@@ -33,3 +33,5 @@ int RgHeapIsInSelf(const RgHeap *pHeap, const void *pAddr);
 int RgHeapIsInvalidMemory(const RgHeap *pHeap, const void *pPtr);
 void RgHeapDump_sub(const RgHeap *pHeap, const char *pszComment, const char *pszFile, int nLine);
 void RgHeapDumpBlock(const RgHeap *pHeap, const void *pPtr);
+// Both instances back to their first-use state (over their own small buffers).
+void rg_heap_reset_for_tests(void);

@@ -19,6 +19,12 @@ enum : s32 {
   RG_PARA_END = 12,
 };
 
+struct RgReadText;
+
+// Type 5 and 11 keys call back once per word up to "." with the place, the
+// word and its index from 0.
+typedef void (*RgTextInfoWordCallback)(void *pPlace, const char *pszWord, s32 nIndex);
+
 struct RgTextInfoPara {
   s32 type;
   const char *key;
@@ -32,3 +38,9 @@ extern "C" {
 // main program reaches it by its console address too (func_A22668).
 void *_FindEntry(void *pParaList, const char *pszName);
 }
+
+// Reads key and value pairs until the paragraph ends, each key's values by
+// its entry's type into pRecord (or the entry's address); 1 once the
+// paragraph is exhausted. An unknown key is reported and its values skipped
+// up to the next key the table knows.
+int RgTextInfoRead(RgReadText *pReadText, const RgTextInfoPara *pParaList, void *pRecord);

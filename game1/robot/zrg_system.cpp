@@ -15,6 +15,7 @@ namespace {
 
 struct ZrgHookState {
   int trace = -1;  // read on first use
+  void (*sleep)(void) = nullptr;
 };
 ZrgHookState s_hooks;
 
@@ -116,4 +117,11 @@ void ZrgSystemDispose(void) {
   ACT_init();
 }
 
-void ZrgSleep(void) { zglSleep(); }
+void ZrgSleep(void) {
+  if (s_hooks.sleep)
+    s_hooks.sleep();
+  else
+    zglSleep();
+}
+
+void zrg_sleep_set_for_tests(void (*sleep)(void)) { s_hooks.sleep = sleep; }

@@ -22,3 +22,5 @@ void ZrgSystemInit(void);
 void ZrgSystemDispose(void);
 // Waits for the next frame.
 void ZrgSleep(void);
+// Tests step the frames themselves.
+void zrg_sleep_set_for_tests(void (*sleep)(void));

@@ -245,6 +245,14 @@ std::vector<FakeTsdCall> fake_tsd_calls() {
   return f.calls;
 }
 
+std::vector<s32> fake_tsd_take_numbers() {
+  fake_tsd_settle();
+  std::vector<s32> n;
+  for (const FakeTsdCall &c : fake_tsd_calls()) n.push_back(c.fno);
+  fake_tsd_clear_calls();
+  return n;
+}
+
 void fake_tsd_clear_calls() {
   std::lock_guard<std::mutex> g(f.lock);
   f.calls.clear();

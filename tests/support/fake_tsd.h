@@ -55,6 +55,9 @@ void fake_tsd_install(const FakeTsdOptions &options = {});
 void fake_tsd_set_result(s32 fno, s32 value);
 void fake_tsd_set_words(s32 fno, u32 w0, u32 w1, u32 w2, u32 w3);
 std::vector<FakeTsdCall> fake_tsd_calls();
+// Once the fake has settled: the function numbers of the calls since the
+// last clear, in order; the record is cleared.
+std::vector<s32> fake_tsd_take_numbers();
 void fake_tsd_clear_calls();
 // The bytes an SPU read of the fake returns for an SPU address.
 u8 fake_tsd_spu_byte(u32 spu_addr);

@@ -40,7 +40,7 @@
 #include "game1/menu/shop.h"
 #include "game1/menu/terminal/mail.h"
 #include "game1/nml/nml_fade.h"
-#include "game1/robot/robot_game.h"
+#include "game1/robot/rg_main.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/runtime.h"
 #include "game1/script/natives/toolkit.h"

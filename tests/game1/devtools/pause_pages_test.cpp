@@ -2,13 +2,27 @@
 // puts its marks; the pillar that draws nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game1/devtools/pause_pages.h"
+#include "game1/engine/font.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
+#include "game1/field/item_box.h"
+#include "game1/field/items.h"
+#include "game1/field/map_unit.h"
+#include "game1/field/uwamono.h"
+#include "game1/actors/actor.h"
+#include "game1/field/shoot.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
+#include "game1/engine/matrix_stack.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
 #include "support/console_memory.h"
@@ -116,6 +130,353 @@ TEST_F(DebugMarks, TheHomingEditorMarksEachPointByItsRoleAndRunsAlongTheLinks) {
   EXPECT_FLOAT_EQ(layout(4)->place.m[3][2], 3.0f);
   EXPECT_EQ(Times, 17);
   ACT_init();
+}
+
+// The texts of the frame's debug prints, in call order.
+std::vector<std::string> debug_lines() {
+  std::vector<std::string> out;
+  u16 first;
+  memcpy(&first, fontPrintQueueBuffer + 4 * 15, 2);
+  for (u32 b = first; b;) {
+    const u8 *t = fontPrintQueueBuffer + b + 2;
+    size_t n = 0;
+    while (t[n] && t[n] != 11) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
+    if (t[n] == 11) ++n;
+    std::string text;
+    while (t[n]) {
+      if (t[n] == 17) {  // a number: radix, width, the value's four bytes
+        const u32 v = (u32)t[n + 3] << 24 | (u32)t[n + 4] << 16 | (u32)t[n + 5] << 8 | t[n + 6];
+        char num[32];
+        if (t[n + 1] == 255) {
+          f32 f;
+          memcpy(&f, &v, 4);
+          snprintf(num, sizeof num, "%f", (double)f);
+        } else {
+          snprintf(num, sizeof num, t[n + 1] == 16 ? "%*x" : "%*d", t[n + 2] + 1, (int)v);
+        }
+        text += num;
+        n += 7;
+        continue;
+      }
+      if (t[n] < 32) {
+        n += 1 + (size_t)zglFontGetSPcodeSize(t[n], t + n);
+        continue;
+      }
+      text += (char)t[n++];
+    }
+    out.push_back(text);
+    u16 next;
+    memcpy(&next, fontPrintQueueBuffer + b, 2);
+    b = next;
+  }
+  return out;
+}
+
+bool has_line_starting(const std::vector<std::string> &lines, const std::string &start) {
+  for (const std::string &l : lines)
+    if (l.compare(0, start.size(), start) == 0) return true;
+  return false;
+}
+
+class PausePages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    pause_pages_reset_for_tests();
+    lineflg = printflg = 0;
+    FLAG_FRAME_60 = 0;
+    DebugActor = 0;
+    SelNum = 0;
+    GameLoopState.shootFlags = 0;
+    for (sActor &a : actor) a.id = 0, a.kind = 0;
+    memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
+    new_frame();
+  }
+  void TearDown() override {
+    pause_pages_reset_for_tests();
+    lineflg = printflg = 0;
+    FLAG_FRAME_60 = 0;
+    DebugActor = -1;
+    SelNum = -1;
+    GameLoopState.shootFlags = 0;
+    for (sActor &a : actor) a.id = 0, a.kind = 0;
+    memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
+    zgl_font_reset_for_tests();
+  }
+  static void new_frame() {
+    zgl_font_reset_for_tests();
+    FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  }
+  // One frame of `page` with `press` newly pressed (and repeating); its prints.
+  static std::vector<std::string> frame(void (*page)(void), u16 press = 0) {
+    new_frame();
+    sPadButtons &b = PadData[0].word1;
+    b.pressed = b.repeat = b.held = press;
+    page();
+    memset(&b, 0, sizeof b);
+    return debug_lines();
+  }
+};
+
+TEST_F(PausePages, TheMapObjectSwitchesWrapAndToggle) {
+  frame(PauseMenuPageUwamono, ZGL_PAD_UP);
+  EXPECT_EQ(pause_pages_cursor_for_tests(), 6);
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN);
+  EXPECT_EQ(pause_pages_cursor_for_tests(), 0);
+  frame(PauseMenuPageUwamono, ZGL_PAD_RIGHT);
+  EXPECT_EQ(lineflg, 1);
+  frame(PauseMenuPageUwamono, ZGL_PAD_RIGHT | ZGL_PAD_LEFT);
+  EXPECT_EQ(lineflg, 0) << "left wins";
+  static const struct {
+    s32 line;
+    s32 *flag;
+  } switches[] = {{1, &dispflg}, {2, &printflg}, {3, &collflg}};
+  for (const auto &c : switches) {
+    while (pause_pages_cursor_for_tests() != c.line) frame(PauseMenuPageUwamono, ZGL_PAD_DOWN);
+    frame(PauseMenuPageUwamono, ZGL_PAD_RIGHT);
+    EXPECT_EQ(*c.flag, 1) << c.line;
+  }
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN | ZGL_PAD_RIGHT);  // moves to line 4, then acts on it
+  EXPECT_EQ(GameLoopState.shootFlags & 1, 1u);
+  frame(PauseMenuPageUwamono, ZGL_PAD_LEFT);
+  EXPECT_EQ(GameLoopState.shootFlags & 1, 0u);
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN | ZGL_PAD_CIRCLE);
+  EXPECT_EQ(debmode, 1);
+  frame(PauseMenuPageUwamono, ZGL_PAD_CROSS);
+  EXPECT_EQ(debmode, 0);
+  frame(PauseMenuPageUwamono, ZGL_PAD_DOWN | ZGL_PAD_CIRCLE);
+  EXPECT_EQ(debmode, 2);
+}
+
+TEST_F(PausePages, TheEventItemListsLastPageShowsItsLastThreeEntries) {
+  u8 saved[3][EVT_ITEM_RECORD_BYTES];
+  memcpy(saved, EvtItemTbl[252], sizeof saved);
+  for (int i = 0; i < 3; ++i) {
+    memset(EvtItemTbl[252 + i], 0, EVT_ITEM_RECORD_BYTES);
+    snprintf((char *)EvtItemTbl[252 + i], 40, "Key%d", i);
+    snprintf((char *)EvtItemTbl[252 + i] + 5, 40, "desc %d", i);
+  }
+  debmode = 1;
+  const std::vector<std::string> l = frame(PauseMenuPageUwamono, ZGL_PAD_UP);  // page 0 to 63
+  EXPECT_TRUE(has_line_starting(l, "253 Key0 K"));
+  EXPECT_TRUE(has_line_starting(l, "254 Key1 K"));
+  EXPECT_TRUE(has_line_starting(l, "255 Key2 K"));
+  EXPECT_TRUE(has_line_starting(l, "desc 2"));
+  EXPECT_FALSE(has_line_starting(l, "256"));
+  EXPECT_TRUE(has_line_starting(frame(PauseMenuPageUwamono, ZGL_PAD_DOWN), "  1 "));  // back to page 0
+  memcpy(EvtItemTbl[252], saved, sizeof saved);
+}
+
+TEST_F(PausePages, TheBoxListsPage75ShowsIndex600Only) {
+  u8 saved[16];
+  memcpy(saved, &ItemBoxTbl[599 * 8], 16);
+  const u8 box599[8] = {0, 1, 2, 0, 0, 0, 0, 0};
+  const u8 box600[8] = {0, 0, 0, 50, 0x39, 0x30, 0, 0};  // money 12345, chance 50
+  memcpy(&ItemBoxTbl[599 * 8], box599, 8);
+  memcpy(&ItemBoxTbl[600 * 8], box600, 8);
+  debmode = 2;
+  const std::vector<std::string> l = frame(PauseMenuPageUwamono, ZGL_PAD_UP);  // page 0 to 75
+  int entries = 0;
+  for (const std::string &t : l) entries += t.size() > 4 && t[3] == ' ' && isdigit((unsigned char)t[2]);
+  EXPECT_EQ(entries, 1);
+  EXPECT_TRUE(has_line_starting(l, "600 "));
+  EXPECT_NE(std::find_if(l.begin(), l.end(), [](const std::string &t) { return t.find("12345") != std::string::npos; }),
+            l.end());
+  EXPECT_NE(std::find_if(l.begin(), l.end(), [](const std::string &t) { return t.find("50") != std::string::npos && t.find("600") == std::string::npos; }),
+            l.end()) << "the chance";
+  frame(PauseMenuPageUwamono, ZGL_PAD_CROSS);
+  EXPECT_EQ(debmode, 0);
+  memcpy(&ItemBoxTbl[599 * 8], saved, 16);
+}
+
+TEST_F(PausePages, TheEnemyPageStepsOverLiveActorsAndSubPages) {
+  actor[0].id = 0x4001;
+  frame(PauseMenuPageEnemy, ZGL_PAD_LEFT);
+  EXPECT_EQ(DebugActor, 0) << "no other live actor";
+  frame(PauseMenuPageEnemy, ZGL_PAD_RIGHT);
+  EXPECT_EQ(DebugActor, 0);
+  actor[20].id = 7;
+  actor[62].id = 9;
+  frame(PauseMenuPageEnemy, ZGL_PAD_LEFT);
+  EXPECT_EQ(DebugActor, 62) << "wrapping below 0";
+  frame(PauseMenuPageEnemy, ZGL_PAD_RIGHT);
+  EXPECT_EQ(DebugActor, 0);
+  std::vector<std::string> l = frame(PauseMenuPageEnemy, ZGL_PAD_RIGHT);
+  EXPECT_EQ(DebugActor, 20);
+  EXPECT_TRUE(has_line_starting(l, "no enemy record"));
+  l = frame(PauseMenuPageEnemy, ZGL_PAD_UP);
+  EXPECT_EQ(Page_0, 14);
+  frame(PauseMenuPageEnemy, ZGL_PAD_DOWN);
+  EXPECT_EQ(Page_0, 0);
+  static const struct {
+    s32 flag;
+    const char *text;
+  } rates[] = {{1, "Welcome to the 60-Frame world!"}, {2, "     30-Frame Debug Mode      "}, {0, nullptr}};
+  for (const auto &r : rates) {
+    l = frame(PauseMenuPageEnemy, ZGL_PAD_START);
+    EXPECT_EQ(FLAG_FRAME_60, r.flag);
+    EXPECT_EQ(std::find(l.begin(), l.end(), r.text ? r.text : "") != l.end(), r.text != nullptr) << r.flag;
+  }
+}
+
+TEST_F(PausePages, TheReturnPathCursorWrapsOverThePoints) {
+  actor[3].id = 0x4001;
+  DebugActor = 3;
+  sEnepc &e = enepc[3];
+  const sEnepc saved = e;
+  e.homing_count = 3;
+  for (int i = 0; i < 3; ++i) {
+    e.homing[i] = {(f32)i, 0, (f32)(10 + i), 1};
+    e.homing_parent[i] = (s16)(i - 1);
+    e.homing_link_count[i] = 0;
+  }
+  Page_0 = 14;
+  frame(PauseMenuPageEnemy, ZGL_PAD_L2);
+  EXPECT_EQ(SelNum, 2) << "from the first point to the last";
+  frame(PauseMenuPageEnemy, ZGL_PAD_R2);
+  EXPECT_EQ(SelNum, 0);
+  const std::vector<std::string> l = frame(PauseMenuPageEnemy);
+  EXPECT_TRUE(has_line_starting(l, " 2:(2.000000,12.000000)"));
+  EXPECT_NE(std::find(l.begin(), l.end(), "--"), l.end()) << "point 0 has no link";
+  e = saved;
+}
+
+TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
+  const std::string kYes = "\xa4\xcf\xa4\xa4", kNo = "\xa4\xa4\xa4\xa4\xa4\xa8";  // はい, いいえ
+  const std::string kEnemy = "\xa5\xa8\xa5\xcd\xa5\xdf\xa1\xbc", kNpc = "\xa3\xce\xa3\xd0\xa3\xc3";  // エネミー, ＮＰＣ
+  sActor &a = actor[2];
+  const sActor saved_actor = a;
+  sEnepc &e = enepc[2];
+  const sEnepc saved = e;
+  DebugActor = 2;
+  a.id = 0x4001;
+  a.flags = ENE_F_HOMING | 0x5;
+  auto *params = reinterpret_cast<EnemyParams *>(a.work);
+  for (int i = 0; i < 8; ++i) params->battle_ids[i] = (s16)(10 + i);
+  params->pause_period = 4;
+  memset(e.pause_marks, 0, sizeof e.pause_marks);
+  e.pause_marks[1] = 1;
+  e.pause_counter = 3;
+  e.route_count = 1;
+  for (int k = 0; k < ENEPC_ACTIONS; ++k) e.action_code[0][k] = -1;
+  e.action_code[0][2] = 21;
+  e.action_param[0][2] = 15;
+  const sGameLoopState saved_loop = GameLoopState;
+  memset(GameLoopState.ladderSide, 0, sizeof GameLoopState.ladderSide);
+  memset(GameLoopState.ladderHeight, 0, sizeof GameLoopState.ladderHeight);
+  memset(GameLoopState.ladderBottomExit, 0, sizeof GameLoopState.ladderBottomExit);
+  GameLoopState.ladderSide[3] = 2;  // south
+  GameLoopState.ladderHeight[3] = 2.5f;
+  GameLoopState.ladderBottomExit[3] = 1;
+  const struct {
+    s32 page;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {0, {"(0.000000,0.000000,0.000000)"}},
+      {8, {"0 =  10", "7 =  17"}},
+      {12, {"[    3/    4]", "  0[" + kNo + "]", "  1[" + kYes + "]"}},
+      {11, {"  0[2]:Motion =  21 / Frame =  15"}},
+      {5, {":" /* the flags label */}},
+      {7, {" 3:\xc6\xee\xa2\xad[2.500000 m]" + kYes, " 0:\xcb\xcc\xa2\xac[0.000000 m]" + kNo}},
+  };
+  for (const auto &c : cases) {
+    Page_0 = c.page;
+    const std::vector<std::string> l = frame(PauseMenuPageEnemy);
+    for (const std::string &want : c.lines)
+      EXPECT_NE(std::find_if(l.begin(), l.end(), [&](const std::string &t) { return t.find(want) != std::string::npos; }),
+                l.end())
+          << "sub-page " << c.page << ": " << want;
+    if (c.page == 0) {
+      EXPECT_NE(std::find(l.begin(), l.end(), kEnemy), l.end());
+      EXPECT_EQ(std::find(l.begin(), l.end(), kNpc), l.end());
+    }
+    if (c.page == 5) {
+      // Bits 0 and 2 of the low sixteen, and homing.
+      int ones = 0;
+      for (const std::string &t : l) ones += t == "1";
+      EXPECT_EQ(ones, 2);
+      EXPECT_NE(std::find_if(l.begin(), l.end(), [&](const std::string &t) { return t.find(" 1:" + kYes) != std::string::npos; }),
+                l.end());
+    }
+  }
+  a.kind = 1;
+  const std::vector<std::string> face = frame(PauseMenuPageEnemy);
+  EXPECT_EQ(face.size(), 2u) << "the header and the face line only";
+  a = saved_actor;
+  e = saved;
+  memcpy(&GameLoopState, &saved_loop, sizeof saved_loop);
+}
+
+TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
+  static const struct {
+    s16 id;
+    u32 flags;
+    s8 shape;
+    bool pillar;
+  } cases[] = {
+      {0x7101, 0x10000, UWA_SHAPE_CIRCLE, true},   {0x7012, 0x10000, UWA_SHAPE_CIRCLE, false},
+      {0x7101, 0x110000, UWA_SHAPE_CIRCLE, false}, {0x7101, 0x10000, UWA_SHAPE_BOX, false},
+      {0x7101, 0, UWA_SHAPE_CIRCLE, false},        {-1, 0x10000, UWA_SHAPE_CIRCLE, false},
+  };
+  sMapUnit saved[6];
+  memcpy(saved, MapUnit, sizeof saved);
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  for (int i = 0; i < 6; ++i) {
+    MapUnit[i].id = cases[i].id;
+    MapUnit[i].flags = cases[i].flags;
+    MapUnit[i].uwa.shape = cases[i].shape;
+    MapUnit[i].position.w = 0;
+  }
+  DispCollUwamono();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(MapUnit[i].position.w == 1.0f, cases[i].pillar) << i;
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  memcpy(MapUnit, saved, sizeof saved);
+}
+
+TEST_F(DebugMarks, MapUnitLabelsOnlyInsideTheProjectedWindow) {
+  const char kPart[] = "\xa5\xd1\xa1\xbc\xa5\xc4";  // パーツ
+  const char kBox[] = "\xca\xf5\xc8\xa2";           // 宝箱
+  sMapUnit saved[2];
+  memcpy(saved, MapUnit, sizeof saved);
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  LexModel *m = ar::model("unit");
+  // The last x still inside the window's right edge, and the next step out.
+  const ZglMatrix *none = nullptr;
+  f32 inside = 0;
+  for (f32 x = 0; x < 40; x += 0.05f) {
+    ZglScreenVertex s;
+    const ZglVector p = {x, 0, 0, 1};
+    zglRotTransPers(&s, none, &p, 0);
+    if (s.x > 36863) break;
+    inside = x;
+  }
+  ASSERT_GT(inside, 0.0f);
+  static const bool labelled[] = {true, true, false};  // centre, edge, just outside
+  for (int c = 0; c < 3; ++c) {
+    const f32 x = c == 0 ? 0.0f : c == 1 ? inside : inside + 0.05f;
+    MapUnit[0].id = 0x123;
+    MapUnit[0].flags = 0x10000;
+    MapUnit[0].model = m;
+    MapUnit[0].position = {x, 0, 0, 1};
+    MapUnit[0].uwa.type = UWA_ITEM_BOX;
+    MapUnit[0].uwa.kind = 600;
+    zgl_font_reset_for_tests();
+    FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+    DispDebugUwamono();
+    const std::vector<std::string> l = debug_lines();
+    EXPECT_EQ(has_line_starting(l, std::string(kPart) + " 291"), labelled[c]) << "x " << x;
+    EXPECT_EQ(has_line_starting(l, kBox), labelled[c]) << "x " << x;
+  }
+  // A unit without the shown bit gets none.
+  MapUnit[0].position = {0, 0, 0, 1};
+  MapUnit[0].flags = 0;
+  zgl_font_reset_for_tests();
+  FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  DispDebugUwamono();
+  EXPECT_TRUE(debug_lines().empty());
+  zgl_font_reset_for_tests();
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  memcpy(MapUnit, saved, sizeof saved);
 }
 
 }  // namespace

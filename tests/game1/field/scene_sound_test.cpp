@@ -55,13 +55,7 @@ class SceneSound : public ::testing::Test {
     zt::fake_tsd_clear_calls();
   }
   // The function numbers the driver saw since the last look.
-  static std::vector<s32> calls() {
-    zt::fake_tsd_settle();
-    std::vector<s32> n;
-    for (const zt::FakeTsdCall &c : zt::fake_tsd_calls()) n.push_back(c.fno);
-    zt::fake_tsd_clear_calls();
-    return n;
-  }
+  static std::vector<s32> calls() { return zt::fake_tsd_take_numbers(); }
   static int count(const std::vector<s32> &v, s32 fno) { return (int)std::count(v.begin(), v.end(), fno); }
 };
 

@@ -158,6 +158,7 @@ TEST(RgHeap, ForeignPointerIsNotRead) {
 }
 
 TEST(RgHeap, InstancesStartOverTheirOwnBuffers) {
+  rg_heap_reset_for_tests();  // other tests lay them over buffers of their own
   RgHeap *n = InstanceOfRgHeap(), *d = InstanceOfRgHeapData();
   EXPECT_NE(n, d);
   EXPECT_EQ(n, InstanceOfRgHeap());

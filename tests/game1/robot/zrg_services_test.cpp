@@ -2,13 +2,17 @@
 
 #include <cstring>
 
+#include "game1/engine/font.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/render.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/zrg_cd.h"
 #include "game1/robot/zrg_filesys.h"
 #include "game1/robot/zrg_host.h"
+#include "game1/robot/zrg_font.h"
 #include "game1/robot/zrg_pad.h"
+#include "support/console_memory.h"
 
 namespace {
 
@@ -108,6 +112,32 @@ TEST(ZrgPad, QueriesReadTheSelectedPad) {
   EXPECT_EQ(ZrgPadIsStart(), 0x800u);
   PadData[0] = saved[0];
   PadData[1] = saved[1];
+}
+
+TEST(ZrgFont, MainFontQueuesTheStyledText) {
+  ASSERT_TRUE(zt::console_windows());
+  zglPacketInit();
+  zgl_font_reset_for_tests();
+  static const struct {
+    int dim;
+    u8 c;
+  } cases[] = {{0, 128}, {1, 32}};
+  for (const auto &c : cases) {
+    const u8 want[] = {13, 2, 12, 128, c.c, c.c, 14, 2, 2, 0, 0, 0, 25, 3, 21, 2, 4, 0, 21, 2, 2, 4, 'G', 'O', 0};
+    const u8 *t = ZrgDispMainFont(40, 300, "GO", c.dim);
+    ASSERT_NE(t, nullptr);
+    // The engine's position codes come first.
+    const std::string queued((const char *)t, 64);
+    EXPECT_NE(queued.find(std::string((const char *)want, sizeof want)), std::string::npos) << c.dim;
+  }
+  const std::string long_text(150, 'x');
+  const u8 *t = ZrgDispMainFont(0, 0, long_text.c_str(), 0);
+  ASSERT_NE(t, nullptr);
+  const std::string queued((const char *)t, 200);
+  const size_t at = queued.find('x');
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(queued.find('\0', at) - at, (size_t)ZRG_MAIN_FONT_TEXT_MAX);
+  zgl_font_reset_for_tests();
 }
 
 }  // namespace

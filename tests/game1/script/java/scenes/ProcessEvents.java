@@ -15,6 +15,12 @@ class CasinoEvent extends zorv.Scene {
   }
 }
 
+class RobotEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.minigameExec(12);
+  }
+}
+
 class CardEvent extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(13);

@@ -1,0 +1,48 @@
+// The robot battle game's entry: it takes over the engine's render hooks,
+// runs the title in a loop, starts the mode chosen there (the single-player
+// run, its hard form, the two-player match, the help screen), rebuilds the
+// system between modes and gives everything back when the player leaves.
+#pragma once
+#include "platform/core/types.h"
+
+struct RgBattleInit;
+
+extern "C" {
+// Runs the robot game (overlay 12 loaded) until the player leaves.
+void RobotGameMain(void);
+void RobotGameMainDebug(void);
+}
+
+void _EndOfFrame(void);
+int _IsEndOfMode(void);
+void _LoadBattleData(void);
+void _DisposeBattleDatas(void);
+// 1 when a robot was chosen, 2 when the side backed out, 0 after the debug exit.
+s32 _SelectOneChar(RgBattleInit *pInfo, s32 nSide);
+void _GetStageData(s32 nStageID, RgBattleInit *pInfo);
+void _GetStageDataBySerial(s32 nSerial, RgBattleInit *pInfo);
+void _GetEnemyChar(RgBattleInit *pInfo, s32 nSide);
+void _VsCpuGame(int bHard);
+void _2PGame(void);
+
+// The match record: wins of both sides, the stage, the decided rounds, and
+// per stage the fighting time and side 1's damage.
+struct RgMatchRecord {
+  s32 m_anWin[2];
+  s32 m_nStage;
+  s32 m_nRound;
+  s32 m_anTime[4];
+  f32 m_afDamage[4];
+};
+static_assert(sizeof(RgMatchRecord) == 48);
+
+// First form of a match until the battle lands: it ends at once with the
+// outcome tests queue (1 side 1 wins, 2 side 2 wins, 0 aborted), a loss by
+// default.
+s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard);
+void rg_main_queue_outcome_for_tests(s32 nOutcome);
+void rg_main_reset_for_tests(void);
+enum : s32 { RG_SCREEN_NONE, RG_SCREEN_TITLE, RG_SCREEN_HELP, RG_SCREEN_SELECT_1, RG_SCREEN_SELECT_2 };
+s32 rg_main_screen_for_tests(void);
+struct RgSelectVAVEData;
+const RgSelectVAVEData *rg_main_selection_for_tests(s32 nSide);

@@ -1,0 +1,19 @@
+#include "game1/robot/rg_shot_db.h"
+
+#include "platform/console/services.h"
+
+namespace {
+struct RgShotDBStandIn {
+  s32 reads;
+};
+PC_OVL_BSS(12) RgShotDBStandIn s_shots;
+}  // namespace
+
+void *InstanceOfRgShotDB(void) { return &s_shots; }
+void RgShotDBClear(void *pDB) { (void)pDB; }
+void RgShotDBRead(void *pDB, RgReadText *pReader) {
+  (void)pDB;
+  (void)pReader;
+  PC_STUB("robot", "RgShotDBRead");
+  ++s_shots.reads;
+}

@@ -1,0 +1,69 @@
+// zorvanel1 headless on the synthetic game disc: an event script's mini
+// game 12 is the robot game; its title cycle reads the databases, CROSS at
+// the title leaves, the field's overlay is back and the event's field goes
+// on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/class_pack.h"
+#include "support/game1_disc.h"
+#include "support/game_disc.h"
+#include "support/robot_files.h"
+#include "support/scene_files.h"
+#include "support/script_rig.h"
+#include "tests/game1/field/zorvanel1_rig.h"
+
+namespace {
+
+using namespace zorvanel1_rig;
+
+constexpr int kEvent = 1009;
+
+zt::GameDisc robot_disc() {
+  zt::GameDisc disc = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  add_script_packs(files);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "RobotEvent.class") files.push_back({"scene/RobotEvent.evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev" + std::to_string(kEvent) + ".txt",
+                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script RobotEvent"})});
+  files.push_back(zt::robot_file("rg_robot_spec.info", "character vx01 %\ncharacter ag05 %\ncharacter vx02 %\n"));
+  files.push_back(zt::robot_file("title.npr", zt::nlnk_pack({{"title.ztx", "T"}})));
+  return disc;
+}
+
+std::string event_line(int mode) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", 0x10000000 + kEvent);
+  return "field: scene 0x" + std::string(hex) + ", map 100, mode " + std::to_string(mode);
+}
+
+TEST(Zorvanel1Robot, AScriptsRobotGameRunsItsTitleAndLeavesToTheField) {
+  Game g(robot_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "CROSS", "robot: title result 5"));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  s.back().ready = [](const std::string &err) {
+    const size_t left = err.find("robot: leaving");
+    return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
+  };
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"overlay OV12", "robot: start", "robot: title cycle 0",
+                                          "robot: databases read: 3 robot specs", "robot: title result 5",
+                                          "robot: leaving", "overlay OV01"}),
+            "")
+      << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: title cycle"), 1u);
+  const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
+  EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
+}
+
+}  // namespace
