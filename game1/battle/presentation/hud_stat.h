@@ -1,5 +1,5 @@
-// The battle's status windows, damage numbers, acting-unit marker and name
-// plates.
+// The battle's status windows, damage numbers, acting-unit marker, name
+// plates and key guide.
 #pragma once
 #include "game1/battle/battle_obj.h"
 #include "platform/core/types.h"
@@ -9,4 +9,9 @@ extern "C" {
 void menuActCurPut(sObjWork *unit, s32 frame);
 // The unit's name plate at (x, y); enemy 1 for an enemy's.
 void monsNameDisp(sObjWork *unit, s32 x, s32 y, s32 enemy);
+// The status window of a party slot and the key guide, HUD objects.
+s32 menuStatObj(sTask *task);
+void menuStatObjDraw(sTask *task);
+s32 menuKeyGuideObj(sTask *task);
+void menuKeyGuideObjDraw(sTask *task);
 }
