@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_data.h"
@@ -272,19 +273,13 @@ void menuStatDispCreate(void) {
 
 void menuStatDispRemove(void) {
   field_note_call("menuStatDispRemove()");
-  sTask **all[] = {&hud.pPreObj, &hud.pAtbObj, &hud.pKeyGuideObj, &hud.pBoostObj, &hud.pCritObj};
-  for (sTask **t : all) {
-    if (*t) objRemove(*t);
-    *t = nullptr;
-  }
-  for (sTask *&t : hud.pStockObj) {
+  auto drop = [](sTask *&t) {
     if (t) objRemove(t);
     t = nullptr;
-  }
-  for (sTask *&t : hud.pStatObj) {
-    if (t) objRemove(t);
-    t = nullptr;
-  }
+  };
+  for (sTask **t : {&hud.pPreObj, &hud.pAtbObj, &hud.pKeyGuideObj, &hud.pBoostObj, &hud.pCritObj}) drop(*t);
+  for (sTask *&t : hud.pStockObj) drop(t);
+  for (sTask *&t : hud.pStatObj) drop(t);
   menuCloseBat();
   menuCloseEth();
   menuCloseItm();
