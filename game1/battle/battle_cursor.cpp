@@ -321,9 +321,12 @@ void objCurDraw(sTask *task) {
   sObjWork *t = tgtUnitGet();
   if (!t) return;
   const bool enemy = t->flags & UNIT_F_ENEMY;
-  if (enemy) menuActCurPut(actUnitGet(), (frameCntGet() / 2) % 8);
+  sGrGp gp;
+  grGpInit(&gp);
+  if (enemy) menuActCurPut(&gp, c, actUnitGet(), (frameCntGet() / 2) % 8);
   if (c->work[CUR_W_NAME] && battleCtrlHelpGet() != 2 && !(enemy && (t->flags & UNIT_F_DEAD)))
-    monsNameDisp(t, 8, 92, enemy ? 1 : 0);
+    monsNameDisp(&gp, t, 8, 92, enemy ? 1 : 0);
+  grPacketSend(&gp);
 }
 
 void objDispEnCur(sTask *task) { objDispCur(task); }

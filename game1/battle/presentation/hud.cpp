@@ -263,8 +263,10 @@ void menuStatDispCreate(void) {
       o->work[HUD_W_WIDTH] = 20;
     }
   }
+  // Windows side by side in the order of the present units.
+  s32 present = 0;
   for (s32 i = 0; i < HUD_STAT_WINDOWS; ++i)
-    if (unitTbl[i] && unit_para(unitTbl[i])) hud.pStatObj[i] = create(menuStatObj, menuStatObjDraw, 0, 0, true);
+    if (unitTbl[i] && unit_para(unitTbl[i])) hud.pStatObj[i] = menuStatObjCreate(unitTbl[i], 172 * present++);
   hud.mapH = hud.mapHDist = MAP_HIGH;
   hud.RingRot = 0.0f;
   menuTimeSet(timer_start_for_tests >= 0 ? timer_start_for_tests : rnd(2));
@@ -579,12 +581,6 @@ void menuStockObjDraw(sTask *task) {
   }
   grCloseSpr(&gp);
   grPacketSend(&gp);
-}
-
-// Until the damage numbers are drawn: the number is noted.
-void objDmgNumCreate(sObjWork *unit, s32 value, s32 result) {
-  PC_STUB("battle", "objDmgNumCreate");
-  field_note_call("objDmgNumCreate(%d, %d, 0x%X)", unit_kind(unit), value, (u32)result);
 }
 
 // Until the command menu is built no battle menu window opens.

@@ -76,12 +76,6 @@ s32 menuStockObj(sTask *task);
 void menuStockObjDraw(sTask *task);
 }
 
-struct sObjWork;
-extern "C" {
-// A damage number over the unit: its value and result word.
-void objDmgNumCreate(sObjWork *unit, s32 value, s32 result);
-}
-
 sHudState *hud_state_for_tests(void);
 // Tests that count gains: the value the next HUD's event timer starts at
 // (-1 at random, as in play).

@@ -91,8 +91,9 @@ TEST_F(Hud, TheObjectsAreMadeInTheirOrderWithTheirPlacesAndShowing) {
       {hud.pStockObj[2], menuStockObj, menuStockObjDraw, 66, 60, false},
       {hud.pStockObj[3], menuStockObj, menuStockObjDraw, 91, 60, false},
       {hud.pStockObj[4], menuStockObj, menuStockObjDraw, -76, 70, true},
-      {hud.pStatObj[1], menuStatObj, menuStatObjDraw, 0, 0, false},
-      {hud.pStatObj[2], menuStatObj, menuStatObjDraw, 0, 0, false},
+      // The windows of the present units side by side, above the screen.
+      {hud.pStatObj[1], menuStatObj, menuStatObjDraw, 0, -88, false},
+      {hud.pStatObj[2], menuStatObj, menuStatObjDraw, 172, -88, false},
   };
   EXPECT_EQ(hud.pStatObj[0], nullptr) << "no window for the empty slot";
   sTask *t = objTaskPool.list.first;
