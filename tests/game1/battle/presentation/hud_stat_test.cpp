@@ -13,6 +13,7 @@
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/presentation/hud_kit.h"
+#include "game1/battle/presentation/hud_rig.h"
 #include "game1/engine/packet.h"
 #include "platform/console/services.h"
 #include "support/console_memory.h"
@@ -35,13 +36,10 @@ class HudStat : public zt_calc::CalcRig {
     CalcRig::SetUp();
     objInit();
     zglPacketInit();
-    u8 *f = (u8 *)(uintptr_t)dataXtxFileGet(0)->address;
-    memset(f, 0, 64);
-    memcpy(f, "ZTX", 3);
-    ((u32 *)f)[3] = 16;
+    zt_hud::hud_texture(true);
   }
   void TearDown() override {
-    memset((void *)(uintptr_t)dataXtxFileGet(0)->address, 0, 64);
+    zt_hud::hud_texture(false);
     *manWorkGet() = {};
     CalcRig::TearDown();
   }
@@ -56,12 +54,7 @@ class HudStat : public zt_calc::CalcRig {
                          p.v[i].rgba[1], p.v[i].rgba[2]});
     return out;
   }
-  static std::vector<Spr> drawn(void (*draw)(sTask *), sTask *t) {
-    ZglPacket *p = zglPacketGetCurrent();
-    const u32 *from = p->pk.pos;
-    draw(t);
-    return sprites_of(zt::gif_told(zt::vif_chain_direct(from, p->pk.pos)));
-  }
+  static std::vector<Spr> drawn(void (*draw)(sTask *), sTask *t) { return sprites_of(zt_hud::hud_sent(draw, t)); }
 };
 
 TEST_F(HudStat, WindowsOfTheSecondAndThirdSlotsSettleAtZeroAnd172) {

@@ -12,6 +12,7 @@
 
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc_rig.h"
+#include "game1/battle/presentation/hud_rig.h"
 #include "game1/battle/presentation/hud_kit.h"
 #include "game1/battle/presentation/hud_stat.h"
 #include "game1/engine/packet.h"
@@ -38,23 +39,9 @@ class Hud : public zt_calc::CalcRig {
     texture(false);
     CalcRig::TearDown();
   }
-  // The HUD texture file present (an empty "ZTX" block) or missing.
-  static void texture(bool present) {
-    u8 *f = (u8 *)(uintptr_t)dataXtxFileGet(0)->address;
-    memset(f, 0, 64);
-    if (present) {
-      memcpy(f, "ZTX", 3);
-      ((u32 *)f)[3] = 16;
-    }
-  }
+  static void texture(bool present) { zt_hud::hud_texture(present); }
   static sObjWork *work(sTask *t) { return t ? obj_task(t)->work : nullptr; }
-  // What `draw` sends into the frame packet, as GIF primitives and writes.
-  static zt::GifTold sent(void (*draw)(sTask *), sTask *t) {
-    ZglPacket *p = zglPacketGetCurrent();
-    const u32 *from = p->pk.pos;
-    draw(t);
-    return zt::gif_told(zt::vif_chain_direct(from, p->pk.pos));
-  }
+  static zt::GifTold sent(void (*draw)(sTask *), sTask *t) { return zt_hud::hud_sent(draw, t); }
   static size_t sprite_count(const zt::GifTold &t) {
     size_t n = 0;
     for (const zt::GifPrim &p : t.prims)
