@@ -583,9 +583,6 @@ void menuStockObjDraw(sTask *task) {
   grPacketSend(&gp);
 }
 
-// Until the command menu is built no battle menu window opens.
-s32 menuOpenChkBat(void) { return 0; }
-
 }  // extern "C"
 
 sHudState *hud_state_for_tests(void) { return &hud; }

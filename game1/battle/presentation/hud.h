@@ -56,8 +56,6 @@ void menuStockDead(s32 pos);
 void menuBoostDisp(s32 on);
 // Collapse (non-zero) or expand the map; the target height.
 s32 menuMapHSet(s32 collapse);
-// 1 while a battle menu window is open.
-s32 menuOpenChkBat(void);
 // 0 the critical label, 1-3 the bonus label with its piece.
 void menuCritDispOn(s32 kind);
 void menuCritDispOff(void);

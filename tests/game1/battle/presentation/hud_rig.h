@@ -11,8 +11,9 @@
 
 namespace zt_hud {
 
-inline void hud_texture(bool present) {
-  u8 *f = (u8 *)(uintptr_t)dataXtxFileGet(0)->address;
+// File 0 the HUD's, 1 the command menu's.
+inline void hud_texture(bool present, s32 file = 0) {
+  u8 *f = (u8 *)(uintptr_t)dataXtxFileGet(file)->address;
   memset(f, 0, 64);
   if (present) {
     memcpy(f, "ZTX", 3);
