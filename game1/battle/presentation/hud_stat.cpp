@@ -93,10 +93,10 @@ void step_icon(sObjWork *w, const sObjWork *u) {
     w->work[STAT_W_BIT] = NO_BIT;
     return;
   }
-  if ((s32)w->work[STAT_W_COUNT] > 0) {
-    --w->work[STAT_W_COUNT];
-    return;
-  }
+  // The countdown expires on its 30th frame (at once the first time).
+  const s32 left = (s32)w->work[STAT_W_COUNT] - 1;
+  w->work[STAT_W_COUNT] = (u32)left;
+  if (left > 0) return;
   w->work[STAT_W_COUNT] = ICON_FRAMES;
   s32 g = (s32)w->work[STAT_W_GROUP], b = (s32)w->work[STAT_W_BIT];
   if (!shows(u, g, b)) g = NO_GROUP, b = NO_BIT;

@@ -86,9 +86,9 @@ TEST_F(HudStat, IconsOfTwoGroupsTakeTurnsEvery30Frames) {
     groups.push_back((s32)w->work[STAT_W_GROUP]);
   }
   EXPECT_EQ(groups[0], 1) << "the first icon at once";
-  for (int f = 0; f <= 30; ++f) EXPECT_EQ(groups[f], 1) << f;
-  for (int f = 31; f <= 61; ++f) EXPECT_EQ(groups[f], 4) << f;
-  for (int f = 62; f <= 92; ++f) EXPECT_EQ(groups[f], 1) << f;
+  for (int f = 0; f < 30; ++f) EXPECT_EQ(groups[f], 1) << f;
+  for (int f = 30; f < 60; ++f) EXPECT_EQ(groups[f], 4) << f;
+  for (int f = 60; f < 90; ++f) EXPECT_EQ(groups[f], 1) << f;
   // Cured: no status shown.
   u.para.ST[1] = u.para.ST[4] = 0;
   menuStatObj(t);
