@@ -100,8 +100,9 @@ class BattleProc : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::nml_rig_reset());
     GameLoopState.flags = 0;
-    // No timer bonus multiplies the gains these tests count.
+    // No timer bonus and no mod option multiply the gains these tests count.
     hud_timer_start_for_tests(0);
+    zmodOptDefaults(zmodOpt());
     mapNoSet(3);
     monsSetNoSet(0);
     cfEncountSet(0);

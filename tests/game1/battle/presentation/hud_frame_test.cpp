@@ -26,6 +26,7 @@
 #include "support/game1_render.h"
 #include "support/gif_told.h"
 #include "support/live_gs.h"
+#include "support/nml_rig.h"
 #include "support/vif_chain.h"
 #include "support/ztx.h"
 
@@ -97,6 +98,9 @@ class HudFrame : public zt_calc::CalcRig {
     zt::live_gs_start();
   }
   void SetUp() override {
+    // Earlier model tests may leave the renderer's model state (a back
+    // buffer request skips the frame callbacks).
+    ASSERT_TRUE(zt::nml_rig_reset());
     CalcRig::SetUp();
     load();
     objInit();
