@@ -387,6 +387,7 @@ sTask *objDmgNumCreate(sObjWork *unit, s32 value, s32 kind) {
   o->work[DMG_W_KIND] = (u32)kind;
   o->work[DMG_W_LEFT] = DMG_NUM_FRAMES;
   o->work[DMG_W_OFFSET] = 0;
+  if (unit) o->pos = unit->pos;
   return t;
 }
 
@@ -398,11 +399,15 @@ s32 objDmgNum(sTask *task) {
     objRemove(task);
     return 0;
   }
+  // A unit removed meanwhile (its block may serve another object by now)
+  // leaves the number where it was.
   const sObjWork *u = unit_in(o, DMG_W_UNIT);
-  if (sActor *body = u ? unit_body(u) : nullptr) {
+  bool listed = false;
+  for (const sObjWork *t : unitTbl) listed = listed || (u && t == u);
+  if (sActor *body = listed ? unit_body(u) : nullptr) {
     sefGetNullPosition(&o->pos, body, 15);
     o->pos.w = 1.0f;
-  } else if (u) {
+  } else if (listed) {
     o->pos = u->pos;
   }
   o->work[DMG_W_OFFSET] = (u32)(s32)kDmgBounce[DMG_NUM_FRAMES - (left > DMG_NUM_FRAMES ? DMG_NUM_FRAMES : left)];

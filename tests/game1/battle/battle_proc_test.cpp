@@ -842,6 +842,7 @@ TEST_F(BattleProc, AFoughtBattlesGainsReachThePartyRecordsAndTheInventory) {
   monsSetNoSet(0);
   mapNoSet(1);
   enemy_models();
+  zmodOptDefaults(zmodOpt());  // the boot may have taken other options
   fight_kind_one();
   bat_tables_for_tests(nullptr);
   zt_cd::leave_cd();

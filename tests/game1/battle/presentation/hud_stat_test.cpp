@@ -135,6 +135,7 @@ TEST_F(HudStat, ADamageNumberBouncesLives31FramesAndAFullPoolGivesNone) {
   CalcUnit u;
   u.make(2, false);
   u.work.pos = {1, 2, 3, 1};
+  place(u);
   sTask *t = objDmgNumCreate(u.u(), 55, 0x101);
   ASSERT_NE(t, nullptr);
   sObjWork *o = work(t);
@@ -150,6 +151,18 @@ TEST_F(HudStat, ADamageNumberBouncesLives31FramesAndAFullPoolGivesNone) {
   EXPECT_EQ(std::vector<s32>(offsets.begin(), offsets.begin() + 8), (std::vector<s32>{0, 8, 14, 8, 0, -8, -14, -3}));
   EXPECT_EQ(offsets.back(), 0);
   EXPECT_EQ(o->pos.x, 1.0f) << "over its unit";
+
+  // Its unit leaves the table (its block may be reused): the number stays.
+  t = objDmgNumCreate(u.u(), 9, 1);
+  o = work(t);
+  objExec();
+  unitTblRemove(u.u());
+  u.work.pos = {50, 60, 70, 1};
+  u.work.work2[UNIT_W2_PARA] = 0xDEAD0000u;  // garbage, never read
+  objExec();
+  EXPECT_EQ(o->pos.x, 1.0f);
+  u.work.work2[UNIT_W2_PARA] = (u32)(uintptr_t)&u.para;
+  for (int i = 0; i < 40; ++i) objExec();
 
   // Every block taken: no number, nothing shown.
   std::vector<sTask *> taken;
