@@ -11,6 +11,7 @@
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/calc.h"
+#include "game1/battle/presentation/cmd_menu.h"
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit_cmd.h"

@@ -31,7 +31,6 @@ s32 oldCurGrp = -1;
 namespace {
 
 constexpr s32 SE_MOVE = 10;
-constexpr u32 GS_REG_TEXFLUSH = 0x3F;
 constexpr s32 CUR_TEX_FILE = 2;
 constexpr s32 TEX_PARTY = 18, TEX_ENEMY = 16, CUR_PALETTE = 15;
 constexpr u32 COLOUR[3] = {0x80808080u, 0x80303030u, 0x80B0D060u};
@@ -322,9 +321,12 @@ void objCurDraw(sTask *task) {
   sObjWork *t = tgtUnitGet();
   if (!t) return;
   const bool enemy = t->flags & UNIT_F_ENEMY;
-  if (enemy) menuActCurPut(actUnitGet(), (frameCntGet() / 2) % 8);
+  sGrGp gp;
+  grGpInit(&gp);
+  if (enemy) menuActCurPut(&gp, c, actUnitGet(), (frameCntGet() / 2) % 8);
   if (c->work[CUR_W_NAME] && battleCtrlHelpGet() != 2 && !(enemy && (t->flags & UNIT_F_DEAD)))
-    monsNameDisp(t, 8, 92, enemy ? 1 : 0);
+    monsNameDisp(&gp, t, 8, 92, enemy ? 1 : 0);
+  grPacketSend(&gp);
 }
 
 void objDispEnCur(sTask *task) { objDispCur(task); }
@@ -396,12 +398,6 @@ void curTexTrans(void) {
   grPacketSend(&gp);
 }
 
-void curEnvMake(sGrGp *gp, s32 tex, s32 palette) {
-  // 8-bit indexed, 1,024 x 256 texels, 16 wide; the palette in 32-bit colour.
-  const u64 tex0 = ((u64)dataXtxAdrGet(tex) + 0x29340000u) | ((u64)(dataXtxAdrGet(palette) * 32u + 0x20000006u) << 32);
-  const sGrGsReg env[] = {{GS_REG_TEX0_1, tex0}, {GS_REG_ALPHA_1, 0x44}, {GS_REG_TEST_1, 0x3000D},
-                          {GS_REG_CLAMP_1, 0},    {GS_REG_TEX1_1, 0},    {(u64)-1, 0}};
-  grGsRegListSet(gp, env);
-}
+void curEnvMake(sGrGp *gp, s32 tex, s32 palette) { menu_env_make(gp, tex, palette, 0x44); }
 
 }  // extern "C"

@@ -13,6 +13,7 @@
 #include "game1/battle/battle_man.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
+#include "game1/battle/presentation/cmd_menu.h"
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/think.h"
@@ -52,6 +53,7 @@ extern "C" {
 void battleInit(void) {
   field_note_call("battleInit()");
   objInit();
+  menuInitBat();  // the objects are gone: no command menu is open
   unitInit();
   thinkSysInit();
   dataFileInfoInit();

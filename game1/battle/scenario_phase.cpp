@@ -18,6 +18,7 @@
 #include "game1/battle/encount.h"
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/hud.h"
+#include "game1/battle/presentation/hud_stat.h"
 #include "game1/battle/presentation/mmovie.h"
 #include "game1/battle/scenario.h"
 #include "game1/battle/think.h"

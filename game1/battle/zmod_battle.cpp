@@ -3,9 +3,12 @@
 // extra ones (held words stay visible).
 #include "game1/battle/zmod_battle.h"
 
+#include "game1/battle/battle_after.h"
+#include "game1/battle/battle_ctrl.h"
+#include "game1/battle/unit.h"
 #include "game1/engine/pad.h"
-#include "platform/console/services.h"
 #include "game1/menu/mod_options.h"
+#include "platform/console/services.h"
 
 namespace {
 
@@ -13,6 +16,8 @@ constexpr s32 MASH_FRAMES = 12;
 constexpr s32 MASH_STEPS = 3;
 constexpr s32 EXEC_SCENARIO = 3;  // an action scenario plays
 constexpr u16 MASH_BUTTONS = ZGL_PAD_CIRCLE | ZGL_PAD_CROSS;
+constexpr s32 HIT_TYPE_MISS = 0, HIT_TYPE_HP = 1, HIT_TYPE_EP = 3;
+constexpr u8 DIFFICULTY_HARD = 3;
 
 struct ZmodBattleState {
   s32 mashTimer;
@@ -58,11 +63,41 @@ void zmodPadRestore(void) {
   for (int i = 0; i < 6; ++i) *edge(i) = zb.savedPad[i];
 }
 
-// The hit adjustments of the mod options come with their option pages:
-// until then a hit stays as computed.
-void zmodHitAdjust(sObjWork *, const sBattleAction *, sBattleHit *) { PC_STUB("battle", "zmodHitAdjust"); }
+// The cap is tested before the product, so no product passes 32 bits.
+s32 scale(s32 value, s32 multiplier, s32 cap) {
+  if (multiplier < 2 || value <= 0) return value;
+  return cap / multiplier < value ? cap : value * multiplier;
+}
 
-// Least form until the reward options land: the gains as the battle left them.
-void zmodRewardsApply(sMonsGain *) { PC_STUB("battle", "zmodRewardsApply"); }
+void zmodRewardsApply(sMonsGain *gains) {
+  if (!gains) return;
+  const s32 p = zmodPointsMul(), m = zmodMoneyMul();
+  gains->exp = scale(gains->exp, p, 9999999);
+  gains->tp = scale(gains->tp, p, 9999);
+  gains->ep = scale(gains->ep, p, 9999);
+  gains->sp = scale(gains->sp, p, 9999);
+  gains->money = scale(gains->money, m, 999999999);
+}
+
+void zmodHitAdjust(sObjWork *attacker, const sBattleAction *action, sBattleHit *hit) {
+  if (!attacker || !action || !hit) return;
+  const sObjWork *target = action->target;
+  const UnitPara *tp = target ? unit_para(target) : nullptr;
+  if (!tp) return;
+  const sModOptions *o = zmodOpt();
+  const bool enemy_attacks = attacker->flags & UNIT_F_ENEMY, enemy_hit = target->flags & UNIT_F_ENEMY;
+  const s32 type = hit->atr & 0xFF;
+  if (enemy_attacks && !enemy_hit) {
+    if (type == HIT_TYPE_HP && (o->cheats & PC_MOD_CHEAT_HP)) hit->dmg = 0;
+    else if (type == HIT_TYPE_EP && (o->cheats & PC_MOD_CHEAT_EP)) hit->dmg = 0;
+    else if ((type == HIT_TYPE_HP || type == HIT_TYPE_EP) && o->difficulty == DIFFICULTY_HARD)
+      hit->dmg = scale(hit->dmg, 2, 9999);
+  } else if (!enemy_attacks && enemy_hit && (o->cheats & PC_MOD_CHEAT_ONE_HIT) &&
+             (type == HIT_TYPE_MISS || type == HIT_TYPE_HP) && !(cfEventGet() & BAT_EV_NO_PARTY_DAMAGE)) {
+    hit->atr = (hit->atr & ~0xFF) | HIT_TYPE_HP;
+    hit->knock = 1;
+    hit->dmg = tp->HPMAX;
+  }
+}
 
 }  // extern "C"

@@ -1,37 +1,80 @@
-// The battle HUD: the turn-order panel, the status windows, the key guide
-// and the boost and critical indicators, as battle objects.
+// The battle HUD: battle objects created when the battle begins, processed
+// and drawn in creation order: the texture upload, the turn-order panel
+// (event-timer drum, position map, unit markers, target line), the key
+// guide, the boost gauge, the critical and bonus indicator, the five
+// turn-order icons and one status window per party unit. HUD objects keep
+// their screen x in pos.x and their screen y in pos.z.
 #pragma once
+#include "game1/battle/battle_obj.h"
 #include "platform/core/types.h"
 
+constexpr u32 HUD_F_HIDDEN = 0x4;
+constexpr s32 HUD_STOCK_ICONS = 5;
+constexpr s32 HUD_STAT_WINDOWS = 3;
+
+// An icon's parameter words and the indicator's shown value.
+enum : s32 {
+  HUD_W_SLOT = 0,
+  HUD_W_ENTRY = 1,
+  HUD_W_WIDTH = 2,
+  HUD_W_CRIT_VALUE = 0,
+};
+
+// The HUD's state; tests read it through hud_state_for_tests.
+struct sHudState {
+  sTask *pPreObj, *pAtbObj, *pKeyGuideObj, *pBoostObj, *pCritObj;
+  sTask *pStockObj[HUD_STOCK_ICONS];
+  sTask *pStatObj[HUD_STAT_WINDOWS];  // null for an empty party slot
+  s32 mapH, mapHDist;
+  f32 ETRot, ETRotDist;
+  f32 RingRot;
+  s32 eventTimer, eventTimerX;
+  s32 selX, selY;
+};
+
 extern "C" {
+// Icon slots {x, y} relative to the turn-order panel: 0 the front, 4 where
+// a boost enters.
+extern const s16 stockPosTbl[HUD_STOCK_ICONS][2];
+extern const u8 boostColors[3][4];
+
 void menuStatDispCreate(void);
-// The event timer's state (1 started by the encounter, 2 the boost-point
-// bonus).
+// Removes the HUD's objects and closes the command menus.
+void menuStatDispRemove(void);
+// The event timer: 0-3; its gains multiplier 2, 4 or 10.
 s32 menuTimeGet(void);
 void menuTimeSet(s32 state);
-// The turn-order panel told of the next pick: from the running stock, a new
-// cycle, a boost slot.
+void menuTimeNext(void);
+s32 menuTimeXGet(void);
+// The turn-order icons told of the next pick: from the running stock, a new
+// cycle, a boost; the unit of stock entry `pos` fell.
 void menuStockNext(void);
 void menuStockStart(void);
 void menuStockBoost(void);
-// The boost guide shown (1) or hidden (0); the map window's height mode.
+void menuStockDead(s32 pos);
+// The boost gauge shown (non-zero) or hidden.
 void menuBoostDisp(s32 on);
-void menuMapHSet(s32 mode);
-// 1 while a battle menu window is open.
-s32 menuOpenChkBat(void);
-// The critical indicator; the event timer's next turn.
+// Collapse (non-zero) or expand the map; the target height.
+s32 menuMapHSet(s32 collapse);
+// 0 the critical label, 1-3 the bonus label with its piece.
 void menuCritDispOn(s32 kind);
 void menuCritDispOff(void);
-void menuTimeNext(void);
-// The event timer's multiplier; the status display removed; the turn-order
-// panel told that the unit at stock position `pos` fell.
-s32 menuTimeXGet(void);
-void menuStatDispRemove(void);
-void menuStockDead(s32 pos);
+// The unit's face index (a machine's or copy's pilot's); its small face.
+s32 menuStatChrIdGet(const sObjWork *unit);
+void faceUVGet(const sObjWork *unit, s32 *u, s32 *v);
+
+// The objects' steps.
+s32 menuATBObj(sTask *task);
+void menuATBObjDraw(sTask *task);
+s32 menuBoostObj(sTask *task);
+void menuBoostObjDraw(sTask *task);
+s32 menuCritObj(sTask *task);
+void menuCritObjDraw(sTask *task);
+s32 menuStockObj(sTask *task);
+void menuStockObjDraw(sTask *task);
 }
 
-struct sObjWork;
-extern "C" {
-// A damage number over the unit: its value and result word.
-void objDmgNumCreate(sObjWork *unit, s32 value, s32 result);
-}
+sHudState *hud_state_for_tests(void);
+// Tests that count gains: the value the next HUD's event timer starts at
+// (-1 at random, as in play).
+void hud_timer_start_for_tests(s32 value);

@@ -5,6 +5,7 @@
 // options' extra steps, the soft reset from any step, the waits that give
 // up, the clock-seeded draws and the teardown.
 #include "game1/battle/battle_proc.h"
+#include "game1/battle/presentation/hud.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,9 @@ class BattleProc : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::nml_rig_reset());
     GameLoopState.flags = 0;
+    // No timer bonus and no mod option multiply the gains these tests count.
+    hud_timer_start_for_tests(0);
+    zmodOptDefaults(zmodOpt());
     mapNoSet(3);
     monsSetNoSet(0);
     cfEncountSet(0);
@@ -846,6 +850,7 @@ TEST_F(BattleProc, AFoughtBattlesGainsReachThePartyRecordsAndTheInventory) {
   monsSetNoSet(0);
   mapNoSet(1);
   enemy_models();
+  zmodOptDefaults(zmodOpt());  // the boot may have taken other options
   fight_kind_one();
   bat_tables_for_tests(nullptr);
   zt_cd::leave_cd();

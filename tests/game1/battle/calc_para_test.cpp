@@ -292,6 +292,7 @@ TEST_F(CalcPara, WeaponPairsDoubleActionsAndWeaponUse) {
 }
 
 TEST_F(CalcPara, AgilityBoostPointsAndSmallChecks) {
+  menuTimeSet(0);  // a battle before may have left the timer running
   d.set(zt::BAT_TEC, 60, 7, 5, 1);  // agility cost 5
   d.set(zt::BAT_TEC, 60, 17, 2, 1);  // special class
   d.set(zt::BAT_TEC, 61, 17, 1, 1);
