@@ -9,5 +9,6 @@ void sdvInitAlters(void) { PC_STUB("effect", "sdvInitAlters"); }
 void sdvDestroyAlters(void) { PC_STUB("effect", "sdvDestroyAlters"); }
 void sdvScheduleAlter(sSdvSeq *, const EffectRequest *) { PC_STUB("effect", "sdvScheduleAlter"); }
 void sdvExecAlters(void) { PC_STUB("effect", "sdvExecAlters"); }
+void sdvDrawAlters(s32) { PC_STUB("effect", "sdvDrawAlters"); }
 
 }  // extern "C"

@@ -12,4 +12,6 @@ void sdvDestroyAlters(void);
 void sdvScheduleAlter(sSdvSeq *trail, const EffectRequest *request);
 // The per-frame step of every trail in use.
 void sdvExecAlters(void);
+// Draws the trails of a category into the frame packet.
+void sdvDrawAlters(s32 category);
 }

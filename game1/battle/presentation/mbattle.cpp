@@ -13,6 +13,8 @@ s32 MBattleInit(void) {
 }
 
 void MBattleExec(void) { PC_STUB("battle", "MBattleExec"); }
+void MEfObjExec1st(void) { PC_STUB("battle", "MEfObjExec1st"); }
+void MEfObjExec2nd(void) { PC_STUB("battle", "MEfObjExec2nd"); }
 
 void MBattleDestroy(void) {
   PC_STUB("battle", "MBattleDestroy");

@@ -8,4 +8,8 @@ extern "C" {
 s32 MBattleInit(void);
 void MBattleExec(void);
 void MBattleDestroy(void);
+// The effect objects' two drawing stages: from the effects' model pass and
+// from their normal pass in the missile category.
+void MEfObjExec1st(void);
+void MEfObjExec2nd(void);
 }
