@@ -27,6 +27,7 @@ set_tests_properties(
   Zorvanel1Event.AScriptBattleReadsItsFilesEndsAndTheFieldComesBack
   Zorvanel1Battle.AFoughtBattleIsWonAndTheFieldComesBack
   Zorvanel1Battle.WithoutInputThePartysTurnWaits
+  Zorvanel1Battle.TheHitEffectsSparksShowDuringThePartysAttack
   Zorvanel1Event.AScriptsCardGameShowsItsTitleAndLeavesBackToTheField
   Zorvanel1Event.AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack
   Zorvanel1Event.AScriptsCasinoSlotTakesABetSpinsStopsAndPays

@@ -10,6 +10,7 @@
 
 #include "support/battle_data.h"
 #include "support/class_pack.h"
+#include "support/effect_file.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/scene_files.h"
@@ -38,9 +39,14 @@ constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp"
 // The fight's run: once the battle is set up, `each` is given the control
 // file and the frame every time the frame file moves on; the run ends when
 // `done` holds.
-zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done) {
+// `shots` (if any) reads the run's shots folder before it goes, with a
+// shot every `shot_every` frames when that is above 0.
+zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done,
+                    std::function<void(const std::string &)> shots = nullptr, int shot_every = 0) {
   Game g(fight_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  for (auto &e : g.o.env)
+    if (e.first == "ZORV_PC_SHOT_EVERY" && shot_every > 0) e.second = std::to_string(shot_every);
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
   zt::RunOptions::Signal end("", 0, SIGTERM);
   const std::string control = g.control;
@@ -56,7 +62,9 @@ zt::RunResult fight(std::function<void(const std::string &, long)> each, std::fu
   };
   s.push_back(end);
   g.o.signals = s;
-  return g.run();
+  zt::RunResult r = g.run();
+  if (shots) shots(g.dir / "shots");
+  return r;
 }
 
 // SQUARE on the party's turns (CROSS ends a turn the combo leaves open):
@@ -75,6 +83,37 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
             "")
       << out;
   EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+}
+
+// The party's hits start the common pack's hit effect: its sparks (the
+// picture's one colour at the particles' colour 64 of 128) show in the
+// run's shots, one every 15 frames.
+TEST(Zorvanel1Battle, TheHitEffectsSparksShowDuringThePartysAttack) {
+  auto n = std::make_shared<int>(0);
+  auto sparks = std::make_shared<std::vector<Blob>>();
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
+      [sparks](const std::string &dir) {
+        const u8 *t = zt::EffectDisc::SPARK_TEXEL;
+        const float colour[4] = {t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, 255.0f};
+        std::vector<std::string> paths;
+        for (const std::string &name : shots_in(dir, "frame_")) paths.push_back(dir + "/" + name);
+        *sparks = blobs_in(paths, colour);
+      },
+      15);
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** DMG1:hitAtr=1", "** PL Win!\n"}), "") << r.out;
+  EXPECT_EQ(r.err.find("effect 2600: its script"), std::string::npos) << r.err;
+  ASSERT_GE(sparks->size(), 20u) << "shots through the run";
+  int with = 0;
+  for (const Blob &b : *sparks)
+    if (b.n >= 400) {
+      ++with;
+      EXPECT_LT(b.y0, 224) << "sparks rising above the target";
+      EXPECT_LT(b.n, (int)(512 * 448 / 4)) << "sparks, not the whole frame";
+    }
+  EXPECT_GE(with, 2) << "shots of the two hits show the sparks";
+  EXPECT_LT(with, (int)sparks->size()) << "and not every shot: they come with the hits";
 }
 
 // Without input the party's turn waits: once the party unit is picked
