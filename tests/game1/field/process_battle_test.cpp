@@ -3,11 +3,17 @@
 // the party's commands come from the pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/console/gif_tag.h"
+#include "platform/gs/gif_record.h"
+#include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
 #include "support/class_pack.h"
 #include "support/effect_file.h"
@@ -114,6 +120,94 @@ TEST(Zorvanel1Battle, TheHitEffectsSparksShowDuringThePartysAttack) {
     }
   EXPECT_GE(with, 2) << "shots of the two hits show the sparks";
   EXPECT_LT(with, (int)sparks->size()) << "and not every shot: they come with the hits";
+}
+
+// The image uploads of a GIF recording's path-2 data: the BITBLTBUF before
+// each IMAGE transfer and the pixels sent.
+struct Upload {
+  u64 bitbltbuf;
+  std::string pixels;
+  u32 dbp() const { return (u32)(bitbltbuf >> 32) & 0x3FFF; }
+  u32 dpsm() const { return (u32)(bitbltbuf >> 56) & 0x3F; }
+};
+std::vector<Upload> recorded_uploads(const std::string &path) {
+  std::vector<Upload> out;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return out;
+  u32 start = 0;
+  std::string data;
+  if (gs_record_load_snapshot(f, &start))
+    for (u32 h[3]; fread(h, 4, 3, f) == 3 && h[0] != GS_REC_END;) {
+      if (h[0] != GS_REC_DATA) continue;
+      std::string q(16 * (size_t)h[2], '\0');
+      if (fread(&q[0], 16, h[2], f) != h[2]) break;
+      if (h[1] == 2) data += q;
+    }
+  fclose(f);
+  u64 bitbltbuf = 0;
+  for (size_t at = 0; at + 16 <= data.size();) {
+    u64 lo, hi;
+    memcpy(&lo, &data[at], 8);
+    memcpy(&hi, &data[at + 8], 8);
+    at += 16;
+    const u32 nloop = gif_tag_nloop(lo), nreg = gif_tag_nreg(lo);
+    if (gif_tag_flg(lo) == GIF_FLG_IMAGE) {
+      out.push_back({bitbltbuf, data.substr(at, 16 * (size_t)nloop)});
+      at += 16 * (size_t)nloop;
+      continue;
+    }
+    if (gif_tag_flg(lo) != GIF_FLG_PACKED) {
+      at += 16 * (size_t)gif_tag_data_qwords(lo);
+      continue;
+    }
+    for (u32 k = 0; k < nloop * nreg && at + 16 <= data.size(); ++k, at += 16) {
+      u64 v, a;
+      memcpy(&v, &data[at], 8);
+      memcpy(&a, &data[at + 8], 8);
+      if (gif_tag_reg(hi, k % nreg) == GIF_REG_AD && gs_ad_reg(a) == GS_REG_BITBLTBUF) bitbltbuf = v;
+    }
+  }
+  return out;
+}
+
+// The battle's set-up reads the common packs; the effects' drawing uploads
+// their fixture images at their area words, as a GIF recording of the
+// battle's first frames shows.
+TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
+  auto asked = std::make_shared<bool>(false);
+  auto uploads = std::make_shared<std::vector<Upload>>();
+  const zt::RunResult r = fight(
+      [asked](const std::string &control, long) {
+        if (!*asked) append(control, "record fx 4");
+        *asked = true;
+      },
+      [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; },
+      [uploads](const std::string &dir) { *uploads = recorded_uploads(dir + "/fx.gif"); });
+  const std::string &err = r.err;
+  EXPECT_EQ(zt::missing_in_order(err, {"effect: read data/tavrosi/esp/default.esp (",
+                                        "effect: read data/tavrosi/seffect.esp (51200 bytes)",
+                                        "effect: read data/tavrosi/esp/cf_def.esp (", "gif record: done at frame"}),
+            "")
+      << err;
+  const zt::EffectDisc &d = zt::effect_disc();
+  struct Want {
+    u32 word, psm;
+    const std::string *pixels;
+  };
+  // The common pack from E0000 (64 x 64 8-bit, its 256 colours, 32 x 32
+  // 4-bit, its 16 colours), the field common pack from E8000.
+  const Want want[] = {
+      {0xE0000, 0x13, &d.common[1].payload},       {0xE0400, 0x00, &d.common[2].payload},
+      {0xE0500, 0x14, &d.common[3].payload},       {0xE0580, 0x00, &d.common[4].payload},
+      {0xE8000, 0x13, &d.field_common[1].payload}, {0xE8100, 0x00, &d.field_common[2].payload},
+  };
+  // (Other textures of the battle share these words between the effects' passes.)
+  for (const Want &w : want) {
+    const bool found = std::any_of(uploads->begin(), uploads->end(), [&w](const Upload &u) {
+      return u.dbp() * 64 == w.word && u.dpsm() == w.psm && u.pixels.compare(0, w.pixels->size(), *w.pixels) == 0;
+    });
+    EXPECT_TRUE(found) << std::hex << w.word << std::dec << " among " << uploads->size() << " uploads";
+  }
 }
 
 // Without input the party's turn waits: once the party unit is picked
