@@ -268,18 +268,6 @@ std::string effect_name_pack(const std::map<int, std::string> &names) {
   return s;
 }
 
-EffectChunkDesc effect_spark_image() {
-  EffectChunkDesc c = effect_image("de_cld01", 1, 64, 64, 8);
-  c.payload.assign(c.payload.size(), '\0');
-  return c;
-}
-
-EffectChunkDesc effect_spark_palette() {
-  EffectChunkDesc c = effect_palette("de_cld01", 2, 8);
-  for (size_t i = 0; i < c.payload.size(); ++i) c.payload[i] = (char)EffectDisc::SPARK_TEXEL[i % 4];
-  return c;
-}
-
 std::string effect_hit_sparks() {
   EffectScriptData d = effect_battle_script({});
   EffectEmitterDesc e = effect_fountain(2, 2, 40);
@@ -295,6 +283,30 @@ std::string effect_hit_sparks() {
   return d.bytes();
 }
 
+// The disc's field effect: a fountain of the file's own picture, slow and
+// four times its size, so that a field camera shows it.
+std::string effect_field_glow() {
+  EffectScriptData d = effect_field_header(1);
+  EffectEmitterDesc e = effect_fountain(1, 1, 30);
+  e.tracks[5] = effect_point_track(0, effect_constant(2));
+  e.tracks[9] = {1024, 0x1002, 0x1003, 0xFFFF, 0, 0, 0, 0};  // cf_lamp01 of the field file
+  e.particle[4] = effect_constant(400, 400, 400);
+  const uint16_t emitters = effect_emitter(d, e);
+  const uint16_t timetable = d.add(effect_timetable({{0, 0, emitters}}));
+  const uint16_t table = d.add(effect_table({{0, timetable}}));
+  effect_field_mark(d, '<', {table});
+  return d.bytes();
+}
+
+EffectChunkDesc effect_one_colour(EffectChunkDesc c, const uint8_t (&texel)[4]) {
+  if (c.kind == 4) {
+    c.payload.assign(c.payload.size(), '\0');
+  } else {
+    for (size_t i = 0; i < c.payload.size(); ++i) c.payload[i] = (char)texel[i % 4];
+  }
+  return c;
+}
+
 const EffectDisc &effect_disc() {
   static const EffectDisc d = [] {
     EffectDisc e;
@@ -304,8 +316,8 @@ const EffectDisc &effect_disc() {
                {600, "cf_smoke"}};
     // A header-only record first, as the packs begin.
     e.common = {effect_record(1, 0x12345),
-                effect_spark_image(),
-                effect_spark_palette(),
+                effect_one_colour(effect_image("de_cld01", 1, 64, 64, 8), EffectDisc::SPARK_TEXEL),
+                effect_one_colour(effect_palette("de_cld01", 2, 8), EffectDisc::SPARK_TEXEL),
                 effect_image("de_cld02", 3, 32, 32, 4, 13),
                 effect_palette("de_cld02", 4, 4, 14),
                 effect_script("sys_hit", 5, effect_hit_sparks())};
@@ -313,8 +325,9 @@ const EffectDisc &effect_disc() {
                       effect_palette("cf_smk01", 2, 8, 22), effect_script("cf_smoke", 3, pattern(80, 23))};
     e.battle = {effect_script("b_fire", 1, pattern(128, 31)), effect_image("b_fire01", 2, 64, 32, 4, 32),
                 effect_palette("b_fire01", 3, 4, 33)};
-    e.field = {effect_script("cf_lamp", 1, effect_field_fountain(1, 1, 30)), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
-               effect_palette("cf_lamp01", 3, 8, 43)};
+    e.field = {effect_script("cf_lamp", 1, effect_field_glow()),
+               effect_one_colour(effect_image("cf_lamp01", 2, 16, 16, 8), EffectDisc::GLOW_TEXEL),
+               effect_one_colour(effect_palette("cf_lamp01", 3, 8), EffectDisc::GLOW_TEXEL)};
     return e;
   }();
   return d;

@@ -43,11 +43,12 @@ constexpr const char *kEventField = "field: scene 0x100003ed, map 0, mode 2";
 constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp";
 
 // The fight's run: once the battle is set up, `each` is given the control
-// file and the frame every time the frame file moves on; the run ends when
-// `done` holds.
+// file, the frame and the log every time the frame file moves on; the run
+// ends when `done` holds.
 // `shots` (if any) reads the run's shots folder before it goes, with a
 // shot every `shot_every` frames when that is above 0.
-zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done,
+zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
+                    std::function<bool(const std::string &)> done,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0) {
   Game g(fight_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
@@ -62,7 +63,7 @@ zt::RunResult fight(std::function<void(const std::string &, long)> each, std::fu
     const long f = control_frame(control);
     if (err.find(kBattleSetUp) != std::string::npos && f != *seen) {
       *seen = f;
-      each(control, f);
+      each(control, f, err);
     }
     return false;
   };
@@ -79,7 +80,9 @@ zt::RunResult fight(std::function<void(const std::string &, long)> each, std::fu
 TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   auto n = std::make_shared<int>(0);
   const zt::RunResult r = fight(
-      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
       [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; });
   const std::string &out = r.out, &err = r.err;
   ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
@@ -98,7 +101,9 @@ TEST(Zorvanel1Battle, TheHitEffectsSparksShowDuringThePartysAttack) {
   auto n = std::make_shared<int>(0);
   auto sparks = std::make_shared<std::vector<Blob>>();
   const zt::RunResult r = fight(
-      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
       [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
       [sparks](const std::string &dir) {
         const u8 *t = zt::EffectDisc::SPARK_TEXEL;
@@ -171,14 +176,17 @@ std::vector<Upload> recorded_uploads(const std::string &path) {
 }
 
 // The battle's set-up reads the common packs; the effects' drawing uploads
-// their fixture images at their area words, as a GIF recording of the
-// battle's first frames shows.
+// the common pack's fixture images at their area words, as a GIF recording
+// of the battle's first frames shows.
 TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
   auto asked = std::make_shared<bool>(false);
   auto uploads = std::make_shared<std::vector<Upload>>();
   const zt::RunResult r = fight(
-      [asked](const std::string &control, long) {
-        if (!*asked) append(control, "record fx 4");
+      // Once the battle has begun (its think system's start), for 240 frames: its loading
+      // takes a few of them, many on a loaded host.
+      [asked](const std::string &control, long, const std::string &err) {
+        if (*asked || err.find("battle: thinkSysInit") == std::string::npos) return;
+        append(control, "record fx 240");
         *asked = true;
       },
       [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; },
@@ -194,12 +202,13 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
     u32 word, psm;
     const std::string *pixels;
   };
-  // The common pack from E0000 (64 x 64 8-bit, its 256 colours, 32 x 32
-  // 4-bit, its 16 colours), the field common pack from E8000.
+  // The common pack from E0000: 64 x 64 8-bit, its 256 colours, 32 x 32
+  // 4-bit, its 16 colours (the field's common pack is not loaded in battle).
   const Want want[] = {
-      {0xE0000, 0x13, &d.common[1].payload},       {0xE0400, 0x00, &d.common[2].payload},
-      {0xE0500, 0x14, &d.common[3].payload},       {0xE0580, 0x00, &d.common[4].payload},
-      {0xE8000, 0x13, &d.field_common[1].payload}, {0xE8100, 0x00, &d.field_common[2].payload},
+      {0xE0000, 0x13, &d.common[1].payload},
+      {0xE0400, 0x00, &d.common[2].payload},
+      {0xE0500, 0x14, &d.common[3].payload},
+      {0xE0580, 0x00, &d.common[4].payload},
   };
   // (Other textures of the battle share these words between the effects' passes.)
   for (const Want &w : want) {
@@ -215,7 +224,7 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
 TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
   auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
   const zt::RunResult r = fight(
-      [from, now](const std::string &, long f) {
+      [from, now](const std::string &, long f, const std::string &) {
         if (*from < 0) *from = f;
         *now = f;
       },
