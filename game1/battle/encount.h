@@ -24,7 +24,14 @@ extern s32 encEffCmd;
 sTask *fadeIn(s32 step, s32 delay);
 sTask *fadeOut(s32 step, s32 delay);
 s32 fadeEndChk(void);
+s32 fadeInObj(sTask *fade);
+s32 fadeOutObj(sTask *fade);
+void fadeObjDraw(sTask *fade);
 // At the next draw pass the picture shown is kept in the spare buffer.
 void cfSnap(void);
+// A one-shot object whose draw copies frame buffer `from` into `to`.
+sTask *vramCopyObjCreate(s32 from, s32 to);
+s32 vramCopyDummy(sTask *task);
+void vramCopyObj(sTask *task);
 void encEffObjInit(void);
 }
