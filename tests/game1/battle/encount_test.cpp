@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game1/battle/presentation/gr.h"
@@ -98,6 +100,137 @@ TEST_F(Fades, TheSnapshotCopiesTheFrameShownIntoTheSpareBufferOnce) {
   objExec();
   objExec2();
   EXPECT_EQ(zglPacketGetCurrent()->pk.pos, from) << "once";
+}
+
+// ---- The encounter swirl.
+
+class Swirl : public Fades {
+ protected:
+  void SetUp() override {
+    Fades::SetUp();
+    sRender.draw_page = fb[1];
+    sRender.disp_page = fb[0];
+    encEffObjInit();
+    task = objTaskPool.list.last;
+    ASSERT_NE(task, nullptr);
+  }
+  sEncWork &work() { return *(sEncWork *)obj_task(task)->own; }
+  static const sEncQuad &quad(s32 row, s32 column) { return ((const sEncQuad *)(uintptr_t)ENC_QUADS_AT)[row * 64 + column]; }
+  sTask *task = nullptr;
+};
+
+TEST_F(Swirl, TheGridIsPulledToItsCentreLinesWithRingsFromTheEdgeAndItsQuadsTileThePicture) {
+  const sEncVertex *g = (const sEncVertex *)(uintptr_t)ENC_GRID_AT;
+  auto at = [g](s32 c, s32 r) { return g[(c + 32) * 65 + (r + 32)]; };
+  EXPECT_EQ(at(-32, -32).x, -256.0f) << "the border stays square";
+  EXPECT_EQ(at(-32, -20).x, -256.0f);
+  EXPECT_EQ(at(-31, -20).x, -248.0f + 10.0f) << "towards the vertical line by |r| / 2";
+  EXPECT_EQ(at(-31, -20).y, -160.0f + 15.0f) << "towards the horizontal line by |c| / 2";
+  EXPECT_EQ(at(5, 7).x, 40.0f - 3.0f);
+  EXPECT_EQ(at(5, 7).y, 56.0f - 2.0f);
+  EXPECT_EQ(at(0, 0).ring, 32);
+  EXPECT_EQ(at(-32, 10).ring, 0);
+  EXPECT_EQ(at(30, -29).ring, 2);
+  EXPECT_EQ(at(0, 0).z, 1.0f);
+  EXPECT_EQ(encObjCnt, 4096);
+  const sEncQuad &q = quad(3, 5);
+  EXPECT_EQ(q.draw, 1);
+  const f32 u[4] = {40, 48, 40, 48}, v[4] = {21, 21, 28, 28};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(q.poly.u[k], u[k]) << k;
+    EXPECT_EQ(q.poly.w[k], v[k]) << k;
+  }
+  EXPECT_EQ(q.poly.r, 128);
+  EXPECT_EQ(q.poly.a, 128);
+  EXPECT_EQ(work().brightness, 128);
+  EXPECT_EQ(work().size, 8);
+}
+
+TEST_F(Swirl, AFullTurnWrapsNearZeroAndTheUnwindingTakesThetaOverItsStepThenFourFrames) {
+  f32 before = 0.0f;
+  int wrapped_at = 0;
+  for (int f = 1; f <= 200 && !wrapped_at; ++f) {
+    objExec();
+    if (theta < before) wrapped_at = f;
+    before = theta;
+  }
+  EXPECT_GE(wrapped_at, 192);
+  EXPECT_LE(wrapped_at, 193) << "a full turn in 192 frames";
+  EXPECT_LT(theta, 2 * thetaInc) << "near 0";
+  // The colour rose by 4 a frame to 248.
+  EXPECT_EQ(quad(10, 10).poly.r, 248);
+  EXPECT_EQ(work().size, 8) << "no reveal while swirling";
+  // Unwinding: theta / thetaInc frames, the picture darkening back to 128.
+  const int frames = (int)std::ceil(theta / thetaInc);
+  encEffCmd = ENC_CLOSE;
+  int n = 0;
+  while (encEffCmd == ENC_CLOSE && n < 400) {
+    objExec();
+    ++n;
+  }
+  EXPECT_EQ(n, frames);
+  EXPECT_EQ(theta, 0.0f);
+  EXPECT_EQ(work().size, 8 + 16 * n) << "the reveal grows 16 a frame once unwinding";
+  EXPECT_EQ(quad(10, 10).poly.r, (u8)std::max(128, 248 - 4 * (n - 1))) << "darker but in its last frame";
+  for (int k = 0; k < 3; ++k) {
+    objExec();
+    EXPECT_EQ(objTaskPool.list.last, task) << "counting down";
+  }
+  objExec();
+  EXPECT_EQ(objTaskPool.list.last, nullptr) << "gone after four frames";
+}
+
+TEST_F(Swirl, EachRingTurnsByItsShareOfTheAngle) {
+  for (int f = 0; f < 10; ++f) objExec();
+  const f32 a = theta;
+  const sEncQuad &q = quad(40, 40);  // corner 0: column 8, row 8 from the centre, ring 24
+  const ZglVector g = q.grid[0];
+  const f32 turn = 24 * a * 0.125f;
+  const f32 x = g.x * std::cos(turn) - g.y * std::sin(turn), y = g.x * std::sin(turn) + g.y * std::cos(turn);
+  EXPECT_NEAR(q.poly.v[0].x, std::trunc(256 + x), 1.0f);
+  EXPECT_NEAR(q.poly.v[0].y, std::trunc(224 + y), 1.0f);
+  EXPECT_EQ(q.poly.v[0].z, 16777213.0f);
+  const sEncQuad &edge = quad(0, 0);  // corner 0 on the border (-256, -256): ring 0, not turned
+  EXPECT_EQ(edge.poly.v[0].x, 0.0f);
+  EXPECT_EQ(edge.poly.v[0].y, -32.0f);
+}
+
+TEST_F(Swirl, TheDrawCopiesTheGrowingRevealThenTheQuadsOfTheKeptPictureThenTheFrameTwice) {
+  objExec();
+  std::vector<u32> w;
+  auto draw = [&w] {
+    const u32 *from = zglPacketGetCurrent()->pk.pos;
+    objExec2();
+    w = zt::vif_chain_direct(from, zglPacketGetCurrent()->pk.pos);
+    return zt::gif_told(w);
+  };
+  zt::GifTold t = draw();
+  EXPECT_TRUE(zt::gif_writes(t, 0x52).empty()) << "no reveal while swirling";
+  size_t vertices = 0;
+  for (const zt::GifPrim &p : t.prims)
+    if ((p.prim & 7) == 4) vertices += p.v.size();
+  EXPECT_EQ(vertices, 4096u * 4) << "every quad";
+  const std::vector<u64> tex = zt::gif_writes(t, 0x06);
+  ASSERT_EQ(tex.size(), 2u);
+  EXPECT_EQ(tex[0] & 0x3FFF, grFrameBaseTable[2]) << "the kept picture in the spare buffer";
+  EXPECT_EQ(tex[1] & 0x3FFF, grFrameBaseTable[0]) << "then the frame shown";
+  size_t sprites = 0;
+  for (const zt::GifPrim &p : t.prims)
+    if ((p.prim & 7) == 6) sprites += p.v.size() / 2;
+  EXPECT_EQ(sprites, 2u);
+
+  for (int f = 0; f < 100; ++f) objExec();  // half a turn to unwind
+  encEffCmd = ENC_CLOSE;
+  for (int f = 0; f < 40; ++f) objExec();
+  ASSERT_EQ(encEffCmd, ENC_CLOSE);
+  t = draw();
+  const std::vector<u64> reg = zt::gif_writes(t, 0x52);
+  ASSERT_EQ(reg.size(), 1u);
+  const s32 size = work().size;
+  EXPECT_GT(size, 512);
+  EXPECT_EQ(reg[0] & 0xFFF, 512u) << "the reveal stops at 512 wide";
+  EXPECT_EQ((reg[0] >> 32) & 0xFFF, 448u) << "and 448 high";
+  EXPECT_EQ(zt::gif_writes(t, 0x3F).size(), 1u) << "a texture flush after the copy";
 }
 
 }  // namespace
