@@ -12,8 +12,12 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
+#include "platform/gs/gs_mem.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
+#include "support/game1_render.h"
 #include "support/gif_told.h"
+#include "support/nml_pixels.h"
 #include "support/vif_chain.h"
 
 namespace {
@@ -231,6 +235,44 @@ TEST_F(Swirl, TheDrawCopiesTheGrowingRevealThenTheQuadsOfTheKeptPictureThenTheFr
   EXPECT_EQ(reg[0] & 0xFFF, 512u) << "the reveal stops at 512 wide";
   EXPECT_EQ((reg[0] >> 32) & 0xFFF, 448u) << "and 448 high";
   EXPECT_EQ(zt::gif_writes(t, 0x3F).size(), 1u) << "a texture flush after the copy";
+}
+
+}  // namespace
+
+namespace {
+
+// The snapshot on the live GS: the frame drawn when it is taken (the
+// field's last, here cleared to one colour) stays in the spare buffer while
+// the battle's frames (another colour) are drawn.
+TEST(SnapPixels, TheSpareBufferKeepsTheFieldsLastPictureThroughTheBattlesFrames) {
+  ASSERT_TRUE(zt::nml_pixels_start());
+  ASSERT_NE(zt::nml_pixels_reset(), nullptr);
+  objInit();
+  constexpr u32 FIELD = 0x80204060, BATTLE = 0x80605040;
+  zt::game1_render_start(FIELD);
+  const ZglRenderCallback saved = sRender.callback[6];
+  sRender.callback[6] = [](ZglPacket *) { objExec2(); };
+  const s32 spare = grBBIdxGet();
+  ASSERT_GE(spare, 0);
+  memset(gs_mem + (u32)grFrameBaseTable[spare] * 64 * 4, 0, 512 * 448 * 4);
+  cfSnap();
+  zt::game1_render_step();
+  zglRenderClearColor(BATTLE);
+  for (int f = 0; f < 3; ++f) zt::game1_render_step();
+  sRender.callback[6] = saved;
+  zt::game1_render_stop();
+  EXPECT_EQ(grBBIdxGet(), spare);
+  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+  auto count = [&mem](s32 buffer, u32 colour) {
+    size_t n = 0;
+    for (u32 p : zt::frame_pixels(mem, (u32)grFrameBaseTable[buffer], 8, PSMCT32, 0, 0, 512, 448))
+      n += (p & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+  };
+  EXPECT_EQ(count(spare, FIELD), 512u * 448u) << "the field's last picture";
+  s32 shown = -1, draw = -1;
+  grDBIdxGet(&shown, &draw);
+  EXPECT_EQ(count(shown, BATTLE) + count(draw, BATTLE), 2u * 512u * 448u) << "while the battle's frames are drawn";
 }
 
 }  // namespace
