@@ -37,6 +37,7 @@ u64 frame_texture(s32 i) {
 }
 // (Cd - 0) x FIX + 0: the frame times level / 128; every pixel passes.
 constexpr u64 FADE_ALPHA = 0xA9, FADE_TEST = 0x50000;
+constexpr f32 FADE_DEPTH = 16777215.0f;
 
 struct sVramCopyWork {
   s32 from, to;
@@ -103,7 +104,9 @@ void fadeObjDraw(sTask *t) {
   grGpInit(&gp);
   grGsRegSet(&gp, GS_REG_ALPHA_1, FADE_ALPHA | (u64)(u8)(level < 0 ? 0 : level > 255 ? 255 : level) << 32);
   grGsRegSet(&gp, GS_REG_TEST_1, FADE_TEST);
-  static const sGrPolyF4 screen = {{{0, 0, 0, 1}, {512, 0, 0, 1}, {0, 448, 0, 1}, {512, 448, 0, 1}}, 0, 0, 0, 128};
+  // At the nearest depth: the depth test passes over the whole scene.
+  static const sGrPolyF4 screen = {
+      {{0, 0, FADE_DEPTH, 1}, {512, 0, FADE_DEPTH, 1}, {0, 448, FADE_DEPTH, 1}, {512, 448, FADE_DEPTH, 1}}, 0, 0, 0, 128};
   grOpenF4(&gp);
   grPutF4(&gp, &screen, nullptr);
   grCloseF4(&gp);

@@ -219,6 +219,49 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
   }
 }
 
+// The encounter and the end in shots every 5 frames: the field's picture
+// kept and swirled brightens (its orange brighter than the field ever
+// draws it) while the battle loads; at the end the fade-out dims the
+// battle's red wall before the field comes back.
+TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldsPictureBrighterAndTheEndFadesTheBattleOut) {
+  struct Seen {
+    bool field = false, brighter = false, wall = false, dimmed = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
+      [seen](const std::string &dir) {
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p)) continue;
+          int field = 0, brighter = 0, wall = 0, dim = 0;
+          for (int y = 0; y < p.h; y += 4)
+            for (int x = 0; x < p.w; x += 4) {
+              const unsigned char *c = p.at(x, y);
+              field += c[0] == 0xC8 && c[1] == 0x78 && c[2] == 0x28;
+              brighter += c[0] > 0xCC && c[1] > 0x7C && c[2] >= 0x29 && c[2] < 0x60 && c[0] > c[1] && c[1] > c[2];
+              wall += c[0] >= 0xE8 && c[1] < 8 && c[2] < 8;
+              dim += c[0] >= 0x20 && c[0] <= 0xC0 && c[1] < 4 && c[2] < 4;
+            }
+          const int half = p.w * p.h / 16 / 2;
+          if (field > half) seen->field = true;
+          if (seen->field && !seen->wall && brighter > half) seen->brighter = true;
+          if (wall > 100) seen->wall = true;
+          if (seen->wall && dim > 100) seen->dimmed = true;
+        }
+      },
+      5);
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** PL Win!\n", "** Battle End! **\n"}), "") << r.out;
+  EXPECT_TRUE(seen->field) << "the field before the encounter";
+  EXPECT_TRUE(seen->brighter) << "the kept picture swirled and brightened before the battle shows";
+  EXPECT_TRUE(seen->wall) << "the battle";
+  EXPECT_TRUE(seen->dimmed) << "the fade-out dims it";
+}
+
 // Without input the party's turn waits: once the party unit is picked
 // nothing more is fought and the battle goes on.
 TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
