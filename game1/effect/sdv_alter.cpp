@@ -57,19 +57,6 @@ struct AlterState {
 };
 AlterState as;
 
-u128 quad(u64 lo, u64 hi) { return u128{lo, hi}; }
-u128 words(u32 a, u32 b, u32 c, u32 d) {
-  const u32 w[4] = {a, b, c, d};
-  u128 q;
-  memcpy(&q, w, sizeof q);
-  return q;
-}
-u128 floats(f32 a, f32 b, f32 c, f32 d) {
-  const f32 w[4] = {a, b, c, d};
-  u128 q;
-  memcpy(&q, w, sizeof q);
-  return q;
-}
 
 ZglVector end_point(const SdvAlterImage &t, s32 code) {
   ZglVector p = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -100,7 +87,7 @@ void registers(sSdvAlter &t, SGsPacket *p) {
   const bool textured = m.textures > 0;
   const u32 n = textured ? 3 : 1;
   if (!sgs_room(p, n + 1)) return;
-  p->buffer[p->count++] = quad(gif_tag_lo(1, true, GIF_FLG_PACKED, n, true, textured ? PRIM_TEXTURED : PRIM_PLAIN),
+  p->buffer[p->count++] = sgs_quad(gif_tag_lo(1, true, GIF_FLG_PACKED, n, true, textured ? PRIM_TEXTURED : PRIM_PLAIN),
                                textured ? 0xEEEull : 0xEull);
   if (textured) {
     if (m.texFrames > 0 && ++m.texCount >= m.texFrames) {
@@ -246,7 +233,7 @@ void sdvDrawAlter(sSdvAlter *t, SGsPacket *p) {
       u_step = (t->pointUv[p1] - u) * QUARTER;
     }
     if (!sgs_room(p, 1 + 3 * STRIP_VERTICES)) break;
-    p->buffer[p->count++] = quad(gif_tag_lo(STRIP_VERTICES, true, GIF_FLG_PACKED, 3, true, prim),
+    p->buffer[p->count++] = sgs_quad(gif_tag_lo(STRIP_VERTICES, true, GIF_FLG_PACKED, 3, true, prim),
                                  GIF_REG_ST | GIF_REG_RGBAQ << 4 | GIF_REG_XYZ2 << 8);
     u32 clipped[2] = {0, 0};  // of the two vertices before
     for (u32 j = 0; j < CURVE_POINTS; ++j) {
@@ -256,9 +243,9 @@ void sdvDrawAlter(sSdvAlter *t, SGsPacket *p) {
         const u32 fourth = (u32)s.w | ((clipped[0] | clipped[1]) ? NO_KICK : 0);
         clipped[0] = clipped[1];
         clipped[1] = (u32)s.w;
-        p->buffer[p->count++] = floats(u, (f32)e, 1.0f, 0.0f);
-        p->buffer[p->count++] = words((u32)m.colour[0], (u32)m.colour[1], (u32)m.colour[2], (u32)mmath_f2i(alpha));
-        p->buffer[p->count++] = words((u32)s.x, (u32)s.y, (u32)s.z, fourth);
+        p->buffer[p->count++] = sgs_floats(u, (f32)e, 1.0f, 0.0f);
+        p->buffer[p->count++] = sgs_words((u32)m.colour[0], (u32)m.colour[1], (u32)m.colour[2], (u32)mmath_f2i(alpha));
+        p->buffer[p->count++] = sgs_words((u32)s.x, (u32)s.y, (u32)s.z, fourth);
       }
       if (j + 1 < CURVE_POINTS) {
         u += u_step;

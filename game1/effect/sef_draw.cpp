@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game1/battle/presentation/gr.h"
 #include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/presentation/mmath.h"
 #include "game1/effect/effect_mem.h"
@@ -26,7 +27,6 @@
 #include "game1/engine/gs_reg.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/services.h"
-#include "platform/console/vif1_packet.h"
 
 extern "C" {
 SGsPacket _packet = {0, 0, 1, (u128 *)(uintptr_t)SGS_SCRATCHPAD};
@@ -38,7 +38,6 @@ ZglVector _svScreenScale, _svScreenOffset;
 
 namespace {
 
-constexpr u32 VIF_FLUSH = 0x11000000u;
 constexpr u32 GS_X0 = 1792, GS_Y0 = 1824;
 constexpr s32 FIELD_FIRST = SRS_FIELD_SLOT, GROUPS = SV_MAPPERS;
 constexpr s32 CHARACTER_FIRST = 2, CHARACTER_LAST = 10, ENEMY_FIRST = 11, ENEMY_LAST = 13;
@@ -50,13 +49,11 @@ struct DrawState {
 };
 DrawState ds;
 
-u128 quad(u64 lo, u64 hi) { return u128{lo, hi}; }
-
 // One register write through A+D in a packet of its own, sent at once.
 void send_regs(const u32 *regs, const u64 *values, u32 n) {
   SGsPacket &p = _packet;
   if (!sgs_room(&p, n + 1)) return;
-  p.buffer[p.count++] = quad(gif_tag_lo(n, true, GIF_FLG_PACKED, 1), GIF_REG_AD);
+  p.buffer[p.count++] = sgs_quad(gif_tag_lo(n, true, GIF_FLG_PACKED, 1), GIF_REG_AD);
   for (u32 i = 0; i < n; ++i) SGsAddReg(&p, regs[i], values[i]);
   SGsSendPacket(&p);
 }
@@ -131,16 +128,9 @@ extern "C" {
 
 void SGsSendPacket(SGsPacket *p) {
   if (!p) return;
-  ZglPacket *f = zglPacketGetCurrent();
-  // CNT tag, FLUSH and the DIRECTHL code with their padding take at most two quadwords.
-  if (p->count && f && zgl_packet_fits(f, 16 * (p->count + 2))) {
-    sceVif1PkCnt(&f->pk, 0);
-    sceVif1PkAddCode(&f->pk, VIF_FLUSH);
-    sceVif1PkOpenDirectHLCode(&f->pk, 0);
-    sceVif1PkAddDirectDataN(&f->pk, p->buffer, (int)p->count);
-    sceVif1PkCloseDirectHLCode(&f->pk);
-    sceVif1PkTerminate(&f->pk);
-  }
+  // The battle's 2D packets go the same way: CNT, FLUSH, DIRECTHL, the data copied.
+  sGrGp gp = {p->buffer, p->count};
+  grPacketSend(&gp);
   SGsInitGifPacket(p);
 }
 
@@ -190,7 +180,7 @@ void SGsOpenGifPacket(SGsPacket *p, u32 prim, u64 regs, u32 nreg) {
   if (!sgs_room(p, 1)) return;
   p->loops = 1;
   p->tag = p->count;
-  p->buffer[p->count++] = quad(gif_tag_lo(0, true, GIF_FLG_PACKED, nreg, true, prim), regs);
+  p->buffer[p->count++] = sgs_quad(gif_tag_lo(0, true, GIF_FLG_PACKED, nreg, true, prim), regs);
 }
 
 void SGsCloseGifPacket(SGsPacket *p) {
@@ -199,7 +189,7 @@ void SGsCloseGifPacket(SGsPacket *p) {
 }
 
 void SGsAddReg(SGsPacket *p, u32 reg, u64 value) {
-  if (sgs_room(p, 1)) p->buffer[p->count++] = quad(value, reg);
+  if (sgs_room(p, 1)) p->buffer[p->count++] = sgs_quad(value, reg);
 }
 
 void SGsAddGifRGBA(SGsPacket *p, const u128 *colour) { SGsAddGifData(p, colour); }

@@ -5,6 +5,7 @@
 // culls field effects.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
@@ -76,6 +77,21 @@ void svDrawMissile(s32 category);
 // 1 when the sphere (centre, w the radius) lies outside the camera's view
 // volume, else 0.
 s32 sefClipViewVolume(const ZglVector *sphere, const sCamera *camera);
+}
+
+// Quadwords of GIF data: two doublewords, four words, four floats.
+inline u128 sgs_quad(u64 lo, u64 hi) { return u128{lo, hi}; }
+inline u128 sgs_words(u32 a, u32 b, u32 c, u32 d) {
+  const u32 w[4] = {a, b, c, d};
+  u128 q;
+  memcpy(&q, w, sizeof q);
+  return q;
+}
+inline u128 sgs_floats(f32 a, f32 b, f32 c, f32 d) {
+  const f32 w[4] = {a, b, c, d};
+  u128 q;
+  memcpy(&q, w, sizeof q);
+  return q;
 }
 
 // Room for `qwc` more quadwords in the packet; a writer that finds none

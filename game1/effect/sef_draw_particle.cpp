@@ -54,19 +54,6 @@ struct DrawLog {
 };
 DrawLog dl;
 
-u128 quad(u64 lo, u64 hi) { return u128{lo, hi}; }
-u128 words(u32 a, u32 b, u32 c, u32 d) {
-  const u32 w[4] = {a, b, c, d};
-  u128 q;
-  memcpy(&q, w, sizeof q);
-  return q;
-}
-u128 floats(f32 a, f32 b, f32 c, f32 d) {
-  const f32 w[4] = {a, b, c, d};
-  u128 q;
-  memcpy(&q, w, sizeof q);
-  return q;
-}
 
 struct Colour {
   s32 r, g, b, a;
@@ -111,7 +98,7 @@ u128 screen_xyz(const ZglVector &c, f32 q) {
   const f32 x = mmath_mul(c.x, q) * _svScreenScale.x + _svScreenOffset.x;
   const f32 y = mmath_mul(c.y, q) * _svScreenScale.y + _svScreenOffset.y;
   const f32 z = mmath_mul(c.z, q) * _svScreenScale.z + _svScreenOffset.z;
-  return words((u32)mmath_f2i((double)x * 16.0), (u32)mmath_f2i((double)y * 16.0), (u32)mmath_f2i(z), 0);
+  return sgs_words((u32)mmath_f2i((double)x * 16.0), (u32)mmath_f2i((double)y * 16.0), (u32)mmath_f2i(z), 0);
 }
 
 // The particle rotation with its position as the translation, each row
@@ -125,9 +112,9 @@ ZglMatrix placed(const SefParticle &p, const ZglVector &position, const ZglVecto
 
 // The quad's three leading quadwords: its tag, TEX0 and ALPHA.
 void head(u128 *q, const SefParticle &p, u64 tag, u64 regs) {
-  q[0] = quad(tag, regs);
-  q[1] = quad(p.tex.tex0, zgs::TEX0_1);
-  q[2] = quad(_sefSpriteAlpha[p.blend & 3], zgs::ALPHA_1);
+  q[0] = sgs_quad(tag, regs);
+  q[1] = sgs_quad(p.tex.tex0, zgs::TEX0_1);
+  q[2] = sgs_quad(_sefSpriteAlpha[p.blend & 3], zgs::ALPHA_1);
 }
 
 // Counts a quad down; the packet goes at 0.
@@ -235,9 +222,9 @@ s32 sefDrawParticle(const SefParticle *p, const ZglVector *position, const ZglVe
   u128 *out = packet->buffer + packet->count;
   head(out, *p, BILLBOARD_TAG, BILLBOARD_REGS);
   const Colour col = colour_of(*p);
-  out[3] = words((u32)col.r, (u32)col.g, (u32)col.b, (u32)col.a);
+  out[3] = sgs_words((u32)col.r, (u32)col.g, (u32)col.b, (u32)col.a);
   for (int i = 0; i < 4; ++i) {
-    out[4 + 2 * i] = floats(CORNER_ST[i][0], CORNER_ST[i][1], 1.0f, 0.0f);
+    out[4 + 2 * i] = sgs_floats(CORNER_ST[i][0], CORNER_ST[i][1], 1.0f, 0.0f);
     out[5 + 2 * i] = screen_xyz(v[i], q);
   }
   packet->tag = packet->count;
@@ -276,8 +263,8 @@ s32 sefDrawParticle2(const SefParticle *p, const ZglVector *position, const ZglV
   const Colour col = colour_of(*p);
   for (int i = 0; i < 4; ++i) {
     const f32 q = mmath_recip(v[i].w);
-    out[3 + 3 * i] = floats(mmath_mul(CORNER_ST[i][0], q), mmath_mul(CORNER_ST[i][1], q), q, 0.0f);
-    out[4 + 3 * i] = words((u32)col.r, (u32)col.g, (u32)col.b, (u32)col.a);
+    out[3 + 3 * i] = sgs_floats(mmath_mul(CORNER_ST[i][0], q), mmath_mul(CORNER_ST[i][1], q), q, 0.0f);
+    out[4 + 3 * i] = sgs_words((u32)col.r, (u32)col.g, (u32)col.b, (u32)col.a);
     out[5 + 3 * i] = screen_xyz(v[i], q);
   }
   packet->tag = packet->count;
@@ -296,11 +283,11 @@ s32 sefDrawParticle2D(const SefParticle *p, SGsPacket *packet) {
   u128 *out = packet->buffer + packet->count;
   head(out, *p, BILLBOARD_TAG, BILLBOARD_REGS);
   const Colour col = colour_of(*p);
-  out[3] = words((u32)col.r, (u32)col.g, (u32)col.b, (u32)col.a);
+  out[3] = sgs_words((u32)col.r, (u32)col.g, (u32)col.b, (u32)col.a);
   for (int i = 0; i < 4; ++i) {
     const f32 x = at[i][0] * c - at[i][1] * s + cx, y = at[i][0] * s + at[i][1] * c + cy;
-    out[4 + 2 * i] = floats(CORNER_ST[i][0], CORNER_ST[i][1], 1.0f, 0.0f);
-    out[5 + 2 * i] = words((u32)(mmath_f2i(x) + GS_X0) * 16u, (u32)(mmath_f2i(y) + GS_Y0) * 16u, SEF_SPRITE_Z, 0);
+    out[4 + 2 * i] = sgs_floats(CORNER_ST[i][0], CORNER_ST[i][1], 1.0f, 0.0f);
+    out[5 + 2 * i] = sgs_words((u32)(mmath_f2i(x) + GS_X0) * 16u, (u32)(mmath_f2i(y) + GS_Y0) * 16u, SEF_SPRITE_Z, 0);
   }
   packet->tag = packet->count;
   packet->count += SEF_BILLBOARD_QWC;

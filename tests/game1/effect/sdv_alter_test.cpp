@@ -41,7 +41,10 @@ class Trails : public ::testing::Test {
     actor[0].position = {1, 2, 3, 1};
     actor[1].position = {-1, 0, 0, 1};
   }
-  void TearDown() override { sdvInitAlters(); }
+  void TearDown() override {
+    sdvInitAlters();
+    memset(actor, 0, 2 * sizeof actor[0]);
+  }
   // Starts the trail of `r` as a scheduler of effect 2001 would; its index.
   s32 start(const std::vector<u16> &r) {
     zt::EffectScriptData d = script_data();

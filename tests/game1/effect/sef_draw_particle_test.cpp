@@ -54,19 +54,8 @@ class ParticleDraw : public ::testing::Test {
   }
   // A quad particle of half size 0.1 in list slot `slot`, white, opaque.
   SefParticle &quad(s32 slot, ZglVector at) {
-    const s16 index = (s16)(100 + slot);
-    m->list[slot] = index;
-    SefParticle &p = _ptAlloc.particle[index];
-    memset(&p, 0, sizeof p);
-    zglMatrixUnit(&p.world);
-    zglMatrixUnit(&p.parent);
-    p.position = at;
-    p.drawScale = {1, 1, 1, 1};
-    for (f32 &c : p.drawColour) c = 128.0f;
-    p.tex.kind = SEF_DRAW_QUAD;
-    p.tex.image = &p;
+    SefParticle &p = drawn_particle(*m, slot, (s16)(100 + slot), at, 0.1f);
     p.tex.tex0 = TEX0;
-    p.tex.u = p.tex.v = 0.1f;
     return p;
   }
   // The plane flags word before a rotation track.

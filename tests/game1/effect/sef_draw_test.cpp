@@ -231,18 +231,9 @@ class EffectPasses : public ::testing::Test {
   }
   // Particle `index` in list slot `slot`: a quad, or the fixture model.
   SefParticle &particle(s32 slot, s16 index, s16 kind, ZglVector at = {0, 0, 0, 1}) {
-    _lineData[EMITTER].list[slot] = index;
-    SefParticle &p = _ptAlloc.particle[index];
-    memset(&p, 0, sizeof p);
-    zglMatrixUnit(&p.world);
-    zglMatrixUnit(&p.parent);
-    p.position = at;
-    p.drawScale = {1, 1, 1, 1};
-    for (f32 &c : p.drawColour) c = 128.0f;
+    SefParticle &p = drawn_particle(_lineData[EMITTER], slot, index, at, 0.5f);
     p.tex.kind = kind;
-    p.tex.u = p.tex.v = 0.5f;
-    p.tex.image = kind == SEF_DRAW_MODEL ? (const void *)(uintptr_t)zt::write_lex(MODEL_AT, zt::rigid_model(1)).model
-                                         : (const void *)&p;
+    if (kind == SEF_DRAW_MODEL) p.tex.image = (const void *)(uintptr_t)zt::write_lex(MODEL_AT, zt::rigid_model(1)).model;
     return p;
   }
   // The primitives of the three passes of one frame, in pass order.
