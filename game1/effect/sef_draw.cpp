@@ -46,6 +46,7 @@ struct DrawState {
   u32 toldFrame = 0xFFFFFFFFu;
   s32 lastEftNo = -1;  // the last effect number classified, and its category
   s32 lastCategory = 0;
+  bool toldMapper = false;
 };
 DrawState ds;
 
@@ -59,6 +60,17 @@ void send_regs(const u32 *regs, const u64 *values, u32 n) {
 }
 
 bool mapper_loaded(s32 i) { return _imageMapper[i].loaded > 0; }
+
+// An effect whose own file's mapper has been emptied would draw images no
+// longer in GS memory: it is not drawn (said once).
+bool mapper_held(const EffectScheduler &s) {
+  if (s.mapper <= 0 || s.mapper >= SV_MAPPERS || mapper_loaded(s.mapper)) return true;
+  if (!ds.toldMapper) {
+    ds.toldMapper = true;
+    pc_log("effect %d: its file's images are no longer mapped (mapper %d): not drawn", s.request.eftNo, s.mapper);
+  }
+  return false;
+}
 
 // Uploads the loaded mappers first..last; TEXFLUSH when an image went up.
 void upload(s32 first, s32 last) {
@@ -295,7 +307,7 @@ void svDrawSchedulerBlk(s32 category, s32 eftNo) {
     const s32 n = s.request.eftNo;
     if (category_of(n) != category || (eftNo > 0 && eftNo != n)) continue;
     SGsSetZTestEnv(!(s.flags & SEF_F_NO_DEPTH));
-    if (!s.visible) continue;
+    if (!s.visible || !mapper_held(s)) continue;
     const sCamera *camera = zglStudioGetActiveCamera();
     if (camera) {
       _svClipMatrix = camera->world_to_clip;

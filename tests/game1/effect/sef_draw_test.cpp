@@ -305,6 +305,21 @@ TEST_F(EffectPasses, ACulledFieldEffectDrawsNoQuadButItsModelsInTheModelPass) {
   EXPECT_EQ(frame(), (std::vector<size_t>{0, 0, 0}));
 }
 
+TEST_F(EffectPasses, AnEffectWhoseMapperWasEmptiedIsNotDrawn) {
+  _imageMapper[SRS_SLOT_PARTY + 3].loaded = 1;
+  EffectScheduler &s = effect(2850, 0);  // a party member's weapon effect: the character group
+  s.mapper = SRS_SLOT_PARTY + 3;
+  particle(0, 7, SEF_DRAW_QUAD);
+  EXPECT_EQ(frame(), (std::vector<size_t>{0, 1, 0}));
+  svDeleteImageMapper(SRS_SLOT_PARTY + 3);
+  zt::StderrCapture err;
+  EXPECT_EQ(frame(), (std::vector<size_t>{0, 0, 0})) << "its pictures are gone from GS memory";
+  EXPECT_EQ(frame(), (std::vector<size_t>{0, 0, 0}));
+  const std::string log = err.take();
+  EXPECT_NE(log.find("effect 2850: its file's images are no longer mapped (mapper 5): not drawn"), std::string::npos)
+      << log;
+}
+
 TEST_F(EffectPasses, TheDepthTestFollowsEachEffectsFlag) {
   _imageMapper[SRS_SLOT_BATTLE].loaded = 1;
   effect(BATTLE_EFFECT, SEF_F_NO_DEPTH);
