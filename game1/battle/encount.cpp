@@ -218,14 +218,18 @@ s32 encEffObj(sTask *t) {
 void effCalcMatrix(ZglMatrix *out, f32 angle) { MMathRotateMatrixZ(out, nullptr, angle); }
 
 void encEffVramCopy(s32 size) {
-  s32 shown = -1, draw = -1;
-  grDBIdxGet(&shown, &draw);
+  // The buffer this frame's packet draws into (the first of the two the
+  // engine reports during the draw pass) holds the battle's new picture by
+  // now; the other holds last frame's swirl, which would only copy the
+  // swirl into itself.
+  s32 target = -1, other = -1;
+  grDBIdxGet(&target, &other);
   const s32 spare = grBBIdxGet();
-  if (draw < 0 || spare < 0) return;
+  if (target < 0 || spare < 0) return;
   sGrVramCopy r = grVramCopyParams;
   r.w = (u16)std::min(size, SCREEN_W);
   r.h = (u16)std::min(size, SCREEN_H);
-  r.sbp = grFrameBaseTable[draw];
+  r.sbp = grFrameBaseTable[target];
   r.dbp = grFrameBaseTable[spare];
   r.sx = r.dx = (u16)((SCREEN_W - r.w) / 2);
   r.sy = r.dy = (u16)((SCREEN_H - r.h) / 2);

@@ -221,11 +221,12 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
 
 // The encounter and the end in shots every 5 frames: the field's picture
 // kept and swirled brightens (its orange brighter than the field ever
-// draws it) while the battle loads; at the end the fade-out dims the
-// battle's red wall before the field comes back.
-TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldsPictureBrighterAndTheEndFadesTheBattleOut) {
+// draws it) while the battle loads, then the battle's picture shows in its
+// middle while the swirl unwinds; at the end the fade-out dims the battle's
+// red wall before the field comes back.
+TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsMiddleAndTheEndFadesOut) {
   struct Seen {
-    bool field = false, brighter = false, wall = false, dimmed = false;
+    bool field = false, brighter = false, grows = false, wall = false, dimmed = false;
   };
   auto seen = std::make_shared<Seen>();
   auto n = std::make_shared<int>(0);
@@ -250,6 +251,11 @@ TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldsPictureBrighterAndTheEndFadesTh
           const int half = p.w * p.h / 16 / 2;
           if (field > half) seen->field = true;
           if (seen->field && !seen->wall && brighter > half) seen->brighter = true;
+          // The battle's dark picture in the middle, the swirled field still at the corner.
+          const unsigned char *mid = p.at(p.w / 2, p.h / 2), *corner = p.at(20, 20);
+          if (seen->brighter && !seen->wall && std::max({mid[0], mid[1], mid[2]}) < 0x20 && corner[0] > 0x60 &&
+              corner[0] > corner[1] && corner[1] > corner[2])
+            seen->grows = true;
           if (wall > 100) seen->wall = true;
           if (seen->wall && dim > 100) seen->dimmed = true;
         }
@@ -258,6 +264,7 @@ TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldsPictureBrighterAndTheEndFadesTh
   ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** PL Win!\n", "** Battle End! **\n"}), "") << r.out;
   EXPECT_TRUE(seen->field) << "the field before the encounter";
   EXPECT_TRUE(seen->brighter) << "the kept picture swirled and brightened before the battle shows";
+  EXPECT_TRUE(seen->grows) << "then the battle's picture in the middle of the unwinding swirl";
   EXPECT_TRUE(seen->wall) << "the battle";
   EXPECT_TRUE(seen->dimmed) << "the fade-out dims it";
 }
