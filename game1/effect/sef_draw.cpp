@@ -95,7 +95,6 @@ s32 category_of(s32 eftNo) {
 
 s32 field_eft(s32 mapper) { return _srsMemRes.loaded[mapper]; }
 
-
 // Every drawn emitter of the scheduler's active lines, in order.
 template <typename F>
 void each_emitter(EffectScheduler &s, F &&draw) {
