@@ -335,8 +335,7 @@ sImagePrm *svGetPrmFromName(const char *name, sImagePrm *out) {
     memset(out, 0, sizeof *out);
     return nullptr;
   }
-  out->tex0 = zgs::tex0(image->tbp, image->bufferWidth / 64u, image->depth == 8 ? PSMT8 : PSMT4, image->widthLog2,
-                        image->heightLog2, 1, 0, clut->tbp, 0, 1);
+  out->tex0 = sv_item_tex0(image, clut);
   out->width = (f32)image->width * 0.01f;
   out->height = (f32)image->height * 0.01f;
   return out;
@@ -407,6 +406,11 @@ void svImageListCreate(void) { memset(&_imageList, 0, sizeof _imageList); }
 sImageItem *svGetImageItem(s32 index) { return index >= 0 && index < SV_ITEMS ? &_imageList.item[index] : nullptr; }
 
 }  // extern "C"
+
+u64 sv_item_tex0(const sImageItem *image, const sImageItem *clut) {
+  return zgs::tex0(image->tbp, image->bufferWidth / 64u, image->depth == 8 ? PSMT8 : PSMT4, image->widthLog2,
+                   image->heightLog2, 1, 0, clut ? clut->tbp : 0, 0, 1);
+}
 
 s32 sv_map_file(s32 mapper, s32 owner, const void *data, u32 bytes, s32 key) {
   sImageList *l = mapper_at(mapper);

@@ -123,3 +123,6 @@ s32 svFileLoadScript(s32 pass, s32 eftNo);
 void svImageListCreate(void);
 sImageItem *svGetImageItem(s32 index);
 }
+
+// The GS TEX0 of an image item with its palette item (null: none).
+u64 sv_item_tex0(const sImageItem *image, const sImageItem *clut);

@@ -263,6 +263,7 @@ s32 sefCreateScheduler2(const void *table, const EffectRequest *request, const Z
   EffectScheduler &s = _scheduler[i];
   memset(&s, 0, sizeof s);
   s.index = (s16)i;
+  sdv_special_reset(i);
   for (EffectLine &l : s.lines) clear_line(l, s.index);
   if (request) s.request = *request;
   s.table = (const u16 *)table + DEVICE_WORDS;

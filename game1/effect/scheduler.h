@@ -43,6 +43,8 @@ constexpr u16 SEF_LINE_TABLE_END = 0x8000;
 constexpr u16 SEF_LINK_OPTIONAL = 0xFF00, SEF_LINK_SHOW = 0xFE00, SEF_LINK_HIDE = 0xFEFF;
 // Line flags.
 constexpr u16 SEF_LINE_OPENED = 0x1, SEF_LINE_SHOW = 0x10, SEF_LINE_HIDE = 0x20;
+// The line's particles are carried by their own frames when drawn.
+constexpr u16 SEF_LINE_OWN_MATRICES = 0x4;
 // A line's data word for a line without data.
 inline const void *const SEF_LINE_NO_DATA = (const void *)1;
 

@@ -117,8 +117,7 @@ void build_frames(SefEmitter &m, const SefTrack &t, s32 mapper) {
     f.kind = (s16)im->kind;
     f.u = (f32)im->width * TEX_SIZE_SCALE;
     f.v = (f32)im->height * TEX_SIZE_SCALE;
-    f.tex0 = zgs::tex0(im->tbp, im->bufferWidth / 64u, im->depth == 8 ? zgs::PSMT8 : zgs::PSMT4, im->widthLog2, im->heightLog2,
-                       1, 0, pal ? pal->tbp : 0, 0, 1);
+    f.tex0 = sv_item_tex0(im, pal);
   }
   if (m.texFrames) m.tex[m.texFrames - 1].accumulated = TEX_LAST;
 }

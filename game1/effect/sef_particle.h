@@ -35,6 +35,7 @@ struct alignas(16) SefParticle {
   ZglVector fall;
   ZglVector heading;
   ZglVector scale;  // random scale, w 1
+  ZglVector offset;  // a quad's centre from the position, in the quad's axes
   f32 speed;        // random speed part
   f32 parentScale;
   s32 parentParticle;  // list slot in the parent emitter, -1 none

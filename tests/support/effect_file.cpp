@@ -268,6 +268,45 @@ std::string effect_name_pack(const std::map<int, std::string> &names) {
   return s;
 }
 
+std::string effect_hit_sparks() {
+  EffectScriptData d = effect_battle_script({});
+  EffectEmitterDesc e = effect_fountain(2, 2, 40);
+  e.tracks[0] = {512, 0, 5, 0, 1024, 0, 0, 0, 0xFFFF};  // half a unit above the target
+  e.tracks[5] = effect_point_track(0, effect_constant(2));  // rising 0.02 a frame
+  e.particle[4] = effect_constant(25, 25, 25);              // a quarter of the picture's size
+  e.tracks[9] = {1024, 0x101, 0x102, 0xFFFF, 0, 0, 0, 0};  // the common pack's de_cld01
+  const uint16_t emitters = effect_emitter(d, e);
+  const uint16_t timetable = d.add(effect_timetable({{0, 90, emitters}}));
+  const uint16_t table = d.add(effect_table({{0, timetable}}));
+  d.words[EFFECT_ENTRY_AT] = (uint16_t)d.words.size();
+  d.add({effect_op("EFFECT"), table, effect_op("WAITEFT"), effect_num(0), effect_op("EXIT")});
+  return d.bytes();
+}
+
+// The disc's field effect: a fountain of the file's own picture, slow and
+// four times its size, so that a field camera shows it.
+std::string effect_field_glow() {
+  EffectScriptData d = effect_field_header(1);
+  EffectEmitterDesc e = effect_fountain(1, 1, 30);
+  e.tracks[5] = effect_point_track(0, effect_constant(2));
+  e.tracks[9] = {1024, 0x1002, 0x1003, 0xFFFF, 0, 0, 0, 0};  // cf_lamp01 of the field file
+  e.particle[4] = effect_constant(400, 400, 400);
+  const uint16_t emitters = effect_emitter(d, e);
+  const uint16_t timetable = d.add(effect_timetable({{0, 0, emitters}}));
+  const uint16_t table = d.add(effect_table({{0, timetable}}));
+  effect_field_mark(d, '<', {table});
+  return d.bytes();
+}
+
+EffectChunkDesc effect_one_colour(EffectChunkDesc c, const uint8_t (&texel)[4]) {
+  if (c.kind == 4) {
+    c.payload.assign(c.payload.size(), '\0');
+  } else {
+    for (size_t i = 0; i < c.payload.size(); ++i) c.payload[i] = (char)texel[i % 4];
+  }
+  return c;
+}
+
 const EffectDisc &effect_disc() {
   static const EffectDisc d = [] {
     EffectDisc e;
@@ -277,17 +316,18 @@ const EffectDisc &effect_disc() {
                {600, "cf_smoke"}};
     // A header-only record first, as the packs begin.
     e.common = {effect_record(1, 0x12345),
-                effect_image("de_cld01", 1, 64, 64, 8, 11),
-                effect_palette("de_cld01", 2, 8, 12),
+                effect_one_colour(effect_image("de_cld01", 1, 64, 64, 8), EffectDisc::SPARK_TEXEL),
+                effect_one_colour(effect_palette("de_cld01", 2, 8), EffectDisc::SPARK_TEXEL),
                 effect_image("de_cld02", 3, 32, 32, 4, 13),
                 effect_palette("de_cld02", 4, 4, 14),
-                effect_script("sys_hit", 5, pattern(96, 15))};
+                effect_script("sys_hit", 5, effect_hit_sparks())};
     e.field_common = {effect_record(1, 64), effect_image("cf_smk01", 1, 32, 32, 8, 21),
                       effect_palette("cf_smk01", 2, 8, 22), effect_script("cf_smoke", 3, pattern(80, 23))};
     e.battle = {effect_script("b_fire", 1, pattern(128, 31)), effect_image("b_fire01", 2, 64, 32, 4, 32),
                 effect_palette("b_fire01", 3, 4, 33)};
-    e.field = {effect_script("cf_lamp", 1, effect_field_fountain(1, 1, 30)), effect_image("cf_lamp01", 2, 16, 16, 8, 42),
-               effect_palette("cf_lamp01", 3, 8, 43)};
+    e.field = {effect_script("cf_lamp", 1, effect_field_glow()),
+               effect_one_colour(effect_image("cf_lamp01", 2, 16, 16, 8), EffectDisc::GLOW_TEXEL),
+               effect_one_colour(effect_palette("cf_lamp01", 3, 8), EffectDisc::GLOW_TEXEL)};
     return e;
   }();
   return d;

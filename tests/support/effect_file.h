@@ -132,14 +132,23 @@ uint16_t effect_reg(int reg, bool indirect = false);
 constexpr uint16_t EFFECT_ENTRY_AT = 6, EFFECT_CODE_AT = 7;
 EffectScriptData effect_battle_script(const std::vector<uint16_t> &code);
 
+// The hit effect's script data: a fountain of textured particles.
+std::string effect_hit_sparks();
+
 // The name pack: 3,200 entries of 16 bytes; names[n] (15 characters at
 // most, or 16 for an unterminated entry) at entry n.
 std::string effect_name_pack(const std::map<int, std::string> &names);
 
 // What the synthetic disc carries in "data/tavrosi/": the name pack, the
 // common packs "esp/default.esp" and "esp/cf_def.esp", and two effect files.
+// The common pack's hit effect (2600, "sys_hit") throws sparks of its
+// picture de_cld01 above the target for 90 frames; the field effect
+// (cf_lamp) is a fountain of its picture cf_lamp01. Every texel of those
+// pictures is SPARK_TEXEL or GLOW_TEXEL (R, G, B, A).
 struct EffectDisc {
-  static constexpr int BATTLE_EFFECT = 2001, FIELD_EFFECT = 1001;
+  static constexpr int BATTLE_EFFECT = 2001, FIELD_EFFECT = 1001, HIT_EFFECT = 2600;
+  static constexpr uint8_t SPARK_TEXEL[4] = {0xE0, 0x20, 0xE0, 0x80};
+  static constexpr uint8_t GLOW_TEXEL[4] = {0x20, 0xE0, 0xE0, 0x80};
   std::map<int, std::string> names;
   std::vector<EffectChunkDesc> common, field_common, battle, field;
 };

@@ -23,6 +23,7 @@
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/battle_names.h"
+#include "game1/battle/encount.h"
 #include "game1/battle/test_unit.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
@@ -225,10 +226,19 @@ class BattleProc : public ::testing::Test {
 
 TEST_F(BattleProc, AnEmptyBattleRunsEveryStepInOrderAndPrintsItsLines) {
   battle();
-  // A won battle's victory step runs twice: the pose starts, then no unit is busy.
+  // A won battle's victory step runs twice: the pose starts, then no unit is
+  // busy; step 70 waits for the fade-out (two frames of delay, 32 steps of 4).
   const std::vector<std::string> want = {"00", "10", "15", "16", "20", "25", "30", "31", "35", "40",
                                          "45", "50", "51", "60", "60", "70", "80", "90", "100"};
-  EXPECT_EQ(steps(), want);
+  std::vector<std::string> once;
+  size_t waits = 0;
+  for (const std::string &step : steps()) {
+    waits += step == "70";
+    if (once.empty() || step != "70" || once.back() != "70") once.push_back(step);
+  }
+  EXPECT_EQ(once, want);
+  EXPECT_GE(waits, 2u + 32u) << "the fade-out's frames";
+  EXPECT_LE(waits, 2u + 32u + 2u);
   EXPECT_EQ(stdout_text.rfind("** Battle Start! **\n", 0), 0u) << stdout_text;
   EXPECT_NE(stdout_text.find("** map=3 monsSet=0/0 Think=0 cfEncount=0 cfEvent=0**\n"), std::string::npos);
   EXPECT_NE(stdout_text.find("** Exp = 0 Money = 0\n** Tp = 0 Ep = 0 Sp = 0\n"), std::string::npos);
@@ -484,7 +494,12 @@ TEST_F(BattleProc, ExtraStepsRunTheSameStepsInFewerFramesAndAnEndInOneDrawsNothi
   r = BattleRun{};
   battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
   zmodOpt()->mash = 1;
-  r.each = [](int, const std::string &) { batCtrlGet()->exec = 3; };  // an action runs
+  // An action runs; the fade-out is taken as over at once, so that the end
+  // comes in an extra step.
+  r.each = [](int, const std::string &) {
+    batCtrlGet()->exec = 3;
+    fadeFlag = 1;
+  };
   PadData[0].word1.held = ZGL_PAD_CIRCLE;
   battle();
   EXPECT_EQ(calls, plain_calls);

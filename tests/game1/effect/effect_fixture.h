@@ -139,6 +139,24 @@ inline void finish_reads(int turns = 2000) {
   for (int i = 0; i < turns && _nRead > 0; ++i) zgl_cd_turn();
 }
 
+// Particle `index` in list slot `slot` of `emitter`, at `at`, drawn as a
+// quad of half size `half` (its own record stands for the image), colour
+// 128 opaque, unturned.
+inline SefParticle &drawn_particle(SefEmitter &emitter, s32 slot, s16 index, ZglVector at, f32 half) {
+  emitter.list[slot] = index;
+  SefParticle &p = _ptAlloc.particle[index];
+  memset(&p, 0, sizeof p);
+  zglMatrixUnit(&p.world);
+  zglMatrixUnit(&p.parent);
+  p.position = at;
+  p.drawScale = {1, 1, 1, 1};
+  for (f32 &c : p.drawColour) c = 128.0f;
+  p.tex.kind = 4;
+  p.tex.image = &p;
+  p.tex.u = p.tex.v = half;
+  return p;
+}
+
 inline const sImageItem *used_item(const sImageList &l, int i) { return l.item[i].used ? &l.item[i] : nullptr; }
 inline int used_items(const sImageList &l) {
   int n = 0;

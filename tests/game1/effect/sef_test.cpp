@@ -69,30 +69,39 @@ TEST_F(EffectStart, ReadsTheCommonPacksAndUploadsTheirImagesAtTheirAreaWords) {
   EXPECT_FALSE(sefCheckLoad());
   EXPECT_STREQ(srsGetEsdData(zt::EffectDisc::FIELD_EFFECT), "cf_lamp");
 
+  // The uploads of the loaded mappers, asked for at once and made by the
+  // effects' normal drawing pass (after its TEXFLUSH and environment).
+  auto uploads_at_their_area_words = [](const char *how) {
+    const ZglPacket *p = zglPacketGetCurrent();
+    const std::vector<zt::ImageUpload> u = zt::vif_image_uploads(p->pk.start, p->pk.pos);
+    // The common pack from E0000 (64 x 64 8-bit, its 256 colours, 32 x 32
+    // 4-bit, its 16 colours), the field common pack from E8000.
+    const zt::EffectDisc &d = zt::effect_disc();
+    struct Want {
+      u32 word, psm, w, h;
+      const std::string *pixels;
+    };
+    const Want want[] = {
+        {0xE0000, 0x13, 64, 64, &d.common[1].payload},       {0xE0400, 0x00, 16, 16, &d.common[2].payload},
+        {0xE0500, 0x14, 32, 32, &d.common[3].payload},       {0xE0580, 0x00, 8, 2, &d.common[4].payload},
+        {0xE8000, 0x13, 32, 32, &d.field_common[1].payload}, {0xE8100, 0x00, 16, 16, &d.field_common[2].payload},
+    };
+    ASSERT_EQ(u.size(), sizeof want / sizeof want[0]) << how;
+    for (size_t i = 0; i < u.size(); ++i) {
+      EXPECT_EQ(u[i].dbp() * 64, want[i].word) << how << i;
+      EXPECT_EQ(u[i].dpsm(), want[i].psm) << how << i;
+      EXPECT_EQ(u[i].rrw(), want[i].w) << how << i;
+      EXPECT_EQ(u[i].rrh(), want[i].h) << how << i;
+      ASSERT_EQ(u[i].qwc * 16, want[i].pixels->size()) << how << i;
+      EXPECT_EQ(memcmp((const void *)(uintptr_t)u[i].addr, want[i].pixels->data(), want[i].pixels->size()), 0)
+          << how << i;
+    }
+  };
   svLoadMapperList();
-  const ZglPacket *p = zglPacketGetCurrent();
-  const std::vector<zt::ImageUpload> u = zt::vif_image_uploads(p->pk.start, p->pk.pos);
-  // The common pack from E0000 (64 x 64 8-bit, its 256 colours, 32 x 32
-  // 4-bit, its 16 colours), the field common pack from E8000.
-  const zt::EffectDisc &d = zt::effect_disc();
-  struct Want {
-    u32 word, psm, w, h;
-    const std::string *pixels;
-  };
-  const Want want[] = {
-      {0xE0000, 0x13, 64, 64, &d.common[1].payload},       {0xE0400, 0x00, 16, 16, &d.common[2].payload},
-      {0xE0500, 0x14, 32, 32, &d.common[3].payload},       {0xE0580, 0x00, 8, 2, &d.common[4].payload},
-      {0xE8000, 0x13, 32, 32, &d.field_common[1].payload}, {0xE8100, 0x00, 16, 16, &d.field_common[2].payload},
-  };
-  ASSERT_EQ(u.size(), sizeof want / sizeof want[0]);
-  for (size_t i = 0; i < u.size(); ++i) {
-    EXPECT_EQ(u[i].dbp() * 64, want[i].word) << i;
-    EXPECT_EQ(u[i].dpsm(), want[i].psm) << i;
-    EXPECT_EQ(u[i].rrw(), want[i].w) << i;
-    EXPECT_EQ(u[i].rrh(), want[i].h) << i;
-    ASSERT_EQ(u[i].qwc * 16, want[i].pixels->size()) << i;
-    EXPECT_EQ(memcmp((const void *)(uintptr_t)u[i].addr, want[i].pixels->data(), want[i].pixels->size()), 0) << i;
-  }
+  uploads_at_their_area_words("asked: ");
+  zglPacketInit();
+  sefDrawEffect();
+  uploads_at_their_area_words("drawn: ");
 }
 
 TEST_F(EffectStart, TheFieldStartBeforeTheEffectSystemLoadsNothing) {
@@ -384,24 +393,29 @@ TEST_F(EffectApi, PopBringsBackTheOwnedFieldEffectsTenFramesOnAndDropsTheOthers)
 }
 
 TEST_F(EffectApi, TheDrawEntriesDrawNothingBeforeTheStartOrWhileTheFieldSuppressesEffects) {
-  const char *passes[] = {"svDrawScheduler3D", "svDrawScheduler\n", "svDrawScheduler2D"};
+  zglPacketInit();
+  // Bytes each entry adds to the frame packet (the passes set the GS state
+  // up even with no effect running; the 2D pass only after 2D lines).
   auto draw_all = [] {
-    zt::StderrCapture err;
-    sefDrawEffect3D();
-    sefDrawEffect();
-    sefDrawEffect2D();
-    return err.take();
+    ZglPacket *p = zglPacketGetCurrent();
+    std::vector<size_t> grew;
+    for (void (*entry)(void) : {sefDrawEffect3D, sefDrawEffect, sefDrawEffect2D}) {
+      const u32 *from = p->pk.pos;
+      entry();
+      grew.push_back((size_t)(p->pk.pos - from));
+    }
+    return grew;
   };
   _initialize = 0;
-  std::string log = draw_all();
-  for (const char *p : passes) EXPECT_EQ(log.find(p), std::string::npos) << p;
+  EXPECT_EQ(draw_all(), (std::vector<size_t>{0, 0, 0}));
   _initialize = 1;
   GameLoopState.flags = GAME_FLAG_MENU_OPEN;
-  log = draw_all();
-  for (const char *p : passes) EXPECT_EQ(log.find(p), std::string::npos) << p;
+  EXPECT_EQ(draw_all(), (std::vector<size_t>{0, 0, 0}));
   GameLoopState.flags = 0;
-  log = draw_all();
-  for (const char *p : passes) EXPECT_NE(log.find(std::string("[pc stub] effect: ") + p), std::string::npos) << p;
+  const std::vector<size_t> grew = draw_all();
+  EXPECT_GT(grew[0], 0u);
+  EXPECT_GT(grew[1], 0u);
+  EXPECT_EQ(grew[2], 0u) << "no 2D line was met";
 }
 
 TEST_F(EffectApi, TheBillboardMatrixTurnsByTheActiveCamerasAnglesInYXZOrder) {

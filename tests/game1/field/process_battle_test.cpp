@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/console/gif_tag.h"
+#include "platform/gs/gif_record.h"
+#include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
 #include "support/class_pack.h"
+#include "support/effect_file.h"
 #include "support/enemy_files.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
@@ -41,13 +47,19 @@ constexpr const char *kEventField = "field: scene 0x100003ed, map 0, mode 2";
 constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp";
 
 // The fight's run: once the battle is set up, `each` is given the control
-// file and the frame every time the frame file moves on; the run ends when
-// `done` holds.
-zt::RunResult fight(std::function<void(const std::string &, long)> each, std::function<bool(const std::string &)> done,
-                    bool strong_foe = false, bool log_camera = false) {
+// file, the frame and the log every time the frame file moves on; the run
+// ends when `done` holds. `strong_foe` fights the stronger foe's disc,
+// `log_camera` logs the battle camera; `shots` (if any) reads the run's
+// shots folder before it goes, with a shot every `shot_every` frames when
+// that is above 0.
+zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
+                    std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
+                    std::function<void(const std::string &)> shots = nullptr, int shot_every = 0) {
   Game g(fight_disc(strong_foe), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   if (log_camera) g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
+  for (auto &e : g.o.env)
+    if (e.first == "ZORV_PC_SHOT_EVERY" && shot_every > 0) e.second = std::to_string(shot_every);
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
   zt::RunOptions::Signal end("", 0, SIGTERM);
   const std::string control = g.control;
@@ -57,13 +69,15 @@ zt::RunResult fight(std::function<void(const std::string &, long)> each, std::fu
     const long f = control_frame(control);
     if (err.find(kBattleSetUp) != std::string::npos && f != *seen) {
       *seen = f;
-      each(control, f);
+      each(control, f, err);
     }
     return false;
   };
   s.push_back(end);
   g.o.signals = s;
-  return g.run();
+  zt::RunResult r = g.run();
+  if (shots) shots(g.dir / "shots");
+  return r;
 }
 
 // SQUARE on the party's turns (CROSS ends a turn the combo leaves open):
@@ -72,7 +86,9 @@ zt::RunResult fight(std::function<void(const std::string &, long)> each, std::fu
 TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   auto n = std::make_shared<int>(0);
   const zt::RunResult r = fight(
-      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
       [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; });
   const std::string &out = r.out, &err = r.err;
   ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
@@ -97,7 +113,7 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
 TEST(Zorvanel1Battle, AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack) {
   auto n = std::make_shared<int>(0);
   const zt::RunResult r = fight(
-      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [n](const std::string &control, long, const std::string &) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
       [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, true);
   const std::string &out = r.out, &err = r.err;
   ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** Create (ID=10)", "** think Atk (3) ** 1000\n",
@@ -150,7 +166,7 @@ TEST(Zorvanel1Battle, AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice) 
 TEST(Zorvanel1Battle, TheCameraLogFollowsTheArenasStartEventsMove) {
   auto n = std::make_shared<int>(0);
   const zt::RunResult r = fight(
-      [n](const std::string &control, long) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
+      [n](const std::string &control, long, const std::string &) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
       [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, true);
   EXPECT_NE(r.out.find("** camEventExec 4 ** 20\n"), std::string::npos) << r.out;
   std::vector<float> xs;
@@ -168,12 +184,154 @@ TEST(Zorvanel1Battle, TheCameraLogFollowsTheArenasStartEventsMove) {
   EXPECT_EQ(zt::occurrences(r.err, "cam f"), xs.size()) << "every camera line looks at the origin";
 }
 
+// The image uploads of a GIF recording's path-2 data: the BITBLTBUF before
+// each IMAGE transfer and the pixels sent.
+struct Upload {
+  u64 bitbltbuf;
+  std::string pixels;
+  u32 dbp() const { return (u32)(bitbltbuf >> 32) & 0x3FFF; }
+  u32 dpsm() const { return (u32)(bitbltbuf >> 56) & 0x3F; }
+};
+std::vector<Upload> recorded_uploads(const std::string &path) {
+  std::vector<Upload> out;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return out;
+  u32 start = 0;
+  std::string data;
+  if (gs_record_load_snapshot(f, &start))
+    for (u32 h[3]; fread(h, 4, 3, f) == 3 && h[0] != GS_REC_END;) {
+      if (h[0] != GS_REC_DATA) continue;
+      std::string q(16 * (size_t)h[2], '\0');
+      if (fread(&q[0], 16, h[2], f) != h[2]) break;
+      if (h[1] == 2) data += q;
+    }
+  fclose(f);
+  u64 bitbltbuf = 0;
+  for (size_t at = 0; at + 16 <= data.size();) {
+    u64 lo, hi;
+    memcpy(&lo, &data[at], 8);
+    memcpy(&hi, &data[at + 8], 8);
+    at += 16;
+    const u32 nloop = gif_tag_nloop(lo), nreg = gif_tag_nreg(lo);
+    if (gif_tag_flg(lo) == GIF_FLG_IMAGE) {
+      out.push_back({bitbltbuf, data.substr(at, 16 * (size_t)nloop)});
+      at += 16 * (size_t)nloop;
+      continue;
+    }
+    if (gif_tag_flg(lo) != GIF_FLG_PACKED) {
+      at += 16 * (size_t)gif_tag_data_qwords(lo);
+      continue;
+    }
+    for (u32 k = 0; k < nloop * nreg && at + 16 <= data.size(); ++k, at += 16) {
+      u64 v, a;
+      memcpy(&v, &data[at], 8);
+      memcpy(&a, &data[at + 8], 8);
+      if (gif_tag_reg(hi, k % nreg) == GIF_REG_AD && gs_ad_reg(a) == GS_REG_BITBLTBUF) bitbltbuf = v;
+    }
+  }
+  return out;
+}
+
+// The battle's set-up reads the common packs; the effects' drawing uploads
+// the common pack's fixture images at their area words, as a GIF recording
+// of the battle's first frames shows.
+TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
+  auto asked = std::make_shared<bool>(false);
+  auto uploads = std::make_shared<std::vector<Upload>>();
+  const zt::RunResult r = fight(
+      // Once the battle is set up, for 240 frames: its loading takes a few
+      // of them, many on a loaded host.
+      [asked](const std::string &control, long, const std::string &) {
+        if (*asked) return;
+        append(control, "record fx 240");
+        *asked = true;
+      },
+      [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; },
+      false, false, [uploads](const std::string &dir) { *uploads = recorded_uploads(dir + "/fx.gif"); });
+  const std::string &err = r.err;
+  EXPECT_EQ(zt::missing_in_order(err, {"effect: read data/tavrosi/esp/default.esp (",
+                                        "effect: read data/tavrosi/seffect.esp (51200 bytes)",
+                                        "effect: read data/tavrosi/esp/cf_def.esp (", "gif record: done at frame"}),
+            "")
+      << err;
+  const zt::EffectDisc &d = zt::effect_disc();
+  struct Want {
+    u32 word, psm;
+    const std::string *pixels;
+  };
+  // The common pack from E0000: 64 x 64 8-bit, its 256 colours, 32 x 32
+  // 4-bit, its 16 colours (the field's common pack is not loaded in battle).
+  const Want want[] = {
+      {0xE0000, 0x13, &d.common[1].payload},
+      {0xE0400, 0x00, &d.common[2].payload},
+      {0xE0500, 0x14, &d.common[3].payload},
+      {0xE0580, 0x00, &d.common[4].payload},
+  };
+  // (Other textures of the battle share these words between the effects' passes.)
+  for (const Want &w : want) {
+    const bool found = std::any_of(uploads->begin(), uploads->end(), [&w](const Upload &u) {
+      return u.dbp() * 64 == w.word && u.dpsm() == w.psm && u.pixels.compare(0, w.pixels->size(), *w.pixels) == 0;
+    });
+    EXPECT_TRUE(found) << std::hex << w.word << std::dec << " among " << uploads->size() << " uploads";
+  }
+}
+
+// The encounter and the end in shots every 5 frames: the field's picture
+// kept and swirled brightens (its orange brighter than the field ever
+// draws it) while the battle loads, then the battle's picture shows in its
+// middle while the swirl unwinds; at the end the fade-out dims the battle's
+// red wall before the field comes back.
+TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsMiddleAndTheEndFadesOut) {
+  struct Seen {
+    bool field = false, brighter = false, grows = false, wall = false, dimmed = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
+      false, false, [seen](const std::string &dir) {
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p)) continue;
+          int field = 0, brighter = 0, wall = 0, dim = 0;
+          for (int y = 0; y < p.h; y += 4)
+            for (int x = 0; x < p.w; x += 4) {
+              const unsigned char *c = p.at(x, y);
+              field += c[0] == 0xC8 && c[1] == 0x78 && c[2] == 0x28;
+              brighter += c[0] > 0xCC && c[1] > 0x7C && c[2] >= 0x29 && c[2] < 0x60 && c[0] > c[1] && c[1] > c[2];
+              wall += c[0] >= 0xE8 && c[1] < 8 && c[2] < 8;
+              dim += c[0] >= 0x20 && c[0] <= 0xC0 && c[1] < 4 && c[2] < 4;
+            }
+          const int half = p.w * p.h / 16 / 2;
+          if (field > half) seen->field = true;
+          if (seen->field && !seen->wall && brighter > half) seen->brighter = true;
+          // The battle's dark picture in the middle, the swirled field still at the corner.
+          const unsigned char *mid = p.at(p.w / 2, p.h / 2), *corner = p.at(20, 20);
+          if (seen->brighter && !seen->wall && std::max({mid[0], mid[1], mid[2]}) < 0x20 && corner[0] > 0x60 &&
+              corner[0] > corner[1] && corner[1] > corner[2])
+            seen->grows = true;
+          if (wall > 100) seen->wall = true;
+          if (seen->wall && dim > 100) seen->dimmed = true;
+        }
+      },
+      5);
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** PL Win!\n", "** Battle End! **\n"}), "") << r.out;
+  EXPECT_TRUE(seen->field) << "the field before the encounter";
+  EXPECT_TRUE(seen->brighter) << "the kept picture swirled and brightened before the battle shows";
+  EXPECT_TRUE(seen->grows) << "then the battle's picture in the middle of the unwinding swirl";
+  EXPECT_TRUE(seen->wall) << "the battle";
+  EXPECT_TRUE(seen->dimmed) << "the fade-out dims it";
+}
+
 // Without input the party's turn waits: once the party unit is picked
 // nothing more is fought and the battle goes on.
 TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
   auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
   const zt::RunResult r = fight(
-      [from, now](const std::string &, long f) {
+      [from, now](const std::string &, long f, const std::string &) {
         if (*from < 0) *from = f;
         *now = f;
       },
