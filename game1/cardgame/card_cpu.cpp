@@ -11,6 +11,9 @@ PC_OVL_BSS(10) const char *EnemyDeckListStr[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *DeckGeneLst[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *EnemyDeckLst[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *DeckDataLst[CARD_CPU_DECKS];
+PC_OVL_BSS(10) s32 commplay;
+PC_OVL_BSS(10) u8 play413;
+PC_OVL_BSS(10) u8 playteppeki;
 
 namespace {
 
@@ -109,6 +112,7 @@ s32 CheckGeneration(s32 a, CardGameState *state) {
 void CardEnemyMove(s32 player, CardGameState *state) {
   PlayerBoard *own = &state->board[player & 1];
   if (state->cpuStep == 0) {
+    play413 = playteppeki = 0;
     CGPShuntPosSub(own);
     state->cpuStep = 1;
   }
@@ -152,16 +156,11 @@ void CardEnemyComm(s32 player, CardGameState *state) {
   if (CC_Dovek_CommFase(player, state)) CGPNextTurnSub(state);
 }
 
-// Least forms until the CPU's strategy lands: it moves and sets nothing,
+// Least forms until the CPU's strategy lands: it moves nothing,
 // plays no event card, uses no text, never blocks, chooses nothing inside
 // a command and discards the last card of its hand.
 s32 CC_Dovek_MoveFase(s32, CardGameState *) {
   PC_STUB("cardgame", "CC_Dovek_MoveFase");
-  return 0;
-}
-
-s32 CC_Dovek_SetFase(s32, CardGameState *) {
-  PC_STUB("cardgame", "CC_Dovek_SetFase");
   return 0;
 }
 

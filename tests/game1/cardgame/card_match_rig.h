@@ -8,6 +8,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct Match {
   s32 cap = 100000;  // frames
   s32 stuck = 900;   // frames one step may last
   bool list = true;  // the Adjust phase gets a list window
+  // Called after every frame, for checks that must hold throughout.
+  std::function<void(const CardGameState *)> each_frame;
 };
 
 struct Result {
@@ -258,6 +261,7 @@ inline Result play(CardGameState *st, const Match &m) {
       for (s32 w = 0; w < 4; ++w) st->pad[p][w] = pads[p];
     r.winner = CardGameProc(0, m.list ? &list : nullptr, st, 0);
     watch.look(st, r.log);
+    if (m.each_frame) m.each_frame(st);
     if (r.winner) break;
     const u32 now = (u32)st->turn << 24 | (u32)st->phase << 16 | (u32)st->step << 8 | (st->subStep & 0xFF);
     same = now == key ? same + 1 : 0;
