@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game1/cardgame/card_command.h"
+#include "game1/cardgame/card_cpu_event.h"
+#include "game1/cardgame/card_cpu_exec.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
 #include "platform/console/services.h"
@@ -156,17 +158,12 @@ void CardEnemyComm(s32 player, CardGameState *state) {
   if (CC_Dovek_CommFase(player, state)) CGPNextTurnSub(state);
 }
 
-// Least forms until the CPU's strategy lands: it moves nothing,
-// plays no event card, uses no text, never blocks, chooses nothing inside
-// a command and discards the last card of its hand.
+// Least forms until the CPU's strategy lands: it moves nothing, never
+// blocks, chooses nothing inside a command and discards the last card of
+// its hand.
 s32 CC_Dovek_MoveFase(s32, CardGameState *) {
   PC_STUB("cardgame", "CC_Dovek_MoveFase");
   return 0;
-}
-
-s32 CC_Dovek_CommFase(s32, CardGameState *) {
-  PC_STUB("cardgame", "CC_Dovek_CommFase");
-  return 1;
 }
 
 void CC_Dovek_EndFase(s32 player, CardGameState *state) {
@@ -185,21 +182,14 @@ s32 CardEnemyAnswerTelmaSearch(s32, CardGameState *) {
   return 1;
 }
 
-s32 CardEnemyCommandRequest(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyCommandRequest");
-  return CARD_NONE;
-}
+s32 CardEnemyCommandRequest(s32 player, CardGameState *state) { return CC_Dovek_CommRequest(player, state); }
 
-// A card without a shortcut of the CPU's own runs the command as a human's
-// does, the CPU answering its choices.
+// A card the CPU carries out itself is done in its one frame, whatever it
+// found to do; any other runs the command as a human's, the CPU answering
+// its choices, until it reports finished.
 s32 CardEnemyCommandPlay(s32 player, CardGameState *state) {
-  const PlayerBoard &b = state->board[player & 1];
-  return CardPlayCommandPlay(player & 1, card_command_of(state, b.playing), state, b.playing, CARD_NONE);
-}
-
-s32 CardEnemyOperationPlay(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyOperationPlay");
-  return 1;
+  const s32 r = CC_Dovek_CommPlay(player, state);
+  return card_cpu_shortcut(state->board[player & 1].playing) ? 1 : r;
 }
 
 s32 CardEnemy1stAnswer(s32, CardGameState *) {
