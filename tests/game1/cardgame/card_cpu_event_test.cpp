@@ -15,6 +15,7 @@
 #include "game1/cardgame/card_cpu_exec.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
+#include "tests/game1/cardgame/card_match_rig.h"
 #include "tests/game1/cardgame/card_rig.h"
 
 namespace {
@@ -288,6 +289,63 @@ TEST_F(CardCpuEvent, SituationCard139LeavesACardOf2HpAt0) {
   EXPECT_EQ(CardEnemyOperationPlay(CPU, st), 1);
   EXPECT_EQ(o.situation[0], 139);
   EXPECT_EQ(st->board[0].battle[1].entry[0].hp, card_rig::card(6).hp);
+}
+
+// Player 1 sets a Ballistic card 5 each turn and moves the one before to
+// the battlefield; the CPU plays its event and situation cards against it.
+TEST_F(CardCpuEvent, AHumanMatchAgainstTheCpusEventCards) {
+  using namespace card_match;
+  const auto cards = [] {
+    for (s16 id : {0, 5, 88, 90, 91, 93, 95, 139, 142}) {
+      CardRecord &c = card_rig::card(id);
+      for (u8 &n : c.need) n = 0;
+      for (u8 &n : c.offer) n = 0;
+      c.cost = 0;
+      c.setPoints = 0;
+      c.hp = 5;
+      c.atk = 2;
+      c.identity = (u8)id;
+    }
+    card_rig::card(93).cost = 1;
+    card_rig::card(5).atk = 3;
+  };
+  Match m;
+  m.deck1 = std::vector<s16>(40, 5);
+  for (const auto &[card, n] : std::vector<std::pair<s16, int>>{
+           {0, 4}, {5, 2}, {90, 2}, {91, 1}, {93, 2}, {95, 2}, {88, 1}, {139, 1}, {142, 1}})
+    for (int k = 0; k < n; ++k) m.deck2.push_back(card);
+  m.flags = CARD_FLAG_2P_CPU;
+  m.list = false;
+  m.p1.decline_blocks = true;
+  m.p1.acts.push_back(choose(at(3, 1, 0), 5, CARD_AREA_HAND_1P));
+  for (s16 t = 1; t < 4; ++t) {
+    m.p1.acts.push_back(confirm(at(1, 2, t), CARD_AREA_STANDBY_1P, 0));
+    m.p1.acts.push_back(confirm(at(1, 3, t), CARD_AREA_BATTLE_1P, (s16)(t - 1)));
+    m.p1.acts.push_back(choose(at(3, 1, t), 5, CARD_AREA_HAND_1P));
+  }
+  m.each_frame = [&](const CardGameState *s) {
+    EXPECT_EQ(cards_of(s->board[0]), 40);
+    EXPECT_EQ(cards_of(s->board[1]), 16);
+  };
+  cards();
+  const Result r = play(st, m);
+  EXPECT_FALSE(r.stuck);
+  // Card 95 twice in player 1's Block phase; situation card 142 makes
+  // player 1 pay four; card 91 and then situation card 139 destroy player
+  // 1's battle card; the CPU's own deck runs out first.
+  const std::vector<std::string> plays = {"t0 p4: player 2 plays 95", "t0 p4: player 2 plays 95",
+                                          "t1 p9: player 2 plays 91"};
+  EXPECT_EQ(lines_with(r.log, "player 2 plays"), plays);
+  EXPECT_EQ(lines_with(r.log, "player 1 deck 32 to 28").size(), 1u);
+  const std::vector<std::string> used = {"t1 p4: player 2 junk 142", "t1 p9: player 2 junk 139"};
+  EXPECT_EQ(lines_with(r.log, "player 2 junk 1"), used);
+  EXPECT_EQ(lines_with(r.log, "t1 p9: player 1 junk 5").size(), 1u);
+  EXPECT_EQ(r.winner, 1);
+  EXPECT_EQ(r.turn, 7);
+  fresh();
+  cards();
+  const Result again = play(st, m);
+  EXPECT_EQ(again.log, r.log);
 }
 
 }  // namespace

@@ -430,18 +430,6 @@ TEST_F(CardCpu, TheMoveAndSetHooksPauseFifteenFramesAfterActing) {
   }
 }
 
-// Every card of a side: piles, slot stacks, situation area, block pile and
-// the card in play.
-s32 cards_of(const PlayerBoard &b) {
-  s32 n = CardPlayHandCnt(&b) + CardPlayYamaCnt(&b) + CardPlaySuteCnt(&b) + CardPlayJunkCnt(&b) +
-          CardPlayOperationCnt(&b) + (b.playing >= 0);
-  for (s16 c : b.blockPile) n += c >= 0;
-  for (const CardSlot *slots : {b.battle, b.standby})
-    for (s32 i = 0; i < CARD_SLOTS; ++i)
-      for (const CardStackEntry &e : slots[i].entry) n += e.card >= 0;
-  return n;
-}
-
 TEST_F(CardCpu, AHumanMatchAgainstTheCpuReachesItsEnd) {
   card_match::Match m;
   for (s16 k = 0; k < 16; ++k) m.deck1.push_back(k), m.deck2.push_back((s16)(k + 40));
@@ -453,7 +441,7 @@ TEST_F(CardCpu, AHumanMatchAgainstTheCpuReachesItsEnd) {
   s32 sets = 0, most = 0, field = 0, phase = -1;
   m.each_frame = [&](const CardGameState *s) {
     const PlayerBoard &b = s->board[1];
-    EXPECT_EQ(cards_of(b), 16) << "turn " << s->turn << " phase " << s->phase;
+    EXPECT_EQ(card_match::cards_of(b), 16) << "turn " << s->turn << " phase " << s->phase;
     const s32 now = card_match::field_cards(b);
     if (s->phase != phase) sets = 0;
     if (s->phase == 10 && now > field) sets += now - field;

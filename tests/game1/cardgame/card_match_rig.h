@@ -78,6 +78,7 @@ inline Act after(Act a, s32 frames) {
 struct Script {
   std::vector<Act> acts;
   bool end_others = true;
+  bool decline_blocks = false;  // answer every offer to block with cancel
 };
 
 struct Match {
@@ -105,6 +106,18 @@ struct Result {
 };
 
 inline s32 field_cards(const PlayerBoard &b) { return CardPlayBattleCnt(&b) + CardPlayDisposeCnt(&b); }
+
+// Every card of a side: piles, slot stacks, situation area, block pile and
+// the card in play (a match neither makes nor loses one).
+inline s32 cards_of(const PlayerBoard &b) {
+  s32 n = CardPlayHandCnt(&b) + CardPlayYamaCnt(&b) + CardPlaySuteCnt(&b) + CardPlayJunkCnt(&b) +
+          CardPlayOperationCnt(&b) + (b.playing >= 0);
+  for (s16 c : b.blockPile) n += c >= 0;
+  for (const CardSlot *slots : {b.battle, b.standby})
+    for (s32 i = 0; i < CARD_SLOTS; ++i)
+      for (const CardStackEntry &e : slots[i].entry) n += e.card >= 0;
+  return n;
+}
 
 inline std::string phase_tag(const CardGameState *st) {
   return "t" + std::to_string(st->turn) + " p" + std::to_string(st->phase) + ": ";
@@ -231,6 +244,14 @@ inline u16 input(const Script &script, Reader &r, s32 player, CardGameState *st)
   return a->end ? end_button(st) : a->buttons;
 }
 
+// Whether an event waits for its actor's opponent to block or not, and
+// who that is.
+inline s32 offered(const CardGameState *st) { return (st->phase == 2 || st->phase == 11) ? 1 : 0; }
+inline bool offers_block(const CardGameState *st) {
+  const bool events = st->phase == 2 || st->phase == 4 || st->phase == 9 || st->phase == 11;
+  return events && st->step == 12 && !st->infoMode;
+}
+
 // Plays `m` on the fixture card table already loaded (card_rig::rules).
 inline Result play(CardGameState *st, const Match &m) {
   Result r;
@@ -256,6 +277,7 @@ inline Result play(CardGameState *st, const Match &m) {
     u16 pads[2] = {0, 0};
     for (s32 p = 0; p < 2; ++p) pads[p] = input(*scripts[p], readers[p], p, st);
     if (st->infoMode) pads[st->infoPlayer & 1] |= CARD_PAD_CIRCLE;
+    if (offers_block(st) && scripts[offered(st)]->decline_blocks) pads[offered(st)] |= CARD_PAD_CROSS;
     if (st->gameState == CARD_GAME_CONFIRM_END) pads[card_acting_player(st->phase)] |= CARD_PAD_CIRCLE;
     for (s32 p = 0; p < 2; ++p)
       for (s32 w = 0; w < 4; ++w) st->pad[p][w] = pads[p];
