@@ -158,28 +158,10 @@ void CardEnemyComm(s32 player, CardGameState *state) {
   if (CC_Dovek_CommFase(player, state)) CGPNextTurnSub(state);
 }
 
-// Least forms until the CPU's strategy lands: it moves nothing, never
-// blocks, chooses nothing inside a command and discards the last card of
-// its hand.
+// Least form until the CPU's move strategy lands: it moves nothing.
 s32 CC_Dovek_MoveFase(s32, CardGameState *) {
   PC_STUB("cardgame", "CC_Dovek_MoveFase");
   return 0;
-}
-
-void CC_Dovek_EndFase(s32 player, CardGameState *state) {
-  PC_STUB("cardgame", "CC_Dovek_EndFase");
-  PlayerBoard *b = &state->board[player & 1];
-  CardPlayDesertCard(b, card_pile_top(b->hand));
-}
-
-s32 CardEnemyAnswerCardxx(s32, CardGameState *, s32) {
-  PC_STUB("cardgame", "CardEnemyAnswerCardxx");
-  return 1;
-}
-
-s32 CardEnemyAnswerTelmaSearch(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyAnswerTelmaSearch");
-  return 1;
 }
 
 s32 CardEnemyCommandRequest(s32 player, CardGameState *state) { return CC_Dovek_CommRequest(player, state); }
@@ -190,16 +172,6 @@ s32 CardEnemyCommandRequest(s32 player, CardGameState *state) { return CC_Dovek_
 s32 CardEnemyCommandPlay(s32 player, CardGameState *state) {
   const s32 r = CC_Dovek_CommPlay(player, state);
   return card_cpu_shortcut(state->board[player & 1].playing) ? 1 : r;
-}
-
-s32 CardEnemy1stAnswer(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemy1stAnswer");
-  return 0;
-}
-
-s32 CardEnemyAnswer(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyAnswer");
-  return 0;
 }
 
 }  // extern "C"
