@@ -158,12 +158,6 @@ void CardEnemyComm(s32 player, CardGameState *state) {
   if (CC_Dovek_CommFase(player, state)) CGPNextTurnSub(state);
 }
 
-// Least form until the CPU's move strategy lands: it moves nothing.
-s32 CC_Dovek_MoveFase(s32, CardGameState *) {
-  PC_STUB("cardgame", "CC_Dovek_MoveFase");
-  return 0;
-}
-
 s32 CardEnemyCommandRequest(s32 player, CardGameState *state) { return CC_Dovek_CommRequest(player, state); }
 
 // A card the CPU carries out itself is done in its one frame, whatever it

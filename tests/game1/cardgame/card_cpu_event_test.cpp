@@ -318,7 +318,7 @@ TEST_F(CardCpuEvent, AHumanMatchAgainstTheCpusEventCards) {
   m.list = false;
   m.p1.decline_blocks = true;
   m.p1.acts.push_back(choose(at(3, 1, 0), 5, CARD_AREA_HAND_1P));
-  for (s16 t = 1; t < 4; ++t) {
+  for (s16 t = 1; t < 2; ++t) {
     m.p1.acts.push_back(confirm(at(1, 2, t), CARD_AREA_STANDBY_1P, 0));
     m.p1.acts.push_back(confirm(at(1, 3, t), CARD_AREA_BATTLE_1P, (s16)(t - 1)));
     m.p1.acts.push_back(choose(at(3, 1, t), 5, CARD_AREA_HAND_1P));
@@ -331,15 +331,18 @@ TEST_F(CardCpuEvent, AHumanMatchAgainstTheCpusEventCards) {
   const Result r = play(st, m);
   EXPECT_FALSE(r.stuck);
   // Card 95 twice in player 1's Block phase; situation card 142 makes
-  // player 1 pay four; card 91 and then situation card 139 destroy player
-  // 1's battle card; the CPU's own deck runs out first.
+  // player 1 pay four; the CPU moves its two cards forward; card 91 and
+  // then situation card 139 destroy player 1's battle card, and the CPU's
+  // cards shoot at player 1's deck; the CPU's own deck runs out first.
   const std::vector<std::string> plays = {"t0 p4: player 2 plays 95", "t0 p4: player 2 plays 95",
-                                          "t1 p9: player 2 plays 91"};
+                                          "t2 p4: player 2 plays 91"};
   EXPECT_EQ(lines_with(r.log, "player 2 plays"), plays);
-  EXPECT_EQ(lines_with(r.log, "player 1 deck 32 to 28").size(), 1u);
-  const std::vector<std::string> used = {"t1 p4: player 2 junk 142", "t1 p9: player 2 junk 139"};
+  EXPECT_EQ(lines_with(r.log, "t1 p4: player 1 deck 32 to 28").size(), 1u);
+  EXPECT_EQ(lines_with(r.log, "t1 p8: player 2 field 0 standby, 2 battlefield").size(), 1u);
+  const std::vector<std::string> used = {"t1 p4: player 2 junk 142", "t2 p4: player 2 junk 139"};
   EXPECT_EQ(lines_with(r.log, "player 2 junk 1"), used);
-  EXPECT_EQ(lines_with(r.log, "t1 p9: player 1 junk 5").size(), 1u);
+  EXPECT_EQ(lines_with(r.log, "t2 p4: player 1 junk 5").size(), 1u);
+  EXPECT_EQ(lines_with(r.log, "t2 p12: player 1 deck 27 to 24").size(), 1u);
   EXPECT_EQ(r.winner, 1);
   EXPECT_EQ(r.turn, 7);
   fresh();

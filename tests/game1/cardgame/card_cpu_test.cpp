@@ -466,15 +466,16 @@ TEST_F(CardCpu, AHumanMatchAgainstTheCpuReachesItsEnd) {
   EXPECT_FALSE(r.stuck);
   EXPECT_EQ(most, 1) << "the CPU sets cards";
   // A Zovuru card straight onto the battlefield, then a card a turn into
-  // standby while the deck pays; its costs run the deck out first.
+  // standby, moved forward in the next Move phase; the CPU's battle cards
+  // run player 1's deck out.
   const std::vector<std::string> set = {"t0 p10: player 2 field 0 standby, 1 battlefield",
                                         "t1 p10: player 2 field 1 standby, 1 battlefield",
-                                        "t2 p10: player 2 field 2 standby, 1 battlefield"};
+                                        "t2 p10: player 2 field 1 standby, 2 battlefield"};
   EXPECT_EQ(card_match::lines_with(r.log, "p10: player 2 field"), set);
-  EXPECT_EQ(r.winner, 1);
-  EXPECT_EQ(r.turn, 6);
-  EXPECT_EQ(r.piles[1].field, 3);
-  EXPECT_EQ(r.piles[1].deck, 0);
+  EXPECT_EQ(card_match::lines_with(r.log, "t2 p8: player 2 field 0 standby, 2 battlefield").size(), 1u);
+  EXPECT_EQ(r.winner, 2);
+  EXPECT_EQ(r.turn, 4);
+  EXPECT_EQ(r.piles[0].deck, 0);
   // The same deal gives the same match.
   start(deck_file());
   free();
