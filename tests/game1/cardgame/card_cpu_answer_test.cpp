@@ -11,6 +11,7 @@
 #include "game1/cardgame/card_cpu.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
+#include "tests/game1/cardgame/card_cpu_rig.h"
 #include "tests/game1/cardgame/card_match_rig.h"
 #include "tests/game1/cardgame/card_rig.h"
 
@@ -19,32 +20,16 @@ namespace {
 using card_rig::Lay;
 using card_rig::pile;
 
-constexpr s32 CPU = 1;
-
-// deckdata.dat with deck 0 only: cards 8, 9, 10, 11, 12, 5 of move types
-// 4, 2, 3, 2, 4, 0; the rest card 20 of type 0.
-std::string deck_file() {
-  std::string f(CARD_CPU_DECK_FILE_BYTES, '\0');
-  const u8 ids[6] = {8, 9, 10, 11, 12, 5}, types[6] = {4, 2, 3, 2, 4, 0};
-  for (s32 i = 0; i < CARD_PILE; ++i) {
-    f[48 + (size_t)i] = (char)(i < 6 ? ids[i] : 20);
-    f[88 + (size_t)i] = (char)(i < 6 ? types[i] : 0);
-  }
-  return f;
-}
+using card_cpu_rig::CPU;
 
 class CardCpuAnswer : public testing::Test {
  protected:
   void SetUp() override { fresh(); }
   void TearDown() override { card_rig::stop(); }
   void fresh() {
-    st = &card_rig::rules(card_rig::rules_cards(), {{"carddata/deckdata/deckdata.dat", deck_file()}});
-    InitCpuDeck();
-    st->flags = CARD_FLAG_2P_CPU;
-    for (s16 id : {82, 88}) {
-      card_rig::card(id).cost = 0;
-      for (u8 &m : card_rig::card(id).need) m = 0;
-    }
+    // Deck 0: cards 8, 9, 10, 11, 12, 5 of move types 4, 2, 3, 2, 4, 0.
+    st = &card_cpu_rig::start({{8, 4}, {9, 2}, {10, 3}, {11, 2}, {12, 4}, {5, 0}}, 0);
+    card_cpu_rig::free_cards({82, 88});
   }
   CardGameState *st = nullptr;
 };

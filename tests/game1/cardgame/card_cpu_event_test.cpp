@@ -15,6 +15,7 @@
 #include "game1/cardgame/card_cpu_exec.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
+#include "tests/game1/cardgame/card_cpu_rig.h"
 #include "tests/game1/cardgame/card_match_rig.h"
 #include "tests/game1/cardgame/card_rig.h"
 
@@ -23,20 +24,8 @@ namespace {
 using card_rig::Lay;
 using card_rig::pile;
 
-constexpr s32 CPU = 1;
+using card_cpu_rig::CPU;
 constexpr u16 EVENT_PHASE = 9, BLOCK_PHASE = 11;
-
-// deckdata.dat with deck 0 only: cards 8, 5, 6 of move types 4, 0, 1,
-// the rest card 20 of type 0.
-std::string deck_file() {
-  std::string f(CARD_CPU_DECK_FILE_BYTES, '\0');
-  const u8 ids[3] = {8, 5, 6}, types[3] = {4, 0, 1};
-  for (s32 i = 0; i < CARD_PILE; ++i) {
-    f[48 + (size_t)i] = (char)(i < 3 ? ids[i] : 20);
-    f[88 + (size_t)i] = (char)(i < 3 ? types[i] : 0);
-  }
-  return f;
-}
 
 class CardCpuEvent : public testing::Test {
  protected:
@@ -44,14 +33,9 @@ class CardCpuEvent : public testing::Test {
   void TearDown() override { card_rig::stop(); }
   // A fresh game: event cards free and without needs.
   void fresh() {
-    st = &card_rig::rules(card_rig::rules_cards(), {{"carddata/deckdata/deckdata.dat", deck_file()}});
-    InitCpuDeck();
-    st->flags = CARD_FLAG_2P_CPU;
-    st->phase = BLOCK_PHASE;
-    for (s16 id = 80; id < 120; ++id) {
-      card_rig::card(id).cost = 0;
-      for (u8 &m : card_rig::card(id).need) m = 0;
-    }
+    // Deck 0: cards 8, 5, 6 of move types 4, 0, 1.
+    st = &card_cpu_rig::start({{8, 4}, {5, 0}, {6, 1}}, BLOCK_PHASE);
+    for (s16 id = 80; id < 120; ++id) card_cpu_rig::free_cards({id});
   }
   std::vector<s16> cards(int n, s16 id = 60) { return std::vector<s16>((size_t)n, id); }
   CardGameState *st = nullptr;

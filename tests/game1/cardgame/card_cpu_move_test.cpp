@@ -12,25 +12,15 @@
 #include "game1/cardgame/card_cpu_eval.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
+#include "tests/game1/cardgame/card_cpu_rig.h"
 #include "tests/game1/cardgame/card_rig.h"
 
 namespace {
 
 using card_rig::Lay;
 
-constexpr s32 CPU = 1;
+using card_cpu_rig::CPU;
 constexpr s32 B = CPU_BATTLE_SLOT;
-
-// deckdata.dat with deck 0 only: card 8 of move type 4 (a main attacker),
-// the rest card 20 of type 0; no thresholds.
-std::string deck_file() {
-  std::string f(CARD_CPU_DECK_FILE_BYTES, '\0');
-  for (s32 i = 0; i < CARD_PILE; ++i) {
-    f[48 + (size_t)i] = (char)(i == 0 ? 8 : 20);
-    f[88 + (size_t)i] = (char)(i == 0 ? 4 : 0);
-  }
-  return f;
-}
 
 // The cards of the own battle slots, then the standby slots.
 std::vector<s16> field(const PlayerBoard &b) {
@@ -45,12 +35,9 @@ class CardCpuMove : public testing::Test {
   void SetUp() override { fresh(); }
   void TearDown() override { card_rig::stop(); }
   void fresh() {
-    st = &card_rig::rules(card_rig::rules_cards(), {{"carddata/deckdata/deckdata.dat", deck_file()}});
-    InitCpuDeck();
-    st->flags = CARD_FLAG_2P_CPU;
-    st->phase = 8;
-    card_rig::card(102).cost = 0;
-    for (u8 &m : card_rig::card(102).need) m = 0;
+    // Deck 0: card 8 of move type 4, a main attacker.
+    st = &card_cpu_rig::start({{8, 4}}, 8);
+    card_cpu_rig::free_cards({102});
   }
   std::vector<s16> cards(int n, s16 id = 60) { return std::vector<s16>((size_t)n, id); }
   CardGameState *st = nullptr;
