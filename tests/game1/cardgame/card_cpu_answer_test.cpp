@@ -202,4 +202,39 @@ TEST_F(CardCpuAnswer, TwoCpuSidesPlayAWholeMatch) {
   EXPECT_EQ(again.winner, r.winner);
 }
 
+// The CPU's card 61 set fresh into standby queues its command, which asks
+// the CPU inside its own turn to put one of player 1's standby cards down.
+TEST_F(CardCpuAnswer, ACommandAsksTheCpuForAChoiceInItsTurn) {
+  using namespace card_match;
+  Match m;
+  m.deck1 = std::vector<s16>(40, 5);
+  m.deck2 = std::vector<s16>(6, 61);
+  m.deck2.resize(16, 0);
+  m.flags = CARD_FLAG_2P_CPU;
+  m.list = false;
+  m.p1.decline_blocks = true;
+  m.p1.acts = {choose(at(3, 1, 0), 5, CARD_AREA_HAND_1P)};
+  std::vector<std::string> downs;
+  bool was = false;
+  m.each_frame = [&](const CardGameState *s) {
+    const bool now = s->board[0].standby[0].entry[0].card >= 0 && (s->board[0].standby[0].state & CARD_SLOT_DOWN);
+    if (now && !was) downs.push_back(phase_tag(s) + "down");
+    was = now;
+    EXPECT_EQ(cards_of(s->board[1]), 16);
+  };
+  card_cpu_rig::free_cards({0, 5, 61});
+  for (s16 id : {0, 5, 61}) card_rig::card(id).setPoints = 0, card_rig::card(id).identity = (u8)id;
+  const Result r = play(st, m);
+  EXPECT_FALSE(r.stuck);
+  // Its message, then player 1's only standby card down, in the same
+  // Battle phase that runs the queued command.
+  const std::vector<std::string> queued = {"t0 p12: player 2 queues a command", "t0 p12: message 36",
+                                           "t0 p12: player 2 runs a queued command"};
+  std::vector<std::string> t0p12;
+  for (const std::string &l : lines_with(r.log, "t0 p12: ")) t0p12.push_back(l);
+  EXPECT_EQ(t0p12, queued);
+  EXPECT_EQ(downs, std::vector<std::string>{"t0 p12: down"});
+  EXPECT_EQ(r.winner, 2);
+}
+
 }  // namespace
