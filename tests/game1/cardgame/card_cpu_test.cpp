@@ -451,8 +451,9 @@ TEST_F(CardCpu, AHumanMatchAgainstTheCpuReachesItsEnd) {
     phase = s->phase;
     for (const CardSlot *slots : {b.battle, b.standby})
       for (s32 i = 0; i < CARD_SLOTS; ++i) {
-        if (slots[i].entry[1].card >= 0)
+        if (slots[i].entry[1].card >= 0) {
           EXPECT_TRUE(CGPWeaponEquipChk(st, slots[i].entry[1].card, slots[i].entry[0].card));
+        }
       }
   };
   // The CPU's cards need nothing on the field: it sets characters, the
