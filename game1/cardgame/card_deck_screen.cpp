@@ -3,6 +3,7 @@
 #include "game1/cardgame/card_board.h"
 #include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
+#include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "platform/console/services.h"
 
@@ -203,8 +204,266 @@ s32 CardMakeDeckProc(s32 disabled, CardList *pool, CardList *deck, CardGameState
 
 }  // extern "C"
 
-// Least form until the deck-building screens land: back to the title at once.
-void card_deck_mode(CardGameState *state) {
-  PC_STUB("cardgame", "deck building");
-  card_mode_unbuilt(state);
+namespace {
+
+constexpr u32 TEXT_DEPTH = 0xFFF0;
+constexpr s32 TEXT_X = 24, LINE1_Y = 312, LINE2_Y = 336, LINE3_Y = 360;
+constexpr s16 MESSAGE_FRAMES = 45;
+constexpr u8 HELP_SELECTING = 58, HELP_SAVING = 56;
+constexpr s32 DECK_SLOTS_SHOWN = 5;
+constexpr const char *YES_NO = "\xA1\xFB Yes\xA1\xA1\xA1\xDF No";
+constexpr const char *ACCEPT_CANCEL = "\xA1\xFB Accept\xA1\xA1\xA1\xDF Cancel";
+constexpr const char *EXIT_CONTINUE = "\xA1\xFB Exit\xA1\xA1\xA1\xDF Continue";
+
+struct DeckScreen {
+  s16 message;       // Message_6
+  s16 messageCount;  // MessageCnt_7
+};
+PC_OVL_BSS(10) DeckScreen ds;
+
+void say(s32 y, const char *text) { card_print(TEXT_X, y, TEXT_DEPTH, text); }
+
+u16 pressed0() { return PadData[0].word1.pressed; }
+u16 repeat0() { return PadData[0].word1.repeat; }
+
+void window(CardList &l, s16 x, s16 y, bool counts) {
+  const CardList blank{};
+  l = blank;
+  l.x = x;
+  l.y = y;
+  l.width = 16;
+  l.rows = 9;
+  l.showCounts = counts ? 1 : 0;
+}
+
+void slot_list(CardList &l) {
+  window(l, 12, 60, false);
+  l.length = DECK_SLOTS_SHOWN;
+  for (s32 i = 0; i < DECK_SLOTS_SHOWN; ++i) l.entries[i] = {(s16)i, 0};
+}
+
+// The chooser shared by loading and saving; `active` its side.
+s32 chooser(s32 disabled, CardList *slots, CardList *contents, CardGameState *st, const char *caption, s16 &active,
+            bool saving) {
+  st->helpPage = saving ? HELP_SAVING : HELP_SELECTING;
+  const u16 p = disabled ? 0 : pressed0();
+  if (st->subStep == 1) {
+    CardDeckListDisp(slots);
+    CardDeckDisp(contents, st->cards);
+    if (!disabled) {
+      say(LINE2_Y, "Is this deck okay?");
+      say(LINE3_Y, ACCEPT_CANCEL);
+    }
+    if (p & CARD_PAD_CIRCLE) {
+      card_sound(CARD_SE_CONFIRM);
+      return slots->top + (slots->cursor & ~CARD_LIST_INACTIVE) + 1;
+    }
+    if (p & CARD_PAD_CROSS) {
+      card_sound(CARD_SE_CANCEL);
+      st->subStep = 0;
+    }
+    return 0;
+  }
+  CardDeckListDisp(slots);
+  CardDeckDisp(contents, st->cards);
+  if (!active && !disabled) {
+    if (caption) say(LINE1_Y, caption);
+    say(LINE2_Y, saving ? "Select deck to save in." : "Please select a deck to load.");
+    say(LINE3_Y, ACCEPT_CANCEL);
+    if (p & CARD_PAD_CIRCLE) {
+      card_sound(CARD_SE_CONFIRM);
+      st->subStep = 1;
+      return 0;
+    }
+    if (p & CARD_PAD_CROSS) {
+      card_sound(CARD_SE_CANCEL);
+      return -1;
+    }
+  }
+  if (!disabled) {
+    const u16 r = repeat0();
+    CardList &list = active ? *contents : *slots;
+    if (r & (CARD_PAD_UP | CARD_PAD_DOWN)) {
+      card_sound(CARD_SE_CURSOR);
+      card_list_move(&list, r & CARD_PAD_UP ? -1 : 1, active != 0);
+      if (!active) {
+        CardCopyRam2CLD(contents, st, slots->top + (slots->cursor & ~CARD_LIST_INACTIVE));
+        contents->top = 0;
+        contents->cursor = (s8)CARD_LIST_INACTIVE;
+      }
+    }
+    if (r & CARD_PAD_RIGHT) {
+      card_sound(CARD_SE_CURSOR);
+      if (contents->length) active = 1;
+    }
+    if (r & CARD_PAD_LEFT) {
+      card_sound(CARD_SE_CURSOR);
+      active = 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+PC_OVL_BSS(10) s16 ActiveCursol_2;
+PC_OVL_BSS(10) s16 ActiveCursol_4;
+
+extern "C" {
+
+s32 CardLoadDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption) {
+  return chooser(disabled, slots, contents, state, caption, ActiveCursol_2, false);
+}
+
+s32 CardSaveDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption) {
+  return chooser(disabled, slots, contents, state, caption, ActiveCursol_4, true);
+}
+
+}  // extern "C"
+
+void card_deck_mode(CardGameState *st) {
+  zglFontDebugPrintf(84, 0, "Deck building mode");
+  const u16 p = pressed0();
+  if (st->modeStep > 3 && (p & CARD_PAD_START)) {
+    ModeExit_4 = ModeExit_4 ? 0 : 1;
+    card_sound(ModeExit_4 ? CARD_SE_CONFIRM : CARD_SE_CANCEL);
+  }
+  const s32 prompt = ModeExit_4;
+  if (prompt) {
+    say(LINE1_Y, "Exit deck building mode?");
+    card_print(224, LINE3_Y, TEXT_DEPTH, EXIT_CONTINUE);
+    if (p & CARD_PAD_CIRCLE) {
+      card_sound(CARD_SE_CONFIRM);
+      card_to_title(st);
+      return;
+    }
+    if (p & CARD_PAD_CROSS) {
+      card_sound(CARD_SE_CANCEL);
+      ModeExit_4 = 0;
+    }
+  } else if (ds.messageCount > 0) {
+    say(LINE1_Y, CardErrorList[ds.message > 0 && ds.message < 5 ? ds.message : 0]);
+    --ds.messageCount;
+    if (p & CARD_PAD_FACE) {
+      card_sound(CARD_SE_CONFIRM);
+      ds.messageCount = 0;
+    }
+    if (st->modeStep == 11) CardMakeDeckProc(1, &cld0, &cld1, st);
+    return;
+  }
+  switch (st->modeStep) {
+    case 0:
+      st->subStep = 0;
+      for (CardListEntry &e : cld1.entries) e = {CARD_NONE, 0};
+      st->fadeFrames = CARD_FADE_FRAMES;
+      st->fadeStep = CARD_FADE_STEP;
+      st->modeStep = 1;
+      break;
+    case 1:
+      CardFadeOut(st);
+      if (!st->fadeFrames) st->modeStep = 2;
+      break;
+    case 2:
+      st->fadeFrames = CARD_FADE_FRAMES;
+      st->fadeStep = CARD_FADE_STEP;
+      for (CardBackdrop &b : st->backdrop) b.shown = 0;
+      st->backdrop[2].shown = 1;
+      slot_list(cld0);
+      window(cld1, 312, 60, false);
+      cld1.limit = 1;
+      CardCopyRam2CLD(&cld1, st, 0);
+      st->modeStep = 3;
+      break;
+    case 3:
+      CardFadeIn(st);
+      if (!st->fadeFrames) st->modeStep = 4;
+      break;
+    case 4:
+      say(LINE1_Y, "Load deck?");
+      say(LINE3_Y, YES_NO);
+      if (prompt) break;
+      if (p & CARD_PAD_CIRCLE) {
+        card_sound(CARD_SE_CONFIRM);
+        CardCopyRam2CLD(&cld1, st, 0);
+        st->modeStep = 5;
+      } else if (p & CARD_PAD_CROSS) {
+        card_sound(CARD_SE_CANCEL);
+        cld1.length = 0;
+        for (CardListEntry &e : cld1.entries) e = {CARD_NONE, 0};
+        st->modeStep = 10;
+      }
+      break;
+    case 5: {
+      const s32 r = CardLoadDeckProc(prompt, &cld0, &cld1, st, nullptr);
+      if (r < 0) {
+        st->modeStep = 4;
+      } else if (r > 0) {
+        CardCopyRam2CLD(&cld1, st, r - 1);
+        st->subStep = 0;
+        st->modeStep = 10;
+      }
+      break;
+    }
+    case 10: {
+      for (CardBackdrop &b : st->backdrop) b.shown = 0;
+      st->backdrop[3].shown = 1;
+      window(cld0, 12, 64, true);
+      cld0.typeFilter = 7;
+      cld0.attrFilter = 15;
+      cld0.action = 2;
+      cld1.x = 312;
+      cld1.y = 60;
+      cld1.width = 16;
+      cld1.rows = 9;
+      cld1.limit = 1;
+      cld1.top = 0;
+      cld1.cursor = (s8)CARD_LIST_INACTIVE;
+      window(cldtmp, 312, 60, false);
+      st->modeStep = 11;
+      break;
+    }
+    case 11: {
+      const s32 e = CardMakeDeckProc(prompt, &cld0, &cld1, st);
+      if (e) {
+        card_sound(CARD_SE_REFUSED);
+        ds.message = (s16)e;
+        ds.messageCount = MESSAGE_FRAMES;
+      }
+      if (!prompt && (p & CARD_PAD_SQUARE)) {
+        if (CardGetDeckAllCnt(&cld1) == CARD_PILE) {
+          card_sound(CARD_SE_CONFIRM);
+          st->modeStep = 12;
+        } else {
+          card_sound(CARD_SE_REFUSED);
+          ds.message = CARD_DECK_ERR_DECK_SHORT;
+          ds.messageCount = MESSAGE_FRAMES;
+        }
+      }
+      if (st->modeStep != 12) break;
+      [[fallthrough]];
+    }
+    case 12:
+      st->subStep = 0;
+      slot_list(cld0);
+      CardCopyRam2CLD(&cldtmp, st, 0);
+      for (CardBackdrop &b : st->backdrop) b.shown = 0;
+      st->backdrop[2].shown = 1;
+      st->modeStep = 13;
+      [[fallthrough]];
+    case 13: {
+      const s32 r = CardSaveDeckProc(prompt, &cld0, &cldtmp, st, "Save Mode");
+      if (r < 0) {
+        card_sound(CARD_SE_CANCEL);
+        st->modeStep = 10;
+      } else if (r > 0) {
+        // Only a sorted list of 40 reaches the save record.
+        CardCleanUpDeck(cld1.entries, cld1.length);
+        if (CardGetDeckAllCnt(&cld1) == CARD_PILE) CardCopyCLD2Ram(&cld1, st, r - 1);
+        card_sound(CARD_SE_CONFIRM);
+        card_to_title(st);
+      }
+      break;
+    }
+    default: break;
+  }
 }

@@ -22,6 +22,12 @@ extern s16 ActiveCursol_0;
 // One frame of the builder over the pool and the deck windows; 0 or the
 // refusal (1, 3, 4). While `disabled` the pad is not read.
 s32 CardMakeDeckProc(s32 disabled, CardList *pool, CardList *deck, CardGameState *state);
+// The deck-slot choosers over the slot list and the contents window: 0
+// while choosing, the slot + 1 when accepted, -1 when cancelled.
+s32 CardLoadDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption);
+s32 CardSaveDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption);
+extern s16 ActiveCursol_2;
+extern s16 ActiveCursol_4;
 // 0 when an entry from the second on is empty or an id occurs four times.
 s32 CardDeckChk(const s16 *ids);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "game1/cardgame/card_game.h"
@@ -130,6 +132,116 @@ TEST(CardDeckChk, OneTable) {
   EXPECT_EQ(CardDeckChk(ids.data()), 0) << "an empty entry";
   ids[39] = 0;
   EXPECT_EQ(CardDeckChk(ids.data()), 0) << "card 0 four times";
+}
+
+// Deck-building mode with scripted pads: owned three copies of cards 0-13;
+// saved deck 1 is 40 copies of cards 20-33 (not owned), deck 2 a deck of
+// card 40.
+class CardDeckMode : public testing::Test {
+ protected:
+  void SetUp() override {
+    st = &card_rig::rules();
+    for (s16 c = 0; c < 14; ++c)
+      for (int k = 0; k < 3; ++k) CardAddList(st, c);
+    CardList l{};
+    for (s16 c = 20; c < 34; ++c) l.entries[l.length++] = {c, c < 33 ? (s16)3 : (s16)1};
+    CardCopyCLD2Ram(&l, st, 0);
+    l = CardList{};
+    l.entries[l.length++] = {40, 40};
+    CardCopyCLD2Ram(&l, st, 1);
+    st->gameMode = CARD_MODE_DECK;
+    st->modeStep = 0;
+    ModeExit_4 = 0;
+    for (int i = 0; i < 30 && st->modeStep != 4; ++i) frame(0);
+    ASSERT_EQ(st->modeStep, 4);
+  }
+  void TearDown() override { card_rig::stop(); }
+  void frame(u16 buttons) {
+    card_rig::next_frame();
+    card_rig::press(buttons);
+    drawn = card_rig::Drawn{};
+    card_rig::Recorder r(drawn);
+    card_deck_mode(st);
+    card_rig::press(0);
+  }
+  bool says(const char *text) {
+    for (const auto &p : drawn.prints)
+      if (p.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // From an empty deck, `n` cards added from the top of the pool, three
+  // copies of each card.
+  void build(int n) {
+    frame(CARD_PAD_CROSS);  // "Load deck?": no
+    ASSERT_EQ(st->modeStep, 10);
+    frame(0);
+    frame(0);
+    for (int k = 0; k < n; ++k) {
+      frame(CARD_PAD_CIRCLE);
+      if (k % 3 == 2) frame(CARD_PAD_DOWN);
+    }
+    ASSERT_EQ(CardGetDeckAllCnt(&cld1), n);
+  }
+  CardGameState *st = nullptr;
+  card_rig::Drawn drawn;
+};
+
+TEST_F(CardDeckMode, LoadDeckAnsweredNoStartsEmptyAndTheChoosersCrossReturnsToIt) {
+  frame(0);
+  EXPECT_TRUE(says("Load deck?"));
+  frame(CARD_PAD_CIRCLE);
+  EXPECT_EQ(st->modeStep, 5);
+  EXPECT_EQ(CardGetDeckAllCnt(&cld1), 40) << "the first saved deck shown";
+  frame(CARD_PAD_CROSS);
+  EXPECT_EQ(st->modeStep, 4) << "back to the question";
+  frame(CARD_PAD_CROSS);
+  EXPECT_EQ(st->modeStep, 10);
+  EXPECT_EQ(CardGetDeckAllCnt(&cld1), 0);
+  // A loaded slot becomes the deck being built.
+  SetUp();
+  frame(CARD_PAD_CIRCLE);
+  frame(CARD_PAD_DOWN);
+  frame(CARD_PAD_CIRCLE);
+  EXPECT_EQ(st->subStep, 1);
+  frame(0);
+  EXPECT_TRUE(says("Is this deck okay?"));
+  frame(CARD_PAD_CIRCLE);
+  EXPECT_EQ(st->modeStep, 10);
+  EXPECT_EQ(CardGetDeckCardCnt(40, &cld1), 40);
+}
+
+TEST_F(CardDeckMode, ThirtyNineCardsAreNotSaved) {
+  build(39);
+  frame(CARD_PAD_SQUARE);
+  EXPECT_EQ(st->modeStep, 11);
+  frame(0);
+  EXPECT_TRUE(says(CardErrorList[CARD_DECK_ERR_DECK_SHORT]));
+}
+
+TEST_F(CardDeckMode, ADeckOf40SavedToSlot2AfterACancelledSave) {
+  const CardSaveArea before = *card_save_area();
+  build(40);
+  frame(CARD_PAD_SQUARE);
+  EXPECT_EQ(st->modeStep, 13);
+  frame(CARD_PAD_CROSS);
+  EXPECT_EQ(st->modeStep, 10) << "the save cancelled: back to building";
+  EXPECT_EQ(memcmp(&before, card_save_area(), sizeof before), 0) << "nothing saved";
+  frame(0);
+  EXPECT_EQ(CardGetDeckAllCnt(&cld1), 40) << "the deck intact";
+  frame(CARD_PAD_SQUARE);
+  ASSERT_EQ(st->modeStep, 13);
+  frame(CARD_PAD_DOWN);
+  frame(CARD_PAD_CIRCLE);
+  frame(CARD_PAD_CIRCLE);
+  EXPECT_EQ(st->gameMode, CARD_MODE_TO_TITLE);
+  const CardSaveArea &after = *card_save_area();
+  std::vector<s16> ids(after.slot[1].ids, after.slot[1].ids + 40), want;
+  for (s16 c = 0; c < 14; ++c)
+    for (int k = 0; k < 3 && want.size() < 40; ++k) want.push_back(c);
+  EXPECT_EQ(ids, want);
+  EXPECT_EQ(CardChkDeckRam(st, 0, 1), 1);
+  for (int s = 0; s < CARD_DECK_SLOTS; ++s)
+    if (s != 1) EXPECT_EQ(memcmp(&before.slot[s], &after.slot[s], sizeof after.slot[s]), 0) << s;
 }
 
 }  // namespace
