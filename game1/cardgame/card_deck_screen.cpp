@@ -1,5 +1,7 @@
 #include "game1/cardgame/card_deck_screen.h"
 
+#include <cstdio>
+
 #include "game1/cardgame/card_board.h"
 #include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
@@ -57,6 +59,40 @@ s32 add(CardList &deck, CardGameState *st, s32 card, bool from_pool, s32 *at) {
     return 0;
   }
   return owned ? CARD_DECK_ERR_NOT_ENOUGH : CARD_DECK_ERR_NOT_OWNED;
+}
+
+// The filter pictures, read into the staging area when the screen opens.
+constexpr ps2addr KIND_MODEL[4] = {0x1900c00, 0x1900000, 0x1900400, 0x1900800};  // all, B, E, S
+constexpr ps2addr KIND_TEXTURE[4] = {0x1938300, 0x1908000, 0x1918100, 0x1928200};
+constexpr ps2addr ATTR_MODEL0 = 0x1900c00, ATTR_STRIDE = 0x400;
+constexpr ps2addr STAGING_END = 0x1950000;
+// x of the filter pictures (chosen here; their heights are the game's).
+constexpr f32 FILTER_X = -1.2f, KIND_Y = 1.292f, ATTR_Y = 1.047f;
+
+void draw_filters(const CardList &pool) {
+  const s32 kind = wrap(pool.typeFilter, 4);
+  card_plate(KIND_MODEL[kind], KIND_TEXTURE[kind], card_screen_at(FILTER_X, KIND_Y, 0.0f), nullptr);
+  // Attribute masks to the pictures type2_0 ... type2_6.
+  s32 picture = 0;
+  switch (AttriMaskLst[wrap(pool.attrFilter, 7)]) {
+    case 1: picture = 1; break;
+    case 2: picture = 2; break;
+    case 4: picture = 4; break;
+    case 8: picture = 3; break;
+    case 0x10: picture = 5; break;
+    case 0x60: picture = 6; break;
+    default: picture = 0; break;
+  }
+  card_plate(ATTR_MODEL0 + ATTR_STRIDE * (ps2addr)picture, KIND_TEXTURE[0], card_screen_at(FILTER_X, ATTR_Y, 0.0f),
+             nullptr);
+}
+
+// The card under the active cursor, large on the left: face up when owned.
+void draw_left_card(const CardList &active, CardGameState *st) {
+  const CardListEntry *e = under(active);
+  if (!e || e->card < 0) return;
+  const ZglMatrix m = card_screen_at(0.0f, -0.3932f, 0.1f, 0.335f);
+  CardDisp(&m, e->card, CardCntList(st, e->card) ? CARD_FACE_UP : 0, 1);
 }
 
 }  // namespace
@@ -199,6 +235,8 @@ s32 CardMakeDeckProc(s32 disabled, CardList *pool, CardList *deck, CardGameState
     CardListDisp(pool, st);
     CardDeckDisp(deck, st->cards);
   }
+  draw_filters(*pool);
+  draw_left_card(ActiveCursol_0 ? *deck : *pool, st);
   return error;
 }
 
@@ -234,6 +272,21 @@ void window(CardList &l, s16 x, s16 y, bool counts) {
   l.width = 16;
   l.rows = 9;
   l.showCounts = counts ? 1 : 0;
+}
+
+void load_pictures() {
+  static const char *const models[] = {"deckmake\\type1_B.lex", "deckmake\\type1_E.lex", "deckmake\\type1_S.lex"};
+  static const ps2addr at[] = {0x1900000, 0x1900400, 0x1900800};
+  for (s32 i = 0; i < 3; ++i) CardFread(at[i], models[i], ATTR_STRIDE);
+  for (s32 k = 0; k < 7; ++k) {
+    char name[32];
+    snprintf(name, sizeof name, "deckmake\\type2_%d.lex", k);
+    CardFread(ATTR_MODEL0 + ATTR_STRIDE * (ps2addr)k, name, ATTR_STRIDE);
+  }
+  static const char *const textures[] = {"deckmake\\type2_0.ztx", "deckmake\\type1_B.ztx", "deckmake\\type1_E.ztx",
+                                         "deckmake\\type1_S.ztx"};
+  static const ps2addr next[] = {STAGING_END, 0x1918100, 0x1928200, 0x1938300};
+  for (s32 i = 0; i < 4; ++i) CardFread(KIND_TEXTURE[i], textures[i], next[i] - KIND_TEXTURE[i]);
 }
 
 void slot_list(CardList &l) {
@@ -368,6 +421,7 @@ void card_deck_mode(CardGameState *st) {
       st->fadeStep = CARD_FADE_STEP;
       for (CardBackdrop &b : st->backdrop) b.shown = 0;
       st->backdrop[2].shown = 1;
+      load_pictures();
       slot_list(cld0);
       window(cld1, 312, 60, false);
       cld1.limit = 1;
