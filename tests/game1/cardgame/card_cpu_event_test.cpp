@@ -15,6 +15,8 @@
 #include "game1/cardgame/card_cpu_exec.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
+#include "game1/cardgame/card_game.h"
+#include "support/sound_fixture.h"
 #include "tests/game1/cardgame/card_cpu_rig.h"
 #include "tests/game1/cardgame/card_match_rig.h"
 #include "tests/game1/cardgame/card_rig.h"
@@ -329,6 +331,17 @@ TEST_F(CardCpuEvent, AHumanMatchAgainstTheCpusEventCards) {
   EXPECT_EQ(lines_with(r.log, "t2 p12: player 1 deck 27 to 24").size(), 1u);
   EXPECT_EQ(r.winner, 1);
   EXPECT_EQ(r.turn, 7);
+  // The win against the CPU (an exhibition's, not the driver's two-player
+  // mode): 25 frames on, JINGLE1 and the win banner.
+  st->gameMode = CARD_MODE_EXHIBITION;
+  const std::vector<uint8_t> jingle1 = zt::sound_fixture_sequence();
+  memset((void *)(uintptr_t)CARD_JINGLE_BUFFER, 0, jingle1.size());
+  for (s32 f = 0; f < 25 + 17; ++f) {
+    card_rig::next_frame();
+    CardGameProc(0, nullptr, st, 0);
+  }
+  EXPECT_EQ(memcmp((const void *)(uintptr_t)CARD_JINGLE_BUFFER, jingle1.data(), jingle1.size()), 0);
+  EXPECT_EQ(st->subStep, 3) << "victory7 zooming in";
   fresh();
   cards();
   const Result again = play(st, m);
