@@ -16,10 +16,11 @@ namespace {
 constexpr s32 MESS_CPU_CHOOSES = 36;
 constexpr s16 CARD_TELMA = 7;
 
-PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
-PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
-bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
-bool down(const CardSlot &s) { return (s.state & CARD_SLOT_DOWN) != 0; }
+using card_cpu::down;
+using card_cpu::held;
+using card_cpu::opp;
+using card_cpu::other;
+using card_cpu::own;
 bool block_card(s16 c) { return c == 82 || c == 116; }
 
 // The slot of highest worth not down (the first on ties; slot 0 when all

@@ -23,11 +23,11 @@ struct CommFase {
 };
 PC_OVL_BSS(10) CommFase cf;
 
-PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
-PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
-s32 other(s32 a) { return (a & 1) ^ 1; }
-bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
-bool down(const CardSlot &s) { return held(s) && (s.state & CARD_SLOT_DOWN); }
+using card_cpu::down;
+using card_cpu::held;
+using card_cpu::opp;
+using card_cpu::other;
+using card_cpu::own;
 const CardRecord *rec(CardGameState *st, s32 id) { return card_in(st->cards, id); }
 // A slot card's typeFlags as a whole value; -1 for an empty slot.
 s32 type_value(CardGameState *st, const CardSlot &s) {

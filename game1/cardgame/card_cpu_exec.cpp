@@ -18,10 +18,11 @@ constexpr s32 MESS_CPU_USES = 36;
 constexpr s32 TOP_CARDS = 5;
 constexpr s32 SENSI_RECOVERIES = 4, SENSI_DECK = 20;
 
-PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
-PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
-s32 other(s32 a) { return (a & 1) ^ 1; }
-bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
+using card_cpu::down;
+using card_cpu::held;
+using card_cpu::opp;
+using card_cpu::other;
+using card_cpu::own;
 bool standby_code(s32 area) { return (area & ~4) == 2; }
 bool on(const PlayerBoard &b, const CardSlot *s) {
   return s && ((s >= b.battle && s < b.battle + CARD_SLOTS) || (s >= b.standby && s < b.standby + CARD_SLOTS));

@@ -20,11 +20,11 @@ struct MoveState {
 };
 PC_OVL_BSS(10) MoveState ms;
 
-PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
-PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
-s32 other(s32 a) { return (a & 1) ^ 1; }
-bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
-bool down(const CardSlot &s) { return held(s) && (s.state & CARD_SLOT_DOWN); }
+using card_cpu::down;
+using card_cpu::held;
+using card_cpu::opp;
+using card_cpu::other;
+using card_cpu::own;
 bool battle_ref(s32 ref) { return (ref & CPU_BATTLE_SLOT) == CPU_BATTLE_SLOT; }
 s32 index_of(s32 ref) { return ref & 0xFFFF; }
 

@@ -23,9 +23,11 @@ struct SetPacing {
 };
 PC_OVL_BSS(10) SetPacing pacing;
 
-PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
-PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
-bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
+using card_cpu::down;
+using card_cpu::held;
+using card_cpu::opp;
+using card_cpu::other;
+using card_cpu::own;
 const CardRecord *rec(CardGameState *st, s32 id) { return card_in(st->cards, id); }
 s32 worth(s32 id) { return id >= 0 ? CardDat[id & 0xFF] : 0; }
 bool advanced(s32 card) { return card == 7 || (card >= 9 && card <= 13); }
