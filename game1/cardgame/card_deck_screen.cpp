@@ -317,8 +317,19 @@ s32 chooser(s32 disabled, CardList *slots, CardList *contents, CardGameState *st
     }
     return 0;
   }
-  CardDeckListDisp(slots);
+  const bool big = !disabled && (PadData[0].word1.held & CARD_PAD_TRIANGLE) && (!saving || active);
+  CardList &current = active ? *contents : *slots;
+  if (big) {
+    if (const CardListEntry *e = active ? under(*contents) : nullptr) {
+      const ZglMatrix m = card_screen_at(-1.15f, 0.45f, 0.2f);
+      CardDisp(&m, e->card, CardCntList(st, e->card) ? CARD_FACE_UP : 0, 1);
+    }
+    if (!active) CardDeckListDisp(slots);
+  } else {
+    CardDeckListDisp(slots);
+  }
   CardDeckDisp(contents, st->cards);
+  if (!saving && !big && active) draw_left_card(current, st);
   if (!active && !disabled) {
     if (caption) say(LINE1_Y, caption);
     say(LINE2_Y, saving ? "Select deck to save in." : "Please select a deck to load.");
