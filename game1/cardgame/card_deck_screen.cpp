@@ -121,6 +121,10 @@ void card_list_move(CardList *l, s32 direction, bool limited) {
   set_row(*l, r, was_active);
 }
 
+namespace {
+s32 make_deck(s32 disabled, CardList *pool, CardList *deck, CardGameState *st);
+}  // namespace
+
 extern "C" {
 
 s32 CardDeckChk(const s16 *ids) {
@@ -135,6 +139,19 @@ s32 CardDeckChk(const s16 *ids) {
 }
 
 s32 CardMakeDeckProc(s32 disabled, CardList *pool, CardList *deck, CardGameState *st) {
+  const s32 cards = CardGetDeckAllCnt(deck);
+  const s16 side = ActiveCursol_0;
+  const s32 r = make_deck(disabled, pool, deck, st);
+  if (CardGetDeckAllCnt(deck) != cards) pc_log("cardgame: deck of %d cards", CardGetDeckAllCnt(deck));
+  if (ActiveCursol_0 != side) pc_log("cardgame: deck builder on the %s", ActiveCursol_0 ? "deck" : "pool");
+  return r;
+}
+
+}  // extern "C"
+
+namespace {
+
+s32 make_deck(s32 disabled, CardList *pool, CardList *deck, CardGameState *st) {
   st->helpPage = HELP_CREATING_DECKS;
   CardList &active_list = ActiveCursol_0 ? *deck : *pool;
   set_row(*pool, row(*pool), !ActiveCursol_0);
@@ -240,7 +257,7 @@ s32 CardMakeDeckProc(s32 disabled, CardList *pool, CardList *deck, CardGameState
   return error;
 }
 
-}  // extern "C"
+}  // namespace
 
 namespace {
 
@@ -337,6 +354,7 @@ s32 chooser(s32 disabled, CardList *slots, CardList *contents, CardGameState *st
     if (p & CARD_PAD_CIRCLE) {
       card_sound(CARD_SE_CONFIRM);
       st->subStep = 1;
+      pc_log("cardgame: deck slot %d asked", slots->top + (slots->cursor & ~CARD_LIST_INACTIVE) + 1);
       return 0;
     }
     if (p & CARD_PAD_CROSS) {
@@ -385,7 +403,19 @@ s32 CardSaveDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGame
 
 }  // extern "C"
 
+namespace {
+void deck_mode_frame(CardGameState *st);
+}  // namespace
+
 void card_deck_mode(CardGameState *st) {
+  const u16 step = st->modeStep;
+  deck_mode_frame(st);
+  if (st->gameMode == CARD_MODE_DECK && st->modeStep != step) pc_log("cardgame: deck step %u", st->modeStep);
+}
+
+namespace {
+
+void deck_mode_frame(CardGameState *st) {
   zglFontDebugPrintf(84, 0, "Deck building mode");
   const u16 p = pressed0();
   if (st->modeStep > 3 && (p & CARD_PAD_START)) {
@@ -523,7 +553,10 @@ void card_deck_mode(CardGameState *st) {
       } else if (r > 0) {
         // Only a sorted list of 40 reaches the save record.
         CardCleanUpDeck(cld1.entries, cld1.length);
-        if (CardGetDeckAllCnt(&cld1) == CARD_PILE) CardCopyCLD2Ram(&cld1, st, r - 1);
+        if (CardGetDeckAllCnt(&cld1) == CARD_PILE) {
+          CardCopyCLD2Ram(&cld1, st, r - 1);
+          pc_log("cardgame: deck saved to slot %d", r);
+        }
         card_sound(CARD_SE_CONFIRM);
         card_to_title(st);
       }
@@ -532,3 +565,5 @@ void card_deck_mode(CardGameState *st) {
     default: break;
   }
 }
+
+}  // namespace
