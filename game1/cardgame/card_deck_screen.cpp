@@ -369,6 +369,7 @@ s32 chooser(s32 disabled, CardList *slots, CardList *contents, CardGameState *st
       card_sound(CARD_SE_CURSOR);
       card_list_move(&list, r & CARD_PAD_UP ? -1 : 1, active != 0);
       if (!active) {
+        pc_log("cardgame: deck slot cursor on %d", slots->top + (slots->cursor & ~CARD_LIST_INACTIVE) + 1);
         CardCopyRam2CLD(contents, st, slots->top + (slots->cursor & ~CARD_LIST_INACTIVE));
         contents->top = 0;
         contents->cursor = (s8)CARD_LIST_INACTIVE;
