@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game1/cardgame/card_command.h"
+#include "game1/cardgame/card_cpu_event.h"
+#include "game1/cardgame/card_cpu_exec.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
 #include "platform/console/services.h"
@@ -11,6 +13,9 @@ PC_OVL_BSS(10) const char *EnemyDeckListStr[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *DeckGeneLst[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *EnemyDeckLst[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *DeckDataLst[CARD_CPU_DECKS];
+PC_OVL_BSS(10) s32 commplay;
+PC_OVL_BSS(10) u8 play413;
+PC_OVL_BSS(10) u8 playteppeki;
 
 namespace {
 
@@ -109,6 +114,7 @@ s32 CheckGeneration(s32 a, CardGameState *state) {
 void CardEnemyMove(s32 player, CardGameState *state) {
   PlayerBoard *own = &state->board[player & 1];
   if (state->cpuStep == 0) {
+    play413 = playteppeki = 0;
     CGPShuntPosSub(own);
     state->cpuStep = 1;
   }
@@ -152,65 +158,14 @@ void CardEnemyComm(s32 player, CardGameState *state) {
   if (CC_Dovek_CommFase(player, state)) CGPNextTurnSub(state);
 }
 
-// Least forms until the CPU's strategy lands: it moves and sets nothing,
-// plays no event card, uses no text, never blocks, chooses nothing inside
-// a command and discards the last card of its hand.
-s32 CC_Dovek_MoveFase(s32, CardGameState *) {
-  PC_STUB("cardgame", "CC_Dovek_MoveFase");
-  return 0;
-}
+s32 CardEnemyCommandRequest(s32 player, CardGameState *state) { return CC_Dovek_CommRequest(player, state); }
 
-s32 CC_Dovek_SetFase(s32, CardGameState *) {
-  PC_STUB("cardgame", "CC_Dovek_SetFase");
-  return 0;
-}
-
-s32 CC_Dovek_CommFase(s32, CardGameState *) {
-  PC_STUB("cardgame", "CC_Dovek_CommFase");
-  return 1;
-}
-
-void CC_Dovek_EndFase(s32 player, CardGameState *state) {
-  PC_STUB("cardgame", "CC_Dovek_EndFase");
-  PlayerBoard *b = &state->board[player & 1];
-  CardPlayDesertCard(b, card_pile_top(b->hand));
-}
-
-s32 CardEnemyAnswerCardxx(s32, CardGameState *, s32) {
-  PC_STUB("cardgame", "CardEnemyAnswerCardxx");
-  return 1;
-}
-
-s32 CardEnemyAnswerTelmaSearch(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyAnswerTelmaSearch");
-  return 1;
-}
-
-s32 CardEnemyCommandRequest(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyCommandRequest");
-  return CARD_NONE;
-}
-
-// A card without a shortcut of the CPU's own runs the command as a human's
-// does, the CPU answering its choices.
+// A card the CPU carries out itself is done in its one frame, whatever it
+// found to do; any other runs the command as a human's, the CPU answering
+// its choices, until it reports finished.
 s32 CardEnemyCommandPlay(s32 player, CardGameState *state) {
-  const PlayerBoard &b = state->board[player & 1];
-  return CardPlayCommandPlay(player & 1, card_command_of(state, b.playing), state, b.playing, CARD_NONE);
-}
-
-s32 CardEnemyOperationPlay(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyOperationPlay");
-  return 1;
-}
-
-s32 CardEnemy1stAnswer(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemy1stAnswer");
-  return 0;
-}
-
-s32 CardEnemyAnswer(s32, CardGameState *) {
-  PC_STUB("cardgame", "CardEnemyAnswer");
-  return 0;
+  const s32 r = CC_Dovek_CommPlay(player, state);
+  return card_cpu_shortcut(state->board[player & 1].playing) ? 1 : r;
 }
 
 }  // extern "C"

@@ -19,6 +19,13 @@ extern u8 *DeckGeneLst[CARD_CPU_DECKS];   // type thresholds: classes 0-4, then 
 extern u8 *EnemyDeckLst[CARD_CPU_DECKS];  // the 40 card ids
 extern u8 *DeckDataLst[CARD_CPU_DECKS];   // the move type of each id
 
+// What the CPU's event phase leaves for later: the target of the card it
+// chose (a slot reference; 0xF00000 set for the opponent's side), and
+// whether it played card 101 or card 100 since its last Move phase.
+extern s32 commplay;
+extern u8 play413;
+extern u8 playteppeki;
+
 // Reads the CPU decks and fills their pointer tables (once, at start-up).
 void InitCpuDeck(void);
 // The move type of `card` in player a's CPU deck (0 when not in it), and

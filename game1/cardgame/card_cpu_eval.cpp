@@ -27,9 +27,11 @@ constexpr s16 CARD_VX10000 = 39, CARD_ORSOLAN = 81, CARD_GREVIK = 14, CARD_TAMAS
 constexpr s32 READY_WAIT = 1;
 constexpr u16 TYPE_8 = 8;
 
-PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
-PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
-bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
+using card_cpu::down;
+using card_cpu::held;
+using card_cpu::opp;
+using card_cpu::other;
+using card_cpu::own;
 bool ready(const CardSlot &s) { return s.wait <= READY_WAIT; }
 const CardRecord *character(const CardGameState *st, const CardSlot &s) {
   return held(s) ? card_in(st->cards, s.entry[0].card) : nullptr;

@@ -54,3 +54,13 @@ s32 GetFriendAttack(s32 a, CardGameState *state, s32 *oppHp, s32 *ownAttack);
 // battle slots b and c swapped when they differ; the arrays are read only.
 s32 TodomeHyouka(s32 a, CardGameState *state, s32 b, s32 c, const s32 *oppHp, const s32 *ownAttack);
 }
+
+// The own and the opposing side of player a, and whether a slot holds a
+// card, as every CPU routine reads them.
+namespace card_cpu {
+inline PlayerBoard &own(CardGameState *st, s32 a) { return st->board[a & 1]; }
+inline PlayerBoard &opp(CardGameState *st, s32 a) { return st->board[(a & 1) ^ 1]; }
+inline s32 other(s32 a) { return (a & 1) ^ 1; }
+inline bool held(const CardSlot &s) { return s.entry[0].card >= 0; }
+inline bool down(const CardSlot &s) { return held(s) && (s.state & CARD_SLOT_DOWN); }
+}  // namespace card_cpu

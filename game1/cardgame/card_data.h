@@ -257,6 +257,8 @@ struct CardGameState {
   u16 commandRunning;
   u16 cpuStep;
   u16 pad[2][4];  // held, pressed, pressed or repeat, pressed
+  s16 menuCursor;    // the in-game menu: 0 Help, 1 Options, 2 End Phase, 3 Game Over
+  s16 optionCursor;  // its options page, -1 closed
   u16 bannerPhase;
   u16 bannerTimer;
   s16 matSpinDir;

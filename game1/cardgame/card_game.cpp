@@ -329,6 +329,7 @@ s32 title_menu(CardGameState *st) {
   if (MenuNo_1 < 0 || MenuNo_1 >= TOP_ITEMS) MenuNo_1 = 0;
   const u16 pressed = PadData[0].word1.pressed;
   const u16 mode = st->gameMode;
+  const s16 menu = MenuNo_1, sub = SubNo_2;
   if (SubNo_2 < 0) {
     if (pressed & CARD_PAD_UP) {
       MenuNo_1 = (s16)((MenuNo_1 + TOP_ITEMS - 1) % TOP_ITEMS);
@@ -360,6 +361,8 @@ s32 title_menu(CardGameState *st) {
       choose(st);
     }
   }
+  if (MenuNo_1 != menu) pc_log("cardgame: menu at %d", MenuNo_1);
+  if (SubNo_2 != sub) pc_log("cardgame: submenu %d row %d", MenuNo_1, SubNo_2);
   if (st->gameMode != mode) {
     ModeExit_4 = 0;
     card_sound(CARD_SE_CONFIRM);

@@ -212,48 +212,20 @@ void place_zovuru(s32 player, CardGameState *st, PlayerBoard *own) {
     refuse();
     return;
   }
-  const CardRecord *c = card_record(st, s.card);
-  const bool battle = pick.area == card_areas(player).battle;
-  if (battle) slot->state = 0;
-  f32 from[3];
-  card_hand_point(own, player, s.hand, from);
-  from[2] = ZOVURU_FLIGHT_Z;
-  put_card(st, *slot, s.card, 0);
-  card_slot_flight(slot, from, (battle ? BattlePos1P : DisposePos1P)[pick.index]);
-  take(own->battleSets, c ? c->setPoints : 0);
-  leave_hand(own, s.hand);
-  pay(own, c ? c->cost : 0);
+  card_set_zovuru(player, st, s.hand, slot, pick.area == card_areas(player).battle, pick.index);
   card_sound(CARD_SE_CONFIRM);
   CardCursorPassive(&st->cursor);
   st->step = 1;
 }
 
-// Step 20: the advanced form replaces its base card on the battlefield and
-// keeps the damage the base had taken; no cost.
+// Step 20: the advanced form replaces its base card on the battlefield.
 void advance(CardGameState *st, s32 player, PlayerBoard *own) {
   st->step = 1;
-  if (!still_held(own)) {
+  if (!still_held(own) || card_set_advance(player, st, s.hand) != 0) {
     refuse();
     return;
   }
-  const s16 base = (s16)(s.card - 7);
-  for (s32 i = 0; i < CARD_SLOTS; ++i) {
-    CardSlot &slot = own->battle[i];
-    if (slot.entry[0].card != base) continue;
-    const CardRecord *b = card_record(st, base), *c = card_record(st, s.card);
-    const s32 damage = slot.entry[0].hp - (b ? b->hp : 0);
-    // A full JUNK pile keeps the base card where it is.
-    if (CardPlayDesertBattle(own, &slot)) break;
-    put_card(st, slot, s.card, damage);
-    f32 from[3];
-    card_hand_point(own, player, s.hand, from);
-    card_slot_flight(&slot, from, BattlePos1P[i]);
-    take(own->battleSets, c ? c->setPoints : 0);
-    leave_hand(own, s.hand);
-    card_sound(CARD_SE_CONFIRM);
-    return;
-  }
-  refuse();
+  card_sound(CARD_SE_CONFIRM);
 }
 
 // Codes 1-12 and 16 as the information message shown: a situation card
@@ -275,6 +247,50 @@ void card_hand_point(const PlayerBoard *board, s32 player, s32 i, f32 *out) {
   out[0] = first[0] - spacing * (f32)place;
   out[1] = first[1];
   out[2] = 0.002f + 0.005f * (f32)place;
+}
+
+void card_set_zovuru(s32 player, CardGameState *st, s32 handIndex, CardSlot *slot, bool battle, s32 index) {
+  PlayerBoard *own = &st->board[player & 1];
+  if (!hand_holds(*own, handIndex)) return;
+  const s16 card = own->hand[handIndex];
+  const CardRecord *c = card_record(st, card);
+  f32 from[3];
+  card_hand_point(own, player, handIndex, from);
+  from[2] = ZOVURU_FLIGHT_Z;
+  if (slot && index >= 0 && index < CARD_SLOTS) {
+    if (battle) slot->state = 0;
+    put_card(st, *slot, card, 0);
+    card_slot_flight(slot, from, (battle ? BattlePos1P : DisposePos1P)[index]);
+  } else if (card_put_junk(own, card, from)) {
+    pc_log("cardgame: no room for card %d anywhere: it leaves the game", card);
+  }
+  take(own->battleSets, c ? c->setPoints : 0);
+  leave_hand(own, handIndex);
+  pay(own, c ? c->cost : 0);
+}
+
+s32 card_set_advance(s32 player, CardGameState *st, s32 handIndex) {
+  PlayerBoard *own = &st->board[player & 1];
+  if (!hand_holds(*own, handIndex) || !advanced(own->hand[handIndex])) return -1;
+  const s16 card = own->hand[handIndex];
+  const s16 base = (s16)(card - 7);
+  for (s32 i = 0; i < CARD_SLOTS; ++i) {
+    CardSlot &slot = own->battle[i];
+    if (slot.entry[0].card != base) continue;
+    const CardRecord *b = card_record(st, base), *c = card_record(st, card);
+    // The damage the base had taken carries over.
+    const s32 damage = slot.entry[0].hp - (b ? b->hp : 0);
+    // A full JUNK pile keeps the base card where it is.
+    if (CardPlayDesertBattle(own, &slot)) return -1;
+    put_card(st, slot, card, damage);
+    f32 from[3];
+    card_hand_point(own, player, handIndex, from);
+    card_slot_flight(&slot, from, BattlePos1P[i]);
+    take(own->battleSets, c ? c->setPoints : 0);
+    leave_hand(own, handIndex);
+    return 0;
+  }
+  return -1;
 }
 
 void card_slot_flight(CardSlot *slot, const f32 *from, const f32 *to) {

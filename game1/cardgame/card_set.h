@@ -35,3 +35,12 @@ void CGPDisposeWeaponSub(s32 player, CardGameState *state, s32 weaponPos, s32 we
 s32 CGPWeaponEquipChk(CardGameState *state, s32 weapon, s32 carrier);
 void CGPequipSub(CardGameState *state, PlayerBoard *board, CardSlot *slot, s32 handIndex);
 }
+
+// The Zovuru card at hand entry `handIndex` into own `slot` (battlefield
+// slot `index` when `battle`), flown there from the hand, its allowance and
+// cost paid. With no slot it leaves the hand for the JUNK pile.
+void card_set_zovuru(s32 player, CardGameState *st, s32 handIndex, CardSlot *slot, bool battle, s32 index);
+// The advanced form at hand entry `handIndex` over the first battlefield
+// slot holding its base card, keeping the base's damage; 0 when placed, -1
+// when no base stands there or the JUNK pile has no room for it.
+s32 card_set_advance(s32 player, CardGameState *st, s32 handIndex);

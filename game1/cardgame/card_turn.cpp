@@ -234,6 +234,8 @@ s32 play_frame(CardGameState *st, CardList *list, s32 context, s32 actor, u16 pr
         if (!(st->pad[p][CARD_PAD_PRESSED] & CARD_PAD_START)) continue;
         st->gameState = CARD_GAME_MENU;
         st->helpPlayer = p;
+        st->menuCursor = 0;
+        st->optionCursor = -1;
         card_sound(SE_CONFIRM);
         break;
       }

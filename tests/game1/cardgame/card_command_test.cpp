@@ -324,15 +324,16 @@ TEST_F(CardCommand, AJunkListMovesClampedAndTakesOnlyWhatItsFilterAllows) {
 
 TEST_F(CardCommand, ACpuChooserNeverSeesACursor) {
   card_command_rows_for_tests(nullptr);
-  card_rig::lay(st->board[1], Lay{.battle = {{4}}, .standby = {{2}}});
-  card_rig::lay(st->board[0], Lay{.battle = {{4}}, .standby = {{2}}});
   st->flags |= CARD_FLAG_2P_CPU;
   // 14: player 2 picks for itself; 8: player 2 picks for player 1.
   for (const auto &[player, command] : {std::pair{1, 14}, std::pair{0, 8}, std::pair{1, 61}}) {
     SCOPED_TRACE(command);
+    card_rig::lay(st->board[1], Lay{.battle = {{4}}, .standby = {{2}}});
+    card_rig::lay(st->board[0], Lay{.battle = {{4}}, .standby = {{2}}});
     st->subStep = 0;
     CardCursorPassive(&st->cursor);
     st->permMess = nullptr;
+    EXPECT_EQ(play(player, command), 0) << "the CPU's message first";
     EXPECT_EQ(play(player, command), 1);
     EXPECT_EQ(st->permMess, nullptr);
     for (u8 m : st->cursor.marks) EXPECT_EQ(m, 0);

@@ -12,6 +12,7 @@
 #include "game1/cardgame/card_cpu_eval.h"
 #include "game1/cardgame/card_deck.h"
 #include "game1/cardgame/card_pile.h"
+#include "game1/cardgame/card_set.h"
 #include "game1/cardgame/card_turn.h"
 #include "support/capture.h"
 #include "tests/game1/cardgame/card_match_rig.h"
@@ -401,12 +402,13 @@ TEST_F(CardCpu, TheAdjustHookDiscardsOneAPerCallDownToSix) {
 }
 
 TEST_F(CardCpu, TheMoveAndSetHooksPauseFifteenFramesAfterActing) {
+  // The set phase with nothing to set: its first attempt 16 frames in.
   struct Case {
     u16 phase;
     void (*hook)(s32, CardGameState *);
     s32 calls;  // until the phase ends
   };
-  const Case cases[] = {{8, CardEnemyMove, 1 + 15 + 1}, {10, CardEnemySet, 1 + 15}};
+  const Case cases[] = {{8, CardEnemyMove, 1 + 15 + 1}, {10, CardEnemySet, 16 + 15}};
   for (const Case &c : cases) {
     st->phase = c.phase;
     st->cpuStep = 0;
@@ -423,7 +425,7 @@ TEST_F(CardCpu, TheMoveAndSetHooksPauseFifteenFramesAfterActing) {
     card_rig::lay(st->board[1], alone ? Lay{.battle = {{14}}} : Lay{.battle = {{14}, {5}}});
     st->board[1].battle[0].entry[0].atkBonus2 = 4;
     st->phase = 10;
-    for (s32 k = 0; k < 20 && st->phase == 10; ++k) CardEnemySet(1, st);
+    for (s32 k = 0; k < 60 && st->phase == 10; ++k) CardEnemySet(1, st);
     EXPECT_EQ(st->board[1].battle[0].entry[0].atkBonus2, alone ? 4 : 0) << alone;
   }
 }
@@ -433,12 +435,54 @@ TEST_F(CardCpu, AHumanMatchAgainstTheCpuReachesItsEnd) {
   for (s16 k = 0; k < 16; ++k) m.deck1.push_back(k), m.deck2.push_back((s16)(k + 40));
   m.flags = CARD_FLAG_2P_CPU;
   m.list = false;
+  // The CPU's side keeps its 16 cards, sets no more field cards in a Set
+  // phase than its one point of allowance pays for, and every weapon it
+  // holds on the field fits its carrier.
+  s32 sets = 0, most = 0, field = 0, phase = -1;
+  m.each_frame = [&](const CardGameState *s) {
+    const PlayerBoard &b = s->board[1];
+    EXPECT_EQ(card_match::cards_of(b), 16) << "turn " << s->turn << " phase " << s->phase;
+    const s32 now = card_match::field_cards(b);
+    if (s->phase != phase) sets = 0;
+    if (s->phase == 10 && now > field) sets += now - field;
+    most = std::max(most, sets);
+    EXPECT_LE(sets, 1) << "turn " << s->turn;
+    field = now;
+    phase = s->phase;
+    for (const CardSlot *slots : {b.battle, b.standby})
+      for (s32 i = 0; i < CARD_SLOTS; ++i) {
+        if (slots[i].entry[1].card >= 0) {
+          EXPECT_TRUE(CGPWeaponEquipChk(st, slots[i].entry[1].card, slots[i].entry[0].card));
+        }
+      }
+  };
+  // The CPU's cards need nothing on the field: it sets characters, the
+  // weapons 44, 47 and 53 and the Zovuru cards 49 and 54 as they come.
+  const auto free = [] {
+    for (s16 k = 40; k < 56; ++k)
+      for (u8 &n : card_rig::card(k).need) n = 0;
+  };
+  free();
   const card_match::Result r = card_match::play(st, m);
   EXPECT_FALSE(r.stuck);
-  EXPECT_EQ(r.winner, 2) << "player 1's deck runs out first";
-  EXPECT_EQ(r.turn, 9);
-  EXPECT_EQ(r.piles[1].hand + r.piles[1].deck, 16) << "the least CPU sets and plays nothing";
-  EXPECT_EQ(r.piles[1].deck, 1);
+  EXPECT_EQ(most, 1) << "the CPU sets cards";
+  // A Zovuru card straight onto the battlefield, then a card a turn into
+  // standby, moved forward in the next Move phase; the CPU's battle cards
+  // run player 1's deck out.
+  const std::vector<std::string> set = {"t0 p10: player 2 field 0 standby, 1 battlefield",
+                                        "t1 p10: player 2 field 1 standby, 1 battlefield",
+                                        "t2 p10: player 2 field 1 standby, 2 battlefield"};
+  EXPECT_EQ(card_match::lines_with(r.log, "p10: player 2 field"), set);
+  EXPECT_EQ(card_match::lines_with(r.log, "t2 p8: player 2 field 0 standby, 2 battlefield").size(), 1u);
+  EXPECT_EQ(r.winner, 2);
+  EXPECT_EQ(r.turn, 4);
+  EXPECT_EQ(r.piles[0].deck, 0);
+  // The same deal gives the same match.
+  start(deck_file());
+  free();
+  const card_match::Result again = card_match::play(st, m);
+  EXPECT_EQ(again.log, r.log);
+  EXPECT_EQ(again.winner, r.winner);
 }
 
 }  // namespace

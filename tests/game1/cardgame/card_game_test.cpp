@@ -469,7 +469,7 @@ TEST_F(CardFront, TheCursorLightsPulseWithTheirTimer) {
 
 TEST_F(CardFront, ScreensThisBuildLacksGoBackToTheTitle) {
   title();
-  for (u16 mode : {2, 3, 5, 7, 9, 10, 11, 12}) {
+  for (u16 mode : {2, 3, 5, 9, 10, 11, 12}) {
     st->gameMode = mode;
     ModeExit_4 = 1;
     zt::StderrCapture err;

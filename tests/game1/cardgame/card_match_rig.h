@@ -8,6 +8,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ inline Act after(Act a, s32 frames) {
 struct Script {
   std::vector<Act> acts;
   bool end_others = true;
+  bool decline_blocks = false;  // answer every offer to block with cancel
 };
 
 struct Match {
@@ -87,6 +89,8 @@ struct Match {
   s32 cap = 100000;  // frames
   s32 stuck = 900;   // frames one step may last
   bool list = true;  // the Adjust phase gets a list window
+  // Called after every frame, for checks that must hold throughout.
+  std::function<void(const CardGameState *)> each_frame;
 };
 
 struct Result {
@@ -102,6 +106,18 @@ struct Result {
 };
 
 inline s32 field_cards(const PlayerBoard &b) { return CardPlayBattleCnt(&b) + CardPlayDisposeCnt(&b); }
+
+// Every card of a side: piles, slot stacks, situation area, block pile and
+// the card in play (a match neither makes nor loses one).
+inline s32 cards_of(const PlayerBoard &b) {
+  s32 n = CardPlayHandCnt(&b) + CardPlayYamaCnt(&b) + CardPlaySuteCnt(&b) + CardPlayJunkCnt(&b) +
+          CardPlayOperationCnt(&b) + (b.playing >= 0);
+  for (s16 c : b.blockPile) n += c >= 0;
+  for (const CardSlot *slots : {b.battle, b.standby})
+    for (s32 i = 0; i < CARD_SLOTS; ++i)
+      for (const CardStackEntry &e : slots[i].entry) n += e.card >= 0;
+  return n;
+}
 
 inline std::string phase_tag(const CardGameState *st) {
   return "t" + std::to_string(st->turn) + " p" + std::to_string(st->phase) + ": ";
@@ -228,6 +244,14 @@ inline u16 input(const Script &script, Reader &r, s32 player, CardGameState *st)
   return a->end ? end_button(st) : a->buttons;
 }
 
+// Whether an event waits for its actor's opponent to block or not, and
+// who that is.
+inline s32 offered(const CardGameState *st) { return (st->phase == 2 || st->phase == 11) ? 1 : 0; }
+inline bool offers_block(const CardGameState *st) {
+  const bool events = st->phase == 2 || st->phase == 4 || st->phase == 9 || st->phase == 11;
+  return events && st->step == 12 && !st->infoMode;
+}
+
 // Plays `m` on the fixture card table already loaded (card_rig::rules).
 inline Result play(CardGameState *st, const Match &m) {
   Result r;
@@ -253,11 +277,13 @@ inline Result play(CardGameState *st, const Match &m) {
     u16 pads[2] = {0, 0};
     for (s32 p = 0; p < 2; ++p) pads[p] = input(*scripts[p], readers[p], p, st);
     if (st->infoMode) pads[st->infoPlayer & 1] |= CARD_PAD_CIRCLE;
+    if (offers_block(st) && scripts[offered(st)]->decline_blocks) pads[offered(st)] |= CARD_PAD_CROSS;
     if (st->gameState == CARD_GAME_CONFIRM_END) pads[card_acting_player(st->phase)] |= CARD_PAD_CIRCLE;
     for (s32 p = 0; p < 2; ++p)
       for (s32 w = 0; w < 4; ++w) st->pad[p][w] = pads[p];
     r.winner = CardGameProc(0, m.list ? &list : nullptr, st, 0);
     watch.look(st, r.log);
+    if (m.each_frame) m.each_frame(st);
     if (r.winner) break;
     const u32 now = (u32)st->turn << 24 | (u32)st->phase << 16 | (u32)st->step << 8 | (st->subStep & 0xFF);
     same = now == key ? same + 1 : 0;

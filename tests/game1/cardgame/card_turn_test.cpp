@@ -312,7 +312,7 @@ TEST_F(CardTurn, AnEmptyDeckEndsTheGame) {
     EXPECT_EQ(frame(), c.result) << c.what;
     EXPECT_EQ(st->gameState, c.state) << c.what;
     EXPECT_EQ(st->phase, c.phase) << c.what << ": the game ends that frame";
-    EXPECT_EQ(st->subStep, 0) << c.what;
+    EXPECT_EQ(st->subStep, 1) << c.what << ": the banner has begun";
     EXPECT_EQ(frame(), c.result) << c.what << ": and stays over";
   }
 }
@@ -323,7 +323,9 @@ TEST_F(CardTurn, TheMenuAndTheMatTurn) {
   frame(0, CARD_PAD_START);
   EXPECT_EQ(st->gameState, CARD_GAME_MENU);
   EXPECT_EQ(st->helpPlayer, 1);
-  frame();
+  frame(CARD_PAD_CROSS);
+  EXPECT_EQ(st->gameState, CARD_GAME_MENU) << "player 1's pad is not the menu's";
+  frame(0, CARD_PAD_CROSS);
   EXPECT_EQ(st->gameState, 0) << "the menu closed";
   // The mat turns toward player 2 over 20 frames, then the pads are mirrored.
   frame(0, CARD_PAD_L2);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/cardgame/card_deck.h"
 #include "game1/casino/casino_slot.h"
 #include "support/battle_data.h"
 #include "support/card_files.h"
@@ -427,6 +428,77 @@ TEST(Zorvanel1Event, AScriptsMailOpensTheNewestMailTakesItsAttachmentAndTheNextS
   EXPECT_EQ(d.mail[38][1], 0x80 | 5) << "downloaded, attachment 5";
   EXPECT_NE(d.mail[38][0] & 2, 0) << "read";
   EXPECT_EQ(d.itmBox[6 - 1], 5) << "five of item 6";
+}
+
+// A save whose card area owns three copies of cards 0-13 and holds them as
+// deck 1, then the card game's event: Down and Circle open Card, Circle
+// Create deck; Circle loads a deck, Circle takes deck 1; Right, Cross and
+// Circle take one copy of card 0 out and put it back; Square, Down and
+// Circle twice save to deck 2; on the title Cross closes Card, Down twice
+// and Circle choose Exit. The event's field
+// autosaves once it is quiet: that save holds deck 2 as built.
+TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
+  Game g(event_disc(), false);
+  const std::string autosaves = g.dir / "autosave";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
+  sSaveData &record = *(sSaveData *)&save[0];
+  CardSaveArea &area = *(CardSaveArea *)record.cardGame;
+  area.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
+  for (int c = 0; c < 14; ++c) area.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
+  for (int i = 0; i < CARD_PILE; ++i) area.slot[0].ids[i] = (u8)(i / 3);
+  area.slot[0].check = card_deck_check(area.slot[0].ids);
+  const CardSaveArea before = area;
+  zt::save_seal(&save);
+  ASSERT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  const Presses keys{g.control};
+  const std::string control = g.control;
+  std::vector<zt::RunOptions::Signal> s;
+  load_first_save(s, keys);
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control] { append(control, "event 1004"); };
+  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  const char *steps[][2] = {
+      {"DOWN", "cardgame: menu at 1"},
+      {"CIRCLE", "cardgame: submenu 1 row 0"},
+      {"CIRCLE", "cardgame: mode 7"},
+  };
+  for (const auto &step : steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CIRCLE", "cardgame: deck step 5", 1, "cardgame: deck step 4"));
+  const char *build[][2] = {
+      {"CIRCLE", "cardgame: deck slot 1 asked"},
+      {"CIRCLE", "cardgame: deck step 11"},
+      {"RIGHT", "cardgame: deck builder on the deck"},
+      {"CROSS", "cardgame: deck of 39 cards"},
+      {"CIRCLE", "cardgame: deck of 40 cards"},
+      {"SQUARE", "cardgame: deck step 13"},
+  };
+  for (const auto &step : build) s.push_back(until(keys, step[0], step[1]));
+  const char *save_steps[][2] = {
+      {"DOWN", "cardgame: deck slot cursor on 2"},
+      {"CIRCLE", "cardgame: deck slot 2 asked"},
+      {"CIRCLE", "cardgame: deck saved to slot 2"},
+  };
+  for (const auto &step : save_steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CROSS", "cardgame: submenu 1 row -1", 1, "cardgame: mode 1", 2));
+  s.push_back(until(keys, "DOWN", "cardgame: menu at 2"));
+  s.push_back(until(keys, "DOWN", "cardgame: menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
+  s.push_back(once(after_nth("autosave written: ", "cardgame: exit")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  ASSERT_NE(r.err.find("cardgame: deck saved to slot 2"), std::string::npos) << r.err;
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const CardSaveArea &after = *(const CardSaveArea *)((const sSaveData *)saved.data())->cardGame;
+  EXPECT_EQ(memcmp(after.slot[1].ids, before.slot[0].ids, CARD_PILE), 0) << "deck 2 as built: deck 1's cards";
+  EXPECT_EQ(after.slot[1].check, card_deck_check(after.slot[1].ids));
+  for (int k : {0, 2, 3, 4}) EXPECT_EQ(memcmp(&after.slot[k], &before.slot[k], sizeof after.slot[k]), 0) << k;
+  EXPECT_EQ(memcmp(after.owned, before.owned, sizeof after.owned), 0);
 }
 
 }  // namespace
