@@ -283,6 +283,20 @@ TEST(Zorvanel1Event, AScriptsCasinoPokerStakesDealsExchangesAndPays) {
   EXPECT_EQ(lines_of(r.err, "casino: poker sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
 }
 
+// The save sealed into card slot 1 and loaded through the title's Load;
+// once its field has come, event `event` goes to the control file.
+std::vector<zt::RunOptions::Signal> from_save(Game &g, std::string save, int event) {
+  zt::save_seal(&save);
+  EXPECT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  const Presses keys{g.control};
+  const std::string control = g.control;
+  std::vector<zt::RunOptions::Signal> s;
+  load_first_save(s, keys);
+  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
+  s.back().act = [control, event] { append(control, "event " + std::to_string(event)); };
+  return s;
+}
+
 // A save of 1,000 coins loaded through the title's Load, then the casino's
 // event: Up and Circle open the exchange submenu, Down and Circle the prize
 // shop; Down to item 2, Circle buys it (accessory 100 for 30 coins); Cross
@@ -298,14 +312,8 @@ TEST(Zorvanel1Event, ASavesCoinsBuyAPrizeInTheCasinosShopAndTheNextSaveHoldsIt) 
   sSaveData &record = *(sSaveData *)&save[0];
   const s32 coins = 1000;
   memcpy(&record.casino[SAVE_COINS_AT], &coins, 4);
-  zt::save_seal(&save);
-  ASSERT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1003);
   const Presses keys{g.control};
-  const std::string control = g.control;
-  std::vector<zt::RunOptions::Signal> s;
-  load_first_save(s, keys);
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1003"); };
   s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
   const char *steps[][2] = {
       {"UP", "casino: entry menu at 0"},          {"CIRCLE", "casino: submenu 0 open"},
@@ -399,14 +407,8 @@ TEST(Zorvanel1Event, AScriptsMailOpensTheNewestMailTakesItsAttachmentAndTheNextS
   sSaveData &record = *(sSaveData *)&save[0];
   record.mailBox[0] = 38;
   record.mail[38][0] = 1;  // in the box, unread
-  zt::save_seal(&save);
-  ASSERT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1005);
   const Presses keys{g.control};
-  const std::string control = g.control;
-  std::vector<zt::RunOptions::Signal> s;
-  load_first_save(s, keys);
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1005"); };
   s.push_back(zt::RunOptions::Signal("terminal: mail 38 opened", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
   s.push_back(until(keys, "CROSS", "terminal: closed"));
@@ -450,14 +452,8 @@ TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
   for (int i = 0; i < CARD_PILE; ++i) area.slot[0].ids[i] = (u8)(i / 3);
   area.slot[0].check = card_deck_check(area.slot[0].ids);
   const CardSaveArea before = area;
-  zt::save_seal(&save);
-  ASSERT_TRUE(zt::write_file(save_file(g.dir / "card", 0), save));
+  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
   const Presses keys{g.control};
-  const std::string control = g.control;
-  std::vector<zt::RunOptions::Signal> s;
-  load_first_save(s, keys);
-  s.push_back(zt::RunOptions::Signal(field_line(2), 0, 0, 3));
-  s.back().act = [control] { append(control, "event 1004"); };
   s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
   const char *steps[][2] = {
