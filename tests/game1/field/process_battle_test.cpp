@@ -108,6 +108,45 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
       << out;
 }
 
+// The party's hits start the common pack's hit effect: its sparks (the
+// picture's one colour at the particles' colour 64 of 128) show in the
+// run's shots, one every 15 frames. The battle camera looks from afar at the
+// arena's middle, where the foe stands: the sparks rise there, small, a
+// column of them while the effect runs; the area watched leaves out the
+// status panels.
+TEST(Zorvanel1Battle, TheHitEffectsSparksShowDuringThePartysAttack) {
+  constexpr int X0 = 128, X1 = 383, Y0 = 112, Y1 = 279, MIDDLE_X = 256, MIDDLE_Y = 224;
+  auto n = std::make_shared<int>(0);
+  auto sparks = std::make_shared<std::vector<Blob>>();
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
+      false, false, [sparks](const std::string &dir) {
+        const u8 *t = zt::EffectDisc::SPARK_TEXEL;
+        const float colour[4] = {t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, 255.0f};
+        std::vector<std::string> paths;
+        for (const std::string &name : shots_in(dir, "frame_")) paths.push_back(dir + "/" + name);
+        *sparks = blobs_in(paths, colour, X0, Y0, X1, Y1);
+      },
+      15);
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** DMG1:hitAtr=1", "** PL Win!\n"}), "") << r.out;
+  EXPECT_EQ(r.err.find("effect 2600: its script"), std::string::npos) << r.err;
+  ASSERT_GE(sparks->size(), 20u) << "shots through the run";
+  int with = 0;
+  for (const Blob &b : *sparks)
+    if (b.n >= 60) {  // several sparks: one shows about 16 pixels of the colour
+      ++with;
+      EXPECT_LT(b.y1, MIDDLE_Y) << "sparks rising above the target";
+      EXPECT_GT(b.x0, MIDDLE_X - 32) << "at the foe in the middle";
+      EXPECT_LT(b.x1, MIDDLE_X + 32) << "at the foe in the middle";
+      EXPECT_LT(b.n, (X1 - X0 + 1) * (Y1 - Y0 + 1) / 4) << "sparks, not the whole middle";
+    }
+  EXPECT_GE(with, 2) << "shots of the hits show the sparks";
+  EXPECT_LT(with, (int)sparks->size()) << "and not every shot: they come with the hits";
+}
+
 // The disc variant whose foe is stronger: kind 1 attacks as before, the
 // foe fells it, the battle is lost and the event's field comes back.
 TEST(Zorvanel1Battle, AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
@@ -198,16 +199,18 @@ struct Presses {
 };
 
 // The pixels of a shot within 12 of colour `rgba` (0-255) in each channel:
-// how many, and their bounding box.
+// how many, and their bounding box; only those in columns x0-x1 and rows
+// y0-y1 (both ends in) when an area is given.
 struct Blob {
   int n = 0, x0 = 0, x1 = -1, y0 = 0, y1 = -1;
   int width() const { return x1 - x0 + 1; }
   int height() const { return y1 - y0 + 1; }
 };
-inline Blob blob_of(const zt::Ppm &p, const float rgba[4]) {
+inline Blob blob_of(const zt::Ppm &p, const float rgba[4], int x0 = 0, int y0 = 0, int x1 = INT_MAX,
+                    int y1 = INT_MAX) {
   Blob b;
-  for (int y = 0; y < p.h; ++y)
-    for (int x = 0; x < p.w; ++x) {
+  for (int y = std::max(y0, 0); y <= std::min(y1, p.h - 1); ++y)
+    for (int x = std::max(x0, 0); x <= std::min(x1, p.w - 1); ++x) {
       const unsigned char *c = p.at(x, y);
       bool near = true;
       for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - (int)rgba[k]) <= 12;
@@ -217,12 +220,14 @@ inline Blob blob_of(const zt::Ppm &p, const float rgba[4]) {
     }
   return b;
 }
-// The blob of `rgba` in each shot at `paths`; a shot not read gives none.
-inline std::vector<Blob> blobs_in(const std::vector<std::string> &paths, const float rgba[4]) {
+// The blob of `rgba` in each shot at `paths` (within the area, if any); a
+// shot not read gives none.
+inline std::vector<Blob> blobs_in(const std::vector<std::string> &paths, const float rgba[4], int x0 = 0, int y0 = 0,
+                                  int x1 = INT_MAX, int y1 = INT_MAX) {
   std::vector<Blob> out;
   for (const std::string &path : paths) {
     zt::Ppm p;
-    out.push_back(zt::read_ppm(path, &p) ? blob_of(p, rgba) : Blob{});
+    out.push_back(zt::read_ppm(path, &p) ? blob_of(p, rgba, x0, y0, x1, y1) : Blob{});
   }
   return out;
 }
