@@ -81,5 +81,5 @@ set_tests_properties(
   Zorvanel1Radar.InWidescreenTheRadarMovesWithTheWidenedPicture
   Zorvanel1Radar.TheStagesEnemiesShowAsYellowArrowsBesideThePlayers
   Zorvanel1Gimmicks.TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsItems
-  Zorvanel1Gimmicks.TheScriptsBreakSignalBreaksTheWall
+  Zorvanel1Gimmicks.TheScriptsBreakSignalHidesTheWall
   PROPERTIES TIMEOUT 300)
