@@ -866,6 +866,9 @@ TEST_F(BattleProc, AFoughtBattlesGainsReachThePartyRecordsAndTheInventory) {
   mapNoSet(1);
   enemy_models();
   zmodOptDefaults(zmodOpt());  // the boot may have taken other options
+  // The boot seeds the draws from the clock: a fixed seed gives the one
+  // fight this test counts (no turn lands on the event timer's bonus).
+  zglRandSeedInit();
   fight_kind_one();
   bat_tables_for_tests(nullptr);
   zt_cd::leave_cd();
