@@ -48,12 +48,12 @@ int RgRobotDBRead(RgRobotDB *pDB, RgReadText *pReader) {
       assert_prog("pDB->m_nNumOfData < pDB->m_nDataCapa", kFile, __LINE__);
       continue;
     }
-    auto *spec = (RgRobotSpec *)RgHeapAlloc(InstanceOfRgHeap(), sizeof(RgRobotSpec), kFile, __LINE__);
-    if (!spec) return 0;
-    InitRgRobotSpec(spec);
-    RgRobotSpecReadFromText(spec, pReader);
-    spec->m_nCharID = id;
-    RgSimpleDBEntry(pDB, spec, name);
+    auto *robot = (RgRobotSpec *)RgHeapAlloc(InstanceOfRgHeap(), sizeof(RgRobotSpec), kFile, __LINE__);
+    if (!robot) return 0;
+    InitRgRobotSpec(robot);
+    RgRobotSpecReadFromText(robot, pReader);
+    robot->m_nCharID = id;
+    RgSimpleDBEntry(pDB, robot, name);
   }
   return 0;
 }

@@ -1,7 +1,7 @@
 // The robot specifications of "rg_robot_spec.info", one per character,
 // handed out by character name or id.
 #pragma once
-#include "game1/robot/rg_robot_spec.h"
+#include "game1/robot/rg_robot_stats.h"
 
 struct RgSimpleDB;
 typedef RgSimpleDB RgRobotDB;
@@ -14,7 +14,7 @@ RgRobotDB *InstanceOfRgRobotDB(void);
 int RgRobotDBRead(RgRobotDB *pDB, RgReadText *pReader);
 const RgRobotSpec *RgRobotDBGet(const RgRobotDB *pDB, const char *pszName);
 const RgRobotSpec *RgRobotDBGetByID(const RgRobotDB *pDB, s32 nCharID);
-// A spec of the defaults, filled anew on every call (the same record).
+// A robot of the defaults, filled anew on every call (the same record).
 const RgRobotSpec *RgRobotDBGetDefault(void);
 void RgRobotDBClear(RgRobotDB *pDB);
 void RgRobotDBDump(const RgRobotDB *pDB);

@@ -53,8 +53,8 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
     pSel->m_nEnd = 2;
     return;
   }
-  const RgRobotSpec *spec = RgRobotDBGetByID(InstanceOfRgRobotDB(), 0);
-  for (auto &w : pSel->m_aszWeapon) snprintf(w, sizeof w, "%s", spec ? spec->m_szSude : "UNARMED");
+  const RgRobotSpec *robot = RgRobotDBGetByID(InstanceOfRgRobotDB(), 0);
+  for (auto &w : pSel->m_aszWeapon) snprintf(w, sizeof w, "%s", robot ? robot->m_szSude : "UNARMED");
   pSel->m_inData.m_nChar = 0;
   pSel->m_nEnd = 1;
 }

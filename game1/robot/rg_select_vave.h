@@ -1,6 +1,6 @@
 // The robot and weapon selection screen. First form until it lands: at its
 // first frame cross on the side's pad backs out, anything else chooses
-// character 0 with its spec's bare hands in every slot.
+// character 0 with its own bare hands in every slot.
 #pragma once
 #include "platform/core/types.h"
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -404,6 +408,7 @@ TEST_F(Drill, TheClockShowsTheTimeLeftStopsInModeTwoAndEndsTheRunOnce) {
   press(0x40);
   EXPECT_EQ(d->drill.mode, DRILL_MODE_NORMAL);
   int over = 0;
+  std::vector<s32> shown;
   for (int f = 0; f < 200; f++) {
     const bool before = d->drill.flags & DRILL_F_TIME_OVER;
     MAP_updateUnit();
@@ -411,9 +416,12 @@ TEST_F(Drill, TheClockShowsTheTimeLeftStopsInModeTwoAndEndsTheRunOnce) {
       over++;
       EXPECT_EQ(d->state, DRILL_RETURN);
     }
-    EXPECT_GE(drill_clock_seconds(d), 0);
+    shown.push_back(drill_clock_seconds(d));
   }
   EXPECT_EQ(over, 1);
+  // The shown time counts down and stops at 0, never past it.
+  EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << "never rises";
+  EXPECT_EQ(*std::min_element(shown.begin(), shown.end()), 0);
   EXPECT_EQ(drill_clock_seconds(d), 0);
   d->drill.flags |= DRILL_F_ELAPSED;
   d->drill.frames = 40000;

@@ -41,6 +41,6 @@ struct RgRobotSpec {
 };
 
 void InitRgRobotSpec(RgRobotSpec *pSpec);
-// Reads the rest of the reader's paragraph into the spec.
+// Reads the rest of the reader's paragraph into the robot's record.
 void RgRobotSpecReadFromText(RgRobotSpec *pSpec, RgReadText *pReader);
 void RgRobotSpecDump(const RgRobotSpec *pSpec);

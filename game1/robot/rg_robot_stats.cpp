@@ -1,4 +1,4 @@
-#include "game1/robot/rg_robot_spec.h"
+#include "game1/robot/rg_robot_stats.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,25 +14,25 @@
 
 namespace {
 
-const char kFile[] = "../rg_robot_spec.euc";
+const char kFile[] = "../rg_robot_stats.euc";
 constexpr f32 kPi = 3.14159265358979f;
 constexpr f32 k2Pi = 2.0f * kPi;
 
-// The spec being read with the values converted after the paragraph.
-struct SpecRead {
-  RgRobotSpec spec;  // first: the table's float places are its fields
+// The robot being read with the values converted after the paragraph.
+struct StatsRead {
+  RgRobotSpec stats;  // first: the table's float places are its fields
   f32 roll[3];
   f32 rot;
   char dash[RG_READ_TEXT_STRING_CAPA + 1];
   u32 homing;   // auto-homing lines so far
   bool refusing;  // the current line is past the two entries
-  // The spec's own strings are 32 bytes: strings are read here, then cut.
+  // The robot's own strings are 32 bytes: strings are read here, then cut.
   char jet[RG_READ_TEXT_STRING_CAPA + 1], dash_eff[RG_READ_TEXT_STRING_CAPA + 1], sude[RG_READ_TEXT_STRING_CAPA + 1];
 };
-static_assert(offsetof(SpecRead, spec) == 0);
+static_assert(offsetof(StatsRead, stats) == 0);
 
 void _AnaAutoHoming(void *place, const char *word, s32 index) {
-  auto *r = static_cast<SpecRead *>(place);
+  auto *r = static_cast<StatsRead *>(place);
   if (index == 0) {
     const u32 id = r->homing++;
     r->refusing = !(id < RG_SPEC_AUTO_HOMING);
@@ -40,7 +40,7 @@ void _AnaAutoHoming(void *place, const char *word, s32 index) {
       assert_prog("nID < sizeof(pSpec->m_aAutoHoming) / sizeof(pSpec->m_aAutoHoming[0])", kFile, __LINE__);
       return;
     }
-    r->spec.m_aAutoHoming[id] = {(f32)atof(word) * kPi, 0};
+    r->stats.m_aAutoHoming[id] = {(f32)atof(word) * kPi, 0};
     return;
   }
   if (r->refusing) return;
@@ -51,7 +51,7 @@ void _AnaAutoHoming(void *place, const char *word, s32 index) {
                {"in-scrn", RG_AWARE_IN_SCREEN}};
   for (const auto &b : kBits)
     if (strcmp(b.word, word) == 0) {
-      r->spec.m_aAutoHoming[r->homing - 1].m_nMask |= b.bit;
+      r->stats.m_aAutoHoming[r->homing - 1].m_nMask |= b.bit;
       return;
     }
   RgError("unknown autohoming-keyword '%s'", kFile, __LINE__, word);
@@ -59,15 +59,15 @@ void _AnaAutoHoming(void *place, const char *word, s32 index) {
 
 #define SPEC_F(key, field) {RG_PARA_FLOAT, key, (u32)offsetof(RgRobotSpec, field), 0}
 const RgTextInfoPara kTable[] = {
-    {RG_PARA_STRING, "dash-mode", offsetof(SpecRead, dash), 0},
+    {RG_PARA_STRING, "dash-mode", offsetof(StatsRead, dash), 0},
     SPEC_F("move-spd-max", m_fMoveSpdMax),
     SPEC_F("dash-spd-max", m_fDashSpdMax),
-    {RG_PARA_FLOAT, "rot-spd-max", offsetof(SpecRead, rot), 0},
+    {RG_PARA_FLOAT, "rot-spd-max", offsetof(StatsRead, rot), 0},
     SPEC_F("rot-spd-bottom-rate", m_fRotSpdBottomRate),
     SPEC_F("weight", m_fWeight),
     SPEC_F("engine-power", m_fEnginePower),
     SPEC_F("engine-impulse", m_fEnginePower),
-    {RG_PARA_FLOATS, "roll-power", offsetof(SpecRead, roll), 3},
+    {RG_PARA_FLOATS, "roll-power", offsetof(StatsRead, roll), 3},
     SPEC_F("move-resist", m_fMoveResist),
     SPEC_F("rot-resist", m_fRotResist),
     SPEC_F("dash-time", m_fDashTime),
@@ -77,9 +77,9 @@ const RgTextInfoPara kTable[] = {
     SPEC_F("life", m_fLife),
     SPEC_F("damage-stiff-time", m_fDamageStiffTime),
     SPEC_F("body-attack-damage", m_fBodyAttackDamage),
-    {RG_PARA_STRING, "jet-eff", offsetof(SpecRead, jet), 0},
-    {RG_PARA_STRING, "dash-eff", offsetof(SpecRead, dash_eff), 0},
-    {RG_PARA_STRING, "sude", offsetof(SpecRead, sude), 0},
+    {RG_PARA_STRING, "jet-eff", offsetof(StatsRead, jet), 0},
+    {RG_PARA_STRING, "dash-eff", offsetof(StatsRead, dash_eff), 0},
+    {RG_PARA_STRING, "sude", offsetof(StatsRead, sude), 0},
     {RG_PARA_END, nullptr, 0, 0},
 };
 #undef SPEC_F
@@ -124,15 +124,15 @@ void RgRobotSpecReadFromText(RgRobotSpec *pSpec, RgReadText *pReader) {
     assert_prog(pSpec ? "pReader != NIL" : "pSpec != NIL", kFile, __LINE__);
     return;
   }
-  static SpecRead r;  // one paragraph at a time
+  static StatsRead r;  // one paragraph at a time
   memset(&r, 0, sizeof r);
-  r.spec = *pSpec;
+  r.stats = *pSpec;
   snprintf(r.jet, sizeof r.jet, "%s", pSpec->m_szJetEff);
   snprintf(r.dash_eff, sizeof r.dash_eff, "%s", pSpec->m_szDashEff);
   snprintf(r.sude, sizeof r.sude, "%s", pSpec->m_szSude);
   RgTextInfoRead(pReader, kTable, &r);
-  RgRobotSpec &out = r.spec;
-  // Values never read (or a zero divisor) keep what the spec had.
+  RgRobotSpec &out = r.stats;
+  // Values never read (or a zero divisor) keep what the robot had.
   if (r.rot > 0) out.m_fRotSpdMax = k2Pi / r.rot;
   if (r.roll[2] != 0) out.m_fRollPower = k2Pi * r.roll[0] * r.roll[1] / r.roll[2];
   static const char *const kModes[] = {"normal", "vr", "neo", "neo2", "neo3"};
