@@ -94,7 +94,7 @@ void read_databases() {
     DisposeRgReadText(r);
   }
   RgRobotDB *db = InstanceOfRgRobotDB();
-  pc_log("robot: databases read: %d robot specs", db ? (int)RgSimpleDBSize(db) : 0);
+  pc_log("robot: databases read: %d robots", db ? (int)RgSimpleDBSize(db) : 0);
 }
 
 s32 title_cycle() {

@@ -1,4 +1,4 @@
-// A robot character's specification: the physical and combat constants the
+// A robot character's stats: the physical and combat constants the
 // robot reads every frame, with their defaults and the reader of one
 // "character" paragraph of "rg_robot_spec.info".
 #pragma once

@@ -57,7 +57,7 @@ TEST(Zorvanel1Robot, AScriptsRobotGameRunsItsTitleAndLeavesToTheField) {
   g.o.signals = s;
   const zt::RunResult r = g.run();
   EXPECT_EQ(zt::missing_in_order(r.err, {"overlay OV12", "robot: start", "robot: title cycle 0",
-                                          "robot: databases read: 3 robot specs", "robot: title result 5",
+                                          "robot: databases read: 3 robots", "robot: title result 5",
                                           "robot: leaving", "overlay OV01"}),
             "")
       << r.err;

@@ -139,7 +139,7 @@ TEST_F(RobotGameMainTest, LeavingFromTheTitleGivesTheRenderHooksBack) {
   memcpy(sRender.callback, hooks, sizeof hooks);
   const std::string log = run({{T, 0, ZGL_PAD_CROSS}});
   EXPECT_EQ(memcmp(sRender.callback, hooks, sizeof hooks), 0);
-  EXPECT_EQ(zt::missing_in_order(log, {"robot: start", "robot: title cycle 0", "robot: databases read: 2 robot specs",
+  EXPECT_EQ(zt::missing_in_order(log, {"robot: start", "robot: title cycle 0", "robot: databases read: 2 robots",
                                         "robot: title result 5", "robot: leaving"}),
             "")
       << log;
