@@ -114,6 +114,7 @@ RunResult run(const std::string &path, const RunOptions &opts) {
       if (now_ms() - last_signal < s.after_ms) break;
       if (!s.when.empty() && occurrences(r.err, s.when) < s.times) break;
       if (s.ready && !s.ready(r.err)) break;
+      if (s.ready_with_out && !s.ready_with_out(r.err, r.out)) break;
       if (s.act) s.act();
       if (s.sig) kill(pid, s.sig);
       last_signal = now_ms();

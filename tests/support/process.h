@@ -34,6 +34,8 @@ struct RunOptions {
     int after_ms = 0;
     int sig = SIGTERM;
     std::function<bool(const std::string &err)> ready;
+    // Also asked (if given), with the standard output so far as well.
+    std::function<bool(const std::string &err, const std::string &out)> ready_with_out;
     std::function<void()> act;
     Signal(std::string w = "", int after = 0, int s = SIGTERM, int n = 1) : when(std::move(w)), times(n), after_ms(after), sig(s) {}
   };

@@ -47,11 +47,11 @@ constexpr const char *kEventField = "field: scene 0x100003ed, map 0, mode 2";
 constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp";
 
 // The fight's run: once the battle is set up, `each` is given the control
-// file, the frame and the log every time the frame file moves on; the run
-// ends when `done` holds. `strong_foe` fights the stronger foe's disc,
-// `log_camera` logs the battle camera; `shots` (if any) reads the run's
-// shots folder before it goes, with a shot every `shot_every` frames when
-// that is above 0.
+// file, the frame and the standard output every time the frame file moves
+// on; the run ends when `done` holds (asked with the log). `strong_foe`
+// fights the stronger foe's disc, `log_camera` logs the battle camera;
+// `shots` (if any) reads the run's shots folder before it goes, with a shot
+// every `shot_every` frames when that is above 0.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0) {
@@ -64,12 +64,12 @@ zt::RunResult fight(std::function<void(const std::string &, long, const std::str
   zt::RunOptions::Signal end("", 0, SIGTERM);
   const std::string control = g.control;
   auto seen = std::make_shared<long>(-1);
-  end.ready = [control, seen, each, done](const std::string &err) {
+  end.ready_with_out = [control, seen, each, done](const std::string &err, const std::string &out) {
     if (done(err)) return true;
     const long f = control_frame(control);
     if (err.find(kBattleSetUp) != std::string::npos && f != *seen) {
       *seen = f;
-      each(control, f, err);
+      each(control, f, out);
     }
     return false;
   };
@@ -278,10 +278,10 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
   auto asked = std::make_shared<bool>(false);
   auto uploads = std::make_shared<std::vector<Upload>>();
   const zt::RunResult r = fight(
-      // Once the battle is set up, for 240 frames: its loading takes a few
-      // of them, many on a loaded host.
-      [asked](const std::string &control, long, const std::string &) {
-        if (*asked) return;
+      // Once the battle's turns have begun, for 240 frames: its loading
+      // can take longer than that on a loaded host.
+      [asked](const std::string &control, long, const std::string &out) {
+        if (*asked || out.find("** Make Max=") == std::string::npos) return;
         append(control, "record fx 240");
         *asked = true;
       },
@@ -366,12 +366,13 @@ TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsM
 }
 
 // Without input the party's turn waits: once the party unit is picked
-// nothing more is fought and the battle goes on.
+// (the foe, quicker, may have its turn first) nothing more is fought for
+// 1,200 frames and the battle goes on.
 TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
   auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
   const zt::RunResult r = fight(
-      [from, now](const std::string &, long f, const std::string &) {
-        if (*from < 0) *from = f;
+      [from, now](const std::string &, long f, const std::string &out) {
+        if (*from < 0 && out.find("(ID=1) 1/1") != std::string::npos) *from = f;
         *now = f;
       },
       [from, now](const std::string &) { return *from >= 0 && *now >= *from + 1200; });

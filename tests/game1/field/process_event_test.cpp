@@ -354,8 +354,10 @@ TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
   s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
   add(s, keys.shot_later("cards", shot));
-  s.push_back(keys.line("UP/10"));
-  s.push_back(keys.line("CIRCLE/10"));
+  // Pressed again until the title has taken it: a loaded host can hold a
+  // frame past a short press.
+  s.push_back(until(keys, "UP", "cardgame: menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t exit = err.find("cardgame: exit");
