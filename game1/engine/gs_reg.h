@@ -70,7 +70,7 @@ enum : u32 {
 constexpr u64 TEST_DEPTH_GEQUAL = TEST_ZTE | TEST_ZTST_GEQUAL;
 
 // Pixel formats.
-enum : u32 { PSMCT32 = 0x00, PSMT8 = 0x13, PSMT4 = 0x14 };
+enum : u32 { PSMCT32 = 0x00, PSMCT16 = 0x02, PSMT8 = 0x13, PSMT4 = 0x14 };
 
 // TEX0: base and width of the texture, its format and size (log2), colour
 // component and function, and the palette's base, format, layout, offset and

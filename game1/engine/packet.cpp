@@ -335,8 +335,9 @@ void zglPrimAddGifTag(sPrimDesc *d, u32 qwc) { zglPrimAddGifTagDirect(d->packet,
 
 void zglPrimAddGouraudStripN(sPrimDesc *d, s32 n) {
   if (n < 0 || n > MAX_LOOPS) return;
-  send_prefix(d);
   ZglPacket *p = d->packet ? d->packet : pCurrentPacket;
+  if (!p) return;  // no frame packet before the render thread's first frame
+  send_prefix(d);
   const u32 qwc = 2 * (u32)n + 1;
   DirectSlot slot = direct_open(p, qwc);
   const u32 prim = (zgs::PRIM_TRISTRIP | zgs::PRIM_IIP) ^ ((u32)d->prim << 3);
@@ -352,8 +353,9 @@ void zglPrimAddGouraudStripN(sPrimDesc *d, s32 n) {
 
 void zglPrimAddLineStripN(sPrimDesc *d, s32 n) {
   if (n < 0 || n > MAX_LOOPS) return;
-  send_prefix(d);
   ZglPacket *p = d->packet ? d->packet : pCurrentPacket;
+  if (!p) return;
+  send_prefix(d);
   const u32 qwc = (u32)n + 3;
   DirectSlot slot = direct_open(p, qwc);
   const u32 prim = zgs::PRIM_LINESTRIP | (u32)d->prim << 3;

@@ -225,6 +225,23 @@ TEST_F(Packets, GouraudStripsInTheThreeIndexModes) {
   }
 }
 
+// Before the render thread's first frame there is no packet: a strip adds
+// nothing and nothing is written.
+TEST_F(Packets, StripsBeforeTheFirstFramePacketAddNothing) {
+  ZglPacket *const current = pCurrentPacket;
+  pCurrentPacket = nullptr;
+  alignas(16) u128 out[8] = {};
+  sPrimDesc d{};
+  d.out = out;
+  d.flags = ZGL_PRIM_SEQUENTIAL;
+  d.vertices = vertices;
+  d.colours = colours;
+  zglPrimAddGouraudStripN(&d, 3);
+  zglPrimAddLineStripN(&d, 3);
+  pCurrentPacket = current;
+  for (const u128 &q : out) EXPECT_EQ(q.lo | q.hi, 0u);
+}
+
 TEST_F(Packets, LineStripsAndPrefixBlocks) {
   alignas(16) u128 out[8];
   alignas(16) const u32 prefix[8] = {0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 0x10, 0x11};

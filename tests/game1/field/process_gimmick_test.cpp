@@ -159,13 +159,17 @@ TEST(Zorvanel1Gimmicks, TheScriptsBreakSignalHidesTheWall) {
   std::vector<Signal> s = new_game(control, {"event 1008"});
   add(s, k.shot("start", start, kField, 3));
   s.push_back(k.line("LEFT/1200"));
-  // Three field lines after the leader is in the square, the shot.
+  // Three field lines after one finds the leader in the square, the shot
+  // (how far he walks between two lines depends on the host's speed).
   s.push_back(Signal("", 0, 0));
   s.back().ready = [mark](const std::string &err) {
-    const size_t at = err.find("player at (-2.9");
-    if (at == std::string::npos) return false;
-    *mark = at;
-    return true;
+    static const std::regex at("player at \\(([-0-9.]+),");
+    const size_t from = *mark;
+    for (auto i = std::sregex_iterator(err.begin() + (long)from, err.end(), at); i != std::sregex_iterator(); ++i) {
+      *mark = from + (size_t)(i->position() + i->length());
+      if (std::stof((*i)[1]) < -2.5f) return true;
+    }
+    return false;
   };
   s.push_back(lines_since(mark, kField, 3, control, ""));
   add(s, k.shot_later("broken", broken));
