@@ -600,5 +600,8 @@ GameCameraProbe game_camera_for_tests(void) {
 
 void game_camera_describe(char *out, size_t room) {
   const sGameLoopState &g = G();
-  snprintf(out, room, ", camera %d mode %u mesh 0x%x", g.cameraWork[1], g.cameraMode, (u16)g.cameraWork[0]);
+  const int n = snprintf(out, room, ", camera %d mode %u mesh 0x%x", g.cameraWork[1], g.cameraMode, (u16)g.cameraWork[0]);
+  // The studio camera's eye: whose camera the field draws through.
+  if (const sCamera *c = zglStudioGetCamera2(0); c && n > 0 && (size_t)n < room)
+    snprintf(out + n, room - (size_t)n, " eye (%.3f, %.3f, %.3f)", c->position.x, c->position.y, c->position.z);
 }
