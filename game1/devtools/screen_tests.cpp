@@ -140,13 +140,6 @@ const ScreenTest kMenuStarts[SCREEN_MENU_ROWS] = {
     texture_screen, JpegTest, BattleWindowTest, save_screen, ModelTest,  ShopTest,
 };
 
-// A textured sprite of an 8-bit texture with a palette of its own, run from
-// the print list.
-struct PaletteSprite {
-  u32 texture_block;
-  u32 palette_block;
-};
-
 // What the screens keep between calls.
 struct Kept {
   const ScreenTest *starts = kMenuStarts;
@@ -162,7 +155,6 @@ struct Kept {
   // e_test's texture.
   const u8 *floor = nullptr;
   u32 floor_bytes = 0;
-  PaletteSprite sprite{};
 };
 Kept k;
 
@@ -218,20 +210,19 @@ void texture_upload(ZglPacket *p, const u8 *ztx, u32 bytes, u32 words) {
   if (p && ztx) zgl_packet_texture_upload(p, ztx, bytes, words);
 }
 
-void palette_sprite_draw(sFontRender *ctx, void *record) {
-  const PaletteSprite *s = (const PaletteSprite *)record;
-  ZglPacket *p = ctx ? ctx->packet : nullptr;
-  if (!s || !p) return;
+// An 8-bit texture at `texture_block` drawn 512 x 256 at (0, 64) with the
+// palette at `palette_block`, into the frame packet after its upload.
+void palette_sprite(u32 texture_block, u32 palette_block) {
+  ZglPacket *p = zglPacketGetCurrent();
+  if (!p) return;
   u128 area[12];
   ZglGifBuild g(area, 12);
   g.ad_tag(4, false);
   g.ad(zgs::TEXFLUSH, 0);
-  g.ad(zgs::TEX0_1, zgs::tex0(s->texture_block, 16, zgs::PSMT8, 10, 8, 1, 0, s->palette_block, 0, 1));
-  g.ad(zgs::TEST_1, 0x5000D);
+  g.ad(zgs::TEX0_1, zgs::tex0(texture_block, 16, zgs::PSMT8, 10, 8, 1, 1, palette_block, 0, 1));
+  g.ad(zgs::TEST_1, 0x30000);
   g.ad(zgs::ALPHA_1, zgs::alpha(0, 1, 0, 1, 0));
-  g.tag(1, zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_FST, 5,
-        zgs::RGBAQ | zgs::UV << 4 | zgs::XYZ2 << 8 | zgs::UV << 12 | zgs::XYZ2 << 16);
-  g.rgba(128, 128, 128, 128);
+  g.tag(1, zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_FST, 4, zgs::UV | zgs::XYZ2 << 4 | zgs::UV << 8 | zgs::XYZ2 << 12);
   g.uv_sprite(0, 0, print_gs_x(0), print_gs_y(64), 512 * 16, 256 * 16, print_gs_x(512), print_gs_y(320), 1);
   g.send(p);
 }
@@ -242,9 +233,7 @@ void palette_frame(u32 &offset, u32 texture_block, u32 base) {
   zglFontDebugHex(0, 32, offset, 5);
   if (repeat(ZGL_PAD_RIGHT)) offset += kPaletteStep;
   if (repeat(ZGL_PAD_LEFT)) offset -= kPaletteStep;
-  k.sprite = {texture_block, (offset + base) / 64};
-  endPrintExtFuncPack(palette_sprite_draw, &k.sprite);
-  endPrintExtFunc(0, PRINT_FLUSH, nullptr);
+  palette_sprite(texture_block, (offset + base) / 64);
 }
 
 void flush() { endPrintExtFunc(0, PRINT_FLUSH, nullptr); }

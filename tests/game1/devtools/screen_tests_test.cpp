@@ -19,7 +19,14 @@
 #include "game1/engine/thread.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
+#include "game1/engine/packet.h"
+#include "game1/engine/render.h"
+#include "platform/gs/gs_mem.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
+#include "support/game1_font.h"
+#include "support/game1_render.h"
+#include "support/live_gs.h"
 #include "support/game1_disc.h"
 #include "support/ztx.h"
 #include "tests/game1/engine/cd_fixture.h"
@@ -334,6 +341,72 @@ TEST_F(ScreenTests, TheLoadTestShowsItsTextureAndStepsThePalette) {
   screen_tests_reset_view_for_tests();
   run(FileLoadTest);
   EXPECT_EQ(first_shown, 0xD000u);
+}
+
+// Drawn through DMA, VIF1 and the software GS: the load test's texture
+// with the fixture's window palette (0xFDE00: fifteen steps right of the
+// first offset, 0xCF00) shows the fixture's texels where the sprite lies.
+class ScreenTestsLive : public ScreenTests {
+ protected:
+  static constexpr u32 CLEAR = 0x80102030;
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+  }
+  void SetUp() override {
+    ScreenTests::SetUp();
+    zglPacketInit();
+    zt::game1_font_load_fixture();
+    zt::game1_render_start(CLEAR);
+    dev_frame_for_tests(live_frame);
+  }
+  void TearDown() override {
+    zt::game1_render_stop();
+    zt::game1_font_unload();
+    ScreenTests::TearDown();
+  }
+  static s32 live_frame() {
+    zt::game1_render_step();
+    return frame_end();
+  }
+};
+
+TEST_F(ScreenTestsLive, TheLoadTestDrawsItsTextureWithThePaletteChosen) {
+  static int lefts;
+  static std::vector<u32> shot;
+  lefts = 0;
+  shot.clear();
+  script.step = [](int f, sPadButtons &b) {
+    if (!screen_test_view().load_loaded) return;
+    if (lefts < 15) {
+      ++lefts;
+      b = {ZGL_PAD_RIGHT, ZGL_PAD_RIGHT, ZGL_PAD_RIGHT, 0};
+      return;
+    }
+    if (shot.empty()) {
+      // Two frames with the palette reached: the second shows the first.
+      ++lefts;
+      if (lefts < 18) return;
+      const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+      shot = zt::frame_pixels(mem, (u32)sRender.draw_page * 32, 8, 0, 0, 64, 512, 256);
+      script.chord_at = f + 1;
+    }
+  };
+  script.chord_at = 999;
+  run(FileLoadTest);
+  ASSERT_EQ(screen_test_view().load_palette, 0xDE00u);
+  ASSERT_EQ(shot.size(), 512u * 256u);
+  // Each fixture region's texel where the sprite shows it; index 0 (black
+  // in the fixture's palette) elsewhere, never the clear colour.
+  u32 bad = 0;
+  for (const zt::MenuFixtureRegion &r : zt::menu_fixture_regions) {
+    if (r.u1 > 512) continue;
+    const u32 u = (r.u0 + r.u1) / 2, v = (r.v0 + r.v1) / 2;
+    const u32 got = shot[v * 512 + u] & 0xFFFFFF, want = zt::menu_fixture_colour(r.index) & 0xFFFFFF;
+    if (got != want && bad++ < 8) ADD_FAILURE() << "texel " << u << "," << v << ": " << std::hex << got << " for " << want;
+  }
+  EXPECT_EQ(bad, 0u);
+  EXPECT_NE(shot[300 * 1 + 200 * 512] & 0xFFFFFF, CLEAR & 0xFFFFFF);
 }
 
 TEST_F(ScreenTests, AMissingLoadTestFileIsShownUntilTheChord) {
