@@ -22,6 +22,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
+#include "game1/field/model_id.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/battle_win.h"
@@ -59,9 +60,6 @@ struct DevData {
   const char *floor;
   const char *menu00;
   const char *uml_text;
-  const char *motion_newd;      // actor A's motion pack
-  const char *field_motion;     // actor B's field motion pack
-  const char *model_a, *model_c;  // resource names of kinds 0x2101 and 0x3003
   const char *message_samples[4];
   const char *model_samples[4];
   const char *window_samples[3];  // the paged text, the message's two
@@ -75,10 +73,6 @@ const DevData kDev = {
     "data\\velkard\\floor.ztx",
     "data\\velkard\\menu00.ztx",
     "data\\velkard\\test00.txt",
-    "",
-    "",
-    "",
-    "",
     {"", "", "", ""},
     {"", "", "", ""},
     {"", "", ""},
@@ -88,6 +82,10 @@ const DevData kDev = {
 };
 
 // Titles and labels in EUC-JP, each title after the style reset.
+// The model test's files: actor A's and C's models are their kinds' names in
+// the model tables; the motion packs under "newd" were the developers'.
+const ScreenModelFiles kModelFiles = {nullptr, "", "", nullptr};
+
 const char kMenuTitle[] = "\v\xa5\xb9\xa5\xaf\xa5\xea\xa1\xbc\xa5\xf3\xa5\xc6\xa5\xb9\xa5\xc8";  // スクリーンテスト
 const char kTextTitle[] = "\v\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\xa5\xc6\xa5\xb9\xa5\xc8";        // テキストテスト
 const char kShopTitle[] = "\v\xa5\xb7\xa5\xe7\xa5\xc3\xa5\xd7\xa5\xc6\xa5\xb9\xa5\xc8";        // ショップテスト
@@ -143,6 +141,7 @@ const ScreenTest kMenuStarts[SCREEN_MENU_ROWS] = {
 // What the screens keep between calls.
 struct Kept {
   const ScreenTest *starts = kMenuStarts;
+  const ScreenModelFiles *model_files = &kModelFiles;
   u32 texture_palette = 0xDE00;
   u32 load_palette = 0xCF00;
   f32 camera_pitch = 0, camera_yaw = 0, camera_distance = 0;
@@ -239,6 +238,42 @@ void palette_frame(u32 &offset, u32 texture_block, u32 base) {
 void flush() { endPrintExtFunc(0, PRINT_FLUSH, nullptr); }
 
 const u8 *U(const char *s) { return (const u8 *)s; }
+
+// An actor of `kind` with the files of `base` (".lex", ".ztx" and, unless
+// it may lack one, ".jnt"; kind 1 takes the field's resources of its kind)
+// and the motion pack `motion`, each read to 128-byte aligned work memory.
+sActor *file_actor(int kind, const char *base, const char *motion, bool joints_optional) {
+  sActor *x = ACT_create(-1, kind);
+  if (!x) return nullptr;
+  ++k.view.model_actors;
+  ACT_initMotion(x);
+  x->position = {0, 0, 0, 1};
+  x->rotation[0] = x->rotation[1] = x->rotation[2] = 0;
+  x->scale = {1, 1, 1, 1};
+  char path[kNameBytes];
+  u8 *file[3] = {};
+  static const char *const kExt[3] = {".lex", ".ztx", ".jnt"};
+  for (int i = 0; *base && i < 3; ++i) {
+    if (snprintf(path, sizeof path, "%s%s", base, kExt[i]) >= (int)sizeof path) break;
+    if (i == 2 && joints_optional && zglCdGetFileSize(path) < 0) break;
+    work_read(path, 128, &file[i], nullptr);
+  }
+  if (kind != 1) {
+    x->model = (LexModel *)file[0];
+    x->texture = (u32)(uintptr_t)file[1];
+    x->joints = file[2];
+    ACT_allocMatrix(x, -1);
+    ACT_setModelWrapper(x);
+  } else {
+    ACT_loadResource(x, kind);
+  }
+  u8 *pack = nullptr;
+  if (*motion && work_read(motion, 128, &pack, nullptr) >= 0) {
+    x->packs[0] = pack;
+    ACT_setMotion(x, 0);
+  }
+  return x;
+}
 
 }  // namespace
 
@@ -371,25 +406,18 @@ void ModelTest(void) {
   GameResourceInit((s32)arena, (s32)DEV_TEST_ARENA_BYTES);
   ACT_init();
   ACT_resourceInit();
-  // Actor A and C's files are named by their kinds' resource names, actor
-  // B's pack is a character's: the developers' data, not on a release disc.
-  sActor *a = ACT_create(-1, 0x2101);
-  sActor *b = ACT_create(-1, 1);
-  sActor *c = ACT_create(-1, 0x3003);
-  for (sActor *x : {a, b, c}) {
-    if (!x) continue;
-    ++k.view.model_actors;
-    ACT_initMotion(x);
-    x->position = {0, 0, 0, 1};
-    x->rotation[0] = x->rotation[1] = x->rotation[2] = 0;
-    x->scale = {1, 1, 1, 1};
-  }
-  if (!*kDev.model_a || !*kDev.motion_newd || !*kDev.field_motion || !*kDev.model_c)
-    pc_log("model test: the models' resource names are the developers' data: the actors have no files");
-  if (a && c) {
-    ACT_allocMatrix(c, -1);
-    ACT_setArms(c, a, 264, 0);
-  }
+  const ScreenModelFiles &f = *k.model_files;
+  char name_a[MODEL_NAME_BYTES] = "", name_c[MODEL_NAME_BYTES] = "";
+  if (f.model_a) snprintf(name_a, sizeof name_a, "%s", f.model_a);
+  else RES_GetMdlFileName(name_a, 0x2101);
+  if (f.model_c) snprintf(name_c, sizeof name_c, "%s", f.model_c);
+  else RES_GetMdlFileName(name_c, 0x3003);
+  if (!*name_a || !*name_c || !*f.motion_a || !*f.motion_b)
+    pc_log("model test: models or motion packs without names (the developers' data) are left out");
+  sActor *a = file_actor(0x2101, name_a, f.motion_a, false);
+  sActor *b = file_actor(1, "", f.motion_b, false);
+  sActor *c = file_actor(0x3003, name_c, "", true);
+  if (a && c) ACT_setArms(c, a, 264, 0);
   eMessage msg;
   eMessageSet(&msg, U(kDev.model_samples[0]));
   u32 motion = 0, frames = 0;
@@ -877,5 +905,6 @@ void screen_menu_starts_for_tests(const ScreenTest *starts) { k.starts = starts 
 ScreenTest screen_menu_start(int row) { return row >= 0 && row < SCREEN_MENU_ROWS ? kMenuStarts[row] : nullptr; }
 const char *screen_load_name(void) { return k.load_name; }
 const ScreenTestView &screen_test_view(void) { return k.view; }
+void screen_model_files_for_tests(const ScreenModelFiles *files) { k.model_files = files ? files : &kModelFiles; }
 void screen_tests_reset_for_tests(void) { k = Kept{}; }
 void screen_tests_reset_view_for_tests(void) { k.view = ScreenTestView{}; }

@@ -49,6 +49,15 @@ u32 uml_test_convert(const u8 *in, u32 in_len, u8 *out, u32 room);
 void screen_menu_starts_for_tests(const ScreenTest *starts);
 ScreenTest screen_menu_start(int row);
 const char *screen_load_name(void);
+// The model test's developer files (names without or with their extension).
+struct ScreenModelFiles {
+  const char *model_a;   // + ".lex", ".ztx", ".jnt"
+  const char *motion_a;
+  const char *motion_b;
+  const char *model_c;   // + ".lex", ".ztx", ".jnt" when there
+};
+// Tests: files of their own for the model test (null: the program's own).
+void screen_model_files_for_tests(const ScreenModelFiles *files);
 struct ScreenTestView {
   s32 shop;               // the shop test's number
   s32 message_text[3];    // the message test's widgets: sample row shown, -1 none

@@ -29,6 +29,9 @@
 #include "support/live_gs.h"
 #include "support/game1_disc.h"
 #include "support/ztx.h"
+#include "game1/nml/nml_internal.h"
+#include "support/nml_rig.h"
+#include "tests/game1/actors/actor_rig.h"
 #include "tests/game1/engine/cd_fixture.h"
 
 namespace {
@@ -448,6 +451,38 @@ TEST_F(ScreenTests, TheModelTestTakesTheTestProgramsArena) {
   EXPECT_EQ(screen_test_view().model_arena, DEV_TEST_ARENA);
   EXPECT_EQ(screen_test_view().model_actors, 3);
   EXPECT_EQ(dev_test_arena(DEV_TEST_ARENA_BYTES + 1), 0u) << "more than the arena holds";
+}
+
+// The model test on fixture files: actor A from its kind's model table name
+// with its joints and a motion pack, actor B from the field's resources of
+// kind 1 with a pack, actor C (no joint file) on A's arms.
+TEST_F(ScreenTests, TheModelTestDrawsItsActorsFromTheirFiles) {
+  ASSERT_TRUE(zt::nml_rig_reset());
+  zt::GameDisc d = zt::game1_disc();
+  const std::string lex = zt::lex_file(zt::rigid_model(1)), ztx = zt::ztx_file(zt::menu_fixture_pack());
+  d.archives[0].second.push_back({"robo/ag/ag_01.lex", lex});
+  d.archives[0].second.push_back({"robo/ag/ag_01.ztx", ztx});
+  d.archives[0].second.push_back({"robo/ag/ag_01.jnt", ar::joints_file()});
+  d.archives[0].second.push_back({"weapon/dummy.lex", zt::lex_file(zt::rigid_model(2))});
+  d.archives[0].second.push_back({"weapon/dummy.ztx", ztx});
+  d.extra.push_back({"NEWD/MOT/A.FPK", ar::pack_file(), ""});
+  d.extra.push_back({"NEWD/MOT/B.FPK", ar::pack_file(), ""});
+  zt_cd::boot_cd(zt::game_disc_image(d));
+  static const ScreenModelFiles files = {nullptr, "newd\\mot\\a.fpk", "newd\\mot\\b.fpk", nullptr};
+  screen_model_files_for_tests(&files);
+  // The studio's camera moved as the studio thread moves it.
+  zt::nml_rig_camera(0, {0, 1, 4, 1});
+  static int models;
+  models = -1;
+  script.step = [](int f, sPadButtons &) {
+    if (f == 2) models = nml::s_nModel;
+  };
+  script.chord_at = 3;
+  run(ModelTest);
+  screen_model_files_for_tests(nullptr);
+  EXPECT_EQ(screen_test_view().model_arena, DEV_TEST_ARENA);
+  EXPECT_EQ(screen_test_view().model_actors, 3);
+  EXPECT_EQ(models, 3);
 }
 
 TEST(UmlTestText, EscapesBecomeAByteAndATab) {
