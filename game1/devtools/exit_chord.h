@@ -5,6 +5,9 @@
 
 // The resource arena of the test programs, inside main memory.
 constexpr u32 DEV_TEST_ARENA = 0x1000000, DEV_TEST_ARENA_BYTES = 0x1000000;
+// The arena for a program that needs `bytes` of it: its address, or 0 (told)
+// when it is larger than the arena or the arena is not mapped.
+u32 dev_test_arena(u32 bytes);
 
 // Whether the exit chord is down this frame.
 bool dev_exit_chord(void);
