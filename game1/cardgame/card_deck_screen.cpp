@@ -408,6 +408,15 @@ namespace {
 void deck_mode_frame(CardGameState *st);
 }  // namespace
 
+void card_deck_chooser_setup(CardGameState *st) {
+  slot_list(cld0);
+  window(cld1, 312, 60, false);
+  cld1.limit = 1;
+  CardCopyRam2CLD(&cld1, st, 0);
+}
+
+void card_deck_pictures_load(void) { load_pictures(); }
+
 void card_deck_mode(CardGameState *st) {
   const u16 step = st->modeStep;
   deck_mode_frame(st);
@@ -464,10 +473,7 @@ void deck_mode_frame(CardGameState *st) {
       for (CardBackdrop &b : st->backdrop) b.shown = 0;
       st->backdrop[2].shown = 1;
       load_pictures();
-      slot_list(cld0);
-      window(cld1, 312, 60, false);
-      cld1.limit = 1;
-      CardCopyRam2CLD(&cld1, st, 0);
+      card_deck_chooser_setup(st);
       st->modeStep = 3;
       break;
     case 3:

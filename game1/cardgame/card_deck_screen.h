@@ -37,3 +37,8 @@ void card_list_move(CardList *list, s32 direction, bool limited);
 
 // One frame of deck building (mode 7).
 void card_deck_mode(CardGameState *state);
+// The choosers' windows: cld0 the slot list, cld1 the contents of the
+// first saved deck.
+void card_deck_chooser_setup(CardGameState *state);
+// The builder's filter pictures into the staging area.
+void card_deck_pictures_load(void);

@@ -521,6 +521,7 @@ s32 read_sound(const char *path, ps2addr address) {
 void play_match(char digit) {
   char swd[] = "data\\holvard\\snd\\smd\\BATTLE1.SWD", smd[] = "data\\holvard\\snd\\smd\\BATTLE1.SMD";
   swd[sizeof swd - 6] = smd[sizeof smd - 6] = digit;
+  pc_log("cardgame: music BATTLE%c", digit);
   if (read_sound(swd, CARD_STAGING) > 0) {
     zglSoundSendSwd(at(CARD_STAGING), -1);
     zgl_sound_wait_wave_bank(WAVE_WAIT_FRAMES, "cardgame: the music's wave bank");

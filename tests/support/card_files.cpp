@@ -1,5 +1,6 @@
 #include "support/card_files.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -130,6 +131,20 @@ std::vector<ArcFile> card_effect_files(const float rgba[4], int frames) {
     files.push_back({std::string("carddata/effect/") + a.name, data});
   }
   return files;
+}
+
+std::string card_cpu_deck_file(const std::vector<uint8_t> &ids) {
+  constexpr size_t DECKS = 48, RECORD = 128, NAME = 32, THRESHOLDS = 32, IDS = 48, TYPES = 88;
+  std::string f(DECKS * RECORD, '\0');
+  for (size_t n = 0; n < DECKS; ++n) {
+    char *r = &f[n * RECORD];
+    snprintf(r, NAME, "Deck %zu", n);
+    memset(r + THRESHOLDS, 99, 6);
+    memset(r + IDS, 0xFF, 40);
+    for (size_t i = 0; i < ids.size() && i < 40; ++i) r[IDS + i] = (char)ids[i];
+    memset(r + TYPES, 0, 40);
+  }
+  return f;
 }
 
 std::vector<ArcFile> card_files(const CardFiles &o) {

@@ -66,6 +66,12 @@ CardFiles card_files_with(Change change) {
   return f;
 }
 
+// deckdata.dat: 48 CPU decks named "Deck n", each of `ids` (at most 40,
+// the rest 255, which no card table holds) with move type 0 and type
+// thresholds never met.
+std::string card_cpu_deck_file(const std::vector<uint8_t> &ids);
+constexpr const char *CARD_CPU_DECK_PATH = "carddata/deckdata/deckdata.dat";
+
 // Archive entries (paths under "data\"): card.dat, CARDGRAP.BIN, the title
 // picture, window, menu cards and theme pictures, BG1 to BG6, the effect
 // bank, the title music, BATTLE1 and JINGLE1.

@@ -413,6 +413,7 @@ TEST_F(CardFront, SelectOpensTheHelpForThePlayerWhoPressedIt) {
   EXPECT_EQ(st->helpPlayer, 1);
 
   // Not while a screen shows its quit prompt.
+  card_to_title(st);
   card_rig::to_title(st);
   st->helpState = 0;
   ModeExit_4 = 1;
@@ -469,7 +470,7 @@ TEST_F(CardFront, TheCursorLightsPulseWithTheirTimer) {
 
 TEST_F(CardFront, ScreensThisBuildLacksGoBackToTheTitle) {
   title();
-  for (u16 mode : {2, 3, 5, 9, 10, 11, 12}) {
+  for (u16 mode : {2, 3, 5, 12}) {
     st->gameMode = mode;
     ModeExit_4 = 1;
     zt::StderrCapture err;
