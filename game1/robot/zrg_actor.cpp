@@ -153,31 +153,36 @@ void store3(ZglMatrix *dst, const ZrgMatrix &m) {
     for (int c = 0; c < 3; ++c) dst->m[r][c] = m.m[r][c];
 }
 
+// Joint matrices below joint 0 are in the model space of the actor's topmost
+// engine ancestor (a carried weapon's too): its joint 0 takes them to the
+// world, where every manipulator works.
+bool world_of(const sActor *e, ZrgMatrix *out) {
+  const sActor *top = e;
+  for (int depth = 0; top->parent && depth < ACT_COUNT; ++depth) top = top->parent;
+  if (!top->matrices) return false;
+  *out = plain(top->matrices[0]);
+  return true;
+}
+
 void _SkeManiGet(RgMani *pMani, ZrgMatrix *pOut) {
   auto *s = (SkeMani *)pMani;
   sActor *e = s->pAct;
-  if (!e || !e->matrices || s->nJoint >= joint_count(e)) {
+  ZrgMatrix j0;
+  if (!e || !e->matrices || s->nJoint >= joint_count(e) || !world_of(e, &j0)) {
     ZrgUnitMatrix(pOut);
     return;
   }
   *pOut = plain(e->matrices[s->nJoint]);
-  if (!e->parent) {
-    const ZrgMatrix j0 = plain(e->matrices[0]);
-    ZrgMulMatrix(pOut, &j0, pOut);
-  }
+  ZrgMulMatrix(pOut, &j0, pOut);
 }
 
 void _SkeManiSet(RgMani *pMani, const ZrgMatrix *pIn) {
   auto *s = (SkeMani *)pMani;
   sActor *e = s->pAct;
-  if (!e || !e->matrices || s->nJoint >= joint_count(e)) return;
-  ZrgMatrix m = *pIn;
-  if (!e->parent) {
-    const ZrgMatrix j0 = plain(e->matrices[0]);
-    ZrgMatrix inv;
-    ZrgInvMatrix(&inv, &j0);
-    ZrgMulMatrix(&m, &inv, &m);
-  }
+  ZrgMatrix j0, inv, m = *pIn;
+  if (!e || !e->matrices || s->nJoint >= joint_count(e) || !world_of(e, &j0)) return;
+  ZrgInvMatrix(&inv, &j0);
+  ZrgMulMatrix(&m, &inv, &m);
   store3(&e->matrices[s->nJoint], m);
 }
 
@@ -339,8 +344,10 @@ s32 _GetPakaPakaBaseJnt(s32 charId, s32 joint) {
   return -1;
 }
 
-// Joint i = Ai . A1^-1 . O . PS . P0 for i >= 1: the weapon keeps its pose
-// relative to its joint 1, joint 1 its first-frame place at the shoulder.
+// Joint i = Ai . A1^-1 . O . PS for i >= 1, O = A1 . PS^-1 measured on the
+// first frame: the weapon keeps its pose relative to its joint 1, joint 1 its
+// first-frame place at the shoulder. A carried weapon's joints and the
+// shoulder share the robot's model space, so the robot's joint 0 drops out.
 void rebase(ZrgActor *a) {
   sActor *e = a->m_pZorvAct;
   sActor *p = a->m_pParent ? a->m_pParent->m_pZorvAct : nullptr;
@@ -352,20 +359,18 @@ void rebase(ZrgActor *a) {
     return;
   }
   if (a->m_nPakaJnt <= 0 || a->m_nPakaJnt >= joint_count(p)) return;
-  const ZrgMatrix P0 = plain(p->matrices[0]), PS = plain(p->matrices[a->m_nPakaJnt]);
+  const ZrgMatrix PS = plain(p->matrices[a->m_nPakaJnt]);
   const ZrgMatrix A1 = plain(e->matrices[1]);
-  ZrgMatrix shoulder;
-  ZrgMulMatrix(&shoulder, &P0, &PS);  // PS . P0
   if (!a->m_bPakaOfs) {
     ZrgMatrix inv;
-    ZrgInvMatrix(&inv, &shoulder);
-    ZrgMulMatrix(&a->m_mPakaOfs, &inv, &A1);  // A1 . (PS . P0)^-1
+    ZrgInvMatrix(&inv, &PS);
+    ZrgMulMatrix(&a->m_mPakaOfs, &inv, &A1);
     a->m_bPakaOfs = 1;
   }
   ZrgMatrix k;
   ZrgInvMatrix(&k, &A1);
   ZrgMulMatrix(&k, &a->m_mPakaOfs, &k);
-  ZrgMulMatrix(&k, &shoulder, &k);
+  ZrgMulMatrix(&k, &PS, &k);
   for (s32 i = 1; i < n; ++i) {
     ZrgMatrix m = plain(e->matrices[i]);
     ZrgMulMatrix(&m, &k, &m);
@@ -670,6 +675,13 @@ s32 ZrgActorGetJointLocal(const ZrgActor *pActor, s32 nJoint, ZrgMatrix *pOut) {
   const s32 j = ACT_jointGetAccessories(e, s_aJntIDToAccID[nJoint]);
   if (j < 0 || j >= joint_count(e)) return 0;
   memcpy(pOut, &e->matrices[j], sizeof *pOut);
+  ZrgMatrix base;
+  if (e->parent && world_of(e, &base)) {
+    // A carried weapon's joint in the world, as an unparented actor's own.
+    ZrgMatrix m = plain(e->matrices[j]);
+    ZrgMulMatrix(&m, &base, &m);
+    store3((ZglMatrix *)pOut, m);
+  }
   return 1;
 }
 

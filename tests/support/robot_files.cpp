@@ -107,8 +107,14 @@ std::vector<ArcFile> robot_actor_files() {
   robot.accessories = {{26, 80}, {34, 83}};
   std::vector<ArcFile> files = robot_model_files(robot);
   const float zero[3] = {0, 1, 0}, along_x[3] = {2, 1, 0}, along_z[3] = {0, 1, 2}, up[3] = {0, 2, 0};
-  files.push_back(robot_file("vx01_all.fpk", robot_motion_pack({robot_body_motion(84, zero, along_x),
-                                                                 robot_body_motion(84, zero, along_z)})));
+  const std::string pack =
+      robot_motion_pack({robot_body_motion(84, zero, along_x), robot_body_motion(84, zero, along_z)});
+  files.push_back(robot_file("vx01_all.fpk", pack));
+  // Character 3 on the same model and motions.
+  robot.base = "data\\robo\\ag\\ag_04";
+  const std::vector<ArcFile> ag = robot_model_files(robot);
+  files.insert(files.end(), ag.begin(), ag.end());
+  files.push_back(robot_file("ag04_all.fpk", pack));
   std::vector<std::string> common(85);
   common[84] = robot_body_motion(84, zero, up);
   files.push_back(robot_file("weponall.fpk", robot_motion_pack(common)));

@@ -47,6 +47,7 @@ std::string robot_motion_pack(const std::vector<std::string> &motions);
 // The fixture robot: character 0's model (84 joints: the left arm chain 53,
 // 55-64, 80 and the right 67, 69-78, 83; the arms' weapons hang on 80 and 83)
 // with its two-motion pack (0: the body moves 0 -> 2 along x, 1: along z),
+// the same as character 3's ("data\\robo\\ag\\ag_04", "ag04_all.fpk"),
 // the common weapon motions "weponall.fpk" (motion 84: the body rises 0 -> 1),
 // and weapon models "data\\robo\\wp\\wp_01" (3 joints: root, grip, muzzle
 // 1 along z) and "data\\robo\\wp\\wp_16" (16 joints).

@@ -161,4 +161,98 @@ TEST_F(ZrgActorTest, TheFrameStepAdvancesWholeThirtiethsOfASecond) {
   DisposeZrgActor(a);
 }
 
+TEST_F(ZrgActorTest, CharacterThreeAlwaysStepsAtThirtyASecond) {
+  ZrgActor *a = robot(3);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_pZorvAct->id, 0x2104);
+  EXPECT_EQ(ZrgActorSetMotion(a, 1), 1);
+  const f32 at60[] = {0.0f, 1.0f / 30, 1.0f / 30, 2.0f / 30};
+  for (f32 t : at60) {
+    ZrgActorPassTime(a, kDt60);
+    EXPECT_NEAR(ZrgActorGetPlayingMotTime(a), t, 1e-6f);
+  }
+  EXPECT_EQ(ZrgActorSetMotion(a, 0), 1) << "every start";
+  for (int i = 1; i <= 3; ++i) {
+    ZrgActorPassTime(a, 1.0f / 30);
+    EXPECT_NEAR(ZrgActorGetPlayingMotTime(a), i / 30.0f, 1e-6f);
+  }
+  DisposeZrgActor(a);
+}
+
+// Joint ids name accessories; joints past the model's are never read.
+TEST_F(ZrgActorTest, JointsAreLookedUpThroughTheirAccessories) {
+  const s32 want[RG_ACTOR_JNT_MAX] = {24, 32, 25, 33, 26, 34, 27, 35, 0, 1, 2, 3, 4, 5, 6, 7, 17, 18, 15, 16, 23};
+  for (s32 j = 0; j < RG_ACTOR_JNT_MAX; ++j) EXPECT_EQ(ZrgActorJntIDtoAccID(j), want[j]) << j;
+  EXPECT_EQ(ZrgActorJntIDtoAccID(21), -1);
+  EXPECT_EQ(std::string(rg_report_last()).rfind("_ActJntToAccID_sub joint=21 error(", 0), 0u);
+  ZrgActor *a = robot(0);
+  ZrgActor *w16 = weapon("data\\robo\\wp\\wp_16");
+  ASSERT_NE(w16, nullptr);
+  ZrgMatrix m;
+  EXPECT_EQ(ZrgActorGetJointLocal(w16, 20, &m), 0) << "a 16-joint model";
+  EXPECT_EQ(ZrgActorGetJointLocal(w16, 4, &m), 0) << "no accessory there";
+  EXPECT_EQ(ZrgActorGetJointLocal(a, 21, &m), 0);
+  EXPECT_STREQ(rg_report_last(), "RG_ACTOR_JNT_LEFT_HAND <= (eJntID) && (eJntID) < RG_ACTOR_JNT_MAX");
+  ZrgActorSetMotion(a, 0);
+  ZrgActorPassTime(a, 1.0f / 30);
+  ASSERT_EQ(ZrgActorGetJointLocal(a, RG_ACTOR_JNT_RIGHT_WEAPON, &m), 1);
+  EXPECT_EQ(memcmp(&m, &a->m_pZorvAct->matrices[83], sizeof m), 0);
+  DisposeZrgActor(w16);
+  DisposeZrgActor(a);
+}
+
+TEST_F(ZrgActorTest, ChildrenHangOnJointsAndDuplicatesOnTheSameJointOfTheirNewParent) {
+  ZrgActor *a = robot(0), *b = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_TRUE(a && b && w);
+  ZrgActorAttachChild(a, w, RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(w), RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_EQ(w->m_pParent, a);
+  EXPECT_EQ(RgVectorSize(a->m_pChildren), 1u);
+  EXPECT_EQ(w->m_pZorvAct->parent, a->m_pZorvAct);
+  EXPECT_EQ(a->m_pZorvAct->attach[0].joint, 83);
+  ZrgActor *d = DuplicateZrgActor(w, b);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->m_pMdl, w->m_pMdl) << "its own copy of the model";
+  EXPECT_EQ(d->m_pTex, w->m_pTex) << "the texture read again: the same record";
+  EXPECT_EQ(d->m_nCharID, w->m_nCharID);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(d), RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_EQ(d->m_pParent, b);
+  EXPECT_EQ(d->m_pZorvAct->parent, b->m_pZorvAct);
+  EXPECT_EQ(b->m_pZorvAct->attach[0].joint, 83);
+  // An actor without engine actor: only parent and joint are recorded.
+  ZrgActor *ghost = robot(99);
+  const int engine_children = a->m_pZorvAct->child_count;
+  ZrgActorAttachChild(a, ghost, RG_ACTOR_JNT_LEFT_WEAPON);
+  EXPECT_EQ(ghost->m_pParent, a);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(ghost), RG_ACTOR_JNT_LEFT_WEAPON);
+  EXPECT_EQ(a->m_pZorvAct->child_count, engine_children);
+  // Four children at most: the fifth is refused.
+  ZrgActor *more[3];
+  for (ZrgActor *&m : more) {
+    m = robot(99);
+    ZrgActorAttachChild(a, m, 0);
+  }
+  EXPECT_EQ(RgVectorSize(a->m_pChildren), 4u);
+  EXPECT_EQ(more[2]->m_pParent, nullptr);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(more[2]), -1);
+  // Detaching unhooks the engine actors; a stranger is warned about.
+  ZrgActorDettachChild(a, w);
+  EXPECT_EQ(w->m_pParent, nullptr);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(w), -1);
+  EXPECT_EQ(w->m_pZorvAct->parent, nullptr);
+  char want[64];
+  snprintf(want, sizeof want, "cannot delete %p from %p\n", (void *)w, (void *)a);
+  ZrgActorDettachChild(a, w);
+  EXPECT_STREQ(rg_report_last(), want);
+  // Disposing a parent lets its children go free.
+  DisposeZrgActor(b);
+  EXPECT_EQ(d->m_pParent, nullptr);
+  for (ZrgActor *m : more) DisposeZrgActor(m);
+  DisposeZrgActor(ghost);
+  DisposeZrgActor(d);
+  DisposeZrgActor(w);
+  DisposeZrgActor(a);
+}
+
 }  // namespace
