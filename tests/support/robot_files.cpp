@@ -1,6 +1,12 @@
 #include "support/robot_files.h"
 
+#include <cstring>
+
+#include "game1/actors/jnt.h"
+#include "support/anim_data.h"
 #include "support/bytes.h"
+#include "support/lex_model.h"
+#include "support/ztx.h"
 
 namespace zt {
 
@@ -26,5 +32,104 @@ std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &en
 }
 
 ArcFile robot_file(const std::string &name, const std::string &data) { return {"pelorant/" + name, data}; }
+
+
+namespace {
+
+constexpr int kAccessoryWords = 8 + 41;
+
+std::string text(const std::vector<u8> &v) { return std::string(v.begin(), v.end()); }
+
+}  // namespace
+
+std::string robot_disc_path(const std::string &game_name) {
+  std::string p = game_name;
+  if (p.rfind("data\\", 0) == 0) p = p.substr(5);
+  for (char &c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+std::vector<ArcFile> robot_model_files(const RobotModel &m) {
+  Skeleton s;
+  s.group_a = (u16)m.joints;
+  s.elements.push_back({JNT_PLAIN, 0});
+  for (int i = 1; i < m.joints; ++i) s.elements.push_back({JNT_PLAIN, 1});
+  if (m.joints > 1) s.elements[1] = {JNT_PLAIN, 0, {0, 1, 0}};
+  for (const RobotChain &c : m.chains)
+    for (size_t k = 0; k < c.joints.size(); ++k) {
+      const int j = c.joints[k];
+      if (j <= 1 || j >= m.joints) continue;
+      JointElement &e = s.elements[(size_t)j];
+      e.parent = (u16)(k ? c.joints[k - 1] : 1);
+      for (int d = 0; d < 3; ++d) e.trans[d] = k ? c.step[d] : c.first[d];
+    }
+  std::vector<u8> acc(4 * kAccessoryWords, 0xFF);
+  for (const auto &a : m.accessories) {
+    const u32 j = (u32)a.second;
+    memcpy(&acc[4 * (8 + (size_t)a.first)], &j, 4);
+  }
+  s.attrs = {attr_raw(4, acc)};
+  return {{robot_disc_path(m.base + ".ztx"), ztx_file(menu_fixture_pack())},
+          {robot_disc_path(m.base + ".lex"), lex_file(rigid_model(1))},
+          {robot_disc_path(m.base + ".jnt"), text(joint_data(s))}};
+}
+
+std::string robot_body_motion(int joints, const float from[3], const float to[3]) {
+  CurveStream c;
+  c.joint(0, 0);
+  c.joint(0, 0x7);
+  for (int k = 0; k < 3; ++k) c.keyed({{0, 0, from[k]}, {0, 65535, to[k]}});
+  for (int i = 2; i < joints; ++i) c.joint(0, 0);
+  c.end_joints();
+  CurveSet set;
+  set.duration = set.end = 30;
+  set.attrs = {attr_name("SKELETON")};
+  set.stream = c.data();
+  return text(curve_set(set));
+}
+
+std::string robot_motion_pack(const std::vector<std::string> &motions) {
+  AnimPack p;
+  for (const std::string &m : motions) {
+    p.entries.push_back(std::vector<u8>(m.begin(), m.end()));
+    p.attrs.push_back(0);
+  }
+  return text(anim_pack(p));
+}
+
+std::vector<ArcFile> robot_actor_files() {
+  RobotModel robot;
+  robot.base = "data\\robo\\vx\\vx_01";
+  robot.joints = 84;
+  robot.chains = {{{53, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 80}, {0.5f, 0.5f, 0}, {0.25f, 0, 0}},
+                  {{67, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 83}, {-0.5f, 0.5f, 0}, {-0.25f, 0, 0}}};
+  robot.accessories = {{26, 80}, {34, 83}};
+  std::vector<ArcFile> files = robot_model_files(robot);
+  const float zero[3] = {0, 1, 0}, along_x[3] = {2, 1, 0}, along_z[3] = {0, 1, 2}, up[3] = {0, 2, 0};
+  const std::string pack =
+      robot_motion_pack({robot_body_motion(84, zero, along_x), robot_body_motion(84, zero, along_z)});
+  files.push_back(robot_file("vx01_all.fpk", pack));
+  // Character 3 on the same model and motions.
+  robot.base = "data\\robo\\ag\\ag_04";
+  const std::vector<ArcFile> ag = robot_model_files(robot);
+  files.insert(files.end(), ag.begin(), ag.end());
+  files.push_back(robot_file("ag04_all.fpk", pack));
+  std::vector<std::string> common(85);
+  common[84] = robot_body_motion(84, zero, up);
+  files.push_back(robot_file("weponall.fpk", robot_motion_pack(common)));
+  RobotModel wp;
+  wp.base = "data\\robo\\wp\\wp_01";
+  wp.joints = 3;
+  wp.chains = {{{1, 2}, {0, 0, 0}, {0, 0, 1}}};
+  wp.accessories = {{0, 2}};
+  std::vector<ArcFile> w = robot_model_files(wp);
+  files.insert(files.end(), w.begin(), w.end());
+  wp.base = "data\\robo\\wp\\wp_16";
+  wp.joints = 16;
+  w = robot_model_files(wp);
+  files.insert(files.end(), w.begin(), w.end());
+  return files;
+}
 
 }  // namespace zt

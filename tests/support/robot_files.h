@@ -18,4 +18,39 @@ std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &en
 // Files on the disc's archive as the robot game names them: "data\pelorant\" + name.
 ArcFile robot_file(const std::string &name, const std::string &data);
 
+
+// A robot-game model as the disc holds it: "<base>.ztx", "<base>.lex" and
+// "<base>.jnt", the base a game name such as "data\\robo\\vx\\vx_01". The
+// skeleton is `joints` plain joints hanging on joint 1 (the body, 1 up from
+// the root), except the chains: each a row of joints, the first `first` from
+// the body, each next one `step` from the one before; `accessories` gives
+// engine accessory ids their joints (every other id -1).
+struct RobotChain {
+  std::vector<int> joints;
+  float first[3];
+  float step[3];
+};
+struct RobotModel {
+  std::string base;
+  int joints = 3;
+  std::vector<RobotChain> chains;
+  std::vector<std::pair<int, int>> accessories;
+};
+std::vector<ArcFile> robot_model_files(const RobotModel &m);
+// The archive path of a game file name ("data\\a\\b" -> "a/b").
+std::string robot_disc_path(const std::string &game_name);
+// A motion of a skeleton of `joints` joints in which the body (joint 1)
+// moves from `from` to `to` (x, y, z) over one second; its curve-set bytes.
+std::string robot_body_motion(int joints, const float from[3], const float to[3]);
+// A motion pack of these curve sets (an empty string an empty slot).
+std::string robot_motion_pack(const std::vector<std::string> &motions);
+// The fixture robot: character 0's model (84 joints: the left arm chain 53,
+// 55-64, 80 and the right 67, 69-78, 83; the arms' weapons hang on 80 and 83)
+// with its two-motion pack (0: the body moves 0 -> 2 along x, 1: along z),
+// the same as character 3's ("data\\robo\\ag\\ag_04", "ag04_all.fpk"),
+// the common weapon motions "weponall.fpk" (motion 84: the body rises 0 -> 1),
+// and weapon models "data\\robo\\wp\\wp_01" (3 joints: root, grip, muzzle
+// 1 along z) and "data\\robo\\wp\\wp_16" (16 joints).
+std::vector<ArcFile> robot_actor_files();
+
 }  // namespace zt

@@ -1,0 +1,25 @@
+// Polygon elements: a triangle collision mesh placed by a local matrix.
+#pragma once
+#include "game1/robot/rg_geom.h"
+#include "game1/robot/zrg_math.h"
+
+struct RgColiData;
+
+struct RgGeomPoly {
+  RgGeom m_inGeom;
+  RgColiData *m_pData;  // not owned
+  u32 m_uPad;
+  ZrgMatrix m_mLocal;
+  ZrgMatrix m_mInvLocal;
+};
+static_assert(offsetof(RgGeomPoly, m_mLocal) == 32);
+
+RgGeomPoly *CreateRgGeomPoly(void);
+void InitRgGeomPoly(RgGeomPoly *pPoly);
+void RgGeomPolySetColiData(RgGeomPoly *pPoly, RgColiData *pData);
+RgColiData *RgGeomPolyGetData(const RgGeomPoly *pPoly);
+// A rotation and translation only; a null element is ignored.
+void RgGeomPolySetLocal(RgGeomPoly *pPoly, const ZrgMatrix *pLocal);
+// A null element gives the unit matrix.
+void RgGeomPolyGetLocal(const RgGeomPoly *pPoly, ZrgMatrix *pOut);
+void RgGeomPolyGetInvLocal(const RgGeomPoly *pPoly, ZrgMatrix *pOut);

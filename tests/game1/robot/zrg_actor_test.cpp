@@ -1,0 +1,258 @@
+// The robot game's actor over the engine's actors: loading a robot and its
+// weapons from the fixture disc, motions and their frame step, joints,
+// children, effectors and drawing.
+#include "game1/robot/zrg_actor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "game1/actors/actor.h"
+#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_error.h"
+#include "game1/robot/rg_filesys.h"
+#include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_matrices_effector.h"
+#include "game1/robot/rg_singleton_id.h"
+#include "game1/robot/rg_vector.h"
+#include "game1/robot/zrg_filesys.h"
+#include "support/console_memory.h"
+#include "support/robot_files.h"
+#include "tests/game1/actors/actor_rig.h"
+
+namespace {
+
+constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
+constexpr f32 kDt60 = 1.0f / 60.0f;
+
+class ZrgActorTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt_cd::disc(zt::robot_actor_files());
+  }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
+    ACT_init();
+    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
+    // File data where the engine reads models and joints: main memory.
+    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
+    zrg_filesys_reset();
+    RgSingletonIDClear();
+    rg_report_reset_for_tests();
+  }
+  void TearDown() override {
+    RgSingletonDispose();
+    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr) << "everything went back";
+    EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every file went back";
+  }
+  static ZrgActor *robot(s32 id = 0) {
+    ZrgActorEssence e;
+    InitZrgActorEssence(&e, id);
+    return CreateZrgActor(&e);
+  }
+  static ZrgActor *weapon(const char *name = "data\\robo\\wp\\wp_01", s32 id = 6) {
+    ZrgActorEssence e;
+    InitZrgActorEssence(&e, id);
+    snprintf(e.m_szName, sizeof e.m_szName, "%s", name);
+    return CreateZrgActor(&e);
+  }
+  static void common_motions() { RgBattleCommonDataLoad(InstanceOfRgBattleCommonData()); }
+  alignas(16) static inline u8 normal_[256 * 1024];
+};
+
+TEST_F(ZrgActorTest, ARobotLoadsItsModelMotionsAndEngineSettings) {
+  common_motions();
+  ZrgActor *a = robot(0);
+  ASSERT_NE(a, nullptr);
+  sActor *e = a->m_pZorvAct;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->id, 0x2001);
+  EXPECT_STREQ(RgFileSysDataGetName(a->m_pTex), "data\\robo\\vx\\vx_01.ztx");
+  EXPECT_EQ((void *)e->model, a->m_pMdl->m_pBuf);
+  EXPECT_EQ(a->m_pMdl->m_uMode, RG_FILE_DUP) << "a private copy of the model";
+  EXPECT_EQ(e->joints, a->m_pJnt->m_pBuf);
+  EXPECT_EQ(e->texture, (u32)(uintptr_t)a->m_pTex->m_pBuf);
+  EXPECT_EQ(e->packs[0], a->m_pMot->m_pBuf);
+  EXPECT_EQ(e->packs[1], RgBattleCommonDataGetWeaponMot(InstanceOfRgBattleCommonData())->m_pBuf);
+  EXPECT_EQ(a->m_bWeaponMot, 1);
+  EXPECT_TRUE(e->flags & 0x8000u);
+  EXPECT_NE(e->pre_draw, nullptr);
+  EXPECT_EQ(e->shadow_type, 7);
+  EXPECT_EQ(e->shadow_size, 48);
+  EXPECT_TRUE(e->draw_flags & 0x40u);
+  EXPECT_NE(e->matrices, nullptr);
+  EXPECT_EQ(a->m_nMotion, -1);
+  EXPECT_EQ(ZrgActorIsEndOfMotion(a), 1) << "no motion yet";
+  EXPECT_EQ(ZrgActorGetAttachedJoint(a), -1);
+  char names[4][64];
+  ZrgActorEssence ess;
+  InitZrgActorEssence(&ess, 0);
+  ASSERT_EQ(ZrgActorEssenceGetFileName(&ess, names), 4);
+  EXPECT_STREQ(names[1], "data\\robo\\vx\\vx_01.lex");
+  EXPECT_STREQ(names[3], "data\\pelorant\\vx01_all.fpk");
+  EXPECT_EQ(ZrgActorEssenceGetFileName(&ess, nullptr), 0);
+  DisposeZrgActor(a);
+  EXPECT_EQ(e->id, 0) << "the engine actor went with it";
+}
+
+TEST_F(ZrgActorTest, MissingFilesGiveNoActorAndAnUnknownCharacterNoEngineActor) {
+  EXPECT_EQ(robot(1), nullptr) << "character 1's files are not on the disc";
+  EXPECT_EQ(weapon("data\\robo\\wp\\none"), nullptr);
+  EXPECT_STREQ(rg_report_last(), "cannot load model 'data\\robo\\wp\\none'");
+  for (const sActor &x : actor) EXPECT_EQ(x.id, 0) << "no engine actor left behind";
+  ZrgActor *a = robot(99);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_pZorvAct, nullptr);
+  EXPECT_EQ(a->m_nCharID, 99);
+  EXPECT_STREQ(rg_report_last(), "pEntry != NIL");
+  EXPECT_EQ(ZrgActorSetMotion(a, 3), 0);
+  EXPECT_EQ(ZrgActorPassTime(a, kDt60), 0);
+  DisposeZrgActor(a);
+}
+
+TEST_F(ZrgActorTest, MotionsStartOnceWithTheirFlagsAndCommonMotionsComeFromSlotOne) {
+  common_motions();
+  ZrgActor *a = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->m_bWeaponMot, 0) << "a weapon has no motion pack";
+  ZrgActorSetMotion(a, RG_ACTOR_COMMON_MOTION + 84);
+  EXPECT_EQ(a->m_pZorvAct->anim.motion, 0x100 + 84);
+  EXPECT_EQ(a->m_nMotion, RG_ACTOR_COMMON_MOTION + 84);
+  // Passed as 2132: the engine keeps its low 11 bits, pack slot 0.
+  ZrgActorSetMotion(w, RG_ACTOR_COMMON_MOTION + 84);
+  EXPECT_EQ(w->m_pZorvAct->anim.motion, 2132 & 0x7FF);
+  EXPECT_EQ(w->m_nMotion, 2132);
+  // Smooth and loop hold for one start only.
+  ZrgActorSetSmoothPlay(a, 1);
+  ZrgActorSetLoopPlay(a, 1);
+  ZrgActorSetMotion(a, 1);
+  EXPECT_EQ(a->m_pZorvAct->anim.motion, 1);
+  EXPECT_TRUE(a->m_pZorvAct->anim.flags & ANM_BLEND_IN);
+  EXPECT_TRUE(a->m_pZorvAct->anim.flags & ANM_LOOP);
+  ZrgActorSetMotion(a, 0);
+  EXPECT_FALSE(a->m_pZorvAct->anim.flags & ANM_BLEND_IN);
+  EXPECT_FALSE(a->m_pZorvAct->anim.flags & ANM_LOOP);
+  EXPECT_EQ(ZrgActorSetMotion(a, -1), 0);
+  EXPECT_EQ(a->m_nMotion, 0) << "-1 starts nothing";
+  DisposeZrgActor(w);
+  DisposeZrgActor(a);
+}
+
+TEST_F(ZrgActorTest, TheFrameStepAdvancesWholeThirtiethsOfASecond) {
+  ZrgActor *a = robot(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ZrgActorSetMotion(a, 0), 0) << "character 0 steps freely";
+  ZrgActorPassTime(a, kDt60);
+  EXPECT_NEAR(ZrgActorGetPlayingMotTime(a), 1.0f / 60.0f, 1e-6f);
+  ZrgActorSetMotion(a, 0);
+  ZrgActorSetPlayMotionComaStep(a, 1);
+  const f32 want[] = {0.0f, 1.0f / 30, 1.0f / 30, 2.0f / 30, 2.0f / 30, 3.0f / 30};
+  for (f32 t : want) {
+    ZrgActorPassTime(a, kDt60);
+    EXPECT_NEAR(ZrgActorGetPlayingMotTime(a), t, 1e-6f);
+  }
+  DisposeZrgActor(a);
+}
+
+TEST_F(ZrgActorTest, CharacterThreeAlwaysStepsAtThirtyASecond) {
+  ZrgActor *a = robot(3);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_pZorvAct->id, 0x2104);
+  EXPECT_EQ(ZrgActorSetMotion(a, 1), 1);
+  const f32 at60[] = {0.0f, 1.0f / 30, 1.0f / 30, 2.0f / 30};
+  for (f32 t : at60) {
+    ZrgActorPassTime(a, kDt60);
+    EXPECT_NEAR(ZrgActorGetPlayingMotTime(a), t, 1e-6f);
+  }
+  EXPECT_EQ(ZrgActorSetMotion(a, 0), 1) << "every start";
+  for (int i = 1; i <= 3; ++i) {
+    ZrgActorPassTime(a, 1.0f / 30);
+    EXPECT_NEAR(ZrgActorGetPlayingMotTime(a), i / 30.0f, 1e-6f);
+  }
+  DisposeZrgActor(a);
+}
+
+// Joint ids name accessories; joints past the model's are never read.
+TEST_F(ZrgActorTest, JointsAreLookedUpThroughTheirAccessories) {
+  const s32 want[RG_ACTOR_JNT_MAX] = {24, 32, 25, 33, 26, 34, 27, 35, 0, 1, 2, 3, 4, 5, 6, 7, 17, 18, 15, 16, 23};
+  for (s32 j = 0; j < RG_ACTOR_JNT_MAX; ++j) EXPECT_EQ(ZrgActorJntIDtoAccID(j), want[j]) << j;
+  EXPECT_EQ(ZrgActorJntIDtoAccID(21), -1);
+  EXPECT_EQ(std::string(rg_report_last()).rfind("_ActJntToAccID_sub joint=21 error(", 0), 0u);
+  ZrgActor *a = robot(0);
+  ZrgActor *w16 = weapon("data\\robo\\wp\\wp_16");
+  ASSERT_NE(w16, nullptr);
+  ZrgMatrix m;
+  EXPECT_EQ(ZrgActorGetJointLocal(w16, 20, &m), 0) << "a 16-joint model";
+  EXPECT_EQ(ZrgActorGetJointLocal(w16, 4, &m), 0) << "no accessory there";
+  EXPECT_EQ(ZrgActorGetJointLocal(a, 21, &m), 0);
+  EXPECT_STREQ(rg_report_last(), "RG_ACTOR_JNT_LEFT_HAND <= (eJntID) && (eJntID) < RG_ACTOR_JNT_MAX");
+  ZrgActorSetMotion(a, 0);
+  ZrgActorPassTime(a, 1.0f / 30);
+  ASSERT_EQ(ZrgActorGetJointLocal(a, RG_ACTOR_JNT_RIGHT_WEAPON, &m), 1);
+  EXPECT_EQ(memcmp(&m, &a->m_pZorvAct->matrices[83], sizeof m), 0);
+  DisposeZrgActor(w16);
+  DisposeZrgActor(a);
+}
+
+TEST_F(ZrgActorTest, ChildrenHangOnJointsAndDuplicatesOnTheSameJointOfTheirNewParent) {
+  ZrgActor *a = robot(0), *b = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_TRUE(a && b && w);
+  ZrgActorAttachChild(a, w, RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(w), RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_EQ(w->m_pParent, a);
+  EXPECT_EQ(RgVectorSize(a->m_pChildren), 1u);
+  EXPECT_EQ(w->m_pZorvAct->parent, a->m_pZorvAct);
+  EXPECT_EQ(a->m_pZorvAct->attach[0].joint, 83);
+  ZrgActor *d = DuplicateZrgActor(w, b);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->m_pMdl, w->m_pMdl) << "its own copy of the model";
+  EXPECT_EQ(d->m_pTex, w->m_pTex) << "the texture read again: the same record";
+  EXPECT_EQ(d->m_nCharID, w->m_nCharID);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(d), RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_EQ(d->m_pParent, b);
+  EXPECT_EQ(d->m_pZorvAct->parent, b->m_pZorvAct);
+  EXPECT_EQ(b->m_pZorvAct->attach[0].joint, 83);
+  // An actor without engine actor: only parent and joint are recorded.
+  ZrgActor *ghost = robot(99);
+  const int engine_children = a->m_pZorvAct->child_count;
+  ZrgActorAttachChild(a, ghost, RG_ACTOR_JNT_LEFT_WEAPON);
+  EXPECT_EQ(ghost->m_pParent, a);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(ghost), RG_ACTOR_JNT_LEFT_WEAPON);
+  EXPECT_EQ(a->m_pZorvAct->child_count, engine_children);
+  // Four children at most: the fifth is refused.
+  ZrgActor *more[3];
+  for (ZrgActor *&m : more) {
+    m = robot(99);
+    ZrgActorAttachChild(a, m, 0);
+  }
+  EXPECT_EQ(RgVectorSize(a->m_pChildren), 4u);
+  EXPECT_EQ(more[2]->m_pParent, nullptr);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(more[2]), -1);
+  // Detaching unhooks the engine actors; a stranger is warned about.
+  ZrgActorDettachChild(a, w);
+  EXPECT_EQ(w->m_pParent, nullptr);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(w), -1);
+  EXPECT_EQ(w->m_pZorvAct->parent, nullptr);
+  char want[64];
+  snprintf(want, sizeof want, "cannot delete %p from %p\n", (void *)w, (void *)a);
+  ZrgActorDettachChild(a, w);
+  EXPECT_STREQ(rg_report_last(), want);
+  // Disposing a parent lets its children go free.
+  DisposeZrgActor(b);
+  EXPECT_EQ(d->m_pParent, nullptr);
+  for (ZrgActor *m : more) DisposeZrgActor(m);
+  DisposeZrgActor(ghost);
+  DisposeZrgActor(d);
+  DisposeZrgActor(w);
+  DisposeZrgActor(a);
+}
+
+}  // namespace
