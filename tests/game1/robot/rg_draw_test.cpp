@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "game1/engine/studio.h"
@@ -27,6 +28,7 @@ void count_sleep() { ++g_sleeps; }
 class RgDrawTest : public testing::Test {
  protected:
   void SetUp() override {
+    memcpy(saved_, asStudioSource, sizeof saved_);
     ASSERT_TRUE(zt::console_windows());
     ASSERT_TRUE(zt::nml_rig_reset());
     InitRgHeap(InstanceOfRgHeap(), area_, sizeof area_);
@@ -40,7 +42,9 @@ class RgDrawTest : public testing::Test {
     zrg_sleep_set_for_tests(nullptr);
     RgSingletonDispose();
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
+    memcpy(asStudioSource, saved_, sizeof saved_);  // the cameras as the tests before left them
   }
+  alignas(16) static inline sStudio saved_[STUDIO_COUNT];
   static void cameras(int n) {
     for (int s = 0; s < 2; ++s) asStudioSource[s].camera[0].active = 0;
     for (int s = 0; s < n; ++s) zt::nml_rig_camera(s, {0, 0, 20, 1});
