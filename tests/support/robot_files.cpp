@@ -31,6 +31,22 @@ std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &en
   return p;
 }
 
+std::string bxx_pack(const std::vector<BxxPicture> &pictures, const std::string &ztx) {
+  std::string table(48 + 96 * pictures.size(), '\0');
+  put_u32(table, 4, (uint32_t)pictures.size());
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const BxxPicture &p = pictures[i];
+    const size_t at = 48 + 96 * i;
+    table.replace(at, p.name.size() < 39 ? p.name.size() : 39, p.name);
+    put_u32(table, at + 40, (uint32_t)p.bpp);
+    put_u32(table, at + 44, (uint32_t)p.left);
+    put_u32(table, at + 48, (uint32_t)p.top);
+    put_u32(table, at + 52, (uint32_t)p.right);
+    put_u32(table, at + 56, (uint32_t)p.bottom);
+  }
+  return nlnk_pack({{"pics.tbl", table}, {"tex.ztx", ztx}}, 2, 0x20011015, 16);
+}
+
 ArcFile robot_file(const std::string &name, const std::string &data) { return {"pelorant/" + name, data}; }
 
 

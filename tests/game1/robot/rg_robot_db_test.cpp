@@ -126,7 +126,7 @@ TEST(RgActorNames, CharactersAndMotionsByName) {
   static const struct {
     const char *name;
     s32 id;
-  } chars[] = {{"vx01", 0}, {"AG05", 1}, {"ag02", 5}, {"glg00", 8}, {"hg01", 24}, {"vx07", -1}};
+  } chars[] = {{"vx01", 0}, {"AG05", 1}, {"ag02", 5}, {"glg00", 8}, {"hg01", 24}, {"VX06", 4}, {"vx06", 4}, {"vx07", -1}};
   for (const auto &c : chars) EXPECT_EQ(RgActorNameToCharID(c.name), c.id) << c.name;
   EXPECT_STREQ(RgActorCharIDToName(23), "bp00");
   EXPECT_EQ(RgActorCharIDToName(25), nullptr);
@@ -135,11 +135,11 @@ TEST(RgActorNames, CharactersAndMotionsByName) {
     const char *name;
     s32 id;
   } mots[] = {{"STAND", 0},    {"attack_left", 21}, {"HISSATU_VX06_HIT", 79}, {"MOT_1", 0}, {"mot_99", 98},
-              {"WMOT_1", 2048}, {"WMOT_99", 2146},  {"nul", -1},              {"NUL", -1}};
+              {"WMOT_1", 2048}, {"WMOT_99", 2146},  {"nul", -1},              {"NUL", -1},   {"mot_10", 9}};
   rg_report_reset_for_tests();
   for (const auto &m : mots) EXPECT_EQ(RgActorMotIDGetFromName(m.name), m.id) << m.name;
   EXPECT_EQ(rg_report_count(), 0);
-  for (const char *bad : {"MOT_0", "MOT_100", "WMOT_", "MOT_1x", "WALK"}) {
+  for (const char *bad : {"MOT_0", "MOT_100", "MOT_010", "WMOT_", "MOT_1x", "MOT_+5", "WALK", "walk"}) {
     EXPECT_EQ(RgActorMotIDGetFromName(bad), -1) << bad;
     EXPECT_EQ(std::string(rg_report_last()), std::string("unknown motion name '") + bad + "'");
   }

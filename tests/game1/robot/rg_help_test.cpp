@@ -1,0 +1,220 @@
+// The help screen over fixture picture packs, with scripted pads: the topic
+// grid, the fade, and the pictures its painter queues.
+#include "game1/robot/rg_help.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game1/engine/cd_fixture.h"
+#include "game1/engine/pad.h"
+#include "game1/robot/rg_bxx.h"
+#include "game1/robot/rg_draw.h"
+#include "game1/robot/rg_filesys.h"
+#include "game1/robot/zrg_paint2d.h"
+#include "support/game1_sounds.h"
+#include "support/robot_files.h"
+#include "tests/game1/robot/robot_rig.h"
+
+namespace {
+
+constexpr f32 kDt = 1.0f / 30;
+
+// The packs' pictures as the screen names them; "help_02_03_low.bxx" is not
+// on the disc and "03_02_01" is missing from its pack.
+struct Range {
+  const char *pack, *prefix;
+  int first, last;
+};
+const Range kRanges[] = {
+    {"help_01_01.bxx", "01_01_", 1, 2},       {"help_01_02.bxx", "01_02_", 1, 2},
+    {"help_01_03_high.bxx", "01_03_", 11, 18}, {"help_01_03_high2.bxx", "01_03_", 19, 22},
+    {"help_01_03_low.bxx", "01_03_", 1, 4},    {"help_01_03_mid.bxx", "01_03_", 5, 9},
+    {"help_02_03_high.bxx", "02_03_", 20, 22}, {"help_02_03_low2.bxx", "02_03_", 5, 8},
+    {"help_02_03_mid.bxx", "02_03_", 10, 15},  {"help_02_03_mid2.bxx", "02_03_", 16, 17},
+    {"help_03_01.bxx", "03_01_", 1, 4},        {"help_03_02.bxx", "03_02_", 7, 7},
+    {"help_03_03_high.bxx", "03_03_", 10, 17}, {"help_03_03_high2.bxx", "03_03_", 20, 22},
+    {"help_03_03_low.bxx", "03_03_", 1, 9},
+};
+
+std::vector<zt::ArcFile> files() {
+  std::map<std::string, std::vector<zt::BxxPicture>> packs;
+  int serial = 1;
+  for (const Range &r : kRanges)
+    for (int i = r.first; i <= r.last; ++i) {
+      char name[16];
+      snprintf(name, sizeof name, "%s%02d", r.prefix, i);
+      packs[r.pack].push_back({name, 8, 0, 0, 16, serial++});
+    }
+  packs["help_02_03_09.bxx"] = {{"02_03_09_", 8, 0, 0, 16, 200}};
+  packs["help_bg_grad.bxx"] = {{"bg_grad", 32, 0, 0, 512, 448}};
+  packs["help_bg_pad.bxx"] = {{"bg_ctrlr", 32, 0, 0, 512, 64}};
+  std::vector<zt::ArcFile> out;
+  for (const auto &[pack, pics] : packs) out.push_back(zt::robot_file(pack, zt::bxx_pack(pics)));
+  return out;
+}
+
+void press(u16 buttons) {
+  sPadButtons &w = PadData[0].word1;
+  w.held = w.pressed = w.repeat = buttons;
+}
+
+class RgHelpTest : public robot_rig::RobotHeaps {
+ protected:
+  static void SetUpTestSuite() { zt_cd::disc(files()); }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  void SetUp() override {
+    RobotHeaps::SetUp();
+    memset(PadData, 0, sizeof PadData);
+    zt::system_sounds_start();
+    help = CreateRgHelp();
+    ASSERT_NE(help, nullptr);
+    zt::system_sounds();
+  }
+  void TearDown() override {
+    if (help) DisposeRgHelp(help);
+    zt::system_sounds_stop();
+    RobotHeaps::TearDown();
+    EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every pack released";
+  }
+  // One frame with the buttons pressed; the draw job empties the painter.
+  void frame(u16 buttons = 0) {
+    press(buttons);
+    RgHelpPassTime(help, kDt);
+    RgHelpDisp(help);
+    RgDrawJob(InstanceOfRgDraw());
+  }
+  RgHelp *help = nullptr;
+};
+
+TEST_F(RgHelpTest, MissingPacksAndPicturesAreWarnedOncePerPicture) {
+  for (int i : {25, 26, 27, 28, 46}) EXPECT_EQ(help->m_apPic[i], nullptr) << i;
+  for (int i : {0, 13, 33, 45, 59, 60, 61}) ASSERT_NE(help->m_apPic[i], nullptr) << i;
+  EXPECT_STREQ(help->m_apPic[33]->m_szName, "02_03_09_");
+  EXPECT_STREQ(help->m_apPic[61]->m_szName, "bg_ctrlr");
+  DisposeRgHelp(help);
+  rg_report_reset_for_tests();
+  help = CreateRgHelp();
+  EXPECT_EQ(rg_report_count(), 4 + 1 + 1) << "four pictures of the missing pack, one missing picture, the file read";
+  EXPECT_STREQ(rg_report_last(), "'03_02_01' pic is not exist in 'help_03_02.bxx'");
+  frame(ZGL_PAD_RIGHT);
+  frame(ZGL_PAD_RIGHT);
+  EXPECT_EQ(help->m_nCursor, 2) << "the screen still works";
+}
+
+TEST_F(RgHelpTest, CursorMovesOneTable) {
+  static const struct {
+    int from;
+    u16 buttons;
+    int to;
+    bool sound;
+  } cases[] = {
+      {0, ZGL_PAD_UP, 0, false},
+      {13, ZGL_PAD_DOWN, 13, false},
+      {3, ZGL_PAD_RIGHT, 4, true},
+      {3, ZGL_PAD_CIRCLE, 4, true},
+      {4, ZGL_PAD_UP, 0, true},
+      {9, ZGL_PAD_UP, 7, true},
+      {15, ZGL_PAD_RIGHT, 15, false},
+      {5, ZGL_PAD_UP | ZGL_PAD_DOWN | ZGL_PAD_LEFT | ZGL_PAD_RIGHT, 6, true},
+      {5, ZGL_PAD_UP | ZGL_PAD_DOWN | ZGL_PAD_LEFT, 4, true},
+      {5, ZGL_PAD_UP | ZGL_PAD_DOWN, 8, true},
+      {13, ZGL_PAD_UP | ZGL_PAD_DOWN, 13, false},  // down's -1 wins over up
+      {5, ZGL_PAD_LEFT | ZGL_PAD_CIRCLE, 6, true},
+  };
+  for (const auto &c : cases) {
+    help->m_nCursor = c.from;
+    frame(c.buttons);
+    EXPECT_EQ(help->m_nCursor, c.to) << "from " << c.from << " buttons " << std::hex << c.buttons;
+    EXPECT_EQ(zt::system_sounds(), c.sound ? std::vector<s32>{3} : std::vector<s32>{}) << "from " << c.from;
+  }
+  EXPECT_EQ(help->m_nState, 0);
+}
+
+TEST_F(RgHelpTest, CrossFadesOutInHalfASecondThenEnds) {
+  frame(ZGL_PAD_CROSS);
+  EXPECT_EQ(help->m_nState, 1);
+  EXPECT_EQ(zt::system_sounds(), (std::vector<s32>{2}));
+  EXPECT_EQ(help->m_anColor[0], 128) << "the fade starts at full colour";
+  int frames = 0, last = 128;
+  while (help->m_nState == 1 && frames < 100) {
+    frame(ZGL_PAD_RIGHT);
+    ++frames;
+    EXPECT_LE(help->m_anColor[0], last);
+    last = help->m_anColor[0];
+    EXPECT_EQ(RgHelpIsEnd(help), 0);
+  }
+  EXPECT_NEAR(frames * kDt, 0.5f, kDt + 1e-4) << "about half a second";
+  EXPECT_EQ(help->m_anColor[3], 0);
+  EXPECT_EQ(help->m_nCursor, 0) << "no browsing while fading";
+  frame();
+  EXPECT_EQ(RgHelpIsEnd(help), 1);
+  RgHelpDisp(help);
+  EXPECT_EQ(help->m_pPaint->m_uReqNum, 0u) << "nothing drawn once done";
+}
+
+TEST_F(RgHelpTest, ThePageIsQueuedFromThePictureTable) {
+  struct Want {
+    int pic;
+    s32 x, y, w, h;
+    u32 shape;
+    s32 color0, color3;
+    bool uv;
+  };
+  auto queued = [&](int topic, f32 blink) {
+    help->m_nCursor = topic;
+    help->m_fBlink = blink;
+    RgHelpDisp(help);
+    std::vector<Want> got;
+    for (u32 i = 0; i < help->m_pPaint->m_uReqNum; ++i) {
+      const ZrgPaint2DReq &r = help->m_pPaint->m_aReq[i];
+      int pic = -1;
+      for (int k = 0; k < RG_HELP_PICS; ++k)
+        if (r.m_pPic && r.m_pPic == help->m_apPic[k]) pic = k;
+      got.push_back({pic, r.m_anPos[0], r.m_anPos[1], r.m_anPos[2], r.m_anPos[3], r.m_uShape, r.m_anColor[0],
+                     r.m_anColor[3], r.m_uUVFlag == 3});
+    }
+    RgDrawJob(InstanceOfRgDraw());
+    return got;
+  };
+  const std::vector<Want> topic0 = queued(0, 0.0f);
+  const std::vector<Want> want0 = {
+      {60, 0, 16, 0, 0, 32, 128, 127, false},    {61, 0, 400, 0, 0, 32, 128, 127, false},
+      {13, 8, -16, 0, 0, 32, 100, 99, false},    // label at level 100; description 25 is missing
+      {58, 0, 360, 0, 0, 32, 100, 99, false},    {45, 0, 360, 0, 0, 32, 128, 127, false},
+      {0, 8, -16, 432, 160, 0, 128, 127, true},  {2, 8, -16, 432, 160, 0, 128, 127, true},
+      {1, 72, 18, 432, 160, 0, 128, 127, true},  {3, 72, 18, 432, 160, 0, 128, 127, true},
+  };
+  ASSERT_EQ(topic0.size(), want0.size());
+  for (size_t i = 0; i < want0.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(topic0[i].pic, want0[i].pic);
+    EXPECT_EQ(topic0[i].x, want0[i].x);
+    EXPECT_EQ(topic0[i].y, want0[i].y);
+    EXPECT_EQ(topic0[i].w, want0[i].w);
+    EXPECT_EQ(topic0[i].h, want0[i].h);
+    EXPECT_EQ(topic0[i].shape, want0[i].shape);
+    EXPECT_EQ(topic0[i].color0, want0[i].color0);
+    EXPECT_EQ(topic0[i].color3, want0[i].color3);
+    EXPECT_EQ(topic0[i].uv, want0[i].uv);
+  }
+  EXPECT_EQ(help->m_pPaint->m_uReqNum, 0u) << "the draw job emptied the painter";
+
+  auto pics = [](const std::vector<Want> &w) {
+    std::vector<int> p;
+    for (size_t i = 2; i + 4 < w.size(); ++i) p.push_back(w[i].pic);  // between background and headers
+    return p;
+  };
+  EXPECT_EQ(pics(queued(10, 0.5f)), (std::vector<int>{5, 36, 49, 42}));
+  EXPECT_EQ(pics(queued(10, 1.5f)), (std::vector<int>{5, 37, 50, 50, 42})) << "the second half adds 50";
+  const std::vector<Want> t14 = queued(14, 0.0f);
+  EXPECT_EQ(pics(t14), (std::vector<int>{11, 23, 56, 45}));
+  EXPECT_EQ(t14[2].x, -8);
+  EXPECT_EQ(t14[2].y, 18);
+  EXPECT_EQ(pics(queued(8, 1.0f)), (std::vector<int>{21, 34, 47, 43}));
+}
+
+}  // namespace
