@@ -116,3 +116,17 @@ class MefStrip {
 
 // Tests: loops the writers dropped for want of room since the start.
 u32 mef_dropped_for_tests(void);
+
+// Tests: a smoke-trail missile's path points, and its live puffs in the
+// order they are drawn (false, 0 for another kind of object).
+struct MefMissileView {
+  ZglVector start, aim, current;
+  s32 counter;
+};
+struct MefPuffView {
+  ZglVector at;
+  f32 half, angle;
+  s32 step;
+};
+bool mef_missile_for_tests(MEfObj *o, MefMissileView *out);
+s32 mef_puffs_for_tests(MEfObj *o, MefPuffView *out, s32 max);

@@ -335,6 +335,17 @@ void velbw02_packet(MEfObj *, MEfParams *p) {
   MGsGPTerm(&w.gp);
 }
 
+const Family *family_of(s32 type) {
+  switch (type) {
+    case MEF_MSP00: return &MSP00;
+    case MEF_AMP02: return &AMP02;
+    case MEF_MSP02: return &MSP02;
+    case MEF_SMP01: return &SMP01;
+    case MEF_VELBW02: return &VELBW02;
+    default: return nullptr;
+  }
+}
+
 void callbacks(MEfObj *o, MEfObjFunc move, MEfObjFunc model, MEfObjFunc packet, MEfObjFunc life) {
   o->move = move;
   o->modelDraw = model;
@@ -417,3 +428,20 @@ s32 MEfCreate_VELBW02(MEfObj *o) {
 }
 
 }  // extern "C"
+
+bool mef_missile_for_tests(MEfObj *o, MefMissileView *out) {
+  if (!family_of(o->params.type)) return false;
+  const SmokeWork &w = mef_work<SmokeWork>(o);
+  *out = {w.start, w.aim, w.current, w.counter};
+  return true;
+}
+
+s32 mef_puffs_for_tests(MEfObj *o, MefPuffView *out, s32 max) {
+  const Family *f = family_of(o->params.type);
+  if (!f) return 0;
+  const SmokeWork &w = mef_work<SmokeWork>(o);
+  s32 n = 0;
+  for (s32 i = 0; i < STEPS; ++i)
+    for (s32 k = 0; w.flags[i] && k < f->puffs && n < max; ++k) out[n++] = {w.puff[i][k], f->half[i], w.puffAngle[i][k], i};
+  return n;
+}
