@@ -40,17 +40,10 @@ s32 joint_count(const sActor *a) {
   return j->total;
 }
 
-// The joint of accessory `point`, or -1 when the skeleton lacks it or it
-// lies past the joint array.
-s32 accessory_joint(sActor *a, s32 point) {
-  const s32 j = ACT_jointGetAccessories(a, point);
-  return j >= 0 && j < joint_count(a) ? j : -1;
-}
-
 // The translation row of accessory `point`; false when it is missing.
 bool accessory_point(sActor *a, s32 point, ZglVector *out, s32 *joint) {
   *joint = ACT_jointGetAccessories(a, point);
-  const s32 j = accessory_joint(a, point);
+  const s32 j = sef_accessory_joint(a, point);
   if (j < 0) return false;
   const f32 *t = a->matrices[j].m[3];
   *out = {t[0], t[1], t[2], 1.0f};
@@ -191,7 +184,7 @@ void sefGetMotionNullMatrix(ZglMatrix *out, sActor *a, s32 null) {
     zglMatrixUnit(out);
     return;
   }
-  const s32 j = null >= 0 && null < SEF_NULLS ? accessory_joint(a, null + NULL_ACCESSORY) : -1;
+  const s32 j = null >= 0 && null < SEF_NULLS ? sef_accessory_joint(a, null + NULL_ACCESSORY) : -1;
   if (j >= 0) {
     const f32 *t = a->matrices[j].m[3];
     if (t[0] != 0.0f || t[1] != 0.0f || t[2] != 0.0f) {
@@ -237,6 +230,11 @@ void sefGetParentMatrix(EffectScheduler *s, s32 null, ZglMatrix *out) {
 }
 
 }  // extern "C"
+
+s32 sef_accessory_joint(sActor *a, s32 point) {
+  const s32 j = ACT_jointGetAccessories(a, point);
+  return j >= 0 && j < joint_count(a) ? j : -1;
+}
 
 s32 sef_point_code(s32 code) {
   if (code == SEF_PT_DAMAGE) return sefGetDmgNull();

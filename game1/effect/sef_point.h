@@ -42,6 +42,9 @@ void sefGetParentMatrix(EffectScheduler *scheduler, s32 null, ZglMatrix *out);
 // A point code as the context reads it: the damage null of the request,
 // and for followers the actor's nulls in the parent's space.
 s32 sef_point_code(s32 code);
+// The joint of accessory `point` (0-40) of the actor's skeleton, or -1 when
+// the skeleton lacks it or it lies past the actor's joint matrices.
+s32 sef_accessory_joint(sActor *a, s32 point);
 // How many fallback lines sefGetNullPosition has written this run.
 int sef_point_logged_for_tests(void);
 void sef_point_reset_for_tests(void);

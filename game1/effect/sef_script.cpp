@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "game1/battle/presentation/mcam.h"
+#include "game1/battle/presentation/mef.h"
 #include "game1/battle/presentation/mmovie.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"
+#include "game1/effect/scheduler.h"
 #include "game1/effect/sdv.h"
 #include "game1/effect/sef.h"
+#include "game1/effect/sef_point.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/services.h"
 
@@ -28,6 +31,8 @@ constexpr s16 WAIT_NONE = 0, WAIT_COUNT = 1, WAIT_TASK = 2, WAIT_EFFECT = 3, WAI
 constexpr s16 MOVE_MISSILE = 1;
 constexpr u32 MISSILE_HEAD = 12, MISSILE_ITEM = 6;
 constexpr s32 MISSILE_END = 1024;
+// The damage nulls of a target as actor points.
+constexpr s32 MISSILE_DAMAGE_PARTY = 23, MISSILE_DAMAGE_OTHER = 22;
 constexpr char MOVIE_FOLDER[] = "data\\tavrosi\\movie\\";
 
 enum Result : s32 { END = 0, NEXT = 1, WAIT = 2 };
@@ -460,6 +465,61 @@ bool wait_done(sScriptSlot &slot, sScriptTask &t) {
   }
 }
 
+// The image-list item of a missile table's word, or null.
+const sImageItem *missile_image(const sScriptSlot &slot, const u16 *table, u32 word) {
+  const u16 w = sef_word(table, word);
+  return w && w != 0xFFFF ? svGetImageListItem(slot.mapper, w) : nullptr;
+}
+
+// The effect object's parameters of the item at word `at` of the missile
+// table, whose head the caller has checked to lie inside the script.
+void missile_params(MEfParams *m, const sScriptSlot &slot, const sScriptTask &t, u32 at) {
+  const u16 *table = t.missileTable;
+  memset(m, 0, sizeof *m);
+  m->type = (s16)sef_word(table, 0);
+  m->actor = t.request.actor;
+  m->target = t.request.target;
+  m->weapon = t.request.weapon;
+  if (const sImageItem *i = missile_image(slot, table, 1)) m->model = (void *)i->data;
+  if (const sImageItem *i = missile_image(slot, table, 2)) m->texture = (void *)i->data;
+  // The destination: the target's damage null, its nulls, its weapon
+  // points or the centre of all targets.
+  const s32 to = sef_word(table, 3);
+  if (to == SEF_PT_DAMAGE) {
+    m->tgtPoint = t.request.actorKind < 2 ? MISSILE_DAMAGE_PARTY : MISSILE_DAMAGE_OTHER;
+  } else if (within(to, 0x100, 0x2FF)) {
+    m->tgtPoint = (to & 0xFF) + 7;
+  } else if (within(to, 0x400, 0x4FF)) {
+    m->tgtPoint = to & 0xFF;
+  } else if (to == SEF_PT_ALL_TARGETS) {
+    sefCreateBattleActorTbl(slot.eftNo);
+    m->centre = _battleActor.centre;
+    m->centre.w = 1.0f;
+    m->tgtPoint = -1;
+  } else {
+    m->tgtPoint = MISSILE_DAMAGE_OTHER;
+  }
+  for (u32 k = 0; k < 3; ++k)
+    if (const sImageItem *i = missile_image(slot, table, 4 + 2 * k))
+      m->tex0[k] = sv_item_tex0(i, missile_image(slot, table, 5 + 2 * k));
+  // The source: a weapon point of the weapon actor, a null, or a point of
+  // the acting actor.
+  const s32 from = sef_word(table, at + 1);
+  if (within(from, 0x400, 0x4FF)) {
+    m->srcPoint = (from & 0xFF) + 8;
+  } else if (within(from, 0x100, 0x1FF)) {
+    m->weapon = t.request.actor;
+    m->srcPoint = (from & 0xFF) + 7;
+  } else {
+    m->srcPoint = from;
+  }
+  m->srcOffset = {(s16)sef_word(table, at + 2) / 100.0f, (s16)sef_word(table, at + 3) / 100.0f,
+                  (s16)sef_word(table, at + 4) / 100.0f, 1.0f};
+  m->angle = (s16)sef_word(table, at + 5);
+  m->script[0] = (s16)sef_word(table, MISSILE_HEAD + 4);
+  m->script[1] = (s16)sef_word(table, MISSILE_HEAD + 5);
+}
+
 // Launches one missile item; false at the end of the table.
 bool missile_item(sScriptSlot &slot, sScriptTask &t) {
   const u32 words = script_words(slot.code);
@@ -469,8 +529,9 @@ bool missile_item(sScriptSlot &slot, sScriptTask &t) {
   const s32 start = sef_word(t.missileTable, MISSILE_HEAD + MISSILE_ITEM * (u32)t.missileItem);
   if (start >= MISSILE_END) return false;
   if (start > t.missileFrame) return true;
-  PC_STUB("battle", "MEfCreate");
-  field_note_call("MEfCreate(%d, item %d)", sef_word(t.missileTable, 0), t.missileItem);
+  MEfParams params;
+  missile_params(&params, slot, t, MISSILE_HEAD + MISSILE_ITEM * (u32)t.missileItem);
+  MEfCreate(&params);
   ++t.missileItem;
   return missile_item(slot, t);
 }

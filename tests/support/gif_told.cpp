@@ -35,6 +35,7 @@ GifTold gif_told(const std::vector<u32> &w) {
         if (reg == 4 || reg == 5) {
           cur.x = w[i] & 0xFFFF, cur.y = w[i + 1] & 0xFFFF;
           cur.z = reg == 5 ? w[i + 2] : (w[i + 2] >> 4) & 0xFFFFFF;
+          cur.kick = !((w[i + 3] >> 15) & 1);
           p.v.push_back(cur);
         }
       }

@@ -14,6 +14,7 @@ struct GifVertex {
   u32 rgba[4];
   u32 u, v;     // sixteenths
   f32 s, t, q;
+  bool kick = true;  // the drawing-kick bit (ADC) was clear
 };
 
 struct GifPrim {

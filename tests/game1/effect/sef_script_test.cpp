@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "effect_fixture.h"
+#include "game1/battle/presentation/mef.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/sdv.h"
 #include "support/capture.h"
@@ -383,11 +384,21 @@ TEST_F(ScriptTest, MoviePlaysFromTaskZeroOnly) {
   EXPECT_EQ(zt::occurrences(field_calls_for_tests(), "MMvPlay("), 1u);
 }
 
+// The live effect objects' first offsets (x), in pool order.
+std::string live_missiles() {
+  std::string s;
+  for (const MEfObj &o : mefObjBuff)
+    if (o.flags & MEFOBJ_ALIVE) s += std::to_string((int)o.params.srcOffset.x) + " ";
+  return s;
+}
+
 TEST_F(ScriptTest, MissileItemsLaunchByFrameAndTheWaitEndsAfterTheLast) {
+  MEfObjInit();
   zt::EffectScriptData d = zt::effect_battle_script({});
-  // Head: object type 7, then eleven words; items at frames 0 and 2, the end.
-  std::vector<u16> table = {7, 0, 0, 529, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (u16 frame : {0, 2}) table.insert(table.end(), {frame, 0, 100, 0, 0, 0});
+  // Head: a straight smoke missile, then eleven words; items at frames 0
+  // and 2 (offsets 1 and 2 along x), the end.
+  std::vector<u16> table = {MEF_MSP00, 0, 0, 529, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (u16 frame : {0, 2}) table.insert(table.end(), {frame, 0, (u16)(100 + 50 * frame), 0, 0, 0});
   table.insert(table.end(), {1024, 0, 0, 0, 0, 0});
   const u16 missile = d.add(table);
   d.words[zt::EFFECT_ENTRY_AT] = (u16)d.words.size();
@@ -396,23 +407,83 @@ TEST_F(ScriptTest, MissileItemsLaunchByFrameAndTheWaitEndsAfterTheLast) {
   EffectRequest r = zt_effect::request_of(EFT);
   ASSERT_EQ(scCreateScript(&r), 0);
   ASSERT_EQ(scCreateScript(&r), 1);
-  field_calls_clear_for_tests();
   std::vector<std::string> frames;
   for (int f = 0; f < 8; ++f) {
-    scExecEffect();
-    std::string c = field_calls_for_tests();
-    field_calls_clear_for_tests();
-    std::string seen;
-    for (const char *item : {"MEfCreate(7, item 0)", "MEfCreate(7, item 1)"}) seen += std::to_string(zt::occurrences(c, item));
-    frames.push_back(seen + " r1=" + std::to_string(slot().registers[1]));
+    {
+      zt::StdoutCapture out;  // the missiles have no actors to leave from
+      scExecEffect();
+    }
+    frames.push_back(live_missiles() + "r1=" + std::to_string(slot().registers[1]));
   }
-  // Task 0 from frame 0; task 1 three frames later.
-  const std::vector<std::string> want = {"10 r1=0", "00 r1=0", "01 r1=0", "10 r1=1",
-                                         "00 r1=1", "01 r1=1", "00 r1=2", "00 r1=2"};
+  // Task 0 from frame 0; task 1 three frames later. The objects live on
+  // (nothing runs their passes here).
+  const std::vector<std::string> want = {"1 r1=0",       "1 r1=0",       "1 2 r1=0",     "1 2 1 r1=1",
+                                         "1 2 1 r1=1",   "1 2 1 2 r1=1", "1 2 1 2 r1=2", "1 2 1 2 r1=2"};
   EXPECT_EQ(frames, want);
   s32 set = 0, category = 0;
   srsAnalyzeEftNo(EFT, &set, &category);
   EXPECT_EQ(_scMslCate, category);
+  MEfObjInit();
+}
+
+// One item's parameters as the missile command fills them.
+TEST_F(ScriptTest, AMissileItemFillsTheEffectObjectsParameters) {
+  struct Case {
+    const char *what;
+    u16 to, from;
+    s16 actorKind;
+    s32 tgtPoint, srcPoint;
+    bool fromActor;  // the acting actor instead of the weapon actor
+  };
+  static const Case cases[] = {
+      {"the damage null of a party member's target", 529, 3, 0, 23, 3, false},
+      {"the damage null of an enemy's target", 529, 3, 2, 22, 3, false},
+      {"a null of the target; a null of the weapon", 0x203, 0x402, 0, 10, 10, false},
+      {"a first-actor null; a point of the acting actor", 0x105, 0x101, 0, 12, 8, true},
+      {"a weapon point of the target", 0x406, 0, 0, 6, 0, false},
+      {"anything else is the enemies' damage null", 77, 1, 0, 22, 1, false},
+  };
+  static sActor *const ACTOR = (sActor *)0x1000, *const TARGET = (sActor *)0x2000, *const WEAPON = (sActor *)0x3000;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    scInitScript();
+    MEfObjInit();
+    zt::EffectScriptData d = zt::effect_battle_script({});
+    std::vector<u16> table = {MEF_MSP00, 0, 0, c.to, 0, 0, 0, 0, 0, 0, 0, 0};
+    table.insert(table.end(), {0, c.from, 150, (u16)-25, 300, 45});
+    table.insert(table.end(), {1024, 0, 0, 0, 0, 0});
+    const u16 missile = d.add(table);
+    d.words[zt::EFFECT_ENTRY_AT] = (u16)d.words.size();
+    d.add({op("MISSILE"), missile, op("WAITMISSILE"), op("EXIT")});
+    load(d);
+    EffectRequest r = zt_effect::request_of(EFT);
+    r.actor = ACTOR, r.target = TARGET, r.weapon = WEAPON;
+    r.actorKind = c.actorKind;
+    ASSERT_EQ(scCreateScript(&r), 0);
+    {
+      zt::StdoutCapture out;  // the fixture's actors are no actor records
+      scExecEffect();
+    }
+    const MEfParams &p = mefObjBuff[0].params;
+    ASSERT_TRUE(mefObjBuff[0].flags & MEFOBJ_ALIVE);
+    EXPECT_EQ(p.type, MEF_MSP00);
+    EXPECT_EQ(p.actor, ACTOR);
+    EXPECT_EQ(p.target, TARGET);
+    EXPECT_EQ(p.weapon, c.fromActor ? ACTOR : WEAPON);
+    EXPECT_EQ(p.tgtPoint, c.tgtPoint);
+    EXPECT_EQ(p.srcPoint, c.srcPoint);
+    EXPECT_FLOAT_EQ(p.srcOffset.x, 1.5f);
+    EXPECT_FLOAT_EQ(p.srcOffset.y, -0.25f);
+    EXPECT_FLOAT_EQ(p.srcOffset.z, 3.0f);
+    EXPECT_EQ(p.srcOffset.w, 1.0f);
+    EXPECT_EQ(p.angle, 45);
+    EXPECT_EQ(p.script[0], 300) << "words 16 and 17 of the table";
+    EXPECT_EQ(p.script[1], 45);
+    EXPECT_EQ(p.model, nullptr) << "no image item named";
+    EXPECT_EQ(p.tex0[0], 0u);
+    scDestroyScriptAll();
+  }
+  MEfObjInit();
 }
 
 TEST_F(ScriptTest, ScheduleTableLookups) {

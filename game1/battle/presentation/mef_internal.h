@@ -1,0 +1,132 @@
+// What the move-effect files share: the constructors of the type table, the
+// lifetime rule, the work areas' bound, histories and the GIF writers of
+// the packet-draw callbacks.
+#pragma once
+#include <cstring>
+
+#include "game1/battle/presentation/mef.h"
+#include "game1/effect/sef.h"
+
+extern "C" {
+s32 MEfCreate_MSP00(MEfObj *object);
+s32 MEfCreate_BP00(MEfObj *object);
+s32 MEfCreate_SMP01(MEfObj *object);
+s32 MEfCreate_EAC00(MEfObj *object);
+s32 MEfCreate_AMP02(MEfObj *object);
+s32 MEfCreate_MSP02(MEfObj *object);
+s32 MEfCreate_SOLB(MEfObj *object);
+s32 MEfCreate_ECM01(MEfObj *object);
+s32 MEfCreate_ECM02(MEfObj *object);
+s32 MEfCreate_GRAVON(MEfObj *object);
+s32 MEfCreate_EAD00(MEfObj *object);
+s32 MEfCreate_SO14(MEfObj *object);
+s32 MEfCreate_DORA(MEfObj *object);
+s32 MEfCreate_VELBW02(MEfObj *object);
+}
+
+constexpr f32 MEF_PI = 3.1415927f;
+constexpr f32 MEF_TWO_PI = 6.2831855f;
+
+// A family's work, checked against the object's room when it is compiled.
+template <typename W>
+W &mef_work(MEfObj *o) {
+  static_assert(sizeof(MEfParams) + sizeof(W) <= MEF_WORK_LIMIT, "a move effect's work passes its object");
+  static_assert(alignof(W) <= 16);
+  return *reinterpret_cast<W *>(o->work);
+}
+template <typename W>
+W &mef_work(MEfParams *p) {
+  return mef_work<W>(reinterpret_cast<MEfObj *>(reinterpret_cast<u8 *>(p) - offsetof(MEfObj, params)));
+}
+
+// The lifetime rule: the counter (the work's first field) counts up; the
+// hit frame raises the hit, a counter past the last frame ends the object.
+template <typename Counter, s32 HIT, s32 LAST>
+void mef_lifetime(MEfObj *o, MEfParams *) {
+  Counter &c = *reinterpret_cast<Counter *>(o->work);
+  c = (Counter)(c + 1);
+  if (c == HIT) sefHitEffect();
+  if (c > LAST) MEfObjDestroy(o);
+}
+
+// Histories keep the newest entry first: every entry moves one older and
+// the oldest is dropped.
+template <typename T, size_t N>
+void mef_shift(T (&h)[N]) {
+  memmove(&h[1], &h[0], sizeof(T) * (N - 1));
+}
+
+// A script value as a float; anything not finite is 0.
+inline f32 mef_finite(f32 v) { return __builtin_isfinite(v) ? v : 0.0f; }
+
+// ---- GIF writers over a packet context. Each tag is PACKED with its
+// end-of-packet bit; a loop that would pass the context's capacity is
+// dropped (logged once a frame).
+constexpr u32 MEF_PRIM_SPRITE = 0x54;  // triangle strip, textured, blended
+constexpr u32 MEF_PRIM_LINES = 0x4A;   // line strip, Gouraud, blended
+constexpr u32 MEF_PRIM_RIBBON = 0x4C;  // triangle strip, Gouraud, blended
+constexpr u64 MEF_REGS_SPRITE = GIF_REG_ST | GIF_REG_RGBAQ << 4 | GIF_REG_XYZ2 << 8;
+constexpr u64 MEF_REGS_LINE = GIF_REG_RGBAQ | GIF_REG_XYZ2 << 4;
+constexpr u64 MEF_REGS_PAIR = MEF_REGS_LINE | MEF_REGS_LINE << 8;
+constexpr u64 MEF_REGS_PAIR1 = GIF_REG_RGBAQ | GIF_REG_XYZ2 << 4 | GIF_REG_XYZ2 << 8;
+constexpr u32 MEF_NO_KICK = 0x8000;
+
+// Opens a tag (a primitive when prim is not ~0); false when it has no room.
+bool mef_gp_open(MGsGP *gp, u32 prim, u64 regs, u32 nreg);
+// Room for one more loop of the open tag, or null.
+u128 *mef_gp_loop(MGsGP *gp);
+void mef_gp_close(MGsGP *gp);
+// The environment block: alpha and depth tests, additive blending, masked
+// depth writes, and for textured effects bilinear clamped texturing.
+void mef_gp_env(MGsGP *gp, bool textured);
+void mef_gp_tex0(MGsGP *gp, u64 tex0);
+// A camera-facing quad of four unclipped corners in one colour.
+void mef_gp_sprite(MGsGP *gp, const MIVector *corners, u8 r, u8 g, u8 b, u8 a);
+
+inline u128 mef_rgba(s32 r, s32 g, s32 b, s32 a) {
+  const u32 w[4] = {(u32)r & 0xFF, (u32)g & 0xFF, (u32)b & 0xFF, (u32)a & 0xFF};
+  u128 q;
+  memcpy(&q, w, sizeof q);
+  return q;
+}
+
+// A strip of projected points: each vertex carries its clip flag, and the
+// vertices after a clipped one are written without their drawing kick for
+// `hold` vertices, so that no triangle or segment touching it is drawn.
+// The tag opens with the first loop: an empty strip writes nothing.
+class MefStrip {
+ public:
+  MefStrip(MGsGP *gp, u32 prim, u64 regs, u32 nreg, s32 hold) : gp_(gp), prim_(prim), regs_(regs), nreg_(nreg), hold_(hold) {}
+  ~MefStrip() { end(); }
+  // The XYZ2 quadword of a world point.
+  u128 vertex(const ZglVector &p);
+  // Room for the next loop, or null.
+  u128 *loop();
+  void end();
+
+ private:
+  MGsGP *gp_;
+  u32 prim_;
+  u64 regs_;
+  u32 nreg_;
+  s32 hold_;
+  s32 countdown_ = 0;
+  bool open_ = false;
+};
+
+// Tests: loops the writers dropped for want of room since the start.
+u32 mef_dropped_for_tests(void);
+
+// Tests: a smoke-trail missile's path points, and its live puffs in the
+// order they are drawn (false, 0 for another kind of object).
+struct MefMissileView {
+  ZglVector start, aim, current;
+  s32 counter;
+};
+struct MefPuffView {
+  ZglVector at;
+  f32 half, angle;
+  s32 step;
+};
+bool mef_missile_for_tests(MEfObj *o, MefMissileView *out);
+s32 mef_puffs_for_tests(MEfObj *o, MefPuffView *out, s32 max);
