@@ -367,7 +367,10 @@ s32 dataSndSeLoadSub(sObjWork *unit, s32 k, sSndBank *bank) {
   if (a >= end) return 0;
   // A read that fails leaves no marks behind.
   memset(bank->adr, 0, end - a < 16 ? end - a : 16);
-  if (size <= 0 || !dataFileLoadNB(path, bank->adr, end - a)) return 0;
+  if (size <= 0 || !dataFileLoadNB(path, bank->adr, end - a)) {
+    printf("** dataSndSeLoadSub: err -> (%d) %d\n", unit_kind(unit), k);
+    return 0;
+  }
   bank->size = (s32)round2048((u32)size);
   bank->kind = k;
   printf("** SND read Size = %d\n", bank->size);
