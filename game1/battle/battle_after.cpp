@@ -446,7 +446,7 @@ s32 specHensinProc(sScenarioSrc *src, sScenarioDst *, s32 *step) {
       *step = 4;
       return 0;
     case 4:
-      MMv2Play(movie);
+      MMv2Play(battleMovieName(movie));
       *step = 5;
       return 0;
     case 5:

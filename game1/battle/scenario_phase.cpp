@@ -94,7 +94,7 @@ bool past_bound(const sScenarioSrc *s) {
   return true;
 }
 
-void voice(sObjWork *u, s32 variant) { sndSePlay(u, 23, variant); }
+void voice(sObjWork *u, s32 variant) { sndSeTransPlay(u, 23, variant); }
 
 void set_hidden(sActor *a, bool hide) {
   if (!a) return;
@@ -262,10 +262,10 @@ void scenarioBatExecPhase25(sScenarioSrc *s, sScenarioDst *d) {
       unitDispOffAll();
       break;
     case 1:
-      MMv2Play(entry);
+      MMv2Play(battleMovieName(entry));
       break;
     case 2:
-      if (MMvIsPlaying()) return;
+      if (MMv2IsPlaying()) return;
       MMv2Stop();
       dataMapLoad(mapNoGet());
       break;
@@ -446,7 +446,7 @@ void scenarioBatExecMain(sScenarioSrc *s) {
   sObjWork *u = actor_of(s);
   const Tech t = tech_of(s);
   const s32 sid = sndConvSpid(u, s->kind, s->tech, s->arg);
-  const s32 hitSe = sndConvSe(u, s->kind, s->tech);
+  const s32 hitSe = sndConvHitSe(u, s->kind, s->tech);
   const bool motHit = calcHitMotChk(u) != 0;
   each_dst([&](sScenarioDst &d) {
     sObjWork *tg = scenario_unit(d.unit);

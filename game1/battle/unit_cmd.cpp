@@ -382,7 +382,7 @@ s32 unitCmdVave(sObjWork *unit, s32 *cmd) {
   if (vave) {
     decoEffCall(unit, DECO_VAVE);
   } else {
-    sndSePlay(unit, SE_BOARD, 3);
+    sndSeTransPlay(unit, SE_BOARD, 3);
     decoEffCall(unit, DECO_BOARD);
   }
   sndSysSePlay(vave ? SYS_LEAVE : SYS_BOARD);
@@ -402,7 +402,7 @@ s32 unitCmdDmg(sObjWork *unit, s32 *cmd) {
   if (unit_cmd_step(unit) == 0) {
     unitMotSet(unit, kind == 0 ? UNIT_MOT_DAMAGE : kind == 1 ? UNIT_MOT_HEAVY : UNIT_MOT_KNOCKED);
     unitFaceMotSet(unit, kind == 0 ? FACE_DAMAGE : FACE_HEAVY);
-    sndSePlay(unit, SE_DAMAGE, kind + 1);
+    sndSeTransPlay(unit, SE_DAMAGE, kind + 1);
     unit_cmd_step(unit) = 1;
     return 0;
   }
@@ -473,7 +473,7 @@ s32 unitCmdDead(sObjWork *unit, s32 *) {
       unitMotSet(unit, UNIT_MOT_FALL);
       calcTurnEnd(unit);
       if (en) sndSysSePlay((p->INFO & 0x1000) ? SYS_DEATH_1000 : (p->INFO & 0x2000) ? SYS_DEATH_2000 : SYS_DEATH);
-      sndSePlay(unit, SE_DAMAGE, 4);
+      sndSeTransPlay(unit, SE_DAMAGE, 4);
       step = 3;
       return 0;
     case 3:
@@ -577,7 +577,7 @@ s32 unitCmdStat(sObjWork *unit, s32 *cmd) { return unitCmdRec(unit, cmd); }
 s32 unitCmdWake(sObjWork *unit, s32 *) {
   if (unit_cmd_step(unit) == 0) {
     unitMotSet(unit, UNIT_MOT_WAKE);
-    sndSePlay(unit, SE_DAMAGE, 5);
+    sndSeTransPlay(unit, SE_DAMAGE, 5);
     unit_cmd_step(unit) = 1;
     return 0;
   }

@@ -384,7 +384,7 @@ s32 unitCmdRun(sObjWork *unit, s32 type, s32 backward) {
     case 0:
       unitMotSet(unit, to ? M_START : M_BACK_START);
       unit->target = unit->pos;
-      sndSePlay(unit, SE_MOVE, to ? 1 : 3);
+      sndSeTransPlay(unit, SE_MOVE, to ? 1 : 3);
       unitCmdTurnSubInit(unit, to ? 0 : 1);
       ms = 1;
       [[fallthrough]];
@@ -402,7 +402,7 @@ s32 unitCmdRun(sObjWork *unit, s32 type, s32 backward) {
       unitCmdDirAdj(unit, type, backward);
       dust_every_third(unit);
       if (!unitCmdMoveCalc(unit, 0, 0, 0)) return 0;
-      sndSePlay(unit, SE_MOVE, to ? 2 : 4);
+      sndSeTransPlay(unit, SE_MOVE, to ? 2 : 4);
       unitMotStandSet(unit);
       ms = 0;
       return 1;
@@ -432,7 +432,7 @@ s32 unitCmdJump(sObjWork *unit, s32 type, s32 backward, s32 no_adjust) {
       unitMotSet(unit, to ? M_START : M_BACK_START);
       unit->target = unit->pos;
       decoEffCall(unit, DUST);
-      sndSePlay(unit, SE_MOVE, to ? 1 : 3);
+      sndSeTransPlay(unit, SE_MOVE, to ? 1 : 3);
       unitCmdTurnSubInit(unit, to ? 0 : 1);
       ms = 3;
       [[fallthrough]];
@@ -473,7 +473,7 @@ s32 unitCmdJump(sObjWork *unit, s32 type, s32 backward, s32 no_adjust) {
         set_motion_speed(unit, FRAME);
         unit->pos = unit->target;
         decoEffCall(unit, DUST);
-        sndSePlay(unit, SE_MOVE, to ? 2 : 4);
+        sndSeTransPlay(unit, SE_MOVE, to ? 2 : 4);
         ms = 6;
         return 0;
       }
@@ -507,7 +507,7 @@ s32 unitCmdHover(sObjWork *unit, s32 type, s32 backward) {
   switch (ms) {
     case 0:
       unitMotSet(unit, to ? M_START : M_BACK_START);
-      sndSePlay(unit, SE_MOVE, to ? 1 : 3);
+      sndSeTransPlay(unit, SE_MOVE, to ? 1 : 3);
       decoEffCall(unit, DUST);
       unitCmdTurnSubInit(unit, to ? 0 : 1);
       ms = 1;

@@ -91,7 +91,9 @@ u32 target_page(const sMovieInfo *m) {
 bool header_ok(const sMovieInfo *m) {
   if (!m->data || m->length < 16 || memcmp(m->data, "ipum", 4) != 0) return false;
   const u16 w = le16(m->data + 8), h = le16(m->data + 10);
-  if (!w || !h || w % TILE || h % TILE || w > ZGL_MOVIE_MAX_WIDTH) {
+  // A streamed movie is not uploaded here: the upload row's width does not bind it.
+  const bool too_wide = w > ZGL_MOVIE_MAX_WIDTH && !m->streamed;
+  if (!w || !h || w % TILE || h % TILE || too_wide) {
     pc_log("zgl: texture movie at 0x%08x: %u x %u cannot be uploaded (multiples of 16, at most 512 wide)",
            (u32)(uintptr_t)m->data, w, h);
     return false;

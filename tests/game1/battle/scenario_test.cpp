@@ -395,7 +395,7 @@ TEST_F(Scenario, AnEtherWindsUpWithItsVoiceAndWindAndLandsItsRecovery) {
   play(3);
   EXPECT_LT(frames, 20) << out;
   const std::string c = field_calls_for_tests();
-  EXPECT_TRUE(zt::in_order(c, {"scCreateScript(2509)", "sndSysSePlay(29)", "sndSePlay(1, 23, 4)", "camEventExec(1)"}))
+  EXPECT_TRUE(zt::in_order(c, {"scCreateScript(2509)", "sndSysSePlay(29)", "sndSeTransPlay(1, 23, 4)", "camEventExec(1)"}))
       << c;
   EXPECT_FALSE(unit_body(v)->flags & 0x100000) << "the wind stopped";
   EXPECT_EQ(unit_para(u)->HP, 160);

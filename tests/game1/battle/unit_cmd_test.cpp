@@ -146,9 +146,9 @@ TEST_F(UnitCmd, DamageKindsPlayTheirMotionAndSoundAndKnockBackMovesThreeRows) {
     s16 pos_after;
   };
   static const Case kCases[] = {
-      {0, UNIT_MOT_DAMAGE, "sndSePlay(1, 2, 1)", 2},
-      {1, UNIT_MOT_HEAVY, "sndSePlay(1, 2, 2)", 2},
-      {2, UNIT_MOT_KNOCKED, "sndSePlay(1, 2, 3)", 5},
+      {0, UNIT_MOT_DAMAGE, "sndSeTransPlay(1, 2, 1)", 2},
+      {1, UNIT_MOT_HEAVY, "sndSeTransPlay(1, 2, 2)", 2},
+      {2, UNIT_MOT_KNOCKED, "sndSeTransPlay(1, 2, 3)", 5},
   };
   for (const Case &k : kCases) {
     SetUp();
@@ -156,7 +156,7 @@ TEST_F(UnitCmd, DamageKindsPlayTheirMotionAndSoundAndKnockBackMovesThreeRows) {
     push(u, UNIT_CMD_DMG, k.kind);
     exec(u);
     EXPECT_EQ(motion(u), k.motion) << k.kind;
-    EXPECT_EQ(calls("sndSePlay"), std::vector<std::string>{k.sound}) << k.kind;
+    EXPECT_EQ(calls("sndSeTransPlay"), std::vector<std::string>{k.sound}) << k.kind;
     exec(u);
     EXPECT_EQ(u->cmdNum, 1) << "until the motion ends";
     end_motion(u);

@@ -151,7 +151,7 @@ TEST_F(UnitMove, AMoveOfNoLengthKeepsTheHeadingAndEndsOnItsFirstIntegration) {
   EXPECT_EQ(unit_move_step(u), 2u);
   EXPECT_TRUE(std::isfinite(bat_actor(b)->vel.x) && std::isfinite(bat_actor(b)->vel.z)) << "no division by the length";
   EXPECT_EQ(unitCmdRun(u, UNIT_MV_RUN_TO, 0), 1);
-  EXPECT_EQ(calls("sndSePlay").back(), "sndSePlay(1, 1, 2)") << "the arrival sound";
+  EXPECT_EQ(calls("sndSeTransPlay").back(), "sndSeTransPlay(1, 1, 2)") << "the arrival sound";
 }
 
 // Whole moves toward an enemy: each ends at its point less the collision

@@ -1,0 +1,24 @@
+// The battle's sound files: a bank file (words 2 and 3 the offsets of its
+// sequence and wave blocks), a unit's bank container (its first 64-bit word
+// twice the bank count, then each bank's pair of offsets), and small
+// "seds" and "swdm" blocks for them. Plain C++.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zt {
+
+using Bytes = std::vector<uint8_t>;
+
+// A sequence block of `effects` one-note effects.
+Bytes battle_seds(int effects = 4);
+// A wave bank numbered `number` with one short wave.
+Bytes battle_swdm(uint16_t number);
+std::string battle_sound_bank(const Bytes &seds, const Bytes &swdm);
+std::string battle_sound_container(const std::vector<std::pair<Bytes, Bytes>> &banks);
+// A music sequence ("smdm") with one short track, numbered `id`.
+Bytes battle_smdm(uint16_t id);
+
+}  // namespace zt
