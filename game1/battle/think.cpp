@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
+#include "game1/battle/battle_debug.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/think_internal.h"
@@ -121,10 +122,6 @@ const u8 *msg_copy(const char *text) {
   if (n >= THINK_MSG_BYTES) pc_log("battle: a message of %u bytes is cut to %u", (unsigned)n, THINK_MSG_BYTES - 1);
   snprintf(M.msgText, sizeof M.msgText, "%s", t);
   return (const u8 *)M.msgText;
-}
-
-void trace(const sThinkProcess *p, s32 op, s32 at) {
-  printf("** %04X: %s -> %04X\n", (u32)at, cmdTbl[op].name, (u32)(u16)p->pc);
 }
 
 }  // namespace
@@ -316,7 +313,7 @@ s32 thinkExecSub(sThinkProcess *p) {
     p->pc = (s16)at;
     p->waiting = 1;
   } else {
-    if (M.cmdPutFlag == 1) trace(p, op, at);
+    if (M.cmdPutFlag == 1) debugThinkPrint(op, at, (u16)p->pc);
     p->waiting = 0;
   }
   return r;

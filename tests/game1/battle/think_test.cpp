@@ -511,7 +511,7 @@ TEST_F(Think, WaitsHoldTheirInstructionAndTheTracePrintsItOnce) {
   }
   EXPECT_EQ(seen, (std::vector<s32>{0, 0, 0, 1, 2, 2})) << "three frames, then one";
   const std::string text = out.take();
-  EXPECT_EQ(text, "** 1000: CMDPUTON -> 1002\n** 1002: WAIT_CNT -> 1006\n") << "the wait once, when it ended";
+  EXPECT_EQ(text, "1000: CMDPUTON \n1002: WAIT_CNT \n") << "the wait once, when it ended";
 }
 
 TEST_F(Think, AttackTablesListUsableTechniquesSortAndSearch) {

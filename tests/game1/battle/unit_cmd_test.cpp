@@ -43,7 +43,7 @@ TEST_F(UnitCmd, TheCommandAfterAMoveStartsAtFrameOneWithoutATrace) {
   EXPECT_EQ(unit_para(u)->pos, 5);
   EXPECT_EQ(unit_body(u)->position.x, 4.0f);
   exec(u);
-  EXPECT_EQ(calls("debugCmdPrint"), std::vector<std::string>{"debugCmdPrint(1, 18)"}) << "MOVEPOS, become a warp";
+  EXPECT_EQ(cmd_log(), std::vector<std::string>{"     0: 0)(ERR) AP= 0 MOVEPOS pos=5"}) << "MOVEPOS, become a warp";
 }
 
 TEST_F(UnitCmd, FreeAndStandWriteNoTrace) {
@@ -53,7 +53,7 @@ TEST_F(UnitCmd, FreeAndStandWriteNoTrace) {
   exec(u);
   push(u, UNIT_CMD_EVA);
   exec(u);
-  EXPECT_EQ(calls("debugCmdPrint"), std::vector<std::string>{"debugCmdPrint(1, 10)"});
+  EXPECT_EQ(cmd_log(), std::vector<std::string>{"     0: 0)(ERR) AP= 0 EVA"});
 }
 
 TEST_F(UnitCmd, AnIdOutsideTheTableIsSkippedAndLoggedOnce) {
@@ -72,7 +72,7 @@ TEST_F(UnitCmd, AnIdOutsideTheTableIsSkippedAndLoggedOnce) {
   }
   const std::string e = err.take();
   EXPECT_EQ(u->cmdNum, 0);
-  EXPECT_EQ(calls("debugCmdPrint").size(), 4u) << "each EVA ran";
+  EXPECT_EQ(cmd_log().size(), 4u) << "each EVA ran";
   size_t first = e.find("command 77, which the command table lacks");
   ASSERT_NE(first, std::string::npos) << e;
   EXPECT_EQ(e.find("command 77,", first + 1), std::string::npos) << "once: " << e;

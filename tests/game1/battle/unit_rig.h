@@ -104,6 +104,19 @@ class UnitRig : public ::testing::Test {
     }
     return v;
   }
+  // The command log's lines ("%6d: %1d)...") of the output kept.
+  std::vector<std::string> cmd_log() const {
+    std::vector<std::string> v;
+    size_t at = 0;
+    while (at < out.size()) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      const std::string l = out.substr(at, end - at);
+      if (l.size() > 9 && l.compare(6, 2, ": ") == 0 && l[9] == ')' && l.find_first_not_of(' ') < 6) v.push_back(l);
+      at = end + 1;
+    }
+    return v;
+  }
   zt::BatDat batdat;
   std::vector<sUnitEntry> entries;
   std::string out;
