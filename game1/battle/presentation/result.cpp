@@ -555,6 +555,9 @@ s32 subSeisanItemCheck(void) { return SEISAN_ITEM_PAGE; }
 
 s32 SeisanInit(void) {
   field_note_call("SeisanInit()");
+  // A new screen each battle: every window set up again.
+  sc.party_set = sc.hint_set = sc.items_set = sc.list_open = false;
+  for (StatusWin &st : sc.status) st.set = false;
   sc.view = SeisanView{};
   sc.view.items_shown = -1;
   sc.view.background = 128;
