@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/presentation/seisan.h"
+#include "game1/battle/presentation/result.h"
 #include "platform/console/services.h"
 
 extern "C" {

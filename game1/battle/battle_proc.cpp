@@ -25,7 +25,7 @@
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/presentation/mcam.h"
-#include "game1/battle/presentation/seisan.h"
+#include "game1/battle/presentation/result.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/zmod_battle.h"

@@ -86,6 +86,8 @@ void on_frame() {
   BattleRun &r = *run_now;
   const BattleProcView v = battle_proc_view_for_tests();
   r.frames.push_back({name_of(v.seq), v.dispMode, sRender.callback[6] != nullptr});
+  // The result screen pages on with CIRCLE, a new press every other frame.
+  if (v.seq == entryPhase90 && !r.stopped) PadData[0].word1.pressed = r.frames.size() % 2 ? ZGL_PAD_CIRCLE : 0;
   if (r.each) r.each((int)r.frames.size() - 1, r.frames.back().next);
   if (r.frames.size() > 20000 && !r.stopped) {
     // A battle that never ends: the soft reset ends it so the test can fail.
@@ -205,9 +207,11 @@ class BattleProc : public ::testing::Test {
     return false;
   }
   // The steps run, in order: the first and then the one each frame left next.
+  // The steps frame by frame; the result screen's frames of step 90 count once.
   std::vector<std::string> steps() const {
     std::vector<std::string> s = {"00"};
-    for (const Frame &f : r.frames) s.push_back(f.next);
+    for (const Frame &f : r.frames)
+      if (f.next != "90" || s.back() != "90") s.push_back(f.next);
     return s;
   }
   static void think_file(const std::vector<std::vector<s16>> &sets) {
@@ -622,6 +626,8 @@ TEST_F(BattleProc, TheClocksSecondsAdvanceTheRandomGeneratorBeforeTheBattle) {
     const u32 want[2] = {iRandSeed[0], iRandSeed[1]};
     iRandSeed[0] = 0x1234;
     iRandSeed[1] = 0;
+    // Lost: the result screen's background draws noise of its own.
+    battle_ctrl_decide_for_tests(BAT_LOST, nullptr);
     battle();
     EXPECT_EQ(iRandSeed[0], want[0]) << c.draws;
     EXPECT_EQ(iRandSeed[1], want[1]) << c.draws;

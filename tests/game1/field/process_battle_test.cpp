@@ -45,10 +45,11 @@ zt::GameDisc fight_disc(bool strong_foe = false) {
 
 constexpr const char *kEventField = "field: scene 0x100003ed, map 0, mode 2";
 constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp";
+constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n";
 
 // The fight's run: once the battle is set up, `each` is given the control
 // file, the frame and the standard output every time the frame file moves
-// on; the run ends when `done` holds (asked with the log). `strong_foe`
+// on, up to the result screen, which CIRCLE pages through; the run ends when `done` holds (asked with the log). `strong_foe`
 // fights the stronger foe's disc, `log_camera` logs the battle camera;
 // `shots` (if any) reads the run's shots folder before it goes, with a shot
 // every `shot_every` frames when that is above 0.
@@ -69,7 +70,11 @@ zt::RunResult fight(std::function<void(const std::string &, long, const std::str
     const long f = control_frame(control);
     if (err.find(kBattleSetUp) != std::string::npos && f != *seen) {
       *seen = f;
-      each(control, f, out);
+      // A won battle's result screen pages on with CIRCLE.
+      if (out.find(kResultShown) != std::string::npos && out.find(kResultEnd) == std::string::npos)
+        append(control, "CIRCLE/2");
+      else
+        each(control, f, out);
     }
     return false;
   };
