@@ -18,7 +18,10 @@
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/rg_vector.h"
 #include "game1/robot/zrg_filesys.h"
+#include "game1/nml/nml_internal.h"
+#include "game1/robot/rg_draw.h"
 #include "support/console_memory.h"
+#include "support/nml_rig.h"
 #include "support/robot_files.h"
 #include "tests/game1/actors/actor_rig.h"
 
@@ -251,6 +254,104 @@ TEST_F(ZrgActorTest, ChildrenHangOnJointsAndDuplicatesOnTheSameJointOfTheirNewPa
   for (ZrgActor *m : more) DisposeZrgActor(m);
   DisposeZrgActor(ghost);
   DisposeZrgActor(d);
+  DisposeZrgActor(w);
+  DisposeZrgActor(a);
+}
+
+// World positions as the manipulators see them: the joint in the model space
+// of the topmost engine actor, times that actor's joint 0.
+struct V3 {
+  double x, y, z;
+};
+V3 world(const sActor *e, int joint) {
+  const sActor *top = e;
+  while (top->parent) top = top->parent;
+  const ZglMatrix &m = e->matrices[joint], &j0 = top->matrices[0];
+  const double p[3] = {m.m[3][0], m.m[3][1], m.m[3][2]};
+  V3 r;
+  double *o[3] = {&r.x, &r.y, &r.z};
+  for (int c = 0; c < 3; ++c)
+    *o[c] = p[0] * j0.m[0][c] + p[1] * j0.m[1][c] + p[2] * j0.m[2][c] + j0.m[3][c];
+  return r;
+}
+V3 sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double len(V3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+V3 unit(V3 a) {
+  const double l = len(a);
+  return {a.x / l, a.y / l, a.z / l};
+}
+
+TEST_F(ZrgActorTest, MotionAndAConstraintPoseTheRobotAndTheDrawJobEntersIt) {
+  ASSERT_TRUE(zt::nml_rig_reset());
+  common_motions();
+  ZrgActor *a = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_TRUE(a && w);
+  ZrgMatrix local;
+  ZrgUnitMatrix(&local);
+  ZrgRotMatrixY(&local, &local, 0.5f);
+  local.m[3][0] = 10, local.m[3][1] = 1.5f, local.m[3][2] = 5;
+  ZrgActorSetLocal(a, &local);
+  ZrgActorAttachChild(a, w, RG_ACTOR_JNT_LEFT_WEAPON);
+  RgMatricesEffector *eff = ZrgActorCreateEffConstraint(a, 0, w);
+  ASSERT_NE(eff, nullptr);
+  EXPECT_EQ(a->m_auEffsNum[0], 1u);
+  EXPECT_EQ(eff->m_bActive, 0) << "created inactive";
+  EXPECT_EQ(RgVectorSize(eff->m_pManiList), 12u + 2u) << "the arm's joints and the weapon's 1 and 2";
+  EXPECT_EQ(ZrgActorCreateEffConstraint(a, 1, w) != nullptr, true);
+  EXPECT_EQ(ZrgActorCreateEffConstraint(a, 2, w), nullptr);
+  ZrgActorSetMotion(a, 0);
+  // Placed from the local matrix: 1.5 lower, turned to atan2(-z.x, -z.z).
+  for (int i = 0; i < 16; ++i) ZrgActorPassTime(a, 1.0f / 30);
+  sActor *e = a->m_pZorvAct;
+  EXPECT_FLOAT_EQ(e->position.y, 0.0f);
+  EXPECT_NEAR(e->rotation[1], atan2f(-local.m[2][0], -local.m[2][2]), 1e-6f);
+  // The motion at 15/30 s: the body half way along x; the arm follows it and
+  // the weapon hangs on its end, all unbent while the effectors are off.
+  EXPECT_NEAR(e->matrices[1].m[3][0], 1.0f, 1e-5f);
+  EXPECT_NEAR(e->matrices[53].m[3][0], 1.5f, 1e-5f);
+  EXPECT_NEAR(e->matrices[80].m[3][0], 1.5f + 11 * 0.25f, 1e-5f);
+  sActor *we = w->m_pZorvAct;
+  EXPECT_NEAR(we->matrices[2].m[3][2], 1.0f, 1e-5f) << "the muzzle 1 ahead of the grip";
+  // Aim the left arm at a target a quarter turn off its aim.
+  const V3 root = world(e, 53), aim = sub(world(we, 2), root);
+  const V3 u = unit(cross(aim, {0, 1, 0})), v = unit(cross(u, aim));
+  const V3 dir = unit({u.x + v.x, u.y + v.y, u.z + v.z});
+  const ZrgVector target = {(f32)(root.x + 3 * dir.x), (f32)(root.y + 3 * dir.y), (f32)(root.z + 3 * dir.z), 1};
+  RgMatEffConstraintSetTarget(eff, &target);
+  RgMatricesEffectorSetActivity(eff, 1);
+  for (int i = 0; i < 4; ++i) ZrgActorPassTime(a, 1.0f / 30);
+  ASSERT_FLOAT_EQ(((RgMatEffConstraint *)eff)->m_fBlend, 1.0f);
+  const V3 root2 = world(e, 53), got = unit(sub(world(we, 2), root2));
+  const V3 want = unit(sub({target.x, target.y, target.z}, root2));
+  EXPECT_LT(len(sub(got, want)), 1e-4) << "the muzzle lies on the line from the shoulder to the target";
+  EXPECT_NEAR(len(sub(world(we, 2), root2)), len(aim), 1e-4) << "the arm keeps its length";
+  EXPECT_NEAR(len(sub(world(e, 80), root2)), 11 * 0.25, 1e-4);
+  // Drawn through the draw job, in front of the camera: the robot and the
+  // weapon it carries.
+  zt::nml_rig_camera(0, {0, 2, 20, 1});
+  ZrgUnitMatrix(&local);
+  local.m[2][2] = -1, local.m[0][0] = -1;
+  ZrgActorSetLocal(a, &local);
+  ZrgActorPassTime(a, 1.0f / 30);
+  const s32 before = nml::s_nModel;
+  ZrgActorDraw(a);
+  RgDrawJob(InstanceOfRgDraw());
+  ASSERT_EQ(nml::s_nModel, before + 2);
+  const NmlLayout *body = nml::s_apModelLayout[before], *gun = nml::s_apModelLayout[before + 1];
+  EXPECT_EQ(body->model, e->model);
+  EXPECT_EQ(gun->model, we->model);
+  EXPECT_TRUE(body->flags & NML_F_LOCAL_FOG) << "the studio's fog, debug flag 2 being on";
+  EXPECT_FALSE(body->render_level & 16u);
+  EXPECT_TRUE(gun->render_level & 16u) << "a carried weapon draws at render level 16";
+  ZrgActorSetDraw(a, 0);
+  ZrgActorDraw(a);
+  RgDrawJob(InstanceOfRgDraw());
+  EXPECT_EQ(nml::s_nModel, before + 2) << "hidden";
+  ZrgActorDisposeEffector(a, eff);
+  EXPECT_EQ(a->m_auEffsNum[0], 0u);
+  ZrgActorDisposeEffector(a, nullptr);
   DisposeZrgActor(w);
   DisposeZrgActor(a);
 }
