@@ -75,12 +75,16 @@ std::vector<ArcFile> robot_model_files(const RobotModel &m) {
           {robot_disc_path(m.base + ".jnt"), text(joint_data(s))}};
 }
 
-std::string robot_body_motion(int joints, const float from[3], const float to[3]) {
+std::string robot_body_motion(int joints, const float from[3], const float to[3], int joint) {
   CurveStream c;
-  c.joint(0, 0);
-  c.joint(0, 0x7);
-  for (int k = 0; k < 3; ++k) c.keyed({{0, 0, from[k]}, {0, 65535, to[k]}});
-  for (int i = 2; i < joints; ++i) c.joint(0, 0);
+  for (int i = 0; i < joints; ++i) {
+    if (i != joint) {
+      c.joint(0, 0);
+      continue;
+    }
+    c.joint(0, 0x7);
+    for (int k = 0; k < 3; ++k) c.keyed({{0, 0, from[k]}, {0, 65535, to[k]}});
+  }
   c.end_joints();
   CurveSet set;
   set.duration = set.end = 30;
@@ -107,8 +111,10 @@ std::vector<ArcFile> robot_actor_files() {
   robot.accessories = {{26, 80}, {34, 83}};
   std::vector<ArcFile> files = robot_model_files(robot);
   const float zero[3] = {0, 1, 0}, along_x[3] = {2, 1, 0}, along_z[3] = {0, 1, 2}, up[3] = {0, 2, 0};
+  const float hand_from[3] = {0.25f, 0, 0}, hand_to[3] = {0.25f, 1, 0};
   const std::string pack =
-      robot_motion_pack({robot_body_motion(84, zero, along_x), robot_body_motion(84, zero, along_z)});
+      robot_motion_pack({robot_body_motion(84, zero, along_x), robot_body_motion(84, zero, along_z),
+                         robot_body_motion(84, hand_from, hand_to, 80)});
   files.push_back(robot_file("vx01_all.fpk", pack));
   // Character 3 on the same model and motions.
   robot.base = "data\\robo\\ag\\ag_04";

@@ -356,4 +356,154 @@ TEST_F(ZrgActorTest, MotionAndAConstraintPoseTheRobotAndTheDrawJobEntersIt) {
   DisposeZrgActor(a);
 }
 
+TEST_F(ZrgActorTest, ABackWeaponIsReBasedOntoTheShouldersFirstFramePlace) {
+  ZrgActor *a = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_TRUE(a && w);
+  ZrgActorCheckPakaPaka(w);
+  EXPECT_EQ(w->m_bPakaPaka, 0) << "not attached";
+  ZrgActorAttachChild(a, w, RG_ACTOR_JNT_LEFT_WEAPON);
+  ZrgActorCheckPakaPaka(w);
+  EXPECT_EQ(w->m_bPakaPaka, 1);
+  EXPECT_EQ(w->m_nPakaJnt, 53);
+  ZrgActorSetMotion(a, 2);
+  auto pass = [&] {
+    ZrgActorPassTime(a, 1.0f / 30);
+    ZrgActorPassTime(w, 1.0f / 30);
+  };
+  pass();
+  sActor *e = a->m_pZorvAct, *we = w->m_pZorvAct;
+  // The weapon's joint 1 in the shoulder's frame, its joint 2 in joint 1's.
+  auto rel = [](const ZglMatrix &child, const ZglMatrix &frame) {
+    ZrgMatrix c, f, inv, r;
+    memcpy(&c, &child, sizeof c);
+    memcpy(&f, &frame, sizeof f);
+    for (ZrgMatrix *m : {&c, &f}) m->m[0][3] = m->m[1][3] = m->m[2][3] = 0;
+    ZrgInvMatrix(&inv, &f);
+    ZrgMulMatrix(&r, &inv, &c);
+    return r;
+  };
+  auto diff = [](const ZrgMatrix &x, const ZrgMatrix &y) {
+    f32 d = 0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) d = std::fmax(d, std::fabs(x.m[i][j] - y.m[i][j]));
+    return d;
+  };
+  const ZrgMatrix grip0 = rel(we->matrices[1], e->matrices[53]), muzzle0 = rel(we->matrices[2], we->matrices[1]);
+  // The hand rises on the arm; the weapon stays at the shoulder.
+  const V3 hand0 = sub(world(e, 80), world(e, 53));
+  for (int i = 0; i < 15; ++i) pass();
+  const V3 hand = sub(world(e, 80), world(e, 53));
+  EXPECT_GT(len(sub(hand, hand0)), 0.4) << "the hand did move";
+  EXPECT_LT(diff(rel(we->matrices[1], e->matrices[53]), grip0), 1e-4f);
+  EXPECT_LT(diff(rel(we->matrices[2], we->matrices[1]), muzzle0), 1e-4f);
+  ZrgActorDettachChild(a, w);
+  DisposeZrgActor(w);
+  // More than 64 joints: told, not re-based.
+  ZrgActor *big = weapon("data\\robo\\vx\\vx_01");
+  ASSERT_NE(big, nullptr);
+  ZrgActorAttachChild(a, big, RG_ACTOR_JNT_LEFT_WEAPON);
+  ZrgActorCheckPakaPaka(big);
+  ZrgActorPassTime(a, 1.0f / 30);
+  const ZglMatrix before = big->m_pZorvAct->matrices[10];
+  ZrgActorPassTime(big, 1.0f / 30);
+  EXPECT_STREQ(rg_report_last(), "over 32 joint actor");
+  EXPECT_EQ(memcmp(&before, &big->m_pZorvAct->matrices[10], sizeof before), 0);
+  DisposeZrgActor(big);
+  DisposeZrgActor(a);
+}
+
+TEST_F(ZrgActorTest, EffectorsAreCountedPerTypeAndCombinesPairTheTwoRobots) {
+  ZrgActor *a = robot(0), *b = robot(0);
+  ZrgActor *wa = weapon(), *wb = weapon();
+  ASSERT_TRUE(a && b && wa && wb);
+  EXPECT_EQ(ZrgActorCreateEffArmCombine(a, nullptr, wa, wb, 0), nullptr);
+  EXPECT_STREQ(rg_report_last(), "pSrcActor != NIL");
+  EXPECT_EQ(ZrgActorCreateEffArmCombine(a, b, nullptr, wb, 0), nullptr);
+  EXPECT_STREQ(rg_report_last(), "pWpn != NIL");
+  RgMatricesEffector *c = ZrgActorCreateEffArmCombine(a, b, wa, wb, 1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->m_nKind, RG_MAT_EFF_DOUBLE);
+  EXPECT_EQ(RgVectorSize(c->m_pManiList), 12u + 2u);
+  EXPECT_EQ(RgVectorSize(ZrgActorCreateEffArmCombine(a, b, wa, nullptr, 1)->m_pManiList), 12u);
+  EXPECT_EQ(ZrgActorCreateEffConstraint(a, 2, wa), nullptr);
+  EXPECT_STREQ(rg_report_last(), "0 <= eEffID && eEffID < RG_ACTOR_EFF_TYPE_NUM");
+  ZrgActor *ghost = robot(99);
+  EXPECT_EQ(ZrgActorCreateEffConstraint(ghost, 0, wa), nullptr) << "no joint row for the character";
+  for (int i = 0; i < 4; ++i) ZrgActorCreateEffConstraint(a, 0, wa);
+  EXPECT_EQ(ZrgActorCreateEffConstraint(a, 0, wa), nullptr);
+  EXPECT_STREQ(rg_report_last(), "pActor->m_auEffsNum[eEffID] < 4");
+  EXPECT_EQ(a->m_auEffsNum[0], 4u);
+  // An effector not listed disposes nothing; a list left with four is told.
+  RgMatricesEffector *stranger = CreateRgMatEffConstraint();
+  ZrgActorDisposeEffector(a, stranger);
+  EXPECT_STREQ(rg_report_last(), "eff over (0)->4");
+  DisposeRgMatricesEffector(stranger);
+  ZrgActorDisposeEffector(a, a->m_apEffs[0][1]);
+  EXPECT_EQ(a->m_auEffsNum[0], 3u);
+  EXPECT_NE(a->m_apEffs[0][2], nullptr);
+  EXPECT_EQ(a->m_apEffs[0][3], nullptr);
+  // Running them all with the motion: nothing is read past a joint.
+  ZrgActorSetMotion(a, 0);
+  ZrgActorPassTime(a, 1.0f / 30);
+  DisposeZrgActor(ghost);
+  DisposeZrgActor(wa);
+  DisposeZrgActor(wb);
+  DisposeZrgActor(b);
+  DisposeZrgActor(a);  // its remaining effectors with it
+}
+
+TEST_F(ZrgActorTest, LightDrawAndTransparencySettingsReachTheEngineActor) {
+  ZglVector light[7];
+  for (int i = 0; i < 7; ++i) light[i] = {0.1f * i, 0.2f, 0.3f, 1.0f};
+  light[1] = {1, 0, 0, 0}, light[2] = {0, 1, 0, 0}, light[3] = {0, 0, 1, 0};
+  ZrgActorEssence ess;
+  InitZrgActorEssence(&ess, 0);
+  ess.m_pLight = (const RgLight *)light;
+  ZrgActor *a = CreateZrgActor(&ess);
+  ASSERT_NE(a, nullptr);
+  sActor *e = a->m_pZorvAct;
+  EXPECT_FLOAT_EQ(e->lights.ambient.x, 0.0f);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(e->lights.parallel[i].colour.x, 0.1f * (4 + i)) << i;
+    const f32 *d = &e->lights.parallel[i].direction.x;
+    EXPECT_NEAR(d[i], 1.0f, 1e-6f) << i;
+  }
+  ZrgActorSetLight(a, nullptr);
+  sLightSet def;
+  memset(&def, 0, sizeof def);
+  zglLightSetDefault(&def);
+  EXPECT_EQ(memcmp(&e->lights.parallel, &def.parallel, sizeof def.parallel), 0);
+  ZrgActorSetLightCost(a);
+  EXPECT_EQ(e->shadow_type, 9);
+  EXPECT_EQ(e->shadow_size, 112);
+  EXPECT_EQ(e->render_level, 18u);
+  ZrgActorSetDraw(a, 0);
+  EXPECT_TRUE(e->flags & ACT_F_HIDDEN);
+  EXPECT_TRUE(e->draw_flags & 0x100u);
+  ZrgActorSetDraw(a, 1);
+  EXPECT_FALSE(e->flags & ACT_F_HIDDEN);
+  ZrgActorSetTransparent(a, 0.25f);
+  EXPECT_FLOAT_EQ(e->filter[0], 0.25f);
+  EXPECT_TRUE(e->flags & 0x800u);
+  EXPECT_EQ(e->alpha[0], 68u);
+  EXPECT_EQ(e->alpha[1], 0u);
+  EXPECT_EQ(e->draw_flags & 0x3u, 0x3u);
+  ZrgActorSetDropWeapon(a);
+  EXPECT_TRUE(e->flags & 0x400u);
+  EXPECT_FALSE(e->flags & ACT_F_HIDDEN) << "a dropped weapon stays in sight while it fades";
+  ZrgActorDebugDisp(a);
+  ZrgMatrix m, back;
+  ZrgUnitMatrix(&m);
+  m.m[3][2] = 7;
+  ZrgActorSetLocal(a, &m);
+  ZrgActorGetLocal(a, &back);
+  EXPECT_EQ(memcmp(&m, &back, sizeof m), 0);
+  DisposeZrgActor(a);
+  DisposeZrgActor(a);
+  char want[64];
+  snprintf(want, sizeof want, "already disposed ZrgActor %p", (void *)a);
+  EXPECT_STREQ(rg_report_last(), want);
+}
+
 }  // namespace
