@@ -341,6 +341,7 @@ TEST_F(ZrgActorTest, MotionAndAConstraintPoseTheRobotAndTheDrawJobEntersIt) {
   ASSERT_EQ(nml::s_nModel, before + 2);
   const NmlLayout *body = nml::s_apModelLayout[before], *gun = nml::s_apModelLayout[before + 1];
   EXPECT_EQ(body->model, e->model);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(body->place.m[3][c], e->matrices[0].m[3][c], 1e-5f) << "placed at its root";
   EXPECT_EQ(gun->model, we->model);
   EXPECT_TRUE(body->flags & NML_F_LOCAL_FOG) << "the studio's fog, debug flag 2 being on";
   EXPECT_FALSE(body->render_level & 16u);
