@@ -11,6 +11,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_debug_flags.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_filesys.h"
 #include "game1/robot/rg_heap.h"
@@ -18,9 +19,11 @@
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/rg_vector.h"
 #include "game1/robot/zrg_filesys.h"
+#include "game1/engine/render.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/robot/rg_draw.h"
 #include "support/console_memory.h"
+#include "support/nml_pixels.h"
 #include "support/nml_rig.h"
 #include "support/robot_files.h"
 #include "tests/game1/actors/actor_rig.h"
@@ -505,6 +508,66 @@ TEST_F(ZrgActorTest, LightDrawAndTransparencySettingsReachTheEngineActor) {
   char want[64];
   snprintf(want, sizeof want, "already disposed ZrgActor %p", (void *)a);
   EXPECT_STREQ(rg_report_last(), want);
+}
+
+// The model rig's picture: the robot's hand carries a red quad, which its
+// arm's constraint carries away from the arm's end.
+class ZrgActorPixels : public ZrgActorTest {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    ZrgActorTest::SetUpTestSuite();
+  }
+  void SetUp() override {
+    ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
+    ZrgActorTest::SetUp();
+    // Without the draw system's fog: the picture shows the model's own colour.
+    InstanceOfRgDebugFlags()->m_anFlag[2] = 0;
+  }
+  bool red_at(const V3 &p) {
+    const u32 rgb = zt::nml_pixel_at(cam, sRender.draw_page, (f32)p.x, (f32)p.y, (f32)p.z);
+    return (rgb & 0xFF) >= 0x40 && (rgb & 0xFFFF00) == 0;
+  }
+  void draw(ZrgActor *a) {
+    ZrgActorDraw(a);
+    RgDrawJob(InstanceOfRgDraw());
+    zt::nml_pixels_step();
+  }
+  sCamera *cam = nullptr;
+};
+
+TEST_F(ZrgActorPixels, TheConstraintCarriesTheDrawnHandAway) {
+  ZrgActor *a = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_TRUE(a && w);
+  ZrgActorAttachChild(a, w, RG_ACTOR_JNT_LEFT_WEAPON);
+  RgMatricesEffector *eff = ZrgActorCreateEffConstraint(a, 0, w);
+  ZrgMatrix local;
+  ZrgUnitMatrix(&local);
+  local.m[0][0] = -1, local.m[2][2] = -1;  // no turn: model +x is world +x
+  local.m[3][0] = -3;
+  ZrgActorSetLocal(a, &local);
+  ZrgActorSetMotion(a, 0);
+  ZrgActorPassTime(a, 1.0f / 30);
+  sActor *e = a->m_pZorvAct;
+  const V3 root = world(e, 53), hand0 = world(e, 80);
+  EXPECT_NEAR(hand0.x, 0.25, 1e-4);
+  EXPECT_NEAR(hand0.y, 0.0, 1e-4);
+  draw(a);
+  EXPECT_TRUE(red_at(hand0)) << "the hand at the arm's end";
+  EXPECT_FALSE(red_at({hand0.x + 2, hand0.y + 2, 0}));
+  // Straight up from the shoulder.
+  const ZrgVector target = {(f32)root.x, (f32)root.y + 5, (f32)root.z, 1};
+  RgMatEffConstraintSetTarget(eff, &target);
+  RgMatricesEffectorSetActivity(eff, 1);
+  for (int i = 0; i < 4; ++i) ZrgActorPassTime(a, 1.0f / 30);
+  const V3 hand = world(e, 80);
+  EXPECT_GT(hand.y, hand0.y + 2.0) << "the arm turned up";
+  draw(a);
+  EXPECT_TRUE(red_at(hand)) << "drawn where the constraint put it";
+  EXPECT_FALSE(red_at(hand0)) << "gone from the arm's end";
+  DisposeZrgActor(w);
+  DisposeZrgActor(a);
 }
 
 }  // namespace
