@@ -185,6 +185,33 @@ TEST_F(ZrgActorTest, CharacterThreeAlwaysStepsAtThirtyASecond) {
   DisposeZrgActor(a);
 }
 
+TEST_F(ZrgActorTest, MotionTimeLengthEndAndDerivedMotions) {
+  common_motions();
+  ZrgActor *a = robot(0);
+  ZrgActor *w = weapon();
+  ASSERT_TRUE(a && w);
+  EXPECT_FLOAT_EQ(ZrgActorGetMotionLength(a), 0.0f) << "no motion";
+  ZrgActorSetMotion(a, 1);
+  EXPECT_NEAR(ZrgActorGetMotionLength(a), 1.0f, 1e-6f) << "30 frames";
+  ZrgActorSetMotionFrame(a, 0.5f);
+  EXPECT_FLOAT_EQ(ZrgActorGetPlayingMotTime(a), 0.5f);
+  EXPECT_EQ(a->m_pZorvAct->anim.motion, 1) << "the same motion, started again";
+  ZrgActorPassTime(a, 1.0f / 30);
+  EXPECT_NEAR(a->m_pZorvAct->matrices[1].m[3][2], 1.0f, 1e-5f) << "posed at 0.5 s: the body half way along z";
+  EXPECT_EQ(ZrgActorIsEndOfMotion(a), 0);
+  for (int i = 0; i < 20; ++i) ZrgActorPassTime(a, 1.0f / 30);
+  EXPECT_EQ(ZrgActorIsEndOfMotion(a), 1) << "played past its end without loop";
+  // A weapon plays its robot's motions and the common ones.
+  ZrgActorDeriveMotion(w, a);
+  EXPECT_EQ(w->m_pZorvAct->packs[0], a->m_pMot->m_pBuf);
+  EXPECT_EQ(w->m_pZorvAct->packs[1], a->m_pZorvAct->packs[1]);
+  EXPECT_EQ(w->m_bWeaponMot, 1);
+  ZrgActorSetMotion(w, RG_ACTOR_COMMON_MOTION + 84);
+  EXPECT_EQ(w->m_pZorvAct->anim.motion, 0x100 + 84);
+  DisposeZrgActor(w);
+  DisposeZrgActor(a);
+}
+
 // Joint ids name accessories; joints past the model's are never read.
 TEST_F(ZrgActorTest, JointsAreLookedUpThroughTheirAccessories) {
   const s32 want[RG_ACTOR_JNT_MAX] = {24, 32, 25, 33, 26, 34, 27, 35, 0, 1, 2, 3, 4, 5, 6, 7, 17, 18, 15, 16, 23};
