@@ -6,6 +6,7 @@
 #include "support/anim_data.h"
 #include "support/bytes.h"
 #include "support/lex_model.h"
+#include "support/nml_vu1.h"
 #include "support/ztx.h"
 
 namespace zt {
@@ -86,17 +87,27 @@ std::vector<ArcFile> robot_model_files(const RobotModel &m) {
     memcpy(&acc[4 * (8 + (size_t)a.first)], &j, 4);
   }
   s.attrs = {attr_raw(4, acc)};
+  LexModelDesc model = rigid_model(1);
+  if (m.rigid > 1 && m.rigid < m.joints) {
+    s.elements[(size_t)m.rigid].type = JNT_RIGID;
+    static const f32 kRed[4] = {255, 0, 0, 128};
+    nml_vu1_quad_part(model.parts[0], -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, kRed);
+  }
   return {{robot_disc_path(m.base + ".ztx"), ztx_file(menu_fixture_pack())},
-          {robot_disc_path(m.base + ".lex"), lex_file(rigid_model(1))},
+          {robot_disc_path(m.base + ".lex"), lex_file(model)},
           {robot_disc_path(m.base + ".jnt"), text(joint_data(s))}};
 }
 
-std::string robot_body_motion(int joints, const float from[3], const float to[3]) {
+std::string robot_body_motion(int joints, const float from[3], const float to[3], int joint) {
   CurveStream c;
-  c.joint(0, 0);
-  c.joint(0, 0x7);
-  for (int k = 0; k < 3; ++k) c.keyed({{0, 0, from[k]}, {0, 65535, to[k]}});
-  for (int i = 2; i < joints; ++i) c.joint(0, 0);
+  for (int i = 0; i < joints; ++i) {
+    if (i != joint) {
+      c.joint(0, 0);
+      continue;
+    }
+    c.joint(0, 0x7);
+    for (int k = 0; k < 3; ++k) c.keyed({{0, 0, from[k]}, {0, 65535, to[k]}});
+  }
   c.end_joints();
   CurveSet set;
   set.duration = set.end = 30;
@@ -121,10 +132,13 @@ std::vector<ArcFile> robot_actor_files() {
   robot.chains = {{{53, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 80}, {0.5f, 0.5f, 0}, {0.25f, 0, 0}},
                   {{67, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 83}, {-0.5f, 0.5f, 0}, {-0.25f, 0, 0}}};
   robot.accessories = {{26, 80}, {34, 83}};
+  robot.rigid = 80;
   std::vector<ArcFile> files = robot_model_files(robot);
   const float zero[3] = {0, 1, 0}, along_x[3] = {2, 1, 0}, along_z[3] = {0, 1, 2}, up[3] = {0, 2, 0};
+  const float hand_from[3] = {0.25f, 0, 0}, hand_to[3] = {0.25f, 1, 0};
   const std::string pack =
-      robot_motion_pack({robot_body_motion(84, zero, along_x), robot_body_motion(84, zero, along_z)});
+      robot_motion_pack({robot_body_motion(84, zero, along_x), robot_body_motion(84, zero, along_z),
+                         robot_body_motion(84, hand_from, hand_to, 80)});
   files.push_back(robot_file("vx01_all.fpk", pack));
   // Character 3 on the same model and motions.
   robot.base = "data\\robo\\ag\\ag_04";

@@ -46,18 +46,22 @@ struct RobotModel {
   int joints = 3;
   std::vector<RobotChain> chains;
   std::vector<std::pair<int, int>> accessories;
+  int rigid = -1;  // a joint carrying the model's one part, a red quad 1 wide facing +z
 };
 std::vector<ArcFile> robot_model_files(const RobotModel &m);
 // The archive path of a game file name ("data\\a\\b" -> "a/b").
 std::string robot_disc_path(const std::string &game_name);
-// A motion of a skeleton of `joints` joints in which the body (joint 1)
-// moves from `from` to `to` (x, y, z) over one second; its curve-set bytes.
-std::string robot_body_motion(int joints, const float from[3], const float to[3]);
+// A motion of a skeleton of `joints` joints in which one joint (the body,
+// joint 1) moves from `from` to `to` (x, y, z) over one second; its curve-set
+// bytes.
+std::string robot_body_motion(int joints, const float from[3], const float to[3], int joint = 1);
 // A motion pack of these curve sets (an empty string an empty slot).
 std::string robot_motion_pack(const std::vector<std::string> &motions);
 // The fixture robot: character 0's model (84 joints: the left arm chain 53,
-// 55-64, 80 and the right 67, 69-78, 83; the arms' weapons hang on 80 and 83)
-// with its two-motion pack (0: the body moves 0 -> 2 along x, 1: along z),
+// 55-64, 80 and the right 67, 69-78, 83; the arms' weapons hang on 80 and 83;
+// the left hand 80 carries the red quad)
+// with its motion pack (0: the body moves 0 -> 2 along x, 1: along z, 2: the
+// left hand, joint 80, rises 0 -> 1 from its place at the arm's end),
 // the same as character 3's ("data\\robo\\ag\\ag_04", "ag04_all.fpk"),
 // the common weapon motions "weponall.fpk" (motion 84: the body rises 0 -> 1),
 // and weapon models "data\\robo\\wp\\wp_01" (3 joints: root, grip, muzzle
