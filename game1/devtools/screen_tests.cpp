@@ -6,7 +6,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_proc.h"
-#include "game1/battle/presentation/seisan.h"
+#include "game1/battle/presentation/result.h"
 #include "game1/devtools/db.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/camera.h"

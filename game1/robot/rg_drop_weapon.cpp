@@ -1,19 +1,8 @@
 #include "game1/robot/rg_drop_weapon.h"
 
 #include "game1/robot/rg_error.h"
+#include "game1/robot/zrg_actor.h"
 #include "platform/console/services.h"
-
-// The actor binding's calls the dropped weapon makes.
-void ZrgActorDraw(ZrgActor *pActor);
-void ZrgActorSetDraw(ZrgActor *pActor, s32 bDraw);
-void ZrgActorSetTransparent(ZrgActor *pActor, f32 fAlpha);
-void DisposeZrgActor(ZrgActor *pActor);
-
-// First forms until the actor binding lands; its definitions take their place.
-__attribute__((weak)) void ZrgActorDraw(ZrgActor *) { PC_STUB("robot", "ZrgActorDraw"); }
-__attribute__((weak)) void ZrgActorSetDraw(ZrgActor *, s32) { PC_STUB("robot", "ZrgActorSetDraw"); }
-__attribute__((weak)) void ZrgActorSetTransparent(ZrgActor *, f32) { PC_STUB("robot", "ZrgActorSetTransparent"); }
-__attribute__((weak)) void DisposeZrgActor(ZrgActor *) { PC_STUB("robot", "DisposeZrgActor"); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_filesys.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_light.h"
 #include "game1/robot/rg_matrices_effector.h"
 #include "game1/robot/rg_vector.h"
 #include "game1/robot/zrg_system.h"
@@ -450,8 +451,8 @@ ZrgActor *CreateZrgActor(const ZrgActorEssence *pEssence) {
   }
   ZrgActor *a = _LoadZorvActor(pEssence);
   if (!a) return nullptr;
-  // Without a light of its own the actor keeps the engine's default lights.
-  if (a->m_pZorvAct && pEssence->m_pLight) ZrgActorSetLight(a, pEssence->m_pLight);
+  // Without a light of its own the actor takes the robot game's global one.
+  if (a->m_pZorvAct) ZrgActorSetLight(a, pEssence->m_pLight ? pEssence->m_pLight : InstanceOfGlobalLight());
   a->m_bComaStep = 0;
   a->m_bPakaOfs = 0;
   return a;

@@ -109,6 +109,7 @@ RunResult run(const std::string &path, const RunOptions &opts) {
       if (n <= 0) out_open = false;
       else r.out.append(buf, (size_t)n);
     }
+    if (opts.watch) opts.watch(r.err, r.out);
     while (next < opts.signals.size()) {
       const auto &s = opts.signals[next];
       if (now_ms() - last_signal < s.after_ms) break;

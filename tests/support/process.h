@@ -28,6 +28,9 @@ struct RunOptions {
   // given) runs and `sig` (unless 0) is sent. `ready` is asked about every
   // 50 ms with the standard error so far: a test steps a program through a
   // control file by what it has done, not by how long it took.
+  // Asked (if given) at every look, whichever signal is next, with the
+  // standard error and output so far: for what a test does all along.
+  std::function<void(const std::string &err, const std::string &out)> watch;
   struct Signal {
     std::string when;
     int times = 1;

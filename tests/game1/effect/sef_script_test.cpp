@@ -7,6 +7,7 @@
 #include "game1/effect/effect_res.h"
 #include "game1/effect/sdv.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/effect_file.h"
 
 namespace {
@@ -24,6 +25,7 @@ u16 op(const char *name) { return effect_op(name); }
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());  // a movie's start reaches the DMA registers
     reset_schedulers();
     zt_effect::set_names({{EFT, "b_fire"}});
     scInitScript();

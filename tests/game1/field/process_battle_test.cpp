@@ -283,10 +283,11 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
   auto asked = std::make_shared<bool>(false);
   auto uploads = std::make_shared<std::vector<Upload>>();
   const zt::RunResult r = fight(
-      // Once the battle's turns have begun, for 240 frames: its loading
-      // can take longer than that on a loaded host.
+      // Once the battle has read its status pictures, for 240 frames: its
+      // first frames follow (a loaded host can take longer than that to
+      // read them after the set-up).
       [asked](const std::string &control, long, const std::string &out) {
-        if (*asked || out.find("** Make Max=") == std::string::npos) return;
+        if (*asked || out.find("** NBread: end 0 *") == std::string::npos) return;
         append(control, "record fx 240");
         *asked = true;
       },

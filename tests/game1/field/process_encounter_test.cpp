@@ -67,6 +67,7 @@ TEST(Zorvanel1Encounter, TouchesAndFightStartBattlesAndTheSquareKicksTheEvent) {
   Game g(encounter_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   const std::string control = g.control;
+  g.o.watch = result_pages(control);
   auto mark = std::make_shared<size_t>(0);
   std::vector<Signal> s = new_game(control, {"event 1007"});
   s.push_back(lines_since(mark, kField, 1, control, "LEFT/5000"));

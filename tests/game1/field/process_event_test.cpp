@@ -38,6 +38,7 @@ struct FieldThen {
             std::function<bool(const std::string &)> done)
       : g(disc, false) {
     g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+    g.o.watch = result_pages(g.control);
     std::vector<zt::RunOptions::Signal> s = new_game(g.control, lines);
     s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
     s.back().ready = done;

@@ -318,6 +318,21 @@ inline zt::RunOptions::Signal again(const std::string &control, std::function<bo
   return s;
 }
 
+// For RunOptions::watch: while a won battle's result screen is up (its
+// gains printed, its end not yet), CIRCLE each time the frame file moves
+// on, which pages through it.
+inline std::function<void(const std::string &, const std::string &)> result_pages(const std::string &control) {
+  auto seen = std::make_shared<long>(-1);
+  return [control, seen](const std::string &, const std::string &out) {
+    const size_t shown = out.rfind("** Exp = ");
+    if (shown == std::string::npos || out.find("** Result End\n", shown) != std::string::npos) return;
+    const long f = control_frame(control);
+    if (f == *seen) return;
+    *seen = f;
+    append(control, "CIRCLE/2");
+  };
+}
+
 // The save file of card or autosave folder `n` under `root`.
 inline std::string save_file(const std::string &root, int n) {
   char name[32];

@@ -15,6 +15,7 @@
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void life_replacing_packet(MEfObj *o, MEfParams *) {
 class MBattle : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());  // stopping a movie reaches the DMA registers
     mbattle_overlay_loaded_for_tests();
     memset(mefObjBuff, 0, sizeof mefObjBuff);
     mefObjSysFlags = 0;
