@@ -555,6 +555,7 @@ s32 subSeisanItemCheck(void) { return SEISAN_ITEM_PAGE; }
 
 s32 SeisanInit(void) {
   field_note_call("SeisanInit()");
+  pc_log("battle: result screen shown");
   // A new screen each battle: every window set up again.
   sc.party_set = sc.hint_set = sc.items_set = sc.list_open = false;
   for (StatusWin &st : sc.status) st.set = false;
@@ -624,6 +625,7 @@ void subSeisanMain(void) {
   }
   if (w.countdown) --w.countdown;
   const bool entered = w.flags & SEISAN_FLAG_ENTERED;
+  if (entered) printf("** Result page %d\n", w.state);
   switch (w.state) {
     case SEISAN_COUNT:
       if (entered) {
@@ -681,6 +683,7 @@ s32 SeisanMain(void) {
   if (SeisanWork.state != SEISAN_DONE) return 1;
   field_note_call("SeisanMain()");
   printf("** Result End\n");
+  pc_log("battle: result screen closed");
   return 0;
 }
 

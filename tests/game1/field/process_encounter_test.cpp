@@ -80,6 +80,7 @@ TEST(Zorvanel1Encounter, TouchesAndFightStartBattlesAndTheSquareKicksTheEvent) {
   Signal end = when_matches(mark, "fight: no field enemy can start a battle here", control, "");
   end.sig = SIGTERM;
   s.push_back(end);
+  page_result_screens(s, control);
   g.o.signals = s;
   const zt::RunResult r = g.run();
   const std::string &err = r.err;

@@ -41,6 +41,7 @@ struct FieldThen {
     std::vector<zt::RunOptions::Signal> s = new_game(g.control, lines);
     s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
     s.back().ready = done;
+    page_result_screens(s, g.control);
     g.o.signals = s;
     r = g.run();
   }

@@ -318,6 +318,27 @@ inline zt::RunOptions::Signal again(const std::string &control, std::function<bo
   return s;
 }
 
+// A won battle's result screen waits for CIRCLE on each page: every signal
+// of `s` also presses CIRCLE, every 60 frames, while one is shown.
+inline void page_result_screens(std::vector<zt::RunOptions::Signal> &s, const std::string &control) {
+  auto last = std::make_shared<long>(-1000);
+  auto pager = [control, last](const std::string &err) {
+    if (zt::occurrences(err, "battle: result screen shown") <= zt::occurrences(err, "battle: result screen closed"))
+      return;
+    const long frame = control_frame(control);
+    if (frame < *last + 60) return;
+    *last = frame;
+    append(control, "CIRCLE/6");
+  };
+  for (zt::RunOptions::Signal &sig : s) {
+    std::function<bool(const std::string &)> ready = sig.ready;
+    sig.ready = [pager, ready](const std::string &err) {
+      pager(err);
+      return !ready || ready(err);
+    };
+  }
+}
+
 // The save file of card or autosave folder `n` under `root`.
 inline std::string save_file(const std::string &root, int n) {
   char name[32];
