@@ -2,6 +2,7 @@
 // slots and the 35 items, never past their row arrays.
 #include "game1/battle/presentation/cmd_menu.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
@@ -92,7 +93,10 @@ s32 list_result(sBattleWinList &w, const ListRows &rows, s32 rows_n) {
   if (sel < 0 || sel >= rows_n) return -1;
   const s32 id = rows.id[sel];
   const u16 pressed = dataPadRead(1);
-  if (pressed & PAD_CONFIRM) sndSysSePlay(id ? SE_OK : SE_BUZZ);
+  if (pressed & PAD_CONFIRM) {
+    sndSysSePlay(id ? SE_OK : SE_BUZZ);
+    if (id) printf("** MenuList Sel %d\n", id);
+  }
   else if (pressed & PAD_CANCEL) sndSysSePlay(SE_CANCEL);
   return id;
 }
@@ -128,6 +132,7 @@ void menuOpenBat(sObjWork *unit) {
   calcSplineInit(&ms.sSp, ms.cPoint, 4, 4);
   o->target = ms.cPoint[0];
   sndSysSePlay(SE_OPEN);
+  printf("** MenuBat Open\n");
 }
 
 void menuCloseBat(void) {
@@ -153,6 +158,7 @@ void menuBatObjFree(sTask *) {
     ms.menuSel = pressed & PAD_DOWN ? (ms.menuSel >= 4 ? 0 : ms.menuSel + 1) : (ms.menuSel <= 0 ? 4 : ms.menuSel - 1);
     ms.menuSelCnt = 0;
     sndSysSePlay(SE_MOVE);
+    printf("** MenuBat Sel %d\n", ms.menuSel);
   }
   if (pressed & PAD_CONFIRM) {
     const s32 type = table_of(ms.unit)[ms.menuSel].type;
@@ -162,6 +168,7 @@ void menuBatObjFree(sTask *) {
     } else {
       ms.menuResBat = type;
       sndSysSePlay(SE_OK);
+      printf("** MenuBat Type %d\n", type);
     }
     return;
   }
@@ -268,6 +275,7 @@ void menuOpenItm(sObjWork *unit) {
   list_init(ms.itmWin, ms.itmBw, kItmTitle);
   eBattleWinOpen(&ms.itmWin);
   sndSysSePlay(SE_OPEN);
+  printf("** MenuItm Open %d\n", n);
 }
 
 void menuCloseItm(void) {

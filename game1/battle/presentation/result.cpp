@@ -162,6 +162,14 @@ bool shown(const WindowDX &w) { return (w.state & 15) == WINDOW_SHOWN; }
 
 const SeisanFinal &fin(s32 slot) { return SeisanCN.fin[slot]; }
 
+// The live records a filled slot's member counts up in.
+bool records_of(s32 slot, UnitPara **u, PlChaData **c) {
+  const s32 id = SeisanResult[slot].id;
+  *u = valid_id(id) ? dataUnitOrgGet(id) : nullptr;
+  *c = valid_id(id) ? dataPlChaGet(id) : nullptr;
+  return *u && *c;
+}
+
 // ---- The party window: the clear time and the money.
 bool party_task(s32, s32 step) {
   if (step == 0 || !sc.party_set) {
@@ -476,11 +484,9 @@ void SeisanCountMain(void) {
     case SEISAN_COUNTING: {
       s32 moved = 0;
       for (s32 i = 0; i < SeisanWork.slots && i < SEISAN_SLOTS; ++i) {
-        const sCalcResult &r = SeisanResult[i];
-        if (!valid_id(r.id)) continue;
-        UnitPara *u = dataUnitOrgGet(r.id);
-        PlChaData *c = dataPlChaGet(r.id);
-        if (!u || !c) continue;
+        UnitPara *u;
+        PlChaData *c;
+        if (!records_of(i, &u, &c)) continue;
         const SeisanFinal &f = fin(i);
         u->HPMAX = (s16)SeisanNumberCount(u->HPMAX, f.hpmax, 1, &moved);
         u->EPMAX = (s16)SeisanNumberCount(u->EPMAX, f.epmax, 1, &moved);
@@ -517,13 +523,11 @@ void SeisanCountMain(void) {
     case SEISAN_COUNT_FINISH: {
       bool levels = false;
       for (s32 i = 0; i < SeisanWork.slots && i < SEISAN_SLOTS; ++i) {
-        const sCalcResult &r = SeisanResult[i];
-        if (!valid_id(r.id)) continue;
-        UnitPara *u = dataUnitOrgGet(r.id);
-        PlChaData *c = dataPlChaGet(r.id);
-        if (!u || !c) continue;
+        UnitPara *u;
+        PlChaData *c;
+        if (!records_of(i, &u, &c)) continue;
         const SeisanFinal &f = fin(i);
-        levels = levels || r.lv > 0;
+        levels = levels || SeisanResult[i].lv > 0;
         u->LV = (u8)f.lv, u->HPMAX = (s16)f.hpmax, u->EPMAX = (s16)f.epmax;
         c->word8 = (u32)f.next, c->exp = f.exp, c->TPts = f.tp, c->EPts = f.ep, c->SPts = f.sp;
       }
@@ -555,6 +559,7 @@ s32 subSeisanItemCheck(void) { return SEISAN_ITEM_PAGE; }
 
 s32 SeisanInit(void) {
   field_note_call("SeisanInit()");
+  pc_log("battle: result screen shown");
   // A new screen each battle: every window set up again.
   sc.party_set = sc.hint_set = sc.items_set = sc.list_open = false;
   for (StatusWin &st : sc.status) st.set = false;
@@ -624,6 +629,7 @@ void subSeisanMain(void) {
   }
   if (w.countdown) --w.countdown;
   const bool entered = w.flags & SEISAN_FLAG_ENTERED;
+  if (entered) printf("** Result page %d\n", w.state);
   switch (w.state) {
     case SEISAN_COUNT:
       if (entered) {
@@ -681,6 +687,7 @@ s32 SeisanMain(void) {
   if (SeisanWork.state != SEISAN_DONE) return 1;
   field_note_call("SeisanMain()");
   printf("** Result End\n");
+  pc_log("battle: result screen closed");
   return 0;
 }
 

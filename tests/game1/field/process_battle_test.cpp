@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game1/battle/battle_data.h"
+#include "game1/menu/save_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
@@ -30,16 +32,16 @@ namespace {
 using namespace zorvanel1_rig;
 
 // The synthetic disc with event 1005: map 0 (its think file is think000)
-// and the script FightEvent, a battle with monster set 1.
-zt::GameDisc fight_disc(bool strong_foe = false) {
+// and the script `scene`, a battle with monster set 1.
+zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent") {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files)
     if (f.path == "keldrosa/batdat.bin") f.data = zt::keldrosa_batdat(strong_foe);
   add_script_packs(files);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == "FightEvent.class") files.push_back({"scene/FightEvent.evt", zt::pdb_pack({f})});
-  files.push_back({"scene/ev1005.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script FightEvent"})});
+    if (f.dir == "." && f.name == scene + ".class") files.push_back({"scene/" + scene + ".evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev1005.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script " + scene})});
   return disc;
 }
 
@@ -49,15 +51,20 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 
 // The fight's run: once the battle is set up, `each` is given the control
 // file, the frame and the standard output every time the frame file moves
-// on, up to the result screen, which CIRCLE pages through; the run ends when `done` holds (asked with the log). `strong_foe`
-// fights the stronger foe's disc, `log_camera` logs the battle camera;
-// `shots` (if any) reads the run's shots folder before it goes, with a shot
-// every `shot_every` frames when that is above 0.
+// on, up to a won battle's result screen, which CIRCLE pages through; the
+// run ends when `done` holds (asked with the log). `strong_foe`
+// fights the stronger foe's disc, `log_camera` logs the battle camera,
+// `scene` is the event's script;
+// `shots` (if any) reads the run's shots folder before it goes (the
+// autosaves are in "../autosave" beside it), with a shot every `shot_every`
+// frames when that is above 0.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
-                    std::function<void(const std::string &)> shots = nullptr, int shot_every = 0) {
-  Game g(fight_disc(strong_foe), false);
+                    std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
+                    const std::string &scene = "FightEvent") {
+  Game g(fight_disc(strong_foe, scene), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   if (log_camera) g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
   for (auto &e : g.o.env)
     if (e.first == "ZORV_PC_SHOT_EVERY" && shot_every > 0) e.second = std::to_string(shot_every);
@@ -390,3 +397,152 @@ TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The share of the pixels of a shot's area, every fourth one each way, that
+// `hold` accepts.
+double share_of(const zt::Ppm &p, int x0, int y0, int x1, int y1, std::function<bool(const unsigned char *)> hold) {
+  int n = 0, all = 0;
+  for (int y = y0; y < y1; y += 4)
+    for (int x = x0; x < x1; x += 4) ++all, n += hold(p.at(x, y));
+  return all ? (double)n / all : 0;
+}
+
+// The result screen closed, the event's field back, then its autosave.
+bool field_back_then_autosave(const std::string &err) {
+  const size_t closed = err.find("battle: result screen closed");
+  const size_t back = closed == std::string::npos ? closed : err.find(kEventField, closed);
+  return back != std::string::npos && err.find("autosave written: ", back) != std::string::npos;
+}
+
+// A won battle's result screen, in shots every 5 frames: the party window
+// and the combatant's window (the fixture's blue window panels) over the
+// battle picture faded to black; CIRCLE pages from the count to the items
+// page, where with nothing dropped only the caption window shows, then the
+// closing, and the field comes back.
+TEST(Zorvanel1Battle, AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField) {
+  struct Seen {
+    int battle = 0, combatant = 0, items = 0;
+    std::string save;
+  };
+  auto seen = std::make_shared<Seen>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      field_back_then_autosave,
+      false, false,
+      [seen](const std::string &dir) {
+        seen->save = zt::read_file(save_file(dir + "/../autosave", 0));
+        auto blue = [](const unsigned char *c) { return c[2] >= 0x40 && c[2] > c[0] + 0x10; };
+        auto black = [](const unsigned char *c) { return std::max({c[0], c[1], c[2]}) < 0x10; };
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          const bool party = share_of(p, 20, 36, 490, 60, blue) > 0.8;
+          // The battle's red wall, before the result screen.
+          if (share_of(p, 0, 0, 512, 448, [](const unsigned char *c) { return c[0] >= 0xE8 && c[1] < 8; }) > 0.01)
+            ++seen->battle;
+          if (party && share_of(p, 20, 95, 490, 180, blue) > 0.8 && share_of(p, 20, 220, 490, 400, black) > 0.95)
+            ++seen->combatant;
+          if (party && share_of(p, 120, 134, 390, 154, blue) > 0.8 && share_of(p, 20, 170, 490, 400, black) > 0.95 &&
+              share_of(p, 20, 90, 100, 120, black) > 0.95)
+            ++seen->items;
+        }
+      },
+      5);
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** PL Win!\n", "** Exp = ", "** Result page 32\n", "** Result page 128\n",
+                                          "** Result page 240\n", "** Result End\n", "** Battle End! **\n"}),
+            "")
+      << r.out;
+  EXPECT_EQ(zt::occurrences(r.out, "** Result End\n"), 1u);
+  EXPECT_TRUE(field_back_then_autosave(r.err)) << "the field came back";
+  EXPECT_GT(seen->battle, 0) << "shots of the battle";
+  EXPECT_GE(seen->combatant, 2) << "the count page: the combatant's window over the faded battle";
+  EXPECT_GE(seen->items, 1) << "the items page: its caption window and no list";
+  // Kind 1 starts with nothing to go to its next level: the won battle
+  // raises it. The screen rolled the records back and counted them up again;
+  // the next save holds the raised level and maximum HP.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Lv UP! \\(ID=1\\) ([0-9]+)\n"))) << r.out;
+  const int level = std::stoi(m[1].str());
+  EXPECT_GT(level, 1);
+  ASSERT_EQ(seen->save.size(), sizeof(sSaveData)) << r.err;
+  const sSaveData &d = *(const sSaveData *)seen->save.data();
+  const UnitPara &kind1 = *(const UnitPara *)d.orgData[0];
+  EXPECT_EQ(kind1.LV, level) << "the level counted up to is kept";
+  EXPECT_GE(kind1.HPMAX, 120) << "and the maximum HP";
+  const PlChaData &c = *(const PlChaData *)d.plChaData[0];
+  EXPECT_EQ(c.TPts, 0) << "the foe gives no points";
+}
+
+}  // namespace
+
+namespace {
+
+// With two of item 1 in the inventory, on the party's first turn: CROSS
+// opens the command menu, DOWN and CIRCLE choose the items row, the
+// item list opens with its one row, CIRCLE takes item 1 and CIRCLE again
+// the target; the item's command is queued and the turn ends. Then the
+// party's attacks win the battle and the next autosave holds one item 1.
+TEST(Zorvanel1Battle, AnItemChosenThroughTheCommandMenuIsUsedAndTheInventoryCountDrops) {
+  struct Step {
+    int n = 0;
+    long at = -1000;  // the frame of the last press
+    int attacks = 0;
+    std::string save;
+  };
+  auto st = std::make_shared<Step>();
+  // Each step's press once its line stands in the output, made again after
+  // 60 frames while the next line has not come.
+  struct Press {
+    const char *line, *buttons;
+  };
+  static const Press kSteps[] = {{"(ID=1) 1/1", "CROSS/2"},
+                                 {"** MenuBat Open\n", "DOWN/2"},
+                                 {"** MenuBat Sel 1\n", "CIRCLE/2"},
+                                 {"** MenuItm Open 1\n", "CIRCLE/2"},
+                                 {"** MenuList Sel 1\n", "CIRCLE/2"}};
+  const zt::RunResult r = fight(
+      [st](const std::string &control, long f, const std::string &out) {
+        // The target taken, the command is queued and the menu's turn ends.
+        const size_t chosen = out.find("** MenuList Sel 1\n");
+        const bool done = chosen != std::string::npos && out.find("** MENU_EXIT\n", chosen) != std::string::npos;
+        if (done) {
+          // The item is used: the party's attacks end the battle.
+          append(control, st->attacks++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+          return;
+        }
+        const int n = st->n;
+        const int steps = (int)(sizeof kSteps / sizeof kSteps[0]);
+        if (n < steps && out.find(kSteps[n].line) != std::string::npos) {
+          append(control, kSteps[n].buttons);
+          st->at = f;
+          ++st->n;
+        } else if (n > 0 && f >= st->at + 60) {
+          // The last press was not taken: again.
+          append(control, kSteps[n - 1].buttons);
+          st->at = f;
+        }
+      },
+      field_back_then_autosave,
+      false, false, [st](const std::string &dir) { st->save = zt::read_file(save_file(dir + "/../autosave", 0)); },
+      0, "ItemFightEvent");
+  ASSERT_EQ(zt::missing_in_order(r.out, {"(ID=1) 1/1", "** MenuBat Open\n", "** MenuBat Sel 1\n", "** MenuBat Type 2\n",
+                                          "** MenuItm Open 1\n", "** MenuList Sel 1\n"}),
+            "")
+      << r.out;
+  const size_t chosen = r.out.find("** MenuList Sel 1\n");
+  ASSERT_EQ(zt::missing_in_order(r.out.substr(chosen),
+                                 {"** MENU_EXIT\n", "** PL Win!\n", "** Result End\n", "** Battle End! **\n"}),
+            "")
+      << r.out;
+  ASSERT_EQ(st->save.size(), sizeof(sSaveData)) << r.err;
+  const sSaveData &d = *(const sSaveData *)st->save.data();
+  EXPECT_EQ(d.itmBox[1 - 1], 1) << "two given, one used";
+}
+
+}  // namespace
+

@@ -318,18 +318,17 @@ inline zt::RunOptions::Signal again(const std::string &control, std::function<bo
   return s;
 }
 
-// For RunOptions::watch: while a won battle's result screen is up (its
-// gains printed, its end not yet), CIRCLE each time the frame file moves
-// on, which pages through it.
+// For RunOptions::watch: a won battle's result screen waits for CIRCLE on
+// each page: while one is shown, CIRCLE every 60 frames.
 inline std::function<void(const std::string &, const std::string &)> result_pages(const std::string &control) {
-  auto seen = std::make_shared<long>(-1);
-  return [control, seen](const std::string &, const std::string &out) {
-    const size_t shown = out.rfind("** Exp = ");
-    if (shown == std::string::npos || out.find("** Result End\n", shown) != std::string::npos) return;
-    const long f = control_frame(control);
-    if (f == *seen) return;
-    *seen = f;
-    append(control, "CIRCLE/2");
+  auto last = std::make_shared<long>(-1000);
+  return [control, last](const std::string &err, const std::string &) {
+    if (zt::occurrences(err, "battle: result screen shown") <= zt::occurrences(err, "battle: result screen closed"))
+      return;
+    const long frame = control_frame(control);
+    if (frame < *last + 60) return;
+    *last = frame;
+    append(control, "CIRCLE/6");
   };
 }
 

@@ -43,6 +43,17 @@ class FightEvent extends zorv.Scene {
   }
 }
 
+// As FightEvent, with two of item 1 to use in the battle.
+class ItemFightEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.addItem(0, 1);
+    zorv.util.Runtime.addItem(0, 1);
+    zorv.util.Runtime.setPartyData(0x01010000, 1);
+    zorv.util.Runtime.setPartyData(0x00010002, 1);
+    zorv.util.Runtime.execBattle(1, 1);
+  }
+}
+
 class MailEvent extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.mailExec(1);
