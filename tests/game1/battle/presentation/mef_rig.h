@@ -77,9 +77,10 @@ class MefRig : public ::testing::Test {
     a->scale = {1, 1, 1, 1};
     return a;
   }
-  // The GIF data `run` puts into the frame packet.
+  // The GIF data `run` puts into a fresh frame packet.
   template <typename F>
   static std::vector<u32> sent(F run) {
+    zglPacketInit();
     ZglPacket *p = zglPacketGetCurrent();
     const u32 *from = p->pk.pos;
     run();
