@@ -113,4 +113,41 @@ TEST_F(MefPixels, OneSmokeMissilesFlightAtThreeFramesIsItsGsList) {
   EXPECT_GE(most, 20u) << "puffs of many steps";
 }
 
+// The untextured ribbons: a stream's spiral and the beams' fan, each at one
+// frame.
+TEST_F(MefPixels, OneFrameOfAStreamAndOfTheBeamsIsItsGsList) {
+  struct Case {
+    const char *what;
+    s32 type;
+    ZglVector at;
+    f32 yaw;
+    int frame;
+  };
+  static const Case cases[] = {
+      {"DORA", MEF_DORA, {-3, 0, 0, 1}, MEF_PI / 2.0f, 10},
+      {"EAD00", MEF_EAD00, {0, 0, 0, 1}, MEF_PI, 12},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MEfObjInit();
+    MEfObjEnabled(1);
+    sActor *weapon = &actor[1];
+    weapon->id = 1;
+    weapon->scale = {1, 1, 1, 1};
+    weapon->position = c.at;
+    weapon->rotation[1] = c.yaw;
+    MEfParams p;
+    memset(&p, 0, sizeof p);
+    p.type = c.type;
+    p.actor = p.weapon = weapon;
+    p.srcPoint = -2;
+    p.srcOffset = {0, 0, 0, 1};
+    ASSERT_EQ(MEfCreate(&p), 1);
+    for (int f = 1; f <= c.frame; ++f) zt::game1_render_step();
+    EXPECT_GE(prims.size(), 4u);
+    compare(c.what);
+    for (int f = 0; f < 80; ++f) zt::game1_render_step();  // to the effect's end
+  }
+}
+
 }  // namespace
