@@ -25,12 +25,6 @@ ZglMatrix frame_at(const ZglVector &angles, const ZglVector &at) {
 }
 s32 at_least0(s32 v) { return v < 0 ? 0 : v; }
 
-void callbacks(MEfObj *o, MEfObjFunc move, MEfObjFunc packet, MEfObjFunc life) {
-  o->move = move;
-  o->modelDraw = nullptr;
-  o->packetDraw = packet;
-  o->lifetime = life;
-}
 
 // ---- EAD00: three beams, opening over frames 0-8 and closing over 62-69.
 
@@ -293,7 +287,7 @@ s32 MEfCreate_EAD00(MEfObj *o) {
   BeamWork &w = mef_work<BeamWork>(o);
   memset(&w, 0, sizeof w);
   MGsGPInit(&w.gp, nullptr, 0);
-  callbacks(o, ead00_move, ead00_packet, mef_lifetime<s32, 70, 69>);
+  mef_set_callbacks(o, ead00_move, nullptr, ead00_packet, mef_lifetime<s32, 70, 69>);
   return 1;
 }
 
@@ -313,7 +307,7 @@ s32 MEfCreate_ECM01(MEfObj *o) {
   w.colour[2] = (u8)(16 + zglSRand() % 16);
   w.colour[3] = 255;
   MGsGPInit(&w.gp, nullptr, 0);
-  callbacks(o, ecm01_move, ecm01_packet, mef_lifetime<s32, 60, 89>);
+  mef_set_callbacks(o, ecm01_move, nullptr, ecm01_packet, mef_lifetime<s32, 60, 89>);
   return 1;
 }
 
@@ -333,7 +327,7 @@ s32 MEfCreate_ECM02(MEfObj *o) {
   w.flags[0] = 1;
   w.angle[0] = w.startAngle = MMathMakeRandom2PI();
   MGsGPInit(&w.gp, nullptr, 0);
-  callbacks(o, ecm02_move, ecm02_packet, mef_lifetime<s16, 35, 54>);
+  mef_set_callbacks(o, ecm02_move, nullptr, ecm02_packet, mef_lifetime<s16, 35, 54>);
   return 1;
 }
 
@@ -350,7 +344,7 @@ s32 MEfCreate_BP00(MEfObj *o) {
   MMathCalcVectorMatrix(&w.velocity[0], &m);
   w.velocity[0] = times(w.velocity[0], -0.65f);
   MGsGPInit(&w.gp, nullptr, 0);
-  callbacks(o, bp00_move, bp00_packet, bp00_lifetime);
+  mef_set_callbacks(o, bp00_move, nullptr, bp00_packet, bp00_lifetime);
   return 1;
 }
 

@@ -49,6 +49,14 @@ void mef_lifetime(MEfObj *o, MEfParams *) {
   if (c > LAST) MEfObjDestroy(o);
 }
 
+// A constructor's last step: its callbacks (any may be null).
+inline void mef_set_callbacks(MEfObj *o, MEfObjFunc move, MEfObjFunc model, MEfObjFunc packet, MEfObjFunc life) {
+  o->move = move;
+  o->modelDraw = model;
+  o->packetDraw = packet;
+  o->lifetime = life;
+}
+
 // Histories keep the newest entry first: every entry moves one older and
 // the oldest is dropped.
 template <typename T, size_t N>

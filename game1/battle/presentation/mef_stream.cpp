@@ -285,12 +285,6 @@ void solb_packet(MEfObj *, MEfParams *p) {
   MGsGPTerm(&w.gp);
 }
 
-void callbacks(MEfObj *o, MEfObjFunc move, MEfObjFunc packet, MEfObjFunc life) {
-  o->move = move;
-  o->modelDraw = nullptr;
-  o->packetDraw = packet;
-  o->lifetime = life;
-}
 
 }  // namespace
 
@@ -298,13 +292,13 @@ extern "C" {
 
 s32 MEfCreate_DORA(MEfObj *o) {
   make_spiral(o, DORA);
-  callbacks(o, dora_move, dora_packet, mef_lifetime<s16, 15, 47>);
+  mef_set_callbacks(o, dora_move, nullptr, dora_packet, mef_lifetime<s16, 15, 47>);
   return 1;
 }
 
 s32 MEfCreate_GRAVON(MEfObj *o) {
   make_spiral(o, GRAVON);
-  callbacks(o, gravon_move, gravon_packet, mef_lifetime<s16, 24, 50>);
+  mef_set_callbacks(o, gravon_move, nullptr, gravon_packet, mef_lifetime<s16, 24, 50>);
   return 1;
 }
 
@@ -313,7 +307,7 @@ s32 MEfCreate_SOLB(MEfObj *o) {
   MEfGetActorCoord(&w.trail[0], o->params.weapon, o->params.srcPoint);
   make_path(w, &o->params);
   tangents_of(w);
-  callbacks(o, solb_move, solb_packet, mef_lifetime<s16, 23, 52>);
+  mef_set_callbacks(o, solb_move, nullptr, solb_packet, mef_lifetime<s16, 23, 52>);
   return 1;
 }
 
