@@ -17,12 +17,14 @@
 #include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
 #include "support/class_pack.h"
-#include "support/effect_file.h"
-#include "support/gif_told.h"
-#include "support/enemy_files.h"
 #include "game1/battle/presentation/mef.h"
+#include "support/effect_file.h"
+#include "support/enemy_files.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/gif_told.h"
+#include "support/lex_model.h"
+#include "support/nml_vu1.h"
 #include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "zorvanel1_rig.h"
@@ -405,15 +407,33 @@ TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
   EXPECT_EQ(out.find("** Battle End! **"), std::string::npos) << out;
 }
 
+// The missile's projectile: one colour, two crossed quads (across and
+// along its flight) that its place matrix scales to about two units.
+constexpr float kProjectileRgba[4] = {0, 40, 240, 128};
+std::string projectile_model() {
+  zt::LexModelDesc d = zt::rigid_model(2);
+  d.name = "msl";
+  zt::nml_vu1_quad_part(d.parts[0], -25, 25, -25, 25, 0, kProjectileRgba);
+  std::vector<zt::NmlVertex> along;
+  static const float corners[4][2] = {{-25, -5}, {25, -5}, {-25, 5}, {25, 5}};
+  for (const auto &c : corners) {
+    zt::NmlVertex v = {{0, c[0], c[1], 1}, {}, {0, 0, 1, 0}};
+    std::copy(kProjectileRgba, kProjectileRgba + 4, v.rgba);
+    along.push_back(v);
+  }
+  zt::nml_vu1_drawn_part(d.parts[1], along, 4);
+  return zt::lex_file(d);
+}
+
 // The foe's missile technique: its script forks a task, and launches a
-// smoke-trail missile (MSP00) from task 0 and a spiral stream (DORA) from
-// task 1, both from the weapon actor's root at height 1.5 (or the origin
-// for a foe without a weapon) to the target's damage null; the smoke uses
-// the common pack's de_cld01.
+// smoke-trail missile (MSP00, the file's model 2 its projectile) from task
+// 0 and a spiral stream (DORA) from task 1, both from the weapon actor's
+// root at height 1.5 (or the origin for a foe without a weapon) to the
+// target's damage null; the smoke uses the common pack's de_cld01.
 std::vector<zt::ArcFile> missile_effect_files() {
   zt::EffectScriptData d = zt::effect_battle_script({});
   auto table = [&d](u16 type) {
-    std::vector<u16> t = {type, 0, 0, 529, 0x101, 0x102, 0x101, 0x102, 0x101, 0x102, 0, 0};
+    std::vector<u16> t = {type, 0x602, 0, 529, 0x101, 0x102, 0x101, 0x102, 0x101, 0x102, 0, 0};
     t.insert(t.end(), {0, 0xFFFE, 0, 0, 0, 0});
     t.insert(t.end(), {1024, 0, 0, 0, 0, 0});
     return d.add(t);
@@ -428,19 +448,21 @@ std::vector<zt::ArcFile> missile_effect_files() {
   std::map<int, std::string> names = zt::effect_disc().names;
   names[kMissileEffect] = "b_msl";
   return {{"tavrosi/seffect.esp", zt::effect_name_pack(names)},
-          {"tavrosi/esd/b_msl.esd", zt::effect_file({zt::effect_script("b_msl", 1, d.bytes())})}};
+          {"tavrosi/esd/b_msl.esd",
+           zt::effect_file({zt::effect_script("b_msl", 1, d.bytes()), zt::effect_model("msl", 2, projectile_model())})}};
 }
 
 // The foe's technique plays the missile effect: while it runs, the frame
 // packets tell the GS the smoke's puffs (camera-facing quads of de_cld01 in
-// the smoke's grey) and the stream's red ribbons, and the shots show them.
-TEST(Zorvanel1Battle, TheFoesMissileTechniqueDrawsItsSmokeAndItsStream) {
+// the smoke's grey) and the stream's red ribbons, and the shots show the
+// ribbons and the projectile.
+TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
   // The arena's black left of its green wall, above the status panels:
   // only the stream's ribbons, running off to the left, are red there.
   constexpr int X0 = 0, X1 = 115, Y0 = 140, Y1 = 285;
   auto asked = std::make_shared<bool>(false);
   auto told = std::make_shared<zt::GifTold>();
-  auto red = std::make_shared<std::vector<int>>();
+  auto red = std::make_shared<std::vector<int>>(), blue = std::make_shared<std::vector<int>>();
   const zt::RunResult r = fight(
       // From the foe's attack on, for 400 frames: the effect's file is read first.
       [asked](const std::string &control, long, const std::string &out) {
@@ -449,7 +471,7 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueDrawsItsSmokeAndItsStream) {
         *asked = true;
       },
       [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; }, false, false,
-      [told, red](const std::string &dir) {
+      [told, red, blue](const std::string &dir) {
         const std::string data = recorded_path2(dir + "/fx.gif");
         std::vector<u32> words(data.size() / 4);
         memcpy(words.data(), data.data(), words.size() * 4);
@@ -457,13 +479,21 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueDrawsItsSmokeAndItsStream) {
         for (const std::string &name : shots_in(dir, "frame_")) {
           zt::Ppm p;
           if (!zt::read_ppm(dir + "/" + name, &p)) continue;
-          int n = 0;
+          int n = 0, b = 0;
           for (int y = Y0; y <= Y1; ++y)
             for (int x = X0; x <= X1; ++x) {
               const unsigned char *c = p.at(x, y);
               n += c[0] > 120 && c[1] < 110 && c[2] < 110;
             }
+          // The projectile's blue, in the arena's middle (the status panels
+          // left out).
+          for (int y = 112; y <= 279; ++y)
+            for (int x = 128; x <= 383; ++x) {
+              const unsigned char *c = p.at(x, y);
+              b += c[2] > 150 && c[0] < 90 && c[1] < 110;
+            }
           red->push_back(n);
+          blue->push_back(b);
         }
       },
       5, kMissileEffect);
@@ -487,6 +517,10 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueDrawsItsSmokeAndItsStream) {
   const int with = (int)std::count_if(red->begin(), red->end(), [](int n) { return n >= 200; });
   EXPECT_GE(with, 2) << "shots of the stream show its ribbons";
   EXPECT_LT(with, (int)red->size() / 2) << "and only while it runs";
+  // The projectile, while it flies.
+  const int flying = (int)std::count_if(blue->begin(), blue->end(), [](int n) { return n >= 300; });
+  EXPECT_GE(flying, 2) << "shots of the flight show the projectile";
+  EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
 }
 
 }  // namespace
