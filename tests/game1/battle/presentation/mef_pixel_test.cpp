@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game1/battle/presentation/mef_internal.h"
+#include "game1/effect/sef.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
@@ -48,11 +49,17 @@ class MefPixels : public ::testing::Test {
     MEfObjEnabled(1);
     zglRandSeedInit();
     zt::game1_render_start(CLEAR);
-    saved_ = sRender.callback[CAPTURE_SLOT];
+    // The frame holds the move effect alone, run by this test's callback:
+    // callbacks a battle left are set aside, and the effect system's own
+    // passes (which run the objects too) stay off.
+    for (int i = 0; i < 8; ++i) saved_[i] = sRender.callback[i], sRender.callback[i] = nullptr;
+    savedInitialize_ = _initialize;
+    _initialize = 0;
     sRender.callback[CAPTURE_SLOT] = passes;
   }
   void TearDown() override {
-    sRender.callback[CAPTURE_SLOT] = saved_;
+    for (int i = 0; i < 8; ++i) sRender.callback[i] = saved_[i];
+    _initialize = savedInitialize_;
     zt::game1_render_stop();
     MEfObjInit();
     mefObjSysFlags = 0;
@@ -81,7 +88,8 @@ class MefPixels : public ::testing::Test {
     EXPECT_LT(d.covered, W * H / 3) << "and not the whole frame";
     EXPECT_TRUE(d.within(0.01)) << zt::frame_report(d);
   }
-  ZglRenderCallback saved_ = nullptr;
+  ZglRenderCallback saved_[8] = {};
+  s16 savedInitialize_ = 0;
 };
 
 TEST_F(MefPixels, OneSmokeMissilesFlightAtThreeFramesIsItsGsList) {
