@@ -511,7 +511,7 @@ void missile_params(MEfParams *m, const sScriptSlot &slot, const sScriptTask &t,
     m->weapon = t.request.actor;
     m->srcPoint = (from & 0xFF) + 7;
   } else {
-    m->srcPoint = from;
+    m->srcPoint = (s16)from;  // a weapon point, or the root (-1, -2)
   }
   m->srcOffset = {(s16)sef_word(table, at + 2) / 100.0f, (s16)sef_word(table, at + 3) / 100.0f,
                   (s16)sef_word(table, at + 4) / 100.0f, 1.0f};

@@ -149,7 +149,7 @@ std::string arena_model() {
 
 std::string arena_map(const std::string &camera) { return battle_map(camera, arena_model(), ztx_file({{}})); }
 
-std::string keldrosa_batdat(bool strong_foe) {
+std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   BatDat d;
   // Kind 1: 120 HP, 30 EP at level 1; a weapon with its own technique.
   d.set(BAT_UNIT_INIT, 1, 0, 120, 2);
@@ -199,6 +199,12 @@ std::string keldrosa_batdat(bool strong_foe) {
     d.set(BAT_UNIT_INIT, 10, 12, 99, 1);
     d.technique(4, 1, 20);
     d.set(BAT_TEC, 4, 2, 0x08, 2);
+    d.set(BAT_NORM_INIT, 10, 0, 4, 2);
+  }
+  if (foe_effect > 0) {
+    d.technique(4, 1, 20);
+    d.set(BAT_TEC, 4, 6, 20, 1);
+    d.set(BAT_TEC, 4, 22, (uint32_t)foe_effect, 2);  // effect word 22
     d.set(BAT_NORM_INIT, 10, 0, 4, 2);
   }
   return d.bytes();

@@ -131,6 +131,8 @@ std::string keldrosa_think();
 constexpr int KELDROSA_ETHER_COST = 40;
 constexpr int KELDROSA_FOE_HP = 10;
 // strong_foe: kind 10 has 9,999 HP and a technique of 9,999 damage.
-std::string keldrosa_batdat(bool strong_foe = false);
+// foe_effect > 0: kind 10 fights with technique 4, as weak as 3, whose
+// effect is that effect number.
+std::string keldrosa_batdat(bool strong_foe = false, int foe_effect = 0);
 
 }  // namespace zt

@@ -30,23 +30,20 @@ struct Row {
   s32 objects;
 };
 
-// Types 6-10 and 12 are the stream and beam families.
-s32 refuse(MEfObj *) { return 0; }
-
 const Row mefCreateTbl[MEF_TYPES] = {
     {MEfCreate_MSP00, 1},    // 0
-    {refuse, 2},             // 1 BP00
+    {MEfCreate_BP00, 2},     // 1
     {MEfCreate_SMP01, 1},    // 2
     {MEfCreate_EAC00, 1},    // 3
     {MEfCreate_AMP02, 1},    // 4
     {MEfCreate_MSP02, 1},    // 5
-    {refuse, 1},             // 6 SOLB
-    {refuse, 1},             // 7 ECM01
-    {refuse, 4},             // 8 ECM02
-    {refuse, 6},             // 9 GRAVON
-    {refuse, 1},             // 10 EAD00
+    {MEfCreate_SOLB, 1},     // 6
+    {MEfCreate_ECM01, 1},    // 7
+    {MEfCreate_ECM02, 4},    // 8
+    {MEfCreate_GRAVON, 6},   // 9
+    {MEfCreate_EAD00, 1},    // 10
     {MEfCreate_SO14, 1},     // 11
-    {refuse, 6},             // 12 DORA
+    {MEfCreate_DORA, 6},     // 12
     {MEfCreate_VELBW02, 1},  // 13
 };
 

@@ -49,6 +49,14 @@ void mef_lifetime(MEfObj *o, MEfParams *) {
   if (c > LAST) MEfObjDestroy(o);
 }
 
+// A constructor's last step: its callbacks (any may be null).
+inline void mef_set_callbacks(MEfObj *o, MEfObjFunc move, MEfObjFunc model, MEfObjFunc packet, MEfObjFunc life) {
+  o->move = move;
+  o->modelDraw = model;
+  o->packetDraw = packet;
+  o->lifetime = life;
+}
+
 // Histories keep the newest entry first: every entry moves one older and
 // the oldest is dropped.
 template <typename T, size_t N>
@@ -130,3 +138,23 @@ struct MefPuffView {
 };
 bool mef_missile_for_tests(MEfObj *o, MefMissileView *out);
 s32 mef_puffs_for_tests(MEfObj *o, MefPuffView *out, s32 max);
+
+// Tests: a stream's control points and spins, its head and live entries.
+struct MefStreamView {
+  ZglVector points[4];
+  f32 spins[4];
+  ZglVector head;
+  s32 live;
+  s32 counter;
+};
+bool mef_stream_for_tests(MEfObj *o, MefStreamView *out);
+
+// Tests: a bolt's second counter and its particles' heads and steps; a
+// spiral's colour and start angle.
+struct MefBoltView {
+  s32 n;
+  ZglVector head[5], velocity[5];
+  s32 live[5];
+};
+bool mef_bolt_for_tests(MEfObj *o, MefBoltView *out);
+bool mef_spiral_for_tests(MEfObj *o, u8 *rgb, f32 *angle);

@@ -346,12 +346,6 @@ const Family *family_of(s32 type) {
   }
 }
 
-void callbacks(MEfObj *o, MEfObjFunc move, MEfObjFunc model, MEfObjFunc packet, MEfObjFunc life) {
-  o->move = move;
-  o->modelDraw = model;
-  o->packetDraw = packet;
-  o->lifetime = life;
-}
 
 }  // namespace
 
@@ -364,7 +358,7 @@ s32 MEfCreate_MSP00(MEfObj *o) {
   MEfCalcCircumXZ(&w.aim, &t, 1.0f);
   MMathSubVectorDivS(&w.velocity, &w.aim, &w.start, 18.0f);
   MEfCalcAngle(&w.angles, &w.aim, &w.start);
-  callbacks(o, msp00_move, msp00_model, msp00_packet, mef_lifetime<s32, 18, 27>);
+  mef_set_callbacks(o, msp00_move, msp00_model, msp00_packet, mef_lifetime<s32, 18, 27>);
   return 1;
 }
 
@@ -376,7 +370,7 @@ s32 MEfCreate_AMP02(MEfObj *o) {
   MMathSubVectorDivS(&w.velocity, &w.aim, &w.start, 30.0f);
   w.angles = {MEF_PI / 4.0f, MMathCalcDir(&w.start, &w.aim), 0.0f, 1.0f};
   w.pitchStep = -MEF_PI / 60.0f;
-  callbacks(o, amp02_move, amp02_model, amp02_packet, mef_lifetime<s32, 30, 39>);
+  mef_set_callbacks(o, amp02_move, amp02_model, amp02_packet, mef_lifetime<s32, 30, 39>);
   return 1;
 }
 
@@ -393,7 +387,7 @@ s32 MEfCreate_MSP02(MEfObj *o) {
   v.radius = 0.2f;
   v.angle = MMathMakeRandom2PI();
   w.angles = v.baseAngles;
-  callbacks(o, msp02_move, msp02_model, msp02_packet, mef_lifetime<s32, 20, 29>);
+  mef_set_callbacks(o, msp02_move, msp02_model, msp02_packet, mef_lifetime<s32, 20, 29>);
   return 1;
 }
 
@@ -405,7 +399,7 @@ s32 MEfCreate_SMP01(MEfObj *o) {
   MEfCalcAngle(&w.angles, &w.aim, &w.start);
   w.hop.spiral = MMathMakeRandom2PI();
   w.angles.z = w.hop.spiral;
-  callbacks(o, smp01_launch, smp01_model, smp01_packet, mef_lifetime<s32, 15, 24>);
+  mef_set_callbacks(o, smp01_launch, smp01_model, smp01_packet, mef_lifetime<s32, 15, 24>);
   return 1;
 }
 
@@ -423,7 +417,7 @@ s32 MEfCreate_VELBW02(MEfObj *o) {
   a.angle = 0.0f;
   a.step = 0.12566371f;
   w.angles = a.flight;
-  callbacks(o, velbw02_move, velbw02_model, velbw02_packet, mef_lifetime<s32, 25, 34>);
+  mef_set_callbacks(o, velbw02_move, velbw02_model, velbw02_packet, mef_lifetime<s32, 25, 34>);
   return 1;
 }
 

@@ -17,38 +17,14 @@
 #include "game1/field/map_unit.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/actor_skeleton.h"
 #include "support/env_scope.h"
 
 namespace {
 
 using namespace zt_effect;
 
-constexpr int JOINTS = 20;
-
-// An actor whose skeleton has joint matrices and an accessory table: null
-// n at joint `null_joint[n]` (-1 missing), weapon point n at joint 1 + n.
-struct Skeleton {
-  JntData joints = {};
-  s32 accessories[8 + 41];
-  ZglMatrix matrices[JOINTS];
-
-  void attach(sActor &a) {
-    joints.magic = JNT_MAGIC;
-    joints.total = JOINTS;
-    for (s32 &j : accessories) j = -1;
-    for (int n = 0; n < 8; ++n) accessories[8 + n] = 1 + n;
-    for (int j = 0; j < JOINTS; ++j) {
-      zglMatrixUnit(&matrices[j]);
-      matrices[j].m[3][0] = (f32)j;
-      matrices[j].m[3][1] = 100.0f + (f32)j;
-      matrices[j].m[3][2] = -(f32)j;
-    }
-    a.joints = &joints;
-    a.matrices = matrices;
-    a.producer.accessories = accessories;
-  }
-  void null_at(int n, s32 joint) { accessories[16 + n] = joint; }
-};
+using Skeleton = zt::ActorSkeleton;
 
 class Points : public ::testing::Test {
  protected:

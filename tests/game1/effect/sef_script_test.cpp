@@ -444,6 +444,7 @@ TEST_F(ScriptTest, AMissileItemFillsTheEffectObjectsParameters) {
       {"a first-actor null; a point of the acting actor", 0x105, 0x101, 0, 12, 8, true},
       {"a weapon point of the target", 0x406, 0, 0, 6, 0, false},
       {"anything else is the enemies' damage null", 77, 1, 0, 22, 1, false},
+      {"the root at 1.5 of the weapon actor", 529, 0xFFFE, 0, 23, -2, false},
   };
   static sActor *const ACTOR = (sActor *)0x1000, *const TARGET = (sActor *)0x2000, *const WEAPON = (sActor *)0x3000;
   for (const Case &c : cases) {

@@ -19,10 +19,14 @@
 #include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
 #include "support/class_pack.h"
+#include "game1/battle/presentation/mef.h"
 #include "support/effect_file.h"
 #include "support/enemy_files.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/gif_told.h"
+#include "support/lex_model.h"
+#include "support/nml_vu1.h"
 #include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "zorvanel1_rig.h"
@@ -33,11 +37,24 @@ using namespace zorvanel1_rig;
 
 // The synthetic disc with event 1005: map 0 (its think file is think000)
 // and the script `scene`, a battle with monster set 1.
-zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent") {
+// The variant with foe_effect: the foe's technique plays the missile
+// effect 2002 (missile_effect_files).
+std::vector<zt::ArcFile> missile_effect_files();
+constexpr int kMissileEffect = 2002;
+
+zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files)
-    if (f.path == "keldrosa/batdat.bin") f.data = zt::keldrosa_batdat(strong_foe);
+    if (f.path == "keldrosa/batdat.bin") f.data = zt::keldrosa_batdat(strong_foe, foe_effect);
+  if (foe_effect == kMissileEffect)
+    for (const zt::ArcFile &m : missile_effect_files()) {
+      auto same = std::find_if(files.begin(), files.end(), [&m](const zt::ArcFile &f) { return f.path == m.path; });
+      if (same != files.end())
+        *same = m;
+      else
+        files.push_back(m);
+    }
   add_script_packs(files);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == scene + ".class") files.push_back({"scene/" + scene + ".evt", zt::pdb_pack({f})});
@@ -61,8 +78,8 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
-                    const std::string &scene = "FightEvent") {
-  Game g(fight_disc(strong_foe, scene), false);
+                    const std::string &scene = "FightEvent", int foe_effect = 0) {
+  Game g(fight_disc(strong_foe, scene, foe_effect), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   if (log_camera) g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
@@ -243,12 +260,13 @@ struct Upload {
   u32 dbp() const { return (u32)(bitbltbuf >> 32) & 0x3FFF; }
   u32 dpsm() const { return (u32)(bitbltbuf >> 56) & 0x3F; }
 };
-std::vector<Upload> recorded_uploads(const std::string &path) {
-  std::vector<Upload> out;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return out;
-  u32 start = 0;
+// The GIF data a recording holds of path 2 (the frame packets' direct
+// transfers), in order.
+std::string recorded_path2(const std::string &path) {
   std::string data;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return data;
+  u32 start = 0;
   if (gs_record_load_snapshot(f, &start))
     for (u32 h[3]; fread(h, 4, 3, f) == 3 && h[0] != GS_REC_END;) {
       if (h[0] != GS_REC_DATA) continue;
@@ -257,6 +275,12 @@ std::vector<Upload> recorded_uploads(const std::string &path) {
       if (h[1] == 2) data += q;
     }
   fclose(f);
+  return data;
+}
+
+std::vector<Upload> recorded_uploads(const std::string &path) {
+  std::vector<Upload> out;
+  const std::string data = recorded_path2(path);
   u64 bitbltbuf = 0;
   for (size_t at = 0; at + 16 <= data.size();) {
     u64 lo, hi;
@@ -394,6 +418,122 @@ TEST(Zorvanel1Battle, WithoutInputThePartysTurnWaits) {
   ASSERT_NE(pick, std::string::npos) << out;
   EXPECT_EQ(out.find("** DMG", pick), std::string::npos) << "no attack after the party's pick\n" << out;
   EXPECT_EQ(out.find("** Battle End! **"), std::string::npos) << out;
+}
+
+// The missile's projectile: one colour, two crossed quads (across and
+// along its flight) that its place matrix scales to about two units.
+constexpr float kProjectileRgba[4] = {0, 40, 240, 128};
+std::string projectile_model() {
+  zt::LexModelDesc d = zt::rigid_model(2);
+  d.name = "msl";
+  zt::nml_vu1_quad_part(d.parts[0], -25, 25, -25, 25, 0, kProjectileRgba);
+  std::vector<zt::NmlVertex> along;
+  static const float corners[4][2] = {{-25, -5}, {25, -5}, {-25, 5}, {25, 5}};
+  for (const auto &c : corners) {
+    zt::NmlVertex v = {{0, c[0], c[1], 1}, {}, {0, 0, 1, 0}};
+    std::copy(kProjectileRgba, kProjectileRgba + 4, v.rgba);
+    along.push_back(v);
+  }
+  zt::nml_vu1_drawn_part(d.parts[1], along, 4);
+  return zt::lex_file(d);
+}
+
+// The foe's missile technique: its script forks a task, and launches a
+// smoke-trail missile (MSP00, the file's model 2 its projectile) from task
+// 0 and a spiral stream (DORA) from task 1, both from the weapon actor's
+// root at height 1.5 (or the origin for a foe without a weapon) to the
+// target's damage null; the smoke uses the common pack's de_cld01.
+std::vector<zt::ArcFile> missile_effect_files() {
+  zt::EffectScriptData d = zt::effect_battle_script({});
+  auto table = [&d](u16 type) {
+    std::vector<u16> t = {type, 0x602, 0, 529, 0x101, 0x102, 0x101, 0x102, 0x101, 0x102, 0, 0};
+    t.insert(t.end(), {0, 0xFFFE, 0, 0, 0, 0});
+    t.insert(t.end(), {1024, 0, 0, 0, 0, 0});
+    return d.add(t);
+  };
+  const u16 smoke = table(MEF_MSP00), stream = table(MEF_DORA);
+  const u16 entry = (u16)d.words.size();
+  d.words[zt::EFFECT_ENTRY_AT] = entry;
+  const u16 second = (u16)(entry + 7);
+  d.add({zt::effect_op("OBJEVE"), zt::effect_num(0), second, zt::effect_op("MISSILE"), smoke,
+         zt::effect_op("WAITMISSILE"), zt::effect_op("EXIT")});
+  d.add({zt::effect_op("MISSILE3"), zt::effect_num(0), stream, zt::effect_op("WAITMISSILE"), zt::effect_op("EXIT")});
+  std::map<int, std::string> names = zt::effect_disc().names;
+  names[kMissileEffect] = "b_msl";
+  return {{"tavrosi/seffect.esp", zt::effect_name_pack(names)},
+          {"tavrosi/esd/b_msl.esd",
+           zt::effect_file({zt::effect_script("b_msl", 1, d.bytes()), zt::effect_model("msl", 2, projectile_model())})}};
+}
+
+// The foe's technique plays the missile effect: while it runs, the frame
+// packets tell the GS the smoke's puffs (camera-facing quads of de_cld01 in
+// the smoke's grey) and the stream's red ribbons, and the shots show the
+// ribbons and the projectile.
+TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
+  // The arena's black left of its green wall, above the status panels:
+  // only the stream's ribbons, running off to the left, are red there.
+  constexpr int X0 = 0, X1 = 115, Y0 = 140, Y1 = 285;
+  auto asked = std::make_shared<bool>(false);
+  auto told = std::make_shared<zt::GifTold>();
+  auto red = std::make_shared<std::vector<int>>(), blue = std::make_shared<std::vector<int>>();
+  const zt::RunResult r = fight(
+      // From the foe's attack on, for 400 frames: the effect's file is read first.
+      [asked](const std::string &control, long, const std::string &out) {
+        if (*asked || out.find("** think Atk (") == std::string::npos) return;
+        append(control, "record fx 400");
+        *asked = true;
+      },
+      [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; }, false, false,
+      [told, red, blue](const std::string &dir) {
+        const std::string data = recorded_path2(dir + "/fx.gif");
+        std::vector<u32> words(data.size() / 4);
+        memcpy(words.data(), data.data(), words.size() * 4);
+        *told = zt::gif_told(words);
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p)) continue;
+          int n = 0, b = 0;
+          for (int y = Y0; y <= Y1; ++y)
+            for (int x = X0; x <= X1; ++x) {
+              const unsigned char *c = p.at(x, y);
+              n += c[0] > 120 && c[1] < 110 && c[2] < 110;
+            }
+          // The projectile's blue, in the arena's middle (the status panels
+          // left out).
+          for (int y = 112; y <= 279; ++y)
+            for (int x = 128; x <= 383; ++x) {
+              const unsigned char *c = p.at(x, y);
+              b += c[2] > 150 && c[0] < 90 && c[1] < 110;
+            }
+          red->push_back(n);
+          blue->push_back(b);
+        }
+      },
+      5, "FightEvent", kMissileEffect);
+  ASSERT_NE(r.out.find("** think Atk ("), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("effect: reading data/tavrosi/esd/b_msl.esd"), std::string::npos) << r.err;
+  // The smoke: sprite quads in (128, 128, 128) at the smoke's alphas, each
+  // after a TEX0 of the common pack's de_cld01 (its area word E0000).
+  size_t puffs = 0, ribbons = 0;
+  for (const zt::GifPrim &g : told->prims) {
+    if (g.prim == 0x54 && g.v.size() == 4 && g.v[0].rgba[0] == 128 && g.v[0].rgba[1] == 128 && g.v[0].rgba[3] <= 40 &&
+        g.writes_before > 0 && told->ad[g.writes_before - 1].first == GS_REG_TEX0_1 &&
+        (told->ad[g.writes_before - 1].second & 0x3FFF) == 0xE0000 / 64)
+      ++puffs;
+    if (g.prim == 0x4C && g.v.size() >= 4 && g.v[2].rgba[0] == 96 && g.v[2].rgba[1] == 24 && g.v[2].rgba[3] == 255)
+      ++ribbons;
+  }
+  EXPECT_GE(puffs, 20u) << told->prims.size() << " primitives";
+  EXPECT_GE(ribbons, 12u) << told->prims.size() << " primitives";
+  // The shots: the ribbons in some, while the stream runs, not in all.
+  ASSERT_GE(red->size(), 40u);
+  const int with = (int)std::count_if(red->begin(), red->end(), [](int n) { return n >= 200; });
+  EXPECT_GE(with, 2) << "shots of the stream show its ribbons";
+  EXPECT_LT(with, (int)red->size() / 2) << "and only while it runs";
+  // The projectile, while it flies.
+  const int flying = (int)std::count_if(blue->begin(), blue->end(), [](int n) { return n >= 300; });
+  EXPECT_GE(flying, 2) << "shots of the flight show the projectile";
+  EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game1/battle/presentation/mef_internal.h"
+#include "game1/effect/sef.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
@@ -48,11 +49,17 @@ class MefPixels : public ::testing::Test {
     MEfObjEnabled(1);
     zglRandSeedInit();
     zt::game1_render_start(CLEAR);
-    saved_ = sRender.callback[CAPTURE_SLOT];
+    // The frame holds the move effect alone, run by this test's callback:
+    // callbacks a battle left are set aside, and the effect system's own
+    // passes (which run the objects too) stay off.
+    for (int i = 0; i < 8; ++i) saved_[i] = sRender.callback[i], sRender.callback[i] = nullptr;
+    savedInitialize_ = _initialize;
+    _initialize = 0;
     sRender.callback[CAPTURE_SLOT] = passes;
   }
   void TearDown() override {
-    sRender.callback[CAPTURE_SLOT] = saved_;
+    for (int i = 0; i < 8; ++i) sRender.callback[i] = saved_[i];
+    _initialize = savedInitialize_;
     zt::game1_render_stop();
     MEfObjInit();
     mefObjSysFlags = 0;
@@ -81,7 +88,8 @@ class MefPixels : public ::testing::Test {
     EXPECT_LT(d.covered, W * H / 3) << "and not the whole frame";
     EXPECT_TRUE(d.within(0.01)) << zt::frame_report(d);
   }
-  ZglRenderCallback saved_ = nullptr;
+  ZglRenderCallback saved_[8] = {};
+  s16 savedInitialize_ = 0;
 };
 
 TEST_F(MefPixels, OneSmokeMissilesFlightAtThreeFramesIsItsGsList) {
@@ -111,6 +119,43 @@ TEST_F(MefPixels, OneSmokeMissilesFlightAtThreeFramesIsItsGsList) {
     if (f == 16) compare("frame 16");
   }
   EXPECT_GE(most, 20u) << "puffs of many steps";
+}
+
+// The untextured ribbons: a stream's spiral and the beams' fan, each at one
+// frame.
+TEST_F(MefPixels, OneFrameOfAStreamAndOfTheBeamsIsItsGsList) {
+  struct Case {
+    const char *what;
+    s32 type;
+    ZglVector at;
+    f32 yaw;
+    int frame;
+  };
+  static const Case cases[] = {
+      {"DORA", MEF_DORA, {-3, 0, 0, 1}, MEF_PI / 2.0f, 10},
+      {"EAD00", MEF_EAD00, {0, 0, 0, 1}, MEF_PI, 12},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MEfObjInit();
+    MEfObjEnabled(1);
+    sActor *weapon = &actor[1];
+    weapon->id = 1;
+    weapon->scale = {1, 1, 1, 1};
+    weapon->position = c.at;
+    weapon->rotation[1] = c.yaw;
+    MEfParams p;
+    memset(&p, 0, sizeof p);
+    p.type = c.type;
+    p.actor = p.weapon = weapon;
+    p.srcPoint = -2;
+    p.srcOffset = {0, 0, 0, 1};
+    ASSERT_EQ(MEfCreate(&p), 1);
+    for (int f = 1; f <= c.frame; ++f) zt::game1_render_step();
+    EXPECT_GE(prims.size(), 4u);
+    compare(c.what);
+    for (int f = 0; f < 80; ++f) zt::game1_render_step();  // to the effect's end
+  }
 }
 
 }  // namespace

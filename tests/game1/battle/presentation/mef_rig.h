@@ -8,43 +8,20 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/jnt.h"
 #include "game1/battle/presentation/mef.h"
 #include "game1/battle/presentation/mefobj.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/scalar.h"
+#include "support/actor_skeleton.h"
 #include "support/gif_told.h"
 #include "support/nml_rig.h"
 #include "support/vif_chain.h"
 
 namespace zt_mef {
 
-constexpr int JOINTS = 24;
-
-// A skeleton whose accessory point n sits at joint 1 + n (points 0-15),
-// each joint's matrix a move to (j, 100 + j, -j).
-struct Skeleton {
-  JntData joints = {};
-  s32 accessories[8 + 41];
-  ZglMatrix matrices[JOINTS];
-
-  void attach(sActor &a) {
-    joints.magic = JNT_MAGIC;
-    joints.total = JOINTS;
-    for (s32 &j : accessories) j = -1;
-    for (int n = 0; n < 16; ++n) accessories[8 + n] = 1 + n;
-    for (int j = 0; j < JOINTS; ++j) {
-      zglMatrixUnit(&matrices[j]);
-      matrices[j].m[3][0] = (f32)j;
-      matrices[j].m[3][1] = 100.0f + (f32)j;
-      matrices[j].m[3][2] = -(f32)j;
-    }
-    a.joints = &joints;
-    a.matrices = matrices;
-    a.producer.accessories = accessories;
-  }
-};
+using Skeleton = zt::ActorSkeleton;
+constexpr int JOINTS = zt::ActorSkeleton::JOINTS;
 
 inline bool near3(const ZglVector &a, const ZglVector &b, f32 eps = 1e-4f) {
   return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
@@ -77,9 +54,10 @@ class MefRig : public ::testing::Test {
     a->scale = {1, 1, 1, 1};
     return a;
   }
-  // The GIF data `run` puts into the frame packet.
+  // The GIF data `run` puts into a fresh frame packet.
   template <typename F>
   static std::vector<u32> sent(F run) {
+    zglPacketInit();
     ZglPacket *p = zglPacketGetCurrent();
     const u32 *from = p->pk.pos;
     run();

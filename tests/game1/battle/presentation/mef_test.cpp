@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "game1/battle/presentation/mef_internal.h"
@@ -51,6 +52,64 @@ TEST_F(Mef, AFullPoolWarnsAndKeepsWhatIsMade) {
   EXPECT_EQ(MEfCreate(&p), 0);
   EXPECT_NE(out.take().find("MEfCreate: Couldn't create an Object"), std::string::npos);
   EXPECT_EQ(alive(), MEFOBJ_POOL);
+}
+
+TEST_F(Mef, SixStreamsWithFourFreeObjectsBuildFourAndWarn) {
+  for (int i = 0; i < MEFOBJ_POOL - 4; ++i) ASSERT_NE(MEfObjCreate(), nullptr);
+  MEfParams p = params_of(MEF_GRAVON);
+  zt::StdoutCapture out;
+  EXPECT_EQ(MEfCreate(&p), 0);
+  EXPECT_NE(out.take().find("MEfCreate: Couldn't create an Object"), std::string::npos);
+  EXPECT_EQ(alive(), MEFOBJ_POOL);
+  for (int i = MEFOBJ_POOL - 4; i < MEFOBJ_POOL; ++i) {
+    EXPECT_EQ(mefObjBuff[i].params.type, MEF_GRAVON);
+    EXPECT_NE(mefObjBuff[i].move, nullptr) << "a stream of its own";
+  }
+}
+
+// Every family run through its whole life beside a neighbour object: the
+// histories stay inside their work, and no script value that is not a
+// number reaches a vertex (the console's conversion would put it at 0, 0).
+TEST_F(Mef, EveryFamilyKeepsToItsWorkAndItsVerticesFinite) {
+  const f32 nan = std::nanf("");
+  sActor *weapon = place(1, {0, 0, 0, 1}, MEF_PI), *target = place(2, {0, 0, -5, 1});
+  for (s32 type = 0; type < MEF_TYPES; ++type) {
+    SCOPED_TRACE(type);
+    MEfObjInit();
+    MEfObjEnabled(1);
+    MEfParams p = params_of(type);
+    p.actor = p.weapon = weapon;
+    p.target = target;
+    p.srcPoint = p.tgtPoint = -2;
+    p.srcOffset = {nan, 0.5f, nan, 1};
+    p.centre = {nan, nan, nan, 1};
+    p.tex0[0] = p.tex0[1] = 0x100;
+    ASSERT_EQ(MEfCreate(&p), 1);
+    const s32 made = alive();
+    MEfObj *neighbour = MEfObjCreate();
+    ASSERT_EQ(neighbour, &mefObjBuff[made]);
+    memset(&neighbour->params, 0x5A, sizeof neighbour->params + sizeof neighbour->work);
+    size_t vertices = 0;
+    for (int f = 0; f < 100 && alive() > 1; ++f) {
+      const zt::GifTold t = zt::gif_told(sent([] {
+        MEfObjExec1st();
+        MEfObjExec2nd();
+      }));
+      for (const zt::GifPrim &g : t.prims)
+        for (const zt::GifVertex &v : g.v) {
+          ++vertices;
+          ASSERT_FALSE(v.x == 0 && v.y == 0) << "frame " << f;
+        }
+    }
+    EXPECT_EQ(alive(), 1) << "the effect ended";
+    const u8 *b = (const u8 *)&neighbour->params;
+    for (size_t i = 0; i < sizeof neighbour->params + sizeof neighbour->work; ++i) ASSERT_EQ(b[i], 0x5A) << i;
+    // The cloud families draw nothing without the common pack's pictures.
+    static const std::set<s32> blank = {MEF_EAC00, MEF_SO14, MEF_SMP01, MEF_AMP02, MEF_MSP02};
+    if (!blank.count(type)) {
+      EXPECT_GT(vertices, 0u) << "it drew";
+    }
+  }
 }
 
 TEST_F(Mef, TheWorkSizeGuard) {
