@@ -64,7 +64,7 @@ TEST(Zorvanel1DebugMenu, RunABattleReachesTheBattleAndTheFieldComesBack) {
   ASSERT_NE(battle, std::string::npos) << "the battle was reached";
   const size_t ended = r.err.find(kBattleEnd, battle);
   ASSERT_NE(ended, std::string::npos) << "the battle ended";
-  EXPECT_NE(r.err.substr(battle, ended - battle).find("battle: "), std::string::npos) << "the battle's own lines";
+  EXPECT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** Battle End! **\n"}), "") << "the battle's own lines";
   const size_t menu_again = r.err.find(field_line(8), ended);
   ASSERT_NE(menu_again, std::string::npos) << "the menu came back after the battle";
   EXPECT_NE(r.err.find(field_line(2), menu_again), std::string::npos) << "SELECT gave the field back";
