@@ -6,6 +6,7 @@
 #include "game1/effect/effect_res.h"
 #include "game1/effect/sdv.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 #include "support/effect_file.h"
 
 namespace {
@@ -22,6 +23,8 @@ u16 op(const char *name) { return effect_op(name); }
 
 class ScriptTest : public ::testing::Test {
  protected:
+  // MOVIE opens its movie in console memory.
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::console_windows()); }
   void SetUp() override {
     reset_schedulers();
     zt_effect::set_names({{EFT, "b_fire"}});

@@ -15,6 +15,7 @@
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void life_replacing_packet(MEfObj *o, MEfParams *) {
 
 class MBattle : public ::testing::Test {
  protected:
+  // The movie players close their movies through the console's registers.
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::console_windows()); }
   void SetUp() override {
     mbattle_overlay_loaded_for_tests();
     memset(mefObjBuff, 0, sizeof mefObjBuff);
