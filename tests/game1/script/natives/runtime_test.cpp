@@ -358,7 +358,8 @@ TEST_F(Runtime, ExecBattleRunsAWholeBattleOnItsMapAndMonsterSetThroughTheDispatc
                               "** map=7 monsSet=0/0 Think=0 cfEncount=0 cfEvent=0**\n", "** Battle End! **\n"}))
       << text;
   EXPECT_EQ(text.find("** Exp = "), std::string::npos) << text;
-  EXPECT_NE(log.find("battle: sndInit"), std::string::npos) << "the battle was set up: " << log;
+  EXPECT_NE(log.find("KELDROSA\\SND\\SMD\\BATTLE1.SMD"), std::string::npos)
+      << "the battle was set up (its music looked for): " << log;
   EXPECT_EQ(GameLoopState.savedMode, GAME_MODE_EVENT) << "the field state was kept";
   EXPECT_EQ(GameLoopState.mode, GAME_MODE_EVENT) << "and put back";
   EXPECT_EQ(log.find("registered no battle entry"), std::string::npos);
