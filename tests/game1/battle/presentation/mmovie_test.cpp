@@ -12,12 +12,14 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
 #include "game1/engine/gs_reg.h"
+#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/game_disc.h"
 #include "support/live_gs.h"
+#include "support/vif_chain.h"
 #include "platform/device/gs_lib.h"
 
 namespace {
@@ -153,8 +155,19 @@ TEST_F(MMovieDisc, SixHundredFortyWidePlaysEightHundredIsRefused) {
   EXPECT_EQ((u32)(uintptr_t)m->pixels[0], 0x1E1E000u);
   EXPECT_EQ((u32)(uintptr_t)m->pixels[1], 0x1E2A000u);
   const u128 *e = mmovie_sprite_for_tests();
-  EXPECT_EQ(e[0].lo & 0x7FFF, 1u);
-  EXPECT_EQ(e[0].hi, 0x53531EEEull);
+  EXPECT_EQ(gif_tag_nloop(e[0].lo), 1u);
+  EXPECT_TRUE(gif_tag_eop(e[0].lo));
+  EXPECT_TRUE(gif_tag_pre(e[0].lo));
+  EXPECT_EQ(gif_tag_prim(e[0].lo), 0x116u) << "a textured sprite with UV addressing";
+  EXPECT_EQ(gif_tag_flg(e[0].lo), (u32)GIF_FLG_PACKED);
+  EXPECT_EQ(gif_tag_nreg(e[0].lo), 8u);
+  const u32 regs[8] = {GIF_REG_AD, GIF_REG_AD, GIF_REG_AD, GIF_REG_RGBAQ, GIF_REG_UV, GIF_REG_XYZ2, GIF_REG_UV, GIF_REG_XYZ2};
+  for (u32 i = 0; i < 8; ++i) EXPECT_EQ(gif_tag_reg(e[0].hi, i), regs[i]) << i;
+  EXPECT_EQ(gs_ad_reg(e[1].hi), (u32)zgs::TEXFLUSH);
+  EXPECT_EQ(gs_ad_reg(e[2].hi), (u32)zgs::CLAMP_1);
+  EXPECT_EQ(e[2].lo, 0x7FFFF0ull);
+  EXPECT_EQ(e[4].lo, 0x0000008000000080ull) << "colour 128, 128, 128, 128";
+  EXPECT_EQ(e[4].hi, 0x0000008000000080ull);
   EXPECT_EQ(e[6].lo, (u64)(10 * 16 + 0x6FF8) | (u64)(20 * 16 + 0x71F7) << 32);
   EXPECT_EQ(e[6].hi, 0x80000000ull);
   EXPECT_EQ(e[7].lo, (u64)(640 * 16) | (u64)(32 * 16) << 32);
@@ -190,13 +203,20 @@ TEST_F(MMovieDisc, FramesGoUpAsOneSpriteUntilTheMovieEnds) {
   EXPECT_EQ(e[8].lo, (u64)(512 * 16 + 0x6FF8) | (u64)(448 * 16 + 0x71F7) << 32);
   EXPECT_EQ(e[7].lo, (u64)(64 * 16) | (u64)(48 * 16) << 32);
   s32 frames = 0;
+  std::vector<std::vector<u32>> sent;
   out([&] {
     while (MMvIsPlaying() && frames < 10) {
+      ZglPacket *p = zglPacketGetCurrent();
+      const u32 *from = p->pk.pos;
       MMvExec();
+      sent.push_back(zt::vif_chain_direct(from, p->pk.pos));
       ++frames;
     }
   });
   EXPECT_EQ(frames, 3);
+  // Each frame the nine quadwords go into the frame's packet.
+  const u32 *words = (const u32 *)e;
+  for (const std::vector<u32> &w : sent) EXPECT_EQ(w, std::vector<u32>(words, words + 36));
   const u32 fp = sRender.spare_page;
   EXPECT_EQ(e[3].hi, (u64)zgs::TEX0_1);
   EXPECT_EQ(e[3].lo, (u64)(fp << 5 | 0x20000u | 0x64000000u) | (u64)0x20000006u << 32);
