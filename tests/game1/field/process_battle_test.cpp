@@ -137,7 +137,8 @@ TEST(Zorvanel1Battle, TheBattleMusicStartsAndTheJingleFollowsTheWin) {
       {{"ZORV_PC_AUDIO_DUMP", dump}});
   const std::string &out = r.out, &err = r.err;
   ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\smd\\BATTLE1.SMD",
-                                        "data\\keldrosa\\snd\\smd\\JINGLE1.SMD", "data\\keldrosa\\snd\\smd\\BATTLE1.SWD",
+                                        "data\\keldrosa\\snd\\smd\\JINGLE1.SMD",
+                                        "data\\keldrosa\\snd\\smd\\BATTLE1.SWD",
                                         "<< MU Play no=0 >>\n", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
                                         "<< MU Play no=0 >>\n", "** PL Win!\n", "** Battle End! **\n"}),
             "")

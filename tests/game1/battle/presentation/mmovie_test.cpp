@@ -161,7 +161,8 @@ TEST_F(MMovieDisc, SixHundredFortyWidePlaysEightHundredIsRefused) {
   EXPECT_EQ(gif_tag_prim(e[0].lo), 0x116u) << "a textured sprite with UV addressing";
   EXPECT_EQ(gif_tag_flg(e[0].lo), (u32)GIF_FLG_PACKED);
   EXPECT_EQ(gif_tag_nreg(e[0].lo), 8u);
-  const u32 regs[8] = {GIF_REG_AD, GIF_REG_AD, GIF_REG_AD, GIF_REG_RGBAQ, GIF_REG_UV, GIF_REG_XYZ2, GIF_REG_UV, GIF_REG_XYZ2};
+  const u32 regs[8] = {GIF_REG_AD, GIF_REG_AD,   GIF_REG_AD, GIF_REG_RGBAQ,
+                       GIF_REG_UV, GIF_REG_XYZ2, GIF_REG_UV, GIF_REG_XYZ2};
   for (u32 i = 0; i < 8; ++i) EXPECT_EQ(gif_tag_reg(e[0].hi, i), regs[i]) << i;
   EXPECT_EQ(gs_ad_reg(e[1].hi), (u32)zgs::TEXFLUSH);
   EXPECT_EQ(gs_ad_reg(e[2].hi), (u32)zgs::CLAMP_1);
