@@ -238,6 +238,22 @@ bool music_ok(const u8 *p, s32 size, u32 mark, const char *what) {
   return false;
 }
 
+// The music with its waves (jingle 0) or the jingle alone to the driver;
+// false when the blocks lack their marks.
+bool music_send(s32 jingle) {
+  if (jingle) {
+    if (!music_ok(sndMuDat.jingle, sndMuDat.jingleSize, SMDM, "jingle")) return false;
+    zglSoundSendSmd(sndMuDat.jingle);
+    return true;
+  }
+  if (!music_ok(sndMuDat.seq, sndMuDat.seqSize, SMDM, "music") ||
+      !music_ok(sndMuDat.wave, sndMuDat.waveSize, SWDM, "waves"))
+    return false;
+  zglSoundSendSwd(sndMuDat.wave, -1);
+  zglSoundSendSmd(sndMuDat.seq);
+  return true;
+}
+
 // Queues one music file at `a`; its size, 0 when it is not queued.
 s32 music_load(const char *name, const char *ext, u32 a) {
   char path[DATA_NAME_BYTES];
@@ -635,25 +651,16 @@ s32 dataSndMuLoad(s32 n) {
   return 1;
 }
 
-void sndMuTrans(s32 jingle) {
-  if (jingle) {
-    if (music_ok(sndMuDat.jingle, sndMuDat.jingleSize, SMDM, "jingle")) zglSoundSendSmd(sndMuDat.jingle);
-    return;
-  }
-  if (!music_ok(sndMuDat.seq, sndMuDat.seqSize, SMDM, "music") ||
-      !music_ok(sndMuDat.wave, sndMuDat.waveSize, SWDM, "waves"))
-    return;
-  zglSoundSendSwd(sndMuDat.wave, -1);
-  zglSoundSendSmd(sndMuDat.seq);
-}
+void sndMuTrans(s32 jingle) { music_send(jingle); }
 
 void sndMuPlay(void) { zglSoundSequenceNormal(MU_VOLUME); }
 
 void sndMuTransPlay(s32 jingle) {
   field_note_call("sndMuTransPlay(%d)", jingle);
-  sndMuTrans(jingle);
+  const bool sent = music_send(jingle);
   printf("<< MU Play no=%d >>\n", sndMuDat.no);
-  start_wait(nullptr, -1, jingle);
+  // Nothing sent: the sequence slot holds what played before, not this.
+  if (sent) start_wait(nullptr, -1, jingle);
 }
 
 void sndMuStop(void) {

@@ -161,6 +161,7 @@ u32 zgl_movie_pixel(u32 rgba, u8 low, u8 high) {
 }
 
 void zgl_movie_decoder_for_tests(ZglIpumFrameFn fn) { s.decode = fn ? fn : pc_ipum_frame; }
+void zgl_movie_untold_for_tests(void) { s.streamed_told = false; }
 void zgl_movie_player_for_tests(const ZglMoviePlayer *p) { s.player = p ? p : &platform_player; }
 const u128 *zgl_mpeg2_draw_for_tests(void) { return s.draw; }
 

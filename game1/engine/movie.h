@@ -109,6 +109,8 @@ struct ZglMoviePlayer {
   void (*close)(void);
 };
 void zgl_movie_decoder_for_tests(ZglIpumFrameFn fn);
+// Tests: the streamed movies' message as if none had been told this run.
+void zgl_movie_untold_for_tests(void);
 void zgl_movie_player_for_tests(const ZglMoviePlayer *p);
 // The 12-quadword draw of the full-screen picture as last built.
 const u128 *zgl_mpeg2_draw_for_tests(void);

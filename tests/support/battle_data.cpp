@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/sound_fixture.h"
 #include "support/lex_model.h"
 #include "support/nml_vu1.h"
 #include "support/think_asm.h"
@@ -10,6 +11,8 @@
 namespace zt {
 
 namespace {
+
+std::string as_text(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); }
 const size_t kSize[BAT_TABLES] = {52, 24, 12, 12, 24, 32, 12, 20, 14, 16, 8, 20, 4, 32, 32, 32, 16, 12};
 const int kFirst[BAT_TABLES] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 33, 0, 1, 1, 1, 1, 1};
 }  // namespace
@@ -217,7 +220,10 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/stat/manu.ztx", hud},
           {"keldrosa/stat/cur.ztx", hud},
           arc_packed_file("keldrosa/map/map001.bin", arena_map(keldrosa_camera())),
-          {"keldrosa/think/think000.bin", keldrosa_think()}};
+          {"keldrosa/think/think000.bin", keldrosa_think()},
+          {"keldrosa/snd/smd/BATTLE1.SMD", as_text(sound_fixture_sequence(KELDROSA_MUSIC, KELDROSA_WAVES))},
+          {"keldrosa/snd/smd/JINGLE1.SMD", as_text(sound_fixture_sequence(KELDROSA_JINGLE, KELDROSA_WAVES))},
+          {"keldrosa/snd/smd/BATTLE1.SWD", as_text(sound_fixture_bank(KELDROSA_WAVES))}};
 }
 
 std::string keldrosa_camera() {

@@ -113,6 +113,10 @@ std::string arena_map(const std::string &camera);
 // positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
 // position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
 std::vector<ArcFile> keldrosa_files();
+// The ordinary battles' music (BATTLE1, its waves) and jingle (JINGLE1)
+// there, each a looping phrase of the sound fixture: their sequence ids and
+// the waves' bank number.
+constexpr uint16_t KELDROSA_MUSIC = 0x61, KELDROSA_JINGLE = 0x62, KELDROSA_WAVES = 0x63;
 // map001's camera data (KELDROSA_CAMERA_BYTES): the battle start's event
 // (kind 4) puts the eye at (0, 3, -10) looking at the origin and moves it to
 // (10, 3, -10) over KELDROSA_CAMERA_FRAMES frames.

@@ -90,6 +90,11 @@ void copy_name(char *to, const char *from) {
   to[MMV_NAME_MAX] = '\0';
 }
 
+u32 set_bit(u32 &flags, u32 bit, s32 on) {
+  flags = on ? flags | bit : flags & ~bit;
+  return flags;
+}
+
 // A movie path from an effect script stays inside the disc's folders.
 bool name_safe(const char *name) {
   return name && name[0] != '/' && name[0] != '\\' && !strstr(name, "..");
@@ -102,12 +107,7 @@ const char *mmovie_name_for_tests(void) { return ms.mv.name; }
 const u128 *mmovie_sprite_for_tests(void) { return ms.env; }
 const char *mmovie2_name_for_tests(void) { return ms.mv2.name; }
 s32 mmovie2_retries_for_tests(void) { return ms.mv2.retry; }
-void mmovie_playing_for_tests(s32 playing) {
-  if (playing)
-    mvFlags_00A43720 |= MMV_PLAYING;
-  else
-    mvFlags_00A43720 &= ~MMV_PLAYING;
-}
+void mmovie_playing_for_tests(s32 playing) { set_bit(mvFlags_00A43720, MMV_PLAYING, playing); }
 
 extern "C" {
 
@@ -201,13 +201,7 @@ s32 MMvGetTime(s32 *current, s32 *total) {
   return t - c;
 }
 
-u32 MMvSkipEnabled(s32 on) {
-  if (on)
-    mvFlags_00A43720 |= MMV_SKIP;
-  else
-    mvFlags_00A43720 &= ~MMV_SKIP;
-  return mvFlags_00A43720;
-}
+u32 MMvSkipEnabled(s32 on) { return set_bit(mvFlags_00A43720, MMV_SKIP, on); }
 
 s32 MMv2Init(void) {
   mvFlags_00A43724 = MMV_SKIP | 1;
@@ -273,12 +267,6 @@ void MMv2Exec(void) {
 
 s32 MMv2IsPlaying(void) { return (mvFlags_00A43724 & MMV_PLAYING) ? 1 : 0; }
 
-u32 MMv2SkipEnabled(s32 on) {
-  if (on)
-    mvFlags_00A43724 |= MMV_SKIP;
-  else
-    mvFlags_00A43724 &= ~MMV_SKIP;
-  return mvFlags_00A43724;
-}
+u32 MMv2SkipEnabled(s32 on) { return set_bit(mvFlags_00A43724, MMV_SKIP, on); }
 
 }  // extern "C"

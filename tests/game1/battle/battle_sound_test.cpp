@@ -220,7 +220,8 @@ TEST_F(BattleSound, BanksWithoutTheirMarksOrTooLargeAreRefused) {
   const Case cases[] = {
       {"65,537 bytes", zt::battle_sound_bank(big, zt::battle_swdm(WAVES)), "** sndSeTrans: err! sedSize 65537\n"},
       {"65,536 bytes", zt::battle_sound_bank(fits, zt::battle_swdm(WAVES)), nullptr},
-      {"no seds", zt::battle_sound_bank(no_seds, zt::battle_swdm(WAVES)), "** sndSeTrans: err! sedType 73646578 73646573\n"},
+      {"no seds", zt::battle_sound_bank(no_seds, zt::battle_swdm(WAVES)),
+       "** sndSeTrans: err! sedType 73646578 73646573\n"},
       {"no swdm", zt::battle_sound_bank(zt::battle_seds(), no_swdm), "** sndSeTrans: err! swdType 78647773 6D647773\n"},
   };
   for (const Case &c : cases) {

@@ -56,17 +56,19 @@ class Scenario : public ur::UnitRig {
   }
   // Frames until the scenario ends (at most `limit`), the acting unit's
   // motion clock at the frame count since its motion began and its end on
-  // frame `end`; the frames at which a damage number was created.
-  std::vector<int> play(int end = 8, int limit = 700) {
+  // frame `end`; the frames at which a damage number was created (and, with
+  // `sounds`, those at which a sound of the action was played).
+  std::vector<int> play(int end = 8, int limit = 700, std::vector<int> *sounds = nullptr) {
     std::vector<int> numbers;
     zt::StdoutCapture c;
     sActor *b = unit_body(u);
     s32 motion = -1;
     int since = 0;
     for (frames = 0; frames < limit; ++frames) {
-      const size_t before = calls("objDmgNumCreate").size();
+      const size_t before = calls("objDmgNumCreate").size(), played = calls("sndSePlay").size();
       const s32 r = scenarioBatExec();
       if (calls("objDmgNumCreate").size() != before) numbers.push_back(since);
+      if (sounds && calls("sndSePlay").size() != played) sounds->push_back(since);
       if (r) break;
       if (b->anim.motion != (u32)motion) motion = (s32)b->anim.motion, since = 0;
       ++since;
@@ -97,6 +99,19 @@ TEST_F(Scenario, AThreeHitTechShowsItsNumberOnceOnTheThirdHit) {
   EXPECT_FALSE(e->flags & UNIT_F_HIT) << "cleared with the results";
   EXPECT_EQ(unitCmdPtrGet(e)[0], UNIT_CMD_DMG) << "the target plays its hit";
   EXPECT_LT(frames, 20);
+}
+
+// A party kind's normal attack 3: its move sound 33 goes out with the
+// motion, and its hit sounds from 34 on play on the frames its motion marks.
+TEST_F(Scenario, TheHitsOfNormalAttackThreePlayTheirSoundsOnTheHitFrames) {
+  unit_para(u)->normal[3] = TECH;
+  action(SRC_ATK, TECH, 0, UNIT_CMD_DMG, 120, 1);
+  std::vector<int> sounds;
+  play(8, 700, &sounds);
+  EXPECT_EQ(calls("sndSeTransPlay"), std::vector<std::string>({"sndSeTransPlay(1, 6, 33)"}));
+  EXPECT_EQ(calls("sndSePlay"),
+            std::vector<std::string>({"sndSePlay(1, 6, 34)", "sndSePlay(1, 6, 35)", "sndSePlay(1, 6, 36)"}));
+  EXPECT_EQ(sounds, std::vector<int>({2, 4, 6}));
 }
 
 // An item ends with its effect, so its hits are driven on their own here.

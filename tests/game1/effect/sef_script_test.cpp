@@ -24,8 +24,9 @@ u16 op(const char *name) { return effect_op(name); }
 
 class ScriptTest : public ::testing::Test {
  protected:
+  // MOVIE opens its movie in console memory.
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::console_windows()); }
   void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());  // a movie's start reaches the DMA registers
     reset_schedulers();
     zt_effect::set_names({{EFT, "b_fire"}});
     scInitScript();

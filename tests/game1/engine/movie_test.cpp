@@ -197,6 +197,7 @@ TEST_F(ZglMovie, CloseResetsTheIpu) {
 
 // However many streamed movies play, the message comes once a run.
 TEST_F(ZglMovie, StreamedMessageOncePerRun) {
+  zgl_movie_untold_for_tests();  // other tests of this process may have played one
   zt::StdoutCapture out;
   for (int movie = 0; movie < 2; ++movie) {
     SetUp();

@@ -2,6 +2,7 @@
 // from an event script on map 0, whose think file has a foe with a model;
 // the party's commands come from the pad.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +63,12 @@ zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "Fig
   return disc;
 }
 
+// The bytes of a file so far (0 while it is not there).
+long file_bytes(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (long)st.st_size : 0;
+}
+
 constexpr const char *kEventField = "field: scene 0x100003ed, map 0, mode 2";
 constexpr const char *kBattleSetUp = "effect: read data/tavrosi/esp/default.esp";
 constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n";
@@ -78,10 +85,12 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
-                    const std::string &scene = "FightEvent", int foe_effect = 0) {
+                    const std::string &scene = "FightEvent", int foe_effect = 0,
+                    const std::vector<std::pair<std::string, std::string>> &env = {}) {
   Game g(fight_disc(strong_foe, scene, foe_effect), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
+  for (const auto &e : env) g.o.env.push_back(e);
   if (log_camera) g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
   for (auto &e : g.o.env)
     if (e.first == "ZORV_PC_SHOT_EVERY" && shot_every > 0) e.second = std::to_string(shot_every);
@@ -135,6 +144,59 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
                                         "** Make Max=1 Num=1 **", "(ID=1) 1/1", "** DMG1:hitAtr=1", "** PL Win!\n"}),
             "")
       << out;
+}
+
+// The ordinary battle's music is read during the entry, handed to the sound
+// driver and started: the sound output, silent on the field before, holds
+// the music's phrase from then on; the foe's fall wins the battle and the
+// jingle takes the music's place.
+TEST(Zorvanel1Battle, TheBattleMusicStartsAndTheJingleFollowsTheWin) {
+  zt::TempDir dir;
+  const std::string dump = dir / "out.raw";
+  auto n = std::make_shared<int>(0);
+  // The output's length when the music was started and when the jingle was.
+  auto marks = std::make_shared<std::vector<long>>();
+  const zt::RunResult r = fight(
+      [n, marks, dump](const std::string &control, long, const std::string &out) {
+        const size_t plays = zt::occurrences(out, "<< MU Play no=0 >>\n");
+        while (marks->size() < plays) marks->push_back(file_bytes(dump));
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false, nullptr, 0,
+      "FightEvent", 0, {{"ZORV_PC_AUDIO_DUMP", dump}});
+  const std::string &out = r.out, &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\smd\\BATTLE1.SMD",
+                                        "data\\keldrosa\\snd\\smd\\JINGLE1.SMD",
+                                        "data\\keldrosa\\snd\\smd\\BATTLE1.SWD",
+                                        "<< MU Play no=0 >>\n", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
+                                        "<< MU Play no=0 >>\n", "** PL Win!\n", "** Battle End! **\n"}),
+            "")
+      << out;
+  EXPECT_EQ(zt::occurrences(out, "<< MU Play no=0 >>\n"), 2u) << out;
+  EXPECT_EQ(out.find("** sndMuTrans: err"), std::string::npos) << out;
+  EXPECT_EQ(err.find("add wave data"), std::string::npos) << err;
+  EXPECT_EQ(err.find("sound transfer still running"), std::string::npos) << err;
+  ASSERT_EQ(marks->size(), 2u);
+  const std::string sound = zt::read_file(dump);
+  ASSERT_GT(sound.size(), (size_t)(*marks)[0]);
+  // The share of the tenths of a second between two points of the output
+  // (stereo 16-bit frames at 48 kHz) that are heard.
+  auto heard = [&](size_t from, size_t to) {
+    constexpr size_t TENTH = 4800 * 4;
+    size_t blocks = 0, loud = 0;
+    for (size_t b = from / TENTH; (b + 1) * TENTH <= std::min(to, sound.size()); ++b, ++blocks) {
+      int m = 0;
+      for (size_t i = b * TENTH; i < (b + 1) * TENTH; i += 2)
+        m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
+      loud += m > 500;
+    }
+    return blocks ? (double)loud / (double)blocks : -1.0;
+  };
+  const double field = heard(0, (size_t)(*marks)[0]), music = heard((size_t)(*marks)[0], (size_t)(*marks)[1]),
+               jingle = heard((size_t)(*marks)[1], (size_t)(*marks)[1] + 48000 * 4);  // its first second
+  EXPECT_LT(field, 0.3) << "before the music, a sound now and then";
+  EXPECT_GT(music, 0.9) << "the music plays on";
+  EXPECT_GT(jingle, 0.9) << "the jingle plays";
 }
 
 // The party's hits start the common pack's hit effect: its sparks (the

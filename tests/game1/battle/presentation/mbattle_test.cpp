@@ -41,8 +41,9 @@ void life_replacing_packet(MEfObj *o, MEfParams *) {
 
 class MBattle : public ::testing::Test {
  protected:
+  // The movie players close their movies through the console's registers.
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::console_windows()); }
   void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());  // stopping a movie reaches the DMA registers
     mbattle_overlay_loaded_for_tests();
     memset(mefObjBuff, 0, sizeof mefObjBuff);
     mefObjSysFlags = 0;
