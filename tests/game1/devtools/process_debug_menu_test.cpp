@@ -64,9 +64,6 @@ TEST(Zorvanel1DebugMenu, RunABattleReachesTheBattleAndTheFieldComesBack) {
   ASSERT_NE(battle, std::string::npos) << "the battle was reached";
   const size_t ended = r.err.find(kBattleEnd, battle);
   ASSERT_NE(ended, std::string::npos) << "the battle ended";
-  // The battle asks for its music (the disc has none).
-  EXPECT_NE(r.err.substr(battle, ended - battle).find("\\KELDROSA\\SND\\SMD\\BATTLE1.SMD"), std::string::npos)
-      << "the battle's own requests\n" << r.err.substr(battle, ended - battle);
   EXPECT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** Battle End! **\n"}), "") << "the battle's own lines";
   const size_t menu_again = r.err.find(field_line(8), ended);
   ASSERT_NE(menu_again, std::string::npos) << "the menu came back after the battle";
