@@ -11,18 +11,33 @@
 
 namespace zt {
 
-// The texts of the frame's debug prints, in call order.
-inline std::vector<std::string> debug_font_lines() {
-  std::vector<std::string> out;
+// Each print of the debug list in call order: its body from the leading
+// 0x0B (its position codes skipped) and the body's length, control codes
+// whole.
+template <class F>
+void each_debug_print(F f) {
   u16 first;
   memcpy(&first, fontPrintQueueBuffer + 4 * 15, 2);
   for (u32 b = first; b;) {
     const u8 *t = fontPrintQueueBuffer + b + 2;
     size_t n = 0;
     while (t[n] && t[n] != 11) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
-    if (t[n] == 11) ++n;
+    const size_t from = n;
+    while (t[n]) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
+    f(t + from, n - from);
+    u16 next;
+    memcpy(&next, fontPrintQueueBuffer + b, 2);
+    b = next;
+  }
+}
+
+// The texts of the frame's debug prints, in call order.
+inline std::vector<std::string> debug_font_lines() {
+  std::vector<std::string> out;
+  each_debug_print([&](const u8 *t, size_t len) {
+    size_t n = t[0] == 11 ? 1 : 0;
     std::string text;
-    while (t[n]) {
+    while (n < len) {
       if (t[n] == 17) {  // a number: radix, width, the value's four bytes
         const u32 v = (u32)t[n + 3] << 24 | (u32)t[n + 4] << 16 | (u32)t[n + 5] << 8 | t[n + 6];
         char num[32];
@@ -44,30 +59,14 @@ inline std::vector<std::string> debug_font_lines() {
       text += (char)t[n++];
     }
     out.push_back(text);
-    u16 next;
-    memcpy(&next, fontPrintQueueBuffer + b, 2);
-    b = next;
-  }
+  });
   return out;
 }
 
-// The bytes of each print from its leading 0x0B to its terminator, control
-// codes whole.
+// The bytes of each print from its leading 0x0B to its terminator.
 inline std::vector<std::string> debug_font_raw() {
   std::vector<std::string> out;
-  u16 first;
-  memcpy(&first, fontPrintQueueBuffer + 4 * 15, 2);
-  for (u32 b = first; b;) {
-    const u8 *t = fontPrintQueueBuffer + b + 2;
-    size_t n = 0;
-    while (t[n] && t[n] != 11) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
-    const size_t from = n;
-    while (t[n]) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
-    out.emplace_back((const char *)t + from, n - from);
-    u16 next;
-    memcpy(&next, fontPrintQueueBuffer + b, 2);
-    b = next;
-  }
+  each_debug_print([&](const u8 *t, size_t len) { out.emplace_back((const char *)t, len); });
   return out;
 }
 
