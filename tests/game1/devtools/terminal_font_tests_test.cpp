@@ -4,6 +4,7 @@
 #include "game1/devtools/terminal_font_tests.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +14,8 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "support/capture.h"
+#include "support/temp_dir.h"
+#include "tests/game1/engine/cd_fixture.h"
 #include "support/debug_font.h"
 #include "support/nml_rig.h"
 
@@ -78,6 +81,31 @@ TEST(TerminalFontTests, ALongListLeavesTheTextAsItWasAndKeepsToItsRoom) {
   const size_t m = font_test_kanji_merge(small.data(), small.size(), (const u8 *)text.data(), text.size());
   EXPECT_EQ(m, 1008u) << "four taken, then full";
   EXPECT_EQ(small[m], 0);
+}
+
+// The builder on a disc's list and scenario text: the new kanji appended
+// once, the list written to the working directory under its own name only.
+TEST(TerminalFontTests, TheBuilderWritesTheMergedListBesideTheProgram) {
+  const std::string list = "\xb0\xa1\xd8\xa2", text = "\xd8\xa2\xe0\xa3\n\xe0\xa3\xb0\xa2\xe9\xa4";
+  zt_cd::disc({{"fontdev/kanji.txt", list}, {"fontdev/scenario.txt", text}, {"fontdev/empty.txt", ""}});
+  zt::TempDir dir;
+  char saved[1024];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  zt::StdoutCapture quiet_out;
+  zt::StderrCapture quiet_err;
+  const s32 written = font_test_sub_run("data\\fontdev", "kanji.txt");
+  const s32 missing = font_test_sub_run("data\\fontdev", "nothing.txt");
+  const s32 empty = font_test_sub_run("data\\fontdev", "empty.txt");
+  bool ok = false;
+  const std::string out = zt::read_file(dir / "kanji.txt", &ok);
+  ASSERT_EQ(chdir(saved), 0);
+  zt_cd::leave_cd();
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(empty, 0);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(out, "\xb0\xa1\xd8\xa2\xe0\xa3\xe9\xa4");
 }
 
 TEST(TerminalFontTests, TheBuilderWithoutItsDesignersFilesDoesNothing) {
