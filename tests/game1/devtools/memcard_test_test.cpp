@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -107,6 +108,43 @@ TEST_F(MemcardTestProgram, ASavedFileLoadsBackTheBytesTriangleChanged) {
   ASSERT_EQ(step(), 36) << "file 3 is there";
   ASSERT_TRUE(until(17));
   EXPECT_EQ(std::vector<u8>(s + 116, s + 244), saved);
+}
+
+// The free space line reads the card's room; format and unformat ask, run
+// on the card in port 1 as the platform's card does (its files stay), and
+// come back to the card's menu.
+TEST_F(MemcardTestProgram, TheFreeSpaceLineAndFormatAndUnformatRunOnTheCard) {
+  mc_free_kb_for_tests(1234);
+  ASSERT_TRUE(until(1));
+  for (int i = 0; i < 4; ++i) frame();
+  frame(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(step(), 16);
+  frame(ZGL_PAD_DOWN);
+  frame(ZGL_PAD_CIRCLE);
+  ASSERT_TRUE(until(50));
+  zgl_font_reset_for_tests();
+  FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  frame();
+  bool shown = false;
+  for (const std::string &l : zt::debug_font_lines()) shown = shown || l.find(" 1234Kbyte") != std::string::npos;
+  EXPECT_TRUE(shown);
+  frame(ZGL_PAD_CROSS);
+  ASSERT_TRUE(until(17));
+  ASSERT_EQ(mkdir((tmp / "BASLUS-97103Zorv07").c_str(), 0755), 0);
+  for (s32 item : {2, 3}) {
+    for (int i = 0; i < item; ++i) frame(ZGL_PAD_DOWN);
+    frame(ZGL_PAD_CIRCLE);
+    frame();
+    EXPECT_EQ(step(), item == 2 ? 65 : 81) << "the question waits";
+    frame(ZGL_PAD_CIRCLE);
+    ASSERT_TRUE(until(item == 2 ? 67 : 83));
+    frame(ZGL_PAD_CIRCLE);
+    EXPECT_EQ(step(), 16);
+    ASSERT_TRUE(until(17));
+    EXPECT_EQ(memcard_test_view_for_tests().result, 0) << item;
+  }
+  struct stat st;
+  EXPECT_EQ(stat((tmp / "BASLUS-97103Zorv07").c_str(), &st), 0) << "the card's folders stay";
 }
 
 TEST_F(MemcardTestProgram, FileNumbersWrapAndTheBarCountsFourteen) {
