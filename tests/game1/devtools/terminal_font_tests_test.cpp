@@ -154,4 +154,46 @@ TEST(TerminalFontTests, TheFontTestTurnsItsPagesBothWays) {
   EXPECT_EQ(font_frames[2].size(), font_frames[0].size());
 }
 
+// The page display test's own loop: Left at page 0 chooses page 9999, and
+// Square held with Right from there steps by 100 to 99.
+std::vector<std::vector<std::string>> uml_frames;
+s32 uml_frame() {
+  uml_frames.push_back(zt::debug_font_lines());
+  zgl_font_reset_for_tests();
+  FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  sPadButtons &b = PadData[0].word1;
+  b = {};
+  const size_t f = uml_frames.size();
+  if (f == 2) b.pressed = b.repeat = b.held = ZGL_PAD_LEFT;
+  if (f == 3) b.pressed = b.repeat = ZGL_PAD_RIGHT, b.held = ZGL_PAD_RIGHT | ZGL_PAD_SQUARE;
+  if (f >= 5) b.held = ZGL_PAD_SELECT, b.pressed = ZGL_PAD_START;
+  return 0;
+}
+
+// Its page line (the line break is a control code the reader leaves out).
+TEST(TerminalFontTests, ThePageDisplayTestChoosesPagesByNumber) {
+  zt_cd::disc({});
+  zgl_font_reset_for_tests();
+  FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
+  uml_frames.clear();
+  dev_frame_for_tests(uml_frame);
+  {
+    zt::StdoutCapture quiet_out;
+    zt::StderrCapture quiet_err;
+    UmlDispTest();
+  }
+  dev_frame_for_tests(nullptr);
+  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
+  zgl_font_reset_for_tests();
+  zt_cd::leave_cd();
+  // The frame's lines are drawn before its buttons act.
+  ASSERT_EQ(uml_frames.size(), 5u);
+  EXPECT_TRUE(uml_frames[0].empty()) << "the frame before the loop";
+  EXPECT_TRUE(shows(uml_frames[1], "FILE SELECT   0"));
+  EXPECT_TRUE(shows(uml_frames[3], "FILE SELECT9999")) << "Left at 0";
+  EXPECT_TRUE(shows(uml_frames[3], "UMLDISP 270f"));
+  EXPECT_TRUE(shows(uml_frames[4], "FILE SELECT  99")) << "Square and Right at 9999";
+}
+
 }  // namespace
