@@ -259,11 +259,11 @@ TEST_F(BattleDebug, TheDumpsListTheUnitsOfTheTable) {
   p->STT[2][10] = 3;
   p->STT[5][0] = 255;
   plChaData[0].special[1] = {47, 1, 2, 3, 4, 5};
-  std::string stat, para, spec, none;
+  std::string stat, para, specials, none;
   for (s32 page = 0; page < 4; ++page) {
     zt::StdoutCapture c;
     EXPECT_EQ(debugEntry(page), 1);
-    (page == 0 ? stat : page == 1 ? para : page == 2 ? spec : none) = c.take();
+    (page == 0 ? stat : page == 1 ? para : page == 2 ? specials : none) = c.take();
   }
   EXPECT_EQ(zt::missing_in_order(stat, {"** UNIT STAT **\n", "** 0) K1 LV=4 HP=30/50 EP=6/9\n",
                                         " ST  0000 0000 0400 0000 0000 0000 0000 0000 \n", " STA ", " STP ",
@@ -278,11 +278,11 @@ TEST_F(BattleDebug, TheDumpsListTheUnitsOfTheTable) {
             }()),
             std::string::npos)
       << para;
-  EXPECT_EQ(zt::missing_in_order(spec, {"** SPEC PARA **\n", "** 0) K1 ", "0: tid=", "1: tid= 47 spd=1 pow=2 agl=3 use=4 kill=5\n",
+  EXPECT_EQ(zt::missing_in_order(specials, {"** SPEC PARA **\n", "** 0) K1 ", "0: tid=", "1: tid= 47 spd=1 pow=2 agl=3 use=4 kill=5\n",
                                         "7: tid="}),
             "")
-      << spec;
-  EXPECT_EQ(spec.find("K40"), std::string::npos) << "enemies have no specials";
+      << specials;
+  EXPECT_EQ(specials.find("K40"), std::string::npos) << "enemies have no specials";
   EXPECT_EQ(none, "");
 }
 
