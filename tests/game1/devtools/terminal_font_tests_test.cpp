@@ -17,6 +17,8 @@
 #include "support/temp_dir.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "support/debug_font.h"
+#include "game1/nml/nml_internal.h"
+#include "platform/console/gif_tag.h"
 #include "support/nml_rig.h"
 
 namespace {
@@ -194,6 +196,24 @@ TEST(TerminalFontTests, ThePageDisplayTestChoosesPagesByNumber) {
   EXPECT_TRUE(shows(uml_frames[3], "FILE SELECT9999")) << "Left at 0";
   EXPECT_TRUE(shows(uml_frames[3], "UMLDISP 270f"));
   EXPECT_TRUE(shows(uml_frames[4], "FILE SELECT  99")) << "Square and Right at 9999";
+}
+
+// The measuring line: one direct packet of a GIF tag (a line primitive,
+// colour and two vertices) at the screen's GS coordinates.
+TEST(TerminalFontTests, TheMeasuringLineIsOneDirectLinePacket) {
+  ASSERT_TRUE(zt::nml_rig_reset());
+  FontTestLine(10, 20, 30);
+  using nml::s_aDirect;
+  using nml::s_nDirect;
+  ASSERT_EQ(s_nDirect, 1);
+  const auto &d = s_aDirect[0];
+  ASSERT_EQ(d.qwc, 5);
+  const u128 *q = (const u128 *)d.data;
+  EXPECT_EQ(gif_tag_prim(q[1].lo), 1u) << "a line";
+  EXPECT_EQ(q[3].lo & 0xFFFF, 10u * 16 + 28664);
+  EXPECT_EQ((q[3].lo >> 32) & 0xFFFF, 20u * 16 + 29175);
+  EXPECT_EQ(q[4].lo & 0xFFFF, 40u * 16 + 28664);
+  EXPECT_EQ((q[4].lo >> 32) & 0xFFFF, 20u * 16 + 29175);
 }
 
 }  // namespace
