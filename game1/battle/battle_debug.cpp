@@ -252,20 +252,16 @@ s32 equip_slot(s16 *list, s32 base, s32 count, const s32 *columns, s32 max, s32 
   return 0;
 }
 
-s32 equipAtt(s32 s) {
+// One slot of a three-slot list (attachments, accessories).
+s32 equip_list(s16 (UnitPara::*list)[3], s32 s, s32 max, s32 (*equip)(s32, s32, s32)) {
   UnitPara *o = equip_block();
   if (!o) return 0;
-  s32 v = o->attachment[s];
-  if (valLR(&v, 0, 178, 1)) calcAttEquipOrg(d.equipId, s, v);
+  s32 v = (o->*list)[s];
+  if (valLR(&v, 0, max, 1)) equip(d.equipId, s, v);
   return 0;
 }
-s32 equipAcc(s32 s) {
-  UnitPara *o = equip_block();
-  if (!o) return 0;
-  s32 v = o->accessory[s];
-  if (valLR(&v, 0, 180, 1)) calcAccEquipOrg(d.equipId, s, v);
-  return 0;
-}
+s32 equipAtt(s32 s) { return equip_list(&UnitPara::attachment, s, 178, calcAttEquipOrg); }
+s32 equipAcc(s32 s) { return equip_list(&UnitPara::accessory, s, 180, calcAccEquipOrg); }
 s32 equipAtt0(void) { return equipAtt(0); }
 s32 equipAtt1(void) { return equipAtt(1); }
 s32 equipAtt2(void) { return equipAtt(2); }

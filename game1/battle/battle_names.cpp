@@ -238,6 +238,7 @@ const char *dataPlayerNameGet(s32 kind) {
     err("dataPlayerNameGet", kind);
     return nullptr;
   }
+  if (const char *h = hooked(BAT_NAMES_UNIT, kind)) return h;
   if (kind == 5 && MenuScenarioNoGet() > KIND5_RENAMED_AFTER) return kKind5Later;
   return kUnitNames[kind - 1].text;
 }
@@ -247,6 +248,7 @@ const char *dataEnemyNameGet(s32 kind) {
     err("dataEnemyNameGet", kind);
     return nullptr;
   }
+  if (const char *h = hooked(BAT_NAMES_UNIT, kind)) return h;
   return kUnitNames[kind - 1].text;
 }
 

@@ -24,6 +24,7 @@ enum BatNameTable : s32 {
   BAT_NAMES_PC_PACK,  // id: kind | variant << 16
   BAT_NAMES_WPN_PACK,  // id: the weapon
   BAT_NAMES_ITEM,  // id: the item 1-72 (its name row's first text)
+  BAT_NAMES_UNIT,  // id: the unit kind 1-186
 };
 
 // A motion table entry's base name, null when empty.

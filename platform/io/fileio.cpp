@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
@@ -40,6 +41,18 @@ void host_spelling(const char *folder, char *comp) {
 bool refuse(const char *name, const char *why, int err) {
   pc_log("file: %s refused: %s", name, why);
   errno = err;
+  return false;
+}
+
+// The hard disk's devices ("hdd0:", "hdd:", "pfs:", "pfs1:" ...): the drive
+// is not there, so their names never reach a host path.
+bool hdd_device(const char *name) {
+  for (const char *device : {"hdd", "pfs"}) {
+    if (strncmp(name, device, 3) != 0) continue;
+    const char *p = name + 3;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == ':') return true;
+  }
   return false;
 }
 
@@ -89,6 +102,10 @@ bool pc_io_map_path(const char *name, char *out, size_t size) {
 extern "C" {
 
 s32 sceOpen(const char *name, s32 flags) {
+  if (hdd_device(name)) {
+    PC_STUB("hdd", "sceOpen");
+    return -1;
+  }
   char path[PC_IO_PATH_MAX];
   if (!pc_io_map_path(name, path, sizeof path)) return -1;
   int access = flags & PC_IO_ACCESS;
@@ -131,12 +148,20 @@ s32 sceLseek(s32 fd, s32 offset, s32 whence) {
 }
 
 s32 sceRemove(const char *name) {
+  if (hdd_device(name)) {
+    PC_STUB("hdd", "sceRemove");
+    return -1;
+  }
   char path[PC_IO_PATH_MAX];
   if (!pc_io_map_path(name, path, sizeof path)) return -1;
   return unlink(path);
 }
 
 s32 sceMkdir(const char *name, s32 mode) {
+  if (hdd_device(name)) {
+    PC_STUB("hdd", "sceMkdir");
+    return -1;
+  }
   char path[PC_IO_PATH_MAX];
   if (!pc_io_map_path(name, path, sizeof path)) return -1;
   return mkdir(path, mode ? (mode_t)mode : 0755);

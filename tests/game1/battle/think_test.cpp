@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/battle/battle_ctrl.h"
+#include "game1/battle/battle_debug.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/calc.h"
@@ -512,6 +513,87 @@ TEST_F(Think, WaitsHoldTheirInstructionAndTheTracePrintsItOnce) {
   EXPECT_EQ(seen, (std::vector<s32>{0, 0, 0, 1, 2, 2})) << "three frames, then one";
   const std::string text = out.take();
   EXPECT_EQ(text, "1000: CMDPUTON \n1002: WAIT_CNT \n") << "the wait once, when it ended";
+}
+
+// The trace prints each finished instruction once with its operands as
+// the interpreter reads them, registers by name and values after the
+// instruction; a waiting one when it ends; none once it is off.
+TEST_F(Think, TheTracePrintsEachInstructionWithItsOperands) {
+  std::vector<int> o;
+  size_t tbl = 0, j = 0, s1 = 0;
+  script([&](zt::ThinkAsm &a) {
+    auto op = [&](const char *n, const std::vector<zt::ThinkArg> &args = {}) {
+      o.push_back((int)a.here());
+      a.op(n, args);
+    };
+    op("CMDPUTON");
+    op("RSET", {R(0), 5});
+    op("RINC", {R(0)});
+    op("RADD", {R(0), 3});
+    op("RSET", {R(17), R(0)});
+    op("RSET", {R(1), L("tbl")});
+    op("RSET", {RI(1), 4});
+    op("BRA", {R(0), 2, 1, L("j")});
+    op("RSET", {R(3), 99});
+    a.label("j");
+    op("RPUSH", {R(17)});
+    op("RPOP", {R(2)});
+    op("TBLGET", {R(4), L("tbl"), 1});
+    op("ONGOSUB", {1, 2, L("s0"), L("s1")});
+    op("WAIT_CNT", {2});
+    op("CMDPUTOFF");
+    op("RSET", {R(5), 1});
+    op("EXIT");
+    a.label("s0");
+    op("EXIT");
+    a.label("s1");
+    op("RDEC", {R(2)});
+    op("RETURN");
+    a.label("tbl").data({11, 22});
+    tbl = a.offset("tbl"), j = a.offset("j"), s1 = a.offset("s1");
+  });
+  zt::StdoutCapture out;
+  EXPECT_LE(run(), 5);
+  const std::string text = out.take();
+  char buf[64];
+  auto at = [&](int i, const char *rest) {
+    snprintf(buf, sizeof buf, "%04X: %s\n", o[i], rest);
+    return std::string(buf);
+  };
+  snprintf(buf, sizeof buf, "RSET R01 %d", (int)tbl);
+  const std::string set_tbl = buf;
+  snprintf(buf, sizeof buf, "BRA 9 GT 1 -> %Xh", (unsigned)j);
+  const std::string bra = buf;
+  snprintf(buf, sizeof buf, "TBLGET R04 %d 1 -> 22", (int)tbl);
+  const std::string tblget = buf;
+  snprintf(buf, sizeof buf, "ONGOSUB 1 %Xh", (unsigned)s1);
+  const std::string ongosub = buf;
+  const std::vector<std::string> want = {
+      at(0, "CMDPUTON "),     at(1, "RSET R00 5"),     at(2, "RINC R00 -> 6"), at(3, "RADD R00 3 -> 9"),
+      at(4, "RSET R17 9"),    at(5, set_tbl.c_str()),  at(6, "RSET @R01 4"),   at(7, bra.c_str()),
+      at(9, "RPUSH 9"),       at(10, "RPOP R02 -> 9"), at(11, tblget.c_str()), at(12, ongosub.c_str()),
+      at(18, "RDEC R02 -> 8"), at(19, "RETURN "),      at(13, "WAIT_CNT "),
+  };
+  std::vector<std::string> got;
+  for (size_t a = 0, e; a < text.size(); a = e + 1) {
+    e = text.find('\n', a);
+    if (e == std::string::npos) e = text.size() - 1;
+    if (text.compare(a, 3, "** ") != 0) got.push_back(text.substr(a, e - a + 1));
+  }
+  ASSERT_EQ(got.size(), want.size()) << text;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i;
+  EXPECT_EQ(reg(5), 1) << "ran on untraced";
+}
+
+TEST_F(Think, RegisterTextsNameTheOperandsRegister) {
+  const struct {
+    u32 word;
+    const char *text;
+  } cases[] = {
+      {0x0005, ""},        {0x8005, "R05"},    {0xC005, "@R05"},     {0x8010, "R16"},
+      {0x801B, "R27"},     {0xC03F, "@R63"},   {0x8040, "R(ERR)"},   {0xBFFF, "R(ERR)"},
+  };
+  for (const auto &c : cases) EXPECT_STREQ(debugThinkRegName(c.word), c.text) << std::hex << c.word;
 }
 
 TEST_F(Think, AttackTablesListUsableTechniquesSortAndSearch) {

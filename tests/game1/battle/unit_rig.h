@@ -13,6 +13,7 @@
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_names.h"
+#include "game1/battle/battle_proc.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/field/game_loop.h"
@@ -46,6 +47,7 @@ class UnitRig : public ::testing::Test {
     const std::string pack = zt::motion_pack(PACK_MOTIONS);
     zt::place(PACK_AT, std::vector<u8>(pack.begin(), pack.end()));
     field_calls_clear_for_tests();
+    battle_frame_count_set_for_tests(0);
     entries.clear();
     entries.reserve(16);
   }

@@ -26,6 +26,7 @@
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
 #include "support/console_memory.h"
+#include "support/debug_font.h"
 #include "support/nml_rig.h"
 #include "tests/game1/actors/actor_rig.h"
 
@@ -132,45 +133,7 @@ TEST_F(DebugMarks, TheHomingEditorMarksEachPointByItsRoleAndRunsAlongTheLinks) {
   ACT_init();
 }
 
-// The texts of the frame's debug prints, in call order.
-std::vector<std::string> debug_lines() {
-  std::vector<std::string> out;
-  u16 first;
-  memcpy(&first, fontPrintQueueBuffer + 4 * 15, 2);
-  for (u32 b = first; b;) {
-    const u8 *t = fontPrintQueueBuffer + b + 2;
-    size_t n = 0;
-    while (t[n] && t[n] != 11) n += 1 + (t[n] < 32 ? (size_t)zglFontGetSPcodeSize(t[n], t + n) : 0);
-    if (t[n] == 11) ++n;
-    std::string text;
-    while (t[n]) {
-      if (t[n] == 17) {  // a number: radix, width, the value's four bytes
-        const u32 v = (u32)t[n + 3] << 24 | (u32)t[n + 4] << 16 | (u32)t[n + 5] << 8 | t[n + 6];
-        char num[32];
-        if (t[n + 1] == 255) {
-          f32 f;
-          memcpy(&f, &v, 4);
-          snprintf(num, sizeof num, "%f", (double)f);
-        } else {
-          snprintf(num, sizeof num, t[n + 1] == 16 ? "%*x" : "%*d", t[n + 2] + 1, (int)v);
-        }
-        text += num;
-        n += 7;
-        continue;
-      }
-      if (t[n] < 32) {
-        n += 1 + (size_t)zglFontGetSPcodeSize(t[n], t + n);
-        continue;
-      }
-      text += (char)t[n++];
-    }
-    out.push_back(text);
-    u16 next;
-    memcpy(&next, fontPrintQueueBuffer + b, 2);
-    b = next;
-  }
-  return out;
-}
+std::vector<std::string> debug_lines() { return zt::debug_font_lines(); }
 
 bool has_line_starting(const std::vector<std::string> &lines, const std::string &start) {
   for (const std::string &l : lines)

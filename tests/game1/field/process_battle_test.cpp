@@ -144,6 +144,23 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
                                         "** Make Max=1 Num=1 **", "(ID=1) 1/1", "** DMG1:hitAtr=1", "** PL Win!\n"}),
             "")
       << out;
+  // The units' command log: a line as each command starts (the names are
+  // the release data's, "(ERR)" here), none for FREE and STAND.
+  const std::regex log_line(R"((^|\n) *[0-9]+: ([0-7])\)\(ERR\) AP= *[0-9]+ ([A-Z_0-9]+)[^\n]*\n)");
+  std::vector<std::string> logged;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), log_line); it != std::sregex_iterator(); ++it)
+    logged.push_back((*it)[2].str() + " " + (*it)[3].str());
+  const std::vector<std::string> want = {"0 BTST", "3 TGTSET", "3 ATK", "3 END",  "0 TGTSET",
+                                         "0 ATK",  "0 END",    "3 DEAD", "0 BTED"};
+  size_t at = 0;
+  for (const std::string &w : want) {
+    while (at < logged.size() && logged[at] != w) ++at;
+    EXPECT_LT(at, logged.size()) << "no " << w << " in order\n" << out;
+  }
+  for (const std::string &l : logged) {
+    EXPECT_EQ(l.find("FREE"), std::string::npos) << l;
+    EXPECT_EQ(l.find("STAND"), std::string::npos) << l;
+  }
 }
 
 // The ordinary battle's music is read during the entry, handed to the sound

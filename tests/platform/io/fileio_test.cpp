@@ -1,14 +1,17 @@
 #include "platform/io/fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "support/capture.h"
@@ -265,6 +268,9 @@ TEST_F(FileIo, HardDiskCallsAreStubsThatReportOnce) {
       {"sceDevctl", [] { return sceDevctl("hdd0:", 1, nullptr, 0, nullptr, 0); }, -1},
       {"sceIoctl2", [] { return sceIoctl2(3, 1, nullptr, 0, nullptr, 0); }, -1},
       {"sceFsReset", [] { return sceFsReset(); }, 0},
+      {"sceOpen", [] { return sceOpen("pfs1:/Your Saves/0000", 0x602); }, -1},
+      {"sceMkdir", [] { return sceMkdir("pfs1:/Your Saves", 0777); }, -1},
+      {"sceRemove", [] { return sceRemove("hdd0:PP.ROVI-99999.DUMMY.DUMMY"); }, -1},
   };
   for (const Case &c : cases) {
     zt::StderrCapture cap;
@@ -272,6 +278,31 @@ TEST_F(FileIo, HardDiskCallsAreStubsThatReportOnce) {
     EXPECT_EQ(c.call(), c.result) << c.name;
     EXPECT_EQ(cap.take(), std::string("[pc stub] hdd: ") + c.name + "\n");
   }
+}
+
+// The hard disk's names answer as the drive's stubs do: nothing of theirs
+// appears in the working directory, while a host name just like them does.
+TEST_F(FileIo, HardDiskNamesCreateNothingInTheWorkingDirectory) {
+  auto listing = [] {
+    std::vector<std::string> seen;
+    DIR *d = opendir(".");
+    while (const dirent *e = d ? readdir(d) : nullptr) seen.push_back(e->d_name);
+    if (d) closedir(d);
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  const std::vector<std::string> before = listing();
+  static const char *const kNames[] = {"hdd0:PP.ROVI-99999.DUMMY.DUMMY,,,1G,PFS", "hdd:x", "pfs:/x", "pfs0:/x",
+                                       "pfs1:/Your Saves", "pfs1:/999/dummy", "pfs12:/x"};
+  for (const char *n : kNames) {
+    EXPECT_EQ(sceMkdir(n, 0777), -1) << n;
+    EXPECT_EQ(sceOpen(n, 0x602), -1) << n;
+    EXPECT_EQ(sceRemove(n), -1) << n;
+  }
+  EXPECT_EQ(listing(), before);
+  // A host name that only begins like them is a host name.
+  EXPECT_EQ(sceMkdir("hddsave", 0777), 0);
+  EXPECT_TRUE(exists("hddsave"));
 }
 
 TEST(FileIoProcess, GameDirComesFromTheEnvironment) {
