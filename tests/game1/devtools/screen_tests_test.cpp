@@ -22,6 +22,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "platform/gs/gs_mem.h"
+#include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/frame_compare.h"
 #include "support/game1_font.h"
@@ -306,6 +307,14 @@ TEST_F(ScreenTests, TheTextureTestReturnsTheReadsErrorBeforeAFrame) {
   EXPECT_LT(TexturTest(), 0) << "the one under newd is missing";
   EXPECT_EQ(script.frames, 1);
   EXPECT_EQ(WorkEnd, before) << "the work memory given back";
+  // Work memory near the end of main memory: the file does not fit and is
+  // refused as a failed read.
+  zt_cd::boot_cd(disc_image(true));
+  WorkEnd = 0x01FFF000;
+  zt::StderrCapture err;
+  EXPECT_LT(TexturTest(), 0);
+  EXPECT_NE(err.take().find("does not fit the rest of main memory"), std::string::npos);
+  EXPECT_EQ(WorkEnd, 0x01FFF000u);
 }
 
 TEST_F(ScreenTests, TheLoadTestShowsItsTextureAndStepsThePalette) {
@@ -419,6 +428,15 @@ TEST_F(ScreenTests, AMissingLoadTestFileIsShownUntilTheChord) {
   EXPECT_EQ(script.frames, 40) << "the message stays until the chord";
   EXPECT_FALSE(screen_test_view().load_loaded);
   EXPECT_TRUE(queued("data\\velkard\\menu00.ztx/NotFound")) << "the name the lookup gave";
+}
+
+TEST_F(ScreenTests, ALoadTestWithoutRoomForItsMegabyteShowsAReadError) {
+  WorkEnd = 0x01F80000;
+  script.chord_at = 5;
+  run(FileLoadTest);
+  EXPECT_EQ(script.frames, 5);
+  EXPECT_FALSE(screen_test_view().load_loaded);
+  EXPECT_TRUE(queued("/ReadError"));
 }
 
 TEST_F(ScreenTests, TheLoadCallbackKeepsANameCutToItsBuffer) {
