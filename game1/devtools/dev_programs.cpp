@@ -1,6 +1,7 @@
 #include "game1/devtools/dev_programs.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game1/actors/align.h"
@@ -58,6 +59,17 @@ const char *const kMovies[DEV_MOVIES] = {
 const char *const kPhysicsLabels[PHYSICS_TESTS] = {"\vHairTest", "\vWindTest", "\vColliTest"};
 // The menus' title lines were the developers' own: none here.
 const char kPhysicsTitle[] = "\v";
+
+// The programs of the list by word, as ZORV_PC_DEV_PROGRAM names them.
+struct NamedWord {
+  const char *name;
+  int word;
+};
+const NamedWord kNamedWords[] = {
+    {"TestProgramMenu", 1}, {"OverlayCallTest", 3}, {"BattleTestLoop", 5},  {"ScreenTestMenu", 6},
+    {"FieldSetupTestMenu", 7}, {"FieldTestStub", 8}, {"PhysicsTestMenu", 9}, {"BlankScreenTest", 10},
+    {"EffectTestMain", 11}, {"BattleTestStub", 12},
+};
 
 struct State {
   const TestProgram *programs = func_51;
@@ -230,6 +242,23 @@ PC_CODE_MAP(0, 0x2DC3F0, BlankScreenTest);
 PC_CODE_MAP(1, 0xA31340, BattleTestStub);
 
 }  // extern "C"
+
+u32 dev_program_word(void) {
+  const char *v = pc_env_text("ZORV_PC_DEV_PROGRAM");
+  if (!v || !*v) return 0;
+  int word = -1;
+  char *end = nullptr;
+  const long n = strtol(v, &end, 10);
+  if (end != v && !*end) word = n >= 0 && n < DEV_PROGRAM_WORDS ? (int)n : -1;
+  for (const NamedWord &w : kNamedWords)
+    if (!strcmp(v, w.name)) word = w.word;
+  if (word < 0) {
+    pc_log("dev programs: ZORV_PC_DEV_PROGRAM=%.64s names no program of the list (0-20 or a name)", v);
+    return 0;
+  }
+  if (!title_dummy_table[word]) pc_log("dev programs: word %d of the list is empty", word);
+  return title_dummy_table[word];
+}
 
 void test_programs_for_tests(const TestProgram *programs) { st.programs = programs ? programs : func_51; }
 s32 movie_check_cursor(void) { return st.movie; }

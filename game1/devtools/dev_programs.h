@@ -32,6 +32,10 @@ void BattleTestStub(void);
 void testScreen(void);
 }
 
+// The word of the developer program ZORV_PC_DEV_PROGRAM names (its word
+// number or program name), or 0: unset, unknown or an empty word (told).
+u32 dev_program_word(void);
+
 // Tests: the programs the test menu's items run (null: func_51 again), the
 // movie check's and the physics menu's cursors, the movie names.
 void test_programs_for_tests(const TestProgram *programs);
