@@ -124,13 +124,13 @@ void TestProgramMenu(void) {
     ProgramPage page{};
     page.head.count = TEST_PROGRAMS;
     page.head.initial = 0;
-    page.head.frames = 2;
+    page.head.frames = 16;  // opening frames, and the line step they reach
     page.head.cancel_value = -1;
     for (int i = 0; i < TEST_PROGRAMS; ++i) page.item(i) = {st.programs[i].label, i + 1};
     s32 result = 0;
     sMenuDesc desc{};
     desc.kind = ZGL_MENU_LIST;
-    desc.x = 8, desc.y = 16, desc.spacing = 8;
+    desc.x = 8, desc.y = 16, desc.spacing = 16;  // a debug text line
     desc.cancel_value = -1;
     desc.root = &page.head;
     desc.result = &result;

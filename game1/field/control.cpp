@@ -197,7 +197,12 @@ static bool dev_program_pass() {
   }
   pc_log("control: developer program 0x%08x", word);
   if (addr >= 0xA00000) zglCdLoadOverlay(overlay);
+  // The programs speak through the font's debug print, on while they run.
+  const bool debug = zglFontGetFlags() & ZGL_FONT_DEBUG;
+  zglFontLoad(1, 0);
+  zglFontDebugMode(1);
   ((void (*)(void))code)();
+  zglFontDebugMode(debug ? 1 : 0);
   pc_log("control: developer program 0x%08x returned", word);
   return true;
 }
