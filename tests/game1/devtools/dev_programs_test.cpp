@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game1/battle/presentation/gr.h"
+#include "game1/devtools/effect_test.h"
 #include "game1/devtools/evt_tools.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/devtools/physics_tests.h"
@@ -90,6 +91,7 @@ TEST_F(DevPrograms, TheListsWordsReachTheirPrograms) {
       {8, 0x012CB1A8, (void *)FieldTestStub},
       {9, 0x012D9100, (void *)PhysicsTestMenu},
       {10, 0x012DC3F0, (void *)BlankScreenTest},
+      {11, 0x012DD8F8, (void *)EffectTestMain},
       {12, 0x01A31340, (void *)BattleTestStub},
       {14, 0x50A00000, nullptr},
       {16, 0x63A02090, nullptr},
