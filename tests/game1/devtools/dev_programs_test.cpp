@@ -14,6 +14,7 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/devtools/effect_test.h"
 #include "game1/devtools/evt_tools.h"
+#include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/devtools/physics_tests.h"
 #include "game1/devtools/screen_tests.h"
@@ -31,31 +32,7 @@
 
 namespace {
 
-struct Script {
-  std::function<void(int, sPadButtons &)> step;
-  int chord_at = 0;
-  int frames = 0;
-};
-Script script;
-
-void next_pad() {
-  sPadButtons &b = PadData[0].word1;
-  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-  ++script.frames;
-  if (script.frames == script.chord_at)
-    b = {ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_START, 0, 0};
-  else if (script.step)
-    script.step(script.frames, b);
-  PadData[0].word2 = b;
-}
-s32 frame_end() {
-  next_pad();
-  if (script.frames > 3000) {
-    ADD_FAILURE() << "the program did not leave";
-    script.chord_at = script.frames + 1;
-  }
-  return 0;
-}
+using namespace dev_pad;
 
 class DevPrograms : public ::testing::Test {
  protected:
@@ -70,10 +47,6 @@ class DevPrograms : public ::testing::Test {
     test_programs_for_tests(nullptr);
     memset(PadData, 0, sizeof PadData);
     zglMenuInitial();
-  }
-  static void run(void (*program)(void)) {
-    next_pad();
-    program();
   }
 };
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/scheduler.h"
@@ -27,31 +28,7 @@ namespace {
 
 using namespace zt_effect;
 
-struct Script {
-  std::function<void(int, sPadButtons &)> step;
-  int chord_at = 0;
-  int frames = 0;
-};
-Script script;
-
-void next_pad() {
-  sPadButtons &b = PadData[0].word1;
-  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-  ++script.frames;
-  if (script.frames == script.chord_at)
-    b = {ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_START, 0, 0};
-  else if (script.step)
-    script.step(script.frames, b);
-  PadData[0].word2 = b;
-}
-s32 frame_end() {
-  next_pad();
-  if (script.frames > 3000) {
-    ADD_FAILURE() << "the program did not leave";
-    script.chord_at = script.frames + 1;
-  }
-  return 0;
-}
+using namespace dev_pad;
 
 class EffectViewer : public ::testing::Test {
  protected:

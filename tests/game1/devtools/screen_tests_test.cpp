@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -66,34 +67,7 @@ const std::string &disc_image(bool with_menu00) {
   return image;
 }
 
-// A screen's frames with a pad script: `step(frame)` sets pad 0 before each
-// frame's logic; the chord comes at `chord_at`.
-struct Script {
-  std::function<void(int, sPadButtons &)> step;
-  int chord_at = 0;
-  int frames = 0;
-};
-Script script;
-
-void next_pad() {
-  sPadButtons &b = PadData[0].word1;
-  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-  ++script.frames;
-  if (script.frames == script.chord_at)
-    b = {ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_START, 0, 0};
-  else if (script.step)
-    script.step(script.frames, b);
-  PadData[0].word2 = b;
-}
-s32 frame_end() {
-  next_pad();
-  // A screen that never leaves ends the test rather than hanging it.
-  if (script.frames > 2000) {
-    ADD_FAILURE() << "the screen did not leave";
-    script.chord_at = script.frames + 1;
-  }
-  return 0;
-}
+using namespace dev_pad;
 
 class ScreenTests : public ::testing::Test {
  protected:
@@ -116,21 +90,6 @@ class ScreenTests : public ::testing::Test {
     endPrintInit();
     zt_cd::leave_cd();
     WorkEnd = saved_work;
-  }
-  static void clear_queue() {
-    zgl_font_reset_for_tests();
-    zglFontSetFlags(ZGL_FONT_PRINT);
-    zglFontDebugMode(1);
-    memset(fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS, 0, ZGL_FONT_QUEUE_BYTES - 4 * ZGL_FONT_LISTS);
-  }
-  static bool queued(const std::string &text) {
-    const std::string q((const char *)fontPrintQueueBuffer, ZGL_FONT_QUEUE_BYTES);
-    return q.find(text) != std::string::npos;
-  }
-  // Runs `screen` with the script; the first frame's pad is set first.
-  static void run(void (*screen)(void)) {
-    next_pad();
-    screen();
   }
   ps2addr saved_work = 0;
 };
