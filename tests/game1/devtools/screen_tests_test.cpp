@@ -462,6 +462,24 @@ TEST_F(ScreenTests, TheModelTestDrawsItsActorsFromTheirFiles) {
   EXPECT_EQ(models, 3);
 }
 
+// The same cut for a name in the program's own variables (game memory as
+// much as main memory), with no console window needed: a sanitizer build
+// runs it where the windows cannot be mapped, and sees any read past the
+// 300 characters or write past the kept name.
+char long_name[301];
+TEST(LoadCallback, AThreeHundredCharacterNameIsCutWithoutAnOverrun) {
+  memset(long_name, 'q', 300);
+  long_name[300] = 0;
+  EXPECT_EQ(endCallback(0, (s32)(uintptr_t)long_name), 0);
+  EXPECT_EQ(std::string(screen_load_name()), std::string(111, 'q'));
+  long_name[5] = 0;
+  endCallback(0, (s32)(uintptr_t)long_name);
+  EXPECT_EQ(std::string(screen_load_name()), "qqqqq");
+  char on_stack[8] = "stack";
+  endCallback(0, (s32)(uintptr_t)on_stack);
+  EXPECT_EQ(std::string(screen_load_name()), "") << "the host stack is not game memory";
+}
+
 TEST(UmlTestText, EscapesBecomeAByteAndATab) {
   struct Case {
     const char *in;
