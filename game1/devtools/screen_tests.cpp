@@ -49,10 +49,11 @@ constexpr u32 kLoadReserve = 0x100000, kJpegBuffer = 0x80000, kUmlReserve = 0x20
 constexpr s32 kShops = 20;
 constexpr u32 kNameBytes = ZGL_CD_NAME_MAX;
 
-// The developers' data files and sample texts. Only the names the screens'
-// description gives; the rest (the model kinds' resource names, the sample
-// texts of the message, battle-window and model tests, the enemy analysis
-// values) were the developers' own data and stay empty here.
+// The developers' data files and sample texts: only the names the screens'
+// description gives (the folders are ours); the rest (the motion packs, the
+// menu's title, the sample texts of the message, battle-window and model
+// tests, the enemy analysis values) were the developers' own data and stay
+// empty here.
 struct DevData {
   const char *shop_data;
   const char *menu01_newd;
@@ -60,6 +61,10 @@ struct DevData {
   const char *floor;
   const char *menu00;
   const char *uml_text;
+  // Actor A's and C's models are their kinds' names in the model tables
+  // (null here); the motion packs under "newd" were the developers'.
+  ScreenModelFiles models;
+  const char *menu_title;
   const char *message_samples[4];
   const char *model_samples[4];
   const char *window_samples[3];  // the paged text, the message's two
@@ -73,6 +78,8 @@ const DevData kDev = {
     "data\\velkard\\floor.ztx",
     "data\\velkard\\menu00.ztx",
     "data\\velkard\\test00.txt",
+    {nullptr, "", "", nullptr},
+    "",
     {"", "", "", ""},
     {"", "", "", ""},
     {"", "", ""},
@@ -82,11 +89,6 @@ const DevData kDev = {
 };
 
 // Titles and labels in EUC-JP, each title after the style reset.
-// The model test's files: actor A's and C's models are their kinds' names in
-// the model tables; the motion packs under "newd" were the developers'.
-const ScreenModelFiles kModelFiles = {nullptr, "", "", nullptr};
-
-const char kMenuTitle[] = "\v\xa5\xb9\xa5\xaf\xa5\xea\xa1\xbc\xa5\xf3\xa5\xc6\xa5\xb9\xa5\xc8";  // スクリーンテスト
 const char kTextTitle[] = "\v\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\xa5\xc6\xa5\xb9\xa5\xc8";        // テキストテスト
 const char kShopTitle[] = "\v\xa5\xb7\xa5\xe7\xa5\xc3\xa5\xd7\xa5\xc6\xa5\xb9\xa5\xc8";        // ショップテスト
 const char kShopChange[] =
@@ -141,7 +143,7 @@ const ScreenTest kMenuStarts[SCREEN_MENU_ROWS] = {
 // What the screens keep between calls.
 struct Kept {
   const ScreenTest *starts = kMenuStarts;
-  const ScreenModelFiles *model_files = &kModelFiles;
+  const ScreenModelFiles *model_files = &kDev.models;
   u32 texture_palette = 0xDE00;
   u32 load_palette = 0xCF00;
   f32 camera_pitch = 0, camera_yaw = 0, camera_distance = 0;
@@ -285,7 +287,7 @@ void ScreenTestMenu(void) {
   endPrintInit();
   while (!dev_exit_chord()) {
     zglRenderClearFrame();
-    title(kMenuTitle);
+    zglFontDebugPrintf(0, 0, "\v%s", kDev.menu_title);
     for (int i = 0; i < SCREEN_MENU_ROWS; ++i) zglFontDebugPrintf(0, 16 + 16 * i, "%s", kMenuRows[i].label);
     // In the table's order: several in one frame run one after another.
     for (int i = 0; i < SCREEN_MENU_ROWS; ++i) {
@@ -905,6 +907,6 @@ void screen_menu_starts_for_tests(const ScreenTest *starts) { k.starts = starts 
 ScreenTest screen_menu_start(int row) { return row >= 0 && row < SCREEN_MENU_ROWS ? kMenuStarts[row] : nullptr; }
 const char *screen_load_name(void) { return k.load_name; }
 const ScreenTestView &screen_test_view(void) { return k.view; }
-void screen_model_files_for_tests(const ScreenModelFiles *files) { k.model_files = files ? files : &kModelFiles; }
+void screen_model_files_for_tests(const ScreenModelFiles *files) { k.model_files = files ? files : &kDev.models; }
 void screen_tests_reset_for_tests(void) { k = Kept{}; }
 void screen_tests_reset_view_for_tests(void) { k.view = ScreenTestView{}; }

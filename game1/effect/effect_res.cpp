@@ -309,13 +309,43 @@ constexpr auto slot_callbacks(std::index_sequence<I...>) {
 const auto SLOT_CALLBACKS = slot_callbacks(std::make_index_sequence<SRS_SLOTS>());
 
 bool mode_served() {
-  if (srsLoadMode == SRS_MODE_DISC) return true;
-  const int m = srsLoadMode == SRS_MODE_HOST || srsLoadMode == SRS_MODE_USB ? srsLoadMode : 0;
+  if (srsLoadMode == SRS_MODE_DISC || srsLoadMode == SRS_MODE_HOST) return true;
+  const int m = srsLoadMode == SRS_MODE_USB ? srsLoadMode : 0;
   if (m && !rs.modeTold[m]) {
     rs.modeTold[m] = true;
-    pc_log("effect: load mode %d (development %s) is not available here: effect files are read from the disc only", m,
-           m == SRS_MODE_HOST ? "host" : "USB");
+    pc_log("effect: load mode %d (development USB) is not available here: effect files are not read", m);
   }
+  return false;
+}
+
+// Where effect files are read from, for the log.
+const char *shown_folder() { return srsLoadMode == SRS_MODE_HOST ? srsViewPath : FOLDER; }
+
+// A ".." component anywhere in `text`: the path would leave its folder.
+bool leaves_folder(const char *text) {
+  for (const char *p = text; *p; ++p) {
+    const bool starts = p == text || p[-1] == '/' || p[-1] == '\\' || p[-1] == ':';
+    if (starts && p[0] == '.' && p[1] == '.' && (!p[2] || p[2] == '/' || p[2] == '\\')) return true;
+  }
+  return false;
+}
+
+// The host path of an effect file in the view folder: the engine's host
+// prefix, the folder (a "host" device) and the name; false (told) when the
+// folder or the name would leave the working directory.
+bool host_path(char *buffer, const char *name) {
+  const char *why = nullptr;
+  if (strncmp(srsViewPath, "host", 4) != 0 || !strchr(srsViewPath, ':'))
+    why = "the view folder is not on the development host";
+  else if (leaves_folder(srsViewPath) || leaves_folder(name) || name[0] == '/' || name[0] == '\\')
+    why = "it would leave the view folder";
+  if (!why) {
+    const int n = snprintf(buffer, ZGL_CD_NAME_MAX, "\\%s%s", srsViewPath, name);
+    if (n > 0 && n < (int)ZGL_CD_NAME_MAX) return true;
+    why = "the path is too long";
+  }
+  pc_log("effect: %.128s%.64s refused: %s", srsViewPath, name, why);
+  buffer[0] = '\0';
   return false;
 }
 
@@ -495,6 +525,7 @@ s32 srsEftNo2WeaponID(s32 n) {
 s32 srsMakeFileName(char *buffer, const char *name) {
   buffer[0] = '\0';
   if (!name || !mode_served()) return 0;
+  if (srsLoadMode == SRS_MODE_HOST) return host_path(buffer, name) ? (s32)strlen(buffer) : 0;
   const int n = snprintf(buffer, SRS_PATH_BYTES, "%s%s", FOLDER, name);
   if (n < 0 || n >= SRS_PATH_BYTES) {
     buffer[0] = '\0';
@@ -546,21 +577,21 @@ s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot) {
     s32 size = 0;
     const s32 r = zgl_cd_read_within(path, buffer, room, &size);
     if (r == -2)
-      pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", FOLDER, name, size, room);
+      pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", shown_folder(), name, size, room);
     else if (r < 0)
-      pc_log("effect: %s%s cannot be read", FOLDER, name);
+      pc_log("effect: %s%s cannot be read", shown_folder(), name);
     else
-      pc_log("effect: read %s%s (%d bytes)", FOLDER, name, r);
+      pc_log("effect: read %s%s (%d bytes)", shown_folder(), name, r);
     if (r >= 0) sres_note_read(slot, (u32)r);
     return r < 0 ? -1 : r;
   }
   const s32 size = zglCdGetFileSize(path);
   if (size <= 0) {
-    pc_log("effect: %s%s cannot be read", FOLDER, name);
+    pc_log("effect: %s%s cannot be read", shown_folder(), name);
     return -1;
   }
   if (zgl_cd_round((u32)size) > room) {
-    pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", FOLDER, name, size, room);
+    pc_log("effect: %s%s is %d bytes, more than its %u bytes of effect memory: not read", shown_folder(), name, size, room);
     return -1;
   }
   ++_nRead;
@@ -568,10 +599,10 @@ s32 srs_read(void *buffer, u32 room, const char *name, bool async, int slot) {
   if (zglCdReadFile(path, buffer, ZGL_CD_ASYNC, cb) < 0) {
     // Refused at once: no callback will come for it.
     if (_nRead > 0) --_nRead;
-    pc_log("effect: %s%s cannot be read", FOLDER, name);
+    pc_log("effect: %s%s cannot be read", shown_folder(), name);
     return -1;
   }
-  pc_log("effect: reading %s%s (%d bytes)", FOLDER, name, size);
+  pc_log("effect: reading %s%s (%d bytes)", shown_folder(), name, size);
   sres_note_read(slot, (u32)size);
   return size;
 }

@@ -104,6 +104,7 @@ s16 _sefBattleMode;
 sBattlePrm _battlePrm;
 s32 _sefLoadEftQue;
 s16 _hitFlag, _hitSignal, _seSignal;
+s32 _sdrawFloor;
 SefSavedEffect _savePrm[128];
 ZglMatrix _invView;
 

@@ -52,6 +52,8 @@ extern sBattlePrm _battlePrm;
 extern s32 _sefLoadEftQue;
 // This frame's hit, hit signal and sound signal.
 extern s16 _hitFlag, _hitSignal, _seSignal;
+// The effect viewer's floor flag: 1 while it wants the effects' floor drawn.
+extern s32 _sdrawFloor;
 extern SefSavedEffect _savePrm[128];
 extern const SefBossDeath _sefBossDeathPrm[SEF_BOSSES];
 // Wait effects of unit ids 0-16.

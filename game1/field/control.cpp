@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "game1/devtools/dev_programs.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/hdd.h"
@@ -61,6 +62,7 @@ struct ControlState {
   const char *warning = nullptr;
   // The card check's result words: free KiB and this game's saves per slot.
   s32 free_kib[2] = {}, saves[2] = {};
+  bool dev_asked = false;  // the developer program the environment names, once
 };
 ControlState cs;
 
@@ -150,6 +152,7 @@ const ControlCalls &control_calls(void) { return cs.calls; }
 
 void control_calls_for_tests(const ControlCalls *calls) {
   cs.calls = REAL;
+  cs.dev_asked = false;
   if (!calls) return;
   if (calls->sleep) cs.calls.sleep = calls->sleep;
   if (calls->mc_request) cs.calls.mc_request = calls->mc_request;
@@ -178,7 +181,34 @@ void control_boot_bank(void) {
          SoundWork.effect[0].bank, read, bank2);
 }
 
+// The developer program of ZORV_PC_DEV_PROGRAM in place of the first title:
+// whether it ran.
+static bool dev_program_pass() {
+  if (cs.dev_asked) return false;
+  cs.dev_asked = true;
+  const u32 word = dev_program_word();
+  if (!word) return false;
+  const s32 overlay = (s32)(word >> 24);
+  const u32 addr = word & 0xFFFFFF;
+  void *code = pc_code_ptr(overlay, addr);
+  if (!code) {
+    pc_log("control: developer program 0x%08x has no code in this build: the title comes", word);
+    return false;
+  }
+  pc_log("control: developer program 0x%08x", word);
+  if (addr >= 0xA00000) zglCdLoadOverlay(overlay);
+  // The programs speak through the font's debug print, on while they run.
+  const bool debug = zglFontGetFlags() & ZGL_FONT_DEBUG;
+  zglFontLoad(1, 0);
+  zglFontDebugMode(1);
+  ((void (*)(void))code)();
+  zglFontDebugMode(debug ? 1 : 0);
+  pc_log("control: developer program 0x%08x returned", word);
+  return true;
+}
+
 void control_title_pass(void) {
+  if (dev_program_pass()) return;
   zglCdLoadOverlay(2);
   const u32 word = (u32)cs.calls.title();
   pc_log("control: title result 0x%08x", word);

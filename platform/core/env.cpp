@@ -31,6 +31,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_ORIGINAL", PC_ENV_TEXT, "", "`0`: leave out the `Original` folders of the mods folder"},
     {"ZORV_PC_TEST_LOSE", PC_ENV_ONE, nullptr, "every finished battle counts as lost (testing)"},
     {"ZORV_PC_TEST_NB_MISSING", PC_ENV_ONE, nullptr, "once a run, the battle's first queued disc read also queues a file the disc lacks, whose failure is reported (testing)"},
+    {"ZORV_PC_DEV_PROGRAM", PC_ENV_TEXT, "", "a developer program run once instead of the title (the title follows when it returns): its word number 1-20 in the developer program list, or its name (`TestProgramMenu`, `OverlayCallTest`, `BattleTestLoop`, `ScreenTestMenu`, `FieldSetupTestMenu`, `FieldTestStub`, `PhysicsTestMenu`, `BlankScreenTest`, `EffectTestMain`, `BattleTestStub`); a word without code in this build is told and the title comes"},
     {"ZORV_PC_BUTTONS", PC_ENV_TEXT, "", "controller layout `ps`, `xbox` or `switch` (prefix; else `controller.txt` in the data folder decides)"},
     {"ZORV_PC_IEEE", PC_ENV_FLAG, nullptr, "the game thread computes with plain IEEE single precision (infinities, NaNs) instead of trapping for the console's saturated results"},
     {"ZORV_PC_FPE_LOG", PC_ENV_FLAG, nullptr, "each game instruction whose floating-point trap was handled is named once on standard error: `[pc] fpu: what at address (trap n)`"},

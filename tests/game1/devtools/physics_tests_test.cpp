@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -47,28 +48,7 @@ TEST(PointParticles, OneFrameAtRestAndTheHelpers) {
   }
 }
 
-// A program's frames with a pad script: `step(frame)` sets pad 0 before
-// each frame's logic; the chord comes at `chord_at`.
-struct Script {
-  std::function<void(int, sPadButtons &)> step;
-  int chord_at = 0;
-  int frames = 0;
-};
-Script script;
-
-void next_pad() {
-  sPadButtons &b = PadData[0].word1;
-  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-  memset(&PadData[0].word2, 0, sizeof PadData[0].word2);
-  ++script.frames;
-  if (script.frames == script.chord_at) b = {ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_START, 0, 0};
-  else if (script.step) script.step(script.frames, b);
-  PadData[0].word2 = b;
-}
-s32 frame_end() {
-  next_pad();
-  return 0;
-}
+using namespace dev_pad;
 
 class Programs : public ::testing::Test {
  protected:
@@ -87,22 +67,6 @@ class Programs : public ::testing::Test {
     memset(PadData, 0, sizeof PadData);
     zglFontDebugMode(0);
     zgl_font_reset_for_tests();
-  }
-  // The font's queue emptied (a long run fills it).
-  static void clear_queue() {
-    zgl_font_reset_for_tests();
-    zglFontSetFlags(ZGL_FONT_PRINT);
-    zglFontDebugMode(1);
-    memset(fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS, 0, ZGL_FONT_QUEUE_BYTES - 4 * ZGL_FONT_LISTS);
-  }
-  static bool queued(const std::string &text) {
-    const std::string q((const char *)fontPrintQueueBuffer, ZGL_FONT_QUEUE_BYTES);
-    return q.find(text) != std::string::npos;
-  }
-  // Runs `program` with the script; the first frame's pad is set first.
-  static void run(void (*program)(void)) {
-    next_pad();
-    program();
   }
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -22,6 +23,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "platform/gs/gs_mem.h"
+#include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/frame_compare.h"
 #include "support/game1_font.h"
@@ -65,34 +67,7 @@ const std::string &disc_image(bool with_menu00) {
   return image;
 }
 
-// A screen's frames with a pad script: `step(frame)` sets pad 0 before each
-// frame's logic; the chord comes at `chord_at`.
-struct Script {
-  std::function<void(int, sPadButtons &)> step;
-  int chord_at = 0;
-  int frames = 0;
-};
-Script script;
-
-void next_pad() {
-  sPadButtons &b = PadData[0].word1;
-  memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-  ++script.frames;
-  if (script.frames == script.chord_at)
-    b = {ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_START, 0, 0};
-  else if (script.step)
-    script.step(script.frames, b);
-  PadData[0].word2 = b;
-}
-s32 frame_end() {
-  next_pad();
-  // A screen that never leaves ends the test rather than hanging it.
-  if (script.frames > 2000) {
-    ADD_FAILURE() << "the screen did not leave";
-    script.chord_at = script.frames + 1;
-  }
-  return 0;
-}
+using namespace dev_pad;
 
 class ScreenTests : public ::testing::Test {
  protected:
@@ -115,21 +90,6 @@ class ScreenTests : public ::testing::Test {
     endPrintInit();
     zt_cd::leave_cd();
     WorkEnd = saved_work;
-  }
-  static void clear_queue() {
-    zgl_font_reset_for_tests();
-    zglFontSetFlags(ZGL_FONT_PRINT);
-    zglFontDebugMode(1);
-    memset(fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS, 0, ZGL_FONT_QUEUE_BYTES - 4 * ZGL_FONT_LISTS);
-  }
-  static bool queued(const std::string &text) {
-    const std::string q((const char *)fontPrintQueueBuffer, ZGL_FONT_QUEUE_BYTES);
-    return q.find(text) != std::string::npos;
-  }
-  // Runs `screen` with the script; the first frame's pad is set first.
-  static void run(void (*screen)(void)) {
-    next_pad();
-    screen();
   }
   ps2addr saved_work = 0;
 };
@@ -306,6 +266,14 @@ TEST_F(ScreenTests, TheTextureTestReturnsTheReadsErrorBeforeAFrame) {
   EXPECT_LT(TexturTest(), 0) << "the one under newd is missing";
   EXPECT_EQ(script.frames, 1);
   EXPECT_EQ(WorkEnd, before) << "the work memory given back";
+  // Work memory near the end of main memory: the file does not fit and is
+  // refused as a failed read.
+  zt_cd::boot_cd(disc_image(true));
+  WorkEnd = 0x01FFF000;
+  zt::StderrCapture err;
+  EXPECT_LT(TexturTest(), 0);
+  EXPECT_NE(err.take().find("does not fit the rest of main memory"), std::string::npos);
+  EXPECT_EQ(WorkEnd, 0x01FFF000u);
 }
 
 TEST_F(ScreenTests, TheLoadTestShowsItsTextureAndStepsThePalette) {
@@ -421,6 +389,15 @@ TEST_F(ScreenTests, AMissingLoadTestFileIsShownUntilTheChord) {
   EXPECT_TRUE(queued("data\\velkard\\menu00.ztx/NotFound")) << "the name the lookup gave";
 }
 
+TEST_F(ScreenTests, ALoadTestWithoutRoomForItsMegabyteShowsAReadError) {
+  WorkEnd = 0x01F80000;
+  script.chord_at = 5;
+  run(FileLoadTest);
+  EXPECT_EQ(script.frames, 5);
+  EXPECT_FALSE(screen_test_view().load_loaded);
+  EXPECT_TRUE(queued("/ReadError"));
+}
+
 TEST_F(ScreenTests, TheLoadCallbackKeepsANameCutToItsBuffer) {
   // 300 characters in main memory: the first 111 kept.
   const u32 at = 0x01F00000;
@@ -483,6 +460,24 @@ TEST_F(ScreenTests, TheModelTestDrawsItsActorsFromTheirFiles) {
   EXPECT_EQ(screen_test_view().model_arena, DEV_TEST_ARENA);
   EXPECT_EQ(screen_test_view().model_actors, 3);
   EXPECT_EQ(models, 3);
+}
+
+// The same cut for a name in the program's own variables (game memory as
+// much as main memory), with no console window needed: a sanitizer build
+// runs it where the windows cannot be mapped, and sees any read past the
+// 300 characters or write past the kept name.
+char long_name[301];
+TEST(LoadCallback, AThreeHundredCharacterNameIsCutWithoutAnOverrun) {
+  memset(long_name, 'q', 300);
+  long_name[300] = 0;
+  EXPECT_EQ(endCallback(0, (s32)(uintptr_t)long_name), 0);
+  EXPECT_EQ(std::string(screen_load_name()), std::string(111, 'q'));
+  long_name[5] = 0;
+  endCallback(0, (s32)(uintptr_t)long_name);
+  EXPECT_EQ(std::string(screen_load_name()), "qqqqq");
+  char on_stack[8] = "stack";
+  endCallback(0, (s32)(uintptr_t)on_stack);
+  EXPECT_EQ(std::string(screen_load_name()), "") << "the host stack is not game memory";
 }
 
 TEST(UmlTestText, EscapesBecomeAByteAndATab) {

@@ -10,6 +10,9 @@
 
 #include "game1/effect/effect_fixture.h"
 #include "support/capture.h"
+#include "support/iso.h"
+#include "support/temp_dir.h"
+#include <unistd.h>
 
 namespace {
 
@@ -174,7 +177,7 @@ TEST_F(EffectRes, MapperOfAnEffectNumber) {
   }
 }
 
-TEST_F(EffectRes, PathsOnTheDiscOnly) {
+TEST_F(EffectRes, PathsOnTheDiscOrInTheHostsViewFolder) {
   char path[SRS_PATH_BYTES];
   EXPECT_EQ(srsMakeFileName(path, "esp/default.esp"), 28);
   EXPECT_STREQ(path, "data/tavrosi/esp/default.esp");
@@ -182,23 +185,76 @@ TEST_F(EffectRes, PathsOnTheDiscOnly) {
   EXPECT_STREQ(path, "data\\tavrosi\\esp\\default.esp");
   EXPECT_EQ(srsMakeFileName(path, nullptr), 0);
   EXPECT_STREQ(path, "");
-  for (s32 mode : {SRS_MODE_HOST, SRS_MODE_USB}) {
-    srsSetLoadMode(mode);
+  // The USB mode is not served.
+  {
+    srsSetLoadMode(SRS_MODE_USB);
     srsSetViewPath("/home/someone/");
-    EXPECT_EQ(srsGetLoadMode(), mode);
+    EXPECT_EQ(srsGetLoadMode(), SRS_MODE_USB);
     zt::StderrCapture cap;
     strcpy(path, "old");
-    EXPECT_EQ(srsMakeFileName(path, "esp/default.esp"), 0) << mode;
-    EXPECT_STREQ(path, "") << mode;
-    EXPECT_EQ(srsGetFileLen("esp/default.esp"), -1) << mode;
+    EXPECT_EQ(srsMakeFileName(path, "esp/default.esp"), 0);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(srsGetFileLen("esp/default.esp"), -1);
     static u8 buffer[4096];
-    EXPECT_EQ(srsFileLoad(buffer, "esp/default.esp", 0), -1) << mode;
+    EXPECT_EQ(srsFileLoad(buffer, "esp/default.esp", 0), -1);
     const std::string err = cap.take();
-    const std::string told = "effect: load mode " + std::to_string(mode) + " (development ";
-    EXPECT_NE(err.find(told), std::string::npos) << err;
+    const std::string told = "effect: load mode 2 (development USB)";
     EXPECT_EQ(zt::occurrences(err, told), 1u) << err;
   }
   EXPECT_STREQ(srsViewPath, "/home/someone/");
+  // The host mode: the view folder on the development host, nothing that
+  // would leave it.
+  srsSetLoadMode(SRS_MODE_HOST);
+  struct Case {
+    const char *folder, *name, *path;  // null: refused
+  };
+  static const Case cases[] = {
+      {"host0:/home/zorv/work/fx/", "esp/default.esp", "\\host0:/home/zorv/work/fx/esp/default.esp"},
+      {"host0:fx/", "a.esp", "\\host0:fx/a.esp"},
+      {"/home/someone/", "a.esp", nullptr},
+      {"host0:/home/../etc/", "a.esp", nullptr},
+      {"host0:fx/", "../a.esp", nullptr},
+      {"host0:fx/", "esp/../../a.esp", nullptr},
+      {"host0:fx/", "/a.esp", nullptr},
+      {"host0:fx/", "a..b.esp", "\\host0:fx/a..b.esp"},
+  };
+  for (const Case &c : cases) {
+    srsSetViewPath(c.folder);
+    zt::StderrCapture cap;
+    const s32 n = srsMakeFileName(path, c.name);
+    EXPECT_STREQ(path, c.path ? c.path : "") << c.folder << c.name;
+    EXPECT_EQ(n, c.path ? (s32)strlen(c.path) : 0) << c.folder << c.name;
+    EXPECT_EQ(cap.take().find("refused") != std::string::npos, c.path == nullptr) << c.folder << c.name;
+  }
+  srsSetLoadMode(SRS_MODE_DISC);
+}
+
+// Load mode 1 reads an effect file from the chosen folder under the working
+// directory; a name with ".." loads nothing.
+TEST_F(EffectRes, TheHostModeReadsFromTheViewFolderUnderTheWorkingDirectory) {
+  zt::TempDir dir;
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const std::string data = zt::pattern(3000, 9);
+  ASSERT_TRUE(zt::write_file(dir / "home/zorv/work/fx/esp/test.esp", data));
+  ASSERT_TRUE(zt::write_file(dir / "home/zorv/work/secret.esp", data));
+  srsSetLoadMode(SRS_MODE_HOST);
+  srsSetViewPath("host0:/home/zorv/work/fx/");
+  static u8 buffer[8192];
+  memset(buffer, 0, sizeof buffer);
+  EXPECT_EQ(srsGetFileLen("esp/test.esp"), 3000);
+  zt::StderrCapture read;
+  EXPECT_EQ(srsFileLoad(buffer, "esp/test.esp", 0), 3000);
+  EXPECT_NE(read.take().find("effect: read host0:/home/zorv/work/fx/esp/test.esp (3000 bytes)"), std::string::npos);
+  EXPECT_EQ(std::string((const char *)buffer, 3000), data);
+  memset(buffer, 0, sizeof buffer);
+  zt::StderrCapture cap;
+  EXPECT_EQ(srsFileLoad(buffer, "../secret.esp", 0), -1);
+  EXPECT_EQ(buffer[0], 0) << "nothing read";
+  EXPECT_NE(cap.take().find("refused"), std::string::npos);
+  srsSetLoadMode(SRS_MODE_DISC);
+  EXPECT_EQ(chdir(cwd), 0);
 }
 
 }  // namespace

@@ -265,6 +265,40 @@ class ControlTitle : public ::testing::Test {
   }
 };
 
+// ZORV_PC_DEV_PROGRAM: the developer program it names runs once in place
+// of the title; an unknown name or a word without code shows the title.
+TEST_F(ControlTitle, TheDeveloperProgramNamedRunsOnceInsteadOfTheTitle) {
+  struct Case {
+    const char *value;
+    bool runs;
+    const char *told;
+  };
+  static const Case cases[] = {
+      {"FieldTestStub", true, "control: developer program 0x012cb1a8 returned\n"},
+      {"8", true, "control: developer program 0x012cb1a8 returned\n"},
+      {"FieldSetupTestMenu", false, "control: developer program 0x012bce98 has no code in this build: the title comes\n"},
+      {"NoSuchProgram", false, "names no program of the list"},
+      {"21", false, "names no program of the list"},
+      {"0", false, "word 0 of the list is empty"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("ZORV_PC_DEV_PROGRAM", c.value, 1);
+    flow::install(title_double, load_double);
+    title_calls = 0;
+    const std::string err = pass(0);
+    EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    EXPECT_EQ(title_calls, c.runs ? 0 : 1);
+    EXPECT_EQ(pass(0).find("developer program"), std::string::npos) << "once";
+    EXPECT_EQ(title_calls, c.runs ? 1 : 2);
+  }
+  unsetenv("ZORV_PC_DEV_PROGRAM");
+  flow::install(title_double, load_double);
+  title_calls = 0;
+  EXPECT_EQ(pass(0).find("developer program"), std::string::npos) << "unset: the title as before";
+  EXPECT_EQ(title_calls, 1);
+}
+
 TEST_F(ControlTitle, ZeroShowsTheTitleAgainAndLoadsNoOverlay) {
   const std::string err = pass(0);
   EXPECT_EQ(title_calls, 1);
