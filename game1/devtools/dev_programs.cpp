@@ -9,8 +9,12 @@
 #include "game1/devtools/db.h"
 #include "game1/devtools/evt_tools.h"
 #include "game1/devtools/exit_chord.h"
+#include "game1/devtools/hdd_test.h"
+#include "game1/devtools/memcard_test.h"
 #include "game1/devtools/physics_tests.h"
 #include "game1/devtools/screen_tests.h"
+#include "game1/devtools/setup_tests.h"
+#include "game1/devtools/terminal_font_tests.h"
 #include "game1/devtools/ztx_decode.h"
 #include "game1/engine/clock.h"
 #include "game1/engine/font.h"
@@ -108,11 +112,9 @@ const u32 title_dummy_table[DEV_PROGRAM_WORDS] = {
     0x50A00000, 0,          0x63A02090, 0x63A0E228, 0x63A0ABE8, 0x63A039A8, 0,
 };
 
-// Items 1-5 are the font, terminal page, HDD, memory card and database
-// tests, which this build does not carry yet.
 const TestProgram func_51[TEST_PROGRAMS] = {
-    {"FONT", nullptr},          {"UMLDISP", nullptr}, {"HDD", nullptr},       {"MEMCARD", nullptr},
-    {"DATABASE", nullptr},      {"MOVIE", ZorvMovieCheck}, {"ZTX DECODE", ZtxDecode},
+    {"FONT", FontTest},         {"UMLDISP", UmlDispTest},  {"HDD", HddTest},         {"MEMCARD", MemcardTest},
+    {"DATABASE", DatabaseTest}, {"MOVIE", ZorvMovieCheck}, {"ZTX DECODE", ZtxDecode},
 };
 
 void TestProgramMenu(void) {
@@ -151,10 +153,13 @@ void TestProgramMenu(void) {
       return;
     }
     const TestProgram &p = st.programs[result - 1];
-    if (p.program)
+    if (p.program) {
+      pc_log("test programs: \"%s\" runs", p.label);
       p.program();
-    else
+      pc_log("test programs: \"%s\" returned", p.label);
+    } else {
       pc_log("test programs: \"%s\" is not in this build", p.label);
+    }
     dev_frame_end();
   }
 }
@@ -236,6 +241,7 @@ void testScreen(void) {
 PC_CODE_MAP(0, 0x257EC0, TestProgramMenu);
 PC_CODE_MAP(0, 0x25A1C0, OverlayCallTest);
 PC_CODE_MAP(0, 0x26F4D8, ScreenTestMenu);
+PC_CODE_MAP(0, 0x2BCE98, FieldSetupTestMenu);
 PC_CODE_MAP(0, 0x2CB1A8, FieldTestStub);
 PC_CODE_MAP(0, 0x2D9100, PhysicsTestMenu);
 PC_CODE_MAP(0, 0x2DC3F0, BlankScreenTest);

@@ -17,7 +17,12 @@
 #include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/devtools/physics_tests.h"
+#include "game1/devtools/ztx_decode.h"
+#include "game1/devtools/terminal_font_tests.h"
+#include "game1/devtools/memcard_test.h"
+#include "game1/devtools/hdd_test.h"
 #include "game1/devtools/screen_tests.h"
+#include "game1/devtools/setup_tests.h"
 #include "game1/engine/font.h"
 #include "game1/engine/menu.h"
 #include "game1/engine/pad.h"
@@ -61,6 +66,7 @@ TEST_F(DevPrograms, TheListsWordsReachTheirPrograms) {
       {1, 0x63257EC0, (void *)TestProgramMenu},
       {3, 0x6325A1C0, (void *)OverlayCallTest},
       {6, 0x0226F4D8, (void *)ScreenTestMenu},
+      {7, 0x012BCE98, (void *)FieldSetupTestMenu},
       {8, 0x012CB1A8, (void *)FieldTestStub},
       {9, 0x012D9100, (void *)PhysicsTestMenu},
       {10, 0x012DC3F0, (void *)BlankScreenTest},
@@ -113,8 +119,11 @@ TEST_F(DevPrograms, TheTestMenuRunsTheChosenProgramAndComesBackFresh) {
   run(TestProgramMenu);
   EXPECT_EQ(ran, (std::vector<int>{3, 1}));
   EXPECT_EQ(step, 5);
-  // A program this build lacks is told and the menu comes back.
-  test_programs_for_tests(nullptr);
+  // A program a build lacks is told and the menu comes back.
+  static const TestProgram lacking[TEST_PROGRAMS] = {{"FONT", nullptr}, {"UMLDISP", nullptr}, {"HDD", nullptr},
+                                                     {"MEMCARD", nullptr}, {"DATABASE", nullptr}, {"MOVIE", nullptr},
+                                                     {"ZTX DECODE", nullptr}};
+  test_programs_for_tests(lacking);
   script = Script{};
   step = 0, wait = 0;
   script.step = [](int, sPadButtons &b) {
@@ -130,6 +139,12 @@ TEST_F(DevPrograms, TheTestMenuRunsTheChosenProgramAndComesBackFresh) {
   run(TestProgramMenu);
   EXPECT_NE(err.take().find("test programs: \"FONT\" is not in this build"), std::string::npos);
   EXPECT_EQ(step, 2);
+}
+
+TEST_F(DevPrograms, TheTestMenusProgramsAreTheFontTerminalHddCardDatabaseMovieAndDecodeTests) {
+  const void *want[TEST_PROGRAMS] = {(void *)FontTest, (void *)UmlDispTest, (void *)HddTest,  (void *)MemcardTest,
+                                     (void *)DatabaseTest, (void *)ZorvMovieCheck, (void *)ZtxDecode};
+  for (int i = 0; i < TEST_PROGRAMS; ++i) EXPECT_EQ((void *)func_51[i].program, want[i]) << func_51[i].label;
 }
 
 TEST_F(DevPrograms, ThePhysicsMenuWrapsKeepsItsCursorAndRunsTheChosenTest) {

@@ -1,7 +1,7 @@
 // zorvanel1 headless on the synthetic game disc with ZORV_PC_DEV_PROGRAM:
 // the test program menu comes in place of the title on its green, takes
-// CIRCLE on its first item and comes back, leaves on the exit chord, and the
-// title follows; unset, the title comes as before.
+// CIRCLE on its first item (the font test, left on the exit chord) and comes
+// back, leaves on the exit chord, and the title follows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,9 @@ TEST(Zorvanel1DevProgram, TheTestProgramMenuComesInPlaceOfTheTitleAndLeavesOnThe
   s.push_back(keys.line("", "control: developer program 0x63257ec0"));
   add(s, keys.shot_later("menu", menu));
   s.push_back(keys.press("CIRCLE"));
-  s.push_back(keys.press("SELECT+START", "test programs: \"FONT\" is not in this build"));
+  // The font test until its chord, then the menu's.
+  s.push_back(keys.press("SELECT+START", "test programs: \"FONT\" runs"));
+  s.push_back(keys.press("SELECT+START", "test programs: \"FONT\" returned"));
   Signal end = keys.line("", "title: faded in");
   end.sig = SIGTERM;
   s.push_back(end);
