@@ -187,7 +187,8 @@ void start_cpu_match(CardGameState *st, s32 cpu, bool final) {
   st->cpuDeck[1] = (u8)cpu;
   CardPlayInitWorkFake(&st->board[1], st->deck2, st->cards);
   st->flags |= CARD_FLAG_2P_CPU;
-  pc_log("cardgame: match against CPU deck %d \"%s\"", cpu, deck_name(cpu));
+  pc_log("cardgame: match against CPU deck %d \"%s\": hands of %d and %d cards", cpu, deck_name(cpu),
+         CardPlayHandCnt(&st->board[0]), CardPlayHandCnt(&st->board[1]));
 }
 
 bool cpu_decks_ready(CardGameState *st) {
@@ -509,7 +510,8 @@ void two_player(CardGameState *st) {
       CardGameInit(st);
       CardPlayInitWork(&st->board[0], st->deck1);
       CardPlayInitWork(&st->board[1], st->deck2);
-      pc_log("cardgame: two-player match");
+      pc_log("cardgame: two-player match: hands of %d and %d cards", CardPlayHandCnt(&st->board[0]),
+             CardPlayHandCnt(&st->board[1]));
       st->modeStep = 4;
       break;
     case 4: {

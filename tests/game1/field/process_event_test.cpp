@@ -500,3 +500,108 @@ TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CPU decks and the mat, cyan, for a match on the synthetic disc.
+const float MAT_RGBA[4] = {40, 200, 200, 128};
+
+zt::GameDisc match_disc() {
+  zt::GameDisc disc = event_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  std::vector<uint8_t> ids;
+  for (uint8_t i = 0; i < 40; ++i) ids.push_back((uint8_t)(i / 3));
+  const std::string picture = zt::card_picture_file();
+  files.push_back({zt::CARD_CPU_DECK_PATH, zt::card_cpu_deck_file(ids)});
+  files.push_back({"carddata/game/mat_fg.lex", zt::card_plate_file(-3.0f, -2.2f, 3.0f, 2.2f, 0.0f, MAT_RGBA)});
+  files.push_back({"carddata/game/mat_fg.ztx", picture});
+  return disc;
+}
+
+// Pixels of a shot in rows y0-y1 whose channel `c` stands out over the
+// others as the hue of `rgba` does.
+int hue_pixels(const zt::Ppm &p, const float rgba[4], int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y <= std::min(p.h - 1, y1); ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char *c = p.at(x, y);
+      bool match = true;
+      for (int k = 0; k < 3; ++k) {
+        const bool high = rgba[k] > 100;
+        match = match && (high ? c[k] > 60 : true);
+        for (int j = 0; j < 3; ++j)
+          if (high && rgba[j] < 100) match = match && c[k] > c[j] + 30;
+      }
+      n += match;
+    }
+  return n;
+}
+
+}  // namespace
+
+// A save whose deck 1 holds 40 cards, then the card game's event: Game,
+// Exhibition, deck slot 1 accepted, the opponent accepted: the match is
+// set up against a CPU deck with BATTLE1, both hands dealt; a shot shows
+// the mat; START's menu, Down to Game Over and Circle end it for the title;
+// Cross and Up to Exit leave for the field. The next autosave holds the
+// card area unchanged.
+TEST(Zorvanel1Event, AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCardAreaUnchanged) {
+  Game g(match_disc(), false);
+  const std::string autosaves = g.dir / "autosave";
+  const std::string shot = g.dir / "shots/match.ppm";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
+  sSaveData &record = *(sSaveData *)&save[0];
+  CardSaveArea &area = *(CardSaveArea *)record.cardGame;
+  area.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
+  for (int c = 0; c < 14; ++c) area.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
+  for (int i = 0; i < CARD_PILE; ++i) area.slot[0].ids[i] = (u8)(i / 3);
+  area.slot[0].check = card_deck_check(area.slot[0].ids);
+  const CardSaveArea before = area;
+  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
+  const Presses keys{g.control};
+  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  const char *steps[][2] = {
+      {"CIRCLE", "cardgame: submenu 0 row 0"},
+      {"CIRCLE", "cardgame: mode 11"},
+  };
+  for (const auto &step : steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CIRCLE", "cardgame: deck slot 1 asked", 1, "cardgame: match step 2"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: deck slot 1 for player 1"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: music BATTLE1", 1, "cardgame: match step 4"));
+  s.push_back(until(keys, "START", "cardgame: in-game menu of player 1", 1, "cardgame: match step 6"));
+  add(s, keys.shot_later("match", shot));
+  const char *leave[][2] = {
+      {"DOWN", "cardgame: in-game menu on 1"},
+      {"DOWN", "cardgame: in-game menu on 2"},
+      {"DOWN", "cardgame: in-game menu on 3"},
+      {"CIRCLE", "cardgame: game over chosen"},
+  };
+  for (const auto &step : leave) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CROSS", "cardgame: submenu 0 row -1", 1, "cardgame: mode 1", 2));
+  s.push_back(until(keys, "UP", "cardgame: menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
+  s.push_back(once(after_nth("autosave written: ", "cardgame: exit")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"cardgame: mode 11", "cardgame: deck slot 1 for player 1",
+                                          "cardgame: exhibition opponent ", "cardgame: music BATTLE1",
+                                          "cardgame: match against CPU deck ", "hands of 6 and 6 cards",
+                                          "cardgame: match step 6",
+                                          "cardgame: in-game menu of player 1", "cardgame: game over chosen",
+                                          "cardgame: mode 0", "cardgame: mode 1", "cardgame: exit", "overlay OV01"}),
+            "")
+      << r.err;
+  EXPECT_EQ(r.err.find("cardgame: prize"), std::string::npos) << r.err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
+  EXPECT_GT(hue_pixels(p, MAT_RGBA, 0, p.h - 1), p.w * p.h / 10) << "the mat";
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const CardSaveArea &after = *(const CardSaveArea *)((const sSaveData *)saved.data())->cardGame;
+  EXPECT_EQ(memcmp(&after, &before, sizeof after), 0) << "the card area as it was";
+}
