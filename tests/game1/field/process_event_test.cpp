@@ -435,6 +435,29 @@ TEST(Zorvanel1Event, AScriptsMailOpensTheNewestMailTakesItsAttachmentAndTheNextS
 }
 
 // A save whose card area owns three copies of cards 0-13 and holds them as
+// deck 1; the area in *area.
+std::string card_save(CardSaveArea *area) {
+  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
+  CardSaveArea &a = *(CardSaveArea *)((sSaveData *)&save[0])->cardGame;
+  a.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
+  for (int c = 0; c < 14; ++c) a.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
+  for (int i = 0; i < CARD_PILE; ++i) a.slot[0].ids[i] = (u8)(i / 3);
+  a.slot[0].check = card_deck_check(a.slot[0].ids);
+  *area = a;
+  return save;
+}
+
+// `save` loaded, the card game's event started, its title waited for; the
+// presses count from there.
+std::vector<zt::RunOptions::Signal> card_event(Game &g, const std::string &save) {
+  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
+  const Presses keys{g.control};
+  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  return s;
+}
+
+// A save whose card area owns three copies of cards 0-13 and holds them as
 // deck 1, then the card game's event: Down and Circle open Card, Circle
 // Create deck; Circle loads a deck, Circle takes deck 1; Right, Cross and
 // Circle take one copy of card 0 out and put it back; Square, Down and
@@ -446,18 +469,9 @@ TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
   const std::string autosaves = g.dir / "autosave";
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
-  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
-  sSaveData &record = *(sSaveData *)&save[0];
-  CardSaveArea &area = *(CardSaveArea *)record.cardGame;
-  area.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
-  for (int c = 0; c < 14; ++c) area.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
-  for (int i = 0; i < CARD_PILE; ++i) area.slot[0].ids[i] = (u8)(i / 3);
-  area.slot[0].check = card_deck_check(area.slot[0].ids);
-  const CardSaveArea before = area;
-  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
+  CardSaveArea before;
+  std::vector<zt::RunOptions::Signal> s = card_event(g, card_save(&before));
   const Presses keys{g.control};
-  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
   const char *steps[][2] = {
       {"DOWN", "cardgame: menu at 1"},
       {"CIRCLE", "cardgame: submenu 1 row 0"},
@@ -551,18 +565,9 @@ TEST(Zorvanel1Event, AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCa
   const std::string shot = g.dir / "shots/match.ppm";
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
-  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
-  sSaveData &record = *(sSaveData *)&save[0];
-  CardSaveArea &area = *(CardSaveArea *)record.cardGame;
-  area.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
-  for (int c = 0; c < 14; ++c) area.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
-  for (int i = 0; i < CARD_PILE; ++i) area.slot[0].ids[i] = (u8)(i / 3);
-  area.slot[0].check = card_deck_check(area.slot[0].ids);
-  const CardSaveArea before = area;
-  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
+  CardSaveArea before;
+  std::vector<zt::RunOptions::Signal> s = card_event(g, card_save(&before));
   const Presses keys{g.control};
-  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
   const char *steps[][2] = {
       {"CIRCLE", "cardgame: submenu 0 row 0"},
       {"CIRCLE", "cardgame: mode 11"},
