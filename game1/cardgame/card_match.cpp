@@ -72,12 +72,13 @@ void say_at(s32 x, s32 y, const char *text, bool short_prefix = false) {
 void say(s32 y, const char *text) { say_at(TEXT_X, y, text); }
 
 // A two-choice line: ○ and the first word, × and the second.
-void choices(s32 y, const char *first, const char *second) {
+void choices_at(s32 x, s32 y, const char *first, const char *second) {
   CardLine l;
   l.code("\x0D\x04\x0C\x80\x40\x40").text("\xA1\xFB ").code(PREFIX).text(first).text("\xA1\xA1");
   l.code("\x0D\x04\x0C\x40\x40\x80").text("\xA1\xDF ").code(PREFIX).text(second);
-  card_print(CHOICE_X, y, TEXT_DEPTH, l.b);
+  card_print(x, y, TEXT_DEPTH, l.b);
 }
+void choices(s32 y, const char *first, const char *second) { choices_at(CHOICE_X, y, first, second); }
 void ModeEndMess1(s32 y) { choices(y, "Exit", "Continue"); }
 void ModeContMess0(s32 y) { choices(y, "Continue", "Exit"); }
 void ModeContMess1(s32 y) { choices(y, "Accept", "Change"); }
@@ -565,6 +566,10 @@ void CardMainAddItemSub(CardGameState *state, const CardPrize *prize) {
 }
 
 }  // extern "C"
+
+void card_say(s32 x, s32 y, const char *text) { say_at(x, y, text); }
+
+void card_exit_continue(s32 x, s32 y) { choices_at(x, y, "Exit", "Continue"); }
 
 s32 card_match_pool(void) {
   if (zglFlagsGet(CARD_POOL_FLAG_LARGE, 1)) return CARD_POOL_LARGE;
