@@ -610,3 +610,71 @@ TEST(Zorvanel1Event, AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCa
   const CardSaveArea &after = *(const CardSaveArea *)((const sSaveData *)saved.data())->cardGame;
   EXPECT_EQ(memcmp(&after, &before, sizeof after), 0) << "the card area as it was";
 }
+
+// A save holding one Card Pack #821 and three copies of cards 0-13, then
+// the card game's event: Card, Open card, the pack opened and its cards
+// taken; Circle until the title is back; Exit. The next autosave holds no
+// pack, each of the ten cards owned (three at most: the copies past three
+// sold for 5 each) and the money of the sold ones.
+TEST(Zorvanel1Event, APackOpenedInTheCardGameIsInTheNextSave) {
+  Game g(event_disc(), false);
+  const std::string autosaves = g.dir / "autosave";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  CardSaveArea before;
+  std::string save = card_save(&before);
+  sSaveData &record = *(sSaveData *)&save[0];
+  record.evtBox[54 - 1] = 1;
+  const u64 money = record.money;
+  std::vector<zt::RunOptions::Signal> s = card_event(g, save);
+  const Presses keys{g.control};
+  const char *steps[][2] = {
+      {"DOWN", "cardgame: menu at 1"},
+      {"CIRCLE", "cardgame: submenu 1 row 0"},
+      {"DOWN", "cardgame: submenu 1 row 1"},
+      {"CIRCLE", "cardgame: mode 2"},
+  };
+  for (const auto &step : steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CIRCLE", "cardgame: opened Card Pack #821: ", 1, "cardgame: open step 5"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: mode 1", 2, "cardgame: open step 9"));
+  s.push_back(until(keys, "CROSS", "cardgame: submenu 1 row -1"));
+  s.push_back(until(keys, "DOWN", "cardgame: menu at 2"));
+  s.push_back(until(keys, "DOWN", "cardgame: menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
+  s.push_back(once(after_nth("autosave written: ", "cardgame: exit")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::string opened = "cardgame: opened Card Pack #821: ";
+  const size_t at = r.err.find(opened);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::vector<int> ids;
+  {
+    const std::string line = r.err.substr(at + opened.size(), r.err.find('\n', at) - at - opened.size());
+    size_t p = 0;
+    while (p < line.size()) {
+      size_t used = 0;
+      ids.push_back(std::stoi(line.substr(p), &used));
+      p += used;
+    }
+  }
+  ASSERT_EQ(ids.size(), 10u) << r.err;
+  int sold = 0;
+  for (int id : ids) sold += id < 14;
+  EXPECT_NE(r.err.find("cardgame: " + std::to_string(10 - sold) + " cards added, " + std::to_string(sold) + " sold"),
+            std::string::npos)
+      << r.err;
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const sSaveData &d = *(const sSaveData *)saved.data();
+  EXPECT_EQ(d.evtBox[54 - 1], 0) << "the pack is gone";
+  EXPECT_EQ(d.money, money + 5 * (u64)sold);
+  const CardSaveArea &after = *(const CardSaveArea *)d.cardGame;
+  auto owned = [](const CardSaveArea &a, int c) { return a.owned[c / 4] >> (2 * (c % 4)) & 3; };
+  for (int c = 0; c < CARD_IDS; ++c) {
+    const bool in_pack = std::find(ids.begin(), ids.end(), c) != ids.end();
+    EXPECT_EQ(owned(after, c), in_pack ? std::min(owned(before, c) + 1, 3) : owned(before, c)) << c;
+  }
+  EXPECT_EQ(memcmp(after.slot, before.slot, sizeof after.slot), 0);
+}
