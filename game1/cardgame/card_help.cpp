@@ -185,21 +185,36 @@ PC_OVL_DATA(10) const char *const picture_names[CARD_HELP_PICTURES] = {
 
 enum : s32 { PIC_MAT = 18, PIC_CTR = 13, PIC_TURN = 14, PIC_1P2P = 15, PIC_PHASE1 = 27, PIC_DECKMAKE = 25 };
 
-// The cycling lists of the pages that show them.
+// The cycling lists, named by their page.
+PC_OVL_DATA(10) const u8 list16[4] = {0, 42, 2, 29};
+PC_OVL_DATA(10) const u8 list17[3] = {84, 85, 86};
+PC_OVL_DATA(10) const u8 list18[3] = {120, 121, 122};
+PC_OVL_DATA(10) const u8 list19[3] = {0, 84, 120};
+PC_OVL_DATA(10) const u8 list20[3] = {0, 84, 120};
+PC_OVL_DATA(10) const u8 list21[3] = {0, 84, 120};
+PC_OVL_DATA(10) const u8 list22[6] = {0, 39, 67, 3, 49, 29};
+PC_OVL_DATA(10) const u8 list23[3] = {0, 84, 120};
+PC_OVL_DATA(10) const u8 list24[3] = {0, 84, 120};
+PC_OVL_DATA(10) const u8 list25[3] = {0, 84, 120};
+PC_OVL_DATA(10) const u8 list26[6] = {0, 3, 18, 33, 25, 66};
+PC_OVL_DATA(10) const u8 list27[6] = {0, 3, 18, 33, 43, 66};
+PC_OVL_DATA(10) const u8 list28[4] = {2, 0, 40, 41};
+PC_OVL_DATA(10) const u8 list45[6] = {49, 50, 51, 42, 43, 44};
+PC_OVL_DATA(10) const u8 list46[6] = {49, 50, 51, 42, 43, 44};
+PC_OVL_DATA(10) const u8 list47[4] = {67, 69, 74, 75};
 struct Cycle {
   u8 page;
   u8 n;
-  u8 cards[6];
+  const u8 *cards;
 };
+#define CYCLE(page) {page, sizeof list##page, list##page}
 PC_OVL_DATA(10) const Cycle cycles[] = {
-    {16, 4, {0, 42, 2, 29}},  {17, 3, {84, 85, 86}},          {18, 3, {120, 121, 122}},
-    {19, 3, {0, 84, 120}},    {20, 3, {0, 84, 120}},          {21, 3, {0, 84, 120}},
-    {22, 6, {0, 39, 67, 3, 49, 29}}, {23, 3, {0, 84, 120}},   {24, 3, {0, 84, 120}},
-    {25, 3, {0, 84, 120}},    {26, 6, {0, 3, 18, 33, 25, 66}}, {27, 6, {0, 3, 18, 33, 43, 66}},
-    {28, 4, {2, 0, 40, 41}},  {45, 6, {49, 50, 51, 42, 43, 44}}, {46, 6, {49, 50, 51, 42, 43, 44}},
-    {47, 4, {67, 69, 74, 75}},
+    CYCLE(16), CYCLE(17), CYCLE(18), CYCLE(19), CYCLE(20), CYCLE(21), CYCLE(22), CYCLE(23),
+    CYCLE(24), CYCLE(25), CYCLE(26), CYCLE(27), CYCLE(28), CYCLE(45), CYCLE(46), CYCLE(47),
 };
+#undef CYCLE
 constexpr u32 CYCLE_FRAMES = 64;
+constexpr f32 COMM_X = 1.36f, COMM_Y = 0.15f;
 
 // The pictures of each phase diagram (pages 33-43).
 PC_OVL_DATA(10) const u8 phase_picture[11] = {27, 28, 29, 29, 29, 30, 30, 31, 32, 32, 33};
@@ -438,36 +453,95 @@ void CardHelpProc(CardGameState *st) {
   draw_page(st, place);
 }
 
+void CardDispComm(const ZglMatrix *place, s32 index) { picture(*place, index, COMM_X, COMM_Y, 1.0f, nullptr); }
+
+void CardDispPhase(const ZglMatrix *place, s32 index) {
+  const ZglMatrix pulse = pulse_light();
+  picture(*place, index, COMM_X, COMM_Y, 1.0f, &pulse);
+}
+
+void CardDispCtr(const ZglMatrix *place) { picture(*place, PIC_CTR, 1.48f, 0.16f, 1.0f, nullptr); }
+
+void CardDispTurn(const ZglMatrix *place) { picture(*place, PIC_TURN, 1.5f, 0.18f, 0.9f, nullptr); }
+
+void CardDispH1P2P(const ZglMatrix *place) { CardDispComm(place, PIC_1P2P); }
+
+void CardDispField(const ZglMatrix *place) { CardDispComm(place, PIC_MAT); }
+
+void CardDispFieldPoint(const ZglMatrix *place, s32 index) { CardDispPhase(place, index); }
+
+void CardDispFieldPointScale(const ZglMatrix *place, s32 index, f32 x, f32 y, f32 scale) {
+  const ZglMatrix pulse = pulse_light();
+  picture(*place, index, x, y, scale, &pulse);
+}
+
+void CardDispTejyun(const ZglMatrix *place, s32 page) {
+  if (page < 33 || page > 43) return;
+  CardDispField(place);
+  CardDispFieldPoint(place, phase_picture[page - 33]);
+}
+
+void CardDispHelpCurrySet(const ZglMatrix *place) {
+  static const u8 cards[3] = {0, 84, 120};
+  static const f32 ys[3] = {1.186f, 0.215f, -0.757f};
+  for (s32 k = 0; k < 3; ++k) card_here(*place, cards[k], 1.5143f, ys[k], 0.46f);
+}
+
+void CardDispHelpSlide1(const ZglMatrix *place, s32 page, f32 x, f32 y, f32 scale) {
+  if (const Cycle *c = cycle_of(page)) card_here(*place, cycling_card(*c), x, y, scale);
+}
+
+void CardDispHelpSlide2(const ZglMatrix *place, s32 page) { CardDispHelpSlide1(place, page, 1.397f, 0.179f, 0.9f); }
+
+void CardDispHelpSlide3(const ZglMatrix *place, s32 page) { CardDispHelpSlide1(place, page, 1.733f, 0.671f, 0.7f); }
+
+void CardDispShineCurry(const ZglMatrix *place) { card_here(*place, 84, COMM_X, COMM_Y, 0.2f); }
+
+void CardDispAttr(const ZglMatrix *place) {
+  for (s32 k = 0; k < 4; ++k) {
+    char name[16];
+    snprintf(name, sizeof name, "Atype_%d.lex", k + 1);
+    card_plate(card_file(name), card_file("CardInfo0.bin"), card_at(*place, 0.9f + 0.3f * (f32)k, -1.2f, 0.0f),
+               nullptr);
+  }
+}
+
+void CardDispNazo(const ZglMatrix *place) {
+  card_plate(card_file("Ftype_Which.lex"), card_file("CardInfo1.bin"), card_at(*place, COMM_X, -1.2f, 0.0f), nullptr);
+}
+
+void CardDispZovu(const ZglMatrix *place) {
+  card_plate(card_file("Ftype_Any1.lex"), card_file("CardInfo1.bin"), card_at(*place, COMM_X, -1.2f, 0.0f), nullptr);
+}
+
+void CardDispOnce(const ZglMatrix *place, s32 card) { card_here(*place, card, 1.397f, 0.179f, 0.9f); }
+
+void CardDispGun(const ZglMatrix *place) {
+  card_here(*place, 49, 1.0f, 0.179f, 0.6f);
+  card_here(*place, 68, 1.8f, 0.179f, 0.6f);
+}
+
+void CardDispDeckMake(const ZglMatrix *place) { picture(*place, PIC_DECKMAKE, 1.37f, 0.2f, 0.9f, nullptr); }
+
 void CardDispHelpCard(s32 page, const ZglMatrix *place) {
   ++ChangeCnt;
-  const ZglMatrix &p = *place;
-  const ZglMatrix pulse = pulse_light();
-  auto mat = [&] { picture(p, PIC_MAT, 1.36f, 0.15f, 1.0f, nullptr); };
-  auto marker = [&](s32 n) { picture(p, n, 1.36f, 0.15f, 1.0f, &pulse); };
-  const Cycle *c = cycle_of(page);
   switch (page) {
-    case 0: picture(p, 0, 1.36f, 0.15f, 1.0f, nullptr); break;
-    case 1: picture(p, PIC_CTR, 1.48f, 0.16f, 1.0f, nullptr); break;
+    case 0: CardDispComm(place, 0); break;
+    case 1: CardDispCtr(place); break;
     case 2:
-    case 15:
-      for (s32 k = 0; k < 3; ++k) {
-        static const u8 cards[3] = {0, 84, 120};
-        static const f32 ys[3] = {1.186f, 0.215f, -0.757f};
-        card_here(p, cards[k], 1.5143f, ys[k], 0.46f);
-      }
-      break;
-    case 3: picture(p, 1, 1.36f, 0.15f, 1.0f, nullptr); break;
+    case 15: CardDispHelpCurrySet(place); break;
+    case 3:
     case 4:
-      picture(p, 1, 1.36f, 0.15f, 1.0f, nullptr);
-      marker(2);
+      CardDispComm(place, 1);
+      if (page == 4) CardDispPhase(place, 2);
       break;
     case 5:
     case 30:
     case 31:
-    case 32: picture(p, PIC_TURN, 1.5f, 0.18f, 0.9f, nullptr); break;
+    case 32: CardDispTurn(place); break;
     case 6:
-      mat();
-      picture(p, PIC_1P2P, 1.36f, 0.15f, 1.0f, nullptr);
+      CardDispField(place);
+      CardDispH1P2P(place);
       break;
     case 7:
     case 8:
@@ -477,26 +551,22 @@ void CardDispHelpCard(s32 page, const ZglMatrix *place) {
     case 12:
     case 13: {
       static const u8 markers[7] = {16, 22, 19, 21, 24, 23, 17};
-      mat();
-      marker(markers[page - 7]);
+      CardDispField(place);
+      CardDispFieldPoint(place, markers[page - 7]);
       break;
     }
-    case 14: mat(); break;
+    case 14: CardDispField(place); break;
     case 16:
-      card_here(p, cycling_card(*c), 0.5572f, 1.246f, 0.368f);
-      mat();
-      marker(17);
-      marker(24);
-      break;
     case 17:
-      card_here(p, cycling_card(*c), 0.5572f, 1.246f, 0.368f);
-      mat();
-      card_here(p, 84, 1.36f, 0.15f, 0.2f);
-      break;
     case 18:
-      card_here(p, cycling_card(*c), 0.5572f, 1.246f, 0.368f);
-      mat();
-      marker(23);
+      CardDispHelpSlide1(place, page, 0.5572f, 1.246f, 0.368f);
+      CardDispField(place);
+      if (page == 16) {
+        CardDispFieldPoint(place, 17);
+        CardDispFieldPoint(place, 24);
+      }
+      if (page == 17) CardDispShineCurry(place);
+      if (page == 18) CardDispFieldPoint(place, 23);
       break;
     case 19:
     case 20:
@@ -504,40 +574,32 @@ void CardDispHelpCard(s32 page, const ZglMatrix *place) {
     case 25:
     case 26:
     case 27:
-    case 28: card_here(p, cycling_card(*c), 1.397f, 0.179f, 0.9f); break;
-    case 22:
-      card_here(p, cycling_card(*c), 1.397f, 0.179f, 0.9f);
-      for (s32 k = 0; k < 4; ++k) {
-        char name[16];
-        snprintf(name, sizeof name, "Atype_%d.lex", k + 1);
-        card_plate(card_file(name), card_file("CardInfo0.bin"), card_at(p, 0.9f + 0.3f * (f32)k, -1.2f, 0.0f), nullptr);
-      }
-      break;
-    case 23: card_here(p, 7, 1.397f, 0.179f, 0.9f); break;
-    case 24:
-      card_plate(card_file("Ftype_1.lex"), card_file("CardInfo1.bin"), card_at(p, 1.36f, -1.2f, 0.0f), nullptr);
-      card_here(p, 29, 1.397f, 0.179f, 0.9f);
-      break;
-    case 29: picture(p, 3, 1.36f, 0.15f, 1.0f, nullptr); break;
-    case 44:
-      card_here(p, 49, 1.0f, 0.179f, 0.6f);
-      card_here(p, 68, 1.8f, 0.179f, 0.6f);
-      break;
+    case 28:
     case 45:
-    case 46: card_here(p, cycling_card(*c), 1.397f, 0.179f, 0.9f); break;
+    case 46: CardDispHelpSlide2(place, page); break;
+    case 22:
+      CardDispHelpSlide2(place, page);
+      CardDispAttr(place);
+      break;
+    case 23: CardDispOnce(place, 7); break;
+    case 24:
+      CardDispNazo(place);
+      CardDispOnce(place, 29);
+      break;
+    case 29: CardDispComm(place, 3); break;
+    case 44: CardDispGun(place); break;
     case 47:
-      card_here(p, cycling_card(*c), 1.397f, 0.179f, 0.9f);
-      card_plate(card_file("Ftype_1.lex"), card_file("CardInfo1.bin"), card_at(p, 1.36f, -1.2f, 0.0f), nullptr);
+      CardDispHelpSlide2(place, page);
+      CardDispZovu(place);
       break;
     case 48:
     case 57: break;
     default:
       if (page >= 33 && page <= 43) {
-        mat();
-        marker(PIC_PHASE1 + (page - 33 < 11 ? phase_picture[page - 33] - PIC_PHASE1 : 0));
+        CardDispTejyun(place, page);
       } else if (page >= 49 && page <= 58) {
         static const u8 pictures[10] = {6, 7, 8, 9, 10, 11, 25, 12, 0, 26};
-        picture(p, pictures[page - 49], 1.36f, 0.15f, 1.0f, nullptr);
+        CardDispComm(place, pictures[page - 49]);
       }
       break;
   }

@@ -43,6 +43,32 @@ void CardHelpProc(CardGameState *state);
 void CHPMenuInitSub(CardList *chapters, CardList *topics);
 void CHPTitleInitSub(CardList *topics, s32 chapter);
 void CHPMenuBackDispSub(const ZglMatrix *place);
-// A page's illustration.
+// A page's illustration, and the pieces it is drawn from: help picture
+// `index` at the pictures' place (with the pulsing light), the controls,
+// the turn and the 1P/2P pictures, the mat, a marker on it (placed and
+// scaled), the phase diagrams, cards 0, 84 and 120, a page's cycling
+// cards (at a place; at the details' place; at the requirements'),
+// card 84 over the mat, the attribute pictures, two card-information
+// pictures, one card, cards 49 and 68, and the deck-building picture.
 void CardDispHelpCard(s32 page, const ZglMatrix *place);
+void CardDispComm(const ZglMatrix *place, s32 index);
+void CardDispPhase(const ZglMatrix *place, s32 index);
+void CardDispCtr(const ZglMatrix *place);
+void CardDispTurn(const ZglMatrix *place);
+void CardDispH1P2P(const ZglMatrix *place);
+void CardDispField(const ZglMatrix *place);
+void CardDispFieldPoint(const ZglMatrix *place, s32 index);
+void CardDispFieldPointScale(const ZglMatrix *place, s32 index, f32 x, f32 y, f32 scale);
+void CardDispTejyun(const ZglMatrix *place, s32 page);
+void CardDispHelpCurrySet(const ZglMatrix *place);
+void CardDispHelpSlide1(const ZglMatrix *place, s32 page, f32 x, f32 y, f32 scale);
+void CardDispHelpSlide2(const ZglMatrix *place, s32 page);
+void CardDispHelpSlide3(const ZglMatrix *place, s32 page);
+void CardDispShineCurry(const ZglMatrix *place);
+void CardDispAttr(const ZglMatrix *place);
+void CardDispNazo(const ZglMatrix *place);
+void CardDispZovu(const ZglMatrix *place);
+void CardDispOnce(const ZglMatrix *place, s32 card);
+void CardDispGun(const ZglMatrix *place);
+void CardDispDeckMake(const ZglMatrix *place);
 }

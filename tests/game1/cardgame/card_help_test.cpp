@@ -209,3 +209,64 @@ TEST_F(CardHelp, TheScreenUnderTheHelpStandsStill) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help pictures a page's illustration enters, by index.
+std::vector<int> pictures_of(s32 page) {
+  card_rig::Drawn d;
+  {
+    card_rig::Recorder rec(d);
+    ZglMatrix m;
+    zglMatrixUnit(&m);
+    CardDispHelpCard(page, &m);
+  }
+  std::vector<int> out;
+  for (const CardDrawn &e : d.entries)
+    for (int i = 0; i < CARD_HELP_PICTURES; ++i)
+      if (e.model == cardlex_tbl[i] && e.texture == cardztx_tbl[i]) out.push_back(i);
+  return out;
+}
+
+TEST_F(CardHelp, IllustrationsOneTable) {
+  CardHelpFileLoad();
+  struct Row {
+    s32 page;
+    std::vector<int> pictures;
+  };
+  const Row rows[] = {
+      {0, {0}},       {1, {13}},      {4, {1, 2}},    {5, {14}},      {6, {18, 15}},  {7, {18, 16}},
+      {13, {18, 17}}, {14, {18}},     {16, {18, 17, 24}}, {29, {3}},  {33, {18, 27}}, {35, {18, 29}},
+      {43, {18, 33}}, {48, {}},       {49, {6}},      {55, {25}},     {57, {}},       {58, {26}},
+  };
+  for (const Row &r : rows) EXPECT_EQ(pictures_of(r.page), r.pictures) << r.page;
+}
+
+TEST_F(CardHelp, ACyclingPageShowsEachCardFor64Frames) {
+  CardHelpFileLoad();
+  const u32 picture_model = card_file("cardgrap.lex");
+  auto shown = [&] {
+    card_rig::Drawn d;
+    {
+      card_rig::Recorder rec(d);
+      ZglMatrix m;
+      zglMatrixUnit(&m);
+      CardDispHelpCard(17, &m);
+    }
+    const std::vector<CardDrawn> faces = d.of(picture_model);
+    return faces.empty() ? 0u : faces[0].texture;
+  };
+  ChangeCnt = 0;
+  const u32 first = shown();
+  for (int k = 1; k < 63; ++k) ASSERT_EQ(shown(), first) << k;
+  const u32 second = shown();
+  EXPECT_NE(second, first);
+  for (int k = 0; k < 63; ++k) shown();
+  const u32 third = shown();
+  EXPECT_NE(third, second);
+  EXPECT_NE(third, first);
+  for (int k = 0; k < 63; ++k) shown();
+  EXPECT_EQ(shown(), first) << "three cards, round again";
+}
+
+}  // namespace
