@@ -326,3 +326,33 @@ TEST_F(CardOpen, ATutorialPageThatCannotBeReadEndsTheTutorialForTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The x of each card face a row draws (the outline model is entered once
+// per card).
+std::vector<float> row_xs(CardGameState *st, std::vector<s16> cards) {
+  card_rig::Drawn d;
+  {
+    card_rig::Recorder rec(d);
+    ZglMatrix m;
+    zglMatrixUnit(&m);
+    COPCardDispSub(0, st, &m, cards.data(), (s32)cards.size(), -1);
+  }
+  std::vector<float> xs;
+  for (const CardDrawn &e : d.of(card_file("line1.lex"))) xs.push_back(e.place.m[3][0]);
+  return xs;
+}
+
+TEST_F(CardOpen, ARowSpreadsItsCardsAndCentresASingleOne) {
+  const std::vector<float> one = row_xs(st, {5});
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_FLOAT_EQ(one[0], 0.0f);
+  const std::vector<float> three = row_xs(st, {5, 6, 7});
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_NEAR(three[0], -1.98785f, 1e-5f);
+  EXPECT_NEAR(three[1], 0.0f, 1e-5f);
+  EXPECT_NEAR(three[2], 1.98785f, 1e-5f);
+}
+
+}  // namespace
