@@ -103,13 +103,8 @@ TEST_F(CardHelp, ThePageShowsItsTitleChapterAndNumber) {
     card_rig::Recorder rec(d);
     frame();
   }
-  auto printed = [&](const std::string &part) {
-    for (const card_rig::Drawn::Print &p : d.prints)
-      if (p.text.find(part) != std::string::npos) return true;
-    return false;
-  };
-  EXPECT_TRUE(printed("BATTLE CARD: WEAPONS"));
-  EXPECT_TRUE(printed("SPECIAL CARDS"));
+  EXPECT_TRUE(d.shows("BATTLE CARD: WEAPONS"));
+  EXPECT_TRUE(d.shows("SPECIAL CARDS"));
   // Chapter 5 (4 + 1), topic 2 of it, page 46: four digit plates.
   const u32 info2 = card_file("CardInfo2.bin");
   int digits = 0;

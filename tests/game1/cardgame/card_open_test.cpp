@@ -35,12 +35,6 @@ bool in(const std::vector<s16> &list, s16 id) { return std::find(list.begin(), l
 
 constexpr u32 ARROW_L = 0x1908000, ARROW_R = 0x1908800, COMPLETE = 0x1ddf800;
 
-bool shows(const card_rig::Drawn &d, const std::string &part) {
-  for (const card_rig::Drawn::Print &p : d.prints)
-    if (p.text.find(part) != std::string::npos) return true;
-  return false;
-}
-
 class CardOpen : public testing::Test {
  protected:
   void SetUp() override { boot(); }
@@ -168,8 +162,8 @@ TEST_F(CardOpen, OpeningAddsTheCardsAndSellsCopiesPastThreeOneTable) {
         card_rig::Recorder rec(d);
         frame();
       }
-      EXPECT_TRUE(shows(d, "You can only hold up to 3 identical cards."));
-      EXPECT_TRUE(shows(d, " cards sold at "));
+      EXPECT_TRUE(d.shows("You can only hold up to 3 identical cards."));
+      EXPECT_TRUE(d.shows(" cards sold at "));
       frame(CARD_PAD_CIRCLE);
       // The cards kept are shown once more.
       ASSERT_TRUE(until(0, [&] { return at(13) || at(4); }));
@@ -183,7 +177,7 @@ TEST_F(CardOpen, OpeningAddsTheCardsAndSellsCopiesPastThreeOneTable) {
       card_rig::Recorder rec(d);
       frame();
     }
-    EXPECT_TRUE(shows(d, "You don't have any card packs to open."));
+    EXPECT_TRUE(d.shows("You don't have any card packs to open."));
     frame(CARD_PAD_CIRCLE);
     EXPECT_TRUE(until(0, [&] { return on_title(); }));
   }
