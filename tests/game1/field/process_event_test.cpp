@@ -517,8 +517,11 @@ TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
 
 namespace {
 
-// The CPU decks and the mat, cyan, for a match on the synthetic disc.
+// The CPU decks, the mat (cyan) and the cards' outlines (magenta) for a
+// match on the synthetic disc; the background stands far behind the mat,
+// whose far half would otherwise lie behind it.
 const float MAT_RGBA[4] = {40, 200, 200, 128};
+const float OUTLINE_RGBA[4] = {200, 40, 200, 128};
 
 zt::GameDisc match_disc() {
   zt::GameDisc disc = event_disc();
@@ -529,6 +532,12 @@ zt::GameDisc match_disc() {
   files.push_back({zt::CARD_CPU_DECK_PATH, zt::card_cpu_deck_file(ids)});
   files.push_back({"carddata/game/mat_fg.lex", zt::card_plate_file(-3.0f, -2.2f, 3.0f, 2.2f, 0.0f, MAT_RGBA)});
   files.push_back({"carddata/game/mat_fg.ztx", picture});
+  for (int k = 1; k <= 4; ++k)
+    files.push_back({"carddata/line" + std::to_string(k) + ".lex",
+                     zt::card_plate_file(-0.5f, -0.7f, 0.5f, 0.7f, 0.0f, OUTLINE_RGBA)});
+  files.push_back({"carddata/line.ztx", picture});
+  for (zt::ArcFile &f : files)
+    if (f.path == "carddata/game/BG1.lex") f.data = zt::card_plate_file(-16.0f, -12.0f, 16.0f, 12.0f, -8.0f, zt::CARD_FIXTURE_BG_RGBA);
   return disc;
 }
 
@@ -555,8 +564,8 @@ int hue_pixels(const zt::Ppm &p, const float rgba[4], int y0, int y1) {
 
 // A save whose deck 1 holds 40 cards, then the card game's event: Game,
 // Exhibition, deck slot 1 accepted, the opponent accepted: the match is
-// set up against a CPU deck with BATTLE1, both hands dealt; a shot shows
-// the mat; START's menu, Down to Game Over and Circle end it for the title;
+// set up against a CPU deck with BATTLE1; a shot shows the mat and both
+// hands of six; START's menu, Down to Game Over and Circle end it for the title;
 // Cross and Up to Exit leave for the field. The next autosave holds the
 // card area unchanged.
 TEST(Zorvanel1Event, AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCardAreaUnchanged) {
@@ -604,6 +613,8 @@ TEST(Zorvanel1Event, AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCa
   zt::Ppm p;
   ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
   EXPECT_GT(hue_pixels(p, MAT_RGBA, 0, p.h - 1), p.w * p.h / 10) << "the mat";
+  EXPECT_GT(hue_pixels(p, OUTLINE_RGBA, 0, p.h / 2), 50) << "player 2's hand";
+  EXPECT_GT(hue_pixels(p, OUTLINE_RGBA, p.h / 2, p.h - 1), 50) << "player 1's hand";
   const std::string saved = zt::read_file(save_file(autosaves, 0));
   ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
   EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
