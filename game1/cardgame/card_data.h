@@ -247,6 +247,8 @@ struct CardGameState {
   u8 helpState;
   u8 helpPlayer;
   u8 helpPage;
+  u8 helpDepth;         // pages pushed on the help's history
+  u8 helpHistory[256];  // entry 0 stays 0
   u16 turn;
   u16 phase;  // 0-13
   u16 step;

@@ -72,12 +72,13 @@ void say_at(s32 x, s32 y, const char *text, bool short_prefix = false) {
 void say(s32 y, const char *text) { say_at(TEXT_X, y, text); }
 
 // A two-choice line: ○ and the first word, × and the second.
-void choices(s32 y, const char *first, const char *second) {
+void choices_at(s32 x, s32 y, const char *first, const char *second) {
   CardLine l;
   l.code("\x0D\x04\x0C\x80\x40\x40").text("\xA1\xFB ").code(PREFIX).text(first).text("\xA1\xA1");
   l.code("\x0D\x04\x0C\x40\x40\x80").text("\xA1\xDF ").code(PREFIX).text(second);
-  card_print(CHOICE_X, y, TEXT_DEPTH, l.b);
+  card_print(x, y, TEXT_DEPTH, l.b);
 }
+void choices(s32 y, const char *first, const char *second) { choices_at(CHOICE_X, y, first, second); }
 void ModeEndMess1(s32 y) { choices(y, "Exit", "Continue"); }
 void ModeContMess0(s32 y) { choices(y, "Continue", "Exit"); }
 void ModeContMess1(s32 y) { choices(y, "Accept", "Change"); }
@@ -187,7 +188,8 @@ void start_cpu_match(CardGameState *st, s32 cpu, bool final) {
   st->cpuDeck[1] = (u8)cpu;
   CardPlayInitWorkFake(&st->board[1], st->deck2, st->cards);
   st->flags |= CARD_FLAG_2P_CPU;
-  pc_log("cardgame: match against CPU deck %d \"%s\"", cpu, deck_name(cpu));
+  pc_log("cardgame: match against CPU deck %d \"%s\": hands of %d and %d cards", cpu, deck_name(cpu),
+         CardPlayHandCnt(&st->board[0]), CardPlayHandCnt(&st->board[1]));
 }
 
 bool cpu_decks_ready(CardGameState *st) {
@@ -509,7 +511,8 @@ void two_player(CardGameState *st) {
       CardGameInit(st);
       CardPlayInitWork(&st->board[0], st->deck1);
       CardPlayInitWork(&st->board[1], st->deck2);
-      pc_log("cardgame: two-player match");
+      pc_log("cardgame: two-player match: hands of %d and %d cards", CardPlayHandCnt(&st->board[0]),
+             CardPlayHandCnt(&st->board[1]));
       st->modeStep = 4;
       break;
     case 4: {
@@ -563,6 +566,10 @@ void CardMainAddItemSub(CardGameState *state, const CardPrize *prize) {
 }
 
 }  // extern "C"
+
+void card_say(s32 x, s32 y, const char *text) { say_at(x, y, text); }
+
+void card_exit_continue(s32 x, s32 y) { choices_at(x, y, "Exit", "Continue"); }
 
 s32 card_match_pool(void) {
   if (zglFlagsGet(CARD_POOL_FLAG_LARGE, 1)) return CARD_POOL_LARGE;

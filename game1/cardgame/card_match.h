@@ -42,6 +42,11 @@ void CardMainItemGetSub(CardPrize *prize, s32 wins);
 void CardMainAddItemSub(CardGameState *state, const CardPrize *prize);
 }
 
+// A front-end text at (x, y) after the font's style prefix.
+void card_say(s32 x, s32 y, const char *text);
+// The two-choice line ○ "Exit", × "Continue" at (x, y).
+void card_exit_continue(s32 x, s32 y);
+
 // The opponents that can be drawn now: 10, 19 with story flag 301, 40
 // with flag 390.
 s32 card_match_pool(void);

@@ -164,6 +164,8 @@ s32 NewCMPGameModeExit(s32 player, CardGameState *st, s32) {
     ++cursor;
     card_sound(CARD_SE_CURSOR);
   }
+  if (p & (CARD_PAD_UP | CARD_PAD_DOWN))
+    pc_log("cardgame: in-game %s on %d", st->optionCursor >= 0 ? "options" : "menu", cursor);
   if (p & CARD_PAD_START) {
     card_sound(CARD_SE_CANCEL);
     result = -1;
@@ -202,6 +204,7 @@ s32 NewCMPGameModeExit(s32 player, CardGameState *st, s32) {
           st->fadeStep = CARD_FADE_STEP;
           st->fadeFrames = CARD_FADE_FRAMES;
           st->gameMode = CARD_MODE_TO_TITLE;
+          pc_log("cardgame: game over chosen");
           break;
       }
     }

@@ -237,6 +237,7 @@ s32 play_frame(CardGameState *st, CardList *list, s32 context, s32 actor, u16 pr
         st->menuCursor = 0;
         st->optionCursor = -1;
         card_sound(SE_CONFIRM);
+        pc_log("cardgame: in-game menu of player %d", p + 1);
         break;
       }
       run_phase(st, list);

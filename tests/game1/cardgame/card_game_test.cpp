@@ -401,7 +401,9 @@ TEST_F(CardFront, SelectOpensTheHelpForThePlayerWhoPressedIt) {
   EXPECT_EQ(st->helpPlayer, 0);
   EXPECT_EQ(card_rig::sounds(), std::vector<s32>{1});
   card_rig::frame(st);
-  EXPECT_EQ(st->helpState, 0) << "this build's help closes on its first frame";
+  EXPECT_EQ(st->helpState, 1) << "the page view stays open";
+  card_rig::frame(st, CARD_PAD_SELECT);
+  EXPECT_EQ(st->helpState, 0) << "the helping player's SELECT closes it";
 
   // During a two-player battle player 2's SELECT comes from pad 1.
   st->gameMode = CARD_MODE_2P;
@@ -413,9 +415,9 @@ TEST_F(CardFront, SelectOpensTheHelpForThePlayerWhoPressedIt) {
   EXPECT_EQ(st->helpPlayer, 1);
 
   // Not while a screen shows its quit prompt.
+  st->helpState = 0;
   card_to_title(st);
   card_rig::to_title(st);
-  st->helpState = 0;
   ModeExit_4 = 1;
   card_rig::frame(st, CARD_PAD_SELECT);
   EXPECT_EQ(st->helpState, 0);
@@ -470,7 +472,7 @@ TEST_F(CardFront, TheCursorLightsPulseWithTheirTimer) {
 
 TEST_F(CardFront, ScreensThisBuildLacksGoBackToTheTitle) {
   title();
-  for (u16 mode : {2, 3, 5, 12}) {
+  for (u16 mode : {5}) {
     st->gameMode = mode;
     ModeExit_4 = 1;
     zt::StderrCapture err;

@@ -36,12 +36,6 @@ std::string bytes(const std::vector<uint8_t> &v) { return std::string(v.begin(),
 // second turn.
 const std::vector<uint8_t> CPU_IDS = {40, 41, 42, 43, 44, 45, 46};
 
-bool shows(const card_rig::Drawn &d, const std::string &part) {
-  for (const card_rig::Drawn::Print &p : d.prints)
-    if (p.text.find(part) != std::string::npos) return true;
-  return false;
-}
-
 class CardModes : public testing::Test {
  protected:
   void SetUp() override { boot(); }
@@ -278,8 +272,8 @@ TEST_F(CardModes, TournamentPrizesOneTable) {
     EXPECT_EQ(after.accessory - before.accessory, r.gain.accessory);
     EXPECT_EQ(after.promo - before.promo, r.gain.promo);
     EXPECT_EQ(after.bonusBit - before.bonusBit, r.gain.bonusBit);
-    EXPECT_TRUE(shows(last, r.shown)) << r.shown;
-    EXPECT_FALSE(shows(last, r.not_shown)) << r.not_shown;
+    EXPECT_TRUE(last.shows(r.shown)) << r.shown;
+    EXPECT_FALSE(last.shows(r.not_shown)) << r.not_shown;
     EXPECT_NE(log.find(r.log), std::string::npos) << log;
     // The final alone plays BATTLE2.
     const s32 rounds = r.wins + (r.end == LOSE ? 1 : 0);
@@ -428,8 +422,8 @@ TEST_F(CardModes, AnExhibitionAgainstTheCpuPlaysToItsResultAndGivesItsPack) {
     card_rig::Recorder rec(d);
     frame();
   }
-  EXPECT_TRUE(shows(d, "Congratulations!"));
-  EXPECT_TRUE(shows(d, "Your prize is 1 Card Pack #821."));
+  EXPECT_TRUE(d.shows("Congratulations!"));
+  EXPECT_TRUE(d.shows("Your prize is 1 Card Pack #821."));
   frame(CARD_PAD_CIRCLE);
   ASSERT_TRUE(idle_until([&] { return on_title(); }));
   const Counters after = counters();

@@ -265,6 +265,12 @@ struct Drawn {
       if (e.model == model) out.push_back(e);
     return out;
   }
+  // Whether a print holds `part`.
+  bool shows(const std::string &part) const {
+    for (const Print &p : prints)
+      if (p.text.find(part) != std::string::npos) return true;
+    return false;
+  }
   // The prints at (x, y), in order.
   std::vector<std::string> at(s32 x, s32 y) const {
     std::vector<std::string> out;

@@ -436,6 +436,29 @@ TEST(Zorvanel1Event, AScriptsMailOpensTheNewestMailTakesItsAttachmentAndTheNextS
 }
 
 // A save whose card area owns three copies of cards 0-13 and holds them as
+// deck 1; the area in *area.
+std::string card_save(CardSaveArea *area) {
+  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
+  CardSaveArea &a = *(CardSaveArea *)((sSaveData *)&save[0])->cardGame;
+  a.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
+  for (int c = 0; c < 14; ++c) a.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
+  for (int i = 0; i < CARD_PILE; ++i) a.slot[0].ids[i] = (u8)(i / 3);
+  a.slot[0].check = card_deck_check(a.slot[0].ids);
+  *area = a;
+  return save;
+}
+
+// `save` loaded, the card game's event started, its title waited for; the
+// presses count from there.
+std::vector<zt::RunOptions::Signal> card_event(Game &g, const std::string &save) {
+  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
+  const Presses keys{g.control};
+  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  return s;
+}
+
+// A save whose card area owns three copies of cards 0-13 and holds them as
 // deck 1, then the card game's event: Down and Circle open Card, Circle
 // Create deck; Circle loads a deck, Circle takes deck 1; Right, Cross and
 // Circle take one copy of card 0 out and put it back; Square, Down and
@@ -447,18 +470,9 @@ TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
   const std::string autosaves = g.dir / "autosave";
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
-  std::string save = zt::save_record(zt::SaveFields{0x100003e8});
-  sSaveData &record = *(sSaveData *)&save[0];
-  CardSaveArea &area = *(CardSaveArea *)record.cardGame;
-  area.cardFlags = CARD_FLAG_INITIALISED | CARD_FLAG_LETTERING;
-  for (int c = 0; c < 14; ++c) area.owned[c / 4] |= (u8)(3 << (2 * (c % 4)));
-  for (int i = 0; i < CARD_PILE; ++i) area.slot[0].ids[i] = (u8)(i / 3);
-  area.slot[0].check = card_deck_check(area.slot[0].ids);
-  const CardSaveArea before = area;
-  std::vector<zt::RunOptions::Signal> s = from_save(g, save, 1004);
+  CardSaveArea before;
+  std::vector<zt::RunOptions::Signal> s = card_event(g, card_save(&before));
   const Presses keys{g.control};
-  s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
   const char *steps[][2] = {
       {"DOWN", "cardgame: menu at 1"},
       {"CIRCLE", "cardgame: submenu 1 row 0"},
@@ -501,3 +515,178 @@ TEST(Zorvanel1Event, ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CPU decks, the mat (cyan) and the cards' outlines (magenta) for a
+// match on the synthetic disc; the background stands far behind the mat,
+// whose far half would otherwise lie behind it.
+const float MAT_RGBA[4] = {40, 200, 200, 128};
+const float OUTLINE_RGBA[4] = {200, 40, 200, 128};
+
+zt::GameDisc match_disc() {
+  zt::GameDisc disc = event_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  std::vector<uint8_t> ids;
+  for (uint8_t i = 0; i < 40; ++i) ids.push_back((uint8_t)(i / 3));
+  const std::string picture = zt::card_picture_file();
+  files.push_back({zt::CARD_CPU_DECK_PATH, zt::card_cpu_deck_file(ids)});
+  files.push_back({"carddata/game/mat_fg.lex", zt::card_plate_file(-3.0f, -2.2f, 3.0f, 2.2f, 0.0f, MAT_RGBA)});
+  files.push_back({"carddata/game/mat_fg.ztx", picture});
+  for (int k = 1; k <= 4; ++k)
+    files.push_back({"carddata/line" + std::to_string(k) + ".lex",
+                     zt::card_plate_file(-0.5f, -0.7f, 0.5f, 0.7f, 0.0f, OUTLINE_RGBA)});
+  files.push_back({"carddata/line.ztx", picture});
+  for (zt::ArcFile &f : files)
+    if (f.path == "carddata/game/BG1.lex") f.data = zt::card_plate_file(-16.0f, -12.0f, 16.0f, 12.0f, -8.0f, zt::CARD_FIXTURE_BG_RGBA);
+  return disc;
+}
+
+// Pixels of a shot in rows y0-y1 whose channel `c` stands out over the
+// others as the hue of `rgba` does.
+int hue_pixels(const zt::Ppm &p, const float rgba[4], int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y <= std::min(p.h - 1, y1); ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const unsigned char *c = p.at(x, y);
+      bool match = true;
+      for (int k = 0; k < 3; ++k) {
+        const bool high = rgba[k] > 100;
+        match = match && (high ? c[k] > 60 : true);
+        for (int j = 0; j < 3; ++j)
+          if (high && rgba[j] < 100) match = match && c[k] > c[j] + 30;
+      }
+      n += match;
+    }
+  return n;
+}
+
+}  // namespace
+
+// A save whose deck 1 holds 40 cards, then the card game's event: Game,
+// Exhibition, deck slot 1 accepted, the opponent accepted: the match is
+// set up against a CPU deck with BATTLE1; a shot shows the mat and both
+// hands of six; START's menu, Down to Game Over and Circle end it for the title;
+// Cross and Up to Exit leave for the field. The next autosave holds the
+// card area unchanged.
+TEST(Zorvanel1Event, AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCardAreaUnchanged) {
+  Game g(match_disc(), false);
+  const std::string autosaves = g.dir / "autosave";
+  const std::string shot = g.dir / "shots/match.ppm";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  CardSaveArea before;
+  std::vector<zt::RunOptions::Signal> s = card_event(g, card_save(&before));
+  const Presses keys{g.control};
+  const char *steps[][2] = {
+      {"CIRCLE", "cardgame: submenu 0 row 0"},
+      {"CIRCLE", "cardgame: mode 11"},
+  };
+  for (const auto &step : steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CIRCLE", "cardgame: deck slot 1 asked", 1, "cardgame: match step 2"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: deck slot 1 for player 1"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: music BATTLE1", 1, "cardgame: match step 4"));
+  s.push_back(until(keys, "START", "cardgame: in-game menu of player 1", 1, "cardgame: match step 6"));
+  add(s, keys.shot_later("match", shot));
+  const char *leave[][2] = {
+      {"DOWN", "cardgame: in-game menu on 1"},
+      {"DOWN", "cardgame: in-game menu on 2"},
+      {"DOWN", "cardgame: in-game menu on 3"},
+      {"CIRCLE", "cardgame: game over chosen"},
+  };
+  for (const auto &step : leave) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CROSS", "cardgame: submenu 0 row -1", 1, "cardgame: mode 1", 2));
+  s.push_back(until(keys, "UP", "cardgame: menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
+  s.push_back(once(after_nth("autosave written: ", "cardgame: exit")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"cardgame: mode 11", "cardgame: deck slot 1 for player 1",
+                                          "cardgame: exhibition opponent ", "cardgame: music BATTLE1",
+                                          "cardgame: match against CPU deck ", "hands of 6 and 6 cards",
+                                          "cardgame: match step 6",
+                                          "cardgame: in-game menu of player 1", "cardgame: game over chosen",
+                                          "cardgame: mode 0", "cardgame: mode 1", "cardgame: exit", "overlay OV01"}),
+            "")
+      << r.err;
+  EXPECT_EQ(r.err.find("cardgame: prize"), std::string::npos) << r.err;
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
+  EXPECT_GT(hue_pixels(p, MAT_RGBA, 0, p.h - 1), p.w * p.h / 10) << "the mat";
+  EXPECT_GT(hue_pixels(p, OUTLINE_RGBA, 0, p.h / 2), 50) << "player 2's hand";
+  EXPECT_GT(hue_pixels(p, OUTLINE_RGBA, p.h / 2, p.h - 1), 50) << "player 1's hand";
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const CardSaveArea &after = *(const CardSaveArea *)((const sSaveData *)saved.data())->cardGame;
+  EXPECT_EQ(memcmp(&after, &before, sizeof after), 0) << "the card area as it was";
+}
+
+// A save holding one Card Pack #821 and three copies of cards 0-13, then
+// the card game's event: Card, Open card, the pack opened and its cards
+// taken; Circle until the title is back; Exit. The next autosave holds no
+// pack, each of the ten cards owned (three at most: the copies past three
+// sold for 5 each) and the money of the sold ones.
+TEST(Zorvanel1Event, APackOpenedInTheCardGameIsInTheNextSave) {
+  Game g(event_disc(), false);
+  const std::string autosaves = g.dir / "autosave";
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", autosaves});
+  CardSaveArea before;
+  std::string save = card_save(&before);
+  sSaveData &record = *(sSaveData *)&save[0];
+  record.evtBox[54 - 1] = 1;
+  const u64 money = record.money;
+  std::vector<zt::RunOptions::Signal> s = card_event(g, save);
+  const Presses keys{g.control};
+  const char *steps[][2] = {
+      {"DOWN", "cardgame: menu at 1"},
+      {"CIRCLE", "cardgame: submenu 1 row 0"},
+      {"DOWN", "cardgame: submenu 1 row 1"},
+      {"CIRCLE", "cardgame: mode 2"},
+  };
+  for (const auto &step : steps) s.push_back(until(keys, step[0], step[1]));
+  s.push_back(until(keys, "CIRCLE", "cardgame: opened Card Pack #821: ", 1, "cardgame: open step 5"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: mode 1", 2, "cardgame: open step 9"));
+  s.push_back(until(keys, "CROSS", "cardgame: submenu 1 row -1"));
+  s.push_back(until(keys, "DOWN", "cardgame: menu at 2"));
+  s.push_back(until(keys, "DOWN", "cardgame: menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
+  s.push_back(once(after_nth("autosave written: ", "cardgame: exit")));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::string opened = "cardgame: opened Card Pack #821: ";
+  const size_t at = r.err.find(opened);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::vector<int> ids;
+  {
+    const std::string line = r.err.substr(at + opened.size(), r.err.find('\n', at) - at - opened.size());
+    size_t p = 0;
+    while (p < line.size()) {
+      size_t used = 0;
+      ids.push_back(std::stoi(line.substr(p), &used));
+      p += used;
+    }
+  }
+  ASSERT_EQ(ids.size(), 10u) << r.err;
+  int sold = 0;
+  for (int id : ids) sold += id < 14;
+  EXPECT_NE(r.err.find("cardgame: " + std::to_string(10 - sold) + " cards added, " + std::to_string(sold) + " sold"),
+            std::string::npos)
+      << r.err;
+  const std::string saved = zt::read_file(save_file(autosaves, 0));
+  ASSERT_EQ(saved.size(), sizeof(sSaveData)) << r.err;
+  EXPECT_EQ(FileSaveDataValid(saved.data(), (s32)saved.size()), 1);
+  const sSaveData &d = *(const sSaveData *)saved.data();
+  EXPECT_EQ(d.evtBox[54 - 1], 0) << "the pack is gone";
+  EXPECT_EQ(d.money, money + 5 * (u64)sold);
+  const CardSaveArea &after = *(const CardSaveArea *)d.cardGame;
+  auto owned = [](const CardSaveArea &a, int c) { return a.owned[c / 4] >> (2 * (c % 4)) & 3; };
+  for (int c = 0; c < CARD_IDS; ++c) {
+    const bool in_pack = std::find(ids.begin(), ids.end(), c) != ids.end();
+    EXPECT_EQ(owned(after, c), in_pack ? std::min(owned(before, c) + 1, 3) : owned(before, c)) << c;
+  }
+  EXPECT_EQ(memcmp(after.slot, before.slot, sizeof after.slot), 0);
+}
