@@ -2,6 +2,8 @@
 
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_vector.h"
 
 namespace {
@@ -81,4 +83,24 @@ void RgGameCollisionJob(RgGameCollision *pGameColi) {
 
 u32 RgGameCollisionGetSize(const RgGameCollision *pGameColi) {
   return coli_ok(pGameColi, __LINE__) ? RgVectorSize(pGameColi->m_pList) : 0;
+}
+
+void RgHandlerRobotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo || !pInfo->m_pOther) return;
+  RgRobot *r1 = (RgRobot *)RgGeomGetParent(pGeom), *r2 = (RgRobot *)RgGeomGetParent(pInfo->m_pOther);
+  if (!r1 || !r2) return;
+  const s32 f1 = RgRobotGetStatusFlags(r1), f2 = RgRobotGetStatusFlags(r2);
+  if (f2 & 0x400)
+    RgRobotHitByBody(r1, &pInfo->m_vPos, &pInfo->m_vNormal, RgRobotGetSpec(r2)->m_fBodyAttackDamage, 600000.0f);
+  else if (f2 & 0x100)
+    RgRobotHitByBody(r1, &pInfo->m_vPos, &pInfo->m_vNormal, 0.0f, 3000000.0f);
+  ZrgVector back;
+  ZrgNegateVector(&back, &pInfo->m_vNormal);
+  if (f1 & 0x400) RgRobotHitByBody(r2, &pInfo->m_vPos, &back, RgRobotGetSpec(r1)->m_fBodyAttackDamage, 600000.0f);
+  if (f1 & 0x100) RgRobotHitByBody(r2, &pInfo->m_vPos, &back, 0.0f, 3000000.0f);
+}
+
+void RgHandlerRobotAdvVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo) return;
+  if (RgRobot *r = (RgRobot *)RgGeomGetParent(pGeom)) RgRobotNearBG(r, &pInfo->m_vNormal);
 }
