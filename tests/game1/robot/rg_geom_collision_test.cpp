@@ -14,17 +14,13 @@
 #include "game1/robot/rg_geom_poly.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_geom_tray.h"
+#include "tests/game1/robot/geom_expect.h"
 #include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
-ZrgVector vec(f32 x, f32 y, f32 z, f32 w = 1.0f) { return {x, y, z, w}; }
-
-void expect_vec(const ZrgVector &v, f32 x, f32 y, f32 z, const char *what, f32 eps = 1e-4f) {
-  EXPECT_NEAR(v.x, x, eps) << what;
-  EXPECT_NEAR(v.y, y, eps) << what;
-  EXPECT_NEAR(v.z, z, eps) << what;
-}
+using geom_expect::expect_vec;
+using geom_expect::vec;
 
 struct Heard {
   RgGeom *self;
