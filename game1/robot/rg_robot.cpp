@@ -495,7 +495,7 @@ void RgRobotSetActor(RgRobot *pRobot, const ZrgActorEssence *pEss) {
   b->m_pActor = nullptr;
   if (!pEss) return;
   b->m_pActor = CreateZrgActor(pEss);
-  b->m_nCharID = *(const s32 *)pEss;
+  b->m_nCharID = pEss->m_nCharID;
   _BodyPlayMotion(b, 0, true);
 }
 
