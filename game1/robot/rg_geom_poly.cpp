@@ -1,5 +1,6 @@
 #include "game1/robot/rg_geom_poly.h"
 
+#include "game1/robot/rg_colidata.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
 
@@ -58,4 +59,38 @@ void RgGeomPolyGetInvLocal(const RgGeomPoly *pPoly, ZrgMatrix *pOut) {
     *pOut = pPoly->m_mInvLocal;
   else
     ZrgUnitMatrix(pOut);
+}
+
+namespace {
+
+bool query_ok(const void *poly, const void *arg, const void *result, int line) {
+  if (poly && arg && result) return true;
+  assert_prog("pPoly != NIL && pOrgArg != NIL && pResult != NIL", kFile, line);
+  return false;
+}
+
+}  // namespace
+
+int RgGeomPolyCheckBall(const RgGeomPoly *pPoly, const RgColiBallArg *pArg, RgColiBallResult *pResult) {
+  if (!query_ok(pPoly, pArg, pResult, __LINE__) || !pPoly->m_pData) return 0;
+  RgColiBallArg local = *pArg;
+  local.m_vCenter.w = 1.0f;
+  ZrgApplyVector(&local.m_vCenter, &pPoly->m_mInvLocal, &local.m_vCenter);
+  if (!RgColiDataVsBall(pPoly->m_pData, &local, pResult)) return 0;
+  pResult->m_vPush.w = 0.0f;
+  ZrgApplyVector(&pResult->m_vPush, &pPoly->m_mLocal, &pResult->m_vPush);
+  return 1;
+}
+
+int RgGeomPolyCheckRay(const RgGeomPoly *pPoly, const RgColiRayArg *pArg, RgColiRayResult *pResult) {
+  if (!query_ok(pPoly, pArg, pResult, __LINE__) || !pPoly->m_pData) return 0;
+  RgColiRayArg local = *pArg;
+  local.m_vOrigin.w = 1.0f;
+  local.m_vSegment.w = 0.0f;
+  ZrgApplyVector(&local.m_vOrigin, &pPoly->m_mInvLocal, &local.m_vOrigin);
+  ZrgApplyVector(&local.m_vSegment, &pPoly->m_mInvLocal, &local.m_vSegment);
+  if (!RgColiDataVsRay(pPoly->m_pData, &local, pResult)) return 0;
+  pResult->m_vPlane.w = 0.0f;
+  ZrgApplyVector(&pResult->m_vPlane, &pPoly->m_mLocal, &pResult->m_vPlane);
+  return 1;
 }

@@ -23,3 +23,12 @@ void RgGeomPolySetLocal(RgGeomPoly *pPoly, const ZrgMatrix *pLocal);
 // A null element gives the unit matrix.
 void RgGeomPolyGetLocal(const RgGeomPoly *pPoly, ZrgMatrix *pOut);
 void RgGeomPolyGetInvLocal(const RgGeomPoly *pPoly, ZrgMatrix *pOut);
+
+struct RgColiBallArg;
+struct RgColiBallResult;
+struct RgColiRayArg;
+struct RgColiRayResult;
+
+// Queries in world coordinates through the mesh's own; no mesh, no contact.
+int RgGeomPolyCheckBall(const RgGeomPoly *pPoly, const RgColiBallArg *pArg, RgColiBallResult *pResult);
+int RgGeomPolyCheckRay(const RgGeomPoly *pPoly, const RgColiRayArg *pArg, RgColiRayResult *pResult);

@@ -23,3 +23,16 @@ void RgGeomTraySetSize(RgGeomTray *pTray, f32 fHalfX, f32 fHalfZ);
 // A rotation and translation only.
 void RgGeomTraySetLocal(RgGeomTray *pTray, const ZrgMatrix *pLocal);
 void RgGeomTrayGetLocal(const RgGeomTray *pTray, ZrgMatrix *pOut);
+
+struct RgGeomBall;
+
+struct RgGeomTrayCheckResult {
+  ZrgVector m_vContact;  // world
+  ZrgVector m_vCorrect;  // the position kept inside, world
+  ZrgVector m_avNormal[5];
+  u32 m_uCount;
+};
+
+// The ball kept inside the walls and above the floor; normals in the order
+// z walls, x walls, floor. 1 when any was found.
+int RgGeomTrayCheckBall(const RgGeomTray *pTray, const RgGeomBall *pBall, RgGeomTrayCheckResult *pOut);

@@ -29,3 +29,68 @@ class RobotHeaps : public testing::Test {
 };
 
 }  // namespace robot_rig
+
+#include "game1/robot/rg_game_collision.h"
+#include "game1/robot/rg_geom_robot.h"
+#include "game1/robot/rg_geom_tray.h"
+#include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_robot_stats.h"
+
+namespace robot_rig {
+
+// Robots on a flat arena (a tray of half size 50), their bodies tested
+// against it and against each other once a frame after they pass time.
+class RobotArena : public RobotHeaps {
+ protected:
+  void SetUp() override {
+    RobotHeaps::SetUp();
+    InitRgRobotSpec(&spec_);
+    bodies_[0] = CreateRgGeomGroup();
+    bodies_[1] = CreateRgGeomGroup();
+    stage_ = CreateRgGeomGroup();
+    arena_ = RgGeomGroupCreateTray(stage_, nullptr);
+    RgGeomTraySetSize(arena_, 50.0f, 50.0f);
+    list_ = CreateRgGameCollision();
+  }
+  void TearDown() override {
+    for (RgRobot *&r : robots_)
+      if (r) DisposeRgRobot(r);
+    DisposeRgGameCollision(list_);
+    RgGeomFree(&arena_->m_inGeom);
+    for (RgGeomGroup *g : {bodies_[0], bodies_[1], stage_}) DisposeRgGeomGroup(g);
+    RobotHeaps::TearDown();
+  }
+  // Robot i (0 or 1) with its body made by its group, standing at (x, y, z).
+  RgRobot *add_robot(int i, f32 x, f32 y, f32 z, RgGeomColiFunc on_stage = nullptr) {
+    RgRobot *r = CreateRgRobot();
+    RgRobotSetSpec(r, &spec_);
+    RgGeomRobot *body = RgGeomGroupCreateRobot(bodies_[i], r);
+    RgRobotSetGeom(r, body);
+    const ZrgVector at = {x, y, z, 1.0f};
+    RgGeomPointSetPos(&body->m_inBall.m_inPoint, &at);
+    robots_[i] = r;
+    const RgGeomGroupColiArg vs_stage = {bodies_[i], on_stage, nullptr, stage_, nullptr, nullptr};
+    RgGameCollisionAdd(list_, &vs_stage);
+    return r;
+  }
+  void ram_each_other() {
+    const RgGeomGroupColiArg pair = {bodies_[0], RgHandlerRobotVsRobot, nullptr,
+                                     bodies_[1], RgHandlerRobotVsRobot, nullptr};
+    RgGameCollisionAdd(list_, &pair);
+  }
+  // One battle frame of the test's frame time: robots pass time, then the
+  // collision list runs.
+  void frame(f32 dt = 1.0f / 30.0f) {
+    for (RgRobot *r : robots_)
+      if (r) RgRobotPassTime(r, dt);
+    RgGameCollisionJob(list_);
+  }
+  RgRobotSpec spec_;
+  RgGeomGroup *bodies_[2] = {};
+  RgGeomGroup *stage_ = nullptr;
+  RgGeomTray *arena_ = nullptr;
+  RgGameCollision *list_ = nullptr;
+  RgRobot *robots_[2] = {};
+};
+
+}  // namespace robot_rig

@@ -1,0 +1,24 @@
+// The game collision list: the pairs of groups tested once a frame, first
+// added first, each with its sides' callbacks.
+#pragma once
+#include "game1/robot/rg_geom_group.h"
+
+struct RgGameCollision {
+  RgVector *m_pList;  // copies of the pairs, capacity 16
+};
+
+RgGameCollision *CreateRgGameCollision(void);
+void DisposeRgGameCollision(RgGameCollision *pGameColi);
+// Stores a copy when both groups are set; a pair missing a group is left out.
+void RgGameCollisionAdd(RgGameCollision *pGameColi, const RgGeomGroupColiArg *pArg);
+void RgGameCollisionClear(RgGameCollision *pGameColi);
+void RgGameCollisionJob(RgGameCollision *pGameColi);
+u32 RgGameCollisionGetSize(const RgGameCollision *pGameColi);
+
+// Handlers the battle registers for its pairs; each element's parent is its
+// game object.
+// Robot bodies against each other: body attacks (status flag 0x400 with the
+// spec's damage) and body pushes (0x100) tell the other robot.
+void RgHandlerRobotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+// A robot's advance sphere against the stage.
+void RgHandlerRobotAdvVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
