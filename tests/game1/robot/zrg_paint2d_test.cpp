@@ -4,8 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game1/engine/render.h"
+#include "game1/nml/nml_internal.h"
 #include "game1/robot/rg_bxx.h"
 #include "game1/robot/rg_draw.h"
+#include "platform/console/gif_tag.h"
+#include "support/console_memory.h"
+#include "support/nml_pixels.h"
+#include "support/robot_files.h"
+#include "support/ztx.h"
 #include "tests/game1/robot/robot_rig.h"
 
 namespace {
@@ -51,6 +64,168 @@ TEST_F(ZrgPaint2DTest, SettingsLastOneDrawOffsetsPersist) {
   EXPECT_EQ(p->m_uReqNum, 0u);
   EXPECT_EQ(p->m_aReq[0].m_anColor[0], 127) << "slot 0 reset";
   DisposeZrgPaint2D_sub(p, "test", __LINE__);
+}
+
+}  // namespace
+
+// ---- What the painter sends: its packets read back from the model
+// renderer's direct sends, and its pictures through the software GS.
+
+namespace {
+
+using zt::NML_PIXELS_H;
+using zt::NML_PIXELS_W;
+
+constexpr u32 kPackAt = 0x01000000u, kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00100000u;
+constexpr u32 kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
+
+struct GsEvent {
+  bool prim;  // else an A+D write
+  u32 reg;    // A+D register, or the primitive's PRIM
+  u64 value;
+  std::vector<u32> regs;
+  std::vector<std::array<u32, 4>> data;
+};
+
+// The GIF packets of one direct block (VIF codes with DIRECT/DIRECTHL data).
+void parse_block(const u32 *w, u32 qwc, std::vector<GsEvent> &out) {
+  for (u32 i = 0; i < qwc * 4;) {
+    const u32 cmd = (w[i] >> 24) & 0x7F;
+    if (cmd != 0x50 && cmd != 0x51) {
+      ++i;
+      continue;
+    }
+    const u32 n = w[i] & 0xFFFF;
+    const u32 end = i + 1 + 4 * n;
+    for (u32 j = i + 1; j + 4 <= end && j + 4 <= qwc * 4;) {
+      u64 lo, hi;
+      memcpy(&lo, &w[j], 8);
+      memcpy(&hi, &w[j + 2], 8);
+      j += 4;
+      const u32 nloop = gif_tag_nloop(lo), nreg = gif_tag_nreg(lo);
+      if (gif_tag_flg(lo) == GIF_FLG_IMAGE) {
+        j += 4 * nloop;
+        continue;
+      }
+      if (nreg == 1 && gif_tag_reg(hi, 0) == GIF_REG_AD) {
+        for (u32 k = 0; k < nloop; ++k, j += 4) {
+          u64 v;
+          memcpy(&v, &w[j], 8);
+          out.push_back({false, w[j + 2] & 0xFF, v, {}, {}});
+        }
+        continue;
+      }
+      GsEvent e{true, gif_tag_prim(lo), 0, {}, {}};
+      for (u32 r = 0; r < nreg; ++r) e.regs.push_back(gif_tag_reg(hi, r));
+      for (u32 k = 0; k < nloop * nreg; ++k, j += 4) e.data.push_back({w[j], w[j + 1], w[j + 2], w[j + 3]});
+      out.push_back(e);
+    }
+    i = end;
+  }
+}
+
+std::vector<GsEvent> sent(s32 from = 0, std::vector<u32> *sizes = nullptr) {
+  std::vector<GsEvent> out;
+  for (s32 i = from; i < nml::s_nDirect; ++i) {
+    if (sizes) sizes->push_back(nml::s_aDirect[i].qwc);
+    parse_block((const u32 *)nml::s_aDirect[i].data, nml::s_aDirect[i].qwc, out);
+  }
+  return out;
+}
+
+std::vector<u64> writes_of(const std::vector<GsEvent> &ev, u32 reg) {
+  std::vector<u64> v;
+  for (const GsEvent &e : ev)
+    if (!e.prim && e.reg == reg) v.push_back(e.value);
+  return v;
+}
+
+std::vector<const GsEvent *> prims_of(const std::vector<GsEvent> &ev) {
+  std::vector<const GsEvent *> v;
+  for (const GsEvent &e : ev)
+    if (e.prim) v.push_back(&e);
+  return v;
+}
+
+class ZrgPaint2DPixels : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
+  void SetUp() override {
+    ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
+    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
+    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
+    zrg_filesys_reset();
+    RgSingletonIDClear();
+    rg_report_reset_for_tests();
+    ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
+    paint = CreateZrgPaint2D_sub("test", __LINE__);
+  }
+  void TearDown() override {
+    for (RgBxx *b : packs_) DisposeRgBxx_sub(b, "test", __LINE__);
+    DisposeZrgPaint2D_sub(paint, "test", __LINE__);
+    RgSingletonDispose();
+    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
+  }
+  // A pack of one 8-bit picture 'pic' (32 x 32 at the texture's top-left,
+  // every texel `colour`) over a 128 x 64 texture, placed in console memory.
+  RgBxxPic *picture(u32 colour, int k = 0) {
+    const u32 area = 0x3800 * 64;
+    std::vector<u8> texels(128 * 64, 1);
+    const std::string ztx = zt::ztx_file({zt::ztx_indexed(zt::ZTX_PSMT8, area, 0x3800, 2, 128, 64, texels),
+                                          zt::ztx_palette(area, area + 0x20 * 64, {0, 0x80000000u | colour})});
+    const std::string pack = zt::bxx_pack({{"pic", 8, 0, 0, 32, 32}}, ztx, 2, 64);
+    const u32 at = kPackAt + 0x10000 * (u32)k;
+    memcpy(zt::bytes_at(at), pack.data(), pack.size());
+    RgBxx *b = CreateRgBxx_sub("test", __LINE__);
+    EXPECT_TRUE(RgBxxSetData(b, zt::bytes_at(at), (u32)pack.size()));
+    packs_.push_back(b);
+    RgBxxPic *p = RgBxxGetPic(b, "pic");
+    if (p) p->m_uPalette = 0x20;  // the palette's block past the texture's
+    return p;
+  }
+  // Renders the frame and returns the screen pixel's RGB.
+  void frame() {
+    ZrgPaint2DFlush(paint);
+    RgDrawJob(InstanceOfRgDraw());
+    zt::nml_pixels_step();
+  }
+  u32 px(u32 x, u32 y) { return zt::nml_screen_pixel(sRender.draw_page, x, y); }
+  sCamera *cam = nullptr;
+  ZrgPaint2D *paint = nullptr;
+  std::vector<RgBxx *> packs_;
+  alignas(16) static inline u8 normal_[256 * 1024];
+};
+
+TEST_F(ZrgPaint2DPixels, FlatTexturedRotatedAndGreyRectangles) {
+  const s32 red[4] = {255, 0, 0, 128};
+  ZrgPaint2DColor(paint, red);
+  ZrgPaint2DDrawXYWH(paint, 0, 10, 20, 30, 40);  // flat red over (10..39, 20..59)
+  RgBxxPic *pic = picture(kGreen);
+  ASSERT_NE(pic, nullptr);
+  const s32 full[4] = {128, 128, 128, 128};
+  ZrgPaint2DUseTexture(paint, pic);
+  ZrgPaint2DColor(paint, full);
+  ZrgPaint2DDrawXYWH(paint, ZRG_PAINT2D_OWN_SIZE, 100, 100, 0, 0);  // a green sprite of 32 x 32
+  ZrgPaint2DRect rot;
+  InitZrgPaint2DRect(&rot, 1 | 4 | ZRG_PAINT2D_ROTATE);  // centred on the anchor, turned a quarter about it
+  rot.m_nW = 80, rot.m_nH = 10;
+  ZrgPaint2DOffset2DDot(paint, 300, 100);
+  rot.m_fRot = 1.5707964f;
+  const s32 blue[4] = {0, 0, 255, 128};
+  ZrgPaint2DColor(paint, blue);
+  ZrgPaint2DDrawRect(paint, &rot);
+  ZrgPaint2DOffset2DDot(paint, 200, 300);
+  ZrgPaint2DDrawXYWH(paint, 0, 0, 0, 8, 8);  // flat grey at (200, 300): the offset applies
+  frame();
+  struct Case {
+    u32 x, y, rgb;
+  } cases[] = {
+      {12, 22, kRed},     {38, 58, kRed},     {41, 22, 0},        {12, 61, 0},       // flat
+      {101, 101, kGreen}, {130, 130, kGreen}, {133, 110, 0},      {110, 133, 0},     // sprite
+      {302, 70, kBlue},   {298, 130, kBlue},  {290, 100, 0},      {310, 100, 0},     // turned: 10 wide, 80 high
+      {203, 303, 0x7F7F7F}, {199, 303, 0},    {209, 303, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(px(c.x, c.y) & 0xF0F0F0, c.rgb & 0xF0F0F0) << c.x << ", " << c.y;
 }
 
 }  // namespace
