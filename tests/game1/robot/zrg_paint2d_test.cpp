@@ -228,4 +228,151 @@ TEST_F(ZrgPaint2DPixels, FlatTexturedRotatedAndGreyRectangles) {
   for (const Case &c : cases) EXPECT_EQ(px(c.x, c.y) & 0xF0F0F0, c.rgb & 0xF0F0F0) << c.x << ", " << c.y;
 }
 
+
+TEST_F(ZrgPaint2DPixels, LinesAndProjectedAnchors) {
+  // Camera 0 looks down -z from (0, 0, 20): the origin is the screen centre.
+  const s32 green[4] = {0, 255, 0, 128}, red[4] = {255, 0, 0, 128}, blue[4] = {0, 0, 255, 128};
+  ZrgPaint2DLine3D line;
+  InitZrgPaint2DLine3D(&line, 0, 0.5f);
+  const f32 a[4] = {0, -1, 0, 1}, b[4] = {0, 1, 0, 1};
+  memcpy(line.m_afA, a, sizeof a);
+  memcpy(line.m_afB, b, sizeof b);
+  ZrgPaint2DColor(paint, green);
+  ZrgPaint2DDrawLine(paint, &line);
+  // Far to the right: kept on the circle of 100 pixels round the centre.
+  ZrgPaint2DResult right{}, behind{}, hidden{};
+  const f32 far_right[4] = {200, 0, 0, 1};
+  ZrgPaint2DOffset3DForce(paint, far_right, 100.0f);
+  ZrgPaint2DOffsetResult(paint, &right);
+  ZrgPaint2DColor(paint, red);
+  ZrgPaint2DDrawXYWH(paint, 1 | 4, 0, 0, 8, 8);
+  // Behind the viewer, to the left: the projection turns it right, the
+  // mirror back to the left, then it is kept on the circle.
+  const f32 back_left[4] = {-200, 0, 40, 1};
+  ZrgPaint2DOffset3DForce(paint, back_left, 60.0f);
+  ZrgPaint2DOffsetResult(paint, &behind);
+  ZrgPaint2DColor(paint, blue);
+  ZrgPaint2DDrawXYWH(paint, 1 | 4, 0, 0, 8, 8);
+  // Mode 2 behind the viewer: nothing drawn, the record still written.
+  hidden.m_anPos[0] = -1;
+  const f32 back[4] = {0, 0, 40, 1};
+  ZrgPaint2DOffset3D(paint, back);
+  ZrgPaint2DOffsetResult(paint, &hidden);
+  ZrgPaint2DDrawXYWH(paint, 1 | 4, 0, 0, 400, 400);
+  const s32 from = nml::s_nDirect;
+  ZrgPaint2DFlush(paint);
+  RgDrawJob(InstanceOfRgDraw());
+  const std::vector<GsEvent> ev = sent(from);
+  zt::nml_pixels_step();
+
+  struct Case {
+    u32 x, y, rgb;
+  } cases[] = {
+      {256, 224, kGreen}, {256, 214, kGreen}, {230, 224, 0},  // the line up through the centre
+      {356, 224, kRed},   {361, 224, 0},                      // the marker at radius 100
+      {196, 224, kBlue},  {185, 224, 0},  {316, 224, 0},      // at radius 60 on the left
+      {100, 100, 0},                                          // nothing from the hidden point
+  };
+  for (const Case &c : cases) EXPECT_EQ(px(c.x, c.y) & 0xF0F0F0, c.rgb & 0xF0F0F0) << c.x << ", " << c.y;
+  EXPECT_EQ(right.m_bPulled, 1);
+  EXPECT_EQ(right.m_anPos[0], 356 * 16);
+  EXPECT_EQ(right.m_anPos[1], 224 * 16);
+  EXPECT_EQ(right.m_anDrawn[0], right.m_anPos[0]);
+  EXPECT_NEAR(right.m_afDir[0], 100.0f, 0.01f);
+  EXPECT_NEAR(right.m_afDir[1], 0.0f, 0.01f);
+  EXPECT_EQ(behind.m_bPulled, 1);
+  EXPECT_LT(behind.m_afDir[0], -59.9f);
+  EXPECT_NE(hidden.m_anPos[0], -1) << "written though not drawn";
+  // The line alone is depth-tested: TEST_1 back to ALWAYS for the next rectangle.
+  EXPECT_EQ(writes_of(ev, GS_REG_TEST_1), (std::vector<u64>{0x31001, 0x71001, 0x31001}));
+  const auto prims = prims_of(ev);
+  ASSERT_EQ(prims.size(), 3u) << "line and two markers";
+  EXPECT_EQ(prims[0]->reg, 4u) << "a strip";
+  EXPECT_EQ(prims[0]->data.size(), 5u);
+}
+
+TEST_F(ZrgPaint2DPixels, PacketsOneTable) {
+  RgBxxPic *p1 = picture(kGreen, 0), *p2 = picture(kRed, 1);
+  ASSERT_TRUE(p1 && p2);
+  struct Case {
+    const char *what;
+    std::vector<int> pics;  // per draw: 0 flat, 1 or 2 a picture
+    u32 uploads;
+  } cases[] = {
+      {"two draws of one texture", {1, 1}, 1},
+      {"a flat draw between", {1, 0, 1}, 2},
+      {"two textures", {1, 2, 1}, 3},
+      {"flat only", {0, 0}, 0},
+  };
+  for (const Case &c : cases) {
+    for (int k : c.pics) {
+      if (k) ZrgPaint2DUseTexture(paint, k == 1 ? p1 : p2);
+      ZrgPaint2DDrawXYWH(paint, ZRG_PAINT2D_OWN_SIZE, 10, 10, 4, 4);
+    }
+    const s32 from = nml::s_nDirect;
+    ZrgPaint2DFlush(paint);
+    RgDrawJob(InstanceOfRgDraw());
+    const std::vector<GsEvent> ev = sent(from);
+    // One TEXFLUSH in the first packet, one after every upload.
+    EXPECT_EQ(writes_of(ev, GS_REG_TEXFLUSH).size(), 1 + c.uploads) << c.what;
+    const auto prims = prims_of(ev);
+    ASSERT_EQ(prims.size(), c.pics.size()) << c.what;
+    for (size_t i = 0; i < prims.size(); ++i)
+      EXPECT_EQ(prims[i]->reg, c.pics[i] ? 0x116u : 4u) << c.what << ": textured unrotated is a sprite";
+    zt::nml_pixels_step();
+  }
+  // The first packet: FLUSHA, then the state registers.
+  const s32 from = nml::s_nDirect;
+  ZrgPaint2DDrawXYWH(paint, 0, 0, 0, 1, 1);
+  ZrgPaint2DFlush(paint);
+  RgDrawJob(InstanceOfRgDraw());
+  const u32 *first = (const u32 *)nml::s_aDirect[from].data;
+  EXPECT_EQ(first[0], 0x13000000u);
+  std::vector<GsEvent> head;
+  parse_block(first, nml::s_aDirect[from].qwc, head);
+  ASSERT_EQ(head.size(), 5u);
+  const std::pair<u32, u64> want[5] = {{GS_REG_TEXFLUSH, 0}, {GS_REG_TEST_1, 0x31001}, {GS_REG_CLAMP_1, 0x3FC003FC000ull},
+                                       {GS_REG_PABE, 0},     {GS_REG_ALPHA_1, 0x44}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(head[i].reg, want[i].first) << i;
+    EXPECT_EQ(head[i].value, want[i].second) << i;
+  }
+  zt::nml_pixels_step();
+
+  // 1,000 rectangles over four painters: every packet within 896 quadwords.
+  ZrgPaint2D *more[3];
+  for (ZrgPaint2D *&m : more) m = CreateZrgPaint2D_sub("test", __LINE__);
+  ZrgPaint2D *all[4] = {paint, more[0], more[1], more[2]};
+  for (ZrgPaint2D *m : all) {
+    for (int i = 0; i < 250; ++i) ZrgPaint2DDrawXYWH(m, 0, i % 500, i % 400, 2, 2);
+    ZrgPaint2DFlush(m);
+  }
+  const s32 start = nml::s_nDirect;
+  RgDrawJob(InstanceOfRgDraw());
+  std::vector<u32> sizes;
+  const std::vector<GsEvent> ev = sent(start, &sizes);
+  EXPECT_EQ(prims_of(ev).size(), 1000u);
+  EXPECT_GT(sizes.size(), 8u) << "split into several packets";
+  for (u32 q : sizes) EXPECT_LE(q, (u32)ZRG_PAINT2D_PACKET_SEND_QWC);
+  zt::nml_pixels_step();
+  for (ZrgPaint2D *m : more) DisposeZrgPaint2D_sub(m, "test", __LINE__);
+}
+
+TEST(ZrgPaint2DConvert, SaturatesAndNaNGivesZero) {
+  struct Case {
+    f32 in;
+    s32 out;
+  } cases[] = {{0.0f, 0},
+               {1.9f, 1},
+               {-1.9f, -1},
+               {2147483648.0f, 0x7FFFFFFF},
+               {3e9f, 0x7FFFFFFF},
+               {INFINITY, 0x7FFFFFFF},
+               {-2147483648.0f, (s32)0x80000000u},
+               {-3e9f, (s32)0x80000000u},
+               {-INFINITY, (s32)0x80000000u},
+               {NAN, 0}};
+  for (const Case &c : cases) EXPECT_EQ(ZrgPaint2DToInt(c.in), c.out) << c.in;
+}
+
 }  // namespace
