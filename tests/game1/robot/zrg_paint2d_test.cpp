@@ -14,6 +14,9 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/robot/rg_bxx.h"
 #include "game1/robot/rg_draw.h"
+#include "game1/robot/rg_font.h"
+#include "game1/robot/rg_gauge.h"
+#include "game1/robot/rg_gauge_disp.h"
 #include "platform/console/gif_tag.h"
 #include "support/console_memory.h"
 #include "support/nml_pixels.h"
@@ -356,6 +359,42 @@ TEST_F(ZrgPaint2DPixels, PacketsOneTable) {
   for (u32 q : sizes) EXPECT_LE(q, (u32)ZRG_PAINT2D_PACKET_SEND_QWC);
   zt::nml_pixels_step();
   for (ZrgPaint2D *m : more) DisposeZrgPaint2D_sub(m, "test", __LINE__);
+}
+
+TEST_F(ZrgPaint2DPixels, GaugeBarsAndGlyphs) {
+  // A weapon gauge of 30 shots: a green bar 64 wide, its empty part red.
+  RgBxxPic *green = picture(kGreen, 0), *red = picture(kRed, 1);
+  ASSERT_TRUE(green && red);
+  RgGauge *g = CreateRgGauge();
+  RgGaugeDisp *d = RgGaugeGetDisp(g);
+  RgGaugeDispSetTex(d, green, red);
+  RgGaugeDispSetBarUVWH(d, 0, 0, 64, 8);
+  RgGaugeDispSetRestUVWH(d, 0, 0, 64, 8);
+  RgGaugeDispSetAlpha(d, 4);  // no blending
+  RgGaugeDispSetPos(d, 50, 200);
+  RgGaugeSetValue(g, 30);
+  const RgFontGlyph glyphs[] = {{'I', 0, 0, 4, 10, 0, -1}, {' ', 0, 0, 0, 0, 0, 6}};
+  RgFont *f = CreateRgFont(glyphs, 2, green);
+  RgFontSetColor(f, std::array<s32, 4>{128, 128, 128, 128}.data());
+  struct Case {
+    f32 value;
+    u32 x, rgb;
+  } cases[] = {{30, 51, kGreen}, {30, 112, kGreen}, {30, 115, 0}, {15, 51, kGreen}, {15, 80, kGreen},
+               {15, 83, kRed},   {15, 112, kRed},   {0, 51, kRed}};
+  for (const Case &c : cases) {
+    RgGaugeSetValue(g, c.value);
+    RgGaugePassTime(g, 1.0f);
+    RgGaugeDraw(g, paint);
+    // "I I": glyphs at 300 and 309 (advance 3, then the space's 6).
+    EXPECT_EQ(RgFontStr(paint, f, "I I", 300, 100, 0), 312);
+    frame();
+    EXPECT_EQ(px(c.x, 204) & 0xF0F0F0, c.rgb & 0xF0F0F0) << c.value << " at " << c.x;
+    EXPECT_EQ(px(301, 105) & 0xF0F0F0, kGreen & 0xF0F0F0);
+    EXPECT_EQ(px(306, 105) & 0xF0F0F0, 0u);
+    EXPECT_EQ(px(310, 105) & 0xF0F0F0, kGreen & 0xF0F0F0);
+  }
+  DisposeRgFont(f);
+  DisposeRgGauge(g);
 }
 
 TEST(ZrgPaint2DConvert, SaturatesAndNaNGivesZero) {
