@@ -70,64 +70,11 @@ struct Vertex {
 // 2 strip), bit 2 depth-tested.
 enum : u32 { KIND_NONE = 0, KIND_SPRITE = 1, KIND_STRIP = 2, KIND_MASK = 3, CODE_DEPTH = 4 };
 
-struct Render {
-  Vif1Pk pk;
-  s32 kind;  // the view's direct-send kind
+struct Render : ZrgPacket {
   const RgDrawView *view;
   f32 ratio[2];
   f32 centre[2];  // primitive pixels
 };
-
-u32 *scratch() { return (u32 *)(uintptr_t)kScratch; }
-
-void send(Render &r) {
-  const u32 qwc = sceVif1PkSize(&r.pk);
-  if (qwc) nmlModelDirectSend(r.kind, r.pk.start, (s32)qwc);
-  sceVif1PkReset(&r.pk);
-}
-
-// Makes room for n more quadwords: a packet is sent before it would pass
-// 896 quadwords, far inside the scratchpad.
-void room(Render &r, u32 n) {
-  static_assert(ZRG_PAINT2D_PACKET_SEND_QWC < kScratchQwc);
-  if (sceVif1PkSize(&r.pk) + n + 1 > ZRG_PAINT2D_PACKET_SEND_QWC) send(r);
-}
-
-void ad(Render &r, const u32 *regs, const u64 *values, u32 n) {
-  room(r, n + 2);
-  sceVif1PkOpenDirectCode(&r.pk, 0);
-  sceVif1PkOpenGifTag(&r.pk, u128{gif_tag_lo(0, true, GIF_FLG_PACKED, 1), GIF_REG_AD});
-  for (u32 i = 0; i < n; ++i) sceVif1PkAddGsAD(&r.pk, regs[i], values[i]);
-  sceVif1PkCloseGifTag(&r.pk);
-  sceVif1PkCloseDirectCode(&r.pk);
-}
-
-void ad1(Render &r, u32 reg, u64 value) { ad(r, &reg, &value, 1); }
-
-// A primitive of one loop: the registers' descriptors, then their data.
-void open_prim(Render &r, u32 prim, const u32 *descs, u32 n) {
-  room(r, n + 3);
-  sceVif1PkAlign(&r.pk, 3, 3);
-  sceVif1PkOpenDirectHLCode(&r.pk, 0);
-  u64 hi = 0;
-  for (u32 i = 0; i < n; ++i) hi |= (u64)descs[i] << (4 * i);
-  sceVif1PkOpenGifTag(&r.pk, u128{gif_tag_lo(0, true, GIF_FLG_PACKED, n, true, prim), hi});
-}
-
-void close_prim(Render &r) {
-  sceVif1PkCloseGifTag(&r.pk);
-  sceVif1PkCloseDirectHLCode(&r.pk);
-}
-
-void put4(Render &r, u32 a, u32 b, u32 c, u32 d) {
-  sceVif1PkAddGsPacked(&r.pk, u128{(u64)a | (u64)b << 32, (u64)c | (u64)d << 32});
-}
-void put_rgba(Render &r, const s32 *c) { put4(r, (u32)c[0] & 0xFF, (u32)c[1] & 0xFF, (u32)c[2] & 0xFF, (u32)c[3] & 0xFF); }
-void put_xyz(Render &r, const Vertex &v) { put4(r, (u32)v.x & 0xFFFF, (u32)v.y & 0xFFFF, (u32)v.z, 127); }
-void put_uv(Render &r, s32 u, s32 v) {
-  auto lim = [](s32 t) { return (u32)(t < 0 ? 0 : t > 0x3FFF ? 0x3FFF : t); };
-  put4(r, lim(u), lim(v), 0, 0);
-}
 
 // Mode 3: the projected point, mirrored when behind the viewer, pulled onto
 // the circle round the centre when outside it. 1/16 pixel.
@@ -231,17 +178,17 @@ u32 line_geom(const Render &r, const ZrgPaint2DReq &q, Vertex *v) {
 }
 
 void flat_draw(Render &r, const ZrgPaint2DReq &q, const Vertex *v) {
-  if (q.m_uAlpha) ad1(r, GS_REG_ALPHA_1, q.m_uAlpha);
+  if (q.m_uAlpha) ZrgPacketAD1(r, GS_REG_ALPHA_1, q.m_uAlpha);
   static const u32 descs[5] = {GIF_REG_RGBAQ, GIF_REG_XYZ2, GIF_REG_XYZ2, GIF_REG_XYZ2, GIF_REG_XYZ2};
-  open_prim(r, 4 | (q.m_uAlpha ? 0x40 : 0), descs, 5);
-  put_rgba(r, q.m_anColor);
-  for (int i = 0; i < 4; ++i) put_xyz(r, v[i]);
-  close_prim(r);
+  ZrgPacketOpenPrim(r, 4 | (q.m_uAlpha ? 0x40 : 0), descs, 5);
+  ZrgPacketRGBA(r, q.m_anColor);
+  for (int i = 0; i < 4; ++i) ZrgPacketXYZ(r, v[i].x, v[i].y, v[i].z);
+  ZrgPacketClosePrim(r);
 }
 
 void tex_draw(Render &r, const ZrgPaint2DReq &q, const Vertex *v, u32 kind) {
-  if (q.m_uAlpha) ad1(r, GS_REG_ALPHA_1, q.m_uAlpha);
-  ad1(r, GS_REG_TEX0_1, q.m_uTex0);
+  if (q.m_uAlpha) ZrgPacketAD1(r, GS_REG_ALPHA_1, q.m_uAlpha);
+  ZrgPacketAD1(r, GS_REG_TEX0_1, q.m_uTex0);
   s32 ul = q.m_anUV[0], vt = q.m_anUV[1], w = q.m_anUV[2], h = q.m_anUV[3];
   if (q.m_uUVFlag & 1) ul += q.m_anUVOffset[0], vt += q.m_anUVOffset[1];
   if (q.m_uUVFlag & 2) w = q.m_anUVSize[0], h = q.m_anUVSize[1];
@@ -249,21 +196,21 @@ void tex_draw(Render &r, const ZrgPaint2DReq &q, const Vertex *v, u32 kind) {
   const u32 prim = 0x110 | (q.m_uAlpha ? 0x40 : 0) | (kind == KIND_SPRITE ? 6 : 4);
   if (kind == KIND_SPRITE) {
     static const u32 descs[5] = {GIF_REG_RGBAQ, GIF_REG_UV, GIF_REG_XYZ2, GIF_REG_UV, GIF_REG_XYZ2};
-    open_prim(r, prim, descs, 5);
-    put_rgba(r, q.m_anColor);
-    put_uv(r, ul, vt), put_xyz(r, v[0]);
-    put_uv(r, ur, vb), put_xyz(r, v[3]);
+    ZrgPacketOpenPrim(r, prim, descs, 5);
+    ZrgPacketRGBA(r, q.m_anColor);
+    ZrgPacketUV(r, ul, vt), ZrgPacketXYZ(r, v[0].x, v[0].y, v[0].z);
+    ZrgPacketUV(r, ur, vb), ZrgPacketXYZ(r, v[3].x, v[3].y, v[3].z);
   } else {
     static const u32 descs[9] = {GIF_REG_RGBAQ, GIF_REG_UV, GIF_REG_XYZ2, GIF_REG_UV, GIF_REG_XYZ2,
                                  GIF_REG_UV,    GIF_REG_XYZ2, GIF_REG_UV, GIF_REG_XYZ2};
-    open_prim(r, prim, descs, 9);
-    put_rgba(r, q.m_anColor);
-    put_uv(r, ul, vt), put_xyz(r, v[0]);
-    put_uv(r, ur, vt), put_xyz(r, v[1]);
-    put_uv(r, ul, vb), put_xyz(r, v[2]);
-    put_uv(r, ur, vb), put_xyz(r, v[3]);
+    ZrgPacketOpenPrim(r, prim, descs, 9);
+    ZrgPacketRGBA(r, q.m_anColor);
+    ZrgPacketUV(r, ul, vt), ZrgPacketXYZ(r, v[0].x, v[0].y, v[0].z);
+    ZrgPacketUV(r, ur, vt), ZrgPacketXYZ(r, v[1].x, v[1].y, v[1].z);
+    ZrgPacketUV(r, ul, vb), ZrgPacketXYZ(r, v[2].x, v[2].y, v[2].z);
+    ZrgPacketUV(r, ur, vb), ZrgPacketXYZ(r, v[3].x, v[3].y, v[3].z);
   }
-  close_prim(r);
+  ZrgPacketClosePrim(r);
 }
 
 const void *archive_of(const ZrgPaint2DReq &q) {
@@ -280,16 +227,15 @@ void _Render(void *pObject, RgDrawStudio *pStudio) {
   }
   Render r;
   r.view = view;
-  r.kind = view->m_anCode[0];
   const s32 *rc = view->m_anRect;
   r.ratio[0] = (f32)(rc[2] - rc[0]) / 512, r.ratio[1] = (f32)(rc[3] - rc[1]) / 448;
   r.centre[0] = (f32)(((rc[0] + rc[2]) >> 1) - 256 + 2048), r.centre[1] = (f32)(((rc[1] + rc[3]) >> 1) - 224 + 2048);
-  sceVif1PkInit(&r.pk, scratch());
+  ZrgPacketBegin(r, view->m_anCode[0]);
   sceVif1PkAddCode(&r.pk, (u32)VIF_CMD_FLUSHA << VIF_CODE_CMD_SHIFT);
   static const u32 regs[5] = {GS_REG_TEXFLUSH, GS_REG_TEST_1, GS_REG_CLAMP_1, GS_REG_PABE, GS_REG_ALPHA_1};
   static const u64 values[5] = {0, kTestAlways, kClamp, 0, 0x44};
-  ad(r, regs, values, 5);
-  send(r);
+  ZrgPacketAD(r, regs, values, 5);
+  ZrgPacketSend(r);
 
   const void *archive = nullptr;
   u32 depth = 0;
@@ -297,10 +243,10 @@ void _Render(void *pObject, RgDrawStudio *pStudio) {
     const ZrgPaint2DReq &q = p->m_aReq[i];
     const void *a = archive_of(q);
     if (a != archive) {
-      send(r);
+      ZrgPacketSend(r);
       if (a) {
         nmlModelDirectSendZtx(r.kind, (const ZtxTexture *)a);
-        ad1(r, GS_REG_TEXFLUSH, 0);
+        ZrgPacketAD1(r, GS_REG_TEXFLUSH, 0);
       }
       archive = a;
     }
@@ -310,14 +256,14 @@ void _Render(void *pObject, RgDrawStudio *pStudio) {
     if (!kind) continue;
     if ((code & CODE_DEPTH) != depth) {
       depth = code & CODE_DEPTH;
-      ad1(r, GS_REG_TEST_1, depth ? kTestGreater : kTestAlways);
+      ZrgPacketAD1(r, GS_REG_TEST_1, depth ? kTestGreater : kTestAlways);
     }
     if (q.m_uDraw && q.m_uTex0)
       tex_draw(r, q, v, kind);
     else
       flat_draw(r, q, v);
   }
-  send(r);
+  ZrgPacketSend(r);
 }
 
 void _Clear(void *pObject) {
@@ -329,6 +275,70 @@ void _Clear(void *pObject) {
 void _DisposeShared(void *p) { DisposeZrgPaint2D_sub(static_cast<ZrgPaint2D *>(p), kFile, __LINE__); }
 
 }  // namespace
+
+// ---- GS packets in the scratchpad
+
+void ZrgPacketBegin(ZrgPacket &r, s32 kind) {
+  r.kind = kind;
+  sceVif1PkInit(&r.pk, (void *)(uintptr_t)kScratch);
+}
+
+void ZrgPacketSend(ZrgPacket &r) {
+  const u32 qwc = sceVif1PkSize(&r.pk);
+  if (qwc) nmlModelDirectSend(r.kind, r.pk.start, (s32)qwc);
+  sceVif1PkReset(&r.pk);
+}
+
+// Makes room for n more quadwords: a packet is sent before it would pass
+// 896 quadwords, far inside the scratchpad.
+void ZrgPacketRoom(ZrgPacket &r, u32 n) {
+  static_assert(ZRG_PAINT2D_PACKET_SEND_QWC < kScratchQwc);
+  if (sceVif1PkSize(&r.pk) + n + 1 > ZRG_PAINT2D_PACKET_SEND_QWC) ZrgPacketSend(r);
+}
+
+void ZrgPacketAD(ZrgPacket &r, const u32 *regs, const u64 *values, u32 n) {
+  ZrgPacketRoom(r, n + 2);
+  sceVif1PkOpenDirectCode(&r.pk, 0);
+  sceVif1PkOpenGifTag(&r.pk, u128{gif_tag_lo(0, true, GIF_FLG_PACKED, 1), GIF_REG_AD});
+  for (u32 i = 0; i < n; ++i) sceVif1PkAddGsAD(&r.pk, regs[i], values[i]);
+  sceVif1PkCloseGifTag(&r.pk);
+  sceVif1PkCloseDirectCode(&r.pk);
+}
+
+void ZrgPacketAD1(ZrgPacket &r, u32 reg, u64 value) { ZrgPacketAD(r, &reg, &value, 1); }
+
+void ZrgPacketOpenPrim(ZrgPacket &r, u32 prim, const u32 *descs, u32 n) {
+  ZrgPacketRoom(r, n + 3);
+  sceVif1PkAlign(&r.pk, 3, 3);
+  sceVif1PkOpenDirectHLCode(&r.pk, 0);
+  u64 hi = 0;
+  for (u32 i = 0; i < n; ++i) hi |= (u64)descs[i] << (4 * i);
+  sceVif1PkOpenGifTag(&r.pk, u128{gif_tag_lo(0, true, GIF_FLG_PACKED, n, true, prim), hi});
+}
+
+void ZrgPacketClosePrim(ZrgPacket &r) {
+  sceVif1PkCloseGifTag(&r.pk);
+  sceVif1PkCloseDirectHLCode(&r.pk);
+}
+
+static void put4(ZrgPacket &r, u32 a, u32 b, u32 c, u32 d) {
+  sceVif1PkAddGsPacked(&r.pk, u128{(u64)a | (u64)b << 32, (u64)c | (u64)d << 32});
+}
+void ZrgPacketRGBA(ZrgPacket &r, const s32 *c) { put4(r, (u32)c[0] & 0xFF, (u32)c[1] & 0xFF, (u32)c[2] & 0xFF, (u32)c[3] & 0xFF); }
+void ZrgPacketXYZ(ZrgPacket &r, s32 x, s32 y, s32 z) { put4(r, (u32)x & 0xFFFF, (u32)y & 0xFFFF, (u32)z, 127); }
+void ZrgPacketUV(ZrgPacket &r, s32 u, s32 v) {
+  auto lim = [](s32 t) { return (u32)(t < 0 ? 0 : t > 0x3FFF ? 0x3FFF : t); };
+  put4(r, lim(u), lim(v), 0, 0);
+}
+
+u64 ZrgPaint2DPicTex0(const RgBxxPic *pPic) {
+  if (!pPic || !pPic->m_pOwner || !pPic->m_pOwner->m_pLink) return 0;
+  const RgBxxHeader *h = RgBxxGetHeader(pPic->m_pOwner);
+  if (!h) return 0;
+  const ZrgBxxTexFields f = {pPic->m_nBpp,  h->m_auTbw[0], h->m_auTbw[1],   h->m_auTbw[2],
+                             h->m_auTbw[3], h->m_uHeight,  pPic->m_uPalette};
+  return ZrgBxxPs2Tex0(&f);
+}
 
 s32 ZrgPaint2DToInt(f32 f) {
   if (f != f) return 0;
@@ -439,13 +449,7 @@ void ZrgPaint2DUseTexture(ZrgPaint2D *pPaint, const RgBxxPic *pPic) {
   ZrgPaint2DReq *r = current(pPaint);
   r->m_pPic = pPic;
   r->m_uDraw = 1;
-  r->m_uTex0 = 0;
-  if (pPic->m_pOwner && pPic->m_pOwner->m_pLink)
-    if (const RgBxxHeader *h = RgBxxGetHeader(pPic->m_pOwner)) {
-      const ZrgBxxTexFields f = {pPic->m_nBpp,      h->m_auTbw[0], h->m_auTbw[1], h->m_auTbw[2],
-                                 h->m_auTbw[3],     h->m_uHeight,  pPic->m_uPalette};
-      r->m_uTex0 = ZrgBxxPs2Tex0(&f);
-    }
+  r->m_uTex0 = ZrgPaint2DPicTex0(pPic);
   const s32 pw = pPic->m_nRight - pPic->m_nLeft, ph = pPic->m_nBottom - pPic->m_nTop;
   r->m_anUV[0] = 16 * pPic->m_nLeft + 8, r->m_anUV[1] = 16 * pPic->m_nTop + 8;
   r->m_anUV[2] = 16 * pw - 8, r->m_anUV[3] = 16 * ph - 8;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/console/vif1_packet.h"
 #include "platform/core/types.h"
 
 struct RgBxxPic;
@@ -124,5 +125,25 @@ struct ZrgPaint2DScreen {
   f32 fz, q, w;
 };
 int _CalcPosOnScreen(const RgDrawView *pView, const f32 *pPoint, ZrgPaint2DScreen *pOut);
+// The TEX0 register of a pack picture; 0 for one without a pack.
+u64 ZrgPaint2DPicTex0(const RgBxxPic *pPic);
 // A float to an integer, saturating at the 32-bit bounds; NaN gives 0.
 s32 ZrgPaint2DToInt(f32 f);
+
+// GS packets built in the scratchpad and handed to the model renderer as
+// direct sends of one kind; the painter and the particle driver share them.
+struct ZrgPacket {
+  Vif1Pk pk;
+  s32 kind;
+};
+void ZrgPacketBegin(ZrgPacket &r, s32 kind);
+void ZrgPacketSend(ZrgPacket &r);  // what is built so far, if anything
+void ZrgPacketRoom(ZrgPacket &r, u32 n);
+void ZrgPacketAD(ZrgPacket &r, const u32 *regs, const u64 *values, u32 n);
+void ZrgPacketAD1(ZrgPacket &r, u32 reg, u64 value);
+// A primitive of one loop of these register descriptors (PRE with prim).
+void ZrgPacketOpenPrim(ZrgPacket &r, u32 prim, const u32 *descs, u32 n);
+void ZrgPacketClosePrim(ZrgPacket &r);
+void ZrgPacketRGBA(ZrgPacket &r, const s32 *c);
+void ZrgPacketXYZ(ZrgPacket &r, s32 x, s32 y, s32 z);
+void ZrgPacketUV(ZrgPacket &r, s32 u, s32 v);  // each limited to 0..0x3FFF
