@@ -321,8 +321,11 @@ void ZrgPacketClosePrim(ZrgPacket &r) {
   sceVif1PkCloseDirectHLCode(&r.pk);
 }
 
-static void put4(ZrgPacket &r, u32 a, u32 b, u32 c, u32 d) {
-  sceVif1PkAddGsPacked(&r.pk, u128{(u64)a | (u64)b << 32, (u64)c | (u64)d << 32});
+// One PACKED quadword straight into the packet: these are most of its words.
+static inline void put4(ZrgPacket &r, u32 a, u32 b, u32 c, u32 d) {
+  u32 *w = r.pk.pos;
+  w[0] = a, w[1] = b, w[2] = c, w[3] = d;
+  r.pk.pos = w + 4;
 }
 void ZrgPacketRGBA(ZrgPacket &r, const s32 *c) { put4(r, (u32)c[0] & 0xFF, (u32)c[1] & 0xFF, (u32)c[2] & 0xFF, (u32)c[3] & 0xFF); }
 void ZrgPacketXYZ(ZrgPacket &r, s32 x, s32 y, s32 z) { put4(r, (u32)x & 0xFFFF, (u32)y & 0xFFFF, (u32)z, 127); }
