@@ -331,6 +331,66 @@ TEST_F(ZrgPaint2DPixels, GaugeBarsAndGlyphs) {
   DisposeRgGauge(g);
 }
 
+TEST_F(ZrgPaint2DPixels, RectangleGeometryOneTable) {
+  // Corners 0 and 3 of each flat rectangle, in 1/16 pixel from the screen's
+  // top-left. The rig's display has horizontal magnification 4.
+  struct Case {
+    const char *what;
+    u32 mode;
+    f32 scale;
+    int offset;  // 0 none, 1 2D (100, 200) with linear (300, 400), 2 the origin in 3D
+    s32 c0[2], c3[2];
+    const char *report;
+  } cases[] = {
+      {"edges", 0, 1, 0, {160, 320}, {640, 960}, nullptr},
+      {"centred", 1 | 4, 1, 0, {-80, 0}, {400, 640}, nullptr},
+      {"far edges", 2 | 8, 1, 0, {-320, -320}, {160, 320}, nullptr},
+      {"scaled", ZRG_PAINT2D_SCALE, 2, 0, {160, 320}, {160 + 960, 320 + 1280}, nullptr},
+      {"anchor 3 left unshifted", 3, 1, 0, {160, 320}, {640, 960}, "unknown ZrgPaint2DGeom mode (3)"},
+      {"aspect", ZRG_PAINT2D_ASPECT, 1, 0, {160, 363}, {640, 1090}, nullptr},
+      {"linear mean", 0, 1, 1, {200 + 160, 300 + 320}, {200 + 640, 300 + 960}, nullptr},
+      {"projected origin", 0, 1, 2, {4096 + 160, 3584 + 320}, {4096 + 640, 3584 + 960}, nullptr},
+  };
+  for (const Case &c : cases) {
+    rg_report_reset_for_tests();
+    ZrgPaint2DResult res{};
+    if (c.offset == 1) {
+      ZrgPaint2DOffset2D(paint, 100, 200);
+      ZrgPaint2DOffsetLinear(paint, 300, 400);
+      ZrgPaint2DOffsetResult(paint, &res);
+    } else if (c.offset == 2) {
+      const f32 origin[4] = {0, 0, 0, 1};
+      ZrgPaint2DOffset3D(paint, origin);
+    }
+    ZrgPaint2DRect r;
+    InitZrgPaint2DRect(&r, c.mode);
+    r.m_nX = 10, r.m_nY = 20, r.m_nW = 30, r.m_nH = 40, r.m_fScale = c.scale;
+    ZrgPaint2DDrawRect(paint, &r);
+    const s32 from = nml::s_nDirect;
+    ZrgPaint2DFlush(paint);
+    RgDrawJob(InstanceOfRgDraw());
+    const auto ev = sent(from);
+    const auto prims = prims_of(ev);
+    ASSERT_EQ(prims.size(), 1u) << c.what;
+    const auto &d = prims[0]->data;
+    auto rel = [](u32 v, s32 base) { return (s32)(s16)(u16)(v - (u32)base); };
+    EXPECT_NEAR(rel(d[1][0], 0x7000), c.c0[0], 1) << c.what;
+    EXPECT_NEAR(rel(d[1][1], 0x7200), c.c0[1], 1) << c.what;
+    EXPECT_NEAR(rel(d[4][0], 0x7000), c.c3[0], 1) << c.what;
+    EXPECT_NEAR(rel(d[4][1], 0x7200), c.c3[1], 1) << c.what;
+    EXPECT_EQ(d[1][2], 0x40000u);
+    if (c.report) EXPECT_STREQ(rg_report_last(), c.report) << c.what;
+    if (c.offset == 1) {
+      EXPECT_EQ(res.m_anPos[0], 100);
+      EXPECT_EQ(res.m_anPos[1], 200);
+      EXPECT_EQ(res.m_anDrawn[0], 200);
+      EXPECT_EQ(res.m_anDrawn[1], 300);
+    }
+    zt::nml_pixels_step();
+    EXPECT_EQ(paint->m_aReq[0].m_uOffsetMode, 0u) << "the draw job's clear resets slot 0";
+  }
+}
+
 TEST(ZrgPaint2DConvert, SaturatesAndNaNGivesZero) {
   struct Case {
     f32 in;
