@@ -162,6 +162,8 @@ RgDrawView *RgDrawStudioGetView(RgDrawStudio *pStudio) {
       memcpy(&v->m_mView, &cam->world_to_clip, sizeof v->m_mView);
       memcpy(&v->m_avVec[0], &cam->position, sizeof(ZrgVector));
       memcpy(&v->m_avVec[1], &cam->angles, sizeof(ZrgVector));
+      memcpy(&v->m_vScale, &cam->screen_scale, sizeof(ZrgVector));
+      memcpy(&v->m_vOffset, &cam->screen_offset, sizeof(ZrgVector));
       v->m_anCode[0] = pStudio->m_nID == 0 ? 5 : 7;
       v->m_anCode[1] = pStudio->m_nID == 0 ? 6 : 8;
     }

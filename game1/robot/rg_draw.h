@@ -19,6 +19,8 @@ struct RgDrawView {
   s32 m_anCode[2];        // (5, 6) studio 0, (7, 8) studio 1, once fetched
   RgDrawStudio *m_pStudio;
   s32 m_anRect[4];        // x0, y0, x1, y1
+  ZrgVector m_vScale;     // clip space (after 1/w) to GS pixels
+  ZrgVector m_vOffset;
 };
 static_assert(offsetof(RgDrawView, m_avVec) == 64);
 static_assert(offsetof(RgDrawView, m_anCode) == 96);

@@ -24,7 +24,7 @@
 #include "game1/robot/rg_title.h"
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_paint2d.h"
-#include "game1/robot/zrg_particle_driver.h"
+#include "game1/robot/zrg_particle.h"
 #include "game1/robot/zrg_sound.h"
 #include "game1/robot/zrg_system.h"
 #include "platform/console/services.h"

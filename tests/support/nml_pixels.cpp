@@ -49,8 +49,13 @@ u32 nml_pixel_at(const sCamera *cam, u32 page, f32 x, f32 y, f32 z) {
   const f32 sx = c[0] / c[3] * cam->screen_scale.x + cam->screen_offset.x;
   const f32 sy = c[1] / c[3] * cam->screen_scale.y + cam->screen_offset.y;
   const u32 px = (u32)(sx - (2048.0f - NML_PIXELS_W / 2)), py = (u32)(sy - (2048.0f - NML_PIXELS_H / 2));
+  return nml_screen_pixel(page, px, py);
+}
+
+u32 nml_screen_pixel(u32 page, u32 px, u32 py) {
   EXPECT_LT(px, NML_PIXELS_W);
   EXPECT_LT(py, NML_PIXELS_H);
+  if (px >= NML_PIXELS_W || py >= NML_PIXELS_H) return 0;
   GsStoreImage sp;
   sceGsSetDefStoreImage(&sp, (int)page * 32, NML_PIXELS_W / 64, 0, (int)px, (int)py, 1, 1);
   u32 *out = words_at(IMAGE);

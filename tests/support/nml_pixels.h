@@ -15,6 +15,8 @@ bool nml_pixels_start();
 sCamera *nml_pixels_reset();
 // One render step, waited for on the GS.
 void nml_pixels_step();
+// The RGB of the page's pixel (x, y) of the 512 x 448 screen.
+u32 nml_screen_pixel(u32 page, u32 x, u32 y);
 // The RGB of the pixel of the page where the world point lands.
 u32 nml_pixel_at(const sCamera *cam, u32 page, f32 x, f32 y, f32 z);
 

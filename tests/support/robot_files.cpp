@@ -32,9 +32,12 @@ std::string nlnk_pack(const std::vector<std::pair<std::string, std::string>> &en
   return p;
 }
 
-std::string bxx_pack(const std::vector<BxxPicture> &pictures, const std::string &ztx) {
+std::string bxx_pack(const std::vector<BxxPicture> &pictures, const std::string &ztx, int tbw, int height,
+                     int count) {
   std::string table(48 + 96 * pictures.size(), '\0');
-  put_u32(table, 4, (uint32_t)pictures.size());
+  put_u32(table, 4, (uint32_t)(count < 0 ? (int)pictures.size() : count));
+  for (int k = 0; k < 4; ++k) put_u32(table, 16 + 4 * k, (uint32_t)tbw);
+  put_u32(table, 32, (uint32_t)height);
   for (size_t i = 0; i < pictures.size(); ++i) {
     const BxxPicture &p = pictures[i];
     const size_t at = 48 + 96 * i;

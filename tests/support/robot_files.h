@@ -23,8 +23,11 @@ struct BxxPicture {
 };
 
 // A .bxx picture pack: a link pack of the picture table (48-byte header,
-// 96-byte records) and a texture entry holding `ztx`.
-std::string bxx_pack(const std::vector<BxxPicture> &pictures, const std::string &ztx = "ZTX");
+// 96-byte records) and a texture entry holding `ztx`. The header gives every
+// depth a buffer width of `tbw` (64 texels each) and the image `height`;
+// `count` (when not negative) replaces the header's picture count.
+std::string bxx_pack(const std::vector<BxxPicture> &pictures, const std::string &ztx = "ZTX", int tbw = 8,
+                     int height = 512, int count = -1);
 
 // Files on the disc's archive as the robot game names them: "data\pelorant\" + name.
 ArcFile robot_file(const std::string &name, const std::string &data);
