@@ -14,34 +14,11 @@
 #include "support/console_memory.h"
 #include "support/robot_files.h"
 #include "tests/game1/actors/actor_rig.h"
+#include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
-constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
-
-class RgRobotActorTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(zt::robot_actor_files());
-  }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
-    ACT_init();
-    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
-    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
-    zrg_filesys_reset();
-    RgSingletonIDClear();
-    rg_report_reset_for_tests();
-  }
-  void TearDown() override {
-    RgSingletonDispose();
-    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
-  }
-  alignas(16) static inline u8 normal_[256 * 1024];
-};
+using RgRobotActorTest = robot_rig::RobotActors;
 
 TEST_F(RgRobotActorTest, TheFirstFramePlaysWithoutSmoothing) {
   RgRobot *r = CreateRgRobot();

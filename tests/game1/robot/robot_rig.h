@@ -94,3 +94,44 @@ class RobotArena : public RobotHeaps {
 };
 
 }  // namespace robot_rig
+
+// The robot actors' files on a disc of their own (robot_actor_files), the
+// engine's actors in the tests' arena, and heaps large enough for robots;
+// at the end every block of both heaps went back.
+#include "game1/actors/actor.h"
+#include "game1/field/resource.h"
+#include "support/console_memory.h"
+#include "support/robot_files.h"
+#include "tests/game1/actors/actor_rig.h"
+#include "tests/game1/engine/cd_fixture.h"
+
+namespace robot_rig {
+
+class RobotActors : public testing::Test {
+ protected:
+  static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt_cd::disc(zt::robot_actor_files());
+  }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
+    ACT_init();
+    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
+    // File data where the engine reads models and joints: main memory.
+    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
+    zrg_filesys_reset();
+    RgSingletonIDClear();
+    rg_report_reset_for_tests();
+  }
+  void TearDown() override {
+    RgSingletonDispose();
+    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr) << "everything went back";
+    EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every file went back";
+  }
+  alignas(16) static inline u8 normal_[256 * 1024];
+};
+
+}  // namespace robot_rig

@@ -27,35 +27,14 @@
 #include "support/nml_rig.h"
 #include "support/robot_files.h"
 #include "tests/game1/actors/actor_rig.h"
+#include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
-constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
 constexpr f32 kDt60 = 1.0f / 60.0f;
 
-class ZrgActorTest : public testing::Test {
+class ZrgActorTest : public robot_rig::RobotActors {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(zt::robot_actor_files());
-  }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
-    ACT_init();
-    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
-    // File data where the engine reads models and joints: main memory.
-    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
-    zrg_filesys_reset();
-    RgSingletonIDClear();
-    rg_report_reset_for_tests();
-  }
-  void TearDown() override {
-    RgSingletonDispose();
-    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr) << "everything went back";
-    EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every file went back";
-  }
   static ZrgActor *robot(s32 id = 0) {
     ZrgActorEssence e;
     InitZrgActorEssence(&e, id);
@@ -68,7 +47,6 @@ class ZrgActorTest : public testing::Test {
     return CreateZrgActor(&e);
   }
   static void common_motions() { RgBattleCommonDataLoad(InstanceOfRgBattleCommonData()); }
-  alignas(16) static inline u8 normal_[256 * 1024];
 };
 
 TEST_F(ZrgActorTest, ARobotLoadsItsModelMotionsAndEngineSettings) {
