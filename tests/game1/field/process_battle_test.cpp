@@ -391,13 +391,14 @@ std::vector<Upload> recorded_uploads(const std::string &path) {
 // of the battle's first frames shows.
 TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
   auto asked = std::make_shared<bool>(false);
+  auto n = std::make_shared<int>(0);
   auto uploads = std::make_shared<std::vector<Upload>>();
   const zt::RunResult r = fight(
-      // Once the battle has read its status pictures, for 240 frames: its
-      // first frames follow (a loaded host can take longer than that to
-      // read them after the set-up).
-      [asked](const std::string &control, long, const std::string &out) {
-        if (*asked || out.find("** NBread: end 0 *") == std::string::npos) return;
+      // The party attacks (its hit effect draws with the common pack); from
+      // its first turn on, 240 frames are recorded.
+      [asked, n](const std::string &control, long, const std::string &out) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        if (*asked || out.find("(ID=1) 1/1") == std::string::npos) return;
         append(control, "record fx 240");
         *asked = true;
       },
