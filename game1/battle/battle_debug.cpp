@@ -199,7 +199,7 @@ void page_stat() {
   zglFontDebugPrintf(X, y(k++), "\v AAREA=%4d DAREA =%4d", u.radius, u.targetRadius);
   zglFontDebugPrintf(X, y(k++), "\v LV   =%4d SIZE  =%s", u.LV, row(kSizeName, u.bodyClass));
   zglFontDebugPrintf(X, y(k++), "\v COUNT=%4d ECAP  =%4d", u.C_RATE, u.init23);
-  zglFontDebugPrintf(X, y(k++), "\v WEAK =%4x SPEC  =%4x", u.WEAK, u.SPECIAL);
+  zglFontDebugPrintf(X, y(k++), "\v WEAK =%4x SPCL  =%4x", u.WEAK, u.SPECIAL);
   zglFontDebugPrintf(X, y(k++), "\v INFO =%4x WEIGHT=%4d", u.INFO, u.init30[1]);
   zglFontDebugPrintf(X, y(k++), "\v BRATE=%4d BNUM  =%4d", u.init30[0], u.BC0);
   zglFontDebugPrintf(X, y(k++), "\v NORM =%4d %4d %4d", normal[0], normal[1], normal[2]);
@@ -313,7 +313,7 @@ void page_equip() {
   for (s32 i = 0; i < 3; ++i) zglFontDebugPrintf(X, y(k++), kAtt[i], u.attachment[i]);
   for (s32 i = 0; i < 3; ++i) zglFontDebugPrintf(X, y(k++), kAcc[i], u.accessory[i]);
   const s16 *s = u.special;
-  zglFontDebugPrintf(X, y(k++), "\v SPEC  =%3d %3d %3d %3d %3d %3d", s[0], s[1], s[2], s[3], s[4], s[5]);
+  zglFontDebugPrintf(X, y(k++), "\v SPCL  =%3d %3d %3d %3d %3d %3d", s[0], s[1], s[2], s[3], s[4], s[5]);
   for (s32 g = 0; g < 3; ++g) {
     const s16 *e = u.ether + 4 * g;
     zglFontDebugPrintf(X, y(k++), kEth[g], e[0], e[1], e[2], e[3]);
@@ -476,7 +476,7 @@ s32 debugParaDisp(void) {
     dump_head(i, u, p);
     printf(" STR=%3d VIT=%3d EATK=%3d EDEF=%3d HIT=%3d EVA=%3d\n", p->STR, p->VIT, p->EATK, p->EDEF, p->HIT, p->EVA);
     printf(" AGL=%3d BC =%3d BP = %3d MVTYPE=%1d C_RATE=%3d\n", p->AGL, p->BC, p->BP, p->MVTYPE, p->C_RATE);
-    printf(" WEAK=%04X SPEC=%04X INFO=%04X OBJSTAT=%04X\n", p->WEAK, p->SPECIAL, p->INFO, u->flags);
+    printf(" WEAK=%04X SPCL=%04X INFO=%04X OBJSTAT=%04X\n", p->WEAK, p->SPECIAL, p->INFO, u->flags);
     printf(" WCT=%3d/%3d AGLPLUS=%3d ETHERDIS=%04X WPNATKADJ=%3d\n", p->WCT, p->WCT0, p->AGLPLUS, p->ETHERDIS,
            p->WPNATKADJ);
   });
@@ -484,7 +484,7 @@ s32 debugParaDisp(void) {
 }
 
 s32 debugSpecDisp(void) {
-  printf("** SPEC PARA **\n");
+  printf("** SPECIAL PARA **\n");
   each_unit([](s32 i, const sObjWork *u, const UnitPara *p) {
     if (u->flags & UNIT_F_ENEMY) return;
     dump_head(i, u, p);

@@ -244,12 +244,12 @@ s32 calcMagDefGet(const sObjWork *unit);
 
 struct sMonsGain;
 // What one party unit took from a won battle, for the result screen.
-constexpr s32 CALC_RESULT_SPECS = 6;
+constexpr s32 CALC_RESULT_ATTACKS = 6;
 struct sCalcResult {
   s32 id, exp, tp, ep, sp;
   s32 lv, hpmax, epmax;  // gained
-  s32 spec[CALC_RESULT_SPECS];
-  s32 specNum;
+  s32 attack[CALC_RESULT_ATTACKS];  // special attacks learned
+  s32 attacks;
 };
 static_assert(sizeof(sCalcResult) == 15 * 4);
 

@@ -365,16 +365,16 @@ s32 calcLvUp(s32 member, s32 exp, sCalcResult *entry) {
   s32 next = (s32)c->word8 - exp;
   c->word8 = (u32)next;
   if (next > 0) return 0;
-  const u8 *spec = dataSpecTblGet(member);
+  const u8 *learned = dataSpecTblGet(member);
   const u8 *growth = dataParaTblGet(member);
   while (u->LV < LEVEL_MAX) {
     ++u->LV;
     next += data_exp_for_level(u->LV);
-    for (s32 i = 0; spec && i < 8; ++i) {
-      const s32 special = rdu16(spec, 4 * i), level = rdu16(spec, 4 * i + 2);
+    for (s32 i = 0; learned && i < 8; ++i) {
+      const s32 special = rdu16(learned, 4 * i), level = rdu16(learned, 4 * i + 2);
       if (special <= 0 || level > u->LV || dataSpecLearnGet(member, special)) continue;
       dataSpecLearnSet(member, special);
-      if (entry && entry->specNum < CALC_RESULT_SPECS) entry->spec[entry->specNum++] = special;
+      if (entry && entry->attacks < CALC_RESULT_ATTACKS) entry->attack[entry->attacks++] = special;
       printf("** Spec Learn: (%d) %d\n", member, special);
     }
     for (s32 i = 0; growth && i < 8; ++i) {

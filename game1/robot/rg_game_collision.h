@@ -18,7 +18,7 @@ u32 RgGameCollisionGetSize(const RgGameCollision *pGameColi);
 // Handlers the battle registers for its pairs; each element's parent is its
 // game object.
 // Robot bodies against each other: body attacks (status flag 0x400 with the
-// spec's damage) and body pushes (0x100) tell the other robot.
+// damage the robot's stats give) and body pushes (0x100) tell the other robot.
 void RgHandlerRobotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 // A robot's advance sphere against the stage.
 void RgHandlerRobotAdvVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);

@@ -277,7 +277,7 @@ bool item_task(s32, s32 step) {
 }
 
 // ---- A combatant's window.
-bool has_attacks(s32 slot, s32 more_than) { return SeisanResult[slot].specNum > more_than; }
+bool has_attacks(s32 slot, s32 more_than) { return SeisanResult[slot].attacks > more_than; }
 
 void status_counting(StatusWin &s, s32 slot) {
   const sCalcResult &r = SeisanResult[slot];
@@ -330,10 +330,10 @@ void status_attacks(StatusWin &s, s32 slot, s32 first) {
   quad(s.panel, x + 238, y + 3, x + 477, y + 96, (u32)(Z + 6), 0, 0, 0, alpha);
   endPrintExtFunc(0, PRINT_RIBBON, s.panel);
   s32 shown_rows = 0;
-  const s32 count = r.specNum < 0 ? 0 : r.specNum > CALC_RESULT_SPECS ? CALC_RESULT_SPECS : r.specNum;
+  const s32 count = r.attacks < 0 ? 0 : r.attacks > CALC_RESULT_ATTACKS ? CALC_RESULT_ATTACKS : r.attacks;
   for (s32 i = first; i < count && i < first + 4; ++i, ++shown_rows) {
     const s32 row = i - first;
-    const char *const *name = dataSpcNameGet(r.spec[i]);
+    const char *const *name = dataSpcNameGet(r.attack[i]);
     message_at(s.names[row], name ? (const u8 *)name[0] : nullptr, x + 288, y + 3 + 24 * row);
     snprintf(s.numbers[row], sizeof s.numbers[row], "%d", i + 1);
     zglFontPrint(x + 248, y + 1 + 24 * row, (u32)(Z + 8), s.numbers[row]);

@@ -278,7 +278,7 @@ TEST_F(BattleDebug, TheDumpsListTheUnitsOfTheTable) {
             }()),
             std::string::npos)
       << para;
-  EXPECT_EQ(zt::missing_in_order(specials, {"** SPEC PARA **\n", "** 0) K1 ", "0: tid=", "1: tid= 47 spd=1 pow=2 agl=3 use=4 kill=5\n",
+  EXPECT_EQ(zt::missing_in_order(specials, {"** SPECIAL PARA **\n", "** 0) K1 ", "0: tid=", "1: tid= 47 spd=1 pow=2 agl=3 use=4 kill=5\n",
                                         "7: tid="}),
             "")
       << specials;

@@ -107,9 +107,9 @@ TEST_F(Rewards, ALevelUpOverSeveralLevelsLearnsEachLevelsSpecialsAndGrowsOncePer
   EXPECT_EQ(orgData[0].STR, 6);
   EXPECT_EQ(orgData[0].HPMAX, 160);
   EXPECT_EQ(plChaData[0].growth[0], 6);
-  EXPECT_EQ(e.specNum, 3);
-  EXPECT_EQ(e.spec[0], 45);
-  EXPECT_EQ(e.spec[2], 47);
+  EXPECT_EQ(e.attacks, 3);
+  EXPECT_EQ(e.attack[0], 45);
+  EXPECT_EQ(e.attack[2], 47);
   EXPECT_TRUE(dataSpecLearnGet(1, 46));
   EXPECT_FALSE(dataSpecLearnGet(1, 48)) << "level 9 not reached";
   EXPECT_NE(text.find("** Spec Learn: (1) 47\n"), std::string::npos) << text;

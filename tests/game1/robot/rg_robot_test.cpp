@@ -22,19 +22,19 @@ class RgRobotTest : public robot_rig::RobotHeaps {
  protected:
   void SetUp() override {
     RobotHeaps::SetUp();
-    InitRgRobotSpec(&spec);
-    spec.m_fLife = 1000.0f;
-    spec.m_fDamageStiffTime = 0.01f;
-    spec.m_fWeight = 2.0f;
-    spec.m_fEnginePower = 10.0f;
-    spec.m_fMoveSpdMax = 3.0f;  // move speed 10 x 3 / 2 = 15
-    spec.m_fRotSpdMax = 2.0f;
-    spec.m_fRollPower = 4.0f;
-    spec.m_fBodyAttackDamage = 7.0f;
-    for (RgAutoHoming &a : spec.m_aAutoHoming) a = {0.0f, 0};
+    InitRgRobotSpec(&stats);
+    stats.m_fLife = 1000.0f;
+    stats.m_fDamageStiffTime = 0.01f;
+    stats.m_fWeight = 2.0f;
+    stats.m_fEnginePower = 10.0f;
+    stats.m_fMoveSpdMax = 3.0f;  // move speed 10 x 3 / 2 = 15
+    stats.m_fRotSpdMax = 2.0f;
+    stats.m_fRollPower = 4.0f;
+    stats.m_fBodyAttackDamage = 7.0f;
+    for (RgAutoHoming &a : stats.m_aAutoHoming) a = {0.0f, 0};
     robot = CreateRgRobot();
     ASSERT_NE(robot, nullptr);
-    RgRobotSetSpec(robot, &spec);
+    RgRobotSetSpec(robot, &stats);
     RgRobotSetGeom(robot, RgRobotGetGeom(robot));
     geom = RgRobotGetGeom(robot);
     // No gravity or resistance: velocities change only by what is tested.
@@ -49,7 +49,7 @@ class RgRobotTest : public robot_rig::RobotHeaps {
   s32 type(u32 i) const { return RgRobotGetCmdQueue(robot)->m_aCmd[i].m_nType; }
   void vel(ZrgVector v) { RgGeomPointSetVel(&geom->m_inBall.m_inPoint, &v); }
   ZrgVector vel() const { return geom->m_inBall.m_inPoint.m_vVel; }
-  RgRobotSpec spec;
+  RgRobotSpec stats;
   RgRobot *robot = nullptr;
   RgGeomRobot *geom = nullptr;
 };
@@ -111,7 +111,7 @@ TEST_F(RgRobotTest, TheQueueKeepsOneLevelOfCommands) {
     if (c.count) EXPECT_EQ(type(0), c.first_type);
     RgRobotPassTime(robot, kDt);
     EXPECT_EQ(queued(), 0u) << "emptied every frame";
-    RgRobotSetSpec(robot, &spec);  // life back
+    RgRobotSetSpec(robot, &stats);  // life back
     RgRobotPassTime(robot, 20.0f);  // any damage status over by the next frame
     RgRobotPassTime(robot, kDt);
     ASSERT_EQ(RgRobotGetStatusID(robot), RG_ROBOT_STATUS_MOVING);
@@ -203,8 +203,8 @@ const StiffCase kStiff[] = {
 TEST_F(RgRobotTest, DamageStiffnessIsClamped) {
   for (const StiffCase &c : kStiff) {
     SCOPED_TRACE(c.name);
-    spec.m_fLife = 1e6f;
-    RgRobotSetSpec(robot, &spec);
+    stats.m_fLife = 1e6f;
+    RgRobotSetSpec(robot, &stats);
     c.hit(robot);
     RgRobotPassTime(robot, kDt);
     ASSERT_EQ(RgRobotGetStatusID(robot), RG_ROBOT_STATUS_DAMAGE);
@@ -265,7 +265,7 @@ TEST_F(RgRobotTest, TurningIsHalvedAtFullSpeedFullAtRestAndUnlimitedWhileHoming)
   RgRobotPassTime(robot, kDt);
   EXPECT_FLOAT_EQ(geom->m_fMaxRotVel, 1e8f);
   robot->m_pBody->m_inHoming.m_nState = 0;
-  spec.m_fMoveSpdMax = 0.0f;
+  stats.m_fMoveSpdMax = 0.0f;
   RgRobotPassTime(robot, kDt);
   EXPECT_FLOAT_EQ(geom->m_fMaxRotVel, 2.0f) << "no move speed: the full rate, no division";
   EXPECT_STREQ(rg_report_last(), "fBaseSpeed > RG_FCONST(0.0)");
@@ -274,7 +274,7 @@ TEST_F(RgRobotTest, TurningIsHalvedAtFullSpeedFullAtRestAndUnlimitedWhileHoming)
 TEST_F(RgRobotTest, BodyFlagsOnOneRobotTellTheOther) {
   RgRobot *other = CreateRgRobot();
   ASSERT_NE(other, nullptr);
-  RgRobotSetSpec(other, &spec);
+  RgRobotSetSpec(other, &stats);
   RgGeomSetParent(&geom->m_inBall.m_inPoint.m_inGeom, robot);
   RgGeomSetParent(&RgRobotGetGeom(other)->m_inBall.m_inPoint.m_inGeom, other);
   RgGeomColiInfo info = {{1, 2, 3, 1}, {0.5f, 0, 0, 0}, &RgRobotGetGeom(other)->m_inBall.m_inPoint.m_inGeom};

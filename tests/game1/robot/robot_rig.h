@@ -44,7 +44,7 @@ class RobotArena : public RobotHeaps {
  protected:
   void SetUp() override {
     RobotHeaps::SetUp();
-    InitRgRobotSpec(&spec_);
+    InitRgRobotSpec(&stats_);
     bodies_[0] = CreateRgGeomGroup();
     bodies_[1] = CreateRgGeomGroup();
     stage_ = CreateRgGeomGroup();
@@ -63,7 +63,7 @@ class RobotArena : public RobotHeaps {
   // Robot i (0 or 1) with its body made by its group, standing at (x, y, z).
   RgRobot *add_robot(int i, f32 x, f32 y, f32 z, RgGeomColiFunc on_stage = nullptr) {
     RgRobot *r = CreateRgRobot();
-    RgRobotSetSpec(r, &spec_);
+    RgRobotSetSpec(r, &stats_);
     RgGeomRobot *body = RgGeomGroupCreateRobot(bodies_[i], r);
     RgRobotSetGeom(r, body);
     const ZrgVector at = {x, y, z, 1.0f};
@@ -85,7 +85,7 @@ class RobotArena : public RobotHeaps {
       if (r) RgRobotPassTime(r, dt);
     RgGameCollisionJob(list_);
   }
-  RgRobotSpec spec_;
+  RgRobotSpec stats_;
   RgGeomGroup *bodies_[2] = {};
   RgGeomGroup *stage_ = nullptr;
   RgGeomTray *arena_ = nullptr;

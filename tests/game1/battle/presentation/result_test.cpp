@@ -145,8 +145,8 @@ TEST_F(Result, NewAttacksOpenTheirPagesAndTheItemsPageListsWhatDropped) {
     g->num = k.items;
     std::string printed;
     SeisanInit();
-    SeisanResult[0].specNum = k.attacks;
-    for (s32 i = 0; i < k.attacks; ++i) SeisanResult[0].spec[i] = 40 + i;
+    SeisanResult[0].attacks = k.attacks;
+    for (s32 i = 0; i < k.attacks; ++i) SeisanResult[0].attack[i] = 40 + i;
     std::vector<int> pages;
     int first_page_rows = -1, second_page_rows = -1;
     for (int f = 0; f < 3000; ++f) {
