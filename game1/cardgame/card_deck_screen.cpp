@@ -459,8 +459,7 @@ void deck_mode_frame(CardGameState *st) {
     case 0:
       st->subStep = 0;
       for (CardListEntry &e : cld1.entries) e = {CARD_NONE, 0};
-      st->fadeFrames = CARD_FADE_FRAMES;
-      st->fadeStep = CARD_FADE_STEP;
+      CardFadeStart(st);
       st->modeStep = 1;
       break;
     case 1:
@@ -468,8 +467,7 @@ void deck_mode_frame(CardGameState *st) {
       if (!st->fadeFrames) st->modeStep = 2;
       break;
     case 2:
-      st->fadeFrames = CARD_FADE_FRAMES;
-      st->fadeStep = CARD_FADE_STEP;
+      CardFadeStart(st);
       for (CardBackdrop &b : st->backdrop) b.shown = 0;
       st->backdrop[2].shown = 1;
       load_pictures();

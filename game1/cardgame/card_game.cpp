@@ -284,14 +284,12 @@ void choose(CardGameState *st) {
     case 6: st->gameMode = CARD_MODE_VIEW; break;
     case 8:
       st->gameMode = CARD_MODE_TUTORIAL;
-      st->fadeFrames = CARD_FADE_FRAMES;
-      st->fadeStep = CARD_FADE_STEP;
+      CardFadeStart(st);
       st->modeStep = 0;
       break;
     case 9:
       st->helpState = CARD_HELP_FROM_TITLE;
-      st->fadeFrames = CARD_FADE_FRAMES;
-      st->fadeStep = CARD_FADE_STEP;
+      CardFadeStart(st);
       st->modeStep = 0;
       break;
     default: break;
@@ -372,8 +370,7 @@ s32 title_menu(CardGameState *st) {
       case CARD_MODE_2P:
       case CARD_MODE_TOURNAMENT:
       case CARD_MODE_EXHIBITION:
-        st->fadeFrames = CARD_FADE_FRAMES;
-        st->fadeStep = CARD_FADE_STEP;
+        CardFadeStart(st);
         st->modeStep = 0;
         st->subStep = 0;
         break;
@@ -775,8 +772,7 @@ s32 CalcVertOutVecEdge(f32 *vertices, s32 count, const u16 *neighbours) {
 }  // extern "C"
 
 void card_to_title(CardGameState *state) {
-  state->fadeFrames = CARD_FADE_FRAMES;
-  state->fadeStep = CARD_FADE_STEP;
+  CardFadeStart(state);
   state->gameMode = CARD_MODE_TO_TITLE;
   ModeExit_4 = 0;
 }

@@ -32,6 +32,12 @@ constexpr u8 CARD_FADE_STEP = 16;
 constexpr u8 CARD_FADE_FULL = 128;
 constexpr u8 CARD_HELP_FROM_TITLE = 0x30;
 
+// Starts a screen fade of the usual length and step.
+inline void CardFadeStart(CardGameState *state) {
+  state->fadeFrames = CARD_FADE_FRAMES;
+  state->fadeStep = CARD_FADE_STEP;
+}
+
 // A light set: three black parallel-light rows, then the ambient colour
 // multiplier (r, g, b).
 constexpr ZglMatrix card_light(f32 r, f32 g, f32 b) {

@@ -88,11 +88,6 @@ void backdrops_only(CardGameState *st, std::initializer_list<s32> shown) {
   for (s32 i : shown) st->backdrop[i].shown = 1;
 }
 
-void keep_fade(CardGameState *st) {
-  st->fadeFrames = CARD_FADE_FRAMES;
-  st->fadeStep = CARD_FADE_STEP;
-}
-
 void load_frames() {
   char name[40];
   for (s32 k = 0; k < CARD_TOURNAMENT_ROUNDS; ++k) {
@@ -119,7 +114,7 @@ bool deck_choice_setup(CardGameState *st) {
     CardFadeOut(st);
     if (st->gameMode == CARD_MODE_TOURNAMENT) item13 = {};
     if (st->fadeFrames) return false;
-    keep_fade(st);
+    CardFadeStart(st);
     backdrops_only(st, {CARD_BACK_DECK_LIST});
     card_deck_chooser_setup(st);
     if (st->gameMode == CARD_MODE_2P) {
@@ -251,7 +246,7 @@ void exhibition(CardGameState *st) {
       st->modeStep = 4;
       [[fallthrough]];
     case 4:
-      keep_fade(st);
+      CardFadeStart(st);
       if (!prompt) {
         say(LINE1_Y, "Select an opponent.");
         say(LINE2_Y, "Is this ok?");
@@ -339,7 +334,7 @@ bool bracket_prompt(CardGameState *st) {
 
 void bracket(CardGameState *st) {
   backdrops_only(st, {CARD_BACK_WINDOW, CARD_BACK_BG});
-  keep_fade(st);
+  CardFadeStart(st);
   for (s32 i = 0; i < CARD_TOURNAMENT_ROUNDS; ++i) draw_opponent(i, lst11[i], BRACKET_NAME_X);
   if (bracket_prompt(st)) return;
   if (!win12) {
@@ -384,7 +379,7 @@ void tournament(CardGameState *st) {
     case 5:
       CardFadeOut(st);
       if (st->fadeFrames) break;
-      keep_fade(st);
+      CardFadeStart(st);
       start_cpu_match(st, lst11[win12 % CARD_TOURNAMENT_ROUNDS], win12 >= 4);
       st->modeStep = 6;
       break;
@@ -497,7 +492,7 @@ void two_player(CardGameState *st) {
       if (r > 0) {
         CardCopyRam2Deck(st->deck2, st, r - 1);
         pc_log("cardgame: deck slot %d for player 2", r);
-        keep_fade(st);
+        CardFadeStart(st);
         st->modeStep = 3;
       }
       break;
@@ -505,7 +500,7 @@ void two_player(CardGameState *st) {
     case 3:
       CardFadeOut(st);
       if (st->fadeFrames) break;
-      keep_fade(st);
+      CardFadeStart(st);
       st->subStep = 0;
       CardPlaySound1();
       CardGameInit(st);

@@ -201,8 +201,7 @@ s32 NewCMPGameModeExit(s32 player, CardGameState *st, s32) {
         default:
           st->fadeLevel[3] = DIM_LEVEL;
           card_sound(CARD_SE_CONFIRM);
-          st->fadeStep = CARD_FADE_STEP;
-          st->fadeFrames = CARD_FADE_FRAMES;
+          CardFadeStart(st);
           st->gameMode = CARD_MODE_TO_TITLE;
           pc_log("cardgame: game over chosen");
           break;

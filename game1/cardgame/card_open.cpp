@@ -213,8 +213,7 @@ void open_frame(CardGameState *st, s32 prompt) {
   switch (step) {
     case 0:
       st->subStep = 0;
-      st->fadeFrames = CARD_FADE_FRAMES;
-      st->fadeStep = CARD_FADE_STEP;
+      CardFadeStart(st);
       memset(CardExist, 0, sizeof CardExist);
       Max = Now = serchcnt = 0;
       st->modeStep = 1;
@@ -592,8 +591,7 @@ void card_tutorial_mode(CardGameState *st) {
       break;
     case 1:
       st->modeStep = 2;
-      st->fadeFrames = CARD_FADE_FRAMES;
-      st->fadeStep = CARD_FADE_STEP;
+      CardFadeStart(st);
       for (CardBackdrop &b : st->backdrop) b.shown = 0;
       CardTutorialInit();
       break;
