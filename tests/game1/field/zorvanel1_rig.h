@@ -13,6 +13,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game1/battle/battle_data.h"
@@ -321,13 +322,30 @@ inline zt::RunOptions::Signal again(const std::string &control, std::function<bo
 // For RunOptions::watch: a won battle's result screen waits for CIRCLE on
 // each page: while one is shown, CIRCLE every 60 frames.
 inline std::function<void(const std::string &, const std::string &)> result_pages(const std::string &control) {
-  auto last = std::make_shared<long>(-1000);
-  return [control, last](const std::string &err, const std::string &) {
-    if (zt::occurrences(err, "battle: result screen shown") <= zt::occurrences(err, "battle: result screen closed"))
-      return;
+  struct Seen {
+    long last = -1000;  // the frame of the last press
+    size_t read = 0;    // the log looked through so far, whole lines
+    bool shown = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  return [control, seen](const std::string &err, const std::string &) {
+    // Each look reads only the lines the log gained since the last.
+    const size_t end = err.rfind('\n');
+    if (end != std::string::npos && end + 1 > seen->read) {
+      for (size_t at = seen->read; at <= end;) {
+        const size_t eol = err.find('\n', at);
+        const std::string_view line(err.data() + at, eol - at);
+        if (line.find("battle: result screen shown") != std::string_view::npos) seen->shown = true;
+        if (line.find("battle: result screen closed") != std::string_view::npos) seen->shown = false;
+        at = eol + 1;
+      }
+      seen->read = end + 1;
+    }
+    if (!seen->shown) return;
+    long &last = seen->last;
     const long frame = control_frame(control);
-    if (frame < *last + 60) return;
-    *last = frame;
+    if (frame < last + 60) return;
+    last = frame;
     append(control, "CIRCLE/6");
   };
 }
