@@ -68,7 +68,9 @@ int hair_count() {
 
 sActor *hair_actor(int row) {
   ++hair_loads;
-  GameResourceInit((s32)DEV_TEST_ARENA, (s32)DEV_TEST_ARENA_BYTES);
+  const u32 arena = dev_test_arena(DEV_TEST_ARENA_BYTES);
+  if (!arena) return nullptr;
+  GameResourceInit((s32)arena, (s32)DEV_TEST_ARENA_BYTES);
   ACT_init();
   ACT_resourceInit();
   sActor *a = ACT_create(0, (int)hair_rows[row].id);
@@ -252,11 +254,12 @@ void HairTest(void) {
 
 void WindTest(void) {
   sCamera *cam = studio_setup();
-  GameResourceInit((s32)DEV_TEST_ARENA, (s32)DEV_TEST_ARENA_BYTES);
+  const u32 arena = dev_test_arena(DEV_TEST_ARENA_BYTES);
+  if (arena) GameResourceInit((s32)arena, (s32)DEV_TEST_ARENA_BYTES);
   ACT_init();
   ACT_resourceInit();
   place_camera(cam, {0, 2, 2, 1}, 0, 0);
-  sActor *a = ACT_create(-1, 2);
+  sActor *a = arena ? ACT_create(-1, 2) : nullptr;
   if (a) {
     ACT_initMotion(a);
     ACT_loadMotion(a, 2, 1);

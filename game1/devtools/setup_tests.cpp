@@ -137,7 +137,9 @@ sActor *InitCf(void) {
   zglCdSetCallback(zgl_cd_selector(1));
   // The test programs' one arena: the release's address lies outside the
   // console's main memory.
-  GameResourceInit((s32)DEV_TEST_ARENA, (s32)DEV_TEST_ARENA_BYTES);
+  const u32 arena = dev_test_arena(DEV_TEST_ARENA_BYTES);
+  if (!arena) return nullptr;
+  GameResourceInit((s32)arena, (s32)DEV_TEST_ARENA_BYTES);
   ACT_init();
   ACT_DrawShadowInit();
   MSG_init();
