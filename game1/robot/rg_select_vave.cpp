@@ -702,10 +702,11 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
     case 3:
       pSel->m_nSlideX -= kSlideStep;
       if (pSel->m_nSlideX <= -kSlide) {
+        // Arrived: the weapon page takes input from the next frame on.
         pSel->m_nSlideX = -kSlide;
         pSel->m_nState = 5;
+        d->m_nPageMode = 1;
       }
-      d->m_nPageMode = 1;
       save_char(d);
       load_weapons(d);
       preview_screen_pos(pSel, -(f32)pSel->m_nSlideX / kSlide);
