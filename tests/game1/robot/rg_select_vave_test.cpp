@@ -12,8 +12,10 @@
 #include "game1/engine/cd_fixture.h"
 #include "game1/engine/pad.h"
 #include "game1/robot/rg_draw.h"
+#include "game1/robot/rg_equip_type.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_piclist.h"
+#include "game1/robot/rg_weapon.h"
 #include "support/game1_sounds.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
@@ -73,6 +75,30 @@ class RgSelectVAVETest : public robot_rig::RobotHeaps {
     for (int i = 0; i < 9; ++i) frame();
     ASSERT_EQ(sel->m_nState, 1);
   }
+  // The weapon page's list of a slot, as the rules would give it: weapons
+  // of these keys, each occupying these mount bits of the slot (fake when asked).
+  struct Wep {
+    const char *key;
+    u32 bits;
+    s32 fake = 0;
+  };
+  void offer(int slot, const std::vector<Wep> &list) {
+    SelWep &w = sel->m_pSelDat->m_inType.m_aWep[slot];
+    w = {};
+    for (const Wep &x : list) {
+      RgWeaponEss &e = ess_[used_++];
+      memset(&e, 0, sizeof e);
+      snprintf(e.m_szKey, sizeof e.m_szKey, "%s", x.key);
+      InitRgEquip(&e.m_inEquip);
+      RgEquipAddMount(&e.m_inEquip, slot, __builtin_ctz(x.bits), x.bits);
+      e.m_inEquip.m_bFake = x.fake;
+      w.m_apWep[w.m_uSize++] = &e;
+    }
+  }
+  SelWep &slot(int s) { return sel->m_pSelDat->m_inType.m_aWep[s]; }
+  u32 conflict(int s) { return sel->m_pSelDat->m_inType.m_auConfrict[s]; }
+  RgWeaponEss ess_[64];
+  int used_ = 0;
   RgSelectVAVE *sel = nullptr;
   alignas(16) static inline u8 normal_[512 * 1024];
   alignas(16) static inline u8 data_[512 * 1024];
@@ -248,6 +274,111 @@ TEST_F(RgSelectVAVETest, AScreenWithoutItsPackStillRunsAndReports) {
   frame();
   EXPECT_STREQ(rg_report_last(), "unknown select mode 9");
   zt_cd::disc(zt::robot_select_files());
+}
+
+// On the weapon page the lists are those built when the page was entered;
+// the tests give their own.
+TEST_F(RgSelectVAVETest, TheWeaponListKeepsItsCursorInRowsTwoToFourAndShortListsNeverScroll) {
+  open(0, 0x01);
+  frame();
+  to_weapon_page();
+  struct Case {
+    int size;
+    std::vector<u16> moves;
+    std::vector<s32> tops;  // the scroll top after each move
+  } cases[] = {
+      {12, {DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN},
+       {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5}},
+      {12, {UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP}, {5, 5, 5, 5, 4, 3, 2, 1, 0, 0, 0, 0}},
+      {7, {DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN}, {0, 0, 0, 0, 0, 0, 0}},
+      {3, {DOWN, DOWN, DOWN, UP}, {0, 0, 0, 0}},
+  };
+  const char *keys[12] = {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "B0", "B1"};
+  for (const Case &c : cases) {
+    std::vector<Wep> list;
+    for (int i = 0; i < c.size; ++i) list.push_back({keys[i], 1u << 0});
+    offer(0, list);
+    slot(0).nCur = c.moves[0] == UP ? c.size - 1 : 0;
+    frame();
+    for (size_t i = 0; i < c.moves.size(); ++i) {
+      const s32 before = slot(0).nCur;
+      const std::vector<s32> sounds = frame(c.moves[i]);
+      EXPECT_EQ(sounds.empty(), before == slot(0).nCur) << "a move sounds, a stop is silent";
+      EXPECT_EQ(sel->m_pDisp->m_nTop, c.tops[i]) << c.size << " move " << i;
+      const s32 row = slot(0).nCur - sel->m_pDisp->m_nTop;
+      if (c.size > 7 && slot(0).nCur >= 2 && slot(0).nCur <= c.size - 3) {
+        EXPECT_GE(row, 2) << i;
+        EXPECT_LE(row, 4) << i;
+      }
+    }
+  }
+  EXPECT_EQ(type(), 0) << "up and down never leave the tab";
+}
+
+TEST_F(RgSelectVAVETest, CircleOnAConflictingTabResetsTheNamedSlotsWithTheNGSound) {
+  open(0, 0x01);
+  frame();
+  to_weapon_page();
+  offer(0, {{"GUN", 0x01}, {"BIGGUN", 0x01 | 0x08}});  // the second reaches the right hand
+  offer(1, {{"SHIELD", 0x10}, {"SWORD", 0x08}});
+  offer(2, {{"PACK", 0x40}, {"FAKE", 0x40, 1}});
+  slot(0).nCur = 1;
+  slot(1).nCur = 1;
+  slot(2).nCur = 1;
+  frame();
+  EXPECT_EQ(conflict(0), 0x2u) << "with the right arm's";
+  EXPECT_EQ(conflict(1), 0x1u);
+  EXPECT_EQ(conflict(2), 0x4u) << "a fake weapon conflicts with itself";
+  EXPECT_EQ(frame(CIRCLE), std::vector<s32>{NG});
+  EXPECT_EQ(type(), 0) << "the page does not advance";
+  EXPECT_EQ(slot(0).nCur, 1) << "only the named slots";
+  EXPECT_EQ(slot(1).nCur, 0);
+  EXPECT_EQ(conflict(0), 0u);
+  EXPECT_EQ(conflict(1), 0u);
+  frame(L1, R1);
+  ASSERT_EQ(type(), 2);
+  EXPECT_EQ(frame(CIRCLE), std::vector<s32>{NG});
+  EXPECT_EQ(slot(2).nCur, 0) << "the fake one gives way to the first";
+  EXPECT_EQ(frame(CIRCLE), std::vector<s32>{OK});
+  EXPECT_EQ(type(), 3);
+  EXPECT_EQ(frame(CIRCLE), std::vector<s32>{OK});
+  const RgWeaponEss *w[3];
+  EXPECT_EQ(RgSelectVAVEGetCollectData(sel, w), 0);
+  EXPECT_STREQ(w[0]->m_szKey, "BIGGUN");
+  EXPECT_STREQ(w[1]->m_szKey, "SHIELD");
+  EXPECT_STREQ(w[2]->m_szKey, "PACK");
+  RgSelectVAVEData back;
+  RgSelectVAVEGetSelectData(sel, &back);
+  EXPECT_STREQ(back.m_aaszWeapon[0][0], "BIGGUN");
+  EXPECT_STREQ(back.m_aaszWeapon[0][1], "SHIELD");
+  EXPECT_STREQ(back.m_aaszWeapon[0][2], "PACK");
+}
+
+TEST_F(RgSelectVAVETest, AConfirmationDeliversTheFirstEntryForASlotStillInConflict) {
+  open(0, 0x01);
+  frame();
+  to_weapon_page();
+  offer(0, {{"GUN", 0x01}, {"BIGGUN", 0x01 | 0x08}});
+  offer(1, {{"SHIELD", 0x10}, {"SWORD", 0x08}});
+  offer(2, {{"PACK", 0x40}});
+  slot(0).nCur = 1;
+  slot(1).nCur = 1;
+  frame(L1, R1);  // the back tab has no conflict
+  EXPECT_EQ(frame(CIRCLE), std::vector<s32>{OK});
+  ASSERT_EQ(type(), 3);
+  frame(CIRCLE);
+  ASSERT_EQ(RgSelectVAVEIsEnd(sel), 1);
+  const RgWeaponEss *w[3];
+  EXPECT_EQ(RgSelectVAVEGetWeapon(sel, w), 0x3u) << "both arms replaced";
+  EXPECT_STREQ(w[0]->m_szKey, "GUN");
+  EXPECT_STREQ(w[1]->m_szKey, "SHIELD");
+  EXPECT_STREQ(w[2]->m_szKey, "PACK");
+  s32 chr = -1;
+  const char *names[3] = {};
+  RgSelectVAVEGetCollectData(sel, &chr, names);
+  EXPECT_EQ(chr, 0);
+  EXPECT_STREQ(names[0], "GUN");
+  EXPECT_STREQ(names[2], "PACK");
 }
 
 }  // namespace
