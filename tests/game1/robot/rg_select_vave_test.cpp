@@ -16,7 +16,11 @@
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_piclist.h"
 #include "game1/robot/rg_weapon.h"
+#include "game1/engine/render.h"
+#include "game1/robot/rg_bxx.h"
+#include "support/console_memory.h"
 #include "support/game1_sounds.h"
+#include "support/nml_pixels.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -379,6 +383,142 @@ TEST_F(RgSelectVAVETest, AConfirmationDeliversTheFirstEntryForASlotStillInConfli
   EXPECT_EQ(chr, 0);
   EXPECT_STREQ(names[0], "GUN");
   EXPECT_STREQ(names[2], "PACK");
+}
+
+// ---- Through the software GS: the fixture pack's pictures at their places.
+
+class RgSelectVAVEPixels : public testing::Test {
+ protected:
+  static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00100000u;
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::disc(zt::robot_select_files());
+  }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  void SetUp() override {
+    ASSERT_NE(zt::nml_pixels_reset(), nullptr);
+    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
+    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
+    zrg_filesys_reset();
+    RgSingletonIDClear();
+    rg_report_reset_for_tests();
+    memset(PadData, 0, sizeof PadData);
+    ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
+    sel = CreateRgSelectVAVE();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_NE(sel->m_pBxx, nullptr);
+    // The fixture's palette lies past its image.
+    for (u32 i = 0; i < RgBxxGetTexNum(sel->m_pBxx); ++i) RgBxxGetPicID(sel->m_pBxx, i)->m_uPalette = zt::SELECT_PALETTE_BLOCK;
+    RgSelectVAVEData d;
+    InitRgSelectVAVEData(&d);
+    d.m_nChar = 0;
+    d.m_uPlayable = 0x37;  // all but character 3 (position 4)
+    RgSelectVAVESetSelectData(sel, &d);
+    RgSelectVAVESetMode(sel, 0);
+  }
+  void TearDown() override {
+    DisposeRgSelectVAVE(sel);
+    RgSingletonDispose();
+    memset(PadData, 0, sizeof PadData);
+    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
+  }
+  void frame(u16 buttons = 0, u16 held = 0) {
+    sPadButtons &w = PadData[0].word1;
+    w.pressed = w.repeat = buttons;
+    w.held = (u16)(buttons | held);
+    RgSelectVAVEPassTime(sel, kDt);
+    RgSelectVAVEDisp(sel);
+    RgDrawJob(InstanceOfRgDraw());
+    zt::nml_pixels_step();
+    w = {};
+  }
+  u32 px(u32 x, u32 y) { return zt::nml_screen_pixel(sRender.draw_page, x, y); }
+  // A pixel of this colour class: its channels (B, G, R) each at least `on`
+  // where the colour has them and below 0x20 where it has none.
+  ::testing::AssertionResult is(u32 x, u32 y, u32 colour, u32 on = 0xC0, u32 below = 0x100) {
+    const u32 p = px(x, y);
+    for (int k = 0; k < 3; ++k) {
+      const u32 c = (p >> (8 * k)) & 0xFF, want = (colour >> (8 * k)) & 0xFF;
+      if (want ? (c < on || c >= below) : c >= 0x20)
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is " << std::hex << p << ", not like "
+                                             << colour;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  RgSelectVAVE *sel = nullptr;
+  alignas(16) static inline u8 normal_[512 * 1024];
+};
+
+constexpr u32 kWhitePx = 0xFFFFFF, kRedPx = 0x0000FF, kBluePx = 0xFF0000, kGreenPx = 0x00FF00, kYellowPx = 0x00FFFF,
+              kCyanPx = 0xFFFF00, kMagentaPx = 0xFF00FF;
+
+TEST_F(RgSelectVAVEPixels, TheRobotPageShowsTheEntriesTheirMarksAndTheCursor) {
+  frame();
+  frame(DOWN);  // position 1 (character 4)
+  ASSERT_EQ(RgSelectVAVEGetCharacter(sel), 4);
+  const u32 row1 = 80 + 40 + 12, row0 = 80 + 12, row4 = 80 + 160 + 12, exit = 80 + 240 + 12;
+  EXPECT_TRUE(is(145, row1, kRedPx)) << "the lit mark under the cursor";
+  EXPECT_TRUE(is(80, row1, kWhitePx)) << "its plate bright";
+  EXPECT_TRUE(is(145, row0, kBluePx, 0x20, 0x80)) << "a dim mark elsewhere";
+  EXPECT_TRUE(is(80, row0, kWhitePx, 0x20, 0xA0)) << "a dark plate";
+  EXPECT_TRUE(is(145, row4, kWhitePx, 0x60, 0xA0)) << "the refused mark, grey";
+  EXPECT_TRUE(is(165, row4, kWhitePx, 0x10, 0x40)) << "and its second, dark";
+  EXPECT_TRUE(is(20, row4, 0)) << "no face for a refused robot";
+  EXPECT_TRUE(is(80, exit, kWhitePx, 0x20, 0xA0)) << "the exit dark";
+  EXPECT_TRUE(is(67, 62, kGreenPx)) << "a robot above the cursor: the up arrow";
+  EXPECT_TRUE(is(67, 366, kGreenPx)) << "and below it";
+  EXPECT_EQ(px(10, 50) & 0xE0E0E0, 0x60E060u) << "the first player's frame in its colour (51, 124, 62)";
+  EXPECT_TRUE(is(220, 12, kWhitePx)) << "the page title";
+  EXPECT_TRUE(is(320, 170, 0)) << "no weapon list on the robot page";
+  frame(UP);
+  EXPECT_TRUE(is(67, 62, 0)) << "nothing above the top robot";
+  EXPECT_TRUE(is(145, row0, kRedPx));
+  for (int i = 0; i < 6; ++i) frame(DOWN);
+  ASSERT_EQ(RgSelectVAVEGetCharacter(sel), -1);
+  EXPECT_TRUE(is(80, exit, kWhitePx)) << "the exit lit";
+  EXPECT_TRUE(is(67, 366, 0)) << "nothing below the exit";
+}
+
+TEST_F(RgSelectVAVEPixels, TheWeaponPageShowsTabsListCursorArrowsAndTheWindow) {
+  frame();
+  frame(CIRCLE);
+  for (int i = 0; i < 9; ++i) frame();
+  ASSERT_EQ(sel->m_nState, 1);
+  // Weapons of their own for the left arm: one bad (fake).
+  static RgWeaponEss ess[9];
+  SelWep &w = sel->m_pSelDat->m_inType.m_aWep[0];
+  w = {};
+  const char *keys[9] = {"AAAA", "BBBB", "CCCC", "DDDD", "EEEE", "FFFF", "GGGG", "HHHH", "IIII"};
+  for (int i = 0; i < 9; ++i) {
+    memset(&ess[i], 0, sizeof ess[i]);
+    snprintf(ess[i].m_szKey, sizeof ess[i].m_szKey, "%s", keys[i]);
+    InitRgEquip(&ess[i].m_inEquip);
+    RgEquipAddMount(&ess[i].m_inEquip, 0, 0, 1);
+    ess[i].m_inEquip.m_bFake = i == 2;
+    w.m_apWep[w.m_uSize++] = &ess[i];
+  }
+  w.nCur = 1;
+  frame();
+  const u32 x = 568 - 256, y = 168;
+  EXPECT_TRUE(is(60, 108, kWhitePx)) << "the active tab lit";
+  EXPECT_TRUE(is(120, 108, kWhitePx, 0x20, 0xA0)) << "the others dark";
+  EXPECT_TRUE(is(x + 4, y + 5, kWhitePx, 0x60, 0xC0)) << "row 0 dim";
+  EXPECT_TRUE(is(x + 4, y + 23 + 5, kWhitePx)) << "the cursor row bright";
+  EXPECT_TRUE(is(x - 5, y + 23 - 4, kYellowPx)) << "its frame";
+  EXPECT_TRUE(is(x + 4, y + 46 + 5, kRedPx, 0x60, 0xC0)) << "a weapon that conflicts, dim red";
+  EXPECT_TRUE(is(x + 4, y + 23 * 7 + 5, 0)) << "seven rows only";
+  EXPECT_TRUE(is(x + 115, y + 58 + 8, kGreenPx)) << "the up arrow: the cursor is below the top row";
+  EXPECT_TRUE(is(x + 115, y + 102 + 8, kGreenPx)) << "the down arrow";
+  EXPECT_TRUE(is(262, 110, kGreenPx)) << "the left arrow";
+  EXPECT_TRUE(is(470, 110, kGreenPx)) << "the right arrow";
+  EXPECT_TRUE(is(20, 100, 0)) << "the robot entries slid away";
+  frame(CIRCLE);
+  ASSERT_EQ(sel->m_pSelDat->m_inType.m_nType, 3);
+  EXPECT_TRUE(is(170, 147, kCyanPx)) << "the window's top left";
+  EXPECT_TRUE(is(186, 180, kCyanPx)) << "its right column";
+  EXPECT_TRUE(is(460, 280, kMagentaPx)) << "yes";
+  EXPECT_TRUE(is(460, 304, kMagentaPx)) << "no";
+  EXPECT_TRUE(is(262, 110, 0)) << "no tab arrows over the window";
 }
 
 }  // namespace
