@@ -83,10 +83,10 @@ PC_OVL_BSS(12) SelectState s_sel;
 // ---- The selection rules and the preview, until they land: no weapons
 // are offered and nothing is shown.
 
+RgSelectOfferFn s_offer_for_tests;
+
 u32 offered_weapons(const RgWeaponEss **apList, s32 eChar, s32 eSlot) {
-  (void)apList;
-  (void)eChar;
-  (void)eSlot;
+  if (s_offer_for_tests) return s_offer_for_tests(apList, eChar, eSlot);
   return 0;
 }
 void preview_mode(RgSelectVAVE *, s32) {}
@@ -94,13 +94,13 @@ void preview_screen_pos(RgSelectVAVE *, f32) {}
 
 // ---- Cursors
 
-s32 char_to_cursor(s32 eChar) {
+s32 _CharIDToCharCursor(s32 eChar) {
   for (s32 i = 0; i < RG_SELECT_CURSOR_EXIT; ++i)
     if (kCursorChar[i] == eChar) return i;
   return RG_SELECT_CURSOR_EXIT;
 }
 
-s32 cursor_char(const SelChar *c) {
+s32 _GetSelectChar(const SelChar *c) {
   return c->m_nCur >= 0 && c->m_nCur < RG_SELECT_CURSOR_EXIT ? kCursorChar[c->m_nCur] : -1;
 }
 
@@ -138,7 +138,7 @@ s32 type_to_slot(s32 nType) {
   return -1;
 }
 
-void check_confrict(SelType *t) {
+void _CheckConfrictSelType(SelType *t) {
   const RgEquip *eq[RG_SELECT_SLOTS];
   for (int s = 0; s < RG_SELECT_SLOTS; ++s) eq[s] = equip_of(current(&t->m_aWep[s]));
   for (int s = 0; s < RG_SELECT_SLOTS; ++s) t->m_auConfrict[s] = eq[s] ? RgEquipCheckConfrict(eq, s) : 0;
@@ -150,7 +150,7 @@ void reset_type(SelType *t) {
 }
 
 // The lists of a character: at most WEP_MAX entries kept, in database order.
-void init_by_char(SelType *t, s32 eChar) {
+void _InitByCharSelType(SelType *t, s32 eChar) {
   reset_type(t);
   if (eChar >= 0 && eChar < RG_SELECT_CHARS)
     for (int s = 0; s < RG_SELECT_SLOTS; ++s) {
@@ -174,12 +174,12 @@ void init_by_char(SelType *t, s32 eChar) {
       RgHeapFree(InstanceOfRgHeap(), all, kFile, __LINE__);
     }
   t->m_eChar = eChar;
-  check_confrict(t);
+  _CheckConfrictSelType(t);
 }
 
-void load_char(SelDat *d) {
+void _LoadCharSelectData(SelDat *d) {
   SelChar &c = d->m_inChar;
-  const s32 pos = char_to_cursor(d->m_inData.m_nChar);
+  const s32 pos = _CharIDToCharCursor(d->m_inData.m_nChar);
   if (c.m_uMask & (1u << pos)) {
     c.m_nCur = pos;
   } else if (c.m_uMask) {
@@ -191,7 +191,7 @@ void load_char(SelDat *d) {
   }
   c.m_uMask = kExitBit;
   for (s32 n = 0; n < RG_SELECT_CHARS; ++n)
-    if (d->m_inData.m_uPlayable & (1u << n)) c.m_uMask |= 1u << char_to_cursor(n);
+    if (d->m_inData.m_uPlayable & (1u << n)) c.m_uMask |= 1u << _CharIDToCharCursor(n);
   if (!(c.m_uMask & (1u << c.m_nCur)))
     for (s32 i = 0; i <= RG_SELECT_CURSOR_EXIT; ++i)
       if (c.m_uMask & (1u << i)) {
@@ -200,18 +200,18 @@ void load_char(SelDat *d) {
       }
 }
 
-void save_char(SelDat *d) {
-  d->m_inData.m_nChar = cursor_char(&d->m_inChar);
+void _SaveCharSelectData(SelDat *d) {
+  d->m_inData.m_nChar = _GetSelectChar(&d->m_inChar);
   u32 mask = 0;
   for (s32 i = 0; i < RG_SELECT_CURSOR_EXIT; ++i)
     if (d->m_inChar.m_uMask & (1u << i)) mask |= 1u << kCursorChar[i];
   d->m_inData.m_uPlayable = mask;
 }
 
-void load_weapons(SelDat *d) {
-  const s32 chr = cursor_char(&d->m_inChar);
+void _LoadWepSelectData(SelDat *d) {
+  const s32 chr = _GetSelectChar(&d->m_inChar);
   SelType &t = d->m_inType;
-  init_by_char(&t, chr);
+  _InitByCharSelType(&t, chr);
   if (chr < 0) return;
   for (int s = 0; s < RG_SELECT_SLOTS; ++s) {
     SelWep &w = t.m_aWep[s];
@@ -223,17 +223,17 @@ void load_weapons(SelDat *d) {
         break;
       }
   }
-  check_confrict(&t);
+  _CheckConfrictSelType(&t);
 }
 
-void save_weapons(SelDat *d) {
-  const s32 chr = cursor_char(&d->m_inChar);
+void _SaveWepSelectData(SelDat *d) {
+  const s32 chr = _GetSelectChar(&d->m_inChar);
   if (chr < 0) return;
   for (int s = 0; s < RG_SELECT_SLOTS; ++s)
     snprintf(d->m_inData.m_aaszWeapon[chr][s], RG_SELECT_WEAPON_NAME, "%s", key_of(current(&d->m_inType.m_aWep[s])));
 }
 
-u32 wep_selection(const SelType *t, const RgWeaponEss *out[3]) {
+u32 _GetWepSelection(const SelType *t, const RgWeaponEss *out[3]) {
   u32 replaced = 0;
   for (int s = 0; s < RG_SELECT_SLOTS; ++s) {
     const SelWep &w = t->m_aWep[s];
@@ -266,9 +266,9 @@ void robot_page(RgSelectVAVE *s) {
   SelDat *d = s->m_pSelDat;
   preview_screen_pos(s, 0.0f);
   preview_mode(s, -1);
-  save_char(d);
-  load_weapons(d);
-  const bool robot = cursor_char(&d->m_inChar) >= 0;
+  _SaveCharSelectData(d);
+  _LoadWepSelectData(d);
+  const bool robot = _GetSelectChar(&d->m_inChar) >= 0;
   if (ZrgPadIsRight() && robot) {
     slide_to(s, 3);
     ZrgSoundSystemCursor();
@@ -289,7 +289,7 @@ void weapon_page(RgSelectVAVE *s) {
   const s32 slot = type_to_slot(t.m_nType);
   preview_mode(s, slot);
   preview_screen_pos(s, 1.0f);
-  save_weapons(d);
+  _SaveWepSelectData(d);
   const bool confirm = t.m_nType == RG_SELECT_TYPE_CONFIRM;
   if (!confirm && ZrgPadIsLR()) {
     set_type(&t, 2);
@@ -313,7 +313,7 @@ void weapon_page(RgSelectVAVE *s) {
       const u32 mask = t.m_auConfrict[slot];
       for (int i = 0; i < RG_SELECT_SLOTS; ++i)
         if (mask & (1u << i)) t.m_aWep[i].nCur = 0;
-      check_confrict(&t);
+      _CheckConfrictSelType(&t);
       ZrgSoundSystemNG();
     } else if (confirm) {
       s->m_nState = 6;
@@ -339,6 +339,9 @@ void move_cursors(RgSelectVAVE *s) {
       if (c.m_uMask & (1u << i)) {
         c.m_nCur = i;
         ZrgSoundSystemCursor();
+        // The lists and the preview's request follow the new robot this frame.
+        _SaveCharSelectData(d);
+        _LoadWepSelectData(d);
         break;
       }
   } else if (d->m_nPageMode == 1) {
@@ -362,7 +365,7 @@ void move_cursors(RgSelectVAVE *s) {
         ZrgSoundSystemCursor();
       }
     }
-    check_confrict(&t);
+    _CheckConfrictSelType(&t);
   }
 }
 
@@ -393,7 +396,7 @@ void robot_entries(RgSelectVAVE *s, s32 bob) {
   for (s32 n = 0; n < RG_SELECT_CHARS; ++n) {
     RgPic *p[6];
     for (int i = 0; i < 6; ++i) p[i] = pic(s, RG_SELECT_LIST_VAVESEL, kCharPics[n][i]);
-    const s32 pos = char_to_cursor(n);
+    const s32 pos = _CharIDToCharCursor(n);
     const bool under = c.m_nCur == pos;
     if (c.m_uMask & (1u << pos)) {
       for (int i : {2, 3})
@@ -526,7 +529,7 @@ void confirm_window(RgSelectVAVE *s) {
   draw_own(paint, win.m_pMaru, 448 - ox, 274 - oy);
   draw_own(paint, win.m_pBatu, 448 - ox, 298 - oy);
   const RgWeaponEss *give[3];
-  const u32 replaced = wep_selection(&s->m_pSelDat->m_inType, give);
+  const u32 replaced = _GetWepSelection(&s->m_pSelDat->m_inType, give);
   for (int i = 0; i < RG_SELECT_SLOTS; ++i) {
     ZrgDispMainFont(184, 183 + 26 * i, kSlotLabel[i], 0);
     ZrgDispMainFont(232, 183 + 26 * i, display_name(give[i]), (replaced >> i) & 1);
@@ -571,7 +574,7 @@ RgSelectVAVE *CreateRgSelectVAVE(void) {
   s->m_nState = 4;
   d->m_inChar.m_nCur = RG_SELECT_CURSOR_EXIT;
   d->m_inChar.m_uMask = kExitBit;
-  init_by_char(&d->m_inType, cursor_char(&d->m_inChar));
+  _InitByCharSelType(&d->m_inType, _GetSelectChar(&d->m_inChar));
   InitRgSelectVAVEData(&d->m_inData);
 
   s->m_pStudio = RgDrawGetStudio(InstanceOfRgDraw(), 0);
@@ -668,8 +671,8 @@ void RgSelectVAVESetSelectData(RgSelectVAVE *pSel, const RgSelectVAVEData *pData
   d->m_inData = *pData;
   for (auto &chr : d->m_inData.m_aaszWeapon)
     for (auto &name : chr) name[RG_SELECT_WEAPON_NAME - 1] = 0;
-  load_char(d);
-  load_weapons(d);
+  _LoadCharSelectData(d);
+  _LoadWepSelectData(d);
 }
 
 void RgSelectVAVEGetSelectData(RgSelectVAVE *pSel, RgSelectVAVEData *pData) {
@@ -678,8 +681,8 @@ void RgSelectVAVEGetSelectData(RgSelectVAVE *pSel, RgSelectVAVEData *pData) {
     assert_prog("pData != NIL", kFile, __LINE__);
     return;
   }
-  save_weapons(pSel->m_pSelDat);
-  save_char(pSel->m_pSelDat);
+  _SaveWepSelectData(pSel->m_pSelDat);
+  _SaveCharSelectData(pSel->m_pSelDat);
   *pData = pSel->m_pSelDat->m_inData;
 }
 
@@ -707,16 +710,16 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
         pSel->m_nState = 5;
         d->m_nPageMode = 1;
       }
-      save_char(d);
-      load_weapons(d);
+      _SaveCharSelectData(d);
+      _LoadWepSelectData(d);
       preview_screen_pos(pSel, -(f32)pSel->m_nSlideX / kSlide);
       break;
     case 4:
       pSel->m_nState = 0;
       list_draw_enable(pSel, RG_SELECT_LIST_VAVESELTOP, 1);
       list_draw_enable(pSel, RG_SELECT_LIST_WEPSELTOP, 0);
-      save_weapons(d);
-      load_char(d);
+      _SaveWepSelectData(d);
+      _LoadCharSelectData(d);
       d->m_nPageMode = 0;
       break;
     case 5:
@@ -802,7 +805,7 @@ s32 RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, const RgWeaponEss *apCo
 }
 
 s32 RgSelectVAVEGetCharacter(const RgSelectVAVE *pSel) {
-  return sel_ok(pSel, __LINE__) ? cursor_char(&pSel->m_pSelDat->m_inChar) : -1;
+  return sel_ok(pSel, __LINE__) ? _GetSelectChar(&pSel->m_pSelDat->m_inChar) : -1;
 }
 
 u32 RgSelectVAVEGetWeapon(const RgSelectVAVE *pSel, const RgWeaponEss *apCollects[3]) {
@@ -812,7 +815,7 @@ u32 RgSelectVAVEGetWeapon(const RgSelectVAVE *pSel, const RgWeaponEss *apCollect
   }
   for (int i = 0; i < RG_SELECT_SLOTS; ++i) apCollects[i] = nullptr;
   if (!sel_ok(pSel, __LINE__)) return 0;
-  return wep_selection(&pSel->m_pSelDat->m_inType, apCollects);
+  return _GetWepSelection(&pSel->m_pSelDat->m_inType, apCollects);
 }
 
 void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char *apszWeapon[3]) {
@@ -837,3 +840,5 @@ int RgSelectGetEnemyWeapons(s32 nChar, const char *apszWeapon[3]) {
   (void)apszWeapon;
   return 0;
 }
+
+void rg_select_vave_offer_for_tests(RgSelectOfferFn fn) { s_offer_for_tests = fn; }

@@ -127,3 +127,7 @@ void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char
 u32 RgSelectGetPlayerChars(void);
 s32 RgSelectGetEnemyChar(s32 nStage);
 int RgSelectGetEnemyWeapons(s32 nChar, const char *apszWeapon[3]);
+
+// Tests give the weapons a slot offers (null: the selection rules').
+typedef u32 (*RgSelectOfferFn)(const RgWeaponEss **apList, s32 eChar, s32 eSlot);
+void rg_select_vave_offer_for_tests(RgSelectOfferFn fn);

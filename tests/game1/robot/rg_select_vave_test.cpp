@@ -280,6 +280,113 @@ TEST_F(RgSelectVAVETest, AScreenWithoutItsPackStillRunsAndReports) {
   zt_cd::disc(zt::robot_select_files());
 }
 
+// The rules' weapons as a table: character c's slot s offers the keys
+// "C<c>S<s>W<i>" for i below c + 2 (the left arm of character 2 none).
+RgWeaponEss g_offer[6][3][8];
+u32 g_offer_calls;
+u32 offer_table(const RgWeaponEss **list, s32 chr, s32 slot) {
+  ++g_offer_calls;
+  if (chr < 0 || chr > 5 || slot < 0 || slot > 2) return 0;
+  const u32 n = chr == 2 && slot == 0 ? 0 : (u32)chr + 2;
+  for (u32 i = 0; i < n && list; ++i) {
+    RgWeaponEss &e = g_offer[chr][slot][i];
+    memset(&e, 0, sizeof e);
+    snprintf(e.m_szKey, sizeof e.m_szKey, "C%dS%dW%u", (int)chr, (int)slot, (unsigned)i);
+    InitRgEquip(&e.m_inEquip);
+    RgEquipAddMount(&e.m_inEquip, slot, slot * 3, 1u << (slot * 3));
+    list[i] = &e;
+  }
+  return n;
+}
+
+TEST_F(RgSelectVAVETest, TheWeaponCursorsRestoreTheRememberedNamesAndFollowTheRobotCursor) {
+  rg_select_vave_offer_for_tests(offer_table);
+  sel = CreateRgSelectVAVE();
+  RgSelectVAVEData d;
+  InitRgSelectVAVEData(&d);
+  d.m_nChar = 4;
+  d.m_uPlayable = 0x3F;
+  snprintf(d.m_aaszWeapon[4][0], 32, "C4S0W3");
+  snprintf(d.m_aaszWeapon[4][1], 32, "NOSUCH");  // unknown: cursor 0
+  snprintf(d.m_aaszWeapon[4][2], 32, "C4S2W5");
+  snprintf(d.m_aaszWeapon[1][2], 32, "C1S2W2");
+  RgSelectVAVESetSelectData(sel, &d);
+  frame();  // the robot page entered: the remembered robot
+  ASSERT_EQ(RgSelectVAVEGetCharacter(sel), 4);
+  frame();  // its first frame: the robot's lists and their cursors
+  const SelType &t = sel->m_pSelDat->m_inType;
+  EXPECT_EQ(t.m_eChar, 4);
+  EXPECT_EQ(t.m_aWep[0].m_uSize, 6u);
+  EXPECT_EQ(t.m_aWep[0].nCur, 3);
+  EXPECT_EQ(t.m_aWep[1].nCur, 0);
+  EXPECT_EQ(t.m_aWep[2].nCur, 5);
+  struct Step {
+    u16 buttons;
+    s32 chr;
+    u32 sizes[3];
+    s32 curs[3];
+  } steps[] = {
+      {UP, 0, {2, 2, 2}, {0, 0, 0}},     // nothing remembered for character 0
+      {DOWN, 4, {6, 6, 6}, {3, 0, 5}},   // back: restored again
+      {DOWN, 2, {0, 4, 4}, {0, 0, 0}},   // an empty list
+      {DOWN, 5, {7, 7, 7}, {0, 0, 0}},
+      {DOWN, 3, {5, 5, 5}, {0, 0, 0}},
+      {DOWN, 1, {3, 3, 3}, {0, 0, 2}},
+      {DOWN, -1, {0, 0, 0}, {0, 0, 0}},  // the exit: no lists
+  };
+  for (const Step &st : steps) {
+    frame(st.buttons);
+    EXPECT_EQ(RgSelectVAVEGetCharacter(sel), st.chr);
+    EXPECT_EQ(t.m_eChar, st.chr) << "the lists rebuilt in the same frame";
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(t.m_aWep[k].m_uSize, st.sizes[k]) << st.chr << " slot " << k;
+      EXPECT_EQ(t.m_aWep[k].nCur, st.curs[k]) << st.chr << " slot " << k;
+    }
+  }
+  // Character 2 on the weapon page: its empty left list saves an empty name.
+  frame(UP);
+  frame(UP);
+  frame(UP);
+  frame(UP);
+  ASSERT_EQ(RgSelectVAVEGetCharacter(sel), 2);
+  to_weapon_page();
+  frame(DOWN);  // on the empty list: nothing moves
+  frame(R1);
+  frame(DOWN);
+  EXPECT_EQ(t.m_aWep[1].nCur, 1);
+  RgSelectVAVEData back;
+  RgSelectVAVEGetSelectData(sel, &back);
+  EXPECT_STREQ(back.m_aaszWeapon[2][0], "");
+  EXPECT_STREQ(back.m_aaszWeapon[2][1], "C2S1W1");
+  EXPECT_STREQ(back.m_aaszWeapon[4][0], "C4S0W3") << "other robots' memory kept";
+  EXPECT_STREQ(back.m_aaszWeapon[4][1], "NOSUCH") << "a robot only passed over keeps its memory";
+  frame(CROSS);  // back to the robot page: the weapon choice is kept
+  for (int i = 0; i < 9; ++i) frame();
+  frame(UP);
+  frame(DOWN);
+  EXPECT_EQ(t.m_aWep[1].nCur, 1);
+  rg_select_vave_offer_for_tests(nullptr);
+}
+
+TEST_F(RgSelectVAVETest, NoListHoldsMoreThanItsLimit) {
+  static RgWeaponEss many[200];
+  rg_select_vave_offer_for_tests([](const RgWeaponEss **list, s32, s32) -> u32 {
+    for (u32 i = 0; i < 200 && list; ++i) {
+      snprintf(many[i].m_szKey, sizeof many[i].m_szKey, "W%u", (unsigned)i);
+      list[i] = &many[i];
+    }
+    return 200;
+  });
+  open(0, 0x01);
+  rg_report_reset_for_tests();
+  frame();
+  frame();
+  EXPECT_EQ(sel->m_pSelDat->m_inType.m_aWep[0].m_uSize, (u32)WEP_MAX);
+  EXPECT_EQ(sel->m_pSelDat->m_inType.m_aWep[0].m_apWep[127], &many[127]) << "the first 128 in order";
+  EXPECT_STREQ(rg_report_last(), "uSize <= WEP_MAX");
+  rg_select_vave_offer_for_tests(nullptr);
+}
+
 // On the weapon page the lists are those built when the page was entered;
 // the tests give their own.
 TEST_F(RgSelectVAVETest, TheWeaponListKeepsItsCursorInRowsTwoToFourAndShortListsNeverScroll) {
