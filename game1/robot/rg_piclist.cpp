@@ -17,21 +17,6 @@ const char kFile[] = "../rg_piclist.euc";
 const char kPlaceFile[] = "host0:place2d.bin";
 constexpr s32 kDefaultColor[4] = {128, 128, 128, 127};
 
-enum : u16 {
-  PAD_L2 = 0x0001,
-  PAD_R2 = 0x0002,
-  PAD_L1 = 0x0004,
-  PAD_R1 = 0x0008,
-  PAD_TRIANGLE = 0x0010,
-  PAD_CIRCLE = 0x0020,
-  PAD_CROSS = 0x0040,
-  PAD_SQUARE = 0x0080,
-  PAD_START = 0x0800,
-  PAD_UP = 0x1000,
-  PAD_RIGHT = 0x2000,
-  PAD_DOWN = 0x4000,
-  PAD_LEFT = 0x8000,
-};
 
 enum : s32 { MODE_TEXTURE, MODE_EDIT, MODE_DELETE, MODE_SAVE, MODE_LOAD, MODE_OFFSET };
 
@@ -436,9 +421,9 @@ void DisposeRgPicDebug(RgPicDebug *pDebug) {
 namespace {
 // The direction buttons' move: 8 a frame while L1 is held, else 1.
 void held_step(u16 held, s32 *pDX, s32 *pDY) {
-  const s32 step = held & PAD_L1 ? 8 : 1;
-  *pDX = (held & PAD_RIGHT ? step : 0) - (held & PAD_LEFT ? step : 0);
-  *pDY = (held & PAD_DOWN ? step : 0) - (held & PAD_UP ? step : 0);
+  const s32 step = held & ZGL_PAD_L1 ? 8 : 1;
+  *pDX = (held & ZGL_PAD_RIGHT ? step : 0) - (held & ZGL_PAD_LEFT ? step : 0);
+  *pDY = (held & ZGL_PAD_DOWN ? step : 0) - (held & ZGL_PAD_UP ? step : 0);
 }
 }  // namespace
 
@@ -449,7 +434,7 @@ void RgPicDebugEditPosition(s32 *pX, s32 *pY) {
   held_step(held, &dx, &dy);
   *pX += dx;
   *pY += dy;
-  if (held & PAD_L1) {
+  if (held & ZGL_PAD_L1) {
     *pX &= ~7;
     *pY &= ~7;
   }
@@ -463,10 +448,10 @@ void choose_texture(RgPicDebug *d, u16 press) {
     d->m_eMode = MODE_EDIT;
     return;
   }
-  if (press & PAD_TRIANGLE) d->m_nTex = d->m_nTex > 0 ? d->m_nTex - 1 : 0;
-  if (press & PAD_SQUARE) d->m_nTex = d->m_nTex < num - 1 ? d->m_nTex + 1 : num - 1;
+  if (press & ZGL_PAD_TRIANGLE) d->m_nTex = d->m_nTex > 0 ? d->m_nTex - 1 : 0;
+  if (press & ZGL_PAD_SQUARE) d->m_nTex = d->m_nTex < num - 1 ? d->m_nTex + 1 : num - 1;
   if (d->m_nTex >= num) d->m_nTex = num - 1;
-  if (press & PAD_CIRCLE) {
+  if (press & ZGL_PAD_CIRCLE) {
     RgPicList *l = d->m_pList;
     const RgBxxPic *tex = RgBxxGetPicID(d->m_pBxx, (u32)d->m_nTex);
     const RgPic *sel = RgPicListGetPic(l, d->m_nSelect);
@@ -491,7 +476,7 @@ void choose_texture(RgPicDebug *d, u16 press) {
       d->m_nSelect = (s32)l->m_uNum - 1;
     }
     d->m_eMode = MODE_EDIT;
-  } else if (press & PAD_CROSS) {
+  } else if (press & ZGL_PAD_CROSS) {
     d->m_eMode = MODE_EDIT;
   }
 }
@@ -500,20 +485,20 @@ void edit(RgPicDebug *d, u16 press, u16 held) {
   RgPicList *l = d->m_pList;
   if (RgPic *sel = RgPicListGetPic(l, d->m_nSelect)) {
     RgPicDebugEditPosition(&sel->m_nX, &sel->m_nY);
-    if (press & PAD_R1) sel->m_uAlpha = (sel->m_uAlpha + 1) % 4;
+    if (press & ZGL_PAD_R1) sel->m_uAlpha = (sel->m_uAlpha + 1) % 4;
   }
   const s32 num = (s32)RgPicListGetSize(l);
-  if (press & PAD_TRIANGLE && d->m_nSelect > 0) --d->m_nSelect;
-  if (press & PAD_SQUARE && d->m_nSelect < num - 1) ++d->m_nSelect;
-  if (press & PAD_CIRCLE) {
+  if (press & ZGL_PAD_TRIANGLE && d->m_nSelect > 0) --d->m_nSelect;
+  if (press & ZGL_PAD_SQUARE && d->m_nSelect < num - 1) ++d->m_nSelect;
+  if (press & ZGL_PAD_CIRCLE) {
     d->m_eMode = MODE_TEXTURE;
-  } else if (press & PAD_CROSS) {
+  } else if (press & ZGL_PAD_CROSS) {
     d->m_eMode = MODE_DELETE;
-  } else if ((held & (PAD_L2 | PAD_L1)) == (PAD_L2 | PAD_L1)) {
+  } else if ((held & (ZGL_PAD_L2 | ZGL_PAD_L1)) == (ZGL_PAD_L2 | ZGL_PAD_L1)) {
     d->m_eMode = MODE_SAVE;
-  } else if ((held & (PAD_R2 | PAD_R1)) == (PAD_R2 | PAD_R1)) {
+  } else if ((held & (ZGL_PAD_R2 | ZGL_PAD_R1)) == (ZGL_PAD_R2 | ZGL_PAD_R1)) {
     d->m_eMode = MODE_LOAD;
-  } else if (press & PAD_START) {
+  } else if (press & ZGL_PAD_START) {
     d->m_eMode = MODE_OFFSET;
   }
 }
@@ -555,35 +540,35 @@ void RgPicDebugControl(RgPicDebug *pDebug) {
     case MODE_TEXTURE: choose_texture(pDebug, press); break;
     case MODE_EDIT: edit(pDebug, press, held); break;
     case MODE_DELETE:
-      if (press & PAD_CIRCLE) {
+      if (press & ZGL_PAD_CIRCLE) {
         RgPicListDelPic(pDebug->m_pList, pDebug->m_nSelect);
         const s32 num = (s32)RgPicListGetSize(pDebug->m_pList);
         if (pDebug->m_nSelect >= num) pDebug->m_nSelect = num - 1;
         pDebug->m_eMode = MODE_EDIT;
-      } else if (press & (PAD_CROSS | PAD_START)) {
+      } else if (press & (ZGL_PAD_CROSS | ZGL_PAD_START)) {
         pDebug->m_eMode = MODE_EDIT;
       }
       break;
     case MODE_SAVE:
     case MODE_LOAD:
-      if (press & PAD_CIRCLE) {
+      if (press & ZGL_PAD_CIRCLE) {
         if (pDebug->m_eMode == MODE_SAVE) save(pDebug);
         else load(pDebug);
         pDebug->m_eMode = MODE_EDIT;
-      } else if (press & PAD_CROSS) {
+      } else if (press & ZGL_PAD_CROSS) {
         pDebug->m_eMode = MODE_EDIT;
       }
       break;
     case MODE_OFFSET: {
       RgPicList *l = pDebug->m_pList;
-      if (held & PAD_R1) {
+      if (held & ZGL_PAD_R1) {
         s32 dx, dy;
         held_step(held, &dx, &dy);
         RgPicListMoveAllPic(l, dx, dy);
       } else {
         RgPicDebugEditPosition(&l->m_nOfsX, &l->m_nOfsY);
       }
-      if (press & PAD_CIRCLE) pDebug->m_eMode = MODE_EDIT;
+      if (press & ZGL_PAD_CIRCLE) pDebug->m_eMode = MODE_EDIT;
       break;
     }
     default: RgError("unknown debug edit mode %d", kFile, __LINE__, (int)pDebug->m_eMode); break;
