@@ -605,6 +605,7 @@ void debugBattleConfig(void) {
 }  // extern "C"
 
 void battle_debug_config_begin(void) {
+  pc_log("battle: configuration screen");
   d.debugThinkNo = thinkNoGet();
   d.monsSet = monsSetNoGet();
   d.mapNo = mapNoGet();

@@ -285,6 +285,7 @@ void EffectTestMain(void) {
     char path[sizeof st.select.path + sizeof kStartPath];
     snprintf(path, sizeof path, "%s%s", kStartPath, st.select.path);
     setPath(path);
+    pc_log("effect test: folder %s", srsViewPath);
     clear_and_wait();
     entryFirstInit();
     for (;;) {
@@ -309,6 +310,7 @@ void EffectTestMain(void) {
       srsSetLoadMode(SRS_MODE_DISC);
       return;
     }
+    pc_log("effect test: mode %d", sftMode);
     switch (sftMode) {
       case SFT_BATTLE:
         memset((void *)(uintptr_t)kListAt, 0, 16);
