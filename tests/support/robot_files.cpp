@@ -223,3 +223,18 @@ std::vector<ArcFile> robot_bg_files() {
 }
 
 }  // namespace zt
+
+namespace zt {
+
+std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std::string &ztx, int tbw, int height,
+                             unsigned palette) {
+  std::string pack = bxx_pack(pictures, ztx, tbw, height);
+  // The picture table is the link pack's first entry: its offset follows
+  // the header (28 bytes) and the two names (32 each).
+  uint32_t table = 0;
+  memcpy(&table, &pack[28 + 32 * 2], 4);
+  for (size_t i = 0; i < pictures.size(); ++i) put_u32(pack, table + 48 + 96 * i + 60, palette);
+  return pack;
+}
+
+}  // namespace zt

@@ -93,3 +93,12 @@ std::string robot_bg_pack();
 std::vector<ArcFile> robot_bg_files();
 
 }  // namespace zt
+
+namespace zt {
+
+// A .bxx pack as bxx_pack makes it with every picture's palette value set
+// to `palette` (the block of its colour table past the texture's start).
+std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std::string &ztx, int tbw, int height,
+                             unsigned palette);
+
+}  // namespace zt

@@ -183,6 +183,8 @@ TEST_F(RgBgBuilderTest, StagesOneTable) {
       }
       EXPECT_EQ(o->m_fHardness, w.hardness);
       EXPECT_EQ(o->m_uFlag, w.flags);
+      RgBgObjSetHide(o, 0.5f);
+      EXPECT_EQ(o->m_nHide, (w.flags & NOHIDE) ? RG_BGOBJ_SHOWN : RG_BGOBJ_FADING_OUT) << "a hide request";
       if (impl) {
         RgCharDisp(&o->m_inChar);
         EXPECT_EQ(impl->common.m_mLocal.m[3][0], w.dx) << "drawn at";
