@@ -448,6 +448,8 @@ void energy_pass(RgWeapon *w, f32 t) {
 
 s32 energy_shot(RgWeapon *w) {
   RgWeaponEnergyPart *e = &w->m_u.m_inEnergy;
+  // Without a beam to fire the trigger is never pulled.
+  if (!w->m_pShotEss) return 0;
   e->m_bTrigger = 1;
   return w->m_inAttach.m_uAttachNum == 0 && !e->m_bOverHeat ? 1 : 0;
 }
