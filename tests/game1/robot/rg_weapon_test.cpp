@@ -22,6 +22,8 @@
 #include "game1/robot/rg_geom_pillar.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_matrices_effector.h"
+#include "game1/actors/actor.h"
 #include "game1/robot/rg_particle_effect.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
@@ -551,6 +553,263 @@ TEST_F(RgWeaponTest, MeleeBreaksOneBackgroundObjectASwing) {
   RgWeaponHitBG(w, b, &ZrgVectorZero());
   EXPECT_EQ(RgCharGetType(&b->m_inChar), RG_CHAR_FREED);
   InstanceOfRgCharMgrClear();
+}
+
+}  // namespace
+
+// ---- on robots with actors -------------------------------------------------
+
+namespace {
+
+class RgWeaponActorTest : public robot_rig::RobotActors {
+ protected:
+  void TearDown() override {
+    for (RgWeapon *w : weapons_) DisposeRgWeapon(w);
+    for (RgRobot *r : robots_) DisposeRgRobot(r);
+    for (RgWeaponEss *e : essences_) RgHeapFree(InstanceOfRgHeap(), e, "test", __LINE__);
+    RobotActors::TearDown();
+  }
+  RgRobot *robot(s32 chr = 0) {
+    RgRobot *r = CreateRgRobot();
+    ZrgActorEssence e;
+    InitZrgActorEssence(&e, chr);
+    RgRobotSetActor(r, &e);
+    robots_.push_back(r);
+    return r;
+  }
+  // An essence of the kind carrying the fixture's weapon model.
+  RgWeaponEss *essence(Init init, const char *model = "data\\robo\\wp\\wp_01") {
+    auto *e = static_cast<RgWeaponEss *>(RgHeapAlloc(InstanceOfRgHeap(), sizeof(RgWeaponEssAny), "test", __LINE__));
+    init(e);
+    for (ZrgActorEssence &m : e->m_ainModel) {
+      m.m_nCharID = 6;
+      snprintf(m.m_szName, sizeof m.m_szName, "%s", model);
+    }
+    essences_.push_back(e);
+    return e;
+  }
+  // Made and hung on the robot's weapon joint as the robot mounts it.
+  RgWeapon *mount(const RgWeaponEss *e, RgRobot *r, s32 slot) {
+    const RgWeaponCreateInfo info = {r, slot, nullptr, nullptr};
+    RgWeapon *w = CreateRgWeaponFromEssence(e, &info);
+    EXPECT_NE(w, nullptr);
+    if (!w) return nullptr;
+    weapons_.push_back(w);
+    if (ZrgActor *m = RgWeaponGetActor(w))
+      ZrgActorAttachChild(RgRobotGetActor(r), m, slot == 1 ? RG_ACTOR_JNT_RIGHT_WEAPON : RG_ACTOR_JNT_LEFT_WEAPON);
+    return w;
+  }
+  static void place(RgRobot *r) {
+    ZrgMatrix l;
+    RgGeomRobotCalcLocal(RgRobotGetGeom(r), &l);
+    ZrgActorSetLocal(RgRobotGetActor(r), &l);
+  }
+  static ZrgVector muzzle(const RgWeapon *w) {
+    ZrgMatrix m;
+    EXPECT_EQ(ZrgActorGetJointLocal(RgWeaponGetActor(w), RG_ACTOR_JNT_MUZZLE, &m), 1);
+    return {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+  }
+  std::vector<RgWeapon *> weapons_;
+  std::vector<RgRobot *> robots_;
+  std::vector<RgWeaponEss *> essences_;
+};
+
+TEST_F(RgWeaponActorTest, OnlyArmWeaponsThatMoveTheArmGetAnEffector) {
+  RgRobot *r = robot();
+  ZrgActor *body = RgRobotGetActor(r);
+  ASSERT_NE(body, nullptr);
+  static const struct {
+    const char *what;
+    Init init;
+    u32 flags;  // 0: the kind's own
+    s32 slot;
+    bool effector;
+  } cases[] = {
+      {"shot, left arm", InitRgWeaponShotEssence, 0, 0, true},
+      {"shot, right arm", InitRgWeaponShotEssence, 0, 1, true},
+      {"energy, left arm", InitRgWeaponEnergyEssence, 0, 0, true},
+      {"the back", InitRgWeaponShotEssence, 0, 2, false},
+      {"full motion", InitRgWeaponShotEssence, 0x21, 0, false},
+      {"no robot motion", InitRgWeaponShotEssence, 0xA0, 1, false},
+      {"attack", InitRgWeaponAttackEssence, 0, 0, false},
+      {"shield", InitRgWeaponShieldEssence, 0, 1, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    RgWeaponEss *e = essence(c.init);
+    if (c.flags) e->m_uControlFlag = c.flags;
+    const u32 before = body->m_auEffsNum[0] + body->m_auEffsNum[1];
+    const RgWeaponCreateInfo info = {r, c.slot, nullptr, nullptr};
+    RgWeapon *w = CreateRgWeaponFromEssence(e, &info);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(RgWeaponGetActor(w), nullptr) << "the model";
+    EXPECT_EQ(RgWeaponIsActiveLockOnSys(w), c.effector);
+    EXPECT_EQ(body->m_auEffsNum[0] + body->m_auEffsNum[1], before + (c.effector ? 1u : 0u));
+    if (c.effector) {
+      EXPECT_EQ(body->m_auEffsNum[c.slot], 1u) << "the arm's own type";
+    }
+    RgWeaponDisposeLockon(w);
+    EXPECT_EQ(RgWeaponIsActiveLockOnSys(w), 0);
+    EXPECT_EQ(body->m_auEffsNum[0] + body->m_auEffsNum[1], before);
+    DisposeRgWeapon(w);
+  }
+}
+
+// The weapon's effector bends the arm exactly as one aimed by hand at the
+// same target.
+TEST_F(RgWeaponActorTest, ALockedOnArmWeaponAimsTheArmAtTheTarget) {
+  RgRobot *r = robot(), *target = robot();
+  RgWeapon *w = mount(essence(InitRgWeaponShotEssence), r, 0);
+  ASSERT_TRUE(w && RgWeaponIsActiveLockOnSys(w));
+  // The reference: the same robot and weapon with an effector set by hand.
+  RgRobot *ref = robot();
+  ZrgActorEssence we;
+  InitZrgActorEssence(&we, 6);
+  snprintf(we.m_szName, sizeof we.m_szName, "data\\robo\\wp\\wp_01");
+  ZrgActor *ref_gun = CreateZrgActor(&we);
+  ASSERT_NE(ref_gun, nullptr);
+  ZrgActorAttachChild(RgRobotGetActor(ref), ref_gun, RG_ACTOR_JNT_LEFT_WEAPON);
+  RgMatricesEffector *ref_eff = ZrgActorCreateEffConstraint(RgRobotGetActor(ref), 0, ref_gun);
+  ASSERT_NE(ref_eff, nullptr);
+  // The target 20 degrees off ahead, a little raised.
+  ZrgMatrix l;
+  RgGeomRobotCalcLocal(RgRobotGetGeom(r), &l);
+  const ZrgVector local = {-6.0f * std::sin(20 * kDeg), 1.5f, -6.0f * std::cos(20 * kDeg), 1.0f};
+  ZrgVector at;
+  ZrgApplyVector(&at, &l, &local);
+  RgGeomPointSetPos(&RgRobotGetGeom(target)->m_inBall.m_inPoint, &at);
+  RgRobotSetTarget(r, &RgRobotGetGeom(target)->m_inBall.m_inPoint.m_inGeom);
+  RgMatEffConstraintSetTarget(ref_eff, &at);
+  RgMatricesEffectorSetActivity(ref_eff, 1);
+  // And one that is not bent at all.
+  RgRobot *plain = robot();
+  const f32 dt = 1.0f / 30;
+  for (int i = 0; i < 6; ++i) {
+    place(r);
+    place(ref);
+    place(plain);
+    ZrgActorPassTime(RgRobotGetActor(plain), dt);
+    r->m_nStatusFlags = 1;
+    RgWeaponDisp(w);
+    ASSERT_EQ(RgWeaponIsLockedOn(w), 1);
+    ZrgActorPassTime(RgRobotGetActor(r), dt);
+    RgWeaponPassTime(w, dt);
+    ZrgActorPassTime(RgRobotGetActor(ref), dt);
+    ZrgActorPassTime(ref_gun, dt);
+  }
+  RgMatricesEffector *eff = w->m_pArmEff;
+  EXPECT_EQ(eff->m_bActive, 1);
+  ZrgVector set;
+  RgMatEffConstraintGetTarget(eff, &set);
+  EXPECT_EQ(set.x, at.x);
+  EXPECT_EQ(set.z, at.z);
+  const sActor *a = RgRobotGetActor(r)->m_pZorvAct, *b = RgRobotGetActor(ref)->m_pZorvAct,
+               *c = RgRobotGetActor(plain)->m_pZorvAct;
+  ASSERT_TRUE(a && b && c);
+  f32 bent = 0;
+  for (int j : {53, 55, 60, 64, 80})
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_NEAR(a->matrices[j].m[row][col], b->matrices[j].m[row][col], 1e-4f) << j << " " << row << col;
+        bent = std::max(bent, std::fabs(a->matrices[j].m[row][col] - c->matrices[j].m[row][col]));
+      }
+  EXPECT_GT(bent, 0.05f) << "the arm is bent";
+  // Lock lost with set-up and lock-on: aimed along the default shot line; not
+  // set up: the arm is let go.
+  r->m_nStatusFlags = 0;
+  RgWeaponSetup(w);
+  place(r);
+  RgWeaponDisp(w);
+  EXPECT_EQ(eff->m_bActive, 1);
+  ZrgVector p, d;
+  RgWeaponShot(w);
+  w->m_uShotPntCur = 0;
+  RgWeaponGetShotPosDir(w, &p, &d);
+  RgMatEffConstraintGetTarget(eff, &set);
+  ZrgVector dir, aim;
+  ZrgSubVectorXYZ(&dir, &d, &p);
+  dir.w = 0;
+  ZrgNormalizeVector(&dir, &dir);
+  ZrgSubVectorXYZ(&aim, &set, &p);
+  EXPECT_NEAR(ZrgLengthVector(&aim), 100.0f, 1e-3f);
+  EXPECT_NEAR(aim.x / 100.0f, dir.x, 1e-5f);
+  EXPECT_NEAR(aim.z / 100.0f, dir.z, 1e-5f);
+  RgWeaponShotStop(w);
+  RgWeaponDisp(w);
+  EXPECT_EQ(eff->m_bActive, 0);
+  ZrgActorDettachChild(RgRobotGetActor(ref), ref_gun);
+  DisposeZrgActor(ref_gun);
+}
+
+TEST_F(RgWeaponActorTest, ShotPointsAreUsedInTurn) {
+  RgRobot *r = robot();
+  RgWeaponEss *e = essence(InitRgWeaponShotEssence);
+  e->m_uShotPntNum = 2;
+  e->m_anShotPnt[0] = RG_ACTOR_JNT_MUZZLE;
+  e->m_anShotPnt[1] = 9;  // a joint the model lacks: the robot's position
+  RgWeapon *w = mount(e, r, 1);
+  place(r);
+  ZrgActorPassTime(RgRobotGetActor(r), 1.0f / 30);
+  RgWeaponPassTime(w, 1.0f / 30);
+  RgWeaponShot(w);
+  const ZrgVector mz = muzzle(w);
+  ZrgMatrix l;
+  RgGeomRobotCalcLocal(RgRobotGetGeom(r), &l);
+  const f32 want_x[3] = {mz.x, l.m[3][0], mz.x}, want_y[3] = {mz.y, l.m[3][1], mz.y};
+  for (int i = 0; i < 3; ++i) {
+    ZrgVector p, d;
+    ASSERT_EQ(RgWeaponGetShotPosDir(w, &p, &d), 1);
+    EXPECT_FLOAT_EQ(p.x, want_x[i]) << i;
+    EXPECT_FLOAT_EQ(p.y, want_y[i]) << i;
+    EXPECT_FLOAT_EQ(d.y, p.y) << "level along the robot's -z";
+  }
+  EXPECT_NE(mz.y, l.m[3][1]) << "the muzzle is not the robot's origin";
+}
+
+// The hit ball follows the weapon's joint while the swing is on, swept from
+// its last place; after a hit or the shot's stop it takes no part.
+TEST_F(RgWeaponActorTest, TheHitBallSweepsAlongTheWeaponJoint) {
+  RgRobot *r = robot();
+  RgWeapon *w = mount(essence(InitRgWeaponAttackEssence), r, 0);
+  ASSERT_NE(w, nullptr);
+  RgGeomBall *ball = w->m_u.m_inAttack.m_pAtkGeom;
+  RgGeom *g = &ball->m_inPoint.m_inGeom;
+  ZrgActorSetMotion(RgRobotGetActor(r), 0);  // the body moves along x
+  const f32 dt = 1.0f / 30;
+  auto frame = [&] {
+    place(r);
+    ZrgActorPassTime(RgRobotGetActor(r), dt);
+    RgWeaponPassTime(w, dt);
+  };
+  frame();
+  EXPECT_EQ(RgGeomGetStatus(g) & 1u, 0u) << "no swing";
+  RgWeaponShot(w);
+  frame();
+  ZrgVector first = muzzle(w);
+  EXPECT_EQ(RgGeomGetStatus(g) & 1u, 1u);
+  EXPECT_FLOAT_EQ(ball->m_inPoint.m_vPos.x, first.x);
+  EXPECT_FLOAT_EQ(ball->m_inPoint.m_vOldPos.x, first.x) << "starts where it is";
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    const ZrgVector now = muzzle(w);
+    EXPECT_GT(now.x, first.x) << "the joint moved";
+    EXPECT_FLOAT_EQ(ball->m_inPoint.m_vOldPos.x, first.x) << "swept from its last place";
+    EXPECT_FLOAT_EQ(ball->m_inPoint.m_vPos.x, now.x);
+    EXPECT_FLOAT_EQ(ball->m_inPoint.m_vPos.y, now.y);
+    EXPECT_FLOAT_EQ(ball->m_inPoint.m_vPos.z, now.z);
+    first = now;
+  }
+  RgRobot *v = robot();
+  EXPECT_EQ(RgWeaponHitRobot(w, v, &first), 1);
+  frame();
+  EXPECT_EQ(RgGeomGetStatus(g) & 1u, 0u) << "after its hit";
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  frame();
+  EXPECT_EQ(RgGeomGetStatus(g) & 1u, 1u) << "the next swing";
+  RgWeaponShotStop(w);
+  frame();
+  EXPECT_EQ(RgGeomGetStatus(g) & 1u, 0u);
 }
 
 }  // namespace
