@@ -314,6 +314,36 @@ void make_arm_effector(RgWeapon *w) {
   if (body) w->m_pArmEff = ZrgActorCreateEffConstraint(body, w->m_eEquipType, w->m_pActor);
 }
 
+// ---- the kinds' operations --------------------------------------------------
+
+void shot_pass(RgWeapon *w, f32 t);
+s32 shot_shot(RgWeapon *w);
+s32 shot_busy(RgWeapon *w);
+s32 shot_free(RgWeapon *w);
+void energy_pass(RgWeapon *w, f32 t);
+s32 energy_shot(RgWeapon *w);
+s32 energy_busy(RgWeapon *w);
+s32 energy_free(RgWeapon *w);
+void attack_destruct(RgWeapon *w);
+void attack_pass(RgWeapon *w, f32 t);
+s32 attack_shot(RgWeapon *w);
+s32 attack_shot_stop(RgWeapon *w);
+s32 attack_hit_robot(RgWeapon *w, RgRobot *victim, const ZrgVector *pos);
+void attack_hit_bg(RgWeapon *w, RgBgObj *obj, const ZrgVector *pos);
+s32 shield_shot(RgWeapon *w);
+void shield_pass(RgWeapon *w, f32 t);
+
+// Destruct, display, pass time, shot, shot stop, hit robot, hit background,
+// is busy, free; bare hands share the attack row.
+const RgWeaponMethods kShotMethods = {nullptr,  disp_common, shot_pass, shot_shot, nullptr,
+                                      nullptr,  nullptr,     shot_busy, shot_free};
+const RgWeaponMethods kEnergyMethods = {nullptr, disp_common, energy_pass, energy_shot, nullptr,
+                                        nullptr, nullptr,     energy_busy, energy_free};
+const RgWeaponMethods kAttackMethods = {attack_destruct,  disp_common,   attack_pass, attack_shot, attack_shot_stop,
+                                        attack_hit_robot, attack_hit_bg, nullptr,     nullptr};
+const RgWeaponMethods kShieldMethods = {nullptr, disp_common, shield_pass, shield_shot, shield_shot,
+                                        nullptr, nullptr,     nullptr,     nullptr};
+
 // ---- creation --------------------------------------------------------------
 
 RgWeapon *create_common(const RgWeaponEss *e, const RgWeaponCreateInfo *info) {
@@ -396,10 +426,7 @@ RgWeapon *create_shot(const RgWeaponEss *e, const RgWeaponCreateInfo *info) {
   const RgWeaponShotEss *se = RgWeaponEssCastToShot(e);
   w->m_u.m_inShot.m_fBusyTime = se ? se->m_fBusyTime : 0.0f;
   w->m_u.m_inShot.m_fBusyTimer = 0.0f;
-  w->m_inMethod.m_pPassTime = shot_pass;
-  w->m_inMethod.m_pShot = shot_shot;
-  w->m_inMethod.m_pIsBusy = shot_busy;
-  w->m_inMethod.m_pFree = shot_free;
+  w->m_inMethod = kShotMethods;
   make_arm_effector(w);
   return w;
 }
@@ -471,10 +498,7 @@ RgWeapon *create_energy(const RgWeaponEss *e, const RgWeaponCreateInfo *info) {
     p->m_fLimitTemp = ee->m_fLimitTemp;
     p->m_fDownTemp = ee->m_fDownTemp;
   }
-  w->m_inMethod.m_pPassTime = energy_pass;
-  w->m_inMethod.m_pShot = energy_shot;
-  w->m_inMethod.m_pIsBusy = energy_busy;
-  w->m_inMethod.m_pFree = energy_free;
+  w->m_inMethod = kEnergyMethods;
   make_arm_effector(w);
   return w;
 }
@@ -572,12 +596,7 @@ RgWeapon *create_melee(const RgWeaponEss *e, const RgWeaponCreateInfo *info) {
   }
   RgGeomBallSetRadius(a->m_pAtkGeom, 1.5f);
   RgGeomResetStatus(&a->m_pAtkGeom->m_inPoint.m_inGeom, 1);
-  w->m_inMethod.m_pDestruct = attack_destruct;
-  w->m_inMethod.m_pPassTime = attack_pass;
-  w->m_inMethod.m_pShot = attack_shot;
-  w->m_inMethod.m_pShotStop = attack_shot_stop;
-  w->m_inMethod.m_pHitRobot = attack_hit_robot;
-  w->m_inMethod.m_pHitBG = attack_hit_bg;
+  w->m_inMethod = kAttackMethods;
   return w;
 }
 
@@ -602,7 +621,6 @@ s32 shield_shot(RgWeapon *w) {
   (void)w;
   return 0;
 }
-void shield_nothing(RgWeapon *w) { (void)w; }
 void shield_pass(RgWeapon *w, f32 t) {
   (void)w;
   (void)t;
@@ -612,10 +630,7 @@ RgWeapon *create_shield(const RgWeaponEss *e, const RgWeaponCreateInfo *info) {
   if (!create_ok(e, info, __LINE__)) return nullptr;
   RgWeapon *w = create_common(e, info);
   if (!w || !slot_ok(w->m_eEquipType)) return w;
-  w->m_inMethod.m_pPassTime = shield_pass;
-  w->m_inMethod.m_pShot = shield_shot;
-  w->m_inMethod.m_pShotStop = shield_shot;
-  w->m_inMethod.m_pDestruct = shield_nothing;
+  w->m_inMethod = kShieldMethods;
   return w;
 }
 
