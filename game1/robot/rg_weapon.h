@@ -14,7 +14,7 @@ struct RgGeomBall;
 struct RgBgObj;
 struct RgMatricesEffector;
 struct RgShot;
-struct RgShotEss;
+struct RgShotEssence;
 struct ZrgSound;
 struct RgWeapon;
 struct RgWeaponEss;
@@ -60,7 +60,7 @@ struct RgWeaponEss {
   u32 m_uControlFlag;
   f32 m_fLockMin;  // radians
   f32 m_fLockMax;
-  const RgShotEss *m_pShotEss;
+  const RgShotEssence *m_pShotEss;
   f32 m_fShotNum;  // ammunition, energy or hardness; 1e8 endless
   f32 m_fVDir;     // pitch and yaw added to the default firing direction
   f32 m_fHDir;
@@ -196,7 +196,7 @@ struct RgWeapon {
   RgGeomGroup *m_pAtkGroup;
   s32 m_bShooting;
   RgWeaponMethods m_inMethod;
-  const RgShotEss *m_pShotEss;
+  const RgShotEssence *m_pShotEss;
   RgWeaponAttach m_inAttach;
   u32 m_uShotPntCur;
   ZrgActor *m_pActor;

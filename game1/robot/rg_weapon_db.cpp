@@ -40,7 +40,7 @@ void copy_cut(char *out, size_t capa, const char *in) {
 }
 
 // Shot essences come from the shot database, read before this one.
-const RgShotEss *find_shot(const char *name) {
+const RgShotEssence *find_shot(const char *name) {
   (void)name;
   return nullptr;
 }
