@@ -220,6 +220,7 @@ s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
       return 2;
     }
     case RG_ROBOT_CMD_SHOT: return _ExecShotOrAttackCmd(r, c);
+    case RG_ROBOT_CMD_TARGETTING: _InitTargettingStatus(r); return 256;
     case RG_ROBOT_CMD_BREAK:
       if (b->m_pGeom) RgRobSubBreak(b->m_pGeom, 0.3f, 0.3f);
       _SetStatus(r, RG_ROBOT_STATUS_BREAKING);
@@ -230,6 +231,14 @@ s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
       _BodyPlayMotion(b, 20);
       return 64;
     case RG_ROBOT_CMD_DASH: return _ExecDashCmd(r, c);
+    case RG_ROBOT_CMD_DASH_CONTINUE: {
+      if (b->m_pSpec->m_nDashMode != RG_DASH_MODE_VR) return 0;
+      // Along the facing: the command carries no direction.
+      const f32 face = b->m_pGeom ? b->m_pGeom->m_fRotate : 0.0f;
+      const ZrgVector dir = {std::sin(face), 0.0f, std::cos(face), 0.0f};
+      _InitDashVRStatus(r, &dir);
+      return 4;
+    }
     case RG_ROBOT_CMD_DAMAGE:
     case RG_ROBOT_CMD_WEAK_DAMAGE:
     case RG_ROBOT_CMD_HIT_BY_BODY: return _AllowDamageCmd(r, c);
