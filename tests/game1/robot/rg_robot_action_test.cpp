@@ -13,6 +13,8 @@
 #include "game1/robot/rg_geom_group.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_robot_stats.h"
+#include "game1/robot/rg_robot_subcon.h"
+#include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_sound.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -279,6 +281,65 @@ TEST_F(RgRobotActionTest, VrDashTable) {
   }
 }
 
+// VR dash steering: heading north, one command on the next frame; the
+// heading one frame later.
+struct SteerCase {
+  const char *name;
+  std::function<void(RgRobot *)> command;
+  f32 heading;
+};
+
+constexpr f32 kPi = 3.14159265358979f;
+
+const SteerCase kSteer[] = {
+    {"nothing: straight on", [](RgRobot *) {}, 0.0f},
+    {"turn right: a quarter turn asked, at most 1/0.2 of it a second",
+     [](RgRobot *r) { RgRobotAccelarateRotate(r, 2.0f); }, kDt * (0.5f * kPi) / 0.2f},
+    {"turn left", [](RgRobot *r) { RgRobotAccelarateRotate(r, -0.1f); }, -kDt * (0.5f * kPi) / 0.2f},
+    {"accelerate east", [](RgRobot *r) { RgRobotAccelarate(r, &kEast); }, kDt * (0.5f * kPi) / 0.2f},
+    {"accelerate south: limited to 4 pi a second",
+     [](RgRobot *r) {
+       const ZrgVector south = {0, 0, -1, 0};
+       RgRobotAccelarate(r, &south);
+     },
+     kDt * 4.0f * kPi},
+    {"a wall at 45 degrees: slides along it at once",
+     [](RgRobot *r) {
+       const ZrgVector n = {-std::sqrt(0.5f), 0, -std::sqrt(0.5f), 0};
+       RgRobotHitBG(r, &n);
+     },
+     -0.25f * kPi},
+    {"a wall straight ahead: the heading stays",
+     [](RgRobot *r) {
+       const ZrgVector n = {0, 0, -1, 0};
+       RgRobotHitBG(r, &n);
+     },
+     0.0f},
+};
+
+TEST_F(RgRobotActionTest, VrDashSteeringTable) {
+  for (const SteerCase &c : kSteer) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    RgRobot *r = robot(RG_DASH_MODE_NEO2);
+    frame();
+    RgRobotDash(r, &kNorth);
+    frame();
+    RgRobotDashContinue(r);
+    frame();
+    ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
+    ASSERT_NEAR(status(r)->m_inDashVR.m_fHeading, 0.0f, 1e-6f);
+    c.command(r);
+    frame();
+    const f32 h = status(r)->m_inDashVR.m_fHeading;
+    EXPECT_NEAR(h, c.heading, 1e-4f);
+    EXPECT_NEAR(RgRobotGetGeom(r)->m_fRotate, h, 1e-4f) << "the robot faces its heading";
+    EXPECT_NEAR(body(r)->m_vVel.x, 30.0f * std::sin(h), 1e-2f);
+    EXPECT_NEAR(body(r)->m_vVel.z, 30.0f * std::cos(h), 1e-2f);
+  }
+}
+
 // The end: 0.1 s of phase 1, 0.2 s of phase 2 turning back to where the
 // robot faced, then Moving at the move speed; and a gauge that runs dry.
 TEST_F(RgRobotActionTest, AVrDashEndsThroughItsTwoSettlingPhases) {
@@ -428,6 +489,90 @@ TEST_F(RgRobotActionTest, DamageReachesAJumpAtOnce) {
   frame();
   EXPECT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_DAMAGE);
   EXPECT_NEAR(RgRobotGetLife(r), 90.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// The same statuses on a robot with its actor: the motions they play.
+class RgRobotActionMotionTest : public robot_rig::RobotActors {
+ protected:
+  void SetUp() override {
+    RobotActors::SetUp();
+    InitRgRobotSpec(&stats_);
+    stats_.m_fWeight = 1.0f;
+    stats_.m_fEnginePower = 10.0f;
+    stats_.m_fMoveSpdMax = 1.0f;
+    stats_.m_fDashSpdMax = 3.0f;
+    stats_.m_fDashTime = 1.0f;
+    stats_.m_fMoveResist = 0.0f;
+    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+  }
+  void TearDown() override {
+    if (r_) DisposeRgRobot(r_);
+    RobotActors::TearDown();
+  }
+  RgRobot *robot(s32 mode) {
+    stats_.m_nDashMode = mode;
+    r_ = CreateRgRobot();
+    RgRobotSetSpec(r_, &stats_);
+    RgRobotSetGeom(r_, RgRobotGetGeom(r_));
+    RgGeomResetStatus(&RgRobotGetGeom(r_)->m_inBall.m_inPoint.m_inGeom, RG_GEOM_STATUS_GRAVITY);
+    ZrgActorEssence e;
+    InitZrgActorEssence(&e, 0);
+    RgRobotSetActor(r_, &e);
+    RgRobotPassTime(r_, kDt);
+    return r_;
+  }
+  s32 motion() const { return RgRobotGetActor(r_)->m_nMotion; }
+  RgRobotSpec stats_;
+  RgRobot *r_ = nullptr;
+};
+
+TEST_F(RgRobotActionMotionTest, TheJumpPlaysItsTakeOffThenItsLandingInTheLastFifthOfASecond) {
+  RgRobot *r = robot(RG_DASH_MODE_NORMAL);
+  RgRobotTargetting(r);
+  RgRobotPassTime(r, kDt);
+  EXPECT_EQ(motion(), 19);
+  const f32 flight = r->m_pStatus->m_inTargetting.m_fFlightTime;
+  for (int i = 2; RgRobotGetStatusID(r) == RG_ROBOT_STATUS_TARGETTING && i < 60; ++i) {
+    RgRobotPassTime(r, kDt);
+    const f32 t = (i - 1) * kDt;
+    if (RgRobotGetStatusID(r) == RG_ROBOT_STATUS_TARGETTING) {
+      EXPECT_EQ(motion(), flight - t < 0.2f ? 75 : 19) << i;
+    }
+  }
+  RgRobotPassTime(r, kDt);
+  EXPECT_EQ(motion(), 0) << "idle once it stands";
+}
+
+TEST_F(RgRobotActionMotionTest, ADashPlaysTheDashMotionForItsVelocityThenTheAdvanceMotionAsItSettles) {
+  RgRobot *r = robot(RG_DASH_MODE_NORMAL);
+  RgGeomRobot *g = RgRobotGetGeom(r);
+  const ZrgVector v = {8, 0, 8, 0};
+  RgGeomPointSetVel(&g->m_inBall.m_inPoint, &v);
+  r->m_pBody->m_fDashTime = 0.1f;
+  RgRobotDash(r, &kEast);
+  RgRobotPassTime(r, kDt);
+  EXPECT_EQ(motion(), 18) << "the dash motion an eighth round from the front";
+  while (r->m_pStatus->m_inDash.m_nPhase == 0) RgRobotPassTime(r, kDt);
+  RgRobotPassTime(r, kDt);
+  EXPECT_EQ(motion(), RgRobSubGetAdvanceMot(g, 0)) << "the advance motion for the velocity";
+  EXPECT_NE(motion(), 18);
+}
+
+TEST_F(RgRobotActionMotionTest, AVrDashPlaysFiftyAndStopsWithTheIdleMotion) {
+  RgRobot *r = robot(RG_DASH_MODE_NEO3);
+  RgRobotDash(r, &kNorth);
+  RgRobotPassTime(r, kDt);
+  RgRobotDashContinue(r);
+  RgRobotPassTime(r, kDt);
+  ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
+  EXPECT_EQ(motion(), 50);
+  RgRobotPassTime(r, kDt);
+  EXPECT_EQ(r->m_pStatus->m_inDashVR.m_nPhase, 1);
+  EXPECT_EQ(motion(), 0);
 }
 
 }  // namespace
