@@ -128,8 +128,7 @@ const RgWeaponEss *current(const SelWep *w) {
 const RgEquip *equip_of(const RgWeaponEss *w) { return w ? &w->m_inEquip : nullptr; }
 
 const char *key_of(const RgWeaponEss *w) { return w ? w->m_szKey : ""; }
-// The name shown for a weapon (its key until the database gives display names).
-const char *display_name(const RgWeaponEss *w) { return key_of(w); }
+const char *display_name(const RgWeaponEss *w) { return w && w->m_szName[0] ? w->m_szName : key_of(w); }
 
 s32 type_to_slot(s32 nType) {
   if (nType >= 0 && nType < RG_SELECT_SLOTS) return nType;
