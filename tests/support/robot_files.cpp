@@ -336,7 +336,7 @@ std::vector<ArcFile> robot_select_files() {
   std::vector<R2dPicture> wepseltop(26, dot);
   wepseltop[25] = {"title.bmp", 200, 8};
   return {
-      robot_file("select.bxx", bxx_pack(pics, ztx, 4, 128)),
+      robot_file("select.bxx", bxx_pack_palette(pics, ztx, 4, 128, SELECT_PALETTE_BLOCK)),
       robot_file("vaveseltop.r2d", r2d_list({{"title.bmp", 200, 8}})),
       robot_file("vavesel.r2d", r2d_list(vavesel)),
       robot_file("wepseltop.r2d", r2d_list(wepseltop)),

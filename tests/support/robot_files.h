@@ -116,8 +116,9 @@ struct R2dPicture {
 std::string r2d_list(const std::vector<R2dPicture> &pictures, int ofs_x = 0, int ofs_y = 0, int count = -1);
 
 // The selection screen's texture: one 8-bit 256 x 128 image at GS block
-// 0x3800 (buffer width 4) with its 16-colour palette 0x80 blocks past it,
-// every picture one of these palette indexes (0 elsewhere).
+// 0x3800 (buffer width 4) with its 16-colour palette 0x80 blocks past it
+// (every picture's palette value), each picture one of these palette
+// indexes (0 elsewhere).
 constexpr unsigned SELECT_PALETTE_BLOCK = 0x80;
 enum SelectColour : unsigned {
   SELECT_WHITE = 1,   // 0xFFFFFF: font, plates, faces, frames of the players, tabs, titles

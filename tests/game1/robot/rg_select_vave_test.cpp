@@ -514,8 +514,6 @@ class RgSelectVAVEPixels : public testing::Test {
     sel = CreateRgSelectVAVE();
     ASSERT_NE(sel, nullptr);
     ASSERT_NE(sel->m_pBxx, nullptr);
-    // The fixture's palette lies past its image.
-    for (u32 i = 0; i < RgBxxGetTexNum(sel->m_pBxx); ++i) RgBxxGetPicID(sel->m_pBxx, i)->m_uPalette = zt::SELECT_PALETTE_BLOCK;
     RgSelectVAVEData d;
     InitRgSelectVAVEData(&d);
     d.m_nChar = 0;
