@@ -17,3 +17,9 @@ void RgShotDBRead(void *pDB, RgReadText *pReader) {
   PC_STUB("robot", "RgShotDBRead");
   ++s_shots.reads;
 }
+const RgShotEssence *RgShotDBGetEssence(void *pDB, const char *pszName) {
+  (void)pDB;
+  (void)pszName;
+  return nullptr;
+}
+void RgShotDBDump(void *pDB) { (void)pDB; }
