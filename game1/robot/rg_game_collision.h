@@ -22,3 +22,7 @@ u32 RgGameCollisionGetSize(const RgGameCollision *pGameColi);
 void RgHandlerRobotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 // A robot's advance sphere against the stage.
 void RgHandlerRobotAdvVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+// Shot spheres against robot bodies and against the stage: the shot is told
+// of the robot or stage object (none for a plain part) at the contact point.
+void RgHandlerShotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+void RgHandlerShotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);

@@ -669,9 +669,15 @@ int RgShotHitRobot(RgShot *pShot, RgRobot *pRob, const ZrgVector *pPos) {
 }
 
 int RgShotHitBg(RgShot *pShot, RgBgObj *pBgObj, const ZrgVector *pPos) {
-  if (!check(pShot, "pShot != NIL", __LINE__) || !check(pBgObj, "pBgObj != NIL", __LINE__)) return 0;
+  if (!check(pShot, "pShot != NIL", __LINE__)) return 0;
   if (is_freed(pShot)) return 0;
-  if (pShot->m_pHitBg) pShot->m_pHitBg(pShot, pBgObj, pPos);
+  // A stage part of no object (a plain floor) stops the shot all the same.
+  if (!pBgObj) {
+    const ZrgVector pos = pPos ? *pPos : ball_pos(pShot);
+    CreateRgHitEffectPos(&pos, pShot->m_pEss->m_szBreakPtcl, "eff11.ptcl");
+  } else if (pShot->m_pHitBg) {
+    pShot->m_pHitBg(pShot, pBgObj, pPos);
+  }
   return pShot->m_pHit ? pShot->m_pHit(pShot, pPos) : 0;
 }
 
