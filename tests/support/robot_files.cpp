@@ -238,3 +238,31 @@ std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std:
 }
 
 }  // namespace zt
+
+#include "game1/robot/rg_particle_effect.h"
+
+namespace zt {
+
+std::string particle_entry(const std::vector<RgParticleEffectEssence> &emitters) {
+  std::string out;
+  for (const RgParticleEffectEssence &e : emitters) {
+    std::string rec(RG_PARTICLE_IMAGE_SIZE, '\0');
+    RgParticleEffectEssenceSerialize(&e, &rec[0]);
+    out += rec;
+  }
+  while (out.size() < 4 * RG_PARTICLE_IMAGE_SIZE) out += std::string(RG_PARTICLE_IMAGE_SIZE, '\0');
+  return out;
+}
+
+std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string, std::string>> &particles,
+                                        const std::vector<BxxPicture> &pictures,
+                                        const std::vector<std::pair<std::string, std::string>> &shot_models,
+                                        const std::string &ztx) {
+  return {
+      robot_file("particle_effect.rpl", nlnk_pack(particles)),
+      robot_file("effect.bxx", bxx_pack(pictures, ztx)),
+      robot_file("shot.rbg", nlnk_pack(shot_models, 2, 0x20011015, 16)),
+  };
+}
+
+}  // namespace zt

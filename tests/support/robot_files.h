@@ -102,3 +102,19 @@ std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std:
                              unsigned palette);
 
 }  // namespace zt
+
+struct RgParticleEffectEssence;
+namespace zt {
+
+// A particle-pack entry: the emitters stored as 256-byte records, empty
+// records after them up to four (more than four are all stored).
+std::string particle_entry(const std::vector<RgParticleEffectEssence> &emitters);
+// The battle's effect files: "particle_effect.rpl" (a link pack of these
+// entries), "effect.bxx" (these pictures, plain 8-bit ones of `ztx`) and
+// "shot.rbg" (a link pack of these shot models).
+std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string, std::string>> &particles,
+                                        const std::vector<BxxPicture> &pictures,
+                                        const std::vector<std::pair<std::string, std::string>> &shot_models,
+                                        const std::string &ztx = "ZTX");
+
+}  // namespace zt
