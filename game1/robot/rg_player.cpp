@@ -72,6 +72,9 @@ RgPlayer *CreateRgPlayer(const RgPlayerEssence *pDat) {
   InitZrgActorEssence(&actor, pDat->m_nCharID);
   RgRobotSetActor(r, &actor);
   RgRobotSetSoundDriver(r, new_sound(RgRobotGetCharID(r)));
+  // Weapon tables are per robot character: another gets none.
+  if (pDat->m_nCharID < 0 || pDat->m_nCharID > 5)
+    RgWarn("player character %d is not a robot: no weapons", kFile, __LINE__, pDat->m_nCharID);
 
   if (body) {
     RgGeomPointSetPos(&body->m_inBall.m_inPoint, &pDat->m_vPos);
