@@ -265,4 +265,69 @@ std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string,
   };
 }
 
+std::vector<BxxPicture> battle_hud_pictures() {
+  std::vector<BxxPicture> v = {
+      {"board_na.bmp", 8, 0, 0, 512, 48},       {"board_nb.bmp", 8, 0, 48, 512, 112},
+      {"board_nc.bmp", 8, 0, 112, 256, 144},    {"board_nd.bmp", 8, 256, 112, 512, 144},
+      {"vavename.bmp", 8, 0, 144, 256, 192},    {"bullet.bmp", 8, 256, 144, 384, 160},
+      {"time.bmp", 8, 256, 160, 448, 180},      {"wpn_font.bmp", 8, 256, 180, 512, 210},
+      {"bar_top1.bmp", 8, 0, 210, 200, 242},    {"bar_top2.bmp", 8, 200, 210, 400, 242},
+      {"bar_topd.bmp", 8, 400, 210, 416, 242},  {"bar_dash.bmp", 8, 0, 242, 200, 274},
+      {"bar_wepl.bmp", 8, 200, 242, 280, 274},  {"bar_wepr.bmp", 8, 280, 242, 360, 274},
+      {"bar_wepb.bmp", 8, 360, 242, 450, 274},  {"bar_wepd.bmp", 8, 450, 242, 466, 274},
+      {"board_sa.bmp", 8, 0, 274, 360, 370},    {"board_sb.bmp", 8, 0, 370, 360, 466},
+      {"boost.bmp", 8, 360, 274, 420, 290},     {"mph1.bmp", 8, 420, 274, 460, 290},
+      {"wpn_all.bmp", 8, 360, 290, 512, 300},   {"l_a_0win.bmp", 8, 360, 300, 408, 332},
+      {"l_a_1win.bmp", 8, 408, 300, 456, 332},  {"l_a_2win.bmp", 8, 456, 300, 504, 332},
+      {"r_a_0win.bmp", 8, 360, 332, 408, 364},  {"r_a_1win.bmp", 8, 408, 332, 456, 364},
+      {"r_a_2win.bmp", 8, 456, 332, 504, 364},  {"left_b.bmp", 8, 360, 364, 408, 396},
+      {"right_b.bmp", 8, 408, 364, 456, 396},
+  };
+  const char *marks[] = {"001.bmp", "002.bmp", "003.bmp", "polygon.bmp", "011.bmp", "012.bmp", "013.bmp", "014.bmp"};
+  for (int i = 0; i < 8; ++i) v.push_back({marks[i], 8, 32 * i, 466, 32 * i + 32, 498});
+  return v;
+}
+
+// The disc's names end in ".bmp"; the game looks them up by their start.
+std::vector<BxxPicture> with_bmp(std::vector<BxxPicture> v) {
+  for (BxxPicture &p : v) p.name += ".bmp";
+  return v;
+}
+
+std::vector<BxxPicture> announce_add_pictures() {
+  std::vector<BxxPicture> v;
+  for (const char *n : {"round1_1", "round2_1", "round3_1", "ready_1", "fight_1", "youwin_1", "youlos_1", "draw_1",
+                        "tmover_1", "gmover_1", "stcler_1", "gmcler_1", "cntinu_1"})
+    v.push_back({n, 8, 0, 0, 256, 64});
+  for (int i = 0; i < 10; ++i) v.push_back({"count" + std::to_string(i) + "_1", 8, 32 * i, 64, 32 * i + 32, 96});
+  v.push_back({"total_1", 8, 0, 96, 512, 170});
+  v.push_back({"total_2a", 8, 0, 170, 512, 194});
+  v.push_back({"total_2b", 8, 0, 194, 512, 218});
+  v.push_back({"time_pt", 8, 0, 218, 140, 233});
+  return with_bmp(v);
+}
+
+std::vector<BxxPicture> announce_sub_pictures() {
+  std::vector<BxxPicture> v = {{"youwin_2", 8, 0, 0, 256, 64}};
+  for (int i = 0; i < 10; ++i) v.push_back({"count" + std::to_string(i) + "_2", 8, 32 * i, 64, 32 * i + 32, 96});
+  for (const char *n : {"draw_2", "fight_2", "gmcler_2", "gmover_2", "ready_2", "round1_2", "round2_2", "round3_2",
+                        "stcler_2", "tmover_2", "youlos_2", "cntinu_2"})
+    v.push_back({n, 8, 256, 0, 512, 64});
+  return with_bmp(v);
+}
+
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing) {
+  std::vector<ArcFile> out;
+  auto add = [&](const std::string &name, const std::string &bytes) {
+    for (const std::string &m : missing)
+      if (m == name) return;
+    out.push_back(robot_file(name, bytes));
+  };
+  add("btl_all.bxx", bxx_pack(battle_hud_pictures(), hud_ztx, 8, 512));
+  add("weponall.fpk", robot_motion_pack({}));
+  add("announce_p.bxx", bxx_pack(announce_add_pictures(), "ZTX", 8, 512));
+  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), "ZTX", 8, 512));
+  return out;
+}
+
 }  // namespace zt

@@ -116,5 +116,15 @@ std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string,
                                         const std::vector<BxxPicture> &pictures,
                                         const std::vector<std::pair<std::string, std::string>> &shot_models,
                                         const std::string &ztx = "ZTX");
+// The battle displays' pack "btl_all.bxx": every picture the HUD panels and
+// the three display fonts name, side by side on a 512 x 512 8-bit sheet.
+std::vector<BxxPicture> battle_hud_pictures();
+// The announcement packs: "announce_p.bxx" (the additive calls, digits,
+// totals and "time_pt.bmp") and "announce_n.bxx" (the subtractive calls).
+std::vector<BxxPicture> announce_add_pictures();
+std::vector<BxxPicture> announce_sub_pictures();
+// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the battle pack's texture, a pack
+// in `missing` left off.
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {});
 
 }  // namespace zt
