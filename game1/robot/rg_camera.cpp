@@ -351,8 +351,11 @@ void RgCameraControl(RgCamera *pCam, f32 fTime) {
   const bool result1 = combine(c->m_anOpe[0], 0, cond[0], cond[1]);
   const bool result2 = combine(c->m_anOpe[1], 1, cond[2], cond[3]);
 
+  // Without an opponent there is none to turn toward or to make room for:
+  // the origin would stand in for it.
+  const bool opponent = c->m_pEnemy != nullptr;
   f32 yaw1;
-  if (!result1)
+  if (!result1 || (result2 && !opponent))
     yaw1 = c->m_bUseMoveDir ? heading(vel.x, vel.z) : facing;
   else if (!result2)
     yaw1 = yaw0;
@@ -361,7 +364,7 @@ void RgCameraControl(RgCamera *pCam, f32 fTime) {
 
   // Pull back when the robots are close and the opponent is off to the side.
   const f32 start = c->m_fSubSlideStart, s = c->m_fSubSlideDegree;
-  if (start > 0.0f && kPi - s > 0.0f) {
+  if (opponent && start > 0.0f && kPi - s > 0.0f) {
     const f32 k = (start - len) / start;
     const f32 a = std::fabs(wrap(bearing - facing));
     if (k > 0.0f && a - s / (kPi - s) > 0.0f) dist = c->m_fBehindOffset + k * c->m_fSubSlideLen;
