@@ -43,15 +43,10 @@ bool cam_ok(const RgCamera *c, int line, const char *expr = "pCam != NIL") {
   return false;
 }
 
+// A broken angle (not finite) counts as 0 so that nothing stays NaN.
 f32 wrap(f32 a) {
-  if (!std::isfinite(a)) return 0.0f;
-  if (std::fabs(a) > 64.0f * kPi) a = std::fmod(a, 2.0f * kPi);
-  if (a > kPi) {
-    while (a > kPi) a -= 2.0f * kPi;
-  } else {
-    while (a < -kPi) a += 2.0f * kPi;
-  }
-  return a;
+  const f32 w = zrg_wrap_angle(a);
+  return std::isnan(w) ? 0.0f : w;
 }
 
 // atan2 of a zero vector is 0 in the library too; kept explicit.

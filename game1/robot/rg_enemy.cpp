@@ -16,15 +16,10 @@ namespace {
 const char kFile[] = "../rg_enemy.euc";
 constexpr f32 kPi = 3.1415927f;
 
+// A broken angle (not finite) counts as 0 so that nothing stays NaN.
 f32 wrap(f32 a) {
-  if (!std::isfinite(a)) return 0.0f;
-  if (std::fabs(a) > 64.0f * kPi) a = std::fmod(a, 2.0f * kPi);
-  if (a > kPi) {
-    while (a > kPi) a -= 2.0f * kPi;
-  } else {
-    while (a < -kPi) a += 2.0f * kPi;
-  }
-  return a;
+  const f32 w = zrg_wrap_angle(a);
+  return std::isnan(w) ? 0.0f : w;
 }
 
 f32 heading(f32 x, f32 z) { return (x == 0.0f && z == 0.0f) ? 0.0f : std::atan2(x, z); }
