@@ -165,6 +165,43 @@ std::vector<ArcFile> robot_actor_files() {
   return files;
 }
 
+std::string robot_camera_info(const std::string &variant) {
+  const std::string head = "# battle camera\nCAM 2\n";
+  if (variant == "defaults")
+    return head +
+           "behind-offset 12.0 look-down 1.0 upper-offset 1.0 roll-coef 0.5 use-move-dir off\n"
+           "roll 0.5 advance 0.5 attack 0.5 lock-attack 0.5 dash 0.5 in-scrn 0.5 lock 0.5 see-target 0.5\n"
+           "cond-1 in-scrn cond-2 lock-attack ope-1 or\ncond-3 roll cond-4 lock-attack ope-2 or\n"
+           "subslide-start 10.0 subslide-degree 45 subslide-len 10.0 subslide-coef 0.3\n%\n";
+  if (variant == "every-key")
+    return head +
+           "behind-offset 9.5 look-down 1.5 upper-offset 2.25 roll-coef 0.25 use-move-dir on\n"
+           "roll 0.1 advance 0.2 attack 0.3 lock-attack 0.4 dash 0.6 in-scrn 0.7 lock 0.8 see-target 0.9\n"
+           "roll-time 0.15\n"
+           "cond-1 dash cond-2 see-target ope-1 and\ncond-3 all-true cond-4 advance ope-2 and\n"
+           "subslide-start 20 subslide-degree 90 subslide-len 5 subslide-coef 0.5\n%\n";
+  if (variant == "negated")
+    return head + "cond-1 !in-scrn cond-2 !sideways cond-3 ! cond-4 lock ope-1 and ope-2 and\n%\n";
+  if (variant == "unknown")
+    return head + "far-offset 3.0 cond-1 sideways ope-1 xor ope-2 and behind-offset 9.0\n%\n";
+  if (variant == "bad-numbers")
+    return head +
+           "behind-offset -4 subslide-start nan dash -1 roll-coef inf subslide-len -2 look-down nan\n"
+           "subslide-degree inf\n%\n";
+  if (variant == "v0" || variant == "v1" || variant == "v3") {
+    const std::string v = variant.substr(1);
+    return "CAM " + v + "\nbehind-offset 3.0 cond-1 lock ope-1 and\n%\n";
+  }
+  return "";
+}
+
+std::vector<ArcFile> robot_camera_files() {
+  std::vector<ArcFile> files = {robot_file("rg_camera.info", robot_camera_info("defaults"))};
+  for (const char *v : {"defaults", "every-key", "negated", "unknown", "bad-numbers", "v0", "v1", "v3"})
+    files.push_back(robot_file(std::string("rg_camera_") + v + ".info", robot_camera_info(v)));
+  return files;
+}
+
 }  // namespace zt
 
 namespace zt {

@@ -71,6 +71,20 @@ std::string robot_motion_pack(const std::vector<std::string> &motions);
 // 1 along z) and "data\\robo\\wp\\wp_16" (16 joints).
 std::vector<ArcFile> robot_actor_files();
 
+// "rg_camera.info" texts. "defaults": the paragraph "CAM" "2" writing every
+// key at its default (result 1 = in-scrn or lock-attack, result 2 = roll or
+// lock-attack); "every-key": every key of the loader at a value of its own
+// (listed in robot_files.cpp); "negated": conditions "!in-scrn", "!sideways",
+// "!" and "lock" with "and" / "and"; "unknown": an unknown key, an unknown
+// condition word "sideways" for cond-1, operator words "xor" then "and";
+// "bad-numbers": a negative distance and time, "nan" and "inf" values;
+// "v0", "v1", "v3": paragraphs "CAM" "0", "1" or "3" only (no "2": the
+// defaults stay).
+std::string robot_camera_info(const std::string &variant);
+// Every variant on a disc: "defaults" as "rg_camera.info", each variant also
+// as "rg_camera_<variant>.info".
+std::vector<ArcFile> robot_camera_files();
+
 }  // namespace zt
 
 namespace zt {
