@@ -71,4 +71,21 @@ std::string robot_motion_pack(const std::vector<std::string> &motions);
 // 1 along z) and "data\\robo\\wp\\wp_16" (16 joints).
 std::vector<ArcFile> robot_actor_files();
 
+// A .bxx pack whose pictures each fill their rectangle with one colour: an
+// 8-bit texture of w x h texels (w a multiple of 64, h of 64, at most 256
+// wide) with picture k's texels at palette index k + 1 and the palette
+// right after the texture's pages (RGB colours, alpha 0x80).
+struct BxxColourPicture {
+  std::string name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w = 128, int h = 128);
+
+// The title screen's nine packs with their fourteen pictures, each of its
+// own colour (robot_title_colour): the backgrounds 128 x 128, the menu
+// pictures 64 x 32 and the other pictures 16 x 16.
+std::vector<ArcFile> robot_title_files();
+unsigned robot_title_colour(const std::string &picture);
+
 }  // namespace zt
