@@ -235,4 +235,10 @@ unsigned robot_title_colour(const std::string &picture) {
   return 0;
 }
 
+ArcFile robot_floor_file() {
+  return robot_file("sel_yuka.rbg", nlnk_pack({{"SA_yuka.lex", lex_file(rigid_model(1))},
+                                              {"SA_yuka.ztx", ztx_file(menu_fixture_pack())}},
+                                             2, 0x20011015, 16));
+}
+
 }  // namespace zt

@@ -88,4 +88,8 @@ std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w
 std::vector<ArcFile> robot_title_files();
 unsigned robot_title_colour(const std::string &picture);
 
+// The selection preview's floor "sel_yuka.rbg": a link pack of the part
+// "SA_yuka" (a one-part model and its texture).
+ArcFile robot_floor_file();
+
 }  // namespace zt
