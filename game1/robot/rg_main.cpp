@@ -79,7 +79,7 @@ void sleep_frames(int n) {
 
 void copy_name(char *out, const char *in) { snprintf(out, RG_BATTLE_NAME_LEN, "%s", in ? in : ""); }
 
-const char *weapon_name(const RgWeaponEssence *pEss) {
+const char *weapon_name(const RgWeaponEss *pEss) {
   (void)pEss;
   return "";
 }
@@ -306,7 +306,7 @@ void _GetEnemyChar(RgBattleInit *pInfo, s32 nSide) {
   if (!pInfo || nSide < 0 || nSide > 1) return;
   const s32 chr = RgSelectGetEnemyChar();
   RgBattleInitSide &side = pInfo->m_aSide[nSide];
-  const RgWeaponEssence *weapon[3] = {};
+  const RgWeaponEss *weapon[3] = {};
   if (RgSelectGetEnemyWeapons(weapon, chr))
     for (int i = 0; i < 3; ++i) copy_name(side.m_aszWeapon[i], weapon_name(weapon[i]));
   copy_name(side.m_szName, RgActorCharIDToName(chr));

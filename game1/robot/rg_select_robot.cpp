@@ -108,19 +108,19 @@ void preview_lights(sLightSet *set) {
 
 // The weapon's model for a slot and its motion for a character; they come
 // with the weapon records.
-const ZrgActorEssence *weapon_model(const RgWeaponEssence *w, s32 slot) {
+const ZrgActorEssence *weapon_model(const RgWeaponEss *w, s32 slot) {
   (void)w, (void)slot;
   return nullptr;
 }
-s32 weapon_motion(const RgWeaponEssence *w, s32 chr, s32 slot) {
+s32 weapon_motion(const RgWeaponEss *w, s32 chr, s32 slot) {
   (void)w, (void)chr, (void)slot;
   return -1;
 }
-const RgEquip *weapon_equip(const RgWeaponEssence *w) {
+const RgEquip *weapon_equip(const RgWeaponEss *w) {
   (void)w;
   return nullptr;
 }
-const char *weapon_key(const RgWeaponEssence *w) {
+const char *weapon_key(const RgWeaponEss *w) {
   (void)w;
   return "";
 }
@@ -142,7 +142,7 @@ void node_request(RgSelectRobotNode *n, const ZrgActorEssence *ess, s32 model);
 void request_slots(RgSelectRobotNode *n, const RgSelectRobotReq *req) {
   for (u32 s = 0; s < RG_SELECT_ROBOT_SLOTS; ++s) {
     RgSelectRobotNode *slot = n->m_apSlot[s];
-    const RgWeaponEssence *w = req ? req->m_apWeapon[s] : nullptr;
+    const RgWeaponEss *w = req ? req->m_apWeapon[s] : nullptr;
     const ZrgActorEssence *m = w ? weapon_model(w, (s32)s) : nullptr;
     node_request(slot, m, m ? m->m_nCharID : -1);
     slot->m_pWeapon = m ? w : nullptr;
@@ -228,7 +228,7 @@ void build_actor(RgSelectRobotNode *n) {
   }
   n->m_pActor = a;
   if (!parent) return;
-  const RgWeaponEssence *w = n->m_pWeapon;
+  const RgWeaponEss *w = n->m_pWeapon;
   const s32 chr = parent->m_nModelID;
   const s32 pos = RgEquipMountPos(weapon_equip(w), n->m_nSlot, chr, weapon_key(w));
   const s32 acc = ZrgActorJntIDtoAccID(RgEquipPosToJntID(pos));

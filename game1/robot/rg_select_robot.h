@@ -9,7 +9,7 @@
 struct sActor;
 struct RgDispModel;
 struct RgFileSysData;
-struct RgWeaponEssence;
+struct RgWeaponEss;
 
 enum : u32 {
   DAT_MAX = 4,
@@ -36,7 +36,7 @@ struct RgSelectRobotNode {
   u32 m_auConfrict[RG_SELECT_ROBOT_SLOTS];
   u32 m_uBlink;
   f32 m_fYaw, m_fTargetYaw;
-  const RgWeaponEssence *m_pWeapon;
+  const RgWeaponEss *m_pWeapon;
   s32 m_nSlot;
 };
 
@@ -47,7 +47,7 @@ struct RgSelectRobot {
 
 struct RgSelectRobotReq {
   s32 m_nCharID;  // -1 none
-  const RgWeaponEssence *m_apWeapon[RG_SELECT_ROBOT_SLOTS];
+  const RgWeaponEss *m_apWeapon[RG_SELECT_ROBOT_SLOTS];
   u32 m_auConfrict[RG_SELECT_ROBOT_SLOTS];
 };
 

@@ -45,16 +45,16 @@ s32 RgSelectGetEnemyChar(void) {
 
 // The weapon database's records land with the weapons; until then no
 // weapon is offered.
-u32 _get_all_weapons(const RgWeaponEssence **apList, s32 nCharID, s32 eSlot, s32 nFilter) {
+u32 _get_all_weapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot, s32 nFilter) {
   (void)apList, (void)nCharID, (void)eSlot, (void)nFilter;
   return 0;
 }
 
-u32 RgSelectWeapons(const RgWeaponEssence **apList, s32 nCharID, s32 eSlot) {
+u32 RgSelectWeapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot) {
   return _get_all_weapons(apList, nCharID, eSlot, s_select.bIgnore ? RG_SELECT_FILTER_ALL : RG_SELECT_FILTER_OWNED);
 }
 
-int RgSelectGetEnemyWeapons(const RgWeaponEssence *apEss[3], s32 nCharID) {
+int RgSelectGetEnemyWeapons(const RgWeaponEss *apEss[3], s32 nCharID) {
   if (!apEss) {
     assert_prog("apEss != NIL", kFile, __LINE__);
     return 0;

@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/core/types.h"
 
-struct RgWeaponEssence;
+struct RgWeaponEss;
 
 enum : u32 { WEP_MAX = 128 };
 enum : s32 { RG_SELECT_FILTER_ALL = 0, RG_SELECT_FILTER_ENEMY = 1, RG_SELECT_FILTER_OWNED = 2 };
@@ -17,11 +17,11 @@ u32 RgSelectGetPlayerChars(void);
 u32 RgSelectGetEnemyChars(void);
 s32 RgSelectGetEnemyChar(void);
 // 1 and one conflict-free weapon per slot (left, right, back), or 0.
-int RgSelectGetEnemyWeapons(const RgWeaponEssence *apEss[3], s32 nCharID);
+int RgSelectGetEnemyWeapons(const RgWeaponEss *apEss[3], s32 nCharID);
 // The number of weapons the player is offered for the robot's slot; the
 // list (of WEP_MAX entries, may be null) receives them.
-u32 RgSelectWeapons(const RgWeaponEssence **apList, s32 nCharID, s32 eSlot);
+u32 RgSelectWeapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot);
 // The weapon database's weapons for that robot and slot under a filter.
-u32 _get_all_weapons(const RgWeaponEssence **apList, s32 nCharID, s32 eSlot, s32 nFilter);
+u32 _get_all_weapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot, s32 nFilter);
 
 void rg_select_reset_for_tests(void);

@@ -5,7 +5,7 @@
 #pragma once
 #include "platform/core/types.h"
 
-struct RgWeaponEssence;
+struct RgWeaponEss;
 
 enum : s32 { ZRG_EVENT_LEVEL_MAX = 2, ZRG_EVENT_WEAPONS = 41 };
 
@@ -17,7 +17,7 @@ int ZrgEventIsUsableEnemy(s32 nCharID);
 // 1 when the party owns the character's robot.
 int ZrgEventIsUsablePlayer(s32 nCharID);
 // 1 when the inventory holds the weapon's unlock item (none counts as unlocked).
-int ZrgEventIsUsableWeapon(const RgWeaponEssence *pEss);
+int ZrgEventIsUsableWeapon(const RgWeaponEss *pEss);
 
 // The same by weapon key: 0 for a key missing from the unlock table.
 int zrg_event_weapon_unlocked(const char *pszKey);
