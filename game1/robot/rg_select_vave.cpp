@@ -10,14 +10,11 @@
 
 namespace {
 const char kFile[] = "../rg_select_vave.euc";
-constexpr u32 kRobots = 0x3F;  // characters 0-5
 }  // namespace
 
 void InitRgSelectVAVEData(RgSelectVAVEData *pData) {
   if (pData) *pData = {0, 0, -1, 0};
 }
-
-u32 RgSelectGetPlayerChars(void) { return kRobots; }
 
 RgSelectVAVE *CreateRgSelectVAVE(void) {
   PC_STUB("robot", "CreateRgSelectVAVE");
@@ -65,15 +62,4 @@ void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char
   if (!pSel) return;
   if (pChar) *pChar = pSel->m_inData.m_nChar;
   for (int i = 0; i < 3; ++i) apszWeapon[i] = pSel->m_aszWeapon[i][0] ? pSel->m_aszWeapon[i] : nullptr;
-}
-
-s32 RgSelectGetEnemyChar(s32 nStage) {
-  PC_STUB("robot", "RgSelectGetEnemyChar");
-  return (nStage + 1) % 6;
-}
-
-int RgSelectGetEnemyWeapons(s32 nChar, const char *apszWeapon[3]) {
-  (void)nChar;
-  (void)apszWeapon;
-  return 0;
 }

@@ -22,7 +22,6 @@ struct RgSelectVAVE {
 };
 
 void InitRgSelectVAVEData(RgSelectVAVEData *pData);
-u32 RgSelectGetPlayerChars(void);
 RgSelectVAVE *CreateRgSelectVAVE(void);
 void DisposeRgSelectVAVE(RgSelectVAVE *pSel);
 void RgSelectVAVESetSelectData(RgSelectVAVE *pSel, const RgSelectVAVEData *pData);
@@ -33,6 +32,3 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime);
 void RgSelectVAVEDisp(RgSelectVAVE *pSel);
 // The chosen character and its three weapons' names (null: none).
 void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char *apszWeapon[3]);
-// The CPU opponent of a stage and its weapons (1 when it has its own).
-s32 RgSelectGetEnemyChar(s32 nStage);
-int RgSelectGetEnemyWeapons(s32 nChar, const char *apszWeapon[3]);

@@ -367,4 +367,80 @@ std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::ve
   return out;
 }
 
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w, int h) {
+  const u32 area = 0x3800 * 64, bw = (u32)w / 64, pages = (u32)(w / 128 > 0 ? w / 128 : 1) * (u32)(h / 64);
+  std::vector<u8> texels((size_t)w * (size_t)h, 0);
+  std::vector<u32> palette(256, 0);
+  std::vector<BxxPicture> table;
+  for (size_t k = 0; k < pictures.size() && k < 255; ++k) {
+    const BxxColourPicture &p = pictures[k];
+    for (int y = p.top; y < p.bottom && y < h; ++y)
+      for (int x = p.left; x < p.right && x < w; ++x) texels[(size_t)y * (size_t)w + (size_t)x] = (u8)(k + 1);
+    palette[k + 1] = 0x80000000u | (p.rgb & 0xFFFFFF);
+    table.push_back({p.name, 8, p.left, p.top, p.right, p.bottom});
+  }
+  const u32 palette_block = 32 * pages;
+  const std::string ztx = ztx_file({ztx_indexed(ZTX_PSMT8, area, 0x3800, bw, (u32)w, (u32)h, texels),
+                                    ztx_palette(area, area + palette_block * 64, palette)});
+  std::string pack = bxx_pack(table, ztx, (int)bw, h);
+  // The table is the pack's first entry; each record's palette offset.
+  uint32_t at = 0;
+  memcpy(&at, pack.data() + 28 + 32 * 2, 4);
+  for (size_t k = 0; k < table.size(); ++k) put_u32(pack, at + 48 + 96 * k + 60, palette_block);
+  return pack;
+}
+
+namespace {
+
+struct TitlePicture {
+  const char *pack, *name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+const TitlePicture kTitlePictures[] = {
+    {"top_base.bxx", "bg.bmp", 0, 0, 128, 128, 0x404040},
+    {"top_base_ag02.bxx", "bg_ag02.bmp", 0, 0, 128, 128, 0x00C000},
+    {"top_base_vx01.bxx", "bg_vx10.bmp", 0, 0, 128, 128, 0xC00000},
+    {"top_title.bxx", "blue_e.bmp", 0, 0, 16, 16, 0x200000},
+    {"top_red.bxx", "red_ecpt.bmp", 0, 0, 16, 16, 0x000040},
+    {"top_b1h.bxx", "sel_btn.bmp", 0, 0, 16, 16, 0x101010},
+    {"top_b1h.bxx", "sel_e1p.bmp", 0, 64, 64, 96, 0x0000C0},
+    {"top_b1h.bxx", "sel_ehlp.bmp", 64, 64, 128, 96, 0x00C0C0},
+    {"top_ve.bxx", "sel_esm.bmp", 0, 0, 64, 32, 0xC000C0},
+    {"top_ve.bxx", "sel_eext.bmp", 0, 32, 64, 64, 0xC0C000},
+    {"top_cur_1e.bxx", "red_1p.bmp", 0, 0, 16, 16, 0x3F3F3F},
+    {"top_cur_1e.bxx", "red_exit.bmp", 16, 0, 32, 16, 0x3F0000},
+    {"top_cur_vh.bxx", "red_help.bmp", 0, 0, 16, 16, 0x003F00},
+    {"top_cur_vh.bxx", "red_vs.bmp", 16, 0, 32, 16, 0x00003F},
+};
+
+}  // namespace
+
+std::vector<ArcFile> robot_title_files() {
+  std::vector<ArcFile> files;
+  std::vector<BxxColourPicture> pics;
+  for (size_t i = 0; i < sizeof kTitlePictures / sizeof kTitlePictures[0]; ++i) {
+    const TitlePicture &t = kTitlePictures[i];
+    pics.push_back({t.name, t.left, t.top, t.right, t.bottom, t.rgb});
+    const bool last = i + 1 == sizeof kTitlePictures / sizeof kTitlePictures[0] ||
+                      std::string(kTitlePictures[i + 1].pack) != t.pack;
+    if (!last) continue;
+    files.push_back(robot_file(t.pack, bxx_colour_pack(pics)));
+    pics.clear();
+  }
+  return files;
+}
+
+unsigned robot_title_colour(const std::string &picture) {
+  for (const TitlePicture &t : kTitlePictures)
+    if (picture == t.name) return t.rgb;
+  return 0;
+}
+
+ArcFile robot_floor_file() {
+  return robot_file("sel_yuka.rbg", nlnk_pack({{"SA_yuka.lex", lex_file(rigid_model(1))},
+                                              {"SA_yuka.ztx", ztx_file(menu_fixture_pack())}},
+                                             2, 0x20011015, 16));
+}
+
 }  // namespace zt

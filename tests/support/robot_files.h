@@ -140,5 +140,25 @@ std::vector<BxxPicture> announce_sub_pictures();
 // The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the battle pack's texture, a pack
 // in `missing` left off.
 std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {});
+// A .bxx pack whose pictures each fill their rectangle with one colour: an
+// 8-bit texture of w x h texels (w a multiple of 64, h of 64, at most 256
+// wide) with picture k's texels at palette index k + 1 and the palette
+// right after the texture's pages (RGB colours, alpha 0x80).
+struct BxxColourPicture {
+  std::string name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w = 128, int h = 128);
+
+// The title screen's nine packs with their fourteen pictures, each of its
+// own colour (robot_title_colour): the backgrounds 128 x 128, the menu
+// pictures 64 x 32 and the other pictures 16 x 16.
+std::vector<ArcFile> robot_title_files();
+unsigned robot_title_colour(const std::string &picture);
+
+// The selection preview's floor "sel_yuka.rbg": a link pack of the part
+// "SA_yuka" (a one-part model and its texture).
+ArcFile robot_floor_file();
 
 }  // namespace zt
