@@ -444,3 +444,110 @@ ArcFile robot_floor_file() {
 }
 
 }  // namespace zt
+
+namespace zt {
+
+std::string r2d_list(const std::vector<R2dPicture> &pictures, int ofs_x, int ofs_y, int count) {
+  std::string out(64 + 256 * pictures.size(), '\0');
+  put_u32(out, 0, (uint32_t)(count < 0 ? (int)pictures.size() : count));
+  put_u32(out, 4, (uint32_t)ofs_x);
+  put_u32(out, 8, (uint32_t)ofs_y);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const R2dPicture &p = pictures[i];
+    const size_t at = 64 + 256 * i;
+    out.replace(at, p.name.size() < 31 ? p.name.size() : 31, p.name.substr(0, 31));
+    put_u32(out, at + 32, (uint32_t)p.x);
+    put_u32(out, at + 36, (uint32_t)p.y);
+    put_u32(out, at + 40, p.alpha);
+    put_u32(out, at + 44, p.dark);
+    put_u32(out, at + 48, p.hidden);
+  }
+  return out;
+}
+
+unsigned select_colour(unsigned index) {
+  static const unsigned kColours[9] = {0,        0xFFFFFF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+                                       0xFF00FF, 0x0000FF, 0xFF0000, 0x808080};
+  return index < 9 ? kColours[index] : 0;
+}
+
+std::vector<ArcFile> robot_select_files() {
+  struct Region {
+    const char *name;
+    int l, t, r, b;
+    unsigned index;
+  };
+  static const Region kRegions[] = {
+      {"fnt02on.bmp", 0, 0, 192, 32, SELECT_WHITE},
+      {"frm08on.bmp", 0, 32, 160, 56, SELECT_YELLOW},
+      {"icon_uparrow.bmp", 160, 32, 176, 48, SELECT_GREEN},
+      {"icon_downarrow.bmp", 176, 32, 192, 48, SELECT_GREEN},
+      {"icon_leftarrow.bmp", 192, 32, 208, 48, SELECT_GREEN},
+      {"icon_rightarrow.bmp", 208, 32, 224, 48, SELECT_GREEN},
+      {"frm11on_ul.bmp", 0, 56, 8, 64, SELECT_CYAN},
+      {"frm11on_ur.bmp", 8, 56, 16, 64, SELECT_CYAN},
+      {"frm11on_cl.bmp", 16, 56, 24, 64, SELECT_CYAN},
+      {"frm11on_cc.bmp", 24, 56, 32, 64, SELECT_CYAN},
+      {"frm11on_cr.bmp", 32, 56, 40, 64, SELECT_CYAN},
+      {"frm11on_bl.bmp", 40, 56, 48, 64, SELECT_CYAN},
+      {"frm11on_br.bmp", 48, 56, 56, 64, SELECT_CYAN},
+      {"say_yes.bmp", 80, 56, 112, 72, SELECT_MAGENTA},
+      {"say_no.bmp", 112, 56, 144, 72, SELECT_MAGENTA},
+      {"frm12_1p.bmp", 144, 56, 208, 72, SELECT_WHITE},
+      {"frm12_2p.bmp", 144, 56, 208, 72, SELECT_WHITE},
+      {"plate.bmp", 0, 72, 96, 96, SELECT_WHITE},
+      {"face.bmp", 96, 72, 120, 96, SELECT_WHITE},
+      {"ent_on.bmp", 120, 72, 136, 96, SELECT_RED},
+      {"ent_off.bmp", 136, 72, 152, 96, SELECT_BLUE},
+      {"ent_ng.bmp", 152, 72, 168, 96, SELECT_GREY},
+      {"ng_mark.bmp", 168, 72, 184, 96, SELECT_GREY},
+      {"title.bmp", 184, 72, 248, 88, SELECT_WHITE},
+      {"tab.bmp", 0, 96, 32, 112, SELECT_WHITE},
+      {"wframe.bmp", 32, 96, 64, 112, SELECT_YELLOW},
+      {"back.bmp", 64, 96, 96, 112, SELECT_BLUE},
+      {"dot.bmp", 96, 96, 98, 98, SELECT_WHITE},
+  };
+  std::vector<u8> texels(256 * 128, 0);
+  std::vector<BxxPicture> pics;
+  for (const Region &g : kRegions) {
+    pics.push_back({g.name, 8, g.l, g.t, g.r, g.b});
+    for (int v = g.t; v < g.b; ++v)
+      for (int u = g.l; u < g.r; ++u) texels[(size_t)(u + 256 * v)] = (u8)g.index;
+  }
+  const u32 area = 0x3800 * 64;
+  std::vector<u32> palette(16, 0);
+  for (unsigned i = 1; i < 9; ++i) palette[i] = 0x80000000u | select_colour(i);
+  const std::string ztx = ztx_file({ztx_indexed(ZTX_PSMT8, area, 0x3800, 4, 256, 128, texels),
+                                    ztx_palette(area, area + SELECT_PALETTE_BLOCK * 64, palette)});
+  const R2dPicture dot = {"dot.bmp", 0, 0, 2, 0, 1};
+  std::vector<R2dPicture> vavesel(78, dot);
+  static const int kCharPics[6][6] = {{38, 45, 51, 60, 66, 72}, {43, 50, 56, 65, 71, 77}, {39, 47, 53, 62, 68, 74},
+                                      {41, 49, 55, 64, 70, 76}, {40, 46, 52, 61, 67, 73}, {42, 48, 54, 63, 69, 75}};
+  static const int kCursorOf[6] = {0, 5, 2, 4, 1, 3};
+  for (int n = 0; n < 6; ++n) {
+    const int y = 80 + 40 * kCursorOf[n];
+    const char *names[6] = {"plate.bmp", "face.bmp", "ent_on.bmp", "ent_off.bmp", "ent_ng.bmp", "ng_mark.bmp"};
+    const int xs[6] = {40, 8, 140, 140, 140, 160};
+    for (int i = 0; i < 6; ++i) vavesel[(size_t)kCharPics[n][i]] = {names[i], xs[i], y, 2, 0, 0};
+  }
+  vavesel[44] = {"plate.bmp", 40, 80 + 240};
+  vavesel[57] = {"face.bmp", 8, 80 + 240};
+  vavesel[58] = {"icon_uparrow.bmp", 60, 56};
+  vavesel[59] = {"icon_downarrow.bmp", 60, 360};
+  std::vector<R2dPicture> wepsel(19, dot);
+  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 300 + 60 * s, 100};
+  wepsel[14] = {"wframe.bmp", 540, 140};
+  wepsel[15] = {"back.bmp", 600, 400};
+  wepsel[16] = {"back.bmp", 632, 400};
+  std::vector<R2dPicture> wepseltop(26, dot);
+  wepseltop[25] = {"title.bmp", 200, 8};
+  return {
+      robot_file("select.bxx", bxx_pack(pics, ztx, 4, 128)),
+      robot_file("vaveseltop.r2d", r2d_list({{"title.bmp", 200, 8}})),
+      robot_file("vavesel.r2d", r2d_list(vavesel)),
+      robot_file("wepseltop.r2d", r2d_list(wepseltop)),
+      robot_file("wepsel.r2d", r2d_list(wepsel)),
+  };
+}
+
+}  // namespace zt

@@ -162,3 +162,44 @@ unsigned robot_title_colour(const std::string &picture);
 ArcFile robot_floor_file();
 
 }  // namespace zt
+
+namespace zt {
+
+// One record of a ".r2d" picture list.
+struct R2dPicture {
+  std::string name;
+  int x = 0, y = 0;
+  unsigned alpha = 2, dark = 0, hidden = 0;
+};
+// A ".r2d" picture list: the 64-byte header (count, list offset) and one
+// 256-byte record per picture; `count` (when not negative) replaces the count.
+std::string r2d_list(const std::vector<R2dPicture> &pictures, int ofs_x = 0, int ofs_y = 0, int count = -1);
+
+// The selection screen's texture: one 8-bit 256 x 128 image at GS block
+// 0x3800 (buffer width 4) with its 16-colour palette 0x80 blocks past it,
+// every picture one of these palette indexes (0 elsewhere).
+constexpr unsigned SELECT_PALETTE_BLOCK = 0x80;
+enum SelectColour : unsigned {
+  SELECT_WHITE = 1,   // 0xFFFFFF: font, plates, faces, frames of the players, tabs, titles
+  SELECT_YELLOW = 2,  // 0x00FFFF: the list's row frame, the weapon page's frame
+  SELECT_GREEN = 3,   // 0x00FF00: the arrows
+  SELECT_CYAN = 4,    // 0xFFFF00: the confirmation window's frame
+  SELECT_MAGENTA = 5, // 0xFF00FF: yes and no
+  SELECT_RED = 6,     // 0x0000FF: a robot entry under the cursor
+  SELECT_BLUE = 7,    // 0xFF0000: a selectable robot entry not under it, the back entry
+  SELECT_GREY = 8,    // 0x808080: a robot entry that may not be chosen
+};
+unsigned select_colour(unsigned index);  // 0xBBGGRR
+// "select.bxx" and the four lists "vaveseltop.r2d", "vavesel.r2d",
+// "wepseltop.r2d", "wepsel.r2d" as the robot game names them. In vavesel
+// robot position p (0-5; 6 the exit entry) is the row at y = 80 + 40 p: its
+// plate at x 40 (96 x 24), face at x 8 (24 x 24), lit, dim and refused marks
+// at x 140 (16 x 24) and a refused mark at x 160; the more-above and
+// more-below arrows at (60, 56) and (60, 360). In wepsel (drawn 256 to the
+// right of the screen) the slot tabs at x 300 + 60 s, y 100 (32 x 16), the
+// list frame at (540, 140), the back entry at (600, 400). The lists' other
+// records are hidden dots. vaveseltop and wepseltop hold a title at (200, 8)
+// (record 0, and 25 of wepseltop).
+std::vector<ArcFile> robot_select_files();
+
+}  // namespace zt

@@ -141,6 +141,28 @@ class RobotGameMainTest : public testing::Test {
 
 constexpr s32 T = RG_SCREEN_TITLE, H = RG_SCREEN_HELP, S1 = RG_SCREEN_SELECT_1, S2 = RG_SCREEN_SELECT_2;
 
+// The selection screen's frames: its first enters the robot page; CIRCLE
+// takes the robot under the cursor, the page slides for eight frames and
+// arrives, CIRCLE opens the confirmation and CIRCLE confirms.
+std::vector<Press> choose(s32 screen, int pad) {
+  std::vector<Press> p = {{screen, pad, 0}, {screen, pad, ZGL_PAD_CIRCLE}};
+  for (int i = 0; i < 9; ++i) p.push_back({screen, pad, 0});
+  p.push_back({screen, pad, ZGL_PAD_CIRCLE});
+  p.push_back({screen, pad, ZGL_PAD_CIRCLE});
+  return p;
+}
+// Down to the exit entry below the six robots and CIRCLE.
+std::vector<Press> leave(s32 screen, int pad) {
+  std::vector<Press> p = {{screen, pad, 0}};
+  for (int i = 0; i < 6; ++i) p.push_back({screen, pad, ZGL_PAD_DOWN});
+  p.push_back({screen, pad, ZGL_PAD_CIRCLE});
+  return p;
+}
+std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST_F(RobotGameMainTest, LeavingFromTheTitleGivesTheRenderHooksBack) {
   static const ZglRenderCallback hooks[8] = {cb_a, nullptr, cb_b, nullptr, nullptr, cb_a, nullptr, cb_b};
   memcpy(sRender.callback, hooks, sizeof hooks);
@@ -181,7 +203,7 @@ TEST_F(RobotGameMainTest, TheSinglePlayerRunEndsOnALossOrAfterTheFourthStage) {
     rg_main_reset_for_tests();
     g_frames = Frames{};
     for (s32 o : c.outcomes) rg_main_queue_outcome_for_tests(o);
-    const std::string log = run({{T, 0, ZGL_PAD_CIRCLE}});
+    const std::string log = run(std::vector<Press>{{T, 0, ZGL_PAD_CIRCLE}} + choose(S1, 0));
     std::vector<std::string> want = {"robot: mode single player", "robot: side 1 selection 1"};
     for (const std::string &s : c.stages) want.push_back("robot: match on " + s);
     want.push_back("robot: title cycle 1");
@@ -193,15 +215,9 @@ TEST_F(RobotGameMainTest, TheSinglePlayerRunEndsOnALossOrAfterTheFourthStage) {
 }
 
 TEST_F(RobotGameMainTest, TwoPlayersBackOutToSideOneAndToTheTitle) {
-  const std::string log = run({{T, 0, ZGL_PAD_DOWN},
-                               {T, 0, ZGL_PAD_CIRCLE},
-                               {S1, 0, 0},
-                               {S2, 1, ZGL_PAD_CROSS},
-                               {S1, 0, 0},
-                               {S2, 1, 0},
-                               {T, 0, ZGL_PAD_DOWN},
-                               {T, 0, ZGL_PAD_CIRCLE},
-                               {S1, 0, ZGL_PAD_CROSS}});
+  const std::string log = run(std::vector<Press>{{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}} + choose(S1, 0) +
+                              leave(S2, 1) + choose(S1, 0) + choose(S2, 1) +
+                              std::vector<Press>{{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}} + leave(S1, 0));
   EXPECT_EQ(zt::missing_in_order(log, {"robot: mode two players", "robot: side 1 selection 1",
                                         "robot: side 2 selection 2", "robot: side 1 selection 1",
                                         "robot: side 2 selection 1", "robot: match on BG_VS1", "robot: title cycle 1",
@@ -210,12 +226,9 @@ TEST_F(RobotGameMainTest, TwoPlayersBackOutToSideOneAndToTheTitle) {
             "")
       << log;
   EXPECT_EQ(zt::occurrences(log, "robot: match on"), 1u);
-  // Each screen opened with the record the side's last choice left: side 1
-  // chose twice (its third screen was backed out of, which keeps nothing),
-  // side 2 once.
-  EXPECT_EQ(rg_main_selection_for_tests(0)->m_nOpened, 2);
-  EXPECT_EQ(rg_main_selection_for_tests(1)->m_nOpened, 1);
+  // Side 1's last choice was kept (its third screen was left, which keeps nothing).
   EXPECT_EQ(rg_main_selection_for_tests(0)->m_nChar, 0);
+  EXPECT_EQ(rg_main_selection_for_tests(1)->m_nChar, 0);
   EXPECT_EQ(rg_main_selection_for_tests(0)->m_uPlayable, 1u) << "no story progress: character 0 alone";
 }
 
@@ -237,6 +250,7 @@ TEST_F(RobotGameMainTest, WithTheDebugExitUnarmedTheModeNeverEnds) {
 
 TEST_F(RobotGameMainTest, TheHardRunMeetsItsFixedOpponentsAtTheHighestLevel) {
   for (int i = 0; i < 4; ++i) rg_main_queue_outcome_for_tests(1);
+  g_frames.script = choose(S1, 0);
   zt::StderrCapture cap;
   ZrgSystemInit();
   _VsCpuGame(1);
@@ -252,6 +266,8 @@ TEST_F(RobotGameMainTest, TheHardRunMeetsItsFixedOpponentsAtTheHighestLevel) {
   // The normal run's levels, stage by stage.
   rg_main_reset_for_tests();
   for (int i = 0; i < 4; ++i) rg_main_queue_outcome_for_tests(1);
+  g_frames = Frames{};
+  g_frames.script = choose(S1, 0);
   zt::StderrCapture cap2;
   ZrgSystemInit();
   _VsCpuGame(0);
