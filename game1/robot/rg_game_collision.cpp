@@ -6,6 +6,7 @@
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_stats.h"
+#include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_vector.h"
 
 namespace {
@@ -122,4 +123,17 @@ void RgHandlerRobotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
 void RgHandlerCameraVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
   if (!pGeom || !pInfo || !pInfo->m_pOther) return;
   if (RgBgObj *obj = (RgBgObj *)RgGeomGetParent(pInfo->m_pOther)) RgBgObjSetHide(obj, 0.5f);
+}
+
+void RgHandlerShotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo || !pInfo->m_pOther) return;
+  auto *shot = (RgShot *)RgGeomGetParent(pGeom);
+  auto *robot = (RgRobot *)RgGeomGetParent(pInfo->m_pOther);
+  if (shot && robot) RgShotHitRobot(shot, robot, &pInfo->m_vPos);
+}
+
+void RgHandlerShotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo || !pInfo->m_pOther) return;
+  if (auto *shot = (RgShot *)RgGeomGetParent(pGeom))
+    RgShotHitBg(shot, (RgBgObj *)RgGeomGetParent(pInfo->m_pOther), &pInfo->m_vPos);
 }

@@ -29,3 +29,7 @@ void RgHandlerRobotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 // Camera spheres against the stage: a background object the camera touches
 // hides (for 0.5 s after the last touch).
 void RgHandlerCameraVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+// Shot spheres against robot bodies and against the stage: the shot is told
+// of the robot or stage object (none for a plain part) at the contact point.
+void RgHandlerShotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+void RgHandlerShotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);

@@ -827,17 +827,4 @@ void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char
     if (apszWeapon) apszWeapon[i] = w[i] ? w[i]->m_szKey : spec ? spec->m_szSude : "UNARMED";
 }
 
-u32 RgSelectGetPlayerChars(void) { return 0x3F; }
-
-s32 RgSelectGetEnemyChar(s32 nStage) {
-  PC_STUB("robot", "RgSelectGetEnemyChar");
-  return (nStage + 1) % 6;
-}
-
-int RgSelectGetEnemyWeapons(s32 nChar, const char *apszWeapon[3]) {
-  (void)nChar;
-  (void)apszWeapon;
-  return 0;
-}
-
 void rg_select_vave_offer_for_tests(RgSelectOfferFn fn) { s_offer_for_tests = fn; }

@@ -124,9 +124,6 @@ u32 RgSelectVAVEGetWeapon(const RgSelectVAVE *pSel, const RgWeaponEss *apCollect
 // The older match flow's calls, until it takes the ones above: the chosen
 // character and its weapons' key names (null for none).
 void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char *apszWeapon[3]);
-u32 RgSelectGetPlayerChars(void);
-s32 RgSelectGetEnemyChar(s32 nStage);
-int RgSelectGetEnemyWeapons(s32 nChar, const char *apszWeapon[3]);
 
 // Tests give the weapons a slot offers (null: the selection rules').
 typedef u32 (*RgSelectOfferFn)(const RgWeaponEss **apList, s32 eChar, s32 eSlot);

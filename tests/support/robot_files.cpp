@@ -165,6 +165,43 @@ std::vector<ArcFile> robot_actor_files() {
   return files;
 }
 
+std::string robot_camera_info(const std::string &variant) {
+  const std::string head = "# battle camera\nCAM 2\n";
+  if (variant == "defaults")
+    return head +
+           "behind-offset 12.0 look-down 1.0 upper-offset 1.0 roll-coef 0.5 use-move-dir off\n"
+           "roll 0.5 advance 0.5 attack 0.5 lock-attack 0.5 dash 0.5 in-scrn 0.5 lock 0.5 see-target 0.5\n"
+           "cond-1 in-scrn cond-2 lock-attack ope-1 or\ncond-3 roll cond-4 lock-attack ope-2 or\n"
+           "subslide-start 10.0 subslide-degree 45 subslide-len 10.0 subslide-coef 0.3\n%\n";
+  if (variant == "every-key")
+    return head +
+           "behind-offset 9.5 look-down 1.5 upper-offset 2.25 roll-coef 0.25 use-move-dir on\n"
+           "roll 0.1 advance 0.2 attack 0.3 lock-attack 0.4 dash 0.6 in-scrn 0.7 lock 0.8 see-target 0.9\n"
+           "roll-time 0.15\n"
+           "cond-1 dash cond-2 see-target ope-1 and\ncond-3 all-true cond-4 advance ope-2 and\n"
+           "subslide-start 20 subslide-degree 90 subslide-len 5 subslide-coef 0.5\n%\n";
+  if (variant == "negated")
+    return head + "cond-1 !in-scrn cond-2 !sideways cond-3 ! cond-4 lock ope-1 and ope-2 and\n%\n";
+  if (variant == "unknown")
+    return head + "far-offset 3.0 cond-1 sideways ope-1 xor ope-2 and behind-offset 9.0\n%\n";
+  if (variant == "bad-numbers")
+    return head +
+           "behind-offset -4 subslide-start nan dash -1 roll-coef inf subslide-len -2 look-down nan\n"
+           "subslide-degree inf\n%\n";
+  if (variant == "v0" || variant == "v1" || variant == "v3") {
+    const std::string v = variant.substr(1);
+    return "CAM " + v + "\nbehind-offset 3.0 cond-1 lock ope-1 and\n%\n";
+  }
+  return "";
+}
+
+std::vector<ArcFile> robot_camera_files() {
+  std::vector<ArcFile> files = {robot_file("rg_camera.info", robot_camera_info("defaults"))};
+  for (const char *v : {"defaults", "every-key", "negated", "unknown", "bad-numbers", "v0", "v1", "v3"})
+    files.push_back(robot_file(std::string("rg_camera_") + v + ".info", robot_camera_info(v)));
+  return files;
+}
+
 }  // namespace zt
 
 namespace zt {
@@ -235,6 +272,175 @@ std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std:
   memcpy(&table, &pack[28 + 32 * 2], 4);
   for (size_t i = 0; i < pictures.size(); ++i) put_u32(pack, table + 48 + 96 * i + 60, palette);
   return pack;
+}
+
+}  // namespace zt
+
+#include "game1/robot/rg_particle_effect.h"
+
+namespace zt {
+
+std::string particle_entry(const std::vector<RgParticleEffectEssence> &emitters) {
+  std::string out;
+  for (const RgParticleEffectEssence &e : emitters) {
+    std::string rec(RG_PARTICLE_IMAGE_SIZE, '\0');
+    RgParticleEffectEssenceSerialize(&e, &rec[0]);
+    out += rec;
+  }
+  while (out.size() < 4 * RG_PARTICLE_IMAGE_SIZE) out += std::string(RG_PARTICLE_IMAGE_SIZE, '\0');
+  return out;
+}
+
+std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string, std::string>> &particles,
+                                        const std::vector<BxxPicture> &pictures,
+                                        const std::vector<std::pair<std::string, std::string>> &shot_models,
+                                        const std::string &ztx) {
+  return {
+      robot_file("particle_effect.rpl", nlnk_pack(particles)),
+      robot_file("effect.bxx", bxx_pack(pictures, ztx)),
+      robot_file("shot.rbg", nlnk_pack(shot_models, 2, 0x20011015, 16)),
+  };
+}
+
+std::vector<BxxPicture> battle_hud_pictures() {
+  std::vector<BxxPicture> v = {
+      {"board_na.bmp", 8, 0, 0, 512, 48},       {"board_nb.bmp", 8, 0, 48, 512, 112},
+      {"board_nc.bmp", 8, 0, 112, 256, 144},    {"board_nd.bmp", 8, 256, 112, 512, 144},
+      {"vavename.bmp", 8, 0, 144, 256, 192},    {"bullet.bmp", 8, 256, 144, 384, 160},
+      {"time.bmp", 8, 256, 160, 448, 180},      {"wpn_font.bmp", 8, 256, 180, 512, 210},
+      {"bar_top1.bmp", 8, 0, 210, 200, 242},    {"bar_top2.bmp", 8, 200, 210, 400, 242},
+      {"bar_topd.bmp", 8, 400, 210, 416, 242},  {"bar_dash.bmp", 8, 0, 242, 200, 274},
+      {"bar_wepl.bmp", 8, 200, 242, 280, 274},  {"bar_wepr.bmp", 8, 280, 242, 360, 274},
+      {"bar_wepb.bmp", 8, 360, 242, 450, 274},  {"bar_wepd.bmp", 8, 450, 242, 466, 274},
+      {"board_sa.bmp", 8, 0, 274, 360, 370},    {"board_sb.bmp", 8, 0, 370, 360, 466},
+      {"boost.bmp", 8, 360, 274, 420, 290},     {"mph1.bmp", 8, 420, 274, 460, 290},
+      {"wpn_all.bmp", 8, 360, 290, 512, 300},   {"l_a_0win.bmp", 8, 360, 300, 408, 332},
+      {"l_a_1win.bmp", 8, 408, 300, 456, 332},  {"l_a_2win.bmp", 8, 456, 300, 504, 332},
+      {"r_a_0win.bmp", 8, 360, 332, 408, 364},  {"r_a_1win.bmp", 8, 408, 332, 456, 364},
+      {"r_a_2win.bmp", 8, 456, 332, 504, 364},  {"left_b.bmp", 8, 360, 364, 408, 396},
+      {"right_b.bmp", 8, 408, 364, 456, 396},
+  };
+  const char *marks[] = {"001.bmp", "002.bmp", "003.bmp", "polygon.bmp", "011.bmp", "012.bmp", "013.bmp", "014.bmp"};
+  for (int i = 0; i < 8; ++i) v.push_back({marks[i], 8, 32 * i, 466, 32 * i + 32, 498});
+  return v;
+}
+
+// The disc's names end in ".bmp"; the game looks them up by their start.
+std::vector<BxxPicture> with_bmp(std::vector<BxxPicture> v) {
+  for (BxxPicture &p : v) p.name += ".bmp";
+  return v;
+}
+
+std::vector<BxxPicture> announce_add_pictures() {
+  std::vector<BxxPicture> v;
+  for (const char *n : {"round1_1", "round2_1", "round3_1", "ready_1", "fight_1", "youwin_1", "youlos_1", "draw_1",
+                        "tmover_1", "gmover_1", "stcler_1", "gmcler_1", "cntinu_1"})
+    v.push_back({n, 8, 0, 0, 256, 64});
+  for (int i = 0; i < 10; ++i) v.push_back({"count" + std::to_string(i) + "_1", 8, 32 * i, 64, 32 * i + 32, 96});
+  v.push_back({"total_1", 8, 0, 96, 512, 170});
+  v.push_back({"total_2a", 8, 0, 170, 512, 194});
+  v.push_back({"total_2b", 8, 0, 194, 512, 218});
+  v.push_back({"time_pt", 8, 0, 218, 140, 233});
+  return with_bmp(v);
+}
+
+std::vector<BxxPicture> announce_sub_pictures() {
+  std::vector<BxxPicture> v = {{"youwin_2", 8, 0, 0, 256, 64}};
+  for (int i = 0; i < 10; ++i) v.push_back({"count" + std::to_string(i) + "_2", 8, 32 * i, 64, 32 * i + 32, 96});
+  for (const char *n : {"draw_2", "fight_2", "gmcler_2", "gmover_2", "ready_2", "round1_2", "round2_2", "round3_2",
+                        "stcler_2", "tmover_2", "youlos_2", "cntinu_2"})
+    v.push_back({n, 8, 256, 0, 512, 64});
+  return with_bmp(v);
+}
+
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing) {
+  std::vector<ArcFile> out;
+  auto add = [&](const std::string &name, const std::string &bytes) {
+    for (const std::string &m : missing)
+      if (m == name) return;
+    out.push_back(robot_file(name, bytes));
+  };
+  add("btl_all.bxx", bxx_pack(battle_hud_pictures(), hud_ztx, 8, 512));
+  add("weponall.fpk", robot_motion_pack({}));
+  add("announce_p.bxx", bxx_pack(announce_add_pictures(), "ZTX", 8, 512));
+  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), "ZTX", 8, 512));
+  return out;
+}
+
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w, int h) {
+  const u32 area = 0x3800 * 64, bw = (u32)w / 64, pages = (u32)(w / 128 > 0 ? w / 128 : 1) * (u32)(h / 64);
+  std::vector<u8> texels((size_t)w * (size_t)h, 0);
+  std::vector<u32> palette(256, 0);
+  std::vector<BxxPicture> table;
+  for (size_t k = 0; k < pictures.size() && k < 255; ++k) {
+    const BxxColourPicture &p = pictures[k];
+    for (int y = p.top; y < p.bottom && y < h; ++y)
+      for (int x = p.left; x < p.right && x < w; ++x) texels[(size_t)y * (size_t)w + (size_t)x] = (u8)(k + 1);
+    palette[k + 1] = 0x80000000u | (p.rgb & 0xFFFFFF);
+    table.push_back({p.name, 8, p.left, p.top, p.right, p.bottom});
+  }
+  const u32 palette_block = 32 * pages;
+  const std::string ztx = ztx_file({ztx_indexed(ZTX_PSMT8, area, 0x3800, bw, (u32)w, (u32)h, texels),
+                                    ztx_palette(area, area + palette_block * 64, palette)});
+  std::string pack = bxx_pack(table, ztx, (int)bw, h);
+  // The table is the pack's first entry; each record's palette offset.
+  uint32_t at = 0;
+  memcpy(&at, pack.data() + 28 + 32 * 2, 4);
+  for (size_t k = 0; k < table.size(); ++k) put_u32(pack, at + 48 + 96 * k + 60, palette_block);
+  return pack;
+}
+
+namespace {
+
+struct TitlePicture {
+  const char *pack, *name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+const TitlePicture kTitlePictures[] = {
+    {"top_base.bxx", "bg.bmp", 0, 0, 128, 128, 0x404040},
+    {"top_base_ag02.bxx", "bg_ag02.bmp", 0, 0, 128, 128, 0x00C000},
+    {"top_base_vx01.bxx", "bg_vx10.bmp", 0, 0, 128, 128, 0xC00000},
+    {"top_title.bxx", "blue_e.bmp", 0, 0, 16, 16, 0x200000},
+    {"top_red.bxx", "red_ecpt.bmp", 0, 0, 16, 16, 0x000040},
+    {"top_b1h.bxx", "sel_btn.bmp", 0, 0, 16, 16, 0x101010},
+    {"top_b1h.bxx", "sel_e1p.bmp", 0, 64, 64, 96, 0x0000C0},
+    {"top_b1h.bxx", "sel_ehlp.bmp", 64, 64, 128, 96, 0x00C0C0},
+    {"top_ve.bxx", "sel_esm.bmp", 0, 0, 64, 32, 0xC000C0},
+    {"top_ve.bxx", "sel_eext.bmp", 0, 32, 64, 64, 0xC0C000},
+    {"top_cur_1e.bxx", "red_1p.bmp", 0, 0, 16, 16, 0x3F3F3F},
+    {"top_cur_1e.bxx", "red_exit.bmp", 16, 0, 32, 16, 0x3F0000},
+    {"top_cur_vh.bxx", "red_help.bmp", 0, 0, 16, 16, 0x003F00},
+    {"top_cur_vh.bxx", "red_vs.bmp", 16, 0, 32, 16, 0x00003F},
+};
+
+}  // namespace
+
+std::vector<ArcFile> robot_title_files() {
+  std::vector<ArcFile> files;
+  std::vector<BxxColourPicture> pics;
+  for (size_t i = 0; i < sizeof kTitlePictures / sizeof kTitlePictures[0]; ++i) {
+    const TitlePicture &t = kTitlePictures[i];
+    pics.push_back({t.name, t.left, t.top, t.right, t.bottom, t.rgb});
+    const bool last = i + 1 == sizeof kTitlePictures / sizeof kTitlePictures[0] ||
+                      std::string(kTitlePictures[i + 1].pack) != t.pack;
+    if (!last) continue;
+    files.push_back(robot_file(t.pack, bxx_colour_pack(pics)));
+    pics.clear();
+  }
+  return files;
+}
+
+unsigned robot_title_colour(const std::string &picture) {
+  for (const TitlePicture &t : kTitlePictures)
+    if (picture == t.name) return t.rgb;
+  return 0;
+}
+
+ArcFile robot_floor_file() {
+  return robot_file("sel_yuka.rbg", nlnk_pack({{"SA_yuka.lex", lex_file(rigid_model(1))},
+                                              {"SA_yuka.ztx", ztx_file(menu_fixture_pack())}},
+                                             2, 0x20011015, 16));
 }
 
 }  // namespace zt

@@ -71,6 +71,20 @@ std::string robot_motion_pack(const std::vector<std::string> &motions);
 // 1 along z) and "data\\robo\\wp\\wp_16" (16 joints).
 std::vector<ArcFile> robot_actor_files();
 
+// "rg_camera.info" texts. "defaults": the paragraph "CAM" "2" writing every
+// key at its default (result 1 = in-scrn or lock-attack, result 2 = roll or
+// lock-attack); "every-key": every key of the loader at a value of its own
+// (listed in robot_files.cpp); "negated": conditions "!in-scrn", "!sideways",
+// "!" and "lock" with "and" / "and"; "unknown": an unknown key, an unknown
+// condition word "sideways" for cond-1, operator words "xor" then "and";
+// "bad-numbers": a negative distance and time, "nan" and "inf" values;
+// "v0", "v1", "v3": paragraphs "CAM" "0", "1" or "3" only (no "2": the
+// defaults stay).
+std::string robot_camera_info(const std::string &variant);
+// Every variant on a disc: "defaults" as "rg_camera.info", each variant also
+// as "rg_camera_<variant>.info".
+std::vector<ArcFile> robot_camera_files();
+
 }  // namespace zt
 
 namespace zt {
@@ -100,6 +114,52 @@ namespace zt {
 // to `palette` (the block of its colour table past the texture's start).
 std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std::string &ztx, int tbw, int height,
                              unsigned palette);
+
+}  // namespace zt
+
+struct RgParticleEffectEssence;
+namespace zt {
+
+// A particle-pack entry: the emitters stored as 256-byte records, empty
+// records after them up to four (more than four are all stored).
+std::string particle_entry(const std::vector<RgParticleEffectEssence> &emitters);
+// The battle's effect files: "particle_effect.rpl" (a link pack of these
+// entries), "effect.bxx" (these pictures, plain 8-bit ones of `ztx`) and
+// "shot.rbg" (a link pack of these shot models).
+std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string, std::string>> &particles,
+                                        const std::vector<BxxPicture> &pictures,
+                                        const std::vector<std::pair<std::string, std::string>> &shot_models,
+                                        const std::string &ztx = "ZTX");
+// The battle displays' pack "btl_all.bxx": every picture the HUD panels and
+// the three display fonts name, side by side on a 512 x 512 8-bit sheet.
+std::vector<BxxPicture> battle_hud_pictures();
+// The announcement packs: "announce_p.bxx" (the additive calls, digits,
+// totals and "time_pt.bmp") and "announce_n.bxx" (the subtractive calls).
+std::vector<BxxPicture> announce_add_pictures();
+std::vector<BxxPicture> announce_sub_pictures();
+// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the battle pack's texture, a pack
+// in `missing` left off.
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {});
+// A .bxx pack whose pictures each fill their rectangle with one colour: an
+// 8-bit texture of w x h texels (w a multiple of 64, h of 64, at most 256
+// wide) with picture k's texels at palette index k + 1 and the palette
+// right after the texture's pages (RGB colours, alpha 0x80).
+struct BxxColourPicture {
+  std::string name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w = 128, int h = 128);
+
+// The title screen's nine packs with their fourteen pictures, each of its
+// own colour (robot_title_colour): the backgrounds 128 x 128, the menu
+// pictures 64 x 32 and the other pictures 16 x 16.
+std::vector<ArcFile> robot_title_files();
+unsigned robot_title_colour(const std::string &picture);
+
+// The selection preview's floor "sel_yuka.rbg": a link pack of the part
+// "SA_yuka" (a one-part model and its texture).
+ArcFile robot_floor_file();
 
 }  // namespace zt
 

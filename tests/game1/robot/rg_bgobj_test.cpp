@@ -113,9 +113,9 @@ TEST_F(RgBgObjTest, BreakingOneTable) {
     EXPECT_EQ(effect != nullptr, c.broken) << c.what << ": eff12.ptcl";
     if (effect) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][0], 12.5f);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][1], 2.0f) << "2.0 above the box";
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][2], -3.0f);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 12.5f);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 2.0f) << "2.0 above the box";
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][2], -3.0f);
     }
     RgCharMgrGC(mgr);
   }

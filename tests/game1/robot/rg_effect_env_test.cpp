@@ -121,7 +121,7 @@ TEST_F(RgEffectEnvTest, HitEffectsOneTable) {
     EXPECT_EQ(effect != nullptr, c.made == 1);
     if (effect) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][1], 2.0f) << "shot from the point";
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 2.0f) << "shot from the point";
       EXPECT_EQ(eff->m_uEssNum, 2u);
     }
   }
@@ -131,8 +131,8 @@ TEST_F(RgEffectEnvTest, HitEffectsOneTable) {
   const RgChar *effect = RgCharMgrSearch(m, 4);
   ASSERT_NE(effect, nullptr);
   const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-  EXPECT_NEAR(eff->m_mShootLocal.m[1][1], 1.0f, 1e-6) << "upright";
-  EXPECT_NEAR(eff->m_mShootLocal.m[2][0], 1.0f, 1e-6) << "Z along the direction laid flat";
+  EXPECT_NEAR(eff->m_aEmit[0].m_mLocal.m[1][1], 1.0f, 1e-6) << "upright";
+  EXPECT_NEAR(eff->m_aEmit[0].m_mLocal.m[2][0], 1.0f, 1e-6) << "Z along the direction laid flat";
   for (int i = 0; i < 20; ++i) {
     RgCharMgrPassTime(m, 1.0f / 30);
     RgCharMgrGC(m);

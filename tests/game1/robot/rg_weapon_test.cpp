@@ -1,6 +1,7 @@
 // Weapons on robots of the arena rig: essences, amounts, busy timers,
 // lock-on bearings, melee hits on robots and background objects.
 #include "game1/robot/rg_weapon.h"
+#include "game1/robot/rg_bxx.h"
 
 #include <gtest/gtest.h>
 
@@ -512,10 +513,12 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     EXPECT_EQ(effect != nullptr, c.texture != nullptr);
     if (effect && c.texture) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-      EXPECT_STREQ(eff->m_aEss[0].m_szTexName, c.texture);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][0], 0.5f) << "at the contact";
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][1], 1.0f);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][2], 2.0f);
+      ASSERT_GT(eff->m_uEssNum, 0u);
+      ASSERT_NE(eff->m_aEmit[0].m_pPic, nullptr);
+      EXPECT_STREQ(eff->m_aEmit[0].m_pPic->m_szName, c.texture);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 0.5f) << "at the contact";
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 1.0f);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][2], 2.0f);
     }
     EXPECT_EQ(RgWeaponHitRobot(w, v, &at), 0) << "the same swing";
     EXPECT_EQ(v->m_pQueue->m_uNum, 1u);
