@@ -535,8 +535,8 @@ std::vector<ArcFile> robot_select_files() {
   vavesel[58] = {"icon_uparrow.bmp", 60, 56};
   vavesel[59] = {"icon_downarrow.bmp", 60, 360};
   std::vector<R2dPicture> wepsel(19, dot);
-  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 300 + 60 * s, 100};
-  wepsel[14] = {"wframe.bmp", 540, 140};
+  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 556 + 60 * s, 100};
+  wepsel[14] = {"wframe.bmp", 560, 140};
   wepsel[15] = {"back.bmp", 600, 400};
   wepsel[16] = {"back.bmp", 632, 400};
   std::vector<R2dPicture> wepseltop(26, dot);
