@@ -14,6 +14,8 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
 #include "game1/field/resource.h"
+#include "game1/engine/font.h"
+#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_equip_type.h"
@@ -496,6 +498,49 @@ TEST_F(RgSelectVAVETest, AConfirmationDeliversTheFirstEntryForASlotStillInConfli
   EXPECT_EQ(chr, 0);
   EXPECT_STREQ(names[0], "GUN");
   EXPECT_STREQ(names[2], "PACK");
+}
+
+// The texts a frame queues on the engine's font, as one string.
+std::string queued_texts(RgSelectVAVE *sel, u16 buttons = 0) {
+  zgl_font_reset_for_tests();
+  const u8 *from = FS.write;
+  PadData[0].word1.pressed = PadData[0].word1.repeat = PadData[0].word1.held = buttons;
+  RgSelectVAVEPassTime(sel, kDt);
+  RgSelectVAVEDisp(sel);
+  RgDrawJob(InstanceOfRgDraw());
+  PadData[0].word1 = {};
+  return from && FS.write > from ? std::string((const char *)from, (size_t)(FS.write - from)) : std::string();
+}
+
+TEST_F(RgSelectVAVETest, TheHelpLineNamesTheWeaponOrWhyItCannotBeTaken) {
+  zglPacketInit();
+  open(0, 0x01);
+  frame();
+  to_weapon_page();
+  offer(0, {{"GUN", 0x01}, {"BIGGUN", 0x01 | 0x08}, {"DUMMY", 0x01, 1}});
+  offer(1, {{"SWORD", 0x08}});
+  offer(2, {{"PACK", 0x40}});
+  snprintf(ess_[0].m_szName, sizeof ess_[0].m_szName, "Hand gun");  // the others show their keys
+  struct Case {
+    s32 cur;
+    const char *help;
+  } cases[] = {{0, "Hand gun"}, {1, "Cannot equip together"}, {2, "Cannot equip for battle"}};
+  for (const Case &c : cases) {
+    slot(0).nCur = c.cur;
+    const std::string t = queued_texts(sel);
+    EXPECT_NE(t.find(c.help), std::string::npos) << c.cur;
+    EXPECT_EQ(t.find("Confirm"), std::string::npos);
+  }
+  slot(0).nCur = 1;
+  queued_texts(sel, L1 | R1);  // the back tab, free of conflict
+  ASSERT_EQ(type(), 2);
+  queued_texts(sel, CIRCLE);
+  ASSERT_EQ(type(), 3);
+  const std::string w = queued_texts(sel);
+  for (const char *want : {"Confirm", "Cancel", "\xa3\xcc", "\xa3\xd2", "\xa3\xcc\xa3\xd2", "Hand gun", "SWORD", "PACK"})
+    EXPECT_NE(w.find(want), std::string::npos) << want;
+  EXPECT_EQ(w.find("BIGGUN"), std::string::npos) << "the slot in conflict delivers its first";
+  zgl_font_reset_for_tests();
 }
 
 // ---- Through the software GS: the fixture pack's pictures at their places.
