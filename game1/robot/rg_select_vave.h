@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "platform/core/types.h"
+#include "game1/robot/rg_select_subcon.h"
 
 struct RgBxx;
 struct RgBxxPic;
@@ -18,7 +19,6 @@ struct RgWeaponEss;
 struct ZrgPaint2D;
 
 enum : s32 {
-  WEP_MAX = 128,
   RG_SELECT_CHARS = 6,
   RG_SELECT_SLOTS = 3,
   RG_SELECT_WEAPON_NAME = 32,
