@@ -254,6 +254,10 @@ s32 make_deck(s32 disabled, CardList *pool, CardList *deck, CardGameState *st) {
   }
   draw_filters(*pool);
   draw_left_card(ActiveCursol_0 ? *deck : *pool, st);
+  // The number of the card under the pool's cursor and the deck's count.
+  static const f32 kCardPlaces[3] = {-0.895f, -0.748f, -0.588f}, kCountPlaces[3] = {1.948f, 2.095f, 2.255f};
+  if (const CardListEntry *e = under(*pool)) card_screen_number(e->card + 1, kCardPlaces);
+  card_screen_number(CardGetDeckAllCnt(deck), kCountPlaces);
   return error;
 }
 

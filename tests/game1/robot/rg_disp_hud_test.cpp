@@ -62,7 +62,10 @@ class RgDispHud : public hud_rig::BattleHud {
     f.ess.m_uControlFlag = flags;
     f.ess.m_fShotNum = capacity;
     snprintf(f.ess.m_szKey, sizeof f.ess.m_szKey, "%s", name);
-    f.wpn = {&f.ess, flags, left, 0};
+    f.wpn = {};
+    f.wpn.m_pEss = &f.ess;
+    f.wpn.m_uControlFlag = flags;
+    f.wpn.m_fShotNum = left;
     robot_[robot]->m_pBody->m_apWeapon[slot] = &f.wpn;
     return &f.wpn;
   }
