@@ -9,7 +9,6 @@
 
 #include "game1/robot/rg_select_subcon.h"
 #include "platform/core/types.h"
-#include "game1/robot/rg_select_subcon.h"
 
 struct RgBxx;
 struct RgBxxPic;
