@@ -312,6 +312,7 @@ void weapon_page(RgSelectVAVE *s) {
     if (slot >= 0 && t.m_auConfrict[slot] == 0) {
       set_type(&t, RG_SELECT_TYPE_CONFIRM);
       ZrgSoundSystemOk();
+      pc_log("robot: selection confirmation");
     } else if (slot >= 0) {
       const u32 mask = t.m_auConfrict[slot];
       for (int i = 0; i < RG_SELECT_SLOTS; ++i)
@@ -718,6 +719,7 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
       preview_screen_pos(pSel, -(f32)pSel->m_nSlideX / kSlide);
       break;
     case 4:
+      pc_log("robot: selection robot page");
       pSel->m_nState = 0;
       list_draw_enable(pSel, RG_SELECT_LIST_VAVESELTOP, 1);
       list_draw_enable(pSel, RG_SELECT_LIST_WEPSELTOP, 0);
@@ -726,6 +728,7 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
       d->m_nPageMode = 0;
       break;
     case 5:
+      pc_log("robot: selection weapon page, character %d", (int)_GetSelectChar(&d->m_inChar));
       pSel->m_nState = 1;
       list_draw_enable(pSel, RG_SELECT_LIST_VAVESELTOP, 0);
       list_draw_enable(pSel, RG_SELECT_LIST_WEPSELTOP, 1);

@@ -1,0 +1,112 @@
+// zorvanel1 headless on the synthetic game disc with the selection screen's
+// pack and lists and the first robot's model: an event script's robot game,
+// one player against the computer at the title, then the selection screen's
+// robot page (the robot under the cursor), the weapon page (its tabs, and
+// the preview robot beside them) and the confirmation choose character 0
+// for the match.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/class_pack.h"
+#include "support/game1_disc.h"
+#include "support/game_disc.h"
+#include "support/ppm.h"
+#include "support/robot_files.h"
+#include "support/scene_files.h"
+#include "support/script_rig.h"
+#include "tests/game1/field/zorvanel1_rig.h"
+
+namespace {
+
+using namespace zorvanel1_rig;
+
+constexpr int kEvent = 1009;
+
+zt::GameDisc select_disc() {
+  zt::GameDisc disc = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  add_script_packs(files);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "RobotEvent.class") files.push_back({"scene/RobotEvent.evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev" + std::to_string(kEvent) + ".txt",
+                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script RobotEvent"})});
+  files.push_back(zt::robot_file("rg_robot_spec.info", "character vx01 %\ncharacter ag05 %\n"));
+  files.push_back(zt::robot_file("title.npr", zt::nlnk_pack({{"title.ztx", "T"}})));
+  for (const std::vector<zt::ArcFile> &more :
+       {zt::robot_title_files(), zt::robot_select_files(), zt::robot_actor_files(), std::vector<zt::ArcFile>{zt::robot_floor_file()}})
+    files.insert(files.end(), more.begin(), more.end());
+  return disc;
+}
+
+void add(std::vector<zt::RunOptions::Signal> &s, const std::vector<zt::RunOptions::Signal> &more) {
+  s.insert(s.end(), more.begin(), more.end());
+}
+
+// The shot's colour at screen point (x, y) of the 512 x 448 robot screen.
+unsigned shot_rgb(const zt::Ppm &p, int x, int y) {
+  const unsigned char *c = p.at(x * p.w / 512, y * p.h / 448);
+  return (unsigned)c[0] | (unsigned)c[1] << 8 | (unsigned)c[2] << 16;
+}
+bool like(unsigned rgb, unsigned colour) {
+  for (int k = 0; k < 3; ++k) {
+    const unsigned c = rgb >> (8 * k) & 0xFF, want = colour >> (8 * k) & 0xFF;
+    if (want ? c < 0xA0 : c >= 0x30) return false;
+  }
+  return true;
+}
+
+// Red (the preview robot's hand and floor) in the screen's right half, in
+// the band where the robot stands.
+int red_right(const zt::Ppm &p) {
+  int n = 0;
+  for (int y = 150; y < 360; y += 3)
+    for (int x = 256; x < 512; x += 2) n += like(shot_rgb(p, x, y), 0x0000FF);
+  return n;
+}
+
+TEST(Zorvanel1RobotSelect, TheSelectionScreenChoosesTheFirstRobotForTheMatch) {
+  Game g(select_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string robots = g.dir / "shots/robots.ppm", weapons = g.dir / "shots/weapons.ppm";
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "CIRCLE", "robot: selection robot page"));
+  // Two frame-file writes into the page.
+  s.push_back(zt::RunOptions::Signal("robot: selection robot page", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  add(s, keys.shot_later("robots", robots));
+  s.push_back(until(keys, "CIRCLE", "robot: selection weapon page"));
+  add(s, keys.shot_later("weapons", weapons));
+  s.push_back(until(keys, "CIRCLE", "robot: selection confirmation"));
+  s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1"));
+  s.push_back(zt::RunOptions::Signal("robot: stage BG_TOWN", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: mode single player",
+                                          "robot: selection robot page", "robot: selection weapon page, character 0",
+                                          "robot: selection confirmation", "robot: side 1 selection 1",
+                                          "robot: stage BG_TOWN level 0"}),
+            "")
+      << r.err;
+  EXPECT_NE(r.err.find("player 1 'vx01'"), std::string::npos) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: selection robot page"), 1u) << "no slide back";
+
+  zt::Ppm a, b;
+  ASSERT_TRUE(zt::read_ppm(robots, &a));
+  ASSERT_TRUE(zt::read_ppm(weapons, &b));
+  EXPECT_TRUE(like(shot_rgb(a, 145, 92), 0x0000FF)) << std::hex << shot_rgb(a, 145, 92) << ": the lit mark";
+  EXPECT_TRUE(like(shot_rgb(a, 80, 92), 0xFFFFFF)) << std::hex << shot_rgb(a, 80, 92) << ": its plate";
+  EXPECT_TRUE(like(shot_rgb(a, 220, 12), 0xFFFFFF)) << "the robot page's title";
+  EXPECT_GT(red_right(b), 0) << "the preview robot beside the weapon list";
+  EXPECT_TRUE(like(shot_rgb(b, 310, 108), 0xFFFFFF)) << std::hex << shot_rgb(b, 310, 108) << ": the left arm's tab";
+  EXPECT_TRUE(like(shot_rgb(b, 262, 110), 0x00FF00)) << std::hex << shot_rgb(b, 262, 110) << ": the tab arrow";
+  EXPECT_FALSE(like(shot_rgb(b, 80, 92), 0xFFFFFF)) << "the robot list slid away";
+}
+
+}  // namespace
