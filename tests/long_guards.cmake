@@ -90,3 +90,7 @@ set_tests_properties(
   Zorvanel1Gimmicks.TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsItems
   Zorvanel1Gimmicks.TheScriptsBreakSignalHidesTheWall
   PROPERTIES TIMEOUT 300)
+
+# The robot game's selection screen in the program: a new game walked to
+# the field, the event's robot game, shots of both pages.
+set_tests_properties(Zorvanel1RobotSelect.TheSelectionScreenChoosesTheFirstRobotForTheMatch PROPERTIES TIMEOUT 300)
