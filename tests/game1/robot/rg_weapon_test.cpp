@@ -36,18 +36,19 @@ constexpr f32 kDeg = kPi / 180.0f;
 using Init = void (*)(RgWeaponEss *);
 
 // Hit effects of the tests' particle pack: "eff15.ptcl" and "myhit.ptcl",
-// each one emitter whose texture names it.
+// each one emitter, told apart by their speeds 1 and 2.
 std::vector<zt::ArcFile> files() {
-  auto emitter = [](const char *tex) {
+  auto emitter = [](const char *tex, f32 speed) {
     std::string e(RG_PARTICLE_IMAGE_SIZE, '\0');
     e.replace(0, strlen(tex), tex);
     const f32 life = 0.5f;
     memcpy(&e[152], &life, 4);
+    memcpy(&e[112], &speed, 4);
     return e + std::string(3 * RG_PARTICLE_IMAGE_SIZE, '\0');
   };
   return {zt::robot_file("shot.rbg", "SHOTMODELS"),
           zt::robot_file("particle_effect.rpl",
-                         zt::nlnk_pack({{"eff15.ptcl", emitter("spark")}, {"myhit.ptcl", emitter("mine")}})),
+                         zt::nlnk_pack({{"eff15.ptcl", emitter("spark", 1.0f)}, {"myhit.ptcl", emitter("mine", 2.0f)}})),
           zt::robot_file("effect.bxx", zt::bxx_pack({{"spark"}, {"mine"}}))};
 }
 
@@ -484,12 +485,12 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     const char *hiteff;
     bool shield;
     s32 cmd;
-    const char *texture;  // nullptr: no effect
+    f32 speed;  // of the effect's emitter; 0: no effect
   } cases[] = {
-      {"no name: eff15.ptcl", "", false, RG_ROBOT_CMD_DAMAGE, "spark"},
-      {"the essence's effect", "myhit.ptcl", false, RG_ROBOT_CMD_DAMAGE, "mine"},
-      {"an effect the pack lacks: none", "absent.ptcl", false, RG_ROBOT_CMD_DAMAGE, nullptr},
-      {"a raised shield blocks: eff11.ptcl (absent)", "", true, RG_ROBOT_CMD_INVALID_ATTACK, nullptr},
+      {"no name: eff15.ptcl", "", false, RG_ROBOT_CMD_DAMAGE, 1},
+      {"the essence's effect", "myhit.ptcl", false, RG_ROBOT_CMD_DAMAGE, 2},
+      {"an effect the pack lacks: none", "absent.ptcl", false, RG_ROBOT_CMD_DAMAGE, 0},
+      {"a raised shield blocks: eff11.ptcl (absent)", "", true, RG_ROBOT_CMD_INVALID_ATTACK, 0},
   };
   const ZrgVector at = {0.5f, 1.0f, 2.0f, 1.0f};
   for (const auto &c : cases) {
@@ -509,13 +510,13 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     EXPECT_LT(cmd.m_avVec[0].z, 0.0f) << "from the victim toward the attacker";
     EXPECT_EQ(cmd.m_avVec[0].x, 0.0f);
     const RgChar *effect = RgCharMgrSearch(mgr, 4);
-    EXPECT_EQ(effect != nullptr, c.texture != nullptr);
-    if (effect && c.texture) {
+    EXPECT_EQ(effect != nullptr, c.speed != 0);
+    if (effect && c.speed != 0) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-      EXPECT_STREQ(eff->m_aEss[0].m_szTexName, c.texture);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][0], 0.5f) << "at the contact";
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][1], 1.0f);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][2], 2.0f);
+      EXPECT_EQ(eff->m_aEmit[0].m_fSpeed, c.speed);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 0.5f) << "at the contact";
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 1.0f);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][2], 2.0f);
     }
     EXPECT_EQ(RgWeaponHitRobot(w, v, &at), 0) << "the same swing";
     EXPECT_EQ(v->m_pQueue->m_uNum, 1u);
