@@ -25,6 +25,7 @@
 #include "game1/robot/rg_matrices_effector.h"
 #include "game1/actors/actor.h"
 #include "game1/robot/rg_particle_effect.h"
+#include "game1/robot/rg_shot.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -554,6 +555,219 @@ TEST_F(RgWeaponTest, MeleeBreaksOneBackgroundObjectASwing) {
   RgWeaponHitBG(w, b, &ZrgVectorZero());
   EXPECT_EQ(RgCharGetType(&b->m_inChar), RG_CHAR_FREED);
   InstanceOfRgCharMgrClear();
+}
+
+}  // namespace
+
+// ---- weapons that fire ------------------------------------------------------
+
+namespace {
+
+constexpr f32 kDt = 1.0f / 30.0f;
+
+// Weapons firing real shots through the character manager.
+class RgWeaponShotTest : public RgWeaponTest {
+ protected:
+  void SetUp() override {
+    RgWeaponTest::SetUp();
+    mgr_ = InstanceOfRgCharMgrClear();
+    shots_ = CreateRgGeomGroup();
+    owner_ = add_robot(0, 0, 1.5f, 0);
+    target_ = add_robot(1, 0, 1.5f, -30);
+    RgRobotSetTarget(owner_, &RgRobotGetGeom(target_)->m_inBall.m_inPoint.m_inGeom);
+    InitRgNormalShotEssence(&bullet_);
+    bullet_.m_inShot.m_fLife = 1.0f;
+    InitRgBeamEssence(&beam_);
+  }
+  void TearDown() override {
+    for (RgWeapon *w : weapons_) DisposeRgWeapon(w);
+    weapons_.clear();
+    InstanceOfRgCharMgrClear();
+    DisposeRgGeomGroup(shots_);
+    RgWeaponTest::TearDown();
+  }
+  RgWeapon *armed(Init init, const RgShotEssence *shot, f32 amount) {
+    RgWeaponEss *e = essence(init);
+    e->m_pShotEss = shot;
+    e->m_fShotNum = amount;
+    const RgWeaponCreateInfo info = {owner_, 0, shots_, melee_};
+    RgWeapon *w = CreateRgWeaponFromEssence(e, &info);
+    weapons_.push_back(w);
+    return w;
+  }
+  // One frame: the shots fly, then the weapon passes its time.
+  void frame_of(RgWeapon *w, f32 dt = kDt) {
+    RgCharMgrPassTime(mgr_, dt);
+    RgWeaponPassTime(w, dt);
+    RgCharMgrGC(mgr_);
+  }
+  RgShot *last_shot() {
+    RgShot *found = nullptr;
+    for (s32 i = 0; i < mgr_->m_nCharTblSiz; ++i)
+      if (mgr_->m_apChar[i] && RgCharGetType(mgr_->m_apChar[i]) == 3) found = (RgShot *)mgr_->m_apChar[i];
+    return found;
+  }
+  RgCharMgr *mgr_ = nullptr;
+  RgGeomGroup *shots_ = nullptr;
+  RgRobot *owner_ = nullptr, *target_ = nullptr;
+  RgNormalShotEssence bullet_;
+  RgBeamEssence beam_;
+};
+
+TEST_F(RgWeaponShotTest, AShotWeaponFiresOneProjectileAndWaitsItsBusyTime) {
+  RgWeapon *w = armed(InitRgWeaponShotEssence, &bullet_.m_inShot, 3);
+  w->m_u.m_inShot.m_fBusyTime = 0.5f;
+  w->m_anSound[0] = 0;  // silent: no sound system here
+  w->m_anSound[1] = 31, w->m_anVolume[1] = 40;
+  w->m_anSound[2] = 32, w->m_anVolume[2] = 50;
+  w->m_anSound[3] = 33, w->m_anVolume[3] = 60;
+  ZrgSound *driver = reinterpret_cast<ZrgSound *>(&driver);
+  RgWeaponSetSound(w, driver);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  EXPECT_EQ(RgWeaponGetShotNum(w), 2.0f);
+  EXPECT_EQ(RgWeaponIsNotBusy(w), 0);
+  RgShot *s = last_shot();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_pEss, &bullet_.m_inShot);
+  EXPECT_EQ(s->m_pGroup, shots_);
+  EXPECT_EQ(s->m_pSound, driver);
+  EXPECT_EQ(s->m_nHitSound, 31);
+  EXPECT_EQ(s->m_nHitVol, 40);
+  EXPECT_EQ(s->m_nBgHitSound, 32);
+  EXPECT_EQ(s->m_nBgHitVol, 50);
+  EXPECT_EQ(s->m_nNoLifeSound, 33);
+  EXPECT_EQ(s->m_nNoLifeVol, 60);
+  EXPECT_EQ(s->m_nHideSound, 0) << "the shot sound hides with it";
+  RgWeaponSetSound(w, nullptr);
+  s->m_pSound = nullptr;
+  EXPECT_EQ(RgWeaponShot(w), 0) << "busy";
+  // A straight shot is not kept: the timer runs from the next pass.
+  int frames = 0;
+  while (!RgWeaponIsNotBusy(w) && frames < 30) frame_of(w, 0.125f), ++frames;
+  EXPECT_EQ(frames, 4) << "0.5 s";
+  EXPECT_EQ(RgWeaponIsAttachedShot(w), 0);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  EXPECT_EQ(RgWeaponIsAttachedShot(w), 1) << "until the next pass finds it released";
+  RgWeaponSetFree(w);
+  frame_of(w, 0.001f);
+  ASSERT_EQ(RgWeaponShot(w), 1) << "freed at once";
+  EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f);
+  RgWeaponSetFree(w);
+  EXPECT_EQ(RgWeaponShot(w), 0) << "nothing left";
+  EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f);
+}
+
+TEST_F(RgWeaponShotTest, AnAttachedProjectileHoldsTheBusyTimerAndTheNextShot) {
+  RgWeapon *w = armed(InitRgWeaponShotEssence, &beam_.m_inShot, RG_WEAPON_INFINITE);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  EXPECT_EQ(RgWeaponGetShotNum(w), RG_WEAPON_INFINITE) << "endless";
+  frame_of(w);
+  ASSERT_EQ(RgWeaponIsAttachedShot(w), 1) << "a beam stays on the muzzle";
+  RgShot *attached[ATTACH_MAX];
+  ASSERT_EQ(RgWeaponGetAttachedShot(w, attached), 1u);
+  for (int i = 0; i < 20; ++i) {
+    RgWeaponShot(w);
+    frame_of(w);
+  }
+  EXPECT_FLOAT_EQ(w->m_u.m_inShot.m_fBusyTimer, 0.4f) << "no count-down while it is attached";
+  EXPECT_EQ(RgWeaponShot(w), 0) << "nor a second projectile";
+  RgWeaponSetFree(w);
+  EXPECT_EQ(RgWeaponIsNotBusy(w), 1);
+  EXPECT_EQ(RgWeaponShot(w), 0) << "free resets the timer, the beam still holds the weapon";
+  RgShotRelease(attached[0]);
+  frame_of(w);
+  EXPECT_EQ(RgWeaponIsAttachedShot(w), 0);
+  EXPECT_EQ(RgWeaponShot(w), 1);
+  // A weapon going while its beam flies: the beam forgets it.
+  frame_of(w);
+  ASSERT_EQ(RgWeaponGetAttachedShot(w, attached), 1u);
+  drop(w);
+  EXPECT_EQ(((RgBeam *)attached[0])->m_inInfo.m_pWeapon, nullptr);
+  RgCharMgrPassTime(mgr_, kDt);
+}
+
+// Heat 5 a frame against a limit of 10: overheated on the third frame, the
+// beam let go on the fourth, cooling 2.5 a frame below 0 before it fires
+// again.
+TEST_F(RgWeaponShotTest, AnEnergyWeaponOverheatsLetsItsBeamGoAndFiresAgainOnlyWhenCold) {
+  RgWeapon *w = armed(InitRgWeaponEnergyEssence, &beam_.m_inShot, 100);
+  RgWeaponEnergyPart &e = w->m_u.m_inEnergy;
+  e.m_fUpTemp = 100, e.m_fLimitTemp = 10, e.m_fDownTemp = 50, e.m_fShotEnergy = 2;
+  const f32 dt = 0.05f;
+  struct Row {
+    int shot;
+    f32 temp;
+    int overheat, attached;
+  };
+  // The trigger is pulled every frame; it fires only with nothing attached.
+  static const Row rows[] = {
+      {1, 5, 0, 1}, {0, 10, 0, 1},   {0, 15, 1, 1}, {0, 12.5f, 1, 1}, {0, 10, 1, 0}, {0, 7.5f, 1, 0},
+      {0, 5, 1, 0}, {0, 2.5f, 1, 0}, {0, 0, 1, 0},  {0, 0, 0, 0},     {1, 5, 0, 1},
+  };
+  int i = 0;
+  for (const Row &r : rows) {
+    SCOPED_TRACE(i++);
+    EXPECT_EQ(RgWeaponShot(w), r.shot);
+    RgCharMgrPassTime(mgr_, dt);
+    RgWeaponPassTime(w, dt);
+    RgCharMgrGC(mgr_);
+    EXPECT_NEAR(e.m_fTemp, r.temp, 1e-4f);
+    EXPECT_EQ(e.m_bOverHeat, r.overheat);
+    EXPECT_EQ(RgWeaponIsAttachedShot(w), r.attached);
+    if (i == 4) {
+      EXPECT_EQ(RgShotIsReleased(w->m_inAttach.m_apShot[0]), 1) << "let go, dropped at the next pass";
+    }
+    if (i == 9) {
+      EXPECT_EQ(RgWeaponShot(w), 0) << "at 0 but not yet below it";
+    }
+    EXPECT_EQ(RgWeaponIsNotBusy(w), !(r.overheat || RgWeaponIsAttachedShot(w)));
+  }
+  EXPECT_NEAR(RgWeaponGetShotNum(w), 100 - 4 * dt * 2, 1e-4f) << "used only while heating";
+  // Letting go of the trigger lets the beam go and cools.
+  RgCharMgrPassTime(mgr_, dt);
+  RgWeaponPassTime(w, dt);
+  EXPECT_EQ(RgShotIsReleased(w->m_inAttach.m_apShot[0]), 1);
+  EXPECT_NEAR(e.m_fTemp, 2.5f, 1e-4f);
+  e.m_bOverHeat = 1;
+  e.m_fTemp = 30;
+  EXPECT_EQ(RgWeaponSetFree(w), 1);
+  EXPECT_EQ(e.m_bOverHeat, 0);
+  EXPECT_EQ(e.m_fTemp, 0.0f);
+}
+
+TEST_F(RgWeaponShotTest, AnEnergyWeaponsAmountGoesBelowZeroWhileFiring) {
+  RgWeapon *w = armed(InitRgWeaponEnergyEssence, &beam_.m_inShot, 0.08f);
+  w->m_u.m_inEnergy.m_fShotEnergy = 1;
+  EXPECT_EQ(RgWeaponShot(w), 1);
+  frame_of(w, 0.05f);
+  EXPECT_NEAR(RgWeaponGetShotNum(w), 0.03f, 1e-5f);
+  RgWeaponShot(w);
+  frame_of(w, 0.05f);
+  EXPECT_NEAR(RgWeaponGetShotNum(w), -0.02f, 1e-5f) << "not clamped while the beam runs";
+  EXPECT_EQ(RgWeaponShot(w), 0) << "refused at 0 or below";
+  frame_of(w, 0.05f);
+  EXPECT_NEAR(RgWeaponGetShotNum(w), -0.02f, 1e-5f);
+  RgWeaponSubShotNum(w, 1);
+  EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f) << "a subtraction stops at 0";
+}
+
+TEST_F(RgWeaponShotTest, ALimitOfZeroOverheatsAtOnceAndNoShotEssenceNeverFires) {
+  RgWeapon *w = armed(InitRgWeaponEnergyEssence, &beam_.m_inShot, 100);
+  w->m_u.m_inEnergy.m_fLimitTemp = 0;
+  w->m_u.m_inEnergy.m_fUpTemp = 0;
+  RgWeaponShot(w);
+  frame_of(w);
+  EXPECT_EQ(w->m_u.m_inEnergy.m_bOverHeat, 1);
+  frame_of(w);
+  EXPECT_EQ(w->m_u.m_inEnergy.m_bOverHeat, 0) << "and cools";
+  RgWeapon *dry = armed(InitRgWeaponEnergyEssence, nullptr, 100);
+  EXPECT_EQ(RgWeaponShot(dry), 0);
+  frame_of(dry);
+  EXPECT_EQ(RgWeaponIsAttachedShot(dry), 0);
+  EXPECT_EQ(RgWeaponGetShotNum(dry), 100.0f);
+  RgWeapon *gun = armed(InitRgWeaponShotEssence, nullptr, 10);
+  EXPECT_EQ(RgWeaponShot(gun), 0);
+  EXPECT_EQ(RgWeaponGetShotNum(gun), 10.0f);
 }
 
 }  // namespace
