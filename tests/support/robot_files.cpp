@@ -266,3 +266,24 @@ std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string,
 }
 
 }  // namespace zt
+
+namespace zt {
+
+std::vector<ArcFile> robot_weapon_files() {
+  return {
+      robot_file("rg_shot.info",
+                 "# shots the fixture weapons fire\n"
+                 "normal bullet damage 6 life 1.5 spd 50\n"
+                 "beam laser damage 20 spd 60 attach-time 1\n"),
+      robot_file("rg_weapon.info",
+                 "# one weapon of each kind\n"
+                 "shottype GUN name Hand@Gun num 30 busy 0.3 shot bullet equip ooo-xx-xxx 1wa\n"
+                 "enetype LASER energy 100 shot laser shot-energy 10 limit-temp 80 equip ooo-xx-xxx 2wa\n"
+                 "atktype BLADE damage 25 hiteff eff15.ptcl cont adv . equip ooo-xx-xxx\n"
+                 "sldtype SHIELD hardness 60 equip ooo-xx-xxx\n"
+                 "sudetype sude num inf damage 8 default\n"
+                 "shottype DRY num 0 shot bullet equip ooo-xx-xxx\n"),
+  };
+}
+
+}  // namespace zt

@@ -118,3 +118,14 @@ std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string,
                                         const std::string &ztx = "ZTX");
 
 }  // namespace zt
+
+namespace zt {
+
+// The battle's shot and weapon databases for tests and the synthetic disc:
+// "rg_shot.info" (a straight "bullet" and a "laser" beam) and
+// "rg_weapon.info" with one weapon of each kind naming them: "GUN" (shot,
+// 30 rounds), "LASER" (energy), "BLADE" (attack), "SHIELD" (shield), "sude"
+// (bare hands), "DRY" (shot, 0 rounds).
+std::vector<ArcFile> robot_weapon_files();
+
+}  // namespace zt
