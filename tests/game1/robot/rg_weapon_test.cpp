@@ -282,7 +282,7 @@ TEST_F(RgWeaponTest, LockOnBearingsOneTable) {
   EXPECT_FLOAT_EQ(right->m_fLockMax, 22.5f * kDeg);
 }
 
-TEST_F(RgWeaponTest, LockOnNeedsALookingOwnerAndKeepsItsStateWhileProjectilesFly) {
+TEST_F(RgWeaponTest, LockOnNeedsALookingOwner) {
   RgRobot *r = add_robot(0, 0, 0, 0);
   add_robot(1, 0, 0, 0);
   RgRobotSetTarget(r, &RgRobotGetGeom(robots_[1])->m_inBall.m_inPoint.m_inGeom);
@@ -311,19 +311,6 @@ TEST_F(RgWeaponTest, LockOnNeedsALookingOwnerAndKeepsItsStateWhileProjectilesFly
   check("no target", 0);
   RgRobotSetTarget(r, &RgRobotGetGeom(robots_[1])->m_inBall.m_inPoint.m_inGeom);
   check("the target back", 1);
-  // While a projectile is tied to the weapon the lock stays as it was.
-  RgShot *fake = reinterpret_cast<RgShot *>(&fake);
-  w->m_inAttach.m_apShot[0] = fake;
-  w->m_inAttach.m_uAttachNum = 1;
-  check("a locked weapon stays locked", 1);
-  place_target(-60);
-  check("until the target leaves the range", 0);
-  place_target(10);
-  RgWeaponDisp(w);
-  EXPECT_EQ(RgWeaponIsTargetting(w), 1);
-  EXPECT_EQ(RgWeaponIsLockedOn(w), 0) << "no lock acquired while it flies";
-  w->m_inAttach.m_uAttachNum = 0;
-  check("acquired once it is gone", 1);
 }
 
 TEST_F(RgWeaponTest, RestUnitByKind) {
@@ -655,6 +642,34 @@ TEST_F(RgWeaponShotTest, AShotWeaponFiresOneProjectileAndWaitsItsBusyTime) {
   RgWeaponSetFree(w);
   EXPECT_EQ(RgWeaponShot(w), 0) << "nothing left";
   EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f);
+}
+
+// While its beam is on the muzzle a weapon keeps the lock it had: a locked
+// one stays locked, an unlocked one acquires none.
+TEST_F(RgWeaponShotTest, ABeamOnTheMuzzleKeepsTheLockAsItWas) {
+  RgWeapon *w = armed(InitRgWeaponShotEssence, &beam_.m_inShot, 10);
+  auto look = [&](f32 bearing) {
+    place_target(bearing);
+    owner_->m_nStatusFlags = 1;
+    RgWeaponDisp(w);
+  };
+  look(10);
+  ASSERT_EQ(RgWeaponIsLockedOn(w), 1);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  frame_of(w);
+  ASSERT_EQ(RgWeaponIsAttachedShot(w), 1);
+  look(20);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 1) << "a locked weapon stays locked";
+  look(-60);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 0) << "until the target leaves the range";
+  look(10);
+  EXPECT_EQ(RgWeaponIsTargetting(w), 1);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 0) << "no lock acquired while the beam is on";
+  RgWeaponShotStop(w);
+  for (int i = 0; i < 3 && RgWeaponIsAttachedShot(w); ++i) frame_of(w);
+  ASSERT_EQ(RgWeaponIsAttachedShot(w), 0) << "the beam flies on once the shot stops";
+  look(10);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 1) << "acquired once it is gone";
 }
 
 TEST_F(RgWeaponShotTest, AnAttachedProjectileHoldsTheBusyTimerAndTheNextShot) {
