@@ -546,6 +546,77 @@ TEST_F(RgWeaponTest, MeleeBreaksOneBackgroundObjectASwing) {
 
 }  // namespace
 
+namespace {
+
+// Through the battle's collision list: the hit ball of a swing tells its
+// weapon of the first robot it meets (never its own) and of the stage.
+TEST_F(RgWeaponTest, TheCollisionListTellsASwingOfOneRobotAndOneStageObject) {
+  RgRobot *r = add_robot(0, 0, 0, 0);
+  RgRobot *v = add_robot(1, 0, 0, 1.5f);
+  RgWeapon *w = weapon(essence(InitRgWeaponAttackEssence), r, 0);
+  RgGeomBall *ball = w->m_u.m_inAttack.m_pAtkGeom;
+  const RgGeomGroupColiArg own = {melee_, RgHandlerWeaponVsRobot, nullptr, bodies_[0], nullptr, nullptr};
+  const RgGeomGroupColiArg other = {melee_, RgHandlerWeaponVsRobot, nullptr, bodies_[1], nullptr, nullptr};
+  RgGameCollisionAdd(list_, &own);
+  RgGameCollisionAdd(list_, &other);
+  // Between both bodies, touching both.
+  const ZrgVector mid = {0, 0, 0.75f, 1};
+  RgGeomPointSetPos(&ball->m_inPoint, &mid);
+  RgGeomSetStatus(&ball->m_inPoint.m_inGeom, 1);
+  auto damage_of = [](const RgRobot *x) {
+    int n = 0;
+    for (u32 i = 0; i < x->m_pQueue->m_uNum; ++i) n += x->m_pQueue->m_aCmd[i].m_nType == RG_ROBOT_CMD_DAMAGE;
+    return n;
+  };
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(damage_of(v), 1);
+  EXPECT_EQ(damage_of(r), 0) << "never its own robot";
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(damage_of(v), 1) << "one hit a swing";
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(damage_of(v), 2) << "the next swing";
+  // Two boxes under the ball: the first broken, the second left.
+  RgGameCollisionClear(list_);
+  RgGeomGroup *boxes = CreateRgGeomGroup();
+  RgBgObj *objs[2];
+  for (int i = 0; i < 2; ++i) {
+    auto *m = (RgDispModel *)RgHeapAlloc(InstanceOfRgHeap(), sizeof(RgDispModel), "test", __LINE__);
+    InitRgDispModel(m);
+    RgGeomPillar *p = CreateRgGeomPillar();
+    RgGeomTraySetSize(p, 0.5f, 0.5f);
+    ZrgMatrix at;
+    ZrgUnitMatrix(&at);
+    at.m[3][0] = i ? 1.0f : -1.0f, at.m[3][2] = 0.75f;
+    RgGeomTraySetLocal(p, &at);
+    objs[i] = CreateRgBgObj(m, p);
+    ASSERT_NE(objs[i], nullptr);
+    RgBgObjSetHardness(objs[i], 5);
+    RgGeomGroupAddElm(boxes, &p->m_inGeom);
+  }
+  const RgGeomGroupColiArg stage = {melee_, RgHandlerWeaponVsBG, nullptr, boxes, nullptr, nullptr};
+  RgGameCollisionAdd(list_, &stage);
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  RgGameCollisionJob(list_);
+  const int broken = (RgCharGetType(&objs[0]->m_inChar) == RG_CHAR_FREED) +
+                     (RgCharGetType(&objs[1]->m_inChar) == RG_CHAR_FREED);
+  EXPECT_EQ(broken, 1) << "one object a swing";
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(RgCharGetType(&objs[0]->m_inChar), RG_CHAR_FREED);
+  EXPECT_EQ(RgCharGetType(&objs[1]->m_inChar), RG_CHAR_FREED);
+  RgGameCollisionClear(list_);
+  DisposeRgGeomGroup(boxes);
+  InstanceOfRgCharMgrClear();
+}
+
+}  // namespace
+
 // ---- weapons that fire ------------------------------------------------------
 
 namespace {
