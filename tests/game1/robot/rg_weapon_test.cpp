@@ -430,6 +430,31 @@ TEST_F(RgWeaponTest, AttackWeaponsOwnAHitBall) {
   EXPECT_EQ(RgGeomGroupGetSize(melee_), before);
 }
 
+TEST_F(RgWeaponTest, AnAttackWeaponWithoutRoomForItsBallDoesNothing) {
+  RgRobot *r = add_robot(0, 0, 0, 0);
+  RgRobot *v = add_robot(1, 0, 0, 2);
+  RgWeaponEss *e = essence(InitRgWeaponAttackEssence);
+  // The heap full but for the weapon's own block.
+  RgHeap *heap = InstanceOfRgHeap();
+  void *hold = RgHeapAlloc(heap, sizeof(RgWeapon), "test", __LINE__);
+  ASSERT_NE(hold, nullptr);
+  std::vector<void *> filler;
+  for (s32 size : {4096, 256, 16})
+    while (void *p = RgHeapAlloc(heap, size, "test", __LINE__)) filler.push_back(p);
+  RgHeapFree(heap, hold, "test", __LINE__);
+  const RgWeaponCreateInfo info = {r, 0, nullptr, melee_};
+  RgWeapon *w = CreateRgWeaponFromEssence(e, &info);
+  for (void *p : filler) RgHeapFree(heap, p, "test", __LINE__);
+  ASSERT_NE(w, nullptr);
+  weapons_.push_back(w);
+  EXPECT_STREQ(rg_report_last(), "pWpn->m_pAtkGeom != NIL");
+  EXPECT_EQ(w->m_u.m_inAttack.m_pAtkGeom, nullptr);
+  EXPECT_EQ(RgWeaponShot(w), 0);
+  RgWeaponPassTime(w, 1.0f / 30);
+  EXPECT_EQ(RgWeaponHitRobot(w, v, &ZrgVectorZero()), 0);
+  EXPECT_EQ(v->m_pQueue->m_uNum, 0u) << "no hit";
+}
+
 TEST_F(RgWeaponTest, BareHandsHitWithTheRobotsOwnJoints) {
   RgRobot *r = add_robot(0, 0, 0, 0);
   RgWeaponEss *e = essence(InitRgWeaponUnArmedEssence);
