@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/engine/cd_fixture.h"
+#include "game1/robot/rg_battle_common.h"
 #include "game1/robot/rg_bgobj.h"
 #include "game1/robot/rg_char.h"
 #include "game1/robot/rg_charmgr.h"
@@ -921,8 +922,10 @@ class RgWeaponActorTest : public robot_rig::RobotActors {
     EXPECT_NE(w, nullptr);
     if (!w) return nullptr;
     weapons_.push_back(w);
-    if (ZrgActor *m = RgWeaponGetActor(w))
+    if (ZrgActor *m = RgWeaponGetActor(w)) {
       ZrgActorAttachChild(RgRobotGetActor(r), m, slot == 1 ? RG_ACTOR_JNT_RIGHT_WEAPON : RG_ACTOR_JNT_LEFT_WEAPON);
+      ZrgActorDeriveMotion(m, RgRobotGetActor(r));
+    }
     return w;
   }
   static void place(RgRobot *r) {
@@ -1136,6 +1139,32 @@ TEST_F(RgWeaponActorTest, TheHitBallSweepsAlongTheWeaponJoint) {
   RgWeaponShotStop(w);
   frame();
   EXPECT_EQ(RgGeomGetStatus(g) & 1u, 0u);
+}
+
+// The weapon's idle motion starts whenever its model has no motion playing
+// (or it has ended), for a robot of a known character.
+TEST_F(RgWeaponActorTest, TheBaseMotionStartsOnAnIdleModel) {
+  RgBattleCommonDataLoad(InstanceOfRgBattleCommonData());
+  RgRobot *r = robot();
+  RgWeaponEss *e = essence(InitRgWeaponShotEssence);
+  e->m_anBaseMot[0][1] = RG_ACTOR_COMMON_MOTION + 84;
+  RgWeapon *w = mount(e, r, 1);
+  RgWeapon *other_slot = mount(e, r, 0);
+  ZrgActor *m = RgWeaponGetActor(w);
+  EXPECT_EQ(m->m_nMotion, -1);
+  RgWeaponPassTime(w, 1.0f / 30);
+  RgWeaponPassTime(other_slot, 1.0f / 30);
+  EXPECT_EQ(m->m_nMotion, RG_ACTOR_COMMON_MOTION + 84) << "nothing played: the base motion starts";
+  EXPECT_EQ(RgWeaponGetActor(other_slot)->m_nMotion, -1) << "the left slot has none";
+  // A robot of no character: its weapons play no base motion.
+  RgRobot *nobody = CreateRgRobot();
+  robots_.push_back(nobody);
+  ASSERT_EQ(RgRobotGetCharID(nobody), -1);
+  const RgWeaponCreateInfo info = {nobody, 1, nullptr, nullptr};
+  RgWeapon *idle = CreateRgWeaponFromEssence(e, &info);
+  weapons_.push_back(idle);
+  RgWeaponPassTime(idle, 1.0f / 30);
+  EXPECT_EQ(RgWeaponGetActor(idle)->m_nMotion, -1);
 }
 
 }  // namespace
