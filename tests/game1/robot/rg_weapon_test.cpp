@@ -1,6 +1,7 @@
 // Weapons on robots of the arena rig: essences, amounts, busy timers,
 // lock-on bearings, melee hits on robots and background objects.
 #include "game1/robot/rg_weapon.h"
+#include "game1/robot/rg_bxx.h"
 
 #include <gtest/gtest.h>
 
