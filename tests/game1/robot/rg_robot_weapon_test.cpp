@@ -16,6 +16,7 @@
 #include "game1/robot/rg_motion_info_db.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_action.h"
+#include "game1/robot/rg_robot_effect.h"
 #include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_shot_thread.h"
 #include "game1/robot/rg_weapon.h"
@@ -262,6 +263,27 @@ TEST_F(RobotWeapons, EachFramePassesScaledTimeToTheWeaponsAndTellsALockOn) {
   frame();
   EXPECT_TRUE(RgRobotGetStatusFlags(r_) & 2) << "a weapon is locked on";
   EXPECT_TRUE(r_->m_pBody->m_uAware & 2);
+}
+
+// Drawing the robot runs its weapons' lock-on check: a target straight
+// ahead locks the left arm's weapon on, and the next frame tells it.
+TEST_F(RobotWeapons, DrawingLocksTheWeaponsOnAndTheNextFrameTellsIt) {
+  RgWeapon *w = mount(0, InitRgWeaponShotEssence);
+  RgRobot *foe = add_robot(1, 0, 1.5f, 20);
+  RgRobotSetTarget(r_, &RgRobotGetGeom(foe)->m_inBall.m_inPoint.m_inGeom);
+  for (int i = 0; i < 5; ++i) frame();  // the clock past 0.1: in sight
+  ASSERT_TRUE(RgRobotGetStatusFlags(r_) & 1);
+  EXPECT_FALSE(RgRobotGetStatusFlags(r_) & 2);
+  RgRobotDisp(r_);
+  EXPECT_TRUE(RgWeaponIsTargetting(w));
+  EXPECT_TRUE(RgWeaponIsLockedOn(w));
+  frame();
+  EXPECT_TRUE(RgRobotGetStatusFlags(r_) & 2);
+  // Behind the robot: out of the arm's range.
+  const ZrgVector behind = {0, 1.5f, -20, 1};
+  RgGeomPointSetPos(&RgRobotGetGeom(foe)->m_inBall.m_inPoint, &behind);
+  RgRobotDisp(r_);
+  EXPECT_FALSE(RgWeaponIsLockedOn(w));
 }
 
 // The shot command for a slot, in Moving, on a robot without actor.
@@ -551,6 +573,36 @@ TEST_F(RobotWeaponActors, AShootingWeaponFiresThroughItsThreadAndTheRobotKeepsMo
   // Dropping it unbinds the thread and leaves the model in the arena.
   RgRobotSetWeapon(r_, 0, nullptr);
   EXPECT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_UNBOUND);
+}
+
+// The jet and dash effects: started by the jump, the dash and the VR dash,
+// passed the frame's time, ended as they end.
+TEST_F(RobotWeaponActors, TheJetAndDashEffectsFollowTheJumpAndTheDashes) {
+  RgRobotEffect *fx = r_->m_pBody->m_pEffect;
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->m_pActor, RgRobotGetActor(r_));
+  RgRobotTargetting(r_);
+  RgRobotPassTime(r_, kDt);
+  const f32 flight = r_->m_pStatus->m_inTargetting.m_fFlightTime;
+  EXPECT_EQ(fx->m_inJet.m_uPtclNum, 2u) << "two nozzles";
+  EXPECT_NEAR(fx->m_inJet.m_fStop, 0.4f * flight - kDt, 1e-5f) << "0.4 of the flight, one frame passed";
+  EXPECT_EQ(fx->m_inJet.m_bInertia, 0);
+  while (RgRobotGetStatusID(r_) == RG_ROBOT_STATUS_TARGETTING) RgRobotPassTime(r_, kDt);
+  EXPECT_EQ(fx->m_inJet.m_bInertia, 1) << "landed: inertia back";
+  EXPECT_LE(fx->m_inJet.m_fLife, 0.5f) << "the jet ends";
+  // A dash: both effects for the dash time, ended when it settles.
+  stats_.m_fDashTime = 0.3f;
+  RgRobotSetSpec(r_, &stats_);
+  RgRobotDash(r_, &kNorth);
+  RgRobotPassTime(r_, kDt);
+  EXPECT_EQ(fx->m_inDash.m_uPtclNum, 1u);
+  EXPECT_NEAR(fx->m_inDash.m_fStop, 0.3f - kDt, 1e-5f);
+  EXPECT_NEAR(fx->m_inJet.m_fStop, 0.3f - kDt, 1e-5f);
+  EXPECT_GT(fx->m_inDash.m_fLife, 1.0f);
+  while (r_->m_pStatus->m_inDash.m_nPhase == 0) RgRobotPassTime(r_, kDt);
+  RgRobotPassTime(r_, kDt);
+  EXPECT_LE(fx->m_inDash.m_fLife, 0.5f) << "settling: the dash effect ends";
+  EXPECT_LE(fx->m_inJet.m_fLife, 0.5f);
 }
 
 // Attack with a melee weapon in the left arm: robot motion 2 (one second),
