@@ -695,17 +695,23 @@ struct HissatuCase {
   int frames;
   // Per frame: the left and right weapons' calls, "|" between frames.
   const char *left_calls, *right_calls;
-  s32 strike_frame;  // a frame whose result has 1024, 0 none
+  const char *strikes;  // per frame: 'S' the result has 1024
 };
 
 const HissatuCase kHissatu[] = {
     {"character 2: W1 on volleys 0, 4, 8, W0 on 2, 6, 10", 2, "HG45VX", "HG75VX", InitRgWeaponShotEssence,
-     {strike(0.0f, 0.9f)}, 12, "f|f|sf|f|f|f|sf|f|f|f|sf|f", "sf|f|f|f|sf|f|f|f|sf|f|f|f", 0},
+     {strike(0.0f, 0.9f)}, 12, "f|f|sf|f|f|f|sf|f|f|f|sf|f", "sf|f|f|f|sf|f|f|f|sf|f|f|f", "............"},
     {"character 1: W0 on the first action, W1 on the second, both on the third", 1, "HMR55AG", "HMR55AG",
      InitRgWeaponShotEssence, {strike(0.05f, 0.12f), strike(0.12f, 0.18f), strike(0.22f, 0.28f)}, 10,
-     "x|x|s|s|||x|s|s|x", "x|x|||s|s|x|s|s|x", 0},
+     "x|x|s|s|||x|s|s|x", "x|x|||s|s|x|s|s|x", ".........."},
     {"character 3: a strike result while an action runs", 3, "SUDE", "SUDE", InitRgWeaponUnArmedEssence,
-     {strike(0.11f, 0.15f)}, 6, "|||||", "|||||", 5},
+     {strike(0.11f, 0.15f)}, 6, "|||||", "|||||", "....S."},
+    {"character 0: a strike result on the first action, W1 fires on the second", 0, "SHD02AG", "LM11VX",
+     InitRgWeaponShotEssence, {strike(0.05f, 0.12f), strike(0.12f, 0.18f)}, 8, "|||||||", "x|x|||s|s|x|x",
+     "..SS...."},
+    {"character 5: W1 on the first two actions, W0 on the third", 5, "GRD20AG", "BSW13AG", InitRgWeaponShotEssence,
+     {strike(0.05f, 0.12f), strike(0.12f, 0.18f), strike(0.22f, 0.28f)}, 10, "x|x|||||x|s|s|x",
+     "x|x|s|s|s|s|x|||x", ".........."},
 };
 
 TEST_F(RobotWeaponActors, HissatuTable) {
@@ -735,7 +741,7 @@ TEST_F(RobotWeaponActors, HissatuTable) {
       }
       ASSERT_EQ(id(), RG_ROBOT_STATUS_HISSATU) << i;
       EXPECT_EQ(RgRobotGetStatusFlags(r_) & 512, 512);
-      EXPECT_EQ((RgRobotGetStatusFlags(r_) & 1024) != 0, i == c.strike_frame) << "frame " << i;
+      EXPECT_EQ((RgRobotGetStatusFlags(r_) & 1024) != 0, c.strikes[i - 1] == 'S') << "frame " << i;
       if (i > 1) {
         left += '|';
         right += '|';
@@ -745,6 +751,51 @@ TEST_F(RobotWeaponActors, HissatuTable) {
     }
     EXPECT_EQ(left, c.left_calls);
     EXPECT_EQ(right, c.right_calls);
+  }
+}
+
+TEST_F(RobotWeaponActors, TheSpecialAttackEndsWithItsMotionAndGivesTheArmsBack) {
+  arms_.motion(78, {strike(0.0f, 0.9f)});
+  RgWeapon *w0 = mount(0, InitRgWeaponShotEssence, "HG45VX"), *w1 = mount(1, InitRgWeaponShotEssence, "HG75VX");
+  r_->m_pBody->m_nCharID = 2;
+  RgRobotShot(r_, 2);
+  int i = 1;
+  for (; i < 40; ++i) {
+    RgRobotPassTime(r_, kDt);
+    if (RgRobotGetStatusID(r_) != RG_ROBOT_STATUS_HISSATU) break;
+    EXPECT_EQ(w0->m_bLockStop, 1) << "aiming stopped meanwhile";
+  }
+  EXPECT_EQ(i, 31) << "the one-second motion";
+  EXPECT_EQ(RgRobotGetStatusID(r_), RG_ROBOT_STATUS_MOVING);
+  EXPECT_EQ(w0->m_bLockStop, 0);
+  EXPECT_EQ(w1->m_bLockStop, 0);
+  EXPECT_EQ(w0->m_bShooting, 0);
+  EXPECT_EQ(w1->m_bShooting, 0);
+  EXPECT_NEAR(RgRobotGetGeom(r_)->m_inBall.m_inPoint.m_fMaxXYSpd,
+              stats_.m_fEnginePower * stats_.m_fMoveSpdMax / RgGeomPointGetWeight(&RgRobotGetGeom(r_)->m_inBall.m_inPoint),
+              1e-4f)
+      << "the move speed again";
+}
+
+// A back-slot shot while an arm attack winds up is taken; after the first
+// strike it is not.
+TEST_F(RobotWeaponActors, ABackShotIsTakenOnlyDuringAnArmAttacksWindUp) {
+  for (const int frame : {3, 10}) {
+    SCOPED_TRACE(frame);
+    TearDown();
+    SetUp();
+    arms_.motion(2, {strike(0.21f, 0.39f)});
+    RgWeaponEss *e = arms_.essence(InitRgWeaponAttackEssence, "SWORD", true);
+    e->m_anRobotMot[0][0] = 2;
+    RgRobotSetWeapon(r_, 0, arms_.weapon(e, r_, 0));
+    mount(2, InitRgWeaponShieldEssence);
+    RgRobotShot(r_, 0);
+    for (int i = 1; i < frame; ++i) RgRobotPassTime(r_, kDt);
+    ASSERT_EQ(RgRobotGetStatusID(r_), RG_ROBOT_STATUS_ATTACK);
+    RgRobotShot(r_, 2);
+    RgRobotPassTime(r_, kDt);
+    EXPECT_EQ(RgRobotGetStatusID(r_), frame == 3 ? RG_ROBOT_STATUS_SHIELD : RG_ROBOT_STATUS_ATTACK);
+    EXPECT_EQ(r_->m_nAccepted, frame == 3 ? 32 : 0);
   }
 }
 
