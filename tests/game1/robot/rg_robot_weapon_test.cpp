@@ -799,4 +799,36 @@ TEST_F(RobotWeaponActors, ABackShotIsTakenOnlyDuringAnArmAttacksWindUp) {
   }
 }
 
+// Mounting with models: the model hangs on its position's joint; shoulder
+// positions give up aiming; a back weapon on an arm's joint shakes with an
+// aiming arm weapon, whichever comes first; dropping takes the model off.
+TEST_F(RobotWeaponActors, MountingAttachesTheModelAtItsJointAndShakesABackWeaponOnAnAimingArm) {
+  auto at = [&](s32 slot, s32 pos) {
+    RgWeaponEss *e = arms_.essence(InitRgWeaponShotEssence, "GUN", true);
+    RgEquipAddMount(&e->m_inEquip, slot, pos, 1u << pos);
+    return arms_.weapon(e, r_, slot);
+  };
+  RgWeapon *left = at(0, RG_EQUIP_POS_LEFT_HAND), *right = at(1, RG_EQUIP_POS_RIGHT_SHOULDER);
+  RgWeapon *back = at(2, RG_EQUIP_POS_LEFT_SHOULDER);  // hangs on the left arm's joint
+  ASSERT_TRUE(RgWeaponIsActiveLockOnSys(left));
+  ASSERT_TRUE(RgWeaponIsActiveLockOnSys(right));
+  RgRobotSetWeapon(r_, 0, left);
+  ZrgActor *lm = RgWeaponGetActor(left);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(lm), RG_ACTOR_JNT_LEFT_HAND);
+  EXPECT_TRUE(RgWeaponIsActiveLockOnSys(left));
+  RgRobotSetWeapon(r_, 1, right);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(RgWeaponGetActor(right)), RG_ACTOR_JNT_RIGHT_WEAPON);
+  EXPECT_FALSE(RgWeaponIsActiveLockOnSys(right)) << "a shoulder weapon does not aim";
+  RgRobotSetWeapon(r_, 2, back);
+  ZrgActor *bm = RgWeaponGetActor(back);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(bm), RG_ACTOR_JNT_LEFT_WEAPON);
+  EXPECT_EQ(bm->m_bPakaPaka, 1) << "the left arm aims: the back weapon on its joint shakes";
+  // The arm weapon mounted after the back one checks it as well.
+  RgRobotSetWeapon(r_, 0, nullptr);
+  EXPECT_EQ(ZrgActorGetAttachedJoint(lm), -1) << "the dropped model is off the robot";
+  bm->m_bPakaPaka = 0;
+  RgRobotSetWeapon(r_, 0, at(0, RG_EQUIP_POS_LEFT_HAND));
+  EXPECT_EQ(bm->m_bPakaPaka, 1);
+}
+
 }  // namespace
