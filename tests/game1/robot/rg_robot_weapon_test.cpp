@@ -18,6 +18,7 @@
 #include "game1/robot/rg_robot_action.h"
 #include "game1/robot/rg_robot_effect.h"
 #include "game1/robot/rg_robot_stats.h"
+#include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_shot_thread.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
@@ -829,6 +830,49 @@ TEST_F(RobotWeaponActors, MountingAttachesTheModelAtItsJointAndShakesABackWeapon
   bm->m_bPakaPaka = 0;
   RgRobotSetWeapon(r_, 0, at(0, RG_EQUIP_POS_LEFT_HAND));
   EXPECT_EQ(bm->m_bPakaPaka, 1);
+}
+
+// Character 4: the right arm's thread sleeps at once; once a projectile of
+// the left arm's has hit a robot, motion 78 turns into 79 with its own
+// windows and clock.
+TEST_F(RobotWeaponActors, CharacterFourFollowsAHitIntoMotionSeventyNine) {
+  arms_.motion(78, {strike(0.05f, 0.12f), strike(0.12f, 0.18f)});
+  arms_.motion(79, {strike(0.0f, 0.5f)});
+  RgWeapon *w0 = mount(0, InitRgWeaponShotEssence, "ER-VX"), *w1 = mount(1, InitRgWeaponShotEssence, "HG75VX");
+  r_->m_pBody->m_nCharID = 4;
+  rg_robot_action_weapon_ops_for_tests(&kRecord);
+  RgShot hit{};
+  hit.m_uHitRobNum = 1;
+  RgRobotShot(r_, 2);
+  const char *const left[] = {"x", "x", "s", "s", "", ""}, *const right[] = {"xxf", "xf", "", "", "sf", "sf"};
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    g_calls.clear();
+    if (i == 5) {  // tied to the weapon until its pass unties it
+      w0->m_inAttach.m_apShot[0] = &hit;
+      w0->m_inAttach.m_uAttachNum = 1;
+    }
+    RgRobotPassTime(r_, kDt);
+    ASSERT_EQ(RgRobotGetStatusID(r_), RG_ROBOT_STATUS_HISSATU);
+    EXPECT_EQ(calls_of(w0), left[i - 1]);
+    EXPECT_EQ(calls_of(w1), right[i - 1]);
+    EXPECT_EQ(motion(), i < 5 ? 78 : 79);
+    if (i == 5) EXPECT_EQ(r_->m_pStatus->m_fTime, kDt) << "79 starts its own clock";
+  }
+  EXPECT_EQ(r_->m_pStatus->m_inHissatu.m_nActCount, 3);
+}
+
+// A drop motion without a strike window lets go at once.
+TEST_F(RobotWeapons, ADropMotionWithoutAWindowLetsGoAtOnce) {
+  arms_.motion(31, {{RG_MOTINFO_NEXT, 0.0f, 1.0f, 0, -1}});
+  RgWeapon *spare = arms_.weapon(arms_.essence(InitRgWeaponShotEssence), r_, 0);
+  mount(0, InitRgWeaponShotEssence);
+  RgRobotSetSpareWeapon(r_, 0, spare);
+  RgRobotDropWeapon(r_, 0);
+  frame();
+  EXPECT_EQ(RgRobotGetWeapon(r_, 0), spare);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(id(), RG_ROBOT_STATUS_MOVING);
 }
 
 }  // namespace
