@@ -804,7 +804,8 @@ static void unmount(RgRobot *r, s32 eType) {
   RgRobotBody *b = r->m_pBody;
   RgWeapon *old = b->m_apWeapon[eType];
   add_weight(b, -RgWeaponGetWeight(old));
-  if (b->m_pActor && RgWeaponGetActor(old)) ZrgActorDettachChild(b->m_pActor, RgWeaponGetActor(old));
+  ZrgActor *model = RgWeaponGetActor(old);
+  if (b->m_pActor && model && ZrgActorGetAttachedJoint(model) >= 0) ZrgActorDettachChild(b->m_pActor, model);
   RgWeaponShotStop(old);
   RgWeaponSetFree(old);
   RgWeaponDisposeLockon(old);

@@ -16,6 +16,7 @@
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_sound.h"
+#include "platform/console/services.h"
 
 namespace {
 
@@ -309,16 +310,22 @@ int weapon_shot(RgWeapon *w) { return w ? RgWeaponShot(w) : 0; }
 int weapon_shot_stop(RgWeapon *w) { return w ? RgWeaponShotStop(w) : 0; }
 int weapon_set_free(RgWeapon *w) { return w ? RgWeaponSetFree(w) : 0; }
 const RgRobotActionWeaponOps kWeaponOps = {weapon_shot, weapon_shot_stop, weapon_set_free};
-const RgRobotActionWeaponOps *s_pOps = &kWeaponOps;
+
+struct ActionState {
+  const RgRobotActionWeaponOps *pOps;  // null: the weapons' own
+};
+PC_OVL_BSS(12) ActionState s_action;
+
+const RgRobotActionWeaponOps &ops() { return s_action.pOps ? *s_action.pOps : kWeaponOps; }
 
 void shot(RgWeapon *w) {
-  if (w) s_pOps->shot(w);
+  if (w) ops().shot(w);
 }
 void shot_stop(RgWeapon *w) {
-  if (w) s_pOps->shot_stop(w);
+  if (w) ops().shot_stop(w);
 }
 void set_free(RgWeapon *w) {
-  if (w) s_pOps->set_free(w);
+  if (w) ops().set_free(w);
 }
 void stop_lockon(RgWeapon *w) {
   if (w) RgWeaponStopLockon(w);
@@ -895,4 +902,4 @@ s32 _InitAttackStatus(RgRobot *pRobot, s32 nMotion, RgWeapon *pWeapon, s32 eType
   return 1;
 }
 
-void rg_robot_action_weapon_ops_for_tests(const RgRobotActionWeaponOps *pOps) { s_pOps = pOps ? pOps : &kWeaponOps; }
+void rg_robot_action_weapon_ops_for_tests(const RgRobotActionWeaponOps *pOps) { s_action.pOps = pOps; }
