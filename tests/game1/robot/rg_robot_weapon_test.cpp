@@ -593,7 +593,11 @@ TEST_F(RobotWeaponActors, TheJetAndDashEffectsFollowTheJumpAndTheDashes) {
   EXPECT_LE(fx->m_inJet.m_fLife, 0.5f) << "the jet ends";
   // A dash: both effects for the dash time, ended when it settles.
   stats_.m_fDashTime = 0.3f;
+  snprintf(stats_.m_szJetEff, sizeof stats_.m_szJetEff, "%s", "jet_a.ptcl");
+  snprintf(stats_.m_szDashEff, sizeof stats_.m_szDashEff, "%s", "dash_b.ptcl");
   RgRobotSetSpec(r_, &stats_);
+  EXPECT_STREQ(fx->m_szJetName, "jet_a.ptcl") << "the spec names the particles";
+  EXPECT_STREQ(fx->m_szDashName, "dash_b.ptcl");
   RgRobotDash(r_, &kNorth);
   RgRobotPassTime(r_, kDt);
   EXPECT_EQ(fx->m_inDash.m_uPtclNum, 1u);
