@@ -879,4 +879,52 @@ TEST_F(RobotWeapons, ADropMotionWithoutAWindowLetsGoAtOnce) {
   EXPECT_EQ(id(), RG_ROBOT_STATUS_MOVING);
 }
 
+// A back-slot shot while an arm shield is being raised is taken; once it
+// is up, not.
+TEST_F(RobotWeaponActors, ABackShotIsTakenOnlyWhileAnArmShieldIsBeingRaised) {
+  for (const bool raising : {true, false}) {
+    SCOPED_TRACE(raising ? "raising" : "up");
+    TearDown();
+    SetUp();
+    RgWeaponEss *e = arms_.essence(InitRgWeaponShieldEssence, "SHIELD");
+    e->m_anRobotMot[0][0] = 2;  // one second of raising
+    RgRobotSetWeapon(r_, 0, arms_.weapon(e, r_, 0));
+    mount(2, InitRgWeaponShotEssence);  // no model: its shot is an attack
+    RgRobotShot(r_, 0);
+    RgRobotPassTime(r_, kDt);
+    ASSERT_EQ(id(), RG_ROBOT_STATUS_SHIELD);
+    if (!raising) {
+      while (r_->m_pStatus->m_inShield.m_nPhase == 0) {
+        RgRobotShot(r_, 0);
+        RgRobotPassTime(r_, kDt);
+      }
+    }
+    RgRobotShot(r_, 0);
+    RgRobotShot(r_, 2);
+    RgRobotPassTime(r_, kDt);
+    EXPECT_EQ(id(), raising ? RG_ROBOT_STATUS_ATTACK : RG_ROBOT_STATUS_SHIELD);
+    EXPECT_EQ(r_->m_nAccepted & 16, raising ? 16 : 0);
+  }
+}
+
+// Character 0 rushes in at one and a half times the dash speed until its
+// first action, then moves at the move speed.
+TEST_F(RobotWeaponActors, CharacterZeroRushesInUntilItsFirstAction) {
+  arms_.motion(78, {strike(0.05f, 0.12f)});
+  mount(0, InitRgWeaponShotEssence, "SHD02AG");
+  mount(1, InitRgWeaponShotEssence, "LM11VX");
+  r_->m_pBody->m_nCharID = 0;
+  RgRobotShot(r_, 2);
+  RgRobotPassTime(r_, kDt);
+  RgGeomPoint *p = &RgRobotGetGeom(r_)->m_inBall.m_inPoint;
+  const f32 w = RgGeomPointGetWeight(p);
+  ASSERT_EQ(id(), RG_ROBOT_STATUS_HISSATU);
+  EXPECT_NEAR(p->m_fMaxXYSpd, 1.5f * stats_.m_fEnginePower * stats_.m_fDashSpdMax / w, 1e-4f);
+  EXPECT_GT(RgGeomPointGetSpeed(p), 0.0f) << "pushed forward";
+  EXPECT_EQ(r_->m_pBody->m_pEffect->m_inDash.m_uPtclNum, 1u) << "the dash effect, once";
+  RgRobotPassTime(r_, kDt);
+  RgRobotPassTime(r_, kDt);  // the first action
+  EXPECT_NEAR(p->m_fMaxXYSpd, stats_.m_fEnginePower * stats_.m_fMoveSpdMax / w, 1e-4f);
+}
+
 }  // namespace
