@@ -144,6 +144,33 @@ TEST_F(RgShotTest, AHomingShotTurnsTowardAMovingTarget) {
   EXPECT_NEAR(turned, 12 * kDt * 3.14159265f, 1e-3);
 }
 
+TEST_F(RgShotTest, AHomingShotStopsSteeringWhenItsTargetGoesAndWandersWhenConfused) {
+  RgHomingShotEssence e;
+  InitRgHomingShotEssence(&e);
+  e.m_fWait = 0;
+  e.m_inShot.m_fLife = 3;
+  place_target(20, 20);
+  RgShot *s = CreateRgShotFromEssence(&e.m_inShot, &info);
+  step();
+  EXPECT_GT(vel_of(s).x, 0.0f);
+  RgShotForgetTarget(&RgRobotGetGeom(target)->m_inBall.m_inPoint.m_inGeom);
+  const ZrgVector v = vel_of(s);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_FLOAT_EQ(vel_of(s).x, v.x) << "flying straight on";
+  // Confused shooters' shots steer toward a new random point every frame.
+  info.m_bConfused = 1;
+  zrg_rand_seed(5);
+  RgShot *c = CreateRgShotFromEssence(&e.m_inShot, &info);
+  info.m_bConfused = 0;
+  RgShot *d = CreateRgShotFromEssence(&e.m_inShot, &info);
+  int away = 0;
+  for (int i = 0; i < 10; ++i) {
+    step();
+    away += vel_of(c).x != vel_of(d).x;
+  }
+  EXPECT_EQ(away, 10);
+}
+
 TEST_F(RgShotTest, ANormalShotWithWeakDamageQueuesItsLimits) {
   RgNormalShotEssence e;
   InitRgNormalShotEssence(&e);
