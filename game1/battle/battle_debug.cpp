@@ -599,12 +599,13 @@ void debugBattleConfig(void) {
   battle_debug_config_begin();
   while (battle_debug_config_pass()) zglSleep();
   zglSleep();
-  dataThinkLoad(d.debugThinkNo);
+  battle_debug_config_end();
 }
 
 }  // extern "C"
 
 void battle_debug_config_begin(void) {
+  pc_log("battle: configuration screen");
   d.debugThinkNo = thinkNoGet();
   d.monsSet = monsSetNoGet();
   d.mapNo = mapNoGet();
@@ -627,6 +628,8 @@ s32 battle_debug_config_pass(void) {
   d.left = 0;
   return 0;
 }
+
+void battle_debug_config_end(void) { dataThinkLoad(d.debugThinkNo); }
 
 void battle_debug_reset_for_tests(void) { d = kLoaded; }
 

@@ -53,6 +53,8 @@ s32 plIchigekiGet(void);
 // stock given) and one pass, 0 once the screen was left this pass.
 void battle_debug_config_begin(void);
 s32 battle_debug_config_pass(void);
+// After the frame that left it: loads the think file chosen on it.
+void battle_debug_config_end(void);
 
 // Tests: the screen's state as the overlay loads it; the page (0-3), the
 // main and equip rows and the ids the pages show.

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game1/actors/align.h"
+#include "game1/battle/battle_debug.h"
+#include "game1/battle/battle_proc.h"
 #include "game1/battle/presentation/gr.h"
 #include "game1/devtools/db.h"
 #include "game1/devtools/evt_tools.h"
@@ -24,6 +26,8 @@
 #include "game1/engine/scalar.h"
 #include "game1/field/movie.h"
 #include "game1/field/resource.h"
+#include "game1/menu/menu_work.h"
+#include "game1/menu/party.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -77,6 +81,7 @@ const NamedWord kNamedWords[] = {
 
 struct State {
   const TestProgram *programs = func_51;
+  s32 (*battle)(void) = battleProc;
   s32 movie = 0;
   s32 physics = 0;
 };
@@ -224,6 +229,22 @@ void dummy_func(void) {
 void FieldTestStub(void) {}
 void BattleTestStub(void) {}
 
+void BattleTestLoop(void) {
+  zglRenderClearColor(kGreen);
+  zglRenderClearFrame();
+  entryFirstInit();
+  PartyDataInit2();
+  for (;;) {
+    zglFontLoad(1, 0);
+    WindowTexLoad(nullptr, 0);
+    if (!dev_battle_config()) break;
+    testScreen();
+    dev_frame_end();
+    testScreen();
+    dev_battle();
+  }
+}
+
 void testScreen(void) {
   sGrGp gp;
   grGpInit(&gp);
@@ -245,9 +266,26 @@ PC_CODE_MAP(0, 0x2BCE98, FieldSetupTestMenu);
 PC_CODE_MAP(0, 0x2CB1A8, FieldTestStub);
 PC_CODE_MAP(0, 0x2D9100, PhysicsTestMenu);
 PC_CODE_MAP(0, 0x2DC3F0, BlankScreenTest);
+PC_CODE_MAP(1, 0xA00000, BattleTestLoop);
 PC_CODE_MAP(1, 0xA31340, BattleTestStub);
 
 }  // extern "C"
+
+bool dev_battle_config(void) {
+  battle_debug_config_begin();
+  for (;;) {
+    if (dev_exit_chord()) return false;
+    if (!battle_debug_config_pass()) break;
+    dev_frame_end();
+  }
+  dev_frame_end();
+  battle_debug_config_end();
+  return true;
+}
+
+s32 dev_battle(void) { return st.battle(); }
+
+void dev_battle_for_tests(s32 (*battle)(void)) { st.battle = battle ? battle : battleProc; }
 
 u32 dev_program_word(void) {
   const char *v = pc_env_text("ZORV_PC_DEV_PROGRAM");

@@ -28,9 +28,20 @@ void OverlayCallTest(void);
 void dummy_func(void);
 void FieldTestStub(void);
 void BattleTestStub(void);
+// The battle overlay's test loop: the configuration screen, the test grid
+// and a battle, over and over until the exit chord on the screen.
+void BattleTestLoop(void);
 // The test grid of the battle overlay's test loop, into the frame packet.
 void testScreen(void);
 }
+
+// The battle's configuration screen with the test programs' frames: false
+// when the exit chord left it (the loops that run it forever leave so).
+bool dev_battle_config(void);
+// The battle the test loops run: battleProc, or the tests' stand-in.
+s32 dev_battle(void);
+// Tests: the battle the loops run (null: battleProc again).
+void dev_battle_for_tests(s32 (*battle)(void));
 
 // The word of the developer program ZORV_PC_DEV_PROGRAM names (its word
 // number or program name), or 0: unset, unknown or an empty word (told).

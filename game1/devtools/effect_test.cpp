@@ -8,6 +8,7 @@
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/presentation/mcam.h"
+#include "game1/devtools/dev_programs.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_mem.h"
@@ -21,6 +22,8 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
+#include "game1/field/items.h"
+#include "game1/menu/party.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
@@ -30,6 +33,8 @@ namespace {
 constexpr u32 kClear = 0x000C0400;  // (0, 4, 12, 0) as 0xAABBGGRR
 constexpr s32 kArenaMap = 10;
 constexpr u32 kListAt = 0x1000000, kListBytes = 0x160000;
+// The item the BATTLE mode stocks up before each battle.
+constexpr s32 kBattleItem = 21;
 constexpr char kStartPath[] = "host0:/home/zorv/work/";
 
 // The arena's files at their fixed addresses, each bounded by the next.
@@ -280,6 +285,7 @@ void EffectTestMain(void) {
     char path[sizeof st.select.path + sizeof kStartPath];
     snprintf(path, sizeof path, "%s%s", kStartPath, st.select.path);
     setPath(path);
+    pc_log("effect test: folder %s", srsViewPath);
     clear_and_wait();
     entryFirstInit();
     for (;;) {
@@ -304,9 +310,18 @@ void EffectTestMain(void) {
       srsSetLoadMode(SRS_MODE_DISC);
       return;
     }
+    pc_log("effect test: mode %d", sftMode);
     switch (sftMode) {
       case SFT_BATTLE:
-        pc_log("effect test: BATTLE needs the battle's debug configuration, which this build does not carry");
+        memset((void *)(uintptr_t)kListAt, 0, 16);
+        st.loaded = false;
+        PartyDataInit2();
+        for (;;) {
+          zglRenderClearFrame();
+          if (!dev_battle_config()) break;
+          for (int i = 0; i < 99 && dataItmBoxChk(kBattleItem) < 99; ++i) dataItmBoxInc(kBattleItem);
+          dev_battle();
+        }
         break;
       case SFT_BATTLEDEBUG: {
         SinitCamera();

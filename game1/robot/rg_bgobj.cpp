@@ -57,12 +57,15 @@ void _Draw(RgChar *pChar) {
   auto *o = reinterpret_cast<RgBgObj *>(pChar);
   const RgDebugFlags *flags = InstanceOfRgDebugFlags();
   if ((flags && !flags->m_anFlag[1]) || o->m_nHide == RG_BGOBJ_HIDDEN || !o->m_pModel) return;
+  // Without a box the model keeps the place its builder gave it.
   ZrgMatrix m;
-  if (o->m_bNotUseGeomLocal || !o->m_pGeom)
+  if (o->m_bNotUseGeomLocal) {
     ZrgUnitMatrix(&m);
-  else
+    RgDispModelSetLocal(o->m_pModel, &m);
+  } else if (o->m_pGeom) {
     RgGeomTrayGetLocal(o->m_pGeom, &m);
-  RgDispModelSetLocal(o->m_pModel, &m);
+    RgDispModelSetLocal(o->m_pModel, &m);
+  }
   if (o->m_fFade >= 0.0f) RgDispModelSetTransparent(o->m_pModel, o->m_fFade);
   RgDispModelDisplay(o->m_pModel);
 }

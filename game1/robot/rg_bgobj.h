@@ -33,6 +33,8 @@ void RgBgObjSetHardness(RgBgObj *pObj, f32 fHardness);
 void RgBgObjSetHide(RgBgObj *pObj, f32 fTime);
 void RgBgObjIgnoreHide(RgBgObj *pObj, int bOn);
 void RgBgObjEnableBodyAttack(RgBgObj *pObj, int bOn);
+// Drawn with the unit matrix; otherwise at its box, or without a box where
+// its model was placed.
 void RgBgObjNotUseGeomLocal(RgBgObj *pObj);
 RgDispModel *RgBgObjGetDispModel(RgBgObj *pObj);
 // 0 when unbreakable (or broken already); else the damage is taken or the

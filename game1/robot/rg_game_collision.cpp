@@ -1,6 +1,8 @@
 #include "game1/robot/rg_game_collision.h"
 
+#include "game1/robot/rg_bgobj.h"
 #include "game1/robot/rg_error.h"
+#include "game1/robot/rg_geom_point.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_stats.h"
@@ -104,6 +106,23 @@ void RgHandlerRobotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
 void RgHandlerRobotAdvVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
   if (!pGeom || !pInfo) return;
   if (RgRobot *r = (RgRobot *)RgGeomGetParent(pGeom)) RgRobotNearBG(r, &pInfo->m_vNormal);
+}
+
+void RgHandlerRobotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo) return;
+  if (RgRobot *r = (RgRobot *)RgGeomGetParent(pGeom)) RgRobotHitBG(r, &pInfo->m_vNormal);
+  RgBgObj *obj = pInfo->m_pOther ? (RgBgObj *)RgGeomGetParent(pInfo->m_pOther) : nullptr;
+  const s32 kind = RgGeomGetType(pGeom);
+  if (!obj || (kind != RG_GEOM_TYPE_ROBOT && kind != RG_GEOM_TYPE_BALL)) return;
+  // The pair routine calls before it takes the inward velocity away.
+  const auto *body = (const RgGeomPoint *)pGeom;
+  const f32 speed = RgGeomPointGetSpeed(body);
+  RgBgObjTryToBodyAttack(obj, RgGeomPointGetWeight(body) * 0.5f * speed * speed);
+}
+
+void RgHandlerCameraVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo || !pInfo->m_pOther) return;
+  if (RgBgObj *obj = (RgBgObj *)RgGeomGetParent(pInfo->m_pOther)) RgBgObjSetHide(obj, 0.5f);
 }
 
 void RgHandlerShotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo) {

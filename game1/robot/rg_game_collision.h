@@ -22,6 +22,13 @@ u32 RgGameCollisionGetSize(const RgGameCollision *pGameColi);
 void RgHandlerRobotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 // A robot's advance sphere against the stage.
 void RgHandlerRobotAdvVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+// Robot bodies against the stage: the robot hears of the floor or wall, and
+// a background object it runs into is rammed with weight x 0.5 x speed^2,
+// taken as the body moved into it.
+void RgHandlerRobotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+// Camera spheres against the stage: a background object the camera touches
+// hides (for 0.5 s after the last touch).
+void RgHandlerCameraVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 // Shot spheres against robot bodies and against the stage: the shot is told
 // of the robot or stage object (none for a plain part) at the contact point.
 void RgHandlerShotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);

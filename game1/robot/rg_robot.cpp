@@ -8,7 +8,9 @@
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_hit_effect.h"
+#include "game1/robot/rg_robot_action.h"
 #include "game1/robot/rg_robot_db.h"
+#include "game1/robot/rg_robot_internal.h"
 #include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_robot_subcon.h"
 #include "game1/robot/zrg_actor.h"
@@ -52,22 +54,29 @@ void copy_vec(ZrgVector *out, const ZrgVector *v) {
 
 RgRobotCmd *entry(RgRobot *r, s32 type, int line) { return robot_ok(r, line) ? _EntryCmdQueue(r->m_pQueue, type) : nullptr; }
 
+}  // namespace
+
 f32 _CalcMaxSpeed(const RgRobotBody *b, f32 fBase) {
   if (!(fBase > 0.0f)) assert_prog("fBaseSpeed > RG_FCONST(0.0)", kFile, __LINE__);
   const f32 w = b->m_pGeom ? RgGeomPointGetWeight(point(b->m_pGeom)) : 1.0f;
   return b->m_pSpec->m_fEnginePower * fBase / (w > 0.0f ? w : 1.0f);
 }
 
-void set_max_speed(RgRobotBody *b, f32 fBase) {
+void rg_robot_set_max_speed(RgRobotBody *b, f32 fBase) {
   if (b->m_pGeom) RgGeomPointSetMaxXYSpd(point(b->m_pGeom), _CalcMaxSpeed(b, fBase));
 }
 
-void _BodyPlayMotion(RgRobotBody *b, s32 nMotion, bool loop) {
+namespace {
+void play_motion(RgRobotBody *b, s32 nMotion, bool loop) {
   if (!b->m_pActor) return;
   ZrgActorSetSmoothPlay(b->m_pActor, b->m_bFirstFrame ? 0 : b->m_nMotSmooth);
   if (loop) ZrgActorSetLoopPlay(b->m_pActor, 1);
   ZrgActorSetMotion(b->m_pActor, nMotion);
 }
+}  // namespace
+
+void _BodyPlayMotion(RgRobotBody *b, s32 nMotion) { play_motion(b, nMotion, false); }
+void _BodyPlayMotionLoop(RgRobotBody *b, s32 nMotion) { play_motion(b, nMotion, true); }
 
 // The exit hook of the old status runs first.
 void _SetStatus(RgRobot *r, s32 nID) {
@@ -80,33 +89,30 @@ void _SetStatus(RgRobot *r, s32 nID) {
   s->m_nID = nID;
 }
 
-f32 lose_life(RgRobotBody *b, f32 d) {
+f32 rg_robot_lose_life(RgRobotBody *b, f32 d) {
   b->m_fLife -= d;
   if (b->m_fLife < 0.0f) b->m_fLife = 0.0f;
   return b->m_fLife;
 }
 
-void _InitMovingStatus(RgRobot *r);
-s32 _ExecDashCmd(RgRobot *, RgRobotCmd *) { return 0; }
-s32 _ExecShotOrAttackCmd(RgRobot *, RgRobotCmd *) { return 0; }
 
 // Damage.
-s32 _DamagePassTime(RgRobot *r, f32) {
-  if (r->m_pStatus->m_fTime >= r->m_pStatus->m_aWork[0].f) _InitMovingStatus(r);
+static s32 _DamagePassTime(RgRobot *r, f32) {
+  if (r->m_pStatus->m_fTime >= r->m_pStatus->m_inDamage.m_fStiff) _InitMovingStatus(r);
   return 16;
 }
 
-s32 _ExecDamageCmd(RgRobot *r, RgRobotCmd *c);
-s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c);
+static s32 _ExecDamageCmd(RgRobot *r, RgRobotCmd *c);
+static s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c);
 
-s32 _DamageCmd(RgRobot *r, RgRobotCmd *c) {
+static s32 _DamageCmd(RgRobot *r, RgRobotCmd *c) {
   if (c->m_nType == RG_ROBOT_CMD_DAMAGE) return _ExecDamageCmd(r, c);
   if (c->m_nType == RG_ROBOT_CMD_WEAK_DAMAGE) return _ExecWeakDamageCmd(r, c);
-  if (c->m_nType == RG_ROBOT_CMD_DASH && r->m_pStatus->m_aWork[1].n) return _ExecDashCmd(r, c);
+  if (c->m_nType == RG_ROBOT_CMD_DASH && r->m_pStatus->m_inDamage.m_bDashEscape) return _ExecDashCmd(r, c);
   return 0;
 }
 
-void _InitDamageStatus(RgRobot *r, const RgRobotCmd *c, f32 fAmount, f32 fStiff, s32 bDashEscape) {
+static void _InitDamageStatus(RgRobot *r, const RgRobotCmd *c, f32 fAmount, f32 fStiff, s32 bDashEscape) {
   RgRobotBody *b = r->m_pBody;
   _SetStatus(r, RG_ROBOT_STATUS_DAMAGE);
   b->m_fWeakSum = 0.0f;
@@ -117,24 +123,24 @@ void _InitDamageStatus(RgRobot *r, const RgRobotCmd *c, f32 fAmount, f32 fStiff,
     stiff = stiff < 0.1f ? 0.1f : (stiff > 10.0f ? 10.0f : stiff);
   }
   RgRobotStatus *s = r->m_pStatus;
-  s->m_aWork[0].f = stiff;
-  s->m_aWork[1].n = bDashEscape;
+  s->m_inDamage.m_fStiff = stiff;
+  s->m_inDamage.m_bDashEscape = bDashEscape;
   s->m_pCmd = _DamageCmd;
   s->m_pPassTime = _DamagePassTime;
-  if (b->m_pGeom) _BodyPlayMotion(b, RgRobSubGetDamageMotion(b->m_pGeom, &c->m_avVec[0]), false);
+  if (b->m_pGeom) _BodyPlayMotion(b, RgRobSubGetDamageMotion(b->m_pGeom, &c->m_avVec[0]));
 }
 
-s32 _ExecDamageCmd(RgRobot *r, RgRobotCmd *c) {
-  lose_life(r->m_pBody, c->m_aVal[0].f);
+static s32 _ExecDamageCmd(RgRobot *r, RgRobotCmd *c) {
+  rg_robot_lose_life(r->m_pBody, c->m_aVal[0].f);
   _InitDamageStatus(r, c, c->m_aVal[0].f, 0.0f, c->m_aVal[1].n);
   return 128;
 }
 
 // The window is never counted down: it only marks an open sum.
-s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c) {
+static s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c) {
   RgRobotBody *b = r->m_pBody;
   const f32 damage = c->m_avVec[1].x, threshold = c->m_avVec[1].y, window = c->m_avVec[1].z;
-  lose_life(b, damage);
+  rg_robot_lose_life(b, damage);
   if (!(b->m_fWeakWindow > 0.0f)) {
     b->m_fWeakSum = 0.0f;
     b->m_fWeakWindow = window;
@@ -151,7 +157,7 @@ s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c) {
   return 128;
 }
 
-s32 _ExecHitByBody(RgRobot *r, RgRobotCmd *c) {
+static s32 _ExecHitByBody(RgRobot *r, RgRobotCmd *c) {
   RgRobotBody *b = r->m_pBody;
   CreateRgHitEffectPosDir(&c->m_avVec[1], &c->m_avVec[0], "eff06.ptcl", nullptr);
   if (b->m_pGeom) {
@@ -161,7 +167,7 @@ s32 _ExecHitByBody(RgRobot *r, RgRobotCmd *c) {
     f.w = 0.0f;
     RgGeomPointAddForce(point(b->m_pGeom), &f);
   }
-  lose_life(b, c->m_aVal[0].f);
+  rg_robot_lose_life(b, c->m_aVal[0].f);
   _InitDamageStatus(r, c, 0.0f, 0.5f, 1);
   return 1024;
 }
@@ -176,7 +182,7 @@ s32 _AllowDamageCmd(RgRobot *r, RgRobotCmd *c) {
 }
 
 // Breaking.
-s32 _BreakingCmd(RgRobot *r, RgRobotCmd *c) {
+static s32 _BreakingCmd(RgRobot *r, RgRobotCmd *c) {
   if (c->m_nType == RG_ROBOT_CMD_ROTATE && r->m_pBody->m_pGeom) {
     const f32 v = c->m_aVal[0].f;
     const f32 sign = v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
@@ -187,13 +193,13 @@ s32 _BreakingCmd(RgRobot *r, RgRobotCmd *c) {
   return _AllowDamageCmd(r, c);
 }
 
-s32 _BreakingPassTime(RgRobot *r, f32 fTime) {
-  r->m_pStatus->m_aWork[0].f -= fTime;
-  if (r->m_pStatus->m_aWork[0].f < 0.0f) _InitMovingStatus(r);
+static s32 _BreakingPassTime(RgRobot *r, f32 fTime) {
+  r->m_pStatus->m_inBreaking.m_fTimer -= fTime;
+  if (r->m_pStatus->m_inBreaking.m_fTimer < 0.0f) _InitMovingStatus(r);
   return 0;
 }
 
-void _BreakingExit(RgRobot *r) { _BodyPlayMotion(r->m_pBody, 0, true); }
+static void _BreakingExit(RgRobot *r) { _BodyPlayMotionLoop(r->m_pBody, 0); }
 
 // Moving.
 s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
@@ -201,7 +207,7 @@ s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
   switch (c->m_nType) {
     case RG_ROBOT_CMD_ACCEL:
       if (!b->m_pGeom) return 0;
-      set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
+      rg_robot_set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
       RgRobSubAcceralate(b->m_pGeom, &c->m_avVec[0], b->m_pSpec->m_fEnginePower);
       ZrgSoundRingMoving(b->m_pSound, 0, 0.2f);
       return 1;
@@ -214,16 +220,25 @@ s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
       return 2;
     }
     case RG_ROBOT_CMD_SHOT: return _ExecShotOrAttackCmd(r, c);
+    case RG_ROBOT_CMD_TARGETTING: _InitTargettingStatus(r); return 256;
     case RG_ROBOT_CMD_BREAK:
       if (b->m_pGeom) RgRobSubBreak(b->m_pGeom, 0.3f, 0.3f);
       _SetStatus(r, RG_ROBOT_STATUS_BREAKING);
-      r->m_pStatus->m_aWork[0].f = 0.3f;
+      r->m_pStatus->m_inBreaking.m_fTimer = 0.3f;
       r->m_pStatus->m_pCmd = _BreakingCmd;
       r->m_pStatus->m_pPassTime = _BreakingPassTime;
       r->m_pStatus->m_pExit = _BreakingExit;
-      _BodyPlayMotion(b, 20, false);
+      _BodyPlayMotion(b, 20);
       return 64;
     case RG_ROBOT_CMD_DASH: return _ExecDashCmd(r, c);
+    case RG_ROBOT_CMD_DASH_CONTINUE: {
+      if (b->m_pSpec->m_nDashMode != RG_DASH_MODE_VR) return 0;
+      // Along the facing: the command carries no direction.
+      const f32 face = b->m_pGeom ? b->m_pGeom->m_fRotate : 0.0f;
+      const ZrgVector dir = {std::sin(face), 0.0f, std::cos(face), 0.0f};
+      _InitDashVRStatus(r, &dir);
+      return 4;
+    }
     case RG_ROBOT_CMD_DAMAGE:
     case RG_ROBOT_CMD_WEAK_DAMAGE:
     case RG_ROBOT_CMD_HIT_BY_BODY: return _AllowDamageCmd(r, c);
@@ -231,7 +246,7 @@ s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
   }
 }
 
-s32 _MovingPassTime(RgRobot *r, f32 fTime) {
+static s32 _MovingPassTime(RgRobot *r, f32 fTime) {
   RgRobotBody *b = r->m_pBody;
   RgRobotStatus *s = r->m_pStatus;
   if (b->m_pGeom) {
@@ -239,9 +254,12 @@ s32 _MovingPassTime(RgRobot *r, f32 fTime) {
     const f32 speed = std::sqrt(v.x * v.x + v.z * v.z), turn = std::fabs(b->m_pGeom->m_fRotVel);
     const s32 a = RgRobSubGetAdvanceMot(b->m_pGeom, 0), o = RgRobSubGetRollMotion(b->m_pGeom);
     const s32 want = (a != -1 && speed > 5.0f) ? a : ((o != -1 && turn > kPi / 8.0f) ? o : 0);
-    if (want != s->m_aWork[0].n) {
-      s->m_aWork[0].n = want;
-      _BodyPlayMotion(b, want, want == 0);
+    if (want != s->m_inMoving.m_nMotion) {
+      s->m_inMoving.m_nMotion = want;
+      if (want == 0)
+        _BodyPlayMotionLoop(b, want);
+      else
+        _BodyPlayMotion(b, want);
     }
   }
   if (b->m_fDashTime < b->m_pSpec->m_fDashTime) {
@@ -253,16 +271,14 @@ s32 _MovingPassTime(RgRobot *r, f32 fTime) {
 
 void _InitMovingStatus(RgRobot *r) {
   _SetStatus(r, RG_ROBOT_STATUS_MOVING);
-  r->m_pStatus->m_aWork[0].n = -1;
+  r->m_pStatus->m_inMoving.m_nMotion = -1;
   r->m_pStatus->m_pCmd = _AllowAllCmdInMoving;
   r->m_pStatus->m_pPassTime = _MovingPassTime;
 }
 
-void free_geom(void *g) {
+static void free_geom(void *g) {
   if (g) RgGeomFree((RgGeom *)g);
 }
-
-}  // namespace
 
 RgRobot *CreateRgRobot(void) {
   auto *r = (RgRobot *)heap_alloc(sizeof(RgRobot), __LINE__);
@@ -302,7 +318,7 @@ RgRobot *CreateRgRobot(void) {
   b->m_pGeom = CreateRgGeomRobot();
   b->m_pEyeGeom = CreateRgGeomBall(1.0f, 1.0f);
   b->m_pAdvGeom = CreateRgGeomBall(0.3f, 0.3f);
-  set_max_speed(b, s_inDefSpec.m_fMoveSpdMax);
+  rg_robot_set_max_speed(b, s_inDefSpec.m_fMoveSpdMax);
   b->m_inHoming = {b->m_pGeom, nullptr, 0.0f, 0.0f, 4.0f * kPi, 0};
   b->m_nMotSmooth = 1;
   b->m_bFirstFrame = 1;
@@ -454,7 +470,7 @@ void RgRobotSetSpec(RgRobot *pRobot, const RgRobotSpec *pSpec) {
   b->m_pSpec = pSpec;
   b->m_fLife = b->m_fLifeMax = pSpec->m_fLife;
   b->m_fDashTime = pSpec->m_fDashTime;
-  set_max_speed(b, pSpec->m_fMoveSpdMax);
+  rg_robot_set_max_speed(b, pSpec->m_fMoveSpdMax);
 }
 
 void RgRobotSetGeom(RgRobot *pRobot, RgGeomRobot *pGeom) {
@@ -467,7 +483,7 @@ void RgRobotSetGeom(RgRobot *pRobot, RgGeomRobot *pGeom) {
   RgGeomPointSetWeight(point(pGeom), b->m_pSpec->m_fWeight);
   RgGeomPointSetMoveResist(point(pGeom), b->m_pSpec->m_fMoveResist);
   RgGeomRobotSetRotResist(pGeom, b->m_pSpec->m_fRotResist);
-  set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
+  rg_robot_set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
 }
 
 void RgRobotSetEyeGeom(RgRobot *pRobot, RgGeomBall *pGeom) {
@@ -496,7 +512,7 @@ void RgRobotSetActor(RgRobot *pRobot, const ZrgActorEssence *pEss) {
   if (!pEss) return;
   b->m_pActor = CreateZrgActor(pEss);
   b->m_nCharID = pEss->m_nCharID;
-  _BodyPlayMotion(b, 0, true);
+  _BodyPlayMotionLoop(b, 0);
 }
 
 void RgRobotSetTarget(RgRobot *pRobot, RgGeom *pTarget) {
@@ -647,4 +663,30 @@ RgRobotCmd *_EntryCmdQueue(RgRobotCmdQueue *pQ, s32 nType) {
   *c = RgRobotCmd{};
   c->m_nType = nType;
   return c;
+}
+
+RgGeomPoint *rg_robot_point(RgRobotBody *pBody) { return pBody->m_pGeom ? point(pBody->m_pGeom) : nullptr; }
+
+// Threads and effects come with their modules; until then the robot has none.
+void rg_robot_sleep_shot_threads(RgRobotBody *) {}
+void rg_robot_start_jet(RgRobotBody *, f32) {}
+void rg_robot_term_jet(RgRobotBody *) {}
+void rg_robot_set_jet_inertia(RgRobotBody *, s32) {}
+void rg_robot_start_dash_effect(RgRobotBody *, f32) {}
+void rg_robot_term_dash_effect(RgRobotBody *) {}
+
+// First form until the weapons' module lands: the slots only hold them.
+void RgRobotSetWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon) {
+  if (robot_ok(pRobot, __LINE__) && equip_ok(eType, __LINE__)) pRobot->m_pBody->m_apWeapon[eType] = pWeapon;
+}
+
+void RgRobotSetSpareWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon) {
+  if (robot_ok(pRobot, __LINE__) && equip_ok(eType, __LINE__)) pRobot->m_pBody->m_apSpare[eType] = pWeapon;
+}
+
+RgWeapon *RgRobotGetWeapon(const RgRobot *pRobot, s32 eType) {
+  if (!robot_ok(pRobot, __LINE__)) return nullptr;
+  if (0 <= eType && eType < 3) return pRobot->m_pBody->m_apWeapon[eType];
+  assert_prog("RG_EQUIP_TYPE_MIN <= (eSide) && (eSide) < RG_EQUIP_TYPE_NUM", kFile, __LINE__);
+  return nullptr;
 }

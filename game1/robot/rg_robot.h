@@ -14,6 +14,8 @@ struct RgGeomRobot;
 struct RgRobotSpec;
 struct RgDrawView;
 struct RgWeapon;
+struct RgShotThread;
+struct RgRobotEffect;
 struct ZrgActor;
 struct ZrgActorEssence;
 struct ZrgSound;
@@ -72,18 +74,103 @@ typedef s32 (*RgRobotCmdFunc)(RgRobot *pRobot, RgRobotCmd *pCmd);
 typedef s32 (*RgRobotStatusPassTimeFunc)(RgRobot *pRobot, f32 fTime);
 typedef void (*RgRobotStatusExitFunc)(RgRobot *pRobot);
 
+struct RgMotionInfo;
+struct RgMotionInfoAction;
+
+// Per-status data, one record per status over the same sixteen words.
+// Vectors are kept as three floats: the words are not 16-byte aligned.
+struct RgRobotMovingWork {
+  s32 m_nMotion;  // -1 on entry
+};
+struct RgRobotAttackWork {
+  const RgMotionInfo *m_pMotInfo;
+  RgWeapon *m_pWeapon;
+  RgWeapon *m_pOther;  // the other arm's weapon, its lock-on stopped meanwhile
+  s32 m_bWindUp;       // 1 until the first strike
+  s32 m_bAdvance;
+  s32 m_eType;
+};
+struct RgRobotShieldWork {
+  s32 m_nPhase;  // 0 raising, 1 holding, 2 lowering
+  s32 m_bHold;
+  s32 m_eType;
+  RgWeapon *m_pWeapon;
+  const RgMotionInfo *m_pMotInfo;
+  s32 m_bBlocked;
+  f32 m_afBlockDir[3];
+};
+struct RgRobotTargettingWork {
+  s32 m_bLandMot;
+  f32 m_fLockTime;
+  f32 m_fFlightTime;
+};
+struct RgRobotDashWork {
+  s32 m_nPhase;  // 0 dashing, 1 ending
+  f32 m_afDir[3];
+  s32 m_bMotion;
+  f32 m_fEndTimer;
+  f32 m_fTimeLeft;
+  s32 m_bChain;
+  s32 m_bRefill;
+  s32 m_bDirectChain;
+};
+struct RgRobotDamageWork {
+  f32 m_fStiff;
+  s32 m_bDashEscape;
+};
+struct RgRobotDashVRWork {
+  s32 m_nPhase;  // 0 steering, 1 ending, 2 settling
+  f32 m_fHeading;
+  f32 m_fAngVel;
+  f32 m_fTimer;
+  f32 m_afAim[3];
+  s32 m_nRollMot;
+  s32 m_nCmdMode;  // 0 ends without dash-continue, 1 ends on a break, -1 the gauge alone
+};
+struct RgRobotBreakingWork {
+  f32 m_fTimer;
+};
+struct RgRobotDropWork {
+  s32 m_eType;
+  const RgMotionInfo *m_pMotInfo;
+  s32 m_bPending;
+};
+struct RgRobotHissatuWork {
+  s32 m_nActCount;
+  s32 m_nMotID;
+  const RgMotionInfo *m_pMotInfo;
+  const RgMotionInfoAction *m_pAction;
+  s32 m_nVolley;
+  s32 m_bApproach;
+  s32 m_bFirst;
+  s32 m_bDashEff;
+};
+
 struct RgRobotStatus {
   union {
-    s32 n;
-    f32 f;
-    void *p;
-  } m_aWork[16];
+    union {
+      s32 n;
+      f32 f;
+      void *p;
+    } m_aWork[16];
+    RgRobotMovingWork m_inMoving;
+    RgRobotAttackWork m_inAttack;
+    RgRobotShieldWork m_inShield;
+    RgRobotTargettingWork m_inTargetting;
+    RgRobotDashWork m_inDash;
+    RgRobotDamageWork m_inDamage;
+    RgRobotDashVRWork m_inDashVR;
+    RgRobotBreakingWork m_inBreaking;
+    RgRobotDropWork m_inDrop;
+    RgRobotHissatuWork m_inHissatu;
+  };
   s32 m_nID;
   f32 m_fTime;
   RgRobotCmdFunc m_pCmd;
   RgRobotStatusPassTimeFunc m_pPassTime;
   RgRobotStatusExitFunc m_pExit;
 };
+static_assert(sizeof(RgRobotStatus) == 16 * 4 + 20);
 
 struct RgHomingThread {
   RgGeomRobot *m_pGeom;
@@ -117,7 +204,9 @@ struct RgRobotBody {
   RgGeomBall *m_pAdvGeom;
   RgWeapon *m_apWeapon[3];
   RgWeapon *m_apSpare[3];
+  RgShotThread *m_apShotThread[3];
   RgHomingThread m_inHoming;
+  RgRobotEffect *m_pEffect;
   s32 m_nMotSmooth;
   s32 m_bFirstFrame;
   f32 m_fConfuse;
@@ -155,7 +244,14 @@ void RgRobotSetRgDrawView(RgRobot *pRobot, RgDrawView *pView);
 void RgRobotSetMotSmooth(RgRobot *pRobot, s32 nSmooth);
 void RgRobotSetConfuse(RgRobot *pRobot, f32 fTime);
 
+// Mounts the weapon in the slot (NIL empties it), dropping the one there.
+void RgRobotSetWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon);
+// The weapon mounted when the slot's weapon is dropped; a different one
+// there before is freed.
+void RgRobotSetSpareWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon);
+
 RgGeomRobot *RgRobotGetGeom(const RgRobot *pRobot);
+RgWeapon *RgRobotGetWeapon(const RgRobot *pRobot, s32 eType);
 RgGeom *RgRobotGetTarget(const RgRobot *pRobot);
 f32 RgRobotGetLife(const RgRobot *pRobot);
 f32 RgRobotGetLifeMax(const RgRobot *pRobot);

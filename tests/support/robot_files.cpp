@@ -167,6 +167,78 @@ std::vector<ArcFile> robot_actor_files() {
 
 }  // namespace zt
 
+namespace zt {
+
+std::string robot_bg_info() {
+  std::string many = "DATA many file stage.lnk\n";
+  for (int i = 0; i < 65; ++i) many += "posbox 0 0 2 2 e" + std::to_string(i) + "\n";
+  return "# stages of the fixture disc\n"
+         "DATA arena\n"
+         "file stage.lnk\n"
+         "box 8 6 crate\n"
+         "posbox 1 2 4 4 rock\n"
+         "tray 100 100 floor\n"
+         "%\n"
+         "BG BG_TOWN arena put floor pos 20 20 crate grid -3 2 rock light0 -0.5 1 0.5 0.7 0.7 0.7 %\n"
+         "BG BG_AIRCAR arena put floor pos*30 -20 0 crate %\n"
+         "BG BG_COL arena put floor grid 3 0 rock grid -3 0 rock %\n"
+         "BG BG_BLOCK arena put floor -hitbody pos*20 40 40 crate -hitbody pos*20 -40 -40 crate %\n"
+         "BG BG_VS1 arena put floor -NoFog put sky %\n"
+         "BG crate arena -hitbody pos*40 12.5 -3 crate %\n"
+         "BG rock arena grid 2 -1 rock %\n"
+         "BG sky arena put sky %\n"
+         "BG case arena -NoFog put sky PUT sky -nofog -NOHIDE -bogus put crate %\n"
+         "BG light arena light3 1 2 3 4 5 6 %\n"
+         "BG lights arena light1 0 -1 0 0.5 0.25 0.125 amb 0.1 0.2 0.3 FOG 10 20 30 40 fogcol 0.5 0.6 0.7 %\n"
+         "BG nohide arena -nohide pos 0 0 crate pos* 5 5 crate grid*25 1 1 crate %\n"
+         "BG rand arena rand 3 3 -2 -2 rock rand 1 3 4 2 crate rand 1 3 4 2 crate rand 1 3 4 2 crate %\n"
+         "DATA missing file nothere.lnk box 2 2 crate %\n"
+         "BG nofile missing pos 0 0 crate put sky %\n"
+         "BG star *arena put crate %\n"
+         "DATA short file stage.lnk posbox 1 2 3 %\n"
+         "BG short short put %\n" +
+         many +
+         "%\n"
+         "BG many many put e63 put e64 %\n"
+         "DATA dup file stage.lnk file stage.lnk box 1 1 crate box 2 2 crate sphere %\n"
+         "BG dup dup put crate %\n"
+         "BG ramp arena put floor -hitbody pos*40 0 0 crate pos 20 0 crate %\n";
+}
+
+std::string robot_bg_pack() {
+  LexModelDesc model = rigid_model(1);
+  static const f32 kGrey[4] = {128, 128, 128, 128};
+  nml_vu1_quad_part(model.parts[0], -0.5f, 0.5f, -0.5f, 0.5f, 0.0f, kGrey);
+  const std::string lex = lex_file(model);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const char *n : {"crate", "rock", "sky", "floor", "e63", "gate"}) entries.push_back({std::string(n) + ".lex", lex});
+  ZtxImageDesc grey;  // 16 x 16 texels of mid grey
+  grey.data = ztx_image_packet(std::vector<u32>(16 * 16, 0x80808080u));
+  entries.push_back({"stage.ztx", ztx_file({grey})});
+  return nlnk_pack(entries, 2, 0x20011015, 16);
+}
+
+std::vector<ArcFile> robot_bg_files() {
+  return {robot_file("rg_bg.info", robot_bg_info()), robot_file("stage.lnk", robot_bg_pack())};
+}
+
+}  // namespace zt
+
+namespace zt {
+
+std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std::string &ztx, int tbw, int height,
+                             unsigned palette) {
+  std::string pack = bxx_pack(pictures, ztx, tbw, height);
+  // The picture table is the link pack's first entry: its offset follows
+  // the header (28 bytes) and the two names (32 each).
+  uint32_t table = 0;
+  memcpy(&table, &pack[28 + 32 * 2], 4);
+  for (size_t i = 0; i < pictures.size(); ++i) put_u32(pack, table + 48 + 96 * i + 60, palette);
+  return pack;
+}
+
+}  // namespace zt
+
 #include "game1/robot/rg_particle_effect.h"
 
 namespace zt {

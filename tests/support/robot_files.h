@@ -73,6 +73,36 @@ std::vector<ArcFile> robot_actor_files();
 
 }  // namespace zt
 
+namespace zt {
+
+// The stage file "rg_bg.info" of the fixture disc: the battle's five stages
+// (BG_TOWN, BG_AIRCAR, BG_COL, BG_BLOCK, BG_VS1: an arena tray of 100 x 100
+// and a few boxes each) and the builder's small cases (stages "crate",
+// "rock", "sky", "case", "light", "nohide", "rand", "nofile", "star",
+// "short", "many", "dup", "ramp"), over the data paragraphs "arena" (file
+// "stage.lnk"; box 8 x 6 'crate', posbox (1, 2) 4 x 4 'rock', tray 100 x 100
+// 'floor'), "missing" (a file not on the disc), "short" (a posbox cut off by
+// the paragraph's end), "many" (65 posboxes 'e0' ... 'e64') and "dup" (two
+// files, 'crate' twice, an unknown keyword).
+std::string robot_bg_info();
+// The stage model pack "stage.lnk": quads 'crate', 'rock', 'sky', 'floor'
+// and 'e63' ('<name>.lex') sharing "stage.ztx", and 'gate.lex' with no
+// texture of its own.
+std::string robot_bg_pack();
+// Both as disc files.
+std::vector<ArcFile> robot_bg_files();
+
+}  // namespace zt
+
+namespace zt {
+
+// A .bxx pack as bxx_pack makes it with every picture's palette value set
+// to `palette` (the block of its colour table past the texture's start).
+std::string bxx_pack_palette(const std::vector<BxxPicture> &pictures, const std::string &ztx, int tbw, int height,
+                             unsigned palette);
+
+}  // namespace zt
+
 struct RgParticleEffectEssence;
 namespace zt {
 

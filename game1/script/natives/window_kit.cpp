@@ -11,8 +11,11 @@
 #include "platform/console/services.h"
 
 extern "C" {
-// The default style of text lines: the font's own (its bytes are the font data's).
-const u8 labelFontStyleTable[] = {0};
+// The default style of text lines. Its bytes are the release program's; this
+// one sets the blend the window system's style sets, so text printed after an
+// ordered mask does not keep the mask's blend (which leaves the frame as it
+// was and would hide every glyph).
+const u8 labelFontStyleTable[] = {0x0F, 0x00, 0x00, 0x80, 0};
 u8 mutableFontColorCommand[5] = {0x0F, 0x00, 0x00, 0x80, 0x00};
 s32 ew_send_mode;
 }

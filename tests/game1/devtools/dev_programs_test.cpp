@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/battle/battle_debug.h"
 #include "game1/battle/presentation/gr.h"
 #include "game1/devtools/effect_test.h"
 #include "game1/devtools/evt_tools.h"
@@ -65,6 +66,7 @@ TEST_F(DevPrograms, TheListsWordsReachTheirPrograms) {
       {0, 0, nullptr},
       {1, 0x63257EC0, (void *)TestProgramMenu},
       {3, 0x6325A1C0, (void *)OverlayCallTest},
+      {5, 0x01A00000, (void *)BattleTestLoop},
       {6, 0x0226F4D8, (void *)ScreenTestMenu},
       {7, 0x012BCE98, (void *)FieldSetupTestMenu},
       {8, 0x012CB1A8, (void *)FieldTestStub},
@@ -311,6 +313,33 @@ TEST_F(DevPrograms, TheTestGridIs65LinesEachWayWithAPinkBorder) {
         << i;
   }
   EXPECT_EQ(border, 4);
+}
+
+// The battle overlay's loop: the configuration screen (CROSS leaves it),
+// the grid before the battle, then the screen again, which the chord
+// leaves; nothing battles after it.
+TEST_F(DevPrograms, TheBattleTestLoopDrawsTheGridBeforeEachBattleAndLeavesOnTheChord) {
+  static int battles;
+  static u32 grid_vertices;
+  battles = 0, grid_vertices = 0;
+  battle_debug_reset_for_tests();
+  dev_battle_for_tests([]() -> s32 {
+    ++battles;
+    u32 *q = (u32 *)(uintptr_t)GR_SCRATCHPAD;
+    grid_vertices = q[0] & 0x7FFF;
+    q[0] = 0;
+    script.chord_at = script.frames + 3;
+    return 0;
+  });
+  script.step = [](int f, sPadButtons &b) {
+    if (f == 4) b = {ZGL_PAD_CROSS, ZGL_PAD_CROSS, 0, 0};
+  };
+  zt::StderrCapture err;
+  run(BattleTestLoop);
+  dev_battle_for_tests(nullptr);
+  EXPECT_EQ(battles, 1) << err.take();
+  EXPECT_EQ(grid_vertices, 260u) << "the grid's 130 lines before the battle";
+  EXPECT_LT(script.frames, 20);
 }
 
 TEST_F(DevPrograms, TheOverlayCallsSayTheMissingRoutine) {

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "tests/game1/devtools/pad_script.h"
+#include "game1/battle/battle_debug.h"
+#include "game1/devtools/dev_programs.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/scheduler.h"
@@ -19,6 +21,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
+#include "game1/field/items.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/temp_dir.h"
@@ -194,6 +197,46 @@ TEST_F(EffectViewer, TheProgramBrowsesTheHostFolderAndItsMenuReturnsOnTitle) {
   EXPECT_EQ(sftMode, -1);
   EXPECT_EQ(script.frames, 13) << "the chord's frame, then one more";
   EXPECT_STREQ(srsViewPath, "host0:/home/zorv/work/fx/");
+  EXPECT_EQ(chdir(cwd), 0);
+  zt_cd::leave_cd();
+}
+
+// BATTLE: the configuration screen (CROSS leaves it), item 21 stocked up to
+// 99, a battle, the screen again; the chord there ends the mode, and the
+// browser and the menu are left with the chord too.
+TEST_F(EffectViewer, TheBattleModeStocksItemTwentyOneAndBattlesUntilTheChord) {
+  zt::TempDir dir;
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  ASSERT_TRUE(zt::write_file(dir / "home/zorv/work/.filelist", "fx/\nfx/seffect.esp\n"));
+  zt_cd::disc({});
+  battle_debug_reset_for_tests();
+  while (dataItmBoxChk(21) > 0) dataItmBoxDec(21);
+  for (int i = 0; i < 3; ++i) dataItmBoxInc(21);
+  static int battles, battle_frame, count;
+  battles = 0, battle_frame = 0, count = 0;
+  dev_battle_for_tests([]() -> s32 {
+    ++battles;
+    battle_frame = script.frames;
+    count = dataItmBoxChk(21);
+    return 0;
+  });
+  // CIRCLE on "fx/", DOWN past "..", CIRCLE on "seffect.esp", CIRCLE on
+  // BATTLE, CROSS on the configuration screen; after the battle the chord
+  // every fifth frame.
+  static const u16 keys[] = {ZGL_PAD_CIRCLE, ZGL_PAD_DOWN, ZGL_PAD_CIRCLE, ZGL_PAD_CIRCLE, ZGL_PAD_CROSS};
+  script.step = [](int f, sPadButtons &b) {
+    const int k = f / 3 - 1;
+    if (!battles && f % 3 == 0 && k >= 0 && k < 5) b = {keys[k], keys[k], keys[k], 0};
+    if (battles && f > battle_frame + 3 && f % 5 == 0) b = {ZGL_PAD_SELECT | ZGL_PAD_START, ZGL_PAD_START, 0, 0};
+  };
+  next_pad();
+  EffectTestMain();
+  dev_battle_for_tests(nullptr);
+  EXPECT_EQ(battles, 1);
+  EXPECT_EQ(count, 99) << "stocked up to 99";
+  EXPECT_EQ(sftMode, -1);
   EXPECT_EQ(chdir(cwd), 0);
   zt_cd::leave_cd();
 }

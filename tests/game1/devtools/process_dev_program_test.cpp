@@ -1,7 +1,8 @@
 // zorvanel1 headless on the synthetic game disc with ZORV_PC_DEV_PROGRAM:
 // the test program menu comes in place of the title on its green, takes
 // CIRCLE on its first item (the font test, left on the exit chord) and comes
-// back, leaves on the exit chord, and the title follows.
+// back, leaves on the exit chord, and the title follows; the effect test's
+// BATTLE mode opens the battle's configuration screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,35 @@ TEST(Zorvanel1DevProgram, TheTestProgramMenuComesInPlaceOfTheTitleAndLeavesOnThe
       text += c[0] > 100 || c[1] > 100 || c[2] > 100;
     }
   EXPECT_GT(text, 100) << "the menu's labels and SELECT";
+}
+
+// The effect test from the host folder the game runs in: a folder chosen in
+// its browser, then BATTLE, which opens the battle's configuration screen.
+TEST(Zorvanel1DevProgram, TheEffectTestsBattleModeOpensTheBattleConfigurationScreen) {
+  Game g(zt::game1_disc(), false);
+  g.o.env.push_back({"ZORV_PC_DEV_PROGRAM", "EffectTestMain"});
+  g.o.cwd = g.dir.path();
+  ASSERT_TRUE(zt::write_file(g.dir / "home/zorv/work/.filelist", "fx/\nfx/seffect.esp\n"));
+  const std::string control = g.control;
+  const Presses keys{control};
+  const std::string page = g.dir / "shots/config.ppm";
+  std::vector<Signal> s;
+  s.push_back(keys.press("CIRCLE", "control: developer program 0x012dd8f8"));
+  s.push_back(keys.press("DOWN"));
+  s.push_back(keys.press("CIRCLE"));
+  s.push_back(keys.press("CIRCLE", "effect test: folder host0:/home/zorv/work/fx/"));
+  s.push_back(keys.line("", "battle: configuration screen"));
+  add(s, keys.shot_later("config", page));
+  s.back().sig = SIGTERM;
+  g.o.signals = s;
+  const std::string err = g.run().err;
+  const size_t mode = err.find("effect test: mode 0");
+  ASSERT_NE(mode, std::string::npos) << err;
+  EXPECT_NE(err.find("battle: configuration screen", mode), std::string::npos) << err;
+  // The screen prints through the font's development printing, which the
+  // flags the game sets keep off: the shot is taken, its text not drawn.
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(page, &p)) << err;
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST_F(ControlTitle, TheDeveloperProgramNamedRunsOnceInsteadOfTheTitle) {
   static const Case cases[] = {
       {"FieldTestStub", true, "control: developer program 0x012cb1a8 returned\n"},
       {"8", true, "control: developer program 0x012cb1a8 returned\n"},
-      {"BattleTestLoop", false, "control: developer program 0x01a00000 has no code in this build: the title comes\n"},
+      {"2", false, "control: developer program 0x0aa003f8 has no code in this build: the title comes\n"},
       {"NoSuchProgram", false, "names no program of the list"},
       {"21", false, "names no program of the list"},
       {"0", false, "word 0 of the list is empty"},

@@ -133,8 +133,6 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   EXPECT_GT(past_closed_edge(near), 100) << "open once the leader came near";
 
   // The message window over the lower screen, which the shot before lacks.
-  // (Its glyphs do not show in the shot yet: the window's text is queued,
-  // as the log says, but not drawn.)
   zt::Ppm a, b;
   ASSERT_TRUE(zt::read_ppm(near, &a)) << err;
   ASSERT_TRUE(zt::read_ppm(message, &b)) << err;
@@ -145,6 +143,19 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
       changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
     }
   EXPECT_GT(changed, 334 * 108 * 8 / 10) << "the message window";
+  // Its first line's glyphs: the fixture font's texels are grey, which
+  // neither the window's blue nor the map's colours are.
+  auto grey_in_first_line = [](const zt::Ppm &p) {
+    int n = 0;
+    for (int y = 354; y < 384 && y < p.h; ++y)
+      for (int x = 40; x < 300 && x < p.w; ++x) {
+        const unsigned char *c = p.at(x, y);
+        n += std::abs(c[0] - c[1]) < 6 && std::abs(c[1] - c[2]) < 6;
+      }
+    return n;
+  };
+  EXPECT_LT(grey_in_first_line(a), 50) << "no text before the message";
+  EXPECT_GT(grey_in_first_line(b), 12 * 20 * 24 / 3) << "the text \"Obtained 3 .\" drawn in the window";
 }
 
 // The touch square at x -2.5 kicks the stage, whose break signal breaks

@@ -15,7 +15,11 @@ struct W {
   W(const char *key, f32 shots = 10, u32 flags = 0, int busy = 0) {
     memset(&ess, 0, sizeof ess);
     strncpy(ess.m_szKey, key, sizeof ess.m_szKey - 1);
-    wpn = {&ess, flags, shots, busy};
+    memset(&wpn, 0, sizeof wpn);
+    wpn.m_pEss = &ess;
+    wpn.m_uControlFlag = flags;
+    wpn.m_fShotNum = shots;
+    if (busy) wpn.m_inMethod.m_pIsBusy = [](RgWeapon *) -> s32 { return 1; };
   }
 };
 

@@ -1,0 +1,34 @@
+// The robot's action statuses: the shot dispatcher picking how a weapon
+// acts (special attack, drop, shield, firing, melee), and the Attack,
+// Shield, Targetting (the jump), Dash, VR dash and special-attack statuses.
+// Only the robot's own statuses enter them; their data are the status
+// records of rg_robot.h.
+#pragma once
+#include "game1/robot/rg_robot.h"
+
+// The spec's dash modes ("dash-mode").
+enum : s32 {
+  RG_DASH_MODE_NORMAL = 0,
+  RG_DASH_MODE_VR = 1,
+  RG_DASH_MODE_NEO = 2,
+  RG_DASH_MODE_NEO2 = 3,
+  RG_DASH_MODE_NEO3 = 4,
+};
+
+// A shot command (type 2) for the command's slot; the frame result bits of
+// what started (8 shot or special attack, 16 attack, 32 shield, 512 drop).
+s32 _ExecShotOrAttackCmd(RgRobot *pRobot, RgRobotCmd *pCmd);
+// A dash command (type 5) by the spec's dash mode; 4 even when a low gauge
+// starts nothing.
+s32 _ExecDashCmd(RgRobot *pRobot, RgRobotCmd *pCmd);
+// The jump toward the target.
+void _InitTargettingStatus(RgRobot *pRobot);
+// 1 when entered; 0 (status unchanged) with a gauge below 0.2 x dash-time.
+s32 _InitDashVRStatus(RgRobot *pRobot, const ZrgVector *pDir);
+// A melee or full-motion attack with the robot motion; 1 when entered, 0
+// (status unchanged) without an actor.
+s32 _InitAttackStatus(RgRobot *pRobot, s32 nMotion, RgWeapon *pWeapon, s32 eType);
+// Push along the robot's forward axis with engine-power x dash-power x 0.3 x scale.
+void _BodyAdvanceForAttack(RgRobotBody *pBody, f32 fScale);
+// The back slot holds a weapon with shots left.
+int _IsBackWeaponReady(const RgRobotBody *pBody);
