@@ -578,12 +578,14 @@ void each_shot(F f) {
 
 void InitRgNormalShotEssence(RgNormalShotEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
+  memset(pEss, 0, sizeof *pEss);
   init_common(&pEss->m_inShot, create_normal, 0.0f);
   pEss->m_fSpeed = 45.0f;
 }
 
 void InitRgHomingShotEssence(RgHomingShotEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
+  memset(pEss, 0, sizeof *pEss);
   init_common(&pEss->m_inShot, create_homing, 2.0f);
   pEss->m_fSpeed = 30.0f;
   pEss->m_fAim = kPi / 4.0f;
@@ -593,6 +595,7 @@ void InitRgHomingShotEssence(RgHomingShotEssence *pEss) {
 
 void InitRgGrenadeEssence(RgGrenadeEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
+  memset(pEss, 0, sizeof *pEss);
   InitRgHomingShotEssence(&pEss->m_inHoming);
   pEss->m_inHoming.m_inShot.m_pConstruct = create_grenade;
   pEss->m_fBomSize = 10.0f;
@@ -603,6 +606,7 @@ void InitRgGrenadeEssence(RgGrenadeEssence *pEss) {
 
 void InitRgBeamEssence(RgBeamEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
+  memset(pEss, 0, sizeof *pEss);
   init_common(&pEss->m_inShot, create_beam, 99.0f);
   pEss->m_fSpeed = 40.0f;
   pEss->m_fAttachTime = 2.0f;
@@ -610,6 +614,7 @@ void InitRgBeamEssence(RgBeamEssence *pEss) {
 
 void InitRgFireEssence(RgFireEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
+  memset(pEss, 0, sizeof *pEss);
   init_common(&pEss->m_inShot, create_fire, RG_SHOT_ENDLESS);
   pEss->m_fLength = 20.0f;
   pEss->m_fAttachTime = 2.0f;

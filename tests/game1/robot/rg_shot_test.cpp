@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "game1/robot/rg_bgobj.h"
@@ -80,6 +81,26 @@ class RgShotTest : public robot_rig::RobotArena {
   RgShotInfo info{};
   std::vector<f32> damage[2];  // queued to the shooter and to the target
 };
+
+TEST_F(RgShotTest, InitialisersGiveEveryFieldItsDefault) {
+  RgFireEssence f;
+  RgGrenadeEssence g;
+  memset(&f, 0xAB, sizeof f);
+  memset(&g, 0xAB, sizeof g);
+  InitRgFireEssence(&f);
+  InitRgGrenadeEssence(&g);
+  EXPECT_EQ(f.m_bImmDead, 0u);
+  EXPECT_EQ(f.m_bOnceHit, 0u);
+  EXPECT_FLOAT_EQ(f.m_fLength, 20.0f);
+  EXPECT_EQ(f.m_inShot.m_fLife, RG_SHOT_ENDLESS);
+  EXPECT_EQ(f.m_inShot.m_szModel[0], 0);
+  EXPECT_FLOAT_EQ(g.m_fBomDist, 0.0f);
+  EXPECT_FLOAT_EQ(g.m_fChaff, 0.0f);
+  EXPECT_FLOAT_EQ(g.m_fBomSize, 10.0f);
+  EXPECT_FLOAT_EQ(g.m_inHoming.m_fWait, 0.3f);
+  EXPECT_EQ(g.m_inHoming.m_inShot.m_anPutTexColor[0], 128);
+  EXPECT_EQ(g.m_inHoming.m_inShot.m_anPutTexColor[3], 127);
+}
 
 TEST_F(RgShotTest, ANormalShotHitsTheFarRobotOnceAndGoes) {
   RgNormalShotEssence e;

@@ -12,6 +12,7 @@
 
 #include "game1/engine/cd_fixture.h"
 #include "game1/robot/rg_bgobj.h"
+#include "game1/robot/rg_bxx.h"
 #include "game1/robot/rg_char.h"
 #include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_dispmodel.h"
@@ -512,10 +513,11 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     EXPECT_EQ(effect != nullptr, c.texture != nullptr);
     if (effect && c.texture) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-      EXPECT_STREQ(eff->m_aEss[0].m_szTexName, c.texture);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][0], 0.5f) << "at the contact";
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][1], 1.0f);
-      EXPECT_FLOAT_EQ(eff->m_mShootLocal.m[3][2], 2.0f);
+      ASSERT_NE(eff->m_aEmit[0].m_pPic, nullptr);
+      EXPECT_STREQ(eff->m_aEmit[0].m_pPic->m_szName, c.texture);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 0.5f) << "at the contact";
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 1.0f);
+      EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][2], 2.0f);
     }
     EXPECT_EQ(RgWeaponHitRobot(w, v, &at), 0) << "the same swing";
     EXPECT_EQ(v->m_pQueue->m_uNum, 1u);
