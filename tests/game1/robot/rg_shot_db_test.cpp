@@ -39,7 +39,9 @@ const std::string kShots =
 
 class RgShotDBTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("rg_shot.info", kShots)}); }
+  static void SetUpTestSuite() {
+    zt_cd::disc({zt::robot_file("rg_shot.info", kShots), zt::robot_file("odd.info", "bogus normal n-one\n")});
+  }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void *read() {
     void *db = InstanceOfRgShotDB();
@@ -159,6 +161,14 @@ TEST_F(RgShotDBTest, UnknownTokensNamesAndNumbersAreTold) {
   RgShotDBRead(db, nullptr);
   EXPECT_STREQ(rg_report_last(), "pszDataBase != NIL");
   DisposeRgReadText(r);
+  RgReadText *odd = CreateRgReadText("odd.info");
+  ASSERT_NE(odd, nullptr);
+  rg_report_reset_for_tests();
+  RgShotDBRead(db, odd);
+  DisposeRgReadText(odd);
+  EXPECT_EQ(rg_report_count(), 1);
+  EXPECT_STREQ(rg_report_last(), "odd.info : unknown keyword : bogus");
+  EXPECT_NE(RgShotDBGetEssence(db, "n-one"), nullptr) << "reading went on";
   RgShotDBDump(db);
   RgShotDBClear(db);
   EXPECT_EQ(RgShotDBGetEssence(db, "n-plain"), nullptr);
