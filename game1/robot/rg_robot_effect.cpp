@@ -130,9 +130,7 @@ void disp_group(RgRobotEffectGroup *g) {
   for (u32 i = 0; i < g->m_uPtclNum; ++i) RgParticleEffectDisp(g->m_apEff[i]);
 }
 
-void set_name(char *out, const char *in) {
-  snprintf(out, RG_ROBOT_EFFECT_NAME_LEN, "%s", in ? in : "");
-}
+void set_name(char *out, const char *in) { snprintf(out, RG_ROBOT_EFFECT_NAME_LEN, "%s", in ? in : ""); }
 
 }  // namespace
 

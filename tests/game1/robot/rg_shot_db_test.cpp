@@ -34,8 +34,8 @@ const std::string kShots =
     "fire f-one length 12 attach-time 3 imm-dead once-hit damage 40\n"
     "Homing h-not\n"
     "normal n-bad damage nan life inf spd 9\n"
-    "normal a-name-that-is-much-longer model " + std::string(60, 'm') + "\n"
-    "  break-ptcl " + std::string(40, 'b') + "\n";
+    "normal a-name-that-is-much-longer model " + std::string(60, 'm') + "\n  break-ptcl " + std::string(40, 'b') +
+    "\n";
 
 class RgShotDBTest : public robot_rig::RobotHeaps {
  protected:
@@ -76,9 +76,9 @@ TEST_F(RgShotDBTest, KindsAndKeysOneTable) {
     const char *name;
     int kind;  // 0 normal .. 4 fire
     f32 damage, life;
-  } kinds[] = {{"n-plain", 0, 7, 0},      {"n-full", 0, 5, 1.5f}, {"n-caps", 0, 5, 0}, {"h-aim", 1, 5, 2},
-               {"h-slow", 1, 5, 2},       {"g-caps", 2, 5, 2},    {"b-one", 3, 5, 99}, {"f-one", 4, 40, 1e8f},
-               {"n-bad", 0, 5, 0}};
+  } kinds[] = {{"n-plain", 0, 7, 0}, {"n-full", 0, 5, 1.5f}, {"n-caps", 0, 5, 0},
+               {"h-aim", 1, 5, 2},   {"h-slow", 1, 5, 2},    {"g-caps", 2, 5, 2},
+               {"b-one", 3, 5, 99},  {"f-one", 4, 40, 1e8f}, {"n-bad", 0, 5, 0}};
   const RgShotConstructor makers[] = {normal.m_inShot.m_pConstruct, homing.m_inShot.m_pConstruct,
                                       gre.m_inHoming.m_inShot.m_pConstruct, beam.m_inShot.m_pConstruct,
                                       fire.m_inShot.m_pConstruct};
