@@ -18,6 +18,7 @@
 #include "game1/robot/rg_motion_info_db.h"
 #include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_robot_db.h"
+#include "game1/robot/rg_select_subcon.h"
 #include "game1/robot/rg_select_vave.h"
 #include "game1/robot/rg_simple_db.h"
 #include "game1/robot/rg_shot_db.h"
@@ -77,6 +78,11 @@ void sleep_frames(int n) {
 }
 
 void copy_name(char *out, const char *in) { snprintf(out, RG_BATTLE_NAME_LEN, "%s", in ? in : ""); }
+
+const char *weapon_name(const RgWeaponEss *pEss) {
+  (void)pEss;
+  return "";
+}
 
 void read_databases() {
   if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
@@ -298,11 +304,11 @@ void _GetStageDataBySerial(s32 nSerial, RgBattleInit *pInfo) {
 
 void _GetEnemyChar(RgBattleInit *pInfo, s32 nSide) {
   if (!pInfo || nSide < 0 || nSide > 1) return;
-  const s32 chr = RgSelectGetEnemyChar(0);
+  const s32 chr = RgSelectGetEnemyChar();
   RgBattleInitSide &side = pInfo->m_aSide[nSide];
-  const char *weapon[3] = {};
-  if (RgSelectGetEnemyWeapons(chr, weapon))
-    for (int i = 0; i < 3; ++i) copy_name(side.m_aszWeapon[i], weapon[i]);
+  const RgWeaponEss *weapon[3] = {};
+  if (RgSelectGetEnemyWeapons(weapon, chr))
+    for (int i = 0; i < 3; ++i) copy_name(side.m_aszWeapon[i], weapon_name(weapon[i]));
   copy_name(side.m_szName, RgActorCharIDToName(chr));
 }
 

@@ -1,4 +1,5 @@
 #include "game1/robot/rg_shot.h"
+#include <cstdio>
 
 #include <cmath>
 #include <cstring>
@@ -578,14 +579,14 @@ void each_shot(F f) {
 
 void InitRgNormalShotEssence(RgNormalShotEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
-  memset(pEss, 0, sizeof *pEss);
+  memset(pEss, 0, sizeof *pEss);  // the kind's own fields too, not only the common part
   init_common(&pEss->m_inShot, create_normal, 0.0f);
   pEss->m_fSpeed = 45.0f;
 }
 
 void InitRgHomingShotEssence(RgHomingShotEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
-  memset(pEss, 0, sizeof *pEss);
+  memset(pEss, 0, sizeof *pEss);  // the kind's own fields too, not only the common part
   init_common(&pEss->m_inShot, create_homing, 2.0f);
   pEss->m_fSpeed = 30.0f;
   pEss->m_fAim = kPi / 4.0f;
@@ -595,7 +596,7 @@ void InitRgHomingShotEssence(RgHomingShotEssence *pEss) {
 
 void InitRgGrenadeEssence(RgGrenadeEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
-  memset(pEss, 0, sizeof *pEss);
+  memset(pEss, 0, sizeof *pEss);  // the kind's own fields too, not only the common part
   InitRgHomingShotEssence(&pEss->m_inHoming);
   pEss->m_inHoming.m_inShot.m_pConstruct = create_grenade;
   pEss->m_fBomSize = 10.0f;
@@ -606,7 +607,7 @@ void InitRgGrenadeEssence(RgGrenadeEssence *pEss) {
 
 void InitRgBeamEssence(RgBeamEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
-  memset(pEss, 0, sizeof *pEss);
+  memset(pEss, 0, sizeof *pEss);  // the kind's own fields too, not only the common part
   init_common(&pEss->m_inShot, create_beam, 99.0f);
   pEss->m_fSpeed = 40.0f;
   pEss->m_fAttachTime = 2.0f;
@@ -614,7 +615,7 @@ void InitRgBeamEssence(RgBeamEssence *pEss) {
 
 void InitRgFireEssence(RgFireEssence *pEss) {
   if (!check(pEss, "pEss != NIL", __LINE__)) return;
-  memset(pEss, 0, sizeof *pEss);
+  memset(pEss, 0, sizeof *pEss);  // the kind's own fields too, not only the common part
   init_common(&pEss->m_inShot, create_fire, RG_SHOT_ENDLESS);
   pEss->m_fLength = 20.0f;
   pEss->m_fAttachTime = 2.0f;

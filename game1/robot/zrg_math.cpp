@@ -350,6 +350,8 @@ int ZrgQuantAngle(f32 a) {
   return 7;
 }
 
+f32 zrg_wrap_angle(f32 a) { return wrap_angle(a); }
+
 int ZrgQuantAngle4(f32 a) {
   a = wrap_angle(a);
   if (std::isnan(a)) return -1;

@@ -94,6 +94,8 @@ int ZrgIsTriIntersectedByRay(const ZrgVector *origin, const ZrgVector *d, const 
 // four (-1 for a NaN).
 int ZrgQuantAngle(f32 a);
 int ZrgQuantAngle4(f32 a);
+// -pi..pi by whole turns; a NaN for an angle that is not finite.
+f32 zrg_wrap_angle(f32 a);
 
 // Random numbers from the robot game's own generator (0 to 2^31 - 1).
 void zrg_rand_seed(u32 seed);

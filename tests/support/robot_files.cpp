@@ -165,6 +165,43 @@ std::vector<ArcFile> robot_actor_files() {
   return files;
 }
 
+std::string robot_camera_info(const std::string &variant) {
+  const std::string head = "# battle camera\nCAM 2\n";
+  if (variant == "defaults")
+    return head +
+           "behind-offset 12.0 look-down 1.0 upper-offset 1.0 roll-coef 0.5 use-move-dir off\n"
+           "roll 0.5 advance 0.5 attack 0.5 lock-attack 0.5 dash 0.5 in-scrn 0.5 lock 0.5 see-target 0.5\n"
+           "cond-1 in-scrn cond-2 lock-attack ope-1 or\ncond-3 roll cond-4 lock-attack ope-2 or\n"
+           "subslide-start 10.0 subslide-degree 45 subslide-len 10.0 subslide-coef 0.3\n%\n";
+  if (variant == "every-key")
+    return head +
+           "behind-offset 9.5 look-down 1.5 upper-offset 2.25 roll-coef 0.25 use-move-dir on\n"
+           "roll 0.1 advance 0.2 attack 0.3 lock-attack 0.4 dash 0.6 in-scrn 0.7 lock 0.8 see-target 0.9\n"
+           "roll-time 0.15\n"
+           "cond-1 dash cond-2 see-target ope-1 and\ncond-3 all-true cond-4 advance ope-2 and\n"
+           "subslide-start 20 subslide-degree 90 subslide-len 5 subslide-coef 0.5\n%\n";
+  if (variant == "negated")
+    return head + "cond-1 !in-scrn cond-2 !sideways cond-3 ! cond-4 lock ope-1 and ope-2 and\n%\n";
+  if (variant == "unknown")
+    return head + "far-offset 3.0 cond-1 sideways ope-1 xor ope-2 and behind-offset 9.0\n%\n";
+  if (variant == "bad-numbers")
+    return head +
+           "behind-offset -4 subslide-start nan dash -1 roll-coef inf subslide-len -2 look-down nan\n"
+           "subslide-degree inf\n%\n";
+  if (variant == "v0" || variant == "v1" || variant == "v3") {
+    const std::string v = variant.substr(1);
+    return "CAM " + v + "\nbehind-offset 3.0 cond-1 lock ope-1 and\n%\n";
+  }
+  return "";
+}
+
+std::vector<ArcFile> robot_camera_files() {
+  std::vector<ArcFile> files = {robot_file("rg_camera.info", robot_camera_info("defaults"))};
+  for (const char *v : {"defaults", "every-key", "negated", "unknown", "bad-numbers", "v0", "v1", "v3"})
+    files.push_back(robot_file(std::string("rg_camera_") + v + ".info", robot_camera_info(v)));
+  return files;
+}
+
 }  // namespace zt
 
 namespace zt {
@@ -262,6 +299,254 @@ std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string,
       robot_file("particle_effect.rpl", nlnk_pack(particles)),
       robot_file("effect.bxx", bxx_pack(pictures, ztx)),
       robot_file("shot.rbg", nlnk_pack(shot_models, 2, 0x20011015, 16)),
+  };
+}
+
+std::vector<BxxPicture> battle_hud_pictures() {
+  std::vector<BxxPicture> v = {
+      {"board_na.bmp", 8, 0, 0, 512, 48},       {"board_nb.bmp", 8, 0, 48, 512, 112},
+      {"board_nc.bmp", 8, 0, 112, 256, 144},    {"board_nd.bmp", 8, 256, 112, 512, 144},
+      {"vavename.bmp", 8, 0, 144, 256, 192},    {"bullet.bmp", 8, 256, 144, 384, 160},
+      {"time.bmp", 8, 256, 160, 448, 180},      {"wpn_font.bmp", 8, 256, 180, 512, 210},
+      {"bar_top1.bmp", 8, 0, 210, 200, 242},    {"bar_top2.bmp", 8, 200, 210, 400, 242},
+      {"bar_topd.bmp", 8, 400, 210, 416, 242},  {"bar_dash.bmp", 8, 0, 242, 200, 274},
+      {"bar_wepl.bmp", 8, 200, 242, 280, 274},  {"bar_wepr.bmp", 8, 280, 242, 360, 274},
+      {"bar_wepb.bmp", 8, 360, 242, 450, 274},  {"bar_wepd.bmp", 8, 450, 242, 466, 274},
+      {"board_sa.bmp", 8, 0, 274, 360, 370},    {"board_sb.bmp", 8, 0, 370, 360, 466},
+      {"boost.bmp", 8, 360, 274, 420, 290},     {"mph1.bmp", 8, 420, 274, 460, 290},
+      {"wpn_all.bmp", 8, 360, 290, 512, 300},   {"l_a_0win.bmp", 8, 360, 300, 408, 332},
+      {"l_a_1win.bmp", 8, 408, 300, 456, 332},  {"l_a_2win.bmp", 8, 456, 300, 504, 332},
+      {"r_a_0win.bmp", 8, 360, 332, 408, 364},  {"r_a_1win.bmp", 8, 408, 332, 456, 364},
+      {"r_a_2win.bmp", 8, 456, 332, 504, 364},  {"left_b.bmp", 8, 360, 364, 408, 396},
+      {"right_b.bmp", 8, 408, 364, 456, 396},
+  };
+  const char *marks[] = {"001.bmp", "002.bmp", "003.bmp", "polygon.bmp", "011.bmp", "012.bmp", "013.bmp", "014.bmp"};
+  for (int i = 0; i < 8; ++i) v.push_back({marks[i], 8, 32 * i, 466, 32 * i + 32, 498});
+  return v;
+}
+
+// The disc's names end in ".bmp"; the game looks them up by their start.
+std::vector<BxxPicture> with_bmp(std::vector<BxxPicture> v) {
+  for (BxxPicture &p : v) p.name += ".bmp";
+  return v;
+}
+
+std::vector<BxxPicture> announce_add_pictures() {
+  std::vector<BxxPicture> v;
+  for (const char *n : {"round1_1", "round2_1", "round3_1", "ready_1", "fight_1", "youwin_1", "youlos_1", "draw_1",
+                        "tmover_1", "gmover_1", "stcler_1", "gmcler_1", "cntinu_1"})
+    v.push_back({n, 8, 0, 0, 256, 64});
+  for (int i = 0; i < 10; ++i) v.push_back({"count" + std::to_string(i) + "_1", 8, 32 * i, 64, 32 * i + 32, 96});
+  v.push_back({"total_1", 8, 0, 96, 512, 170});
+  v.push_back({"total_2a", 8, 0, 170, 512, 194});
+  v.push_back({"total_2b", 8, 0, 194, 512, 218});
+  v.push_back({"time_pt", 8, 0, 218, 140, 233});
+  return with_bmp(v);
+}
+
+std::vector<BxxPicture> announce_sub_pictures() {
+  std::vector<BxxPicture> v = {{"youwin_2", 8, 0, 0, 256, 64}};
+  for (int i = 0; i < 10; ++i) v.push_back({"count" + std::to_string(i) + "_2", 8, 32 * i, 64, 32 * i + 32, 96});
+  for (const char *n : {"draw_2", "fight_2", "gmcler_2", "gmover_2", "ready_2", "round1_2", "round2_2", "round3_2",
+                        "stcler_2", "tmover_2", "youlos_2", "cntinu_2"})
+    v.push_back({n, 8, 256, 0, 512, 64});
+  return with_bmp(v);
+}
+
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing) {
+  std::vector<ArcFile> out;
+  auto add = [&](const std::string &name, const std::string &bytes) {
+    for (const std::string &m : missing)
+      if (m == name) return;
+    out.push_back(robot_file(name, bytes));
+  };
+  add("btl_all.bxx", bxx_pack(battle_hud_pictures(), hud_ztx, 8, 512));
+  add("weponall.fpk", robot_motion_pack({}));
+  add("announce_p.bxx", bxx_pack(announce_add_pictures(), "ZTX", 8, 512));
+  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), "ZTX", 8, 512));
+  return out;
+}
+
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w, int h) {
+  const u32 area = 0x3800 * 64, bw = (u32)w / 64, pages = (u32)(w / 128 > 0 ? w / 128 : 1) * (u32)(h / 64);
+  std::vector<u8> texels((size_t)w * (size_t)h, 0);
+  std::vector<u32> palette(256, 0);
+  std::vector<BxxPicture> table;
+  for (size_t k = 0; k < pictures.size() && k < 255; ++k) {
+    const BxxColourPicture &p = pictures[k];
+    for (int y = p.top; y < p.bottom && y < h; ++y)
+      for (int x = p.left; x < p.right && x < w; ++x) texels[(size_t)y * (size_t)w + (size_t)x] = (u8)(k + 1);
+    palette[k + 1] = 0x80000000u | (p.rgb & 0xFFFFFF);
+    table.push_back({p.name, 8, p.left, p.top, p.right, p.bottom});
+  }
+  const u32 palette_block = 32 * pages;
+  const std::string ztx = ztx_file({ztx_indexed(ZTX_PSMT8, area, 0x3800, bw, (u32)w, (u32)h, texels),
+                                    ztx_palette(area, area + palette_block * 64, palette)});
+  std::string pack = bxx_pack(table, ztx, (int)bw, h);
+  // The table is the pack's first entry; each record's palette offset.
+  uint32_t at = 0;
+  memcpy(&at, pack.data() + 28 + 32 * 2, 4);
+  for (size_t k = 0; k < table.size(); ++k) put_u32(pack, at + 48 + 96 * k + 60, palette_block);
+  return pack;
+}
+
+namespace {
+
+struct TitlePicture {
+  const char *pack, *name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+const TitlePicture kTitlePictures[] = {
+    {"top_base.bxx", "bg.bmp", 0, 0, 128, 128, 0x404040},
+    {"top_base_ag02.bxx", "bg_ag02.bmp", 0, 0, 128, 128, 0x00C000},
+    {"top_base_vx01.bxx", "bg_vx10.bmp", 0, 0, 128, 128, 0xC00000},
+    {"top_title.bxx", "blue_e.bmp", 0, 0, 16, 16, 0x200000},
+    {"top_red.bxx", "red_ecpt.bmp", 0, 0, 16, 16, 0x000040},
+    {"top_b1h.bxx", "sel_btn.bmp", 0, 0, 16, 16, 0x101010},
+    {"top_b1h.bxx", "sel_e1p.bmp", 0, 64, 64, 96, 0x0000C0},
+    {"top_b1h.bxx", "sel_ehlp.bmp", 64, 64, 128, 96, 0x00C0C0},
+    {"top_ve.bxx", "sel_esm.bmp", 0, 0, 64, 32, 0xC000C0},
+    {"top_ve.bxx", "sel_eext.bmp", 0, 32, 64, 64, 0xC0C000},
+    {"top_cur_1e.bxx", "red_1p.bmp", 0, 0, 16, 16, 0x3F3F3F},
+    {"top_cur_1e.bxx", "red_exit.bmp", 16, 0, 32, 16, 0x3F0000},
+    {"top_cur_vh.bxx", "red_help.bmp", 0, 0, 16, 16, 0x003F00},
+    {"top_cur_vh.bxx", "red_vs.bmp", 16, 0, 32, 16, 0x00003F},
+};
+
+}  // namespace
+
+std::vector<ArcFile> robot_title_files() {
+  std::vector<ArcFile> files;
+  std::vector<BxxColourPicture> pics;
+  for (size_t i = 0; i < sizeof kTitlePictures / sizeof kTitlePictures[0]; ++i) {
+    const TitlePicture &t = kTitlePictures[i];
+    pics.push_back({t.name, t.left, t.top, t.right, t.bottom, t.rgb});
+    const bool last = i + 1 == sizeof kTitlePictures / sizeof kTitlePictures[0] ||
+                      std::string(kTitlePictures[i + 1].pack) != t.pack;
+    if (!last) continue;
+    files.push_back(robot_file(t.pack, bxx_colour_pack(pics)));
+    pics.clear();
+  }
+  return files;
+}
+
+unsigned robot_title_colour(const std::string &picture) {
+  for (const TitlePicture &t : kTitlePictures)
+    if (picture == t.name) return t.rgb;
+  return 0;
+}
+
+ArcFile robot_floor_file() {
+  return robot_file("sel_yuka.rbg", nlnk_pack({{"SA_yuka.lex", lex_file(rigid_model(1))},
+                                              {"SA_yuka.ztx", ztx_file(menu_fixture_pack())}},
+                                             2, 0x20011015, 16));
+}
+
+}  // namespace zt
+
+namespace zt {
+
+std::string r2d_list(const std::vector<R2dPicture> &pictures, int ofs_x, int ofs_y, int count) {
+  std::string out(64 + 256 * pictures.size(), '\0');
+  put_u32(out, 0, (uint32_t)(count < 0 ? (int)pictures.size() : count));
+  put_u32(out, 4, (uint32_t)ofs_x);
+  put_u32(out, 8, (uint32_t)ofs_y);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const R2dPicture &p = pictures[i];
+    const size_t at = 64 + 256 * i;
+    out.replace(at, p.name.size() < 31 ? p.name.size() : 31, p.name.substr(0, 31));
+    put_u32(out, at + 32, (uint32_t)p.x);
+    put_u32(out, at + 36, (uint32_t)p.y);
+    put_u32(out, at + 40, p.alpha);
+    put_u32(out, at + 44, p.dark);
+    put_u32(out, at + 48, p.hidden);
+  }
+  return out;
+}
+
+unsigned select_colour(unsigned index) {
+  static const unsigned kColours[9] = {0,        0xFFFFFF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+                                       0xFF00FF, 0x0000FF, 0xFF0000, 0x808080};
+  return index < 9 ? kColours[index] : 0;
+}
+
+std::vector<ArcFile> robot_select_files() {
+  struct Region {
+    const char *name;
+    int l, t, r, b;
+    unsigned index;
+  };
+  static const Region kRegions[] = {
+      {"fnt02on.bmp", 0, 0, 192, 32, SELECT_WHITE},
+      {"frm08on.bmp", 0, 32, 160, 56, SELECT_YELLOW},
+      {"icon_uparrow.bmp", 160, 32, 176, 48, SELECT_GREEN},
+      {"icon_downarrow.bmp", 176, 32, 192, 48, SELECT_GREEN},
+      {"icon_leftarrow.bmp", 192, 32, 208, 48, SELECT_GREEN},
+      {"icon_rightarrow.bmp", 208, 32, 224, 48, SELECT_GREEN},
+      {"frm11on_ul.bmp", 0, 56, 8, 64, SELECT_CYAN},
+      {"frm11on_ur.bmp", 8, 56, 16, 64, SELECT_CYAN},
+      {"frm11on_cl.bmp", 16, 56, 24, 64, SELECT_CYAN},
+      {"frm11on_cc.bmp", 24, 56, 32, 64, SELECT_CYAN},
+      {"frm11on_cr.bmp", 32, 56, 40, 64, SELECT_CYAN},
+      {"frm11on_bl.bmp", 40, 56, 48, 64, SELECT_CYAN},
+      {"frm11on_br.bmp", 48, 56, 56, 64, SELECT_CYAN},
+      {"say_yes.bmp", 80, 56, 112, 72, SELECT_MAGENTA},
+      {"say_no.bmp", 112, 56, 144, 72, SELECT_MAGENTA},
+      {"frm12_1p.bmp", 144, 56, 208, 72, SELECT_WHITE},
+      {"frm12_2p.bmp", 144, 56, 208, 72, SELECT_WHITE},
+      {"plate.bmp", 0, 72, 96, 96, SELECT_WHITE},
+      {"face.bmp", 96, 72, 120, 96, SELECT_WHITE},
+      {"ent_on.bmp", 120, 72, 136, 96, SELECT_RED},
+      {"ent_off.bmp", 136, 72, 152, 96, SELECT_BLUE},
+      {"ent_ng.bmp", 152, 72, 168, 96, SELECT_GREY},
+      {"ng_mark.bmp", 168, 72, 184, 96, SELECT_GREY},
+      {"title.bmp", 184, 72, 248, 88, SELECT_WHITE},
+      {"tab.bmp", 0, 96, 32, 112, SELECT_WHITE},
+      {"wframe.bmp", 32, 96, 64, 112, SELECT_YELLOW},
+      {"back.bmp", 64, 96, 96, 112, SELECT_BLUE},
+      {"dot.bmp", 96, 96, 98, 98, SELECT_WHITE},
+  };
+  std::vector<u8> texels(256 * 128, 0);
+  std::vector<BxxPicture> pics;
+  for (const Region &g : kRegions) {
+    pics.push_back({g.name, 8, g.l, g.t, g.r, g.b});
+    for (int v = g.t; v < g.b; ++v)
+      for (int u = g.l; u < g.r; ++u) texels[(size_t)(u + 256 * v)] = (u8)g.index;
+  }
+  const u32 area = 0x3800 * 64;
+  std::vector<u32> palette(16, 0);
+  for (unsigned i = 1; i < 9; ++i) palette[i] = 0x80000000u | select_colour(i);
+  const std::string ztx = ztx_file({ztx_indexed(ZTX_PSMT8, area, 0x3800, 4, 256, 128, texels),
+                                    ztx_palette(area, area + SELECT_PALETTE_BLOCK * 64, palette)});
+  const R2dPicture dot = {"dot.bmp", 0, 0, 2, 0, 1};
+  std::vector<R2dPicture> vavesel(78, dot);
+  static const int kCharPics[6][6] = {{38, 45, 51, 60, 66, 72}, {43, 50, 56, 65, 71, 77}, {39, 47, 53, 62, 68, 74},
+                                      {41, 49, 55, 64, 70, 76}, {40, 46, 52, 61, 67, 73}, {42, 48, 54, 63, 69, 75}};
+  static const int kCursorOf[6] = {0, 5, 2, 4, 1, 3};
+  for (int n = 0; n < 6; ++n) {
+    const int y = 80 + 40 * kCursorOf[n];
+    const char *names[6] = {"plate.bmp", "face.bmp", "ent_on.bmp", "ent_off.bmp", "ent_ng.bmp", "ng_mark.bmp"};
+    const int xs[6] = {40, 8, 140, 140, 140, 160};
+    for (int i = 0; i < 6; ++i) vavesel[(size_t)kCharPics[n][i]] = {names[i], xs[i], y, 2, 0, 0};
+  }
+  vavesel[44] = {"plate.bmp", 40, 80 + 240};
+  vavesel[57] = {"face.bmp", 8, 80 + 240};
+  vavesel[58] = {"icon_uparrow.bmp", 60, 56};
+  vavesel[59] = {"icon_downarrow.bmp", 60, 360};
+  std::vector<R2dPicture> wepsel(19, dot);
+  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 300 + 60 * s, 100};
+  wepsel[14] = {"wframe.bmp", 540, 140};
+  wepsel[15] = {"back.bmp", 600, 400};
+  wepsel[16] = {"back.bmp", 632, 400};
+  std::vector<R2dPicture> wepseltop(26, dot);
+  wepseltop[25] = {"title.bmp", 200, 8};
+  return {
+      robot_file("select.bxx", bxx_pack(pics, ztx, 4, 128)),
+      robot_file("vaveseltop.r2d", r2d_list({{"title.bmp", 200, 8}})),
+      robot_file("vavesel.r2d", r2d_list(vavesel)),
+      robot_file("wepseltop.r2d", r2d_list(wepseltop)),
+      robot_file("wepsel.r2d", r2d_list(wepsel)),
   };
 }
 

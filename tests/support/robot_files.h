@@ -71,6 +71,20 @@ std::string robot_motion_pack(const std::vector<std::string> &motions);
 // 1 along z) and "data\\robo\\wp\\wp_16" (16 joints).
 std::vector<ArcFile> robot_actor_files();
 
+// "rg_camera.info" texts. "defaults": the paragraph "CAM" "2" writing every
+// key at its default (result 1 = in-scrn or lock-attack, result 2 = roll or
+// lock-attack); "every-key": every key of the loader at a value of its own
+// (listed in robot_files.cpp); "negated": conditions "!in-scrn", "!sideways",
+// "!" and "lock" with "and" / "and"; "unknown": an unknown key, an unknown
+// condition word "sideways" for cond-1, operator words "xor" then "and";
+// "bad-numbers": a negative distance and time, "nan" and "inf" values;
+// "v0", "v1", "v3": paragraphs "CAM" "0", "1" or "3" only (no "2": the
+// defaults stay).
+std::string robot_camera_info(const std::string &variant);
+// Every variant on a disc: "defaults" as "rg_camera.info", each variant also
+// as "rg_camera_<variant>.info".
+std::vector<ArcFile> robot_camera_files();
+
 }  // namespace zt
 
 namespace zt {
@@ -116,5 +130,76 @@ std::vector<ArcFile> robot_effect_files(const std::vector<std::pair<std::string,
                                         const std::vector<BxxPicture> &pictures,
                                         const std::vector<std::pair<std::string, std::string>> &shot_models,
                                         const std::string &ztx = "ZTX");
+// The battle displays' pack "btl_all.bxx": every picture the HUD panels and
+// the three display fonts name, side by side on a 512 x 512 8-bit sheet.
+std::vector<BxxPicture> battle_hud_pictures();
+// The announcement packs: "announce_p.bxx" (the additive calls, digits,
+// totals and "time_pt.bmp") and "announce_n.bxx" (the subtractive calls).
+std::vector<BxxPicture> announce_add_pictures();
+std::vector<BxxPicture> announce_sub_pictures();
+// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the battle pack's texture, a pack
+// in `missing` left off.
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {});
+// A .bxx pack whose pictures each fill their rectangle with one colour: an
+// 8-bit texture of w x h texels (w a multiple of 64, h of 64, at most 256
+// wide) with picture k's texels at palette index k + 1 and the palette
+// right after the texture's pages (RGB colours, alpha 0x80).
+struct BxxColourPicture {
+  std::string name;
+  int left, top, right, bottom;
+  unsigned rgb;
+};
+std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w = 128, int h = 128);
+
+// The title screen's nine packs with their fourteen pictures, each of its
+// own colour (robot_title_colour): the backgrounds 128 x 128, the menu
+// pictures 64 x 32 and the other pictures 16 x 16.
+std::vector<ArcFile> robot_title_files();
+unsigned robot_title_colour(const std::string &picture);
+
+// The selection preview's floor "sel_yuka.rbg": a link pack of the part
+// "SA_yuka" (a one-part model and its texture).
+ArcFile robot_floor_file();
+
+}  // namespace zt
+
+namespace zt {
+
+// One record of a ".r2d" picture list.
+struct R2dPicture {
+  std::string name;
+  int x = 0, y = 0;
+  unsigned alpha = 2, dark = 0, hidden = 0;
+};
+// A ".r2d" picture list: the 64-byte header (count, list offset) and one
+// 256-byte record per picture; `count` (when not negative) replaces the count.
+std::string r2d_list(const std::vector<R2dPicture> &pictures, int ofs_x = 0, int ofs_y = 0, int count = -1);
+
+// The selection screen's texture: one 8-bit 256 x 128 image at GS block
+// 0x3800 (buffer width 4) with its 16-colour palette 0x80 blocks past it,
+// every picture one of these palette indexes (0 elsewhere).
+constexpr unsigned SELECT_PALETTE_BLOCK = 0x80;
+enum SelectColour : unsigned {
+  SELECT_WHITE = 1,   // 0xFFFFFF: font, plates, faces, frames of the players, tabs, titles
+  SELECT_YELLOW = 2,  // 0x00FFFF: the list's row frame, the weapon page's frame
+  SELECT_GREEN = 3,   // 0x00FF00: the arrows
+  SELECT_CYAN = 4,    // 0xFFFF00: the confirmation window's frame
+  SELECT_MAGENTA = 5, // 0xFF00FF: yes and no
+  SELECT_RED = 6,     // 0x0000FF: a robot entry under the cursor
+  SELECT_BLUE = 7,    // 0xFF0000: a selectable robot entry not under it, the back entry
+  SELECT_GREY = 8,    // 0x808080: a robot entry that may not be chosen
+};
+unsigned select_colour(unsigned index);  // 0xBBGGRR
+// "select.bxx" and the four lists "vaveseltop.r2d", "vavesel.r2d",
+// "wepseltop.r2d", "wepsel.r2d" as the robot game names them. In vavesel
+// robot position p (0-5; 6 the exit entry) is the row at y = 80 + 40 p: its
+// plate at x 40 (96 x 24), face at x 8 (24 x 24), lit, dim and refused marks
+// at x 140 (16 x 24) and a refused mark at x 160; the more-above and
+// more-below arrows at (60, 56) and (60, 360). In wepsel (drawn 256 to the
+// right of the screen) the slot tabs at x 300 + 60 s, y 100 (32 x 16), the
+// list frame at (540, 140), the back entry at (600, 400). The lists' other
+// records are hidden dots. vaveseltop and wepseltop hold a title at (200, 8)
+// (record 0, and 25 of wepseltop).
+std::vector<ArcFile> robot_select_files();
 
 }  // namespace zt

@@ -1,6 +1,6 @@
 // zorvanel1 headless on the synthetic game disc: an event script's mini
-// game 12 is the robot game; its title cycle reads the databases, CROSS at
-// the title leaves, the field's overlay is back and the event's field goes
+// game 12 is the robot game; its title cycle reads the databases, exit at
+// the title (DOWN three times, CIRCLE) leaves, the field's overlay is back and the event's field goes
 // on.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ zt::GameDisc robot_disc() {
                    zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script RobotEvent"})});
   files.push_back(zt::robot_file("rg_robot_spec.info", "character vx01 %\ncharacter ag05 %\ncharacter vx02 %\n"));
   files.push_back(zt::robot_file("title.npr", zt::nlnk_pack({{"title.ztx", "T"}})));
+  for (const zt::ArcFile &t : zt::robot_title_files()) files.push_back(t);
   return disc;
 }
 
@@ -48,7 +49,10 @@ TEST(Zorvanel1Robot, AScriptsRobotGameRunsItsTitleAndLeavesToTheField) {
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
   s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
-  s.push_back(until(keys, "CROSS", "robot: title result 5"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 1"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 2"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 3"));
+  s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t left = err.find("robot: leaving");

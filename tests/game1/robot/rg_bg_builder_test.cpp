@@ -211,6 +211,7 @@ TEST_F(RgBgBuilderTest, ACrateTakesTwoShotsAndBreaksWithItsEffect) {
   const RgChar *effect = RgCharMgrSearch(mgr, 4);
   ASSERT_NE(effect, nullptr) << "eff12.ptcl";
   const auto *eff = *(RgParticleEffect *const *)(effect + 1);
+  ASSERT_GT(eff->m_uEssNum, 0u);
   EXPECT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 12.5f);
   EXPECT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 2.0f) << "2.0 above the box";
   EXPECT_EQ(eff->m_aEmit[0].m_mLocal.m[3][2], -3.0f);

@@ -1,5 +1,5 @@
-// The robot game's entry over the first forms of its screens: the title
-// cycle and its results, help, the single-player run and the two-player
+// The robot game's entry over its title and the first forms of the other
+// screens: the title cycle and its results, help, the single-player run and the two-player
 // match, the render hooks given back, fresh heaps every cycle.
 #include "game1/robot/rg_main.h"
 
@@ -20,6 +20,7 @@
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_select_vave.h"
 #include "game1/robot/rg_singleton_id.h"
+#include "game1/robot/rg_title.h"
 #include "game1/robot/rg_vector.h"
 #include "game1/robot/zrg_sound.h"
 #include "game1/robot/zrg_system.h"
@@ -31,12 +32,14 @@
 namespace {
 
 std::vector<zt::ArcFile> files() {
-  return {
+  std::vector<zt::ArcFile> f = {
       zt::robot_file("rg_robot_spec.info", "character vx01 sude HAND %\ncharacter ag05 %\n"),
       zt::robot_file("title.npr", zt::nlnk_pack({{"title.ztx", "T"}})),
       zt::robot_file("help.npr", zt::nlnk_pack({{"help.ztx", "H"}})),
       zt::robot_file("weponall.fpk", "MOTIONS"),
   };
+  for (const zt::ArcFile &t : zt::robot_title_files()) f.push_back(t);
+  return f;
 }
 
 struct Press {
@@ -52,6 +55,7 @@ struct Frames {
   size_t next = 0;
   int sleeps = 0;
   s32 last_screen = RG_SCREEN_NONE;
+  int leave = 0;                      // frames of the title since the script ran out
   std::vector<int> title_blocks;      // normal-heap blocks at each title's first frame
   std::vector<int> title_registered;  // singletons then
   std::vector<u32> title_files;       // files on the list then
@@ -86,8 +90,11 @@ void frame() {
     const Press &p = f.script[f.next++];
     PadData[p.pad].word1.pressed = PadData[p.pad].word1.held = PadData[p.pad].word1.repeat = p.buttons;
   } else if (f.next >= f.script.size() && screen == RG_SCREEN_TITLE) {
-    PadData[0].word1.pressed = ZGL_PAD_CROSS;  // a run the script no longer drives leaves
+    // A run the script no longer drives leaves: down to exit and choose it.
+    const u16 b = f.leave++ < 3 ? ZGL_PAD_DOWN : ZGL_PAD_CIRCLE;
+    PadData[0].word1.pressed = PadData[0].word1.repeat = PadData[0].word1.held = b;
   }
+  if (screen != RG_SCREEN_TITLE) f.leave = 0;
   ASSERT_LT(f.sleeps, 2000) << "the loop runs away";
 }
 
@@ -134,10 +141,32 @@ class RobotGameMainTest : public testing::Test {
 
 constexpr s32 T = RG_SCREEN_TITLE, H = RG_SCREEN_HELP, S1 = RG_SCREEN_SELECT_1, S2 = RG_SCREEN_SELECT_2;
 
+// The selection screen's frames: its first enters the robot page; CIRCLE
+// takes the robot under the cursor, the page slides for eight frames and
+// arrives, CIRCLE opens the confirmation and CIRCLE confirms.
+std::vector<Press> choose(s32 screen, int pad) {
+  std::vector<Press> p = {{screen, pad, 0}, {screen, pad, ZGL_PAD_CIRCLE}};
+  for (int i = 0; i < 9; ++i) p.push_back({screen, pad, 0});
+  p.push_back({screen, pad, ZGL_PAD_CIRCLE});
+  p.push_back({screen, pad, ZGL_PAD_CIRCLE});
+  return p;
+}
+// Down to the exit entry below the six robots and CIRCLE.
+std::vector<Press> leave(s32 screen, int pad) {
+  std::vector<Press> p = {{screen, pad, 0}};
+  for (int i = 0; i < 6; ++i) p.push_back({screen, pad, ZGL_PAD_DOWN});
+  p.push_back({screen, pad, ZGL_PAD_CIRCLE});
+  return p;
+}
+std::vector<Press> operator+(std::vector<Press> a, const std::vector<Press> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST_F(RobotGameMainTest, LeavingFromTheTitleGivesTheRenderHooksBack) {
   static const ZglRenderCallback hooks[8] = {cb_a, nullptr, cb_b, nullptr, nullptr, cb_a, nullptr, cb_b};
   memcpy(sRender.callback, hooks, sizeof hooks);
-  const std::string log = run({{T, 0, ZGL_PAD_CROSS}});
+  const std::string log = run({{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}});
   EXPECT_EQ(memcmp(sRender.callback, hooks, sizeof hooks), 0);
   EXPECT_EQ(zt::missing_in_order(log, {"robot: start", "robot: title cycle 0", "robot: databases read: 2 robots",
                                         "robot: title result 5", "robot: leaving"}),
@@ -148,13 +177,14 @@ TEST_F(RobotGameMainTest, LeavingFromTheTitleGivesTheRenderHooksBack) {
 }
 
 TEST_F(RobotGameMainTest, HelpReturnsToAFreshTitleWithItsPackReleased) {
-  const std::string log = run({{T, 0, ZGL_PAD_SQUARE}, {H, 0, ZGL_PAD_CROSS}, {T, 0, ZGL_PAD_CROSS}});
+  const std::string log = run({{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}, {H, 0, ZGL_PAD_CROSS}});
   EXPECT_EQ(zt::missing_in_order(log, {"robot: title result 4", "robot: mode help", "robot: title cycle 1",
                                         "robot: title result 5", "robot: leaving"}),
             "")
       << log;
   ASSERT_EQ(g_frames.title_files.size(), 2u);
-  EXPECT_EQ(g_frames.title_files[1], 1u) << "only the title's own pack";
+  EXPECT_EQ(g_frames.title_files[1], 1u + RG_TITLE_BXX_NUM) << "only the title's own pack and its picture packs";
+  EXPECT_EQ(g_frames.title_files[0], g_frames.title_files[1]);
   EXPECT_EQ(g_frames.title_blocks[0], g_frames.title_blocks[1]) << "the heaps started afresh";
   EXPECT_EQ(g_frames.title_registered[0], g_frames.title_registered[1]);
 }
@@ -173,7 +203,7 @@ TEST_F(RobotGameMainTest, TheSinglePlayerRunEndsOnALossOrAfterTheFourthStage) {
     rg_main_reset_for_tests();
     g_frames = Frames{};
     for (s32 o : c.outcomes) rg_main_queue_outcome_for_tests(o);
-    const std::string log = run({{T, 0, ZGL_PAD_CIRCLE}});
+    const std::string log = run(std::vector<Press>{{T, 0, ZGL_PAD_CIRCLE}} + choose(S1, 0));
     std::vector<std::string> want = {"robot: mode single player", "robot: side 1 selection 1"};
     for (const std::string &s : c.stages) want.push_back("robot: match on " + s);
     want.push_back("robot: title cycle 1");
@@ -185,14 +215,9 @@ TEST_F(RobotGameMainTest, TheSinglePlayerRunEndsOnALossOrAfterTheFourthStage) {
 }
 
 TEST_F(RobotGameMainTest, TwoPlayersBackOutToSideOneAndToTheTitle) {
-  const std::string log = run({{T, 0, ZGL_PAD_TRIANGLE},
-                               {S1, 0, 0},
-                               {S2, 1, ZGL_PAD_CROSS},
-                               {S1, 0, 0},
-                               {S2, 1, 0},
-                               {T, 0, ZGL_PAD_TRIANGLE},
-                               {S1, 0, ZGL_PAD_CROSS},
-                               {T, 0, ZGL_PAD_CROSS}});
+  const std::string log = run(std::vector<Press>{{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}} + choose(S1, 0) +
+                              leave(S2, 1) + choose(S1, 0) + choose(S2, 1) +
+                              std::vector<Press>{{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}} + leave(S1, 0));
   EXPECT_EQ(zt::missing_in_order(log, {"robot: mode two players", "robot: side 1 selection 1",
                                         "robot: side 2 selection 2", "robot: side 1 selection 1",
                                         "robot: side 2 selection 1", "robot: match on BG_VS1", "robot: title cycle 1",
@@ -201,13 +226,10 @@ TEST_F(RobotGameMainTest, TwoPlayersBackOutToSideOneAndToTheTitle) {
             "")
       << log;
   EXPECT_EQ(zt::occurrences(log, "robot: match on"), 1u);
-  // Each screen opened with the record the side's last choice left: side 1
-  // chose twice (its third screen was backed out of, which keeps nothing),
-  // side 2 once.
-  EXPECT_EQ(rg_main_selection_for_tests(0)->m_nOpened, 2);
-  EXPECT_EQ(rg_main_selection_for_tests(1)->m_nOpened, 1);
+  // Side 1's last choice was kept (its third screen was left, which keeps nothing).
   EXPECT_EQ(rg_main_selection_for_tests(0)->m_nChar, 0);
-  EXPECT_EQ(rg_main_selection_for_tests(0)->m_uPlayable, 0x3Fu);
+  EXPECT_EQ(rg_main_selection_for_tests(1)->m_nChar, 0);
+  EXPECT_EQ(rg_main_selection_for_tests(0)->m_uPlayable, 1u) << "no story progress: character 0 alone";
 }
 
 TEST_F(RobotGameMainTest, WithTheDebugExitUnarmedTheModeNeverEnds) {
@@ -228,6 +250,7 @@ TEST_F(RobotGameMainTest, WithTheDebugExitUnarmedTheModeNeverEnds) {
 
 TEST_F(RobotGameMainTest, TheHardRunMeetsItsFixedOpponentsAtTheHighestLevel) {
   for (int i = 0; i < 4; ++i) rg_main_queue_outcome_for_tests(1);
+  g_frames.script = choose(S1, 0);
   zt::StderrCapture cap;
   ZrgSystemInit();
   _VsCpuGame(1);
@@ -243,6 +266,8 @@ TEST_F(RobotGameMainTest, TheHardRunMeetsItsFixedOpponentsAtTheHighestLevel) {
   // The normal run's levels, stage by stage.
   rg_main_reset_for_tests();
   for (int i = 0; i < 4; ++i) rg_main_queue_outcome_for_tests(1);
+  g_frames = Frames{};
+  g_frames.script = choose(S1, 0);
   zt::StderrCapture cap2;
   ZrgSystemInit();
   _VsCpuGame(0);

@@ -21,7 +21,11 @@ class RgRobotControlTest : public robot_rig::RobotHeaps {
   void SetUp() override {
     RobotHeaps::SetUp();
     memset(&PadData[0], 0, sizeof PadData[0]);
-    ZrgUnitMatrix(&cam.m_mLocal);
+    // Looking along -z from the origin: the camera's frame is the unit matrix.
+    cam = RgCamera{};
+    cam.m_vDir = {0.0f, 0.0f, -1.0f, 0.0f};
+    cam.m_vUp = {0.0f, 1.0f, 0.0f, 0.0f};
+    cam.m_vPos = {0.0f, 0.0f, 0.0f, 1.0f};
     robot = CreateRgRobot();
     ASSERT_NE(robot, nullptr);
   }
@@ -80,14 +84,16 @@ TEST_F(RgRobotControlTest, DashAtRestGoesTowardTheFacingAndMovingAlongTheMove) {
   EXPECT_NEAR(q().m_aCmd[0].m_avVec[0].x, 1.0f, 1e-5f);
   robot->m_pQueue->m_uNum = 0;
   // A camera turned a quarter: the stick's forward is its frame's.
-  ZrgRotMatrixY(&cam.m_mLocal, &cam.m_mLocal, 1.5707964f);
+  cam.m_vDir = {-1.0f, -0.25f, 0.0f, 0.0f};
+  ZrgMatrix local;
+  RgCameraLocal(&cam, &local);
   job(-127, -127, 0x80);
   ASSERT_EQ(q().m_uNum, 2u);
   EXPECT_EQ(q().m_aCmd[0].m_nType, RG_ROBOT_CMD_ACCEL);
   EXPECT_EQ(q().m_aCmd[1].m_nType, RG_ROBOT_CMD_DASH);
-  const ZrgVector local = {0, 0, -1, 0};
+  const ZrgVector stick = {0, 0, -1, 0};
   ZrgVector world;
-  ZrgApplyVector(&world, &cam.m_mLocal, &local);
+  ZrgApplyVector(&world, &local, &stick);
   EXPECT_NEAR(q().m_aCmd[1].m_avVec[0].x, world.x, 1e-5f);
   EXPECT_NEAR(q().m_aCmd[1].m_avVec[0].z, world.z, 1e-5f);
   EXPECT_FLOAT_EQ(q().m_aCmd[1].m_avVec[0].y, 0.0f);

@@ -1,6 +1,7 @@
 // Weapons on robots of the arena rig: essences, amounts, busy timers,
 // lock-on bearings, melee hits on robots and background objects.
 #include "game1/robot/rg_weapon.h"
+#include "game1/robot/rg_bxx.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 #include "game1/engine/cd_fixture.h"
 #include "game1/robot/rg_bgobj.h"
-#include "game1/robot/rg_bxx.h"
 #include "game1/robot/rg_char.h"
 #include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_dispmodel.h"
@@ -513,6 +513,7 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     EXPECT_EQ(effect != nullptr, c.texture != nullptr);
     if (effect && c.texture) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
+      ASSERT_GT(eff->m_uEssNum, 0u);
       ASSERT_NE(eff->m_aEmit[0].m_pPic, nullptr);
       EXPECT_STREQ(eff->m_aEmit[0].m_pPic->m_szName, c.texture);
       EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 0.5f) << "at the contact";

@@ -1,0 +1,128 @@
+// Players on the robot actors' rig: what an essence builds (robot, bodies in
+// their groups, actor, sound, controller, weapons), the controller and
+// camera slots, and everything going back at disposal.
+#include "game1/robot/rg_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game1/robot/rg_camera.h"
+#include "game1/robot/rg_error.h"
+#include "game1/robot/rg_geom_ball.h"
+#include "game1/robot/rg_geom_group.h"
+#include "game1/robot/rg_geom_point.h"
+#include "game1/robot/rg_geom_robot.h"
+#include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_robot_control.h"
+#include "game1/robot/zrg_actor.h"
+#include "tests/game1/robot/robot_rig.h"
+
+namespace {
+
+class RgPlayerTest : public robot_rig::RobotActors {
+ protected:
+  static RgPlayerEssence essence(s32 id) {
+    RgPlayerEssence e;
+    InitRgPlayerEssence(&e);
+    e.m_nCharID = id;
+    return e;
+  }
+  // A controller counting its jobs.
+  static inline int jobs_ = 0, destructs_ = 0;
+  static RgRobotControl *counting(RgRobot *r) {
+    RgRobotControl *c = CreateRgRobotControlNul(r);
+    c->m_pJob = [](RgRobotControl *) -> s32 { return ++jobs_; };
+    c->m_pDestruct = [](RgRobotControl *) { ++destructs_; };
+    return c;
+  }
+};
+
+TEST_F(RgPlayerTest, AnEssenceWithoutWeaponsBuildsTheRobotInItsGroups) {
+  RgPlayerEssence e;
+  InitRgPlayerEssence(&e);
+  EXPECT_EQ(e.m_nCharID, -1);
+  EXPECT_EQ(e.m_vDir.z, -1.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(!e.m_apWeapon[i] && !e.m_apSpare[i]);
+  e.m_nCharID = 0;
+  e.m_vPos = {3.0f, 0.0f, -4.0f, 1.0f};
+  e.m_vDir = {1.0f, 0.0f, 0.0f, 0.0f};
+  RgPlayer *p = CreateRgPlayer(&e);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(rg_report_count(), 0);
+  RgRobot *r = RgPlayerGetRobot(p);
+  ASSERT_NE(r, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r->m_pBody->m_apWeapon[i], nullptr) << i;
+    EXPECT_EQ(r->m_pBody->m_apSpare[i], nullptr) << i;
+  }
+  RgGeomRobot *body = RgRobotGetGeom(r);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(RgGeomGroupGetSize(RgPlayerGetBodyGeoms(p)), 1u);
+  EXPECT_EQ(RgGeomGroupGetElm(RgPlayerGetBodyGeoms(p), 0), &body->m_inBall.m_inPoint.m_inGeom);
+  EXPECT_EQ(body->m_inBall.m_inPoint.m_vPos.x, 3.0f);
+  EXPECT_EQ(body->m_inBall.m_inPoint.m_vPos.z, -4.0f);
+  EXPECT_NEAR(RgGeomRobotGetRotate(body), 1.5707964f, 1e-6f) << "heading atan2(x, z)";
+  ASSERT_EQ(RgGeomGroupGetSize(RgPlayerGetEyeGeoms(p)), 1u);
+  EXPECT_EQ(RgGeomGroupGetElm(RgPlayerGetEyeGeoms(p), 0), &r->m_pBody->m_pEyeGeom->m_inPoint.m_inGeom);
+  ASSERT_EQ(RgGeomGroupGetSize(RgPlayerGetAdvGeoms(p)), 1u);
+  EXPECT_EQ(r->m_pBody->m_pAdvGeom->m_fRadius, 0.1f);
+  EXPECT_EQ(RgGeomGroupGetSize(RgPlayerGetShotGeoms(p)), 0u);
+  EXPECT_EQ(RgGeomGroupGetSize(RgPlayerGetAtkGeoms(p)), 0u);
+  ASSERT_NE(RgRobotGetActor(r), nullptr);
+  EXPECT_EQ(RgRobotGetCharID(r), 0);
+  EXPECT_NE(r->m_pBody->m_pSound, nullptr);
+  ASSERT_NE(p->m_pControl, nullptr);
+  EXPECT_EQ(p->m_pControl->m_pJob, nullptr) << "the null controller";
+  EXPECT_EQ(p->m_pCamera, nullptr);
+  for (int i = 0; i < 3; ++i) RgPlayerPassTime(p, 1.0f / 30);
+  RgPlayerDisp(p);
+  DisposeRgPlayer(p);
+}
+
+TEST_F(RgPlayerTest, ControllerAndCameraSlots) {
+  RgPlayerEssence e = essence(3);
+  RgPlayer *p = CreateRgPlayer(&e);
+  ASSERT_NE(p, nullptr);
+  RgRobot *r = RgPlayerGetRobot(p);
+  jobs_ = destructs_ = 0;
+  RgPlayerSetControl(p, counting(r));
+  RgPlayerSetControl(p, counting(r));
+  EXPECT_EQ(destructs_, 1) << "the replaced controller is disposed";
+  RgPlayerControl(p);
+  RgPlayerControl(p);
+  EXPECT_EQ(jobs_, 2);
+  EXPECT_EQ(r->m_pDrawView, nullptr) << "without a camera only the controller runs";
+
+  // Each camera gives the robot a new sound driver; the last one stays.
+  RgCamera cam{};
+  ZrgSound *first = r->m_pBody->m_pSound;
+  RgPlayerSetTraceCamera(p, &cam);
+  ZrgSound *second = r->m_pBody->m_pSound;
+  RgPlayerSetTraceCamera(p, &cam);
+  ZrgSound *third = r->m_pBody->m_pSound;
+  EXPECT_TRUE(first && second && third);
+  EXPECT_NE(third, second);
+  EXPECT_TRUE(RgHeapIsInvalidMemory(InstanceOfRgHeap(), second)) << "the replaced driver went back";
+  EXPECT_EQ(p->m_pCamera, &cam);
+  RgPlayerSetLightCost(p);
+  DisposeRgPlayer(p);
+  EXPECT_EQ(destructs_, 2);
+}
+
+TEST_F(RgPlayerTest, ACharacterThatIsNoRobotGetsNoWeaponsAndIsReported) {
+  RgPlayerEssence e = essence(9);
+  RgPlayer *p = CreateRgPlayer(&e);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(rg_report_last(), "player character 9 is not a robot: no weapons");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RgPlayerGetRobot(p)->m_pBody->m_apWeapon[i], nullptr);
+  DisposeRgPlayer(p);
+  rg_report_reset_for_tests();
+  RgPlayerControl(nullptr);
+  EXPECT_STREQ(rg_report_last(), "pPlayer != NIL");
+  RgPlayerPassTime(nullptr, 1.0f);
+  RgPlayerDisp(nullptr);
+}
+
+}  // namespace

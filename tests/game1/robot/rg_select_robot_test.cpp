@@ -1,0 +1,192 @@
+// The selection preview over the fixture disc: models streamed one file a
+// read into the fixed buffers, replaced robots leaving after three frames,
+// the fade-in, refused oversized files, and a dispose while a read runs.
+#include "game1/robot/rg_select_robot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game1/actors/actor.h"
+#include "game1/engine/cd.h"
+#include "game1/field/resource.h"
+#include "game1/robot/rg_error.h"
+#include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_singleton_id.h"
+#include "game1/robot/zrg_filesys.h"
+#include "support/console_memory.h"
+#include "support/robot_files.h"
+#include "tests/game1/actors/actor_rig.h"
+#include "tests/game1/engine/cd_fixture.h"
+
+namespace {
+
+constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00F00000u;
+
+std::vector<zt::ArcFile> files() {
+  std::vector<zt::ArcFile> f = zt::robot_actor_files();
+  f.push_back(zt::robot_floor_file());
+  // Character 5's texture is too large for a buffer.
+  zt::RobotModel big;
+  big.base = "data\\robo\\ag\\ag_02";
+  for (zt::ArcFile &m : zt::robot_model_files(big)) {
+    if (m.path.find(".ztx") != std::string::npos) m.data = std::string(RG_SELECT_ROBOT_BUF + 1, 'Z');
+    f.push_back(m);
+  }
+  f.push_back(zt::robot_file("ag02_all.fpk", zt::robot_motion_pack({""})));
+  return f;
+}
+
+class RgSelectRobotTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt_cd::disc(files());
+  }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  void SetUp() override {
+    GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
+    ACT_init();
+    InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
+    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
+    zrg_filesys_reset();
+    RgSingletonIDClear();
+    rg_report_reset_for_tests();
+    c = CreateRgSelectRobot(nullptr);
+    ASSERT_NE(c, nullptr);
+  }
+  void TearDown() override {
+    if (c) DisposeRgSelectRobot(c);
+    RgSingletonDispose();
+    EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr) << "everything went back";
+    EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every buffer went back";
+  }
+  // One frame of the selection screen with the cursor on `chr`, then one
+  // turn of the engine's disc step (which finishes a started read).
+  void frame(s32 chr) {
+    RgSelectRobotReq req = {chr, {}, {}};
+    RgSelectRobotSet(c, &req);
+    RgSelectRobotPassTime(c, 1.0f / 30.0f);
+    RgSelectRobotDisp(c);
+    zgl_cd_turn();
+  }
+  const RgSelectRobotNode &robot() const { return c->m_inRobot; }
+  RgSelectRobot *c = nullptr;
+  alignas(16) static inline u8 normal_[256 * 1024];
+};
+
+int live_actors() {
+  int n = 0;
+  for (const sActor &a : actor)
+    if (a.id) ++n;
+  return n;
+}
+
+TEST_F(RgSelectRobotTest, ARobotLoadsFileByFileThenFadesIn) {
+  EXPECT_NE(robot().m_pFloor, nullptr) << "the floor's part";
+  frame(0);
+  EXPECT_EQ(robot().m_nState, RG_SELECT_NODE_LOADING);
+  EXPECT_EQ(robot().m_uDataNum, 4u) << "texture, model, joints and motions";
+  EXPECT_STREQ(robot().m_aszFile[0], "data\\robo\\vx\\vx_01.ztx");
+  for (int i = 0; i < 10 && robot().m_nState == RG_SELECT_NODE_LOADING; ++i) frame(0);
+  EXPECT_EQ(rg_select_robot_loader_for_tests().reads, 4u) << "one read a file";
+  EXPECT_EQ(robot().m_nState, RG_SELECT_NODE_SHOWN);
+  frame(0);
+  ASSERT_NE(robot().m_pActor, nullptr);
+  const sActor *a = robot().m_pActor;
+  EXPECT_EQ(a->texture, (u32)(uintptr_t)robot().m_apBuf[0]) << "the data stay in their buffers";
+  EXPECT_EQ((const void *)a->model, (const void *)robot().m_apBuf[1]);
+  EXPECT_EQ(a->flags & 0x8800u, 0x8800u);
+  EXPECT_FLOAT_EQ(a->filter[0], 0.0f) << "built unseen";
+  EXPECT_TRUE(a->draw_flags & ACT_D_TRANSPARENT);
+  std::vector<f32> fade;
+  for (int i = 0; i < 6; ++i) {
+    frame(0);
+    fade.push_back(a->filter[0]);
+  }
+  EXPECT_NEAR(fade[0], 0.2f, 1e-5f);
+  EXPECT_NEAR(fade[3], 0.8f, 1e-5f);
+  EXPECT_FLOAT_EQ(fade[5], 1.0f);
+  EXPECT_FALSE(a->draw_flags & ACT_D_TRANSPARENT) << "opaque once faded in";
+  EXPECT_NEAR(a->position.x, 2.4f, 1e-5f) << "the robot page's place";
+  RgSelectRobotScreenPos(c, 1.0f);
+  frame(0);
+  EXPECT_NEAR(a->position.x, -2.4f, 1e-5f) << "the weapon page's place";
+  EXPECT_EQ(rg_select_robot_loader_for_tests().reads, 4u) << "the same robot is read once";
+}
+
+TEST_F(RgSelectRobotTest, TheRobotTurnsTowardTheChosenSlot) {
+  RgSelectRobotSetMode(c, 1);
+  EXPECT_FLOAT_EQ(c->m_inRobot.m_fTargetYaw, 1.178125f);
+  RgSelectRobotSetMode(c, 7);
+  EXPECT_FLOAT_EQ(c->m_inRobot.m_fTargetYaw, 1.178125f) << "another value leaves it";
+  RgSelectRobotSetMode(c, 2);
+  for (int i = 0; i < 80; ++i) frame(0);
+  EXPECT_NEAR(robot().m_fYaw, -2.748864f, 1e-3f);
+  ASSERT_NE(robot().m_pActor, nullptr);
+  EXPECT_NEAR(robot().m_pActor->rotation[1], robot().m_fYaw, 0.3f);
+  RgSelectRobotSetMode(c, -1);
+  for (int i = 0; i < 80; ++i) frame(0);
+  EXPECT_NEAR(robot().m_fYaw, 0.0f, 1e-3f);
+}
+
+TEST_F(RgSelectRobotTest, MovingTheCursorQuicklyBuildsOnlyTheRobotUnderIt) {
+  for (int i = 0; i < 12; ++i) frame(0);
+  ASSERT_NE(robot().m_pActor, nullptr);
+  const u32 reads = rg_select_robot_loader_for_tests().reads;
+  EXPECT_EQ(live_actors(), 1);
+  // The cursor passes characters 3, 1, 0, 3 one frame each: the shown robot
+  // leaves at once and is gone after three frames; nothing is built.
+  const s32 path[] = {3, 1, 0, 3};
+  frame(path[0]);
+  EXPECT_EQ(robot().m_nState, RG_SELECT_NODE_LEAVING);
+  EXPECT_TRUE(robot().m_pActor->flags & ACT_F_HIDDEN);
+  frame(path[1]);
+  frame(path[2]);
+  EXPECT_EQ(robot().m_nState, RG_SELECT_NODE_IDLE) << "left after three frames";
+  EXPECT_EQ(robot().m_pActor, nullptr);
+  EXPECT_EQ(live_actors(), 0);
+  frame(path[3]);
+  EXPECT_EQ(robot().m_nModelID, 3);
+  for (int i = 0; i < 12; ++i) frame(3);
+  ASSERT_NE(robot().m_pActor, nullptr);
+  EXPECT_EQ(live_actors(), 1) << "only the robot under the cursor";
+  EXPECT_STREQ(robot().m_aszFile[0], "data\\robo\\ag\\ag_04.ztx");
+  const u32 more = rg_select_robot_loader_for_tests().reads - reads;
+  EXPECT_GE(more, 4u);
+  EXPECT_LE(more, 6u) << "a read or two cut short on the way, then character 3's four";
+}
+
+TEST_F(RgSelectRobotTest, AFileTooLargeForItsBufferIsRefusedAndTheNodeStaysEmpty) {
+  for (int i = 0; i < 8; ++i) frame(5);
+  EXPECT_EQ(robot().m_nState, RG_SELECT_NODE_IDLE);
+  EXPECT_EQ(robot().m_uDataNum, 0u);
+  EXPECT_EQ(robot().m_pActor, nullptr);
+  EXPECT_EQ(rg_select_robot_loader_for_tests().reads, 0u) << "no read started";
+  EXPECT_NE(std::string(rg_report_last()).find("does not fit its buffer"), std::string::npos) << rg_report_last();
+  // Another robot still loads.
+  for (int i = 0; i < 12; ++i) frame(0);
+  EXPECT_NE(robot().m_pActor, nullptr);
+}
+
+TEST_F(RgSelectRobotTest, DisposingDuringAReadWritesNothingIntoTheFreedBuffers) {
+  RgSelectRobotReq req = {0, {}, {}};
+  RgSelectRobotSet(c, &req);
+  RgSelectRobotPassTime(c, 1.0f / 30.0f);
+  RgSelectRobotDisp(c);
+  ASSERT_EQ(rg_select_robot_loader_for_tests().loading, 1) << "a read runs";
+  u8 *buf = c->m_inRobot.m_apBuf[0];
+  DisposeRgSelectRobot(c);
+  c = nullptr;
+  EXPECT_EQ(zglCdSync(), 0) << "no read left";
+  memset(buf, 0xA5, 4096);  // the freed area
+  for (int i = 0; i < 3; ++i) zgl_cd_turn();
+  EXPECT_EQ(buf[0], 0xA5);
+  EXPECT_EQ(buf[4095], 0xA5);
+  EXPECT_EQ(rg_select_robot_loader_for_tests().owner, nullptr);
+  EXPECT_EQ(rg_select_robot_loader_for_tests().loading, 0);
+}
+
+}  // namespace
