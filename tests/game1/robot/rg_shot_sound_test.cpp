@@ -9,8 +9,12 @@
 #include "game1/robot/rg_bgobj.h"
 #include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_dispmodel.h"
+#include "game1/robot/rg_geom_group.h"
 #include "game1/robot/rg_geom_pillar.h"
+#include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/zrg_filesys.h"
@@ -110,6 +114,37 @@ TEST_F(RgShotSoundTest, ABreakableStageObjectRingsTheBackgroundHitSound) {
     EXPECT_EQ(packets(), c.rings) << c.hardness;
     InstanceOfRgCharMgrClear();
   }
+}
+
+TEST_F(RgShotSoundTest, AHitRobotRingsTheHitSoundUnlessItsShieldTookIt) {
+  RgRobotSpec spec;
+  InitRgRobotSpec(&spec);
+  RgGeomGroup *bodies = CreateRgGeomGroup();
+  RgRobot *r = CreateRgRobot();
+  RgRobotSetSpec(r, &spec);
+  RgRobotSetGeom(r, RgGeomGroupCreateRobot(bodies, r));
+  const ZrgVector at = {0, 1.5f, 5, 1};
+  RgGeomPointSetPos(&RgRobotGetGeom(r)->m_inBall.m_inPoint, &at);
+  static const struct {
+    bool shield;
+    int rings;
+    s32 cmd;
+  } cases[] = {{false, 1, RG_ROBOT_CMD_DAMAGE}, {true, 0, RG_ROBOT_CMD_INVALID_ATTACK}};
+  for (const auto &c : cases) {
+    r->m_pQueue->m_uNum = 0;
+    r->m_pBody->m_bShieldUp = c.shield;
+    r->m_pBody->m_vShieldNormal = {0, 0, -1, 0};  // facing the shot, which comes from the origin
+    RgShot *s = shot(5);
+    RgShotSetHitSound(s, 12, 80);
+    packets();
+    EXPECT_EQ(RgShotHitRobot(s, r, nullptr), 1);
+    EXPECT_EQ(packets(), c.rings) << (c.shield ? "shield" : "body");
+    ASSERT_EQ(r->m_pQueue->m_uNum, 1u);
+    EXPECT_EQ(r->m_pQueue->m_aCmd[0].m_nType, c.cmd);
+    InstanceOfRgCharMgrClear();
+  }
+  DisposeRgRobot(r);
+  DisposeRgGeomGroup(bodies);
 }
 
 }  // namespace
