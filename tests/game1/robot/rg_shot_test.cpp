@@ -190,6 +190,14 @@ TEST_F(RgShotTest, AHomingShotStopsSteeringWhenItsTargetGoesAndWandersWhenConfus
     away += vel_of(c).x != vel_of(d).x;
   }
   EXPECT_EQ(away, 10);
+  // The accuracy skips a turn only above the steering frame's X . Y, which is 0.
+  e.m_fAccuracy = -0.5f;
+  RgShot *stiff = CreateRgShotFromEssence(&e.m_inShot, &info);
+  e.m_fAccuracy = 0.5f;
+  RgShot *turns = CreateRgShotFromEssence(&e.m_inShot, &info);
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_FLOAT_EQ(vel_of(stiff).x, 0.0f);
+  EXPECT_GT(vel_of(turns).x, 0.0f);
 }
 
 TEST_F(RgShotTest, ANormalShotWithWeakDamageQueuesItsLimits) {
