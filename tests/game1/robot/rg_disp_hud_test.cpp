@@ -52,23 +52,31 @@ class RgDispHud : public hud_rig::BattleHud {
       for (RgWeapon *&w : r->m_pBody->m_apWeapon) w = nullptr;  // the test's own
       DisposeRgRobot(r);
     }
+    for (auto &row : weapons_)
+      for (WeaponFix &f : row)
+        if (f.wpn) DisposeRgWeapon(f.wpn);
     DisposeRgGeomGroup(group_);
     BattleHud::TearDown();
   }
-  // A weapon of the fixture's kind in the robot's slot.
-  RgWeapon *arm(int robot, int slot, const char *name, u32 flags, f32 capacity, f32 left) {
+  // A weapon of the kind's initialiser (no model) in the robot's slot,
+  // with `left` of its `capacity`; the test disposes it.
+  RgWeapon *arm(int robot, int slot, const char *name, void (*init)(RgWeaponEss *), f32 capacity, f32 left) {
     WeaponFix &f = weapons_[robot][slot];
+    if (f.wpn) DisposeRgWeapon(f.wpn);
     f.ess = {};
-    f.ess.m_uControlFlag = flags;
-    f.ess.m_fShotNum = capacity;
-    snprintf(f.ess.m_szKey, sizeof f.ess.m_szKey, "%s", name);
-    f.wpn = {&f.ess, flags, left, 0};
-    robot_[robot]->m_pBody->m_apWeapon[slot] = &f.wpn;
-    return &f.wpn;
+    init(&f.ess.m_inHead);
+    f.ess.m_inHead.m_bHasModel = 0;
+    f.ess.m_inHead.m_fShotNum = capacity;
+    snprintf(f.ess.m_inHead.m_szName, sizeof f.ess.m_inHead.m_szName, "%s", name);
+    const RgWeaponCreateInfo info = {robot_[robot], slot, nullptr, nullptr};
+    f.wpn = CreateRgWeaponFromEssence(&f.ess.m_inHead, &info);
+    RgWeaponSubShotNum(f.wpn, capacity - left);
+    robot_[robot]->m_pBody->m_apWeapon[slot] = f.wpn;
+    return f.wpn;
   }
   struct WeaponFix {
-    RgWeaponEss ess;
-    RgWeapon wpn;
+    RgWeaponEssAny ess;
+    RgWeapon *wpn = nullptr;
   };
   std::vector<Drawn> drawn(ZrgPaint2D *p) {
     std::vector<Drawn> v = queued(p);
@@ -183,17 +191,19 @@ TEST_F(RgDispHud, LifeBarsFollowTheRobots) {
 TEST_F(RgDispHud, WeaponTextsOneTable) {
   struct Case {
     const char *what;
-    u32 flags;
+    void (*init)(RgWeaponEss *);
     f32 capacity, left;
     const char *text;
   } cases[] = {
-      {"shot weapon", 0x20, 50.0f, 12.7f, "12/50"},
-      {"endless", 0x20, 100000000.0f, 100000000.0f, ""},
-      {"melee", 0x4A, 1.0f, 1.0f, ""},
-      {"bare hands", 0x4C, 1.0f, 1.0f, ""},
+      {"shot weapon", InitRgWeaponShotEssence, 50.0f, 12.7f, "12/50"},
+      {"endless", InitRgWeaponShotEssence, 100000000.0f, 100000000.0f, ""},
+      {"energy", InitRgWeaponEnergyEssence, 200.0f, 50.0f, "25%"},
+      {"shield", InitRgWeaponShieldEssence, 30.0f, 10.0f, "33%"},
+      {"melee", InitRgWeaponAttackEssence, 1.0f, 1.0f, ""},
+      {"bare hands", InitRgWeaponUnArmedEssence, 1.0f, 1.0f, ""},
   };
   for (const Case &c : cases) {
-    RgWeapon *w = arm(0, 0, "X", c.flags, c.capacity, c.left);
+    RgWeapon *w = arm(0, 0, "X", c.init, c.capacity, c.left);
     char buf[RG_DISP_WPN_TEXT_MAX] = "junk";
     RgDispWpnDat_CreateRestNumStr(w, buf);
     EXPECT_STREQ(buf, c.text) << c.what;
@@ -236,8 +246,8 @@ TEST_F(RgDispHud, WeaponTextsOneTable) {
 }
 
 TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
-  arm(0, 0, "LG24VX", 0x20, 50.0f, 50.0f);
-  arm(0, 1, "UNARMED", 0x4C, 1.0f, 1.0f);
+  arm(0, 0, "LG24VX", InitRgWeaponShotEssence, 50.0f, 50.0f);
+  arm(0, 1, "UNARMED", InitRgWeaponUnArmedEssence, 1.0f, 1.0f);
   RgDispWpn1P *p = CreateRgDispWpn1P(RgBattleCommonDataGetDispTex(env));
   ASSERT_NE(p, nullptr);
   RgDispWpn1PDisp(p);
@@ -246,7 +256,7 @@ TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
   EXPECT_EQ(p->m_aSlot[0].m_pGauge->m_bActive, 1);
   EXPECT_EQ(p->m_aSlot[1].m_pGauge->m_bActive, 0) << "the bare hands have no gauge";
   EXPECT_EQ(p->m_aSlot[2].m_pWeapon, nullptr);
-  weapons_[0][0].wpn.m_fShotNum = 25.0f;
+  RgWeaponSubShotNum(weapons_[0][0].wpn, 25.0f);
   for (int i = 0; i < 90; ++i) RgDispWpn1PPassTime(p, kDt);
   RgDispWpn1PDisp(p);
   const std::vector<Drawn> v = drawn(p->m_pPaint);
@@ -278,8 +288,8 @@ TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
 }
 
 TEST_F(RgDispHud, SplitPanelsDrawEachPlayerInItsHalf) {
-  arm(0, 0, "HG45VX", 0x20, 20.0f, 7.0f);
-  arm(1, 2, "SHD02AG", 0x03, 100000000.0f, 100000000.0f);
+  arm(0, 0, "HG45VX", InitRgWeaponShotEssence, 20.0f, 7.0f);
+  arm(1, 2, "SHD02AG", InitRgWeaponShieldEssence, 100000000.0f, 100000000.0f);
   RgDispWpn2P *p = CreateRgDispWpn2P();
   ASSERT_NE(p, nullptr);
   RgDispWpn2PSetRobot(p, robot_[0], robot_[1]);
@@ -395,7 +405,7 @@ class RgDispHudNoPack : public RgDispHud {
 };
 
 TEST_F(RgDispHudNoPack, PanelsDrawNothing) {
-  arm(0, 0, "LG24VX", 0x20, 50.0f, 50.0f);
+  arm(0, 0, "LG24VX", InitRgWeaponShotEssence, 50.0f, 50.0f);
   RgDispLife *life = CreateRgDispLife(RgBattleCommonDataGetDispTex(env), time_font());
   RgDispWpn1P *one = CreateRgDispWpn1P(RgBattleCommonDataGetDispTex(env));
   RgDispWpn2P *two = CreateRgDispWpn2P();

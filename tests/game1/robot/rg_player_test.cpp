@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game1/robot/rg_camera.h"
+#include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_group.h"
@@ -96,19 +97,49 @@ TEST_F(RgPlayerTest, ControllerAndCameraSlots) {
   EXPECT_EQ(r->m_pDrawView, nullptr) << "without a camera only the controller runs";
 
   // Each camera gives the robot a new sound driver; the last one stays.
-  RgCamera cam{};
+  RgDrawStudio *studio = RgDrawGetStudio(InstanceOfRgDraw(), 0);
+  RgCamera *cam = CreateRgCamera(2, studio);
+  ASSERT_NE(cam, nullptr);
   ZrgSound *first = r->m_pBody->m_pSound;
-  RgPlayerSetTraceCamera(p, &cam);
+  RgPlayerSetTraceCamera(p, cam);
   ZrgSound *second = r->m_pBody->m_pSound;
-  RgPlayerSetTraceCamera(p, &cam);
+  RgPlayerSetTraceCamera(p, cam);
   ZrgSound *third = r->m_pBody->m_pSound;
   EXPECT_TRUE(first && second && third);
   EXPECT_NE(third, second);
   EXPECT_TRUE(RgHeapIsInvalidMemory(InstanceOfRgHeap(), second)) << "the replaced driver went back";
-  EXPECT_EQ(p->m_pCamera, &cam);
+  EXPECT_EQ(p->m_pCamera, cam);
+
+  // With the camera: the studio's view for the robot, the last frame's
+  // accepted commands and status as the camera's actions.
+  struct Case {
+    s32 accepted, status;
+    u32 actions;
+  } cases[] = {
+      {0, 0, 0},
+      {1 << 0, 0, RG_CAMERA_ACTION_ADVANCE},
+      {1 << 1, 0, RG_CAMERA_ACTION_ROLL},
+      {1 << 2, 0, 0},
+      {1 << 3, 0, RG_CAMERA_ACTION_ATTACK},
+      {0, 1, RG_CAMERA_ACTION_SEE_TARGET},
+      {0, 2, RG_CAMERA_ACTION_LOCKED_ON},
+      {0, 4, RG_CAMERA_ACTION_DASH},
+      {0xB, 7, 0x3F},
+  };
+  for (const Case &c : cases) {
+    RgCameraResetAction(cam);
+    r->m_nAccepted = c.accepted;
+    r->m_nStatusFlags = c.status;
+    const int before = jobs_;
+    RgPlayerControl(p);
+    EXPECT_EQ(jobs_, before + 1);
+    EXPECT_EQ(cam->m_uAction, c.actions) << c.accepted << " " << c.status;
+    EXPECT_EQ(r->m_pDrawView, RgDrawStudioGetView(studio));
+  }
   RgPlayerSetLightCost(p);
   DisposeRgPlayer(p);
   EXPECT_EQ(destructs_, 2);
+  DisposeRgCamera(cam);
 }
 
 TEST_F(RgPlayerTest, ACharacterThatIsNoRobotGetsNoWeaponsAndIsReported) {
