@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "game1/engine/studio.h"
 
 #include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_draw.h"
@@ -17,13 +20,24 @@
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_control.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
+#include "support/nml_rig.h"
 #include "tests/game1/robot/robot_rig.h"
 
 namespace {
 
 class RgPlayerTest : public robot_rig::RobotActors {
  protected:
+  void SetUp() override {
+    memcpy(saved_, asStudioSource, sizeof saved_);
+    RobotActors::SetUp();
+  }
+  void TearDown() override {
+    RobotActors::TearDown();
+    memcpy(asStudioSource, saved_, sizeof saved_);
+  }
+  alignas(16) static inline sStudio saved_[STUDIO_COUNT];
   static RgPlayerEssence essence(s32 id) {
     RgPlayerEssence e;
     InitRgPlayerEssence(&e);
@@ -97,9 +111,12 @@ TEST_F(RgPlayerTest, ControllerAndCameraSlots) {
   EXPECT_EQ(r->m_pDrawView, nullptr) << "without a camera only the controller runs";
 
   // Each camera gives the robot a new sound driver; the last one stays.
+  ASSERT_TRUE(zt::nml_rig_reset());
+  zt::nml_rig_camera(0, {0, 10, 20, 1});
+  RgDrawCreateDrawStudioFullScreen(InstanceOfRgDraw());
   RgDrawStudio *studio = RgDrawGetStudio(InstanceOfRgDraw(), 0);
   RgCamera *cam = CreateRgCamera(2, studio);
-  ASSERT_NE(cam, nullptr);
+  ASSERT_NE(cam, nullptr) << rg_report_last() << " " << (void *)studio;
   ZrgSound *first = r->m_pBody->m_pSound;
   RgPlayerSetTraceCamera(p, cam);
   ZrgSound *second = r->m_pBody->m_pSound;
@@ -142,12 +159,69 @@ TEST_F(RgPlayerTest, ControllerAndCameraSlots) {
   DisposeRgCamera(cam);
 }
 
+// The weapons a player was given, taken back out of the robot and freed
+// (so the check does not depend on what the robot frees itself).
+void disarm(RgRobot *r) {
+  for (RgWeapon **slots : {r->m_pBody->m_apWeapon, r->m_pBody->m_apSpare})
+    for (int i = 0; i < 3; ++i) {
+      if (slots[i]) DisposeRgWeapon(slots[i]);
+      slots[i] = nullptr;
+    }
+}
+
+TEST_F(RgPlayerTest, WeaponsAndSparesByTheirSlotsBareHandsNeverOnTheBack) {
+  RgWeaponEssAny gun{}, hands{}, shield{};
+  InitRgWeaponShotEssence(&gun.m_inHead);
+  InitRgWeaponUnArmedEssence(&hands.m_inHead);
+  InitRgWeaponShieldEssence(&shield.m_inHead);
+  gun.m_inHead.m_bHasModel = shield.m_inHead.m_bHasModel = 0;
+  const RgWeaponEss *G = &gun.m_inHead, *H = &hands.m_inHead, *S = &shield.m_inHead;
+  struct Case {
+    const char *what;
+    const RgWeaponEss *weapons[3], *spares[3];
+    const RgWeaponEss *got[3], *spare[3];  // the essences mounted
+  } cases[] = {
+      {"arms and their spares", {G, H, S}, {S, G, nullptr}, {G, H, S}, {S, G, nullptr}},
+      {"bare hands on the back", {G, nullptr, H}, {nullptr, nullptr, H}, {G, nullptr, nullptr}, {}},
+      {"bare hands on the back, a real spare", {nullptr, G, H}, {nullptr, nullptr, S}, {nullptr, G, nullptr},
+       {nullptr, nullptr, S}},
+      {"a spare of bare hands on the back", {G, G, S}, {H, H, H}, {G, G, S}, {H, H, nullptr}},
+  };
+  for (const Case &c : cases) {
+    RgPlayerEssence e = essence(0);
+    for (int i = 0; i < 3; ++i) e.m_apWeapon[i] = c.weapons[i], e.m_apSpare[i] = c.spares[i];
+    RgPlayer *p = CreateRgPlayer(&e);
+    ASSERT_NE(p, nullptr);
+    RgRobot *r = RgPlayerGetRobot(p);
+    for (int i = 0; i < 3; ++i) {
+      RgWeapon *w = r->m_pBody->m_apWeapon[i], *s = r->m_pBody->m_apSpare[i];
+      EXPECT_EQ(w ? RgWeaponGetEss(w) : nullptr, c.got[i]) << c.what << ": slot " << i;
+      EXPECT_EQ(s ? RgWeaponGetEss(s) : nullptr, c.spare[i]) << c.what << ": spare " << i;
+      if (w) {
+        EXPECT_EQ(w->m_pRobot, r);
+        EXPECT_EQ(RgWeaponGetEquipType(w), i);
+        EXPECT_EQ(w->m_pShotGroup, RgPlayerGetShotGeoms(p));
+        EXPECT_EQ(w->m_pAtkGroup, RgPlayerGetAtkGeoms(p));
+      }
+    }
+    disarm(r);
+    DisposeRgPlayer(p);
+  }
+}
+
 TEST_F(RgPlayerTest, ACharacterThatIsNoRobotGetsNoWeaponsAndIsReported) {
+  RgWeaponEssAny gun{};
+  InitRgWeaponShotEssence(&gun.m_inHead);
+  gun.m_inHead.m_bHasModel = 0;
   RgPlayerEssence e = essence(9);
+  e.m_apWeapon[0] = e.m_apSpare[1] = &gun.m_inHead;
   RgPlayer *p = CreateRgPlayer(&e);
   ASSERT_NE(p, nullptr);
   EXPECT_STREQ(rg_report_last(), "player character 9 is not a robot: no weapons");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(RgPlayerGetRobot(p)->m_pBody->m_apWeapon[i], nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(RgPlayerGetRobot(p)->m_pBody->m_apWeapon[i], nullptr);
+    EXPECT_EQ(RgPlayerGetRobot(p)->m_pBody->m_apSpare[i], nullptr);
+  }
   DisposeRgPlayer(p);
   rg_report_reset_for_tests();
   RgPlayerControl(nullptr);
