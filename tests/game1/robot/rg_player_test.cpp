@@ -12,7 +12,10 @@
 
 #include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_draw.h"
+#include "game1/engine/pad.h"
 #include "game1/robot/rg_error.h"
+#include "game1/robot/rg_game_collision.h"
+#include "game1/robot/rg_geom_tray.h"
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_group.h"
 #include "game1/robot/rg_geom_point.h"
@@ -207,6 +210,68 @@ TEST_F(RgPlayerTest, WeaponsAndSparesByTheirSlotsBareHandsNeverOnTheBack) {
     disarm(r);
     DisposeRgPlayer(p);
   }
+}
+
+// Two players on pads 0 and 1, each with a gun in the left hand, on a flat
+// arena: the collision list the battle builds from their groups, 300 frames.
+TEST_F(RgPlayerTest, TwoPadPlayersWalkIntoEachOtherOnTheArena) {
+  memset(PadData, 0, sizeof PadData);
+  RgGeomGroup *stage = CreateRgGeomGroup();
+  RgGeomTray *floor = RgGeomGroupCreateTray(stage, nullptr);
+  RgGeomTraySetSize(floor, 50.0f, 50.0f);
+  RgGameCollision *list = CreateRgGameCollision();
+  RgWeaponEssAny gun{};
+  InitRgWeaponShotEssence(&gun.m_inHead);
+  gun.m_inHead.m_bHasModel = 0;
+  RgCamera cam{};  // along -z: the pads' frame is the world's
+  cam.m_vDir = {0.0f, 0.0f, -1.0f, 0.0f};
+  cam.m_vUp = {0.0f, 1.0f, 0.0f, 0.0f};
+  cam.m_vPos = {0.0f, 0.0f, 0.0f, 1.0f};
+  RgPlayer *p[2];
+  for (int i = 0; i < 2; ++i) {
+    RgPlayerEssence e = essence(i ? 3 : 0);
+    e.m_vPos = {0.0f, 1.5f, i ? -10.0f : 10.0f, 1.0f};
+    e.m_apWeapon[0] = &gun.m_inHead;
+    p[i] = CreateRgPlayer(&e);
+    ASSERT_NE(p[i], nullptr);
+    RgPlayerSetControl(p[i], CreateRgRobotControlInput(RgPlayerGetRobot(p[i]), &cam, i));
+    const RgGeomGroupColiArg vs_stage = {RgPlayerGetBodyGeoms(p[i]), RgHandlerRobotVsBG, nullptr, stage, nullptr, nullptr};
+    RgGameCollisionAdd(list, &vs_stage);
+  }
+  const RgGeomGroupColiArg ram = {RgPlayerGetBodyGeoms(p[0]), RgHandlerRobotVsRobot, nullptr,
+                                  RgPlayerGetBodyGeoms(p[1]), RgHandlerRobotVsRobot, nullptr};
+  RgGameCollisionAdd(list, &ram);
+  auto pos = [&](int i) { return RgRobotGetGeom(RgPlayerGetRobot(p[i]))->m_inBall.m_inPoint.m_vPos; };
+  // Player 1 pushes forward (-z), player 2 back (+z): toward each other.
+  PadData[0].stick[3] = PadData[0].stick[1] = -127;
+  PadData[1].stick[3] = PadData[1].stick[1] = 127;
+  f32 closest = 100.0f;
+  for (int frame = 0; frame < 300; ++frame) {
+    for (RgPlayer *q : p) RgPlayerControl(q);
+    for (RgPlayer *q : p) RgPlayerPassTime(q, 1.0f / 30);
+    RgGameCollisionJob(list);
+    for (RgPlayer *q : p) RgPlayerDisp(q);
+    RgDrawJob(InstanceOfRgDraw());
+    const ZrgVector a = pos(0), b = pos(1);
+    const f32 d = sqrtf((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    closest = d < closest ? d : closest;
+  }
+  // They met, were held apart, slid round each other and walked on to the walls.
+  const f32 touching = 2 * RgRobotGetGeom(RgPlayerGetRobot(p[0]))->m_inBall.m_fRadius;
+  EXPECT_GT(closest, touching - 0.05f) << "never through each other";
+  EXPECT_LT(closest, touching + 0.05f) << "they met";
+  EXPECT_NEAR(pos(0).z, -48.5f, 0.01f) << "player 1 at the far wall";
+  EXPECT_NEAR(pos(1).z, 48.5f, 0.01f) << "player 2 at the near wall";
+  EXPECT_GT(fabsf(pos(0).x), 1.0f) << "pushed aside where they met";
+  EXPECT_NEAR(pos(0).y, 1.5f, 0.01f) << "on the floor";
+  for (RgPlayer *q : p) {
+    disarm(RgPlayerGetRobot(q));
+    DisposeRgPlayer(q);
+  }
+  DisposeRgGameCollision(list);
+  RgGeomFree(&floor->m_inGeom);
+  DisposeRgGeomGroup(stage);
+  memset(PadData, 0, sizeof PadData);
 }
 
 TEST_F(RgPlayerTest, ACharacterThatIsNoRobotGetsNoWeaponsAndIsReported) {
