@@ -16,6 +16,20 @@ bool thread_ok(const RgShotThread *t, int line) {
   return false;
 }
 
+// A thread whose weapon went away without unbinding it lets it go rather
+// than call into freed memory.
+bool bound(RgShotThread *t) {
+  if (t->m_nStatus == RG_SHOT_THREAD_UNBOUND) return false;
+  if (!RgHeapIsInvalidMemory(InstanceOfRgHeap(), t->m_pWeapon)) return true;
+  RgError("shot thread lost its weapon %p", kFile, __LINE__, (void *)t->m_pWeapon);
+  if (t->m_pCont) DisposeRgShotMotCont(t->m_pCont);
+  t->m_pCont = nullptr;
+  t->m_pWeapon = nullptr;
+  t->m_nStatus = RG_SHOT_THREAD_UNBOUND;
+  t->m_nMotion = -1;
+  return false;
+}
+
 void drop_controller(RgShotThread *t) {
   if (t->m_pCont) DisposeRgShotMotCont(t->m_pCont);
   t->m_pCont = nullptr;
@@ -106,7 +120,7 @@ s32 RgShotThreadGetStatus(const RgShotThread *pThread) {
 }
 
 void RgShotThreadStart(RgShotThread *pThread, const RgShotThreadStartDat *pDat) {
-  if (!thread_ok(pThread, __LINE__) || pThread->m_nStatus == RG_SHOT_THREAD_UNBOUND) return;
+  if (!thread_ok(pThread, __LINE__) || !bound(pThread)) return;
   if (!pDat) {
     assert_prog("pDat != NIL", kFile, __LINE__);
     return;
@@ -123,7 +137,7 @@ void RgShotThreadStart(RgShotThread *pThread, const RgShotThreadStartDat *pDat) 
 }
 
 void RgShotThreadSleep(RgShotThread *pThread) {
-  if (!thread_ok(pThread, __LINE__) || pThread->m_nStatus == RG_SHOT_THREAD_UNBOUND) return;
+  if (!thread_ok(pThread, __LINE__) || !bound(pThread)) return;
   pThread->m_nStatus = RG_SHOT_THREAD_IDLE;
   pThread->m_nMotion = -1;
   stop_controller(pThread);
@@ -136,7 +150,7 @@ void RgShotThreadMotOff(RgShotThread *pThread) {
 }
 
 void RgShotThreadPassTime(RgShotThread *pThread, f32 fTime) {
-  if (!thread_ok(pThread, __LINE__) || pThread->m_nStatus == RG_SHOT_THREAD_UNBOUND) return;
+  if (!thread_ok(pThread, __LINE__) || !bound(pThread)) return;
   pThread->m_fTime += fTime;
   if (!(RgWeaponGetShotNum(pThread->m_pWeapon) > 0.0f)) pThread->m_bTrigger = 0;
   for (;;) {

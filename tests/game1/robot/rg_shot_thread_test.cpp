@@ -190,6 +190,25 @@ TEST_F(RgShotThreadTest, WaitsLoopsKeepsTheSameMotionAndStopsWhenEmpty) {
   EXPECT_EQ(RgShotThreadGetStatus(thread_), 3);
 }
 
+TEST_F(RgShotThreadTest, AWeaponDisposedUnderTheThreadIsLetGo) {
+  RgWeapon *w = weapon(0, 0x00);
+  RgShotThreadInit(thread_, w, 0, parent());
+  start(2, 0.0f, 1.0f);
+  pass();
+  ASSERT_EQ(RgShotThreadGetStatus(thread_), RG_SHOT_THREAD_SHOT);
+  DisposeRgWeapon(w);
+  weapons_[0] = nullptr;
+  rg_report_reset_for_tests();
+  start(2, 0.0f, 1.0f);
+  pass();
+  EXPECT_EQ(RgShotThreadGetStatus(thread_), RG_SHOT_THREAD_UNBOUND);
+  EXPECT_EQ(thread_->m_pWeapon, nullptr);
+  EXPECT_EQ(thread_->m_pCont, nullptr);
+  EXPECT_EQ(rg_report_count(), 1);
+  RgShotThreadSleep(thread_);
+  EXPECT_EQ(rg_report_count(), 1) << "reported once";
+}
+
 TEST_F(RgShotThreadTest, AnArmWeaponShootsThroughItsController) {
   RgWeapon *w = weapon(0, 0x00);
   RgShotThreadInit(thread_, w, 0, parent());
