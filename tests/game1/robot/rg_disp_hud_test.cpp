@@ -398,6 +398,48 @@ TEST_F(RgDispHud, MarkerAppearsShrinksAndJittersWhenConfused) {
   DisposeRgDispGameInfo(info);
 }
 
+TEST_F(RgDispHud, ShownMarkerPointsOffScreenAndMarksReadyWeapons) {
+  RgDispGameInfo *info = CreateRgDispGameInfo(RgBattleCommonDataGetDispTex(env));
+  RgDispGameInfoSetHostRobot(info, robot_[0]);
+  RgDispGameInfoSetSubRobot(info, robot_[1]);
+  RgWeapon *ready = arm(0, 0, "A", InitRgWeaponShotEssence, 10.0f, 10.0f);
+  arm(0, 1, "B", InitRgWeaponShotEssence, 10.0f, 10.0f);  // not targetting
+  RgWeapon *busy = arm(0, 2, "C", InitRgWeaponShotEssence, 10.0f, 10.0f);
+  ready->m_bTargetting = busy->m_bTargetting = 1;
+  busy->m_u.m_inShot.m_fBusyTimer = 0.3f;
+  robot_[0]->m_nStatusFlags = 1;
+  info->m_nLockStat = RG_DISP_LOCK_SHOWN;
+  info->m_fScale = 1.0f;
+  info->m_inResult.m_bPulled = 1;
+  info->m_inResult.m_afDir[0] = 0.0f, info->m_inResult.m_afDir[1] = -50.0f;  // straight up
+  RgDispGameInfoDisplay(info);
+  const std::vector<Drawn> v = drawn(info->m_pPaint);
+  const f32 spin = info->m_fSpin, pulse = info->m_fPulse;
+  EXPECT_NEAR(spin, 0.09817477f, 1e-6f);
+  // Markers: the three rings, the arrow, then the weapons' marks.
+  std::vector<std::string> names;
+  for (const Drawn &d : v) names.push_back(d.pic);
+  EXPECT_EQ(names, (std::vector<std::string>{"001.bmp", "002.bmp", "003.bmp", "polygon.bmp", "011.bmp", "013.bmp", "014.bmp"}));
+  ASSERT_EQ(v.size(), 7u);
+  // Distance 30: closeness 0.4, so the outer ring turns by -0.1 pi/2 and
+  // the third grows by 0.99.
+  EXPECT_NEAR(v[0].rot, -0.1f * 1.5707964f, 1e-5f);
+  EXPECT_NEAR(v[2].scale, 0.99f, 1e-5f);
+  EXPECT_EQ(v[1].rot, 0.0f);
+  EXPECT_NEAR(v[3].rot, atan2f(-50.0f, 0.0f) + 1.5707964f, 1e-6f) << "the arrow along the pull";
+  const f32 k = atan2f(-50.0f, 0.0f), r = 5.0f * sinf(pulse), n = -(k + 1.5707964f);
+  EXPECT_EQ(v[3].x, (s32)(r * cosf(k) * cosf(n) - r * sinf(k) * sinf(n)));
+  EXPECT_EQ(v[3].y, (s32)(r * sinf(k) * cosf(n) + r * cosf(k) * sinf(n)));
+  const s32 w = (s32)(sinf(4.0f * spin) * 8.0f);
+  EXPECT_EQ(v[4].x, w - 48);
+  EXPECT_EQ(v[4].colour[0], 128) << "ready";
+  EXPECT_EQ(v[5].y, w - 48);
+  EXPECT_EQ(v[6].y, 48 - w);
+  EXPECT_EQ(v[5].colour[0], 32) << "busy";
+  for (const Drawn &d : v) EXPECT_EQ(d.mode, 485u);
+  DisposeRgDispGameInfo(info);
+}
+
 // Without "btl_all.bxx" the panels draw no text and no picture.
 class RgDispHudNoPack : public RgDispHud {
  protected:
