@@ -62,7 +62,9 @@ class RgDispHud : public hud_rig::BattleHud {
   // with `left` of its `capacity`; the test disposes it.
   RgWeapon *arm(int robot, int slot, const char *name, void (*init)(RgWeaponEss *), f32 capacity, f32 left) {
     WeaponFix &f = weapons_[robot][slot];
-    if (f.wpn) DisposeRgWeapon(f.wpn);
+    // The old one goes after the new one is made: a new weapon at the old
+    // one's address would look unchanged.
+    RgWeapon *old = f.wpn;
     f.ess = {};
     init(&f.ess.m_inHead);
     f.ess.m_inHead.m_bHasModel = 0;
@@ -72,6 +74,7 @@ class RgDispHud : public hud_rig::BattleHud {
     f.wpn = CreateRgWeaponFromEssence(&f.ess.m_inHead, &info);
     RgWeaponSubShotNum(f.wpn, capacity - left);
     robot_[robot]->m_pBody->m_apWeapon[slot] = f.wpn;
+    if (old) DisposeRgWeapon(old);
     return f.wpn;
   }
   struct WeaponFix {
@@ -280,6 +283,14 @@ TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
   const std::vector<Drawn> count = of_pic(v, "bullet.bmp");
   ASSERT_FALSE(count.empty());
   EXPECT_EQ(count.back().x + count.back().uw, 183 - 8 + 11) << "pen at 183 less the last advance, plus its width";
+  // Another weapon in the slot gets a bar of its own amount.
+  arm(0, 0, "HG45VX", InitRgWeaponShotEssence, 20.0f, 20.0f);
+  RgDispWpn1PPassTime(p, kDt);
+  RgDispWpn1PDisp(p);
+  const std::vector<Drawn> full = of_pic(drawn(p->m_pPaint), "bar_wepl.bmp");
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].w, 74) << "full, not 20 of the old 50";
+  EXPECT_EQ(RgGaugeGetMax(p->m_aSlot[0].m_pGauge), 20.0f);
   // A weapon taken away shows "UNARMED" at once.
   robot_[0]->m_pBody->m_apWeapon[0] = nullptr;
   RgDispWpn1PDisp(p);
