@@ -353,7 +353,8 @@ std::vector<BxxPicture> announce_sub_pictures() {
   return with_bmp(v);
 }
 
-std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing) {
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing,
+                                       const std::string &add_ztx, const std::string &sub_ztx) {
   std::vector<ArcFile> out;
   auto add = [&](const std::string &name, const std::string &bytes) {
     for (const std::string &m : missing)
@@ -362,8 +363,8 @@ std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::ve
   };
   add("btl_all.bxx", bxx_pack(battle_hud_pictures(), hud_ztx, 8, 512));
   add("weponall.fpk", robot_motion_pack({}));
-  add("announce_p.bxx", bxx_pack(announce_add_pictures(), "ZTX", 8, 512));
-  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), "ZTX", 8, 512));
+  add("announce_p.bxx", bxx_pack(announce_add_pictures(), add_ztx, 8, 512));
+  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), sub_ztx, 8, 512));
   return out;
 }
 
