@@ -23,6 +23,7 @@
 #include "game1/robot/rg_simple_db.h"
 #include "game1/robot/rg_shot_db.h"
 #include "game1/robot/rg_title.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_particle.h"
@@ -79,10 +80,7 @@ void sleep_frames(int n) {
 
 void copy_name(char *out, const char *in) { snprintf(out, RG_BATTLE_NAME_LEN, "%s", in ? in : ""); }
 
-const char *weapon_name(const RgWeaponEss *pEss) {
-  (void)pEss;
-  return "";
-}
+const char *weapon_name(const RgWeaponEss *pEss) { return pEss ? pEss->m_szKey : ""; }
 
 void read_databases() {
   if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
