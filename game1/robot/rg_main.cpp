@@ -78,6 +78,9 @@ struct RgMainState {
   s32 screen;  // the screen whose loop runs (tests script the pads by it)
   s32 queuedResult;
   RgBattleMgr *battle;  // the round's, while it runs
+  s32 roundState;
+  s32 call;  // the last call shown
+  RgAnnounce *ann;
 };
 PC_OVL_BSS(12) RgMainState s_main;
 
@@ -381,6 +384,19 @@ enum : s32 {
   ANN_LOSE_LEFT = 13,
 };
 constexpr u16 kStart = 0x800;
+const char *const kCallName[14] = {"ROUND 1",   "ROUND 2",   "ROUND 3",     "READY",      "FIGHT",
+                                   "YOU WIN",   "YOU LOSE",  "DRAW",        "GAME OVER",  "TIME OVER",
+                                   "STAGE CLEAR", "GAME CLEAR", "YOU WIN / YOU LOSE", "YOU LOSE / YOU WIN"};
+
+// A call, set up again every frame it shows; logged when it changes.
+void announce(RgAnnounce *ann, s32 index, f32 time = -1.0f) {
+  if (time >= 0)
+    RgAnnounceDispInitTime(ann, index, time);
+  else
+    RgAnnounceDispInit(ann, index);
+  if (index != s_main.call && index >= 0 && index < 14) pc_log("robot: %s", kCallName[index]);
+  s_main.call = index;
+}
 
 u16 newly(int pad) { return PadData[pad].word1.pressed; }
 
@@ -467,6 +483,7 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       RgBattleMgrSetPlayerControl(mgr, 0);
       DisposeRgBattleMgr(mgr);
       s_main.battle = nullptr;
+      s_main.ann = nullptr;
     };
     if (!built) {
       round_end();
@@ -474,10 +491,12 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       return 0;
     }
     s_main.battle = mgr;
+    s_main.ann = ann;
     RgDispLife *life = RgBattleMgrGetDispLife(mgr);
     RgDispLifeSetWin(life, pMatch->m_anWin[0], pMatch->m_anWin[1], 0);
     const u32 mode = RgBattleMgrGetMode(mgr);
     s32 state = ROUND_CALL;
+    s_main.call = -1;
     f32 timer = 1.0f;
     u32 result = 0;
     int pad = -1;
@@ -488,6 +507,7 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
         round_end();
         return 0;
       }
+      s_main.roundState = state;
       if (state == ROUND_END) break;
       const f32 dt = RgGetFrameTime();
       timer -= dt;
@@ -495,23 +515,20 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       switch (state) {
         case ROUND_CALL: {
           const s32 call = pMatch->m_nRound < 3 ? pMatch->m_nRound : 2;
-          RgAnnounceDispInit(ann, ANN_ROUND_1 + call);
-          pc_log("robot: ROUND %d", (int)call + 1);
+          announce(ann, ANN_ROUND_1 + call);
         }
           [[fallthrough]];
         case ROUND_WAIT:
           state = ROUND_WAIT;
           if (timer < 0) {
-            RgAnnounceDispInit(ann, ANN_READY);
-            pc_log("robot: READY");
+            announce(ann, ANN_READY);
             timer = 1.5f;
             state = ROUND_READY;
           }
           break;
         case ROUND_READY:
           if (timer < 0) {
-            RgAnnounceDispInitTime(ann, ANN_FIGHT, 0.5f);
-            pc_log("robot: FIGHT");
+            announce(ann, ANN_FIGHT, 0.5f);
             RgBattleMgrSetPlayerControl(mgr, 1);
             state = ROUND_FIGHT;
           }
@@ -542,21 +559,22 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
           if (shown) RgBattleMgrDisp(mgr);
           RgAnnounceDisp(ann);
           if (!resume) pause_panel();
+          s_main.roundState = state;
           _EndOfFrame();
           break;
         }
         case ROUND_RESULT: {
           const u32 who = result & RG_BATTLE_WIN_MASK;
           if (who == RG_BATTLE_DRAW) {
-            RgAnnounceDispInit(ann, ANN_DRAW);
+            announce(ann, ANN_DRAW);
           } else if ((result & (RG_BATTLE_BY_TIME | RG_BATTLE_BY_KO)) == RG_BATTLE_BY_TIME && timer > 1.5f) {
-            RgAnnounceDispInit(ann, ANN_TIME_OVER);
+            announce(ann, ANN_TIME_OVER);
             break;
           } else {
             switch (mode & 3) {
-              case 1: RgAnnounceDispInit(ann, who == 1 ? ANN_YOU_WIN : ANN_YOU_LOSE); break;
-              case 2: RgAnnounceDispInit(ann, who == 1 ? ANN_YOU_LOSE : ANN_YOU_WIN); break;
-              case 3: RgAnnounceDispInit(ann, who == 1 ? ANN_WIN_LEFT : ANN_LOSE_LEFT); break;
+              case 1: announce(ann, who == 1 ? ANN_YOU_WIN : ANN_YOU_LOSE); break;
+              case 2: announce(ann, who == 1 ? ANN_YOU_LOSE : ANN_YOU_WIN); break;
+              case 3: announce(ann, who == 1 ? ANN_WIN_LEFT : ANN_LOSE_LEFT); break;
               default: break;
             }
           }
@@ -565,15 +583,13 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
           const u32 m = mode & 3;
           if (m == 1 && who == 1 && pMatch->m_anWin[0] >= 2) {
             const s32 st = pMatch->m_nStage >= 0 && pMatch->m_nStage < STAGES ? pMatch->m_nStage : 0;
-            RgAnnounceDispInit(ann, ANN_STAGE_CLEAR);
+            announce(ann, ANN_STAGE_CLEAR);
             RgAnnounceSetStageClear(ann, (u32)pMatch->m_anTime[st], pMatch->m_afDamage[st]);
-            pc_log("robot: STAGE CLEAR");
             timer = 5.0f;
             state = ROUND_STAGE_CLEAR;
           } else if ((m == 1 && who == 2 && pMatch->m_anWin[1] >= 2) ||
                      (m == 3 && (pMatch->m_anWin[0] >= 2 || pMatch->m_anWin[1] >= 2))) {
-            RgAnnounceDispInit(ann, ANN_GAME_OVER);
-            pc_log("robot: GAME OVER");
+            announce(ann, ANN_GAME_OVER);
             timer = 4.0f;
             state = ROUND_GAME_OVER;
           } else {
@@ -594,9 +610,10 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
           ZrgPadSetID(0);
           if (timer <= 0 || ZrgPadIsStart()) {
             if (pMatch->m_nStage == 3) {
-              RgAnnounceDispInit(ann, ANN_GAME_CLEAR);
-              RgAnnounceSetGameClear(ann, (const u32 *)pMatch->m_anTime, pMatch->m_afDamage, 4);
-              pc_log("robot: GAME CLEAR");
+              announce(ann, ANN_GAME_CLEAR);
+              RgAnnounceSetGameClear(ann, (const u32 *)pMatch->m_anTime, pMatch->m_afDamage, STAGES);
+              pc_log("robot: totals of %d stages: %d %d %d %d", (int)STAGES, (int)pMatch->m_anTime[0],
+                     (int)pMatch->m_anTime[1], (int)pMatch->m_anTime[2], (int)pMatch->m_anTime[3]);
               timer = 60.0f;
               state = ROUND_GAME_CLEAR;
             } else {
@@ -618,7 +635,8 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       if (shown) RgBattleMgrDisp(mgr);
       RgAnnounceDisp(ann);
       if (state == ROUND_PAUSE || panel) pause_panel();
-      _EndOfFrame();
+      s_main.roundState = state;
+          _EndOfFrame();
       shown = true;
     }
     round_end();
@@ -633,6 +651,9 @@ void rg_main_queue_outcome_for_tests(s32 nOutcome) {
 void rg_main_reset_for_tests(void) { s_main = {}; }
 s32 rg_main_screen_for_tests(void) { return s_main.screen; }
 RgBattleMgr *rg_main_battle_for_tests(void) { return s_main.battle; }
+s32 rg_main_round_state_for_tests(void) { return s_main.roundState; }
+s32 rg_main_call_for_tests(void) { return s_main.call; }
+RgAnnounce *rg_main_announce_for_tests(void) { return s_main.ann; }
 const RgSelectVAVEData *rg_main_selection_for_tests(s32 nSide) {
   return nSide == 0 || nSide == 1 ? &s_main.s_ainData[nSide] : nullptr;
 }

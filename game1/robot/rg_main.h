@@ -49,6 +49,13 @@ void _disp_hardmode(void);
 void rg_main_queue_outcome_for_tests(s32 nOutcome);
 // The battle of the round that runs, or none.
 RgBattleMgr *rg_main_battle_for_tests(void);
+// The round's state: 0 call, 1 wait, 2 ready, 3 fight, 4 paused, 5 result,
+// 6 game over, 7 stage clear, 8 game clear, 9 over.
+s32 rg_main_round_state_for_tests(void);
+// The round's last call (an announcement index), -1 none.
+s32 rg_main_call_for_tests(void);
+struct RgAnnounce;
+RgAnnounce *rg_main_announce_for_tests(void);
 void rg_main_reset_for_tests(void);
 enum : s32 { RG_SCREEN_NONE, RG_SCREEN_TITLE, RG_SCREEN_HELP, RG_SCREEN_SELECT_1, RG_SCREEN_SELECT_2 };
 s32 rg_main_screen_for_tests(void);
