@@ -536,14 +536,14 @@ std::vector<ArcFile> robot_select_files() {
   vavesel[58] = {"icon_uparrow.bmp", 60, 56};
   vavesel[59] = {"icon_downarrow.bmp", 60, 360};
   std::vector<R2dPicture> wepsel(19, dot);
-  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 300 + 60 * s, 100};
-  wepsel[14] = {"wframe.bmp", 540, 140};
+  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 556 + 60 * s, 100};
+  wepsel[14] = {"wframe.bmp", 560, 140};
   wepsel[15] = {"back.bmp", 600, 400};
   wepsel[16] = {"back.bmp", 632, 400};
   std::vector<R2dPicture> wepseltop(26, dot);
   wepseltop[25] = {"title.bmp", 200, 8};
   return {
-      robot_file("select.bxx", bxx_pack(pics, ztx, 4, 128)),
+      robot_file("select.bxx", bxx_pack_palette(pics, ztx, 4, 128, SELECT_PALETTE_BLOCK)),
       robot_file("vaveseltop.r2d", r2d_list({{"title.bmp", 200, 8}})),
       robot_file("vavesel.r2d", r2d_list(vavesel)),
       robot_file("wepseltop.r2d", r2d_list(wepseltop)),
