@@ -19,6 +19,7 @@ struct RgWeaponEss;
 struct ZrgPaint2D;
 
 enum : s32 {
+  WEP_MAX = (s32)RG_SELECT_WEAPON_MAX,  // a slot's weapon list
   RG_SELECT_CHARS = 6,
   RG_SELECT_SLOTS = 3,
   RG_SELECT_WEAPON_NAME = 32,

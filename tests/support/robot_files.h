@@ -137,9 +137,11 @@ std::vector<BxxPicture> battle_hud_pictures();
 // totals and "time_pt.bmp") and "announce_n.bxx" (the subtractive calls).
 std::vector<BxxPicture> announce_add_pictures();
 std::vector<BxxPicture> announce_sub_pictures();
-// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the battle pack's texture, a pack
-// in `missing` left off.
-std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {});
+// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the
+// battle pack's texture, `add_ztx` and `sub_ztx` the announcement packs',
+// a pack in `missing` left off.
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {},
+                                       const std::string &add_ztx = "ZTX", const std::string &sub_ztx = "ZTX");
 // A .bxx pack whose pictures each fill their rectangle with one colour: an
 // 8-bit texture of w x h texels (w a multiple of 64, h of 64, at most 256
 // wide) with picture k's texels at palette index k + 1 and the palette
@@ -202,5 +204,16 @@ unsigned select_colour(unsigned index);  // 0xBBGGRR
 // records are hidden dots. vaveseltop and wepseltop hold a title at (200, 8)
 // (record 0, and 25 of wepseltop).
 std::vector<ArcFile> robot_select_files();
+
+}  // namespace zt
+
+namespace zt {
+
+// The battle's shot and weapon databases for tests and the synthetic disc:
+// "rg_shot.info" (a straight "bullet" and a "laser" beam) and
+// "rg_weapon.info" with one weapon of each kind naming them: "GUN" (shot,
+// 30 rounds), "LASER" (energy), "BLADE" (attack), "SHIELD" (shield), "sude"
+// (bare hands), "DRY" (shot, 0 rounds).
+std::vector<ArcFile> robot_weapon_files();
 
 }  // namespace zt

@@ -282,4 +282,30 @@ TEST_F(CardDeckMode, ADeckOf40SavedToSlot2AfterACancelledSave) {
     if (s != 1) EXPECT_EQ(memcmp(&before.slot[s], &after.slot[s], sizeof after.slot[s]), 0) << s;
 }
 
+// The load chooser's variant differs in its first prompt alone, and both
+// give the slot chosen.
+TEST_F(CardDeckMode, TheLoadChoosersVariantAsksInItsOwnWords) {
+  for (bool variant : {false, true}) {
+    SCOPED_TRACE(variant ? "CardLoadDeckProc2" : "CardLoadDeckProc");
+    card_deck_chooser_setup(st);
+    st->subStep = 0;
+    ActiveCursol_2 = 0;
+    auto one = [&](u16 buttons) {
+      card_rig::next_frame();
+      card_rig::press(buttons);
+      drawn = card_rig::Drawn{};
+      card_rig::Recorder r(drawn);
+      const s32 got = variant ? CardLoadDeckProc2(0, &cld0, &cld1, st, nullptr)
+                              : CardLoadDeckProc(0, &cld0, &cld1, st, nullptr);
+      card_rig::press(0);
+      return got;
+    };
+    EXPECT_EQ(one(0), 0);
+    EXPECT_EQ(says("Select deck to load."), variant);
+    EXPECT_EQ(says("Please select a deck to load."), !variant);
+    EXPECT_EQ(one(CARD_PAD_CIRCLE), 0);
+    EXPECT_EQ(one(CARD_PAD_CIRCLE), 1) << "slot 1 accepted";
+  }
+}
+
 }  // namespace
