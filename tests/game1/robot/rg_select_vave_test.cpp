@@ -21,7 +21,10 @@
 #include "game1/robot/rg_equip_type.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_piclist.h"
+#include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_select_robot.h"
+#include "game1/robot/rg_select_subcon.h"
+#include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/engine/render.h"
 #include "game1/robot/rg_bxx.h"
@@ -393,6 +396,67 @@ TEST_F(RgSelectVAVETest, NoListHoldsMoreThanItsLimit) {
   EXPECT_EQ(sel->m_pSelDat->m_inType.m_aWep[0].m_apWep[127], &many[127]) << "the first 128 in order";
   EXPECT_STREQ(rg_report_last(), "uSize <= WEP_MAX");
   rg_select_vave_offer_for_tests(nullptr);
+}
+
+// Through the selection rules over the weapon database read from the disc:
+// a player is offered a robot's weapons by slot, the owned or default ones
+// only until story progress is ignored.
+class RgSelectVAVERules : public RgSelectVAVETest {
+ protected:
+  static void SetUpTestSuite() {
+    std::vector<zt::ArcFile> f = zt::robot_select_files();
+    f.push_back(zt::robot_file("rg_weapon.info",
+                               "shottype GUNL equip oxx-xx-xxx default\n"
+                               "shottype BOTH equip oxx-xx-xxo default name Twin@gun\n"
+                               "shottype LOCKED equip oxx-xx-xxx\n"
+                               "shottype VXONLY equip oxx-xx-xxx use vx02 . default\n"
+                               "shottype GUNR equip xxx-xx-xxo default\n"
+                               "shottype PACK equip xxx-oo-xxx default\n"));
+    zt_cd::disc(f);
+  }
+  void SetUp() override {
+    RgSelectVAVETest::SetUp();
+    rg_select_reset_for_tests();
+    if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
+      RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
+      DisposeRgReadText(r);
+    }
+    ASSERT_EQ(RgWeaponDBGetSize(InstanceOfRgWeaponDB()), 6);
+  }
+  void TearDown() override {
+    rg_select_reset_for_tests();
+    RgSelectVAVETest::TearDown();
+  }
+  std::string keys(int s) {
+    std::string out;
+    const SelWep &w = slot(s);
+    for (u32 i = 0; i < w.m_uSize; ++i) out += std::string(i ? " " : "") + w.m_apWep[i]->m_szKey;
+    return out;
+  }
+};
+
+TEST_F(RgSelectVAVERules, TheListsHoldTheRobotsWeaponsByTheRules) {
+  for (int ignore : {0, 1}) {
+    if (ignore) RgSelectIgnoreEventFlag();
+    sel = CreateRgSelectVAVE();
+    RgSelectVAVEData d;
+    InitRgSelectVAVEData(&d);
+    d.m_uPlayable = 0x05;  // characters 0 and 2
+    snprintf(d.m_aaszWeapon[0][0], 32, "BOTH");
+    RgSelectVAVESetSelectData(sel, &d);
+    frame();
+    frame();
+    ASSERT_EQ(RgSelectVAVEGetCharacter(sel), 0);
+    EXPECT_EQ(keys(0), ignore ? "GUNL BOTH LOCKED" : "GUNL BOTH") << "database order";
+    EXPECT_EQ(keys(1), "BOTH GUNR");
+    EXPECT_EQ(keys(2), "PACK");
+    EXPECT_EQ(slot(0).nCur, 1) << "the remembered weapon";
+    frame(DOWN);
+    ASSERT_EQ(RgSelectVAVEGetCharacter(sel), 2);
+    EXPECT_EQ(keys(0), ignore ? "GUNL BOTH LOCKED VXONLY" : "GUNL BOTH VXONLY");
+    DisposeRgSelectVAVE(sel);
+    sel = nullptr;
+  }
 }
 
 // On the weapon page the lists are those built when the page was entered;
