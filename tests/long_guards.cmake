@@ -94,3 +94,6 @@ set_tests_properties(
 # The robot game's selection screen in the program: a new game walked to
 # the field, the event's robot game, shots of both pages.
 set_tests_properties(Zorvanel1RobotSelect.TheSelectionScreenChoosesTheFirstRobotForTheMatch PROPERTIES TIMEOUT 300)
+# And the whole road through two rounds of a match back to the field.
+set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField
+                     PROPERTIES TIMEOUT 900)

@@ -19,6 +19,7 @@
 #include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "tests/game1/field/zorvanel1_rig.h"
+#include "tests/game1/robot/battle_rig.h"
 
 namespace {
 
@@ -107,6 +108,94 @@ TEST(Zorvanel1RobotSelect, TheSelectionScreenChoosesTheFirstRobotForTheMatch) {
   EXPECT_TRUE(like(shot_rgb(b, 310, 108), 0xFFFFFF)) << std::hex << shot_rgb(b, 310, 108) << ": the left arm's tab";
   EXPECT_TRUE(like(shot_rgb(b, 262, 110), 0x00FF00)) << std::hex << shot_rgb(b, 262, 110) << ": the tab arrow";
   EXPECT_FALSE(like(shot_rgb(b, 80, 92), 0xFFFFFF)) << "the robot list slid away";
+}
+
+// The battle's files on the same disc: the fixture robots (the opponent at
+// level 0 is character 0 or 5: character 5 a copy of the first), the
+// stages, cameras and display packs, and guns for the right arm and the
+// back whose strong shots end a round in seconds.
+zt::GameDisc match_disc() {
+  zt::GameDisc disc = select_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  for (const zt::ArcFile &f : robot_rig::battle_files()) {
+    if (f.path.find("rg_robot_spec.info") != std::string::npos || f.path.find("rg_weapon.info") != std::string::npos ||
+        f.path.find("rg_shot.info") != std::string::npos)
+      continue;
+    files.push_back(f);
+    std::string copy = f.path;
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"robo/vx/vx_01", "robo/ag/ag_02"},
+                                   {"vx01_all.fpk", "ag02_all.fpk"}})
+      if (copy.find(from) != std::string::npos) files.push_back({copy.replace(copy.find(from), from.size(), to), f.data});
+  }
+  for (zt::ArcFile &f : files)
+    if (f.path.find("rg_robot_spec.info") != std::string::npos)
+      f.data = "character vx01 life 100 sude UNARMED %\ncharacter ag04 life 100 sude UNARMED %\n"
+               "character ag02 life 100 sude UNARMED %\n";
+  // Every slot has a weapon, so the opponent is armed in all three.
+  files.push_back(zt::robot_file("rg_shot.info", "normal bullet damage 40 life 4 spd 60 %\n"));
+  files.push_back(zt::robot_file("rg_weapon.info",
+                                 "sudetype UNARMED use vx01 ag02 ag04 . equip ooo-xx-ooo damage 5 default 1wa\n"
+                                 "shottype GUN use vx01 ag02 ag04 . equip xxx-xx-ooo shot bullet num inf busy 0.2 "
+                                 "model wp_01 default 1wa\n"
+                                 "shottype PACK use vx01 ag02 ag04 . equip xxx-oo-xxx shot bullet num inf busy 0.2 "
+                                 "default 1wa\n"));
+  return disc;
+}
+
+// The whole road: the event's robot game, one player against the computer,
+// the first robot and its default weapons chosen and confirmed on the
+// selection screen, the rounds called and fought (the computer shooting
+// the idle pad down), the results and GAME OVER, back at the title its exit,
+// and the field goes on.
+TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField) {
+  Game g(match_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.timeout_ms = 600000;  // a hang guard: two rounds and two title cycles on a loaded host
+  const std::string fight = g.dir / "shots/fight.ppm";
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "CIRCLE", "robot: selection robot page"));
+  s.push_back(until(keys, "CIRCLE", "robot: selection weapon page"));
+  s.push_back(until(keys, "CIRCLE", "robot: selection confirmation"));
+  s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1"));
+  add(s, keys.shot("fight", fight, "robot: FIGHT"));
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "DOWN", "robot: title cursor 1"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 2"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 3"));
+  s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  s.back().ready = [](const std::string &err) {
+    const size_t left = err.find("robot: leaving");
+    return left != std::string::npos && err.find("overlay OV01", left) != std::string::npos;
+  };
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: selection robot page",
+                                          "robot: selection weapon page, character 0", "robot: selection confirmation",
+                                          "robot: side 1 selection 1", "robot: stage BG_TOWN level 0",
+                                          "robot: ROUND 1", "robot: READY", "robot: FIGHT", "robot: YOU LOSE",
+                                          "robot: GAME OVER", "robot: title cycle 1", "robot: title result 5",
+                                          "robot: leaving", "overlay OV01"}),
+            "")
+      << r.err;
+  const size_t stage = r.err.find("robot: stage BG_TOWN");
+  ASSERT_NE(stage, std::string::npos) << r.err;
+  const std::string setup = r.err.substr(stage, r.err.find('\n', stage) - stage);
+  EXPECT_NE(setup.find("player 1 'vx01'"), std::string::npos) << setup;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: side 1 selection"), 1u);
+  // Both rounds end by the computer's knock-out of the idle pad (result 0xa).
+  EXPECT_EQ(zt::occurrences(r.err, "robot: round decided a after"), 2u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: YOU LOSE"), 2u);
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(fight, &p));
+  int lit = 0;
+  for (int y = 0; y < p.h; y += 4)
+    for (int x = 0; x < p.w; x += 4) lit += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] > 0x60;
+  EXPECT_GT(lit, p.w * p.h / 16 / 20) << "the stage, the robots and the HUD drawn";
 }
 
 }  // namespace
