@@ -43,6 +43,12 @@ zt::GameDisc select_disc() {
   return disc;
 }
 
+std::string event_line(int mode) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "%x", 0x10000000 + kEvent);
+  return "field: scene 0x" + std::string(hex) + ", map 100, mode " + std::to_string(mode);
+}
+
 void add(std::vector<zt::RunOptions::Signal> &s, const std::vector<zt::RunOptions::Signal> &more) {
   s.insert(s.end(), more.begin(), more.end());
 }
@@ -170,7 +176,7 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t left = err.find("robot: leaving");
-    return left != std::string::npos && err.find("overlay OV01", left) != std::string::npos;
+    return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
   };
   g.o.signals = s;
   const zt::RunResult r = g.run();
@@ -187,6 +193,8 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
   const std::string setup = r.err.substr(stage, r.err.find('\n', stage) - stage);
   EXPECT_NE(setup.find("player 1 'vx01'"), std::string::npos) << setup;
   EXPECT_EQ(zt::occurrences(r.err, "robot: side 1 selection"), 1u);
+  const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
+  EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
   // Both rounds end by the computer's knock-out of the idle pad (result 0xa).
   EXPECT_EQ(zt::occurrences(r.err, "robot: round decided a after"), 2u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "robot: YOU LOSE"), 2u);
