@@ -6,15 +6,18 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/ppm.h"
 #include "support/robot_files.h"
 #include "support/scene_files.h"
 #include "support/script_rig.h"
 #include "tests/game1/field/zorvanel1_rig.h"
+#include "tests/game1/robot/battle_rig.h"
 
 namespace {
 
@@ -68,6 +71,179 @@ TEST(Zorvanel1Robot, AScriptsRobotGameRunsItsTitleAndLeavesToTheField) {
   EXPECT_EQ(zt::occurrences(r.err, "robot: title cycle"), 1u);
   const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
   EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
+}
+
+// ---- Through the selection screen: the robot page (the robot under the
+// cursor), the weapon page (its tabs and the preview robot beside them) and
+// the confirmation choose character 0 for the match; then the whole road
+// through a match back to the field.
+
+// The robot game's disc with the selection screen's pack and lists and the
+// first robot's model and preview floor.
+zt::GameDisc select_disc() {
+  zt::GameDisc disc = robot_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  for (const std::vector<zt::ArcFile> &more :
+       {zt::robot_select_files(), zt::robot_actor_files(), std::vector<zt::ArcFile>{zt::robot_floor_file()}})
+    files.insert(files.end(), more.begin(), more.end());
+  return disc;
+}
+
+void add(std::vector<zt::RunOptions::Signal> &s, const std::vector<zt::RunOptions::Signal> &more) {
+  s.insert(s.end(), more.begin(), more.end());
+}
+
+// The shot's colour at screen point (x, y) of the 512 x 448 robot screen.
+unsigned shot_rgb(const zt::Ppm &p, int x, int y) {
+  const unsigned char *c = p.at(x * p.w / 512, y * p.h / 448);
+  return (unsigned)c[0] | (unsigned)c[1] << 8 | (unsigned)c[2] << 16;
+}
+bool like(unsigned rgb, unsigned colour) {
+  for (int k = 0; k < 3; ++k) {
+    const unsigned c = rgb >> (8 * k) & 0xFF, want = colour >> (8 * k) & 0xFF;
+    if (want ? c < 0xA0 : c >= 0x30) return false;
+  }
+  return true;
+}
+
+// Red (the preview robot's hand and floor) in the screen's right half, in
+// the band where the robot stands.
+int red_right(const zt::Ppm &p) {
+  int n = 0;
+  for (int y = 150; y < 360; y += 3)
+    for (int x = 256; x < 512; x += 2) n += like(shot_rgb(p, x, y), 0x0000FF);
+  return n;
+}
+
+TEST(Zorvanel1RobotSelect, TheSelectionScreenChoosesTheFirstRobotForTheMatch) {
+  Game g(select_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const std::string robots = g.dir / "shots/robots.ppm", weapons = g.dir / "shots/weapons.ppm";
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "CIRCLE", "robot: selection robot page"));
+  // Two frame-file writes into the page.
+  s.push_back(zt::RunOptions::Signal("robot: selection robot page", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  add(s, keys.shot_later("robots", robots));
+  s.push_back(until(keys, "CIRCLE", "robot: selection weapon page"));
+  add(s, keys.shot_later("weapons", weapons));
+  s.push_back(until(keys, "CIRCLE", "robot: selection confirmation"));
+  s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1"));
+  s.push_back(zt::RunOptions::Signal("robot: stage BG_TOWN", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: mode single player",
+                                          "robot: selection robot page", "robot: selection weapon page, character 0",
+                                          "robot: selection confirmation", "robot: side 1 selection 1",
+                                          "robot: stage BG_TOWN level 0"}),
+            "")
+      << r.err;
+  EXPECT_NE(r.err.find("player 1 'vx01'"), std::string::npos) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: selection robot page"), 1u) << "no slide back";
+
+  zt::Ppm a, b;
+  ASSERT_TRUE(zt::read_ppm(robots, &a));
+  ASSERT_TRUE(zt::read_ppm(weapons, &b));
+  EXPECT_TRUE(like(shot_rgb(a, 145, 92), 0x0000FF)) << std::hex << shot_rgb(a, 145, 92) << ": the lit mark";
+  EXPECT_TRUE(like(shot_rgb(a, 80, 92), 0xFFFFFF)) << std::hex << shot_rgb(a, 80, 92) << ": its plate";
+  EXPECT_TRUE(like(shot_rgb(a, 220, 12), 0xFFFFFF)) << "the robot page's title";
+  EXPECT_GT(red_right(b), 0) << "the preview robot beside the weapon list";
+  EXPECT_TRUE(like(shot_rgb(b, 310, 108), 0xFFFFFF)) << std::hex << shot_rgb(b, 310, 108) << ": the left arm's tab";
+  EXPECT_TRUE(like(shot_rgb(b, 262, 110), 0x00FF00)) << std::hex << shot_rgb(b, 262, 110) << ": the tab arrow";
+  EXPECT_FALSE(like(shot_rgb(b, 80, 92), 0xFFFFFF)) << "the robot list slid away";
+}
+
+// The battle's files on the same disc: the fixture robots (the opponent at
+// level 0 is character 0 or 5: character 5 a copy of the first), the
+// stages, cameras and display packs, and guns for the right arm and the
+// back whose strong shots end a round in seconds.
+zt::GameDisc match_disc() {
+  zt::GameDisc disc = select_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  for (const zt::ArcFile &f : robot_rig::battle_files()) {
+    if (f.path.find("rg_robot_spec.info") != std::string::npos || f.path.find("rg_weapon.info") != std::string::npos ||
+        f.path.find("rg_shot.info") != std::string::npos)
+      continue;
+    files.push_back(f);
+    std::string copy = f.path;
+    for (const auto &[from, to] : {std::pair<std::string, std::string>{"robo/vx/vx_01", "robo/ag/ag_02"},
+                                   {"vx01_all.fpk", "ag02_all.fpk"}})
+      if (copy.find(from) != std::string::npos) files.push_back({copy.replace(copy.find(from), from.size(), to), f.data});
+  }
+  for (zt::ArcFile &f : files)
+    if (f.path.find("rg_robot_spec.info") != std::string::npos)
+      f.data = "character vx01 life 100 sude UNARMED %\ncharacter ag04 life 100 sude UNARMED %\n"
+               "character ag02 life 100 sude UNARMED %\n";
+  // Every slot has a weapon, so the opponent is armed in all three.
+  files.push_back(zt::robot_file("rg_shot.info", "normal bullet damage 40 life 4 spd 60 %\n"));
+  files.push_back(zt::robot_file("rg_weapon.info",
+                                 "sudetype UNARMED use vx01 ag02 ag04 . equip ooo-xx-ooo damage 5 default 1wa\n"
+                                 "shottype GUN use vx01 ag02 ag04 . equip xxx-xx-ooo shot bullet num inf busy 0.2 "
+                                 "model wp_01 default 1wa\n"
+                                 "shottype PACK use vx01 ag02 ag04 . equip xxx-oo-xxx shot bullet num inf busy 0.2 "
+                                 "default 1wa\n"));
+  return disc;
+}
+
+// The whole road: the event's robot game, one player against the computer,
+// the first robot and its default weapons chosen and confirmed on the
+// selection screen, the rounds called and fought (the computer shooting
+// the idle pad down), the results and GAME OVER, back at the title its exit,
+// and the field goes on.
+TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField) {
+  Game g(match_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.timeout_ms = 600000;  // a hang guard: two rounds and two title cycles on a loaded host
+  const std::string fight = g.dir / "shots/fight.ppm";
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "CIRCLE", "robot: selection robot page"));
+  s.push_back(until(keys, "CIRCLE", "robot: selection weapon page"));
+  s.push_back(until(keys, "CIRCLE", "robot: selection confirmation"));
+  s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1"));
+  add(s, keys.shot("fight", fight, "robot: FIGHT"));
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "DOWN", "robot: title cursor 1"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 2"));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 3"));
+  s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  s.back().ready = [](const std::string &err) {
+    const size_t left = err.find("robot: leaving");
+    return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
+  };
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: selection robot page",
+                                          "robot: selection weapon page, character 0", "robot: selection confirmation",
+                                          "robot: side 1 selection 1", "robot: stage BG_TOWN level 0",
+                                          "robot: ROUND 1", "robot: READY", "robot: FIGHT", "robot: YOU LOSE",
+                                          "robot: GAME OVER", "robot: title cycle 1", "robot: title result 5",
+                                          "robot: leaving", "overlay OV01"}),
+            "")
+      << r.err;
+  const size_t stage = r.err.find("robot: stage BG_TOWN");
+  ASSERT_NE(stage, std::string::npos) << r.err;
+  const std::string setup = r.err.substr(stage, r.err.find('\n', stage) - stage);
+  EXPECT_NE(setup.find("player 1 'vx01'"), std::string::npos) << setup;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: side 1 selection"), 1u);
+  const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
+  EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
+  // Both rounds end by the computer's knock-out of the idle pad (result 0xa).
+  EXPECT_EQ(zt::occurrences(r.err, "robot: round decided a after"), 2u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "robot: YOU LOSE"), 2u);
+  zt::Ppm p;
+  ASSERT_TRUE(zt::read_ppm(fight, &p));
+  int lit = 0;
+  for (int y = 0; y < p.h; y += 4)
+    for (int x = 0; x < p.w; x += 4) lit += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] > 0x60;
+  EXPECT_GT(lit, p.w * p.h / 16 / 20) << "the stage, the robots and the HUD drawn";
 }
 
 }  // namespace
