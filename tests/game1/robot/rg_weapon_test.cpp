@@ -28,6 +28,7 @@
 #include "game1/actors/actor.h"
 #include "game1/robot/rg_particle_effect.h"
 #include "game1/robot/rg_shot.h"
+#include "game1/robot/rg_vector.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -1166,6 +1167,30 @@ TEST_F(RgWeaponActorTest, TheBaseMotionStartsOnAnIdleModel) {
   weapons_.push_back(idle);
   RgWeaponPassTime(idle, 1.0f / 30);
   EXPECT_EQ(RgWeaponGetActor(idle)->m_nMotion, -1);
+}
+
+// Disposal takes the arm effector off the robot's actor and the model with
+// it, unless the model is handed back for a dropped weapon.
+TEST_F(RgWeaponActorTest, DisposalTakesTheEffectorAndTheModelOrHandsTheModelBack) {
+  RgRobot *r = robot();
+  ZrgActor *body = RgRobotGetActor(r);
+  RgWeaponEss *e = essence(InitRgWeaponShotEssence);
+  RgWeapon *kept = mount(e, r, 0);
+  RgWeapon *gone = mount(e, r, 1);
+  ASSERT_TRUE(kept && gone);
+  ASSERT_EQ(body->m_auEffsNum[0] + body->m_auEffsNum[1], 2u);
+  ASSERT_EQ(RgVectorSize(body->m_pChildren), 2u);
+  ZrgActor *model = RgWeaponGetActor(kept);
+  weapons_.erase(std::find(weapons_.begin(), weapons_.end(), kept));
+  EXPECT_EQ(DisposeRgWeaponNotActor(kept), model);
+  EXPECT_EQ(body->m_auEffsNum[0], 0u) << "its effector went";
+  EXPECT_EQ(RgVectorSize(body->m_pChildren), 2u) << "the model stays for its new owner";
+  weapons_.erase(std::find(weapons_.begin(), weapons_.end(), gone));
+  DisposeRgWeapon(gone);
+  EXPECT_EQ(body->m_auEffsNum[1], 0u);
+  EXPECT_EQ(RgVectorSize(body->m_pChildren), 1u) << "the disposed model left the robot";
+  ZrgActorDettachChild(body, model);
+  DisposeZrgActor(model);
 }
 
 }  // namespace
