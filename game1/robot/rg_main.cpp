@@ -511,7 +511,7 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       if (state == ROUND_END) break;
       const f32 dt = RgGetFrameTime();
       timer -= dt;
-      bool tail = true, panel = false;
+      bool tail = true;
       switch (state) {
         case ROUND_CALL: {
           const s32 call = pMatch->m_nRound < 3 ? pMatch->m_nRound : 2;
@@ -634,9 +634,10 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       RgAnnouncePassTime(ann, dt);
       if (shown) RgBattleMgrDisp(mgr);
       RgAnnounceDisp(ann);
-      if (state == ROUND_PAUSE || panel) pause_panel();
+      if (state == ROUND_PAUSE) pause_panel();
       s_main.roundState = state;
-          _EndOfFrame();
+      _EndOfFrame();
+      if (!shown) pc_log("robot: round %d drawn", (int)pMatch->m_nRound + 1);
       shown = true;
     }
     round_end();
