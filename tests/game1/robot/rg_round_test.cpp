@@ -173,6 +173,14 @@ TEST_F(RgRoundTest, RoundsOneTable) {
         "GAME OVER"},
        {2, 0},
        2},
+      {"mode 2 (side 2 on pad 2): side 1's wins are losses, no end call", 2, "kk",
+       {"ROUND 1", "READY", "FIGHT", "YOU LOSE", "ROUND 2", "READY", "FIGHT", "YOU LOSE"},
+       {2, 0},
+       2},
+      {"mode 0 (two CPUs): no result calls", 0, "lk" "l",
+       {"ROUND 1", "READY", "FIGHT", "ROUND 2", "READY", "FIGHT", "ROUND 3", "READY", "FIGHT"},
+       {1, 2},
+       3},
       {"two players: right wins", 3, "ll",
        {"ROUND 1", "READY", "FIGHT", "YOU LOSE / YOU WIN", "ROUND 2", "READY", "FIGHT", "YOU LOSE / YOU WIN",
         "GAME OVER"},
@@ -278,6 +286,34 @@ TEST_F(RgRoundTest, StartPausesOnlyInTheFightAndThePauseFreezesTheClock) {
     if (g.frames[i].round == 1 && g.frames[i].state == RESULT && g.frames[i - 1].state == FIGHT)
       result_after_pause = true;
   EXPECT_TRUE(result_after_pause);
+}
+
+TEST_F(RgRoundTest, ThePausingPadFollowsTheMode) {
+  static const struct {
+    u32 mode;
+    int pad;
+    bool pauses;
+  } cases[] = {{1, 0, true}, {1, 1, false}, {2, 1, true}, {2, 0, false}, {3, 1, true}, {0, 0, true}};
+  for (const auto &c : cases) {
+    g = Script{};
+    int presses = 0;
+    bool paused = false;
+    g.act = [&](int, s32 state) {
+      if (state == PAUSED) {
+        paused = true;
+        press(c.pad, ZGL_PAD_START);  // and out again on the same pad
+        return;
+      }
+      if (state != FIGHT) return;
+      if (presses++ < 3)
+        press(c.pad, ZGL_PAD_START);
+      else
+        set_life(1, 0);
+    };
+    RgMatchRecord m = {};
+    play(c.mode, &m);
+    EXPECT_EQ(paused, c.pauses) << "mode " << c.mode << ", pad " << c.pad + 1;
+  }
 }
 
 TEST_F(RgRoundTest, TheFourthStageWonShowsStageClearThenGameClearWithFourRows) {
