@@ -23,6 +23,7 @@
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_geom_group.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_main.h"
 #include "game1/robot/rg_player.h"
 #include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_robot.h"
@@ -95,15 +96,7 @@ bool set_up(Battle *b) {
   InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(DATA_HEAP_AT), DATA_HEAP_SIZE);
   zrg_filesys_reset();
   RgSingletonIDClear();
-  if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
-    RgRobotDBRead(InstanceOfRgRobotDB(), r);
-    DisposeRgReadText(r);
-  }
-  if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
-    RgShotDBRead(InstanceOfRgShotDB(), r);
-    DisposeRgReadText(r);
-  }
-  RgWeaponDBRead(InstanceOfRgWeaponDB(), "rg_weapon.info");
+  rg_main_read_databases();
   RgBattleCommonDataLoad(InstanceOfRgBattleCommonData());
   RgBattleInit init;
   InitRgBattleInit(&init);

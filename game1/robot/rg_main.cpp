@@ -92,30 +92,11 @@ void copy_name(char *out, const char *in) { snprintf(out, RG_BATTLE_NAME_LEN, "%
 
 const char *weapon_name(const RgWeaponEss *pEss) { return pEss ? pEss->m_szKey : ""; }
 
-void read_databases() {
-  if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
-    RgRobotDBRead(InstanceOfRgRobotDB(), r);
-    DisposeRgReadText(r);
-  }
-  RgWeaponDBClear(InstanceOfRgWeaponDB());
-  RgShotDBClear(InstanceOfRgShotDB());
-  if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
-    RgShotDBRead(InstanceOfRgShotDB(), r);
-    DisposeRgReadText(r);
-  }
-  if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
-    RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
-    DisposeRgReadText(r);
-  }
-  RgRobotDB *db = InstanceOfRgRobotDB();
-  pc_log("robot: databases read: %d robots", db ? (int)RgSimpleDBSize(db) : 0);
-}
-
 s32 title_cycle() {
   pc_log("robot: title cycle %d", (int)s_main.modeCount);
   ZrgSystemInit();
   ZrgSoundSystemPlayBGM(ZRG_BGM_TITLE);
-  read_databases();
+  rg_main_read_databases();
   RgFileSysPrepareFile(InstanceOfRgFileSys(), "title.npr", kFolder);
   RgTitle *title = CreateRgTitle(s_main.modeCount);
   s32 result = 0;
@@ -212,6 +193,25 @@ void RobotGameMain(void) {
 void RobotGameMainDebug(void) {}
 
 }  // extern "C"
+
+void rg_main_read_databases(void) {
+  if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
+    RgRobotDBRead(InstanceOfRgRobotDB(), r);
+    DisposeRgReadText(r);
+  }
+  RgWeaponDBClear(InstanceOfRgWeaponDB());
+  RgShotDBClear(InstanceOfRgShotDB());
+  if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
+    RgShotDBRead(InstanceOfRgShotDB(), r);
+    DisposeRgReadText(r);
+  }
+  if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
+    RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
+    DisposeRgReadText(r);
+  }
+  RgRobotDB *db = InstanceOfRgRobotDB();
+  pc_log("robot: databases read: %d robots", db ? (int)RgSimpleDBSize(db) : 0);
+}
 
 void _EndOfFrame(void) {
   ZrgPaint2DFlush(InstanceOfZrgPaint2D());

@@ -16,6 +16,7 @@
 #include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_main.h"
 #include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_robot_db.h"
 #include "game1/robot/rg_shot_db.h"
@@ -60,19 +61,7 @@ class BattleRig : public testing::Test {
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr) << "everything went back";
     EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every file went back";
   }
-  static void read_databases() {
-    if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
-      RgRobotDBRead(InstanceOfRgRobotDB(), r);
-      DisposeRgReadText(r);
-    }
-    RgWeaponDBClear(InstanceOfRgWeaponDB());
-    RgShotDBClear(InstanceOfRgShotDB());
-    if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
-      RgShotDBRead(InstanceOfRgShotDB(), r);
-      DisposeRgReadText(r);
-    }
-    RgWeaponDBRead(InstanceOfRgWeaponDB(), "rg_weapon.info");
-  }
+  static void read_databases() { rg_main_read_databases(); }
   // Side 1 "vx01" against side 2 "ag04" on the stage, both with the gun in
   // the right hand.
   static RgBattleInit setup(u32 mode, const char *stage = "BG_COL", u32 level = 0x1000) {
