@@ -3,16 +3,22 @@
 #include <cmath>
 
 #include "game1/robot/rg_draw.h"
+#include "game1/robot/rg_drop_weapon.h"
+#include "game1/robot/rg_equip_type.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_hit_effect.h"
+#include "game1/robot/rg_motion_info_db.h"
 #include "game1/robot/rg_robot_action.h"
 #include "game1/robot/rg_robot_db.h"
 #include "game1/robot/rg_robot_internal.h"
 #include "game1/robot/rg_robot_stats.h"
+#include "game1/robot/rg_robot_effect.h"
 #include "game1/robot/rg_robot_subcon.h"
+#include "game1/robot/rg_shot_thread.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_sound.h"
 
@@ -239,6 +245,10 @@ s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
       _InitDashVRStatus(r, &dir);
       return 4;
     }
+    case RG_ROBOT_CMD_DROP: {
+      const s32 e = c->m_aVal[0].n;
+      return _InitDropStatus(r, rg_robot_drop_motion(e), e) ? 512 : 0;
+    }
     case RG_ROBOT_CMD_DAMAGE:
     case RG_ROBOT_CMD_WEAK_DAMAGE:
     case RG_ROBOT_CMD_HIT_BY_BODY: return _AllowDamageCmd(r, c);
@@ -280,6 +290,8 @@ static void free_geom(void *g) {
   if (g) RgGeomFree((RgGeom *)g);
 }
 
+static void pass_sound(RgRobotBody *b);
+
 RgRobot *CreateRgRobot(void) {
   auto *r = (RgRobot *)heap_alloc(sizeof(RgRobot), __LINE__);
   if (!r) {
@@ -320,6 +332,9 @@ RgRobot *CreateRgRobot(void) {
   b->m_pAdvGeom = CreateRgGeomBall(0.3f, 0.3f);
   rg_robot_set_max_speed(b, s_inDefSpec.m_fMoveSpdMax);
   b->m_inHoming = {b->m_pGeom, nullptr, 0.0f, 0.0f, 4.0f * kPi, 0};
+  for (RgShotThread *&t : b->m_apShotThread) t = CreateRgShotThread();
+  b->m_pEffect = CreateRgRobotEffect();
+  if (b->m_pEffect && b->m_pGeom) RgRobotEffectSetGeom(b->m_pEffect, point(b->m_pGeom));
   b->m_nMotSmooth = 1;
   b->m_bFirstFrame = 1;
   _InitMovingStatus(r);
@@ -332,6 +347,12 @@ void DisposeRgRobot(RgRobot *pRobot) {
   free_geom(b->m_pGeom);
   free_geom(b->m_pEyeGeom);
   free_geom(b->m_pAdvGeom);
+  for (s32 i = 0; i < 3; ++i) {
+    if (b->m_apWeapon[i]) DisposeRgWeapon(b->m_apWeapon[i]);
+    if (b->m_apSpare[i]) DisposeRgWeapon(b->m_apSpare[i]);
+    if (b->m_apShotThread[i]) DisposeRgShotThread(b->m_apShotThread[i]);
+  }
+  if (b->m_pEffect) DisposeRgRobotEffect(b->m_pEffect);
   if (b->m_pActor) DisposeZrgActor(b->m_pActor);
   if (b->m_pSound) DisposeZrgSound(b->m_pSound);
   heap_free(b, __LINE__);
@@ -357,6 +378,7 @@ void RgRobotPassTime(RgRobot *pRobot, f32 fTime) {
   b->m_fClock += fTime;
   ZrgSoundPassTime(b->m_pSound, fTime);
   if (b->m_fConfuse > 0.0f) b->m_fConfuse -= fTime;
+  if (b->m_pEffect) RgRobotEffectPassTime(b->m_pEffect, fTime);
   f32 scaled = fTime;
   s32 result = 0;
   if (b->m_fSlowTime > 0.0f) {
@@ -366,6 +388,8 @@ void RgRobotPassTime(RgRobot *pRobot, f32 fTime) {
   }
   if (r->m_pStatus->m_pPassTime) result |= r->m_pStatus->m_pPassTime(r, scaled);
   r->m_pStatus->m_fTime += scaled;
+  for (RgShotThread *t : b->m_apShotThread)
+    if (t) RgShotThreadPassTime(t, scaled);
   RgHomingThread &h = b->m_inHoming;
   if (h.m_nState == 1) {
     h.m_fRest -= scaled;
@@ -401,6 +425,11 @@ void RgRobotPassTime(RgRobot *pRobot, f32 fTime) {
   b->m_uControl &= ~1u;
   if (b->m_pGeom) RgGeomPassTime(&point(b->m_pGeom)->m_inGeom, scaled);
   if (b->m_pActor) ZrgActorPassTime(b->m_pActor, scaled);
+  for (RgWeapon *w : b->m_apWeapon) {
+    if (!w) continue;
+    RgWeaponPassTime(w, scaled);
+    if (RgWeaponIsLockedOn(w)) result |= 2;
+  }
   ZrgVector pos = {0.0f, 0.0f, 0.0f, 1.0f};
   if (b->m_pGeom) pos = point(b->m_pGeom)->m_vPos;
   if (b->m_pEyeGeom) {
@@ -462,6 +491,9 @@ void RgRobotDisp(RgRobot *pRobot) {
     ZrgActorSetLocal(b->m_pActor, &m);
     ZrgActorDraw(b->m_pActor);
   }
+  for (RgWeapon *w : b->m_apWeapon)
+    if (w) RgWeaponDisp(w);
+  if (b->m_pEffect) RgRobotEffectDisp(b->m_pEffect);
 }
 
 void RgRobotSetSpec(RgRobot *pRobot, const RgRobotSpec *pSpec) {
@@ -471,6 +503,10 @@ void RgRobotSetSpec(RgRobot *pRobot, const RgRobotSpec *pSpec) {
   b->m_fLife = b->m_fLifeMax = pSpec->m_fLife;
   b->m_fDashTime = pSpec->m_fDashTime;
   rg_robot_set_max_speed(b, pSpec->m_fMoveSpdMax);
+  if (b->m_pEffect) {
+    RgRobotEffectSetJetPtclName(b->m_pEffect, pSpec->m_szJetEff);
+    RgRobotEffectSetDashPtclName(b->m_pEffect, pSpec->m_szDashEff);
+  }
 }
 
 void RgRobotSetGeom(RgRobot *pRobot, RgGeomRobot *pGeom) {
@@ -483,6 +519,7 @@ void RgRobotSetGeom(RgRobot *pRobot, RgGeomRobot *pGeom) {
   RgGeomPointSetWeight(point(pGeom), b->m_pSpec->m_fWeight);
   RgGeomPointSetMoveResist(point(pGeom), b->m_pSpec->m_fMoveResist);
   RgGeomRobotSetRotResist(pGeom, b->m_pSpec->m_fRotResist);
+  if (b->m_pEffect) RgRobotEffectSetGeom(b->m_pEffect, point(pGeom));
   rg_robot_set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
 }
 
@@ -502,6 +539,7 @@ void RgRobotSetSoundDriver(RgRobot *pRobot, ZrgSound *pSound) {
   if (!robot_ok(pRobot, __LINE__)) return;
   if (pRobot->m_pBody->m_pSound && pRobot->m_pBody->m_pSound != pSound) DisposeZrgSound(pRobot->m_pBody->m_pSound);
   pRobot->m_pBody->m_pSound = pSound;
+  pass_sound(pRobot->m_pBody);
 }
 
 void RgRobotSetActor(RgRobot *pRobot, const ZrgActorEssence *pEss) {
@@ -509,9 +547,11 @@ void RgRobotSetActor(RgRobot *pRobot, const ZrgActorEssence *pEss) {
   RgRobotBody *b = pRobot->m_pBody;
   if (b->m_pActor) DisposeZrgActor(b->m_pActor);
   b->m_pActor = nullptr;
+  if (b->m_pEffect) RgRobotEffectSetActor(b->m_pEffect, nullptr);
   if (!pEss) return;
   b->m_pActor = CreateZrgActor(pEss);
   b->m_nCharID = pEss->m_nCharID;
+  if (b->m_pEffect) RgRobotEffectSetActor(b->m_pEffect, b->m_pActor);
   _BodyPlayMotionLoop(b, 0);
 }
 
@@ -667,21 +707,174 @@ RgRobotCmd *_EntryCmdQueue(RgRobotCmdQueue *pQ, s32 nType) {
 
 RgGeomPoint *rg_robot_point(RgRobotBody *pBody) { return pBody->m_pGeom ? point(pBody->m_pGeom) : nullptr; }
 
-// Threads and effects come with their modules; until then the robot has none.
-void rg_robot_sleep_shot_threads(RgRobotBody *) {}
-void rg_robot_start_jet(RgRobotBody *, f32) {}
-void rg_robot_term_jet(RgRobotBody *) {}
-void rg_robot_set_jet_inertia(RgRobotBody *, s32) {}
-void rg_robot_start_dash_effect(RgRobotBody *, f32) {}
-void rg_robot_term_dash_effect(RgRobotBody *) {}
+void rg_robot_sleep_shot_threads(RgRobotBody *pBody) {
+  for (RgShotThread *t : pBody->m_apShotThread)
+    if (t) RgShotThreadSleep(t);
+}
+void rg_robot_start_jet(RgRobotBody *pBody, f32 fTime) {
+  if (pBody->m_pEffect) RgRobotEffectStartJet(pBody->m_pEffect, fTime);
+}
+void rg_robot_term_jet(RgRobotBody *pBody) {
+  if (pBody->m_pEffect) RgRobotEffectTermJet(pBody->m_pEffect);
+}
+void rg_robot_set_jet_inertia(RgRobotBody *pBody, s32 bOn) {
+  if (pBody->m_pEffect) RgRobotEffectSetJetInertia(pBody->m_pEffect, bOn);
+}
+void rg_robot_start_dash_effect(RgRobotBody *pBody, f32 fTime) {
+  if (pBody->m_pEffect) RgRobotEffectStartDash(pBody->m_pEffect, fTime);
+}
+void rg_robot_term_dash_effect(RgRobotBody *pBody) {
+  if (pBody->m_pEffect) RgRobotEffectTermDash(pBody->m_pEffect);
+}
 
-// First form until the weapons' module lands: the slots only hold them.
+s32 rg_robot_drop_motion(s32 eType) {
+  switch (eType) {
+    case 0: return 31;
+    case 1: return 32;
+    case 2: return 0;
+    default: RgError("unknown equip type (drop weapon) %d", kFile, __LINE__, eType); return 0;
+  }
+}
+
+// Drop.
+static s32 _DropPassTime(RgRobot *r, f32) {
+  RgRobotStatus *s = r->m_pStatus;
+  RgRobotDropWork &w = s->m_inDrop;
+  // A motion without a strike window would never let go: it drops at once.
+  const bool windowless = !w.m_pMotInfo || !RgMotionInfoGetActionInTime(w.m_pMotInfo, RG_MOTINFO_STRIKE, 1e8f);
+  const bool now = windowless || RgMotionInfoGetActionInTime(w.m_pMotInfo, RG_MOTINFO_STRIKE, s->m_fTime);
+  if (now && w.m_bPending) {
+    RgRobotBody *b = r->m_pBody;
+    RgWeapon *spare = b->m_apSpare[w.m_eType];
+    b->m_apSpare[w.m_eType] = nullptr;
+    _BodyEquipWeapon(r, w.m_eType, spare);
+    w.m_bPending = 0;
+  } else if (!w.m_bPending && s->m_fTime > 0.15f) {
+    _InitMovingStatus(r);
+  }
+  return 0;
+}
+
+static s32 _DropCmd(RgRobot *r, RgRobotCmd *c) {
+  if (c->m_nType == RG_ROBOT_CMD_DROP) {
+    const RgRobotDropWork &w = r->m_pStatus->m_inDrop;
+    if (c->m_aVal[0].n == 2 && w.m_eType != 2 && w.m_bPending)
+      return _InitDropStatus(r, rg_robot_drop_motion(2), 2) ? 512 : 0;
+    return 0;
+  }
+  return _AllowDamageCmd(r, c);
+}
+
+s32 _InitDropStatus(RgRobot *pRobot, s32 nMotion, s32 eType) {
+  RgRobotBody *b = pRobot->m_pBody;
+  if (eType < 0 || eType >= 3) return 0;
+  RgWeapon *w = b->m_apWeapon[eType];
+  if (!w || (RgWeaponGetControlFlag(w) & RG_WEAPON_CONT_CLASS_MASK) == RG_WEAPON_CLASS_UNARMED ||
+      RgWeaponIsAttachedShot(w))
+    return 0;
+  _SetStatus(pRobot, RG_ROBOT_STATUS_DROP);
+  RgRobotDropWork &d = pRobot->m_pStatus->m_inDrop;
+  d.m_eType = eType;
+  d.m_pMotInfo = RgMotionInfoDBGet(InstanceOfRgMotionInfoDB(), nMotion, b->m_nCharID);
+  if (!d.m_pMotInfo) assert_prog("pMotInfo != NIL", kFile, __LINE__);
+  d.m_bPending = 1;
+  pRobot->m_pStatus->m_pCmd = _DropCmd;
+  pRobot->m_pStatus->m_pPassTime = _DropPassTime;
+  _BodyPlayMotion(b, nMotion);
+  return 1;
+}
+
+// Weapon mounting.
+static void pass_sound(RgRobotBody *b) {
+  for (s32 i = 0; i < 3; ++i) {
+    if (b->m_apWeapon[i]) RgWeaponSetSound(b->m_apWeapon[i], b->m_pSound);
+    if (b->m_apSpare[i]) RgWeaponSetSound(b->m_apSpare[i], b->m_pSound);
+  }
+}
+
+static void add_weight(RgRobotBody *b, f32 fDelta) {
+  if (!b->m_pGeom) return;
+  f32 w = RgGeomPointGetWeight(point(b->m_pGeom)) + fDelta;
+  // The weight divides every step: a removal never leaves it at 0 or less.
+  if (!(w > 0.0f)) w = b->m_pSpec->m_fWeight > 0.0f ? b->m_pSpec->m_fWeight : 1.0f;
+  RgGeomPointSetWeight(point(b->m_pGeom), w);
+}
+
+static void unmount(RgRobot *r, s32 eType) {
+  RgRobotBody *b = r->m_pBody;
+  RgWeapon *old = b->m_apWeapon[eType];
+  add_weight(b, -RgWeaponGetWeight(old));
+  ZrgActor *model = RgWeaponGetActor(old);
+  if (b->m_pActor && model && ZrgActorGetAttachedJoint(model) >= 0) ZrgActorDettachChild(b->m_pActor, model);
+  RgWeaponShotStop(old);
+  RgWeaponSetFree(old);
+  RgWeaponDisposeLockon(old);
+  RgWeaponSetdown(old);
+  if (ZrgActor *a = DisposeRgWeaponNotActor(old)) CreateRgDropWeapon(a);
+  b->m_apWeapon[eType] = nullptr;
+  if (b->m_apShotThread[eType]) RgShotThreadInit(b->m_apShotThread[eType], nullptr, -1, nullptr);
+}
+
+// A back weapon on an arm's joint shakes with an aiming arm weapon.
+static void shoulder_check(RgRobotBody *b, s32 eType, RgWeapon *w, s32 nJoint) {
+  if (eType < 2 && RgWeaponIsActiveLockOnSys(w)) {
+    RgWeapon *back = b->m_apWeapon[2];
+    ZrgActor *ba = back ? RgWeaponGetActor(back) : nullptr;
+    if (ba && ZrgActorGetAttachedJoint(ba) == (eType == 0 ? RG_ACTOR_JNT_LEFT_WEAPON : RG_ACTOR_JNT_RIGHT_WEAPON))
+      ZrgActorCheckPakaPaka(ba);
+  } else if (eType == 2 && (nJoint == RG_ACTOR_JNT_LEFT_WEAPON || nJoint == RG_ACTOR_JNT_RIGHT_WEAPON)) {
+    RgWeapon *arm = b->m_apWeapon[nJoint == RG_ACTOR_JNT_LEFT_WEAPON ? 0 : 1];
+    if (arm && RgWeaponIsActiveLockOnSys(arm) && (RgWeaponGetControlFlag(arm) & 0x20))
+      ZrgActorCheckPakaPaka(RgWeaponGetActor(w));
+  }
+}
+
+void _BodyEquipWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon) {
+  RgRobotBody *b = pRobot->m_pBody;
+  if (b->m_apWeapon[eType]) unmount(pRobot, eType);
+  if (!pWeapon) return;
+  const RgWeaponEss *ess = RgWeaponGetEss(pWeapon);
+  const s32 pos = RgEquipMountPos(RgWeaponGetEquip(pWeapon), eType, b->m_nCharID, ess ? ess->m_szKey : "");
+  b->m_apWeapon[eType] = pWeapon;
+  add_weight(b, RgWeaponGetWeight(pWeapon));
+  ZrgActor *wa = RgWeaponGetActor(pWeapon);
+  if (wa && b->m_pActor) {
+    const s32 jnt = RgEquipPosToJntID(pos);
+    if (pos == RG_EQUIP_POS_INVALID) {
+      assert_prog("eEquipPos != RG_EQUIP_POS_INVALID", kFile, __LINE__);
+    } else if (jnt == RG_ACTOR_JNT_NUL) {
+      assert_prog("eJntID != RG_ACTOR_JNT_NUL", kFile, __LINE__);
+    } else {
+      ZrgActorDeriveMotion(wa, b->m_pActor);
+      ZrgActorAttachChild(b->m_pActor, wa, jnt);
+      shoulder_check(b, eType, pWeapon, jnt);
+    }
+  }
+  RgShotThread *t = b->m_apShotThread[eType];
+  if (t) {
+    if ((RgWeaponGetControlFlag(pWeapon) & RG_WEAPON_CONT_CLASS_MASK) != 0)
+      RgShotThreadInit(t, nullptr, -1, nullptr);
+    else
+      RgShotThreadInit(t, pWeapon, eType, b->m_pActor);
+  }
+  if (pos == RG_EQUIP_POS_LEFT_SHOULDER || pos == RG_EQUIP_POS_RIGHT_SHOULDER || pos == RG_EQUIP_POS_BACK_LEFT ||
+      pos == RG_EQUIP_POS_BACK_RIGHT) {
+    RgWeaponDisposeLockon(pWeapon);
+    if (t) RgShotThreadMotOff(t);
+  }
+  pass_sound(b);
+}
+
 void RgRobotSetWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon) {
-  if (robot_ok(pRobot, __LINE__) && equip_ok(eType, __LINE__)) pRobot->m_pBody->m_apWeapon[eType] = pWeapon;
+  if (robot_ok(pRobot, __LINE__) && equip_ok(eType, __LINE__)) _BodyEquipWeapon(pRobot, eType, pWeapon);
 }
 
 void RgRobotSetSpareWeapon(RgRobot *pRobot, s32 eType, RgWeapon *pWeapon) {
-  if (robot_ok(pRobot, __LINE__) && equip_ok(eType, __LINE__)) pRobot->m_pBody->m_apSpare[eType] = pWeapon;
+  if (!robot_ok(pRobot, __LINE__) || !equip_ok(eType, __LINE__)) return;
+  RgWeapon *&spare = pRobot->m_pBody->m_apSpare[eType];
+  if (spare && spare != pWeapon) DisposeRgWeapon(spare);
+  spare = pWeapon;
+  if (spare) RgWeaponSetSound(spare, pRobot->m_pBody->m_pSound);
 }
 
 RgWeapon *RgRobotGetWeapon(const RgRobot *pRobot, s32 eType) {

@@ -1,15 +1,22 @@
 #include "game1/robot/rg_robot_action.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_robot.h"
+#include "game1/robot/rg_hissatu.h"
+#include "game1/robot/rg_motion_info_db.h"
 #include "game1/robot/rg_robot_internal.h"
 #include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_robot_subcon.h"
+#include "game1/robot/rg_shot.h"
+#include "game1/robot/rg_shot_thread.h"
 #include "game1/robot/rg_weapon.h"
+#include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_sound.h"
+#include "platform/console/services.h"
 
 namespace {
 
@@ -47,6 +54,8 @@ void stop_homing(RgRobotBody *b) {
     b->m_inHoming.m_fTime = 0.0f;
   }
 }
+
+u32 weapon_class(const RgWeapon *w) { return RgWeaponGetControlFlag(w) & RG_WEAPON_CONT_CLASS_MASK; }
 
 f32 dash_speed(const RgRobotBody *b) { return _CalcMaxSpeed(b, b->m_pSpec->m_fDashSpdMax); }
 
@@ -97,7 +106,7 @@ s32 _TargettingCmd(RgRobot *r, RgRobotCmd *c) {
     case RG_ROBOT_CMD_SHOT: {
       const s32 e = c->m_aVal[0].n;
       RgWeapon *w = (0 <= e && e < 3) ? b->m_apWeapon[e] : nullptr;
-      if (w && (RgWeaponGetControlFlag(w) & RG_WEAPON_CONT_CLASS_MASK) == 0 && RgWeaponGetShotNum(w) > 0.0f)
+      if (w && weapon_class(w) == RG_WEAPON_CLASS_NORMAL && RgWeaponGetShotNum(w) > 0.0f)
         return _AllowAllCmdInMoving(r, c);
       return 0;
     }
@@ -282,8 +291,8 @@ s32 _DashVRExecCmd(RgRobot *r, RgRobotCmd *c) {
       const s32 e = c->m_aVal[0].n;
       RgWeapon *wp = (0 <= e && e < 3) ? b->m_apWeapon[e] : nullptr;
       if (!wp) break;
-      const u32 cls = RgWeaponGetControlFlag(wp) & RG_WEAPON_CONT_CLASS_MASK;
-      if ((cls == 2 || cls == RG_WEAPON_CLASS_UNARMED) && RgWeaponGetShotNum(wp) > 0.0f) {
+      const u32 cls = weapon_class(wp);
+      if ((cls == RG_WEAPON_CLASS_ATTACK || cls == RG_WEAPON_CLASS_UNARMED) && RgWeaponGetShotNum(wp) > 0.0f) {
         if (const s32 res = _ExecShotOrAttackCmd(r, c)) return res;
       } else if (w.m_nPhase == 0) {
         vrdash_end(b, w);
@@ -296,9 +305,393 @@ s32 _DashVRExecCmd(RgRobot *r, RgRobotCmd *c) {
   return 0;
 }
 
-}  // namespace
+// Weapon calls of the statuses, through one table so tests can record them.
+int weapon_shot(RgWeapon *w) { return w ? RgWeaponShot(w) : 0; }
+int weapon_shot_stop(RgWeapon *w) { return w ? RgWeaponShotStop(w) : 0; }
+int weapon_set_free(RgWeapon *w) { return w ? RgWeaponSetFree(w) : 0; }
+const RgRobotActionWeaponOps kWeaponOps = {weapon_shot, weapon_shot_stop, weapon_set_free};
 
-s32 _ExecShotOrAttackCmd(RgRobot *, RgRobotCmd *) { return 0; }
+struct ActionState {
+  const RgRobotActionWeaponOps *pOps;  // null: the weapons' own
+};
+PC_OVL_BSS(12) ActionState s_action;
+
+const RgRobotActionWeaponOps &ops() { return s_action.pOps ? *s_action.pOps : kWeaponOps; }
+
+void shot(RgWeapon *w) {
+  if (w) ops().shot(w);
+}
+void shot_stop(RgWeapon *w) {
+  if (w) ops().shot_stop(w);
+}
+void set_free(RgWeapon *w) {
+  if (w) ops().set_free(w);
+}
+void stop_lockon(RgWeapon *w) {
+  if (w) RgWeaponStopLockon(w);
+}
+void restart_lockon(RgWeapon *w) {
+  if (w) RgWeaponRestartLockon(w);
+}
+
+const RgMotionInfo *motion_info(const RgRobotBody *b, s32 nMotion) {
+  const RgMotionInfo *info = RgMotionInfoDBGet(InstanceOfRgMotionInfoDB(), nMotion, b->m_nCharID);
+  if (!info) assert_prog("pMotInfo != NIL", kFile, __LINE__);
+  return info;
+}
+
+const RgMotionInfoAction *action_at(const RgMotionInfo *info, s32 kind, f32 t) {
+  return info ? RgMotionInfoGetActionInTime(info, kind, t) : nullptr;
+}
+
+bool motion_over(const RgRobotBody *b) { return !b->m_pActor || ZrgActorIsEndOfMotion(b->m_pActor); }
+
+// Attack.
+void _AttackExit(RgRobot *r) {
+  RgRobotBody *b = r->m_pBody;
+  RgRobotAttackWork &w = r->m_pStatus->m_inAttack;
+  if (w.m_pWeapon) {
+    shot_stop(w.m_pWeapon);
+    RgWeaponPlayMotion(w.m_pWeapon, RgWeaponGetBaseMotion(w.m_pWeapon, b->m_nCharID));
+  }
+  stop_homing(b);
+  restart_lockon(w.m_pOther);
+}
+
+s32 _AttackPassTime(RgRobot *r, f32) {
+  RgRobotBody *b = r->m_pBody;
+  RgRobotStatus *s = r->m_pStatus;
+  RgRobotAttackWork &w = s->m_inAttack;
+  if (action_at(w.m_pMotInfo, RG_MOTINFO_STRIKE, s->m_fTime)) {
+    shot(w.m_pWeapon);
+    w.m_bWindUp = 0;
+    stop_homing(b);
+  } else if (motion_over(b)) {
+    shot_stop(w.m_pWeapon);
+    _InitMovingStatus(r);
+  } else if (!w.m_bWindUp) {
+    shot_stop(w.m_pWeapon);
+    stop_homing(b);
+  } else if (w.m_bAdvance && w.m_pWeapon && (RgWeaponGetControlFlag(w.m_pWeapon) & RG_WEAPON_CONT_ADVANCE)) {
+    _BodyAdvanceForAttack(b, 1.0f);
+  }
+  return 32;
+}
+
+s32 _AttackCmd(RgRobot *r, RgRobotCmd *c) {
+  if (is_damage(c->m_nType)) return _AllowDamageCmd(r, c);
+  RgRobotBody *b = r->m_pBody;
+  RgRobotStatus *s = r->m_pStatus;
+  RgRobotAttackWork &w = s->m_inAttack;
+  if (c->m_nType == RG_ROBOT_CMD_HIT_WEAPON && w.m_pWeapon && c->m_aVal[0].p == w.m_pWeapon) {
+    const RgMotionInfoAction *combo = action_at(w.m_pMotInfo, RG_MOTINFO_HIT_SHIFT, s->m_fTime);
+    if (combo && combo->m_nNextMot != -1) {
+      RgWeapon *weapon = w.m_pWeapon;
+      const s32 e = w.m_eType, next = combo->m_nNextMot, wmot = combo->m_nWeaponMot;
+      if (_InitAttackStatus(r, next, weapon, e)) r->m_pStatus->m_inAttack.m_bAdvance = 0;
+      RgWeaponPlayMotion(weapon, wmot);
+      return 1024;
+    }
+    return 0;
+  }
+  if (c->m_nType == RG_ROBOT_CMD_SHOT && c->m_aVal[0].n == 2 && w.m_eType != 2 && _IsBackWeaponReady(b) &&
+      w.m_bWindUp)
+    return _ExecShotOrAttackCmd(r, c);
+  return 0;
+}
+
+// Shield.
+void _ShieldExit(RgRobot *r) {
+  RgRobotBody *b = r->m_pBody;
+  b->m_bShieldUp = 0;
+  restart_lockon(b->m_apWeapon[0]);
+  restart_lockon(b->m_apWeapon[1]);
+}
+
+s32 _ShieldPassTime(RgRobot *r, f32 fTime) {
+  RgRobotBody *b = r->m_pBody;
+  RgRobotShieldWork &w = r->m_pStatus->m_inShield;
+  if (w.m_bBlocked) {
+    w.m_bBlocked = 0;
+    // A paused or empty frame gives no push rather than a division by it.
+    if (fTime > 0.0f && b->m_pGeom) {
+      const f32 k = RgGeomPointGetWeight(rg_robot_point(b)) * -7.0f / fTime;
+      const ZrgVector f = {w.m_afBlockDir[0] * k, w.m_afBlockDir[1] * k, w.m_afBlockDir[2] * k, 0.0f};
+      RgGeomPointAddForce(rg_robot_point(b), &f);
+    }
+    if (const RgMotionInfoAction *ev = action_at(w.m_pMotInfo, RG_MOTINFO_EVENT, 1e8f)) _BodyPlayMotion(b, ev->m_nNextMot);
+  }
+  switch (w.m_nPhase) {
+    case 0:
+      if (motion_over(b)) w.m_nPhase = 1;
+      break;
+    case 1:
+      b->m_bShieldUp = 1;
+      if (b->m_pGeom) {
+        ZrgMatrix m;
+        RgGeomRobotCalcLocal(b->m_pGeom, &m);
+        b->m_vShieldNormal = {-m.m[2][0], 0.0f, -m.m[2][2], 0.0f};
+      }
+      if (!w.m_bHold || !w.m_pWeapon || RgWeaponGetShotNum(w.m_pWeapon) <= 0.0f) {
+        if (const RgMotionInfoAction *next = action_at(w.m_pMotInfo, RG_MOTINFO_NEXT, 1e8f)) {
+          _BodyPlayMotion(b, next->m_nNextMot);
+          if (w.m_pWeapon) RgWeaponPlayMotion(w.m_pWeapon, next->m_nWeaponMot);
+        }
+        w.m_nPhase = 2;
+      }
+      break;
+    case 2:
+      b->m_bShieldUp = 0;
+      if (motion_over(b)) {
+        _InitMovingStatus(r);
+        return 128;
+      }
+      break;
+    default: RgError("unknown shield status %d", kFile, __LINE__, w.m_nPhase); break;
+  }
+  w.m_bHold = 0;
+  return 128;
+}
+
+s32 _ShieldCmd(RgRobot *r, RgRobotCmd *c) {
+  if (is_damage(c->m_nType)) return _AllowDamageCmd(r, c);
+  RgRobotBody *b = r->m_pBody;
+  RgRobotShieldWork &w = r->m_pStatus->m_inShield;
+  if (c->m_nType == RG_ROBOT_CMD_INVALID_ATTACK) {
+    if (w.m_pWeapon) RgWeaponSubShotNum(w.m_pWeapon, c->m_aVal[0].f);
+    w.m_bBlocked = 1;
+    store3(w.m_afBlockDir, c->m_avVec[0]);
+    return 1024;
+  }
+  if (c->m_nType != RG_ROBOT_CMD_SHOT) return 0;
+  const s32 e = c->m_aVal[0].n;
+  s32 res = 0;
+  if (e == w.m_eType && w.m_nPhase != 2) w.m_bHold = 1;
+  if (e == 2 && w.m_eType != 2 && w.m_nPhase == 0 && _IsBackWeaponReady(b)) res |= _ExecShotOrAttackCmd(r, c);
+  return res;
+}
+
+// Hissatu, the special attack.
+struct HissatuFrame {
+  RgRobotBody *b;
+  RgRobotHissatuWork *w;
+  RgWeapon *w0, *w1;
+  f32 vm, vd, dt;
+  bool fresh;  // a new action began this frame
+  const RgMotionInfoAction *act;
+};
+
+void hissatu_max_speed(RgRobotBody *b, f32 v) {
+  if (RgGeomPoint *p = rg_robot_point(b)) RgGeomPointSetMaxXYSpd(p, v);
+}
+
+void hissatu_home(const HissatuFrame &f) {
+  const bool aim = (f.w0 && RgWeaponIsTargetting(f.w0)) || (f.w1 && RgWeaponIsTargetting(f.w1));
+  if (!aim || !f.b->m_pGeom) return;
+  RgRobSubHoming(f.b->m_pGeom, (const RgGeomRobot *)f.b->m_pTarget, 4.0f * kPi, f.dt);
+  f.b->m_uControl |= 1u;
+}
+
+void hissatu_advance(const HissatuFrame &f) { _BodyAdvanceForAttack(f.b, 1.0f); }
+
+s32 hissatu_0(const HissatuFrame &f) {
+  if (f.fresh) {
+    hissatu_max_speed(f.b, f.vm);
+  } else if (f.w->m_bApproach) {
+    hissatu_advance(f);
+    hissatu_max_speed(f.b, 1.5f * f.vd);
+    if (!f.w->m_bDashEff) {
+      rg_robot_start_dash_effect(f.b, 0.5f);
+      f.w->m_bDashEff = 1;
+    }
+  } else {
+    hissatu_max_speed(f.b, f.vm);
+  }
+  hissatu_home(f);
+  if (!f.act) {
+    shot_stop(f.w1);
+    return 0;
+  }
+  if (f.w->m_nActCount == 1) return 1024;
+  if (f.w->m_nActCount == 2) shot(f.w1);
+  return 0;
+}
+
+s32 hissatu_1(const HissatuFrame &f) {
+  hissatu_advance(f);
+  if (f.w->m_bApproach) hissatu_home(f);
+  if (!f.act) {
+    shot_stop(f.w0);
+    shot_stop(f.w1);
+    return 0;
+  }
+  if (f.w->m_nActCount == 1 || f.w->m_nActCount == 3) shot(f.w0);
+  if (f.w->m_nActCount == 2 || f.w->m_nActCount == 3) shot(f.w1);
+  return 0;
+}
+
+s32 hissatu_2(const HissatuFrame &f) {
+  stop_lockon(f.w1);
+  stop_lockon(f.w0);
+  hissatu_home(f);
+  if (!f.act) {
+    shot_stop(f.w0);
+    shot_stop(f.w1);
+    return 0;
+  }
+  switch (f.w->m_nVolley % 4) {
+    case 0: shot(f.w1); break;
+    case 2: shot(f.w0); break;
+    default: break;
+  }
+  set_free(f.w0);
+  set_free(f.w1);
+  ++f.w->m_nVolley;
+  return 0;
+}
+
+s32 hissatu_3(const HissatuFrame &f) {
+  hissatu_advance(f);
+  hissatu_max_speed(f.b, f.vd);
+  if (!f.w->m_bDashEff) {
+    rg_robot_start_dash_effect(f.b, 0.8f);
+    rg_robot_start_jet(f.b, 0.8f);
+    f.w->m_bDashEff = 1;
+  }
+  hissatu_home(f);
+  return f.act ? 1024 : 0;
+}
+
+// Whether a projectile of the weapon has met a robot.
+bool attached_hit_robot(RgWeapon *w) {
+  if (!w) return false;
+  RgShot *shots[ATTACH_MAX];
+  const u32 n = RgWeaponGetAttachedShot(w, shots);
+  for (u32 i = 0; i < n && i < ATTACH_MAX; ++i)
+    if (shots[i] && RgShotGetHitRobNum(shots[i]) > 0) return true;
+  return false;
+}
+
+s32 hissatu_4(RgRobot *r, const HissatuFrame &f) {
+  RgShotThread *t1 = f.b->m_apShotThread[1];
+  if (f.w->m_bFirst && f.w1 && t1) {
+    RgShotThreadSleep(t1);
+    shot_stop(f.w1);
+  }
+  if (f.w->m_bApproach) {
+    hissatu_advance(f);
+    hissatu_home(f);
+  } else if (f.w->m_nMotID == 78 && attached_hit_robot(f.w0) &&
+             !RgMotionInfoDBIsDefaultData(InstanceOfRgMotionInfoDB(), 79, f.b->m_nCharID)) {
+    f.w->m_nMotID = 79;
+    f.w->m_pMotInfo = motion_info(f.b, 79);
+    f.w->m_pAction = nullptr;
+    r->m_pStatus->m_fTime = 0.0f;
+    _BodyPlayMotion(f.b, 79);
+  }
+  if (!f.act) {
+    shot_stop(f.w0);
+    shot_stop(f.w1);
+    set_free(f.w1);
+    return 0;
+  }
+  const s32 n = f.w->m_nActCount;
+  if (n == 1) shot(f.w0);
+  if (2 <= n && n <= 4) {
+    shot(f.w1);
+    set_free(f.w1);
+  }
+  return n == 5 ? 1024 : 0;
+}
+
+s32 hissatu_5(const HissatuFrame &f) {
+  if (f.w->m_bFirst) {
+    if (f.w1) RgWeaponPlayMotion(f.w1, 2132);
+    stop_lockon(f.w0);
+  }
+  if (f.w->m_bApproach) {
+    hissatu_advance(f);
+    hissatu_home(f);
+  }
+  if (!f.act) {
+    shot_stop(f.w0);
+    shot_stop(f.w1);
+    if (f.w->m_nActCount == 2) restart_lockon(f.w0);
+    return 0;
+  }
+  if (f.w->m_nActCount == 1 || f.w->m_nActCount == 2) shot(f.w1);
+  if (f.w->m_nActCount == 3) shot(f.w0);
+  return 0;
+}
+
+s32 _HissatuPassTime(RgRobot *r, f32 fTime) {
+  RgRobotBody *b = r->m_pBody;
+  RgRobotStatus *s = r->m_pStatus;
+  RgRobotHissatuWork &w = s->m_inHissatu;
+  if (motion_over(b)) {
+    _InitMovingStatus(r);
+    return 0;
+  }
+  const RgMotionInfoAction *act = action_at(w.m_pMotInfo, RG_MOTINFO_STRIKE, s->m_fTime);
+  const bool fresh = act && act != w.m_pAction;
+  if (fresh) {
+    w.m_pAction = act;
+    ++w.m_nActCount;
+    w.m_bApproach = 0;
+  }
+  const HissatuFrame f = {b,
+                          &w,
+                          b->m_apWeapon[0],
+                          b->m_apWeapon[1],
+                          _CalcMaxSpeed(b, b->m_pSpec->m_fMoveSpdMax),
+                          _CalcMaxSpeed(b, b->m_pSpec->m_fDashSpdMax),
+                          fTime,
+                          fresh,
+                          act};
+  s32 res = 0;
+  switch (b->m_nCharID) {
+    case 0: res = hissatu_0(f); break;
+    case 1: res = hissatu_1(f); break;
+    case 2: res = hissatu_2(f); break;
+    case 3: res = hissatu_3(f); break;
+    case 4: res = hissatu_4(r, f); break;
+    case 5: res = hissatu_5(f); break;
+    default: break;
+  }
+  w.m_bFirst = 0;
+  return res | 512;
+}
+
+s32 _HissatuCmd(RgRobot *r, RgRobotCmd *c) { return _AllowDamageCmd(r, c); }
+
+void _HissatuExit(RgRobot *r) {
+  RgRobotBody *b = r->m_pBody;
+  for (RgWeapon *w : {b->m_apWeapon[0], b->m_apWeapon[1]}) {
+    restart_lockon(w);
+    shot_stop(w);
+  }
+  stop_homing(b);
+  rg_robot_set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
+  rg_robot_term_dash_effect(b);
+  rg_robot_term_jet(b);
+}
+
+void _InitHissatuStatus(RgRobot *r) {
+  RgRobotBody *b = r->m_pBody;
+  _SetStatus(r, RG_ROBOT_STATUS_HISSATU);
+  RgRobotHissatuWork &w = r->m_pStatus->m_inHissatu;
+  w = RgRobotHissatuWork{};
+  w.m_nMotID = 78;
+  w.m_pMotInfo = motion_info(b, 78);
+  w.m_bApproach = 1;
+  w.m_bFirst = 1;
+  r->m_pStatus->m_pCmd = _HissatuCmd;
+  r->m_pStatus->m_pPassTime = _HissatuPassTime;
+  r->m_pStatus->m_pExit = _HissatuExit;
+  _BodyPlayMotion(b, 78);
+}
+
+}  // namespace
 
 s32 _ExecDashCmd(RgRobot *pRobot, RgRobotCmd *pCmd) {
   RgRobot *r = pRobot;
@@ -402,8 +795,6 @@ s32 _InitDashVRStatus(RgRobot *pRobot, const ZrgVector *pDir) {
   return 1;
 }
 
-s32 _InitAttackStatus(RgRobot *, s32, RgWeapon *, s32) { return 0; }
-
 void _BodyAdvanceForAttack(RgRobotBody *pBody, f32 fScale) {
   RgRobotBody *b = pBody;
   if (!b->m_pGeom) return;
@@ -417,3 +808,98 @@ int _IsBackWeaponReady(const RgRobotBody *pBody) {
   const RgWeapon *w = pBody->m_apWeapon[2];
   return w && RgWeaponGetShotNum(w) > 0.0f;
 }
+
+s32 _ExecShotOrAttackCmd(RgRobot *pRobot, RgRobotCmd *pCmd) {
+  RgRobot *r = pRobot;
+  RgRobotBody *b = r->m_pBody;
+  const s32 e = pCmd->m_aVal[0].n;
+  if (e < 0 || e >= 3) {
+    assert_prog("RG_EQUIP_TYPE_MIN <= (eType) && (eType) < RG_EQUIP_TYPE_NUM", kFile, __LINE__);
+    return 0;
+  }
+  if (e == 2 && RgHissatuCheck(b->m_nCharID, b->m_apWeapon)) {
+    _InitHissatuStatus(r);
+    return 8;
+  }
+  RgWeapon *w = b->m_apWeapon[e];
+  if (!w) return 0;
+  if (RgWeaponGetShotNum(w) <= 0.0f) return _InitDropStatus(r, rg_robot_drop_motion(e), e) ? 512 : 0;
+  if (!RgWeaponIsNotBusy(w) && !RgWeaponIsActiveLockOnSys(w)) return 0;
+  const u32 cont = RgWeaponGetControlFlag(w);
+  // A robot without a character has no motion of its own for the weapon.
+  const s32 m = 0 <= b->m_nCharID && b->m_nCharID < 6 ? RgWeaponRobotShotMotion(w, b->m_nCharID) : -1;
+  const RgMotionInfo *info = motion_info(b, m);
+  if (e == 2) {
+    for (s32 i = 0; i < 2; ++i)
+      if (b->m_apShotThread[i]) RgShotThreadSleep(b->m_apShotThread[i]);
+  }
+  const u32 cls = cont & RG_WEAPON_CONT_CLASS_MASK;
+  if (cls == RG_WEAPON_CLASS_SHIELD) {
+    rg_robot_sleep_shot_threads(b);
+    _SetStatus(r, RG_ROBOT_STATUS_SHIELD);
+    RgRobotShieldWork &sw = r->m_pStatus->m_inShield;
+    sw = RgRobotShieldWork{};
+    sw.m_bHold = 1;
+    sw.m_eType = e;
+    sw.m_pWeapon = w;
+    sw.m_pMotInfo = info;
+    r->m_pStatus->m_pCmd = _ShieldCmd;
+    r->m_pStatus->m_pPassTime = _ShieldPassTime;
+    r->m_pStatus->m_pExit = _ShieldExit;
+    _BodyPlayMotion(b, m);
+    stop_lockon(b->m_apWeapon[0]);
+    stop_lockon(b->m_apWeapon[1]);
+    return 32;
+  }
+  RgShotThread *thread = b->m_apShotThread[e];
+  if (cls == RG_WEAPON_CLASS_NORMAL && thread && RgShotThreadGetStatus(thread) != RG_SHOT_THREAD_UNBOUND) {
+    RgShotThreadStartDat start = {-1, 0.18f, 0.4f};
+    if (!(cont & RG_WEAPON_CONT_LOCKON) && m != -1) {
+      start.m_nMotion = m;
+      if (const RgMotionInfoAction *a = action_at(info, RG_MOTINFO_STRIKE, 1e8f)) {
+        start.m_fFirstShotTime = a->m_fStart;
+        start.m_fLoopTime = a->m_fEnd;
+      }
+    }
+    RgShotThreadStart(thread, &start);
+    RgWeaponPlayShotMotion(w);
+    return 8;
+  }
+  _InitAttackStatus(r, m == -1 ? 0 : m, w, e);
+  return 16;
+}
+
+s32 _InitAttackStatus(RgRobot *pRobot, s32 nMotion, RgWeapon *pWeapon, s32 eType) {
+  RgRobot *r = pRobot;
+  RgRobotBody *b = r->m_pBody;
+  const RgMotionInfo *info = motion_info(b, nMotion);
+  rg_robot_sleep_shot_threads(b);
+  if (!b->m_pActor) return 0;
+  _SetStatus(r, RG_ROBOT_STATUS_ATTACK);
+  RgRobotAttackWork &w = r->m_pStatus->m_inAttack;
+  w = RgRobotAttackWork{};
+  w.m_pMotInfo = info;
+  w.m_pWeapon = pWeapon;
+  w.m_bWindUp = 1;
+  w.m_bAdvance = 1;
+  w.m_eType = eType;
+  if (eType == 0 || eType == 1) {
+    w.m_pOther = b->m_apWeapon[1 - eType];
+    stop_lockon(w.m_pOther);
+  }
+  r->m_pStatus->m_pCmd = _AttackCmd;
+  r->m_pStatus->m_pPassTime = _AttackPassTime;
+  r->m_pStatus->m_pExit = _AttackExit;
+  _BodyPlayMotion(b, nMotion);
+  if (pWeapon) {
+    RgWeaponPlayShotMotion(pWeapon);
+    const RgMotionInfoAction *strike = action_at(info, RG_MOTINFO_STRIKE, 1e8f);
+    if ((RgWeaponGetControlFlag(pWeapon) & (RG_WEAPON_CONT_WITH_TARGET | RG_WEAPON_CONT_AFTER_TARGET)) ==
+            RG_WEAPON_CONT_WITH_TARGET &&
+        RgWeaponIsTargetting(pWeapon) && strike && b->m_pGeom)
+      b->m_inHoming = {b->m_pGeom, b->m_pTarget, strike->m_fStart, 0.0f, b->m_inHoming.m_fRate, 1};
+  }
+  return 1;
+}
+
+void rg_robot_action_weapon_ops_for_tests(const RgRobotActionWeaponOps *pOps) { s_action.pOps = pOps; }

@@ -32,3 +32,12 @@ s32 _InitAttackStatus(RgRobot *pRobot, s32 nMotion, RgWeapon *pWeapon, s32 eType
 void _BodyAdvanceForAttack(RgRobotBody *pBody, f32 fScale);
 // The back slot holds a weapon with shots left.
 int _IsBackWeaponReady(const RgRobotBody *pBody);
+
+// The weapon calls the statuses make when they fire, stop and free; tests
+// give their own to record them (null puts the weapons' own back).
+struct RgRobotActionWeaponOps {
+  int (*shot)(RgWeapon *pWeapon);
+  int (*shot_stop)(RgWeapon *pWeapon);
+  int (*set_free)(RgWeapon *pWeapon);
+};
+void rg_robot_action_weapon_ops_for_tests(const RgRobotActionWeaponOps *pOps);

@@ -224,7 +224,11 @@ TEST_F(RgBattleMgrTest, APadAndTheCpuRunThreeHundredFramesAndEverythingGoesBack)
   EXPECT_GT(std::hypot(now.x - start.x, now.z - start.z), 1.0f) << "the CPU moved";
   EXPECT_GT(start.y, now.y) << "and came down onto the stage";
   EXPECT_NEAR(RgBattleMgrGetPlayTime(mgr), 10.0f, 0.01f);
-  EXPECT_EQ(RgBattleMgrGetResult(mgr), 0u);
+  // The CPU's weapons hit the idle pad; a knock-out by side 2 may decide
+  // the round within the 300 frames.
+  EXPECT_LT(RgRobotGetLife(robot(0)), RgRobotGetLifeMax(robot(0))) << "the CPU fired and hit";
+  const u32 result = RgBattleMgrGetResult(mgr);
+  EXPECT_TRUE(result == 0 || result == (RG_BATTLE_BY_KO | 2)) << result;
   DisposeRgBattleMgr(mgr);
   mgr = nullptr;
   EXPECT_EQ(blocks(InstanceOfRgHeap()), before) << "the heap is back";

@@ -369,6 +369,31 @@ TEST_F(RgRobotActionTest, AVrDashEndsThroughItsTwoSettlingPhases) {
   EXPECT_NEAR(body(r)->m_fMaxXYSpd, 10.0f, 1e-3f);
 }
 
+// Steered east, then ended: the settling phases turn the robot back to
+// where it faced when the VR dash began.
+TEST_F(RgRobotActionTest, AVrDashSettlesFacingWhereItBegan) {
+  RgRobot *r = robot(RG_DASH_MODE_NEO2);
+  frame();
+  RgRobotDash(r, &kNorth);
+  frame();
+  RgRobotDashContinue(r);
+  frame();
+  ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
+  for (int i = 0; i < 20; ++i) {
+    RgRobotAccelarate(r, &kEast);
+    frame();
+  }
+  const f32 steered = RgRobotGetGeom(r)->m_fRotate;
+  ASSERT_GT(steered, 1.0f) << "heading east-ish";
+  RgRobotBreak(r);
+  frame();
+  ASSERT_EQ(status(r)->m_inDashVR.m_nPhase, 1);
+  frame();
+  EXPECT_LT(RgRobotGetGeom(r)->m_fRotate, steered) << "turning back";
+  while (RgRobotGetStatusID(r) == RG_ROBOT_STATUS_VRDASH) frame();
+  EXPECT_NEAR(RgRobotGetGeom(r)->m_fRotate, 0.0f, 0.05f) << "facing north again";
+}
+
 TEST_F(RgRobotActionTest, AVrDashEndsWhenTheGaugeRunsDryAndRefusesALowGauge) {
   RgRobot *r = robot(RG_DASH_MODE_NEO3);
   frame();
