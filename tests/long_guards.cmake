@@ -90,3 +90,8 @@ set_tests_properties(
   Zorvanel1Gimmicks.TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsItems
   Zorvanel1Gimmicks.TheScriptsBreakSignalHidesTheWall
   PROPERTIES TIMEOUT 300)
+
+# A robot battle of two rounds on the synthetic disc: the CPU knocks out the
+# idle pad twice, the calls run their seconds, and the title comes back; on a
+# loaded host the game runs at half its frame rate or less.
+set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)

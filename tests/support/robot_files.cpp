@@ -578,6 +578,8 @@ std::vector<ArcFile> robot_battle_files() {
   f.push_back(robot_file("rg_weapon.info",
                          "sudetype UNARMED use vx01 ag04 ag02 . equip ooo-xx-ooo damage 5 default 1wa\n"
                          "shottype GUN use vx01 ag04 ag02 . equip xxx-xx-ooo shot bullet num inf busy 0.2 "
+                         "model wp_01 default 1wa\n"
+                         "shottype BACKGUN use vx01 ag04 ag02 . equip xxx-oo-xxx shot bullet num inf busy 0.3 "
                          "model wp_01 default 1wa\n"));
   return f;
 }

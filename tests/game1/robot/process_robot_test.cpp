@@ -2,7 +2,8 @@
 // game 12 is the robot game; its title cycle reads the databases, exit at
 // the title (DOWN three times, CIRCLE) leaves, the field's overlay is back
 // and the event's field goes on; one player against the CPU gets the set-up,
-// the round's calls and the battle's displays.
+// the round's calls and the battle's displays, loses idle to the CPU and
+// leaves from the title again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,8 +91,9 @@ zt::GameDisc battle_disc() {
   return disc;
 }
 
-TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuCallsTheRoundAndShowsTheBattle) {
+TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle) {
   Game g(battle_disc(), false);
+  g.o.timeout_ms = 540000;  // two fought rounds; see tests/long_guards.cmake
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_PC_TRACE", "1"});
   const Presses keys{g.control};
@@ -103,14 +105,26 @@ TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuCallsTheRoundAndShowsTheBattle) {
   const std::string round_shot = g.dir / "shots/ready.ppm", hud_shot = g.dir / "shots/hud.ppm";
   add(s, keys.shot("ready", round_shot, "robot: READY"));
   add(s, keys.shot("hud", hud_shot, "robot: FIGHT"));
+  // Left idle, the pad loses both rounds to the CPU; back at the title, exit.
+  s.push_back(zt::RunOptions::Signal("robot: title cycle 1", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  s.push_back(until(keys, "DOWN", "robot: title cursor 1", 2));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 2", 2));
+  s.push_back(until(keys, "DOWN", "robot: title cursor 3", 1));
+  s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  s.back().ready = [hud_shot](const std::string &) { return zt::path_exists(hud_shot); };
+  s.back().ready = [](const std::string &err) {
+    const size_t left = err.find("robot: leaving");
+    return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
+  };
   g.o.signals = s;
   const zt::RunResult r = g.run();
   EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: mode single player",
                                           "robot: side 1 selection 1", "robot: enemy lev 1000",
                                           "robot: match on BG_TOWN", "robot: ROUND 1", "robot: READY",
-                                          "robot: FIGHT"}),
+                                          "robot: FIGHT", "robot: YOU LOSE", "robot: ROUND 2", "robot: YOU LOSE",
+                                          "robot: GAME OVER", "robot: title cycle 1", "robot: title result 5",
+                                          "robot: leaving", "overlay OV01"}),
             "")
       << r.err;
   zt::Ppm round, hud;
@@ -135,6 +149,10 @@ TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuCallsTheRoundAndShowsTheBattle) {
   const bool first_level = r.err.find("robot: player 2 'ag02'") != std::string::npos ||
                            r.err.find("robot: player 2 'vx01'") != std::string::npos;
   EXPECT_TRUE(first_level) << "the opponent is character 0 or 5";
+  EXPECT_EQ(zt::occurrences(r.err, "robot: YOU WIN"), 0u) << "the idle pad wins nothing";
+  EXPECT_NE(r.err.find("robot: round decided a after"), std::string::npos) << "by the CPU's knock-out";
+  const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
+  EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
 }
 
 }  // namespace
