@@ -207,7 +207,7 @@ void battle_frame(RgBattleMgr *m) {
   RgDrawJob(InstanceOfRgDraw());
 }
 
-TEST_F(RgBattleMgrTest, APadAndTheCpuRunThreeHundredFramesAndEverythingGoesBack) {
+TEST_F(RgBattleMgrTest, APadAndTheCpuFightThreeHundredFramesAndEverythingGoesBack) {
   // A first round makes the singletons a round uses; the second is measured.
   build(1, 0x1DEF);
   RgBattleMgrSetPlayerControl(mgr, 1);
@@ -218,7 +218,12 @@ TEST_F(RgBattleMgrTest, APadAndTheCpuRunThreeHundredFramesAndEverythingGoesBack)
   RgBattleMgrSetPlayerControl(mgr, 1);
   ZrgVector start;
   __RgGeomPointGetPos(&RgRobotGetGeom(robot(1))->m_inBall.m_inPoint, &start, __FILE__, __LINE__);
-  for (int f = 0; f < 300; ++f) battle_frame(mgr);
+  u32 shots = 0;
+  for (int f = 0; f < 300; ++f) {
+    battle_frame(mgr);
+    shots = std::max(shots, RgGeomGroupGetSize(RgPlayerGetShotGeoms(mgr->m_pList->m_apPlayer[1])));
+  }
+  EXPECT_GT(shots, 0u) << "the CPU's shots flew";
   ZrgVector now;
   __RgGeomPointGetPos(&RgRobotGetGeom(robot(1))->m_inBall.m_inPoint, &now, __FILE__, __LINE__);
   EXPECT_GT(std::hypot(now.x - start.x, now.z - start.z), 1.0f) << "the CPU moved";
