@@ -501,6 +501,7 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
     u32 result = 0;
     int pad = -1;
     bool shown = false;  // the round's first frame has ended
+    int frames = 0;
     pc_log("robot: round %d", (int)pMatch->m_nRound + 1);
     for (;;) {
       if (_IsEndOfMode()) {
@@ -637,7 +638,8 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       if (state == ROUND_PAUSE) pause_panel();
       s_main.roundState = state;
       _EndOfFrame();
-      if (!shown) pc_log("robot: round %d drawn", (int)pMatch->m_nRound + 1);
+      // Said once the battle's first pictures have had time to reach the screen.
+      if (++frames == 5) pc_log("robot: round %d drawn", (int)pMatch->m_nRound + 1);
       shown = true;
     }
     round_end();

@@ -102,8 +102,8 @@ TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle) {
   s.back().act = [keys] { keys.from_now(); };
   s.push_back(until(keys, "CIRCLE", "robot: title result 1"));
   s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1", 1, "robot: mode single player"));
-  const std::string round_shot = g.dir / "shots/ready.ppm", hud_shot = g.dir / "shots/hud.ppm";
-  add(s, keys.shot("ready", round_shot, "robot: READY"));
+  const std::string round_shot = g.dir / "shots/round1.ppm", hud_shot = g.dir / "shots/hud.ppm";
+  add(s, keys.shot("round1", round_shot, "robot: round 1 drawn"));
   add(s, keys.shot("hud", hud_shot, "robot: FIGHT"));
   // Left idle, the pad loses both rounds to the CPU; back at the title, exit.
   s.push_back(zt::RunOptions::Signal("robot: title cycle 1", 0, 0));
