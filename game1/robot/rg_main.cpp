@@ -72,7 +72,7 @@ struct RgMainState {
   RgSelectVAVEData s_ainData[2];
   s32 abInit[2];
   s32 modeCount;
-  // Match outcomes queued by tests for the first form of a match.
+  // Match outcomes queued by the modes' tests instead of fought matches.
   s32 outcome[OUTCOMES];
   s32 outcomes, nextOutcome;
   s32 screen;  // the screen whose loop runs (tests script the pads by it)
