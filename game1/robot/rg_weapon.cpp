@@ -85,8 +85,6 @@ RgShot *make_shot(RgWeapon *w) {
   info.m_bConfused = w->m_pRobot ? RgRobotIsConfused(w->m_pRobot) : 0;
   return CreateRgShotFromEssence(w->m_pShotEss, &info);
 }
-int shot_released(RgShot *s) { return RgShotIsReleased(s); }
-void shot_release(RgShot *s) { RgShotRelease(s); }
 
 void attach(RgWeapon *w, RgShot *s) {
   if (!s) return;
@@ -99,7 +97,7 @@ void attach(RgWeapon *w, RgShot *s) {
 }
 
 void release_attached(RgWeapon *w) {
-  for (u32 i = 0; i < w->m_inAttach.m_uAttachNum; ++i) shot_release(w->m_inAttach.m_apShot[i]);
+  for (u32 i = 0; i < w->m_inAttach.m_uAttachNum; ++i) RgShotRelease(w->m_inAttach.m_apShot[i]);
 }
 
 // ---- essences --------------------------------------------------------------
@@ -305,7 +303,7 @@ void pass_common(RgWeapon *w) {
   RgWeaponAttach *a = &w->m_inAttach;
   u32 kept = 0;
   for (u32 i = 0; i < a->m_uAttachNum; ++i)
-    if (!shot_released(a->m_apShot[i])) a->m_apShot[kept++] = a->m_apShot[i];
+    if (!RgShotIsReleased(a->m_apShot[i])) a->m_apShot[kept++] = a->m_apShot[i];
   for (u32 i = kept; i < a->m_uAttachNum; ++i) a->m_apShot[i] = nullptr;
   a->m_uAttachNum = kept;
 }
@@ -469,7 +467,7 @@ void energy_pass(RgWeapon *w, f32 t) {
       RgShot *shot = make_shot(w);
       give_sounds(w, shot);
       ring(w, RG_WEAPON_SOUND_SHOT);
-      if (shot && !shot_released(shot)) attach(w, shot);
+      if (shot && !RgShotIsReleased(shot)) attach(w, shot);
       energy_heat(w, t);
     }
   } else if (!e->m_bTrigger) {

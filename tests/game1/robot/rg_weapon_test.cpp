@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game1/engine/cd_fixture.h"
+#include "game1/engine/sound.h"
 #include "game1/robot/rg_battle_common.h"
 #include "game1/robot/rg_bgobj.h"
 #include "game1/robot/rg_char.h"
@@ -28,6 +29,8 @@
 #include "game1/actors/actor.h"
 #include "game1/robot/rg_particle_effect.h"
 #include "game1/robot/rg_shot.h"
+#include "game1/robot/rg_vector.h"
+#include "game1/robot/zrg_sound.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -770,6 +773,55 @@ TEST_F(RgWeaponShotTest, ABeamOnTheMuzzleKeepsTheLockAsItWas) {
   EXPECT_EQ(RgWeaponIsLockedOn(w), 1) << "acquired once it is gone";
 }
 
+// The sounds a weapon rings, read from the effect packets the frame would
+// send: (sound, volume) with the game's bank loaded in slot 2 and a driver
+// at full volume.
+TEST_F(RgWeaponShotTest, WeaponsRingTheirSoundsAtTheirVolumes) {
+  const sSoundWork saved = SoundWork;
+  SoundWork.effect[2] = {9, 9};
+  SoundWork.packet_count = 0;
+  ZrgSound *snd = CreateZrgSound(0, 0);
+  ASSERT_NE(snd, nullptr);
+  snd->m_nVolume = 128;
+  auto rings = [] {
+    std::vector<std::pair<u32, u32>> got;
+    for (s32 i = 0; i < SoundWork.packet_count; ++i)
+      if ((SoundWork.packet[i].word[0] >> 16) == 9u)
+        got.push_back({SoundWork.packet[i].word[0] & 0xFFFF, SoundWork.packet[i].word[1]});
+    SoundWork.packet_count = 0;
+    return got;
+  };
+  using Rings = std::vector<std::pair<u32, u32>>;
+  RgWeapon *gun = armed(InitRgWeaponShotEssence, &bullet_.m_inShot, 5);
+  gun->m_anSound[0] = 30, gun->m_anVolume[0] = 90;
+  gun->m_anSound[3] = 0;  // the bullet's out-of-life sound: silent
+  RgWeaponSetSound(gun, snd);
+  RgWeaponShot(gun);
+  EXPECT_EQ(rings(), (Rings{{30, 90}})) << "the shot sound";
+  RgWeaponEss *e = essence(InitRgWeaponAttackEssence);
+  const RgWeaponCreateInfo info = {owner_, 1, shots_, melee_};
+  RgWeapon *blade = CreateRgWeaponFromEssence(e, &info);
+  weapons_.push_back(blade);
+  blade->m_anVolume[1] = 40;
+  RgWeaponSetSound(blade, snd);
+  RgWeaponShot(blade);
+  RgWeaponShot(blade);
+  EXPECT_EQ(rings(), (Rings{{21, 1}})) << "a swing rings once, at the default shot volume 1";
+  const ZrgVector at = {0, 1.5f, -2, 1};
+  RgWeaponHitRobot(blade, target_, &at);
+  EXPECT_EQ(rings(), (Rings{{22, 40}})) << "the hit sound";
+  RgWeaponHitBG(blade, nullptr, &at);
+  EXPECT_EQ(rings(), (Rings{{22, 127}})) << "the background-hit sound at 128, the engine's 127";
+  blade->m_anSound[2] = 0;
+  RgWeaponHitBG(blade, nullptr, &at);
+  EXPECT_EQ(rings(), Rings{}) << "sound 0 is silent";
+  RgWeaponSetSound(blade, nullptr);
+  RgWeaponHitBG(blade, nullptr, &at);
+  InstanceOfRgCharMgrClear();
+  DisposeZrgSound(snd);
+  SoundWork = saved;
+}
+
 TEST_F(RgWeaponShotTest, AnAttachedProjectileHoldsTheBusyTimerAndTheNextShot) {
   RgWeapon *w = armed(InitRgWeaponShotEssence, &beam_.m_inShot, RG_WEAPON_INFINITE);
   ASSERT_EQ(RgWeaponShot(w), 1);
@@ -1166,6 +1218,30 @@ TEST_F(RgWeaponActorTest, TheBaseMotionStartsOnAnIdleModel) {
   weapons_.push_back(idle);
   RgWeaponPassTime(idle, 1.0f / 30);
   EXPECT_EQ(RgWeaponGetActor(idle)->m_nMotion, -1);
+}
+
+// Disposal takes the arm effector off the robot's actor and the model with
+// it, unless the model is handed back for a dropped weapon.
+TEST_F(RgWeaponActorTest, DisposalTakesTheEffectorAndTheModelOrHandsTheModelBack) {
+  RgRobot *r = robot();
+  ZrgActor *body = RgRobotGetActor(r);
+  RgWeaponEss *e = essence(InitRgWeaponShotEssence);
+  RgWeapon *kept = mount(e, r, 0);
+  RgWeapon *gone = mount(e, r, 1);
+  ASSERT_TRUE(kept && gone);
+  ASSERT_EQ(body->m_auEffsNum[0] + body->m_auEffsNum[1], 2u);
+  ASSERT_EQ(RgVectorSize(body->m_pChildren), 2u);
+  ZrgActor *model = RgWeaponGetActor(kept);
+  weapons_.erase(std::find(weapons_.begin(), weapons_.end(), kept));
+  EXPECT_EQ(DisposeRgWeaponNotActor(kept), model);
+  EXPECT_EQ(body->m_auEffsNum[0], 0u) << "its effector went";
+  EXPECT_EQ(RgVectorSize(body->m_pChildren), 2u) << "the model stays for its new owner";
+  weapons_.erase(std::find(weapons_.begin(), weapons_.end(), gone));
+  DisposeRgWeapon(gone);
+  EXPECT_EQ(body->m_auEffsNum[1], 0u);
+  EXPECT_EQ(RgVectorSize(body->m_pChildren), 1u) << "the disposed model left the robot";
+  ZrgActorDettachChild(body, model);
+  DisposeZrgActor(model);
 }
 
 }  // namespace
