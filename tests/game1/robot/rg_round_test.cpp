@@ -16,6 +16,9 @@
 #include "game1/robot/rg_main.h"
 #include "game1/robot/rg_player.h"
 #include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_bxx.h"
+#include "game1/robot/rg_draw.h"
+#include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_system.h"
 #include "support/capture.h"
 #include "tests/game1/robot/battle_rig.h"
@@ -335,6 +338,19 @@ TEST_F(RgRoundTest, TheFourthStageWonShowsStageClearThenGameClearWithFourRows) {
   RgMatchRecord m2 = {};
   m2.m_nStage = 2;
   EXPECT_EQ(calls(play(1, &m2)).back(), "STAGE CLEAR");
+}
+
+TEST_F(RgRoundTest, HardModeIsWrittenWithTheWeaponFontAtEightAndAHundred) {
+  auto *paint = (ZrgPaint2D *)InstanceOfZrgPaint2D();
+  ASSERT_NE(paint, nullptr);
+  RgDrawJob(InstanceOfRgDraw());
+  ASSERT_EQ(paint->m_uReqNum, 0u);
+  _disp_hardmode();
+  ASSERT_GE(paint->m_uReqNum, 8u) << "a glyph a letter";
+  EXPECT_EQ(paint->m_aReq[0].m_anPos[0], 8);
+  EXPECT_EQ(paint->m_aReq[0].m_anPos[1], 100);
+  EXPECT_EQ(paint->m_aReq[0].m_pPic->m_pOwner, RgBattleCommonDataGetDispTex(InstanceOfRgBattleCommonData()));
+  RgDrawJob(InstanceOfRgDraw());
 }
 
 TEST_F(RgRoundTest, ASetUpThatMakesNoRoundEndsTheMatchAsTheDebugExitWould) {
