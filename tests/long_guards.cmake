@@ -97,3 +97,7 @@ set_tests_properties(Zorvanel1RobotSelect.TheSelectionScreenChoosesTheFirstRobot
 # And the whole road through two rounds of a match back to the field.
 set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField
                      PROPERTIES TIMEOUT 900)
+# A robot battle of two rounds on the synthetic disc: the CPU knocks out the
+# idle pad twice, the calls run their seconds, and the title comes back; on a
+# loaded host the game runs at half its frame rate or less.
+set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)

@@ -287,14 +287,14 @@ int RgBattleMgrInitBattle(RgBattleMgr *pMgr, const RgBattleInit *pInfo) {
   for (u32 i = 0; i < np; ++i) {
     RgPlayer *P = list->m_apPlayer[i];
     add_pair(c, RgPlayerGetShotGeoms(P), RgHandlerShotVsBG, bg, nullptr);
-    add_pair(c, RgPlayerGetAtkGeoms(P), nullptr, bg, nullptr);  // no weapon-on-stage handler yet
+    add_pair(c, RgPlayerGetAtkGeoms(P), RgHandlerWeaponVsBG, bg, nullptr);
     for (u32 j = i + 1; j < np; ++j) {
       RgPlayer *Q = list->m_apPlayer[j];
       add_pair(c, RgPlayerGetBodyGeoms(P), RgHandlerRobotVsRobot, RgPlayerGetBodyGeoms(Q), RgHandlerRobotVsRobot);
       add_pair(c, RgPlayerGetShotGeoms(Q), RgHandlerShotVsRobot, RgPlayerGetBodyGeoms(P), nullptr);
       add_pair(c, RgPlayerGetShotGeoms(P), RgHandlerShotVsRobot, RgPlayerGetBodyGeoms(Q), nullptr);
-      add_pair(c, RgPlayerGetAtkGeoms(Q), nullptr, RgPlayerGetBodyGeoms(P), nullptr);
-      add_pair(c, RgPlayerGetAtkGeoms(P), nullptr, RgPlayerGetBodyGeoms(Q), nullptr);
+      add_pair(c, RgPlayerGetAtkGeoms(Q), RgHandlerWeaponVsRobot, RgPlayerGetBodyGeoms(P), nullptr);
+      add_pair(c, RgPlayerGetAtkGeoms(P), RgHandlerWeaponVsRobot, RgPlayerGetBodyGeoms(Q), nullptr);
     }
     add_pair(c, RgPlayerGetAdvGeoms(P), nullptr, bg, nullptr);
     add_pair(c, RgPlayerGetEyeGeoms(P), nullptr, bg, nullptr);

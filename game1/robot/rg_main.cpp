@@ -72,7 +72,7 @@ struct RgMainState {
   RgSelectVAVEData s_ainData[2];
   s32 abInit[2];
   s32 modeCount;
-  // Match outcomes queued by tests for the first form of a match.
+  // Match outcomes queued by the modes' tests instead of fought matches.
   s32 outcome[OUTCOMES];
   s32 outcomes, nextOutcome;
   s32 screen;  // the screen whose loop runs (tests script the pads by it)
@@ -92,30 +92,11 @@ void copy_name(char *out, const char *in) { snprintf(out, RG_BATTLE_NAME_LEN, "%
 
 const char *weapon_name(const RgWeaponEss *pEss) { return pEss ? pEss->m_szKey : ""; }
 
-void read_databases() {
-  if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
-    RgRobotDBRead(InstanceOfRgRobotDB(), r);
-    DisposeRgReadText(r);
-  }
-  RgWeaponDBClear(InstanceOfRgWeaponDB());
-  RgShotDBClear(InstanceOfRgShotDB());
-  if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
-    RgShotDBRead(InstanceOfRgShotDB(), r);
-    DisposeRgReadText(r);
-  }
-  if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
-    RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
-    DisposeRgReadText(r);
-  }
-  RgRobotDB *db = InstanceOfRgRobotDB();
-  pc_log("robot: databases read: %d robots", db ? (int)RgSimpleDBSize(db) : 0);
-}
-
 s32 title_cycle() {
   pc_log("robot: title cycle %d", (int)s_main.modeCount);
   ZrgSystemInit();
   ZrgSoundSystemPlayBGM(ZRG_BGM_TITLE);
-  read_databases();
+  rg_main_read_databases();
   RgFileSysPrepareFile(InstanceOfRgFileSys(), "title.npr", kFolder);
   RgTitle *title = CreateRgTitle(s_main.modeCount);
   s32 result = 0;
@@ -212,6 +193,25 @@ void RobotGameMain(void) {
 void RobotGameMainDebug(void) {}
 
 }  // extern "C"
+
+void rg_main_read_databases(void) {
+  if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
+    RgRobotDBRead(InstanceOfRgRobotDB(), r);
+    DisposeRgReadText(r);
+  }
+  RgWeaponDBClear(InstanceOfRgWeaponDB());
+  RgShotDBClear(InstanceOfRgShotDB());
+  if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
+    RgShotDBRead(InstanceOfRgShotDB(), r);
+    DisposeRgReadText(r);
+  }
+  if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
+    RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
+    DisposeRgReadText(r);
+  }
+  RgRobotDB *db = InstanceOfRgRobotDB();
+  pc_log("robot: databases read: %d robots", db ? (int)RgSimpleDBSize(db) : 0);
+}
 
 void _EndOfFrame(void) {
   ZrgPaint2DFlush(InstanceOfZrgPaint2D());
@@ -501,6 +501,7 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
     u32 result = 0;
     int pad = -1;
     bool shown = false;  // the round's first frame has ended
+    int frames = 0;
     pc_log("robot: round %d", (int)pMatch->m_nRound + 1);
     for (;;) {
       if (_IsEndOfMode()) {
@@ -511,7 +512,7 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       if (state == ROUND_END) break;
       const f32 dt = RgGetFrameTime();
       timer -= dt;
-      bool tail = true, panel = false;
+      bool tail = true;
       switch (state) {
         case ROUND_CALL: {
           const s32 call = pMatch->m_nRound < 3 ? pMatch->m_nRound : 2;
@@ -634,9 +635,11 @@ s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
       RgAnnouncePassTime(ann, dt);
       if (shown) RgBattleMgrDisp(mgr);
       RgAnnounceDisp(ann);
-      if (state == ROUND_PAUSE || panel) pause_panel();
+      if (state == ROUND_PAUSE) pause_panel();
       s_main.roundState = state;
-          _EndOfFrame();
+      _EndOfFrame();
+      // Said once the battle's first pictures have had time to reach the screen.
+      if (++frames == 5) pc_log("robot: round %d drawn", (int)pMatch->m_nRound + 1);
       shown = true;
     }
     round_end();

@@ -14,6 +14,9 @@ void RobotGameMainDebug(void);
 }
 
 void _EndOfFrame(void);
+// The robot, shot and weapon databases from their texts, as every title
+// cycle reads them.
+void rg_main_read_databases(void);
 int _IsEndOfMode(void);
 void _LoadBattleData(void);
 void _DisposeBattleDatas(void);

@@ -551,6 +551,39 @@ std::vector<ArcFile> robot_select_files() {
   };
 }
 
+std::vector<ArcFile> robot_battle_files() {
+  std::vector<ArcFile> f = robot_actor_files();
+  const size_t actors = f.size();
+  for (size_t i = 0; i < actors; ++i) {
+    std::string p = f[i].path;
+    for (const char *from : {"robo/vx/vx_01.", "pelorant/vx01_all.fpk"})
+      if (p.rfind(from, 0) == 0) {
+        p = std::string(from[0] == 'r' ? "robo/ag/ag_02." : "pelorant/ag02_all.fpk") + p.substr(strlen(from));
+        f.push_back({p, f[i].data});
+      }
+  }
+  for (const ArcFile &b : battle_pack_files())
+    if (b.path.find("weponall.fpk") == std::string::npos) f.push_back(b);
+  for (const ArcFile &b : robot_bg_files()) f.push_back(b);
+  for (const ArcFile &b : robot_camera_files()) f.push_back(b);
+  RobotModel gun;
+  gun.base = "data\\weapon\\robo\\wp_01";
+  gun.joints = 3;
+  gun.chains = {{{1, 2}, {0, 0, 0}, {0, 0, 1}}};
+  for (const ArcFile &m : robot_model_files(gun)) f.push_back(m);
+  f.push_back(robot_file("rg_robot_spec.info",
+                         "character vx01 life 100 sude UNARMED %\ncharacter ag04 life 100 sude UNARMED %\n"
+                         "character ag02 life 100 sude UNARMED %\n"));
+  f.push_back(robot_file("rg_shot.info", "normal bullet damage 40 life 2 spd 60 %\n"));
+  f.push_back(robot_file("rg_weapon.info",
+                         "sudetype UNARMED use vx01 ag04 ag02 . equip ooo-xx-ooo damage 5 default 1wa\n"
+                         "shottype GUN use vx01 ag04 ag02 . equip xxx-xx-ooo shot bullet num inf busy 0.2 "
+                         "model wp_01 default 1wa\n"
+                         "shottype BACKGUN use vx01 ag04 ag02 . equip xxx-oo-xxx shot bullet num inf busy 0.3 "
+                         "model wp_01 default 1wa\n"));
+  return f;
+}
+
 }  // namespace zt
 
 namespace zt {

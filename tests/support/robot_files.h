@@ -205,6 +205,14 @@ unsigned select_colour(unsigned index);  // 0xBBGGRR
 // (record 0, and 25 of wepseltop).
 std::vector<ArcFile> robot_select_files();
 
+// A battle's files: the fixture robots of robot_actor_files and character 5
+// ("ag02", on character 0's model and motions), their records (life 100, a
+// bare-hands default, a gun of 40-damage shots in the right hand and one on
+// the back), the
+// stages of robot_bg_files, the cameras' texts, the battle's display packs
+// and the gun's model.
+std::vector<ArcFile> robot_battle_files();
+
 }  // namespace zt
 
 namespace zt {

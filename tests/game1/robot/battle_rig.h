@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
+#include "game1/robot/rg_main.h"
 #include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_robot_db.h"
 #include "game1/robot/rg_shot_db.h"
@@ -29,27 +31,7 @@
 
 namespace robot_rig {
 
-// Both fixture robots with a bare-hands default and a gun of strong shots.
-inline std::vector<zt::ArcFile> battle_files() {
-  std::vector<zt::ArcFile> f = zt::robot_actor_files();
-  for (const zt::ArcFile &b : zt::battle_pack_files())
-    if (b.path.find("weponall.fpk") == std::string::npos) f.push_back(b);
-  for (const zt::ArcFile &b : zt::robot_bg_files()) f.push_back(b);
-  for (const zt::ArcFile &b : zt::robot_camera_files()) f.push_back(b);
-  zt::RobotModel gun;
-  gun.base = "data\\weapon\\robo\\wp_01";
-  gun.joints = 3;
-  gun.chains = {{{1, 2}, {0, 0, 0}, {0, 0, 1}}};
-  for (const zt::ArcFile &m : zt::robot_model_files(gun)) f.push_back(m);
-  f.push_back(zt::robot_file("rg_robot_spec.info",
-                             "character vx01 life 100 sude UNARMED %\ncharacter ag04 life 100 sude UNARMED %\n"));
-  f.push_back(zt::robot_file("rg_shot.info", "normal bullet damage 40 life 2 spd 60 %\n"));
-  f.push_back(zt::robot_file("rg_weapon.info",
-                             "sudetype UNARMED use vx01 ag04 . equip ooo-xx-ooo damage 5 default 1wa\n"
-                             "shottype GUN use vx01 ag04 . equip xxx-xx-ooo shot bullet num inf busy 0.2 "
-                             "model wp_01 default 1wa\n"));
-  return f;
-}
+inline std::vector<zt::ArcFile> battle_files() { return zt::robot_battle_files(); }
 
 class BattleRig : public testing::Test {
  protected:
@@ -79,19 +61,7 @@ class BattleRig : public testing::Test {
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr) << "everything went back";
     EXPECT_EQ(InstanceOfRgHeapData()->allocList, nullptr) << "every file went back";
   }
-  static void read_databases() {
-    if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
-      RgRobotDBRead(InstanceOfRgRobotDB(), r);
-      DisposeRgReadText(r);
-    }
-    RgWeaponDBClear(InstanceOfRgWeaponDB());
-    RgShotDBClear(InstanceOfRgShotDB());
-    if (RgReadText *r = CreateRgReadText("rg_shot.info")) {
-      RgShotDBRead(InstanceOfRgShotDB(), r);
-      DisposeRgReadText(r);
-    }
-    RgWeaponDBRead(InstanceOfRgWeaponDB(), "rg_weapon.info");
-  }
+  static void read_databases() { rg_main_read_databases(); }
   // Side 1 "vx01" against side 2 "ag04" on the stage, both with the gun in
   // the right hand.
   static RgBattleInit setup(u32 mode, const char *stage = "BG_COL", u32 level = 0x1000) {

@@ -41,3 +41,32 @@ TEST(RgBattleInitTest, StartsWithBothSidesFacingEachOtherAndCopiesSidesAndStageO
 }
 
 }  // namespace
+
+#include "game1/robot/rg_error.h"
+#include "game1/robot/rg_geom_group.h"
+#include "support/robot_files.h"
+#include "tests/game1/engine/cd_fixture.h"
+#include "tests/game1/robot/robot_rig.h"
+
+namespace {
+
+class RgBattleInitNoStageText : public robot_rig::RobotHeaps {
+ protected:
+  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("other.info", "x")}); }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+};
+
+TEST_F(RgBattleInitNoStageText, AStageTextThatCannotBeReadGivesNoStageAndTheWarning) {
+  RgBattleInit b;
+  InitRgBattleInit(&b);
+  strcpy(b.m_szBgName, "BG_TOWN");
+  RgGeomGroup *g = CreateRgGeomGroup();
+  EXPECT_EQ(RgBattleInitCreateBg(&b, g), nullptr);
+  EXPECT_STREQ(rg_report_last(), "cannot open 'rg_bg.info'");
+  EXPECT_EQ(RgGeomGroupGetSize(g), 0u) << "nothing built";
+  DisposeRgGeomGroup(g);
+  RgPlayer *players[4] = {};
+  EXPECT_EQ(RgBattleInitCreatePlayers(&b, players, 4), 0u) << "no side named";
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_char.h"
@@ -16,6 +17,7 @@
 #include "game1/robot/rg_game_collision.h"
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_geom_group.h"
+#include "game1/robot/rg_vector.h"
 #include "game1/robot/rg_geom_point.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_player.h"
@@ -99,6 +101,47 @@ TEST_F(RgBattleMgrTest, ModeThreeIsTwoScreensWithPadsOneAndTwo) {
     EXPECT_EQ(mgr->m_pField->m_apCamera[i]->m_nSelectPad, (s32)i);
   }
   EXPECT_NE(mgr->m_pField->m_apStudio[0], mgr->m_pField->m_apStudio[1]);
+}
+
+TEST_F(RgBattleMgrTest, EveryGroupPairIsRegisteredWithItsHandlersInOrder) {
+  build(1);
+  RgPlayer *P = mgr->m_pList->m_apPlayer[0], *Q = mgr->m_pList->m_apPlayer[1];
+  RgGeomGroup *bg = mgr->m_pBgGroup;
+  const struct {
+    RgGeomGroup *a;
+    RgGeomColiFunc fa;
+    RgGeomGroup *b;
+    RgGeomColiFunc fb;
+  } want[] = {
+      {RgPlayerGetShotGeoms(P), RgHandlerShotVsBG, bg, nullptr},
+      {RgPlayerGetAtkGeoms(P), RgHandlerWeaponVsBG, bg, nullptr},
+      {RgPlayerGetBodyGeoms(P), RgHandlerRobotVsRobot, RgPlayerGetBodyGeoms(Q), RgHandlerRobotVsRobot},
+      {RgPlayerGetShotGeoms(Q), RgHandlerShotVsRobot, RgPlayerGetBodyGeoms(P), nullptr},
+      {RgPlayerGetShotGeoms(P), RgHandlerShotVsRobot, RgPlayerGetBodyGeoms(Q), nullptr},
+      {RgPlayerGetAtkGeoms(Q), RgHandlerWeaponVsRobot, RgPlayerGetBodyGeoms(P), nullptr},
+      {RgPlayerGetAtkGeoms(P), RgHandlerWeaponVsRobot, RgPlayerGetBodyGeoms(Q), nullptr},
+      {RgPlayerGetAdvGeoms(P), nullptr, bg, nullptr},
+      {RgPlayerGetEyeGeoms(P), nullptr, bg, nullptr},
+      {RgPlayerGetBodyGeoms(P), RgHandlerRobotVsBG, bg, nullptr},
+      {RgPlayerGetShotGeoms(Q), RgHandlerShotVsBG, bg, nullptr},
+      {RgPlayerGetAtkGeoms(Q), RgHandlerWeaponVsBG, bg, nullptr},
+      {RgPlayerGetAdvGeoms(Q), nullptr, bg, nullptr},
+      {RgPlayerGetEyeGeoms(Q), nullptr, bg, nullptr},
+      {RgPlayerGetBodyGeoms(Q), RgHandlerRobotVsBG, bg, nullptr},
+      {mgr->m_pField->m_pCameraGroup, RgHandlerCameraVsBG, bg, nullptr},
+  };
+  const RgVector *list = mgr->m_pGameColi->m_pList;
+  ASSERT_EQ(RgVectorSize(list), std::size(want));
+  for (u32 i = 0; i < std::size(want); ++i) {
+    const auto *arg = (const RgGeomGroupColiArg *)RgVectorIndex(list, i, __FILE__, __LINE__);
+    EXPECT_EQ(arg->m_pGroup1, want[i].a) << i;
+    EXPECT_EQ(arg->m_pFunc1, want[i].fa) << i;
+    EXPECT_EQ(arg->m_pGroup2, want[i].b) << i;
+    EXPECT_EQ(arg->m_pFunc2, want[i].fb) << i;
+  }
+  // Each robot targets the other's body.
+  EXPECT_EQ(robot(0)->m_pBody->m_pTarget, &RgRobotGetGeom(robot(1))->m_inBall.m_inPoint.m_inGeom);
+  EXPECT_EQ(robot(1)->m_pBody->m_pTarget, &RgRobotGetGeom(robot(0))->m_inBall.m_inPoint.m_inGeom);
 }
 
 TEST_F(RgBattleMgrTest, ResultsOneTable) {
@@ -207,7 +250,7 @@ void battle_frame(RgBattleMgr *m) {
   RgDrawJob(InstanceOfRgDraw());
 }
 
-TEST_F(RgBattleMgrTest, APadAndTheCpuRunThreeHundredFramesAndEverythingGoesBack) {
+TEST_F(RgBattleMgrTest, APadAndTheCpuFightThreeHundredFramesAndEverythingGoesBack) {
   // A first round makes the singletons a round uses; the second is measured.
   build(1, 0x1DEF);
   RgBattleMgrSetPlayerControl(mgr, 1);
@@ -218,7 +261,12 @@ TEST_F(RgBattleMgrTest, APadAndTheCpuRunThreeHundredFramesAndEverythingGoesBack)
   RgBattleMgrSetPlayerControl(mgr, 1);
   ZrgVector start;
   __RgGeomPointGetPos(&RgRobotGetGeom(robot(1))->m_inBall.m_inPoint, &start, __FILE__, __LINE__);
-  for (int f = 0; f < 300; ++f) battle_frame(mgr);
+  u32 shots = 0;
+  for (int f = 0; f < 300; ++f) {
+    battle_frame(mgr);
+    shots = std::max(shots, RgGeomGroupGetSize(RgPlayerGetShotGeoms(mgr->m_pList->m_apPlayer[1])));
+  }
+  EXPECT_GT(shots, 0u) << "the CPU's shots flew";
   ZrgVector now;
   __RgGeomPointGetPos(&RgRobotGetGeom(robot(1))->m_inBall.m_inPoint, &now, __FILE__, __LINE__);
   EXPECT_GT(std::hypot(now.x - start.x, now.z - start.z), 1.0f) << "the CPU moved";

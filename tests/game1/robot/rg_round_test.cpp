@@ -16,6 +16,9 @@
 #include "game1/robot/rg_main.h"
 #include "game1/robot/rg_player.h"
 #include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_bxx.h"
+#include "game1/robot/rg_draw.h"
+#include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_system.h"
 #include "support/capture.h"
 #include "tests/game1/robot/battle_rig.h"
@@ -173,6 +176,14 @@ TEST_F(RgRoundTest, RoundsOneTable) {
         "GAME OVER"},
        {2, 0},
        2},
+      {"mode 2 (side 2 on pad 2): side 1's wins are losses, no end call", 2, "kk",
+       {"ROUND 1", "READY", "FIGHT", "YOU LOSE", "ROUND 2", "READY", "FIGHT", "YOU LOSE"},
+       {2, 0},
+       2},
+      {"mode 0 (two CPUs): no result calls", 0, "lk" "l",
+       {"ROUND 1", "READY", "FIGHT", "ROUND 2", "READY", "FIGHT", "ROUND 3", "READY", "FIGHT"},
+       {1, 2},
+       3},
       {"two players: right wins", 3, "ll",
        {"ROUND 1", "READY", "FIGHT", "YOU LOSE / YOU WIN", "ROUND 2", "READY", "FIGHT", "YOU LOSE / YOU WIN",
         "GAME OVER"},
@@ -280,6 +291,34 @@ TEST_F(RgRoundTest, StartPausesOnlyInTheFightAndThePauseFreezesTheClock) {
   EXPECT_TRUE(result_after_pause);
 }
 
+TEST_F(RgRoundTest, ThePausingPadFollowsTheMode) {
+  static const struct {
+    u32 mode;
+    int pad;
+    bool pauses;
+  } cases[] = {{1, 0, true}, {1, 1, false}, {2, 1, true}, {2, 0, false}, {3, 1, true}, {0, 0, true}};
+  for (const auto &c : cases) {
+    g = Script{};
+    int presses = 0;
+    bool paused = false;
+    g.act = [&](int, s32 state) {
+      if (state == PAUSED) {
+        paused = true;
+        press(c.pad, ZGL_PAD_START);  // and out again on the same pad
+        return;
+      }
+      if (state != FIGHT) return;
+      if (presses++ < 3)
+        press(c.pad, ZGL_PAD_START);
+      else
+        set_life(1, 0);
+    };
+    RgMatchRecord m = {};
+    play(c.mode, &m);
+    EXPECT_EQ(paused, c.pauses) << "mode " << c.mode << ", pad " << c.pad + 1;
+  }
+}
+
 TEST_F(RgRoundTest, TheFourthStageWonShowsStageClearThenGameClearWithFourRows) {
   g.act = [](int, s32 state) {
     if (state == FIGHT) set_life(1, 0);
@@ -299,6 +338,19 @@ TEST_F(RgRoundTest, TheFourthStageWonShowsStageClearThenGameClearWithFourRows) {
   RgMatchRecord m2 = {};
   m2.m_nStage = 2;
   EXPECT_EQ(calls(play(1, &m2)).back(), "STAGE CLEAR");
+}
+
+TEST_F(RgRoundTest, HardModeIsWrittenWithTheWeaponFontAtEightAndAHundred) {
+  auto *paint = (ZrgPaint2D *)InstanceOfZrgPaint2D();
+  ASSERT_NE(paint, nullptr);
+  RgDrawJob(InstanceOfRgDraw());
+  ASSERT_EQ(paint->m_uReqNum, 0u);
+  _disp_hardmode();
+  ASSERT_GE(paint->m_uReqNum, 8u) << "a glyph a letter";
+  EXPECT_EQ(paint->m_aReq[0].m_anPos[0], 8);
+  EXPECT_EQ(paint->m_aReq[0].m_anPos[1], 100);
+  EXPECT_EQ(paint->m_aReq[0].m_pPic->m_pOwner, RgBattleCommonDataGetDispTex(InstanceOfRgBattleCommonData()));
+  RgDrawJob(InstanceOfRgDraw());
 }
 
 TEST_F(RgRoundTest, ASetUpThatMakesNoRoundEndsTheMatchAsTheDebugExitWould) {

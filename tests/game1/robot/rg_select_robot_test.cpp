@@ -203,7 +203,8 @@ TEST_F(RgSelectRobotTest, DisposingDuringAReadWritesNothingIntoTheFreedBuffers) 
 
 // A weapon record with its model in every slot and its mount bits.
 struct FixtureWeapon {
-  RgWeaponEss ess;
+  RgWeaponShotEss shot;  // the kind's whole record: its initialiser writes past the head
+  RgWeaponEss &ess = shot.m_inHead;
   FixtureWeapon(const char *model, u32 mask) {
     InitRgWeaponShotEssence(&ess);
     snprintf(ess.m_szKey, sizeof ess.m_szKey, "%s", model);
