@@ -927,4 +927,60 @@ TEST_F(RobotWeaponActors, CharacterZeroRushesInUntilItsFirstAction) {
   EXPECT_NEAR(p->m_fMaxXYSpd, stats_.m_fEnginePower * stats_.m_fMoveSpdMax / w, 1e-4f);
 }
 
+// Damage reaches every action status but the VR dash, which only loses life.
+struct DamageCase {
+  const char *name;
+  s32 mode;
+  void (*enter)(RgRobot *);
+  s32 status;  // after the entering frame
+  s32 after;   // after the damage
+};
+
+const DamageCase kDamage[] = {
+    {"attack", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotShot(r, 1); }, RG_ROBOT_STATUS_ATTACK,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"shield", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotShot(r, 0); }, RG_ROBOT_STATUS_SHIELD,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"special attack", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotShot(r, 2); }, RG_ROBOT_STATUS_HISSATU,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"dash", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotDash(r, &kNorth); }, RG_ROBOT_STATUS_DASH,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"drop", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotDropWeapon(r, 0); }, RG_ROBOT_STATUS_DROP,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"jump", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotTargetting(r); }, RG_ROBOT_STATUS_TARGETTING,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"VR dash", RG_DASH_MODE_VR, [](RgRobot *r) { RgRobotDashContinue(r); }, RG_ROBOT_STATUS_VRDASH,
+     RG_ROBOT_STATUS_VRDASH},
+};
+
+TEST_F(RobotWeaponActors, DamageTable) {
+  for (const DamageCase &c : kDamage) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    stats_.m_nDashMode = c.mode;
+    stats_.m_fLife = 100.0f;
+    stats_.m_fDashTime = 1.0f;
+    RgRobotSetSpec(r_, &stats_);
+    arms_.motion(2, {strike(0.5f, 0.6f)});
+    arms_.motion(78, {strike(0.5f, 0.6f)});
+    // Character 0's special-attack pair, the back slot empty: a shield left,
+    // a sword right, both raised or swung by motion 2.
+    RgWeaponEss *s = arms_.essence(InitRgWeaponShieldEssence, "SHD02AG");
+    s->m_anRobotMot[0][0] = 2;
+    RgRobotSetWeapon(r_, 0, arms_.weapon(s, r_, 0));
+    RgWeaponEss *e = arms_.essence(InitRgWeaponAttackEssence, "LM11VX", true);
+    e->m_anRobotMot[0][1] = 2;
+    RgRobotSetWeapon(r_, 1, arms_.weapon(e, r_, 1));
+    c.enter(r_);
+    RgRobotPassTime(r_, kDt);
+    ASSERT_EQ(id(), c.status);
+    RgRobotGiveDamage(r_, &kNorth, 0, 10.0f);
+    RgRobotPassTime(r_, kDt);
+    EXPECT_EQ(id(), c.after);
+    EXPECT_NEAR(RgRobotGetLife(r_), 90.0f, 1e-4f);
+    EXPECT_TRUE(r_->m_nAccepted & 128);
+  }
+}
+
 }  // namespace
