@@ -107,13 +107,7 @@ class RobotWeapons : public robot_rig::RobotArena {
  protected:
   void SetUp() override {
     RobotArena::SetUp();
-    stats_.m_fWeight = 2.0f;
-    stats_.m_fEnginePower = 10.0f;
-    stats_.m_fMoveSpdMax = 1.0f;
-    stats_.m_fDashSpdMax = 3.0f;
-    stats_.m_fDashTime = 1.0f;
-    stats_.m_fMoveResist = 0.0f;
-    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+    robot_rig::action_stats(&stats_, 2.0f);
     arms_.melee = CreateRgGeomGroup();
     r_ = add_robot(0, 0, 1.5f, 0);
     RgGeomResetStatus(&body()->m_inGeom, RG_GEOM_STATUS_GRAVITY);
@@ -514,13 +508,7 @@ class RobotWeaponActors : public robot_rig::RobotActors {
   }
   void SetUp() override {
     RobotActors::SetUp();
-    InitRgRobotSpec(&stats_);
-    stats_.m_fWeight = 2.0f;
-    stats_.m_fEnginePower = 10.0f;
-    stats_.m_fDashPower = 3.0f;
-    stats_.m_fMoveResist = 0.0f;
-    stats_.m_fRotResist = 0.0f;
-    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+    robot_rig::action_stats(&stats_, 2.0f);
     r_ = CreateRgRobot();
     RgRobotSetSpec(r_, &stats_);
     RgRobotSetGeom(r_, RgRobotGetGeom(r_));
@@ -959,8 +947,6 @@ TEST_F(RobotWeaponActors, DamageTable) {
     TearDown();
     SetUp();
     stats_.m_nDashMode = c.mode;
-    stats_.m_fLife = 100.0f;
-    stats_.m_fDashTime = 1.0f;
     RgRobotSetSpec(r_, &stats_);
     arms_.motion(2, {strike(0.5f, 0.6f)});
     arms_.motion(78, {strike(0.5f, 0.6f)});
