@@ -254,6 +254,10 @@ s32 make_deck(s32 disabled, CardList *pool, CardList *deck, CardGameState *st) {
   }
   draw_filters(*pool);
   draw_left_card(ActiveCursol_0 ? *deck : *pool, st);
+  // The number of the card under the pool's cursor and the deck's count.
+  static const f32 kCardPlaces[3] = {-0.895f, -0.748f, -0.588f}, kCountPlaces[3] = {1.948f, 2.095f, 2.255f};
+  if (const CardListEntry *e = under(*pool)) card_screen_number(e->card + 1, kCardPlaces);
+  card_screen_number(CardGetDeckAllCnt(deck), kCountPlaces);
   return error;
 }
 
@@ -312,9 +316,10 @@ void slot_list(CardList &l) {
   for (s32 i = 0; i < DECK_SLOTS_SHOWN; ++i) l.entries[i] = {(s16)i, 0};
 }
 
-// The chooser shared by loading and saving; `active` its side.
+// The chooser shared by loading and saving; `active` its side, `ask` its
+// first prompt.
 s32 chooser(s32 disabled, CardList *slots, CardList *contents, CardGameState *st, const char *caption, s16 &active,
-            bool saving) {
+            bool saving, const char *ask) {
   st->helpPage = saving ? HELP_SAVING : HELP_SELECTING;
   const u16 p = disabled ? 0 : pressed0();
   if (st->subStep == 1) {
@@ -349,7 +354,7 @@ s32 chooser(s32 disabled, CardList *slots, CardList *contents, CardGameState *st
   if (!saving && !big && active) draw_left_card(current, st);
   if (!active && !disabled) {
     if (caption) say(LINE1_Y, caption);
-    say(LINE2_Y, saving ? "Select deck to save in." : "Please select a deck to load.");
+    say(LINE2_Y, ask);
     say(LINE3_Y, ACCEPT_CANCEL);
     if (p & CARD_PAD_CIRCLE) {
       card_sound(CARD_SE_CONFIRM);
@@ -395,11 +400,15 @@ PC_OVL_BSS(10) s16 ActiveCursol_4;
 extern "C" {
 
 s32 CardLoadDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption) {
-  return chooser(disabled, slots, contents, state, caption, ActiveCursol_2, false);
+  return chooser(disabled, slots, contents, state, caption, ActiveCursol_2, false, "Please select a deck to load.");
+}
+
+s32 CardLoadDeckProc2(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption) {
+  return chooser(disabled, slots, contents, state, caption, ActiveCursol_2, false, "Select deck to load.");
 }
 
 s32 CardSaveDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption) {
-  return chooser(disabled, slots, contents, state, caption, ActiveCursol_4, true);
+  return chooser(disabled, slots, contents, state, caption, ActiveCursol_4, true, "Select deck to save in.");
 }
 
 }  // extern "C"

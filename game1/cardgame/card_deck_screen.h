@@ -25,6 +25,9 @@ s32 CardMakeDeckProc(s32 disabled, CardList *pool, CardList *deck, CardGameState
 // The deck-slot choosers over the slot list and the contents window: 0
 // while choosing, the slot + 1 when accepted, -1 when cancelled.
 s32 CardLoadDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption);
+// The load chooser with the first prompt "Select deck to load." (nothing
+// calls it).
+s32 CardLoadDeckProc2(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption);
 s32 CardSaveDeckProc(s32 disabled, CardList *slots, CardList *contents, CardGameState *state, const char *caption);
 extern s16 ActiveCursol_2;
 extern s16 ActiveCursol_4;

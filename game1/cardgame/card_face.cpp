@@ -315,6 +315,14 @@ void card_two_digits(s32 value, const ZglMatrix &tens, const ZglMatrix &ones, co
   card_plate(card_digit(value % 10), files().info0, ones, light);
 }
 
+void card_screen_number(s32 value, const f32 x[3]) {
+  const ps2addr texture = card_file("CardInfo2.bin");
+  auto digit = [&](s32 d, f32 at) { card_plate(card_digit(d), texture, card_screen_at(at, 1.764f, 0.0f), nullptr); };
+  if (value / 100) digit(value / 100 % 10, x[0]);
+  if (value >= 10) digit(value / 10 % 10, x[1]);
+  digit(value % 10, x[2]);
+}
+
 void card_draw_hooks_for_tests(const CardDrawHooks *hooks) {
   s.hooks = hooks;
   s.files.found = false;

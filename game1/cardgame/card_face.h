@@ -111,6 +111,9 @@ ps2addr card_type_icon(u16 type);
 // A value of up to two digits, each digit plate at its place: the tens
 // only from 10 on.
 void card_two_digits(s32 value, const ZglMatrix &tens, const ZglMatrix &ones, const ZglMatrix *light);
+// A screen counter of up to three digits at height 1.764, the plates at
+// x[0] (hundreds, only when not 0), x[1] (tens, from 10 on) and x[2].
+void card_screen_number(s32 value, const f32 x[3]);
 
 // What the card code asked of the renderer and the font, for tests.
 struct CardDrawn {

@@ -363,10 +363,6 @@ void open_frame(CardGameState *st, s32 prompt) {
 
 constexpr ps2addr COMPLETE_MODEL = 0x1ddf800, COMPLETE_TEXTURE = 0x1ddfc00;
 
-void view_digit(s32 d, f32 x) {
-  card_plate(card_digit(d), at_file("CardInfo2.bin"), card_screen_at(x, 1.764f, 0.0f), nullptr);
-}
-
 bool collection_complete(const CardGameState *st) {
   if (!st->cardCount) return false;
   for (s32 id = 0; id < st->cardCount && id < CARD_IDS; ++id)
@@ -474,9 +470,8 @@ void CardViewProc(CardGameState *st, CardList *list, s32 quitPrompt) {
   }
   CardListDisp(list, st);
   const s32 pos = list->top + (list->cursor & ~CARD_LIST_INACTIVE) + 1;
-  if (pos / 100) view_digit(pos / 100 % 10, 1.948f);
-  if (pos >= 10) view_digit(pos / 10 % 10, 2.095f);
-  view_digit(pos % 10, 2.255f);
+  static const f32 kPlaces[3] = {1.948f, 2.095f, 2.255f};
+  card_screen_number(pos, kPlaces);
   const s32 e = pos - 1;
   if (e >= 0 && e < list->length) {
     const s16 card = list->entries[e].card;

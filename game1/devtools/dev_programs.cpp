@@ -273,6 +273,8 @@ PC_CODE_MAP(1, 0xA31340, BattleTestStub);
 
 bool dev_battle_config(void) {
   battle_debug_config_begin();
+  // The press that chose the screen is not taken as its own first press.
+  dev_frame_end();
   for (;;) {
     if (dev_exit_chord()) return false;
     if (!battle_debug_config_pass()) break;

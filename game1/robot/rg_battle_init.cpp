@@ -2,7 +2,15 @@
 
 #include <cstring>
 
+#include "game1/robot/rg_actor_charid.h"
+#include "game1/robot/rg_bg_builder.h"
 #include "game1/robot/rg_error.h"
+#include "game1/robot/rg_light.h"
+#include "game1/robot/rg_player.h"
+#include "game1/robot/rg_read_text.h"
+#include "game1/robot/rg_robot_db.h"
+#include "game1/robot/rg_weapon.h"
+#include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_system.h"
 
 namespace {
@@ -44,4 +52,51 @@ void RgBattleInitDump(const RgBattleInit *pInfo) {
            (double)d.m_vPos.z, (double)d.m_vDir.x, (double)d.m_vDir.y, (double)d.m_vDir.z);
     for (u32 w = 0; w < RG_WEAPON_SLOTS; ++w) ZrgLog("  weapon %d '%.63s'\n", (int)w, d.m_aszWeapon[w]);
   }
+}
+
+u32 RgBattleInitCreatePlayers(const RgBattleInit *pInfo, RgPlayer **apPlayer, u32 uCapa) {
+  if (!pInfo || !apPlayer) {
+    assert_prog("pInfo != NIL && apPlayer != NIL", kFile, __LINE__);
+    return 0;
+  }
+  RgWeaponDB *db = InstanceOfRgWeaponDB();
+  u32 n = 0;
+  for (int s = 0; s < 2 && n < uCapa; ++s) {
+    const RgBattleInitSide &d = pInfo->m_aSide[s];
+    if (!d.m_szName[0]) continue;
+    RgPlayerEssence e;
+    InitRgPlayerEssence(&e);
+    e.m_nCharID = RgActorNameToCharID(d.m_szName);
+    e.m_vPos = d.m_vPos;
+    e.m_vDir = d.m_vDir;
+    e.m_pSpec = RgRobotDBGetByID(InstanceOfRgRobotDB(), e.m_nCharID);
+    for (u32 w = 0; w < RG_WEAPON_SLOTS; ++w) e.m_apWeapon[w] = RgWeaponDBGetEssence(db, d.m_aszWeapon[w]);
+    const char *fallback = e.m_pSpec ? e.m_pSpec->m_szSude : "UNARMED";
+    for (u32 w = 0; w < RG_WEAPON_SLOTS; ++w) e.m_apSpare[w] = RgWeaponDBGetEssence(db, fallback);
+    RgPlayer *p = CreateRgPlayer(&e);
+    if (p) apPlayer[n++] = p;
+  }
+  return n;
+}
+
+RgFileSysData *RgBattleInitCreateBg(const RgBattleInit *pInfo, RgGeomGroup *pBgGroup) {
+  if (!pInfo || !pBgGroup) {
+    assert_prog("pBgGroup != NIL && pszBgName != NIL", kFile, __LINE__);
+    return nullptr;
+  }
+  RgReadText *text = CreateRgReadText("rg_bg.info");
+  if (!text) {
+    RgWarn("cannot open '%s'", kFile, __LINE__, "rg_bg.info");
+    return nullptr;
+  }
+  RgBgBuilder *b = CreateRgBgBuilder(pBgGroup);
+  RgFileSysData *data = nullptr;
+  if (b) {
+    RgBgBuilderBuildFromText(b, text, pInfo->m_szBgName);
+    data = RgBgBuilderGetLoadData(b);
+    RgBgBuilderGetLight(b, InstanceOfGlobalLight());
+    DisposeRgBgBuilder(b);
+  }
+  DisposeRgReadText(text);
+  return data;
 }

@@ -57,12 +57,15 @@ void _SetWepDisp(RgDispWpn1PSlot *e, RgWeapon *w, s32 slot) {
   }
   if (w == e->m_pWeapon && slot == e->m_nSlot && e->m_pGauge && RgGaugeDispIsDrawable(RgGaugeGetDisp(e->m_pGauge)))
     return;
+  const bool other = w != e->m_pWeapon;
   e->m_pWeapon = w;
   e->m_nSlot = slot;
   if (!e->m_pGauge) return;
   if (RgDispWpnDat_IsUnArmed(w)) {
     RgGaugeSetActivity(e->m_pGauge, 0);
   } else {
+    // Another weapon's bar is measured by what that weapon holds now.
+    if (other) e->m_pGauge->m_bStarted = 0;
     RgGaugeSetActivity(e->m_pGauge, 1);
     RgGaugeSetValue(e->m_pGauge, RgWeaponGetShotNum(w));
   }

@@ -14,7 +14,6 @@
 
 namespace {
 
-const f32 kEndless = 100000000.0f;
 
 // Columns of 64 x 16 windows in "wpn_all.bmp", each filled from the top.
 const char *const kNameColumns[4][12] = {
@@ -24,15 +23,6 @@ const char *const kNameColumns[4][12] = {
      "SMG32VX", "ECM2-VX"},
     {"LM11VX", "BA15VX", "AIRD-AG2", "BMP-AG5", "HMP-AG5", "HGG-AG5", "LC-AG6", "LW-VX4"},
 };
-
-// What the panel counts the amount in: 0 a count, 1 a percentage, 2 nothing.
-s32 rest_unit(const RgWeapon *w) {
-  const RgWeaponEss *e = RgWeaponGetEss(w);
-  if (!e) return 2;
-  const u32 cls = RgWeaponGetControlFlag(w) & RG_WEAPON_CONT_CLASS_MASK;
-  if (e->m_fShotNum == kEndless || cls == 2 || cls == RG_WEAPON_CLASS_UNARMED) return 2;
-  return 0;
-}
 
 f32 capacity(const RgWeapon *w) {
   const RgWeaponEss *e = RgWeaponGetEss(w);
@@ -46,11 +36,11 @@ void RgDispWpnDat_CreateRestNumStr(const RgWeapon *pWpn, char *pszBuf) {
   pszBuf[0] = 0;
   if (!pWpn) return;
   const f32 left = RgWeaponGetShotNum(pWpn), cap = capacity(pWpn);
-  switch (rest_unit(pWpn)) {
-    case 0:
+  switch (RgWeaponGetRestUnit(pWpn)) {
+    case RG_WEAPON_REST_COUNT:
       snprintf(pszBuf, RG_DISP_WPN_TEXT_MAX, "%d/%d", ZrgPaint2DToInt(left), ZrgPaint2DToInt(cap));
       break;
-    case 1:
+    case RG_WEAPON_REST_PERCENT:
       // An empty capacity shows 0 rather than dividing by it.
       snprintf(pszBuf, RG_DISP_WPN_TEXT_MAX, "%d%%", cap > 0.0f ? ZrgPaint2DToInt(left / cap * 100.0f) : 0);
       break;
@@ -85,20 +75,17 @@ s32 RgDispWpnDat_GetNameUVWH(const char *pszName, s32 *pnUVWH) {
 }
 
 RgWeapon *RgDispWpnDat_GetWeapon(const RgRobot *pRobot, s32 nSlot) {
-  if (!pRobot || !pRobot->m_pBody || nSlot < 0 || nSlot > 2) return nullptr;
-  return pRobot->m_pBody->m_apWeapon[nSlot];
+  return pRobot && 0 <= nSlot && nSlot < 3 ? RgRobotGetWeapon(pRobot, nSlot) : nullptr;
 }
 
 const char *RgDispWpnDat_GetName(const RgWeapon *pWpn) {
   const RgWeaponEss *e = pWpn ? RgWeaponGetEss(pWpn) : nullptr;
-  return e ? e->m_szKey : "";
+  if (!e) return "";
+  return e->m_szName[0] ? e->m_szName : e->m_szKey;
 }
 
 s32 RgDispWpnDat_IsUnArmed(const RgWeapon *pWpn) {
   return pWpn && (RgWeaponGetControlFlag(pWpn) & RG_WEAPON_CONT_CLASS_MASK) == RG_WEAPON_CLASS_UNARMED;
 }
 
-s32 RgDispWpnDat_IsTargetting(const RgWeapon *pWpn) {
-  (void)pWpn;  // weapons report no lock-on yet
-  return 0;
-}
+s32 RgDispWpnDat_IsTargetting(const RgWeapon *pWpn) { return pWpn && RgWeaponIsTargetting(pWpn); }

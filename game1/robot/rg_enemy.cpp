@@ -1,6 +1,7 @@
 #include "game1/robot/rg_enemy.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "game1/engine/scalar.h"
@@ -9,6 +10,7 @@
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_weapon.h"
 
 namespace {
@@ -44,24 +46,43 @@ f32 signed_cos(const ZrgVector &a, const ZrgVector &b) {
 // What the job asks of a weapon, through the weapon module.
 enum EssKind { ESS_NONE, ESS_ATTACK, ESS_SHIELD, ESS_SHOT, ESS_OTHER };
 
-const RgWeapon *weapon_in(const RgRobot *r, s32 slot) {
-  if (slot < 0 || slot > 2 || !r || !r->m_pBody) return nullptr;
-  return r->m_pBody->m_apWeapon[slot];
-}
+const RgWeapon *weapon_in(const RgRobot *r, s32 slot) { return RgRobotGetWeapon(r, slot); }
 
 EssKind ess_kind(const RgWeapon *w) {
-  if (!w || !RgWeaponGetEss(w)) return ESS_NONE;
+  const RgWeaponEss *e = w ? RgWeaponGetEss(w) : nullptr;
+  if (!e) return ESS_NONE;
+  if (RgWeaponEssCastToAttack(e)) return ESS_ATTACK;
+  if (RgWeaponEssCastToShield(e)) return ESS_SHIELD;
+  if (RgWeaponEssCastToShot(e)) return ESS_SHOT;
   return ESS_OTHER;
 }
 
-f32 shot_busy(const RgWeapon *) { return 0.4f; }
-// "life" x "spd" of the shot type; negative when it is not known.
-f32 shot_reach(const RgWeapon *) { return -1.0f; }
+f32 shot_busy(const RgWeapon *w) {
+  const RgWeaponShotEss *s = w ? RgWeaponEssCastToShot(RgWeaponGetEss(w)) : nullptr;
+  return s ? s->m_fBusyTime : 0.0f;
+}
+
+// Every kind of shot keeps its speed (a fire its length) right after the
+// common head, so one read serves them all.
+static_assert(offsetof(RgHomingShotEssence, m_fSpeed) == offsetof(RgNormalShotEssence, m_fSpeed));
+static_assert(offsetof(RgGrenadeEssence, m_inHoming.m_fSpeed) == offsetof(RgNormalShotEssence, m_fSpeed));
+static_assert(offsetof(RgBeamEssence, m_fSpeed) == offsetof(RgNormalShotEssence, m_fSpeed));
+static_assert(offsetof(RgFireEssence, m_fLength) == offsetof(RgNormalShotEssence, m_fSpeed));
+
+// "life" x "spd" of the shot type; negative when the weapon has none.
+f32 shot_reach(const RgWeapon *w) {
+  const RgWeaponEss *e = w ? RgWeaponGetEss(w) : nullptr;
+  const RgShotEssence *s = e ? e->m_pShotEss : nullptr;
+  if (!s) return -1.0f;
+  return s->m_fLife * reinterpret_cast<const RgNormalShotEssence *>(s)->m_fSpeed;
+}
+
 f32 shot_capacity(const RgWeapon *w) {
   const RgWeaponEss *e = w ? RgWeaponGetEss(w) : nullptr;
   return e ? e->m_fShotNum : 0.0f;
 }
-int targetting_and_locked(const RgWeapon *) { return 0; }
+
+int targetting_and_locked(const RgWeapon *w) { return RgWeaponIsTargetting(w) && RgWeaponIsLockedOn(w); }
 
 struct Look {
   ZrgVector p0, p1, d, vel0, vel1;

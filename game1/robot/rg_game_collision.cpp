@@ -8,6 +8,7 @@
 #include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_vector.h"
+#include "game1/robot/rg_weapon.h"
 
 namespace {
 
@@ -136,4 +137,17 @@ void RgHandlerShotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
   if (!pGeom || !pInfo || !pInfo->m_pOther) return;
   if (auto *shot = (RgShot *)RgGeomGetParent(pGeom))
     RgShotHitBg(shot, (RgBgObj *)RgGeomGetParent(pInfo->m_pOther), &pInfo->m_vPos);
+}
+
+void RgHandlerWeaponVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo || !pInfo->m_pOther) return;
+  auto *weapon = (RgWeapon *)RgGeomGetParent(pGeom);
+  auto *robot = (RgRobot *)RgGeomGetParent(pInfo->m_pOther);
+  if (weapon && robot && robot != weapon->m_pRobot) RgWeaponHitRobot(weapon, robot, &pInfo->m_vPos);
+}
+
+void RgHandlerWeaponVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo) {
+  if (!pGeom || !pInfo || !pInfo->m_pOther) return;
+  if (auto *weapon = (RgWeapon *)RgGeomGetParent(pGeom))
+    RgWeaponHitBG(weapon, (RgBgObj *)RgGeomGetParent(pInfo->m_pOther), &pInfo->m_vPos);
 }

@@ -33,3 +33,7 @@ void RgHandlerCameraVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 // of the robot or stage object (none for a plain part) at the contact point.
 void RgHandlerShotVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
 void RgHandlerShotVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+// Melee hit balls against robot bodies and against the stage: the weapon is
+// told of the robot (never its own) or stage object at the contact point.
+void RgHandlerWeaponVsRobot(RgGeom *pGeom, RgGeomColiInfo *pInfo);
+void RgHandlerWeaponVsBG(RgGeom *pGeom, RgGeomColiInfo *pInfo);

@@ -8,6 +8,11 @@
 #include "game1/robot/rg_actor_charid.h"
 #include "game1/robot/rg_battle_common.h"
 #include "game1/robot/rg_battle_init.h"
+#include "game1/robot/zrg_pad.h"
+#include "game1/robot/rg_font.h"
+#include "game1/robot/rg_disp_life.h"
+#include "game1/robot/rg_battlemgr.h"
+#include "game1/robot/rg_announce.h"
 #include "game1/robot/rg_debug_flags.h"
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_effect_env.h"
@@ -23,6 +28,7 @@
 #include "game1/robot/rg_simple_db.h"
 #include "game1/robot/rg_shot_db.h"
 #include "game1/robot/rg_title.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_particle.h"
@@ -70,6 +76,11 @@ struct RgMainState {
   s32 outcome[OUTCOMES];
   s32 outcomes, nextOutcome;
   s32 screen;  // the screen whose loop runs (tests script the pads by it)
+  s32 queuedResult;
+  RgBattleMgr *battle;  // the round's, while it runs
+  s32 roundState;
+  s32 call;  // the last call shown
+  RgAnnounce *ann;
 };
 PC_OVL_BSS(12) RgMainState s_main;
 
@@ -79,10 +90,7 @@ void sleep_frames(int n) {
 
 void copy_name(char *out, const char *in) { snprintf(out, RG_BATTLE_NAME_LEN, "%s", in ? in : ""); }
 
-const char *weapon_name(const RgWeaponEss *pEss) {
-  (void)pEss;
-  return "";
-}
+const char *weapon_name(const RgWeaponEss *pEss) { return pEss ? pEss->m_szKey : ""; }
 
 void read_databases() {
   if (RgReadText *r = CreateRgReadText("rg_robot_spec.info")) {
@@ -364,16 +372,275 @@ void _2PGame(void) {
   _DisposeBattleDatas();
 }
 
+namespace {
+
+enum : s32 {
+  ROUND_CALL, ROUND_WAIT, ROUND_READY, ROUND_FIGHT, ROUND_PAUSE, ROUND_RESULT,
+  ROUND_GAME_OVER, ROUND_STAGE_CLEAR, ROUND_GAME_CLEAR, ROUND_END,
+};
+enum : s32 {
+  ANN_ROUND_1 = 0, ANN_READY = 3, ANN_FIGHT = 4, ANN_YOU_WIN = 5, ANN_YOU_LOSE = 6, ANN_DRAW = 7,
+  ANN_GAME_OVER = 8, ANN_TIME_OVER = 9, ANN_STAGE_CLEAR = 10, ANN_GAME_CLEAR = 11, ANN_WIN_LEFT = 12,
+  ANN_LOSE_LEFT = 13,
+};
+constexpr u16 kStart = 0x800;
+const char *const kCallName[14] = {"ROUND 1",   "ROUND 2",   "ROUND 3",     "READY",      "FIGHT",
+                                   "YOU WIN",   "YOU LOSE",  "DRAW",        "GAME OVER",  "TIME OVER",
+                                   "STAGE CLEAR", "GAME CLEAR", "YOU WIN / YOU LOSE", "YOU LOSE / YOU WIN"};
+
+// A call, set up again every frame it shows; logged when it changes.
+void announce(RgAnnounce *ann, s32 index, f32 time = -1.0f) {
+  if (time >= 0)
+    RgAnnounceDispInitTime(ann, index, time);
+  else
+    RgAnnounceDispInit(ann, index);
+  if (index != s_main.call && index >= 0 && index < 14) pc_log("robot: %s", kCallName[index]);
+  s_main.call = index;
+}
+
+u16 newly(int pad) { return PadData[pad].word1.pressed; }
+
+void pause_panel() {
+  RgFont *font = RgBattleCommonDataDispWeaponFont(InstanceOfRgBattleCommonData());
+  auto *paint = (ZrgPaint2D *)InstanceOfZrgPaint2D();
+  if (!font || !paint) return;
+  static const s32 kGrey[4] = {90, 90, 90, 127};
+  ZrgPaint2DAlpha(paint, 1);
+  ZrgPaint2DColor(paint, kGrey);
+  ZrgPaint2DDrawXYWH(paint, 0, 226, 204, 60, 28);
+  ZrgPaint2DAlpha(paint, 2);
+  ZrgPaint2DColor(paint, kGrey);
+  ZrgPaint2DDrawXYWH(paint, 0, 228, 206, 56, 24);
+  RgFontStr(paint, font, "PAUSE", 236, 210, 0);
+}
+
+// The pad whose Start pauses the round, by mode; -1 none.
+int pause_pad(u32 mode) {
+  switch (mode & 3) {
+    case 0:
+    case 1: return newly(0) & kStart ? 0 : -1;
+    case 2: return newly(1) & kStart ? 1 : -1;
+    default: return newly(0) & kStart ? 0 : newly(1) & kStart ? 1 : -1;
+  }
+}
+
+// Tests of the modes queue a match's outcome instead of fighting it.
+bool queued_outcome(RgBattleInit *pInfo, RgMatchRecord *pMatch) {
+  if (s_main.nextOutcome >= s_main.outcomes) return false;
+  const s32 o = s_main.outcome[s_main.nextOutcome++];
+  pc_log("robot: match on %s: %s", pInfo->m_szBgName, o == 1 ? "won" : o == 2 ? "lost" : "aborted");
+  if (o != 0) {
+    pMatch->m_anWin[o == 1 ? 0 : 1] = 2;
+    ++pMatch->m_nRound;
+  }
+  s_main.queuedResult = o == 0 ? 0 : 1;
+  return true;
+}
+
+}  // namespace
+
+void _disp_hardmode(void) {
+  RgFont *font = RgBattleCommonDataDispWeaponFont(InstanceOfRgBattleCommonData());
+  auto *paint = (ZrgPaint2D *)InstanceOfZrgPaint2D();
+  if (font && paint) RgFontStr(paint, font, "HARD MODE", 8, 100, 0);
+}
+
+void _GameInfoEndOfBattle(RgMatchRecord *pMatch, s32 nSide, const RgBattleMgr *pMgr) {
+  if (!pMatch || !pMgr) return;
+  if (nSide == 0 || nSide == 1) {
+    ++pMatch->m_anWin[nSide];
+    ++pMatch->m_nRound;
+  }
+  const s32 st = pMatch->m_nStage;
+  if (st < 0 || st >= STAGES) {
+    RgError("stage %d out of the record", kFile, __LINE__, (int)st);
+    return;
+  }
+  pMatch->m_anTime[st] += (s32)(RgBattleMgrGetPlayTime(pMgr) * 100.0f);
+  pMatch->m_afDamage[st] += RgBattleMgrGetPlayerDamage(pMgr, 0);
+}
+
 s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard) {
-  (void)pInfo;
-  (void)bHard;
-  PC_STUB("robot", "_OneGame");
-  if (!pMatch) return 0;
-  const s32 o = s_main.nextOutcome < s_main.outcomes ? s_main.outcome[s_main.nextOutcome++] : 2;
-  pc_log("robot: match on %s: %s", pInfo ? pInfo->m_szBgName : "", o == 1 ? "won" : o == 2 ? "lost" : "aborted");
-  if (o == 0) return 0;
-  pMatch->m_anWin[o == 1 ? 0 : 1] = 2;
-  ++pMatch->m_nRound;
+  if (!pInfo || !pMatch) {
+    assert_prog("pInfo != NIL && pMatch != NIL", kFile, __LINE__);
+    return 0;
+  }
+  if (queued_outcome(pInfo, pMatch)) return s_main.queuedResult;
+  ZrgSoundSystemPlayBGM(0);
+  pc_log("robot: match on %s", pInfo->m_szBgName);
+  while (pMatch->m_anWin[0] < 2 && pMatch->m_anWin[1] < 2) {
+    RgBattleMgr *mgr = CreateRgBattleMgr();
+    if (!mgr) {
+      assert_prog("pMgr != NIL", kFile, __LINE__);
+      return 0;
+    }
+    RgAnnounce *ann = CreateRgAnnounce();
+    const int built = RgBattleMgrInitBattle(mgr, pInfo);
+    auto round_end = [&] {
+      sleep_frames(2);
+      ZrgSoundSystemStop();
+      if (ann) DisposeRgAnnounce(ann);
+      RgBattleMgrSetPlayerControl(mgr, 0);
+      DisposeRgBattleMgr(mgr);
+      s_main.battle = nullptr;
+      s_main.ann = nullptr;
+    };
+    if (!built) {
+      round_end();
+      pc_log("robot: the set-up cannot make a round");
+      return 0;
+    }
+    s_main.battle = mgr;
+    s_main.ann = ann;
+    RgDispLife *life = RgBattleMgrGetDispLife(mgr);
+    RgDispLifeSetWin(life, pMatch->m_anWin[0], pMatch->m_anWin[1], 0);
+    const u32 mode = RgBattleMgrGetMode(mgr);
+    s32 state = ROUND_CALL;
+    s_main.call = -1;
+    f32 timer = 1.0f;
+    u32 result = 0;
+    int pad = -1;
+    bool shown = false;  // the round's first frame has ended
+    pc_log("robot: round %d", (int)pMatch->m_nRound + 1);
+    for (;;) {
+      if (_IsEndOfMode()) {
+        round_end();
+        return 0;
+      }
+      s_main.roundState = state;
+      if (state == ROUND_END) break;
+      const f32 dt = RgGetFrameTime();
+      timer -= dt;
+      bool tail = true, panel = false;
+      switch (state) {
+        case ROUND_CALL: {
+          const s32 call = pMatch->m_nRound < 3 ? pMatch->m_nRound : 2;
+          announce(ann, ANN_ROUND_1 + call);
+        }
+          [[fallthrough]];
+        case ROUND_WAIT:
+          state = ROUND_WAIT;
+          if (timer < 0) {
+            announce(ann, ANN_READY);
+            timer = 1.5f;
+            state = ROUND_READY;
+          }
+          break;
+        case ROUND_READY:
+          if (timer < 0) {
+            announce(ann, ANN_FIGHT, 0.5f);
+            RgBattleMgrSetPlayerControl(mgr, 1);
+            state = ROUND_FIGHT;
+          }
+          break;
+        case ROUND_FIGHT: {
+          result = RgBattleMgrGetResult(mgr);
+          const int p = pause_pad(mode);
+          if (p >= 0) {
+            pad = p;
+            state = ROUND_PAUSE;
+          }
+          if (result != 0) {
+            RgBattleMgrActivateTimer(mgr, 0);
+            const u32 who = result & RG_BATTLE_WIN_MASK;
+            const s32 side = who == 1 ? 0 : who == 2 ? 1 : -1;
+            _GameInfoEndOfBattle(pMatch, side, mgr);
+            if (side >= 0) RgDispLifeSetWin(life, pMatch->m_anWin[0], pMatch->m_anWin[1], side == 0 ? 1 : 2);
+            pc_log("robot: round decided %x after %.2f s", (unsigned)result, (double)RgBattleMgrGetPlayTime(mgr));
+            timer = 3.0f;
+            state = ROUND_RESULT;
+          }
+          break;
+        }
+        case ROUND_PAUSE: {
+          tail = false;
+          const bool resume = pad >= 0 ? (newly(pad) & kStart) != 0 : ((newly(0) | newly(1)) & kStart) != 0;
+          if (resume) state = ROUND_FIGHT;
+          if (shown) RgBattleMgrDisp(mgr);
+          RgAnnounceDisp(ann);
+          if (!resume) pause_panel();
+          s_main.roundState = state;
+          _EndOfFrame();
+          break;
+        }
+        case ROUND_RESULT: {
+          const u32 who = result & RG_BATTLE_WIN_MASK;
+          if (who == RG_BATTLE_DRAW) {
+            announce(ann, ANN_DRAW);
+          } else if ((result & (RG_BATTLE_BY_TIME | RG_BATTLE_BY_KO)) == RG_BATTLE_BY_TIME && timer > 1.5f) {
+            announce(ann, ANN_TIME_OVER);
+            break;
+          } else {
+            switch (mode & 3) {
+              case 1: announce(ann, who == 1 ? ANN_YOU_WIN : ANN_YOU_LOSE); break;
+              case 2: announce(ann, who == 1 ? ANN_YOU_LOSE : ANN_YOU_WIN); break;
+              case 3: announce(ann, who == 1 ? ANN_WIN_LEFT : ANN_LOSE_LEFT); break;
+              default: break;
+            }
+          }
+          if (timer >= 0) break;
+          RgBattleMgrSetPlayerControl(mgr, 0);
+          const u32 m = mode & 3;
+          if (m == 1 && who == 1 && pMatch->m_anWin[0] >= 2) {
+            const s32 st = pMatch->m_nStage >= 0 && pMatch->m_nStage < STAGES ? pMatch->m_nStage : 0;
+            announce(ann, ANN_STAGE_CLEAR);
+            RgAnnounceSetStageClear(ann, (u32)pMatch->m_anTime[st], pMatch->m_afDamage[st]);
+            timer = 5.0f;
+            state = ROUND_STAGE_CLEAR;
+          } else if ((m == 1 && who == 2 && pMatch->m_anWin[1] >= 2) ||
+                     (m == 3 && (pMatch->m_anWin[0] >= 2 || pMatch->m_anWin[1] >= 2))) {
+            announce(ann, ANN_GAME_OVER);
+            timer = 4.0f;
+            state = ROUND_GAME_OVER;
+          } else {
+            state = ROUND_END;
+          }
+          break;
+        }
+        case ROUND_GAME_OVER:
+          ZrgPadSetID(0);
+          {
+            const bool p1 = ZrgPadIsStart() != 0;
+            ZrgPadSetID(1);
+            if (timer <= 0 || p1 || ZrgPadIsStart()) state = ROUND_END;
+          }
+          break;
+        case ROUND_STAGE_CLEAR:
+          if (bHard) _disp_hardmode();
+          ZrgPadSetID(0);
+          if (timer <= 0 || ZrgPadIsStart()) {
+            if (pMatch->m_nStage == 3) {
+              announce(ann, ANN_GAME_CLEAR);
+              RgAnnounceSetGameClear(ann, (const u32 *)pMatch->m_anTime, pMatch->m_afDamage, STAGES);
+              pc_log("robot: totals of %d stages: %d %d %d %d", (int)STAGES, (int)pMatch->m_anTime[0],
+                     (int)pMatch->m_anTime[1], (int)pMatch->m_anTime[2], (int)pMatch->m_anTime[3]);
+              timer = 60.0f;
+              state = ROUND_GAME_CLEAR;
+            } else {
+              state = ROUND_END;
+            }
+          }
+          break;
+        case ROUND_GAME_CLEAR:
+          if (bHard) _disp_hardmode();
+          ZrgPadSetID(0);
+          if (ZrgPadIsStart() || timer <= 0) state = ROUND_END;
+          break;
+        default: state = ROUND_END; break;
+      }
+      if (!tail) continue;
+      RgBattleMgrControl(mgr);
+      RgBattleMgrPassTime(mgr, dt);
+      RgAnnouncePassTime(ann, dt);
+      if (shown) RgBattleMgrDisp(mgr);
+      RgAnnounceDisp(ann);
+      if (state == ROUND_PAUSE || panel) pause_panel();
+      s_main.roundState = state;
+          _EndOfFrame();
+      shown = true;
+    }
+    round_end();
+  }
   return 1;
 }
 
@@ -383,6 +650,10 @@ void rg_main_queue_outcome_for_tests(s32 nOutcome) {
 
 void rg_main_reset_for_tests(void) { s_main = {}; }
 s32 rg_main_screen_for_tests(void) { return s_main.screen; }
+RgBattleMgr *rg_main_battle_for_tests(void) { return s_main.battle; }
+s32 rg_main_round_state_for_tests(void) { return s_main.roundState; }
+s32 rg_main_call_for_tests(void) { return s_main.call; }
+RgAnnounce *rg_main_announce_for_tests(void) { return s_main.ann; }
 const RgSelectVAVEData *rg_main_selection_for_tests(s32 nSide) {
   return nSide == 0 || nSide == 1 ? &s_main.s_ainData[nSide] : nullptr;
 }

@@ -36,11 +36,26 @@ struct RgMatchRecord {
 };
 static_assert(sizeof(RgMatchRecord) == 48);
 
-// First form of a match until the battle lands: it ends at once with the
-// outcome tests queue (1 side 1 wins, 2 side 2 wins, 0 aborted), a loss by
-// default.
+struct RgBattleMgr;
+
+// Plays rounds until a side has two wins: 1; 0 after the debug exit or for
+// a set-up no round can be built from.
 s32 _OneGame(RgBattleInit *pInfo, RgMatchRecord *pMatch, int bHard);
+// Tallies a finished round won by side 0 or 1 (-1 none).
+void _GameInfoEndOfBattle(RgMatchRecord *pMatch, s32 nSide, const RgBattleMgr *pMgr);
+void _disp_hardmode(void);
+// Tests of the modes: the next match ends at once with this outcome (1
+// side 1 wins, 2 side 2 wins, 0 aborted) instead of being fought.
 void rg_main_queue_outcome_for_tests(s32 nOutcome);
+// The battle of the round that runs, or none.
+RgBattleMgr *rg_main_battle_for_tests(void);
+// The round's state: 0 call, 1 wait, 2 ready, 3 fight, 4 paused, 5 result,
+// 6 game over, 7 stage clear, 8 game clear, 9 over.
+s32 rg_main_round_state_for_tests(void);
+// The round's last call (an announcement index), -1 none.
+s32 rg_main_call_for_tests(void);
+struct RgAnnounce;
+RgAnnounce *rg_main_announce_for_tests(void);
 void rg_main_reset_for_tests(void);
 enum : s32 { RG_SCREEN_NONE, RG_SCREEN_TITLE, RG_SCREEN_HELP, RG_SCREEN_SELECT_1, RG_SCREEN_SELECT_2 };
 s32 rg_main_screen_for_tests(void);

@@ -1,5 +1,6 @@
 #include "game1/robot/rg_player.h"
 
+#include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_geom_ball.h"
@@ -9,6 +10,7 @@
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_control.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_sound.h"
 
@@ -26,6 +28,33 @@ ZrgSound *new_sound(s32 nCharID) {
   ZrgSound *s = CreateZrgSound(1, nCharID);
   if (s) ZrgSoundSetVolume(s, 1.0f);
   return s;
+}
+
+const s32 kBack = 2;
+
+RgWeapon *make_weapon(RgPlayer *p, const RgWeaponEss *e, s32 slot) {
+  const RgWeaponCreateInfo info = {p->m_pRobot, slot, p->m_pShotGeoms, p->m_pAtkGeoms};
+  return CreateRgWeaponFromEssence(e, &info);
+}
+
+// Slots left, right, back; the bare hands are never carried on the back,
+// and a spare is only kept when it is a real weapon there.
+void arm(RgPlayer *p, const RgPlayerEssence *d) {
+  for (s32 slot = 0; slot < 3; ++slot) {
+    if (const RgWeaponEss *e = d->m_apWeapon[slot]) {
+      if (slot == kBack && RgWeaponEssCastToUnArmed(e)) {
+        const RgWeaponEss *spare = d->m_apSpare[kBack];
+        if (spare && !RgWeaponEssCastToUnArmed(spare))
+          RgRobotSetSpareWeapon(p->m_pRobot, kBack, make_weapon(p, spare, kBack));
+        break;
+      }
+      RgRobotSetWeapon(p->m_pRobot, slot, make_weapon(p, e, slot));
+    }
+    if (const RgWeaponEss *spare = d->m_apSpare[slot]) {
+      if (slot == kBack && RgWeaponEssCastToUnArmed(spare)) break;
+      RgRobotSetSpareWeapon(p->m_pRobot, slot, make_weapon(p, spare, slot));
+    }
+  }
 }
 
 }  // namespace
@@ -72,15 +101,17 @@ RgPlayer *CreateRgPlayer(const RgPlayerEssence *pDat) {
   InitZrgActorEssence(&actor, pDat->m_nCharID);
   RgRobotSetActor(r, &actor);
   RgRobotSetSoundDriver(r, new_sound(RgRobotGetCharID(r)));
-  // Weapon tables are per robot character: another gets none.
-  if (pDat->m_nCharID < 0 || pDat->m_nCharID > 5)
-    RgWarn("player character %d is not a robot: no weapons", kFile, __LINE__, pDat->m_nCharID);
 
   if (body) {
     RgGeomPointSetPos(&body->m_inBall.m_inPoint, &pDat->m_vPos);
     RgGeomRobotSetDir(body, &pDat->m_vDir);
   }
   p->m_pControl = CreateRgRobotControlNul(r);
+  // Weapon tables are per robot character: another gets none.
+  if (pDat->m_nCharID < 0 || pDat->m_nCharID > 5)
+    RgWarn("player character %d is not a robot: no weapons", kFile, __LINE__, pDat->m_nCharID);
+  else
+    arm(p, pDat);
   return p;
 }
 
@@ -133,6 +164,18 @@ RgGeomGroup *RgPlayerGetAdvGeoms(const RgPlayer *pPlayer) {
 void RgPlayerControl(RgPlayer *pPlayer) {
   if (!player_ok(pPlayer, __LINE__)) return;
   if (pPlayer->m_pControl) RgRobotControlJob(pPlayer->m_pControl);
+  RgCamera *cam = pPlayer->m_pCamera;
+  RgRobot *r = pPlayer->m_pRobot;
+  if (!cam || !r) return;
+  // The last frame's results: what the robot took up and what it sees.
+  const s32 status = RgRobotGetStatusFlags(r);
+  if (RgDrawStudio *studio = RgCameraGetStudio(cam)) RgRobotSetRgDrawView(r, RgDrawStudioGetView(studio));
+  if (RgRobotIsAcceptedCommand(r, 0)) RgCameraSetActionAdvance(cam, 1);
+  if (RgRobotIsAcceptedCommand(r, 1)) RgCameraSetActionRoll(cam, 1);
+  if (RgRobotIsAcceptedCommand(r, 3)) RgCameraSetActionAttack(cam, 1);
+  if (status & 1) RgCameraSetActionSeeTarget(cam, 1);
+  if (status & 2) RgCameraSetActionLockedOn(cam, 1);
+  if (status & 4) RgCameraSetActionDash(cam, 1);
 }
 
 void RgPlayerPassTime(RgPlayer *pPlayer, f32 fTime) {

@@ -67,41 +67,33 @@ int dash_local(RgRobotEffect *r, u32, ZrgMatrix *m, ZrgVector *inertia) {
   return 1;
 }
 
-void jet_essence(RgParticleEffectEssence *e) {
+// The emitters a robot uses when the particle pack has no entry of its name.
+struct BuiltIn {
+  const char *tex;
+  f32 speed, size, size_rate, intensity_rate, rate, spread, time;
+};
+const BuiltIn kJet = {"cld01.bmp", 5.0f, 0.26f, -0.1f, -1.0f, 91.3f, 0.5585f, 2.0f};
+const BuiltIn kDash = {"tama03.bmp", 2.4f, 0.56f, 5.6f, -5.0f, 91.9f, 2.0f * 3.14159265358979f, 1.5f};
+
+void builtin_essence(const BuiltIn &b, RgParticleEffectEssence *e) {
   InitRgParticleEffectEssence(e);
-  snprintf(e->m_szTexName, sizeof e->m_szTexName, "%s", "cld01.bmp");
+  snprintf(e->m_szTexName, sizeof e->m_szTexName, "%s", b.tex);
   e->m_uNum = 32;
-  e->m_fSpeed = 5.0f;
-  e->m_afInit[0] = 0.26f, e->m_afInit[1] = 1.0f;
-  e->m_afRate[0] = -0.1f, e->m_afRate[1] = -1.0f;
-  e->m_fShotRate = 91.3f;
-  e->m_fSpread = 0.5585f;
-  e->m_fDuration = 2.0f;
-  e->m_fLife = 2.0f;
+  e->m_fSpeed = b.speed;
+  e->m_afInit[0] = b.size, e->m_afInit[1] = 1.0f;
+  e->m_afRate[0] = b.size_rate, e->m_afRate[1] = b.intensity_rate;
+  e->m_fShotRate = b.rate;
+  e->m_fSpread = b.spread;
+  e->m_fDuration = e->m_fLife = b.time;
   e->m_uLoop = 1;
 }
 
-void dash_essence(RgParticleEffectEssence *e) {
-  InitRgParticleEffectEssence(e);
-  snprintf(e->m_szTexName, sizeof e->m_szTexName, "%s", "tama03.bmp");
-  e->m_uNum = 32;
-  e->m_fSpeed = 2.4f;
-  e->m_afInit[0] = 0.56f, e->m_afInit[1] = 1.0f;
-  e->m_afRate[0] = 5.6f, e->m_afRate[1] = -5.0f;
-  e->m_fShotRate = 91.9f;
-  e->m_fSpread = 2.0f * 3.14159265358979f;
-  e->m_fDuration = 1.5f;
-  e->m_fLife = 1.5f;
-  e->m_uLoop = 1;
-}
-
-void start_group(RgRobotEffectGroup *g, const char *name, void (*builtin)(RgParticleEffectEssence *), u32 count,
-                 f32 duration) {
+void start_group(RgRobotEffectGroup *g, const char *name, const BuiltIn &builtin, u32 count, f32 duration) {
   clear_group(g);
   RgParticleEffectEssence ess[RG_PARTICLE_EMITTERS];
   s32 n = name[0] ? RgEffectEnvGetParticleData(InstanceOfRgEffectEnv(), name, ess) : 0;
   if (n <= 0) {
-    builtin(&ess[0]);
+    builtin_essence(builtin, &ess[0]);
     n = 1;
   }
   for (u32 i = 0; i < count; ++i) {
@@ -138,9 +130,7 @@ void disp_group(RgRobotEffectGroup *g) {
   for (u32 i = 0; i < g->m_uPtclNum; ++i) RgParticleEffectDisp(g->m_apEff[i]);
 }
 
-void set_name(char *out, const char *in) {
-  snprintf(out, RG_ROBOT_EFFECT_NAME_LEN, "%s", in ? in : "");
-}
+void set_name(char *out, const char *in) { snprintf(out, RG_ROBOT_EFFECT_NAME_LEN, "%s", in ? in : ""); }
 
 }  // namespace
 
@@ -182,7 +172,7 @@ void RgRobotEffectSetJetInertia(RgRobotEffect *pRobEff, int bOn) {
 
 void RgRobotEffectStartJet(RgRobotEffect *pRobEff, f32 fTime) {
   if (!check(pRobEff, __LINE__) || !pRobEff->m_pActor) return;
-  start_group(&pRobEff->m_inJet, pRobEff->m_szJetName, jet_essence, EFF_MAX, fTime);
+  start_group(&pRobEff->m_inJet, pRobEff->m_szJetName, kJet, EFF_MAX, fTime);
 }
 
 void RgRobotEffectTermJet(RgRobotEffect *pRobEff) {
@@ -193,7 +183,7 @@ void RgRobotEffectTermAll(RgRobotEffect *pRobEff) { RgRobotEffectTermJet(pRobEff
 
 void RgRobotEffectStartDash(RgRobotEffect *pRobEff, f32 fTime) {
   if (!check(pRobEff, __LINE__) || !pRobEff->m_pActor) return;
-  start_group(&pRobEff->m_inDash, pRobEff->m_szDashName, dash_essence, 1, fTime);
+  start_group(&pRobEff->m_inDash, pRobEff->m_szDashName, kDash, 1, fTime);
 }
 
 void RgRobotEffectTermDash(RgRobotEffect *pRobEff) {

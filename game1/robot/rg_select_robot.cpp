@@ -13,7 +13,7 @@
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_filesys.h"
 #include "game1/robot/rg_heap.h"
-#include "game1/robot/rg_weapon_db.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_dispmodel.h"
 #include "game1/robot/zrg_math.h"
@@ -106,24 +106,17 @@ void preview_lights(sLightSet *set) {
   }
 }
 
-// The weapon's model for a slot and its motion for a character; they come
-// with the weapon records.
+// The weapon's model for a slot and the idle motion its model loops on a
+// character's robot.
 const ZrgActorEssence *weapon_model(const RgWeaponEss *w, s32 slot) {
-  (void)w, (void)slot;
-  return nullptr;
+  return w && w->m_bHasModel && slot >= 0 && slot < RG_EQUIP_TYPE_NUM ? &w->m_ainModel[slot] : nullptr;
 }
 s32 weapon_motion(const RgWeaponEss *w, s32 chr, s32 slot) {
-  (void)w, (void)chr, (void)slot;
-  return -1;
+  if (!w || chr < 0 || chr >= RG_WEAPON_CHAR_NUM || slot < 0 || slot >= RG_EQUIP_TYPE_NUM) return -1;
+  return w->m_anBaseMot[chr][slot];
 }
-const RgEquip *weapon_equip(const RgWeaponEss *w) {
-  (void)w;
-  return nullptr;
-}
-const char *weapon_key(const RgWeaponEss *w) {
-  (void)w;
-  return "";
-}
+const RgEquip *weapon_equip(const RgWeaponEss *w) { return w ? &w->m_inEquip : nullptr; }
+const char *weapon_key(const RgWeaponEss *w) { return w ? w->m_szKey : ""; }
 
 void hide(sActor *a) {
   a->flags |= kHidden;

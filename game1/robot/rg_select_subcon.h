@@ -6,7 +6,8 @@
 
 struct RgWeaponEss;
 
-enum : u32 { WEP_MAX = 128 };
+// The room of a weapon list (the selection screen's WEP_MAX).
+enum : u32 { RG_SELECT_WEAPON_MAX = 128 };
 enum : s32 { RG_SELECT_FILTER_ALL = 0, RG_SELECT_FILTER_ENEMY = 1, RG_SELECT_FILTER_OWNED = 2 };
 
 // From now on every robot and weapon counts as usable.
@@ -19,7 +20,7 @@ s32 RgSelectGetEnemyChar(void);
 // 1 and one conflict-free weapon per slot (left, right, back), or 0.
 int RgSelectGetEnemyWeapons(const RgWeaponEss *apEss[3], s32 nCharID);
 // The number of weapons the player is offered for the robot's slot; the
-// list (of WEP_MAX entries, may be null) receives them.
+// list (of RG_SELECT_WEAPON_MAX entries, may be null) receives them.
 u32 RgSelectWeapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot);
 // The weapon database's weapons for that robot and slot under a filter.
 u32 _get_all_weapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot, s32 nFilter);

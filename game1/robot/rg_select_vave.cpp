@@ -14,6 +14,7 @@
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_piclist.h"
 #include "game1/robot/rg_robot_db.h"
+#include "game1/robot/rg_select_robot.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_font.h"
 #include "game1/robot/zrg_pad.h"
@@ -80,17 +81,20 @@ struct SelectState {
 };
 PC_OVL_BSS(12) SelectState s_sel;
 
-// ---- The selection rules and the preview, until they land: no weapons
-// are offered and nothing is shown.
+// ---- The selection rules (tests may give their own weapons) and the preview.
 
 RgSelectOfferFn s_offer_for_tests;
 
 u32 offered_weapons(const RgWeaponEss **apList, s32 eChar, s32 eSlot) {
   if (s_offer_for_tests) return s_offer_for_tests(apList, eChar, eSlot);
-  return 0;
+  return RgSelectWeapons(apList, eChar, eSlot);
 }
-void preview_mode(RgSelectVAVE *, s32) {}
-void preview_screen_pos(RgSelectVAVE *, f32) {}
+void preview_mode(RgSelectVAVE *s, s32 nSlot) {
+  if (s->m_pPreview) RgSelectRobotSetMode(s->m_pPreview, nSlot);
+}
+void preview_screen_pos(RgSelectVAVE *s, f32 fPos) {
+  if (s->m_pPreview) RgSelectRobotScreenPos(s->m_pPreview, fPos);
+}
 
 // ---- Cursors
 
@@ -634,7 +638,7 @@ RgSelectVAVE *CreateRgSelectVAVE(void) {
 
   s->m_pPaint = CreateZrgPaint2D_sub(kFile, __LINE__);
   if (!s->m_pPaint) assert_prog("pPaint != NIL", kFile, __LINE__);
-  s->m_pPreview = nullptr;
+  s->m_pPreview = CreateRgSelectRobot(s->m_pStudio);
   s_sel.phase = 0.0f;
   return s;
 }
@@ -652,6 +656,7 @@ void DisposeRgSelectVAVE(RgSelectVAVE *pSel) {
     if (pSel->m_pDisp->m_pFont) DisposeRgFont(pSel->m_pDisp->m_pFont);
     RgHeapFree(InstanceOfRgHeap(), pSel->m_pDisp, kFile, __LINE__);
   }
+  if (pSel->m_pPreview) DisposeRgSelectRobot(pSel->m_pPreview);
   if (pSel->m_pBxx) DisposeRgBxx_sub(pSel->m_pBxx, kFile, __LINE__);
   RgHeapFree(InstanceOfRgHeap(), pSel, kFile, __LINE__);
 }
@@ -686,7 +691,6 @@ void RgSelectVAVEGetSelectData(RgSelectVAVE *pSel, RgSelectVAVEData *pData) {
 }
 
 void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
-  (void)fTime;
   if (!sel_ok(pSel, __LINE__)) return;
   SelDat *d = pSel->m_pSelDat;
   ZrgPadSetID(d->m_nPlayer == 0 ? 0 : 1);
@@ -736,6 +740,16 @@ void RgSelectVAVEPassTime(RgSelectVAVE *pSel, f32 fTime) {
     default: RgError("unknown select mode %d", kFile, __LINE__, (int)pSel->m_nState); break;
   }
   move_cursors(pSel);
+  if (pSel->m_pPreview) {
+    RgSelectRobotPassTime(pSel->m_pPreview, fTime);
+    RgSelectRobotReq req = {};
+    req.m_nCharID = _GetSelectChar(&d->m_inChar);
+    for (int i = 0; i < RG_SELECT_SLOTS; ++i) {
+      req.m_apWeapon[i] = current(&d->m_inType.m_aWep[i]);
+      req.m_auConfrict[i] = d->m_inType.m_auConfrict[i];
+    }
+    RgSelectRobotSet(pSel->m_pPreview, &req);
+  }
 }
 
 void RgSelectVAVEDisp(RgSelectVAVE *pSel) {
@@ -749,6 +763,7 @@ void RgSelectVAVEDisp(RgSelectVAVE *pSel) {
   s_sel.phase += kPi / 8;
   if (s_sel.phase > kPi) s_sel.phase -= 2 * kPi;
   const s32 bob = (s32)(4.0f * sinf(s_sel.phase));
+  if (pSel->m_pPreview) RgSelectRobotDisp(pSel->m_pPreview);
 
   const s32 player = d->m_nPlayer == 0 ? 0 : 1;
   ZrgPaint2DOffset2DDot(paint, 0, 0);

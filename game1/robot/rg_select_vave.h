@@ -7,8 +7,8 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
 #include "game1/robot/rg_select_subcon.h"
+#include "platform/core/types.h"
 
 struct RgBxx;
 struct RgBxxPic;
@@ -19,6 +19,7 @@ struct RgWeaponEss;
 struct ZrgPaint2D;
 
 enum : s32 {
+  WEP_MAX = (s32)RG_SELECT_WEAPON_MAX,  // a slot's weapon list
   RG_SELECT_CHARS = 6,
   RG_SELECT_SLOTS = 3,
   RG_SELECT_WEAPON_NAME = 32,
@@ -121,7 +122,7 @@ s32 RgSelectVAVEGetCharacter(const RgSelectVAVE *pSel);
 // As the collect data; the mask of the slots whose first entry replaced the cursor's.
 u32 RgSelectVAVEGetWeapon(const RgSelectVAVE *pSel, const RgWeaponEss *apCollects[3]);
 
-// The older match flow's calls, until it takes the ones above: the chosen
+// The older match flow's call, until it takes the one above: the chosen
 // character and its weapons' key names (null for none).
 void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char *apszWeapon[3]);
 

@@ -690,7 +690,9 @@ int RgShotHitBg(RgShot *pShot, RgBgObj *pBgObj, const ZrgVector *pPos) {
 void RgShotForgetWeapon(const RgWeapon *pWeapon) {
   if (!pWeapon) return;
   each_shot([pWeapon](RgShot *s, RgCharPassTimeFn pass) {
-    RgShotInfo *info = pass == beam_pass ? &((RgBeam *)s)->m_inInfo : pass == fire_pass ? &((RgFire *)s)->m_inInfo : nullptr;
+    RgShotInfo *info = pass == beam_pass   ? &((RgBeam *)s)->m_inInfo
+                       : pass == fire_pass ? &((RgFire *)s)->m_inInfo
+                                           : nullptr;
     if (info && info->m_pWeapon == pWeapon) info->m_pWeapon = nullptr, info->m_pGetPosDir = nullptr;
   });
 }

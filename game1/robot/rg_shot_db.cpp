@@ -1,9 +1,10 @@
 #include "game1/robot/rg_shot_db.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_filesys.h"
@@ -58,7 +59,8 @@ bool read_float(Block &b, const char *key, f32 *out) {
 void read_name(Block &b, const char *key, char *out, size_t capa) {
   char t[RG_READ_TEXT_STRING_CAPA + 1];
   RgReadTextGetString(b.r, t);
-  if (strlen(t) >= capa) RgWarn("%s : '%s' of '%s' cut to %d characters", kFile, __LINE__, b.file, key, b.entry, (int)capa - 1);
+  if (strlen(t) >= capa)
+    RgWarn("%s : '%s' of '%s' cut to %d characters", kFile, __LINE__, b.file, key, b.entry, (int)capa - 1);
   snprintf(out, capa, "%s", t);
 }
 
@@ -191,12 +193,23 @@ bool kind_key(Block &b, const char *key) {
 
 void init_essence(Kind kind, void *p) {
   switch (kind) {
-    case KIND_NORMAL: InitRgNormalShotEssence((RgNormalShotEssence *)p); break;
-    case KIND_HOMING: InitRgHomingShotEssence((RgHomingShotEssence *)p); break;
-    case KIND_GRENADE: InitRgGrenadeEssence((RgGrenadeEssence *)p); break;
-    case KIND_BEAM: InitRgBeamEssence((RgBeamEssence *)p); break;
-    case KIND_FIRE: InitRgFireEssence((RgFireEssence *)p); break;
-    default: break;
+    case KIND_NORMAL:
+      InitRgNormalShotEssence((RgNormalShotEssence *)p);
+      break;
+    case KIND_HOMING:
+      InitRgHomingShotEssence((RgHomingShotEssence *)p);
+      break;
+    case KIND_GRENADE:
+      InitRgGrenadeEssence((RgGrenadeEssence *)p);
+      break;
+    case KIND_BEAM:
+      InitRgBeamEssence((RgBeamEssence *)p);
+      break;
+    case KIND_FIRE:
+      InitRgFireEssence((RgFireEssence *)p);
+      break;
+    default:
+      break;
   }
 }
 

@@ -52,7 +52,8 @@ void RgShotEffectSetModel(RgShotEffect *pEff, const char *pszName) {
   if (pEff->m_pModel) DisposeRgDispModel(pEff->m_pModel);
   pEff->m_pModel = nullptr;
   const RgFileSysData *set = RgEffectEnvGetShotMdl(InstanceOfRgEffectEnv());
-  if (set && set->m_pBuf && pszName && *pszName) pEff->m_pModel = CreateZrgDispModelImpl(set->m_pBuf, set->m_uSize, pszName);
+  if (set && set->m_pBuf && pszName && *pszName)
+    pEff->m_pModel = CreateZrgDispModelImpl(set->m_pBuf, set->m_uSize, pszName);
 }
 
 int RgShotEffectSetParticle(RgShotEffect *pEff, const char *pszName) {

@@ -8,26 +8,25 @@
 namespace {
 
 const char kFile[] = "../rg_shot_thread";
-const s32 kBack = 2;
-const u32 kLockOn = 0x20;
-
-// What the thread asks of its weapon.
-ZrgActor *weapon_actor(RgWeapon *w) {
-  (void)w;
-  return nullptr;  // weapons carry no model yet
-}
-int weapon_attached(RgWeapon *w) {
-  (void)w;
-  return 0;
-}
-void weapon_setup(RgWeapon *w) { (void)w; }
-void weapon_setdown(RgWeapon *w) { (void)w; }
-void weapon_shot(RgWeapon *w) { (void)w; }
-void weapon_shot_stop(RgWeapon *w) { (void)w; }
+const s32 kLeft = 0, kRight = 1;
 
 bool thread_ok(const RgShotThread *t, int line) {
   if (t) return true;
   assert_prog("pThread != NIL", kFile, line);
+  return false;
+}
+
+// A thread whose weapon went away without unbinding it lets it go rather
+// than call into freed memory.
+bool bound(RgShotThread *t) {
+  if (t->m_nStatus == RG_SHOT_THREAD_UNBOUND) return false;
+  if (!RgHeapIsInvalidMemory(InstanceOfRgHeap(), t->m_pWeapon)) return true;
+  RgError("shot thread lost its weapon %p", kFile, __LINE__, (void *)t->m_pWeapon);
+  if (t->m_pCont) DisposeRgShotMotCont(t->m_pCont);
+  t->m_pCont = nullptr;
+  t->m_pWeapon = nullptr;
+  t->m_nStatus = RG_SHOT_THREAD_UNBOUND;
+  t->m_nMotion = -1;
   return false;
 }
 
@@ -47,17 +46,17 @@ s32 step(RgShotThread *t) {
     case RG_SHOT_THREAD_IDLE:
       return RG_SHOT_THREAD_IDLE;
     case RG_SHOT_THREAD_WAIT:
-      weapon_setup(w);
+      RgWeaponSetup(w);
       if (t->m_fTime >= t->m_fFirstShotTime) {
         t->m_uShotCount = 0;
         return RG_SHOT_THREAD_SHOT;
       }
       return RG_SHOT_THREAD_WAIT;
     case RG_SHOT_THREAD_SHOT:
-      weapon_shot(w);
+      RgWeaponShot(w);
       ++t->m_uShotCount;
       // Two passes at least, so a tap fires twice.
-      if (!weapon_attached(w) && !t->m_bTrigger && t->m_uShotCount > 1) {
+      if (!RgWeaponIsAttachedShot(w) && !t->m_bTrigger && t->m_uShotCount > 1) {
         stop_controller(t);
         return RG_SHOT_THREAD_STOP;
       }
@@ -67,8 +66,8 @@ s32 step(RgShotThread *t) {
       }
       return RG_SHOT_THREAD_SHOT;
     case RG_SHOT_THREAD_STOP:
-      weapon_shot_stop(w);
-      weapon_setdown(w);
+      RgWeaponShotStop(w);
+      RgWeaponSetdown(w);
       return RG_SHOT_THREAD_IDLE;
     default:
       RgError("unknown shot thread status %d", kFile, __LINE__, t->m_nStatus);
@@ -104,11 +103,11 @@ void RgShotThreadInit(RgShotThread *pThread, RgWeapon *pWeapon, s32 eArmType, Zr
   pThread->m_pWeapon = nullptr;
   pThread->m_nStatus = RG_SHOT_THREAD_UNBOUND;
   if (pWeapon && pParentActor) {
-    if (ZrgActor *model = weapon_actor(pWeapon)) {
+    if (ZrgActor *model = RgWeaponGetActor(pWeapon)) {
       pThread->m_pWeapon = pWeapon;
       pThread->m_nStatus = RG_SHOT_THREAD_IDLE;
       // Back weapons and lock-on weapons aim through the robot's own arm.
-      if (eArmType != kBack && !(RgWeaponGetControlFlag(pWeapon) & kLockOn))
+      if ((eArmType == kLeft || eArmType == kRight) && !(RgWeaponGetControlFlag(pWeapon) & RG_WEAPON_CONT_LOCKON))
         pThread->m_pCont = CreateRgShotMotCont(pParentActor, model, eArmType);
     }
   }
@@ -121,7 +120,7 @@ s32 RgShotThreadGetStatus(const RgShotThread *pThread) {
 }
 
 void RgShotThreadStart(RgShotThread *pThread, const RgShotThreadStartDat *pDat) {
-  if (!thread_ok(pThread, __LINE__) || pThread->m_nStatus == RG_SHOT_THREAD_UNBOUND) return;
+  if (!thread_ok(pThread, __LINE__) || !bound(pThread)) return;
   if (!pDat) {
     assert_prog("pDat != NIL", kFile, __LINE__);
     return;
@@ -138,12 +137,12 @@ void RgShotThreadStart(RgShotThread *pThread, const RgShotThreadStartDat *pDat) 
 }
 
 void RgShotThreadSleep(RgShotThread *pThread) {
-  if (!thread_ok(pThread, __LINE__) || pThread->m_nStatus == RG_SHOT_THREAD_UNBOUND) return;
+  if (!thread_ok(pThread, __LINE__) || !bound(pThread)) return;
   pThread->m_nStatus = RG_SHOT_THREAD_IDLE;
   pThread->m_nMotion = -1;
   stop_controller(pThread);
-  if (weapon_attached(pThread->m_pWeapon)) weapon_shot_stop(pThread->m_pWeapon);
-  weapon_setdown(pThread->m_pWeapon);
+  if (RgWeaponIsAttachedShot(pThread->m_pWeapon)) RgWeaponShotStop(pThread->m_pWeapon);
+  RgWeaponSetdown(pThread->m_pWeapon);
 }
 
 void RgShotThreadMotOff(RgShotThread *pThread) {
@@ -151,7 +150,7 @@ void RgShotThreadMotOff(RgShotThread *pThread) {
 }
 
 void RgShotThreadPassTime(RgShotThread *pThread, f32 fTime) {
-  if (!thread_ok(pThread, __LINE__) || pThread->m_nStatus == RG_SHOT_THREAD_UNBOUND) return;
+  if (!thread_ok(pThread, __LINE__) || !bound(pThread)) return;
   pThread->m_fTime += fTime;
   if (!(RgWeaponGetShotNum(pThread->m_pWeapon) > 0.0f)) pThread->m_bTrigger = 0;
   for (;;) {

@@ -12,6 +12,7 @@
 #include "game1/robot/rg_hit_effect.h"
 #include "game1/robot/rg_matrices_effector.h"
 #include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_shot.h"
 #include "game1/robot/zrg_sound.h"
 
 namespace {
@@ -72,17 +73,18 @@ void ring(const RgWeapon *w, s32 which) {
   if (w->m_pSound) ZrgSoundRingVol(w->m_pSound, w->m_anSound[which], w->m_anVolume[which]);
 }
 
-// Projectiles come from the shot module; a projectile that cannot be made
-// is simply not attached.
+// A projectile of the weapon's shot essence, fired along the weapon's shot
+// line; none when it cannot be made.
 RgShot *make_shot(RgWeapon *w) {
-  (void)w;
-  return nullptr;
+  if (!w->m_pShotEss) return nullptr;
+  RgShotInfo info;
+  info.m_pWeapon = w;
+  info.m_pGetPosDir = RgWeaponGetShotPosDir;
+  info.m_pTarget = w->m_pRobot ? RgRobotGetTarget(w->m_pRobot) : nullptr;
+  info.m_pShotGroup = w->m_pShotGroup;
+  info.m_bConfused = w->m_pRobot ? RgRobotIsConfused(w->m_pRobot) : 0;
+  return CreateRgShotFromEssence(w->m_pShotEss, &info);
 }
-int shot_released(RgShot *s) {
-  (void)s;
-  return 1;
-}
-void shot_release(RgShot *s) { (void)s; }
 
 void attach(RgWeapon *w, RgShot *s) {
   if (!s) return;
@@ -95,7 +97,7 @@ void attach(RgWeapon *w, RgShot *s) {
 }
 
 void release_attached(RgWeapon *w) {
-  for (u32 i = 0; i < w->m_inAttach.m_uAttachNum; ++i) shot_release(w->m_inAttach.m_apShot[i]);
+  for (u32 i = 0; i < w->m_inAttach.m_uAttachNum; ++i) RgShotRelease(w->m_inAttach.m_apShot[i]);
 }
 
 // ---- essences --------------------------------------------------------------
@@ -301,7 +303,7 @@ void pass_common(RgWeapon *w) {
   RgWeaponAttach *a = &w->m_inAttach;
   u32 kept = 0;
   for (u32 i = 0; i < a->m_uAttachNum; ++i)
-    if (!shot_released(a->m_apShot[i])) a->m_apShot[kept++] = a->m_apShot[i];
+    if (!RgShotIsReleased(a->m_apShot[i])) a->m_apShot[kept++] = a->m_apShot[i];
   for (u32 i = kept; i < a->m_uAttachNum; ++i) a->m_apShot[i] = nullptr;
   a->m_uAttachNum = kept;
 }
@@ -398,8 +400,12 @@ void shot_pass(RgWeapon *w, f32 t) {
 }
 
 void give_sounds(RgWeapon *w, RgShot *s) {
-  (void)w;
-  (void)s;
+  if (!s) return;
+  RgShotSetSoundDriver(s, w->m_pSound);
+  RgShotSetHitSound(s, w->m_anSound[RG_WEAPON_SOUND_HIT], w->m_anVolume[RG_WEAPON_SOUND_HIT]);
+  RgShotSetBgHitSound(s, w->m_anSound[RG_WEAPON_SOUND_BG], w->m_anVolume[RG_WEAPON_SOUND_BG]);
+  RgShotSetNoLifeSound(s, w->m_anSound[RG_WEAPON_SOUND_LIFE], w->m_anVolume[RG_WEAPON_SOUND_LIFE]);
+  RgShotSetHideSound(s, w->m_anSound[RG_WEAPON_SOUND_SHOT]);
 }
 
 s32 shot_shot(RgWeapon *w) {
@@ -461,7 +467,7 @@ void energy_pass(RgWeapon *w, f32 t) {
       RgShot *shot = make_shot(w);
       give_sounds(w, shot);
       ring(w, RG_WEAPON_SOUND_SHOT);
-      if (shot && !shot_released(shot)) attach(w, shot);
+      if (shot && !RgShotIsReleased(shot)) attach(w, shot);
       energy_heat(w, t);
     }
   } else if (!e->m_bTrigger) {
@@ -638,6 +644,8 @@ void destruct_common(RgWeapon *w) {
   if (w->m_inMethod.m_pDestruct) w->m_inMethod.m_pDestruct(w);
   release_attached(w);
   w->m_inAttach.m_uAttachNum = 0;
+  // No shot in flight may ask a freed weapon for its muzzle.
+  RgShotForgetWeapon(w);
   if (w->m_pActor) DisposeZrgActor(w->m_pActor);
   w->m_pActor = nullptr;
   RgWeaponDisposeLockon(w);

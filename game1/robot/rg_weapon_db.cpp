@@ -40,10 +40,7 @@ void copy_cut(char *out, size_t capa, const char *in) {
 }
 
 // Shot essences come from the shot database, read before this one.
-const RgShotEssence *find_shot(const char *name) {
-  (void)name;
-  return nullptr;
-}
+const RgShotEssence *find_shot(const char *name) { return RgShotDBGetEssence(InstanceOfRgShotDB(), name); }
 
 struct Reader {
   RgReadText *r;

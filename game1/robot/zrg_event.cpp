@@ -5,6 +5,7 @@
 #include "game1/engine/flags.h"
 #include "game1/field/items.h"
 #include "game1/menu/party.h"
+#include "game1/robot/rg_weapon.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -81,6 +82,8 @@ s32 zrg_event_weapon_item(const char *pszKey) {
     if (strcmp(u.key, pszKey) == 0) return u.item;
   return -1;
 }
+
+int ZrgEventIsUsableWeapon(const RgWeaponEss *pEss) { return pEss ? zrg_event_weapon_unlocked(pEss->m_szKey) : 1; }
 
 int zrg_event_weapon_unlocked(const char *pszKey) {
   const s32 item = zrg_event_weapon_item(pszKey);

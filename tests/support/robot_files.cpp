@@ -353,7 +353,8 @@ std::vector<BxxPicture> announce_sub_pictures() {
   return with_bmp(v);
 }
 
-std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing) {
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::vector<std::string> &missing,
+                                       const std::string &add_ztx, const std::string &sub_ztx) {
   std::vector<ArcFile> out;
   auto add = [&](const std::string &name, const std::string &bytes) {
     for (const std::string &m : missing)
@@ -362,8 +363,8 @@ std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx, const std::ve
   };
   add("btl_all.bxx", bxx_pack(battle_hud_pictures(), hud_ztx, 8, 512));
   add("weponall.fpk", robot_motion_pack({}));
-  add("announce_p.bxx", bxx_pack(announce_add_pictures(), "ZTX", 8, 512));
-  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), "ZTX", 8, 512));
+  add("announce_p.bxx", bxx_pack(announce_add_pictures(), add_ztx, 8, 512));
+  add("announce_n.bxx", bxx_pack(announce_sub_pictures(), sub_ztx, 8, 512));
   return out;
 }
 
@@ -535,18 +536,39 @@ std::vector<ArcFile> robot_select_files() {
   vavesel[58] = {"icon_uparrow.bmp", 60, 56};
   vavesel[59] = {"icon_downarrow.bmp", 60, 360};
   std::vector<R2dPicture> wepsel(19, dot);
-  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 300 + 60 * s, 100};
-  wepsel[14] = {"wframe.bmp", 540, 140};
+  for (int s = 0; s < 3; ++s) wepsel[(size_t)s] = {"tab.bmp", 556 + 60 * s, 100};
+  wepsel[14] = {"wframe.bmp", 560, 140};
   wepsel[15] = {"back.bmp", 600, 400};
   wepsel[16] = {"back.bmp", 632, 400};
   std::vector<R2dPicture> wepseltop(26, dot);
   wepseltop[25] = {"title.bmp", 200, 8};
   return {
-      robot_file("select.bxx", bxx_pack(pics, ztx, 4, 128)),
+      robot_file("select.bxx", bxx_pack_palette(pics, ztx, 4, 128, SELECT_PALETTE_BLOCK)),
       robot_file("vaveseltop.r2d", r2d_list({{"title.bmp", 200, 8}})),
       robot_file("vavesel.r2d", r2d_list(vavesel)),
       robot_file("wepseltop.r2d", r2d_list(wepseltop)),
       robot_file("wepsel.r2d", r2d_list(wepsel)),
+  };
+}
+
+}  // namespace zt
+
+namespace zt {
+
+std::vector<ArcFile> robot_weapon_files() {
+  return {
+      robot_file("rg_shot.info",
+                 "# shots the fixture weapons fire\n"
+                 "normal bullet damage 6 life 1.5 spd 50\n"
+                 "beam laser damage 20 spd 60 attach-time 1\n"),
+      robot_file("rg_weapon.info",
+                 "# one weapon of each kind\n"
+                 "shottype GUN name Hand@Gun num 30 busy 0.3 shot bullet equip ooo-xx-xxx 1wa\n"
+                 "enetype LASER energy 100 shot laser shot-energy 10 limit-temp 80 equip ooo-xx-xxx 2wa\n"
+                 "atktype BLADE damage 25 hiteff eff15.ptcl cont adv . equip ooo-xx-xxx\n"
+                 "sldtype SHIELD hardness 60 equip ooo-xx-xxx\n"
+                 "sudetype sude num inf damage 8 default\n"
+                 "shottype DRY num 0 shot bullet equip ooo-xx-xxx\n"),
   };
 }
 

@@ -137,9 +137,11 @@ std::vector<BxxPicture> battle_hud_pictures();
 // totals and "time_pt.bmp") and "announce_n.bxx" (the subtractive calls).
 std::vector<BxxPicture> announce_add_pictures();
 std::vector<BxxPicture> announce_sub_pictures();
-// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the battle pack's texture, a pack
-// in `missing` left off.
-std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {});
+// The three packs on the disc with an empty "weponall.fpk"; `hud_ztx` the
+// battle pack's texture, `add_ztx` and `sub_ztx` the announcement packs',
+// a pack in `missing` left off.
+std::vector<ArcFile> battle_pack_files(const std::string &hud_ztx = "ZTX", const std::vector<std::string> &missing = {},
+                                       const std::string &add_ztx = "ZTX", const std::string &sub_ztx = "ZTX");
 // A .bxx pack whose pictures each fill their rectangle with one colour: an
 // 8-bit texture of w x h texels (w a multiple of 64, h of 64, at most 256
 // wide) with picture k's texels at palette index k + 1 and the palette
@@ -176,8 +178,9 @@ struct R2dPicture {
 std::string r2d_list(const std::vector<R2dPicture> &pictures, int ofs_x = 0, int ofs_y = 0, int count = -1);
 
 // The selection screen's texture: one 8-bit 256 x 128 image at GS block
-// 0x3800 (buffer width 4) with its 16-colour palette 0x80 blocks past it,
-// every picture one of these palette indexes (0 elsewhere).
+// 0x3800 (buffer width 4) with its 16-colour palette 0x80 blocks past it
+// (every picture's palette value), each picture one of these palette
+// indexes (0 elsewhere).
 constexpr unsigned SELECT_PALETTE_BLOCK = 0x80;
 enum SelectColour : unsigned {
   SELECT_WHITE = 1,   // 0xFFFFFF: font, plates, faces, frames of the players, tabs, titles
@@ -196,10 +199,21 @@ unsigned select_colour(unsigned index);  // 0xBBGGRR
 // plate at x 40 (96 x 24), face at x 8 (24 x 24), lit, dim and refused marks
 // at x 140 (16 x 24) and a refused mark at x 160; the more-above and
 // more-below arrows at (60, 56) and (60, 360). In wepsel (drawn 256 to the
-// right of the screen) the slot tabs at x 300 + 60 s, y 100 (32 x 16), the
-// list frame at (540, 140), the back entry at (600, 400). The lists' other
+// left on the weapon page) the slot tabs at x 556 + 60 s, y 100 (32 x 16),
+// the list frame at (560, 140), the back entry at (600, 400). The lists' other
 // records are hidden dots. vaveseltop and wepseltop hold a title at (200, 8)
 // (record 0, and 25 of wepseltop).
 std::vector<ArcFile> robot_select_files();
+
+}  // namespace zt
+
+namespace zt {
+
+// The battle's shot and weapon databases for tests and the synthetic disc:
+// "rg_shot.info" (a straight "bullet" and a "laser" beam) and
+// "rg_weapon.info" with one weapon of each kind naming them: "GUN" (shot,
+// 30 rounds), "LASER" (energy), "BLADE" (attack), "SHIELD" (shield), "sude"
+// (bare hands), "DRY" (shot, 0 rounds).
+std::vector<ArcFile> robot_weapon_files();
 
 }  // namespace zt

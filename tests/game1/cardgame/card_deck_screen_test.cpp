@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
 #include "tests/game1/cardgame/card_rig.h"
 
@@ -122,6 +123,43 @@ TEST_F(CardDeckScreen, TheFiltersWrap) {
   EXPECT_EQ(TypeMaskLst[pool.typeFilter], 7);
   EXPECT_LE(pool.length, CARD_LIST_ENTRIES);
   EXPECT_EQ(pool.length, CARD_IDS) << "every card for all kinds and attributes";
+}
+
+// The digit plates: the number of the card under the pool's cursor (its id
+// + 1) on the left, the deck's card count on the right, each without its
+// leading zeros.
+TEST_F(CardDeckScreen, TheCardNumberAndTheDeckCountAreShownInDigits) {
+  ASSERT_NE(card_digit(0), 0u) << "the fixture's digit models";
+  auto digits = [this](f32 x0, f32 x1) {
+    card_rig::Drawn d;
+    {
+      card_rig::Recorder rec(d);
+      step(0);
+    }
+    std::string shown;
+    for (const CardDrawn &e : d.entries) {
+      const f32 x = e.place.m[3][0];
+      if (e.place.m[3][1] != 1.764f || x < x0 || x > x1) continue;
+      for (s32 k = 0; k < 10; ++k)
+        if (e.model == card_digit(k)) shown += (char)('0' + k);
+    }
+    return shown;
+  };
+  pool_to(5);
+  EXPECT_EQ(digits(-1.0f, -0.5f), "6") << "card 5 is number 6";
+  EXPECT_EQ(digits(1.9f, 2.3f), "0") << "an empty deck";
+  step(CARD_PAD_CIRCLE);
+  EXPECT_EQ(digits(1.9f, 2.3f), "1");
+  deck = CardList{};
+  deck.rows = 9;
+  for (s16 c = 20; c < 26; ++c) deck.entries[deck.length++] = {c, 2};
+  deck.limit = deck.length;
+  EXPECT_EQ(digits(1.9f, 2.3f), "12") << "the cards with their copies: tens, then ones";
+  pool.typeFilter = 0;  // every kind
+  pool.action = 2;
+  step(0);
+  pool_to(99);
+  EXPECT_EQ(digits(-1.0f, -0.5f), "100") << "hundreds, tens and ones";
 }
 
 TEST(CardDeckChk, OneTable) {
@@ -242,6 +280,32 @@ TEST_F(CardDeckMode, ADeckOf40SavedToSlot2AfterACancelledSave) {
   EXPECT_EQ(CardChkDeckRam(st, 0, 1), 1);
   for (int s = 0; s < CARD_DECK_SLOTS; ++s)
     if (s != 1) EXPECT_EQ(memcmp(&before.slot[s], &after.slot[s], sizeof after.slot[s]), 0) << s;
+}
+
+// The load chooser's variant differs in its first prompt alone, and both
+// give the slot chosen.
+TEST_F(CardDeckMode, TheLoadChoosersVariantAsksInItsOwnWords) {
+  for (bool variant : {false, true}) {
+    SCOPED_TRACE(variant ? "CardLoadDeckProc2" : "CardLoadDeckProc");
+    card_deck_chooser_setup(st);
+    st->subStep = 0;
+    ActiveCursol_2 = 0;
+    auto one = [&](u16 buttons) {
+      card_rig::next_frame();
+      card_rig::press(buttons);
+      drawn = card_rig::Drawn{};
+      card_rig::Recorder r(drawn);
+      const s32 got = variant ? CardLoadDeckProc2(0, &cld0, &cld1, st, nullptr)
+                              : CardLoadDeckProc(0, &cld0, &cld1, st, nullptr);
+      card_rig::press(0);
+      return got;
+    };
+    EXPECT_EQ(one(0), 0);
+    EXPECT_EQ(says("Select deck to load."), variant);
+    EXPECT_EQ(says("Please select a deck to load."), !variant);
+    EXPECT_EQ(one(CARD_PAD_CIRCLE), 0);
+    EXPECT_EQ(one(CARD_PAD_CIRCLE), 1) << "slot 1 accepted";
+  }
 }
 
 }  // namespace

@@ -253,9 +253,17 @@ TEST_F(CardModes, TournamentPrizesOneTable) {
       }
       frame(CARD_PAD_CIRCLE);
     } else {
+      // The final's win banner (JINGLE2, CardMenu.TheBannerOneTable) until
+      // the button, then the champion banner from its step 30.
+      EXPECT_LT(st->subStep, 10) << "the win banner";
       leave_result();  // the champion banner
       ASSERT_TRUE(at(CARD_MODE_TOURNAMENT, 10));
       EXPECT_EQ(st->gameState, CARD_GAME_ENDED);
+      frame();
+      EXPECT_GE(st->subStep, 1);
+      for (int f = 0; f < 30; ++f) frame();
+      EXPECT_GE(st->subStep, 30) << "the champion banner's own steps";
+      EXPECT_LE(st->subStep, 33);
       leave_result();
       ASSERT_TRUE(at(CARD_MODE_TOURNAMENT, 11));
       {

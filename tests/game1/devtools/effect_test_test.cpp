@@ -162,15 +162,22 @@ TEST_F(EffectViewer, SetPathSplitsAtTheLastSlashAndSetsTheViewFolder) {
   }
 }
 
+// A working folder for one test holding the host browser's list of the work
+// folder ("fx/" and its "seffect.esp"), over an empty disc.
+struct HostFolder {
+  zt::TempDir dir;
+  zt::CwdScope cwd{dir.path()};
+  bool written = zt::write_file(dir / "home/zorv/work/.filelist", "fx/\nfx/seffect.esp\n");
+  HostFolder() { zt_cd::disc({}); }
+  ~HostFolder() { zt_cd::leave_cd(); }
+  bool ok() const { return cwd.ok() && written; }
+};
+
 // The program: the host browser over the work folder's list (a file chosen
 // with CIRCLE), the mode menu, TITLE returns; the chord in the menu too.
 TEST_F(EffectViewer, TheProgramBrowsesTheHostFolderAndItsMenuReturnsOnTitle) {
-  zt::TempDir dir;
-  char cwd[1024];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  ASSERT_TRUE(zt::write_file(dir / "home/zorv/work/.filelist", "fx/\nfx/seffect.esp\n"));
-  zt_cd::disc({});
+  HostFolder host;
+  ASSERT_TRUE(host.ok());
   // CIRCLE on "fx/", DOWN past "..", CIRCLE on "seffect.esp", then DOWN
   // four times to TITLE and CIRCLE.
   static const u16 keys[] = {ZGL_PAD_CIRCLE, ZGL_PAD_DOWN, ZGL_PAD_CIRCLE, ZGL_PAD_DOWN, ZGL_PAD_DOWN,
@@ -197,20 +204,14 @@ TEST_F(EffectViewer, TheProgramBrowsesTheHostFolderAndItsMenuReturnsOnTitle) {
   EXPECT_EQ(sftMode, -1);
   EXPECT_EQ(script.frames, 13) << "the chord's frame, then one more";
   EXPECT_STREQ(srsViewPath, "host0:/home/zorv/work/fx/");
-  EXPECT_EQ(chdir(cwd), 0);
-  zt_cd::leave_cd();
 }
 
 // BATTLE: the configuration screen (CROSS leaves it), item 21 stocked up to
 // 99, a battle, the screen again; the chord there ends the mode, and the
 // browser and the menu are left with the chord too.
 TEST_F(EffectViewer, TheBattleModeStocksItemTwentyOneAndBattlesUntilTheChord) {
-  zt::TempDir dir;
-  char cwd[1024];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  ASSERT_TRUE(zt::write_file(dir / "home/zorv/work/.filelist", "fx/\nfx/seffect.esp\n"));
-  zt_cd::disc({});
+  HostFolder host;
+  ASSERT_TRUE(host.ok());
   battle_debug_reset_for_tests();
   while (dataItmBoxChk(21) > 0) dataItmBoxDec(21);
   for (int i = 0; i < 3; ++i) dataItmBoxInc(21);
@@ -237,8 +238,6 @@ TEST_F(EffectViewer, TheBattleModeStocksItemTwentyOneAndBattlesUntilTheChord) {
   EXPECT_EQ(battles, 1);
   EXPECT_EQ(count, 99) << "stocked up to 99";
   EXPECT_EQ(sftMode, -1);
-  EXPECT_EQ(chdir(cwd), 0);
-  zt_cd::leave_cd();
 }
 
 }  // namespace

@@ -78,10 +78,20 @@ TEST(Zorvanel1DevProgram, TheEffectTestsBattleModeOpensTheBattleConfigurationScr
   const size_t mode = err.find("effect test: mode 0");
   ASSERT_NE(mode, std::string::npos) << err;
   EXPECT_NE(err.find("battle: configuration screen", mode), std::string::npos) << err;
-  // The screen prints through the font's development printing, which the
-  // flags the game sets keep off: the shot is taken, its text not drawn.
+  EXPECT_EQ(err.find("battle: kind"), std::string::npos) << "no battle before the screen is left";
+  // The screen's lines in the development print: white ones and the red
+  // rows (BATTLE START, STAT, EQUIP, GAIN, YADOYA) down the left.
   zt::Ppm p;
-  EXPECT_TRUE(zt::read_ppm(page, &p)) << err;
+  ASSERT_TRUE(zt::read_ppm(page, &p)) << err;
+  int lit = 0, red = 0;
+  for (int y = 0; y < 420 * p.h / 448; ++y)
+    for (int x = 0; x < 300 * p.w / 512; ++x) {
+      const unsigned char *c = p.at(x, y);
+      lit += c[0] > 100 && c[1] > 100 && c[2] > 100;
+      red += c[0] > 150 && c[1] < 80 && c[2] < 80;
+    }
+  EXPECT_GT(lit, 5000) << "the white lines";
+  EXPECT_GT(red, 1000) << "the red rows";
 }
 
 }  // namespace

@@ -395,11 +395,12 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
   auto uploads = std::make_shared<std::vector<Upload>>();
   const zt::RunResult r = fight(
       // The party attacks (its hit effect draws with the common pack); from
-      // its first turn on, 240 frames are recorded.
+      // its first turn on, 480 frames are recorded (a loaded host takes its
+      // presses late).
       [asked, n](const std::string &control, long, const std::string &out) {
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
         if (*asked || out.find("(ID=1) 1/1") == std::string::npos) return;
-        append(control, "record fx 240");
+        append(control, "record fx 480");
         *asked = true;
       },
       [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; },

@@ -27,6 +27,7 @@ struct Drawn {
   s32 alpha;  // the painter's blend mode, -1 none
   s32 u, v, uw, vh;  // UV window in texels when set, else -1
   s32 colour[4];
+  f32 rot, scale;
 };
 
 inline s32 blend_of(u64 a) {
@@ -48,7 +49,8 @@ inline std::vector<Drawn> queued(const ZrgPaint2D *p) {
             r.m_anPos[0], r.m_anPos[1], r.m_anPos[2], r.m_anPos[3], r.m_uShape, blend_of(r.m_uAlpha),
             r.m_uUVFlag & 1 ? r.m_anUVOffset[0] / 16 : -1, r.m_uUVFlag & 1 ? r.m_anUVOffset[1] / 16 : -1,
             r.m_uUVFlag & 2 ? r.m_anUVSize[0] / 16 : -1, r.m_uUVFlag & 2 ? r.m_anUVSize[1] / 16 : -1,
-            {r.m_anColor[0], r.m_anColor[1], r.m_anColor[2], r.m_anColor[3]}};
+            {r.m_anColor[0], r.m_anColor[1], r.m_anColor[2], r.m_anColor[3]},
+            r.m_fRot, r.m_fScale};
     out.push_back(d);
   }
   return out;

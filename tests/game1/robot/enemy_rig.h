@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "game1/robot/rg_enemy.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_shot.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_math.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -31,6 +34,36 @@ struct EnemyCmd {
   }
 };
 using EnemyFrame = std::vector<EnemyCmd>;
+
+// A weapon as the CPU reads it: an essence of a kind (its database
+// defaults), its own control flags, shots left, the lock-on state and, for
+// shooting kinds, a shot type of that life and speed.
+enum class RigWeaponKind { Shot, Energy, Attack, UnArmed, Shield };
+struct RigWeapon {
+  RgWeaponEssAny ess;
+  RgNormalShotEssence shot;
+  RgWeapon w;
+  explicit RigWeapon(RigWeaponKind kind) {
+    memset(&ess, 0, sizeof ess);
+    memset(&w, 0, sizeof w);
+    switch (kind) {
+      case RigWeaponKind::Shot: InitRgWeaponShotEssence(&ess.m_inHead); break;
+      case RigWeaponKind::Energy: InitRgWeaponEnergyEssence(&ess.m_inHead); break;
+      case RigWeaponKind::Attack: InitRgWeaponAttackEssence(&ess.m_inHead); break;
+      case RigWeaponKind::UnArmed: InitRgWeaponUnArmedEssence(&ess.m_inHead); break;
+      case RigWeaponKind::Shield: InitRgWeaponShieldEssence(&ess.m_inHead); break;
+    }
+    InitRgNormalShotEssence(&shot);
+    shot.m_inShot.m_fLife = 2.0f;
+    if (kind == RigWeaponKind::Shot || kind == RigWeaponKind::Energy) ess.m_inHead.m_pShotEss = &shot.m_inShot;
+    ess.m_inHead.m_fShotNum = 10.0f;
+    w.m_pEss = &ess.m_inHead;
+    w.m_uControlFlag = ess.m_inHead.m_uControlFlag;
+    w.m_fShotNum = 10.0f;
+  }
+  RigWeapon(const RigWeapon &) = delete;
+  RigWeapon &operator=(const RigWeapon &) = delete;
+};
 
 class EnemyRig : public RobotHeaps {
  public:  // tests reach the scene through a reference to their fixture

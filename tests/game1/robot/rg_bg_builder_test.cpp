@@ -19,12 +19,17 @@
 #include "game1/robot/rg_linkdata.h"
 #include "game1/robot/rg_particle_effect.h"
 #include "game1/robot/rg_read_text.h"
+#include "game1/nml/nml_internal.h"
 #include "game1/robot/zrg_dispmodel.h"
+#include "support/console_memory.h"
+#include "support/nml_rig.h"
 #include "support/robot_files.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/robot/robot_rig.h"
 
 namespace {
+
+constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00100000u;
 
 // The stages and their pack, and the break effect's particle pack.
 std::vector<zt::ArcFile> files() {
@@ -43,6 +48,9 @@ class RgBgBuilderTest : public robot_rig::RobotHeaps {
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void SetUp() override {
     RobotHeaps::SetUp();
+    // The stage pack in console memory, where the model renderer reads it.
+    ASSERT_TRUE(zt::console_windows());
+    InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     mgr = InstanceOfRgCharMgrClear();
     RgEffectEnvLoadData(InstanceOfRgEffectEnv());
     group = CreateRgGeomGroup();
@@ -287,6 +295,39 @@ TEST_F(RgBgBuilderTest, TheBattleStagesBuildWithoutReports) {
     EXPECT_GE(RgGeomGroupGetSize(group), 1u) << "the arena";
     clear();
   }
+}
+
+TEST_F(RgBgBuilderTest, TheStageGoesToTheModelRendererAtItsPlacesUnlessHidden) {
+  ASSERT_TRUE(zt::nml_rig_reset());
+  zt::nml_rig_camera(0, {0, 0, 20, 1});
+  build("nohide");
+  std::vector<RgBgObj *> objs = objects();
+  ASSERT_EQ(objs.size(), 3u);
+  RgBgObjSetHide(objs[0], 0.5f);  // "nohide": stays
+  RgBgObjSetHide(objs[1], 0.5f);
+  RgCharMgrPassTime(mgr, 0.35f);  // past the fade: hidden
+  ASSERT_EQ(objs[1]->m_nHide, RG_BGOBJ_HIDDEN);
+  RgCharMgrDisp(mgr);
+  RgDrawJob(InstanceOfRgDraw());
+  ASSERT_EQ(nml::s_nModel, 2) << "the hidden crate is not drawn";
+  const f32 at[2][2] = {{0, 0}, {10, 10}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const NmlLayout *l = nml::s_apModelLayout[i];
+    EXPECT_EQ((const void *)l->model, lex("crate"));
+    EXPECT_EQ(l->place.m[3][0], at[i][0]);
+    EXPECT_EQ(l->place.m[3][2], at[i][1]);
+    EXPECT_NE(l->flags & NML_F_LOCAL_FOG, 0u) << "fogged";
+  }
+  clear();
+  ASSERT_TRUE(zt::nml_rig_reset());
+  zt::nml_rig_camera(0, {0, 0, 20, 1});
+  build("case");  // '-NoFog put sky', '-nofog ... put crate'
+  RgCharMgrDisp(mgr);
+  RgDrawJob(InstanceOfRgDraw());
+  ASSERT_EQ(nml::s_nModel, 2);
+  EXPECT_EQ((const void *)nml::s_apModelLayout[0]->model, lex("sky"));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(nml::s_apModelLayout[i]->flags & NML_F_LOCAL_FOG, 0u) << i << ": no fog";
 }
 
 TEST_F(RgBgBuilderTest, MissingArgumentsAreRefused) {

@@ -521,6 +521,25 @@ TEST_F(RgCameraTest, PullBackFromTheFilesDegreesThreshold) {
   EXPECT_NEAR(cam->m_fCurDist, 0.7f * 12.5f + 0.3f * 17.0f, 1e-4f) << "from the last row's 12.5";
 }
 
+TEST_F(RgCameraTest, AZeroPullBackStartOrAHalfTurnDegreeDividesByNothing) {
+  const struct {
+    f32 start, degree;
+  } rows[] = {{0.0f, 0.7853982f}, {10.0f, kPi}, {10.0f, 4.0f}};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.start << " " << r.degree);
+    DisposeRgCamera(cam);
+    cam = CreateRgCamera(2, studio);
+    cam->m_fSubSlideStart = r.start;
+    cam->m_fSubSlideDegree = r.degree;
+    place(me, 0, 0, 0, 0.0f);
+    place(enemy, 2 * std::sin(2.5f), 0, 2 * std::cos(2.5f));  // close and far off to the side
+    follow();
+    step();
+    EXPECT_FLOAT_EQ(cam->m_fCurDist, 12.0f) << "no pull-back";
+    EXPECT_FALSE(std::isnan(cam->m_vPos.x));
+  }
+}
+
 TEST_F(RgCameraTest, ADashHoldsTheRollTargetForItsHoldTime) {
   place(me, 0, 0, 0);
   place(enemy, 0, 0, -60);

@@ -52,26 +52,34 @@ class RgDispHud : public hud_rig::BattleHud {
       for (RgWeapon *&w : r->m_pBody->m_apWeapon) w = nullptr;  // the test's own
       DisposeRgRobot(r);
     }
+    for (auto &row : weapons_)
+      for (WeaponFix &f : row)
+        if (f.wpn) DisposeRgWeapon(f.wpn);
     DisposeRgGeomGroup(group_);
     BattleHud::TearDown();
   }
-  // A weapon of the fixture's kind in the robot's slot.
-  RgWeapon *arm(int robot, int slot, const char *name, u32 flags, f32 capacity, f32 left) {
+  // A weapon of the kind's initialiser (no model) in the robot's slot,
+  // with `left` of its `capacity`; the test disposes it.
+  RgWeapon *arm(int robot, int slot, const char *name, void (*init)(RgWeaponEss *), f32 capacity, f32 left) {
     WeaponFix &f = weapons_[robot][slot];
+    // The old one goes after the new one is made: a new weapon at the old
+    // one's address would look unchanged.
+    RgWeapon *old = f.wpn;
     f.ess = {};
-    f.ess.m_uControlFlag = flags;
-    f.ess.m_fShotNum = capacity;
-    snprintf(f.ess.m_szKey, sizeof f.ess.m_szKey, "%s", name);
-    f.wpn = {};
-    f.wpn.m_pEss = &f.ess;
-    f.wpn.m_uControlFlag = flags;
-    f.wpn.m_fShotNum = left;
-    robot_[robot]->m_pBody->m_apWeapon[slot] = &f.wpn;
-    return &f.wpn;
+    init(&f.ess.m_inHead);
+    f.ess.m_inHead.m_bHasModel = 0;
+    f.ess.m_inHead.m_fShotNum = capacity;
+    snprintf(f.ess.m_inHead.m_szName, sizeof f.ess.m_inHead.m_szName, "%s", name);
+    const RgWeaponCreateInfo info = {robot_[robot], slot, nullptr, nullptr};
+    f.wpn = CreateRgWeaponFromEssence(&f.ess.m_inHead, &info);
+    RgWeaponSubShotNum(f.wpn, capacity - left);
+    robot_[robot]->m_pBody->m_apWeapon[slot] = f.wpn;
+    if (old) DisposeRgWeapon(old);
+    return f.wpn;
   }
   struct WeaponFix {
-    RgWeaponEss ess;
-    RgWeapon wpn;
+    RgWeaponEssAny ess;
+    RgWeapon *wpn = nullptr;
   };
   std::vector<Drawn> drawn(ZrgPaint2D *p) {
     std::vector<Drawn> v = queued(p);
@@ -186,17 +194,19 @@ TEST_F(RgDispHud, LifeBarsFollowTheRobots) {
 TEST_F(RgDispHud, WeaponTextsOneTable) {
   struct Case {
     const char *what;
-    u32 flags;
+    void (*init)(RgWeaponEss *);
     f32 capacity, left;
     const char *text;
   } cases[] = {
-      {"shot weapon", 0x20, 50.0f, 12.7f, "12/50"},
-      {"endless", 0x20, 100000000.0f, 100000000.0f, ""},
-      {"melee", 0x4A, 1.0f, 1.0f, ""},
-      {"bare hands", 0x4C, 1.0f, 1.0f, ""},
+      {"shot weapon", InitRgWeaponShotEssence, 50.0f, 12.7f, "12/50"},
+      {"endless", InitRgWeaponShotEssence, 100000000.0f, 100000000.0f, ""},
+      {"energy", InitRgWeaponEnergyEssence, 200.0f, 50.0f, "25%"},
+      {"shield", InitRgWeaponShieldEssence, 30.0f, 10.0f, "33%"},
+      {"melee", InitRgWeaponAttackEssence, 1.0f, 1.0f, ""},
+      {"bare hands", InitRgWeaponUnArmedEssence, 1.0f, 1.0f, ""},
   };
   for (const Case &c : cases) {
-    RgWeapon *w = arm(0, 0, "X", c.flags, c.capacity, c.left);
+    RgWeapon *w = arm(0, 0, "X", c.init, c.capacity, c.left);
     char buf[RG_DISP_WPN_TEXT_MAX] = "junk";
     RgDispWpnDat_CreateRestNumStr(w, buf);
     EXPECT_STREQ(buf, c.text) << c.what;
@@ -239,8 +249,8 @@ TEST_F(RgDispHud, WeaponTextsOneTable) {
 }
 
 TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
-  arm(0, 0, "LG24VX", 0x20, 50.0f, 50.0f);
-  arm(0, 1, "UNARMED", 0x4C, 1.0f, 1.0f);
+  arm(0, 0, "LG24VX", InitRgWeaponShotEssence, 50.0f, 50.0f);
+  arm(0, 1, "UNARMED", InitRgWeaponUnArmedEssence, 1.0f, 1.0f);
   RgDispWpn1P *p = CreateRgDispWpn1P(RgBattleCommonDataGetDispTex(env));
   ASSERT_NE(p, nullptr);
   RgDispWpn1PDisp(p);
@@ -249,7 +259,7 @@ TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
   EXPECT_EQ(p->m_aSlot[0].m_pGauge->m_bActive, 1);
   EXPECT_EQ(p->m_aSlot[1].m_pGauge->m_bActive, 0) << "the bare hands have no gauge";
   EXPECT_EQ(p->m_aSlot[2].m_pWeapon, nullptr);
-  weapons_[0][0].wpn.m_fShotNum = 25.0f;
+  RgWeaponSubShotNum(weapons_[0][0].wpn, 25.0f);
   for (int i = 0; i < 90; ++i) RgDispWpn1PPassTime(p, kDt);
   RgDispWpn1PDisp(p);
   const std::vector<Drawn> v = drawn(p->m_pPaint);
@@ -273,6 +283,14 @@ TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
   const std::vector<Drawn> count = of_pic(v, "bullet.bmp");
   ASSERT_FALSE(count.empty());
   EXPECT_EQ(count.back().x + count.back().uw, 183 - 8 + 11) << "pen at 183 less the last advance, plus its width";
+  // Another weapon in the slot gets a bar of its own amount.
+  arm(0, 0, "HG45VX", InitRgWeaponShotEssence, 20.0f, 20.0f);
+  RgDispWpn1PPassTime(p, kDt);
+  RgDispWpn1PDisp(p);
+  const std::vector<Drawn> full = of_pic(drawn(p->m_pPaint), "bar_wepl.bmp");
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(full[0].w, 74) << "full, not 20 of the old 50";
+  EXPECT_EQ(RgGaugeGetMax(p->m_aSlot[0].m_pGauge), 20.0f);
   // A weapon taken away shows "UNARMED" at once.
   robot_[0]->m_pBody->m_apWeapon[0] = nullptr;
   RgDispWpn1PDisp(p);
@@ -281,8 +299,8 @@ TEST_F(RgDispHud, OneScreenPanelShowsSlotsGaugesAndSpeed) {
 }
 
 TEST_F(RgDispHud, SplitPanelsDrawEachPlayerInItsHalf) {
-  arm(0, 0, "HG45VX", 0x20, 20.0f, 7.0f);
-  arm(1, 2, "SHD02AG", 0x03, 100000000.0f, 100000000.0f);
+  arm(0, 0, "HG45VX", InitRgWeaponShotEssence, 20.0f, 7.0f);
+  arm(1, 2, "SHD02AG", InitRgWeaponShieldEssence, 100000000.0f, 100000000.0f);
   RgDispWpn2P *p = CreateRgDispWpn2P();
   ASSERT_NE(p, nullptr);
   RgDispWpn2PSetRobot(p, robot_[0], robot_[1]);
@@ -391,6 +409,48 @@ TEST_F(RgDispHud, MarkerAppearsShrinksAndJittersWhenConfused) {
   DisposeRgDispGameInfo(info);
 }
 
+TEST_F(RgDispHud, ShownMarkerPointsOffScreenAndMarksReadyWeapons) {
+  RgDispGameInfo *info = CreateRgDispGameInfo(RgBattleCommonDataGetDispTex(env));
+  RgDispGameInfoSetHostRobot(info, robot_[0]);
+  RgDispGameInfoSetSubRobot(info, robot_[1]);
+  RgWeapon *ready = arm(0, 0, "A", InitRgWeaponShotEssence, 10.0f, 10.0f);
+  arm(0, 1, "B", InitRgWeaponShotEssence, 10.0f, 10.0f);  // not targetting
+  RgWeapon *busy = arm(0, 2, "C", InitRgWeaponShotEssence, 10.0f, 10.0f);
+  ready->m_bTargetting = busy->m_bTargetting = 1;
+  busy->m_u.m_inShot.m_fBusyTimer = 0.3f;
+  robot_[0]->m_nStatusFlags = 1;
+  info->m_nLockStat = RG_DISP_LOCK_SHOWN;
+  info->m_fScale = 1.0f;
+  info->m_inResult.m_bPulled = 1;
+  info->m_inResult.m_afDir[0] = 0.0f, info->m_inResult.m_afDir[1] = -50.0f;  // straight up
+  RgDispGameInfoDisplay(info);
+  const std::vector<Drawn> v = drawn(info->m_pPaint);
+  const f32 spin = info->m_fSpin, pulse = info->m_fPulse;
+  EXPECT_NEAR(spin, 0.09817477f, 1e-6f);
+  // Markers: the three rings, the arrow, then the weapons' marks.
+  std::vector<std::string> names;
+  for (const Drawn &d : v) names.push_back(d.pic);
+  EXPECT_EQ(names, (std::vector<std::string>{"001.bmp", "002.bmp", "003.bmp", "polygon.bmp", "011.bmp", "013.bmp", "014.bmp"}));
+  ASSERT_EQ(v.size(), 7u);
+  // Distance 30: closeness 0.4, so the outer ring turns by -0.1 pi/2 and
+  // the third grows by 0.99.
+  EXPECT_NEAR(v[0].rot, -0.1f * 1.5707964f, 1e-5f);
+  EXPECT_NEAR(v[2].scale, 0.99f, 1e-5f);
+  EXPECT_EQ(v[1].rot, 0.0f);
+  EXPECT_NEAR(v[3].rot, atan2f(-50.0f, 0.0f) + 1.5707964f, 1e-6f) << "the arrow along the pull";
+  const f32 k = atan2f(-50.0f, 0.0f), r = 5.0f * sinf(pulse), n = -(k + 1.5707964f);
+  EXPECT_EQ(v[3].x, (s32)(r * cosf(k) * cosf(n) - r * sinf(k) * sinf(n)));
+  EXPECT_EQ(v[3].y, (s32)(r * sinf(k) * cosf(n) + r * cosf(k) * sinf(n)));
+  const s32 w = (s32)(sinf(4.0f * spin) * 8.0f);
+  EXPECT_EQ(v[4].x, w - 48);
+  EXPECT_EQ(v[4].colour[0], 128) << "ready";
+  EXPECT_EQ(v[5].y, w - 48);
+  EXPECT_EQ(v[6].y, 48 - w);
+  EXPECT_EQ(v[5].colour[0], 32) << "busy";
+  for (const Drawn &d : v) EXPECT_EQ(d.mode, 485u);
+  DisposeRgDispGameInfo(info);
+}
+
 // Without "btl_all.bxx" the panels draw no text and no picture.
 class RgDispHudNoPack : public RgDispHud {
  protected:
@@ -398,7 +458,7 @@ class RgDispHudNoPack : public RgDispHud {
 };
 
 TEST_F(RgDispHudNoPack, PanelsDrawNothing) {
-  arm(0, 0, "LG24VX", 0x20, 50.0f, 50.0f);
+  arm(0, 0, "LG24VX", InitRgWeaponShotEssence, 50.0f, 50.0f);
   RgDispLife *life = CreateRgDispLife(RgBattleCommonDataGetDispTex(env), time_font());
   RgDispWpn1P *one = CreateRgDispWpn1P(RgBattleCommonDataGetDispTex(env));
   RgDispWpn2P *two = CreateRgDispWpn2P();

@@ -31,6 +31,17 @@ class RgEnemyTest : public robot_rig::EnemyRig {
     status(FOE, 0);
   }
   static f32 len(const ZrgVector &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+  // The slots of the shots in a log, in order.
+  static std::vector<s32> shots(const std::vector<EnemyFrame> &log) {
+    std::vector<s32> out;
+    for (const EnemyFrame &f : log)
+      for (const EnemyCmd &c : f)
+        if (c.type == RG_ROBOT_CMD_SHOT) out.push_back(c.slot);
+    return out;
+  }
+  robot_rig::RigWeapon gun{robot_rig::RigWeaponKind::Shot};
+  robot_rig::RigWeapon gun2{robot_rig::RigWeaponKind::Shot};
+  robot_rig::RigWeapon gun3{robot_rig::RigWeaponKind::Shot};
 };
 
 TEST_F(RgEnemyTest, CreationAndTheControlHead) {
@@ -90,12 +101,41 @@ TEST_F(RgEnemyTest, RandomDurationsShiftAndClampAtZero) {
   }
 }
 
-TEST_F(RgEnemyTest, WeaponTypeWordsOfEmptySlots) {
+TEST_F(RgEnemyTest, WeaponTypeWordsOneTable) {
+  using K = robot_rig::RigWeaponKind;
   EXPECT_EQ(_GetWeaponTypeFlag(nullptr, 0, 30), 0x20u) << "bare left hand";
   EXPECT_EQ(_GetWeaponTypeFlag(nullptr, 1, 30), 0x20u) << "bare right hand";
   EXPECT_EQ(_GetWeaponTypeFlag(nullptr, 2, 30), 0x8000u) << "empty back";
   RgWeapon no_essence = {};
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(_GetWeaponTypeFlag(&no_essence, slot, 30), 0x8000u);
+  static const struct {
+    K kind;
+    int control;  // -1: the kind's default
+    int frames;
+    f32 busy;
+    u32 word;
+  } rows[] = {
+      {K::Shot, -1, 30, 0.4f, 0x01},     // lock-on bit 0x20: no base; 1.0 s > 0.8 s: repeat bit
+      {K::Shot, -1, 12, 0.4f, 0x00},
+      {K::Shot, -1, 30, 0.5f, 0x00},     // 1.0 s is not more than 1.0 s
+      {K::Shot, 0x20, 25, 0.4f, 0x01},   // 0.83 s > 0.8 s
+      {K::Shot, 0x20, 23, 0.4f, 0x00},
+      {K::Shot, 0x00, 25, 0.4f, 0x05},   // fires without lock-on: base 4
+      {K::Energy, -1, 30, 0.4f, 0x02},   // another kind
+      {K::Energy, 0x00, 30, 0.4f, 0x06},
+      {K::Attack, -1, 30, 0.4f, 0x24},   // 0x4A: bit 5 clear
+      {K::Attack, 0x6A, 30, 0.4f, 0x20},
+      {K::UnArmed, -1, 30, 0.4f, 0x24},  // counts as melee too
+      {K::Shield, -1, 30, 0.4f, 0x44},
+      {K::Shield, 0x23, 30, 0.4f, 0x40},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << (int)r.kind << " control " << r.control << " frames " << r.frames);
+    robot_rig::RigWeapon w(r.kind);
+    if (r.control >= 0) w.w.m_uControlFlag = (u32)r.control;
+    if (r.kind == K::Shot) w.ess.m_inShot.m_fBusyTime = r.busy;
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(_GetWeaponTypeFlag(&w.w, slot, r.frames), r.word) << slot;
+  }
 }
 
 TEST_F(RgEnemyTest, TheShotGate) {
@@ -118,6 +158,13 @@ TEST_F(RgEnemyTest, TheShotGate) {
     SCOPED_TRACE(testing::Message() << r.weapon << " " << r.flags << " " << r.error);
     EXPECT_EQ(_CheckShootWeapon(r.weapon ? &held : nullptr, r.flags, r.error), r.open);
   }
+  // Targeting and locked on opens it whatever the flags; either alone not.
+  held.m_bTargetting = 1;
+  EXPECT_EQ(_CheckShootWeapon(&held, 0x4, 1.0f), 0);
+  held.m_bLockedOn = 1;
+  EXPECT_EQ(_CheckShootWeapon(&held, 0x4, 1.0f), 1);
+  held.m_bTargetting = 0;
+  EXPECT_EQ(_CheckShootWeapon(&held, 0x4, 1.0f), 0);
 }
 
 TEST_F(RgEnemyTest, CpuRuleCasesOneTable) {
@@ -214,6 +261,22 @@ TEST_F(RgEnemyTest, CpuRuleCasesOneTable) {
          }
          EXPECT_EQ(t.cpu()->m_nMoveMode, RG_ENEMY_MOVE_APPROACH);
        }},
+      {"a shooting weapon in hand: no bit 12, the retreat stays a retreat", 0x0,
+       [](RgEnemyTest &t, int) {
+         t.scene();
+         t.foe_at(25, 0);
+         t.weapon(CPU, 0, &t.gun.w);
+       },
+       3,
+       [&](RgEnemyTest &t, const std::vector<EnemyFrame> &log) {
+         EXPECT_FALSE(t.cpu()->m_uLevel & RG_ENEMY_LEVEL_MELEE);
+         for (size_t i = 0; i < log.size(); ++i) {
+           const EnemyCmd *c = find(log[i], RG_ROBOT_CMD_ACCEL);
+           ASSERT_NE(c, nullptr) << i;
+           EXPECT_LT(c->vec.z, -0.99f) << "away, frame " << i;
+         }
+         EXPECT_EQ(t.cpu()->m_nMoveMode, RG_ENEMY_MOVE_RETREAT);
+       }},
       {"once the enemy is dead every mode rests and nothing is issued", 0x1DEF,
        [](RgEnemyTest &t, int i) {
          t.scene();
@@ -233,6 +296,7 @@ TEST_F(RgEnemyTest, CpuRuleCasesOneTable) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     make(c.level);
+    for (int slot = 0; slot < 3; ++slot) weapon(CPU, slot, nullptr);
     RgEnemyTest &t = *this;
     const std::vector<EnemyFrame> log = run(c.frames, [&](int i) { c.before(t, i); });
     c.check(t, log);
@@ -334,18 +398,174 @@ TEST_F(RgEnemyTest, LevelBitsOneTable) {
   }
 }
 
+TEST_F(RgEnemyTest, TheShotSlotFollowsTheSideTheEnemyIsOn) {
+  static const struct {
+    f32 bearing;
+    bool back;  // a shooting weapon on the back too
+    s32 slot;
+  } rows[] = {
+      {0.2f, false, 0}, {-0.2f, false, 1}, {0.0f, true, 2}, {0.0f, false, 0}, {0.05f, true, 2}, {-0.2f, true, 1},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.bearing << (r.back ? " with a back gun" : ""));
+    make(0);
+    weapon(CPU, 0, &gun.w);
+    weapon(CPU, 1, &gun2.w);
+    weapon(CPU, 2, r.back ? &gun3.w : nullptr);
+    // 25 away and moving: fire at once (mode 2) on the next frame.
+    const std::vector<EnemyFrame> log = run(3, [&](int) {
+      scene();
+      foe_at(25, r.bearing);
+    });
+    EXPECT_EQ(cpu()->m_nWeaponSlot, r.slot);
+    const std::vector<s32> s = shots(log);
+    ASSERT_FALSE(s.empty());
+    for (s32 slot : s) EXPECT_EQ(slot, r.slot);
+  }
+}
+
+TEST_F(RgEnemyTest, Level0x400ChecksRangeAndAmmunitionBeforeAShot) {
+  static const struct {
+    const char *name;
+    u32 level;
+    f32 life, spd;  // of the shot type
+    f32 left;       // shots left of 10
+    f32 distance;
+    bool crossing;  // the enemy moves across the line between them, else along it toward the CPU
+    bool fires;
+  } rows[] = {
+      {"in reach, near enough for no ammunition test", 0x400, 2.0f, 45.0f, 10, 24, true, true},
+      {"0.9 x 0.5 x 40 + 3 = 21 below 24: out of reach", 0x400, 0.5f, 40.0f, 10, 24, true, false},
+      {"the same without the bit fires", 0x0, 0.5f, 40.0f, 10, 24, true, true},
+      {"far: full but the enemy crossing (c = 0): 1.0 < 1.1", 0x400, 2.0f, 45.0f, 10, 30, true, false},
+      {"far: 2 of 10 with the enemy coming straight (c = 1)", 0x400, 2.0f, 45.0f, 2, 30, false, true},
+      {"far: 0 of 10 coming straight: 1.0 < 1.1", 0x400, 2.0f, 45.0f, 0, 30, false, false},
+  };
+  const f32 b = 0.2f;
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    make(r.level);
+    gun.shot.m_inShot.m_fLife = r.life;
+    gun.shot.m_fSpeed = r.spd;
+    gun.w.m_fShotNum = r.left;
+    gun.w.m_bTargetting = gun.w.m_bLockedOn = 1;  // the gate asks for a lock with the bit
+    weapon(CPU, 0, &gun.w);
+    const std::vector<EnemyFrame> log = run(4, [&](int) {
+      scene();
+      foe_at(r.distance, b);
+      if (r.crossing)
+        velocity(FOE, 0.5f * std::cos(b), 0, -0.5f * std::sin(b));
+      else
+        velocity(FOE, -0.5f * std::sin(b), 0, -0.5f * std::cos(b));
+    });
+    EXPECT_EQ(!shots(log).empty(), r.fires);
+  }
+}
+
+TEST_F(RgEnemyTest, Level0x800AlternatesHandsOfLikeBusyTimes) {
+  static const struct {
+    f32 busy0, busy1;
+    bool alternate;
+  } rows[] = {{0.4f, 0.4f, true}, {0.4f, 0.8f, true}, {0.4f, 0.9f, false}};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.busy0 << " and " << r.busy1);
+    make(0x800);
+    gun.ess.m_inShot.m_fBusyTime = r.busy0;
+    gun2.ess.m_inShot.m_fBusyTime = r.busy1;
+    weapon(CPU, 0, &gun.w);
+    weapon(CPU, 1, &gun2.w);
+    const std::vector<EnemyFrame> log = run(200, [&](int) {
+      scene();
+      foe_at(25, 0.0f);
+    });
+    const std::vector<s32> s = shots(log);
+    ASSERT_GE(s.size(), 4u);
+    // One attack may fire several times; the hands change between attacks.
+    std::vector<s32> attacks;
+    for (s32 slot : s)
+      if (attacks.empty() || attacks.back() != slot) attacks.push_back(slot);
+    if (r.alternate) {
+      EXPECT_GE(attacks.size(), 4u) << "left, right, left, right ...";
+    } else {
+      EXPECT_EQ(attacks, std::vector<s32>{0}) << "the enemy straight ahead and no back gun: the left hand";
+    }
+  }
+}
+
+TEST_F(RgEnemyTest, AQuickShotFiresAgainWithinOneAttackAndASlowOneOnce) {
+  for (const f32 busy : {0.1f, 5.0f}) {
+    SCOPED_TRACE(busy);
+    make(0);
+    gun.ess.m_inShot.m_fBusyTime = busy;
+    weapon(CPU, 0, &gun.w);
+    // Chosen in frame 0 (fire at once, 10 frames or more), fired from frame 1.
+    const std::vector<EnemyFrame> log = run(4, [&](int) {
+      scene();
+      foe_at(25, 0.2f);
+    });
+    EXPECT_EQ(cpu()->m_nAttackMode, RG_ENEMY_ATTACK_AT_ONCE);
+    EXPECT_EQ(shots(log).size(), busy < 1.0f ? 3u : 1u);
+  }
+}
+
+TEST_F(RgEnemyTest, HitPressureDodgesAsideByItsParity) {
+  const f32 b = 0.3f;
+  static const struct {
+    u32 pressure;  // before the frame
+    u32 s0;
+    int side;  // +1: bearing + pi/4, -1: bearing - pi/4, 0: no dodge
+  } rows[] = {
+      {203, 0x11, +1},  // + 2 while hit: 205, odd
+      {200, 0x11, -1},  // 202
+      {201, 0x01, -1},  // halved: 100
+      {20, 0x11, 0},    // 22: never above rnd(0x3C, 30) >= 30
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.pressure << " status " << r.s0);
+    make(0);
+    scene();
+    foe_at(30, b);
+    status(CPU, r.s0);
+    cpu()->m_uHitPressure = r.pressure;
+    const EnemyFrame f = frame();
+    const EnemyCmd *d = find(f, RG_ROBOT_CMD_DASH);
+    if (r.side == 0) {
+      EXPECT_EQ(d, nullptr);
+      continue;
+    }
+    ASSERT_NE(d, nullptr);
+    const f32 t = b + r.side * kPi / 4;
+    EXPECT_NEAR(d->vec.x, std::sin(t), 1e-3f);
+    EXPECT_NEAR(d->vec.z, std::cos(t), 1e-3f);
+    EXPECT_TRUE(cpu()->m_uMoveFlags & RG_ENEMY_MOVE_DASHING);
+    // While the robot reports its dash no second dodge; the pressure keeps
+    // the dash going instead.
+    status(CPU, r.s0 | 0x4);
+    cpu()->m_uHitPressure = 400;
+    const EnemyFrame g = frame();
+    EXPECT_EQ(find(g, RG_ROBOT_CMD_DASH), nullptr);
+    EXPECT_NE(find(g, RG_ROBOT_CMD_DASH_CONTINUE), nullptr);
+    // Once the dash is over, the next dodge may come.
+    status(CPU, r.s0);
+    EXPECT_NE(find(frame(), RG_ROBOT_CMD_DASH), nullptr);
+  }
+}
+
 TEST_F(RgEnemyTest, EveryCommandIsARobotCommandWithAFiniteVectorAndASlot) {
   std::mt19937 g(7);
   std::uniform_real_distribution<f32> pos(-60, 60), ang(-3.2f, 3.2f), spd(-3, 3);
   std::uniform_int_distribution<u32> bits(0, 0x3ff);
-  long commands = 0;
+  long commands = 0, shots_seen = 0;
   for (u32 level : {0x1000u, 0xB15u, 0x5FEu, 0x1DEFu, 0x1FFFu, 0x0u}) {
     SCOPED_TRACE(level);
     make(level);
-    RgWeapon bare = {};
-    weapon(CPU, 1, &bare);  // a weapon without essence in one hand
+    robot_rig::RigWeapon sword(robot_rig::RigWeaponKind::Attack), shield(robot_rig::RigWeaponKind::Shield);
+    RgWeapon bare = {};  // a weapon without essence
+    RgWeapon *kit[][3] = {{&gun.w, &sword.w, &shield.w}, {&bare, nullptr, &gun2.w}, {nullptr, &shield.w, nullptr}};
     const std::vector<EnemyFrame> log = run(400, [&](int i) {
       if (i % 40 == 0) {
+        for (int slot = 0; slot < 3; ++slot) weapon(CPU, slot, kit[(i / 40) % 3][slot]);
+        gun.w.m_bLockedOn = gun.w.m_bTargetting = (i / 40) & 1;
         place(CPU, pos(g), pos(g), ang(g), i % 80 ? 0.0f : 3.0f);
         place(FOE, pos(g), pos(g), ang(g));
       }
@@ -360,6 +580,7 @@ TEST_F(RgEnemyTest, EveryCommandIsARobotCommandWithAFiniteVectorAndASlot) {
     for (const EnemyFrame &f : log)
       for (const EnemyCmd &c : f) {
         ++commands;
+        if (c.type == RG_ROBOT_CMD_SHOT) ++shots_seen;
         ASSERT_TRUE(c.type == RG_ROBOT_CMD_ACCEL || c.type == RG_ROBOT_CMD_ROTATE || c.type == RG_ROBOT_CMD_SHOT ||
                     c.type == RG_ROBOT_CMD_TARGETTING || c.type == RG_ROBOT_CMD_BREAK ||
                     c.type == RG_ROBOT_CMD_DASH || c.type == RG_ROBOT_CMD_DASH_CONTINUE)
@@ -369,9 +590,10 @@ TEST_F(RgEnemyTest, EveryCommandIsARobotCommandWithAFiniteVectorAndASlot) {
         ASSERT_TRUE(std::isfinite(c.value));
         ASSERT_TRUE(c.slot >= 0 && c.slot <= 2) << c.slot;
       }
-    weapon(CPU, 1, nullptr);
+    for (int slot = 0; slot < 3; ++slot) weapon(CPU, slot, nullptr);
   }
   EXPECT_GT(commands, 2000);
+  EXPECT_GT(shots_seen, 20) << "attacks were chosen too";
 }
 
 }  // namespace

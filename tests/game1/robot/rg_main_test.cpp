@@ -215,6 +215,7 @@ TEST_F(RobotGameMainTest, TheSinglePlayerRunEndsOnALossOrAfterTheFourthStage) {
 }
 
 TEST_F(RobotGameMainTest, TwoPlayersBackOutToSideOneAndToTheTitle) {
+  rg_main_queue_outcome_for_tests(1);  // the match itself is the round flow's tests'
   const std::string log = run(std::vector<Press>{{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}} + choose(S1, 0) +
                               leave(S2, 1) + choose(S1, 0) + choose(S2, 1) +
                               std::vector<Press>{{T, 0, ZGL_PAD_DOWN}, {T, 0, ZGL_PAD_CIRCLE}} + leave(S1, 0));

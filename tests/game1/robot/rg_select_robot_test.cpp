@@ -12,7 +12,10 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/cd.h"
 #include "game1/field/resource.h"
+#include "game1/robot/rg_equip_type.h"
 #include "game1/robot/rg_error.h"
+#include "game1/robot/rg_weapon.h"
+#include "game1/robot/zrg_actor.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/zrg_filesys.h"
@@ -36,6 +39,13 @@ std::vector<zt::ArcFile> files() {
     f.push_back(m);
   }
   f.push_back(zt::robot_file("ag02_all.fpk", zt::robot_motion_pack({""})));
+  // Weapon models where the weapon records name them.
+  for (const char *w : {"wp_a", "wp_b", "wp_c"}) {
+    zt::RobotModel m;
+    m.base = std::string("data\\weapon\\robo\\") + w;
+    m.joints = 3;
+    for (const zt::ArcFile &x : zt::robot_model_files(m)) f.push_back(x);
+  }
   return f;
 }
 
@@ -65,8 +75,10 @@ class RgSelectRobotTest : public testing::Test {
   }
   // One frame of the selection screen with the cursor on `chr`, then one
   // turn of the engine's disc step (which finishes a started read).
-  void frame(s32 chr) {
+  void frame(s32 chr, const RgSelectRobotReq *with = nullptr) {
     RgSelectRobotReq req = {chr, {}, {}};
+    if (with) req = *with;
+    req.m_nCharID = chr;
     RgSelectRobotSet(c, &req);
     RgSelectRobotPassTime(c, 1.0f / 30.0f);
     RgSelectRobotDisp(c);
@@ -187,6 +199,60 @@ TEST_F(RgSelectRobotTest, DisposingDuringAReadWritesNothingIntoTheFreedBuffers) 
   EXPECT_EQ(buf[4095], 0xA5);
   EXPECT_EQ(rg_select_robot_loader_for_tests().owner, nullptr);
   EXPECT_EQ(rg_select_robot_loader_for_tests().loading, 0);
+}
+
+// A weapon record with its model in every slot and its mount bits.
+struct FixtureWeapon {
+  RgWeaponEss ess;
+  FixtureWeapon(const char *model, u32 mask) {
+    InitRgWeaponShotEssence(&ess);
+    snprintf(ess.m_szKey, sizeof ess.m_szKey, "%s", model);
+    RgEquipSetDefault(&ess.m_inEquip, mask);
+    ess.m_bHasModel = 1;
+    for (ZrgActorEssence &m : ess.m_ainModel) {
+      InitZrgActorEssence(&m, 6);
+      snprintf(m.m_szName, sizeof m.m_szName, "data\\weapon\\robo\\%s", model);
+    }
+  }
+};
+
+TEST_F(RgSelectRobotTest, WeaponsMountOnTheShownRobotAndConflictingOnesBlinkInTurn) {
+  const FixtureWeapon left("wp_a", 0x07), right("wp_b", 0x38), back("wp_c", 0xC0);
+  // Left and back conflict; the right weapon does not.
+  RgSelectRobotReq req = {0, {&left.ess, &right.ess, &back.ess}, {4, 0, 1}};
+  for (int i = 0; i < 40; ++i) frame(0, &req);
+  ASSERT_NE(robot().m_pActor, nullptr);
+  for (RgSelectRobotNode *n : robot().m_apSlot) {
+    ASSERT_EQ(n->m_nState, RG_SELECT_NODE_SHOWN) << n->m_nSlot;
+    ASSERT_NE(n->m_pActor, nullptr) << n->m_nSlot;
+    EXPECT_EQ(n->m_pWeapon, req.m_apWeapon[n->m_nSlot]);
+  }
+  EXPECT_EQ(robot().m_apSlot[0]->m_pActor->parent, robot().m_pActor) << "hung on the robot";
+  EXPECT_EQ(robot().m_apSlot[1]->m_pActor->parent, robot().m_pActor);
+  EXPECT_EQ(live_actors(), 4);
+  // Thirty frames: the left weapon, then the back one, then neither; the
+  // right one all along.
+  std::string seen;
+  for (int i = 0; i < 30; ++i) {
+    frame(0, &req);
+    const bool l = !(robot().m_apSlot[0]->m_pActor->flags & ACT_F_HIDDEN);
+    const bool b = !(robot().m_apSlot[2]->m_pActor->flags & ACT_F_HIDDEN);
+    EXPECT_FALSE(robot().m_apSlot[1]->m_pActor->flags & ACT_F_HIDDEN) << i;
+    seen += l && b ? 'X' : l ? 'L' : b ? 'B' : '-';
+  }
+  std::string want;
+  for (char k : {'L', 'B', '-'}) want += std::string(10, k);
+  // The cycle runs on the frame counter: find the start of a left phase.
+  const size_t at = (seen + seen).find(want);
+  EXPECT_NE(at, std::string::npos) << seen;
+  // Another robot: the weapons leave with it and follow once it is shown.
+  frame(3, &req);
+  for (RgSelectRobotNode *n : robot().m_apSlot) EXPECT_EQ(n->m_nState, RG_SELECT_NODE_LEAVING) << n->m_nSlot;
+  for (int i = 0; i < 3; ++i) frame(3, &req);
+  EXPECT_EQ(live_actors(), 0) << "all four gone after three frames";
+  for (int i = 0; i < 60; ++i) frame(3, &req);
+  EXPECT_EQ(live_actors(), 4);
+  EXPECT_EQ(robot().m_apSlot[0]->m_pActor->parent, robot().m_pActor) << "hung on the new robot";
 }
 
 }  // namespace

@@ -7,14 +7,21 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game1/actors/actor.h"
+#include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
+#include "game1/field/resource.h"
+#include "game1/engine/font.h"
+#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_equip_type.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_piclist.h"
+#include "game1/robot/rg_select_robot.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/engine/render.h"
 #include "game1/robot/rg_bxx.h"
@@ -22,6 +29,7 @@
 #include "support/game1_sounds.h"
 #include "support/nml_pixels.h"
 #include "support/robot_files.h"
+#include "tests/game1/actors/actor_rig.h"
 #include "tests/game1/robot/robot_rig.h"
 
 namespace {
@@ -492,18 +500,67 @@ TEST_F(RgSelectVAVETest, AConfirmationDeliversTheFirstEntryForASlotStillInConfli
   EXPECT_STREQ(names[2], "PACK");
 }
 
+// The texts a frame queues on the engine's font, as one string.
+std::string queued_texts(RgSelectVAVE *sel, u16 buttons = 0) {
+  zgl_font_reset_for_tests();
+  const u8 *from = FS.write;
+  PadData[0].word1.pressed = PadData[0].word1.repeat = PadData[0].word1.held = buttons;
+  RgSelectVAVEPassTime(sel, kDt);
+  RgSelectVAVEDisp(sel);
+  RgDrawJob(InstanceOfRgDraw());
+  PadData[0].word1 = {};
+  return from && FS.write > from ? std::string((const char *)from, (size_t)(FS.write - from)) : std::string();
+}
+
+TEST_F(RgSelectVAVETest, TheHelpLineNamesTheWeaponOrWhyItCannotBeTaken) {
+  zglPacketInit();
+  open(0, 0x01);
+  frame();
+  to_weapon_page();
+  offer(0, {{"GUN", 0x01}, {"BIGGUN", 0x01 | 0x08}, {"DUMMY", 0x01, 1}});
+  offer(1, {{"SWORD", 0x08}});
+  offer(2, {{"PACK", 0x40}});
+  snprintf(ess_[0].m_szName, sizeof ess_[0].m_szName, "Hand gun");  // the others show their keys
+  struct Case {
+    s32 cur;
+    const char *help;
+  } cases[] = {{0, "Hand gun"}, {1, "Cannot equip together"}, {2, "Cannot equip for battle"}};
+  for (const Case &c : cases) {
+    slot(0).nCur = c.cur;
+    const std::string t = queued_texts(sel);
+    EXPECT_NE(t.find(c.help), std::string::npos) << c.cur;
+    EXPECT_EQ(t.find("Confirm"), std::string::npos);
+  }
+  slot(0).nCur = 1;
+  queued_texts(sel, L1 | R1);  // the back tab, free of conflict
+  ASSERT_EQ(type(), 2);
+  queued_texts(sel, CIRCLE);
+  ASSERT_EQ(type(), 3);
+  const std::string w = queued_texts(sel);
+  for (const char *want : {"Confirm", "Cancel", "\xa3\xcc", "\xa3\xd2", "\xa3\xcc\xa3\xd2", "Hand gun", "SWORD", "PACK"})
+    EXPECT_NE(w.find(want), std::string::npos) << want;
+  EXPECT_EQ(w.find("BIGGUN"), std::string::npos) << "the slot in conflict delivers its first";
+  zgl_font_reset_for_tests();
+}
+
 // ---- Through the software GS: the fixture pack's pictures at their places.
 
 class RgSelectVAVEPixels : public testing::Test {
  protected:
-  static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00100000u;
+  static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00F00000u;
+  // The screen's pack and lists, and the preview's robot (character 0) and floor.
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::nml_pixels_start());
-    zt_cd::disc(zt::robot_select_files());
+    std::vector<zt::ArcFile> f = zt::robot_select_files();
+    for (const zt::ArcFile &a : zt::robot_actor_files()) f.push_back(a);
+    f.push_back(zt::robot_floor_file());
+    zt_cd::disc(f);
   }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void SetUp() override {
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
+    GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
+    ACT_init();
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
@@ -514,8 +571,6 @@ class RgSelectVAVEPixels : public testing::Test {
     sel = CreateRgSelectVAVE();
     ASSERT_NE(sel, nullptr);
     ASSERT_NE(sel->m_pBxx, nullptr);
-    // The fixture's palette lies past its image.
-    for (u32 i = 0; i < RgBxxGetTexNum(sel->m_pBxx); ++i) RgBxxGetPicID(sel->m_pBxx, i)->m_uPalette = zt::SELECT_PALETTE_BLOCK;
     RgSelectVAVEData d;
     InitRgSelectVAVEData(&d);
     d.m_nChar = 0;
@@ -529,7 +584,8 @@ class RgSelectVAVEPixels : public testing::Test {
     memset(PadData, 0, sizeof PadData);
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
   }
-  void frame(u16 buttons = 0, u16 held = 0) {
+  // One frame; with `disc` the disc's step runs too (the preview's reads finish).
+  void frame(u16 buttons = 0, u16 held = 0, bool disc = false) {
     sPadButtons &w = PadData[0].word1;
     w.pressed = w.repeat = buttons;
     w.held = (u16)(buttons | held);
@@ -537,7 +593,19 @@ class RgSelectVAVEPixels : public testing::Test {
     RgSelectVAVEDisp(sel);
     RgDrawJob(InstanceOfRgDraw());
     zt::nml_pixels_step();
+    if (disc) zgl_cd_turn();
     w = {};
+  }
+  // The mean x of the red pixels (the preview robot's hand) right of the
+  // robot list's marks, in the band where the robot stands; -1 for none.
+  int red_x() {
+    int n = 0, sum = 0;
+    for (u32 y = 150; y < 300; y += 3)
+      for (u32 x = 200; x < zt::NML_PIXELS_W; x += 2) {
+        const u32 p = px(x, y);
+        if ((p & 0xFF) >= 0x40 && ((p >> 8) & 0xFF) < 0x20 && (p >> 16) < 0x20) ++n, sum += (int)x;
+      }
+    return n ? sum / n : -1;
   }
   u32 px(u32 x, u32 y) { return zt::nml_screen_pixel(sRender.draw_page, x, y); }
   // A pixel of this colour class: its channels (B, G, R) each at least `on`
@@ -607,8 +675,8 @@ TEST_F(RgSelectVAVEPixels, TheWeaponPageShowsTabsListCursorArrowsAndTheWindow) {
   w.nCur = 1;
   frame();
   const u32 x = 568 - 256, y = 168;
-  EXPECT_TRUE(is(60, 108, kWhitePx)) << "the active tab lit";
-  EXPECT_TRUE(is(120, 108, kWhitePx, 0x20, 0xA0)) << "the others dark";
+  EXPECT_TRUE(is(310, 108, kWhitePx)) << "the active tab lit";
+  EXPECT_TRUE(is(370, 108, kWhitePx, 0x20, 0xA0)) << "the others dark";
   EXPECT_TRUE(is(x + 4, y + 5, kWhitePx, 0x60, 0xC0)) << "row 0 dim";
   EXPECT_TRUE(is(x + 4, y + 23 + 5, kWhitePx)) << "the cursor row bright";
   EXPECT_TRUE(is(x - 5, y + 23 - 4, kYellowPx)) << "its frame";
@@ -626,6 +694,24 @@ TEST_F(RgSelectVAVEPixels, TheWeaponPageShowsTabsListCursorArrowsAndTheWindow) {
   EXPECT_TRUE(is(460, 280, kMagentaPx)) << "yes";
   EXPECT_TRUE(is(460, 304, kMagentaPx)) << "no";
   EXPECT_TRUE(is(262, 110, 0)) << "no tab arrows over the window";
+}
+
+TEST_F(RgSelectVAVEPixels, ThePreviewRobotStandsBesideTheListsOnEachPage) {
+  frame();
+  ASSERT_EQ(RgSelectVAVEGetCharacter(sel), 0);
+  const RgSelectRobotNode &robot = sel->m_pPreview->m_inRobot;
+  for (int i = 0; i < 40 && !(robot.m_pActor && robot.m_pActor->filter[0] >= 1.0f); ++i) frame(0, 0, true);
+  ASSERT_NE(robot.m_pActor, nullptr) << "the robot under the cursor was read and built";
+  EXPECT_EQ(robot.m_nModelID, 0);
+  const int page0 = red_x();
+  EXPECT_GT(page0, 300) << "right of the robot list";
+  frame(CIRCLE, 0, true);
+  for (int i = 0; i < 9; ++i) frame(0, 0, true);
+  ASSERT_EQ(sel->m_nState, 1);
+  EXPECT_FLOAT_EQ(robot.m_fScreenPos, 1.0f);
+  const int page1 = red_x();
+  EXPECT_GT(page1, 0) << "still in sight";
+  EXPECT_LT(page1, page0 - 40) << "moved left, beside the weapon list";
 }
 
 }  // namespace

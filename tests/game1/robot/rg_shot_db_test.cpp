@@ -34,12 +34,14 @@ const std::string kShots =
     "fire f-one length 12 attach-time 3 imm-dead once-hit damage 40\n"
     "Homing h-not\n"
     "normal n-bad damage nan life inf spd 9\n"
-    "normal a-name-that-is-much-longer model " + std::string(60, 'm') + "\n"
-    "  break-ptcl " + std::string(40, 'b') + "\n";
+    "normal a-name-that-is-much-longer model " + std::string(60, 'm') + "\n  break-ptcl " + std::string(40, 'b') +
+    "\n";
 
 class RgShotDBTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("rg_shot.info", kShots)}); }
+  static void SetUpTestSuite() {
+    zt_cd::disc({zt::robot_file("rg_shot.info", kShots), zt::robot_file("odd.info", "bogus normal n-one\n")});
+  }
   static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void *read() {
     void *db = InstanceOfRgShotDB();
@@ -74,9 +76,9 @@ TEST_F(RgShotDBTest, KindsAndKeysOneTable) {
     const char *name;
     int kind;  // 0 normal .. 4 fire
     f32 damage, life;
-  } kinds[] = {{"n-plain", 0, 7, 0},      {"n-full", 0, 5, 1.5f}, {"n-caps", 0, 5, 0}, {"h-aim", 1, 5, 2},
-               {"h-slow", 1, 5, 2},       {"g-caps", 2, 5, 2},    {"b-one", 3, 5, 99}, {"f-one", 4, 40, 1e8f},
-               {"n-bad", 0, 5, 0}};
+  } kinds[] = {{"n-plain", 0, 7, 0}, {"n-full", 0, 5, 1.5f}, {"n-caps", 0, 5, 0},
+               {"h-aim", 1, 5, 2},   {"h-slow", 1, 5, 2},    {"g-caps", 2, 5, 2},
+               {"b-one", 3, 5, 99},  {"f-one", 4, 40, 1e8f}, {"n-bad", 0, 5, 0}};
   const RgShotConstructor makers[] = {normal.m_inShot.m_pConstruct, homing.m_inShot.m_pConstruct,
                                       gre.m_inHoming.m_inShot.m_pConstruct, beam.m_inShot.m_pConstruct,
                                       fire.m_inShot.m_pConstruct};
@@ -159,6 +161,14 @@ TEST_F(RgShotDBTest, UnknownTokensNamesAndNumbersAreTold) {
   RgShotDBRead(db, nullptr);
   EXPECT_STREQ(rg_report_last(), "pszDataBase != NIL");
   DisposeRgReadText(r);
+  RgReadText *odd = CreateRgReadText("odd.info");
+  ASSERT_NE(odd, nullptr);
+  rg_report_reset_for_tests();
+  RgShotDBRead(db, odd);
+  DisposeRgReadText(odd);
+  EXPECT_EQ(rg_report_count(), 1);
+  EXPECT_STREQ(rg_report_last(), "odd.info : unknown keyword : bogus");
+  EXPECT_NE(RgShotDBGetEssence(db, "n-one"), nullptr) << "reading went on";
   RgShotDBDump(db);
   RgShotDBClear(db);
   EXPECT_EQ(RgShotDBGetEssence(db, "n-plain"), nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "game1/robot/rg_bgobj.h"
@@ -81,6 +82,26 @@ class RgShotTest : public robot_rig::RobotArena {
   std::vector<f32> damage[2];  // queued to the shooter and to the target
 };
 
+TEST_F(RgShotTest, InitialisersGiveEveryFieldItsDefault) {
+  RgFireEssence f;
+  RgGrenadeEssence g;
+  memset(&f, 0xAB, sizeof f);
+  memset(&g, 0xAB, sizeof g);
+  InitRgFireEssence(&f);
+  InitRgGrenadeEssence(&g);
+  EXPECT_EQ(f.m_bImmDead, 0u);
+  EXPECT_EQ(f.m_bOnceHit, 0u);
+  EXPECT_FLOAT_EQ(f.m_fLength, 20.0f);
+  EXPECT_EQ(f.m_inShot.m_fLife, RG_SHOT_ENDLESS);
+  EXPECT_EQ(f.m_inShot.m_szModel[0], 0);
+  EXPECT_FLOAT_EQ(g.m_fBomDist, 0.0f);
+  EXPECT_FLOAT_EQ(g.m_fChaff, 0.0f);
+  EXPECT_FLOAT_EQ(g.m_fBomSize, 10.0f);
+  EXPECT_FLOAT_EQ(g.m_inHoming.m_fWait, 0.3f);
+  EXPECT_EQ(g.m_inHoming.m_inShot.m_anPutTexColor[0], 128);
+  EXPECT_EQ(g.m_inHoming.m_inShot.m_anPutTexColor[3], 127);
+}
+
 TEST_F(RgShotTest, ANormalShotHitsTheFarRobotOnceAndGoes) {
   RgNormalShotEssence e;
   InitRgNormalShotEssence(&e);
@@ -142,6 +163,41 @@ TEST_F(RgShotTest, AHomingShotTurnsTowardAMovingTarget) {
   const ZrgVector v = vel_of(s);
   const f32 turned = std::atan2(v.x, v.z);
   EXPECT_NEAR(turned, 12 * kDt * 3.14159265f, 1e-3);
+}
+
+TEST_F(RgShotTest, AHomingShotStopsSteeringWhenItsTargetGoesAndWandersWhenConfused) {
+  RgHomingShotEssence e;
+  InitRgHomingShotEssence(&e);
+  e.m_fWait = 0;
+  e.m_inShot.m_fLife = 3;
+  place_target(20, 20);
+  RgShot *s = CreateRgShotFromEssence(&e.m_inShot, &info);
+  step();
+  EXPECT_GT(vel_of(s).x, 0.0f);
+  RgShotForgetTarget(&RgRobotGetGeom(target)->m_inBall.m_inPoint.m_inGeom);
+  const ZrgVector v = vel_of(s);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_FLOAT_EQ(vel_of(s).x, v.x) << "flying straight on";
+  // Confused shooters' shots steer toward a new random point every frame.
+  info.m_bConfused = 1;
+  zrg_rand_seed(5);
+  RgShot *c = CreateRgShotFromEssence(&e.m_inShot, &info);
+  info.m_bConfused = 0;
+  RgShot *d = CreateRgShotFromEssence(&e.m_inShot, &info);
+  int away = 0;
+  for (int i = 0; i < 10; ++i) {
+    step();
+    away += vel_of(c).x != vel_of(d).x;
+  }
+  EXPECT_EQ(away, 10);
+  // The accuracy skips a turn only above the steering frame's X . Y, which is 0.
+  e.m_fAccuracy = -0.5f;
+  RgShot *stiff = CreateRgShotFromEssence(&e.m_inShot, &info);
+  e.m_fAccuracy = 0.5f;
+  RgShot *turns = CreateRgShotFromEssence(&e.m_inShot, &info);
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_FLOAT_EQ(vel_of(stiff).x, 0.0f);
+  EXPECT_GT(vel_of(turns).x, 0.0f);
 }
 
 TEST_F(RgShotTest, ANormalShotWithWeakDamageQueuesItsLimits) {

@@ -15,6 +15,9 @@
 #include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_simple_db.h"
 #include "game1/robot/rg_weapon.h"
+#include "game1/robot/rg_charmgr.h"
+#include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_shot_db.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -95,7 +98,11 @@ std::string bad_name(size_t i) { return "bad" + std::to_string(i) + ".info"; }
 class RgWeaponDBTest : public robot_rig::RobotHeaps {
  protected:
   static void SetUpTestSuite() {
-    std::vector<zt::ArcFile> files = {zt::robot_file("rg_weapon.info", kWeapons), zt::robot_file("bad.info", bad_text())};
+    std::vector<zt::ArcFile> files = zt::robot_weapon_files();
+    for (zt::ArcFile &f : files)
+      if (f.path.find("rg_weapon.info") != std::string::npos) f.path.replace(f.path.find("rg_weapon.info"), 14, "fixture.info");
+    files.push_back(zt::robot_file("rg_weapon.info", kWeapons));
+    files.push_back(zt::robot_file("bad.info", bad_text()));
     for (size_t i = 0; i < std::size(kBad); ++i) files.push_back(zt::robot_file(bad_name(i), kBad[i].text));
     const std::string not_robot = RgActorCharIDToName(6);
     files.push_back(zt::robot_file(
@@ -356,6 +363,38 @@ TEST_F(RgWeaponDBTest, BadValuesAreReportedAndReadingGoesOn) {
   EXPECT_EQ(rg_report_count(), 2);
   EXPECT_EQ(rg_report_last(), "unknown char name '" + not_robot + "'");
   EXPECT_EQ(RgWeaponDBGetIndex(db, 0)->m_uUseMask, 0u);
+}
+
+// The fixture databases: weapons find their shots by name, and a weapon
+// read with no rounds cannot fire while one with rounds does.
+TEST_F(RgWeaponDBTest, FixtureWeaponsFindTheirShotsAndOnlyOnesWithRoundsFire) {
+  void *shots = InstanceOfRgShotDB();
+  RgShotDBClear(shots);
+  RgReadText *r = CreateRgReadText("rg_shot.info");
+  ASSERT_NE(r, nullptr);
+  RgShotDBRead(shots, r);
+  DisposeRgReadText(r);
+  RgWeaponDB *db = read("fixture.info");
+  EXPECT_EQ(rg_report_count(), 0) << rg_report_last();
+  ASSERT_EQ(RgWeaponDBGetSize(db), 6);
+  EXPECT_EQ(RgWeaponDBGetEssence(db, "GUN")->m_pShotEss, RgShotDBGetEssence(shots, "bullet"));
+  EXPECT_EQ(RgWeaponDBGetEssence(db, "LASER")->m_pShotEss, RgShotDBGetEssence(shots, "laser"));
+  EXPECT_NE(RgWeaponDBGetEssence(db, "GUN")->m_pShotEss, nullptr);
+  EXPECT_STREQ(RgWeaponDBGetEssence(db, "GUN")->m_szName, "Hand Gun");
+  InstanceOfRgCharMgrClear();
+  RgRobot *robot = CreateRgRobot();
+  for (const char *key : {"GUN", "DRY"}) {
+    const RgWeaponCreateInfo info = {robot, 1, nullptr, nullptr};
+    RgWeapon *w = CreateRgWeaponFromEssence(RgWeaponDBGetEssence(db, key), &info);
+    ASSERT_NE(w, nullptr) << key;
+    const f32 rounds = RgWeaponGetShotNum(w);
+    EXPECT_EQ(RgWeaponShot(w), rounds > 0 ? 1 : 0) << key;
+    EXPECT_EQ(RgWeaponGetShotNum(w), rounds > 0 ? rounds - 1 : 0) << key;
+    DisposeRgWeapon(w);
+  }
+  InstanceOfRgCharMgrClear();
+  DisposeRgRobot(robot);
+  RgShotDBClear(shots);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game1/engine/cd_fixture.h"
+#include "game1/engine/sound.h"
+#include "game1/robot/rg_battle_common.h"
 #include "game1/robot/rg_bgobj.h"
 #include "game1/robot/rg_char.h"
 #include "game1/robot/rg_charmgr.h"
@@ -26,6 +28,9 @@
 #include "game1/robot/rg_matrices_effector.h"
 #include "game1/actors/actor.h"
 #include "game1/robot/rg_particle_effect.h"
+#include "game1/robot/rg_shot.h"
+#include "game1/robot/rg_vector.h"
+#include "game1/robot/zrg_sound.h"
 #include "support/robot_files.h"
 #include "tests/game1/robot/robot_rig.h"
 
@@ -37,18 +42,19 @@ constexpr f32 kDeg = kPi / 180.0f;
 using Init = void (*)(RgWeaponEss *);
 
 // Hit effects of the tests' particle pack: "eff15.ptcl" and "myhit.ptcl",
-// each one emitter whose texture names it.
+// each one emitter, told apart by their speeds 1 and 2.
 std::vector<zt::ArcFile> files() {
-  auto emitter = [](const char *tex) {
+  auto emitter = [](const char *tex, f32 speed) {
     std::string e(RG_PARTICLE_IMAGE_SIZE, '\0');
     e.replace(0, strlen(tex), tex);
     const f32 life = 0.5f;
     memcpy(&e[152], &life, 4);
+    memcpy(&e[112], &speed, 4);
     return e + std::string(3 * RG_PARTICLE_IMAGE_SIZE, '\0');
   };
   return {zt::robot_file("shot.rbg", "SHOTMODELS"),
           zt::robot_file("particle_effect.rpl",
-                         zt::nlnk_pack({{"eff15.ptcl", emitter("spark")}, {"myhit.ptcl", emitter("mine")}})),
+                         zt::nlnk_pack({{"eff15.ptcl", emitter("spark", 1.0f)}, {"myhit.ptcl", emitter("mine", 2.0f)}})),
           zt::robot_file("effect.bxx", zt::bxx_pack({{"spark"}, {"mine"}}))};
 }
 
@@ -281,7 +287,7 @@ TEST_F(RgWeaponTest, LockOnBearingsOneTable) {
   EXPECT_FLOAT_EQ(right->m_fLockMax, 22.5f * kDeg);
 }
 
-TEST_F(RgWeaponTest, LockOnNeedsALookingOwnerAndKeepsItsStateWhileProjectilesFly) {
+TEST_F(RgWeaponTest, LockOnNeedsALookingOwner) {
   RgRobot *r = add_robot(0, 0, 0, 0);
   add_robot(1, 0, 0, 0);
   RgRobotSetTarget(r, &RgRobotGetGeom(robots_[1])->m_inBall.m_inPoint.m_inGeom);
@@ -310,19 +316,6 @@ TEST_F(RgWeaponTest, LockOnNeedsALookingOwnerAndKeepsItsStateWhileProjectilesFly
   check("no target", 0);
   RgRobotSetTarget(r, &RgRobotGetGeom(robots_[1])->m_inBall.m_inPoint.m_inGeom);
   check("the target back", 1);
-  // While a projectile is tied to the weapon the lock stays as it was.
-  RgShot *fake = reinterpret_cast<RgShot *>(&fake);
-  w->m_inAttach.m_apShot[0] = fake;
-  w->m_inAttach.m_uAttachNum = 1;
-  check("a locked weapon stays locked", 1);
-  place_target(-60);
-  check("until the target leaves the range", 0);
-  place_target(10);
-  RgWeaponDisp(w);
-  EXPECT_EQ(RgWeaponIsTargetting(w), 1);
-  EXPECT_EQ(RgWeaponIsLockedOn(w), 0) << "no lock acquired while it flies";
-  w->m_inAttach.m_uAttachNum = 0;
-  check("acquired once it is gone", 1);
 }
 
 TEST_F(RgWeaponTest, RestUnitByKind) {
@@ -442,6 +435,31 @@ TEST_F(RgWeaponTest, AttackWeaponsOwnAHitBall) {
   EXPECT_EQ(RgGeomGroupGetSize(melee_), before);
 }
 
+TEST_F(RgWeaponTest, AnAttackWeaponWithoutRoomForItsBallDoesNothing) {
+  RgRobot *r = add_robot(0, 0, 0, 0);
+  RgRobot *v = add_robot(1, 0, 0, 2);
+  RgWeaponEss *e = essence(InitRgWeaponAttackEssence);
+  // The heap full but for the weapon's own block.
+  RgHeap *heap = InstanceOfRgHeap();
+  void *hold = RgHeapAlloc(heap, sizeof(RgWeapon), "test", __LINE__);
+  ASSERT_NE(hold, nullptr);
+  std::vector<void *> filler;
+  for (s32 size : {4096, 256, 16})
+    while (void *p = RgHeapAlloc(heap, size, "test", __LINE__)) filler.push_back(p);
+  RgHeapFree(heap, hold, "test", __LINE__);
+  const RgWeaponCreateInfo info = {r, 0, nullptr, melee_};
+  RgWeapon *w = CreateRgWeaponFromEssence(e, &info);
+  for (void *p : filler) RgHeapFree(heap, p, "test", __LINE__);
+  ASSERT_NE(w, nullptr);
+  weapons_.push_back(w);
+  EXPECT_STREQ(rg_report_last(), "pWpn->m_pAtkGeom != NIL");
+  EXPECT_EQ(w->m_u.m_inAttack.m_pAtkGeom, nullptr);
+  EXPECT_EQ(RgWeaponShot(w), 0);
+  RgWeaponPassTime(w, 1.0f / 30);
+  EXPECT_EQ(RgWeaponHitRobot(w, v, &ZrgVectorZero()), 0);
+  EXPECT_EQ(v->m_pQueue->m_uNum, 0u) << "no hit";
+}
+
 TEST_F(RgWeaponTest, BareHandsHitWithTheRobotsOwnJoints) {
   RgRobot *r = add_robot(0, 0, 0, 0);
   RgWeaponEss *e = essence(InitRgWeaponUnArmedEssence);
@@ -485,12 +503,12 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     const char *hiteff;
     bool shield;
     s32 cmd;
-    const char *texture;  // nullptr: no effect
+    f32 speed;  // of the effect's emitter; 0: no effect
   } cases[] = {
-      {"no name: eff15.ptcl", "", false, RG_ROBOT_CMD_DAMAGE, "spark"},
-      {"the essence's effect", "myhit.ptcl", false, RG_ROBOT_CMD_DAMAGE, "mine"},
-      {"an effect the pack lacks: none", "absent.ptcl", false, RG_ROBOT_CMD_DAMAGE, nullptr},
-      {"a raised shield blocks: eff11.ptcl (absent)", "", true, RG_ROBOT_CMD_INVALID_ATTACK, nullptr},
+      {"no name: eff15.ptcl", "", false, RG_ROBOT_CMD_DAMAGE, 1},
+      {"the essence's effect", "myhit.ptcl", false, RG_ROBOT_CMD_DAMAGE, 2},
+      {"an effect the pack lacks: none", "absent.ptcl", false, RG_ROBOT_CMD_DAMAGE, 0},
+      {"a raised shield blocks: eff11.ptcl (absent)", "", true, RG_ROBOT_CMD_INVALID_ATTACK, 0},
   };
   const ZrgVector at = {0.5f, 1.0f, 2.0f, 1.0f};
   for (const auto &c : cases) {
@@ -510,12 +528,10 @@ TEST_F(RgWeaponTest, MeleeHitsOneRobotASwing) {
     EXPECT_LT(cmd.m_avVec[0].z, 0.0f) << "from the victim toward the attacker";
     EXPECT_EQ(cmd.m_avVec[0].x, 0.0f);
     const RgChar *effect = RgCharMgrSearch(mgr, 4);
-    EXPECT_EQ(effect != nullptr, c.texture != nullptr);
-    if (effect && c.texture) {
+    EXPECT_EQ(effect != nullptr, c.speed != 0);
+    if (effect && c.speed != 0) {
       const auto *eff = *(RgParticleEffect *const *)(effect + 1);
-      ASSERT_GT(eff->m_uEssNum, 0u);
-      ASSERT_NE(eff->m_aEmit[0].m_pPic, nullptr);
-      EXPECT_STREQ(eff->m_aEmit[0].m_pPic->m_szName, c.texture);
+      EXPECT_EQ(eff->m_aEmit[0].m_fSpeed, c.speed);
       EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][0], 0.5f) << "at the contact";
       EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][1], 1.0f);
       EXPECT_FLOAT_EQ(eff->m_aEmit[0].m_mLocal.m[3][2], 2.0f);
@@ -560,6 +576,367 @@ TEST_F(RgWeaponTest, MeleeBreaksOneBackgroundObjectASwing) {
 
 }  // namespace
 
+namespace {
+
+// Through the battle's collision list: the hit ball of a swing tells its
+// weapon of the first robot it meets (never its own) and of the stage.
+TEST_F(RgWeaponTest, TheCollisionListTellsASwingOfOneRobotAndOneStageObject) {
+  RgRobot *r = add_robot(0, 0, 0, 0);
+  RgRobot *v = add_robot(1, 0, 0, 1.5f);
+  RgWeapon *w = weapon(essence(InitRgWeaponAttackEssence), r, 0);
+  RgGeomBall *ball = w->m_u.m_inAttack.m_pAtkGeom;
+  const RgGeomGroupColiArg own = {melee_, RgHandlerWeaponVsRobot, nullptr, bodies_[0], nullptr, nullptr};
+  const RgGeomGroupColiArg other = {melee_, RgHandlerWeaponVsRobot, nullptr, bodies_[1], nullptr, nullptr};
+  RgGameCollisionAdd(list_, &own);
+  RgGameCollisionAdd(list_, &other);
+  // Between both bodies, touching both.
+  const ZrgVector mid = {0, 0, 0.75f, 1};
+  RgGeomPointSetPos(&ball->m_inPoint, &mid);
+  RgGeomSetStatus(&ball->m_inPoint.m_inGeom, 1);
+  auto damage_of = [](const RgRobot *x) {
+    int n = 0;
+    for (u32 i = 0; i < x->m_pQueue->m_uNum; ++i) n += x->m_pQueue->m_aCmd[i].m_nType == RG_ROBOT_CMD_DAMAGE;
+    return n;
+  };
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(damage_of(v), 1);
+  EXPECT_EQ(damage_of(r), 0) << "never its own robot";
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(damage_of(v), 1) << "one hit a swing";
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(damage_of(v), 2) << "the next swing";
+  // Two boxes under the ball: the first broken, the second left.
+  RgGameCollisionClear(list_);
+  RgGeomGroup *boxes = CreateRgGeomGroup();
+  RgBgObj *objs[2];
+  for (int i = 0; i < 2; ++i) {
+    auto *m = (RgDispModel *)RgHeapAlloc(InstanceOfRgHeap(), sizeof(RgDispModel), "test", __LINE__);
+    InitRgDispModel(m);
+    RgGeomPillar *p = CreateRgGeomPillar();
+    RgGeomTraySetSize(p, 0.5f, 0.5f);
+    ZrgMatrix at;
+    ZrgUnitMatrix(&at);
+    at.m[3][0] = i ? 1.0f : -1.0f, at.m[3][2] = 0.75f;
+    RgGeomTraySetLocal(p, &at);
+    objs[i] = CreateRgBgObj(m, p);
+    ASSERT_NE(objs[i], nullptr);
+    RgBgObjSetHardness(objs[i], 5);
+    RgGeomGroupAddElm(boxes, &p->m_inGeom);
+  }
+  const RgGeomGroupColiArg stage = {melee_, RgHandlerWeaponVsBG, nullptr, boxes, nullptr, nullptr};
+  RgGameCollisionAdd(list_, &stage);
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  RgGameCollisionJob(list_);
+  const int broken = (RgCharGetType(&objs[0]->m_inChar) == RG_CHAR_FREED) +
+                     (RgCharGetType(&objs[1]->m_inChar) == RG_CHAR_FREED);
+  EXPECT_EQ(broken, 1) << "one object a swing";
+  RgWeaponShotStop(w);
+  RgWeaponShot(w);
+  RgGameCollisionJob(list_);
+  EXPECT_EQ(RgCharGetType(&objs[0]->m_inChar), RG_CHAR_FREED);
+  EXPECT_EQ(RgCharGetType(&objs[1]->m_inChar), RG_CHAR_FREED);
+  RgGameCollisionClear(list_);
+  DisposeRgGeomGroup(boxes);
+  InstanceOfRgCharMgrClear();
+}
+
+}  // namespace
+
+// ---- weapons that fire ------------------------------------------------------
+
+namespace {
+
+constexpr f32 kDt = 1.0f / 30.0f;
+
+// Weapons firing real shots through the character manager.
+class RgWeaponShotTest : public RgWeaponTest {
+ protected:
+  void SetUp() override {
+    RgWeaponTest::SetUp();
+    mgr_ = InstanceOfRgCharMgrClear();
+    shots_ = CreateRgGeomGroup();
+    owner_ = add_robot(0, 0, 1.5f, 0);
+    target_ = add_robot(1, 0, 1.5f, -30);
+    RgRobotSetTarget(owner_, &RgRobotGetGeom(target_)->m_inBall.m_inPoint.m_inGeom);
+    InitRgNormalShotEssence(&bullet_);
+    bullet_.m_inShot.m_fLife = 1.0f;
+    InitRgBeamEssence(&beam_);
+  }
+  void TearDown() override {
+    for (RgWeapon *w : weapons_) DisposeRgWeapon(w);
+    weapons_.clear();
+    InstanceOfRgCharMgrClear();
+    DisposeRgGeomGroup(shots_);
+    RgWeaponTest::TearDown();
+  }
+  RgWeapon *armed(Init init, const RgShotEssence *shot, f32 amount) {
+    RgWeaponEss *e = essence(init);
+    e->m_pShotEss = shot;
+    e->m_fShotNum = amount;
+    const RgWeaponCreateInfo info = {owner_, 0, shots_, melee_};
+    RgWeapon *w = CreateRgWeaponFromEssence(e, &info);
+    weapons_.push_back(w);
+    return w;
+  }
+  // One frame: the shots fly, then the weapon passes its time.
+  void frame_of(RgWeapon *w, f32 dt = kDt) {
+    RgCharMgrPassTime(mgr_, dt);
+    RgWeaponPassTime(w, dt);
+    RgCharMgrGC(mgr_);
+  }
+  RgShot *last_shot() {
+    RgShot *found = nullptr;
+    for (s32 i = 0; i < mgr_->m_nCharTblSiz; ++i)
+      if (mgr_->m_apChar[i] && RgCharGetType(mgr_->m_apChar[i]) == 3) found = (RgShot *)mgr_->m_apChar[i];
+    return found;
+  }
+  RgCharMgr *mgr_ = nullptr;
+  RgGeomGroup *shots_ = nullptr;
+  RgRobot *owner_ = nullptr, *target_ = nullptr;
+  RgNormalShotEssence bullet_;
+  RgBeamEssence beam_;
+};
+
+TEST_F(RgWeaponShotTest, AShotWeaponFiresOneProjectileAndWaitsItsBusyTime) {
+  RgWeapon *w = armed(InitRgWeaponShotEssence, &bullet_.m_inShot, 3);
+  w->m_u.m_inShot.m_fBusyTime = 0.5f;
+  w->m_anSound[0] = 0;  // silent: no sound system here
+  w->m_anSound[1] = 31, w->m_anVolume[1] = 40;
+  w->m_anSound[2] = 32, w->m_anVolume[2] = 50;
+  w->m_anSound[3] = 33, w->m_anVolume[3] = 60;
+  ZrgSound *driver = reinterpret_cast<ZrgSound *>(&driver);
+  RgWeaponSetSound(w, driver);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  EXPECT_EQ(RgWeaponGetShotNum(w), 2.0f);
+  EXPECT_EQ(RgWeaponIsNotBusy(w), 0);
+  RgShot *s = last_shot();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_pEss, &bullet_.m_inShot);
+  EXPECT_EQ(s->m_pGroup, shots_);
+  EXPECT_EQ(s->m_pSound, driver);
+  EXPECT_EQ(s->m_nHitSound, 31);
+  EXPECT_EQ(s->m_nHitVol, 40);
+  EXPECT_EQ(s->m_nBgHitSound, 32);
+  EXPECT_EQ(s->m_nBgHitVol, 50);
+  EXPECT_EQ(s->m_nNoLifeSound, 33);
+  EXPECT_EQ(s->m_nNoLifeVol, 60);
+  EXPECT_EQ(s->m_nHideSound, 0) << "the shot sound hides with it";
+  RgWeaponSetSound(w, nullptr);
+  s->m_pSound = nullptr;
+  EXPECT_EQ(RgWeaponShot(w), 0) << "busy";
+  // A straight shot is not kept: the timer runs from the next pass.
+  int frames = 0;
+  while (!RgWeaponIsNotBusy(w) && frames < 30) frame_of(w, 0.125f), ++frames;
+  EXPECT_EQ(frames, 4) << "0.5 s";
+  EXPECT_EQ(RgWeaponIsAttachedShot(w), 0);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  EXPECT_EQ(RgWeaponIsAttachedShot(w), 1) << "until the next pass finds it released";
+  RgWeaponSetFree(w);
+  frame_of(w, 0.001f);
+  ASSERT_EQ(RgWeaponShot(w), 1) << "freed at once";
+  EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f);
+  RgWeaponSetFree(w);
+  EXPECT_EQ(RgWeaponShot(w), 0) << "nothing left";
+  EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f);
+}
+
+// While its beam is on the muzzle a weapon keeps the lock it had: a locked
+// one stays locked, an unlocked one acquires none.
+TEST_F(RgWeaponShotTest, ABeamOnTheMuzzleKeepsTheLockAsItWas) {
+  RgWeapon *w = armed(InitRgWeaponShotEssence, &beam_.m_inShot, 10);
+  auto look = [&](f32 bearing) {
+    place_target(bearing);
+    owner_->m_nStatusFlags = 1;
+    RgWeaponDisp(w);
+  };
+  look(10);
+  ASSERT_EQ(RgWeaponIsLockedOn(w), 1);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  frame_of(w);
+  ASSERT_EQ(RgWeaponIsAttachedShot(w), 1);
+  look(20);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 1) << "a locked weapon stays locked";
+  look(-60);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 0) << "until the target leaves the range";
+  look(10);
+  EXPECT_EQ(RgWeaponIsTargetting(w), 1);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 0) << "no lock acquired while the beam is on";
+  RgWeaponShotStop(w);
+  for (int i = 0; i < 3 && RgWeaponIsAttachedShot(w); ++i) frame_of(w);
+  ASSERT_EQ(RgWeaponIsAttachedShot(w), 0) << "the beam flies on once the shot stops";
+  look(10);
+  EXPECT_EQ(RgWeaponIsLockedOn(w), 1) << "acquired once it is gone";
+}
+
+// The sounds a weapon rings, read from the effect packets the frame would
+// send: (sound, volume) with the game's bank loaded in slot 2 and a driver
+// at full volume.
+TEST_F(RgWeaponShotTest, WeaponsRingTheirSoundsAtTheirVolumes) {
+  const sSoundWork saved = SoundWork;
+  SoundWork.effect[2] = {9, 9};
+  SoundWork.packet_count = 0;
+  ZrgSound *snd = CreateZrgSound(0, 0);
+  ASSERT_NE(snd, nullptr);
+  snd->m_nVolume = 128;
+  auto rings = [] {
+    std::vector<std::pair<u32, u32>> got;
+    for (s32 i = 0; i < SoundWork.packet_count; ++i)
+      if ((SoundWork.packet[i].word[0] >> 16) == 9u)
+        got.push_back({SoundWork.packet[i].word[0] & 0xFFFF, SoundWork.packet[i].word[1]});
+    SoundWork.packet_count = 0;
+    return got;
+  };
+  using Rings = std::vector<std::pair<u32, u32>>;
+  RgWeapon *gun = armed(InitRgWeaponShotEssence, &bullet_.m_inShot, 5);
+  gun->m_anSound[0] = 30, gun->m_anVolume[0] = 90;
+  gun->m_anSound[3] = 0;  // the bullet's out-of-life sound: silent
+  RgWeaponSetSound(gun, snd);
+  RgWeaponShot(gun);
+  EXPECT_EQ(rings(), (Rings{{30, 90}})) << "the shot sound";
+  RgWeaponEss *e = essence(InitRgWeaponAttackEssence);
+  const RgWeaponCreateInfo info = {owner_, 1, shots_, melee_};
+  RgWeapon *blade = CreateRgWeaponFromEssence(e, &info);
+  weapons_.push_back(blade);
+  blade->m_anVolume[1] = 40;
+  RgWeaponSetSound(blade, snd);
+  RgWeaponShot(blade);
+  RgWeaponShot(blade);
+  EXPECT_EQ(rings(), (Rings{{21, 1}})) << "a swing rings once, at the default shot volume 1";
+  const ZrgVector at = {0, 1.5f, -2, 1};
+  RgWeaponHitRobot(blade, target_, &at);
+  EXPECT_EQ(rings(), (Rings{{22, 40}})) << "the hit sound";
+  RgWeaponHitBG(blade, nullptr, &at);
+  EXPECT_EQ(rings(), (Rings{{22, 127}})) << "the background-hit sound at 128, the engine's 127";
+  blade->m_anSound[2] = 0;
+  RgWeaponHitBG(blade, nullptr, &at);
+  EXPECT_EQ(rings(), Rings{}) << "sound 0 is silent";
+  RgWeaponSetSound(blade, nullptr);
+  RgWeaponHitBG(blade, nullptr, &at);
+  InstanceOfRgCharMgrClear();
+  DisposeZrgSound(snd);
+  SoundWork = saved;
+}
+
+TEST_F(RgWeaponShotTest, AnAttachedProjectileHoldsTheBusyTimerAndTheNextShot) {
+  RgWeapon *w = armed(InitRgWeaponShotEssence, &beam_.m_inShot, RG_WEAPON_INFINITE);
+  ASSERT_EQ(RgWeaponShot(w), 1);
+  EXPECT_EQ(RgWeaponGetShotNum(w), RG_WEAPON_INFINITE) << "endless";
+  frame_of(w);
+  ASSERT_EQ(RgWeaponIsAttachedShot(w), 1) << "a beam stays on the muzzle";
+  RgShot *attached[ATTACH_MAX];
+  ASSERT_EQ(RgWeaponGetAttachedShot(w, attached), 1u);
+  for (int i = 0; i < 20; ++i) {
+    RgWeaponShot(w);
+    frame_of(w);
+  }
+  EXPECT_FLOAT_EQ(w->m_u.m_inShot.m_fBusyTimer, 0.4f) << "no count-down while it is attached";
+  EXPECT_EQ(RgWeaponShot(w), 0) << "nor a second projectile";
+  RgWeaponSetFree(w);
+  EXPECT_EQ(RgWeaponIsNotBusy(w), 1);
+  EXPECT_EQ(RgWeaponShot(w), 0) << "free resets the timer, the beam still holds the weapon";
+  RgShotRelease(attached[0]);
+  frame_of(w);
+  EXPECT_EQ(RgWeaponIsAttachedShot(w), 0);
+  EXPECT_EQ(RgWeaponShot(w), 1);
+  // A weapon going while its beam flies: the beam forgets it.
+  frame_of(w);
+  ASSERT_EQ(RgWeaponGetAttachedShot(w, attached), 1u);
+  drop(w);
+  EXPECT_EQ(((RgBeam *)attached[0])->m_inInfo.m_pWeapon, nullptr);
+  RgCharMgrPassTime(mgr_, kDt);
+}
+
+// Heat 5 a frame against a limit of 10: overheated on the third frame, the
+// beam let go on the fourth, cooling 2.5 a frame below 0 before it fires
+// again.
+TEST_F(RgWeaponShotTest, AnEnergyWeaponOverheatsLetsItsBeamGoAndFiresAgainOnlyWhenCold) {
+  RgWeapon *w = armed(InitRgWeaponEnergyEssence, &beam_.m_inShot, 100);
+  RgWeaponEnergyPart &e = w->m_u.m_inEnergy;
+  e.m_fUpTemp = 100, e.m_fLimitTemp = 10, e.m_fDownTemp = 50, e.m_fShotEnergy = 2;
+  const f32 dt = 0.05f;
+  struct Row {
+    int shot;
+    f32 temp;
+    int overheat, attached;
+  };
+  // The trigger is pulled every frame; it fires only with nothing attached.
+  static const Row rows[] = {
+      {1, 5, 0, 1}, {0, 10, 0, 1},   {0, 15, 1, 1}, {0, 12.5f, 1, 1}, {0, 10, 1, 0}, {0, 7.5f, 1, 0},
+      {0, 5, 1, 0}, {0, 2.5f, 1, 0}, {0, 0, 1, 0},  {0, 0, 0, 0},     {1, 5, 0, 1},
+  };
+  int i = 0;
+  for (const Row &r : rows) {
+    SCOPED_TRACE(i++);
+    EXPECT_EQ(RgWeaponShot(w), r.shot);
+    RgCharMgrPassTime(mgr_, dt);
+    RgWeaponPassTime(w, dt);
+    RgCharMgrGC(mgr_);
+    EXPECT_NEAR(e.m_fTemp, r.temp, 1e-4f);
+    EXPECT_EQ(e.m_bOverHeat, r.overheat);
+    EXPECT_EQ(RgWeaponIsAttachedShot(w), r.attached);
+    if (i == 4) {
+      EXPECT_EQ(RgShotIsReleased(w->m_inAttach.m_apShot[0]), 1) << "let go, dropped at the next pass";
+    }
+    if (i == 9) {
+      EXPECT_EQ(RgWeaponShot(w), 0) << "at 0 but not yet below it";
+    }
+    EXPECT_EQ(RgWeaponIsNotBusy(w), !(r.overheat || RgWeaponIsAttachedShot(w)));
+  }
+  EXPECT_NEAR(RgWeaponGetShotNum(w), 100 - 4 * dt * 2, 1e-4f) << "used only while heating";
+  // Letting go of the trigger lets the beam go and cools.
+  RgCharMgrPassTime(mgr_, dt);
+  RgWeaponPassTime(w, dt);
+  EXPECT_EQ(RgShotIsReleased(w->m_inAttach.m_apShot[0]), 1);
+  EXPECT_NEAR(e.m_fTemp, 2.5f, 1e-4f);
+  e.m_bOverHeat = 1;
+  e.m_fTemp = 30;
+  EXPECT_EQ(RgWeaponSetFree(w), 1);
+  EXPECT_EQ(e.m_bOverHeat, 0);
+  EXPECT_EQ(e.m_fTemp, 0.0f);
+}
+
+TEST_F(RgWeaponShotTest, AnEnergyWeaponsAmountGoesBelowZeroWhileFiring) {
+  RgWeapon *w = armed(InitRgWeaponEnergyEssence, &beam_.m_inShot, 0.08f);
+  w->m_u.m_inEnergy.m_fShotEnergy = 1;
+  EXPECT_EQ(RgWeaponShot(w), 1);
+  frame_of(w, 0.05f);
+  EXPECT_NEAR(RgWeaponGetShotNum(w), 0.03f, 1e-5f);
+  RgWeaponShot(w);
+  frame_of(w, 0.05f);
+  EXPECT_NEAR(RgWeaponGetShotNum(w), -0.02f, 1e-5f) << "not clamped while the beam runs";
+  EXPECT_EQ(RgWeaponShot(w), 0) << "refused at 0 or below";
+  frame_of(w, 0.05f);
+  EXPECT_NEAR(RgWeaponGetShotNum(w), -0.02f, 1e-5f);
+  RgWeaponSubShotNum(w, 1);
+  EXPECT_EQ(RgWeaponGetShotNum(w), 0.0f) << "a subtraction stops at 0";
+}
+
+TEST_F(RgWeaponShotTest, ALimitOfZeroOverheatsAtOnceAndNoShotEssenceNeverFires) {
+  RgWeapon *w = armed(InitRgWeaponEnergyEssence, &beam_.m_inShot, 100);
+  w->m_u.m_inEnergy.m_fLimitTemp = 0;
+  w->m_u.m_inEnergy.m_fUpTemp = 0;
+  RgWeaponShot(w);
+  frame_of(w);
+  EXPECT_EQ(w->m_u.m_inEnergy.m_bOverHeat, 1);
+  frame_of(w);
+  EXPECT_EQ(w->m_u.m_inEnergy.m_bOverHeat, 0) << "and cools";
+  RgWeapon *dry = armed(InitRgWeaponEnergyEssence, nullptr, 100);
+  EXPECT_EQ(RgWeaponShot(dry), 0);
+  frame_of(dry);
+  EXPECT_EQ(RgWeaponIsAttachedShot(dry), 0);
+  EXPECT_EQ(RgWeaponGetShotNum(dry), 100.0f);
+  RgWeapon *gun = armed(InitRgWeaponShotEssence, nullptr, 10);
+  EXPECT_EQ(RgWeaponShot(gun), 0);
+  EXPECT_EQ(RgWeaponGetShotNum(gun), 10.0f);
+}
+
+}  // namespace
+
 // ---- on robots with actors -------------------------------------------------
 
 namespace {
@@ -598,8 +975,10 @@ class RgWeaponActorTest : public robot_rig::RobotActors {
     EXPECT_NE(w, nullptr);
     if (!w) return nullptr;
     weapons_.push_back(w);
-    if (ZrgActor *m = RgWeaponGetActor(w))
+    if (ZrgActor *m = RgWeaponGetActor(w)) {
       ZrgActorAttachChild(RgRobotGetActor(r), m, slot == 1 ? RG_ACTOR_JNT_RIGHT_WEAPON : RG_ACTOR_JNT_LEFT_WEAPON);
+      ZrgActorDeriveMotion(m, RgRobotGetActor(r));
+    }
     return w;
   }
   static void place(RgRobot *r) {
@@ -813,6 +1192,56 @@ TEST_F(RgWeaponActorTest, TheHitBallSweepsAlongTheWeaponJoint) {
   RgWeaponShotStop(w);
   frame();
   EXPECT_EQ(RgGeomGetStatus(g) & 1u, 0u);
+}
+
+// The weapon's idle motion starts whenever its model has no motion playing
+// (or it has ended), for a robot of a known character.
+TEST_F(RgWeaponActorTest, TheBaseMotionStartsOnAnIdleModel) {
+  RgBattleCommonDataLoad(InstanceOfRgBattleCommonData());
+  RgRobot *r = robot();
+  RgWeaponEss *e = essence(InitRgWeaponShotEssence);
+  e->m_anBaseMot[0][1] = RG_ACTOR_COMMON_MOTION + 84;
+  RgWeapon *w = mount(e, r, 1);
+  RgWeapon *other_slot = mount(e, r, 0);
+  ZrgActor *m = RgWeaponGetActor(w);
+  EXPECT_EQ(m->m_nMotion, -1);
+  RgWeaponPassTime(w, 1.0f / 30);
+  RgWeaponPassTime(other_slot, 1.0f / 30);
+  EXPECT_EQ(m->m_nMotion, RG_ACTOR_COMMON_MOTION + 84) << "nothing played: the base motion starts";
+  EXPECT_EQ(RgWeaponGetActor(other_slot)->m_nMotion, -1) << "the left slot has none";
+  // A robot of no character: its weapons play no base motion.
+  RgRobot *nobody = CreateRgRobot();
+  robots_.push_back(nobody);
+  ASSERT_EQ(RgRobotGetCharID(nobody), -1);
+  const RgWeaponCreateInfo info = {nobody, 1, nullptr, nullptr};
+  RgWeapon *idle = CreateRgWeaponFromEssence(e, &info);
+  weapons_.push_back(idle);
+  RgWeaponPassTime(idle, 1.0f / 30);
+  EXPECT_EQ(RgWeaponGetActor(idle)->m_nMotion, -1);
+}
+
+// Disposal takes the arm effector off the robot's actor and the model with
+// it, unless the model is handed back for a dropped weapon.
+TEST_F(RgWeaponActorTest, DisposalTakesTheEffectorAndTheModelOrHandsTheModelBack) {
+  RgRobot *r = robot();
+  ZrgActor *body = RgRobotGetActor(r);
+  RgWeaponEss *e = essence(InitRgWeaponShotEssence);
+  RgWeapon *kept = mount(e, r, 0);
+  RgWeapon *gone = mount(e, r, 1);
+  ASSERT_TRUE(kept && gone);
+  ASSERT_EQ(body->m_auEffsNum[0] + body->m_auEffsNum[1], 2u);
+  ASSERT_EQ(RgVectorSize(body->m_pChildren), 2u);
+  ZrgActor *model = RgWeaponGetActor(kept);
+  weapons_.erase(std::find(weapons_.begin(), weapons_.end(), kept));
+  EXPECT_EQ(DisposeRgWeaponNotActor(kept), model);
+  EXPECT_EQ(body->m_auEffsNum[0], 0u) << "its effector went";
+  EXPECT_EQ(RgVectorSize(body->m_pChildren), 2u) << "the model stays for its new owner";
+  weapons_.erase(std::find(weapons_.begin(), weapons_.end(), gone));
+  DisposeRgWeapon(gone);
+  EXPECT_EQ(body->m_auEffsNum[1], 0u);
+  EXPECT_EQ(RgVectorSize(body->m_pChildren), 1u) << "the disposed model left the robot";
+  ZrgActorDettachChild(body, model);
+  DisposeZrgActor(model);
 }
 
 }  // namespace
