@@ -543,7 +543,6 @@ TEST_F(RobotWeaponActors, AShootingWeaponFiresThroughItsThreadAndTheRobotKeepsMo
   ASSERT_NE(RgWeaponGetActor(w), nullptr);
   w->m_uControlFlag &= ~RG_WEAPON_CONT_LOCKON;
   RgShotThread *t = r_->m_pBody->m_apShotThread[0];
-  if (RgShotThreadGetStatus(t) == RG_SHOT_THREAD_UNBOUND) GTEST_SKIP() << "the shot threads do not bind weapons yet";
   ASSERT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_IDLE) << "bound at mounting";
   RgRobotShot(r_, 0);
   RgRobotPassTime(r_, kDt);
