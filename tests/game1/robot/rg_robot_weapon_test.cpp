@@ -558,6 +558,20 @@ TEST_F(RobotWeaponActors, AShootingWeaponFiresThroughItsThreadAndTheRobotKeepsMo
   EXPECT_EQ(t->m_nMotion, -1) << "a lock-on weapon shoots without the motion";
   EXPECT_NEAR(t->m_fFirstShotTime, 0.18f, 1e-6f);
   EXPECT_NEAR(t->m_fLoopTime, 0.4f, 1e-6f);
+  // Held: the thread fires once the first-shot time is reached, the robot
+  // still moving; released, it stops the weapon.
+  int held = 0;
+  while (RgShotThreadGetStatus(t) != RG_SHOT_THREAD_SHOT && held < 10) {
+    RgRobotShot(r_, 0);
+    RgRobotPassTime(r_, kDt);
+    ++held;
+  }
+  EXPECT_EQ(held, 5) << "0.18 s reached on the sixth frame since the restart";
+  EXPECT_EQ(w->m_bShooting, 1);
+  EXPECT_EQ(id(), RG_ROBOT_STATUS_MOVING);
+  RgRobotPassTime(r_, kDt);
+  EXPECT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_IDLE);
+  EXPECT_EQ(w->m_bShooting, 0);
   // Dropping it unbinds the thread and leaves the model in the arena.
   RgRobotSetWeapon(r_, 0, nullptr);
   EXPECT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_UNBOUND);
