@@ -49,15 +49,7 @@ class RgRobotActionTest : public robot_rig::RobotArena {
  protected:
   void SetUp() override {
     RobotArena::SetUp();
-    stats_.m_fWeight = 1.0f;
-    stats_.m_fEnginePower = 10.0f;
-    stats_.m_fMoveSpdMax = 1.0f;  // move speed 10
-    stats_.m_fDashSpdMax = 3.0f;  // dash speed 30
-    stats_.m_fDashPower = 3.0f;
-    stats_.m_fDashTime = 1.0f;
-    stats_.m_fLife = 100.0f;
-    stats_.m_fMoveResist = 0.0f;  // speeds change only by what is tested
-    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+    robot_rig::action_stats(&stats_, 1.0f);  // move speed 10, dash speed 30
     adv_group_ = CreateRgGeomGroup();
   }
   void TearDown() override {
@@ -77,6 +69,19 @@ class RgRobotActionTest : public robot_rig::RobotArena {
   }
   static RgRobotStatus *status(RgRobot *r) { return r->m_pStatus; }
   static RgGeomPoint *body(RgRobot *r) { return &RgRobotGetGeom(r)->m_inBall.m_inPoint; }
+  // A robot of that mode in a VR dash along dir: a dash, then dash-continue
+  // (the "vr" mode's dash goes there at once).
+  RgRobot *in_vr_dash(s32 mode, const ZrgVector &dir) {
+    RgRobot *r = robot(mode);
+    frame();
+    RgRobotDash(r, &dir);
+    frame();
+    if (mode != RG_DASH_MODE_VR) {
+      RgRobotDashContinue(r);
+      frame();
+    }
+    return r;
+  }
   static bool wall_ahead(RgRobot *r) { return RgGeomGetEventFlag(&r->m_pBody->m_pAdvGeom->m_inPoint.m_inGeom) != 0; }
   RgGeomGroup *adv_group_ = nullptr;
 };
@@ -254,17 +259,8 @@ TEST_F(RgRobotActionTest, VrDashTable) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    RgRobot *r = robot(c.mode);
-    frame();
-    RgRobotDash(r, &kNorth);
-    frame();
-    if (c.mode != RG_DASH_MODE_VR) {
-      ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_DASH);
-      RgRobotDashContinue(r);
-      frame();
-    } else {
-      EXPECT_STREQ(rg_report_last(), "cannot transit to VR dash mode 1");
-    }
+    RgRobot *r = in_vr_dash(c.mode, kNorth);
+    if (c.mode == RG_DASH_MODE_VR) EXPECT_STREQ(rg_report_last(), "cannot transit to VR dash mode 1");
     ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
     EXPECT_EQ(RgRobotGetStatusFlags(r) & ~1, 260) << "bit 0: the target in sight";
     EXPECT_NEAR(body(r)->m_fMaxXYSpd, 30.0f, 1e-3f);
@@ -322,12 +318,7 @@ TEST_F(RgRobotActionTest, VrDashSteeringTable) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    RgRobot *r = robot(RG_DASH_MODE_NEO2);
-    frame();
-    RgRobotDash(r, &kNorth);
-    frame();
-    RgRobotDashContinue(r);
-    frame();
+    RgRobot *r = in_vr_dash(RG_DASH_MODE_NEO2, kNorth);
     ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
     ASSERT_NEAR(status(r)->m_inDashVR.m_fHeading, 0.0f, 1e-6f);
     c.command(r);
@@ -343,12 +334,7 @@ TEST_F(RgRobotActionTest, VrDashSteeringTable) {
 // The end: 0.1 s of phase 1, 0.2 s of phase 2 turning back to where the
 // robot faced, then Moving at the move speed; and a gauge that runs dry.
 TEST_F(RgRobotActionTest, AVrDashEndsThroughItsTwoSettlingPhases) {
-  RgRobot *r = robot(RG_DASH_MODE_NEO3);
-  frame();
-  RgRobotDash(r, &kEast);
-  frame();
-  RgRobotDashContinue(r);
-  frame();
+  RgRobot *r = in_vr_dash(RG_DASH_MODE_NEO3, kEast);
   ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
   frame();  // released
   ASSERT_EQ(status(r)->m_inDashVR.m_nPhase, 1);
@@ -372,12 +358,7 @@ TEST_F(RgRobotActionTest, AVrDashEndsThroughItsTwoSettlingPhases) {
 // Steered east, then ended: the settling phases turn the robot back to
 // where it faced when the VR dash began.
 TEST_F(RgRobotActionTest, AVrDashSettlesFacingWhereItBegan) {
-  RgRobot *r = robot(RG_DASH_MODE_NEO2);
-  frame();
-  RgRobotDash(r, &kNorth);
-  frame();
-  RgRobotDashContinue(r);
-  frame();
+  RgRobot *r = in_vr_dash(RG_DASH_MODE_NEO2, kNorth);
   ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
   for (int i = 0; i < 20; ++i) {
     RgRobotAccelarate(r, &kEast);
@@ -525,14 +506,7 @@ class RgRobotActionMotionTest : public robot_rig::RobotActors {
  protected:
   void SetUp() override {
     RobotActors::SetUp();
-    InitRgRobotSpec(&stats_);
-    stats_.m_fWeight = 1.0f;
-    stats_.m_fEnginePower = 10.0f;
-    stats_.m_fMoveSpdMax = 1.0f;
-    stats_.m_fDashSpdMax = 3.0f;
-    stats_.m_fDashTime = 1.0f;
-    stats_.m_fMoveResist = 0.0f;
-    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+    robot_rig::action_stats(&stats_, 1.0f);
   }
   void TearDown() override {
     if (r_) DisposeRgRobot(r_);

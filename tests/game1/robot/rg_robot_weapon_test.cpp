@@ -107,13 +107,7 @@ class RobotWeapons : public robot_rig::RobotArena {
  protected:
   void SetUp() override {
     RobotArena::SetUp();
-    stats_.m_fWeight = 2.0f;
-    stats_.m_fEnginePower = 10.0f;
-    stats_.m_fMoveSpdMax = 1.0f;
-    stats_.m_fDashSpdMax = 3.0f;
-    stats_.m_fDashTime = 1.0f;
-    stats_.m_fMoveResist = 0.0f;
-    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+    robot_rig::action_stats(&stats_, 2.0f);
     arms_.melee = CreateRgGeomGroup();
     r_ = add_robot(0, 0, 1.5f, 0);
     RgGeomResetStatus(&body()->m_inGeom, RG_GEOM_STATUS_GRAVITY);
@@ -514,13 +508,7 @@ class RobotWeaponActors : public robot_rig::RobotActors {
   }
   void SetUp() override {
     RobotActors::SetUp();
-    InitRgRobotSpec(&stats_);
-    stats_.m_fWeight = 2.0f;
-    stats_.m_fEnginePower = 10.0f;
-    stats_.m_fDashPower = 3.0f;
-    stats_.m_fMoveResist = 0.0f;
-    stats_.m_fRotResist = 0.0f;
-    for (RgAutoHoming &a : stats_.m_aAutoHoming) a = {0.0f, 0};
+    robot_rig::action_stats(&stats_, 2.0f);
     r_ = CreateRgRobot();
     RgRobotSetSpec(r_, &stats_);
     RgRobotSetGeom(r_, RgRobotGetGeom(r_));
@@ -555,7 +543,6 @@ TEST_F(RobotWeaponActors, AShootingWeaponFiresThroughItsThreadAndTheRobotKeepsMo
   ASSERT_NE(RgWeaponGetActor(w), nullptr);
   w->m_uControlFlag &= ~RG_WEAPON_CONT_LOCKON;
   RgShotThread *t = r_->m_pBody->m_apShotThread[0];
-  if (RgShotThreadGetStatus(t) == RG_SHOT_THREAD_UNBOUND) GTEST_SKIP() << "the shot threads do not bind weapons yet";
   ASSERT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_IDLE) << "bound at mounting";
   RgRobotShot(r_, 0);
   RgRobotPassTime(r_, kDt);
@@ -571,6 +558,20 @@ TEST_F(RobotWeaponActors, AShootingWeaponFiresThroughItsThreadAndTheRobotKeepsMo
   EXPECT_EQ(t->m_nMotion, -1) << "a lock-on weapon shoots without the motion";
   EXPECT_NEAR(t->m_fFirstShotTime, 0.18f, 1e-6f);
   EXPECT_NEAR(t->m_fLoopTime, 0.4f, 1e-6f);
+  // Held: the thread fires once the first-shot time is reached, the robot
+  // still moving; released, it stops the weapon.
+  int held = 0;
+  while (RgShotThreadGetStatus(t) != RG_SHOT_THREAD_SHOT && held < 10) {
+    RgRobotShot(r_, 0);
+    RgRobotPassTime(r_, kDt);
+    ++held;
+  }
+  EXPECT_EQ(held, 5) << "0.18 s reached on the sixth frame since the restart";
+  EXPECT_EQ(w->m_bShooting, 1);
+  EXPECT_EQ(id(), RG_ROBOT_STATUS_MOVING);
+  RgRobotPassTime(r_, kDt);
+  EXPECT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_IDLE);
+  EXPECT_EQ(w->m_bShooting, 0);
   // Dropping it unbinds the thread and leaves the model in the arena.
   RgRobotSetWeapon(r_, 0, nullptr);
   EXPECT_EQ(RgShotThreadGetStatus(t), RG_SHOT_THREAD_UNBOUND);
@@ -925,6 +926,60 @@ TEST_F(RobotWeaponActors, CharacterZeroRushesInUntilItsFirstAction) {
   RgRobotPassTime(r_, kDt);
   RgRobotPassTime(r_, kDt);  // the first action
   EXPECT_NEAR(p->m_fMaxXYSpd, stats_.m_fEnginePower * stats_.m_fMoveSpdMax / w, 1e-4f);
+}
+
+// Damage reaches every action status but the VR dash, which only loses life.
+struct DamageCase {
+  const char *name;
+  s32 mode;
+  void (*enter)(RgRobot *);
+  s32 status;  // after the entering frame
+  s32 after;   // after the damage
+};
+
+const DamageCase kDamage[] = {
+    {"attack", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotShot(r, 1); }, RG_ROBOT_STATUS_ATTACK,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"shield", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotShot(r, 0); }, RG_ROBOT_STATUS_SHIELD,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"special attack", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotShot(r, 2); }, RG_ROBOT_STATUS_HISSATU,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"dash", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotDash(r, &kNorth); }, RG_ROBOT_STATUS_DASH,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"drop", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotDropWeapon(r, 0); }, RG_ROBOT_STATUS_DROP,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"jump", RG_DASH_MODE_NORMAL, [](RgRobot *r) { RgRobotTargetting(r); }, RG_ROBOT_STATUS_TARGETTING,
+     RG_ROBOT_STATUS_DAMAGE},
+    {"VR dash", RG_DASH_MODE_VR, [](RgRobot *r) { RgRobotDashContinue(r); }, RG_ROBOT_STATUS_VRDASH,
+     RG_ROBOT_STATUS_VRDASH},
+};
+
+TEST_F(RobotWeaponActors, DamageTable) {
+  for (const DamageCase &c : kDamage) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    stats_.m_nDashMode = c.mode;
+    RgRobotSetSpec(r_, &stats_);
+    arms_.motion(2, {strike(0.5f, 0.6f)});
+    arms_.motion(78, {strike(0.5f, 0.6f)});
+    // Character 0's special-attack pair, the back slot empty: a shield left,
+    // a sword right, both raised or swung by motion 2.
+    RgWeaponEss *s = arms_.essence(InitRgWeaponShieldEssence, "SHD02AG");
+    s->m_anRobotMot[0][0] = 2;
+    RgRobotSetWeapon(r_, 0, arms_.weapon(s, r_, 0));
+    RgWeaponEss *e = arms_.essence(InitRgWeaponAttackEssence, "LM11VX", true);
+    e->m_anRobotMot[0][1] = 2;
+    RgRobotSetWeapon(r_, 1, arms_.weapon(e, r_, 1));
+    c.enter(r_);
+    RgRobotPassTime(r_, kDt);
+    ASSERT_EQ(id(), c.status);
+    RgRobotGiveDamage(r_, &kNorth, 0, 10.0f);
+    RgRobotPassTime(r_, kDt);
+    EXPECT_EQ(id(), c.after);
+    EXPECT_NEAR(RgRobotGetLife(r_), 90.0f, 1e-4f);
+    EXPECT_TRUE(r_->m_nAccepted & 128);
+  }
 }
 
 }  // namespace

@@ -135,3 +135,24 @@ class RobotActors : public testing::Test {
 };
 
 }  // namespace robot_rig
+
+namespace robot_rig {
+
+// Round numbers for the action statuses' tests: engine power 10, move speed
+// 10 / weight, dash speed 30 / weight, dash power 3, a one-second gauge, life
+// 100, no resistance and no auto-homing.
+inline void action_stats(RgRobotSpec *pSpec, f32 fWeight) {
+  InitRgRobotSpec(pSpec);
+  pSpec->m_fWeight = fWeight;
+  pSpec->m_fEnginePower = 10.0f;
+  pSpec->m_fMoveSpdMax = 1.0f;
+  pSpec->m_fDashSpdMax = 3.0f;
+  pSpec->m_fDashPower = 3.0f;
+  pSpec->m_fDashTime = 1.0f;
+  pSpec->m_fLife = 100.0f;
+  pSpec->m_fMoveResist = 0.0f;
+  pSpec->m_fRotResist = 0.0f;
+  for (RgAutoHoming &a : pSpec->m_aAutoHoming) a = {0.0f, 0};
+}
+
+}  // namespace robot_rig
