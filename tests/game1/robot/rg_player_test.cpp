@@ -6,21 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "game1/engine/studio.h"
-
-#include "game1/robot/rg_camera.h"
-#include "game1/robot/rg_draw.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/studio.h"
+#include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_charmgr.h"
+#include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_game_collision.h"
-#include "game1/robot/rg_geom_tray.h"
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_group.h"
 #include "game1/robot/rg_geom_point.h"
 #include "game1/robot/rg_geom_robot.h"
+#include "game1/robot/rg_geom_tray.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_control.h"
@@ -42,7 +42,7 @@ class RgPlayerTest : public robot_rig::RobotActors {
     RobotActors::TearDown();
     memcpy(asStudioSource, saved_, sizeof saved_);
   }
-  alignas(16) static inline sStudio saved_[STUDIO_COUNT];
+  alignas(16) static inline sStudio saved_[STUDIO_COUNT];  // engine cameras, as the test found them
   static RgPlayerEssence essence(s32 id) {
     RgPlayerEssence e;
     InitRgPlayerEssence(&e);
