@@ -6,23 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "game1/engine/studio.h"
-
-#include "game1/robot/rg_camera.h"
-#include "game1/robot/rg_draw.h"
 #include "game1/engine/pad.h"
+#include "game1/engine/studio.h"
+#include "game1/robot/rg_camera.h"
+#include "game1/robot/rg_charmgr.h"
+#include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_game_collision.h"
-#include "game1/robot/rg_geom_tray.h"
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_group.h"
 #include "game1/robot/rg_geom_point.h"
 #include "game1/robot/rg_geom_robot.h"
+#include "game1/robot/rg_geom_tray.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_control.h"
+#include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
 #include "support/nml_rig.h"
@@ -40,7 +42,7 @@ class RgPlayerTest : public robot_rig::RobotActors {
     RobotActors::TearDown();
     memcpy(asStudioSource, saved_, sizeof saved_);
   }
-  alignas(16) static inline sStudio saved_[STUDIO_COUNT];
+  alignas(16) static inline sStudio saved_[STUDIO_COUNT];  // engine cameras, as the test found them
   static RgPlayerEssence essence(s32 id) {
     RgPlayerEssence e;
     InitRgPlayerEssence(&e);
@@ -162,16 +164,6 @@ TEST_F(RgPlayerTest, ControllerAndCameraSlots) {
   DisposeRgCamera(cam);
 }
 
-// The weapons a player was given, taken back out of the robot and freed
-// (so the check does not depend on what the robot frees itself).
-void disarm(RgRobot *r) {
-  for (RgWeapon **slots : {r->m_pBody->m_apWeapon, r->m_pBody->m_apSpare})
-    for (int i = 0; i < 3; ++i) {
-      if (slots[i]) DisposeRgWeapon(slots[i]);
-      slots[i] = nullptr;
-    }
-}
-
 TEST_F(RgPlayerTest, WeaponsAndSparesByTheirSlotsBareHandsNeverOnTheBack) {
   RgWeaponEssAny gun{}, hands{}, shield{};
   InitRgWeaponShotEssence(&gun.m_inHead);
@@ -207,22 +199,29 @@ TEST_F(RgPlayerTest, WeaponsAndSparesByTheirSlotsBareHandsNeverOnTheBack) {
         EXPECT_EQ(w->m_pAtkGroup, RgPlayerGetAtkGeoms(p));
       }
     }
-    disarm(r);
-    DisposeRgPlayer(p);
+    DisposeRgPlayer(p);  // its robot frees the weapons
   }
 }
 
 // Two players on pads 0 and 1, each with a gun in the left hand, on a flat
-// arena: the collision list the battle builds from their groups, 300 frames.
-TEST_F(RgPlayerTest, TwoPadPlayersWalkIntoEachOtherOnTheArena) {
+// arena: the collision list the battle builds from their groups, 300 frames;
+// from the second second on both hold L1.
+TEST_F(RgPlayerTest, TwoPadPlayersWalkIntoEachOtherAndFireOnTheArena) {
   memset(PadData, 0, sizeof PadData);
   RgGeomGroup *stage = CreateRgGeomGroup();
   RgGeomTray *floor = RgGeomGroupCreateTray(stage, nullptr);
   RgGeomTraySetSize(floor, 50.0f, 50.0f);
   RgGameCollision *list = CreateRgGameCollision();
+  RgNormalShotEssence bullet;
+  InitRgNormalShotEssence(&bullet);
+  bullet.m_inShot.m_fLife = 0.5f;
   RgWeaponEssAny gun{};
   InitRgWeaponShotEssence(&gun.m_inHead);
-  gun.m_inHead.m_bHasModel = 0;
+  gun.m_inHead.m_pShotEss = &bullet.m_inShot;
+  gun.m_inHead.m_fShotNum = 50.0f;
+  for (s32 &n : gun.m_inHead.m_anSound) n = 0;  // silent: no sound system here
+  InitZrgActorEssence(&gun.m_inHead.m_ainModel[0], 6);
+  snprintf(gun.m_inHead.m_ainModel[0].m_szName, sizeof gun.m_inHead.m_ainModel[0].m_szName, "data\\robo\\wp\\wp_01");
   RgCamera cam{};  // along -z: the pads' frame is the world's
   cam.m_vDir = {0.0f, 0.0f, -1.0f, 0.0f};
   cam.m_vUp = {0.0f, 1.0f, 0.0f, 0.0f};
@@ -246,10 +245,18 @@ TEST_F(RgPlayerTest, TwoPadPlayersWalkIntoEachOtherOnTheArena) {
   PadData[0].stick[3] = PadData[0].stick[1] = -127;
   PadData[1].stick[3] = PadData[1].stick[1] = 127;
   f32 closest = 100.0f;
+  RgCharMgr *mgr = InstanceOfRgCharMgr();
   for (int frame = 0; frame < 300; ++frame) {
+    for (int i = 0; i < 2; ++i) {
+      PadData[i].word1.pressed = frame == 30 ? ZGL_PAD_L1 : 0;
+      PadData[i].word1.held = frame >= 30 ? ZGL_PAD_L1 : 0;
+    }
     for (RgPlayer *q : p) RgPlayerControl(q);
+    RgCharMgrControl(mgr);
     for (RgPlayer *q : p) RgPlayerPassTime(q, 1.0f / 30);
+    RgCharMgrPassTime(mgr, 1.0f / 30);
     RgGameCollisionJob(list);
+    RgCharMgrGC(mgr);
     for (RgPlayer *q : p) RgPlayerDisp(q);
     RgDrawJob(InstanceOfRgDraw());
     const ZrgVector a = pos(0), b = pos(1);
@@ -265,9 +272,12 @@ TEST_F(RgPlayerTest, TwoPadPlayersWalkIntoEachOtherOnTheArena) {
   EXPECT_GT(fabsf(pos(0).x), 1.0f) << "pushed aside where they met";
   EXPECT_NEAR(pos(0).y, 1.5f, 0.01f) << "on the floor";
   for (RgPlayer *q : p) {
-    disarm(RgPlayerGetRobot(q));
-    DisposeRgPlayer(q);
+    RgWeapon *w = RgRobotGetWeapon(RgPlayerGetRobot(q), 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_LT(RgWeaponGetShotNum(w), 45.0f) << "fired while L1 was held";
   }
+  for (RgPlayer *q : p) DisposeRgPlayer(q);
+  InstanceOfRgCharMgrClear();
   DisposeRgGameCollision(list);
   RgGeomFree(&floor->m_inGeom);
   DisposeRgGeomGroup(stage);
