@@ -269,10 +269,11 @@ std::string keldrosa_camera() {
   return a.bytes();
 }
 
-std::string keldrosa_think() {
+std::string keldrosa_think(int foes) {
   ThinkAsm a;
-  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}},
-                 {{{10, 1, "atk", ""}}, 0, "init1", "turn1", ""}});
+  std::vector<ThinkEnemyDesc> set1;
+  for (int i = 0; i < foes; ++i) set1.push_back({10, (int16_t)(1 + i), "atk", ""});
+  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}}, {set1, 0, "init1", "turn1", ""}});
   a.at(THINK_FIRST_ATTACK);
   think_first_attack_script(a, "atk");
   a.label("init1").op("PRINT", {T(KELDROSA_SET1_INIT)}).op("EXIT");

@@ -139,8 +139,9 @@ std::string keldrosa_camera();
 // The think000 of keldrosa_files: every enemy attacks with the first entry
 // of its attack table; set 1's initialisation script prints
 // KELDROSA_SET1_INIT, its turn-start script the unit's number ("R16 = n").
+// foes: set 1 holds that many of kind 10, at positions 1, 2, ...
 constexpr const char *KELDROSA_SET1_INIT = "** Set 1 stands ready **";
-std::string keldrosa_think();
+std::string keldrosa_think(int foes = 1);
 // The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
 // ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
 // evolutions 28 and 29 cost 60 and 2; item 1 heals one member 100 HP from
