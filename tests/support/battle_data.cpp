@@ -1,6 +1,7 @@
 #include "support/battle_data.h"
 
 #include <cstring>
+#include <utility>
 
 #include "support/sound_fixture.h"
 #include "support/lex_model.h"
@@ -213,12 +214,44 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   return d.bytes();
 }
 
+const uint8_t HUD_STAT_RGB[3] = {0x10, 0x50, 0x60}, HUD_ICON_RGB[3] = {0x58, 0x58, 0x10},
+              HUD_FACE_RGB[3] = {0x30, 0x68, 0x30}, HUD_ATB0_RGB[3] = {0x20, 0x30, 0x78},
+              HUD_ATB2_RGB[3] = {0x60, 0x38, 0x50}, HUD_FONT_RGB[3] = {0x70, 0x70, 0x48},
+              HUD_MENU_RGB[3] = {0x38, 0x48, 0x58};
+
+namespace {
+
+// The texture area the engine uploads HUD blocks to (page 448).
+constexpr uint32_t kTexAreaWords = 448 * 2048;
+
+ZtxImageDesc hud_palette(uint32_t block, const uint8_t rgb[3]) {
+  const uint32_t c = 0x80000000u | rgb[0] | (uint32_t)rgb[1] << 8 | (uint32_t)rgb[2] << 16;
+  return ztx_palette(kTexAreaWords, block * 64, std::vector<uint32_t>(256, c));
+}
+
+}  // namespace
+
+std::string hud_stat_ztx() {
+  // The palettes lie inside the image's pages: they go after it.
+  std::vector<ZtxImageDesc> images = {
+      ztx_indexed(ZTX_PSMT8, kTexAreaWords, 0x3800, 16, 1024, 192, std::vector<uint8_t>(1024 * 192, 1))};
+  const std::pair<uint32_t, const uint8_t *> palettes[] = {{0x3AE4, HUD_STAT_RGB}, {0x3AE0, HUD_ICON_RGB},
+                                                           {0x3AF0, HUD_FACE_RGB}, {0x3AF4, HUD_ATB0_RGB},
+                                                           {0x3AD4, HUD_ATB2_RGB}, {0x3AD0, HUD_FONT_RGB},
+                                                           {0x3840, HUD_MENU_RGB}};
+  for (const auto &p : palettes) images.push_back(hud_palette(p.first, p.second));
+  return ztx_file(images);
+}
+
+// The command menu's image shares block 0x3800 with stat.ztx's: the file
+// holds only the palette.
+std::string hud_manu_ztx() { return ztx_file({hud_palette(0x3840, HUD_MENU_RGB)}); }
+
 std::vector<ArcFile> keldrosa_files() {
-  const std::string hud = ztx_file({ZtxImageDesc{}});
   return {{"keldrosa/batdat.bin", keldrosa_batdat()},
-          {"keldrosa/stat/stat.ztx", hud},
-          {"keldrosa/stat/manu.ztx", hud},
-          {"keldrosa/stat/cur.ztx", hud},
+          {"keldrosa/stat/stat.ztx", hud_stat_ztx()},
+          {"keldrosa/stat/manu.ztx", hud_manu_ztx()},
+          {"keldrosa/stat/cur.ztx", ztx_file({ZtxImageDesc{}})},
           arc_packed_file("keldrosa/map/map001.bin", arena_map(keldrosa_camera())),
           {"keldrosa/think/think000.bin", keldrosa_think()},
           {"keldrosa/snd/smd/BATTLE1.SMD", as_text(sound_fixture_sequence(KELDROSA_MUSIC, KELDROSA_WAVES))},
@@ -236,10 +269,11 @@ std::string keldrosa_camera() {
   return a.bytes();
 }
 
-std::string keldrosa_think() {
+std::string keldrosa_think(int foes) {
   ThinkAsm a;
-  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}},
-                 {{{10, 1, "atk", ""}}, 0, "init1", "turn1", ""}});
+  std::vector<ThinkEnemyDesc> set1;
+  for (int i = 0; i < foes; ++i) set1.push_back({10, (int16_t)(1 + i), "atk", ""});
+  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}}, {set1, 0, "init1", "turn1", ""}});
   a.at(THINK_FIRST_ATTACK);
   think_first_attack_script(a, "atk");
   a.label("init1").op("PRINT", {T(KELDROSA_SET1_INIT)}).op("EXIT");

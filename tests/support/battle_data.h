@@ -113,6 +113,19 @@ std::string arena_map(const std::string &camera);
 // positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
 // position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
 std::vector<ArcFile> keldrosa_files();
+// The HUD textures of keldrosa_files: stat.ztx an 8-bit image 1,024
+// texels wide at block 0x3800 (its first 192 rows: the file's room holds no
+// more) and the HUD's palettes at their blocks, each palette one colour for
+// all 256 indexes, so that every HUD sprite is a rectangle of its palette's
+// colour whatever texels it reads; manu.ztx the command menu's palette. The
+// colours (R, G, B as drawn with the neutral colour; white doubles them):
+// block 0x3AE4 the status windows, the turn-order panel and the damage
+// digits; 0x3AE0 the status icons; 0x3AF0 the faces; 0x3AF4 and 0x3AD4 the
+// panel's other two palettes; 0x3AD0 the HUD font; 0x3840 the command menu.
+extern const uint8_t HUD_STAT_RGB[3], HUD_ICON_RGB[3], HUD_FACE_RGB[3], HUD_ATB0_RGB[3], HUD_ATB2_RGB[3],
+    HUD_FONT_RGB[3], HUD_MENU_RGB[3];
+std::string hud_stat_ztx();
+std::string hud_manu_ztx();
 // The ordinary battles' music (BATTLE1, its waves) and jingle (JINGLE1)
 // there, each a looping phrase of the sound fixture: their sequence ids and
 // the waves' bank number.
@@ -126,8 +139,9 @@ std::string keldrosa_camera();
 // The think000 of keldrosa_files: every enemy attacks with the first entry
 // of its attack table; set 1's initialisation script prints
 // KELDROSA_SET1_INIT, its turn-start script the unit's number ("R16 = n").
+// foes: set 1 holds that many of kind 10, at positions 1, 2, ...
 constexpr const char *KELDROSA_SET1_INIT = "** Set 1 stands ready **";
-std::string keldrosa_think();
+std::string keldrosa_think(int foes = 1);
 // The batdat.bin of keldrosa_files; weapon 19 is one kind 2 can take;
 // ether 27 costs KELDROSA_ETHER_COST E.Pts and 3 of capacity, its
 // evolutions 28 and 29 cost 60 and 2; item 1 heals one member 100 HP from

@@ -43,11 +43,15 @@ using namespace zorvanel1_rig;
 std::vector<zt::ArcFile> missile_effect_files();
 constexpr int kMissileEffect = 2002;
 
-zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0) {
+// `foes`: monster set 1 holds that many of kind 10.
+zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0,
+                        int foes = 1) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  for (zt::ArcFile &f : files)
+  for (zt::ArcFile &f : files) {
     if (f.path == "keldrosa/batdat.bin") f.data = zt::keldrosa_batdat(strong_foe, foe_effect);
+    if (f.path == "keldrosa/think/think000.bin" && foes != 1) f.data = zt::keldrosa_think(foes);
+  }
   if (foe_effect == kMissileEffect)
     for (const zt::ArcFile &m : missile_effect_files()) {
       auto same = std::find_if(files.begin(), files.end(), [&m](const zt::ArcFile &f) { return f.path == m.path; });
@@ -81,13 +85,13 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 // `scene` is the event's script;
 // `shots` (if any) reads the run's shots folder before it goes (the
 // autosaves are in "../autosave" beside it), with a shot every `shot_every`
-// frames when that is above 0.
+// frames when that is above 0; `foes` as fight_disc's.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
                     const std::string &scene = "FightEvent", int foe_effect = 0,
-                    const std::vector<std::pair<std::string, std::string>> &env = {}) {
-  Game g(fight_disc(strong_foe, scene, foe_effect), false);
+                    const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1) {
+  Game g(fight_disc(strong_foe, scene, foe_effect, foes), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   for (const auto &e : env) g.o.env.push_back(e);
@@ -767,3 +771,128 @@ TEST(Zorvanel1Battle, AnItemChosenThroughTheCommandMenuIsUsedAndTheInventoryCoun
 
 }  // namespace
 
+
+namespace {
+
+// The pixels of a shot's rectangle (both ends in) within 12 of `rgb`.
+int pixels_of(const zt::Ppm &p, const uint8_t rgb[3], int x0, int y0, int x1, int y1) {
+  const float c[4] = {(float)rgb[0], (float)rgb[1], (float)rgb[2], 255.0f};
+  return blob_of(p, c, x0, y0, x1, y1).n;
+}
+
+// The battle's HUD in shots every 5 frames, on the disc with two foes: three
+// units make a turn stock of two a cycle. The turn-order panel rises from
+// below the screen to its place (the top of its event drum's frame at
+// 356). While a cycle's first pick acts, the icon of the second (its 24 x 28
+// frame at (415, 358), the fixture's status colour: the HUD's textures draw
+// each sprite in its palette's one colour) stands on the panel; after the
+// second pick it is gone. On the party's turn R1 held for 90 frames shows
+// the boost gauge (94 x 32 at (260, 404)), not before and not once it is
+// let go.
+TEST(Zorvanel1Battle, ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBoostGauge) {
+  struct Shot {
+    long frame;
+    int panel_top, icon, gauge;
+  };
+  struct Seen {
+    long held = -1;
+    std::vector<std::pair<long, bool>> picks;  // the frame each pick line came by, and whether a cycle's first
+    std::vector<Shot> shots;
+  };
+  auto seen = std::make_shared<Seen>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [seen, n](const std::string &control, long f, const std::string &out) {
+        static const std::regex kPick("\\*\\* Pick=[0-9A-F]+\\(ID=[0-9]+\\) ([0-9]+)/2\n");
+        const size_t picks = zt::occurrences(out, "** Pick=");
+        if (picks > seen->picks.size()) {
+          std::string last = out.substr(out.rfind("** Pick="));
+          std::smatch m;
+          seen->picks.push_back({f, std::regex_search(last, m, kPick) && m[1].str() == "1"});
+        }
+        if (seen->held < 0 && out.find("(ID=1) 1/2") != std::string::npos) {
+          append(control, "R1/90");
+          seen->held = f;
+        } else if (seen->held >= 0 && f >= seen->held + 120) {
+          // R1 let go: the party's attacks end the battle.
+          append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        }
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
+      [seen](const std::string &dir) {
+        const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          // The panel's place by its event drum's frame, left of its map.
+          const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
+          seen->shots.push_back({std::stol(name.substr(6)), drum.n > 0 ? drum.y0 : -1,
+                                 pixels_of(p, zt::HUD_STAT_RGB, 415, 358, 438, 385),
+                                 pixels_of(p, zt::HUD_STAT_RGB, 264, 408, 350, 432)});
+        }
+      },
+      5, "FightEvent", 0, {}, 2);
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** Make Max=2 Num=2 **\n", "/2\n",
+                                          "(ID=1) 1/2\n", "** PL Win!\n"}),
+            "")
+      << r.out;
+  ASSERT_GE(seen->held, 0);
+  ASSERT_GE(seen->shots.size(), 100u);
+  // The panel: first seen low, rising row by row to its place.
+  int last_top = 448, rising = 0;
+  bool placed = false;
+  for (const Shot &s : seen->shots) {
+    if (s.panel_top < 0 || placed) continue;
+    EXPECT_LE(s.panel_top, last_top) << "frame " << s.frame;
+    rising += s.panel_top > 356;
+    placed = s.panel_top == 356;
+    last_top = s.panel_top;
+  }
+  EXPECT_TRUE(placed) << "the panel reached its place";
+  EXPECT_GE(rising, 2) << "shots of the panel on its way up";
+  // The icon, by the pick acting at each shot. Shots near a pick line are
+  // left out: the line is read some frames after the pick, and the icons
+  // move and grow for a few frames.
+  int first_with = 0, first_without = 0, second_with = 0, second_without = 0;
+  std::string picks;
+  for (const auto &p : seen->picks) picks += std::to_string(p.first) + (p.second ? " first, " : " second, ");
+  for (const Shot &s : seen->shots) {
+    const std::pair<long, bool> *pick = nullptr;
+    bool near = false;
+    for (const auto &p : seen->picks) {
+      if (p.first <= s.frame) pick = &p;
+      near = near || std::abs(s.frame - p.first) <= 30;
+    }
+    // The icons stand on the panel: only shots of the panel in its place.
+    if (!pick || near || s.frame >= seen->held - 30 || s.panel_top != 356) continue;
+    SCOPED_TRACE("picks at " + picks);
+    const bool icon = s.icon >= 24 * 28 * 9 / 10;
+    if (pick->second) {
+      EXPECT_TRUE(icon) << "frame " << s.frame << ": " << s.icon;
+      first_with += icon, first_without += !icon;
+    } else {
+      EXPECT_LT(s.icon, 24 * 28 / 10) << "frame " << s.frame;
+      second_with += icon, second_without += !icon;
+    }
+  }
+  EXPECT_GE(first_with, 3) << "the second pick's icon while the first acts";
+  EXPECT_EQ(first_without, 0);
+  EXPECT_GE(second_without, 3) << "and none after the second pick";
+  EXPECT_EQ(second_with, 0);
+  // The boost gauge: only while R1 is held.
+  int gauge = 0;
+  for (const Shot &s : seen->shots) {
+    const bool shown = s.gauge >= 87 * 25 * 9 / 10;
+    // The hold starts with the frame that reads the control line, a few
+    // frames on.
+    if (s.frame < seen->held || s.frame > seen->held + 90 + 30) {
+      EXPECT_FALSE(shown) << "frame " << s.frame;
+    } else if (s.frame >= seen->held + 20 && s.frame <= seen->held + 85) {
+      EXPECT_TRUE(shown) << "frame " << s.frame << " held from " << seen->held;
+      gauge += shown;
+    }
+  }
+  EXPECT_GE(gauge, 5) << "shots of the gauge";
+}
+
+}  // namespace
