@@ -13,6 +13,7 @@
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/battle_proc.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/encount.h"
@@ -353,6 +354,7 @@ void scenarioEffCall(sScenarioSrc *s, sScenarioDst *d) {
   r.gameFlags = (s16)cfEventGet();
   r.options = (s16)(t && calcStatGet(t, 1, 0x100) ? 1 : 0);
   r.extra = up && s->arg >= 0 && s->arg < 3 ? up->hand[s->arg] : 0;
+  if (r.eftNo > 0) pc_log("battle: effect %d of unit %d starts at frame %d", r.eftNo, unit_kind(u), frameCntGet());
   sefCreateEffect(&r);
   if (act == 5 && !item) {
     r.eftNo = (s16)(r.eftNo + 100);
@@ -434,9 +436,14 @@ s32 scenarioSrcEndChk(sScenarioSrc *s, sScenarioDst *, s32 flow) {
     case SRC_ITEM:
       if (unit_mot_ended(u)) unitMotStandSet(u);
       return sefIsFinishEffect(effect_of(s));
-    case SRC_ATK:
+    case SRC_ATK: {
       if (tech_of(s).flags() & TF_FLOW) return flow;
-      return unit_mot_ended(u) ? 1 : 0;
+      if (!unit_mot_ended(u)) return 0;
+      // Without its motion the unit has no hit frames of its own: the
+      // attack lasts as long as its effect, whose hit signals time the hits.
+      const s32 eft = effect_of(s);
+      return !unit_mot_lacked(u) || eft <= 0 || sefIsFinishEffect(eft) ? 1 : 0;
+    }
     case SRC_ETHER: return sefIsFinishEffect(effect_of(s));
     default: return 1;
   }

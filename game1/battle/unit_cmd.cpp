@@ -874,6 +874,11 @@ s32 dataMtdRead(sObjWork *unit, s32 id) {
 
 }  // extern "C"
 
+bool unit_mot_lacked(const sObjWork *unit) {
+  sActor *b = unit ? unit_body(unit) : nullptr;
+  return !b || bat_actor(b)->lacked;
+}
+
 bool unit_mot_ended(const sObjWork *unit) {
   sActor *b = unit ? unit_body(unit) : nullptr;
   if (!b) return true;

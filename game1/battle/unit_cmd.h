@@ -168,3 +168,5 @@ s32 dataMtdRead(sObjWork *unit, s32 id);
 
 // The body's played-to-end bit.
 bool unit_mot_ended(const sObjWork *unit);
+// Whether the last motion asked of the unit is one it does not have.
+bool unit_mot_lacked(const sObjWork *unit);

@@ -337,8 +337,10 @@ const void *sefExecEffectData(EffectLine *line, s32 f, s32 *token) {
     line->key = (u16)f;
     if (key & SEF_KEY_NOT_BUSY) not_busy(line);
     *token = 0;
-  } else if (key & (SEF_KEY_SOUND | SEF_KEY_HIT)) {
-    if (f < (key & SEF_KEY_FRAME)) return line->data;
+  }
+  // A gated key with signal bits signals when its hit lets it start.
+  if (key & (SEF_KEY_SOUND | SEF_KEY_HIT)) {
+    if (!(key & SEF_KEY_HIT_GATED) && f < (key & SEF_KEY_FRAME)) return line->data;
     if (key & SEF_KEY_NOT_BUSY) not_busy(line);
     EffectBattleActor *target = sef_battle_actor(_battleData.request.target);
     if (key & SEF_KEY_HIT) {
@@ -355,7 +357,7 @@ const void *sefExecEffectData(EffectLine *line, s32 f, s32 *token) {
     }
     line->key = (u16)f;
     *token = 0;
-  } else if ((key & (SEF_KEY_HIT_GATED | SEF_KEY_HIT | SEF_KEY_NOT_BUSY)) == SEF_KEY_NOT_BUSY &&
+  } else if ((key & (SEF_KEY_HIT_GATED | SEF_KEY_HIT | SEF_KEY_SOUND | SEF_KEY_NOT_BUSY)) == SEF_KEY_NOT_BUSY &&
              f >= (key & SEF_KEY_FRAME)) {
     not_busy(line);
     line->key = (u16)f;

@@ -13,6 +13,7 @@
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/unit_rig.h"
+#include "game1/effect/effect_fixture.h"
 #include "game1/engine/scalar.h"
 
 namespace {
@@ -232,6 +233,48 @@ TEST_F(Scenario, AMotionTheUnitLacksCountsAsDone) {
   action(SRC_ATK, TECH, 0, UNIT_CMD_DMG, 30, 1);
   play(-1);
   EXPECT_LT(frames, 10) << out;
+  EXPECT_EQ(unit_para(e)->HP, 470);
+}
+
+// Without its motion the unit's attack lasts as long as its effect: the
+// effect's hit signal at its frame 5 gives the target its hit then, not at
+// once, and the attack ends when the effect has.
+TEST_F(Scenario, AnAttackWithoutItsMotionTakesItsHitFromItsEffect) {
+  constexpr s32 EFFECT = 2003;
+  batdat.set(zt::BAT_TEC, TECH, 20, 200, 2);  // beyond the unit's 40 motions
+  batdat.set(zt::BAT_TEC, TECH, 11, 1, 1);
+  batdat.set(zt::BAT_TEC, TECH, 22, EFFECT, 2);
+  const std::string b = batdat.bytes();
+  bat_data_set_for_tests(b.data(), (u32)b.size());
+  zt_effect::reset_schedulers();
+  zt::EffectScriptData d = zt_effect::script_data();
+  const u16 t = d.add(zt::effect_table({{0x2000 | 5}, {12}}));
+  const zt_effect::PlacedScript p = zt_effect::place(d);
+  EffectRequest r = zt_effect::request_of(EFFECT);
+  r.reaction = 1;
+  r.actor = unit_body(u);
+  r.target = unit_body(e);
+  action(SRC_ATK, TECH, 0, UNIT_CMD_DMG, 30, 1);
+  std::vector<int> numbers;
+  int effect_at = -1;
+  zt::StdoutCapture c;
+  for (frames = 0; frames < 40; ++frames) {
+    const size_t before = calls("objDmgNumCreate").size();
+    const s32 done = scenarioBatExec();
+    if (calls("objDmgNumCreate").size() != before) numbers.push_back(frames - effect_at);
+    if (done) break;
+    if (effect_at < 0 && scenarioPtr.func == scenarioBatExecPhase40) {
+      effect_at = frames;
+      ASSERT_GE(sefCreateScheduler(p.table(t), &r, nullptr, p.script, -1), 0);
+      sefCreateBattleActorTbl(EFFECT);
+    }
+    sefExecScheduler();
+  }
+  out += c.take();
+  ASSERT_GE(effect_at, 0) << out;
+  EXPECT_EQ(numbers, std::vector<int>({6})) << "the frame after the signal's step\n" << out;
+  EXPECT_EQ(unitCmdPtrGet(e)[0], UNIT_CMD_DMG) << "the target plays its hit";
+  EXPECT_EQ(frames - effect_at, 13) << "over with the effect's last line\n" << out;
   EXPECT_EQ(unit_para(e)->HP, 470);
 }
 

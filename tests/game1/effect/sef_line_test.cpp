@@ -14,6 +14,7 @@
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/effect/effect_fixture.h"
 #include "game1/effect/scheduler.h"
+#include "game1/effect/sef.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/field/game_loop.h"
 #include "support/capture.h"
@@ -84,6 +85,31 @@ TEST_F(Lines, OneHitStartsOnlyTheFirstOfTwoHitGatedLines) {
   sefExecScheduler();
   EXPECT_EQ(line(s, 1).key & 0x1000, 0) << "the next hit starts it";
   EXPECT_NE(line(s, 1).instances[0], SEF_SLOT_EMPTY);
+}
+
+// A hit-gated key with the hit-signal bit: the hit that starts it is passed
+// on to the target as the effect's own hit, in that step; the plain hit
+// signal beside it counts at its start frame, and the plain gated line
+// before it takes the first hit without counting one.
+TEST_F(Lines, AGatedHitSignalCountsTheTargetsHitWhenTheHitStartsIt) {
+  zt::EffectScriptData d = script_data();
+  const u16 t = d.add(zt::effect_table({{0x1000}, {0x3000}, {0x2000 | 2}}));
+  const PlacedScript p = place(d);
+  EffectRequest r = request_of(2001);
+  r.reaction = 1;
+  r.target = &actor[1];
+  const s32 s = sefCreateScheduler(p.table(t), &r, nullptr, p.script, -1);
+  ASSERT_GE(s, 0);
+  sefCreateBattleActorTbl(2001);
+  std::vector<int> hits;
+  for (int f = 0; f < 6; ++f) {
+    _hitFlag = f >= 4 ? 1 : 0;
+    sefExecScheduler();
+    hits.push_back(sefIsHitActor(&actor[1]) ? 1 : 0);
+  }
+  _hitFlag = 0;
+  EXPECT_EQ(hits, std::vector<int>({0, 0, 1, 0, 0, 1})) << "the signal at frame 2, the gated one with the second hit";
+  EXPECT_EQ(line(s, 0).key & 0x1000, 0) << "the first gated line took the hit";
 }
 
 TEST_F(Lines, ArenaLinesShowOrHideGroupZeroAtTheirStartFrame) {

@@ -40,20 +40,37 @@ using namespace zorvanel1_rig;
 // and the script `scene`, a battle with monster set 1.
 // The variant with foe_effect: the foe's technique plays the missile
 // effect 2002 (missile_effect_files).
-std::vector<zt::ArcFile> missile_effect_files();
+std::vector<zt::ArcFile> missile_effect_files(bool stream_first);
 constexpr int kMissileEffect = 2002;
+// The variant with foe_effect kTechEffect: technique 3, the one both sides
+// fight with, plays the technique effect 2150 (tech_effect_files).
+std::vector<zt::ArcFile> tech_effect_files();
+constexpr int kTechEffect = 2150;
 
-// `foes`: monster set 1 holds that many of kind 10.
+// Technique `tech`'s effect word in a batdat.bin.
+void set_tech_effect(std::string &batdat, int tech, u16 effect) {
+  u32 table;
+  memcpy(&table, &batdat[8 + 4 * zt::BAT_TEC], 4);
+  const size_t at = table + (size_t)(tech - zt::bat_first_id(zt::BAT_TEC)) * zt::bat_record_size(zt::BAT_TEC) + 22;
+  ASSERT_LE(at + 2, batdat.size());
+  memcpy(&batdat[at], &effect, 2);
+}
+
+// `foes`: monster set 1 holds that many of kind 10; `stream_first` as
+// missile_effect_files'.
 zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0,
-                        int foes = 1) {
+                        int foes = 1, bool stream_first = false) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files) {
-    if (f.path == "keldrosa/batdat.bin") f.data = zt::keldrosa_batdat(strong_foe, foe_effect);
+    if (f.path == "keldrosa/batdat.bin") {
+      f.data = zt::keldrosa_batdat(strong_foe, foe_effect == kTechEffect ? 0 : foe_effect);
+      if (foe_effect == kTechEffect) set_tech_effect(f.data, 3, kTechEffect);
+    }
     if (f.path == "keldrosa/think/think000.bin" && foes != 1) f.data = zt::keldrosa_think(foes);
   }
-  if (foe_effect == kMissileEffect)
-    for (const zt::ArcFile &m : missile_effect_files()) {
+  if (foe_effect == kMissileEffect || foe_effect == kTechEffect)
+    for (const zt::ArcFile &m : foe_effect == kTechEffect ? tech_effect_files() : missile_effect_files(stream_first)) {
       auto same = std::find_if(files.begin(), files.end(), [&m](const zt::ArcFile &f) { return f.path == m.path; });
       if (same != files.end())
         *same = m;
@@ -85,13 +102,15 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 // `scene` is the event's script;
 // `shots` (if any) reads the run's shots folder before it goes (the
 // autosaves are in "../autosave" beside it), with a shot every `shot_every`
-// frames when that is above 0; `foes` as fight_disc's.
+// frames when that is above 0; `foes` as fight_disc's; `stream_first`
+// plays the missile effect's variant whose stream leaves first.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
                     const std::string &scene = "FightEvent", int foe_effect = 0,
-                    const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1) {
-  Game g(fight_disc(strong_foe, scene, foe_effect, foes), false);
+                    const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1,
+                    bool stream_first = false) {
+  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   for (const auto &e : env) g.o.env.push_back(e);
@@ -527,21 +546,28 @@ std::string projectile_model() {
 // smoke-trail missile (MSP00, the file's model 2 its projectile) from task
 // 0 and a spiral stream (DORA) from task 1, both from the weapon actor's
 // root at height 1.5 (or the origin for a foe without a weapon) to the
-// target's damage null; the smoke uses the common pack's de_cld01.
-std::vector<zt::ArcFile> missile_effect_files() {
+// target's damage null; the smoke uses the common pack's de_cld01. Task 0
+// also launches an effect whose one line is a hit-gated hit signal: the
+// first missile's hit gives the target its hit. The first missile leaves
+// at once, the other `kLaterMissile` frames later; `stream_first` makes
+// the stream the first.
+constexpr int kLaterMissile = 10;
+std::vector<zt::ArcFile> missile_effect_files(bool stream_first) {
   zt::EffectScriptData d = zt::effect_battle_script({});
-  auto table = [&d](u16 type) {
+  auto table = [&d](u16 type, u16 start) {
     std::vector<u16> t = {type, 0x602, 0, 529, 0x101, 0x102, 0x101, 0x102, 0x101, 0x102, 0, 0};
-    t.insert(t.end(), {0, 0xFFFE, 0, 0, 0, 0});
+    t.insert(t.end(), {start, 0xFFFE, 0, 0, 0, 0});
     t.insert(t.end(), {1024, 0, 0, 0, 0, 0});
     return d.add(t);
   };
-  const u16 smoke = table(MEF_MSP00), stream = table(MEF_DORA);
+  const u16 smoke = table(MEF_MSP00, stream_first ? kLaterMissile : 0),
+            stream = table(MEF_DORA, stream_first ? 0 : kLaterMissile);
+  const u16 hit = d.add(zt::effect_table({{0x3000}}));
   const u16 entry = (u16)d.words.size();
   d.words[zt::EFFECT_ENTRY_AT] = entry;
-  const u16 second = (u16)(entry + 7);
-  d.add({zt::effect_op("OBJEVE"), zt::effect_num(0), second, zt::effect_op("MISSILE"), smoke,
-         zt::effect_op("WAITMISSILE"), zt::effect_op("EXIT")});
+  const u16 second = (u16)(entry + 9);
+  d.add({zt::effect_op("OBJEVE"), zt::effect_num(0), second, zt::effect_op("EFFECT"), hit, zt::effect_op("MISSILE"),
+         smoke, zt::effect_op("WAITMISSILE"), zt::effect_op("EXIT")});
   d.add({zt::effect_op("MISSILE3"), zt::effect_num(0), stream, zt::effect_op("WAITMISSILE"), zt::effect_op("EXIT")});
   std::map<int, std::string> names = zt::effect_disc().names;
   names[kMissileEffect] = "b_msl";
@@ -549,6 +575,27 @@ std::vector<zt::ArcFile> missile_effect_files() {
           {"tavrosi/esd/b_msl.esd",
            zt::effect_file({zt::effect_script("b_msl", 1, d.bytes()), zt::effect_model("msl", 2, projectile_model())})}};
 }
+
+// The battle frame at which unit kind `unit`'s effect `effect` started,
+// from the scenario's line (its missiles leave in that frame), or -1.
+int effect_start(const std::string &err, int effect = kMissileEffect, int unit = 10) {
+  std::smatch m;
+  const std::regex line("battle: effect " + std::to_string(effect) + " of unit " + std::to_string(unit) +
+                        " starts at frame ([0-9]+)");
+  return std::regex_search(err, m, line) ? std::stoi(m[1].str()) : -1;
+}
+// The battle frame at which the unit of slot `slot` (0 the party's, 3 the
+// foe) began its first hit reaction, from the units' command log, or -1.
+int reaction_frame(const std::string &out, int slot = 0) {
+  std::smatch m;
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ DMG\n");
+  return std::regex_search(out, m, line) ? std::stoi(m[2].str()) : -1;
+}
+// A move effect's hit, raised by its lifetime step on its hit frame (the
+// creation frame's step is the first), starts the effect's gated hit signal
+// in the next frame's effect step, and the scenario gives the hit a frame
+// later.
+constexpr int MEF_MSP00_HIT = 18, MEF_DORA_HIT = 15;
 
 // The foe's technique plays the missile effect: while it runs, the frame
 // packets tell the GS the smoke's puffs (camera-facing quads of de_cld01 in
@@ -597,6 +644,10 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
       5, "FightEvent", kMissileEffect);
   ASSERT_NE(r.out.find("** think Atk ("), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("effect: reading data/tavrosi/esd/b_msl.esd"), std::string::npos) << r.err;
+  // The smoke missile's hit (its 18th frame) gives the party's unit its hit.
+  const int start = effect_start(r.err), hit = reaction_frame(r.out);
+  ASSERT_GE(start, 0) << r.err;
+  EXPECT_EQ(hit - start, MEF_MSP00_HIT + 1) << r.out;
   // The smoke: sprite quads in (128, 128, 128) at the smoke's alphas, each
   // after a TEX0 of the common pack's de_cld01 (its area word E0000).
   size_t puffs = 0, ribbons = 0;
@@ -619,6 +670,71 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
   const int flying = (int)std::count_if(blue->begin(), blue->end(), [](int n) { return n >= 300; });
   EXPECT_GE(flying, 2) << "shots of the flight show the projectile";
   EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
+}
+
+// The technique effect: one effect whose sound table plays a sound at once,
+// whose camera table sets the eye at kTechEye (hundredths) at once, and
+// whose one line is the hit signal at frame kTechHit.
+constexpr int kTechHit = 12;
+constexpr s16 kTechEye[3] = {500, 200, -800};
+std::vector<zt::ArcFile> tech_effect_files() {
+  zt::EffectScriptData d = zt::effect_battle_script({});
+  std::vector<u16> sound = zt::effect_sound_row(0, 0, 0x10007);
+  const std::vector<u16> end = zt::effect_device_end(4);
+  sound.insert(sound.end(), end.begin(), end.end());
+  const u16 sounds = d.add(sound);
+  zt::EffectCameraKey eye;
+  eye.x = kTechEye[0], eye.y = kTechEye[1], eye.z = kTechEye[2];
+  const u16 camera = zt::effect_camera_table(d, d.add(zt::effect_camera_keys({eye})));
+  const u16 table = d.add(zt::effect_table({{(u16)(0x2000 | kTechHit)}}, {sounds, camera}));
+  const u16 entry = (u16)d.words.size();
+  d.words[zt::EFFECT_ENTRY_AT] = entry;
+  d.add({zt::effect_op("EFFECT"), table, zt::effect_op("WAITEFT"), zt::effect_num(0), zt::effect_op("EXIT")});
+  std::map<int, std::string> names = zt::effect_disc().names;
+  names[kTechEffect] = "b_tec";
+  return {{"tavrosi/seffect.esp", zt::effect_name_pack(names)},
+          {"tavrosi/esd/b_tec.esd", zt::effect_file({zt::effect_script("b_tec", 1, d.bytes())})}};
+}
+
+// Both sides fight with the technique whose effect is the technique
+// effect, and neither has its motion: the effect's hit signal times each
+// target's reaction (its frame, seen by the scenario the frame after the
+// effect's step), and the effect's camera key moves the battle camera's eye.
+TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
+  auto n = std::make_shared<int>(0);
+  auto reacted = std::make_shared<bool>(false);
+  const zt::RunResult r = fight(
+      [n, reacted](const std::string &control, long, const std::string &out) {
+        *reacted = reaction_frame(out, 3) >= 0;
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [reacted](const std::string &) { return *reacted; }, false, true, nullptr, 0, "FightEvent", kTechEffect);
+  EXPECT_NE(r.err.find("effect: reading data/tavrosi/esd/b_tec.esd"), std::string::npos) << r.err;
+  const int foe = effect_start(r.err, kTechEffect, 10), party = effect_start(r.err, kTechEffect, 1);
+  ASSERT_GE(foe, 0) << r.err;
+  ASSERT_GE(party, 0) << r.err;
+  EXPECT_EQ(reaction_frame(r.out, 0) - foe, kTechHit + 1) << r.out;
+  EXPECT_EQ(reaction_frame(r.out, 3) - party, kTechHit + 1) << r.out;
+  // The eye stands where the key puts it from the foe's effect on, not before.
+  char eye[64];
+  snprintf(eye, sizeof eye, " eye (%.1f %.1f %.1f) ", kTechEye[0] / 100.0, kTechEye[1] / 100.0, kTechEye[2] / 100.0);
+  const size_t started = r.err.find("battle: effect 2150 of unit 10 starts"), moved = r.err.find(eye);
+  ASSERT_NE(moved, std::string::npos) << eye << "\n" << r.err.substr(0, 6000);
+  EXPECT_GT(moved, started);
+}
+
+// With the stream first the spiral stream's hit (its 15th frame) gives the
+// party's unit its hit, before the smoke missile, which leaves later, has
+// landed.
+TEST(Zorvanel1Battle, TheFoesSpiralStreamsHitTimesThePartysReaction) {
+  auto reacted = std::make_shared<bool>(false);
+  const zt::RunResult r = fight(
+      [reacted](const std::string &, long, const std::string &out) { *reacted = reaction_frame(out) >= 0; },
+      [reacted](const std::string &) { return *reacted; }, false, false, nullptr, 0, "FightEvent", kMissileEffect, {},
+      1, true);
+  const int start = effect_start(r.err), hit = reaction_frame(r.out);
+  ASSERT_GE(start, 0) << r.err;
+  EXPECT_EQ(hit - start, MEF_DORA_HIT + 1) << r.out;
 }
 
 }  // namespace
