@@ -696,16 +696,16 @@ void _InitHissatuStatus(RgRobot *r) {
 s32 _ExecDashCmd(RgRobot *pRobot, RgRobotCmd *pCmd) {
   RgRobot *r = pRobot;
   RgRobotBody *b = r->m_pBody;
-  const RgRobotSpec *spec = b->m_pSpec;
-  const s32 mode = spec->m_nDashMode;
+  const RgRobotSpec *robot_spec = b->m_pSpec;
+  const s32 mode = robot_spec->m_nDashMode;
   if (mode == RG_DASH_MODE_VR) {
     _InitDashVRStatus(r, &pCmd->m_avVec[0]);
     return 4;
   }
   const bool neo = mode == RG_DASH_MODE_NEO || mode == RG_DASH_MODE_NEO2 || mode == RG_DASH_MODE_NEO3;
   if (neo) {
-    if (0.2f * spec->m_fDashTime > b->m_fDashTime) return 4;
-    b->m_fDashTime -= 0.02f * spec->m_fDashTime;
+    if (0.2f * robot_spec->m_fDashTime > b->m_fDashTime) return 4;
+    b->m_fDashTime -= 0.02f * robot_spec->m_fDashTime;
   }
   rg_robot_sleep_shot_threads(b);
   _SetStatus(r, RG_ROBOT_STATUS_DASH);
@@ -723,8 +723,8 @@ s32 _ExecDashCmd(RgRobot *pRobot, RgRobotCmd *pCmd) {
   r->m_pStatus->m_pCmd = _DashCmd;
   r->m_pStatus->m_pPassTime = _DashPassTime;
   r->m_pStatus->m_pExit = _DashExit;
-  rg_robot_start_jet(b, spec->m_fDashTime);
-  rg_robot_start_dash_effect(b, spec->m_fDashTime);
+  rg_robot_start_jet(b, robot_spec->m_fDashTime);
+  rg_robot_start_dash_effect(b, robot_spec->m_fDashTime);
   ZrgSoundRingMoving(b->m_pSound, 1, kEndless);
   return 4;
 }
@@ -763,9 +763,9 @@ void _InitTargettingStatus(RgRobot *pRobot) {
 s32 _InitDashVRStatus(RgRobot *pRobot, const ZrgVector *pDir) {
   RgRobot *r = pRobot;
   RgRobotBody *b = r->m_pBody;
-  const RgRobotSpec *spec = b->m_pSpec;
+  const RgRobotSpec *robot_spec = b->m_pSpec;
   rg_robot_sleep_shot_threads(b);
-  if (b->m_fDashTime < 0.2f * spec->m_fDashTime) return 0;
+  if (b->m_fDashTime < 0.2f * robot_spec->m_fDashTime) return 0;
   _SetStatus(r, RG_ROBOT_STATUS_VRDASH);
   RgRobotDashVRWork &w = r->m_pStatus->m_inDashVR;
   w = RgRobotDashVRWork{};
@@ -775,21 +775,21 @@ s32 _InitDashVRStatus(RgRobot *pRobot, const ZrgVector *pDir) {
   w.m_afAim[0] = 50.0f * std::sin(face);
   w.m_afAim[2] = 50.0f * std::cos(face);
   w.m_nRollMot = -1;
-  switch (spec->m_nDashMode) {
+  switch (robot_spec->m_nDashMode) {
     case RG_DASH_MODE_NEO2: w.m_nCmdMode = 1; break;
     case RG_DASH_MODE_NEO:
     case RG_DASH_MODE_NEO3: w.m_nCmdMode = 0; break;
     default:
-      RgError("cannot transit to VR dash mode %d", kFile, __LINE__, spec->m_nDashMode);
+      RgError("cannot transit to VR dash mode %d", kFile, __LINE__, robot_spec->m_nDashMode);
       w.m_nCmdMode = -1;
       break;
   }
   r->m_pStatus->m_pCmd = _DashVRExecCmd;
   r->m_pStatus->m_pPassTime = _DashVRPassTime;
   r->m_pStatus->m_pExit = _DashVRExit;
-  rg_robot_start_jet(b, spec->m_fDashTime);
-  rg_robot_start_dash_effect(b, spec->m_fDashTime);
-  rg_robot_set_max_speed(b, spec->m_fDashSpdMax);
+  rg_robot_start_jet(b, robot_spec->m_fDashTime);
+  rg_robot_start_dash_effect(b, robot_spec->m_fDashTime);
+  rg_robot_set_max_speed(b, robot_spec->m_fDashSpdMax);
   _BodyPlayMotion(b, 50);
   ZrgSoundRingMoving(b->m_pSound, 1, kEndless);
   return 1;

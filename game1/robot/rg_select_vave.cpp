@@ -840,9 +840,9 @@ void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char
   const s32 chr = RgSelectVAVEGetCollectData(pSel, w);
   if (pChar) *pChar = chr;
   // Lists that offered nothing leave the robot its bare hands.
-  const RgRobotSpec *spec = chr >= 0 ? RgRobotDBGetByID(InstanceOfRgRobotDB(), chr) : nullptr;
+  const RgRobotSpec *robot_spec = chr >= 0 ? RgRobotDBGetByID(InstanceOfRgRobotDB(), chr) : nullptr;
   for (int i = 0; i < 3; ++i)
-    if (apszWeapon) apszWeapon[i] = w[i] ? w[i]->m_szKey : spec ? spec->m_szSude : "UNARMED";
+    if (apszWeapon) apszWeapon[i] = w[i] ? w[i]->m_szKey : robot_spec ? robot_spec->m_szSude : "UNARMED";
 }
 
 void rg_select_vave_offer_for_tests(RgSelectOfferFn fn) { s_offer_for_tests = fn; }
