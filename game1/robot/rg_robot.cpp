@@ -17,6 +17,7 @@
 #include "game1/robot/rg_robot_internal.h"
 #include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_robot_subcon.h"
+#include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_shot_thread.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
@@ -344,6 +345,8 @@ RgRobot *CreateRgRobot(void) {
 void DisposeRgRobot(RgRobot *pRobot) {
   if (!robot_ok(pRobot, __LINE__)) return;
   RgRobotBody *b = pRobot->m_pBody;
+  // Shots homing on the body must not steer by it once it is freed.
+  if (b->m_pGeom) RgShotForgetTarget(&b->m_pGeom->m_inBall.m_inPoint.m_inGeom);
   free_geom(b->m_pGeom);
   free_geom(b->m_pEyeGeom);
   free_geom(b->m_pAdvGeom);

@@ -165,6 +165,24 @@ TEST_F(RgShotTest, AHomingShotTurnsTowardAMovingTarget) {
   EXPECT_NEAR(turned, 12 * kDt * 3.14159265f, 1e-3);
 }
 
+// A robot disposed under a homing shot takes its body out of the shot's
+// sight, so the shot flies on straight instead of steering by freed memory.
+TEST_F(RgShotTest, AHomingShotFliesStraightOnOnceItsTargetRobotIsDisposed) {
+  RgHomingShotEssence e;
+  InitRgHomingShotEssence(&e);
+  e.m_fWait = 0;
+  e.m_inShot.m_fLife = 3;
+  place_target(20, 20);
+  RgShot *s = CreateRgShotFromEssence(&e.m_inShot, &info);
+  step();
+  ASSERT_GT(vel_of(s).x, 0.0f) << "steering toward the target";
+  DisposeRgRobot(target);
+  robots_[1] = nullptr;
+  const ZrgVector v = vel_of(s);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_FLOAT_EQ(vel_of(s).x, v.x) << "flying straight on";
+}
+
 TEST_F(RgShotTest, AHomingShotStopsSteeringWhenItsTargetGoesAndWandersWhenConfused) {
   RgHomingShotEssence e;
   InitRgHomingShotEssence(&e);
