@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game1/robot/rg_actor_charid.h"
-#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_battle_init.h"
 #include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_charmgr.h"

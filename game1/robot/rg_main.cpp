@@ -6,7 +6,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/robot/rg_actor_charid.h"
-#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_battle_init.h"
 #include "game1/robot/zrg_pad.h"
 #include "game1/robot/rg_font.h"

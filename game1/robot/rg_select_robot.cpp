@@ -7,7 +7,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/studio.h"
-#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_dispmodel.h"
 #include "game1/robot/rg_equip_type.h"
 #include "game1/robot/rg_error.h"

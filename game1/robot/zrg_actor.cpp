@@ -7,7 +7,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/nml.h"
-#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_debug_flags.h"
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_error.h"

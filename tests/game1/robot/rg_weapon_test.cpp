@@ -13,7 +13,7 @@
 
 #include "game1/engine/cd_fixture.h"
 #include "game1/engine/sound.h"
-#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_bgobj.h"
 #include "game1/robot/rg_char.h"
 #include "game1/robot/rg_charmgr.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game1/actors/actor.h"
-#include "game1/robot/rg_battle_common.h"
+#include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_debug_flags.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_filesys.h"
