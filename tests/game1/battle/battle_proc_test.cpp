@@ -200,6 +200,20 @@ class BattleProc : public ::testing::Test {
     battle();
     memset(&PadData[0], 0, sizeof PadData[0]);
   }
+  // The disc booted and the battle's first set-up run from it; map 1 and
+  // think000's monster set 1 (kind 10) next.
+  void set_one_on(const zt::GameDisc &disc) {
+    image = zt::game_disc_image(disc);
+    zt_cd::boot_cd(image);
+    {
+      zt::StdoutCapture first;
+      entryFirstInit();
+    }
+    for (const zt::ArcFile &f : zt::keldrosa_files())
+      if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
+    mapNoSet(1);
+    monsSetNoSet(1);
+  }
   static void enemy_models() {
     static const BatTestTables t = {nullptr, [](bool weapon, s32 id) { return !weapon && id >= 33 ? 0x4001 : -1; }};
     bat_tables_for_tests(&t);
@@ -228,6 +242,7 @@ class BattleProc : public ::testing::Test {
   }
 
   BattleRun r;
+  std::string image;  // the disc of set_one_on
   std::string stdout_text;
   std::vector<std::string> calls;
 };
@@ -816,16 +831,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
 // Monster set 1 of the synthetic disc: kind 10, a foe with a model, is
 // fought by kind 1 until it falls, and the battle is won.
 TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
-  const std::string image = zt::game_disc_image(zt::game1_disc());
-  zt_cd::boot_cd(image);
-  {
-    zt::StdoutCapture first;
-    entryFirstInit();
-  }
-  for (const zt::ArcFile &f : zt::keldrosa_files())
-    if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
-  mapNoSet(1);
-  monsSetNoSet(1);
+  set_one_on(zt::game1_disc());
   fight_kind_one();
   zt_cd::leave_cd();
   // The foe chooses by its attack script (at 0x1000), its set's scripts
@@ -961,16 +967,7 @@ TEST_F(BattleTeardown, OnTheDiscATechniquesEffectSendsItsSoundKeyToTheDriver) {
   for (zt::ArcFile &f : files)
     if (f.path == "keldrosa/batdat.bin") zt::set_tech_effect(f.data, 3, EFFECT);
   zt::put_files(files, zt::tech_effect_files(EFFECT, "b_tec"));
-  const std::string image = zt::game_disc_image(disc);
-  zt_cd::boot_cd(image);
-  {
-    zt::StdoutCapture first;
-    entryFirstInit();
-  }
-  for (const zt::ArcFile &f : zt::keldrosa_files())
-    if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
-  mapNoSet(1);
-  monsSetNoSet(1);
+  set_one_on(disc);
   ASSERT_TRUE(zt::fake_tsd_settle());
   zt::fake_tsd_clear_calls();
   // The frame's sound packets go out as the frame's draw sends them.
