@@ -880,7 +880,5 @@ bool unit_mot_lacked(const sObjWork *unit) {
 }
 
 bool unit_mot_ended(const sObjWork *unit) {
-  sActor *b = unit ? unit_body(unit) : nullptr;
-  if (!b) return true;
-  return bat_actor(b)->lacked || (b->anim.flags & ANM_END);
+  return unit_mot_lacked(unit) || (unit_body(unit)->anim.flags & ANM_END);
 }

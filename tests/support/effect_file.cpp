@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/battle_data.h"
 #include "support/iso.h"
 
 namespace zt {
@@ -340,6 +341,43 @@ std::vector<ArcFile> effect_disc_files() {
       {"tavrosi/esp/cf_def.esp", effect_file(d.field_common)}, {"tavrosi/esd/b_fire.esd", effect_file(d.battle)},
       {"tavrosi/esd/cf_lamp.esd", effect_file(d.field)},
   };
+}
+
+std::vector<ArcFile> tech_effect_files(int eft_no, const std::string &name) {
+  EffectScriptData d = effect_battle_script({});
+  std::vector<uint16_t> sound = effect_sound_row(0, 0, TECH_EFFECT_SOUND);
+  const std::vector<uint16_t> end = effect_device_end(4);
+  sound.insert(sound.end(), end.begin(), end.end());
+  const uint16_t sounds = d.add(sound);
+  EffectCameraKey eye;
+  eye.x = TECH_EFFECT_EYE[0], eye.y = TECH_EFFECT_EYE[1], eye.z = TECH_EFFECT_EYE[2];
+  const uint16_t camera = effect_camera_table(d, d.add(effect_camera_keys({eye})));
+  const uint16_t table = d.add(effect_table({{(uint16_t)(0x2000 | TECH_EFFECT_HIT)}}, {sounds, camera}));
+  const uint16_t entry = (uint16_t)d.words.size();
+  d.words[EFFECT_ENTRY_AT] = entry;
+  d.add({effect_op("EFFECT"), table, effect_op("WAITEFT"), effect_num(0), effect_op("EXIT")});
+  std::map<int, std::string> names = effect_disc().names;
+  names[eft_no] = name;
+  return {{"tavrosi/seffect.esp", effect_name_pack(names)},
+          {"tavrosi/esd/" + name + ".esd", effect_file({effect_script(name, 1, d.bytes())})}};
+}
+
+void set_tech_effect(std::string &batdat, int tech, uint16_t eft_no) {
+  uint32_t table;
+  memcpy(&table, &batdat[8 + 4 * BAT_TEC], 4);
+  const size_t at = table + (size_t)(tech - bat_first_id(BAT_TEC)) * bat_record_size(BAT_TEC) + 22;
+  ASSERT_LE(at + 2, batdat.size());
+  memcpy(&batdat[at], &eft_no, 2);
+}
+
+void put_files(std::vector<ArcFile> &files, const std::vector<ArcFile> &add) {
+  for (const ArcFile &m : add) {
+    auto same = std::find_if(files.begin(), files.end(), [&m](const ArcFile &f) { return f.path == m.path; });
+    if (same != files.end())
+      *same = m;
+    else
+      files.push_back(m);
+  }
 }
 
 }  // namespace zt

@@ -156,4 +156,18 @@ const EffectDisc &effect_disc();
 // The disc's effect files as archive entries ("tavrosi/...").
 std::vector<ArcFile> effect_disc_files();
 
+// A battle technique's effect: its file "tavrosi/esd/`name`.esd" and the
+// name pack naming it as `eft_no`. Its script launches one effect whose
+// sound table plays TECH_EFFECT_SOUND at once, whose camera table sets the
+// eye at TECH_EFFECT_EYE (hundredths) at once, and whose one line is the
+// hit signal at frame TECH_EFFECT_HIT.
+constexpr int TECH_EFFECT_HIT = 12;
+constexpr int16_t TECH_EFFECT_EYE[3] = {500, 200, -800};
+constexpr int32_t TECH_EFFECT_SOUND = 0x10007;
+std::vector<ArcFile> tech_effect_files(int eft_no, const std::string &name);
+// Technique `tech`'s effect word in a batdat.bin set to `eft_no`.
+void set_tech_effect(std::string &batdat, int tech, uint16_t eft_no);
+// `add` over `files`: each one in place of the file of its path, or added.
+void put_files(std::vector<ArcFile> &files, const std::vector<ArcFile> &add);
+
 }  // namespace zt

@@ -46,6 +46,7 @@
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/nml_rig.h"
+#include "support/effect_file.h"
 #include "support/fake_tsd.h"
 
 namespace {
@@ -185,17 +186,33 @@ class BattleProc : public ::testing::Test {
   // Every enemy kind has a model (the program's table knows none of them).
   // Kind 1 alone in the party fights the battle out, the disc's reads
   // turning each frame.
-  void fight_kind_one() {
+  // `every` (if any) runs each frame too.
+  void fight_kind_one(std::function<void()> every = nullptr) {
     const sPartySlot party[1] = {{1, 1, 0}};
     memcpy(PartyDataGet()->slot, party, sizeof party);
     battle_ctrl_decide_for_tests(BAT_RUNNING, nullptr);
     // The player attacks with SQUARE and ends a turn left open with CROSS.
-    r.each = [](int, const std::string &) {
+    r.each = [every](int, const std::string &) {
+      if (every) every();
       for (int i = 0; i < 8; ++i) zgl_cd_turn();
       PadData[0].word2.pressed = manWorkGet()->state == 1 ? ZGL_PAD_CROSS : ZGL_PAD_SQUARE;
     };
     battle();
     memset(&PadData[0], 0, sizeof PadData[0]);
+  }
+  // The disc booted and the battle's first set-up run from it; map 1 and
+  // think000's monster set 1 (kind 10) next.
+  void set_one_on(const zt::GameDisc &disc) {
+    image = zt::game_disc_image(disc);
+    zt_cd::boot_cd(image);
+    {
+      zt::StdoutCapture first;
+      entryFirstInit();
+    }
+    for (const zt::ArcFile &f : zt::keldrosa_files())
+      if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
+    mapNoSet(1);
+    monsSetNoSet(1);
   }
   static void enemy_models() {
     static const BatTestTables t = {nullptr, [](bool weapon, s32 id) { return !weapon && id >= 33 ? 0x4001 : -1; }};
@@ -225,6 +242,7 @@ class BattleProc : public ::testing::Test {
   }
 
   BattleRun r;
+  std::string image;  // the disc of set_one_on
   std::string stdout_text;
   std::vector<std::string> calls;
 };
@@ -813,16 +831,7 @@ TEST_F(BattleProc, OnTheDiscThePartyAndTheMonsterSetStandInTheArena) {
 // Monster set 1 of the synthetic disc: kind 10, a foe with a model, is
 // fought by kind 1 until it falls, and the battle is won.
 TEST_F(BattleProc, OnTheDiscMonsterSetOneIsFoughtAndWon) {
-  const std::string image = zt::game_disc_image(zt::game1_disc());
-  zt_cd::boot_cd(image);
-  {
-    zt::StdoutCapture first;
-    entryFirstInit();
-  }
-  for (const zt::ArcFile &f : zt::keldrosa_files())
-    if (f.path == "keldrosa/think/think000.bin") memcpy(dataThinkAdrGet(), f.data.data(), THINK_BUF_BYTES);
-  mapNoSet(1);
-  monsSetNoSet(1);
+  set_one_on(zt::game1_disc());
   fight_kind_one();
   zt_cd::leave_cd();
   // The foe chooses by its attack script (at 0x1000), its set's scripts
@@ -943,6 +952,38 @@ TEST_F(BattleTeardown, SendsTheBattleBanksEmptyStopsBankZeroAndUnhooksTheObjects
   for (const zt::FakeTsdCall &call : c) disposed_banks += call.fno == 34;
   EXPECT_EQ(disposed_banks, 2) << "the waves of banks 1 and 14";
   EXPECT_EQ(sRender.callback[6], nullptr);
+}
+
+// On the synthetic disc kind 1 and the foe fight with technique 3, whose
+// effect (2150, a fixture file under "esd/") plays its sound key at once:
+// each technique's effect sends the sound of the bank in slot 1 (set each
+// frame, as a battle's loaded bank would stand there) to the driver once.
+TEST_F(BattleTeardown, OnTheDiscATechniquesEffectSendsItsSoundKeyToTheDriver) {
+  constexpr int EFFECT = 2150;
+  constexpr s32 TECH_SOUND_SLOT = zt::TECH_EFFECT_SOUND >> 16;
+  constexpr u16 BANK = 0x40;
+  zt::GameDisc disc = zt::game1_disc();
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  for (zt::ArcFile &f : files)
+    if (f.path == "keldrosa/batdat.bin") zt::set_tech_effect(f.data, 3, EFFECT);
+  zt::put_files(files, zt::tech_effect_files(EFFECT, "b_tec"));
+  set_one_on(disc);
+  ASSERT_TRUE(zt::fake_tsd_settle());
+  zt::fake_tsd_clear_calls();
+  // The frame's sound packets go out as the frame's draw sends them.
+  fight_kind_one([] {
+    SoundWork.effect[TECH_SOUND_SLOT].bank = BANK;
+    zglSendSePacket();
+  });
+  zt_cd::leave_cd();
+  ASSERT_TRUE(zt::fake_tsd_settle());
+  EXPECT_EQ(zt::missing_in_order(stdout_text, {"** think Atk (3) ** 1000\n", "** DEAD! ->10 /TID=3\n", "** PL Win!\n"}),
+            "")
+      << stdout_text;
+  int played = 0;
+  for (const zt::FakeTsdCall &c : zt::fake_tsd_calls())
+    played += c.fno == 112 && c.head.word[0] == ((u32)BANK << 16 | (u32)(zt::TECH_EFFECT_SOUND & 0xFFFF));
+  EXPECT_EQ(played, 2) << "the foe's technique and kind 1's";
 }
 
 }  // namespace

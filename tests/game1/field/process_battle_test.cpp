@@ -43,18 +43,8 @@ using namespace zorvanel1_rig;
 std::vector<zt::ArcFile> missile_effect_files(bool stream_first);
 constexpr int kMissileEffect = 2002;
 // The variant with foe_effect kTechEffect: technique 3, the one both sides
-// fight with, plays the technique effect 2150 (tech_effect_files).
-std::vector<zt::ArcFile> tech_effect_files();
+// fight with, plays the technique effect 2150 (zt::tech_effect_files).
 constexpr int kTechEffect = 2150;
-
-// Technique `tech`'s effect word in a batdat.bin.
-void set_tech_effect(std::string &batdat, int tech, u16 effect) {
-  u32 table;
-  memcpy(&table, &batdat[8 + 4 * zt::BAT_TEC], 4);
-  const size_t at = table + (size_t)(tech - zt::bat_first_id(zt::BAT_TEC)) * zt::bat_record_size(zt::BAT_TEC) + 22;
-  ASSERT_LE(at + 2, batdat.size());
-  memcpy(&batdat[at], &effect, 2);
-}
 
 // `foes`: monster set 1 holds that many of kind 10; `stream_first` as
 // missile_effect_files'.
@@ -65,18 +55,12 @@ zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "Fig
   for (zt::ArcFile &f : files) {
     if (f.path == "keldrosa/batdat.bin") {
       f.data = zt::keldrosa_batdat(strong_foe, foe_effect == kTechEffect ? 0 : foe_effect);
-      if (foe_effect == kTechEffect) set_tech_effect(f.data, 3, kTechEffect);
+      if (foe_effect == kTechEffect) zt::set_tech_effect(f.data, 3, kTechEffect);
     }
     if (f.path == "keldrosa/think/think000.bin" && foes != 1) f.data = zt::keldrosa_think(foes);
   }
-  if (foe_effect == kMissileEffect || foe_effect == kTechEffect)
-    for (const zt::ArcFile &m : foe_effect == kTechEffect ? tech_effect_files() : missile_effect_files(stream_first)) {
-      auto same = std::find_if(files.begin(), files.end(), [&m](const zt::ArcFile &f) { return f.path == m.path; });
-      if (same != files.end())
-        *same = m;
-      else
-        files.push_back(m);
-    }
+  if (foe_effect == kMissileEffect) zt::put_files(files, missile_effect_files(stream_first));
+  if (foe_effect == kTechEffect) zt::put_files(files, zt::tech_effect_files(kTechEffect, "b_tec"));
   add_script_packs(files);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == scene + ".class") files.push_back({"scene/" + scene + ".evt", zt::pdb_pack({f})});
@@ -672,30 +656,6 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
   EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
 }
 
-// The technique effect: one effect whose sound table plays a sound at once,
-// whose camera table sets the eye at kTechEye (hundredths) at once, and
-// whose one line is the hit signal at frame kTechHit.
-constexpr int kTechHit = 12;
-constexpr s16 kTechEye[3] = {500, 200, -800};
-std::vector<zt::ArcFile> tech_effect_files() {
-  zt::EffectScriptData d = zt::effect_battle_script({});
-  std::vector<u16> sound = zt::effect_sound_row(0, 0, 0x10007);
-  const std::vector<u16> end = zt::effect_device_end(4);
-  sound.insert(sound.end(), end.begin(), end.end());
-  const u16 sounds = d.add(sound);
-  zt::EffectCameraKey eye;
-  eye.x = kTechEye[0], eye.y = kTechEye[1], eye.z = kTechEye[2];
-  const u16 camera = zt::effect_camera_table(d, d.add(zt::effect_camera_keys({eye})));
-  const u16 table = d.add(zt::effect_table({{(u16)(0x2000 | kTechHit)}}, {sounds, camera}));
-  const u16 entry = (u16)d.words.size();
-  d.words[zt::EFFECT_ENTRY_AT] = entry;
-  d.add({zt::effect_op("EFFECT"), table, zt::effect_op("WAITEFT"), zt::effect_num(0), zt::effect_op("EXIT")});
-  std::map<int, std::string> names = zt::effect_disc().names;
-  names[kTechEffect] = "b_tec";
-  return {{"tavrosi/seffect.esp", zt::effect_name_pack(names)},
-          {"tavrosi/esd/b_tec.esd", zt::effect_file({zt::effect_script("b_tec", 1, d.bytes())})}};
-}
-
 // Both sides fight with the technique whose effect is the technique
 // effect, and neither has its motion: the effect's hit signal times each
 // target's reaction (its frame, seen by the scenario the frame after the
@@ -713,11 +673,12 @@ TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   const int foe = effect_start(r.err, kTechEffect, 10), party = effect_start(r.err, kTechEffect, 1);
   ASSERT_GE(foe, 0) << r.err;
   ASSERT_GE(party, 0) << r.err;
-  EXPECT_EQ(reaction_frame(r.out, 0) - foe, kTechHit + 1) << r.out;
-  EXPECT_EQ(reaction_frame(r.out, 3) - party, kTechHit + 1) << r.out;
+  EXPECT_EQ(reaction_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reaction_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
   // The eye stands where the key puts it from the foe's effect on, not before.
   char eye[64];
-  snprintf(eye, sizeof eye, " eye (%.1f %.1f %.1f) ", kTechEye[0] / 100.0, kTechEye[1] / 100.0, kTechEye[2] / 100.0);
+  snprintf(eye, sizeof eye, " eye (%.1f %.1f %.1f) ", zt::TECH_EFFECT_EYE[0] / 100.0, zt::TECH_EFFECT_EYE[1] / 100.0,
+           zt::TECH_EFFECT_EYE[2] / 100.0);
   const size_t started = r.err.find("battle: effect 2150 of unit 10 starts"), moved = r.err.find(eye);
   ASSERT_NE(moved, std::string::npos) << eye << "\n" << r.err.substr(0, 6000);
   EXPECT_GT(moved, started);
