@@ -569,10 +569,11 @@ int effect_start(const std::string &err, int effect = kMissileEffect, int unit =
   return std::regex_search(err, m, line) ? std::stoi(m[1].str()) : -1;
 }
 // The battle frame at which the unit of slot `slot` (0 the party's, 3 the
-// foe) began its first hit reaction, from the units' command log, or -1.
+// foe) began its first hit reaction (damage, or death when the hit fells
+// it), from the units' command log, or -1.
 int reaction_frame(const std::string &out, int slot = 0) {
   std::smatch m;
-  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ DMG\n");
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD)\n");
   return std::regex_search(out, m, line) ? std::stoi(m[2].str()) : -1;
 }
 // A move effect's hit, raised by its lifetime step on its hit frame (the
