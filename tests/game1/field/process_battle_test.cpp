@@ -46,16 +46,27 @@ constexpr int kMissileEffect = 2002;
 // fight with, plays the technique effect 2150 (zt::tech_effect_files).
 constexpr int kTechEffect = 2150;
 
+// Technique `tech`'s field at byte `field` (of `size` bytes) in a batdat.bin.
+void set_tech_field(std::string &batdat, int tech, size_t field, u32 value, size_t size) {
+  u32 table;
+  memcpy(&table, &batdat[8 + 4 * zt::BAT_TEC], 4);
+  const size_t at = table + (size_t)(tech - zt::bat_first_id(zt::BAT_TEC)) * zt::bat_record_size(zt::BAT_TEC) + field;
+  ASSERT_LE(at + size, batdat.size());
+  memcpy(&batdat[at], &value, size);
+}
+
 // `foes`: monster set 1 holds that many of kind 10; `stream_first` as
-// missile_effect_files'.
+// missile_effect_files'; `tech_hits` above 0: technique 3 is of that many
+// hits, whose damage lands.
 zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0,
-                        int foes = 1, bool stream_first = false) {
+                        int foes = 1, bool stream_first = false, int tech_hits = 0) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files) {
     if (f.path == "keldrosa/batdat.bin") {
       f.data = zt::keldrosa_batdat(strong_foe, foe_effect == kTechEffect ? 0 : foe_effect);
       if (foe_effect == kTechEffect) zt::set_tech_effect(f.data, 3, kTechEffect);
+      if (tech_hits > 0) set_tech_field(f.data, 3, 11, (u32)tech_hits, 1);
     }
     if (f.path == "keldrosa/think/think000.bin" && foes != 1) f.data = zt::keldrosa_think(foes);
   }
@@ -86,15 +97,15 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 // `scene` is the event's script;
 // `shots` (if any) reads the run's shots folder before it goes (the
 // autosaves are in "../autosave" beside it), with a shot every `shot_every`
-// frames when that is above 0; `foes` as fight_disc's; `stream_first`
-// plays the missile effect's variant whose stream leaves first.
+// frames when that is above 0; `foes` and `tech_hits` as fight_disc's;
+// `stream_first` plays the missile effect's variant whose stream leaves first.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
                     const std::string &scene = "FightEvent", int foe_effect = 0,
                     const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1,
-                    bool stream_first = false) {
-  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first), false);
+                    bool stream_first = false, int tech_hits = 0) {
+  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   for (const auto &e : env) g.o.env.push_back(e);
@@ -971,6 +982,57 @@ TEST(Zorvanel1Battle, ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBo
     }
   }
   EXPECT_GE(gauge, 5) << "shots of the gauge";
+}
+
+}  // namespace
+
+namespace {
+
+// Both sides fight with the technique whose effect is the technique effect,
+// the technique now of one hit: its effect's hit signal lands the hit's
+// damage, the foe's on the party's unit (its armour stops it: 0) and the
+// party's on the foe, which fells it; each damage line comes with its
+// target's hit reaction.
+TEST(Zorvanel1Battle, ATechniqueOfOneHitLandsItsDamageOnItsEffectsHitSignal) {
+  auto n = std::make_shared<int>(0);
+  auto felled = std::make_shared<bool>(false);
+  const zt::RunResult r = fight(
+      [n, felled](const std::string &control, long, const std::string &out) {
+        *felled = out.find("** DEAD! ->10 ") != std::string::npos;
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [felled](const std::string &) { return *felled; }, false, false, nullptr, 0, "FightEvent", kTechEffect, {}, 1,
+      false, 1);
+  const std::string &out = r.out;
+  const int foe = effect_start(r.err, kTechEffect, 10), party = effect_start(r.err, kTechEffect, 1);
+  ASSERT_GE(foe, 0) << r.err;
+  ASSERT_GE(party, 0) << r.err;
+  ASSERT_GT(party, foe);
+  // The damage lines in turn order (a miss as -1), each before its
+  // target's first reaction; the foe falls to the second.
+  const std::regex damage("\\*\\* (MISS !|(CRIT |DEF |STAT |WAKE )?HP DMG = ([0-9]+))\n");
+  std::vector<std::pair<size_t, int>> hits;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), damage); m != std::sregex_iterator(); ++m)
+    hits.push_back({(size_t)m->position(0), (*m)[3].matched ? std::stoi((*m)[3].str()) : -1});
+  ASSERT_EQ(hits.size(), 2u) << out;
+  EXPECT_LE(hits[0].second, 0) << "the party's unit's armour stops the foe's hit\n" << out;
+  EXPECT_GE(hits[1].second, zt::KELDROSA_FOE_HP) << out;
+  const size_t felled_at = out.find("** DEAD! ->10 ");
+  EXPECT_LT(hits[1].first, felled_at);
+  auto first_reaction = [&out](int slot) {
+    std::smatch m;
+    const std::regex line("(^|\n) *[0-9]+: " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD)\n");
+    return std::regex_search(out, m, line) ? (size_t)m.position(0) : std::string::npos;
+  };
+  const size_t foe_reacts = first_reaction(3);
+  ASSERT_NE(foe_reacts, std::string::npos) << out;
+  EXPECT_LT(hits[1].first, foe_reacts);
+  if (hits[0].second == 0) {
+    // A hit of no damage still lands on the effect's hit signal.
+    EXPECT_EQ(reaction_frame(out, 0) - foe, kTechHit + 1) << out;
+    EXPECT_LT(hits[0].first, first_reaction(0));
+    EXPECT_LT(first_reaction(0), hits[1].first);
+  }
 }
 
 }  // namespace

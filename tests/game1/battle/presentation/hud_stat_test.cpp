@@ -16,6 +16,7 @@
 #include "game1/battle/presentation/hud_rig.h"
 #include "game1/engine/packet.h"
 #include "platform/console/services.h"
+#include "support/actor_skeleton.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"
 #include "support/vif_chain.h"
@@ -204,6 +205,36 @@ TEST_F(HudStat, TheKeyGuideShowsTheRowOfTheInputState) {
   EXPECT_TRUE(drawn(menuKeyGuideObjDraw, guide).empty()) << "not the unit taking input";
   helpFlag = 0;
   menuStatDispRemove();
+}
+
+// A unit with a body: its number stands at the body's damage null (null 15)
+// and follows it; a body without that null puts the number 20 up.
+TEST_F(HudStat, ADamageNumberStandsAtTheDamageNullOfItsUnitsBody) {
+  CalcUnit u;
+  u.make(2, false);
+  u.work.pos = {1, 2, 3, 1};
+  place(u);
+  sActor body = {};
+  body.id = 1;
+  body.scale = {1.0f, 1.0f, 1.0f, 1.0f};
+  zt::ActorSkeleton skeleton;
+  skeleton.attach(body);
+  skeleton.null_at(15, 7);
+  skeleton.null_at(0, 3);
+  unit_actor_set(&u.work, UNIT_ACT_BODY, &body);
+  sTask *t = objDmgNumCreate(u.u(), 55, 1);
+  ASSERT_NE(t, nullptr);
+  sObjWork *o = work(t);
+  objExec();
+  EXPECT_EQ(std::vector<f32>({o->pos.x, o->pos.y, o->pos.z, o->pos.w}), std::vector<f32>({7, 107, -7, 1}));
+  skeleton.matrices[7].m[3][1] = 150.0f;
+  objExec();
+  EXPECT_EQ(o->pos.y, 150.0f) << "it follows the null";
+  skeleton.null_at(15, -1);
+  objExec();
+  EXPECT_EQ(o->pos.y, 20.0f);
+  unit_actor_set(&u.work, UNIT_ACT_BODY, nullptr);
+  for (int i = 0; i < 40; ++i) objExec();
 }
 
 }  // namespace
