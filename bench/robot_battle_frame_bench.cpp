@@ -1,7 +1,8 @@
 // One frame of a robot battle as a round runs it: the CPU opponent's and
 // the pad's control, both real players' time step, 32 shots in flight, the
 // collision pass over a stage of 64 objects, the camera, the HUD and the
-// round's call drawn, and the draw job.
+// round's call drawn, and the draw job. The second form's players are
+// those the selection screen delivers, confirmed on its pages by pad.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -12,9 +13,11 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/cd.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/packet.h"
 #include "game1/field/resource.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/robot/rg_actor_charid.h"
 #include "game1/robot/rg_announce.h"
 #include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_battle_init.h"
@@ -28,9 +31,11 @@
 #include "game1/robot/rg_read_text.h"
 #include "game1/robot/rg_robot.h"
 #include "game1/robot/rg_robot_db.h"
+#include "game1/robot/rg_select_vave.h"
 #include "game1/robot/rg_shot.h"
 #include "game1/robot/rg_shot_db.h"
 #include "game1/robot/rg_singleton_id.h"
+#include "game1/robot/rg_weapon.h"
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_filesys.h"
 #include "game1/robot/zrg_paint2d.h"
@@ -71,15 +76,49 @@ int muzzle_pos_dir(RgWeapon *w, ZrgVector *pos, ZrgVector *dir) {
 struct Battle {
   RgBattleMgr *mgr = nullptr;
   RgAnnounce *ann = nullptr;
+  std::string side1;  // side 1's robot and weapons, as set up
   RgNormalShotEssence shot;
   RgShotInfo info{};
 };
 
-bool set_up(Battle *b) {
+// Side 1 as the match flow takes it from the selection screen: the
+// remembered first robot, CIRCLE on each page until it is confirmed.
+bool select_side(RgBattleInitSide *side) {
+  RgSelectVAVEData d;
+  InitRgSelectVAVEData(&d);
+  d.m_nChar = 0;
+  RgSelectVAVE *sel = CreateRgSelectVAVE();
+  if (!sel) return false;
+  RgSelectVAVESetSelectData(sel, &d);
+  RgSelectVAVESetMode(sel, 0);
+  for (int f = 0; f < 300 && RgSelectVAVEIsEnd(sel) == 0; ++f) {
+    sPadButtons &w = PadData[0].word1;
+    w.pressed = w.repeat = w.held = f % 12 == 0 ? 0x20 : 0;  // CIRCLE
+    RgSelectVAVEPassTime(sel, FRAME);
+    RgSelectVAVEDisp(sel);
+    ZrgPaint2DFlush(InstanceOfZrgPaint2D());
+    RgDrawJob(InstanceOfRgDraw());
+    zgl_cd_turn();
+  }
+  PadData[0].word1 = {};
+  const bool chosen = RgSelectVAVEIsEnd(sel) == 1;
+  if (chosen) {
+    const RgWeaponEss *w[3] = {};
+    const s32 chr = RgSelectVAVEGetCollectData(sel, w);
+    const char *name = RgActorCharIDToName(chr);
+    snprintf(side->m_szName, sizeof side->m_szName, "%s", name ? name : "");
+    for (int i = 0; i < 3; ++i) snprintf(side->m_aszWeapon[i], sizeof side->m_aszWeapon[i], "%s", w[i] ? w[i]->m_szKey : "");
+  }
+  DisposeRgSelectVAVE(sel);
+  return chosen;
+}
+
+bool set_up(Battle *b, bool selected) {
   if (!zt::console_windows()) return false;
   std::vector<zt::ArcFile> files = zt::robot_battle_files();
   for (zt::ArcFile &f : files)
     if (f.path == "pelorant/rg_bg.info") f.data = bench_stage();
+  for (const zt::ArcFile &f : zt::robot_select_files()) files.push_back(f);
   zt::GameDisc disc;
   disc.archives = {{"ZORVANEL.00", files}};
   static const std::string image = zt::game_disc_image(disc);
@@ -104,6 +143,9 @@ bool set_up(Battle *b) {
   snprintf(init.m_aSide[0].m_szName, sizeof init.m_aSide[0].m_szName, "vx01");
   snprintf(init.m_aSide[1].m_szName, sizeof init.m_aSide[1].m_szName, "ag04");
   for (RgBattleInitSide &s : init.m_aSide) snprintf(s.m_aszWeapon[1], sizeof s.m_aszWeapon[1], "GUN");
+  if (selected && !select_side(&init.m_aSide[0])) return false;
+  const RgBattleInitSide &one = init.m_aSide[0];
+  b->side1 = std::string(one.m_szName) + " " + one.m_aszWeapon[0] + "/" + one.m_aszWeapon[1] + "/" + one.m_aszWeapon[2];
   init.m_uMode = 1;
   init.m_uEnemyLevel = 0x1DEF;
   b->mgr = CreateRgBattleMgr();
@@ -119,10 +161,7 @@ bool set_up(Battle *b) {
   return RgDrawGetStudio(InstanceOfRgDraw(), 0) != nullptr;
 }
 
-void BM_RobotBattleFrame(benchmark::State &state) {
-  static Battle b;
-  static const bool ok = set_up(&b);
-  if (!ok) return state.SkipWithError("no battle");
+void battle_frames(benchmark::State &state, Battle &b) {
   s64 shots = 0;
   for (auto _ : state) {
     zglPacketInit();
@@ -143,6 +182,24 @@ void BM_RobotBattleFrame(benchmark::State &state) {
   }
   state.counters["shots"] = benchmark::Counter((double)shots, benchmark::Counter::kAvgIterations);
 }
+
+void BM_RobotBattleFrame(benchmark::State &state) {
+  static Battle b;
+  static const bool ok = set_up(&b, false);
+  if (!ok) return state.SkipWithError("no battle");
+  battle_frames(state, b);
+}
 BENCHMARK(BM_RobotBattleFrame)->Unit(benchmark::kMicrosecond);
+
+// Each form sets the whole system up afresh; the first one's battle is not
+// touched again.
+void BM_RobotBattleFrameSelected(benchmark::State &state) {
+  static Battle b;
+  static const bool ok = set_up(&b, true);
+  if (!ok) return state.SkipWithError("no selection or no battle");
+  battle_frames(state, b);
+  state.SetLabel(b.side1);
+}
+BENCHMARK(BM_RobotBattleFrameSelected)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -53,6 +53,44 @@ void free_block(void *p) {
   if (p) RgHeapFree(InstanceOfRgHeap(), p, kFile, __LINE__);
 }
 
+// What a frame's step is measured against, per side: its robot's life and
+// the shots of its own in flight.
+struct SideWatch {
+  RgPlayer *player = nullptr;
+  f32 life = 0.0f;
+  u32 shots = 0;
+};
+
+void look_at_sides(const RgBattleMgr *pMgr, SideWatch watch[2]) {
+  for (u32 i = 0; pMgr->m_pList && i < pMgr->m_pList->m_uNum && i < 2; ++i) {
+    SideWatch &w = watch[i];
+    w.player = pMgr->m_pList->m_apPlayer[i];
+    const RgRobot *r = w.player ? RgPlayerGetRobot(w.player) : nullptr;
+    const RgGeomGroup *g = w.player ? RgPlayerGetShotGeoms(w.player) : nullptr;
+    w.life = r ? RgRobotGetLife(r) : 0.0f;
+    w.shots = g ? RgGeomGroupGetSize(g) : 0;
+  }
+}
+
+// Shots join their side's group when fired and leave it on the collision
+// pass at the earliest, so the group's growth over the time step is what
+// was fired.
+void log_shots(const SideWatch watch[2]) {
+  for (int i = 0; i < 2; ++i) {
+    if (!watch[i].player) continue;
+    const RgGeomGroup *g = RgPlayerGetShotGeoms(watch[i].player);
+    for (u32 n = g ? RgGeomGroupGetSize(g) : 0; n > watch[i].shots; --n) pc_log("robot: shot by side %d", i + 1);
+  }
+}
+
+void log_damage(const SideWatch watch[2]) {
+  for (int i = 0; i < 2; ++i) {
+    const RgRobot *r = watch[i].player ? RgPlayerGetRobot(watch[i].player) : nullptr;
+    const f32 lost = r ? watch[i].life - RgRobotGetLife(r) : 0.0f;
+    if (lost > 0.0f) pc_log("robot: damage %g to side %d", (double)lost, i + 1);
+  }
+}
+
 void _ClearBattleField(RgBattleField *pField) {
   if (!pField) {
     assert_prog("pField != NIL", kFile, __LINE__);
@@ -314,9 +352,13 @@ void RgBattleMgrControl(RgBattleMgr *pMgr) {
 
 void RgBattleMgrPassTime(RgBattleMgr *pMgr, f32 fTime) {
   if (!mgr_ok(pMgr, __LINE__)) return;
+  SideWatch watch[2];
+  look_at_sides(pMgr, watch);
   for (u32 i = 0; pMgr->m_pList && i < pMgr->m_pList->m_uNum; ++i) RgPlayerPassTime(pMgr->m_pList->m_apPlayer[i], fTime);
   RgCharMgrPassTime(InstanceOfRgCharMgr(), fTime);
+  log_shots(watch);
   RgGameCollisionJob(pMgr->m_pGameColi);
+  log_damage(watch);
   RgBattleField *field = pMgr->m_pField;
   for (u32 i = 0; field && i < field->m_uNum; ++i)
     if (field->m_apCamera[i]) RgCameraControl(field->m_apCamera[i], fTime);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,6 +198,38 @@ zt::GameDisc match_disc() {
 // selection screen, the rounds called and fought (the computer shooting
 // the idle pad down), the results and GAME OVER, back at the title its exit,
 // and the field goes on.
+// For RunOptions::watch: while a round is fought, the pad walks forward
+// and fires the back gun (both shoulders at once), a few presses a round,
+// too few to win it.
+std::function<void(const std::string &, const std::string &)> fire_in_fights(const std::string &control) {
+  struct Seen {
+    long last = -1000;  // the frame of the last press
+    size_t read = 0;    // the log looked through so far, whole lines
+    bool fighting = false;
+    int presses = 0;  // in this round: each one shot
+  };
+  auto seen = std::make_shared<Seen>();
+  return [control, seen](const std::string &err, const std::string &) {
+    const size_t end = err.rfind('\n');
+    if (end != std::string::npos && end + 1 > seen->read) {
+      for (size_t at = seen->read; at <= end;) {
+        const size_t eol = err.find('\n', at);
+        const std::string_view line(err.data() + at, eol - at);
+        if (line.find("robot: FIGHT") != std::string_view::npos) seen->fighting = true, seen->presses = 0;
+        if (line.find("robot: round decided") != std::string_view::npos) seen->fighting = false;
+        at = eol + 1;
+      }
+      seen->read = end + 1;
+    }
+    if (!seen->fighting || seen->presses >= 2) return;  // three hits of its gun knock out
+    const long frame = control_frame(control);
+    if (frame < seen->last + 20) return;
+    seen->last = frame;
+    ++seen->presses;
+    append(control, "UP+L1+R1/12");
+  };
+}
+
 TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField) {
   Game g(match_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
@@ -221,6 +256,7 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
     return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
   };
   g.o.signals = s;
+  g.o.watch = fire_in_fights(g.control);
   const zt::RunResult r = g.run();
   EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: selection robot page",
                                           "robot: selection weapon page, character 0", "robot: selection confirmation",
@@ -240,6 +276,15 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
   // Both rounds end by the computer's knock-out of the idle pad (result 0xa).
   EXPECT_EQ(zt::occurrences(r.err, "robot: round decided a after"), 2u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "robot: YOU LOSE"), 2u);
+  // Both robots fire, and each takes hits, within the fights.
+  const size_t fought = r.err.find("robot: FIGHT"), over = r.err.find("robot: GAME OVER");
+  ASSERT_NE(over, std::string::npos);
+  const std::string fights = r.err.substr(fought, over - fought);
+  EXPECT_GT(zt::occurrences(fights, "robot: shot by side 1"), 0u) << r.err;
+  EXPECT_GT(zt::occurrences(fights, "robot: shot by side 2"), 0u) << r.err;
+  EXPECT_GT(zt::occurrences(fights, "robot: damage "), 0u) << r.err;
+  EXPECT_NE(fights.find(" to side 1"), std::string::npos) << "the computer hits the pad";
+  EXPECT_NE(fights.find(" to side 2"), std::string::npos) << "the pad hits the computer";
   zt::Ppm p;
   ASSERT_TRUE(zt::read_ppm(fight, &p));
   int lit = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/engine/camera.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
 #include "game1/field/resource.h"
@@ -648,13 +649,16 @@ class RgSelectVAVEPixels : public testing::Test {
     memset(PadData, 0, sizeof PadData);
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
   }
-  // One frame; with `disc` the disc's step runs too (the preview's reads finish).
+  // One frame; with `disc` the disc's step runs too (the preview's reads
+  // finish). The engine camera takes the screen's view as the engine's frame
+  // moves it.
   void frame(u16 buttons = 0, u16 held = 0, bool disc = false) {
     sPadButtons &w = PadData[0].word1;
     w.pressed = w.repeat = buttons;
     w.held = (u16)(buttons | held);
     RgSelectVAVEPassTime(sel, kDt);
     RgSelectVAVEDisp(sel);
+    zglCameraMove(zglStudioSelectGetActiveCamera(0));
     RgDrawJob(InstanceOfRgDraw());
     zt::nml_pixels_step();
     if (disc) zgl_cd_turn();
@@ -767,15 +771,24 @@ TEST_F(RgSelectVAVEPixels, ThePreviewRobotStandsBesideTheListsOnEachPage) {
   for (int i = 0; i < 40 && !(robot.m_pActor && robot.m_pActor->filter[0] >= 1.0f); ++i) frame(0, 0, true);
   ASSERT_NE(robot.m_pActor, nullptr) << "the robot under the cursor was read and built";
   EXPECT_EQ(robot.m_nModelID, 0);
-  const int page0 = red_x();
-  EXPECT_GT(page0, 300) << "right of the robot list";
+  // Right of the robot list, 10.6 ahead of the eye at (0, 1, 4) and 2.5
+  // below it; the fixture's red hand is at the end of an arm stretched
+  // about 3.3 further right, beyond the screen's edge.
+  const ZglVector &at = robot.m_pActor->position;
+  EXPECT_FLOAT_EQ(at.x, 2.4f);
+  EXPECT_FLOAT_EQ(at.y, -1.5f);
+  EXPECT_FLOAT_EQ(at.z, -6.6f);
+  EXPECT_EQ(red_x(), -1) << "the hand out of sight";
   frame(CIRCLE, 0, true);
   for (int i = 0; i < 9; ++i) frame(0, 0, true);
   ASSERT_EQ(sel->m_nState, 1);
   EXPECT_FLOAT_EQ(robot.m_fScreenPos, 1.0f);
+  EXPECT_FLOAT_EQ(at.x, -2.4f) << "beside the weapon list";
+  EXPECT_FLOAT_EQ(at.z, -6.6f);
+  // The hand now right of the centre: the body's place plus the arm.
   const int page1 = red_x();
-  EXPECT_GT(page1, 0) << "still in sight";
-  EXPECT_LT(page1, page0 - 40) << "moved left, beside the weapon list";
+  EXPECT_GT(page1, 300);
+  EXPECT_LT(page1, 420);
 }
 
 }  // namespace
