@@ -1029,7 +1029,7 @@ TEST(Zorvanel1Battle, ATechniqueOfOneHitLandsItsDamageOnItsEffectsHitSignal) {
   EXPECT_LT(hits[1].first, foe_reacts);
   if (hits[0].second == 0) {
     // A hit of no damage still lands on the effect's hit signal.
-    EXPECT_EQ(reaction_frame(out, 0) - foe, kTechHit + 1) << out;
+    EXPECT_EQ(reaction_frame(out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << out;
     EXPECT_LT(hits[0].first, first_reaction(0));
     EXPECT_LT(first_reaction(0), hits[1].first);
   }
