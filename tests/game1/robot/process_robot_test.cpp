@@ -346,6 +346,13 @@ TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle) {
                                           "robot: leaving", "overlay OV01"}),
             "")
       << r.err;
+  // The three fixture databases (robots, shots, weapons) are read without a
+  // report.
+  const size_t read = r.err.find("robot: databases read: 3 robots");
+  ASSERT_NE(read, std::string::npos) << r.err;
+  const std::string before = r.err.substr(0, read);
+  EXPECT_EQ(before.find("RG : "), std::string::npos) << before;
+  EXPECT_EQ(before.find("PEL ASSERT"), std::string::npos) << before;
   zt::Ppm round, hud;
   ASSERT_TRUE(zt::read_ppm(round_shot, &round));
   ASSERT_TRUE(zt::read_ppm(hud_shot, &hud));
