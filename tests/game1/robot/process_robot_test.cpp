@@ -50,22 +50,29 @@ std::string event_line(int mode) {
   return "field: scene 0x" + std::string(hex) + ", map 100, mode " + std::to_string(mode);
 }
 
-TEST(Zorvanel1Robot, AScriptsRobotGameRunsItsTitleAndLeavesToTheField) {
-  Game g(robot_disc(), false);
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const Presses keys{g.control};
-  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
-  s.push_back(zt::RunOptions::Signal("robot: title cycle 0", 0, 0));
+// Back at the title for its `cycle`th time: exit (DOWN three times, then
+// CIRCLE), and the end once the robot game has left and the event's field
+// goes on. `times[k]`: how often cursor position k + 1 has been logged by
+// then, counting this walk.
+void leave_from_title(std::vector<zt::RunOptions::Signal> &s, const Presses &keys, int cycle,
+                      const int (&times)[3] = {1, 1, 1}) {
+  s.push_back(zt::RunOptions::Signal("robot: title cycle " + std::to_string(cycle), 0, 0));
   s.back().act = [keys] { keys.from_now(); };
-  s.push_back(until(keys, "DOWN", "robot: title cursor 1"));
-  s.push_back(until(keys, "DOWN", "robot: title cursor 2"));
-  s.push_back(until(keys, "DOWN", "robot: title cursor 3"));
+  for (int k = 0; k < 3; ++k) s.push_back(until(keys, "DOWN", "robot: title cursor " + std::to_string(k + 1), times[k]));
   s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   s.back().ready = [](const std::string &err) {
     const size_t left = err.find("robot: leaving");
     return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
   };
+}
+
+TEST(Zorvanel1Robot, AScriptsRobotGameRunsItsTitleAndLeavesToTheField) {
+  Game g(robot_disc(), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  const Presses keys{g.control};
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
+  leave_from_title(s, keys, 0);
   g.o.signals = s;
   const zt::RunResult r = g.run();
   EXPECT_EQ(zt::missing_in_order(r.err, {"overlay OV12", "robot: start", "robot: title cycle 0",
@@ -244,17 +251,7 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
   s.push_back(until(keys, "CIRCLE", "robot: selection confirmation"));
   s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1"));
   add(s, keys.shot("fight", fight, "robot: FIGHT"));
-  s.push_back(zt::RunOptions::Signal("robot: title cycle 1", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
-  s.push_back(until(keys, "DOWN", "robot: title cursor 1"));
-  s.push_back(until(keys, "DOWN", "robot: title cursor 2"));
-  s.push_back(until(keys, "DOWN", "robot: title cursor 3"));
-  s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  s.back().ready = [](const std::string &err) {
-    const size_t left = err.find("robot: leaving");
-    return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
-  };
+  leave_from_title(s, keys, 1);
   g.o.signals = s;
   g.o.watch = fire_in_fights(g.control);
   const zt::RunResult r = g.run();
@@ -325,17 +322,7 @@ TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle) {
   add(s, keys.shot("round1", round_shot, "robot: round 1 drawn"));
   add(s, keys.shot("hud", hud_shot, "robot: FIGHT"));
   // Left idle, the pad loses both rounds to the CPU; back at the title, exit.
-  s.push_back(zt::RunOptions::Signal("robot: title cycle 1", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
-  s.push_back(until(keys, "DOWN", "robot: title cursor 1", 2));
-  s.push_back(until(keys, "DOWN", "robot: title cursor 2", 2));
-  s.push_back(until(keys, "DOWN", "robot: title cursor 3", 1));
-  s.push_back(until(keys, "CIRCLE", "robot: title result 5"));
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  s.back().ready = [](const std::string &err) {
-    const size_t left = err.find("robot: leaving");
-    return left != std::string::npos && err.find(event_line(2), err.find("overlay OV01", left)) != std::string::npos;
-  };
+  leave_from_title(s, keys, 1, {2, 2, 1});
   g.o.signals = s;
   const zt::RunResult r = g.run();
   EXPECT_EQ(zt::missing_in_order(r.err, {"robot: title result 1", "robot: mode single player",
