@@ -60,10 +60,10 @@ void set_boards(RgDispLife *d) {
 }
 
 void name_plate(RgDispLife *d, const RgRobot *r, s32 x, s32 y) {
-  const RgRobotSpec *spec = RgRobotGetSpec(r);
-  if (!spec) return;
+  const RgRobotSpec *robot_spec = RgRobotGetSpec(r);
+  if (!robot_spec) return;
   for (const NameWindow &n : kNames) {
-    if (n.nChar != spec->m_nCharID) continue;
+    if (n.nChar != robot_spec->m_nCharID) continue;
     ZrgPaint2DUseTexture(d->m_pPaint, d->m_pNameSheet);
     ZrgPaint2DAlpha(d->m_pPaint, 0);
     ZrgPaint2DSetUVOffset(d->m_pPaint, n.u, n.v);

@@ -6,7 +6,7 @@
 #pragma once
 #include "game1/robot/rg_robot.h"
 
-// The robot specification's dash modes ("dash-mode").
+// The robot record's dash modes ("dash-mode").
 enum : s32 {
   RG_DASH_MODE_NORMAL = 0,
   RG_DASH_MODE_VR = 1,
@@ -18,7 +18,7 @@ enum : s32 {
 // A shot command (type 2) for the command's slot; the frame result bits of
 // what started (8 shot or special attack, 16 attack, 32 shield, 512 drop).
 s32 _ExecShotOrAttackCmd(RgRobot *pRobot, RgRobotCmd *pCmd);
-// A dash command (type 5) by the robot specification's dash mode; 4 even
+// A dash command (type 5) by the robot record's dash mode; 4 even
 // when a low gauge starts nothing.
 s32 _ExecDashCmd(RgRobot *pRobot, RgRobotCmd *pCmd);
 // The jump toward the target.

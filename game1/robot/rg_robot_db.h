@@ -1,4 +1,4 @@
-// The robot specifications of "rg_robot_spec.info", one per character,
+// The robot records of "rg_robot_spec.info", one per character,
 // handed out by character name or id.
 #pragma once
 #include "game1/robot/rg_robot_stats.h"

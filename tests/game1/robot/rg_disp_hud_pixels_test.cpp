@@ -108,13 +108,13 @@ class RgDispHudPixels : public testing::Test {
 
 TEST_F(RgDispHudPixels, LifeBarsAndClockAtTheirPlaces) {
   RgGeomGroup *group = CreateRgGeomGroup();
-  RgRobotSpec spec[2];
+  RgRobotSpec robot_spec[2];
   RgRobot *robot[2];
   for (int i = 0; i < 2; ++i) {
-    InitRgRobotSpec(&spec[i]);
-    spec[i].m_nCharID = i;
+    InitRgRobotSpec(&robot_spec[i]);
+    robot_spec[i].m_nCharID = i;
     robot[i] = CreateRgRobot();
-    RgRobotSetSpec(robot[i], &spec[i]);
+    RgRobotSetSpec(robot[i], &robot_spec[i]);
     RgRobotSetGeom(robot[i], RgGeomGroupCreateRobot(group, robot[i]));
   }
   RgDispLife *life = CreateRgDispLife(RgBattleCommonDataGetDispTex(env), RgBattleCommonDataTimeFont(env));

@@ -37,10 +37,10 @@ class RgDispHud : public hud_rig::BattleHud {
     BattleHud::SetUp();
     group_ = CreateRgGeomGroup();
     for (int i = 0; i < 2; ++i) {
-      InitRgRobotSpec(&spec_[i]);
-      spec_[i].m_nCharID = i ? 3 : 0;
+      InitRgRobotSpec(&robot_spec_[i]);
+      robot_spec_[i].m_nCharID = i ? 3 : 0;
       robot_[i] = CreateRgRobot();
-      RgRobotSetSpec(robot_[i], &spec_[i]);
+      RgRobotSetSpec(robot_[i], &robot_spec_[i]);
       RgGeomRobot *body = RgGeomGroupCreateRobot(group_, robot_[i]);
       RgRobotSetGeom(robot_[i], body);
       const ZrgVector at = {i ? 30.0f : 0.0f, 0.0f, 0.0f, 1.0f};
@@ -96,7 +96,7 @@ class RgDispHud : public hud_rig::BattleHud {
   RgFont *bullet_font() { return RgBattleCommonDataBulletFont(env); }
   RgFont *name_font() { return RgBattleCommonDataDispWeaponFont(env); }
   RgGeomGroup *group_ = nullptr;
-  RgRobotSpec spec_[2];
+  RgRobotSpec robot_spec_[2];
   RgRobot *robot_[2] = {};
   WeaponFix weapons_[2][3];
 };

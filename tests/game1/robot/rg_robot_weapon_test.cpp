@@ -597,7 +597,7 @@ TEST_F(RobotWeaponActors, TheJetAndDashEffectsFollowTheJumpAndTheDashes) {
   snprintf(stats_.m_szJetEff, sizeof stats_.m_szJetEff, "%s", "jet_a.ptcl");
   snprintf(stats_.m_szDashEff, sizeof stats_.m_szDashEff, "%s", "dash_b.ptcl");
   RgRobotSetSpec(r_, &stats_);
-  EXPECT_STREQ(fx->m_szJetName, "jet_a.ptcl") << "the robot specification names the particles";
+  EXPECT_STREQ(fx->m_szJetName, "jet_a.ptcl") << "the robot record names the particles";
   EXPECT_STREQ(fx->m_szDashName, "dash_b.ptcl");
   RgRobotDash(r_, &kNorth);
   RgRobotPassTime(r_, kDt);

@@ -117,11 +117,11 @@ TEST_F(RgShotSoundTest, ABreakableStageObjectRingsTheBackgroundHitSound) {
 }
 
 TEST_F(RgShotSoundTest, AHitRobotRingsTheHitSoundUnlessItsShieldTookIt) {
-  RgRobotSpec spec;
-  InitRgRobotSpec(&spec);
+  RgRobotSpec robot_spec;
+  InitRgRobotSpec(&robot_spec);
   RgGeomGroup *bodies = CreateRgGeomGroup();
   RgRobot *r = CreateRgRobot();
-  RgRobotSetSpec(r, &spec);
+  RgRobotSetSpec(r, &robot_spec);
   RgRobotSetGeom(r, RgGeomGroupCreateRobot(bodies, r));
   const ZrgVector at = {0, 1.5f, 5, 1};
   RgGeomPointSetPos(&RgRobotGetGeom(r)->m_inBall.m_inPoint, &at);
