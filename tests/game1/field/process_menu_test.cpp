@@ -71,11 +71,13 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   s.push_back(run.keys.press("START", "title: faded in"));
   // The third line: the map's fade-in is over.
   add(s, run.keys.shot("field", field, field_line(2), 3));
-  s.push_back(run.keys.press("TRIANGLE"));
-  // A shot once the menu shows, then Cross once the top menu takes input:
-  // each asked again, two frame-file writes apart, until it holds.
+  // Triangle until the menu opens (a press a loaded host's field misses is
+  // given again), a shot once the menu shows, then Cross once the top menu
+  // takes input: each asked again, two frame-file writes apart, until it
+  // holds.
   const std::string control = run.g.control;
-  s.push_back(Signal("field: main menu opened", 0, 0));
+  s.push_back(again(control, [](const std::string &err) { return err.find("field: main menu opened") != std::string::npos; },
+                    [control] { append(control, "TRIANGLE/6"); }));
   s.push_back(again(control, [field, menu](const std::string &) { return differs(field, menu) > 0.05; },
                     [control, menu] {
                       unlink(menu.c_str());

@@ -6,6 +6,8 @@
 // leaves from the title again.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -142,6 +144,21 @@ TEST(Zorvanel1RobotSelect, TheSelectionScreenChoosesTheFirstRobotForTheMatch) {
   add(s, keys.shot_later("robots", robots));
   s.push_back(until(keys, "CIRCLE", "robot: selection weapon page"));
   add(s, keys.shot_later("weapons", weapons));
+  // The preview streams its robot's files one read a frame and fades it in:
+  // the shot is taken again until the robot shows (a loaded host reads
+  // slowly; after twenty tries the checks below tell).
+  const std::string control = g.control;
+  s.push_back(again(
+      control,
+      [weapons](const std::string &) {
+        zt::Ppm p;
+        return zt::read_ppm(weapons, &p) && red_right(p) > 0;
+      },
+      [control, weapons] {
+        unlink(weapons.c_str());
+        append(control, "shot weapons");
+      }));
+  s.push_back(Presses::taken(weapons));
   s.push_back(until(keys, "CIRCLE", "robot: selection confirmation"));
   s.push_back(until(keys, "CIRCLE", "robot: side 1 selection 1"));
   s.push_back(zt::RunOptions::Signal("robot: stage BG_TOWN", 0, SIGTERM));
