@@ -159,7 +159,7 @@ void read_cont(Reader &in, RgWeaponEss *e) {
       static const char *const refused[] = {"AttackWeapon", "ShieldWeapon", "UnArmedWeapon"};
       const u32 cls = f & RG_WEAPON_CONT_CLASS_MASK;
       if (cls >= RG_WEAPON_CLASS_ATTACK && cls <= RG_WEAPON_CLASS_UNARMED)
-        RgError("'full-mot' cannot spec to %s", kFile, __LINE__, refused[cls - RG_WEAPON_CLASS_ATTACK]);
+        RgError("'full-mot' cannot be given to %s", kFile, __LINE__, refused[cls - RG_WEAPON_CLASS_ATTACK]);
       else
         f = (f & ~RG_WEAPON_CONT_CLASS_MASK) | RG_WEAPON_CLASS_FULLMOT;
     } else if (same(t, "not-adv")) {
