@@ -5,7 +5,6 @@
 #include "game1/devtools/effect_test.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
