@@ -582,10 +582,14 @@ int effect_start(const std::string &err, int effect = kMissileEffect, int unit =
 // The battle frame at which the unit of slot `slot` (0 the party's, 3 the
 // foe) began its first hit reaction (damage, or death when the hit fells
 // it), from the units' command log, or -1.
+// The match of that reaction's log line; false when there is none.
+bool first_reaction_line(const std::string &out, int slot, std::smatch *m) {
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD)\n");
+  return std::regex_search(out, *m, line);
+}
 int reaction_frame(const std::string &out, int slot = 0) {
   std::smatch m;
-  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD)\n");
-  return std::regex_search(out, m, line) ? std::stoi(m[2].str()) : -1;
+  return first_reaction_line(out, slot, &m) ? std::stoi(m[2].str()) : -1;
 }
 // A move effect's hit, raised by its lifetime step on its hit frame (the
 // creation frame's step is the first), starts the effect's gated hit signal
@@ -998,8 +1002,7 @@ TEST(Zorvanel1Battle, ATechniqueOfOneHitLandsItsDamageOnItsEffectsHitSignal) {
   EXPECT_LT(hits[1].first, felled_at);
   auto first_reaction = [&out](int slot) {
     std::smatch m;
-    const std::regex line("(^|\n) *[0-9]+: " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD)\n");
-    return std::regex_search(out, m, line) ? (size_t)m.position(0) : std::string::npos;
+    return first_reaction_line(out, slot, &m) ? (size_t)m.position(0) : std::string::npos;
   };
   const size_t foe_reacts = first_reaction(3);
   ASSERT_NE(foe_reacts, std::string::npos) << out;
