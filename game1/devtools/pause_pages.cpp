@@ -104,6 +104,7 @@ const char kStep[] = "%3d[%1d]:Motion = %3d / Frame = %3d";  // %3d[%1d]:Motion 
 const char kFlagsLabel[] = "\xa5\xd5\xa5\xe9\xa5\xb0\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1:";  // フラグ　　　　:
 const char kHoming[] = "\xb5\xa2\xc1\xe3\xc3\xe6\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 帰巣中　　　　%2d:%s
 const char kPositionLine[] = "\xb8\xbd\xba\xdf\xc3\xcf(%8f,%8f,%8f)";  // 現在地(%8f,%8f,%8f)
+const char kPlanned[] = "\xcd\xbd\xc4\xea\xce\xcc(%8f,%8f,%8f)";  // 予定量(%8f,%8f,%8f)
 const char kTarget[] = "\xcc\xdc\xc9\xb8\xc5\xc0(%8f,%8f,%8f)";  // 目標点(%8f,%8f,%8f)
 const char kRotation[] = "\xb2\xf3\xc5\xbe [%8f] -> [%8f]";  // 回転 [%8f] -> [%8f]
 const char kNorth[] = "\xcb\xcc\xa2\xac";  // 北↑
@@ -310,7 +311,7 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
   switch (page) {
     case 0:
       l.add(kPositionLine, (double)a.position.x, (double)a.position.y, (double)a.position.z);
-      l.skip();  // planned amount
+      l.add(kPlanned, (double)a.frame_move.x, (double)a.frame_move.y, (double)a.frame_move.z);
       l.add(kTarget, (double)e.target.x, (double)e.target.y, (double)e.target.z);
       l.skip();  // inertia
       l.add(kRotation, (double)a.rotation[1], (double)e.turn_to);

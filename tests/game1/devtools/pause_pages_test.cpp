@@ -356,12 +356,14 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
   a.previous_motion = 1;
   e.target_slot = 0;
   e.target = {1.5f, 0, -2, 0};
+  a.frame_move = {0.125f, -0.02f, -0.25f, 0};
   const struct {
     s32 page;
     std::vector<std::string> lines;
   } cases[] = {
       {0,
        {"(0.000000,0.000000,0.000000)",
+        "\xcd\xbd\xc4\xea\xce\xcc(0.125000,-0.020000,-0.250000)",  // the move tried this frame
         "\xb0\xdc\xc6\xb0\xc2\xae\xc5\xd9[0.250000] \xb0\xdc\xc6\xb0\xb5\xf7\xce\xa5[15.000000]",  // move speed, distance
         "\xba\xf7\xc5\xa8\xb5\xf7\xce\xa5[4.000000] \xba\xf7\xc5\xa8\xb3\xd1\xc5\xd9[90.000000]",  // search distance, angle
         "\xc4\xc9\xc0\xd7\xc2\xae\xc5\xd9[0.500000] \xa1\xa1\xb2\xbb\xb5\xf7\xce\xa5[10.000000]",  // chase speed, sound
