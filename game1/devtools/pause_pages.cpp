@@ -130,6 +130,8 @@ const char kFlagFreeze[] = "\xa5\xd5\xa5\xea\xa1\xbc\xa5\xba\xa1\xa1\xa1\xa1\xa1
 const char kFlagTalk[] = "\xa3\xca\xa3\xc1\xa3\xd6\xa3\xc1\xa5\xc8\xa1\xbc\xa5\xaf\xa1\xa1\xa1\xa1%2d:%s";  // ＪＡＶＡトーク　　%2d:%s
 const char kFlagTouch[] = "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa5\xbf\xa5\xc3\xa5\xc1\xa1\xa1\xa1\xa1%2d:%s";  // 　　　　タッチ　　%2d:%s
 const char kFlagLocator[] = "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa5\xed\xa5\xb1\xa1\xbc\xa5\xbf\xa1\xa1%2d:%s";  // 　　　　ロケータ　%2d:%s
+const char kHeightLine[] = "\xbf\xc8\xc4\xb9\xa1\xa1\xa1\xa1[%8f]\xa1\xa1\xbb\xeb\xc0\xfe\xa1\xbf\xc1\xea\xbc\xea [%2d,%2d]";  // 身長　　[%8f]　視線／相手 [%2d,%2d]
+const char kSightLine[] = "\xbb\xeb\xc0\xfe\xa1\xa1(%8f,%8f,%8f)";  // 視線　(%8f,%8f,%8f)
 const char kEncounter[] = "\xa5\xa8\xa5\xf3\xa5\xab\xa5\xa6\xa5\xf3\xa5\xc8\xa1\xa1%2d:%s";  // エンカウント　%2d:%s
 const char kConveyor[] = "\xa5\xb3\xa5\xf3\xa5\xd9\xa5\xa2\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // コンベア　　　%2d:%s
 const char kOuting[] = "\xb3\xb0\xbd\xd0\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 外出　　　　　%2d:%s
@@ -314,7 +316,7 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       l.add(kPlanned, (double)a.frame_move.x, (double)a.frame_move.y, (double)a.frame_move.z);
       l.add(kTarget, (double)e.target.x, (double)e.target.y, (double)e.target.z);
       l.skip();  // inertia
-      l.add(kRotation, (double)a.rotation[1], (double)e.turn_to);
+      l.add(kRotation, (double)a.rotation[1], (double)field_area(const_cast<sActor *>(&a)).target_angle);
       l.add(kSpeedLine, (double)params->walk_speed, (double)params->wander_distance);
       l.add(kSearchLine, (double)params->view_distance, (double)params->view_angle);
       l.add(kChaseLine, (double)params->chase_speed, (double)params->hearing_distance);
@@ -410,7 +412,12 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       l.add(kTurnLine, e.turn_duration);
       l.add(kBlastCount, e.stiff_count);  // grows by 300 an explosion
       l.add(kShockCount, e.electric_count);
-      for (s32 i = 0; i < 3; ++i) l.skip();  // fall counter, height and sight, line of sight
+      l.skip();  // fall counter
+      {
+        const FieldActorArea &f = field_area(const_cast<sActor *>(&a));
+        l.add(kHeightLine, (double)e.eye_height, f.look_mode, f.look_target);
+      }
+      l.add(kSightLine, (double)e.look_point.x, (double)e.look_point.y, (double)e.look_point.z);
       break;
     case 3:
       l.add(kTentRange, (double)e.tentacle_reach);

@@ -357,6 +357,12 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
   e.target_slot = 0;
   e.target = {1.5f, 0, -2, 0};
   a.frame_move = {0.125f, -0.02f, -0.25f, 0};
+  a.rotation[1] = 0.5f;
+  field_area(&a).target_angle = -1.25f;
+  e.eye_height = 1.75f;
+  field_area(&a).look_mode = 2;
+  field_area(&a).look_target = 9;
+  e.look_point = {3, 1.5f, -4, 1};
   const struct {
     s32 page;
     std::vector<std::string> lines;
@@ -364,6 +370,7 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
       {0,
        {"(0.000000,0.000000,0.000000)",
         "\xcd\xbd\xc4\xea\xce\xcc(0.125000,-0.020000,-0.250000)",  // the move tried this frame
+        "[0.500000] -> [-1.250000]",  // the facing and the angle it turns toward
         "\xb0\xdc\xc6\xb0\xc2\xae\xc5\xd9[0.250000] \xb0\xdc\xc6\xb0\xb5\xf7\xce\xa5[15.000000]",  // move speed, distance
         "\xba\xf7\xc5\xa8\xb5\xf7\xce\xa5[4.000000] \xba\xf7\xc5\xa8\xb3\xd1\xc5\xd9[90.000000]",  // search distance, angle
         "\xc4\xc9\xc0\xd7\xc2\xae\xc5\xd9[0.500000] \xa1\xa1\xb2\xbb\xb5\xf7\xce\xa5[10.000000]",  // chase speed, sound
@@ -373,7 +380,9 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
         "\xb0\xd2\xb3\xc5\xa1\xa1\xa1\xa1[  20]\xa1\xa1\xa1\xa1\xa1\xa1[   3]",  // threat
         "\xb2\xf3\xc5\xbe\xa1\xa1\xa1\xa1     \xa1\xa1\xa1\xa1\xa1\xa1[  45]",  // turn
         "\xc7\xfa\xc8\xaf\xa1\xa1  300",  // explosion counter
-        "\xc5\xc5\xb7\xe2\xa1\xa1  600"}},  // electric counter
+        "\xc5\xc5\xb7\xe2\xa1\xa1  600",  // electric counter
+        "\xbf\xc8\xc4\xb9\xa1\xa1\xa1\xa1[1.750000]\xa1\xa1\xbb\xeb\xc0\xfe\xa1\xbf\xc1\xea\xbc\xea [ 2, 9]",  // height, look-at mode and target
+        "\xbb\xeb\xc0\xfe\xa1\xa1(3.000000,1.500000,-4.000000)"}},  // the point looked at
       {2,
        {"\xa5\xe2\xa1\xbc\xa5\xb7\xa5\xe7\xa5\xf3\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 1:" + kYes,  // motion
         "\xb2\xf3\xc5\xbe\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 0:" + kNo,  // rotation
