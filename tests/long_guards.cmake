@@ -104,3 +104,6 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 # idle pad twice, the calls run their seconds, and the title comes back; on a
 # loaded host the game runs at half its frame rate or less.
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
+# A battle of two against two on the models, fought out to the field's
+# autosave after a shot of all four.
+set_tests_properties(Zorvanel1Battle.TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena PROPERTIES TIMEOUT 300)

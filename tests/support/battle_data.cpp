@@ -197,19 +197,31 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   d.set(BAT_ITM, 1, 4, 0xFFFF, 2);
   d.set(BAT_ITM, 1, 10, 2, 1);
   d.set(BAT_ITM, 1, 12, 0x1, 2);
-  // The model foe: as weak as kind 10, with its gains.
+  // The model foes: as weak as kind 10; the first with its gains.
+  for (const int weak : {KELDROSA_MODEL_FOE, KELDROSA_MODEL_FOE2}) {
+    d.set(BAT_UNIT_INIT, weak, 0, KELDROSA_FOE_HP, 2);
+    d.set(BAT_UNIT_INIT, weak, 4, 5, 2);
+    d.set(BAT_UNIT_INIT, weak, 12, 50, 1);
+    d.set(BAT_UNIT_INIT, weak, 14, 5, 1);
+    d.set(BAT_UNIT_INIT, weak, 20, 1, 1);
+    d.set(BAT_NORM_INIT, weak, 0, 3, 2);
+  }
   const int foe = KELDROSA_MODEL_FOE;
-  d.set(BAT_UNIT_INIT, foe, 0, KELDROSA_FOE_HP, 2);
-  d.set(BAT_UNIT_INIT, foe, 4, 5, 2);
-  d.set(BAT_UNIT_INIT, foe, 12, 50, 1);
-  d.set(BAT_UNIT_INIT, foe, 14, 5, 1);
-  d.set(BAT_UNIT_INIT, foe, 20, 1, 1);
-  d.set(BAT_NORM_INIT, foe, 0, 3, 2);
   d.set(BAT_GAIN, foe, 0, KELDROSA_MODEL_FOE_EXP, 4);
   d.set(BAT_GAIN, foe, 4, KELDROSA_MODEL_FOE_MONEY, 4);
   d.set(BAT_GAIN, foe, 8, KELDROSA_MODEL_FOE_TP, 1);
   d.set(BAT_GAIN, foe, 12, 100, 1);  // the rare drop's chance
   d.set(BAT_GAIN, foe, 17, KELDROSA_MODEL_FOE_ITEM, 1);
+  d.set(BAT_GAIN, KELDROSA_MODEL_FOE2, 0, KELDROSA_MODEL_FOE2_EXP, 4);  // no money, points or drop
+  // The models' second member: as kind 1, 120 HP, 30 EP, its strength and
+  // weapon 19, whose technique fells a foe.
+  const int member = KELDROSA_MODEL_MEMBER;
+  d.set(BAT_UNIT_INIT, member, 0, 120, 2);
+  d.set(BAT_UNIT_INIT, member, 2, 30, 2);
+  d.set(BAT_UNIT_INIT, member, 4, 40, 2);
+  d.set(BAT_UNIT_INIT, member, 20, 1, 1);
+  d.set(BAT_DEF_EQUIP, member, 0, 19, 2);
+  d.set(BAT_NORM_INIT, member, 0, 3, 2);
   if (strong_foe) {
     // The foe outlasts kind 1's hits and fells it with its own technique,
     // one of 9,999 damage (flag 0x08; kind 1's armour stops any other).
@@ -291,7 +303,9 @@ std::string keldrosa_think(int foes) {
   for (int i = 0; i < foes; ++i) set1.push_back({10, (int16_t)(1 + i), "atk", ""});
   think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}},
                  {set1, 0, "init1", "turn1", ""},
-                 {{{KELDROSA_MODEL_FOE, 3, "atk", ""}}}});
+                 {{{KELDROSA_MODEL_FOE, 3, "atk", ""}}},
+                 {{{KELDROSA_MODEL_FOE, KELDROSA_MODEL_FOE_POS, "atk", ""},
+                   {KELDROSA_MODEL_FOE2, KELDROSA_MODEL_FOE2_POS, "atk", ""}}}});
   a.at(THINK_FIRST_ATTACK);
   think_first_attack_script(a, "atk");
   a.label("init1").op("PRINT", {T(KELDROSA_SET1_INIT)}).op("EXIT");
@@ -300,6 +314,7 @@ std::string keldrosa_think(int foes) {
 }
 
 const float BATTLE_PARTY_RGBA[4] = {250, 220, 40, 128}, BATTLE_FOE_RGBA[4] = {190, 60, 230, 128};
+const float BATTLE_MEMBER_RGBA[4] = {40, 210, 230, 128}, BATTLE_FOE2_RGBA[4] = {230, 230, 230, 128};
 
 namespace {
 
@@ -368,7 +383,11 @@ std::string battle_model_rows() {
          "pc_pack 1 fx_pc01\n"
          "motion 1 fx_m001\n"
          "unit_model " + std::to_string(KELDROSA_MODEL_FOE) + " 0x4002\n"
-         "motion " + std::to_string(KELDROSA_MODEL_FOE) + " fx_m042\n";
+         "motion " + std::to_string(KELDROSA_MODEL_FOE) + " fx_m042\n"
+         "pc_pack " + std::to_string(KELDROSA_MODEL_MEMBER) + " fx_pc06\n"
+         "motion " + std::to_string(KELDROSA_MODEL_MEMBER) + " fx_m006\n"
+         "unit_model " + std::to_string(KELDROSA_MODEL_FOE2) + " 0x4003\n"
+         "motion " + std::to_string(KELDROSA_MODEL_FOE2) + " fx_m043\n";
 }
 
 std::vector<ArcFile> battle_model_files() {
@@ -379,7 +398,13 @@ std::vector<ArcFile> battle_model_files() {
           {"keldrosa/mot/fx_m042.bin", motions},
           {"enemy/zovu/zovu_002.lex", lex_file(battle_box("zovu_002", BATTLE_FOE_RGBA))},
           {"enemy/zovu/zovu_002.ztx", texture},
-          {"enemy/zovu/zovu_002.jnt", joints}};
+          {"enemy/zovu/zovu_002.jnt", joints},
+          {"keldrosa/pc/fx_pc06.bin", battle_pack({lex_file(battle_box("fx_pc06", BATTLE_MEMBER_RGBA)), texture, joints, "", ""})},
+          {"keldrosa/mot/fx_m006.bin", motions},
+          {"keldrosa/mot/fx_m043.bin", motions},
+          {"enemy/zovu/zovu_003.lex", lex_file(battle_box("zovu_003", BATTLE_FOE2_RGBA))},
+          {"enemy/zovu/zovu_003.ztx", texture},
+          {"enemy/zovu/zovu_003.jnt", joints}};
 }
 
 }  // namespace zt

@@ -183,6 +183,29 @@ constexpr int BATTLE_MOTIONS = 40, BATTLE_MOTION_FRAMES = 30, BATTLE_SWING = 20,
               BATTLE_REACTION = 4;
 constexpr float BATTLE_BOX_WIDTH = 0.8f, BATTLE_BOX_HEIGHT = 2.0f;
 extern const float BATTLE_PARTY_RGBA[4], BATTLE_FOE_RGBA[4];
+// The second pair of models, for a battle of two against two (rows and
+// files beside the first pair's):
+//  - party kind KELDROSA_MODEL_MEMBER wears "keldrosa/pc/fx_pc06.bin", a
+//    box of BATTLE_MEMBER_RGBA, and is made as kind 1 (its HP, strength,
+//    weapon and technique);
+//  - enemy kind KELDROSA_MODEL_FOE2 is model 0x4003 ("enemy/zovu/zovu_003"),
+//    a box of BATTLE_FOE2_RGBA, as weak as KELDROSA_MODEL_FOE, whose gains
+//    are KELDROSA_MODEL_FOE2_EXP experience alone;
+//  - their motions "keldrosa/mot/fx_m006.bin" and "fx_m043.bin" are the
+//    first pair's.
+// Monster set KELDROSA_MODELS_SET of think000 is both foe kinds, at
+// positions KELDROSA_MODEL_FOE_POS (the front line) and
+// KELDROSA_MODEL_FOE2_POS (behind it: it fights once the first has
+// fallen); the scene FourModelFightEvent fights it with kind 1 at
+// KELDROSA_MODEL_PARTY_POS (the front line) and the second member at
+// KELDROSA_MODEL_MEMBER_POS (a point of no line, beside the arena's floor
+// wall): all four in front of or beside the arena's walls and apart on
+// the screen under map001's camera.
+constexpr int KELDROSA_MODEL_MEMBER = 6, KELDROSA_MODEL_FOE2 = 43, KELDROSA_MODELS_SET = 3;
+constexpr int KELDROSA_MODEL_PARTY_POS = 3, KELDROSA_MODEL_MEMBER_POS = 8, KELDROSA_MODEL_FOE_POS = 3,
+              KELDROSA_MODEL_FOE2_POS = 17;
+constexpr int KELDROSA_MODEL_FOE2_EXP = 12;
+extern const float BATTLE_MEMBER_RGBA[4], BATTLE_FOE2_RGBA[4];
 std::string battle_model_rows();
 // The files above, part of keldrosa_files().
 std::vector<ArcFile> battle_model_files();

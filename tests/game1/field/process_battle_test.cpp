@@ -1041,10 +1041,12 @@ struct ShotWhen {
 // asked for once, as soon as its `when` holds (the output is looked at
 // every 50 ms: a few frames at most). The run ends once the event's field
 // has come back and its autosave is written; `read` gets the shots folder
-// (the autosaves in "../autosave") before it goes.
-zt::RunResult model_fight(const std::vector<ShotWhen> &shots, std::function<void(const std::string &)> read) {
+// (the autosaves in "../autosave") before it goes. `scene` is the event's
+// script.
+zt::RunResult model_fight(const std::vector<ShotWhen> &shots, std::function<void(const std::string &)> read,
+                          const std::string &scene = "ModelFightEvent") {
   ModelRows rows;
-  Game g(fight_disc(false, "ModelFightEvent"), false);
+  Game g(fight_disc(false, scene), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   g.o.env.push_back({"ZORV_PC_TEST_TABLES", rows.path});
@@ -1363,6 +1365,79 @@ TEST(Zorvanel1Battle, TheFoesGainsReachTheAutosaveAfterTheWonBattle) {
   EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
   const int bit = zt::KELDROSA_MODEL_FOE - 34;
   EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
+}
+
+}  // namespace
+
+namespace {
+
+// Holds once a unit of the party (kind 1 or the models' second member) has
+// been picked for its turn.
+bool party_picked(const std::string &out) {
+  static const std::regex pick("\\*\\* Pick=[0-9A-F]+\\(ID=(1|" + std::to_string(zt::KELDROSA_MODEL_MEMBER) + ")\\) ");
+  return std::regex_search(out, pick);
+}
+
+// Two against two: the running program reads both members' party packs and
+// both foe kinds' model files; on the party's first turn the arena and all
+// four models show, each box of its colour where the projection of the
+// arena's two walls (fitted in the same shot) puts its point of the
+// position table (the foes' mirrored). The battle is then fought out: both
+// foes fall, their gains are added up and the event's field comes back.
+TEST(Zorvanel1Battle, TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena) {
+  struct Unit {
+    int id, pos;  // the enemies' positions negative, as their units store them
+    const float *rgba;
+    Blob seen;
+  };
+  auto units = std::make_shared<std::vector<Unit>>(std::vector<Unit>{
+      {1, zt::KELDROSA_MODEL_PARTY_POS, zt::BATTLE_PARTY_RGBA, {}},
+      {zt::KELDROSA_MODEL_MEMBER, zt::KELDROSA_MODEL_MEMBER_POS, zt::BATTLE_MEMBER_RGBA, {}},
+      {zt::KELDROSA_MODEL_FOE, -zt::KELDROSA_MODEL_FOE_POS, zt::BATTLE_FOE_RGBA, {}},
+      {zt::KELDROSA_MODEL_FOE2, -zt::KELDROSA_MODEL_FOE2_POS, zt::BATTLE_FOE2_RGBA, {}}});
+  auto walls = std::make_shared<ModelShot>();
+  const zt::RunResult r = model_fight(
+      {{"four", party_picked}},
+      [units, walls](const std::string &dir) {
+        *walls = model_shot(dir + "/four.ppm");
+        zt::Ppm p;
+        if (!zt::read_ppm(dir + "/four.ppm", &p)) return;
+        for (Unit &u : *units) u.seen = blob_of(p, u.rgba);
+      },
+      "FourModelFightEvent");
+  const std::string &out = r.out;
+  EXPECT_NE(out.find("** map=1 monsSet=" + std::to_string(zt::KELDROSA_MODELS_SET) + "/"), std::string::npos) << out;
+  for (const Unit &u : *units)
+    EXPECT_NE(out.find("** Create (ID=" + std::to_string(u.id) + ")"), std::string::npos) << u.id << "\n" << out;
+  EXPECT_EQ(zt::occurrences(out, "** dataUnitFileLoad2Sub: Mdl Pack\n"), 2u) << "both members' packs\n" << out;
+  for (const char *none : {"has no character pack name", "has no model", "has no file name", "has no body model"})
+    EXPECT_EQ(r.err.find(none), std::string::npos) << none;
+  ASSERT_TRUE(walls->read);
+  ASSERT_GE(walls->ten.n, 2000) << box_text(walls->ten);
+  ASSERT_GE(walls->yuka.n, 2000) << box_text(walls->yuka);
+  const Projection p = fit_to_walls(walls->ten, walls->yuka);
+  EXPECT_TRUE(blob_near(walls->ten, p.box(-4, -1, -2, 2, 0, 0), 5)) << box_text(walls->ten);
+  EXPECT_TRUE(blob_near(walls->yuka, p.box(1, 4, -2, 2, 0, 0), 5)) << box_text(walls->yuka);
+  for (const Unit &u : *units) {
+    BatPos at;
+    ASSERT_TRUE(data_pos_point(u.pos, &at)) << u.pos;
+    const ScreenBox want = unit_box(p, at.x, at.z);
+    EXPECT_TRUE(blob_near(u.seen, want, 6)) << "kind " << u.id << ": " << box_text(u.seen) << " want "
+                                            << box_text(want);
+    EXPECT_GE(u.seen.n, u.seen.width() * u.seen.height() * 3 / 4) << "a solid box: " << box_text(u.seen);
+  }
+  // Fought out: both members attack, both foes fall (the one behind the
+  // front line within reach once the other has fallen), the gains are both
+  // foes'.
+  EXPECT_GE(command_frame(out, 0, "ATK"), 0) << out;
+  EXPECT_GE(command_frame(out, 1, "ATK"), 0) << out;
+  char gains[64];
+  snprintf(gains, sizeof gains, "** Exp = %d Money = %d\n", zt::KELDROSA_MODEL_FOE_EXP + zt::KELDROSA_MODEL_FOE2_EXP,
+           zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_NE(out.find("** DEAD! ->" + std::to_string(zt::KELDROSA_MODEL_FOE) + " "), std::string::npos) << out;
+  EXPECT_NE(out.find("** DEAD! ->" + std::to_string(zt::KELDROSA_MODEL_FOE2) + " "), std::string::npos) << out;
+  EXPECT_EQ(zt::missing_in_order(out, {"** PL Win!\n", gains, "** Battle End! **\n"}), "") << out;
+  EXPECT_TRUE(field_back_then_autosave(r.err)) << r.err;
 }
 
 }  // namespace

@@ -69,3 +69,16 @@ class ModelFightEvent extends zorv.Scene {
     zorv.util.Runtime.execBattle(1, 2);
   }
 }
+
+// Kind 1 at position 3 (the front line) and kind 6 at 8 (battle slot 1)
+// against monster set 3 (the two model foes, at 3 and 17): all four in
+// sight of the arena's camera.
+class FourModelFightEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.setPartyData(0x01010000, 1);
+    zorv.util.Runtime.setPartyData(0x00010002, 3);
+    zorv.util.Runtime.setPartyData(0x01010004, 6);
+    zorv.util.Runtime.setPartyData(0x00010006, 8);
+    zorv.util.Runtime.execBattle(1, 3);
+  }
+}
