@@ -104,3 +104,5 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 # idle pad twice, the calls run their seconds, and the title comes back; on a
 # loaded host the game runs at half its frame rate or less.
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
+# A field enemy's battle fought from a new game, the field logged after it.
+set_tests_properties(Zorvanel1Battle.AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore PROPERTIES TIMEOUT 300)

@@ -1016,3 +1016,101 @@ TEST(Zorvanel1Battle, ATechniqueOfOneHitLandsItsDamageOnItsEffectsHitSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fight disc with the enemy files (preset 0: the field enemy waits where
+// it stands) and event 1008, whose stage LoseStage puts on map 0 a field
+// enemy that starts battle 1 of the map's think file.
+zt::GameDisc field_foe_disc(bool strong_foe) {
+  zt::GameDisc disc = fight_disc(strong_foe);
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  zt::EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
+  return disc;
+}
+
+// The camera part of a field line: "camera N mode M mesh 0x.. eye (x, y, z)".
+std::string camera_part(const std::string &line) {
+  std::smatch m;
+  static const std::regex part("camera -?[0-9]+ mode [0-9]+ mesh 0x[0-9a-f]+ eye \\([-0-9., ]+\\)");
+  return std::regex_search(line, m, part) ? m.str() : std::string();
+}
+
+// The field of map 0 logs a few lines, then "fight" starts the field
+// enemy's battle, which the party's attacks win (the camera logged); the
+// field's lines after it show the studio camera as the last one before the
+// battle left it (the leader has not moved), and the battle camera's lines
+// between them stand elsewhere.
+TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
+  constexpr const char *kStageField = "field: scene 0x100003f0, map 0, mode 2";
+  Game g(field_foe_disc(false), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
+  const std::string control = g.control;
+  g.o.watch = result_pages(control);
+  std::vector<zt::RunOptions::Signal> s = new_game(control, {"event 1008"});
+  zt::RunOptions::Signal start(kStageField, 0, 0, 3);
+  start.act = [control] { append(control, "fight"); };
+  s.push_back(start);
+  // The party's attacks on every new frame file while the battle is on, up
+  // to three field lines after it.
+  zt::RunOptions::Signal end("", 0, SIGTERM);
+  auto seen = std::make_shared<long>(-1);
+  auto n = std::make_shared<int>(0);
+  end.ready_with_out = [control, seen, n, kStageField](const std::string &err, const std::string &out) {
+    const size_t ended = out.find("** Battle End! **");
+    const size_t last_cam = err.rfind("cam f");
+    if (ended != std::string::npos && last_cam != std::string::npos &&
+        zt::occurrences(err.substr(last_cam), kStageField) >= 3)
+      return true;
+    const long f = control_frame(control);
+    if (ended == std::string::npos && err.find(kBattleSetUp) != std::string::npos && f != *seen) {
+      *seen = f;
+      if (out.find(kResultShown) == std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+    }
+    return false;
+  };
+  s.push_back(end);
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::string &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** PL Win!\n",
+                                          "** Battle End! **\n"}),
+            "")
+      << r.out;
+  const size_t fought = err.find("fight: encounter with actor");
+  ASSERT_NE(fought, std::string::npos) << err;
+  const size_t first_cam = err.find("cam f", fought), last_cam = err.rfind("cam f");
+  ASSERT_NE(first_cam, std::string::npos) << "the battle camera logged";
+  // The last field line before the battle.
+  const size_t before_at = err.rfind(kStageField, fought);
+  ASSERT_NE(before_at, std::string::npos) << err;
+  const std::string before = camera_part(err.substr(before_at, err.find('\n', before_at) - before_at));
+  ASSERT_FALSE(before.empty()) << err.substr(before_at, 400);
+  EXPECT_EQ(err.find(kStageField, fought), err.find(kStageField, last_cam)) << "no field line during the battle";
+  // Every field line after the battle: the same camera.
+  const std::vector<std::string> after = lines_of(err.substr(last_cam), kStageField);
+  ASSERT_GE(after.size(), 3u) << err.substr(last_cam, 4000);
+  for (const std::string &l : after) EXPECT_EQ(camera_part(l), before) << l;
+  // The battle camera's last eye, written into the studio camera, stood
+  // elsewhere: a camera not given back would still stand there.
+  std::smatch m;
+  const std::string last = err.substr(last_cam, err.find('\n', last_cam) - last_cam);
+  ASSERT_TRUE(std::regex_search(last, m, std::regex("cam f[0-9]+ eye \\(([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\)")));
+  std::smatch e;
+  ASSERT_TRUE(std::regex_search(before, e, std::regex("eye \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)")));
+  const float dx = std::stof(m[1]) - std::stof(e[1]), dy = std::stof(m[2]) - std::stof(e[2]),
+              dz = std::stof(m[3]) - std::stof(e[3]);
+  EXPECT_GT(dx * dx + dy * dy + dz * dz, 1.0f) << m.str() << " / " << before;
+}
+
+}  // namespace
