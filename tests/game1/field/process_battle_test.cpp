@@ -1114,3 +1114,56 @@ TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The swirl's field picture: brightened orange (red over green over blue).
+bool swirled_field(const unsigned char *c) { return c[0] > 0x60 && c[0] > c[1] && c[1] > c[2]; }
+
+// The battle's picture grows from the middle of the swirl: in shots every 2
+// frames from the battle's set-up on, while the swirled field still shows
+// at the top left corner, the run of the centre row and of the centre
+// column that is not the field's grows shot by shot from a small square
+// (the reveal is 16 pixels larger each game frame).
+TEST(Zorvanel1Battle, TheBattlesPictureGrowsFromTheMiddleOfTheSwirl) {
+  struct Reveal {
+    long frame;
+    int width, height;
+  };
+  auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
+  auto reveals = std::make_shared<std::vector<Reveal>>();
+  const zt::RunResult r = fight(
+      [from, now](const std::string &, long f, const std::string &) {
+        if (*from < 0) *from = f;
+        *now = f;
+      },
+      [from, now](const std::string &) { return *from >= 0 && *now >= *from + 240; }, false, false,
+      [reveals](const std::string &dir) {
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          if (!swirled_field(p.at(20, 20)) || swirled_field(p.at(256, 224))) continue;
+          int x0 = 256, x1 = 256, y0 = 224, y1 = 224;
+          while (x0 > 0 && !swirled_field(p.at(x0 - 1, 224))) --x0;
+          while (x1 < p.w - 1 && !swirled_field(p.at(x1 + 1, 224))) ++x1;
+          while (y0 > 0 && !swirled_field(p.at(256, y0 - 1))) --y0;
+          while (y1 < p.h - 1 && !swirled_field(p.at(256, y1 + 1))) ++y1;
+          reveals->push_back({std::stol(name.substr(6)), x1 - x0 + 1, y1 - y0 + 1});
+        }
+      },
+      2);
+  ASSERT_NE(r.out.find("** Battle Start! **\n"), std::string::npos) << r.out;
+  ASSERT_GE(reveals->size(), 4u) << "shots of the reveal";
+  std::string seen;
+  for (const Reveal &v : *reveals)
+    seen += std::to_string(v.frame) + ": " + std::to_string(v.width) + " x " + std::to_string(v.height) + "\n";
+  for (size_t i = 1; i < reveals->size(); ++i) {
+    EXPECT_GE((*reveals)[i].width, (*reveals)[i - 1].width) << seen;
+    EXPECT_GE((*reveals)[i].height, (*reveals)[i - 1].height) << seen;
+  }
+  EXPECT_LT(reveals->front().width, 100) << seen;
+  EXPECT_GT(reveals->back().width, reveals->front().width + 60) << seen;
+  EXPECT_GT(reveals->back().height, reveals->front().height + 60) << seen;
+}
+
+}  // namespace
