@@ -108,3 +108,5 @@ set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFrom
 set_tests_properties(Zorvanel1Battle.AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore PROPERTIES TIMEOUT 300)
 # The encounter's reveal in shots every 2 frames, a new game walked to the event's battle first.
 set_tests_properties(Zorvanel1Battle.TheBattlesPictureGrowsFromTheMiddleOfTheSwirl PROPERTIES TIMEOUT 300)
+# The weapon trail's fight in shots every 3 frames, a new game walked to the event's battle first.
+set_tests_properties(Zorvanel1Battle.TheWeaponEffectsTrailShowsBehindTheSwing PROPERTIES TIMEOUT 300)
