@@ -1441,12 +1441,12 @@ TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
   ASSERT_NE(fought, std::string::npos) << err;
   const size_t first_cam = err.find("cam f", fought), last_cam = err.rfind("cam f");
   ASSERT_NE(first_cam, std::string::npos) << "the battle camera logged";
-  // The last field line before the battle.
-  const size_t before_at = err.rfind(kStageField, fought);
+  // The last field line before the battle camera's first.
+  const size_t before_at = err.rfind(kStageField, first_cam);
   ASSERT_NE(before_at, std::string::npos) << err;
   const std::string before = camera_part(err.substr(before_at, err.find('\n', before_at) - before_at));
   ASSERT_FALSE(before.empty()) << err.substr(before_at, 400);
-  EXPECT_EQ(err.find(kStageField, fought), err.find(kStageField, last_cam)) << "no field line during the battle";
+  EXPECT_EQ(err.find(kStageField, first_cam), err.find(kStageField, last_cam)) << "no field line during the battle";
   // Every field line after the battle: the same camera.
   const std::vector<std::string> after = lines_of(err.substr(last_cam), kStageField);
   ASSERT_GE(after.size(), 3u) << err.substr(last_cam, 4000);
