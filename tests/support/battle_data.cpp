@@ -190,6 +190,9 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   d.set(BAT_NORM_INIT, 1, 0, 3, 2);  // kind 1 fights with the same technique
   // Kind 1's strength and the technique's power: its hit fells the foe.
   d.set(BAT_UNIT_INIT, 1, 4, 40, 2);
+  // Its hit as the foes': its blows are never guarded or evaded, so a
+  // fight runs the same way every time.
+  d.set(BAT_UNIT_INIT, 1, 12, 50, 1);
   d.set(BAT_TEC, 3, 6, 20, 1);
   d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
   // and heals one member by 100 HP from the menus (use word 4 -1, amount
