@@ -270,6 +270,7 @@ std::function<void(const std::string &, const std::string &)> fire_in_fights(con
 TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField) {
   Game g(match_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_TRACE", "1"});  // the set-up's dump
   g.o.timeout_ms = 600000;  // a hang guard: two rounds and two title cycles on a loaded host
   const std::string fight = g.dir / "shots/fight.ppm";
   const Presses keys{g.control};
@@ -293,10 +294,19 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
                                           "robot: leaving", "overlay OV01"}),
             "")
       << r.err;
-  const size_t stage = r.err.find("robot: stage BG_TOWN");
+  const size_t stage = r.err.find("robot: stage BG_TOWN level");
   ASSERT_NE(stage, std::string::npos) << r.err;
   const std::string setup = r.err.substr(stage, r.err.find('\n', stage) - stage);
   EXPECT_NE(setup.find("player 1 'vx01'"), std::string::npos) << setup;
+  // The set-up's dump: side 1 carries the weapons confirmed on the screen,
+  // each slot's first (bare hands on both arms, the pack on the back).
+  const size_t side1 = r.err.find("robot: player 1 'vx01'\n");
+  ASSERT_NE(side1, std::string::npos) << r.err;
+  const std::string dump = r.err.substr(side1, r.err.find("robot: player 2", side1) - side1);
+  EXPECT_EQ(zt::missing_in_order(dump, {"robot: weapon left  'UNARMED'", "robot: weapon right 'UNARMED'",
+                                         "robot: weapon back  'PACK'"}),
+            "")
+      << dump;
   EXPECT_EQ(zt::occurrences(r.err, "robot: side 1 selection"), 1u);
   const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
   EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
