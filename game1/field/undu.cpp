@@ -33,6 +33,12 @@ struct UnduState {
   u32 owned_generation;
   int next_owned;
   bool no_buckets;  // the tests' whole scans to compare with
+  // Headers looked up while the block stays: several are asked every frame.
+  struct Header {
+    u32 generation, code, index;
+    const void *header;
+  } headers[8];
+  int next_header;
 };
 constexpr int kOwnedMeshes = 8;
 UnduState s;
@@ -650,6 +656,32 @@ const ScanIndex &index_of(const Query &q) {
   return ix;
 }
 
+const void *header_of(const UnduData *b, u32 code, u32 index) {
+  const u32 n = code & 0xFF;
+  switch (code & 0xFF00) {
+    case UNDU_CLASS_GROUND:
+      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->ground), b->ground_count, index);
+    case UNDU_CLASS_CAMERA:
+      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->camera), b->camera_count, index);
+    case UNDU_CLASS_POINTS: {
+      if (n >= b->group_count) return nullptr;
+      const UnduPointGroup &g = at_address<UnduPointGroup>(b->groups)[n];
+      const u32 i = index & UNDU_ENTRY ? index - UNDU_ENTRY : index - g.first_id;
+      return i < g.count ? (const void *)(uintptr_t)(g.points + i * kPointBytes) : nullptr;
+    }
+    case UNDU_CLASS_MESH_GROUP: {
+      if (b->ground == address_of(b) + 16 || !b->mesh_groups) return nullptr;
+      const UnduMeshGroup *g = at_address<UnduMeshGroup>(b->mesh_groups);
+      for (u32 i = 0; i < n; ++i, ++g)
+        if (g->count < 0) return nullptr;
+      if (g->count < 0) return nullptr;
+      return UnduDataGetHeaderSub(at_address<UnduMesh>(g->meshes), (u32)g->count, index);
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -698,29 +730,12 @@ const UnduMesh *UnduDataGetHeaderSub(const UnduMesh *table, u32 count, u32 index
 const void *UnduDataGetHeader(u32 code, u32 index) {
   const UnduData *b = CurrentColiHead;
   if (!b || b->kind != (UNDU_RELOCATED | 2)) return nullptr;
-  const u32 n = code & 0xFF;
-  switch (code & 0xFF00) {
-    case UNDU_CLASS_GROUND:
-      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->ground), b->ground_count, index);
-    case UNDU_CLASS_CAMERA:
-      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->camera), b->camera_count, index);
-    case UNDU_CLASS_POINTS: {
-      if (n >= b->group_count) return nullptr;
-      const UnduPointGroup &g = at_address<UnduPointGroup>(b->groups)[n];
-      const u32 i = index & UNDU_ENTRY ? index - UNDU_ENTRY : index - g.first_id;
-      return i < g.count ? (const void *)(uintptr_t)(g.points + i * kPointBytes) : nullptr;
-    }
-    case UNDU_CLASS_MESH_GROUP: {
-      if (b->ground == address_of(b) + 16 || !b->mesh_groups) return nullptr;
-      const UnduMeshGroup *g = at_address<UnduMeshGroup>(b->mesh_groups);
-      for (u32 i = 0; i < n; ++i, ++g)
-        if (g->count < 0) return nullptr;
-      if (g->count < 0) return nullptr;
-      return UnduDataGetHeaderSub(at_address<UnduMesh>(g->meshes), (u32)g->count, index);
-    }
-    default:
-      return nullptr;
-  }
+  for (const UnduState::Header &h : s.headers)
+    if (h.generation == s.generation && h.code == code && h.index == index) return h.header;
+  const void *found = header_of(b, code, index);
+  s.headers[s.next_header] = {s.generation, code, index, found};
+  s.next_header = (s.next_header + 1) % (int)(sizeof s.headers / sizeof s.headers[0]);
+  return found;
 }
 
 f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
