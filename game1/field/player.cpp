@@ -125,15 +125,33 @@ void player_describe(const sActor *a, char *out, size_t room) {
            (unsigned)(a->anim.motion & 0xFF), a->ground.attr[0], (unsigned)ladder_state(a));
 }
 
+namespace {
+// The stick's direction (one of 16) and length, worked out again only when
+// it moved: a held stick gives the same ones frame after frame.
+struct StickPolar {
+  s32 x = 0, y = 0;
+  f32 direction = 0.0f, length = 0.0f;  // of (0, 0)
+};
+StickPolar stick_polar;
+
+const StickPolar &polar(s32 x, s32 y) {
+  StickPolar &p = stick_polar;
+  if (x == p.x && y == p.y) return p;
+  const f32 a = atan2f((f32)x, (f32)y);
+  p = StickPolar{x, y, floorf((a + PI_F / 16.0f) / (PI_F / 8.0f)) * (PI_F / 8.0f), sqrtf((f32)(x * x + y * y))};
+  return p;
+}
+}  // namespace
+
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul) {
   f32 t, aim;
   if (camera2) {
     aim = facing - (f32)x * 0.001f;
     t = (f32)-y;
   } else {
-    const f32 a = atan2f((f32)x, (f32)y);
-    aim = floorf((a + PI_F / 16.0f) / (PI_F / 8.0f)) * (PI_F / 8.0f) + yaw;
-    t = sqrtf((f32)(x * x + y * y));
+    const StickPolar &p = polar(x, y);
+    aim = p.direction + yaw;
+    t = p.length;
   }
   f32 g = t < 128.0f ? t : 128.0f;
   if (g < WALK_THRESHOLD_F) return PlayerStep{target, 0, 0.0f};
