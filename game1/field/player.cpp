@@ -189,6 +189,21 @@ constexpr s16 BLINK_GLOW_ABOVE = 18;
 constexpr u32 BLINK_BLEND = 0x48;
 constexpr u32 MOTION_IDLE = 0, MOTION_WALK = 1, MOTION_RUN = 3, MOTION_KEEP = 27, MOTION_FLAGS = 9;
 
+// The target facing's sine and cosine, worked out again only when it
+// turned: it stays while the stick is held.
+struct Heading {
+  u32 bits;
+  bool known;
+  f32 sin, cos;
+};
+Heading last_heading;
+
+const Heading &heading(f32 angle) {
+  Heading &h = last_heading;
+  if (!h.known || h.bits != pc_f32_bits(angle)) h = Heading{pc_f32_bits(angle), true, zglSin(angle), zglCos(angle)};
+  return h;
+}
+
 void player_status_sounds(sGameLoopState &g, u64 slots) {
   const u32 alarms = enemy_alarms(slots);
   if (!(alarms & ENEMY_ALARM_BURN) && zglSoundEffectCheckID(SE_BURN)) zglSoundEffectStopDirect(SE_BURN);
@@ -395,8 +410,9 @@ void GameCfPlayerMove(void) {
     speed = st.speed;
     f.target_angle = st.target;
     f.speed = speed;
-    a->frame_move.x += zglSin(f.target_angle) * speed;
-    a->frame_move.z += zglCos(f.target_angle) * speed;
+    const Heading &h = heading(f.target_angle);
+    a->frame_move.x += h.sin * speed;
+    a->frame_move.z += h.cos * speed;
     if (conveyor) {
       const f32 push = 128.0f * VECTOR_RATE * ground_mul;
       a->frame_move.x += push * conv.x;
