@@ -300,15 +300,6 @@ void ACT_resourceInit(void) {}
 }  // extern "C"
 
 u64 actor_slots_in_use(void) {
-  // Most slots are empty: a test and a branch each.
-  u32 half[2] = {0, 0};
-  for (int h = 0; h < 2; ++h) {
-    const sActor *a = &actor[32 * h];
-    u32 m = 0;
-#pragma GCC unroll 8
-    for (int i = 0; i < 32; ++i)
-      if (a[i].id) m |= 1u << i;
-    half[h] = m;
-  }
-  return (u64)half[1] << 32 | half[0];
+  static_assert(ACT_COUNT == 64);
+  return slot_mask_of(actor, [](const sActor &a) { return a.id != 0; });
 }

@@ -48,6 +48,25 @@ const f32 CONVEYOR_DIR[9][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, -1}, {1, -1}
 const u8 CONVEYOR_INDEX[16] = {0, 1, 2, 3, 4, 0, 5, 0, 6, 7, 0, 0, 8, 0, 0, 0};
 constexpr f32 ACTOR_TOUCH_HEIGHT = 1.9f;
 constexpr f32 PI_F = 3.14159265f;
+
+// The stick's direction (one of 16) and length, worked out again only when
+// it moved: a held stick gives the same ones frame after frame.
+struct StickPolar {
+  s32 x = 0, y = 0;
+  f32 direction = 0.0f, length = 0.0f;  // of (0, 0)
+};
+// The target facing's sine and cosine, worked out again only when it
+// turned: it stays while the stick is held.
+struct Heading {
+  u32 bits = 0;
+  bool known = false;
+  f32 sin = 0.0f, cos = 0.0f;
+};
+struct PlayerState {
+  StickPolar stick;
+  Heading heading;
+};
+PlayerState ps;
 }  // namespace
 
 extern "C" {
@@ -126,16 +145,8 @@ void player_describe(const sActor *a, char *out, size_t room) {
 }
 
 namespace {
-// The stick's direction (one of 16) and length, worked out again only when
-// it moved: a held stick gives the same ones frame after frame.
-struct StickPolar {
-  s32 x = 0, y = 0;
-  f32 direction = 0.0f, length = 0.0f;  // of (0, 0)
-};
-StickPolar stick_polar;
-
 const StickPolar &polar(s32 x, s32 y) {
-  StickPolar &p = stick_polar;
+  StickPolar &p = ps.stick;
   if (x == p.x && y == p.y) return p;
   const f32 a = atan2f((f32)x, (f32)y);
   p = StickPolar{x, y, floorf((a + PI_F / 16.0f) / (PI_F / 8.0f)) * (PI_F / 8.0f), sqrtf((f32)(x * x + y * y))};
@@ -189,17 +200,8 @@ constexpr s16 BLINK_GLOW_ABOVE = 18;
 constexpr u32 BLINK_BLEND = 0x48;
 constexpr u32 MOTION_IDLE = 0, MOTION_WALK = 1, MOTION_RUN = 3, MOTION_KEEP = 27, MOTION_FLAGS = 9;
 
-// The target facing's sine and cosine, worked out again only when it
-// turned: it stays while the stick is held.
-struct Heading {
-  u32 bits;
-  bool known;
-  f32 sin, cos;
-};
-Heading last_heading;
-
 const Heading &heading(f32 angle) {
-  Heading &h = last_heading;
+  Heading &h = ps.heading;
   if (!h.known || h.bits != pc_f32_bits(angle)) h = Heading{pc_f32_bits(angle), true, zglSin(angle), zglCos(angle)};
   return h;
 }

@@ -446,17 +446,8 @@ void HitCheckBoxTest(const sActor *chr, sMapUnit *unit) {
 }  // extern "C"
 
 u64 map_units_collidable(void) {
-  u32 half[2] = {0, 0};
-  for (int h = 0; h < 2; ++h) {
-    const sMapUnit *u = &MapUnit[32 * h];
-    u32 m = 0;
-    // Most units are free: a test and a branch each.
-#pragma GCC unroll 8
-    for (int i = 0; i < 32; ++i)
-      if (uwa_collidable(u[i])) m |= 1u << i;
-    half[h] = m;
-  }
-  return (u64)half[1] << 32 | half[0];
+  static_assert(MAP_UNIT_COUNT == 64);
+  return slot_mask_of(MapUnit, [](const sMapUnit &u) { return uwa_collidable(u); });
 }
 
 s32 hit_check_map_unit(const sActor *chr, u64 units) {
