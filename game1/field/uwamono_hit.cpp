@@ -451,7 +451,8 @@ u64 map_units_collidable(void) {
 }
 
 s32 hit_check_map_unit(const sActor *chr, u64 units) {
-  return slot_mask_find(units, [chr](s32 i) { return uwa_collidable(MapUnit[i]) && HitCheckMapUnitAt(chr, &MapUnit[i]); });
+  return slot_mask_find(units,
+                        [chr](s32 i) { return uwa_collidable(MapUnit[i]) && HitCheckMapUnitAt(chr, &MapUnit[i]); });
 }
 
 s32 hit_check_map_unit_with_nyuru(sActor *chr, u64 units) {
