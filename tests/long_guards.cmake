@@ -104,3 +104,5 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 # idle pad twice, the calls run their seconds, and the title comes back; on a
 # loaded host the game runs at half its frame rate or less.
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
+# Two battles on new games, one at each battle speed.
+set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 600)

@@ -1016,3 +1016,72 @@ TEST(Zorvanel1Battle, ATechniqueOfOneHitLandsItsDamageOnItsEffectsHitSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title's mod-option record, as mod-options.dat holds it.
+std::string mod_options_record(u8 difficulty, bool battle_speed) {
+  sModOptions o;
+  memset(&o, 0, sizeof o);
+  o.marker = PC_MOD_MARKER;
+  o.difficulty = difficulty;
+  o.battleSpeed = battle_speed ? 1 : 0;
+  return std::string((const char *)&o, sizeof o);
+}
+
+// The battle proper's length as the battle logs it at its decision: frames
+// drawn and vertical blanks, -1 each when not logged.
+struct Decided {
+  long frames = -1, vsyncs = -1;
+};
+Decided decided_in(const std::string &err) {
+  std::smatch m;
+  if (!std::regex_search(err, m, std::regex("battle: decided after ([0-9]+) frames, ([0-9]+) vsyncs"))) return {};
+  return {std::stol(m[1].str()), std::stol(m[2].str())};
+}
+
+bool decided(const std::string &err) { return err.find("battle: decided after ") != std::string::npos; }
+
+// The fight against the stronger foe needs no press: it takes the first
+// turn and fells kind 1. Fought on a new game whose mod-options.dat
+// (ZORV_MOD_OPTIONS) leaves battle speed off, then sets it: the same
+// battle, its loads left out of the count, is decided in about half the
+// frames (the log line's count; its vertical blanks are the host's pace).
+TEST(Zorvanel1Battle, WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
+  zt::TempDir dir;
+  auto run = [&dir](bool speed) {
+    const std::string path = dir / (speed ? "fast.dat" : "plain.dat");
+    EXPECT_TRUE(zt::write_file(path, mod_options_record(0, speed)));
+    auto n = std::make_shared<int>(0);
+    return fight(
+        [n](const std::string &control, long, const std::string &out) {
+          // Only should the party's turn come (the checks below fail then):
+          // its attacks end the battle.
+          if (out.find("(ID=1) 1/1") != std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        },
+        decided, true, false, nullptr, 0, "FightEvent", 0, {{"ZORV_MOD_OPTIONS", path}});
+  };
+  const zt::RunResult plain = run(false), fast = run(true);
+  for (const zt::RunResult *r : {&plain, &fast}) {
+    EXPECT_EQ(zt::missing_in_order(r->out, {"** Battle Start! **\n", "(ID=10) 1/1", "** think Atk (3) ** 1000\n",
+                                             "** DEAD! ->1 "}),
+              "")
+        << r->out;
+    EXPECT_EQ(r->out.find("(ID=1) 1/1"), std::string::npos) << "no press was needed\n" << r->out;
+  }
+  const Decided p = decided_in(plain.err), f = decided_in(fast.err);
+  ASSERT_GT(p.frames, 0) << plain.err;
+  ASSERT_GT(f.frames, 0) << fast.err;
+  // Two steps a drawn frame: the same steps in half the frames, give or
+  // take the frame the decision falls in.
+  EXPECT_LE(f.frames, p.frames / 2 + 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+  EXPECT_GE(f.frames, p.frames / 2 - 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+  // Each drawn frame waits for its vertical blank; how many more a frame
+  // takes is the host's load, so the blanks are only reported.
+  EXPECT_GE(p.vsyncs, p.frames);
+  EXPECT_GE(f.vsyncs, f.frames);
+  RecordProperty("frames", std::to_string(p.frames) + " at 1x, " + std::to_string(f.frames) + " at 2x");
+  RecordProperty("vsyncs", std::to_string(p.vsyncs) + " at 1x, " + std::to_string(f.vsyncs) + " at 2x");
+}
+
+}  // namespace
