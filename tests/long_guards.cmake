@@ -106,3 +106,5 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
 # Two battles on new games, one at each battle speed.
 set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 600)
+# Six turn cycles of five units in shots every 5 frames.
+set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 600)

@@ -1085,3 +1085,100 @@ TEST(Zorvanel1Battle, WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turn-order icons a pick leaves standing, by its "** Pick=..." line:
+// after pick k of a cycle of n, the entries still to come, in slots 1 to
+// n - k (the one picked is cleared from the front slot).
+struct Pick {
+  int kind, k, n;
+};
+std::vector<Pick> picks_in(const std::string &out) {
+  std::vector<Pick> picks;
+  const std::regex line("\\*\\* Pick=[0-9A-F]+\\(ID=([0-9]+)\\) ([0-9]+)/([0-9]+)\n");
+  for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i)
+    picks.push_back({std::stoi((*i)[1].str()), std::stoi((*i)[2].str()), std::stoi((*i)[3].str())});
+  return picks;
+}
+
+// On the disc with four foes: five units make a turn stock of three a
+// cycle, and kind 1 (slower than the foes) is not among the first three,
+// so no press is needed before its turn. Shots every 5 frames with the
+// panel in place show the icons' slots (each a 24 x 28 frame of the
+// fixture's status colour: slot 1 at (415, 358), slot 2 at (440, 358),
+// 4 pixels higher for the current target) as the pick lines say: two icons after a cycle's first pick, the one in
+// slot 2 moved to slot 1 after the second, none after the third, and two
+// again when the next cycle starts; the run ends on kind 1's turn.
+TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
+  struct Shot {
+    long frame;
+    int panel_top, slot1, slot2;
+  };
+  struct Seen {
+    long party_turn = -1, last = -1;
+    std::vector<Shot> shots;
+  };
+  auto seen = std::make_shared<Seen>();
+  const zt::RunResult r = fight(
+      [seen](const std::string &, long f, const std::string &out) {
+        seen->last = f;
+        if (seen->party_turn >= 0) return;
+        const std::vector<Pick> picks = picks_in(out);
+        if (std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; })) seen->party_turn = f;
+      },
+      // Kind 1's turn waits: shots of it, then the end.
+      [seen](const std::string &) { return seen->party_turn >= 0 && seen->last >= seen->party_turn + 90; }, false,
+      false,
+      [seen](const std::string &dir) {
+        const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
+          seen->shots.push_back({std::stol(name.substr(6)), drum.n > 0 ? drum.y0 : -1,
+                                 pixels_of(p, zt::HUD_STAT_RGB, 415, 354, 438, 385),
+                                 pixels_of(p, zt::HUD_STAT_RGB, 440, 354, 463, 385)});
+        }
+      },
+      5, "FightEvent", 0, {}, 4);
+  const std::vector<Pick> picks = picks_in(r.out);
+  ASSERT_GE(picks.size(), 4u) << r.out;
+  ASSERT_NE(r.out.find("** Make Max=3 Num=3 **\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("** DEAD!"), std::string::npos) << "no unit fell\n" << r.out;
+  // The picks up to kind 1's turn, the first cycle's three foes among them.
+  std::vector<int> want;  // icons standing after each pick, repeats merged
+  for (const Pick &p : picks) {
+    ASSERT_EQ(p.n, 3) << "five units: three a cycle";
+    const int standing = p.n - p.k;
+    if (want.empty() || want.back() != standing) want.push_back(standing);
+    if (p.kind == 1) break;
+  }
+  ASSERT_GE(want.size(), 4u) << "a whole cycle and the next one's start\n" << r.out;
+  EXPECT_EQ(picks[0].kind, 10);
+  EXPECT_EQ(picks[1].kind, 10);
+  EXPECT_EQ(picks[2].kind, 10);
+  // The shots' icons, the shots of icons growing or on their way left out,
+  // repeats merged; the icons shown before the first pick (none) too.
+  const int full = 24 * 28 * 9 / 10, none = 24 * 28 / 10;
+  std::vector<int> shown;
+  int placed = 0;
+  for (const Shot &s : seen->shots) {
+    if (s.panel_top != 356) continue;
+    ++placed;
+    int standing = -1;
+    if (s.slot1 >= full && s.slot2 >= full) standing = 2;
+    else if (s.slot1 >= full && s.slot2 < none) standing = 1;
+    else if (s.slot1 < none && s.slot2 < none) standing = 0;
+    if (standing < 0 || (!shown.empty() && shown.back() == standing)) continue;
+    shown.push_back(standing);
+  }
+  ASSERT_GE(placed, 20) << "shots of the panel in its place";
+  if (!shown.empty() && shown.front() == 0) shown.erase(shown.begin());
+  std::string said, seen_text;
+  for (int n : want) said += std::to_string(n) + " ";
+  for (int n : shown) seen_text += std::to_string(n) + " ";
+  EXPECT_EQ(seen_text, said) << "icons standing after each pick, as the shots show them and as the picks say";
+}
+
+}  // namespace
