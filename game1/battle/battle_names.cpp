@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game1/battle/battle_data.h"
+#include "game1/engine/table_rows.h"
 #include "game1/field/model_id.h"
 #include "game1/menu/menu_data.h"
 
@@ -20,10 +21,19 @@ NamesState nm;
 
 void err(const char *name, s32 id) { printf("** %s: err %d\n", name, id); }
 
+// A test's row: the hooks' first, then the test tables file's.
 const char *hooked(BatNameTable table, s32 id) {
-  return nm.test && nm.test->name ? nm.test->name(table, id) : nullptr;
+  if (nm.test && nm.test->name)
+    if (const char *h = nm.test->name(table, id)) return h;
+  static const char *const kFileTable[] = {"motion", "vave_prefix", "pc_pack", "wpn_pack", "item", "unit_name"};
+  return table_row_text(kFileTable[table], id);
 }
-s32 hooked_model(bool weapon, s32 id) { return nm.test && nm.test->model ? nm.test->model(weapon, id) : -1; }
+s32 hooked_model(bool weapon, s32 id) {
+  if (nm.test && nm.test->model) return nm.test->model(weapon, id);
+  s32 m = -1;
+  if (!table_row_number(weapon ? "wpn_model" : "unit_model", id, &m)) return -1;
+  return m >= 0 && m <= 0xFFFF ? m : -1;
+}
 
 // A name row {name, description, short initial}.
 struct NameRow {

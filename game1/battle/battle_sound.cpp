@@ -10,6 +10,7 @@
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc.h"
+#include "game1/engine/table_rows.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/effect/effect_res.h"
@@ -309,7 +310,8 @@ void sndInit2(void) {
 }
 
 const char *sndUnitSeBaseNamePc(s32 id) {
-  const char *n = nullptr;
+  const char *n = table_row_text("se_base", id);
+  if (n) return n;
   if (unit_character_kind(id)) n = kPartyCode[id - 1];
   else if (unit_vave_kind(id)) n = kVaveBase[id - 17];
   else if (id >= 33 && id <= 193) n = kEnemyBase[id - 33];

@@ -15,9 +15,11 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
+#include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/item_box.h"
 #include "game1/field/items.h"
+#include "game1/field/locator.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
@@ -102,6 +104,7 @@ const char kStep[] = "%3d[%1d]:Motion = %3d / Frame = %3d";  // %3d[%1d]:Motion 
 const char kFlagsLabel[] = "\xa5\xd5\xa5\xe9\xa5\xb0\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1:";  // フラグ　　　　:
 const char kHoming[] = "\xb5\xa2\xc1\xe3\xc3\xe6\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 帰巣中　　　　%2d:%s
 const char kPositionLine[] = "\xb8\xbd\xba\xdf\xc3\xcf(%8f,%8f,%8f)";  // 現在地(%8f,%8f,%8f)
+const char kPlanned[] = "\xcd\xbd\xc4\xea\xce\xcc(%8f,%8f,%8f)";  // 予定量(%8f,%8f,%8f)
 const char kTarget[] = "\xcc\xdc\xc9\xb8\xc5\xc0(%8f,%8f,%8f)";  // 目標点(%8f,%8f,%8f)
 const char kRotation[] = "\xb2\xf3\xc5\xbe [%8f] -> [%8f]";  // 回転 [%8f] -> [%8f]
 const char kNorth[] = "\xcb\xcc\xa2\xac";  // 北↑
@@ -109,6 +112,47 @@ const char kEast[] = "\xc5\xec\xa2\xaa";  // 東→
 const char kSouth[] = "\xc6\xee\xa2\xad";  // 南↓
 const char kWest[] = "\xc0\xbe\xa2\xab";  // 西←
 const char kLadderLine[] = "%2d:%s[%8f m]%s";  // %2d:%s[%8f m]%s
+const char kSpeedLine[] = "\xb0\xdc\xc6\xb0\xc2\xae\xc5\xd9[%8f] \xb0\xdc\xc6\xb0\xb5\xf7\xce\xa5[%8f]";  // 移動速度[%8f] 移動距離[%8f]
+const char kSearchLine[] = "\xba\xf7\xc5\xa8\xb5\xf7\xce\xa5[%8f] \xba\xf7\xc5\xa8\xb3\xd1\xc5\xd9[%8f]";  // 索敵距離[%8f] 索敵角度[%8f]
+const char kChaseLine[] = "\xc4\xc9\xc0\xd7\xc2\xae\xc5\xd9[%8f] \xa1\xa1\xb2\xbb\xb5\xf7\xce\xa5[%8f]";  // 追跡速度[%8f] 　音距離[%8f]
+const char kGiveUpLine[] = "\xc4\xfc\xa4\xe1\xb5\xf7\xce\xa5[%8f] \xc4\xfc\xa4\xe1\xbb\xfe\xb4\xd6[%5d]";  // 諦め距離[%8f] 諦め時間[%5d]
+const char kHiddenUnit[] = "\xb1\xa3\xa4\xec\xa4\xc6\xa4\xa4\xa4\xeb\xa5\xe6\xa5\xcb\xa5\xc3\xa5\xc8\xc8\xd6\xb9\xe6\xa1\xa1[%5d]";  // 隠れているユニット番号　[%5d]
+const char kFramesHead[] = "      \xa2\xa7\xa5\xd5\xa5\xec\xa1\xbc\xa5\xe0\xbf\xf4\xa1\xa1\xa2\xa7\xc9\xd1\xc5\xd9";  //       ▼フレーム数　▼頻度
+const char kThreatLine[] = "\xb0\xd2\xb3\xc5\xa1\xa1\xa1\xa1[%4d]\xa1\xa1\xa1\xa1\xa1\xa1[%4d]";  // 威嚇　　[%4d]　　　[%4d]
+const char kTurnLine[] = "\xb2\xf3\xc5\xbe\xa1\xa1\xa1\xa1     \xa1\xa1\xa1\xa1\xa1\xa1[%4d]";  // 回転　　     　　　[%4d]
+const char kBlastCount[] = "\xa5\xab\xa5\xa6\xa5\xf3\xa5\xbf\xa1\xa7\xc7\xfa\xc8\xaf\xa1\xa1%5d";  // カウンタ：爆発　%5d
+const char kShockCount[] = "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xc5\xc5\xb7\xe2\xa1\xa1%5d";  // 　　　　　電撃　%5d
+const char kFlagMotion[] = "\xa5\xe2\xa1\xbc\xa5\xb7\xa5\xe7\xa5\xf3\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // モーション　　　　%2d:%s
+const char kFlagTurn[] = "\xb2\xf3\xc5\xbe\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 回転　　　　　　　%2d:%s
+const char kFlagHead[] = "\xbc\xf3\xbf\xb6\xa4\xea\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 首振り　　　　　　%2d:%s
+const char kFlagCancel[] = "\xa5\xad\xa5\xe3\xa5\xf3\xa5\xbb\xa5\xeb\xb2\xc4\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // キャンセル可　　　%2d:%s
+const char kFlagFreeze[] = "\xa5\xd5\xa5\xea\xa1\xbc\xa5\xba\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // フリーズ　　　　　%2d:%s
+const char kFlagTalk[] = "\xa3\xca\xa3\xc1\xa3\xd6\xa3\xc1\xa5\xc8\xa1\xbc\xa5\xaf\xa1\xa1\xa1\xa1%2d:%s";  // ＪＡＶＡトーク　　%2d:%s
+const char kFlagTouch[] = "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa5\xbf\xa5\xc3\xa5\xc1\xa1\xa1\xa1\xa1%2d:%s";  // 　　　　タッチ　　%2d:%s
+const char kFlagLocator[] = "\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa5\xed\xa5\xb1\xa1\xbc\xa5\xbf\xa1\xa1%2d:%s";  // 　　　　ロケータ　%2d:%s
+const char kHeightLine[] = "\xbf\xc8\xc4\xb9\xa1\xa1\xa1\xa1[%8f]\xa1\xa1\xbb\xeb\xc0\xfe\xa1\xbf\xc1\xea\xbc\xea [%2d,%2d]";  // 身長　　[%8f]　視線／相手 [%2d,%2d]
+const char kSightLine[] = "\xbb\xeb\xc0\xfe\xa1\xa1(%8f,%8f,%8f)";  // 視線　(%8f,%8f,%8f)
+const char kEncounter[] = "\xa5\xa8\xa5\xf3\xa5\xab\xa5\xa6\xa5\xf3\xa5\xc8\xa1\xa1%2d:%s";  // エンカウント　%2d:%s
+const char kConveyor[] = "\xa5\xb3\xa5\xf3\xa5\xd9\xa5\xa2\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // コンベア　　　%2d:%s
+const char kOuting[] = "\xb3\xb0\xbd\xd0\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 外出　　　　　%2d:%s
+const char kMoveType[] = "\xb0\xdc\xc6\xb0\xa5\xbf\xa5\xa4\xa5\xd7\xa1\xa1\xa1\xa1%2d:%s";  // 移動タイプ　　%2d:%s
+const char kFlight[] = "\xc8\xf4\xb9\xd4\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 飛行　　　　　%2d:%s
+const char kTurnLock[] = "\xb2\xf3\xc5\xbe\xb6\xd8\xbb\xdf\xa1\xa1\xa1\xa1\xa1\xa1%2d:%s";  // 回転禁止　　　%2d:%s
+const char kMotionLine[] = "\xa5\xe2\xa1\xbc\xa5\xb7\xa5\xe7\xa5\xf3\xa1\xa1\xa1\xa1%2d -> \xb0\xec\xc0\xce\xc1\xb0\xa1\xa7%2d";  // モーション　　%2d -> 一昔前：%2d
+const char kChaseTarget[] = "\xc4\xc9\xc0\xd7\xc2\xd0\xbe\xdd[%2d(%6f,%6f,%6f)]";  // 追跡対象[%2d(%6f,%6f,%6f)]
+const char kStraight[] = "\xc4\xbe\xc0\xfe";  // 直線
+const char kSplineWord[] = "\xa5\xb9\xa5\xd7\xa5\xe9\xa5\xa4\xa5\xf3";  // スプライン
+const char kLocatorLine[] = "%2d:(%8f,%8f)%8f%s";  // %2d:(%8f,%8f)%8f%s\n
+const char *const kLocatorKinds[8] = {
+    "\xa4\xcc\xa4\xeb\xa1\xa1",  // ぬる　
+    "\xa1\xbf\xa3\xc2\xa1\xa1",  // ／Ｂ　
+    "\xa1\xbf\xa3\xd4\xa1\xa1",  // ／Ｔ　
+    "\xa1\xfc\xa3\xc2\xa1\xa1",  // ●Ｂ　
+    "\xa2\xa3\xa3\xc2\xc3\xe6",  // ■Ｂ中
+    "\xa2\xa3\xa3\xc2\xa1\xa1",  // ■Ｂ　
+    "\xa2\xa3\xa3\xd4\xa1\xa1",  // ■Ｔ　
+    "\xa5\xcc\xa5\xeb\xa1\xa1",  // ヌル　
+};
 const char *const kDirections[4] = {kNorth, kEast, kSouth, kWest};
 const char *const kModeNames[16] = {
     "\xbd\xe9\xb4\xfc\xb2\xbd\xa4\xb7\xa4\xc6\xa4\xa4\xa4\xca\xa4\xa4",  // 初期化していない
@@ -174,6 +218,7 @@ constexpr u32 kShootFlag = 0x1;
 constexpr s16 kKeyId = 0x7012, kCollisionId = 0x7000;
 constexpr u32 kUnitShown = 0x10000, kUnitNoHit = 0x100000;
 constexpr s32 kLineStep = 12, kLineX = 8, kFirstLineY = 36;
+constexpr s32 kLocatorLines = 16;
 
 struct PausePagesState {
   s32 cursor;    // page 3's menu line, 0-6
@@ -227,6 +272,12 @@ void uwamono_menu() {
   zglFontDebugPrintf(64, 32 + 16 * 6, "%s", kBoxList);
 }
 
+// Whether the unit breaks by itself and whether enemies break it.
+void break_lines(const sMapUnit &u, s32 x, s32 y) {
+  zglFontDebugPrintf(x, y + 56, (u.break_flags & 1) ? kSelfYes : kSelfNo);
+  zglFontDebugPrintf(x, y + 68, (u.break_flags & 2) ? kEnemyYes : kEnemyNo);
+}
+
 // A list's keys (previous or next page with auto-repeat, wrapping; cross
 // goes back) and its two heading lines.
 void list_frame(s32 &page, s32 pages, const char *title) {
@@ -245,6 +296,8 @@ struct Lines {
     zglFontDebugPrintf(kLineX, y, format, args...);
     y += kLineStep;
   }
+  // A row whose value the records do not hold keeps its place.
+  void skip() { y += kLineStep; }
 };
 
 const char *yes_no(bool b) { return b ? kYes : kNo; }
@@ -260,11 +313,58 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
   switch (page) {
     case 0:
       l.add(kPositionLine, (double)a.position.x, (double)a.position.y, (double)a.position.z);
+      l.add(kPlanned, (double)a.frame_move.x, (double)a.frame_move.y, (double)a.frame_move.z);
       l.add(kTarget, (double)e.target.x, (double)e.target.y, (double)e.target.z);
-      l.add(kRotation, (double)a.rotation[1], (double)e.turn_to);
+      l.skip();  // inertia
+      l.add(kRotation, (double)a.rotation[1], (double)field_area(const_cast<sActor *>(&a)).target_angle);
+      l.add(kSpeedLine, (double)params->walk_speed, (double)params->wander_distance);
+      l.add(kSearchLine, (double)params->view_distance, (double)params->view_angle);
+      l.add(kChaseLine, (double)params->chase_speed, (double)params->hearing_distance);
+      l.add(kGiveUpLine, (double)params->giveup_distance, e.chase_limit);
+      for (s32 i = 0; i < 5; ++i) l.skip();  // final goal and size, area id, the two attributes, move id
       zglFontDebugPrintf(192, 164, "%s", a.id >= 0x4000 && a.id <= 0x4805 ? kEnemyWord : kNpcWord);
       break;
+    case 2: {
+      static const char *const kLow[5] = {kFlagMotion, kFlagTurn, kFlagHead, kFlagCancel, kFlagFreeze};
+      static const char *const kHigh[3] = {kFlagTalk, kFlagTouch, kFlagLocator};
+      const u32 w = field_words(const_cast<sActor *>(&a)).script_flags;
+      for (s32 bit = 0; bit < 5; ++bit) {
+        const s32 on = (w >> bit) & 1;
+        l.add(kLow[bit], on, yes_no(on));
+      }
+      for (s32 bit = 0; bit < 3; ++bit) {
+        const s32 on = (w >> (16 + bit)) & 1;
+        l.add(kHigh[bit], on, yes_no(on));
+      }
+      break;
+    }
+    case 6:
+      for (s32 n = 0; n < kLocatorLines; ++n) {
+        ZglVector p, q;
+        if (!locator_points(n, &p, &q)) break;
+        const s32 kind = Get_LocaterType_Angle(p.w);
+        l.add(kLocatorLine, n, (double)p.x, (double)p.z, (double)p.w, kind >= 0 ? kLocatorKinds[kind] : "");
+      }
+      break;
     case 5: {
+      static const struct {
+        const char *format;
+        u32 bit;
+      } kReactions[] = {{kEncounter, ENE_REACT_PLAYER},
+                        {kConveyor, ENE_REACT_CONVEYOR},
+                        {kOuting, ENE_REACT_LEAVE_TERRITORY}};
+      for (const auto &r : kReactions) {
+        const s32 on = (e.reaction & r.bit) ? 1 : 0;
+        l.add(r.format, on, yes_no(on));
+      }
+      const s32 spline = (e.reaction & ENE_REACT_BSPLINE) ? 1 : 0;
+      l.add(kMoveType, spline, spline ? kSplineWord : kStraight);
+      const s32 flies = (e.reaction & ENE_REACT_FLY) ? 1 : 0;
+      l.add(kFlight, flies, yes_no(flies));
+      for (s32 i = 0; i < 4; ++i) l.skip();  // destruction, transformation, clipping, id invalid
+      l.add(kTurnLock, e.turn_lock, yes_no(e.turn_lock == 1));
+      l.add(kMotionLine, a.anim.motion, a.previous_motion);
+      l.add(kChaseTarget, e.target_slot, (double)e.target.x, (double)e.target.y, (double)e.target.z);
       zglFontDebugPrintf(kLineX, l.y, "%s", kFlagsLabel);
       for (s32 bit = 0; bit < 16; ++bit) zglFontDebugPrintf(208 - 8 * bit, l.y, "%1d", (a.flags >> bit) & 1);
       l.y += kLineStep;
@@ -304,6 +404,20 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       l.add(kType, e.behaviour, e.behaviour < 14 ? kTypeNames[e.behaviour] : "");
       l.add(kMode, e.state, e.state < 16 ? kModeNames[e.state] : "", e.state_timer, e.state_duration);
       l.add(kFreeze, e.freeze, e.freeze < 4 ? kFreezeNames[e.freeze] : "");
+      l.skip();  // stop cause
+      l.add(kHiddenUnit, e.hide_unit);
+      l.add("%s", kFramesHead);
+      l.skip();  // stiffening
+      l.add(kThreatLine, params->threat_duration, params->threat_period);
+      l.add(kTurnLine, e.turn_duration);
+      l.add(kBlastCount, e.stiff_count);  // grows by 300 an explosion
+      l.add(kShockCount, e.electric_count);
+      l.skip();  // fall counter
+      {
+        const FieldActorArea &f = field_area(const_cast<sActor *>(&a));
+        l.add(kHeightLine, (double)e.eye_height, f.look_mode, f.look_target);
+      }
+      l.add(kSightLine, (double)e.look_point.x, (double)e.look_point.y, (double)e.look_point.z);
       break;
     case 3:
       l.add(kTentRange, (double)e.tentacle_reach);
@@ -345,7 +459,7 @@ void sub_page(s32 page, const sActor &a, const sEnepc &e, Lines &l) {
       if (n > 0) zglFontDebugPrintf(0, 48 + 10 * SelNum, "%s", kCursor);
       break;
     }
-    default: break;  // 2 and 6 show their title only
+    default: break;
   }
 }
 
@@ -471,9 +585,17 @@ void DispDebugUwamono(void) {
       zglFontDebugPrintf(x, y + 32, kModel, u.id);
     switch (u.uwa.type) {
       case UWA_DOOR: zglFontDebugPrintf(x, y + 44, kDoor); break;
-      case UWA_KOWARE: zglFontDebugPrintf(x, y + 44, kBreakable); break;
+      case UWA_KOWARE:
+        zglFontDebugPrintf(x, y + 44, kBreakable);
+        break_lines(u, x, y);
+        break;
       case UWA_TRAP:
-        zglFontDebugPrintf(x, y + 44, u.id == kCollisionId ? kCollision : kTrap);
+        if (u.id == kKeyId) {
+          zglFontDebugPrintf(x, y + 44, kKey, u.key);
+        } else {
+          zglFontDebugPrintf(x, y + 44, u.id == kCollisionId ? kCollision : kTrap);
+          break_lines(u, x, y);
+        }
         break;
       case UWA_ITEM_BOX:
       case UWA_ITEM_SYMBOL: {
@@ -492,6 +614,7 @@ void DispDebugUwamono(void) {
       case UWA_SHOP: zglFontDebugPrintf(x, y + 44, kShop); break;
       default: break;
     }
+    if (u.id != kKeyId && u.key > 0) zglFontDebugPrintf(x, y + 80, kKey, u.key);
   }
 }
 

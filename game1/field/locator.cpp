@@ -22,16 +22,6 @@ constexpr u32 kPillarColour = 0x80808080;
 constexpr f32 kTypeAngle[8][2] = {{-3.2f, -3.0f}, {-2.4f, -2.2f}, {-1.6f, -1.4f}, {-0.8f, -0.6f},
                                   {-0.1f, 0.1f},  {0.6f, 0.8f},   {1.4f, 1.6f},   {2.2f, 2.3f}};
 
-// Locator n's two point records, or false at the end of the list.
-bool locator_points(s32 n, ZglVector *a, ZglVector *b) {
-  const f32 *p = (const f32 *)UnduDataGetHeader(LOCATER_GROUP, UNDU_ENTRY + (u32)(2 * n));
-  const f32 *q = (const f32 *)UnduDataGetHeader(LOCATER_GROUP, UNDU_ENTRY + (u32)(2 * n + 1));
-  if (!p || !q) return false;
-  *a = {p[0], p[1], p[2], p[3]};
-  *b = {q[0], q[1], q[2], q[3]};
-  return true;
-}
-
 // Where the actor touches: its tentacle's tip while it attacks with it.
 ZglVector test_point(sActor *actor) {
   const sEnepc *e = enemy_record(actor);
@@ -46,6 +36,15 @@ bool action_pressed() { return PadData[0].word1.pressed & ZGL_PAD_CIRCLE; }
 s16 last_locator(const sActor *a) { return (s16)(enepc[a->slot].locator - 1); }
 
 }  // namespace
+
+bool locator_points(s32 n, ZglVector *a, ZglVector *b) {
+  const f32 *p = (const f32 *)UnduDataGetHeader(LOCATER_GROUP, UNDU_ENTRY + (u32)(2 * n));
+  const f32 *q = (const f32 *)UnduDataGetHeader(LOCATER_GROUP, UNDU_ENTRY + (u32)(2 * n + 1));
+  if (!p || !q) return false;
+  *a = {p[0], p[1], p[2], p[3]};
+  *b = {q[0], q[1], q[2], q[3]};
+  return true;
+}
 
 extern "C" {
 s16 EventID = -1;

@@ -27,3 +27,7 @@ void EventCheck_Square_Button(sActor *actor, const ZglVector *a, const ZglVector
 void EventCheck_Square_Touch(sActor *actor, const ZglVector *a, const ZglVector *b);
 void Call_JavaMethod(sActor *actor);
 }
+
+// Locator n's two point records (A with its type angle in w, then B), or
+// false past the end of the list.
+bool locator_points(s32 n, ZglVector *a, ZglVector *b);

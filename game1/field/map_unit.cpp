@@ -211,6 +211,8 @@ sMapUnit *MAP_createUnit(s32 index, s32 id) {
   u.velocity = {0, 0, 0, 1};
   u.update = u.draw = nullptr;
   u.state = 0;
+  u.break_flags = 0;
+  u.key = 0;
   memset(u.effects, 0, sizeof u.effects);
   u.think = id == kPictureScreen ? unit6003_update : nullptr;
   return &u;

@@ -180,7 +180,10 @@ struct alignas(16) sMapUnit {
   void *part;
   s32 mapping_mode;
   u32 mapping[2];
-  u8 reserved1[64];
+  u8 break_flags;  // bit 0 breaks by itself, bit 1 enemies break it
+  u8 reserved1[3];
+  s32 key;  // the key value a unit carries, 0 none
+  u8 reserved2[56];
   MdlWrapper model_record;
   u16 shadow_parts[8];
   s32 shadow_count;

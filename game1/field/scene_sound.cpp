@@ -8,6 +8,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/sound.h"
+#include "game1/engine/table_rows.h"
 #include "game1/field/model_id.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
@@ -251,7 +252,8 @@ s32 RES_GetLeaderSeName(char *buffer) {
     pc_log("res: leader index %u has no footstep bank (leaders are 0-6)", leader);
     return -1;
   }
-  const char *code = kLeaderCodes[leader];
+  const char *code = table_row_text("leader_code", (s32)leader);
+  if (!code) code = kLeaderCodes[leader];
   if (!code[0]) return -1;
   snprintf(buffer, 32, "%.2s_%s", code, foot_name);
   return (s32)strlen(foot_name);

@@ -238,6 +238,9 @@ int pc_mod_defaults_load(void *buffer, int length);
 void pc_mod_defaults_save(const void *data, int length);
 // ZORV_PC_TEST_LOSE starts with '1' (read once): every battle counts as lost.
 int pc_test_force_lose(void);
+// The text of the file named by ZORV_PC_TEST_TABLES (read once), rows for
+// the game's own tables that this build does not carry; null without one.
+const char *pc_test_table_rows(void);
 // Requests of the control file, taken (and cleared) by the field loop.
 extern s32 pc_jump_event;
 extern s32 pc_test_fight_request;  // 1 an encounter, 2 the game-over test

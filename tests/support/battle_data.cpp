@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/anim_data.h"
 #include "support/sound_fixture.h"
 #include "support/lex_model.h"
 #include "support/nml_vu1.h"
@@ -196,6 +197,19 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   d.set(BAT_ITM, 1, 4, 0xFFFF, 2);
   d.set(BAT_ITM, 1, 10, 2, 1);
   d.set(BAT_ITM, 1, 12, 0x1, 2);
+  // The model foe: as weak as kind 10, with its gains.
+  const int foe = KELDROSA_MODEL_FOE;
+  d.set(BAT_UNIT_INIT, foe, 0, KELDROSA_FOE_HP, 2);
+  d.set(BAT_UNIT_INIT, foe, 4, 5, 2);
+  d.set(BAT_UNIT_INIT, foe, 12, 50, 1);
+  d.set(BAT_UNIT_INIT, foe, 14, 5, 1);
+  d.set(BAT_UNIT_INIT, foe, 20, 1, 1);
+  d.set(BAT_NORM_INIT, foe, 0, 3, 2);
+  d.set(BAT_GAIN, foe, 0, KELDROSA_MODEL_FOE_EXP, 4);
+  d.set(BAT_GAIN, foe, 4, KELDROSA_MODEL_FOE_MONEY, 4);
+  d.set(BAT_GAIN, foe, 8, KELDROSA_MODEL_FOE_TP, 1);
+  d.set(BAT_GAIN, foe, 12, 100, 1);  // the rare drop's chance
+  d.set(BAT_GAIN, foe, 17, KELDROSA_MODEL_FOE_ITEM, 1);
   if (strong_foe) {
     // The foe outlasts kind 1's hits and fells it with its own technique,
     // one of 9,999 damage (flag 0x08; kind 1's armour stops any other).
@@ -248,7 +262,7 @@ std::string hud_stat_ztx() {
 std::string hud_manu_ztx() { return ztx_file({hud_palette(0x3840, HUD_MENU_RGB)}); }
 
 std::vector<ArcFile> keldrosa_files() {
-  return {{"keldrosa/batdat.bin", keldrosa_batdat()},
+  std::vector<ArcFile> files = {{"keldrosa/batdat.bin", keldrosa_batdat()},
           {"keldrosa/stat/stat.ztx", hud_stat_ztx()},
           {"keldrosa/stat/manu.ztx", hud_manu_ztx()},
           {"keldrosa/stat/cur.ztx", ztx_file({ZtxImageDesc{}})},
@@ -257,6 +271,8 @@ std::vector<ArcFile> keldrosa_files() {
           {"keldrosa/snd/smd/BATTLE1.SMD", as_text(sound_fixture_sequence(KELDROSA_MUSIC, KELDROSA_WAVES))},
           {"keldrosa/snd/smd/JINGLE1.SMD", as_text(sound_fixture_sequence(KELDROSA_JINGLE, KELDROSA_WAVES))},
           {"keldrosa/snd/smd/BATTLE1.SWD", as_text(sound_fixture_bank(KELDROSA_WAVES))}};
+  for (ArcFile &f : battle_model_files()) files.push_back(std::move(f));
+  return files;
 }
 
 std::string keldrosa_camera() {
@@ -273,12 +289,97 @@ std::string keldrosa_think(int foes) {
   ThinkAsm a;
   std::vector<ThinkEnemyDesc> set1;
   for (int i = 0; i < foes; ++i) set1.push_back({10, (int16_t)(1 + i), "atk", ""});
-  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}}, {set1, 0, "init1", "turn1", ""}});
+  think_sets(a, {{{{40, 2, "atk", ""}, {41, 3, "atk", ""}}},
+                 {set1, 0, "init1", "turn1", ""},
+                 {{{KELDROSA_MODEL_FOE, 3, "atk", ""}}}});
   a.at(THINK_FIRST_ATTACK);
   think_first_attack_script(a, "atk");
   a.label("init1").op("PRINT", {T(KELDROSA_SET1_INIT)}).op("EXIT");
   a.label("turn1").op("RPUT", {R(16)}).op("EXIT");
   return a.bytes();
+}
+
+const float BATTLE_PARTY_RGBA[4] = {250, 220, 40, 128}, BATTLE_FOE_RGBA[4] = {190, 60, 230, 128};
+
+namespace {
+
+// A box of one colour about the origin: four panels, each twice (once in
+// each winding) so that it shows from every side, each a rigid part.
+LexModelDesc battle_box(const char *name, const float rgba[4]) {
+  constexpr uint32_t TRIANGLE_STRIP = 4;
+  constexpr float HALF = BATTLE_BOX_WIDTH / 2, UP = BATTLE_BOX_HEIGHT / 2;
+  LexModelDesc box = rigid_model(8);
+  box.name = name;
+  box.radius = BATTLE_BOX_HEIGHT;
+  for (int k = 0; k < 8; ++k) {
+    const bool across_z = (k / 2) % 2 != 0, flip = k % 2 != 0;
+    const float at = k < 4 ? -HALF : HALF;
+    std::vector<NmlVertex> v;
+    for (float y : {-UP, UP})
+      for (float t : {-1.0f, 1.0f}) {
+        const float u = (flip ? -t : t) * HALF;
+        v.push_back({{across_z ? at : u, y, across_z ? u : at, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}});
+      }
+    nml_vu1_drawn_part(box.parts[k], v, TRIANGLE_STRIP);
+  }
+  return box;
+}
+
+// The box's joints: the root, the body (what the motions turn) and a rigid
+// joint for each part under it.
+std::string battle_box_joints() {
+  Skeleton s;
+  s.group_a = 10;
+  s.elements = {{1, 0}, {1, 0}};  // plain joints
+  for (int k = 0; k < 8; ++k) s.elements.push_back({5, 1});  // rigid
+  return as_text(joint_data(s));
+}
+
+// The motions: the body turned about z from 0 to `lean` over the motion.
+std::vector<uint8_t> battle_box_motion(float lean) {
+  CurveStream c;
+  c.joint(0, 0);
+  if (lean != 0.0f)
+    c.joint(0, 0x8).keyed({{0, 0, 0.0f}, {0, 65535, lean}});
+  else
+    c.joint(0, 0);
+  for (int k = 0; k < 8; ++k) c.joint(0, 0);
+  c.end_joints();
+  CurveSet set;
+  set.duration = set.end = BATTLE_MOTION_FRAMES;
+  set.attrs = {attr_name("SKELETON")};
+  set.stream = c.data();
+  return curve_set(set);
+}
+
+std::string battle_motions() {
+  AnimPack p;
+  for (int m = 1; m <= BATTLE_MOTIONS; ++m) {
+    p.entries.push_back(battle_box_motion(m == BATTLE_SWING ? 0.8f : m == BATTLE_REACTION ? -0.4f : 0.0f));
+    p.attrs.push_back(0);
+  }
+  return battle_motion(as_text(anim_pack(p)), motion_event_block({{BATTLE_SWING, {{1, {BATTLE_SWING_HIT}}}}}));
+}
+
+}  // namespace
+
+std::string battle_model_rows() {
+  return "# the synthetic disc's battle models\n"
+         "pc_pack 1 fx_pc01\n"
+         "motion 1 fx_m001\n"
+         "unit_model " + std::to_string(KELDROSA_MODEL_FOE) + " 0x4002\n"
+         "motion " + std::to_string(KELDROSA_MODEL_FOE) + " fx_m042\n";
+}
+
+std::vector<ArcFile> battle_model_files() {
+  const std::string joints = battle_box_joints(), texture = ztx_file({ZtxImageDesc{}});
+  const std::string motions = battle_motions();
+  return {{"keldrosa/pc/fx_pc01.bin", battle_pack({lex_file(battle_box("fx_pc01", BATTLE_PARTY_RGBA)), texture, joints, "", ""})},
+          {"keldrosa/mot/fx_m001.bin", motions},
+          {"keldrosa/mot/fx_m042.bin", motions},
+          {"enemy/zovu/zovu_002.lex", lex_file(battle_box("zovu_002", BATTLE_FOE_RGBA))},
+          {"enemy/zovu/zovu_002.ztx", texture},
+          {"enemy/zovu/zovu_002.jnt", joints}};
 }
 
 }  // namespace zt

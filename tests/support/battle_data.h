@@ -111,7 +111,8 @@ std::string arena_map(const std::string &camera);
 // archive): batdat.bin, the three HUD textures, map001 (ARX-packed, an
 // arena_map) and think000, whose monster set 0 is enemy kinds 40 and 41 at
 // positions 2 and 3 (both without a model, so dropped) and set 1 kind 10 at
-// position 1, a foe of KELDROSA_FOE_HP HP that is really fought.
+// position 1, a foe of KELDROSA_FOE_HP HP that is really fought; set 2
+// and the battle model files: see battle_model_rows below.
 std::vector<ArcFile> keldrosa_files();
 // The HUD textures of keldrosa_files: stat.ztx an 8-bit image 1,024
 // texels wide at block 0x3800 (its first 192 rows: the file's room holds no
@@ -152,5 +153,38 @@ constexpr int KELDROSA_FOE_HP = 10;
 // foe_effect > 0: kind 10 fights with technique 4, as weak as 3, whose
 // effect is that effect number.
 std::string keldrosa_batdat(bool strong_foe = false, int foe_effect = 0);
+
+// Battle models on the synthetic disc. The rows the game's own tables lack
+// (its pack, model and motion names) come from a test tables file:
+// battle_model_rows() is its text (ZORV_PC_TEST_TABLES names the file a
+// test writes it to). Without the rows the files below are never read.
+//  - kind 1 wears the party pack "keldrosa/pc/fx_pc01.bin" (row pc_pack 1),
+//    a box of BATTLE_PARTY_RGBA;
+//  - enemy kind KELDROSA_MODEL_FOE is model 0x4002 (row unit_model), the
+//    field's name "enemy/zovu/zovu_002" (.lex, .ztx, .jnt), a box of
+//    BATTLE_FOE_RGBA; monster set KELDROSA_MODEL_SET of think000 is that
+//    kind alone at position 3 (the scene ModelFightEvent fights it, kind 1
+//    at position 3 too: both in front of the arena's walls): a weak foe (as kind 10) with a gains record
+//    of KELDROSA_MODEL_FOE_EXP experience, KELDROSA_MODEL_FOE_MONEY money,
+//    KELDROSA_MODEL_FOE_TP points and a sure drop of item
+//    KELDROSA_MODEL_FOE_ITEM;
+//  - each kind's motions (rows motion 1 and motion 42) are
+//    "keldrosa/mot/fx_m001.bin" and "fx_m042.bin": BATTLE_MOTIONS motions
+//    of BATTLE_MOTION_FRAMES frames, the box at rest but for the swing
+//    (motion BATTLE_SWING, technique 3's), which tilts it forward and marks
+//    its hit on frame BATTLE_SWING_HIT, and the hit reaction
+//    (BATTLE_REACTION), which tilts it back.
+// Each box is BATTLE_BOX_WIDTH wide and deep, BATTLE_BOX_HEIGHT high,
+// centred on its unit's point.
+constexpr int KELDROSA_MODEL_FOE = 42, KELDROSA_MODEL_SET = 2;
+constexpr int KELDROSA_MODEL_FOE_EXP = 30, KELDROSA_MODEL_FOE_MONEY = 70, KELDROSA_MODEL_FOE_TP = 4,
+              KELDROSA_MODEL_FOE_ITEM = 7;
+constexpr int BATTLE_MOTIONS = 40, BATTLE_MOTION_FRAMES = 30, BATTLE_SWING = 20, BATTLE_SWING_HIT = 12,
+              BATTLE_REACTION = 4;
+constexpr float BATTLE_BOX_WIDTH = 0.8f, BATTLE_BOX_HEIGHT = 2.0f;
+extern const float BATTLE_PARTY_RGBA[4], BATTLE_FOE_RGBA[4];
+std::string battle_model_rows();
+// The files above, part of keldrosa_files().
+std::vector<ArcFile> battle_model_files();
 
 }  // namespace zt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -28,7 +29,9 @@
 #include "support/console_memory.h"
 #include "support/debug_font.h"
 #include "support/nml_rig.h"
+#include "game1/field/field_actor.h"
 #include "tests/game1/actors/actor_rig.h"
+#include "tests/game1/field/undu_rig.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ class DebugMarks : public ::testing::Test {
     GameLoopState.player = nullptr;
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
     ar::leave();
+    zt::nml_rig_reset();  // the camera set up here must not move later tests' views
   }
   static const NmlLayout *layout(int i) { return i < s_nModel ? s_apModelLayout[i] : nullptr; }
 };
@@ -331,11 +335,72 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
   GameLoopState.ladderSide[3] = 2;  // south
   GameLoopState.ladderHeight[3] = 2.5f;
   GameLoopState.ladderBottomExit[3] = 1;
+  params->walk_speed = 0.25f;
+  params->wander_distance = 15.0f;
+  params->view_distance = 4.0f;
+  params->view_angle = 90.0f;
+  params->chase_speed = 0.5f;
+  params->hearing_distance = 10.0f;
+  params->giveup_distance = 12.0f;
+  e.chase_limit = 300;
+  e.hide_unit = 7;
+  params->threat_duration = 20;
+  params->threat_period = 3;
+  e.turn_duration = 45;
+  e.stiff_count = 300;
+  e.electric_count = 600;
+  field_words(&a).script_flags = FIELD_SCRIPT_TALK_MOTION | FIELD_SCRIPT_WINDOW_CANCEL | FIELD_SCRIPT_TOUCHABLE;
+  e.reaction = ENE_REACT_CONVEYOR | ENE_REACT_BSPLINE;
+  e.turn_lock = 1;
+  a.anim.motion = 3;
+  a.previous_motion = 1;
+  e.target_slot = 0;
+  e.target = {1.5f, 0, -2, 0};
+  a.frame_move = {0.125f, -0.02f, -0.25f, 0};
+  a.rotation[1] = 0.5f;
+  field_area(&a).target_angle = -1.25f;
+  e.eye_height = 1.75f;
+  field_area(&a).look_mode = 2;
+  field_area(&a).look_target = 9;
+  e.look_point = {3, 1.5f, -4, 1};
   const struct {
     s32 page;
     std::vector<std::string> lines;
   } cases[] = {
-      {0, {"(0.000000,0.000000,0.000000)"}},
+      {0,
+       {"(0.000000,0.000000,0.000000)",
+        "\xcd\xbd\xc4\xea\xce\xcc(0.125000,-0.020000,-0.250000)",  // the move tried this frame
+        "[0.500000] -> [-1.250000]",  // the facing and the angle it turns toward
+        "\xb0\xdc\xc6\xb0\xc2\xae\xc5\xd9[0.250000] \xb0\xdc\xc6\xb0\xb5\xf7\xce\xa5[15.000000]",  // move speed, distance
+        "\xba\xf7\xc5\xa8\xb5\xf7\xce\xa5[4.000000] \xba\xf7\xc5\xa8\xb3\xd1\xc5\xd9[90.000000]",  // search distance, angle
+        "\xc4\xc9\xc0\xd7\xc2\xae\xc5\xd9[0.500000] \xa1\xa1\xb2\xbb\xb5\xf7\xce\xa5[10.000000]",  // chase speed, sound
+        "\xc4\xfc\xa4\xe1\xb5\xf7\xce\xa5[12.000000] \xc4\xfc\xa4\xe1\xbb\xfe\xb4\xd6[  300]"}},  // give-up
+      {1,
+       {"\xc8\xd6\xb9\xe6\xa1\xa1[    7]",  // ...番号　[    7]: the hidden unit
+        "\xb0\xd2\xb3\xc5\xa1\xa1\xa1\xa1[  20]\xa1\xa1\xa1\xa1\xa1\xa1[   3]",  // threat
+        "\xb2\xf3\xc5\xbe\xa1\xa1\xa1\xa1     \xa1\xa1\xa1\xa1\xa1\xa1[  45]",  // turn
+        "\xc7\xfa\xc8\xaf\xa1\xa1  300",  // explosion counter
+        "\xc5\xc5\xb7\xe2\xa1\xa1  600",  // electric counter
+        "\xbf\xc8\xc4\xb9\xa1\xa1\xa1\xa1[1.750000]\xa1\xa1\xbb\xeb\xc0\xfe\xa1\xbf\xc1\xea\xbc\xea [ 2, 9]",  // height, look-at mode and target
+        "\xbb\xeb\xc0\xfe\xa1\xa1(3.000000,1.500000,-4.000000)"}},  // the point looked at
+      {2,
+       {"\xa5\xe2\xa1\xbc\xa5\xb7\xa5\xe7\xa5\xf3\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 1:" + kYes,  // motion
+        "\xb2\xf3\xc5\xbe\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 0:" + kNo,  // rotation
+        "\xbc\xf3\xbf\xb6\xa4\xea\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 0:" + kNo,  // head turn
+        "\xb2\xc4\xa1\xa1\xa1\xa1\xa1\xa1 1:" + kYes,  // cancellable
+        "\xa5\xba\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 0:" + kNo,  // freeze
+        "\xa5\xc8\xa1\xbc\xa5\xaf\xa1\xa1\xa1\xa1 0:" + kNo,  // script talk
+        "\xa5\xbf\xa5\xc3\xa5\xc1\xa1\xa1\xa1\xa1 1:" + kYes,  // touch
+        "\xa5\xed\xa5\xb1\xa1\xbc\xa5\xbf\xa1\xa1 0:" + kNo}},  // locator
+      {5,
+       {"\xa5\xc8\xa1\xa1 0:" + kNo,  // エンカウント　: encounter
+        "\xa5\xb3\xa5\xf3\xa5\xd9\xa5\xa2\xa1\xa1\xa1\xa1\xa1\xa1 1:" + kYes,  // conveyor
+        "\xb3\xb0\xbd\xd0\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 0:" + kNo,  // outing
+        "\xa5\xbf\xa5\xa4\xa5\xd7\xa1\xa1\xa1\xa1 1:\xa5\xb9\xa5\xd7\xa5\xe9\xa5\xa4\xa5\xf3",  // move type: spline
+        "\xc8\xf4\xb9\xd4\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1 0:" + kNo,  // flight
+        "\xb6\xd8\xbb\xdf\xa1\xa1\xa1\xa1\xa1\xa1 1:" + kYes,  // rotation forbidden
+        "\xa1\xa1\xa1\xa1 3 -> \xb0\xec\xc0\xce\xc1\xb0\xa1\xa7 1",  // motion, previous
+        "[ 0(1.500000,0.000000,-2.000000)]"}},  // chase target
       {8, {"0 =  10", "7 =  17"}},
       {12, {"[    3/    4]", "  0[" + kNo + "]", "  1[" + kYes + "]"}},
       {11, {"  0[2]:Motion =  21 / Frame =  15"}},
@@ -370,6 +435,49 @@ TEST_F(PausePages, SubPagesShowTheEnemysRecord) {
   memcpy(&GameLoopState, &saved_loop, sizeof saved_loop);
 }
 
+TEST_F(PausePages, TheLocatorPageListsTheMapsLocatorsUpToSixteen) {
+  const std::string kLineButton = "\xa1\xbf\xa3\xc2\xa1\xa1";  // ／Ｂ　
+  const std::string kSquareTouch = "\xa2\xa3\xa3\xd4\xa1\xa1";  // ■Ｔ　
+  actor[4].id = 0x4001;
+  DebugActor = 4;
+  Page_0 = 6;
+  const std::string kTitle = "\xa1\xf9\xa5\xed\xa5\xb1\xa1\xbc\xa5\xbf\xa1\xf9";  // ☆ロケータ☆
+  auto locator_lines = [&](const std::vector<std::array<float, 4>> &points) {
+    zt::CollisionData d = ur::one_mesh(ur::flat(-10, -10, 2, 10, 10, 0));
+    d.groups.resize(8);
+    d.groups[7].points = points;
+    ur::Current cur(d);
+    EXPECT_TRUE(cur.ok);
+    std::vector<std::string> l = frame(PauseMenuPageEnemy);
+    // What lies between the title and the closing arrow.
+    const auto from = std::find(l.begin(), l.end(), kTitle), to = std::find(l.begin(), l.end(), "\xa2\xad");
+    EXPECT_TRUE(from != l.end() && to != l.end());
+    return from != l.end() && to != l.end() && from < to ? std::vector<std::string>(from + 1, to)
+                                                          : std::vector<std::string>{};
+  };
+  // Two whole locators, then a lone point: the list ends there.
+  const std::vector<std::string> two = locator_lines({{1, 5, 2, -2.3f},
+                                                      {1, 5, 4, 0},
+                                                      {-3, 0, 0.5f, 1.5f},
+                                                      {-2, 0, 0.5f, 0},
+                                                      {8, 0, 8, 0.0f}});
+  const std::vector<std::string> want = {" 0:(1.000000,2.000000)-2.300000" + kLineButton,
+                                         " 1:(-3.000000,0.500000)1.500000" + kSquareTouch};
+  EXPECT_EQ(two, want);
+  // An angle in no range names no kind.
+  EXPECT_EQ(locator_lines({{0, 0, 0, 5.0f}, {1, 0, 0, 0}}),
+            std::vector<std::string>{" 0:(0.000000,0.000000)5.000000"});
+  std::vector<std::array<float, 4>> many;
+  for (int i = 0; i < 20; ++i) {
+    many.push_back({(float)i, 0, 0, 0.0f});
+    many.push_back({(float)i, 0, 1, 0});
+  }
+  const std::vector<std::string> sixteen = locator_lines(many);
+  ASSERT_EQ(sixteen.size(), 16u);
+  EXPECT_EQ(sixteen.back().compare(0, 4, "15:("), 0);
+  EXPECT_TRUE(locator_lines({}).empty()) << "a map without locators lists none";
+}
+
 TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
   static const struct {
     s16 id;
@@ -394,6 +502,53 @@ TEST_F(PausePages, ThePillarsSkipKeysHiddenUnitsAndOtherShapes) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(MapUnit[i].position.w == 1.0f, cases[i].pillar) << i;
   for (sMapUnit &u : MapUnit) u.id = -1;
   memcpy(MapUnit, saved, sizeof saved);
+}
+
+TEST_F(DebugMarks, MapUnitLabelsShowTheBreakFlagsAndTheKey) {
+  const std::string kSelf = "\xbc\xab\xb2\xf5 ", kFoe = "\xc5\xa8\xb2\xf5 ";  // 自壊, 敵壊
+  const std::string kYes = "\xa2\xfe", kNo = "\xa1\xdf";                           // ◯, ×
+  const std::string kKey = "\xb8\xb0 0x";                                           // 鍵 0x
+  const std::string kBreakable = "\xb2\xf5\xa4\xec\xca\xaa", kCollision = "\xa5\xb3\xa5\xea\xa5\xb8\xa5\xe7\xa5\xf3";
+  const std::string kTrap = "\xa5\xc8\xa5\xe9\xa5\xc3\xa5\xd7", kDoor = "\xa5\xc9\xa5\xa2";
+  static const struct Case {
+    s16 type, id;
+    u8 break_flags;
+    s32 key;
+  } cases[] = {
+      {UWA_KOWARE, 0x123, 1, 0}, {UWA_TRAP, 0x7000, 2, 0},     {UWA_TRAP, 0x7012, 3, 0x1234},
+      {UWA_TRAP, 0x7001, 3, 5},  {UWA_DOOR, 0x7101, 3, 0x7f},  {UWA_DOOR, 0x7101, 0, -1},
+  };
+  const std::vector<std::string> want[] = {
+      {kBreakable, kSelf + kYes, kFoe + kNo},
+      {kCollision, kSelf + kNo, kFoe + kYes},
+      {kKey + "    1234"},  // the key's own value; no break lines, no second key line
+      {kTrap, kSelf + kYes, kFoe + kYes, kKey + "       5"},
+      {kDoor, kKey + "      7f"},
+      {kDoor},  // only a key above 0 is shown
+  };
+  sMapUnit saved;
+  memcpy(&saved, &MapUnit[0], sizeof saved);
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  LexModel *m = ar::model("unit");
+  for (size_t c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+    MapUnit[0].id = cases[c].id;
+    MapUnit[0].flags = 0x10000;
+    MapUnit[0].model = m;
+    MapUnit[0].position = {0, 0, 0, 1};
+    MapUnit[0].uwa.type = cases[c].type;
+    MapUnit[0].break_flags = cases[c].break_flags;
+    MapUnit[0].key = cases[c].key;
+    zgl_font_reset_for_tests();
+    FS.flags |= ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
+    DispDebugUwamono();
+    std::vector<std::string> l = debug_lines();
+    ASSERT_FALSE(l.empty()) << c;
+    l.erase(l.begin());  // the part or model line
+    EXPECT_EQ(l, want[c]) << "case " << c;
+  }
+  zgl_font_reset_for_tests();
+  for (sMapUnit &u : MapUnit) u.id = -1;
+  memcpy(&MapUnit[0], &saved, sizeof saved);
 }
 
 TEST_F(DebugMarks, MapUnitLabelsOnlyInsideTheProjectedWindow) {

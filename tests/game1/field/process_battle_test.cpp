@@ -1019,6 +1019,356 @@ TEST(Zorvanel1Battle, ATechniqueOfOneHitLandsItsDamageOnItsEffectsHitSignal) {
 
 namespace {
 
+// The battle models' rows (zt::battle_model_rows) in a file of their own
+// for the run's ZORV_PC_TEST_TABLES.
+struct ModelRows {
+  zt::TempDir dir;
+  std::string path = dir / "rows.txt";
+  ModelRows() { EXPECT_TRUE(zt::write_file(path, zt::battle_model_rows())); }
+};
+
+// A shot of a model battle, asked for once `when` holds of the standard
+// output so far.
+struct ShotWhen {
+  std::string name;
+  std::function<bool(const std::string &out)> when;
+};
+
+// The fight against the battle models' foe: the scene ModelFightEvent with
+// the models' rows. The party attacks on its turns as in fight() (a press
+// each time the frame file moves on, none while a shot asked for is not
+// written yet) and CIRCLE pages through the result screen; each shot is
+// asked for once, as soon as its `when` holds (the output is looked at
+// every 50 ms: a few frames at most). The run ends once the event's field
+// has come back and its autosave is written; `read` gets the shots folder
+// (the autosaves in "../autosave") before it goes.
+zt::RunResult model_fight(const std::vector<ShotWhen> &shots, std::function<void(const std::string &)> read) {
+  ModelRows rows;
+  Game g(fight_disc(false, "ModelFightEvent"), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
+  g.o.env.push_back({"ZORV_PC_TEST_TABLES", rows.path});
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
+  const std::string control = g.control, dir = g.dir / "shots";
+  struct State {
+    std::vector<bool> asked;
+    long frame = -1;
+    int presses = 0;
+  };
+  auto st = std::make_shared<State>();
+  st->asked.assign(shots.size(), false);
+  zt::RunOptions::Signal end("", 0, SIGTERM);
+  end.ready_with_out = [shots, control, dir, st](const std::string &err, const std::string &out) {
+    if (field_back_then_autosave(err)) return true;
+    bool waiting = false;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      if (!st->asked[i] && shots[i].when(out)) {
+        append(control, "shot " + shots[i].name);
+        st->asked[i] = true;
+      }
+      waiting = waiting || (st->asked[i] && !zt::path_exists(dir + "/" + shots[i].name + ".ppm"));
+    }
+    const long f = control_frame(control);
+    if (waiting || err.find(kBattleSetUp) == std::string::npos || f == st->frame) return false;
+    st->frame = f;
+    if (out.find(kResultShown) != std::string::npos && out.find(kResultEnd) == std::string::npos)
+      append(control, "CIRCLE/2");
+    else
+      append(control, st->presses++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+    return false;
+  };
+  s.push_back(end);
+  g.o.signals = s;
+  zt::RunResult r = g.run();
+  if (read) read(dir);
+  return r;
+}
+
+// Holds once `line` stands in the output.
+std::function<bool(const std::string &)> out_has(const std::string &line) {
+  return [line](const std::string &out) { return out.find(line) != std::string::npos; };
+}
+// Holds once the unit of slot `slot` has begun its first hit reaction.
+std::function<bool(const std::string &)> reacted(int slot) {
+  return [slot](const std::string &out) {
+    std::smatch m;
+    return first_reaction_line(out, slot, &m);
+  };
+}
+
+// Where a shot shows a world point under map001's camera once its start
+// event is over (the eye at (10, 3, -10) looking at the origin, as
+// zt::keldrosa_camera moves it): its offsets across and up the view over
+// its depth, to be scaled and centred by a projection fitted to what the
+// shot shows of the arena.
+struct Seen {
+  double across, up;
+};
+Seen seen_at(double x, double y, double z) {
+  const double eye[3] = {10, 3, -10};
+  double f[3] = {-eye[0], -eye[1], -eye[2]};
+  const double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  for (double &c : f) c /= fl;
+  // across = forward x up (0, 1, 0), up = across x forward
+  double a[3] = {-f[2], 0, f[0]};
+  const double al = std::sqrt(a[0] * a[0] + a[2] * a[2]);
+  for (double &c : a) c /= al;
+  const double u[3] = {a[1] * f[2] - a[2] * f[1], a[2] * f[0] - a[0] * f[2], a[0] * f[1] - a[1] * f[0]};
+  const double d[3] = {x - eye[0], y - eye[1], z - eye[2]};
+  const double depth = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
+  return {(d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) / depth, (d[0] * u[0] + d[1] * u[1] + d[2] * u[2]) / depth};
+}
+// The screen box of a world box's corners (x0-x1, y0-y1, z0-z1) under a
+// projection of centre (cx, cy) and scales (sx, sy).
+struct ScreenBox {
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+};
+struct Projection {
+  double cx = 0, sx = 0, cy = 0, sy = 0;
+  ScreenBox box(double x0, double x1, double y0, double y1, double z0, double z1) const {
+    ScreenBox b;
+    for (double x : {x0, x1})
+      for (double y : {y0, y1})
+        for (double z : {z0, z1}) {
+          const Seen s = seen_at(x, y, z);
+          const double px = cx + sx * s.across, py = cy - sy * s.up;  // screen rows run down
+          b.x0 = std::min(b.x0, px), b.x1 = std::max(b.x1, px), b.y0 = std::min(b.y0, py), b.y1 = std::max(b.y1, py);
+        }
+    return b;
+  }
+};
+// The projection that best takes the arena's two walls (zt::arena_model:
+// x -4 to -1 and 1 to 4, y -2 to 2, at z 0) to their blobs in a shot: a
+// least-squares line through each wall's edges, across and up.
+Projection fit_to_walls(const Blob &ten, const Blob &yuka) {
+  std::vector<std::pair<double, double>> across, up;  // {seen, pixel}
+  const Projection unit = {0, 1, 0, -1};  // the seen offsets themselves (up negated back below)
+  const std::pair<const Blob *, double> walls[2] = {{&ten, -4}, {&yuka, 1}};
+  for (const auto &w : walls) {
+    const ScreenBox s = unit.box(w.second, w.second + 3, -2, 2, 0, 0);
+    across.push_back({s.x0, w.first->x0});
+    across.push_back({s.x1, w.first->x1});
+    up.push_back({s.y1, w.first->y0});  // the wall's top
+    up.push_back({s.y0, w.first->y1});
+  }
+  auto line = [](const std::vector<std::pair<double, double>> &p, double *c, double *k) {
+    double n = (double)p.size(), sa = 0, sb = 0, saa = 0, sab = 0;
+    for (const auto &q : p) sa += q.first, sb += q.second, saa += q.first * q.first, sab += q.first * q.second;
+    *k = (n * sab - sa * sb) / (n * saa - sa * sa);
+    *c = (sb - *k * sa) / n;
+  };
+  Projection p;
+  line(across, &p.cx, &p.sx);
+  line(up, &p.cy, &p.sy);
+  p.sy = -p.sy;
+  return p;
+}
+// The box the screen shows of a unit's battle model standing at the world
+// point (x, z).
+ScreenBox unit_box(const Projection &p, double x, double z) {
+  const double h = zt::BATTLE_BOX_WIDTH / 2, up = zt::BATTLE_BOX_HEIGHT / 2;
+  return p.box(x - h, x + h, -up, up, z - h, z + h);
+}
+bool blob_near(const Blob &b, const ScreenBox &want, double slack) {
+  return std::abs(b.x0 - want.x0) <= slack && std::abs(b.x1 - want.x1) <= slack && std::abs(b.y0 - want.y0) <= slack &&
+         std::abs(b.y1 - want.y1) <= slack;
+}
+std::string box_text(const Blob &b) {
+  return "x " + std::to_string(b.x0) + "-" + std::to_string(b.x1) + " y " + std::to_string(b.y0) + "-" +
+         std::to_string(b.y1) + " (" + std::to_string(b.n) + " pixels)";
+}
+std::string box_text(const ScreenBox &b) {
+  char t[96];
+  snprintf(t, sizeof t, "x %.0f-%.0f y %.0f-%.0f", b.x0, b.x1, b.y0, b.y1);
+  return t;
+}
+
+// The blobs of one shot: the party's and the foe's models, the arena's walls.
+struct ModelShot {
+  bool read = false;
+  Blob party, foe, ten, yuka;
+};
+ModelShot model_shot(const std::string &path) {
+  ModelShot s;
+  zt::Ppm p;
+  if (!zt::read_ppm(path, &p)) return s;
+  s.read = true;
+  s.party = blob_of(p, zt::BATTLE_PARTY_RGBA);
+  s.foe = blob_of(p, zt::BATTLE_FOE_RGBA);
+  s.ten = blob_of(p, zt::ARENA_TEN_RGBA);
+  s.yuka = blob_of(p, zt::ARENA_YUKA_RGBA);
+  return s;
+}
+
+// The world points of the model battle's units: kind 1 at position 3 and
+// the foe at its mirror.
+constexpr double kPartyX = 2, kFoeX = -2, kUnitsZ = -2;
+
+// With the models' rows the running program reads kind 1's party pack and
+// motions and the foe kind's model files and motions: on the party's first
+// turn both models stand at their table points in the arena, each box of
+// its colour where the projection of the arena's two walls (fitted in the
+// same shot) puts that point.
+TEST(Zorvanel1Battle, TheBattleModelsStandAtTheirTablePointsInTheArena) {
+  auto shot = std::make_shared<ModelShot>();
+  const zt::RunResult r = model_fight({{"stand", out_has("(ID=1) 1/1")}},
+                                      [shot](const std::string &dir) { *shot = model_shot(dir + "/stand.ppm"); });
+  EXPECT_EQ(zt::missing_in_order(r.out, {"** Create (ID=1)", "** MDL read Size = 8192\n",
+                                          "** dataUnitFileLoad2Sub: Mdl Pack\n", "** Create (ID=42)",
+                                          "** MDL read Size = ", "** Pick=", "(ID=1) 1/1"}),
+            "")
+      << r.out;
+  EXPECT_TRUE(zt::in_order(r.err, {"test tables: ", "battle: "})) << r.err;
+  for (const char *none : {"has no character pack name", "has no model", "has no file name", "has no body model"})
+    EXPECT_EQ(r.err.find(none), std::string::npos) << none;
+  ASSERT_TRUE(shot->read);
+  ASSERT_GE(shot->ten.n, 2000) << box_text(shot->ten);
+  ASSERT_GE(shot->yuka.n, 2000) << box_text(shot->yuka);
+  const Projection p = fit_to_walls(shot->ten, shot->yuka);
+  // The fit holds: the walls' own edges come back within a few pixels.
+  EXPECT_TRUE(blob_near(shot->ten, p.box(-4, -1, -2, 2, 0, 0), 5)) << box_text(shot->ten);
+  EXPECT_TRUE(blob_near(shot->yuka, p.box(1, 4, -2, 2, 0, 0), 5)) << box_text(shot->yuka);
+  const ScreenBox party = unit_box(p, kPartyX, kUnitsZ), foe = unit_box(p, kFoeX, kUnitsZ);
+  EXPECT_TRUE(blob_near(shot->party, party, 6)) << box_text(shot->party) << " want " << box_text(party);
+  EXPECT_TRUE(blob_near(shot->foe, foe, 6)) << box_text(shot->foe) << " want " << box_text(foe);
+  // Solid boxes, not a few stray pixels of the colours.
+  EXPECT_GE(shot->party.n, shot->party.width() * shot->party.height() * 3 / 4) << box_text(shot->party);
+  EXPECT_GE(shot->foe.n, shot->foe.width() * shot->foe.height() * 3 / 4) << box_text(shot->foe);
+}
+
+// The battle frame of the `n`th (from 0) command-log line of slot `slot`'s
+// command `what`, or -1.
+int command_frame(const std::string &out, int slot, const std::string &what, int n = 0) {
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ " + what + "[ \n]");
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), line); m != std::sregex_iterator(); ++m)
+    if (n-- == 0) return std::stoi((*m)[2].str());
+  return -1;
+}
+
+// Each side's action plays on the models: the attacker runs to its target,
+// swings (the fixture's swing motion, whose hit event lands the hit), the
+// target plays its hit reaction, the attacker runs home. Shots timed on the
+// targets' reactions show the attacker next to its target, the target at
+// its own point; after the win the party's model stands at its point again.
+TEST(Zorvanel1Battle, TheAttackersRunToTheirTargetsSwingAndRunHome) {
+  static const char *const kShots[4] = {"stand", "foe_hits", "party_hits", "home"};
+  auto shots = std::make_shared<std::vector<ModelShot>>(4);
+  const zt::RunResult r = model_fight(
+      {{kShots[0], out_has("(ID=1) 1/1")}, {kShots[1], reacted(0)}, {kShots[2], reacted(3)},
+       {kShots[3], out_has("** PL Win!\n")}},
+      [shots](const std::string &dir) {
+        for (int i = 0; i < 4; ++i) (*shots)[i] = model_shot(dir + "/" + kShots[i] + ".ppm");
+      });
+  const std::string &out = r.out;
+  // Slot 3 (the foe) acts first, then slot 0 (kind 1): each runs, attacks,
+  // its target reacts, it runs home and ends its turn, in frame order.
+  const std::string swing = "** MotSet: Mot=" + std::to_string(zt::BATTLE_SWING) + " Pack=0 flag=0 ";
+  const std::string hit = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
+  const struct {
+    int attacker, target;
+    const char *pick;
+  } turns[] = {{3, 0, "(ID=42) 1/1"}, {0, 3, "(ID=1) 1/1"}};
+  for (const auto &t : turns) {
+    const int run = command_frame(out, t.attacker, "MOVECHA"), atk = command_frame(out, t.attacker, "ATK"),
+              react = command_frame(out, t.target, "DMG"), back = command_frame(out, t.attacker, "MOVEPOS"),
+              end = command_frame(out, t.attacker, "END");
+    EXPECT_GE(run, 0) << out;
+    EXPECT_LT(run, atk) << t.attacker;
+    EXPECT_LT(atk, react) << t.attacker;
+    EXPECT_LT(react, back) << t.attacker;
+    EXPECT_LT(back, end) << t.attacker;
+    // The run's motions, the swing with its hit event, the reaction, the
+    // motions home.
+    const size_t from = out.find(t.pick);
+    ASSERT_NE(from, std::string::npos) << out;
+    EXPECT_EQ(zt::missing_in_order(out.substr(from), {"MOVECHA", "** MotSet: Mot=13 ", "** MotSet: Mot=17 ", " ATK ",
+                                                      swing, hit, " DMG\n", "MOVEPOS", "** MotSet: Mot=18 ",
+                                                      "** MotSet: Mot=22 ", " END\n"}),
+              "")
+        << out.substr(from);
+    // The target's reaction, the next motion set: damage, heavy damage or
+    // knocked down, by the hit.
+    const size_t dmg = out.find(" DMG\n", from);
+    std::smatch m;
+    const std::string after = dmg == std::string::npos ? "" : out.substr(dmg);
+    ASSERT_TRUE(std::regex_search(after, m, std::regex("\\*\\* MotSet: Mot=([0-9]+) "))) << after.substr(0, 400);
+    const int reaction = std::stoi(m[1].str());
+    EXPECT_TRUE(reaction == 4 || reaction == 5 || reaction == 38) << after.substr(0, 400);
+  }
+  EXPECT_NE(out.find("** PL Win!\n"), std::string::npos) << out;
+  for (int i = 0; i < 4; ++i) {
+    const ModelShot &s = (*shots)[i];
+    ASSERT_TRUE(s.read) << kShots[i];
+    ASSERT_GE(s.ten.n, 2000) << kShots[i];
+    ASSERT_GE(s.yuka.n, 2000) << kShots[i];
+  }
+  const ModelShot &stand = (*shots)[0], &foe_hits = (*shots)[1], &party_hits = (*shots)[2], &home = (*shots)[3];
+  const Projection p = fit_to_walls(stand.ten, stand.yuka);
+  const ScreenBox party_home = unit_box(p, kPartyX, kUnitsZ), foe_home = unit_box(p, kFoeX, kUnitsZ);
+  // Far apart at their points.
+  EXPECT_TRUE(blob_near(stand.party, party_home, 6)) << box_text(stand.party);
+  EXPECT_TRUE(blob_near(stand.foe, foe_home, 6)) << box_text(stand.foe);
+  EXPECT_GT(stand.foe.x0 - stand.party.x1, 30) << "apart";
+  // Side by side (the attacker's box touching or over its target's).
+  auto next_to = [](const Blob &a, const Blob &b) { return a.n > 0 && b.n > 0 && a.x0 <= b.x1 + 4 && b.x0 <= a.x1 + 4; };
+  EXPECT_TRUE(next_to(foe_hits.foe, foe_hits.party)) << box_text(foe_hits.foe) << " by " << box_text(foe_hits.party);
+  EXPECT_LT(foe_hits.foe.x1, stand.foe.x0) << "the foe left its point";
+  EXPECT_NEAR(foe_hits.party.x0, party_home.x0, 8) << "the target stays at its point";
+  EXPECT_TRUE(next_to(party_hits.party, party_hits.foe)) << box_text(party_hits.party) << " by "
+                                                         << box_text(party_hits.foe);
+  EXPECT_GT(party_hits.party.x0, stand.party.x1) << "the party's unit left its point";
+  EXPECT_NEAR(party_hits.foe.x0, foe_home.x0, 8) << "the target stays at its point";
+  // Home again once the battle is won.
+  EXPECT_TRUE(blob_near(home.party, party_home, 6)) << box_text(home.party);
+}
+
+// The won battle against the foe kind with gains: its experience, money,
+// points and sure drop are logged, and once the event's field is back its
+// autosave holds them: kind 1's experience and points, the money, the
+// dropped item in the inventory, the foe's kind in the monster database.
+TEST(Zorvanel1Battle, TheFoesGainsReachTheAutosaveAfterTheWonBattle) {
+  auto save = std::make_shared<std::string>();
+  const zt::RunResult r = model_fight(
+      {}, [save](const std::string &dir) { *save = zt::read_file(save_file(dir + "/../autosave", 0)); });
+  const std::string &out = r.out;
+  char gains[64];
+  snprintf(gains, sizeof gains, "** Exp = %d Money = %d\n", zt::KELDROSA_MODEL_FOE_EXP, zt::KELDROSA_MODEL_FOE_MONEY);
+  char item[48];
+  snprintf(item, sizeof item, "** 0: grp=0 item=%d\n", zt::KELDROSA_MODEL_FOE_ITEM);
+  ASSERT_EQ(zt::missing_in_order(out, {"** DEAD! ->42 /TID=3\n", "** PL Win!\n", gains, "** Tp = ", item,
+                                       "** Result End\n", "** Battle End! **\n"}),
+            "")
+      << out;
+  EXPECT_TRUE(field_back_then_autosave(r.err)) << r.err;
+  // The event timer's bonus, when the fight ends on it, multiplies the points.
+  int mul = 1;
+  std::smatch m;
+  if (std::regex_search(out, m, std::regex("\\*\\* POINT up: EventTimer B \\(x([0-9]+)\\)\n")))
+    mul = std::stoi(m[1].str());
+  const int tp = zt::KELDROSA_MODEL_FOE_TP * mul;
+  EXPECT_NE(out.find("** Tp = " + std::to_string(tp) + " Ep = 0 Sp = 0\n"), std::string::npos) << out;
+  ASSERT_EQ(save->size(), sizeof(sSaveData)) << r.err;
+  const sSaveData &d = *(const sSaveData *)save->data();
+  // A new game starts kind 1 with its level's experience of the disc's
+  // table (level 1) and a purse of 1,000.
+  const std::string batdat = zt::keldrosa_batdat();
+  s32 start_exp = 0;
+  const u32 table = zt::header_word(batdat, 2 + zt::BAT_EXP);
+  ASSERT_LE(table + 8, batdat.size());
+  memcpy(&start_exp, &batdat[table + 4 * 1], 4);
+  const PlChaData &kind1 = *(const PlChaData *)d.plChaData[0];
+  EXPECT_EQ(kind1.exp, start_exp + zt::KELDROSA_MODEL_FOE_EXP);
+  EXPECT_EQ(kind1.TPts, tp);
+  EXPECT_EQ(d.money, 1000u + zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
+  const int bit = zt::KELDROSA_MODEL_FOE - 34;
+  EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
+}
+
+}  // namespace
+
+namespace {
+
 // A title's mod-option record, as mod-options.dat holds it.
 std::string mod_options_record(u8 difficulty, bool battle_speed) {
   sModOptions o;

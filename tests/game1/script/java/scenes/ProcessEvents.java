@@ -59,3 +59,13 @@ class MailEvent extends zorv.Scene {
     zorv.util.Runtime.mailExec(1);
   }
 }
+
+// Kind 1 at position 3 against monster set 2 (the battle models' foe,
+// also at 3): both stand in front of the arena's walls.
+class ModelFightEvent extends zorv.Scene {
+  public void play() {
+    zorv.util.Runtime.setPartyData(0x01010000, 1);
+    zorv.util.Runtime.setPartyData(0x00010002, 3);
+    zorv.util.Runtime.execBattle(1, 2);
+  }
+}

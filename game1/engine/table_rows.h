@@ -1,0 +1,21 @@
+// Rows for the game's own tables that this build does not carry (the
+// release program's data), given by a test file: ZORV_PC_TEST_TABLES names
+// it, one row a line, `table id value`, `#` starts a comment. An id is a
+// number or `kind/variant` (kind | variant << 16). The tables asked for:
+//   unit_model, wpn_model   the model id of a unit kind, of a weapon
+//   pc_pack, wpn_pack       a party pack name (kind/variant), a weapon pack
+//   motion, vave_prefix     a motion base name by entry, a V.A.V.E. prefix
+//   item, unit_name         an item's name, a unit kind's name
+//   se_base                 the sound base name of a unit kind
+//   leader_code             the two-letter code of leader 0-6
+// A row the file does not give is no row: the game's own table answers.
+#pragma once
+#include "platform/core/types.h"
+
+// The row's text (at most 63 characters), null when the file has none.
+const char *table_row_text(const char *table, s32 id);
+// The row's number (decimal or 0x hex) into `out`; false when there is none
+// or its value is not a number.
+bool table_row_number(const char *table, s32 id, s32 *out);
+// Tests: rows from `text` instead of the file's (null: the file's again).
+void table_rows_for_tests(const char *text);
