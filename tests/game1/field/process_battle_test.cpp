@@ -1532,3 +1532,64 @@ TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gains a won battle logs as its result screen opens.
+struct Gains {
+  long exp = -1, money = -1, tp = -1;
+};
+Gains gains_in(const std::string &out) {
+  std::smatch m;
+  Gains g;
+  if (std::regex_search(out, m, std::regex("\\*\\* Exp = ([0-9]+) Money = ([0-9]+)\n")))
+    g.exp = std::stol(m[1].str()), g.money = std::stol(m[2].str());
+  if (std::regex_search(out, m, std::regex("\\*\\* Tp = ([0-9]+) Ep = "))) g.tp = std::stol(m[1].str());
+  return g;
+}
+
+// The event timer's bonus on a fallen foe's points, 1 when none.
+long timer_bonus(const std::string &out) {
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("\\*\\* POINT up: EventTimer B \\(x([0-9]+)\\)\n")) ? std::stol(m[1].str())
+                                                                                                   : 1;
+}
+
+// The battle models' foe kind (its gains record: zt::KELDROSA_MODEL_FOE_*),
+// fought through the scene ModelFightEvent with the models' rows, on a new
+// game whose mod-options.dat leaves the difficulty at "Original", then on
+// one that selects Easy: the logged gains are the record's, then its
+// points times 4 and its money times 6.
+TEST(Zorvanel1Battle, OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes) {
+  zt::TempDir dir;
+  const std::string tables = dir / "tables.txt";
+  ASSERT_TRUE(zt::write_file(tables, zt::battle_model_rows()));
+  auto run = [&](u8 difficulty) {
+    const std::string options = dir / ("options" + std::to_string(difficulty) + ".dat");
+    EXPECT_TRUE(zt::write_file(options, mod_options_record(difficulty, false)));
+    auto n = std::make_shared<int>(0);
+    return fight(
+        [n](const std::string &control, long, const std::string &) {
+          append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        },
+        [](const std::string &err) { return err.find("battle: result screen closed") != std::string::npos; },
+        false, false, nullptr, 0, "ModelFightEvent", 0,
+        {{"ZORV_MOD_OPTIONS", options}, {"ZORV_PC_TEST_TABLES", tables}});
+  };
+  const zt::RunResult original = run(0), easy = run(1);
+  const std::string foe = std::to_string(zt::KELDROSA_MODEL_FOE);
+  for (const zt::RunResult *r : {&original, &easy})
+    EXPECT_EQ(zt::missing_in_order(r->out, {"** map=1 monsSet=2/", "** Create (ID=" + foe + ")", "** DEAD! ->" + foe + " ",
+                                             "** PL Win!\n", "** Exp = ", "** Result End\n"}),
+              "")
+        << r->out;
+  const Gains o = gains_in(original.out), e = gains_in(easy.out);
+  EXPECT_EQ(o.exp, zt::KELDROSA_MODEL_FOE_EXP) << original.out;
+  EXPECT_EQ(o.money, zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(o.tp, zt::KELDROSA_MODEL_FOE_TP * timer_bonus(original.out));
+  EXPECT_EQ(e.exp, 4 * zt::KELDROSA_MODEL_FOE_EXP) << easy.out;
+  EXPECT_EQ(e.money, 6 * zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(e.tp, 4 * zt::KELDROSA_MODEL_FOE_TP * timer_bonus(easy.out));
+}
+
+}  // namespace
