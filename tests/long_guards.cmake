@@ -110,3 +110,9 @@ set_tests_properties(Zorvanel1Battle.AfterAnEncounterTheFieldsCameraIsTheOneItHa
 set_tests_properties(Zorvanel1Battle.TheBattlesPictureGrowsFromTheMiddleOfTheSwirl PROPERTIES TIMEOUT 300)
 # The weapon trail's fight in shots every 3 frames, a new game walked to the event's battle first.
 set_tests_properties(Zorvanel1Battle.TheWeaponEffectsTrailShowsBehindTheSwing PROPERTIES TIMEOUT 300)
+# Two battles on new games, one at each battle speed.
+set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 600)
+# Six turn cycles of five units in shots every 5 frames.
+set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 600)
+# Two won battles against the models' foe, on "Original" and on Easy.
+set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 600)

@@ -1463,6 +1463,71 @@ TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
   EXPECT_GT(dx * dx + dy * dy + dz * dz, 1.0f) << m.str() << " / " << before;
 }
 
+// A title's mod-option record, as mod-options.dat holds it.
+std::string mod_options_record(u8 difficulty, bool battle_speed) {
+  sModOptions o;
+  memset(&o, 0, sizeof o);
+  o.marker = PC_MOD_MARKER;
+  o.difficulty = difficulty;
+  o.battleSpeed = battle_speed ? 1 : 0;
+  return std::string((const char *)&o, sizeof o);
+}
+
+// The battle proper's length as the battle logs it at its decision: frames
+// drawn and vertical blanks, -1 each when not logged.
+struct Decided {
+  long frames = -1, vsyncs = -1;
+};
+Decided decided_in(const std::string &err) {
+  std::smatch m;
+  if (!std::regex_search(err, m, std::regex("battle: decided after ([0-9]+) frames, ([0-9]+) vsyncs"))) return {};
+  return {std::stol(m[1].str()), std::stol(m[2].str())};
+}
+
+bool decided(const std::string &err) { return err.find("battle: decided after ") != std::string::npos; }
+
+// The fight against the stronger foe needs no press: it takes the first
+// turn and fells kind 1. Fought on a new game whose mod-options.dat
+// (ZORV_MOD_OPTIONS) leaves battle speed off, then sets it: the same
+// battle, its loads left out of the count, is decided in about half the
+// frames (the log line's count; its vertical blanks are the host's pace).
+TEST(Zorvanel1Battle, WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
+  zt::TempDir dir;
+  auto run = [&dir](bool speed) {
+    const std::string path = dir / (speed ? "fast.dat" : "plain.dat");
+    EXPECT_TRUE(zt::write_file(path, mod_options_record(0, speed)));
+    auto n = std::make_shared<int>(0);
+    return fight(
+        [n](const std::string &control, long, const std::string &out) {
+          // Only should the party's turn come (the checks below fail then):
+          // its attacks end the battle.
+          if (out.find("(ID=1) 1/1") != std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        },
+        decided, true, false, nullptr, 0, "FightEvent", 0, {{"ZORV_MOD_OPTIONS", path}});
+  };
+  const zt::RunResult plain = run(false), fast = run(true);
+  for (const zt::RunResult *r : {&plain, &fast}) {
+    EXPECT_EQ(zt::missing_in_order(r->out, {"** Battle Start! **\n", "(ID=10) 1/1", "** think Atk (3) ** 1000\n",
+                                             "** DEAD! ->1 "}),
+              "")
+        << r->out;
+    EXPECT_EQ(r->out.find("(ID=1) 1/1"), std::string::npos) << "no press was needed\n" << r->out;
+  }
+  const Decided p = decided_in(plain.err), f = decided_in(fast.err);
+  ASSERT_GT(p.frames, 0) << plain.err;
+  ASSERT_GT(f.frames, 0) << fast.err;
+  // Two steps a drawn frame: the same steps in half the frames, give or
+  // take the frame the decision falls in.
+  EXPECT_LE(f.frames, p.frames / 2 + 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+  EXPECT_GE(f.frames, p.frames / 2 - 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+  // Each drawn frame waits for its vertical blank; how many more a frame
+  // takes is the host's load, so the blanks are only reported.
+  EXPECT_GE(p.vsyncs, p.frames);
+  EXPECT_GE(f.vsyncs, f.frames);
+  RecordProperty("frames", std::to_string(p.frames) + " at 1x, " + std::to_string(f.frames) + " at 2x");
+  RecordProperty("vsyncs", std::to_string(p.vsyncs) + " at 1x, " + std::to_string(f.vsyncs) + " at 2x");
+}
+
 }  // namespace
 
 namespace {
@@ -1514,6 +1579,160 @@ TEST(Zorvanel1Battle, TheBattlesPictureGrowsFromTheMiddleOfTheSwirl) {
   EXPECT_LT(reveals->front().width, 100) << seen;
   EXPECT_GT(reveals->back().width, reveals->front().width + 60) << seen;
   EXPECT_GT(reveals->back().height, reveals->front().height + 60) << seen;
+}
+
+// The turn-order icons a pick leaves standing, by its "** Pick=..." line:
+// after pick k of a cycle of n, the entries still to come, in slots 1 to
+// n - k (the one picked is cleared from the front slot).
+struct Pick {
+  int kind, k, n;
+};
+std::vector<Pick> picks_in(const std::string &out) {
+  std::vector<Pick> picks;
+  const std::regex line("\\*\\* Pick=[0-9A-F]+\\(ID=([0-9]+)\\) ([0-9]+)/([0-9]+)\n");
+  for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i)
+    picks.push_back({std::stoi((*i)[1].str()), std::stoi((*i)[2].str()), std::stoi((*i)[3].str())});
+  return picks;
+}
+
+// On the disc with four foes: five units make a turn stock of three a
+// cycle, and kind 1 (slower than the foes) is not among the first three,
+// so no press is needed before its turn. Shots every 5 frames with the
+// panel in place show the icons' slots (each a 24 x 28 frame of the
+// fixture's status colour: slot 1 at (415, 358), slot 2 at (440, 358),
+// 4 pixels higher for the current target) as the pick lines say: two icons after a cycle's first pick, the one in
+// slot 2 moved to slot 1 after the second, none after the third, and two
+// again when the next cycle starts; the run ends on kind 1's turn.
+TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
+  struct Shot {
+    long frame;
+    int panel_top, slot1, slot2;
+  };
+  struct Seen {
+    long party_turn = -1, last = -1;
+    std::vector<Shot> shots;
+  };
+  auto seen = std::make_shared<Seen>();
+  const zt::RunResult r = fight(
+      [seen](const std::string &, long f, const std::string &out) {
+        seen->last = f;
+        if (seen->party_turn >= 0) return;
+        const std::vector<Pick> picks = picks_in(out);
+        if (std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; })) seen->party_turn = f;
+      },
+      // Kind 1's turn waits: shots of it, then the end.
+      [seen](const std::string &) { return seen->party_turn >= 0 && seen->last >= seen->party_turn + 90; }, false,
+      false,
+      [seen](const std::string &dir) {
+        const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
+          seen->shots.push_back({std::stol(name.substr(6)), drum.n > 0 ? drum.y0 : -1,
+                                 pixels_of(p, zt::HUD_STAT_RGB, 415, 354, 438, 385),
+                                 pixels_of(p, zt::HUD_STAT_RGB, 440, 354, 463, 385)});
+        }
+      },
+      5, "FightEvent", 0, {}, 4);
+  const std::vector<Pick> picks = picks_in(r.out);
+  ASSERT_GE(picks.size(), 4u) << r.out;
+  ASSERT_NE(r.out.find("** Make Max=3 Num=3 **\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("** DEAD!"), std::string::npos) << "no unit fell\n" << r.out;
+  // The picks up to kind 1's turn, the first cycle's three foes among them.
+  std::vector<int> want;  // icons standing after each pick, repeats merged
+  for (const Pick &p : picks) {
+    ASSERT_EQ(p.n, 3) << "five units: three a cycle";
+    const int standing = p.n - p.k;
+    if (want.empty() || want.back() != standing) want.push_back(standing);
+    if (p.kind == 1) break;
+  }
+  ASSERT_GE(want.size(), 4u) << "a whole cycle and the next one's start\n" << r.out;
+  EXPECT_EQ(picks[0].kind, 10);
+  EXPECT_EQ(picks[1].kind, 10);
+  EXPECT_EQ(picks[2].kind, 10);
+  // The shots' icons, the shots of icons growing or on their way left out,
+  // repeats merged; the icons shown before the first pick (none) too.
+  const int full = 24 * 28 * 9 / 10, none = 24 * 28 / 10;
+  std::vector<int> shown;
+  int placed = 0;
+  for (const Shot &s : seen->shots) {
+    if (s.panel_top != 356) continue;
+    ++placed;
+    int standing = -1;
+    if (s.slot1 >= full && s.slot2 >= full) standing = 2;
+    else if (s.slot1 >= full && s.slot2 < none) standing = 1;
+    else if (s.slot1 < none && s.slot2 < none) standing = 0;
+    if (standing < 0 || (!shown.empty() && shown.back() == standing)) continue;
+    shown.push_back(standing);
+  }
+  ASSERT_GE(placed, 20) << "shots of the panel in its place";
+  if (!shown.empty() && shown.front() == 0) shown.erase(shown.begin());
+  std::string said, seen_text;
+  for (int n : want) said += std::to_string(n) + " ";
+  for (int n : shown) seen_text += std::to_string(n) + " ";
+  EXPECT_EQ(seen_text, said) << "icons standing after each pick, as the shots show them and as the picks say";
+}
+
+}  // namespace
+
+namespace {
+
+// The gains a won battle logs as its result screen opens.
+struct Gains {
+  long exp = -1, money = -1, tp = -1;
+};
+Gains gains_in(const std::string &out) {
+  std::smatch m;
+  Gains g;
+  if (std::regex_search(out, m, std::regex("\\*\\* Exp = ([0-9]+) Money = ([0-9]+)\n")))
+    g.exp = std::stol(m[1].str()), g.money = std::stol(m[2].str());
+  if (std::regex_search(out, m, std::regex("\\*\\* Tp = ([0-9]+) Ep = "))) g.tp = std::stol(m[1].str());
+  return g;
+}
+
+// The event timer's bonus on a fallen foe's points, 1 when none.
+long timer_bonus(const std::string &out) {
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("\\*\\* POINT up: EventTimer B \\(x([0-9]+)\\)\n")) ? std::stol(m[1].str())
+                                                                                                   : 1;
+}
+
+// The battle models' foe kind (its gains record: zt::KELDROSA_MODEL_FOE_*),
+// fought through the scene ModelFightEvent with the models' rows, on a new
+// game whose mod-options.dat leaves the difficulty at "Original", then on
+// one that selects Easy: the logged gains are the record's, then its
+// points times 4 and its money times 6.
+TEST(Zorvanel1Battle, OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes) {
+  zt::TempDir dir;
+  const std::string tables = dir / "tables.txt";
+  ASSERT_TRUE(zt::write_file(tables, zt::battle_model_rows()));
+  auto run = [&](u8 difficulty) {
+    const std::string options = dir / ("options" + std::to_string(difficulty) + ".dat");
+    EXPECT_TRUE(zt::write_file(options, mod_options_record(difficulty, false)));
+    auto n = std::make_shared<int>(0);
+    return fight(
+        [n](const std::string &control, long, const std::string &) {
+          append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        },
+        [](const std::string &err) { return err.find("battle: result screen closed") != std::string::npos; },
+        false, false, nullptr, 0, "ModelFightEvent", 0,
+        {{"ZORV_MOD_OPTIONS", options}, {"ZORV_PC_TEST_TABLES", tables}});
+  };
+  const zt::RunResult original = run(0), easy = run(1);
+  const std::string foe = std::to_string(zt::KELDROSA_MODEL_FOE);
+  for (const zt::RunResult *r : {&original, &easy})
+    EXPECT_EQ(zt::missing_in_order(r->out, {"** map=1 monsSet=2/", "** Create (ID=" + foe + ")", "** DEAD! ->" + foe + " ",
+                                             "** PL Win!\n", "** Exp = ", "** Result End\n"}),
+              "")
+        << r->out;
+  const Gains o = gains_in(original.out), e = gains_in(easy.out);
+  EXPECT_EQ(o.exp, zt::KELDROSA_MODEL_FOE_EXP) << original.out;
+  EXPECT_EQ(o.money, zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(o.tp, zt::KELDROSA_MODEL_FOE_TP * timer_bonus(original.out));
+  EXPECT_EQ(e.exp, 4 * zt::KELDROSA_MODEL_FOE_EXP) << easy.out;
+  EXPECT_EQ(e.money, 6 * zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(e.tp, 4 * zt::KELDROSA_MODEL_FOE_TP * timer_bonus(easy.out));
 }
 
 }  // namespace
