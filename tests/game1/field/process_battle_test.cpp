@@ -19,6 +19,7 @@
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
+#include "support/battle_sound.h"
 #include "support/class_pack.h"
 #include "game1/battle/presentation/mef.h"
 #include "support/effect_file.h"
@@ -57,9 +58,11 @@ void set_tech_field(std::string &batdat, int tech, size_t field, u32 value, size
 
 // `foes`: monster set 1 holds that many of kind 10; `stream_first` as
 // missile_effect_files'; `tech_hits` above 0: technique 3 is of that many
-// hits, whose damage lands.
+// hits, whose damage lands; `more` (if any) changes the first archive's
+// files last.
+using DiscFiles = std::function<void(std::vector<zt::ArcFile> &)>;
 zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0,
-                        int foes = 1, bool stream_first = false, int tech_hits = 0) {
+                        int foes = 1, bool stream_first = false, int tech_hits = 0, const DiscFiles &more = nullptr) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files) {
@@ -76,6 +79,7 @@ zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "Fig
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == scene + ".class") files.push_back({"scene/" + scene + ".evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1005.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script " + scene})});
+  if (more) more(files);
   return disc;
 }
 
@@ -97,15 +101,16 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 // `scene` is the event's script;
 // `shots` (if any) reads the run's shots folder before it goes (the
 // autosaves are in "../autosave" beside it), with a shot every `shot_every`
-// frames when that is above 0; `foes` and `tech_hits` as fight_disc's;
-// `stream_first` plays the missile effect's variant whose stream leaves first.
+// frames when that is above 0; `foes`, `tech_hits` and `more` as
+// fight_disc's; `stream_first` plays the missile effect's variant whose
+// stream leaves first.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
                     const std::string &scene = "FightEvent", int foe_effect = 0,
                     const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1,
-                    bool stream_first = false, int tech_hits = 0) {
-  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits), false);
+                    bool stream_first = false, int tech_hits = 0, const DiscFiles &more = nullptr) {
+  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits, more), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   for (const auto &e : env) g.o.env.push_back(e);
@@ -181,6 +186,24 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   }
 }
 
+// The tenths of a second of the sound output (stereo 16-bit frames at
+// 48 kHz), each heard or not.
+constexpr size_t SOUND_TENTH = 4800 * 4;
+bool tenth_heard(const std::string &sound, size_t b) {
+  int m = 0;
+  for (size_t i = b * SOUND_TENTH; i + 1 < (b + 1) * SOUND_TENTH && i + 1 < sound.size(); i += 2)
+    m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
+  return m > 500;
+}
+// The share of the whole tenths between two points of the output that are
+// heard (-1 for none).
+double heard_share(const std::string &sound, size_t from, size_t to) {
+  size_t blocks = 0, loud = 0;
+  for (size_t b = from / SOUND_TENTH; (b + 1) * SOUND_TENTH <= std::min(to, sound.size()); ++b, ++blocks)
+    loud += tenth_heard(sound, b);
+  return blocks ? (double)loud / (double)blocks : -1.0;
+}
+
 // The ordinary battle's music is read during the entry, handed to the sound
 // driver and started: the sound output, silent on the field before, holds
 // the music's phrase from then on; the foe's fall wins the battle and the
@@ -214,19 +237,7 @@ TEST(Zorvanel1Battle, TheBattleMusicStartsAndTheJingleFollowsTheWin) {
   ASSERT_EQ(marks->size(), 2u);
   const std::string sound = zt::read_file(dump);
   ASSERT_GT(sound.size(), (size_t)(*marks)[0]);
-  // The share of the tenths of a second between two points of the output
-  // (stereo 16-bit frames at 48 kHz) that are heard.
-  auto heard = [&](size_t from, size_t to) {
-    constexpr size_t TENTH = 4800 * 4;
-    size_t blocks = 0, loud = 0;
-    for (size_t b = from / TENTH; (b + 1) * TENTH <= std::min(to, sound.size()); ++b, ++blocks) {
-      int m = 0;
-      for (size_t i = b * TENTH; i < (b + 1) * TENTH; i += 2)
-        m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
-      loud += m > 500;
-    }
-    return blocks ? (double)loud / (double)blocks : -1.0;
-  };
+  auto heard = [&](size_t from, size_t to) { return heard_share(sound, from, to); };
   const double field = heard(0, (size_t)(*marks)[0]), music = heard((size_t)(*marks)[0], (size_t)(*marks)[1]),
                jingle = heard((size_t)(*marks)[1], (size_t)(*marks)[1] + 48000 * 4);  // its first second
   EXPECT_LT(field, 0.3) << "before the music, a sound now and then";
@@ -1363,6 +1374,145 @@ TEST(Zorvanel1Battle, TheFoesGainsReachTheAutosaveAfterTheWonBattle) {
   EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
   const int bit = zt::KELDROSA_MODEL_FOE - 34;
   EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
+}
+
+}  // namespace
+
+namespace {
+
+// The battle models' fight: the scene ModelFightEvent (kind 1 against the
+// model foe), the rows the game's own tables lack written to a tables file
+// in `dir` with `more` rows after them; the run's env with `env` before it.
+std::vector<std::pair<std::string, std::string>> model_fight_env(
+    const zt::TempDir &dir, const std::string &more = "", std::vector<std::pair<std::string, std::string>> env = {}) {
+  const std::string rows = dir / "tables.txt";
+  EXPECT_TRUE(zt::write_file(rows, zt::battle_model_rows() + more));
+  env.push_back({"ZORV_PC_TEST_TABLES", rows});
+  return env;
+}
+constexpr const char *kModelFight = "ModelFightEvent";
+
+// The damage lines of the battle's log in order: each line's place, its
+// value (-1 for a miss) and the slot of the unit whose reaction follows it
+// (0 kind 1, 3 the foe; -1 when none follows).
+struct DamageLine {
+  size_t at;
+  int value, target;
+};
+std::vector<DamageLine> damage_lines(const std::string &out) {
+  const std::regex damage("\\*\\* (MISS !|(CRIT |DEF |STAT |WAKE )?HP DMG = ([0-9]+))\n");
+  const std::regex reaction("(^|\n) *[0-9]+: ([0-7])\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD|EVA)\n");
+  std::vector<DamageLine> lines;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), damage); m != std::sregex_iterator(); ++m) {
+    const size_t at = (size_t)m->position(0);
+    std::smatch r;
+    const std::string after = out.substr(at);
+    const int target = std::regex_search(after, r, reaction) ? std::stoi(r[2].str()) : -1;
+    lines.push_back({at, (*m)[3].matched ? std::stoi((*m)[3].str()) : -1, target});
+  }
+  return lines;
+}
+
+// Kind 1 and the model foe have sound codes (rows se_base) and their bank
+// containers on the disc; the battle music is left out. Of all their banks
+// only the first normal attack's hit sounds are heard.
+constexpr int kPartySounds = 0x70, kFoeSounds = 0x78;
+constexpr const char *kSoundRows = "se_base 1 fxpc\nse_base 42 fxen\n";
+void unit_sound_files(std::vector<zt::ArcFile> &files) {
+  files.push_back({"keldrosa/snd/sed/fxpc.bin", zt::battle_unit_sounds(kPartySounds)});
+  files.push_back({"keldrosa/snd/sed/fxen.bin", zt::battle_unit_sounds(kFoeSounds)});
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const zt::ArcFile &f) { return f.path.rfind("keldrosa/snd/smd/", 0) == 0; }),
+              files.end());
+}
+
+// Each side's swing: as the attack starts, its attack bank goes to the
+// driver (the printed ids are the bank's numbers); the motion's hit event
+// (frame BATTLE_SWING_HIT) plays the bank's hit sound 2 in that frame, before
+// the hit's damage line and the target's reaction (a miss plays none). The
+// driver keys a voice for each hit sound; the sound output, silent from the
+// battle's start up to the first, is heard as each is played.
+TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
+  zt::TempDir dir;
+  const std::string dump = dir / "out.raw";
+  const std::string hit_sound = " id=3 no=2 ";
+  // At each step: the output's length and the hit sounds played so far.
+  struct Step {
+    long bytes;
+    size_t plays;
+  };
+  auto steps = std::make_shared<std::vector<Step>>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n, steps, dump, hit_sound](const std::string &control, long, const std::string &out) {
+        steps->push_back({file_bytes(dump), zt::occurrences(out, hit_sound)});
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false, nullptr, 0,
+      kModelFight, 0, model_fight_env(dir, kSoundRows, {{"ZORV_PC_AUDIO_DUMP", dump}, {"ZORV_PC_AUDIO_STATS", "1"}}),
+      1, false, 1, unit_sound_files);
+  const std::string &out = r.out, &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\sed\\fxpc.bin",
+                                        "data\\keldrosa\\snd\\sed\\fxen.bin", "** PL Win!\n"}),
+            "")
+      << out;
+  // Each swing: its hit event, then in the same frame (no unit's command
+  // line between) the hit sound of its side's bank, then the damage line.
+  const std::string swing = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
+  const std::vector<DamageLine> lines = damage_lines(out);
+  ASSERT_EQ(lines.size(), 2u) << out;
+  size_t from = 0, played = 0;
+  for (const DamageLine &l : lines) {
+    const size_t hit = out.rfind(swing, l.at);
+    ASSERT_NE(hit, std::string::npos) << out;
+    ASSERT_GE(hit, from) << "each damage line after its own swing\n" << out;
+    // The foe's swing hits kind 1 (slot 0) from driver bank 2, kind 1's the
+    // foe from bank 1; each bank was sent before.
+    const std::string sent = l.target == 0 ? "** sndSeTrans: " + std::to_string(kFoeSounds + zt::BATTLE_UNIT_ATTACK_BANK)
+                                           : "** sndSeTrans: " + std::to_string(kPartySounds + zt::BATTLE_UNIT_ATTACK_BANK);
+    EXPECT_NE(out.substr(from, hit - from).find(sent + " "), std::string::npos) << sent << "\n" << out;
+    const std::string between = out.substr(hit, l.at - hit);
+    EXPECT_EQ(between.find(")(ERR) AP="), std::string::npos) << between;
+    const std::string sound = "<< SE Play bank=" + std::string(l.target == 0 ? "2" : "1") + hit_sound;
+    if (l.value >= 0) {
+      EXPECT_EQ(zt::occurrences(between, sound), 1u) << between;
+      ++played;
+    } else {
+      EXPECT_EQ(zt::occurrences(between, hit_sound), 0u) << "a miss plays no hit sound\n" << between;
+    }
+    from = l.at;
+  }
+  ASSERT_EQ(zt::occurrences(out, hit_sound), played) << out;
+  ASSERT_GE(played, 1u);
+  // The driver's voices keyed from the battle's set-up to the result
+  // screen's end, by the output statistics of each second: one at least
+  // for each hit sound.
+  const size_t start = err.find(kBattleSetUp), end = err.find("battle: result screen closed");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string battle = err.substr(start, end - start);
+  const std::regex keyed("audio: t=[0-9]+ s: key-ons ([0-9]+),");
+  size_t voices = 0;
+  for (auto m = std::sregex_iterator(battle.begin(), battle.end(), keyed); m != std::sregex_iterator(); ++m)
+    voices += std::stoul((*m)[1].str());
+  EXPECT_GE(voices, played) << battle;
+  // The output: silent from the first step up to the last one before the
+  // first hit sound was seen, heard in the second or so after each.
+  const std::string sound = zt::read_file(dump);
+  ASSERT_GE(steps->size(), 2u);
+  auto heard_in = [&sound](long from_bytes, long to_bytes) {
+    for (size_t b = (size_t)std::max(0L, from_bytes) / SOUND_TENTH; b * SOUND_TENTH < (size_t)to_bytes; ++b)
+      if (tenth_heard(sound, b)) return true;
+    return false;
+  };
+  for (size_t k = 1; k <= played; ++k) {
+    size_t seen = 1;
+    while (seen < steps->size() && (*steps)[seen].plays < k) ++seen;
+    ASSERT_LT(seen, steps->size()) << "hit sound " << k;
+    const long before = (*steps)[seen - 1].bytes - 2 * (long)SOUND_TENTH;
+    if (k == 1) EXPECT_FALSE(heard_in((*steps)[0].bytes, before)) << "silent before the first hit sound";
+    EXPECT_TRUE(heard_in(before, (*steps)[seen].bytes + 10 * (long)SOUND_TENTH)) << "hit sound " << k << " heard";
+  }
 }
 
 }  // namespace
