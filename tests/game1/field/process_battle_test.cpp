@@ -1392,6 +1392,15 @@ std::vector<std::pair<std::string, std::string>> model_fight_env(
 }
 constexpr const char *kModelFight = "ModelFightEvent";
 
+// Field `field` (of `size` bytes) of record `id` of a batdat.bin's table.
+void set_record_field(std::string &batdat, zt::BatTable t, int id, size_t field, u32 value, size_t size) {
+  u32 table;
+  memcpy(&table, &batdat[8 + 4 * t], 4);
+  const size_t at = table + (size_t)(id - zt::bat_first_id(t)) * zt::bat_record_size(t) + field;
+  ASSERT_LE(at + size, batdat.size());
+  memcpy(&batdat[at], &value, size);
+}
+
 // The damage lines of the battle's log in order: each line's place, its
 // value (-1 for a miss) and the slot of the unit whose reaction follows it
 // (0 kind 1, 3 the foe; -1 when none follows).
@@ -1411,6 +1420,80 @@ std::vector<DamageLine> damage_lines(const std::string &out) {
     lines.push_back({at, (*m)[3].matched ? std::stoi((*m)[3].str()) : -1, target});
   }
   return lines;
+}
+
+// Kind 1 and the model foe fight with the skeleton that has a head (the
+// damage null); technique 3 is of one hit, whose damage lands on the
+// swing's hit frame. Each damage line's number shows in the shots, one every
+// 5 frames, over its target's head: the digits (the status palette's colour
+// doubled by white) in the arena's part of the picture (below the status
+// windows, above the panel) make one run of shots a damage line, in the
+// lines' order; in each run they stand centred over their target's box and
+// above its top, bounce, and are as wide as the damage's digits.
+TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
+  constexpr int TOP = 60, BOTTOM = 340;
+  struct Shot {
+    long frame;
+    Blob digits, party, foe;
+  };
+  zt::TempDir dir;
+  auto shots = std::make_shared<std::vector<Shot>>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
+      [shots](const std::string &d) {
+        const float digits[4] = {2.0f * zt::HUD_STAT_RGB[0], 2.0f * zt::HUD_STAT_RGB[1], 2.0f * zt::HUD_STAT_RGB[2],
+                                 255};
+        for (const std::string &name : shots_in(d, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(d + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          shots->push_back({std::stol(name.substr(6)), blob_of(p, digits, 0, TOP, 511, BOTTOM),
+                            blob_of(p, zt::BATTLE_PARTY_RGBA), blob_of(p, zt::BATTLE_FOE_RGBA)});
+        }
+      },
+      5, kModelFight, 0, model_fight_env(dir), 1, false, 1,
+      [](std::vector<zt::ArcFile> &files) { zt::put_files(files, zt::battle_model_head_files()); });
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "(ID=42)", "** PL Win!\n"}), "") << r.out;
+  const std::vector<DamageLine> lines = damage_lines(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  // The runs of shots with digits.
+  std::vector<std::vector<Shot>> runs;
+  bool in_run = false;
+  for (const Shot &s : *shots) {
+    const bool shown = s.digits.n >= 40;
+    if (shown && !in_run) runs.emplace_back();
+    if (shown) runs.back().push_back(s);
+    in_run = shown;
+  }
+  ASSERT_EQ(runs.size(), lines.size()) << "a run of shots with a number for each damage line";
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const DamageLine &l = lines[i];
+    ASSERT_TRUE(l.target == 0 || l.target == 3) << r.out;
+    const std::vector<Shot> &run = runs[i];
+    EXPECT_GE(run.size(), 3u) << "run " << i;
+    int placed = 0, low = INT_MAX, high = INT_MIN;
+    for (const Shot &s : run) {
+      low = std::min(low, s.digits.y0), high = std::max(high, s.digits.y0);
+      if (l.value >= 0) {
+        const int digits = (int)std::to_string(l.value).size();
+        EXPECT_GE(s.digits.width(), 9 * digits) << "run " << i << " frame " << s.frame;
+        EXPECT_LE(s.digits.width(), 17 * digits) << "run " << i << " frame " << s.frame;
+      }
+      // Where the target's box shows (the other box may stand in front).
+      const Blob &box = l.target == 0 ? s.party : s.foe;
+      if (box.n < 400) continue;
+      ++placed;
+      const int cx = (s.digits.x0 + s.digits.x1) / 2, cy = (s.digits.y0 + s.digits.y1) / 2;
+      EXPECT_LE(std::abs(cx - (box.x0 + box.x1) / 2), box.width() * 3 / 4) << "run " << i << " frame " << s.frame;
+      EXPECT_LT(cy, box.y0) << "run " << i << " frame " << s.frame;
+      EXPECT_GT(cy, box.y0 - box.height()) << "run " << i << " frame " << s.frame;
+    }
+    EXPECT_GE(placed, 2) << "run " << i << ": shots with the target's box";
+    EXPECT_GE(high - low, 4) << "run " << i << ": the number bounces";
+  }
 }
 
 // Kind 1 and the model foe have sound codes (rows se_base) and their bank
@@ -1513,6 +1596,67 @@ TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
     if (k == 1) EXPECT_FALSE(heard_in((*steps)[0].bytes, before)) << "silent before the first hit sound";
     EXPECT_TRUE(heard_in(before, (*steps)[seen].bytes + 10 * (long)SOUND_TENTH)) << "hit sound " << k << " heard";
   }
+}
+
+// Item 1 with the technique effect and kind 1's side as its target (byte
+// 8): chosen through the command menu for kind 1 itself, the item plays its
+// effect, whose hit signal lands the heal ("** HP REC = 100"); the item's
+// command lasts as long as the effect, so it ends on the hit frame at the
+// earliest, after the heal.
+TEST(Zorvanel1Battle, AnItemsEffectLandsItsHealOnTheEffectsHitSignal) {
+  struct Press {
+    const char *line, *buttons;
+  };
+  static const Press kSteps[] = {{"(ID=1) 1/1", "CROSS/2"},
+                                 {"** MenuBat Open\n", "DOWN/2"},
+                                 {"** MenuBat Sel 1\n", "CIRCLE/2"},
+                                 {"** MenuItm Open 1\n", "CIRCLE/2"},
+                                 {"** MenuList Sel 1\n", "CIRCLE/2"}};
+  constexpr int STEPS = (int)(sizeof kSteps / sizeof kSteps[0]);
+  struct Step {
+    int n = 0;
+    long at = -1000;
+  };
+  auto st = std::make_shared<Step>();
+  auto healed = std::make_shared<bool>(false);
+  const zt::RunResult r = fight(
+      [st, healed](const std::string &control, long f, const std::string &out) {
+        const size_t heal = out.find("** HP REC = ");
+        *healed = heal != std::string::npos && out.find(")(ERR) AP=", heal) != std::string::npos;
+        if (st->n < STEPS && out.find(kSteps[st->n].line) != std::string::npos) {
+          append(control, kSteps[st->n++].buttons);
+          st->at = f;
+        } else if (st->n > 0 && out.find("** MENU_EXIT\n") == std::string::npos && f >= st->at + 60) {
+          // The last press was not taken: again.
+          append(control, kSteps[st->n - 1].buttons);
+          st->at = f;
+        }
+      },
+      [healed](const std::string &) { return *healed; }, false, false, nullptr, 0, "ItemFightEvent", 0, {}, 1, false,
+      0, [](std::vector<zt::ArcFile> &files) {
+        for (zt::ArcFile &f : files)
+          if (f.path == "keldrosa/batdat.bin") {
+            set_record_field(f.data, zt::BAT_ITM, 1, 16, kTechEffect, 2);
+            set_record_field(f.data, zt::BAT_ITM, 1, 8, 0x40, 1);  // one of the user's side
+          }
+        zt::put_files(files, zt::tech_effect_files(kTechEffect, "b_tec"));
+      });
+  const std::string &out = r.out;
+  ASSERT_EQ(zt::missing_in_order(out, {"** MenuItm Open 1\n", "** MenuList Sel 1\n", "TGTSET tid=0 tgt=0)",
+                                        "** MENU_EXIT\n", "ITEM tid=0 para=1\n", "** HP REC = 100\n"}),
+            "")
+      << out;
+  EXPECT_NE(r.err.find("effect: reading data/tavrosi/esd/b_tec.esd"), std::string::npos) << r.err;
+  const int start = effect_start(r.err, kTechEffect, 1);
+  ASSERT_GE(start, 0) << r.err;
+  const size_t used = out.find("ITEM tid=0 para=1\n");
+  std::smatch m;
+  const std::regex ended("\n *([0-9]+): 0\\)\\(ERR\\) AP= *[0-9]+ END\n");
+  const std::string after = out.substr(used);
+  ASSERT_TRUE(std::regex_search(after, m, ended)) << out;
+  EXPECT_GE(std::stoi(m[1].str()) - start, zt::TECH_EFFECT_HIT + 1) << out;
+  EXPECT_LT(after.find("** HP REC = 100\n"), (size_t)m.position(0)) << out;
+  EXPECT_EQ(zt::occurrences(out, "** HP REC = "), 1u) << out;
 }
 
 }  // namespace
