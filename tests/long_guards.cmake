@@ -104,3 +104,12 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 # idle pad twice, the calls run their seconds, and the title comes back; on a
 # loaded host the game runs at half its frame rate or less.
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
+
+# The battle process tests on the battle models' fixture added with the hit
+# sounds, the damage numbers and the item's effect: screenshots or the sound
+# output of a whole fight.
+set_tests_properties(
+  Zorvanel1Battle.TheHitSoundsReachTheDriverOnTheSwingsHitFrames
+  Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
+  Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
+  PROPERTIES TIMEOUT 300)
