@@ -683,16 +683,25 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
   EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
 }
 
+// The frame of the first reaction of slot `slot`'s unit to a hit, an
+// evasion included (a miss is timed as a hit is), or -1.
+int reply_frame(const std::string &out, int slot) {
+  std::smatch m;
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD|EVA)\n");
+  return std::regex_search(out, m, line) ? std::stoi(m[2].str()) : -1;
+}
+
 // Both sides fight with the technique whose effect is the technique
 // effect, and neither has its motion: the effect's hit signal times each
 // target's reaction (its frame, seen by the scenario the frame after the
-// effect's step), and the effect's camera key moves the battle camera's eye.
+// effect's step; an evasion as a hit), and the effect's camera key moves
+// the battle camera's eye.
 TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   auto n = std::make_shared<int>(0);
   auto reacted = std::make_shared<bool>(false);
   const zt::RunResult r = fight(
       [n, reacted](const std::string &control, long, const std::string &out) {
-        *reacted = reaction_frame(out, 3) >= 0;
+        *reacted = reply_frame(out, 3) >= 0;
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
       },
       [reacted](const std::string &) { return *reacted; }, false, true, nullptr, 0, "FightEvent", kTechEffect);
@@ -700,8 +709,8 @@ TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   const int foe = effect_start(r.err, kTechEffect, 10), party = effect_start(r.err, kTechEffect, 1);
   ASSERT_GE(foe, 0) << r.err;
   ASSERT_GE(party, 0) << r.err;
-  EXPECT_EQ(reaction_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
-  EXPECT_EQ(reaction_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reply_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reply_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
   // The eye stands where the key puts it from the foe's effect on, not before.
   char eye[64];
   snprintf(eye, sizeof eye, " eye (%.1f %.1f %.1f) ", zt::TECH_EFFECT_EYE[0] / 100.0, zt::TECH_EFFECT_EYE[1] / 100.0,
@@ -1427,9 +1436,10 @@ std::vector<DamageLine> damage_lines(const std::string &out) {
 // swing's hit frame. Each damage line's number shows in the shots, one every
 // 5 frames, over its target's head: the digits (the status palette's colour
 // doubled by white) in the arena's part of the picture (below the status
-// windows, above the panel) make one run of shots a damage line, in the
-// lines' order; in each run they stand centred over their target's box and
-// above its top, bounce, and are as wide as the damage's digits.
+// windows, above the panel) make one run of shots a damage line with a
+// number, in the lines' order; in each run they stand centred over their
+// target's box and above its top, bounce, and are as wide as the damage's
+// digits.
 TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
   constexpr int TOP = 60, BOTTOM = 340;
   struct Shot {
@@ -1457,8 +1467,12 @@ TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
       5, kModelFight, 0, model_fight_env(dir), 1, false, 1,
       [](std::vector<zt::ArcFile> &files) { zt::put_files(files, zt::battle_model_head_files()); });
   ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "(ID=42)", "** PL Win!\n"}), "") << r.out;
-  const std::vector<DamageLine> lines = damage_lines(r.out);
-  ASSERT_EQ(lines.size(), 2u) << r.out;
+  // The damage lines with a number (a miss shows its message in the
+  // palette's own colour, not doubled, and makes no run of digits).
+  std::vector<DamageLine> lines;
+  for (const DamageLine &l : damage_lines(r.out))
+    if (l.value >= 0) lines.push_back(l);
+  ASSERT_GE(lines.size(), 1u) << "kind 1's hit that fells the foe at least\n" << r.out;
   // The runs of shots with digits.
   std::vector<std::vector<Shot>> runs;
   bool in_run = false;
@@ -1477,11 +1491,9 @@ TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
     int placed = 0, low = INT_MAX, high = INT_MIN;
     for (const Shot &s : run) {
       low = std::min(low, s.digits.y0), high = std::max(high, s.digits.y0);
-      if (l.value >= 0) {
-        const int digits = (int)std::to_string(l.value).size();
-        EXPECT_GE(s.digits.width(), 9 * digits) << "run " << i << " frame " << s.frame;
-        EXPECT_LE(s.digits.width(), 17 * digits) << "run " << i << " frame " << s.frame;
-      }
+      const int digits = (int)std::to_string(l.value).size();
+      EXPECT_GE(s.digits.width(), 9 * digits) << "run " << i << " frame " << s.frame;
+      EXPECT_LE(s.digits.width(), 17 * digits) << "run " << i << " frame " << s.frame;
       // Where the target's box shows (the other box may stand in front).
       const Blob &box = l.target == 0 ? s.party : s.foe;
       if (box.n < 400) continue;
@@ -1543,7 +1555,7 @@ TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
   // line between) the hit sound of its side's bank, then the damage line.
   const std::string swing = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
   const std::vector<DamageLine> lines = damage_lines(out);
-  ASSERT_EQ(lines.size(), 2u) << out;
+  ASSERT_GE(lines.size(), 2u) << out;
   size_t from = 0, played = 0;
   for (const DamageLine &l : lines) {
     const size_t hit = out.rfind(swing, l.at);
