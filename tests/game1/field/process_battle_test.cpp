@@ -1672,3 +1672,154 @@ TEST(Zorvanel1Battle, AnItemsEffectLandsItsHealOnTheEffectsHitSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fight disc with the enemy files (preset 0: the field enemy waits where
+// it stands) and event 1008, whose stage LoseStage puts on map 0 a field
+// enemy that starts battle 1 of the map's think file.
+zt::GameDisc field_foe_disc(bool strong_foe) {
+  zt::GameDisc disc = fight_disc(strong_foe);
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  zt::EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
+  return disc;
+}
+
+// The camera part of a field line: "camera N mode M mesh 0x.. eye (x, y, z)".
+std::string camera_part(const std::string &line) {
+  std::smatch m;
+  static const std::regex part("camera -?[0-9]+ mode [0-9]+ mesh 0x[0-9a-f]+ eye \\([-0-9., ]+\\)");
+  return std::regex_search(line, m, part) ? m.str() : std::string();
+}
+
+// The field of map 0 logs a few lines, then "fight" starts the field
+// enemy's battle, which the party's attacks win (the camera logged); the
+// field's lines after it show the studio camera as the last one before the
+// battle left it (the leader has not moved), and the battle camera's lines
+// between them stand elsewhere.
+TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
+  constexpr const char *kStageField = "field: scene 0x100003f0, map 0, mode 2";
+  Game g(field_foe_disc(false), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
+  const std::string control = g.control;
+  g.o.watch = result_pages(control);
+  std::vector<zt::RunOptions::Signal> s = new_game(control, {"event 1008"});
+  zt::RunOptions::Signal start(kStageField, 0, 0, 3);
+  start.act = [control] { append(control, "fight"); };
+  s.push_back(start);
+  // The party's attacks on every new frame file while the battle is on, up
+  // to three field lines after it.
+  zt::RunOptions::Signal end("", 0, SIGTERM);
+  auto seen = std::make_shared<long>(-1);
+  auto n = std::make_shared<int>(0);
+  end.ready_with_out = [control, seen, n, kStageField](const std::string &err, const std::string &out) {
+    const size_t ended = out.find("** Battle End! **");
+    const size_t last_cam = err.rfind("cam f");
+    if (ended != std::string::npos && last_cam != std::string::npos &&
+        zt::occurrences(err.substr(last_cam), kStageField) >= 3)
+      return true;
+    const long f = control_frame(control);
+    if (ended == std::string::npos && err.find(kBattleSetUp) != std::string::npos && f != *seen) {
+      *seen = f;
+      if (out.find(kResultShown) == std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+    }
+    return false;
+  };
+  s.push_back(end);
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::string &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** PL Win!\n",
+                                          "** Battle End! **\n"}),
+            "")
+      << r.out;
+  const size_t fought = err.find("fight: encounter with actor");
+  ASSERT_NE(fought, std::string::npos) << err;
+  const size_t first_cam = err.find("cam f", fought), last_cam = err.rfind("cam f");
+  ASSERT_NE(first_cam, std::string::npos) << "the battle camera logged";
+  // The last field line before the battle camera's first.
+  const size_t before_at = err.rfind(kStageField, first_cam);
+  ASSERT_NE(before_at, std::string::npos) << err;
+  const std::string before = camera_part(err.substr(before_at, err.find('\n', before_at) - before_at));
+  ASSERT_FALSE(before.empty()) << err.substr(before_at, 400);
+  EXPECT_EQ(err.find(kStageField, first_cam), err.find(kStageField, last_cam)) << "no field line during the battle";
+  // Every field line after the battle: the same camera.
+  const std::vector<std::string> after = lines_of(err.substr(last_cam), kStageField);
+  ASSERT_GE(after.size(), 3u) << err.substr(last_cam, 4000);
+  for (const std::string &l : after) EXPECT_EQ(camera_part(l), before) << l;
+  // The battle camera's last eye, written into the studio camera, stood
+  // elsewhere: a camera not given back would still stand there.
+  std::smatch m;
+  const std::string last = err.substr(last_cam, err.find('\n', last_cam) - last_cam);
+  ASSERT_TRUE(std::regex_search(last, m, std::regex("cam f[0-9]+ eye \\(([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\)")));
+  std::smatch e;
+  ASSERT_TRUE(std::regex_search(before, e, std::regex("eye \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)")));
+  const float dx = std::stof(m[1]) - std::stof(e[1]), dy = std::stof(m[2]) - std::stof(e[2]),
+              dz = std::stof(m[3]) - std::stof(e[3]);
+  EXPECT_GT(dx * dx + dy * dy + dz * dz, 1.0f) << m.str() << " / " << before;
+}
+
+}  // namespace
+
+namespace {
+
+// The swirl's field picture: brightened orange (red over green over blue).
+bool swirled_field(const unsigned char *c) { return c[0] > 0x60 && c[0] > c[1] && c[1] > c[2]; }
+
+// The battle's picture grows from the middle of the swirl: in shots every 2
+// frames from the battle's set-up on, while the swirled field still shows
+// at the top left corner, the run of the centre row and of the centre
+// column that is not the field's grows shot by shot from a small square
+// (the reveal is 16 pixels larger each game frame).
+TEST(Zorvanel1Battle, TheBattlesPictureGrowsFromTheMiddleOfTheSwirl) {
+  struct Reveal {
+    long frame;
+    int width, height;
+  };
+  auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
+  auto reveals = std::make_shared<std::vector<Reveal>>();
+  const zt::RunResult r = fight(
+      [from, now](const std::string &, long f, const std::string &) {
+        if (*from < 0) *from = f;
+        *now = f;
+      },
+      [from, now](const std::string &) { return *from >= 0 && *now >= *from + 240; }, false, false,
+      [reveals](const std::string &dir) {
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          if (!swirled_field(p.at(20, 20)) || swirled_field(p.at(256, 224))) continue;
+          int x0 = 256, x1 = 256, y0 = 224, y1 = 224;
+          while (x0 > 0 && !swirled_field(p.at(x0 - 1, 224))) --x0;
+          while (x1 < p.w - 1 && !swirled_field(p.at(x1 + 1, 224))) ++x1;
+          while (y0 > 0 && !swirled_field(p.at(256, y0 - 1))) --y0;
+          while (y1 < p.h - 1 && !swirled_field(p.at(256, y1 + 1))) ++y1;
+          reveals->push_back({std::stol(name.substr(6)), x1 - x0 + 1, y1 - y0 + 1});
+        }
+      },
+      2);
+  ASSERT_NE(r.out.find("** Battle Start! **\n"), std::string::npos) << r.out;
+  ASSERT_GE(reveals->size(), 4u) << "shots of the reveal";
+  std::string seen;
+  for (const Reveal &v : *reveals)
+    seen += std::to_string(v.frame) + ": " + std::to_string(v.width) + " x " + std::to_string(v.height) + "\n";
+  for (size_t i = 1; i < reveals->size(); ++i) {
+    EXPECT_GE((*reveals)[i].width, (*reveals)[i - 1].width) << seen;
+    EXPECT_GE((*reveals)[i].height, (*reveals)[i - 1].height) << seen;
+  }
+  EXPECT_LT(reveals->front().width, 100) << seen;
+  EXPECT_GT(reveals->back().width, reveals->front().width + 60) << seen;
+  EXPECT_GT(reveals->back().height, reveals->front().height + 60) << seen;
+}
+
+}  // namespace
