@@ -116,3 +116,12 @@ set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFe
 set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 600)
 # Two won battles against the models' foe, on "Original" and on Easy.
 set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 600)
+
+# The battle process tests on the battle models' fixture added with the hit
+# sounds, the damage numbers and the item's effect: screenshots or the sound
+# output of a whole fight.
+set_tests_properties(
+  Zorvanel1Battle.TheHitSoundsReachTheDriverOnTheSwingsHitFrames
+  Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
+  Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
+  PROPERTIES TIMEOUT 300)

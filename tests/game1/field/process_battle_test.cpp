@@ -19,6 +19,7 @@
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
+#include "support/battle_sound.h"
 #include "support/class_pack.h"
 #include "game1/battle/presentation/mef.h"
 #include "support/effect_file.h"
@@ -57,9 +58,11 @@ void set_tech_field(std::string &batdat, int tech, size_t field, u32 value, size
 
 // `foes`: monster set 1 holds that many of kind 10; `stream_first` as
 // missile_effect_files'; `tech_hits` above 0: technique 3 is of that many
-// hits, whose damage lands.
+// hits, whose damage lands; `more` (if any) changes the first archive's
+// files last.
+using DiscFiles = std::function<void(std::vector<zt::ArcFile> &)>;
 zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0,
-                        int foes = 1, bool stream_first = false, int tech_hits = 0) {
+                        int foes = 1, bool stream_first = false, int tech_hits = 0, const DiscFiles &more = nullptr) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files) {
@@ -76,6 +79,7 @@ zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "Fig
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == scene + ".class") files.push_back({"scene/" + scene + ".evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1005.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script " + scene})});
+  if (more) more(files);
   return disc;
 }
 
@@ -97,15 +101,16 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 // `scene` is the event's script;
 // `shots` (if any) reads the run's shots folder before it goes (the
 // autosaves are in "../autosave" beside it), with a shot every `shot_every`
-// frames when that is above 0; `foes` and `tech_hits` as fight_disc's;
-// `stream_first` plays the missile effect's variant whose stream leaves first.
+// frames when that is above 0; `foes`, `tech_hits` and `more` as
+// fight_disc's; `stream_first` plays the missile effect's variant whose
+// stream leaves first.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
                     const std::string &scene = "FightEvent", int foe_effect = 0,
                     const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1,
-                    bool stream_first = false, int tech_hits = 0) {
-  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits), false);
+                    bool stream_first = false, int tech_hits = 0, const DiscFiles &more = nullptr) {
+  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits, more), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   for (const auto &e : env) g.o.env.push_back(e);
@@ -181,6 +186,24 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   }
 }
 
+// The tenths of a second of the sound output (stereo 16-bit frames at
+// 48 kHz), each heard or not.
+constexpr size_t SOUND_TENTH = 4800 * 4;
+bool tenth_heard(const std::string &sound, size_t b) {
+  int m = 0;
+  for (size_t i = b * SOUND_TENTH; i + 1 < (b + 1) * SOUND_TENTH && i + 1 < sound.size(); i += 2)
+    m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
+  return m > 500;
+}
+// The share of the whole tenths between two points of the output that are
+// heard (-1 for none).
+double heard_share(const std::string &sound, size_t from, size_t to) {
+  size_t blocks = 0, loud = 0;
+  for (size_t b = from / SOUND_TENTH; (b + 1) * SOUND_TENTH <= std::min(to, sound.size()); ++b, ++blocks)
+    loud += tenth_heard(sound, b);
+  return blocks ? (double)loud / (double)blocks : -1.0;
+}
+
 // The ordinary battle's music is read during the entry, handed to the sound
 // driver and started: the sound output, silent on the field before, holds
 // the music's phrase from then on; the foe's fall wins the battle and the
@@ -214,19 +237,7 @@ TEST(Zorvanel1Battle, TheBattleMusicStartsAndTheJingleFollowsTheWin) {
   ASSERT_EQ(marks->size(), 2u);
   const std::string sound = zt::read_file(dump);
   ASSERT_GT(sound.size(), (size_t)(*marks)[0]);
-  // The share of the tenths of a second between two points of the output
-  // (stereo 16-bit frames at 48 kHz) that are heard.
-  auto heard = [&](size_t from, size_t to) {
-    constexpr size_t TENTH = 4800 * 4;
-    size_t blocks = 0, loud = 0;
-    for (size_t b = from / TENTH; (b + 1) * TENTH <= std::min(to, sound.size()); ++b, ++blocks) {
-      int m = 0;
-      for (size_t i = b * TENTH; i < (b + 1) * TENTH; i += 2)
-        m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
-      loud += m > 500;
-    }
-    return blocks ? (double)loud / (double)blocks : -1.0;
-  };
+  auto heard = [&](size_t from, size_t to) { return heard_share(sound, from, to); };
   const double field = heard(0, (size_t)(*marks)[0]), music = heard((size_t)(*marks)[0], (size_t)(*marks)[1]),
                jingle = heard((size_t)(*marks)[1], (size_t)(*marks)[1] + 48000 * 4);  // its first second
   EXPECT_LT(field, 0.3) << "before the music, a sound now and then";
@@ -672,16 +683,25 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
   EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
 }
 
+// The frame of the first reaction of slot `slot`'s unit to a hit, an
+// evasion included (a miss is timed as a hit is), or -1.
+int reply_frame(const std::string &out, int slot) {
+  std::smatch m;
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD|EVA)\n");
+  return std::regex_search(out, m, line) ? std::stoi(m[2].str()) : -1;
+}
+
 // Both sides fight with the technique whose effect is the technique
 // effect, and neither has its motion: the effect's hit signal times each
 // target's reaction (its frame, seen by the scenario the frame after the
-// effect's step), and the effect's camera key moves the battle camera's eye.
+// effect's step; an evasion as a hit), and the effect's camera key moves
+// the battle camera's eye.
 TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   auto n = std::make_shared<int>(0);
   auto reacted = std::make_shared<bool>(false);
   const zt::RunResult r = fight(
       [n, reacted](const std::string &control, long, const std::string &out) {
-        *reacted = reaction_frame(out, 3) >= 0;
+        *reacted = reply_frame(out, 3) >= 0;
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
       },
       [reacted](const std::string &) { return *reacted; }, false, true, nullptr, 0, "FightEvent", kTechEffect);
@@ -689,8 +709,8 @@ TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   const int foe = effect_start(r.err, kTechEffect, 10), party = effect_start(r.err, kTechEffect, 1);
   ASSERT_GE(foe, 0) << r.err;
   ASSERT_GE(party, 0) << r.err;
-  EXPECT_EQ(reaction_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
-  EXPECT_EQ(reaction_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reply_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reply_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
   // The eye stands where the key puts it from the foe's effect on, not before.
   char eye[64];
   snprintf(eye, sizeof eye, " eye (%.1f %.1f %.1f) ", zt::TECH_EFFECT_EYE[0] / 100.0, zt::TECH_EFFECT_EYE[1] / 100.0,
@@ -1363,6 +1383,292 @@ TEST(Zorvanel1Battle, TheFoesGainsReachTheAutosaveAfterTheWonBattle) {
   EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
   const int bit = zt::KELDROSA_MODEL_FOE - 34;
   EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
+}
+
+}  // namespace
+
+namespace {
+
+// The battle models' fight: the scene ModelFightEvent (kind 1 against the
+// model foe), the rows the game's own tables lack written to a tables file
+// in `dir` with `more` rows after them; the run's env with `env` before it.
+std::vector<std::pair<std::string, std::string>> model_fight_env(
+    const zt::TempDir &dir, const std::string &more = "", std::vector<std::pair<std::string, std::string>> env = {}) {
+  const std::string rows = dir / "tables.txt";
+  EXPECT_TRUE(zt::write_file(rows, zt::battle_model_rows() + more));
+  env.push_back({"ZORV_PC_TEST_TABLES", rows});
+  return env;
+}
+constexpr const char *kModelFight = "ModelFightEvent";
+
+// Field `field` (of `size` bytes) of record `id` of a batdat.bin's table.
+void set_record_field(std::string &batdat, zt::BatTable t, int id, size_t field, u32 value, size_t size) {
+  u32 table;
+  memcpy(&table, &batdat[8 + 4 * t], 4);
+  const size_t at = table + (size_t)(id - zt::bat_first_id(t)) * zt::bat_record_size(t) + field;
+  ASSERT_LE(at + size, batdat.size());
+  memcpy(&batdat[at], &value, size);
+}
+
+// The damage lines of the battle's log in order: each line's place, its
+// value (-1 for a miss) and the slot of the unit whose reaction follows it
+// (0 kind 1, 3 the foe; -1 when none follows).
+struct DamageLine {
+  size_t at;
+  int value, target;
+};
+std::vector<DamageLine> damage_lines(const std::string &out) {
+  const std::regex damage("\\*\\* (MISS !|(CRIT |DEF |STAT |WAKE )?HP DMG = ([0-9]+))\n");
+  const std::regex reaction("(^|\n) *[0-9]+: ([0-7])\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD|EVA)\n");
+  std::vector<DamageLine> lines;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), damage); m != std::sregex_iterator(); ++m) {
+    const size_t at = (size_t)m->position(0);
+    std::smatch r;
+    const std::string after = out.substr(at);
+    const int target = std::regex_search(after, r, reaction) ? std::stoi(r[2].str()) : -1;
+    lines.push_back({at, (*m)[3].matched ? std::stoi((*m)[3].str()) : -1, target});
+  }
+  return lines;
+}
+
+// Kind 1 and the model foe fight with the skeleton that has a head (the
+// damage null); technique 3 is of one hit, whose damage lands on the
+// swing's hit frame. Each damage line's number shows in the shots, one every
+// 5 frames, over its target's head: the digits (the status palette's colour
+// doubled by white) in the arena's part of the picture (below the status
+// windows, above the panel) make one run of shots a damage line with a
+// number, in the lines' order; in each run they stand centred over their
+// target's box and above its top, bounce, and are as wide as the damage's
+// digits.
+TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
+  constexpr int TOP = 60, BOTTOM = 340;
+  struct Shot {
+    long frame;
+    Blob digits, party, foe;
+  };
+  zt::TempDir dir;
+  auto shots = std::make_shared<std::vector<Shot>>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
+      [shots](const std::string &d) {
+        const float digits[4] = {2.0f * zt::HUD_STAT_RGB[0], 2.0f * zt::HUD_STAT_RGB[1], 2.0f * zt::HUD_STAT_RGB[2],
+                                 255};
+        for (const std::string &name : shots_in(d, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(d + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          shots->push_back({std::stol(name.substr(6)), blob_of(p, digits, 0, TOP, 511, BOTTOM),
+                            blob_of(p, zt::BATTLE_PARTY_RGBA), blob_of(p, zt::BATTLE_FOE_RGBA)});
+        }
+      },
+      5, kModelFight, 0, model_fight_env(dir), 1, false, 1,
+      [](std::vector<zt::ArcFile> &files) { zt::put_files(files, zt::battle_model_head_files()); });
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "(ID=42)", "** PL Win!\n"}), "") << r.out;
+  // The damage lines with a number (a miss shows its message in the
+  // palette's own colour, not doubled, and makes no run of digits).
+  std::vector<DamageLine> lines;
+  for (const DamageLine &l : damage_lines(r.out))
+    if (l.value >= 0) lines.push_back(l);
+  ASSERT_GE(lines.size(), 1u) << "kind 1's hit that fells the foe at least\n" << r.out;
+  // The runs of shots with digits.
+  std::vector<std::vector<Shot>> runs;
+  bool in_run = false;
+  for (const Shot &s : *shots) {
+    const bool shown = s.digits.n >= 40;
+    if (shown && !in_run) runs.emplace_back();
+    if (shown) runs.back().push_back(s);
+    in_run = shown;
+  }
+  ASSERT_EQ(runs.size(), lines.size()) << "a run of shots with a number for each damage line";
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const DamageLine &l = lines[i];
+    ASSERT_TRUE(l.target == 0 || l.target == 3) << r.out;
+    const std::vector<Shot> &run = runs[i];
+    EXPECT_GE(run.size(), 3u) << "run " << i;
+    int placed = 0, low = INT_MAX, high = INT_MIN;
+    for (const Shot &s : run) {
+      low = std::min(low, s.digits.y0), high = std::max(high, s.digits.y0);
+      const int digits = (int)std::to_string(l.value).size();
+      EXPECT_GE(s.digits.width(), 9 * digits) << "run " << i << " frame " << s.frame;
+      EXPECT_LE(s.digits.width(), 17 * digits) << "run " << i << " frame " << s.frame;
+      // Where the target's box shows (the other box may stand in front).
+      const Blob &box = l.target == 0 ? s.party : s.foe;
+      if (box.n < 400) continue;
+      ++placed;
+      const int cx = (s.digits.x0 + s.digits.x1) / 2, cy = (s.digits.y0 + s.digits.y1) / 2;
+      EXPECT_LE(std::abs(cx - (box.x0 + box.x1) / 2), box.width() * 3 / 4) << "run " << i << " frame " << s.frame;
+      EXPECT_LT(cy, box.y0) << "run " << i << " frame " << s.frame;
+      EXPECT_GT(cy, box.y0 - box.height()) << "run " << i << " frame " << s.frame;
+    }
+    EXPECT_GE(placed, 2) << "run " << i << ": shots with the target's box";
+    EXPECT_GE(high - low, 4) << "run " << i << ": the number bounces";
+  }
+}
+
+// Kind 1 and the model foe have sound codes (rows se_base) and their bank
+// containers on the disc; the battle music is left out. Of all their banks
+// only the first normal attack's hit sounds are heard.
+constexpr int kPartySounds = 0x70, kFoeSounds = 0x78;
+constexpr const char *kSoundRows = "se_base 1 fxpc\nse_base 42 fxen\n";
+void unit_sound_files(std::vector<zt::ArcFile> &files) {
+  files.push_back({"keldrosa/snd/sed/fxpc.bin", zt::battle_unit_sounds(kPartySounds)});
+  files.push_back({"keldrosa/snd/sed/fxen.bin", zt::battle_unit_sounds(kFoeSounds)});
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const zt::ArcFile &f) { return f.path.rfind("keldrosa/snd/smd/", 0) == 0; }),
+              files.end());
+}
+
+// Each side's swing: as the attack starts, its attack bank goes to the
+// driver (the printed ids are the bank's numbers); the motion's hit event
+// (frame BATTLE_SWING_HIT) plays the bank's hit sound 2 in that frame, before
+// the hit's damage line and the target's reaction (a miss plays none). The
+// driver keys a voice for each hit sound; the sound output, silent from the
+// battle's start up to the first, is heard as each is played.
+TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
+  zt::TempDir dir;
+  const std::string dump = dir / "out.raw";
+  const std::string hit_sound = " id=3 no=2 ";
+  // At each step: the output's length and the hit sounds played so far.
+  struct Step {
+    long bytes;
+    size_t plays;
+  };
+  auto steps = std::make_shared<std::vector<Step>>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n, steps, dump, hit_sound](const std::string &control, long, const std::string &out) {
+        steps->push_back({file_bytes(dump), zt::occurrences(out, hit_sound)});
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false, nullptr, 0,
+      kModelFight, 0, model_fight_env(dir, kSoundRows, {{"ZORV_PC_AUDIO_DUMP", dump}, {"ZORV_PC_AUDIO_STATS", "1"}}),
+      1, false, 1, unit_sound_files);
+  const std::string &out = r.out, &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\sed\\fxpc.bin",
+                                        "data\\keldrosa\\snd\\sed\\fxen.bin", "** PL Win!\n"}),
+            "")
+      << out;
+  // Each swing: its hit event, then in the same frame (no unit's command
+  // line between) the hit sound of its side's bank, then the damage line.
+  const std::string swing = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
+  const std::vector<DamageLine> lines = damage_lines(out);
+  ASSERT_GE(lines.size(), 2u) << out;
+  size_t from = 0, played = 0;
+  for (const DamageLine &l : lines) {
+    const size_t hit = out.rfind(swing, l.at);
+    ASSERT_NE(hit, std::string::npos) << out;
+    ASSERT_GE(hit, from) << "each damage line after its own swing\n" << out;
+    // The foe's swing hits kind 1 (slot 0) from driver bank 2, kind 1's the
+    // foe from bank 1; each bank was sent before.
+    const std::string sent = l.target == 0 ? "** sndSeTrans: " + std::to_string(kFoeSounds + zt::BATTLE_UNIT_ATTACK_BANK)
+                                           : "** sndSeTrans: " + std::to_string(kPartySounds + zt::BATTLE_UNIT_ATTACK_BANK);
+    EXPECT_NE(out.substr(from, hit - from).find(sent + " "), std::string::npos) << sent << "\n" << out;
+    const std::string between = out.substr(hit, l.at - hit);
+    EXPECT_EQ(between.find(")(ERR) AP="), std::string::npos) << between;
+    const std::string sound = "<< SE Play bank=" + std::string(l.target == 0 ? "2" : "1") + hit_sound;
+    if (l.value >= 0) {
+      EXPECT_EQ(zt::occurrences(between, sound), 1u) << between;
+      ++played;
+    } else {
+      EXPECT_EQ(zt::occurrences(between, hit_sound), 0u) << "a miss plays no hit sound\n" << between;
+    }
+    from = l.at;
+  }
+  ASSERT_EQ(zt::occurrences(out, hit_sound), played) << out;
+  ASSERT_GE(played, 1u);
+  // The driver's voices keyed from the battle's set-up to the result
+  // screen's end, by the output statistics of each second: one at least
+  // for each hit sound.
+  const size_t start = err.find(kBattleSetUp), end = err.find("battle: result screen closed");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string battle = err.substr(start, end - start);
+  const std::regex keyed("audio: t=[0-9]+ s: key-ons ([0-9]+),");
+  size_t voices = 0;
+  for (auto m = std::sregex_iterator(battle.begin(), battle.end(), keyed); m != std::sregex_iterator(); ++m)
+    voices += std::stoul((*m)[1].str());
+  EXPECT_GE(voices, played) << battle;
+  // The output: silent from the first step up to the last one before the
+  // first hit sound was seen, heard in the second or so after each.
+  const std::string sound = zt::read_file(dump);
+  ASSERT_GE(steps->size(), 2u);
+  auto heard_in = [&sound](long from_bytes, long to_bytes) {
+    for (size_t b = (size_t)std::max(0L, from_bytes) / SOUND_TENTH; b * SOUND_TENTH < (size_t)to_bytes; ++b)
+      if (tenth_heard(sound, b)) return true;
+    return false;
+  };
+  for (size_t k = 1; k <= played; ++k) {
+    size_t seen = 1;
+    while (seen < steps->size() && (*steps)[seen].plays < k) ++seen;
+    ASSERT_LT(seen, steps->size()) << "hit sound " << k;
+    const long before = (*steps)[seen - 1].bytes - 2 * (long)SOUND_TENTH;
+    if (k == 1) EXPECT_FALSE(heard_in((*steps)[0].bytes, before)) << "silent before the first hit sound";
+    EXPECT_TRUE(heard_in(before, (*steps)[seen].bytes + 10 * (long)SOUND_TENTH)) << "hit sound " << k << " heard";
+  }
+}
+
+// Item 1 with the technique effect and kind 1's side as its target (byte
+// 8): chosen through the command menu for kind 1 itself, the item plays its
+// effect, whose hit signal lands the heal ("** HP REC = 100"); the item's
+// command lasts as long as the effect, so it ends on the hit frame at the
+// earliest, after the heal.
+TEST(Zorvanel1Battle, AnItemsEffectLandsItsHealOnTheEffectsHitSignal) {
+  struct Press {
+    const char *line, *buttons;
+  };
+  static const Press kSteps[] = {{"(ID=1) 1/1", "CROSS/2"},
+                                 {"** MenuBat Open\n", "DOWN/2"},
+                                 {"** MenuBat Sel 1\n", "CIRCLE/2"},
+                                 {"** MenuItm Open 1\n", "CIRCLE/2"},
+                                 {"** MenuList Sel 1\n", "CIRCLE/2"}};
+  constexpr int STEPS = (int)(sizeof kSteps / sizeof kSteps[0]);
+  struct Step {
+    int n = 0;
+    long at = -1000;
+  };
+  auto st = std::make_shared<Step>();
+  auto healed = std::make_shared<bool>(false);
+  const zt::RunResult r = fight(
+      [st, healed](const std::string &control, long f, const std::string &out) {
+        const size_t heal = out.find("** HP REC = ");
+        *healed = heal != std::string::npos && out.find(")(ERR) AP=", heal) != std::string::npos;
+        if (st->n < STEPS && out.find(kSteps[st->n].line) != std::string::npos) {
+          append(control, kSteps[st->n++].buttons);
+          st->at = f;
+        } else if (st->n > 0 && out.find("** MENU_EXIT\n") == std::string::npos && f >= st->at + 60) {
+          // The last press was not taken: again.
+          append(control, kSteps[st->n - 1].buttons);
+          st->at = f;
+        }
+      },
+      [healed](const std::string &) { return *healed; }, false, false, nullptr, 0, "ItemFightEvent", 0, {}, 1, false,
+      0, [](std::vector<zt::ArcFile> &files) {
+        for (zt::ArcFile &f : files)
+          if (f.path == "keldrosa/batdat.bin") {
+            set_record_field(f.data, zt::BAT_ITM, 1, 16, kTechEffect, 2);
+            set_record_field(f.data, zt::BAT_ITM, 1, 8, 0x40, 1);  // one of the user's side
+          }
+        zt::put_files(files, zt::tech_effect_files(kTechEffect, "b_tec"));
+      });
+  const std::string &out = r.out;
+  ASSERT_EQ(zt::missing_in_order(out, {"** MenuItm Open 1\n", "** MenuList Sel 1\n", "TGTSET tid=0 tgt=0)",
+                                        "** MENU_EXIT\n", "ITEM tid=0 para=1\n", "** HP REC = 100\n"}),
+            "")
+      << out;
+  EXPECT_NE(r.err.find("effect: reading data/tavrosi/esd/b_tec.esd"), std::string::npos) << r.err;
+  const int start = effect_start(r.err, kTechEffect, 1);
+  ASSERT_GE(start, 0) << r.err;
+  const size_t used = out.find("ITEM tid=0 para=1\n");
+  std::smatch m;
+  const std::regex ended("\n *([0-9]+): 0\\)\\(ERR\\) AP= *[0-9]+ END\n");
+  const std::string after = out.substr(used);
+  ASSERT_TRUE(std::regex_search(after, m, ended)) << out;
+  EXPECT_GE(std::stoi(m[1].str()) - start, zt::TECH_EFFECT_HIT + 1) << out;
+  EXPECT_LT(after.find("** HP REC = 100\n"), (size_t)m.position(0)) << out;
+  EXPECT_EQ(zt::occurrences(out, "** HP REC = "), 1u) << out;
 }
 
 }  // namespace
