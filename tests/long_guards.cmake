@@ -104,6 +104,27 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 # idle pad twice, the calls run their seconds, and the title comes back; on a
 # loaded host the game runs at half its frame rate or less.
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
+# A field enemy's battle fought from a new game, the field logged after it.
+set_tests_properties(Zorvanel1Battle.AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore PROPERTIES TIMEOUT 300)
+# The encounter's reveal in shots every 2 frames, a new game walked to the event's battle first.
+set_tests_properties(Zorvanel1Battle.TheBattlesPictureGrowsFromTheMiddleOfTheSwirl PROPERTIES TIMEOUT 300)
+# The weapon trail's fight in shots every 3 frames, a new game walked to the event's battle first.
+set_tests_properties(Zorvanel1Battle.TheWeaponEffectsTrailShowsBehindTheSwing PROPERTIES TIMEOUT 300)
+# Two battles on new games, one at each battle speed.
+set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 600)
+# Six turn cycles of five units in shots every 5 frames.
+set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 600)
+# Two won battles against the models' foe, on "Original" and on Easy.
+set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 600)
+
+# The battle process tests on the battle models' fixture added with the hit
+# sounds, the damage numbers and the item's effect: screenshots or the sound
+# output of a whole fight.
+set_tests_properties(
+  Zorvanel1Battle.TheHitSoundsReachTheDriverOnTheSwingsHitFrames
+  Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
+  Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
+  PROPERTIES TIMEOUT 300)
 # A battle of two against two on the models, fought out to the field's
 # autosave after a shot of all four.
 set_tests_properties(Zorvanel1Battle.TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena PROPERTIES TIMEOUT 300)

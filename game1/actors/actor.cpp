@@ -298,3 +298,8 @@ void ACT_initMTNResource(void) {}
 void ACT_resourceInit(void) {}
 
 }  // extern "C"
+
+u64 actor_slots_in_use(void) {
+  static_assert(ACT_COUNT == 64);
+  return slot_mask_of(actor, [](const sActor &a) { return a.id != 0; });
+}

@@ -9,6 +9,7 @@
 #include "game1/actors/jnt.h"
 #include "game1/actors/joint_chain.h"
 #include "game1/engine/math.h"
+#include "game1/engine/slot_mask.h"
 #include "game1/engine/studio.h"
 #include "game1/field/resource.h"
 #include "game1/field/undu.h"
@@ -320,3 +321,7 @@ void MDL_draw(MdlWrapper *w, const ZglMatrix *place);
 // Swaps the actor's two pairs of double-buffered matrix and pose pointers
 // and flips its buffer index.
 void act_swap_buffers(sActor *a);
+
+// Bit n for each slot n whose actor has an id: one pass over the table for
+// a caller that runs several scans over it in a row.
+u64 actor_slots_in_use(void);

@@ -73,9 +73,10 @@ struct BattleProcState {
   sObjWork *pCreateUnit;
   sObjWork *pCvUnit;
   sCamEvent camEv;
-  s32 waited;  // frames the current step has waited
+  s32 waited;      // frames the current step has waited
+  u32 startVsync;  // the vertical blank the battle proper began at
 };
-PC_OVL_DATA(01) BattleProcState bp = {entryPhase00, {}, 0, 0, 0, 1, nullptr, 0, 0, nullptr, nullptr, {}, 0};
+PC_OVL_DATA(01) BattleProcState bp = {entryPhase00, {}, 0, 0, 0, 1, nullptr, 0, 0, nullptr, nullptr, {}, 0, 0};
 
 // Outside the overlay: a test's frame wait survives an overlay load.
 struct BattleProcHooks {
@@ -432,12 +433,15 @@ s32 entryPhase45(void) {
   if (waits("entryPhase45", sefCheckLoad() || any_unit_hidden(), "effect loads and hidden units")) return 1;
   encountEffDisp();
   bp.frameCnt = 0;
+  bp.startVsync = pc_vsync_counter();
   next(entryPhase50);
   return 1;
 }
 
 s32 entryPhase50(void) {
   if (battleMain()) return 1;
+  // The battle proper's length, loads left out: what battle speed shortens.
+  pc_log("battle: decided after %d frames, %u vsyncs", bp.frameCnt, pc_vsync_counter() - bp.startVsync);
   note_reads();
   if (battleRetCodeGet() == BAT_WON) {
     bp.pCvUnit = selectPL(lastUnitGet());

@@ -80,37 +80,43 @@ void Actor_LookAt(sActor *a) {
   r->look_point.y += eye;
 }
 
-s32 Get_MostNear_Actor(sActor *a) {
+s32 Get_MostNear_Actor(sActor *a) { return most_near_actor(a, SLOTS_ALL); }
+
+void Set_Shadow(sActor *a) { set_shadow(a, SLOTS_ALL); }
+
+}  // extern "C"
+
+s32 most_near_actor(sActor *a, u64 slots) {
   if (!a) return -1;
   s32 best = -1;
   f32 nearest = 0.0f;
-  for (s32 i = 0; i < ACT_COUNT; ++i) {
+  slot_mask_find(slots, [&](s32 i) {
     const sActor &o = actor[i];
-    if (!other_character(o, a)) continue;
+    if (!other_character(o, a)) return false;
     if (!Check_InsideFan(a->rotation[1], VIEW_RANGE, VIEW_DEGREES, a->radius, &a->position, &o.position,
                          NO_SIGHT_TEST))
-      continue;
+      return false;
     const f32 d = Get_Distance3D(&a->position, &o.position);
-    if (d > NEAREST_LIMIT || (best >= 0 && d >= nearest)) continue;
+    if (d > NEAREST_LIMIT || (best >= 0 && d >= nearest)) return false;
     best = i;
     nearest = d;
-  }
+    return false;
+  });
   return best;
 }
 
-void Set_Shadow(sActor *a) {
+void set_shadow(sActor *a, u64 slots) {
   if (!a) return;
   const sActor *light = nullptr;
   f32 nearest = LIGHT_RANGE;
-  for (s32 i = 0; i < ENEPC_COUNT; ++i) {
+  slot_mask_find(slots & ((1u << ENEPC_COUNT) - 1), [&](s32 i) {
     const sActor &o = actor[i];
-    if (!other_character(o, a) || !enepc[i].light_flag) continue;
+    if (!other_character(o, a) || !enepc[i].light_flag) return false;
     const f32 d = Get_Distance(&a->position, &o.position);
     if (d < nearest) nearest = d, light = &o;
-  }
+    return false;
+  });
   if (!light) return;
   a->light_direction = ZglVector{light->position.x - a->position.x, a->position.y - light->position.y,
                                  light->position.z - a->position.z, 1.0f};
 }
-
-}  // extern "C"

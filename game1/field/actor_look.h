@@ -27,3 +27,7 @@ void Set_Shadow(sActor *actor);
 s16 actor_look_mode(const sActor *actor);
 s16 actor_look_target(const sActor *actor);
 void actor_look_set_target(sActor *actor, s16 slot);
+
+// The same over the slots of the mask only (actor_slots_in_use's, or SLOTS_ALL).
+s32 most_near_actor(sActor *actor, u64 slots);
+void set_shadow(sActor *actor, u64 slots);

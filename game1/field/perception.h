@@ -17,6 +17,13 @@ s32 Check_EnemyElec(void);
 void Enemy_FindByEar(sActor *actor);
 }
 
+// The three checks above in one pass, and the ear, over the slots of the
+// mask only (actor_slots_in_use's, or SLOTS_ALL); the ear gives how many
+// enemies it told.
+constexpr u32 ENEMY_ALARM_FOUND = 1, ENEMY_ALARM_BURN = 2, ENEMY_ALARM_ELEC = 4;
+u32 enemy_alarms(u64 slots);
+s32 enemy_find_by_ear(sActor *runner, u64 slots);
+
 // Appends the encounter asked for and the player's post-battle blink to a
 // field log line.
 void perception_describe(char *out, size_t room);

@@ -29,6 +29,7 @@
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
 #include "game1/field/undu.h"
+#include "game1/field/uwamono.h"
 #include "game1/menu/party.h"
 #include "game1/script/script_manager.h"
 #include "platform/console/services.h"
@@ -47,6 +48,25 @@ const f32 CONVEYOR_DIR[9][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, -1}, {1, -1}
 const u8 CONVEYOR_INDEX[16] = {0, 1, 2, 3, 4, 0, 5, 0, 6, 7, 0, 0, 8, 0, 0, 0};
 constexpr f32 ACTOR_TOUCH_HEIGHT = 1.9f;
 constexpr f32 PI_F = 3.14159265f;
+
+// The stick's direction (one of 16) and length, worked out again only when
+// it moved: a held stick gives the same ones frame after frame.
+struct StickPolar {
+  s32 x = 0, y = 0;
+  f32 direction = 0.0f, length = 0.0f;  // of (0, 0)
+};
+// The target facing's sine and cosine, worked out again only when it
+// turned: it stays while the stick is held.
+struct Heading {
+  u32 bits = 0;
+  bool known = false;
+  f32 sin = 0.0f, cos = 0.0f;
+};
+struct PlayerState {
+  StickPolar stick;
+  Heading heading;
+};
+PlayerState ps;
 }  // namespace
 
 extern "C" {
@@ -124,15 +144,25 @@ void player_describe(const sActor *a, char *out, size_t room) {
            (unsigned)(a->anim.motion & 0xFF), a->ground.attr[0], (unsigned)ladder_state(a));
 }
 
+namespace {
+const StickPolar &polar(s32 x, s32 y) {
+  StickPolar &p = ps.stick;
+  if (x == p.x && y == p.y) return p;
+  const f32 a = atan2f((f32)x, (f32)y);
+  p = StickPolar{x, y, floorf((a + PI_F / 16.0f) / (PI_F / 8.0f)) * (PI_F / 8.0f), sqrtf((f32)(x * x + y * y))};
+  return p;
+}
+}  // namespace
+
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul) {
   f32 t, aim;
   if (camera2) {
     aim = facing - (f32)x * 0.001f;
     t = (f32)-y;
   } else {
-    const f32 a = atan2f((f32)x, (f32)y);
-    aim = floorf((a + PI_F / 16.0f) / (PI_F / 8.0f)) * (PI_F / 8.0f) + yaw;
-    t = sqrtf((f32)(x * x + y * y));
+    const StickPolar &p = polar(x, y);
+    aim = p.direction + yaw;
+    t = p.length;
   }
   f32 g = t < 128.0f ? t : 128.0f;
   if (g < WALK_THRESHOLD_F) return PlayerStep{target, 0, 0.0f};
@@ -143,20 +173,21 @@ PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 y
 
 extern "C" {
 
-s32 HitCheckActor(sActor *self) {
-  if (!self) return -1;
-  for (s32 i = 0; i < ACT_COUNT; ++i) {
-    const sActor &o = actor[i];
-    if (!o.id || &o == self) continue;
-    if (o.radius < 0.01f) continue;
-    if (fabsf(o.position.y - self->position.y) > ACTOR_TOUCH_HEIGHT) continue;
-    const f32 dx = o.position.x - self->position.x, dz = o.position.z - self->position.z;
-    if (self->radius + o.radius >= sqrtf(dx * dx + dz * dz)) return i;
-  }
-  return -1;
-}
+s32 HitCheckActor(sActor *self) { return hit_check_actor(self, SLOTS_ALL); }
 
 }  // extern "C"
+
+s32 hit_check_actor(sActor *self, u64 slots) {
+  if (!self) return -1;
+  return slot_mask_find(slots, [self](s32 i) {
+    const sActor &o = actor[i];
+    if (!o.id || &o == self) return false;
+    if (o.radius < 0.01f) return false;
+    if (fabsf(o.position.y - self->position.y) > ACTOR_TOUCH_HEIGHT) return false;
+    const f32 dx = o.position.x - self->position.x, dz = o.position.z - self->position.z;
+    return self->radius + o.radius >= sqrtf(dx * dx + dz * dz);
+  });
+}
 
 namespace {
 constexpr u32 PLAYER_MOVING = 0x20;
@@ -169,10 +200,17 @@ constexpr s16 BLINK_GLOW_ABOVE = 18;
 constexpr u32 BLINK_BLEND = 0x48;
 constexpr u32 MOTION_IDLE = 0, MOTION_WALK = 1, MOTION_RUN = 3, MOTION_KEEP = 27, MOTION_FLAGS = 9;
 
-void player_status_sounds(sGameLoopState &g) {
-  if (!Check_EnemyBurn() && zglSoundEffectCheckID(SE_BURN)) zglSoundEffectStopDirect(SE_BURN);
-  if (!Check_EnemyElec() && zglSoundEffectCheckID(SE_ELEC)) zglSoundEffectStopDirect(SE_ELEC);
-  if (!Check_EnemyFound()) {
+const Heading &heading(f32 angle) {
+  Heading &h = ps.heading;
+  if (!h.known || h.bits != pc_f32_bits(angle)) h = Heading{pc_f32_bits(angle), true, zglSin(angle), zglCos(angle)};
+  return h;
+}
+
+void player_status_sounds(sGameLoopState &g, u64 slots) {
+  const u32 alarms = enemy_alarms(slots);
+  if (!(alarms & ENEMY_ALARM_BURN) && zglSoundEffectCheckID(SE_BURN)) zglSoundEffectStopDirect(SE_BURN);
+  if (!(alarms & ENEMY_ALARM_ELEC) && zglSoundEffectCheckID(SE_ELEC)) zglSoundEffectStopDirect(SE_ELEC);
+  if (!(alarms & ENEMY_ALARM_FOUND)) {
     if (g.discoveryMark) sefDeleteEffectCf((void *)(uintptr_t)(u32)g.discoveryMark);
     g.discoveryMark = 0;
   }
@@ -222,7 +260,8 @@ void player_stick(sActor *a, const sGameLoopState &g, s32 *x, s32 *y) {
   *y = sy;
 }
 
-void player_motion(sActor *a, s32 deflection, f32 speed, f32 mul) {
+// True when enemies heard him run (they may have changed the table).
+bool player_motion(sActor *a, s32 deflection, f32 speed, f32 mul, u64 slots) {
   const s32 d = deflection < 0 ? -deflection : deflection;
   if (d < WALK_THRESHOLD_I) {
     if ((a->anim.motion & 0xFF) != MOTION_KEEP) ACT_setMotion2(a, MOTION_IDLE, MOTION_FLAGS);
@@ -233,8 +272,9 @@ void player_motion(sActor *a, s32 deflection, f32 speed, f32 mul) {
   } else {
     ACT_setMotion2(a, MOTION_RUN, MOTION_FLAGS);
     a->anim.step = speed * 0.23333335f / mul;
-    Enemy_FindByEar(a);
+    return enemy_find_by_ear(a, slots) > 0;
   }
+  return false;
 }
 
 void player_footsteps(sActor *a, u32 attr) {
@@ -245,15 +285,15 @@ void player_footsteps(sActor *a, u32 attr) {
 }
 
 // Out of the other actors: onto the contact circle, or no move at all.
-void player_push_out(sActor *a) {
+void player_push_out(sActor *a, u64 slots, u64 units) {
   a->frame_move.x += a->push.x;
   a->frame_move.z += a->push.z;
   a->frame_move.y += a->push.y;
   const ZglVector kept = a->position;
   a->position.x += a->frame_move.x;
   a->position.z += a->frame_move.z;
-  HitCheckMapUnitWithNyuru(a);
-  const s32 hit = HitCheckActor(a);
+  hit_check_map_unit_with_nyuru(a, units);
+  const s32 hit = hit_check_actor(a, slots);
   if (hit < 0) return;
   const sActor &o = actor[hit];
   const f32 ang = Get_Angle(&a->position, &o.position);
@@ -263,11 +303,11 @@ void player_push_out(sActor *a) {
   p.x = o.position.x - zglSin(ang) * r;
   p.z = o.position.z - zglCos(ang) * r;
   a->position = p;
-  if (HitCheckActor(a) >= 0 || HitCheckMapUnit(a) >= 0) a->position = kept;
+  if (hit_check_actor(a, slots) >= 0 || hit_check_map_unit(a, units) >= 0) a->position = kept;
 }
 
 // The ground query slides the move along walls and puts the player on the floor.
-void player_ground(sActor *a) {
+void player_ground(sActor *a, u64 units) {
   const ZglVector kept = a->previous_position;
   ZglVector move = {a->position.x - kept.x, a->frame_move.y, a->position.z - kept.z, 0.0f};
   a->frame_move.x = move.x;
@@ -284,7 +324,7 @@ void player_ground(sActor *a) {
     a->position.y = ny;
   }
   // Inside a map unit after all: no move this frame, height included.
-  if (HitCheckMapUnit(a) >= 0) a->position = kept;
+  if (hit_check_map_unit(a, units) >= 0) a->position = kept;
 }
 
 // The leader's six files in the fixed player area, each within the room up
@@ -337,7 +377,13 @@ void GameCfPlayerMove(void) {
   sActor *a = g.player;
   if (!a) return;
   FieldActorArea &f = field_area(a);
-  player_status_sounds(g);
+  // One pass over the actor table for the frame's scans; taken again after
+  // a step that may fill or empty a slot.
+  u64 slots = actor_slots_in_use();
+  player_status_sounds(g, slots);
+  // The scans after these pass over the player himself anyway.
+  const u64 self = a >= actor && a < actor + ACT_COUNT ? ~(1ull << (a - actor)) : SLOTS_ALL;
+  slots &= self;
   player_blink(a);
   if (Ladder_Main(a) == 1) {
     a->flags &= ~PLAYER_MOVING;
@@ -366,8 +412,9 @@ void GameCfPlayerMove(void) {
     speed = st.speed;
     f.target_angle = st.target;
     f.speed = speed;
-    a->frame_move.x += zglSin(f.target_angle) * speed;
-    a->frame_move.z += zglCos(f.target_angle) * speed;
+    const Heading &h = heading(f.target_angle);
+    a->frame_move.x += h.sin * speed;
+    a->frame_move.z += h.cos * speed;
     if (conveyor) {
       const f32 push = 128.0f * VECTOR_RATE * ground_mul;
       a->frame_move.x += push * conv.x;
@@ -377,17 +424,21 @@ void GameCfPlayerMove(void) {
   } else {
     f.speed = 0.0f;
   }
-  if (!aiming) player_motion(a, deflection, speed, motion_mul);
+  if (!aiming && player_motion(a, deflection, speed, motion_mul, slots)) slots = actor_slots_in_use() & self;
   player_footsteps(a, attr);
-  player_push_out(a);
-  player_ground(a);
+  const u64 units = map_units_collidable();
+  player_push_out(a, slots, units);
+  player_ground(a, units);
   a->rotation[1] = Get_Cursol_by_Reduce_Speed_Angle_Loop(a->rotation[1], f.target_angle, PLAYER_TURN_DIVISOR);
   field_actor_matrix(a);
-  if (g.shootFlags & 1) ShootMapUnit();
-  LookAt_Player(a);
+  if (g.shootFlags & 1) {
+    ShootMapUnit();
+    slots = actor_slots_in_use() & self;
+  }
+  look_at_player(a, slots);
   ACT_updateMotion(a);
   GameIdLightSet(a, nullptr);
-  Set_Shadow(a);
+  set_shadow(a, slots);
   Get_EnemyIDPos(&a->position, &EnemyTarget);
   if (!(g.flags & GAME_FLAG_PLAYER_LOCK)) Check_Locater(a);
 }
@@ -400,10 +451,13 @@ void PlayerLookAtAim(void) {
   Actor_LookAt_Set(g.player, 0, &at);
 }
 
-void LookAt_Player(sActor *a) {
+void LookAt_Player(sActor *a) { look_at_player(a, SLOTS_ALL); }
+}
+
+void look_at_player(sActor *a, u64 slots) {
   if (!a) return;
   const sGameLoopState &g = GameLoopState;
-  const s32 near = Get_MostNear_Actor(a);
+  const s32 near = most_near_actor(a, slots);
   if (actor_look_mode(a) == 2) {
     Actor_LookAt(a);
   } else if (g.flags & GAME_FLAG_PLAYER_LOCK) {
@@ -421,6 +475,8 @@ void LookAt_Player(sActor *a) {
     }
   }
 }
+
+extern "C" {
 
 u16 GameCfPlayerLoadResource_preCID;
 u8 GameCfPlayerLoadResource_preCurry;

@@ -23,16 +23,23 @@ struct KnownBlock {
   u32 size;
 };
 
+constexpr u32 kHeaders = 16;
+
 struct UnduState {
   KnownBlock known[kKnownBlocks];  // blocks checked and relocated, newest first
   sUnduParam scratch;              // UnduGet2's defaults
   bool told_start;                 // a start triangle outside its mesh
   bool told_mesh;                  // a mesh that is not the current block's
   u32 generation;                  // bumped whenever the current block changes
-  const UnduMesh *owned[8];        // meshes of the current block already checked
+  const UnduMesh *owned[8];        // meshes of the current block already checked, by address
   u32 owned_generation;
-  int next_owned;
   bool no_buckets;  // the tests' whole scans to compare with
+  // Mesh headers looked up while the block stays, by a hash of code and
+  // index: several are asked every frame.
+  struct Header {
+    u32 generation, code, index;
+    const void *header;
+  } headers[kHeaders];
 };
 constexpr int kOwnedMeshes = 8;
 UnduState s;
@@ -531,11 +538,10 @@ bool known_mesh(const UnduData *b, const UnduMesh *m) {
     memset(s.owned, 0, sizeof s.owned);
     s.owned_generation = s.generation;
   }
-  for (const UnduMesh *o : s.owned)
-    if (o == m) return true;
+  const UnduMesh *&known = s.owned[(address_of(m) / kMeshBytes) % kOwnedMeshes];
+  if (known == m) return true;
   if (!own_mesh(b, m)) return false;
-  s.owned[s.next_owned] = m;
-  s.next_owned = (s.next_owned + 1) % kOwnedMeshes;
+  known = m;
   return true;
 }
 
@@ -650,6 +656,32 @@ const ScanIndex &index_of(const Query &q) {
   return ix;
 }
 
+const void *header_of(const UnduData *b, u32 code, u32 index) {
+  const u32 n = code & 0xFF;
+  switch (code & 0xFF00) {
+    case UNDU_CLASS_GROUND:
+      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->ground), b->ground_count, index);
+    case UNDU_CLASS_CAMERA:
+      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->camera), b->camera_count, index);
+    case UNDU_CLASS_POINTS: {
+      if (n >= b->group_count) return nullptr;
+      const UnduPointGroup &g = at_address<UnduPointGroup>(b->groups)[n];
+      const u32 i = index & UNDU_ENTRY ? index - UNDU_ENTRY : index - g.first_id;
+      return i < g.count ? (const void *)(uintptr_t)(g.points + i * kPointBytes) : nullptr;
+    }
+    case UNDU_CLASS_MESH_GROUP: {
+      if (b->ground == address_of(b) + 16 || !b->mesh_groups) return nullptr;
+      const UnduMeshGroup *g = at_address<UnduMeshGroup>(b->mesh_groups);
+      for (u32 i = 0; i < n; ++i, ++g)
+        if (g->count < 0) return nullptr;
+      if (g->count < 0) return nullptr;
+      return UnduDataGetHeaderSub(at_address<UnduMesh>(g->meshes), (u32)g->count, index);
+    }
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -698,29 +730,12 @@ const UnduMesh *UnduDataGetHeaderSub(const UnduMesh *table, u32 count, u32 index
 const void *UnduDataGetHeader(u32 code, u32 index) {
   const UnduData *b = CurrentColiHead;
   if (!b || b->kind != (UNDU_RELOCATED | 2)) return nullptr;
-  const u32 n = code & 0xFF;
-  switch (code & 0xFF00) {
-    case UNDU_CLASS_GROUND:
-      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->ground), b->ground_count, index);
-    case UNDU_CLASS_CAMERA:
-      return UnduDataGetHeaderSub(at_address<UnduMesh>(b->camera), b->camera_count, index);
-    case UNDU_CLASS_POINTS: {
-      if (n >= b->group_count) return nullptr;
-      const UnduPointGroup &g = at_address<UnduPointGroup>(b->groups)[n];
-      const u32 i = index & UNDU_ENTRY ? index - UNDU_ENTRY : index - g.first_id;
-      return i < g.count ? (const void *)(uintptr_t)(g.points + i * kPointBytes) : nullptr;
-    }
-    case UNDU_CLASS_MESH_GROUP: {
-      if (b->ground == address_of(b) + 16 || !b->mesh_groups) return nullptr;
-      const UnduMeshGroup *g = at_address<UnduMeshGroup>(b->mesh_groups);
-      for (u32 i = 0; i < n; ++i, ++g)
-        if (g->count < 0) return nullptr;
-      if (g->count < 0) return nullptr;
-      return UnduDataGetHeaderSub(at_address<UnduMesh>(g->meshes), (u32)g->count, index);
-    }
-    default:
-      return nullptr;
-  }
+  // A point record is found at once; meshes are searched by id or group.
+  if ((code & 0xFF00) == UNDU_CLASS_POINTS) return header_of(b, code, index);
+  UnduState::Header &h = s.headers[(code ^ index ^ (index >> 4)) % kHeaders];
+  if (h.generation == s.generation && h.code == code && h.index == index) return h.header;
+  h = {s.generation, code, index, header_of(b, code, index)};
+  return h.header;
 }
 
 f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {

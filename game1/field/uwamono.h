@@ -5,6 +5,7 @@
 // hit and cross checks that let them block characters and lines.
 #pragma once
 #include "game1/actors/wind.h"
+#include "game1/engine/slot_mask.h"
 #include "game1/field/map_unit.h"
 
 // Unit flags of map objects.
@@ -118,6 +119,13 @@ s32 AreaCheckBox(const ZglVector *from, f32 reach, const sMapUnit *unit);
 s32 CrossCheckActor(const sActor *chr, const ZglVector *point);
 void HitCheckBoxTest(const sActor *chr, sMapUnit *unit);
 }
+
+// Bit n for each collidable MapUnit[n]: one pass over the table for a
+// caller that runs several touch tests in a row, each over these units only
+// (or SLOTS_ALL). The slides do not change the table.
+u64 map_units_collidable(void);
+s32 hit_check_map_unit(const sActor *chr, u64 units);
+s32 hit_check_map_unit_with_nyuru(sActor *chr, u64 units);
 
 // A collidable object: live, with a shape, a map object, not hidden.
 inline bool uwa_collidable(const sMapUnit &u) {

@@ -132,7 +132,17 @@ s32 slide(sActor *chr, const sMapUnit &o, s32 flag) {
   return o.uwa.shape == UWA_SHAPE_CIRCLE ? NyuruCircle(chr, &o) : NyuruMatrix(chr, &o, flag);
 }
 
-bool touches_any(const sActor *chr) { return HitCheckMapUnit(chr) != -1; }
+bool touches_any(const sActor *chr, u64 units) { return hit_check_map_unit(chr, units) != -1; }
+
+s32 nyuru(sActor *chr, const sMapUnit *unit, u64 units) {
+  if (unit->uwa.shape != UWA_SHAPE_CIRCLE && unit->uwa.shape != UWA_SHAPE_BOX) return 1;
+  const ZglVector pos = chr->position, move = chr->frame_move;
+  if (!slide(chr, *unit, 0)) return 0;
+  if (!touches_any(chr, units)) return 1;
+  chr->position = {pos.x - move.x, pos.y, pos.z - move.z, pos.w};
+  chr->frame_move = {0.0f, move.y, 0.0f, move.w};
+  return 0;
+}
 
 // Where the line c-d meets a-b, at a's height.
 ZglVector cross_point(const ZglVector &a, const ZglVector &b, const ZglVector &c, const ZglVector &d) {
@@ -152,11 +162,7 @@ s32 HitCheckMapUnitAt(const sActor *chr, const sMapUnit *unit) {
   return touches(chr->position, chr->radius, 1.5f * chr->radius, *unit) ? 1 : 0;
 }
 
-s32 HitCheckMapUnit(const sActor *chr) {
-  for (int i = 0; i < MAP_UNIT_COUNT; i++)
-    if (uwa_collidable(MapUnit[i]) && HitCheckMapUnitAt(chr, &MapUnit[i])) return i;
-  return -1;
-}
+s32 HitCheckMapUnit(const sActor *chr) { return hit_check_map_unit(chr, SLOTS_ALL); }
 
 s32 HitCheckMapUnitReverse(const sActor *chr) {
   for (int i = MAP_UNIT_COUNT - 1; i >= 0; i--)
@@ -196,34 +202,9 @@ s32 HitCheckMapUnitPosReverse(const ZglVector *point) {
   return -1;
 }
 
-s32 HitCheckMapUnitWithNyuru(sActor *chr) {
-  s32 hit[MAP_UNIT_COUNT];
-  int n = 0;
-  for (int i = 0; i < MAP_UNIT_COUNT; i++)
-    if (uwa_collidable(MapUnit[i]) && HitCheckMapUnitAt(chr, &MapUnit[i])) hit[n++] = i;
-  if (n == 0) return 0;
-  if (n == 1) return HitCheckNyuru(chr, &MapUnit[hit[0]]);
-  const ZglVector pos = chr->position, move = chr->frame_move;
-  for (int k = 0; k < n; k++) {
-    slide(chr, MapUnit[hit[k]], 1);
-    if (!touches_any(chr)) return 1;
-    chr->position = pos;
-    chr->frame_move = move;
-  }
-  step_back(chr);
-  chr->frame_move.x = chr->frame_move.z = 0.0f;
-  return 0;
-}
+s32 HitCheckMapUnitWithNyuru(sActor *chr) { return hit_check_map_unit_with_nyuru(chr, SLOTS_ALL); }
 
-s32 HitCheckNyuru(sActor *chr, const sMapUnit *unit) {
-  if (unit->uwa.shape != UWA_SHAPE_CIRCLE && unit->uwa.shape != UWA_SHAPE_BOX) return 1;
-  const ZglVector pos = chr->position, move = chr->frame_move;
-  if (!slide(chr, *unit, 0)) return 0;
-  if (!touches_any(chr)) return 1;
-  chr->position = {pos.x - move.x, pos.y, pos.z - move.z, pos.w};
-  chr->frame_move = {0.0f, move.y, 0.0f, move.w};
-  return 0;
-}
+s32 HitCheckNyuru(sActor *chr, const sMapUnit *unit) { return nyuru(chr, unit, SLOTS_ALL); }
 
 s32 NyuruMatrix(sActor *chr, const sMapUnit *unit, s32 no_nudge) { return slide_box(chr, unit, no_nudge == 0); }
 
@@ -463,3 +444,34 @@ void HitCheckBoxTest(const sActor *chr, sMapUnit *unit) {
 }
 
 }  // extern "C"
+
+u64 map_units_collidable(void) {
+  static_assert(MAP_UNIT_COUNT == 64);
+  return slot_mask_of(MapUnit, [](const sMapUnit &u) { return uwa_collidable(u); });
+}
+
+s32 hit_check_map_unit(const sActor *chr, u64 units) {
+  return slot_mask_find(units,
+                        [chr](s32 i) { return uwa_collidable(MapUnit[i]) && HitCheckMapUnitAt(chr, &MapUnit[i]); });
+}
+
+s32 hit_check_map_unit_with_nyuru(sActor *chr, u64 units) {
+  s32 hit[MAP_UNIT_COUNT];
+  int n = 0;
+  slot_mask_find(units, [&](s32 i) {
+    if (uwa_collidable(MapUnit[i]) && HitCheckMapUnitAt(chr, &MapUnit[i])) hit[n++] = i;
+    return false;
+  });
+  if (n == 0) return 0;
+  if (n == 1) return nyuru(chr, &MapUnit[hit[0]], units);
+  const ZglVector pos = chr->position, move = chr->frame_move;
+  for (int k = 0; k < n; k++) {
+    slide(chr, MapUnit[hit[k]], 1);
+    if (!touches_any(chr, units)) return 1;
+    chr->position = pos;
+    chr->frame_move = move;
+  }
+  step_back(chr);
+  chr->frame_move.x = chr->frame_move.z = 0.0f;
+  return 0;
+}

@@ -248,7 +248,7 @@ s32 _SelectOneChar(RgBattleInit *pInfo, s32 nSide) {
   ZrgSleep();
   if (!s_main.abInit[nSide]) {
     InitRgSelectVAVEData(&s_main.s_ainData[nSide]);
-    s_main.s_ainData[nSide].m_nCursor = 0;
+    s_main.s_ainData[nSide].m_nChar = 0;
     s_main.s_ainData[nSide].m_uPlayable = RgSelectGetPlayerChars();
     s_main.abInit[nSide] = 1;
   }
@@ -273,12 +273,11 @@ s32 _SelectOneChar(RgBattleInit *pInfo, s32 nSide) {
     ZrgSleep();
     if (r == 1) {
       RgSelectVAVEGetSelectData(sel, &s_main.s_ainData[nSide]);
-      s32 chr = -1;
-      const char *weapon[3] = {};
-      RgSelectVAVEGetCollectData(sel, &chr, weapon);
+      const RgWeaponEss *weapon[3] = {};
+      const s32 chr = RgSelectVAVEGetCollectData(sel, weapon);
       RgBattleInitSide &side = pInfo->m_aSide[nSide];
       copy_name(side.m_szName, RgActorCharIDToName(chr));
-      for (int i = 0; i < 3; ++i) copy_name(side.m_aszWeapon[i], weapon[i]);
+      for (int i = 0; i < 3; ++i) copy_name(side.m_aszWeapon[i], weapon_name(weapon[i]));
     }
   }
   DisposeRgSelectVAVE(sel);

@@ -13,7 +13,6 @@
 #include "game1/robot/rg_font.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_piclist.h"
-#include "game1/robot/rg_robot_db.h"
 #include "game1/robot/rg_select_robot.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_font.h"
@@ -833,16 +832,6 @@ u32 RgSelectVAVEGetWeapon(const RgSelectVAVE *pSel, const RgWeaponEss *apCollect
   for (int i = 0; i < RG_SELECT_SLOTS; ++i) apCollects[i] = nullptr;
   if (!sel_ok(pSel, __LINE__)) return 0;
   return _GetWepSelection(&pSel->m_pSelDat->m_inType, apCollects);
-}
-
-void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char *apszWeapon[3]) {
-  const RgWeaponEss *w[3] = {};
-  const s32 chr = RgSelectVAVEGetCollectData(pSel, w);
-  if (pChar) *pChar = chr;
-  // Lists that offered nothing leave the robot its bare hands.
-  const RgRobotSpec *robot_spec = chr >= 0 ? RgRobotDBGetByID(InstanceOfRgRobotDB(), chr) : nullptr;
-  for (int i = 0; i < 3; ++i)
-    if (apszWeapon) apszWeapon[i] = w[i] ? w[i]->m_szKey : robot_spec ? robot_spec->m_szSude : "UNARMED";
 }
 
 void rg_select_vave_offer_for_tests(RgSelectOfferFn fn) { s_offer_for_tests = fn; }

@@ -30,10 +30,7 @@ enum : s32 {
 
 // One player's remembered choices, kept by the caller across matches.
 struct RgSelectVAVEData {
-  union {
-    s32 m_nChar;    // character last chosen, -1 none
-    s32 m_nCursor;  // the older match flow's name for it
-  };
+  s32 m_nChar;      // character last chosen, -1 none
   u32 m_uPlayable;  // bit n: character n may be chosen
   char m_aaszWeapon[RG_SELECT_CHARS][RG_SELECT_SLOTS][RG_SELECT_WEAPON_NAME];  // key names, "" none
 };
@@ -121,10 +118,6 @@ s32 RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, const RgWeaponEss *apCo
 s32 RgSelectVAVEGetCharacter(const RgSelectVAVE *pSel);
 // As the collect data; the mask of the slots whose first entry replaced the cursor's.
 u32 RgSelectVAVEGetWeapon(const RgSelectVAVE *pSel, const RgWeaponEss *apCollects[3]);
-
-// The older match flow's call, until it takes the one above: the chosen
-// character and its weapons' key names (null for none).
-void RgSelectVAVEGetCollectData(const RgSelectVAVE *pSel, s32 *pChar, const char *apszWeapon[3]);
 
 // Tests give the weapons a slot offers (null: the selection rules').
 typedef u32 (*RgSelectOfferFn)(const RgWeaponEss **apList, s32 eChar, s32 eSlot);

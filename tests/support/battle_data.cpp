@@ -190,6 +190,9 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   d.set(BAT_NORM_INIT, 1, 0, 3, 2);  // kind 1 fights with the same technique
   // Kind 1's strength and the technique's power: its hit fells the foe.
   d.set(BAT_UNIT_INIT, 1, 4, 40, 2);
+  // Its hit as the foes': its blows are never guarded or evaded, so a
+  // fight runs the same way every time.
+  d.set(BAT_UNIT_INIT, 1, 12, 50, 1);
   d.set(BAT_TEC, 3, 6, 20, 1);
   d.set(BAT_ITM, 1, 0, 100, 4);  // item 1 costs 100 in the shops
   // and heals one member by 100 HP from the menus (use word 4 -1, amount
@@ -405,6 +408,24 @@ std::vector<ArcFile> battle_model_files() {
           {"enemy/zovu/zovu_003.lex", lex_file(battle_box("zovu_003", BATTLE_FOE2_RGBA))},
           {"enemy/zovu/zovu_003.ztx", texture},
           {"enemy/zovu/zovu_003.jnt", joints}};
+}
+
+std::vector<ArcFile> battle_model_head_files() {
+  constexpr int DAMAGE_ACCESSORY = 23, ACCESSORY_WORDS = 8 + 41;
+  Skeleton s;
+  s.group_a = 10;
+  s.group_d = 1;  // the head: after the animated joints, at rest
+  s.elements = {{1, 0}, {1, 0}};
+  for (int k = 0; k < 8; ++k) s.elements.push_back({5, 1});
+  s.elements.push_back({1, 1, {0, BATTLE_HEAD_HEIGHT, 0}});
+  std::vector<uint8_t> acc(4 * ACCESSORY_WORDS, 0xFF);
+  const uint32_t head = (uint32_t)s.elements.size() - 1;
+  memcpy(&acc[4 * (8 + DAMAGE_ACCESSORY)], &head, 4);
+  s.attrs = {attr_raw(4, acc)};
+  const std::string joints = as_text(joint_data(s)), texture = ztx_file({ZtxImageDesc{}});
+  return {{"keldrosa/pc/fx_pc01.bin",
+           battle_pack({lex_file(battle_box("fx_pc01", BATTLE_PARTY_RGBA)), texture, joints, "", ""})},
+          {"enemy/zovu/zovu_002.jnt", joints}};
 }
 
 }  // namespace zt

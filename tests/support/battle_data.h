@@ -209,5 +209,10 @@ extern const float BATTLE_MEMBER_RGBA[4], BATTLE_FOE2_RGBA[4];
 std::string battle_model_rows();
 // The files above, part of keldrosa_files().
 std::vector<ArcFile> battle_model_files();
+// Those models' skeleton with a head: a joint BATTLE_HEAD_HEIGHT above the
+// body (the top of the box and a little more) that is the damage null
+// (null 15, accessory 23): kind 1's pack and the foe's joints in its place.
+constexpr float BATTLE_HEAD_HEIGHT = BATTLE_BOX_HEIGHT / 2 + 0.8f;
+std::vector<ArcFile> battle_model_head_files();
 
 }  // namespace zt

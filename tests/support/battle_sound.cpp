@@ -1,6 +1,7 @@
 #include "support/battle_sound.h"
 
 #include "support/seds_effect.h"
+#include "support/sound_fixture.h"
 #include "support/smdm_sequence.h"
 #include "support/swdm_bank.h"
 
@@ -68,6 +69,28 @@ Bytes battle_smdm(uint16_t id) {
   ev.note(100, 0, 0, 48).cmd(0x90);
   q.tracks.push_back({0, 0, ev.bytes()});
   return smdm_build(q).bytes;
+}
+
+std::string battle_unit_sounds(uint16_t number) {
+  constexpr int BANKS = 5, EFFECTS = 8;
+  std::vector<std::pair<Bytes, Bytes>> banks;
+  for (int i = 0; i < BANKS; ++i) {
+    const uint16_t n = (uint16_t)(number + i);
+    SedsFile f;
+    f.id = n;
+    f.bank = n;
+    for (int e = 0; e < EFFECTS; ++e) {
+      SedsEffect fx;
+      // Each track stopped (0x90) after its note, if any: it never runs on
+      // into the next effect's.
+      SmdmEvents track;
+      if (i == BATTLE_UNIT_ATTACK_BANK && e >= 2) track.effect_note((uint8_t)e, 96);
+      fx.tracks = {track.cmd(0x90).bytes()};
+      f.effects.push_back(fx);
+    }
+    banks.push_back({seds_build(f).bytes, i == BATTLE_UNIT_ATTACK_BANK ? sound_fixture_bank(n) : battle_swdm(n)});
+  }
+  return battle_sound_container(banks);
 }
 
 }  // namespace zt

@@ -21,4 +21,12 @@ std::string battle_sound_container(const std::vector<std::pair<Bytes, Bytes>> &b
 // A music sequence ("smdm") with one short track, numbered `id`.
 Bytes battle_smdm(uint16_t id);
 
+// A unit kind's bank container as the battle registers it ("<code>.bin"):
+// five banks, bank i's sequence block and wave bank numbered `number` + i.
+// Only bank 2, the first normal attack's (its move sound 1, its hit sounds
+// 2 and up), is heard: its effects 2-7 key the sound fixture's tone;
+// its effects 0 and 1 and every effect of the other banks are silent.
+constexpr int BATTLE_UNIT_ATTACK_BANK = 2;
+std::string battle_unit_sounds(uint16_t number);
+
 }  // namespace zt

@@ -46,6 +46,7 @@ const char draw_routine[] = R"(
         nop                          | lq.xyzw vf6, 967(vi0)    ; screen offset
         nop                          | lq.xyzw vf7, 971(vi0)    ; material colour
         nop                          | lq.xyzw vf8, 1011(vi0)   ; GIF tag
+        nop                          | lq.xyzw vf13, 1007(vi0)  ; fog: far level, near level, offset, scale
         nop                          | iaddiu vi5, vi0, 0x4000
         nop                          | iadd vi5, vi5, vi5       ; its EOP bit
         nop                          | ilw.x vi4, 1011(vi0)
@@ -67,7 +68,10 @@ const char draw_routine[] = R"(
         mulq.xyz vf12, vf12, q       | nop
         mul.xyz vf12, vf12, vf5      | nop
         add.xyz vf12, vf12, vf6      | nop
-        sub.w vf12, vf12, vf12       | nop
+        mulq.w vf12, vf13, q         | nop                    ; fog: offset + scale / depth
+        addz.w vf12, vf12, vf13z     | nop
+        maxx.w vf12, vf12, vf13x     | nop                    ; between the far and near levels
+        miniy.w vf12, vf12, vf13y    | nop
         ftoi4.xyzw vf12, vf12        | nop
         mul.xyzw vf10, vf10, vf7     | nop
         ftoi0.xyzw vf10, vf10        | nop

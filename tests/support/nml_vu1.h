@@ -7,9 +7,11 @@
 //     writes {program, MSCAL address} into VU1 999 (x, y) and ends;
 //   0x3E00: the draw routine a fixture part's own stream starts: kicks the
 //     pixel-test packet at 1021, transforms each vertex by 962-965, divides
-//     by w, applies the screen scale (966) and offset (967), multiplies its
-//     colour by the material colour at 971 and kicks the result under the
-//     GIF tag at 1011 (NLOOP := the vertex count).
+//     by w, applies the screen scale (966) and offset (967), takes its fog
+//     value from the fog parameters at 1007 (offset + scale / w, kept between
+//     the far and near levels: 255 no fog), multiplies its colour by the
+//     material colour at 971 and kicks the result under the GIF tag at 1011
+//     (NLOOP := the vertex count).
 #pragma once
 #include <vector>
 

@@ -13,6 +13,7 @@
 #include "game1/effect/effect_fixture.h"
 #include "game1/effect/sef_draw.h"
 #include "game1/engine/packet.h"
+#include "support/actor_skeleton.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"
 #include "support/nml_rig.h"
@@ -45,8 +46,9 @@ class Trails : public ::testing::Test {
     sdvInitAlters();
     memset(actor, 0, 2 * sizeof actor[0]);
   }
-  // Starts the trail of `r` as a scheduler of effect 2001 would; its index.
-  s32 start(const std::vector<u16> &r) {
+  // Starts the trail of `r` as a scheduler of effect 2001 would (its
+  // request's weapon `weapon`); its index.
+  s32 start(const std::vector<u16> &r, sActor *weapon = nullptr) {
     zt::EffectScriptData d = script_data();
     std::vector<u16> rows = r;
     rows.resize(18);
@@ -61,6 +63,7 @@ class Trails : public ::testing::Test {
     EffectRequest q = request_of(2001);
     q.actor = &actor[0];
     q.target = &actor[1];
+    q.weapon = weapon;
     sdvScheduleAlter(&s, &q);
     for (s32 i = 0; i < SDV_ALTERS; ++i)
       if (_sdvAlter[i].inUse) return i;
@@ -219,6 +222,49 @@ TEST_F(Trails, TheTwoVerticesAfterAClippedOneDoNotKick) {
   EXPECT_NE(fourth(1), 0u) << "the clipped vertex";
   EXPECT_EQ(fourth(2) & 0x8000, 0x8000u) << "the next two do not kick";
   EXPECT_EQ(fourth(3) & 0x8000, 0x8000u);
+}
+
+// Weapon points (codes 0x400 + n): the request's weapon's accessory joints,
+// read each frame as the weapon moves; a point its skeleton lacks is the
+// fallback height, a request without a weapon the origin.
+TEST_F(Trails, WeaponPointEndsFollowTheWeaponsJoints) {
+  zt::ActorSkeleton skeleton;
+  sActor &weapon = actor[2];
+  memset(&weapon, 0, sizeof weapon);
+  skeleton.attach(weapon);
+  std::vector<u16> r = row(50, 20, 1);
+  r[8] = 0x400 + 1;  // joint 2
+  r[9] = 0x400 + 6;  // joint 7
+  const s32 i = start(r, &weapon);
+  ASSERT_GE(i, 0);
+  sSdvAlter &t = _sdvAlter[i];
+  sdvExecAlters();
+  EXPECT_EQ(t.points[0][0].x, 2.0f);
+  EXPECT_EQ(t.points[0][0].y, 102.0f);
+  EXPECT_EQ(t.points[1][0].z, -7.0f);
+  EXPECT_EQ(t.points[1][0].w, 1.0f);
+  // The swing moves the joint: the next point is where it went.
+  skeleton.matrices[2].m[3][0] = 5.0f;
+  sdvExecAlters();
+  EXPECT_EQ(t.points[0][1].x, 5.0f);
+  EXPECT_EQ(t.points[0][0].x, 2.0f) << "the older point stays";
+
+  // A point the skeleton does not have.
+  skeleton.accessories[8 + 1] = -1;
+  sdvInitAlters();
+  const s32 j = start(r, &weapon);
+  ASSERT_GE(j, 0);
+  sdvExecAlters();
+  EXPECT_EQ(_sdvAlter[j].points[0][0].y, 20.0f) << "the fallback height";
+  EXPECT_EQ(_sdvAlter[j].points[1][0].x, 7.0f);
+  // No weapon at all.
+  sdvInitAlters();
+  const s32 k = start(r);
+  ASSERT_GE(k, 0);
+  sdvExecAlters();
+  EXPECT_EQ(_sdvAlter[k].points[0][0].x, 0.0f);
+  EXPECT_EQ(_sdvAlter[k].points[0][0].y, 0.0f) << "no weapon: the origin";
+  memset(&weapon, 0, sizeof weapon);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
+#include "game1/field/actor_look.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
@@ -21,6 +22,7 @@
 #include "game1/field/model_id.h"
 #include "game1/field/resource.h"
 #include "game1/field/scene.h"
+#include "game1/field/uwamono.h"
 #include "game1/menu/party.h"
 #include "game1/script/script_manager.h"
 #include "support/capture.h"
@@ -286,6 +288,52 @@ TEST_F(Move, AnotherActorPutsThePlayerOnTheirContactCircle) {
   GameCfPlayerMove();
   EXPECT_NEAR(p->position.z, -0.55f + 0.5f + 0.01f, 1e-4f);
   EXPECT_NEAR(p->position.x, 0.0f, 1e-4f);
+}
+
+// The frame passes once over the actor table and once over the map units,
+// then its touch and look tests look only at the slots in use: low and
+// high slots, either half of the table, are seen alike.
+TEST_F(Move, TheFramesTestsSeeActorsAndMapObjectsInEverySlot) {
+  static const int slots[] = {1, 15, 16, 31, 32, 63};
+  ZglVector first{};
+  for (int slot : slots) {
+    SCOPED_TRACE(slot);
+    ur::Current map(ur::one_mesh(ur::flat(-10, -10, 1, 20, 20, 0.0f)));
+    SetUp();
+    MAP_initUnit();
+    p->position = ZglVector{0, 0, 0, 1};
+    sActor &o = actor[slot];
+    o.id = 1;
+    o.slot = (u8)slot;
+    o.radius = 0.2f;
+    o.position = ZglVector{0, 0, -0.55f, 1};
+    stick(0, -127);
+    GameCfPlayerMove();
+    GameCfPlayerMove();
+    EXPECT_NEAR(p->position.z, -0.55f + 0.5f + 0.01f, 1e-4f) << "put on the contact circle";
+    EXPECT_EQ(actor_look_target(p), slot) << "and looked at, the nearest in view";
+    o.id = 0;
+
+    // A map object, a circle 0.3 across, in the run's way.
+    sMapUnit &u = MapUnit[slot];
+    u.id = (s16)(0x7001 + slot);
+    u.index = (u8)slot;
+    u.flags = UNIT_F_OBJECT;
+    u.uwa.shape = UWA_SHAPE_CIRCLE;
+    u.half_size = {0.3f, 1, 0.3f, 0};
+    u.position = ZglVector{0, 0, -1.5f, 1};
+    for (int f = 0; f < 20; ++f) GameCfPlayerMove();
+    const f32 dx = p->position.x - u.position.x, dz = p->position.z - u.position.z;
+    EXPECT_GE(std::sqrt(dx * dx + dz * dz), 0.3f + 0.3f - 1e-4f) << "held off by the object";
+    EXPECT_GT(std::fabs(p->position.x), 0.3f) << "and slid round it";
+    if (slot == slots[0]) {
+      first = p->position;
+    } else {
+      EXPECT_EQ(p->position.x, first.x) << "the same way round in every slot";
+      EXPECT_EQ(p->position.z, first.z);
+    }
+    MAP_initUnit();
+  }
 }
 
 TEST_F(Move, AfterABattleThePlayerGlowsThenBlinksEveryOtherFrame) {

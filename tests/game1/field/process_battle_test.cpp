@@ -19,6 +19,7 @@
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
+#include "support/battle_sound.h"
 #include "support/class_pack.h"
 #include "game1/battle/presentation/mef.h"
 #include "support/effect_file.h"
@@ -57,9 +58,11 @@ void set_tech_field(std::string &batdat, int tech, size_t field, u32 value, size
 
 // `foes`: monster set 1 holds that many of kind 10; `stream_first` as
 // missile_effect_files'; `tech_hits` above 0: technique 3 is of that many
-// hits, whose damage lands.
+// hits, whose damage lands; `more` (if any) changes the first archive's
+// files last.
+using DiscFiles = std::function<void(std::vector<zt::ArcFile> &)>;
 zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "FightEvent", int foe_effect = 0,
-                        int foes = 1, bool stream_first = false, int tech_hits = 0) {
+                        int foes = 1, bool stream_first = false, int tech_hits = 0, const DiscFiles &more = nullptr) {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   for (zt::ArcFile &f : files) {
@@ -76,6 +79,7 @@ zt::GameDisc fight_disc(bool strong_foe = false, const std::string &scene = "Fig
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == scene + ".class") files.push_back({"scene/" + scene + ".evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1005.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script " + scene})});
+  if (more) more(files);
   return disc;
 }
 
@@ -97,15 +101,16 @@ constexpr const char *kResultShown = "** Exp = ", *kResultEnd = "** Result End\n
 // `scene` is the event's script;
 // `shots` (if any) reads the run's shots folder before it goes (the
 // autosaves are in "../autosave" beside it), with a shot every `shot_every`
-// frames when that is above 0; `foes` and `tech_hits` as fight_disc's;
-// `stream_first` plays the missile effect's variant whose stream leaves first.
+// frames when that is above 0; `foes`, `tech_hits` and `more` as
+// fight_disc's; `stream_first` plays the missile effect's variant whose
+// stream leaves first.
 zt::RunResult fight(std::function<void(const std::string &, long, const std::string &)> each,
                     std::function<bool(const std::string &)> done, bool strong_foe = false, bool log_camera = false,
                     std::function<void(const std::string &)> shots = nullptr, int shot_every = 0,
                     const std::string &scene = "FightEvent", int foe_effect = 0,
                     const std::vector<std::pair<std::string, std::string>> &env = {}, int foes = 1,
-                    bool stream_first = false, int tech_hits = 0) {
-  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits), false);
+                    bool stream_first = false, int tech_hits = 0, const DiscFiles &more = nullptr) {
+  Game g(fight_disc(strong_foe, scene, foe_effect, foes, stream_first, tech_hits, more), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   for (const auto &e : env) g.o.env.push_back(e);
@@ -181,6 +186,24 @@ TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
   }
 }
 
+// The tenths of a second of the sound output (stereo 16-bit frames at
+// 48 kHz), each heard or not.
+constexpr size_t SOUND_TENTH = 4800 * 4;
+bool tenth_heard(const std::string &sound, size_t b) {
+  int m = 0;
+  for (size_t i = b * SOUND_TENTH; i + 1 < (b + 1) * SOUND_TENTH && i + 1 < sound.size(); i += 2)
+    m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
+  return m > 500;
+}
+// The share of the whole tenths between two points of the output that are
+// heard (-1 for none).
+double heard_share(const std::string &sound, size_t from, size_t to) {
+  size_t blocks = 0, loud = 0;
+  for (size_t b = from / SOUND_TENTH; (b + 1) * SOUND_TENTH <= std::min(to, sound.size()); ++b, ++blocks)
+    loud += tenth_heard(sound, b);
+  return blocks ? (double)loud / (double)blocks : -1.0;
+}
+
 // The ordinary battle's music is read during the entry, handed to the sound
 // driver and started: the sound output, silent on the field before, holds
 // the music's phrase from then on; the foe's fall wins the battle and the
@@ -214,19 +237,7 @@ TEST(Zorvanel1Battle, TheBattleMusicStartsAndTheJingleFollowsTheWin) {
   ASSERT_EQ(marks->size(), 2u);
   const std::string sound = zt::read_file(dump);
   ASSERT_GT(sound.size(), (size_t)(*marks)[0]);
-  // The share of the tenths of a second between two points of the output
-  // (stereo 16-bit frames at 48 kHz) that are heard.
-  auto heard = [&](size_t from, size_t to) {
-    constexpr size_t TENTH = 4800 * 4;
-    size_t blocks = 0, loud = 0;
-    for (size_t b = from / TENTH; (b + 1) * TENTH <= std::min(to, sound.size()); ++b, ++blocks) {
-      int m = 0;
-      for (size_t i = b * TENTH; i < (b + 1) * TENTH; i += 2)
-        m = std::max(m, std::abs((int)(s16)((u8)sound[i] | (u8)sound[i + 1] << 8)));
-      loud += m > 500;
-    }
-    return blocks ? (double)loud / (double)blocks : -1.0;
-  };
+  auto heard = [&](size_t from, size_t to) { return heard_share(sound, from, to); };
   const double field = heard(0, (size_t)(*marks)[0]), music = heard((size_t)(*marks)[0], (size_t)(*marks)[1]),
                jingle = heard((size_t)(*marks)[1], (size_t)(*marks)[1] + 48000 * 4);  // its first second
   EXPECT_LT(field, 0.3) << "before the music, a sound now and then";
@@ -672,16 +683,25 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
   EXPECT_LT(flying, (int)blue->size() / 4) << "and only while it flies";
 }
 
+// The frame of the first reaction of slot `slot`'s unit to a hit, an
+// evasion included (a miss is timed as a hit is), or -1.
+int reply_frame(const std::string &out, int slot) {
+  std::smatch m;
+  const std::regex line("(^|\n) *([0-9]+): " + std::to_string(slot) + "\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD|EVA)\n");
+  return std::regex_search(out, m, line) ? std::stoi(m[2].str()) : -1;
+}
+
 // Both sides fight with the technique whose effect is the technique
 // effect, and neither has its motion: the effect's hit signal times each
 // target's reaction (its frame, seen by the scenario the frame after the
-// effect's step), and the effect's camera key moves the battle camera's eye.
+// effect's step; an evasion as a hit), and the effect's camera key moves
+// the battle camera's eye.
 TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   auto n = std::make_shared<int>(0);
   auto reacted = std::make_shared<bool>(false);
   const zt::RunResult r = fight(
       [n, reacted](const std::string &control, long, const std::string &out) {
-        *reacted = reaction_frame(out, 3) >= 0;
+        *reacted = reply_frame(out, 3) >= 0;
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
       },
       [reacted](const std::string &) { return *reacted; }, false, true, nullptr, 0, "FightEvent", kTechEffect);
@@ -689,8 +709,8 @@ TEST(Zorvanel1Battle, ATechniquesEffectTimesItsHitAndMovesTheCamera) {
   const int foe = effect_start(r.err, kTechEffect, 10), party = effect_start(r.err, kTechEffect, 1);
   ASSERT_GE(foe, 0) << r.err;
   ASSERT_GE(party, 0) << r.err;
-  EXPECT_EQ(reaction_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
-  EXPECT_EQ(reaction_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reply_frame(r.out, 0) - foe, zt::TECH_EFFECT_HIT + 1) << r.out;
+  EXPECT_EQ(reply_frame(r.out, 3) - party, zt::TECH_EFFECT_HIT + 1) << r.out;
   // The eye stands where the key puts it from the foe's effect on, not before.
   char eye[64];
   snprintf(eye, sizeof eye, " eye (%.1f %.1f %.1f) ", zt::TECH_EFFECT_EYE[0] / 100.0, zt::TECH_EFFECT_EYE[1] / 100.0,
@@ -1365,6 +1385,662 @@ TEST(Zorvanel1Battle, TheFoesGainsReachTheAutosaveAfterTheWonBattle) {
   EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
   const int bit = zt::KELDROSA_MODEL_FOE - 34;
   EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
+}
+
+}  // namespace
+
+namespace {
+
+// The battle models' fight: the scene ModelFightEvent (kind 1 against the
+// model foe), the rows the game's own tables lack written to a tables file
+// in `dir` with `more` rows after them; the run's env with `env` before it.
+std::vector<std::pair<std::string, std::string>> model_fight_env(
+    const zt::TempDir &dir, const std::string &more = "", std::vector<std::pair<std::string, std::string>> env = {}) {
+  const std::string rows = dir / "tables.txt";
+  EXPECT_TRUE(zt::write_file(rows, zt::battle_model_rows() + more));
+  env.push_back({"ZORV_PC_TEST_TABLES", rows});
+  return env;
+}
+constexpr const char *kModelFight = "ModelFightEvent";
+
+// Field `field` (of `size` bytes) of record `id` of a batdat.bin's table.
+void set_record_field(std::string &batdat, zt::BatTable t, int id, size_t field, u32 value, size_t size) {
+  u32 table;
+  memcpy(&table, &batdat[8 + 4 * t], 4);
+  const size_t at = table + (size_t)(id - zt::bat_first_id(t)) * zt::bat_record_size(t) + field;
+  ASSERT_LE(at + size, batdat.size());
+  memcpy(&batdat[at], &value, size);
+}
+
+// The damage lines of the battle's log in order: each line's place, its
+// value (-1 for a miss) and the slot of the unit whose reaction follows it
+// (0 kind 1, 3 the foe; -1 when none follows).
+struct DamageLine {
+  size_t at;
+  int value, target;
+};
+std::vector<DamageLine> damage_lines(const std::string &out) {
+  const std::regex damage("\\*\\* (MISS !|(CRIT |DEF |STAT |WAKE )?HP DMG = ([0-9]+))\n");
+  const std::regex reaction("(^|\n) *[0-9]+: ([0-7])\\)\\(ERR\\) AP= *[0-9]+ (DMG|DEAD|EVA)\n");
+  std::vector<DamageLine> lines;
+  for (auto m = std::sregex_iterator(out.begin(), out.end(), damage); m != std::sregex_iterator(); ++m) {
+    const size_t at = (size_t)m->position(0);
+    std::smatch r;
+    const std::string after = out.substr(at);
+    const int target = std::regex_search(after, r, reaction) ? std::stoi(r[2].str()) : -1;
+    lines.push_back({at, (*m)[3].matched ? std::stoi((*m)[3].str()) : -1, target});
+  }
+  return lines;
+}
+
+// Kind 1 and the model foe fight with the skeleton that has a head (the
+// damage null); technique 3 is of one hit, whose damage lands on the
+// swing's hit frame. Each damage line's number shows in the shots, one every
+// 5 frames, over its target's head: the digits (the status palette's colour
+// doubled by white) in the arena's part of the picture (below the status
+// windows, above the panel) make one run of shots a damage line with a
+// number, in the lines' order; in each run they stand centred over their
+// target's box and above its top, bounce, and are as wide as the damage's
+// digits.
+TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
+  constexpr int TOP = 60, BOTTOM = 340;
+  struct Shot {
+    long frame;
+    Blob digits, party, foe;
+  };
+  zt::TempDir dir;
+  auto shots = std::make_shared<std::vector<Shot>>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
+      [shots](const std::string &d) {
+        const float digits[4] = {2.0f * zt::HUD_STAT_RGB[0], 2.0f * zt::HUD_STAT_RGB[1], 2.0f * zt::HUD_STAT_RGB[2],
+                                 255};
+        for (const std::string &name : shots_in(d, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(d + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          shots->push_back({std::stol(name.substr(6)), blob_of(p, digits, 0, TOP, 511, BOTTOM),
+                            blob_of(p, zt::BATTLE_PARTY_RGBA), blob_of(p, zt::BATTLE_FOE_RGBA)});
+        }
+      },
+      5, kModelFight, 0, model_fight_env(dir), 1, false, 1,
+      [](std::vector<zt::ArcFile> &files) { zt::put_files(files, zt::battle_model_head_files()); });
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "(ID=42)", "** PL Win!\n"}), "") << r.out;
+  // The damage lines with a number (a miss shows its message in the
+  // palette's own colour, not doubled, and makes no run of digits).
+  std::vector<DamageLine> lines;
+  for (const DamageLine &l : damage_lines(r.out))
+    if (l.value >= 0) lines.push_back(l);
+  ASSERT_GE(lines.size(), 1u) << "kind 1's hit that fells the foe at least\n" << r.out;
+  // The runs of shots with digits.
+  std::vector<std::vector<Shot>> runs;
+  bool in_run = false;
+  for (const Shot &s : *shots) {
+    const bool shown = s.digits.n >= 40;
+    if (shown && !in_run) runs.emplace_back();
+    if (shown) runs.back().push_back(s);
+    in_run = shown;
+  }
+  ASSERT_EQ(runs.size(), lines.size()) << "a run of shots with a number for each damage line";
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const DamageLine &l = lines[i];
+    ASSERT_TRUE(l.target == 0 || l.target == 3) << r.out;
+    const std::vector<Shot> &run = runs[i];
+    EXPECT_GE(run.size(), 3u) << "run " << i;
+    int placed = 0, low = INT_MAX, high = INT_MIN;
+    for (const Shot &s : run) {
+      low = std::min(low, s.digits.y0), high = std::max(high, s.digits.y0);
+      const int digits = (int)std::to_string(l.value).size();
+      EXPECT_GE(s.digits.width(), 9 * digits) << "run " << i << " frame " << s.frame;
+      EXPECT_LE(s.digits.width(), 17 * digits) << "run " << i << " frame " << s.frame;
+      // Where the target's box shows (the other box may stand in front).
+      const Blob &box = l.target == 0 ? s.party : s.foe;
+      if (box.n < 400) continue;
+      ++placed;
+      const int cx = (s.digits.x0 + s.digits.x1) / 2, cy = (s.digits.y0 + s.digits.y1) / 2;
+      EXPECT_LE(std::abs(cx - (box.x0 + box.x1) / 2), box.width() * 3 / 4) << "run " << i << " frame " << s.frame;
+      EXPECT_LT(cy, box.y0) << "run " << i << " frame " << s.frame;
+      EXPECT_GT(cy, box.y0 - box.height()) << "run " << i << " frame " << s.frame;
+    }
+    EXPECT_GE(placed, 2) << "run " << i << ": shots with the target's box";
+    EXPECT_GE(high - low, 4) << "run " << i << ": the number bounces";
+  }
+}
+
+// Kind 1 and the model foe have sound codes (rows se_base) and their bank
+// containers on the disc; the battle music is left out. Of all their banks
+// only the first normal attack's hit sounds are heard.
+constexpr int kPartySounds = 0x70, kFoeSounds = 0x78;
+constexpr const char *kSoundRows = "se_base 1 fxpc\nse_base 42 fxen\n";
+void unit_sound_files(std::vector<zt::ArcFile> &files) {
+  files.push_back({"keldrosa/snd/sed/fxpc.bin", zt::battle_unit_sounds(kPartySounds)});
+  files.push_back({"keldrosa/snd/sed/fxen.bin", zt::battle_unit_sounds(kFoeSounds)});
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const zt::ArcFile &f) { return f.path.rfind("keldrosa/snd/smd/", 0) == 0; }),
+              files.end());
+}
+
+// Each side's swing: as the attack starts, its attack bank goes to the
+// driver (the printed ids are the bank's numbers); the motion's hit event
+// (frame BATTLE_SWING_HIT) plays the bank's hit sound 2 in that frame, before
+// the hit's damage line and the target's reaction (a miss plays none). The
+// driver keys a voice for each hit sound; the sound output, silent from the
+// battle's start up to the first, is heard as each is played.
+TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
+  zt::TempDir dir;
+  const std::string dump = dir / "out.raw";
+  const std::string hit_sound = " id=3 no=2 ";
+  // At each step: the output's length and the hit sounds played so far.
+  struct Step {
+    long bytes;
+    size_t plays;
+  };
+  auto steps = std::make_shared<std::vector<Step>>();
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult r = fight(
+      [n, steps, dump, hit_sound](const std::string &control, long, const std::string &out) {
+        steps->push_back({file_bytes(dump), zt::occurrences(out, hit_sound)});
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false, nullptr, 0,
+      kModelFight, 0, model_fight_env(dir, kSoundRows, {{"ZORV_PC_AUDIO_DUMP", dump}, {"ZORV_PC_AUDIO_STATS", "1"}}),
+      1, false, 1, unit_sound_files);
+  const std::string &out = r.out, &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\sed\\fxpc.bin",
+                                        "data\\keldrosa\\snd\\sed\\fxen.bin", "** PL Win!\n"}),
+            "")
+      << out;
+  // Each swing: its hit event, then in the same frame (no unit's command
+  // line between) the hit sound of its side's bank, then the damage line.
+  const std::string swing = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
+  const std::vector<DamageLine> lines = damage_lines(out);
+  ASSERT_GE(lines.size(), 2u) << out;
+  size_t from = 0, played = 0;
+  for (const DamageLine &l : lines) {
+    const size_t hit = out.rfind(swing, l.at);
+    ASSERT_NE(hit, std::string::npos) << out;
+    ASSERT_GE(hit, from) << "each damage line after its own swing\n" << out;
+    // The foe's swing hits kind 1 (slot 0) from driver bank 2, kind 1's the
+    // foe from bank 1; each bank was sent before.
+    const std::string sent = l.target == 0 ? "** sndSeTrans: " + std::to_string(kFoeSounds + zt::BATTLE_UNIT_ATTACK_BANK)
+                                           : "** sndSeTrans: " + std::to_string(kPartySounds + zt::BATTLE_UNIT_ATTACK_BANK);
+    EXPECT_NE(out.substr(from, hit - from).find(sent + " "), std::string::npos) << sent << "\n" << out;
+    const std::string between = out.substr(hit, l.at - hit);
+    EXPECT_EQ(between.find(")(ERR) AP="), std::string::npos) << between;
+    const std::string sound = "<< SE Play bank=" + std::string(l.target == 0 ? "2" : "1") + hit_sound;
+    if (l.value >= 0) {
+      EXPECT_EQ(zt::occurrences(between, sound), 1u) << between;
+      ++played;
+    } else {
+      EXPECT_EQ(zt::occurrences(between, hit_sound), 0u) << "a miss plays no hit sound\n" << between;
+    }
+    from = l.at;
+  }
+  ASSERT_EQ(zt::occurrences(out, hit_sound), played) << out;
+  ASSERT_GE(played, 1u);
+  // The driver's voices keyed from the battle's set-up to the result
+  // screen's end, by the output statistics of each second: one at least
+  // for each hit sound.
+  const size_t start = err.find(kBattleSetUp), end = err.find("battle: result screen closed");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string battle = err.substr(start, end - start);
+  const std::regex keyed("audio: t=[0-9]+ s: key-ons ([0-9]+),");
+  size_t voices = 0;
+  for (auto m = std::sregex_iterator(battle.begin(), battle.end(), keyed); m != std::sregex_iterator(); ++m)
+    voices += std::stoul((*m)[1].str());
+  EXPECT_GE(voices, played) << battle;
+  // The output: silent from the first step up to the last one before the
+  // first hit sound was seen, heard in the second or so after each.
+  const std::string sound = zt::read_file(dump);
+  ASSERT_GE(steps->size(), 2u);
+  auto heard_in = [&sound](long from_bytes, long to_bytes) {
+    for (size_t b = (size_t)std::max(0L, from_bytes) / SOUND_TENTH; b * SOUND_TENTH < (size_t)to_bytes; ++b)
+      if (tenth_heard(sound, b)) return true;
+    return false;
+  };
+  for (size_t k = 1; k <= played; ++k) {
+    size_t seen = 1;
+    while (seen < steps->size() && (*steps)[seen].plays < k) ++seen;
+    ASSERT_LT(seen, steps->size()) << "hit sound " << k;
+    const long before = (*steps)[seen - 1].bytes - 2 * (long)SOUND_TENTH;
+    if (k == 1) EXPECT_FALSE(heard_in((*steps)[0].bytes, before)) << "silent before the first hit sound";
+    EXPECT_TRUE(heard_in(before, (*steps)[seen].bytes + 10 * (long)SOUND_TENTH)) << "hit sound " << k << " heard";
+  }
+}
+
+// Item 1 with the technique effect and kind 1's side as its target (byte
+// 8): chosen through the command menu for kind 1 itself, the item plays its
+// effect, whose hit signal lands the heal ("** HP REC = 100"); the item's
+// command lasts as long as the effect, so it ends on the hit frame at the
+// earliest, after the heal.
+TEST(Zorvanel1Battle, AnItemsEffectLandsItsHealOnTheEffectsHitSignal) {
+  struct Press {
+    const char *line, *buttons;
+  };
+  static const Press kSteps[] = {{"(ID=1) 1/1", "CROSS/2"},
+                                 {"** MenuBat Open\n", "DOWN/2"},
+                                 {"** MenuBat Sel 1\n", "CIRCLE/2"},
+                                 {"** MenuItm Open 1\n", "CIRCLE/2"},
+                                 {"** MenuList Sel 1\n", "CIRCLE/2"}};
+  constexpr int STEPS = (int)(sizeof kSteps / sizeof kSteps[0]);
+  struct Step {
+    int n = 0;
+    long at = -1000;
+  };
+  auto st = std::make_shared<Step>();
+  auto healed = std::make_shared<bool>(false);
+  const zt::RunResult r = fight(
+      [st, healed](const std::string &control, long f, const std::string &out) {
+        const size_t heal = out.find("** HP REC = ");
+        *healed = heal != std::string::npos && out.find(")(ERR) AP=", heal) != std::string::npos;
+        if (st->n < STEPS && out.find(kSteps[st->n].line) != std::string::npos) {
+          append(control, kSteps[st->n++].buttons);
+          st->at = f;
+        } else if (st->n > 0 && out.find("** MENU_EXIT\n") == std::string::npos && f >= st->at + 60) {
+          // The last press was not taken: again.
+          append(control, kSteps[st->n - 1].buttons);
+          st->at = f;
+        }
+      },
+      [healed](const std::string &) { return *healed; }, false, false, nullptr, 0, "ItemFightEvent", 0, {}, 1, false,
+      0, [](std::vector<zt::ArcFile> &files) {
+        for (zt::ArcFile &f : files)
+          if (f.path == "keldrosa/batdat.bin") {
+            set_record_field(f.data, zt::BAT_ITM, 1, 16, kTechEffect, 2);
+            set_record_field(f.data, zt::BAT_ITM, 1, 8, 0x40, 1);  // one of the user's side
+          }
+        zt::put_files(files, zt::tech_effect_files(kTechEffect, "b_tec"));
+      });
+  const std::string &out = r.out;
+  ASSERT_EQ(zt::missing_in_order(out, {"** MenuItm Open 1\n", "** MenuList Sel 1\n", "TGTSET tid=0 tgt=0)",
+                                        "** MENU_EXIT\n", "ITEM tid=0 para=1\n", "** HP REC = 100\n"}),
+            "")
+      << out;
+  EXPECT_NE(r.err.find("effect: reading data/tavrosi/esd/b_tec.esd"), std::string::npos) << r.err;
+  const int start = effect_start(r.err, kTechEffect, 1);
+  ASSERT_GE(start, 0) << r.err;
+  const size_t used = out.find("ITEM tid=0 para=1\n");
+  std::smatch m;
+  const std::regex ended("\n *([0-9]+): 0\\)\\(ERR\\) AP= *[0-9]+ END\n");
+  const std::string after = out.substr(used);
+  ASSERT_TRUE(std::regex_search(after, m, ended)) << out;
+  EXPECT_GE(std::stoi(m[1].str()) - start, zt::TECH_EFFECT_HIT + 1) << out;
+  EXPECT_LT(after.find("** HP REC = 100\n"), (size_t)m.position(0)) << out;
+  EXPECT_EQ(zt::occurrences(out, "** HP REC = "), 1u) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// The fight disc with the enemy files (preset 0: the field enemy waits where
+// it stands) and event 1008, whose stage LoseStage puts on map 0 a field
+// enemy that starts battle 1 of the map's think file.
+zt::GameDisc field_foe_disc(bool strong_foe) {
+  zt::GameDisc disc = fight_disc(strong_foe);
+  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
+  zt::EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
+  files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
+  return disc;
+}
+
+// The camera part of a field line: "camera N mode M mesh 0x.. eye (x, y, z)".
+std::string camera_part(const std::string &line) {
+  std::smatch m;
+  static const std::regex part("camera -?[0-9]+ mode [0-9]+ mesh 0x[0-9a-f]+ eye \\([-0-9., ]+\\)");
+  return std::regex_search(line, m, part) ? m.str() : std::string();
+}
+
+// The field of map 0 logs a few lines, then "fight" starts the field
+// enemy's battle, which the party's attacks win (the camera logged); the
+// field's lines after it show the studio camera as the last one before the
+// battle left it (the leader has not moved), and the battle camera's lines
+// between them stand elsewhere.
+TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
+  constexpr const char *kStageField = "field: scene 0x100003f0, map 0, mode 2";
+  Game g(field_foe_disc(false), false);
+  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});
+  const std::string control = g.control;
+  g.o.watch = result_pages(control);
+  std::vector<zt::RunOptions::Signal> s = new_game(control, {"event 1008"});
+  zt::RunOptions::Signal start(kStageField, 0, 0, 3);
+  start.act = [control] { append(control, "fight"); };
+  s.push_back(start);
+  // The party's attacks on every new frame file while the battle is on, up
+  // to three field lines after it.
+  zt::RunOptions::Signal end("", 0, SIGTERM);
+  auto seen = std::make_shared<long>(-1);
+  auto n = std::make_shared<int>(0);
+  end.ready_with_out = [control, seen, n, kStageField](const std::string &err, const std::string &out) {
+    const size_t ended = out.find("** Battle End! **");
+    const size_t last_cam = err.rfind("cam f");
+    if (ended != std::string::npos && last_cam != std::string::npos &&
+        zt::occurrences(err.substr(last_cam), kStageField) >= 3)
+      return true;
+    const long f = control_frame(control);
+    if (ended == std::string::npos && err.find(kBattleSetUp) != std::string::npos && f != *seen) {
+      *seen = f;
+      if (out.find(kResultShown) == std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+    }
+    return false;
+  };
+  s.push_back(end);
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  const std::string &err = r.err;
+  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** PL Win!\n",
+                                          "** Battle End! **\n"}),
+            "")
+      << r.out;
+  const size_t fought = err.find("fight: encounter with actor");
+  ASSERT_NE(fought, std::string::npos) << err;
+  const size_t first_cam = err.find("cam f", fought), last_cam = err.rfind("cam f");
+  ASSERT_NE(first_cam, std::string::npos) << "the battle camera logged";
+  // The last field line before the battle camera's first.
+  const size_t before_at = err.rfind(kStageField, first_cam);
+  ASSERT_NE(before_at, std::string::npos) << err;
+  const std::string before = camera_part(err.substr(before_at, err.find('\n', before_at) - before_at));
+  ASSERT_FALSE(before.empty()) << err.substr(before_at, 400);
+  EXPECT_EQ(err.find(kStageField, first_cam), err.find(kStageField, last_cam)) << "no field line during the battle";
+  // Every field line after the battle: the same camera.
+  const std::vector<std::string> after = lines_of(err.substr(last_cam), kStageField);
+  ASSERT_GE(after.size(), 3u) << err.substr(last_cam, 4000);
+  for (const std::string &l : after) EXPECT_EQ(camera_part(l), before) << l;
+  // The battle camera's last eye, written into the studio camera, stood
+  // elsewhere: a camera not given back would still stand there.
+  std::smatch m;
+  const std::string last = err.substr(last_cam, err.find('\n', last_cam) - last_cam);
+  ASSERT_TRUE(std::regex_search(last, m, std::regex("cam f[0-9]+ eye \\(([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\)")));
+  std::smatch e;
+  ASSERT_TRUE(std::regex_search(before, e, std::regex("eye \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)")));
+  const float dx = std::stof(m[1]) - std::stof(e[1]), dy = std::stof(m[2]) - std::stof(e[2]),
+              dz = std::stof(m[3]) - std::stof(e[3]);
+  EXPECT_GT(dx * dx + dy * dy + dz * dz, 1.0f) << m.str() << " / " << before;
+}
+
+// A title's mod-option record, as mod-options.dat holds it.
+std::string mod_options_record(u8 difficulty, bool battle_speed) {
+  sModOptions o;
+  memset(&o, 0, sizeof o);
+  o.marker = PC_MOD_MARKER;
+  o.difficulty = difficulty;
+  o.battleSpeed = battle_speed ? 1 : 0;
+  return std::string((const char *)&o, sizeof o);
+}
+
+// The battle proper's length as the battle logs it at its decision: frames
+// drawn and vertical blanks, -1 each when not logged.
+struct Decided {
+  long frames = -1, vsyncs = -1;
+};
+Decided decided_in(const std::string &err) {
+  std::smatch m;
+  if (!std::regex_search(err, m, std::regex("battle: decided after ([0-9]+) frames, ([0-9]+) vsyncs"))) return {};
+  return {std::stol(m[1].str()), std::stol(m[2].str())};
+}
+
+bool decided(const std::string &err) { return err.find("battle: decided after ") != std::string::npos; }
+
+// The fight against the stronger foe needs no press: it takes the first
+// turn and fells kind 1. Fought on a new game whose mod-options.dat
+// (ZORV_MOD_OPTIONS) leaves battle speed off, then sets it: the same
+// battle, its loads left out of the count, is decided in about half the
+// frames (the log line's count; its vertical blanks are the host's pace).
+TEST(Zorvanel1Battle, WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
+  zt::TempDir dir;
+  auto run = [&dir](bool speed) {
+    const std::string path = dir / (speed ? "fast.dat" : "plain.dat");
+    EXPECT_TRUE(zt::write_file(path, mod_options_record(0, speed)));
+    auto n = std::make_shared<int>(0);
+    return fight(
+        [n](const std::string &control, long, const std::string &out) {
+          // Only should the party's turn come (the checks below fail then):
+          // its attacks end the battle.
+          if (out.find("(ID=1) 1/1") != std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        },
+        decided, true, false, nullptr, 0, "FightEvent", 0, {{"ZORV_MOD_OPTIONS", path}});
+  };
+  const zt::RunResult plain = run(false), fast = run(true);
+  for (const zt::RunResult *r : {&plain, &fast}) {
+    EXPECT_EQ(zt::missing_in_order(r->out, {"** Battle Start! **\n", "(ID=10) 1/1", "** think Atk (3) ** 1000\n",
+                                             "** DEAD! ->1 "}),
+              "")
+        << r->out;
+    EXPECT_EQ(r->out.find("(ID=1) 1/1"), std::string::npos) << "no press was needed\n" << r->out;
+  }
+  const Decided p = decided_in(plain.err), f = decided_in(fast.err);
+  ASSERT_GT(p.frames, 0) << plain.err;
+  ASSERT_GT(f.frames, 0) << fast.err;
+  // Two steps a drawn frame: the same steps in half the frames, give or
+  // take the frame the decision falls in.
+  EXPECT_LE(f.frames, p.frames / 2 + 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+  EXPECT_GE(f.frames, p.frames / 2 - 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+  // Each drawn frame waits for its vertical blank; how many more a frame
+  // takes is the host's load, so the blanks are only reported.
+  EXPECT_GE(p.vsyncs, p.frames);
+  EXPECT_GE(f.vsyncs, f.frames);
+  RecordProperty("frames", std::to_string(p.frames) + " at 1x, " + std::to_string(f.frames) + " at 2x");
+  RecordProperty("vsyncs", std::to_string(p.vsyncs) + " at 1x, " + std::to_string(f.vsyncs) + " at 2x");
+}
+
+}  // namespace
+
+namespace {
+
+// The swirl's field picture: brightened orange (red over green over blue).
+bool swirled_field(const unsigned char *c) { return c[0] > 0x60 && c[0] > c[1] && c[1] > c[2]; }
+
+// The battle's picture grows from the middle of the swirl: in shots every 2
+// frames from the battle's set-up on, while the swirled field still shows
+// at the top left corner, the run of the centre row and of the centre
+// column that is not the field's grows shot by shot from a small square
+// (the reveal is 16 pixels larger each game frame).
+TEST(Zorvanel1Battle, TheBattlesPictureGrowsFromTheMiddleOfTheSwirl) {
+  struct Reveal {
+    long frame;
+    int width, height;
+  };
+  auto from = std::make_shared<long>(-1), now = std::make_shared<long>(-1);
+  auto reveals = std::make_shared<std::vector<Reveal>>();
+  const zt::RunResult r = fight(
+      [from, now](const std::string &, long f, const std::string &) {
+        if (*from < 0) *from = f;
+        *now = f;
+      },
+      [from, now](const std::string &) { return *from >= 0 && *now >= *from + 240; }, false, false,
+      [reveals](const std::string &dir) {
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          if (!swirled_field(p.at(20, 20)) || swirled_field(p.at(256, 224))) continue;
+          int x0 = 256, x1 = 256, y0 = 224, y1 = 224;
+          while (x0 > 0 && !swirled_field(p.at(x0 - 1, 224))) --x0;
+          while (x1 < p.w - 1 && !swirled_field(p.at(x1 + 1, 224))) ++x1;
+          while (y0 > 0 && !swirled_field(p.at(256, y0 - 1))) --y0;
+          while (y1 < p.h - 1 && !swirled_field(p.at(256, y1 + 1))) ++y1;
+          reveals->push_back({std::stol(name.substr(6)), x1 - x0 + 1, y1 - y0 + 1});
+        }
+      },
+      2);
+  ASSERT_NE(r.out.find("** Battle Start! **\n"), std::string::npos) << r.out;
+  ASSERT_GE(reveals->size(), 4u) << "shots of the reveal";
+  std::string seen;
+  for (const Reveal &v : *reveals)
+    seen += std::to_string(v.frame) + ": " + std::to_string(v.width) + " x " + std::to_string(v.height) + "\n";
+  for (size_t i = 1; i < reveals->size(); ++i) {
+    EXPECT_GE((*reveals)[i].width, (*reveals)[i - 1].width) << seen;
+    EXPECT_GE((*reveals)[i].height, (*reveals)[i - 1].height) << seen;
+  }
+  EXPECT_LT(reveals->front().width, 100) << seen;
+  EXPECT_GT(reveals->back().width, reveals->front().width + 60) << seen;
+  EXPECT_GT(reveals->back().height, reveals->front().height + 60) << seen;
+}
+
+// The turn-order icons a pick leaves standing, by its "** Pick=..." line:
+// after pick k of a cycle of n, the entries still to come, in slots 1 to
+// n - k (the one picked is cleared from the front slot).
+struct Pick {
+  int kind, k, n;
+};
+std::vector<Pick> picks_in(const std::string &out) {
+  std::vector<Pick> picks;
+  const std::regex line("\\*\\* Pick=[0-9A-F]+\\(ID=([0-9]+)\\) ([0-9]+)/([0-9]+)\n");
+  for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i)
+    picks.push_back({std::stoi((*i)[1].str()), std::stoi((*i)[2].str()), std::stoi((*i)[3].str())});
+  return picks;
+}
+
+// On the disc with four foes: five units make a turn stock of three a
+// cycle, and kind 1 (slower than the foes) is not among the first three,
+// so no press is needed before its turn. Shots every 5 frames with the
+// panel in place show the icons' slots (each a 24 x 28 frame of the
+// fixture's status colour: slot 1 at (415, 358), slot 2 at (440, 358),
+// 4 pixels higher for the current target) as the pick lines say: two icons after a cycle's first pick, the one in
+// slot 2 moved to slot 1 after the second, none after the third, and two
+// again when the next cycle starts; the run ends on kind 1's turn.
+TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
+  struct Shot {
+    long frame;
+    int panel_top, slot1, slot2;
+  };
+  struct Seen {
+    long party_turn = -1, last = -1;
+    std::vector<Shot> shots;
+  };
+  auto seen = std::make_shared<Seen>();
+  const zt::RunResult r = fight(
+      [seen](const std::string &, long f, const std::string &out) {
+        seen->last = f;
+        if (seen->party_turn >= 0) return;
+        const std::vector<Pick> picks = picks_in(out);
+        if (std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; })) seen->party_turn = f;
+      },
+      // Kind 1's turn waits: shots of it, then the end.
+      [seen](const std::string &) { return seen->party_turn >= 0 && seen->last >= seen->party_turn + 90; }, false,
+      false,
+      [seen](const std::string &dir) {
+        const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
+        for (const std::string &name : shots_in(dir, "frame_")) {
+          zt::Ppm p;
+          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
+          seen->shots.push_back({std::stol(name.substr(6)), drum.n > 0 ? drum.y0 : -1,
+                                 pixels_of(p, zt::HUD_STAT_RGB, 415, 354, 438, 385),
+                                 pixels_of(p, zt::HUD_STAT_RGB, 440, 354, 463, 385)});
+        }
+      },
+      5, "FightEvent", 0, {}, 4);
+  const std::vector<Pick> picks = picks_in(r.out);
+  ASSERT_GE(picks.size(), 4u) << r.out;
+  ASSERT_NE(r.out.find("** Make Max=3 Num=3 **\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("** DEAD!"), std::string::npos) << "no unit fell\n" << r.out;
+  // The picks up to kind 1's turn, the first cycle's three foes among them.
+  std::vector<int> want;  // icons standing after each pick, repeats merged
+  for (const Pick &p : picks) {
+    ASSERT_EQ(p.n, 3) << "five units: three a cycle";
+    const int standing = p.n - p.k;
+    if (want.empty() || want.back() != standing) want.push_back(standing);
+    if (p.kind == 1) break;
+  }
+  ASSERT_GE(want.size(), 4u) << "a whole cycle and the next one's start\n" << r.out;
+  EXPECT_EQ(picks[0].kind, 10);
+  EXPECT_EQ(picks[1].kind, 10);
+  EXPECT_EQ(picks[2].kind, 10);
+  // The shots' icons, the shots of icons growing or on their way left out,
+  // repeats merged; the icons shown before the first pick (none) too.
+  const int full = 24 * 28 * 9 / 10, none = 24 * 28 / 10;
+  std::vector<int> shown;
+  int placed = 0;
+  for (const Shot &s : seen->shots) {
+    if (s.panel_top != 356) continue;
+    ++placed;
+    int standing = -1;
+    if (s.slot1 >= full && s.slot2 >= full) standing = 2;
+    else if (s.slot1 >= full && s.slot2 < none) standing = 1;
+    else if (s.slot1 < none && s.slot2 < none) standing = 0;
+    if (standing < 0 || (!shown.empty() && shown.back() == standing)) continue;
+    shown.push_back(standing);
+  }
+  ASSERT_GE(placed, 20) << "shots of the panel in its place";
+  if (!shown.empty() && shown.front() == 0) shown.erase(shown.begin());
+  std::string said, seen_text;
+  for (int n : want) said += std::to_string(n) + " ";
+  for (int n : shown) seen_text += std::to_string(n) + " ";
+  EXPECT_EQ(seen_text, said) << "icons standing after each pick, as the shots show them and as the picks say";
+}
+
+}  // namespace
+
+namespace {
+
+// The gains a won battle logs as its result screen opens.
+struct Gains {
+  long exp = -1, money = -1, tp = -1;
+};
+Gains gains_in(const std::string &out) {
+  std::smatch m;
+  Gains g;
+  if (std::regex_search(out, m, std::regex("\\*\\* Exp = ([0-9]+) Money = ([0-9]+)\n")))
+    g.exp = std::stol(m[1].str()), g.money = std::stol(m[2].str());
+  if (std::regex_search(out, m, std::regex("\\*\\* Tp = ([0-9]+) Ep = "))) g.tp = std::stol(m[1].str());
+  return g;
+}
+
+// The event timer's bonus on a fallen foe's points, 1 when none.
+long timer_bonus(const std::string &out) {
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("\\*\\* POINT up: EventTimer B \\(x([0-9]+)\\)\n")) ? std::stol(m[1].str())
+                                                                                                   : 1;
+}
+
+// The battle models' foe kind (its gains record: zt::KELDROSA_MODEL_FOE_*),
+// fought through the scene ModelFightEvent with the models' rows, on a new
+// game whose mod-options.dat leaves the difficulty at "Original", then on
+// one that selects Easy: the logged gains are the record's, then its
+// points times 4 and its money times 6.
+TEST(Zorvanel1Battle, OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes) {
+  zt::TempDir dir;
+  const std::string tables = dir / "tables.txt";
+  ASSERT_TRUE(zt::write_file(tables, zt::battle_model_rows()));
+  auto run = [&](u8 difficulty) {
+    const std::string options = dir / ("options" + std::to_string(difficulty) + ".dat");
+    EXPECT_TRUE(zt::write_file(options, mod_options_record(difficulty, false)));
+    auto n = std::make_shared<int>(0);
+    return fight(
+        [n](const std::string &control, long, const std::string &) {
+          append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+        },
+        [](const std::string &err) { return err.find("battle: result screen closed") != std::string::npos; },
+        false, false, nullptr, 0, "ModelFightEvent", 0,
+        {{"ZORV_MOD_OPTIONS", options}, {"ZORV_PC_TEST_TABLES", tables}});
+  };
+  const zt::RunResult original = run(0), easy = run(1);
+  const std::string foe = std::to_string(zt::KELDROSA_MODEL_FOE);
+  for (const zt::RunResult *r : {&original, &easy})
+    EXPECT_EQ(zt::missing_in_order(r->out, {"** map=1 monsSet=2/", "** Create (ID=" + foe + ")", "** DEAD! ->" + foe + " ",
+                                             "** PL Win!\n", "** Exp = ", "** Result End\n"}),
+              "")
+        << r->out;
+  const Gains o = gains_in(original.out), e = gains_in(easy.out);
+  EXPECT_EQ(o.exp, zt::KELDROSA_MODEL_FOE_EXP) << original.out;
+  EXPECT_EQ(o.money, zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(o.tp, zt::KELDROSA_MODEL_FOE_TP * timer_bonus(original.out));
+  EXPECT_EQ(e.exp, 4 * zt::KELDROSA_MODEL_FOE_EXP) << easy.out;
+  EXPECT_EQ(e.money, 6 * zt::KELDROSA_MODEL_FOE_MONEY);
+  EXPECT_EQ(e.tp, 4 * zt::KELDROSA_MODEL_FOE_TP * timer_bonus(easy.out));
 }
 
 }  // namespace

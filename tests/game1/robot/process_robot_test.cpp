@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
+#include "support/lex_model.h"
+#include "support/nml_vu1.h"
 #include "support/ppm.h"
 #include "support/robot_files.h"
 #include "support/scene_files.h"
@@ -206,6 +209,16 @@ zt::GameDisc match_disc() {
     if (f.path.find("rg_robot_spec.info") != std::string::npos)
       f.data = "character vx01 life 100 sude UNARMED %\ncharacter ag04 life 100 sude UNARMED %\n"
                "character ag02 life 100 sude UNARMED %\n";
+  // The robots' red hands 3 wide, so the opponent's shows beside the
+  // lock-on marker across the stage.
+  zt::LexModelDesc hand = zt::rigid_model(1);
+  static const f32 kRed[4] = {255, 0, 0, 128};
+  zt::nml_vu1_quad_part(hand.parts[0], -1.5f, 1.5f, -1.5f, 1.5f, 0.0f, kRed);
+  const std::string lex = zt::lex_file(hand);
+  for (zt::ArcFile &f : files)
+    for (const char *model : {"robo/vx/vx_01.lex", "robo/ag/ag_02.lex", "robo/ag/ag_04.lex"})
+      if (f.path.size() >= strlen(model) && f.path.compare(f.path.size() - strlen(model), std::string::npos, model) == 0)
+        f.data = lex;
   // Every slot has a weapon, so the opponent is armed in all three.
   files.push_back(zt::robot_file("rg_shot.info", "normal bullet damage 40 life 4 spd 60 %\n"));
   files.push_back(zt::robot_file("rg_weapon.info",
@@ -257,6 +270,7 @@ std::function<void(const std::string &, const std::string &)> fire_in_fights(con
 TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField) {
   Game g(match_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+  g.o.env.push_back({"ZORV_PC_TRACE", "1"});  // the set-up's dump
   g.o.timeout_ms = 600000;  // a hang guard: two rounds and two title cycles on a loaded host
   const std::string fight = g.dir / "shots/fight.ppm";
   const Presses keys{g.control};
@@ -280,10 +294,19 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
                                           "robot: leaving", "overlay OV01"}),
             "")
       << r.err;
-  const size_t stage = r.err.find("robot: stage BG_TOWN");
+  const size_t stage = r.err.find("robot: stage BG_TOWN level");
   ASSERT_NE(stage, std::string::npos) << r.err;
   const std::string setup = r.err.substr(stage, r.err.find('\n', stage) - stage);
   EXPECT_NE(setup.find("player 1 'vx01'"), std::string::npos) << setup;
+  // The set-up's dump: side 1 carries the weapons confirmed on the screen,
+  // each slot's first (bare hands on both arms, the pack on the back).
+  const size_t side1 = r.err.find("robot: player 1 'vx01'\n");
+  ASSERT_NE(side1, std::string::npos) << r.err;
+  const std::string dump = r.err.substr(side1, r.err.find("robot: player 2", side1) - side1);
+  EXPECT_EQ(zt::missing_in_order(dump, {"robot: weapon left  'UNARMED'", "robot: weapon right 'UNARMED'",
+                                         "robot: weapon back  'PACK'"}),
+            "")
+      << dump;
   EXPECT_EQ(zt::occurrences(r.err, "robot: side 1 selection"), 1u);
   const size_t back = r.err.find("overlay OV01", r.err.find("robot: leaving"));
   EXPECT_NE(r.err.find(event_line(2), back), std::string::npos) << "the event's field goes on";
@@ -305,6 +328,20 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
   for (int y = 0; y < p.h; y += 4)
     for (int x = 0; x < p.w; x += 4) lit += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2] > 0x60;
   EXPECT_GT(lit, p.w * p.h / 16 / 20) << "the stage, the robots and the HUD drawn";
+  // The robots' red: the pad's close before the camera, its hand at the
+  // screen's left; the computer's across the stage right of the lock-on
+  // marker, dimmed by the fog.
+  auto red_in = [&p](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned c = shot_rgb(p, x, y);
+        n += (c & 0xFF) >= 0x40 && (c >> 8 & 0xFF) < 0x20 && (c >> 16) < 0x20;
+      }
+    return n;
+  };
+  EXPECT_GT(red_in(0, 80, 200, 350), 2000) << "the pad's robot";
+  EXPECT_GT(red_in(220, 90, 360, 230), 30) << "the computer's robot";
 }
 
 // The disc for a battle: the title's, with both fixture robots, their gun,

@@ -557,12 +557,9 @@ TEST_F(RgSelectVAVETest, AConfirmationDeliversTheFirstEntryForASlotStillInConfli
   EXPECT_STREQ(w[0]->m_szKey, "GUN");
   EXPECT_STREQ(w[1]->m_szKey, "SHIELD");
   EXPECT_STREQ(w[2]->m_szKey, "PACK");
-  s32 chr = -1;
-  const char *names[3] = {};
-  RgSelectVAVEGetCollectData(sel, &chr, names);
-  EXPECT_EQ(chr, 0);
-  EXPECT_STREQ(names[0], "GUN");
-  EXPECT_STREQ(names[2], "PACK");
+  const RgWeaponEss *collected[3] = {};
+  EXPECT_EQ(RgSelectVAVEGetCollectData(sel, collected), 0) << "the robot, with the same weapons";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(collected[i], w[i]) << "slot " << i;
 }
 
 // The texts a frame queues on the engine's font, as one string.
