@@ -216,12 +216,13 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   d.set(BAT_GAIN, foe, 12, 100, 1);  // the rare drop's chance
   d.set(BAT_GAIN, foe, 17, KELDROSA_MODEL_FOE_ITEM, 1);
   d.set(BAT_GAIN, KELDROSA_MODEL_FOE2, 0, KELDROSA_MODEL_FOE2_EXP, 4);  // no money, points or drop
-  // The models' second member: as kind 1, 120 HP, 30 EP, its strength and
-  // weapon 19, whose technique fells a foe.
+  // The models' second member: as kind 1, 120 HP, 30 EP, its strength, its
+  // sure hit and weapon 19, whose technique fells a foe.
   const int member = KELDROSA_MODEL_MEMBER;
   d.set(BAT_UNIT_INIT, member, 0, 120, 2);
   d.set(BAT_UNIT_INIT, member, 2, 30, 2);
   d.set(BAT_UNIT_INIT, member, 4, 40, 2);
+  d.set(BAT_UNIT_INIT, member, 12, 50, 1);
   d.set(BAT_UNIT_INIT, member, 20, 1, 1);
   d.set(BAT_DEF_EQUIP, member, 0, 19, 2);
   d.set(BAT_NORM_INIT, member, 0, 3, 2);

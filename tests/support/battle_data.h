@@ -187,7 +187,7 @@ extern const float BATTLE_PARTY_RGBA[4], BATTLE_FOE_RGBA[4];
 // files beside the first pair's):
 //  - party kind KELDROSA_MODEL_MEMBER wears "keldrosa/pc/fx_pc06.bin", a
 //    box of BATTLE_MEMBER_RGBA, and is made as kind 1 (its HP, strength,
-//    weapon and technique);
+//    sure hit, weapon and technique);
 //  - enemy kind KELDROSA_MODEL_FOE2 is model 0x4003 ("enemy/zovu/zovu_003"),
 //    a box of BATTLE_FOE2_RGBA, as weak as KELDROSA_MODEL_FOE, whose gains
 //    are KELDROSA_MODEL_FOE2_EXP experience alone;
