@@ -125,3 +125,9 @@ set_tests_properties(
   Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
   Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
   PROPERTIES TIMEOUT 300)
+# Fights against the models' foe from a new game, in shots or to the autosave after them.
+set_tests_properties(
+  Zorvanel1Battle.TheBattleModelsStandAtTheirTablePointsInTheArena
+  Zorvanel1Battle.TheAttackersRunToTheirTargetsSwingAndRunHome
+  Zorvanel1Battle.TheFoesGainsReachTheAutosaveAfterTheWonBattle
+  PROPERTIES TIMEOUT 300)
