@@ -151,6 +151,7 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     return;
   }
   HostLevel level;
+  if (is.host_depth == 1) jvm_prepared_release();
   if (is.host_depth > kMaxHostDepth) {
     jvm_thread_fail(t, "%.*s.%.*s: script calls nest deeper than %d levels", name_len(cls->name),
                     name_text(cls->name), name_len(m->name), name_text(m->name), kMaxHostDepth);
@@ -158,6 +159,8 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
   }
   const u32 need = (u32)m->max_locals + m->max_stack + 1;
   ScriptFrame *f;
+  const JvmPrepared *prep;
+  u32 prep_generation, step_end;
   if (!(t->flags & JTHREAD_RESUMING)) {
     if (t->depth < 0 || t->depth > t->frame_capacity) {
       why = "the thread's frames are used up (runaway recursion?)";
@@ -205,6 +208,31 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     }
   }
 
+  prep = jvm_prepared(m);
+  prep_generation = jvm_prepared_generation();
+  step_end = 0;
+run:
+  if (prep_generation != jvm_prepared_generation()) {
+    prep = jvm_prepared(m);
+    prep_generation = jvm_prepared_generation();
+  }
+  if (prep && jvm_prepared_enters(prep, f->next_pc, f->stack_top)) {
+    JvmFastExit x;
+    const int r = jvm_prepared_run(prep, f->next_pc, f->locals, &x);
+    if (r != JVM_FAST_STEP) {
+      if (r == JVM_FAST_RETURN_VALUE && result) *result = x.value;
+      t->flags |= t->depth == 0 ? JTHREAD_FINISHED : JTHREAD_RETURNED;
+      t->flags &= ~JTHREAD_RETURNED;
+      goto left;
+    }
+    f->next_pc = (u16)x.pc;
+    f->stack_top = (s16)x.depth;
+    step_end = x.length ? x.pc + x.length : 0;
+  }
+
+  // The checked loop: a whole call, or (step_end set) the one instruction
+  // the register code hands it, after which the register code goes on
+  // where it can.
   {
     u32 *const locals = f->locals;
     u32 *const stack = f->stack;
@@ -212,7 +240,7 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     const u32 max_locals = f->max_locals;
     u32 *const sp_max = stack + max_stack;
     u32 *sp = stack + f->stack_top;
-    const u8 *const end = code + len;
+    const u8 *end = step_end ? code + step_end : code + len;
     const u8 *ip = code + f->next_pc;
     const u8 *at = ip;
 
@@ -788,6 +816,18 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
           goto fault_in_loop;
         L_default: DISPATCH();  // outside the set, without operands: nothing
       L_end:
+        // The dispatch has stepped one byte past where the code stops.
+        if (step_end) {
+          step_end = 0;
+          ip--;
+          if (ip == end && prep && jvm_prepared_enters(prep, (u32)(ip - code), (s32)(sp - stack))) {
+            f->next_pc = (u16)(ip - code);
+            f->stack_top = (s16)(sp - stack);
+            goto run;
+          }
+          end = code + len;
+          DISPATCH();
+        }
         ip = end;
         goto left;
       }

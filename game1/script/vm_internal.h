@@ -90,3 +90,27 @@ void jvm_threads_reset(void);
 // Reads a whole interned name as text for log lines.
 inline int name_len(const StringUtf *s) { return s ? s->length : 0; }
 inline const char *name_text(const StringUtf *s) { return s ? s->text : ""; }
+
+// Methods proven once and rewritten into register code (prepared.cpp); the
+// interpreter runs them there from every block start it can and steps
+// through its checked loop for the rest.
+struct JvmPrepared;
+struct JvmFastExit {
+  u32 pc;      // where the checked loop goes on, every stack element in its slot
+  u32 depth;   // the stack depth there
+  u32 length;  // run this many bytes of code, then come back; 0: run on to the end
+  u32 value;   // the result of a return
+};
+enum : int { JVM_FAST_RETURN = 1, JVM_FAST_RETURN_VALUE = 2, JVM_FAST_STEP = 3 };
+// The method's register code, or null when it runs on the checked loop only.
+const JvmPrepared *jvm_prepared(const ScriptMethod *m);
+// Whether the register code can start at `pc` with the stack `depth` deep.
+bool jvm_prepared_enters(const JvmPrepared *pp, u32 pc, s32 depth);
+int jvm_prepared_run(const JvmPrepared *pp, u32 pc, u32 *locals, JvmFastExit *out);
+// Code may have changed (heap reset or popped, packs loaded): prepare again.
+// What is dropped is freed by jvm_prepared_release, when no call runs.
+void jvm_prepared_forget(void);
+void jvm_prepared_release(void);
+u32 jvm_prepared_generation(void);
+// Tests: true runs every method on the checked loop.
+void jvm_prepared_off_for_tests(bool off);
