@@ -216,18 +216,47 @@ run:
     prep = jvm_prepared(m);
     prep_generation = jvm_prepared_generation();
   }
-  if (prep && jvm_prepared_enters(prep, f->next_pc, f->stack_top)) {
+  if (prep) {
     JvmFastExit x;
-    const int r = jvm_prepared_run(prep, f->next_pc, f->locals, &x);
-    if (r != JVM_FAST_STEP) {
+    const int r = jvm_prepared_run(prep, f->next_pc, f->stack_top, f->locals, &x);
+    if (r == JVM_FAST_RETURN || r == JVM_FAST_RETURN_VALUE) {
       if (r == JVM_FAST_RETURN_VALUE && result) *result = x.value;
       t->flags |= t->depth == 0 ? JTHREAD_FINISHED : JTHREAD_RETURNED;
       t->flags &= ~JTHREAD_RETURNED;
       goto left;
     }
-    f->next_pc = (u16)x.pc;
-    f->stack_top = (s16)x.depth;
-    step_end = x.length ? x.pc + x.length : 0;
+    if (r != 0) {
+      f->next_pc = (u16)x.pc;
+      f->stack_top = (s16)x.depth;
+      step_end = x.length ? x.pc + x.length : 0;
+    }
+    if (r == JVM_FAST_INVOKE) {
+      // The checked loop's invoke, with the method resolved once.
+      ScriptMethod *callee = *x.callee;
+      if (!callee) callee = *x.callee = getMethodSignatureClass((int)be16(code + x.pc + 1), cls);
+      f->pc = (u16)(x.pc + 1);
+      op_at = x.pc;
+      if (!callee) {
+        why = "a method reference does not resolve";
+        goto fault;
+      }
+      {
+        const u8 op = code[x.pc];
+        f->pending = callee;
+        t->depth++;
+        const s32 new_top = call(t, f, op, callee, &why);
+        if (new_top < 0) {
+          t->depth--;
+          goto fault;
+        }
+        if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
+        t->depth--;
+        f->next_pc = (u16)(x.pc + x.length);
+        f->stack_top = (s16)new_top;
+        step_end = 0;
+        goto run;
+      }
+    }
   }
 
   // The checked loop: a whole call, or (step_end set) the one instruction

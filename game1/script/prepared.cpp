@@ -48,7 +48,7 @@ union Word {
   X(LDS, 4) X(ST4, 4) X(STB, 4) X(ST2, 4) X(ALEN, 3) X(IFEQ, 2) X(IFNE, 2) X(IFLT, 2) X(IFGE, 2)         \
   X(IFGT, 2) X(IFLE, 2) X(IFCEQ, 3) X(IFCNE, 3) X(IFCLT, 3) X(IFCGE, 3) X(IFCGT, 3) X(IFCLE, 3)        \
   X(IFKEQ, 3) X(IFKNE, 3) X(IFKLT, 3) X(IFKGE, 3) X(IFKGT, 3) X(IFKLE, 3) X(GOTO, 1) X(SWITCH, 3)      \
-  X(RETV, 1) X(RET, 0) X(STEP, 3) X(DUPX1, 1) X(DUPX2, 1) X(DUP2X1, 1) X(DUP2X2, 1) X(SWAP, 1)
+  X(RETV, 1) X(RET, 0) X(STEP, 3) X(INVOKE, 4) X(DUPX1, 1) X(DUPX2, 1) X(DUP2X1, 1) X(DUP2X2, 1) X(SWAP, 1)
 
 enum FastOp : u32 {
 #define X(name, n) F_##name,
@@ -91,6 +91,7 @@ struct JvmPrepared {
   std::vector<s32> entry;  // per pc: the word index of a block start, -1 elsewhere
   std::vector<s16> depth;  // per pc: the proven stack depth, -1 where no path goes
   std::vector<u32> back;   // records of the way back to the checked loop
+  mutable std::vector<ScriptMethod *> callees;  // per call: its method once resolved
 };
 
 namespace {
@@ -100,7 +101,7 @@ namespace {
 const void *const *fast_handlers;
 
 // Runs from block start `pc`; `fp` is the frame's first local.
-int run(const JvmPrepared *pp, u32 pc, u32 *fp, JvmFastExit *out) {
+int run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *fp, JvmFastExit *out) {
   static const void *const handlers[F_COUNT] = {
 #define X(name, n) &&H_##name,
       JVM_FAST_OPS(X)
@@ -110,6 +111,7 @@ int run(const JvmPrepared *pp, u32 pc, u32 *fp, JvmFastExit *out) {
     fast_handlers = handlers;
     return 0;
   }
+  if (pc >= pp->length || pp->entry[pc] < 0 || pp->depth[pc] != depth) return 0;
   const Word *ip = pp->words.data() + pp->entry[pc];
   const u32 *rec;
 #define OP(k) ip[k].i
@@ -289,7 +291,7 @@ H_SWITCH: {
     }
   }
   const u32 target = branch(at, off & 0xFFFF);
-  const s32 e = pp->entry[target];
+  const s32 e = target < pp->length ? pp->entry[target] : -1;
   if (e < 0 || pp->depth[target] != (s32)ip[3].u - 1) {
     out->pc = at;
     out->depth = ip[3].u;
@@ -308,6 +310,12 @@ H_STEP:
   out->depth = ip[2].u;
   out->length = ip[3].u;
   return JVM_FAST_STEP;
+H_INVOKE:
+  out->pc = ip[1].u;
+  out->depth = ip[2].u;
+  out->length = ip[3].u;
+  out->callee = &pp->callees[ip[4].u];
+  return JVM_FAST_INVOKE;
   // The stack shuffles work on the slots: operand 1 is the top's slot.
 H_DUPX1: {
   u32 *s = &R(1);
@@ -752,7 +760,12 @@ bool prepare(JvmPrepared *pp) {
     const s32 base = b.base;
     if (n.flow == FLOW_STEP || n.flow == FLOW_STOP) {
       b.settle_all();
-      b.emit(F_STEP, {(s32)pc, d, (s32)n.length});
+      if (n.flow == FLOW_STEP && op >= 182 && op <= 185) {
+        b.emit(F_INVOKE, {(s32)pc, d, (s32)n.length, (s32)pp->callees.size()});
+        pp->callees.push_back(nullptr);
+      } else {
+        b.emit(F_STEP, {(s32)pc, d, (s32)n.length});
+      }
       d = d - n.pops + n.pushes;
       b.dead = true;  // the next instruction is a block start
       continue;
@@ -943,7 +956,7 @@ bool prepare(JvmPrepared *pp) {
     pp->words[word].to = pp->words.data() + pp->entry[target];
   }
   // The handlers' addresses replace the operation numbers.
-  if (!fast_handlers) run(nullptr, 0, nullptr, nullptr);
+  if (!fast_handlers) run(nullptr, 0, 0, nullptr, nullptr);
   for (size_t w = 0; w < pp->words.size();) {
     const u32 op = pp->words[w].u;
     pp->words[w].handler = fast_handlers[op];
@@ -991,6 +1004,7 @@ const JvmPrepared *jvm_prepared(const ScriptMethod *m) {
   if (!pp->ok) {
     pp->words.clear();
     pp->back.clear();
+    pp->callees.clear();
   }
   cache.methods.emplace(m, pp);
   slot = pp;
@@ -1001,7 +1015,9 @@ bool jvm_prepared_enters(const JvmPrepared *pp, u32 pc, s32 depth) {
   return pc < pp->length && pp->entry[pc] >= 0 && pp->depth[pc] == depth;
 }
 
-int jvm_prepared_run(const JvmPrepared *pp, u32 pc, u32 *locals, JvmFastExit *out) { return run(pp, pc, locals, out); }
+int jvm_prepared_run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *locals, JvmFastExit *out) {
+  return run(pp, pc, depth, locals, out);
+}
 
 u32 jvm_prepared_generation(void) { return cache.generation; }
 

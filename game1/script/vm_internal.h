@@ -100,13 +100,16 @@ struct JvmFastExit {
   u32 depth;   // the stack depth there
   u32 length;  // run this many bytes of code, then come back; 0: run on to the end
   u32 value;   // the result of a return
+  ScriptMethod **callee;  // a call: where its resolved method is kept
 };
-enum : int { JVM_FAST_RETURN = 1, JVM_FAST_RETURN_VALUE = 2, JVM_FAST_STEP = 3 };
+// 0: the register code cannot start there. A call stops the register code
+// with every stack element in its slot; the interpreter makes it and goes on.
+enum : int { JVM_FAST_RETURN = 1, JVM_FAST_RETURN_VALUE = 2, JVM_FAST_STEP = 3, JVM_FAST_INVOKE = 4 };
 // The method's register code, or null when it runs on the checked loop only.
 const JvmPrepared *jvm_prepared(const ScriptMethod *m);
 // Whether the register code can start at `pc` with the stack `depth` deep.
 bool jvm_prepared_enters(const JvmPrepared *pp, u32 pc, s32 depth);
-int jvm_prepared_run(const JvmPrepared *pp, u32 pc, u32 *locals, JvmFastExit *out);
+int jvm_prepared_run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *locals, JvmFastExit *out);
 // Code may have changed (heap reset or popped, packs loaded): prepare again.
 // What is dropped is freed by jvm_prepared_release, when no call runs.
 void jvm_prepared_forget(void);

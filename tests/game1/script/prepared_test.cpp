@@ -119,6 +119,22 @@ TEST(PreparedCode, RefusalsInsideRegisterCodeAreTheCheckedLoopsOwn) {
   EXPECT_EQ(t->flags, (u32)(JTHREAD_YIELDED | JTHREAD_FINISHED));
 }
 
+TEST(PreparedCode, ACallThatDoesNotResolveEndsTheThreadOnce) {
+  zt::ScriptRig rig(false);
+  Method h(rig, {4, 184, 0xFF, 0xF0, 172});  // iconst_1, invokestatic of a pool index past the pool
+  ASSERT_NE(jvm_prepared(&h.m), nullptr);
+  ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 4, 64);
+  zt::StderrCapture err;
+  EXPECT_EQ(h.call(t), 0xDEADBEEFu);
+  const std::string log = err.take();
+  const std::string line = "hand pc 1: a method reference does not resolve; the thread ends";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+  EXPECT_EQ(t->flags, (u32)(JTHREAD_YIELDED | JTHREAD_FINISHED));
+  EXPECT_EQ(t->frames[0].pc, 2);
+  EXPECT_EQ(t->frames[0].stack_top, 1);
+}
+
 TEST(PreparedCode, IsMadeAgainWhenTheHeapPopsUnderIt) {
   zt::ScriptRig rig(false);
   Method h(rig, {16, 7, 172});  // bipush 7

@@ -1,4 +1,5 @@
-// The interpreter benchmark: a linear congruential generator scattering into an array.
+// The interpreter benchmark: a linear congruential generator scattering into
+// an array, and a loop of small static calls.
 public class Bench {
   static int[] buf = new int[1024];
 
@@ -9,6 +10,16 @@ public class Bench {
       x = x * 1103515245 + 12345;
       b[(x >>> 16) & 1023] += x;
     }
+    return x;
+  }
+
+  static int next(int x) {
+    return x * 1103515245 + 12345;
+  }
+
+  public static int calls(int n) {
+    int x = 12345;
+    for (int i = 0; i < n; i++) x = next(x);
     return x;
   }
 }
