@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game1/script/vm_internal.h"
+#include "game1/script/vm.h"
 #include "support/class_pack.h"
 #include "support/process.h"
 #include "support/script_rig.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/script/bytecode.h"
 #include "game1/script/vm_internal.h"
 #include "platform/console/services.h"
 
@@ -29,20 +30,7 @@ struct HostLevel {
   ~HostLevel() { is.host_depth--; }
 };
 
-inline u32 be16(const u8 *p) { return (u32)p[0] << 8 | p[1]; }
-inline s32 be32(const u8 *p) { return (s32)((u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]); }
-inline f32 as_f(u32 v) { return pc_bits_f32(v); }
-inline u32 as_u(f32 f) { return pc_f32_bits(f); }
-
-// Truncation toward zero that saturates, NaN giving 0.
-inline s32 f2i(f32 f) {
-  if (f != f) return 0;
-  if (f >= 2147483648.0f) return 0x7FFFFFFF;
-  if (f <= -2147483648.0f) return (s32)0x80000000;
-  return (s32)f;
-}
-
-inline u32 branch(u32 at, u32 off16) { return (at + off16) & 0xFFFF; }
+using namespace jvm_bytecode;
 
 // The address of element `idx` of an array, or null when it is not there.
 inline u8 *element(u32 ref, u32 idx, u32 esize, const char **why) {
@@ -110,6 +98,22 @@ s32 call(ScriptThread *t, ScriptFrame *f, u8 op, ScriptMethod *callee, const cha
   }
   u32 *argp = f->stack + base;
   JNI_callMethod(t, callee, argp, callee->result_words ? argp : nullptr);
+  return new_top;
+}
+
+// Makes the call of the invoke at `at` of frame `f` with the stack `depth`
+// deep; the frame keeps what a resumption needs. Gives the stack top after
+// the call (the thread one level deeper still when the callee yielded or
+// waits), or -1 (with `why`).
+s32 invoke(ScriptThread *t, ScriptFrame *f, const u8 *code, u32 at, s32 depth, ScriptMethod *callee,
+           const char **why) {
+  f->pending = callee;
+  f->pc = (u16)(at + 1);
+  f->next_pc = (u16)at;
+  f->stack_top = (s16)depth;
+  t->depth++;
+  const s32 new_top = call(t, f, code[at], callee, why);
+  if (new_top < 0 || !(t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING))) t->depth--;
   return new_top;
 }
 
@@ -240,22 +244,13 @@ run:
         why = "a method reference does not resolve";
         goto fault;
       }
-      {
-        const u8 op = code[x.pc];
-        f->pending = callee;
-        t->depth++;
-        const s32 new_top = call(t, f, op, callee, &why);
-        if (new_top < 0) {
-          t->depth--;
-          goto fault;
-        }
-        if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
-        t->depth--;
-        f->next_pc = (u16)(x.pc + x.length);
-        f->stack_top = (s16)new_top;
-        step_end = 0;
-        goto run;
-      }
+      const s32 new_top = invoke(t, f, code, x.pc, (s32)x.depth, callee, &why);
+      if (new_top < 0) goto fault;
+      if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
+      f->next_pc = (u16)(x.pc + x.length);
+      f->stack_top = (s16)new_top;
+      step_end = 0;
+      goto run;
     }
   }
 
@@ -741,18 +736,9 @@ run:
             why = "a method reference does not resolve";
             goto fault_in_loop;
           }
-          f->pending = callee;
-          f->pc = (u16)(ip - code);
-          f->next_pc = (u16)AT;
-          f->stack_top = (s16)(sp - stack);
-          t->depth++;
-          const s32 new_top = call(t, f, op, callee, &why);
-          if (new_top < 0) {
-            t->depth--;
-            goto fault_in_loop;
-          }
+          const s32 new_top = invoke(t, f, code, AT, (s32)(sp - stack), callee, &why);
+          if (new_top < 0) goto fault_in_loop;
           if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
-          t->depth--;
           sp = stack + new_top;
           ip += op == 185 ? 4 : 2;
           DISPATCH();

@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "game1/script/bytecode.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
 
 namespace {
 
@@ -62,22 +62,12 @@ constexpr u8 kOperands[F_COUNT] = {
 #undef X
 };
 
-inline u32 be16(const u8 *p) { return (u32)p[0] << 8 | p[1]; }
-inline s32 be32(const u8 *p) { return (s32)((u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]); }
-inline u32 branch(u32 at, u32 off16) { return (at + off16) & 0xFFFF; }
+using namespace jvm_bytecode;
+
 inline Word int_word(s32 v) {
   Word w;
   w.i = v;
   return w;
-}
-
-inline f32 as_f(u32 v) { return pc_bits_f32(v); }
-inline u32 as_u(f32 f) { return pc_f32_bits(f); }
-inline s32 f2i(f32 f) {
-  if (f != f) return 0;
-  if (f >= 2147483648.0f) return 0x7FFFFFFF;
-  if (f <= -2147483648.0f) return (s32)0x80000000;
-  return (s32)f;
 }
 
 }  // namespace

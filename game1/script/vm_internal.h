@@ -115,5 +115,3 @@ int jvm_prepared_run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *locals, JvmF
 void jvm_prepared_forget(void);
 void jvm_prepared_release(void);
 u32 jvm_prepared_generation(void);
-// Tests: true runs every method on the checked loop.
-void jvm_prepared_off_for_tests(bool off);

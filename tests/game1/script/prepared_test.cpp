@@ -1,9 +1,8 @@
 // Prepared methods: which code the proof takes, that the register code
 // answers as the checked loop does (folded operands, stack shuffles, loops),
-// and that it is made again when the code under a method changes.
+// and that it is made again when the code under a method changes. The pure
+// classes run both ways in interp_test.cpp.
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 #include "game1/script/vm_internal.h"
 #include "support/capture.h"
@@ -146,36 +145,5 @@ TEST(PreparedCode, IsMadeAgainWhenTheHeapPopsUnderIt) {
   t = JNI_createThread(JTHREAD_ALG_SYSTEM, 4, 64);
   EXPECT_EQ(h.call(t), 9u);
 }
-
-std::vector<std::string> split(const std::string &s, char sep) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, sep))
-    if (!item.empty()) out.push_back(item);
-  return out;
-}
-
-// The pure computation classes on the checked loop alone print what they
-// print prepared (interp_test.cpp holds them to the host JVM).
-class CheckedLoop : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(CheckedLoop, PrintsWhatThePreparedCodePrints) {
-  std::string prepared, checked;
-  for (bool off : {false, true}) {
-    jvm_prepared_off_for_tests(off);
-    zt::ScriptRig rig;
-    ScriptThread *t = rig.run(GetParam().c_str(), "run");
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->flags, JTHREAD_FINISHED);
-    (off ? checked : prepared) = rig.statics(GetParam().c_str());
-  }
-  jvm_prepared_off_for_tests(false);
-  EXPECT_FALSE(prepared.empty());
-  EXPECT_EQ(checked, prepared);
-}
-
-INSTANTIATE_TEST_SUITE_P(Script, CheckedLoop, ::testing::ValuesIn(split(ZORV_TEST_JAVA_PURE, ',')),
-                         [](const auto &info) { return info.param; });
 
 }  // namespace
