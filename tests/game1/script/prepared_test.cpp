@@ -4,6 +4,8 @@
 // classes run both ways in interp_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game1/script/vm_internal.h"
 #include "support/capture.h"
 #include "support/script_rig.h"
@@ -104,6 +106,98 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 / 0 goes back to the checked loop, which logs and pushes 0
         PreparedCase{"division_by_zero", {4, 3, 108, 172}, true, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Random methods of int arithmetic, locals, stack shuffles and forward
+// branches (so every one ends), mostly with a sound stack, some not: each
+// gives prepared what it gives on the checked loop alone, ends the thread
+// with the same line where it faults, and writes nothing past its frame.
+TEST(PreparedCode, RandomMethodsAnswerAsTheCheckedLoopDoes) {
+  zt::ScriptRig rig(false);
+  u32 seed = 12345;
+  auto next = [&seed](u32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  struct Op {
+    u8 code;
+    int pops, pushes, operands;  // operands: 1 a byte, 2 a short, 3 a branch, 4 iinc
+  };
+  static const Op kOps[] = {
+      {2, 0, 1, 0},   {4, 0, 1, 0},   {8, 0, 1, 0},   {16, 0, 1, 1},  {17, 0, 1, 2},  {26, 0, 1, 0},
+      {27, 0, 1, 0},  {59, 1, 0, 0},  {60, 1, 0, 0},  {132, 0, 0, 4}, {96, 2, 1, 0},  {100, 2, 1, 0},
+      {104, 2, 1, 0}, {108, 2, 1, 0}, {112, 2, 1, 0}, {126, 2, 1, 0}, {128, 2, 1, 0}, {130, 2, 1, 0},
+      {120, 2, 1, 0}, {122, 2, 1, 0}, {124, 2, 1, 0}, {116, 1, 1, 0}, {145, 1, 1, 0}, {146, 1, 1, 0},
+      {147, 1, 1, 0}, {87, 1, 0, 0},  {88, 2, 0, 0},  {89, 1, 2, 0},  {90, 2, 3, 0},  {91, 3, 4, 0},
+      {92, 2, 4, 0},  {93, 3, 5, 0},  {94, 4, 6, 0},  {95, 2, 2, 0},  {153, 1, 0, 3}, {155, 1, 0, 3},
+      {158, 1, 0, 3}, {159, 2, 0, 3}, {161, 2, 0, 3}, {164, 2, 0, 3}, {167, 0, 0, 3}, {172, 1, 0, 0},
+  };
+  ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 4, 64);
+  int prepared = 0;
+  for (int round = 0; round < 5000; round++) {
+    // Instructions first, then the branches aimed at later instruction starts.
+    std::vector<const Op *> ops;
+    int depth = 0;
+    const int count = 4 + (int)next(24);
+    for (int i = 0; i < count; i++) {
+      const Op *op = &kOps[next(sizeof kOps / sizeof kOps[0])];
+      if (next(8) != 0)  // mostly keep the stack sound
+        for (int tries = 0; tries < 20 && (op->pops > depth || depth - op->pops + op->pushes > 4); tries++)
+          op = &kOps[next(sizeof kOps / sizeof kOps[0])];
+      depth = std::max(0, depth - op->pops) + op->pushes;
+      ops.push_back(op);
+    }
+    static const Op kPushOne = {4, 0, 1, 0}, kReturn = {172, 1, 0, 0};
+    ops.push_back(&kPushOne);
+    ops.push_back(&kReturn);
+    std::vector<u32> starts;
+    u32 pc = 0;
+    for (const Op *op : ops) {
+      starts.push_back(pc);
+      pc += 1 + (op->operands == 1 ? 1 : op->operands >= 2 ? 2 : 0);
+    }
+    std::vector<u8> code;
+    for (size_t i = 0; i < ops.size(); i++) {
+      const Op *op = ops[i];
+      code.push_back(op->code);
+      if (op->operands == 1) code.push_back((u8)next(256));
+      if (op->operands == 2) {
+        code.push_back((u8)next(256));
+        code.push_back((u8)next(256));
+      }
+      if (op->operands == 3) {
+        const u32 to = starts[i + 1 + next((u32)(ops.size() - i - 1))];
+        const u32 off = to - starts[i];
+        code.push_back((u8)(off >> 8));
+        code.push_back((u8)off);
+      }
+      if (op->operands == 4) {
+        code.push_back((u8)next(3));  // local 2 is past max_locals
+        code.push_back((u8)next(256));
+      }
+    }
+    Method h(rig, code);
+    prepared += jvm_prepared(&h.m) != nullptr;
+    u32 result[2], flags[2];
+    std::string faults[2];
+    for (int off = 0; off < 2; off++) {
+      jvm_prepared_off_for_tests(off == 1);
+      for (u32 i = 0; i < 64; i++) t->stack_area[i] = 0x5A5A0000 + i;
+      zt::StderrCapture err;
+      result[off] = h.call(t);
+      flags[off] = t->flags;
+      for (const std::string &line : {err.take()})
+        if (line.find("the thread ends") != std::string::npos) faults[off] = line;
+      for (u32 i = 7; i < 64; i++) ASSERT_EQ(t->stack_area[i], 0x5A5A0000 + i) << round << " word " << i;
+    }
+    jvm_prepared_off_for_tests(false);
+    ASSERT_EQ(result[0], result[1]) << "round " << round;
+    ASSERT_EQ(flags[0], flags[1]) << "round " << round;
+    ASSERT_EQ(faults[0], faults[1]) << "round " << round;
+  }
+  // Most of them the proof takes; the rest ran checked both times.
+  EXPECT_GT(prepared, 1000);
+  EXPECT_LT(prepared, 5000);
+}
 
 TEST(PreparedCode, RefusalsInsideRegisterCodeAreTheCheckedLoopsOwn) {
   zt::ScriptRig rig(false);
