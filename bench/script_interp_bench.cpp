@@ -1,6 +1,7 @@
 // The script interpreter on a linear congruential generator scattering into
 // an array (the Bench fixture class), prepared and on its checked loop alone,
-// and on a loop of static calls, against the same loops compiled natively
+// and on loops of static calls and of a static field, against the same loops
+// compiled natively
 // (-O2 -fwrapv, as the Java semantics of int overflow need), and against the
 // host JVM's own interpreter (java -Xint) on the same class. Iterations of
 // the loop per second are the figure.
@@ -81,6 +82,13 @@ void BM_ScriptCallLoopInterpreted(benchmark::State &state) { run_bench_method(st
 BENCHMARK(BM_ScriptCallLoopInterpreted);
 void BM_ScriptCallLoopCheckedOnly(benchmark::State &state) { run_bench_method(state, "calls", native_calls, true); }
 BENCHMARK(BM_ScriptCallLoopCheckedOnly);
+
+// A static field read and written a step: the checked loop runs both for
+// prepared methods too.
+void BM_ScriptFieldLoopInterpreted(benchmark::State &state) { run_bench_method(state, "fields", native_calls, false); }
+BENCHMARK(BM_ScriptFieldLoopInterpreted);
+void BM_ScriptFieldLoopCheckedOnly(benchmark::State &state) { run_bench_method(state, "fields", native_calls, true); }
+BENCHMARK(BM_ScriptFieldLoopCheckedOnly);
 
 // The same loop on the host JVM with its JIT off, pinned where this process
 // is: each iteration is one run of the JVM timing 200 rounds, its fastest

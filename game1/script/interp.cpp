@@ -234,6 +234,18 @@ run:
       f->stack_top = (s16)x.depth;
       step_end = x.length ? x.pc + x.length : 0;
     }
+    if (r == JVM_FAST_FIELD) {
+      // Resolved here once, then the checked loop runs this first access.
+      ScriptClass *fc;
+      ScriptField *fld;
+      if (!getField((int)be16(code + x.pc + 1), cls, code[x.pc] <= 179, &fc, &fld)) {
+        f->pc = (u16)(x.pc + 1);
+        op_at = x.pc;
+        why = "a field reference does not resolve";
+        goto fault;
+      }
+      jvm_prepared_field(x.site, fc, fld);
+    }
     if (r == JVM_FAST_INVOKE) {
       // The checked loop's invoke, with the method resolved once.
       ScriptMethod *callee = *x.callee;

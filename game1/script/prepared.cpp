@@ -48,7 +48,7 @@ union Word {
   X(LDS, 4) X(ST4, 4) X(STB, 4) X(ST2, 4) X(ALEN, 3) X(IFEQ, 2) X(IFNE, 2) X(IFLT, 2) X(IFGE, 2)         \
   X(IFGT, 2) X(IFLE, 2) X(IFCEQ, 3) X(IFCNE, 3) X(IFCLT, 3) X(IFCGE, 3) X(IFCGT, 3) X(IFCLE, 3)        \
   X(IFKEQ, 3) X(IFKNE, 3) X(IFKLT, 3) X(IFKGE, 3) X(IFKGT, 3) X(IFKLE, 3) X(GOTO, 1) X(SWITCH, 3)      \
-  X(RETV, 1) X(RET, 0) X(STEP, 3) X(INVOKE, 4) X(DUPX1, 1) X(DUPX2, 1) X(DUP2X1, 1) X(DUP2X2, 1) X(SWAP, 1)
+  X(RETV, 1) X(RET, 0) X(STEP, 3) X(INVOKE, 4) X(GETS, 5) X(PUTS, 5) X(GETF, 5) X(PUTF, 5) X(DUPX1, 1) X(DUPX2, 1) X(DUP2X1, 1) X(DUP2X2, 1) X(SWAP, 1)
 
 enum FastOp : u32 {
 #define X(name, n) F_##name,
@@ -82,11 +82,22 @@ struct JvmPrepared {
   std::vector<s16> depth;  // per pc: the proven stack depth, -1 where no path goes
   std::vector<u32> back;   // records of the way back to the checked loop
   mutable std::vector<ScriptMethod *> callees;  // per call: its method once resolved
+  mutable std::vector<JvmFieldSite> fields;     // per field access: its field once resolved
 };
 
 namespace {
 
 // ---- the register code's loop
+
+// The field's bytes inside the object `ref`, or null where the checked loop
+// refuses the access (null, no object, the field outside it).
+u8 *object_field(u32 ref, const ScriptField *f) {
+  if (!ref) return nullptr;
+  const ScriptClass *c = jvm_object_class((const void *)(uintptr_t)ref);
+  if (!c || f->value + 4 > c->instance_size || !jvm_object_holds((const void *)(uintptr_t)ref, f->value + 4))
+    return nullptr;
+  return (u8 *)(uintptr_t)ref + f->value;
+}
 
 const void *const *fast_handlers;
 
@@ -300,6 +311,76 @@ H_STEP:
   out->depth = ip[2].u;
   out->length = ip[3].u;
   return JVM_FAST_STEP;
+  // Fields resolved once a site (the interpreter resolves them at the first
+  // access, which the checked loop runs); every operand is in its slot,
+  // operand 5 the top's. What the checked loop would refuse it runs itself.
+#define FIELD_SITE(fs)                               \
+  const JvmFieldSite &fs = pp->fields[ip[4].u];      \
+  if (!fs.field) {                                   \
+    out->site = &pp->fields[ip[4].u];                \
+    out->pc = ip[1].u;                               \
+    out->depth = ip[2].u;                            \
+    out->length = ip[3].u;                           \
+    return JVM_FAST_FIELD;                           \
+  }
+H_GETS: {
+  FIELD_SITE(fs);
+  if (fs.owner->state != CLASS_STATE_LINKING && fs.owner->state < 4) goto field_step;
+  const u8 *p = (const u8 *)(uintptr_t)fs.field->value;
+  u32 *top = &R(5);
+  if (fs.letter == 'Z' || fs.letter == 'B') {
+    top[1] = *p;
+  } else if (fs.letter == 'C' || fs.letter == 'S') {
+    s16 v;
+    memcpy(&v, p, 2);
+    top[1] = (u32)(s32)v;
+  } else if (fs.letter != 'J' && fs.letter != 'D') {
+    memcpy(&top[1], p, 4);
+  }
+  NEXT(5);
+}
+H_PUTS: {
+  FIELD_SITE(fs);
+  if (fs.owner->state != CLASS_STATE_LINKING && fs.owner->state < 4) goto field_step;
+  if (fs.letter != 'J' && fs.letter != 'D') {
+    const u32 v = R(5);
+    u8 *p = (u8 *)(uintptr_t)fs.field->value;
+    memcpy(p, &v, fs.letter == 'Z' || fs.letter == 'B' ? 1 : fs.letter == 'C' || fs.letter == 'S' ? 2 : 4);
+  }
+  NEXT(5);
+}
+H_GETF: {
+  FIELD_SITE(fs);
+  if (fs.letter == 'J' || fs.letter == 'D') NEXT(5);
+  u32 *top = &R(5);
+  const u8 *p = object_field(*top, fs.field);
+  if (!p) goto field_step;
+  if (fs.letter == 'Z' || fs.letter == 'B') {
+    *top = *p;
+  } else if (fs.letter == 'C' || fs.letter == 'S') {
+    s16 v;
+    memcpy(&v, p, 2);
+    *top = (u32)(s32)v;
+  } else {
+    memcpy(top, p, 4);
+  }
+  NEXT(5);
+}
+H_PUTF: {
+  FIELD_SITE(fs);
+  if (fs.letter == 'J' || fs.letter == 'D') NEXT(5);
+  u32 *top = &R(5);
+  u8 *p = object_field(top[-1], fs.field);
+  if (!p) goto field_step;
+  memcpy(p, top, 4);
+  NEXT(5);
+}
+#undef FIELD_SITE
+field_step:
+  out->pc = ip[1].u;
+  out->depth = ip[2].u;
+  out->length = ip[3].u;
+  return JVM_FAST_STEP;
 H_INVOKE:
   out->pc = ip[1].u;
   out->depth = ip[2].u;
@@ -382,6 +463,7 @@ struct Insn {
   s32 local;   // the local read or written, -1 none
   bool constant;  // pushes `value`
   u32 value;
+  bool wide;  // a field access: its reference names a long or double
 };
 
 bool pool_descriptor(const ScriptClass *cls, u32 index, u8 want, const StringUtf **out) {
@@ -530,6 +612,7 @@ Insn decode(const ScriptMethod *m, const u8 *code, u32 len, u32 pc) {
         return n;
       }
       const bool wide = d->text[0] == 'J' || d->text[0] == 'D';
+      n.wide = wide;
       if (op == 178) return step(3, 0, wide ? 0 : 1);
       if (op == 179) return step(3, wide ? 0 : 1, 0);
       if (op == 180) return step(3, 1, 1);
@@ -753,6 +836,10 @@ bool prepare(JvmPrepared *pp) {
       if (n.flow == FLOW_STEP && op >= 182 && op <= 185) {
         b.emit(F_INVOKE, {(s32)pc, d, (s32)n.length, (s32)pp->callees.size()});
         pp->callees.push_back(nullptr);
+      } else if (n.flow == FLOW_STEP && op >= 178 && op <= 181) {
+        static const FastOp kField[] = {F_GETS, F_PUTS, F_GETF, F_PUTF};
+        b.emit(kField[op - 178], {(s32)pc, d, (s32)n.length, (s32)pp->fields.size(), base + d});
+        pp->fields.push_back(JvmFieldSite{nullptr, nullptr, 0, n.wide});
       } else {
         b.emit(F_STEP, {(s32)pc, d, (s32)n.length});
       }
@@ -995,6 +1082,7 @@ const JvmPrepared *jvm_prepared(const ScriptMethod *m) {
     pp->words.clear();
     pp->back.clear();
     pp->callees.clear();
+    pp->fields.clear();
   }
   cache.methods.emplace(m, pp);
   slot = pp;
@@ -1010,6 +1098,13 @@ int jvm_prepared_run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *locals, JvmF
 }
 
 u32 jvm_prepared_generation(void) { return cache.generation; }
+
+void jvm_prepared_field(JvmFieldSite *site, ScriptClass *owner, ScriptField *field) {
+  const u32 letter = (field->flags & SCRIPT_FIELD_REF) ? 'L' : prim_letter((const ScriptClass *)field->type);
+  // A field whose width differs from its reference's stays with the checked loop.
+  if ((letter == 'J' || letter == 'D') != site->wide) return;
+  *site = JvmFieldSite{field, owner, letter, site->wide};
+}
 
 void jvm_prepared_forget(void) {
   for (auto &[m, pp] : cache.methods) cache.retired.push_back(pp);

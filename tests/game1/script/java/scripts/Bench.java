@@ -1,5 +1,5 @@
 // The interpreter benchmark: a linear congruential generator scattering into
-// an array, and a loop of small static calls.
+// an array, a loop of small static calls and one through a static field.
 public class Bench {
   static int[] buf = new int[1024];
 
@@ -21,5 +21,13 @@ public class Bench {
     int x = 12345;
     for (int i = 0; i < n; i++) x = next(x);
     return x;
+  }
+
+  static int seed;
+
+  public static int fields(int n) {
+    seed = 12345;
+    for (int i = 0; i < n; i++) seed = seed * 1103515245 + 12345;
+    return seed;
   }
 }
