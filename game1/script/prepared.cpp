@@ -17,12 +17,14 @@
 // is in its own slot, which is where the checked loop keeps it, so either
 // loop can continue the other's work there.
 //
-// What the register code does not run itself (calls, fields, objects, ldc
-// of strings not yet made, frem) it hands to the checked loop one
-// instruction at a time. An array access out of bounds, a division by zero
-// or an array outside the heap goes back the same way before anything is
-// written, so the checked loop meets it and logs or refuses it exactly as it
-// did.
+// Calls stop the register code and the interpreter makes them, with each
+// site's method resolved once; fields run here with each site's field
+// resolved once. What the register code does not run itself (objects and
+// arrays made, instanceof, ldc of strings not yet made, frem) it hands to
+// the checked loop one instruction at a time. An array access out of
+// bounds, a division by zero, a null object or an array outside the heap
+// goes back the same way before anything is written, so the checked loop
+// meets it and logs or refuses it exactly as it did.
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -115,7 +117,6 @@ int run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *fp, JvmFastExit *out) {
   if (pc >= pp->length || pp->entry[pc] < 0 || pp->depth[pc] != depth) return 0;
   const Word *ip = pp->words.data() + pp->entry[pc];
   const u32 *rec;
-#define OP(k) ip[k].i
 #define R(k) fp[ip[k].i]
 #define NEXT(n) goto *(ip += (n) + 1)->handler
 #define BACK(k)                           \
@@ -444,7 +445,6 @@ back:
   out->depth = rec[1];
   out->length = rec[2];
   return JVM_FAST_STEP;
-#undef OP
 #undef R
 #undef NEXT
 #undef BACK
@@ -673,9 +673,6 @@ struct Operand {
 };
 
 struct Builder {
-  const ScriptMethod *m;
-  const u8 *code;
-  u32 len;
   JvmPrepared *pp;
   s32 base;  // frame word of stack element 0
   std::vector<Operand> st;  // element k at st[k], st[0] unused
@@ -808,9 +805,6 @@ bool prepare(JvmPrepared *pp) {
   }
 
   Builder b;
-  b.m = m;
-  b.code = code;
-  b.len = len;
   b.pp = pp;
   b.base = max_locals;
   b.st.assign((size_t)max_stack + 7, Operand{false, 0});
