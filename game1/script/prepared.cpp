@@ -757,7 +757,8 @@ bool prepare(JvmPrepared *pp) {
   const u8 *code = pp->code;
   const u32 len = pp->length;
   const s32 max_stack = m->max_stack, max_locals = m->max_locals;
-  if (len == 0 || len > 0xFFFF) return false;
+  // pcs are 16 bits, depths kept in 16 signed bits.
+  if (len == 0 || len > 0xFFFF || max_stack > 0x7FFF) return false;
   std::vector<s16> &depth = pp->depth;
   depth.assign(len, -1);
   std::vector<u8> leader(len, 0);
