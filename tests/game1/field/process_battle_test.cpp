@@ -1908,7 +1908,8 @@ std::vector<Pick> picks_in(const std::string &out) {
 // fixture's status colour: slot 1 at (415, 358), slot 2 at (440, 358),
 // 4 pixels higher for the current target) as the pick lines say: two icons after a cycle's first pick, the one in
 // slot 2 moved to slot 1 after the second, none after the third, and two
-// again when the next cycle starts; the run ends on kind 1's turn.
+// again when the next cycle starts; the run ends on that pick or on kind
+// 1's turn, whichever comes first.
 TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
   struct Shot {
     long frame;
@@ -1923,10 +1924,13 @@ TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
       [seen](const std::string &, long f, const std::string &out) {
         seen->last = f;
         if (seen->party_turn >= 0) return;
+        // A whole cycle and the next one's first pick are enough.
         const std::vector<Pick> picks = picks_in(out);
-        if (std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; })) seen->party_turn = f;
+        if (picks.size() >= 4 || std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; }))
+          seen->party_turn = f;
       },
-      // Kind 1's turn waits: shots of it, then the end.
+      // Kind 1's turn or the second cycle's first pick waits: shots of it,
+      // then the end.
       [seen](const std::string &) { return seen->party_turn >= 0 && seen->last >= seen->party_turn + 90; }, false,
       false,
       [seen](const std::string &dir) {
