@@ -404,12 +404,17 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
     if (squeezed || last_squeezed) front.gs.ds_serial++;
     last_squeezed = squeezed;
   }
+  // fminf, fmaxf, floorf and ceilf are calls on i386; the same results
+  // inline (a NaN loses the comparison, huge values take the calls).
   f32 miny = c->v[0].y, maxy = c->v[0].y;
   for (int i = 1; i < n; ++i) {
-    miny = fminf(miny, c->v[i].y);
-    maxy = fmaxf(maxy, c->v[i].y);
+    const f32 y = c->v[i].y;
+    if (y < miny || miny != miny) miny = y;
+    if (y > maxy || maxy != maxy) maxy = y;
   }
-  s32 y0 = (s32)floorf(miny), y1 = (s32)ceilf(maxy);
+  const f32 big = 1073741824.0f;
+  s32 y0 = fabsf(miny) < big ? gs_floor(miny) : (s32)floorf(miny);
+  s32 y1 = fabsf(maxy) < big ? -gs_floor(-maxy) : (s32)ceilf(maxy);
   if (y0 < c->state.scay0) y0 = c->state.scay0;
   if (y1 > c->state.scay1) y1 = c->state.scay1;
   if (y0 > y1) return;
