@@ -406,9 +406,13 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
   }
   // fminf, fmaxf, floorf and ceilf are calls on i386; the same results
   // inline (a NaN loses the comparison, huge values take the calls).
-  f32 miny = c->v[0].y, maxy = c->v[0].y;
+  // From the vertices given unless squeezed: the copies just stored into
+  // the ring would be read back at once.
+  const GsVertex *src[3] = {v0, v1, v2};
+  if (pc_widescreen) src[0] = &c->v[0], src[1] = &c->v[1], src[2] = &c->v[2];
+  f32 miny = src[0]->y, maxy = src[0]->y;
   for (int i = 1; i < n; ++i) {
-    const f32 y = c->v[i].y;
+    const f32 y = src[i]->y;
     if (y < miny || miny != miny) miny = y;
     if (y > maxy || maxy != maxy) maxy = y;
   }

@@ -115,6 +115,13 @@ void pc_gs::cmd_submit(void) {
   // wake-up's fence orders the count before its look for sleepers.
   const u32 w = front.ring_w.load(std::memory_order_relaxed) + 1;
   front.ring_w.store(w, std::memory_order_release);
+  // The next record's lines were last read by the workers: ask for them
+  // now, while the next primitive is parsed (not on a nearly full ring,
+  // where a lane may still be reading them).
+  if (w - ring_min < RING_LIMIT - 64) {
+    const char *next = reinterpret_cast<const char *>(&front.ring[w & GS_RING_MASK]);
+    for (u32 o = 0; o < sizeof(GsCommand); o += 64) asm volatile("prefetchw %0" : : "m"(next[o]));
+  }
   if (w - front.woke_w.load(std::memory_order_relaxed) >= 32) wake_workers();
   if ((w & 0xFFFFF) == 0) sweep_stale(w);
 }
