@@ -109,6 +109,63 @@ constexpr int IDLE_SPINS = 200;
 
 GsPalette lane_pal[GS_MAX_LANES];
 
+// Every lane runs every palette load and ends with the same palette (the
+// loads come in the same order, and a later writer of the palette's pages
+// waits for every lane to pass the load): the first lane to run a 256-entry
+// load leaves its result here for the lanes behind to copy. `seq` is the
+// load's command number + 1; `busy` while it is written (a copy made while
+// busy, or across a rewrite, is not used). Numbers are never reused while
+// workers run (the ring is reset only without them).
+struct SharedPalette {
+  alignas(64) std::atomic<u32> busy{0};
+  std::atomic<u32> seq{0};
+  u32 entry[512];
+  u32 is16, cbp0, cbp1;
+};
+constexpr u32 SHARED_PALETTES = 16;
+SharedPalette shared_pal[SHARED_PALETTES];
+
+inline u32 racy_load(const u32 &w) { return std::atomic_ref<u32>(const_cast<u32 &>(w)).load(std::memory_order_relaxed); }
+inline void racy_store(u32 &w, u32 v) { std::atomic_ref<u32>(w).store(v, std::memory_order_relaxed); }
+
+// A palette load (command p) into the running lane's palette.
+void run_clut(const GsCommand *c, u32 p) {
+  GsPalette &mine = *soft_pal;
+  const u32 psm = (u32)(c->tex0 >> 20) & 0x3F;
+  if (psm != PSMT8 && psm != PSMT8H) {  // 16 entries: cheaper to load than to copy
+    soft_execute(c);
+    return;
+  }
+  SharedPalette &sp = shared_pal[p % SHARED_PALETTES];
+  if (!sp.busy.load(std::memory_order_acquire) && sp.seq.load(std::memory_order_acquire) == p + 1) {
+    GsPalette got;
+    for (u32 i = 0; i < 512; ++i) got.entry[i] = racy_load(sp.entry[i]);
+    got.is16 = (int)racy_load(sp.is16);
+    got.cbp0 = racy_load(sp.cbp0);
+    got.cbp1 = racy_load(sp.cbp1);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (!sp.busy.load(std::memory_order_relaxed) && sp.seq.load(std::memory_order_relaxed) == p + 1) {
+      mine = got;
+      return;
+    }
+  }
+  soft_execute(c);
+  // Left for the others unless the slot holds a later load or is being written.
+  u32 idle = 0;
+  const u32 held = sp.seq.load(std::memory_order_relaxed);
+  if (held != p + 1 && (held == 0 || (s32)(held - (p + 1)) < 0) &&
+      sp.busy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) {
+    std::atomic_thread_fence(std::memory_order_release);
+    sp.seq.store(0, std::memory_order_relaxed);
+    for (u32 i = 0; i < 512; ++i) racy_store(sp.entry[i], mine.entry[i]);
+    racy_store(sp.is16, (u32)mine.is16);
+    racy_store(sp.cbp0, mine.cbp0);
+    racy_store(sp.cbp1, mine.cbp1);
+    sp.seq.store(p + 1, std::memory_order_release);
+    sp.busy.store(0, std::memory_order_release);
+  }
+}
+
 inline GsRingPos &lane(int l) { return front.ring_r_pad[l]; }
 
 // Whether one of the running lane's bands lies in rows y0..y1.
@@ -287,7 +344,11 @@ Step run_step(GsRingPos &s, int l, u32 p, int id) {
       if (c->wait_seq && !all_reached(c->wait_seq)) return park(s, l, p, c->wait_seq, id);
       run_once(c);
       return NEXT;
-    default:  // palette loads, read-outs, anything else
+    case GS_CMD_CLUT:
+      if (c->wait_seq && !all_reached(c->wait_seq)) return park(s, l, p, c->wait_seq, id);
+      run_clut(c, p);
+      return NEXT;
+    default:  // read-outs, anything else
       if (c->wait_seq && !all_reached(c->wait_seq)) return park(s, l, p, c->wait_seq, id);
       soft_execute(c);
       return NEXT;
