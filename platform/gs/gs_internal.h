@@ -188,6 +188,9 @@ GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim);
 void cmd_submit(void);
 void wake_workers(void);
 u32 dep_write(u32 a, int first, int last, u32 key, u32 slot);
+// A palette load's snapshot for the lanes: payload[0] its number (never 0;
+// 0 when no snapshot is free), payload[1] the snapshot.
+void clut_snapshot(GsCommand *c, u32 slot);
 // The reader rule (palette loads, read-outs): the wait for pages first..last.
 u32 dep_read(int first, int last, u32 slot);
 // Whether recorded number x still counts for the command in slot `slot`.

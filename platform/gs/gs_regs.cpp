@@ -457,6 +457,7 @@ void pc_gs::submit_clut(u64 tex0) {
   u32 slot = front.ring_w.load(std::memory_order_relaxed);
   GsCommand *c = cmd_alloc_all_rows(GS_CMD_CLUT, 0);
   c->tex0 = tex0;
+  clut_snapshot(c, slot);
   c->state.texclut = front.gs.r_texclut;
   c->state.regs = c->state.ctx_regs;
   c->wait_seq = dep_read(first, last, slot);

@@ -35,6 +35,16 @@ constexpr u32 RING_LIMIT = GS_RING_SIZE - 2;  // 8,190
 // The producer's last look at the smallest consumed position.
 u32 ring_min;
 
+// Palette snapshots (producer only): the loads' numbers so far, the one
+// the last load used (-1: none), the next to use, and for each the position
+// from which no lane uses it (every lane has run the load after the one it
+// holds), pending while that next load is not yet sent.
+u32 clut_count;
+int last_snap = -1;
+u32 next_snap;
+u32 snap_free_from[GS_PAL_SNAPS];
+bool snap_pending[GS_PAL_SNAPS];
+
 // The smallest consumed count among the lanes, by signed difference to w.
 u32 min_consumed(u32 w) {
   u32 m = w;
@@ -98,6 +108,29 @@ GsCommand *pc_gs::cmd_alloc(void) {
     }
   }
   return &front.ring[w & GS_RING_MASK];
+}
+
+void pc_gs::clut_snapshot(GsCommand *c, u32 slot) {
+  c->payload[0] = c->payload[1] = 0;
+  if (front.nlanes < 2) return;
+  // The lanes leave the previous load's snapshot at this load.
+  if (last_snap >= 0) {
+    snap_free_from[last_snap] = slot + 1;
+    snap_pending[last_snap] = false;
+  }
+  last_snap = -1;
+  const u32 s = next_snap % GS_PAL_SNAPS;
+  if (snap_pending[s]) return;
+  if ((s32)(ring_min - snap_free_from[s]) < 0) {
+    ring_min = min_consumed(front.ring_w.load(std::memory_order_relaxed));
+    if ((s32)(ring_min - snap_free_from[s]) < 0) return;  // a lane may still use it
+  }
+  ++next_snap;
+  if (++clut_count == 0) clut_count = 1;
+  c->payload[0] = clut_count;
+  c->payload[1] = s;
+  snap_pending[s] = true;
+  last_snap = (int)s;
 }
 
 GsCommand *pc_gs::cmd_alloc_all_rows(s32 kind, s32 prim) {
@@ -248,6 +281,11 @@ void pc_gs::wait_all(u32 seq) {
 void gs_ring_reset(u32 start) {
   front.ring_w.store(start);
   ring_min = start;
+  last_snap = -1;
+  for (u32 i = 0; i < GS_PAL_SNAPS; ++i) {
+    snap_free_from[i] = start;
+    snap_pending[i] = false;
+  }
   front.woke_w.store(start);
   for (auto &r : front.ring_r_pad) {
     r.pos.store(start);

@@ -98,6 +98,11 @@ constexpr int GS_MAX_WORKERS = 14;
 // the lane it runs. A lane that must wait for the others is put aside with
 // the position it waits for.
 constexpr int GS_MAX_LANES = 32;
+// Palettes the lanes share: a palette load's result is made once, by the
+// first lane to reach it, in one of these snapshots, and the lanes use it
+// until their next load (the producer picks one no lane uses any more, or
+// none, and then each lane makes its own).
+constexpr u32 GS_PAL_SNAPS = 1024;
 
 struct GsRingPos {
   alignas(64) std::atomic<u32> pos;  // commands consumed by this lane

@@ -105,65 +105,55 @@ namespace {
 // lane has fallen further behind, by more than LANE_SLACK commands.
 constexpr u32 LANE_CHUNK = 256;
 constexpr u32 LANE_SLACK = 512;
-constexpr int IDLE_SPINS = 200;
+constexpr int IDLE_LOOKS = 8;  // of 32 pauses each, before a sleep
 
 GsPalette lane_pal[GS_MAX_LANES];
 
 // Every lane runs every palette load and ends with the same palette (the
 // loads come in the same order, and a later writer of the palette's pages
-// waits for every lane to pass the load): the first lane to run a 256-entry
-// load leaves its result here for the lanes behind to copy. `seq` is the
-// load's command number + 1; `busy` while it is written (a copy made while
-// busy, or across a rewrite, is not used). Numbers are never reused while
-// workers run (the ring is reset only without them).
-struct SharedPalette {
-  alignas(64) std::atomic<u32> busy{0};
-  std::atomic<u32> seq{0};
-  u32 entry[512];
-  u32 is16, cbp0, cbp1;
+// waits for every lane to pass the load): the first lane to reach a load
+// makes its palette once in the snapshot the producer chose, the others use
+// that. `building` and `ready` hold the load's number.
+struct PalSnap {
+  alignas(64) std::atomic<u32> building{0};
+  std::atomic<u32> ready{0};
+  GsPalette pal;
 };
-constexpr u32 SHARED_PALETTES = 16;
-SharedPalette shared_pal[SHARED_PALETTES];
+PalSnap pal_snaps[GS_PAL_SNAPS];
+u32 lane_snap[GS_MAX_LANES];  // 1 + the snapshot a lane uses, 0: its own palette
 
-inline u32 racy_load(const u32 &w) { return std::atomic_ref<u32>(const_cast<u32 &>(w)).load(std::memory_order_relaxed); }
-inline void racy_store(u32 &w, u32 v) { std::atomic_ref<u32>(w).store(v, std::memory_order_relaxed); }
+inline GsPalette &lane_palette(int l) { return lane_snap[l] ? pal_snaps[lane_snap[l] - 1].pal : lane_pal[l]; }
 
-// A palette load (command p) into the running lane's palette.
-void run_clut(const GsCommand *c, u32 p) {
-  GsPalette &mine = *soft_pal;
-  const u32 psm = (u32)(c->tex0 >> 20) & 0x3F;
-  if (psm != PSMT8 && psm != PSMT8H) {  // 16 entries: cheaper to load than to copy
+// A palette load for lane l.
+void run_clut(const GsCommand *c, int l) {
+  const u32 number = c->payload[0];
+  if (number == 0) {  // no snapshot: the lane loads its own
+    if (lane_snap[l]) lane_pal[l] = pal_snaps[lane_snap[l] - 1].pal;
+    lane_snap[l] = 0;
+    soft_pal = &lane_pal[l];
     soft_execute(c);
     return;
   }
-  SharedPalette &sp = shared_pal[p % SHARED_PALETTES];
-  if (!sp.busy.load(std::memory_order_acquire) && sp.seq.load(std::memory_order_acquire) == p + 1) {
-    GsPalette got;
-    for (u32 i = 0; i < 512; ++i) got.entry[i] = racy_load(sp.entry[i]);
-    got.is16 = (int)racy_load(sp.is16);
-    got.cbp0 = racy_load(sp.cbp0);
-    got.cbp1 = racy_load(sp.cbp1);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (!sp.busy.load(std::memory_order_relaxed) && sp.seq.load(std::memory_order_relaxed) == p + 1) {
-      mine = got;
-      return;
+  PalSnap &sn = pal_snaps[c->payload[1] % GS_PAL_SNAPS];
+  if (sn.ready.load(std::memory_order_acquire) != number) {
+    u32 was = sn.building.load(std::memory_order_relaxed);
+    if (was != number && sn.building.compare_exchange_strong(was, number, std::memory_order_acq_rel)) {
+      sn.pal = lane_palette(l);
+      soft_pal = &sn.pal;
+      soft_execute(c);
+      sn.ready.store(number, std::memory_order_release);
+    } else {
+      const timespec nap = {0, 20000};
+      for (int i = 0; sn.ready.load(std::memory_order_acquire) != number; ++i) {
+        if (i < WAIT_SPINS)
+          gs_pause();
+        else
+          nanosleep(&nap, nullptr);
+      }
     }
   }
-  soft_execute(c);
-  // Left for the others unless the slot holds a later load or is being written.
-  u32 idle = 0;
-  const u32 held = sp.seq.load(std::memory_order_relaxed);
-  if (held != p + 1 && (held == 0 || (s32)(held - (p + 1)) < 0) &&
-      sp.busy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) {
-    std::atomic_thread_fence(std::memory_order_release);
-    sp.seq.store(0, std::memory_order_relaxed);
-    for (u32 i = 0; i < 512; ++i) racy_store(sp.entry[i], mine.entry[i]);
-    racy_store(sp.is16, (u32)mine.is16);
-    racy_store(sp.cbp0, mine.cbp0);
-    racy_store(sp.cbp1, mine.cbp1);
-    sp.seq.store(p + 1, std::memory_order_release);
-    sp.busy.store(0, std::memory_order_release);
-  }
+  lane_snap[l] = 1 + c->payload[1] % GS_PAL_SNAPS;
+  soft_pal = &sn.pal;
 }
 
 inline GsRingPos &lane(int l) { return front.ring_r_pad[l]; }
@@ -215,8 +205,11 @@ int take_lane(int id, int last) {
       lanes_changed();  // the next sleeper looks for another
       return l;
     }
-    if (i < IDLE_SPINS) {
-      gs_pause();
+    if (i < IDLE_LOOKS) {
+      // Between looks at the lanes only the ring's count is watched: a look
+      // reads every lane's line, which the running lanes keep writing.
+      const u32 w = front.ring_w.load(std::memory_order_relaxed);
+      for (int k = 0; k < 32 && front.ring_w.load(std::memory_order_relaxed) == w; ++k) gs_pause();
       continue;
     }
     // Counted before the last look, so whoever readies a lane after that
@@ -346,7 +339,7 @@ Step run_step(GsRingPos &s, int l, u32 p, int id) {
       return NEXT;
     case GS_CMD_CLUT:
       if (c->wait_seq && !all_reached(c->wait_seq)) return park(s, l, p, c->wait_seq, id);
-      run_clut(c, p);
+      run_clut(c, l);
       return NEXT;
     default:  // read-outs, anything else
       if (c->wait_seq && !all_reached(c->wait_seq)) return park(s, l, p, c->wait_seq, id);
@@ -362,7 +355,7 @@ bool run_lane(int l, int id) {
   GsRingPos &s = lane(l);
   soft_band_id = l;
   soft_band_count = front.nlanes;
-  soft_pal = &lane_pal[l];
+  soft_pal = &lane_palette(l);
   u32 p = s.pos.load(std::memory_order_relaxed);
   u32 r = front.ring_w.load(std::memory_order_acquire);
   for (u32 ran = 0;; ++ran) {
