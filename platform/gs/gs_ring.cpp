@@ -317,3 +317,4 @@ u32 gs_ring_written_for_tests(void) { return front.ring_w.load(); }
 GsCommand *gs_ring_for_tests(void) { return front.ring; }
 u32 gs_ring_consumed_for_tests(int worker) { return front.ring_r_pad[worker].pos.load(); }
 u32 gs_page_writer_for_tests(int page) { return front.pg_w[page]; }
+void gs_clut_snapshot_for_tests(GsCommand *c, u32 slot) { clut_snapshot(c, slot); }

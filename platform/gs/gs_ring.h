@@ -156,3 +156,5 @@ u32 gs_ring_written_for_tests(void);
 GsCommand *gs_ring_for_tests(void);
 u32 gs_ring_consumed_for_tests(int worker);
 u32 gs_page_writer_for_tests(int page);
+// The palette snapshot a load in ring slot `slot` gets (payload[0], [1]).
+void gs_clut_snapshot_for_tests(GsCommand *c, u32 slot);
