@@ -1,5 +1,7 @@
 // The script interpreter on a linear congruential generator scattering into
-// an array (the Bench fixture class) against the same loop compiled natively
+// an array (the Bench fixture class), prepared and on its checked loop alone,
+// and on loops of static calls and of a static field, against the same loops
+// compiled natively
 // (-O2 -fwrapv, as the Java semantics of int overflow need), and against the
 // host JVM's own interpreter (java -Xint) on the same class. Iterations of
 // the loop per second are the figure.
@@ -33,18 +35,29 @@ void BM_ScriptLcgLoopNative(benchmark::State &state) {
 }
 BENCHMARK(BM_ScriptLcgLoopNative);
 
-void BM_ScriptLcgLoopInterpreted(benchmark::State &state) {
+__attribute__((noinline)) int32_t native_calls(int n) {
+  int32_t x = 12345;
+  for (int i = 0; i < n; i++) x = x * 1103515245 + 12345;
+  return x;
+}
+
+// Runs Bench.`name`(kLoop) on the interpreter, its prepared register code
+// on or (`checked`) off, against the native result.
+void run_bench_method(benchmark::State &state, const char *name, int32_t (*native)(int), bool checked) {
   zt::ScriptRig rig(false);
-  ScriptMethod *m = rig.method("Bench", "loop", "(I)I");
+  jvm_prepared_off_for_tests(checked);
+  ScriptMethod *m = rig.method("Bench", name, "(I)I");
   ScriptThread *t = JNI_createThread(JTHREAD_ALG_SYSTEM, 4, 64);
   if (!m || !t) {
-    state.SkipWithError("no Bench.loop");
+    state.SkipWithError("no Bench method");
+    jvm_prepared_off_for_tests(false);
     return;
   }
   u32 word = kLoop;
   JNI_callMethod(t, m, &word, &word);
-  if ((s32)word != native_loop(kLoop)) {
+  if ((s32)word != native(kLoop)) {
     state.SkipWithError("the interpreter's result differs from the native loop's");
+    jvm_prepared_off_for_tests(false);
     return;
   }
   for (auto _ : state) {
@@ -53,9 +66,29 @@ void BM_ScriptLcgLoopInterpreted(benchmark::State &state) {
     JNI_callMethod(t, m, &word, &word);
     benchmark::DoNotOptimize(word);
   }
+  jvm_prepared_off_for_tests(false);
   state.SetItemsProcessed(state.iterations() * kLoop);
 }
+
+void BM_ScriptLcgLoopInterpreted(benchmark::State &state) { run_bench_method(state, "loop", native_loop, false); }
 BENCHMARK(BM_ScriptLcgLoopInterpreted);
+
+// The checked loop alone, as every method ran before methods were prepared.
+void BM_ScriptLcgLoopCheckedOnly(benchmark::State &state) { run_bench_method(state, "loop", native_loop, true); }
+BENCHMARK(BM_ScriptLcgLoopCheckedOnly);
+
+// A call a step: what a call costs between register code and the checked loop.
+void BM_ScriptCallLoopInterpreted(benchmark::State &state) { run_bench_method(state, "calls", native_calls, false); }
+BENCHMARK(BM_ScriptCallLoopInterpreted);
+void BM_ScriptCallLoopCheckedOnly(benchmark::State &state) { run_bench_method(state, "calls", native_calls, true); }
+BENCHMARK(BM_ScriptCallLoopCheckedOnly);
+
+// A static field read and written a step: the checked loop runs both for
+// prepared methods too.
+void BM_ScriptFieldLoopInterpreted(benchmark::State &state) { run_bench_method(state, "fields", native_calls, false); }
+BENCHMARK(BM_ScriptFieldLoopInterpreted);
+void BM_ScriptFieldLoopCheckedOnly(benchmark::State &state) { run_bench_method(state, "fields", native_calls, true); }
+BENCHMARK(BM_ScriptFieldLoopCheckedOnly);
 
 // The same loop on the host JVM with its JIT off, pinned where this process
 // is: each iteration is one run of the JVM timing 200 rounds, its fastest

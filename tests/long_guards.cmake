@@ -125,6 +125,12 @@ set_tests_properties(
   Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
   Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
   PROPERTIES TIMEOUT 300)
+# Fights against the models' foe from a new game, in shots or to the autosave after them.
+set_tests_properties(
+  Zorvanel1Battle.TheBattleModelsStandAtTheirTablePointsInTheArena
+  Zorvanel1Battle.TheAttackersRunToTheirTargetsSwingAndRunHome
+  Zorvanel1Battle.TheFoesGainsReachTheAutosaveAfterTheWonBattle
+  PROPERTIES TIMEOUT 300)
 # A battle of two against two on the models, fought out to the field's
 # autosave after a shot of all four.
 set_tests_properties(Zorvanel1Battle.TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena PROPERTIES TIMEOUT 300)

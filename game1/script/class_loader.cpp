@@ -769,10 +769,14 @@ void *JNI_loadClassDB(int slot, void *pack) {
     if (slot == 8) return nullptr;
   }
   classDB[slot] = pack;
+  jvm_prepared_forget();
   return pack;
 }
 
-void initClassDB(void) { memset(classDB, 0, sizeof classDB); }
+void initClassDB(void) {
+  memset(classDB, 0, sizeof classDB);
+  jvm_prepared_forget();
+}
 
 ScriptClass *newClass(void) { return (ScriptClass *)xmalloc(sizeof(ScriptClass), HEAP_TAG_OBJECT); }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/script/bytecode.h"
 #include "game1/script/vm_internal.h"
 #include "platform/console/services.h"
 
@@ -29,20 +30,7 @@ struct HostLevel {
   ~HostLevel() { is.host_depth--; }
 };
 
-inline u32 be16(const u8 *p) { return (u32)p[0] << 8 | p[1]; }
-inline s32 be32(const u8 *p) { return (s32)((u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]); }
-inline f32 as_f(u32 v) { return pc_bits_f32(v); }
-inline u32 as_u(f32 f) { return pc_f32_bits(f); }
-
-// Truncation toward zero that saturates, NaN giving 0.
-inline s32 f2i(f32 f) {
-  if (f != f) return 0;
-  if (f >= 2147483648.0f) return 0x7FFFFFFF;
-  if (f <= -2147483648.0f) return (s32)0x80000000;
-  return (s32)f;
-}
-
-inline u32 branch(u32 at, u32 off16) { return (at + off16) & 0xFFFF; }
+using namespace jvm_bytecode;
 
 // The address of element `idx` of an array, or null when it is not there.
 inline u8 *element(u32 ref, u32 idx, u32 esize, const char **why) {
@@ -113,6 +101,22 @@ s32 call(ScriptThread *t, ScriptFrame *f, u8 op, ScriptMethod *callee, const cha
   return new_top;
 }
 
+// Makes the call of the invoke at `at` of frame `f` with the stack `depth`
+// deep; the frame keeps what a resumption needs. Gives the stack top after
+// the call (the thread one level deeper still when the callee yielded or
+// waits), or -1 (with `why`).
+s32 invoke(ScriptThread *t, ScriptFrame *f, const u8 *code, u32 at, s32 depth, ScriptMethod *callee,
+           const char **why) {
+  f->pending = callee;
+  f->pc = (u16)(at + 1);
+  f->next_pc = (u16)at;
+  f->stack_top = (s16)depth;
+  t->depth++;
+  const s32 new_top = call(t, f, code[at], callee, why);
+  if (new_top < 0 || !(t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING))) t->depth--;
+  return new_top;
+}
+
 }  // namespace
 
 void jvm_thread_fail(ScriptThread *t, const char *format, ...) {
@@ -151,6 +155,7 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     return;
   }
   HostLevel level;
+  if (is.host_depth == 1) jvm_prepared_release();
   if (is.host_depth > kMaxHostDepth) {
     jvm_thread_fail(t, "%.*s.%.*s: script calls nest deeper than %d levels", name_len(cls->name),
                     name_text(cls->name), name_len(m->name), name_text(m->name), kMaxHostDepth);
@@ -158,6 +163,8 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
   }
   const u32 need = (u32)m->max_locals + m->max_stack + 1;
   ScriptFrame *f;
+  const JvmPrepared *prep;
+  u32 prep_generation, step_end;
   if (!(t->flags & JTHREAD_RESUMING)) {
     if (t->depth < 0 || t->depth > t->frame_capacity) {
       why = "the thread's frames are used up (runaway recursion?)";
@@ -205,6 +212,63 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     }
   }
 
+  prep = jvm_prepared(m);
+  prep_generation = jvm_prepared_generation();
+  step_end = 0;
+run:
+  if (prep_generation != jvm_prepared_generation()) {
+    prep = jvm_prepared(m);
+    prep_generation = jvm_prepared_generation();
+  }
+  if (prep) {
+    JvmFastExit x;
+    const int r = jvm_prepared_run(prep, f->next_pc, f->stack_top, f->locals, &x);
+    if (r == JVM_FAST_RETURN || r == JVM_FAST_RETURN_VALUE) {
+      if (r == JVM_FAST_RETURN_VALUE && result) *result = x.value;
+      t->flags |= t->depth == 0 ? JTHREAD_FINISHED : JTHREAD_RETURNED;
+      t->flags &= ~JTHREAD_RETURNED;
+      goto left;
+    }
+    if (r != 0) {
+      f->next_pc = (u16)x.pc;
+      f->stack_top = (s16)x.depth;
+      step_end = x.length ? x.pc + x.length : 0;
+    }
+    if (r == JVM_FAST_FIELD) {
+      // Resolved here once, then the checked loop runs this first access.
+      ScriptClass *fc;
+      ScriptField *fld;
+      if (!getField((int)be16(code + x.pc + 1), cls, code[x.pc] <= 179, &fc, &fld)) {
+        f->pc = (u16)(x.pc + 1);
+        op_at = x.pc;
+        why = "a field reference does not resolve";
+        goto fault;
+      }
+      jvm_prepared_field(x.site, fc, fld);
+    }
+    if (r == JVM_FAST_INVOKE) {
+      // The checked loop's invoke, with the method resolved once.
+      ScriptMethod *callee = *x.callee;
+      if (!callee) callee = *x.callee = getMethodSignatureClass((int)be16(code + x.pc + 1), cls);
+      f->pc = (u16)(x.pc + 1);
+      op_at = x.pc;
+      if (!callee) {
+        why = "a method reference does not resolve";
+        goto fault;
+      }
+      const s32 new_top = invoke(t, f, code, x.pc, (s32)x.depth, callee, &why);
+      if (new_top < 0) goto fault;
+      if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
+      f->next_pc = (u16)(x.pc + x.length);
+      f->stack_top = (s16)new_top;
+      step_end = 0;
+      goto run;
+    }
+  }
+
+  // The checked loop: a whole call, or (step_end set) the one instruction
+  // the register code hands it, after which the register code goes on
+  // where it can.
   {
     u32 *const locals = f->locals;
     u32 *const stack = f->stack;
@@ -212,7 +276,7 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
     const u32 max_locals = f->max_locals;
     u32 *const sp_max = stack + max_stack;
     u32 *sp = stack + f->stack_top;
-    const u8 *const end = code + len;
+    const u8 *end = step_end ? code + step_end : code + len;
     const u8 *ip = code + f->next_pc;
     const u8 *at = ip;
 
@@ -684,18 +748,9 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
             why = "a method reference does not resolve";
             goto fault_in_loop;
           }
-          f->pending = callee;
-          f->pc = (u16)(ip - code);
-          f->next_pc = (u16)AT;
-          f->stack_top = (s16)(sp - stack);
-          t->depth++;
-          const s32 new_top = call(t, f, op, callee, &why);
-          if (new_top < 0) {
-            t->depth--;
-            goto fault_in_loop;
-          }
+          const s32 new_top = invoke(t, f, code, AT, (s32)(sp - stack), callee, &why);
+          if (new_top < 0) goto fault_in_loop;
           if (t->flags & (JTHREAD_YIELDED | JTHREAD_WAITING)) return;
-          t->depth--;
           sp = stack + new_top;
           ip += op == 185 ? 4 : 2;
           DISPATCH();
@@ -788,6 +843,18 @@ extern "C" void virtualMachine(ScriptThread *t, ScriptMethod *m, u32 *args, u32 
           goto fault_in_loop;
         L_default: DISPATCH();  // outside the set, without operands: nothing
       L_end:
+        // The dispatch has stepped one byte past where the code stops.
+        if (step_end) {
+          step_end = 0;
+          ip--;
+          if (ip == end && prep && jvm_prepared_enters(prep, (u32)(ip - code), (s32)(sp - stack))) {
+            f->next_pc = (u16)(ip - code);
+            f->stack_top = (s16)(sp - stack);
+            goto run;
+          }
+          end = code + len;
+          DISPATCH();
+        }
         ip = end;
         goto left;
       }

@@ -342,3 +342,6 @@ void jvm_set_event_running(int (*fn)(void));
 void jvm_thread_fail(ScriptThread *thread, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Tests put a function in a native row without changing the table; null clears.
 void jvm_native_override_for_tests(const char *name, ScriptNative fn);
+// Tests and benchmarks: true runs every method on the interpreter's checked
+// loop alone, as before methods were prepared.
+void jvm_prepared_off_for_tests(bool off);

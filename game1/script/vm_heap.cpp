@@ -107,6 +107,7 @@ void xheap_init(int reuse, void *region, u32 size) {
   h.strings = nullptr;
   constStringCount = 0;
   view_update();
+  jvm_prepared_forget();
 }
 
 void *xmalloc(u32 size, u16 tag) {
@@ -164,6 +165,7 @@ void xheap_pop(void) {
   reloadClassEntry(limit);
   jvm_classes_trim(limit);
   jvm_threads_trim(limit);
+  jvm_prepared_forget();
   h.marks++;
   // Popped memory reads as zero again, the popped mark included.
   xheap_current_clear();

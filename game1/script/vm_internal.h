@@ -90,3 +90,45 @@ void jvm_threads_reset(void);
 // Reads a whole interned name as text for log lines.
 inline int name_len(const StringUtf *s) { return s ? s->length : 0; }
 inline const char *name_text(const StringUtf *s) { return s ? s->text : ""; }
+
+// Methods proven once and rewritten into register code (prepared.cpp); the
+// interpreter runs them there from every block start it can and steps
+// through its checked loop for the rest.
+struct JvmPrepared;
+// A field access of prepared code: its field once resolved.
+struct JvmFieldSite {
+  ScriptField *field;  // null until resolved
+  ScriptClass *owner;
+  u32 letter;  // the field's type letter
+  bool wide;   // the reference names a long or double
+};
+struct JvmFastExit {
+  u32 pc;      // where the checked loop goes on, every stack element in its slot
+  u32 depth;   // the stack depth there
+  u32 length;  // run this many bytes of code, then come back; 0: run on to the end
+  u32 value;   // the result of a return
+  ScriptMethod **callee;  // a call: where its resolved method is kept
+  JvmFieldSite *site;     // a field access met the first time
+};
+// 0: the register code cannot start there. A call stops the register code
+// with every stack element in its slot; the interpreter makes it and goes on.
+// A field access met the first time stops it the same way: the interpreter
+// resolves the field (jvm_prepared_field) and steps the access.
+enum : int {
+  JVM_FAST_RETURN = 1,
+  JVM_FAST_RETURN_VALUE = 2,
+  JVM_FAST_STEP = 3,
+  JVM_FAST_INVOKE = 4,
+  JVM_FAST_FIELD = 5
+};
+// The method's register code, or null when it runs on the checked loop only.
+const JvmPrepared *jvm_prepared(const ScriptMethod *m);
+// Whether the register code can start at `pc` with the stack `depth` deep.
+bool jvm_prepared_enters(const JvmPrepared *pp, u32 pc, s32 depth);
+int jvm_prepared_run(const JvmPrepared *pp, u32 pc, s32 depth, u32 *locals, JvmFastExit *out);
+// Code may have changed (heap reset or popped, packs loaded): prepare again.
+// What is dropped is freed by jvm_prepared_release, when no call runs.
+void jvm_prepared_forget(void);
+void jvm_prepared_release(void);
+u32 jvm_prepared_generation(void);
+void jvm_prepared_field(JvmFieldSite *site, ScriptClass *owner, ScriptField *field);

@@ -82,7 +82,10 @@ u64 gs_draw_frame(void) { return std::atomic_ref<u64>(front.gs.ctx[0][GS_FRAME])
 
 u32 gs_draw_fbp(void) { return (u32)(gs_draw_frame() & 0x1FF); }
 
-void gs_set_workers_for_tests(int n) { front.nworkers = n; }
+void gs_set_workers_for_tests(int n) {
+  front.nworkers = n;
+  front.nlanes = n;  // the tests stand in for one worker a lane
+}
 int gs_band_sh_for_tests(void) { return front.band_sh; }
 void gs_set_band_sh_for_tests(int sh) { front.band_sh = sh; }
 u8 *gs_arena_for_tests(void) { return front.arena; }
@@ -107,6 +110,7 @@ extern "C" void gs_init(void) {
   if (workers > 0) front.arena = (u8 *)malloc(ARENA_BYTES);
   // The GIF thread owns the ring's producer side; start it before workers.
   front.nworkers = workers;
+  front.nlanes = gs_lanes_for(workers);
   bool threaded = c.gif_thread && (gl || workers > 0) && gif_thread_start();
   if (c.want_gl && !(gl && threaded)) {
     pc_log("gsgl: no GPU renderer, falling back to the software GS");
@@ -118,6 +122,9 @@ extern "C" void gs_init(void) {
   for (; r && made < workers; ++made) {
     if (!pc_thread_start_detached(r->worker, (void *)(intptr_t)made)) break;
   }
-  front.nworkers = made;
+  if (made != workers) {  // before any command: the lanes are idle
+    front.nworkers = made;
+    front.nlanes = gs_lanes_for(made);
+  }
   if (ready_hook) ready_hook();  // the device thread may now start DMA and presenting
 }

@@ -53,6 +53,7 @@ struct Front {
   // that the record's few non-zero settings do not carry 4.7 MB of zeros
   // into the program's initialised data).
   alignas(64) int nworkers = 0;  // 0 to 14 (0: run inline)
+  int nlanes = 0;                // consumed positions: gs_lanes_for(nworkers)
   int band_sh = 3;               // workers' bands are 2^band_sh rows
   u8 *arena = nullptr;
   GsCommand *ring = nullptr;
@@ -66,11 +67,21 @@ struct Front {
   alignas(64) std::atomic<u32> gq_w{0};
   std::atomic<u32> gq_r{0};
 
-  // The worker ring: commands published (free running), each worker's
+  // The worker ring: commands published (free running), each lane's
   // consumed position, ring_w at the last wake-up.
   alignas(64) std::atomic<u32> ring_w{0};
-  GsRingPos ring_r_pad[32]{};
+  GsRingPos ring_r_pad[GS_MAX_LANES]{};
   std::atomic<u32> woke_w{0};
+  // Meetings of all lanes (transfer barriers, self-feedback draws), numbered
+  // by the command after theirs: the one claimed by a worker, the last run.
+  alignas(64) std::atomic<u32> meet_claim{0};
+  std::atomic<u32> meet_done{0};
+  // Idle workers sleep on lane_epoch, bumped when a lane may have become
+  // ready while lane_sleepers is not 0; lanes put aside to wait for the
+  // others (their count: lane_parked).
+  alignas(64) std::atomic<u32> lane_epoch{0};
+  std::atomic<u32> lane_sleepers{0};
+  std::atomic<u32> lane_parked{0};
 
   // Page bookkeeping (producer only): sequence numbers, 0 for none. The last
   // writer of each page, its last reader, and the texture pages of the draws
@@ -177,14 +188,22 @@ GsCommand *cmd_alloc_all_rows(s32 kind, s32 prim);
 void cmd_submit(void);
 void wake_workers(void);
 u32 dep_write(u32 a, int first, int last, u32 key, u32 slot);
+// A palette load's snapshot for the lanes: payload[0] its number (never 0;
+// 0 when no snapshot is free), payload[1] the snapshot.
+void clut_snapshot(GsCommand *c, u32 slot);
 // The reader rule (palette loads, read-outs): the wait for pages first..last.
 u32 dep_read(int first, int last, u32 slot);
 // Whether recorded number x still counts for the command in slot `slot`.
 bool seq_live(u32 x, u32 slot);
-// Consumer side: returns when every worker's published position has
+// Consumer side: returns when every lane's published position has
 // reached seq.
 void wait_all(u32 seq);
-// Whether every worker's published position has reached seq.
+// Whether every lane's published position has reached seq.
 bool all_reached(u32 seq);
+// Publishes a lane's consumed position and wakes whoever waits for it.
+void lane_publish(int lane, u32 consumed);
+// Wakes up to n idle workers when there are any (a lane may be ready); a
+// worker woken that takes a lane wakes the next.
+void lanes_changed(int n = 1);
 
 }  // namespace pc_gs

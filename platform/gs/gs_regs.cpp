@@ -404,12 +404,21 @@ void pc_gs::submit_draw(int prim, const GsVertex *v0, const GsVertex *v1, const 
     if (squeezed || last_squeezed) front.gs.ds_serial++;
     last_squeezed = squeezed;
   }
-  f32 miny = c->v[0].y, maxy = c->v[0].y;
+  // fminf, fmaxf, floorf and ceilf are calls on i386; the same results
+  // inline (a NaN loses the comparison, huge values take the calls).
+  // From the vertices given unless squeezed: the copies just stored into
+  // the ring would be read back at once.
+  const GsVertex *src[3] = {v0, v1, v2};
+  if (pc_widescreen) src[0] = &c->v[0], src[1] = &c->v[1], src[2] = &c->v[2];
+  f32 miny = src[0]->y, maxy = src[0]->y;
   for (int i = 1; i < n; ++i) {
-    miny = fminf(miny, c->v[i].y);
-    maxy = fmaxf(maxy, c->v[i].y);
+    const f32 y = src[i]->y;
+    if (y < miny || miny != miny) miny = y;
+    if (y > maxy || maxy != maxy) maxy = y;
   }
-  s32 y0 = (s32)floorf(miny), y1 = (s32)ceilf(maxy);
+  const f32 big = 1073741824.0f;
+  s32 y0 = fabsf(miny) < big ? gs_floor(miny) : (s32)floorf(miny);
+  s32 y1 = fabsf(maxy) < big ? -gs_floor(-maxy) : (s32)ceilf(maxy);
   if (y0 < c->state.scay0) y0 = c->state.scay0;
   if (y1 > c->state.scay1) y1 = c->state.scay1;
   if (y0 > y1) return;
@@ -448,6 +457,7 @@ void pc_gs::submit_clut(u64 tex0) {
   u32 slot = front.ring_w.load(std::memory_order_relaxed);
   GsCommand *c = cmd_alloc_all_rows(GS_CMD_CLUT, 0);
   c->tex0 = tex0;
+  clut_snapshot(c, slot);
   c->state.texclut = front.gs.r_texclut;
   c->state.regs = c->state.ctx_regs;
   c->wait_seq = dep_read(first, last, slot);

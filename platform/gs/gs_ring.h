@@ -70,6 +70,9 @@ struct GsCommand {
   s32 prim;      // draws: primitive class; read-outs: their sequence number
   s32 y0, y1;    // rows touched
   u32 wait_seq;  // every worker must have finished this command first; 0 none
+  // Upload pieces run once, by the first lane to reach them: 0 not yet,
+  // 1 running, 2 done (atomically; the producer leaves it 0).
+  mutable u32 once;
   u64 tex0;      // palette loads
   u32 payload[6];
   GsTrxCursor cursor;
@@ -89,8 +92,23 @@ constexpr u32 GS_RING_SIZE = 8192;
 constexpr u32 GS_RING_MASK = GS_RING_SIZE - 1;
 constexpr int GS_MAX_WORKERS = 14;
 
+// The rows are dealt to lanes, band b to lane b % lanes, each with its own
+// consumed position; a worker runs one lane at a time, any lane that is free,
+// so a worker that gets less processor time than the others holds up only
+// the lane it runs. A lane that must wait for the others is put aside with
+// the position it waits for.
+constexpr int GS_MAX_LANES = 32;
+// Palettes the lanes share: a palette load's result is made once, by the
+// first lane to reach it, in one of these snapshots, and the lanes use it
+// until their next load (the producer picks one no lane uses any more, or
+// none, and then each lane makes its own).
+constexpr u32 GS_PAL_SNAPS = 1024;
+
 struct GsRingPos {
-  alignas(64) std::atomic<u32> pos;  // commands consumed by this worker
+  alignas(64) std::atomic<u32> pos;  // commands consumed by this lane
+  std::atomic<u32> held;             // a worker runs the lane
+  std::atomic<u32> need_on;          // before its next command every lane
+  std::atomic<u32> need;             // must have reached `need`
 };
 static_assert(sizeof(GsRingPos) == 64);
 
@@ -116,6 +134,9 @@ u32 gs_layout_key(u32 fbw, u32 base_block, u32 psm);
 // Waits while ring_w equals p (spinning, then sleeping); returns ring_w.
 u32 gs_ring_wait(u32 p);
 void gs_ring_publish(int worker, u32 consumed);
+// The lanes workers run: 0 without workers, 1 with one, twice the workers
+// with more (at most GS_MAX_LANES).
+int gs_lanes_for(int workers);
 
 // Empties the ring and the page tables with every count at `start`. Only
 // while no worker and no producer runs (start-up, tests).
@@ -135,3 +156,5 @@ u32 gs_ring_written_for_tests(void);
 GsCommand *gs_ring_for_tests(void);
 u32 gs_ring_consumed_for_tests(int worker);
 u32 gs_page_writer_for_tests(int page);
+// The palette snapshot a load in ring slot `slot` gets (payload[0], [1]).
+void gs_clut_snapshot_for_tests(GsCommand *c, u32 slot);

@@ -1,10 +1,12 @@
-// Palette loads: each thread that executes them keeps its own palette.
+// Palette loads: each thread that executes them keeps its own palette, and
+// each lane of the workers its own.
 #include <cstring>
 
 #include "platform/gs/soft/pipeline.h"
 #include "platform/gs/soft/soft.h"
 
 thread_local GsPalette gs_pal;
+thread_local GsPalette *soft_pal;
 
 namespace {
 
@@ -14,7 +16,7 @@ inline u32 field(u64 v, int lo, int width) { return (u32)(v >> lo) & ((1u << wid
 }  // namespace
 
 void soft_clut_load(u64 tex0) {
-  GsPalette &pal = gs_pal;
+  GsPalette &pal = soft_palette();
   const u32 cld = field(tex0, 61, 3), cbp = field(tex0, 37, 14);
   bool load = false;
   switch (cld) {

@@ -59,8 +59,9 @@ void soft_pipe_setup(Pipe *p, const GsDrawState *d) {
   p->ta0 = d->ta0;
   p->ta1 = d->ta1;
   p->aem = d->aem;
-  p->pal = gs_pal.entry;
-  p->pal16 = gs_pal.is16;
+  const GsPalette &pal = soft_palette();
+  p->pal = pal.entry;
+  p->pal16 = pal.is16;
   p->tw = d->tw;
   p->th = d->th;
   p->wms = d->wms;

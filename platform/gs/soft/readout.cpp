@@ -1,5 +1,5 @@
-// Display read-outs executed by the workers, each filling the rows of its
-// bands; the last one to finish publishes the picture.
+// Display read-outs executed by the workers' lanes, each filling the rows
+// of its bands; the last one to finish publishes the picture.
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_readout.h"
 
@@ -30,7 +30,7 @@ void soft_readout_rows(const GsCommand *c) {
       }
     }
   }
-  const u32 all = pc_gs::front.nworkers > 0 ? (u32)pc_gs::front.nworkers : 1;
+  const u32 all = pc_gs::front.nlanes > 0 ? (u32)pc_gs::front.nlanes : 1;
   if (gs_ro.ro_done[slot].fetch_add(1, std::memory_order_acq_rel) + 1 == all) {
     gs_ro.ro_done[slot].store(0, std::memory_order_relaxed);  // ready for the slot's next use
     gs_readout_publish(slot, (u32)c->prim);

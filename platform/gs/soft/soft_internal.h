@@ -10,8 +10,8 @@
 #include "platform/gs/gs_ring.h"
 
 // The thread's role in the command stream.
-extern thread_local int soft_band_id;     // worker index (0 in the producer)
-extern thread_local int soft_band_count;  // workers (1 in the producer)
+extern thread_local int soft_band_id;     // lane run (0 in the producer)
+extern thread_local int soft_band_count;  // lanes (1 in the producer)
 // 0: own bands only; 1: own 8-column groups in every row; 2: everything.
 extern thread_local int soft_own_mode;
 // 1 while a self-feedback sprite runs banded or column-interleaved: texels
@@ -26,9 +26,12 @@ struct GsPalette {
   u32 cbp0, cbp1;
 };
 extern thread_local GsPalette gs_pal;
+// The palette of the lane a worker runs (null: the thread's own, gs_pal).
+extern thread_local GsPalette *soft_pal;
+inline GsPalette &soft_palette(void) { return soft_pal ? *soft_pal : gs_pal; }
 
-// Self-feedback analysis, written by worker 0 only.
-extern std::atomic<u32> soft_fbk_seq;
+// Self-feedback analysis, written by the worker that claims the draw's
+// meeting.
 extern int soft_fbk_mode;
 extern int soft_fbk_x0, soft_fbk_x1, soft_fbk_y0, soft_fbk_y1;
 extern u8 gs_snap[GS_MEM_BYTES];

@@ -13,6 +13,8 @@ void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
   const GsDrawState *d = soft_dsp;
   s32 x0, x1, y0, y1;
   if (!soft_sprite_box(*d, p, q, x0, x1, y0, y1)) return;
+  s32 first_band_end = y0 - 1;
+  if (soft_own_row_from(y0, &first_band_end) > y1) return;  // none of the lane's rows
 
   Pipe P;
   soft_pipe_setup(&P, d);

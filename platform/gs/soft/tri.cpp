@@ -69,6 +69,10 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
   s32 x0 = soft_ceil(min3(a->x, b->x, c->x)), x1 = soft_ceil(max3(a->x, b->x, c->x)) - 1;
   s32 y0 = soft_ceil(min3(a->y, b->y, c->y)), y1 = soft_ceil(max3(a->y, b->y, c->y)) - 1;
   if (!soft_scissor(*d, x0, x1, y0, y1)) return;
+  // The command's rows are the vertices' rounded outwards: a lane may own
+  // none of the rows drawn, and then needs no set-up.
+  s32 first_band_end = y0 - 1;
+  if (soft_own_row_from(y0, &first_band_end) > y1) return;
 
   Pipe P;
   soft_pipe_setup(&P, d);

@@ -893,6 +893,19 @@ int pixels_of(const zt::Ppm &p, const uint8_t rgb[3], int x0, int y0, int x1, in
   return blob_of(p, c, x0, y0, x1, y1).n;
 }
 
+// Each full-size frame shot of `dir` with its frame number and the top of the
+// turn-order panel's event drum (its frame left of the panel's map; -1 when
+// the shot shows none).
+void panel_shots(const std::string &dir, const std::function<void(long, const zt::Ppm &, int)> &take) {
+  const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
+  for (const std::string &name : shots_in(dir, "frame_")) {
+    zt::Ppm p;
+    if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+    const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
+    take(std::stol(name.substr(6)), p, drum.n > 0 ? drum.y0 : -1);
+  }
+}
+
 // The battle's HUD in shots every 5 frames, on the disc with two foes: three
 // units make a turn stock of two a cycle. The turn-order panel rises from
 // below the screen to its place (the top of its event drum's frame at
@@ -925,16 +938,10 @@ TEST(Zorvanel1Battle, ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBo
       },
       [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
       [seen](const std::string &dir) {
-        const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
-        for (const std::string &name : shots_in(dir, "frame_")) {
-          zt::Ppm p;
-          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
-          // The panel's place by its event drum's frame, left of its map.
-          const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
-          seen->shots.push_back({std::stol(name.substr(6)), drum.n > 0 ? drum.y0 : -1,
-                                 pixels_of(p, zt::HUD_STAT_RGB, 415, 358, 438, 385),
+        panel_shots(dir, [seen](long frame, const zt::Ppm &p, int panel_top) {
+          seen->shots.push_back({frame, panel_top, pixels_of(p, zt::HUD_STAT_RGB, 415, 358, 438, 385),
                                  pixels_of(p, zt::HUD_STAT_RGB, 264, 408, 350, 432)});
-        }
+        });
       },
       5, "FightEvent", 0, {}, 2);
   ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** Make Max=2 Num=2 **\n", "/2\n",
@@ -1910,7 +1917,8 @@ std::vector<Pick> picks_in(const std::string &out) {
 // fixture's status colour: slot 1 at (415, 358), slot 2 at (440, 358),
 // 4 pixels higher for the current target) as the pick lines say: two icons after a cycle's first pick, the one in
 // slot 2 moved to slot 1 after the second, none after the third, and two
-// again when the next cycle starts; the run ends on kind 1's turn.
+// again when the next cycle starts; the run ends on that pick or on kind
+// 1's turn, whichever comes first.
 TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
   struct Shot {
     long frame;
@@ -1925,22 +1933,20 @@ TEST(Zorvanel1Battle, TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay) {
       [seen](const std::string &, long f, const std::string &out) {
         seen->last = f;
         if (seen->party_turn >= 0) return;
+        // A whole cycle and the next one's first pick are enough.
         const std::vector<Pick> picks = picks_in(out);
-        if (std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; })) seen->party_turn = f;
+        if (picks.size() >= 4 || std::any_of(picks.begin(), picks.end(), [](const Pick &p) { return p.kind == 1; }))
+          seen->party_turn = f;
       },
-      // Kind 1's turn waits: shots of it, then the end.
+      // Kind 1's turn or the second cycle's first pick waits: shots of it,
+      // then the end.
       [seen](const std::string &) { return seen->party_turn >= 0 && seen->last >= seen->party_turn + 90; }, false,
       false,
       [seen](const std::string &dir) {
-        const float stat[4] = {(float)zt::HUD_STAT_RGB[0], (float)zt::HUD_STAT_RGB[1], (float)zt::HUD_STAT_RGB[2], 255};
-        for (const std::string &name : shots_in(dir, "frame_")) {
-          zt::Ppm p;
-          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
-          const Blob drum = blob_of(p, stat, 354, 0, 373, 447);
-          seen->shots.push_back({std::stol(name.substr(6)), drum.n > 0 ? drum.y0 : -1,
-                                 pixels_of(p, zt::HUD_STAT_RGB, 415, 354, 438, 385),
+        panel_shots(dir, [seen](long frame, const zt::Ppm &p, int panel_top) {
+          seen->shots.push_back({frame, panel_top, pixels_of(p, zt::HUD_STAT_RGB, 415, 354, 438, 385),
                                  pixels_of(p, zt::HUD_STAT_RGB, 440, 354, 463, 385)});
-        }
+        });
       },
       5, "FightEvent", 0, {}, 4);
   const std::vector<Pick> picks = picks_in(r.out);

@@ -47,6 +47,30 @@ TEST_P(PureClasses, PrintWhatTheHostJvmPrints) {
 INSTANTIATE_TEST_SUITE_P(Script, PureClasses, ::testing::ValuesIn(split(ZORV_TEST_JAVA_PURE, ',')),
                          [](const auto &info) { return info.param; });
 
+// The pure computation classes on the checked loop alone print what they
+// print prepared (held to the host JVM above).
+class CheckedLoop : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CheckedLoop, PrintsWhatThePreparedCodePrints) {
+  struct On {
+    ~On() { jvm_prepared_off_for_tests(false); }
+  } on;
+  std::string prepared, checked;
+  for (bool off : {false, true}) {
+    jvm_prepared_off_for_tests(off);
+    zt::ScriptRig rig;
+    ScriptThread *t = rig.run(GetParam().c_str(), "run");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->flags, JTHREAD_FINISHED);
+    (off ? checked : prepared) = rig.statics(GetParam().c_str());
+  }
+  EXPECT_FALSE(prepared.empty());
+  EXPECT_EQ(checked, prepared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Script, CheckedLoop, ::testing::ValuesIn(split(ZORV_TEST_JAVA_PURE, ',')),
+                         [](const auto &info) { return info.param; });
+
 TEST(ScriptInterp, AnswersOfTheMachineWhereTheyDifferFromAJvm) {
   zt::ScriptRig rig;
   rig.run("PartRules", "run");

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -213,6 +214,54 @@ double thread_cpu_ms() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
+}
+
+// Palette loads share snapshots: each load gets the next one, numbered, and a
+// snapshot is handed out again only once every lane has run the load after
+// the one that last used it (until then a load gets none: each lane loads
+// its own).
+TEST(GsRing, APaletteSnapshotIsHandedOutAgainOnlyWhenNoLaneCanStillUseIt) {
+  gs_ring_reset(0xFFFFFF00u);  // the positions cross zero
+  gs_set_workers_for_tests(2);
+  auto load = [] {
+    const u32 slot = gs_ring_written_for_tests();
+    GsCommand *c = gs_cmd_alloc_for_tests();
+    c->kind = GS_CMD_CLUT;
+    gs_clut_snapshot_for_tests(c, slot);
+    const std::pair<u32, u32> got{c->payload[0], c->payload[1]};
+    gs_cmd_submit_for_tests();
+    return got;
+  };
+  std::vector<u32> numbers;
+  for (u32 i = 0; i < GS_PAL_SNAPS; ++i) {
+    const auto [number, snap] = load();
+    EXPECT_NE(number, 0u) << i;
+    EXPECT_EQ(snap, i) << i;
+    numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end()) << "numbers repeat";
+  const u32 start = 0xFFFFFF00u;
+  // Snapshot 0 belongs to the first load; the lanes leave it at the second
+  // (slot start + 1), which neither lane has run.
+  EXPECT_EQ(load().first, 0u);
+  gs_ring_publish(0, start + 2);
+  EXPECT_EQ(load().first, 0u) << "lane 1 may still use it";
+  gs_ring_publish(1, start + 1);
+  EXPECT_EQ(load().first, 0u) << "lane 1 is at the second load, not past it";
+  gs_ring_publish(1, start + 2);
+  const auto [number, snap] = load();
+  EXPECT_NE(number, 0u);
+  EXPECT_EQ(snap, 0u);
+  // Snapshot 1 is left at the third load (slot start + 2).
+  EXPECT_EQ(load().first, 0u) << "no lane has run the third load";
+  gs_ring_publish(0, start + 3);
+  gs_ring_publish(1, start + 3);
+  const auto [number1, snap1] = load();
+  EXPECT_NE(number1, 0u);
+  EXPECT_EQ(snap1, 1u);
+  EXPECT_EQ(load().first, 0u) << "snapshot 2 is left at the fourth load";
+  gs_set_workers_for_tests(0);
 }
 
 // Waiters sleep: a flush, a worker's wait for the others and a producer on

@@ -1,5 +1,6 @@
-// The same scene drawn inline and by 1, 2 and 4 workers (in programs of
-// their own, as the workers start once per process) gives the same memory.
+// The same scene drawn inline and by 1 to 14 workers (in programs of their
+// own, as the workers start once per process) gives the same memory, with
+// more lanes than bands too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,7 +58,8 @@ TEST(GsWorkers, EveryWorkerCountDrawsTheSameMemory) {
     const char *threads, *band_lines;
     int workers;
   };
-  static const Case cases[] = {{"0", "8", 0}, {"1", "8", 1}, {"2", "8", 2}, {"4", "8", 4}, {"4", "1", 4}, {"3", "64", 3}};
+  static const Case cases[] = {{"0", "8", 0}, {"1", "8", 1}, {"2", "8", 2}, {"4", "8", 4}, {"4", "1", 4}, {"3", "64", 3},
+                               {"8", "8", 8}, {"14", "1", 14}};
   for (const Case &c : cases) {
     zt::RunOptions o;
     o.args = {"gs-scene"};
