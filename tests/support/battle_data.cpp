@@ -215,6 +215,10 @@ std::string keldrosa_batdat(bool strong_foe, int foe_effect) {
   d.set(BAT_GAIN, foe, 8, KELDROSA_MODEL_FOE_TP, 1);
   d.set(BAT_GAIN, foe, 12, 100, 1);  // the rare drop's chance
   d.set(BAT_GAIN, foe, 17, KELDROSA_MODEL_FOE_ITEM, 1);
+  // The normal drop the same item at 100 % too: `rnd(100)` draws 0 to 100,
+  // so one 100 % chance misses once in 101 fights, both once in 10,201.
+  d.set(BAT_GAIN, foe, 11, 100, 1);
+  d.set(BAT_GAIN, foe, 16, KELDROSA_MODEL_FOE_ITEM, 1);
   d.set(BAT_GAIN, KELDROSA_MODEL_FOE2, 0, KELDROSA_MODEL_FOE2_EXP, 4);  // no money, points or drop
   // The models' second member: as kind 1, 120 HP, 30 EP, its strength, its
   // sure hit and weapon 19, whose technique fells a foe.

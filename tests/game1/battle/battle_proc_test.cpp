@@ -871,6 +871,10 @@ TEST_F(BattleProc, AFoughtBattlesGainsReachThePartyRecordsAndTheInventory) {
   d.set(zt::BAT_GAIN, 40, 8, 4, 1);    // TP
   d.set(zt::BAT_GAIN, 40, 12, 100, 1);  // a sure rare drop
   d.set(zt::BAT_GAIN, 40, 17, 7, 1);   // item 7
+  // and the normal drop the same item: one 100 % chance misses once in 101
+  // fights (`rnd(100)` draws 0 to 100), both once in 10,201.
+  d.set(zt::BAT_GAIN, 40, 11, 100, 1);
+  d.set(zt::BAT_GAIN, 40, 16, 7, 1);
   d.set(zt::BAT_EXP, 2, 0, 100, 4);
   const std::string bytes = d.bytes();
   bat_data_set_for_tests(bytes.data(), (u32)bytes.size());
