@@ -1212,6 +1212,23 @@ std::string box_text(const ScreenBox &b) {
   return t;
 }
 
+// The arena's two walls seen in a shot, each of a fair size, fitted to the
+// projection `p`; the fit holds: the walls' own edges come back within a
+// few pixels.
+void fit_walls_checked(const Blob &ten, const Blob &yuka, Projection *p) {
+  ASSERT_GE(ten.n, 2000) << box_text(ten);
+  ASSERT_GE(yuka.n, 2000) << box_text(yuka);
+  *p = fit_to_walls(ten, yuka);
+  EXPECT_TRUE(blob_near(ten, p->box(-4, -1, -2, 2, 0, 0), 5)) << box_text(ten);
+  EXPECT_TRUE(blob_near(yuka, p->box(1, 4, -2, 2, 0, 0), 5)) << box_text(yuka);
+}
+
+// A models' fight read every unit's files by name: no line says one lacks.
+void expect_every_unit_file_named(const std::string &err) {
+  for (const char *none : {"has no character pack name", "has no model", "has no file name", "has no body model"})
+    EXPECT_EQ(err.find(none), std::string::npos) << none;
+}
+
 // The blobs of one shot: the party's and the foe's models, the arena's walls.
 struct ModelShot {
   bool read = false;
@@ -1248,15 +1265,10 @@ TEST(Zorvanel1Battle, TheBattleModelsStandAtTheirTablePointsInTheArena) {
             "")
       << r.out;
   EXPECT_TRUE(zt::in_order(r.err, {"test tables: ", "battle: "})) << r.err;
-  for (const char *none : {"has no character pack name", "has no model", "has no file name", "has no body model"})
-    EXPECT_EQ(r.err.find(none), std::string::npos) << none;
+  expect_every_unit_file_named(r.err);
   ASSERT_TRUE(shot->read);
-  ASSERT_GE(shot->ten.n, 2000) << box_text(shot->ten);
-  ASSERT_GE(shot->yuka.n, 2000) << box_text(shot->yuka);
-  const Projection p = fit_to_walls(shot->ten, shot->yuka);
-  // The fit holds: the walls' own edges come back within a few pixels.
-  EXPECT_TRUE(blob_near(shot->ten, p.box(-4, -1, -2, 2, 0, 0), 5)) << box_text(shot->ten);
-  EXPECT_TRUE(blob_near(shot->yuka, p.box(1, 4, -2, 2, 0, 0), 5)) << box_text(shot->yuka);
+  Projection p;
+  ASSERT_NO_FATAL_FAILURE(fit_walls_checked(shot->ten, shot->yuka, &p));
   const ScreenBox party = unit_box(p, kPartyX, kUnitsZ), foe = unit_box(p, kFoeX, kUnitsZ);
   EXPECT_TRUE(blob_near(shot->party, party, 6)) << box_text(shot->party) << " want " << box_text(party);
   EXPECT_TRUE(blob_near(shot->foe, foe, 6)) << box_text(shot->foe) << " want " << box_text(foe);
@@ -2092,14 +2104,10 @@ TEST(Zorvanel1Battle, TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena
   for (const Unit &u : *units)
     EXPECT_NE(out.find("** Create (ID=" + std::to_string(u.id) + ")"), std::string::npos) << u.id << "\n" << out;
   EXPECT_EQ(zt::occurrences(out, "** dataUnitFileLoad2Sub: Mdl Pack\n"), 2u) << "both members' packs\n" << out;
-  for (const char *none : {"has no character pack name", "has no model", "has no file name", "has no body model"})
-    EXPECT_EQ(r.err.find(none), std::string::npos) << none;
+  expect_every_unit_file_named(r.err);
   ASSERT_TRUE(walls->read);
-  ASSERT_GE(walls->ten.n, 2000) << box_text(walls->ten);
-  ASSERT_GE(walls->yuka.n, 2000) << box_text(walls->yuka);
-  const Projection p = fit_to_walls(walls->ten, walls->yuka);
-  EXPECT_TRUE(blob_near(walls->ten, p.box(-4, -1, -2, 2, 0, 0), 5)) << box_text(walls->ten);
-  EXPECT_TRUE(blob_near(walls->yuka, p.box(1, 4, -2, 2, 0, 0), 5)) << box_text(walls->yuka);
+  Projection p;
+  ASSERT_NO_FATAL_FAILURE(fit_walls_checked(walls->ten, walls->yuka, &p));
   for (const Unit &u : *units) {
     BatPos at;
     ASSERT_TRUE(data_pos_point(u.pos, &at)) << u.pos;

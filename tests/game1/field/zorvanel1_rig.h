@@ -319,6 +319,20 @@ inline zt::RunOptions::Signal again(const std::string &control, std::function<bo
   return s;
 }
 
+// Each whole line the log gained since `*read` (the bytes looked through
+// so far), in order; `*read` then stands after the last whole line.
+template <class F>
+void for_new_lines(const std::string &log, size_t *read, F &&take) {
+  const size_t end = log.rfind('\n');
+  if (end == std::string::npos || end + 1 <= *read) return;
+  for (size_t at = *read; at <= end;) {
+    const size_t eol = log.find('\n', at);
+    take(std::string_view(log.data() + at, eol - at));
+    at = eol + 1;
+  }
+  *read = end + 1;
+}
+
 // For RunOptions::watch: a won battle's result screen waits for CIRCLE on
 // each page: while one is shown, CIRCLE every 60 frames.
 inline std::function<void(const std::string &, const std::string &)> result_pages(const std::string &control) {
@@ -329,18 +343,10 @@ inline std::function<void(const std::string &, const std::string &)> result_page
   };
   auto seen = std::make_shared<Seen>();
   return [control, seen](const std::string &err, const std::string &) {
-    // Each look reads only the lines the log gained since the last.
-    const size_t end = err.rfind('\n');
-    if (end != std::string::npos && end + 1 > seen->read) {
-      for (size_t at = seen->read; at <= end;) {
-        const size_t eol = err.find('\n', at);
-        const std::string_view line(err.data() + at, eol - at);
-        if (line.find("battle: result screen shown") != std::string_view::npos) seen->shown = true;
-        if (line.find("battle: result screen closed") != std::string_view::npos) seen->shown = false;
-        at = eol + 1;
-      }
-      seen->read = end + 1;
-    }
+    for_new_lines(err, &seen->read, [&](std::string_view line) {
+      if (line.find("battle: result screen shown") != std::string_view::npos) seen->shown = true;
+      if (line.find("battle: result screen closed") != std::string_view::npos) seen->shown = false;
+    });
     if (!seen->shown) return;
     long &last = seen->last;
     const long frame = control_frame(control);

@@ -247,17 +247,10 @@ std::function<void(const std::string &, const std::string &)> fire_in_fights(con
   };
   auto seen = std::make_shared<Seen>();
   return [control, seen](const std::string &err, const std::string &) {
-    const size_t end = err.rfind('\n');
-    if (end != std::string::npos && end + 1 > seen->read) {
-      for (size_t at = seen->read; at <= end;) {
-        const size_t eol = err.find('\n', at);
-        const std::string_view line(err.data() + at, eol - at);
-        if (line.find("robot: FIGHT") != std::string_view::npos) seen->fighting = true, seen->presses = 0;
-        if (line.find("robot: round decided") != std::string_view::npos) seen->fighting = false;
-        at = eol + 1;
-      }
-      seen->read = end + 1;
-    }
+    for_new_lines(err, &seen->read, [&](std::string_view line) {
+      if (line.find("robot: FIGHT") != std::string_view::npos) seen->fighting = true, seen->presses = 0;
+      if (line.find("robot: round decided") != std::string_view::npos) seen->fighting = false;
+    });
     if (!seen->fighting || seen->presses >= 2) return;  // three hits of its gun knock out
     const long frame = control_frame(control);
     if (frame < seen->last + 20) return;
