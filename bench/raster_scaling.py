@@ -10,6 +10,9 @@ medians over the rounds; the load average and the time stolen by the
 hypervisor (/proc/stat) are printed with them.
 
   bench/raster_scaling.py [--bench build/zorv_bench] [--rounds 8] [--cores 2-14]
+
+Where the build runs its 32-bit programs under an emulator (the first line
+of emulator.txt beside the benchmark), the children run under it too.
 """
 import argparse
 import os
@@ -39,9 +42,15 @@ def main():
     ap.add_argument("--frames", type=int, default=8)
     a = ap.parse_args()
     cores = cores_of(a.cores)
+    emulator = []
+    try:
+        with open(os.path.join(os.path.dirname(a.bench), "emulator.txt")) as f:
+            emulator = f.readline().split()
+    except OSError:
+        pass
 
     def start(cpus, workers):
-        return subprocess.Popen(["taskset", "-c", cpus, a.bench, "--child", "raster", str(workers), str(a.frames), "10000"],
+        return subprocess.Popen(["taskset", "-c", cpus] + emulator + [a.bench, "--child", "raster", str(workers), str(a.frames), "10000"],
                                 stdout=subprocess.PIPE, text=True)
 
     def frame_ms(p):
