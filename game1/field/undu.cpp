@@ -545,18 +545,23 @@ bool known_mesh(const UnduData *b, const UnduMesh *m) {
   return true;
 }
 
-// The mesh the query names (or the block's first ground mesh) and the
-// query's start at pos; null when there is nothing to query.
-const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
-  const UnduData *b = CurrentColiHead;
-  if (!b || !S || !pos) return nullptr;
-  const UnduMesh *mesh = S->mesh;
+// The mesh a query naming `mesh` reads: that one when it is the block's,
+// else the block's first ground mesh; null when there is none.
+const UnduMesh *query_mesh(const UnduData *b, const UnduMesh *mesh) {
   if (mesh && !known_mesh(b, mesh)) {
     if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
     s.told_mesh = true;
     mesh = nullptr;
   }
-  if (!mesh) mesh = first_ground(b);
+  return mesh ? mesh : first_ground(b);
+}
+
+// The mesh the query names (or the block's first ground mesh) and the
+// query's start at pos; null when there is nothing to query.
+const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
+  const UnduData *b = CurrentColiHead;
+  if (!b || !S || !pos) return nullptr;
+  const UnduMesh *mesh = query_mesh(b, S->mesh);
   if (!mesh) return nullptr;
   q.S = S;
   q.mesh = mesh;
@@ -816,6 +821,25 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
         return UnduCheckResultCheck(q, pos, true);
     }
   }
+}
+
+const UnduMesh *undu_query_mesh(const UnduMesh *mesh) {
+  const UnduData *b = CurrentColiHead;
+  return b ? query_mesh(b, mesh) : nullptr;
+}
+
+bool undu_mesh_any_attr(const UnduMesh *mesh, bool (*test)(u32 word0)) {
+  const UnduData *b = CurrentColiHead;
+  if (!b || !mesh || !known_mesh(b, mesh)) return false;
+  Query q{};
+  q.tris = at_address<u8>(mesh->triangles);
+  q.attrs = at_address<UnduAttr>(mesh->attributes);
+  for (u32 i = 0; i < mesh->count; ++i) {
+    u32 w[2];
+    attr_words(q, (const UnduTri *)(q.tris + i * kTriBytes), w);
+    if (test(w[0])) return true;
+  }
+  return false;
 }
 
 void undu_buckets_for_tests(bool on) { s.no_buckets = !on; }

@@ -145,6 +145,12 @@ f32 UnduGet(f32 x, f32 z);
 // triangle, height and attribute words into the block), from buckets of
 // the mesh's triangles kept until the current block changes.
 f32 undu_scan_at(const ZglVector *pos, sUnduParam *param);
+// The mesh a query naming `mesh` reads: that one when it is the current
+// block's, else the block's first ground mesh; null when there is none.
+const UnduMesh *undu_query_mesh(const UnduMesh *mesh);
+// Whether a triangle of the current block's mesh has an attribute word 0
+// that passes the test (false for a mesh not of the current block).
+bool undu_mesh_any_attr(const UnduMesh *mesh, bool (*test)(u32 word0));
 // Off: every scan tries the whole triangle table, as the tests' reference.
 void undu_buckets_for_tests(bool on);
 // Changes whenever the current block does, even for a new block at the
