@@ -9,6 +9,14 @@
 
 constexpr u64 SLOTS_ALL = ~0ull;
 
+// What takes a mask takes it in registers: on the stack a 32-bit build
+// writes it as two words and reads it back as one, a stall every call.
+#if defined(__i386__)
+#define SLOT_MASK_CALL __attribute__((regparm(3)))
+#else
+#define SLOT_MASK_CALL
+#endif
+
 template <typename T, typename Test, std::size_t... I>
 [[gnu::always_inline]] inline u32 slot_mask_of_32(const T *t, Test &test, std::index_sequence<I...>) {
   u32 m = 0;
