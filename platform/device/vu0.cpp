@@ -48,8 +48,11 @@ void set_row(int r, f32 x, f32 y, f32 z, f32 w) {
 
 void copy_rows(int dst, int src) { memmove(vf[dst], vf[src], 4 * sizeof vf[0]); }
 
+// Written as whole rows: a copy of the matrix that follows reads them
+// back whole, which a row written a float at a time would stall.
 void identity() {
-  for (int r = 0; r < 4; ++r) set_row(CUR + r, r == 0, r == 1, r == 2, r == 3);
+  alignas(16) static constexpr f32 ONE[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  memcpy(vf[CUR], ONE, sizeof ONE);
 }
 
 // Sine of VF4.x into VF1.x: reduce by multiples of pi, odd polynomial.
