@@ -547,7 +547,7 @@ bool known_mesh(const UnduData *b, const UnduMesh *m) {
 
 // The mesh a query naming `mesh` reads: that one when it is the block's,
 // else the block's first ground mesh; null when there is none.
-const UnduMesh *query_mesh(const UnduData *b, const UnduMesh *mesh) {
+[[gnu::always_inline]] inline const UnduMesh *query_mesh(const UnduData *b, const UnduMesh *mesh) {
   if (mesh && !known_mesh(b, mesh)) {
     if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
     s.told_mesh = true;
@@ -557,7 +557,7 @@ const UnduMesh *query_mesh(const UnduData *b, const UnduMesh *mesh) {
 }
 
 // The query on mesh from pos with S's flags and tolerance, nothing found yet.
-void start_query(Query &q, const UnduMesh *mesh, const ZglVector *pos, sUnduParam *S) {
+[[gnu::always_inline]] inline void start_query(Query &q, const UnduMesh *mesh, const ZglVector *pos, sUnduParam *S) {
   q.S = S;
   q.mesh = mesh;
   q.verts = at_address<u8>(mesh->vertices);
