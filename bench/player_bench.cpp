@@ -19,9 +19,14 @@ constexpr f32 kRun = 127 * 0.0008f;
 
 class OpenGround {
  public:
-  explicit OpenGround(bool areas) {
+  explicit OpenGround(bool areas, bool ladder_far = false) {
     zt::ColMesh m;
     zt::add_flat(m, -16, -16, 1, kCells, kCells, 0.0f);
+    if (ladder_far) {
+      // A ladder's strip in the far corner: the look under the feet is kept.
+      m.attributes = {{0, 0}, {0x100000, 0}};
+      m.tris[m.tris.size() - 1].attr = m.tris[m.tris.size() - 2].attr = 1;
+    }
     zt::CollisionData d;
     d.ground = {m};
     if (areas) {
@@ -41,8 +46,8 @@ class OpenGround {
 };
 
 // The player runs forth and back across the middle, the stick full over.
-void BM_PlayerMoveRunningOnOpenGround(benchmark::State &state) {
-  OpenGround map(true);
+void run_across(benchmark::State &state, bool ladder_far) {
+  OpenGround map(true, ladder_far);
   if (!map.ok) return state.SkipWithError("no block");
   MAP_initUnit();  // the map units free, as a map without objects has them
   sActor *p = pr::field_player();
@@ -55,7 +60,13 @@ void BM_PlayerMoveRunningOnOpenGround(benchmark::State &state) {
   pr::field_player_gone();
   if (p->position.y != 0.0f || p->position.z > 0.1f || p->position.z < -4.0f) state.SkipWithError("the run lost its ground");
 }
+
+void BM_PlayerMoveRunningOnOpenGround(benchmark::State &state) { run_across(state, false); }
 BENCHMARK(BM_PlayerMoveRunningOnOpenGround);
+
+// The same run on ground with a ladder far off.
+void BM_PlayerMoveRunningOnOpenGroundLadderElsewhere(benchmark::State &state) { run_across(state, true); }
+BENCHMARK(BM_PlayerMoveRunningOnOpenGroundLadderElsewhere);
 
 // The ground query alone, walking the same step with the player's flags.
 void BM_PlayerStepUnduCheck(benchmark::State &state) {

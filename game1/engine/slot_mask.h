@@ -2,24 +2,35 @@
 // word, bit n for slot n: what one pass over a table hands the scans that
 // follow it, so each of them looks only at the slots in use.
 #pragma once
+#include <cstddef>
+#include <utility>
+
 #include "platform/core/types.h"
 
 constexpr u64 SLOTS_ALL = ~0ull;
 
+// What takes a mask takes it in registers: on the stack a 32-bit build
+// writes it as two words and reads it back as one, a stall every call.
+#if defined(__i386__)
+#define SLOT_MASK_CALL __attribute__((regparm(3)))
+#else
+#define SLOT_MASK_CALL
+#endif
+
+template <typename T, typename Test, std::size_t... I>
+[[gnu::always_inline]] inline u32 slot_mask_of_32(const T *t, Test &test, std::index_sequence<I...>) {
+  u32 m = 0;
+  ((test(t[I]) ? (void)(m |= 1u << I) : (void)0), ...);
+  return m;
+}
+
 // The mask of the entries of a 64-entry table that pass the test. Most
-// entries fail it: a test and a branch each.
+// entries fail it: written out whole, a test and a branch each.
 template <typename T, typename Test>
 [[gnu::always_inline]] inline u64 slot_mask_of(const T *table, Test &&test) {
-  u32 half[2] = {0, 0};
-  for (int h = 0; h < 2; ++h) {
-    const T *t = table + 32 * h;
-    u32 m = 0;
-#pragma GCC unroll 8
-    for (int i = 0; i < 32; ++i)
-      if (test(t[i])) m |= 1u << i;
-    half[h] = m;
-  }
-  return (u64)half[1] << 32 | half[0];
+  const u32 lo = slot_mask_of_32(table, test, std::make_index_sequence<32>());
+  const u32 hi = slot_mask_of_32(table + 32, test, std::make_index_sequence<32>());
+  return (u64)hi << 32 | lo;
 }
 
 // The slots of the mask in ascending order; stops at the first for which

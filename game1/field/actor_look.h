@@ -5,6 +5,7 @@
 // automatic one.
 #pragma once
 #include "game1/engine/math.h"
+#include "game1/engine/slot_mask.h"
 
 struct sActor;
 
@@ -29,5 +30,5 @@ s16 actor_look_target(const sActor *actor);
 void actor_look_set_target(sActor *actor, s16 slot);
 
 // The same over the slots of the mask only (actor_slots_in_use's, or SLOTS_ALL).
-s32 most_near_actor(sActor *actor, u64 slots);
-void set_shadow(sActor *actor, u64 slots);
+SLOT_MASK_CALL s32 most_near_actor(sActor *actor, u64 slots);
+SLOT_MASK_CALL void set_shadow(sActor *actor, u64 slots);

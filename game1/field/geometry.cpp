@@ -26,12 +26,22 @@ struct GeometryState {
   // The territory rows in use: the program's, or rows a test lays over them.
   const u32 (*territories)[2] = EneTerritoryID;
   s32 territory_count = ENE_TERRITORIES_KNOWN;
+  struct LastMesh {
+    s32 code;
+    u32 generation;
+    const UnduMesh *mesh;
+  } last_mesh = {0, 0, nullptr};
 };
 GeometryState s;
 
 const UnduMesh *mesh_of(s32 code) {
   if (code == 0) return GameLoopState.player ? GameLoopState.player->ground.mesh : nullptr;
-  return (const UnduMesh *)UnduDataGetHeader((u32)code, UNDU_ENTRY);
+  // The last one asked, while the block stays: most callers ask one mesh
+  // every frame.
+  GeometryState::LastMesh &k = s.last_mesh;
+  if (k.code != code || k.generation != undu_generation())
+    k = {code, undu_generation(), (const UnduMesh *)UnduDataGetHeader((u32)code, UNDU_ENTRY)};
+  return k.mesh;
 }
 
 sUnduParam &fresh(sUnduParam &q, s32 mesh) {
@@ -41,10 +51,7 @@ sUnduParam &fresh(sUnduParam &q, s32 mesh) {
 }
 
 f32 height_into(sUnduParam &q, const ZglVector *p, s32 mesh, u16 flags) {
-  fresh(q, mesh);
-  q.flags = flags | UNDU_BELOW_ONLY;
-  ZglVector at = *p;
-  return UnduCheck(&at, nullptr, &q);
+  return undu_point_query(&q, mesh_of(mesh), flags | UNDU_BELOW_ONLY, UNDU_DEFAULT_TOLERANCE, p);
 }
 
 // Point i of the n steps from `from` to `to`; without steps, the end.
@@ -129,9 +136,7 @@ u32 Get_Attr(const ZglVector *p, s32 mesh, u16 flags) {
 }
 
 u32 Get_Attr_NU(const ZglVector *p, s32 mesh, u16 flags) {
-  fresh(UnduTest, mesh).flags = flags;
-  ZglVector at = *p;
-  UnduCheck(&at, nullptr, &UnduTest);
+  undu_point_query(&UnduTest, mesh_of(mesh), flags, UNDU_DEFAULT_TOLERANCE, p);
   return UnduTest.attr[0];
 }
 
@@ -284,10 +289,8 @@ s32 Check_MoveSquare(const ZglVector *target, const ZglVector *start, ZglVector 
 
 ZglVector *Get_EnemyIDPos(const ZglVector *position, ZglVector *out) {
   const ZglVector at = *position;
-  fresh(UnduTemp, kEnemyAreas).flags = UNDU_EDGE_CLAMP;
-  ZglVector probe = at;
   ZglVector best = at;
-  if (UnduCheck(&probe, nullptr, &UnduTemp) == UNDU_NO_GROUND) {
+  if (undu_point_query(&UnduTemp, mesh_of(kEnemyAreas), UNDU_EDGE_CLAMP, UNDU_DEFAULT_TOLERANCE, &at) == UNDU_NO_GROUND) {
     f32 nearest = INFINITY;
     for (int i = 0; i < 8; ++i) {
       ZglVector from, stop;

@@ -10,6 +10,7 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
+#include "game1/field/undu.h"
 #include "game1/script/script_manager.h"
 #include "platform/console/services.h"
 
@@ -49,6 +50,15 @@ struct LadderState {
   // walks on from the last triangle instead of scanning the mesh.
   sUnduParam under;
   ZglVector under_at;
+  u32 under_generation;
+  // Whether the mesh under the climber holds a ladder or an arrival code
+  // at all, found once per mesh and block: on one without, the look under
+  // the feet can give nothing to climb.
+  struct {
+    const UnduMesh *mesh;
+    u32 generation;
+    bool codes;
+  } climbable;
 };
 LadderState s;
 
@@ -63,14 +73,30 @@ void rungs_unwritten() {
 f32 ground_at(const ZglVector &p) { return Get_Height(&p, 0, 0); }
 u32 attr_at(const ZglVector &p) { return Get_Attr(&p, 0, 0); }
 
+bool climb_code(u32 w) { return Get_Ladder(w) >= 0 || Get_Arrival(w) >= 0; }
+
+bool climbable(const UnduMesh *m) {
+  auto &c = s.climbable;
+  const u32 generation = undu_generation();
+  if (c.mesh != m || c.generation != generation) c = {m, generation, undu_mesh_any_attr(m, climb_code)};
+  return c.codes;
+}
+
+// The attribute word under the climber; 0 on a mesh without a climbing code.
 u32 attr_under(const sActor *a) {
   sUnduParam &q = s.under;
+  if (const UnduMesh *m = undu_query_mesh(a->ground.mesh); m && !climbable(m)) {
+    q.flags = 0;  // the next look scans afresh
+    return 0;
+  }
   const f32 dx = a->position.x - s.under_at.x, dz = a->position.z - s.under_at.z;
   // Placed elsewhere (a map change, a script): a fresh scan.
-  if (q.mesh != a->ground.mesh || !q.flags || dx * dx + dz * dz > UNDER_WALK_LIMIT * UNDER_WALK_LIMIT) {
+  if (q.mesh != a->ground.mesh || !q.flags || s.under_generation != undu_generation() ||
+      dx * dx + dz * dz > UNDER_WALK_LIMIT * UNDER_WALK_LIMIT) {
     UnduParamInit(&q);
     q.mesh = a->ground.mesh;
     s.under_at = a->position;
+    s.under_generation = undu_generation();
   }
   q.flags = UNDU_BELOW_ONLY | UNDU_EDGE_FOLLOW;
   ZglVector at = s.under_at;

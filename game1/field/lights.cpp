@@ -75,6 +75,20 @@ const char *answer_text(const DiskPrompt &p, s32 answer) {
 
 sLightSet *studio_light() { return zglStudioGetLight2(); }
 
+// The lighting areas' mesh, looked up again only when the block changes:
+// every lit actor asks every frame.
+struct LightTable {
+  u32 generation = 0;
+  const UnduMesh *mesh = nullptr;
+};
+LightTable light_areas;
+
+const UnduMesh *light_table() {
+  if (light_areas.generation != undu_generation())
+    light_areas = {undu_generation(), (const UnduMesh *)UnduDataGetHeader(LIGHT_TABLE_CODE, LIGHT_TABLE_INDEX)};
+  return light_areas.mesh;
+}
+
 // Colours move by t toward the target's; directions are taken at once.
 void blend_toward(sLightSet *light, const sLightSet *target, f32 t) {
   zglVectorInter(t, &light->ambient, &light->ambient, &target->ambient);
@@ -94,12 +108,7 @@ s32 GameIdLightSet(sActor *a, void *ground) {
   sUnduParam query;
   const sUnduParam *g = (const sUnduParam *)ground;
   if (!g) {
-    UnduParamInit(&query);
-    query.mesh = (const UnduMesh *)UnduDataGetHeader(LIGHT_TABLE_CODE, LIGHT_TABLE_INDEX);
-    query.tolerance = UNLIMITED_HEIGHT;
-    query.flags = UNDU_BELOW_ONLY | UNDU_BAND;
-    // Every frame for every lit actor: the bucketed scan, not a full one.
-    undu_scan_at(&a->position, &query);
+    undu_point_query(&query, light_table(), UNDU_BELOW_ONLY | UNDU_BAND, UNLIMITED_HEIGHT, &a->position);
     g = &query;
   }
   const u32 attr = g->height == UNDU_NO_GROUND ? 0 : g->attr[0];

@@ -39,8 +39,9 @@ s16 last_locator(const sActor *a) { return (s16)(enepc[a->slot].locator - 1); }
 
 bool locator_points(s32 n, ZglVector *a, ZglVector *b) {
   const f32 *p = (const f32 *)UnduDataGetHeader(LOCATER_GROUP, UNDU_ENTRY + (u32)(2 * n));
+  if (!p) return false;
   const f32 *q = (const f32 *)UnduDataGetHeader(LOCATER_GROUP, UNDU_ENTRY + (u32)(2 * n + 1));
-  if (!p || !q) return false;
+  if (!q) return false;
   *a = {p[0], p[1], p[2], p[3]};
   *b = {q[0], q[1], q[2], q[3]};
   return true;

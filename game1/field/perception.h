@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/engine/slot_mask.h"
 #include "platform/core/types.h"
 
 struct sActor;
@@ -21,8 +22,8 @@ void Enemy_FindByEar(sActor *actor);
 // mask only (actor_slots_in_use's, or SLOTS_ALL); the ear gives how many
 // enemies it told.
 constexpr u32 ENEMY_ALARM_FOUND = 1, ENEMY_ALARM_BURN = 2, ENEMY_ALARM_ELEC = 4;
-u32 enemy_alarms(u64 slots);
-s32 enemy_find_by_ear(sActor *runner, u64 slots);
+SLOT_MASK_CALL u32 enemy_alarms(u64 slots);
+SLOT_MASK_CALL s32 enemy_find_by_ear(sActor *runner, u64 slots);
 
 // Appends the encounter asked for and the player's post-battle blink to a
 // field log line.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
+#include "game1/engine/slot_mask.h"
 
 struct sActor;
 struct EffectScheduler;
@@ -41,8 +42,8 @@ EffectScheduler *ground_effect_step(sActor *actor, s32 code, bool clear_ring);
 
 // HitCheckActor and LookAt_Player over the slots of the mask only
 // (actor_slots_in_use's, or SLOTS_ALL).
-s32 hit_check_actor(sActor *actor, u64 slots);
-void look_at_player(sActor *actor, u64 slots);
+SLOT_MASK_CALL s32 hit_check_actor(sActor *actor, u64 slots);
+SLOT_MASK_CALL void look_at_player(sActor *actor, u64 slots);
 
 PlayerStep player_step(f32 facing, f32 target, s32 x, s32 y, bool camera2, f32 yaw, bool slow, bool walk, f32 mul);
 

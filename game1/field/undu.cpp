@@ -545,19 +545,19 @@ bool known_mesh(const UnduData *b, const UnduMesh *m) {
   return true;
 }
 
-// The mesh the query names (or the block's first ground mesh) and the
-// query's start at pos; null when there is nothing to query.
-const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
-  const UnduData *b = CurrentColiHead;
-  if (!b || !S || !pos) return nullptr;
-  const UnduMesh *mesh = S->mesh;
+// The mesh a query naming `mesh` reads: that one when it is the block's,
+// else the block's first ground mesh; null when there is none.
+[[gnu::always_inline]] inline const UnduMesh *query_mesh(const UnduData *b, const UnduMesh *mesh) {
   if (mesh && !known_mesh(b, mesh)) {
     if (!s.told_mesh) pc_log("undu: a query names a mesh at %#x outside the current collision data", address_of(mesh));
     s.told_mesh = true;
     mesh = nullptr;
   }
-  if (!mesh) mesh = first_ground(b);
-  if (!mesh) return nullptr;
+  return mesh ? mesh : first_ground(b);
+}
+
+// The query on mesh from pos with S's flags and tolerance, nothing found yet.
+[[gnu::always_inline]] inline void start_query(Query &q, const UnduMesh *mesh, const ZglVector *pos, sUnduParam *S) {
   q.S = S;
   q.mesh = mesh;
   q.verts = at_address<u8>(mesh->vertices);
@@ -569,6 +569,16 @@ const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
   q.tol = S->tolerance;
   q.H = UNDU_NO_GROUND;
   q.P = {pos->x, pos->y, pos->z};
+}
+
+// The mesh the query names (or the block's first ground mesh) and the
+// query's start at pos; null when there is nothing to query.
+const UnduMesh *open_query(Query &q, const ZglVector *pos, sUnduParam *S) {
+  const UnduData *b = CurrentColiHead;
+  if (!b || !S || !pos) return nullptr;
+  const UnduMesh *mesh = query_mesh(b, S->mesh);
+  if (!mesh) return nullptr;
+  start_query(q, mesh, pos, S);
   return mesh;
 }
 
@@ -712,7 +722,7 @@ void UnduInit(void *block) {
 sUnduParam *UnduParamInit(sUnduParam *q) {
   memset(q, 0, sizeof *q);
   q->slide_limit = q->hop_limit = 16;
-  q->tolerance = 1.0f;
+  q->tolerance = UNDU_DEFAULT_TOLERANCE;
   q->height = UNDU_NO_GROUND;
   q->work = UNDU_DEFAULT_WORK;
   q->wall_value[0] = 1;
@@ -818,6 +828,25 @@ f32 UnduCheck(ZglVector *pos, const ZglVector *move, sUnduParam *S) {
   }
 }
 
+const UnduMesh *undu_query_mesh(const UnduMesh *mesh) {
+  const UnduData *b = CurrentColiHead;
+  return b ? query_mesh(b, mesh) : nullptr;
+}
+
+bool undu_mesh_any_attr(const UnduMesh *mesh, bool (*test)(u32 word0)) {
+  const UnduData *b = CurrentColiHead;
+  if (!b || !mesh || !known_mesh(b, mesh)) return false;
+  Query q{};
+  q.tris = at_address<u8>(mesh->triangles);
+  q.attrs = at_address<UnduAttr>(mesh->attributes);
+  for (u32 i = 0; i < mesh->count; ++i) {
+    u32 w[2];
+    attr_words(q, (const UnduTri *)(q.tris + i * kTriBytes), w);
+    if (test(w[0])) return true;
+  }
+  return false;
+}
+
 void undu_buckets_for_tests(bool on) { s.no_buckets = !on; }
 
 u32 undu_generation(void) { return s.generation; }
@@ -829,6 +858,32 @@ f32 undu_scan_at(const ZglVector *pos, sUnduParam *S) {
   UnduCheckSubCheckAll(q);
   ZglVector unused = *pos;
   return UnduCheckResultCheck(q, &unused, false);
+}
+
+f32 undu_point_query(sUnduParam *S, const UnduMesh *mesh, u16 flags, f32 tolerance, const ZglVector *pos) {
+  UnduParamInit(S);
+  S->mesh = mesh;
+  S->flags = flags;
+  S->tolerance = tolerance;
+  const UnduData *b = CurrentColiHead;
+  if (!b || !pos) return 0.0f;
+  const UnduMesh *m = query_mesh(b, mesh);
+  if (!m) return 0.0f;
+  Query q;
+  start_query(q, m, pos, S);
+  q.best = nullptr;
+  q.exit = 0;
+  q.T = q.P;
+  UnduCheckSubCheckAll(q);
+  // What the query's outcome writes into a fresh block (no move, no
+  // triangle before it).
+  S->flags &= (u16)~UNDU_SCAN_ONCE;
+  S->height = q.H;
+  if (q.best) {
+    S->tri = q.best;
+    attr_words(q, q.best, S->attr);
+  }
+  return q.H;
 }
 
 f32 UnduGet2(sUnduParam *q, f32 x, f32 z) {

@@ -96,6 +96,7 @@ constexpr u16 UNDU_SCAN_ONCE = 0x1000;
 constexpr u16 UNDU_SCAN_ALWAYS = 0x4000;
 
 constexpr u32 UNDU_DEFAULT_WORK = 0x70000000u;
+constexpr f32 UNDU_DEFAULT_TOLERANCE = 1.0f;
 
 struct sUnduParam {
   const UnduTri *tri;   // found by the last query: the next walk starts here
@@ -145,6 +146,16 @@ f32 UnduGet(f32 x, f32 z);
 // triangle, height and attribute words into the block), from buckets of
 // the mesh's triangles kept until the current block changes.
 f32 undu_scan_at(const ZglVector *pos, sUnduParam *param);
+// The mesh a query naming `mesh` reads: that one when it is the current
+// block's, else the block's first ground mesh; null when there is none.
+const UnduMesh *undu_query_mesh(const UnduMesh *mesh);
+// Whether a triangle of the current block's mesh has an attribute word 0
+// that passes the test (false for a mesh not of the current block).
+bool undu_mesh_any_attr(const UnduMesh *mesh, bool (*test)(u32 word0));
+// UnduParamInit, then the mesh, flags and tolerance set and UnduCheck at
+// pos without a move: the same answer and parameter block in one go, for
+// the point queries on the area meshes a frame asks.
+f32 undu_point_query(sUnduParam *param, const UnduMesh *mesh, u16 flags, f32 tolerance, const ZglVector *pos);
 // Off: every scan tries the whole triangle table, as the tests' reference.
 void undu_buckets_for_tests(bool on);
 // Changes whenever the current block does, even for a new block at the

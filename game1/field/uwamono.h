@@ -124,8 +124,8 @@ void HitCheckBoxTest(const sActor *chr, sMapUnit *unit);
 // caller that runs several touch tests in a row, each over these units only
 // (or SLOTS_ALL). The slides do not change the table.
 u64 map_units_collidable(void);
-s32 hit_check_map_unit(const sActor *chr, u64 units);
-s32 hit_check_map_unit_with_nyuru(sActor *chr, u64 units);
+SLOT_MASK_CALL s32 hit_check_map_unit(const sActor *chr, u64 units);
+SLOT_MASK_CALL s32 hit_check_map_unit_with_nyuru(sActor *chr, u64 units);
 
 // A collidable object: live, with a shape, a map object, not hidden.
 inline bool uwa_collidable(const sMapUnit &u) {

@@ -1,5 +1,6 @@
 #include "platform/console/vu0.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -47,8 +48,11 @@ void set_row(int r, f32 x, f32 y, f32 z, f32 w) {
 
 void copy_rows(int dst, int src) { memmove(vf[dst], vf[src], 4 * sizeof vf[0]); }
 
+// Written as whole rows: a copy of the matrix that follows reads them
+// back whole, which a row written a float at a time would stall.
 void identity() {
-  for (int r = 0; r < 4; ++r) set_row(CUR + r, r == 0, r == 1, r == 2, r == 3);
+  alignas(16) static constexpr f32 ONE[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  memcpy(vf[CUR], ONE, sizeof ONE);
 }
 
 // Sine of VF4.x into VF1.x: reduce by multiples of pi, odd polynomial.
@@ -232,7 +236,7 @@ struct vu0_entry {
   void (*run)();
 };
 
-const vu0_entry vu0_entries[] = {
+constexpr vu0_entry vu0_entries[] = {
     {32, ms_sin},
     {232, ms_cos},
     {264, ms_identity},
@@ -254,14 +258,25 @@ const vu0_entry vu0_entries[] = {
     {1704, ms_light_matrices},
 };
 
+// The programs by start address in double words: a call is one look-up.
+constexpr u32 VU0_STARTS = 1704 / 8 + 1;
+constexpr std::array<void (*)(), VU0_STARTS> vu0_by_start = [] {
+  std::array<void (*)(), VU0_STARTS> t{};
+  for (const vu0_entry &e : vu0_entries) t[e.addr / 8] = e.run;
+  return t;
+}();
+static_assert([] {
+  for (const vu0_entry &e : vu0_entries)
+    if (e.addr % 8 || e.addr / 8 >= VU0_STARTS) return false;
+  return true;
+}());
+
 }  // namespace
 
 extern "C" void pc_vu0_callms(u32 addr) {
-  for (const vu0_entry &e : vu0_entries) {
-    if (e.addr == addr) {
-      e.run();
-      return;
-    }
+  if (addr % 8 == 0 && addr / 8 < VU0_STARTS && vu0_by_start[addr / 8]) {
+    vu0_by_start[addr / 8]();
+    return;
   }
   pc_log("VU0 microprogram call to unknown address %#x", addr);
 }

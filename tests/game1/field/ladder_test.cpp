@@ -215,6 +215,44 @@ TEST_F(Ladder, AStepPastRungOneOrRungOneHundredTwentyFiveIsNotStarted) {
   EXPECT_EQ(NowLadderStep, 1);
 }
 
+// The look under the feet is left out on a mesh without a ladder or an
+// arrival code; a code anywhere on the mesh, another mesh named, or a new
+// block at the same address brings it back.
+TEST(LadderLook, ACodeAnywhereOnTheMeshOrANewBlockKeepsTheLook) {
+  // 4 x 4 cells of 0.5 from (0, 0); the strip is the table's last cell.
+  auto ground = [](u32 last_cell_attr) {
+    zt::ColMesh m;
+    m.attributes = {{0, 0}, {LADDER_0, 0}};
+    for (int c = 0; c < 16; ++c) zt::add_flat(m, 0.5f * (f32)(c % 4), 0.5f * (f32)(c / 4), 0.5f, 1, 1, 0.0f, c == 15 ? last_cell_attr : 0);
+    return m;
+  };
+  zt::CollisionData d;
+  d.ground = {ground(0), ground(1)};
+  ur::Current map(d);
+  ASSERT_TRUE(map.ok);
+  sActor *p = pr::field_player();
+  Map_Command_Ladder(1, 0, 500, 1);
+  p->position = ZglVector{1.75f, 0.0f, 1.75f, 1.0f};
+  EXPECT_EQ(Ladder_Main(p), 0) << "the default mesh has no code";
+  p->ground.mesh = (const UnduMesh *)UnduDataGetHeader(UNDU_CLASS_GROUND, UNDU_ENTRY + 1);
+  ASSERT_NE(p->ground.mesh, nullptr);
+  EXPECT_EQ(Ladder_Main(p), 1) << "the code on the other mesh's last triangle";
+  EXPECT_EQ(enepc[0].ladder_state, LADDER_READY);
+
+  // The same bytes again with the code on the first mesh, at the same address.
+  pr::field_player_gone();
+  p = pr::field_player();
+  p->position = ZglVector{1.75f, 0.0f, 1.75f, 1.0f};
+  EXPECT_EQ(Ladder_Main(p), 0);
+  d.ground = {ground(1), ground(0)};
+  const std::string again = zt::collision_block(d);
+  ASSERT_EQ(again.size(), map.buffer().size());
+  memcpy(map.buffer().data(), again.data(), again.size());
+  ASSERT_TRUE(undu_init_sized(map.buffer().data(), map.buffer().size()));
+  EXPECT_EQ(Ladder_Main(p), 1) << "a new block is looked at again";
+  pr::field_player_gone();
+}
+
 TEST(LadderCodes, StripsArrivalsAndTheScriptsLadderValues) {
   struct Case {
     u32 word;

@@ -597,6 +597,61 @@ TEST_F(Undu, TheBucketedScanAnswersAsAFullScanDoes) {
   }
 }
 
+// The one-call point query leaves the whole parameter block as
+// UnduParamInit, the fields and UnduCheck without a move do: small and
+// bucketed meshes, every height rule, a mesh named or not, no block.
+TEST_F(Undu, APointQueryAnswersAndLeavesTheBlockAsAFreshUnduCheck) {
+  const u16 kinds[] = {0, UNDU_EDGE_CLAMP, UNDU_BELOW_ONLY, UNDU_BAND, UNDU_BELOW_ONLY | UNDU_BAND,
+                       UNDU_BELOW_ONLY | UNDU_VERTICAL, UNDU_MOVING_FLOORS | UNDU_SCAN_ONCE};
+  std::mt19937 rng(65);
+  std::uniform_real_distribution<float> x_of(-4.0f, 5.0f), z_of(-3.0f, 4.0f), y_of(-1.0f, 3.0f);
+  auto same = [&](const UnduMesh *mesh, const ZglVector &p, int *found) {
+    for (u16 flags : kinds)
+      for (f32 tolerance : {UNDU_DEFAULT_TOLERANCE, 0.3f, 1.5845753e29f}) {
+        sUnduParam want, got;
+        memset(&got, 0xA5, sizeof got);
+        UnduParamInit(&want);
+        want.mesh = mesh;
+        want.flags = flags;
+        want.tolerance = tolerance;
+        ZglVector q = p;
+        const f32 h = UnduCheck(&q, nullptr, &want);
+        ASSERT_EQ(undu_point_query(&got, mesh, flags, tolerance, &p), h) << p.x << " " << p.z;
+        ASSERT_EQ(memcmp(&got, &want, sizeof got), 0) << p.x << " " << p.z << " flags " << flags;
+        *found += want.tri != nullptr;
+      }
+  };
+  GameLoopState.elevatorHeight[0] = 0.75f;
+  for (ColMesh (*make)() : {layered_ground, stacked_ground, unbounded_ground}) {
+    ColMesh m = make();
+    ColMesh small = ur::flat(-1, -1, 2, 1, 1, 0.5f, 0x4100);  // a moving floor of elevator 1
+    CollisionData d = ur::one_mesh(m);
+    d.ground.push_back(small);
+    ur::Current map(d);
+    ASSERT_TRUE(map.ok);
+    const UnduMesh *second = (const UnduMesh *)UnduDataGetHeader(UNDU_CLASS_GROUND, UNDU_ENTRY + 1);
+    ASSERT_NE(second, nullptr);
+    int found = 0;
+    for (int i = 0; i < 60; ++i) {
+      const ZglVector p = {x_of(rng), y_of(rng), z_of(rng), 1};
+      same(nullptr, p, &found);
+      same(second, p, &found);
+    }
+    EXPECT_GT(found, 300);
+  }
+  // A mesh of no current block: said once, the first ground mesh asked.
+  ColMesh other = ur::flat(0, 0, 1, 1, 1, 2.0f);
+  ur::Current gone(ur::one_mesh(other));
+  const UnduMesh *stale = (const UnduMesh *)UnduDataGetHeader(UNDU_CLASS_GROUND, UNDU_ENTRY);
+  ur::Current map(ur::one_mesh(ur::flat(0, 0, 1, 2, 2, 1.0f)));
+  int found = 0;
+  zt::StderrCapture err;
+  same(stale, ZglVector{0.5f, 3, 0.5f, 1}, &found);
+  EXPECT_GT(found, 0);
+  UnduInit(nullptr);
+  same(nullptr, ZglVector{0.5f, 3, 0.5f, 1}, &found);
+}
+
 TEST_F(Undu, TheBucketedScanFollowsTheCurrentBlock) {
   const ZglVector at = {0.5f, 9, 0.5f, 1};
   sUnduParam q;
