@@ -84,7 +84,7 @@ std::string battle_unit_sounds(uint16_t number) {
       // Each track stopped (0x90) after its note, if any: it never runs on
       // into the next effect's.
       SmdmEvents track;
-      if (i == BATTLE_UNIT_ATTACK_BANK && e >= 2) track.effect_note((uint8_t)e, 96);
+      if (i == BATTLE_UNIT_ATTACK_BANK && e == BATTLE_UNIT_HIT_SOUND) track.effect_note((uint8_t)e, 96);
       fx.tracks = {track.cmd(0x90).bytes()};
       f.effects.push_back(fx);
     }

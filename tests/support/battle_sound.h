@@ -22,11 +22,14 @@ std::string battle_sound_container(const std::vector<std::pair<Bytes, Bytes>> &b
 Bytes battle_smdm(uint16_t id);
 
 // A unit kind's bank container as the battle registers it ("<code>.bin"):
-// five banks, bank i's sequence block and wave bank numbered `number` + i.
-// Only bank 2, the first normal attack's (its move sound 1, its hit sounds
-// 2 and up), is heard: its effects 2-7 key the sound fixture's tone;
-// its effects 0 and 1 and every effect of the other banks are silent.
+// five banks of eight effects, bank i's sequence block and wave bank
+// numbered `number` + i. Only the hit sound (effect 2) of bank 2, the first
+// normal attack's, is heard: it keys the sound fixture's tone. Every other
+// effect is silent: the attack's move sound 1, and effects 3 and 4, which
+// the battle's footsteps ask of effect slot 2 (the leader's unit holds the
+// player's actor slot, and its damage motion is the footsteps' run).
 constexpr int BATTLE_UNIT_ATTACK_BANK = 2;
+constexpr int BATTLE_UNIT_HIT_SOUND = 2;
 std::string battle_unit_sounds(uint16_t number);
 
 }  // namespace zt

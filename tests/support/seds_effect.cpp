@@ -50,7 +50,9 @@ SedsBuilt seds_build(const SedsFile &file) {
 
 std::vector<uint8_t> seds_note_track(uint8_t semitone, uint16_t length) {
   SmdmEvents ev;
-  ev.effect_note(semitone, length).cmd(0xFF);
+  // 0x90 stops the track: a stream has no length of its own, and the driver
+  // reads on past anything else into the bytes that follow.
+  ev.effect_note(semitone, length).cmd(0x90);
   return ev.bytes();
 }
 

@@ -33,7 +33,7 @@ struct SedsBuilt {
 
 SedsBuilt seds_build(const SedsFile &file);
 // An effect track that keys one note (semitone over octave 60) for `length`
-// sequencer ticks, then ends.
+// sequencer ticks, then stops (0x90).
 std::vector<uint8_t> seds_note_track(uint8_t semitone, uint16_t length);
 
 }  // namespace zt

@@ -1601,8 +1601,9 @@ TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
   ASSERT_EQ(zt::occurrences(out, hit_sound), played) << out;
   ASSERT_GE(played, 1u);
   // The driver's voices keyed from the battle's set-up to the result
-  // screen's end, by the output statistics of each second: one at least
-  // for each hit sound.
+  // screen's end, by the output statistics of each second: one for each
+  // hit sound, the only effect of the banks with a note (the leader's
+  // footsteps on its damage motion ask for a silent one).
   const size_t start = err.find(kBattleSetUp), end = err.find("battle: result screen closed");
   ASSERT_NE(start, std::string::npos);
   ASSERT_NE(end, std::string::npos);
@@ -1611,7 +1612,7 @@ TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
   size_t voices = 0;
   for (auto m = std::sregex_iterator(battle.begin(), battle.end(), keyed); m != std::sregex_iterator(); ++m)
     voices += std::stoul((*m)[1].str());
-  EXPECT_GE(voices, played) << battle;
+  EXPECT_EQ(voices, played) << battle;
   // The output: silent from the first step up to the last one before the
   // first hit sound was seen, heard in the second or so after each.
   const std::string sound = zt::read_file(dump);
