@@ -92,6 +92,14 @@ inline int rotate(std::function<void()> body, std::function<void(int)> each_turn
     usleep(1000);
   }
   zgl_thread_rows_for_tests(nullptr);
+  // The rotation's threads end with it: left asleep, a later test's yield
+  // to the kernel would let the rotator wake them, and the idle rows would
+  // hold the EE for ever.
+  for (s32 t : {id, asActiveThreadList[0].id, asActiveThreadList[1].id, asActiveThreadList[2].id,
+                asActiveThreadList[3].id}) {
+    TerminateThread(t);
+    DeleteThread(t);
+  }
   return r.turns;
 }
 
