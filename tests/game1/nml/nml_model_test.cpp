@@ -281,7 +281,6 @@ TEST_F(NmlModel, AxisSymmetryOnlySwitchesMirroringOn) {
 }
 
 TEST_F(NmlModel, StealthFilterWaitsForTheSceneScriptInFieldMode) {
-  nmlModelFlushClear();  // a flushed frame: no filter an earlier test set stays
   nmlModelSetFilter(0x1, 10, 0);
   EXPECT_EQ(s_nUseStealth, 0) << "no stealth bit";
   nmlModelSetFilter(0x2, 10, 0);
