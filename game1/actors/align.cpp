@@ -32,6 +32,14 @@ void x_angles(const ZglVector *d, f32 &about_y, f32 &about_z) {
   about_z = zglAtan2(-y, x);
 }
 
+// The unit rotation with no translation: CUR_MATRIX_Unit keeps row 3, which
+// holds whatever the last stack operation left in VF30.
+void start_unit() {
+  static const ZglVector origin = {0, 0, 0, 1};
+  CUR_MATRIX_Unit();
+  CUR_MATRIX_SetT(&origin);
+}
+
 }  // namespace
 
 extern "C" {
@@ -42,7 +50,7 @@ void alignXAxis(const ZglVector *d, ZglMatrix *out) {
   if (!d || !out) return;
   f32 a, b;
   x_angles(d, a, b);
-  CUR_MATRIX_Unit();
+  start_unit();
   CUR_MATRIX_Ry4s(&a);
   CUR_MATRIX_Rz4s(&b);
   CUR_MATRIX_Get(out);
@@ -55,7 +63,7 @@ void alignYAxis(const ZglVector *d, ZglMatrix *out) {
   f32 a = zglAtan2(-z, y);
   f32 b = zglAtan2(x, hypot2(y, z));
   // The turn about x must meet the direction first: it is the last step.
-  CUR_MATRIX_Unit();
+  start_unit();
   CUR_MATRIX_Rz4s(&b);
   CUR_MATRIX_Rx4s(&a);
   CUR_MATRIX_Get(out);
@@ -67,7 +75,7 @@ void alignZAxis(const ZglVector *d, ZglMatrix *out) {
   unit(d, x, y, z);
   f32 a = zglAtan2(y, z);
   f32 b = zglAtan2(-x, hypot2(y, z));
-  CUR_MATRIX_Unit();
+  start_unit();
   CUR_MATRIX_Ry4s(&b);
   CUR_MATRIX_Rx4s(&a);
   CUR_MATRIX_Get(out);

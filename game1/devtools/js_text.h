@@ -6,7 +6,8 @@
 extern "C" {
 // The next token of `text` (null: go on with the last text), or null at its end.
 char *STR_tokenGetNext(char *text, const char *delimiters);
-// The delimiter that ended the last token (0 at the end of the text).
+// The delimiter that ended the last token; one the text's end ends leaves
+// it as it was (0 before any delimiter).
 char STR_tokenGetType(void);
 // Leading blanks and control characters skipped, the rest cut at its
 // first inner one.

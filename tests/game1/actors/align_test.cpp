@@ -93,4 +93,24 @@ TEST(Align, NullDirectionOrOutputDoesNothing) {
   alignXYAxis();
 }
 
+// The current matrix's translation row is the stack top's third row, so the
+// last stack operation leaves one there; the rotation must not carry it.
+TEST(Align, TheRotationHasNoTranslationWhateverTheStackLeft) {
+  using Fn = void (*)(const ZglVector *, ZglMatrix *);
+  const Fn fns[3] = {alignXAxis, alignYAxis, alignZAxis};
+  const ZglVector axes[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  for (int axis = 0; axis < 3; ++axis) {
+    ZglMatrix top;
+    zglMatrixUnit(&top);
+    top.m[2][0] = 5;
+    top.m[2][1] = -6;
+    top.m[2][2] = 7;
+    zglMatrixStackLoad(&top);
+    ZglMatrix m;
+    fns[axis](&axes[axis], &m);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(m.m[r][c], r == c, 1e-6) << axis << " " << r << " " << c;
+  }
+}
+
 }  // namespace

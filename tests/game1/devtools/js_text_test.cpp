@@ -26,7 +26,9 @@ TEST(JsText, TokensEndAtTheirDelimiters) {
 }
 
 TEST(JsText, QuotedStringsAndNumbersStayWhole) {
-  EXPECT_EQ(tokens("light2.setColor", "."), (Tokens{{"light2.setColor", 0}}));
+  // A token the text's end ends keeps the type of the delimiter before it.
+  tokens("x;", ";");
+  EXPECT_EQ(tokens("light2.setColor", "."), (Tokens{{"light2.setColor", ';'}}));
   EXPECT_EQ(tokens("f(-0.615f,\"a,b\")", ",()"), (Tokens{{"f", '('}, {"-0.615f", ','}, {"\"a,b\"", ')'}}));
   EXPECT_EQ(tokens("x,\"only\"", ","), (Tokens{{"x", ','}})) << "a quoted token alone at the end";
   EXPECT_EQ(tokens("color(0xFF8080)", "()"), (Tokens{{"color", '('}, {"0xFF8080", ')'}}));

@@ -1,6 +1,8 @@
 #include "platform/core/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +145,25 @@ TEST(Program, OverlayResetRestoresDataAndClearsZeroData) {
   strcpy(ov1_name, "battle");
   ov12_robot = 12;
   pc_ovl_snapshot();
+
+  // An overlay whose data is all constants: its section is read-only, and
+  // loading the overlay again must not write it.
+  const long page = sysconf(_SC_PAGESIZE);
+  u8 *ro = (u8 *)mmap(nullptr, (size_t)page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(ro, MAP_FAILED);
+  memset(ro, 0x5A, 64);
+  ASSERT_EQ(mprotect(ro, (size_t)page, PROT_READ), 0);
+  const PcOvl kept = pc_ovl[1];
+  u8 copy[64];
+  memcpy(copy, ro, sizeof copy);
+  pc_ovl[1].data_start = ro;
+  pc_ovl[1].data_end = ro + sizeof copy;
+  pc_ovl[1].saved = copy;
+  pc_ovl[1].bss_start = pc_ovl[1].bss_end = nullptr;
+  pc_ovl_reset(pc_ovl[1].number);
+  EXPECT_EQ(ro[0], 0x5A);
+  pc_ovl[1] = kept;
+  munmap(ro, (size_t)page);
 }
 
 TEST(Program, DispatchStubFollowsTheCurrentOverlay) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/program.h"
+#include "platform/device/device.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
@@ -35,6 +36,9 @@ u16 record_buttons(const PadRecord &r) { return (u16)~(r.bytes[2] | r.bytes[3] <
 class Pad : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A device thread an earlier test started samples the pad at each
+    // presentation, reading the control file before the test does.
+    pc_device_hold_io_for_tests(true);
     unsetenv("ZORV_PC_AUTOPAD");
     unsetenv("ZORV_PC_CONTROL");
     setenv("ZORV_PC_BUTTONS", "ps", 1);
@@ -45,6 +49,7 @@ class Pad : public ::testing::Test {
     unsetenv("ZORV_PC_CONTROL");
     unsetenv("ZORV_PC_BUTTONS");
     pad_reset();
+    pc_device_hold_io_for_tests(false);
   }
   // Appends text to the control file.
   void append(const std::string &text) {

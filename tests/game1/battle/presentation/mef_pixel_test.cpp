@@ -13,6 +13,7 @@
 #include "mef_rig.h"
 #include "platform/gs/gs_mem.h"
 #include "support/frame_compare.h"
+#include "support/game1_font.h"
 #include "support/game1_render.h"
 #include "support/gif_paint.h"
 #include "support/gif_told.h"
@@ -48,6 +49,9 @@ class MefPixels : public ::testing::Test {
     MEfObjInit();
     MEfObjEnabled(1);
     zglRandSeedInit();
+    // No font: each frame's text pass would send its texture over the
+    // smoke's picture (a game set-up earlier in the process loads one).
+    zt::game1_font_unload();
     zt::game1_render_start(CLEAR);
     // The frame holds the move effect alone, run by this test's callback:
     // callbacks a battle left are set aside, and the effect system's own

@@ -87,6 +87,14 @@ TEST(GlHdTex, PackResidencyAndMirror) {
   }
   ASSERT_TRUE(zt::write_file(dir / "soft-shadow/99-00000000.dds", "DDS broken"));
   zt::EnvScope folder("ZORV_PC_TEXTURE_DIR", dir.path());
+  // The pack, its threads and its mirror stop with the test: the GL tests
+  // after it in this process run without HD textures.
+  struct HdOff {
+    ~HdOff() {
+      zt::gl_rig_renderer(false);
+      hd_reset_for_tests();
+    }
+  } hd_off;
   testing::internal::CaptureStderr();
   const bool up = zt::gl_rig_up();
   const std::string err = testing::internal::GetCapturedStderr();

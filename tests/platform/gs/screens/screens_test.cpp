@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/device.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
@@ -56,6 +57,9 @@ class Screens : public ::testing::Test {
   static constexpr u32 W = 640, H = 448, FBW = 10, FBP = 0;
 
   void SetUp() override {
+    // A device thread an earlier test started would present the display
+    // its registers name, over the one noted here.
+    pc_device_hold_io_for_tests(true);
     gif_threaded = 0;
     gs_set_workers_for_tests(0);
     gs_ring_reset(0);
@@ -74,6 +78,7 @@ class Screens : public ::testing::Test {
     pc_screens_reset_for_tests();
     gs_regs_reset();
     gs_trx_reset();
+    pc_device_hold_io_for_tests(false);
   }
   // The game's picture: a ramp, alpha `alpha`.
   std::vector<u32> game_picture(u32 alpha) {
