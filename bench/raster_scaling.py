@@ -21,9 +21,9 @@ import statistics
 import subprocess
 
 
-def cores_of(spec):
+def cores_of(text):
     out = []
-    for part in spec.split(","):
+    for part in text.split(","):
         lo, _, hi = part.partition("-")
         out.extend(range(int(lo), int(hi or lo) + 1))
     return out
