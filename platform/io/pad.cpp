@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -98,9 +99,21 @@ struct PadState {
   u32 ctl_bits, ctl_until;
   char ctl_shot[1600];
   bool ctl_shot_pending;
+
+  // A press held until the game reads it ("NAMES/read"): waiting for the
+  // sample that carries it, then for the game's read.
+  bool ctl_read_wait;
+  bool ctl_read_published;
 };
 
 PadState st;
+
+// The press the game has yet to read: armed by the device thread once the
+// sample carrying it is stored, taken by the game's first pad read after
+// that, which says so; the device thread then lets it go.
+std::atomic<bool> read_armed{false};
+std::atomic<bool> read_taken{false};
+char read_names[CONTROL_LINE_MAX + 1];
 
 void store_sticks(const u8 s[4]) {
   u32 w;
@@ -280,7 +293,34 @@ void control_line(const char *line, u32 frame) {
   const char *slash = (const char *)memchr(line, '/', n);
   bool any = false;
   st.ctl_bits = names_bits(line, slash ? slash : end, &any);
+  // Held until the game has read it, whatever the frames its reads are
+  // apart: a loaded host may run a game frame over more blanks than any
+  // count of frames would hold a press.
+  st.ctl_read_wait = slash && strcmp(slash + 1, "read") == 0;
+  st.ctl_read_published = false;
+  read_armed.store(false);
+  read_taken.store(false);
+  if (st.ctl_read_wait) {
+    snprintf(read_names, sizeof read_names, "%.*s", (int)(slash - line), line);
+    st.ctl_until = frame + 0x7FFFFFFF;
+    return;
+  }
   st.ctl_until = frame + frames_after_slash(slash, end);
+}
+
+// After a sample is stored: a press held until read is armed once the
+// game can see it.
+void control_after_store() {
+  if (!st.ctl_read_wait || st.ctl_read_published) return;
+  st.ctl_read_published = true;
+  read_armed.store(true);
+}
+
+// Before a sample: one the game has read is let go from this frame on.
+void control_release_read(u32 frame) {
+  if (!st.ctl_read_wait || !read_taken.load()) return;
+  st.ctl_read_wait = false;
+  st.ctl_until = frame;
 }
 
 void write_frame_file(u32 frame) {
@@ -348,6 +388,8 @@ void pad_reset(void) {
   pc_test_fight_request = 0;
   pc_debug_menu_request = 0;
   pc_script_menu_request = 0;
+  read_armed.store(false);
+  read_taken.store(false);
 }
 
 extern "C" {
@@ -378,6 +420,10 @@ int scePadRead(int port, int, u8 *record) {
     return 0;
   }
   u16 b = pc_pad_buttons();
+  if (read_armed.exchange(false)) {
+    pc_log("control: %s read", read_names);
+    read_taken.store(true);
+  }
   u16 inv = (u16)~b;
   r.status = 0;
   r.mode = 0x79;
@@ -439,6 +485,7 @@ u16 autopad_buttons(u32 frame) {
   for (const AutoEntry &e : st.autopad)
     if (e.start <= frame && frame - e.start < e.length) bits |= e.bits;
   control_poll(frame);
+  control_release_read(frame);
   if ((s32)(frame - st.ctl_until) < 0) bits |= st.ctl_bits;
   u32 dirs = bits & (PAD_LSUP | PAD_LSDOWN | PAD_LSLEFT | PAD_LSRIGHT);
   if (dirs || !st.windowed) {
@@ -500,9 +547,11 @@ void pad_sample(u32 frame) {
   store_sticks(sticks);
   bits |= autopad_buttons(frame);
   __atomic_store_n(&pc_buttons, bits & 0xFFFF, __ATOMIC_RELAXED);
+  control_after_store();
 }
 
 void pad_sample_headless(u32 frame) {
   st.windowed = false;
   __atomic_store_n(&pc_buttons, (u32)autopad_buttons(frame), __ATOMIC_RELAXED);
+  control_after_store();
 }

@@ -87,7 +87,7 @@ inline int rotate(std::function<void()> body, std::function<void(int)> each_turn
     // be called back on threads this rotation now owns.
     if (pc_iop_booted()) {
       pc_iop_forget_ee_semas();
-      pc_sif_reset_for_test();
+      pc_sif_reset();
     }
   }
   zgl_thread_rows_for_tests(rows);

@@ -237,11 +237,9 @@ void movie_frame() { frame_end(); }
 
 class DevMovies : public DevPrograms {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     DevPrograms::SetUp();
     zt_cd::disc({{"movie/mpeg2/prologue.pss", std::string(4096, 'm')}});
     movie = MoviePlayer{};

@@ -320,11 +320,9 @@ TEST_F(ScreenTests, TheLoadTestShowsItsTextureAndStepsThePalette) {
 class ScreenTestsLive : public ScreenTests {
  protected:
   static constexpr u32 CLEAR = 0x80102030;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     ScreenTests::SetUp();
     zglPacketInit();
     zt::game1_font_load_fixture();

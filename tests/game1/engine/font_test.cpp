@@ -607,11 +607,9 @@ TEST_F(Font, AnOverfullQueueDropsWholePrintsAndTheFlushReadsOnlyWhatWasQueued) {
 // Drawn through DMA, VIF1 and the software GS.
 class FontLive : public Font {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Font::SetUp();
     zt::game1_render_start(0x80102030);
   }

@@ -255,11 +255,9 @@ TEST_F(Render, SixtyFramePacingWaitsOneBlank) {
 // With the device thread and the GS: steps, and the pictures they leave.
 class RenderLive : public Render {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Render::SetUp();
     // A frame of the step's own: no font (whose texture each frame's text
     // pass would send) and no effects, which a game set-up earlier in the

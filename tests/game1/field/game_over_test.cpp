@@ -47,11 +47,9 @@ void red(int, int, uint8_t *rgb) { rgb[0] = 200, rgb[1] = 10, rgb[2] = 10; }
 class Screens : public ::testing::Test {
  protected:
   // The screens copy frames on the GS.
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zt_cd::disc({{"oskavi/gameov.jpg", zt::jpeg_picture(512, 448, red, 80)}});
     GameResourceInit(ARENA, ARENA_BYTES);
     memset(&GameLoopState, 0, sizeof GameLoopState);

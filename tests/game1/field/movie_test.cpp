@@ -75,11 +75,9 @@ void next_frame() {
 class FieldMovies : public ::testing::Test {
  protected:
   // The screens copy frames on the GS.
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zt_cd::disc({});
     GameResourceInit(ARENA, ARENA_BYTES);
     memset(&GameLoopState, 0, sizeof GameLoopState);

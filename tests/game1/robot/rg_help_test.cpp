@@ -112,9 +112,10 @@ void press(u16 buttons) {
 
 class RgHelpTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotHeaps::SetUp();
     // The packs' images need room, and console addresses for their uploads.
     ASSERT_TRUE(zt::console_windows());
@@ -278,11 +279,12 @@ namespace {
 class RgHelpPixels : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    zt_cd::disc(files());
+    disc_ = zt_cd::disc_image(files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::boot_cd(disc_);
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);

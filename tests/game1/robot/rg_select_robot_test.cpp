@@ -53,10 +53,11 @@ class RgSelectRobotTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(files());
+    disc_ = zt_cd::disc_image(files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
     ACT_init();
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);

@@ -150,9 +150,10 @@ const char kWeapons[] =
 
 class RgSelectWeaponRules : public RgSelectRules {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("rg_weapon.info", kWeapons)}); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image({zt::robot_file("rg_weapon.info", kWeapons)}); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RgSelectRules::SetUp();
     RgWeaponDBRead(InstanceOfRgWeaponDB(), "rg_weapon.info");
     ASSERT_EQ(RgWeaponDBGetSize(InstanceOfRgWeaponDB()), 9);

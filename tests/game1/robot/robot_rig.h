@@ -112,10 +112,11 @@ class RobotActors : public testing::Test {
   static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(zt::robot_actor_files());
+    disc_ = zt_cd::disc_image(zt::robot_actor_files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     ASSERT_TRUE(zt::console_windows());
     GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
     ACT_init();

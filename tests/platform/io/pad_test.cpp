@@ -196,6 +196,56 @@ TEST_F(Pad, ControlFileButtonLinesHoldFromTheFrameTheyArriveOn) {
   EXPECT_EQ(pc_pad_buttons(), 0);
 }
 
+// A press held until read: however many frames pass before the game's next
+// pad read, it stays; the read that sees it says so, and the sample after
+// that lets it go. A read before the sample that carries it is no read.
+TEST_F(Pad, AReadPressIsHeldUntilTheGameReadsItAndThenLetGo) {
+  use_control_file();
+  append("CIRCLE+R1/read\n");
+  std::string err;
+  {
+    zt::StderrCapture cap;
+    EXPECT_EQ(record_buttons(read_pad(0)), 0) << "not sampled yet";
+    pad_sample_headless(10);
+    for (u32 frame = 11; frame < 400; frame += 97) {
+      pad_sample_headless(frame);
+      EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE | PAD_R1) << "frame " << frame;
+    }
+    err = cap.take();
+  }
+  EXPECT_EQ(err.find("control: CIRCLE+R1 read"), std::string::npos) << "said before any read: " << err;
+  {
+    zt::StderrCapture cap;
+    EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE | PAD_R1);
+    EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE | PAD_R1) << "held until the next sample";
+    err = cap.take();
+  }
+  EXPECT_EQ(zt::occurrences(err, "[pc] control: CIRCLE+R1 read\n"), 1u) << err;
+  pad_sample_headless(400);
+  EXPECT_EQ(pc_pad_buttons(), 0);
+  EXPECT_EQ(record_buttons(read_pad(0)), 0);
+  zt::StderrCapture cap;
+  // A stick direction alike.
+  append("LSLEFT/read\n");
+  pad_sample_headless(402);
+  pad_sample_headless(450);
+  EXPECT_EQ(read_pad(0).bytes[6], 0) << "the left stick pushed left";
+  pad_sample_headless(451);
+  EXPECT_EQ(read_pad(0).bytes[6], 128);
+  // A new line replaces a press not read yet, which is never said.
+  append("CROSS/read\n");
+  pad_sample_headless(452);
+  append("SQUARE/read\n");
+  pad_sample_headless(453);
+  EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  pad_sample_headless(454);
+  EXPECT_EQ(pc_pad_buttons(), 0);
+  err = cap.take();
+  EXPECT_EQ(zt::occurrences(err, "control: LSLEFT read"), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "control: SQUARE read"), 1u) << err;
+  EXPECT_EQ(err.find("control: CROSS read"), std::string::npos) << err;
+}
+
 TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   use_control_file();
   zt::StderrCapture cap;
@@ -272,7 +322,7 @@ TEST_F(Pad, NameCommandSaysTheDiscFileAtASector) {
 
 TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
   use_control_file();
-  gs_record_reset_state();
+  gs_record_reset();
   append("record clip 2\n");
   pad_sample_headless(7);
   zt::StderrCapture cap;
@@ -282,7 +332,7 @@ TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
       << err;
   EXPECT_NE(err.find("[pc] gif record: done at frame 10\n"), std::string::npos) << err;
   EXPECT_TRUE(zt::path_exists(tmp / "clip.gif"));
-  gs_record_reset_state();
+  gs_record_reset();
 }
 
 // A name with an extension of its own is taken as it is; one without gets
@@ -298,7 +348,7 @@ TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
   };
   u32 f = 3;
   for (const Case &c : cases) {
-    gs_record_reset_state();
+    gs_record_reset();
     append(std::string(c.line) + "\n");
     pad_sample_headless(f++);
     char path[2048];
@@ -314,14 +364,14 @@ TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
     EXPECT_NE(err.find("[pc] gif record: " + (tmp / c.file) + " from frame "), std::string::npos) << c.line << err;
     EXPECT_TRUE(zt::path_exists(tmp / c.file)) << c.line;
   }
-  gs_record_reset_state();
+  gs_record_reset();
 }
 
 // The record command's frame count: out of range is taken to the nearest
 // end and said; not a number records the default.
 TEST_F(Pad, RecordFramesAreClampedAndSaid) {
   use_control_file();
-  gs_record_reset_state();
+  gs_record_reset();
   struct Case {
     const char *line, *said;
     u32 frames;
@@ -350,7 +400,7 @@ TEST_F(Pad, RecordFramesAreClampedAndSaid) {
     char want[64];
     snprintf(want, sizeof want, " from frame %u, %u frames\n", f - 1, c.frames);
     EXPECT_NE(err.find(want), std::string::npos) << c.line << err;
-    gs_record_reset_state();
+    gs_record_reset();
   }
 }
 
@@ -401,7 +451,9 @@ class PadSdl : public Pad {
   }
   void TearDown() override {
     pad_reset();
-    SDL_Quit();
+    // Only what this set up: an OpenGL context another test of the process
+    // made lives on SDL's video.
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     Pad::TearDown();
   }
   void key(SDL_Scancode code, bool down) {

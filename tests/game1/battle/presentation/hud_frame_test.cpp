@@ -94,11 +94,9 @@ std::vector<u32> painted(const zt::GifTold &t) {
 
 class HudFrame : public zt_calc::CalcRig {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     // Earlier model tests may leave the renderer's model state (a back
     // buffer request skips the frame callbacks).
     ASSERT_TRUE(zt::nml_rig_reset());

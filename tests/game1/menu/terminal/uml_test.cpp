@@ -261,11 +261,9 @@ class UmlLive : public zt_menu::PrintListTest {
  protected:
   static constexpr u32 CLEAR = 0x80102030;
   static constexpr s32 BX = 96, BY = 80, BW = 160, BH = 64;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     PrintListTest::SetUp();
     memset(&SaveData, 0, sizeof SaveData);
     area_ = zt_cd::at(0x01000000);

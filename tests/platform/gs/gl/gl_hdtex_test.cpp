@@ -92,7 +92,7 @@ TEST(GlHdTex, PackResidencyAndMirror) {
   struct HdOff {
     ~HdOff() {
       zt::gl_rig_renderer(false);
-      hd_reset_for_tests();
+      hd_reset();
     }
   } hd_off;
   testing::internal::CaptureStderr();

@@ -69,13 +69,13 @@ class Screens : public ::testing::Test {
     pc_widescreen = 0;
     screen_dir = dir.path();
     pc_screens_init(test_dirs);
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
     gs_ws_note_display(FBP, FBW, H);
   }
   void TearDown() override {
     pc_widescreen = 0;
     screen_dir.clear();
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
     gs_regs_reset();
     gs_trx_reset();
     pc_device_hold_io_for_tests(false);
@@ -232,7 +232,7 @@ TEST_F(Screens, AReplacementKeepsTheByteAboveA24BitColourAndWrapsAtColumn2048) {
     SCOPED_TRACE(c.name);
     zt::TempDir own;  // each case's replacement alone
     screen_dir = own.path();
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
     std::vector<u32> pic = game_picture(0x80);
     pic.resize((size_t)W * c.rows);
     const u32 mask = c.psm == PSMCT24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
@@ -352,7 +352,7 @@ TEST_F(Screens, ATooLongPathIsSkippedNotCut) {
   snprintf(n, sizeof n, "/%016llx.png", (unsigned long long)XXH3_64bits(pic.data(), pic.size() * 4));
   ASSERT_TRUE(halves_png(deep + n, 640, 480));
   screen_dir = deep;
-  pc_screens_reset_for_tests();
+  pc_screens_reset();
   EXPECT_EQ(pc_fbimg_any(), 0);
 }
 
