@@ -26,6 +26,7 @@
 #include "platform/console/services.h"
 #include "platform/core/program.h"
 #include "platform/io/memcard.h"
+#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
 #include "support/env_scope.h"
