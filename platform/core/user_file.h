@@ -127,7 +127,7 @@ inline FILE *pc_user_fopen(const char *path, const char *how, const char *folder
   if (strchr(how, '+')) flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
   const int fd = pc_user_open(path, flags, 0644, folder, why, why_size);
   if (fd < 0) return nullptr;
-  char mode[4] = {how[0], strchr(how, '+') ? '+' : 0, 0, 0};
+  char mode[4] = {how[0], (char)(strchr(how, '+') ? '+' : 0), 0, 0};
   FILE *f = fdopen(fd, mode);
   if (!f) {
     snprintf(why, why_size, "cannot be opened: %s", strerror(errno));
