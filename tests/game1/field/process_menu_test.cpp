@@ -233,6 +233,21 @@ void grey_pixel(int, int, uint8_t *rgb) {
   rgb[0] = rgb[1] = rgb[2] = (uint8_t)G;
 }
 
+// A good save of scene 0x100003e8 in slot 2 of `card`, its thumbnail
+// darker than the corrupt-data picture, and slot 1's folder (already there)
+// made the newer one, so the list opens on slot 1 with slot 2 below it.
+bool put_good_save_below(const std::string &card) {
+  std::string good = zt::save_record(zt::SaveFields{0x100003e8});
+  const std::string thumbnail = zt::jpeg_picture(128, 112, grey_pixel<0x60>, 60);
+  if (thumbnail.size() > SAVE_THUMBNAIL_BYTES) return false;
+  good.replace(SAVE_THUMBNAIL_AT, thumbnail.size(), thumbnail);
+  zt::save_seal(&good);
+  const struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}}, newer[2] = {{1100000000, 0}, {1100000000, 0}};
+  return zt::write_file(save_file(card, 1), good) &&
+         utimes((card + "/" PC_MC_GAME1_PREFIX "01").c_str(), older) == 0 &&
+         utimes((card + "/" PC_MC_GAME1_PREFIX "00").c_str(), newer) == 0;
+}
+
 // Card folder 00 holds a save with a bad checksum, folder 01 a good one.
 // On the title's Load, slot 1: the corrupt save is listed as corrupt, shows
 // the corrupt-data picture and is refused; the good one below it loads and
@@ -243,17 +258,8 @@ TEST(Zorvanel1Saves, TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCa
   std::string corrupt = zt::save_record(zt::SaveFields{0x100003e8});
   corrupt[30000] ^= 1;
   ASSERT_TRUE(zt::write_file(save_file(card, 0), corrupt));
-  // The good save's thumbnail is darker than the corrupt-data picture.
-  std::string good = zt::save_record(zt::SaveFields{0x100003e8});
-  const std::string thumbnail = zt::jpeg_picture(128, 112, grey_pixel<0x60>, 60);
-  ASSERT_LE(thumbnail.size(), (size_t)SAVE_THUMBNAIL_BYTES);
-  good.replace(SAVE_THUMBNAIL_AT, thumbnail.size(), thumbnail);
-  zt::save_seal(&good);
-  ASSERT_TRUE(zt::write_file(save_file(card, 1), good));
   // The corrupt save is the newest: the list opens on it.
-  const struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}}, newer[2] = {{1100000000, 0}, {1100000000, 0}};
-  ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "01").c_str(), older), 0);
-  ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "00").c_str(), newer), 0);
+  ASSERT_TRUE(put_good_save_below(card));
   const std::map<std::string, std::string> before = files_under(card);
 
   const Presses &k = run.keys;
@@ -312,15 +318,8 @@ TEST(Zorvanel1Saves, ANonFileInSlotOnesPlaceListsAsCorruptAndSlotTwoLoadsToTheFi
     const std::string card = run.g.dir / "card";
     ASSERT_TRUE(zt::write_file(card + "/" PC_MC_GAME1_PREFIX "00/icon.sys", "icon"));
     ASSERT_TRUE(zt::make_hostile(save_file(card, 0), c.kind));
-    std::string good = zt::save_record(zt::SaveFields{0x100003e8});
-    const std::string thumbnail = zt::jpeg_picture(128, 112, grey_pixel<0x60>, 60);
-    good.replace(SAVE_THUMBNAIL_AT, thumbnail.size(), thumbnail);
-    zt::save_seal(&good);
-    ASSERT_TRUE(zt::write_file(save_file(card, 1), good));
     // Slot 1 the newest: the list opens on it.
-    const struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}}, newer[2] = {{1100000000, 0}, {1100000000, 0}};
-    ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "01").c_str(), older), 0);
-    ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "00").c_str(), newer), 0);
+    ASSERT_TRUE(put_good_save_below(card));
 
     const Presses &k = run.keys;
     const std::string shot = run.g.dir / "shots/listed.ppm";
