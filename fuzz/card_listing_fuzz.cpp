@@ -3,6 +3,7 @@
 // card itself, out of it, to other slots and to themselves, loose files),
 // then listed and every listed slot's save read as the load screen does.
 // Each input: up to 16 entries of [kind][slot][length][bytes...].
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,16 @@ std::string slot_name(unsigned n) {
   return b;
 }
 
+// A new file of the bytes; nothing when something stands there already (a
+// FIFO or a folder an earlier entry made).
+void put_new(const std::string &path, const std::string &bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (write(fd, bytes.data(), bytes.size()) < 0) {
+  }
+  close(fd);
+}
+
 int synced() {
   int cmd = 0, result = 0;
   sceMcSync(0, &cmd, &result);
@@ -42,8 +53,7 @@ void build(const std::string &card, const uint8_t *data, size_t size) {
     switch (kind % 8) {
       case 0:
         mkdir(folder.c_str(), 0755);
-        fz::put_file(("card/" + slot_name(slot) + "/" + slot_name(slot)).c_str(), (const uint8_t *)bytes.data(),
-                     bytes.size());
+        put_new(file, bytes);
         break;
       case 1:
         mkdir(folder.c_str(), 0755);
@@ -64,7 +74,7 @@ void build(const std::string &card, const uint8_t *data, size_t size) {
         // A loose entry of any name the input gives.
         std::string name = fz::text_of((const uint8_t *)bytes.data(), bytes.size());
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") break;
-        fz::put_file(("card/" + name).c_str(), data, 0);
+        put_new(card + "/" + name, "");
         break;
       }
     }

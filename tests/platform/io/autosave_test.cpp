@@ -16,6 +16,7 @@
 #include "platform/io/memcard_internal.h"
 #include "platform/ph2/ph2.h"
 #include "support/capture.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -398,6 +399,38 @@ TEST_F(Autosave, ModOptionsAreTakenOnlyWhenTheyFitTheRecord) {
     else EXPECT_EQ(memcmp(&current, &defaults, 9), 0) << c.what;
   }
   unsetenv("ZORV_MOD_OPTIONS");
+}
+
+// mod-options.dat as each thing that is no file: refused at once with a
+// line naming it (a FIFO would keep the title's panel from opening), the
+// defaults stand, and a save of new defaults leaves it in place, said.
+TEST_F(Autosave, AModOptionsFileThatIsNoFileIsPassedOverAtOnce) {
+  for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    zt::TempDir t;
+    setenv("ZORV_SAVE_DIR", (t / "data/memcard0").c_str(), 1);
+    mc_reset();
+    autosave_reset();
+    ASSERT_TRUE(zt::write_file(t / "data/keep", ""));
+    const std::string file = t / "data/mod-options.dat";
+    ASSERT_TRUE(zt::make_hostile(file, c.kind, t / "outside-target"));
+    sModOptions current = {'M', 1, 9, 9, 9, 9, 9, 9, 9};
+    const sModOptions defaults = current;
+    zt::StderrCapture cap;
+    EXPECT_EQ(pc_mod_options_take(&current), 0);
+    EXPECT_EQ(memcmp(&current, &defaults, sizeof current), 0);
+    const u8 rec[9] = {'M', 2, 1, 0, 1, 0, 1, 0, 1};
+    if (c.kind != zt::Hostile::LinkOut && c.kind != zt::Hostile::LinkLoop) pc_mod_defaults_save(rec, 9);
+    const std::string err = cap.take();
+    const bool device_link = c.kind == zt::Hostile::Device && err.find("leads out of") != std::string::npos;
+    EXPECT_TRUE(err.find("mod options: " + file + " " + c.said) != std::string::npos || device_link) << err;
+    struct stat st;
+    EXPECT_EQ(lstat(file.c_str(), &st), 0);
+    if (c.kind == zt::Hostile::Fifo) EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left in place";
+    if (c.kind == zt::Hostile::Folder || c.kind == zt::Hostile::Fifo || c.kind == zt::Hostile::Socket)
+      EXPECT_NE(err.find("mod options: cannot write " + file), std::string::npos) << err;
+    if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+  }
 }
 
 TEST_F(Autosave, ModDefaultsSavedInTheDataFolderAndLoadedBack) {
