@@ -128,8 +128,12 @@ int write_new(const std::string &folder, const void *record, int length) {
     return -1;
   }
   int err = mc_write_all(fd, record, (size_t)length);
-  if (err) pc_log("autosave: short write to %s: %s", file.c_str(), strerror(err));
-  if (!err && fsync(fd) != 0) err = errno;
+  if (err) {
+    pc_log("autosave: short write to %s: %s", file.c_str(), strerror(err));
+    close(fd);
+    return -1;
+  }
+  if (fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && !err) err = errno;
   if (err) {
     pc_log("autosave: cannot write %s: %s", file.c_str(), strerror(err));

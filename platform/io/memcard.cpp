@@ -129,8 +129,9 @@ int open_for_writing(const std::string &path, int flags) {
   unlink(part.c_str());
   if (exists && !(flags & MC_OPEN_TRUNC) && !mc_copy_file(area(), path, part, folder)) return -1;
   int access = (flags & MC_ACCESS_MASK) == MC_ACCESS_WRITE ? O_WRONLY : O_RDWR;
-  int fd = open(part.c_str(), access | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (exists && !(flags & MC_OPEN_TRUNC) ? 0 : O_EXCL),
-                0644);
+  // Made afresh unless it holds the copy: never through a link left there.
+  const int fresh = exists && !(flags & MC_OPEN_TRUNC) ? 0 : O_EXCL;
+  int fd = open(part.c_str(), access | O_CREAT | O_NOFOLLOW | O_CLOEXEC | fresh, 0644);
   if (fd < 0) {
     pc_log("%s: cannot write %s: %s; the previous file is kept", area(), path.c_str(), strerror(errno));
     if (errno != EEXIST) unlink(part.c_str());
@@ -189,7 +190,7 @@ void mc_reset(void) {
   }
   writing.clear();
   mc = State();
-  save_folders_reset();
+  mc_folders_reset();
 }
 
 extern "C" const char *pc_mc_root(void) { return mc_root().c_str(); }

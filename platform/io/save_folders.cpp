@@ -114,4 +114,4 @@ void mc_autosave_root_reset(void) {
   sf.autosave_root_decided = false;
 }
 
-void save_folders_reset(void) { sf = Folders(); }
+void mc_folders_reset(void) { sf = Folders(); }

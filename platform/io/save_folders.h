@@ -42,4 +42,4 @@ const char *mc_autosave_root_refused(void);
 // Forgets the autosave folder only (the next use decides it again).
 void mc_autosave_root_reset(void);
 // Forgets every decided folder.
-void save_folders_reset(void);
+void mc_folders_reset(void);

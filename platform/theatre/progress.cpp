@@ -225,7 +225,8 @@ void pc_theatre_saved(const char *slot) {
   // Written whole under another name and renamed over the old one: a crash
   // mid-write leaves the old progress.
   const std::string path = dir + "/" + slot + ".txt";
-  pc_whole_write(path.c_str(), text.data(), text.size(), true);
+  if (const int err = pc_whole_write(path.c_str(), text.data(), text.size(), true))
+    pc_log("dadud ezuzuro: cannot write %s: %s; the previous file is kept", path.c_str(), strerror(err));
 }
 
 int pc_theatre_movie_opened(const char *path) {

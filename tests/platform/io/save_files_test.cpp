@@ -95,7 +95,8 @@ TEST(SaveWrites, AFailedWriteSaysWhyWithThePathAndKeepsTheFileBefore) {
         std::string out;
         if (wrote) out += "the write was reported done; ";
         if (log.find(strerror(f.err)) == std::string::npos) out += "no reason in the log; ";
-        if (log.find("cannot write " + data) == std::string::npos) out += "no path in the log; ";
+        if (log.find("cannot write " + data) == std::string::npos && log.find("short write to " + data) == std::string::npos)
+          out += "no path in the log; ";
         if (zt::read_file(file) != good) out += "the file before is not whole; ";
         return out.empty() ? out : out + "log:\n" + log;
       });
