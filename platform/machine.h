@@ -19,6 +19,7 @@
 #include "platform/gs/screens/screens.h"
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/disc.h"
+#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "platform/io/pad_internal.h"
 #include "platform/io/window_internal.h"
