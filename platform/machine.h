@@ -5,12 +5,14 @@
 // device thread, the GS, the IOP with the sound driver it wants) as a fresh
 // process would.
 #pragma once
+#include "platform/core/core.h"
 #include "platform/core/memory.h"
 #include "platform/core/program.h"
 #include "platform/core/vsync.h"
 #include "platform/device/device.h"
 #include "platform/device/vif1.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_ring.h"
@@ -20,6 +22,7 @@
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/disc.h"
 #include "platform/io/autosave.h"
+#include "platform/io/cdvd.h"
 #include "platform/io/memcard_internal.h"
 #include "platform/io/pad_internal.h"
 #include "platform/io/window_internal.h"
@@ -54,6 +57,7 @@ inline constexpr pc_reset_fn pc_machine_stops[] = {
 // Each module's own reset, floor by floor from the core up.
 inline constexpr pc_reset_fn pc_machine_resets[] = {
     // core
+    pc_core_reset,
     pc_program_reset,
     pc_vsync_reset,
     pc_memory_reset,
@@ -61,6 +65,7 @@ inline constexpr pc_reset_fn pc_machine_resets[] = {
     pc_sif_reset,
     pc_kernel_reset,
     // the GS front end, its pictures and HD textures
+    gs_reset,
     +[] { gs_ring_reset(0); },
     gs_regs_reset,
     gs_trx_reset,
@@ -76,6 +81,7 @@ inline constexpr pc_reset_fn pc_machine_resets[] = {
     autosave_reset,
     buttons_reset,
     pc_iso_reset,
+    cdvd_reset,
     // sound
     spu2_reset,
     tsd_reset,

@@ -135,32 +135,39 @@ __attribute__((no_sanitize("address"))) bool page_zero(const u8 *p, size_t n) {
   return true;
 }
 
+void keep_library(const PcGameData &l) {
+  KeptLibrary k;
+  k.lib = l;
+  if (l.data_start && l.data_end > l.data_start) {
+    k.data.assign((size_t)(l.data_end - l.data_start), 0);
+    restore_bytes(k.data.data(), l.data_start, k.data.size());
+  }
+  if (l.bss_start && l.bss_end > l.bss_start) {
+    const size_t n = (size_t)(l.bss_end - l.bss_start);
+    for (size_t at = 0; at < n; at += GAME_PAGE) {
+      const size_t len = n - at < GAME_PAGE ? n - at : GAME_PAGE;
+      if (page_zero(l.bss_start + at, len)) continue;
+      KeptPage &p = k.bss_pages.emplace_back();
+      p.offset = at;
+      memset(p.bytes, 0, sizeof p.bytes);
+      restore_bytes(p.bytes, l.bss_start + at, len);
+    }
+  }
+  kept_libraries.push_back(std::move(k));
+}
+
 }  // namespace
 
 void pc_game_data_snapshot(const PcGameData *libs, int count) {
   start_variant = pc_variant;
   start_variant_kept = true;
   kept_libraries.clear();
-  for (int i = 0; i < count; ++i) {
-    KeptLibrary k;
-    k.lib = libs[i];
-    const PcGameData &l = libs[i];
-    if (l.data_start && l.data_end > l.data_start) {
-      k.data.assign((size_t)(l.data_end - l.data_start), 0);
-      restore_bytes(k.data.data(), l.data_start, k.data.size());
-    }
-    if (l.bss_start && l.bss_end > l.bss_start) {
-      const size_t n = (size_t)(l.bss_end - l.bss_start);
-      for (size_t at = 0; at < n; at += GAME_PAGE) {
-        const size_t len = n - at < GAME_PAGE ? n - at : GAME_PAGE;
-        if (page_zero(l.bss_start + at, len)) continue;
-        KeptPage &p = k.bss_pages.emplace_back();
-        p.offset = at;
-        memset(p.bytes, 0, sizeof p.bytes);
-        restore_bytes(p.bytes, l.bss_start + at, len);
-      }
-    }
-    kept_libraries.push_back(std::move(k));
+  for (int i = 0; i < count; ++i) keep_library(libs[i]);
+  // The overlays' sections lie outside the libraries' data: kept alike, as
+  // the program's choices place them.
+  for (int i = 0; i < PC_OVL_COUNT; ++i) {
+    const PcOvl &o = pc_variant.ovl_slots[i];
+    keep_library({"overlay", o.data_start, o.data_end, o.bss_start, o.bss_end});
   }
 }
 
@@ -178,7 +185,9 @@ void pc_game_data_restore(void) {
     }
     clear_bytes(k.lib.bss_start + at, n - at);
   }
-  for (PcOvl &o : pc_ovl) reset_slot(o);
+  // The overlay table as start-up made it, its copies of their data too (a
+  // test may have taken them again with other choices).
+  pc_ovl_snapshot();
 }
 
 void pc_program_reset(void) {

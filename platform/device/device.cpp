@@ -1,6 +1,5 @@
 #include "platform/device/device.h"
 
-#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 #include <x86intrin.h>
@@ -30,11 +29,6 @@ std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 std::atomic<void (*)(void)> vsync_interrupts{nullptr};
-// A test holding the DMA controller and the GS work; set while the thread
-// does that work. Both sequentially consistent: a hold either is seen or
-// waits for the work in flight.
-std::atomic<bool> io_held{false};
-std::atomic<bool> io_active{false};
 // The running thread, while there is one, and the request that ends it:
 // its waits are on `wake`, so a stop needs no blank to come first.
 bool running;
@@ -67,16 +61,6 @@ void raise_csr_vsync() {
   }
 }
 
-// Once the GS is up and no test holds it: DMA, GS memory and presentation.
-bool io_begin() {
-  io_active.store(true);
-  if (gs_ready.load(std::memory_order_acquire) && !io_held.load()) return true;
-  io_active.store(false);
-  return false;
-}
-
-void io_end() { io_active.store(false); }
-
 // Sleeps until `until` (CLOCK_MONOTONIC) or a stop request.
 void sleep_until(const timespec &until) {
   pthread_mutex_lock(&wake_lock);
@@ -96,14 +80,11 @@ void *device_thread(void *) {
     add_ns(deadline, PC_VSYNC_PERIOD_NS);
     bool io = false;
     for (;;) {
-      io = io_begin();
-      if (io) {
-        dmac_poll();
-        if (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
-          gs_sync_local_mem();
-          __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
-        }
-        io_end();
+      io = gs_ready.load(std::memory_order_acquire);
+      if (io) dmac_poll();
+      if (io && __atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
+        gs_sync_local_mem();
+        __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
       }
       timespec now;
       clock_gettime(CLOCK_MONOTONIC, &now);
@@ -115,7 +96,7 @@ void *device_thread(void *) {
       if (stop_request.load()) return nullptr;
     }
     blank_due_ns.store((u64)deadline.tv_sec * 1000000000ull + (u64)deadline.tv_nsec, std::memory_order_relaxed);
-    io = io_begin();
+    io = gs_ready.load(std::memory_order_acquire);
     if (io) {
       dmac_poll();
       u64 t0 = __rdtsc();
@@ -127,7 +108,6 @@ void *device_thread(void *) {
       }
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
-      io_end();
     }
     if (void (*run)(void) = vsync_interrupts.load(std::memory_order_acquire)) run();
     pc_vsync_raise();
@@ -146,11 +126,6 @@ void pc_device_hold_schedule(u64 ns) { held_ns.fetch_add(ns, std::memory_order_r
 void pc_device_set_vsync_interrupts(void (*run)(void)) { vsync_interrupts.store(run, std::memory_order_release); }
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
-
-void pc_device_hold_io_for_tests(bool hold) {
-  io_held.store(hold);
-  while (hold && io_active.load()) sched_yield();
-}
 
 void pc_device_set_video(void (*init)(void), void (*present)(void)) {
   video_init = init;
@@ -196,8 +171,6 @@ void pc_device_reset(void) {
   held_ns.store(0);
   video_init = video_present = nullptr;
   vsync_interrupts.store(nullptr);
-  io_held.store(false);
-  io_active.store(false);
   __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
   __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELEASE);
 }

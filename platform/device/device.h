@@ -44,11 +44,6 @@ void pc_device_set_vsync_interrupts(void (*run)(void));
 // register writes, no callback.
 void pc_device_gs_ready(void);
 
-// Tests that play the DMA controller themselves: the thread leaves DMA, GS
-// memory, presentation and the game's callback alone (the vertical blanks
-// go on) from the return of a hold until its release.
-void pc_device_hold_io_for_tests(bool hold);
-
 // When the vertical blank being raised was due (CLOCK_MONOTONIC, ns): read on
 // the device thread (the game's callback) to check the schedule by content.
 u64 pc_device_blank_due_ns(void);

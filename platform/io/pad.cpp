@@ -101,18 +101,22 @@ struct PadState {
   bool ctl_shot_pending;
 
   // A press held until the game reads it ("NAMES/read"): waiting for the
-  // sample that carries it, then for the game's read.
+  // sample that carries it, then for the game's read; a let-go to publish.
   bool ctl_read_wait;
   bool ctl_read_published;
+  bool ctl_release_to_publish;
 };
 
 PadState st;
 
 // The press the game has yet to read: armed by the device thread once the
 // sample carrying it is stored, taken by the game's first pad read after
-// that, which says so; the device thread then lets it go.
+// that, which says so; the device thread then lets it go. The let-go stays
+// unread until a later pad read: the next such press waits for it, so the
+// game sees a release between two presses of one button.
 std::atomic<bool> read_armed{false};
 std::atomic<bool> read_taken{false};
+std::atomic<bool> release_unread{false};
 char read_names[CONTROL_LINE_MAX + 1];
 
 void store_sticks(const u8 s[4]) {
@@ -308,10 +312,15 @@ void control_line(const char *line, u32 frame) {
   st.ctl_until = frame + frames_after_slash(slash, end);
 }
 
-// After a sample is stored: a press held until read is armed once the
-// game can see it.
+// After a sample is stored: a let-go waits for a read, then a press held
+// until read is armed once the game can see it.
 void control_after_store() {
-  if (!st.ctl_read_wait || st.ctl_read_published) return;
+  if (st.ctl_release_to_publish) {
+    st.ctl_release_to_publish = false;
+    release_unread.store(true);
+    return;
+  }
+  if (!st.ctl_read_wait || st.ctl_read_published || release_unread.load()) return;
   st.ctl_read_published = true;
   read_armed.store(true);
 }
@@ -321,6 +330,14 @@ void control_release_read(u32 frame) {
   if (!st.ctl_read_wait || !read_taken.load()) return;
   st.ctl_read_wait = false;
   st.ctl_until = frame;
+  st.ctl_release_to_publish = true;
+}
+
+// A press held until read waits while the game has not read the let-go of
+// the one before.
+bool control_held(u32 frame) {
+  if ((s32)(frame - st.ctl_until) >= 0) return false;
+  return !(st.ctl_read_wait && !st.ctl_read_published && release_unread.load());
 }
 
 void write_frame_file(u32 frame) {
@@ -390,6 +407,7 @@ void pad_reset(void) {
   pc_script_menu_request = 0;
   read_armed.store(false);
   read_taken.store(false);
+  release_unread.store(false);
 }
 
 extern "C" {
@@ -423,6 +441,8 @@ int scePadRead(int port, int, u8 *record) {
   if (read_armed.exchange(false)) {
     pc_log("control: %s read", read_names);
     read_taken.store(true);
+  } else {
+    release_unread.store(false);
   }
   u16 inv = (u16)~b;
   r.status = 0;
@@ -486,7 +506,7 @@ u16 autopad_buttons(u32 frame) {
     if (e.start <= frame && frame - e.start < e.length) bits |= e.bits;
   control_poll(frame);
   control_release_read(frame);
-  if ((s32)(frame - st.ctl_until) < 0) bits |= st.ctl_bits;
+  if (control_held(frame)) bits |= st.ctl_bits;
   u32 dirs = bits & (PAD_LSUP | PAD_LSDOWN | PAD_LSLEFT | PAD_LSRIGHT);
   if (dirs || !st.windowed) {
     u8 s[4];

@@ -252,7 +252,6 @@ class DevMovies : public DevPrograms {
     SCRIPT_clrEventActiveFlag();
     game_frame_wait_for_tests(nullptr);
     zgl_movie_player_for_tests(nullptr);
-    zt_cd::leave_cd();
     DevPrograms::TearDown();
   }
 };

@@ -81,8 +81,6 @@ class SetupTests : public ::testing::Test {
     memset(PadData, 0, sizeof PadData);
     SoundWork.packet_count = 0;
     zglFontDebugMode(0);
-    zgl_font_reset_for_tests();
-    zt_cd::leave_cd();
   }
   static void clear_queue() {
     zgl_font_reset_for_tests();

@@ -86,7 +86,6 @@ inline void boot_cd(const std::string &image) {
   pc_iso_reset();
   WorkEnd = ZGL_WORK_START;
   HddActive = 0;
-  zt::end_started_dma();
   zglCdInitial();
 }
 

@@ -147,7 +147,6 @@ class Font : public ::testing::Test {
     unsetenv("ZORV_PC_BUTTONS");
     buttons_reset();
     // Other suites' frames draw no text.
-    zgl_font_reset_for_tests();
     FS.loaded = 255;
   }
   // Flushes and reads back what the flush added.

@@ -60,7 +60,6 @@ class Screens : public ::testing::Test {
   void TearDown() override {
     game_frame_wait_for_tests(nullptr);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-    zt_cd::leave_cd();
   }
   static constexpr int FADE = 64;  // frames of the fade in, 128 by 2
 };

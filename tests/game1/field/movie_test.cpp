@@ -92,7 +92,6 @@ class FieldMovies : public ::testing::Test {
     game_frame_wait_for_tests(nullptr);
     zgl_movie_player_for_tests(nullptr);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-    zt_cd::leave_cd();
   }
   static void press_at(int at, u16 bits, int at2 = -1, u16 bits2 = 0) {
     frames.pad = [=](int n, sPadButtons &b) {

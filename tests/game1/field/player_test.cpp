@@ -426,7 +426,6 @@ struct LeaderLoad : ::testing::Test {
   }
   void TearDown() override {
     res_set_motion_rows_for_tests(nullptr);
-    zt_cd::leave_cd();
   }
 };
 

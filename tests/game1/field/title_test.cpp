@@ -81,7 +81,6 @@ class TitleScreen : public ::testing::Test {
   }
   void TearDown() override {
     flow::uninstall();
-    zt_cd::leave_cd();
     theatre_reset();
     unsetenv("ZORV_PC_MODS_DIR");
     unsetenv("ZORV_PC_THEATRE_PAK");

@@ -70,7 +70,6 @@ class BattleHud : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     env = InstanceOfRgBattleCommonData();
     ASSERT_NE(env, nullptr);
     RgBattleCommonDataLoad(env);

@@ -52,7 +52,6 @@ class BattleRig : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     read_databases();
     RgBattleCommonDataLoad(InstanceOfRgBattleCommonData());
   }

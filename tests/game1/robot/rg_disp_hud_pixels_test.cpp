@@ -85,7 +85,6 @@ class RgDispHudPixels : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     env = InstanceOfRgBattleCommonData();
     RgBattleCommonDataLoad(env);

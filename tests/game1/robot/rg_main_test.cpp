@@ -114,7 +114,6 @@ class RobotGameMainTest : public testing::Test {
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());
     ASSERT_TRUE(zt::console_windows());  // the heaps lie in console memory
-    rg_main_reset_for_tests();
     g_frames = Frames{};
     zrg_sleep_set_for_tests(frame);
     saved_ = sRender;

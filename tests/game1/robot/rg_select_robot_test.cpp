@@ -64,7 +64,6 @@ class RgSelectRobotTest : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     c = CreateRgSelectRobot(nullptr);
     ASSERT_NE(c, nullptr);
   }

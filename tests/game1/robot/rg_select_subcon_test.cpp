@@ -46,13 +46,11 @@ class RgSelectRules : public robot_rig::RobotHeaps {
  protected:
   void SetUp() override {
     RobotHeaps::SetUp();
-    rg_select_reset_for_tests();
     ZrgSetEventLevel(-1);
     clear_progress();
   }
   void TearDown() override {
     ZrgSetEventLevel(-1);
-    rg_select_reset_for_tests();
     clear_progress();
     RobotHeaps::TearDown();
   }

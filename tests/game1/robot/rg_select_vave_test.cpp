@@ -418,7 +418,6 @@ class RgSelectVAVERules : public RgSelectVAVETest {
   }
   void SetUp() override {
     RgSelectVAVETest::SetUp();
-    rg_select_reset_for_tests();
     if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
       RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
       DisposeRgReadText(r);
@@ -426,7 +425,6 @@ class RgSelectVAVERules : public RgSelectVAVETest {
     ASSERT_EQ(RgWeaponDBGetSize(InstanceOfRgWeaponDB()), 6);
   }
   void TearDown() override {
-    rg_select_reset_for_tests();
     RgSelectVAVETest::TearDown();
   }
   std::string keys(int s) {
@@ -629,7 +627,6 @@ class RgSelectVAVEPixels : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     memset(PadData, 0, sizeof PadData);
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     sel = CreateRgSelectVAVE();

@@ -41,8 +41,6 @@ class RgTitleTest : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
-    rg_title_reset_for_tests();
     ZrgSetEventLevel(-1);
     zglFlagsInitial();
     release();

@@ -18,7 +18,6 @@ class RobotHeaps : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();
@@ -125,7 +124,6 @@ class RobotActors : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();

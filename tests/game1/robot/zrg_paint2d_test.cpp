@@ -93,7 +93,6 @@ class ZrgPaint2DPixels : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     paint = CreateZrgPaint2D_sub("test", __LINE__);
   }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/core/program.h"
-#include "platform/device/device.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
@@ -35,22 +34,7 @@ u16 record_buttons(const PadRecord &r) { return (u16)~(r.bytes[2] | r.bytes[3] <
 
 class Pad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A device thread an earlier test started samples the pad at each
-    // presentation, reading the control file before the test does.
-    pc_device_hold_io_for_tests(true);
-    unsetenv("ZORV_PC_AUTOPAD");
-    unsetenv("ZORV_PC_CONTROL");
-    setenv("ZORV_PC_BUTTONS", "ps", 1);
-    pad_reset();
-  }
-  void TearDown() override {
-    unsetenv("ZORV_PC_AUTOPAD");
-    unsetenv("ZORV_PC_CONTROL");
-    unsetenv("ZORV_PC_BUTTONS");
-    pad_reset();
-    pc_device_hold_io_for_tests(false);
-  }
+  void SetUp() override { setenv("ZORV_PC_BUTTONS", "ps", 1); }
   // Appends text to the control file.
   void append(const std::string &text) {
     FILE *f = fopen(control.c_str(), "a");
@@ -223,24 +207,38 @@ TEST_F(Pad, AReadPressIsHeldUntilTheGameReadsItAndThenLetGo) {
   EXPECT_EQ(zt::occurrences(err, "[pc] control: CIRCLE+R1 read\n"), 1u) << err;
   pad_sample_headless(400);
   EXPECT_EQ(pc_pad_buttons(), 0);
-  EXPECT_EQ(record_buttons(read_pad(0)), 0);
   zt::StderrCapture cap;
+  // The next press waits for a read of the let-go: the game sees a release
+  // between two presses of one button, however rarely it reads.
+  append("CIRCLE/read\n");
+  pad_sample_headless(401);
+  pad_sample_headless(402);
+  EXPECT_EQ(pc_pad_buttons(), 0) << "the let-go is not read yet";
+  EXPECT_EQ(record_buttons(read_pad(0)), 0);
+  pad_sample_headless(403);
+  EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE);
+  pad_sample_headless(404);
+  EXPECT_EQ(record_buttons(read_pad(0)), 0);
   // A stick direction alike.
   append("LSLEFT/read\n");
-  pad_sample_headless(402);
+  pad_sample_headless(405);
+  pad_sample_headless(406);
   pad_sample_headless(450);
   EXPECT_EQ(read_pad(0).bytes[6], 0) << "the left stick pushed left";
   pad_sample_headless(451);
   EXPECT_EQ(read_pad(0).bytes[6], 128);
   // A new line replaces a press not read yet, which is never said.
-  append("CROSS/read\n");
   pad_sample_headless(452);
-  append("SQUARE/read\n");
+  read_pad(0);
+  append("CROSS/read\n");
   pad_sample_headless(453);
-  EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  append("SQUARE/read\n");
   pad_sample_headless(454);
+  EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  pad_sample_headless(455);
   EXPECT_EQ(pc_pad_buttons(), 0);
   err = cap.take();
+  EXPECT_EQ(zt::occurrences(err, "control: CIRCLE read"), 1u) << err;
   EXPECT_EQ(zt::occurrences(err, "control: LSLEFT read"), 1u) << err;
   EXPECT_EQ(zt::occurrences(err, "control: SQUARE read"), 1u) << err;
   EXPECT_EQ(err.find("control: CROSS read"), std::string::npos) << err;

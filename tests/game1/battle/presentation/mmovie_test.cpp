@@ -120,7 +120,6 @@ class MMovieDisc : public MMovie {
   }
   void TearDown() override {
     MMovie::TearDown();
-    zt_cd::leave_cd();
   }
 };
 

@@ -200,7 +200,6 @@ class UmlLoad : public zt_menu::PrintListTest {
   }
   void TearDown() override {
     gefUmlDispInit2(nullptr);
-    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   u8 *area_ = nullptr;
@@ -275,7 +274,6 @@ class UmlLive : public zt_menu::PrintListTest {
   void TearDown() override {
     zt::game1_render_stop();
     gefUmlDispInit2(nullptr);
-    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   // `text` converted with `flags` as the loaded page 5, in the test's box.

@@ -481,7 +481,6 @@ class EventScene : public ::testing::Test {
     memset(&GameLoopState, 0, 512);
     s_nScriptFadeOutTime = 30;
     ACT_init();
-    zt_cd::leave_cd();
   }
   sTaskList *tasks() { return (sTaskList *)task_block; }
   // The scene's observer still runs: the screen masks it started may outlast it.
