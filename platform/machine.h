@@ -6,11 +6,13 @@
 // process would.
 #pragma once
 #include "platform/core/core.h"
+#include "platform/core/env.h"
+#include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/program.h"
 #include "platform/core/vsync.h"
 #include "platform/device/device.h"
-#include "platform/device/vif1.h"
+#include "platform/device/vu1.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
@@ -58,6 +60,8 @@ inline constexpr pc_reset_fn pc_machine_stops[] = {
 inline constexpr pc_reset_fn pc_machine_resets[] = {
     // core
     pc_core_reset,
+    pc_env_reset,
+    pc_log_reset,
     pc_program_reset,
     pc_vsync_reset,
     pc_memory_reset,
@@ -73,7 +77,7 @@ inline constexpr pc_reset_fn pc_machine_resets[] = {
     pc_screens_reset,
     hd_reset,
     // devices
-    +[] { vif1_reset(); },
+    vu1_reset,
     // io
     window_reset_quit_for_tests,
     pad_reset,

@@ -4,64 +4,20 @@
 # Read by ctest after the discovered tests are defined.
 set_tests_properties(Movie.OpenCloseCyclesLeaveNothing Music.DropsMidDecodeLeaveNothing PROPERTIES TIMEOUT 600)
 
-# The game's process tests that take screenshots or walk a new game to the
-# field: each shot waits for the renderer to draw its frame, and a loaded
-# host under the emulator renders several times slower than the game runs.
-set_tests_properties(
-  Zorvanel1.BootsRotatesAtThirtyFramesAndShowsTheControlThreadsColourWithTheSoundDriver
-  Zorvanel1.WidescreenDrawsTheTriangleNarrower
-  Zorvanel1.LoadsTheBootSoundBankAndShowsAnotherColourWhileAFaceButtonIsHeld
-  Zorvanel1.ShowsTheStandInsTextInTheDiscsFontAndListsTheCardsSaves
-  Zorvanel1.PlaysTheFirstLogoFromTheModsFolderThenGoesOn
-  Zorvanel1.ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheTitle
-  Zorvanel1.TheFirstSceneLoadsFromItsFilesAndFromItsArchiveAlike
-  Zorvanel1Saves.ANewGameKeepsTheTitlesModOptionsAndAutosavesAfterASceneChange
-  Zorvanel1Saves.TheNewestAutosaveListsFirstOnTheTitlesLoadAndLoadsBackIntoItsScene
-  Zorvanel1Saves.TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCardUnchanged
-  Zorvanel1Saves.APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
-  Zorvanel1Saves.APartySavesMemberSetsAnEtherAndEvolvesItAndTheNextSaveHoldsTheLearnedBit
-  Zorvanel1Camera.WalkingAcrossACameraAreaBoundaryChangesTheCameraAndBack
-  Zorvanel1Capture.AStageScriptCapturesEveryShownFrameAndTheShotIsOneOfThem
-  Zorvanel1ScriptMenu.TheControlLineOpensTheListOverTheFieldAndCrossClosesIt
-  Zorvanel1DevProgram.TheTestProgramMenuComesInPlaceOfTheTitleAndLeavesOnTheChord
-  Zorvanel1Enemy.AScriptedEnemyPausesThenWalksItsRoutePointToPoint
-  Zorvanel1Crate.TheLeaderRunIntoTheScriptedCrateSlidesAlongItAndNeverEntersIt
-  Zorvanel1Encounter.TouchesAndFightStartBattlesAndTheSquareKicksTheEvent
-  Zorvanel1Event.AScriptBattleReadsItsFilesEndsAndTheFieldComesBack
-  Zorvanel1Battle.AFoughtBattleIsWonAndTheFieldComesBack
-  Zorvanel1Battle.AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack
-  Zorvanel1Battle.TheCameraLogFollowsTheArenasStartEventsMove
-  Zorvanel1Battle.AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice
-  Zorvanel1Battle.WithoutInputThePartysTurnWaits
-  Zorvanel1Battle.TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords
-  Zorvanel1Battle.TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsMiddleAndTheEndFadesOut
-  Zorvanel1Battle.TheHitEffectsSparksShowDuringThePartysAttack
-  Zorvanel1Battle.AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField
-  Zorvanel1Battle.AnItemChosenThroughTheCommandMenuIsUsedAndTheInventoryCountDrops
-  Zorvanel1Battle.TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream
-  Zorvanel1Battle.TheFoesSpiralStreamsHitTimesThePartysReaction
-  Zorvanel1Battle.ATechniquesEffectTimesItsHitAndMovesTheCamera
-  Zorvanel1Battle.TheBattleMusicStartsAndTheJingleFollowsTheWin
-  Zorvanel1Battle.ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBoostGauge
-  Zorvanel1Effect.AStageScriptsEffectShowsItsParticlesInTheField
-  Zorvanel1Event.AScriptsCardGameShowsItsTitleAndLeavesBackToTheField
-  Zorvanel1Event.AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack
-  Zorvanel1Event.AScriptsCasinoSlotTakesABetSpinsStopsAndPays
-  Zorvanel1Event.AScriptsCasinoPokerStakesDealsExchangesAndPays
-  Zorvanel1Event.ASavesCoinsBuyAPrizeInTheCasinosShopAndTheNextSaveHoldsIt
-  Zorvanel1Event.ADeckBuiltFromDeck1AndSavedToDeck2IsInTheNextSave
-  Zorvanel1Event.AnExhibitionOnTheSyntheticDiscIsSetUpAndGameOverLeavesTheCardAreaUnchanged
-  Zorvanel1Event.APackOpenedInTheCardGameIsInTheNextSave
-  Zorvanel1Items.APartySavesItemsAreWalkedSortedAndUsedAndQuitGameEndsTheProgram
-  Zorvanel1Menus.TheMainMenuOpensAndLeavesOnTheField
-  Zorvanel1Terminal.VizOpensThePluginListAndLeavesBackToTheField
-  Zorvanel1Player.TheLeaderRunsToTheEdgeWalksWithR2AndTurnsToTheLeftStick
-  Zorvanel1Player.TheLeadersModelIsDrawnWhereTheFieldLogPutsItAndTurnsToTheStick
-  Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
-  Zorvanel1Player.TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks
-  Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
-  Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
-  PROPERTIES TIMEOUT 300)
+# The first game's process tests: each runs zorvanel1 on the synthetic
+# disc, most walk a new game to the field first, many wait for screenshots
+# that the renderer draws several times slower than the game runs on a
+# loaded host. Their guard is that of a loaded 2-core machine, where one run
+# takes up to four minutes; a run's own guard (the rig's) is 12 minutes.
+set(_first_game_runs "")
+foreach(t ${zorv_game1_tests_TESTS} ${zorv_robot_tests_TESTS})
+  if(t MATCHES "^Zorvanel1")
+    list(APPEND _first_game_runs ${t})
+  endif()
+endforeach()
+if(_first_game_runs)
+  set_tests_properties(${_first_game_runs} PROPERTIES TIMEOUT 900)
+endif()
 
 # Tens of thousands of ring commands whose consumers meet at a command every
 # few (spinning, then yielding, as the GS workers do): on a host with many
@@ -82,55 +38,19 @@ set_tests_properties(WindowProcess.AWindowLargerThanTheDisplayIsOpenedAsLargeAsF
                      WindowProcess.TheGlPresentThreadUnderXvfb TheatreProcess.TheBrowserIsShownLetterboxed
                      GlReadbackTest.AsyncSyncAndShotsHoldTheSoftwareFrame PROPERTIES TIMEOUT 600)
 
-# The field periphery's process tests: screenshots of the radar and the
-# game-over screens, a new game walked to the field first.
-set_tests_properties(
-  Zorvanel1Radar.TheRadarShowsThePlayerArrowTurningWithTheLeftStick
-  Zorvanel1Radar.TheGameOverChoiceShowsOverItsPictureAndDownThenCirclePicksTheMenu
-  Zorvanel1Radar.TheGameOverSceneShowsItsScreenAndGoesBackToTheTitle
-  Zorvanel1Radar.InWidescreenTheRadarMovesWithTheWidenedPicture
-  Zorvanel1Radar.TheStagesEnemiesShowAsYellowArrowsBesideThePlayers
-  Zorvanel1Gimmicks.TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsItems
-  Zorvanel1Gimmicks.TheScriptsBreakSignalHidesTheWall
-  PROPERTIES TIMEOUT 300)
 
-# The robot game's selection screen in the program: a new game walked to
-# the field, the event's robot game, shots of both pages.
-set_tests_properties(Zorvanel1RobotSelect.TheSelectionScreenChoosesTheFirstRobotForTheMatch PROPERTIES TIMEOUT 300)
-# And the whole road through two rounds of a match back to the field.
+# The robot game's whole road through two rounds of a match back to the
+# field.
 set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnTheField
-                     PROPERTIES TIMEOUT 900)
+                     PROPERTIES TIMEOUT 1500)
 # A robot battle of two rounds on the synthetic disc: the CPU knocks out the
 # idle pad twice, the calls run their seconds, and the title comes back; on a
 # loaded host the game runs at half its frame rate or less.
-set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 600)
-# A field enemy's battle fought from a new game, the field logged after it.
-set_tests_properties(Zorvanel1Battle.AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore PROPERTIES TIMEOUT 300)
-# The encounter's reveal in shots every 2 frames, a new game walked to the event's battle first.
-set_tests_properties(Zorvanel1Battle.TheBattlesPictureGrowsFromTheMiddleOfTheSwirl PROPERTIES TIMEOUT 300)
-# The weapon trail's fight in shots every 3 frames, a new game walked to the event's battle first.
-set_tests_properties(Zorvanel1Battle.TheWeaponEffectsTrailShowsBehindTheSwing PROPERTIES TIMEOUT 300)
+set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 1500)
 # Two battles on new games, one at each battle speed.
-set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 600)
+set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 1500)
 # Six turn cycles of five units in shots every 5 frames.
-set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 600)
+set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 1500)
 # Two won battles against the models' foe, on "Original" and on Easy.
-set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 600)
+set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 1500)
 
-# The battle process tests on the battle models' fixture added with the hit
-# sounds, the damage numbers and the item's effect: screenshots or the sound
-# output of a whole fight.
-set_tests_properties(
-  Zorvanel1Battle.TheHitSoundsReachTheDriverOnTheSwingsHitFrames
-  Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
-  Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
-  PROPERTIES TIMEOUT 300)
-# Fights against the models' foe from a new game, in shots or to the autosave after them.
-set_tests_properties(
-  Zorvanel1Battle.TheBattleModelsStandAtTheirTablePointsInTheArena
-  Zorvanel1Battle.TheAttackersRunToTheirTargetsSwingAndRunHome
-  Zorvanel1Battle.TheFoesGainsReachTheAutosaveAfterTheWonBattle
-  PROPERTIES TIMEOUT 300)
-# A battle of two against two on the models, fought out to the field's
-# autosave after a shot of all four.
-set_tests_properties(Zorvanel1Battle.TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena PROPERTIES TIMEOUT 300)

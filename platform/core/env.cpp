@@ -120,11 +120,14 @@ const PcEnvVar rows[] = {
 
 constexpr int ROW_COUNT = (int)(sizeof rows / sizeof rows[0]);
 
+// The names said so far: each once.
+const char *unknown_said[8];
+const char *clamped_said[16];
+
 // A name outside the table is a mistake in the program: said once each.
 const PcEnvVar *checked_row(const char *name) {
   if (const PcEnvVar *r = pc_env_row(name)) return r;
-  static const char *said[8];
-  for (const char *&s : said) {
+  for (const char *&s : unknown_said) {
     if (s && strcmp(s, name) == 0) return nullptr;
     if (!s) {
       s = name;
@@ -137,8 +140,7 @@ const PcEnvVar *checked_row(const char *name) {
 
 // A value outside its reader's range is said once a variable.
 void note_clamped(const char *name, const char *value, s64 lo, s64 hi, s64 taken) {
-  static const char *said[16];
-  for (const char *&s : said) {
+  for (const char *&s : clamped_said) {
     if (s && strcmp(s, name) == 0) return;
     if (!s) {
       s = name;
@@ -171,6 +173,11 @@ bool parse_u32(const char *v, u32 *out, const char *name = nullptr) {
 }
 
 }  // namespace
+
+void pc_env_reset(void) {
+  for (const char *&s : unknown_said) s = nullptr;
+  for (const char *&s : clamped_said) s = nullptr;
+}
 
 const PcEnvVar *pc_env_table(int *count) {
   *count = ROW_COUNT;

@@ -4,3 +4,7 @@
 // PC adds for it.
 #pragma once
 #include "platform/console/services.h"
+
+// Tests: every stub note may be said once again, the timing prefix's
+// switch is read again.
+void pc_log_reset(void);

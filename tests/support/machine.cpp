@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <unistd.h>
+#include <xmmintrin.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,9 @@ namespace {
 
 std::vector<std::string> start_environment;
 std::string start_folder;
+// The host main thread's floating-point mode (code under test sets the
+// console's flush-to-zero on the thread it runs on).
+u32 start_mxcsr;
 
 std::vector<std::string> environment_now() {
   std::vector<std::string> now;
@@ -51,6 +55,7 @@ void restore_environment() {
 
 void game_part() {
   pc_game_data_restore();
+  _mm_setcsr(start_mxcsr);
   restore_environment();
   if (!start_folder.empty() && chdir(start_folder.c_str()) != 0) perror(start_folder.c_str());
 }
@@ -65,6 +70,7 @@ void machine_setup(const PcGameData *libs, int count) {
   pc_ovl_snapshot();
   pc_game_data_snapshot(libs, count);
   start_environment = environment_now();
+  start_mxcsr = _mm_getcsr();
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd)) start_folder = cwd;
   pc_machine_set_game_part(game_part);

@@ -1,8 +1,9 @@
 // The machine each test of a test program starts from: before every test
 // the emulated machine is reset (platform/machine.h) and the process's own
-// state a test may change (its environment, its working folder) is put
-// back as it was when the program started, so a test sees what it would
-// see as the only test of a fresh process, whatever ran before it.
+// state a test may change (its environment, its working folder, the main
+// thread's floating-point mode) is put back as it was when the program
+// started, so a test sees what it would see as the only test of a fresh
+// process, whatever ran before it.
 #pragma once
 #include "platform/core/program.h"
 

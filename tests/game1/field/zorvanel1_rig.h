@@ -217,7 +217,7 @@ struct Game {
              {"ZORV_PC_TIMING_LOG", "1"},
              {"ZORV_PC_SHOT_DIR", dir / "shots"},
              {"ZORV_PC_SHOT_EVERY", "1000000"}};
-    o.timeout_ms = 240000;  // a hang guard: a loaded host starts the decoder and draws slowly
+    o.timeout_ms = 720000;  // a hang guard: a loaded 2-core host starts the decoder and draws slowly
   }
   zt::RunResult run() {
     zt::RunResult r = zt::run(zt::program("zorvanel1"), o);
