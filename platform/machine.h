@@ -21,10 +21,10 @@
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/hd/hd.h"
 #include "platform/gs/screens/screens.h"
-#include "platform/io/controller_layout_internal.h"
-#include "platform/io/disc.h"
 #include "platform/io/autosave.h"
 #include "platform/io/cdvd.h"
+#include "platform/io/controller_layout_internal.h"
+#include "platform/io/disc.h"
 #include "platform/io/memcard_internal.h"
 #include "platform/io/pad_internal.h"
 #include "platform/io/window_internal.h"
@@ -79,7 +79,7 @@ inline constexpr pc_reset_fn pc_machine_resets[] = {
     // devices
     vu1_reset,
     // io
-    window_reset_quit_for_tests,
+    window_reset,
     pad_reset,
     mc_reset,
     autosave_reset,

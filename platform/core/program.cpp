@@ -68,24 +68,16 @@ extern "C" void pc_ovl_snapshot(void) {
   }
 }
 
-namespace {
-
-void reset_slot(PcOvl &o) {
-  // Data that is all constants lies in read-only memory and never differs
-  // from its copy: only changed data is written back.
-  const size_t n = (size_t)(o.data_end - o.data_start);
-  if (o.saved && memcmp(o.data_start, o.saved, n) != 0) memcpy(o.data_start, o.saved, n);
-  if (o.bss_start && o.bss_end > o.bss_start) memset(o.bss_start, 0, (size_t)(o.bss_end - o.bss_start));
-}
-
-}  // namespace
-
 extern "C" void pc_ovl_reset(s32 n) {
-  for (PcOvl &o : pc_ovl)
-    if (o.number == n) {
-      reset_slot(o);
-      return;
-    }
+  for (PcOvl &o : pc_ovl) {
+    if (o.number != n) continue;
+    // Data that is all constants lies in read-only memory and never differs
+    // from its copy: only changed data is written back.
+    const size_t n = (size_t)(o.data_end - o.data_start);
+    if (o.saved && memcmp(o.data_start, o.saved, n) != 0) memcpy(o.data_start, o.saved, n);
+    if (o.bss_start && o.bss_end > o.bss_start) memset(o.bss_start, 0, (size_t)(o.bss_end - o.bss_start));
+    return;
+  }
 }
 
 namespace {

@@ -100,8 +100,8 @@ struct PadState {
   char ctl_shot[1600];
   bool ctl_shot_pending;
 
-  // A press held until the game reads it ("NAMES/read"): waiting for the
-  // sample that carries it, then for the game's read; a let-go to publish.
+  // A press held for the game's pad reads ("NAMES/read"): waiting for the
+  // sample that carries it, then for the reads; a let-go to publish.
   bool ctl_read_wait;
   bool ctl_read_published;
   bool ctl_release_to_publish;
@@ -110,11 +110,14 @@ struct PadState {
 PadState st;
 
 // The press the game has yet to read: armed by the device thread once the
-// sample carrying it is stored, taken by the game's first pad read after
-// that, which says so; the device thread then lets it go. The let-go stays
-// unread until a later pad read: the next such press waits for it, so the
-// game sees a release between two presses of one button.
-std::atomic<bool> read_armed{false};
+// sample carrying it is stored, with the pad reads it is held for (as many
+// as a plain press's frames: a game whose logic runs at half the rate of
+// its pad reads sees it too). The first of them says so; after the last
+// the device thread lets it go. The let-go stays unread until a later pad
+// read: the next such press waits for it, so the game sees a release
+// between two presses of one button.
+constexpr int READ_HOLD = (int)AUTOPAD_DEFAULT_FRAMES;
+std::atomic<int> read_armed{0};
 std::atomic<bool> read_taken{false};
 std::atomic<bool> release_unread{false};
 char read_names[CONTROL_LINE_MAX + 1];
@@ -297,12 +300,12 @@ void control_line(const char *line, u32 frame) {
   const char *slash = (const char *)memchr(line, '/', n);
   bool any = false;
   st.ctl_bits = names_bits(line, slash ? slash : end, &any);
-  // Held until the game has read it, whatever the frames its reads are
-  // apart: a loaded host may run a game frame over more blanks than any
-  // count of frames would hold a press.
+  // Held for the game's next pad reads, whatever the frames they are apart:
+  // a loaded host may run a game frame over more blanks than any count of
+  // frames would hold a press.
   st.ctl_read_wait = slash && strcmp(slash + 1, "read") == 0;
   st.ctl_read_published = false;
-  read_armed.store(false);
+  read_armed.store(0);
   read_taken.store(false);
   if (st.ctl_read_wait) {
     snprintf(read_names, sizeof read_names, "%.*s", (int)(slash - line), line);
@@ -322,10 +325,11 @@ void control_after_store() {
   }
   if (!st.ctl_read_wait || st.ctl_read_published || release_unread.load()) return;
   st.ctl_read_published = true;
-  read_armed.store(true);
+  read_armed.store(READ_HOLD);
 }
 
-// Before a sample: one the game has read is let go from this frame on.
+// Before a sample: one the game has read often enough is let go from this
+// frame on.
 void control_release_read(u32 frame) {
   if (!st.ctl_read_wait || !read_taken.load()) return;
   st.ctl_read_wait = false;
@@ -405,7 +409,7 @@ void pad_reset(void) {
   pc_test_fight_request = 0;
   pc_debug_menu_request = 0;
   pc_script_menu_request = 0;
-  read_armed.store(false);
+  read_armed.store(0);
   read_taken.store(false);
   release_unread.store(false);
 }
@@ -438,12 +442,12 @@ int scePadRead(int port, int, u8 *record) {
     return 0;
   }
   u16 b = pc_pad_buttons();
-  if (read_armed.exchange(false)) {
-    pc_log("control: %s read", read_names);
-    read_taken.store(true);
-  } else {
-    release_unread.store(false);
+  int left = read_armed.load();
+  while (left > 0 && !read_armed.compare_exchange_weak(left, left - 1)) {
   }
+  if (left == READ_HOLD) pc_log("control: %s read", read_names);
+  if (left == 1) read_taken.store(true);
+  if (left <= 0) release_unread.store(false);
   u16 inv = (u16)~b;
   r.status = 0;
   r.mode = 0x79;

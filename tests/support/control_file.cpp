@@ -36,6 +36,12 @@ bool Presses::last_read(const std::string &err) const {
   return *reads_before < 0 || (long)presses_read(err) > *reads_before;
 }
 
+bool Presses::spaced(const std::string &err) const {
+  // The frame file is written every 30 frames: two writes on, what the
+  // line before did is on the screen and the screen takes input.
+  return last_read(err) && control_frame(control) >= *last + 60;
+}
+
 void Presses::give(const std::string &buttons, const std::string &err) const {
   *reads_before = (long)presses_read(err);
   control_append(control, buttons + "/read");
@@ -47,7 +53,7 @@ RunOptions::Signal Presses::press(const std::string &buttons, const std::string 
   RunOptions::Signal s(when, 0, 0, times);
   const Presses k = *this;
   s.ready = [k, buttons, also](const std::string &err) {
-    if (!k.last_read(err) || (also && !also(err))) return false;
+    if (!k.spaced(err) || (also && !also(err))) return false;
     k.give(buttons, err);
     return true;
   };
@@ -58,11 +64,7 @@ RunOptions::Signal Presses::line(const std::string &text, const std::string &whe
                                  std::function<bool(const std::string &)> also) const {
   RunOptions::Signal s(when, 0, 0, times);
   const Presses k = *this;
-  s.ready = [k, also](const std::string &err) {
-    // The frame file is written every 30 frames: two writes on, what the
-    // line before asked for is on the screen.
-    return k.last_read(err) && control_frame(k.control) >= *k.last + 60 && (!also || also(err));
-  };
+  s.ready = [k, also](const std::string &err) { return k.spaced(err) && (!also || also(err)); };
   s.act = [k, text] {
     control_append(k.control, text);
     *k.last = control_frame(k.control);

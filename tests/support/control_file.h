@@ -1,8 +1,8 @@
 // A program's control file (ZORV_PC_CONTROL) as process tests drive it:
 // lines appended as the run goes, the frame the program last noted beside
 // it, and presses given once the program says it is ready for them and held
-// until its pad read takes them ("NAMES/read", which the program logs as
-// "control: NAMES read"), so a loaded host whose game frames span many
+// for its next pad reads ("NAMES/read", the first of which the program logs
+// as "control: NAMES read"), so a loaded host whose game frames span many
 // blanks cannot let a press fall between two reads.
 #pragma once
 #include <functional>
@@ -31,19 +31,21 @@ struct Presses {
   std::shared_ptr<long> last = std::make_shared<long>(-1000);
   std::shared_ptr<long> reads_before = std::make_shared<long>(-1);
 
-  // Whether the last press given has been read (or none was).
+  // Whether the last press given has been read (or none was); and whether
+  // it was, and the frame file has been written twice since the last line.
   bool last_read(const std::string &err) const;
+  bool spaced(const std::string &err) const;
   // `buttons` pressed once `when` has come `times` times, `also` (if given)
-  // holds and the press before was read; held until the game reads it.
+  // holds and the line before is spaced(); held for the game's pad reads.
   RunOptions::Signal press(const std::string &buttons, const std::string &when = "", int times = 1,
                            std::function<bool(const std::string &)> also = nullptr) const;
   // Any other line (a shot, a command, a press held for its frames), given
-  // as press() tells, and two frame-file writes after the line before.
+  // as press() is.
   RunOptions::Signal line(const std::string &text, const std::string &when = "", int times = 1,
                           std::function<bool(const std::string &)> also = nullptr) const;
   // For a step of a test's own that presses: `buttons` to the control file
-  // as a press held until read, with the count to wait on. Call from a
-  // signal's `ready` (it has the log), which then holds.
+  // as a press held for the game's reads, with the count to wait on. Call
+  // from a signal's `ready` (it has the log), which then holds.
   void give(const std::string &buttons, const std::string &err) const;
   // The next line waits from the frame now.
   void from_now() const;

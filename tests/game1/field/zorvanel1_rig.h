@@ -323,10 +323,10 @@ inline zt::RunOptions::Signal once(std::function<bool(const std::string &)> read
 }
 
 // `buttons` pressed once `when` has come `times` times (as Presses::press
-// gives it: held until read), and again while `done` does not hold, each
-// time 120 frames after the last was read (a screen that was not ready for
-// it reads it all the same), 20 times at most: the screens log what a press
-// did.
+// gives it: held for the game's reads), and again while `done` does not
+// hold, each time 120 frames after the last was read (a screen that was not
+// ready for it reads it all the same), 20 times at most: the screens log
+// what a press did.
 inline zt::RunOptions::Signal press_until(const Presses &k, const std::string &buttons,
                                           std::function<bool(const std::string &)> done, const std::string &when = "",
                                           int times = 1) {

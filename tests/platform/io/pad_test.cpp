@@ -180,10 +180,11 @@ TEST_F(Pad, ControlFileButtonLinesHoldFromTheFrameTheyArriveOn) {
   EXPECT_EQ(pc_pad_buttons(), 0);
 }
 
-// A press held until read: however many frames pass before the game's next
-// pad read, it stays; the read that sees it says so, and the sample after
-// that lets it go. A read before the sample that carries it is no read.
-TEST_F(Pad, AReadPressIsHeldUntilTheGameReadsItAndThenLetGo) {
+// A press held for the game's reads: however many frames pass between them,
+// it stays for six reads (the first says so), and the sample after the
+// sixth lets it go; a read before the sample that carries it is none of
+// them.
+TEST_F(Pad, AReadPressIsHeldForTheGamesNextSixReadsAndThenLetGo) {
   use_control_file();
   append("CIRCLE+R1/read\n");
   std::string err;
@@ -200,42 +201,43 @@ TEST_F(Pad, AReadPressIsHeldUntilTheGameReadsItAndThenLetGo) {
   EXPECT_EQ(err.find("control: CIRCLE+R1 read"), std::string::npos) << "said before any read: " << err;
   {
     zt::StderrCapture cap;
-    EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE | PAD_R1);
-    EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE | PAD_R1) << "held until the next sample";
+    for (int read = 1; read <= 6; ++read) {
+      EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE | PAD_R1) << "read " << read;
+      pad_sample_headless(400 + read * 40);
+      if (read < 6) EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE | PAD_R1) << "after read " << read;
+    }
     err = cap.take();
   }
   EXPECT_EQ(zt::occurrences(err, "[pc] control: CIRCLE+R1 read\n"), 1u) << err;
-  pad_sample_headless(400);
-  EXPECT_EQ(pc_pad_buttons(), 0);
+  EXPECT_EQ(pc_pad_buttons(), 0) << "let go at the sample after the sixth read";
   zt::StderrCapture cap;
   // The next press waits for a read of the let-go: the game sees a release
   // between two presses of one button, however rarely it reads.
   append("CIRCLE/read\n");
-  pad_sample_headless(401);
-  pad_sample_headless(402);
+  pad_sample_headless(700);
+  pad_sample_headless(701);
   EXPECT_EQ(pc_pad_buttons(), 0) << "the let-go is not read yet";
   EXPECT_EQ(record_buttons(read_pad(0)), 0);
-  pad_sample_headless(403);
-  EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE);
-  pad_sample_headless(404);
+  pad_sample_headless(702);
+  for (int read = 0; read < 6; ++read) EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE);
+  pad_sample_headless(703);
   EXPECT_EQ(record_buttons(read_pad(0)), 0);
   // A stick direction alike.
   append("LSLEFT/read\n");
-  pad_sample_headless(405);
-  pad_sample_headless(406);
-  pad_sample_headless(450);
-  EXPECT_EQ(read_pad(0).bytes[6], 0) << "the left stick pushed left";
-  pad_sample_headless(451);
+  pad_sample_headless(704);
+  pad_sample_headless(750);
+  for (int read = 0; read < 6; ++read) EXPECT_EQ(read_pad(0).bytes[6], 0) << "the left stick pushed left";
+  pad_sample_headless(751);
   EXPECT_EQ(read_pad(0).bytes[6], 128);
-  // A new line replaces a press not read yet, which is never said.
-  pad_sample_headless(452);
+  // A new line replaces a press not read through, which says nothing more.
+  pad_sample_headless(752);
   read_pad(0);
   append("CROSS/read\n");
-  pad_sample_headless(453);
+  pad_sample_headless(753);
   append("SQUARE/read\n");
-  pad_sample_headless(454);
-  EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
-  pad_sample_headless(455);
+  pad_sample_headless(754);
+  for (int read = 0; read < 6; ++read) EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  pad_sample_headless(755);
   EXPECT_EQ(pc_pad_buttons(), 0);
   err = cap.take();
   EXPECT_EQ(zt::occurrences(err, "control: CIRCLE read"), 1u) << err;
