@@ -86,7 +86,6 @@ TEST(PlayerGround, SpeedConveyorSlowAndEffectCodesByAttributeBits) {
 
 struct Touch : ::testing::Test {
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
     for (int i : {3, 7}) {
       actor[i].id = 1;
       actor[i].slot = (u8)i;
