@@ -225,7 +225,7 @@ int convert_stream(ConvPlan *plan, DiscImage *image, ConvItem *item) {
     return -1;
   }
   AdpcmState left = {}, right = {};
-  int16_t pcm[block_frames * adpcm_frame_samples * 2];
+  int16_t pcm[block_frames * ADPCM_LINE_SAMPLES * 2];
   bool ok = true;
   uint64_t b = 0;
   bool ended = false;

@@ -11,11 +11,12 @@
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
+#include "platform/core/iso9660.h"
 #include "platform/core/log.h"
 
 namespace {
 
-const u32 sector_bytes = 2048;
+const u32 sector_bytes = ISO_SECTOR_BYTES;
 const u32 root_max = 0x100000;  // a larger root directory is not a game disc's
 
 bool read_at(int fd, u64 at, void *buffer, u32 n) {
@@ -37,9 +38,9 @@ bool starts_with(const u8 *s, u32 len, const char *prefix) {
 
 }  // namespace
 
-extern "C" u32 pc_rf_le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
+extern "C" u32 pc_rf_le32(const u8 *p) { return iso_le32(p); }
 
-extern "C" int pc_rf_volume_descriptor(const u8 *sector) { return memcmp(sector + 1, "CD001", 5) == 0; }
+extern "C" int pc_rf_volume_descriptor(const u8 *sector) { return iso_is_volume_descriptor(sector); }
 
 extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
   const u8 *p = (const u8 *)bytes;
@@ -53,9 +54,8 @@ extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
 
 extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
   u8 pvd[sector_bytes];
-  if (!read_at(fd, 16 * sector_bytes, pvd, sector_bytes) || !pc_rf_volume_descriptor(pvd)) return 0;
-  const u8 *root = pvd + 156;
-  u32 dir_sector = pc_rf_le32(root + 2), dir_size = pc_rf_le32(root + 10);
+  if (!read_at(fd, ISO_PVD_SECTOR * sector_bytes, pvd, sector_bytes) || !iso_is_volume_descriptor(pvd)) return 0;
+  const u32 dir_sector = iso_root_extent(pvd), dir_size = iso_root_size(pvd);
   if (dir_size > root_max) return 0;
   u8 *dir = (u8 *)malloc(dir_size ? dir_size : 1);
   if (!dir) return 0;
@@ -65,39 +65,24 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
   }
   const u32 want = (u32)strlen(name);
   const bool boot_name = starts_with((const u8 *)name, want, "SLUS_");
-  for (u32 off = 0; off < dir_size;) {
-    const u8 *r = dir + off;
-    u32 len = r[0];
-    if (len == 0) {
-      off = (off / sector_bytes + 1) * sector_bytes;
-      continue;
-    }
-    // A record that does not hold its own fixed part and name is corrupt:
-    // nothing after it can be trusted.
-    if (len < 33 || off + len > dir_size || 33u + r[32] > len) break;
-    const u8 *rec_name = r + 33;
-    u32 rec_len = r[32];
-    if (rec_len >= want && memcmp(rec_name, name, want) == 0 && (rec_len == want || rec_name[want] == ';')) {
-      *sector = (s32)pc_rf_le32(r + 2);
-      *size = pc_rf_le32(r + 10);
-      free(dir);
-      return 1;
-    }
+  bool found = false;
+  iso_walk_records(dir, dir_size, [&](const IsoDirRecord &r) {
+    found = iso_name_is(r, name, want, false);
     // The boot file of another release of the game: used unless the wanted
     // name itself turns up later.
-    if (boot_name && rec_len > 5 && starts_with(rec_name, rec_len, "SLUS_") && *sector == -1) {
-      *sector = (s32)pc_rf_le32(r + 2);
-      *size = pc_rf_le32(r + 10);
+    if (found || (boot_name && r.name_len > 5 && starts_with(r.name, r.name_len, "SLUS_") && *sector == -1)) {
+      *sector = (s32)r.extent;
+      *size = r.size;
     }
-    off += len;
-  }
+    return found;
+  });
   free(dir);
   return *sector != -1;
 }
 
 extern "C" int pc_rf_is_iso(int fd) {
   u8 pvd[sector_bytes];
-  return read_at(fd, 16 * sector_bytes, pvd, sector_bytes) && pc_rf_volume_descriptor(pvd);
+  return read_at(fd, ISO_PVD_SECTOR * sector_bytes, pvd, sector_bytes) && iso_is_volume_descriptor(pvd);
 }
 
 extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) {
