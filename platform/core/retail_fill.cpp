@@ -13,6 +13,7 @@
 #include "platform/core/env.h"
 #include "platform/core/iso9660.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 
 namespace {
 
@@ -52,7 +53,27 @@ extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
   return h;
 }
 
-extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
+namespace {
+
+// The series' discs by their boot files: the game each is of and how a
+// message names it, so that a disc of the other game is named as such.
+struct SeriesDisc {
+  const char *boot;
+  int game;
+  const char *named;
+};
+const SeriesDisc series_discs[] = {
+    {"SLUS_971.03", 1, "the disc of Phasel I"},
+    {"SLUS_972.05", 2, "the disc of Phasel II"},
+    {"SLUS_972.06", 2, "the second disc of Phasel II"},
+};
+
+// Whether the failure line speaks of the program's pieces.
+bool reads_pieces = true;
+
+// pc_rf_find; with other_release, the boot file of another release of the
+// game stands in for a boot file that is not there.
+int find(int fd, const char *name, bool other_release, s32 *sector, u32 *size) {
   u8 pvd[sector_bytes];
   if (!read_at(fd, ISO_PVD_SECTOR * sector_bytes, pvd, sector_bytes) || !iso_is_volume_descriptor(pvd)) return 0;
   const u32 dir_sector = iso_root_extent(pvd), dir_size = iso_root_size(pvd);
@@ -64,7 +85,7 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
     return 0;
   }
   const u32 want = (u32)strlen(name);
-  const bool boot_name = starts_with((const u8 *)name, want, "SLUS_");
+  const bool boot_name = other_release && starts_with((const u8 *)name, want, "SLUS_");
   bool found = false;
   iso_walk_records(dir, dir_size, [&](const IsoDirRecord &r) {
     found = iso_name_is(r, name, want, false);
@@ -79,6 +100,46 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
   free(dir);
   return *sector != -1;
 }
+
+// Whether the image's root holds `name`.
+bool has_file(int fd, const char *name) {
+  s32 sector = -1;
+  u32 size = 0;
+  return find(fd, name, false, &sector, &size);
+}
+
+const char *own_boot_file() {
+  for (const SeriesDisc &d : series_discs)
+    if (d.game == pc_variant.game) return d.boot;
+  return series_discs[0].boot;
+}
+
+// A disc of the series that is not this program's game is named as what
+// it is; so is, for a program without pieces to read, any other image.
+void check_disc(int fd, const char *path, bool pieces) {
+  const SeriesDisc *other = nullptr;
+  for (const SeriesDisc &d : series_discs) {
+    if (!has_file(fd, d.boot)) continue;
+    if (d.game == pc_variant.game) return;
+    if (!other) other = &d;
+  }
+  char message[256];
+  if (other) {
+    snprintf(message, sizeof message, "%s is missing from the disc image: this is %s", own_boot_file(), other->named);
+    pc_rf_fail(path, message);
+  }
+  if (pieces) return;  // the pieces' own checks say what is wrong
+  if (!pc_rf_is_iso(fd))
+    snprintf(message, sizeof message, "the disc image is not an ISO 9660 image");
+  else
+    snprintf(message, sizeof message, "%s is missing from the disc image: this is no disc of %s", own_boot_file(),
+             pc_game_title() + strlen("Zorvanel "));
+  pc_rf_fail(path, message);
+}
+
+}  // namespace
+
+extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) { return find(fd, name, true, sector, size); }
 
 extern "C" int pc_rf_is_iso(int fd) {
   u8 pvd[sector_bytes];
@@ -122,10 +183,10 @@ extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) 
 }
 
 extern "C" void pc_rf_fail(const char *path, const char *message) {
-  fprintf(stderr,
-          "zorvanel: %s\n  (disc image: %s)\n  This build reads parts of the game program from your own NTSC-U "
-          "disc image.\n",
-          message, path ? path : "none: set ZORV_ISO");
+  pc_log_flush();
+  fprintf(stderr, "zorvanel: %s\n  (disc image: %s)\n  %s\n", message, path ? path : "none: set ZORV_ISO",
+          reads_pieces ? "This build reads parts of the game program from your own NTSC-U disc image."
+                       : "This program plays the game from your own NTSC-U disc image.");
   fflush(stderr);
   pc_exit(PC_EXIT_FATAL);
 }
@@ -204,15 +265,17 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   if (pc_env_flag("ZORV_PC_NO_RETAIL_FILL")) return;  // any value, even empty or 0
   const char *path = nullptr;
   char message[256];
+  reads_pieces = rows->destination != nullptr;
   int fd = open_image(&path, message, sizeof message);
   if (fd < 0) {
-    // A program without pieces starts without its disc all the same.
-    if (!rows->destination) {
-      pc_log("%s (disc image: %s): starting without a disc", message, path ? path : "none: set ZORV_ISO");
+    // A program without pieces starts without a disc when none is named.
+    if (!reads_pieces && !path) {
+      pc_log("%s (disc image: none: set ZORV_ISO): starting without a disc", message);
       return;
     }
     pc_rf_fail(path, message);
   }
+  check_disc(fd, path, reads_pieces);
 
   int unverified = 0, total = 0;
   for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++total) {

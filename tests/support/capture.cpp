@@ -3,9 +3,23 @@
 #include <stdio.h>
 #include <unistd.h>
 
+// The platform's log holds back a repeated line's count; where the log is
+// linked, what it holds is written before a capture starts and before it
+// ends, so each capture sees its own lines whole.
+extern "C" void pc_log_flush(void) __attribute__((weak));
+
 namespace zt {
 
+namespace {
+
+void flush_log() {
+  if (pc_log_flush) pc_log_flush();
+}
+
+}  // namespace
+
 OutputCapture::OutputCapture(int fd) : fd_(fd) {
+  flush_log();
   fflush(stdout);
   fflush(stderr);
   FILE *f = tmpfile();
@@ -17,6 +31,7 @@ OutputCapture::OutputCapture(int fd) : fd_(fd) {
 
 std::string OutputCapture::take() {
   if (!done_) {
+    flush_log();
     fflush(stdout);
     fflush(stderr);
     dup2(saved_fd_, fd_);
