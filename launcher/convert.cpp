@@ -54,18 +54,18 @@ struct RunArgs {
 
 void absolute(const char *path, char *out, size_t size) {
   if (path[0] == '/') {
-    snprintf(out, size, "%s", path);
+    lp_path(out, size, "%s", path);
     return;
   }
   char cwd[1024];
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-  snprintf(out, size, "%s/%s", cwd, path);
+  lp_path(out, size, "%s/%s", cwd, path);
 }
 
 void file_url(const char *path, char *out, size_t size) {
   char abs[1100];
   absolute(path, abs, sizeof abs);
-  snprintf(out, size, "file:%s", abs);
+  lp_path(out, size, "file:%s", abs);
 }
 
 void build_args(RunArgs *r, const char *ffmpeg, const char *const *table, const char *channels) {

@@ -1,5 +1,7 @@
 #include "launcher/lp.h"
 
+#include <cstdarg>
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -147,6 +149,25 @@ int lp_join(char *buf, size_t size, const char *a, const char *b) {
     return -1;
   }
   return 0;
+}
+
+int lp_path(char *buf, size_t size, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vsnprintf(buf, size, fmt, ap);
+  va_end(ap);
+  if (n < 0 || (size_t)n >= size) {
+    if (size) buf[0] = 0;
+    return -1;
+  }
+  return 0;
+}
+
+void lp_text(char *buf, size_t size, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, size, fmt, ap);
+  va_end(ap);
 }
 
 int lp_mkdirs(const char *path) {
