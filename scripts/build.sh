@@ -3,18 +3,23 @@
 # native launcher in build/launcher/ (its program lands in build/ too).
 #   --programs  only the programs (not the tests, benchmarks and fuzz
 #               seeds), showing the build's progress
+#   --demo      the programs and make_game_disc, the demo disc's writer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=0
+demo=0
+configured=0
 for a in "$@"; do
   case "$a" in
     --programs) programs=1 ;;
-    *) echo "usage: scripts/build.sh [--programs]" >&2; exit 2 ;;
+    --demo) programs=1 demo=1 ;;
+    *) echo "usage: scripts/build.sh [--programs | --demo]" >&2; exit 2 ;;
   esac
 done
 if [ ! -f build/build.ninja ]; then
   [ $programs = 1 ] && echo "build: configuring build/ (once)" >&2
   cmake -S . -B build -G Ninja >/dev/null
+  configured=1
 fi
 if [ ! -f build/launcher/build.ninja ]; then
   cmake -S launcher -B build/launcher -G Ninja -DZORV_OUT_DIR="$PWD/build" >/dev/null
@@ -25,8 +30,20 @@ if [ $programs = 1 ]; then
   for t in zorvanel1 zorvanel2; do
     if grep -q "^$t:" <<<"$targets"; then games+=("$t"); fi
   done
-  echo "build: the game programs (${games[*]}) and the launcher; the first build takes a few minutes" >&2
-  if [ ${#games[@]} -gt 0 ]; then cmake --build build --target "${games[@]}"; fi
+  tools=()
+  [ $demo = 1 ] && tools=(make_game_disc)
+  # Said only when there is something to build, and built quietly when not.
+  work=0
+  if [ $((${#games[@]} + ${#tools[@]})) -gt 0 ] &&
+    ! ninja -C build -n "${games[@]}" "${tools[@]}" 2>/dev/null | grep -q "^ninja: no work to do"; then
+    work=1
+  fi
+  if ! ninja -C build/launcher -n zorvanel-launcher 2>/dev/null | grep -q "^ninja: no work to do"; then work=1; fi
+  [ $work = 1 ] || exit 0
+  first=""
+  [ $configured = 1 ] && first="; the first build takes a few minutes"
+  echo "build: the game programs (${games[*]}) and the launcher${tools:+ and ${tools[*]}}$first" >&2
+  if [ $((${#games[@]} + ${#tools[@]})) -gt 0 ]; then cmake --build build --target "${games[@]}" "${tools[@]}"; fi
   cmake --build build/launcher --target zorvanel-launcher
   exit 0
 fi
