@@ -32,19 +32,27 @@ if [ $programs = 1 ]; then
   done
   tools=()
   [ $demo = 1 ] && tools=(make_game_disc)
-  # Said only when there is something to build, and built quietly when not.
-  work=0
-  if [ $((${#games[@]} + ${#tools[@]})) -gt 0 ] &&
-    ! ninja -C build -n "${games[@]}" "${tools[@]}" 2>/dev/null | grep -q "^ninja: no work to do"; then
-    work=1
-  fi
-  if ! ninja -C build/launcher -n zorvanel-launcher 2>/dev/null | grep -q "^ninja: no work to do"; then work=1; fi
-  [ $work = 1 ] || exit 0
   first=""
   [ $configured = 1 ] && first="; the first build takes a few minutes"
-  echo "build: the game programs (${games[*]}) and the launcher${tools:+ and ${tools[*]}}$first" >&2
-  if [ $((${#games[@]} + ${#tools[@]})) -gt 0 ]; then cmake --build build --target "${games[@]}" "${tools[@]}"; fi
-  cmake --build build/launcher --target zorvanel-launcher
+  # The line is said before the first line of real work only, and ninja's
+  # and CMake's own lines for nothing to do are left out.
+  announce() {
+    local said=0 line
+    while IFS= read -r line; do
+      case "$line" in
+        "ninja: no work to do." | *"Re-checking globbed directories"* | *"Re-running CMake"* | "-- "*) continue ;;
+      esac
+      if [ $said = 0 ]; then
+        echo "build: the game programs (${games[*]}) and the launcher${tools:+ and ${tools[*]}}$first" >&2
+        said=1
+      fi
+      printf '%s\n' "$line"
+    done
+  }
+  {
+    if [ $((${#games[@]} + ${#tools[@]})) -gt 0 ]; then cmake --build build --target "${games[@]}" "${tools[@]}"; fi
+    cmake --build build/launcher --target zorvanel-launcher
+  } 2>&1 | announce
   exit 0
 fi
 cmake --build build -- -k 0 >/dev/null || cmake --build build
