@@ -54,6 +54,22 @@ size_t occurrences(const std::string &text, const std::string &what) {
   return n;
 }
 
+size_t times_said(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+    const size_t end = text.find('\n', at + (what.empty() ? 0 : what.size() - 1));
+    if (end == std::string::npos) break;
+    size_t next = end + 1;
+    if (text.compare(next, 5, "[pc] ") == 0) next += 5;
+    unsigned long long repeats = 0;
+    if (sscanf(text.c_str() + next, "(repeated %llu time", &repeats) == 1 && text.compare(next, 10, "(repeated ") == 0)
+      n += (size_t)repeats;
+    at = end;  // one line counts once
+  }
+  return n;
+}
+
 std::string missing_in_order(const std::string &text, const std::vector<std::string> &parts) {
   size_t from = 0;
   for (const std::string &p : parts) {
