@@ -306,21 +306,24 @@ class AsGame {
   int old_;
 };
 
-// A program without pieces needs no image: with none named it starts
+// A program without pieces needs no image: with none there it starts
 // without one and says so; with a disc of its own game it says nothing.
-TEST(RetailFill, ATableWithoutPiecesStartsWithoutADiscWhenNoneIsNamed) {
+TEST(RetailFill, ATableWithoutPiecesStartsWithoutADiscWhenNoImageIsThere) {
   struct Case {
     int game;
     const std::string Images::*image;  // ZORV_ISO, or null to leave it unset
     std::string log;
   };
+  const Images &im = images();
   const Case cases[] = {
       {2, nullptr, "[pc] cannot open the disc image (disc image: none: set ZORV_ISO): starting without a disc\n"},
+      {2, &Images::unreadable,
+       "[pc] cannot open the disc image (No such file or directory) (disc image: " + im.unreadable +
+           "): starting without a disc\n"},
       {2, &Images::game2_disc1, ""},
       {2, &Images::game2_disc2, ""},
       {1, &Images::good, ""},
   };
-  const Images &im = images();
   const std::string empty_dir = zt::temp_dir("none");
   for (const Case &c : cases) {
     FillEnv env;
@@ -331,6 +334,13 @@ TEST(RetailFill, ATableWithoutPiecesStartsWithoutADiscWhenNoneIsNamed) {
     pc_retail_fill_rows(no_rows);
     EXPECT_EQ(cap.take(), c.log);
   }
+  // One that is there but no file at all is no missing disc: said, and the
+  // start ends as a program with pieces does.
+  FillEnv env;
+  ASSERT_EQ(chdir(empty_dir.c_str()), 0);
+  setenv("ZORV_ISO", im.folder.c_str(), 1);
+  EXPECT_EXIT(pc_retail_fill_rows(no_rows), ::testing::ExitedWithCode(PC_EXIT_FATAL),
+              "zorvanel: the disc image is a folder, not a file\n  \\(disc image: ");
 }
 
 struct WrongDiscCase {
@@ -356,8 +366,6 @@ TEST(RetailFillDeathTest, WrongDiscsAreNamedAndEndWithCodeThree) {
       {"the second game on a file that is no image", 2, false, &Images::not_iso,
        "the disc image is not an ISO 9660 image"},
       {"the second game on a folder", 2, false, &Images::folder, "the disc image is a folder, not a file"},
-      {"the second game on a missing image", 2, false, &Images::unreadable,
-       "cannot open the disc image (No such file or directory)"},
   };
   const Images &im = images();
   const std::string empty_dir = zt::temp_dir("wrong");
