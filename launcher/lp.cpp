@@ -142,14 +142,7 @@ void lp_exe_dir(char *buf, size_t size) {
   copy_text(buf, size, link);
 }
 
-int lp_join(char *buf, size_t size, const char *a, const char *b) {
-  int n = snprintf(buf, size, "%s/%s", a, b);
-  if (n < 0 || (size_t)n >= size) {
-    if (size) buf[0] = 0;
-    return -1;
-  }
-  return 0;
-}
+int lp_join(char *buf, size_t size, const char *a, const char *b) { return lp_path(buf, size, "%s/%s", a, b); }
 
 int lp_path(char *buf, size_t size, const char *fmt, ...) {
   va_list ap;
