@@ -4,7 +4,7 @@
 // port actions the menus hand to the control thread.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 ZMOD_ROWS = 9;  // eight record rows and the controller
 

@@ -3,7 +3,7 @@
 // own (saturating float to int).
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace jvm_bytecode {
 

@@ -10,7 +10,7 @@
 #include "platform/console/korg.h"
 #include "platform/console/services.h"
 #include "platform/console/sif.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 int mainParamArgc;

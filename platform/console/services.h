@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdarg>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // ---- Log (core): "[pc] " lines on standard error, once-only stub notes,
 // notes for traps left in the game code, and the console C library's print.

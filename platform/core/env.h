@@ -3,7 +3,7 @@
 // against it), and the one place where the environment is read.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum PcEnvKind : u8 {
   PC_ENV_FLAG,    // on when set and its first character is neither empty nor '0'

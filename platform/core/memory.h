@@ -2,7 +2,7 @@
 // game pointers are plain 32-bit pointers.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 extern const pc_window_row pc_windows[5];

@@ -4,7 +4,7 @@
 // and the overlay macros game code uses are in platform/console/services.h).
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct PcOvl {
   s32 number;

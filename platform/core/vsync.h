@@ -5,7 +5,7 @@
 #include <pthread.h>
 
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The count itself; pc_vsync_lock guards it and pc_vsync_cond is broadcast on

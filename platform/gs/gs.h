@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 void gs_init(void);

@@ -5,7 +5,7 @@
 // platform/console/services.h.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The first game's save record (sSaveData), also the size of a save file.
 enum : int { PC_SAVE_RECORD_SIZE = 91056 };

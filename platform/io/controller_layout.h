@@ -6,7 +6,7 @@
 // code makes are in platform/console/services.h.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Glyph pictures: 20 glyphs of 24 rows by 20 columns, each cell one of
 // ".:+#" (intensity 0 to 3). 0-9 the xbox labels A, B, X, Y, LB, RB, LT, RT,

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/console/memcard.h"
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The memory card 1 folder, created with its parents on first use.

@@ -7,7 +7,7 @@
 
 #include "platform/console/pad.h"
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 union SDL_Event;
 

@@ -5,8 +5,8 @@
 // with nothing shown.
 #pragma once
 #include "platform/console/services.h"
+#include "platform/console/types.h"
 #include "platform/core/stats.h"
-#include "platform/core/types.h"
 
 struct SDL_Renderer;
 

@@ -7,7 +7,7 @@
 // platform/console/services.h.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct SDL_Renderer;
 

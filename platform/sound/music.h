@@ -8,7 +8,7 @@
 // pc_audio_note_stream (platform/console/services.h).
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The sound driver, on the IOP thread. A sequence was added with its data:

@@ -8,7 +8,7 @@
 // presenters are here.
 #pragma once
 #include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct SDL_Renderer;
 

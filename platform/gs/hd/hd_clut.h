@@ -2,7 +2,7 @@
 // replayed into a 512-entry stand-in for the GS palette buffer, and the
 // palette hash that names a palettized texture.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_ring.h"
 
 constexpr int HD_CLUT_QUEUE = 40;

@@ -3,7 +3,7 @@
 // uploads hashed as their data streams in, and the mirror thread that
 // replays uploads and clean copies into gs_mem off the GIF thread.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_mem.h"
 
 constexpr u32 HD_BLOCKS = 16384;
