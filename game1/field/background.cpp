@@ -9,7 +9,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

@@ -53,7 +53,11 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
+#include "platform/console/test_switches.h"
+#include "platform/console/theatre.h"
 
 namespace {
 

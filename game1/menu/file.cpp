@@ -29,7 +29,9 @@
 #include "game1/menu/party.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
+#include "platform/console/log.h"
 #include "platform/console/memcard.h"
+#include "platform/console/saves.h"
 
 namespace {
 

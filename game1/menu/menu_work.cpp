@@ -30,7 +30,7 @@
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sMenuWork MenuWork;

@@ -8,7 +8,7 @@
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/korg.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/sif.h"
 #include "platform/console/types.h"
 

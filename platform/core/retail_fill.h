@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "platform/console/types.h"
 
 extern "C" {

@@ -4,7 +4,7 @@
 #pragma once
 #include <atomic>
 
-#include "platform/console/services.h"
+#include "platform/console/display.h"
 #include "platform/console/types.h"
 
 // Cycle counters of pc_tsc_vifcat by VIF command class.

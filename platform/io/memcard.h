@@ -2,7 +2,7 @@
 // library (platform/console/memcard.h) answered from host files.
 #pragma once
 #include "platform/console/memcard.h"
-#include "platform/console/services.h"
+#include "platform/console/saves.h"
 #include "platform/console/types.h"
 
 extern "C" {

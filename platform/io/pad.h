@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "platform/console/pad.h"
-#include "platform/console/services.h"
+#include "platform/console/test_switches.h"
 #include "platform/console/types.h"
 
 union SDL_Event;

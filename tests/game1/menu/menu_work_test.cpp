@@ -23,7 +23,7 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "platform/core/program.h"
 #include "support/capture.h"
 #include "support/card_files.h"
