@@ -4,8 +4,9 @@
 // current disc that only the game's request changes; everything here then
 // works on the current disc's image.
 #pragma once
+#include "platform/console/disc.h"
+#include "platform/console/types.h"
 #include "platform/core/iso9660.h"
-#include "platform/core/types.h"
 
 enum : u32 { PC_ISO_SECTOR = ISO_SECTOR_BYTES };
 
