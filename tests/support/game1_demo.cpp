@@ -33,9 +33,13 @@ void add_script_packs(std::vector<ArcFile> &files) {
   files.push_back({"base.evt", pdb_pack(base)});
 }
 
-void add_scene_class(std::vector<ArcFile> &files, const std::string &name) {
+void add_scene_class(std::vector<ArcFile> &files, const std::string &name, const std::vector<std::string> &with) {
+  std::vector<PackFile> pack;
   for (const PackFile &f : class_files(java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == name + ".class") files.push_back({"scene/" + name + ".evt", pdb_pack({f})});
+    if (f.dir == "." && f.name == name + ".class") pack.insert(pack.begin(), f);
+    else if (f.dir == "." && std::find(with.begin(), with.end(), f.name.substr(0, f.name.size() - 6)) != with.end())
+      pack.push_back(f);
+  if (!pack.empty()) files.push_back({"scene/" + name + ".evt", pdb_pack(pack)});
 }
 
 void add_event_scene(std::vector<ArcFile> &files, int event, const std::string &name, const std::string &map) {
@@ -279,7 +283,7 @@ LexModelDesc box_model(const std::string &name, float half_w, float h, const flo
 std::vector<ArcFile> resident_files() {
   const float chest[4] = {150, 90, 30, 128}, save[4] = {230, 240, 255, 128}, shop[4] = {60, 200, 90, 128};
   std::vector<ArcFile> out;
-  const std::string texture = ztx_file({ZtxImageDesc{}});
+  const std::string texture = ztx_file({ZtxImageDesc{16, 16, 0, ztx_image_packet(std::vector<u32>(256, 0x80808080u))}});
   for (const auto &r : {std::make_pair("Tre_001", box_model("tre_001", 0.4f, 0.6f, chest)),
                         std::make_pair("Save_P", box_model("save_p", 0.25f, 1.6f, save)),
                         std::make_pair("Shop_P", box_model("shop_p", 0.3f, 1.2f, shop))}) {
@@ -389,10 +393,10 @@ GameDisc game1_demo_disc() {
   // first map under DemoStage.
   put_files(files, {{"scene/ev1000.txt",
                      scene_command_file({"reset 0", "player", std::string("2 loadmap ") + MAP1,
-                                         "3 loadact EID_ZOVU_001", "4 loadact EID_ZOVU_004", "5 loadmot first_walk,3",
+                                         "3 loadact EID_ZOVU_001", "5 loadmot first_walk,3",
                                          "loadse ab_walk,first_env,first_bgm+", "script DemoStage"})}});
-  add_scene_class(files, "DemoStage");
-  add_scene_class(files, "DemoStage2");
+  add_scene_class(files, "DemoStage", {"Demo"});
+  add_scene_class(files, "DemoStage2", {"Demo"});
   put_files(files, {{"scene/ev1011.txt", scene_command_file({"reset 0", "player", std::string("2 loadmap ") + MAP2,
                                                             "3 loadact EID_ZOVU_001", "script DemoStage2"})}});
   add_event_scene(files, 1012, "DemoCard", std::string("2 loadmap ") + MAP1);
@@ -405,10 +409,16 @@ GameDisc game1_demo_disc() {
                     {std::string("map/") + MAP2 + ".id", demo_collision({DEMO_GATE_SQUARE})}});
   // The foe and the guide.
   put_files(files, model_files("enemy/zovu/zovu_001", box_model("zovu_001", 0.45f, 1.4f, DEMO_FOE_RGBA)));
-  put_files(files, model_files("enemy/zovu/zovu_004", box_model("zovu_004", 0.35f, 1.8f, DEMO_GUIDE_RGBA)));
+  // The guide takes zovu_003 (the second model foe's, a battle the demo
+  // does not fight).
+  put_files(files, model_files("enemy/zovu/zovu_003", box_model("zovu_003", 0.35f, 1.8f, DEMO_GUIDE_RGBA)));
   put_files(files, resident_files());
   // Preset 0 sees, chases and touches; preset 1 waits where it stands.
   EnemyPresetRow chaser, waits;
+  chaser.reaction = 1;  // it reacts to the leader: a touch starts its battle
+  chaser.wander = 1.0f;
+  chaser.view_distance = 3.5f;
+  chaser.hearing = 0.0f;
   waits.behaviour = 6;
   waits.view_distance = waits.hearing = 0.0f;
   waits.pause = 60000;

@@ -13,8 +13,9 @@ namespace zt {
 
 // The script machine's system and base packs on a disc's files.
 void add_script_packs(std::vector<ArcFile> &files);
-// "scene/<name>.evt": a pack of the compiled fixture scene class `name`.
-void add_scene_class(std::vector<ArcFile> &files, const std::string &name);
+// "scene/<name>.evt": a pack of the compiled fixture scene class `name`
+// (its main class, first) and the classes `with` it uses.
+void add_scene_class(std::vector<ArcFile> &files, const std::string &name, const std::vector<std::string> &with = {});
 // Event `event`'s scene ("scene/evN.txt"): the map line `map` (as "2
 // loadmap MC_ELS01"), then "script <name>" with that class's pack.
 void add_event_scene(std::vector<ArcFile> &files, int event, const std::string &name,

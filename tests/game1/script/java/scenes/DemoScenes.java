@@ -8,10 +8,8 @@
 // locator 0, lies beyond it), the squares of the card game (locator 1), the
 // casino (2) and the robot game (3), and a foe that waits where it stands
 // (battle 1 of the map's think file: the stronger foe, a lost fight).
-class DemoStage extends zorv.Stage {
-  zorv.Chr guide;
-  zorv.Enepc foe;
-
+// What both stages share (packed with each).
+class Demo {
   static void view() {
     // Camera definition 0 a fixed camera: the eye high over the map's near
     // edge, looking at its middle, so the whole floor is in view.
@@ -27,6 +25,7 @@ class DemoStage extends zorv.Stage {
     u.id = id;
     u.px = x;
     u.pz = z;
+    u.ry = 180;  // facing +z, toward the eye and the leader coming up to it
     zorv.util.Toolkit.getPeer(u);
     u.setArgs(0, kind, 2);
     u.setArgs(2, serial, 2);
@@ -39,19 +38,30 @@ class DemoStage extends zorv.Stage {
     e.px = x;
     e.pz = z;
     zorv.util.Toolkit.getPeer(e);
+    zorv.util.Toolkit.loadResource(e, 0x4001);  // the model the scene loaded
     // The enemy's parameters by their byte offsets in its work area.
     e.setArgs(44, preset, 4);
     e.setArgs(80, battle, 2);
     return e;
   }
 
+}
+
+class DemoStage extends zorv.Stage {
+  zorv.Enepc guide;
+  zorv.Enepc foe;
+
   public void init() {
-    view();
-    guide = new zorv.Chr();
-    guide.id = 0x4004;
+    Demo.view();
+    // An enemy record of an id past the enemies' (a zovu model's alias): it
+    // takes the talkable flags, waits where it stands and starts no battle.
+    guide = new zorv.Enepc();
+    guide.id = 0x4903;
     guide.px = -2.5f;
     guide.pz = -1;
     zorv.util.Toolkit.getPeer(guide);
+    zorv.util.Toolkit.loadResource(guide, 0x4903);
+    guide.setArgs(44, 1, 4);
     guide.talkto("talkGuide");
     // Map part 1, the door, slides toward +x as the leader comes within 3.
     zorv.Uwamono door = new zorv.Uwamono();
@@ -65,7 +75,7 @@ class DemoStage extends zorv.Stage {
     door.setArgs(16, 0x40200000, 4);  // height 2.5
     door.setArgs(20, 0x3E4CCCCD, 4);  // depth 0.2
     door.setArgs(36, 0x40400000, 4);  // range 3
-    foe = foe(5, -3, 1, 1);  // preset 1 sees and hears nothing
+    foe = Demo.foe(5, -3, 1, 1);  // preset 1 sees and hears nothing
   }
 
   public void talkGuide(zorv.Enepc who, zorv.util.Window w) {
@@ -89,11 +99,11 @@ class DemoStage2 extends zorv.Stage {
   zorv.Enepc foe;
 
   public void init() {
-    DemoStage.view();
-    DemoStage.unit(0x7005, 4, 5, 3, 0);   // the item box
-    DemoStage.unit(0x7007, 7, 1, 3, 3);   // shop 1
-    DemoStage.unit(0x7006, 6, 0, -3, 3);  // the save point
-    foe = DemoStage.foe(0, -7, 0, 2);     // preset 0 sees and chases
+    Demo.view();
+    Demo.unit(0x7005, 4, 5, 3, 0);   // the item box
+    Demo.unit(0x7007, 7, 1, 3, 3);   // shop 1
+    Demo.unit(0x7006, 6, 0, -3, 3);  // the save point
+    foe = Demo.foe(0, -7, 0, 2);     // preset 0 sees and chases
   }
 
   public void KickEvent(int who, int locator) {
