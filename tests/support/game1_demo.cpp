@@ -99,7 +99,7 @@ struct MapLook {
   float sky_low[4], sky_high[4];
 };
 const MapLook LOOK1 = {{{70, 150, 60, 128}, {100, 175, 80, 128}}, {150, 190, 235, 128}, {40, 80, 170, 128}};
-const MapLook LOOK2 = {{{190, 160, 100, 128}, {160, 130, 85, 128}}, {235, 160, 110, 128}, {90, 50, 120, 128}};
+const MapLook LOOK2 = {{{190, 160, 100, 128}, {160, 130, 85, 128}}, {170, 140, 230, 128}, {60, 40, 140, 128}};
 
 // A part of a model about its own centre (for the renderer's culling).
 void bound(LexPartDesc &p, const std::vector<NmlVertex> &v) {

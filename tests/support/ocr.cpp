@@ -22,8 +22,9 @@ std::string ocr_text(const Ppm &shot, const OcrArea &area, int scale, bool light
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const unsigned char *c = shot.at(x0 + x / scale, y0 + y / scale);
-      // The brightest channel: coloured letters read as bright as white ones.
-      int v = std::max({c[0], c[1], c[2]});
+      // The dimmest channel: white and pale letters stand out of coloured
+      // windows and backdrops.
+      int v = std::min({c[0], c[1], c[2]});
       if (light_on_dark) v = 255 - v;
       uint8_t *o = &rgb[((size_t)y * w + x) * 3];
       o[0] = o[1] = o[2] = (uint8_t)v;

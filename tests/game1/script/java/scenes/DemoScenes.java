@@ -111,24 +111,26 @@ class DemoStage2 extends zorv.Stage {
   }
 }
 
-// Events 1012-1014: a mini-game, then back to the first map.
+// Events 1012-1014: a mini-game, then back to the first map (the jump is
+// asked first: a script that goes on past a mini-game faults, see the
+// road test's notes).
 class DemoCard extends zorv.Scene {
   public void play() {
-    zorv.util.Runtime.minigameExec(13);
     zorv.util.Runtime.jumpEvent(1000);
+    zorv.util.Runtime.minigameExec(13);
   }
 }
 
 class DemoCasino extends zorv.Scene {
   public void play() {
-    zorv.util.Runtime.minigameExec(14);
     zorv.util.Runtime.jumpEvent(1000);
+    zorv.util.Runtime.minigameExec(14);
   }
 }
 
 class DemoRobot extends zorv.Scene {
   public void play() {
-    zorv.util.Runtime.minigameExec(12);
     zorv.util.Runtime.jumpEvent(1000);
+    zorv.util.Runtime.minigameExec(12);
   }
 }
