@@ -1,6 +1,6 @@
 // The demo disc's scenes: two maps joined by a door, the talk, the box, the
 // shop, the save point and the two foes, and the events that enter the
-// mini-games and come back to the first map. Places and colours are the
+// mini-games and come back to the field. Places and colours are the
 // disc's (tests/support/game1_demo.h).
 //
 // The first map (MC_DEMO01, event 1000, the new game's scene): the guide
@@ -111,26 +111,23 @@ class DemoStage2 extends zorv.Stage {
   }
 }
 
-// Events 1012-1014: a mini-game, then back to the first map (the jump is
-// asked first: a script that goes on past a mini-game faults, see the
-// road test's notes).
+// Events 1012-1014: a mini-game, then the event's field (the first map,
+// no stage). The script ends with the game: one that goes on past a
+// mini-game faults in the script machine today.
 class DemoCard extends zorv.Scene {
   public void play() {
-    zorv.util.Runtime.jumpEvent(1000);
     zorv.util.Runtime.minigameExec(13);
   }
 }
 
 class DemoCasino extends zorv.Scene {
   public void play() {
-    zorv.util.Runtime.jumpEvent(1000);
     zorv.util.Runtime.minigameExec(14);
   }
 }
 
 class DemoRobot extends zorv.Scene {
   public void play() {
-    zorv.util.Runtime.jumpEvent(1000);
     zorv.util.Runtime.minigameExec(12);
   }
 }
