@@ -30,7 +30,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_MODS_DIR", PC_ENV_TEXT, "mods", "mods folder (default `mods`); searched as `Replacements/<kind>`, `<kind>`, `Original/<kind>`"},
     {"ZORV_PC_ORIGINAL", PC_ENV_TEXT, "", "`0`: leave out the `Original` folders of the mods folder"},
     {"ZORV_PC_TEST_LOSE", PC_ENV_ONE, nullptr, "every finished battle counts as lost (testing)"},
-    {"ZORV_PC_TEST_TABLES", PC_ENV_TEXT, "", "a text file of rows for the game's own tables this build does not carry (model ids, pack, motion and sound names), one `table id value` a line (testing)"},
+    {"ZORV_PC_TEST_TABLES", PC_ENV_TEXT, "", "a text file of rows for the game's own tables this build does not carry (model ids, pack, motion, sound and map names), one `table id value` a line (testing); unset, a disc's own `ZORVTEST.TBL` is read (the demo disc's)"},
     {"ZORV_PC_TEST_NB_MISSING", PC_ENV_ONE, nullptr, "once a run, the battle's first queued disc read also queues a file the disc lacks, whose failure is reported (testing)"},
     {"ZORV_PC_DEV_PROGRAM", PC_ENV_TEXT, "", "a developer program run once instead of the title (the title follows when it returns): its word number 1-20 in the developer program list, or its name (`TestProgramMenu`, `OverlayCallTest`, `BattleTestLoop`, `ScreenTestMenu`, `FieldSetupTestMenu`, `FieldTestStub`, `PhysicsTestMenu`, `BlankScreenTest`, `EffectTestMain`, `BattleTestStub`); a word without code in this build is told and the title comes"},
     {"ZORV_PC_BUTTONS", PC_ENV_TEXT, "", "controller layout `ps`, `xbox` or `switch` (prefix; else `controller.txt` in the data folder decides)"},
