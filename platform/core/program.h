@@ -1,10 +1,10 @@
 // The program image: overlay data that each overlay load puts back to its
 // start-up state, the current overlay, and the code map that turns console
 // code addresses held as data into native functions (the rows, the look-up
-// and the overlay macros game code uses are in platform/console/services.h).
+// and the overlay macros game code uses are in platform/console/program.h).
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/program.h"
+#include "platform/console/types.h"
 
 struct PcOvl {
   s32 number;
@@ -74,8 +74,14 @@ struct PcVariant {
   // A display read-out on the OpenGL renderer leaves an upload still
   // arriving pending rather than writing what has come of it.
   bool readout_keeps_upload;
+  // Which game of the series the program plays, 1 or 2: the discs it takes
+  // and the name its window and first log line give.
+  int game;
 };
 extern PcVariant pc_variant;
+
+// "Zorvanel Phasel I" or "Zorvanel Phasel II", by pc_variant.game.
+const char *pc_game_title(void);
 
 extern "C" {
 extern PcOvl pc_ovl[PC_OVL_COUNT];
@@ -87,10 +93,6 @@ void pc_ovl_snapshot(void);
 // zero-initialised data; an unknown number changes nothing.
 void pc_ovl_reset(s32 n);
 }
-
-// The game registers the entries func_A22668 dispatches to at start-up: the
-// battle overlay's battleProc and the robot game's _FindEntry.
-void pc_ovl_set_entries(s32 (*battle)(void), void *(*find_entry)(void *list, const char *name));
 
 // A game library's writable data in a test program, bounded by the linker
 // (end exclusive; null when the library has none).

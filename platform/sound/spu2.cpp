@@ -12,7 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/memory.h"
 #include "platform/core/retail_fill.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"

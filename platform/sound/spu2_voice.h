@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdlib>
 
-#include "platform/core/types.h"
-#include "platform/sound/adpcm.h"
+#include "platform/console/types.h"
+#include "platform/core/adpcm.h"
 
 namespace spu2_voice {
 

@@ -15,6 +15,7 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/devtools/effect_test.h"
 #include "game1/devtools/evt_tools.h"
+#include "platform/console/program.h"
 #include "tests/game1/devtools/pad_script.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/devtools/physics_tests.h"
@@ -27,7 +28,6 @@
 #include "game1/engine/font.h"
 #include "game1/engine/menu.h"
 #include "game1/engine/pad.h"
-#include "platform/console/services.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"
@@ -345,9 +345,7 @@ TEST_F(DevPrograms, TheOverlayCallsSayTheMissingRoutine) {
   dummy_func();
   const std::string text = err.take();
   const std::string line = "call to missing overlay code func_00A0A5F0 (ov01:0xa0a5f0)";
-  const size_t first = text.find(line);
-  ASSERT_NE(first, std::string::npos) << text;
-  EXPECT_NE(text.find(line, first + 1), std::string::npos) << "dummy_func too";
+  EXPECT_EQ(zt::times_said(text, line), 2u) << "dummy_func too\n" << text;
   FieldTestStub();
   BattleTestStub();
 }
