@@ -18,6 +18,18 @@ endforeach()
 if(_first_game_runs)
   set_tests_properties(${_first_game_runs} PROPERTIES TIMEOUT 900)
 endif()
+# The second game's runs boot its IOP modules and wait for frames, a window
+# or a disc's first look-ups: short, but past the usual guard on a loaded
+# 2-core host.
+set(_second_game_runs "")
+foreach(t ${zorv_tests_TESTS})
+  if(t MATCHES "^Zorvanel2")
+    list(APPEND _second_game_runs ${t})
+  endif()
+endforeach()
+if(_second_game_runs)
+  set_tests_properties(${_second_game_runs} PROPERTIES TIMEOUT 300)
+endif()
 
 # The demo road's stretches: each one boot that plays minutes of the game
 # (walks, a shop, battles, mini-games, a save and a load) with a shot at
@@ -45,7 +57,6 @@ set_tests_properties(MovieProcess.PlaysAReplacementToTheEnd MovieProcess.WindowS
 set_tests_properties(WindowProcess.AWindowLargerThanTheDisplayIsOpenedAsLargeAsFits WindowProcess.ScreenshotUnderXvfb
                      WindowProcess.TheGlPresentThreadUnderXvfb TheatreProcess.TheBrowserIsShownLetterboxed
                      GlReadbackTest.AsyncSyncAndShotsHoldTheSoftwareFrame PROPERTIES TIMEOUT 600)
-
 
 # The robot game's whole road through two rounds of a match back to the
 # field.

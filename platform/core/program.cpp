@@ -182,9 +182,6 @@ void pc_game_data_restore(void) {
 void pc_program_reset(void) {
   if (start_variant_kept) pc_variant = start_variant;
   pc_ovl_current = 2;
-  battle_entry = nullptr;
-  robot_find_entry = nullptr;
-  missing_entry_reports = 0;
 }
 
 extern "C" void *pc_code_ptr(s32 overlay, u32 addr) {

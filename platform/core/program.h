@@ -111,5 +111,5 @@ void pc_game_data_snapshot(const PcGameData *libs, int count);
 // overlays' data as a fresh load does: the game's globals as at start-up.
 void pc_game_data_restore(void);
 // The core's own state as at start-up: the program's choices (as the
-// snapshot found them), the current overlay, no entries registered.
+// snapshot found them), the current overlay.
 void pc_program_reset(void);

@@ -139,6 +139,21 @@ TEST_F(Spu2Output, NoAudioSwitchAndTheOneDevice) {
   EXPECT_NE(dev, 0u);
 }
 
+// An open that found no device leaves SDL's audio as it was: the next open
+// starts it with the driver named then, and gets its device.
+TEST_F(Spu2Output, AnOpenWithoutADeviceLeavesTheNextOneItsDriver) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "ZorvNoSuchCard", 1);
+  const std::string failed = open_device();
+  if (failed.find("[pc] audio: no output device") == std::string::npos) GTEST_SKIP() << "ALSA opened: " << failed;
+  ASSERT_EQ(device(), 0u);
+  spu2_output_reset();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string opened = open_device();
+  EXPECT_NE(opened.find("[pc] audio: 48000 Hz stereo on \"dummy\"\n"), std::string::npos) << opened;
+  EXPECT_NE(device(), 0u);
+}
+
 TEST_F(Spu2Output, DeviceQueuePacesRendering) {
   open_device();
   const u32 dev = device();
