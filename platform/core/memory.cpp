@@ -3,6 +3,7 @@
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <emmintrin.h>
 
 #include <atomic>
 #include <cerrno>
@@ -110,15 +111,30 @@ const ProgramImage &program_image() {
 
 }  // namespace
 
+// Outside the sanitizer: the game libraries' bytes it compares lie between
+// its red zones.
+__attribute__((no_sanitize("address"))) bool pc_bytes_equal(const void *a, const void *b, size_t n) {
+  const u8 *x = (const u8 *)a, *y = (const u8 *)b;
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    __m128i d = _mm_setzero_si128();
+    for (size_t k = 0; k < 64; k += 16)
+      d = _mm_or_si128(d, _mm_xor_si128(_mm_loadu_si128((const __m128i *)(x + i + k)),
+                                        _mm_loadu_si128((const __m128i *)(y + i + k))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) != 0xFFFF) return false;
+  }
+  for (; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
 void pc_zero_pages(void *p, size_t n) {
   constexpr size_t PAGE = 4096;
+  static const u8 zeros[PAGE] = {};
   u8 *b = (u8 *)p;
   for (size_t off = 0; off < n; off += PAGE) {
     const size_t chunk = n - off < PAGE ? n - off : PAGE;
-    const u8 *c = b + off;
-    bool zero = true;
-    for (size_t k = 0; k < chunk && zero; ++k) zero = c[k] == 0;
-    if (!zero) memset(b + off, 0, chunk);
+    if (!pc_bytes_equal(b + off, zeros, chunk)) memset(b + off, 0, chunk);
   }
 }
 

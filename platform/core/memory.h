@@ -32,6 +32,10 @@ void pc_memory_reset(void);
 // large table never touched stays unbacked (the resets between tests).
 void pc_zero_pages(void *p, size_t n);
 
+// Whether `n` bytes at `a` and `b` are the same, sixteen at a time; reads
+// only, so pages never written stay unbacked.
+bool pc_bytes_equal(const void *a, const void *b, size_t n);
+
 // Maps each row at its own address without replacing anything already there;
 // a row that cannot be placed is reported and skipped. Returns the rows mapped.
 int pc_map_windows(const pc_window_row *rows, int count);

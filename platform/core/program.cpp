@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 
 PC_OVL_SECTIONS(01);
 PC_OVL_SECTIONS(02);
@@ -99,9 +100,10 @@ std::vector<KeptLibrary> kept_libraries;
 PcVariant start_variant;
 bool start_variant_kept;
 
-// Word by word, only where they differ, outside the sanitizer: the
+// Page by page, and in a page that differs word by word, only where they
+// differ: pages never written stay unbacked. Outside the sanitizer: the
 // libraries' globals lie between its red zones, which are never written.
-__attribute__((no_sanitize("address"))) void restore_bytes(u8 *to, const u8 *from, size_t n) {
+__attribute__((no_sanitize("address"))) void restore_page(u8 *to, const u8 *from, size_t n) {
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     u32 a, b;
@@ -113,16 +115,20 @@ __attribute__((no_sanitize("address"))) void restore_bytes(u8 *to, const u8 *fro
     if (to[i] != from[i]) to[i] = from[i];
 }
 
-__attribute__((no_sanitize("address"))) void clear_bytes(u8 *to, size_t n) {
-  static const u8 zeros[GAME_PAGE] = {};
-  for (size_t at = 0; at < n; at += GAME_PAGE) restore_bytes(to + at, zeros, n - at < GAME_PAGE ? n - at : GAME_PAGE);
+void restore_bytes(u8 *to, const u8 *from, size_t n) {
+  for (size_t at = 0; at < n; at += GAME_PAGE) {
+    const size_t len = n - at < GAME_PAGE ? n - at : GAME_PAGE;
+    if (!pc_bytes_equal(to + at, from + at, len)) restore_page(to + at, from + at, len);
+  }
 }
 
-__attribute__((no_sanitize("address"))) bool page_zero(const u8 *p, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (p[i]) return false;
-  return true;
+const u8 zero_page[GAME_PAGE] = {};
+
+void clear_bytes(u8 *to, size_t n) {
+  for (size_t at = 0; at < n; at += GAME_PAGE) restore_bytes(to + at, zero_page, n - at < GAME_PAGE ? n - at : GAME_PAGE);
 }
+
+bool page_zero(const u8 *p, size_t n) { return pc_bytes_equal(p, zero_page, n); }
 
 void keep_library(const PcGameData &l) {
   KeptLibrary k;
