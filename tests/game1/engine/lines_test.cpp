@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 

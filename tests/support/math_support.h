@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "game1/engine/math.h"
+#include "common/math/math.h"
 #include "platform/console/vu0.h"
 
 namespace zt {
