@@ -1,6 +1,7 @@
 #include "common/math/mmath.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,14 @@ constexpr u32 BITS_2P32 = 0x4F800000u, BITS_2M32 = 0x2F800000u, BITS_2P56 = 0x5B
 inline bool outside_unit(f32 nx, f32 ny, f32 nz) {
   return __builtin_isgreater(nx, 1.0f) || __builtin_isless(nx, -1.0f) || __builtin_isgreater(ny, 1.0f) ||
          __builtin_isless(ny, -1.0f) || __builtin_isgreater(nz, 1.0f) || __builtin_isless(nz, -1.0f);
+}
+
+// Composes and prints one tagged line; `colour` is the escape's number.
+void debug_line(const char *colour, const char *format, va_list ap) {
+  char text[256];
+  vsnprintf(text, sizeof text, format, ap);
+  printf("\x1b[1;%smMDMSG:\x1b[m %s\n", colour, text);
+  fflush(stdout);
 }
 
 }  // namespace
@@ -45,13 +54,6 @@ s32 cmn_rot_trans_pers(MIVector *out, const ZglVector &k, const ZglVector &o, co
   out->y = mmath_f2i(sc[1]);
   out->z = mmath_f2i(sc[2]);
   return outside_unit(n[0], n[1], n[2]) ? CLIPPED : 0;
-}
-
-void cmn_debug_line(const char *colour, const char *format, va_list ap) {
-  char text[256];
-  vsnprintf(text, sizeof text, format, ap);
-  printf("\x1b[1;%smMDMSG:\x1b[m %s\n", colour, text);
-  fflush(stdout);
 }
 
 extern "C" {
@@ -125,10 +127,17 @@ ZglMatrix *MMathTranslateMatrix(ZglMatrix *out, const ZglMatrix *m, const ZglVec
   return out;
 }
 
+void MOutputDebugString(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  debug_line("36", format, ap);
+  va_end(ap);
+}
+
 void MOutputDebugStringWarn(const char *format, ...) {
   va_list ap;
   va_start(ap, format);
-  cmn_debug_line("35", format, ap);
+  debug_line("35", format, ap);
   va_end(ap);
 }
 

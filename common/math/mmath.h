@@ -13,7 +13,6 @@
 // v.z*row2 + v.w*row3.
 #pragma once
 #include <cmath>
-#include <cstdarg>
 
 #include "common/math/math.h"
 #include "platform/core/types.h"
@@ -84,8 +83,9 @@ ZglMatrix *MMathScaleMatrix(ZglMatrix *out, const ZglMatrix *m, const ZglVector 
 // A move by t in m's own frame.
 ZglMatrix *MMathTranslateMatrix(ZglMatrix *out, const ZglMatrix *m, const ZglVector *t);
 
-// One "MDMSG:" line on standard output, the tag in bold magenta; text past
-// 255 characters is cut.
+// One "MDMSG:" line on standard output, the tag in bold cyan (magenta for
+// the warning); text past 255 characters is cut.
+void MOutputDebugString(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void MOutputDebugStringWarn(const char *format, ...) __attribute__((format(printf, 1, 2)));
 }
 
@@ -95,5 +95,3 @@ void MOutputDebugStringWarn(const char *format, ...) __attribute__((format(print
 // Returns 0x8000 when the point lies outside the view volume, else 0.
 s32 cmn_rot_trans_pers(MIVector *out, const ZglVector &scale, const ZglVector &offset, const ZglMatrix *m,
                        const ZglVector *v);
-// One "MDMSG:" line with the tag in the colour of escape number `colour`.
-void cmn_debug_line(const char *colour, const char *format, va_list ap);

@@ -1,8 +1,6 @@
 #include "game1/battle/presentation/mmath.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "game1/effect/sef_math.h"
@@ -274,13 +272,6 @@ s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix 
   const s32 flag = cmn_rot_trans_pers(out, camera->screen_scale, camera->screen_offset, m, v);
   out->w = flag;
   return flag;
-}
-
-void MOutputDebugString(const char *format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  cmn_debug_line("36", format, ap);
-  va_end(ap);
 }
 
 }  // extern "C"

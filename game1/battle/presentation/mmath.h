@@ -91,8 +91,4 @@ ZglVector *MMathCalcAngleMatrix(ZglVector *out, const ZglMatrix *m);
 // (and returns it) when the point lies outside the view volume.
 MIVector *MMathRotTransPers(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *v);
 s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *v);
-
-// One "MDMSG:" line on standard output, the tag in bold cyan (the warning's
-// is MOutputDebugStringWarn); text past 255 characters is cut.
-void MOutputDebugString(const char *format, ...) __attribute__((format(printf, 1, 2)));
 }

@@ -17,21 +17,10 @@ const ZglVector A = {1.5f, -2.0f, 3.25f, 4.0f};
 
 TEST(CommonMath, ScaleTakesItsScalarLastAndTheXYZFormKeepsW) {
   const f32 s = 0.25f;
-  struct Case {
-    const char *name;
-    std::function<void(ZglVector *)> run;
-    ZglVector want;
-  };
-  const Case cases[] = {
+  expect_vector_cases({
       {"Scale", [s](ZglVector *d) { zglVectorScale(d, &A, s); }, {0.375f, -0.5f, 0.8125f, 1.0f}},
       {"ScaleXYZ", [s](ZglVector *d) { zglVectorScaleXYZ(d, &A, s); }, {0.375f, -0.5f, 0.8125f, 4.0f}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    ZglVector out = {99, 99, 99, 99};
-    c.run(&out);
-    expect_vector_eq(out, c.want);
-  }
+  });
 }
 
 TEST(CommonMath, MatrixProductMayAliasItsOperands) {
@@ -120,9 +109,7 @@ TEST(CommonMath, TransAndScale) {
 }
 
 TEST(CommonMath, ReverseIsTheFullTranspose) {
-  ZglMatrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = (f32)(10 * r + c);
+  ZglMatrix m = numbered_matrix();
   ZglMatrix t;
   zglMatrixReverse(&t, &m);
   for (int r = 0; r < 4; ++r)

@@ -1,12 +1,12 @@
 // The shared effect-object math: the console's arithmetic rules on the
-// routines both games call, outputs that are their inputs, and the warning
-// line.
+// routines both games call, outputs that are their inputs, and the debug
+// lines.
 #include "common/math/mmath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
+#include <string>
 
 #include "support/capture.h"
 #include "support/math_support.h"
@@ -101,28 +101,13 @@ TEST(CommonMMath, VectorArithmeticOnXYZ) {
 // record and once in place: the same result.
 TEST(CommonMMath, OutputsMayBeTheirInputs) {
   const ZglVector A = v4(1.5f, -2, 0.75f, 3), B = v4(-0.5f, 4, 2, -1);
-  struct Case {
-    const char *name;
-    std::function<void(ZglVector *, ZglVector *, ZglVector *)> run;  // out, first, second
-  };
-  const Case cases[] = {
+  expect_in_place_alike({
       {"Normalize", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathNormalizeVector2(o, x); }},
       {"SubMulS", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathSubVectorMulS(o, x, y, 3.0f); }},
       {"DivS", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathDivVectorS(o, x, 3.0f); }},
       {"Cross", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathVectorCrossProduct(o, x, y); }},
       {"Interpolation", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathVectorInterpolation(o, x, y, 0.3f); }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    ZglVector x = A, y = B, want;
-    c.run(&want, &x, &y);
-    ZglVector x1 = A, y1 = B;
-    c.run(&x1, &x1, &y1);
-    expect_vector_eq(x1, want);
-    ZglVector x2 = A, y2 = B;
-    c.run(&y2, &x2, &y2);
-    expect_vector_eq(y2, want);
-  }
+  }, A, B);
 
   const ZglMatrix m = general_affine();
   ZglVector v = A, want;
@@ -140,10 +125,16 @@ TEST(CommonMMath, OutputsMayBeTheirInputs) {
   expect_matrix_eq(mm, mw);
 }
 
-TEST(CommonMMath, WarningLinesAreTagged) {
+TEST(MMathDebug, LinesAreTaggedAndCut) {
   StdoutCapture cap;
+  MOutputDebugString("MCamSet: Invalid point %d", 7);
   MOutputDebugStringWarn("%s", "warn");
-  EXPECT_EQ(cap.take(), "\x1b[1;35mMDMSG:\x1b[m warn\n");
+  MOutputDebugString("%s", std::string(600, 'y').c_str());
+  EXPECT_EQ(cap.take(),
+            "\x1b[1;36mMDMSG:\x1b[m MCamSet: Invalid point 7\n"
+            "\x1b[1;35mMDMSG:\x1b[m warn\n"
+            "\x1b[1;36mMDMSG:\x1b[m " +
+                std::string(255, 'y') + "\n");
 }
 
 }  // namespace

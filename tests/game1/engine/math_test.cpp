@@ -17,17 +17,11 @@ const ZglVector A = {1.5f, -2.0f, 3.25f, 4.0f};
 const ZglVector B = {-0.5f, 4.0f, 2.0f, 8.0f};
 const ZglVector C = {10.0f, 20.0f, -30.0f, 40.0f};
 
-struct LaneCase {
-  const char *name;
-  std::function<void(ZglVector *)> run;
-  ZglVector want;
-};
-
 // Every lane-wise routine, with the scalar where each takes it and w from the
 // operand its XYZ form names.
 TEST(EngineMath, LaneWiseRoutinesTakeTheirOperandsInOrder) {
   const f32 s = 0.25f;
-  const LaneCase cases[] = {
+  expect_vector_cases({
       {"Div", [](ZglVector *d) { zglVectorDiv(d, &A, &B); }, {1.5f / -0.5f, -2.0f / 4.0f, 3.25f / 2.0f, 0.5f}},
       {"DivXYZ", [](ZglVector *d) { zglVectorDivXYZ(d, &A, &B); }, {-3.0f, -0.5f, 1.625f, 4.0f}},
       {"MulAdd", [](ZglVector *d) { zglVectorMulAdd(d, &A, &B, &C); }, {9.25f, 12.0f, -23.5f, 72.0f}},
@@ -45,13 +39,7 @@ TEST(EngineMath, LaneWiseRoutinesTakeTheirOperandsInOrder) {
       {"Inter", [s](ZglVector *d) { zglVectorInter(s, d, &A, &B); }, {1.0f, -0.5f, 2.9375f, 5.0f}},
       // The interpolation's XYZ form keeps w of the second point.
       {"InterXYZ", [s](ZglVector *d) { zglVectorInterXYZ(s, d, &A, &B); }, {1.0f, -0.5f, 2.9375f, 8.0f}},
-  };
-  for (const LaneCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    ZglVector out = {99, 99, 99, 99};
-    c.run(&out);
-    expect_vector_eq(out, c.want);
-  }
+  });
 }
 
 TEST(EngineMath, ResultsMayAliasTheirOperands) {
@@ -128,9 +116,7 @@ TEST(EngineMath, AffineInverseIgnoresTheWColumn) {
 }
 
 TEST(EngineMath, Transposes) {
-  ZglMatrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = (f32)(10 * r + c);
+  const ZglMatrix m = numbered_matrix();
   ZglMatrix t4;
   MATRIX_transpose4(&t4, &m);
   ZglMatrix t3 = m;

@@ -336,11 +336,7 @@ TEST(MMath, SpecialSubtractionOnXYZ) {
 // record and once in place: the same result.
 TEST(MMath, OutputsMayBeTheirInputs) {
   const ZglVector A = v4(1.5f, -2, 0.75f, 3), B = v4(-0.5f, 4, 2, -1), C = v4(2, 1, -3, 1), D = v4(0.5f, 0.5f, 9, 1);
-  struct Case {
-    const char *name;
-    std::function<void(ZglVector *, ZglVector *, ZglVector *)> run;  // out, first, second
-  };
-  const Case cases[] = {
+  expect_in_place_alike({
       {"Hermite", [&](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcHermite(o, 0.3f, x, y, &C, &D); }},
       {"Deg2Rad", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathDeg2RadVector(o, x); }},
       {"Rad2Deg", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathRad2DegVector(o, x); }},
@@ -355,18 +351,7 @@ TEST(MMath, OutputsMayBeTheirInputs) {
       {"Div4", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathDivVector4(o, x, y); }},
       {"DivS4", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathDivVectorS4(o, x, 3.0f); }},
       {"SpecialSub", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathSpecialVectorSub(o, x, y, 100.0f); }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    ZglVector x = A, y = B, want;
-    c.run(&want, &x, &y);
-    ZglVector x1 = A, y1 = B;
-    c.run(&x1, &x1, &y1);
-    expect_vector_eq(x1, want);
-    ZglVector x2 = A, y2 = B;
-    c.run(&y2, &x2, &y2);
-    expect_vector_eq(y2, want);
-  }
+  }, A, B);
 }
 
 class MMathProjection : public ::testing::Test {
@@ -457,16 +442,6 @@ TEST(MMathRules, EdgeCasesRaiseNoTrappedException) {
   const unsigned raised = _mm_getcsr() & TRAPPED;
   _mm_setcsr(saved);
   EXPECT_EQ(raised, 0u);
-}
-
-TEST(MMathDebug, LinesAreTaggedAndCut) {
-  StdoutCapture cap;
-  MOutputDebugString("MCamSet: Invalid point %d", 7);
-  MOutputDebugString("%s", std::string(600, 'y').c_str());
-  EXPECT_EQ(cap.take(),
-            "\x1b[1;36mMDMSG:\x1b[m MCamSet: Invalid point 7\n"
-            "\x1b[1;36mMDMSG:\x1b[m " +
-                std::string(255, 'y') + "\n");
 }
 
 }  // namespace
