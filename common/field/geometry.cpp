@@ -4,7 +4,7 @@
 
 #include "common/math/lines.h"
 #include "common/math/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/console/dma.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 ZGL_ARX_MAGIC = 0x00585241;  // "ARX\0"
 constexpr u32 ZGL_ARX_DICT_WORDS = 30;

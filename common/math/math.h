@@ -11,7 +11,7 @@
 #pragma once
 #include <cstring>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct alignas(16) ZglVector {
   f32 x, y, z, w;

@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "common/math/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Four signed 32-bit integers laid out as a ZglVector.
 struct alignas(16) MIVector {

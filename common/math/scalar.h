@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The integer generator: state = state * MUL + ADD.
 constexpr u32 ZGL_RAND_MUL = 0x41C64E6D, ZGL_RAND_ADD = 0x3039;

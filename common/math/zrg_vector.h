@@ -1,7 +1,7 @@
 // The robot game's four-float vector and the two products both games'
 // Zrg code takes from it.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct alignas(16) ZrgVector {
   f32 x, y, z, w;

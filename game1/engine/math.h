@@ -11,7 +11,7 @@
 #include <cstddef>
 
 #include "common/math/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 

@@ -1,8 +1,8 @@
 // Shared by the engine's math files only.
 #pragma once
 #include "common/math/math.h"
+#include "platform/console/types.h"
 #include "platform/console/vu0.h"
-#include "platform/core/types.h"
 
 namespace zgl_math {
 

@@ -3,8 +3,8 @@
 // variables), checked before a loader or the unpacker writes or reads.
 #pragma once
 #include "common/formats/arx.h"
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/program.h"
+#include "platform/console/types.h"
 
 // Game memory above main memory that zorvanel1 maps at start-up: the scene
 // scripts' motion and resource packs are read into it.

@@ -5,7 +5,7 @@
 // first game's own.
 #pragma once
 #include "common/math/scalar.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The engine's VU0 microprogram chain (filled from the disc at start-up).

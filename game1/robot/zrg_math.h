@@ -4,7 +4,7 @@
 // random numbers. "XYZ" operations leave the output's w alone unless said.
 #pragma once
 #include "common/math/zrg_vector.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct alignas(16) ZrgMatrix {
   f32 m[4][4];

@@ -9,7 +9,7 @@
 
 #include "common/math/mmath.h"
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sCamera;
 
