@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/math/scalar.h"
 #include "game1/field/player.h"
 #include "game1/nml/nml_internal.h"
 #include "platform/core/memory.h"
@@ -34,10 +35,13 @@ TEST(Machine, ATestsLeftoversAreGoneAfterTheReset) {
   *ram = 0x11111111u;
   *ram_end = 0x22222222u;
   *spr = 0x33333333u;
-  // The game's globals: one with a start value, one zero-initialised.
+  // The game's globals: one with a start value, one zero-initialised, the
+  // shared code's random seed.
   const s32 walk = WALK_THRESHOLD_I, models = nml::s_nModel;
+  const u32 seed = iRandSeed[0];
   WALK_THRESHOLD_I = walk + 7;
   nml::s_nModel = models + 5;
+  iRandSeed[0] = seed + 3;
   // The process: a variable set, one removed, the folder.
   const char *home = getenv("HOME");
   const std::string home_was = home ? home : "";
@@ -58,6 +62,7 @@ TEST(Machine, ATestsLeftoversAreGoneAfterTheReset) {
   EXPECT_EQ(*spr, 0u);
   EXPECT_EQ(WALK_THRESHOLD_I, walk);
   EXPECT_EQ(nml::s_nModel, models);
+  EXPECT_EQ(iRandSeed[0], seed);
   EXPECT_EQ(getenv("ZORV_MACHINE_TEST_ADDED"), nullptr);
   if (!home_was.empty()) {
     ASSERT_NE(getenv("HOME"), nullptr);
