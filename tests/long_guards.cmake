@@ -22,7 +22,7 @@ endif()
 # or a disc's first look-ups: short, but past the usual guard on a loaded
 # 2-core host.
 set(_second_game_runs "")
-foreach(t ${zorv_tests_TESTS})
+foreach(t ${zorv_tests_TESTS} ${zorv_game2_tests_TESTS})
   if(t MATCHES "^Zorvanel2")
     list(APPEND _second_game_runs ${t})
   endif()
