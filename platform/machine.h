@@ -14,6 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/device/vu1.h"
 #include "platform/gs/gif_queue.h"
+#include "platform/gs/gl/gl.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gs_regs.h"
@@ -76,6 +77,7 @@ inline constexpr pc_reset_fn pc_machine_resets[] = {
     gs_record_reset,
     pc_screens_reset,
     hd_reset,
+    gsgl_notes_reset,
     // devices
     vu1_reset,
     // io

@@ -16,7 +16,10 @@
 #include "common/math/scalar.h"
 #include "game1/field/player.h"
 #include "game1/nml/nml_internal.h"
+#include "platform/core/log.h"
 #include "platform/core/memory.h"
+#include "platform/gs/gl/gl_internal.h"
+#include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"
 #include "support/machine.h"
@@ -51,6 +54,12 @@ TEST(Machine, ATestsLeftoversAreGoneAfterTheReset) {
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   zt::TempDir dir;
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // Notes said once: the renderer's, a stub's.
+  static int gl_note;
+  static u32 stub_note;
+  zt::StderrCapture first;
+  gl_log_once(&gl_note, "gsgl: machine test note");
+  pc_stub_hit("machine test", "note", &stub_note);
   const unsigned resets = pc_machine_reset_count;
 
   zt::machine_reset();
@@ -71,6 +80,13 @@ TEST(Machine, ATestsLeftoversAreGoneAfterTheReset) {
   char now[PATH_MAX];
   ASSERT_NE(getcwd(now, sizeof now), nullptr);
   EXPECT_STREQ(now, cwd);
+  first.take();
+  zt::StderrCapture again;
+  gl_log_once(&gl_note, "gsgl: machine test note");
+  pc_stub_hit("machine test", "note", &stub_note);
+  const std::string said = again.take();
+  EXPECT_NE(said.find("[pc] gsgl: machine test note\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("[pc stub] machine test: note\n"), std::string::npos) << said;
   // And the machine starts again as in a fresh process.
   zt::live_gs_start();
   EXPECT_TRUE(pc_device_running());
