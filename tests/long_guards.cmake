@@ -36,9 +36,6 @@ set_tests_properties(
   Zorvanel1Battle.ATechniquesEffectTimesItsHitAndMovesTheCamera
   Zorvanel1Battle.ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBoostGauge
   Zorvanel1Effect.AStageScriptsEffectShowsItsParticlesInTheField
-  Zorvanel1Event.AScriptBattleReadsItsFilesEndsAndTheFieldComesBack
-  Zorvanel1Event.AScriptsCardGameShowsItsTitleAndLeavesBackToTheField
-  Zorvanel1Event.AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack
   Zorvanel1Event.AScriptsCasinoSlotTakesABetSpinsStopsAndPays
   Zorvanel1Event.AScriptsCasinoPokerStakesDealsExchangesAndPays
   Zorvanel1Event.ASavesCoinsBuyAPrizeInTheCasinosShopAndTheNextSaveHoldsIt
@@ -55,6 +52,9 @@ set_tests_properties(
   Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
+
+# Three event scripts in one new game: a battle, the casino and the card game.
+set_tests_properties(Zorvanel1Event.AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField PROPERTIES TIMEOUT 900)
 
 # The demo road's stretches: each one boot that plays minutes of the game
 # (walks, a shop, battles, mini-games, a save and a load) with a shot at
