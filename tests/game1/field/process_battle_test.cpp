@@ -932,19 +932,24 @@ TEST(Zorvanel1Battle, ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBo
   }
   EXPECT_GE(with, 3) << "the second pick's icon while the first acts";
   EXPECT_GE(without_after, 3) << "and none after the second pick";
-  // The boost gauge: only while R1 is held.
-  int gauge = 0;
+  // The boost gauge: only while R1 is held. The hold lasts 90 of the
+  // game's pad reads from the frame that reads the control line, which a
+  // loaded host stretches over more frames: the gauge is judged by the
+  // order of the shots, one run of shots from the hold on, none before and
+  // none once it is gone.
+  int gauge = 0, gone_after = 0;
   for (const Shot &s : seen->shots) {
     const bool shown = s.gauge >= 87 * 25 * 9 / 10;
-    // The hold starts with the frame that reads the control line, a few
-    // frames on.
-    if (s.frame < seen->held || s.frame > seen->held + 90 + 30) {
-      EXPECT_FALSE(shown) << "frame " << s.frame;
-    } else if (s.frame >= seen->held + 20 && s.frame <= seen->held + 85) {
-      EXPECT_TRUE(shown) << "frame " << s.frame << " held from " << seen->held;
-      gauge += shown;
+    if (s.frame < seen->held) {
+      EXPECT_FALSE(shown) << "frame " << s.frame << " before the hold from " << seen->held;
+    } else if (shown) {
+      EXPECT_EQ(gone_after, 0) << "frame " << s.frame << ": the gauge again after it was gone";
+      ++gauge;
+    } else if (gauge) {
+      ++gone_after;
     }
   }
+  EXPECT_GE(gone_after, 3) << "shots after the hold without the gauge";
   EXPECT_GE(gauge, 5) << "shots of the gauge";
 }
 
