@@ -60,7 +60,7 @@ set_tests_properties(
   Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
   Zorvanel1Player.TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks
   Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
-  Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
+  Zorvanel2.BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour
   PROPERTIES TIMEOUT 300)
 
 # The demo road's stretches: each one boot that plays minutes of the game

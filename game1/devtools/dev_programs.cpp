@@ -19,7 +19,7 @@
 #include "game1/devtools/setup_tests.h"
 #include "game1/devtools/terminal_font_tests.h"
 #include "game1/devtools/ztx_decode.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/font.h"
 #include "game1/engine/menu.h"
 #include "game1/engine/pad.h"

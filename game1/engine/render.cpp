@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "game1/effect/sef.h"
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/font.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render_internal.h"
 #include "game1/engine/sound.h"

@@ -2,7 +2,7 @@
 // initialisers in their fixed order, then the game threads and their
 // rotation, which never returns.
 #include "game1/engine/cd.h"
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/font.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/menu.h"

@@ -1,0 +1,5 @@
+// The pad read of each frame.
+#pragma once
+extern "C" {
+void zglPadRead(void);
+}
