@@ -21,7 +21,7 @@
 #include "game1/devtools/ztx_decode.h"
 #include "common/engine/clock.h"
 #include "game1/engine/font.h"
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"

@@ -5,7 +5,7 @@
 #include "common/engine/dma.h"
 #include "game1/engine/font.h"
 #include "game1/engine/mc.h"
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
 #include "game1/engine/movie.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"

@@ -4,6 +4,7 @@
 // far, then the engine's frame step until the program is ended. The other
 // initialisers, the logos and the title loop come in when they are built.
 #include "common/engine/memory.h"
+#include "common/engine/menu.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "platform/console/cdvd.h"
@@ -77,6 +78,8 @@ int main(int argc, char **argv) {
   pc_log("main: zglPacketInit");
   zglRenderInit();
   pc_log("main: zglRenderInit");
+  zglMenuInitial();
+  pc_log("main: zglMenuInitial");
   zglRenderAndMovieInit();
   pc_log("main: zglRenderAndMovieInit");
   zglRenderClearColor(CLEAR_COLOUR);

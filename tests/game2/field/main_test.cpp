@@ -113,6 +113,7 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       " main: zglIntrInit\n",
       " main: zglPacketInit\n",
       " main: zglRenderInit\n",
+      " main: zglMenuInitial\n",
       " main: zglRenderAndMovieInit\n",
       " main: frame 0\n",
       " main: frame 60\n",
