@@ -50,7 +50,7 @@ set_tests_properties(
   Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
   Zorvanel1Player.TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks
   Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
-  Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
+  Zorvanel2.BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour
   PROPERTIES TIMEOUT 300)
 
 # Three event scripts in one new game: a battle, the casino and the card game.
