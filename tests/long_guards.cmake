@@ -31,13 +31,16 @@ if(_second_game_runs)
   set_tests_properties(${_second_game_runs} PROPERTIES TIMEOUT 300)
 endif()
 
+# Three event scripts in one new game: a battle, the casino and the card game.
+set_tests_properties(Zorvanel1Event.AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField PROPERTIES TIMEOUT 900)
+
 # The demo road's stretches: each one boot that plays minutes of the game
 # (walks, a shop, battles, mini-games, a save and a load) with a shot at
 # every step.
-set_tests_properties(Zorvanel1Road.DISABLED_TitleNewGameTalkDoorBoxShopAndTheWonBattle
-                     Zorvanel1Road.DISABLED_EachGameIsEnteredFromItsSquareAndLeftBackToTheField
-                     Zorvanel1Road.DISABLED_ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle
-                     Zorvanel1Road.DISABLED_TheMainMenuASaveAtTheSavePointQuitAndLoad PROPERTIES TIMEOUT 900)
+set_tests_properties(Zorvanel1Road.TitleNewGameTalkDoorBoxShopAndTheWonBattle
+                     Zorvanel1Road.EachGameIsEnteredFromItsSquareAndLeftBackToTheField
+                     Zorvanel1Road.ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle
+                     Zorvanel1Road.TheMainMenuASaveAtTheSavePointQuitAndLoad PROPERTIES TIMEOUT 900)
 
 # Tens of thousands of ring commands whose consumers meet at a command every
 # few (spinning, then yielding, as the GS workers do): on a host with many
@@ -67,9 +70,10 @@ set_tests_properties(Zorvanel1RobotSelect.OnePlayerChoosesHisRobotFightsTheCompu
 # loaded host the game runs at half its frame rate or less.
 set_tests_properties(Zorvanel1Robot.OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle PROPERTIES TIMEOUT 1500)
 # Two battles on new games, one at each battle speed.
-set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 1500)
+set_tests_properties(Zorvanel1Battle.TheStrongerFoeWinsAndWithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 1500)
 # Six turn cycles of five units in shots every 5 frames.
 set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 1500)
-# Two won battles against the models' foe, on "Original" and on Easy.
-set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 1500)
+# Two won battles against the models' foe, on "Original" in shots to the
+# autosave after it, and on Easy.
+set_tests_properties(Zorvanel1Battle.TheModelsFightStandsRunsSwingsAndGainsAndOnEasyTheGainsAreMultiplied PROPERTIES TIMEOUT 1500)
 

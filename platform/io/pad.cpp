@@ -97,6 +97,13 @@ struct PadState {
   char line[CONTROL_LINE_MAX + 1];
   size_t line_len;
   u32 ctl_bits, ctl_until;
+  // The game's pad reads the held line has still to be seen by: a loaded
+  // host draws frames slower than the blanks come, and a press timed in
+  // blanks alone could end between two of the game's reads. Counted down
+  // on the game's thread, set on the device thread.
+  u32 ctl_reads_left;
+  // The last sample held the line's buttons.
+  bool ctl_in_sample;
   char ctl_shot[1600];
   bool ctl_shot_pending;
 
@@ -310,9 +317,12 @@ void control_line(const char *line, u32 frame) {
   if (st.ctl_read_wait) {
     snprintf(read_names, sizeof read_names, "%.*s", (int)(slash - line), line);
     st.ctl_until = frame + 0x7FFFFFFF;
+    __atomic_store_n(&st.ctl_reads_left, 0u, __ATOMIC_RELAXED);
     return;
   }
-  st.ctl_until = frame + frames_after_slash(slash, end);
+  const u32 frames = frames_after_slash(slash, end);
+  st.ctl_until = frame + frames;
+  __atomic_store_n(&st.ctl_reads_left, frames, __ATOMIC_RELAXED);
 }
 
 // After a sample is stored: a let-go waits for a read, then a press held
@@ -448,6 +458,12 @@ int scePadRead(int port, int, u8 *record) {
   if (left == READ_HOLD) pc_log("control: %s read", read_names);
   if (left == 1) read_taken.store(true);
   if (left <= 0) release_unread.store(false);
+  if (__atomic_load_n(&st.ctl_in_sample, __ATOMIC_ACQUIRE)) {
+    u32 reads = __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED);
+    while (reads > 0 && !__atomic_compare_exchange_n(&st.ctl_reads_left, &reads, reads - 1, false, __ATOMIC_RELAXED,
+                                                     __ATOMIC_RELAXED)) {
+    }
+  }
   u16 inv = (u16)~b;
   r.status = 0;
   r.mode = 0x79;
@@ -510,7 +526,10 @@ u16 autopad_buttons(u32 frame) {
     if (e.start <= frame && frame - e.start < e.length) bits |= e.bits;
   control_poll(frame);
   control_release_read(frame);
-  if (control_held(frame)) bits |= st.ctl_bits;
+  // A timed line holds for its frames and until the game has read it as often.
+  const bool held = control_held(frame) || __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED) > 0;
+  if (held) bits |= st.ctl_bits;
+  __atomic_store_n(&st.ctl_in_sample, held, __ATOMIC_RELEASE);
   u32 dirs = bits & (PAD_LSUP | PAD_LSDOWN | PAD_LSLEFT | PAD_LSRIGHT);
   if (dirs || !st.windowed) {
     u8 s[4];

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/render.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
