@@ -49,4 +49,33 @@ s32 zglCdGetFilePosSub(ZglArcHeader *arc, const char *name);
 // Past the end mark of `directory`, on the next 64-byte boundary: an empty
 // directory is written there and its place returned.
 u8 *zglCdArcInitSub2(u8 *directory);
+
+// A read callback: (event, value, tag). Event 0 is a lookup, its value the
+// path as the caller gave it.
+typedef void (*ZglCdReadCallback)(s32 event, s32 value, s32 tag);
+
+// Where `path` lies (a "data\\" prefix dropped, '/' taken for '\\'): the
+// archives of slots 0-2 in turn, else the disc's file system; a path with a
+// leading '\\' is a host file below the working folder. Null when it is
+// nowhere; a host or hard-disk file is left open in `fd`.
+ZglCdFilePos *zglCdGetFilePos(ZglCdFilePos *pos, char *path, ZglCdReadCallback cb);
+// 0 when the file is there (its handle closed again), -1 when not.
+s32 zglCdGetFileData(char *path, ZglCdFilePos *pos);
+// The file's size after unpacking, or -1.
+s32 zglCdGetFileSize(char *path);
+// Reads sector `n` of the file (0 its first, else the n after it) to
+// `buffer`: 1 when read.
+s32 zglCdArcInitSub0(ZglCdFilePos *pos, void *buffer, s32 n);
+// Loads the directory of archive `name` into `buffer` for slot `arc`: its
+// sector count plus 1, or 0 when the archive is missing. `room` bounds it.
+s32 zglCdArcInitSub1(ZglArcHeader *arc, const char *name, u8 *buffer);
+// Loads the directories again at the first one's place.
+s32 zglCdArcCheck(void);
+// The read tag and the layer lookups search; set by the read service.
+extern s32 zglCdReadTag;
+extern u8 zglCdSearchLayer;
 }
+
+// The directories from `at` up: the new end of the loaded data, or 0 when
+// "zorvanel.00" is missing. `dual` the disc's two layers.
+u8 *zgl_cd_arc_load(u8 *at, bool dual);

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/core/memory.h"
+#include "platform/device/dma.h"
+#include "platform/io/disc.h"
 #include "support/archive.h"
+#include "support/capture.h"
+#include "support/game_disc.h"
 
 namespace {
 
@@ -112,6 +119,143 @@ TEST(Game2Cd, NextDirectoryGoesOnTheNext64ByteBoundary) {
     EXPECT_EQ(next[0], 0);
     EXPECT_EQ(next[1], 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The second game's disc 1 with its directories loaded the way start-up
+// loads them, into a buffer of their own.
+class Game2CdDisc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The console's windows (DMA registers among them): a CD read waits
+    // for DMA to end.
+    static const bool mapped = [] {
+      for (const pc_window_row &r : pc_windows)
+        if (!pc_window_mapped(r.addr, r.len) && pc_map_windows(&r, 1) != 1) return false;
+      return true;
+    }();
+    ASSERT_TRUE(mapped);
+    for (int chan : {1, 2})
+      if (!pc_dma_wait_channel(chan, 100)) dma_reg_write(DMA_CHAN_BASE[chan], 0);
+    static const std::string image = zt::game_disc_image(zt::game2_disc(1));
+    ASSERT_FALSE(image.empty());
+    setenv("ZORV_ISO", image.c_str(), 1);
+    pc_iso_reset();
+    room.assign(0x1C000 + 4096, 0xEE);
+    end = zgl_cd_arc_load(room.data(), false);
+  }
+  void TearDown() override {
+    unsetenv("ZORV_ISO");
+    pc_iso_reset();
+  }
+  std::vector<u8> room;
+  u8 *end = nullptr;
+};
+
+ZglCdFilePos *look(ZglCdFilePos *pos, const std::string &name) {
+  static char path[300];
+  snprintf(path, sizeof path, "%s", name.c_str());
+  return zglCdGetFilePos(pos, path, nullptr);
+}
+
+TEST_F(Game2CdDisc, DirectoriesLoadIntoTheirSlots) {
+  EXPECT_EQ(end, room.data() + 0x1C000);
+  EXPECT_EQ(ArcHeader[0].kind, ZGL_ARC_DISC);
+  EXPECT_EQ(ArcHeader[0].directory, room.data());
+  EXPECT_EQ(ArcHeader[1].kind, ZGL_ARC_DISC);
+  EXPECT_EQ(ArcHeader[1].directory, room.data() + 0x1A800);
+  EXPECT_EQ(ArcHeader[2].kind, ZGL_ARC_EMPTY);
+}
+
+TEST_F(Game2CdDisc, LookupOfEachKindOfName) {
+  const auto archives = zt::game2_archives(1);
+  const zt::Archive a0 = zt::archive(archives[0].second, zt::ArcNames::coded);
+  const zt::Archive a1 = zt::archive(archives[1].second, zt::ArcNames::coded);
+  struct Case {
+    const char *path;
+    const zt::Archive *arc;
+    const char *entry;
+  };
+  const Case cases[] = {
+      {"SYSTEM.DAT", &a0, "SYSTEM.DAT"},
+      {"data\\FOLDER/SUB/NAME2.EXT", &a0, "FOLDER/SUB/NAME2.EXT"},  // prefix and slashes
+      {"FOLDER\\SUB\\NAME3.EXT", &a0, "FOLDER/SUB/NAME3.EXT"},
+      {"FOLDER\\PACKED.BIN", &a0, "FOLDER/PACKED.BIN"},
+      {"BGM\\B\\TWO.ADX", &a1, "BGM/B/TWO.ADX"},                    // same depth as BGM\A
+      {"SE/C/D/SE0010.VAG", &a1, "SE/C/D/SE0010.VAG"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    const zt::ArcDirEntry *e = nullptr;
+    for (const auto &x : c.arc->entries)
+      if (x.path == c.entry) e = &x;
+    ASSERT_NE(e, nullptr);
+    ZglCdFilePos pos{};
+    ASSERT_EQ(look(&pos, c.path), &pos);
+    EXPECT_EQ(pos.kind, ZGL_ARC_DISC);
+    const u32 arc_sector = c.arc == &a0 ? (u32)ArcHeader[0].baseSector : (u32)ArcHeader[1].baseSector;
+    EXPECT_EQ(pos.file.lsn, arc_sector + e->sector);
+    EXPECT_EQ(pos.file.size, e->size);
+    EXPECT_EQ(pos.compressed, e->packed ? 0x40 : 0);
+    EXPECT_EQ(pos.unpackedSize, (s32)(e->packed ? e->unpacked_size : e->size));
+  }
+  // A plain file of the disc's file system.
+  ZglCdFilePos iso{};
+  ASSERT_EQ(look(&iso, "SYSTEM.CNF"), &iso);
+  EXPECT_EQ(iso.compressed, 1);
+  EXPECT_EQ(iso.unpackedSize, (s32)iso.file.size);
+  EXPECT_GT(iso.file.size, 0u);
+  for (const char *miss : {"NOWHERE.BIN", "FOLDER\\SUB\\NAME4.EXT", "BGM\\C\\TWO.ADX", "system.dat"}) {
+    SCOPED_TRACE(miss);
+    ZglCdFilePos pos{};
+    EXPECT_EQ(look(&pos, miss), nullptr);
+    char name[64];
+    snprintf(name, sizeof name, "%s", miss);
+    EXPECT_EQ(zglCdGetFileSize(name), -1);
+  }
+  char packed[] = "FOLDER/PACKED.BIN";
+  EXPECT_EQ(zglCdGetFileSize(packed), 5000);
+}
+
+TEST_F(Game2CdDisc, NameInTwoSlotsComesFromTheFirst) {
+  // Slot 1 made to hold slot 0's directory: the hit still names slot 0.
+  ArcHeader[1].directory = ArcHeader[0].directory;
+  ArcHeader[1].baseSector = ArcHeader[0].baseSector + 1000;
+  ZglCdFilePos pos{};
+  ASSERT_EQ(look(&pos, "SYSTEM.DAT"), &pos);
+  ZglCdFilePos again{};
+  ArcHeader[1].kind = ZGL_ARC_EMPTY;
+  ASSERT_EQ(look(&again, "SYSTEM.DAT"), &again);
+  EXPECT_EQ(pos.file.lsn, again.file.lsn);
+}
+
+TEST_F(Game2CdDisc, HostPathsStayInTheHostFolder) {
+  zt::StderrCapture cap;
+  for (const char *p : {"\\../etc/passwd", "\\host0:../x", "\\/etc/passwd", "\\host0:/etc/passwd", "\\a\\..\\..\\b",
+                        "\\c:x"}) {
+    SCOPED_TRACE(p);
+    ZglCdFilePos pos{};
+    EXPECT_EQ(look(&pos, p), nullptr);
+  }
+  EXPECT_EQ(zt::times_said(cap.take(), "leaves the host folder: refused"), 6u);
+}
+
+TEST_F(Game2CdDisc, MissingSecondArchiveIsSaidAndLeftOut) {
+  auto d = zt::game2_disc(1);
+  d.archives.pop_back();
+  const std::string image = zt::game_disc_image(d);
+  setenv("ZORV_ISO", image.c_str(), 1);
+  pc_iso_reset();
+  zt::StderrCapture cap;
+  EXPECT_EQ(zgl_cd_arc_load(room.data(), false), room.data() + 0x1C000);
+  const std::string log = cap.take();
+  EXPECT_NE(log.find("zgl: the disc has no zorvanel.10"), std::string::npos) << log;
+  EXPECT_EQ(ArcHeader[1].kind, ZGL_ARC_EMPTY);
+  ZglCdFilePos pos{};
+  EXPECT_EQ(look(&pos, "SYSTEM.DAT"), &pos);
 }
 
 }  // namespace
