@@ -28,6 +28,7 @@ constexpr u32 HOST_SEEK_STEP = 0x40000000;
 struct ArcState {
   const char *file[4];  // the archive file behind each slot
   u8 *start = nullptr;  // where the directories were loaded, for a reload
+  u8 *end = nullptr;
   bool dual = false;
 };
 ArcState s;
@@ -272,7 +273,13 @@ u8 *zglCdArcInitSub2(u8 *directory) {
 }
 }
 
-u8 *zgl_cd_arc_load(u8 *at, bool dual) {
+u8 *zgl_cd_dirs_end() { return s.end; }
+
+static u8 *arc_load(u8 *at, bool dual);
+
+u8 *zgl_cd_arc_load(u8 *at, bool dual) { return s.end = arc_load(at, dual); }
+
+static u8 *arc_load(u8 *at, bool dual) {
   for (int i = 0; i < 4; ++i) empty_slot(i);
   s.start = at;
   s.dual = dual;

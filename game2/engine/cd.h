@@ -79,3 +79,5 @@ extern u8 zglCdSearchLayer;
 // The directories from `at` up: the new end of the loaded data, or 0 when
 // "zorvanel.00" is missing. `dual` the disc's two layers.
 u8 *zgl_cd_arc_load(u8 *at, bool dual);
+// The end of the directories last loaded; null before.
+u8 *zgl_cd_dirs_end();
