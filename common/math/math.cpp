@@ -33,6 +33,78 @@ ZglVector *cmn_vector_outer(ZglVector *dst, const ZglVector *a, const ZglVector 
   return dst;
 }
 
+ZglVector *cmn_vector_scale_add(ZglVector *dst, const ZglVector *v, f32 s, const ZglVector *a, f32 sign, bool keep_w) {
+  f32 r[4];
+  // sign * a is exact, so s v - a rounds as s v + (-a).
+  for (int i = 0; i < 4; ++i) r[i] = s * L(v)[i] + sign * L(a)[i];
+  if (keep_w) r[3] = v->w;
+  store(dst, r);
+  return dst;
+}
+
+ZglVector *cmn_vector_inter(ZglVector *dst, const ZglVector *a, const ZglVector *b, f32 t, bool keep_w) {
+  f32 r[4];
+  for (int i = 0; i < 4; ++i) r[i] = (L(b)[i] - L(a)[i]) * t + L(a)[i];
+  if (keep_w) r[3] = b->w;
+  store(dst, r);
+  return dst;
+}
+
+ZglMatrix *cmn_rotate_rows(ZglMatrix *dst, const ZglMatrix *src, f32 angle, f32 s, f32 c, int ra, int rb, f32 g) {
+  vf[4][0] = angle;
+  vf[1][0] = c;
+  vf[1][1] = s;
+  const f32 gs = g * s;
+  memcpy(vf[27], src->m[ra], 16);
+  memcpy(vf[28], src->m[rb], 16);
+  const f32 *A = vf[27], *B = vf[28];
+  for (int i = 0; i < 4; ++i) {
+    vf[29][i] = c * A[i] + gs * B[i];
+    pc_vu0.acc[i] = c * B[i];
+    vf[30][i] = pc_vu0.acc[i] - gs * A[i];
+  }
+  if (dst != src) memcpy(dst, src, sizeof *dst);
+  memcpy(dst->m[ra], vf[29], 16);
+  memcpy(dst->m[rb], vf[30], 16);
+  return dst;
+}
+
+ZglVector *cmn_quat_interp_linear(ZglVector *out, const ZglVector *q0, const ZglVector *q1, f32 w0, f32 w1,
+                                  bool leave_acc) {
+  memcpy(vf[10], L(q0), 16);
+  memcpy(vf[11], L(q1), 16);
+  for (int i = 0; i < 4; ++i) vf[18][i] = vf[10][i] * vf[11][i];
+  vf[19][0] = ((vf[18][0] + vf[18][1]) + vf[18][2]) + vf[18][3];
+  // Not below zero but at or below: orthogonal quaternions flip as well.
+  if (vf[19][0] <= 0.0f)
+    for (int i = 0; i < 4; ++i) vf[11][i] = -vf[11][i];
+  for (int i = 0; i < 4; ++i) {
+    vf[20][i] = w0;
+    vf[21][i] = w1;
+    vf[22][i] = w0 * vf[10][i];
+    vf[23][i] = w1 * vf[11][i];
+    vf[24][i] = vf[22][i] + vf[23][i];
+    vf[25][i] = vf[24][i] * vf[24][i];
+  }
+  if (leave_acc) memcpy(pc_vu0.acc, vf[22], 16);
+  vf[1][0] = ((vf[25][0] + vf[25][1]) + vf[25][2]) + vf[25][3];
+  const f32 len = std::sqrt(std::fabs(vf[1][0]));
+  const f32 k = len == 0.0f ? CMN_VU_MAX : 1.0f / len;
+  pc_vu0.ctrl[VU0_CTRL_Q] = pc_f32_bits(k);
+  for (int i = 0; i < 4; ++i) vf[26][i] = vf[24][i] * k;
+  store(out, vf[26]);
+  return out;
+}
+
+ZglVector *cmn_plane_through(ZglVector *dst, ZglVector n, const ZglVector &origin) {
+  zglVectorNormal(&n, &n);
+  f32 d;
+  zglVectorInner(&d, &n, &origin);
+  n.w = -d;
+  *dst = n;
+  return dst;
+}
+
 void cmn_matrix_to_quat(const f32 (*m)[4], f32 *q, bool zero_guard) {
   f32 t = m[0][0] + m[1][1] + m[2][2];
   if (t > 0.0f) {
