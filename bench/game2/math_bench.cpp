@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/math/scalar.h"
 #include "game2/engine/math.h"
 #include "game2/render/transform.h"
 
@@ -29,13 +30,6 @@ std::vector<ZglVector> points() {
   return p;
 }
 
-s32 to_int(f32 v) {
-  if (v != v) return 0;
-  if (v >= 2147483648.0f) return 0x7FFFFFFF;
-  if (v <= -2147483648.0f) return (s32)0x80000000u;
-  return (s32)v;
-}
-
 __attribute__((noinline)) u32 plain_project(Vertex *out, const ZglVector *pts, int n, const ZglMatrix &m,
                                             const ZglVector &scale, const ZglVector &offset) {
   u32 all = 0;
@@ -47,9 +41,9 @@ __attribute__((noinline)) u32 plain_project(Vertex *out, const ZglVector *pts, i
     u32 f = 0;
     for (int c = 0; c < 3; ++c) f |= (v[c] > aw ? 1u : 0u) << (2 * c) | (v[c] < -aw ? 2u : 0u) << (2 * c);
     const f32 q = v[3] == 0.0f ? 3.4028235e38f : 1.0f / v[3];
-    out[i].v[0] = to_int(16.0f * (q * v[0] * scale.x + offset.x));
-    out[i].v[1] = to_int(16.0f * (q * v[1] * scale.y + offset.y));
-    out[i].v[2] = to_int(q * v[2] * scale.z + offset.z);
+    out[i].v[0] = F2I(16.0f * (q * v[0] * scale.x + offset.x));
+    out[i].v[1] = F2I(16.0f * (q * v[1] * scale.y + offset.y));
+    out[i].v[2] = F2I(q * v[2] * scale.z + offset.z);
     memcpy(&out[i].v[3], &q, 4);
     all |= f;
   }
