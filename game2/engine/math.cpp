@@ -328,6 +328,13 @@ ZglVector *zglEulerFromRotation(ZglVector *dst, const ZglVector *src) {
   return dst;
 }
 
+void zglRotTransPersN(void *dst, const ZglMatrix *mtx, const ZglVector *src, s32 count, s32 cameraNumber) {
+  // Waits for the shared matrix stack and the studio cameras; until then
+  // nothing is projected and dst keeps what it held.
+  (void)dst, (void)mtx, (void)src, (void)count, (void)cameraNumber;
+  PC_STUB("zgl", "zglRotTransPersN: no matrix stack or studio camera yet");
+}
+
 void tiVu0LoadIdentityMatrix(void) { memcpy(vf[27], tiVu0IdentityMatrix.m, sizeof tiVu0IdentityMatrix.m); }
 
 ZglVector *zglQuaternionInterpolateLinear(ZglVector *dst, const ZglVector *q0, const ZglVector *q1, f32 w0, f32 w1) {

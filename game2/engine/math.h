@@ -73,6 +73,10 @@ ZglMatrix *zglMatrixRotV(ZglMatrix *dst, const ZglMatrix *src, const ZglVector *
 // Angles turning about X, then Y, then Z into the camera's order (Z, X, Y);
 // the matrix stack top (VF28-VF31) is lost.
 ZglVector *zglEulerFromRotation(ZglVector *dst, const ZglVector *src);
+// Projects count points through camera cameraNumber's world-to-clip matrix
+// of the current studio (times mtx unless null) onto 16-byte screen
+// vertices, keeping the matrix stack by a push and pop.
+void zglRotTransPersN(void *dst, const ZglMatrix *mtx, const ZglVector *src, s32 count, s32 cameraNumber);
 // VU0: VF27-VF30 := tiVu0IdentityMatrix.
 void tiVu0LoadIdentityMatrix(void);
 // VU0: the normalised weighted sum (cmn_quat_interp_linear), ACC = w0 q0.
