@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/engine/dma.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 #include "platform/console/vu0.h"
@@ -106,9 +105,9 @@ void zglGeometryInit(void) {
   zglFSrand((s32)pc_f32_bits(0.1f));
   iRandSeed[0] = ZGL_RAND_SEED;
   iRandSeed[1] = 0;
-  // Channel 0 (VIF0). Without the disc's bytes the resident routines run as
-  // the platform's native stand-ins.
-  zglDmaDirectSrcChain(0, zglVu0ResidentMicroprogram);
+  // The send waits for the engine's DMA helpers; the resident routines run
+  // as the platform's native stand-ins until then.
+  PC_STUB("zgl", "zglGeometryInit: resident microprogram not sent");
 }
 
 f32 zglSin(f32 angle) { return cmn_vu0_trig(CMN_VU0_SIN, angle, true); }
