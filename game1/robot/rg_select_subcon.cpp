@@ -104,3 +104,5 @@ int RgSelectGetEnemyWeapons(const RgWeaponEss *apEss[3], s32 nCharID) {
       }
   return 0;
 }
+
+void rg_select_reset_for_tests(void) { s_select = {}; }

@@ -2,6 +2,7 @@
 
 #include "game1/engine/memory.h"
 #include "platform/core/memory.h"
+#include "platform/device/dma.h"
 
 namespace zt {
 
@@ -17,6 +18,11 @@ bool console_windows() {
     return there == 6;
   }();
   return mapped;
+}
+
+void end_started_dma() {
+  for (int chan : {1, 2})
+    if (!pc_dma_wait_channel(chan, 100)) dma_reg_write(DMA_CHAN_BASE[chan], 0);
 }
 
 }  // namespace zt

@@ -5,8 +5,7 @@
 namespace zt {
 
 // Headless window, the device thread, the software rasteriser run inline
-// (no worker threads) and the GS; again after the machine's reset (a
-// test that starts them finds them running).
+// (no worker threads) and the GS. Once per test process.
 void live_gs_start();
 
 }  // namespace zt

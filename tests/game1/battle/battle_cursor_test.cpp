@@ -43,9 +43,11 @@ void draw_pass(ZglPacket *) {
 
 class CursorDraw : public zt_calc::CalcRig {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
+  }
+  void SetUp() override {
     CalcRig::SetUp();
     load();
     objInit();

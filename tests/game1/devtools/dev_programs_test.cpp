@@ -239,9 +239,11 @@ void movie_frame() { frame_end(); }
 
 class DevMovies : public DevPrograms {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
+  }
+  void SetUp() override {
     DevPrograms::SetUp();
     zt_cd::disc({{"movie/mpeg2/prologue.pss", std::string(4096, 'm')}});
     movie = MoviePlayer{};
@@ -254,6 +256,7 @@ class DevMovies : public DevPrograms {
     SCRIPT_clrEventActiveFlag();
     game_frame_wait_for_tests(nullptr);
     zgl_movie_player_for_tests(nullptr);
+    zt_cd::leave_cd();
     DevPrograms::TearDown();
   }
 };

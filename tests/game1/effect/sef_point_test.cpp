@@ -33,6 +33,7 @@ class Points : public ::testing::Test {
     reset_schedulers();
     memset(actor, 0, sizeof actor);
     memset(MapUnit, 0, sizeof MapUnit);
+    sef_point_reset_for_tests();
     zglMatrixUnit(&_battleData.actorMatrix);
     zglMatrixUnit(&_battleData.targetMatrix);
     for (sActor *a : {&actor[0], &actor[1]}) {

@@ -22,6 +22,7 @@ class Hdd : public ::testing::Test {
   }
   void TearDown() override {
     HddActive = 0;
+    leave_cd();
   }
 };
 

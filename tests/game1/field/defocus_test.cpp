@@ -218,9 +218,11 @@ void draw_fixture(bool spare = false) {
 
 class DefocusLive : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
+  }
+  void SetUp() override {
     zglPacketInit();
     zt::game1_render_start(0x80000000);
     GameDefocusSet(-1, 0, nullptr);

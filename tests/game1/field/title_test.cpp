@@ -64,13 +64,15 @@ constexpr u32 TEXTURE_AT = 0x1001000;
 class TitleScreen : public ::testing::Test {
  protected:
   // The device thread and the GS take the picture copies.
-  void SetUp() override {
+  static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
+  }
+  void SetUp() override {
     setenv("ZORV_PC_MODS_DIR", (tmp / "mods").c_str(), 1);
     setenv("ZORV_PC_THEATRE_PAK", (tmp / "no.pak").c_str(), 1);
     setenv("ZORV_SAVE_DIR", (tmp / "card").c_str(), 1);
-    theatre_reset();
+    theatre_reset_for_tests();
     boot(zt::game1_disc());
     d = Doubles{};
     flow::install(nullptr, load_double, panel_double);
@@ -81,7 +83,8 @@ class TitleScreen : public ::testing::Test {
   }
   void TearDown() override {
     flow::uninstall();
-    theatre_reset();
+    zt_cd::leave_cd();
+    theatre_reset_for_tests();
     unsetenv("ZORV_PC_MODS_DIR");
     unsetenv("ZORV_PC_THEATRE_PAK");
     unsetenv("ZORV_SAVE_DIR");

@@ -27,8 +27,11 @@ constexpr int kHandJoint = 80;  // the fixture robot's red quad
 
 class RgBattlePixels : public robot_rig::BattleRig {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     ASSERT_TRUE(zt::nml_pixels_start());
+    BattleRig::SetUpTestSuite();
+  }
+  void SetUp() override {
     BattleRig::SetUp();
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
   }

@@ -24,6 +24,7 @@ class RgGeomTest : public robot_rig::RobotHeaps {
  protected:
   void SetUp() override {
     RobotHeaps::SetUp();
+    rg_geom_point_reset_for_tests();
   }
 };
 

@@ -39,12 +39,8 @@ std::vector<zt::ArcFile> files() {
 
 class RgRobotDeathTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
-  static inline std::string disc_;
-  void SetUp() override {
-    zt_cd::boot_cd(disc_);
-    robot_rig::RobotHeaps::SetUp();
-  }
+  static void SetUpTestSuite() { zt_cd::disc(files()); }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
   // The sound driver the robot rings through; its effect packets are counted.
   void boot_sound() {
     ASSERT_TRUE(zt::console_windows());

@@ -40,13 +40,9 @@ const std::string kShots =
 class RgShotDBTest : public robot_rig::RobotHeaps {
  protected:
   static void SetUpTestSuite() {
-    disc_ = zt_cd::disc_image({zt::robot_file("rg_shot.info", kShots), zt::robot_file("odd.info", "bogus normal n-one\n")});
+    zt_cd::disc({zt::robot_file("rg_shot.info", kShots), zt::robot_file("odd.info", "bogus normal n-one\n")});
   }
-  static inline std::string disc_;
-  void SetUp() override {
-    zt_cd::boot_cd(disc_);
-    robot_rig::RobotHeaps::SetUp();
-  }
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void *read() {
     void *db = InstanceOfRgShotDB();
     RgReadText *r = CreateRgReadText("rg_shot.info");

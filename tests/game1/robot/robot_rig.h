@@ -18,6 +18,7 @@ class RobotHeaps : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
     RgSingletonIDClear();
+    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();
@@ -111,11 +112,10 @@ class RobotActors : public testing::Test {
   static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    disc_ = zt_cd::disc_image(zt::robot_actor_files());
+    zt_cd::disc(zt::robot_actor_files());
   }
-  static inline std::string disc_;
+  static void TearDownTestSuite() { zt_cd::leave_cd(); }
   void SetUp() override {
-    zt_cd::boot_cd(disc_);
     ASSERT_TRUE(zt::console_windows());
     GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
     ACT_init();
@@ -124,6 +124,7 @@ class RobotActors : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
+    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();

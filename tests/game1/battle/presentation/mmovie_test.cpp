@@ -80,9 +80,11 @@ u32 pixel(u32 page, u32 x, u32 y) {
 
 class MMovie : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
+  }
+  void SetUp() override {
     zglPacketInit();
     zglRenderInit();
     sceGsSyncVCallback(nullptr);
@@ -120,6 +122,7 @@ class MMovieDisc : public MMovie {
   }
   void TearDown() override {
     MMovie::TearDown();
+    zt_cd::leave_cd();
   }
 };
 

@@ -67,9 +67,13 @@ class TsdRpc : public ::testing::Test {
   }
   void TearDown() override { tsd_set_switch_tap_for_tests(nullptr); }
 
-  // Function 1, on the test's fresh driver.
+  // Function 1 once per process.
   static void init() {
-    ASSERT_TRUE(zt::rtsd_ee_init());
+    static bool done = false;
+    if (!done) {
+      ASSERT_TRUE(zt::rtsd_ee_init());
+    }
+    done = true;
     zt::rtsd_ee_forget();
   }
   static std::vector<RtsdSeen> seen_of(s32 fno) {
