@@ -23,6 +23,9 @@ constexpr u16 FRAMES_PER_TURN = 64;
 constexpr u8 STREAM_STATE = 3;
 
 ZglCdStreamService &svc = zglCdStreamService;
+// The disc stream the drive's position belongs to: opening a second stream
+// moves the drive to that one's start.
+const ZglCdStream *drive_at = nullptr;
 
 bool is_disc(const ZglCdStream *s) { return s->kind == ZGL_ARC_DISC; }
 
@@ -77,6 +80,7 @@ s32 read_into(ZglCdStream *s, u8 *to, s32 n) {
 }  // namespace
 
 void zgl_cd_stream_service_reset(void) {
+  drive_at = nullptr;
   svc.framesLeft = svc.framesPerTurn = FRAMES_PER_TURN;
   svc.current = 0;
   svc.slot[0] = svc.slot[1] = nullptr;
@@ -130,6 +134,7 @@ s32 zglCdStreamOpen(ZglCdStream *stream, char *path) {
       sceCdDiskReady(0);
       cdvd_read_mode mode{0, 0, 0, 0};
       sceCdStStart(pos.file.lsn, &mode);
+      drive_at = stream;
     }
   } else {
     stream->source = pos.fd;
@@ -153,6 +158,7 @@ void zglCdStreamClose(ZglCdStream *stream) {
     sceClose(stream->source);
   else if (!others)
     sceCdStStop();
+  if (drive_at == stream) drive_at = nullptr;
   stream->source = -1;
   if (!others) zglCdSetPending(0);
 }
@@ -166,6 +172,7 @@ void zglCdStreamSeek(ZglCdStream *stream, s32 sector) {
   if (stream->source < 0) return;
   if (is_disc(stream)) {
     sceCdStSeek((u32)(stream->source + sector));
+    drive_at = stream;
   } else {
     sceLseek(stream->source, sector * SECTOR, 0);
   }
@@ -179,6 +186,8 @@ s32 StreamReadRingCoreSub(ZglCdStream *stream, void *buffer, s32 sectors) {
   if (stream->source < 0 || sectors <= 0) return 0;
   s32 got;
   if (is_disc(stream)) {
+    // Another stream moved the drive: back to where this one stands.
+    if (drive_at != stream) zglCdStreamSeek(stream, stream->sectorsRead);
     u32 error = 0;
     const s32 n = sceCdStRead((u32)sectors, (u32 *)buffer, 1, &error);
     got = n > 0 ? n * SECTOR : 0;

@@ -1,7 +1,5 @@
 #include "support/game_disc.h"
 
-#include "support/ipu.h"
-
 namespace zt {
 
 std::string system_cnf(const std::string &boot_file) {
@@ -27,11 +25,14 @@ std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
   return files;
 }
 
-std::string game2_flat_movie(int disc) {
+IpuColour game2_movie_colour(int disc, int frame, int column, int row) {
   const int shade = disc == 2 ? 40 : 0;
-  return ipu_flat_stream(GAME2_MOVIE_W, GAME2_MOVIE_H, GAME2_MOVIE_FRAMES, [shade](int f, int c, int r) {
-    return IpuColour{(uint8_t)(60 + 50 * f + shade), (uint8_t)(90 + 20 * c), (uint8_t)(160 - 30 * r)};
-  });
+  return IpuColour{(uint8_t)(60 + 50 * frame + shade), (uint8_t)(90 + 20 * column), (uint8_t)(160 - 30 * row)};
+}
+
+std::string game2_flat_movie(int disc) {
+  return ipu_flat_stream(GAME2_MOVIE_W, GAME2_MOVIE_H, GAME2_MOVIE_FRAMES,
+                         [disc](int f, int c, int r) { return game2_movie_colour(disc, f, c, r); });
 }
 
 std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc) {

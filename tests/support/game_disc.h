@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/archive.h"
+#include "support/ipu.h"
 #include "support/iso.h"
 
 namespace zt {
@@ -55,6 +56,8 @@ GameDisc game2_disc(int disc);
 std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc);
 constexpr int GAME2_MOVIE_W = 64, GAME2_MOVIE_H = 32, GAME2_MOVIE_FRAMES = 3;
 std::string game2_flat_movie(int disc);
+// Macroblock (column, row) of a frame of that movie.
+IpuColour game2_movie_colour(int disc, int frame, int column, int row);
 // Disc 1 or 2 on two layers, "ZORVANEL.20" ("LAYER1/TWENTY.BIN") on the
 // second (game_disc_dual_image).
 GameDisc game2_dual_disc(int disc);
