@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "game1/engine/cd.h"
@@ -27,20 +26,9 @@ constexpr size_t kBytes = 4u * 1024 * 1024;
 
 u8 *at(u32 addr) { return (u8 *)(uintptr_t)addr; }
 
-std::string make_sample(u32 common_count, u32 random_in_ten, unsigned seed) {
-  std::mt19937 rng(seed);
-  u32 common[48];
-  for (u32 &c : common) c = rng() & 0x00FF00FF;
-  std::string d(kBytes, '\0');
-  for (size_t i = 0; i < kBytes; i += 4) {
-    u32 w = rng() % 10 < random_in_ten ? rng() : common[rng() % common_count];
-    memcpy(&d[i], &w, 4);
-  }
-  return d;
-}
-
 const std::string &sample(int which) {
-  static const std::string mixed = make_sample(48, 3, 11), well = make_sample(20, 1, 12);
+  static const std::string mixed = zt::arx_sample_words(kBytes, 48, 3, 11),
+                           well = zt::arx_sample_words(kBytes, 20, 1, 12);
   return which ? well : mixed;
 }
 
