@@ -16,12 +16,13 @@
 #include "support/arx_encoder.h"
 #include "support/console_memory.h"
 #include "support/game_disc.h"
+#include "bench/packed_read_pair.h"
 
 namespace {
 
-constexpr u32 DEST = 0x00200000, APART = 0x01000000;
+constexpr u32 DEST = zb::PACKED_DEST;
 constexpr ps2addr WORK_START = 0x00B00000;
-constexpr size_t kBytes = 4u * 1024 * 1024;
+constexpr size_t kBytes = zb::PACKED_BYTES;
 
 u8 *at(u32 addr) { return (u8 *)(uintptr_t)addr; }
 
@@ -75,34 +76,18 @@ const PackedDisc &packed_disc() {
 }
 
 void BM_Game2CdReadFilePacked(benchmark::State &state) {
-  if (!packed_disc().ready) {
-    state.SkipWithError("no disc image");
-    return;
-  }
   const int which = (int)state.range(0);
-  for (auto _ : state) benchmark::DoNotOptimize(zglCdReadFile(sample_name(which), at(DEST), 0, zglCdDummyCallback));
-  if (memcmp(at(DEST), sample(which).data(), kBytes) != 0) state.SkipWithError("read bytes differ");
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBytes);
+  zb::packed_read(
+      state, packed_disc().ready,
+      [&] { return zglCdReadFile(sample_name(which), at(DEST), 0, zglCdDummyCallback); }, sample(which));
 }
 BENCHMARK(BM_Game2CdReadFilePacked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same sectors read straight, then the unpacked size copied.
 void BM_Game2CdReadSectorsPlusMemcpy(benchmark::State &state) {
   const PackedDisc &d = packed_disc();
-  if (!d.ready) {
-    state.SkipWithError("no disc image");
-    return;
-  }
   const int which = (int)state.range(0);
-  cdvd_read_mode mode{0, 0, 0, 0};
-  for (auto _ : state) {
-    sceCdRead(d.sector[which], d.sectors[which], at(APART), &mode);
-    sceCdSync(0);
-    memcpy(at(DEST), at(APART), kBytes);
-    benchmark::ClobberMemory();
-  }
-  if (memcmp(at(APART), "ARX", 4) != 0) state.SkipWithError("the sectors were not read");
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBytes);
+  zb::sectors_plus_memcpy(state, d.ready, d.sector[which], d.sectors[which]);
 }
 BENCHMARK(BM_Game2CdReadSectorsPlusMemcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
