@@ -10,6 +10,7 @@
 #include "game1/battle/battle_proc.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/font.h"
+#include "game1/flow/floors.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/rg_text_info.h"
 #include "game1/script/natives/twin.h"
@@ -45,8 +46,10 @@ int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(c
 
 // The game functions and data the platform reaches: the entries behind the
 // dispatch stub, the model renderer's microcode, the font's control codes;
-// and the text speed, read with the platform's other numbers.
+// the text speed, read with the platform's other numbers; and the hooks by
+// which the game's lower floors reach its higher ones.
 void game_hooks_init(void) {
+  game1_floors_bind();
   pc_ovl_set_entries(battleProc, _FindEntry);
   nml_microcode_register();
   pc_buttons_set_spcode_size(font_spcode_size);

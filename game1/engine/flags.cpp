@@ -2,26 +2,28 @@
 
 #include <cstring>
 
-#include "game1/menu/save_data.h"
 #include "platform/console/services.h"
 
 namespace {
 
-constexpr u32 BITS = 8 * SAVE_FLAG_BYTES;
+// The save record's flag area, bound at start-up (none: every field is refused).
+u8 *area;
+u32 area_bytes;
 
 // Scripts pass the bit numbers: a field reaching past the area is refused.
 bool fits(u32 bit, u32 width) {
-  if (width <= 32 && bit < BITS && width <= BITS - bit) return true;
+  const u32 bits = 8 * area_bytes;
+  if (width <= 32 && bit < bits && width <= bits - bit) return true;
   pc_log("flags: a field of %u bits at bit %u lies outside the %u flag bits: read as 0, not written", width, bit,
-         BITS);
+         bits);
   return false;
 }
 
 // The five bytes a field of up to 32 bits can touch, little-endian.
 u64 window(u32 byte) {
   u64 w = 0;
-  const u32 n = SAVE_FLAG_BYTES - byte < 5 ? SAVE_FLAG_BYTES - byte : 5;
-  memcpy(&w, SaveData.flags + byte, n);
+  const u32 n = area_bytes - byte < 5 ? area_bytes - byte : 5;
+  memcpy(&w, area + byte, n);
   return w;
 }
 
@@ -44,7 +46,7 @@ u32 zglFlagsSet(u32 bit, u32 width, u32 value) {
   const u32 old = (u32)((w & mask) >> shift);
   w = (w & ~mask) | (((u64)value << shift) & mask);
   const u32 n = (shift + width + 7) / 8;
-  memcpy(SaveData.flags + byte, &w, n);
+  memcpy(area + byte, &w, n);
   return old;
 }
 
@@ -68,6 +70,13 @@ u64 zglFlagsSet64(u32 bit, u32 low, u32 high) {
   return old_low | (u64)zglFlagsSet(bit + 32, 32, high) << 32;
 }
 
-void zglFlagsInitial(void) { memset(SaveData.flags, 0, sizeof SaveData.flags); }
+void zglFlagsInitial(void) {
+  if (area) memset(area, 0, area_bytes);
+}
+
+void zglFlagsBind(u8 *flags, u32 bytes) {
+  area = flags;
+  area_bytes = flags ? bytes : 0;
+}
 
 }  // extern "C"

@@ -1,0 +1,37 @@
+#include "game1/flow/floors.h"
+
+#include "game1/actors/actor.h"
+#include "game1/effect/sef.h"
+#include "game1/engine/flags.h"
+#include "game1/engine/font.h"
+#include "game1/engine/render.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/thread.h"
+#include "game1/field/control.h"
+#include "game1/field/game_loop.h"
+#include "game1/menu/menu_work.h"
+#include "game1/menu/save_data.h"
+#include "game1/nml/nml.h"
+
+namespace {
+
+// The model renderer's list, which the render step flushes each frame.
+const ZglRenderModels kModels = {
+    nmlModelConstruct,           nmlModelFlush,      nmlModelFlushClear, nmlModelIsBackBufferRequest,
+    nmlModelSendPacketChangeSignal, nmlModelDirectSend,
+};
+
+const ZglVector *player_position() { return GameLoopState.player ? &GameLoopState.player->position : nullptr; }
+
+}  // namespace
+
+void game1_floors_bind(void) {
+  // The engine: the scene it renders, the control thread it starts, the
+  // save record's flags, the menu's window texture, the listener.
+  zglRenderSetModels(&kModels);
+  zglRenderSetEffects(sefDrawEffect3D);
+  zglThreadSetControl(ControlEntry);
+  zglFlagsBind(SaveData.flags, sizeof SaveData.flags);
+  zglFontSetWindowTexture(WindowTexAddrGet, WindowTexLoad);
+  zglSoundSetListener(player_position);
+}
