@@ -9,7 +9,7 @@
 #include "game1/actors/look.h"
 #include "game1/actors/wind.h"
 #include "game1/devtools/db.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 extern "C" {

@@ -11,7 +11,7 @@
 #include "game1/actors/model_clip.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 extern "C" {

@@ -7,9 +7,9 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/spline.h"
+#include "game1/world/game_loop_state.h"
 
 extern "C" {
 actSequenceRec actSequence[ACT_COUNT];

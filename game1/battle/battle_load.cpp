@@ -11,8 +11,6 @@
 
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/battle_names.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/unit_cmd.h"
@@ -25,7 +23,10 @@
 #include "game1/field/model_id.h"
 #include "game1/field/resource.h"
 #include "game1/menu/menu_data.h"
-#include "game1/menu/party.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/battle_names.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -1109,16 +1110,10 @@ u16 dataPadRead(s32 kind) {
 
 }  // extern "C"
 
-s32 data_file_load_size(const char *path, void *address, u32 area) {
-  s32 size = 0;
-  const s32 r = zgl_cd_read_within(path, address, area, &size);
-  if (r < 0) {
-    if (r == -2) pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, area);
-    printf("** read: err %s\n", path);
-    return -1;
-  }
-  printf("** read: %s / %d\n", path, r);
-  return r;
+bool bat_model_name(char *buffer, u32 model) {
+  buffer[0] = '\0';
+  RES_GetMdlFileName(buffer, model);
+  return buffer[0] != '\0';
 }
 
 u32 data_map_size(void) { return ld.mapMissing ? 0 : ld.mapSize; }

@@ -140,9 +140,10 @@ void dataVPadSet(u32 bits);
 u16 dataPadRead(s32 kind);
 }
 
-// The bytes read by a blocking read into the area, or -1 (said as
-// dataFileLoad says it).
-s32 data_file_load_size(const char *path, void *address, u32 area);
+// The disc path of a model without its extension into a buffer of
+// MODEL_NAME_BYTES, as the field names it; false (the buffer empty) when
+// the model has no name.
+bool bat_model_name(char *buffer, u32 model);
 // The bytes of the battle map's file, 0 while none was read.
 u32 data_map_size(void);
 

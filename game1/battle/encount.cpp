@@ -13,7 +13,6 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/battle/presentation/mmath.h"
 #include "game1/engine/gs_reg.h"
-#include "game1/field/game_loop.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/services.h"
 

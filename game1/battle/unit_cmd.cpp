@@ -12,13 +12,13 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_debug.h"
-#include "game1/battle/scenario.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/unit_move.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "game1/field/movie.h"
 #include "game1/field/resource.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 extern "C" {

@@ -12,7 +12,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
@@ -21,8 +21,9 @@
 #include "game1/field/resource.h"
 #include "game1/field/scene.h"
 #include "game1/field/undu.h"
-#include "game1/menu/party.h"
 #include "game1/script/natives/runtime.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/fileio.h"
 #include "platform/console/services.h"
 

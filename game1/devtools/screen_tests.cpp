@@ -30,14 +30,14 @@
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/shop.h"
 #include "game1/menu/terminal/guide.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/menu/terminal/uml.h"
 #include "game1/menu/widget.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {

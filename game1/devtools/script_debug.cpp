@@ -22,6 +22,7 @@
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/fileio.h"
 #include "platform/console/services.h"
 

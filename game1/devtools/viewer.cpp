@@ -11,7 +11,6 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/undu.h"
@@ -20,6 +19,7 @@
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/vm.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game1/effect/sdv.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_point.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/services.h"
 
 sScriptSlot _scriptWork[SC_SLOTS];

@@ -9,6 +9,8 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

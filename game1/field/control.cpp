@@ -17,7 +17,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_state.h"
 #include "game1/field/title.h"
 #include "game1/menu/file.h"
 #include "game1/menu/mod_options.h"

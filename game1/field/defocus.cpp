@@ -10,7 +10,7 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/item_box.h"
 #include "game1/field/trap.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

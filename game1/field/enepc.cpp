@@ -7,10 +7,11 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/thread.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/resource.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -6,11 +6,12 @@
 
 #include "game1/actors/actor.h"
 #include "game1/field/actor_look.h"
+#include "game1/field/enepc.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/ladder.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

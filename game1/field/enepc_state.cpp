@@ -15,18 +15,18 @@
 #include "game1/engine/sound.h"
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
 #include "game1/field/map_unit.h"
-#include "game1/field/uwamono.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/undu.h"
+#include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/script/natives/chr.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

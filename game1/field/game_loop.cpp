@@ -1,14 +1,12 @@
 // The field loop: the field state set up, one pass a frame dispatched on
 // the mode (start, pause, field, event, debug tool), the field's tasks and
 // the frame's draw and yield, then the tear-down; the per-scene reset; the
-// actor shadows; the field log.
+// actor shadows; the field log's line.
 #include "game1/field/game_loop.h"
 #include "game1/field/perception.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
@@ -34,6 +32,7 @@
 #include "game1/field/game_camera.h"
 #include "game1/field/game_main.h"
 #include "game1/field/game_over.h"
+#include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
@@ -45,7 +44,6 @@
 #include "game1/field/snapshot.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/msg.h"
-#include "game1/menu/party.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/natives/play_control.h"
@@ -53,6 +51,9 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -73,10 +74,8 @@ static_assert(sizeof(sActor) == GAME_ACTOR_RECORD_BYTES);
 constexpr s32 LABEL_X0 = 0x7001, LABEL_X1 = 0x8FFF, LABEL_Y0 = 0x7201, LABEL_Y1 = 0x8DFF;
 
 struct LoopState {
-  std::string calls;
   void (*frame_wait)(void) = nullptr;
   u32 field_frames = 0;  // passes of the loop since Game began
-  int log = -1;          // ZORV_PC_FIELD_LOG, read once
   bool menu_prints = false;  // the control line's menu turned the debug prints on
   alignas(16) sClearEnv background;
 };
@@ -310,23 +309,6 @@ void game_camera_step(void) {
   if (c && c->mode == CAMERA_FIELD && G().gameCamera) G().gameCamera();
 }
 
-bool field_log_on(void) {
-  if (ls.log < 0) ls.log = pc_env_flag("ZORV_PC_FIELD_LOG") ? 1 : 0;
-  return ls.log == 1;
-}
-
-void field_note_call(const char *format, ...) {
-  char line[128];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  // A long session without a reader keeps only what it needs.
-  if (ls.calls.size() > 65536) ls.calls.clear();
-  ls.calls += line;
-  ls.calls += '\n';
-}
-
 sTask *game_task_add(zglTaskFunc fn) {
   sTaskList *list = (sTaskList *)G().taskList;
   sTask *t = list ? zglTaskEntryNext(list, fn, list->last) : nullptr;
@@ -422,7 +404,6 @@ s32 game_pass(void) {
 }
 
 extern "C" {
-sGameLoopState GameLoopState;
 
 void InitCfSystem(void) {
   sGameLoopState &g = G();
@@ -534,5 +515,3 @@ PC_CODE_MAP(0, 0x245C58, Game);
 
 }  // extern "C"
 
-const char *field_calls_for_tests(void) { return ls.calls.c_str(); }
-void field_calls_clear_for_tests(void) { ls.calls.clear(); }

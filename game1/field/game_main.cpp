@@ -26,6 +26,7 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/game_over.h"
+#include "game1/field/game_state.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/lights.h"
 #include "game1/field/map_unit.h"
@@ -36,8 +37,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/msg.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/menu/save_prepare.h"
 #include "game1/menu/shop.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
@@ -45,6 +45,10 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {

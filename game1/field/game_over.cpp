@@ -17,6 +17,8 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/menu/file.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/services.h"
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/hdd.h"
@@ -16,15 +15,19 @@
 #include "game1/field/field_sound.h"
 #include "game1/field/game_camera.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/items.h"
+#include "game1/field/game_state.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/scene.h"
 #include "game1/menu/menu_bg.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {

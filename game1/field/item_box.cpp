@@ -7,7 +7,6 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/sound.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
@@ -15,6 +14,9 @@
 #include "game1/nml/nml.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

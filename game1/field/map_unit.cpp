@@ -5,15 +5,15 @@
 
 #include "game1/actors/align.h"
 #include "game1/actors/sequence.h"
+#include "game1/effect/sef.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
-#include "game1/effect/sef.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/resource.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/spline.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 // A unit's sequence record is read by the same steps as an actor's.

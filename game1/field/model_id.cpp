@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

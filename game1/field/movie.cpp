@@ -13,10 +13,12 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/pause.h"
 #include "game1/field/resource.h"
-#include "game1/menu/party.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

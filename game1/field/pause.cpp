@@ -4,6 +4,7 @@
 #include "game1/engine/packet.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/game_over.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

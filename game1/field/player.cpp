@@ -16,7 +16,6 @@
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/ladder.h"
@@ -30,8 +29,9 @@
 #include "game1/field/scene.h"
 #include "game1/field/undu.h"
 #include "game1/field/uwamono.h"
-#include "game1/menu/party.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

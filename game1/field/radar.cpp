@@ -12,12 +12,12 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/undu.h"
-#include "game1/menu/party.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/twin.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "game1/engine/memory.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/model_id.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

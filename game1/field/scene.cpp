@@ -12,7 +12,6 @@
 #include "game1/engine/arx.h"
 #include "game1/engine/cd.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/game_over.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
@@ -22,6 +21,7 @@
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

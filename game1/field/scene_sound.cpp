@@ -12,7 +12,7 @@
 #include "game1/field/model_id.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
-#include "game1/menu/party.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -23,11 +23,12 @@
 #include "game1/engine/thread.h"
 #include "game1/field/control.h"
 #include "game1/field/copyframe.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/movie.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/menu/party_init.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "game1/engine/sound.h"
 #include "game1/field/drill.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -12,10 +12,8 @@
 #include "game1/field/door.h"
 #include "game1/field/drill.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/item_box.h"
-#include "game1/field/items.h"
 #include "game1/field/map.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/shoot.h"
@@ -23,6 +21,9 @@
 #include "game1/field/vibration.h"
 #include "game1/nml/nml.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 #include "platform/console/services.h"
 
 namespace {

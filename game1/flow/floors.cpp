@@ -8,10 +8,10 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
 #include "game1/field/control.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
 #include "game1/nml/nml.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/menu/charactor_internal.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
-#include "game1/menu/party.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

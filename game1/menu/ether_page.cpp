@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -16,8 +15,9 @@
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 extern "C" {

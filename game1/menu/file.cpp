@@ -18,7 +18,6 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/player.h"
 #include "game1/field/snapshot.h"
@@ -26,9 +25,11 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/menu/save_prepare.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/memcard.h"
 
 namespace {

@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/open_close.h"
+#include "game1/menu/pages.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "game1/engine/thread.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/gs_lib.h"
 

@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/studio.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/font.h"
@@ -16,6 +15,7 @@
 #include "game1/engine/studio.h"
 #include "game1/menu/menu_model.h"
 #include "game1/nml/nml.h"
+#include "game1/world/battle_data.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 
 namespace {
 

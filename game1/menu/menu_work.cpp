@@ -5,7 +5,6 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/culling.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
@@ -16,7 +15,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/field_sound.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_state.h"
 #include "game1/field/player.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
@@ -30,6 +29,9 @@
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 extern "C" {

@@ -10,8 +10,8 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/system_page.h"
+#include "game1/world/save_data.h"
 
 namespace {
 

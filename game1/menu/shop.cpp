@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -14,8 +13,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
+#include "game1/field/game_state.h"
 #include "game1/field/player.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
@@ -24,10 +22,15 @@
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
 #include "game1/menu/vave_page.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 extern "C" {

@@ -4,22 +4,22 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/task.h"
-#include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "game1/menu/party.h"
 #include "game1/menu/shop.h"
 #include "game1/menu/vave_page.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
 
 extern "C" {
 s16 MenuShopPara[7], MenuShopPara2[7];

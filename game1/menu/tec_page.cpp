@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -18,10 +17,11 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/tec.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 extern "C" {

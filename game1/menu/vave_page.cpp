@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/font.h"
@@ -17,8 +16,9 @@
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/vave_internal.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 extern "C" {

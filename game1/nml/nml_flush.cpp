@@ -10,9 +10,9 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace nml {

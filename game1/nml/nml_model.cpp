@@ -4,11 +4,11 @@
 
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 #include "platform/console/vif1_packet.h"
 

@@ -20,6 +20,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
+#include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/resource.h"
@@ -32,6 +33,7 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm_internal.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/fileio.h"
 #include "platform/console/services.h"
 

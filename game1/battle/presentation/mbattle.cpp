@@ -6,7 +6,7 @@
 #include "game1/battle/presentation/mefobj.h"
 #include "game1/battle/presentation/mmath.h"
 #include "game1/battle/presentation/mmovie.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/services.h"
 
 extern "C" {

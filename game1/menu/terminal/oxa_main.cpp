@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "game1/engine/cd.h"
-#include "game1/engine/pad.h"
 #include "game1/engine/packet.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
 #include "game1/field/field_sound.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_state.h"
 #include "game1/field/player.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
@@ -22,13 +22,14 @@
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/terminal/database.h"
 #include "game1/menu/terminal/guide.h"
 #include "game1/menu/terminal/mail.h"
 #include "game1/menu/terminal/oxa_bg.h"
 #include "game1/menu/terminal/simulation.h"
 #include "game1/menu/terminal/uml.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 
 extern "C" {

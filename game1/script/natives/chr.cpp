@@ -10,16 +10,16 @@
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/undu.h"
-#include "game1/menu/party.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/peer_natives.h"
 #include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 
 namespace {

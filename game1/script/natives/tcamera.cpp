@@ -11,9 +11,9 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
 #include "game1/nml/nml.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/game1_font.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "game1/engine/packet.h"
-#include "game1/field/game_loop.h"
 #include "game1/script/natives/natives.h"
+#include "game1/world/game_loop_state.h"
 #include "support/console_memory.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/enemy_files.h"

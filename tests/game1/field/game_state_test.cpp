@@ -9,18 +9,20 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/task.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/game_main.h"
-#include "game1/field/items.h"
+#include "game1/field/game_state.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/screen_mask.h"
 #include "game1/field/vibration.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 #include "support/capture.h"
 

@@ -14,7 +14,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/spline_file.h"
 #include "tests/game1/field/undu_rig.h"

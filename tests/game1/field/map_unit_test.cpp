@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game1/actors/sequence.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/nml/lex.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"

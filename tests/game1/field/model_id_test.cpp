@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "game1/field/resource.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/live_gs.h"
 #include "tests/game1/engine/cd_fixture.h"

@@ -15,10 +15,11 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/render.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/resource.h"
 #include "game1/script/script_manager.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/iso.h"
 #include "support/scene_files.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/collision_data.h"
 #include "tests/game1/field/undu_rig.h"

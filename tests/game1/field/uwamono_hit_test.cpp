@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/field/game_loop.h"
 #include "game1/field/uwamono.h"
 #include "support/console_memory.h"
 #include "undu_rig.h"

@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/resource.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/services.h"
 #include "platform/core/program.h"
 #include "platform/io/memcard.h"

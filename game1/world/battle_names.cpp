@@ -2,15 +2,14 @@
 // ids are the release program's data, which this build does not carry: the
 // rows known are filled, every other row is empty (an empty text, no model,
 // no name), so a getter never hands out a row that is not there.
-#include "game1/battle/battle_names.h"
+#include "game1/world/battle_names.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/table_rows.h"
-#include "game1/field/model_id.h"
-#include "game1/menu/menu_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/save_data.h"
 
 namespace {
 
@@ -213,12 +212,6 @@ const char *bat_wpn_pack(s32 weapon) {
   if (!bat_wpn_has_pack(weapon)) return nullptr;
   if (const char *h = hooked(BAT_NAMES_WPN_PACK, weapon)) return h;
   return kWpnPackNames[weapon];
-}
-
-bool bat_model_name(char *buffer, u32 model) {
-  buffer[0] = '\0';
-  RES_GetMdlFileName(buffer, model);
-  return buffer[0] != '\0';
 }
 
 void bat_tables_for_tests(const BatTestTables *tables) { nm.test = tables; }

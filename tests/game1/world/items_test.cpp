@@ -1,12 +1,12 @@
 // Inventory counters: limits, refused kinds and indexes, money, names and
 // the digit strings.
-#include "game1/field/items.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "game1/world/items.h"
 #include "support/capture.h"
 
 namespace {

@@ -1,32 +1,18 @@
-// The save record: its checksum, the preparation of a card save and of an
-// autosave, the one validator every load path uses, and the terminal's
-// database bits.
-#include "game1/menu/save_data.h"
+// The save record: its checksum, the one validator every load path uses,
+// the scenario number of its flags and the terminal's database bits.
+#include "game1/world/save_data.h"
 
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/engine/mc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
-#include "game1/field/snapshot.h"
-#include "game1/menu/menu_data.h"
+#include "game1/engine/flags.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
 
 extern "C" {
 alignas(16) sSaveData SaveData;
 }
 
 namespace {
-
-// The save screen keeps the thumbnail it took on opening in slot summary
-// 102 of its fixed area, after the summary's 4-byte decode address.
-constexpr uintptr_t SAVE_SCREEN_THUMBNAIL = 0x1059000 + 102 * 4192 + 4;
-
-struct SaveState {
-  alignas(16) sSaveData autosave;  // the image an autosave writes
-  alignas(16) u8 thumbnail[GAME_THUMBNAIL_BUFFER_BYTES];
-};
-SaveState sv;
 
 // Sum of (i x b + 1994) over the record, bytes 8-15 counted as zero. The
 // products of a 2,048-byte run fit 32 bits (255 x 2047 x 2048 / 2 < 2^32),
@@ -46,20 +32,6 @@ u64 checksum(const u8 *p) {
   }
   for (u32 i = 8; i < 16; ++i) sum -= (u64)i * p[i];
   return sum;
-}
-
-void stamp(sSaveData &d) {
-  d.mapNo = GameLoopState.mapNo;
-  if (d.mapNo == SAVE_CLEAR_MAP) ++d.clearCount;
-  d.kind = SAVE_KIND;
-  d.kindHigh = 0;
-  ++d.saveCount;
-  d.chapter = save_chapter(MenuScenarioNoGet());
-}
-
-void seal(sSaveData &d) {
-  zglClockRead(&d.saveTime);
-  FileCheckSumGet(&d, &d.checkSum);
 }
 
 // ---- Validation: what the game indexes with, by field.
@@ -195,6 +167,12 @@ bool fields_ok(const u8 *r) {
   return ranges_ok(r);
 }
 
+// Flag ranges of the story, searched in this order from their top.
+struct FlagRange {
+  s32 top, bottom;
+};
+const FlagRange kScenario[] = {{500, 500}, {400, 399}, {399, 300}, {197, 100}, {56, 1}};
+
 // The bit of enemy `id` (34-62) in a 16-byte set.
 u8 *db_bit(u8 *set, s32 id, u8 *bit) {
   if (id < 34 || id > 62) return nullptr;
@@ -214,6 +192,13 @@ s32 db_check(u8 *set, s32 id) {
 }
 
 }  // namespace
+
+extern "C" s32 MenuScenarioNoGet(void) {
+  for (const FlagRange &r : kScenario)
+    for (s32 f = r.top; f >= r.bottom; --f)
+      if (zglFlagsGet1((u32)f)) return f;
+  return 0;
+}
 
 u8 save_chapter(s32 scenario) { return scenario > 300 ? 3 : scenario > 100 ? 2 : 1; }
 
@@ -242,34 +227,6 @@ s32 FileSaveDataValid(const void *record, s32 length) {
 }
 
 void FileVersionCheck(void) {}
-
-void FileSaveDataPush(void) {
-  GamePushSaveDataUser();
-  memcpy(SaveData.thumbnail, (const void *)SAVE_SCREEN_THUMBNAIL, SAVE_THUMBNAIL_BYTES);
-  // The card folder is titled with the map's name in its two lines.
-  const sSaveMapName *name = MenuSaveMapNameGet(GameLoopState.mapNo);
-  char line1[sizeof name->line1 + 1] = {}, line2[sizeof name->line2 + 1] = {};
-  memcpy(line1, name->line1, sizeof name->line1);
-  memcpy(line2, name->line2, sizeof name->line2);
-  zglMcSetMapName(line1, line2);
-  stamp(SaveData);
-  PartyTimeUpDate();
-  seal(SaveData);
-}
-
-s32 FileAutoSave(void) {
-  GamePushSaveDataUser();
-  PartyTimeUpDate();
-  sSaveData &d = sv.autosave;
-  d = SaveData;
-  const s32 n = GameSnapShotSaveThumbnail(30, sv.thumbnail);
-  memset(d.thumbnail, 0, sizeof d.thumbnail);
-  if (n >= 1 && (u32)n <= SAVE_THUMBNAIL_BYTES) memcpy(d.thumbnail, sv.thumbnail, (u32)n);
-  else if (n != 0) pc_log("autosave: a thumbnail of %d bytes does not fit the save; written without one", n);
-  stamp(d);
-  seal(d);
-  return pc_autosave_write(&d, (int)sizeof d);
-}
 
 void FileSinkiSaveDataPush(void) {}
 

@@ -1,20 +1,22 @@
 // The save record: checksum, validation of what a loaded file may hold, the
-// card save's preparation, the autosave image, and the terminal's bits.
-#include "game1/menu/save_data.h"
+// scenario number of its flags and the terminal's database bits.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/flags.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
 #include "game1/field/snapshot.h"
+#include "game1/menu/save_prepare.h"
 #include "game1/menu/terminal/mail.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "platform/io/autosave.h"
 #include "platform/io/memcard.h"
 #include "platform/io/memcard_internal.h"
@@ -27,7 +29,6 @@ namespace {
 
 constexpr u32 PARTY = SAVE_PARTY_AT;
 constexpr u32 ORG = offsetof(sSaveData, orgData), CHA = offsetof(sSaveData, plChaData);
-constexpr uintptr_t SCREEN_THUMBNAIL = 0x1059000 + 102 * 4192 + 4;
 
 u64 sum_of(const std::string &r) {
   u64 s = 0;
@@ -36,14 +37,6 @@ u64 sum_of(const std::string &r) {
 }
 
 bool valid(const std::string &r) { return FileSaveDataValid(r.data(), (s32)r.size()) == 1; }
-
-// The clock as the drive reports it (BCD), no drive read.
-void set_clock(u8 day, u8 hour, u8 minute, u8 second) {
-  auto bcd = [](u8 v) { return (u8)((v / 10) << 4 | (v % 10)); };
-  const u8 t[8] = {0, bcd(second), bcd(minute), bcd(hour), 0, bcd(day), 6, 0x26};
-  memcpy(PresentTime, t, 8);
-  ReadClockInterval = 10;
-}
 
 TEST(SaveChecksum, KindOnlyIsTheBiasTimesTheLengthAndByteZeroHasNoWeight) {
   std::string r(SAVE_DATA_BYTES, '\0');
@@ -182,151 +175,6 @@ TEST(SaveValid, EachFieldTheGameIndexesWithIsRangeChecked) {
   EXPECT_TRUE(valid(ignored));
 }
 
-class SaveRecord : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    const std::string r = zt::save_record(zt::SaveFields{});
-    memcpy(&SaveData, r.data(), r.size());
-    memset(&GameLoopState, 0, sizeof GameLoopState);
-    memset(orgData, 0, sizeof orgData);
-    memset(plChaData, 0, sizeof plChaData);
-    for (s32 kind : {ITEM_KIND_ITEM, ITEM_KIND_WEAPON, ITEM_KIND_BULLET, ITEM_KIND_ACCESSORY, ITEM_KIND_EVENT})
-      memset(dataBoxPtrGet(kind), 0, ITEM_BOX_ENTRIES * sizeof(u16));
-    moneyBox[0] = moneyBox[1] = 0;
-    set_clock(10, 8, 30, 0);
-    PartyTimeInit();
-    u8 *thumb = (u8 *)SCREEN_THUMBNAIL;
-    memset(thumb, 0, SAVE_THUMBNAIL_BYTES);
-    const u8 jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3};
-    memcpy(thumb, jpeg, sizeof jpeg);
-  }
-  void TearDown() override { zglFlagsInitial(); }
-};
-
-TEST_F(SaveRecord, APushedRecordIsValidAndTwoPushesDiffer) {
-  GameLoopState.sceneId = 0x100003E8;
-  GameLoopState.mapNo = 204;
-  GameLoopState.elevatorHeight[7] = 2.5f;
-  orgData[4].HP = 321;
-  plChaData[15].exp = 77;
-  wpnBox[18] = 3;
-  FileSaveDataPush();
-  EXPECT_TRUE(valid(std::string((const char *)&SaveData, SAVE_DATA_BYTES)));
-  EXPECT_EQ(SaveData.kind, 3u);
-  EXPECT_EQ(SaveData.kindHigh, 0u);
-  EXPECT_EQ(SaveData.saveCount, 1u);
-  EXPECT_EQ(SaveData.clearCount, 0u);
-  EXPECT_EQ(SaveData.sceneId, 0x100003E8u);
-  EXPECT_EQ(SaveData.mapNo, 204);
-  EXPECT_EQ(SaveData.elevatorHeight[7], 2.5f);
-  EXPECT_EQ(memcmp(SaveData.orgData[4] + 52, &orgData[4].HP, 2), 0);
-  EXPECT_EQ(memcmp(SaveData.plChaData[15] + 4, &plChaData[15].exp, 4), 0);
-  EXPECT_EQ(SaveData.wpnBox[18], 3);
-  EXPECT_EQ(memcmp(SaveData.thumbnail, (const void *)SCREEN_THUMBNAIL, SAVE_THUMBNAIL_BYTES), 0);
-  EXPECT_EQ(SaveData.saveTime.day, 10);
-  EXPECT_EQ(SaveData.saveTime.hour, 8);
-  EXPECT_EQ(SaveData.saveTime.minute, 30);
-  const u64 first = SaveData.checkSum;
-  set_clock(10, 8, 30, 5);
-  FileSaveDataPush();
-  EXPECT_EQ(SaveData.saveCount, 2u);
-  EXPECT_NE(SaveData.checkSum, first);
-  EXPECT_EQ(zglClockDayTime2UInt(&SaveData.playTime), 5u) << "the play time is brought up to date";
-  EXPECT_EQ(FileCheckSumCheck(&SaveData), 1);
-}
-
-TEST_F(SaveRecord, TheGameEndMapCountsClearSavesAndTheChapterFollowsTheScenario) {
-  GameLoopState.mapNo = 10;
-  FileSaveDataPush();
-  EXPECT_EQ(SaveData.clearCount, 1u);
-  struct Case {
-    u32 flag;
-    u8 chapter;
-  };
-  static const Case cases[] = {{0, 1}, {100, 1}, {101, 2}, {300, 2}, {301, 3}, {500, 3}};
-  for (const Case &c : cases) {
-    zglFlagsInitial();
-    if (c.flag) zglFlagsSet1(c.flag, 1);
-    GameLoopState.mapNo = 11;
-    FileSaveDataPush();
-    EXPECT_EQ(SaveData.chapter, c.chapter) << c.flag;
-    EXPECT_EQ(SaveData.clearCount, 1u);
-  }
-}
-
-class SaveAutosave : public SaveRecord {
- protected:
-  void SetUp() override {
-    SaveRecord::SetUp();
-    setenv("ZORV_AUTOSAVE_DIR", (tmp / "auto").c_str(), 1);
-    setenv("ZORV_SAVE_DIR", (tmp / "memcard0").c_str(), 1);
-    mc_reset();
-    autosave_reset();
-  }
-  void TearDown() override {
-    snapshot_thumbnail_for_tests(nullptr, 0);
-    mc_reset();
-    autosave_reset();
-    unsetenv("ZORV_AUTOSAVE_DIR");
-    unsetenv("ZORV_SAVE_DIR");
-    SaveRecord::TearDown();
-  }
-  std::string newest() const {
-    return zt::read_file(tmp / ("auto/" PC_MC_GAME1_PREFIX "00/" PC_MC_GAME1_PREFIX "00"));
-  }
-  zt::TempDir tmp;
-};
-
-TEST_F(SaveAutosave, FolderZeroHoldsAValidRecordWithTheThumbnailTaken) {
-  GameLoopState.sceneId = 0x100003E8;
-  GameLoopState.mapNo = 10;
-  std::string thumb(3000, '\x21');
-  thumb[0] = '\xFF', thumb[1] = '\xD8';
-  snapshot_thumbnail_for_tests(thumb.data(), (u32)thumb.size());
-  const sSaveData before = SaveData;
-  EXPECT_EQ(FileAutoSave(), 0);
-  const std::string r = newest();
-  ASSERT_EQ(r.size(), SAVE_DATA_BYTES);
-  EXPECT_TRUE(valid(r));
-  const sSaveData &d = *(const sSaveData *)r.data();
-  EXPECT_EQ(d.sceneId, 0x100003E8u);
-  EXPECT_EQ(d.saveCount, before.saveCount + 1);
-  EXPECT_EQ(d.clearCount, before.clearCount + 1);
-  EXPECT_EQ(memcmp(d.thumbnail, thumb.data(), thumb.size()), 0);
-  for (u32 i = (u32)thumb.size(); i < SAVE_THUMBNAIL_BYTES; ++i) ASSERT_EQ(d.thumbnail[i], 0) << i;
-  EXPECT_EQ(SaveData.saveCount, before.saveCount) << "SaveData itself is only brought up to date";
-  EXPECT_EQ(SaveData.sceneId, 0x100003E8u);
-}
-
-TEST_F(SaveAutosave, AThumbnailTooLargeLeavesTheAreaZeroedAndIsStillWritten) {
-  struct Case {
-    u32 bytes;
-    bool kept;
-  };
-  static const Case cases[] = {{5000, false}, {4097, false}, {4096, true}, {1, true}, {0, false}};
-  for (const Case &c : cases) {
-    std::string thumb(c.bytes, '\x7E');
-    if (c.bytes >= 2) thumb[0] = '\xFF', thumb[1] = '\xD8';
-    snapshot_thumbnail_for_tests(c.bytes ? thumb.data() : nullptr, c.bytes);
-    memset(SaveData.thumbnail, 0x33, sizeof SaveData.thumbnail);  // an older save's picture
-    zt::StderrCapture err;
-    ASSERT_EQ(FileAutoSave(), 0) << c.bytes;
-    const std::string log = err.take();
-    const std::string r = newest();
-    ASSERT_EQ(r.size(), SAVE_DATA_BYTES);
-    const u8 *t = (const u8 *)r.data() + SAVE_THUMBNAIL_AT;
-    for (u32 i = 0; i < SAVE_THUMBNAIL_BYTES; ++i)
-      ASSERT_EQ(t[i], c.kept && i < c.bytes ? (u8)thumb[i] : 0) << c.bytes << " byte " << i;
-    if (c.bytes == 5000) {
-      EXPECT_NE(log.find("a thumbnail of 5000 bytes does not fit"), std::string::npos) << log;
-    }
-    if (c.bytes != 1) {
-      EXPECT_TRUE(valid(r)) << c.bytes;
-    }
-  }
-}
-
 TEST(SaveTerminal, DatabaseBitsOfEnemies34To62) {
   memset(&SaveData, 0, sizeof SaveData);
   OxaDataBaseMonsterSet(33);
@@ -345,20 +193,53 @@ TEST(SaveTerminal, DatabaseBitsOfEnemies34To62) {
   EXPECT_EQ(MenuSaveDataGet(), (u8 *)&SaveData + 66132);
 }
 
-TEST(SaveTerminal, TheMailBoxTakesMails0To127UntilFull) {
+// The scenario number: the highest flag of the story's ranges, each range
+// searched from its top; one case a time from cleared flags.
+void flags(std::initializer_list<u32> set) {
   memset(&SaveData, 0, sizeof SaveData);
-  memset(SaveData.mailBox, 255, sizeof SaveData.mailBox);
-  zt::StderrCapture err;
-  OxaMailBoxSet(128);
-  OxaMailBoxSet(-1);
-  EXPECT_NE(err.take().find("terminal: mail 128 does not exist; not delivered"), std::string::npos);
-  EXPECT_EQ(SaveData.mailBox[0], 255);
-  for (s32 m = 0; m < 128; ++m) OxaMailBoxSet(m);
-  for (u32 i = 0; i < 128; ++i) ASSERT_EQ(SaveData.mailBox[i], i);
-  OxaMailBoxSet(5);
-  for (u32 i = 0; i < 128; ++i) ASSERT_EQ(SaveData.mailBox[i], i) << "a full box takes nothing";
-  EXPECT_EQ(OxaMailDataGet(127), SaveData.mail[127]);
-  EXPECT_EQ(OxaMailDataGet(128), nullptr);
+  for (u32 f : set) zglFlagsSet1(f, 1);
+}
+
+struct ScenarioCase {
+  const char *what;
+  void (*run)();
+};
+
+const ScenarioCase kScenarioCases[] = {
+    {"flags 60 and 150 give scenario 150",
+     [] {
+       flags({60, 150});
+       EXPECT_EQ(MenuScenarioNoGet(), 150);
+     }},
+    {"flag 500 wins over everything",
+     [] {
+       flags({60, 150, 399, 500});
+       EXPECT_EQ(MenuScenarioNoGet(), 500);
+     }},
+    {"no flag gives 0; flags outside the ranges do not count",
+     [] {
+       flags({});
+       EXPECT_EQ(MenuScenarioNoGet(), 0);
+       flags({57, 99, 198, 299, 401});
+       EXPECT_EQ(MenuScenarioNoGet(), 0);
+     }},
+    {"the ranges are searched in order from their top",
+     [] {
+       flags({56, 197});
+       EXPECT_EQ(MenuScenarioNoGet(), 197);
+       flags({300, 399});
+       EXPECT_EQ(MenuScenarioNoGet(), 399);
+       flags({1});
+       EXPECT_EQ(MenuScenarioNoGet(), 1);
+     }},
+};
+
+TEST(SaveScenario, TheHighestFlagOfTheStoryRanges) {
+  for (const ScenarioCase &c : kScenarioCases) {
+    SCOPED_TRACE(c.what);
+    c.run();
+  }
+  memset(&SaveData, 0, sizeof SaveData);
 }
 
 }  // namespace

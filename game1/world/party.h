@@ -1,7 +1,7 @@
 // The party record of the save data: who travels with the player, the
 // battle slots and the field leader, per-character tech and skill data, and
 // the play-time clock. The Party functions are the only writers of the
-// masks, slots and leader.
+// masks, slots and leader. A new game's first record: game1/menu/party_init.h.
 #pragma once
 #include <cstddef>
 
@@ -96,7 +96,9 @@ s32 PartyAttackPosSet(s32 id, s32 position);
 s32 PartyAttackPosChange(s32 id1, s32 id2);
 s32 PartyCharNumGet(void);
 s32 PartyVaveNumGet(void);
-void PartyDataInit(void);
+// The menus' number of a party id: 20 is 11, 19 is 12, up to 16 as is,
+// others 3.
+s32 MenuMemberIdChange(s32 id);
 void PartyDataInit2(void);
 void PartyTimeInit(void);
 void PartyTimeUpDate(void);

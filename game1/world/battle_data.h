@@ -178,8 +178,6 @@ const BatWepSp *dataTid2WepSp(s32 tech);
 s32 dataBakpBaseGet(void);
 void dataDummySet(void);
 s32 configStart(void);
-// While circle is held, every kind's HP and EP back to its totals.
-void configYadoya(void);
 
 // The party records.
 UnitPara *dataUnitOrgGet(s32 kind);
@@ -202,3 +200,7 @@ void dataEtherTecSet(s32 n);
 u32 bat_data_loaded_bytes(void);
 // Tests: takes `bytes` as the file read, or forgets it.
 void bat_data_set_for_tests(const void *bytes, u32 length);
+
+// The bytes read by a blocking read into the area, or -1 (said as
+// dataFileLoad says it).
+s32 data_file_load_size(const char *path, void *address, u32 area);

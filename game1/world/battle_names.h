@@ -38,10 +38,6 @@ const char *bat_pc_pack(s32 kind, BatPcPack variant);
 // Whether the weapon has a pack of its own, and its name.
 bool bat_wpn_has_pack(s32 weapon);
 const char *bat_wpn_pack(s32 weapon);
-// The disc path of a model without its extension into a buffer of
-// MODEL_NAME_BYTES, as the field names it; false (the buffer empty) when
-// the model has no name.
-bool bat_model_name(char *buffer, u32 model);
 
 // Tests: rows the hooks give stand in for the tables' own (a name: non-null;
 // a model id of a unit kind or a weapon: 0 or above).

@@ -1,20 +1,14 @@
 // The party record inside the save record, its rules, the play-time clock
-// and the new-game set-up.
-#include "game1/menu/party.h"
+// and the first party of a new game.
+#include "game1/world/party.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/battle/battle_data.h"
-#include "game1/engine/cd.h"
-#include "game1/engine/hdd.h"
-#include "game1/engine/pad.h"
-#include "game1/engine/sound_client.h"
-#include "game1/field/items.h"
-#include "game1/menu/menu_data.h"
-#include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
-#include "game1/menu/terminal/mail.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
+#include "game1/engine/clock.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -90,21 +84,6 @@ s32 all_party(const sPartyData &p, s32 *out, s32 mode) {
 }
 
 sPartyData &party() { return SaveData.party; }
-
-// A menu file read whole into the menu scratch area; what the file lacks of
-// `want` bytes reads as zero.
-const u8 *read_menu_file(const char *path, u32 want) {
-  u8 *scratch = (u8 *)MenuWorkEndGet();
-  const s32 n = zgl_cd_read_within(path, scratch, MENU_WORK_END_BYTES);
-  if (n < 0) {
-    memset(scratch, 0, MENU_WORK_END_BYTES);
-    pc_log("party: %s %s; its data read as zero", path, n == -2 ? "is larger than the menu scratch area" : "is missing");
-  } else if ((u32)n < want) {
-    memset(scratch + n, 0, MENU_WORK_END_BYTES - (u32)n);
-    pc_log("party: %s holds %d bytes, fewer than %u; the rest read as zero", path, n, want);
-  }
-  return scratch;
-}
 
 void clock_now(sZglDate *d) { zglClockRead(d); }
 
@@ -240,60 +219,17 @@ s32 PartyCharNumGet(void) {
   return __builtin_popcount(bits);
 }
 
+s32 MenuMemberIdChange(s32 id) {
+  if (id == 20) return 11;
+  if (id == 19) return 12;
+  return id >= 0 && id <= 16 ? id : 3;
+}
+
 s32 PartyVaveNumGet(void) {
   const u8 *p = (const u8 *)&party();
   s32 n = 0;
   for (int i = 0; i < 4; ++i) n += __builtin_popcount(p[i] & 15u);
   return n;
-}
-
-void PartyDataInit(void) {
-  sPartyData &p = party();
-  memset(&p, 0, sizeof p);
-  const u8 *tec = read_menu_file("data\\velkard\\tec\\tecinit.bin", sizeof p.tec);
-  memcpy(p.tec, tec, sizeof p.tec);
-  const u8 *skill = read_menu_file("data\\velkard\\skill\\skilldat.bin", 386);
-  u16 first;
-  memcpy(&first, skill + 384, 2);
-  for (int i = 0; i < 8; ++i) {
-    p.skillLevel[i] = 1;
-    p.skill[i] = {first, 0};
-  }
-
-  TsdSetOutputMode(1);
-  SaveData.soundOutput = 1;
-  // The disc unless a hard disk holds the game's data.
-  SaveData.dataSource = 1;
-  if (zglHddMount() == 1) {
-    zglHddActivate(1);
-    SaveData.dataSource = 0;
-  }
-  PadData[0].vibration_off = PadData[1].vibration_off = 0;
-  p.radar = 1;
-  p.leader_id = 1;
-
-  memset(SaveData.itemSort, 0, sizeof SaveData.itemSort);
-  memset(SaveData.mailBox, 0, SAVE_TERMINAL_BYTES);
-  memset(SaveData.mailBox, 255, sizeof SaveData.mailBox);
-  // The records are cleared before the first mails are marked in them.
-  memset(SaveData.mail, 0, sizeof SaveData.mail);
-  for (s32 m : {78, 79, 80}) {
-    OxaMailBoxSet(m);
-    OxaMailDataGet(m)[0] |= 1;
-  }
-  SaveData.terminalFlags |= 1;
-
-  for (s32 kind : {ITEM_KIND_ITEM, ITEM_KIND_WEAPON, ITEM_KIND_BULLET, ITEM_KIND_ACCESSORY, ITEM_KIND_EVENT})
-    memset(dataBoxPtrGet(kind), 0, ITEM_BOX_ENTRIES * sizeof(u16));
-  moneyBox[0] = 1000;
-  moneyBox[1] = 0;
-  dataWpnBoxInc(19);
-
-  memset(SaveData.cardGame, 0, sizeof SaveData.cardGame);
-  memset(SaveData.casino, 0, sizeof SaveData.casino);
-  memset(SaveData.cleared86672, 0, sizeof SaveData.cleared86672);
-  OxaSimulationNo = 0;
-  PartyTimeInit();
 }
 
 void PartyDataInit2(void) {

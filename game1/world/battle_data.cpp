@@ -1,14 +1,12 @@
 // batdat.bin and the lookups into it. The file is disc data: every table
 // offset it gives and every record reached through one is checked against
 // the bytes actually read before a pointer is handed out.
-#include "game1/battle/battle_data.h"
+#include "game1/world/battle_data.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_load.h"
-#include "game1/battle/calc.h"
-#include "game1/engine/pad.h"
+#include "game1/engine/cd.h"
 #include "platform/console/services.h"
 
 namespace {
@@ -92,7 +90,6 @@ s16 half(const u8 *p, u32 at) {
 }
 
 // The button that restores the party at an inn.
-constexpr u16 YADOYA_BUTTON = ZGL_PAD_CIRCLE;
 
 constexpr s32 POSITIONS = 36;
 // {x, z, line}; y is 0 and w 1 in every row.
@@ -222,16 +219,6 @@ s32 dataBakpBaseGet(void) { return 0; }
 void dataDummySet(void) {}
 s32 configStart(void) { return 1; }
 
-void configYadoya(void) {
-  if (!(PadData[0].word2.held & YADOYA_BUTTON)) return;
-  for (s32 kind = 1; kind <= BAT_UNIT_KINDS; ++kind) {
-    const UnitPara *total = calcTotalParaMenu(kind, nullptr, nullptr);
-    if (!total) continue;
-    orgData[kind - 1].HP = total->HPMAX;
-    orgData[kind - 1].EP = total->EPMAX;
-  }
-}
-
 UnitPara *dataUnitOrgGet(s32 kind) {
   if (kind < 1 || kind > BAT_UNIT_KINDS) {
     err("dataUnitOrgGet", kind);
@@ -341,4 +328,16 @@ void bat_data_set_for_tests(const void *bytes, u32 length) {
   memset(batDatBuf, 0, sizeof batDatBuf);
   if (bytes) memcpy(batDatBuf, bytes, length);
   bd.loaded = bytes ? length : 0;
+}
+
+s32 data_file_load_size(const char *path, void *address, u32 area) {
+  s32 size = 0;
+  const s32 r = zgl_cd_read_within(path, address, area, &size);
+  if (r < 0) {
+    if (r == -2) pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, area);
+    printf("** read: err %s\n", path);
+    return -1;
+  }
+  printf("** read: %s / %d\n", path, r);
+  return r;
 }

@@ -1,9 +1,10 @@
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
+#include "game1/world/battle_data.h"
+
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The battle data file and its lookups: record addressing per table, the
 // error lines, offsets past the file, the constant tables, the party records'
 // start-of-game set-up and the learned sets.
-#include "game1/battle/battle_data.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,9 @@
 
 #include "game1/battle/calc.h"
 #include "game1/engine/cd_fixture.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
 

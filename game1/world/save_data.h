@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game1/engine/clock.h"
-#include "game1/menu/party.h"
+#include "game1/world/party.h"
 #include "platform/console/services.h"
 #include "platform/core/types.h"
 
@@ -137,10 +137,6 @@ s32 FileCheckSumCheck(const void *record);
 // field is logged ("save: ...").
 s32 FileSaveDataValid(const void *record, s32 length);
 void FileVersionCheck(void);
-// Prepares SaveData for a card slot; the save screen then writes it.
-void FileSaveDataPush(void);
-// Writes the current game as the newest autosave; pc_autosave_write's result.
-s32 FileAutoSave(void);
 void FileSinkiSaveDataPush(void);
 u8 *MenuSaveDataGet(void);
 void OxaDataBaseMonsterSet(s32 id);
@@ -149,5 +145,9 @@ void OxaDataBaseAnalisisSet(s32 id);
 s32 OxaDataBaseAnalisisCheck(s32 id);
 }
 
+extern "C" {
+// The scenario number: the highest set game flag of the story ranges, 0 none.
+s32 MenuScenarioNoGet(void);
+}
 // The chapter a scenario number is shown as: 1 up to 100, 2 up to 300, 3.
 u8 save_chapter(s32 scenario);

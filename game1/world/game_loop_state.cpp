@@ -1,0 +1,5 @@
+#include "game1/world/game_loop_state.h"
+
+extern "C" {
+sGameLoopState GameLoopState;
+}
