@@ -366,6 +366,33 @@ void jpeg_seeds() {
   put("jpeg", "420_no_end", std::string("\x20\x10\x00\x00", 4) + zt::flat_jpeg(j, [](int m) { return 7 * m; }));
 }
 
+// Card folders entry by entry ([kind][slot][length][bytes], the kinds of
+// card_listing_fuzz.cpp): two good slots, a FIFO and a folder in slot
+// files' places, links back to the card and out of it, a slot linked to
+// another, a loose file.
+void card_listing_seeds() {
+  const std::string save = zt::save_record(zt::SaveFields{0x100003e8}).substr(0, 200);
+  auto entry = [](int kind, int slot, const std::string &bytes) {
+    return std::string{(char)kind, (char)slot, (char)bytes.size()} + bytes;
+  };
+  put("card_listing", "two_slots", entry(0, 0, save) + entry(0, 1, save));
+  put("card_listing", "fifo_and_folder", entry(1, 0, "") + entry(2, 3, "") + entry(0, 1, save));
+  put("card_listing", "links_round", entry(3, 47, "") + entry(4, 48, "") + entry(5, 2, "") + entry(0, 3, save));
+  put("card_listing", "links_out", entry(6, 5, "outside") + entry(6, 6, "") + entry(7, 0, "notes.txt"));
+}
+
+// Save records: a good one (sealed by the target, first byte 1), one with a
+// set ether of 0x7fff, one cut short, one unsealed.
+void save_record_seeds() {
+  const std::string good = zt::save_record(zt::SaveFields{0x100003e8});
+  put("save_record", "good", "\1" + good);
+  std::string ether = good;
+  zt::save_put(&ether, 66564 + 142, 0x7fff, 2);  // orgData, the first block's first set ether
+  put("save_record", "ether_7fff", "\1" + ether);
+  put("save_record", "short", "\1" + good.substr(0, 5000));
+  put("save_record", "unsealed", std::string(1, '\0') + ether);
+}
+
 // A sidecar of scene keys, and a save record made in a scene a row resumes.
 void theatre_seeds() {
   std::string side(1, '\0');
@@ -474,5 +501,7 @@ int main(int argc, char **argv) {
   theatre_pak_seeds();
   font_seeds();
   irx_seeds();
+  card_listing_seeds();
+  save_record_seeds();
   return failures ? 1 : 0;
 }

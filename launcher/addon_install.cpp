@@ -21,6 +21,7 @@
 #include "launcher/addon.h"
 #include "launcher/addon_internal.h"
 #include "launcher/lp.h"
+#include "platform/core/user_file.h"
 
 struct AddonJob {
   const AddonScan *scan;
@@ -299,7 +300,8 @@ namespace addon_detail {
 
 bool read_list(const std::string &list_path, std::vector<ListedFile> *out) {
   out->clear();
-  FILE *f = fopen(list_path.c_str(), "re");
+  char why[PATH_MAX + 96];
+  FILE *f = pc_user_fopen(list_path.c_str(), "r", nullptr, why, sizeof why);
   if (!f) return false;
   std::unordered_map<std::string, size_t> index;
   char *line = nullptr;
@@ -422,7 +424,8 @@ int addon_list_installed(const char *mods_folder, InstalledAddon *out, int max) 
     snprintf(a.id, sizeof a.id, "%.*s", (int)(len - 6), e->d_name);
     snprintf(a.name, sizeof a.name, "%s", a.id);
     const std::string path = join(addons, e->d_name);
-    if (FILE *f = fopen(path.c_str(), "re")) {
+    char why[PATH_MAX + 96];
+    if (FILE *f = pc_user_fopen(path.c_str(), "r", addons.c_str(), why, sizeof why)) {
       char line[1200];
       while (fgets(line, sizeof line, f)) {
         const size_t l = strlen(line);

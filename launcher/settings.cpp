@@ -1,6 +1,7 @@
 #include "launcher/settings.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "launcher/lp.h"
 #include "launcher/setup.h"
 #include "launcher/state.h"
+#include "platform/core/user_file.h"
 
 // The first game reads its disc pieces from its boot file up to 0x2DC3B8;
 // what the other programs read of theirs is not known yet.
@@ -60,6 +62,41 @@ const char *const old_flat_entries[] = {"Original", "Replacements", "movies", "m
 // One line of at most `size` - 1 bytes without its line end. A longer line
 // is read to its end and reported as `too_long`, so it is skipped whole
 // rather than taken as two. False at the end of the file.
+// A settings file read without blocking: anything but a regular file (a
+// FIFO would wait for ever) is passed over, and said.
+FILE *open_settings(const char *path) {
+  char why[PATH_MAX + 96];
+  FILE *f = pc_user_fopen(path, "r", nullptr, why, sizeof why);
+  if (!f && errno != ENOENT && errno != ENOTDIR) fprintf(stderr, "zorvanel-launcher: %s %s; not read\n", path, why);
+  return f;
+}
+
+// A file written whole: made afresh as `tmp` (never through what stands
+// there), then finish_whole flushes it to disk and renames it over `path`.
+// A failure says the path and why, and the old file stays.
+FILE *create_whole(const char *tmp) {
+  unlink(tmp);
+  const int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!f) {
+    fprintf(stderr, "zorvanel-launcher: cannot write %s: %s\n", tmp, strerror(errno));
+    if (fd >= 0) close(fd);
+  }
+  return f;
+}
+
+void finish_whole(FILE *f, const char *tmp, const char *path) {
+  int err = ferror(f) ? (errno ? errno : EIO) : 0;
+  if (!err && fflush(f) != 0) err = errno;
+  if (!err && fsync(fileno(f)) != 0) err = errno;
+  if (fclose(f) != 0 && !err) err = errno;
+  if (!err && rename(tmp, path) != 0) err = errno;
+  if (err) {
+    fprintf(stderr, "zorvanel-launcher: cannot write %s: %s; the previous file is kept\n", path, strerror(err));
+    unlink(tmp);
+  }
+}
+
 bool read_line(FILE *f, char *buf, size_t size, bool *too_long) {
   size_t n = 0;
   int c;
@@ -143,7 +180,7 @@ void settings_defaults(LauncherSettings *s) {
 }
 
 int read_ini(const char *path, const char *prefix) {
-  FILE *f = fopen(path, "re");
+  FILE *f = open_settings(path);
   if (!f) return 0;
   char line[1088];
   bool too_long;
@@ -170,7 +207,7 @@ void save_settings() {
   lp_mkdirs(launcher.conf_dir);
   char tmp[1100];
   snprintf(tmp, sizeof tmp, "%s.new", launcher.conf_file);
-  FILE *f = fopen(tmp, "we");
+  FILE *f = create_whole(tmp);
   if (!f) return;
   int cur = s.current >= 0 && s.current < game_count ? s.current : 0;
   fprintf(f, "game=%s\nfullscreen=%d\n", games[cur].key, s.fullscreen);
@@ -186,9 +223,7 @@ void save_settings() {
     fprintf(f, "%s.widescreen=%d\n%s.scale=%d\n%s.disc1=%s\n%s.disc2=%s\n", k, gs.widescreen, k, gs.scale, k, d1,
             k, d2);
   }
-  bool ok = !ferror(f);
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(tmp, launcher.conf_file) != 0) unlink(tmp);
+  finish_whole(f, tmp, launcher.conf_file);
 }
 
 void import_old_settings() {
@@ -198,7 +233,7 @@ void import_old_settings() {
   const char *slash = strrchr(launcher.conf_dir, '/');
   if (!slash) return;
   snprintf(path, sizeof path, "%.*s/zorvanel2-pc/discs", (int)(slash - launcher.conf_dir), launcher.conf_dir);
-  FILE *f = fopen(path, "re");
+  FILE *f = open_settings(path);
   if (!f) return;
   char line[1024];
   bool too_long;
@@ -256,7 +291,7 @@ int pad_get() {
   launcher.pad_layout = 0;
   char path[1100], line[32];
   snprintf(path, sizeof path, "%s/controller.txt", launcher.data_dir);
-  FILE *f = fopen(path, "re");
+  FILE *f = open_settings(path);
   if (!f) return 0;
   if (fgets(line, sizeof line, f)) {
     for (int i = 0; i < 3; ++i)
@@ -271,10 +306,12 @@ void pad_set(int index) {
   lp_mkdirs(launcher.data_dir);
   char path[1100];
   snprintf(path, sizeof path, "%s/controller.txt", launcher.data_dir);
-  FILE *f = fopen(path, "we");
+  char tmp[1120];
+  snprintf(tmp, sizeof tmp, "%s.new", path);
+  FILE *f = create_whole(tmp);
   if (!f) return;
   fprintf(f, "%s\n", pad_ids[launcher.pad_layout]);
-  fclose(f);
+  finish_whole(f, tmp, path);
 }
 
 void pad_forget() { launcher.pad_layout = -1; }

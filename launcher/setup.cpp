@@ -19,6 +19,7 @@
 #include "launcher/lp.h"
 #include "launcher/state.h"
 #include "launcher/ui.h"
+#include "platform/core/user_file.h"
 
 struct MediaList {
   MediaEntry *v = nullptr;
@@ -280,7 +281,8 @@ int disc_media(DiscImage *disc, MediaEntry **out) {
 int read_source(char *buf, size_t size) {
   char path[1100];
   snprintf(path, sizeof path, "%s/.source", launcher.extract_dir);
-  FILE *f = fopen(path, "re");
+  char why[PATH_MAX + 96];
+  FILE *f = pc_user_fopen(path, "r", launcher.extract_dir, why, sizeof why);
   if (!f) return 0;
   char line[1024];
   bool ok = fgets(line, sizeof line, f) != nullptr;

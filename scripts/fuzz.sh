@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes every parser of outside input for SECONDS each (default 60):
-#   scripts/fuzz.sh [SECONDS]
+# Fuzzes every parser of outside input (or only the TARGETs named) for
+# SECONDS each (default 60):
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
 # Builds the seed writers in build/ and build/launcher/ and the libFuzzer
 # targets in build-fuzz/ (clang, AddressSanitizer, UBSan; the game's 32-bit,
 # the launcher's native in build-fuzz/launcher/), seeds each target's corpus
@@ -13,8 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 case "$seconds" in
-  ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+  ''|*[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2; exit 2 ;;
 esac
+shift || true
+only=" $* "
 scripts/setup.sh --fuzz
 if [ ! -f build/build.ninja ]; then cmake -S . -B build -G Ninja >/dev/null; fi
 cmake --build build --target zorv_fuzz_seeds >/dev/null
@@ -53,6 +56,7 @@ status=0
 printf '%-16s %10s %8s %10s  %s\n' target "exec/s" inputs bytes result
 for exe in build-fuzz/fuzz/fuzz_*; do
   t=${exe##*/fuzz_}
+  if [ "$only" != "  " ] && [[ "$only" != *" $t "* ]]; then continue; fi
   # The launcher's targets are native 64-bit programs (ELF class 2).
   run=("${run32[@]}")
   leaks=$leaks32

@@ -58,10 +58,14 @@ McDirEntry *listing_at(u32 data) { return (McDirEntry *)(uintptr_t)((data + 163)
 
 bool slot_ok(s32 slot) { return slot >= 0 && slot <= 99; }
 
-s32 two_digits(const char *name) {
-  const size_t n = strnlen(name, sizeof(McDirEntry::name));
-  if (n < 2) return -1;
-  const char a = name[n - 2], b = name[n - 1];
+// The slot of a save folder's name (the prefix and two digits), else -1.
+s32 slot_of(const McDirEntry &e) {
+  constexpr size_t prefix = sizeof PC_MC_GAME1_PREFIX - 1;
+  const char *name = e.name;
+  if (e.attr != MC_ATTR_FOLDER || strnlen(name, sizeof e.name) != prefix + 2 ||
+      strncmp(name, PC_MC_GAME1_PREFIX, prefix) != 0)
+    return -1;
+  const char a = name[prefix], b = name[prefix + 1];
   if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
   return (a - '0') * 10 + (b - '0');
 }
@@ -73,8 +77,13 @@ void mark_listing(s32 count) {
   u32 newest = 0;
   bool any = false;
   for (s32 i = 0; i < count && i < (s32)LISTED; ++i) {
-    const s32 slot = two_digits(e[i].name);
+    const s32 slot = slot_of(e[i]);
     if (slot < 0) continue;
+    // A listing that names a slot again has gone round: it ends there.
+    if (marks[slot]) {
+      pc_log("mc: %.*s is listed twice; the listing stops there", (int)sizeof e[i].name, e[i].name);
+      break;
+    }
     marks[slot] = 1;
     const u32 t = zglClockDayTime2UInt((const sZglDate *)&e[i].modified);
     if (!any || t > newest) {

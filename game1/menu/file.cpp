@@ -931,12 +931,9 @@ s32 FileObjectAllLoad(void) {
   } else {
     const u16 s = port_status();
     if (s == CARD_READY) {
-      // A folder without its save file is listed as corrupt; any other
-      // error is the card's.
-      if (f.result < 0 && f.result != MC_RESULT_FAILED) {
-        f.list_result = f.result;
-        return 0;
-      }
+      // A slot whose file cannot be opened or read (missing, not a file,
+      // unreadable) is listed as corrupt; the card and its other slots
+      // list as usual.
       fs.read_bytes = f.result;
       FileObjectDataInput(t.slot, FILE_SLOT_SAVE);
       ++t.slot;
@@ -964,8 +961,11 @@ void FileObjectDataInput(s32 slot, s32 kind) {
         table().state[slot] = FILE_SLOT_SAVE;
         return;
       }
-      pc_log("file: slot %d: %d bytes that are not a save this game can load: listed as corrupt", slot + 1,
-             fs.read_bytes);
+      if (fs.read_bytes < 0)
+        pc_log("file: slot %d: its save file cannot be read (%d): listed as corrupt", slot + 1, fs.read_bytes);
+      else
+        pc_log("file: slot %d: %d bytes that are not a save this game can load: listed as corrupt", slot + 1,
+               fs.read_bytes);
       placeholder(slot, FILE_SUMMARY_CORRUPT);
       table().state[slot] = FILE_SLOT_CORRUPT;
       break;

@@ -32,7 +32,7 @@ constexpr int PC_OVL_COUNT = 5;
 // before the first initialiser runs. The defaults are the first program's;
 // every difference of the second program is a field here, so both programs
 // link the same platform code.
-struct PcAutosaveLayout;  // platform/io/autosave.h
+struct PcAutosaveLayout;  // platform/io/save_folders.h
 
 struct PcVariant {
   // Main memory is also seen at 0x20100000, the console's uncached view of

@@ -103,13 +103,19 @@ extern "C" int pc_rf_is_iso(int fd) {
 extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) {
   // Not blocking: a FIFO's open would wait for a writer for ever.
   int fd = open64(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat64 st;
   if (fd < 0) {
     int e = errno;
+    // A socket does not open at all: named for what it is.
+    if (stat64(path, &st) == 0 && S_ISSOCK(st.st_mode)) {
+      snprintf(why, why_size, "is a socket, not a file or a block device");
+      errno = 0;
+      return -1;
+    }
     snprintf(why, why_size, "%s", strerror(e));
     errno = e;
     return -1;
   }
-  struct stat64 st;
   const char *what = nullptr;
   if (fstat64(fd, &st) != 0)
     what = strerror(errno);
@@ -221,7 +227,12 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   char message[256];
   int fd = open_image(&path, message, sizeof message);
   if (fd < 0) {
-    // A program without pieces starts without its disc all the same.
+    // A program without pieces starts without its disc all the same,
+    // unless the image named is no file at all (a socket, a FIFO, a
+    // folder): that is a mistake to be told, as with pieces.
+    struct stat64 st;
+    if (!rows->destination && path && stat64(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+      pc_rf_fail(path, message);
     if (!rows->destination) {
       pc_log("%s (disc image: %s): starting without a disc", message, path ? path : "none: set ZORV_ISO");
       return;

@@ -20,13 +20,10 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/program.h"
-#include "platform/io/memcard.h"
-#include "platform/io/memcard_internal.h"
+#include "platform/core/user_open.h"
+#include "platform/io/save_files.h"
 
 namespace {
-
-const char *const game1_icons[] = {"icon.sys", "zorvanel.ico"};
-const PcAutosaveLayout game1_layout = {"autosave", PC_MC_GAME1_PREFIX, 0, game1_icons, 2, 0};
 
 struct State {
   std::string mod_options;
@@ -84,19 +81,15 @@ bool find_icons(const std::string &dir, std::string &found) {
 void add_icons(const std::string &root, const std::string &folder) {
   const PcAutosaveLayout &l = pc_autosave_layout();
   std::string icons;
-  if (find_icons(root, icons) || find_icons(mc_root_path(), icons)) {
-    for (int i = 0; i < l.icon_count; ++i) mc_copy_file(icons + "/" + l.icons[i], folder + "/" + l.icons[i]);
+  const bool own = find_icons(root, icons);
+  if (own || find_icons(mc_root_path(), icons)) {
+    for (int i = 0; i < l.icon_count; ++i)
+      mc_copy_file("autosave", icons + "/" + l.icons[i], folder + "/" + l.icons[i], own ? root : mc_root_path());
   } else if (l.icon_sys_bytes >= 4) {
     std::vector<char> blank((size_t)l.icon_sys_bytes, 0);
     memcpy(blank.data(), "PS2D", 4);
-    if (!mc_replace_file(folder + "/" + l.icons[0], blank.data(), blank.size()))
-      pc_log("autosave: cannot write %s: %s", (folder + "/" + l.icons[0]).c_str(), strerror(errno));
+    mc_replace_file("autosave", folder + "/" + l.icons[0], blank.data(), blank.size());
   }
-}
-
-bool same_folder(const std::string &a, const std::string &b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The renames of one rotation, undone in reverse when a later step fails.
@@ -129,36 +122,27 @@ class Moves {
 // Writes the record into `folder` as the newest slot's file; 0 or -1, logged.
 int write_new(const std::string &folder, const void *record, int length) {
   std::string file = folder + "/" + slot_name(0);
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     pc_log("autosave: cannot write %s: %s", file.c_str(), strerror(errno));
     return -1;
   }
-  const char *p = (const char *)record;
-  int put = 0;
-  while (put < length) {
-    ssize_t n = write(fd, p + put, (size_t)(length - put));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    put += (int)n;
-  }
-  if (put < length) {
-    pc_log("autosave: short write to %s", file.c_str());
+  int err = mc_write_all(fd, record, (size_t)length);
+  if (err) {
+    pc_log("autosave: short write to %s: %s", file.c_str(), strerror(err));
     close(fd);
     return -1;
   }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    pc_log("autosave: cannot write %s: %s", file.c_str(), strerror(errno));
+  if (fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && !err) err = errno;
+  if (err) {
+    pc_log("autosave: cannot write %s: %s", file.c_str(), strerror(err));
     return -1;
   }
   return 0;
 }
 
 }  // namespace
-
-const PcAutosaveLayout &pc_autosave_layout(void) {
-  return pc_variant.autosave ? *pc_variant.autosave : game1_layout;
-}
 
 void autosave_reset(void) {
   as = State();
@@ -176,8 +160,8 @@ extern "C" int pc_autosave_write(const void *record, int length) {
   }
   // The rotation moves and drops folders of the card's own names: in the
   // card's folder it would move the card's saves and delete slot 10's.
-  if (same_folder(root, mc_root_path())) {
-    pc_log("autosave: %s is memory card 1's folder; no autosave is written there", root.c_str());
+  if (const char *why = mc_autosave_root_refused()) {
+    pc_log("autosave: %s; no autosave is written there", why);
     return -1;
   }
   const std::string fresh = root + "/.autosave-new" MC_PART_SUFFIX;
@@ -241,7 +225,9 @@ const std::string &mod_options_path() {
 extern "C" int pc_mod_defaults_load(void *buffer, int length) {
   if (!buffer || length <= 0) return 0;
   const std::string &path = mod_options_path();
-  int fd = open(path.c_str(), O_RDONLY);
+  // The default file is held to the data folder; one the user named is theirs.
+  const bool named = pc_env_text("ZORV_MOD_OPTIONS")[0] != 0;
+  int fd = pc_open_user_file("mod options", path.c_str(), O_RDONLY, 0, named ? nullptr : mc_base_dir().c_str());
   if (fd < 0) return 0;
   struct stat st;
   int ok = 0;
@@ -257,7 +243,7 @@ extern "C" int pc_mod_defaults_load(void *buffer, int length) {
 extern "C" void pc_mod_defaults_save(const void *data, int length) {
   if (!data || length < 0) return;
   mc_mkdir_p(mc_base_dir());
-  mc_replace_file(mod_options_path(), data, (size_t)length);
+  mc_replace_file("mod options", mod_options_path(), data, (size_t)length);
 }
 
 int pc_mod_options_take(sModOptions *current) {

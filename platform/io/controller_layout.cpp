@@ -9,6 +9,8 @@
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/program.h"
+#include "platform/core/user_open.h"
+#include "platform/core/whole_file.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/memcard.h"
@@ -195,7 +197,7 @@ extern "C" int pc_buttons_layout(void) {
   if (layout < 0) {
     int l = parse_layout(pc_env_text("ZORV_PC_BUTTONS"));
     if (l < 0) {
-      if (FILE *f = fopen(settings_path().c_str(), "r")) {
+      if (FILE *f = pc_fopen_user_file("controller layout", settings_path().c_str(), "r", pc_mc_data_dir())) {
         char line[64];
         if (fgets(line, sizeof line, f)) l = parse_layout(line);
         fclose(f);
@@ -210,10 +212,10 @@ extern "C" int pc_buttons_layout(void) {
 extern "C" void pc_buttons_set_layout(int l) {
   if (l < 0 || l > 2) return;
   layout = l;
-  if (FILE *f = fopen(settings_path().c_str(), "w")) {
-    fprintf(f, "%s\n", layout_names[l]);
-    fclose(f);
-  }
+  // Written whole: a full disk keeps the layout chosen before.
+  const std::string path = settings_path(), text = std::string(layout_names[l]) + "\n";
+  if (const int err = pc_whole_write(path.c_str(), text.data(), text.size(), true))
+    pc_log("controller layout: cannot write %s: %s; the previous file is kept", path.c_str(), strerror(err));
 }
 
 extern "C" const char *pc_buttons_layout_name(int l) { return l >= 0 && l <= 2 ? display_names[l] : display_names[0]; }

@@ -11,16 +11,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 #include "platform/core/program.h"
-#include "platform/io/autosave.h"
+#include "platform/core/user_file.h"
+#include "platform/core/user_open.h"
 #include "platform/io/memcard_internal.h"
 
 namespace {
@@ -42,31 +45,29 @@ const size_t kMaxCardPath = 1099;
 const size_t kMaxSlotName = 31;
 const size_t kMaxDirFolder = 511;
 const size_t kMaxDirPattern = 255;
+// Entries a listing reads of a folder at most: a card holds about a hundred.
+const size_t kMaxDirEntries = 4096;
 // What the card reports free: a host folder is never full.
 const int CARD_FREE_KB = 8000;
 
 struct State {
-  std::string base;
-  std::string root;
-  bool paths_decided = false;
-  bool root_made = false;
   bool pending = false;
   int cmd = 0;
   int result = 0;
   bool autosave_on = false;
-  std::string autosave_root;
-  bool autosave_root_decided = false;
   int free_kb = CARD_FREE_KB;
   int save_fd = -1;             // mc_save_fd
   std::string save_slot;        // mc_save_slot
 };
 State mc;
 
-// A file opened for writing: its descriptor writes the part file.
+// A file opened for writing: its descriptor writes the part file; `err`
+// is the first write's failure, which keeps the part from replacing it.
 struct WritingFile {
   int fd;
   std::string part;
   std::string path;
+  int err;
 };
 std::vector<WritingFile> writing;
 
@@ -75,26 +76,6 @@ int done(int cmd, int result) {
   mc.result = result;
   mc.pending = true;
   return 0;
-}
-
-void decide_paths() {
-  if (mc.paths_decided) return;
-  mc.paths_decided = true;
-  const char *save = pc_env_text("ZORV_SAVE_DIR");
-  if (save[0]) {
-    mc.root = save;
-    std::string s = save;
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    size_t slash = s.rfind('/');
-    if (slash == std::string::npos) mc.base = ".";
-    else if (slash == 0) mc.base = "/";
-    else mc.base = s.substr(0, slash);
-    return;
-  }
-  const char *xdg = pc_env_text("XDG_DATA_HOME");
-  if (xdg[0]) mc.base = std::string(xdg) + "/zorvanel-pc";
-  else mc.base = std::string(pc_env_text("HOME")) + "/.local/share/zorvanel-pc";
-  mc.root = mc.base + "/memcard0";
 }
 
 // "F/F" with F a first-game save folder name: the game's save file itself.
@@ -108,6 +89,10 @@ bool game_save_slot(const char *name, std::string &slot) {
   slot.assign(name, n);
   return true;
 }
+
+// The folder card paths lead into now, and its name in log lines.
+const std::string &card_folder() { return mc.autosave_on ? mc_autosave_root() : mc_root(); }
+const char *area() { return mc.autosave_on ? "autosaves" : "memory card 1"; }
 
 WritingFile *writing_file(int fd) {
   for (auto &w : writing)
@@ -125,20 +110,34 @@ std::string parent_of(const std::string &path) {
 // the file when there is one (the game may rewrite only a piece of it),
 // empty when truncating.
 int open_for_writing(const std::string &path, int flags) {
+  // What stands there must be a file of the card folder (or nothing yet):
+  // a FIFO, a folder or a link out of the folder is never written over.
+  char why[PATH_MAX + 96];
+  const std::string &folder = card_folder();
+  if (!pc_user_path_ok(path.c_str(), folder.c_str(), why, sizeof why) && errno != ENOENT) {
+    pc_log("%s: %s %s; nothing is written", area(), path.c_str(), why);
+    return -1;
+  }
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return -1;
+  if (exists && pc_file_kind(st.st_mode)) {
+    pc_log("%s: %s is %s, not a file; nothing is written", area(), path.c_str(), pc_file_kind(st.st_mode));
+    return -1;
+  }
   if (!exists && !(flags & MC_OPEN_CREATE)) return -1;
   std::string part = mc_part_path(path);
   unlink(part.c_str());
-  if (exists && !(flags & MC_OPEN_TRUNC) && !mc_copy_file(path, part)) return -1;
+  if (exists && !(flags & MC_OPEN_TRUNC) && !mc_copy_file(area(), path, part, folder)) return -1;
   int access = (flags & MC_ACCESS_MASK) == MC_ACCESS_WRITE ? O_WRONLY : O_RDWR;
-  int fd = open(part.c_str(), access | O_CREAT, 0644);
+  // Made afresh unless it holds the copy: never through a link left there.
+  const int fresh = exists && !(flags & MC_OPEN_TRUNC) ? 0 : O_EXCL;
+  int fd = open(part.c_str(), access | O_CREAT | O_NOFOLLOW | O_CLOEXEC | fresh, 0644);
   if (fd < 0) {
-    unlink(part.c_str());
+    pc_log("%s: cannot write %s: %s; the previous file is kept", area(), path.c_str(), strerror(errno));
+    if (errno != EEXIST) unlink(part.c_str());
     return -1;
   }
-  writing.push_back({fd, part, path});
+  writing.push_back({fd, part, path, 0});
   return fd;
 }
 
@@ -166,26 +165,6 @@ void remove_leftover_parts(const std::string &dir) {
 
 }  // namespace
 
-const std::string &mc_base_dir(void) {
-  decide_paths();
-  return mc.base;
-}
-
-const std::string &mc_root_path(void) {
-  decide_paths();
-  return mc.root;
-}
-
-const std::string &mc_root(void) {
-  decide_paths();
-  if (!mc.root_made) {
-    mc.root_made = true;
-    if (!mc_mkdir_p(mc.root)) pc_log("memory card 1: cannot create %s: %s", mc.root.c_str(), strerror(errno));
-    pc_log("memory card 1: %s", mc.root.c_str());
-  }
-  return mc.root;
-}
-
 bool mc_path(const char *name, std::string &out) {
   if (!name) return false;
   while (*name == '/') ++name;
@@ -200,26 +179,8 @@ bool mc_path(const char *name, std::string &out) {
     p += n;
     while (*p == '/') ++p;
   }
-  const char *root = mc.autosave_on ? mc_autosave_root().c_str() : mc_root().c_str();
-  out = std::string(root) + "/" + name;
+  out = card_folder() + "/" + name;
   return out.size() <= kMaxCardPath;
-}
-
-const std::string &mc_autosave_root(void) {
-  if (!mc.autosave_root_decided) {
-    mc.autosave_root_decided = true;
-    const char *dir = pc_env_text("ZORV_AUTOSAVE_DIR");
-    mc.autosave_root = dir[0] ? std::string(dir) : mc_base_dir() + "/" + pc_autosave_layout().folder;
-    if (!mc_mkdir_p(mc.autosave_root))
-      pc_log("autosaves: cannot create %s: %s", mc.autosave_root.c_str(), strerror(errno));
-    pc_log("autosaves: %s", mc.autosave_root.c_str());
-  }
-  return mc.autosave_root;
-}
-
-void mc_autosave_root_reset(void) {
-  mc.autosave_root.clear();
-  mc.autosave_root_decided = false;
 }
 
 void mc_reset(void) {
@@ -229,6 +190,7 @@ void mc_reset(void) {
   }
   writing.clear();
   mc = State();
+  mc_folders_reset();
 }
 
 extern "C" const char *pc_mc_root(void) { return mc_root().c_str(); }
@@ -236,8 +198,6 @@ extern "C" const char *pc_mc_root(void) { return mc_root().c_str(); }
 extern "C" void pc_mc_set_save_closed(void (*fn)(const char *slot)) {
   mc_save_closed = fn ? fn : theatre_saved_stand_in;
 }
-
-const char *pc_mc_data_dir(void) { return mc_base_dir().c_str(); }
 
 extern "C" void pc_mc_set_autosave(int on) {
   mc.autosave_on = on != 0;
@@ -270,8 +230,11 @@ extern "C" int sceMcOpen(int port, int slot, const char *name, int flags) {
   int access = flags & MC_ACCESS_MASK;
   bool for_writing = access == MC_ACCESS_WRITE || access == MC_ACCESS_READ_WRITE;
   if (mc_path(name, path)) {
-    if (for_writing) fd = open_for_writing(path, flags);
-    else fd = open(path.c_str(), O_RDONLY | ((flags & MC_OPEN_CREATE) ? O_CREAT : 0), 0644);
+    if (for_writing)
+      fd = open_for_writing(path, flags);
+    else
+      fd = pc_open_user_file(area(), path.c_str(), O_RDONLY | ((flags & MC_OPEN_CREATE) ? O_CREAT : 0), 0644,
+                             card_folder().c_str());
   }
   int result = fd >= 0 ? fd : MC_RESULT_FAILED;
   if (pc_trace) pc_log("sceMcOpen(%s, 0x%x) = %d", path.c_str(), (unsigned)flags, result);
@@ -289,8 +252,8 @@ extern "C" int sceMcClose(int fd) {
   if (w) {
     WritingFile f = *w;
     writing.erase(writing.begin() + (w - writing.data()));
-    int err = 0;
-    if (fsync(fd) != 0) err = errno;
+    int err = f.err;
+    if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     if (!err && mc_rename(f.part.c_str(), f.path.c_str()) != 0) err = errno ? errno : EIO;
     if (!err) {
@@ -323,7 +286,10 @@ extern "C" int sceMcRead(int fd, void *buffer, int size) {
   while (size > 0 && got < size) {
     ssize_t n = read(fd, p + got, (size_t)(size - got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done(MC_CMD_READ, got ? got : -1);
+    if (n < 0) {
+      pc_log("%s: cannot read descriptor %d: %s", area(), fd, strerror(errno));
+      return done(MC_CMD_READ, got ? got : -1);
+    }
     if (n == 0) break;
     got += (int)n;
   }
@@ -336,7 +302,16 @@ extern "C" int sceMcWrite(int fd, const void *data, int size) {
   while (size > 0 && put < size) {
     ssize_t n = write(fd, p + put, (size_t)(size - put));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return done(MC_CMD_WRITE, put ? put : -1);
+    if (n <= 0) {
+      // The file being written is spoilt: its close keeps the previous one.
+      const int err = n < 0 && errno ? errno : ENOSPC;
+      WritingFile *w = writing_file(fd);
+      if (w && !w->err) {
+        w->err = err;
+        pc_log("%s: cannot write %s: %s", area(), w->path.c_str(), strerror(err));
+      }
+      return done(MC_CMD_WRITE, put ? put : -1);
+    }
     put += (int)n;
   }
   return done(MC_CMD_WRITE, put);
@@ -367,15 +342,51 @@ extern "C" int sceMcGetDir(int port, int slot, const char *name, unsigned mode, 
   std::string dir;
   if (folder.size() > kMaxDirFolder || pattern.size() > kMaxDirPattern || !mc_path(folder.c_str(), dir))
     return done(MC_CMD_GET_DIR, 0);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   DIR *d = opendir(dir.c_str());
   if (!d) return done(MC_CMD_GET_DIR, 0);
-  int count = 0;
-  while (count < maximum) {
-    dirent *e = readdir(d);
-    if (!e) break;
+  // Names in order, so that a listing is the same from run to run.
+  std::vector<std::string> names;
+  size_t entries = 0;
+  while (dirent *e = readdir(d)) {
+    if (++entries > kMaxDirEntries) {
+      pc_log("%s: %s holds more than %zu entries; the rest are not listed", area(), dir.c_str(), kMaxDirEntries);
+      break;
+    }
     if (mc_is_part_name(e->d_name) || fnmatch(pattern.c_str(), e->d_name, 0) != 0) continue;
-    struct stat st;
-    if (stat((dir + "/" + e->d_name).c_str(), &st) != 0) continue;
+    names.push_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  // A folder met twice (a link to the listed folder or to a folder listed
+  // already) would list a slot twice and loop the walks over the slots.
+  struct Seen {
+    dev_t dev;
+    ino_t ino;
+    std::string name;
+  };
+  std::vector<Seen> seen;
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) seen.push_back({st.st_dev, st.st_ino, dir});
+  char why[PATH_MAX + 96];
+  int count = 0;
+  for (const std::string &n : names) {
+    if (count >= maximum) break;
+    const std::string path = dir + "/" + n;
+    if (n == "." || n == "..") {
+      if (stat(path.c_str(), &st) != 0) continue;
+    } else if (!pc_user_entry(dir.c_str(), n.c_str(), &st, why, sizeof why)) {
+      pc_log("%s: %s %s; not listed", area(), path.c_str(), why);
+      continue;
+    } else if (S_ISDIR(st.st_mode)) {
+      const auto again = std::find_if(seen.begin(), seen.end(),
+                                      [&](const Seen &o) { return o.dev == st.st_dev && o.ino == st.st_ino; });
+      if (again != seen.end()) {
+        pc_log("%s: %s is %s again; the listing stops there", area(), path.c_str(), again->name.c_str());
+        break;
+      }
+      seen.push_back({st.st_dev, st.st_ino, path});
+    }
     McDirEntry &out = table[count++];
     memset(&out, 0, sizeof out);
     fill_time(out.created, st.st_ctime);
@@ -383,10 +394,9 @@ extern "C" int sceMcGetDir(int port, int slot, const char *name, unsigned mode, 
     bool folder_entry = S_ISDIR(st.st_mode);
     out.size = folder_entry ? 0 : (u32)st.st_size;
     out.attr = folder_entry ? MC_ATTR_FOLDER : MC_ATTR_FILE;
-    size_t len = strnlen(e->d_name, sizeof out.name - 1);
-    memcpy(out.name, e->d_name, len);
+    size_t len = strnlen(n.c_str(), sizeof out.name - 1);
+    memcpy(out.name, n.c_str(), len);
   }
-  closedir(d);
   return done(MC_CMD_GET_DIR, count);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/console/memcard.h"
 #include "platform/console/services.h"
 #include "platform/core/types.h"
+#include "platform/io/save_folders.h"
 
 extern "C" {
 // The memory card 1 folder, created with its parents on first use.
@@ -13,7 +14,3 @@ const char *pc_mc_root(void);
 // stand-in that only notes the call).
 void pc_mc_set_save_closed(void (*fn)(const char *slot));
 }
-
-// The data folder: the folder above memory card 1 (controller layout, mod
-// options, autosaves). Not created here.
-const char *pc_mc_data_dir(void);

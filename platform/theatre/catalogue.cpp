@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/user_open.h"
 #include "platform/io/autosave.h"
 #include "platform/theatre/theatre_internal.h"
 
@@ -347,7 +348,7 @@ void load_names(void) {
   const int n = pc_mod_dirs("theatre", "ZORV_PC_THEATRE_DIR", dirs, 3);
   for (int d = 0; d < n; ++d) {
     const std::string path = std::string(dirs[d].path) + "/names.txt";
-    FILE *f = fopen(path.c_str(), "rb");
+    FILE *f = pc_fopen_user_file("dadud ezuzuro", path.c_str(), "r", dirs[d].path);
     if (!f) continue;
     read_names(f);
     fclose(f);

@@ -30,6 +30,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/user_open.h"
 #include "platform/theatre/theatre_internal.h"
 
 namespace pc_theatre {
@@ -62,7 +63,7 @@ u32 le32(const u8 *p) { return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u
 // Reads a whole regular file of at most kMaxPack bytes.
 bool read_whole(const std::string &path, std::vector<u8> *out, bool *too_big) {
   *too_big = false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = pc_open_user_file("dadud ezuzuro", path.c_str(), O_RDONLY, 0, nullptr);
   if (fd < 0) return false;
   struct stat sb;
   bool ok = fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);

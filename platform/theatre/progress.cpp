@@ -14,6 +14,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/user_open.h"
 #include "platform/core/whole_file.h"
 #include "platform/io/autosave.h"
 #include "platform/io/memcard.h"
@@ -25,6 +26,11 @@ namespace {
 
 constexpr size_t kPrefixLen = sizeof PC_MC_GAME1_PREFIX - 1;  // 16
 constexpr size_t kSidecarLine = 63;
+// The scan's bounds on folders it did not write: entries read of the card
+// folder, and bytes read of one sidecar (a list of every scene is about
+// 14 KiB). Each save is read at its fixed depth, the folder's own file.
+constexpr size_t kMaxScanEntries = 4096;
+constexpr size_t kMaxSidecarBytes = 64 * 1024;
 constexpr size_t kSceneIdAt = 66048;  // the field scene the game was saved in
 constexpr size_t kChecksumAt = 8;     // the save record's 64-bit checksum
 constexpr int kAutopressCalls = 60;
@@ -59,25 +65,38 @@ std::string sidecar_dir(void) { return std::string(pc_mc_data_dir()) + "/event_t
 // Reads the folder's sidecar: -2 when there is none, else the highest
 // listed scene (-1: none matched), each marked in `seen`.
 int sidecar_furthest(const char *folder, u8 *seen) {
-  const std::string path = sidecar_dir() + "/" + folder + ".txt";
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return -2;
+  const std::string dir = sidecar_dir();
+  const std::string path = dir + "/" + folder + ".txt";
+  FILE *f = pc_fopen_user_file("dadud ezuzuro", path.c_str(), "r", dir.c_str());
+  if (!f) return errno == ENOENT || errno == ENOTDIR ? -2 : -1;
+  // Read whole up to the bound, then taken line by line.
+  std::string text(kMaxSidecarBytes + 1, '\0');
+  text.resize(fread(&text[0], 1, text.size(), f));
+  fclose(f);
+  if (text.size() > kMaxSidecarBytes) {
+    pc_log("dadud ezuzuro: %s is longer than %zu bytes; the rest is not read", path.c_str(), kMaxSidecarBytes);
+    text.resize(kMaxSidecarBytes);
+  }
   int best = -1;
-  std::string line;
-  while (read_line(f, &line, kSidecarLine, true)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line;
+    for (size_t i = at; i < end && line.size() < kSidecarLine; ++i)
+      if (text[i] != '\r') line += text[i];
+    at = end + 1;
     const int row = find_key(line.c_str());
     if (row < 0) continue;
     if (seen) seen[row] = 1;
     if (row > best) best = row;
   }
-  fclose(f);
   return best;
 }
 
 // The folder's save file, whole; false unless it is exactly a save record.
 bool read_save(const char *folder, std::string *out) {
   const std::string path = std::string(pc_mc_root()) + "/" + folder + "/" + folder;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = pc_open_user_file("dadud ezuzuro", path.c_str(), O_RDONLY, 0, pc_mc_root());
   if (fd < 0) return false;
   struct stat sb;
   bool ok = fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size == PC_SAVE_RECORD_SIZE;
@@ -160,7 +179,13 @@ void pc_theatre_scan(void) {
   load_names();
   st.unlocked_upto = -1;
   if (DIR *d = opendir(pc_mc_root())) {
+    size_t entries = 0;
     while (dirent *e = readdir(d)) {
+      if (++entries > kMaxScanEntries) {
+        pc_log("dadud ezuzuro: %s holds more than %zu entries; the rest are not scanned", pc_mc_root(),
+               kMaxScanEntries);
+        break;
+      }
       if (!is_game1_folder(e->d_name)) continue;
       const int furthest = slot_furthest(e->d_name, nullptr);
       if (furthest > st.unlocked_upto) st.unlocked_upto = furthest;
@@ -179,7 +204,9 @@ void pc_theatre_loaded(const void *record) {
   DIR *d = opendir(pc_mc_root());
   if (!d) return;
   std::string save;
+  size_t entries = 0;
   while (dirent *e = readdir(d)) {
+    if (++entries > kMaxScanEntries) break;
     if (!is_game1_folder(e->d_name) || !read_save(e->d_name, &save)) continue;
     if (memcmp(save.data() + kChecksumAt, (const u8 *)record + kChecksumAt, 8) != 0) continue;
     slot_furthest(e->d_name, st.seen);
@@ -198,7 +225,8 @@ void pc_theatre_saved(const char *slot) {
   // Written whole under another name and renamed over the old one: a crash
   // mid-write leaves the old progress.
   const std::string path = dir + "/" + slot + ".txt";
-  pc_whole_write(path.c_str(), text.data(), text.size(), true);
+  if (const int err = pc_whole_write(path.c_str(), text.data(), text.size(), true))
+    pc_log("dadud ezuzuro: cannot write %s: %s; the previous file is kept", path.c_str(), strerror(err));
 }
 
 int pc_theatre_movie_opened(const char *path) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "launcher/lp.h"
 #include "launcher/state.h"
 #include "support/capture.h"
+#include "support/hostile_files.h"
+#include "support/own_mounts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -157,6 +160,62 @@ TEST_F(Settings, AFileThatCannotBeWrittenLeavesTheOldOne) {
   lp_mkdirs((std::string(launcher.conf_file) + ".new").c_str());  // the new file cannot be opened
   save_settings();
   EXPECT_EQ(zt::read_file(launcher.conf_file), before);
+}
+
+// The settings file and the controller file as things that are no file:
+// each is passed over at once with a line naming it, the defaults stand,
+// and a save afterwards writes a real file in its place only through a
+// new file renamed over it.
+TEST_F(Settings, SettingsFilesThatAreNoFileArePassedOverAtOnce) {
+  for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    const std::string ini = tmp_ / "odd.ini", pad = std::string(launcher.data_dir) + "/controller.txt";
+    lp_mkdirs(launcher.data_dir);
+    ASSERT_TRUE(zt::make_hostile(ini, c.kind, tmp_ / "outside.ini"));
+    ASSERT_TRUE(zt::make_hostile(pad, c.kind, tmp_ / "outside.txt"));
+    zt::StderrCapture cap;
+    EXPECT_EQ(read_ini(ini.c_str(), nullptr), c.kind == zt::Hostile::LinkOut ? 1 : 0);
+    pad_forget();
+    EXPECT_EQ(pad_get(), 0);
+    const std::string err = cap.take();
+    if (c.kind != zt::Hostile::LinkOut) {
+      EXPECT_NE(err.find("zorvanel-launcher: " + ini + " " + c.said), std::string::npos) << err;
+      EXPECT_NE(err.find("zorvanel-launcher: " + pad + " " + c.said), std::string::npos) << err;
+    }
+    for (const std::string &p : {ini, pad}) {
+      if (rmdir(p.c_str()) != 0) unlink(p.c_str());
+      unlink((p + ".loop").c_str());
+    }
+  }
+}
+
+// On a full disk and in a read-only folder the settings save says why with
+// the path, and the file saved before stays byte for byte.
+TEST_F(Settings, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheFileBefore) {
+  for (const int fault : {ENOSPC, EROFS}) {
+    SCOPED_TRACE(strerror(fault));
+    const std::string failures = zt::in_own_mounts([&]() -> std::string {
+      const std::string dir = launcher.conf_dir;
+      if (fault == ENOSPC && !zt::mount_small_tmpfs(dir, 64 << 10)) return "no tmpfs";
+      save_settings();
+      const std::string before = zt::read_file(launcher.conf_file);
+      if (before.empty()) return "nothing saved first";
+      if (fault == ENOSPC && !zt::fill_up(dir)) return "the disk did not fill";
+      if (fault == EROFS && !zt::mount_read_only(dir)) return "no read-only mount";
+      launcher.set.fullscreen = !launcher.set.fullscreen;
+      zt::StderrCapture cap;
+      save_settings();
+      const std::string err = cap.take();
+      std::string out;
+      if (err.find(std::string("cannot write ") + launcher.conf_file) == std::string::npos &&
+          err.find(std::string("cannot write ") + launcher.conf_file + ".new") == std::string::npos)
+        out += "no path; ";
+      if (err.find(strerror(fault)) == std::string::npos) out += "no reason; ";
+      if (zt::read_file(launcher.conf_file) != before) out += "the file before is not whole; ";
+      return out.empty() ? out : out + err;
+    });
+    EXPECT_EQ(failures, "");
+  }
 }
 
 TEST_F(Settings, OlderSecondGameDiscsFillOnlyRealFiles) {

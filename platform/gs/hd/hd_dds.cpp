@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/user_open.h"
+
 namespace {
 
 constexpr u32 DDS_HEADER = 128;
@@ -109,7 +111,7 @@ u64 hd_level_bytes(const HdImage &img, int level) {
 bool hd_dds_load(const char *path, HdImage *out, bool *no_memory) {
   *out = HdImage{};
   if (no_memory) *no_memory = false;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = pc_open_user_file("hdtex", path, O_RDONLY, 0, nullptr);
   if (fd < 0) return false;
   struct stat st;
   u8 h[DDS_HEADER_DX10];

@@ -15,6 +15,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/program.h"
+#include "platform/core/user_open.h"
 #include "platform/gs/gs_mem.h"
 
 namespace {
@@ -163,7 +164,7 @@ void hd_ignore_load(const char *folder) {
   char path[HD_PATH_MAX + 2];
   const int len = snprintf(path, sizeof path, "%s/ignore.txt", folder);
   if (len < 0 || len > HD_PATH_MAX) return;
-  FILE *f = fopen(path, "rb");
+  FILE *f = pc_fopen_user_file("hdtex", path, "r", folder);
   if (!f) return;
   long n = -1;
   if (fseek(f, 0, SEEK_END) == 0) n = ftell(f);

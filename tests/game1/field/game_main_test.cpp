@@ -25,6 +25,7 @@
 #include "game1/world/items.h"
 #include "game1/world/party.h"
 #include "platform/core/program.h"
+#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
 #include "support/console_memory.h"

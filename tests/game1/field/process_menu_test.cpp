@@ -18,6 +18,7 @@
 #include "platform/console/memcard.h"
 #include "support/battle_data.h"
 #include "support/game1_disc.h"
+#include "support/hostile_files.h"
 #include "support/ppm.h"
 #include "support/theatre_fixture.h"
 #include "zorvanel1_rig.h"
@@ -232,6 +233,21 @@ void grey_pixel(int, int, uint8_t *rgb) {
   rgb[0] = rgb[1] = rgb[2] = (uint8_t)G;
 }
 
+// A good save of scene 0x100003e8 in slot 2 of `card`, its thumbnail
+// darker than the corrupt-data picture, and slot 1's folder (already there)
+// made the newer one, so the list opens on slot 1 with slot 2 below it.
+bool put_good_save_below(const std::string &card) {
+  std::string good = zt::save_record(zt::SaveFields{0x100003e8});
+  const std::string thumbnail = zt::jpeg_picture(128, 112, grey_pixel<0x60>, 60);
+  if (thumbnail.size() > SAVE_THUMBNAIL_BYTES) return false;
+  good.replace(SAVE_THUMBNAIL_AT, thumbnail.size(), thumbnail);
+  zt::save_seal(&good);
+  const struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}}, newer[2] = {{1100000000, 0}, {1100000000, 0}};
+  return zt::write_file(save_file(card, 1), good) &&
+         utimes((card + "/" PC_MC_GAME1_PREFIX "01").c_str(), older) == 0 &&
+         utimes((card + "/" PC_MC_GAME1_PREFIX "00").c_str(), newer) == 0;
+}
+
 // Card folder 00 holds a save with a bad checksum, folder 01 a good one.
 // On the title's Load, slot 1: the corrupt save is listed as corrupt, shows
 // the corrupt-data picture and is refused; the good one below it loads and
@@ -242,17 +258,8 @@ TEST(Zorvanel1Saves, TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCa
   std::string corrupt = zt::save_record(zt::SaveFields{0x100003e8});
   corrupt[30000] ^= 1;
   ASSERT_TRUE(zt::write_file(save_file(card, 0), corrupt));
-  // The good save's thumbnail is darker than the corrupt-data picture.
-  std::string good = zt::save_record(zt::SaveFields{0x100003e8});
-  const std::string thumbnail = zt::jpeg_picture(128, 112, grey_pixel<0x60>, 60);
-  ASSERT_LE(thumbnail.size(), (size_t)SAVE_THUMBNAIL_BYTES);
-  good.replace(SAVE_THUMBNAIL_AT, thumbnail.size(), thumbnail);
-  zt::save_seal(&good);
-  ASSERT_TRUE(zt::write_file(save_file(card, 1), good));
   // The corrupt save is the newest: the list opens on it.
-  const struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}}, newer[2] = {{1100000000, 0}, {1100000000, 0}};
-  ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "01").c_str(), older), 0);
-  ASSERT_EQ(utimes((card + "/" PC_MC_GAME1_PREFIX "00").c_str(), newer), 0);
+  ASSERT_TRUE(put_good_save_below(card));
   const std::map<std::string, std::string> before = files_under(card);
 
   const Presses &k = run.keys;
@@ -290,6 +297,61 @@ TEST(Zorvanel1Saves, TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCa
   // save's own.
   EXPECT_GT(grey_share(p, 227, 112, 0xC0), 0.9) << "the corrupt-data picture";
   EXPECT_GT(grey_share(p, 227, 224, 0x60), 0.9) << "the good save's thumbnail";
+}
+
+// A folder, then a FIFO, where slot 1's save file belongs and a good save
+// in slot 2: the title's Load lists the card at once (a FIFO opened to read
+// would wait for ever), slot 1 shows the corrupt-data picture and is named
+// in the log with what it is, and slot 2 loads and reaches the field. The
+// folder and the FIFO are left as they were.
+TEST(Zorvanel1Saves, ANonFileInSlotOnesPlaceListsAsCorruptAndSlotTwoLoadsToTheField) {
+  struct Case {
+    const char *what;
+    zt::Hostile kind;
+    const char *said;
+  };
+  static const Case cases[] = {{"folder", zt::Hostile::Folder, "is a folder, not a file"},
+                               {"FIFO", zt::Hostile::Fifo, "is a FIFO, not a file"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuRun run;
+    const std::string card = run.g.dir / "card";
+    ASSERT_TRUE(zt::write_file(card + "/" PC_MC_GAME1_PREFIX "00/icon.sys", "icon"));
+    ASSERT_TRUE(zt::make_hostile(save_file(card, 0), c.kind));
+    // Slot 1 the newest: the list opens on it.
+    ASSERT_TRUE(put_good_save_below(card));
+
+    const Presses &k = run.keys;
+    const std::string shot = run.g.dir / "shots/listed.ppm";
+    std::vector<Signal> s;
+    title_load(s, k, true, 0);
+    const std::string listed = "file: Select the data you wish to load.";
+    s.push_back(until(k, "DOWN", "file: slot 2 selected", 1, listed));
+    add(s, k.shot_later("listed", shot));
+    s.push_back(until(k, "CIRCLE", "file: Load selected data"));
+    s.push_back(until(k, "CIRCLE", "file: Load complete!"));
+    s.push_back(until(k, "CIRCLE", "control: title result"));
+    s.push_back(Signal(field_line(2), 0, SIGTERM, 3));
+    run.g.o.signals = s;
+    const zt::RunResult r = run.g.run();
+    const std::string &err = r.err;
+    ASSERT_FALSE(r.timed_out) << err;
+
+    EXPECT_NE(err.find("memory card 1: " + save_file(card, 0) + " " + c.said), std::string::npos) << err;
+    EXPECT_NE(err.find("file: slot 1: its save file cannot be read (-4): listed as corrupt"), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot be accessed"), std::string::npos) << err;
+    const size_t loaded = err.find("file: loaded slot 2: scene 0x100003e8");
+    ASSERT_NE(loaded, std::string::npos) << err;
+    EXPECT_NE(err.find(field_line(2), loaded), std::string::npos) << err;
+    struct stat st;
+    ASSERT_EQ(lstat(save_file(card, 0).c_str(), &st), 0);
+    EXPECT_EQ(c.kind == zt::Hostile::Fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true) << "left as it was";
+
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
+    EXPECT_GT(grey_share(p, 227, 112, 0xC0), 0.9) << "slot 1: the corrupt-data picture";
+    EXPECT_GT(grey_share(p, 227, 224, 0x60), 0.9) << "slot 2: the good save's thumbnail";
+  }
 }
 
 // The party save loaded through the title's Load; on the field the main

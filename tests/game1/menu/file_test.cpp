@@ -4,11 +4,13 @@
 #include "game1/menu/file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,12 +27,14 @@
 #include "platform/console/services.h"
 #include "platform/core/program.h"
 #include "platform/io/memcard.h"
+#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
 #include "support/env_scope.h"
 #include "support/game1_disc.h"
 #include "support/game1_rotation.h"
 #include "support/game1_sounds.h"
+#include "support/hostile_files.h"
 #include "support/nml_rig.h"
 #include "support/temp_dir.h"
 #include "support/theatre_fixture.h"
@@ -473,6 +477,67 @@ TEST_F(FileScreen, SlotNumbersWrapAndThumbnailsMustBe128By112) {
   EXPECT_NE(decode(small), 0);
   EXPECT_NE(decode(cut), 0);
   EXPECT_NE(decode(std::string(100, '\x11')), 0);
+}
+
+// Each kind of thing that is no save file, in slot 1's file place (and a
+// link loop of slot folders): the card lists at once, slot 1 shows as
+// corrupt and is named in the log with its reason, and slot 2 loads.
+TEST_F(FileScreen, ABadSlotIsListedAsCorruptAndTheOtherSlotsLoad) {
+  const std::string good = record_with(0x10000bb8, 0);
+  for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    zt::TempDir t;
+    zt::EnvScope card_here("ZORV_SAVE_DIR", t / "card");
+    mc_reset();
+    autosave_reset();
+    zglMcInitial();
+    const std::string card = t / "card";
+    ASSERT_TRUE(mc_mkdir_p(card + "/" + slot_name(0)));
+    const std::string bad = card + "/" + slot_name(0) + "/" + slot_name(0);
+    ASSERT_TRUE(zt::make_hostile(bad, c.kind, t / "outside-target"));
+    ASSERT_TRUE(zt::write_file(card + "/" + slot_name(1) + "/" + slot_name(1), good));
+    // Slot 2 the newest, so the list opens on it.
+    const std::string slot2 = card + "/" + slot_name(1);
+    struct timespec later[2] = {{time(nullptr) + 60, 0}, {time(nullptr) + 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, slot2.c_str(), later, 0), 0);
+    memset(&SaveData, 0, sizeof SaveData);
+    u8 slot1 = 0, slot2_state = 0;
+    auto seen = [&](const sFileWork *f) {
+      if (f->state == FILE_BROWSE && !slot1) {
+        slot1 = file_slot_table()->state[0];
+        slot2_state = file_slot_table()->state[1];
+      }
+    };
+    EXPECT_EQ(run(FILE_LOAD, load_first_shown(), seen), 1);
+    ASSERT_TRUE(done()) << log;
+    EXPECT_EQ(slot1, FILE_SLOT_CORRUPT) << log;
+    EXPECT_EQ(slot2_state, FILE_SLOT_SAVE) << log;
+    EXPECT_NE(log.find("file: slot 1: its save file cannot be read"), std::string::npos) << log;
+    const bool device_link = c.kind == zt::Hostile::Device && log.find("leads out of") != std::string::npos;
+    EXPECT_TRUE(log.find("memory card 1: " + bad + " " + c.said) != std::string::npos || device_link) << log;
+    EXPECT_EQ(log.find("cannot be accessed"), std::string::npos) << log;
+    EXPECT_EQ(memcmp(good.data(), &SaveData, SAVE_DATA_BYTES), 0) << "slot 2 loaded\n" << log;
+    EXPECT_NE(log.find("file: loaded slot 2: scene 0x10000bb8"), std::string::npos) << log;
+  }
+}
+
+// A field out of its range names the field and the value it holds.
+TEST_F(FileScreen, ASaveRefusedForARangeNamesTheFieldAndItsValue) {
+  std::string r = record_with(0x100003e8, 0);
+  zt::save_put(&r, offsetof(sSaveData, orgData) + offsetof(UnitPara, ether), (uint16_t)0x7fff, 2);
+  zt::save_seal(&r);
+  ASSERT_TRUE(put_save(0, r));
+  const std::vector<Step> load = {{FILE_SOURCE, CIRCLE}, {FILE_BROWSE, CROSS}, {FILE_SOURCE, CROSS}};
+  EXPECT_EQ(run(FILE_LOAD, load), 0);
+  ASSERT_TRUE(done()) << log;
+  EXPECT_EQ(file_slot_table()->state[0], FILE_SLOT_CORRUPT) << log;
+  const std::string said = "save: set ether 32767 at byte " +
+                           std::to_string(offsetof(sSaveData, orgData) + offsetof(UnitPara, ether)) +
+                           " is outside 0-79";
+  EXPECT_NE(log.find(said), std::string::npos) << log;
+  EXPECT_NE(log.find("file: slot 1: 91056 bytes that are not a save this game can load: listed as corrupt"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

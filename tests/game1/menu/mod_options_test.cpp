@@ -11,6 +11,7 @@
 #include "game1/engine/pad.h"
 #include "game1/world/save_data.h"
 #include "platform/io/controller_layout_internal.h"
+#include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"

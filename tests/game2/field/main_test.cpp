@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/core.h"
 #include "support/capture.h"
 #include "support/game_disc.h"
+#include "support/hostile_files.h"
 #include "support/iso.h"
 #include "support/korg_module.h"
 #include "support/process.h"
@@ -171,6 +173,26 @@ TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {
   ASSERT_NE(said, std::string::npos) << r.err;
   EXPECT_LT(said, r.err.find(FIRST_LINE)) << r.err;
   EXPECT_NE(r.err.find("[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"), std::string::npos) << r.err;
+}
+
+// A disc image named that is no file (a socket here) ends the start at
+// once with its reason and code 3, as the first program's does.
+TEST(Zorvanel2, ADiscImageThatIsNoFileEndsTheStartWithItsReason) {
+  zt::TempDir cwd, card;
+  const std::string socket = cwd / "disc.sock";
+  ASSERT_TRUE(zt::make_hostile(socket, zt::Hostile::Socket));
+  zt::RunOptions o;
+  o.cwd = cwd.path();
+  o.env = {{"ZORV_ISO", socket}, {"ZORV_SAVE_DIR", card.path()}};
+  o.timeout_ms = 120000;  // a hang guard
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_EQ(r.exit_code, PC_EXIT_FATAL) << r.err;
+  EXPECT_NE(r.err.find("zorvanel: the disc image is a socket, not a file or a block device\n  (disc image: " + socket +
+                       ")\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find(FIRST_LINE), std::string::npos) << r.err;
 }
 
 // The first look-up of a disc file's name (asked here through the control

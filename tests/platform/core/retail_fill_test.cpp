@@ -300,8 +300,6 @@ TEST(RetailFill, ATableWithoutPiecesStartsWithoutADisc) {
       {&Images::unreadable,
        "[pc] cannot open the disc image (No such file or directory) (disc image: " + im.unreadable +
            "): starting without a disc\n"},
-      {&Images::folder,
-       "[pc] the disc image is a folder, not a file (disc image: " + im.folder + "): starting without a disc\n"},
       {&Images::good, ""},
   };
   static const pc_retail_fill_row no_rows[] = {{nullptr, nullptr, 0, 0, 0}};
@@ -314,6 +312,13 @@ TEST(RetailFill, ATableWithoutPiecesStartsWithoutADisc) {
     pc_retail_fill_rows(no_rows);
     EXPECT_EQ(cap.take(), c.log);
   }
+  // One that is there but no file at all is no missing disc: said, and the
+  // start ends as a program with pieces does.
+  FillEnv env;
+  ASSERT_EQ(chdir(empty_dir.c_str()), 0);
+  setenv("ZORV_ISO", im.folder.c_str(), 1);
+  EXPECT_EXIT(pc_retail_fill_rows(no_rows), ::testing::ExitedWithCode(PC_EXIT_FATAL),
+              "zorvanel: the disc image is a folder, not a file\n  \\(disc image: ");
 }
 
 struct CandidateCase {

@@ -16,6 +16,7 @@
 #include "platform/io/memcard_internal.h"
 #include "platform/ph2/ph2.h"
 #include "support/capture.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -400,6 +401,38 @@ TEST_F(Autosave, ModOptionsAreTakenOnlyWhenTheyFitTheRecord) {
   unsetenv("ZORV_MOD_OPTIONS");
 }
 
+// mod-options.dat as each thing that is no file: refused at once with a
+// line naming it (a FIFO would keep the title's panel from opening), the
+// defaults stand, and a save of new defaults leaves it in place, said.
+TEST_F(Autosave, AModOptionsFileThatIsNoFileIsPassedOverAtOnce) {
+  for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    zt::TempDir t;
+    setenv("ZORV_SAVE_DIR", (t / "data/memcard0").c_str(), 1);
+    mc_reset();
+    autosave_reset();
+    ASSERT_TRUE(zt::write_file(t / "data/keep", ""));
+    const std::string file = t / "data/mod-options.dat";
+    ASSERT_TRUE(zt::make_hostile(file, c.kind, t / "outside-target"));
+    sModOptions current = {'M', 1, 9, 9, 9, 9, 9, 9, 9};
+    const sModOptions defaults = current;
+    zt::StderrCapture cap;
+    EXPECT_EQ(pc_mod_options_take(&current), 0);
+    EXPECT_EQ(memcmp(&current, &defaults, sizeof current), 0);
+    const u8 rec[9] = {'M', 2, 1, 0, 1, 0, 1, 0, 1};
+    if (c.kind != zt::Hostile::LinkOut && c.kind != zt::Hostile::LinkLoop) pc_mod_defaults_save(rec, 9);
+    const std::string err = cap.take();
+    const bool device_link = c.kind == zt::Hostile::Device && err.find("leads out of") != std::string::npos;
+    EXPECT_TRUE(err.find("mod options: " + file + " " + c.said) != std::string::npos || device_link) << err;
+    struct stat st;
+    EXPECT_EQ(lstat(file.c_str(), &st), 0);
+    if (c.kind == zt::Hostile::Fifo) EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left in place";
+    if (c.kind == zt::Hostile::Folder || c.kind == zt::Hostile::Fifo || c.kind == zt::Hostile::Socket)
+      EXPECT_NE(err.find("mod options: cannot write " + file), std::string::npos) << err;
+    if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+  }
+}
+
 TEST_F(Autosave, ModDefaultsSavedInTheDataFolderAndLoadedBack) {
   const u8 rec[9] = {'M', 2, 1, 0, 1, 0, 1, 0, 1};
   pc_mod_defaults_save(rec, 9);
@@ -564,6 +597,93 @@ TEST_F(Autosave, TheCardsOwnFolderIsNeverRotated) {
       closedir(d);
     }
     EXPECT_EQ(folders, 3);
+  }
+}
+
+// Autosave folders that overlap the card: inside one of its slot folders,
+// inside the card folder, or holding the card folder. Each is refused with
+// a line, and the card's files stay byte for byte.
+TEST_F(Autosave, AnAutosaveFolderOverlappingTheCardIsRefusedAndTheCardKept) {
+  struct OverlapCase {
+    const char *what;
+    const char *card;      // under the test folder
+    const char *autosave;  // under the test folder
+    const char *said;
+  };
+  static const OverlapCase cases[] = {
+      {"inside a slot folder", "card", "card/" PC_MC_GAME1_PREFIX "01/auto", "lies inside memory card 1's folder"},
+      {"inside the card folder", "card", "card/auto", "lies inside memory card 1's folder"},
+      {"holding the card", "auto/card", "auto", "memory card 1's folder"},
+  };
+  for (const OverlapCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    zt::TempDir t;
+    setenv("ZORV_SAVE_DIR", (t / c.card).c_str(), 1);
+    setenv("ZORV_AUTOSAVE_DIR", (t / c.autosave).c_str(), 1);
+    mc_reset();
+    autosave_reset();
+    std::map<std::string, std::string> before;
+    for (int n : {0, 1, 9}) {
+      const std::string file = t / (std::string(c.card) + "/" + slot(n) + "/" + slot(n));
+      ASSERT_TRUE(zt::write_file(file, record(n + 1)));
+      before[file] = record(n + 1);
+    }
+    ASSERT_TRUE(mc_mkdir_p(t / c.autosave));
+    zt::StderrCapture err;
+    EXPECT_EQ(pc_autosave_write(record(50).data(), PC_SAVE_RECORD_SIZE), -1);
+    const std::string log = err.take();
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_NE(log.find("; no autosave is written there"), std::string::npos) << log;
+    for (const auto &kv : before) EXPECT_EQ(zt::read_file(kv.first), kv.second) << kv.first;
+    EXPECT_FALSE(zt::path_exists(t / (std::string(c.autosave) + "/" + slot(0))));
+  }
+}
+
+// A deep autosave folder: the newest autosave is written only where the
+// load screen's card paths reach it, so what is written loads back; a folder
+// too deep for that (40 levels of long names) is refused with a line and the
+// autosaves in it stay as they were.
+TEST_F(Autosave, ADeepFolderIsWrittenOnlyWhereTheLoadScreenReadsIt) {
+  struct DeepCase {
+    int levels;
+    size_t name;  // characters a level
+    bool written;
+  };
+  static const DeepCase cases[] = {{40, 8, true}, {40, 24, true}, {40, 30, false}};
+  for (const DeepCase &c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + " levels of " + std::to_string(c.name));
+    zt::TempDir t;
+    std::string root = t.path();
+    for (int i = 0; i < c.levels; ++i) root += "/" + std::string(c.name - 2, 'd') + std::to_string(10 + i);
+    setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
+    setenv("ZORV_AUTOSAVE_DIR", root.c_str(), 1);
+    mc_reset();
+    autosave_reset();
+    // An autosave of an earlier run, left as it was when nothing is written.
+    const std::string newest = root + "/" + slot(0) + "/" + slot(0);
+    ASSERT_TRUE(zt::write_file(newest, record(1)));
+    zt::StderrCapture err;
+    EXPECT_EQ(pc_autosave_write(record(2).data(), PC_SAVE_RECORD_SIZE), c.written ? 0 : -1);
+    const std::string log = err.take();
+    if (!c.written) {
+      EXPECT_NE(log.find("is longer than 1023 characters; no autosave is written there"), std::string::npos) << log;
+      EXPECT_EQ(zt::read_file(newest), record(1));
+      continue;
+    }
+    // Read back as the load screen reads it: through the card paths.
+    pc_mc_set_autosave(1);
+    int cmd = 0, fd = -1;
+    sceMcOpen(0, 0, (slot(0) + "/" + slot(0)).c_str(), 1);
+    sceMcSync(0, &cmd, &fd);
+    ASSERT_GE(fd, 0) << log;
+    std::string back(PC_SAVE_RECORD_SIZE, '\0');
+    int got = 0;
+    sceMcRead(fd, &back[0], PC_SAVE_RECORD_SIZE);
+    sceMcSync(0, &cmd, &got);
+    sceMcClose(fd);
+    sceMcSync(0, &cmd, &got);
+    pc_mc_set_autosave(0);
+    EXPECT_EQ(back, record(2));
   }
 }
 

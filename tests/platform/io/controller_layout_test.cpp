@@ -11,6 +11,7 @@
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -96,6 +97,28 @@ TEST_F(Layout, SettingWritesTheFileForLaterRuns) {
   pc_buttons_set_layout(1);
   EXPECT_EQ(pc_buttons_layout(), 1);
   EXPECT_FALSE(zt::path_exists(tmp / "missing"));
+}
+
+// controller.txt as each thing that is no file: read at once as no file
+// (the layout falls back to the PlayStation one) with a line naming it, and
+// a layout set afterwards is kept for the run and said when not written.
+TEST_F(Layout, ALayoutFileThatIsNoFileIsPassedOverAtOnce) {
+  for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    zt::TempDir t;
+    setenv("ZORV_SAVE_DIR", (t / "data/memcard0").c_str(), 1);
+    mc_reset();
+    buttons_reset();
+    ASSERT_TRUE(zt::write_file(t / "data/keep", ""));
+    const std::string file = t / "data/controller.txt";
+    ASSERT_TRUE(zt::make_hostile(file, c.kind, t / "outside-target"));
+    zt::StderrCapture cap;
+    EXPECT_EQ(pc_buttons_layout(), PC_LAYOUT_PS);
+    const std::string err = cap.take();
+    const bool device_link = c.kind == zt::Hostile::Device && err.find("leads out of") != std::string::npos;
+    EXPECT_TRUE(err.find("controller layout: " + file + " " + c.said) != std::string::npos || device_link) << err;
+    if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+  }
 }
 
 TEST_F(Layout, DisplayNames) {

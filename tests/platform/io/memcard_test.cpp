@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -12,6 +14,7 @@
 #include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -442,6 +445,104 @@ TEST_F(Card, AutosaveModeLeadsCardPathsToTheAutosaves) {
   EXPECT_EQ(result_of(sceMcClose(fd)), 0);
   pc_mc_set_autosave(0);
   EXPECT_EQ(open_file(kSaveFile0, 1), MC_RESULT_FAILED);
+}
+
+const char kSave1[] = PC_MC_GAME1_PREFIX "01";
+const char kSaveFile1[] = PC_MC_GAME1_PREFIX "01/" PC_MC_GAME1_PREFIX "01";
+
+// Each kind of thing that is no file, in slot 1's save file place (on the
+// card and in the autosaves alike): opening it to read or to write is
+// refused at once with a line naming the path and what it is, nothing is
+// written over it, and slot 2 still lists, reads and saves.
+TEST_F(Card, AnythingButAFileInASlotsPlaceIsRefusedAndTheOtherSlotsServe) {
+  for (const bool autosaves : {false, true}) {
+    for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+      SCOPED_TRACE(std::string(c.name) + (autosaves ? " in the autosaves" : " on the card"));
+      zt::TempDir t;
+      setenv("ZORV_SAVE_DIR", (t / "card").c_str(), 1);
+      setenv("ZORV_AUTOSAVE_DIR", (t / "auto").c_str(), 1);
+      mc_reset();
+      autosave_reset();
+      pc_mc_set_autosave(autosaves ? 1 : 0);
+      const std::string root = t / (autosaves ? "auto" : "card");
+      ASSERT_TRUE(mc_mkdir_p(root + "/" + kSave0));
+      ASSERT_TRUE(zt::write_file(root + "/" + kSaveFile1, "slot two"));
+      const std::string bad = root + "/" + kSaveFile0;
+      ASSERT_TRUE(zt::make_hostile(bad, c.kind, t / "outside-target"));
+      zt::StderrCapture cap;
+      EXPECT_EQ(open_file(kSaveFile0, 1), MC_RESULT_FAILED);
+      EXPECT_EQ(open_file(kSaveFile0, MC_OPEN_CREATE | MC_ACCESS_WRITE), MC_RESULT_FAILED);
+      EXPECT_EQ(open_file(kSaveFile0, MC_OPEN_CREATE | MC_ACCESS_WRITE | MC_OPEN_TRUNC), MC_RESULT_FAILED);
+      const std::string err = cap.take();
+      const std::string area = autosaves ? "autosaves: " : "memory card 1: ";
+      const bool device_link = c.kind == zt::Hostile::Device && err.find("leads out of") != std::string::npos;
+      EXPECT_TRUE(err.find(area + bad + " " + c.said) != std::string::npos || device_link) << err;
+      EXPECT_NE(err.find("nothing is written"), std::string::npos) << err;
+      struct stat st;
+      EXPECT_EQ(lstat(bad.c_str(), &st), 0) << "left as it was";
+      if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+      EXPECT_EQ(names(list("/" PC_MC_GAME1_PREFIX "*")), (std::set<std::string>{kSave0, kSave1}));
+      const int fd = open_file(kSaveFile1, 1);
+      ASSERT_GE(fd, 0);
+      char b[16] = {};
+      EXPECT_EQ(result_of(sceMcRead(fd, b, sizeof b)), 8);
+      EXPECT_EQ(result_of(sceMcClose(fd)), 0);
+      EXPECT_STREQ(b, "slot two");
+      write_whole(kSaveFile1, "slot two again");
+      EXPECT_EQ(zt::read_file(root + "/" + kSaveFile1), "slot two again");
+      pc_mc_set_autosave(0);
+    }
+  }
+}
+
+// A slot folder that is a link: out of the card or into a loop it is not
+// listed (said); back to the card folder itself it would list every slot
+// again, so the listing ends there (said) with what it listed before.
+TEST_F(Card, SlotFolderLinksOutOrRoundAreNotListed) {
+  sceMcInit();
+  ASSERT_TRUE(mc_mkdir_p(card(kSave0)));
+  ASSERT_TRUE(zt::write_file(card(kSaveFile0), "one"));
+  struct LinkCase {
+    const char *what;
+    zt::Hostile kind;  // LinkOut or LinkLoop; Folder: a link to the card folder
+    const char *said;
+  };
+  static const LinkCase cases[] = {
+      {"out of the card", zt::Hostile::LinkOut, "leads out of"},
+      {"a loop of links", zt::Hostile::LinkLoop, "is a loop of symbolic links; not listed"},
+      {"the card folder again", zt::Hostile::Folder, "again; the listing stops there"},
+  };
+  const std::string slot47 = card(PC_MC_GAME1_PREFIX "47");
+  for (const LinkCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(slot47.c_str());
+    unlink((slot47 + ".loop").c_str());
+    if (c.kind == zt::Hostile::Folder)
+      ASSERT_EQ(symlink(".", slot47.c_str()), 0);
+    else
+      ASSERT_TRUE(zt::make_hostile(slot47, c.kind, tmp / "outside-target"));
+    zt::StderrCapture cap;
+    EXPECT_EQ(names(list("/" PC_MC_GAME1_PREFIX "*")), std::set<std::string>{kSave0});
+    const std::string err = cap.take();
+    EXPECT_NE(err.find("memory card 1: " + slot47), std::string::npos) << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+  }
+}
+
+// A write the disk cannot take (here the part file cannot be made: a
+// folder of its name stands there) fails with the path and the reason, and
+// the save written before stays byte for byte.
+TEST_F(Card, AWriteThatCannotBeMadeKeepsTheSaveAndSaysWhy) {
+  sceMcInit();
+  ASSERT_TRUE(mc_mkdir_p(card(kSave0)));
+  const std::string before = write_whole(kSaveFile0, std::string(4000, 'g'));
+  ASSERT_EQ(mkdir(mc_part_path(card(kSaveFile0)).c_str(), 0755), 0);
+  zt::StderrCapture cap;
+  EXPECT_EQ(open_file(kSaveFile0, MC_OPEN_CREATE | MC_ACCESS_WRITE | MC_OPEN_TRUNC), MC_RESULT_FAILED);
+  const std::string err = cap.take();
+  EXPECT_NE(err.find("memory card 1: cannot write " + card(kSaveFile0) + ": "), std::string::npos) << err;
+  EXPECT_NE(err.find("; the previous file is kept"), std::string::npos) << err;
+  EXPECT_EQ(zt::read_file(card(kSaveFile0)), before);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/io/autosave.h"
+#include "platform/io/save_files.h"
 #include "support/capture.h"
 #include "support/env_scope.h"
+#include "support/hostile_files.h"
 #include "support/theatre_fixture.h"
 #include "platform/theatre/theatre_rig.h"
 
@@ -83,6 +85,35 @@ TEST_F(Progress, ScanTakesTheBestFolderAndLogs) {
   char want[96];
   snprintf(want, sizeof want, "[pc] dadud ezuzuro: %d of 210 scenes reached (all shown)\n", row("ev2140") + 1);
   EXPECT_NE(err.find(want), std::string::npos) << err;
+}
+
+// Folders named like the game's saves holding junk, in the save file's or
+// the sidecar's place: the scan ends at once (no FIFO waits for a writer, no
+// device is read for ever, a sidecar is read to its bound), names each, and
+// the good folder beside them still counts.
+TEST_F(Progress, TheScanOfJunkFoldersEndsAndTheGoodFolderCounts) {
+  for (const zt::HostileCase &c : zt::HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    fresh(std::string("junk-") + c.name);
+    side(kSlot0, "ev1010\n");
+    ASSERT_TRUE(zt::write_file(card(kSlot1 + "/icon.sys"), "icon"));
+    ASSERT_TRUE(zt::make_hostile(card(kSlot1 + "/" + kSlot1), c.kind, card("../outside-target")));
+    ASSERT_TRUE(zt::write_file(card(kSlot2 + "/icon.sys"), "icon"));
+    ASSERT_TRUE(mc_mkdir_p(sidecar(kSlot2).substr(0, sidecar(kSlot2).rfind('/'))));
+    ASSERT_TRUE(zt::make_hostile(sidecar(kSlot2), c.kind, card("../outside-sidecar")));
+    zt::StderrCapture cap;
+    EXPECT_EQ(reached(), row("ev1010"));
+    const std::string err = cap.take();
+    EXPECT_NE(err.find("dadud ezuzuro: " + card(kSlot1 + "/" + kSlot1)), std::string::npos) << err;
+    EXPECT_NE(err.find("dadud ezuzuro: " + sidecar(kSlot2)), std::string::npos) << err;
+  }
+  // A sidecar of a megabyte without a line end is read to its bound.
+  fresh("long");
+  side(kSlot0, std::string(1 << 20, 'x') + "\nev1010\n");
+  side(kSlot1, "ev1020\n");
+  zt::StderrCapture cap;
+  EXPECT_EQ(reached(), row("ev1020"));
+  EXPECT_NE(cap.take().find("is longer than 65536 bytes; the rest is not read"), std::string::npos);
 }
 
 TEST_F(Progress, ShowAllAndTheReachedScenes) {
