@@ -10,7 +10,6 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/actors/jnt.h"
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_after.h"
@@ -42,6 +41,7 @@
 #include "game1/field/snapshot.h"
 #include "game1/field/undu.h"
 #include "game1/menu/battle_win.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/game_loop_state.h"

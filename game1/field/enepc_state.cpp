@@ -25,8 +25,8 @@
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/script/natives/chr.h"
-#include "game1/script/script_manager.h"
 #include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 
 namespace {
 

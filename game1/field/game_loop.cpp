@@ -10,7 +10,6 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/devtools/evt_tools.h"
 #include "game1/devtools/field_debug_menu.h"
@@ -44,6 +43,7 @@
 #include "game1/field/snapshot.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/msg.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/natives/play_control.h"
@@ -54,6 +54,7 @@
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/services.h"
 
 namespace {

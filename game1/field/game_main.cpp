@@ -9,7 +9,6 @@
 #include <initializer_list>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/effect/sef.h"
@@ -39,6 +38,7 @@
 #include "game1/menu/msg.h"
 #include "game1/menu/save_prepare.h"
 #include "game1/menu/shop.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/natives/natives.h"
@@ -49,6 +49,7 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/battle/battle_load.h"
 #include "game1/devtools/evt_tools.h"
 #include "game1/engine/gs_reg.h"
@@ -19,6 +18,7 @@
 #include "game1/field/model_id.h"
 #include "game1/field/resource.h"
 #include "game1/field/undu.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"

@@ -15,10 +15,10 @@
 #include "game1/field/resource.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
-#include "game1/script/script_manager.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/services.h"
 
 namespace {

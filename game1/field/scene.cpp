@@ -22,6 +22,7 @@
 #include "game1/field/scene.h"
 #include "game1/script/script_manager.h"
 #include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -34,4 +34,6 @@ void game1_floors_bind(void) {
   zglFlagsBind(SaveData.flags, sizeof SaveData.flags);
   zglFontSetWindowTexture(WindowTexAddrGet, WindowTexLoad);
   zglSoundSetListener(player_position);
+  // The model renderer: the effects drawn among the models.
+  nml_flush_set_effects(sefDrawEffect);
 }

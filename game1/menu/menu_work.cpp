@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/battle/calc.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
@@ -27,6 +26,7 @@
 #include "game1/menu/pages.h"
 #include "game1/menu/print.h"
 #include "game1/menu/terminal/oxa_main.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
 #include "game1/world/battle_data.h"

@@ -3,10 +3,10 @@
 
 #include <initializer_list>
 
-#include "game1/actors/model_filter.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
+#include "game1/nml/model_filter.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/world/game_loop_state.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game1/actors/culling.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"

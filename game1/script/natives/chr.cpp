@@ -16,10 +16,10 @@
 #include "game1/script/natives/peer_natives.h"
 #include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
-#include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/services.h"
 
 namespace {

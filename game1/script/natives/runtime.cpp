@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/actors/wind.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/cardgame/card_game.h"
@@ -36,6 +35,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/shop.h"
 #include "game1/menu/terminal/mail.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
 #include "game1/script/natives/natives.h"
@@ -48,6 +48,7 @@
 #include "game1/world/items.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "game1/field/enepc.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
-#include "game1/script/script_manager.h"
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"

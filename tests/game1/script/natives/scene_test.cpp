@@ -29,6 +29,7 @@
 #include "game1/script/script_manager.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "platform/device/device.h"
 #include "support/class_pack.h"
 #include "support/console_memory.h"

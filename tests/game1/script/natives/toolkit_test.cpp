@@ -14,7 +14,6 @@
 #include "game1/field/map_unit.h"
 #include "game1/field/uwamono.h"
 #include "game1/script/natives/scene.h"
-#include "game1/script/script_manager.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"

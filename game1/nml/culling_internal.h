@@ -1,6 +1,7 @@
 // The culling module's records and steps, shared with its tests.
 #pragma once
-#include "game1/actors/culling.h"
+
+#include "game1/nml/culling.h"
 
 // A table occluder: position, rotation x, y, z (radians), half-size. A list
 // ends with a record whose half-size x is negative.

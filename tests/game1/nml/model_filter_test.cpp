@@ -1,4 +1,3 @@
-#include "game1/actors/model_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/model_filter.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "support/nml_rig.h"

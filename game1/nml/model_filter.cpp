@@ -1,4 +1,4 @@
-#include "game1/actors/model_filter.h"
+#include "game1/nml/model_filter.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,5 @@
 // The culling map, occluder placement and the occlusion test on fixture
 // cameras and map models.
-#include "game1/actors/culling.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "game1/actors/culling_internal.h"
+#include "game1/nml/culling.h"
+#include "game1/nml/culling_internal.h"
 #include "game1/nml/nml_internal.h"
 #include "support/capture.h"
 #include "support/lex_model.h"

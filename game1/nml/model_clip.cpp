@@ -1,9 +1,9 @@
-#include "game1/actors/model_clip.h"
+#include "game1/nml/model_clip.h"
 
 #include <cstring>
 
-#include "game1/actors/culling.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Clip tests of bounding spheres against fixture cameras' frustum planes,
 // carried by matrices, per studio and across the sub-windows.
-#include "game1/actors/model_clip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "game1/actors/culling.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/culling.h"
+#include "game1/nml/model_clip.h"
 #include "game1/nml/nml.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/actors/culling_internal.h"
 #include "game1/engine/matrix_stack.h"
+#include "game1/nml/culling_internal.h"
 #include "game1/nml/nml.h"
 #include "platform/console/services.h"
 
