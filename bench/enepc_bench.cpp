@@ -13,7 +13,7 @@
 #include "game1/field/enepc.h"
 #include "game1/field/geometry.h"
 #include "game1/field/perception.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "support/collision_data.h"
 

@@ -16,7 +16,7 @@
 #include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"
 #include "support/console_memory.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game1/engine/pad.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/player.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 #include "support/collision_data.h"
 #include "tests/game1/field/player_rig.h"
 

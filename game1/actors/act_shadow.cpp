@@ -12,8 +12,9 @@
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
 #include "game1/field/scene.h"
-#include "game1/field/undu.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 

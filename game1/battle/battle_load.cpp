@@ -20,9 +20,9 @@
 #include "game1/engine/memory.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource.h"
 #include "game1/menu/menu_data.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/battle_names.h"
 #include "game1/world/party.h"
@@ -71,15 +71,6 @@ const sXtxFile kXtxFiles[] = {{"data\\keldrosa\\stat\\stat.ztx", 0x1B13000},
 // Room of each: up to the current sound bank, stat, manu.
 const u32 kXtxRoom[3] = {0x1B4E000 - 0x1B13000, 0x1B13000 - 0x1B09000, 0x1B09000 - 0x1B03800};
 
-// The field map id of each think file.
-const s16 kThinkMap[100] = {
-    0,    36,   38,   39,   40,   41,   47,   48,   50,   54,   57,   1100, 1101, 1103, 1104, 1105, 117,
-    118,  119,  122,  123,  1502, 1503, 1504, 1505, 1508, 1700, 1701, 1702, 1703, 1704, 1705, 1706, 1707,
-    1709, 1710, 1711, 1202, 1203, 1207, 1211, 1212, 1213, 1214, 1215, 1216, 1218, 1219, 1230, 1315, 1316,
-    1317, 1318, 1319, 1320, 1321, 1322, 900,  901,  902,  903,  904,  905,  906,  907,  908,  909,  912,
-    804,  809,  811,  812,  813,  814,  815,  1401, 1403, 1408, 1409, 1410, 1411, 1412, 1413, 1417, 1418,
-    1419, 1421, 1423, 817,  1303, 55,   807,  0,    0,    0,    0,    0,    0,    0,    0,
-};
 
 // The virtual pad's bit i sets this button.
 const u16 kVPadBits[14] = {ZGL_PAD_UP,     ZGL_PAD_DOWN,   ZGL_PAD_LEFT,   ZGL_PAD_RIGHT, ZGL_PAD_TRIANGLE,
@@ -1017,23 +1008,7 @@ void dataXtxLoad(void) {
   for (s32 i = 0; kXtxFiles[i].path; ++i) dataFileLoadNB(kXtxFiles[i].path, at(kXtxFiles[i].address), kXtxRoom[i]);
 }
 
-s32 thinkMapGet(s32 map) {
-  for (s32 i = 0; i < 100; ++i)
-    if (kThinkMap[i] == map) return i;
-  return -1;
-}
-
 u8 *dataThinkAdrGet(void) { return ld.thinkBuf; }
-
-s32 dataThinkNameGet(char *buffer, s32 map) {
-  const s32 n = thinkMapGet(map);
-  if (n < 0) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  snprintf(buffer, DATA_NAME_BYTES, "data\\keldrosa\\think\\think%03d.bin", n);
-  return 1;
-}
 
 s32 dataThinkLoad(s32 n) {
   char path[DATA_NAME_BYTES];

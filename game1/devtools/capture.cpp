@@ -10,7 +10,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
 #include "game1/field/map_unit.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"

@@ -25,8 +25,8 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/movie.h"
-#include "game1/field/resource.h"
 #include "game1/menu/menu_work.h"
+#include "game1/stage/resource.h"
 #include "game1/world/party.h"
 #include "platform/console/services.h"
 

@@ -7,7 +7,7 @@
 #include "game1/devtools/light_edit.h"
 #include "game1/engine/math.h"
 #include "game1/engine/studio.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 
 namespace {
 

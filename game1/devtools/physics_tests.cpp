@@ -16,7 +16,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/field/ball_box.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -13,12 +13,13 @@
 #include "game1/engine/task.h"
 #include "game1/field/map.h"
 #include "game1/field/map_unit.h"
-#include "game1/field/undu.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/vm.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 
 namespace {

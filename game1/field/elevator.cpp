@@ -7,9 +7,9 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/movie.h"
 #include "game1/field/map.h"
-#include "game1/field/resource.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 

@@ -8,6 +8,7 @@
 #include "game1/field/enepc.h"
 #include "game1/field/enepc_internal.h"
 #include "game1/field/scene.h"
+#include "game1/stage/sound_banks.h"
 #include "game1/world/field_log.h"
 
 namespace {

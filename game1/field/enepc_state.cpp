@@ -21,10 +21,11 @@
 #include "game1/field/map_unit.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
-#include "game1/field/undu.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/script/natives/chr.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"
 

@@ -10,8 +10,8 @@
 #include "game1/field/defocus.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/ladder.h"
-#include "game1/field/undu.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 

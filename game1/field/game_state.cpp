@@ -22,6 +22,7 @@
 #include "game1/menu/menu_bg.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/resource.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"

@@ -7,7 +7,7 @@
 // these is re-entrant.
 #pragma once
 #include "game1/field/geometry_shared.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 
 struct sActor;
 

@@ -14,6 +14,7 @@
 #include "game1/nml/nml.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
+#include "game1/stage/resource.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/items.h"

@@ -10,8 +10,8 @@
 #include "game1/engine/math.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
-#include "game1/field/undu.h"
 #include "game1/script/natives/tcamera.h"
+#include "game1/stage/undu.h"
 #include "game1/world/field_log.h"
 #include "platform/console/services.h"
 

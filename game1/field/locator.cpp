@@ -8,8 +8,8 @@
 #include "game1/field/enepc_internal.h"
 #include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
-#include "game1/field/undu.h"
 #include "game1/script/script_manager.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 
 namespace {

@@ -15,14 +15,14 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/game_camera.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource.h"
-#include "game1/field/undu.h"
 #include "game1/nml/culling.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/script/script_manager.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
@@ -34,8 +34,6 @@ constexpr s32 MODEL_FADE_CANCEL = 5;
 // The screen in GS 12.4 coordinates, the picture in texels.
 constexpr u32 SCREEN_X0 = 0x7000, SCREEN_Y0 = 0x7200, SCREEN_X1 = 0x9000, SCREEN_Y1 = 0x8E00;
 constexpr u32 PICTURE_W = 512, PICTURE_H = 448;
-
-const char *const map_folders[] = {"data\\map\\", "data\\map\\test\\", "data\\map\\check\\"};
 
 struct MapState {
   u8 alpha;  // of the cross-fade; written by the render hook while it runs
@@ -83,13 +81,9 @@ u8 map_fade_alpha_for_tests(void) { return ms.alpha; }
 
 extern "C" {
 
-u8 UseTestPath;
-
 void MapInit(void) { UseTestPath = 0; }
 
 s32 MapGetNo(void) { return GameLoopState.mapNo; }
-
-const char *MAP_getPath(void) { return UseTestPath < 3 ? map_folders[UseTestPath] : map_folders[0]; }
 
 void MapChange(s32 map) {
   MapChangeFadeSet();

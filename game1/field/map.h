@@ -8,28 +8,13 @@
 
 #include "game1/engine/math.h"
 #include "game1/field/game_loop.h"
+#include "game1/stage/resource.h"
 #include "platform/core/types.h"
 
 struct LexModel;
 struct ZtxTexture;
 struct sTask;
 struct ZglPacket;
-
-// A loaded map as its resource slot holds it (type 1).
-struct sMapResource {
-  ZglMatrix *place;   // placement of the map model
-  LexModel *model;    // null: nothing drawn
-  ZtxTexture *texture;
-  void *collision;    // the map's collision block, null none
-  void *think;        // the battle's think data for the map
-  u32 collision_bytes;
-  u32 reserved[2];
-  ZglMatrix placement;
-};
-static_assert(sizeof(sMapResource) == 96);
-static_assert(offsetof(sMapResource, collision) == 12);
-static_assert(offsetof(sMapResource, collision_bytes) == 20);
-static_assert(offsetof(sMapResource, placement) == 32);
 
 constexpr s32 MAP_CHANGE_RENDER_HOOK = 3;
 constexpr s32 MAP_CHANGE_SLOTS = 128;
@@ -51,12 +36,8 @@ struct sEventTimerWork {
 };
 
 extern "C" {
-// The map folder: 0 "data\map\", 1 "data\map\test\", 2 "data\map\check\".
-extern u8 UseTestPath;
-
 void MapInit(void);
 s32 MapGetNo(void);
-const char *MAP_getPath(void);
 // The cross-fade, then MapChange2.
 void MapChange(s32 map);
 // Loads the map (ids above 1821 and negative ones are refused) as the

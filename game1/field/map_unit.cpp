@@ -9,10 +9,10 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/map.h"
-#include "game1/field/resource.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/spline.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 

@@ -13,9 +13,9 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/perception.h"
-#include "game1/field/undu.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/field/model_id.h"
 #include "game1/menu/menu_data.h"
+#include "game1/stage/model_id.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
 #include "game1/world/party.h"

@@ -8,6 +8,7 @@
 #include "platform/core/types.h"
 
 constexpr u32 BAT_DAT_BYTES = 65536;
+constexpr u32 DATA_NAME_BYTES = 128;  // room for a battle file's path
 constexpr s32 BAT_UNIT_KINDS = 32;       // party characters 1-16, V.A.V.E. 17-32
 constexpr s32 BAT_CHARACTER_KINDS = 16;  // kinds with a plChaData record
 
@@ -204,3 +205,10 @@ void bat_data_set_for_tests(const void *bytes, u32 length);
 // The bytes read by a blocking read into the area, or -1 (said as
 // dataFileLoad says it).
 s32 data_file_load_size(const char *path, void *address, u32 area);
+
+extern "C" {
+// The think file of a field map (its index, -1 none), and its path
+// (DATA_NAME_BYTES), or "" and 0.
+s32 thinkMapGet(s32 map);
+s32 dataThinkNameGet(char *buffer, s32 map);
+}

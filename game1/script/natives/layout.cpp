@@ -6,9 +6,9 @@
 #include "game1/actors/actor.h"
 #include "game1/effect/scheduler.h"
 #include "game1/field/map_unit.h"
-#include "game1/field/undu.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/stage/undu.h"
 #include "platform/console/services.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/spline.h"
 #include "tests/game1/actors/actor_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

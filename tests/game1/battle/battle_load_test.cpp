@@ -22,7 +22,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
 #include "game1/engine/pad.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/battle_names.h"
 #include "game1/world/party.h"

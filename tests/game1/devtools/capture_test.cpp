@@ -17,7 +17,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
 #include "game1/field/map_unit.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/gs/gs_mem.h"
 #include "support/capture.h"

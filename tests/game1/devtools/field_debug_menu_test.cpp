@@ -9,7 +9,7 @@
 #include "game1/engine/pad.h"
 #include "game1/field/lights.h"
 #include "game1/field/map_unit.h"
-#include "game1/field/model_id.h"
+#include "game1/stage/model_id.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/core/program.h"
 

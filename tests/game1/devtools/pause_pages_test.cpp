@@ -31,7 +31,7 @@
 #include "support/debug_font.h"
 #include "support/nml_rig.h"
 #include "tests/game1/actors/actor_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "game1/field/game_camera.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/map.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/gs_lib.h"
 #include "support/capture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 #include "game1/actors/actor.h"
 #include "game1/devtools/debug_shapes.h"
 #include "game1/engine/camera.h"
@@ -20,6 +20,7 @@
 #include "game1/engine/task.h"
 #include "game1/field/map.h"
 #include "game1/script/natives/tcamera.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/gif_tag.h"
 #include "support/collision_data.h"

@@ -10,6 +10,7 @@
 #include "game1/field/map.h"
 #include "game1/field/uwamono.h"
 #include "game1/nml/lex.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"

@@ -22,6 +22,7 @@
 #include "game1/field/geometry.h"
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
+#include "game1/stage/sound_banks.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"
 #include "support/capture.h"
@@ -31,7 +32,7 @@
 #include "support/spline_file.h"
 #include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/console/vu0.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/live_gs.h"

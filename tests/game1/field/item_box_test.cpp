@@ -17,6 +17,7 @@
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/twin.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/items.h"
 #include "game1/world/save_data.h"

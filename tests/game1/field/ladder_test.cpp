@@ -16,7 +16,7 @@
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "tests/game1/field/player_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource.h"
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 #include "game1/world/script_flags.h"
@@ -33,7 +33,7 @@
 #include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/player_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

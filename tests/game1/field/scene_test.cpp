@@ -16,7 +16,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/render.h"
 #include "game1/field/map.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"

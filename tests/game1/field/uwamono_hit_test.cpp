@@ -9,7 +9,7 @@
 
 #include "game1/field/uwamono.h"
 #include "support/console_memory.h"
-#include "undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game1/engine/flags.h"
-#include "game1/field/model_id.h"
 #include "game1/menu/menu_data.h"
+#include "game1/stage/model_id.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
 #include "game1/world/save_data.h"

@@ -17,10 +17,10 @@
 #include "game1/field/game_main.h"
 #include "game1/field/ladder.h"
 #include "game1/field/map.h"
-#include "game1/field/resource.h"
 #include "game1/field/uwamono.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/natives/twin.h"
+#include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"
 #include "support/capture.h"
@@ -30,7 +30,7 @@
 #include "support/script_words.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/player_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

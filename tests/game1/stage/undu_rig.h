@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 #include "support/collision_data.h"
 
 namespace ur {

@@ -3,7 +3,7 @@
 // characters, townspeople and weapons, the face lists, the motion rows,
 // most map names) are not in the tables: such a model takes its kind's
 // dummy, a map with no name its dummy files.
-#include "game1/field/model_id.h"
+#include "game1/stage/model_id.h"
 
 #include <cstdio>
 #include <cstring>

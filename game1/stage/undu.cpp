@@ -1,4 +1,4 @@
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/field/resource.h"
-#include "game1/field/resource_internal.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/resource_internal.h"
 #include "platform/console/fileio.h"
 #include "platform/console/services.h"
 

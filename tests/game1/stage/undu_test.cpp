@@ -2,7 +2,6 @@
 // layout kinds, header look-ups, the queries as one table on fixture
 // meshes, random walks against a brute-force scan, and blocks that must be
 // refused.
-#include "game1/field/undu.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/collision_data.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

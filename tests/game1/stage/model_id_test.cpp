@@ -1,12 +1,12 @@
 // Model ids and names: the kind and group tables, keys of scene lines, the
 // test folder, kinds' dummies for groups whose names are not known, faces,
 // motion rows and the map name table.
-#include "game1/field/model_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game1/stage/model_id.h"
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 

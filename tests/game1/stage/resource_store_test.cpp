@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
 

@@ -1,23 +1,20 @@
 // The resource slot table and the loaders of each resource type. Every load
 // is bounded by its room: the slot's size, stopping at a scene archive at
 // the top of memory while it is in use.
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game1/actors/actor.h"
-#include "game1/battle/battle_load.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
-#include "game1/field/map.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource_internal.h"
-#include "game1/field/scene.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource_internal.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/world/battle_data.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 
@@ -26,6 +23,7 @@ namespace {
 constexpr s32 LAST = GAME_RESOURCE_SLOTS - 1;
 constexpr u32 PATH_BYTES = 256;
 constexpr u32 MAP_HEAD = 96, MAP_MATRIX = 32, MODEL_HEAD = 16;
+const char *const kMapFolders[] = {"data\\map\\", "data\\map\\test\\", "data\\map\\check\\"};
 
 struct SlotState {
   u32 arena_start = 0, arena_end = 0;
@@ -308,6 +306,10 @@ GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
 u8 GameResourceWorkReloadTable[16];
 s32 (*GameResourceReadFileCallback)(s32 event, s32 value);
 
+u8 UseTestPath;
+
+const char *MAP_getPath(void) { return UseTestPath < 3 ? kMapFolders[UseTestPath] : kMapFolders[0]; }
+
 void GameResourceInit(s32 start, s32 size) {
   for (GameResourceSlot &r : GameResource) r = {0, 0, 0, -1};
   st.arena_start = st.arena_end = 0;
@@ -461,15 +463,6 @@ u32 GameResourceWorkAlloc(s32 size) {
     return 0;
   }
   return GAME_RESOURCE_SCRATCH;
-}
-
-void GameResourceWorkReload(void) {
-  if (GameResourceWorkReloadTable[0]) {
-    ACT_init();
-    GameResourceLoad(GameLoopState.sceneId);
-  } else {
-    MapChangeFadeSet();
-  }
 }
 
 void GameResourceDump(s32 flag) {

@@ -1,7 +1,6 @@
 // The resource slots: the stack of slots over the arena as loads, work
 // blocks, resizes and releases change it (one table of cases), and the
 // loaders of each type reading fixture files from a disc.
-#include "game1/field/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,8 @@
 #include <vector>
 
 #include "game1/engine/font.h"
-#include "game1/field/model_id.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
 #include "support/capture.h"
 #include "support/scene_files.h"
 #include "tests/game1/engine/cd_fixture.h"

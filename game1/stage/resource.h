@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/engine/math.h"
 #include "platform/core/types.h"
 
 // ---- Stores
@@ -49,6 +50,24 @@ static_assert(offsetof(sRsrcPool, used) == 16);
 static_assert(offsetof(sRsrcPool, slots) == 18);
 
 // ---- Slots
+struct LexModel;
+struct ZtxTexture;
+// A loaded map as its resource slot holds it (type 1).
+struct sMapResource {
+  ZglMatrix *place;   // placement of the map model
+  LexModel *model;    // null: nothing drawn
+  ZtxTexture *texture;
+  void *collision;    // the map's collision block, null none
+  void *think;        // the battle's think data for the map
+  u32 collision_bytes;
+  u32 reserved[2];
+  ZglMatrix placement;
+};
+static_assert(sizeof(sMapResource) == 96);
+static_assert(offsetof(sMapResource, collision) == 12);
+static_assert(offsetof(sMapResource, collision_bytes) == 20);
+static_assert(offsetof(sMapResource, placement) == 32);
+
 constexpr int GAME_RESOURCE_SLOTS = 128;
 constexpr u32 GAME_RESOURCE_SCRATCH = 0x112A000;  // above the party leader's fixed area
 constexpr u32 GAME_LEADER_AREA_BYTES = 0x12A000;
@@ -118,6 +137,10 @@ const char *RSRC_setDefaultPath(const char *folder);
 s32 RSRC_setPrintParam(s32 first, s32 count);
 
 // ---- Slots
+// The map folder: 0 "data\map\", 1 "data\map\test\", 2 "data\map\check\".
+extern u8 UseTestPath;
+const char *MAP_getPath(void);
+
 extern GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
 extern u8 GameResourceWorkReloadTable[16];  // byte 0: a menu's work area overwrote the slots
 extern s32 (*GameResourceReadFileCallback)(s32 event, s32 value);
@@ -149,9 +172,9 @@ u32 GameResourceGetFreeRoom(void);
 void *GameResourceAlloc(s32 size);
 // The block at `address` resized when the next slot is free, or null.
 void *GameResourceRealloc(void *address, s32 size);
-// A full-screen menu's work area (nothing recorded), and its end.
+// A full-screen menu's work area (nothing recorded); GameResourceWorkReload
+// (game1/field/scene.h) brings the scene back at its end.
 u32 GameResourceWorkAlloc(s32 size);
-void GameResourceWorkReload(void);
 // The slot table on the debug print when `flag` is set.
 void GameResourceDump(s32 flag);
 // Type and id as a slot stores them, given the slot number.
