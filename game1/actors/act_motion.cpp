@@ -7,7 +7,7 @@
 #include "game1/actors/actors_internal.h"
 #include "game1/actors/look.h"
 #include "game1/engine/matrix_stack.h"
-#include "game1/field/enepc.h"
+#include "game1/world/enemy_table.h"
 #include "game1/world/game_loop_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game1/actors/hair.h"
 #include "game1/actors/look.h"
 #include "game1/actors/wind.h"
-#include "game1/devtools/db.h"
+#include "game1/engine/db.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"
 

@@ -5,11 +5,11 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/devtools/bytes_out.h"
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
-#include "game1/field/map_unit.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/fileio.h"

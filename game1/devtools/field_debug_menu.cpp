@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/devtools/party_debug.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
@@ -15,7 +16,6 @@
 #include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/script/natives/runtime.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game1/actors/wind.h"
-#include "game1/devtools/db.h"
 #include "game1/devtools/debug_shapes.h"
 #include "game1/engine/camera.h"
+#include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "game1/engine/math.h"
 #include "game1/engine/pad.h"

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
 #include "game1/engine/matrix_stack.h"
@@ -18,7 +19,6 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/item_box.h"
 #include "game1/field/locator.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"

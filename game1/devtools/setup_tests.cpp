@@ -5,6 +5,7 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/effect/scheduler.h"
@@ -23,7 +24,6 @@
 #include "game1/field/game_camera.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
 #include "game1/field/uwamono.h"
 #include "game1/menu/msg.h"

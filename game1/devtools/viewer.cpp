@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/devtools/debug_shapes.h"
 #include "game1/engine/camera.h"
@@ -12,7 +13,6 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/play_control.h"

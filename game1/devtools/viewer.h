@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/devtools/db.h"
+#include "game1/engine/db.h"
 #include "game1/engine/math.h"
 #include "platform/core/types.h"
 

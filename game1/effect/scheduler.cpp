@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/battle/battle_after.h"
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/mmath.h"
@@ -23,7 +24,6 @@
 #include "game1/effect/sef_script.h"
 #include "game1/engine/sound.h"
 #include "game1/field/effect_gate.h"
-#include "game1/field/map_unit.h"
 #include "platform/console/services.h"
 
 namespace {

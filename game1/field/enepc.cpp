@@ -110,7 +110,6 @@ void set_marks(u8 *marks, u16 period) {
 }  // namespace
 
 extern "C" {
-sEnepc enepc[ENEPC_COUNT];
 void *AdrsEnemyPreset;
 void *AdrsEnemy;
 void *AdrsEnemySpline;

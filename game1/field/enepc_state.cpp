@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/effect/scheduler.h"
@@ -18,7 +19,6 @@
 #include "game1/field/geometry.h"
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/effect/sef.h"
@@ -28,7 +29,6 @@
 #include "game1/field/game_state.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/lights.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
 #include "game1/field/radar.h"
 #include "game1/field/vibration.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/hdd.h"
@@ -17,8 +18,9 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/game_state.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/scene.h"
+#include "game1/field/shoot.h"
+#include "game1/field/uwamono.h"
 #include "game1/menu/menu_bg.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"

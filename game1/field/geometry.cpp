@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/enepc.h"
-#include "game1/field/map_unit.h"
+#include "game1/field/uwamono.h"
 #include "game1/script/natives/chr.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/services.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
@@ -21,9 +22,9 @@
 #include "game1/field/ladder.h"
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/perception.h"
 #include "game1/field/scene.h"
+#include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/stage/model_id.h"
 #include "game1/stage/resource.h"

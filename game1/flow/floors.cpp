@@ -1,6 +1,7 @@
 #include "game1/flow/floors.h"
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
@@ -8,6 +9,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
 #include "game1/field/control.h"
+#include "game1/field/elevator.h"
 #include "game1/menu/menu_work.h"
 #include "game1/nml/nml.h"
 #include "game1/world/game_loop_state.h"
@@ -36,4 +38,6 @@ void game1_floors_bind(void) {
   zglSoundSetListener(player_position);
   // The model renderer: the effects drawn among the models.
   nml_flush_set_effects(sefDrawEffect);
+  // The map units: the field's picture screen.
+  map_unit_set_picture_screen(unit6003_update);
 }

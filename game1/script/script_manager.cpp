@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -22,7 +23,6 @@
 #include "game1/engine/task.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
 #include "game1/menu/msg.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"

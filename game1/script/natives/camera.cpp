@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/map_unit.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/toolkit.h"

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/pad.h"
@@ -23,7 +24,6 @@
 #include "game1/field/defocus.h"
 #include "game1/field/enepc.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/movie.h"
 #include "game1/menu/msg.h"
 #include "game1/nml/lex.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/field/elevator.h"
 #include "game1/script/natives/chr.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/peer_natives.h"

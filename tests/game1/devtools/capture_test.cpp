@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
-#include "game1/field/map_unit.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/gs/gs_mem.h"

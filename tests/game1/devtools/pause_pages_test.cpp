@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
 #include "game1/engine/matrix_stack.h"
@@ -20,7 +21,6 @@
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/item_box.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/nml/nml.h"

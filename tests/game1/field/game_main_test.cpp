@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/task.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_camera.h"
 #include "game1/field/game_over.h"
-#include "game1/field/map_unit.h"
 #include "game1/menu/mod_options.h"
 #include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"

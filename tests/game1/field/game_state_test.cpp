@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/task.h"
@@ -16,7 +17,6 @@
 #include "game1/field/game_main.h"
 #include "game1/field/game_state.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/screen_mask.h"
 #include "game1/field/vibration.h"
 #include "game1/world/battle_data.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
-#include "game1/field/map_unit.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/stage/resource.h"

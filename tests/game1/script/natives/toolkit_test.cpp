@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/uwamono.h"
 #include "game1/script/natives/scene.h"
 #include "support/capture.h"

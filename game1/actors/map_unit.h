@@ -288,21 +288,8 @@ void MAP_initUnit(void);
 // The field frame's unit step and unit draw.
 void MAP_updateUnit(void);
 void MAP_drawUnit(void);
-// Map objects: the resident models and tables at field start, their
-// positional sounds faded at a scene change, a unit's effects and sound
-// ended.
-void InitUwamonoSys(void);
-void UwamonoBgmFadeOut(void);
-void ClearUwamonoEffect(sMapUnit *unit);
-// After a battle: the map parts broken in this scene hidden again.
-void GameStateRestoreKoware(void);
-// At every scene start: no part broken, no unit aimed at.
-void ResetShootSys(void);
-// No unit locked on or aimed at.
-void UnlockMapUnit(void);
-// The aim at the units in reach and the shot, once a field frame.
-void ShootMapUnit(void);
-// A free unit (index -1: the first free one) for the id, or null.
+// A free unit (index -1: the first free one) for the id, or null; a unit
+// of the id MAP_UNIT_PICTURE_SCREEN thinks with the hook the field gives.
 sMapUnit *MAP_createUnit(s32 index, s32 id);
 // The same with the script object's defaults and a fresh sequence record.
 sMapUnit *MAP_createUnitPeer(s32 index, s32 id);
@@ -317,8 +304,6 @@ void MAP_getHeight(ZglVector *point);
 void MAP_initUnitSequance(void);
 // Calls fn on every unit, in slot order, whose sequence record has the group.
 void MAP_callUnitGroup(s32 group, UnitFn fn);
-// A map object of the field.
-sMapUnit *Unit_CreateUwamono(s32 index, s32 id);
 
 // Unit updates.
 void MAP_updateUnitDefault(sMapUnit *unit);
@@ -338,18 +323,6 @@ void SEQ_rotYCNSUnitChr(sMapUnit *unit);
 void SEQ_motionUnit(sMapUnit *unit);
 void SEQ_scaleUnit(sMapUnit *unit);
 void SEQ_scaleUnitSPL(sMapUnit *unit);
-// The map objects a point (with a radius) touches: an index or -1. A
-// character of the radius walking from one point to another: 1 when an
-// object stops it, the stopping point in result; else 0 and the target.
-s32 HitCheckMapUnitPos(const ZglVector *point);
-s32 HitCheckMapUnitPosSize(const ZglVector *point, f32 radius);
-s32 CrossPointUwamono(const ZglVector *from, const ZglVector *to, f32 radius, ZglVector *result);
-// The first map object the segment crosses, or -1.
-s32 CrossCheckMapUnit(const ZglVector *from, const ZglVector *to);
-// The first object a character touches, or -1; the moved character slid
-// along the objects it ran into: 1 on a free spot, 0 put back.
-s32 HitCheckMapUnit(const sActor *actor);
-s32 HitCheckMapUnitWithNyuru(sActor *actor);
 // The unit's sequence record as a newly created unit has it: no group, no
 // steps, the pivot at the origin and the axis along X.
 void map_unit_fresh_sequence(const sMapUnit *u);
@@ -357,7 +330,9 @@ void map_unit_fresh_sequence(const sMapUnit *u);
 void map_unit_matrix(const sMapUnit *u, ZglMatrix *out, bool scaled);
 // Part matrix id of the current map model, or null outside its parts.
 ZglMatrix *map_part_matrix(s32 id);
-// The picture screen's and the elevator's hooks.
-void unit6003_update(sMapUnit *unit);
-void gefElevatorTask(sMapUnit *unit);
 }
+
+// The unit id of the picture screen, and its think (the field's, given at
+// start-up; unset: none).
+constexpr s32 MAP_UNIT_PICTURE_SCREEN = 0x6025;
+void map_unit_set_picture_screen(UnitFn think);

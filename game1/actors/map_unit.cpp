@@ -1,19 +1,18 @@
-#include "game1/field/map_unit.h"
+#include "game1/actors/map_unit.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "game1/actors/align.h"
 #include "game1/actors/sequence.h"
-#include "game1/effect/sef.h"
+#include "game1/actors/spline.h"
+#include "game1/actors/spline.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/map.h"
 #include "game1/nml/nml.h"
-#include "game1/script/natives/play_control.h"
-#include "game1/script/natives/spline.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
+#include "game1/world/play_clock.h"
 #include "platform/console/services.h"
 
 // A unit's sequence record is read by the same steps as an actor's.
@@ -46,13 +45,18 @@ UNIT_SAME_PLACE(home);
 #undef UNIT_SAME_PLACE
 
 namespace {
-constexpr s32 kPictureScreen = 0x6025;
 constexpr s16 kAnyGroup = -1;
 constexpr u32 kGroupMask = 0x7F00;  // the group whose dummy model stands in
 constexpr s32 kJointAsIs = 0x8000;
 constexpr f32 kPi = 3.14159265f;
 // Texture mapping codes of modes 5 to 10.
 constexpr s32 kTexMapCodes[6] = {0x1, 0x40003, 0x10001, 0x20001, 0x30000, 0x40001};
+
+// What the field gives the units at start-up.
+struct UnitHooks {
+  UnitFn picture_screen;
+};
+UnitHooks mu;
 
 sUnitSequence &seq_of(const sMapUnit *u) { return unitSequence[u->index & (MAP_UNIT_COUNT - 1)]; }
 f32 dist_xz(f32 dx, f32 dz) { return sqrtf(dx * dx + dz * dz); }
@@ -214,7 +218,7 @@ sMapUnit *MAP_createUnit(s32 index, s32 id) {
   u.break_flags = 0;
   u.key = 0;
   memset(u.effects, 0, sizeof u.effects);
-  u.think = id == kPictureScreen ? unit6003_update : nullptr;
+  u.think = id == MAP_UNIT_PICTURE_SCREEN ? mu.picture_screen : nullptr;
   return &u;
 }
 
@@ -544,3 +548,5 @@ void SEQ_motionUnit(sMapUnit *unit) {
 
 
 }  // extern "C"
+
+void map_unit_set_picture_screen(UnitFn think) { mu.picture_screen = think; }

@@ -1,12 +1,12 @@
 // The development text cursor: line steps, the count-only mode and the
 // font's debug switch.
-#include "game1/devtools/db.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "support/console_memory.h"

@@ -1,7 +1,6 @@
 // Map units: free records, creation with the script defaults, the picture
 // screen's hook, calls by group, the frame's update and draw, the sequence
 // steps, ground heights and the map-part variants.
-#include "game1/field/map_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
+#include "game1/field/elevator.h"
 #include "game1/field/map.h"
 #include "game1/nml/lex.h"
 #include "game1/stage/resource.h"

@@ -1,4 +1,4 @@
-#include "game1/devtools/db.h"
+#include "game1/engine/db.h"
 
 #include <cstdarg>
 #include <cstdio>
