@@ -12,7 +12,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/nml/model_clip.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 int flagSmoothHair;

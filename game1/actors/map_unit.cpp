@@ -6,14 +6,13 @@
 #include "game1/actors/align.h"
 #include "game1/actors/sequence.h"
 #include "game1/actors/spline.h"
-#include "game1/actors/spline.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
 #include "game1/nml/nml.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/play_clock.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 // A unit's sequence record is read by the same steps as an actor's.
 #define UNIT_SAME_PLACE(field) \

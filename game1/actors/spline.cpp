@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -26,7 +26,8 @@
 #include "game1/world/field_log.h"
 #include "game1/world/items.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 using namespace calc;
 

@@ -19,7 +19,7 @@
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

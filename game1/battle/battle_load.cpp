@@ -27,7 +27,9 @@
 #include "game1/world/battle_names.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/world/battle_data.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 THINK_BUF_BYTES = 16384;
 constexpr s32 UNIT_FILE_SLOTS = 6;  // 0-2 the party side, 3-5 enemies

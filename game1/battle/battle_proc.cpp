@@ -45,7 +45,9 @@
 #include "game1/stage/undu.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -20,7 +20,8 @@
 #include "game1/world/battle_data.h"
 #include "game1/world/field_log.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) sSndSeReg sndSeRegDat[SND_REG_ENTRIES];

@@ -8,7 +8,7 @@
 #include "game1/battle/zmod_battle.h"
 #include "game1/world/items.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 using namespace calc;
 

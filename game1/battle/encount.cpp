@@ -14,7 +14,7 @@
 #include "game1/battle/presentation/mmath.h"
 #include "game1/engine/gs_reg.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "game1/battle/scenario.h"
 #include "game1/battle/unit_move.h"
 #include "game1/world/battle_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

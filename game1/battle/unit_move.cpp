@@ -16,7 +16,7 @@
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/world/battle_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -26,7 +26,8 @@
 #include "game1/nml/nml.h"
 #include "game1/world/items.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

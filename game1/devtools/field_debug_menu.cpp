@@ -7,6 +7,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/map_unit.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/party_debug.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
@@ -24,7 +25,7 @@
 #include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "game1/nml/nml.h"
 #include "game1/world/save_data.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

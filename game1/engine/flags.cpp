@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
+#include "platform/console/display.h"
 #include "platform/console/gs_lib.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 struct sRender sRender;

@@ -8,7 +8,8 @@
 #include "game1/engine/font.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/music.h"
 
 extern "C" {
 sSoundWork SoundWork;

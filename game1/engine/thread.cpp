@@ -4,7 +4,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 // The console program's global-pointer symbol, passed to the kernel, which ignores it.

@@ -11,7 +11,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

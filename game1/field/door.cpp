@@ -9,7 +9,7 @@
 #include "game1/engine/sound.h"
 #include "game1/field/uwamono.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

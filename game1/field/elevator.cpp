@@ -11,7 +11,7 @@
 #include "game1/nml/nml.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 static_assert(sizeof(sMovieInfo) <= sizeof(sPictureMovieWork::info));
 

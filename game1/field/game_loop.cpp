@@ -57,7 +57,11 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
+#include "platform/console/test_switches.h"
+#include "platform/console/theatre.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game1/engine/task.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct ZglPacket;
 

@@ -12,6 +12,7 @@
 #include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_ctrl.h"
+#include "game1/console_game1.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -50,7 +51,9 @@
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
+#include "platform/console/log.h"
+#include "platform/console/test_switches.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // part of a save record, and the resume word.
 #pragma once
 #include "game1/world/game_loop_state.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sLightSet;
 

@@ -10,7 +10,7 @@
 #include "game1/field/uwamono.h"
 #include "game1/script/natives/chr.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

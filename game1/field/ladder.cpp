@@ -13,7 +13,7 @@
 #include "game1/stage/undu.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

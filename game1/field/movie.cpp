@@ -19,7 +19,7 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -33,7 +33,8 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 // Full scan at the next query, below only, wall class bit 0, band mode.

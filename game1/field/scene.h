@@ -9,7 +9,7 @@
 
 #include "game1/stage/scene_archive.h"
 #include "game1/stage/sound_banks.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

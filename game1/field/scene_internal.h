@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game1/stage/resource_internal.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Scene-line arguments (scene.cpp). A token runs to a blank, the line's
 // end or a character of `stops`; one longer than `size` - 1 is refused

@@ -10,11 +10,11 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/table_rows.h"
 #include "game1/field/scene.h"
-#include "game1/stage/model_id.h"
 #include "game1/field/scene_internal.h"
+#include "game1/stage/model_id.h"
 #include "game1/stage/sound_banks.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game1/menu/menu_model.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "game1/world/battle_data.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sMenuWork MenuWork;

@@ -16,7 +16,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 extern "C" {

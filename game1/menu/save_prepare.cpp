@@ -14,7 +14,8 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/saves.h"
 
 namespace {
 

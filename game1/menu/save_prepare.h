@@ -1,7 +1,7 @@
 // The preparation of a save record from the field, for a card slot or an
 // autosave.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Prepares SaveData for a card slot; the save screen then writes it.

@@ -32,7 +32,7 @@
 #include "game1/world/items.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 ShopDataRecord ShopData;

@@ -20,7 +20,7 @@
 #include "game1/menu/window.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 extern "C" {
 s16 MenuSkillParty[SKILL_PARTY_MAX];

@@ -22,7 +22,7 @@
 #include "game1/menu/window.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 s16 MenuTecParty[TEC_PARTY_MAX];

@@ -18,7 +18,7 @@
 #include "game1/nml/nml.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 u16 MenuTopCommandLock;

@@ -7,7 +7,7 @@
 #include "game1/menu/vave_internal.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

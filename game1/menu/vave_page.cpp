@@ -19,7 +19,7 @@
 #include "game1/menu/vave_internal.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 u16 VaveNo[VAVE_IDS];

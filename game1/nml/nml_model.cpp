@@ -9,7 +9,7 @@
 #include "game1/nml/nml_packet.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 extern "C" {

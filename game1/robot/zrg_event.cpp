@@ -6,7 +6,7 @@
 #include "game1/robot/rg_weapon.h"
 #include "game1/world/items.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game1/script/vm.h"
 #include "game1/world/script_flags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game1/stage/sound_banks.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // ---- Stores
 constexpr u8 RSRC_KIND_FILE = 1;

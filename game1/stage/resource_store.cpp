@@ -6,7 +6,7 @@
 #include "game1/stage/resource.h"
 #include "game1/stage/resource_internal.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

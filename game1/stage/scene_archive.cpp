@@ -11,7 +11,7 @@
 #include "game1/engine/arx.h"
 #include "game1/engine/cd.h"
 #include "game1/stage/resource_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the files the scene's lines read, in their order; the archive of a scene
 // read ahead; the scene's name in the log lines of its load.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 SCENE_ARCHIVE_ENTRIES = 63;
 constexpr s32 SCENE_EVENT = 0x10000000;

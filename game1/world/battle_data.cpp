@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "game1/engine/cd.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/types.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 BAT_DAT_BYTES = 65536;
 constexpr u32 DATA_NAME_BYTES = 128;  // room for a battle file's path

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console/services.h"
+#include "platform/console/env.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "game1/engine/flags.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
+#include "platform/console/log.h"
+#include "platform/console/saves.h"
 
 extern "C" {
 alignas(16) sSaveData SaveData;

@@ -2,7 +2,7 @@
 // use, the talk lock, the scene-change and fade requests, the event's
 // activity and end, and the scene script's frame count.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 extern u32 UseVMFlag;  // bit n: event VM n runs a handler

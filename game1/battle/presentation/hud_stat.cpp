@@ -19,8 +19,8 @@
 #include "game1/menu/battle_win.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/field_log.h"
+#include "platform/console/buttons.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
 
 namespace {
 

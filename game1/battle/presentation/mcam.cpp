@@ -16,7 +16,9 @@
 #include "game1/engine/studio.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/field_log.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

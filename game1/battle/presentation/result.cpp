@@ -27,7 +27,7 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/items.h"
 #include "game1/world/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 SeisanWorkBlock SeisanWork;

@@ -30,7 +30,8 @@
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(02) sOxaWork OxaWork;

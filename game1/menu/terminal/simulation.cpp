@@ -12,7 +12,8 @@
 #include "game1/menu/window.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 // Places 0 and 6 are named by texts of the release data this build does not

@@ -16,7 +16,7 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/vm_internal.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game1/script/vm.h"
 #include "game1/world/play_clock.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Time chart (TCH) head; entries follow from byte 32.
 constexpr u32 TCH_RELOCATED_AT = 3, TCH_COUNT_AT = 4, TCH_ENTRIES_AT = 32;

@@ -12,6 +12,7 @@
 #include "game1/battle/battle_ctrl.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/capture.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
@@ -49,7 +50,8 @@
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/theatre.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game1/script/natives/natives.h"
 #include "game1/script/vm_internal.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
 #include "game1/stage/resource.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/live_gs.h"

@@ -6,6 +6,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/map_unit.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/field_debug_menu.h"
 #include "game1/engine/pad.h"
 #include "game1/field/lights.h"

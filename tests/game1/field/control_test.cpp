@@ -15,7 +15,7 @@
 #include "game1/field/title.h"
 #include "game1/menu/mod_options.h"
 #include "game1/world/game_loop_state.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/fake_tsd.h"

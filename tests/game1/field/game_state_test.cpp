@@ -23,7 +23,7 @@
 #include "game1/world/game_loop_state.h"
 #include "game1/world/items.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/test_switches.h"
 #include "support/capture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "platform/core/program.h"
 #include "support/capture.h"
 #include "support/card_files.h"
