@@ -37,7 +37,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/defocus.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/battle_win.h"
 #include "game1/nml/culling.h"

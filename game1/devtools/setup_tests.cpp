@@ -21,8 +21,8 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/enepc.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/player.h"
 #include "game1/field/uwamono.h"
@@ -315,7 +315,7 @@ void setup_field_test(void) {
     ACT_update();
     MAP_updateUnit();
     DispDebugUwamono();
-    GameDrawSync();  // draws and ends the frame
+    game_frame_draw_sync();  // draws and ends the frame
   }
 }
 

@@ -237,6 +237,11 @@ void Enemy_Command_Sac_Move(sActor *actor, s32 frames, s32 x, s32 z);
 void Enemy_Command_Sac_Turn(sActor *actor, s32 frames, s32 angle, s32 direction, s32 axis);
 void Before_Talk(sActor *actor);
 void After_Talk(sActor *actor);
+// After a talk: the enemy's side, and the field's talk flag recorded in its
+// enemy record; that bit.
+u32 actTalkAfter(sActor *actor);
+// The actor's script flag word.
+u32 getScriptFlag(sActor *actor);
 
 // Sounds. By foot type: the walk's two footstep frames, then the run's.
 extern const u8 FootStep[ENEPC_FOOT_TYPES][4];

@@ -301,4 +301,13 @@ void After_Talk(sActor *a) {
   if (f & FIELD_SCRIPT_FREEZE) Enemy_Command_Freeze(a, kFree);
 }
 
+u32 actTalkAfter(sActor *a) {
+  After_Talk(a);
+  const u32 bit = GameLoopState.flags & GAME_FLAG_TALK_FLAG;
+  if (a && a->slot < ENEPC_COUNT) enepc[a->slot].talk_flag = bit ? 1 : 0;
+  return bit;
+}
+
+u32 getScriptFlag(sActor *a) { return a ? field_words(a).script_flags : 0; }
+
 }  // extern "C"

@@ -6,7 +6,7 @@
 #include "game1/engine/flags.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/map.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"

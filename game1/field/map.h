@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/stage/resource.h"
 #include "platform/console/types.h"
 

@@ -10,7 +10,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/pause.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"

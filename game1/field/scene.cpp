@@ -13,7 +13,6 @@
 #include "game1/engine/arx.h"
 #include "game1/engine/cd.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_over.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/movie.h"
@@ -48,6 +47,7 @@ struct SceneState {
   char scene_txt_buffer[SCENE_TEXT_BYTES + 1];  // what was read, then a NUL
   u32 text_len;
   bool folder_said;
+  void (*intermission)(s32 number);  // the flow's screen, given at start-up
 };
 SceneState ss;
 
@@ -283,7 +283,7 @@ const char *command_disk(s32, const char *p) {
 const char *command_save(s32, const char *p) {
   s32 n = 0;
   p = scene_number(p, &n);
-  Intermission(n);
+  if (ss.intermission) ss.intermission(n);
   return p;
 }
 
@@ -490,3 +490,5 @@ s32 GameResourcePreLoad(s32 scene) {
 }
 
 }  // extern "C"
+
+void scene_set_intermission(void (*screen)(s32 number)) { ss.intermission = screen; }

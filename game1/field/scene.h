@@ -56,3 +56,7 @@ s32 scene_sound_answer(void);
 // Seven leader codes by leader index in place of the program's (none
 // known); null puts the program's back.
 void res_set_leader_codes_for_tests(const char *const *codes);
+
+// The intermission screen a scene's "save" line shows (the game flow's,
+// given at start-up; unset: none).
+void scene_set_intermission(void (*screen)(s32 number));

@@ -8,8 +8,12 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
-#include "game1/field/control.h"
 #include "game1/field/elevator.h"
+#include "game1/field/field_frame.h"
+#include "game1/field/scene.h"
+#include "game1/flow/control.h"
+#include "game1/flow/game_loop.h"
+#include "game1/flow/game_over.h"
 #include "game1/menu/menu_work.h"
 #include "game1/nml/nml.h"
 #include "game1/world/game_loop_state.h"
@@ -40,4 +44,8 @@ void game1_floors_bind(void) {
   nml_flush_set_effects(sefDrawEffect);
   // The map units: the field's picture screen.
   map_unit_set_picture_screen(unit6003_update);
+  // The field: the frame's end the developer programs run theirs with, the
+  // scenes' intermission screen.
+  game_frame_set_draw_sync(GameDrawSync);
+  scene_set_intermission(Intermission);
 }

@@ -3,7 +3,6 @@
 // size is checked against its area before it is read, and a pack that does
 // not hold together is refused, so a bad file never writes past its area
 // nor reaches the class loader.
-#include "game1/field/game_main.h"
 #include "game1/field/map.h"
 #include "game1/field/screen_mask.h"
 #include "game1/script/script_manager.h"
@@ -20,9 +19,16 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
+#include "game1/effect/sef.h"
+#include "game1/engine/sound.h"
 #include "game1/engine/task.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_camera.h"
+#include "game1/field/lights.h"
+#include "game1/field/player.h"
+#include "game1/field/shoot.h"
+#include "game1/field/uwamono.h"
+#include "game1/field/vibration.h"
 #include "game1/menu/msg.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
@@ -41,6 +47,8 @@
 namespace {
 
 constexpr int kPathBytes = 256;
+// The field state's flags a scene start keeps.
+constexpr u32 kKeepAtScene = 0x9F280FFEu;
 constexpr s32 kOpenRead = 1;
 constexpr u32 kPdbHead = 12;
 constexpr int kMotionSlot = 1;  // the actors' pack slot of the scene's extra motion pack
@@ -478,6 +486,34 @@ extern "C" {
 ScriptDB scriptDB[2];
 s32 currentScriptDB;
 ScriptThread *defaultVM, *stageVM, *evtVM[2];
+
+void InitCfSystem(void) {
+  sGameLoopState &g = GameLoopState;
+  zglFontLoad((u32)g.sceneId > 0x0FFFFFFFu ? 0 : 1, 0);
+  Vibration_Stop();
+  zglPadRead();
+  SoundWork.packet_count = 0;
+  memset(SoundWork.packet, 0, sizeof SoundWork.packet);
+  EnemySound_StopAll(1);
+  UwamonoBgmFadeOut();
+  ACT_init();
+  MAP_initUnit();
+  GameCameraReset();
+  g.shootFlags |= 0xF;
+  g.prevFlags = g.flags & kKeepAtScene;
+  g.shootRange = 3.0f;
+  g.flags = g.prevFlags | GAME_FLAG_RADAR_ON;
+  UseVMFlag = 0;
+  XTK_setWindowOwner(nullptr);
+  ResetShootSys();
+  sefInitEffectCf();
+  field_symbols_forget();
+  zglLightSetDefault(zglStudioGetLight2());
+  Player_System_Init(g.player);
+  for (sLightSet &l : GameIdLight) zglLightSetDefault(&l);
+  memset(g.hiddenParts, 0, sizeof g.hiddenParts);
+  zglRenderCopyDisp2Draw();
+}
 
 void *SCRIPT_init(void *work) {
   ms = ManagerState{};

@@ -40,6 +40,8 @@ extern ScriptDB scriptDB[2];
 extern s32 currentScriptDB;
 extern ScriptThread *defaultVM, *stageVM, *evtVM[2];
 
+// The per-scene reset of the field at a scene start or jump.
+void InitCfSystem(void);
 void *SCRIPT_init(void *work);
 void SCRIPT_reset(void);
 void SCRIPT_load(const char *name);

@@ -2,4 +2,7 @@
 
 extern "C" {
 sGameLoopState GameLoopState;
+void *saveEffe, *shopEffe, *esmEffe, *retEffe;
 }
+
+void field_symbols_forget(void) { saveEffe = shopEffe = esmEffe = retEffe = nullptr; }

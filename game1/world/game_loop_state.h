@@ -259,4 +259,11 @@ constexpr u32 GAME_BATTLE_SAVE_FROM = 80;
 
 extern "C" {
 extern sGameLoopState GameLoopState;
+// The four symbol highlight effects of the field (save, shop, event,
+// return), or null.
+extern void *saveEffe, *shopEffe, *esmEffe, *retEffe;
 }
+
+// The four symbol effects forgotten without deleting them (a scene change
+// has reset the effects).
+void field_symbols_forget(void);

@@ -27,7 +27,7 @@
 #include "game1/engine/menu.h"
 #include "game1/engine/movie.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/script_flags.h"
 #include "platform/console/program.h"

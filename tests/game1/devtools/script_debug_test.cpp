@@ -22,7 +22,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm.h"
 #include "game1/world/game_loop_state.h"

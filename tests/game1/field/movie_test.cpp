@@ -15,7 +15,7 @@
 #include "game1/engine/movie.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"

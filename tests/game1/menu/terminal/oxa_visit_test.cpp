@@ -14,7 +14,7 @@
 #include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_main.h"
+#include "game1/flow/game_main.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/mail.h"

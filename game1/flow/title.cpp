@@ -2,7 +2,7 @@
 // image table is checked against the file as read (an image outside it or
 // outside GS memory is skipped), every read stays inside the arena, and a
 // picture that is missing or cannot be decoded shows black.
-#include "game1/field/title.h"
+#include "game1/flow/title.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +21,9 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
-#include "game1/field/control.h"
 #include "game1/field/copyframe.h"
 #include "game1/field/movie.h"
+#include "game1/flow/control.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/party_init.h"
 #include "game1/world/game_loop_state.h"

@@ -3,7 +3,7 @@
 // movies, then the title loop: the title's result word names an overlay
 // and a console code address, which the code map turns into the function
 // to run (the field loop, or the logos again).
-#include "game1/field/control.h"
+#include "game1/flow/control.h"
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
 #include "game1/field/game_state.h"
-#include "game1/field/title.h"
+#include "game1/flow/title.h"
 #include "game1/menu/file.h"
 #include "game1/menu/mod_options.h"
 #include "platform/console/log.h"

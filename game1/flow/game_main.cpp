@@ -1,7 +1,7 @@
 // The field step: autosave watch, buttons, battles with their retries,
 // the player's move, triggers, the speaker's facing, touch, symbols, the
 // script threads, the actors and units, and the radar.
-#include "game1/field/game_main.h"
+#include "game1/flow/game_main.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,14 +25,14 @@
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/game_over.h"
 #include "game1/field/game_state.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/lights.h"
 #include "game1/field/player.h"
 #include "game1/field/radar.h"
 #include "game1/field/vibration.h"
+#include "game1/flow/game_loop.h"
+#include "game1/flow/game_over.h"
 #include "game1/menu/file.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/mod_options.h"
@@ -387,14 +387,11 @@ bool is_symbol(const sMapUnit &u, int k) {
 
 }  // namespace
 
-void game_main_forget_symbols(void) { saveEffe = shopEffe = esmEffe = retEffe = nullptr; }
-
 extern "C" {
 
 s32 pcAutosaveEvent;
 s32 pcAutosaveWait = -1;
 sActor *prevTouch;
-void *saveEffe, *shopEffe, *esmEffe, *retEffe;
 s16 shopNo = -1;
 s16 NowTester;
 
@@ -538,14 +535,5 @@ void actSequenceClear(sActor *a) {
   for (int w : {0, 1, 3, 5, 6, 7, 8, 9, 10, 11, 12}) rec[w] = 0;
   a->anim.flags = 8;
 }
-
-u32 actTalkAfter(sActor *a) {
-  After_Talk(a);
-  const u32 bit = G().flags & GAME_FLAG_TALK_FLAG;
-  if (sEnepc *e = enemy_of(a)) e->talk_flag = bit ? 1 : 0;
-  return bit;
-}
-
-u32 getScriptFlag(sActor *a) { return a ? field_words(a).script_flags : 0; }
 
 }  // extern "C"

@@ -1,4 +1,4 @@
-#include "game1/field/game_over.h"
+#include "game1/flow/game_over.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "game1/engine/sound_client.h"
 #include "game1/engine/studio.h"
 #include "game1/field/copyframe.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
 #include "game1/menu/file.h"
 #include "game1/stage/resource.h"
 #include "game1/world/field_log.h"
@@ -28,8 +28,6 @@ using namespace zgs;
 
 // The screen in GS 12.4 coordinates.
 constexpr u32 SCREEN_X0 = 0x7000, SCREEN_Y0 = 0x7200, SCREEN_X1 = 0x9000, SCREEN_Y1 = 0x8E00;
-constexpr u32 SHADOW_DEPTH = 0x40000000;
-constexpr u32 SHADOW_RGBA = 0x40000000;  // black, alpha 0x40
 constexpr u32 IMAGE_W = 512, IMAGE_H = 448, IMAGE_BYTES = IMAGE_W * IMAGE_H * 4;
 constexpr u32 HALF_BYTES = 0x70000, HALF_ROWS = IMAGE_H / 2;
 constexpr u32 ARENA_END = 0x2000000;
@@ -169,18 +167,6 @@ void game_over_choice_for_tests(s32 choice) { go.choice_for_tests = choice; }
 
 extern "C" {
 
-// The alpha test never passes and keeps the frame buffer only: the depth
-// test still applies, the depth is not written.
-alignas(16) const u128 ShadowEnv[SHADOW_ENV_QWC] = {
-    u128{gif_tag_lo(6, true, GIF_FLG_PACKED, 1, true, PRIM_SPRITE | PRIM_ABE), GIF_REG_AD},
-    ad(ALPHA_1, alpha(0, 1, 0, 1, 0)),
-    ad(TEST_1, TEST_ATE | TEST_ATST_NEVER | TEST_AFAIL_FB_ONLY | TEST_ZTE | TEST_ZTST_GREATER),
-    ad(RGBAQ, SHADOW_RGBA),
-    ad(XYZ2, xyz2(SCREEN_X0, SCREEN_Y0, SHADOW_DEPTH)),
-    ad(XYZ2, xyz2(SCREEN_X1, SCREEN_Y1, SHADOW_DEPTH)),
-    ad(TEST_1, TEST_DEPTH_GEQUAL),
-};
-
 void DrawImage(const u32 *image) {
   ZglPacket *p = zglPacketGetCurrent();
   if (!image) return;
@@ -306,7 +292,4 @@ void Intermission(s32 number) {
   sleep();
 }
 
-void DrawShadow(sFontRender *state, u32) {
-  if (state && state->packet) zglPrimAddGifTagDirect(state->packet, ShadowEnv, SHADOW_ENV_QWC);
-}
 }

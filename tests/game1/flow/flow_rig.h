@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game1/engine/cd.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
-#include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
-#include "game1/field/control.h"
+#include "game1/flow/control.h"
 #include "support/console_memory.h"
 
 namespace flow {

@@ -14,8 +14,6 @@ extern s32 pcAutosaveEvent;
 extern s32 pcAutosaveWait;
 // The actor touched last (null none).
 extern sActor *prevTouch;
-// The four symbol highlight effects, or null.
-extern void *saveEffe, *shopEffe, *esmEffe, *retEffe;
 // The shop symbol's shop number in reach, -1 none.
 extern s16 shopNo;
 // The actor the development switch controls.
@@ -32,13 +30,5 @@ s32 checkTalkPoint(void);
 // 1 when the actor stands in front of the box unit.
 s32 checkItemBoxDir(const sActor *actor, const sMapUnit *unit);
 void actSequenceClear(sActor *actor);
-// After a talk: the enemy's side, and the field's talk flag recorded in its
-// enemy record; that bit.
-u32 actTalkAfter(sActor *actor);
-// The actor's script flag word.
-u32 getScriptFlag(sActor *actor);
 }
 
-// The four symbol effects forgotten without deleting them (a scene change
-// has reset the effects).
-void game_main_forget_symbols(void);

@@ -2,7 +2,6 @@
 // battle loop's lost battles (bit 6, the retry, the choices that leave),
 // the nearer of two symbols by index, a touch script once until the player
 // steps off, and the state Game_Data_Pop leaves.
-#include "game1/field/game_main.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -18,7 +17,8 @@
 #include "game1/engine/task.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_over.h"
+#include "game1/flow/game_main.h"
+#include "game1/flow/game_over.h"
 #include "game1/menu/mod_options.h"
 #include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
@@ -90,7 +90,7 @@ class FieldStep : public ::testing::Test {
     memset(itmBox, 0, sizeof itmBox);
     memset(moneyBox, 0, sizeof moneyBox);
     MAP_initUnit();
-    game_main_forget_symbols();
+    field_symbols_forget();
   }
   // A battle asked for, fought through the step.
   s32 battle(u8 event_flags) {

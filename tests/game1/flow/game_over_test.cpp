@@ -1,7 +1,6 @@
 // The picture screens: the lost-battle choice (rows, wrap, the picks), the
 // game-over wait for its music plus 120 frames or a press, the intermission
 // skipped right after a load, and pictures that are missing or broken.
-#include "game1/field/game_over.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,8 @@
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
+#include "game1/flow/game_over.h"
 #include "game1/stage/resource.h"
 #include "game1/world/game_loop_state.h"
 #include "support/capture.h"

@@ -1,7 +1,6 @@
 // The control thread's flow on the test's thread: the card check as one
 // table over card states, its warning and insert prompt, the logos without
 // movies, the boot bank's bounded wait, and the title's result words.
-#include "game1/field/control.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,9 @@
 #include "flow_rig.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/title.h"
+#include "game1/field/field_frame.h"
+#include "game1/flow/control.h"
+#include "game1/flow/title.h"
 #include "game1/menu/mod_options.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/program.h"

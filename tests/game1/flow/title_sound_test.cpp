@@ -15,7 +15,7 @@
 
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
-#include "game1/field/title.h"
+#include "game1/flow/title.h"
 #include "platform/console/kernel.h"
 #include "platform/kernel/iop_internal.h"
 #include "platform/sound/driver/tsd_voice.h"

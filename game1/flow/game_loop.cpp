@@ -2,7 +2,7 @@
 // the mode (start, pause, field, event, debug tool), the field's tasks and
 // the frame's draw and yield, then the tear-down; the per-scene reset; the
 // actor shadows; the field log's line.
-#include "game1/field/game_loop.h"
+#include "game1/flow/game_loop.h"
 #include "game1/field/perception.h"
 
 #include <cstdio>
@@ -28,10 +28,9 @@
 #include "game1/field/background.h"
 #include "game1/field/defocus.h"
 #include "game1/field/enepc.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/field_sound.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_main.h"
-#include "game1/field/game_over.h"
 #include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
@@ -43,6 +42,8 @@
 #include "game1/field/snapshot.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
+#include "game1/flow/game_main.h"
+#include "game1/flow/game_over.h"
 #include "game1/menu/msg.h"
 #include "game1/nml/culling.h"
 #include "game1/nml/nml.h"
@@ -68,7 +69,6 @@ namespace {
 constexpr int TASKS = 64;
 constexpr u8 INPUT_LOCK = 16;
 constexpr u32 START_FLAGS = GAME_FLAG_DRAW | GAME_FLAG_DISPLAY_TASKS | GAME_FLAG_LOADER_TASKS;
-constexpr u32 KEEP_AT_SCENE = 0x9F280FFEu;
 constexpr u16 RESET_COMBO = ZGL_PAD_SELECT | ZGL_PAD_L1 | ZGL_PAD_R1;
 constexpr s32 CAMERA_FIELD = 4;
 constexpr u32 LOG_EVERY = 30;
@@ -81,7 +81,6 @@ static_assert(sizeof(sActor) == GAME_ACTOR_RECORD_BYTES);
 constexpr s32 LABEL_X0 = 0x7001, LABEL_X1 = 0x8FFF, LABEL_Y0 = 0x7201, LABEL_Y1 = 0x8DFF;
 
 struct LoopState {
-  void (*frame_wait)(void) = nullptr;
   u32 field_frames = 0;  // passes of the loop since Game began
   bool menu_prints = false;  // the control line's menu turned the debug prints on
   alignas(16) sClearEnv background;
@@ -316,35 +315,6 @@ void game_camera_step(void) {
   if (c && c->mode == CAMERA_FIELD && G().gameCamera) G().gameCamera();
 }
 
-sTask *game_task_add(zglTaskFunc fn) {
-  sTaskList *list = (sTaskList *)G().taskList;
-  sTask *t = list ? zglTaskEntryNext(list, fn, list->last) : nullptr;
-  if (!t) {
-    pc_log("field: no room on the field's task list: a task is not started");
-    return nullptr;
-  }
-  memset(t->work, 0, sizeof t->work);
-  ((sFieldTaskHead *)t->work)->context = &GameLoopState;
-  return t;
-}
-
-void game_frame_wait_for_tests(void (*fn)(void)) { ls.frame_wait = fn; }
-
-void game_frame_sleep(void) {
-  if (ls.frame_wait)
-    ls.frame_wait();
-  else
-    zglSleep();
-}
-
-void game_send_ref(ZglPacket *p, const void *data, u32 qwc) {
-  if (!p || !qwc || !zgl_packet_fits(p, 16)) return;
-  void *copy = zgl_packet_dma_copy(data, qwc);
-  if (!copy) return;
-  if (zgl_packet_direct_is_open(p)) zgl_packet_direct_close(p);
-  sceVif1PkRef(&p->pk, copy, qwc, 0, vif_code(VIF_CMD_DIRECT, 0, qwc), 0);
-}
-
 void game_field_log_line(char *out, size_t room) {
   const sGameLoopState &g = G();
   const int n = snprintf(out, room, "field: scene 0x%08x, map %d, mode %u", (u32)g.sceneId, g.mapNo, g.mode);
@@ -411,41 +381,6 @@ s32 game_pass(void) {
 }
 
 extern "C" {
-
-void InitCfSystem(void) {
-  sGameLoopState &g = G();
-  zglFontLoad((u32)g.sceneId > 0x0FFFFFFFu ? 0 : 1, 0);
-  Vibration_Stop();
-  zglPadRead();
-  SoundWork.packet_count = 0;
-  memset(SoundWork.packet, 0, sizeof SoundWork.packet);
-  EnemySound_StopAll(1);
-  UwamonoBgmFadeOut();
-  ACT_init();
-  MAP_initUnit();
-  GameCameraReset();
-  g.shootFlags |= 0xF;
-  g.prevFlags = g.flags & KEEP_AT_SCENE;
-  g.shootRange = 3.0f;
-  g.flags = g.prevFlags | GAME_FLAG_RADAR_ON;
-  UseVMFlag = 0;
-  XTK_setWindowOwner(nullptr);
-  ResetShootSys();
-  sefInitEffectCf();
-  game_main_forget_symbols();
-  zglLightSetDefault(zglStudioGetLight2());
-  Player_System_Init(g.player);
-  for (sLightSet &l : GameIdLight) zglLightSetDefault(&l);
-  memset(g.hiddenParts, 0, sizeof g.hiddenParts);
-  zglRenderCopyDisp2Draw();
-}
-
-void GameDrawShadow(void) {
-  ACT_DrawShadowBegin();
-  for (sActor &a : actor)
-    if (a.id && (a.flags & ACT_F_SHADOW) && !(a.flags & ACT_F_HIDDEN)) ACT_DrawShadow(&a);
-  ACT_DrawShadowEnd();
-}
 
 void GameDrawSync(void) {
   sGameLoopState &g = G();

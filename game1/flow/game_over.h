@@ -1,19 +1,10 @@
 // Full-screen screens outside the field's drawing: game over, game end and
-// the intermission between chapters, the drawing they share, and the
-// dimming packet the pause lays over the picture.
+// the intermission between chapters, and the drawing they share.
 #pragma once
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
 
-struct sFontRender;
-
-constexpr u32 SHADOW_ENV_QWC = 7;
-
 extern "C" {
-// A full-screen black rectangle of alpha 0x40 blended over the picture at
-// depth 0x40000000 (depth test greater, no depth write): a GIF packet.
-extern const u128 ShadowEnv[SHADOW_ENV_QWC];
-
 // The game-over screen (or the game end after scene 9998).
 void GameOver(void);
 // The lost battle's choice: 0 retry, 1 open the menu, 2 load a save, 3
@@ -26,8 +17,6 @@ void Intermission(s32 number);
 void DrawImage(const u32 *image);
 void DrawBack(s32 alpha);
 void redraw_frame(const u32 *image);
-// The font's extension drawing that adds ShadowEnv to the flush's packet.
-void DrawShadow(sFontRender *state, u32 argument);
 }
 
 // A choice GameOverChoice answers at once (negative: the screen runs).

@@ -3,7 +3,6 @@
 // the result words of a new game and of a load, the light particles' starts,
 // the texture's checks and the picture, the theatre's scenes, and a new
 // game's set-up reaching the sound driver.
-#include "game1/field/title.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,6 +17,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound_client.h"
+#include "game1/flow/title.h"
 #include "game1/world/field_log.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
