@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/looping_voices.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "support/adpcm_encoder.h"
 
 namespace {

@@ -3,6 +3,8 @@
 # functions and globals share the program with the platform's. Run by CTest:
 #   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P symbols.cmake
 #   cmake -DNM=<nm> -DLIBS=<game archive> -DGAME_HEADERS=<game folder> -P symbols.cmake
+# The code both programs share (common/) is checked as a game's, with its
+# folder as GAME_HEADERS.
 # A platform symbol carries a module prefix or is a console library name. A
 # game symbol is a name a header of the game's folder declares (the game's
 # C-linkage names; a helper of one file must stay internal to it) or carries
@@ -30,10 +32,13 @@ set(console_names
   dpadd dpsub dpmul dpdiv dpcmp dptofp dptoli fptodp litodp dpadd__u64 dpsub__u64 dpmul__u64 dpdiv__u64
   fptodp__u64 litodp__u64 pow__u64 sqrt__u64 sin__u64 cos__u64 acos__u64 atan2__u64 atof__u64
   strlwr)
+# The C library's print as the game programs link it (--wrap, for the log's
+# folding of repeated lines): the names the linker asks for.
+list(APPEND console_names __wrap_printf __wrap_vprintf __wrap_puts __wrap_putchar)
 set(console_prefixes sce func_ ADXT_ ADXF_ ADXM_ ADXPS2_ mwPly)
 # The game's helpers that no header names: the engine's and the model
-# renderer's.
-set(game_prefixes zgl_ nml_)
+# renderer's, and the shared cores under the games' own entries.
+set(game_prefixes zgl_ nml_ cmn_)
 
 # The game's declared names: every identifier of its headers, comments and
 # strings left out, as one ";name;" text to search.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/field/geometry.h"
 #include "game1/engine/pad.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/world/game_loop_state.h"
 
 namespace {

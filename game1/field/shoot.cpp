@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/field/geometry.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/gif_build.h"
@@ -11,7 +12,6 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/perception.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"

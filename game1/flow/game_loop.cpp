@@ -83,7 +83,6 @@ constexpr s32 LABEL_X0 = 0x7001, LABEL_X1 = 0x8FFF, LABEL_Y0 = 0x7201, LABEL_Y1 
 struct LoopState {
   u32 field_frames = 0;  // passes of the loop since Game began
   bool menu_prints = false;  // the control line's menu turned the debug prints on
-  alignas(16) sClearEnv background;
 };
 LoopState ls;
 
@@ -146,13 +145,6 @@ void mode_tool() {
   TWSYS_update();
   EvtTools();
   game_camera_step();
-}
-
-// The default background: the clear colour over the whole screen.
-void draw_background() {
-  ls.background = ClearEnv;
-  ls.background.rgbaq.lo = (ls.background.rgbaq.lo & 0xFFFFFFFF00FFFFFFull) | 0x80ull << 24;
-  game_send_ref(zglPacketGetCurrent(), &ls.background, sizeof ls.background / 16);
 }
 
 u32 label_colour(const sActor &a) {
@@ -411,7 +403,7 @@ void GameDrawSync(void) {
     if (g.bgDraw)
       g.bgDraw();
     else
-      draw_background();
+      clear();  // the clear colour over the whole screen
     TWSYS_draw();
     if (g.mapDraw)
       g.mapDraw();

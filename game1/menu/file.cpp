@@ -10,9 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/formats/jpeg.h"
 #include "game1/engine/cd.h"
+#include "game1/engine/font.h"
 #include "game1/engine/hdd.h"
-#include "game1/engine/jpeg.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -114,8 +115,6 @@ struct FileState {
   char message[2][MESSAGE_BYTES] = {};
   u32 shown = 0;  // the message buffer on display
   Windows w{};
-  sPrintBackSprite back[2] = {};
-  u32 next_back = 0;
   alignas(16) u8 snapshot[GAME_THUMBNAIL_BUFFER_BYTES] = {};
   alignas(16) sFileDecode probe{};  // decodes that check a thumbnail
 };
@@ -175,6 +174,20 @@ void build_message() {
   const sFileWork &f = fw();
   const char *slot = slot_name();
   const u8 st = f.selected < FILE_SLOTS ? table().state[f.selected] : 0;
+  // Loading from the autosaves, the card's messages would name a card slot
+  // that is not read: the autosaves are named instead.
+  if (loading() && pc_mc_autosave_on()) {
+    switch (f.state) {
+      case FILE_CHECK:
+      case FILE_LIST: set_message("Checking the autosaves."); return;
+      case FILE_QUESTION: set_message("Load the selected autosave."); return;
+      case FILE_READ: set_message("Loading the autosave."); return;
+      case FILE_NO_CARD:
+      case FILE_NO_ACCESS:
+      case FILE_UNFORMATTED: set_message("The autosaves cannot be read. \x1F"); return;
+      default: break;
+    }
+  }
   switch (f.state) {
     case FILE_SOURCE: {
       const s32 cancel_row = fs.w.source_rows - 1;
@@ -1152,13 +1165,15 @@ s32 tskTskMain(sTask *task) {
 }
 
 void endBackTexDraw(s32 colour) {
-  sPrintBackSprite &b = fs.back[fs.next_back];
-  fs.next_back ^= 1;
   const u32 c = (u32)colour;
   const u8 r = colour == -1 ? 128 : (u8)c, g = colour == -1 ? 128 : (u8)(c >> 8), bl = colour == -1 ? 128 : (u8)(c >> 16),
            a = colour == -1 ? 128 : (u8)(c >> 24);
-  b = sPrintBackSprite{0, 0, 0, r, g, bl, a, 512, 448, 512, 448};
-  endPrintExtFuncPack(PrintBackSprite2, &b);
+  sPrintBackSprite b{0, 0, 0, r, g, bl, a, 512, 448, 512, 448};
+  // Straight into the frame packet: the picture lies under everything the
+  // print list and the models draw later in the frame.
+  sFontRender context{};
+  context.packet = zglPacketGetCurrent();
+  if (context.packet) PrintBackSprite2(&context, &b);
 }
 
 void MenuFilePas(u8 state) {
