@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game1/devtools/js_text.h"
+#include "game1/menu/text_token.h"
 #include "game1/devtools/light_edit.h"
 #include "game1/engine/math.h"
 #include "game1/engine/studio.h"

@@ -360,20 +360,5 @@ void VW_getCursor(ZglVector *out) {
   if (out) *out = {cursor.position.x, cursor.position.y, cursor.position.z, 1};
 }
 
-s32 disptest(sTask *task) {
-  sMapTaskWork *w = (sMapTaskWork *)task->work;
-  sGameLoopState &g = GameLoopState;
-  if (!(g.flags & GAME_FLAG_DISPLAY_TASKS)) {
-    zglTaskRemove(task);
-    return 0;
-  }
-  if (w->arg[1]-- > 0) return 0;
-  if (w->arg[0] == 0)
-    g.flags |= GAME_FLAG_DRAW;
-  else
-    g.flags &= ~GAME_FLAG_DRAW;
-  zglTaskRemove(task);
-  return 0;
-}
 
 }  // extern "C"

@@ -6,7 +6,7 @@
 
 #include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
-#include "game1/devtools/pause_pages.h"
+#include "game1/field/field_debug.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/font.h"
@@ -406,7 +406,7 @@ void debug_show(sActor *a) {
   }
   if (FLAG_FRAME_60) {
     ZglVector at = a->position;
-    DispPillar(&at, a->radius, 0xFFFFFF);
+    field_debug_pillar(&at, a->radius, 0xFFFFFF);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/field/geometry.h"
-#include "game1/devtools/pause_pages.h"
+#include "game1/field/field_debug.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
@@ -77,7 +77,7 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
     case 3: {
       if (FLAG_FRAME_60) {
         ZglVector at = *a;  // the locator's w holds its type: the pillar gets a copy
-        DispPillar(&at, d, kPillarColour);
+        field_debug_pillar(&at, d, kPillarColour);
       }
       return Get_Distance(&p, a) <= d ? 1 : 0;
     }

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_load.h"
-#include "game1/devtools/evt_tools.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
@@ -37,6 +35,7 @@ constexpr u32 PICTURE_W = 512, PICTURE_H = 448;
 
 struct MapState {
   u8 alpha;  // of the cross-fade; written by the render hook while it runs
+  s32 (*think_data)(s32 map, const void *data);  // the battle's, given at start-up
 };
 MapState ms;
 
@@ -132,7 +131,7 @@ void MapReset(void) {
     UnduInit(nullptr);
   G().cameraFlags |= CF_CAMERA_SNAP;
   G().flags |= GAME_FLAG_MAP_RESET;
-  dataThinkDataSet(G().mapNo, m ? m->think : nullptr);
+  if (ms.think_data) ms.think_data(G().mapNo, m ? m->think : nullptr);
   nmlModelSetMapLastInit();
   zglCullingMapSet(m ? m->model : nullptr);
   G().renderLevel = 0;
@@ -266,4 +265,22 @@ s32 EventTimerTask(sTask *task) {
   return 0;
 }
 
+s32 disptest(sTask *task) {
+  sMapTaskWork *w = (sMapTaskWork *)task->work;
+  sGameLoopState &g = GameLoopState;
+  if (!(g.flags & GAME_FLAG_DISPLAY_TASKS)) {
+    zglTaskRemove(task);
+    return 0;
+  }
+  if (w->arg[1]-- > 0) return 0;
+  if (w->arg[0] == 0)
+    g.flags |= GAME_FLAG_DRAW;
+  else
+    g.flags &= ~GAME_FLAG_DRAW;
+  zglTaskRemove(task);
+  return 0;
+}
+
 }  // extern "C"
+
+void map_set_think_data(s32 (*take)(s32 map, const void *data)) { ms.think_data = take; }

@@ -68,7 +68,14 @@ sTask *DISP_on(s32 frames);
 sTask *DISP_off(s32 frames);
 s32 loader(sTask *task);
 s32 EventTimerTask(sTask *task);
+// The display task: after its delay (counted while the field's display
+// tasks count) sets (mode 0) or clears (mode 1) the field's DRAW flag.
+s32 disptest(sTask *task);
 }
+
+// Where a map's battle think data go as the map is made current (the
+// battle's, given at start-up; unset: nowhere): 1 taken.
+void map_set_think_data(s32 (*take)(s32 map, const void *data));
 
 // The cross-fade's alpha (0 when none runs).
 u8 map_fade_alpha_for_tests(void);

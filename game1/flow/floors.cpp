@@ -2,6 +2,9 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/map_unit.h"
+#include "game1/battle/battle_load.h"
+#include "game1/devtools/capture.h"
+#include "game1/devtools/pause_pages.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
@@ -9,13 +12,16 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
 #include "game1/field/elevator.h"
+#include "game1/field/field_debug.h"
 #include "game1/field/field_frame.h"
+#include "game1/field/map.h"
 #include "game1/field/scene.h"
 #include "game1/flow/control.h"
 #include "game1/flow/game_loop.h"
 #include "game1/flow/game_over.h"
 #include "game1/menu/menu_work.h"
 #include "game1/nml/nml.h"
+#include "game1/script/natives/runtime.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
 
@@ -45,7 +51,12 @@ void game1_floors_bind(void) {
   // The map units: the field's picture screen.
   map_unit_set_picture_screen(unit6003_update);
   // The field: the frame's end the developer programs run theirs with, the
-  // scenes' intermission screen.
+  // scenes' intermission screen, the battle's think data of each map, the
+  // development tools' debug drawing.
   game_frame_set_draw_sync(GameDrawSync);
   scene_set_intermission(Intermission);
+  map_set_think_data(dataThinkDataSet);
+  field_debug_set_draw({DispPillar, Debug_Mark});
+  // The scripts: the development tools' frame capture.
+  runtime_set_capture(gefCaptureStart, gefCaptureEnd);
 }

@@ -13,7 +13,6 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
 #include "game1/console_game1.h"
-#include "game1/devtools/capture.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
@@ -53,6 +52,17 @@
 #include "platform/console/theatre.h"
 
 namespace {
+
+// The development tools' frame capture, given at start-up (unset: none).
+struct RuntimeCapture {
+  void (*start)(const char *folder, s32 mode);
+  void (*end)(void);
+};
+RuntimeCapture capture;
+
+void capture_end() {
+  if (capture.end) capture.end();
+}
 
 constexpr u32 kSceneNoOptions = 0xFFF0FFFFu;
 constexpr u32 kKeepMusic = 0x10000u;
@@ -220,7 +230,7 @@ void Java_zorv_util_Runtime_jump_sub(s32 scene, s32 entrance) {
     GameLoopState.flags |= kFlagEventEnd;
     return;
   }
-  gefCaptureEnd();
+  capture_end();
   zglSoundStreamStop(0);
   GameMovieStop();
   GameDefocusSet(-1, 0, nullptr);
@@ -617,9 +627,14 @@ void Java_zorv_util_Runtime_CaptureStart__Ljava_lang_String_I(ScriptThread *, u3
     pc_log("runtime: the capture folder \"%s\" is no plain folder name; no capture", name);
     return;
   }
-  gefCaptureStart(name, (s32)args[1]);
+  if (capture.start) capture.start(name, (s32)args[1]);
 }
 
-void Java_zorv_util_Runtime_CaptureEnd__(ScriptThread *, u32 *, u32 *) { gefCaptureEnd(); }
+void Java_zorv_util_Runtime_CaptureEnd__(ScriptThread *, u32 *, u32 *) { capture_end(); }
 
 }  // extern "C"
+
+void runtime_set_capture(void (*start)(const char *folder, s32 mode), void (*end)(void)) {
+  capture.start = start;
+  capture.end = end;
+}

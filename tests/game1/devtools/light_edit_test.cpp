@@ -13,7 +13,7 @@
 #include "game1/actors/wind.h"
 #include "game1/devtools/debug_shapes.h"
 #include "game1/devtools/js_exec.h"
-#include "game1/devtools/js_text.h"
+#include "game1/menu/text_token.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"

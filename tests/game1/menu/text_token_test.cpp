@@ -1,4 +1,4 @@
-#include "game1/devtools/js_text.h"
+#include "game1/menu/text_token.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,20 @@ TEST(JsText, QuotedStringsAndNumbersStayWhole) {
   EXPECT_EQ(tokens("f(-0.615f,\"a,b\")", ",()"), (Tokens{{"f", '('}, {"-0.615f", ','}, {"\"a,b\"", ')'}}));
   EXPECT_EQ(tokens("x,\"only\"", ","), (Tokens{{"x", ','}})) << "a quoted token alone at the end";
   EXPECT_EQ(tokens("color(0xFF8080)", "()"), (Tokens{{"color", '('}, {"0xFF8080", ')'}}));
+}
+
+TEST(TextToken, ParseInt) {
+  struct Case {
+    const char *text;
+    s32 length, radix, want;
+  };
+  const Case cases[] = {
+      {"7fffffff", -1, 16, 2147483647}, {"80000000", -1, 16, 0},     {"-80000000", -1, 16, (s32)0x80000000u},
+      {"123", -1, 10, 123},             {"-42", -1, 10, -42},        {"-", -1, 10, 0},
+      {"", -1, 10, 0},                  {"1234", 2, 10, 12},         {"2147483648", -1, 10, 0},
+      {"-2147483648", -1, 10, (s32)0x80000000u}, {"z", -1, 10, 35},
+  };
+  for (const Case &c : cases) EXPECT_EQ(PARSE_int(c.text, c.length, c.radix), c.want) << c.text;
 }
 
 }  // namespace

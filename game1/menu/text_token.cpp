@@ -1,4 +1,4 @@
-#include "game1/devtools/js_text.h"
+#include "game1/menu/text_token.h"
 
 #include <cstring>
 
@@ -70,4 +70,35 @@ char *STR_trim(char *text) {
   return text;
 }
 
+
+s32 PARSE_int(const char *text, s32 length, s32 radix) {
+  if (!text) return 0;
+  const u8 *t = (const u8 *)text;
+  const u32 n = length < 0 ? (u32)strlen(text) : (u32)length;
+  u32 i = 0;
+  bool negative = false;
+  if (n && t[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  if (i >= n) return 0;
+  auto digit = [](u8 c) -> s32 {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return (s32)(s8)c;
+  };
+  if (radix == 0) return 0;
+  const s64 limit = negative ? -2147483648LL : -2147483647LL;
+  s64 v = -(s64)digit(t[i++]);
+  for (; i < n; ++i) {
+    const s32 d = digit(t[i]);
+    if (v < limit / radix) return 0;
+    v *= radix;
+    if (v < limit + d) return 0;
+    v -= d;
+  }
+  if (v < -2147483648LL || v > 2147483647LL) return 0;
+  return negative ? (s32)v : (s32)-v;
+}
 }  // extern "C"
