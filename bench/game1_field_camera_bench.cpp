@@ -11,7 +11,7 @@
 #include "game1/engine/camera.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/studio.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/game_camera.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"

@@ -36,7 +36,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/field_frame.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/battle_win.h"

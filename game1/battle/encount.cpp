@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "game1/battle/presentation/gr.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/engine/gs_reg.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/program.h"

@@ -10,7 +10,7 @@
 #include "game1/actors/map_unit.h"
 #include "game1/battle/battle_after.h"
 #include "game1/battle/presentation/arena_map.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/battle/presentation/mmovie.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
@@ -23,7 +23,7 @@
 #include "game1/effect/sef_point.h"
 #include "game1/effect/sef_script.h"
 #include "game1/engine/sound.h"
-#include "game1/field/effect_gate.h"
+#include "game1/effect/effect_gate.h"
 #include "platform/console/log.h"
 
 namespace {

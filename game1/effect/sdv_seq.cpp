@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game1/battle/presentation/arena_map.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/scheduler.h"

@@ -24,7 +24,7 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/effect_gate.h"
+#include "game1/effect/effect_gate.h"
 #include "platform/console/types.h"
 
 namespace {

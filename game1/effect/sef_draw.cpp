@@ -10,7 +10,7 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/battle/presentation/mbattle.h"
 #include "game1/battle/presentation/mefobj.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_mem.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"

@@ -7,7 +7,7 @@
 #include "game1/actors/actor.h"
 #include "game1/actors/jnt.h"
 #include "game1/actors/map_unit.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_line.h"

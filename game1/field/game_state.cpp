@@ -21,12 +21,12 @@
 #include "game1/field/scene.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
-#include "game1/menu/menu_bg.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/stage/resource.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/field_log.h"
+#include "game1/world/display_offsets.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/items.h"
 #include "game1/world/party.h"
@@ -301,7 +301,7 @@ void GamePopSaveDataUser(void) {
   const u8 vibration = zero_or_one(d.vibrationOff, "vibration setting");
   PadData[0].vibration_off = PadData[1].vibration_off = vibration;
   zglHddActivate(zero_or_one(d.dataSource, "hard disk setting") ^ 1);
-  gefDisplaySetting(0);
+  display_offsets_apply();
 }
 
 }  // extern "C"

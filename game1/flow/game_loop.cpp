@@ -26,7 +26,7 @@
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
 #include "game1/field/background.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_frame.h"
 #include "game1/field/field_sound.h"

@@ -38,8 +38,6 @@
 extern "C" {
 sMenuWork MenuWork;
 s32 mini_game_no;
-s32 OxaSimulationNo;
-s32 MenuDrillCall;
 s32 MenuScenarioNo;
 u8 *MenuModelWorkTop;
 u8 *MainMenuWorkEnd;

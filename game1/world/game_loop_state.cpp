@@ -3,6 +3,8 @@
 extern "C" {
 sGameLoopState GameLoopState;
 void *saveEffe, *shopEffe, *esmEffe, *retEffe;
+s32 OxaSimulationNo;
+s32 MenuDrillCall;
 }
 
 void field_symbols_forget(void) { saveEffe = shopEffe = esmEffe = retEffe = nullptr; }

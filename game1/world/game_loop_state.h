@@ -262,6 +262,11 @@ extern sGameLoopState GameLoopState;
 // The four symbol highlight effects of the field (save, shop, event,
 // return), or null.
 extern void *saveEffe, *shopEffe, *esmEffe, *retEffe;
+// The simulator scene chosen in the terminal (0 none) and the drill the
+// menu runs (1): while either holds, the field's music is not brought back
+// after the menu.
+extern s32 OxaSimulationNo;
+extern s32 MenuDrillCall;
 }
 
 // The four symbol effects forgotten without deleting them (a scene change

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/sef_point.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"

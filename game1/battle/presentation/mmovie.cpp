@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game1/battle/presentation/gr.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"

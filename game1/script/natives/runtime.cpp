@@ -22,7 +22,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"

@@ -21,7 +21,7 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/background.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/enepc.h"
 #include "game1/field/map.h"
 #include "game1/field/movie.h"

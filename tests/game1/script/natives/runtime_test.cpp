@@ -17,7 +17,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/lights.h"
 #include "game1/script/natives/natives.h"
 #include "game1/stage/resource.h"

@@ -1,4 +1,4 @@
-#include "game1/field/effect_gate.h"
+#include "game1/effect/effect_gate.h"
 
 #include "game1/world/game_loop_state.h"
 

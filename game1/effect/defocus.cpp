@@ -1,4 +1,4 @@
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 
 #include <cmath>
 #include <cstdlib>

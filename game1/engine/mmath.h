@@ -91,4 +91,6 @@ ZglVector *MMathCalcAngleMatrix(ZglVector *out, const ZglMatrix *m);
 // (and returns it) when the point lies outside the view volume.
 MIVector *MMathRotTransPers(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *v);
 s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix *m, const ZglVector *v);
+// The angle of (x, y) in [-pi/2, 3 pi/2), from a 1,025-entry table.
+f32 srsAtan2(f32 y, f32 x);
 }

@@ -1,7 +1,7 @@
 // The screen post-effect layers: the render hook, the presets, refusals and
 // the handlers' state; and what they draw, read back from the software GS
 // over a fixture frame whose left half lies far and right half near.
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 
 #include <gtest/gtest.h>
 

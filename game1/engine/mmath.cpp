@@ -1,9 +1,9 @@
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
-#include "game1/effect/sef_math.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/scalar.h"
 
@@ -14,7 +14,17 @@ const ZglMatrix McMathUnitMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {
 
 namespace {
 
-constexpr f32 PI = 3.1415927f;
+constexpr f32 PI = 3.1415927f, HALF_PI = 1.5707964f, THREE_HALF_PI = 4.712389f;
+constexpr int ATAN_STEPS = 1024;
+
+// atan(i / 1024) to six decimal places.
+struct AtanTable {
+  f32 steps[ATAN_STEPS + 1];
+  AtanTable() {
+    for (int i = 0; i <= ATAN_STEPS; ++i) steps[i] = (f32)(std::round(std::atan((double)i / ATAN_STEPS) * 1e6) / 1e6);
+  }
+};
+const AtanTable atan_table;
 constexpr f32 TWO_PI = 6.283185f;  // 0x40C90FDA, a step below 2 pi
 static_assert(std::bit_cast<u32>(TWO_PI) == 0x40C90FDAu);
 constexpr f32 RAND_UNIT = 3.0518509e-05f;  // 1 / 32767
@@ -272,6 +282,28 @@ s32 MMathRotTransPersClip(MIVector *out, const sCamera *camera, const ZglMatrix 
   const s32 flag = cmn_rot_trans_pers(out, camera->screen_scale, camera->screen_offset, m, v);
   out->w = flag;
   return flag;
+}
+
+f32 srsAtan2(f32 y, f32 x) {
+  if (x == 0.0f) {
+    if (y == 0.0f) return 0.0f;
+    return __builtin_isgreater(y, 0.0f) ? HALF_PI : -HALF_PI;
+  }
+  if (y == 0.0f) return __builtin_isgreater(x, 0.0f) ? 0.0f : PI;
+  const f32 ax = std::fabs(x), ay = std::fabs(y);
+  const bool flat = __builtin_isgreaterequal(ax, ay);
+  // The float quotient (ay * 1024) / ax, computed without overflow.
+  const f32 q = flat ? (f32)((double)ay * ATAN_STEPS / ax) : (f32)((double)ax * ATAN_STEPS / ay);
+  s32 i = mmath_f2i(q);
+  i = i < 0 ? 0 : i > ATAN_STEPS ? ATAN_STEPS : i;
+  const f32 t = atan_table.steps[i];
+  const bool right = __builtin_isgreater(x, 0.0f), up = __builtin_isgreater(y, 0.0f);
+  if (flat) {
+    if (right) return up ? t : -t;
+    return up ? PI - t : PI + t;
+  }
+  if (right) return up ? HALF_PI - t : -(HALF_PI - t);
+  return up ? HALF_PI + t : THREE_HALF_PI - t;
 }
 
 }  // extern "C"
