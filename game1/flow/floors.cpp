@@ -2,9 +2,16 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/map_unit.h"
+#include "game1/battle/battle_after.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/presentation/arena_map.h"
+#include "game1/battle/presentation/gr.h"
+#include "game1/battle/presentation/mcam.h"
+#include "game1/battle/presentation/mef.h"
+#include "game1/battle/presentation/mmovie.h"
 #include "game1/devtools/capture.h"
 #include "game1/devtools/pause_pages.h"
+#include "game1/effect/battle_view.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
@@ -33,6 +40,13 @@ const ZglRenderModels kModels = {
     nmlModelSendPacketChangeSignal, nmlModelDirectSend,
 };
 
+// The battle's presentation, which the effects drive.
+const EffectBattleView kBattleView = {
+    MCamSet,  MCamMove,    MCamStopMove, MCamIsMoving,  MCamGetCurrentCoord, MCamShake,     MMvPlay,     MMvIsPlaying,
+    mapDispOn, mapDispOff, mapMulGet,    mapMulSet,     MEfCreate,           MEfObjExec1st, MEfObjExec2nd, grPacketSend,
+    nusumeGet,
+};
+
 const ZglVector *player_position() { return GameLoopState.player ? &GameLoopState.player->position : nullptr; }
 
 }  // namespace
@@ -48,6 +62,8 @@ void game1_floors_bind(void) {
   zglSoundSetListener(player_position);
   // The model renderer: the effects drawn among the models.
   nml_flush_set_effects(sefDrawEffect);
+  // The effects: the battle's camera, movies, arena map, objects and packets.
+  sef_set_battle_view(kBattleView);
   // The map units: the field's picture screen.
   map_unit_set_picture_screen(unit6003_update);
   // The field: the frame's end the developer programs run theirs with, the
