@@ -4,6 +4,7 @@
 #include "game1/actors/map_unit.h"
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_load.h"
+#include "game1/battle/calc.h"
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/gr.h"
 #include "game1/battle/presentation/mcam.h"
@@ -26,6 +27,7 @@
 #include "game1/flow/control.h"
 #include "game1/flow/game_loop.h"
 #include "game1/flow/game_over.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_work.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/runtime.h"
@@ -45,6 +47,12 @@ const EffectBattleView kBattleView = {
     MCamSet,  MCamMove,    MCamStopMove, MCamIsMoving,  MCamGetCurrentCoord, MCamShake,     MMvPlay,     MMvIsPlaying,
     mapDispOn, mapDispOff, mapMulGet,    mapMulSet,     MEfCreate,           MEfObjExec1st, MEfObjExec2nd, grPacketSend,
     nusumeGet,
+};
+
+// The battle's rules and files the menus show.
+const MenuBattleRules kBattleRules = {
+    calcTotalParaMenu, calcSpecEquipOrg, calcTakeEpGetMenu, calcUseItemMenu,
+    calcUseEtherMenu,  dataFpkAdrGet,    dataMotNameGetMenu,
 };
 
 const ZglVector *player_position() { return GameLoopState.player ? &GameLoopState.player->position : nullptr; }
@@ -73,6 +81,8 @@ void game1_floors_bind(void) {
   scene_set_intermission(Intermission);
   map_set_think_data(dataThinkDataSet);
   field_debug_set_draw({DispPillar, Debug_Mark});
+  // The menus: the battle's rules and files.
+  menu_set_battle_rules(kBattleRules);
   // The scripts: the development tools' frame capture.
   runtime_set_capture(gefCaptureStart, gefCaptureEnd);
 }

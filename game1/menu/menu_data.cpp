@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game1/battle/calc.h"
 #include "game1/engine/flags.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_work.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
@@ -127,7 +127,7 @@ s32 at_maximum(s32 id, bool hp) {
   const UnitPara *unit = dataUnitOrgGet(id);
   if (!unit) return 0;
   const s16 now = hp ? unit->HP : unit->EP;
-  const UnitPara *total = calcTotalParaMenu(id, nullptr, nullptr);
+  const UnitPara *total = menu_total_para(id, nullptr, nullptr);
   return total && now == (hp ? total->HPMAX : total->EPMAX) ? 1 : 0;
 }
 

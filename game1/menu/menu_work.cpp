@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/calc.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
 #include "game1/engine/cd.h"
@@ -18,6 +17,7 @@
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/snapshot.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/file.h"
 #include "game1/menu/menu_bg.h"
 #include "game1/menu/menu_data.h"
@@ -302,7 +302,7 @@ void tear_down() {
 void recover(s32 first, s32 last) {
   for (s32 id = first; id <= last; ++id) {
     UnitPara *u = dataUnitOrgGet(id);
-    const UnitPara *t = calcTotalParaMenu(id, nullptr, nullptr);
+    const UnitPara *t = menu_total_para(id, nullptr, nullptr);
     if (u && t) u->HP = t->HPMAX, u->EP = t->EPMAX;
   }
 }

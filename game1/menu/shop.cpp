@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "game1/battle/calc.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -17,6 +16,7 @@
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/snapshot.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/file.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
@@ -396,7 +396,7 @@ void state_restored(bool entered) {
   sMenuShopWork &s = w();
   if (entered) {
     UnitPara *u = dataUnitOrgGet(s.unit);
-    const UnitPara *t = calcTotalParaMenu(s.unit, nullptr, nullptr);
+    const UnitPara *t = menu_total_para(s.unit, nullptr, nullptr);
     if (u && t && dataMoneyBoxDec(100)) u->HP = t->HPMAX;
     s.money = money();
     s.delay = 2;

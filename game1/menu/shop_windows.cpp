@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "game1/battle/calc.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/task.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
@@ -553,7 +553,7 @@ void MenuShopParaSet2(s32 id, s32 slot) {
   memcpy(&saved, u, sizeof saved);
   for (s32 i = 0; i < 3; ++i) u->weapon[i] = u->accessory[i] = u->attachment[i] = 0;
   auto values = [&](s16 *out) {
-    const UnitPara *t = calcTotalParaMenu(lead, nullptr, nullptr);
+    const UnitPara *t = menu_total_para(lead, nullptr, nullptr);
     if (!t) return;
     const s16 v7[7] = {t->STR, t->VIT, t->EATK, t->EDEF, (s16)t->HIT, (s16)t->EVA, (s16)t->AGL};
     memcpy(out, v7, sizeof v7);
@@ -569,7 +569,7 @@ void MenuShopParaSet2(s32 id, s32 slot) {
   values(after);
   for (s32 i = 0; i < 7; ++i) MenuShopPara[i] = (s16)(after[i] - before[i]);
   memcpy(u, &saved, sizeof saved);
-  calcTotalParaMenu(lead, nullptr, nullptr);
+  menu_total_para(lead, nullptr, nullptr);
 }
 
 void MenuShopParaSet(s32 what) {
