@@ -27,8 +27,8 @@ void LOG(void) {}
 
 void BlankScreenTest(void) {
   zglRenderClearFrame();
-  // The Part's program never returns; this one leaves on the exit chord
-  // like every test program.
+  // A blank screen with no way out would hold the tester: it leaves on the
+  // exit chord like every test program.
   do dev_frame_end();
   while (!dev_exit_chord());
 }

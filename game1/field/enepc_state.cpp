@@ -23,7 +23,6 @@
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
-#include "game1/script/natives/chr.h"
 #include "game1/stage/sound_banks.h"
 #include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"

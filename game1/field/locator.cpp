@@ -7,8 +7,8 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
+#include "game1/field/field_script.h"
 #include "game1/field/geometry.h"
-#include "game1/script/script_manager.h"
 #include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
 
@@ -91,7 +91,7 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
 void Call_JavaMethod(sActor *actor) {
   const sEnepc *e = enemy_record(actor);
   const s32 who = actor == GameLoopState.player ? 100 : e ? e->script_object : -1;
-  CallMethod_II("KickEvent", who, EventID);
+  field_call_method_ii("KickEvent", who, EventID);
   FlagExEvent = 1;
 }
 

@@ -12,12 +12,12 @@
 #include "game1/engine/task.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/field_frame.h"
+#include "game1/field/field_script.h"
 #include "game1/field/game_camera.h"
 #include "game1/nml/culling.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
-#include "game1/script/script_manager.h"
 #include "game1/stage/model_id.h"
 #include "game1/stage/resource.h"
 #include "game1/stage/undu.h"
@@ -70,8 +70,8 @@ void run_map_script(s32 map) {
   }
   strcpy(file, name);
   strcat(file, ".evt");
-  SCRIPT_load(file);
-  SCRIPT_exec();
+  field_script_load(file);
+  field_script_exec();
 }
 
 }  // namespace
@@ -260,7 +260,7 @@ s32 EventTimerTask(sTask *task) {
     return 0;
   }
   if (--w->frames > 0) return 0;
-  CallMethod(w->name);
+  field_call_method(w->name);
   zglTaskRemove(task);
   return 0;
 }

@@ -13,13 +13,13 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/memory.h"
 #include "game1/field/enepc.h"
+#include "game1/field/field_script.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/movie.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
 #include "game1/field/scene_internal.h"
-#include "game1/script/script_manager.h"
 #include "game1/stage/model_id.h"
 #include "game1/stage/resource_internal.h"
 #include "game1/world/game_loop_state.h"
@@ -235,8 +235,8 @@ const char *command_script(s32, const char *p) {
     pc_log("res: the script name %.40s... is too long", name);
     return p;
   }
-  SCRIPT_load2(path);
-  SCRIPT_exec2();
+  field_script_load_path(path);
+  field_script_exec_path();
   return p;
 }
 

@@ -22,6 +22,7 @@
 #include "game1/field/elevator.h"
 #include "game1/field/field_debug.h"
 #include "game1/field/field_frame.h"
+#include "game1/field/field_script.h"
 #include "game1/field/map.h"
 #include "game1/field/scene.h"
 #include "game1/flow/control.h"
@@ -31,6 +32,9 @@
 #include "game1/menu/menu_work.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/runtime.h"
+#include "game1/script/natives/tcamera.h"
+#include "game1/script/natives/twin.h"
+#include "game1/script/script_manager.h"
 #include "game1/world/game_loop_state.h"
 #include "game1/world/save_data.h"
 
@@ -55,6 +59,12 @@ const MenuBattleRules kBattleRules = {
     calcUseEtherMenu,  dataFpkAdrGet,    dataMotNameGetMenu,
 };
 
+// The event scripts the field runs.
+const FieldScripts kFieldScripts = {
+    SCRIPT_load,  [] { SCRIPT_exec(); }, SCRIPT_load2,  [] { SCRIPT_exec2(); }, CallMethod,
+    CallMethod_I, CallMethod_II,         TCAMERA_init,  WIN_checkActiveWindow,  createItemGetWin,
+};
+
 const ZglVector *player_position() { return GameLoopState.player ? &GameLoopState.player->position : nullptr; }
 
 }  // namespace
@@ -76,11 +86,12 @@ void game1_floors_bind(void) {
   map_unit_set_picture_screen(unit6003_update);
   // The field: the frame's end the developer programs run theirs with, the
   // scenes' intermission screen, the battle's think data of each map, the
-  // development tools' debug drawing.
+  // development tools' debug drawing, the event scripts.
   game_frame_set_draw_sync(GameDrawSync);
   scene_set_intermission(Intermission);
   map_set_think_data(dataThinkDataSet);
   field_debug_set_draw({DispPillar, Debug_Mark});
+  field_set_scripts(kFieldScripts);
   // The menus: the battle's rules and files.
   menu_set_battle_rules(kBattleRules);
   // The scripts: the development tools' frame capture.

@@ -120,6 +120,29 @@ TEST(Geometry, FansByRangeAndView) {
   EXPECT_EQ(Check_InsideFan(0, 4, 90, 0.3f, &from, &cases[0].to, -1), 1) << "no line of sight asked";
 }
 
+TEST(Geometry, CheckActorReportsTouchingActorsOnly) {
+  memset(actor, 0, sizeof actor);
+  memset(enepc, 0, sizeof enepc);
+  for (int i : {0, 1, 2}) {
+    actor[i].id = (u16)(0x100 + i);
+    actor[i].radius = 1.0f;
+    actor[i].position = {0, 0, 0, 1};
+  }
+  actor[1].position = {1.5f, 0, 0, 1};
+  actor[2].position = {1.5f, 1.0f, 0, 1};
+  const ZglVector p = {0, 0, 0, 1};
+  EXPECT_EQ(Check_Actor(&p, 0), 1);
+  actor[1].radius = 0;
+  EXPECT_EQ(Check_Actor(&p, 0), -1) << "radius 0 and one 1.0 above are never reported";
+  actor[1].radius = 1.0f;
+  GameLoopState.player = &actor[1];
+  enepc[0].flags = 1;
+  EXPECT_EQ(Check_Actor(&p, 0), -1) << "an enemy and the player do not block each other";
+  enepc[0].flags = 0;
+  GameLoopState.player = nullptr;
+  memset(actor, 0, sizeof actor);
+}
+
 class GeometryOnGround : public ::testing::Test {
  protected:
   void SetUp() override {
