@@ -302,7 +302,6 @@ s32 res_read(const char *path, void *dest, u32 room) {
 
 extern "C" {
 
-GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
 u8 GameResourceWorkReloadTable[16];
 s32 (*GameResourceReadFileCallback)(s32 event, s32 value);
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
+#include "game1/stage/resource_slots.h"
 #include "platform/console/types.h"
 
 // ---- Stores
@@ -68,7 +69,6 @@ static_assert(offsetof(sMapResource, collision) == 12);
 static_assert(offsetof(sMapResource, collision_bytes) == 20);
 static_assert(offsetof(sMapResource, placement) == 32);
 
-constexpr int GAME_RESOURCE_SLOTS = 128;
 constexpr u32 GAME_RESOURCE_SCRATCH = 0x112A000;  // above the party leader's fixed area
 constexpr u32 GAME_LEADER_AREA_BYTES = 0x12A000;
 // The party leader's files in the fixed area, in order: model, textures,
@@ -91,14 +91,6 @@ constexpr s32 GAME_RESOURCE_WORK = 9;  // a work block; id random
 constexpr s32 RES_KIND_SMALL_MOVIE = 10;  // id: N of mvs0000.ipu
 constexpr s32 RES_KIND_TEXTURE = 11;      // id: N of fm0000.ztx
 constexpr s32 RES_NAMED_MOTION_ID = 0x3000000;
-
-struct GameResourceSlot {
-  s32 address;  // 0 while not placed
-  s32 size;
-  s32 id;
-  s32 type;  // -1 free
-};
-static_assert(sizeof(GameResourceSlot) == 16);
 
 // A loader: (type, id, block address) to the bytes used, negative on failure.
 typedef s32 (*ResLoader)(s32 type, s32 id, void *dest);
@@ -141,7 +133,6 @@ s32 RSRC_setPrintParam(s32 first, s32 count);
 extern u8 UseTestPath;
 const char *MAP_getPath(void);
 
-extern GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
 extern u8 GameResourceWorkReloadTable[16];  // byte 0: a menu's work area overwrote the slots
 extern s32 (*GameResourceReadFileCallback)(s32 event, s32 value);
 

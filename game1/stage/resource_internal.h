@@ -20,4 +20,3 @@ s32 res_read(const char *path, void *dest, u32 room);
 // The disc file only.
 s32 res_read_disc(const char *path, void *dest, u32 room);
 
-inline u32 res_align(u32 n, u32 to) { return (n + to - 1) & ~(to - 1); }

@@ -10,7 +10,7 @@
 
 #include "game1/engine/memory.h"
 #include "game1/engine/cd.h"
-#include "game1/stage/resource_internal.h"
+#include "game1/stage/resource_slots.h"
 #include "platform/console/log.h"
 
 namespace {
