@@ -1,6 +1,6 @@
 #include "game1/engine/scalar.h"
 
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "platform/console/vu0.h"
 
 extern "C" {

@@ -19,7 +19,6 @@ sSystemThread asSystemThreadList[4] = {
 sSystemThread asActiveThreadList[20];
 s32 iCurrentThread;
 s32 iRotateSignal;
-ps2addr WorkEnd;
 }
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
 #include "game1/world/game_loop_state.h"

@@ -11,6 +11,8 @@
 #include "game1/field/geometry.h"
 #include "game1/stage/undu.h"
 #include "game1/world/game_loop_state.h"
+#include "game1/world/field_log.h"
+#include "platform/console/log.h"
 
 namespace {
 
@@ -91,6 +93,7 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
 void Call_JavaMethod(sActor *actor) {
   const sEnepc *e = enemy_record(actor);
   const s32 who = actor == GameLoopState.player ? 100 : e ? e->script_object : -1;
+  if (field_log_on()) pc_log("field: locator %d kicks for %d", (int)EventID, who);
   field_call_method_ii("KickEvent", who, EventID);
   FlagExEvent = 1;
 }

@@ -2,7 +2,7 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/field/field_frame.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/gif_tag.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/mc.h"
 #include "game1/field/game_state.h"
 #include "game1/field/snapshot.h"

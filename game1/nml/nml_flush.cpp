@@ -5,7 +5,7 @@
 // emptied.
 #include <algorithm>
 
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/model_filter.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/items.h"
 #include "game1/world/save_data.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -165,10 +166,10 @@ struct ModelBuilder {
   }
 };
 
-// The maps' one camera: fixed, the eye high over the floor's near edge
-// looking at its middle (DemoStage sets it; the ground and the backdrop
-// lie wholly in front of it, which the test microprograms need: they do
-// not clip).
+// The stages' camera: fixed, the eye high over the floor's near edge
+// looking at its middle (DemoStage sets it); the event scenes follow the
+// leader with the field's own camera, whose eye stands among the ground's
+// squares: the disc's microprograms leave out what lies behind it.
 constexpr float EYE_Z = 10.0f;
 
 // A grid of squares of `cell` from (x0, z0), nx by nz, at height y, one
@@ -375,6 +376,8 @@ std::string demo_table_rows() {
 
 GameDisc game1_demo_disc() {
   GameDisc disc = game1_disc();
+  // Its follow camera stands among the ground's squares and backdrops.
+  if (!put_test_microprograms(disc.boot_data, true)) fprintf(stderr, "game1_demo: no disc piece for a test microprogram\n");
   std::vector<ArcFile> &files = disc.archives.at(0).second;
   const std::string font = text_font_file();
   put_files(files, {{"font1.tex", font},

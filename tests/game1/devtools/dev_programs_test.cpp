@@ -24,7 +24,8 @@
 #include "game1/devtools/terminal_font_tests.h"
 #include "game1/devtools/ztx_decode.h"
 #include "game1/engine/font.h"
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
+#include "game1/engine/menu_game.h"
 #include "game1/engine/movie.h"
 #include "game1/engine/pad.h"
 #include "game1/field/field_frame.h"
@@ -47,6 +48,7 @@ class DevPrograms : public ::testing::Test {
   void SetUp() override {
     script = Script{};
     memset(PadData, 0, sizeof PadData);
+    zgl_menu_bind(zgl_menu_game);  // as zorvanel1's start-up binds it
     dev_frame_for_tests(frame_end);
   }
   void TearDown() override {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/world/party.h"
 #include "game1/world/save_data.h"
 

@@ -1,0 +1,5 @@
+// The polled CD service of each frame.
+#pragma once
+extern "C" {
+void zglCdControlThread(void);
+}
