@@ -59,14 +59,7 @@ GameDisc stage_disc(int event, const std::string &stage) {
 
 GameDisc encounter_disc() {
   GameDisc disc = stage_disc(1007, "EncounterStage");
-  EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = 0.0f;
-  row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (ArcFile &f : enemy_folder({row})) disc.archives.at(0).second.push_back(f);
+  for (ArcFile &f : enemy_folder({waiting_enemy_row()})) disc.archives.at(0).second.push_back(f);
   return disc;
 }
 
@@ -417,17 +410,12 @@ GameDisc game1_demo_disc() {
   put_files(files, model_files("enemy/zovu/zovu_003", box_model("zovu_003", 0.35f, 1.8f, DEMO_GUIDE_RGBA)));
   put_files(files, resident_files());
   // Preset 0 sees, chases and touches; preset 1 waits where it stands.
-  EnemyPresetRow chaser, waits;
+  EnemyPresetRow chaser;
   chaser.reaction = 1;  // it reacts to the leader: a touch starts its battle
   chaser.wander = 1.0f;
   chaser.view_distance = 3.5f;
   chaser.hearing = 0.0f;
-  waits.behaviour = 6;
-  waits.view_distance = waits.hearing = 0.0f;
-  waits.pause = 60000;
-  waits.pause_period = waits.threat_period = 0;
-  waits.reaction = 1;
-  put_files(files, enemy_folder({chaser, waits}));
+  put_files(files, enemy_folder({chaser, waiting_enemy_row()}));
   put_files(files, casino_files());
   put_files(files, card_files());
   put_files(files, robot_entry_files());

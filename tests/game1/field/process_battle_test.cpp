@@ -165,14 +165,7 @@ double heard_share(const std::string &sound, size_t from, size_t to) {
 TEST(Zorvanel1Battle, AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice) {
   zt::GameDisc disc = fight_disc(true);
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  zt::EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = 0.0f;
-  row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (zt::ArcFile &f : zt::enemy_folder({zt::waiting_enemy_row()})) files.push_back(f);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
@@ -1521,13 +1514,7 @@ namespace {
 zt::GameDisc field_foe_disc(bool strong_foe) {
   zt::GameDisc disc = fight_disc(strong_foe);
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  zt::EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (zt::ArcFile &f : zt::enemy_folder({zt::waiting_enemy_row()})) files.push_back(f);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});

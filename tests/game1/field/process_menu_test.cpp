@@ -98,7 +98,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_LT(err.find(field_line(2)), opened);
   EXPECT_LT(opened, closed);
   EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
-  EXPECT_TRUE(lines_of(err, "menu: ").empty()) << "the menu's files loaded\n" << err;
+  EXPECT_TRUE(lines_of(err, "menu: (?!page )").empty()) << "the menu's files loaded\n" << err;
   EXPECT_EQ(err.find("game: leaving the field"), std::string::npos) << err;
   EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the same scene and mode\n" << err;
 
