@@ -14,6 +14,7 @@
 #include "game2/menu/menu_bg.h"
 #include "game2/menu/menu_models.h"
 #include "game2/ui/font_obj.h"
+#include "platform/console/adx.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
@@ -129,7 +130,10 @@ s32 unpack(void *dest, const void *stored, s32 size) {
 
 // One disc read of the current request, tried again a frame after a
 // failure a few times: true when it came in.
+bool device_read(u32 lsn, bool sync);
+
 bool disc_read(u32 lsn, bool sync) {
+  if (zglCdDeviceHandle) return device_read(lsn, sync);
   cdvd_read_mode mode{0, LW.spindle, 0, 0};
   for (int tries = 0; tries < ZGL_CD_READ_TRIES; ++tries) {
     if (tries) sceGsSyncV(0);
@@ -144,6 +148,35 @@ bool disc_read(u32 lsn, bool sync) {
   }
   pc_log("zgl: the disc read at sector %u failed %d times: given up", lsn, ZGL_CD_READ_TRIES);
   return false;
+}
+
+// The same through the middleware's file device once it is open.
+bool device_read(u32 lsn, bool sync) {
+  const s32 h = zglCdDeviceHandle, sectors = LW.readBytes / (s32)ZGL_CD_SECTOR_BYTES;
+  for (int tries = 0; tries < ZGL_CD_READ_TRIES; ++tries) {
+    if (tries) sceGsSyncV(0);
+    ADXF_Seek(h, (s32)lsn, 0);
+    const bool started = ADXF_ReadNw(h, sectors, LW.readDest) > 0;
+    if (!sync) return started;
+    s32 stat;
+    for (int polls = 0; (stat = ADXF_GetStat(h)) != ADXF_STAT_READEND && stat != ADXF_STAT_ERROR &&
+                        stat != ADXF_STAT_STOP && polls < ZGL_CD_WAIT_PASSES;
+         ++polls) {
+      ADXM_ExecMain();
+      LW.readCallback(2, ADXF_GetNumReadSct(h) * (s32)ZGL_CD_SECTOR_BYTES, LW.readTag);
+    }
+    if (started && stat == ADXF_STAT_READEND) return true;
+    LW.readCallback(-2, ADXF_STAT_ERROR, LW.readTag);
+  }
+  pc_log("zgl: the file device's read at sector %u failed %d times: given up", lsn, ZGL_CD_READ_TRIES);
+  return false;
+}
+
+// Whether the disc read in service has come in.
+bool disc_done() {
+  if (!zglCdDeviceHandle) return sceCdSync(1) == 0;
+  const s32 stat = ADXF_GetStat(zglCdDeviceHandle);
+  return stat == ADXF_STAT_READEND || stat == ADXF_STAT_ERROR || stat == ADXF_STAT_STOP;
 }
 
 }  // namespace
@@ -281,10 +314,13 @@ s32 queue_next(void) {
 void zglCdServiceRead(void) {
   if (LW.pending != 2) return;
   if (LW.kind == ZGL_ARC_DISC) {
-    if (!service_active) LW.readCallback(3, (s32)sceCdGetReadPos(), LW.readTag);
-    if (sceCdSync(1) == 0) {
+    const s32 h = zglCdDeviceHandle;
+    if (h) ADXM_ExecMain();
+    if (!service_active)
+      LW.readCallback(3, h ? ADXF_GetNumReadSct(h) * (s32)ZGL_CD_SECTOR_BYTES : (s32)sceCdGetReadPos(), LW.readTag);
+    if (disc_done()) {
       if (!LW.keepPacked) extract(LW.dest, LW.readDest, LW.readBytes);
-      if (queue_next()) sceCdPause();
+      if (queue_next() && !h) sceCdPause();
     }
   } else if (LW.remaining > 0 && !host_chunk()) {
     hdd_error();
@@ -319,9 +355,14 @@ void zglCdControlThread(void) {
   service_active = false;
 }
 
-void zglCdReadCancel(s32) {
+void zglCdReadCancel(s32 immediate) {
   LW.tail = LW.head;
-  if (LW.kind == ZGL_ARC_DISC) {
+  if (LW.kind == ZGL_ARC_DISC && zglCdDeviceHandle) {
+    if (immediate)
+      ADXF_StopNw(zglCdDeviceHandle);
+    else
+      ADXF_Stop(zglCdDeviceHandle);
+  } else if (LW.kind == ZGL_ARC_DISC) {
     sceCdBreak();
     sceCdPause();
   } else if (LW.pending == 1) {
@@ -332,7 +373,10 @@ void zglCdReadCancel(s32) {
   LW.pending = 0;
 }
 
-s32 zglCdSyncDone(void) { return sceCdSync(1) == 0 ? 1 : 0; }
+s32 zglCdSyncDone(void) {
+  if (zglCdDeviceHandle) return ADXF_GetStat(zglCdDeviceHandle) != ADXF_STAT_STOP ? 1 : 0;
+  return sceCdSync(1) == 0 ? 1 : 0;
+}
 
 s32 zglCdPendingReads = 0;
 s32 zglCdDeviceHandle = 0;

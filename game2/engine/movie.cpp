@@ -122,16 +122,24 @@ bool checkdma(ZglMovie *m) {
   const s32 d = (s32)(*reg(TO_IPU + MADR) - (u32)(uintptr_t)m->buffer);
   const ZglCdRing &r = m->stream.ring[0];
   const bool room = r.fillOffset == r.limitOffset || m->stream.ended;
-  auto ahead = [&](s32 from) { return ((r.fillOffset - from) % r.size + r.size) % r.size >= m->half / 2; };
+  // Filled data lie from the limit up to the fill offset (all of the ring
+  // when they meet); what of it lies ahead of the input.
+  auto ahead = [&](s32 from) {
+    const s32 filled = r.fillOffset == r.limitOffset ? r.size : ((r.fillOffset - r.limitOffset) % r.size + r.size) % r.size;
+    const s32 in = ((from - r.limitOffset) % r.size + r.size) % r.size;
+    return in < filled && filled - in >= m->half / 2;
+  };
   u32 restart = CHCR_CHAIN;
   bool ok = true;
   switch (m->state) {
     case 0:
     case 1: {
       const bool left = m->state == 0 ? d > m->half : d < m->half;
-      if (left) {
+      if (!left) {
+        *reg(TO_IPU + TADR) = (u32)(uintptr_t)&m->tags[m->state == 0 ? 2 : 1];
+      } else {
         if (room || ahead(d)) {
-          zglCdStreamReadRing(&m->stream, m->half);
+          // The half left behind goes back to the stream, which refills it.
           m->stream.ring[0].limitOffset = m->state == 0 ? m->half : 0;
           const bool more = !m->stream.ended;
           *reg(TO_IPU + TADR) = (u32)(uintptr_t)&m->tags[more ? (m->state == 0 ? 1 : 2) : 3];

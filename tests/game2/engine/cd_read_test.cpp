@@ -17,6 +17,7 @@
 
 #include "common/engine/memory.h"
 #include "game2/engine/cd_fixture.h"
+#include "platform/console/adx.h"
 #include "platform/core/core.h"
 #include "platform/core/vsync.h"
 #include "support/capture.h"
@@ -315,6 +316,28 @@ TEST_F(Game2CdRead, ReadsThatPassTheArenaEndAreRefusedUntouched) {
     EXPECT_EQ(at(DEST)[c.arena_bytes], 0xEE) << "nothing past the arena";
     zglCdArenaClose();
   }
+}
+
+// Once the middleware's file device is open every disc read goes through
+// it: synchronous and queued, packed entries unpacked as before.
+TEST_F(Game2CdRead, DiscReadsGoThroughTheFileDeviceOnceItIsOpen) {
+  const s32 h = ADXF_Open("CDV:DVD-ROM");
+  ASSERT_GT(h, 0);
+  zglCdDeviceHandle = h;
+  const std::string plain = file_of(0, "SYSTEM.DAT"), b = file_of(0, "FOLDER/SUB/NAME2.EXT");
+  EXPECT_EQ(read("SYSTEM.DAT", DEST, 0), 2048);
+  EXPECT_EQ(get(DEST, plain.size()), plain);
+  EXPECT_EQ(read("FOLDER/PACKED.BIN", DEST2, 0), 6144);
+  EXPECT_TRUE(get(DEST2, 5000) == zt::pattern(5000, 204));
+  memset(at(DEST), 0xEE, 0x4000);
+  EXPECT_EQ(read("FOLDER/SUB/NAME2.EXT", DEST, ZGL_READ_QUEUED), (s32)b.size());
+  EXPECT_EQ(read("SYSTEM.DAT", DEST + 0x1000, ZGL_READ_QUEUED), 0);
+  EXPECT_GE(frames_until_idle(), 2);
+  EXPECT_EQ(get(DEST, b.size()), b);
+  EXPECT_EQ(get(DEST + 0x1000, plain.size()), plain);
+  EXPECT_EQ(zglCdSyncDone(), 1);
+  zglCdDeviceHandle = 0;
+  ADXF_Close(h);
 }
 
 }  // namespace

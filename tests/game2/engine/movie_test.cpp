@@ -148,4 +148,75 @@ TEST_F(Game2Movie, WhatIsNoMovieIsRefusedAndAHalfTooLargeIsCut) {
   EXPECT_EQ(m.stream.ring[0].size, 2 * 0xF0000);
 }
 
+// A movie several ring halves long: the input passes from half to half,
+// each half released as it is left and refilled by the stream, until the
+// end is queued; every frame decodes.
+constexpr int BIG_W = 512, BIG_H = 256, BIG_FRAMES = 24;  // about 2.2 KiB a frame
+zt::IpuColour big_colour(int f, int c, int r) {
+  return zt::IpuColour{(uint8_t)(40 + 20 * f), (uint8_t)(60 + 5 * c), (uint8_t)(200 - 10 * r)};
+}
+
+class Game2MovieRing : public Game2Movie {
+ protected:
+  const std::string &image_path() override {
+    static const std::string image = [] {
+      zt::GameDisc d = zt::game2_disc(1);
+      d.extra = {{"MOVIE/BIG.IPU", zt::ipu_flat_stream(BIG_W, BIG_H, BIG_FRAMES, big_colour), ""}};
+      return zt::game_disc_image(d);
+    }();
+    return image;
+  }
+};
+
+TEST_F(Game2MovieRing, TheInputPassesFromHalfToHalfToItsEnd) {
+  char path[] = "MOVIE\\BIG.IPU";
+  const s32 size = zglCdGetFileSize(path);
+  ASSERT_GT(size, 8 * 4096) << "spans many of the ring's halves";
+  m.buffer = at(BIG_RING);
+  m.half = 4096;
+  m.outBuf[0] = at(OUT_0);
+  m.outBuf[1] = at(OUT_0 + BIG_W * BIG_H * 4);
+  ASSERT_EQ(zglMovieOpen(&m, path), 0);
+  EXPECT_EQ(m.frameCount, BIG_FRAMES);
+  std::string states;
+  for (int f = 0; f < BIG_FRAMES; ++f) {
+    const u8 buffer = m.outIndex;
+    ASSERT_EQ(zglMoviePlay(&m), f + 1 < BIG_FRAMES ? 0 : 1) << "frame " << f;
+    states += std::to_string(m.state) + " ";
+    // The frame's blocks in their colours.
+    const u32 *px = (const u32 *)m.outBuf[buffer];
+    for (int row : {0, BIG_H / 16 - 1})
+      for (int col : {0, BIG_W / 16 - 1}) {
+        int want[3];
+        zt::ipu_expected_rgb(big_colour(f, col, row), want);
+        const u32 p = px[(row * 16 + 8) * BIG_W + col * 16 + 8];
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR((int)(p >> 8 * i & 0xFF), want[i], 3) << "frame " << f;
+      }
+    for (int i = 0; i < 3; ++i) zglCdControlThread();  // the stream refills between frames
+  }
+  EXPECT_NE(states.find("0 1 "), std::string::npos) << states;
+  EXPECT_NE(states.find("1 0 "), std::string::npos) << states;
+  EXPECT_GE(m.state, 2) << "the end queued: " << states;
+  EXPECT_EQ(m.stream.ended, 1);
+}
+
+// Without the stream's turns the ring is not refilled: once the input has
+// run past what was read the player says so and gives -1.
+TEST_F(Game2MovieRing, ARingNotRefilledInTimeDropsTheFrame) {
+  char path[] = "MOVIE\\BIG.IPU";
+  m.buffer = at(BIG_RING);
+  m.half = 4096;
+  m.outBuf[0] = at(OUT_0);
+  m.outBuf[1] = at(OUT_0 + BIG_W * BIG_H * 4);
+  ASSERT_EQ(zglMovieOpen(&m, path), 0);
+  zt::StdoutCapture out;
+  s32 r = 0;
+  int frames = 0;
+  for (; frames < BIG_FRAMES && (r = zglMoviePlay(&m)) == 0; ++frames) {
+  }
+  EXPECT_EQ(r, -1);
+  EXPECT_LT(frames, 4) << "the first half's frames only";
+  EXPECT_NE(out.take().find("frame drop\n"), std::string::npos);
+}
+
 }  // namespace
