@@ -270,6 +270,8 @@ void zglCdControlThread(void) {
   service_active = false;
 }
 
+void zgl_cd_service_idle(void) { service_active = false; }
+
 void zglCdReadCancel(s32) {
   LW.tail = LW.head;
   if (LW.kind == ZGL_ARC_DISC) {
