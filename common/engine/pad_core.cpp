@@ -194,23 +194,7 @@ void edges(u16 now, const PadWordRef &w) {
   w.held = now;
 }
 
-}  // namespace
-
-void zgl_pad_calls_for_tests(const ZglPadCalls *calls) { s.calls = calls ? calls : &platform_calls; }
-
-void pad_core_initial(const PadPortRef ports[2]) {
-  scePadInit(0);
-  for (int port = 0; port < 2; ++port) {
-    scePadPortOpen(port, 0, s.dma_area[port]);
-    const PadPortRef &p = ports[port];
-    p.threshold_x = p.threshold_y = STICK_THRESHOLD;
-    memset(p.dead_zone, DEAD_ZONE, 4);
-    for (int j = 0; j < 8; ++j) p.remap[j] = (u8)(1u << j);
-    pad_core_set_repeat(p, ZGL_PAD_REPEAT_MASK, ZGL_PAD_REPEAT_DELAY, ZGL_PAD_REPEAT_INTERVAL);
-  }
-}
-
-void pad_core_set_repeat(const PadPortRef &p, u16 mask, u8 delay, u8 interval) {
+void set_repeat(const PadPortRef &p, u16 mask, u8 delay, u8 interval) {
   p.repeat_mask = mask;
   p.repeat_delay = delay;
   p.repeat_interval = interval;
@@ -218,7 +202,31 @@ void pad_core_set_repeat(const PadPortRef &p, u16 mask, u8 delay, u8 interval) {
   p.interval_count = 0;
 }
 
-void pad_core_read(const PadPortRef &p, int port, const PadCoreRules &rules) {
+}  // namespace
+
+void zgl_pad_calls_for_tests(const ZglPadCalls *calls) { s.calls = calls ? calls : &platform_calls; }
+
+void pad_core_initial(const PadCoreGame &game) {
+  scePadInit(0);
+  memset(game.records, 0, game.bytes);
+  for (int port = 0; port < 2; ++port) {
+    scePadPortOpen(port, 0, s.dma_area[port]);
+    const PadPortRef p = game.port(port);
+    p.threshold_x = p.threshold_y = STICK_THRESHOLD;
+    memset(p.dead_zone, DEAD_ZONE, 4);
+    for (int j = 0; j < 8; ++j) p.remap[j] = (u8)(1u << j);
+    set_repeat(p, ZGL_PAD_REPEAT_MASK, ZGL_PAD_REPEAT_DELAY, ZGL_PAD_REPEAT_INTERVAL);
+  }
+}
+
+void pad_core_set_repeat(const PadCoreGame &game, s32 port, u16 mask, u8 delay, u8 interval) {
+  for (int i = 0; i < 2; ++i)
+    if (port == -1 || port == i) set_repeat(game.port(i), mask, delay, interval);
+}
+
+namespace {
+
+void read_port(const PadPortRef &p, int port, const PadCoreRules &rules) {
   p.port_state = (u8)s.calls->get_state(port, 0);
   u16 word = 0;
   if (p.port_state == STATE_NONE) {
@@ -263,4 +271,10 @@ void pad_core_read(const PadPortRef &p, int port, const PadCoreRules &rules) {
   } else {
     ++p.interval_count;
   }
+}
+
+}  // namespace
+
+void pad_core_read(const PadCoreGame &game) {
+  for (int port = 0; port < 2; ++port) read_port(game.port(port), port, game.rules);
 }

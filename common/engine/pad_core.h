@@ -105,11 +105,19 @@ struct ZglPadCalls {
 // Null: the platform's calls again.
 void zgl_pad_calls_for_tests(const ZglPadCalls *calls);
 
-// The pad library and both ports opened; the records' defaults set (they
-// are cleared by the caller): repeat, stick thresholds 64, dead zones 32,
-// the remap one to one.
-void pad_core_initial(const PadPortRef ports[2]);
-// Stores the repeat of one port and zeroes its counters.
-void pad_core_set_repeat(const PadPortRef &p, u16 mask, u8 delay, u8 interval);
-// One frame's read of `port` into its record.
-void pad_core_read(const PadPortRef &p, int port, const PadCoreRules &rules);
+// A game's pad: its two port records and the rules it reads them by.
+struct PadCoreGame {
+  PadPortRef (*port)(int port);  // the view of port record 0 or 1
+  void *records;                 // both records, cleared at start
+  u32 bytes;
+  PadCoreRules rules;
+};
+
+// The pad library and both ports opened; the records cleared, then their
+// defaults set: repeat, stick thresholds 64, dead zones 32, the remap one
+// to one.
+void pad_core_initial(const PadCoreGame &game);
+// Stores the repeat of a port (-1: both) and zeroes its counters.
+void pad_core_set_repeat(const PadCoreGame &game, s32 port, u16 mask, u8 delay, u8 interval);
+// One frame's read of both ports into their records.
+void pad_core_read(const PadCoreGame &game);

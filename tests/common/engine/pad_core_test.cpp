@@ -35,37 +35,13 @@ struct Record {
 };
 Record rec[2];
 
-PadPortRef ref(Record &r) {
-  return {r.raw,
-          r.type,
-          r.actuators,
-          r.ex_id,
-          r.port_state,
-          r.phase,
-          {r.word[0], r.word[1], r.word[2], r.word[3]},
-          {r.word_a[0], r.word_a[1], r.word_a[2], r.word_a[3]},
-          r.stick[0],
-          r.stick[1],
-          r.stick[2],
-          r.stick[3],
-          r.pad_x,
-          r.pad_y,
-          r.pressure,
-          r.repeat_delay,
-          r.repeat_interval,
-          r.repeat_mask,
-          r.delay_count,
-          r.interval_count,
-          r.threshold[0],
-          r.threshold[1],
-          r.actuator,
-          r.vibration_off,
-          r.remap,
-          r.dead_zone,
-          r.stick_dz[0],
-          r.stick_dz[1],
-          r.stick_dz[2],
-          r.stick_dz[3]};
+PadPortRef ref(int port) {
+  Record &r = rec[port];
+  return {r.raw, r.type, r.actuators, r.ex_id, r.port_state, r.phase, {r.word[0], r.word[1], r.word[2], r.word[3]},
+          {r.word_a[0], r.word_a[1], r.word_a[2], r.word_a[3]}, r.stick[0], r.stick[1], r.stick[2], r.stick[3],
+          r.pad_x, r.pad_y, r.pressure, r.repeat_delay, r.repeat_interval, r.repeat_mask, r.delay_count,
+          r.interval_count, r.threshold[0], r.threshold[1], r.actuator, r.vibration_off, r.remap, r.dead_zone,
+          r.stick_dz[0], r.stick_dz[1], r.stick_dz[2], r.stick_dz[3]};
 }
 
 struct Case {
@@ -76,7 +52,7 @@ struct Case {
   std::string want;
 };
 
-void read(const PadCoreRules &rules) { pad_core_read(ref(rec[0]), 0, rules); }
+void read(const PadCoreRules &rules) { pad_core_read(PadCoreGame{ref, rec, sizeof rec, rules}); }
 
 std::string unplug(zt::PadDouble &pad, const PadCoreRules &rules) {
   pad.hold(ZGL_PAD_CROSS);
@@ -105,7 +81,7 @@ std::string unknown_phase(zt::PadDouble &, const PadCoreRules &rules) {
 
 // A delay of 200 compares as -56: the pulses come from the third frame.
 std::string long_delay(zt::PadDouble &pad, const PadCoreRules &rules) {
-  pad_core_set_repeat(ref(rec[0]), ZGL_PAD_UP, 200, 1);
+  pad_core_set_repeat(PadCoreGame{ref, rec, sizeof rec, rules}, 0, ZGL_PAD_UP, 200, 1);
   pad.hold(ZGL_PAD_UP);
   std::string s;
   for (int i = 0; i < 5; ++i) {
@@ -132,9 +108,9 @@ TEST(PadCore, TheRulesTheGamesDifferIn) {
     SCOPED_TRACE(c.what);
     zt::PadDouble *pads = zt::pad_doubles_reset();
     zgl_pad_calls_for_tests(zt::pad_double_calls());
-    memset(rec, 0, sizeof rec);
-    const PadPortRef ports[2] = {ref(rec[0]), ref(rec[1])};
-    pad_core_initial(ports);
+    memset(rec, 0x5A, sizeof rec);
+    pad_core_initial(PadCoreGame{ref, rec, sizeof rec, c.rules});
+    ASSERT_EQ(rec[1].port_state, 0) << "cleared";
     for (int i = 0; i < 8 && rec[0].phase != ZGL_PAD_READY; ++i) read(c.rules);
     ASSERT_EQ(rec[0].phase, ZGL_PAD_READY);
     EXPECT_EQ(c.run(pads[0], c.rules), c.want);
