@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/engine/memory.h"
+#include "common/math/scalar.h"
 #include "game2/engine/cd.h"
 #include "platform/console/adx.h"
 #include "platform/io/disc_fixture.h"
@@ -250,6 +251,83 @@ TEST_F(Game2Sound, CallsTheModuleGets) {
                    1u)
              << said;
        }},
+      {"muting pauses the song, silences units 1-3 and the effect level; unmuting gives the song's level back",
+       [] {
+         seBgmLoad(1, "012title", 0);
+         seSetMuted(12, 1);
+         seSetMuted(12, 0);
+       },
+       {rpc(0x3D, 12, 1), rpc(0x0D, 1, 0), rpc(0x0D, 3, 0), rpc(0x20, 1, 0), rpc(0x3D, 12, 0), rpc(0x0D, 1, 127),
+        rpc(0x0D, 3, 127), rpc(0x20, 1, 100)}},
+      {"resuming a song loads its samples alone, unmutes it and ramps the music in",
+       [] {
+         seBgmLoad(1, "012title", 0);
+         seBgmPlay(0x1000C, "012title", 0);
+         soundApplySettings();
+       },
+       {rpc(0x11, 0), rpc(0x17, 0, vsf), rpc(0x19, 0, prj), rpc(0x0D, 0, 0), rpc(0x3D, 12, 0), rpc(0x20, 1, 100),
+        "[pc] (repeated 1 time)\n", rpc(0x0D, 0, 16)},  // the level once more
+       {},
+       [](const std::string &said) {
+         EXPECT_EQ(zt::occurrences(said, "rpc 28 ("), 1u) << "the sequence of the first load only" << said;
+         EXPECT_EQ(zt::occurrences(said, "rpc 2b ("), 0u) << said;
+       }},
+      {"song 6 gets its channel 1 set up before it plays",
+       [] {
+         soundCtrl.currentSong = 6;
+         seBgmStart(6, 262);
+       },
+       {rpc(0x2E, 0, 15), rpc(0x09, 0, (s32)midi(0xE1, 0, 0x3F)), rpc(0x09, 0, (s32)midi(0xB1, 1, 0)),
+        rpc(0x09, 0, (s32)midi(0xB1, 6, 0)), rpc(0x09, 0, (s32)midi(0xB1, 7, 65)), rpc(0x09, 0, (s32)midi(0xB1, 10, 90)),
+        rpc(0x09, 0, (s32)midi(0xB1, 91, 127)), rpc(0x09, 0, (s32)midi(0xB1, 0, 0)), rpc(0x09, 0, (s32)midi(0xC1, 6, 0)),
+        rpc(0x2B, 0, 262, 6, 1)}},
+      {"stopping the music, resetting and stereo",
+       [] {
+         seBgmStop();
+         soundDriverReset();
+         soundStereoSet(1);
+       },
+       {rpc(0x2D), rpc(0x1F, 1, 0), rpc(0x20, 1, 0), rpc(0x1C), rpc(0x40)}},
+      {"banks from main memory: the samples with or without a callback, then the program",
+       [] {
+         static const u8 vsf[100] = {1}, prj[50] = {2};
+         EXPECT_EQ(seBankLoadMemory(30, vsf, sizeof vsf, prj, sizeof prj, 0), 0) << "no bank 30";
+         EXPECT_EQ(seBankLoadMemory(4, vsf, sizeof vsf, nullptr, 0, 0), 0) << "no program";
+         seBankLoadMemory(5, vsf, sizeof vsf, prj, sizeof prj, 0);
+         seBankLoadMemory(6, vsf, sizeof vsf, prj, sizeof prj, 0x123450);
+       },
+       {rpc(0x11, 4), rpc(0x11, 5), "rpc 35 (", "rpc 36 (", rpc(0x11, 6), "rpc 3c (", "rpc 36 ("},
+       {},
+       [](const std::string &said) {
+         EXPECT_EQ(said.find("rpc 11 (30,"), std::string::npos) << said;
+         EXPECT_EQ(zt::occurrences(said, "rpc 35 ("), 1u) << said;
+       }},
+      {"tones: a bend from the generator, or none; volume and pan from the value's bytes",
+       [] {
+         const u32 seed[2] = {iRandSeed[0], iRandSeed[1]};
+         const u32 r1 = zglSRand(), r2 = zglSRand();
+         iRandSeed[0] = seed[0], iRandSeed[1] = seed[1];
+         seTonePlay(-1);
+         seTonePlay(9);
+         seTonePlay(-2);
+         seTonePlay(0x01205A05);
+         soundApplySettings();
+         const std::vector<BatchEntry> b = batch();
+         ASSERT_EQ(b.size(), 12u);
+         const u32 ch = (b[0].message >> 8) & 15;
+         const std::vector<u32> want = {
+             midi(0xE0 | ch, 0, (r1 >> 1) & 127), midi(0xB0 | ch, 0, 9), midi(0xB0 | ch, 10, 64),
+             midi(0xB0 | ch, 11, 86), midi(0xC0 | ch, 0, 0), midi(0x90 | ch, (r1 & 1) + 1, 127),
+             midi(0xE0 | ((ch + 1) & 15), 0, 0), midi(0xB0 | ((ch + 1) & 15), 0, 5), midi(0xB0 | ((ch + 1) & 15), 10, 0x5A),
+             midi(0xB0 | ((ch + 1) & 15), 11, 27), midi(0xC0 | ((ch + 1) & 15), 0, 0),
+             midi(0x90 | ((ch + 1) & 15), (r2 & 1) + 1, 127)};
+         for (size_t i = 0; i < b.size(); ++i) {
+           EXPECT_EQ(b[i].unit, 1) << i;
+           EXPECT_EQ(b[i].message, want[i]) << i;
+         }
+         seTonePlay(-1);
+       },
+       {}},
   };
   for (const SoundCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,8 +382,19 @@ TEST_F(Game2Sound, AStreamSlotPlaysADiscFileAndItsVolumeRamps) {
   EXPECT_EQ(soundCtrl.slot[0].ramp.step, 0);
   EXPECT_EQ(peak(mix(2400)), 0) << "silent at 0";
 
+  // Paused and held; a pause that does not hold is refused while it is.
+  EXPECT_EQ(soundSlotSetPause(0, 1), 0);
+  EXPECT_TRUE(pc_adx_player_for_tests(h).paused);
+  EXPECT_EQ(soundSlotSetPauseIfNotHeld(0, 0), 0);
+  EXPECT_TRUE(pc_adx_player_for_tests(h).paused) << "held";
   EXPECT_EQ(soundSlotStop(0), 0);
   EXPECT_NE(soundSlotStatus(0), ADXT_STAT_PLAYING);
+  EXPECT_FALSE(pc_adx_player_for_tests(h).paused) << "a stop unpauses";
+  EXPECT_EQ(soundCtrl.slot[0].ramp.flag, 1) << "and leaves the hold";
+  soundSlotsRestart();
+  EXPECT_NE(soundCtrl.slot[0].handle, 0);
+  EXPECT_NE(soundCtrl.slot[1].handle, 0);
+  EXPECT_EQ(soundCtrl.slot[0].ramp.current, 86) << "the stream volume again";
   EXPECT_EQ(soundSlotStatus(2), -1) << "no slot 2";
   EXPECT_EQ(soundSlotStop(7), 7);
 }
@@ -316,7 +405,8 @@ TEST_F(Game2Sound, AStreamMissingFromTheDiscStartsNothingAndIsToldOnce) {
   EXPECT_EQ(adxSetSlotFile(1, "bgm/none"), 0);
   const std::string said = err.take();
   EXPECT_EQ(
-      zt::occurrences(said, "[pc] sound: sound\\adx\\bgm\\none.adx is not on the disc: the stream is not started\n"), 1u)
+      zt::occurrences(said, "[pc] sound: sound\\adx\\bgm\\none.adx is not on the disc: the stream is not started\n"),
+      1u)
       << said;
   EXPECT_EQ(soundSlotStatus(1), ADXT_STAT_STOP);
   EXPECT_EQ(peak(mix(1000)), 0);
