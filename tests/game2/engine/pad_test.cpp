@@ -43,7 +43,11 @@ std::string hex(int v) {
   return s;
 }
 
-std::vector<Frame> held(u16 word, int n) { return std::vector<Frame>(n, Frame{word}); }
+std::vector<Frame> held(u16 word, int n, std::vector<Frame> then = {}) {
+  std::vector<Frame> f(n, Frame{word});
+  f.insert(f.end(), then.begin(), then.end());
+  return f;
+}
 
 const Case cases[] = {
     {"a one-frame press shows in pressed, then in released",
@@ -54,6 +58,10 @@ const Case cases[] = {
      held(ZGL_PAD_UP, 16),
      [] { return PadData[0].repeat & ZGL_PAD_UP ? "up" : "-"; },
      {"up", "-", "-", "-", "-", "-", "-", "-", "-", "-", "-", "up", "-", "up", "-", "up"}},
+    {"a repeat pulse replaces the presses of its frame",
+     held(ZGL_PAD_UP, 11, {{ZGL_PAD_UP | ZGL_PAD_CIRCLE}, {ZGL_PAD_UP | ZGL_PAD_CIRCLE}}),
+     [] { return hex(PadData[0].repeat) + " " + hex(PadData[0].pressed); },
+     {"1000 1000", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "0 0", "1000 20", "0 0"}},
     {"a digital controller: pressures 0 or 0xFF, Left and Right together give padX 0",
      {{ZGL_PAD_LEFT | ZGL_PAD_RIGHT | ZGL_PAD_CROSS, 0x41},
       {ZGL_PAD_RIGHT | ZGL_PAD_DOWN, 0x41},
