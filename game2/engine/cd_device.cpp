@@ -75,7 +75,8 @@ bool archive_stand_in(const char *name) {
 bool region_ours() {
   char name[] = "system.cnf";
   u8 *at = (u8 *)(uintptr_t)WorkEnd;
-  const s32 got = zglCdReadFile(name, at, ZGL_READ_FORCE, ZGL_CD_SILENT_CALLBACK);
+  // Its first sector at most: a larger file cannot run over the work memory.
+  const s32 got = zglCdReadFilePart(name, at, ZGL_READ_FORCE, ZGL_CD_SILENT_CALLBACK, 0, CNF_BYTES);
   if (got <= 0) return false;
   const s32 n = got < CNF_BYTES ? got : CNF_BYTES;
   for (s32 i = 0; i < n; ++i)
