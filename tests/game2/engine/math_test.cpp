@@ -8,7 +8,10 @@
 #include <cmath>
 #include <functional>
 
+#include "common/math/matrix_stack.h"
+#include "game2/engine/studio.h"
 #include "platform/console/program.h"
+#include "tests/support/console_memory.h"
 #include "tests/support/math_support.h"
 
 namespace {
@@ -164,6 +167,59 @@ TEST(Game2Math, EulerFromRotationKeepsTheGimbalCase) {
   EXPECT_NEAR(d.y, 0.3f, 1e-6f);
   EXPECT_NEAR(d.z, 0.0f, 1e-6f);
   EXPECT_EQ(d.w, 9.0f);  // w untouched
+}
+
+// Cameras 0 and 1 with a plain perspective (w = -z), told apart by their offset.
+void craft_cameras() {
+  for (int i = 0; i < 2; ++i) {
+    sCamera *cam = zglStudioGetCamera2(i);
+    cam->clipMatrix = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.2f, 0}}};
+    cam->viewportScale = {256, -224, -1000, 0};
+    cam->viewportOffset = {i == 0 ? 2048.0f : 1024.0f, 2048, 5000, 0};
+  }
+}
+
+TEST(Game2Math, RotTransPersNProjectsThroughTheStudioCameraAndKeepsTheStack) {
+  ASSERT_TRUE(zt::console_windows());
+  craft_cameras();
+  const ZglMatrix g = general_affine();
+  zglMatrixStackLoad(&g);
+  pc_vu0.ctrl[VU0_CTRL_STACK] = 20;
+  // v = p.clip = (1, 0.5, 3.8, 4), q = 1/4; the second point lies behind.
+  const ZglVector pts[2] = {{0.5f, 0.25f, -4, 1}, {0, 0, 3, 1}};
+  ZglScreenVertex out[3] = {};
+  zglRotTransPersN(out, nullptr, pts, 2, 0);
+  EXPECT_EQ(out[0].q, 0.25f);
+  EXPECT_EQ(out[0].x, (s32)(16 * (0.25f * 256 + 2048)));
+  EXPECT_EQ(out[0].y, (s32)(16 * (0.125f * -224 + 2048)));
+  EXPECT_EQ(out[0].z, (s32)(0.95f * -1000 + 5000));
+  EXPECT_LT(out[1].q, 0.0f);
+  EXPECT_EQ(out[2].x, 0) << "nothing past the count";
+  ZglMatrix top;
+  zglMatrixStackSave(&top);
+  EXPECT_EQ(memcmp(&top, &g, sizeof g), 0);
+  EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_STACK], 20u);
+
+  // A model matrix acts before the camera's; the camera number picks the camera.
+  const ZglMatrix model = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -4, 1}}};
+  const ZglVector origin = {0.5f, 0.25f, 0, 1};
+  ZglScreenVertex moved, other;
+  zglRotTransPersN(&moved, &model, &origin, 1, 0);
+  EXPECT_EQ(memcmp(&moved, &out[0], sizeof moved), 0);
+  zglRotTransPersN(&other, &model, &origin, 1, 1);
+  EXPECT_EQ(other.x, out[0].x - 16 * 1024);
+  EXPECT_EQ(other.y, out[0].y);
+  // Outside 0-7 camera 0 answers.
+  zglRotTransPersN(&other, &model, &origin, 1, 8);
+  EXPECT_EQ(memcmp(&other, &out[0], sizeof other), 0);
+
+  // No points: only the push and the pop.
+  ZglScreenVertex untouched = {1, 2, 3, 4};
+  zglRotTransPersN(&untouched, nullptr, pts, 0, 0);
+  zglRotTransPersN(&untouched, nullptr, pts, -3, 0);
+  EXPECT_EQ(untouched.x, 1);
+  EXPECT_EQ(untouched.q, 4.0f);
+  EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_STACK], 20u);
 }
 
 TEST(Game2Math, QuaternionsFromMatricesAndTheirInterpolation) {
