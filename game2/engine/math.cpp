@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/engine/dma.h"
 #include "common/math/matrix_stack.h"
 #include "game2/engine/studio.h"
 #include "platform/console/log.h"
@@ -107,9 +108,9 @@ void zglGeometryInit(void) {
   zglFSrand((s32)pc_f32_bits(0.1f));
   iRandSeed[0] = ZGL_RAND_SEED;
   iRandSeed[1] = 0;
-  // The send waits for the engine's DMA helpers; the resident routines run
-  // as the platform's native stand-ins until then.
-  PC_STUB("zgl", "zglGeometryInit: resident microprogram not sent");
+  // Channel 0 (VIF0). The resident routines themselves run as the
+  // platform's native substitutes, whatever the program holds.
+  zglDmaDirectSrcChain(0, zglVu0ResidentMicroprogram);
 }
 
 f32 zglSin(f32 angle) { return cmn_vu0_trig(CMN_VU0_SIN, angle, true); }

@@ -8,10 +8,13 @@
 #include <cmath>
 #include <functional>
 
+#include "common/engine/dma.h"
 #include "common/math/matrix_stack.h"
 #include "game2/engine/studio.h"
 #include "platform/console/program.h"
+#include "platform/console/ps2_tags.h"
 #include "tests/support/console_memory.h"
+#include "tests/support/live_gs.h"
 #include "tests/support/math_support.h"
 
 namespace {
@@ -320,13 +323,33 @@ TEST(Game2Math, BlockCopyOfNoBlocksCopiesNothing) {
   EXPECT_EQ(dst[32], 0xEE);
 }
 
-TEST(Game2Math, GeometryInitSeedsBothGenerators) {
+TEST(Game2Math, GeometryInitSeedsBothGeneratorsAndSendsTheResidentProgram) {
+  // The send goes to the DMA registers, which the device thread serves.
+  ASSERT_TRUE(zt::console_windows());
+  zt::live_gs_start();
+  ASSERT_TRUE(zgl_dma_wait_channel(0));
+  u32 *vif0 = zt::words_at(0x10008000), *stat = zt::words_at(0x1000E010);
+  __atomic_store_n(&vif0[0], 0u, __ATOMIC_RELEASE);
+  __atomic_store_n(&vif0[0x30 / 4], 0u, __ATOMIC_RELEASE);
+  __atomic_fetch_or(stat, 1u, __ATOMIC_ACQ_REL);
+  // A program of one end tag stands in for the disc's.
+  u32 saved[4];
+  memcpy(saved, zglVu0ResidentMicroprogram, sizeof saved);
+  zglVu0ResidentMicroprogram[0] = dma_tag_w0(DMA_ID_END, 0);
+  zglVu0ResidentMicroprogram[1] = zglVu0ResidentMicroprogram[2] = zglVu0ResidentMicroprogram[3] = 0;
   iRandSeed[0] = 1, iRandSeed[1] = 2;
   pc_vu0.ctrl[VU0_CTRL_R] = 0;
   zglGeometryInit();
   EXPECT_EQ(iRandSeed[0], 0x12345678u);
   EXPECT_EQ(iRandSeed[1], 0u);
   EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_R], 0x3FCCCCCDu);  // 0.1's fraction under the exponent of 1
+  EXPECT_EQ(vif0[0x30 / 4], (u32)(uintptr_t)zglVu0ResidentMicroprogram) << "the chain starts at the program";
+  EXPECT_EQ((uintptr_t)zglVu0ResidentMicroprogram % 16, 0u);
+  // The device thread walked the chain to its end and closed the channel.
+  ASSERT_TRUE(zgl_dma_wait_channel(0));
+  EXPECT_EQ(vif0[0], 0x45u) << "source chain, tag transfer, ended";
+  EXPECT_EQ(__atomic_load_n(stat, __ATOMIC_ACQUIRE) & 1u, 1u);
+  memcpy(zglVu0ResidentMicroprogram, saved, sizeof saved);
 }
 
 TEST(Game2Math, Vu1RegisterReadersPointVi01AtTheirRegisters) {
