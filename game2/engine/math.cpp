@@ -5,6 +5,7 @@
 
 #include "common/engine/dma.h"
 #include "common/math/matrix_stack.h"
+#include "common/math/quat_interp.h"
 #include "game2/engine/studio.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
