@@ -242,6 +242,35 @@ TEST(Game2Math, QuaternionsFromMatricesAndTheirInterpolation) {
   EXPECT_EQ(pc_vu0.acc[2], 0.5f * 0.6f);
 }
 
+// The Part's order of sums, in plain floats: the four-lane body must give
+// the same bits, its Q and VF19.x too.
+TEST(Game2Math, QuaternionInterpolationRoundsAsTheScalarOrder) {
+  struct Case {
+    ZglVector a, b;
+    f32 w0, w1;
+  };
+  const Case cases[] = {
+      {{0.1f, 0.2f, 0.3f, 0.4f}, {0.7f, -0.3f, 0.11f, 0.9f}, 0.3f, 0.7f},
+      {{1e7f, 1, -1e7f, 0.5f}, {1, 3e-3f, 1, 7}, 0.25f, 0.75f},  // the order of sums shows
+      {{0.6f, 0, 0.8f, 0}, {-0.6f, 0.1f, -0.8f, 0}, 0.9f, 0.1f},    // flipped
+      {{0, 0, 0, 0}, {0, 0, 0, 0}, 1, 1},                          // the largest float
+  };
+  for (const Case &c : cases) {
+    const f32 *p = &c.a.x, *q = &c.b.x;
+    const f32 d = ((p[0] * q[0] + p[1] * q[1]) + p[2] * q[2]) + p[3] * q[3];
+    f32 r[4];
+    for (int i = 0; i < 4; ++i) r[i] = c.w0 * p[i] + c.w1 * (d > 0.0f ? q[i] : -q[i]);
+    const f32 len = std::sqrt(((r[0] * r[0] + r[1] * r[1]) + r[2] * r[2]) + r[3] * r[3]);
+    const f32 k = len == 0.0f ? 3.4028235e38f : 1.0f / len;
+    const ZglVector want = {r[0] * k, r[1] * k, r[2] * k, r[3] * k};
+    ZglVector got;
+    zglQuaternionInterpolateLinear(&got, &c.a, &c.b, c.w0, c.w1);
+    EXPECT_TRUE(same_bits(got, want)) << c.a.x << " " << got.x << " " << want.x << " " << got.w << " " << want.w;
+    EXPECT_EQ(pc_vu0.vf[19][0], d);
+    EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_Q], std::bit_cast<u32>(k));
+  }
+}
+
 TEST(Game2Math, RoutinesLeaveTheirRegistersAndRestoreVf0) {
   static ZglVector v;
   static ZglMatrix dst;
