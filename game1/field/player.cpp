@@ -25,6 +25,7 @@
 #include "game1/field/map_unit.h"
 #include "game1/field/model_id.h"
 #include "game1/field/perception.h"
+#include "game1/field/radar.h"
 #include "game1/field/resource.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
@@ -182,7 +183,9 @@ s32 hit_check_actor(sActor *self, u64 slots) {
   if (!self) return -1;
   return slot_mask_find(slots, [self](s32 i) {
     const sActor &o = actor[i];
-    if (!o.id || &o == self) return false;
+    // Hidden actors and those riding a parent (the leader's own face) are
+    // no obstacle.
+    if (&o == self || !CheckActorExist(&o)) return false;
     if (o.radius < 0.01f) return false;
     if (fabsf(o.position.y - self->position.y) > ACTOR_TOUCH_HEIGHT) return false;
     const f32 dx = o.position.x - self->position.x, dz = o.position.z - self->position.z;
