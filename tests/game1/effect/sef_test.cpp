@@ -48,7 +48,6 @@ class EffectStart : public ::testing::Test {
     zglPacketInit();
     zt_cd::boot_cd(*image);
   }
-  void TearDown() override { zt_cd::leave_cd(); }
   static std::string *image;
 };
 std::string *EffectStart::image;
@@ -485,7 +484,6 @@ class EffectCast : public EffectApi {
     _loadComboData[40] = "zovu_001";
     _loadComboData[41] = "zovu_002";
   }
-  void TearDown() override { zt_cd::leave_cd(); }
 };
 
 TEST_F(EffectCast, PartyMembersJoinOnceUpToThreeAndAFourthIsRefused) {

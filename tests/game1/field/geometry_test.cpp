@@ -123,7 +123,6 @@ TEST(Geometry, FansByRangeAndView) {
 class GeometryOnGround : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
     GameLoopState.player = nullptr;
     GameLoopState.flags = 0;
     UnduParamInit(&UnduTemp);
