@@ -112,6 +112,8 @@ struct PadState {
   bool ctl_read_wait;
   bool ctl_read_published;
   bool ctl_release_to_publish;
+  // Presses held until read so far: each one's read line bears its number.
+  u32 ctl_read_presses;
 };
 
 PadState st;
@@ -122,12 +124,15 @@ PadState st;
 // its pad reads sees it too). The first of them says so; after the last
 // the device thread lets it go. The let-go stays unread until a later pad
 // read: the next such press waits for it, so the game sees a release
-// between two presses of one button.
+// between two presses of one button. The line that says the read bears the
+// press's number: the log writes a line said again only as a count, and a
+// test waiting for each press's line would miss the second of two presses
+// of one button.
 constexpr int READ_HOLD = (int)AUTOPAD_DEFAULT_FRAMES;
 std::atomic<int> read_armed{0};
 std::atomic<bool> read_taken{false};
 std::atomic<bool> release_unread{false};
-char read_names[CONTROL_LINE_MAX + 1];
+char read_said[CONTROL_LINE_MAX + 32];
 
 void store_sticks(const u8 s[4]) {
   u32 w;
@@ -315,7 +320,7 @@ void control_line(const char *line, u32 frame) {
   read_armed.store(0);
   read_taken.store(false);
   if (st.ctl_read_wait) {
-    snprintf(read_names, sizeof read_names, "%.*s", (int)(slash - line), line);
+    snprintf(read_said, sizeof read_said, "%.*s read (press %u)", (int)(slash - line), line, ++st.ctl_read_presses);
     st.ctl_until = frame + 0x7FFFFFFF;
     __atomic_store_n(&st.ctl_reads_left, 0u, __ATOMIC_RELAXED);
     return;
@@ -455,7 +460,7 @@ int scePadRead(int port, int, u8 *record) {
   int left = read_armed.load();
   while (left > 0 && !read_armed.compare_exchange_weak(left, left - 1)) {
   }
-  if (left == READ_HOLD) pc_log("control: %s read", read_names);
+  if (left == READ_HOLD) pc_log("control: %s", read_said);
   if (left == 1) read_taken.store(true);
   if (left <= 0) release_unread.store(false);
   if (__atomic_load_n(&st.ctl_in_sample, __ATOMIC_ACQUIRE)) {

@@ -22,14 +22,21 @@ void control_append(const std::string &control, const std::string &line) {
 }
 
 size_t presses_read(const std::string &err) {
-  // "[pc] control: NAMES read", with or without the timing prefix.
-  size_t n = 0;
+  // "[pc] control: NAMES read (press N)", with or without the timing prefix:
+  // each press's line is its own, so the log never folds two into a count.
+  static const std::string said = " read (press ";
+  size_t last = 0;
   for (size_t at = err.find(" control: "); at != std::string::npos; at = err.find(" control: ", at + 1)) {
     const size_t eol = err.find('\n', at);
     if (eol == std::string::npos) break;
-    if (eol >= at + 15 && err.compare(eol - 5, 5, " read") == 0) ++n;
+    const size_t read = err.rfind(said, eol);
+    if (read == std::string::npos || read < at || err[eol - 1] != ')') continue;
+    size_t n = 0;
+    for (size_t k = read + said.size(); k < eol - 1 && err[k] >= '0' && err[k] <= '9'; ++k)
+      n = n * 10 + (size_t)(err[k] - '0');
+    if (n > last) last = n;
   }
-  return n;
+  return last;
 }
 
 bool Presses::last_read(const std::string &err) const {

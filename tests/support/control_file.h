@@ -2,8 +2,8 @@
 // lines appended as the run goes, the frame the program last noted beside
 // it, and presses given once the program says it is ready for them and held
 // for its next pad reads ("NAMES/read", the first of which the program logs
-// as "control: NAMES read"), so a loaded host whose game frames span many
-// blanks cannot let a press fall between two reads.
+// as "control: NAMES read (press N)"), so a loaded host whose game frames
+// span many blanks cannot let a press fall between two reads.
 #pragma once
 #include <functional>
 #include <memory>
@@ -19,15 +19,16 @@ namespace zt {
 long control_frame(const std::string &control);
 // Appends one line.
 void control_append(const std::string &control, const std::string &line);
-// The presses the log `err` says the program's pad reads took.
+// The number of the last press the log `err` says the program's pad reads
+// took (the presses held until read count from 1), or 0.
 size_t presses_read(const std::string &err);
 
 // Lines of one run's control file, in the order of the run's steps.
 struct Presses {
   std::string control;
   // The frame of the last line given (a shot waits two frame-file writes
-  // after it, for the picture of what came before); the presses read when
-  // the last press was given (-1: none waits to be read).
+  // after it, for the picture of what came before); the last press read
+  // when the last press was given (-1: none waits to be read).
   std::shared_ptr<long> last = std::make_shared<long>(-1000);
   std::shared_ptr<long> reads_before = std::make_shared<long>(-1);
 

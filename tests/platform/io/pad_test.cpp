@@ -14,6 +14,7 @@
 #include "platform/io/controller_layout.h"
 #include "platform/io/pad_internal.h"
 #include "support/capture.h"
+#include "support/control_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -236,7 +237,7 @@ TEST_F(Pad, AReadPressIsHeldForTheGamesNextSixReadsAndThenLetGo) {
     }
     err = cap.take();
   }
-  EXPECT_EQ(zt::occurrences(err, "[pc] control: CIRCLE+R1 read\n"), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "[pc] control: CIRCLE+R1 read (press 1)\n"), 1u) << err;
   EXPECT_EQ(pc_pad_buttons(), 0) << "let go at the sample after the sixth read";
   zt::StderrCapture cap;
   // The next press waits for a read of the let-go: the game sees a release
@@ -272,6 +273,40 @@ TEST_F(Pad, AReadPressIsHeldForTheGamesNextSixReadsAndThenLetGo) {
   EXPECT_EQ(zt::occurrences(err, "control: LSLEFT read"), 1u) << err;
   EXPECT_EQ(zt::occurrences(err, "control: SQUARE read"), 1u) << err;
   EXPECT_EQ(err.find("control: CROSS read"), std::string::npos) << err;
+}
+
+// A process test gives its next press once the log says the last was read.
+// The log writes a line said again once, with a count: presses of one
+// button read one after the other must still each say so in a line of
+// their own, or the test never sees the second read and waits for ever.
+TEST_F(Pad, EachReadPressSaysItsReadInALineOfItsOwn) {
+  use_control_file();
+  std::string err;
+  {
+    zt::StderrCapture cap;
+    u32 frame = 10;
+    for (const char *names : {"CIRCLE", "CIRCLE", "CIRCLE", "CROSS"}) {
+      append(std::string(names) + "/read\n");
+      const u16 bits = std::string(names) == "CROSS" ? PAD_CROSS : PAD_CIRCLE;
+      // It waits for a read of the let-go before it.
+      int tries = 0;
+      for (; tries < 4; ++tries) {
+        pad_sample_headless(frame++);
+        if (record_buttons(read_pad(0)) == bits) break;
+      }
+      ASSERT_LT(tries, 4) << names;
+      for (int read = 2; read <= 6; ++read) EXPECT_EQ(record_buttons(read_pad(0)), bits) << names << " read " << read;
+      pad_sample_headless(frame++);
+      EXPECT_EQ(pc_pad_buttons(), 0) << names;
+    }
+    err = cap.take();
+  }
+  EXPECT_EQ(zt::missing_in_order(err, {"control: CIRCLE read (press 1)\n", "control: CIRCLE read (press 2)\n",
+                                       "control: CIRCLE read (press 3)\n", "control: CROSS read (press 4)\n"}),
+            "")
+      << err;
+  EXPECT_EQ(err.find("(repeated"), std::string::npos) << err;
+  EXPECT_EQ(zt::presses_read(err), 4u) << err;
 }
 
 TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
