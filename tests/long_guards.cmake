@@ -4,32 +4,30 @@
 # Read by ctest after the discovered tests are defined.
 set_tests_properties(Movie.OpenCloseCyclesLeaveNothing Music.DropsMidDecodeLeaveNothing PROPERTIES TIMEOUT 600)
 
+# The guard `timeout` for the tests named after it whose names begin with
+# `prefix`.
+function(zt_guard_runs prefix timeout)
+  set(runs "")
+  foreach(t ${ARGN})
+    if(t MATCHES "^${prefix}")
+      list(APPEND runs ${t})
+    endif()
+  endforeach()
+  if(runs)
+    set_tests_properties(${runs} PROPERTIES TIMEOUT ${timeout})
+  endif()
+endfunction()
+
 # The first game's process tests: each runs zorvanel1 on the synthetic
 # disc, most walk a new game to the field first, many wait for screenshots
 # that the renderer draws several times slower than the game runs on a
 # loaded host. Their guard is that of a loaded 2-core machine, where one run
 # takes up to four minutes; a run's own guard (the rig's) is 12 minutes.
-set(_first_game_runs "")
-foreach(t ${zorv_game1_tests_TESTS} ${zorv_robot_tests_TESTS})
-  if(t MATCHES "^Zorvanel1")
-    list(APPEND _first_game_runs ${t})
-  endif()
-endforeach()
-if(_first_game_runs)
-  set_tests_properties(${_first_game_runs} PROPERTIES TIMEOUT 900)
-endif()
+zt_guard_runs(Zorvanel1 900 ${zorv_game1_tests_TESTS} ${zorv_robot_tests_TESTS})
 # The second game's runs boot its IOP modules and wait for frames, a window
 # or a disc's first look-ups: short, but past the usual guard on a loaded
 # 2-core host.
-set(_second_game_runs "")
-foreach(t ${zorv_tests_TESTS} ${zorv_game2_tests_TESTS})
-  if(t MATCHES "^Zorvanel2")
-    list(APPEND _second_game_runs ${t})
-  endif()
-endforeach()
-if(_second_game_runs)
-  set_tests_properties(${_second_game_runs} PROPERTIES TIMEOUT 300)
-endif()
+zt_guard_runs(Zorvanel2 300 ${zorv_tests_TESTS} ${zorv_game2_tests_TESTS})
 
 # Three event scripts in one new game: a battle, the casino and the card game.
 set_tests_properties(Zorvanel1Event.AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField PROPERTIES TIMEOUT 900)
