@@ -25,7 +25,20 @@
 #include "support/machine.h"
 #include "support/temp_dir.h"
 
+extern const PcGameData zt_game_data[];
+extern const int zt_game_data_count;
+
 namespace {
+
+// A library the build lists by a name no archive bears (a library renamed
+// or split) would gather nothing, and its globals would outlive each test.
+TEST(Machine, EveryListedGameLibraryHoldsGlobals) {
+  ASSERT_GT(zt_game_data_count, 0);
+  for (int i = 0; i < zt_game_data_count; ++i) {
+    const PcGameData &g = zt_game_data[i];
+    EXPECT_GT((g.data_end - g.data_start) + (g.bss_end - g.bss_start), 0) << g.name;
+  }
+}
 
 TEST(Machine, ATestsLeftoversAreGoneAfterTheReset) {
   ASSERT_TRUE(zt::console_windows());
