@@ -86,7 +86,7 @@ void gif_seeds() {
   gs_set_workers_for_tests(0);
   gs_soft_init();
   gs_regs_reset();
-  gs_record_reset_state();
+  gs_record_reset();
   const std::string path = out_dir + "/recording.tmp";
   gs_record_start(path.c_str(), 3);
   gs_record_frame(1);
@@ -104,7 +104,7 @@ void gif_seeds() {
     gif_transfer_now(1, p.q.data(), (u32)p.q.size());
     gs_record_frame(f);
   }
-  gs_record_reset_state();
+  gs_record_reset();
   std::string rec = file_bytes(path);
   remove(path.c_str());
   if (rec.size() < 12 + GS_MEM_BYTES) {

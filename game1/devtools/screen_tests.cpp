@@ -908,5 +908,4 @@ ScreenTest screen_menu_start(int row) { return row >= 0 && row < SCREEN_MENU_ROW
 const char *screen_load_name(void) { return k.load_name; }
 const ScreenTestView &screen_test_view(void) { return k.view; }
 void screen_model_files_for_tests(const ScreenModelFiles *files) { k.model_files = files ? files : &kDev.models; }
-void screen_tests_reset_for_tests(void) { k = Kept{}; }
 void screen_tests_reset_view_for_tests(void) { k.view = ScreenTestView{}; }

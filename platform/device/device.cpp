@@ -1,6 +1,5 @@
 #include "platform/device/device.h"
 
-#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 #include <x86intrin.h>
@@ -30,11 +29,13 @@ std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 std::atomic<void (*)(void)> vsync_interrupts{nullptr};
-// A test holding the DMA controller and the GS work; set while the thread
-// does that work. Both sequentially consistent: a hold either is seen or
-// waits for the work in flight.
-std::atomic<bool> io_held{false};
-std::atomic<bool> io_active{false};
+// The running thread, while there is one, and the request that ends it:
+// its waits are on `wake`, so a stop needs no blank to come first.
+bool running;
+pthread_t device_tid;
+std::atomic<bool> stop_request{false};
+pthread_mutex_t wake_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t wake;
 
 constexpr u32 CSR_FINISH = 1u << 1;
 constexpr u32 CSR_VSINT = 1u << 3;
@@ -60,15 +61,13 @@ void raise_csr_vsync() {
   }
 }
 
-// Once the GS is up and no test holds it: DMA, GS memory and presentation.
-bool io_begin() {
-  io_active.store(true);
-  if (gs_ready.load(std::memory_order_acquire) && !io_held.load()) return true;
-  io_active.store(false);
-  return false;
+// Sleeps until `until` (CLOCK_MONOTONIC) or a stop request.
+void sleep_until(const timespec &until) {
+  pthread_mutex_lock(&wake_lock);
+  while (!stop_request.load() && pthread_cond_timedwait(&wake, &wake_lock, &until) == 0) {
+  }
+  pthread_mutex_unlock(&wake_lock);
 }
-
-void io_end() { io_active.store(false); }
 
 // Timer 1 counts from the host clock at the rate its mode selects (bus
 // clock, 1/16, 1/256, or horizontal blanks); a count the game writes is
@@ -99,20 +98,17 @@ void *device_thread(void *) {
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  for (;;) {
+  while (!stop_request.load()) {
     // An absolute schedule: a late frame is caught up, the period never drifts.
     add_ns(deadline, PC_VSYNC_PERIOD_NS);
     bool io = false;
     for (;;) {
       timer1_update();
-      io = io_begin();
-      if (io) {
-        dmac_poll();
-        if (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
-          gs_sync_local_mem();
-          __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
-        }
-        io_end();
+      io = gs_ready.load(std::memory_order_acquire);
+      if (io) dmac_poll();
+      if (io && __atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
+        gs_sync_local_mem();
+        __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
       }
       timespec now;
       clock_gettime(CLOCK_MONOTONIC, &now);
@@ -120,10 +116,11 @@ void *device_thread(void *) {
       timespec wake = now;
       if (io) add_ns(wake, PC_DMA_POLL_NS);
       if (!io || !before(wake, deadline)) wake = deadline;
-      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+      sleep_until(wake);
+      if (stop_request.load()) return nullptr;
     }
     blank_due_ns.store((u64)deadline.tv_sec * 1000000000ull + (u64)deadline.tv_nsec, std::memory_order_relaxed);
-    io = io_begin();
+    io = gs_ready.load(std::memory_order_acquire);
     if (io) {
       dmac_poll();
       u64 t0 = __rdtsc();
@@ -135,7 +132,6 @@ void *device_thread(void *) {
       }
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
-      io_end();
     }
     if (void (*run)(void) = vsync_interrupts.load(std::memory_order_acquire)) run();
     pc_vsync_raise();
@@ -155,11 +151,6 @@ void pc_device_set_vsync_interrupts(void (*run)(void)) { vsync_interrupts.store(
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 
-void pc_device_hold_io_for_tests(bool hold) {
-  io_held.store(hold);
-  while (hold && io_active.load()) sched_yield();
-}
-
 void pc_device_set_video(void (*init)(void), void (*present)(void)) {
   video_init = init;
   video_present = present;
@@ -168,7 +159,44 @@ void pc_device_set_video(void (*init)(void), void (*present)(void)) {
 extern "C" void pc_device_init(void) {
   // gs_init ends by letting this thread start DMA and presentation.
   gs_set_ready_hook(pc_device_gs_ready);
-  if (!pc_thread_start_detached(device_thread, nullptr)) pc_log("cannot start the device (vsync/DMAC) thread");
+  if (running) return;
+  static const bool cond_made = [] {
+    pthread_condattr_t a;
+    pthread_condattr_init(&a);
+    pthread_condattr_setclock(&a, CLOCK_MONOTONIC);
+    pthread_cond_init(&wake, &a);
+    pthread_condattr_destroy(&a);
+    return true;
+  }();
+  (void)cond_made;
+  stop_request.store(false);
+  if (pc_pthread_create(&device_tid, nullptr, device_thread, nullptr) != 0) {
+    pc_log("cannot start the device (vsync/DMAC) thread");
+    return;
+  }
+  running = true;
+}
+
+bool pc_device_running(void) { return running; }
+
+void pc_device_reset(void) {
+  if (running) {
+    pthread_mutex_lock(&wake_lock);
+    stop_request.store(true);
+    pthread_cond_broadcast(&wake);
+    pthread_mutex_unlock(&wake_lock);
+    pthread_join(device_tid, nullptr);
+    running = false;
+  }
+  stop_request.store(false);
+  vsync_cb.store(nullptr);
+  gs_ready.store(false);
+  blank_due_ns.store(0);
+  held_ns.store(0);
+  video_init = video_present = nullptr;
+  vsync_interrupts.store(nullptr);
+  __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
+  __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELEASE);
 }
 
 extern "C" int pc_gs_mem_sync(void) {

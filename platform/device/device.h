@@ -18,9 +18,16 @@ extern u32 pc_gif_reset_request;
 // Has the device thread settle GS memory; 0, or -1 after 6 s.
 int pc_gs_mem_sync(void);
 
-// Start-up step 2: starts the device thread.
+// Start-up step 2: starts the device thread (once: a running thread is
+// left as it is).
 void pc_device_init(void);
 }
+
+// Tests: whether the thread runs; and the device as before start-up: the
+// thread stopped (between two blanks, its work done), no GS ready, no
+// callbacks, no requests.
+bool pc_device_running(void);
+void pc_device_reset(void);
 
 // The window registers its start (the device thread's first act) and its
 // presentation (each vertical blank once the GS is up) before the device
@@ -36,11 +43,6 @@ void pc_device_set_vsync_interrupts(void (*run)(void));
 // thread only counts vertical blanks: no DMA, no presentation, no GS
 // register writes, no callback.
 void pc_device_gs_ready(void);
-
-// Tests that play the DMA controller themselves: the thread leaves DMA, GS
-// memory, presentation and the game's callback alone (the vertical blanks
-// go on) from the return of a hold until its release.
-void pc_device_hold_io_for_tests(bool hold);
 
 // When the vertical blank being raised was due (CLOCK_MONOTONIC, ns): read on
 // the device thread (the game's callback) to check the schedule by content.

@@ -291,9 +291,16 @@ void window_ppm_write(FILE *f, const u32 *pixels, int pw, int ph, bool widescree
   }
 }
 
-void window_reset_quit_for_tests(void) {
+void window_reset(void) {
   quit_signal = 0;
   pc_note_quit_signal(0);
+  quit_request.store(0);
+  movie_present.store(nullptr);
+  // A headless window's picture goes with it; an open one stays open.
+  if (!w.win && !w.ren) {
+    free(w.pixels);
+    w = Window{};
+  }
 }
 void window_quit_handler_for_tests(int sig) { quit_signal_handler(sig); }
 

@@ -6,7 +6,8 @@
 namespace zt {
 
 // Headless window, the device thread, the software rasteriser run inline
-// (no worker threads) and the GS. Once per test process.
+// (no worker threads) and the GS; again after the machine's reset (a
+// test that starts them finds them running).
 void live_gs_start();
 
 // A w x h 32-bit picture at GS page `page` (buffer width w / 64), through the

@@ -218,11 +218,9 @@ void draw_fixture(bool spare = false) {
 
 class DefocusLive : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zglPacketInit();
     zt::game1_render_start(0x80000000);
     GameDefocusSet(-1, 0, nullptr);

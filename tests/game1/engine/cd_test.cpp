@@ -40,7 +40,6 @@ u32 iso_sector(const char *path, int layer = 0) {
 
 class CdArchives : public ::testing::Test {
  protected:
-  void TearDown() override { leave_cd(); }
 };
 
 TEST_F(CdArchives, LookupFindsArchiveEntriesByExactNameAndPlainFilesOnTheDisc) {

@@ -147,7 +147,6 @@ class Font : public ::testing::Test {
     unsetenv("ZORV_PC_BUTTONS");
     buttons_reset();
     // Other suites' frames draw no text.
-    zgl_font_reset_for_tests();
     FS.loaded = 255;
   }
   // Flushes and reads back what the flush added.
@@ -618,11 +617,9 @@ TEST_F(Font, AnOverfullQueueDropsWholePrintsAndTheFlushReadsOnlyWhatWasQueued) {
 // Drawn through DMA, VIF1 and the software GS.
 class FontLive : public Font {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Font::SetUp();
     zt::game1_render_start(0x80102030);
   }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game1/effect/sef.h"
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render_internal.h"
@@ -23,7 +22,6 @@
 #include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "support/game1_font.h"
 #include "support/live_gs.h"
 
 namespace {
@@ -254,27 +252,13 @@ TEST_F(Render, SixtyFramePacingWaitsOneBlank) {
 // With the device thread and the GS: steps, and the pictures they leave.
 class RenderLive : public Render {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Render::SetUp();
-    // A frame of the step's own: no font (whose texture each frame's text
-    // pass would send) and no effects, which a game set-up earlier in the
-    // process may have left.
-    zt::game1_font_unload();
-    saved_effects_ = _initialize;
-    _initialize = 0;
     sceGsSyncVCallback(zglRenderVSyncCallback);
-    pc_trace = 0;
     for (int i = 0; i < 2; ++i) step();  // every buffer holds a frame
   }
-  void TearDown() override {
-    pc_trace = 0;
-    _initialize = saved_effects_;
-  }
-  s16 saved_effects_ = 0;
   void step() {
     zgl_render_step();
     sceGsSyncPath(0, 0);

@@ -87,7 +87,6 @@ TEST(PlayerGround, SpeedConveyorSlowAndEffectCodesByAttributeBits) {
 
 struct Touch : ::testing::Test {
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
     for (int i : {3, 7}) {
       actor[i].id = 1;
       actor[i].slot = (u8)i;
@@ -442,7 +441,6 @@ struct LeaderLoad : ::testing::Test {
   }
   void TearDown() override {
     res_set_motion_rows_for_tests(nullptr);
-    zt_cd::leave_cd();
   }
 };
 

@@ -195,7 +195,6 @@ TEST_F(Game2Packet, AllHooksEmptyStillGiveAValidPacket) {
 
 TEST_F(Game2Packet, RowOnesDrawEnvironmentHoldsItsFifteenWrites) {
   zglRenderDrawEnvMove();
-  zt::end_started_dma();
   const u32 regs[15] = {zgs::FRAME_1, zgs::ZBUF_1, zgs::XYOFFSET_1, zgs::SCISSOR_1, zgs::TEST_1,
                         zgs::FRAME_2, zgs::ZBUF_2, zgs::XYOFFSET_2, zgs::SCISSOR_2, zgs::TEST_2,
                         zgs::PRMODECONT, zgs::TEXA, zgs::COLCLAMP, zgs::DTHE, zgs::DIMX};

@@ -121,7 +121,6 @@ TEST(Window, WidescreenPpmIsStretchedTo854By480) {
 TEST(WindowDeathTest, ASecondQuitSignalEndsAtOnce) {
   EXPECT_EXIT(
       {
-        window_reset_quit_for_tests();
         window_quit_handler_for_tests(SIGTERM);
         window_quit_handler_for_tests(SIGTERM);
         _exit(0);

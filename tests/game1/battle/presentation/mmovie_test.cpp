@@ -71,11 +71,9 @@ u32 pixel(u32 page, u32 x, u32 y) {
 
 class MMovie : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zglPacketInit();
     zglRenderInit();
     sceGsSyncVCallback(nullptr);
@@ -113,7 +111,6 @@ class MMovieDisc : public MMovie {
   }
   void TearDown() override {
     MMovie::TearDown();
-    zt_cd::leave_cd();
   }
 };
 

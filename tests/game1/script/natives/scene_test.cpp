@@ -340,12 +340,9 @@ void next_frame() {
 // What the pause needs: a GS to copy the shown picture in (once a suite),
 // and the engine's packets, renderer and a sound driver (the resume's stream
 // mute uses the work area).
-bool pause_rig_suite() {
+bool pause_rig_up() {
   if (!zt::console_windows()) return false;
   zt::live_gs_start();
-  return true;
-}
-bool pause_rig_up() {
   zglPacketInit();
   zglRenderInit();
   sceGsSyncVCallback(nullptr);
@@ -359,7 +356,6 @@ bool pause_rig_up() {
 // The pause copies the shown picture into the draw buffer: a GS to copy in.
 class Pause : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(pause_rig_suite()); }
   void SetUp() override {
     ASSERT_TRUE(pause_rig_up());
     memset(&GameLoopState, 0, 512);
@@ -487,7 +483,6 @@ class EventScene : public ::testing::Test {
     memset(&GameLoopState, 0, 512);
     s_nScriptFadeOutTime = 30;
     ACT_init();
-    zt_cd::leave_cd();
   }
   sTaskList *tasks() { return (sTaskList *)task_block; }
   // The scene's observer still runs: the screen masks it started may outlast it.
@@ -616,7 +611,6 @@ TEST_F(EventScene, APreparedSceneThatJumpedElsewhereLeavesTheNewSceneAlone) {
 // A GS and a sound driver for the pause inside the observer.
 class SkippedScene : public EventScene {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(pause_rig_suite()); }
   void SetUp() override {
     ASSERT_TRUE(pause_rig_up());
     EventScene::SetUp();

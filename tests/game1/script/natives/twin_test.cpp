@@ -39,7 +39,7 @@ class Twin : public ::testing::Test {
     zt::game1_font_load_fixture();
     unsetenv("ZORV_PC_TEXT_SPEED");
     twin_reset_text_speed_for_tests();
-    theatre_reset_for_tests();
+    theatre_reset();
     memset(groupStatus, 0, sizeof groupStatus);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
     memset(&PadData[0].word2, 0, sizeof PadData[0].word2);
@@ -48,7 +48,7 @@ class Twin : public ::testing::Test {
   void TearDown() override {
     TWSYS_init();
     twin_reset_text_speed_for_tests();
-    theatre_reset_for_tests();
+    theatre_reset();
     zt::game1_font_unload();
   }
   // One frame of updates with the buttons pressed (and as repeats) for it.
@@ -175,7 +175,7 @@ TEST_F(Twin, ASceneWindowShowsAPageAndWaits) {
 
 TEST_F(Twin, WithSubtitlesHiddenAKeyWaitEndsAfterSixtyFramesAndNothingIsDrawn) {
   zt::EnvScope off("ZORV_PC_NO_SUBTITLES", "1");
-  theatre_reset_for_tests();
+  theatre_reset();
   TwComponent *w = field_window();
   MSG_print2(w, "Hi/[waitkey(3)]", -1);
   open(w);
