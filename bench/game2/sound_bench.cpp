@@ -25,7 +25,7 @@ bool module_ready(benchmark::State &state) {
   static zt::Ph2AudioOffline *audio = nullptr;
   static const bool bound = [] {
     audio = new zt::Ph2AudioOffline;
-    korg_reset_for_tests();
+    korg_reset();
     const zt::KorgModule &m = zt::korg_sum_module();
     const std::string path = zt::temp_dir("sound_bench") + "/korgivag.irx";
     if (!zt::write_file(path, std::string(m.file.begin(), m.file.end()))) return false;

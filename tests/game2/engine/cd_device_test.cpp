@@ -72,7 +72,6 @@ class Game2CdDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zt::end_started_dma();
     drive = Drive{};
     zgl_cd_device_calls_for_tests(&drive_calls);
     WorkEnd = 0xB00000;
@@ -187,14 +186,14 @@ TEST_F(Game2CdDevice, OverlaysLoadByNumberWithABoundOnRetries) {
 }
 
 TEST_F(Game2CdDevice, TheFileDeviceIsOpenedOnce) {
-  pc_adx_reset_for_tests();
+  pc_adx_reset();
   zglCdDeviceHandle = 0;
   const s32 h = zglCdOpenDevice();
   EXPECT_GE(h, 1);
   EXPECT_LE(h, 4);
   EXPECT_EQ(zglCdDeviceHandle, h);
   EXPECT_EQ(ADXF_GetStat(h), ADXF_STAT_STOP);
-  pc_adx_reset_for_tests();
+  pc_adx_reset();
   zglCdDeviceHandle = 0;
 }
 

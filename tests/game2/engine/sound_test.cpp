@@ -85,18 +85,17 @@ class Game2Sound : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    zt::end_started_dma();
     ASSERT_FALSE(sound_disc().image.empty());
     start(true);
   }
   void TearDown() override {
-    korg_reset_for_tests();
-    pc_adx_reset_for_tests();
+    korg_reset();
+    pc_adx_reset();
   }
   // The front end started afresh, on the disc's module or on none.
   void start(bool module) {
-    korg_reset_for_tests();
-    pc_adx_reset_for_tests();
+    korg_reset();
+    pc_adx_reset();
     pc_iso_reset();
     room.assign(0x1C000 + 4096, 0xEE);
     ASSERT_NE(zgl_cd_arc_load(room.data(), false), nullptr);
