@@ -5,6 +5,8 @@
 // initialisers, the logos and the title loop come in when they are built.
 #include "common/engine/memory.h"
 #include "common/engine/menu.h"
+#include "game2/engine/cd.h"
+#include "game2/engine/font.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "platform/console/cdvd.h"
@@ -29,6 +31,10 @@ constexpr u32 FRAME_LOG_EVERY = 60;
 constexpr ps2addr PACKET_BASE = 0xC00000;
 constexpr u32 PACKET_BYTES = 0x400000;
 constexpr u32 CLEAR_COLOUR = 0x80603018;  // a dark blue until the logos draw
+// The line the font draws each frame until the logos come: full-width
+// proportional glyphs, on top of everything.
+const char FONT_LINE[] = "$han1;$prop1;Hello from the second game";
+constexpr s32 FONT_LINE_X = 40, FONT_LINE_Y = 200;
 
 // Argument blocks: strings, each with its NUL, ended by an empty one; the
 // length counts up to the last string's NUL.
@@ -71,6 +77,8 @@ int main(int argc, char **argv) {
   for (const BootModule &m : boot_modules) sceSifLoadModule(m.path, m.args_len, m.args);
   pc_log("main: korgEvagBind() = %d", korgEvagBind());
   WorkEnd = WORK_START;
+  // The archive directories at the work memory, until the CD start-up loads them.
+  if (u8 *end = zgl_cd_arc_load((u8 *)(uintptr_t)WorkEnd, false)) WorkEnd = (ps2addr)(uintptr_t)end;
 
   zglIntrInit();
   pc_log("main: zglIntrInit");
@@ -78,6 +86,8 @@ int main(int argc, char **argv) {
   pc_log("main: zglPacketInit");
   zglRenderInit();
   pc_log("main: zglRenderInit");
+  zglFontInitial();
+  pc_log("main: zglFontInitial");
   zglMenuInitial();
   pc_log("main: zglMenuInitial");
   zglRenderAndMovieInit();
@@ -85,8 +95,10 @@ int main(int argc, char **argv) {
   zglRenderClearColor(CLEAR_COLOUR);
   zglRenderDispOn();
 
+  pc_log("main: each frame prints \"%s\"", FONT_LINE);
   for (u32 frame = 0;; ++frame) {
     if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
+    zglFontPrint(FONT_LINE_X, FONT_LINE_Y, 0xFFFFFFFFu, FONT_LINE);
     zglSleep();
   }
 }
