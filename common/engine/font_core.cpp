@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/screen/gs_reg.h"
+#include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -322,4 +324,16 @@ void font_clut_image(u32 image[32]) {
       const u32 level = col < 8 ? (entry & 3) : (entry >> 2);
       image[row * 16 + col] = level ? 0x80000000u | 0x555555u * level : 0;
     }
+}
+
+void font_clut_upload(u128 q[FONT_CLUT_UPLOAD_QWC], u32 block, u32 width) {
+  q[0] = zgs::ad_tag(4);
+  q[1] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, block, width, 0));
+  q[2] = zgs::ad(zgs::TRXPOS, 0);
+  q[3] = zgs::ad(zgs::TRXREG, zgs::trxreg(16, 2));
+  q[4] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL);
+  q[5] = u128{gif_tag_lo(8, true, GIF_FLG_IMAGE, 0), 0};
+  u32 image[32];
+  font_clut_image(image);
+  memcpy(&q[6], image, sizeof image);
 }

@@ -5,6 +5,7 @@
 // 16 and 17, the shadow, outline and bold passes of a glyph, the grey CLUT
 // image and the small-kana cells. Each game passes its record.
 #pragma once
+#include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
 
 struct FontGame {
@@ -115,6 +116,10 @@ void font_glyph_passes(u8 mode, s32 dx, s32 dy, bool soft_shadow, Copy copy) {
 // CLUT (bits 0-1) and the plane 1 CLUT (bits 2-3), grey levels with alpha
 // 0x80, level 0 transparent.
 void font_clut_image(u32 out[32]);
+// That image's upload to `block` (buffer width `width`): its A+D set-up,
+// the IMAGE tag and the 8 quadwords of colours.
+constexpr u32 FONT_CLUT_UPLOAD_QWC = 14;
+void font_clut_upload(u128 out[FONT_CLUT_UPLOAD_QWC], u32 block, u32 width);
 
 // Small kana of second byte 0xA1-0xF6: low 6 bits the cell, bit 6 the
 // voiced mark follows, bit 7 the semi-voiced one.

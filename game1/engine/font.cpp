@@ -76,15 +76,7 @@ struct alignas(16) Palette {
 };
 Palette make_palette() {
   Palette p{};
-  p.q[0] = zgs::ad_tag(4);
-  p.q[1] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, ZGL_FONT_CLUT_BLOCK, 1, 0));
-  p.q[2] = zgs::ad(zgs::TRXPOS, 0);
-  p.q[3] = zgs::ad(zgs::TRXREG, zgs::trxreg(16, 2));
-  p.q[4] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL);
-  p.q[5] = u128{gif_tag_lo(8, true, GIF_FLG_IMAGE, 0), 0};
-  u32 image[32];
-  font_clut_image(image);
-  memcpy(&p.q[6], image, sizeof image);
+  font_clut_upload(p.q, ZGL_FONT_CLUT_BLOCK, 1);
   return p;
 }
 const Palette palette = make_palette();

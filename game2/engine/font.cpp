@@ -49,15 +49,7 @@ struct alignas(16) ClutUpload {
 };
 ClutUpload make_clut() {
   ClutUpload c{};
-  c.q[0] = zgs::ad_tag(4);
-  c.q[1] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, ZGL_FONT2_CLUT_BLOCK, 5, 0));
-  c.q[2] = zgs::ad(zgs::TRXPOS, 0);
-  c.q[3] = zgs::ad(zgs::TRXREG, zgs::trxreg(16, 2));
-  c.q[4] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL);
-  c.q[5] = u128{gif_tag_lo(8, true, GIF_FLG_IMAGE, 0), 0};
-  u32 image[32];
-  font_clut_image(image);
-  memcpy(&c.q[6], image, sizeof image);
+  font_clut_upload(c.q, ZGL_FONT2_CLUT_BLOCK, 5);
   return c;
 }
 const ClutUpload clut = make_clut();
@@ -122,21 +114,21 @@ void put(u128 &q, u32 a, u32 b, u32 c, u32 d) {
   memcpy(&q, w, 16);
 }
 
-// The sprite packet of the state moved by (ox, oy) pixels and sent.
+// The sprite packet of the state moved by (ox, oy) pixels, its depth
+// lowered by dz, in the colour `rgb`, written into the packet.
 void send_sprite(FontDrawState *s, bool strip, s32 ox, s32 oy, const u8 *rgb, u32 dz) {
   const u32 qwc = strip ? 11 : 7;
-  u128 q[11];
-  memcpy(q, s->spritePacket, 16 * qwc);
-  put(q[2], rgb[0], rgb[1], rgb[2], s->vertexAlpha);
+  u32 *at = reserve(s, qwc);
+  if (!at) return;
+  memcpy(at, s->spritePacket, 16 * qwc);
+  at[8] = rgb[0], at[9] = rgb[1], at[10] = rgb[2], at[11] = s->vertexAlpha;
+  if (!ox && !oy && !dz) return;
   for (u32 v = 0; v < (strip ? 4u : 2u); ++v) {
-    u32 w[4];
-    memcpy(w, &q[4 + 2 * v], 16);
+    u32 *w = at + 4 * (4 + 2 * v);
     w[0] = (w[0] + (u32)(16 * ox)) & 0xFFFF;
     w[1] = (w[1] + (u32)(16 * oy)) & 0xFFFF;
     w[2] -= dz;
-    memcpy(&q[4 + 2 * v], w, 16);
   }
-  if (u32 *at = reserve(s, qwc)) memcpy(at, q, 16 * qwc);
 }
 
 void two_byte(FontDrawState *s, u32 lead, u32 trail) {
@@ -361,6 +353,17 @@ u32 zgl_font2_bytes_read(void) { return m.bytes_read; }
 
 void zgl_font2_small_cell(u32 cell, u32 row) { zglFontFlushSub(16 * 8 * (cell & 63), 16 * row, 0x0808, 0x10); }
 
+void zgl_font2_default_settings(void) {
+  PcFontState &f = pcFontState;
+  f.lineHeight = 24;
+  f.spaceWidth = 4;
+  f.narrowProportional = 0;
+  f.skew = 0;
+  f.wrapWidth = 0;
+  f.rubyZoomX = f.rubyZoomY = 16;
+  f.rubyYOffset = 2;
+}
+
 void zgl_font2_reset_style(FontDrawState *s) {
   s->backgroundMode = 1;
   s->r = s->g = s->b = 128;
@@ -379,14 +382,8 @@ void zglFontInitial(void) {
   zglFontLoad(1, 0);
   font_queue_reset(zgl_font2_game());
   f.flags = ZGL_FONT_PRINT | ZGL_FONT_CLIP;
-  f.lineHeight = 24;
-  f.spaceWidth = 4;
   f.debugMode = 0;
-  f.narrowProportional = 0;
-  f.skew = 0;
-  f.wrapWidth = 0;
-  f.rubyZoomX = f.rubyZoomY = 16;
-  f.rubyYOffset = 2;
+  zgl_font2_default_settings();
 }
 
 s32 zglFontLoad(s32 font, s32 mode) {
@@ -651,10 +648,7 @@ void zgl_font_reset_for_tests(void) {
   f.fontBuffer = fontTextureBuffer;
   f.loadedFont = 255;
   f.flags = ZGL_FONT_PRINT | ZGL_FONT_CLIP;
-  f.lineHeight = 24;
-  f.spaceWidth = 4;
-  f.rubyZoomX = f.rubyZoomY = 16;
-  f.rubyYOffset = 2;
+  zgl_font2_default_settings();
   font_queue_reset(zgl_font2_game());
   font_refs_reset();
   m.state = FontDrawState{};

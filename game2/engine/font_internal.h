@@ -18,6 +18,9 @@ void zgl_font2_small_cell(u32 cell, u32 row);
 // The length of the inline command name at `text` (after its "$"), 0 when
 // none matches.
 u32 zgl_font2_command_name(const u8 *text);
+// Line height 24, space width 4, no narrow glyphs, skew or wrap, ruby zoom
+// 16 x 16 and ruby offset 2.
+void zgl_font2_default_settings(void);
 // The code 11 reset of the drawing state (without its GS writes).
 void zgl_font2_reset_style(FontDrawState *state);
 // Bytes of the font file that were read (what uploads and width reads may use).

@@ -162,14 +162,7 @@ bool cmd_init(FontDrawState *s, const u8 **c, const char *) {
   s->shadowDx = s->shadowDy = 1;
   s->shadowR = s->shadowG = s->shadowB = 0;
   s->fixedAlpha = 0;
-  PcFontState &f = pcFontState;
-  f.lineHeight = 24;
-  f.spaceWidth = 4;
-  f.narrowProportional = 0;
-  f.skew = 0;
-  f.wrapWidth = 0;
-  f.rubyZoomX = f.rubyZoomY = 16;
-  f.rubyYOffset = 2;
+  zgl_font2_default_settings();
   return true;
 }
 
