@@ -348,7 +348,6 @@ const u16 fontPairGlyphCodes[4] = {0, 0, 0, 0};
 
 }  // namespace
 
-FontDrawState &zgl_font2_state(void) { return m.state; }
 u32 zgl_font2_bytes_read(void) { return m.bytes_read; }
 
 void zgl_font2_small_cell(u32 cell, u32 row) { zglFontFlushSub(16 * 8 * (cell & 63), 16 * row, 0x0808, 0x10); }

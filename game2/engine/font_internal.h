@@ -1,12 +1,11 @@
 // What the three files of the font share: the game's record for the shared
-// core, the drawing state of the flush, GS writes into it, the text bounds.
+// core, GS writes into the drawing state's packet, the command names, the
+// default settings and how much of the font file was read.
 #pragma once
 #include "common/engine/font_core.h"
 #include "game2/engine/font.h"
 
 const FontGame &zgl_font2_game(void);
-// The state the flush interprets into.
-FontDrawState &zgl_font2_state(void);
 // One A+D write into the state's packet (dropped when it is full).
 void zgl_font2_send_ad(FontDrawState *state, u32 reg, u64 value);
 // Whether the state's packet has an open DIRECT transfer; its opening and

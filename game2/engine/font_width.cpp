@@ -68,12 +68,12 @@ const u8 *measure_command(const u8 *p, bool *known) {
   *known = zgl_font2_command_name(a) != 0;
   if (!*known) return p + 1;
   if (starts(a, "rubys;")) return ruby_end(a);
-  if ((starts(a, "prop") || starts(a, "han")) && a[a[0] == 'p' ? 4 : 3] >= '0') {
+  if (starts(a, "prop") || starts(a, "han")) {
     const bool prop = a[0] == 'p';
     const u8 d = a[prop ? 4 : 3];
     if (d >= '0' && d <= '9') {
       if (prop)
-        f.measureFlags = (u8)((f.measureFlags & ~1) | ((d - '0') ? 1 : 0));
+        f.measureFlags = (u8)((f.measureFlags & ~1) | (d != '0' ? 1 : 0));
       else
         f.measureFlags = (u8)((f.measureFlags & ~2) | ((d - '0') & 1) << 1);
     }
