@@ -4,6 +4,7 @@
 // cells, and the font files' loading.
 #include <cstring>
 
+#include "common/engine/memory.h"
 #include "common/screen/gs_reg.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font_internal.h"
@@ -403,15 +404,19 @@ s32 zglFontLoad(s32 font, s32 mode) {
            ZGL_FONT2_FILE_BYTES, ZGL_FONT2_FILE_BYTES);
     length = ZGL_FONT2_FILE_BYTES;
   }
-  // Kept as stored: a packed file would unpack past the buffer.
-  const s32 flags = ZGL_READ_KEEP_PACKED | (mode ? ZGL_READ_QUEUED : 0);
+  // Kept as stored: a packed file would unpack past the buffer. Reads land
+  // in console memory: the file comes in at the work memory's end (free
+  // until the start-up moves on) and is kept in the font buffer, so a
+  // queued load is read at once too.
+  u8 *const landing = (u8 *)(uintptr_t)((WorkEnd + 63) & ~63u);
   const ZglCdReadCallback cb = mode ? (ZglCdReadCallback)(intptr_t)mode : ZGL_CD_SILENT_CALLBACK;
-  const s32 r = zglCdReadFilePart(name, fontTextureBuffer, flags, cb, 0, (s32)length);
+  const s32 r = zglCdReadFilePart(name, landing, ZGL_READ_KEEP_PACKED, cb, 0, (s32)length);
   if (r < 0) {
     pc_log("font: %s could not be read (%d)", name, r);
     m.bytes_read = 0;
     return previous;
   }
+  memcpy(fontTextureBuffer, landing, length);
   m.bytes_read = length;
   m.upload_told = false;
   if (length < ZGL_FONT2_FILE_BYTES && !m.short_told) {
