@@ -26,6 +26,7 @@ constexpr u32 TEXEL_QWC = ZGL_FONT2_TRANSFER_QWC - 2;
 constexpr u32 UNKNOWN_GLYPH = 127;
 constexpr u32 PROPORTIONAL_LAST = 383;
 constexpr u32 SCANMSK = 0x22;
+constexpr u32 LOAD_PIECE = 0x10000;  // sectors read at a time into console memory
 constexpr u64 ZBUF_24 = 0x31000000;
 constexpr u32 SPRITE_PRIM = zgs::PRIM_SPRITE | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST;   // 0x156
 constexpr u32 STRIP_PRIM = zgs::PRIM_TRISTRIP | zgs::PRIM_TME | zgs::PRIM_ABE | zgs::PRIM_FST;  // 0x154
@@ -405,18 +406,21 @@ s32 zglFontLoad(s32 font, s32 mode) {
     length = ZGL_FONT2_FILE_BYTES;
   }
   // Kept as stored: a packed file would unpack past the buffer. Reads land
-  // in console memory: the file comes in at the work memory's end (free
-  // until the start-up moves on) and is kept in the font buffer, so a
-  // queued load is read at once too.
+  // in console memory: the file comes in piece by piece at the work
+  // memory's end and is kept in the font buffer, so a queued load is read
+  // at once too.
   u8 *const landing = (u8 *)(uintptr_t)((WorkEnd + 63) & ~63u);
   const ZglCdReadCallback cb = mode ? (ZglCdReadCallback)(intptr_t)mode : ZGL_CD_SILENT_CALLBACK;
-  const s32 r = zglCdReadFilePart(name, landing, ZGL_READ_KEEP_PACKED, cb, 0, (s32)length);
-  if (r < 0) {
-    pc_log("font: %s could not be read (%d)", name, r);
-    m.bytes_read = 0;
-    return previous;
+  for (u32 at = 0; at < length; at += LOAD_PIECE) {
+    const u32 n = length - at < LOAD_PIECE ? length - at : LOAD_PIECE;
+    const s32 r = zglCdReadFilePart(name, landing, ZGL_READ_KEEP_PACKED, cb, (s32)at, (s32)n);
+    if (r < 0) {
+      pc_log("font: %s could not be read (%d)", name, r);
+      m.bytes_read = at;
+      return previous;
+    }
+    memcpy(fontTextureBuffer + at, landing, n);
   }
-  memcpy(fontTextureBuffer, landing, length);
   m.bytes_read = length;
   m.upload_told = false;
   if (length < ZGL_FONT2_FILE_BYTES && !m.short_told) {
