@@ -457,6 +457,15 @@ void theatre_pak_seeds() {
   put("theatre_pak", "empty", zt::theatre_pak({}));
 }
 
+// The second game's font file whole, cut inside its texture, and cut
+// inside its width table.
+void game2_font_seeds() {
+  const std::string font = zt::font2_file(zt::font2_fixture());
+  put("game2_font", "font1", font);
+  put("game2_font", "cut_texture", font.substr(0, 100000));
+  put("game2_font", "cut_widths", font.substr(0, 491584 + 300));
+}
+
 // The engine tests' font file whole and cut short.
 void font_seeds() {
   const std::string font = zt::font_file(zt::font_fixture());
@@ -508,6 +517,7 @@ int main(int argc, char **argv) {
   undu_seeds();
   theatre_pak_seeds();
   font_seeds();
+  game2_font_seeds();
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();

@@ -10,6 +10,7 @@
 #include "common/engine/menu.h"
 #include "game2/engine/cd_device.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
@@ -35,6 +36,10 @@ constexpr u32 FRAME_LOG_EVERY = 60;
 constexpr ps2addr PACKET_BASE = 0xC00000;
 constexpr u32 PACKET_BYTES = 0x400000;
 constexpr u32 CLEAR_COLOUR = 0x80603018;  // a dark blue until the logos draw
+// The line the font draws each frame until the logos come: full-width
+// proportional glyphs, on top of everything.
+const char FONT_LINE[] = "$han1;$prop1;Hello from the second game";
+constexpr s32 FONT_LINE_X = 40, FONT_LINE_Y = 200;
 // The packed file the start reads back: the read service and the unpacker
 // on the user's disc, said in the log.
 char FIRST_READ[] = "FOLDER\\PACKED.BIN";
@@ -96,6 +101,8 @@ int main(int argc, char **argv) {
   pc_log("main: zglPacketInit");
   zglRenderInit();
   pc_log("main: zglRenderInit");
+  zglFontInitial();
+  pc_log("main: zglFontInitial");
   zglMenuInitial();
   pc_log("main: zglMenuInitial");
   pc_log("main: zglCdOpenDevice() = %d", zglCdOpenDevice());
@@ -105,9 +112,11 @@ int main(int argc, char **argv) {
   zglRenderClearColor(CLEAR_COLOUR);
   zglRenderDispOn();
 
+  pc_log("main: each frame prints \"%s\"", FONT_LINE);
   u32 told = ~0u;
   for (u32 frame = 0;; ++frame) {
     if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
+    zglFontPrint(FONT_LINE_X, FONT_LINE_Y, 0xFFFFFFFFu, FONT_LINE);
     zglSleep();
     if (PadData[0].buttons != told) {
       told = PadData[0].buttons;

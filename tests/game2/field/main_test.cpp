@@ -3,7 +3,8 @@
 // the sound module running on the IOP interpreter and set up by the sound
 // front end, the engine's initialisers in order, the engine's frame step
 // paced at two vertical blanks a frame, a press read into the pad record, the
-// clear colour in every pixel of the screenshots, and the quit signal; the
+// font's line read back from the screenshots on the clear colour in every
+// other pixel, and the quit signal; the
 // same start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "support/hostile_files.h"
 #include "support/iso.h"
 #include "support/korg_module.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -41,23 +45,38 @@ std::vector<std::string> shots_in(const std::string &dir) {
   return names;
 }
 
-// Every screenshot in the folder is the engine's picture before anything
-// draws: 512 x 448, every pixel the clear colour main sets (0x80603018).
-void expect_clear_pictures(const zt::TempDir &shots, const std::string &err) {
+// Rows of the line the least main prints each frame (y 200, 24 high).
+constexpr int LINE_TOP = 195, LINE_BOTTOM = 230;
+
+// Every screenshot in the folder is 512 x 448 and, beside the font's line,
+// every pixel the clear colour main sets (0x80603018); the line's band
+// holds ink. The newest picture's band, read back by OCR, is the line main
+// prints (when `read` is set).
+void expect_line_on_clear_pictures(const zt::TempDir &shots, const std::string &err, bool read) {
   const std::vector<std::string> names = shots_in(shots.path());
   ASSERT_FALSE(names.empty()) << err;
+  zt::Ppm last;
   for (const std::string &n : names) {
-    bool ok = false;
-    const std::string ppm = zt::read_file(shots / n, &ok);
-    ASSERT_TRUE(ok) << n;
-    const std::string head = "P6 512 448 255\n";
-    ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
-    ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3) << n;
-    size_t wrong = 0;
-    for (size_t i = head.size(); i < ppm.size(); i += 3)
-      if (ppm.compare(i, 3, "\x18\x30\x60") != 0) ++wrong;
-    EXPECT_EQ(wrong, 0u) << n << ": pixels not the clear colour";
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(shots / n, &p)) << n;
+    ASSERT_EQ(p.w, 512) << n;
+    ASSERT_EQ(p.h, 448) << n;
+    size_t wrong = 0, inked = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const bool clear = memcmp(p.at(x, y), "\x18\x30\x60", 3) == 0;
+        if (y >= LINE_TOP && y < LINE_BOTTOM)
+          inked += !clear;
+        else
+          wrong += !clear;
+      }
+    EXPECT_EQ(wrong, 0u) << n << ": pixels beside the line not the clear colour";
+    EXPECT_GT(inked, 500u) << n << ": no line drawn";
+    last = p;
   }
+  if (!read) return;
+  const std::string text = zt::ocr_plain(zt::ocr_text(last, {0, LINE_TOP - 10, 512, LINE_BOTTOM + 10}));
+  EXPECT_NE(text.find("hello from the second game"), std::string::npos) << "read: " << text;
 }
 
 // The "@ms/vsync" prefixes of the timing log's "main: frame" lines: each
@@ -140,11 +159,14 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       " main: zglIntrInit\n",
       " main: zglPacketInit\n",
       " main: zglRenderInit\n",
+      " font: font1.us loaded (493568 bytes)\n",
+      " main: zglFontInitial\n",
       " main: zglMenuInitial\n",
       " main: zglCdOpenDevice() = 1\n",
       " main: zglRenderAndMovieInit\n",
       // The packed file read back and unpacked.
       " main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
+      " main: each frame prints \"$han1;$prop1;Hello from the second game\"\n",
       " main: frame 0\n",
       " main: PadData port 0 buttons 0x0000\n",
       " main: PadData port 0 buttons 0x0020\n",
@@ -177,8 +199,10 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   for (size_t k = 1; k < vs.size(); ++k)
     EXPECT_GE(vs[k] - vs[k - 1], 2 * 60) << "frames " << 60 * (k - 1) << " and " << 60 * k << r.err;
 
-  // Nothing draws yet: every screenshot is the clear colour, no stale pixels.
-  expect_clear_pictures(shots, r.err);
+  // Only the font's line draws: every screenshot is the clear colour beside
+  // it, no stale pixels, and the line reads as printed.
+  EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;
+  expect_line_on_clear_pictures(shots, r.err, true);
 }
 
 // The OpenGL renderer headless under Xvfb: the cleared picture comes back
@@ -207,7 +231,7 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheClearedPicture) {
   EXPECT_NE(r.err.find("[pc] gsgl: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
-  expect_clear_pictures(shots, r.err);
+  expect_line_on_clear_pictures(shots, r.err, false);
 }
 
 // A disc without the sound module and without its second archive: each is
