@@ -204,7 +204,7 @@ struct Road {
       if (r.seen(err, stop)) return true;
       const std::regex re("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)[^\n]*enemy " + std::to_string(n) +
                           " state [0-9]+ at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
-      const std::string rest = err.substr(std::min(r.mark, err.size()));
+      const std::string rest = zt::unfold(err.substr(std::min(r.mark, err.size())));  // each line said
       size_t k = 0;
       float px = 0, pz = 0, ex = 0, ez = 0;
       for (std::sregex_iterator i(rest.begin(), rest.end(), re), end; i != end; ++i, ++k)
