@@ -195,12 +195,12 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheTitle) {
   g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
   g.o.env.push_back({"DISPLAY", x.display()});
   const zt::Presses k{g.control};
-  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal("[pc] title: waiting for START\n", 0, 0)};
+  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal(" title: waiting for START\n", 0, 0)};
   for (const auto &v : k.shot_later("title", g.shot("title"))) s.push_back(v);
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   g.o.signals = s;
   const zt::RunResult r = g.run();
-  EXPECT_NE(r.err.find("[pc] gsgl: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" gsgl: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
   line_on_clear_picture(g.shot("title"));
