@@ -148,7 +148,7 @@ inline zt::RunOptions::Signal press_until(const Presses &k, const std::string &b
 inline zt::RunOptions::Signal until(const Presses &k, const std::string &buttons, const std::string &done, size_t n = 1,
                                     const std::string &when = "", int times = 1) {
   return press_until(
-      k, buttons, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; }, when, times);
+      k, buttons, [done, n](const std::string &err) { return zt::times_said(err, done) >= n; }, when, times);
 }
 
 }  // namespace process_rig

@@ -168,8 +168,10 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   // The title's frames at least two blanks apart.
   const std::vector<long> vs = frame_vsyncs(r.err);
   ASSERT_GE(vs.size(), 2u) << r.err;
+  // A line's blank count is read as it is written, which a busy host can
+  // hold up past the next blank: one blank of slack on each span.
   for (size_t k = 1; k < vs.size(); ++k)
-    if (vs[k] > vs[k - 1]) EXPECT_GE(vs[k] - vs[k - 1], 2 * 60) << "title frames " << k << r.err;
+    EXPECT_GE(vs[k] - vs[k - 1], 2 * 60 - 1) << "title frames " << k << r.err;
 
   // What a person sees: the title's words alone, the scene's number with
   // nothing of the title left, the title back after the chord.
