@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 // The platform's log holds back a repeated line's count; where the log is
 // linked, what it holds is written before a capture starts and before it
 // ends, so each capture sees its own lines whole.
@@ -74,6 +76,19 @@ size_t times_said(const std::string &text, const std::string &what) {
     }
     at = line == std::string::npos ? end : line;  // one line counts once
     if (line == std::string::npos) break;
+  }
+  return n;
+}
+
+size_t times_said_since(const std::string &text, size_t from, const std::string &what) {
+  from = std::min(from, text.size());
+  const size_t nl = from ? text.rfind('\n', from - 1) : std::string::npos;
+  const size_t line = nl == std::string::npos ? 0 : nl + 1;
+  const std::string rest = text.substr(line);
+  size_t n = times_said(rest, what);
+  if (line < from) {
+    const size_t end = rest.find('\n');
+    if (rest.substr(0, end).find(what) != std::string::npos && n > 0) --n;
   }
   return n;
 }

@@ -39,6 +39,10 @@ size_t occurrences(const std::string &text, const std::string &what);
 // counts once, and as often again as the log's "(repeated N times)" lines
 // after it say (the log writes a line said again and again once).
 size_t times_said(const std::string &text, const std::string &what);
+// As times_said, of what was said from byte `from` of `text` on: the
+// repeats said after it of a line begun before it count, the line itself
+// does not.
+size_t times_said_since(const std::string &text, size_t from, const std::string &what);
 // `text` with each of the log's "(repeated N times)" lines replaced by N
 // copies of the line before it: the log as said, for tests that read its
 // lines one by one.

@@ -28,7 +28,8 @@ struct PlayerLine {
   int motion;
 };
 
-std::vector<PlayerLine> player_lines(const std::string &err) {
+std::vector<PlayerLine> player_lines(const std::string &folded) {
+  const std::string err = zt::unfold(folded);  // a place said again is a line too
   std::vector<PlayerLine> out;
   const std::regex line(
       "player at \\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\) facing ([-0-9.]+), speed ([-0-9.]+), motion ([0-9]+)");
@@ -217,7 +218,7 @@ TEST(Zorvanel1Player, TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks)
   end.sig = SIGTERM;
   s.push_back(end);
   g.o.signals = s;
-  const std::string err = g.run().err;
+  const std::string err = zt::unfold(g.run().err);  // a line said again is a sample too
 
   const std::regex line("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\) facing [-0-9.]+, speed ([-0-9.]+), motion "
                         "([0-9]+), ground 0x([0-9a-f]+)");

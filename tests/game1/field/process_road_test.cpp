@@ -149,7 +149,7 @@ struct Road {
     auto from = std::make_shared<size_t>(std::string::npos);
     add("lines", [what, n, from](Road &r, const std::string &err) {
       if (*from == std::string::npos) *from = std::min(r.mark, err.size());
-      if (zt::times_said(err.substr(*from), what) < (size_t)n) return false;
+      if (zt::times_said_since(err, *from, what) < (size_t)n) return false;
       r.mark = err.size();
       return true;
     });

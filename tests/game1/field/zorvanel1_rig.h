@@ -116,7 +116,7 @@ inline zt::RunOptions::Signal lines_since(std::shared_ptr<size_t> mark, const st
                                           const std::string &control, const std::string &then) {
   zt::RunOptions::Signal s("", 0, 0);
   s.ready = [mark, what, n](const std::string &err) {
-    if (*mark > err.size() || zt::times_said(err.substr(*mark), what) < (size_t)n) return false;
+    if (*mark > err.size() || zt::times_said_since(err, *mark, what) < (size_t)n) return false;
     *mark = err.size();
     return true;
   };

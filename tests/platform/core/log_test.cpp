@@ -71,6 +71,10 @@ TEST(TimesSaid, CountsEachLineWithTheRepeatsTheLogSaysAfterIt) {
   EXPECT_EQ(zt::times_said(log, "two"), 1u);
   EXPECT_EQ(zt::times_said(log + "(repeated 2 times)\n", "one"), 8u);
   EXPECT_EQ(zt::times_said(log, "three"), 0u);
+  // From the middle of the first line: its repeats count, the line not.
+  EXPECT_EQ(zt::times_said_since(log, 7, "one"), 5u);
+  EXPECT_EQ(zt::times_said_since(log, 0, "one"), 6u);
+  EXPECT_EQ(zt::times_said_since(log, log.size(), "one"), 0u);
   EXPECT_EQ(zt::unfold(log), "[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] two\n[pc] one\n");
 }
 
