@@ -4,7 +4,10 @@
 // windows, then the platform's initialisers in their fixed order, then its
 // vsync interrupt lines and movies (shown by both presenters, with no
 // theatre), then what the shared engine code reads of the game.
+#include "common/engine/hdd.h"
 #include "common/engine/menu.h"
+#include "game2/engine/cd.h"
+#include "game2/engine/mc.h"
 #include "game2/engine/menu_game.h"
 #include "platform/core/memory.h"
 #include "platform/ph2/ph2.h"
@@ -12,8 +15,12 @@
 
 namespace {
 
-// What the shared engine code reads of this game.
-void game_hooks_init(void) { zgl_menu_bind(zgl_menu_game); }
+// What the shared engine code reads of this game: the menus' pad and font,
+// the archive directories the hard disk rebuilds and the save folders.
+void game_hooks_init(void) {
+  zgl_menu_bind(zgl_menu_game);
+  zgl_hdd_bind({zglCdArcCheck, [](s32 slot) -> const char * { return zglMcSetFullPath(slot, -1); }});
+}
 
 __attribute__((constructor(101))) void zorvanel2_startup(void) {
   pc_startup_run({pc_ph2_init, pc_memory_init}, {pc_ph2_start, game_hooks_init});

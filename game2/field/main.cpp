@@ -1,16 +1,20 @@
 // The least program entry of zorvanel2: the console calls of the system
 // start-up (RPC and CD, the IOP reboot, the eight IOP modules), the work
 // memory, the engine's initialisers built so far (the sound front end binds
-// the sound module), the disc's file device, then the engine's frame step
-// until the program is ended, telling port 0's buttons as they change. The
+// the sound module), the disc's file device, a listing of memory card 1's
+// saves, then the engine's frame step (and the card's) until the program is
+// ended, telling the saves found and port 0's buttons as they change. The
 // other initialisers, the logos and the title loop come in when they are
 // built.
+#include <cstdio>
+
 #include "common/engine/cd_module.h"
 #include "common/engine/memory.h"
 #include "common/engine/menu.h"
 #include "game2/engine/cd_device.h"
 #include "game2/engine/cd_read.h"
 #include "game2/engine/font.h"
+#include "game2/engine/mc.h"
 #include "game2/engine/pad.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
@@ -59,6 +63,30 @@ const BootModule boot_modules[] = {
     {"cdvdstm", nullptr}, {"libsd", nullptr}, {"cri_adxi", ADX_ARGS}, {"korgivag", KORG_ARGS},
 };
 
+// The listing of memory card 1's saves asked for at start.
+alignas(64) u8 card_listing[8192];
+s32 card_listed = 0;
+bool card_told = false;
+
+void list_card() {
+  const s32 args[4] = {-1, (s32)(uintptr_t)card_listing, 0, 0};
+  zglMcRequest(0, ZGL_MC_TEST, args, &card_listed);
+}
+
+// Once the listing is in: the save numbers it found.
+void tell_card() {
+  if (card_told || card_listing[ZGL_MC_LISTING] != 1) return;
+  card_told = true;
+  char numbers[3 * 100 + 1] = "";
+  size_t n = 0;
+  for (int i = 0; i < 100; ++i)
+    if (card_listing[i] == 1) n += (size_t)snprintf(numbers + n, sizeof numbers - n, " %02d", i);
+  if (n)
+    pc_log("main: memory card 1 holds saves%s (newest %02d)", numbers, card_listing[ZGL_MC_NEWEST]);
+  else
+    pc_log("main: memory card 1 holds no saves (%d entries)", card_listed);
+}
+
 // Reads FIRST_READ to the work memory's end, unpacked, and says its size.
 void read_first_file() {
   const s32 size = zglCdGetFileSize(FIRST_READ);
@@ -94,6 +122,8 @@ int main(int argc, char **argv) {
   pc_log("main: soundDriverInit: WorkEnd 0x%x", WorkEnd);
   zglPadInitial();
   pc_log("main: zglPadInitial");
+  zglMcInitial();
+  pc_log("main: zglMcInitial");
 
   zglIntrInit();
   pc_log("main: zglIntrInit");
@@ -111,6 +141,7 @@ int main(int argc, char **argv) {
   read_first_file();
   zglRenderClearColor(CLEAR_COLOUR);
   zglRenderDispOn();
+  list_card();
 
   pc_log("main: each frame prints \"%s\"", FONT_LINE);
   u32 told = ~0u;
@@ -118,6 +149,8 @@ int main(int argc, char **argv) {
     if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
     zglFontPrint(FONT_LINE_X, FONT_LINE_Y, 0xFFFFFFFFu, FONT_LINE);
     zglSleep();
+    zglMcMain();
+    tell_card();
     if (PadData[0].buttons != told) {
       told = PadData[0].buttons;
       pc_log("main: PadData port 0 buttons 0x%04x", told);

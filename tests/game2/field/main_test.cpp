@@ -4,11 +4,14 @@
 // front end, the engine's initialisers in order, the engine's frame step
 // paced at two vertical blanks a frame, a press read into the pad record, the
 // font's line read back from the screenshots on the clear colour in every
-// other pixel, and the quit signal; the
-// same start without the sound module, and without a disc image.
+// other pixel, and the quit signal; memory card 1 listed at the start; the
+// same start without the sound module (with saves on the card), and without
+// a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -156,6 +159,7 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       "korg: rpc 0d (3, 127, 0, 0)\n",
       " main: soundDriverInit: WorkEnd 0xb89c00\n",
       " main: zglPadInitial\n",
+      " main: zglMcInitial\n",
       " main: zglIntrInit\n",
       " main: zglPacketInit\n",
       " main: zglRenderInit\n",
@@ -168,6 +172,8 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       " main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
       " main: each frame prints \"$han1;$prop1;Hello from the second game\"\n",
       " main: frame 0\n",
+      // Card 1 listed at the start: an empty card folder.
+      " main: memory card 1 holds no saves (0 entries)\n",
       " main: PadData port 0 buttons 0x0000\n",
       " main: PadData port 0 buttons 0x0020\n",
       " main: PadData port 0 buttons 0x0000\n",
@@ -235,7 +241,8 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheClearedPicture) {
 }
 
 // A disc without the sound module and without its second archive: each is
-// said and the start goes on.
+// said and the start goes on. Its card holds the second game's saves 03
+// and 11 (the newer) beside names that are no saves: the start lists them.
 TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   zt::GameDisc disc = zt::game2_disc(1);
   disc.iop_modules.pop_back();  // KORGIVAG.IRX
@@ -244,6 +251,19 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   const std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::TempDir card;
+  const struct {
+    const char *name;
+    time_t mtime;
+  } folders[] = {{"BASLUS-97205Zorv203", 1700000000},
+                 {"BASLUS-97205Zorv211", 1700050000},
+                 {"BASLUS-97205Zorv2x9", 1800000000},
+                 {"BASLUS-97103Zorv04", 1800000000}};
+  for (const auto &f : folders) {
+    const std::string path = card / f.name;
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    struct timeval tv[2] = {{f.mtime, 0}, {f.mtime, 0}};
+    ASSERT_EQ(utimes(path.c_str(), tv), 0);
+  }
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image}, {"ZORV_SAVE_DIR", card.path()}};
   o.signals = {{"[pc] main: frame 60\n", 0, SIGTERM}};
@@ -251,6 +271,11 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+  EXPECT_EQ(zt::missing_in_order(r.err, {"[pc] main: zglMcInitial\n", "[pc] main: frame 0\n",
+                                         "[pc] main: memory card 1 holds saves 03 11 (newest 11)\n",
+                                         "[pc] main: frame 60\n"}),
+            "")
+      << r.err;
   const size_t missing = r.err.find(
       "[pc] korg: IOP\\KORGIVAG.IRX not found on the disc; sound effects and sequenced music are off\n");
   ASSERT_NE(missing, std::string::npos) << r.err;
