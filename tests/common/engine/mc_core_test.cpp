@@ -5,14 +5,13 @@
 #include "common/engine/mc_core.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <deque>
 #include <string>
 
 #include "platform/console/memcard.h"
-#include "platform/io/memcard_internal.h"
+#include "support/card_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -53,18 +52,12 @@ s32 step(s32) {
 class McCore : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZORV_SAVE_DIR", tmp.path().c_str(), 1);
-    mc_reset();
     sceMcInit();
     core = ZglMcCore{};
     queue.clear();
     also_path = nullptr;
     game_steps = 0;
     ASSERT_EQ(mkdir((tmp / "SAVE").c_str(), 0755), 0);
-  }
-  void TearDown() override {
-    unsetenv("ZORV_SAVE_DIR");
-    mc_reset();
   }
   int serve(const ZglMcGame &g) {
     for (int i = 1; i <= 50; ++i)
@@ -74,7 +67,7 @@ class McCore : public ::testing::Test {
   ZglMcGame game(bool test_error_status = false) {
     return {&core, waiting, start_next, call, write_also, step, test_error_status};
   }
-  zt::TempDir tmp;
+  zt::CardFolder tmp;
 };
 
 TEST(McCoreStatus, CardStatusesFromTheInformationCall) {

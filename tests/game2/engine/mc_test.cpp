@@ -6,7 +6,6 @@
 #include "game2/engine/mc.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -17,9 +16,9 @@
 #include "common/engine/clock.h"
 #include "game2/menu/save_data.h"
 #include "platform/console/memcard.h"
-#include "platform/io/memcard_internal.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/card_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -40,16 +39,10 @@ class Game2Mc : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    setenv("ZORV_SAVE_DIR", tmp.path().c_str(), 1);
-    mc_reset();
     zglMcInitial();
     zglMcState.core.status = 0;
     zglMcState.core.pollPort = 0;
     memset(scan(), 0xEE, 8192 + ZGL_MC_FIRST_GAME_READ + 64);
-  }
-  void TearDown() override {
-    unsetenv("ZORV_SAVE_DIR");
-    mc_reset();
   }
   // Steps until every request is served: the steps taken, -1 when it never ends.
   int serve(int most = 400) {
@@ -98,7 +91,7 @@ class Game2Mc : public ::testing::Test {
     return image() + w[0] + up64(w[1 + k]);
   }
   static u32 up64(u32 v) { return (v + 63) / 64 * 64; }
-  zt::TempDir tmp;
+  zt::CardFolder tmp;
 };
 
 TEST_F(Game2Mc, FullPaths) {
