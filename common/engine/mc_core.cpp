@@ -71,6 +71,14 @@ s32 transfer(const ZglMcGame &g, s32 result) {
 
 }  // namespace
 
+bool zgl_mc_queue_takes(u32 waiting, u32 size, s32 type, s32 *result) {
+  if (result) *result = 0;
+  if (waiting < size - 1) return true;
+  pc_log("mc: %u requests already wait: a request of type %d refused", waiting, type);
+  if (result) *result = -1;
+  return false;
+}
+
 void zgl_mc_set_result(const ZglMcGame &g, s32 value) {
   if (s32 *r = g.call().result) *r = value;
 }

@@ -65,6 +65,10 @@ struct ZglMcGame {
   bool test_error_status;
 };
 
+// Whether a queue of `size` entries holding `waiting` takes one more (one
+// entry stays free so its top and end never meet); a refused request is
+// logged with `type` and gets -1 in its result word at once.
+bool zgl_mc_queue_takes(u32 waiting, u32 size, s32 type, s32 *result);
 // One step of zglMcMain.
 s32 zgl_mc_main(const ZglMcGame &game);
 // The served request's result word, when it has one.

@@ -218,10 +218,12 @@ s32 zglHddInstall(ZglHddProgress progress, void *user) {
 }
 
 s32 zglHddMcCheck(const sHddSave *save) {
-  (void)save;
   const s32 c = zglHddCheckCore();
   if (c) return -1;
   if (mount_saves(true) < 0) return -1;
+  // The save partition's folder limits first: -2 no new folder, -3 no new save.
+  const s32 limits = zglHddMcCheckYourSaves(save ? save->slot : -1);
+  if (limits < 0) return limits;
   return free_sectors() < 0 ? -1 : 0;
 }
 

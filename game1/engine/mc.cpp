@@ -200,12 +200,7 @@ void zglMcReset(void) {
 }
 
 s32 zglMcRequest(s32 port, s32 type, const sMcArgs *args, s32 *result) {
-  if (result) *result = 0;
-  if (waiting() >= ZGL_MC_RING - 1) {
-    pc_log("mc: %u requests already wait: a request of type %d refused", waiting(), type);
-    if (result) *result = -1;
-    return -1;
-  }
+  if (!zgl_mc_queue_takes(waiting(), ZGL_MC_RING, type, result)) return -1;
   sMcRequest &r = queue[queue_end];
   memset(&r, 0, sizeof r);
   r.port = (u16)(port & 1);

@@ -16,12 +16,12 @@ zglMcStateRecord zglMcState;
 
 namespace {
 
-zglMcStateRecord &w = zglMcState;
-ZglMcCore &c = zglMcState.core;
-
-constexpr const char *FOLDER = "/" PC_MC_GAME2_PREFIX;
 constexpr u32 LISTED = 100;
 constexpr u32 FOLDER_FILES = 16;  // a save folder's listing
+
+// The request being served and the card machine's head.
+zglMcStateRecord &w = zglMcState;
+ZglMcCore &c = zglMcState.core;
 constexpr u32 ICON_SYS_AT = 64;   // in a save image
 constexpr u32 ICON_ALIGN = 64, ICON_CLUSTER = 1024;
 constexpr s32 OPEN_READ = 1;
@@ -455,13 +455,8 @@ void zglMcReset(void) {
 }
 
 s32 zglMcRequest(s32 port, s32 type, const s32 *args, s32 *result) {
-  if (result) *result = 0;
-  if (waiting() >= ZGL_MC_QUEUE - 1) {
-    // The queue's 16th entry would meet its top: refused, never left at 0.
-    pc_log("mc: %u requests already wait: a request of type %d refused", waiting(), type);
-    if (result) *result = -1;
-    return -1;
-  }
+  // A 16th waiting request: refused, its result word never left at 0.
+  if (!zgl_mc_queue_takes(waiting(), ZGL_MC_QUEUE, type, result)) return -1;
   zglMcEntry &r = zglMcQueue[zglMcQueueEnd];
   memset(&r, 0, sizeof r);
   r.port = (s16)(port & 1);
@@ -506,7 +501,7 @@ char *zglMcBuildPath(const char *base, s32 slot, intptr_t file) {
   return p;
 }
 
-char *zglMcSetFullPath(s32 slot, intptr_t file) { return zglMcBuildPath(FOLDER, slot, file); }
+char *zglMcSetFullPath(s32 slot, intptr_t file) { return zglMcBuildPath("/" PC_MC_GAME2_PREFIX, slot, file); }
 
 s32 zglMcFindNearestSlot(const u8 *table, s32 start) {
   for (s32 d = 0; d < 200; ++d) {
