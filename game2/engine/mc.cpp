@@ -135,7 +135,7 @@ void open_for_scan(const char *path) {
 }
 
 // Op 7's next save: its folder listed.
-void start_directory_scan() {
+void zglMcStartDirectoryScan() {
   const s32 n = zglMcFindNearestSlot(buffer(), w.hint);
   if (n < 0) {
     end_scan(-2);
@@ -147,7 +147,7 @@ void start_directory_scan() {
 }
 
 // Op 8's next save, or the next kind of folder.
-void open_nearest_save() {
+void zglMcOpenNearestSave() {
   if (first_game_kinds[w.kind].numbered) {
     const s32 n = zglMcFindNearestSlot(buffer(), w.hint);
     if (n >= 0) {
@@ -225,9 +225,9 @@ void scan_step(s32 result) {
       return;
     case S_NEXT:
       if (op == OP_SCAN)
-        start_directory_scan();
+        zglMcStartDirectoryScan();
       else
-        open_nearest_save();
+        zglMcOpenNearestSave();
       return;
     case S_FOLDER: {
       u8 has = 0;
