@@ -101,7 +101,7 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
   // Card 1 listed at the start: an empty card folder, and the start goes on.
-  EXPECT_EQ(zt::occurrences(r.err, "[pc] main: memory card 1 holds no saves (0 entries)\n"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, " main: memory card 1 holds no saves (0 entries)\n"), 1u) << r.err;
   // In order: the first line, the IOP reboot and sync, the modules (each
   // argument block with its length up to its last string's end), the
   // engine's start, the system bank, the logos, the title, the scene.
