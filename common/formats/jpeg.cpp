@@ -588,6 +588,7 @@ const char *decode(Work &w, sJpegInfo *info) {
       if (!w.frame_seen) return "no baseline frame";
       info->width = w.width;
       info->height = w.height;
+      info->result = (u32)(r.p - info->src);  // the bytes read, through the end marker
       return nullptr;
     }
     if (r.end - r.p < 2) return "a segment cut short";

@@ -11,7 +11,8 @@
 struct sJpegInfo {
   const u8 *src;  // decoder: the file
   u8 *dst;        // encoder: the file; decoder: the pixels, or null for GS memory
-  u32 result;     // encoder: the file's size; decoder: the file's length, given by the caller
+  u32 result;     // encoder: the file's size; decoder: the file's length, given by the caller,
+                  // then the bytes read through the end marker
   u16 gs_base;    // blocks of 64 words
   u16 gs_width;   // 64-pixel units
   u16 x, y;

@@ -19,34 +19,28 @@
 #include "platform/console/kernel.h"
 #include "platform/console/log.h"
 
-extern "C" {
-u8 HddActive;
-}
-
 namespace {
 
-// The game partition's name as stored, and the offset its bytes are shifted
-// by. The disc's program holds them; with no drive here both stay empty.
-char partition_name[64] = "";
+// The offset the game partition's stored name is shifted by. The disc's
+// program holds it and the name; with no drive here both stay empty.
 constexpr u8 PARTITION_SCRAMBLE = 0;
 constexpr char PARTITION_FIRST = 'P';
 
-constexpr const char *SAVE_MOUNT = "pfs1:";
-constexpr const char *GAME_MOUNT = "pfs0:";
+constexpr const char *SAVE_MOUNT = ZGL_HDD_SAVE_MOUNT;
+constexpr const char *GAME_MOUNT = ZGL_HDD_GAME_MOUNT;
 constexpr s32 HDIOC_STATUS = 0x4807, HDIOC_FREESECTOR = 0x480A, HDIOC_MAXSECTOR = 0x4801;
 constexpr s32 PFS_ZONE = 8192;
 constexpr u32 INSTALL_AT = 0x1000000;
 constexpr u32 FREE_NEEDED = 0x380000, DRIVE_LEAST = 0x80000, FREE_FULL = 0x200000;
 constexpr s32 MOUNT_BUSY = -16;
-constexpr s32 NOT_MOUNTED = -19;
 
 // Dark green, as the error screen is filled.
 constexpr u32 ERROR_RGBA = 0x80004000;
 
 struct HddModule {
   bool unscrambled;
-  bool save_mounted;
 };
+char *const partition_name = zgl_hdd_partition();
 HddModule h;
 
 // The hard-disk message: the data on the hard disk cannot be read, reading
@@ -63,8 +57,7 @@ void unscramble() {
   if (h.unscrambled) return;
   h.unscrambled = true;
   if (!partition_name[0] || partition_name[0] == PARTITION_FIRST) return;
-  for (char *p = partition_name; *p; ++p) *p = (char)(*p - PARTITION_SCRAMBLE);
-  if (strlen(partition_name) > 17) partition_name[17] = system_cnf[26];
+  zgl_hdd_partition_plain(PARTITION_SCRAMBLE, PARTITION_FIRST, system_cnf[26]);
 }
 
 bool have_partition() { return partition_name[0] != 0; }
@@ -73,10 +66,10 @@ s32 free_sectors() { return sceDevctl("hdd0:", HDIOC_FREESECTOR, nullptr, 0, nul
 
 // The saves' partition mounted read-write or read-only: 0, else -1.
 s32 mount_saves(bool write) {
-  if (h.save_mounted) return 0;
+  if (zgl_hdd_saves_mounted()) return 0;
   const s32 r = sceMount(SAVE_MOUNT, "hdd0:__common", write ? 0 : 1, nullptr, 0);
   if (r < 0 && r != MOUNT_BUSY) return -1;
-  h.save_mounted = true;
+  zgl_hdd_set_saves_mounted(true);
   return 0;
 }
 
@@ -114,19 +107,6 @@ bool on_game_thread() {
 }  // namespace
 
 extern "C" {
-
-s32 zglHddActivate(s32 value) {
-  const u8 prev = HddActive;
-  const s32 answer = prev <= 1 ? prev : 0;
-  if (value == -1 || prev == 2) return answer;
-  if (value >= 0 && value <= 3) {
-    HddActive = (u8)value;
-    zglCdArcCheck();
-  } else if (value >= 256 && value <= 259) {
-    HddActive = (u8)(value - 256);
-  }
-  return answer;
-}
 
 s32 zglHddCheckCore(void) {
   if (HddActive > 1) return -5;
@@ -237,21 +217,13 @@ s32 zglHddInstall(ZglHddProgress progress, void *user) {
   return install_failed(cb, user, -8, -1);
 }
 
-s32 zglHddUninstall(void) {
-  zglHddActivate(0);
-  const s32 u = sceUmount(GAME_MOUNT);
-  if (u < 0 && u != NOT_MOUNTED) return -1;
-  if (!have_partition()) return -5;
-  char name[96];
-  snprintf(name, sizeof name, "hdd0:%s", partition_name);
-  return sceRemove(name) < 0 ? -5 : 0;
-}
-
 s32 zglHddMcCheck(const sHddSave *save) {
-  (void)save;
   const s32 c = zglHddCheckCore();
   if (c) return -1;
   if (mount_saves(true) < 0) return -1;
+  // The save partition's folder limits first: -2 no new folder, -3 no new save.
+  const s32 limits = zglHddMcCheckYourSaves(save ? save->slot : -1);
+  if (limits < 0) return limits;
   return free_sectors() < 0 ? -1 : 0;
 }
 
@@ -294,13 +266,6 @@ s32 zglHddMcLoadCore(const sHddSave *save) {
   const s32 closed = sceClose(fd);
   if (got < 0) return -7;
   return closed < 0 ? -8 : 0;
-}
-
-s32 zglHddMcUmount(void) {
-  if (!h.save_mounted) return 0;
-  if (sceUmount(SAVE_MOUNT) < 0) return -2;
-  h.save_mounted = false;
-  return 0;
 }
 
 s32 zglHddMcLoad(const sHddSave *save) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/engine/clock.h"
 #include "game1/engine/scalar.h"
 #include "platform/console/log.h"
 #include "platform/console/memcard.h"
@@ -17,81 +16,26 @@ sMcWork pc_mc_workspace;
 namespace {
 
 sMcWork &w = pc_mc_workspace;
+ZglMcCore &c = pc_mc_workspace.core;
 
 constexpr const char *FOLDER = "/" PC_MC_GAME1_PREFIX;
 constexpr u32 ICON_SYS = 64, ICON_SYS_BYTES = 964, ICON_MODEL = 1088;
-constexpr u32 LISTED = 100;
+constexpr u32 LISTED = 100;  // the listing's most entries
 constexpr f32 checksumNoiseScale = 0.6f;
-constexpr u32 STATE_FAILED = 0x00FF00FF;
 
 u32 waiting() { return (u32)(queue_end - queue_top) % ZGL_MC_RING; }
 
-void set_result(s32 v) {
-  if (w.request.result) *w.request.result = v;
-}
+extern const ZglMcGame game;
 
-void fail(s32 error) {
-  set_result(error);
-  w.state = 0;
-  w.card = STATE_FAILED;
-}
+void set_result(s32 v) { zgl_mc_set_result(game, v); }
+void fail(s32 error) { zgl_mc_fail(game, error); }
 
-void set_port_state(u32 port, u16 state) {
-  const u32 shift = 16 * (port & 1);
-  w.card = (w.card & ~(0xFFFFu << shift)) | (u32)state << shift;
-}
-
-u16 card_state(s32 type, s32 result, s32 format) {
-  u16 s;
-  switch (type) {
-    case 2: s = result == 0 && !format ? ZGL_MC_CARD_UNFORMATTED : ZGL_MC_CARD_PS2; break;
-    case 1: s = ZGL_MC_CARD_PS1; break;
-    case 3: s = ZGL_MC_CARD_TYPE3; break;
-    default: s = ZGL_MC_CARD_NONE; break;
-  }
-  if (result == -1 || result == -2) s = ZGL_MC_CARD_CHANGED;
-  return s;
-}
-
-// Where a folder listing puts its directory entries.
-McDirEntry *listing_at(u32 data) { return (McDirEntry *)(uintptr_t)((data + 163) & ~63u); }
+McDirEntry *listing_at(u32 data) { return zgl_mc_listing_at((void *)(uintptr_t)data); }
 
 bool slot_ok(s32 slot) { return slot >= 0 && slot <= 99; }
 
-// The slot of a save folder's name (the prefix and two digits), else -1.
-s32 slot_of(const McDirEntry &e) {
-  constexpr size_t prefix = sizeof PC_MC_GAME1_PREFIX - 1;
-  const char *name = e.name;
-  if (e.attr != MC_ATTR_FOLDER || strnlen(name, sizeof e.name) != prefix + 2 ||
-      strncmp(name, PC_MC_GAME1_PREFIX, prefix) != 0)
-    return -1;
-  const char a = name[prefix], b = name[prefix + 1];
-  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-  return (a - '0') * 10 + (b - '0');
-}
-
 void mark_listing(s32 count) {
-  u8 *const marks = (u8 *)(uintptr_t)w.request.data;
-  memset(marks, 0, LISTED + 1);
-  const McDirEntry *e = listing_at(w.request.data);
-  u32 newest = 0;
-  bool any = false;
-  for (s32 i = 0; i < count && i < (s32)LISTED; ++i) {
-    const s32 slot = slot_of(e[i]);
-    if (slot < 0) continue;
-    // A listing that names a slot again has gone round: it ends there.
-    if (marks[slot]) {
-      pc_log("mc: %.*s is listed twice; the listing stops there", (int)sizeof e[i].name, e[i].name);
-      break;
-    }
-    marks[slot] = 1;
-    const u32 t = zglClockDayTime2UInt((const sZglDate *)&e[i].modified);
-    if (!any || t > newest) {
-      newest = t;
-      marks[LISTED] = (u8)slot;
-      any = true;
-    }
-  }
+  zgl_mc_mark_listing((u8 *)(uintptr_t)w.request.data, listing_at(w.request.data), count, PC_MC_GAME1_PREFIX);
 }
 
 // The path of a request: the slot's data file, or its name in slot 0's folder.
@@ -131,35 +75,34 @@ void start() {
     set_result(-1);
     return;
   }
-  w.step = 0;
   switch (r.type) {
-    case ZGL_MC_INFO: sceMcGetInfo(port, 0, &w.type, r.result, &w.format); break;
+    case ZGL_MC_INFO: sceMcGetInfo(port, 0, &c.cardType, r.result, &c.cardFormat); break;
     case ZGL_MC_EXIST:
       if (r.slot == -1) {
         sceMcGetDir(port, 0, zglMcSetFullPath(-1, -1), 0, (int)LISTED, listing_at(r.data));
-        w.state = 6;
+        c.op = 6;
         break;
       }
       [[fallthrough]];
     case ZGL_MC_EXIST_NAME:
       sceMcOpen(port, 0, request_path(), 1);
-      w.state = 2;
+      c.op = 2;
       break;
     case ZGL_MC_LOAD:
     case ZGL_MC_LOAD_NAME:
       sceMcOpen(port, 0, request_path(), 1);
-      w.state = 4;
+      c.op = 4;
       break;
     case ZGL_MC_SAVE:
     case ZGL_MC_SAVE_NAME:
       // A slot's data file is written whole: what was longer loses its tail.
       sceMcOpen(port, 0, request_path(),
                 MC_OPEN_CREATE | MC_ACCESS_WRITE | (r.type == ZGL_MC_SAVE ? MC_OPEN_TRUNC : 0));
-      w.state = 3;
+      c.op = 3;
       break;
     case ZGL_MC_CREATE:
       sceMcMkdir(port, 0, zglMcSetFullPath(r.slot, -1));
-      w.state = 5;
+      c.op = 5;
       break;
     case ZGL_MC_FORMAT: sceMcFormat(port, 0); break;
     case ZGL_MC_UNFORMAT: sceMcUnformat(port, 0); break;
@@ -167,47 +110,47 @@ void start() {
   }
 }
 
-// Type 8 after its call `w.step` finished with `result`.
+// Type 8 after its call `c.step` finished with `result`.
 void create_step(s32 result) {
   const sMcRequest &r = w.request;
-  if (result < 0 && (w.step >= 2 || result != MC_RESULT_FAILED)) {
+  if (result < 0 && (c.step >= 2 || result != MC_RESULT_FAILED)) {
     fail(result);
     return;
   }
   u8 *const d = (u8 *)(uintptr_t)r.data;
-  switch (w.step) {
+  switch (c.step) {
     // The slot's save stays until the save that follows replaces it whole:
     // deleted here, it would be lost to a save that then fails.
     case 0: break;
     case 1: sceMcOpen(r.port, 0, zglMcSetFullPath(r.slot, 1), MC_OPEN_CREATE | MC_ACCESS_WRITE); break;
     case 2:
-      w.handle = result;
+      c.fd = result;
       zglMcWriteMapName(d + ICON_SYS, r.slot);
-      sceMcWrite(w.handle, d + ICON_SYS, (int)ICON_SYS_BYTES);
+      sceMcWrite(c.fd, d + ICON_SYS, (int)ICON_SYS_BYTES);
       break;
-    case 3: sceMcClose(w.handle); break;
+    case 3: sceMcClose(c.fd); break;
     case 4: sceMcOpen(r.port, 0, zglMcSetFullPath(r.slot, 2), MC_OPEN_CREATE | MC_ACCESS_WRITE); break;
     case 5: {
-      w.handle = result;
+      c.fd = result;
       u32 at = 0, length = 0;
       if (!icon_model(at, length)) {
         pc_log("mc: the icon model of slot %d does not fit its save buffer: the save fails", r.slot);
-        sceMcClose(w.handle);
+        sceMcClose(c.fd);
         fail(-1);
         return;
       }
       const f32 v = 1.0f + (zglFRand() - 1.5f) * checksumNoiseScale;
       memcpy(d + ICON_MODEL + at, &v, 4);
-      sceMcWrite(w.handle, d + ICON_MODEL, (int)length);
+      sceMcWrite(c.fd, d + ICON_MODEL, (int)length);
       break;
     }
     default:
-      sceMcClose(w.handle);
-      w.state = 0;
+      sceMcClose(c.fd);
+      c.op = 0;
       return;
   }
-  ++w.step;
-  set_result(w.step);
+  ++c.step;
+  set_result(c.step);
 }
 
 // The one wait of the synchronous calls: the call's result.
@@ -216,6 +159,30 @@ s32 wait() {
   if (sceMcSync(0, &cmd, &result) < 0) return 0;
   return result;
 }
+
+// The first game's own operations: 5 the folder and its icons, 6 the listing.
+s32 step(s32 result) {
+  if (c.op == 5) {
+    create_step(result);
+  } else if (c.op == 6) {
+    set_result(result);
+    mark_listing(result);
+    c.op = ZGL_MC_OP_IDLE;
+  } else {
+    c.op = ZGL_MC_OP_IDLE;
+  }
+  return ZGL_MC_BUSY;
+}
+
+void start_next() {
+  w.request = queue[queue_top];
+  queue_top = (u8)((queue_top + 1) % ZGL_MC_RING);
+  start();
+}
+
+ZglMcCall call() { return {w.request.result, w.request.port, (void *)(uintptr_t)w.request.data, w.request.length}; }
+
+const ZglMcGame game = {&c, waiting, start_next, call, nullptr, step, true};
 
 }  // namespace
 
@@ -229,16 +196,11 @@ void zglMcInitial(void) {
 void zglMcReset(void) {
   queue_top = queue_end = 0;
   memset(w.title, 0, sizeof w.title);
-  w.state = 0;
+  c.op = ZGL_MC_OP_IDLE;
 }
 
 s32 zglMcRequest(s32 port, s32 type, const sMcArgs *args, s32 *result) {
-  if (result) *result = 0;
-  if (waiting() >= ZGL_MC_RING - 1) {
-    pc_log("mc: %u requests already wait: a request of type %d refused", waiting(), type);
-    if (result) *result = -1;
-    return -1;
-  }
+  if (!zgl_mc_queue_takes(waiting(), ZGL_MC_RING, type, result)) return -1;
   sMcRequest &r = queue[queue_end];
   memset(&r, 0, sizeof r);
   r.port = (u16)(port & 1);
@@ -266,74 +228,9 @@ s32 zglMcRequest(s32 port, s32 type, const sMcArgs *args, s32 *result) {
   return 0;
 }
 
-s32 zglMcMain(void) {
-  int cmd = 0, result = 0;
-  const int sync = sceMcSync(1, &cmd, &result);
-  if (sync == 0) return w.state == 1 && !waiting() ? (s32)w.card : ZGL_MC_BUSY;
-  if (sync < 0) {
-    result = 0;
-    if (w.state == 2) {
-      set_result(0);
-      w.state = 0;
-      sceMcClose(0);
-      return ZGL_MC_BUSY;
-    }
-  }
-  switch (w.state) {
-    case 1:
-      if (!waiting()) set_port_state((u32)w.handle, card_state(w.type, result, w.format));
-      w.state = 0;
-      [[fallthrough]];
-    case 0:
-      if (waiting()) {
-        w.request = queue[queue_top];
-        queue_top = (u8)((queue_top + 1) % ZGL_MC_RING);
-        start();
-        return ZGL_MC_BUSY;
-      }
-      w.handle = w.toggle;
-      sceMcGetInfo(w.toggle, 0, &w.type, nullptr, &w.format);
-      w.state = 1;
-      w.toggle ^= 1;
-      return (s32)w.card;
-    case 2:
-      set_result(result);
-      w.state = 0;
-      if (result < 0) return (s32)w.card;
-      sceMcClose(result);
-      return ZGL_MC_BUSY;
-    case 3:
-    case 4:
-      if (result < 0) {
-        fail(result);
-        return ZGL_MC_BUSY;
-      }
-      if (w.step == 0) {
-        w.handle = result;
-        void *data = (void *)(uintptr_t)w.request.data;
-        if (w.state == 3)
-          sceMcWrite(w.handle, data, w.request.length);
-        else
-          sceMcRead(w.handle, data, w.request.length);
-        w.step = 1;
-      } else {
-        // The bytes moved: a reader can tell a short file from a whole one.
-        set_result(result);
-        sceMcClose(w.handle);
-        w.state = 0;
-      }
-      return ZGL_MC_BUSY;
-    case 5: create_step(result); return ZGL_MC_BUSY;
-    case 6:
-      set_result(result);
-      mark_listing(result);
-      w.state = 0;
-      return ZGL_MC_BUSY;
-    default: w.state = 0; return ZGL_MC_BUSY;
-  }
-}
+s32 zglMcMain(void) { return zgl_mc_main(game); }
 
-u32 zglMcGetState(void) { return w.card; }
+u32 zglMcGetState(void) { return c.status; }
 
 const char *zglMcSetFullPath(s32 slot, intptr_t kind) {
   char folder[32];

@@ -5,12 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/engine/mc_core.h"
 #include "platform/console/types.h"
 
 constexpr u32 ZGL_MC_RING = 8;
 constexpr u32 ZGL_MC_NAME = 108;
-// What zglMcMain answers while it serves a request.
-constexpr s32 ZGL_MC_BUSY = 0x00FF00FF;
 
 // Request types.
 enum : u16 {
@@ -50,26 +49,10 @@ struct sMcArgs {
 };
 
 struct sMcWork {
-  u8 state;   // sub-state S, 0-6
-  u8 step;
-  u8 toggle;  // the port polled next
-  u8 pad0;
-  u32 card;   // two 16-bit per-port states, port 0 low
-  s32 handle; // the polled port or the open handle
-  s32 type, format;
+  ZglMcCore core;  // sub-state S (0-6), step, the port polled next, the card word
   char path[160];
   char title[36];  // Shift JIS, 16 characters and a terminator
   sMcRequest request;
-};
-
-// Per-port card states.
-enum : u16 {
-  ZGL_MC_CARD_NONE = 0,
-  ZGL_MC_CARD_PS2 = 1,
-  ZGL_MC_CARD_UNFORMATTED = 2,
-  ZGL_MC_CARD_CHANGED = 0x80,
-  ZGL_MC_CARD_PS1 = 0x81,
-  ZGL_MC_CARD_TYPE3 = 0x82,
 };
 
 extern "C" {

@@ -16,7 +16,10 @@
 #include "game1/devtools/pause_pages.h"
 #include "game1/effect/battle_view.h"
 #include "game1/effect/sef.h"
+#include "common/engine/hdd.h"
+#include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
+#include "game1/engine/mc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
@@ -88,6 +91,8 @@ void game1_floors_bind(void) {
   zglFlagsBind(SaveData.flags, sizeof SaveData.flags);
   zglFontSetWindowTexture(WindowTexAddrGet, WindowTexLoad);
   zglSoundSetListener(player_position);
+  // The hard disk: the archive directories it rebuilds, the save folders.
+  zgl_hdd_bind({zglCdArcCheck, [](s32 slot) { return zglMcSetFullPath(slot, -1); }});
   // The model renderer: the effects drawn among the models.
   nml_flush_set_effects(sefDrawEffect);
   // The effects: the battle's camera, movies, arena map, objects and packets.

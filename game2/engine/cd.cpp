@@ -229,7 +229,7 @@ ZglCdFilePos *zglCdGetFilePos(ZglCdFilePos *pos, char *path, ZglCdReadCallback c
       pos->unpackedSize = (s32)pos->file.size;
       return pos;
     }
-    if (pos->kind == ZGL_ARC_HDD && !zglHddCheck()) continue;  // back on the disc: again
+    if (pos->kind == ZGL_ARC_HDD && zglHddCheck() < 0) continue;  // back on the disc: again
     const s32 fd = sceOpen(dev, 1);
     if (fd < 0) return nullptr;
     if (slot >= 0) {

@@ -100,11 +100,12 @@ void close_fd() {
   LW.fd = -1;
 }
 
-// A host or hard-disk read that failed: the file closed. The error screen
-// of the hard-disk install stands here once it is built.
+// A host or hard-disk read that failed: the file closed, and the error
+// screen until the player confirms.
 void hdd_error() {
   pc_log("zgl: reading a host or hard-disk file failed: the read is given up");
   close_fd();
+  zglHddErrorScreen();
 }
 
 // Reads the next chunk of a host file: false when the read failed.
@@ -511,6 +512,7 @@ s32 zglCdInitial(void) {
   loaded_overlay = (loaded_overlay & ~0xFFu) | 2u;  // the overlay present at start
   LW.dualLayer = dual ? 1 : 0;
   zglHddActivate(256);
+  zglHddMount();
   return zglCdArcInit();
 }
 

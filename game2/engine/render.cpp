@@ -151,6 +151,8 @@ bool zgl_packet_add_direct(ZglPacket *p, const void *q, u32 qwc) {
   return true;
 }
 
+u32 zgl_render_clear_rgba(void) { return clear_rgba; }
+
 void zgl_render_sync_with(void (*sleep_us)(u32)) {
   const s32 interval = zglRenderVSyncInterval;
   zglRenderFrameDelta = s64(vsyncs()) > interval ? 1 : 0;

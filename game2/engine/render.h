@@ -146,3 +146,5 @@ void zgl_packet_gif_keep(ZglPacket *p, ZglGifRoom room, u32 qwc);
 bool zgl_packet_room(ZglPacket *p, u32 bytes);
 // Pacing with the given sleep (microseconds): the tests count blanks.
 void zgl_render_sync_with(void (*sleep_us)(u32 us));
+// The clear colour zglRenderClearColor set last (R, G, B, A in bytes 0-3).
+u32 zgl_render_clear_rgba(void);

@@ -1,10 +1,14 @@
 // The program entry of zorvanel2: the console side brought up, the engine's
 // devices, the system sound bank, the logos once, then the title loop for
-// the rest of the run, all on the host main thread.
+// the rest of the run, all on the host main thread. Memory card 1's saves
+// are listed once at the start.
+#include <cstdio>
+
 #include "common/field/boot_hooks.h"
 #include "common/field/title_pass.h"
 #include "game2/engine/cd_device.h"
 #include "game2/engine/cd_read.h"
+#include "game2/engine/mc.h"
 #include "game2/engine/render.h"
 #include "game2/engine/sound.h"
 #include "game2/engine/studio.h"
@@ -17,6 +21,24 @@ namespace {
 constexpr s32 SYSTEM_BANK_SLOT = 1;
 constexpr s32 SYSTEM_BANK_BYTES = 20480;
 
+// Card 1's save folders listed, stepped until the listing is in (each card
+// call ends at once here; a bound all the same), and said.
+void list_card_saves() {
+  alignas(64) static u8 listing[8192];
+  s32 entries = 0;
+  const s32 args[4] = {-1, (s32)(uintptr_t)listing, 0, 0};
+  zglMcRequest(0, ZGL_MC_TEST, args, &entries);
+  for (int i = 0; i < 16 && listing[ZGL_MC_LISTING] != 1; ++i) zglMcMain();
+  char numbers[3 * 100 + 1] = "";
+  size_t n = 0;
+  for (int i = 0; i < 100; ++i)
+    if (listing[ZGL_MC_LISTING] == 1 && listing[i] == 1) n += (size_t)snprintf(numbers + n, sizeof numbers - n, " %02d", i);
+  if (n)
+    pc_log("main: memory card 1 holds saves%s (newest %02d)", numbers, listing[ZGL_MC_NEWEST]);
+  else
+    pc_log("main: memory card 1 holds no saves (%d entries)", entries);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -24,6 +46,7 @@ int main(int argc, char **argv) {
   mainParamArgv = argv;
   BootDisplay();
   InitializeSystem();
+  list_card_saves();
 
   zglCdOpenDevice();
   zglRenderAndMovieInit();

@@ -47,6 +47,8 @@ enum : u16 {
 // Save folders of the first game: this prefix and two digits; the save file
 // inside carries the folder's name.
 #define PC_MC_GAME1_PREFIX "BASLUS-97103Zorv"
+// The second game's: the same with "2" after it.
+#define PC_MC_GAME2_PREFIX "BASLUS-97205Zorv2"
 
 struct McDirTime {
   u8 reserved;

@@ -1,6 +1,8 @@
 // The device thread and the software GS running in a test process, without
 // a window: DMA, VIF1, VU1 kicks and GS drawing as the game program has them.
 #pragma once
+#include <vector>
+
 #include "platform/console/types.h"
 
 namespace zt {
@@ -16,5 +18,10 @@ void live_gs_start();
 // 0xFFFFFFFF with a test failure naming the first pixel that differs.
 void live_gs_fill(u32 page, u32 w, u32 h, u32 colour);
 u32 live_gs_only_colour(u32 page, u32 w, u32 h);
+// An RGB picture (3 bytes a pixel, alpha 0x80) into the 32-bit buffer at
+// `block` of `bw` x 64 pixels, its top left at (x, y); and a rectangle of
+// that buffer read back as RGB.
+void live_gs_upload_rgb(u32 block, u32 bw, const std::vector<u8> &rgb, int w, int h, int x, int y);
+std::vector<u8> live_gs_read_rgb(u32 block, u32 bw, int w, int h, int x, int y);
 
 }  // namespace zt

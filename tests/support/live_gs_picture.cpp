@@ -40,4 +40,21 @@ u32 live_gs_only_colour(u32 page, u32 w, u32 h) {
   return first;
 }
 
+void live_gs_upload_rgb(u32 block, u32 bw, const std::vector<u8> &rgb, int w, int h, int x, int y) {
+  u32 *img = (u32 *)(uintptr_t)IMAGE;
+  for (int i = 0; i < w * h; ++i) img[i] = rgb[i * 3] | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2] << 16 | 0x80u << 24;
+  GsLoadImage *lp = (GsLoadImage *)(uintptr_t)UPLOAD;
+  ASSERT_EQ(sceGsSetDefLoadImage(lp, (int)block, (int)bw, 0, x, y, w, h), 6);
+  sceGsExecLoadImage(lp, img);
+  sceGsSyncPath(0, 0);
+}
+
+std::vector<u8> live_gs_read_rgb(u32 block, u32 bw, int w, int h, int x, int y) {
+  GsStoreImage sp;
+  sceGsSetDefStoreImage(&sp, (int)block, (int)bw, 1, x, y, w, h);
+  std::vector<u8> rgb((size_t)w * h * 3);
+  EXPECT_EQ(sceGsExecStoreImage(&sp, rgb.data()), 0);
+  return rgb;
+}
+
 }  // namespace zt

@@ -364,7 +364,6 @@ TEST_F(Jpeg, TruncatedAndMutatedFilesStayInBounds) {
 
 // ---- through GS memory
 
-constexpr u32 IMAGE = 0x00400000;    // staging for uploads and read-backs
 constexpr u32 FILE_AT = 0x00800000;  // the encoder's output
 constexpr u32 PAGE = 200, BLOCK = PAGE * 32;
 
@@ -375,21 +374,8 @@ class JpegGs : public Jpeg {
     zt::live_gs_start();
   }
   // The RGB picture into GS memory at (x, y) of a 512-wide 32-bit buffer.
-  void upload(const std::vector<u8> &rgb, int w, int h, int x, int y) {
-    u32 *img = zt::words_at(IMAGE);
-    for (int i = 0; i < w * h; ++i) img[i] = rgb[i * 3] | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2] << 16 | 0x80u << 24;
-    GsLoadImage *lp = (GsLoadImage *)zt::words_at(IMAGE - 0x1000);
-    ASSERT_EQ(sceGsSetDefLoadImage(lp, BLOCK, 8, 0, x, y, w, h), 6);
-    sceGsExecLoadImage(lp, img);
-    sceGsSyncPath(0, 0);
-  }
-  std::vector<u8> read_back(int w, int h, int x, int y) {
-    GsStoreImage sp;
-    sceGsSetDefStoreImage(&sp, BLOCK, 8, 1, x, y, w, h);
-    std::vector<u8> rgb((size_t)w * h * 3);
-    EXPECT_EQ(sceGsExecStoreImage(&sp, rgb.data()), 0);
-    return rgb;
-  }
+  void upload(const std::vector<u8> &rgb, int w, int h, int x, int y) { zt::live_gs_upload_rgb(BLOCK, 8, rgb, w, h, x, y); }
+  std::vector<u8> read_back(int w, int h, int x, int y) { return zt::live_gs_read_rgb(BLOCK, 8, w, h, x, y); }
   std::string encode(int w, int h, u8 mode, u8 quality = 90) {
     sJpegInfo info{};
     info.dst = (u8 *)zt::words_at(FILE_AT);

@@ -26,8 +26,8 @@ class Mc : public ::testing::Test {
     setenv("ZORV_SAVE_DIR", tmp.path().c_str(), 1);
     mc_reset();
     zglMcInitial();
-    pc_mc_workspace.card = 0;
-    pc_mc_workspace.toggle = 0;
+    pc_mc_workspace.core.status = 0;
+    pc_mc_workspace.core.pollPort = 0;
     memset(zt::words_at(BUFFER), 0xEE, 16384);
   }
   void TearDown() override {
@@ -38,7 +38,7 @@ class Mc : public ::testing::Test {
   int serve(int most = 40) {
     for (int i = 1; i <= most; ++i) {
       const s32 r = zglMcMain();
-      if (r != ZGL_MC_BUSY && pc_mc_workspace.state <= 1 && !pending()) return i;
+      if (r != ZGL_MC_BUSY && pc_mc_workspace.core.op <= 1 && !pending()) return i;
     }
     return -1;
   }
@@ -56,7 +56,7 @@ class Mc : public ::testing::Test {
 };
 
 TEST_F(Mc, PortPollsAlternate) {
-  pc_mc_workspace.card = 0x00810081;
+  pc_mc_workspace.core.status = 0x00810081;
   EXPECT_EQ(zglMcMain(), 0x00810081) << "port 0 polled";
   EXPECT_EQ(zglMcMain(), 0x00810001) << "port 0 answered a formatted card; port 1 polled";
   EXPECT_EQ(zglMcMain(), 0x00000001) << "port 1 has no card; port 0 polled again";
@@ -106,7 +106,7 @@ TEST_F(Mc, CreatingOnAnExistingFolderTakesSevenStepsAndEndsAtSix) {
     results.push_back(result);
   }
   EXPECT_EQ(results, (std::vector<s32>{1, 2, 3, 4, 5, 6, 6}));
-  EXPECT_EQ(pc_mc_workspace.state, 0);
+  EXPECT_EQ(pc_mc_workspace.core.op, 0);
   bool ok = false;
   const std::string sys = zt::read_file(tmp / (FOLDER + "05/icon.sys"), &ok);
   ASSERT_TRUE(ok);

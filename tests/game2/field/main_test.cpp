@@ -8,6 +8,8 @@
 // start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -98,6 +100,8 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE_TEXT), 1u) << r.err;
   EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
+  // Card 1 listed at the start: an empty card folder, and the start goes on.
+  EXPECT_EQ(zt::occurrences(r.err, " main: memory card 1 holds no saves (0 entries)\n"), 1u) << r.err;
   // In order: the first line, the IOP reboot and sync, the modules (each
   // argument block with its length up to its last string's end), the
   // engine's start, the system bank, the logos, the title, the scene.
@@ -218,6 +222,21 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   const std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::TempDir card;
+  // The second game's saves 03 and 11 (the newer) beside names that are no
+  // saves: the start lists the two.
+  const struct {
+    const char *name;
+    time_t mtime;
+  } folders[] = {{"BASLUS-97205Zorv203", 1700000000},
+                 {"BASLUS-97205Zorv211", 1700050000},
+                 {"BASLUS-97205Zorv2x9", 1800000000},
+                 {"BASLUS-97103Zorv04", 1800000000}};
+  for (const auto &f : folders) {
+    const std::string path = card / f.name;
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    struct timeval tv[2] = {{f.mtime, 0}, {f.mtime, 0}};
+    ASSERT_EQ(utimes(path.c_str(), tv), 0);
+  }
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image}, {"ZORV_SAVE_DIR", card.path()}};
   o.signals = {{"[pc] title: waiting for START\n", 0, SIGTERM}};
@@ -225,6 +244,10 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+  EXPECT_EQ(zt::missing_in_order(r.err, {"[pc] main: memory card 1 holds saves 03 11 (newest 11)\n",
+                                         "[pc] title: waiting for START\n"}),
+            "")
+      << r.err;
   const size_t missing = r.err.find(
       "[pc] korg: IOP\\KORGIVAG.IRX not found on the disc; sound effects and sequenced music are off\n");
   ASSERT_NE(missing, std::string::npos) << r.err;
