@@ -1,10 +1,11 @@
 // The least program entry of zorvanel2: the console calls of the system
 // start-up (RPC and CD, the IOP reboot, the eight IOP modules), the work
 // memory, the engine's initialisers built so far (the sound front end binds
-// the sound module), the disc's file device, then the engine's frame step
-// until the program is ended, telling port 0's buttons as they change. The
-// other initialisers, the logos and the title loop come in when they are
-// built.
+// the sound module), the disc's file device, the studios, then the engine's
+// frame step until the program is ended, telling port 0's buttons as they
+// change. Until the field camera comes, studio 0's main camera is the free
+// travel camera on both pads (R1 and R2 zoom, the sticks fly it). The other
+// initialisers, the logos and the title loop come in when they are built.
 #include "common/engine/cd_module.h"
 #include "common/engine/memory.h"
 #include "common/engine/menu.h"
@@ -15,7 +16,9 @@
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "game2/engine/sound.h"
+#include "game2/engine/studio.h"
 #include "platform/console/cdvd.h"
+#include "platform/console/env.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/log.h"
@@ -33,6 +36,7 @@ namespace {
 constexpr ps2addr WORK_START = 0xB00000;
 const char IOP_IMAGE[] = "cdrom0:\\IOP\\IOPRP271.IMG;1";
 constexpr u32 FRAME_LOG_EVERY = 60;
+constexpr u32 CAMERA_LOG_EVERY = 30;  // a second of frames
 constexpr ps2addr PACKET_BASE = 0xC00000;
 constexpr u32 PACKET_BYTES = 0x400000;
 constexpr u32 CLEAR_COLOUR = 0x80603018;  // a dark blue until the logos draw
@@ -68,6 +72,14 @@ void read_first_file() {
   }
   const s32 r = zglCdReadFile(FIRST_READ, (void *)(uintptr_t)((WorkEnd + 63) & ~63u), 0, ZGL_CD_SILENT_CALLBACK);
   pc_log("main: %s read: %d bytes unpacked, %d with its last sector", FIRST_READ, size, r);
+}
+
+// The active studio's active camera, said with ZORV_PC_LOG_CAM.
+void log_camera() {
+  const sCamera *c = zglStudioSelectGetActiveCamera(activeStudioIndex);
+  if (!c) return;
+  pc_log("camera: studio %d eye (%.3f, %.3f, %.3f) angles (%.4f, %.4f, %.4f) fov %.4f", (int)activeStudioIndex,
+         c->shootPlace.x, c->shootPlace.y, c->shootPlace.z, c->shootAngle.x, c->shootAngle.y, c->shootAngle.z, c->fov);
 }
 
 }  // namespace
@@ -108,6 +120,12 @@ int main(int argc, char **argv) {
   pc_log("main: zglCdOpenDevice() = %d", zglCdOpenDevice());
   zglRenderAndMovieInit();
   pc_log("main: zglRenderAndMovieInit");
+  zglStudioSetup();
+  sCamera *travel = zglStudioGetCamera2(0);
+  travel->travelMode = 2;
+  zglCameraSetPadPort(travel, 0);
+  pc_log("main: zglStudioSetup");
+  const bool log_cam = pc_env_flag("ZORV_PC_LOG_CAM");
   read_first_file();
   zglRenderClearColor(CLEAR_COLOUR);
   zglRenderDispOn();
@@ -116,6 +134,7 @@ int main(int argc, char **argv) {
   u32 told = ~0u;
   for (u32 frame = 0;; ++frame) {
     if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
+    if (log_cam && frame % CAMERA_LOG_EVERY == 0) log_camera();
     zglFontPrint(FONT_LINE_X, FONT_LINE_Y, 0xFFFFFFFFu, FONT_LINE);
     zglSleep();
     if (PadData[0].buttons != told) {

@@ -4,7 +4,8 @@
 // front end, the engine's initialisers in order, the engine's frame step
 // paced at two vertical blanks a frame, a press read into the pad record, the
 // font's line read back from the screenshots on the clear colour in every
-// other pixel, and the quit signal; the
+// other pixel, the studios' main camera said once a second and zoomed by R1,
+// and the quit signal; the
 // same start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -107,7 +108,8 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
            {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_CONTROL", control},
            {"ZORV_PC_SHOT_DIR", shots.path()},
-           {"ZORV_PC_SHOT_EVERY", "60"}};
+           {"ZORV_PC_SHOT_EVERY", "60"},
+           {"ZORV_PC_LOG_CAM", "1"}};
   // Circle once the pad record is told, held until it is seen.
   zt::RunOptions::Signal press(" main: PadData port 0 buttons 0x0000\n", 0, 0);
   press.act = [control] {
@@ -116,7 +118,18 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       fclose(f);
     }
   };
-  o.signals = {press, {" main: PadData port 0 buttons 0x0020\n", 0, 0}, {" main: frame 180\n", 0, SIGTERM}};
+  // Circle seen and let go, then R1 once the camera has been said, held for
+  // the game's pad reads: the free camera zooms.
+  zt::RunOptions::Signal zoom(" main: PadData port 0 buttons 0x0000\n", 0, 0, 2);
+  zoom.ready = [](const std::string &err) { return err.find(" camera: studio 0 eye (") != std::string::npos; };
+  zoom.act = [control] {
+    if (FILE *f = fopen(control.c_str(), "a")) {
+      fputs("R1/read\n", f);
+      fclose(f);
+    }
+  };
+  o.signals = {press, {" main: PadData port 0 buttons 0x0020\n", 0, 0}, zoom, {" control: R1 read (press 1)", 0, 0},
+               {" main: frame 180\n", 0, SIGTERM}};
   o.timeout_ms = 120000;  // a hang guard
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
@@ -203,6 +216,25 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   // it, no stale pixels, and the line reads as printed.
   EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;
   expect_line_on_clear_pictures(shots, r.err, true);
+
+  // The studios are set up once, after the renderer; the main camera is
+  // said from the first frame on, at its start-up place, and R1 widens its
+  // field of view.
+  EXPECT_TRUE(zt::in_order(r.err, {" main: zglRenderAndMovieInit\n", " main: zglStudioSetup\n", " main: frame 0\n"}))
+      << r.err;
+  const std::string first_cam =
+      " camera: studio 0 eye (0.000, 1.000, 4.000) angles (0.0000, 0.0000, 0.0000) fov 0.6981\n";
+  const size_t first = r.err.find(first_cam);
+  ASSERT_NE(first, std::string::npos) << r.err;
+  EXPECT_LT(first, r.err.find(" main: PadData port 0 buttons 0x0008\n")) << r.err;
+  EXPECT_GE(zt::times_said(r.err, " camera: studio 0 eye ("), 5u) << "once a second to frame 180" << r.err;
+  const size_t read = r.err.find(" control: R1 read (press 1)");
+  ASSERT_NE(read, std::string::npos) << r.err;
+  float fov = 0;
+  size_t at = read;
+  while ((at = r.err.find(" fov ", at + 1)) != std::string::npos) fov = std::stof(r.err.substr(at + 5));
+  EXPECT_GT(fov, 0.70f) << "R1 zoomed out" << r.err;
+  EXPECT_LT(fov, 1.2f) << r.err;
 }
 
 // The OpenGL renderer headless under Xvfb: the cleared picture comes back
