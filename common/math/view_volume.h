@@ -7,6 +7,12 @@
 #include "common/math/math.h"
 #include "platform/console/types.h"
 
+// The starting values both engines give a camera's mapping and travel.
+constexpr ZglVector CMN_CAMERA_PORT_EFFECT = {1.0f, 1.0f, 1.0f, 100.0f};
+constexpr ZglVector CMN_CAMERA_AT_REST = {0.0f, 0.0f, 0.0f, 1.0f};  // angles, velocities, inputs
+constexpr ZglVector CMN_CAMERA_EYE = {0.0f, 1.0f, 4.0f, 1.0f};
+constexpr ZglVector CMN_CAMERA_CHASE = {0.0f, 1.0f, 0.0f, 1.0f};
+
 // Extents in this order, each (x at near, at far, guard x at near, at far).
 enum { CMN_VIEW_LEFT, CMN_VIEW_RIGHT, CMN_VIEW_BOTTOM, CMN_VIEW_TOP };
 

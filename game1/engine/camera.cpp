@@ -16,15 +16,11 @@ namespace {
 
 // Defaults of a camera.
 const ZglVector sClipRange = {0.01f, 99000.0f, 0.0f, 0.0f};
-const ZglVector sPortEffect = {1.0f, 1.0f, 1.0f, 100.0f};
-const ZglVector sShootAngleR = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleV = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleA = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceR = {0.0f, 1.0f, 4.0f, 1.0f};
-const ZglVector sShootPlaceV = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceA = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sChaseRefPos = {0.0f, 1.0f, 0.0f, 1.0f};
-const ZglVector sChaseIntPos = {0.0f, 1.0f, 0.0f, 1.0f};
+const ZglVector &sPortEffect = CMN_CAMERA_PORT_EFFECT;
+const ZglVector &sShootAngleR = CMN_CAMERA_AT_REST, &sShootAngleV = CMN_CAMERA_AT_REST, &sShootAngleA = CMN_CAMERA_AT_REST;
+const ZglVector &sShootPlaceR = CMN_CAMERA_EYE;
+const ZglVector &sShootPlaceV = CMN_CAMERA_AT_REST, &sShootPlaceA = CMN_CAMERA_AT_REST;
+const ZglVector &sChaseRefPos = CMN_CAMERA_CHASE, &sChaseIntPos = CMN_CAMERA_CHASE;
 
 constexpr s32 DEFAULT_SPEED_LEVEL = 5;
 constexpr f32 DEFAULT_FOV = 0.69813174f;  // 40 degrees

@@ -22,17 +22,14 @@ namespace {
 
 // Initial vectors; sClipRange_0 covers clipRange and guardSize.
 const ZglVector sClipRange_0 = {0.08f, 14000.0f, 0.0f, 0.0f};
-const ZglVector sPortEffect_1 = {1.0f, 1.0f, 1.0f, 100.0f};
-const ZglVector sShootAngleR_2 = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleV_3 = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleA_4 = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceR_5 = {0.0f, 1.0f, 4.0f, 1.0f};
-const ZglVector sShootPlaceV_6 = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceA_7 = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sChaseRefPos_8 = {0.0f, 1.0f, 0.0f, 1.0f};
-const ZglVector sChaseIntPos_9 = {0.0f, 1.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleA_10 = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceA_11 = {0.0f, 0.0f, 0.0f, 1.0f};
+const ZglVector &sPortEffect_1 = CMN_CAMERA_PORT_EFFECT;
+const ZglVector &sShootAngleR_2 = CMN_CAMERA_AT_REST, &sShootAngleV_3 = CMN_CAMERA_AT_REST,
+                &sShootAngleA_4 = CMN_CAMERA_AT_REST;
+const ZglVector &sShootPlaceR_5 = CMN_CAMERA_EYE;
+const ZglVector &sShootPlaceV_6 = CMN_CAMERA_AT_REST, &sShootPlaceA_7 = CMN_CAMERA_AT_REST;
+const ZglVector &sChaseRefPos_8 = CMN_CAMERA_CHASE, &sChaseIntPos_9 = CMN_CAMERA_CHASE;
+// The travel reset's.
+const ZglVector &sShootAngleA_10 = CMN_CAMERA_AT_REST, &sShootPlaceA_11 = CMN_CAMERA_AT_REST;
 static_assert(offsetof(sCamera, guardSize) == offsetof(sCamera, clipRange) + 8);
 
 constexpr f32 DEFAULT_FOV = 0.6981317f;  // 40 degrees
