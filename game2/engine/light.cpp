@@ -246,6 +246,53 @@ ZglVector towards_point(const sLightRecord *light, const ZglVector *point) {
   return {light->position.x - point->x, light->position.y - point->y, light->position.z - point->z, 0.0f};
 }
 
+// What a light's place, turns and size give whatever the point: built on
+// the matrix stack once and kept while the light's channels stay the same,
+// since every actor's build asks again.
+enum GeometryShape : s32 { SHAPE_BOX = 1, SHAPE_CYLINDER, SHAPE_SPOT };
+struct LightGeometry {
+  const sLightRecord *light;
+  s32 shape;
+  f32 key[12];           // position, rotation, size as they were
+  ZglMatrix to_local;    // box, cylinder: world to the unit shape
+  ZglMatrix placement;   // cylinder: the place and turns
+  ZglVector direction;   // box: its direction; spot: its axis
+};
+constexpr u32 GEOMETRY_SLOTS = 64;
+LightGeometry geometry_cache[GEOMETRY_SLOTS];
+
+const LightGeometry &geometry(const sLightRecord *light, s32 shape) {
+  LightGeometry &g = geometry_cache[(addr_of(light) / 16u + (u32)shape) % GEOMETRY_SLOTS];
+  const f32 *key = &light->position.x;
+  if (g.light == light && g.shape == shape && memcmp(g.key, key, sizeof g.key) == 0) return g;
+  g.light = light;
+  g.shape = shape;
+  memcpy(g.key, key, sizeof g.key);
+  if (shape == SHAPE_SPOT) {
+    g.direction = rotated(light->rotation, {0.0f, 0.0f, -1.0f, 1.0f});
+    return g;
+  }
+  push_placement(light);
+  ZglVector scale = {light->size.x, light->size.y, light->size.z, 1.0f};  // the w channel is no size
+  if (shape == SHAPE_BOX) {
+    g.direction = {0.0f, 0.0f, 1.0f, 0.0f};
+    zglMatrixStackMulVector(&g.direction, &g.direction);
+  } else {
+    zglMatrixStackSave(&g.placement);
+    scale = {light->size.y, light->size.z, light->size.y, 1.0f};  // outer radius, half-height
+  }
+  zglMatrixStackScale(&scale);
+  zglMatrixStackInverse();
+  zglMatrixStackSave(&g.to_local);
+  return g;
+}
+
+ZglVector to_local(const LightGeometry &g, const ZglVector *point) {
+  ZglVector p = {point->x, point->y, point->z, 1.0f};
+  zglVectorMulMat(&p, &g.to_local, &p);
+  return p;
+}
+
 void evaluate(const PackView &v, f32 time) {
   const s32 n = light_count(v);
   for (s32 i = 0; i < n; ++i) {
@@ -523,13 +570,8 @@ s32 zglLightPointColor(ZglVector *colour, const sLightRecord *light, const ZglVe
 }
 
 s32 zglLightBoxColor(ZglVector *colour, ZglVector *direction, const sLightRecord *light, const ZglVector *point) {
-  ZglVector d = {0.0f, 0.0f, 1.0f, 0.0f}, p = {point->x, point->y, point->z, 1.0f};
-  push_placement(light);
-  zglMatrixStackMulVector(&d, &d);
-  const ZglVector scale = {light->size.x, light->size.y, light->size.z, 1.0f};  // the w channel is no size
-  zglMatrixStackScale(&scale);
-  zglMatrixStackInverse();
-  zglMatrixStackMulVector(&p, &p);
+  const LightGeometry &g = geometry(light, SHAPE_BOX);
+  const ZglVector p = to_local(g, point);
   if (!(p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f && p.z <= 0.0f)) return 0;
   const ZglVector &s = light->size;
   f32 e = NO_EDGE;
@@ -537,7 +579,7 @@ s32 zglLightBoxColor(ZglVector *colour, ZglVector *direction, const sLightRecord
     e = std::fmin(e, std::fabs(edge));
   *colour = light->colour;
   if (e < 1.0f) *colour = scaled(*colour, e);  // a soft edge one unit wide
-  *direction = d;
+  *direction = g.direction;
   return 1;
 }
 
@@ -545,7 +587,7 @@ s32 zglLightSpotColor(ZglVector *colour, ZglVector *direction, const sLightRecor
   ZglVector dir = {point->x - light->position.x, point->y - light->position.y, point->z - light->position.z,
                    point->w - light->position.w};
   zglVectorNormal(&dir, &dir);
-  const ZglVector axis = rotated(light->rotation, {0.0f, 0.0f, -1.0f, 1.0f});
+  const ZglVector &axis = geometry(light, SHAPE_SPOT).direction;
   const f32 dot = axis.x * dir.x + axis.y * dir.y + axis.z * dir.z;
   const f32 angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot)));
   const f32 h = light->cone * 0.5f, f = std::fabs(light->falloff);
@@ -558,14 +600,8 @@ s32 zglLightSpotColor(ZglVector *colour, ZglVector *direction, const sLightRecor
 
 s32 zglLightCylinderColor(ZglVector *colour, ZglVector *direction, const sLightRecord *light, const ZglVector *point) {
   const f32 r = light->size.x, R = light->size.y, H = light->size.z;
-  push_placement(light);
-  ZglMatrix placement;
-  zglMatrixStackSave(&placement);
-  const ZglVector scale = {R, H, R, 1.0f};
-  zglMatrixStackScale(&scale);
-  zglMatrixStackInverse();
-  ZglVector p = {point->x, point->y, point->z, 1.0f};
-  zglMatrixStackMulVector(&p, &p);
+  const LightGeometry &g = geometry(light, SHAPE_CYLINDER);
+  const ZglVector p = to_local(g, point);
   const f32 outer = R / H, inner = r / H;
   ZglVector local;
   f32 b;
@@ -581,7 +617,7 @@ s32 zglLightCylinderColor(ZglVector *colour, ZglVector *direction, const sLightR
   if (!(b < outer)) return 0;
   const f32 k = b > inner ? 1.0f - (b - inner) / (outer - inner) : 1.0f;
   ZglVector world;
-  zglVectorMulMat(&world, &placement, &local);
+  zglVectorMulMat(&world, &g.placement, &local);
   zglVectorNormal(&world, &world);
   *direction = {-world.x, -world.y, -world.z, -world.w};
   *colour = scaled(light->colour, k);
@@ -691,6 +727,7 @@ void zglVu1ReadFloatRegisters(void) {
 void zgl_light_reset_for_tests(void) {
   zglLightPackTableInit();
   st = {};
+  memset(geometry_cache, 0, sizeof geometry_cache);
   zglLightColorScaleValid = 0;
 }
 

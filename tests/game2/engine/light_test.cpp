@@ -228,6 +228,15 @@ TEST_F(Game2Light, BoxLightHasASoftEdgeAndReachesAlongItsNegativeZ) {
   ASSERT_EQ(zglLightBoxColor(&c, &d, &turned, &ahead), 1);
   EXPECT_NEAR(std::fabs(d.x), 1, 1e-6);
   EXPECT_NEAR(d.z, 0, 1e-6);
+  // The same record moved (as an evaluation moves it) lights from its new place.
+  sLightRecord moving = box;
+  ASSERT_EQ(zglLightBoxColor(&c, &d, &moving, &deep), 1);
+  moving.position.x = 10;
+  EXPECT_EQ(zglLightBoxColor(&c, &d, &moving, &deep), 0);
+  const ZglVector deep_there = {10, 0, -50, 1};
+  EXPECT_EQ(zglLightBoxColor(&c, &d, &moving, &deep_there), 1);
+  moving.size.x = 20;
+  EXPECT_EQ(zglLightBoxColor(&c, &d, &moving, &deep), 1) << "and with its new size";
 }
 
 TEST_F(Game2Light, SpotLightFadesInItsFalloffAndPointsBackAtTheLight) {
