@@ -143,9 +143,13 @@ TEST_F(Game2Light, APackEndingExactlyAtTheBlockEndIsWhole) {
 
 TEST_F(Game2Light, CurvesAreSampledInTicksInsideTheirFrames) {
   LxyLayout layout;
-  void *pack = place(lxy_pack("ROOM", lxy_room_lights(), &layout));
+  std::vector<LxyLight> lights = lxy_room_lights();
+  lights[2].ch[LXY_INTENSITY + 1].code = (LxyCode)9;  // no code of the format: the channel is left
+  void *pack = place(lxy_pack("ROOM", lights, &layout));
   ASSERT_EQ(zglLightPackRegister(pack), 1);
-  const sLightRecord *point = (const sLightRecord *)bytes_at(PACK_AT + layout.records + 2 * 80);
+  sLightRecord *point = (sLightRecord *)bytes_at(PACK_AT + layout.records + 2 * 80);
+  point->spare = 7.5f;
+  point->rotation.w = -2.0f;  // code 0 leaves it too
   const u32 curve = PACK_AT + layout.curves[0];
   struct Case {
     f32 time;
@@ -171,6 +175,8 @@ TEST_F(Game2Light, CurvesAreSampledInTicksInsideTheirFrames) {
   expect_vector_eq(point->position, {0, 2, 0, 1});
   EXPECT_EQ(point->colour.y, 0.5f);
   EXPECT_EQ(point->intensity, 1.0f);
+  EXPECT_EQ(point->spare, 7.5f);
+  EXPECT_EQ(point->rotation.w, -2.0f);
 
   // Evaluate-all reaches every registered pack; the stream moves past a curve.
   memset(bytes_at(PACK_AT + layout.records + 2 * 80), 0, 80);
