@@ -1,5 +1,6 @@
 #include "game2/engine/studio.h"
 
+#include "platform/console/env.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -15,6 +16,20 @@ namespace {
 
 // Game code passes these numbers through from scripts: each line once.
 bool studio_range_logged = false, camera_range_logged = false, active_range_logged = false;
+
+// With ZORV_PC_LOG_CAM the active studio's active camera once a second.
+constexpr u32 CAMERA_LOG_EVERY = 30;
+s32 camera_log = -1;
+u32 camera_log_updates = 0;
+
+void log_camera() {
+  if (camera_log < 0) camera_log = pc_env_flag("ZORV_PC_LOG_CAM") ? 1 : 0;
+  if (!camera_log || camera_log_updates++ % CAMERA_LOG_EVERY != 0) return;
+  const sCamera *c = zglStudioSelectGetActiveCamera(activeStudioIndex);
+  if (!c) return;
+  pc_log("camera: studio %d eye (%.3f, %.3f, %.3f) angles (%.4f, %.4f, %.4f) fov %.4f", (int)activeStudioIndex,
+         c->shootPlace.x, c->shootPlace.y, c->shootPlace.z, c->shootAngle.x, c->shootAngle.y, c->shootAngle.z, c->fov);
+}
 
 bool studio_ok(s32 index) { return (u32)index < (u32)STUDIO_COUNT; }
 
@@ -119,6 +134,7 @@ void zglStudioUpdate(void) {
   if (StudioEntrySkip) return;
   zglStudioMainCameraMove();
   zglStudioMove();
+  log_camera();
 }
 
 void zgl_studio_reset_for_tests(void) { studio_range_logged = camera_range_logged = active_range_logged = false; }
