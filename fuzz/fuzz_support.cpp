@@ -25,7 +25,7 @@ uintptr_t put_high(const uint8_t *data, size_t size, size_t room) {
   const uintptr_t at = (MAIN_END - size) & ~(uintptr_t)15;
   if (at < lowest) lowest = at;
   memset((void *)lowest, 0, MAIN_END - lowest);
-  memcpy((void *)at, data, size);
+  if (size) memcpy((void *)at, data, size);  // an empty input may come without a buffer
   return at;
 }
 

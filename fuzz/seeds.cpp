@@ -44,6 +44,7 @@
 #include "support/iso.h"
 #include "support/irx_module.h"
 #include "support/korg_module.h"
+#include "support/light_pack.h"
 #include "support/r3k_asm.h"
 #include "platform/console/gif_tag.h"
 
@@ -467,6 +468,26 @@ void game2_font_seeds() {
   put("game2_font", "cut_widths", font.substr(0, 491584 + 300));
 }
 
+// The demo disc's light pack whole, cut inside its last light, with a light
+// count past its records, and a pack of one curve of many keys.
+void light_pack_seeds() {
+  zt::LxyLayout layout;
+  std::string room = zt::lxy_pack(zt::LXY_ROOM_NAME, zt::lxy_room_lights(), &layout);
+  put("light_pack", "room", room);
+  put("light_pack", "cut", room.substr(0, room.size() - 40));
+  std::string counted = room;
+  counted[48] = 40;
+  put("light_pack", "overcounted", counted);
+  zt::LxyLight curve = zt::lxy_light(3, {0, 1, 0}, {0, 0, 0}, {1, 3, 0}, {1, 1, 1, 1});
+  for (int c : {(int)zt::LXY_COLOUR, zt::LXY_POS + 1, (int)zt::LXY_INTENSITY}) {
+    curve.ch[c].code = zt::LxyCode::Curve;
+    curve.ch[c].first = 0;
+    curve.ch[c].last = 200;
+    for (int k = 0; k < 40; ++k) curve.ch[c].keys.push_back({5.0f * k, 0.025f * k, 0.01f, -0.01f});
+  }
+  put("light_pack", "curves", zt::lxy_pack("ROOM", {curve, curve}));
+}
+
 // The second game's save records: one made in the scene that resumes
 // elsewhere with every flag bit set, one cut inside its progress record.
 void game_work_seeds() {
@@ -530,6 +551,7 @@ int main(int argc, char **argv) {
   theatre_pak_seeds();
   font_seeds();
   game2_font_seeds();
+  light_pack_seeds();
   game_work_seeds();
   irx_seeds();
   card_listing_seeds();

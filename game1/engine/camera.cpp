@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/math/view_volume.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -15,22 +16,15 @@ namespace {
 
 // Defaults of a camera.
 const ZglVector sClipRange = {0.01f, 99000.0f, 0.0f, 0.0f};
-const ZglVector sPortEffect = {1.0f, 1.0f, 1.0f, 100.0f};
-const ZglVector sShootAngleR = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleV = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootAngleA = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceR = {0.0f, 1.0f, 4.0f, 1.0f};
-const ZglVector sShootPlaceV = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sShootPlaceA = {0.0f, 0.0f, 0.0f, 1.0f};
-const ZglVector sChaseRefPos = {0.0f, 1.0f, 0.0f, 1.0f};
-const ZglVector sChaseIntPos = {0.0f, 1.0f, 0.0f, 1.0f};
+const ZglVector &sPortEffect = CMN_CAMERA_PORT_EFFECT;
+const ZglVector &sShootAngleR = CMN_CAMERA_AT_REST, &sShootAngleV = CMN_CAMERA_AT_REST, &sShootAngleA = CMN_CAMERA_AT_REST;
+const ZglVector &sShootPlaceR = CMN_CAMERA_EYE;
+const ZglVector &sShootPlaceV = CMN_CAMERA_AT_REST, &sShootPlaceA = CMN_CAMERA_AT_REST;
+const ZglVector &sChaseRefPos = CMN_CAMERA_CHASE, &sChaseIntPos = CMN_CAMERA_CHASE;
 
 constexpr s32 DEFAULT_SPEED_LEVEL = 5;
 constexpr f32 DEFAULT_FOV = 0.69813174f;  // 40 degrees
 constexpr f32 WIDESCREEN_WIDENING = 1.3333334f;
-
-// Corners of each frustum plane.
-const int aaiVertexIndex[6][3] = {{0, 2, 4}, {1, 0, 5}, {0, 1, 2}, {3, 1, 7}, {2, 3, 6}, {4, 6, 5}};
 
 // The screen the cameras map to: the render state's size and the display
 // circuit's horizontal magnification (DISPLAY bits 23-26).
@@ -42,6 +36,9 @@ struct Screen {
 Screen render_screen() { return {sRender.width, sRender.height, (u32)(DispEnv.lib.display >> 23) & 0xFu}; }
 
 inline f32 *L(ZglVector *v) { return &v->x; }
+
+static_assert(CAMERA_LEFT == CMN_VIEW_LEFT && CAMERA_RIGHT == CMN_VIEW_RIGHT && CAMERA_BOTTOM == CMN_VIEW_BOTTOM &&
+              CAMERA_TOP == CMN_VIEW_TOP);
 
 // Travel controller rates per frame.
 constexpr f32 TRAVEL_TURN = 0.00006981317f;  // per stick unit
@@ -185,23 +182,10 @@ void zglCameraMoveOffset(sCamera *camera, const ZglVector *offset) {
 }
 
 void zglCameraViewScreen(sCamera *camera) {
-  const f32 *win = camera->window;
-  ZglVector &size = camera->screen_size;
-  f32 cx = (win[0] + win[2]) / 2.0f - size.x / 2.0f;
-  f32 cy = (win[1] + win[3]) / 2.0f - size.y / 2.0f;
-  f32 k = size.z > size.w ? (4096.0f - std::fabs(2.0f * cx)) / size.z : (4096.0f - std::fabs(2.0f * cy)) / size.w;
-  ZglVector S;
-  zglVectorScale(&S, &size, k);
+  const CmnViewScreenIn in = {camera->window,     camera->screen_size, camera->port_effect,
+                              camera->zmax,       camera->zmin,        render_screen().magh};
   // The port takes the aspect of the previous move.
-  camera->clip_range.z = k * camera->aspect_size.x;
-  camera->clip_range.w = k * camera->aspect_size.y;
-  f32 mag = 12.272727f / (54.0f / (f32)(render_screen().magh + 1));
-  camera->aspect_size = {mag * size.x, size.y, mag * size.z, size.w};
-  const ZglVector &pe = camera->port_effect;
-  f32 u = pe.z;
-  f32 depth = (f32)(u32)(camera->zmax - camera->zmin);
-  camera->screen_offset = {2048.0f + cx, 2048.0f + cy, (f32)camera->zmin + depth / 2.0f, (1.0f - u) * 255.0f};
-  camera->screen_scale = {S.x * pe.x * 0.5f, -S.y * pe.y * 0.5f, -depth / 2.0f, u * pe.w * 255.0f};
+  cmn_view_screen(in, &camera->aspect_size, &camera->clip_range.z, &camera->screen_offset, &camera->screen_scale);
 }
 
 void zglCameraViewTravel(sCamera *camera, const ZglVector *offset) {
@@ -224,50 +208,17 @@ void zglCameraViewTravel(sCamera *camera, const ZglVector *offset) {
   ext[CAMERA_LEFT] = {-right.x, -right.y, -right.z, -right.w};
   ext[CAMERA_BOTTOM] = {-top.x, -top.y, -top.z, -top.w};
 
-  ZglVector eye = camera->position;
-  eye.x -= offset->x;
-  eye.y -= offset->y;
-  eye.z -= offset->z;
-  zglMatrixStackUnit();
-  zglMatrixStackTrans(&eye);
-  zglMatrixStackRotY(camera->angles.y);
-  zglMatrixStackRotX(camera->angles.x);
-  zglMatrixStackRotZ(camera->angles.z);
-  zglMatrixStackSave(&camera->camera_matrix);
-  zglMatrixStackInverse();
-  zglMatrixStackSave(&camera->view_matrix);
+  cmn_view_camera(camera->position, *offset, camera->angles, &camera->camera_matrix, &camera->view_matrix);
 }
 
 void zglCameraViewVolume(sCamera *camera) {
   const ZglVector *ext = camera->extents;
   memcpy(camera->projection_extents, ext, sizeof camera->projection_extents);
   f32 near = camera->clip_range.x, far = camera->clip_range.y;
-  zglMatrixStackUnit();
-  zglMatrixStackFrustum(ext[CAMERA_LEFT].z, ext[CAMERA_RIGHT].z, ext[CAMERA_BOTTOM].z, ext[CAMERA_TOP].z, near, far);
-  zglMatrixStackMul(&camera->view_matrix);
-  zglMatrixStackSave(&camera->world_to_clip);
-
-  for (int set = 0; set < 2; ++set) {
-    for (int j = 0; j < 8; ++j) {
-      int lane = 2 * set + ((j & 4) ? 1 : 0);
-      const f32 *x = (const f32 *)&ext[(j & 1) ? CAMERA_RIGHT : CAMERA_LEFT];
-      const f32 *y = (const f32 *)&ext[(j & 2) ? CAMERA_TOP : CAMERA_BOTTOM];
-      ZglVector p = {x[lane], y[lane], (j & 4) ? -far : -near, 1.0f};
-      zglVectorMulMat(&camera->corners[set][j], &camera->camera_matrix, &p);
-    }
-    const ZglVector *c = camera->corners[set];
-    for (int i = 0; i < 6; ++i) {
-      const int *v = aaiVertexIndex[i];
-      zglPlaneParameter(&camera->planes[set][i], &c[v[0]], &c[v[1]], &c[v[2]]);
-    }
-    for (int half = 0; half < 2; ++half) {
-      ZglMatrix &pm = camera->plane_matrices[2 * set + half];
-      for (int p = 0; p < 3; ++p) {
-        ZglVector *plane = &camera->planes[set][3 * half + p];
-        for (int comp = 0; comp < 4; ++comp) pm.m[comp][p] = L(plane)[comp];
-      }
-    }
-  }
+  cmn_view_clip_matrix(&camera->world_to_clip, ext, near, far, &camera->view_matrix);
+  for (int set = 0; set < 2; ++set)
+    cmn_view_frustum(ext, set, near, far, &camera->camera_matrix, zglPlaneParameter, camera->corners[set],
+                     camera->planes[set], &camera->plane_matrices[2 * set], &camera->plane_matrices[2 * set + 1]);
 }
 
 void zglCameraTravelFocus(sCamera *camera) {

@@ -1,5 +1,8 @@
-// The second game's studio camera record: eight follow each studio's light
-// set. Its operations (travel, view, frustum) belong to the camera code.
+// The second game's studio camera record (eight follow each studio's light
+// set) and its operations: set-up, the pad-driven manual and chase travel,
+// the pad override scripts feed it with, and the view steps that turn the
+// eye, angles, field of view, clip range and window into the viewport, the
+// camera, view and clip matrices and the frustum corners and planes.
 #pragma once
 #include <cstddef>
 
@@ -41,8 +44,8 @@ struct alignas(16) sCamera {
   ZglVector extentCopy[4];
   ZglMatrix clipMatrix;  // world to clip
   u8 unused4[64];
-  ZglVector planeRowsA[4], planeRowsB[4];
-  ZglVector guardRowsA[4], guardRowsB[4];
+  ZglMatrix planeRowsA, planeRowsB;  // row i: component i of three planes
+  ZglMatrix guardRowsA, guardRowsB;
   u32 chaseFlag;
   f32 timeScale;
   u32 unused5[2];
@@ -62,3 +65,39 @@ static_assert(offsetof(sCamera, frustumPlanes) == 880);
 static_assert(offsetof(sCamera, clipMatrix) == 1136);
 static_assert(offsetof(sCamera, planeRowsA) == 1264);
 static_assert(offsetof(sCamera, chaseFlag) == 1520);
+
+// Scripted pad input for the travel steps, good for one travel step.
+struct sCameraPadOverride {
+  u16 held, pressed, extra;
+  s8 rx, ry, lx, ly;
+  u32 active;
+};
+
+extern "C" {
+extern sCameraPadOverride cameraPadOverride;
+
+sCamera *zglCameraInit(sCamera *camera);
+void zglCameraControlInit(sCamera *camera);
+void zglCameraScreenInit(sCamera *camera);
+void zglCameraTravelInit(sCamera *camera);
+void zglCameraTravelReset(sCamera *camera);
+s32 zglCameraSetPadPort(sCamera *camera, s32 port);
+// Ordered and clamped to the screen; a null camera does nothing.
+s32 zglCameraSetWindow(sCamera *camera, s32 x0, s32 y0, s32 x1, s32 y1);
+void zglCameraSetPadOverride(u16 held, u16 pressed, u16 extra, s8 rx, s8 ry, s8 lx, s8 ly);
+void zglCameraClearPadOverride(void);
+void zglCameraTravelProc(sCamera *camera);
+void zglCameraTravelManual(sCamera *camera);
+void zglCameraTravelChase(sCamera *camera);
+void zglCameraTravelFocus(sCamera *camera);
+void zglCameraTravelScale(sCamera *camera);
+void zglCameraMove(sCamera *camera);
+void zglCameraMoveOffset(sCamera *camera, const ZglVector *offset);
+// An empty window or screen keeps the viewport of the move before (logged once).
+void zglCameraViewScreen(sCamera *camera, const ZglVector *offset);
+void zglCameraViewTravel(sCamera *camera, const ZglVector *offset);
+void zglCameraViewVolume(sCamera *camera, const ZglVector *offset);
+
+// Forgets that an empty window was logged.
+void zgl_camera_reset_for_tests(void);
+}

@@ -53,6 +53,11 @@ int main(int argc, char **argv) {
   zglRenderFrame();
   zglCdControlThread();
   zglStudioSetup();
+  // Until the field camera comes, studio 0's main camera is the free travel
+  // camera on both pads (R1 and R2 zoom, the sticks fly it).
+  sCamera *travel = zglStudioGetCamera2(0);
+  travel->travelMode = 2;
+  zglCameraSetPadPort(travel, 0);
   zglStudioUpdate();
   zglRenderDispOn();
 

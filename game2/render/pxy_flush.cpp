@@ -1,9 +1,19 @@
 // Stand-ins until the model renderer is built: each says so once.
 #include "game2/render/pxy_flush.h"
 
+#include "common/math/matrix_stack.h"
 #include "platform/console/log.h"
 
 extern "C" {
+ZglVector *zglDirectionFromAngles(ZglVector *out, const ZglVector *angles) {
+  static const ZglVector ahead = {0.0f, 0.0f, 1.0f, 1.0f};
+  const f32 x = angles->x, y = angles->y;
+  zglMatrixStackUnit();
+  zglMatrixStackRotY(y);
+  zglMatrixStackRotX(x);  // acts first
+  return zglMatrixStackMulVector(out, &ahead);
+}
+
 void zglRenderFrameBeginFlushEIrq(void) { PC_STUB("pxy", "zglRenderFrameBeginFlushEIrq"); }
 void zglRenderFrameEndFlushEIrq(void) { PC_STUB("pxy", "zglRenderFrameEndFlushEIrq"); }
 void pxyFlush(void) { PC_STUB("pxy", "pxyFlush"); }

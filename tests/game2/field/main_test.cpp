@@ -83,12 +83,15 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   Game g;
   g.o.env.push_back({"ZORV_PC_TRACE", "1"});     // the module loads show their arguments
   g.o.env.push_back({"ZORV_PC_KORG_LOG", "1"});  // and the sound module its calls
+  g.o.env.push_back({"ZORV_PC_LOG_CAM", "1"});   // the studios' main camera once a second
   const zt::Presses k{g.control};
   const std::string waiting = "title: waiting for START\n", scene = "field: scene 7001\n";
   std::vector<zt::RunOptions::Signal> s;
   // The title's second second of frames (for their pacing), its picture.
   s.push_back(zt::RunOptions::Signal("title: frame 120\n", 0, 0));
   for (const auto &x : k.shot_later("title", g.shot("title"))) s.push_back(x);
+  // R1 zooms the free camera out until its line says so.
+  s.push_back(until(k, "R1", " fov 0.7"));
   s.push_back(until(k, "START", scene));
   for (const auto &x : k.shot_later("scene", g.shot("scene"))) s.push_back(x);
   s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
@@ -105,6 +108,20 @@ TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleB
   // In order: the first line, the IOP reboot and sync, the modules (each
   // argument block with its length up to its last string's end), the
   // engine's start, the system bank, the logos, the title, the scene.
+  // The main camera from the studios' set-up, said once a second at its
+  // start-up place; R1 at the title widens its field of view.
+  const size_t first_cam =
+      r.err.find(" camera: studio 0 eye (0.000, 1.000, 4.000) angles (0.0000, 0.0000, 0.0000) fov 0.6981\n");
+  ASSERT_NE(first_cam, std::string::npos) << r.err;
+  const size_t read = r.err.find(" control: R1 read (press ");
+  ASSERT_NE(read, std::string::npos) << r.err;
+  EXPECT_LT(first_cam, read) << r.err;
+  EXPECT_GE(zt::times_said(r.err, " camera: studio 0 eye ("), 3u) << r.err;
+  float fov = 0;
+  for (size_t at = read; (at = r.err.find(" fov ", at + 1)) != std::string::npos;) fov = std::stof(r.err.substr(at + 5));
+  EXPECT_GT(fov, 0.70f) << "R1 zoomed out" << r.err;
+  EXPECT_LT(fov, 1.2f) << r.err;
+
   const std::vector<std::string> lines = {
       FIRST_LINE_TEXT,
       "sif: sceSifRebootIop\n",
