@@ -440,11 +440,9 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_EQ(blob_of(back, zt::DEMO_FOE_RGBA).n, 0) << "the beaten foe is gone";
 }
 
-// The mini-games, a boot each: walked onto its square straight from the
-// stage's start, its screen shown, left by its own menu, and back on the
-// first map's stage with the leader at its start. One boot cannot go on to
-// the next square yet: back from a game, the stage's squares kick but its
-// script does not answer.
+// The mini-games in one boot: each walked onto its square from where the
+// last left the leader (the stage's start), its screen shown, left by its
+// own menu, and back on the first map's stage with the leader at its start.
 TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   struct Case {
     const char *name;
@@ -463,41 +461,46 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
         {"CIRCLE", "robot: leaving"}},
        "robot: leaving"},
   };
+  DemoRun g;
+  auto road = std::make_shared<Road>();
+  road->control = g.control;
+  road->shots = g.dir / "shots";
+  road->keep = keep_folder("stretch2-games");
+  Road &r = *road;
+  r.wait("title: faded in");
+  r.press_until("START", kMap1, 120);
+  r.lines(2, kMap1);
+  std::vector<std::string> names;
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    DemoRun g;
-    auto road = std::make_shared<Road>();
-    road->control = g.control;
-    road->shots = g.dir / "shots";
-    road->keep = keep_folder(std::string("stretch2-") + c.name);
-    Road &r = *road;
-    r.wait("title: faded in");
-    r.press_until("START", kMap1, 120);
-    r.lines(2, kMap1);
     // Straight from the start (the robot game's square lies toward the eye).
     r.walk(c.square.x, c.square.z, 0.3f, c.shown);
     // Its screen takes the first press of its menu: it is up.
     r.press_until(c.leave[0].first, c.leave[0].second);
-    r.shot("11-game");
+    r.shot(std::string("11-") + c.name);
     for (size_t k = 1; k < c.leave.size(); ++k) r.press_until(c.leave[k].first, c.leave[k].second);
     r.wait("overlay OV01");
     r.wait(kMap1);
     r.lines(2, kMap1);
-    r.shot("12-field");
-    g.o.signals = {drive(road)};
-    const zt::RunResult run = g.run();
-    keep_shots(r, {"11-game", "12-field"});
-    keep_log(r, run);
-    ASSERT_EQ(r.failed, "") << "the road stopped at this step\n"
-                            << run.err.substr(run.err.size() > 30000 ? run.err.size() - 30000 : 0);
-    EXPECT_TRUE(zt::in_order(run.err, {kMap1, c.shown, c.left, "overlay OV01", kMap1})) << run.err;
-    EXPECT_EQ(run.err.find("*** crash"), std::string::npos) << "the script going on past the game";
-    // The game's own screen (11-game) is kept but not judged: the card
-    // game's and the casino's pictures are the release disc's (their menus
-    // show over the last field picture or black).
+    r.shot(std::string("12-back-from-") + c.name);
+    names.push_back(std::string("11-") + c.name);
+    names.push_back(std::string("12-back-from-") + c.name);
+  }
+  g.o.signals = {drive(road)};
+  const zt::RunResult run = g.run();
+  keep_shots(r, names);
+  keep_log(r, run);
+  ASSERT_EQ(r.failed, "") << "the road stopped at this step\n"
+                          << run.err.substr(run.err.size() > 30000 ? run.err.size() - 30000 : 0);
+  std::vector<std::string> order = {kMap1};
+  for (const Case &c : cases)
+    for (const char *l : {c.shown, c.left, "overlay OV01", kMap1}) order.push_back(l);
+  EXPECT_TRUE(zt::in_order(run.err, order)) << run.err;
+  EXPECT_EQ(run.err.find("*** crash"), std::string::npos) << "the script going on past the game";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
     // Back on the stage: its ground, and the leader in his colour at the
     // screen's middle, where the stage puts him.
-    const zt::Ppm field = shot(r, "12-field");
+    const zt::Ppm field = shot(r, std::string("12-back-from-") + c.name);
     EXPECT_GT(share(field, 80, 448, greenish), 0.7);
     const Blob leader = blob_of(field, zt::DUMMY_FRONT_RGBA);
     EXPECT_GT(leader.n, 200) << "the leader";
