@@ -522,6 +522,7 @@ void MenuFontLoad(s32 load, s32 async) {
 
 void WindowTexLoad(void *area, s32 mode) {
   if (!MenuWinAddr) MenuWinAddr = mw.win_tex;
+  print_uv_stand_in_rows();
   if (area) {
     MenuWinAddr = area;
     endPrintInit();
