@@ -425,7 +425,11 @@ void load_body(sObjWork *unit, s32 id, sUnitFileInfo *info) {
       printf("** MDL read Size = %d\n", info->mdlSize);
     }
   }
-  body->model = (LexModel *)info->mdl;
+  // A character pack is no model: until its set-up splits it the body
+  // draws nothing (the battle draws its actors while the reads land, and
+  // the pack's header would be refused as a model every battle).
+  const bool pack = !info->mdlMissing && !info->tex;  // as the set-up tells a pack
+  body->model = pack ? nullptr : (LexModel *)info->mdl;
   body->texture = addr(info->tex);
   body->joints = info->jnt;
   ACT_initMotion(body);

@@ -323,7 +323,9 @@ void draw_title_menu(const CardGameState *) {
 }
 
 s32 title_menu(CardGameState *st) {
+  const bool fading = st->fadeFrames != 0;
   CardFadeIn(st);
+  if (fading && !st->fadeFrames) pc_log("cardgame: the menu has faded in");
   zglFontDebugPrintf(84, 0, "Menu");
   if (MenuNo_1 < 0 || MenuNo_1 >= TOP_ITEMS) MenuNo_1 = 0;
   const u16 pressed = PadData[0].word1.pressed;

@@ -9,6 +9,8 @@
 //   se_base                 the sound base name of a unit kind
 //   leader_code             the two-letter code of leader 0-6
 //   map_name                a map's name by map number (group x 100 + index)
+//   tag_cell                a tag-font letter's menu-texture cell `u v w`
+//                           (0-25 A-Z, 26-51 a-z; its height is the program's)
 // A row the file does not give is no row: the game's own table answers.
 // A synthetic disc carries its rows as ZORVTEST.TBL in its root, read when
 // the variable is not set (platform/io/test_tables.cpp).

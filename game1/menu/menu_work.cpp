@@ -109,8 +109,20 @@ struct MenuWorkState {
   u8 *bg_block = nullptr;
   u8 *tai = nullptr;  // the formation models' files
   MenuPageFunc page_override[MENU_LEAVE + 1] = {};
+  // For a scripted run: a page is told in place at its first frame in
+  // which nothing slides, once something of it has slid.
+  bool slid_frame = false, page_slid = false, page_told = false, page_new = false;
 };
 MenuWorkState mw;
+
+void tell_page_in_place() {
+  if (!pc_timing_log_on() || mw.page_told) return;
+  // The frame the page changed on slides the last page's windows.
+  if (mw.page_new) mw.slid_frame = mw.page_new = false;
+  if (mw.slid_frame) mw.page_slid = true;
+  else if (mw.page_slid) pc_log("menu: page %d in place", MenuWork.type), mw.page_told = true;
+  mw.slid_frame = false;
+}
 
 u8 *align(u8 *p, uintptr_t to) { return (u8 *)(((uintptr_t)p + to - 1) & ~(to - 1)); }
 
@@ -392,6 +404,7 @@ s32 MainMenu(void) {
     zglTaskExecute(MenuTask);
     MenuModelMain();
     MenuBibrationMain();
+    tell_page_in_place();
     zglSleep();
   }
   tear_down();
@@ -400,7 +413,11 @@ s32 MainMenu(void) {
 
 s32 ChangeTopLevel(s32 type) {
   // The page a scripted run waits on before it looks or presses.
-  if (pc_timing_log_on() && type != MenuWork.type) pc_log("menu: page %d", type);
+  if (pc_timing_log_on() && type != MenuWork.type) {
+    pc_log("menu: page %d", type);
+    mw.page_slid = mw.page_told = false;
+    mw.page_new = true;
+  }
   MenuWork.type = (u8)type;
   MenuWork.sub = MenuWork.wait = MenuWork.ch = 0;
   memset(MenuWork.work, 0, sizeof MenuWork.work);
@@ -445,6 +462,7 @@ s32 MenuSelectMove2(s32 pos, s32 count, s32) {
 
 s16 MoveSlide(s16 value, s16 target, f32 divisor) {
   if (value == target) return value;
+  mw.slid_frame = true;
   const s32 diff = target - value;
   // A divisor of 0 (or one that would step past the target) lands on it.
   if (!(divisor != 0.0f) || !std::isfinite(divisor)) return target;
@@ -522,6 +540,7 @@ void MenuFontLoad(s32 load, s32 async) {
 
 void WindowTexLoad(void *area, s32 mode) {
   if (!MenuWinAddr) MenuWinAddr = mw.win_tex;
+  print_uv_stand_in_rows();
   if (area) {
     MenuWinAddr = area;
     endPrintInit();

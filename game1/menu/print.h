@@ -308,3 +308,6 @@ constexpr u32 print_gs_x(s32 x) { return (u32)((x + 1792) * 16 - 8); }
 constexpr u32 print_gs_y(s32 y) { return (u32)((y + 1824) * 16 - 8); }
 // The UV tables as the program starts (tests install cells of their own).
 void print_uv_reset(void);
+// The tag font's letter cells the program has no place for, from the
+// stand-in table rows `tag_cell` (a synthetic disc's own menu texture).
+void print_uv_stand_in_rows(void);

@@ -2,9 +2,12 @@
 // the menu texture pack on the disc; the ones known here are the window
 // frame, the digits and signs, the tag-font heights and the thumbnail. Every
 // other cell is zero, and a zero cell draws nothing.
+#include <cstdio>
 #include <cstring>
 
+#include "game1/engine/table_rows.h"
 #include "game1/menu/print.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sUvCell cur_uv[4], others_uv[25], pad_uv[8], icom_uv[47], face_puti_uv[10], pad2_uv[22], face_vave_uv[14], name_uv[1],
@@ -94,4 +97,22 @@ const sUvCell *print_uv_cell(u32 uv) {
   const u32 group = uv >> 8 & 0xFF, cell = uv & 0xFF;
   if (group >= PRINT_UV_GROUPS || cell >= uv_clut[group].count) return nullptr;
   return &uv_clut[group].cells[cell];
+}
+
+void print_uv_stand_in_rows(void) {
+  // Only cells the program has no place for: a stand-in row never moves a
+  // known one.
+  for (s32 i = 0; i < (s32)(sizeof tag_uv / sizeof tag_uv[0]); ++i) {
+    sUvCell &c = tag_uv[i];
+    const char *row = c.w ? nullptr : table_row_text("tag_cell", i);
+    if (!row) continue;
+    int u = 0, v = 0, w = 0;
+    char rest = 0;
+    if (sscanf(row, "%d %d %d %c", &u, &v, &w, &rest) != 3 || u < 0 || v < 0 || w < 1 || w > 64 ||
+        u + w > 1024 || v + c.h > 256) {
+      pc_log("test tables: tag_cell %d: `%s` is no cell `u v w` inside the menu texture; skipped", (int)i, row);
+      continue;
+    }
+    c.u = (s16)u, c.v = (s16)v, c.w = (s16)w;
+  }
 }

@@ -61,7 +61,11 @@ struct Windows {
   bool list_placed;  // at its place and open: told once
   WindowDX top, tune, yes_no;
   sMenuSelect top_rows, tune_rows, yes_no_rows;
-  sMenuTextWindow stock, money, target, equip, bullet, faces, seisan, pay, para;
+  sMenuPointRibbon stock, money, target, equip;  // the list's side panels
+  eMessage target_faces;
+  bool target_faces_set;
+  char target_text[64];
+  sMenuTextWindow bullet, faces, seisan, pay, para;
   eSprite icon[9];
   u8 line_alpha;
   s32 shown_unit;
@@ -268,27 +272,33 @@ void faces_for(u32 key, s32 category) {
   }
 }
 
+// The list's side panels: ribbons with a tag label and a number each.
 void ex(s32) {
   const sMenuShopWork &w = s();
   const bool on = list_state(w.state);
   const u32 key = (u32)w.key;
   if (buying())
-    snprintf(v.stock.text, sizeof v.stock.text, "\x01Stock %2d", MenuBoxChk(key) < 0 ? 0 : MenuBoxChk(key));
+    menu_point_ribbon(&v.stock, (const u8 *)"\x01Stock", 528, 256, 80, Z, on, MenuBoxChk(key) < 0 ? 0 : MenuBoxChk(key), 2);
   else
-    snprintf(v.stock.text, sizeof v.stock.text, "\x01Price %6d", MenuBoxMoneyGet(key, 1));
-  snprintf(v.money.text, sizeof v.money.text, "\x01Money %9u", (unsigned)dataMoneyBoxChk());
+    menu_point_ribbon(&v.stock, (const u8 *)"\x01Price", 528, 256, 80, Z, on, MenuBoxMoneyGet(key, 1), 6);
+  menu_point_ribbon(&v.money, (const u8 *)"\x01Money", 528, 256, 108, Z, on, (s32)dataMoneyBoxChk(), 9);
   const bool targets = w.category >= 1 && w.category <= 6 && key;
   if (targets) faces_for(key, w.category);
-  char *t = v.target.text;
-  size_t at = (size_t)snprintf(t, sizeof v.target.text, "\x01Target");
-  for (s32 i = 0; targets && i < v.view.faces && at < sizeof v.target.text; ++i)
-    at += (size_t)snprintf(t + at, sizeof v.target.text - at, " \x0C%c%c%c*", v.view.face_level[i],
+  // "Target" shows the faces (bright: can equip it), no number.
+  menu_point_ribbon(&v.target, (const u8 *)"\x01Target", 528, 256, 136, Z, on && targets, 0, 0);
+  char *t = v.target_text;
+  size_t at = 0;
+  t[0] = 0;
+  for (s32 i = 0; targets && i < v.view.faces && at < sizeof v.target_text; ++i)
+    at += (size_t)snprintf(t + at, sizeof v.target_text - at, " \x0C%c%c%c*", v.view.face_level[i],
                            v.view.face_level[i], v.view.face_level[i]);
-  snprintf(v.equip.text, sizeof v.equip.text, "\x01" "Equip %d", w.equipped);
-  menu_text_window(&v.stock, 528, 256, 80, Z, 256, 24, nullptr, on);
-  menu_text_window(&v.money, 528, 256, 108, Z, 256, 24, nullptr, on);
-  menu_text_window(&v.target, 528, 256, 136, Z, 256, 24, nullptr, on && targets);
-  menu_text_window(&v.equip, 528, 256, 164, Z, 256, 24, nullptr, on && targets);
+  if (v.target.set && on && targets) {
+    if (!v.target_faces_set) eMessageSet(&v.target_faces, nullptr), v.target_faces.mode = 32, v.target_faces_set = true;
+    v.target_faces.text = (const u8 *)v.target_text;
+    v.target_faces.x = (s16)(v.target.ribbon.x + 48), v.target_faces.y = 138, v.target_faces.z = Z + 2;
+    eMessageMain(&v.target_faces);
+  }
+  menu_point_ribbon(&v.equip, (const u8 *)"\x01" "Equip", 528, 256, 164, Z, on && targets, w.equipped, 2);
 }
 
 // The ammunition a weapon takes by its data, 0 for none.

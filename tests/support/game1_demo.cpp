@@ -349,13 +349,88 @@ std::string game_over_picture() {
   return jpeg_picture(PICTURE_W, PICTURE_H, over_pixel, 92);
 }
 
+// The menu texture's cells of the numbers and the tag font's letters. The
+// digit and sign cells lie where the program's number cells are; the
+// letters' cells are the demo's own, given to the program by its stand-in
+// rows (tag_cell in ZORVTEST.TBL), capitals 16 texels high, small letters
+// 11 as the program draws them.
+struct DemoCell {
+  std::string text;
+  int u, v, w, h;
+  int baseline;  // the text's baseline row in the cell (-1: centred)
+  float size;
+};
+constexpr int TAG_U = 300, TAG_CAPITALS_V = 0, TAG_SMALL_V = 20;
+
+std::vector<DemoCell> tag_cells() {
+  std::vector<DemoCell> out;
+  int u = TAG_U;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const int w = std::max(4, text_width(std::string(1, c), 16) + 1);
+    out.push_back({std::string(1, c), u, TAG_CAPITALS_V, w, 16, 15, 16});
+    u += w;
+  }
+  u = TAG_U;
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const int w = std::max(3, text_width(std::string(1, c), 12) + 1);
+    out.push_back({std::string(1, c), u, TAG_SMALL_V, w, 11, 9, 12});
+    u += w;
+  }
+  return out;
+}
+
+std::vector<DemoCell> demo_label_cells() {
+  std::vector<DemoCell> out;
+  for (int d = 0; d < 10; ++d) {
+    out.push_back({std::to_string(d), 88 + 11 * d, 227, 11, 16, -1, 16});
+    out.push_back({std::to_string(d), 88 + 10 * d, 243, 10, 13, -1, 13});
+  }
+  for (const DemoCell &c : std::vector<DemoCell>{{"/", 199, 227, 8, 16, -1, 16},
+                                                 {"/", 200, 243, 7, 13, -1, 13},
+                                                 {":", 188, 243, 10, 13, -1, 13},
+                                                 {"+", 88, 211, 11, 16, -1, 16},
+                                                 {"-", 99, 211, 11, 16, -1, 16},
+                                                 {".", 143, 211, 4, 4, -1, 8}})
+    out.push_back(c);
+  for (const DemoCell &c : tag_cells()) out.push_back(c);
+  return out;
+}
+
+// The text's coverage in the cell (c.w x c.h): its ink's baseline on the
+// cell's row, or its ink centred.
+void coverage_in_cell(const DemoCell &c, std::vector<uint8_t> *out) {
+  constexpr int W = 64, H = 64, TOP = 16;
+  std::vector<uint8_t> big;
+  text_coverage(c.text, c.size, 4, TOP, W, H, &big);
+  int x0 = W, x1 = -1, y0 = H, y1 = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (big[(size_t)y * W + x]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  out->assign((size_t)c.w * c.h, 0);
+  if (x1 < 0) return;
+  // The baseline: the ink bottom of "x" set the same way.
+  std::vector<uint8_t> ref;
+  text_coverage("x", c.size, 4, TOP, W, H, &ref);
+  int base = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (ref[(size_t)y * W + x]) base = std::max(base, y);
+  const int dx = (c.w - (x1 - x0 + 1)) / 2 - x0;
+  const int dy = c.baseline < 0 ? (c.h - (y1 - y0 + 1)) / 2 - y0 : c.baseline - base;
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const int sx = x - dx, sy = y - dy;
+      if (sx >= 0 && sx < W && sy >= 0 && sy < H) (*out)[(size_t)y * c.w + x] = big[(size_t)sy * W + sx];
+    }
+}
+
 // Item box serial 5: three of item 5.
 // The field window texture as a release disc holds it: the fixture's
 // border and inside cells, clear texels elsewhere, and the cursor images
 // the window kit cuts from it in 16 x 16 cells: the menu cursor (row 192,
 // eight frames from u 0), the arrows up (row 160, four frames from u 64)
 // and down (row 176 from u 0) and the text's wait mark (row 176 from u 64).
-std::string window_texture() {
+std::string window_texture(bool labels) {
   std::vector<u8> texels(MENU_TEX_W * MENU_TEX_H, 0);
   for (const MenuFixtureRegion &r : menu_fixture_regions)
     for (u32 v = r.v0; v < r.v1; ++v)
@@ -382,7 +457,23 @@ std::string window_texture() {
   for (u32 i = 0; i < 256; ++i) palette[i] = menu_fixture_colour(i);
   palette[0] = 0;  // clear
   palette[CURSOR] = 0x80F0F0F0u, palette[ARROW] = 0x8060E0F0u;
-  return ztx_file({menu_tex_indexed(texels), menu_tex_palette(0xFDE00, palette)});
+  // The numbers' and labels' cells, read through the palette at 0xFDB00
+  // (16 colours: the area holds no second full palette): index k is white
+  // at coverage k of 15. Their cells lie apart from the window's, which
+  // take the same indexes through the palette at 0xFDE00.
+  std::vector<u32> label_palette(16, 0);
+  for (u32 k = 1; k < 16; ++k) label_palette[k] = (k * 128 / 15) << 24 | 0xF8F8F8u;
+  if (!labels) return ztx_file({menu_tex_indexed(texels), menu_tex_palette(0xFDE00, palette)});
+  for (const DemoCell &c : demo_label_cells()) {
+    std::vector<uint8_t> cov;
+    coverage_in_cell(c, &cov);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint8_t a = cov[(size_t)y * c.w + x];
+        if (a >= 17) texels[(u32)(c.u + x) + MENU_TEX_W * (u32)(c.v + y)] = (u8)(a * 15 / 255);
+      }
+  }
+  return ztx_file({menu_tex_indexed(texels), menu_tex_palette(0xFDE00, palette), menu_tex_palette(0xFDB00, label_palette)});
 }
 
 std::string item_box_table() {
@@ -392,6 +483,16 @@ std::string item_box_table() {
   return t;
 }
 
+// The letters' cells for the program's tag font.
+std::string tag_cell_rows() {
+  std::string rows;
+  int i = 0;
+  for (const DemoCell &c : tag_cells())
+    rows += "tag_cell " + std::to_string(i++) + " " + std::to_string(c.u) + " " + std::to_string(c.v) + " " +
+            std::to_string(c.w) + "\n";
+  return rows;
+}
+
 }  // namespace
 
 std::string demo_table_rows() {
@@ -399,7 +500,8 @@ std::string demo_table_rows() {
          "map_name " + std::to_string(MAP1_NUMBER) + " " + MAP1 + "\n" +
          "map_name " + std::to_string(MAP2_NUMBER) + " " + MAP2 + "\n" +
          "item 1 Tonic\nitem 5 Herb\nitem " + std::to_string(KELDROSA_MODEL_FOE_ITEM) + " Gem\n" +
-         "unit_name 1 Ari\nunit_name 10 Brute\nunit_name " + std::to_string(KELDROSA_MODEL_FOE) + " Blob\n";
+         "unit_name 1 Ari\nunit_name 10 Brute\nunit_name " + std::to_string(KELDROSA_MODEL_FOE) + " Blob\n" +
+         tag_cell_rows();
 }
 
 GameDisc game1_demo_disc() {
@@ -416,7 +518,8 @@ GameDisc game1_demo_disc() {
                     {"keldrosa/batdat.bin", keldrosa_batdat(true)},
                     {"keldrosa/think/think001.bin", keldrosa_think()},
                     {"quellit/itembox.dat", item_box_table()},
-                    {"velkard/cfwin.ztx", window_texture()}});
+                    {"velkard/cfwin.ztx", window_texture(false)},
+                    {"velkard/menu01.ztx", window_texture(true)}});
   std::string shop(368, '\0');
   shop[0] = 1;  // shop 1 sells item 1
   put_files(files, {{"velkard/shop/shopdata.bin", shop}});
@@ -457,6 +560,18 @@ GameDisc game1_demo_disc() {
   chaser.view_distance = 3.5f;
   chaser.hearing = 0.0f;
   put_files(files, enemy_folder({chaser, waiting_enemy_row()}));
+  // The party's packs as a release disc holds them, with the face the
+  // battle splits out beside the body (a plain model drawing nothing of its
+  // own): without one its offset 0 names the pack's header as the face.
+  for (ArcFile &f : files) {
+    if (f.path.rfind("keldrosa/pc/", 0) != 0 || header_word(f.data, 5)) continue;
+    const uint32_t m = header_word(f.data, 2), t = header_word(f.data, 3), j = header_word(f.data, 4);
+    if (!m || t <= m || j <= t || j >= f.data.size()) continue;
+    LexModelDesc pack_face = rigid_model(1);
+    pack_face.name = "pc_face";
+    f.data = battle_pack({f.data.substr(m, t - m), f.data.substr(t, j - t), f.data.substr(j), lex_file(pack_face),
+                           plain_joints(2)});
+  }
   put_files(files, casino_files());
   put_files(files, card_files());
   put_files(files, robot_entry_files());

@@ -396,11 +396,23 @@ s32 sceneObserver(sTask *task) {
   return 0;
 }
 
+// Another scene's observer runs in the task's list.
+static bool other_scene_observed(const sTask *task) {
+  if (!task->owner) return false;
+  for (const sTask *t = task->owner->first; t; t = t->next)
+    if (t != task && (t->function == sceneObserver || t->function == sceneObserver2)) return true;
+  return false;
+}
+
 s32 sceneObserver2(sTask *task) {
   SceneObserverWork &w = work_of(task);
   // A scene that jumped elsewhere gave the field to the scene it jumped to:
   // its ending would fade that one out and free its actors.
+  // Its event flag goes as its ending would take it, unless the scene
+  // jumped to is another event scene, whose observer holds the flag: left
+  // set, the stage's kicks and talks would never run.
   if (GameLoopState.sceneId != w.scene) {
+    if (!other_scene_observed(task)) GameLoopState.flags &= ~GAME_FLAG_SCRIPT_RUN;
     zglTaskRemove(task);
     return 0;
   }

@@ -930,7 +930,12 @@ u16 *createItemGetWin(const char *text) {
   TwComponent *w = TWIN_create2(-1);
   if (!w) return nullptr;
   TWIN_initCF(w);
-  MSG_print2(w, text, -1);
+  // The game's own plain text: the window measures its letters by their
+  // proportional widths (its wait mark follows them), so they are drawn
+  // so, as a script's font() text is; full cells would run past the mark.
+  char shown[320];
+  snprintf(shown, sizeof shown, "\x19\x01%s", text ? text : "");
+  MSG_print2(w, shown, -1);
   MSG_print2(w, "/[waitkey(0);close()]", -1);
   return &w->state;
 }

@@ -293,6 +293,21 @@ TEST_F(BattleLoad, FilesLargerThanTheirAreasAreRefusedUnread) {
   EXPECT_EQ(unitFileInfo[0].motMissing[1], 1);
 }
 
+// The battle draws its actors while the reads land: until its set-up
+// splits the character pack the body has no model (the pack's header
+// would be refused as one), then the pack's model.
+TEST_F(BattleLoad, ACharactersBodyHasNoModelUntilItsPackIsSplit) {
+  TestUnit u;
+  u.make(1);
+  zt::StderrCapture err;
+  load(u, false);
+  EXPECT_EQ(u.body()->model, nullptr) << "the pack waits for its set-up";
+  ACT_draw();
+  EXPECT_EQ(err.take().find("is refused"), std::string::npos) << "nothing asked to draw the pack";
+  dataUnitFileLoad2(&u.work);
+  EXPECT_EQ(addr(u.body()->model), 0x1000000u + zt::header_word(pc_pack(), 2));
+}
+
 TEST_F(BattleLoad, APartyCharacterLoadsItsPackWeaponAndMotionsAndIsSetUpFromThem) {
   TestUnit u;
   u.make(1);

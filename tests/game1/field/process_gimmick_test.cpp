@@ -116,7 +116,8 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   g.o.signals = s;
   const std::string err = g.run().err;
   EXPECT_NE(err.find("field: item box serial 5: kind 0, index 5, 3 now"), std::string::npos) << err;
-  EXPECT_NE(err.find("msg: Obtained 3 ."), std::string::npos) << "the message's text, the digit form";
+  // (After the proportional-letters code the log shows as "||".)
+  EXPECT_NE(err.find("msg: ||Obtained 3 ."), std::string::npos) << "the message's text, the digit form";
 
   // The door slides toward +x, away from the wall: how far its left edge
   // (at x -1 when closed) has moved, in metres. Measured on the row just
@@ -162,7 +163,8 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
     return n;
   };
   EXPECT_LT(grey_in_first_line(a), 50) << "no text before the message";
-  EXPECT_GT(grey_in_first_line(b), 12 * 20 * 24 / 3) << "the text \"Obtained 3 .\" drawn in the window";
+  // Twelve letters of about 9 pixels (their own widths) by 24 rows, a third inked.
+  EXPECT_GT(grey_in_first_line(b), 12 * 9 * 24 / 3) << "the text \"Obtained 3 .\" drawn in the window";
 }
 
 // The touch square at x -2.5 kicks the stage, whose break signal breaks

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "support/battle_data.h"
+#include "support/card_files.h"
 #include "support/game1_demo.h"
 #include "support/ocr.h"
 #include "support/ppm.h"
+#include "support/robot_files.h"
 #include "support/scene_files.h"
 #include "support/theatre_fixture.h"
 #include "zorvanel1_rig.h"
@@ -401,10 +403,9 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
       << err;
   EXPECT_EQ(zt::missing_in_order(run.out, {"** Battle Start! **", "** PL Win!", "** Exp = ", "** Result End"}), "")
       << run.out;
-  // Every model the field draws before the battle is one (the leader's
-  // face among them).
-  const std::string field_log = err.substr(0, err.find("starts an encounter"));
-  EXPECT_EQ(field_log.find(" is refused"), std::string::npos) << field_log;
+  // Every model the field and the battle draw is one (the leader's face
+  // among them, the party's body only once its pack is split).
+  EXPECT_EQ(err.find(" is refused"), std::string::npos) << err;
 
   // The title says what it is.
   const zt::Ppm title_shot = shot(r, "01-title");
@@ -435,11 +436,37 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   const zt::Ppm second = shot(r, "05-map2");
   EXPECT_GT(share(second, 80, 448, sandy), 0.7);
   EXPECT_GT(share(second, 0, 60, [](const unsigned char *c) { return !sandy(c); }), 0.95) << "the sky";
-  const std::string got = words(shot(r, "06-box"), {16, 340, 500, 440});
+  const zt::Ppm box = shot(r, "06-box");
+  const std::string got = words(box, {16, 340, 500, 440});
   EXPECT_NE(got.find("obtained3"), std::string::npos) << got;
+  // Its line in the letters' own widths with the wait mark just after the
+  // last one: the light columns of the text row run without a wide gap
+  // and end well before the window's right half (full cells of 20 pixels
+  // a letter ran to x 360, past a mark left in the middle of the line).
+  int first = -1, last = -1, gap = 0;
+  for (int x = 40; x < 500; ++x) {
+    bool light = false;
+    for (int y = 356; y < 386 && !light; ++y) {
+      const unsigned char *c = box.at(x, y);
+      light = std::min({c[0], c[1], c[2]}) > 200;
+    }
+    if (!light) continue;
+    if (first < 0) first = x;
+    if (last >= 0) gap = std::max(gap, x - last);
+    last = x;
+  }
+  EXPECT_GT(first, 0) << "the line's letters";
+  EXPECT_LT(last, 240) << "the line and its mark end in the window's left half";
+  EXPECT_LT(gap, 24) << "the mark follows the last letter";
   // The shop's buy list, open at its place: its row.
-  const std::string list = words(shot(r, "07-shop-list"), {16, 60, 300, 310});
+  const zt::Ppm shop_list = shot(r, "07-shop-list");
+  const std::string list = words(shop_list, {16, 60, 300, 310});
   EXPECT_NE(list.find("tonic"), std::string::npos) << list;
+  // Its title in the tag font, and the money beside it in the menu's digits.
+  const std::string list_title = words(shop_list, {16, 64, 140, 86});
+  EXPECT_NE(list_title.find("list"), std::string::npos) << list_title;
+  const std::string money = words(shop_list, {288, 104, 512, 132});
+  EXPECT_NE(money.find("1000"), std::string::npos) << money;
   // The battle: the party's model and the foe's in their colours.
   int both = 0;
   for (const char *name : {"08-battle", "08-battle-later"}) {
@@ -455,64 +482,117 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_EQ(blob_of(back, zt::DEMO_FOE_RGBA).n, 0) << "the beaten foe is gone";
 }
 
-// The mini-games, a boot each: walked onto its square straight from the
-// stage's start, its screen shown, left by its own menu, and back on the
-// first map's stage with the leader at its start. One boot cannot go on to
-// the next square yet: back from a game, the stage's squares kick but its
-// script does not answer.
+// The mini-games in one boot: each walked onto its square from where the
+// last left the leader (the stage's start), its screen shown, left by its
+// own menu, and back on the first map's stage with the leader at its start.
 TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   struct Case {
     const char *name;
     zt::DemoPlace square;
     const char *shown;                    // the log line of its first screen
+    const char *settled;                  // the line once that screen has faded in, or ""
     std::vector<std::pair<std::string, std::string>> leave;  // buttons until line
     const char *left;                     // its last line
   };
   const Case cases[] = {
-      {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1",
+      {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1", "cardgame: the menu has faded in",
        {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit"},
-      {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11",
+      {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11", "",
        {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open"},
-      {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0",
+      {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0", "",
        {{"DOWN", "robot: title cursor 1"}, {"DOWN", "robot: title cursor 2"}, {"DOWN", "robot: title cursor 3"},
         {"CIRCLE", "robot: leaving"}},
        "robot: leaving"},
   };
+  DemoRun g;
+  auto road = std::make_shared<Road>();
+  road->control = g.control;
+  road->shots = g.dir / "shots";
+  road->keep = keep_folder("stretch2-games");
+  Road &r = *road;
+  r.wait("title: faded in");
+  r.press_until("START", kMap1, 120);
+  r.lines(2, kMap1);
+  std::vector<std::string> names;
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    DemoRun g;
-    auto road = std::make_shared<Road>();
-    road->control = g.control;
-    road->shots = g.dir / "shots";
-    road->keep = keep_folder(std::string("stretch2-") + c.name);
-    Road &r = *road;
-    r.wait("title: faded in");
-    r.press_until("START", kMap1, 120);
-    r.lines(2, kMap1);
     // Straight from the start (the robot game's square lies toward the eye).
     r.walk(c.square.x, c.square.z, 0.3f, c.shown);
+    if (*c.settled) r.wait(c.settled);
     // Its screen takes the first press of its menu: it is up.
     r.press_until(c.leave[0].first, c.leave[0].second);
-    r.shot("11-game");
+    r.shot(std::string("11-") + c.name);
     for (size_t k = 1; k < c.leave.size(); ++k) r.press_until(c.leave[k].first, c.leave[k].second);
     r.wait("overlay OV01");
     r.wait(kMap1);
     r.lines(2, kMap1);
-    r.shot("12-field");
-    g.o.signals = {drive(road)};
-    const zt::RunResult run = g.run();
-    keep_shots(r, {"11-game", "12-field"});
-    keep_log(r, run);
-    ASSERT_EQ(r.failed, "") << "the road stopped at this step\n"
-                            << run.err.substr(run.err.size() > 30000 ? run.err.size() - 30000 : 0);
-    EXPECT_TRUE(zt::in_order(run.err, {kMap1, c.shown, c.left, "overlay OV01", kMap1})) << run.err;
-    EXPECT_EQ(run.err.find("*** crash"), std::string::npos) << "the script going on past the game";
-    // The game's own screen (11-game) is kept but not judged: the card
-    // game's and the casino's pictures are the release disc's (their menus
-    // show over the last field picture or black).
+    r.shot(std::string("12-back-from-") + c.name);
+    names.push_back(std::string("11-") + c.name);
+    names.push_back(std::string("12-back-from-") + c.name);
+  }
+  g.o.signals = {drive(road)};
+  const zt::RunResult run = g.run();
+  keep_shots(r, names);
+  keep_log(r, run);
+  ASSERT_EQ(r.failed, "") << "the road stopped at this step\n"
+                          << run.err.substr(run.err.size() > 30000 ? run.err.size() - 30000 : 0);
+  std::vector<std::string> order = {kMap1};
+  for (const Case &c : cases)
+    for (const char *l : {c.shown, c.left, "overlay OV01", kMap1}) order.push_back(l);
+  EXPECT_TRUE(zt::in_order(run.err, order)) << run.err;
+  EXPECT_EQ(run.err.find("*** crash"), std::string::npos) << "the script going on past the game";
+  // The games' own screens where the demo disc has their pictures. The
+  // card game's menu over the dimmed field: its title plate, its four row
+  // plates with their words and the help line in its window plate.
+  const zt::Ppm cards = shot(r, "11-cards");
+  // The plates blend over the field (how far depends on when the shot
+  // falls in their fade): their hue, not their exact colour.
+  auto hue = [](const zt::Ppm &p, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)> &is) {
+    long n = 0;
+    for (int y = y0; y < y1 && y < p.h; ++y)
+      for (int x = x0; x < x1 && x < p.w; ++x) {
+        const unsigned char *c = p.at(x, y);
+        n += is(c[0], c[1], c[2]);
+      }
+    return n;
+  };
+  // The title plate, however far it has faded in: the sky and ground of
+  // the same view without it (back on the field) differ there.
+  const zt::Ppm field_view = shot(r, "12-back-from-cards");
+  long title = 0;
+  for (int y = 40; y < 95; ++y)
+    for (int x = 190; x < 320; ++x) {
+      const unsigned char *a = cards.at(x, y), *b = field_view.at(x, y);
+      title += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 30;
+    }
+  EXPECT_GT(title, 130 * 55 * 3 / 4) << "the title plate";
+  EXPECT_GT(hue(cards, 200, 130, 320, 290, [](int r, int g, int b) { return g > r + 60 && g > b + 60; }), 4000)
+      << "the row plates";
+  EXPECT_GT(hue(cards, 50, 340, 460, 400, [](int r, int g, int b) { return r > b + 60 && g > b + 60; }), 10000)
+      << "the window plate";
+  const std::string rows = words(cards, {200, 135, 310, 280});
+  for (const char *w : {"game", "card", "exit"}) EXPECT_NE(rows.find(w), std::string::npos) << w << ": " << rows;
+  EXPECT_NE(words(cards, {16, 300, 300, 340}).find("card"), std::string::npos) << "the help line";
+  // The casino's pictures are release data: the layout rows that place its
+  // sprites in its pages are the release program's, so it draws none (the
+  // log names them) and its screen is the dimmed last field picture.
+  EXPECT_NE(run.err.find("casino: sprite 0 has no place in its page: not drawn"), std::string::npos);
+  // The robot game's title: its background picture, the menu picture of
+  // the row under the cursor (row 1) lit, nothing right of the menu.
+  const zt::Ppm robot = shot(r, "11-robot");
+  auto like = [](const zt::Ppm &p, int x, int y, unsigned rgb) {
+    const unsigned char *c = p.at(x, y);
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(c[k] - (int)(rgb >> (8 * k) & 0xFF)) > 16) return false;
+    return true;
+  };
+  EXPECT_TRUE(like(robot, 100, 100, zt::robot_title_colour("bg_vx10.bmp"))) << "the background";
+  EXPECT_TRUE(like(robot, 40, 200, zt::robot_title_colour("sel_esm.bmp"))) << "the menu picture of row 1";
+  EXPECT_TRUE(like(robot, 100, 200, 0)) << "nothing right of the menu";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
     // Back on the stage: its ground, and the leader in his colour at the
     // screen's middle, where the stage puts him.
-    const zt::Ppm field = shot(r, "12-field");
+    const zt::Ppm field = shot(r, std::string("12-back-from-") + c.name);
     EXPECT_GT(share(field, 80, 448, greenish), 0.7);
     const Blob leader = blob_of(field, zt::DUMMY_FRONT_RGBA);
     EXPECT_GT(leader.n, 200) << "the leader";
@@ -587,6 +667,7 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   r.shot("16-menu");
   r.press_until("UP", "top menu: row 0");
   constexpr int kRows = 9;
+  auto still = std::make_shared<std::vector<int>>();
   for (int row = 0; row < kRows; ++row) {
     const std::string n = std::to_string(row);
     if (row > 0) r.press_until("DOWN", "top menu: row " + n);
@@ -595,6 +676,14 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
       const bool opened = std::find(rd.missed.begin(), rd.missed.end(), "top menu: opens row " + n) == rd.missed.end();
       return !opened || rd.seen(err, "menu: page ");
     });
+    // Its windows slide in over the kept picture, which fades to black:
+    // the shot once they are in place (a page whose windows never slide
+    // is shot as it is, its row kept in `still`).
+    r.add("row " + n + "'s page in place", [n, still](Road &rd, const std::string &err) {
+      if (rd.seen(err, " in place")) return true;
+      if (rd.frame() > rd.began + 600) return still->push_back(std::stoi(n)), true;
+      return false;
+    }, 1200);
     r.shot("17-row" + n);
     // Back to the top menu from the page (a row that opened none is there).
     r.add("CROSS back from row " + n, [n](Road &rd, const std::string &err) {
@@ -639,6 +728,15 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   const std::string menu = words(shot(r, "16-menu"), {320, 30, 510, 250});
   for (const char *w : {"items", "ether", "techattacks", "skills", "characters", "battleformation", "gameoptions"})
     EXPECT_NE(menu.find(w), std::string::npos) << w << ": " << menu;
+  // Each page shows its windows: its shot is not black.
+  for (int row = 0; row < kRows; ++row) {
+    if (std::find(still->begin(), still->end(), row) != still->end()) continue;
+    const zt::Ppm page = shot(r, "17-row" + std::to_string(row));
+    long lit = 0;
+    for (int y = 0; y < page.h; y += 2)
+      for (int x = 0; x < page.w; x += 2) lit += std::max({page.at(x, y)[0], page.at(x, y)[1], page.at(x, y)[2]}) > 40;
+    EXPECT_GT(lit, (long)page.w * page.h / 4 / 20) << "row " << row << "'s page drawn";
+  }
   const std::string slots = words(shot(r, "18-saved"), {290, 60, 500, 290});
   for (const char *w : {"oldmines", "newfile"}) EXPECT_NE(slots.find(w), std::string::npos) << w << ": " << slots;
   EXPECT_TRUE(zt::in_order(err, {kMap2, "field: main menu opened", "field: main menu closed", "file: Save complete!",

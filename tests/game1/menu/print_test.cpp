@@ -13,6 +13,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/render_internal.h"
 #include "game1/engine/scalar.h"
+#include "game1/engine/table_rows.h"
 #include "game1/menu/file.h"
 #include "game1/menu/message.h"
 #include "game1/menu/print_fixture.h"
@@ -235,6 +236,32 @@ TEST_F(Print, TagLabelsMapTheirCharactersAndStopAfterTheFirstDigit) {
   const Sent s = run(PrintTagFont, &t);
   ASSERT_EQ(s.told.prims.size(), 1u);
   EXPECT_EQ(s.told.prims[0].v.back().x, X(200));
+}
+
+// A synthetic disc's stand-in rows give the tag letters the program has
+// no cell for; a known cell stays, and a row that is no cell inside the
+// menu texture is told and skipped.
+TEST_F(Print, StandInRowsPlaceOnlyTheTagCellsTheProgramLacks) {
+  tag_uv[3] = {400, 0, 8, 16};  // D: known
+  table_rows_for_tests("tag_cell 0 300 0 12\ntag_cell 1 1020 0 9\ntag_cell 2 300 0\ntag_cell 3 1 1 1\n"
+                       "tag_cell 26 310 250 7\n");
+  zt::StderrCapture err;
+  print_uv_stand_in_rows();
+  const std::string log = err.take();
+  table_rows_for_tests(nullptr);
+  struct Case {
+    int cell;
+    sUvCell want;
+  };
+  for (const Case &c : {Case{0, {300, 0, 12, 16}}, Case{1, {0, 0, 0, 16}}, Case{2, {0, 0, 0, 16}},
+                        Case{3, {400, 0, 8, 16}}, Case{26, {0, 0, 0, 11}}}) {
+    const sUvCell &g = tag_uv[c.cell];
+    EXPECT_TRUE(g.u == c.want.u && g.v == c.want.v && g.w == c.want.w && g.h == c.want.h)
+        << c.cell << ": " << g.u << " " << g.v << " " << g.w << " " << g.h;
+  }
+  for (const char *told : {"tag_cell 1: `1020 0 9`", "tag_cell 2: `300 0`", "tag_cell 26: `310 250 7`"})
+    EXPECT_NE(log.find(told), std::string::npos) << told << "\n" << log;
+  EXPECT_EQ(log.find("tag_cell 3"), std::string::npos) << "a known cell asks for no row";
 }
 
 TEST_F(Print, ADiscOfNineSegmentsHasItsRimPoints45DegreesApartClosingOnTheFirst) {

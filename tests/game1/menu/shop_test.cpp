@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -327,6 +328,31 @@ TEST_F(Shop, TheBuyListDrawsItsItemsNamesAndPrices) {
       prices += v == ITEM_PRICE || v == 250;
     }
   EXPECT_EQ(prices, 2) << "each row's price";
+}
+
+// Beside the buy list: the side panels, each a ribbon with its tag label
+// and its number (the held count, the money), not framed text.
+TEST_F(Shop, TheListsSidePanelsAreRibbonsWithTheirLabelsAndNumbers) {
+  money(1234);
+  hold(MENU_KIND_ITEM, ITEM, 3);
+  open(1, {record({{0, ITEM}})});
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+  for (int i = 0; i < 40; ++i) frame();
+  std::vector<std::string> labels;
+  std::vector<s32> numbers;
+  int ribbons = 0;
+  for (const sPrintEntry &e : zt_menu::queued_entries()) {
+    if (e.func == PrintTagFont) labels.push_back((const char *)((const sPrintTag *)e.record)->text);
+    if (e.func == PrintNumber) numbers.push_back(((const sPrintNumber *)e.record)->value);
+    ribbons += e.func == PrintRibbon;
+  }
+  for (const char *l : {"\x01Stock", "\x01Money"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), std::string(l)), labels.end()) << l + 1;
+  std::string all;
+  for (const s32 n : numbers) all += std::to_string(n) + " ";
+  for (const s32 n : {3, 1234}) EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n << ": " << all;
+  EXPECT_GE(ribbons, 2) << "the two panels' bands";
 }
 
 TEST_F(Shop, TheTradePanelAndTheCardsTitle) {

@@ -54,6 +54,14 @@ std::string cast_pack() {
   return zt::pdb_pack(files);
 }
 
+// A pack whose main class is a stage (an empty one).
+std::string stage_pack() {
+  std::vector<zt::PackFile> files;
+  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == "OtherStage.class") files.push_back(f);
+  return zt::pdb_pack(files);
+}
+
 u32 ref(const void *p) { return (u32)(uintptr_t)p; }
 u32 fbits(f32 f) { return pc_f32_bits(f); }
 
@@ -457,7 +465,8 @@ const std::string &event_disc() {
     d.archives = {{"ZORVANEL.00",
                    {{"system.evt", zt::fixture_lang_pack()},
                     {"base.evt", base_pack()},
-                    {"map/cast.evt", cast_pack()}}}};
+                    {"map/cast.evt", cast_pack()},
+                    {"map/stage.evt", stage_pack()}}}};
     return zt::game_disc_image(d);
   }();
   return path;
@@ -606,6 +615,37 @@ TEST_F(EventScene, APreparedSceneThatJumpedElsewhereLeavesTheNewSceneAlone) {
   EXPECT_FALSE(observed());
   EXPECT_EQ(leader->id, 1) << "the new scene's actor stays";
   EXPECT_EQ(std::count(notes.begin(), notes.end(), 30), 0) << "no cleanup of the scene left behind";
+}
+
+// The event flag of a prepared scene that jumped elsewhere: gone once it
+// has jumped to a stage (whose kicks and talks wait for it to clear),
+// whether the stage started before the scene's observer saw the jump or
+// after; kept for an event scene jumped to, which runs under it.
+TEST_F(EventScene, APreparedSceneThatJumpedToAStageLeavesNoEventFlagBehind) {
+  struct Case {
+    const char *to;
+    bool before;  // the new slot starts before the observer's frame
+    bool flag;    // the event flag after
+  };
+  for (const Case &c : {Case{"data\\map\\stage.evt", true, false}, Case{"data\\map\\stage.evt", false, false},
+                        Case{"data\\map\\cast.evt", true, true}}) {
+    SCOPED_TRACE(std::string(c.to) + (c.before ? ", started before" : ", started after"));
+    GameLoopState.sceneId = 0x100003F4;
+    SCRIPT_load2("data\\map\\cast.evt");
+    ASSERT_NE(SCRIPT_exec2(), nullptr);
+    frame();
+    ASSERT_TRUE(GameLoopState.flags & GAME_FLAG_SCRIPT_RUN);
+    // The jump: the new scene's id, its slot loaded and started.
+    GameLoopState.sceneId = 0x100003E8;
+    SCRIPT_load2(c.to);
+    if (!c.before) frame();
+    ASSERT_NE(SCRIPT_exec2(), nullptr);
+    frame();
+    EXPECT_EQ((GameLoopState.flags & GAME_FLAG_SCRIPT_RUN) != 0, c.flag);
+    EXPECT_EQ(running(sceneObserver2), c.flag) << "only the new event scene's observer";
+    TearDown();
+    SetUp();
+  }
 }
 
 // A GS and a sound driver for the pause inside the observer.

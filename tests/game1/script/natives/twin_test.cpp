@@ -215,6 +215,27 @@ TEST_F(Twin, AFieldWindowDrawsItsPartsAndItsCursorAfterTheLine) {
   EXPECT_FALSE(cursor->flags & EW_VISIBLE);
 }
 
+// The item-get window's plain text is printed as wide as the window
+// measures it, so its wait mark follows the last letter: a line printed
+// in full cells (20 pixels a letter) would run past a mark placed by the
+// letters' proportional widths.
+TEST_F(Twin, TheItemGetWindowsTextIsPrintedAsWideAsItsWaitMarkTakesIt) {
+  u16 *state = createItemGetWin("Obtained 3 Herb.");
+  ASSERT_NE(state, nullptr);
+  TwComponent *w = (TwComponent *)((u8 *)state - offsetof(TwComponent, state));
+  open(w);
+  for (int i = 0; i < 30 && w->state != 8; ++i) frame();
+  ASSERT_EQ(w->state, 8);
+  const s32 measured = w->win.line_width[0];
+  ASSERT_GT(measured, 0);
+  EXPECT_LT(measured, 16 * 20) << "proportional letters are narrower than full cells";
+  // The line prints after the window's label has set the style back to 0
+  // (twinStyleControl): what it holds itself decides its letters' widths.
+  EXPECT_EQ(zglFontGetStringWidth(line(w, 0).c_str()), measured) << "the printed line against the measured one";
+  TWSYS_draw();
+  EXPECT_EQ(w->win.parts[5]->x, 16 + 36 + measured) << "the wait mark after the line";
+}
+
 TEST_F(Twin, SetSizeRestartsTheOpeningAndKeepsTheDefaultSize) {
   TwComponent *w = field_window();
   MSG_print2(w, "Hello", -1);
