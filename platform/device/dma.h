@@ -44,6 +44,10 @@ void walk_chain(int chan, u32 tadr, int tte);
 const dma1_record *dma_ch1_history_for_tests(void);
 u32 dma_ch1_count_for_tests(void);
 void dma_walk_chain_for_tests(int chan, u32 tadr, int tte);
+// The waits asleep on a transfer's end now, and every look any wait has made at
+// the registers (one on entry, one per wake-up or slice).
+u32 dma_waiters_for_tests(void);
+u32 dma_wait_looks_for_tests(void);
 
 extern "C" {
 // One pass over all channels.

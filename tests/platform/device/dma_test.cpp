@@ -500,6 +500,51 @@ TEST_F(Dma, GifNormalStartNeverOverwritesAStuckTransfer) {
   EXPECT_EQ(dma_reg_read(gif), 0x105u);
 }
 
+struct EndWait {
+  int chan;
+  bool idle = false;
+  long ms = 0;
+};
+
+void *wait_for_end(void *arg) {
+  EndWait *w = (EndWait *)arg;
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  w->idle = w->chan < 0 ? pc_dma_quiesce() == 0 : pc_dma_wait_channel(w->chan, 60000);
+  w->ms = ms_since(t0);
+  return nullptr;
+}
+
+// A wait sleeps on the transfer's end: it is woken by the poll that ends it,
+// and between its first look and that wake-up it looks at the registers
+// only at its sleep slices (2 ms), not in a loop of its own.
+TEST_F(Dma, WaitsSleepUntilThePollEndsTheTransfer) {
+  struct Case {
+    const char *name;
+    int chan;  // -1: sceGsSyncPath's wait on VIF1 and GIF
+  };
+  const Case cases[] = {{"GIF channel", 2}, {"VIF1 channel", 1}, {"both paths", -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const u32 base = DMA_CHAN_BASE[c.chan < 0 ? 2 : c.chan];
+    dma_reg_write(base + DMA_QWC, 0);
+    dma_reg_write(base, CHCR_STR | CHCR_DIR);
+    EndWait w{c.chan};
+    const u32 looks0 = dma_wait_looks_for_tests();
+    pthread_t th;
+    pthread_create(&th, nullptr, wait_for_end, &w);
+    while (dma_waiters_for_tests() == 0) usleep(1000);
+    usleep(40000);
+    EXPECT_EQ(dma_reg_read(base) & CHCR_STR, (u32)CHCR_STR) << "nothing else ends it";
+    dmac_poll();
+    pthread_join(th, nullptr);
+    EXPECT_TRUE(w.idle);
+    EXPECT_GE(w.ms, 40);
+    EXPECT_LE(dma_wait_looks_for_tests() - looks0, 3u + (u32)w.ms / 2) << "the wait polled instead of sleeping";
+    EXPECT_EQ(dma_waiters_for_tests(), 0u);
+  }
+}
+
 TEST_F(Dma, QuiesceWaitsUntilVif1AndGifAreIdle) {
   EXPECT_EQ(pc_dma_quiesce(), 0);
   const u32 vif1 = DMA_CHAN_BASE[1];
