@@ -1,12 +1,17 @@
 #include "platform/device/device.h"
 
-#include <sched.h>
+#include <errno.h>
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 #include <x86intrin.h>
 #include <xmmintrin.h>
 
 #include <atomic>
+#include <climits>
+#include <cstring>
 
 #include "platform/core/diag.h"
 #include "platform/core/log.h"
@@ -15,6 +20,7 @@
 #include "platform/device/dma.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_trx.h"
 
 extern "C" {
 u32 pc_gs_mem_sync_req;
@@ -30,15 +36,32 @@ std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 std::atomic<void (*)(void)> vsync_interrupts{nullptr};
-// A test holding the DMA controller and the GS work; set while the thread
-// does that work. Both sequentially consistent: a hold either is seen or
-// waits for the work in flight.
+// A test holding the DMA controller and the GS work; the count of the two
+// threads doing that work now. Both sequentially consistent: a hold either
+// is seen or waits for the work in flight.
 std::atomic<bool> io_held{false};
-std::atomic<bool> io_active{false};
+std::atomic<int> io_active{0};
 
 constexpr u32 CSR_FINISH = 1u << 1;
 constexpr u32 CSR_VSINT = 1u << 3;
 constexpr u32 CSR_FIELD = 1u << 13;
+// The DMA thread's nap before the GS is up (no transfer can run yet).
+constexpr long IDLE_POLL_NS = 1000000;
+
+// Work handed to the DMA thread: display read-outs queued behind the
+// transfers started before them, and the GS memory sync. `kick` is its
+// futex word, bumped with each new request.
+struct DmaRequests {
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t synced = PTHREAD_COND_INITIALIZER;
+  struct Readout {
+    u64 pmode, dispfb, display;
+    u32 seq;
+  } readouts[16];
+  u32 readouts_n = 0;
+  u32 syncs_done = 0;
+  std::atomic<u32> kick{0};
+} req;
 
 void add_ns(timespec &t, long ns) {
   t.tv_nsec += ns;
@@ -46,10 +69,6 @@ void add_ns(timespec &t, long ns) {
     t.tv_nsec -= 1000000000L;
     ++t.tv_sec;
   }
-}
-
-bool before(const timespec &a, const timespec &b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 void raise_csr_vsync() {
@@ -62,46 +81,93 @@ void raise_csr_vsync() {
 
 // Once the GS is up and no test holds it: DMA, GS memory and presentation.
 bool io_begin() {
-  io_active.store(true);
+  io_active.fetch_add(1);
   if (gs_ready.load(std::memory_order_acquire) && !io_held.load()) return true;
-  io_active.store(false);
+  io_active.fetch_sub(1);
   return false;
 }
 
-void io_end() { io_active.store(false); }
+void io_end() { io_active.fetch_sub(1); }
 
+void kick_dma_thread() {
+  req.kick.fetch_add(1, std::memory_order_seq_cst);
+  syscall(SYS_futex, reinterpret_cast<u32 *>(&req.kick), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+// Posted by the presentation on the vertical-blank thread, which never waits
+// for the GIF queue: the DMA thread queues the read-out after its next pass
+// over the channels, so it follows every transfer started before the blank.
+void post_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
+  if (io_held.load()) {  // a test plays the device: its read-outs are its own
+    gs_capture_queue(pmode, dispfb, display, seq);
+    return;
+  }
+  pthread_mutex_lock(&req.lock);
+  if (req.readouts_n == sizeof req.readouts / sizeof req.readouts[0]) {
+    // Read-outs are asked one at a time: this cannot fill. Dropped, it is
+    // still settled, so nobody waits for it.
+    pthread_mutex_unlock(&req.lock);
+    pc_log("device: read-out %u dropped, %u still waiting", seq, req.readouts_n);
+    gs_capture_drop(seq);
+    return;
+  }
+  req.readouts[req.readouts_n++] = {pmode, dispfb, display, seq};
+  pthread_mutex_unlock(&req.lock);
+  kick_dma_thread();
+}
+
+void serve_requests() {
+  if (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
+    gs_sync_local_mem();
+    pthread_mutex_lock(&req.lock);
+    __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
+    ++req.syncs_done;
+    pthread_cond_broadcast(&req.synced);
+    pthread_mutex_unlock(&req.lock);
+  }
+  DmaRequests::Readout taken[16];
+  pthread_mutex_lock(&req.lock);
+  const u32 n = req.readouts_n;
+  memcpy(taken, req.readouts, n * sizeof taken[0]);
+  req.readouts_n = 0;
+  pthread_mutex_unlock(&req.lock);
+  for (u32 i = 0; i < n; ++i) gs_capture_queue(taken[i].pmode, taken[i].dispfb, taken[i].display, taken[i].seq);
+}
+
+// The DMA controller: transfers, the requests above, a poll every 50 us.
+// A transfer that meets a full GIF queue waits here, never on the blanks.
+void *dma_thread(void *) {
+  // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  for (;;) {
+    const u32 seen = req.kick.load(std::memory_order_seq_cst);
+    const bool io = io_begin();
+    if (io) {
+      dmac_poll();
+      serve_requests();
+      io_end();
+    }
+    const timespec nap = {0, io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS};
+    syscall(SYS_futex, reinterpret_cast<u32 *>(&req.kick), FUTEX_WAIT_PRIVATE, seen, &nap, nullptr, 0);
+  }
+  return nullptr;
+}
+
+// The vertical blanks: the presentation, the GS CSR, the game's callback,
+// the interrupts and the count, on an absolute schedule that nothing the GS
+// does can hold up.
 void *device_thread(void *) {
   if (video_init) video_init();
-  // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   for (;;) {
     // An absolute schedule: a late frame is caught up, the period never drifts.
     add_ns(deadline, PC_VSYNC_PERIOD_NS);
-    bool io = false;
-    for (;;) {
-      io = io_begin();
-      if (io) {
-        dmac_poll();
-        if (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
-          gs_sync_local_mem();
-          __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
-        }
-        io_end();
-      }
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      if (!before(now, deadline)) break;
-      timespec wake = now;
-      if (io) add_ns(wake, PC_DMA_POLL_NS);
-      if (!io || !before(wake, deadline)) wake = deadline;
-      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
     blank_due_ns.store((u64)deadline.tv_sec * 1000000000ull + (u64)deadline.tv_nsec, std::memory_order_relaxed);
-    io = io_begin();
-    if (io) {
-      dmac_poll();
+    if (io_begin()) {
       u64 t0 = __rdtsc();
       if (video_present) video_present();
       pc_tsc_present += __rdtsc() - t0;
@@ -133,7 +199,8 @@ void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release);
 
 void pc_device_hold_io_for_tests(bool hold) {
   io_held.store(hold);
-  while (hold && io_active.load()) sched_yield();
+  const timespec nap = {0, 100000};
+  while (hold && io_active.load()) nanosleep(&nap, nullptr);
 }
 
 void pc_device_set_video(void (*init)(void), void (*present)(void)) {
@@ -142,19 +209,27 @@ void pc_device_set_video(void (*init)(void), void (*present)(void)) {
 }
 
 extern "C" void pc_device_init(void) {
-  // gs_init ends by letting this thread start DMA and presentation.
+  // gs_init ends by letting these threads start DMA and presentation.
   gs_set_ready_hook(pc_device_gs_ready);
-  if (!pc_thread_start_detached(device_thread, nullptr)) pc_log("cannot start the device (vsync/DMAC) thread");
+  gs_set_readout_poster(post_readout);
+  if (!pc_thread_start_detached(dma_thread, nullptr)) pc_log("cannot start the DMA thread");
+  if (!pc_thread_start_detached(device_thread, nullptr)) pc_log("cannot start the device (vsync) thread");
 }
 
 extern "C" int pc_gs_mem_sync(void) {
+  timespec until;
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += 6;
+  pthread_mutex_lock(&req.lock);
+  // A sync already asked for may be under way: the one after it is ours.
+  const u32 want = req.syncs_done + (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE) ? 2 : 1);
   __atomic_store_n(&pc_gs_mem_sync_req, 1u, __ATOMIC_RELEASE);
-  timespec t0, now;
-  clock_gettime(CLOCK_MONOTONIC, &t0);
-  while (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
-    usleep(100);
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (now.tv_sec - t0.tv_sec >= 6) return -1;
-  }
-  return 0;
+  pthread_mutex_unlock(&req.lock);
+  kick_dma_thread();
+  pthread_mutex_lock(&req.lock);
+  int err = 0;
+  while ((s32)(req.syncs_done - want) < 0 && err != ETIMEDOUT) err = pthread_cond_timedwait(&req.synced, &req.lock, &until);
+  const bool done = (s32)(req.syncs_done - want) >= 0;
+  pthread_mutex_unlock(&req.lock);
+  return done ? 0 : -1;
 }

@@ -1,6 +1,7 @@
 #include "platform/gs/gif_queue.h"
 
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +28,7 @@ namespace {
 
 GqEntry *gq;
 std::atomic<u32> gq_sleeping{0};
+std::atomic<bool> consumer_held{false};
 
 constexpr useconds_t READBACK_NAP_US = 200;  // between looks at GPU read-outs in flight
 constexpr int IDLE_SPINS = 3000;
@@ -154,6 +156,7 @@ void *gif_thread_main(void *) {
       gq_sleeping.store(0, std::memory_order_seq_cst);
       i = 0;
     }
+    for (const timespec nap = {0, 1000000}; consumer_held.load(std::memory_order_acquire);) nanosleep(&nap, nullptr);
     if (!gpu_tried && gs_gl.load(std::memory_order_relaxed)) start_gpu();
     gpu_tried = true;
     consume(r, w);
@@ -217,6 +220,8 @@ void gs_sync_local_mem(void) {
 }
 
 void pc_gs::rec_sync(void) { gs_sync_local_mem(); }
+
+void gif_hold_consumer_for_tests(bool hold) { consumer_held.store(hold, std::memory_order_release); }
 
 u32 gif_queue_written_for_tests(void) { return front.gq_w.load(); }
 u32 gif_queue_read_for_tests(void) { return front.gq_r.load(); }

@@ -33,6 +33,9 @@ void gs_sync_local_mem(void);
 // Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
 int gif_thread_start(void);
 
+// For tests: the GIF thread parses nothing more from its next look at the
+// queue until released, so producers can fill it.
+void gif_hold_consumer_for_tests(bool hold);
 // For tests: the queue's positions, entries published and entries consumed.
 u32 gif_queue_written_for_tests(void);
 u32 gif_queue_read_for_tests(void);

@@ -260,6 +260,12 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   if (ptrx.received >= ptrx.expected) trx_emit();
 }
 
+namespace {
+std::atomic<gs_readout_poster> readout_poster{nullptr};
+}  // namespace
+
+void gs_set_readout_poster(gs_readout_poster post) { readout_poster.store(post); }
+
 u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
   pthread_mutex_lock(&gs_ro_lock);
   u32 seq = ++gs_ro.ro_next_seq;
@@ -267,11 +273,25 @@ u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
   gs_ro.ro_asked_seq = seq;
   ++gs_ro.ro_pending;
   pthread_mutex_unlock(&gs_ro_lock);
+  if (gs_readout_poster post = readout_poster.load())
+    post(pmode, dispfb, display, seq);
+  else
+    gs_capture_queue(pmode, dispfb, display, seq);
+  return seq;
+}
+
+void gs_capture_queue(u64 pmode, u64 dispfb, u64 display, u32 seq) {
   if (gif_threaded)
     gif_queue_readout(pmode, dispfb, display, seq);
   else
     gs_capture_now(pmode, dispfb, display, seq);
-  return seq;
+}
+
+void gs_capture_drop(u32 seq) {
+  pthread_mutex_lock(&gs_ro_lock);
+  gs_ro.ro_started_seq = seq;
+  settle_asked();
+  pthread_mutex_unlock(&gs_ro_lock);
 }
 
 bool gs_capture_waiting(void) {
