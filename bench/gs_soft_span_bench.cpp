@@ -1,0 +1,89 @@
+// The software rasteriser's full-screen passes against a plain memset of
+// the same bytes, in the same run: a 512 x 448 untextured sprite into a
+// CT32 frame (flat colour), the same as a Z-only pass (alpha test NEVER
+// keeping Z, Z32), an alpha-only pass (frame mask 00ffffff) and a blended
+// black sprite of alpha 1. Drawn on the calling thread (no workers), the
+// way one worker draws its share.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "platform/gs/gs.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_ring.h"
+#include "platform/gs/soft/soft.h"
+
+namespace {
+
+constexpr u32 W = 512, H = 448;
+constexpr size_t BYTES = (size_t)W * H * 4;
+
+enum Pass { FLAT, Z_ONLY, ALPHA_ONLY, BLEND_BLACK };
+const char *pass_names[] = {"flat", "Z only", "alpha only", "blended black"};
+
+GsCommand sprite(Pass pass) {
+  GsCommand c{};
+  c.kind = GS_CMD_DRAW;
+  c.prim = 6;
+  GsDrawState &d = c.state;
+  d.regs = d.ctx_regs;
+  d.fbp = 0;
+  d.fbw = W / 64;
+  d.fpsm = PSMCT32;
+  d.zbp = 112 * 32;  // after the frame's 112 pages
+  d.zpsm = PSMZ32;
+  d.colclamp = 1;
+  d.scax1 = W - 1;
+  d.scay1 = H - 1;
+  switch (pass) {
+    case FLAT: break;
+    case Z_ONLY:
+      d.zte = 1;
+      d.ztst = 1;
+      d.ate = 1;
+      d.atst = 0;
+      d.afail = 2;
+      break;
+    case ALPHA_ONLY: d.fbmsk = 0x00FFFFFF; break;
+    case BLEND_BLACK:
+      d.abe = 1;
+      d.alpha_a = 0;
+      d.alpha_b = 1;
+      d.alpha_c = 0;
+      d.alpha_d = 1;
+      break;
+  }
+  c.v[0] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+  c.v[1] = {(f32)W, (f32)H, 12345678.0, 40, 80, 120, pass == BLEND_BLACK ? 1.0f : 128.0f, 0, 0, 0, 1, 0, 0};
+  if (pass == BLEND_BLACK) c.v[1].r = c.v[1].g = c.v[1].b = 0;
+  return c;
+}
+
+void BM_SoftFullScreenSprite(benchmark::State &state) {
+  const Pass pass = (Pass)state.range(0);
+  gs_soft_init();
+  const GsCommand c = sprite(pass);
+  soft_execute(&c);
+  for (auto _ : state) {
+    soft_execute(&c);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(pass_names[pass]);
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BYTES);
+  state.counters["ns_per_pixel"] = benchmark::Counter((double)W * H * (double)state.iterations(),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SoftFullScreenSprite)->Arg(FLAT)->Arg(Z_ONLY)->Arg(ALPHA_ONLY)->Arg(BLEND_BLACK)->Unit(benchmark::kMicrosecond);
+
+// The pair: the same bytes of GS memory written by memset.
+void BM_SoftFullScreenMemset(benchmark::State &state) {
+  u8 value = 1;
+  for (auto _ : state) {
+    memset(gs_mem, value++, BYTES);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BYTES);
+}
+BENCHMARK(BM_SoftFullScreenMemset)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "platform/gs/soft/span.h"
+
+#include <atomic>
+#include <type_traits>
+
+#include "platform/gs/soft/span_impl.h"
+
+using namespace soft_span;
+
+namespace {
+
+std::atomic<bool> general{false};
+
+}  // namespace
+
+void soft_span_general_for_tests(bool on) { general.store(on); }
+
+SpanChoice soft_span_choose(const Pipe &P, bool varying) {
+  const int co = varying ? CO_VARY : CO_FLAT;
+  SpanChoice k{};
+  if (general.load(std::memory_order_relaxed)) {
+    k.fn = co == CO_VARY ? &span<FK_ANY, ZK_32, ZT_ANY, SK_ANY, WR_ANY, SK_ANY, CO_VARY>
+                         : &span<FK_ANY, ZK_32, ZT_ANY, SK_ANY, WR_ANY, SK_ANY, CO_FLAT>;
+    return k;
+  }
+  const bool zfmt = P.zpsm == PSMZ32 || P.zpsm == PSMZ24 || P.zpsm == PSMZ16 || P.zpsm == PSMZ16S;
+  int zt = 0, zk = ZK_32, zw = 0;  // zt: 0 off, 1 always, 2 test
+  if (P.zte && zfmt) {
+    if (P.ztst == 0) return k;  // no pixel passes
+    zt = P.ztst == 1 ? 1 : 2;
+    zk = P.zpsm == PSMZ32 ? ZK_32 : P.zpsm == PSMZ24 ? ZK_24 : ZK_16;
+    zw = P.zwrite ? 1 : 0;
+  }
+  int wr = 0;  // 0 frame (and Z), 1 Z only, 2 the alpha test per pixel
+  if (P.ate && P.atst != 1) {
+    if (P.atst != 0) {
+      wr = 2;
+    } else {
+      // NEVER: every pixel takes the fail branch.
+      switch (P.afail) {
+        case 0: return k;
+        case 2: wr = 1; break;
+        default: zw = 0; break;  // FB_ONLY, RGB_ONLY
+      }
+    }
+  }
+  if (wr == 1 && !zw) return k;
+  const int bl = wr != 1 && P.abe ? 1 : 0;
+  const int i = index_of(zk, zt, zw, wr, bl, co);
+  switch (P.fpsm) {
+    case PSMCT32:
+    case PSMZ32: k.fk = FK_32; break;
+    case PSMCT16:
+    case PSMCT16S: k.fk = FK_16; break;
+    default: k.fk = FK_ANY; break;
+  }
+  k.fn = k.fk == FK_32 ? table<FK_32>()[i] : k.fk == FK_16 ? table<FK_16>()[i] : table<FK_ANY>()[i];
+  k.zk = zk;
+  k.zw = zw;
+  k.wr = wr == 0 ? WR_FB : wr == 1 ? WR_ZONLY : WR_ATEST;
+  k.fills = !varying && zt != 2 && wr != 2 && !P.need_dst && (wr == 1 || k.fk != FK_ANY);
+  return k;
+}
+
+namespace {
+
+// One buffer's part of a fill: 32-bit elements (8 x 8 pixel blocks) or
+// 16-bit ones (16 x 8), the value and the bits of each element kept.
+struct FillTarget {
+  bool half;
+  const u8 *blk;
+  u32 bp, pw, value, keep;
+};
+
+template <bool HALF, bool KEEP>
+void fill_target(const FillTarget &t, s32 x0, s32 x1, s32 y0, s32 y1) {
+  constexpr s32 BW = HALF ? 16 : 8;       // block width in pixels
+  constexpr u32 ELEMS = HALF ? 128 : 64;  // elements a block
+  constexpr u32 WRAP = HALF ? 0x1FFFFF : 0xFFFFF;
+  using Elem = std::conditional_t<HALF, u16, u32>;
+  Elem *mem = reinterpret_cast<Elem *>(gs_mem);
+  const Elem v = (Elem)t.value, keep = (Elem)t.keep, put = (Elem)(v & ~keep);
+  auto group = [&t](u32 x, u32 y) {
+    return HALF ? half_group(t.blk, t.bp, t.pw, x, y) : word_group(t.blk, t.bp, t.pw, x, y);
+  };
+  for (s32 by = y0; by <= y1;) {
+    const s32 bend = (by | 7) < y1 ? (by | 7) : y1;
+    const bool whole_rows = (by & 7) == 0 && bend == (by | 7);
+    for (s32 bx = x0; bx <= x1;) {
+      const s32 xend = (bx | (BW - 1)) < x1 ? (bx | (BW - 1)) : x1;
+      const u32 base = group((u32)bx, (u32)by);
+      if (whole_rows && (bx & (BW - 1)) == 0 && xend == (bx | (BW - 1)) && base + ELEMS - 1 <= WRAP) {
+        Elem *e = mem + base;
+        for (u32 i = 0; i < ELEMS; ++i) e[i] = KEEP ? (Elem)(put | (e[i] & keep)) : v;
+      } else {
+        for (s32 y = by; y <= bend; ++y) {
+          const u32 g = group((u32)bx, (u32)y);
+          for (s32 x = bx; x <= xend; ++x) {
+            Elem &e = mem[(g + (HALF ? gs_mem_tables::K16[x & 15] : gs_mem_tables::K32[x & 7])) & WRAP];
+            e = KEEP ? (Elem)(put | (e & keep)) : v;
+          }
+        }
+      }
+      bx = xend + 1;
+    }
+    by = bend + 1;
+  }
+}
+
+void fill(const FillTarget &t, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (t.half)
+    t.keep ? fill_target<true, true>(t, x0, x1, y0, y1) : fill_target<true, false>(t, x0, x1, y0, y1);
+  else
+    t.keep ? fill_target<false, true>(t, x0, x1, y0, y1) : fill_target<false, false>(t, x0, x1, y0, y1);
+}
+
+}  // namespace
+
+void soft_fill_rows(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (k.wr == WR_FB) {
+    // Blending reads the frame: a fill has none.
+    const u32 W = soft_frame_word<0>(P, in.r, in.g, in.b, soft_clamp255(in.a), in.a, in.f, 0);
+    if (k.fk == FK_32)
+      fill({false, P.fblk, P.fbp, P.fpw, W, P.fbmsk}, x0, x1, y0, y1);
+    else
+      fill({true, P.fblk, P.fbp, P.fpw, soft_frame_half(W), P.fbmsk & 0xFFFF}, x0, x1, y0, y1);
+  }
+  if (k.zw) {
+    if (k.zk == ZK_16)
+      fill({true, P.zblk, P.zbp, P.zpw, in.Z & 0xFFFF, 0}, x0, x1, y0, y1);
+    else
+      fill({false, gs_blkz32, P.zbp, P.zpw, in.Z, k.zk == ZK_24 ? 0xFF000000u : 0u}, x0, x1, y0, y1);
+  }
+}
+
+void soft_fill_box(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1) {
+  for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1;) {
+    const s32 end = soft_own_mode == 0 && own_last < y1 ? own_last : y1;
+    soft_fill_rows(P, k, in, x0, x1, y, end);
+    y = end + 1;
+  }
+}
