@@ -1,6 +1,9 @@
 #include "platform/gs/gs_trx.h"
 
 #include <time.h>
+// Inlined: the SSE2 form, which the 32-bit library is not built with.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,6 +75,9 @@ struct PendingTrx {
   u64 received;
   u64 expected;
   int picture_hook;
+  // A picture's hash, taken as its data arrive (direct writes).
+  bool hashing;
+  XXH3_state_t hash;
 };
 
 PendingTrx ptrx;
@@ -148,6 +154,8 @@ void transfer_host_to_local(const TrxRegs &t) {
     return;
   }
   ptrx.direct = 1;
+  ptrx.hashing = ptrx.picture_hook && gs_picture_hashable(ptrx.cursor, ptrx.expected);
+  if (ptrx.hashing) XXH3_64bits_reset(&ptrx.hash);
   pc_stat_flush[0].fetch_add(1, std::memory_order_relaxed);
   gs_flush_workers();
 }
@@ -247,9 +255,11 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   if (ptrx.direct) {
     gs_trx_write(&ptrx.cursor, p, length);
     ptrx.received += length;
+    if (ptrx.hashing) XXH3_64bits_update(&ptrx.hash, p, length);
     if (ptrx.picture_hook && ptrx.received >= ptrx.expected) {
       ptrx.picture_hook = 0;
-      gs_picture_finish(ptrx.cursor);
+      const u64 h = XXH3_64bits_digest(&ptrx.hash);
+      gs_picture_finish(ptrx.cursor, ptrx.hashing && ptrx.received == ptrx.expected ? &h : nullptr);
     }
     return;
   }
