@@ -137,6 +137,7 @@ void serve_requests() {
 // The DMA controller: transfers, the requests above, a poll every 50 us.
 // A transfer that meets a full GIF queue waits here, never on the blanks.
 void *dma_thread(void *) {
+  pthread_setname_np(pthread_self(), "dma");
   // VU1 code runs here: flush-to-zero and denormals-are-zero, as on the console.
   _mm_setcsr(_mm_getcsr() | 0x8040);
   for (;;) {
@@ -157,6 +158,7 @@ void *dma_thread(void *) {
 // the interrupts and the count, on an absolute schedule that nothing the GS
 // does can hold up.
 void *device_thread(void *) {
+  pthread_setname_np(pthread_self(), "vsync");
   if (video_init) video_init();
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;

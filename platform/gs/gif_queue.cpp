@@ -130,6 +130,7 @@ void start_gpu(void) {
 }
 
 void *gif_thread_main(void *) {
+  pthread_setname_np(pthread_self(), "gif");
   bool gpu_tried = false;
   for (;;) {
     u32 r = front.gq_r.load(std::memory_order_relaxed);

@@ -280,6 +280,7 @@ double seconds_now() {
 }
 
 void *iop_main(void *) {
+  pthread_setname_np(pthread_self(), "iop");
   if (audio.open) audio.open();
   icur = 0;
   if (module_start) module_start();

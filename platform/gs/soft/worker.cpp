@@ -7,6 +7,9 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include <pthread.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/stats.h"
@@ -459,6 +462,9 @@ void soft_execute(const GsCommand *c) {
 
 void *soft_worker_main(void *arg) {
   const int id = (int)(intptr_t)arg;
+  char name[16];
+  snprintf(name, sizeof name, "gs worker %d", id);
+  pthread_setname_np(pthread_self(), name);
   worker_tls = id;  // its wait slot
   int last = id;
   for (;;) {
