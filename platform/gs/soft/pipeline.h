@@ -5,6 +5,10 @@
 #include "platform/gs/gs_prim.h"
 #include "platform/gs/soft/soft_internal.h"
 
+// The stages of one pixel are inlined into every span function's loop: a
+// call per pixel costs more than most of them.
+#define SOFT_INLINE inline __attribute__((always_inline))
+
 // Where a pixel samples its texture: first and second column and row
 // (already wrapped) and the filter fractions (0 for point sampling).
 struct TexPos {
@@ -111,7 +115,7 @@ inline u32 soft_tex_expand16(const Pipe &P, u32 h) {
 inline u32 soft_tex_pal(const Pipe &P, u32 i) { return P.pal16 ? soft_tex_expand16(P, P.pal[i]) : P.pal[i]; }
 
 // The texel at (c, r) as RGBA; (x, y) is the pixel being drawn.
-inline u32 soft_tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
+SOFT_INLINE u32 soft_tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
   u8 *mem = gs_mem;
   if (P.fbk && c >= soft_fbk_x0 && c <= soft_fbk_x1 && r >= soft_fbk_y0 && r <= soft_fbk_y1 && (r > y || (r == y && c >= x)))
     mem = gs_snap;  // not drawn over yet in stream order
@@ -142,7 +146,7 @@ inline u32 soft_tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
   }
 }
 
-inline u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
+SOFT_INLINE u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
   u32 t00 = soft_tex_fetch(P, t.c0, t.r0, x, y);
   if (!P.mmag) return t00;
   u32 t10 = soft_tex_fetch(P, t.c1, t.r0, x, y);
@@ -222,7 +226,7 @@ inline u32 soft_z_addr(const Pipe &P, u32 ux, u32 uy) {
 // and fog f stores over the frame value D: fog, blending (BL: off, on, or
 // as the Pipe says), clamping or wrapping, the stored alpha.
 template <int BL>
-inline u32 soft_frame_word(const Pipe &P, s32 R, s32 G, s32 B, s32 As, s32 Au, s32 f, u32 D) {
+SOFT_INLINE u32 soft_frame_word(const Pipe &P, s32 R, s32 G, s32 B, s32 As, s32 Au, s32 f, u32 D) {
   R = soft_clamp255(R);
   G = soft_clamp255(G);
   B = soft_clamp255(B);
@@ -269,7 +273,7 @@ inline u32 soft_frame_half(u32 W) {
 // frame and depth addresses, Z its depth, r, g, b, a and f the primitive's
 // integer colour and fog at the pixel; tp is null without texture.
 template <int FK, int ZK, int ZT, int ZW, int WR, int BL>
-inline void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 b, s32 a, s32 f, u32 Z, const TexPos *tp,
+SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 b, s32 a, s32 f, u32 Z, const TexPos *tp,
                     int x, int y) {
   if constexpr (ZT == ZT_ANY) {
     if (P.zte) {

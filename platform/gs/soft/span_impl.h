@@ -1,6 +1,8 @@
 // The span functions' bodies and the table of one frame kind's (span.cpp
 // picks from it; span_f*.cpp instantiate one kind each, to share the build).
 #pragma once
+#include <emmintrin.h>
+
 #include <utility>
 
 #include "platform/gs/soft/span.h"
@@ -70,6 +72,41 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     }
     return (u32)r | (u32)g << 8 | (u32)b << 16 | (fa_keep ? D >> 24 : A) << 24;
   };
+  // The same blend for four pixels in 16-bit lanes (products in 32 bits),
+  // the pair of words at p and the pair at q. Every value stays as the
+  // scalar form makes it: t * Y >> 7 lies within -508..1016.
+  const bool sse_blend = blend && need_dst;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i src16 = _mm_setr_epi16((s16)src[0], (s16)src[1], (s16)src[2], 0, (s16)src[0], (s16)src[1], (s16)src[2], 0);
+  const __m128i add16 = _mm_setr_epi16((s16)add[0], (s16)add[1], (s16)add[2], 0, (s16)add[0], (s16)add[1], (s16)add[2], 0);
+  const __m128i kd16 = _mm_set1_epi16((s16)kd), dd16 = _mm_set1_epi16((s16)dd), ya16 = _mm_set1_epi16((s16)ya),
+                yc16 = _mm_set1_epi16((s16)yc);
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), low8 = _mm_set1_epi16(0xFF), mask = _mm_set1_epi32((s32)m);
+  const __m128i alpha = _mm_set1_epi32((s32)(A << 24)), top = _mm_set1_epi32((s32)0xFF000000u);
+  const __m128i want_top = _mm_set1_epi32(datm ? -1 : 0);
+  auto blend_half = [&](__m128i d16) {  // two pixels' channels
+    const __m128i t = _mm_add_epi16(src16, _mm_mullo_epi16(kd16, d16));
+    const __m128i ad = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d16, 0xFF), 0xFF);
+    const __m128i Y = _mm_add_epi16(yc16, _mm_mullo_epi16(ya16, ad));
+    const __m128i lo = _mm_mullo_epi16(t, Y), hi = _mm_mulhi_epi16(t, Y);
+    const __m128i p0 = _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 7), p1 = _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 7);
+    __m128i o = _mm_add_epi16(_mm_packs_epi32(p0, p1), _mm_add_epi16(add16, _mm_mullo_epi16(dd16, d16)));
+    if (!colclamp) o = _mm_and_si128(o, low8);
+    return o;
+  };
+  auto blend4 = [&](u32 *p, u32 *q) {
+    const __m128i D = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)p), _mm_loadl_epi64((const __m128i *)q));
+    const __m128i o = _mm_packus_epi16(blend_half(_mm_unpacklo_epi8(D, zero)), blend_half(_mm_unpackhi_epi8(D, zero)));
+    __m128i W = _mm_or_si128(_mm_and_si128(o, rgb), fa_keep ? _mm_and_si128(D, top) : alpha);
+    W = _mm_or_si128(_mm_andnot_si128(mask, W), _mm_and_si128(D, mask));
+    if (date) {
+      // Pixels whose stored alpha bit is not DATM's keep what they hold.
+      const __m128i pass = _mm_cmpeq_epi32(_mm_srai_epi32(D, 31), want_top);
+      W = _mm_or_si128(_mm_and_si128(pass, W), _mm_andnot_si128(pass, D));
+    }
+    _mm_storel_epi64((__m128i *)p, W);
+    _mm_storel_epi64((__m128i *)q, _mm_unpackhi_epi64(W, W));
+  };
   for (s32 gx = x0; gx <= x1;) {
     const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
     if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
@@ -80,6 +117,17 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     u32 zbase = 0;
     if constexpr (ZT == ZT_ALWAYS || ZT == ZT_TEST)
       zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+    if constexpr (FK == FK_32 && ZT != ZT_TEST && ZW == 0) {
+      // A whole group of a 32-bit frame lies in four word pairs of one block:
+      // four pixels at a time.
+      if (sse_blend && gend - gx == 7 && fbase + 13 <= 0xFFFFF) {
+        u32 *w = gs_words(gs_mem) + fbase;
+        blend4(w, w + 4);
+        blend4(w + 8, w + 12);
+        gx = gend + 1;
+        continue;
+      }
+    }
     for (s32 x = gx; x <= gend; ++x) {
       const u32 ux = (u32)x;
       const u32 fa = FK == FK_32 ? (fbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF : (fbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF;
