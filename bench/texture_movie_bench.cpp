@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "platform/console/movie.h"
 #include "platform/movie/movie_internal.h"
-#include "platform/console/services.h"
 #include "support/capture.h"
 #include "support/ipu.h"
 

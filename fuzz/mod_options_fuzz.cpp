@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "game1/menu/mod_options.h"
 #include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"
 

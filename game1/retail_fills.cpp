@@ -2,7 +2,7 @@
 // where on the disc its bytes are, and their digests.
 #include "game1/engine/scalar.h"
 #include "game1/nml/nml_microcode.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 // Pieces defined here for the tools that link the fill without the game: the
 // script machine's scene observer's name and the Tech page's LW and HI SPEED

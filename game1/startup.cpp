@@ -8,6 +8,7 @@
 //   presentation hooks; the theatre's answers to the movie player and the
 //   memory card), and last what the game hands the platform.
 #include "game1/battle/battle_proc.h"
+#include "game1/console_game1.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml_microcode.h"

@@ -1,7 +1,7 @@
 // zorvanel2's disc pieces: every object the build leaves empty for the fill,
 // where on the disc its bytes are, and their digests. The second game's code
 // that needs pieces is not part of the build yet: the table holds only its end.
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdio>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Where a frame's picture is read: the display registers when given (the
 // recording does not carry them), else drawing context 1's buffer.

@@ -10,7 +10,7 @@
 #include "game1/actors/wind.h"
 #include "game1/devtools/db.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 extern "C" {
 sActor actor[ACT_COUNT];

@@ -1,7 +1,7 @@
 // What the animation modules share and nobody else needs.
 #pragma once
 #include "game1/engine/memory.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Loaded data lives in the console's main memory window; anything a record
 // points outside it is bad data.

@@ -2,7 +2,7 @@
 
 #include "game1/actors/actors_internal.h"
 #include "game1/actors/fcurve.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

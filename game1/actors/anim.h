@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 FPK_MAGIC = 0x4B5046u;  // "FPK" in the low 24 bits; the high byte is the relocation mark
 

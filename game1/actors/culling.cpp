@@ -4,7 +4,7 @@
 #include "game1/actors/culling_internal.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game1/actors/actors_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 f32 fcv2Step = 1.0f / 30.0f;

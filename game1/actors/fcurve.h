@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 FCV_MAGIC = 0x564346u;  // "FCV"
 constexpr u32 CAM_MAGIC = 0x4D4143u;  // "CAM": shot data in the curve-set layout

@@ -12,7 +12,7 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 int flagSmoothHair;

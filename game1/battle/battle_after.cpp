@@ -26,7 +26,8 @@
 #include "game1/field/items.h"
 #include "game1/menu/battle_win.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 using namespace calc;
 

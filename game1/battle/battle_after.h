@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sStatUnit;
 struct sScenarioSrc;

@@ -18,7 +18,7 @@
 #include "game1/engine/pad.h"
 #include "game1/field/game_loop.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

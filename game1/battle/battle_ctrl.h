@@ -4,7 +4,7 @@
 #pragma once
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/unit.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The turn-order stock: the units of the current cycle in acting order, the
 // two boost places (0 a counter's, 1 a player's or enemy's boost), the

@@ -20,7 +20,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) sTask *pTaskEnCur;

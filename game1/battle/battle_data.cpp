@@ -9,7 +9,7 @@
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/pad.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 BAT_DAT_BYTES = 65536;
 constexpr s32 BAT_UNIT_KINDS = 32;       // party characters 1-16, V.A.V.E. 17-32

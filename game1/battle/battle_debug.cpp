@@ -20,7 +20,8 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
 #include "game1/field/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

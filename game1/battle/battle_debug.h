@@ -3,7 +3,7 @@
 // three cheat switches the calculations read.
 #pragma once
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Runs the configuration screen (one pass a frame) until it is left, then

@@ -26,7 +26,9 @@
 #include "game1/field/resource.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 THINK_BUF_BYTES = 16384;
 constexpr s32 UNIT_FILE_SLOTS = 6;  // 0-2 the party side, 3-5 enemies

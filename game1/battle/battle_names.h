@@ -4,7 +4,7 @@
 // game's data: a row this build does not know is empty, and a load that
 // needs it logs the missing name and reads nothing.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 BAT_MOTION_NAMES = 303;
 

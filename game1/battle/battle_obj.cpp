@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "game1/battle/presentation/result.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) sObjTaskPool objTaskPool;

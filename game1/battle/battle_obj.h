@@ -7,7 +7,7 @@
 
 #include "game1/engine/math.h"
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 OBJ_TASKS = 50;
 constexpr s32 OBJ_WORKS = 60;

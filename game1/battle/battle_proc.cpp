@@ -44,7 +44,9 @@
 #include "game1/field/undu.h"
 #include "game1/menu/battle_win.h"
 #include "game1/nml/nml_fade.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

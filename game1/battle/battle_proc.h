@@ -4,7 +4,7 @@
 // the battle system's one-time set-up at game start.
 #pragma once
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // What battleDisp draws.
 enum : s32 {

@@ -19,7 +19,8 @@
 #include "game1/engine/sound_client.h"
 #include "game1/field/game_loop.h"
 #include "game1/menu/menu_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) sSndSeReg sndSeRegDat[SND_REG_ENTRIES];

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 SND_REG_ENTRIES = 6;  // 0-2 unit ids 1-32, 3-5 ids 33-186
 constexpr s32 SND_REG_BANKS = 5;

@@ -5,7 +5,7 @@
 #pragma once
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // What a hit is computed from: kind 1 a weapon attack, 2 an ether, 3 an
 // item (arg the item id, else the weapon slot or -1). Its four words are

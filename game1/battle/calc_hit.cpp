@@ -9,7 +9,7 @@
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/zmod_battle.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 using namespace calc;
 

@@ -8,7 +8,7 @@
 #include "game1/battle/zmod_battle.h"
 #include "game1/field/items.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 using namespace calc;
 

@@ -15,7 +15,7 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

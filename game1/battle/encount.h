@@ -6,7 +6,7 @@
 
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/presentation/gr.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A fade object's own words: level 0 (black) to 128, step, delay.
 struct sFadeWork {

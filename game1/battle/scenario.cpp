@@ -20,7 +20,7 @@
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) sScenario scenarioPtr;

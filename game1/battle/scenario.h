@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 SCENARIO_SRC_WORDS = 5;
 constexpr s32 SCENARIO_DST_WORDS = 10;

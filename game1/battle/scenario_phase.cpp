@@ -27,7 +27,8 @@
 #include "game1/battle/unit_cmd.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

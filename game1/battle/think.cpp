@@ -16,7 +16,8 @@
 #include "game1/battle/unit_cmd.h"
 #include "game1/field/game_loop.h"
 #include "game1/menu/battle_win.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/unit.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A monster set's enemy: its unit entry, then the offsets of its attack and
 // damage scripts in the think file.

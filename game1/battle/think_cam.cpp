@@ -11,7 +11,7 @@
 #include "game1/battle/unit.h"
 #include "game1/effect/sef_point.h"
 #include "game1/engine/studio.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "game1/battle/presentation/mcam.h"
 #include "game1/battle/think.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 THINK_PROCESSES = 16;
 constexpr s32 THINK_REGS = 64;

@@ -15,7 +15,7 @@
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/think_internal.h"
 #include "game1/battle/unit_cmd.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

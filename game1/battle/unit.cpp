@@ -18,7 +18,8 @@
 #include "game1/effect/sef.h"
 #include "game1/field/undu.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) sObjWork *unitTbl[UNIT_SLOTS];

@@ -11,7 +11,7 @@
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/calc_spline.h"
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sThinkEnemy;
 

@@ -19,7 +19,8 @@
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/unit_move.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/unit.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Command ids (word 0 of a command record).
 enum : s32 {

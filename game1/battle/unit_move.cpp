@@ -16,7 +16,7 @@
 #include "game1/battle/calc_spline.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // slide tables.
 #pragma once
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr f32 UNIT_FLIGHT_SPEED = 0.4f;  // world units a frame
 constexpr f32 UNIT_GRAVITY = 0.0204375f;

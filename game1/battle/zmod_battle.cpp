@@ -6,9 +6,9 @@
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/unit.h"
+#include "game1/console_game1.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/mod_options.h"
-#include "platform/console/services.h"
 
 namespace {
 

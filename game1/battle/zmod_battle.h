@@ -2,7 +2,7 @@
 // and mash-to-fast-forward options, with the pad's edges hidden from them.
 #pragma once
 #include "game1/battle/calc.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // How many logic-only steps run before the frame.

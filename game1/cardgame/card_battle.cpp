@@ -10,7 +10,7 @@
 #include "game1/cardgame/card_rules.h"
 #include "game1/cardgame/card_turn.h"
 #include "game1/engine/sound.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 const f32 HandPos1P[2][3] = {{-2.516f, -1.839f, 0.002f}, {-1.26f, -1.839f, 0.002f}};
 const f32 HandPos2P[2][3] = {{2.516f, 1.839f, 0.002f}, {1.26f, 1.839f, 0.002f}};

@@ -9,7 +9,7 @@
 #include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_rules.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace card_catalogue {
 

@@ -7,7 +7,8 @@
 #include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_rules.h"
 #include "game1/cardgame/card_select_view.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) s16 CardCommandPlay[CARD_IDS] = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 0-9

@@ -7,7 +7,8 @@
 #include "game1/cardgame/card_cpu_exec.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_BSS(10) const char *EnemyDeckListStr[CARD_CPU_DECKS];
 PC_OVL_BSS(10) u8 *DeckGeneLst[CARD_CPU_DECKS];

@@ -10,7 +10,7 @@
 #include "game1/cardgame/card_cpu_eval.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_rules.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_rules.h"
 #include "game1/cardgame/card_set.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_select_view.h"
 #include "game1/cardgame/card_turn.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 // clang-format off
 const CursorCell CursorTbl[8][CARD_CURSOR_LINES] = {

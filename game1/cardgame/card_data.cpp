@@ -6,7 +6,8 @@
 
 #include "game1/cardgame/card_deck.h"
 #include "game1/engine/cd.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_BSS(10) CardGameState proc_0;
 

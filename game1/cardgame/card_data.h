@@ -6,7 +6,7 @@
 
 #include "game1/engine/math.h"
 #include "game1/nml/lex.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct CardSaveArea;
 

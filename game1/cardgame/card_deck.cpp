@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "game1/cardgame/card_cpu.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) u8 CardInitialDataPack[CARD_PILE] = {
     0,  16, 16, 17, 17, 18, 18, 19, 19, 22, 23, 23, 24, 25, 25, 36, 36, 36, 33, 33,

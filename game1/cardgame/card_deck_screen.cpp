@@ -7,7 +7,8 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) const u8 TypeMaskLst[4] = {7, 1, 2, 4};
 PC_OVL_DATA(10) const u8 AttriMaskLst[7] = {0x7F, 1, 2, 0x10, 4, 8, 0x60};

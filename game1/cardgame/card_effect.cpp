@@ -9,7 +9,7 @@
 #include "game1/cardgame/card_turn.h"
 #include "game1/engine/sound.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "game1/cardgame/card_rules.h"
 #include "game1/cardgame/card_select_view.h"
 #include "game1/cardgame/card_turn.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 using card_catalogue::faces;
 using card_catalogue::other;

@@ -7,7 +7,8 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/engine/font.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) ZglMatrix MiddleColor = card_light(0.6f, 0.6f, 0.6f);
 PC_OVL_DATA(10) ZglMatrix CNColor = card_light(1.2f, 1.2f, 1.2f);

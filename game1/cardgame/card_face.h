@@ -6,7 +6,7 @@
 #pragma once
 #include "game1/cardgame/card_data.h"
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct CardList;
 

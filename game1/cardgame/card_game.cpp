@@ -23,7 +23,8 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) s16 MenuNo_1 = 0;
 PC_OVL_DATA(10) s16 SubNo_2 = -1;

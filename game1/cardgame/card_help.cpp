@@ -9,7 +9,8 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/engine/font.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) const u8 HelpPageList[CARD_HELP_PHASES] = {33, 34, 35, 38, 40, 41, 43, 33, 34, 35, 38, 40, 41, 43};
 

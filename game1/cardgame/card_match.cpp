@@ -14,7 +14,8 @@
 #include "game1/engine/font.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_BSS(10) s32 win15;
 PC_OVL_BSS(10) s32 lst14;

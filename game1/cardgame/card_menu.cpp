@@ -7,7 +7,8 @@
 #include "game1/cardgame/card_mess.h"
 #include "game1/cardgame/card_pile.h"
 #include "game1/engine/font.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 // The menu's lights: the item under the cursor, the others, the option
 // under the options cursor (asColor, the title's).

@@ -3,7 +3,8 @@
 #include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 #define TE "Text error"
 // Full-width player digits.

@@ -13,7 +13,8 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_BSS(10) s32 tutopage;
 PC_OVL_DATA(10) const char tutoztx_tbl[64][8] = {

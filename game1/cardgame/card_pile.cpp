@@ -6,7 +6,7 @@
 
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 const f32 BattlePos1P[CARD_SLOTS][3] = {
     {-0.54f, -0.397f, 0.002f}, {0.54f, -0.397f, 0.002f}, {-0.54f, -1.18f, 0.002f}, {0.54f, -1.18f, 0.002f}};

@@ -6,7 +6,7 @@
 #include "game1/cardgame/card_face.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/cardgame/card_pile.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 PC_OVL_DATA(10) ZglMatrix HalfColor = card_light(0.5f, 0.5f, 0.5f);
 

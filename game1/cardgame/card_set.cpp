@@ -11,7 +11,8 @@
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_rules.h"
 #include "game1/cardgame/card_turn.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

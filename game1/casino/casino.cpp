@@ -19,7 +19,8 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/items.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 PC_OVL_BSS(11) CasinoWork Gwork;
 PC_OVL_BSS(11) CasinoRes *ResData;

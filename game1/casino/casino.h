@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/menu/save_data.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Screens (Gwork.mode).
 enum : s32 {

@@ -1,7 +1,7 @@
 // The screens of the entry menu's exchange submenu: the coin exchange
 // (mode 3), the prize shop (mode 4) and the picture viewer (mode 5).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // One frame of each, its files loaded.
 void casino_exchange_main(void);

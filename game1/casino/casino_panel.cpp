@@ -4,7 +4,8 @@
 #include "game1/casino/casino_slot.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The slot's nine-panel bonus game (casino mode 6): nine small reels of hits
 // and misses; each hit doubles the slot's winnings, a miss loses them.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 PANEL_COUNT = 9, PANEL_STRIPS = 20, PANEL_STRIP = 21, PANEL_TILE = 48;
 constexpr s32 PANEL_LENGTH = PANEL_STRIP * PANEL_TILE;  // 1008 pixels a strip

@@ -7,7 +7,8 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 const s32 PokerCoinRate[4] = {5, 10, 30, 100};
 const s32 PokerRate[10] = {0, 1, 2, 3, 5, 7, 10, 20, 50, 100};

@@ -3,7 +3,7 @@
 // higher-or-lower.
 #pragma once
 #include "game1/casino/casino_sprite.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 POKER_CARDS = 5;
 constexpr s16 POKER_BACK = 53, POKER_EMPTY = 54;  // a face-down card, an empty place

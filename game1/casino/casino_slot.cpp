@@ -5,7 +5,8 @@
 #include "game1/casino/casino.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "game1/casino/casino_sprite.h"
 #include "game1/engine/pad.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 SLOT_STRIP = 21;                       // symbols a reel strip
 constexpr s32 SLOT_CELL = 64;                        // position steps a symbol

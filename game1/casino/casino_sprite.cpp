@@ -5,7 +5,8 @@
 #include "game1/casino/casino.h"
 #include "game1/engine/pad.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 #include "platform/console/soft_double.h"
 #include "platform/console/vif1_packet.h"
 

@@ -4,7 +4,7 @@
 // widgets; the layout table of the sprites' places in their pages.
 #pragma once
 #include "game1/engine/packet.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Where a sprite's texels lie: a rectangle of a texture page of one kind.
 struct CasinoTexture {

@@ -1,6 +1,6 @@
 // Words into the bytes of the tools' host files, in either byte order.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 inline void dev_put_le16(u8 *p, u32 v) {
   p[0] = (u8)v;

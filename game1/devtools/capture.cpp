@@ -14,7 +14,8 @@
 #include "game1/field/resource.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // alpha channel and a depth file beside it. The layers are told apart by
 // the field loop's draw hooks, which the capture replaces while it runs.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Mode bits 0-14 are the layer code (kind in bits 8-14, index in 0-7); bit
 // 15 set means no depth file.

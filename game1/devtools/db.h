@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 DB_LINE_BYTES = 264;  // a line of 263 characters at most
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 DEBUG_SHAPE_COLOURS = 7;
 // A point is inside the screen window when 1536 <= x, y <= 2560 and z >= 0.

@@ -8,6 +8,7 @@
 #include "game1/battle/battle_debug.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/presentation/gr.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/db.h"
 #include "game1/devtools/evt_tools.h"
 #include "game1/devtools/exit_chord.h"
@@ -28,7 +29,9 @@
 #include "game1/field/resource.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

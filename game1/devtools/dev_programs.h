@@ -3,7 +3,7 @@
 // on-screen menu, the physics test picker, the movie check, the battle
 // overlay's test grid and the small entries of the list.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int DEV_PROGRAM_WORDS = 21, TEST_PROGRAMS = 7, DEV_MOVIES = 103;
 

@@ -26,7 +26,8 @@
 #include "game1/menu/party.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // over a small test arena (a battle map, a grid and two markers), with a
 // pause that steps the effects one frame at a time.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sCdFileSelect;
 

@@ -5,7 +5,7 @@
 #include "game1/engine/render.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 

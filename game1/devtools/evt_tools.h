@@ -2,7 +2,7 @@
 // delayed display switch (viewer.h), and the control file's test fight.
 #pragma once
 #include "game1/devtools/viewer.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Starts a test encounter with the first field enemy of slots 0-15 that

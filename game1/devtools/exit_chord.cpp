@@ -2,7 +2,8 @@
 
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 s32 (*frame_end)(void) = zglSleep;

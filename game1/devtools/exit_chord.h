@@ -1,7 +1,7 @@
 // What every test program shares: the way out (SELECT held and START newly
 // pressed on the first pad in the same frame) and the end of a frame.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The resource arena of the test programs, inside main memory.
 constexpr u32 DEV_TEST_ARENA = 0x1000000, DEV_TEST_ARENA_BYTES = 0x1000000;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/party_debug.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
@@ -23,7 +24,7 @@
 #include "game1/field/undu.h"
 #include "game1/menu/party.h"
 #include "game1/script/natives/runtime.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The field debug menu of field mode 8: six pages stepped by L1 and R1
 // (actions, memory, switches and the object pages).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int DEBUG_MENU_PAGES = 6;
 constexpr int DEBUG_MENU_ACTIONS = 10;

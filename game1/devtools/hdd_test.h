@@ -2,7 +2,7 @@
 // folders, save folders or one large file filling the common partition, and
 // the save folder; every device call's result goes to standard output.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A row of the menu; a row without a label ends the table.
 struct HddTestRow {

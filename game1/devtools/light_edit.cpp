@@ -16,7 +16,7 @@
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

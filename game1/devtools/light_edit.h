@@ -3,7 +3,7 @@
 // stage colour edited with a panel of colour bars and direction dials and
 // saved as a light script; the wind record the actors' wind reads.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct ExmWind;
 

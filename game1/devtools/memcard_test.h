@@ -3,7 +3,7 @@
 // to one (creating it), format or unformat a card, or write a large dummy
 // file; one step a frame, the step shown.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Its own frame loop until the exit chord.

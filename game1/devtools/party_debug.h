@@ -1,7 +1,7 @@
 // The party debug pages of the field debug menu: friends, battle members,
 // out-friends, party lock and V.A.V.E., edited at once in the save record.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int PARTY_DEBUG_PAGES = 5;
 

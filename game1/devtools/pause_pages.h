@@ -4,7 +4,7 @@
 // labels and the collision pillar.
 #pragma once
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct LexModel;
 

@@ -17,7 +17,7 @@
 #include "game1/engine/studio.h"
 #include "game1/field/ball_box.h"
 #include "game1/field/resource.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A point moved a frame at a time: the velocity carries what the caller
 // moved, damped, into the next frame. The w components are never touched.

@@ -38,7 +38,7 @@
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/menu/terminal/uml.h"
 #include "game1/menu/widget.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

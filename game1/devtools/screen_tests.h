@@ -4,7 +4,7 @@
 // CD progress callback, terminal text escapes). Each takes over the game
 // thread, draws its screen once a frame and returns on the exit chord.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sFontRender;
 struct sMenuModel;

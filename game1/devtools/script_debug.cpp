@@ -23,7 +23,7 @@
 #include "game1/script/script_manager.h"
 #include "game1/script/vm.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

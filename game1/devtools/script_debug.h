@@ -8,7 +8,7 @@
 
 #include "game1/actors/wind.h"
 #include "game1/engine/cd.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sTask;
 struct sRsrcPool;

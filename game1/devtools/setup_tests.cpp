@@ -33,7 +33,8 @@
 #include "game1/script/natives/twin.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/gs_lib.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 #include "platform/console/vif1_packet.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the camera moved by the pad), one texture viewed in four pixel
 // formats, and the sound-effect packet test.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

@@ -23,7 +23,7 @@
 #include "game1/menu/terminal/uml.h"
 #include "game1/nml/nml.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

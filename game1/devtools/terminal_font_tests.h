@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Each runs its own frame loop until the exit chord (the database browser

@@ -7,7 +7,7 @@
 
 #include "game1/devtools/db.h"
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 struct sTask;

@@ -11,8 +11,8 @@
 #include "platform/console/fileio.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/gs_lib.h"
+#include "platform/console/log.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/console/services.h"
 #include "platform/console/vif1_packet.h"
 
 namespace {

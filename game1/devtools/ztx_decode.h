@@ -4,7 +4,7 @@
 // images into GS memory and writes every picture the list names back out
 // of GS memory, with its palette, as an uncompressed BMP file.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Work areas of the tool, at fixed console addresses.
 constexpr u32 ZTXDEC_LIST = 0x1000000, ZTXDEC_LIST_BYTES = 0x10000;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstring>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Maps a file of `bytes` bytes (what was read) at `data` into the mapper;
 // no chunk reaches past those bytes.

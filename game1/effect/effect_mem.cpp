@@ -10,7 +10,7 @@
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"
 #include "game1/effect/sef.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

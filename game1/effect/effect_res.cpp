@@ -12,7 +12,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and image mapper of a number, the paths of its files, and the reads of
 // effect files from the disc with their counter of queued reads.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int SRS_NAME_BYTES = 16;          // one entry of the name pack
 constexpr int SRS_NAME_PACK_BYTES = 51200;  // "seffect.esp"

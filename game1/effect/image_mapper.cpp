@@ -14,7 +14,7 @@
 #include "game1/effect/sef.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 namespace {

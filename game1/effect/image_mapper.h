@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // One chunk of an effect file; the payload follows at 64 (kind 10: 192).
 struct EffectChunk {

@@ -24,7 +24,7 @@
 #include "game1/engine/sound.h"
 #include "game1/field/effect_gate.h"
 #include "game1/field/map_unit.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // camera keys, and the ambient fade that darkens the arena and its lights.
 #pragma once
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sSdvSeq;
 struct sSdvCamera;

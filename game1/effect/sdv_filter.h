@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sSdvSeq;
 

@@ -25,7 +25,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/effect_gate.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

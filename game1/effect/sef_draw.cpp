@@ -27,7 +27,7 @@
 #include "game1/nml/nml.h"
 #include "game1/engine/gs_reg.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 SGsPacket _packet = {0, 0, 1, (u128 *)(uintptr_t)SGS_SCRATCHPAD};

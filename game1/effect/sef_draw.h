@@ -9,7 +9,7 @@
 
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sCamera;
 

@@ -16,7 +16,7 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/nml/nml.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 const u64 _sefSpriteAlpha[4] = {0x44, 0x48, 0x42 | 128ull << 32, 0x6A};

@@ -6,7 +6,7 @@
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct EffectScheduler;
 struct SGsPacket;

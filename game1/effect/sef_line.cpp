@@ -16,7 +16,7 @@
 #include "game1/effect/sef_particle.h"
 #include "game1/effect/sef_point.h"
 #include "game1/engine/gs_reg.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 SefEmitter _lineData[SEF_EMITTERS];

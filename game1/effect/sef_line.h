@@ -4,7 +4,7 @@
 #pragma once
 #include "game1/battle/presentation/mmath.h"
 #include "game1/effect/sef_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct EffectLine;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/battle/presentation/mmath.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Key lists: 16-bit keys ended by a key whose frame is SEF_KEY_END. A loop
 // target of 0 or more sends the cursor to the key of that index.

@@ -14,7 +14,8 @@
 #include "game1/effect/sef_particle.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/field/map_unit.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 
 namespace {
 

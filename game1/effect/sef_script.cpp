@@ -16,7 +16,7 @@
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_point.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 sScriptSlot _scriptWork[SC_SLOTS];
 s32 _nowDataIdx;

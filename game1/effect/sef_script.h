@@ -2,7 +2,7 @@
 // battle effects' scripts, and the entry tables of the field form.
 #pragma once
 #include "game1/effect/scheduler.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int SC_SLOTS = 16;
 constexpr int SC_TASKS = 8;

@@ -7,7 +7,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
 #include "platform/console/dma.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 ZGL_ARX_MAGIC = 0x00585241;  // "ARX\0"
 constexpr u32 ZGL_ARX_DICT_WORDS = 30;

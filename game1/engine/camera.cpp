@@ -8,7 +8,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/sif.h"
 
 extern "C" {

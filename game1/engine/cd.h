@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Told of each stage of a read: (event, value); the result is ignored.
 typedef s32 (*ZglCdCallback)(s32 event, s32 value);

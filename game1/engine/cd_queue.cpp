@@ -13,8 +13,10 @@
 #include "game1/engine/hdd.h"
 #include "game1/engine/thread.h"
 #include "platform/console/cdvd.h"
+#include "platform/console/env.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/music.h"
 
 extern "C" {
 sCdWork LW;

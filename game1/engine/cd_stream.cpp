@@ -9,7 +9,7 @@
 #include "game1/engine/cd_internal.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/sif.h"
 
 extern "C" {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A date as the game keeps it.
 struct sZglDate {

@@ -4,8 +4,8 @@
 
 #include "platform/console/dma.h"
 #include "platform/console/gs_lib.h"
+#include "platform/console/log.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/console/services.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A channel's registers as the DMA controller lays them out.
 struct sDmaChannel {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

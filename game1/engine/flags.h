@@ -1,7 +1,7 @@
 // Game flags: bit fields of 1 to 32 bits in the save record's flag area,
 // addressed by bit number.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The field's value; 0 for width 0 and for fields outside the area.

@@ -9,8 +9,10 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/scalar.h"
 #include "game1/menu/menu_work.h"
+#include "platform/console/buttons.h"
+#include "platform/console/display.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sFontState FS;

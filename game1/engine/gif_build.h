@@ -8,7 +8,7 @@
 
 #include "game1/engine/packet.h"
 #include "platform/console/gif_tag.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 class ZglGifBuild {
  public:

@@ -2,7 +2,7 @@
 // write (draw environments, clears, fades, uploads). Engine-private.
 #pragma once
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zgs {
 

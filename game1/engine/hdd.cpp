@@ -17,7 +17,7 @@
 #include "platform/console/fileio.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 u8 HddActive;

@@ -2,7 +2,7 @@
 // device calls fail, so every call here answers with its failure code and
 // the game uses the disc and the memory card.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A save as the save screens describe it.
 struct sHddSave {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/console/gs_lib.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The parameters of both directions; callers clear it first.
 struct sJpegInfo {

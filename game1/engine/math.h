@@ -9,7 +9,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct alignas(16) ZglVector {
   f32 x, y, z, w;

@@ -1,7 +1,7 @@
 // Shared by the engine's math files only.
 #pragma once
+#include "platform/console/types.h"
 #include "platform/console/vu0.h"
-#include "platform/core/types.h"
 
 namespace zgl_math {
 

@@ -5,8 +5,8 @@
 
 #include "game1/engine/clock.h"
 #include "game1/engine/scalar.h"
+#include "platform/console/log.h"
 #include "platform/console/memcard.h"
-#include "platform/console/services.h"
 
 extern "C" {
 sMcRequest queue[ZGL_MC_RING];

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 ZGL_MC_RING = 8;
 constexpr u32 ZGL_MC_NAME = 108;

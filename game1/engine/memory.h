@@ -2,8 +2,8 @@
 // window, the window of the scene scripts' packs, the program's own
 // variables), checked before a loader or the unpacker writes or reads.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/program.h"
+#include "platform/console/types.h"
 
 // Game memory above main memory that zorvanel1 maps at start-up: the scene
 // scripts' motion and resource packs are read into it.

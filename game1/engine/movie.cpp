@@ -14,8 +14,9 @@
 #include "game1/nml/nml.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
+#include "platform/console/log.h"
+#include "platform/console/movie.h"
 #include "platform/console/mpeg.h"
-#include "platform/console/services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "game1/engine/cd_stream.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Output modes of a texture movie.
 enum : u8 {

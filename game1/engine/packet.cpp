@@ -5,7 +5,8 @@
 #include "game1/engine/dma.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 ZglPacket asPacketSource[2];

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Engine button word bits (1 = pressed): the high byte from the first raw
 // button byte, the low byte, through the remap table, from the second.

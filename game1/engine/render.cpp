@@ -12,8 +12,9 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/nml/nml.h"
+#include "platform/console/display.h"
 #include "platform/console/gs_lib.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 struct sRender sRender;

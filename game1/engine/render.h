@@ -7,7 +7,7 @@
 
 #include "game1/engine/packet.h"
 #include "platform/console/gs_lib.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 typedef void (*ZglRenderCallback)(ZglPacket *packet);
 

@@ -1,6 +1,6 @@
 // Render-step internals shared with the engine's tests.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Steps 1-11 of one render turn (everything but the final yield).
 void zgl_render_step(void);

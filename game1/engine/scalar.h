@@ -3,7 +3,7 @@
 // saturating conversion, and block copies. Game logic depends on their exact
 // results.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The integer generator's state: low word, high word.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u64 SLOTS_ALL = ~0ull;
 

@@ -10,7 +10,8 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/music.h"
 
 extern "C" {
 sSoundWork SoundWork;

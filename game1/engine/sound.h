@@ -8,7 +8,7 @@
 #include "game1/engine/cd_stream.h"
 #include "game1/engine/math.h"
 #include "game1/engine/sound_client.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u16 ZGL_SOUND_NONE = 0xFFFF;
 constexpr s32 ZGL_SOUND_SEQUENCES = 8;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sRtsdWork RtsdWork;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "platform/console/sif.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // One driver call: the driver's packet head (RtsdFuncPacket, which the
 // driver reads as well), then up to 65,536 bytes of payload. The reply is a

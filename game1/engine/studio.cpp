@@ -5,7 +5,7 @@
 #include "game1/engine/math_internal.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/thread.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vu0.h"
 
 extern "C" {

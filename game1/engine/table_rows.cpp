@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/test_switches.h"
 
 namespace {
 

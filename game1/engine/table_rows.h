@@ -10,7 +10,7 @@
 //   leader_code             the two-letter code of leader 0-6
 // A row the file does not give is no row: the game's own table answers.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The row's text (at most 63 characters), null when the file has none.
 const char *table_row_text(const char *table, s32 id);

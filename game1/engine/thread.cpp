@@ -5,7 +5,7 @@
 #include "game1/engine/studio.h"
 #include "game1/field/control.h"
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 // The console program's global-pointer symbol, passed to the kernel, which ignores it.

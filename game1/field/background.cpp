@@ -9,7 +9,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ constexpr f32 SCROLL_SPEED[BG_RINGS] = {0.0f, 0.001f, -0.01f, 0.01f};
 constexpr f32 PLANES[BG_PLANES] = {-2000, -500, -100, 0, 100, 500, 2000};
 constexpr u32 TEXTURE_WORDS = 8 + BG_TUNNEL_ROWS * BG_TUNNEL_COLUMNS;  // 2,056
 constexpr u32 TEXTURE_BLOCK = 0x3800;  // the direct texture area
+constexpr u32 FILL_ALPHA = 128;
 
 struct BackgroundState {
   alignas(16) u32 tunnel[TEXTURE_WORDS];  // its own buffer: work memory moves on
@@ -87,7 +88,12 @@ void GameBgDrawType0(void) {}
 void nullfunc(void) {}
 
 void clear(void) {
+  // The engine's clear packet only lends its shape and colour: the field
+  // keeps the engine's own clear on depth, so its mode would write no colour
+  // and the last frame would stay on screen.
   alignas(16) sClearEnv c = ClearEnv;
+  c.test = ad(TEST_1, TEST_ATE | TEST_ATST_ALWAYS | TEST_ZTE | TEST_ZTST_ALWAYS);
+  c.rgbaq.hi = (c.rgbaq.hi & 0xFFFFFFFFull) | (u64)FILL_ALPHA << 32;
   game_send_ref(zglPacketGetCurrent(), &c, sizeof c / 16);
 }
 

@@ -2,7 +2,7 @@
 // a scrolling tunnel, drawn through the field state's background hook while
 // the map hook draws nothing.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int BG_STREAKS = 256;
 constexpr int BG_RINGS = 4, BG_RING_POINTS = 64, BG_PLANES = 7;

@@ -4,7 +4,7 @@
 
 #include "game1/engine/font.h"
 #include "game1/field/movie.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -21,7 +21,9 @@
 #include "game1/field/title.h"
 #include "game1/menu/file.h"
 #include "game1/menu/mod_options.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/movie.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game-control thread: the boot's sound bank, the memory-card check and
 // the logos, then for ever the title and what its result word names.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sMcArgs;
 

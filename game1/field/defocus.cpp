@@ -11,7 +11,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/engine/sound.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/uwamono.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

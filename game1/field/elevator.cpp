@@ -11,7 +11,7 @@
 #include "game1/field/resource.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 static_assert(sizeof(sMovieInfo) <= sizeof(sPictureMovieWork::info));
 

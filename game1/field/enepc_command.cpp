@@ -11,7 +11,7 @@
 #include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
 #include "game1/field/ladder.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/geometry_shared.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

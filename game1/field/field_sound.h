@@ -3,7 +3,7 @@
 // bank 1 the field's system sounds, 2 the leader's footsteps, 3 the map's
 // environment, 4-11 the scene's enemies and characters.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 FIELD_SOUND_SEGMENT = 0x70000;   // where the driver allocates in the field
 constexpr s32 BATTLE_SOUND_SEGMENT = 0xA8000;  // and outside it

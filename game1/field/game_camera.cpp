@@ -13,7 +13,7 @@
 #include "game1/field/ladder.h"
 #include "game1/field/undu.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -53,7 +53,11 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
+#include "platform/console/test_switches.h"
+#include "platform/console/theatre.h"
 
 namespace {
 
@@ -78,7 +82,6 @@ struct LoopState {
   u32 field_frames = 0;  // passes of the loop since Game began
   int log = -1;          // ZORV_PC_FIELD_LOG, read once
   bool menu_prints = false;  // the control line's menu turned the debug prints on
-  alignas(16) sClearEnv background;
 };
 LoopState ls;
 
@@ -141,13 +144,6 @@ void mode_tool() {
   TWSYS_update();
   EvtTools();
   game_camera_step();
-}
-
-// The default background: the clear colour over the whole screen.
-void draw_background() {
-  ls.background = ClearEnv;
-  ls.background.rgbaq.lo = (ls.background.rgbaq.lo & 0xFFFFFFFF00FFFFFFull) | 0x80ull << 24;
-  game_send_ref(zglPacketGetCurrent(), &ls.background, sizeof ls.background / 16);
 }
 
 u32 label_colour(const sActor &a) {
@@ -488,7 +484,7 @@ void GameDrawSync(void) {
     if (g.bgDraw)
       g.bgDraw();
     else
-      draw_background();
+      clear();  // the clear colour over the whole screen
     TWSYS_draw();
     if (g.mapDraw)
       g.mapDraw();

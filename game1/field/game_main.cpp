@@ -12,6 +12,7 @@
 #include "game1/actors/culling.h"
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_ctrl.h"
+#include "game1/console_game1.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -45,7 +46,9 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
+#include "platform/console/log.h"
+#include "platform/console/test_switches.h"
 
 namespace {
 

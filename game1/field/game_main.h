@@ -3,7 +3,7 @@
 // retry) and the field brought back, and the player's talks, touches,
 // boxes and symbols.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 struct sMapUnit;

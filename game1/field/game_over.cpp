@@ -18,7 +18,7 @@
 #include "game1/field/resource.h"
 #include "game1/menu/file.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

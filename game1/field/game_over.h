@@ -3,7 +3,7 @@
 // dimming packet the pause lays over the picture.
 #pragma once
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sFontRender;
 

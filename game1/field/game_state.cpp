@@ -25,7 +25,7 @@
 #include "game1/menu/save_data.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
 #include "game1/script/natives/chr.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game1/engine/lines.h"
 #include "game1/engine/scalar.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

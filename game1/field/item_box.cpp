@@ -15,7 +15,7 @@
 #include "game1/nml/nml.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // counters, the money, item names, and the digit strings the item-get
 // messages are written with.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Five boxes of 255 counters (index 1-255 is element 0-254), at most 99 each.
 constexpr u32 ITEM_BOX_ENTRIES = 255;

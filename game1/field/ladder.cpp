@@ -12,7 +12,7 @@
 #include "game1/field/geometry.h"
 #include "game1/field/undu.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

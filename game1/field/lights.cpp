@@ -13,7 +13,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/undu.h"
 #include "game1/script/natives/tcamera.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 // Ground attribute word 0: bits 13-15 say what the area is, bits 8-12 its id.

@@ -17,7 +17,7 @@
 #include "game1/field/main_param.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/sif.h"
 
 extern "C" {

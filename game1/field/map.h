@@ -8,7 +8,7 @@
 
 #include "game1/engine/math.h"
 #include "game1/field/game_loop.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct LexModel;
 struct ZtxTexture;

@@ -14,7 +14,7 @@
 #include "game1/nml/nml.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/spline.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 // A unit's sequence record is read by the same steps as an actor's.
 #define UNIT_SAME_PLACE(field) \

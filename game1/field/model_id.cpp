@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // ("EID_ZOVU_003"); models share faces and motion packs by table. The map
 // name table gives map ids (100 x group + position) and map names.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 MODEL_FACE = 0x10000;
 constexpr u32 MODEL_NAME_BYTES = 256;  // what a file-name buffer must hold

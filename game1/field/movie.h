@@ -2,7 +2,7 @@
 // the Dadud Ezuzuro's movie scenes, and the small movie layer drawn over the
 // field each frame.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sMovieInfo;
 

@@ -1,7 +1,7 @@
 // The pause display: "PAUSE" over the dimmed picture while the field is
 // paused, and with two lines of help while a field movie is paused.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Once a frame while the field is paused.

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game1/engine/slot_mask.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

@@ -32,7 +32,8 @@
 #include "game1/field/uwamono.h"
 #include "game1/menu/party.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 // Full scan at the next query, below only, wall class bit 0, band mode.

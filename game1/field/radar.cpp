@@ -18,7 +18,7 @@
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/twin.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // chase), a ping ring, a fade in and out with the radar option.
 #pragma once
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

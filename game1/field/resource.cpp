@@ -19,7 +19,7 @@
 #include "game1/field/model_id.h"
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // ---- Stores
 constexpr u8 RSRC_KIND_FILE = 1;

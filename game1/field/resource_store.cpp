@@ -6,7 +6,7 @@
 #include "game1/field/resource.h"
 #include "game1/field/resource_internal.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

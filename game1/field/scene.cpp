@@ -22,7 +22,7 @@
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

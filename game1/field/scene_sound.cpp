@@ -13,7 +13,7 @@
 #include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

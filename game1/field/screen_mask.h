@@ -2,7 +2,7 @@
 // once a frame for a number of frames, and a renderer fade started at once
 // with a screen mask after a delay.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sTask;
 

@@ -1,6 +1,6 @@
 // Save thumbnails: the picture on screen shrunk and encoded as a JPEG.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // What a caller gives the encoder: room for the 128 x 112 picture even
 // uncompressed, so a large encoding cannot run past it.

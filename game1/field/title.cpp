@@ -28,7 +28,9 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
+#include "platform/console/theatre.h"
 
 namespace {
 

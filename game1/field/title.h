@@ -2,7 +2,7 @@
 // particles, the rows new game, load game and the Dadud Ezuzuro, the mod
 // options' panel and the theatre's browser; and a new game's set-up.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // One light particle; positions and speeds in 1/16 pixel.
 struct sTitleParticle {

@@ -8,7 +8,7 @@
 
 #include "game1/engine/scalar.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "game1/field/vibration.h"
 #include "game1/nml/nml.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a fading rumble of the large one; VibrationEngine, once a frame, turns
 // the state kept in the field state into the first pad's motor bytes.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The small motor for `frames` frames (replaces a running buzz).

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/menu/window.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 BATTLE_WIN_BYTES = 12800;
 // Source items the command list holds: the area keeps room for 256 list

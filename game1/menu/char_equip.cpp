@@ -10,7 +10,7 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game1/menu/menu_model.h"
 #include "game1/menu/party.h"
 #include "game1/menu/print.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

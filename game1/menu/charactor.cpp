@@ -17,7 +17,7 @@
 #include "game1/menu/menu_win.h"
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 s16 MenuCharParty[CHAR_PARTY_MAX];

@@ -7,7 +7,7 @@
 
 #include "game1/battle/battle_data.h"
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sMenuModel;
 

@@ -18,7 +18,7 @@
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
 #include "game1/menu/window.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 s16 MenuEtherParty[ETHER_PARTY_MAX];

@@ -10,7 +10,7 @@
 #include "game1/engine/pad.h"
 #include "game1/menu/ether.h"
 #include "game1/menu/menu_work.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sEtherTreeSystem *EtherTreeSystem;

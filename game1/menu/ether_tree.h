@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/menu/print.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 ETHER_TREE_NODES = 80, ETHER_TREE_LINES = 16, ETHER_TREE_SEGMENTS = 7;
 // A member's own tree holds at most this many ethers.

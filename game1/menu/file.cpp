@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "game1/engine/cd.h"
+#include "game1/engine/font.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/jpeg.h"
 #include "game1/engine/mc.h"
@@ -29,7 +30,9 @@
 #include "game1/menu/party.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
+#include "platform/console/log.h"
 #include "platform/console/memcard.h"
+#include "platform/console/saves.h"
 
 namespace {
 
@@ -111,8 +114,6 @@ struct FileState {
   char message[2][MESSAGE_BYTES] = {};
   u32 shown = 0;  // the message buffer on display
   Windows w{};
-  sPrintBackSprite back[2] = {};
-  u32 next_back = 0;
   alignas(16) u8 snapshot[GAME_THUMBNAIL_BUFFER_BYTES] = {};
   alignas(16) sFileDecode probe{};  // decodes that check a thumbnail
 };
@@ -1149,13 +1150,15 @@ s32 tskTskMain(sTask *task) {
 }
 
 void endBackTexDraw(s32 colour) {
-  sPrintBackSprite &b = fs.back[fs.next_back];
-  fs.next_back ^= 1;
   const u32 c = (u32)colour;
   const u8 r = colour == -1 ? 128 : (u8)c, g = colour == -1 ? 128 : (u8)(c >> 8), bl = colour == -1 ? 128 : (u8)(c >> 16),
            a = colour == -1 ? 128 : (u8)(c >> 24);
-  b = sPrintBackSprite{0, 0, 0, r, g, bl, a, 512, 448, 512, 448};
-  endPrintExtFuncPack(PrintBackSprite2, &b);
+  sPrintBackSprite b{0, 0, 0, r, g, bl, a, 512, 448, 512, 448};
+  // Straight into the frame packet: the picture lies under everything the
+  // print list and the models draw later in the frame.
+  sFontRender context{};
+  context.packet = zglPacketGetCurrent();
+  if (context.packet) PrintBackSprite2(&context, &b);
 }
 
 void MenuFilePas(u8 state) {

@@ -10,7 +10,7 @@
 
 #include "game1/engine/clock.h"
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sFileWork {
   u8 flags;   // bit 0: the first frame of the current state

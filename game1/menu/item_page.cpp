@@ -18,7 +18,7 @@
 #include "game1/menu/open_close.h"
 #include "game1/menu/print.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 ITEM_KINDS = 8, ITEM_PARTY_MAX = 6;
 

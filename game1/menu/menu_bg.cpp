@@ -13,6 +13,7 @@
 #include "game1/menu/save_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/gs_lib.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 DISPLAY_STEPS_MAX = 20;
 

@@ -2,7 +2,7 @@
 // and save-map files, names and labels, a decimal formatter, face sprites,
 // HP and EP checks, id conversions and the inventory by menu item id.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A save-map record: a map's name in two lines and its map id.
 struct sSaveMapName {

@@ -9,7 +9,7 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/party.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

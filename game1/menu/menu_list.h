@@ -4,7 +4,7 @@
 // saved discounts, and the file names the menu models load.
 #pragma once
 #include "game1/menu/window.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 MENU_SORT_LISTS = 2, MENU_SORT_IDS = 256;
 // A list holds at most 255 ids and the 0 that ends it.

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

@@ -10,7 +10,7 @@
 #include "game1/menu/menu_bg.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The help window's record. The owner may change `text` at any frame.
 struct sMenuInfo {

@@ -30,7 +30,7 @@
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sMenuWork MenuWork;
@@ -59,6 +59,7 @@ namespace {
 constexpr s32 SOUND_ACCEPT = 1, SOUND_CURSOR = 3;
 constexpr u32 PAGE_TASKS = 32, BACK_MODEL_TASKS = 16, BG_TASKS = MENU_BG_PANELS;
 constexpr s32 BG_CAMERA = 3;
+constexpr u8 BG_FADE_STEP = 8;  // the kept picture is black 16 frames after it was kept
 constexpr u32 OVERLAY_FIELD = 1, OVERLAY_TERMINAL = 2, OVERLAY_CARD = 10, OVERLAY_CASINO = 11, OVERLAY_ROBOT = 12;
 
 // The formation models' files and the room each has at the area.
@@ -577,8 +578,10 @@ u8 *MenuBgTaskInit(u8 *area, s32 camera) {
 
 void MenuBgTaskMain(void) {
   if (!mw.bg_list) return;
-  // The captured frame, kept in the spare buffer, under everything.
+  // The captured frame, kept in the spare buffer, under everything, a shade
+  // darker each frame until it is black.
   endBackTexDraw((s32)(MenuBgRgba[0] | (u32)MenuBgRgba[1] << 8 | (u32)MenuBgRgba[2] << 16 | 128u << 24));
+  for (u8 &c : MenuBgRgba) c = c > BG_FADE_STEP ? (u8)(c - BG_FADE_STEP) : 0;
   zglTaskExecute(mw.bg_list);
 }
 
@@ -616,8 +619,10 @@ void OxaInterface(void) {
   OxaSpecialInit();
   MenuModelAllBreak();
   copy_frame(sRender.disp_page, sRender.draw_page);
-  MenuBgRgba[0] = MenuBgRgba[1] = MenuBgRgba[2] = 128;
-  for (int i = 0; i < 2; ++i) background_frame();
+  for (int i = 0; i < 2; ++i) {
+    MenuBgRgba[0] = MenuBgRgba[1] = MenuBgRgba[2] = 128;  // unmodulated
+    background_frame();
+  }
   zglCdLoadOverlay(OVERLAY_TERMINAL);
   zglSleep();
   OxaMain();

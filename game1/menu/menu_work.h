@@ -9,7 +9,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/task.h"
 #include "game1/menu/window.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 MENU_WORK_END_BYTES = 0x10000;
 // The window textures: the area given to WindowTexLoad holds this much, and

@@ -14,7 +14,8 @@
 #include <initializer_list>
 
 #include "game1/engine/font.h"
-#include "platform/console/services.h"
+#include "platform/console/buttons.h"
+#include "platform/console/log.h"
 
 extern "C" {
 sPrintSprite msg_spr[MESSAGE_SPRITES];

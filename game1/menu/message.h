@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "game1/menu/open_close.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u8 {
   MESSAGE_PREAMBLE = 0x01,   // the style codes go first

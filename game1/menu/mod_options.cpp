@@ -12,6 +12,10 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/save_data.h"
 #include "game1/menu/system_page.h"
+#include "platform/console/buttons.h"
+#include "platform/console/display.h"
+#include "platform/console/log.h"
+#include "platform/console/saves.h"
 
 namespace {
 
@@ -341,6 +345,17 @@ void pcText(s32 x, s32 y, const char *text) {
   char line[256];
   snprintf(line, sizeof line, "\x0c\x80\x80\x80%s", text);
   zglFontPrint(x, y - 8, PC_TEXT_TARGET, line);
+}
+
+int pc_mod_options_take(sModOptions *current) {
+  sModOptions stored;
+  if (!current || !pc_mod_defaults_load(&stored, (int)sizeof stored)) return 0;
+  if (stored.marker != current->marker || stored.difficulty > PC_MOD_MAX_DIFFICULTY) {
+    pc_log("mod options: %s is not a mod-option record; using the defaults", pc_mod_defaults_path());
+    return 0;
+  }
+  *current = stored;
+  return 1;
 }
 
 void titleLoad(void) {

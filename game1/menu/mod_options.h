@@ -3,8 +3,8 @@
 // default copy in mod-options.dat, the title panel that edits it, and the
 // port actions the menus hand to the control thread.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "game1/console_game1.h"
+#include "platform/console/types.h"
 
 constexpr s32 ZMOD_ROWS = 9;  // eight record rows and the controller
 
@@ -25,6 +25,10 @@ const char *rowText(const sModOptions *record, s32 row);
 // Delta +1 or -1: difficulty and layout cycle, the others toggle.
 void rowStep(sModOptions *record, s32 row, s32 delta);
 void pcText(s32 x, s32 y, const char *text);
+// The title's rule: `current` holds the title's defaults; a stored record
+// whose marker is theirs and whose difficulty is at most 3 replaces them. 1
+// when it was taken.
+int pc_mod_options_take(sModOptions *current);
 // Once per run: mod-options.dat, else the defaults, as the title's copy.
 void titleLoad(void);
 // One title frame of the panel; 1 when it took the pad. `busy`: the title's

@@ -6,7 +6,7 @@
 #include "game1/devtools/js_text.h"
 #include "game1/engine/font.h"
 #include "game1/script/natives/twin.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 u32 ctrlCodeFlags;

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game1/menu/print.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u8 {
   OPEN_CLOSE_START = 0,

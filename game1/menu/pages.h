@@ -1,7 +1,7 @@
 // The main menu's pages, one frame each; the framework's page switch calls
 // them by page type. Each page lives in its own file.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 void TopMenu(void);

@@ -15,7 +15,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/save_data.h"
 #include "game1/menu/terminal/mail.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/engine/clock.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Ids: characters 1-16 (1-7 can be members, 4 never), V.A.V.E. 17-32; the
 // battle slots hold ids 19 and 20 for the characters the menus number 12

@@ -16,7 +16,7 @@
 #include "game1/engine/scalar.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 extern "C" {
@@ -250,7 +250,9 @@ struct OutsideDirect {
 };
 
 u64 gs_frame(u32 page) { return zgs::frame(page, 8, zgs::PSMCT32); }
-u64 back_tex0() { return zgs::tex0((u32)sRender.spare_page * zgs::PAGE_BLOCKS, 8, zgs::PSMCT32, 9, 9, 1, 0, 0, 0, 0); }
+// Colour only: the kept picture's alpha is what the model renderer left in
+// the frame (1 nearly everywhere), and it would make the picture see-through.
+u64 back_tex0() { return zgs::tex0((u32)sRender.spare_page * zgs::PAGE_BLOCKS, 8, zgs::PSMCT32, 9, 9, 0, 0, 0, 0, 0); }
 
 void back_state(Gif &g, u64 test) {
   g.ad_tag(6, false);

@@ -13,7 +13,7 @@
 #include <cstddef>
 
 #include "game1/engine/jpeg.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sFontRender;
 struct ZglPacket;

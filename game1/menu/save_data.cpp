@@ -11,6 +11,8 @@
 #include "game1/field/items.h"
 #include "game1/field/snapshot.h"
 #include "game1/menu/menu_data.h"
+#include "platform/console/log.h"
+#include "platform/console/saves.h"
 
 extern "C" {
 alignas(16) sSaveData SaveData;

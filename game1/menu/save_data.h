@@ -3,10 +3,10 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/console_game1.h"
 #include "game1/engine/clock.h"
 #include "game1/menu/party.h"
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 SAVE_DATA_BYTES = 91056;
 constexpr u32 SAVE_FLAG_AREA = 116;

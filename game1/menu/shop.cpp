@@ -28,7 +28,7 @@
 #include "game1/menu/print.h"
 #include "game1/menu/vave_page.h"
 #include "game1/menu/window.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 ShopDataRecord ShopData;

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 SHOP_RECORD_BYTES = 368, SHOP_FILE_ROOM = 8192;
 constexpr s32 SHOP_LIST_IDS = 20, SHOP_UNIT_IDS = 4, SHOP_CATEGORIES = 9;

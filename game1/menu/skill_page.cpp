@@ -20,7 +20,7 @@
 #include "game1/menu/party.h"
 #include "game1/menu/skill.h"
 #include "game1/menu/window.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 extern "C" {
 s16 MenuSkillParty[SKILL_PARTY_MAX];

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The page's sub-steps; the mod-option panels add theirs (mod_options.h).
 enum : u8 {

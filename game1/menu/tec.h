@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u8 {
   TEC_STEP_MEMBER = 16,

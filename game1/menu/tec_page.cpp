@@ -22,7 +22,7 @@
 #include "game1/menu/tec.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 s16 MenuTecParty[TEC_PARTY_MAX];

@@ -18,7 +18,7 @@
 #include "game1/menu/save_data.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 u16 MenuTopCommandLock;
@@ -82,12 +82,22 @@ void sound(s32 n) { zglSoundEffectNormalID(n, 0); }
 
 bool input_step() { return MenuWork.ch == STEP_ENTER || MenuWork.ch == STEP_INPUT; }
 
-u16 lock_mask() {
+// Why the page of type `type` is locked now, or null when it is not.
+const char *lock_reason(u8 type) {
   const s32 scenario = MenuScenarioNo;
-  u16 mask = scenario >= SCENARIO_LOCK_FIRST && scenario <= SCENARIO_LOCK_LAST ? SCENARIO_LOCKS : 0;
+  if (scenario >= SCENARIO_LOCK_FIRST && scenario <= SCENARIO_LOCK_LAST && (SCENARIO_LOCKS & (1u << (type - 1))))
+    return "scenarios 144 to 152 close it";
   s32 ridden[PARTY_MAX];
-  if (PartyVaveGet(ridden) == 0) mask |= 1u << (MENU_VAVE - 1);
-  if (!PartyFriendLockCheck(3, 1) || scenario == SCENARIO_FIRST) mask |= 1u << (MENU_TERMINAL - 1);
+  if (type == MENU_VAVE && PartyVaveGet(ridden) == 0) return "no V.A.V.E. is ridden";
+  if (type == MENU_TERMINAL && !PartyFriendLockCheck(3, 1)) return "character 3 is not in the party or is away";
+  if (type == MENU_TERMINAL && scenario == SCENARIO_FIRST) return "scenario 1 has no terminal";
+  return nullptr;
+}
+
+u16 lock_mask() {
+  u16 mask = 0;
+  for (s32 r = 0; r < TOP_ROWS; ++r)
+    if (lock_reason(MenuTopCommand[r])) mask |= (u16)(1u << (MenuTopCommand[r] - 1));
   return mask;
 }
 
@@ -320,6 +330,9 @@ void TopMenu(void) {
           sound(SOUND_ACCEPT);
           MenuWork.ch = STEP_LEAVE;
         } else {
+          const char *why = lock_reason(MenuTopCommand[row()]);
+          pc_log("top menu: row %d would open %s; it is locked: %s", row(), kCommands[row()].name,
+                 why ? why : "the page is locked");
           sound(SOUND_REFUSED);
         }
       } else if (pressed & ZGL_PAD_CROSS) {

@@ -2,7 +2,7 @@
 // locks, its windows and the formation display behind them.
 #pragma once
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 TOP_ROWS = 9;  // row 9 leaves
 constexpr u32 TOP_RIBBONS = 3;

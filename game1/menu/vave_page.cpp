@@ -19,7 +19,7 @@
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
 #include "game1/menu/vave_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 u16 VaveNo[VAVE_IDS];

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/engine/font.h"
-#include "platform/console/services.h"
+#include "platform/console/buttons.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game1/menu/print.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Number types.
 enum : u8 {

@@ -9,7 +9,7 @@
 
 #include "game1/menu/message.h"
 #include "game1/menu/widget.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // State low bits of both windows; the whole byte 255 is a closed WindowDX.
 enum : u8 {

@@ -4,7 +4,7 @@
 // defaults (nmlModelClear); the settings marked "until changed" survive.
 #pragma once
 #include "game1/nml/lex.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct NmlProReal;
 

@@ -12,7 +12,7 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vu1.h"
 
 namespace nml {

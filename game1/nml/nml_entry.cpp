@@ -14,7 +14,7 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the scene) and the small signals of the game flow to the renderer.
 #pragma once
 #include "game1/engine/packet.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct ScreenFade {
   s32 red, green, blue;  // 0..255

@@ -13,7 +13,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace nml {
 u32 s_nStencilVal = 0x80000000u;

@@ -7,7 +7,8 @@
 
 #include "game1/nml/lex.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

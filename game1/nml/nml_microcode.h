@@ -4,7 +4,7 @@
 // then up to 256 instructions per piece), sent whole by one DMA REF; the
 // first word of its size record is the packet's quadword count.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 extern u32 PacketDataNewVu1MicroCode[9360 / 4];

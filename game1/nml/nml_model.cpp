@@ -9,7 +9,7 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/script/script_manager.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 extern "C" {

@@ -5,7 +5,7 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/nml/nml_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 #include "platform/console/vu1.h"
 

@@ -13,7 +13,7 @@
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

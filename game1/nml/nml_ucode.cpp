@@ -6,7 +6,7 @@
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/nml/nml_packet.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Robot-game character names and ids (robots 0-5, the other characters 6-24).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : s32 { RG_CHAR_ID_COUNT = 25 };
 

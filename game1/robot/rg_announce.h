@@ -3,7 +3,7 @@
 // darkens the background under an additive one, and the time and damage
 // totals at the end of a stage and of a run. One object per round.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxxPic;
 struct ZrgPaint2D;

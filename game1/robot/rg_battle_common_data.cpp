@@ -8,7 +8,7 @@
 #include "game1/robot/rg_font.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_singleton_id.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

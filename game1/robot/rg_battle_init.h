@@ -3,7 +3,7 @@
 // level; and the players and stage built from it.
 #pragma once
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgGeomGroup;
 struct RgFileSysData;

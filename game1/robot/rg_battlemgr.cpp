@@ -29,7 +29,7 @@
 #include "game1/robot/rg_robot_control.h"
 #include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // each frame it runs control, the time step, the collision pass and the
 // cameras, counts the 180-second clock down and decides the round.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBattleInit;
 struct RgCamera;

@@ -3,7 +3,7 @@
 // name has a collision entry), with the stage's light and fog.
 #pragma once
 #include "game1/robot/rg_light.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgGeomGroup;
 struct RgFileSysData;

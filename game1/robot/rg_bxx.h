@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/robot/rg_linkdata.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgFileSysData;
 struct RgBxx;

@@ -6,7 +6,7 @@
 // result into its studio's view. Tuned by "CAM" "2" of "rg_camera.info".
 #pragma once
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgCamera;
 struct RgDrawStudio;

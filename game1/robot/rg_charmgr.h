@@ -5,7 +5,7 @@
 #pragma once
 #include "game1/robot/rg_char.h"
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : s32 { RG_CHAR_MAX = 256 };
 

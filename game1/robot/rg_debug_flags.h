@@ -2,7 +2,7 @@
 // actors, 3 the 2D picture lists; 0 and 4 are unread. The debug exit (word 5)
 // is never armed.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgDebugFlags {
   s32 m_anFlag[5];  // created 1

@@ -1,7 +1,7 @@
 // The battle's top board: both life bars, the clock, the robots' name
 // plates and the win marks with the newest one blinking.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

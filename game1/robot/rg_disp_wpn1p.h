@@ -1,7 +1,7 @@
 // The one-screen weapon panel: the three slots' names, ammunition and gauges,
 // the dash gauge and the speed.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

@@ -1,7 +1,7 @@
 // The split-screen weapon panels: per player, the three weapons' names and
 // ammunition and the dash gauge, each in its own half of the screen.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

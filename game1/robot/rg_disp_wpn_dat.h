@@ -2,7 +2,7 @@
 // window of a weapon's name in the name sheet; and what the panels read of
 // robots and weapons.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgWeapon;
 struct RgRobot;

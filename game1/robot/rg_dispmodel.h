@@ -3,7 +3,7 @@
 // operations.
 #pragma once
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 {
   RG_DISP_MODE_FOG = 1,

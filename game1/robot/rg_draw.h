@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 { REQ_CAPA = 128, RG_DRAW_PRIORITIES = 7 };
 

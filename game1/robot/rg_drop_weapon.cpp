@@ -2,7 +2,7 @@
 
 #include "game1/robot/rg_error.h"
 #include "game1/robot/zrg_actor.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

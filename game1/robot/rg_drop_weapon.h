@@ -2,7 +2,7 @@
 // out, hides it, and goes once it has no actor.
 #pragma once
 #include "game1/robot/rg_char.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct ZrgActor;
 

@@ -1,6 +1,6 @@
 // A flag that stays true for a hold time after it was last raised.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgDullFlag {
   f32 m_fValue;  // seconds left

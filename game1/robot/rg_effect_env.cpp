@@ -9,7 +9,7 @@
 #include "game1/robot/rg_linkdata.h"
 #include "game1/robot/rg_particle_effect.h"
 #include "game1/robot/rg_singleton_id.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The battle's effect resources: the effect picture pack, the shot models
 // and the particle pack whose entries hold four stored emitter essences.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgFileSysData;

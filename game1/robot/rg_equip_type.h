@@ -1,7 +1,7 @@
 // Where on a robot a weapon mounts: three slots (left, right, back) and
 // eight positions, with the positions each mount occupies.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : s32 {
   RG_EQUIP_TYPE_MIN = 0,

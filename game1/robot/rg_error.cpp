@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // binding's quiet hooks and returns; callers refuse what would go out of
 // bounds themselves.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 void assert_prog(const char *pszExpr, const char *pszFile, int nLine);
 void RgError(const char *pszFormat, const char *pszFile, int nLine, ...);

@@ -11,7 +11,7 @@
 #include "game1/robot/zrg_cd.h"
 #include "game1/robot/zrg_filesys.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // their members without touching the disc, and duplicates are private
 // copies.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 { NAME_LEN = 63, PREPARE_MAX = 4, RG_FILESYS_FILES = 128 };
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxxPic;
 struct ZrgPaint2D;

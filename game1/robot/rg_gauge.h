@@ -1,7 +1,7 @@
 // A HUD gauge: a value easing toward its target at a fixed rate, drawn by
 // its own gauge display.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgGaugeDisp;
 struct ZrgPaint2D;

@@ -1,7 +1,7 @@
 // A gauge's picture: a horizontal bar cut from one picture, the empty rest of
 // its window optionally from a second.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxxPic;
 struct ZrgPaint2D;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Kind codes (also the collision job table's row and column).
 enum : s32 {

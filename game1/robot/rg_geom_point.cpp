@@ -4,7 +4,7 @@
 
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include "game1/robot/rg_error.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 struct RgHeapBlock {
   RgHeapBlock *pre;

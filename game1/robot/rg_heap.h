@@ -1,7 +1,7 @@
 // The robot game's two heaps (objects; file contents): contiguous areas cut
 // into blocks with a 64-byte header naming the allocating module and line.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 { HEAD_SIZE = 64 };
 

@@ -2,7 +2,7 @@
 // first pad's direction buttons, each a page of pictures from the help
 // packs; cross or Start fades it out and ends it.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

@@ -1,6 +1,6 @@
 // Whether a robot's weapons allow its special move.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgWeapon;
 

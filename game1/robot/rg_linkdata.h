@@ -2,7 +2,7 @@
 // Packs come from the disc, so every header value and table entry is checked
 // against the pack's size before use.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgLinkData {
   const u8 *m_pBuf;

@@ -34,7 +34,8 @@
 #include "game1/robot/zrg_particle.h"
 #include "game1/robot/zrg_sound.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // run, its hard form, the two-player match, the help screen), rebuilds the
 // system between modes and gives everything back when the player leaves.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBattleInit;
 

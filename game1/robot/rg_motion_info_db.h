@@ -2,7 +2,7 @@
 // follow-up and event motions, by motion id and optionally by character,
 // read from "rg_motion.info".
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 { RG_MOTINFO_ACT_TABLE_SIZE = 4, RG_MOTINFO_ENTRY_MAX = 128 };
 enum : s32 { RG_MOTINFO_STRIKE = 0, RG_MOTINFO_HIT_SHIFT = 1, RG_MOTINFO_NEXT = 2, RG_MOTINFO_EVENT = 3 };

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

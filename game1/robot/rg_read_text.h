@@ -2,7 +2,7 @@
 // paragraphs ended by "%", "#" comments, "@" for a space inside a token and
 // one token of push-back. Every read stays inside the file's bytes.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgFileSysData;
 

@@ -16,7 +16,7 @@
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_sound.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/robot/rg_simple_db.h"
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A robot's jet (two nozzles at joints 16 and 17) and dash particle effects.
 #pragma once
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgGeomPoint;
 struct RgParticleEffect;

@@ -2,7 +2,7 @@
 // robot reads every frame, with their defaults and the reader of one
 // "character" paragraph of "rg_robot_spec.info".
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgReadText;
 

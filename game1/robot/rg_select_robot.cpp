@@ -18,7 +18,7 @@
 #include "game1/robot/zrg_dispmodel.h"
 #include "game1/robot/zrg_math.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

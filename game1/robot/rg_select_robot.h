@@ -4,7 +4,7 @@
 // that moving the cursor never blocks a frame; a replaced model leaves
 // after three frames and the new one fades in.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 struct RgDispModel;

@@ -8,7 +8,7 @@
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_event.h"
 #include "game1/robot/zrg_math.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // weapons the computer opponent gets, and which weapons a slot offers, all
 // following the first game's story progress unless that is ignored.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgWeaponEss;
 

@@ -19,7 +19,8 @@
 #include "game1/robot/zrg_pad.h"
 #include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_sound.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "game1/robot/rg_select_subcon.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

@@ -4,7 +4,7 @@
 #pragma once
 #include "game1/robot/rg_char.h"
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBgObj;
 struct RgGeom;

@@ -1,7 +1,7 @@
 // The shot database: one shot essence per projectile type, by name, read
 // from "rg_shot.info" at every start of the robot game. Singleton 1.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgReadText;
 struct RgShotEssence;

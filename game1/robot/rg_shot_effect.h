@@ -3,7 +3,7 @@
 // shot's previous to its current position.
 #pragma once
 #include "game1/robot/zrg_math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxxPic;
 struct RgDispModel;

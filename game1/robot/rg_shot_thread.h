@@ -3,7 +3,7 @@
 // the motion between two times and stops the weapon on release. Arm weapons
 // without lock-on shoot through a shooting-motion controller.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgWeapon;
 struct ZrgActor;

@@ -3,7 +3,7 @@
 // shadow's arm onto the visible robot, so the arm shoots while the body goes
 // on with its own motion.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct ZrgActor;
 struct RgMatricesEffector;

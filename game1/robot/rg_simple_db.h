@@ -1,7 +1,7 @@
 // A small named store the robot game's databases keep their records in; it
 // owns the records (normal-heap blocks) entered into it.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgSimpleDB {
   s32 m_nNumOfData;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game1/robot/rg_error.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // under its fixed id with its destructor, and the end of a mode disposes
 // them newest first.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum RgSingletonID : s32 {
   RG_SID_CHARACTER_MANAGER = 0,

@@ -1,7 +1,7 @@
 // Typed parameter tables of the robot game's ".info" files: each entry names
 // a key, the type of its value(s) and where they go.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : s32 {
   RG_PARA_INT = 0,

@@ -3,7 +3,7 @@
 // players, help, exit). A choice blinks for a second, the screen fades out
 // over half a second, and then the result is ready.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgBxx;
 struct RgBxxPic;

@@ -1,7 +1,7 @@
 // A fixed-capacity array of pointers it does not own, remembering where it
 // was created; both it and its elements' array live in the normal heap.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgVector {
   void **m_ppArray;

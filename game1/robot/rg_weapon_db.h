@@ -1,7 +1,7 @@
 // The weapon database: one essence per weapon of "rg_weapon.info", by key.
 // It names shots, so the shot database is read first.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgSimpleDB;
 struct RgReadText;

@@ -17,7 +17,7 @@
 #include "game1/robot/rg_matrices_effector.h"
 #include "game1/robot/rg_vector.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The texture register of a robot-game pack picture.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // What the register takes from a pack read from disc: the picture's bits
 // per pixel and palette offset, and the pack header's buffer widths and

@@ -1,6 +1,6 @@
 // The robot game's disc files, through the engine's disc calls.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 s32 ZrgCdFileSize(const char *pszName);                 // -1 when missing
 int ZrgCdFileRead(const char *pszName, void *pBuf);     // 1 when read

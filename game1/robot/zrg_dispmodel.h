@@ -2,7 +2,7 @@
 // and its texture out of a link pack, drawn through the draw system.
 #pragma once
 #include "game1/robot/rg_dispmodel.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct LexModel;
 struct ZtxTexture;

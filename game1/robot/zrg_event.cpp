@@ -6,7 +6,7 @@
 #include "game1/field/items.h"
 #include "game1/menu/party.h"
 #include "game1/robot/rg_weapon.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

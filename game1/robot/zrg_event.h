@@ -3,7 +3,7 @@
 // may use, and which weapons the inventory has unlocked. Nothing is written
 // back.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct RgWeaponEss;
 

@@ -1,7 +1,7 @@
 // Which heap the robot game's file buffers come from: a stack of modes
 // (0 the data heap, 1 the normal heap), one entry of mode 0 to begin with.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 { MODE_STACK_DEPTH = 8 };
 

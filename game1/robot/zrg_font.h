@@ -1,7 +1,7 @@
 // The robot game's main font: text through the engine's font in the game's
 // own style, bright or dimmed.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 { ZRG_MAIN_FONT_TEXT_MAX = 109 };
 

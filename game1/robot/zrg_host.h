@@ -1,7 +1,7 @@
 // Host-file calls of the robot game's debug writers. There is no host here:
 // each reports "use host function" and gives 0 (the close its argument).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 s32 ZrgHostCreateOpen(const char *pszName);
 s32 ZrgHostReadOpen(const char *pszName);

@@ -1,7 +1,7 @@
 // One pad decoded for a human-controlled robot: two sticks as angle and
 // amount, and the shoulder buttons as actions with their press timers.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 {
   ZRG_INPUT_LEFT = 0x1,   // L1 or L2

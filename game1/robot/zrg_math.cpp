@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game1/robot/rg_error.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // matrix stack, planes and the ray-triangle test, angle sectors and its own
 // random numbers. "XYZ" operations leave the output's w alone unless said.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct alignas(16) ZrgVector {
   f32 x, y, z, w;

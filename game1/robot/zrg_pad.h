@@ -1,7 +1,7 @@
 // The robot game's controller queries over the engine's pad record of the
 // selected pad. Each returns the tested bits, the last two 0 or 1.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 void ZrgPadSetID(s32 nID);  // 0 or 1; others are refused
 u32 ZrgPadIsUp(void);

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/console/types.h"
 #include "platform/console/vif1_packet.h"
-#include "platform/core/types.h"
 
 struct RgBxxPic;
 struct RgDrawStudio;

@@ -7,7 +7,8 @@
 #include "game1/engine/sound_client.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/zrg_system.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // bank 2, the menu sounds, and per-robot sound objects with one looping
 // movement sound and its timeout.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : s32 { ZRG_BGM_COUNT = 4, ZRG_BGM_TITLE = 3 };
 

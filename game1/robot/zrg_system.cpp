@@ -9,7 +9,8 @@
 #include "game1/engine/thread.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_singleton_id.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 
 namespace {
 

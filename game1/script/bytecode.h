@@ -2,8 +2,7 @@
 // bytecode operands, and the conversions where the machine answers as its
 // own (saturating float to int).
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace jvm_bytecode {
 

@@ -8,7 +8,7 @@
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

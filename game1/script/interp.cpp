@@ -11,7 +11,7 @@
 
 #include "game1/script/bytecode.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game1/actors/actor.h"
 #include "game1/field/map_unit.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm_internal.h"
 #include "platform/console/fileio.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

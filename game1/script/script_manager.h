@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "game1/script/vm.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sActor;
 

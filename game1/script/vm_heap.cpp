@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

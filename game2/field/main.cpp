@@ -8,9 +8,9 @@
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/korg.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/sif.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 int mainParamArgc;

@@ -7,7 +7,7 @@
 // 1-4); a call with a handle out of range or not in use does nothing and
 // gives the neutral result stated.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Player states.

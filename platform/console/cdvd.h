@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The file record of the search calls: only sector and size are written.
 struct cdvd_file {

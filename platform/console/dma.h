@@ -3,7 +3,7 @@
 // transfers the game starts (VIF1 and GIF chains, the GIF ring drain,
 // scratchpad copies); and the waits the PC adds for them.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Channel registers (offsets from a channel's CHCR).
 constexpr u32 DMA_MADR = 0x10, DMA_QWC = 0x20, DMA_TADR = 0x30, DMA_SADR = 0x80;

@@ -4,7 +4,7 @@
 // numbers they address. All little-endian; bit 0 is the least significant
 // bit of the first word.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // ---- GIF tag: the low doubleword holds the loop fields, the high one the
 // register descriptors.

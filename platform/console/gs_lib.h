@@ -5,8 +5,8 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/console/types.h"
 #include "platform/console/vif1_packet.h"
-#include "platform/core/types.h"
 
 // The library's GS parameters.
 struct GsGParam {

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The record the game passes to CreateThread. Only the entry and the initial
 // priority are read: every thread gets a 1 MiB stack of its own.

@@ -6,7 +6,7 @@
 // first reply word, 0 for a call without a reply, and -1 when the module is
 // not running (it is missing, did not load, or did not answer).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Loads and starts the module (once; later calls give the first result).

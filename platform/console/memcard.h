@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Console results of the card calls (handed out by sceMcSync).
 enum : int {

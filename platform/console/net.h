@@ -3,7 +3,7 @@
 // set-up fails and its online features stay off. The arguments are the
 // library's own and are not read.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 s32 sceEENetInit(...);

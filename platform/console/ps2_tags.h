@@ -4,7 +4,7 @@
 // bit of the first word.
 #pragma once
 #include "platform/console/gif_tag.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // A quadword passed by value (the console's 128-bit integer).
 struct u128 {

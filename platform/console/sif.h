@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 PC_RPC_SOUND = 0x900;      // the sound driver's IOP server
 constexpr u32 PC_RPC_SOUND_EE = 0x901;   // the EE server of its callbacks

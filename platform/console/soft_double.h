@@ -1,7 +1,7 @@
 // The double-precision routines the game called as software helpers, done
 // with host doubles. The __u64 forms take and return the 64-bit patterns.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 double dpadd(double a, double b);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct pc_vu0_t {
   f32 vf[32][4];  // VF0-VF31, components x y z w; VF0 = (0, 0, 0, 1)

@@ -2,7 +2,7 @@
 // into and the code memory its microprograms are uploaded to; and the
 // handover of the game's microprogram packets to the native translations.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 VU1_MEM_QWORDS = 1024;   // data memory, addressed modulo 1,024
 constexpr u32 VU1_CODE_INSNS = 2048;   // 64-bit instructions, lower word first

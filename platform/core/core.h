@@ -3,7 +3,7 @@
 #pragma once
 #include <link.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Exit codes of the game programs.
 enum : int {

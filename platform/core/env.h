@@ -2,8 +2,8 @@
 // read, with its kind, default and meaning (the README's table is checked
 // against it), and the one place where the environment is read.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/env.h"
+#include "platform/console/types.h"
 
 enum PcEnvKind : u8 {
   PC_ENV_FLAG,    // on when set and its first character is neither empty nor '0'
@@ -26,7 +26,7 @@ struct PcEnvVar {
 // The table, in the README's order.
 const PcEnvVar *pc_env_table(int *count);
 // The readers of the table's variables (pc_env_flag, pc_env_text,
-// pc_env_long, ...) are in platform/console/services.h.
+// pc_env_long, ...) are in platform/console/env.h.
 // The row of `name`, or null.
 const PcEnvVar *pc_env_row(const char *name);
 // "flag", "set", "starts with 1", "number" or "text".

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // An input with the protocols and demuxers ffmpeg may use for it, so that a
 // file posing as a movie (a playlist, a concat script, a URL) fails to open

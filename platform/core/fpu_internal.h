@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The i386 signal frame's floating-point area: the legacy FSAVE image, then
 // (when `magic` is 0) the FXSAVE image with MXCSR and the XMM registers.

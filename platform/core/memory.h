@@ -1,8 +1,8 @@
 // The console's memory windows, mapped at their console addresses so that
 // game pointers are plain 32-bit pointers.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/program.h"
+#include "platform/console/types.h"
 
 extern "C" {
 extern const pc_window_row pc_windows[5];

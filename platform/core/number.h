@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum PcNumberResult : u8 {
   PC_NUMBER_NONE,     // null, empty or not a whole number: *out untouched

@@ -3,7 +3,7 @@
 #pragma once
 #include <signal.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct pc_prof_record {
   u32 ip;

@@ -33,11 +33,6 @@ s32 pc_ovl_current = 2;
 
 namespace {
 
-// The game's entries behind func_A22668.
-s32 (*battle_entry)(void);
-void *(*robot_find_entry)(void *list, const char *name);
-int missing_entry_reports;
-
 // The rows arrive in link order; sorted once by (overlay, address) so a
 // lookup is a binary search. Lookups run on the main thread only.
 PcCodeRow *code_rows_begin() { return (PcCodeRow *)__start_pc_code_map; }
@@ -92,31 +87,4 @@ extern "C" void *pc_code_ptr(s32 overlay, u32 addr) {
   }
   pc_log("pc_code_ptr: no function at PS2 address 0x%x (overlay %d)", addr, overlay);
   return nullptr;
-}
-
-void pc_ovl_set_entries(s32 (*battle)(void), void *(*find_entry)(void *list, const char *name)) {
-  battle_entry = battle;
-  robot_find_entry = find_entry;
-}
-
-extern "C" void *func_A22668(void *list, const char *name) {
-  if (pc_ovl_current == 12 && robot_find_entry) return robot_find_entry(list, name);
-  if (pc_ovl_current != 12 && battle_entry) return (void *)(intptr_t)battle_entry();
-  if (missing_entry_reports < 3) {
-    ++missing_entry_reports;
-    pc_log("func_A22668: the game registered no %s entry", pc_ovl_current == 12 ? "robot game" : "battle");
-  }
-  return nullptr;
-}
-
-extern "C" void *func_00A0A5F0(void) {
-  pc_log("call to missing overlay code func_00A0A5F0 (ov01:0xa0a5f0)");
-  return nullptr;
-}
-
-extern "C" s32 func_00A103C8(void *a, void *b) {
-  (void)a;
-  (void)b;
-  pc_log("call to missing overlay code func_00A103C8 (ov01:0xa103c8)");
-  return 0;
 }

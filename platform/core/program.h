@@ -1,10 +1,10 @@
 // The program image: overlay data that each overlay load puts back to its
 // start-up state, the current overlay, and the code map that turns console
 // code addresses held as data into native functions (the rows, the look-up
-// and the overlay macros game code uses are in platform/console/services.h).
+// and the overlay macros game code uses are in platform/console/program.h).
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/program.h"
+#include "platform/console/types.h"
 
 struct PcOvl {
   s32 number;
@@ -87,7 +87,3 @@ void pc_ovl_snapshot(void);
 // zero-initialised data; an unknown number changes nothing.
 void pc_ovl_reset(s32 n);
 }
-
-// The game registers the entries func_A22668 dispatches to at start-up: the
-// battle overlay's battleProc and the robot game's _FindEntry.
-void pc_ovl_set_entries(s32 (*battle)(void), void *(*find_entry)(void *list, const char *name));

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/program.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Root-directory lookup in the first volume. Set *sector to -1 first.

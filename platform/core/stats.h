@@ -4,8 +4,8 @@
 #pragma once
 #include <atomic>
 
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/display.h"
+#include "platform/console/types.h"
 
 // Cycle counters of pc_tsc_vifcat by VIF command class.
 enum : int { VIFCAT_UNPACK = 0, VIFCAT_DIRECT = 1, VIFCAT_MPG = 2, VIFCAT_OTHER = 3 };

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console/types.h"
 #include "platform/core/diag.h"
-#include "platform/core/types.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The vertical-blank count: raised by the device thread, read by the log's
 // timing prefix, the profiler, the GS library's waits, the window and the
-// game (pc_vsync_counter, platform/console/services.h).
+// game (pc_vsync_counter, platform/console/display.h).
 #pragma once
 #include <pthread.h>
 
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/display.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The count itself; pc_vsync_lock guards it and pc_vsync_cond is broadcast on

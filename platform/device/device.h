@@ -4,7 +4,7 @@
 // platform/console/gs_lib.h).
 #pragma once
 #include "platform/console/gs_lib.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/core/vsync.h"
 
 constexpr u32 PC_VSYNC_PERIOD_NS = 16683350;  // 59.94 Hz

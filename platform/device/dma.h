@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/console/dma.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_priv.h"
 
 struct dma1_record {

@@ -4,7 +4,7 @@
 // wait.
 #pragma once
 #include "platform/console/gs_lib.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The display mode sceGsResetGraph recorded (sceGsGetGParam's record).

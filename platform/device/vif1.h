@@ -2,8 +2,8 @@
 // out (UNPACK into VU1 data memory, MPG into code memory, VU1 starts, DIRECT
 // to the GS). Runs on the device thread only.
 #pragma once
-#include "platform/core/types.h"
 #include "platform/console/ps2_tags.h"
+#include "platform/console/types.h"
 
 
 constexpr u32 VIF_BUFFER_WORDS = 0x40000;  // the largest DIRECT: 65,536 quadwords

@@ -2,8 +2,8 @@
 // or interpreter), upload ownership, start-up and statistics.
 #pragma once
 #include "platform/console/vu1.h"
+#include "platform/console/types.h"
 #include "platform/core/stats.h"
-#include "platform/core/types.h"
 
 // A native translation of a microprogram. Called with vu.pc = start; returns
 // non-zero when it ran the program to its end, or 0 with vu.pc,

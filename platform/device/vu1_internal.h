@@ -1,7 +1,7 @@
 // Shared by the VU1 dispatcher and the interpreter: the check mode's capture
 // of XGKICKs, and the per-start statistics the interpreter adds to.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/device/vu1_mem.h"
 
 constexpr u32 VU1_CHECK_KICKS = 64;

@@ -4,7 +4,7 @@
 #pragma once
 #include <emmintrin.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/device/vu1_mem.h"
 
 // The VU1 state. Cycles are free-running and compared by signed difference.

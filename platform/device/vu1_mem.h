@@ -1,8 +1,8 @@
 // VU1 data and code memory (platform/console/vu1.h), shared by the VIF1
 // decoder, the VU1 interpreter and the native translations.
 #pragma once
+#include "platform/console/types.h"
 #include "platform/console/vu1.h"
-#include "platform/core/types.h"
 
 // The interpreter's and the translations' short names; namespace pc_vu1
 // keeps them off the program's global symbols.

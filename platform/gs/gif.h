@@ -1,6 +1,6 @@
 // Where GS data from the three GIF paths enters the GS emulation.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // VU1 data memory as XGKICK reads it: quadwords addressed modulo its size.
 constexpr u32 GIF_KICK_QWORDS = 1024;

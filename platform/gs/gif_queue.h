@@ -4,7 +4,7 @@
 #pragma once
 #include <atomic>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 GQ_ENTRIES = 1u << 20;
 constexpr u32 GQ_MASK = GQ_ENTRIES - 1;

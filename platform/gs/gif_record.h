@@ -1,7 +1,7 @@
 // The GIF recorder: the GS command stream of a run of frames, after a
 // snapshot of the GS state, written to a file for replay.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Record kinds after the header and the snapshot (three 32-bit words each).
 enum : u32 {

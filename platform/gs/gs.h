@@ -1,12 +1,12 @@
 // The emulated Graphics Synthesizer: start-up, the renderer choice made once
 // at start-up, and the counters the window's diagnostics read. What game
 // code reads of it (pc_widescreen, pc_font_soft_shadow, the widescreen
-// register tag) is in platform/console/services.h.
+// register tag) is in platform/console/display.h.
 #pragma once
 #include <atomic>
 
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/display.h"
+#include "platform/console/types.h"
 
 extern "C" {
 void gs_init(void);

@@ -2,7 +2,7 @@
 // registers these calls at start-up (before gs_init), and the front end
 // makes them on the GIF thread while gs_gl is 1, in GS stream order.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_ring.h"
 

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <climits>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_ring.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <atomic>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 GS_MEM_BYTES = 4u << 20;
 constexpr u32 GS_PAGE_BYTES = 8192;

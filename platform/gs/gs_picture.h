@@ -2,7 +2,7 @@
 // workers see it: registered by its start-up (platform/gs/screens), so that
 // the front end needs no link to it.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_mem.h"
 
 struct GsPictureCalls {

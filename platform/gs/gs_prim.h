@@ -2,7 +2,7 @@
 // by the software rasteriser and the OpenGL renderer (which draws the same
 // pixels), with the coordinate rules both use.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_regs.h"
 #include "platform/gs/gs_ring.h"
 

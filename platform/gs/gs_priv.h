@@ -2,7 +2,7 @@
 // and the GS library write them, the presentation and the device thread
 // read them.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 GS_PMODE = 0x12000000;
 constexpr u32 GS_SMODE2 = 0x12000020;

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int GS_READOUT_SLOTS = 4;
 constexpr u32 GS_READOUT_DIM = 1024;  // each buffer holds 1024 x 1024 pixels

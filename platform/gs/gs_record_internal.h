@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdio>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Reads a recording's header and snapshot into the GS state; false for a
 // file that is not a recording, ends early, or holds a vertex queue or GIF

@@ -2,8 +2,8 @@
 // belongs to the thread that processes GIF data (the GIF thread, or the
 // producer when there is none).
 #pragma once
-#include "platform/core/types.h"
 #include "platform/console/gif_tag.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_priv.h"
 #include "platform/gs/gs_ring.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_mem.h"
 
 struct GsVertex {

@@ -1,7 +1,7 @@
 // Image transfers, display read-outs and the GS memory rectangle reader, as
 // the register writes, the GIF queue and the window reach them.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_readout.h"
 #include "platform/gs/gs_ring.h"
 

@@ -246,16 +246,7 @@ extern "C" void pc_mod_defaults_save(const void *data, int length) {
   mc_replace_file("mod options", mod_options_path(), data, (size_t)length);
 }
 
-int pc_mod_options_take(sModOptions *current) {
-  sModOptions stored;
-  if (!current || !pc_mod_defaults_load(&stored, (int)sizeof stored)) return 0;
-  if (stored.marker != current->marker || stored.difficulty > PC_MOD_MAX_DIFFICULTY) {
-    pc_log("mod options: %s is not a mod-option record; using the defaults", mod_options_path().c_str());
-    return 0;
-  }
-  *current = stored;
-  return 1;
-}
+extern "C" const char *pc_mod_defaults_path(void) { return mod_options_path().c_str(); }
 
 extern "C" int pc_test_force_lose(void) {
   if (as.force_lose < 0) as.force_lose = pc_env_flag("ZORV_PC_TEST_LOSE") ? 1 : 0;

@@ -2,10 +2,11 @@
 // defaults, the lose-every-battle test switch, and the mods folders searched
 // for movies, music, pictures and theatre files. The calls game code makes
 // (pc_autosave_write, the mod-option defaults, the lose switch) are in
-// platform/console/services.h.
+// platform/console/saves.h and platform/console/test_switches.h.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/saves.h"
+#include "platform/console/test_switches.h"
+#include "platform/console/types.h"
 #include "platform/io/save_folders.h"
 
 // The first game's save record (sSaveData), also the size of a save file.

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "platform/console/cdvd.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Stream state: running from sceCdStStart to sceCdStStop; the next sector.

@@ -3,10 +3,10 @@
 // buttons of a connected controller are remapped, button words in game text
 // become layout glyphs, the font's face symbols are drawn as those glyphs,
 // and the glyph pictures are painted into the font texture. The calls game
-// code makes are in platform/console/services.h.
+// code makes are in platform/console/buttons.h.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/buttons.h"
+#include "platform/console/types.h"
 
 // Glyph pictures: 20 glyphs of 24 rows by 20 columns, each cell one of
 // ".:+#" (intensity 0 to 3). 0-9 the xbox labels A, B, X, Y, LB, RB, LT, RT,

@@ -1,7 +1,7 @@
 // Seams of the controller layout for its tests: the decided layout and the
 // font patch on any addressing.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Forgets the decided layout (the next call decides it again).
 void buttons_reset(void);

@@ -4,7 +4,8 @@
 // current disc that only the game's request changes; everything here then
 // works on the current disc's image.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/disc.h"
+#include "platform/console/types.h"
 
 enum : u32 { PC_ISO_SECTOR = 2048 };
 

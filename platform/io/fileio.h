@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "platform/console/fileio.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The host path of a console file name, with each component spelt as the
 // host folder spells it ignoring case and ";1" suffixes dropped. False (errno

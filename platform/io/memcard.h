@@ -2,8 +2,8 @@
 // library (platform/console/memcard.h) answered from host files.
 #pragma once
 #include "platform/console/memcard.h"
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/saves.h"
+#include "platform/console/types.h"
 #include "platform/io/save_folders.h"
 
 extern "C" {

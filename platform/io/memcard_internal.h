@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/io/save_files.h"
 #include "platform/io/save_folders.h"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "platform/console/pad.h"
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/test_switches.h"
+#include "platform/console/types.h"
 
 union SDL_Event;
 

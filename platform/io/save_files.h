@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Files being written carry this ending under a name beginning with '.'
 // until they are complete and renamed into place; listings hide them.

@@ -5,8 +5,6 @@
 #pragma once
 #include <string>
 
-#include "platform/console/services.h"
-
 // What a game's autosaves look like (pc_variant.autosave; the first game's
 // by default).
 struct PcAutosaveLayout {

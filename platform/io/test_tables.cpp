@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/test_switches.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
 

@@ -4,9 +4,9 @@
 // and quitting. Without a window ("headless") the same presentation runs
 // with nothing shown.
 #pragma once
-#include "platform/console/services.h"
+#include "platform/console/display.h"
+#include "platform/console/types.h"
 #include "platform/core/stats.h"
-#include "platform/core/types.h"
 
 struct SDL_Renderer;
 

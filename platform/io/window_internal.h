@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdio>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Fields of DISPFB and DISPLAY, and the picture size they give.
 struct DisplayFields {

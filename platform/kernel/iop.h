@@ -9,7 +9,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 IOP_TICKS_PER_SAMPLE = 768;
 

@@ -4,7 +4,7 @@
 
 #include <cstdarg>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 {
   IOP_THREAD_FREE = 0,

@@ -3,7 +3,7 @@
 // queue and thread dump.
 #pragma once
 #include "platform/console/kernel.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Start-up: the host main thread becomes EE thread 1, priority 127, and the

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : u32 {
   PC_THREAD_FREE = 0,

@@ -6,7 +6,7 @@
 // the game registers through pc_sif_call_ee.
 #pragma once
 #include "platform/console/sif.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Queues a request for an EE server; called by the IOP side. The flag, when

@@ -2,7 +2,7 @@
 #pragma once
 #include <pthread.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr int PC_SIF_SERVERS = 16;
 constexpr int PC_SIF_QUEUES = 8;

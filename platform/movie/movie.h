@@ -4,10 +4,10 @@
 // is decoded here when ffmpeg finds none). The game drives it once a frame;
 // the window shows it, the SPU2 output mixes its sound. The calls the game
 // makes (open, play, close, the frame for game memory) are in
-// platform/console/services.h.
+// platform/console/movie.h.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/movie.h"
+#include "platform/console/types.h"
 
 struct SDL_Renderer;
 

@@ -2,7 +2,8 @@
 // their start and frame size; each decoded by its own ffmpeg from an
 // in-memory copy, its frames kept when they fit, else decoded one at a time
 // and restarted from the beginning when the game goes back.
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/movie.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -9,7 +9,8 @@
 #include <mutex>
 
 #include "platform/console/dma.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/ph2/adx.h"

@@ -1,7 +1,7 @@
 // The ADX players' side that the platform and tests see (the game's calls
 // are in platform/console/adx.h).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The players' mixer run directly: adds every playing player's next
 // `count` frames into `frames` (48 kHz stereo).

@@ -6,7 +6,7 @@
 #pragma once
 #include <time.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Starts the output and its thread (the first call only). Under
 // ZORV_PC_AUDIO_OFFLINE nothing starts: callers of the sound module run it

@@ -4,7 +4,7 @@
 // "ZORVANEL.*"), by which those services find replacement files for what
 // the game names by sector number.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // Reads `count` (its low 24 bits) sectors from `sector` of the current

@@ -2,7 +2,7 @@
 // kin, platform/console/kernel.h): the vsync lines 2 and 3 run on the device
 // thread at each vertical blank.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Start-up: gives the device thread the vsync interrupt step.
 void pc_ph2_intc_init(void);

@@ -10,7 +10,7 @@
 // runs the module itself.
 #pragma once
 #include "platform/console/korg.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct r3k_regs;
 

@@ -12,7 +12,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 #include "platform/core/retail_fill.h"
 #include "platform/io/disc.h"
 #include "platform/ph2/audio.h"

@@ -2,7 +2,7 @@
 // module lock, which every entry here assumes held), the library services
 // of korg_services.cpp and the host calls of korg_host.cpp.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/ph2/r3000.h"
 
 namespace korg {

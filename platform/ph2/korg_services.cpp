@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/io/disc.h"
 #include "platform/ph2/korg_internal.h"
 #include "platform/ph2/spu2b.h"

@@ -7,7 +7,7 @@
 // modulo 2 MiB. Halfword and word accesses drop the low address bits, so
 // nothing is ever misaligned.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 R3K_RAM_SIZE = 0x200000;
 

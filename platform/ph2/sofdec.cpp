@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/movie.h"
 #include "platform/core/log.h"
 #include "platform/io/disc.h"
 #include "platform/movie/movie.h"

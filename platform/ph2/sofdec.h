@@ -3,7 +3,7 @@
 // output.
 #pragma once
 #include "platform/console/sofdec.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The audio source: adds the open movie's sound × the movie gain into
 // `count` stereo frames, in pieces of at most 1,024 frames.

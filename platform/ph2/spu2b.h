@@ -13,7 +13,7 @@
 // lock (the module's calls on the game thread, rendering on the audio
 // thread).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace spu2b {
 

@@ -2,7 +2,7 @@
 // byte 0 shift (low 4 bits) and filter (bits 4-6), byte 1 flags, then 28
 // 4-bit samples, low nibble first.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 ADPCM_LINE_BYTES = 16;
 constexpr u32 ADPCM_LINE_SAMPLES = 28;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 PC_AUDIO_RATE = 48000;
 

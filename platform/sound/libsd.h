@@ -4,7 +4,7 @@
 // core are voices 0 to 7. The register values are the console library's:
 // the second program's chip (platform/ph2/spu2b.h) takes the same entries.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Voice registers (x 256) and voice address registers.
 enum : u32 {

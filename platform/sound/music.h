@@ -5,10 +5,10 @@
 // voices for it once it has sound, and the SPU2 output mixes it in after
 // each block, following the game's play state and volume. The engine names
 // the files it loads and the streams it opens through pc_audio_note_file and
-// pc_audio_note_stream (platform/console/services.h).
+// pc_audio_note_stream (platform/console/music.h).
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/music.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The sound driver, on the IOP thread. A sequence was added with its data:

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace pc_music {
 

@@ -1,7 +1,7 @@
 // SPU2 emulation as the IOP thread drives it: output, pacing, rendering and
 // the chip's interrupts. The driver programs the chip through libsd.h.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // When the IOP thread starts: wall-clock base, raw dump, statistics and the

@@ -3,7 +3,7 @@
 #pragma once
 #include <time.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/sound/audio_out.h"
 
 constexpr s32 SPU2_BLOCK_FRAMES = 256;

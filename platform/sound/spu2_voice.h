@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdlib>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/sound/adpcm.h"
 
 namespace spu2_voice {

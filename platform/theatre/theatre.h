@@ -4,11 +4,11 @@
 // control for replays, and the browser: a 1280 x 720 picture drawn here and
 // shown by the presenters in place of the game's picture. The calls the
 // game makes (progress, play control, the browser) are in
-// platform/console/services.h; the theatre's own start-up, catalogue and
+// platform/console/theatre.h; the theatre's own start-up, catalogue and
 // presenters are here.
 #pragma once
-#include "platform/console/services.h"
-#include "platform/core/types.h"
+#include "platform/console/theatre.h"
+#include "platform/console/types.h"
 
 struct SDL_Renderer;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/theatre/theatre.h"
 
 namespace pc_theatre {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

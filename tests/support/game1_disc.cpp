@@ -10,7 +10,7 @@
 #include "game1/nml/nml_microcode.h"
 #include "game1/nml/nml_packet.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "support/battle_data.h"
 #include "support/effect_file.h"
 #include "support/font_file.h"

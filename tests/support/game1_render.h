@@ -1,6 +1,6 @@
 // The engine's render step drawing frames on the live GS (support/live_gs.h).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

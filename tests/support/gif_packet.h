@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

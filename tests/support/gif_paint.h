@@ -6,7 +6,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "support/gif_told.h"
 
 namespace zt {

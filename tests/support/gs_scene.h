@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "support/gif_packet.h"
 
 namespace zt {

@@ -5,7 +5,7 @@
 #pragma once
 #include <atomic>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

@@ -15,7 +15,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "support/lex_model.h"
 
 namespace zt {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/sound/driver/tsd_rpc.h"
 
 namespace zt {

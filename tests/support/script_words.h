@@ -8,7 +8,7 @@
 #include "game1/actors/actor.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/vm.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "support/adpcm_encoder.h"
 
 namespace zt {

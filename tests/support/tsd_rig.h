@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "support/iop_rig.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

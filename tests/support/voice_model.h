@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 namespace zt {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/device/vu1.h"
 #include "platform/device/vu1_mem.h"
 

@@ -9,7 +9,8 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

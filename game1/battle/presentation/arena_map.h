@@ -3,7 +3,7 @@
 // frame.
 #pragma once
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 enum : s32 {
   MAP_GROUP_TEN = 0,

@@ -5,7 +5,7 @@
 #pragma once
 #include "game1/battle/battle_obj.h"
 #include "game1/menu/battle_win.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 MENU_BAT_ROWS = 5;
 constexpr s32 MENU_ETH_ROWS = 12, MENU_ITM_ROWS = 35;

@@ -12,8 +12,9 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
+#include "platform/console/display.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 
 extern "C" {

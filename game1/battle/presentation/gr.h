@@ -14,7 +14,7 @@
 #include "game1/battle/battle_obj.h"
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 GR_SCRATCHPAD = 0x70000000u;
 constexpr u32 GR_GP_QWC = 0x4000 / 16;

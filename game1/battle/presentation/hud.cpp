@@ -19,7 +19,7 @@
 #include "game1/battle/unit.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 extern "C" {
 const s16 stockPosTbl[HUD_STOCK_ICONS][2] = {{16, 60}, {41, 60}, {66, 60}, {91, 60}, {-76, 70}};

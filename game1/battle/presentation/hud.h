@@ -6,7 +6,7 @@
 // their screen x in pos.x and their screen y in pos.z.
 #pragma once
 #include "game1/battle/battle_obj.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 HUD_F_HIDDEN = 0x4;
 constexpr s32 HUD_STOCK_ICONS = 5;

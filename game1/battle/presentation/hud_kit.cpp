@@ -8,8 +8,8 @@
 #include "game1/battle/battle_load.h"
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
+#include "platform/console/buttons.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
 
 extern "C" {
 const sMenuRGBA guideFrameCol[3] = {{24, 24, 80, 128}, {80, 24, 64, 128}, {24, 80, 24, 128}};

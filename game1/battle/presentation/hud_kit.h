@@ -7,7 +7,7 @@
 #pragma once
 #include "game1/battle/presentation/gr.h"
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr f32 MENU_Z = 16777212.0f;  // 0xFFFFFC
 

@@ -19,8 +19,8 @@
 #include "game1/engine/font.h"
 #include "game1/field/game_loop.h"
 #include "game1/menu/battle_win.h"
+#include "platform/console/buttons.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/presentation/gr.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 DMG_NUM_FRAMES = 30;
 

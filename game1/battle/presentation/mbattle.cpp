@@ -7,7 +7,7 @@
 #include "game1/battle/presentation/mmath.h"
 #include "game1/battle/presentation/mmovie.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 extern "C" {
 

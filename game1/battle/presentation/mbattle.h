@@ -1,7 +1,7 @@
 // The battle presentation's frame: its effect objects, the battle camera and
 // the in-battle movies, set up once and stepped from the battle's draw.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // batFlags bits.
 constexpr u32 MBATTLE_INIT = 0x1, MBATTLE_PAUSED = 0x2;

@@ -16,7 +16,9 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 

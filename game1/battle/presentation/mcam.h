@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Camera points: the eye, the target, the roll and the field of view; the
 // shake's channel number of the effect keys.

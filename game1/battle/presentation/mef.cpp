@@ -14,7 +14,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/battle/presentation/mefobj.h"
 #include "game1/battle/presentation/mmath.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Move-effect types, the index of the constructor table.
 enum : s32 {

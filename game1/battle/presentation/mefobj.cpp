@@ -6,7 +6,7 @@
 
 #include "game1/battle/presentation/mmath.h"
 #include "game1/engine/studio.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 extern "C" {
 

@@ -6,7 +6,7 @@
 
 #include "game1/engine/camera.h"
 #include "game1/engine/math.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The creation parameter block: seven 16-byte vectors.
 struct alignas(16) MEfParams {

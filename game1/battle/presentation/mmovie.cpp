@@ -12,7 +12,7 @@
 #include "game1/engine/render.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(01) u32 mvFlags_00A43720;

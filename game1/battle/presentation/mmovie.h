@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "game1/engine/movie.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 MMV_NAME_MAX = 127;
 // Flag word bits of both players.

@@ -26,7 +26,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/party.h"
 #include "game1/menu/print.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 extern "C" {
 SeisanWorkBlock SeisanWork;

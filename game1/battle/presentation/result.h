@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/battle/calc.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr s32 SEISAN_SLOTS = 3, SEISAN_CHARACTERS = 12, SEISAN_ITEMS = 8, SEISAN_TASKS = 16;
 

@@ -10,7 +10,7 @@
 #include "game1/menu/save_data.h"
 #include "game1/menu/terminal/mail.h"
 #include "game1/menu/terminal/oxa_main.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 constexpr s32 SOUND_CONFIRM = 1, SOUND_CANCEL = 2, SOUND_MOVE = 3, SOUND_REFUSED = 5;

@@ -7,7 +7,7 @@
 #include "game1/menu/menu_win.h"
 #include "game1/menu/open_close.h"
 #include "game1/menu/terminal/uml.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sOxaObject;
 struct sMenuModel;

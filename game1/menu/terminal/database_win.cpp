@@ -8,7 +8,7 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/database.h"
 #include "game1/menu/terminal/oxa_main.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/oxa_main.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 namespace {
 constexpr s32 SOUND_CONFIRM = 1;

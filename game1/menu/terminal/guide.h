@@ -4,7 +4,7 @@
 #pragma once
 #include "game1/menu/message.h"
 #include "game1/menu/widget.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 OXA_TALK_BYTES = 8192;
 

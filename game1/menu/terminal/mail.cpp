@@ -14,7 +14,7 @@
 #include "game1/menu/terminal/guide.h"
 #include "game1/menu/terminal/mail_win.h"
 #include "game1/menu/terminal/oxa_main.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 constexpr s32 OVERLAY_FIELD = 1, OVERLAY_TERMINAL = 2;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 constexpr u32 OXA_MAILS = 128;
 constexpr u32 OXA_MAIL_TEXT = 64;  // sender and subject, NUL included

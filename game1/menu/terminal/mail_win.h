@@ -11,7 +11,7 @@
 #include "game1/menu/print.h"
 #include "game1/menu/terminal/uml.h"
 #include "game1/menu/window.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sOxaObject;
 

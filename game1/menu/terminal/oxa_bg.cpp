@@ -13,7 +13,8 @@
 #include "game1/menu/top_menu.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(02) sOxaInterface2 *OxaInterface2;

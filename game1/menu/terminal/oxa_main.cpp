@@ -29,7 +29,8 @@
 #include "game1/menu/terminal/oxa_bg.h"
 #include "game1/menu/terminal/simulation.h"
 #include "game1/menu/terminal/uml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 PC_OVL_BSS(02) sOxaWork OxaWork;

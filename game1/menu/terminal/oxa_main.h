@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "game1/engine/task.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct WindowDX;
 struct eMessage;

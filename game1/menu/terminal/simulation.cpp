@@ -11,7 +11,8 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/menu/window.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 
 extern "C" {
 // Places 0 and 6 are named by texts of the release data this build does not

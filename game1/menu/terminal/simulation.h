@@ -3,7 +3,7 @@
 // only), and the Plug-in Module, the list of owned plug-ins with their
 // descriptions from "data\velkard\oxa\oxatxt.bin".
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct sOxaObject;
 

@@ -16,7 +16,8 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/program.h"
 #include "platform/console/vif1_packet.h"
 
 extern "C" {

@@ -20,7 +20,7 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

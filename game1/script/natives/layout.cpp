@@ -9,7 +9,7 @@
 #include "game1/field/undu.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // points of the current map's collision data (kind 512 + manager, index
 // 0x8000 + n: x, y, z and a rotation about y).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The manager id the last getManager gave.

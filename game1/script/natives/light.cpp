@@ -6,7 +6,7 @@
 #include "game1/nml/nml.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

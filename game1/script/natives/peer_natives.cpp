@@ -3,7 +3,7 @@
 #include "game1/script/natives/chr.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

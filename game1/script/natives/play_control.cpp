@@ -16,7 +16,9 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
 
 namespace {
 

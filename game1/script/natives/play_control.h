@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/script/vm.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct PlayObserver {
   void *object;  // none: a free slot

@@ -14,6 +14,7 @@
 #include "game1/battle/battle_data.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/capture.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
@@ -46,7 +47,8 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
+#include "platform/console/theatre.h"
 
 namespace {
 

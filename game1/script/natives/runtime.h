@@ -1,7 +1,7 @@
 // zorv/util/Runtime's engine side: the pending jump and the calls the field
 // loop makes itself.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 extern "C" {
 // The pending jump: scene word and entrance (negative keeps the current one).

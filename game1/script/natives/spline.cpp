@@ -9,7 +9,7 @@
 
 #include "game1/script/natives/natives.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/map_unit.h"
 #include "game1/nml/nml.h"
-#include "platform/console/services.h"
+#include "platform/console/log.h"
 
 namespace {
 

@@ -15,7 +15,9 @@
 #include "game1/script/script_manager.h"
 #include "game1/script/vm.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/env.h"
+#include "platform/console/log.h"
+#include "platform/console/theatre.h"
 
 extern "C" {
 TwComponent tcomponent[TW_SLOTS];

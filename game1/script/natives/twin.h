@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/menu/msg.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 struct ewComponent;
 

@@ -6,7 +6,7 @@
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm_internal.h"
-#include "platform/console/services.h"
+#include "platform/console/types.h"
 
 namespace {
 

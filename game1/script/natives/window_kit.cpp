@@ -7,8 +7,8 @@
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/menu/open_close.h"
+#include "platform/console/log.h"
 #include "platform/console/ps2_tags.h"
-#include "platform/console/services.h"
 
 extern "C" {
 // The default style of text lines. Its bytes are the release program's; this

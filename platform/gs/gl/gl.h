@@ -2,7 +2,7 @@
 // and handed to the GIF thread, GS local memory on the GPU, render targets
 // over GS pages and transfers in compute shaders. Log prefix "gsgl: ".
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // Start-up, before gs_init: registers the renderer with the GS front end.
 void gsgl_init(void);

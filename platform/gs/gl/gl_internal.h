@@ -8,7 +8,7 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gl/gl_api.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_ring.h"

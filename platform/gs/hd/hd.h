@@ -2,7 +2,7 @@
 // and starts the loader and mirror threads, and what the renderer and the
 // front end call. Log prefix "hdtex: ".
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/hd/hd_load.h"
 
 #include "platform/gs/gs.h"  // pc_font_soft_shadow

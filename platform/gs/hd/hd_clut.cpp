@@ -199,6 +199,9 @@ u64 hd_clut_hash(const GsDrawState *st, u32 *entries) {
   return h;
 }
 
-void hd_clut_reset(void) { pm = Palette{}; }
+void hd_clut_reset(void) {
+  pm = Palette{};
+  hd_mirror_before_write(hd_clut_flush);
+}
 u32 hd_clut_entry(int i) { return i >= 0 && i < 512 ? pm.clut[i] : 0; }
 int hd_clut_queued(void) { return pm.ncq; }

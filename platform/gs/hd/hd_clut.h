@@ -2,7 +2,7 @@
 // replayed into a 512-entry stand-in for the GS palette buffer, and the
 // palette hash that names a palettized texture.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_ring.h"
 
 constexpr int HD_CLUT_QUEUE = 40;
@@ -22,6 +22,8 @@ u64 hd_clut_hash(const GsDrawState *st, u32 *entries = nullptr);
 // A 16-bit entry as RGBA bytes (little-endian word).
 u32 hd_expand16(u32 c, u32 ta0, u32 ta1, u32 aem);
 
+// The model as at start-up; it asks the mirror to apply the queued loads
+// before each write (hd_mirror_before_write).
 void hd_clut_reset(void);
 // The model's entry i (tests).
 u32 hd_clut_entry(int i);

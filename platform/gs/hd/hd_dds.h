@@ -1,7 +1,7 @@
 // DDS files of HD packs: the header read as outside input, the kept mipmap
 // levels read, uncompressed pixels turned into R, G, B, A bytes.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // OpenGL internal formats of the loaded pictures.
 enum : u32 {

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_ring.h"
 
 constexpr int HD_DUMP_RECENT = 64;

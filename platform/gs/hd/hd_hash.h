@@ -2,7 +2,7 @@
 // from the wrap modes or guessed from recent uploads), the texture hash
 // over that part of the mirror, and the first test of a lookup (hd_try).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_ring.h"
 
 enum : u32 { HD_REGION_CLAMP = 2, HD_REGION_REPEAT = 3 };

@@ -1,7 +1,7 @@
 // The HD pack's index: the folder scan that turns DDS file names into
 // replacement records, and the lookup tables built from them once.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // One replacement file, as its name describes it.
 struct HdName {

@@ -2,7 +2,7 @@
 // from, and the per-frame residency step that turns loaded pictures into
 // textures of the renderer within a byte budget.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/hd/hd_dds.h"
 
 constexpr int HD_SLOTS = 8192;

@@ -2,7 +2,7 @@
 // for the draw's GS texture, cached at three levels (the previous draw, the
 // texture's registers, the upload that made the texture).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_ring.h"
 #include "platform/gs/hd/hd_hash.h"
 

@@ -9,7 +9,6 @@
 
 #include "platform/core/thread.h"
 #include "platform/gs/hd/hd_index.h"
-#include "platform/gs/hd/hd_clut.h"
 
 namespace {
 
@@ -54,6 +53,7 @@ struct Mirror {
   pthread_cond_t mdone = PTHREAD_COND_INITIALIZER;    // work done
   int started = 0;
   HdMirrorStats stats{};
+  void (*before_write)(void) = nullptr;  // the palette model's, once it started
 };
 Mirror m;
 
@@ -130,6 +130,8 @@ bool hd_mirror_start(void) {
   return true;
 }
 
+void hd_mirror_before_write(void (*hook)(void)) { m.before_write = hook; }
+
 void hd_mirror_reset(void) {
   hd_msync();
   memset(m.blk, 0, sizeof m.blk);
@@ -175,7 +177,7 @@ u32 hd_blk_of(u32 bp, u32 bw, u32 psm, u32 x, u32 y) {
 
 void hd_write_rect(u32 dbp, u32 dbw, u32 psm, int x, int y, int w, int h, u32 flag) {
   if (w <= 0 || h <= 0) return;
-  hd_clut_flush();
+  if (m.before_write) m.before_write();
   const u32 s = ++m.serial;
   ++m.up;
   u32 lo, hi;
@@ -310,7 +312,7 @@ void hd_copy(u64 bitbltbuf, u64 trxpos, u64 trxreg) {
   const u32 w = field(trxreg, 0, 12), h = field(trxreg, 32, 12);
   if (w == 0 || h == 0) return;
   hd_trx_finish();
-  hd_clut_flush();
+  if (m.before_write) m.before_write();
   const u32 sbp = field(bitbltbuf, 0, 14), sbw = field(bitbltbuf, 16, 6), spsm = field(bitbltbuf, 24, 6);
   const u32 dbp = field(bitbltbuf, 32, 14), dbw = field(bitbltbuf, 48, 6), dpsm = field(bitbltbuf, 56, 6);
   const int sx = (int)field(trxpos, 0, 11), sy = (int)field(trxpos, 16, 11);

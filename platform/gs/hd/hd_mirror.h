@@ -3,7 +3,7 @@
 // uploads hashed as their data streams in, and the mirror thread that
 // replays uploads and clean copies into gs_mem off the GIF thread.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_mem.h"
 
 constexpr u32 HD_BLOCKS = 16384;
@@ -26,6 +26,10 @@ struct HdRecentUpload {
 bool hd_mirror_start(void);
 // Every table back to its start: blocks 0, serial 1 (waits for the mirror).
 void hd_mirror_reset(void);
+// Called before each write the block table records (GIF thread): the
+// palette model applies its queued loads while the blocks they read still
+// hold what was loaded. Registered by the palette model at its start-up.
+void hd_mirror_before_write(void (*hook)(void));
 
 // ---- Front-end hooks (GIF thread).
 // A host-to-local upload starts: its cursor and its expected bytes.

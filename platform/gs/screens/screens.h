@@ -6,7 +6,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // The largest picture file decoded: 8,388,608 pixels (32 MiB of RGBA, a
 // 4096 x 2048 or 3840 x 2160 picture), for each side at most 16,384.

@@ -1,7 +1,7 @@
 // The software rasteriser: its workers and the commands they execute from
 // the GS front end's ring.
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs_ring.h"
 
 // Start-up, before gs_init: registers the rasteriser with the GS front end,

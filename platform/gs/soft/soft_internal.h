@@ -3,7 +3,7 @@
 #pragma once
 #include <atomic>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"

@@ -1,7 +1,7 @@
 // The sound driver's module start, as the IOP thread runs it. The game
 // program registers tsd_module_start with the IOP (iop_set_module_start).
 #pragma once
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 
 // iop_TsdStart, then iop_start, both with (0, 0), in interrupt context.
 void tsd_module_start(void);

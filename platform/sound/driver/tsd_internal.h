@@ -3,7 +3,7 @@
 #pragma once
 #include <cstring>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/kernel/iop.h"
 
 // Bank data is outside input at any alignment.

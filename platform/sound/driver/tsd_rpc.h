@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "platform/console/sif.h"
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "platform/kernel/iop.h"
 
 // The function packet (RtsdFuncPacket) is the one the game writes,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/console_game1.h"
 #include "game1/devtools/field_debug_menu.h"
 #include "game1/engine/pad.h"
 #include "game1/field/game_loop.h"

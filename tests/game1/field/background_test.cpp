@@ -8,9 +8,15 @@
 #include <cstring>
 
 #include "game1/engine/packet.h"
+#include "game1/engine/render.h"
 #include "game1/field/game_loop.h"
 #include "game1/script/natives/natives.h"
+#include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_regs.h"
 #include "support/console_memory.h"
+#include "support/frame_compare.h"
+#include "support/game1_render.h"
+#include "support/live_gs.h"
 
 namespace {
 
@@ -94,6 +100,48 @@ TEST_F(Backgrounds, TheStageCommandSelectsTheTypeAndTypeZeroRestoresTheMap) {
   Java_zorv_Stage_setCFBG__II_F(nullptr, args, nullptr);
   EXPECT_EQ(GameLoopState.bgDraw, nullptr);
   EXPECT_EQ(GameLoopState.mapDraw, nullptr) << "the map is drawn again";
+}
+
+
+// The field frame on the live GS, the engine clearing depth only as the
+// field keeps it: the background fills the screen in the clear colour, so
+// nothing of an older frame (a closed menu, the pause's dimming) stays.
+class BackgroundsLive : public Backgrounds {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+  }
+  void SetUp() override {
+    Backgrounds::SetUp();
+    zt::game1_render_start(0x80000000);
+    zglRenderClearOff();
+    zglRenderClearDepth();
+    zt::game1_render_step();
+    game_frame_wait_for_tests(zt::game1_render_step);
+  }
+  void TearDown() override {
+    game_frame_wait_for_tests(nullptr);
+    zt::game1_render_stop();
+  }
+};
+
+TEST_F(BackgroundsLive, TheFieldFrameCoversTheLastFrameInTheClearColour) {
+  constexpr u32 OLD = 0x80C0C0C0, CLEAR = 0x80204060;
+  constexpr u32 PAGE_WORDS = 2048, FRAME_PAGES = 8 * 14;  // 512 x 448, 64 x 32 a page
+  for (u32 page : {(u32)sRender.disp_page, (u32)sRender.draw_page}) {
+    u32 *w = (u32 *)gs_mem + page * PAGE_WORDS;
+    std::fill(w, w + FRAME_PAGES * PAGE_WORDS, OLD);
+  }
+  zglRenderClearColor(CLEAR);
+  GameLoopState.flags = GAME_FLAG_DRAW | GAME_FLAG_PAUSED;  // no effects
+  GameLoopState.mapDraw = GameLoopState.actorDraw = GameLoopState.shadowDraw = GameLoopState.unitDraw = nullfunc;
+  GameDrawSync();
+  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+  const std::vector<u32> px = zt::frame_pixels(mem, (u32)sRender.draw_page * 32, 8, PSMCT32, 0, 0, 512, 448);
+  size_t old = 0;
+  for (u32 p : px) old += p != CLEAR;
+  EXPECT_EQ(old, 0u) << "pixels not in the clear colour, alpha 128";
 }
 
 }  // namespace

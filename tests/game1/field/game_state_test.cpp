@@ -21,7 +21,7 @@
 #include "game1/field/screen_mask.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/test_switches.h"
 #include "support/capture.h"
 
 namespace {

@@ -785,7 +785,8 @@ TEST(Zorvanel1Battle, AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField
             ++seen->battle;
           if (party && share_of(p, 20, 95, 490, 180, blue) > 0.8 && share_of(p, 20, 220, 490, 400, black) > 0.95)
             ++seen->combatant;
-          if (party && share_of(p, 120, 134, 390, 154, blue) > 0.8 && share_of(p, 20, 170, 490, 400, black) > 0.95 &&
+          // The caption window's text covers about a fifth of it.
+          if (party && share_of(p, 120, 134, 390, 154, blue) > 0.7 && share_of(p, 20, 170, 490, 400, black) > 0.95 &&
               share_of(p, 20, 90, 100, 120, black) > 0.95)
             ++seen->items;
         }

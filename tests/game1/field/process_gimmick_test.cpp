@@ -5,6 +5,9 @@
 // hides the wall.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -110,27 +113,22 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   EXPECT_NE(err.find("field: item box serial 5: kind 0, index 5, 3 now"), std::string::npos) << err;
   EXPECT_NE(err.find("msg: Obtained 3 ."), std::string::npos) << "the message's text, the digit form";
 
-  // The door slides toward +x: its green reaches past its closed right
-  // edge (one unit right of its centre), above the radar's plate. The
-  // wall's right edge (-1.75) and the door's closed left one (-1) give the
-  // scale. (The field clears no colour: where the backdrop does not draw,
-  // earlier frames' pixels stay, so the closed door's place may keep green.)
-  auto past_closed_edge = [](const std::string &path) {
+  // The door slides toward +x, away from the wall: in metres at their
+  // depth, how far its left edge stands right of where it is closed, 0.75 m
+  // right of the wall's right edge. Measured on the row just under both
+  // panels' top edge (2 m up, at one depth; the door is 2 m wide there),
+  // each shot on its own: the camera follows the leader.
+  auto opened_by = [](const std::string &path) {
     zt::Ppm p;
-    if (!zt::read_ppm(path, &p)) return -1;
-    const Blob d = blob_of(p, DOOR_RGBA), w = blob_of(p, WALL_RGBA);
-    if (!d.n || !w.n) return -1;
-    const double unit = (d.x0 - w.x1) / 0.75, right = d.x0 + 2 * unit;
-    int n = 0;
-    for (int y = d.y0 + 2; y < 286 && y < p.h; ++y)
-      for (int x = (int)(right + 0.15 * unit); x < (int)(right + 0.9 * unit) && x < p.w; ++x) {
-        const unsigned char *c = p.at(x, y);
-        n += std::abs(c[0] - 40) <= 12 && std::abs(c[1] - 220) <= 12 && std::abs(c[2] - 60) <= 12;
-      }
-    return n;
+    if (!zt::read_ppm(path, &p)) return std::nan("");
+    const int row = blob_of(p, DOOR_RGBA).y0 + 1;
+    const Blob d = blob_of(p, DOOR_RGBA, 0, row, INT_MAX, row), w = blob_of(p, WALL_RGBA, 0, row, INT_MAX, row);
+    if (!d.n || !w.n || d.x1 >= p.w - 1) return std::nan("");
+    const double metre = d.width() / 2.0;
+    return (d.x0 - w.x1) / metre - 0.75;
   };
-  EXPECT_EQ(past_closed_edge(start), 0) << "closed at the start\n" << err;
-  EXPECT_GT(past_closed_edge(near), 100) << "open once the leader came near";
+  EXPECT_LT(std::abs(opened_by(start)), 0.15) << "closed at the start\n" << err;
+  EXPECT_GT(opened_by(near), 0.5) << "open once the leader came near";
 
   // The message window over the lower screen, which the shot before lacks.
   zt::Ppm a, b;
@@ -143,14 +141,15 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
       changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
     }
   EXPECT_GT(changed, 334 * 108 * 8 / 10) << "the message window";
-  // Its first line's glyphs: the fixture font's texels are grey, which
-  // neither the window's blue nor the map's colours are.
+  // Its first line's glyphs: the fixture font's texels are light grey,
+  // which neither the window's blue, the map's colours nor the black the
+  // field clears to are.
   auto grey_in_first_line = [](const zt::Ppm &p) {
     int n = 0;
     for (int y = 354; y < 384 && y < p.h; ++y)
       for (int x = 40; x < 300 && x < p.w; ++x) {
         const unsigned char *c = p.at(x, y);
-        n += std::abs(c[0] - c[1]) < 6 && std::abs(c[1] - c[2]) < 6;
+        n += c[0] >= 64 && std::abs(c[0] - c[1]) < 6 && std::abs(c[1] - c[2]) < 6;
       }
     return n;
   };

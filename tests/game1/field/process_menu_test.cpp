@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <functional>
@@ -101,6 +103,92 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the same scene and mode\n" << err;
 
   EXPECT_GT(differs(field, menu), 0.05) << "the menu is drawn over the field";
+}
+
+// The share of pixels two shots of one size differ in by more than a
+// shade (12 in a channel), the radar's corner left out (its ring moves);
+// no number (which no bound holds) when either is missing or they differ in
+// size.
+double changed(const std::string &a, const std::string &b) {
+  zt::Ppm p, q;
+  if (!zt::read_ppm(a, &p) || !zt::read_ppm(b, &q) || p.w != q.w || p.h != q.h || !p.w) return std::nan("");
+  long n = 0, all = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      if (x >= 352 && x < 496 && y >= 288 && y < 432) continue;
+      ++all;
+      const unsigned char *c = p.at(x, y), *d = q.at(x, y);
+      bool near = true;
+      for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - d[k]) <= 12;
+      n += !near;
+    }
+  return (double)n / (double)all;
+}
+
+// A step that holds at once and puts the mark at the end of the log so far.
+Signal mark_now(std::shared_ptr<size_t> mark) {
+  Signal s("", 0, 0);
+  s.ready = [mark](const std::string &err) {
+    *mark = err.size();
+    return true;
+  };
+  return s;
+}
+
+// After a walk, the field debug menu, the pause and the main menu each show
+// over the field and, once closed, leave the field as it was before they
+// opened: not a pixel of their text, their dimming or their windows stays.
+TEST(Zorvanel1Menus, AfterAWalkTheDebugMenuThePauseAndTheMainMenuLeaveNothingBehind) {
+  MenuRun run;
+  const std::string control = run.g.control;
+  auto shot = [&run](const char *name) { return run.g.dir / ("shots/" + std::string(name) + ".ppm"); };
+  auto mark = std::make_shared<size_t>(0);
+  std::vector<Signal> s = new_game(control, {"UP/30"});
+  s.push_back(mark_now(mark));
+  s.push_back(lines_since(mark, field_line(2), 3, control, "shot walked"));
+  s.push_back(Presses::taken(shot("walked")));
+  s.back().act = [control] { append(control, "debugmenu"); };
+  s.push_back(lines_since(mark, field_line(8), 1, control, "shot debug"));
+  s.push_back(Presses::taken(shot("debug")));
+  s.push_back(after_mark(control, mark, "SELECT", field_line(2)));
+  s.push_back(lines_since(mark, field_line(2), 1, control, "shot after_debug"));
+  s.push_back(Presses::taken(shot("after_debug")));
+  s.push_back(after_mark(control, mark, "START", field_line(1)));
+  s.push_back(lines_since(mark, field_line(1), 1, control, "shot paused"));
+  s.push_back(Presses::taken(shot("paused")));
+  s.push_back(after_mark(control, mark, "START", field_line(2)));
+  s.push_back(lines_since(mark, field_line(2), 1, control, "shot after_pause"));
+  s.push_back(Presses::taken(shot("after_pause")));
+  s.push_back(after_mark(control, mark, "TRIANGLE", "field: main menu opened"));
+  // A shot once the windows show, asked again until they do.
+  const std::string walked = shot("walked"), menu = shot("menu");
+  s.push_back(again(control, [walked, menu](const std::string &) { return changed(walked, menu) > 0.05; },
+                    [control, menu] {
+                      unlink(menu.c_str());
+                      append(control, "shot menu");
+                    }));
+  s.push_back(after_mark(control, mark, "CROSS", "field: main menu closed"));
+  // Two lines: the map's cross-fade from the kept picture is over.
+  s.push_back(lines_since(mark, field_line(2), 2, control, "shot after_menu"));
+  s.push_back(Presses::taken(shot("after_menu")));
+  s.back().sig = SIGTERM;
+  run.g.o.signals = s;
+  const std::string err = run.g.run().err;
+
+  const std::vector<std::string> field = lines_of(err, field_line(2));
+  ASSERT_GE(field.size(), 2u) << err;
+  auto where = [](const std::string &line) { return line.substr(line.find("player at"), 40); };
+  EXPECT_NE(where(field.front()), where(field.back())) << "the leader walked\n" << err;
+  EXPECT_NE(err.find("field: the debug menu opened"), std::string::npos) << err;
+  EXPECT_NE(err.find("field: main menu closed"), std::string::npos) << err;
+
+  // Each showed (the pause at least its word), and left nothing behind.
+  EXPECT_GT(changed(walked, shot("debug")), 0.02) << "the debug menu's text";
+  EXPECT_GT(changed(walked, shot("paused")), 0.002) << "the pause's word";
+  EXPECT_GT(changed(walked, menu), 0.05) << "the menu's windows";
+  EXPECT_LT(changed(walked, shot("after_debug")), 0.01) << "after the debug menu";
+  EXPECT_LT(changed(walked, shot("after_pause")), 0.01) << "after the pause";
+  EXPECT_LT(changed(walked, shot("after_menu")), 0.01) << "after the main menu";
 }
 
 // A run that starts a new game from the title after setting difficulty 1

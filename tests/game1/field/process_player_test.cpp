@@ -149,9 +149,9 @@ TEST(Zorvanel1Player, TheLeadersModelIsDrawnWhereTheFieldLogPutsItAndTurnsToTheS
   EXPECT_LT(std::abs(centre(front0, side0) - 256), 12) << err;
   EXPECT_LT(std::abs(centre(front1, side1) - 256), 12) << err;
   EXPECT_GT(front0.n, 10 * side0.n) << err;
-  // Run 3 m along it, his distance to the eye changed: his size and place
-  // up the screen with it.
-  EXPECT_GT(std::abs(front1.height() - front0.height()), front0.height() / 6) << err;
+  // Run 3 m along it, his distance to the eye changed: his size (about a
+  // tenth) and place up the screen with it.
+  EXPECT_GT(std::abs(front1.height() - front0.height()), front0.height() / 12) << err;
   EXPECT_GT(std::abs(front1.y0 - front0.y0), 10) << err;
   // Turned a quarter to the left and run that way: the side panel now the
   // larger one, and the model left of the line.

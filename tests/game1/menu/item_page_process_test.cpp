@@ -5,6 +5,7 @@
 // Quit Game ends the program with 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -130,19 +131,16 @@ TEST(Zorvanel1Items, APartySavesItemsAreWalkedSortedAndUsedAndQuitGameEndsThePro
   const UnitPara *units = (const UnitPara *)d.orgData;
   for (int id : {1, 2, 3, 5}) EXPECT_EQ(units[id - 1].HP, id == member ? 100 : 40) << id;
   // The list window (x 272, 224 wide, from y 64) and the party's three
-  // cards at the left, the field's plate showing between them.
+  // cards at the left, the kept field picture, faded to black, showing
+  // between them.
   bool listed = false;
   for (const std::string &shot : shots) {
     zt::Ppm p;
     ASSERT_TRUE(zt::read_ppm(shot, &p)) << err;
     ASSERT_EQ(p.w, 512);
     ASSERT_EQ(p.h, 448);
-    auto plate = [&p](int x, int y) {
-      for (int c = 0; c < 3; ++c)
-        if (std::fabs(p.at(x, y)[c] - zt::FIRST_MAP_RGBA[c]) > 12) return false;
-      return true;
-    };
-    listed = listed || (plate(264, 200) && !plate(100, 200) && !plate(380, 200) && !plate(300, 100));
+    auto backdrop = [&p](int x, int y) { return std::max({p.at(x, y)[0], p.at(x, y)[1], p.at(x, y)[2]}) < 16; };
+    listed = listed || (backdrop(264, 200) && !backdrop(100, 200) && !backdrop(380, 200) && !backdrop(300, 100));
   }
   EXPECT_TRUE(listed) << "no shot shows the list window beside the cards";
 }

@@ -15,6 +15,7 @@
 #include "game1/cardgame/card_game.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
+#include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
@@ -23,15 +24,18 @@
 #include "game1/menu/menu_data.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/save_data.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "platform/core/program.h"
 #include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/gif_told.h"
 #include "support/card_files.h"
 #include "support/game1_disc.h"
 #include "support/iso.h"
 #include "support/game1_rotation.h"
 #include "support/game1_sounds.h"
 #include "support/nml_rig.h"
+#include "support/vif_chain.h"
 #include "support/ztx.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/menu_rig.h"
@@ -237,6 +241,33 @@ s32 fake_item() {
 }
 
 // Lines of `text` holding `what`, in order.
+// The kept picture under a menu darkens by 8 a frame from full colour
+// until it is black, and stays black.
+TEST(MenuKeptPicture, FadesToBlackAndStaysBlack) {
+  ASSERT_TRUE(zt::console_windows());
+  zglStudioChange(0);
+  MenuBgTaskInit((u8 *)(uintptr_t)0x00400000, 3);
+  std::vector<u32> greys;
+  for (int frame = 0; frame < 18; ++frame) {
+    zglPacketInit();
+    ZglPacket *p = zglPacketGetCurrent();
+    const u32 *from = p->pk.pos;
+    MenuBgTaskMain();
+    sceVif1PkTerminate(&p->pk);
+    const zt::GifTold told = zt::gif_told(zt::vif_chain_direct(from, p->pk.pos, true));
+    ASSERT_EQ(told.prims.size(), 1u) << "the picture, drawn at once";
+    const zt::GifVertex &v = told.prims[0].v[0];
+    EXPECT_EQ(v.rgba[0], v.rgba[1]);
+    EXPECT_EQ(v.rgba[0], v.rgba[2]);
+    EXPECT_EQ(v.rgba[3], 128u) << "opaque at every shade";
+    greys.push_back(v.rgba[0]);
+  }
+  MenuBgTaskBreak();
+  std::vector<u32> want;
+  for (int frame = 0; frame < 18; ++frame) want.push_back(frame < 16 ? 128 - 8 * frame : 0);
+  EXPECT_EQ(greys, want);
+}
+
 bool in_order(const std::string &text, std::initializer_list<const char *> what) {
   size_t at = 0;
   for (const char *w : what) {

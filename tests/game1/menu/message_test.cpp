@@ -10,8 +10,8 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
+#include "platform/console/buttons.h"
 #include "platform/device/gs_lib.h"
-#include "platform/console/services.h"
 #include "platform/io/controller_layout_internal.h"
 #include "support/capture.h"
 #include "game1/menu/print_fixture.h"

@@ -153,6 +153,39 @@ TEST_F(ModOptions, TheTitlesCopyComesFromTheFileOnlyWhenItIsAValidRecord) {
   EXPECT_EQ(memcmp(zmod_title_for_tests().opts, kDefaults, 9), 0) << "read once a run";
 }
 
+// The rule itself: the stored record must carry the marker of the defaults
+// it replaces (here 'M'); a record that does not fit is named in the log.
+TEST_F(ModOptions, ModOptionsAreTakenOnlyWhenTheyFitTheRecord) {
+  struct ModCase {
+    const char *what;
+    std::string bytes;  // empty: no file
+    bool taken;
+    bool not_a_record;  // said as such, with the file's path
+  };
+  const std::string good = std::string("M\x02\x01\x00\x05\x06\x07\x08\x09", 9);
+  const ModCase cases[] = {
+      {"valid", good, true, false},
+      {"difficulty 3", std::string("M\x03", 2) + good.substr(2), true, false},
+      {"difficulty above 3", std::string("M\x04", 2) + good.substr(2), false, true},
+      {"wrong marker", "X" + good.substr(1), false, true},
+      {"short file", good.substr(0, 8), false, false},
+      {"long file", good + "Z", false, false},
+      {"no file", "", false, false},
+  };
+  const std::string said = "mod options: " + file() + " is not a mod-option record; using the defaults";
+  for (const auto &c : cases) {
+    unlink(file().c_str());
+    if (!c.bytes.empty()) zt::write_file(file(), c.bytes);
+    sModOptions current = {'M', 1, 9, 9, 9, 9, 9, 9, 9};
+    const sModOptions defaults = current;
+    zt::StderrCapture err;
+    EXPECT_EQ(pc_mod_options_take(&current), c.taken ? 1 : 0) << c.what;
+    EXPECT_EQ(zt::occurrences(err.take(), said), c.not_a_record ? 1u : 0u) << c.what;
+    if (c.taken) EXPECT_EQ(memcmp(&current, c.bytes.data(), 9), 0) << c.what;
+    else EXPECT_EQ(memcmp(&current, &defaults, 9), 0) << c.what;
+  }
+}
+
 TEST_F(ModOptions, ThePanelOpensStepsClosesAndWritesTheFile) {
   EXPECT_EQ(frame(ZGL_PAD_TRIANGLE, 1), 0) << "the title is busy";
   EXPECT_FALSE(zmod_title_for_tests().open);

@@ -13,6 +13,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/render_internal.h"
 #include "game1/engine/scalar.h"
+#include "game1/menu/file.h"
 #include "game1/menu/message.h"
 #include "game1/menu/print_fixture.h"
 #include "platform/device/gs_lib.h"
@@ -730,6 +731,42 @@ class PrintLive : public Print {
   }
   void *saved_ = nullptr;
 };
+
+// A menu keeps the field's last picture and draws it each frame under its
+// windows, which it queued first; the engine's own clear is off, as in the
+// field, so the buffers still hold older frames. The picture's alpha is the
+// 1 the model renderer leaves in a field frame.
+TEST_F(PrintLive, TheKeptPictureLiesUnderTheWindowsAndHidesTheOlderFrames) {
+  constexpr u32 KEPT = 0x01405060, OLD = 0x80C0C0C0;
+  constexpr u32 PAGE_WORDS = 2048, FRAME_PAGES = 8 * 14;  // 512 x 448, 64 x 32 a page
+  auto fill = [](u32 page, u32 v) {
+    u32 *w = (u32 *)gs_mem + page * PAGE_WORDS;
+    std::fill(w, w + FRAME_PAGES * PAGE_WORDS, v);
+  };
+  zglRenderClearOff();
+  zglRenderClearDepth();
+  step();
+  fill(sRender.spare_page, KEPT);
+  fill(sRender.disp_page, OLD);
+  fill(sRender.draw_page, OLD);
+  sPrintFrame f{100, 60, 0x100, 40, 20, 128, 128, 128, 128};
+  endPrintExtFunc(0, PRINT_FLUSH, nullptr);
+  endPrintExtFunc(0, PRINT_WINDOW, &f);
+  endBackTexDraw(-1);
+  step();
+  const std::vector<u8> mem(gs_mem, gs_mem + GS_MEM_BYTES);
+  const std::vector<u32> px = zt::frame_pixels(mem, (u32)sRender.draw_page * 32, 8, PSMCT32, 0, 0, 512, 448);
+  u32 bad = 0;
+  for (u32 y = 0; y < 448; ++y)
+    for (u32 x = 0; x < 512; ++x) {
+      const bool window = x >= 100 && x < 140 && y >= 60 && y < 80;
+      const u32 got = px[y * 512 + x] & 0xFFFFFF;
+      const bool ok = window ? got == (colour_of(1) & 0xFFFFFF) || (x < 103 || x >= 137 || y < 63 || y >= 77)
+                             : got == (KEPT & 0xFFFFFF);
+      if (!ok && bad++ < 8) ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got;
+    }
+  EXPECT_EQ(bad, 0u) << "the window's inside over the kept picture, the kept picture everywhere else";
+}
 
 TEST_F(PrintLive, AWindowShowsItsBorderAndItsTiledInsideWhereTheCellsPutThem) {
   sPrintFrame f{100, 60, 0x100, 40, 20, 128, 128, 128, 128};

@@ -11,6 +11,7 @@
 #include "game1/menu/pages.h"
 #include "game1/menu/party.h"
 #include "game1/menu/save_data.h"
+#include "support/capture.h"
 #include "support/game1_sounds.h"
 #include "tests/game1/menu/print_fixture.h"
 
@@ -86,6 +87,47 @@ TEST_F(TopPage, WithoutAVaveRiddenItsRowIsGreyedAndTheVizWithoutCharacterThree) 
   EXPECT_EQ(v.disabled[0], 0);
   EXPECT_EQ(MenuTopCommandCheck(MENU_VAVE), 0);
   EXPECT_EQ(MenuTopCommandCheck(MENU_ITEM), 1);
+}
+
+// Circle on a locked row buzzes and says in the log what the row would open
+// and why it does not; an open row says nothing of the kind.
+TEST_F(TopPage, CircleOnALockedRowLogsWhatItWouldOpenAndWhyNot) {
+  struct Case {
+    s32 scenario;
+    bool vave, third;  // a V.A.V.E. ridden; character 3 travelling
+    s32 row;
+    const char *line;  // null: the row opens
+  };
+  const Case cases[] = {
+      {20, false, true, 5, "top menu: row 5 would open V.A.V.E.; it is locked: no V.A.V.E. is ridden"},
+      {20, true, false, 7, "top menu: row 7 would open V.I.Z.; it is locked: character 3 is not in the party or is away"},
+      {1, true, true, 7, "top menu: row 7 would open V.I.Z.; it is locked: scenario 1 has no terminal"},
+      {150, true, true, 6, "top menu: row 6 would open Battle Formation; it is locked: scenarios 144 to 152 close it"},
+      {20, true, true, 5, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + ", scenario " + std::to_string(c.scenario));
+    memset(&MenuWork, 0, sizeof MenuWork);
+    MenuWork.type = MENU_TOP;
+    MenuScenarioNo = c.scenario;
+    c.vave ? PartyTakeVaveOn(17) : PartyTakeVaveOff(17);
+    c.third ? PartyFriendOn(3) : PartyFriendOff(3);
+    frame();
+    to_input();
+    to_row(c.row);
+    zt::system_sounds();
+    zt::StderrCapture err;
+    frame(ZGL_PAD_CIRCLE);
+    const std::string log = err.take();
+    if (c.line) {
+      EXPECT_NE(log.find(c.line), std::string::npos) << log;
+      EXPECT_EQ(MenuWork.ch, 33) << "the page does not open";
+      EXPECT_EQ(zt::system_sounds(), std::vector<s32>{5});
+    } else {
+      EXPECT_EQ(log.find("locked"), std::string::npos) << log;
+      EXPECT_EQ(MenuWork.ch, 240);
+    }
+  }
 }
 
 TEST_F(TopPage, CrossLeavesWhateverTheRow) {

@@ -11,7 +11,7 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
-#include "platform/console/services.h"
+#include "platform/console/buttons.h"
 #include "platform/io/controller_layout_internal.h"
 #include "game1/menu/print_fixture.h"
 #include "support/console_memory.h"

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game1/console_game1.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
 #include "game1/robot/rg_text_info.h"
-#include "platform/console/services.h"
+#include "platform/console/program.h"
 #include "platform/core/program.h"
 
 namespace {

@@ -1,7 +1,6 @@
-// The console's face: game code includes only platform/console/ and
-// platform/core/types.h (the file that assembles the program may include the
-// floors), and the face itself declares what lives in the floors without
-// reaching into them.
+// The console's face: game code includes only platform/console/ (the file
+// that assembles the program may include the floors), and the face itself
+// declares what lives in the floors without reaching into them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +19,7 @@ namespace fs = std::filesystem;
 bool may_include_floors(const fs::path &rel) { return rel == "game1/startup.cpp" || rel == "game2/startup.cpp"; }
 
 bool face_header(const std::string &included) {
-  return included.rfind("platform/console/", 0) == 0 || included == "platform/core/types.h";
+  return included.rfind("platform/console/", 0) == 0;
 }
 
 std::vector<std::string> source_files(const fs::path &dir) {
@@ -72,7 +71,7 @@ TEST(ConsoleFace, TheWalkerNamesEveryIncludePastTheFace) {
   ASSERT_TRUE(zt::write_file(dir / "game1/engine/a.cpp",
                              "#include \"game1/engine/a.h\"\n"
                              "#include \"platform/console/kernel.h\"\n"
-                             "#include \"platform/core/types.h\"\n"
+                             "#include \"platform/console/types.h\"\n"
                              "#  include <platform/io/window.h>\n"));
   ASSERT_TRUE(zt::write_file(dir / "game1/startup.cpp", "#include \"platform/io/window.h\"\n"));
   ASSERT_TRUE(zt::write_file(dir / "game2/startup.cpp", "#include \"platform/startup.h\"\n"));

@@ -4,7 +4,7 @@
 #include <malloc.h>
 #include <signal.h>
 
-#include "platform/core/types.h"
+#include "platform/console/types.h"
 #include "support/process.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game1/menu/mod_options.h"
 #include "platform/core/program.h"
 #include "platform/io/memcard.h"
 #include "platform/io/memcard_internal.h"
@@ -370,37 +371,6 @@ TEST_F(Ph2Autosave, ADotFileInTheOldestFolderOrAFailedRenameLosesNoSave) {
 
 // ---- mod-options.dat ----
 
-struct ModCase {
-  const char *what;
-  std::string bytes;  // empty: no file
-  bool taken;
-};
-
-TEST_F(Autosave, ModOptionsAreTakenOnlyWhenTheyFitTheRecord) {
-  const std::string good = std::string("M\x02\x01\x00\x05\x06\x07\x08\x09", 9);
-  const ModCase cases[] = {
-      {"valid", good, true},
-      {"difficulty 3", std::string("M\x03", 2) + good.substr(2), true},
-      {"difficulty above 3", std::string("M\x04", 2) + good.substr(2), false},
-      {"wrong marker", "X" + good.substr(1), false},
-      {"short file", good.substr(0, 8), false},
-      {"long file", good + "Z", false},
-      {"no file", "", false},
-  };
-  setenv("ZORV_MOD_OPTIONS", (tmp / "opts.dat").c_str(), 1);
-  autosave_reset();
-  for (const auto &c : cases) {
-    unlink((tmp / "opts.dat").c_str());
-    if (!c.bytes.empty()) zt::write_file(tmp / "opts.dat", c.bytes);
-    sModOptions current = {'M', 1, 9, 9, 9, 9, 9, 9, 9};
-    const sModOptions defaults = current;
-    EXPECT_EQ(pc_mod_options_take(&current), c.taken ? 1 : 0) << c.what;
-    if (c.taken) EXPECT_EQ(memcmp(&current, c.bytes.data(), 9), 0) << c.what;
-    else EXPECT_EQ(memcmp(&current, &defaults, 9), 0) << c.what;
-  }
-  unsetenv("ZORV_MOD_OPTIONS");
-}
-
 // mod-options.dat as each thing that is no file: refused at once with a
 // line naming it (a FIFO would keep the title's panel from opening), the
 // defaults stand, and a save of new defaults leaves it in place, said.
@@ -437,6 +407,7 @@ TEST_F(Autosave, ModDefaultsSavedInTheDataFolderAndLoadedBack) {
   const u8 rec[9] = {'M', 2, 1, 0, 1, 0, 1, 0, 1};
   pc_mod_defaults_save(rec, 9);
   EXPECT_EQ(zt::read_file(tmp / "data/mod-options.dat"), std::string((const char *)rec, 9));
+  EXPECT_EQ(std::string(pc_mod_defaults_path()), tmp / "data/mod-options.dat");
   u8 back[9] = {};
   EXPECT_EQ(pc_mod_defaults_load(back, 9), 1);
   EXPECT_EQ(memcmp(back, rec, 9), 0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/services.h"
+#include "platform/console/disc.h"
 #include "platform/core/core.h"
 #include "platform/device/device.h"
 #include "platform/device/dma.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/console/cdvd.h"
-#include "platform/console/services.h"
+#include "platform/console/disc.h"
 #include "platform/io/disc_fixture.h"
 #include "support/capture.h"
 #include "support/iso.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console/services.h"
+#include "platform/console/test_switches.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // restarts, early ends, eviction, the memory budget and failures, with a
 // stand-in decoder that writes numbered frames and logs its starts; and the
 // installed ffmpeg decoding a flat-colour IPU stream.
-#include "platform/console/services.h"
+#include "platform/console/movie.h"
 
 #include <gtest/gtest.h>
 

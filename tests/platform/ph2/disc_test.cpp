@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/services.h"
+#include "platform/console/disc.h"
 #include "platform/io/disc.h"
 #include "platform/io/disc_fixture.h"
 #include "support/archive.h"

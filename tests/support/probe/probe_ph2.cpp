@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/console/display.h"
 #include "platform/console/kernel.h"
-#include "platform/console/services.h"
 #include "platform/core/memory.h"
 #include "platform/device/device.h"
 #include "platform/io/window.h"

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/console/types.h"
 #include "platform/core/core.h"
 #include "platform/core/diag.h"
 #include "platform/core/prof.h"
 #include "platform/core/thread.h"
-#include "platform/core/types.h"
 #include "support/probe/probe.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "platform/console/services.h"
+#include "platform/console/display.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"

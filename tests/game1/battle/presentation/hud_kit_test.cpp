@@ -11,8 +11,8 @@
 
 #include "game1/battle/battle_load.h"
 #include "game1/engine/packet.h"
+#include "platform/console/buttons.h"
 #include "platform/console/gif_tag.h"
-#include "platform/console/services.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"
 

@@ -15,7 +15,7 @@
 #include "game1/battle/presentation/hud_kit.h"
 #include "game1/battle/presentation/hud_rig.h"
 #include "game1/engine/packet.h"
-#include "platform/console/services.h"
+#include "platform/console/buttons.h"
 #include "support/actor_skeleton.h"
 #include "support/console_memory.h"
 #include "support/gif_told.h"
