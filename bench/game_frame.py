@@ -166,7 +166,9 @@ def phase(game, name, seconds, act, every, worker_names, ee_names):
         "longest_s": max((w[0] for w in wins), default=0),
         "worker_ms": worker_ms,
         "ee_ms": ee_ms,
-        "threads": {k[0]: t1.get(k, 0) - t0.get(k, 0) for k in t1},
+        # Every thread's CPU a game frame, by name (threads of one name summed).
+        "threads": {n: 1000 * cpu_of({n}) / frames if frames else 0 for n in {k[0] for k in t1}},
+        "fps": [w[1] for w in wins],
     }
 
 
@@ -204,13 +206,17 @@ def one_run(build, disc, seconds, cores, keep):
     return results
 
 
-def report(tag, run, results):
+def report(tag, run, results, verbose):
     for ph, r in results.items():
         ok = r["min_fps"] >= 30 and r["worker_ms"] <= 27 and r["ee_ms"] <= 27 and r["longest_s"] <= 1.05
         print("%-6s run %2d %-7s windows %3d  fps min %2d median %2d  longest 60 vsyncs %.3f s  "
               "cpu/frame worker %.1f ms  EE %.1f ms  %s" % (tag, run, ph, r["windows"], r["min_fps"],
                                                           r["median_fps"], r["longest_s"], r["worker_ms"],
                                                           r["ee_ms"], "met" if ok else "missed"))
+        if verbose:
+            busy = sorted(r["threads"].items(), key=lambda kv: -kv[1])
+            print("         threads, ms a frame: " + ", ".join("%s %.1f" % kv for kv in busy if kv[1] >= 0.1))
+            print("         game frames a window: " + " ".join(str(f) for f in r["fps"]))
         sys.stdout.flush()
 
 
@@ -222,6 +228,7 @@ def main():
     ap.add_argument("--seconds", type=int, default=60)
     ap.add_argument("--cores", default="0,1")
     ap.add_argument("--keep", action="store_true", help="keep each run's folder and say where its log is")
+    ap.add_argument("--verbose", action="store_true", help="every thread's CPU a frame and every window's frames")
     a = ap.parse_args()
     builds = [("build", os.path.abspath(a.build))] + ([("base", os.path.abspath(a.base))] if a.base else [])
     disc = os.path.join(tempfile.mkdtemp(prefix="game_frame_disc_"), "demo1.iso")
@@ -235,7 +242,7 @@ def main():
             except RuntimeError as e:
                 print("%-6s run %2d failed: %s" % (tag, run, e))
                 continue
-            report(tag, run, res)
+            report(tag, run, res, a.verbose)
             for ph, r in res.items():
                 passed[tag].setdefault(ph, []).append(r["min_fps"] >= 30 and r["longest_s"] <= 1.05)
     print("# load %s" % load())
