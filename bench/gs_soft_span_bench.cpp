@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_ring.h"
 #include "platform/gs/soft/soft.h"
+#include "platform/gs/soft/span.h"
 
 namespace {
 
@@ -59,21 +61,27 @@ GsCommand sprite(Pass pass) {
   return c;
 }
 
+// Argument 1: 1 draws every pixel through the general path (each stage
+// decided pixel by pixel from the draw state, as every pixel was drawn
+// before the span functions).
 void BM_SoftFullScreenSprite(benchmark::State &state) {
   const Pass pass = (Pass)state.range(0);
+  const bool general = state.range(1) != 0;
   gs_soft_init();
   const GsCommand c = sprite(pass);
+  soft_span_general_for_tests(general);
   soft_execute(&c);
   for (auto _ : state) {
     soft_execute(&c);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(pass_names[pass]);
+  soft_span_general_for_tests(false);
+  state.SetLabel(std::string(pass_names[pass]) + (general ? ", general path" : ""));
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BYTES);
   state.counters["ns_per_pixel"] = benchmark::Counter((double)W * H * (double)state.iterations(),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SoftFullScreenSprite)->Arg(FLAT)->Arg(Z_ONLY)->Arg(ALPHA_ONLY)->Arg(BLEND_BLACK)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoftFullScreenSprite)->ArgsProduct({{FLAT, Z_ONLY, ALPHA_ONLY, BLEND_BLACK}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The pair: the same bytes of GS memory written by memset.
 void BM_SoftFullScreenMemset(benchmark::State &state) {

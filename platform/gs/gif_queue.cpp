@@ -28,6 +28,7 @@ namespace {
 
 GqEntry *gq;
 std::atomic<u32> gq_sleeping{0};
+pthread_mutex_t feed_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 std::atomic<bool> consumer_held{false};
 
 constexpr useconds_t READBACK_NAP_US = 200;  // between looks at GPU read-outs in flight
@@ -69,6 +70,7 @@ void gq_copy_in(u32 at, const void *src, u32 n) {
 }
 
 void gq_put_control(u32 kind, const u64 *payload, u32 n) {
+  FeedLock feeding;
   u32 w = gq_reserve(n + 1);
   gq_header(w, kind, n);
   if (n) gq_copy_in(w + 1, payload, n);
@@ -167,6 +169,11 @@ void *gif_thread_main(void *) {
 
 }  // namespace
 
+pc_gs::FeedLock::FeedLock() { pthread_mutex_lock(&feed_lock); }
+pc_gs::FeedLock::~FeedLock() { pthread_mutex_unlock(&feed_lock); }
+bool pc_gs::feed_try_lock(void) { return pthread_mutex_trylock(&feed_lock) == 0; }
+void pc_gs::feed_unlock(void) { pthread_mutex_unlock(&feed_lock); }
+
 int gif_thread_start(void) {
   if (gif_threaded) return 1;
   gq = (GqEntry *)aligned_alloc(64, (size_t)GQ_ENTRIES * sizeof(GqEntry));
@@ -210,6 +217,7 @@ void gs_flush(void) {
 // The software renderer draws into gs_mem itself; the OpenGL renderer's
 // copy is read back in stream order.
 void gs_sync_local_mem(void) {
+  FeedLock feeding;
   gs_flush();
   if (!gs_gl.load()) return;
   if (gif_threaded) {

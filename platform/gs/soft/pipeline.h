@@ -153,12 +153,16 @@ SOFT_INLINE u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
   u32 t01 = soft_tex_fetch(P, t.c0, t.r1, x, y);
   u32 t11 = soft_tex_fetch(P, t.c1, t.r1, x, y);
   const u32 fu = (u32)t.fu, fv = (u32)t.fv, gu = 256 - fu, gv = 256 - fv;
-  u32 out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    u32 a = (t00 >> sh) & 0xFF, b = (t10 >> sh) & 0xFF, c = (t01 >> sh) & 0xFF, d = (t11 >> sh) & 0xFF;
-    out |= (((a * gu + b * fu) * gv + (c * gu + d * fu) * fv) >> 16) << sh;
-  }
-  return out;
+  // ((a gu + b fu) gv + (c gu + d fu) fv) >> 16 a channel, with the four
+  // products of the weights taken once (the same integers, below 2^24).
+  const u32 w00 = gu * gv, w10 = fu * gv, w01 = gu * fv, w11 = fu * fv;
+  auto channel = [&](int sh) {
+    return (((t00 >> sh) & 0xFF) * w00 + ((t10 >> sh) & 0xFF) * w10 + ((t01 >> sh) & 0xFF) * w01 +
+            ((t11 >> sh) & 0xFF) * w11) >>
+               16
+           << sh;
+  };
+  return channel(0) | channel(8) | channel(16) | channel(24);
 }
 
 inline s32 soft_clamp255(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : v; }

@@ -161,6 +161,46 @@ TEST(SoftSpans, EveryStateCombinationDrawsAsTheGeneralPath) {
   EXPECT_GT(changed, cases / 3) << cases << " cases";
 }
 
+// Every blend selection (A, B, D of colour, frame or zero; C of alpha, frame
+// alpha or FIX) and FIX value, on flat and textured sprites and flat
+// triangles, into CT32 and CT16 frames, with and without a frame mask,
+// DATE, clamping and PABE: the blended runs against the general path.
+TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  const Prim prims[] = {SPRITE_FLAT, SPRITE_TEX, TRI_FLAT};
+  const AMode pass = {0, 0, 0}, never_fb = {1, 0, 1};
+  int cases = 0;
+  for (Prim prim : prims)
+    for (u32 fpsm : {PSMCT32, PSMCT16})
+      for (u32 sel = 0; sel < 81; ++sel)
+        for (u32 fix : {0u, 64u, 128u, 255u}) {
+          const u32 no = (u32)cases++;
+          GsCommand c = command(prim, fpsm, PSMZ24, zmodes[2], no % 2 ? pass : never_fb, 1, no);
+          GsDrawState &d = c.state;
+          d.alpha_a = sel % 3;
+          d.alpha_b = sel / 3 % 3;
+          d.alpha_c = sel / 9 % 3;
+          d.alpha_d = sel / 27 % 3;
+          d.alpha_fix = fix;
+          soft_span_general_for_tests(true);
+          fill_memory(no);
+          soft_execute(&c);
+          memcpy(general.data(), gs_mem, COMPARED);
+          soft_span_general_for_tests(false);
+          fill_memory(no);
+          soft_execute(&c);
+          memcpy(spans.data(), gs_mem, COMPARED);
+          if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
+            size_t at = 0;
+            while (general[at] == spans[at]) ++at;
+            FAIL() << prim_names[prim] << ", frame psm " << fpsm << ", blend " << d.alpha_a << d.alpha_b << d.alpha_c
+                   << d.alpha_d << " fix " << fix << " pabe " << d.pabe << " colclamp " << d.colclamp << " fbmsk "
+                   << d.fbmsk << " date " << d.date << " (case " << no << "): first difference at byte " << at
+                   << " (general " << (int)general[at] << ", span " << (int)spans[at] << ")";
+          }
+        }
+}
+
 // The table hands out a function of its own for the states that draw
 // nothing, and the general one only when asked.
 TEST(SoftSpans, StatesThatDrawNothingGetNoFunction) {
