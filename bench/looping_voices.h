@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"

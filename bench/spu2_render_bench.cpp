@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/looping_voices.h"
+#include "platform/core/adpcm.h"
 #include "platform/kernel/iop.h"
 #include "platform/kernel/iop_internal.h"
-#include "platform/sound/adpcm.h"
 #include "support/adpcm_encoder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/looping_voices.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "platform/sound/driver/tsd_memory.h"
 #include "platform/sound/driver/tsd_output.h"

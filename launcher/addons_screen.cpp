@@ -37,15 +37,13 @@ void draw(const AddonsList &l, int sel, int first) {
   const int rows = l.count + 2;
   background();
   header("Add-ons");
-  char t[400];
   for (int r = first; r < rows && r < first + rows_shown; ++r) {
     const float y = rows_y + row_step * (float)(r - first);
     if (r == 0) {
       list_row(r, r == sel, y, "Install an add-on pack (.zip or .7z)…", col_accent);
     } else if (r <= l.count) {
       const InstalledAddon &a = l.addons[r - 1];
-      snprintf(t, sizeof t, "%s  ·  %s  (%d files)", a.name, games[l.game[r - 1]].title, a.files);
-      list_row(r, r == sel, y, t, col_primary);
+      list_row(r, r == sel, y, addon_row_text(a, l.game[r - 1]).c_str(), col_primary);
     } else {
       list_row(r, r == sel, y, "Back", col_primary);
     }
@@ -63,13 +61,12 @@ void draw(const AddonsList &l, int sel, int first) {
 // The removal question for one add-on; 1 when the window was closed.
 int ask_removal(const InstalledAddon &addon, int game) {
   bool remove_selected = false;
-  char t[500];
-  snprintf(t, sizeof t, "Remove \"%s\" from %s? Its %d file%s are deleted; files it replaced are put back.", addon.name,
-           games[game].title, addon.files, addon.files == 1 ? "" : "s");
+  const std::string t = addon_removal_text(addon, game);
+  HeaderGame named(game);
   for (;;) {
     background();
     header("Remove add-on");
-    text_wrap(col_primary, t, 72, 170, 1100, 24);
+    text_wrap(col_primary, t.c_str(), 72, 170, 1100, 24);
     button(0, 64, 300, 390, 54, 28, "Remove", remove_selected, look_destructive);
     button(1, 474, 300, 390, 54, 28, "Cancel", !remove_selected, look_primary);
     footer(remove_selected ? "Remove" : "Cancel", "Cancel", nullptr);
@@ -92,6 +89,19 @@ int ask_removal(const InstalledAddon &addon, int game) {
 }
 
 }  // namespace
+
+std::string addon_row_text(const InstalledAddon &a, int game) {
+  char t[400];
+  snprintf(t, sizeof t, "%s  ·  %s  (%d file%s)", a.name, games[game].title, a.files, a.files == 1 ? "" : "s");
+  return t;
+}
+
+std::string addon_removal_text(const InstalledAddon &a, int game) {
+  char t[500];
+  snprintf(t, sizeof t, "Remove \"%s\" from %s? %s deleted; files it replaced are put back.", a.name,
+           games[game].title, a.files == 1 ? "Its 1 file is" : ("Its " + std::to_string(a.files) + " files are").c_str());
+  return t;
+}
 
 int addons_screen() {
   AddonsList l;

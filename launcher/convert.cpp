@@ -54,18 +54,18 @@ struct RunArgs {
 
 void absolute(const char *path, char *out, size_t size) {
   if (path[0] == '/') {
-    snprintf(out, size, "%s", path);
+    lp_path(out, size, "%s", path);
     return;
   }
   char cwd[1024];
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-  snprintf(out, size, "%s/%s", cwd, path);
+  lp_path(out, size, "%s/%s", cwd, path);
 }
 
 void file_url(const char *path, char *out, size_t size) {
   char abs[1100];
   absolute(path, abs, sizeof abs);
-  snprintf(out, size, "file:%s", abs);
+  lp_path(out, size, "file:%s", abs);
 }
 
 void build_args(RunArgs *r, const char *ffmpeg, const char *const *table, const char *channels) {
@@ -225,7 +225,7 @@ int convert_stream(ConvPlan *plan, DiscImage *image, ConvItem *item) {
     return -1;
   }
   AdpcmState left = {}, right = {};
-  int16_t pcm[block_frames * adpcm_frame_samples * 2];
+  int16_t pcm[block_frames * ADPCM_LINE_SAMPLES * 2];
   bool ok = true;
   uint64_t b = 0;
   bool ended = false;

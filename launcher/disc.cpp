@@ -12,6 +12,7 @@
 
 #include "launcher/lp.h"
 #include "launcher/state.h"
+#include "platform/core/iso9660.h"
 
 const char *disc_expect_file = "SLUS_971.03";
 const char *disc_expect_name = "Zorvanel Phasel I (USA, SLUS-97103)";
@@ -19,18 +20,14 @@ uint32_t disc_expect_min = 0x2DC3B8;
 
 namespace {
 
-const uint64_t pvd_offset = 16 * disc_sector;
+const uint64_t pvd_offset = ISO_PVD_SECTOR * disc_sector;
 const uint32_t folder_max = 16u << 20;
 const size_t copy_piece = 1u << 20;
 const int64_t search_min_size = 1ll << 30;
 
-uint32_t le32(const unsigned char *p) { return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
-
 void set_err(char *err, size_t size, const char *text) {
   if (size) snprintf(err, size, "%s", text);
 }
-
-bool is_descriptor(const unsigned char *s) { return memcmp(s + 1, "CD001", 5) == 0; }
 
 }  // namespace
 
@@ -75,37 +72,24 @@ int records(DiscImage *disc, uint32_t base, uint32_t extent, uint32_t size, DirR
   }
   int n = 0, cap = 64;
   DirRecord *v = (DirRecord *)malloc(sizeof(DirRecord) * cap);
-  uint32_t pos = 0;
-  while (v && pos < size) {
-    uint32_t len = buf[pos];
-    if (len == 0) {
-      pos = (pos / disc_sector + 1) * disc_sector;
-      continue;
-    }
-    if (pos + len > size || len < 34) break;
-    const unsigned char *r = buf + pos;
-    uint32_t id_len = r[32];
-    bool self_or_parent = id_len == 1 && (r[33] == 0 || r[33] == 1);
-    if (!self_or_parent && len >= id_len + 33) {
+  if (v)
+    iso_walk_records(buf, size, [&](const IsoDirRecord &r) {
+      if (r.self_or_parent) return false;
       if (n == cap) {
         DirRecord *grown = (DirRecord *)realloc(v, sizeof(DirRecord) * cap * 2);
-        if (!grown) break;
+        if (!grown) return true;
         v = grown;
         cap *= 2;
       }
       DirRecord &d = v[n++];
-      uint32_t k = 0;
-      while (k < id_len && k < sizeof d.name - 1 && r[33 + k] != ';') {
-        d.name[k] = (char)r[33 + k];
-        ++k;
-      }
+      const uint32_t k = r.stem_len < sizeof d.name - 1 ? r.stem_len : (uint32_t)sizeof d.name - 1;
+      memcpy(d.name, r.name, k);
       d.name[k] = 0;
-      d.extent = le32(r + 2);
-      d.size = le32(r + 10);
-      d.is_dir = (r[25] & 2) != 0;
-    }
-    pos += len;
-  }
+      d.extent = r.extent;
+      d.size = r.size;
+      d.is_dir = r.is_dir;
+      return false;
+    });
   free(buf);
   if (!v) return -1;
   *out = v;
@@ -126,23 +110,22 @@ int disc_open(DiscImage *disc, const char *path, char *err, size_t err_size) {
   }
   disc->file_size = (uint64_t)st.st_size;
   unsigned char pvd[disc_sector];
-  if (disc_read(disc, pvd_offset, pvd, sizeof pvd) != 0 || !is_descriptor(pvd)) {
+  if (disc_read(disc, pvd_offset, pvd, sizeof pvd) != 0 || !iso_is_volume_descriptor(pvd)) {
     disc_close(disc);
     disc->refusal = disc_not_iso;
     set_err(err, err_size, "This is not a disc image (.iso).");
     return -1;
   }
-  uint32_t volume = le32(pvd + 80);
+  const uint32_t second = iso_second_descriptor_sector(pvd);
   disc->layers = 1;
-  disc->root_extent[0] = le32(pvd + 158);
-  disc->root_size[0] = le32(pvd + 166);
-  // A second layer's descriptor stands where the first volume ends; a
-  // volume too small to hold its own descriptor has none after it.
-  if (volume > 16 && disc_read(disc, (uint64_t)volume * disc_sector, pvd, sizeof pvd) == 0 && is_descriptor(pvd)) {
+  disc->root_extent[0] = iso_root_extent(pvd);
+  disc->root_size[0] = iso_root_size(pvd);
+  if (second && disc_read(disc, (uint64_t)second * disc_sector, pvd, sizeof pvd) == 0 &&
+      iso_is_volume_descriptor(pvd)) {
     disc->layers = 2;
-    disc->base[1] = volume - 16;
-    disc->root_extent[1] = le32(pvd + 158);
-    disc->root_size[1] = le32(pvd + 166);
+    disc->base[1] = second - ISO_PVD_SECTOR;
+    disc->root_extent[1] = iso_root_extent(pvd);
+    disc->root_size[1] = iso_root_size(pvd);
   }
   DirRecord *root = nullptr;
   int n = records(disc, 0, disc->root_extent[0], disc->root_size[0], &root);

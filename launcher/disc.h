@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t disc_sector = 2048;
+#include "platform/core/iso9660.h"
+
+constexpr uint32_t disc_sector = ISO_SECTOR_BYTES;
 
 // Why disc_open refused an image.
 enum DiscRefusal : int32_t {

@@ -53,15 +53,15 @@ void game_env() {
 
   if (!lp_env_present("ZORV_LAUNCHER_KEEP_TEXTURE_DIR")) {
     char a[1100], b[1100];
-    snprintf(a, sizeof a, "%s/Replacements/textures", launcher.mods_dir);
-    snprintf(b, sizeof b, "%s/textures", launcher.mods_dir);
+    lp_path(a, sizeof a, "%s/Replacements/textures", launcher.mods_dir);
+    lp_path(b, sizeof b, "%s/textures", launcher.mods_dir);
     lp_setenv("ZORV_PC_TEXTURE_DIR", !lists_something(a) && lists_something(b) ? b : a);
   }
 }
 
 void start_game() {
   set_mods_dir();
-  snprintf(game_path, sizeof game_path, "%s/%s", launcher.bin_dir, games[launcher.set.current].program);
+  lp_path(game_path, sizeof game_path, "%s/%s", launcher.bin_dir, games[launcher.set.current].program);
   const int at = launcher.ng_prefix;
   launcher.game_argv[at] = game_path;
   launcher.game_argv[at + 1] = nullptr;

@@ -53,6 +53,7 @@ const char *file_name(const char *path) {
 
 void draw(const Dialog &d) {
   const AddonScan &s = d.scan;
+  HeaderGame named(d.target);
   background();
   header(dialog_title);
   text(face_bold, col_primary, align_left, 72, 150, 30, s.name);
@@ -67,8 +68,8 @@ void draw(const Dialog &d) {
   }
   const int left = s.left_out + s.links;
   if (left > 0) {
-    snprintf(t, sizeof t, "Left out: %d file%s that are not textures, movies, music or screens%s", left, plural(left),
-             s.links ? " (including links or unsafe paths)" : "");
+    snprintf(t, sizeof t, "Left out: %d file%s that %s not textures, movies, music or screens%s", left, plural(left),
+             left == 1 ? "is" : "are", s.links ? " (including links or unsafe paths)" : "");
     text(face_regular, col_dim, align_left, 72, y, 19, t);
     y += 28;
   }
@@ -176,6 +177,7 @@ void draw_progress(const AddonScan &scan, int game, const AddonStatus &st, bool 
 }  // namespace
 
 int install_progress(AddonScan *scan, int game, int replace) {
+  HeaderGame named(game);
   const std::string mods = mods_of(game);
   lp_mkdirs(mods.c_str());
   AddonJob *job = addon_install_start(scan, launcher.bsdtar_cmd, mods.c_str(), replace);

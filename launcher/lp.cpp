@@ -1,5 +1,7 @@
 #include "launcher/lp.h"
 
+#include <cstdarg>
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -140,13 +142,25 @@ void lp_exe_dir(char *buf, size_t size) {
   copy_text(buf, size, link);
 }
 
-int lp_join(char *buf, size_t size, const char *a, const char *b) {
-  int n = snprintf(buf, size, "%s/%s", a, b);
+int lp_join(char *buf, size_t size, const char *a, const char *b) { return lp_path(buf, size, "%s/%s", a, b); }
+
+int lp_path(char *buf, size_t size, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = vsnprintf(buf, size, fmt, ap);
+  va_end(ap);
   if (n < 0 || (size_t)n >= size) {
     if (size) buf[0] = 0;
     return -1;
   }
   return 0;
+}
+
+void lp_text(char *buf, size_t size, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, size, fmt, ap);
+  va_end(ap);
 }
 
 int lp_mkdirs(const char *path) {

@@ -34,6 +34,11 @@ void lp_exe_dir(char *buf, size_t size);
 
 // a + "/" + b into buf; -1 (and an empty buf) when it does not fit.
 int lp_join(char *buf, size_t size, const char *a, const char *b);
+// A path formatted into buf; -1 (and an empty buf) when it does not fit, so
+// a cut path never names another file.
+int lp_path(char *buf, size_t size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+// A text for the screen formatted into buf, cut where it does not fit.
+void lp_text(char *buf, size_t size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 
 int lp_mkdirs(const char *path);
 int lp_isfile(const char *path);

@@ -23,7 +23,9 @@ namespace {
 
 void env_or(char *buf, size_t size, const char *name, const char *fallback) {
   const char *v = lp_env(name);
-  snprintf(buf, size, "%s", v ? v : fallback);
+  if (v && lp_path(buf, size, "%s", v) == 0) return;
+  if (v) fprintf(stderr, "zorvanel-launcher: %s is longer than %zu bytes: not used\n", name, size - 1);
+  lp_path(buf, size, "%s", fallback);
 }
 
 struct Window {
@@ -124,13 +126,13 @@ void resolve_folders() {
   env_or(l.bin_dir, sizeof l.bin_dir, "ZORV_LAUNCHER_BIN_DIR", l.exe_dir);
   lp_config_dir(std_dir, sizeof std_dir);
   env_or(l.conf_dir, sizeof l.conf_dir, "ZORV_LAUNCHER_CONFIG_DIR", std_dir);
-  snprintf(l.conf_file, sizeof l.conf_file, "%s/davozov.ini", l.conf_dir);
+  lp_join(l.conf_file, sizeof l.conf_file, l.conf_dir, "davozov.ini");
   lp_data_dir(std_dir, sizeof std_dir);
   env_or(l.data_dir, sizeof l.data_dir, "ZORV_PC_DATA_DIR", std_dir);
-  snprintf(std_dir, sizeof std_dir, "%s/mods", l.data_dir);
+  lp_join(std_dir, sizeof std_dir, l.data_dir, "mods");
   env_or(l.mods_root, sizeof l.mods_root, "ZORV_PC_MODS_DIR", std_dir);
-  snprintf(l.extract_dir, sizeof l.extract_dir, "%s/game/extracted-iso", l.data_dir);
-  snprintf(l.log_path, sizeof l.log_path, "%s/convert.log", l.data_dir);
+  lp_join(l.extract_dir, sizeof l.extract_dir, l.data_dir, "game/extracted-iso");
+  lp_join(l.log_path, sizeof l.log_path, l.data_dir, "convert.log");
   env_or(l.ffmpeg_cmd, sizeof l.ffmpeg_cmd, "ZORV_FFMPEG", "ffmpeg");
   lp_mkdirs(l.data_dir);
   lp_mkdirs(l.mods_root);
@@ -183,7 +185,7 @@ bool take_disc_image(const char *path, char *why, size_t why_size) {
       disc_close(&d);
       taken = true;
       GameSettings &gs = launcher.set.game[g];
-      snprintf(s == 0 ? gs.disc1 : gs.disc2, 1024, "%s", full);
+      lp_path(s == 0 ? gs.disc1 : gs.disc2, 1024, "%s", full);  // fits: settings_path_ok
       if (s == 0) launcher.set.current = g;
     }
   }
@@ -239,7 +241,7 @@ int launcher_main(int argc, char **argv) {
   ui_open_pads();
   if (l.set.current == 0 && !l.disc_err[0][0]) {
     char err[300];
-    if (prepare(err, sizeof err) != 0) snprintf(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
+    if (prepare(err, sizeof err) != 0) lp_text(l.disc_err[0], sizeof l.disc_err[0], "%s", err);
   }
   save_settings();
   bool closed = l.disc_refusal[0] && refused_image_screen() == act_quit;

@@ -192,10 +192,11 @@ int read_ini(const char *path, const char *prefix) {
     char *value = eq + 1;
     strip_line_end(value);
     char key[96];
-    if (!prefix) snprintf(key, sizeof key, "%s", line);
-    else if (strcmp(line, "disc") == 0) snprintf(key, sizeof key, "%s.disc1", prefix);
-    else if (strcmp(line, "fullscreen") == 0) snprintf(key, sizeof key, "%s", line);
-    else snprintf(key, sizeof key, "%s.%s", prefix, line);
+    // A key too long for any of ours is none of ours (an empty key).
+    if (!prefix) lp_path(key, sizeof key, "%s", line);
+    else if (strcmp(line, "disc") == 0) lp_path(key, sizeof key, "%s.disc1", prefix);
+    else if (strcmp(line, "fullscreen") == 0) lp_path(key, sizeof key, "%s", line);
+    else lp_path(key, sizeof key, "%s.%s", prefix, line);
     apply_key(key, value);
   }
   fclose(f);
@@ -260,18 +261,16 @@ int move_keep_link(const char *from, const char *to) {
 
 void run_migrations() {
   char from[1100], to[1100], ph1[1100];
-  snprintf(ph1, sizeof ph1, "%s/ph1", launcher.mods_root);
+  if (lp_path(ph1, sizeof ph1, "%s/ph1", launcher.mods_root) != 0) return;
   bool flat = false;
   for (int i = 0; i < 5; ++i) {
-    snprintf(from, sizeof from, "%s/%s", launcher.mods_root, old_flat_entries[i]);
-    flat |= lp_isdir(from) != 0;
+    if (lp_join(from, sizeof from, launcher.mods_root, old_flat_entries[i]) == 0) flat |= lp_isdir(from) != 0;
   }
   if (flat && !lp_isdir(ph1)) {
     lp_mkdirs(ph1);
     for (const char *e : old_flat_entries) {
-      snprintf(from, sizeof from, "%s/%s", launcher.mods_root, e);
-      snprintf(to, sizeof to, "%s/%s", ph1, e);
-      move_keep_link(from, to);
+      if (lp_join(from, sizeof from, launcher.mods_root, e) == 0 && lp_join(to, sizeof to, ph1, e) == 0)
+        move_keep_link(from, to);
     }
   }
   snprintf(to, sizeof to, "%s/autosaves", launcher.data_dir);
@@ -335,7 +334,7 @@ void default_renderer() {
 }
 
 void set_mods_dir() {
-  snprintf(launcher.mods_dir, sizeof launcher.mods_dir, "%s/%s", launcher.mods_root, games[launcher.set.current].key);
+  lp_join(launcher.mods_dir, sizeof launcher.mods_dir, launcher.mods_root, games[launcher.set.current].key);
   lp_mkdirs(launcher.mods_dir);
 }
 

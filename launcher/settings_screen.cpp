@@ -270,8 +270,8 @@ void draw_setup_panel(float help_end) {
                        "This happens once; Launch unlocks when it is done.",
               help_x, y + 126, help_w, 18);
   } else if (l.setup_state == 2 && st.failed > 0) {
-    snprintf(t, sizeof t, "%d file(s) could not be converted; the game plays those from the disc. Details: %s",
-             st.failed, l.log_path);
+    lp_text(t, sizeof t, "%d file%s could not be converted; the game plays %s from the disc. Details: %s", st.failed,
+            st.failed == 1 ? "" : "s", st.failed == 1 ? "it" : "those", l.log_path);
     text_wrap(col_warning, t, help_x, y + 94, help_w, 18);
   } else if (l.setup_msg[0]) {
     text_wrap(l.setup_state == 3 ? col_warning : col_secondary, l.setup_msg, help_x, y + 94, help_w, 18);
@@ -291,7 +291,7 @@ int apply_option(int row, int a) {
   switch (a) {
     case act_up: l.selected = prev_row(row); return screen_stay;
     case act_down: l.selected = next_row(row); return screen_stay;
-    case act_back: l.selected = row_quit; return screen_stay;
+    case act_back: return screen_quit;  // as the footer says: Esc quits
     case act_start: return try_launch();
     case act_left:
     case act_right:
@@ -335,10 +335,7 @@ int apply_button(int row, int a, bool from_mouse) {
     case act_up: l.selected = two_discs() ? 8 : 7; return screen_stay;
     case act_down: l.selected = 0; return screen_stay;
     case act_confirm: return row == row_launch ? try_launch() : screen_quit;
-    case act_back:
-      if (row == row_quit) return screen_quit;
-      l.selected = row_quit;
-      return screen_stay;
+    case act_back: return screen_quit;
     case act_start: return try_launch();
     default: return screen_stay;
   }
@@ -374,7 +371,7 @@ int settings_apply(int a) {
   LauncherState &l = launcher;
   // Any drop is used up; an add-on pack opens the install dialog.
   char dropped[1024];
-  snprintf(dropped, sizeof dropped, "%s", l.dropped_file);
+  lp_path(dropped, sizeof dropped, "%s", l.dropped_file);
   l.dropped_file[0] = 0;
   if (dropped[0] && addon_is_archive(dropped)) return install_addon(dropped) ? screen_quit : screen_stay;
   const int mouse = l.mouse_row;

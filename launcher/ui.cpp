@@ -286,11 +286,20 @@ float text_wrap(uint32_t colour, const char *str, float x, float y, float width,
   return used;
 }
 
+namespace {
+
+int header_game = -1;  // -1: the current game
+
+}  // namespace
+
+HeaderGame::HeaderGame(int game) : before(header_game) { header_game = game; }
+HeaderGame::~HeaderGame() { header_game = before; }
+
 void header(const char *subtitle) {
   const char title[] = "ZORVANEL";
   text(face_bold, col_primary, align_left, 72, 44, 54, title);
-  text(face_regular, col_accent, align_left, 72 + text_w(title, face_bold, 54) + 18, 64, 30,
-       games[launcher.set.current].title_upper);
+  const int game = header_game >= 0 && header_game < game_count ? header_game : launcher.set.current;
+  text(face_regular, col_accent, align_left, 72 + text_w(title, face_bold, 54) + 18, 64, 30, games[game].title_upper);
   text(face_regular, col_secondary, align_left, 74, 108, 21, subtitle);
 }
 

@@ -84,6 +84,15 @@ float text_w(const char *str, int face, float size);
 void text(int face, uint32_t colour, int align, float x, float y, float size, const char *str);
 float text_wrap(uint32_t colour, const char *str, float x, float y, float width, float size);
 void header(const char *subtitle);
+// The game the headers name while it lives (the current game's otherwise):
+// pages about one game's add-on name that game.
+struct HeaderGame {
+  explicit HeaderGame(int game);
+  ~HeaderGame();
+  HeaderGame(const HeaderGame &) = delete;
+  HeaderGame &operator=(const HeaderGame &) = delete;
+  int before;
+};
 void value_row(int row, bool selected, const char *label, float y, const char *value, bool enabled);
 // The same with its colours given, arrows around the value when asked; the
 // hit rectangle takes `id`.

@@ -7,6 +7,9 @@
 # in the game's wrapper. `scripts/run.sh zorvanel1 ...` starts the first
 # game directly, with the ZORV_ variables it is given, e.g.
 #   ZORV_ISO=~/discs/game1.iso scripts/run.sh zorvanel1
+# `scripts/run.sh demo` writes the first game's demo disc (no game data:
+# the tests' synthetic disc) and starts the launcher with it chosen, with a
+# settings and data folder of its own under build/demo/.
 # Only the programs are built here; scripts/test.sh builds the tests too.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,8 +28,23 @@ if [ $headless = 0 ] && [ -z "${SDL_VIDEODRIVER:-}" ] && [ -z "${DISPLAY:-}" ] &
 fi
 
 "$top/scripts/setup.sh"
-"$top/scripts/build.sh" --programs
+if [ "${1:-}" = demo ]; then
+  "$top/scripts/build.sh" --demo
+else
+  "$top/scripts/build.sh" --programs
+fi
 emulator=$(head -n 1 "$top/build/emulator.txt" 2>/dev/null || true)
+
+if [ "${1:-}" = demo ]; then
+  shift
+  demo="$top/build/demo"
+  mkdir -p "$demo"
+  ${emulator:+"$emulator"} "$top/build/make_game_disc" "$demo/zorvanel1-demo.iso" 1 >/dev/null
+  echo "run.sh: the demo disc is $demo/zorvanel1-demo.iso" >&2
+  # The demo's settings, saves and converted files stay beside it, not with yours.
+  export ZORV_LAUNCHER_CONFIG_DIR="$demo/config" ZORV_PC_DATA_DIR="$demo/data"
+  set -- "$demo/zorvanel1-demo.iso" "$@"
+fi
 
 case "${1:-}" in
   zorvanel1 | zorvanel2)

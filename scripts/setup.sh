@@ -20,6 +20,7 @@ want_native=(
   xorriso ffmpeg libarchive-tools binutils
   xvfb xauth libgl1-mesa-dri mesa-utils
   libstb-dev fonts-dejavu-core
+  tesseract-ocr  # the demo road test reads its screenshots' words back
 )
 # The script machine's Java fixtures are compiled (and checked on the host
 # JVM) at build time.

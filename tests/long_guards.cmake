@@ -63,6 +63,14 @@ set_tests_properties(
   Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
   PROPERTIES TIMEOUT 300)
 
+# The demo road's stretches: each one boot that plays minutes of the game
+# (walks, a shop, battles, mini-games, a save and a load) with a shot at
+# every step.
+set_tests_properties(Zorvanel1Road.DISABLED_TitleNewGameTalkDoorBoxShopAndTheWonBattle
+                     Zorvanel1Road.DISABLED_EachGameIsEnteredFromItsSquareAndLeftBackToTheField
+                     Zorvanel1Road.DISABLED_ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle
+                     Zorvanel1Road.DISABLED_TheMainMenuASaveAtTheSavePointQuitAndLoad PROPERTIES TIMEOUT 900)
+
 # Tens of thousands of ring commands whose consumers meet at a command every
 # few (spinning, then yielding, as the GS workers do): on a host with many
 # more runnable threads than cores each meeting waits for every consumer to

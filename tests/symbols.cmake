@@ -30,6 +30,9 @@ set(console_names
   dpadd dpsub dpmul dpdiv dpcmp dptofp dptoli fptodp litodp dpadd__u64 dpsub__u64 dpmul__u64 dpdiv__u64
   fptodp__u64 litodp__u64 pow__u64 sqrt__u64 sin__u64 cos__u64 acos__u64 atan2__u64 atof__u64
   strlwr)
+# The C library's print as the game programs link it (--wrap, for the log's
+# folding of repeated lines): the names the linker asks for.
+list(APPEND console_names __wrap_printf __wrap_vprintf __wrap_puts __wrap_putchar)
 set(console_prefixes sce func_ ADXT_ ADXF_ ADXM_ ADXPS2_ mwPly)
 # The game's helpers that no header names: the engine's and the model
 # renderer's.

@@ -1,14 +1,16 @@
 // Writes the synthetic disc image that the game programs' process tests
-// boot, from the same builder, so that a program can be booted by hand on it:
+// boot, from the same builders, so that a program can be booted by hand on
+// it:
 //   make_game_disc OUT.iso [GAME]
-// GAME 1 (the default) is the first game's disc, 2 the second game's disc 1.
-// The discs hold patterned stand-ins and test fixtures, no game data; the
-// second game's sound module is a small test module that answers calls.
+// GAME 1 (the default) is the first game's demo disc (support/game1_demo.h:
+// the whole road, readable texts, visible models), 2 the second game's
+// disc 1. The discs hold our own stand-ins and test fixtures, no game data;
+// the second game's sound module is a small test module that answers calls.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "support/game1_disc.h"
+#include "support/game1_demo.h"
 #include "support/game_disc.h"
 #include "support/korg_module.h"
 #include "support/temp_dir.h"
@@ -27,7 +29,7 @@ int main(int argc, char **argv) {
   const std::string game = argc == 3 ? argv[2] : "1";
   zt::GameDisc disc;
   if (game == "1") {
-    disc = zt::game1_disc();
+    disc = zt::game1_demo_disc();
   } else if (game == "2") {
     disc = zt::game2_disc_with_sound(1);
   } else {

@@ -186,8 +186,17 @@ s32 texture_image(ZglPacket *p, const void *block, u32 bytes, u32 index, u32 bas
   const u64 img = (u64)b + off;
   if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
       qwc > DMA_TAG_QWC_MASK || (img & 15) || !block_holds(b, bytes, off, (u64)qwc * 16)) {
-    pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b, index,
-           width, height, qwc, off);
+    // Said once a block entry: a model's bad texture is sent every frame.
+    static u64 told[32];
+    static u32 told_count;
+    const u64 key = (u64)b << 32 | index;
+    bool said = false;
+    for (u32 i = 0; i < told_count && i < 32; ++i) said = said || told[i] == key;
+    if (!said) {
+      told[told_count++ % 32] = key;
+      pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b,
+             index, width, height, qwc, off);
+    }
     return 0;
   }
   if (!zgl_packet_fits(p, 12 + 16 + 5 * 16 + 16)) return -1;

@@ -8,7 +8,10 @@
 //   item, unit_name         an item's name, a unit kind's name
 //   se_base                 the sound base name of a unit kind
 //   leader_code             the two-letter code of leader 0-6
+//   map_name                a map's name by map number (group x 100 + index)
 // A row the file does not give is no row: the game's own table answers.
+// A synthetic disc carries its rows as ZORVTEST.TBL in its root, read when
+// the variable is not set (platform/io/test_tables.cpp).
 #pragma once
 #include "platform/console/types.h"
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/engine/table_rows.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/log.h"
 
@@ -284,8 +285,9 @@ const char *MapGetName(s32 id) {
   if (id < 0) id = GameLoopState.mapNo;
   if (id < 0 || id / 100 >= 20) return nullptr;
   const MapGroup &g = maptbl[id / 100];
-  if (id % 100 >= g.count || !g.names) return nullptr;
-  return g.names[id % 100];
+  if (id % 100 >= g.count) return nullptr;
+  if (g.names && g.names[id % 100]) return g.names[id % 100];
+  return table_row_text("map_name", id);
 }
 
 }  // extern "C"
@@ -305,6 +307,13 @@ s32 res_map_id(const char *text, const char **end) {
   for (s32 g = 0; g < 20; ++g)
     for (s32 i = 0; maptbl[g].names && i < maptbl[g].count; ++i) {
       const char *name = maptbl[g].names[i];
+      if (name && strlen(name) == len && memcmp(name, text, len) == 0) return 100 * g + i;
+    }
+  // A map the table does not name may have a row of the test tables.
+  for (s32 g = 0; g < 20; ++g)
+    for (s32 i = 0; i < maptbl[g].count; ++i) {
+      if (maptbl[g].names && maptbl[g].names[i]) continue;
+      const char *name = table_row_text("map_name", 100 * g + i);
       if (name && strlen(name) == len && memcmp(name, text, len) == 0) return 100 * g + i;
     }
   return 0;

@@ -175,7 +175,9 @@ const char *command_loadmap(s32 slot, const char *p) {
   if (only_load) p = skip_space(p + 1);
   const char *end = p;
   const s32 id = res_map_id(p, &end);
-  if (!id && end > p) pc_log("res: map %.*s is not in the map table: map 0", (int)(end - p), p);
+  const char *zero = MapGetName(0);  // map 0 has a name only from the test tables
+  const bool named_zero = zero && strlen(zero) == (size_t)(end - p) && memcmp(zero, p, (size_t)(end - p)) == 0;
+  if (!id && end > p && !named_zero) pc_log("res: map %.*s is not in the map table: map 0", (int)(end - p), p);
   void *map = RES_loadFile(slot, RES_KIND_MAP, (u32)id, nullptr);
   if (!only_load) {
     GameLoopState.mapNo = (s16)id;

@@ -173,6 +173,20 @@ void build_message() {
   const sFileWork &f = fw();
   const char *slot = slot_name();
   const u8 st = f.selected < FILE_SLOTS ? table().state[f.selected] : 0;
+  // Loading from the autosaves, the card's messages would name a card slot
+  // that is not read: the autosaves are named instead.
+  if (loading() && pc_mc_autosave_on()) {
+    switch (f.state) {
+      case FILE_CHECK:
+      case FILE_LIST: set_message("Checking the autosaves."); return;
+      case FILE_QUESTION: set_message("Load the selected autosave."); return;
+      case FILE_READ: set_message("Loading the autosave."); return;
+      case FILE_NO_CARD:
+      case FILE_NO_ACCESS:
+      case FILE_UNFORMATTED: set_message("The autosaves cannot be read. \x1F"); return;
+      default: break;
+    }
+  }
   switch (f.state) {
     case FILE_SOURCE: {
       const s32 cancel_row = fs.w.source_rows - 1;

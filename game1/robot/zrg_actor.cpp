@@ -797,7 +797,7 @@ void ZrgActorDisposeEffector(ZrgActor *pActor, RgMatricesEffector *pEff) {
   if (!actor_ok(pActor, __LINE__) || !pEff) return;
   for (int t = 0; t < RG_ACTOR_EFF_TYPE_NUM; ++t) {
     u32 kept = 0;
-    const u32 n = pActor->m_auEffsNum[t] < RG_ACTOR_EFF_MAX ? pActor->m_auEffsNum[t] : RG_ACTOR_EFF_MAX;
+    const u32 n = pActor->m_auEffsNum[t] < (u32)RG_ACTOR_EFF_MAX ? pActor->m_auEffsNum[t] : (u32)RG_ACTOR_EFF_MAX;
     for (u32 i = 0; i < n; ++i) {
       RgMatricesEffector *e = pActor->m_apEffs[t][i];
       if (e == pEff) {

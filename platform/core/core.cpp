@@ -8,6 +8,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 
 extern "C" {
 u32 pc_trace;
@@ -57,18 +58,23 @@ void pc_exit(int code) {
     for (int i = 0; i < 200 && __atomic_load_n(&exits.running, __ATOMIC_ACQUIRE) != 2; ++i) usleep(10000);
   }
   if (int sig = exits.quit_signal) code = pc_exit_code_for_signal(sig);
+  pc_log_flush();
   fflush(stdout);
   fflush(stderr);
   _exit(code);
 }
 
-const char pc_first_log_line[] = "Zorvanel Phasel I PC port (step 2 build): platform layer up, game main() next";
+const char *pc_first_log_line(void) {
+  static char line[96];
+  snprintf(line, sizeof line, "%s PC port (step 2 build): platform layer up, game main() next", pc_game_title());
+  return line;
+}
 
 extern "C" void pc_core_init(void) {
   pc_trace = pc_env_flag("ZORV_PC_TRACE") ? 1 : 0;
   pc_reent.word[3] = (u32)(uintptr_t)stderr;
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  pc_log("%s", pc_first_log_line);
+  pc_log("%s", pc_first_log_line());
 }
 
 extern "C" int pc_rodata_unprotect(struct dl_phdr_info *info, size_t, void *) {

@@ -42,5 +42,6 @@ void pc_rodata_init(void);
 int pc_rodata_unprotect(struct dl_phdr_info *info, size_t size, void *data);
 }
 
-// The first line the platform logs once start-up has passed the disc check.
-extern const char pc_first_log_line[];
+// The first line the platform logs once start-up has passed the disc check,
+// naming the program's game.
+const char *pc_first_log_line(void);

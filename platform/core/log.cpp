@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
@@ -26,6 +27,114 @@ void write_all(int fd, const char *p, size_t n) {
   }
 }
 
+// A line said again and again (every frame, say) is written once; the
+// count of its repeats follows at the next other line or at exit. Lines of
+// the log (standard error) and of the game's print (standard output) take
+// part, each on its own stream.
+constexpr size_t fold_text_max = 1024;  // longer lines are never folded
+struct Fold {
+  std::mutex lock;
+  int fd = -1;  // the stream of the last line; -1: none to compare with
+  size_t n = 0;
+  char text[fold_text_max];
+  unsigned long long repeats = 0;
+  bool stdout_mid_line = false;  // the game's print left a line unfinished
+  bool exit_hook = false;
+};
+Fold fold;
+
+void write_line(int fd, const char *p, size_t n) {
+  if (fd == 2) {
+    write_all(2, p, n);
+  } else {
+    fwrite(p, 1, n, stdout);
+    fflush(stdout);
+  }
+}
+
+// With the lock held: the last line's count, if it was repeated.
+void say_repeats() {
+  if (fold.repeats) {
+    char line[64];
+    const int n = snprintf(line, sizeof line, "%s(repeated %llu time%s)\n", fold.fd == 2 ? "[pc] " : "",
+                           fold.repeats, fold.repeats == 1 ? "" : "s");
+    write_line(fold.fd, line, (size_t)n);
+  }
+  fold.repeats = 0;
+}
+
+void flush_at_exit() { pc_log_flush(); }
+
+// With the lock held: whether `text` (n bytes, its line feed left out)
+// repeats the last line on `fd`, counted if so; else the count of the one
+// before is said and `text` becomes the line to compare with.
+bool repeated(int fd, const char *text, size_t n) {
+  if (!fold.exit_hook) {
+    fold.exit_hook = true;
+    atexit(flush_at_exit);  // pc_exit flushes on its own: it leaves with _exit
+  }
+  if (fold.fd == fd && fold.n == n && memcmp(fold.text, text, n) == 0) {
+    ++fold.repeats;
+    return true;
+  }
+  say_repeats();
+  fold.fd = n <= fold_text_max ? fd : -1;
+  fold.n = n <= fold_text_max ? n : 0;
+  if (fold.fd >= 0) memcpy(fold.text, text, n);
+  return false;
+}
+
+// One line of the log: "[pc] ", the timing when asked for, the text, one
+// line feed. Written with one write: lines from different host threads
+// never mix inside.
+void log_line(const char *text, size_t n) {
+  char stamp[48] = "";
+  if (pc_timing_log_on()) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    unsigned long long ms = (unsigned long long)ts.tv_sec * 1000ull + (unsigned long long)ts.tv_nsec / 1000000ull;
+    snprintf(stamp, sizeof stamp, "@%llu/%u ", ms, pc_vsync_counter());
+  }
+  std::lock_guard<std::mutex> g(fold.lock);
+  if (repeated(2, text, n)) return;
+  const size_t s = strlen(stamp), total = 5 + s + n + 1;
+  char small[1200];
+  char *line = total <= sizeof small ? small : (char *)malloc(total);
+  if (!line) {
+    write_all(2, "[pc] ", 5);
+    write_all(2, text, n);
+    write_all(2, "\n", 1);
+    return;
+  }
+  memcpy(line, "[pc] ", 5);
+  memcpy(line + 5, stamp, s);
+  memcpy(line + 5 + s, text, n);
+  line[total - 1] = '\n';
+  write_all(2, line, total);
+  if (line != small) free(line);
+}
+
+// The game's print of `text` (n bytes) on standard output: each whole line
+// it holds is folded as the log's are; a piece of a line is written as it
+// is, and so is the rest of that line.
+void game_print(const char *text, size_t n) {
+  std::lock_guard<std::mutex> g(fold.lock);
+  while (n > 0) {
+    const char *end = (const char *)memchr(text, '\n', n);
+    const size_t len = end ? (size_t)(end - text) : n;
+    if (!end || fold.stdout_mid_line) {
+      say_repeats();
+      fold.fd = -1;
+      write_line(1, text, end ? len + 1 : len);
+      fold.stdout_mid_line = !end;
+    } else if (!repeated(1, text, len)) {
+      write_line(1, text, len + 1);
+    }
+    text += end ? len + 1 : len;
+    n -= end ? len + 1 : len;
+  }
+}
+
 }  // namespace
 
 extern "C" int pc_timing_log_on(void) {
@@ -38,42 +147,26 @@ extern "C" int pc_timing_log_on(void) {
 }
 
 extern "C" void pc_vlog(const char *fmt, va_list ap) {
-  // One write per line: lines from different host threads never mix inside.
   char small[1024];
-  size_t n = 0;
-  memcpy(small, "[pc] ", 5);
-  n = 5;
-  if (pc_timing_log_on()) {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    unsigned long long ms = (unsigned long long)ts.tv_sec * 1000ull + (unsigned long long)ts.tv_nsec / 1000000ull;
-    n += (size_t)snprintf(small + n, sizeof small - n, "@%llu/%u ", ms, pc_vsync_counter());
-  }
   va_list copy;
   va_copy(copy, ap);
-  int m = vsnprintf(small + n, sizeof small - n, fmt, copy);
+  int m = vsnprintf(small, sizeof small, fmt, copy);
   va_end(copy);
   if (m < 0) m = 0;
-  if (n + (size_t)m + 1 < sizeof small) {
-    n += (size_t)m;
-    if (m > 0 && small[n - 1] == '\n') --n;  // a caller's own line feed: still one per line
-    small[n++] = '\n';
-    write_all(2, small, n);
-    return;
+  char *text = small;
+  if ((size_t)m >= sizeof small) {
+    text = (char *)malloc((size_t)m + 1);
+    if (text) {
+      vsnprintf(text, (size_t)m + 1, fmt, ap);
+    } else {
+      text = small;
+      m = (int)strlen(small);
+    }
   }
-  size_t total = n + (size_t)m + 1;
-  char *big = (char *)malloc(total + 1);
-  if (!big) {
-    write_all(2, small, strlen(small));
-    write_all(2, "\n", 1);
-    return;
-  }
-  memcpy(big, small, n);
-  vsnprintf(big + n, (size_t)m + 1, fmt, ap);
-  if (m > 0 && big[total - 2] == '\n') --total;
-  big[total - 1] = '\n';
-  write_all(2, big, total);
-  free(big);
+  size_t n = (size_t)m;
+  if (n > 0 && text[n - 1] == '\n') --n;  // a caller's own line feed: still one per line
+  log_line(text, n);
+  if (text != small) free(text);
 }
 
 extern "C" void pc_log(const char *fmt, ...) {
@@ -83,11 +176,20 @@ extern "C" void pc_log(const char *fmt, ...) {
   va_end(ap);
 }
 
+extern "C" void pc_log_flush(void) {
+  std::lock_guard<std::mutex> g(fold.lock);
+  say_repeats();
+  fold.fd = -1;
+}
+
 extern "C" void pc_stub_hit(const char *area, const char *function, u32 *flag) {
   if (pc_trace || *flag == 0) {
     char line[512];
     int n = snprintf(line, sizeof line, "[pc stub] %s: %s\n", area, function);
     if (n > (int)sizeof line - 1) n = (int)sizeof line - 1;
+    std::lock_guard<std::mutex> g(fold.lock);
+    say_repeats();
+    fold.fd = -1;
     if (n > 0) write_all(2, line, (size_t)n);
   }
   *flag = 1;
@@ -101,7 +203,43 @@ extern "C" void pc_ps2_untranslated(const char *file, int line) {
 
 extern "C" int pcgame_vfprintf(void *stream, const char *fmt, va_list ap) {
   (void)stream;  // the console's stream word; the text always goes to standard error
+  pc_log_flush();
   return vfprintf(stderr, fmt, ap);
+}
+
+// The game's print to standard output: the game programs link with
+// --wrap for these four, so that its lines are folded as the log's are.
+extern "C" int __wrap_vprintf(const char *fmt, va_list ap) {
+  char small[1024];
+  va_list copy;
+  va_copy(copy, ap);
+  const int m = vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (m <= 0) return m;
+  char *text = (size_t)m < sizeof small ? small : (char *)malloc((size_t)m + 1);
+  if (!text) return -1;
+  if (text != small) vsnprintf(text, (size_t)m + 1, fmt, ap);
+  game_print(text, (size_t)m);
+  if (text != small) free(text);
+  return m;
+}
+
+extern "C" int __wrap_printf(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = __wrap_vprintf(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+// The compiler turns a print of a plain line into puts, of one character
+// into putchar.
+extern "C" int __wrap_puts(const char *s) { return __wrap_printf("%s\n", s) < 0 ? EOF : 1; }
+
+extern "C" int __wrap_putchar(int c) {
+  const char ch = (char)c;
+  game_print(&ch, 1);
+  return (unsigned char)c;
 }
 
 extern "C" char *strlwr(char *s) {

@@ -4,3 +4,13 @@
 // (platform/console/log.h).
 #pragma once
 #include "platform/console/log.h"
+
+extern "C" {
+// Writes the count of the last line's repeats, if it was repeated, and
+// forgets that line, so the next one is written whatever it says. Called at
+// exit; tests call it around what they capture.
+void pc_log_flush(void);
+// The game's print to standard output, as the game programs link it.
+int __wrap_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+int __wrap_puts(const char *s);
+}

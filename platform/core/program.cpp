@@ -24,7 +24,9 @@ const PcOvl first_program_slots[PC_OVL_COUNT] = {
 
 }  // namespace
 
-PcVariant pc_variant = {false, first_program_slots, false, false, nullptr, false, false, nullptr, false, false, false, false, false, false};
+PcVariant pc_variant = {false, first_program_slots, false, false, nullptr, false, false, nullptr, false, false, false, false, false, false, 1};
+
+const char *pc_game_title(void) { return pc_variant.game == 2 ? "Zorvanel Phasel II" : "Zorvanel Phasel I"; }
 
 extern "C" {
 PcOvl pc_ovl[PC_OVL_COUNT];

@@ -74,8 +74,14 @@ struct PcVariant {
   // A display read-out on the OpenGL renderer leaves an upload still
   // arriving pending rather than writing what has come of it.
   bool readout_keeps_upload;
+  // Which game of the series the program plays, 1 or 2: the discs it takes
+  // and the name its window and first log line give.
+  int game;
 };
 extern PcVariant pc_variant;
+
+// "Zorvanel Phasel I" or "Zorvanel Phasel II", by pc_variant.game.
+const char *pc_game_title(void);
 
 extern "C" {
 extern PcOvl pc_ovl[PC_OVL_COUNT];

@@ -11,11 +11,13 @@
 
 #include "platform/core/core.h"
 #include "platform/core/env.h"
+#include "platform/core/iso9660.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 
 namespace {
 
-const u32 sector_bytes = 2048;
+const u32 sector_bytes = ISO_SECTOR_BYTES;
 const u32 root_max = 0x100000;  // a larger root directory is not a game disc's
 
 bool read_at(int fd, u64 at, void *buffer, u32 n) {
@@ -37,9 +39,9 @@ bool starts_with(const u8 *s, u32 len, const char *prefix) {
 
 }  // namespace
 
-extern "C" u32 pc_rf_le32(const u8 *p) { return p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24; }
+extern "C" u32 pc_rf_le32(const u8 *p) { return iso_le32(p); }
 
-extern "C" int pc_rf_volume_descriptor(const u8 *sector) { return memcmp(sector + 1, "CD001", 5) == 0; }
+extern "C" int pc_rf_volume_descriptor(const u8 *sector) { return iso_is_volume_descriptor(sector); }
 
 extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
   const u8 *p = (const u8 *)bytes;
@@ -51,11 +53,30 @@ extern "C" u64 pc_rf_fnv(const void *bytes, u32 length) {
   return h;
 }
 
-extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
+namespace {
+
+// The series' discs by their boot files: the game each is of and how a
+// message names it, so that a disc of the other game is named as such.
+struct SeriesDisc {
+  const char *boot;
+  int game;
+  const char *named;
+};
+const SeriesDisc series_discs[] = {
+    {"SLUS_971.03", 1, "the disc of Phasel I"},
+    {"SLUS_972.05", 2, "the disc of Phasel II"},
+    {"SLUS_972.06", 2, "the second disc of Phasel II"},
+};
+
+// Whether the failure line speaks of the program's pieces.
+bool reads_pieces = true;
+
+// pc_rf_find; with other_release, the boot file of another release of the
+// game stands in for a boot file that is not there.
+int find(int fd, const char *name, bool other_release, s32 *sector, u32 *size) {
   u8 pvd[sector_bytes];
-  if (!read_at(fd, 16 * sector_bytes, pvd, sector_bytes) || !pc_rf_volume_descriptor(pvd)) return 0;
-  const u8 *root = pvd + 156;
-  u32 dir_sector = pc_rf_le32(root + 2), dir_size = pc_rf_le32(root + 10);
+  if (!read_at(fd, ISO_PVD_SECTOR * sector_bytes, pvd, sector_bytes) || !iso_is_volume_descriptor(pvd)) return 0;
+  const u32 dir_sector = iso_root_extent(pvd), dir_size = iso_root_size(pvd);
   if (dir_size > root_max) return 0;
   u8 *dir = (u8 *)malloc(dir_size ? dir_size : 1);
   if (!dir) return 0;
@@ -64,40 +85,65 @@ extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) {
     return 0;
   }
   const u32 want = (u32)strlen(name);
-  const bool boot_name = starts_with((const u8 *)name, want, "SLUS_");
-  for (u32 off = 0; off < dir_size;) {
-    const u8 *r = dir + off;
-    u32 len = r[0];
-    if (len == 0) {
-      off = (off / sector_bytes + 1) * sector_bytes;
-      continue;
-    }
-    // A record that does not hold its own fixed part and name is corrupt:
-    // nothing after it can be trusted.
-    if (len < 33 || off + len > dir_size || 33u + r[32] > len) break;
-    const u8 *rec_name = r + 33;
-    u32 rec_len = r[32];
-    if (rec_len >= want && memcmp(rec_name, name, want) == 0 && (rec_len == want || rec_name[want] == ';')) {
-      *sector = (s32)pc_rf_le32(r + 2);
-      *size = pc_rf_le32(r + 10);
-      free(dir);
-      return 1;
-    }
+  const bool boot_name = other_release && starts_with((const u8 *)name, want, "SLUS_");
+  bool found = false;
+  iso_walk_records(dir, dir_size, [&](const IsoDirRecord &r) {
+    found = iso_name_is(r, name, want, false);
     // The boot file of another release of the game: used unless the wanted
     // name itself turns up later.
-    if (boot_name && rec_len > 5 && starts_with(rec_name, rec_len, "SLUS_") && *sector == -1) {
-      *sector = (s32)pc_rf_le32(r + 2);
-      *size = pc_rf_le32(r + 10);
+    if (found || (boot_name && r.name_len > 5 && starts_with(r.name, r.name_len, "SLUS_") && *sector == -1)) {
+      *sector = (s32)r.extent;
+      *size = r.size;
     }
-    off += len;
-  }
+    return found;
+  });
   free(dir);
   return *sector != -1;
 }
 
+// Whether the image's root holds `name`.
+bool has_file(int fd, const char *name) {
+  s32 sector = -1;
+  u32 size = 0;
+  return find(fd, name, false, &sector, &size);
+}
+
+const char *own_boot_file() {
+  for (const SeriesDisc &d : series_discs)
+    if (d.game == pc_variant.game) return d.boot;
+  return series_discs[0].boot;
+}
+
+// A disc of the series that is not this program's game is named as what
+// it is; so is, for a program without pieces to read, any other image.
+void check_disc(int fd, const char *path, bool pieces) {
+  const SeriesDisc *other = nullptr;
+  for (const SeriesDisc &d : series_discs) {
+    if (!has_file(fd, d.boot)) continue;
+    if (d.game == pc_variant.game) return;
+    if (!other) other = &d;
+  }
+  char message[256];
+  if (other) {
+    snprintf(message, sizeof message, "%s is missing from the disc image: this is %s", own_boot_file(), other->named);
+    pc_rf_fail(path, message);
+  }
+  if (pieces) return;  // the pieces' own checks say what is wrong
+  if (!pc_rf_is_iso(fd))
+    snprintf(message, sizeof message, "the disc image is not an ISO 9660 image");
+  else
+    snprintf(message, sizeof message, "%s is missing from the disc image: this is no disc of %s", own_boot_file(),
+             pc_game_title() + strlen("Zorvanel "));
+  pc_rf_fail(path, message);
+}
+
+}  // namespace
+
+extern "C" int pc_rf_find(int fd, const char *name, s32 *sector, u32 *size) { return find(fd, name, true, sector, size); }
+
 extern "C" int pc_rf_is_iso(int fd) {
   u8 pvd[sector_bytes];
-  return read_at(fd, 16 * sector_bytes, pvd, sector_bytes) && pc_rf_volume_descriptor(pvd);
+  return read_at(fd, ISO_PVD_SECTOR * sector_bytes, pvd, sector_bytes) && iso_is_volume_descriptor(pvd);
 }
 
 extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) {
@@ -143,10 +189,10 @@ extern "C" int pc_disc_image_open(const char *path, char *why, size_t why_size) 
 }
 
 extern "C" void pc_rf_fail(const char *path, const char *message) {
-  fprintf(stderr,
-          "zorvanel: %s\n  (disc image: %s)\n  This build reads parts of the game program from your own NTSC-U "
-          "disc image.\n",
-          message, path ? path : "none: set ZORV_ISO");
+  pc_log_flush();
+  fprintf(stderr, "zorvanel: %s\n  (disc image: %s)\n  %s\n", message, path ? path : "none: set ZORV_ISO",
+          reads_pieces ? "This build reads parts of the game program from your own NTSC-U disc image."
+                       : "This program plays the game from your own NTSC-U disc image.");
   fflush(stderr);
   pc_exit(PC_EXIT_FATAL);
 }
@@ -225,20 +271,22 @@ void pc_retail_fill_rows(const pc_retail_fill_row *rows) {
   if (pc_env_flag("ZORV_PC_NO_RETAIL_FILL")) return;  // any value, even empty or 0
   const char *path = nullptr;
   char message[256];
+  reads_pieces = rows->destination != nullptr;
   int fd = open_image(&path, message, sizeof message);
   if (fd < 0) {
     // A program without pieces starts without its disc all the same,
     // unless the image named is no file at all (a socket, a FIFO, a
     // folder): that is a mistake to be told, as with pieces.
     struct stat64 st;
-    if (!rows->destination && path && stat64(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    if (!reads_pieces && path && stat64(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
       pc_rf_fail(path, message);
-    if (!rows->destination) {
+    if (!reads_pieces) {
       pc_log("%s (disc image: %s): starting without a disc", message, path ? path : "none: set ZORV_ISO");
       return;
     }
     pc_rf_fail(path, message);
   }
+  check_disc(fd, path, reads_pieces);
 
   int unverified = 0, total = 0;
   for (const pc_retail_fill_row *row = rows; row->destination; ++row, ++total) {

@@ -1,7 +1,6 @@
 #include "platform/io/disc.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "platform/core/env.h"
+#include "platform/core/iso9660.h"
 #include "platform/core/log.h"
 #include "platform/core/program.h"
 #include "platform/core/retail_fill.h"
@@ -58,9 +58,6 @@ int open_image() {
   return pc_iso_fd;
 }
 
-// Names and path components are compared over at most this many bytes.
-const size_t name_max = 63;
-
 // Reads n bytes at byte `at`; DVD images pass 4 GiB, hence the 64-bit calls.
 // Returns the bytes read before the end of the file or an error.
 u64 read_at(int fd, u64 at, void *buffer, u64 n) {
@@ -81,42 +78,25 @@ bool read_sector(int fd, u32 lbn, u8 *sector) {
   return read_at(fd, (u64)lbn * PC_ISO_SECTOR, sector, PC_ISO_SECTOR) == PC_ISO_SECTOR;
 }
 
-// A record name matches a path component ignoring case, and "NAME.EXT;1"
-// matches a component "NAME.EXT" written without the file number.
-bool name_matches(const u8 *name, size_t name_len, const char *comp, size_t comp_len) {
-  if (name_len > name_max) name_len = name_max;
-  if (name_len == comp_len && strncasecmp((const char *)name, comp, comp_len) == 0) return true;
-  const u8 *semi = (const u8 *)memchr(name, ';', name_len);
-  if (!semi || memchr(comp, ';', comp_len)) return false;
-  size_t stem = (size_t)(semi - name);
-  return stem == comp_len && strncasecmp((const char *)name, comp, comp_len) == 0;
-}
-
 struct Record {
   u32 sector, size;
   u8 date[7];
 };
 
-// Scans the directory at (sector, size) of the volume at `base` for `comp`.
+// Scans the directory at (sector, size) of the volume at `base` for `comp`,
+// a sector at a time: a corrupt record ends only its own sector's walk.
 bool find_in_dir(int fd, u32 base, u32 dir_sector, u32 dir_size, const char *comp, size_t comp_len, Record *out) {
   u8 sec[PC_ISO_SECTOR];
   for (u32 n = 0; (u64)n * PC_ISO_SECTOR < dir_size; ++n) {
     if (!read_sector(fd, base + dir_sector + n, sec)) return false;
-    for (u32 off = 0; off < PC_ISO_SECTOR;) {
-      const u8 *r = sec + off;
-      u32 len = r[0];
-      if (len == 0) break;  // the rest of this sector is padding
-      // A record shorter than its fixed part, or one reaching past the
-      // sector or holding a name longer than itself, is corrupt: stop here.
-      if (len < 33 || off + len > PC_ISO_SECTOR || 33u + r[32] > len) break;
-      if (name_matches(r + 33, r[32], comp, comp_len)) {
-        out->sector = pc_rf_le32(r + 2);
-        out->size = pc_rf_le32(r + 10);
-        memcpy(out->date, r + 18, 7);
-        return true;
-      }
-      off += len;
-    }
+    const IsoWalk walk = iso_walk_records(sec, PC_ISO_SECTOR, [&](const IsoDirRecord &r) {
+      if (!iso_name_is(r, comp, comp_len, true)) return false;
+      out->sector = r.extent;
+      out->size = r.size;
+      memcpy(out->date, r.date, 7);
+      return true;
+    });
+    if (walk == iso_walk_stopped) return true;
   }
   return false;
 }
@@ -152,15 +132,15 @@ extern "C" int iso_layer_base(int layer, u32 *first_sector) {
   int fd = open_image();
   if (fd < 0) return 0;
   u8 sec[PC_ISO_SECTOR];
-  if (!read_sector(fd, 16, sec) || !pc_rf_volume_descriptor(sec)) return 0;
+  if (!read_sector(fd, ISO_PVD_SECTOR, sec) || !iso_is_volume_descriptor(sec)) return 0;
   if (layer == 0) {
     *first_sector = 0;
     return 1;
   }
   if (layer != 1) return 0;
-  u32 s = pc_rf_le32(sec + 80);
-  if (s < 16 || !read_sector(fd, s, sec) || !pc_rf_volume_descriptor(sec)) return 0;
-  *first_sector = s - 16;
+  const u32 s = iso_second_descriptor_sector(sec);
+  if (!s || !read_sector(fd, s, sec) || !iso_is_volume_descriptor(sec)) return 0;
+  *first_sector = s - ISO_PVD_SECTOR;
   return 1;
 }
 
@@ -169,8 +149,8 @@ extern "C" int iso_find(u32 base, const char *path, u32 *sector, u32 *size, u8 *
   int fd = open_image();
   if (fd < 0 || !path) return 0;
   u8 sec[PC_ISO_SECTOR];
-  if (!read_sector(fd, base + 16, sec) || !pc_rf_volume_descriptor(sec)) return 0;
-  Record dir = {pc_rf_le32(sec + 158), pc_rf_le32(sec + 166), {}};
+  if (!read_sector(fd, base + ISO_PVD_SECTOR, sec) || !iso_is_volume_descriptor(sec)) return 0;
+  Record dir = {iso_root_extent(sec), iso_root_size(sec), {}};
   const char *p = path;
   for (;;) {
     while (*p == '/' || *p == '\\') ++p;
@@ -178,7 +158,7 @@ extern "C" int iso_find(u32 base, const char *path, u32 *sector, u32 *size, u8 *
     size_t len = strcspn(p, "/\\");
     const char *next = p + len;
     Record found;
-    if (!find_in_dir(fd, base, dir.sector, dir.size, p, len > name_max ? name_max : len, &found)) return 0;
+    if (!find_in_dir(fd, base, dir.sector, dir.size, p, len, &found)) return 0;
     if (!*next) {
       *sector = base + found.sector;
       *size = found.size;

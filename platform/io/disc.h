@@ -6,8 +6,9 @@
 #pragma once
 #include "platform/console/disc.h"
 #include "platform/console/types.h"
+#include "platform/core/iso9660.h"
 
-enum : u32 { PC_ISO_SECTOR = 2048 };
+enum : u32 { PC_ISO_SECTOR = ISO_SECTOR_BYTES };
 
 extern "C" {
 // The image's open file: -2 until first needed, -1 when it could not be

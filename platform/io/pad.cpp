@@ -227,7 +227,7 @@ void control_line(const char *line, u32 frame) {
       frames = (u32)n;
     }
     char path[1600];
-    if (control_sibling("record", name, ".gif", path, sizeof path)) gs_record_start(path, frames);
+    if (control_sibling("record", name, ".gifrec", path, sizeof path)) gs_record_start(path, frames);
     return;
   }
   if (strncmp(line, "event ", 6) == 0) {

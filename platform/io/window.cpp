@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/core/env.h"
 #include "platform/core/log.h"
+#include "platform/core/program.h"
 #include "platform/core/whole_file.h"
 #include "platform/core/sdl_init.h"
 #include "platform/core/stats.h"
@@ -474,7 +475,7 @@ extern "C" void pc_video_init(void) {
     ww = fw;
     wh = fh;
   }
-  w.win = SDL_CreateWindow("Zorvanel Phasel I", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+  w.win = SDL_CreateWindow(pc_game_title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                            SDL_WINDOW_RESIZABLE | (gl_made ? SDL_WINDOW_OPENGL : 0));
   if (gl_made && w.win && !pc_env_flag("ZORV_PC_GL_READBACK") && gsgl_present_init(w.win, w.shot_dir != nullptr)) {
     // The GPU's frames go to the window on the present thread.

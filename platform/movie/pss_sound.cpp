@@ -8,7 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/movie/movie_internal.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 
 namespace pc_movie {
 

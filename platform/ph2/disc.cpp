@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/iso9660.h"
 #include "platform/core/log.h"
-#include "platform/core/retail_fill.h"
 #include "platform/io/disc.h"
 
 namespace {
@@ -27,8 +27,6 @@ const size_t arc_name_max = 447;
 const int iso_depth = 8;   // a folder this deep is not entered
 const int arc_depth = 16;  // nor an archive's folder deeper than this
 const u32 dir_bytes_max = 16u << 20;
-// The root record in the primary volume descriptor: extent and size.
-const u32 pvd_root_extent = 158, pvd_root_size = 166;
 const char archive_prefix[] = "ZORVANEL.";
 const size_t archive_name_min = 11;  // longer than "ZORVANEL.0"
 
@@ -148,45 +146,35 @@ void walk_folder(Build &b, u32 extent, u32 size, int depth, const char *path, st
     return;
   }
   const size_t path_len = strlen(path);
-  for (u32 off = 0; off < size;) {
-    const u8 *r = dir.get() + off;
-    const u32 len = r[0];
-    if (len == 0) {  // the rest of this sector is padding
-      off = (off / sector_bytes + 1) * sector_bytes;
-      continue;
-    }
-    if (len < 34 || off + len > size || 33u + r[32] > len) break;
-    const u32 name_len = r[32];
-    const char *name = (const char *)r + 33;
-    off += len;
-    if (name_len == 1 && (name[0] == 0 || name[0] == 1)) continue;  // "." and ".."
-    const char *semi = (const char *)memchr(name, ';', name_len);
-    const size_t n = semi ? (size_t)(semi - name) : name_len;
+  iso_walk_records(dir.get(), size, [&](const IsoDirRecord &r) {
+    if (r.self_or_parent) return false;
+    const char *name = (const char *)r.name;
+    const size_t n = r.stem_len;
     if (!plain_name(name, n)) {
       ++b.bad_names;
-      continue;
+      return false;
     }
     char full[iso_name_max + 1];
     const size_t sep = path_len ? 1 : 0;
     if (path_len + sep + n > iso_name_max) {
       ++b.long_names;
-      continue;
+      return false;
     }
     memcpy(full, path, path_len);
     if (sep) full[path_len] = '\\';
     memcpy(full + path_len + sep, name, n);
     full[path_len + sep + n] = '\0';
-    const u32 child = pc_rf_le32(r + 2), child_size = pc_rf_le32(r + 10);
-    if (r[25] & 2) {
-      if (depth + 1 < iso_depth) walk_folder(b, child, child_size, depth + 1, full, archives);
-      continue;
+    if (r.is_dir) {
+      if (depth + 1 < iso_depth) walk_folder(b, r.extent, r.size, depth + 1, full, archives);
+      return false;
     }
-    if (child_size == 0) continue;  // no data: it begins nowhere
-    if (child >= b.image_sectors) continue;
-    add(b, child, full, path_len + sep + n);
+    if (r.size == 0) return false;  // no data: it begins nowhere
+    if (r.extent >= b.image_sectors) return false;
+    add(b, r.extent, full, path_len + sep + n);
     if (depth == 0 && n >= archive_name_min && strncasecmp(name, archive_prefix, sizeof archive_prefix - 1) == 0)
-      archives.push_back({child, child_size, std::string(name, n)});
-  }
+      archives.push_back({r.extent, r.size, std::string(name, n)});
+    return false;
+  });
 }
 
 // A coded name of an archive entry at [p, end), decoded over the previous
@@ -340,12 +328,12 @@ void dn_build() {
   b.disc = disc;
   b.image_sectors = pc_iso_size() / sector_bytes;
   u8 pvd[sector_bytes];
-  if (b.image_sectors <= 16 || !read_sectors(16, 1, pvd) || !pc_rf_volume_descriptor(pvd)) {
+  if (b.image_sectors <= ISO_PVD_SECTOR || !read_sectors(ISO_PVD_SECTOR, 1, pvd) || !iso_is_volume_descriptor(pvd)) {
     pc_log("[ph2 fs] disc %d: no ISO 9660 volume to name files from", disc);
     return;
   }
   std::vector<ArchiveFile> archives;
-  walk_folder(b, pc_rf_le32(pvd + pvd_root_extent), pc_rf_le32(pvd + pvd_root_size), 0, "", archives);
+  walk_folder(b, iso_root_extent(pvd), iso_root_size(pvd), 0, "", archives);
   for (const ArchiveFile &a : archives) walk_archive(b, a);
   if (b.bad_names) pc_log("[ph2 fs] disc %d: %d names that are no plain file names left out", disc, b.bad_names);
   if (b.long_names)

@@ -36,6 +36,7 @@ void pc_ph2_init(void) {
   pc_variant.vu1_game2_table = true;
   pc_variant.tex_page_box = true;
   pc_variant.readout_keeps_upload = true;
+  pc_variant.game = 2;
 }
 
 void pc_ph2_start(void) {

@@ -9,7 +9,7 @@
 
 #include "platform/core/env.h"
 #include "platform/core/log.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2_voice.h"
 

@@ -11,7 +11,7 @@
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/core/retail_fill.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/console/types.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 
 namespace spu2_voice {
 

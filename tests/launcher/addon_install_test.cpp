@@ -407,9 +407,10 @@ TEST_F(Install, RemoveTreeOpensUpFoldersItCannotWrite) {
   ASSERT_EQ(symlink((tmp_ / "data").c_str(), (root + "/a/link").c_str()), 0);
   ASSERT_EQ(chmod(tmp_.path().c_str(), 0777), 0);  // nobody removes the tree from it
   const uid_t nobody = 65534;
-  if (geteuid() == 0)
+  if (geteuid() == 0) {
     for (const auto &e : tree_of(root)) ASSERT_EQ(lchown((root + "/" + e.first).c_str(), nobody, nobody), 0);
-  if (geteuid() == 0) ASSERT_EQ(chown(root.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(root.c_str(), nobody, nobody), 0);
+  }
   ASSERT_EQ(chmod((root + "/a/b").c_str(), 0555), 0);
   ASSERT_EQ(chmod((root + "/a/c").c_str(), 0), 0);
   pid_t child = fork();

@@ -206,7 +206,9 @@ TEST_F(AddonTest, ScanCases) {
     EXPECT_EQ(dests(), c.dests);
     EXPECT_EQ(scan_.left_out, c.left_out);
     EXPECT_EQ(scan_.links, c.links);
-    if (c.first_left_out) EXPECT_STREQ(scan_.first_left_out, c.first_left_out);
+    if (c.first_left_out) {
+      EXPECT_STREQ(scan_.first_left_out, c.first_left_out);
+    }
     EXPECT_NE(std::string(scan_.archive).find(c.file), std::string::npos);
   }
 }

@@ -73,6 +73,29 @@ TEST_F(AddonsScreen, CollectsFortyEightOfSixtyAndDrawsTenRows) {
   EXPECT_EQ(s[6].v(66, 160 + 48 * 8 + 10), rgb_of(col_accent));   // the list again
 }
 
+struct WordingCase {
+  int files;
+  const char *row, *question;
+};
+
+TEST(AddonsWording, OneFileIsOneFile) {
+  static const WordingCase cases[] = {
+      {1, "Sharp  ·  Phasel II  (1 file)",
+       "Remove \"Sharp\" from Phasel II? Its 1 file is deleted; files it replaced are put back."},
+      {2, "Sharp  ·  Phasel II  (2 files)",
+       "Remove \"Sharp\" from Phasel II? Its 2 files are deleted; files it replaced are put back."},
+      {0, "Sharp  ·  Phasel II  (0 files)",
+       "Remove \"Sharp\" from Phasel II? Its 0 files are deleted; files it replaced are put back."},
+  };
+  for (const WordingCase &c : cases) {
+    InstalledAddon a{};
+    snprintf(a.name, sizeof a.name, "Sharp");
+    a.files = c.files;
+    EXPECT_EQ(addon_row_text(a, 1), c.row);
+    EXPECT_EQ(addon_removal_text(a, 1), c.question);
+  }
+}
+
 TEST_F(AddonsScreen, CancellingTheRemovalKeepsTheFiles) {
   install_pack(1, "Keep me.zip", {{"music/a.ogg", "a"}, {"textures/b.png", "b"}});
   ASSERT_TRUE(zt::path_exists(mods(1, "Replacements/music/a.ogg")));

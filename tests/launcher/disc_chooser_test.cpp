@@ -34,7 +34,9 @@ class Chooser : public lt::ScreenTest {
   std::string copy(const std::string &image, const std::string &rel, off_t size = big) {
     const std::string to = home_ + "/" + rel;
     EXPECT_TRUE(zt::write_file(to, zt::read_file(image)));
-    if (size) EXPECT_EQ(truncate(to.c_str(), size), 0);
+    if (size) {
+      EXPECT_EQ(truncate(to.c_str(), size), 0);
+    }
     return to;
   }
   int run(int slot, const std::string &s) {

@@ -73,9 +73,11 @@ TEST(DiscOpen, WhichDiscAnImageIs) {
     ASSERT_EQ(disc_open(&d, ph1.c_str(), err, sizeof err), 0) << err;
     DirRecord *root = nullptr;
     const int n = records(&d, 0, d.root_extent[0], d.root_size[0], &root);
-    for (int i = 0; i < n; ++i)
-      if (strcmp(root[i].name, "SLUS_971.03") == 0)
+    for (int i = 0; i < n; ++i) {
+      if (strcmp(root[i].name, "SLUS_971.03") == 0) {
         ASSERT_TRUE(zt::copy_prefix(ph1, cut, (size_t)root[i].extent * disc_sector + root[i].size - 1));
+      }
+    }
     free(root);
     disc_close(&d);
   }

@@ -162,6 +162,33 @@ TEST_F(Dialog, InstallsOverAnEarlierFileAndSaysHowToUndoIt) {
   EXPECT_GT(colour_in(s.back(), col_good, 72, 170, 600, 24), 100);  // "Installed 2 files." and how to remove it
 }
 
+// Pixels of the header's game name (its edges included) past where
+// "PHASEL I" ends: the second I of "PHASEL II".
+int header_past_phasel_one(const Picture &p) {
+  const float name_x = 72 + text_w("ZORVANEL", face_bold, 54) + 18;
+  const float one = text_w("PHASEL I", face_regular, 30), two = text_w("PHASEL II", face_regular, 30);
+  return p.count(rgb_of(col_accent), name_x + one, 60, two - one, 40, 90);
+}
+
+// A pack for the first game installed while the second is current: its
+// pages (the dialog, the progress, the result) name the first game.
+TEST_F(Dialog, ThePagesOfAnInstallNameTheGameItIsFor) {
+  launcher.set.current = 1;
+  const std::string p = pack("For one.zip", {{"mods/ph1/Replacements/music/a.ogg", "a"}});
+  script("ok," + waits(10) + "ok");
+  EXPECT_EQ(install_addon(p.c_str()), 0);
+  EXPECT_EQ(zt::read_file(mods(0, "Replacements/music/a.ogg")), "a");
+  const std::vector<Picture> s = shots();
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_GT(header_past_phasel_one(s[0]), 20) << "the busy frame, before the pack is read: the current game";
+  for (size_t i = 1; i < s.size(); ++i) {
+    EXPECT_EQ(header_past_phasel_one(s[i]), 0) << i;
+    EXPECT_GT(colour_in(s[i], col_accent, 72 + text_w("ZORVANEL", face_bold, 54) + 18, 60, 60, 40), 20) << i;  // a name
+  }
+  EXPECT_GT(colour_in(s.back(), col_good, 72, 170, 600, 24), 100);  // installed
+  EXPECT_EQ(launcher.set.current, 1);
+}
+
 TEST_F(Dialog, CancellingAStalledExtractionLeavesNothing) {
   const std::string pid_file = tmp_ / "bsdtar.pid";
   setenv(zt::fake_bsdtar_stall_var, pid_file.c_str(), 1);

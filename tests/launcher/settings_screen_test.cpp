@@ -43,8 +43,7 @@ TEST_F(Screen, UpAndDownWalkTheRows) {
       {0, 0, 3, act_down, 5}, {0, 0, 5, act_up, 3},    {0, 1, 6, act_down, 7},  {0, 1, 7, act_down, 9},
       {1, 1, 7, act_down, 8}, {1, 1, 8, act_down, 9},  {0, 1, 9, act_up, 7},    {1, 1, 9, act_up, 8},
       {0, 1, 10, act_up, 7},  {0, 1, 9, act_down, 0},  {0, 1, 10, act_down, 0}, {0, 1, 9, act_left, 10},
-      {0, 1, 9, act_right, 10}, {0, 1, 10, act_left, 9}, {0, 1, 3, act_back, 10}, {0, 1, 9, act_back, 10},
-      {0, 1, 0, act_back, 10},
+      {0, 1, 9, act_right, 10}, {0, 1, 10, act_left, 9},
   };
   for (const Case &c : cases) {
     launcher.set.current = c.game;
@@ -53,6 +52,14 @@ TEST_F(Screen, UpAndDownWalkTheRows) {
     EXPECT_EQ(act(c.action), screen_stay);
     EXPECT_EQ(launcher.selected, c.to) << "game " << c.game << " renderer " << c.renderer << " from " << c.from
                                        << " action " << c.action;
+  }
+}
+
+// The footer says "Esc Quit": one press quits, whichever row is selected.
+TEST_F(Screen, EscapeQuitsAtOnceFromAnyRow) {
+  for (int row : {0, 3, 7, 9, 10}) {
+    launcher.selected = row;
+    EXPECT_EQ(act(act_back), screen_quit) << row;
   }
 }
 

@@ -47,7 +47,11 @@ class Setup : public LauncherTest {
     return b;
   }
   std::string extract() { return launcher.extract_dir; }
-  DiscImage disc_{-1, {}, 0, {}, {}, {}, 0, 0};
+  DiscImage disc_ = [] {
+    DiscImage d{};
+    d.fd = -1;
+    return d;
+  }();
 };
 
 // A copy of `image` with every `from` replaced by `to` (of the same length).

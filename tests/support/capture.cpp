@@ -3,9 +3,23 @@
 #include <stdio.h>
 #include <unistd.h>
 
+// The platform's log holds back a repeated line's count; where the log is
+// linked, what it holds is written before a capture starts and before it
+// ends, so each capture sees its own lines whole.
+extern "C" void pc_log_flush(void) __attribute__((weak));
+
 namespace zt {
 
+namespace {
+
+void flush_log() {
+  if (pc_log_flush) pc_log_flush();
+}
+
+}  // namespace
+
 OutputCapture::OutputCapture(int fd) : fd_(fd) {
+  flush_log();
   fflush(stdout);
   fflush(stderr);
   FILE *f = tmpfile();
@@ -17,6 +31,7 @@ OutputCapture::OutputCapture(int fd) : fd_(fd) {
 
 std::string OutputCapture::take() {
   if (!done_) {
+    flush_log();
     fflush(stdout);
     fflush(stderr);
     dup2(saved_fd_, fd_);
@@ -36,6 +51,22 @@ OutputCapture::~OutputCapture() { take(); }
 size_t occurrences(const std::string &text, const std::string &what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+size_t times_said(const std::string &text, const std::string &what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+    const size_t end = text.find('\n', at + (what.empty() ? 0 : what.size() - 1));
+    if (end == std::string::npos) break;
+    size_t next = end + 1;
+    if (text.compare(next, 5, "[pc] ") == 0) next += 5;
+    unsigned long long repeats = 0;
+    if (sscanf(text.c_str() + next, "(repeated %llu time", &repeats) == 1 && text.compare(next, 10, "(repeated ") == 0)
+      n += (size_t)repeats;
+    at = end;  // one line counts once
+  }
   return n;
 }
 

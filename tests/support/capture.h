@@ -35,6 +35,10 @@ class StdoutCapture : public OutputCapture {
 
 // How often `what` stands in `text` (overlaps counted).
 size_t occurrences(const std::string &text, const std::string &what);
+// How often a line holding `what` was said: each line of `text` holding it
+// counts once, and as often again as the log's "(repeated N times)" line
+// after it says (the log writes a line said again and again once).
+size_t times_said(const std::string &text, const std::string &what);
 // Whether `parts` stand in `text` one after another, in this order.
 bool in_order(const std::string &text, const std::vector<std::string> &parts);
 // The first of `parts` that does not stand in `text` after the one before

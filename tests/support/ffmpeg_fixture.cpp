@@ -1,14 +1,12 @@
 #include "support/ffmpeg_fixture.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
+#include "support/host_tool.h"
 #include "support/temp_dir.h"
 
 namespace zt {
@@ -26,25 +24,7 @@ bool ffmpeg_fixture(const std::vector<std::string> &args, const std::string &for
   std::vector<std::string> all = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
   all.insert(all.end(), args.begin(), args.end());
   all.insert(all.end(), {"-f", format, tmp});
-  std::vector<char *> argv;
-  for (auto &a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-    }
-    int in = open("/dev/null", O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  const bool ok = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool ok = run_host_tool(all, log);
   if (!ok) ADD_FAILURE() << "ffmpeg could not make " << out << " (is scripts/setup.sh run?): " << read_file(log);
   remove(log.c_str());
   if (ok)

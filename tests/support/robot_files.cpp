@@ -417,6 +417,13 @@ const TitlePicture kTitlePictures[] = {
 
 }  // namespace
 
+std::vector<ArcFile> robot_entry_files() {
+  std::vector<ArcFile> files = {robot_file("rg_robot_spec.info", "character vx01 %\ncharacter ag05 %\ncharacter vx02 %\n"),
+                                robot_file("title.npr", nlnk_pack({{"title.ztx", "T"}}))};
+  for (const ArcFile &t : robot_title_files()) files.push_back(t);
+  return files;
+}
+
 std::vector<ArcFile> robot_title_files() {
   std::vector<ArcFile> files;
   std::vector<BxxColourPicture> pics;

@@ -158,6 +158,10 @@ std::string bxx_colour_pack(const std::vector<BxxColourPicture> &pictures, int w
 // pictures 64 x 32 and the other pictures 16 x 16.
 std::vector<ArcFile> robot_title_files();
 unsigned robot_title_colour(const std::string &picture);
+// What entering the robot game from the field reads up to its title: the
+// robot list "rg_robot_spec.info" (vx01, ag05, vx02), "title.npr" and the
+// title's packs (robot_title_files).
+std::vector<ArcFile> robot_entry_files();
 
 // The selection preview's floor "sel_yuka.rbg": a link pack of the part
 // "SA_yuka" (a one-part model and its texture).

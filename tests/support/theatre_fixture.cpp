@@ -34,10 +34,11 @@ std::string jpeg_picture(int w, int h, PixelFn rgb, int quality) {
   return out;
 }
 
-std::string png_picture(int w, int h, PixelFn rgb) {
-  const std::vector<uint8_t> px = pixels(w, h, rgb);
+std::string png_picture(int w, int h, PixelFn rgb) { return png_of_rgb(w, h, pixels(w, h, rgb).data()); }
+
+std::string png_of_rgb(int w, int h, const uint8_t *rgb) {
   std::string out;
-  if (!stbi_write_png_to_func(append, &out, w, h, 3, px.data(), w * 3)) return "";
+  if (!stbi_write_png_to_func(append, &out, w, h, 3, rgb, w * 3)) return "";
   return out;
 }
 

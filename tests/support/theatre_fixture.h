@@ -12,6 +12,8 @@ using PixelFn = void (*)(int x, int y, uint8_t *rgb);
 std::string jpeg_picture(int w, int h, PixelFn rgb, int quality = 95);
 // The same as a PNG.
 std::string png_picture(int w, int h, PixelFn rgb);
+// A PNG of w x h RGB pixels (rows top down).
+std::string png_of_rgb(int w, int h, const uint8_t *rgb);
 // The fixture preview of a scene: flat colour with a bright cross.
 void preview_pixel(int x, int y, uint8_t *rgb);
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/kernel/iop.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/driver/tsd.h"
 #include "platform/sound/driver/tsd_wave.h"
 #include "platform/sound/driver/tsd_work.h"

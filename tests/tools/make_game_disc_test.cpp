@@ -1,7 +1,7 @@
 // The disc writer as a user starts it: the same image the process tests boot.
 #include <gtest/gtest.h>
 
-#include "support/game1_disc.h"
+#include "support/game1_demo.h"
 #include "support/game_disc.h"
 #include "support/korg_module.h"
 #include "support/process.h"
@@ -10,7 +10,7 @@
 namespace {
 
 TEST(MakeGameDisc, WritesEachGamesDiscAsTheTestsBuildIt) {
-  const zt::GameDisc first = zt::game1_disc();  // what Zorvanel1's process tests boot
+  const zt::GameDisc first = zt::game1_demo_disc();  // what Zorvanel1's road test boots
   struct Case {
     std::vector<std::string> game;  // the optional argument
     zt::GameDisc disc;

@@ -130,8 +130,11 @@ TEST_F(BattleSound, DamageSoundsTakeOneBankAUnitAndTheSecondWaitsForTheNextActio
   });
   std::vector<FakeTsdCall> c = sent();
   ASSERT_EQ(count(c, 96), 1) << "one sequence block";
-  for (const FakeTsdCall &x : c)
-    if (x.fno == 96) EXPECT_EQ(str(x.payload).substr(0, 4), "seds");
+  for (const FakeTsdCall &x : c) {
+    if (x.fno == 96) {
+      EXPECT_EQ(str(x.payload).substr(0, 4), "seds");
+    }
+  }
   EXPECT_EQ(SoundWork.effect[4].bank, 17) << "the first damaged unit's waves in bank 4";
   EXPECT_EQ(played(4), std::vector<s32>{1});
   EXPECT_EQ(snd_damage_busy(0), 1);

@@ -278,8 +278,11 @@ TEST_F(CardDeckMode, ADeckOf40SavedToSlot2AfterACancelledSave) {
     for (int k = 0; k < 3 && want.size() < 40; ++k) want.push_back(c);
   EXPECT_EQ(ids, want);
   EXPECT_EQ(CardChkDeckRam(st, 0, 1), 1);
-  for (int s = 0; s < CARD_DECK_SLOTS; ++s)
-    if (s != 1) EXPECT_EQ(memcmp(&before.slot[s], &after.slot[s], sizeof after.slot[s]), 0) << s;
+  for (int s = 0; s < CARD_DECK_SLOTS; ++s) {
+    if (s != 1) {
+      EXPECT_EQ(memcmp(&before.slot[s], &after.slot[s], sizeof after.slot[s]), 0) << s;
+    }
+  }
 }
 
 // The load chooser's variant differs in its first prompt alone, and both

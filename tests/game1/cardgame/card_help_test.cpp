@@ -177,9 +177,11 @@ TEST_F(CardHelp, AMissingPictureShiftsTheFollowingOnesDown) {
   }
   // The pictures after it are whole where the table says.
   const std::vector<zt::ArcFile> files = help_files();
-  for (const zt::ArcFile &f : files)
-    if (f.path == "carddata/help/h_text.lex")
+  for (const zt::ArcFile &f : files) {
+    if (f.path == "carddata/help/h_text.lex") {
       EXPECT_EQ(memcmp((const void *)(uintptr_t)cardlex_tbl[3], f.data.data(), f.data.size()), 0);
+    }
+  }
 }
 
 TEST_F(CardHelp, TheScreenUnderTheHelpStandsStill) {

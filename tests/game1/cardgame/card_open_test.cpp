@@ -149,7 +149,9 @@ TEST_F(CardOpen, OpeningAddsTheCardsAndSellsCopiesPastThreeOneTable) {
     EXPECT_EQ(dataEvtBoxChk(CARD_UNIT_ITEM + r.kind), 0);
     EXPECT_EQ(CardCnt, r.kept);
     EXPECT_EQ(SelFlg, r.money_gain / CARD_SOLD_PRICE);
-    if (r.kind == 2) EXPECT_EQ(CardCntList(st, 29), 3);
+    if (r.kind == 2) {
+      EXPECT_EQ(CardCntList(st, 29), 3);
+    }
     if (r.kind == CARD_UNIT_PACK_821) {
       int owned = 0;
       for (int c = 0; c < CARD_IDS; ++c) owned += st->owned[c];

@@ -348,9 +348,7 @@ TEST_F(DevPrograms, TheOverlayCallsSayTheMissingRoutine) {
   dummy_func();
   const std::string text = err.take();
   const std::string line = "call to missing overlay code func_00A0A5F0 (ov01:0xa0a5f0)";
-  const size_t first = text.find(line);
-  ASSERT_NE(first, std::string::npos) << text;
-  EXPECT_NE(text.find(line, first + 1), std::string::npos) << "dummy_func too";
+  EXPECT_EQ(zt::times_said(text, line), 2u) << "dummy_func too\n" << text;
   FieldTestStub();
   BattleTestStub();
 }

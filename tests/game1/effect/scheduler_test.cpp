@@ -501,7 +501,7 @@ TEST_F(Schedulers, OffsetsOutsideTheEffectsFileTurnLinesAndDevicesOff) {
   EXPECT_EQ(sefCreateScheduler(p.table(1500), &r, nullptr, p.script, -1), -1);
   EXPECT_EQ(sefCreateScheduler(p.table(t), &r, nullptr, &actor[0], -1), -1) << "script data outside effect memory";
   EXPECT_EQ(sefCreateScheduler(nullptr, &r, nullptr, p.script, -1), -1);
-  EXPECT_EQ(zt::occurrences(err2.take(), "effect 2001: its effect table lies outside its file: not started"), 3u);
+  EXPECT_EQ(zt::times_said(err2.take(), "effect 2001: its effect table lies outside its file: not started"), 3u);
 }
 
 TEST_F(Schedulers, TheMatrixScaleIsTheLengthOfTheFirstRow) {

@@ -103,7 +103,7 @@ TEST_F(SdvSeq, ATableThatRunsPastItsFileTurnsItsDeviceOff) {
   sSdvSeq none = cursor({0, 1}, 0);
   EXPECT_EQ(sdvExecSeqTbl(&none), -1) << "a stride of 0";
   EXPECT_EQ(sdvExecSeqTbl(nullptr), -1);
-  EXPECT_EQ(zt::occurrences(err.take(), "table runs past its file: the device is off"), 3u);
+  EXPECT_EQ(zt::times_said(err.take(), "table runs past its file: the device is off"), 3u);
 }
 
 TEST_F(SdvSeq, SoundRowsPlayTheirIdAndRememberALoopingOne) {

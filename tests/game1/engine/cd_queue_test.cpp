@@ -179,9 +179,7 @@ TEST_F(CdQueue, AFailedDiscReadIsTriedThreeTimesMoreThenFails) {
                                           ZGL_CD_EV_RETRY, ZGL_CD_EV_DONE}));
   EXPECT_EQ(events<0>()[2].second, 0x30) << "the drive's read error";
   EXPECT_EQ(events<0>().back().second, -1);
-  size_t reads = 0;
-  for (size_t p = err.find("sceCdRead("); p != std::string::npos; p = err.find("sceCdRead(", p + 1)) ++reads;
-  EXPECT_EQ(reads, 4u) << err;
+  EXPECT_EQ(zt::times_said(err, "sceCdRead("), 4u) << err;
   EXPECT_NE(err.find("zgl: read to 0x200000 failed (disc read error after 3 retries)"), std::string::npos) << err;
   EXPECT_EQ(zglCdSync(), 0);
 

@@ -382,7 +382,11 @@ TEST_F(Packets, TextureUploadsWithBothWidthRules) {
       REF | 20, 0x300200, 0, 0,
       END, 0, 0, 0,
   };
-  EXPECT_EQ(chain_of(pSendPacket), want);
+  EXPECT_EQ(chain_of(pSendPacket), want);  // Sent again, as a model's texture is every frame: not said again.
+  zt::StderrCapture again;
+  zglPacketTextureTrans(blk);
+  EXPECT_EQ(again.take().find("is out of range"), std::string::npos);
+  zglPacketMove();
 }
 
 TEST_F(Packets, TextureBlocksOutsideMemoryUploadNothing) {

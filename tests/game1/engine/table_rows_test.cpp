@@ -7,6 +7,7 @@
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_names.h"
 #include "game1/battle/battle_sound.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ class TableRows : public ::testing::Test {
  protected:
   void TearDown() override { table_rows_for_tests(nullptr); }
   std::string rows(const char *text) {
-    testing::internal::CaptureStderr();
+    zt::StderrCapture cap;
     table_rows_for_tests(text);
     table_row_text("", 0);  // parses
-    return testing::internal::GetCapturedStderr();
+    return cap.take();
   }
 };
 

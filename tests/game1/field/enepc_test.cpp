@@ -630,7 +630,7 @@ TEST_F(EnemyField, LeavingTheTerritoryTakesTheStepBackUnlessItMayLeaveAndChases)
     EXPECT_NEAR(a->position.x, c.moved ? 4.3f : 3.8f, 1e-5) << "state " << (int)c.state;
   }
   // Inside its own ground the territory holds the step.
-  sActor *a = enemy(2, 1, v(2, 1, 4));
+  enemy(2, 1, v(2, 1, 4));
   enepc[2].mesh = 0x304;
   enepc[2].territory = 1;
   const ZglVector west = v(1, 1, 4);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game1/engine/table_rows.h"
 #include "game1/field/game_loop.h"
 #include "support/capture.h"
 
@@ -172,6 +173,23 @@ TEST_F(ModelNames, TheMapTableNamesItsOneKnownMap) {
   EXPECT_EQ(res_map_id(text, &end), 0);
   EXPECT_EQ(end, text + 9);
   EXPECT_EQ(res_map_id("mc_els01", &end), 0);
+}
+
+// A map the table does not name takes its name from a test-tables row,
+// both ways; a row never renames a map the table knows, and a row outside
+// a group's count names nothing.
+TEST_F(ModelNames, AMapTheTableDoesNotNameTakesItsRowsName) {
+  table_rows_for_tests("map_name 101 MC_DEMO02\nmap_name 100 MC_OTHER\nmap_name 133 MC_PAST\n");
+  EXPECT_STREQ(MapGetName(101), "MC_DEMO02");
+  EXPECT_STREQ(MapGetName(100), "MC_ELS01");
+  EXPECT_EQ(MapGetName(133), nullptr);
+  const char *end = nullptr;
+  EXPECT_EQ(res_map_id("MC_DEMO02 rest", &end), 101);
+  EXPECT_EQ(res_map_id("MC_OTHER", &end), 0);
+  EXPECT_EQ(res_map_id("MC_PAST", &end), 0);
+  EXPECT_EQ(res_map_id("MC_ELS01", &end), 100);
+  table_rows_for_tests(nullptr);
+  EXPECT_EQ(MapGetName(101), nullptr);
 }
 
 }  // namespace

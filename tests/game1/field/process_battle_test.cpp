@@ -433,7 +433,7 @@ TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
         *asked = true;
       },
       [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; },
-      false, false, [uploads](const std::string &dir) { *uploads = recorded_uploads(dir + "/fx.gif"); });
+      false, false, [uploads](const std::string &dir) { *uploads = recorded_uploads(dir + "/fx.gifrec"); });
   const std::string &err = r.err;
   EXPECT_EQ(zt::missing_in_order(err, {"effect: read data/tavrosi/esp/default.esp (",
                                         "effect: read data/tavrosi/seffect.esp (51200 bytes)",
@@ -628,7 +628,7 @@ TEST(Zorvanel1Battle, TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream) {
       },
       [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; }, false, false,
       [told, red, blue](const std::string &dir) {
-        const std::string data = recorded_path2(dir + "/fx.gif");
+        const std::string data = recorded_path2(dir + "/fx.gifrec");
         std::vector<u32> words(data.size() / 4);
         memcpy(words.data(), data.data(), words.size() * 4);
         *told = zt::gif_told(words);
@@ -1628,7 +1628,9 @@ TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
     while (seen < steps->size() && (*steps)[seen].plays < k) ++seen;
     ASSERT_LT(seen, steps->size()) << "hit sound " << k;
     const long before = (*steps)[seen - 1].bytes - 2 * (long)SOUND_TENTH;
-    if (k == 1) EXPECT_FALSE(heard_in((*steps)[0].bytes, before)) << "silent before the first hit sound";
+    if (k == 1) {
+      EXPECT_FALSE(heard_in((*steps)[0].bytes, before)) << "silent before the first hit sound";
+    }
     EXPECT_TRUE(heard_in(before, (*steps)[seen].bytes + 10 * (long)SOUND_TENTH)) << "hit sound " << k << " heard";
   }
 }

@@ -23,6 +23,7 @@
 #include "support/capture.h"
 #include "support/class_pack.h"
 #include "support/enemy_files.h"
+#include "support/game1_demo.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"
 #include "support/movie_fixture.h"
@@ -71,43 +72,12 @@ inline void append(const std::string &control, const std::string &line) {
   }
 }
 
-// The script machine's system and base packs on a disc's files.
-inline void add_script_packs(std::vector<zt::ArcFile> &files) {
-  std::vector<zt::PackFile> base;
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("classes")))
-    if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
-  files.push_back({"system.evt", zt::fixture_lang_pack()});
-  files.push_back({"base.evt", zt::pdb_pack(base)});
-}
-
-// The synthetic disc with the script packs and event `event`, which loads
-// the first map under the fixture stage script `stage`.
-inline zt::GameDisc stage_disc(int event, const std::string &stage) {
-  zt::GameDisc disc = zt::game1_disc();
-  std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  add_script_packs(files);
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == stage + ".class") files.push_back({"scene/" + stage + ".evt", zt::pdb_pack({f})});
-  files.push_back({"scene/ev" + std::to_string(event) + ".txt",
-                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script " + stage})});
-  return disc;
-}
-
-// The synthetic disc with the enemy files (preset 0 reacts to the player
-// and stands) and event 1007, whose stage EncounterStage places the two
-// enemies on MC_ELS01, at (-2.5, 1.5) and (3, 1.5).
-inline zt::GameDisc encounter_disc() {
-  zt::GameDisc disc = stage_disc(1007, "EncounterStage");
-  zt::EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = 0.0f;
-  row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (zt::ArcFile &f : zt::enemy_folder({row})) disc.archives.at(0).second.push_back(f);
-  return disc;
-}
+// The shared disc writers (support/game1_demo.h).
+using zt::add_event_scene;
+using zt::add_scene_class;
+using zt::add_script_packs;
+using zt::encounter_disc;
+using zt::stage_disc;
 
 // The field log's line of the new game's first scene in `mode`.
 inline std::string field_line(int mode) { return "field: scene 0x100003e8, map 100, mode " + std::to_string(mode); }

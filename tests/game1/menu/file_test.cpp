@@ -441,6 +441,12 @@ TEST_F(FileScreen, TheAutosaveRowListsFolderZeroFirstAndLoadsIt) {
   EXPECT_EQ(memcmp(newer.data(), &SaveData, SAVE_DATA_BYTES), 0) << "the newest autosave\n" << log;
   EXPECT_NE(log.find("file: loaded slot 1 of the autosaves: scene 0x10000bb8"), std::string::npos) << log;
   EXPECT_EQ(pc_mc_autosave_on(), 0) << "the close puts the card paths back";
+  // Once the autosaves are chosen, the messages speak of them, never of
+  // the card slot that is not read.
+  EXPECT_TRUE(zt::in_order(log, {"file: Checking the autosaves.", "file: Load the selected autosave.",
+                                 "file: Loading the autosave."}))
+      << log;
+  EXPECT_EQ(log.find("MEMORY CARD slot", log.find("file: Checking the autosaves.")), std::string::npos) << log;
 }
 
 TEST_F(FileScreen, CancelOnTheSourceListReturnsZeroInBothModes) {

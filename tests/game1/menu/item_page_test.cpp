@@ -200,7 +200,7 @@ TEST_F(ItemPage, RefusalsOnFullTargets) {
   press(ZGL_PAD_CIRCLE);
   EXPECT_EQ(itmBox[2], 1);
   const std::string log = cap.take();
-  EXPECT_EQ(zt::occurrences(log, "refused"), 4u) << log;
+  EXPECT_EQ(zt::times_said(log, "refused"), 4u) << log;
   for (s32 m : {1, 3}) dataPlChaGet(m)->TPts = 9998;
   press(ZGL_PAD_CIRCLE);
   EXPECT_EQ(itmBox[2], 0);

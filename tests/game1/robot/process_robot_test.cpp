@@ -39,13 +39,8 @@ zt::GameDisc robot_disc() {
   zt::GameDisc disc = zt::game1_disc();
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
   add_script_packs(files);
-  for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
-    if (f.dir == "." && f.name == "RobotEvent.class") files.push_back({"scene/RobotEvent.evt", zt::pdb_pack({f})});
-  files.push_back({"scene/ev" + std::to_string(kEvent) + ".txt",
-                   zt::scene_command_file({"reset 0", "player", "2 loadmap MC_ELS01", "script RobotEvent"})});
-  files.push_back(zt::robot_file("rg_robot_spec.info", "character vx01 %\ncharacter ag05 %\ncharacter vx02 %\n"));
-  files.push_back(zt::robot_file("title.npr", zt::nlnk_pack({{"title.ztx", "T"}})));
-  for (const zt::ArcFile &t : zt::robot_title_files()) files.push_back(t);
+  add_event_scene(files, kEvent, "RobotEvent");
+  for (const zt::ArcFile &f : zt::robot_entry_files()) files.push_back(f);
   return disc;
 }
 

@@ -164,10 +164,14 @@ TEST_F(RgBattleMgrTest, ResultsOneTable) {
     if (!std::isnan(c.life1)) life(0, c.life1);
     if (!std::isnan(c.life2)) life(1, c.life2);
     run(c.frames - 1);
-    if (c.frames > 1) EXPECT_EQ(RgBattleMgrGetResult(mgr), 0u) << "undecided a frame before: " << c.what;
+    if (c.frames > 1) {
+      EXPECT_EQ(RgBattleMgrGetResult(mgr), 0u) << "undecided a frame before: " << c.what;
+    }
     run(1);
     EXPECT_EQ(RgBattleMgrGetResult(mgr), c.result) << c.what;
-    if (c.result & RG_BATTLE_BY_TIME) EXPECT_FLOAT_EQ(RgBattleMgrGetPlayTime(mgr), 180.0f) << c.what;
+    if (c.result & RG_BATTLE_BY_TIME) {
+      EXPECT_FLOAT_EQ(RgBattleMgrGetPlayTime(mgr), 180.0f) << c.what;
+    }
     // Decided once and for all.
     life(0, 0);
     run(2);

@@ -157,7 +157,9 @@ TEST_F(RgBgBuilderTest, StagesOneTable) {
     SCOPED_TRACE(c.stage);
     build(c.stage);
     EXPECT_EQ(reports, c.reports);
-    if (c.reports) EXPECT_EQ(last, c.last);
+    if (c.reports) {
+      EXPECT_EQ(last, c.last);
+    }
     EXPECT_EQ(load != nullptr, c.loaded);
     const std::vector<RgBgObj *> objs = objects();
     ASSERT_EQ(objs.size(), c.objs.size());

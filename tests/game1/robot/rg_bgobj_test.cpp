@@ -108,7 +108,9 @@ TEST_F(RgBgObjTest, BreakingOneTable) {
     EXPECT_EQ(results, c.results) << c.what;
     const bool broken = RgCharGetType(&o->m_inChar) == RG_CHAR_FREED;
     EXPECT_EQ(broken, c.broken) << c.what;
-    if (!broken) EXPECT_FLOAT_EQ(o->m_fHardness, c.left) << c.what;
+    if (!broken) {
+      EXPECT_FLOAT_EQ(o->m_fHardness, c.left) << c.what;
+    }
     const RgChar *effect = RgCharMgrSearch(mgr, 4);
     EXPECT_EQ(effect != nullptr, c.broken) << c.what << ": eff12.ptcl";
     if (effect) {

@@ -104,7 +104,9 @@ TEST_F(RgDrawTest, The129thRequestIsRefusedAndTheRestDrawnByPriority) {
   for (const auto &[tag, studio] : g_drawn) {
     const int pri = (int)(REQ_CAPA - tag) % 7;
     ASSERT_GE(pri, last_priority);
-    if (pri == last_priority) EXPECT_GT(tag, last_tag);
+    if (pri == last_priority) {
+      EXPECT_GT(tag, last_tag);
+    }
     last_priority = pri, last_tag = tag;
     EXPECT_LT(tag, (int)REQ_CAPA) << "the refused one is not drawn";
   }

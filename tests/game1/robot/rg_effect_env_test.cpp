@@ -82,7 +82,9 @@ TEST_F(RgEffectEnvTest, ParticleEntriesOneTable) {
     zt::StderrCapture log;
     EXPECT_EQ(RgEffectEnvGetParticleData(env, c.name, ess), c.count) << c.name;
     const std::string said = log.take();
-    if (std::string(c.name) == "short.ptcl") EXPECT_NE(said.find("short.ptcl"), std::string::npos);
+    if (std::string(c.name) == "short.ptcl") {
+      EXPECT_NE(said.find("short.ptcl"), std::string::npos);
+    }
     if (c.count == 2) {
       EXPECT_STREQ(ess[0].m_szTexName, "spark");
       EXPECT_FLOAT_EQ(ess[0].m_fLife, 0.5f);

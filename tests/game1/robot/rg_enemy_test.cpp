@@ -238,7 +238,7 @@ TEST_F(RgEnemyTest, CpuRuleCasesOneTable) {
          t.cpu()->m_fTurnRate = -1.5f;
        },
        1,
-       [&](RgEnemyTest &t, const std::vector<EnemyFrame> &log) {
+       [&](RgEnemyTest &, const std::vector<EnemyFrame> &log) {
          const EnemyCmd *c = find(log[0], RG_ROBOT_CMD_ROTATE);
          ASSERT_NE(c, nullptr);
          EXPECT_FLOAT_EQ(c->value, 1.5f);

@@ -55,7 +55,9 @@ TEST_F(RgParticleEffectTest, TotalsUpTo4096AreSilentAndLargerOnesToldButMade) {
     RgParticleEffect *e = CreateRgParticleEffect(ess, 2);
     ASSERT_NE(e, nullptr) << c.a + c.b;
     EXPECT_EQ(rg_report_count(), c.told ? 1 : 0) << c.a + c.b;
-    if (c.told) EXPECT_STREQ(rg_report_last(), "too many particle total (4097)");
+    if (c.told) {
+      EXPECT_STREQ(rg_report_last(), "too many particle total (4097)");
+    }
     EXPECT_EQ(e->m_uTotal, c.a + c.b);
     EXPECT_EQ(e->m_pArray != nullptr, c.a + c.b > 0);
     EXPECT_EQ(e->m_aEmit[1].m_pArray, c.a + c.b ? e->m_pArray + c.a : nullptr) << "sliced in order";

@@ -260,7 +260,9 @@ TEST_F(RgRobotActionTest, VrDashTable) {
     TearDown();
     SetUp();
     RgRobot *r = in_vr_dash(c.mode, kNorth);
-    if (c.mode == RG_DASH_MODE_VR) EXPECT_STREQ(rg_report_last(), "cannot transit to VR dash mode 1");
+    if (c.mode == RG_DASH_MODE_VR) {
+      EXPECT_STREQ(rg_report_last(), "cannot transit to VR dash mode 1");
+    }
     ASSERT_EQ(RgRobotGetStatusID(r), RG_ROBOT_STATUS_VRDASH);
     EXPECT_EQ(RgRobotGetStatusFlags(r) & ~1, 260) << "bit 0: the target in sight";
     EXPECT_NEAR(body(r)->m_fMaxXYSpd, 30.0f, 1e-3f);

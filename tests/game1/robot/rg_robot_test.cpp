@@ -108,7 +108,9 @@ TEST_F(RgRobotTest, TheQueueKeepsOneLevelOfCommands) {
     SCOPED_TRACE(c.name);
     c.queue(robot);
     ASSERT_EQ(queued(), c.count);
-    if (c.count) EXPECT_EQ(type(0), c.first_type);
+    if (c.count) {
+      EXPECT_EQ(type(0), c.first_type);
+    }
     RgRobotPassTime(robot, kDt);
     EXPECT_EQ(queued(), 0u) << "emptied every frame";
     RgRobotSetSpec(robot, &stats);  // life back

@@ -862,7 +862,9 @@ TEST_F(RobotWeaponActors, CharacterFourFollowsAHitIntoMotionSeventyNine) {
     EXPECT_EQ(calls_of(w0), left[i - 1]);
     EXPECT_EQ(calls_of(w1), right[i - 1]);
     EXPECT_EQ(motion(), i < 5 ? 78 : 79);
-    if (i == 5) EXPECT_EQ(r_->m_pStatus->m_fTime, kDt) << "79 starts its own clock";
+    if (i == 5) {
+      EXPECT_EQ(r_->m_pStatus->m_fTime, kDt) << "79 starts its own clock";
+    }
   }
   EXPECT_EQ(r_->m_pStatus->m_inHissatu.m_nActCount, 3);
 }

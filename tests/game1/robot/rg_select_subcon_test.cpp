@@ -226,7 +226,9 @@ TEST_F(RgSelectWeaponRules, TheOpponentGetsOneConflictFreeWeaponPerSlot) {
     const RgWeaponEss *w[3] = {};
     ASSERT_EQ(RgSelectGetEnemyWeapons(w, 5), 1);
     lefts.insert(w[0]->m_szKey);
-    if (std::string(w[2]->m_szKey) == "LM11VX") EXPECT_STRNE(w[0]->m_szKey, "LG10AG");
+    if (std::string(w[2]->m_szKey) == "LM11VX") {
+      EXPECT_STRNE(w[0]->m_szKey, "LG10AG");
+    }
   }
   EXPECT_EQ(lefts, (std::set<std::string>{"UNARMED", "LG10AG"}));
   // Character 0 at level 2 has no 3wa left weapon: none, the names kept.

@@ -316,7 +316,9 @@ TEST_F(RgShotTest, ChaffConfusesFromOneWholeSecondOneTable) {
     RgShotHitRobot(s, target, nullptr);
     EXPECT_EQ(target->m_pQueue->m_uNum > 0, c.damaged) << c.chaff;
     EXPECT_EQ(RgRobotIsConfused(target) != 0, c.confused) << c.chaff;
-    if (c.confused) EXPECT_FLOAT_EQ(target->m_pBody->m_fConfuse, 1.0f) << "whole seconds";
+    if (c.confused) {
+      EXPECT_FLOAT_EQ(target->m_pBody->m_fConfuse, 1.0f) << "whole seconds";
+    }
     const ZrgVector f = RgRobotGetGeom(target)->m_inBall.m_inPoint.m_vForce;
     EXPECT_EQ(f.z > 0, c.damaged) << "pushed away only when damaged";
     ZrgClearVector(&RgRobotGetGeom(target)->m_inBall.m_inPoint.m_vForce);

@@ -93,7 +93,9 @@ TEST_F(RgShotThreadTest, BindingOneTable) {
     EXPECT_EQ(thread_->m_pWeapon, c.status == RG_SHOT_THREAD_UNBOUND ? nullptr : w) << c.what;
     EXPECT_EQ(thread_->m_pCont != nullptr, c.controller) << c.what;
     EXPECT_EQ(thread_->m_fTime, 0.0f) << c.what;
-    if (thread_->m_pCont) EXPECT_EQ(thread_->m_pCont->m_pParent, parent());
+    if (thread_->m_pCont) {
+      EXPECT_EQ(thread_->m_pCont->m_pParent, parent());
+    }
     RgShotThreadInit(thread_, nullptr, 0, nullptr);  // unbinds, the controller going with it
     EXPECT_EQ(thread_->m_pCont, nullptr);
   }

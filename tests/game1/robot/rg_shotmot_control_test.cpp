@@ -124,7 +124,9 @@ TEST_F(RgShotMotContTest, ArmTypesOtherThanTheArmsAreReportedAndTakenAsTheLeft) 
     RgShotMotCont *c = CreateRgShotMotCont(robot, gun, k.type);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(rg_report_count(), k.reports) << k.type;
-    if (k.reports) EXPECT_STREQ(rg_report_last(), k.last);
+    if (k.reports) {
+      EXPECT_STREQ(rg_report_last(), k.last);
+    }
     EXPECT_EQ(robot->m_auEffsNum[0], k.left) << k.type;
     EXPECT_EQ(robot->m_auEffsNum[1], k.right) << k.type;
     DisposeRgShotMotCont(c);

@@ -88,7 +88,9 @@ TEST(ZrgInput, SticksOneTable) {
   for (const auto &c : cases) {
     const ZrgInput r = run({c.frame}).back();
     EXPECT_FLOAT_EQ(r.m_afAmount[0], c.amount0) << c.name;
-    if (c.amount0 > 0) EXPECT_NEAR(r.m_afAngle[0], c.angle0, 1e-6) << c.name;
+    if (c.amount0 > 0) {
+      EXPECT_NEAR(r.m_afAngle[0], c.angle0, 1e-6) << c.name;
+    }
     EXPECT_FLOAT_EQ(r.m_afAmount[1], c.amount1) << c.name;
     EXPECT_EQ(r.m_uAction, c.action) << c.name;
   }

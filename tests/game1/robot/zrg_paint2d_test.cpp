@@ -379,7 +379,9 @@ TEST_F(ZrgPaint2DPixels, RectangleGeometryOneTable) {
     EXPECT_NEAR(rel(d[4][0], 0x7000), c.c3[0], 1) << c.what;
     EXPECT_NEAR(rel(d[4][1], 0x7200), c.c3[1], 1) << c.what;
     EXPECT_EQ(d[1][2], 0x40000u);
-    if (c.report) EXPECT_STREQ(rg_report_last(), c.report) << c.what;
+    if (c.report) {
+      EXPECT_STREQ(rg_report_last(), c.report) << c.what;
+    }
     if (c.offset == 1) {
       EXPECT_EQ(res.m_anPos[0], 100);
       EXPECT_EQ(res.m_anPos[1], 200);

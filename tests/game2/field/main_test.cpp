@@ -23,7 +23,7 @@
 
 namespace {
 
-const char FIRST_LINE[] = "[pc] Zorvanel Phasel I PC port (step 2 build): platform layer up, game main() next\n";
+const char FIRST_LINE[] = "[pc] Zorvanel Phasel II PC port (step 2 build): platform layer up, game main() next\n";
 
 
 std::vector<std::string> shots_in(const std::string &dir) {
@@ -173,6 +173,65 @@ TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {
   ASSERT_NE(said, std::string::npos) << r.err;
   EXPECT_LT(said, r.err.find(FIRST_LINE)) << r.err;
   EXPECT_NE(r.err.find("[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"), std::string::npos) << r.err;
+}
+
+// Its window is titled with its own game's name, as its first line is.
+TEST(Zorvanel2, TheWindowTitleNamesPhaselII) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  zt::Xvfb x;
+  ASSERT_TRUE(x.up());
+  const std::string image = zt::game_disc_image(zt::game2_disc(1));
+  ASSERT_FALSE(image.empty());
+  zt::TempDir card;
+  bool titled = false, first_titled = false;
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image},        {"ZORV_SAVE_DIR", card.path()}, {"ZORV_PC_HEADLESS", "0"},
+           {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()},       {"ZORV_PC_SCALE", "1"}};
+  zt::RunOptions::Signal look("[pc] main: frame 0\n", 0, SIGTERM);
+  look.ready = [&](const std::string &) {
+    int wx, wy, ww, wh;
+    titled = x.window_geometry("Zorvanel Phasel II", &wx, &wy, &ww, &wh);
+    first_titled = x.window_geometry("Zorvanel Phasel I", &wx, &wy, &ww, &wh);
+    return titled || first_titled;
+  };
+  o.signals = {look};
+  o.timeout_ms = 120000;  // a hang guard: without a titled window it comes
+  auto r = zt::run(zt::program("zorvanel2"), o);
+  ASSERT_FALSE(r.timed_out) << r.err;
+  EXPECT_TRUE(titled) << r.err;
+  EXPECT_FALSE(first_titled) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE), 1u) << r.err;
+}
+
+struct NotItsDisc {
+  const char *what;
+  std::string image;
+  std::string message;
+};
+
+// Given a disc that is not its game's, it says what the disc is and ends
+// with code 3, before any frame.
+TEST(Zorvanel2, OnADiscThatIsNotItsOwnItSaysWhatItIsAndEnds) {
+  zt::TempDir folder, card;
+  const NotItsDisc cases[] = {
+      {"the first game's disc", zt::game_disc_image(zt::GameDisc{}),
+       "SLUS_972.05 is missing from the disc image: this is the disc of Phasel I"},
+      {"an image of no game", zt::iso_image({{"README.TXT", "hello", ""}}),
+       "SLUS_972.05 is missing from the disc image: this is no disc of Phasel II"},
+      {"a folder", folder.path(), "the disc image is a folder, not a file"},
+  };
+  for (const NotItsDisc &c : cases) {
+    ASSERT_FALSE(c.image.empty()) << c.what;
+    zt::RunOptions o;
+    o.env = {{"ZORV_ISO", c.image}, {"ZORV_SAVE_DIR", card.path()}};
+    o.timeout_ms = 120000;  // a hang guard
+    auto r = zt::run(zt::program("zorvanel2"), o);
+    ASSERT_FALSE(r.timed_out) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.exit_code, 3) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find("zorvanel: " + c.message + "\n  (disc image: " + c.image + ")\n"), std::string::npos)
+        << c.what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("main: frame"), std::string::npos) << c.what << "\n" << r.err;
+  }
 }
 
 // A disc image named that is no file (a socket here) ends the start at

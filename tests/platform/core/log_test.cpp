@@ -41,6 +41,64 @@ TEST(Log, LongLinesAreWrittenWhole) {
   EXPECT_EQ(cap.take(), "[pc] " + big + "|end\n");
 }
 
+TEST(LogFold, ALineSaidAgainAndAgainIsWrittenOnceWithItsCount) {
+  zt::StderrCapture cap;
+  for (int i = 0; i < 1000; ++i) pc_log("** dataUnitOrgGet: err %d", 0);
+  pc_log("next");
+  pc_log("next");
+  pc_log("last");
+  EXPECT_EQ(cap.take(),
+            "[pc] ** dataUnitOrgGet: err 0\n[pc] (repeated 999 times)\n[pc] next\n[pc] (repeated 1 time)\n"
+            "[pc] last\n");
+}
+
+TEST(LogFold, InterleavedLinesAreAllKept) {
+  zt::StderrCapture cap;
+  std::string want;
+  for (int i = 0; i < 50; ++i) {
+    pc_log("a %d", 1);
+    pc_log("b %d", 2);
+    want += "[pc] a 1\n[pc] b 2\n";
+  }
+  // Lines that differ only past the first bytes, or in length, are other lines.
+  pc_log("a 1 ");
+  pc_log("a 12");
+  want += "[pc] a 1 \n[pc] a 12\n";
+  EXPECT_EQ(cap.take(), want);
+}
+
+TEST(LogFold, TheCountIsWrittenBeforeAStubNoteAndWhenFlushed) {
+  u32 flag = 0;
+  zt::StderrCapture cap;
+  pc_log("same");
+  pc_log("same");
+  pc_stub_hit("cdvd", "sceCdMmode", &flag);
+  pc_log("same");  // after another line: written again
+  pc_log("same");
+  pc_log("same");
+  pc_log_flush();
+  pc_log("same");
+  EXPECT_EQ(cap.take(),
+            "[pc] same\n[pc] (repeated 1 time)\n[pc stub] cdvd: sceCdMmode\n[pc] same\n[pc] (repeated 2 times)\n"
+            "[pc] same\n");
+}
+
+TEST(LogFold, TheGamesPrintIsFoldedLineByLine) {
+  zt::StdoutCapture cap;
+  for (int i = 0; i < 30; ++i) __wrap_printf("** calcSpline: err %d points for kind %d\n", 1, 2);
+  __wrap_puts("** MenuBat Open");
+  __wrap_puts("** MenuBat Open");
+  // A line printed in pieces is written as it comes, never folded.
+  for (int i = 0; i < 3; ++i) {
+    __wrap_printf("piece ");
+    __wrap_printf("%d\n", 4);
+  }
+  __wrap_printf("two\ntwo\nthree\n");
+  EXPECT_EQ(cap.take(),
+            "** calcSpline: err 1 points for kind 2\n(repeated 29 times)\n** MenuBat Open\n(repeated 1 time)\n"
+            "piece 4\npiece 4\npiece 4\ntwo\n(repeated 1 time)\nthree\n");
+}
+
 TEST(Log, TrapNotes) {
   zt::StderrCapture cap;
   pc_ps2_break("battle.cpp:120");
@@ -99,6 +157,24 @@ TEST(LogProcess, TimingPrefixOnlyForOne) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     if (c.prefixed) EXPECT_TRUE(std::regex_match(r.err, with_timing)) << r.err;
     else EXPECT_EQ(r.err, "[pc] probe line 7\n") << (c.value ? c.value : "(unset)");
+  }
+}
+
+struct EndCase {
+  const char *end;
+};
+
+// The count of a line repeated to the end is written as the program ends,
+// through the platform's exit or the C library's.
+TEST(LogProcess, TheLastLinesCountIsWrittenAtExit) {
+  static const EndCase cases[] = {{"pc_exit"}, {"exit"}};
+  for (const EndCase &c : cases) {
+    zt::RunOptions o;
+    o.args = {"log-repeat", "1000", c.end};
+    auto r = zt::run(zt::program("zorv_probe"), o);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "[pc] texture block at 0x00002000 is out of range: skipped\n[pc] (repeated 999 times)\n")
+        << c.end;
   }
 }
 

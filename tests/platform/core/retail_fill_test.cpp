@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/core/program.h"
 #include "support/capture.h"
 #include "support/iso.h"
 
@@ -23,6 +24,7 @@ const std::string other_data = zt::pattern(64 * 1024, 72);
 
 struct Images {
   std::string good, other_release, short_boot, big_root, not_iso, long_root, cut;
+  std::string game2_disc1, game2_disc2;  // the second game's discs, by their boot files
   std::string unreadable = "/nonexistent/zorv-fill.iso";
   std::string folder, empty, fifo;  // not disc images at all
 };
@@ -37,6 +39,10 @@ const Images &images() {
     i.other_release = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_123.45;1\r\n", ""},
                                      {"SLUS_123.45", other_data, ""}});
     i.short_boot = zt::iso_image({{boot, boot_data.substr(0, 1000), ""}});
+    i.game2_disc1 = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_972.05;1\r\n", ""},
+                                   {"SLUS_972.05", zt::pattern(6244, 75), ""}});
+    i.game2_disc2 = zt::iso_image({{"SYSTEM.CNF", "BOOT2 = cdrom0:\\SLUS_972.06;1\r\n", ""},
+                                   {"SLUS_972.06", zt::pattern(6244, 76), ""}});
     // A copy of the good image that stops inside the boot file's last piece.
     int fd = open(i.good.c_str(), O_RDONLY);
     s32 sector = -1;
@@ -127,9 +133,10 @@ struct Pieces {
   std::vector<std::string> keep_;
 };
 
-std::string failure(const std::string &message, const std::string &image) {
-  return "zorvanel: " + message + "\n  (disc image: " + image +
-         ")\n  This build reads parts of the game program from your own NTSC-U disc image.\n";
+std::string failure(const std::string &message, const std::string &image, bool pieces = true) {
+  return "zorvanel: " + message + "\n  (disc image: " + image + ")\n  " +
+         (pieces ? "This build reads parts of the game program from your own NTSC-U disc image.\n"
+                 : "This program plays the game from your own NTSC-U disc image.\n");
 }
 
 // ---- the hash and the little-endian read
@@ -287,25 +294,40 @@ TEST(RetailFill, NoRetailFillWithAnyValueSkipsEverything) {
   }
 }
 
-// A program without pieces needs no image: it starts without one (or with
-// one it cannot use) and says why; with a good one it says nothing.
-TEST(RetailFill, ATableWithoutPiecesStartsWithoutADisc) {
+const pc_retail_fill_row no_rows[] = {{nullptr, nullptr, 0, 0, 0}};
+
+// The game a test's program plays, as a program's start-up list sets it.
+class AsGame {
+ public:
+  explicit AsGame(int game) : old_(pc_variant.game) { pc_variant.game = game; }
+  ~AsGame() { pc_variant.game = old_; }
+
+ private:
+  int old_;
+};
+
+// A program without pieces needs no image: with none there it starts
+// without one and says so; with a disc of its own game it says nothing.
+TEST(RetailFill, ATableWithoutPiecesStartsWithoutADiscWhenNoImageIsThere) {
   struct Case {
+    int game;
     const std::string Images::*image;  // ZORV_ISO, or null to leave it unset
     std::string log;
   };
   const Images &im = images();
   const Case cases[] = {
-      {nullptr, "[pc] cannot open the disc image (disc image: none: set ZORV_ISO): starting without a disc\n"},
-      {&Images::unreadable,
+      {2, nullptr, "[pc] cannot open the disc image (disc image: none: set ZORV_ISO): starting without a disc\n"},
+      {2, &Images::unreadable,
        "[pc] cannot open the disc image (No such file or directory) (disc image: " + im.unreadable +
            "): starting without a disc\n"},
-      {&Images::good, ""},
+      {2, &Images::game2_disc1, ""},
+      {2, &Images::game2_disc2, ""},
+      {1, &Images::good, ""},
   };
-  static const pc_retail_fill_row no_rows[] = {{nullptr, nullptr, 0, 0, 0}};
   const std::string empty_dir = zt::temp_dir("none");
   for (const Case &c : cases) {
     FillEnv env;
+    AsGame as(c.game);
     ASSERT_EQ(chdir(empty_dir.c_str()), 0);  // no game/disc.iso to fall back on
     if (c.image) setenv("ZORV_ISO", (im.*c.image).c_str(), 1);
     zt::StderrCapture cap;
@@ -319,6 +341,44 @@ TEST(RetailFill, ATableWithoutPiecesStartsWithoutADisc) {
   setenv("ZORV_ISO", im.folder.c_str(), 1);
   EXPECT_EXIT(pc_retail_fill_rows(no_rows), ::testing::ExitedWithCode(PC_EXIT_FATAL),
               "zorvanel: the disc image is a folder, not a file\n  \\(disc image: ");
+}
+
+struct WrongDiscCase {
+  const char *what;
+  int game;
+  bool pieces;  // the first game's three pieces, or no table
+  const std::string Images::*image;
+  std::string message;
+};
+
+// A disc of the other game is named as what it is; a program without
+// pieces ends on any image it cannot use, as the one with pieces does.
+TEST(RetailFillDeathTest, WrongDiscsAreNamedAndEndWithCodeThree) {
+  const WrongDiscCase cases[] = {
+      {"the first game on the second game's disc", 1, true, &Images::game2_disc1,
+       "SLUS_971.03 is missing from the disc image: this is the disc of Phasel II"},
+      {"the first game on the second game's second disc", 1, true, &Images::game2_disc2,
+       "SLUS_971.03 is missing from the disc image: this is the second disc of Phasel II"},
+      {"the second game on the first game's disc", 2, false, &Images::good,
+       "SLUS_972.05 is missing from the disc image: this is the disc of Phasel I"},
+      {"the second game on an image of no game", 2, false, &Images::other_release,
+       "SLUS_972.05 is missing from the disc image: this is no disc of Phasel II"},
+      {"the second game on a file that is no image", 2, false, &Images::not_iso,
+       "the disc image is not an ISO 9660 image"},
+      {"the second game on a folder", 2, false, &Images::folder, "the disc image is a folder, not a file"},
+  };
+  const Images &im = images();
+  const std::string empty_dir = zt::temp_dir("wrong");
+  for (const WrongDiscCase &c : cases) {
+    FillEnv env;
+    AsGame as(c.game);
+    ASSERT_EQ(chdir(empty_dir.c_str()), 0);
+    setenv("ZORV_ISO", (im.*c.image).c_str(), 1);
+    Pieces p(true);
+    EXPECT_EXIT(pc_retail_fill_rows(c.pieces ? p.rows : no_rows), testing::ExitedWithCode(3),
+                testing::StrEq(failure(c.message, im.*c.image, c.pieces)))
+        << c.what;
+  }
 }
 
 struct CandidateCase {

@@ -46,7 +46,7 @@ TEST(Startup, FirstLineOnceThenQuitSignalsGive128PlusSignal) {
     auto r = zt::run(zt::program("zorvanel1"), o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, c.code) << r.err;
-    EXPECT_EQ(zt::occurrences(r.err, std::string("[pc] ") + pc_first_log_line + "\n"), 1u) << r.err;
+    EXPECT_EQ(zt::occurrences(r.err, std::string("[pc] ") + pc_first_log_line() + "\n"), 1u) << r.err;
     // The window code ends the program at its next presentation.
     EXPECT_EQ(zt::occurrences(r.err, "[pc] signal " + std::to_string(c.sig) + ": closing the window\n"), 1u) << r.err;
   }
@@ -72,7 +72,7 @@ TEST(Startup, TimedDumpEndsWithCodeFour) {
   const std::string log = unstamped(r.err);
   EXPECT_NE(log.find("[pc] scheduler: state dump\n"), std::string::npos) << r.err;
   // By the program's own stamps, the dump came no sooner than asked.
-  const long long first = stamp_of(r.err, pc_first_log_line), dump = stamp_of(r.err, "scheduler: state dump\n");
+  const long long first = stamp_of(r.err, pc_first_log_line()), dump = stamp_of(r.err, "scheduler: state dump\n");
   ASSERT_GE(first, 0) << r.err;
   ASSERT_GE(dump, 0) << r.err;
   EXPECT_GE(dump - first, 7900) << r.err;
@@ -108,7 +108,7 @@ TEST(Startup, WithoutADiscImageThreeLinesAndCodeThreeBeforeTheFirstLine) {
                        "  This build reads parts of the game program from your own NTSC-U disc image.\n"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(r.err.find(pc_first_log_line), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(pc_first_log_line()), std::string::npos) << r.err;
 }
 
 // A disc image that cannot be one ends the start at once with its reason;
@@ -194,7 +194,7 @@ TEST(Startup, DiscPiecesComeFromTheBootFileBeforeTheFirstLine) {
   std::string note = "[pc] disc pieces: 18 of 18 read from " + image +
                      " unverified (their digests are not known in this build)\n";
   EXPECT_EQ(zt::occurrences(r.err, note), 1u) << r.err;
-  size_t first = r.err.find(pc_first_log_line);
+  size_t first = r.err.find(pc_first_log_line());
   ASSERT_NE(first, std::string::npos) << r.err;
   EXPECT_LT(r.err.find(note), first);
 }
@@ -210,6 +210,22 @@ TEST(Startup, DiscWithoutTheBootFileEndsWithCodeThree) {
                        "  (disc image: " + image + ")\n"),
             std::string::npos)
       << r.err;
+}
+
+// The second game's disc is named as such, not taken for a release of the
+// first game's boot file.
+TEST(Startup, TheSecondGamesDiscIsNamedAndEndsWithCodeThree) {
+  std::string image = zt::game_disc_image(zt::game2_disc(1));
+  ASSERT_FALSE(image.empty());
+  zt::RunOptions o;
+  o.env = {{"ZORV_ISO", image}};
+  auto r = zt::run(zt::program("zorvanel1"), o);
+  EXPECT_EQ(r.exit_code, PC_EXIT_FATAL) << r.err;
+  EXPECT_NE(r.err.find("zorvanel: SLUS_971.03 is missing from the disc image: this is the disc of Phasel II\n"
+                       "  (disc image: " + image + ")\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("too short"), std::string::npos) << r.err;
 }
 
 // Started from a terminal without a display, the game says so and what to

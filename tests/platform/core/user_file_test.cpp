@@ -43,7 +43,9 @@ TEST(UserFile, AnythingButARegularFileOfTheFolderIsRefusedAtOnce) {
       EXPECT_NE(o.err, ENOENT) << "a refusal is not a missing file";
       const bool device_link = c.kind == zt::Hostile::Device && o.why.find("leads out of") != std::string::npos;
       EXPECT_TRUE(o.why.find(c.said) != std::string::npos || device_link) << o.why;
-      if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+      if (c.kind == zt::Hostile::LinkOut) {
+        EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+      }
     }
   }
 }

@@ -149,7 +149,7 @@ TEST(DeviceThread, ImpossibleVifCommandsAreReportedTwiceWithTheirDma) {
             2u);
   EXPECT_EQ(zt::occurrences(r.err, "[pc] VIF1 history (impossible VIF command), oldest first:\n"), 2u);
   EXPECT_EQ(zt::occurrences(r.err, "[pc]   #1 07000001 cmd 07 num 0 imm 1 | cl 1 wl 1 tops 0 | data 00000000 00000000 @"), 1u);
-  EXPECT_EQ(zt::occurrences(r.err, "[pc] VIF1: unknown command 0x12000000\n"), 3u);
+  EXPECT_EQ(zt::times_said(r.err, "[pc] VIF1: unknown command 0x12000000\n"), 3u) << r.err;
 }
 
 TEST(DeviceThread, VifHistoryDumpShowsTheLast64CommandsOldestFirst) {

@@ -396,10 +396,15 @@ TEST_F(Autosave, AModOptionsFileThatIsNoFileIsPassedOverAtOnce) {
     EXPECT_TRUE(err.find("mod options: " + file + " " + c.said) != std::string::npos || device_link) << err;
     struct stat st;
     EXPECT_EQ(lstat(file.c_str(), &st), 0);
-    if (c.kind == zt::Hostile::Fifo) EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left in place";
-    if (c.kind == zt::Hostile::Folder || c.kind == zt::Hostile::Fifo || c.kind == zt::Hostile::Socket)
+    if (c.kind == zt::Hostile::Fifo) {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left in place";
+    }
+    if (c.kind == zt::Hostile::Folder || c.kind == zt::Hostile::Fifo || c.kind == zt::Hostile::Socket) {
       EXPECT_NE(err.find("mod options: cannot write " + file), std::string::npos) << err;
-    if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+    }
+    if (c.kind == zt::Hostile::LinkOut) {
+      EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+    }
   }
 }
 

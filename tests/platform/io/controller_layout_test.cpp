@@ -117,7 +117,9 @@ TEST_F(Layout, ALayoutFileThatIsNoFileIsPassedOverAtOnce) {
     const std::string err = cap.take();
     const bool device_link = c.kind == zt::Hostile::Device && err.find("leads out of") != std::string::npos;
     EXPECT_TRUE(err.find("controller layout: " + file + " " + c.said) != std::string::npos || device_link) << err;
-    if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+    if (c.kind == zt::Hostile::LinkOut) {
+      EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+    }
   }
 }
 

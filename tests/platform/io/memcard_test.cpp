@@ -480,7 +480,9 @@ TEST_F(Card, AnythingButAFileInASlotsPlaceIsRefusedAndTheOtherSlotsServe) {
       EXPECT_NE(err.find("nothing is written"), std::string::npos) << err;
       struct stat st;
       EXPECT_EQ(lstat(bad.c_str(), &st), 0) << "left as it was";
-      if (c.kind == zt::Hostile::LinkOut) EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+      if (c.kind == zt::Hostile::LinkOut) {
+        EXPECT_EQ(zt::read_file(t / "outside-target"), "outside");
+      }
       EXPECT_EQ(names(list("/" PC_MC_GAME1_PREFIX "*")), (std::set<std::string>{kSave0, kSave1}));
       const int fd = open_file(kSaveFile1, 1);
       ASSERT_GE(fd, 0);

@@ -278,10 +278,10 @@ TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
   zt::StderrCapture cap;
   for (u32 f = 8; f <= 10; ++f) gs_record_frame(f);
   std::string err = cap.take();
-  EXPECT_NE(err.find("[pc] gif record: " + (tmp / "clip.gif") + " from frame 8, 2 frames\n"), std::string::npos)
+  EXPECT_NE(err.find("[pc] gif record: " + (tmp / "clip.gifrec") + " from frame 8, 2 frames\n"), std::string::npos)
       << err;
   EXPECT_NE(err.find("[pc] gif record: done at frame 10\n"), std::string::npos) << err;
-  EXPECT_TRUE(zt::path_exists(tmp / "clip.gif"));
+  EXPECT_TRUE(zt::path_exists(tmp / "clip.gifrec"));
   gs_record_reset_state();
 }
 
@@ -293,8 +293,8 @@ TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
     const char *line, *file;
   };
   static const Case cases[] = {
-      {"record clip 1", "clip.gif"},    {"record a.gif 1", "a.gif"},    {"record take.rec 1", "take.rec"},
-      {"record .hidden 1", ".hidden.gif"}, {"shot title", "title.ppm"}, {"shot b.ppm", "b.ppm"},
+      {"record clip 1", "clip.gifrec"},    {"record a.gif 1", "a.gif"},    {"record take.rec 1", "take.rec"},
+      {"record .hidden 1", ".hidden.gifrec"}, {"shot title", "title.ppm"}, {"shot b.ppm", "b.ppm"},
   };
   u32 f = 3;
   for (const Case &c : cases) {

@@ -293,9 +293,7 @@ TEST_F(Iop, BlockingCallsInInterruptContextReturnAtOnce) {
   EXPECT_EQ(irq_results[1], 0);
   EXPECT_EQ(irq_results[2], 0);
   const std::string line = "[pc] iop: blocking call from interrupt context ignored\n";
-  size_t first = err.find(line);
-  ASSERT_NE(first, std::string::npos) << err;
-  EXPECT_NE(err.find(line, first + 1), std::string::npos) << err;
+  EXPECT_GE(zt::times_said(err, line), 2u) << err;
 }
 
 // The render steps as the IOP cut them, and the samples at which the

@@ -450,7 +450,7 @@ TEST_F(Kernel, ReturnedThreadIsLoggedAndCanBeStartedAgain) {
   EXPECT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_DORMANT);
   char want[96];
   snprintf(want, sizeof want, "[pc] thread %d returned from its entry %p\n", t, (void *)return_at_once);
-  EXPECT_EQ(err, std::string(want) + want);
+  EXPECT_EQ(err, std::string(want) + "[pc] (repeated 1 time)\n");  // said for each return
   EXPECT_EQ(DeleteThread(t), t);
   EXPECT_EQ(pc_kernel_thread_state(t), (s32)PC_THREAD_FREE);
 }

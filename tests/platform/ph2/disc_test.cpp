@@ -160,7 +160,7 @@ std::string depth_entries(int folders) {
   std::string e;
   std::string path;
   for (int i = 1; i <= folders; ++i) {
-    char name[8];
+    char name[16];
     snprintf(name, sizeof name, "D%02d", i);
     e += zt::arc_folder_entry(whole(name), 0);
     if (i == 16) e += zt::arc_file_entry(whole("AT16.BIN"), 3, 10);

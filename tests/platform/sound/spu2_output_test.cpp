@@ -12,7 +12,7 @@
 
 #include "platform/kernel/iop.h"
 #include "platform/kernel/iop_internal.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
 #include "platform/sound/spu2_internal.h"

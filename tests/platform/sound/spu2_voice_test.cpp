@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "support/adpcm_encoder.h"
 #include "support/spu2_rig.h"

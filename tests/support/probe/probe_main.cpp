@@ -79,6 +79,16 @@ int cmd_log(int, char **) {
 }
 PROBE_COMMAND("log", cmd_log);
 
+// `log-repeat N END`: one line N times, then the end: "pc_exit" or "exit"
+// (the C library's, as a return from a program's main).
+int cmd_log_repeat(int argc, char **argv) {
+  const int n = argc > 2 ? atoi(argv[2]) : 1;
+  for (int i = 0; i < n; ++i) pc_log("texture block at 0x%08x is out of range: skipped", 0x2000);
+  if (argc > 3 && strcmp(argv[3], "exit") == 0) exit(0);
+  return 0;
+}
+PROBE_COMMAND("log-repeat", cmd_log_repeat);
+
 int cmd_windows_taken(int, char **) {
   // Something already lives where the scratchpad window goes.
   void *want = (void *)0x70000000;

@@ -323,7 +323,7 @@ TEST_F(MCam, TheCameraLogPrintsItsLinesUpToItsCapOncePerOverlay) {
   for (int i = 0; i < 20005; ++i) MCamExec();
   const std::string log = err.take();
   unsetenv("ZORV_PC_LOG_CAM");
-  EXPECT_EQ(count(log, "cam f"), 20000u);
+  EXPECT_EQ(zt::times_said(log, "cam f"), 20000u);
   EXPECT_NE(log.find("eye (0.0 0.0 0.0) tgt (0.0 0.0 10.0) base0 (0.0 0.0 0.0) modes 0/0 parts 0/0 off 0/0 fov 0.698"),
             std::string::npos)
       << log.substr(0, 300);

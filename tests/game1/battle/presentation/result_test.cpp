@@ -159,8 +159,12 @@ TEST_F(Result, NewAttacksOpenTheirPagesAndTheItemsPageListsWhatDropped) {
       if (!on) break;
     }
     EXPECT_EQ(pages, k.pages) << k.attacks;
-    if (k.attacks) EXPECT_EQ(first_page_rows, k.attacks > 4 ? 4 : k.attacks) << k.attacks;
-    if (k.attacks > 4) EXPECT_EQ(second_page_rows, k.attacks - 4) << k.attacks;
+    if (k.attacks) {
+      EXPECT_EQ(first_page_rows, k.attacks > 4 ? 4 : k.attacks) << k.attacks;
+    }
+    if (k.attacks > 4) {
+      EXPECT_EQ(second_page_rows, k.attacks - 4) << k.attacks;
+    }
     EXPECT_EQ(seisan_view().no_items, k.items == 0) << k.attacks << ": \"No items.\"";
     EXPECT_EQ(seisan_view().list_window, k.items != 0) << k.attacks << ": the list window";
     EXPECT_EQ(seisan_view().items_shown, k.rows) << k.attacks << ": equal items share a row";

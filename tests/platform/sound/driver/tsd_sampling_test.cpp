@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "platform/sound/driver/tsd_memory.h"
 #include "platform/sound/driver/tsd_midi.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/iop.h"
-#include "platform/sound/adpcm.h"
+#include "platform/core/adpcm.h"
 #include "platform/sound/driver/tsd_core.h"
 #include "platform/sound/driver/tsd_memory.h"
 #include "platform/sound/driver/tsd_rpc.h"

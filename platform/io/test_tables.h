@@ -1,0 +1,5 @@
+// The test rows' text (pc_test_table_rows, services.h) read again on its
+// next use: tests switch files and discs this way.
+#pragma once
+
+void pc_test_table_rows_reset(void);

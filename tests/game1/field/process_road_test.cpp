@@ -1,0 +1,598 @@
+// zorvanel1 headless on the demo disc (make_game_disc OUT.iso 1) played
+// through the road with scripted presses, each step waiting for the log
+// lines the game writes, and a screenshot at each step judged as a person
+// sees it: words read back by OCR, models in their colours where they
+// stand, the backdrop covering the view. The shots of a run are kept as
+// PNG files in the build folder's road-shots/ for a person to look at.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/battle_data.h"
+#include "support/game1_demo.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
+#include "support/scene_files.h"
+#include "support/theatre_fixture.h"
+#include "zorvanel1_rig.h"
+
+namespace {
+
+using namespace zorvanel1_rig;
+
+// Off in the suite for now: each stretch passes run alone on this host,
+// but four at once with the suite (-j4) lose their walks (the leader
+// stands still after some steps: see the notes); run them with
+// --gtest_also_run_disabled_tests --gtest_filter='Zorvanel1Road.*'.
+
+constexpr const char *kMap1 = "field: scene 0x100003e8, map 0, mode 2";
+constexpr const char *kMap2 = "field: scene 0x100003f3, map 36, mode 2";
+
+// The road as steps, each asked every 50 ms with the log until it is done;
+// a step that waits too long fails the run, named.
+struct Road {
+  std::string control, shots, keep;
+  size_t mark = 0;  // the log the steps have read up to
+  size_t out_mark = 0;  // the same of standard output (the battle's lines)
+  std::string out;
+  long pressed = -100000;
+  long began = -1;  // the frame the step began on
+  int presses = 0;
+  size_t at = 0;
+  std::string failed;
+  struct Step {
+    std::string name;
+    std::function<bool(Road &, const std::string &)> tick;
+    long frames = 3600;  // what it may take
+  };
+  std::vector<Step> steps;
+
+  long frame() const { return control_frame(control); }
+  void send(const std::string &line) {
+    append(control, line);
+    pressed = frame();
+    ++presses;
+  }
+  bool seen_out(const std::string &what) {
+    const size_t i = out.find(what, out_mark);
+    if (i == std::string::npos) return false;
+    out_mark = i + what.size();
+    return true;
+  }
+  bool seen(const std::string &err, const std::string &what) {
+    const size_t i = err.find(what, mark);
+    if (i == std::string::npos) return false;
+    mark = i + what.size();
+    return true;
+  }
+  // Runs the current step; true once every step is done or one failed.
+  bool tick(const std::string &err) {
+    while (at < steps.size()) {
+      const long f = frame();
+      if (began < 0) began = f, presses = 0;
+      if (f >= 0 && began >= 0 && f > began + steps[at].frames) {
+        failed = steps[at].name;
+        return true;
+      }
+      if (!steps[at].tick(*this, err)) return false;
+      ++at;
+      began = -1;
+    }
+    return true;
+  }
+  void add(const std::string &name, std::function<bool(Road &, const std::string &)> tick, long frames = 3600) {
+    steps.push_back({name, std::move(tick), frames});
+  }
+
+  // ---- Step kinds.
+  void wait(const std::string &what, long frames = 3600) {
+    add("wait " + what, [what](Road &r, const std::string &err) { return r.seen(err, what); }, frames);
+  }
+  // `buttons` now and every `every` frames until `what` is logged.
+  void press_until(const std::string &buttons, const std::string &what, long every = 90, long frames = 3600) {
+    add(buttons + " until " + what,
+        [buttons, what, every](Road &r, const std::string &err) {
+          if (r.seen(err, what)) return true;
+          if (r.frame() >= r.pressed + every) r.send(buttons + "/6");
+          return false;
+        },
+        frames);
+  }
+  void press(const std::string &line) {
+    add("press " + line, [line](Road &r, const std::string &) {
+      r.send(line);
+      return true;
+    });
+  }
+  // The party's turns: SQUARE, SQUARE, CROSS (which ends a turn a combo
+  // leaves open), one every 30 frames, until standard output says `what`.
+  void fight_until(const std::string &what) {
+    add("attacks until " + what, [what](Road &r, const std::string &) {
+      if (r.seen_out(what)) return true;
+      if (r.frame() >= r.pressed + 30) r.send(r.presses % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      return false;
+    }, 9000);
+  }
+  // `buttons` every `every` frames until standard output says `what`.
+  void press_until_out(const std::string &buttons, const std::string &what, long every = 60) {
+    add(buttons + " until " + what, [buttons, what, every](Road &r, const std::string &) {
+      if (r.seen_out(what)) return true;
+      if (r.frame() >= r.pressed + every) r.send(buttons + "/6");
+      return false;
+    });
+  }
+  // As press_until, but after `frames` the road goes on, the miss kept in
+  // `missed`.
+  std::vector<std::string> missed;
+  void try_press_until(const std::string &buttons, const std::string &what, long frames, long every = 90) {
+    add(buttons + " until " + what + " (or on)",
+        [buttons, what, every, frames](Road &r, const std::string &err) {
+          if (r.seen(err, what)) return true;
+          if (r.frame() > r.began + frames) {
+            r.missed.push_back(what);
+            return true;
+          }
+          if (r.frame() >= r.pressed + every) r.send(buttons + "/6");
+          return false;
+        },
+        frames + 600);
+  }
+  // `n` frames on from the step's start.
+  void after(long n) {
+    add("after " + std::to_string(n) + " frames", [n](Road &r, const std::string &) { return r.frame() >= r.began + n; });
+  }
+  // `n` more field-log lines (one every 30 frames).
+  void lines(int n, const std::string &what = "field: scene ") {
+    auto left = std::make_shared<int>(n);
+    add("lines", [what, left](Road &r, const std::string &err) {
+      while (*left > 0 && r.seen(err, what)) --*left;
+      return *left == 0;
+    });
+  }
+  // The shot `name` (numbered in order); the step ends once the file is whole.
+  void shot(const std::string &name) {
+    auto asked = std::make_shared<bool>(false);
+    add("shot " + name, [name, asked](Road &r, const std::string &) {
+      if (!*asked) append(r.control, "shot " + name), *asked = true;
+      zt::Ppm p;
+      return zt::read_ppm(r.shots + "/" + name + ".ppm", &p);
+    });
+  }
+  // The leader's place in the newest field line from the mark on.
+  static bool leader(const std::string &err, size_t from, float *x, float *z, size_t *count) {
+    static const std::regex at("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
+    const std::string rest = err.substr(std::min(from, err.size()));
+    size_t n = 0;
+    for (std::sregex_iterator i(rest.begin(), rest.end(), at), end; i != end; ++i, ++n)
+      *x = std::stof((*i)[1]), *z = std::stof((*i)[2]);
+    *count = n;
+    return n > 0;
+  }
+  // Pulses of the directional buttons toward (x, z) (the fixed camera
+  // looks down -z: UP runs toward -z, RIGHT toward +x), one after each new
+  // field line, until the leader stands within `near`, or `stop` is logged.
+  void walk(float x, float z, float near, const std::string &stop = "") {
+    auto seen_lines = std::make_shared<size_t>(0);
+    auto from = std::make_shared<size_t>(std::string::npos);
+    add("walk to " + std::to_string(x) + ", " + std::to_string(z),
+        [=](Road &r, const std::string &err) {
+          if (*from == std::string::npos) *from = r.mark;
+          if (!stop.empty() && r.seen(err, stop)) return true;
+          float px = 0, pz = 0;
+          size_t n = 0;
+          if (!leader(err, *from, &px, &pz, &n) || n <= *seen_lines) return false;
+          *seen_lines = n;
+          const float dx = x - px, dz = z - pz, d = std::hypot(dx, dz);
+          if (d < near && stop.empty()) return true;
+          std::string b;
+          if (std::fabs(dx) > near * 0.7f) b += dx > 0 ? "RIGHT" : "LEFT";
+          if (std::fabs(dz) > near * 0.7f) b += std::string(b.empty() ? "" : "+") + (dz > 0 ? "DOWN" : "UP");
+          if (b.empty()) b = dz > 0 ? "DOWN" : "UP";
+          r.send(b + "/" + std::to_string(std::max(3, std::min(24, (int)(d * 9)))));
+          return false;
+        });
+  }
+  // Toward enemy `n` of the field lines until `stop` is logged.
+  void approach(int n, const std::string &stop) {
+    auto seen_lines = std::make_shared<size_t>(0);
+    add("approach enemy " + std::to_string(n), [=](Road &r, const std::string &err) {
+      if (r.seen(err, stop)) return true;
+      const std::regex re("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)[^\n]*enemy " + std::to_string(n) +
+                          " state [0-9]+ at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
+      const std::string rest = err.substr(std::min(r.mark, err.size()));
+      size_t k = 0;
+      float px = 0, pz = 0, ex = 0, ez = 0;
+      for (std::sregex_iterator i(rest.begin(), rest.end(), re), end; i != end; ++i, ++k)
+        px = std::stof((*i)[1]), pz = std::stof((*i)[2]), ex = std::stof((*i)[3]), ez = std::stof((*i)[4]);
+      if (k <= *seen_lines) return false;
+      *seen_lines = k;
+      const float dx = ex - px, dz = ez - pz;
+      std::string b = std::fabs(dx) > 0.3f ? (dx > 0 ? "RIGHT" : "LEFT") : "";
+      if (std::fabs(dz) > 0.3f) b += std::string(b.empty() ? "" : "+") + (dz > 0 ? "DOWN" : "UP");
+      if (!b.empty()) r.send(b + "/12");
+      return false;
+    });
+  }
+};
+
+// A run of the demo disc; its hang guard is the road's, minutes of play.
+struct DemoRun : Game {
+  DemoRun() : Game(zt::game1_demo_disc()) {
+    o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
+    o.env.push_back({"ZORV_AUTOSAVE_DIR", dir / "autosave"});
+    o.timeout_ms = 840000;
+  }
+};
+
+// The folder the run's shots are kept in, as PNG files (an earlier run's
+// taken away).
+std::string keep_folder(const std::string &stretch) {
+  const std::string dir = std::string(ZORV_TEST_BIN_DIR) + "/road-shots/" + stretch;
+  for (const std::string &d : {std::string(ZORV_TEST_BIN_DIR) + "/road-shots", dir}) mkdir(d.c_str(), 0755);
+  for (const std::string &n : shots_in(dir, "")) remove((dir + "/" + n).c_str());
+  return dir;
+}
+
+void keep_shots(const Road &road, const std::vector<std::string> &names) {
+  for (const std::string &n : names) {
+    zt::Ppm p;
+    if (zt::read_ppm(road.shots + "/" + n + ".ppm", &p))
+      zt::write_file(road.keep + "/" + n + ".png", zt::png_of_rgb(p.w, p.h, (const uint8_t *)p.rgb.data()));
+  }
+}
+
+zt::Ppm shot(const Road &road, const std::string &name) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(road.shots + "/" + name + ".ppm", &p)) << name;
+  return p;
+}
+
+// What OCR reads in an area, plain, without blanks (the engine font's
+// full-width letters stand apart).
+std::string words(const zt::Ppm &p, const zt::OcrArea &a = {}) {
+  std::string t = zt::ocr_plain(zt::ocr_text(p, a));
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  return t;
+}
+
+// The share of the pixels of rows y0-y1 (all columns but the radar's,
+// x 350-500 below y 285) that `is` holds for.
+double share(const zt::Ppm &p, int y0, int y1, const std::function<bool(const unsigned char *)> &is) {
+  long n = 0, all = 0;
+  for (int y = y0; y < y1 && y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      if (x >= 346 && x <= 500 && y >= 282) continue;
+      ++all;
+      n += is(p.at(x, y));
+    }
+  return all ? (double)n / all : 0;
+}
+bool greenish(const unsigned char *c) { return c[1] > c[0] + 30 && c[1] > c[2] + 30; }
+bool sandy(const unsigned char *c) { return c[0] > 140 && c[0] > c[2] + 50 && c[1] > c[2] + 30; }
+
+// The drive of a road's steps: asked with the log and standard output.
+zt::RunOptions::Signal drive(std::shared_ptr<Road> road) {
+  zt::RunOptions::Signal d("", 0, SIGTERM);
+  d.ready_with_out = [road](const std::string &err, const std::string &out) {
+    road->out = out;
+    return road->tick(err);
+  };
+  return d;
+}
+
+// The first stretch of the road, one boot: logos and title, a new game,
+// the talk with the guide, the door to the second map, the item box, the
+// shop (one item bought), the foe's encounter and the battle won to its
+// result screen, back on the field.
+TEST(Zorvanel1Road, DISABLED_TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
+  DemoRun g;
+  auto road = std::make_shared<Road>();
+  road->control = g.control;
+  road->shots = g.dir / "shots";
+  road->keep = keep_folder("stretch1");
+  Road &r = *road;
+  r.wait("title: faded in");
+  r.shot("01-title");
+  r.press_until("START", kMap1, 120);
+  r.lines(2, kMap1);
+  r.shot("02-field");
+  r.walk(zt::DEMO_GUIDE.x + 0.65f, zt::DEMO_GUIDE.z, 0.25f);
+  r.press("LEFT/3");
+  r.lines(1, kMap1);
+  r.press_until("CIRCLE", "msg: Welcome to the demo!");
+  r.lines(2, kMap1);
+  r.shot("03-talk");
+  // One CIRCLE for each of the guide's three lines, one to close.
+  for (int k = 0; k < 4; ++k) {
+    r.press("CIRCLE/6");
+    r.after(60);
+  }
+  r.lines(2, kMap1);
+  r.walk(zt::DEMO_DOOR.x, zt::DEMO_DOOR.z + 1.5f, 0.4f);
+  r.lines(1, kMap1);
+  r.shot("04-door");
+  r.walk(zt::DEMO_DOOR_SQUARE.x, zt::DEMO_DOOR_SQUARE.z - 0.2f, 0.3f, kMap2);
+  r.lines(2, kMap2);
+  r.shot("05-map2");
+  r.walk(zt::DEMO_BOX.x, zt::DEMO_BOX.z + 1.0f, 0.2f);
+  r.press("UP/3");
+  r.press_until("CIRCLE", "field: item box serial 5");
+  r.after(120);
+  r.shot("06-box");
+  // The window's text typed out, then closed.
+  for (int k = 0; k < 2; ++k) {
+    r.press("CIRCLE/6");
+    r.after(60);
+  }
+  r.lines(2, kMap2);
+  r.walk(zt::DEMO_SHOP.x, zt::DEMO_SHOP.z, 0.3f);
+  r.press_until("CIRCLE", "field: shop 1 opened");
+  r.after(120);
+  r.shot("07-shop");
+  r.press_until("CIRCLE", "shop: state 160");
+  r.press_until("CIRCLE", "shop: state 162");
+  r.press_until("CIRCLE", "shop: state 164");
+  r.press_until("CIRCLE", "shop: state 48");
+  r.press_until("CROSS", "shop: state 32");
+  r.press_until("CROSS", "field: shop closed");
+  r.lines(2, kMap2);
+  r.approach(1, "starts an encounter");
+  r.wait("music: sequence BATTLE1");
+  // Two shots a second and more apart: the start event moves the camera.
+  r.after(90);
+  r.shot("08-battle");
+  r.after(90);
+  r.shot("08-battle-later");
+  r.fight_until("** Exp = ");
+  r.after(60);
+  r.shot("09-result");
+  r.press_until_out("CIRCLE", "** Result End");
+  r.lines(4, kMap2);  // the leader's blink after the battle is over
+  r.shot("10-back");
+  g.o.signals = {drive(road)};
+  const zt::RunResult run = g.run();
+  const std::string &err = run.err;
+  keep_shots(r, {"01-title", "02-field", "03-talk", "04-door", "05-map2", "06-box", "07-shop", "08-battle", "08-battle-later", "09-result", "10-back"});
+  ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
+
+  // The log in order.
+  EXPECT_TRUE(zt::in_order(err, {"title: faded in", kMap1, "msg: Welcome to the demo!", kMap2,
+                                 "field: item box serial 5: kind 0, index 5, 3 now", "field: shop 1 opened",
+                                 "field: shop closed", "starts an encounter: formation 2", kMap2}))
+      << err;
+  EXPECT_EQ(zt::missing_in_order(run.out, {"** Battle Start! **", "** PL Win!", "** Exp = ", "** Result End"}), "")
+      << run.out;
+
+  // The title says what it is.
+  const zt::Ppm title_shot = shot(r, "01-title");
+  const std::string name = words(title_shot, {40, 100, 472, 240}), rows = words(title_shot, {150, 280, 360, 345});
+  EXPECT_NE(name.find("zorvanel"), std::string::npos) << name;
+  for (const char *w : {"newgame", "load", "theatre"}) EXPECT_NE(rows.find(w), std::string::npos) << w << ": " << rows;
+  // The field: the ground below the horizon, the sky above it, the leader
+  // in his colour at the screen's middle.
+  const zt::Ppm field = shot(r, "02-field");
+  EXPECT_GT(share(field, 80, 448, greenish), 0.75);
+  EXPECT_GT(share(field, 0, 60, [](const unsigned char *c) { return !greenish(c); }), 0.95) << "the sky";
+  const Blob leader = blob_of(field, zt::DUMMY_FRONT_RGBA);
+  EXPECT_GT(leader.n, 200);
+  EXPECT_GT(leader.x0, 512 / 3);
+  EXPECT_LT(leader.x1, 2 * 512 / 3);
+  EXPECT_GT(leader.y0, 448 / 4);
+  EXPECT_LT(leader.y1, 3 * 448 / 4);
+  // The guide's words in the message window.
+  const std::string talk = words(shot(r, "03-talk"), {16, 340, 500, 440});
+  EXPECT_NE(talk.find("welcome"), std::string::npos) << talk;
+  // After the talk and a walk the ground covers the view above the message
+  // window's place (the window itself does not close yet: see 04-door).
+  EXPECT_GT(share(shot(r, "04-door"), 80, 330, greenish), 0.8);
+  // The second map's sand and sky; the leader walked in.
+  const zt::Ppm second = shot(r, "05-map2");
+  EXPECT_GT(share(second, 80, 448, sandy), 0.7);
+  EXPECT_GT(share(second, 0, 60, [](const unsigned char *c) { return !sandy(c); }), 0.95) << "the sky";
+  const std::string got = words(shot(r, "06-box"), {16, 340, 500, 440});
+  EXPECT_NE(got.find("obtained3"), std::string::npos) << got;
+  const std::string shop = words(shot(r, "07-shop"), {150, 180, 360, 300});
+  // The font's thin l and i read as bars: the longer words tell.
+  EXPECT_NE(shop.find("tuning"), std::string::npos) << shop;
+  // The battle: the party's model and the foe's in their colours.
+  int both = 0;
+  for (const char *name : {"08-battle", "08-battle-later"}) {
+    const zt::Ppm battle = shot(r, name);
+    both += blob_of(battle, zt::BATTLE_PARTY_RGBA).n > 300 && blob_of(battle, zt::BATTLE_FOE_RGBA).n > 300;
+  }
+  EXPECT_GT(both, 0) << "a battle shot with both models";
+  // Back on the field after the result screen: the sand again, the leader
+  // in his colour.
+  const zt::Ppm back = shot(r, "10-back");
+  EXPECT_GT(share(back, 80, 448, sandy), 0.6);
+  EXPECT_GT(blob_of(back, zt::DUMMY_FRONT_RGBA).n + blob_of(back, zt::DUMMY_SIDE_RGBA).n, 100) << "the leader";
+  EXPECT_EQ(blob_of(back, zt::DEMO_FOE_RGBA).n, 0) << "the beaten foe is gone";
+}
+
+// The mini-games, one boot each (after a game the leader may stand still
+// on the event's field, so each starts from a new game): walked onto its
+// square on the first map, its screen shown, left by its own menu, and the
+// event's field back after overlay 1.
+TEST(Zorvanel1Road, DISABLED_EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
+  struct Case {
+    const char *name;
+    zt::DemoPlace square;
+    const char *shown;                    // the log line of its first screen
+    std::vector<std::pair<std::string, std::string>> leave;  // buttons until line
+    const char *left;                     // its last line
+    int event;
+  };
+  const Case cases[] = {
+      {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1",
+       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit", 1012},
+      {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11",
+       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open", 1013},
+      {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0",
+       {{"DOWN", "robot: title cursor 1"}, {"DOWN", "robot: title cursor 2"}, {"DOWN", "robot: title cursor 3"},
+        {"CIRCLE", "robot: leaving"}},
+       "robot: leaving", 1014},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoRun g;
+    auto road = std::make_shared<Road>();
+    road->control = g.control;
+    road->shots = g.dir / "shots";
+    road->keep = keep_folder(std::string("stretch2-") + c.name);
+    Road &r = *road;
+    r.wait("title: faded in");
+    r.press_until("START", kMap1, 120);
+    r.lines(2, kMap1);
+    r.walk(c.square.x, c.square.z, 0.3f, c.shown);
+    r.after(120);
+    r.shot("11-game");
+    for (const auto &l : c.leave) r.press_until(l.first, l.second);
+    r.wait("overlay OV01");
+    r.wait(scene_line(c.event));
+    r.lines(2, scene_line(c.event));
+    r.shot("12-field");
+    g.o.signals = {drive(road)};
+    const zt::RunResult run = g.run();
+    keep_shots(r, {"11-game", "12-field"});
+    ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << run.err.substr(run.err.size() > 30000 ? run.err.size() - 30000 : 0);
+    EXPECT_TRUE(zt::in_order(run.err, {kMap1, c.shown, c.left, "overlay OV01", scene_line(c.event)})) << run.err;
+    // The game's own screen, not the field: no ground in its shot (the
+    // casino's is black: its sprites' places are the release overlay's).
+    EXPECT_LT(share(shot(r, "11-game"), 80, 448, greenish), 0.2);
+    // The event's field, the first map without its stage: the ground and the leader.
+    const zt::Ppm field = shot(r, "12-field");
+    EXPECT_GT(share(field, 80, 448, greenish), 0.75);
+    EXPECT_GT(blob_of(field, zt::DUMMY_FRONT_RGBA).n + blob_of(field, zt::DUMMY_SIDE_RGBA).n, 100) << "the leader";
+  }
+}
+
+// The stronger foe's fight on the first map, lost: the lost battle's
+// choice over the game-over picture, and its last row back to the title.
+TEST(Zorvanel1Road, DISABLED_ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle) {
+  DemoRun g;
+  auto road = std::make_shared<Road>();
+  road->control = g.control;
+  road->shots = g.dir / "shots";
+  road->keep = keep_folder("stretch2-lost");
+  Road &r = *road;
+  r.wait("title: faded in");
+  r.press_until("START", kMap1, 120);
+  r.lines(2, kMap1);
+  r.approach(2, "starts an encounter");
+  r.fight_until("** EN Win!");
+  r.wait("field: the lost battle's choice is shown", 9000);
+  r.after(30);
+  r.shot("15-game-over");
+  for (int k = 0; k < 3; ++k) {
+    r.press("DOWN/6");
+    r.after(40);
+  }
+  r.press_until("CIRCLE", "title: faded in");
+  g.o.signals = {drive(road)};
+  const zt::RunResult run = g.run();
+  const std::string &err = run.err;
+  keep_shots(r, {"15-game-over"});
+  ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
+  EXPECT_TRUE(zt::in_order(err, {kMap1, "starts an encounter", "field: the lost battle's choice is shown", "title: shown"}))
+      << err;
+  EXPECT_NE(run.out.find("** EN Win!"), std::string::npos) << run.out;
+  // The game-over screen says so and offers its choice.
+  const zt::Ppm over = shot(r, "15-game-over");
+  const std::string heading = words(over, {40, 50, 472, 150}), choice = words(over, {0, 150, 512, 448});
+  EXPECT_NE(heading.find("gameover"), std::string::npos) << heading;
+  for (const char *w : {"retrybattle", "loadsave", "returntotitle"})
+    EXPECT_NE(choice.find(w), std::string::npos) << w << ": " << choice;
+}
+
+// The third stretch, one boot: a new game through the door to the second
+// map, the main menu with each of its rows opened and closed, a save at the
+// save point, quit to the title, that save loaded and the leader back at
+// the save point.
+TEST(Zorvanel1Road, DISABLED_TheMainMenuASaveAtTheSavePointQuitAndLoad) {
+  DemoRun g;
+  auto road = std::make_shared<Road>();
+  road->control = g.control;
+  road->shots = g.dir / "shots";
+  road->keep = keep_folder("stretch3");
+  Road &r = *road;
+  r.wait("title: faded in");
+  r.press_until("START", kMap1, 120);
+  r.lines(2, kMap1);
+  r.walk(zt::DEMO_DOOR_SQUARE.x, zt::DEMO_DOOR_SQUARE.z - 0.2f, 0.3f, kMap2);
+  r.lines(2, kMap2);
+  // The main menu: each row opened with CIRCLE and closed with CROSS.
+  r.press_until("TRIANGLE", "top menu: row ");
+  r.after(60);
+  r.shot("16-menu");
+  constexpr int kRows = 9;
+  for (int row = 0; row < kRows; ++row) {
+    const std::string n = std::to_string(row);
+    if (row > 0) r.press_until("DOWN", "top menu: row " + n);
+    r.try_press_until("CIRCLE", "top menu: opens row " + n, 400);
+    r.after(60);
+    r.shot("17-row" + n);
+    // Back to the top menu from the page (a row that opened none is there).
+    r.add("CROSS back from row " + n, [n](Road &rd, const std::string &err) {
+      const bool opened = std::find(rd.missed.begin(), rd.missed.end(), "top menu: opens row " + n) == rd.missed.end();
+      if (!opened || rd.seen(err, "top menu: row " + n)) return true;
+      if (rd.frame() >= rd.pressed + 90) rd.send("CROSS/6");
+      return false;
+    });
+  }
+  r.press_until("CROSS", "field: main menu closed");
+  r.lines(2, kMap2);
+  // The save point: its screen, card slot 1, a new save.
+  r.walk(zt::DEMO_SAVE.x, zt::DEMO_SAVE.z, 0.3f);
+  r.press_until("CIRCLE", "file: New data will be saved to the Memory Card (PS2) in", 120, 6000);
+  r.after(30);
+  r.press("UP/6");  // the question's cursor starts on No
+  r.after(30);
+  r.press_until("CIRCLE", "file: Save complete!", 120);
+  r.after(30);
+  r.shot("18-saved");
+  r.press_until("CIRCLE", kMap2, 120);
+  r.lines(1, kMap2);
+  // Quit to the title (START with SELECT, L1 and R1 held), load the save.
+  r.press_until("START+SELECT+L1+R1", "title: faded in", 150);
+  r.press_until("START", "file: Select MEMORY CARD slot to load.", 120);
+  r.press_until("CIRCLE", "file: Select the data you wish to load.");
+  r.press_until("CIRCLE", "file: Load selected data");
+  r.press_until("CIRCLE", "file: Load complete!");
+  r.press_until("CIRCLE", "control: title result");
+  r.lines(3, kMap2);
+  r.shot("19-loaded");
+  g.o.signals = {drive(road)};
+  const zt::RunResult run = g.run();
+  const std::string &err = run.err;
+  std::vector<std::string> names = {"16-menu", "18-saved", "19-loaded"};
+  for (int row = 0; row < kRows; ++row) names.push_back("17-row" + std::to_string(row));
+  keep_shots(r, names);
+  ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
+  EXPECT_EQ(r.missed, std::vector<std::string>{}) << "rows that opened no page";
+
+  // The menu's words.
+  const std::string menu = words(shot(r, "16-menu"));
+  for (const char *w : {"items", "ether", "skills", "characters"})
+    EXPECT_NE(menu.find(w), std::string::npos) << w << ": " << menu;
+  EXPECT_NE(words(shot(r, "18-saved")).find("savecomplete"), std::string::npos);
+  EXPECT_TRUE(zt::in_order(err, {kMap2, "field: main menu opened", "field: main menu closed", "file: Save complete!",
+                                 "title: faded in", "file: Load complete!", kMap2}))
+      << err;
+  // Back at the save point: the last field line puts the leader there.
+  float x = 0, z = 0;
+  size_t n = 0;
+  ASSERT_TRUE(Road::leader(err, err.rfind("file: Load complete!"), &x, &z, &n)) << err;
+  EXPECT_LT(std::hypot(x - zt::DEMO_SAVE.x, z - zt::DEMO_SAVE.z), 0.8f) << x << ", " << z;
+  const zt::Ppm loaded = shot(r, "19-loaded");
+  EXPECT_GT(share(loaded, 80, 448, sandy), 0.6);
+  EXPECT_GT(blob_of(loaded, zt::DUMMY_FRONT_RGBA).n + blob_of(loaded, zt::DUMMY_SIDE_RGBA).n, 100) << "the leader";
+}
+
+}  // namespace

@@ -1,0 +1,435 @@
+#include "support/game1_demo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "game1/nml/lex.h"
+#include "support/battle_data.h"
+#include "support/card_files.h"
+#include "support/casino_files.h"
+#include "support/class_pack.h"
+#include "support/collision_data.h"
+#include "support/effect_file.h"
+#include "support/enemy_files.h"
+#include "support/game1_disc.h"
+#include "support/lex_model.h"
+#include "support/nml_vu1.h"
+#include "support/robot_files.h"
+#include "support/scene_files.h"
+#include "support/script_rig.h"
+#include "support/text_font.h"
+#include "support/theatre_fixture.h"
+#include "support/ztx.h"
+
+namespace zt {
+
+void add_script_packs(std::vector<ArcFile> &files) {
+  std::vector<PackFile> base;
+  for (const PackFile &f : class_files(java_fixture_dir("classes")))
+    if (f.dir.rfind("zorv", 0) == 0) base.push_back(f);
+  files.push_back({"system.evt", fixture_lang_pack()});
+  files.push_back({"base.evt", pdb_pack(base)});
+}
+
+void add_scene_class(std::vector<ArcFile> &files, const std::string &name, const std::vector<std::string> &with) {
+  std::vector<PackFile> pack;
+  for (const PackFile &f : class_files(java_fixture_dir("scenes")))
+    if (f.dir == "." && f.name == name + ".class") pack.insert(pack.begin(), f);
+    else if (f.dir == "." && std::find(with.begin(), with.end(), f.name.substr(0, f.name.size() - 6)) != with.end())
+      pack.push_back(f);
+  if (!pack.empty()) files.push_back({"scene/" + name + ".evt", pdb_pack(pack)});
+}
+
+void add_event_scene(std::vector<ArcFile> &files, int event, const std::string &name, const std::string &map) {
+  add_scene_class(files, name);
+  put_files(files, {{"scene/ev" + std::to_string(event) + ".txt",
+                     scene_command_file({"reset 0", "player", map, "script " + name})}});
+}
+
+GameDisc stage_disc(int event, const std::string &stage) {
+  GameDisc disc = game1_disc();
+  std::vector<ArcFile> &files = disc.archives.at(0).second;
+  add_script_packs(files);
+  add_event_scene(files, event, stage);
+  return disc;
+}
+
+GameDisc encounter_disc() {
+  GameDisc disc = stage_disc(1007, "EncounterStage");
+  EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = 0.0f;
+  row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  for (ArcFile &f : enemy_folder({row})) disc.archives.at(0).second.push_back(f);
+  return disc;
+}
+
+// ---- The demo disc.
+
+const float DEMO_GUIDE_RGBA[4] = {240, 150, 40, 128}, DEMO_FOE_RGBA[4] = {210, 30, 30, 128},
+            DEMO_DOOR_RGBA[4] = {120, 80, 40, 128}, DEMO_CARD_RGBA[4] = {40, 80, 230, 128},
+            DEMO_CASINO_RGBA[4] = {235, 200, 30, 128}, DEMO_ROBOT_RGBA[4] = {150, 150, 160, 128};
+
+namespace {
+
+constexpr u32 TRIANGLES = 3, TRIANGLE_STRIP = 4;
+constexpr const char *MAP1 = "MC_DEMO01", *MAP2 = "MC_DEMO02";
+constexpr int MAP1_NUMBER = 0, MAP2_NUMBER = 36;  // maps with think files (think000, think001)
+
+struct Rgba {
+  float c[4];
+};
+Rgba mix(const float a[4], const float b[4], float t) {
+  Rgba r;
+  for (int k = 0; k < 4; ++k) r.c[k] = a[k] + (b[k] - a[k]) * t;
+  return r;
+}
+NmlVertex vertex(float x, float y, float z, const float *rgba) {
+  return {{x, y, z, 1}, {rgba[0], rgba[1], rgba[2], rgba[3]}, {0, 0, 1, 0}};
+}
+
+// The colours of a map: its ground's two squares and its sky's foot and top.
+struct MapLook {
+  float ground[2][4];
+  float sky_low[4], sky_high[4];
+};
+const MapLook LOOK1 = {{{70, 150, 60, 128}, {100, 175, 80, 128}}, {150, 190, 235, 128}, {40, 80, 170, 128}};
+const MapLook LOOK2 = {{{190, 160, 100, 128}, {160, 130, 85, 128}}, {170, 140, 230, 128}, {60, 40, 140, 128}};
+
+// A part of a model about its own centre (for the renderer's culling).
+void bound(LexPartDesc &p, const std::vector<NmlVertex> &v) {
+  float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+  for (const NmlVertex &q : v)
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], q.pos[k]), hi[k] = std::max(hi[k], q.pos[k]);
+  float r2 = 0;
+  for (int k = 0; k < 3; ++k) {
+    p.centre[k] = (lo[k] + hi[k]) / 2;
+    r2 += (hi[k] - lo[k]) * (hi[k] - lo[k]) / 4;
+  }
+  p.radius = std::sqrt(r2) + 0.01f;
+}
+
+struct ModelBuilder {
+  LexModelDesc m;
+  explicit ModelBuilder(const std::string &name) {
+    m.name = name;
+    m.nodes = 0;
+    m.parts.clear();
+  }
+  void part(const std::vector<NmlVertex> &v, u32 prim, const std::string &name = "") {
+    LexPartDesc p;
+    p.name = name.empty() ? "part" + std::to_string(m.parts.size()) : name;
+    nml_vu1_drawn_part(p, v, prim);
+    bound(p, v);
+    m.parts.push_back(p);
+  }
+  // Panels from o along u and v as a triangle list, each in both windings
+  // (so it shows from both sides); one part for all of them.
+  struct Panel {
+    float o[3], u[3], v[3];
+    const float *rgba;
+  };
+  void panels(const std::vector<Panel> &list, const std::string &name = "") {
+    std::vector<NmlVertex> t;
+    for (const Panel &p : list) {
+      NmlVertex q[4];
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+          q[2 * j + i] = vertex(p.o[0] + i * p.u[0] + j * p.v[0], p.o[1] + i * p.u[1] + j * p.v[1],
+                                p.o[2] + i * p.u[2] + j * p.v[2], p.rgba);
+      for (const int k : {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3}) t.push_back(q[k]);
+    }
+    part(t, TRIANGLES, name);
+  }
+  // A box standing on y 0 about (x, z): four sides and the top, one part.
+  void box(float x, float z, float half_w, float h, float half_d, const float *rgba, const std::string &name = "") {
+    static float dark[4];
+    dark[0] = rgba[0] * 0.7f, dark[1] = rgba[1] * 0.7f, dark[2] = rgba[2] * 0.7f, dark[3] = rgba[3];
+    const float W = 2 * half_w, D = 2 * half_d;
+    panels({{{x - half_w, 0, z + half_d}, {W, 0, 0}, {0, h, 0}, rgba},
+            {{x - half_w, 0, z - half_d}, {W, 0, 0}, {0, h, 0}, rgba},
+            {{x - half_w, 0, z - half_d}, {0, 0, D}, {0, h, 0}, dark},
+            {{x + half_w, 0, z - half_d}, {0, 0, D}, {0, h, 0}, dark},
+            {{x - half_w, h, z - half_d}, {W, 0, 0}, {0, 0, D}, dark}},
+           name);
+  }
+  void finish(float radius) {
+    m.nodes = (s32)m.parts.size();
+    m.radius = radius;
+    for (size_t i = 0; i < m.parts.size(); ++i) m.parts[i].id = (s32)i;
+  }
+};
+
+// The maps' one camera: fixed, the eye high over the floor's near edge
+// looking at its middle (DemoStage sets it; the ground and the backdrop
+// lie wholly in front of it, which the test microprograms need: they do
+// not clip).
+constexpr float EYE_Z = 10.0f;
+
+// A grid of squares of `cell` from (x0, z0), nx by nz, at height y, one
+// strip a row; the two colours alternate along the row and from row to row.
+void ground(ModelBuilder &b, float x0, float z0, float cell, int nx, int nz, float y, const MapLook &look) {
+  for (int row = 0; row < nz; ++row) {
+    std::vector<NmlVertex> v;
+    for (int i = 0; i <= nx; ++i)
+      for (int k = 0; k < 2; ++k)
+        v.push_back(vertex(x0 + cell * i, y, z0 + cell * (row + k), look.ground[(i + row + k) & 1]));
+    b.part(v, TRIANGLE_STRIP);
+  }
+}
+
+// A wall of the backdrop: columns of `step` from `from` along `along`, the
+// sky's colour from its foot to its top.
+void wall(ModelBuilder &b, const float from[3], const float along[3], int columns, const MapLook &look, float top) {
+  const float heights[3] = {-2, top * 0.4f, top};
+  for (int band = 0; band < 2; ++band) {
+    const Rgba lo = mix(look.sky_low, look.sky_high, band / 2.0f), hi = mix(look.sky_low, look.sky_high, (band + 1) / 2.0f);
+    std::vector<NmlVertex> v;
+    for (int i = 0; i <= columns; ++i) {
+      const float x = from[0] + along[0] * i, z = from[2] + along[2] * i;
+      v.push_back(vertex(x, heights[band], z, lo.c));
+      v.push_back(vertex(x, heights[band + 1], z, hi.c));
+    }
+    b.part(v, TRIANGLE_STRIP);
+  }
+}
+
+// A flat pad on the ground marking a square of half-side `half`.
+void pad(ModelBuilder &b, DemoPlace at, float half, const float *rgba) {
+  b.panels({{{at.x - half, 0.02f, at.z - half}, {2 * half, 0, 0}, {0, 0, 2 * half}, rgba}});
+}
+
+// A map: part 0 carries the map flag, part 1 is the door (first map: a
+// unit moves it) or the gate's post, then the pads, the ground and the
+// backdrop, all in front of the eye.
+LexModelDesc demo_map(const char *name, const MapLook &look, bool first) {
+  ModelBuilder b(name);
+  constexpr float E = 28, NEAR_Z = EYE_Z - 3;  // the backdrop's half-size; the ground's near edge
+  ground(b, -16, -14, 1, 32, 1, 0, look);
+  b.m.parts[0].material_flags = LEX_MAT_MAP;  // a map model: its parts are shown and hidden by id
+  if (first)
+    b.panels({{{-1, 0, 0}, {2, 0, 0}, {0, 2.5f, 0}, DEMO_DOOR_RGBA}}, "door");  // about its unit's place
+  else
+    b.box(DEMO_GATE_SQUARE.x - 1.2f, DEMO_GATE_SQUARE.z, 0.2f, 2.5f, 1.0f, DEMO_DOOR_RGBA, "gate");
+  if (first) {
+    pad(b, DEMO_CARD_SQUARE, 0.7f, DEMO_CARD_RGBA);
+    pad(b, DEMO_CASINO_SQUARE, 0.7f, DEMO_CASINO_RGBA);
+    pad(b, DEMO_ROBOT_SQUARE, 0.7f, DEMO_ROBOT_RGBA);
+    // The door's frame: two posts beside the opening.
+    b.box(DEMO_DOOR.x - 1.3f, DEMO_DOOR.z, 0.3f, 3.0f, 0.3f, DEMO_DOOR_RGBA);
+    b.box(DEMO_DOOR.x + 1.3f, DEMO_DOOR.z, 0.3f, 3.0f, 0.3f, DEMO_DOOR_RGBA);
+  } else {
+    pad(b, DEMO_GATE_SQUARE, 0.7f, DEMO_DOOR_RGBA);
+  }
+  // The fine ground about the floor (part 0 is its first row), the coarse
+  // ground beyond it to the backdrop.
+  ground(b, -16, -13, 1, 32, (int)(NEAR_Z + 13), 0, look);
+  ground(b, -E, -E, 4, 14, 4, -0.02f, look);
+  ground(b, -E, -14, 4, 3, (int)((NEAR_Z + 14) / 4), -0.02f, look);
+  ground(b, 16, -14, 4, 3, (int)((NEAR_Z + 14) / 4), -0.02f, look);
+  // The side walls come into view only far off (the view is narrower than
+  // the map); high near the eye they would reach behind it.
+  const float north[3] = {-E, 0, -E}, west[3] = {-E, 0, -8}, east[3] = {E, 0, -E};
+  const float pos_x[3] = {4, 0, 0}, neg_z[3] = {0, 0, -(E - 8) / 5}, pos_z[3] = {0, 0, (E - 8) / 5};
+  wall(b, north, pos_x, (int)(2 * E / 4), look, 40);
+  wall(b, west, neg_z, 5, look, 16);
+  wall(b, east, pos_z, 5, look, 16);
+  b.finish(2 * E);
+  b.m.parts[0].radius = b.m.radius;
+  // The door's node places it; every other part stands where it is drawn.
+  for (size_t i = 0; i < b.m.parts.size(); ++i) {
+    ZglMatrix t;
+    zglMatrixUnit(&t);
+    if (first && i == 1) t.m[3][0] = DEMO_DOOR.x, t.m[3][2] = DEMO_DOOR.z;
+    b.m.matrices.push_back(t);
+  }
+  return b.m;
+}
+
+// The floor the leader walks, its camera mesh, the entrance and the touch
+// squares (locators in order).
+std::string demo_collision(const std::vector<DemoPlace> &squares) {
+  ColMesh floor;
+  floor.attributes = {{{0, 0}}};
+  const int cells = (int)(2 * DEMO_FLOOR);
+  add_flat(floor, -DEMO_FLOOR, -DEMO_FLOOR, 1, cells, cells, 0.0f);
+  // The camera mesh bounds the eye from above and to the sides: high, and
+  // wider than the floor, so the follow view keeps its height and place.
+  ColMesh camera;
+  add_flat(camera, -2 * DEMO_FLOOR, -2 * DEMO_FLOOR, 4, cells, cells, 10.0f);
+  CollisionData d;
+  d.ground = {floor};
+  d.camera = {camera};
+  d.groups.resize(8);
+  d.groups[1].points = {{{0.0f, 0.0f, 0.0f, 0.0f}}};
+  for (const DemoPlace &s : squares) add_locator(d, {s.x, 0.0f, s.z}, LOC_SQUARE_TOUCH, {s.x + 0.5f, 0.0f, s.z});
+  d.mesh_groups = {{floor}, {}, {camera}, {floor}, {floor}, {floor}, {floor}};
+  return collision_block(d);
+}
+
+LexModelDesc box_model(const std::string &name, float half_w, float h, const float *rgba) {
+  ModelBuilder b(name);
+  b.box(0, 0, half_w, h, half_w, rgba);
+  b.finish(h);
+  return b.m;
+}
+
+// The resident map objects the symbols and boxes take (obj/muobj/...).
+std::vector<ArcFile> resident_files() {
+  const float chest[4] = {150, 90, 30, 128}, save[4] = {230, 240, 255, 128}, shop[4] = {60, 200, 90, 128};
+  std::vector<ArcFile> out;
+  const std::string texture = ztx_file({ZtxImageDesc{16, 16, 0, ztx_image_packet(std::vector<u32>(256, 0x80808080u))}});
+  for (const auto &r : {std::make_pair("Tre_001", box_model("tre_001", 0.4f, 0.6f, chest)),
+                        std::make_pair("Save_P", box_model("save_p", 0.25f, 1.6f, save)),
+                        std::make_pair("Shop_P", box_model("shop_p", 0.3f, 1.2f, shop))}) {
+    out.push_back({std::string("obj/muobj/") + r.first + ".lex", lex_file(r.second)});
+    out.push_back({std::string("obj/muobj/") + r.first + ".ztx", texture});
+  }
+  return out;
+}
+
+// ---- Words and pictures.
+
+// Coverage of `text` centred in a w x h area at `em` pixels.
+std::vector<uint8_t> centred(const std::string &text, float em, int w, int h) {
+  std::vector<uint8_t> c;
+  const int tw = text_width(text, em);
+  text_coverage(text, em, (w - tw) / 2, (int)(h - em * 1.2f) / 2, w, h, &c);
+  return c;
+}
+
+std::string title_rows_texture() {
+  constexpr u32 W = 120, H = 18;
+  std::vector<u32> texels;
+  for (const char *row : DemoTexts::rows) {
+    const std::vector<uint8_t> c = centred(row, 15, (int)W, (int)H);
+    for (u32 i = 0; i < W * H; ++i) {
+      const u32 a = i < c.size() ? c[i] * 128u / 255u : 0;
+      texels.push_back(235u | 235u << 8 | 240u << 16 | a << 24);
+    }
+  }
+  std::vector<u32> data = ztx_image_packet(texels);
+  // Buffer width 8: the texels lie where the title samples a 512-wide texture.
+  return ztx_file({ZtxImageDesc{8u << 16 | W, 3 * H, 0, data}});
+}
+
+constexpr int PICTURE_W = 512, PICTURE_H = 448;
+std::vector<uint8_t> title_words, title_sub, over_words;
+
+void title_pixel(int x, int y, uint8_t *rgb) {
+  // A night-blue gradient, the name above the rows (which start at y 288).
+  const int base = 20 + y / 8;
+  const size_t i = (size_t)y * PICTURE_W + x;
+  const int t = std::max<int>(i < title_words.size() ? title_words[i] : 0, i < title_sub.size() ? title_sub[i] : 0);
+  rgb[0] = (uint8_t)(base / 2 + (235 - base / 2) * t / 255);
+  rgb[1] = (uint8_t)(base / 2 + (220 - base / 2) * t / 255);
+  rgb[2] = (uint8_t)(base + 40 + (150 - base - 40) * t / 255);
+}
+
+void over_pixel(int x, int y, uint8_t *rgb) {
+  const size_t i = (size_t)y * PICTURE_W + x;
+  const int t = i < over_words.size() ? over_words[i] : 0;
+  for (int k = 0; k < 3; ++k) rgb[k] = (uint8_t)(GAMEOVER_RGB[k] + (245 - GAMEOVER_RGB[k]) * t / 255);
+}
+
+std::string title_picture_words() {
+  title_words.assign((size_t)PICTURE_W * PICTURE_H, 0);
+  title_sub.assign(title_words.size(), 0);
+  text_coverage(DemoTexts::title, 64, (PICTURE_W - text_width(DemoTexts::title, 64)) / 2, 110, PICTURE_W, PICTURE_H,
+                &title_words);
+  text_coverage(DemoTexts::subtitle, 28, (PICTURE_W - text_width(DemoTexts::subtitle, 28)) / 2, 190, PICTURE_W,
+                PICTURE_H, &title_sub);
+  return jpeg_picture(PICTURE_W, PICTURE_H, title_pixel, 92);
+}
+
+std::string game_over_picture() {
+  over_words.assign((size_t)PICTURE_W * PICTURE_H, 0);
+  // Above the choice's rows.
+  text_coverage(DemoTexts::game_over, 52, (PICTURE_W - text_width(DemoTexts::game_over, 52)) / 2, 70, PICTURE_W,
+                PICTURE_H, &over_words);
+  return jpeg_picture(PICTURE_W, PICTURE_H, over_pixel, 92);
+}
+
+// Item box serial 5: three of item 5.
+std::string item_box_table() {
+  std::string t(4808, '\0');
+  t[5 * 8 + 1] = 5;
+  t[5 * 8 + 2] = 3;
+  return t;
+}
+
+}  // namespace
+
+std::string demo_table_rows() {
+  return "# The demo disc's stand-ins for rows only a release program holds.\n" + battle_model_rows() +
+         "map_name " + std::to_string(MAP1_NUMBER) + " " + MAP1 + "\n" +
+         "map_name " + std::to_string(MAP2_NUMBER) + " " + MAP2 + "\n" +
+         "item 1 Tonic\nitem 5 Herb\nitem " + std::to_string(KELDROSA_MODEL_FOE_ITEM) + " Gem\n" +
+         "unit_name 1 Ari\nunit_name 10 Brute\nunit_name " + std::to_string(KELDROSA_MODEL_FOE) + " Blob\n";
+}
+
+GameDisc game1_demo_disc() {
+  GameDisc disc = game1_disc();
+  std::vector<ArcFile> &files = disc.archives.at(0).second;
+  const std::string font = text_font_file();
+  put_files(files, {{"font1.tex", font},
+                    {"font0.tex", font},
+                    {"oskavi/title_obj.ztx", title_rows_texture()},
+                    {"title.jpg", title_picture_words()},
+                    {"oskavi/gameov.jpg", game_over_picture()},
+                    {"keldrosa/batdat.bin", keldrosa_batdat(true)},
+                    {"keldrosa/think/think001.bin", keldrosa_think()},
+                    {"quellit/itembox.dat", item_box_table()}});
+  std::string shop(368, '\0');
+  shop[0] = 1;  // shop 1 sells item 1
+  put_files(files, {{"velkard/shop/shopdata.bin", shop}});
+  add_script_packs(files);
+  // The new game's scene keeps its models, motions and sounds, on the
+  // first map under DemoStage.
+  put_files(files, {{"scene/ev1000.txt",
+                     scene_command_file({"reset 0", "player", std::string("2 loadmap ") + MAP1,
+                                         "3 loadact EID_ZOVU_001", "5 loadmot first_walk,3",
+                                         "loadse ab_walk,first_env,first_bgm+", "script DemoStage"})}});
+  add_scene_class(files, "DemoStage", {"Demo"});
+  add_scene_class(files, "DemoStage2", {"Demo"});
+  put_files(files, {{"scene/ev1011.txt", scene_command_file({"reset 0", "player", std::string("2 loadmap ") + MAP2,
+                                                            "3 loadact EID_ZOVU_001", "script DemoStage2"})}});
+  add_event_scene(files, 1012, "DemoCard", std::string("2 loadmap ") + MAP1);
+  add_event_scene(files, 1013, "DemoCasino", std::string("2 loadmap ") + MAP1);
+  add_event_scene(files, 1014, "DemoRobot", std::string("2 loadmap ") + MAP1);
+  for (const auto &m : {std::make_pair(MAP1, demo_map(MAP1, LOOK1, true)), std::make_pair(MAP2, demo_map(MAP2, LOOK2, false))})
+    put_files(files, model_files(std::string("map/") + m.first, m.second, ""));
+  put_files(files, {{std::string("map/") + MAP1 + ".id",
+                     demo_collision({DEMO_DOOR_SQUARE, DEMO_CARD_SQUARE, DEMO_CASINO_SQUARE, DEMO_ROBOT_SQUARE})},
+                    {std::string("map/") + MAP2 + ".id", demo_collision({DEMO_GATE_SQUARE})}});
+  // The foe and the guide.
+  put_files(files, model_files("enemy/zovu/zovu_001", box_model("zovu_001", 0.45f, 1.4f, DEMO_FOE_RGBA)));
+  // The guide takes zovu_003 (the second model foe's, a battle the demo
+  // does not fight).
+  put_files(files, model_files("enemy/zovu/zovu_003", box_model("zovu_003", 0.35f, 1.8f, DEMO_GUIDE_RGBA)));
+  put_files(files, resident_files());
+  // Preset 0 sees, chases and touches; preset 1 waits where it stands.
+  EnemyPresetRow chaser, waits;
+  chaser.reaction = 1;  // it reacts to the leader: a touch starts its battle
+  chaser.wander = 1.0f;
+  chaser.view_distance = 3.5f;
+  chaser.hearing = 0.0f;
+  waits.behaviour = 6;
+  waits.view_distance = waits.hearing = 0.0f;
+  waits.pause = 60000;
+  waits.pause_period = waits.threat_period = 0;
+  waits.reaction = 1;
+  put_files(files, enemy_folder({chaser, waits}));
+  put_files(files, casino_files());
+  put_files(files, card_files());
+  put_files(files, robot_entry_files());
+  disc.extra.push_back({"ZORVTEST.TBL", demo_table_rows()});
+  return disc;
+}
+
+}  // namespace zt
