@@ -8,11 +8,12 @@ from the title, then four phases of SECONDS seconds each:
 
   field    walking about the first map (the pad's directions in turn)
   menu     the main menu open (TRIANGLE)
-  battle   a battle with a field enemy (the control file's "fight"), the
-           party's turns given with SQUARE
+  battle   a battle with the second map's field enemy (the control file's
+           "fight" after a walk through the door), the party's turns given
+           with SQUARE, SQUARE, CROSS
   result   the battle's result screen, held (no CIRCLE to page on)
 
-A disc whose first map has no field enemy ("fight: no field enemy can
+A disc whose second map has no field enemy ("fight: no field enemy can
 start a battle here") has no battle or result phase; they are left out.
 
 Every 60 vertical blanks the program reports the game's frames over them
@@ -30,6 +31,7 @@ summary; the load and cores are printed first and last.
 """
 
 import argparse
+import math
 import os
 import re
 import signal
@@ -38,6 +40,7 @@ import sys
 import tempfile
 import time
 
+LEADER = re.compile(r"player at \(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\)")
 WINDOW = re.compile(r"gs: ([0-9.]+)s/60 frames \| game ([0-9]+) fps")
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
@@ -103,6 +106,32 @@ class Game:
                 last = time.monotonic()
             time.sleep(0.05)
         raise RuntimeError("no %r within %d s" % (what, timeout))
+
+    def walk(self, x, z, near, stop=None, timeout=120):
+        """Toward (x, z) of the field, one press for each new line of the
+        leader's place, until within `near` (or until `stop` is logged)."""
+        start = time.monotonic()
+        seen = len(LEADER.findall(self.text))
+        while time.monotonic() - start < timeout:
+            if self.proc.poll() is not None:
+                raise RuntimeError("zorvanel1 ended (%s) walking" % self.proc.returncode)
+            self.poll_log()
+            if stop and re.search(stop, self.text):
+                return
+            places = LEADER.findall(self.text)
+            if len(places) > seen:
+                seen = len(places)
+                px, pz = (float(v) for v in places[-1])
+                dx, dz = x - px, z - pz
+                d = math.hypot(dx, dz)
+                if d < near and not stop:
+                    return
+                b = ("RIGHT" if dx > 0 else "LEFT") if abs(dx) > near * 0.7 else ""
+                if abs(dz) > near * 0.7:
+                    b += ("+" if b else "") + ("DOWN" if dz > 0 else "UP")
+                self.press((b or ("DOWN" if dz > 0 else "UP")) + "/%d" % max(3, min(24, int(d * 9))))
+            time.sleep(0.05)
+        raise RuntimeError("no walk to (%.1f, %.1f) within %d s" % (x, z, timeout))
 
     def threads(self):
         """CPU seconds by (thread name, id): "gs worker N", "EE" (the program's first), ..."""
@@ -178,7 +207,7 @@ def one_run(build, disc, seconds, cores, keep):
     results = {}
     try:
         g.wait_for(r"title: faded in", 240)
-        g.wait_for(r"field: scene 0x100003e8, map 100, mode 2", 240, every=3, act=lambda: g.press("START/10"))
+        g.wait_for(r"field: scene 0x100003e8, map [0-9]+, mode 2", 240, every=3, act=lambda: g.press("START/10"))
         time.sleep(2)
         worker, ee = {"gs worker 0"}, {"EE"}
         steps = ["UP/40", "RIGHT/40", "DOWN/40", "LEFT/40"]
@@ -189,15 +218,23 @@ def one_run(build, disc, seconds, cores, keep):
         results["menu"] = phase(g, "menu", seconds, None, 0, worker, ee)
         g.press("CROSS/6")
         g.wait_for(r"field: main menu closed", 30, every=3, act=lambda: g.press("CROSS/6"))
-        # A battle with a field enemy, where the disc has one near.
+        # The demo disc's first foe is the stronger one, fought to a loss: the
+        # battle is the second map's, through the door north of the start.
+        g.walk(0.0, -3.5, 0.4)
+        g.walk(0.0, -6.7, 0.3, stop=r"field: scene 0x100003f3")
+        g.wait_for(r"field: scene 0x100003f3, map [0-9]+, mode 2", 60)
+        time.sleep(2)
         g.press("fight")
         g.wait_for(r"fight: (encounter with actor|no field enemy)", 60, every=10, act=lambda: g.press("fight"))
         if "fight: no field enemy" in g.text:
-            print("# no field enemy on this disc's first map: no battle or result phase", file=sys.stderr)
+            print("# no field enemy on this disc's second map: no battle or result phase", file=sys.stderr)
             return results
         time.sleep(5)  # the battle's set-up
-        results["battle"] = phase(g, "battle", seconds, lambda: g.press("SQUARE/4"), 0.5, worker, ee)
-        g.wait_for(r"\*\* Exp = ", 240, every=0.5, act=lambda: g.press("SQUARE/4"))
+        # The party's turns: SQUARE, SQUARE, CROSS (which ends a turn a combo
+        # leaves open).
+        turns = iter(["SQUARE/2", "SQUARE/2", "CROSS/2"] * 100000)
+        results["battle"] = phase(g, "battle", seconds, lambda: g.press(next(turns)), 0.5, worker, ee)
+        g.wait_for(r"\*\* Exp = ", 240, every=0.5, act=lambda: g.press(next(turns)))
         results["result"] = phase(g, "result", seconds, None, 0, worker, ee)
     finally:
         g.stop()
