@@ -144,8 +144,11 @@ void *dma_thread(void *) {
     const u32 seen = req.kick.load(std::memory_order_seq_cst);
     const bool io = io_begin();
     if (io) {
-      dmac_poll();
+      // Read-outs and syncs asked at a blank go in before the poll starts
+      // transfers kicked since: a game that clears its one buffer first
+      // thing in a frame would otherwise be read out cleared.
       serve_requests();
+      dmac_poll();
       io_end();
     }
     const timespec nap = {0, io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS};

@@ -8,6 +8,7 @@
 // The stages of one pixel are inlined into every span function's loop: a
 // call per pixel costs more than most of them.
 #define SOFT_INLINE inline __attribute__((always_inline))
+#define SOFT_INLINE_LAMBDA __attribute__((always_inline))
 
 // Where a pixel samples its texture: first and second column and row
 // (already wrapped) and the filter fractions (0 for point sampling).

@@ -84,7 +84,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), low8 = _mm_set1_epi16(0xFF), mask = _mm_set1_epi32((s32)m);
   const __m128i alpha = _mm_set1_epi32((s32)(A << 24)), top = _mm_set1_epi32((s32)0xFF000000u);
   const __m128i want_top = _mm_set1_epi32(datm ? -1 : 0);
-  auto blend_half = [&](__m128i d16) {  // two pixels' channels
+  auto blend_half = [&](__m128i d16) SOFT_INLINE_LAMBDA {  // two pixels' channels
     const __m128i t = _mm_add_epi16(src16, _mm_mullo_epi16(kd16, d16));
     const __m128i ad = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d16, 0xFF), 0xFF);
     const __m128i Y = _mm_add_epi16(yc16, _mm_mullo_epi16(ya16, ad));
@@ -94,7 +94,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     if (!colclamp) o = _mm_and_si128(o, low8);
     return o;
   };
-  auto blend4 = [&](u32 *p, u32 *q) {
+  auto blend4 = [&](u32 *p, u32 *q) SOFT_INLINE_LAMBDA {
     const __m128i D = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)p), _mm_loadl_epi64((const __m128i *)q));
     const __m128i o = _mm_packus_epi16(blend_half(_mm_unpacklo_epi8(D, zero)), blend_half(_mm_unpackhi_epi8(D, zero)));
     __m128i W = _mm_or_si128(_mm_and_si128(o, rgb), fa_keep ? _mm_and_si128(D, top) : alpha);
