@@ -12,7 +12,6 @@
 #include <random>
 #include <string>
 
-#include "game1/engine/arx.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/thread.h"
 #include "platform/io/cdvd.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game1/engine/jpeg.h"
-#include "platform/device/gs_lib.h"
+#include "common/formats/jpeg.h"
 #include "platform/console/vif1_packet.h"
+#include "platform/device/gs_lib.h"
 #include "support/console_memory.h"
 #include "support/jpeg_fixture.h"
 #include "support/live_gs.h"

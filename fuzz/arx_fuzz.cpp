@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "game1/engine/arx.h"
+#include "game1/engine/memory.h"
 #include "game1/engine/thread.h"
 
 namespace {
@@ -23,10 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ++data;
   --size;
   memcpy((void *)SRC, data, size);
-  zgl_arx_unpack((void *)DEST, capacity, (const void *)SRC, (u32)size);
+  const ZglArxMemory mem = zgl_arx_memory();
+  zgl_arx_unpack(mem, (void *)DEST, capacity, (const void *)SRC, (u32)size);
   // Unpacked in place: the output starts a little before the payload.
   memcpy((void *)SRC, data, size);
-  zgl_arx_unpack((void *)(SRC - 256), capacity, (const void *)SRC, (u32)size);
-  zgl_arx_settle((void *)DEST, capacity, (const void *)SRC, (u32)size);
+  zgl_arx_unpack(mem, (void *)(SRC - 256), capacity, (const void *)SRC, (u32)size);
+  zgl_arx_settle(mem, (void *)DEST, capacity, (const void *)SRC, (u32)size);
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/formats/jpeg.h"
 #include "fuzz_support.h"
-#include "game1/engine/jpeg.h"
 #include "support/live_gs.h"
 
 namespace {

@@ -3,6 +3,8 @@
 # functions and globals share the program with the platform's. Run by CTest:
 #   cmake -DNM=<nm> -DLIBS="a.a|b.a" -P symbols.cmake
 #   cmake -DNM=<nm> -DLIBS=<game archive> -DGAME_HEADERS=<game folder> -P symbols.cmake
+# The code both programs share (common/) is checked as a game's, with its
+# folder as GAME_HEADERS.
 # A platform symbol carries a module prefix or is a console library name. A
 # game symbol is a name a header of the game's folder declares (the game's
 # C-linkage names; a helper of one file must stay internal to it) or carries
@@ -35,8 +37,8 @@ set(console_names
 list(APPEND console_names __wrap_printf __wrap_vprintf __wrap_puts __wrap_putchar)
 set(console_prefixes sce func_ ADXT_ ADXF_ ADXM_ ADXPS2_ mwPly)
 # The game's helpers that no header names: the engine's and the model
-# renderer's.
-set(game_prefixes zgl_ nml_)
+# renderer's, and the shared cores under the games' own entries.
+set(game_prefixes zgl_ nml_ cmn_)
 
 # The game's declared names: every identifier of its headers, comments and
 # strings left out, as one ";name;" text to search.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/formats/jpeg.h"
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/presentation/result.h"
@@ -14,7 +15,6 @@
 #include "game1/engine/font.h"
 #include "game1/engine/gif_build.h"
 #include "game1/engine/gs_reg.h"
-#include "game1/engine/jpeg.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/packet.h"

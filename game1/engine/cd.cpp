@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/arx.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/cd_internal.h"
 #include "game1/engine/hdd.h"

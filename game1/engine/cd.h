@@ -161,6 +161,9 @@ s32 zglCdFileSelect(sCdFileSelect *sel);
 // not found or refused.
 s32 zglCdReadFilePart(char *name, void *dest, s32 flags, ZglCdCallback cb, s32 offset, s32 length);
 s32 zglCdReadFile(char *name, void *dest, s32 flags, ZglCdCallback cb);
+// Unpacks the ARX image `src` into `dest` in this program's memory (see
+// zgl_arx_extract): the unpacked size, or -1.
+s32 zglArxExtract(void *dest, const void *src);
 s32 zglCdSync(void);
 void zglCdReadCancel(void);
 // 0 the default, 1 the dummy, -1 only asks; the previous callback.

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/arx.h"
-#include "game1/engine/memory.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_internal.h"
 #include "game1/engine/cd_stream.h"
 #include "game1/engine/clock.h"
 #include "game1/engine/hdd.h"
+#include "game1/engine/memory.h"
 #include "game1/engine/thread.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/env.h"
@@ -72,7 +71,7 @@ bool issue_read(u32 sector, u32 count, void *buffer) {
 }
 
 // The data in place: unpacked, or moved to the destination.
-bool settle() { return q.keep || zgl_arx_settle(LW.dest, q.capacity, LW.read_pos, LW.rounded) >= 0; }
+bool settle() { return q.keep || zgl_arx_settle(zgl_arx_memory(), LW.dest, q.capacity, LW.read_pos, LW.rounded) >= 0; }
 
 void fail_log(const char *why) {
   pc_log("zgl: read to %#x failed (%s)", (u32)(uintptr_t)LW.dest, why);
@@ -324,6 +323,8 @@ s32 zglCdReadFilePart(char *name, void *dest, s32 flags, ZglCdCallback sel, s32 
 s32 zglCdReadFile(char *name, void *dest, s32 flags, ZglCdCallback cb) {
   return zglCdReadFilePart(name, dest, flags, cb, 0, -1);
 }
+
+s32 zglArxExtract(void *dest, const void *src) { return zgl_arx_extract(zgl_arx_memory(), dest, src); }
 
 s32 zglCdSync(void) { return LW.state != ZGL_CD_IDLE; }
 

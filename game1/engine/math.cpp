@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <xmmintrin.h>
-
 #include "game1/engine/math_internal.h"
 #include "game1/engine/scalar.h"
 
@@ -42,30 +40,14 @@ ZglVector *lanes3(ZglVector *dst, const ZglVector *a, const ZglVector *b, const 
   return dst;
 }
 
-// v x M over four lanes, summed in the VU's accumulate order.
-inline void row_times(f32 *out, const f32 *v, const f32 (*m)[4]) {
-  f32 r[4];
-  for (int i = 0; i < 4; ++i) r[i] = ((v[0] * m[0][i] + v[1] * m[1][i]) + v[2] * m[2][i]) + v[3] * m[3][i];
-  copy4(out, r);
-}
-
 // out = b x a (rows of b through a), four full rows; out may alias either.
 void product(f32 (*out)[4], const f32 (*b)[4], const f32 (*a)[4]) {
   f32 r[4][4];
-  for (int k = 0; k < 4; ++k) row_times(r[k], b[k], a);
+  for (int k = 0; k < 4; ++k) cmn_row_times(r[k], b[k], a);
   memcpy(out, r, sizeof r);
 }
 
 f32 sum3_squares(const f32 *v) { return (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]; }
-
-// Length of VF2's x, y, z through VF3 and VF4.x into Q.
-f32 vu0_length_of_vf2(bool xz_only) {
-  for (int i = 0; i < 4; ++i) vf[3][i] = vf[2][i] * vf[2][i];
-  vf[4][0] = xz_only ? vf[3][0] + vf[3][2] : (vf[3][0] + vf[3][1]) + vf[3][2];
-  f32 len = std::sqrt(std::fabs(vf[4][0]));
-  pc_vu0.ctrl[VU0_CTRL_Q] = pc_f32_bits(len);
-  return len;
-}
 
 // Rows a and b of src turned by the angle (sign g for row a's partner term),
 // through VF1, VF4, VF27-VF30 and ACC as the VU code leaves them.
@@ -128,29 +110,6 @@ void quat_rows(f32 (*m)[4], const f32 *q) {
   set4(m[3], 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void matrix_to_quat(const f32 (*m)[4], f32 *q, bool zero_guard) {
-  f32 t = m[0][0] + m[1][1] + m[2][2];
-  if (t > 0.0f) {
-    f32 s = std::sqrt(t + 1.0f);
-    f32 f = 0.5f / s;
-    q[3] = s / 2.0f;
-    q[0] = (m[1][2] - m[2][1]) * f;
-    q[1] = (m[2][0] - m[0][2]) * f;
-    q[2] = (m[0][1] - m[1][0]) * f;
-    return;
-  }
-  static const int next[3] = {1, 2, 0};
-  int i = m[1][1] > m[0][0] ? 1 : 0;
-  if (m[2][2] > m[i][i]) i = 2;
-  int j = next[i], k = next[j];
-  f32 s = std::sqrt(m[i][i] - (m[j][j] + m[k][k]) + 1.0f);
-  q[i] = s / 2.0f;
-  f32 f = zero_guard && s == 0.0f ? 0.0f : 0.5f / s;
-  q[3] = (m[j][k] - m[k][j]) * f;
-  q[j] = (m[i][j] + m[j][i]) * f;
-  q[k] = (m[i][k] + m[k][i]) * f;
-}
-
 f32 dot4(const f32 *a, const f32 *b) { return ((a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]) + a[3] * b[3]; }
 
 }  // namespace
@@ -187,12 +146,6 @@ ZglVector *zglVectorDivSub(ZglVector *dst, const ZglVector *a, const ZglVector *
 ZglVector *zglVectorDivSubXYZ(ZglVector *dst, const ZglVector *a, const ZglVector *b, const ZglVector *c) {
   return lanes3(dst, a, b, c, 0, [](f32 x, f32 y, f32 z) { return x / y - z; });
 }
-ZglVector *zglVectorScale(ZglVector *dst, const ZglVector *a, f32 s) {
-  return lanes3(dst, a, a, nullptr, -1, [s](f32 x, f32, f32) { return s * x; });
-}
-ZglVector *zglVectorScaleXYZ(ZglVector *dst, const ZglVector *a, f32 s) {
-  return lanes3(dst, a, a, nullptr, 0, [s](f32 x, f32, f32) { return s * x; });
-}
 ZglVector *zglVectorScaleAdd(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
   return lanes3(dst, a, b, nullptr, -1, [s](f32 x, f32 y, f32) { return s * x + y; });
 }
@@ -218,53 +171,9 @@ ZglVector *zglVectorClampXYZ(ZglVector *dst, const ZglVector *a, const ZglVector
   return lanes3(dst, a, lo, hi, 0, [](f32 v, f32 l, f32 h) { return l > v ? l : h < v ? h : v; });
 }
 
-f32 *zglVectorInner(f32 *out, const ZglVector *a, const ZglVector *b) {
-  *out = (a->x * b->x + a->y * b->y) + a->z * b->z;
-  return out;
-}
-
 f32 zglVectorInner4(const ZglVector *a, const ZglVector *b) { return dot4(L(a), L(b)); }
 
-ZglVector *zglVectorOuter(ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  f32 r[4] = {a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x, a->w};
-  store(dst, r);
-  return dst;
-}
-
-f32 *zglVectorLength(f32 *out, const ZglVector *v) {
-  copy4(vf[2], L(v));
-  *out = vu0_length_of_vf2(false);
-  return out;
-}
-
-f32 zglPointLength(const ZglVector *a, const ZglVector *b) {
-  for (int i = 0; i < 4; ++i) vf[2][i] = L(a)[i] - L(b)[i];
-  return vu0_length_of_vf2(false);
-}
-
-f32 zglPointLengthXZ(const ZglVector *a, const ZglVector *b) {
-  for (int i = 0; i < 4; ++i) vf[2][i] = L(a)[i] - L(b)[i];
-  return vu0_length_of_vf2(true);
-}
-
-ZglVector *zglVectorNormal(ZglVector *dst, const ZglVector *v) {
-  copy4(vf[2], L(v));
-  f32 len = vu0_length_of_vf2(false);
-  // A zero length multiplies by the largest float, so a zero vector stays zero.
-  f32 k = len == 0.0f ? VU_MAX : 1.0f / len;
-  pc_vu0.ctrl[VU0_CTRL_Q] = pc_f32_bits(k);
-  f32 r[4] = {vf[2][0] * k, vf[2][1] * k, vf[2][2] * k, vf[2][3]};
-  store(dst, r);
-  return dst;
-}
-
-ZglVector *zglVectorMulMat(ZglVector *dst, const ZglMatrix *m, const ZglVector *v) {
-  copy4(vf[1], L(v));
-  memcpy(vf[27], m->m, sizeof m->m);
-  row_times(vf[31], vf[1], vf + 27);
-  store(dst, vf[31]);
-  return dst;
-}
+ZglVector *zglVectorOuter(ZglVector *dst, const ZglVector *a, const ZglVector *b) { return cmn_vector_outer(dst, a, b); }
 
 ZglVector *zglPlaneParameter(ZglVector *dst, const ZglVector *p0, const ZglVector *p1, const ZglVector *p2) {
   ZglVector origin = *p0, u, v, n;
@@ -278,53 +187,6 @@ ZglVector *zglPlaneParameter(ZglVector *dst, const ZglVector *p0, const ZglVecto
   zglVectorInner(&d, &n, &origin);
   n.w = -d;
   *dst = n;
-  return dst;
-}
-
-ZglMatrix *zglMatrixUnit(ZglMatrix *dst) {
-  for (int r = 0; r < 4; ++r) set4(dst->m[r], r == 0, r == 1, r == 2, r == 3);
-  return dst;
-}
-
-ZglMatrix *zglMatrixUnit4s(ZglMatrix *dst) {
-  for (int r = 0; r < 4; ++r) set4(dst->m[r], r == 0, r == 1, r == 2, 1.0f);
-  return dst;
-}
-
-ZglMatrix *zglMatrixMul(ZglMatrix *dst, const ZglMatrix *a, const ZglMatrix *b) {
-  // Four lanes at once, each summed in the VU's accumulate order with the
-  // products rounded apart, so the result equals the scalar one bit for bit.
-  const __m128 a0 = _mm_loadu_ps(a->m[0]), a1 = _mm_loadu_ps(a->m[1]), a2 = _mm_loadu_ps(a->m[2]),
-               a3 = _mm_loadu_ps(a->m[3]);
-  __m128 r[4], b3 = a3, acc = a3;
-  for (int k = 0; k < 4; ++k) {
-    const __m128 bk = _mm_loadu_ps(b->m[k]);
-    __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(bk, bk, 0x00), a0), _mm_mul_ps(_mm_shuffle_ps(bk, bk, 0x55), a1));
-    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(bk, bk, 0xAA), a2));
-    r[k] = _mm_add_ps(sum, _mm_mul_ps(_mm_shuffle_ps(bk, bk, 0xFF), a3));
-    if (k == 3) {
-      b3 = bk;
-      acc = sum;
-    }
-  }
-  // Registers as the VU code leaves them: a's rows 0-2, b's row 3, the
-  // result rows, and the accumulator short of row 3's last term.
-  _mm_store_ps(vf[27], a0);
-  _mm_store_ps(vf[28], a1);
-  _mm_store_ps(vf[29], a2);
-  _mm_store_ps(vf[5], b3);
-  _mm_store_ps(pc_vu0.acc, acc);
-  for (int k = 0; k < 3; ++k) _mm_store_ps(vf[2 + k], r[k]);
-  _mm_store_ps(vf[30], r[3]);
-  for (int k = 0; k < 4; ++k) _mm_storeu_ps(dst->m[k], r[k]);
-  return dst;
-}
-
-ZglMatrix *zglMatrixReverse(ZglMatrix *dst, const ZglMatrix *a) {
-  f32 t[4][4];
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) t[r][c] = a->m[c][r];
-  memcpy(dst->m, t, sizeof t);
   return dst;
 }
 
@@ -344,20 +206,6 @@ ZglMatrix *zglMatrixInverse(ZglMatrix *dst, const ZglMatrix *a) {
   for (int j = 0; j < 3; ++j) r[3][j] = -((t[0] * r[0][j] + t[1] * r[1][j]) + t[2] * r[2][j]);
   r[3][3] = 1.0f;
   memcpy(dst->m, r, sizeof r);
-  return dst;
-}
-
-ZglMatrix *zglMatrixScale(ZglMatrix *dst, const ZglMatrix *a, const ZglVector *v) {
-  for (int r = 0; r < 4; ++r)
-    for (int i = 0; i < 4; ++i) dst->m[r][i] = a->m[r][i] * L(v)[r];
-  return dst;
-}
-
-ZglMatrix *zglMatrixTrans(ZglMatrix *dst, const ZglMatrix *a, const ZglVector *v) {
-  f32 t[4];
-  row_times(t, L(v), a->m);
-  if (dst != a) memcpy(dst->m, a->m, 3 * sizeof a->m[0]);
-  copy4(dst->m[3], t);
   return dst;
 }
 
@@ -509,15 +357,8 @@ void MATRIX_rotZYX(void) {}
 
 void MATRIX_toQuat4(const ZglMatrix *m, ZglVector *q) {
   f32 r[4];
-  matrix_to_quat(m->m, r, true);
+  cmn_matrix_to_quat(m->m, r, true);
   store(q, r);
-}
-
-ZglVector *zglMatrix2Quaternion(ZglVector *q, const ZglMatrix *m) {
-  f32 r[4];
-  matrix_to_quat(m->m, r, false);
-  store(q, r);
-  return q;
 }
 
 void QUAT_toMatrix4(const ZglVector *q, ZglMatrix *m) {

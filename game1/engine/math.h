@@ -1,4 +1,5 @@
-// The engine's vector, matrix and quaternion library.
+// The engine's vector, matrix and quaternion library: the routines both
+// games share are common/math/math.h's, these the first game's own.
 //
 // Vectors are rows multiplied on the left (v x M): rows 0-2 of a matrix are
 // the images of the axes, row 3 the translation, so in A x B the transform A
@@ -9,17 +10,8 @@
 #pragma once
 #include <cstddef>
 
+#include "common/math/math.h"
 #include "platform/console/types.h"
-
-struct alignas(16) ZglVector {
-  f32 x, y, z, w;
-};
-static_assert(sizeof(ZglVector) == 16);
-
-struct alignas(16) ZglMatrix {
-  f32 m[4][4];  // row-major: m[row][lane]
-};
-static_assert(sizeof(ZglMatrix) == 64);
 
 extern "C" {
 
@@ -34,8 +26,6 @@ ZglVector *zglVectorDivAdd(ZglVector *dst, const ZglVector *a, const ZglVector *
 ZglVector *zglVectorDivAddXYZ(ZglVector *dst, const ZglVector *a, const ZglVector *b, const ZglVector *c);
 ZglVector *zglVectorDivSub(ZglVector *dst, const ZglVector *a, const ZglVector *b, const ZglVector *c);
 ZglVector *zglVectorDivSubXYZ(ZglVector *dst, const ZglVector *a, const ZglVector *b, const ZglVector *c);
-ZglVector *zglVectorScale(ZglVector *dst, const ZglVector *a, f32 s);
-ZglVector *zglVectorScaleXYZ(ZglVector *dst, const ZglVector *a, f32 s);
 ZglVector *zglVectorScaleAdd(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b);
 ZglVector *zglVectorScaleAddXYZ(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b);
 ZglVector *zglVectorScaleSub(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b);
@@ -46,29 +36,12 @@ ZglVector *zglVectorClamp(ZglVector *dst, const ZglVector *a, const ZglVector *l
 ZglVector *zglVectorClampXYZ(ZglVector *dst, const ZglVector *a, const ZglVector *lo, const ZglVector *hi);
 
 // Products, lengths, planes.
-f32 *zglVectorInner(f32 *out, const ZglVector *a, const ZglVector *b);
 f32 zglVectorInner4(const ZglVector *a, const ZglVector *b);
 ZglVector *zglVectorOuter(ZglVector *dst, const ZglVector *a, const ZglVector *b);
-// VU0: VF2 the vector (or a - b), VF3 its squares, VF4.x their sum, Q the result.
-f32 *zglVectorLength(f32 *out, const ZglVector *v);
-f32 zglPointLength(const ZglVector *a, const ZglVector *b);
-f32 zglPointLengthXZ(const ZglVector *a, const ZglVector *b);
-// VU0: as zglVectorLength with Q = the multiplier 1 / length.
-ZglVector *zglVectorNormal(ZglVector *dst, const ZglVector *v);
-// VU0: VF1 the vector, VF27-VF30 the matrix rows, VF31 the result.
-ZglVector *zglVectorMulMat(ZglVector *dst, const ZglMatrix *m, const ZglVector *v);
 // VU0 through zglVectorNormal.
 ZglVector *zglPlaneParameter(ZglVector *dst, const ZglVector *p0, const ZglVector *p1, const ZglVector *p2);
 
-ZglMatrix *zglMatrixUnit(ZglMatrix *dst);
-ZglMatrix *zglMatrixUnit4s(ZglMatrix *dst);
-// VU0: dst = b x a. VF2-VF4 result rows 0-2, VF5 b's row 3, VF27-VF29 a's
-// rows 0-2, VF30 result row 3, ACC the last partial sum.
-ZglMatrix *zglMatrixMul(ZglMatrix *dst, const ZglMatrix *a, const ZglMatrix *b);
-ZglMatrix *zglMatrixReverse(ZglMatrix *dst, const ZglMatrix *a);
 ZglMatrix *zglMatrixInverse(ZglMatrix *dst, const ZglMatrix *a);
-ZglMatrix *zglMatrixScale(ZglMatrix *dst, const ZglMatrix *a, const ZglVector *v);
-ZglMatrix *zglMatrixTrans(ZglMatrix *dst, const ZglMatrix *a, const ZglVector *v);
 // VU0: dst = R x a. VF1 = (cosine, sine), VF4.x the angle, VF27-VF28 the two
 // source rows, VF29-VF30 the two new rows, ACC the last product.
 ZglMatrix *zglMatrixRotX(ZglMatrix *dst, const ZglMatrix *a, f32 angle);
@@ -109,7 +82,6 @@ void MATRIX_rotZYX(void);
 
 // Quaternions (x, y, z, w: vector part first).
 void MATRIX_toQuat4(const ZglMatrix *m, ZglVector *q);
-ZglVector *zglMatrix2Quaternion(ZglVector *q, const ZglMatrix *m);
 void QUAT_toMatrix4(const ZglVector *q, ZglMatrix *m);
 // VU0: VF31 the quaternion, VF14 = 2q, VF15-VF17 and VF20 = x, y, z, w times
 // VF14, VF27-VF29 the result rows 0-2.

@@ -1,12 +1,12 @@
 // Shared by the engine's math files only.
 #pragma once
+#include "common/math/math.h"
 #include "platform/console/types.h"
 #include "platform/console/vu0.h"
 
 namespace zgl_math {
 
-// The largest float: the VU's quotient of a division by zero.
-constexpr f32 VU_MAX = 3.4028235e38f;
+constexpr f32 VU_MAX = CMN_VU_MAX;
 
 // Starts a VU0 microprogram as the engine's callers do: its instruction
 // index in the start word, then the call by address.

@@ -1,5 +1,8 @@
 #include "game1/engine/memory.h"
 
+#include "game1/engine/packet.h"
+#include "game1/engine/thread.h"
+
 // The program's variables (initialised data, then zeroed data), which stand
 // where the console program's own variables lay in main memory.
 extern "C" char __data_start[], _end[];
@@ -18,3 +21,5 @@ bool zgl_game_memory(const void *p, u32 bytes) {
   uintptr_t lo = (uintptr_t)__data_start, hi = (uintptr_t)_end;
   return a >= lo && a <= hi && bytes <= hi - a;
 }
+
+ZglArxMemory zgl_arx_memory(void) { return {zgl_game_memory, (uintptr_t)WorkEnd, ZGL_PACKET_A}; }

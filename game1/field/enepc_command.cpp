@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/field/geometry.h"
 #include "game1/actors/actor.h"
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc_internal.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/ladder.h"
 #include "platform/console/log.h"
 

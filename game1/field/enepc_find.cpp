@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/field/geometry.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
-#include "game1/field/geometry_shared.h"
 #include "platform/console/log.h"
 
 namespace {

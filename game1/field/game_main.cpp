@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <initializer_list>
 
+#include "common/field/geometry.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/culling.h"
 #include "game1/actors/sequence.h"
@@ -27,7 +28,6 @@
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/game_over.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/lights.h"
 #include "game1/field/map_unit.h"
 #include "game1/field/player.h"

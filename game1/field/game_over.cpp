@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/formats/jpeg.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/gs_reg.h"
-#include "game1/engine/jpeg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"

@@ -6,7 +6,7 @@
 // current ground mesh. Queries share UnduTest and UnduTemp, so none of
 // these is re-entrant.
 #pragma once
-#include "game1/field/geometry_shared.h"
+#include "common/field/geometry.h"
 #include "game1/field/undu.h"
 
 struct sActor;

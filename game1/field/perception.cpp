@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/field/geometry.h"
 #include "game1/engine/pad.h"
 #include "game1/field/enepc_internal.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/geometry_shared.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/field/geometry.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/effect/scheduler.h"
@@ -18,7 +19,6 @@
 #include "game1/field/game_camera.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/ladder.h"
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"

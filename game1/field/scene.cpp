@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "game1/effect/sef.h"
-#include "game1/engine/arx.h"
 #include "game1/engine/cd.h"
+#include "game1/engine/memory.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
 #include "game1/field/game_over.h"
@@ -461,7 +461,7 @@ s32 res_next_arc(void *dest, u32 room) {
     len = 0;  // passed over: its line was refused
   } else if (len > 0) {
     if (len >= 4 && memcmp(src, "ARX", 4) == 0) {
-      len = room ? zgl_arx_unpack(dest, room, src, (u32)len) : -1;
+      len = room ? zgl_arx_unpack(zgl_arx_memory(), dest, room, src, (u32)len) : -1;
       if (len < 0) pc_log("res: scene %s: archive entry %u is not unpacked into its room of %u", ss.scene, k, room);
     } else if ((u32)len > room) {
       pc_log("res: scene %s: archive entry %u of %d bytes does not fit in the %u left", ss.scene, k, len, room);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/field/geometry.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/gif_build.h"
@@ -12,7 +13,6 @@
 #include "game1/engine/sound.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/perception.h"
 #include "game1/field/undu.h"
 #include "game1/field/uwamono.h"

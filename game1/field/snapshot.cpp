@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/formats/jpeg.h"
 #include "game1/engine/dma.h"
 #include "game1/engine/gs_reg.h"
-#include "game1/engine/jpeg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "platform/console/gs_lib.h"

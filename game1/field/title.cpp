@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/formats/jpeg.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
 #include "game1/engine/gs_reg.h"
 #include "game1/engine/hdd.h"
-#include "game1/engine/jpeg.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"

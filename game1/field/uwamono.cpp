@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/field/geometry.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
@@ -13,7 +14,6 @@
 #include "game1/field/drill.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/item_box.h"
 #include "game1/field/items.h"
 #include "game1/field/map.h"

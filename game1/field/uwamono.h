@@ -113,7 +113,6 @@ s32 CrossCheckMapUnitAim(const ZglVector *from, const sMapUnit *target);
 s32 CrossPointUwamonoAt(const ZglVector *a, const ZglVector *b, const sMapUnit *unit, ZglVector *out);
 void CalcNearCrossPointCircle(const ZglVector *a, const ZglVector *b, const sMapUnit *unit, ZglVector *out);
 void CalcNearCrossPointBox(const ZglVector *a, const ZglVector *b, const sMapUnit *unit, ZglVector *out);
-void CheckNearPoint(const ZglVector *from, const ZglVector *p, const ZglVector *q, ZglVector *out);
 s32 UwamonoAreaCheck(const ZglVector *from, f32 reach, const sMapUnit *unit);
 s32 AreaCheckBox(const ZglVector *from, f32 reach, const sMapUnit *unit);
 s32 CrossCheckActor(const sActor *chr, const ZglVector *point);

@@ -2,11 +2,11 @@
 // the map objects, all in the ground plane after a coarse height test.
 #include <cmath>
 
+#include "common/field/geometry.h"
 #include "game1/engine/font.h"
 #include "game1/engine/lines.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/uwamono.h"
 
 namespace {
@@ -342,11 +342,6 @@ void CalcNearCrossPointBox(const ZglVector *a, const ZglVector *b, const sMapUni
     const ZglVector x = cross_point(*a, *b, p, q);
     if (out->y == kNoPoint || len_xz(x.x - a->x, x.z - a->z) < len_xz(out->x - a->x, out->z - a->z)) *out = x;
   }
-}
-
-void CheckNearPoint(const ZglVector *from, const ZglVector *p, const ZglVector *q, ZglVector *out) {
-  const bool q_farther = len_xz(q->x - from->x, q->z - from->z) > len_xz(p->x - from->x, p->z - from->z);
-  *out = q_farther ? *p : *q;
 }
 
 s32 CrossPointUwamonoAt(const ZglVector *a, const ZglVector *b, const sMapUnit *unit, ZglVector *out) {

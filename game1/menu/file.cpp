@@ -10,10 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/formats/jpeg.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/hdd.h"
-#include "game1/engine/jpeg.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/engine/jpeg.h"
+#include "common/formats/jpeg.h"
 #include "platform/console/types.h"
 
 struct sFontRender;

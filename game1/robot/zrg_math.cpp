@@ -136,15 +136,7 @@ f32 ZrgNormalizeVector(ZrgVector *out, const ZrgVector *v) {
   return len;
 }
 
-f32 ZrgInnerVector(const ZrgVector *a, const ZrgVector *b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
 f32 ZrgInnerVectorXYZW(const ZrgVector *a, const ZrgVector *b) { return ZrgInnerVector(a, b) + a->w * b->w; }
-
-void ZrgOuterVector(ZrgVector *out, const ZrgVector *a, const ZrgVector *b) {
-  const f32 x = a->y * b->z - a->z * b->y, y = a->z * b->x - a->x * b->z, z = a->x * b->y - a->y * b->x;
-  out->x = x;
-  out->y = y;
-  out->z = z;
-}
 
 const ZrgVector &ZrgVectorZero(void) { return kZero; }
 const ZrgVector &ZrgVectorX(void) { return kX; }

@@ -3,12 +3,8 @@
 // matrix stack, planes and the ray-triangle test, angle sectors and its own
 // random numbers. "XYZ" operations leave the output's w alone unless said.
 #pragma once
+#include "common/math/zrg_vector.h"
 #include "platform/console/types.h"
-
-struct alignas(16) ZrgVector {
-  f32 x, y, z, w;
-};
-static_assert(sizeof(ZrgVector) == 16);
 
 struct alignas(16) ZrgMatrix {
   f32 m[4][4];
@@ -38,9 +34,7 @@ void ZrgLinearIntpVector(ZrgVector *out, const ZrgVector *a, const ZrgVector *b,
 f32 ZrgLengthVector(const ZrgVector *v);
 // xyz over the length (zero for a length <= 0); returns the length.
 f32 ZrgNormalizeVector(ZrgVector *out, const ZrgVector *v);
-f32 ZrgInnerVector(const ZrgVector *a, const ZrgVector *b);
 f32 ZrgInnerVectorXYZW(const ZrgVector *a, const ZrgVector *b);
-void ZrgOuterVector(ZrgVector *out, const ZrgVector *a, const ZrgVector *b);
 const ZrgVector &ZrgVectorZero(void);
 const ZrgVector &ZrgVectorX(void);
 const ZrgVector &ZrgVectorY(void);

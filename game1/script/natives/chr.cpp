@@ -6,12 +6,12 @@
 
 #include <cstring>
 
+#include "common/field/geometry.h"
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_loop.h"
-#include "game1/field/geometry_shared.h"
 #include "game1/field/undu.h"
 #include "game1/menu/party.h"
 #include "game1/script/natives/natives.h"

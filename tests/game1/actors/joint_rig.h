@@ -8,7 +8,7 @@
 #include "game1/actors/jnt.h"
 #include "support/anim_data.h"
 #include "support/console_memory.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace jt {
 

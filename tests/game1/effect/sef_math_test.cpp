@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game1/engine/studio.h"
 #include "platform/gs/gs.h"
 #include "support/console_memory.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/capture.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 
@@ -17,17 +17,11 @@ const ZglVector A = {1.5f, -2.0f, 3.25f, 4.0f};
 const ZglVector B = {-0.5f, 4.0f, 2.0f, 8.0f};
 const ZglVector C = {10.0f, 20.0f, -30.0f, 40.0f};
 
-struct LaneCase {
-  const char *name;
-  std::function<void(ZglVector *)> run;
-  ZglVector want;
-};
-
 // Every lane-wise routine, with the scalar where each takes it and w from the
 // operand its XYZ form names.
 TEST(EngineMath, LaneWiseRoutinesTakeTheirOperandsInOrder) {
   const f32 s = 0.25f;
-  const LaneCase cases[] = {
+  expect_vector_cases({
       {"Div", [](ZglVector *d) { zglVectorDiv(d, &A, &B); }, {1.5f / -0.5f, -2.0f / 4.0f, 3.25f / 2.0f, 0.5f}},
       {"DivXYZ", [](ZglVector *d) { zglVectorDivXYZ(d, &A, &B); }, {-3.0f, -0.5f, 1.625f, 4.0f}},
       {"MulAdd", [](ZglVector *d) { zglVectorMulAdd(d, &A, &B, &C); }, {9.25f, 12.0f, -23.5f, 72.0f}},
@@ -38,8 +32,6 @@ TEST(EngineMath, LaneWiseRoutinesTakeTheirOperandsInOrder) {
       {"DivAddXYZ", [](ZglVector *d) { zglVectorDivAddXYZ(d, &A, &B, &C); }, {7.0f, 19.5f, -28.375f, 4.0f}},
       {"DivSub", [](ZglVector *d) { zglVectorDivSub(d, &A, &B, &C); }, {-13.0f, -20.5f, 31.625f, -39.5f}},
       {"DivSubXYZ", [](ZglVector *d) { zglVectorDivSubXYZ(d, &A, &B, &C); }, {-13.0f, -20.5f, 31.625f, 4.0f}},
-      {"Scale", [s](ZglVector *d) { zglVectorScale(d, &A, s); }, {0.375f, -0.5f, 0.8125f, 1.0f}},
-      {"ScaleXYZ", [s](ZglVector *d) { zglVectorScaleXYZ(d, &A, s); }, {0.375f, -0.5f, 0.8125f, 4.0f}},
       {"ScaleAdd", [s](ZglVector *d) { zglVectorScaleAdd(s, d, &A, &B); }, {-0.125f, 3.5f, 2.8125f, 9.0f}},
       {"ScaleAddXYZ", [s](ZglVector *d) { zglVectorScaleAddXYZ(s, d, &A, &B); }, {-0.125f, 3.5f, 2.8125f, 4.0f}},
       {"ScaleSub", [s](ZglVector *d) { zglVectorScaleSub(s, d, &A, &B); }, {0.875f, -4.5f, -1.1875f, -7.0f}},
@@ -47,13 +39,7 @@ TEST(EngineMath, LaneWiseRoutinesTakeTheirOperandsInOrder) {
       {"Inter", [s](ZglVector *d) { zglVectorInter(s, d, &A, &B); }, {1.0f, -0.5f, 2.9375f, 5.0f}},
       // The interpolation's XYZ form keeps w of the second point.
       {"InterXYZ", [s](ZglVector *d) { zglVectorInterXYZ(s, d, &A, &B); }, {1.0f, -0.5f, 2.9375f, 8.0f}},
-  };
-  for (const LaneCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    ZglVector out = {99, 99, 99, 99};
-    c.run(&out);
-    expect_vector_eq(out, c.want);
-  }
+  });
 }
 
 TEST(EngineMath, ResultsMayAliasTheirOperands) {
@@ -63,10 +49,6 @@ TEST(EngineMath, ResultsMayAliasTheirOperands) {
   ZglVector v = {0, 3, 0, 1}, w = {1, 0, 0, 7};
   zglVectorOuter(&v, &v, &w);  // (3, 0, 0) x (1, 0, 0) with the first operand overwritten
   expect_vector_eq(v, {0.0f, 0.0f, -3.0f, 1.0f});
-  ZglMatrix m = general_affine();
-  DMat want = dmul(dmat(m), dmat(m));
-  zglMatrixMul(&m, &m, &m);
-  expect_matrix_near(m, want, 1e-4);
 }
 
 TEST(EngineMath, ClampWithLoAboveHiGivesLoBelowLoAndHiElsewhere) {
@@ -82,12 +64,9 @@ TEST(EngineMath, ClampWithLoAboveHiGivesLoBelowLoAndHiElsewhere) {
   expect_vector_eq(out, {0, 2, 2, 0});
 }
 
-TEST(EngineMath, InnerProductsSumInOrderAndOuterKeepsTheFirstW) {
+TEST(EngineMath, FourLaneInnerProductSumsInOrderAndOuterKeepsTheFirstW) {
   // Order matters here: (1e8 + 1) - 1e8 loses the 1 in floats, 1e8 - 1e8 + 1 does not.
   const ZglVector a = {1e8f, 1.0f, -1e8f, 1.0f}, b = {1.0f, 1.0f, 1.0f, 1.0f};
-  f32 out = 5;
-  EXPECT_EQ(zglVectorInner(&out, &a, &b), &out);
-  EXPECT_EQ(out, (1e8f + 1.0f) + -1e8f);
   EXPECT_EQ(zglVectorInner4(&a, &b), ((1e8f + 1.0f) + -1e8f) + 1.0f);
   const ZglVector x = {1, 0, 0, 3}, y = {0, 1, 0, 9};
   ZglVector z;
@@ -95,28 +74,6 @@ TEST(EngineMath, InnerProductsSumInOrderAndOuterKeepsTheFirstW) {
   expect_vector_eq(z, {0, 0, 1, 3});
   zglVectorOuter(&z, &y, &x);
   expect_vector_eq(z, {0, 0, -1, 9});
-}
-
-TEST(EngineMath, NormalOfZeroStaysZeroAndOfThreeFourIsExact) {
-  const ZglVector zero = {0, 0, 0, 5}, v = {3, 0, 4, 1};
-  ZglVector out;
-  zglVectorNormal(&out, &zero);
-  expect_vector_eq(out, {0, 0, 0, 5});
-  EXPECT_EQ(q_register(), 3.4028235e38f) << "a zero length multiplies by the largest float";
-  zglVectorNormal(&out, &v);
-  expect_vector_eq(out, {0.6f, 0.0f, 0.8f, 1.0f});
-  EXPECT_EQ(q_register(), 0.2f);
-}
-
-TEST(EngineMath, LengthsAndDistances) {
-  const ZglVector v = {3, -4, 12, 99};
-  f32 len = 0;
-  EXPECT_EQ(zglVectorLength(&len, &v), &len);
-  EXPECT_EQ(len, 13.0f);
-  EXPECT_EQ(q_register(), 13.0f);
-  const ZglVector a = {4, 6, 15, 1}, b = {1, 2, 3, 7};
-  EXPECT_EQ(zglPointLength(&a, &b), 13.0f);
-  EXPECT_EQ(zglPointLengthXZ(&a, &b), std::sqrt(9.0f + 144.0f));
 }
 
 TEST(EngineMath, PlaneThroughThreePoints) {
@@ -131,52 +88,8 @@ TEST(EngineMath, PlaneThroughThreePoints) {
   expect_vector_eq(raised, {0, -1, 0, 2});
 }
 
-TEST(EngineMath, MatrixMulIsBTimesA) {
-  f32 c = std::cos(0.5f), s = std::sin(0.5f);
-  const ZglMatrix rx = matrix_of({{1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1}});
-  const ZglMatrix t = matrix_of({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {2, -3, 5, 1}});
-  ZglMatrix dst;
-  EXPECT_EQ(zglMatrixMul(&dst, &rx, &t), &dst);
-  // v.dst = (v.T).Rx: translated first, rotated second.
-  const DRow v = {0.25, 1.5, -2, 1};
-  DRow got = drow_times(v, dmat(dst));
-  DRow want = drow_times(drow_times(v, dmat(t)), dmat(rx));
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-5);
-  // Each lane summed in accumulate order, row k of b through a.
-  const ZglMatrix a = general_affine(), b = matrix_of({{1.1f, 0.3f, -0.7f, 0.2f}, {0.9f, -1.3f, 0.5f, 0.1f},
-                                                       {-0.4f, 2.2f, 1.7f, -0.6f}, {3.3f, -0.8f, 0.6f, 1.5f}});
-  zglMatrixMul(&dst, &a, &b);
-  for (int r = 0; r < 4; ++r)
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(dst.m[r][i], ((b.m[r][0] * a.m[0][i] + b.m[r][1] * a.m[1][i]) + b.m[r][2] * a.m[2][i]) +
-                                 b.m[r][3] * a.m[3][i]);
-}
-
-TEST(EngineMath, TransScaleAndTheirFourByFourForms) {
-  ZglMatrix m;
-  zglMatrixUnit(&m);
-  const ZglVector t1 = {1, 2, 3, 1}, t0 = {1, 2, 3, 0};
-  ZglMatrix out;
-  zglMatrixTrans(&out, &m, &t1);
-  EXPECT_EQ(out.m[3][0], 1);
-  EXPECT_EQ(out.m[3][1], 2);
-  EXPECT_EQ(out.m[3][2], 3);
-  EXPECT_EQ(out.m[3][3], 1);
-  zglMatrixTrans(&out, &m, &t0);
-  EXPECT_EQ(out.m[3][3], 0) << "w 0 drops the old translation";
-  // A translation applied before a: the new row is v.a.
+TEST(EngineMath, FourByFourScaleScalesColumns) {
   const ZglMatrix g = general_affine();
-  zglMatrixTrans(&out, &g, &t1);
-  DRow want = drow_times({1, 2, 3, 1}, dmat(g));
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(out.m[3][i], want[i], 1e-5);
-  for (int r = 0; r < 3; ++r)
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(out.m[r][i], g.m[r][i]);
-
-  const ZglVector s = {2, 2, 2, 1};
-  ZglMatrix sc;
-  zglMatrixScale(&sc, &g, &s);
-  for (int r = 0; r < 4; ++r)
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(sc.m[r][i], g.m[r][i] * (r < 3 ? 2.0f : 1.0f));
   ZglMatrix s4 = g;
   MATRIX_scale4(&s4, 2, 2, 2);
   for (int r = 0; r < 4; ++r)
@@ -202,24 +115,17 @@ TEST(EngineMath, AffineInverseIgnoresTheWColumn) {
   expect_matrix_eq(t, matrix_of({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-1, -2, -3, 1}}));
 }
 
-TEST(EngineMath, ReverseAndTransposes) {
-  ZglMatrix m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = (f32)(10 * r + c);
-  ZglMatrix t;
-  zglMatrixReverse(&t, &m);
+TEST(EngineMath, Transposes) {
+  const ZglMatrix m = numbered_matrix();
   ZglMatrix t4;
   MATRIX_transpose4(&t4, &m);
   ZglMatrix t3 = m;
   MATRIX_transpose3(&t3);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
-      EXPECT_EQ(t.m[r][c], m.m[c][r]);
       EXPECT_EQ(t4.m[r][c], m.m[c][r]);
       EXPECT_EQ(t3.m[r][c], (r < 3 && c < 3) ? m.m[c][r] : m.m[r][c]);
     }
-  zglMatrixReverse(&m, &m);
-  expect_matrix_eq(m, t);
 }
 
 struct RotCase {
@@ -284,8 +190,6 @@ TEST(EngineMath, FrustumMatrix) {
 
 TEST(EngineMath, UnitForms) {
   ZglMatrix m;
-  zglMatrixUnit4s(&m);
-  expect_matrix_eq(m, matrix_of({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 0, 0, 1}}));
   MATRIX_identity(&m);
   expect_matrix_eq(m, identity());
   MATRIX_identity4s(&m);
@@ -493,18 +397,15 @@ struct RegCase {
 TEST(EngineMath, RoutinesLeaveExactlyTheirRegistersChanged) {
   static ZglMatrix dst, m;
   static ZglVector v;
-  static f32 f;
   static const ZglVector p = {1, 2, 3, 1}, q = {-2, 0.5f, 4, 1}, r = {0.5f, 3, -1, 1};
   static const ZglMatrix a = general_affine();
   static const ZglMatrix b = matrix_of({{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}});
   static const ZglMatrix s4 = matrix_of({{1, 0, 0, 2}, {0, 1, 0, 3}, {0, 0, 1, 4}, {5, 6, 7, 1}});
   const RegSet lengths = RegSet{2, 3, 4, REG_Q};
   const RegCase cases[] = {
-      {"zglMatrixMul", [] { zglMatrixMul(&dst, &a, &b); }, reg_range(2, 5) + reg_range(27, 30) + RegSet{REG_ACC}},
       {"zglMatrixRotX", [] { zglMatrixRotX(&dst, &a, 0.4f); }, RegSet{1, 4, REG_ACC} + reg_range(27, 30)},
       {"zglMatrixRotY", [] { zglMatrixRotY(&dst, &a, 0.4f); }, RegSet{1, 4, REG_ACC} + reg_range(27, 30)},
       {"zglMatrixRotZ", [] { zglMatrixRotZ(&dst, &a, 0.4f); }, RegSet{1, 4, REG_ACC} + reg_range(27, 30)},
-      {"zglVectorMulMat", [] { zglVectorMulMat(&v, &a, &p); }, RegSet{1} + reg_range(27, 31)},
       {"zglQuaternion2Matrix", [] { zglQuaternion2Matrix(&dst, &q); }, reg_range(14, 17) + RegSet{20, 27, 28, 29, 31}},
       {"zglQuaternionInterpolateLinear", [] { zglQuaternionInterpolateLinear(&v, &p, &q, 0.3f, 0.7f); },
        RegSet{1, 10, 11, REG_Q} + reg_range(18, 26)},
@@ -512,10 +413,6 @@ TEST(EngineMath, RoutinesLeaveExactlyTheirRegistersChanged) {
        reg_range(2, 5) + reg_range(27, 30)},
       {"MATRIX_convert4MulMatrixRev", [] { MATRIX_convert4MulMatrixRev(&dst, &s4, &b); },
        reg_range(2, 5) + reg_range(27, 30)},
-      {"zglVectorLength", [] { zglVectorLength(&f, &p); }, lengths},
-      {"zglPointLength", [] { zglPointLength(&p, &q); }, lengths},
-      {"zglPointLengthXZ", [] { zglPointLengthXZ(&p, &q); }, lengths},
-      {"zglVectorNormal", [] { zglVectorNormal(&v, &p); }, lengths},
       {"zglPlaneParameter", [] { zglPlaneParameter(&v, &p, &q, &r); }, lengths},
       // Sine and cosine as the engine's trigonometry leaves them.
       {"zglMatrixRotV", [] { zglMatrixRotV(&dst, &a, &p, 0.4f); }, RegSet{1, 4}},
@@ -523,13 +420,9 @@ TEST(EngineMath, RoutinesLeaveExactlyTheirRegistersChanged) {
       {"MATRIX_rotX4s", [] { m = s4; MATRIX_rotX4s(&m, 0.4f); }, RegSet{1, 4}},
       // No registers at all.
       {"zglMatrixInverse", [] { zglMatrixInverse(&dst, &a); }, {}},
-      {"zglMatrixScale", [] { zglMatrixScale(&dst, &a, &p); }, {}},
-      {"zglMatrixTrans", [] { zglMatrixTrans(&dst, &a, &p); }, {}},
-      {"zglMatrixReverse", [] { zglMatrixReverse(&dst, &a); }, {}},
       {"zglMatrixFrustum", [] { zglMatrixFrustum(&dst, &a, -1, 1, -1, 1, 1, 10); }, {}},
       {"zglVectorScaleAdd", [] { zglVectorScaleAdd(2, &v, &p, &q); }, {}},
       {"zglVectorOuter", [] { zglVectorOuter(&v, &p, &q); }, {}},
-      {"zglVectorInner", [] { zglVectorInner(&f, &p, &q); }, {}},
       {"MATRIX_mul3x4", [] { MATRIX_mul3x4(&dst, &a, &b); }, {}},
       {"MATRIX_mul4sx3", [] { MATRIX_mul4sx3(&dst, &s4, &b); }, {}},
       {"MATRIX_convert4s", [] { MATRIX_convert4s(&dst, &a); }, {}},
@@ -548,19 +441,7 @@ TEST(EngineMath, RoutinesLeaveExactlyTheirRegistersChanged) {
 
 TEST(EngineMath, RegistersHoldWhatTheVectorCodeLeaves) {
   const ZglMatrix a = general_affine();
-  const ZglMatrix b = matrix_of({{1.1f, 0.3f, -0.7f, 0.2f}, {0.9f, -1.3f, 0.5f, 0.1f}, {-0.4f, 2.2f, 1.7f, -0.6f},
-                                 {3.3f, -0.8f, 0.6f, 1.5f}});
   ZglMatrix dst;
-  zglMatrixMul(&dst, &a, &b);
-  for (int r = 0; r < 3; ++r) {
-    EXPECT_TRUE(same_vf(2 + r, dst.m[r])) << "result row " << r;
-    EXPECT_TRUE(same_vf(27 + r, a.m[r])) << "a row " << r;
-  }
-  EXPECT_TRUE(same_vf(5, b.m[3]));
-  EXPECT_TRUE(same_vf(30, dst.m[3]));
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(pc_vu0.acc[i] + b.m[3][3] * a.m[3][i], dst.m[3][i]) << "the accumulator lacks row 3's last term";
-
   zglMatrixRotX(&dst, &a, 0.4f);
   EXPECT_TRUE(same_vf(27, a.m[1]));
   EXPECT_TRUE(same_vf(28, a.m[2]));
@@ -572,16 +453,6 @@ TEST(EngineMath, RegistersHoldWhatTheVectorCodeLeaves) {
   // The new rows come from the engine's own cosine and sine, bit for bit.
   f32 c = pc_vu0.vf[1][0], s = pc_vu0.vf[1][1];
   for (int i = 0; i < 4; ++i) EXPECT_EQ(dst.m[1][i], c * a.m[1][i] + s * a.m[2][i]);
-
-  const ZglVector v = {0.5f, -1, 2, 1};
-  ZglVector out;
-  zglVectorMulMat(&out, &a, &v);
-  EXPECT_TRUE(same_vf(1, &v.x));
-  EXPECT_TRUE(same_vf(31, &out.x));
-  for (int r = 0; r < 4; ++r) EXPECT_TRUE(same_vf(27 + r, a.m[r]));
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ((&out.x)[i],
-              ((v.x * a.m[0][i] + v.y * a.m[1][i]) + v.z * a.m[2][i]) + v.w * a.m[3][i]);
 
   const ZglVector q = {0.1f, 0.2f, 0.3f, 0.9f};
   zglQuaternion2Matrix(&dst, &q);

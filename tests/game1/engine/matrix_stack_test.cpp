@@ -9,7 +9,7 @@
 #include "game1/engine/studio.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/kernel/kernel.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game1/engine/jpeg.h"
+#include "common/formats/jpeg.h"
 #include "game1/engine/packet.h"
 #include "support/console_memory.h"
 #include "support/game1_render.h"

@@ -1,6 +1,8 @@
-// The console's face: game code includes only platform/console/ (the file
-// that assembles the program may include the floors), and the face itself
-// declares what lives in the floors without reaching into them.
+// The console's face: game code, and the code both games share, includes
+// only platform/console/ (the file that assembles the program may include
+// the floors), and the face itself declares what lives in the floors
+// without reaching into them. The shared code includes neither game's
+// headers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +40,7 @@ std::vector<std::string> platform_includes_past_the_face(const fs::path &root, i
   static const std::regex include(R"(^\s*#\s*include\s*["<](platform/[^">]+)[">])");
   std::vector<std::string> bad;
   *seen = 0;
-  for (const char *game : {"game1", "game2"}) {
+  for (const char *game : {"game1", "game2", "common"}) {
     for (const std::string &file : source_files(root / game)) {
       const fs::path rel = fs::relative(file, root);
       if (may_include_floors(rel)) continue;
@@ -81,6 +83,26 @@ TEST(ConsoleFace, TheWalkerNamesEveryIncludePastTheFace) {
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(bad, (std::vector<std::string>{"game1/engine/a.cpp:4: platform/io/window.h",
                                            "game2/b.h:2: platform/core/log.h"}));
+}
+
+// The shared code stands below both games: a game header included there
+// would tie zorvanel2 to the first game's code (or the other way round).
+TEST(ConsoleFace, TheSharedCodeIncludesNeitherGame) {
+  static const std::regex include(R"(^\s*#\s*include\s*["<]((game1|game2)/[^">]+)[">])");
+  const std::vector<std::string> files = source_files(fs::path(ZORV_TEST_SOURCE_DIR) / "common");
+  EXPECT_FALSE(files.empty());
+  std::vector<std::string> bad;
+  for (const std::string &file : files) {
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      std::smatch m;
+      if (std::regex_search(line, m, include))
+        bad.push_back(fs::relative(file, ZORV_TEST_SOURCE_DIR).string() + ":" + std::to_string(n) + ": " +
+                      m[1].str());
+    }
+  }
+  EXPECT_TRUE(bad.empty()) << testing::PrintToString(bad);
 }
 
 // The face declares; its bodies stay in the floors, and it includes nothing

@@ -15,7 +15,7 @@
 #include "game1/engine/camera.h"
 #include "game1/engine/scalar.h"
 #include "support/capture.h"
-#include "tests/game1/engine/math_support.h"
+#include "support/math_support.h"
 
 namespace {
 
@@ -88,48 +88,28 @@ TEST(MMath, QuotientsByExactZeroAreTheLargestFloat) {
   // Products with the quotient stay finite: zero stays zero, the rest
   // saturate with their sign.
   const ZglVector c = v4(0, -2, 0.5f, 7);
-  MMathDivVectorS(&out, &c, 0.0f);
-  expect_vector_eq(out, v4(0, -MAX, 0.5f * MAX, 7));
   MMathDivVectorS4(&out, &c, 0.0f);
   expect_vector_eq(out, v4(0, -MAX, 0.5f * MAX, MAX));
   MMathSubVectorDivS(&out, &c, &a, 0.0f);
   expect_vector_eq(out, v4(MAX, -MAX, MAX * 0.5f, 7));
-
-  MMathDivVectorS(&out, &c, 4.0f);
-  expect_vector_eq(out, v4(0, -0.5f, 0.125f, 7));
-  MMathSubVectorMulS(&out, &c, &a, 2.0f);
-  expect_vector_eq(out, v4(6, -12, 1, 7));
 }
 
-TEST(MMath, NormaliseKeepsAZeroVectorZero) {
-  const ZglVector zero = v4(0, 0, 0, 5), v = v4(3, 0, -4, 7);
+TEST(MMath, DirectionVectorIsUnitWithWOne) {
   ZglVector out;
-  MMathNormalizeVector2(&out, &zero);
-  expect_vector_eq(out, v4(0, 0, 0, 1));
-  MMathNormalizeVector2(&out, &v);
-  expect_vector_near(out, v4(0.6f, 0, -0.8f, 1), 1e-6);
-
   const ZglVector from = v4(1, 1, 1, 1), to = v4(1, 3, 1, 0);
   MMathCalcDirVector(&out, &from, &to);
   expect_vector_eq(out, v4(0, 1, 0, 1));
 }
 
-TEST(MMath, LengthsAndDistancesTakeTheirAxes) {
-  const ZglVector v = v4(3, -4, 12, 100), o = v4(1, 1, 1, 1), p = v4(4, 5, 5, -3);
-  EXPECT_FLOAT_EQ(MMathCalcLength(&v), 13.0f);
+TEST(MMath, LengthsTakeTheirAxes) {
+  const ZglVector v = v4(3, -4, 12, 100);
   EXPECT_FLOAT_EQ(MMathCalcLengthXY(&v), 5.0f);
   EXPECT_FLOAT_EQ(MMathCalcLengthXZ(&v), std::sqrt(153.0f));
   EXPECT_FLOAT_EQ(MMathCalcLengthYZ(&v), std::sqrt(160.0f));
-  EXPECT_FLOAT_EQ(MMathCalcDist(&o, &p), std::sqrt(9.0f + 16.0f + 16.0f));
-  EXPECT_FLOAT_EQ(MMathCalcDistXZ(&o, &p), 5.0f);
-  EXPECT_FLOAT_EQ(MMathVectorDotProduct(&v, &p), 12.0f - 20.0f + 60.0f);
 }
 
-TEST(MMath, EqualityIsBitwiseAndWOnlyInTheFourForm) {
-  const ZglVector a = v4(0.0f, 1, 2, 3), b = v4(-0.0f, 1, 2, 3), c = v4(0.0f, 1, 2, 4);
-  EXPECT_EQ(MMathIsVectorEqual(&a, &a), 1);
-  EXPECT_EQ(MMathIsVectorEqual(&a, &b), 0);
-  EXPECT_EQ(MMathIsVectorEqual(&a, &c), 1);
+TEST(MMath, EqualityOfTheFourFormTakesW) {
+  const ZglVector a = v4(0.0f, 1, 2, 3), c = v4(0.0f, 1, 2, 4);
   EXPECT_EQ(MMathIsVectorEqual4(&a, &c), 0);
   EXPECT_EQ(MMathIsVectorEqual4(&c, &c), 1);
 }
@@ -235,12 +215,6 @@ TEST(MMath, HermiteEndsAreExact) {
   MMathCalcHermite(&out, 0.5f, &t0, &t1, &p0, &p1);  // h = 1/2, 1/2, 1/8, -1/8
   expect_vector_near(out, v4(0.125f * 6 + 0.5f * (0.1f - 4), 0.125f * -7 + 0.5f * 9.7f, 0.125f * -6 + 0.5f * 2.3f, 1),
                      1e-5);
-
-  const ZglVector q0 = v4(0, 0, 0, 1), q3 = v4(6, 6, 6, 1);
-  ZglVector a = v4(0, 0, 0, 42), b = v4(0, 0, 0, 43);
-  MMathCalcHermitePrm(&a, &b, &q0, &p0, &p1, &q3);
-  expect_vector_near(a, v4(-2, 4.75f, 1, 42), 1e-6);
-  expect_vector_near(b, v4(2.95f, 2.9f, 2.85f, 43), 1e-6);
 }
 
 TEST(MMath, RotationStepsOnTheIdentity) {
@@ -301,7 +275,7 @@ TEST(MMath, AStepRotatesBeforeTheMatrixActs) {
   expect_vector_near(direct, twice, 1e-5);
 }
 
-TEST(MMath, MatrixProductsScalesAndMoves) {
+TEST(MMath, MatrixProductsAndScales) {
   const ZglMatrix a = general_affine();
   ZglMatrix b;
   const ZglVector turn = v4(0.4f, 0.2f, -0.6f, 0);
@@ -321,25 +295,10 @@ TEST(MMath, MatrixProductsScalesAndMoves) {
   MMathMulMatrix(&in_place, &in_place, &b);
   expect_matrix_eq(in_place, ab);
 
-  const ZglVector s = v4(2, -1, 0.5f, 3);
   ZglMatrix sc;
-  MMathScaleMatrix(&sc, &a, &s);
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(sc.m[r][c], a.m[r][c] * (&s.x)[r]);
   MMathScaleMatrixS(&sc, &a, -2.0f);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(sc.m[r][c], a.m[r][c] * -2.0f);
-
-  // A move in the matrix's own frame: the moved origin is t transformed.
-  const ZglVector t = v4(1, 2, -3, 99);
-  ZglMatrix moved;
-  MMathTranslateMatrix(&moved, &a, &t);
-  const ZglVector origin = v4(0, 0, 0, 1), t_point = v4(1, 2, -3, 1);
-  MMathApplyMatrix(&got, &moved, &origin);
-  MMathApplyMatrix(&want, &a, &t_point);
-  expect_vector_eq(got, want);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(moved.m[r][c], a.m[r][c]);
 }
 
 TEST(MMath, FacingMatrixTakesZOntoTheMirroredDirection) {
@@ -364,13 +323,9 @@ TEST(MMath, FacingMatrixTakesZOntoTheMirroredDirection) {
   expect_vector_eq(angle, want);
 }
 
-TEST(MMath, VectorArithmeticOnXYZ) {
+TEST(MMath, SpecialSubtractionOnXYZ) {
   const ZglVector a = v4(1, 2, 3, 4), b = v4(-2, 0.5f, 4, 8);
   ZglVector out;
-  MMathVectorCrossProduct(&out, &a, &b);
-  expect_vector_eq(out, v4(2 * 4 - 0.5f * 3, -2 * 3 - 1 * 4, 1 * 0.5f - (-2) * 2, 1));
-  MMathVectorInterpolation(&out, &a, &b, 0.25f);
-  expect_vector_eq(out, v4(0.25f * -2 + 0.75f * 1, 0.25f * 0.5f + 0.75f * 2, 0.25f * 4 + 0.75f * 3, 4));
   MMathSpecialVectorSub(&out, &a, &b, 512.0f);
   expect_vector_eq(out, v4(-2 - 1, 0.5f - 2, 4 + 1 - 3, 4));
   MMathSpecialVectorSub(&out, &a, nullptr, 256.0f);
@@ -381,57 +336,22 @@ TEST(MMath, VectorArithmeticOnXYZ) {
 // record and once in place: the same result.
 TEST(MMath, OutputsMayBeTheirInputs) {
   const ZglVector A = v4(1.5f, -2, 0.75f, 3), B = v4(-0.5f, 4, 2, -1), C = v4(2, 1, -3, 1), D = v4(0.5f, 0.5f, 9, 1);
-  struct Case {
-    const char *name;
-    std::function<void(ZglVector *, ZglVector *, ZglVector *)> run;  // out, first, second
-  };
-  const Case cases[] = {
+  expect_in_place_alike({
       {"Hermite", [&](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcHermite(o, 0.3f, x, y, &C, &D); }},
       {"Deg2Rad", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathDeg2RadVector(o, x); }},
       {"Rad2Deg", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathRad2DegVector(o, x); }},
-      {"Normalize", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathNormalizeVector2(o, x); }},
       {"DirVector", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcDirVector(o, x, y); }},
       {"Angle", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcAngle(o, x, y); }},
       {"AngleCam", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcAngleCam(o, x, y); }},
       {"AddRotateY", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathAddRotateVectorY(o, 0.6f, x, y); }},
       {"Offset", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcOffset(o, x, y); }},
       {"OffsetXYZ", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathCalcOffsetXYZ(o, x, y); }},
-      {"SubMulS", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathSubVectorMulS(o, x, y, 3.0f); }},
       {"SubDivS", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathSubVectorDivS(o, x, y, 3.0f); }},
       {"Div", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathDivVector(o, x, y); }},
-      {"DivS", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathDivVectorS(o, x, 3.0f); }},
       {"Div4", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathDivVector4(o, x, y); }},
       {"DivS4", [](ZglVector *o, ZglVector *x, ZglVector *) { MMathDivVectorS4(o, x, 3.0f); }},
-      {"Cross", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathVectorCrossProduct(o, x, y); }},
-      {"Interpolation", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathVectorInterpolation(o, x, y, 0.3f); }},
       {"SpecialSub", [](ZglVector *o, ZglVector *x, ZglVector *y) { MMathSpecialVectorSub(o, x, y, 100.0f); }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    ZglVector x = A, y = B, want;
-    c.run(&want, &x, &y);
-    ZglVector x1 = A, y1 = B;
-    c.run(&x1, &x1, &y1);
-    expect_vector_eq(x1, want);
-    ZglVector x2 = A, y2 = B;
-    c.run(&y2, &x2, &y2);
-    expect_vector_eq(y2, want);
-  }
-
-  const ZglMatrix m = general_affine();
-  ZglVector v = A, want;
-  MMathApplyMatrix(&want, &m, &v);
-  MMathApplyMatrix(&v, &m, &v);
-  expect_vector_eq(v, want);
-  const ZglVector t = v4(1, -1, 2, 0);
-  ZglMatrix mw, mm = m;
-  MMathTranslateMatrix(&mw, &m, &t);
-  MMathTranslateMatrix(&mm, &mm, &t);
-  expect_matrix_eq(mm, mw);
-  mm = m;
-  MMathScaleMatrix(&mw, &m, &t);
-  MMathScaleMatrix(&mm, &mm, &t);
-  expect_matrix_eq(mm, mw);
+  }, A, B);
 }
 
 class MMathProjection : public ::testing::Test {
@@ -522,18 +442,6 @@ TEST(MMathRules, EdgeCasesRaiseNoTrappedException) {
   const unsigned raised = _mm_getcsr() & TRAPPED;
   _mm_setcsr(saved);
   EXPECT_EQ(raised, 0u);
-}
-
-TEST(MMathDebug, LinesAreTaggedAndCut) {
-  StdoutCapture cap;
-  MOutputDebugString("MCamSet: Invalid point %d", 7);
-  MOutputDebugStringWarn("%s", "warn");
-  MOutputDebugString("%s", std::string(600, 'y').c_str());
-  EXPECT_EQ(cap.take(),
-            "\x1b[1;36mMDMSG:\x1b[m MCamSet: Invalid point 7\n"
-            "\x1b[1;35mMDMSG:\x1b[m warn\n"
-            "\x1b[1;36mMDMSG:\x1b[m " +
-                std::string(255, 'y') + "\n");
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
-#include "game1/engine/arx.h"
+#include "common/formats/arx.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "game1/engine/memory.h"
-#include "game1/engine/packet.h"
-#include "game1/engine/thread.h"
 #include "platform/console/dma.h"
 #include "platform/console/log.h"
 
@@ -13,8 +10,6 @@ namespace {
 
 // The moved payload tail lies this far past the start of the work area.
 constexpr u32 TAIL_GAP = 128;
-// Work memory ends where the frame packets begin.
-constexpr uintptr_t WORK_LIMIT = ZGL_PACKET_A;
 
 // A code is at most 9 bits: 1, up to three more 1 bits, a 0, then one to
 // four index bits. For each 9-bit window of control bits: the code's
@@ -128,6 +123,7 @@ inline bool decode_word(sArxBits &r, u32 *word) {
 }
 
 struct Job {
+  const ZglArxMemory *mem;
   u8 *out;
   u8 *out_end;
   u8 *dest;
@@ -227,15 +223,15 @@ struct Scratch {
 };
 Scratch scratch;
 
-// The payload's unread rest moves to the work area: past WorkEnd, or past
-// the output when the output covers that place. When that would run into
-// the frame packets it goes to a buffer of the program's own instead.
+// The payload's unread rest moves to the work area: past its start, or past
+// the output when the output covers that place. When that would run past
+// the work area's limit it goes to a buffer of the program's own instead.
 bool move_tail(Job &j) {
   const u32 bytes = (u32)(j.bits.end - j.bits.next);
   if (bytes == 0) return true;  // nothing left to read
-  u8 *area = round_up(WorkEnd, 64) + TAIL_GAP;
+  u8 *area = round_up(j.mem->work_start, 64) + TAIL_GAP;
   if (overlaps(area, area + bytes, j.dest, j.out_end)) area = round_up((uintptr_t)j.out_end, 64) + TAIL_GAP;
-  if ((uintptr_t)area + bytes > WORK_LIMIT || !zgl_game_memory(area, bytes)) {
+  if ((uintptr_t)area + bytes > j.mem->work_limit || !j.mem->holds(area, bytes)) {
     if (scratch.size < bytes) {
       u8 *grown = (u8 *)realloc(scratch.bytes, bytes);
       if (!grown) {
@@ -285,9 +281,9 @@ extern "C" s32 getbit1(sArxBits *state) {
   return bit;
 }
 
-s32 zgl_arx_unpack(void *dest, u32 capacity, const void *src, u32 src_bytes) {
+s32 zgl_arx_unpack(const ZglArxMemory &mem, void *dest, u32 capacity, const void *src, u32 src_bytes) {
   const u8 *s = (const u8 *)src;
-  if (src_bytes < sizeof(sArxHeader) || !zgl_game_memory(s, sizeof(sArxHeader)) || !zgl_arx_is_packed(s)) {
+  if (src_bytes < sizeof(sArxHeader) || !mem.holds(s, sizeof(sArxHeader)) || !zgl_arx_is_packed(s)) {
     pc_log("arx: data at %#x are not ARX: not unpacked", (u32)(uintptr_t)s);
     return -1;
   }
@@ -299,10 +295,11 @@ s32 zgl_arx_unpack(void *dest, u32 capacity, const void *src, u32 src_bytes) {
            h.payload, (u32)(uintptr_t)s, src_bytes, capacity);
     return -1;
   }
+  j.mem = &mem;
   j.dest = (u8 *)dest;
   j.out = j.dest;
   j.out_end = j.dest + h.size;
-  if (!zgl_game_memory(j.dest, h.size) || !zgl_game_memory(s, (u32)sizeof h + h.payload)) {
+  if (!mem.holds(j.dest, h.size) || !mem.holds(s, (u32)sizeof h + h.payload)) {
     pc_log("arx: unpacking %u bytes from %#x to %#x would leave game memory: not unpacked", h.size,
            (u32)(uintptr_t)s, (u32)(uintptr_t)j.dest);
     return -1;
@@ -326,17 +323,17 @@ s32 zgl_arx_unpack(void *dest, u32 capacity, const void *src, u32 src_bytes) {
   return (s32)h.size;
 }
 
-extern "C" s32 zglArxExtract(void *dest, const void *src) {
-  if (!zgl_game_memory(src, sizeof(sArxHeader)) || !zgl_arx_is_packed(src)) return -1;
+s32 zgl_arx_extract(const ZglArxMemory &mem, void *dest, const void *src) {
+  if (!mem.holds(src, sizeof(sArxHeader)) || !zgl_arx_is_packed(src)) return -1;
   const sArxHeader *h = (const sArxHeader *)src;
-  return zgl_arx_unpack(dest, h->size, src, (u32)sizeof(sArxHeader) + h->payload);
+  return zgl_arx_unpack(mem, dest, h->size, src, (u32)sizeof(sArxHeader) + h->payload);
 }
 
-s32 zgl_arx_settle(void *dest, u32 capacity, const void *read_pos, u32 size) {
-  if (zgl_game_memory(read_pos, sizeof(sArxHeader)) && zgl_arx_is_packed(read_pos))
-    return zgl_arx_unpack(dest, capacity, read_pos, size);
+s32 zgl_arx_settle(const ZglArxMemory &mem, void *dest, u32 capacity, const void *read_pos, u32 size) {
+  if (mem.holds(read_pos, sizeof(sArxHeader)) && zgl_arx_is_packed(read_pos))
+    return zgl_arx_unpack(mem, dest, capacity, read_pos, size);
   if (read_pos != dest) {
-    if (!zgl_game_memory(dest, size) || !zgl_game_memory(read_pos, size)) {
+    if (!mem.holds(dest, size) || !mem.holds(read_pos, size)) {
       pc_log("arx: moving %u bytes from %#x to %#x would leave game memory", size, (u32)(uintptr_t)read_pos,
              (u32)(uintptr_t)dest);
       return -1;

@@ -1,9 +1,11 @@
 // ARX unpacking: a word-wise packing where each 32-bit word of the file is
 // a literal or one of 30 dictionary words chosen by a short prefix code.
 // Files read from the disc are unpacked in place: the packed image ends
-// where the unpacked one will end.
+// where the unpacked one will end. One decoder for both games; each passes
+// its own memory (ZglArxMemory) and keeps its zglArxExtract entry.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/console/types.h"
 
@@ -29,10 +31,18 @@ struct sArxBits {
   u32 left;        // bits left in it
 };
 
+// What the unpacker is told of the program's memory; each game fills it
+// from its own records.
+struct ZglArxMemory {
+  // Whether [p, p + bytes) is game memory, which data may be read from and
+  // unpacked into.
+  bool (*holds)(const void *p, u32 bytes);
+  // Free work memory: from `work_start` (the program's WorkEnd) up to
+  // `work_limit` (where its frame packets begin).
+  uintptr_t work_start, work_limit;
+};
+
 extern "C" {
-// Unpacks `src` into `dest`: the unpacked size, or -1 when `src` is not ARX
-// data or the data cannot be unpacked safely (logged; see zgl_arx_unpack).
-s32 zglArxExtract(void *dest, const void *src);
 // One flag bit, most significant first; -1 when the payload is used up.
 s32 getbit1(sArxBits *state);
 }
@@ -46,12 +56,17 @@ bool zgl_arx_is_packed(const void *data);
 // names a word past the dictionary, the payload runs out, or a buffer lies
 // outside game memory. Writes nothing past the unpacked size. The two may
 // overlap: when the output reaches the unread payload, the payload's rest
-// moves once to the work area (past WorkEnd, or past the output when that
+// moves once to the work area (past its start, or past the output when that
 // is where the output lies), or to a buffer of the program's own when the
-// work area would run into the frame packets.
-s32 zgl_arx_unpack(void *dest, u32 capacity, const void *src, u32 src_bytes);
+// work area would run past its limit.
+s32 zgl_arx_unpack(const ZglArxMemory &mem, void *dest, u32 capacity, const void *src, u32 src_bytes);
+
+// The whole image at `src` into `dest`, sizes as its header gives them: the
+// unpacked size, or -1 when `src` is not ARX data (nothing said) or cannot
+// be unpacked safely (logged, as zgl_arx_unpack). Each game's zglArxExtract.
+s32 zgl_arx_extract(const ZglArxMemory &mem, void *dest, const void *src);
 
 // What follows a read: ARX data at `read_pos` are unpacked into `dest`
 // (capacity bytes); anything else is moved there unchanged, `size` bytes,
 // when it was read elsewhere. The unpacked or moved size, or -1.
-s32 zgl_arx_settle(void *dest, u32 capacity, const void *read_pos, u32 size);
+s32 zgl_arx_settle(const ZglArxMemory &mem, void *dest, u32 capacity, const void *read_pos, u32 size);

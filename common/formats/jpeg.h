@@ -23,10 +23,9 @@ struct sJpegInfo {
   u8 pad;
 };
 static_assert(sizeof(sJpegInfo) == 32);
-static_assert(offsetof(sJpegInfo, gs_base) == 12);
-static_assert(offsetof(sJpegInfo, width) == 20);
-static_assert(offsetof(sJpegInfo, lum_quality) == 24);
-static_assert(offsetof(sJpegInfo, flags) == 27);
+// Where callers that fill the record by offset find its fields.
+static_assert(offsetof(sJpegInfo, gs_base) == 12 && offsetof(sJpegInfo, width) == 20);
+static_assert(offsetof(sJpegInfo, lum_quality) == 24 && offsetof(sJpegInfo, flags) == 27);
 
 enum : u8 { ZGL_JPEG_444 = 0, ZGL_JPEG_422 = 1, ZGL_JPEG_420 = 2 };
 enum : u8 { ZGL_JPEG_OUT16 = 1 };

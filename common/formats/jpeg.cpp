@@ -4,7 +4,7 @@
 // throughout). One context in the scratchpad serves a call. The decoder reads
 // files from discs and memory cards: every length, count, table and marker
 // is checked against the file's length, and pixels never leave the limit.
-#include "game1/engine/jpeg.h"
+#include "common/formats/jpeg.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // program links them alone. Angles are atan2(dx, dz): 0 along +z, pi/2
 // along +x; distances without "3D" are in the x-z plane.
 #pragma once
-#include "game1/engine/math.h"
+#include "common/math/math.h"
 
 constexpr int SPLINE_WEIGHTS_AT = 2152;  // u16 index of the first weight in the spline file
 constexpr int SPLINE_WEIGHTS = 1024;     // 256 samples of four weights
@@ -33,6 +33,8 @@ s32 Check_CrossingOver(const ZglVector *p1, const ZglVector *p2, const ZglVector
 f32 Get_Cursol_by_Reduce_Speed_Angle_Loop(f32 current, f32 target, f32 divisor);
 // A random number from a to b inclusive (a when b < a).
 s32 Get_Rnd(s32 a, s32 b);
+// Whichever of p and q is nearer to `from` in x-z (q when p is not nearer).
+void CheckNearPoint(const ZglVector *from, const ZglVector *p, const ZglVector *q, ZglVector *out);
 // The looped route of n points at position u, s steps a point.
 void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out);
 }

@@ -1,9 +1,9 @@
-#include "game1/field/geometry_shared.h"
+#include "common/field/geometry.h"
 
 #include <cmath>
 
-#include "game1/engine/lines.h"
-#include "game1/engine/scalar.h"
+#include "common/math/lines.h"
+#include "common/math/scalar.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -124,6 +124,11 @@ s32 Get_Rnd(s32 a, s32 b) {
   if (b < a) return a;
   const s64 span = (s64)b - a + 1;
   return (s32)(a + (s64)zglSRand() % span);
+}
+
+void CheckNearPoint(const ZglVector *from, const ZglVector *p, const ZglVector *q, ZglVector *out) {
+  const bool q_farther = Get_Distance(from, q) > Get_Distance(from, p);
+  *out = q_farther ? *p : *q;
 }
 
 void GetBSplineLoop(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out) {

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <set>
 
-#include "game1/engine/math.h"
+#include "common/math/math.h"
 #include "platform/console/vu0.h"
 
 namespace zt {
@@ -100,6 +102,14 @@ inline ZglMatrix matrix_of(std::initializer_list<std::array<f32, 4>> rows) {
   return m;
 }
 
+// Every element its own number: 10 x row + lane.
+inline ZglMatrix numbered_matrix() {
+  ZglMatrix m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m.m[r][c] = (f32)(10 * r + c);
+  return m;
+}
+
 inline ZglMatrix identity() { return matrix_of({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}); }
 
 // Affine, with every term of a product mattering.
@@ -132,5 +142,44 @@ inline void expect_vector_near(const ZglVector &got, const ZglVector &want, doub
 }
 
 inline bool same_vf(int r, const f32 *v) { return memcmp(pc_vu0.vf[r], v, 16) == 0; }
+
+// A routine run into a vector that holds 99 in every lane, and the vector
+// it must leave there.
+struct VectorCase {
+  const char *name;
+  std::function<void(ZglVector *)> run;
+  ZglVector want;
+};
+
+inline void expect_vector_cases(std::initializer_list<VectorCase> cases) {
+  for (const VectorCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ZglVector out = {99, 99, 99, 99};
+    c.run(&out);
+    expect_vector_eq(out, c.want);
+  }
+}
+
+// A routine of an output and two inputs of the output's type.
+struct InPlaceCase {
+  const char *name;
+  std::function<void(ZglVector *, ZglVector *, ZglVector *)> run;  // out, first, second
+};
+
+// Each routine run on (a, b) into a fresh record, then in place over the
+// first and over the second input: the same result.
+inline void expect_in_place_alike(std::initializer_list<InPlaceCase> cases, const ZglVector &a, const ZglVector &b) {
+  for (const InPlaceCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ZglVector x = a, y = b, want;
+    c.run(&want, &x, &y);
+    ZglVector x1 = a, y1 = b;
+    c.run(&x1, &x1, &y1);
+    expect_vector_eq(x1, want);
+    ZglVector x2 = a, y2 = b;
+    c.run(&y2, &x2, &y2);
+    expect_vector_eq(y2, want);
+  }
+}
 
 }  // namespace zt

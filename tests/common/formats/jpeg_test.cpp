@@ -1,7 +1,7 @@
 // The JPEG codec: its tables and rounding, the encoder on GS pictures read
 // back by stb_image, the decoder on flat hand-made files (exact greys),
 // on ffmpeg's files against stb_image, and on broken files.
-#include "game1/engine/jpeg.h"
+#include "common/formats/jpeg.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

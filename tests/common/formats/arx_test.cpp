@@ -1,7 +1,7 @@
 // ARX unpacking on streams from the test encoder, in console memory: apart
-// and in place, the codes that straddle control words, corrupt streams and
-// the rule that follows a read.
-#include "game1/engine/arx.h"
+// and in place, the codes that straddle control words, corrupt streams, the
+// work area's bounds and the rule that follows a read.
+#include "common/formats/arx.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game1/engine/thread.h"
 #include "support/arx_encoder.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -19,7 +18,16 @@
 namespace {
 
 constexpr u32 DEST = 0x00200000, APART = 0x01000000;
-constexpr u32 PACKETS = 0x00C00000;
+// Work memory as a game's start-up leaves it: from past the loaded program
+// up to the frame packets.
+constexpr u32 WORK_START = 0x00A80000, PACKETS = 0x00C00000;
+constexpr u32 MAIN_START = 0x00100000, MAIN_END = 0x02000000;
+
+// Game memory here: console main memory, to its last byte.
+bool main_memory(const void *p, u32 bytes) {
+  const uintptr_t a = (uintptr_t)p;
+  return a >= MAIN_START && a <= MAIN_END && bytes <= MAIN_END - a;
+}
 
 u8 *at(u32 addr) { return (u8 *)(uintptr_t)addr; }
 void put(u32 addr, const std::string &bytes) { memcpy(at(addr), bytes.data(), bytes.size()); }
@@ -48,10 +56,8 @@ std::string front_loaded(size_t n, unsigned seed) {
 
 class Arx : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(zt::console_windows());
-    WorkEnd = ZGL_WORK_START;
-  }
+  void SetUp() override { ASSERT_TRUE(zt::console_windows()); }
+  ZglArxMemory mem = {main_memory, WORK_START, PACKETS};
 };
 
 enum class Layout { Apart, EndsTogether, AsTheCdReads, DestinationInsideThePayload };
@@ -72,7 +78,7 @@ TEST_F(Arx, EncoderOutputRoundTripsInPlaceAndApart) {
       memset(at(DEST), 0x5A, round2048(size) + 4096);
       put(src, packed);
       const std::string after = get(dest + size, 8);
-      ASSERT_EQ(zglArxExtract(at(dest), at(src)), (s32)size);
+      ASSERT_EQ(zgl_arx_extract(mem, at(dest), at(src)), (s32)size);
       ASSERT_TRUE(get(dest, size) == data)
           << "first difference at byte " << std::mismatch(data.begin(), data.end(), at(dest)).first - data.begin();
       if (layout != Layout::DestinationInsideThePayload) {
@@ -87,7 +93,7 @@ TEST_F(Arx, EmptyFileReturnsZeroAndWritesNothing) {
   ASSERT_EQ(packed.size(), zt::ARX_HEADER_BYTES);
   put(APART, packed);
   memset(at(DEST), 0x77, 16);
-  EXPECT_EQ(zglArxExtract(at(DEST), at(APART)), 0);
+  EXPECT_EQ(zgl_arx_extract(mem, at(DEST), at(APART)), 0);
   EXPECT_EQ(get(DEST, 16), std::string(16, '\x77'));
 }
 
@@ -129,7 +135,7 @@ TEST_F(Arx, ControlWordsStandWhereTheDecoderRunsOutOfBits) {
     memcpy(payload.data(), packed.data() + zt::ARX_HEADER_BYTES, payload.size() * 4);
     EXPECT_EQ(payload, c.payload);
     put(APART, packed);
-    ASSERT_EQ(zglArxExtract(at(DEST), at(APART)), (s32)c.data.size());
+    ASSERT_EQ(zgl_arx_extract(mem, at(DEST), at(APART)), (s32)c.data.size());
     EXPECT_TRUE(get(DEST, c.data.size()) == c.data);
   }
 }
@@ -171,7 +177,7 @@ TEST_F(Arx, CorruptStreamsStopWithinTheirBounds) {
     memset(at(DEST), 0x33, 12000);
     const sArxHeader *h = (const sArxHeader *)at(APART);
     zt::StderrCapture cap;
-    EXPECT_EQ(zgl_arx_unpack(at(DEST), c.capacity ? c.capacity : h->size, at(APART),
+    EXPECT_EQ(zgl_arx_unpack(mem, at(DEST), c.capacity ? c.capacity : h->size, at(APART),
                              c.src_bytes ? c.src_bytes : (u32)c.packed.size()),
               -1);
     EXPECT_NE(cap.take().find("arx: "), std::string::npos);
@@ -186,7 +192,7 @@ TEST_F(Arx, DataThatAreNotArxAreRefusedUntouched) {
     s[byte] ^= 1;
     put(APART, s);
     memset(at(DEST), 0x44, 128);
-    EXPECT_EQ(zglArxExtract(at(DEST), at(APART)), -1) << byte;
+    EXPECT_EQ(zgl_arx_extract(mem, at(DEST), at(APART)), -1) << byte;
     EXPECT_EQ(get(DEST, 128), std::string(128, '\x44'));
   }
 }
@@ -195,29 +201,29 @@ TEST_F(Arx, NothingIsWrittenOutsideGameMemory) {
   const std::string data = mixed(8192, 2);
   put(APART, zt::arx_encode(data));
   zt::StderrCapture cap;
-  EXPECT_EQ(zglArxExtract(at(0x01FFF000), at(APART)), -1);
+  EXPECT_EQ(zgl_arx_extract(mem, at(0x01FFF000), at(APART)), -1);
   EXPECT_NE(cap.take().find("would leave game memory"), std::string::npos);
 }
 
 TEST_F(Arx, TheMovedTailNeverLiesInsideTheDestination) {
-  // The destination at WorkEnd, where the work area would be: the tail goes
-  // past the output instead.
+  // The destination at the work area's start, where the tail would go: it
+  // goes past the output instead.
   const std::string data = front_loaded(256 * 1024, 5);
   const std::string packed = zt::arx_encode(data);
-  const u32 dest = WorkEnd, src = dest + (u32)(data.size() - packed.size());
+  const u32 dest = (u32)mem.work_start, src = dest + (u32)(data.size() - packed.size());
   put(src, packed);
-  ASSERT_EQ(zglArxExtract(at(dest), at(src)), (s32)data.size());
+  ASSERT_EQ(zgl_arx_extract(mem, at(dest), at(src)), (s32)data.size());
   EXPECT_TRUE(get(dest, data.size()) == data);
 }
 
 TEST_F(Arx, ATailTooLongForWorkMemoryLeavesThePacketsAlone) {
-  WorkEnd = PACKETS - 0x10000;  // 64 KiB of work memory left
+  mem.work_start = PACKETS - 0x10000;  // 64 KiB of work memory left
   const std::string data = front_loaded(1024 * 1024, 9);
   const std::string packed = zt::arx_encode(data);
   const u32 src = DEST + (u32)(data.size() - packed.size());
   put(src, packed);
   memset(at(PACKETS - 0x10000), 0x66, 0x20000);
-  ASSERT_EQ(zglArxExtract(at(DEST), at(src)), (s32)data.size());
+  ASSERT_EQ(zgl_arx_extract(mem, at(DEST), at(src)), (s32)data.size());
   EXPECT_TRUE(get(DEST, data.size()) == data);
   EXPECT_EQ(get(PACKETS, 0x10000), std::string(0x10000, '\x66')) << "the tail ran into the frame packets";
 }
@@ -228,17 +234,17 @@ TEST_F(Arx, TheRuleAfterAReadUnpacksArxAndMovesEverythingElse) {
   const u32 room = round2048((u32)data.size());
   // Packed data read to end where the unpacked data will end.
   put(DEST + room - round2048((u32)packed.size()), packed);
-  EXPECT_EQ(zgl_arx_settle(at(DEST), room, at(DEST + room - round2048((u32)packed.size())),
+  EXPECT_EQ(zgl_arx_settle(mem, at(DEST), room, at(DEST + room - round2048((u32)packed.size())),
                            round2048((u32)packed.size())),
             (s32)data.size());
   EXPECT_TRUE(get(DEST, data.size()) == data);
   // Plain data read further up: moved down unchanged, in whole words.
   const std::string plain = mixed(4096, 8);
   put(DEST + 2048, plain);
-  EXPECT_EQ(zgl_arx_settle(at(DEST), 6144, at(DEST + 2048), 4096), 4096);
+  EXPECT_EQ(zgl_arx_settle(mem, at(DEST), 6144, at(DEST + 2048), 4096), 4096);
   EXPECT_TRUE(get(DEST, plain.size()) == plain);
   // Plain data where they belong stay as they are.
-  EXPECT_EQ(zgl_arx_settle(at(DEST), 4096, at(DEST), 4096), 4096);
+  EXPECT_EQ(zgl_arx_settle(mem, at(DEST), 4096, at(DEST), 4096), 4096);
   EXPECT_TRUE(get(DEST, plain.size()) == plain);
 }
 
