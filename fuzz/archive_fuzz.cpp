@@ -2,7 +2,8 @@
 // "ZORVANEL.00" (its directory and data, up to 32 sectors) on a disc image
 // made once by xorriso and written over in place for each input. The CD
 // layer starts as the game starts it (the directories loaded below the work
-// memory), then names are looked up and read, stored and unpacked.
+// memory), then names are looked up and read, stored and unpacked. The same
+// directory is walked with the second game's coded names too.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/formats/arc_dir.h"
 #include "fuzz_support.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/hdd.h"
@@ -110,5 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   zglCdArcCheck();
   zglCdReset();
+  // The walker alone on the input as it stands, in both codings.
+  static constexpr ArcDirFormat plain{ArcDirNames::plain, "data\\", 15}, coded{ArcDirNames::coded, "", 16};
+  const u32 limit = size < ARC_BYTES ? (u32)size : (u32)ARC_BYTES;
+  for (const char *n : names)
+    for (const ArcDirFormat *f : {&plain, &coded}) {
+      const char *target = f == &coded && strncmp(n, "data\\", 5) == 0 ? n + 5 : n;
+      ArcDirHit hit;
+      bool found = false;
+      if (limit > 0) arc_dir_walk(data, limit, *f, target, (u32)strlen(target), "zorvanel.00", &hit, &found);
+    }
   return 0;
 }

@@ -176,6 +176,14 @@ void archive_seeds() {
                                      {"a/b/x", zt::pattern(100, 4)},
                                      {"c/y", zt::pattern(200, 5)}});
   put("archive", "five_files", a.bytes);
+  // The same files with the second game's coded names.
+  const zt::Archive coded = zt::archive({{"font0.tex", zt::pattern(3000, 1)},
+                                         {"font1.tex", zt::pattern(300, 7)},
+                                         {"big.bin", zt::pattern(9000, 3)},
+                                         {"a/b/x", zt::pattern(100, 4)},
+                                         {"c/y", zt::pattern(200, 5)}},
+                                        zt::ArcNames::coded);
+  put("archive", "five_files_coded", coded.bytes);
   using zt::arc_file_entry;
   using zt::arc_folder_entry;
   std::string deep(1, '\1');

@@ -11,6 +11,7 @@
 #include "game1/console_game1.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/font.h"
+#include "game1/engine/menu_game.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/rg_text_info.h"
 #include "game1/script/natives/twin.h"
@@ -46,12 +47,14 @@ int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(c
 
 // The game functions and data the platform reaches: the entries behind the
 // dispatch stub, the model renderer's microcode, the font's control codes;
-// and the text speed, read with the platform's other numbers.
+// the text speed, read with the platform's other numbers; and what the
+// shared debug menus read and print with.
 void game_hooks_init(void) {
   pc_ovl_set_entries(battleProc, _FindEntry);
   nml_microcode_register();
   pc_buttons_set_spcode_size(font_spcode_size);
   twin_text_speed_init();
+  zgl_menu_bind(zgl_menu_game);
 }
 
 __attribute__((constructor(101))) void zorvanel1_startup(void) {

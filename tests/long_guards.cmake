@@ -15,8 +15,7 @@ set_tests_properties(
   Zorvanel1.PlaysTheFirstLogoFromTheModsFolderThenGoesOn
   Zorvanel1.ANewGameReachesTheFieldPausesAndTheResetCombinationReturnsToTheTitle
   Zorvanel1.TheFirstSceneLoadsFromItsFilesAndFromItsArchiveAlike
-  Zorvanel1Saves.ANewGameKeepsTheTitlesModOptionsAndAutosavesAfterASceneChange
-  Zorvanel1Saves.TheNewestAutosaveListsFirstOnTheTitlesLoadAndLoadsBackIntoItsScene
+  Zorvanel1Saves.ANewGamesAutosavesKeepItsModOptionsAndTheNewestLoadsBackIntoItsScene
   Zorvanel1Saves.TheTitlesLoadRefusesACorruptSaveAndLoadsTheGoodOneWithTheCardUnchanged
   Zorvanel1Saves.APartySavesMembersTakeAWeaponAndANewPositionOnTheMenusPages
   Zorvanel1Saves.APartySavesMemberSetsAnEtherAndEvolvesItAndTheNextSaveHoldsTheLearnedBit
@@ -27,25 +26,16 @@ set_tests_properties(
   Zorvanel1Enemy.AScriptedEnemyPausesThenWalksItsRoutePointToPoint
   Zorvanel1Crate.TheLeaderRunIntoTheScriptedCrateSlidesAlongItAndNeverEntersIt
   Zorvanel1Encounter.TouchesAndFightStartBattlesAndTheSquareKicksTheEvent
-  Zorvanel1Event.AScriptBattleReadsItsFilesEndsAndTheFieldComesBack
-  Zorvanel1Battle.AFoughtBattleIsWonAndTheFieldComesBack
-  Zorvanel1Battle.AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack
-  Zorvanel1Battle.TheCameraLogFollowsTheArenasStartEventsMove
+  Zorvanel1Battle.AWonFightsLogMusicCameraAndEffectUploadsShowTheBattle
+  Zorvanel1Battle.AWonFightInShotsShowsTheSwirlTheSparksAndTheResultScreen
   Zorvanel1Battle.AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice
   Zorvanel1Battle.WithoutInputThePartysTurnWaits
-  Zorvanel1Battle.TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords
-  Zorvanel1Battle.TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsMiddleAndTheEndFadesOut
-  Zorvanel1Battle.TheHitEffectsSparksShowDuringThePartysAttack
-  Zorvanel1Battle.AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField
   Zorvanel1Battle.AnItemChosenThroughTheCommandMenuIsUsedAndTheInventoryCountDrops
   Zorvanel1Battle.TheFoesMissileTechniqueShowsItsProjectileSmokeAndStream
   Zorvanel1Battle.TheFoesSpiralStreamsHitTimesThePartysReaction
   Zorvanel1Battle.ATechniquesEffectTimesItsHitAndMovesTheCamera
-  Zorvanel1Battle.TheBattleMusicStartsAndTheJingleFollowsTheWin
   Zorvanel1Battle.ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBoostGauge
   Zorvanel1Effect.AStageScriptsEffectShowsItsParticlesInTheField
-  Zorvanel1Event.AScriptsCardGameShowsItsTitleAndLeavesBackToTheField
-  Zorvanel1Event.AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack
   Zorvanel1Event.AScriptsCasinoSlotTakesABetSpinsStopsAndPays
   Zorvanel1Event.AScriptsCasinoPokerStakesDealsExchangesAndPays
   Zorvanel1Event.ASavesCoinsBuyAPrizeInTheCasinosShopAndTheNextSaveHoldsIt
@@ -60,16 +50,19 @@ set_tests_properties(
   Zorvanel1Player.WalkingOntoTheLadderStripLogsTheLadderStates
   Zorvanel1Player.TheConveyorCarriesTheLeaderOntoSlowGroundWhereHeOnlyWalks
   Zorvanel1Shop.AnEventShopBuysTwoAndTheNextAutosaveHoldsThem
-  Zorvanel2.BootsTheIopModulesAndShowsAFrameEachVerticalBlank
+  Zorvanel2.BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour
   PROPERTIES TIMEOUT 300)
+
+# Three event scripts in one new game: a battle, the casino and the card game.
+set_tests_properties(Zorvanel1Event.AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField PROPERTIES TIMEOUT 900)
 
 # The demo road's stretches: each one boot that plays minutes of the game
 # (walks, a shop, battles, mini-games, a save and a load) with a shot at
 # every step.
-set_tests_properties(Zorvanel1Road.DISABLED_TitleNewGameTalkDoorBoxShopAndTheWonBattle
-                     Zorvanel1Road.DISABLED_EachGameIsEnteredFromItsSquareAndLeftBackToTheField
-                     Zorvanel1Road.DISABLED_ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle
-                     Zorvanel1Road.DISABLED_TheMainMenuASaveAtTheSavePointQuitAndLoad PROPERTIES TIMEOUT 900)
+set_tests_properties(Zorvanel1Road.TitleNewGameTalkDoorBoxShopAndTheWonBattle
+                     Zorvanel1Road.EachGameIsEnteredFromItsSquareAndLeftBackToTheField
+                     Zorvanel1Road.ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle
+                     Zorvanel1Road.TheMainMenuASaveAtTheSavePointQuitAndLoad PROPERTIES TIMEOUT 900)
 
 # Tens of thousands of ring commands whose consumers meet at a command every
 # few (spinning, then yielding, as the GS workers do): on a host with many
@@ -118,12 +111,15 @@ set_tests_properties(Zorvanel1Battle.AfterAnEncounterTheFieldsCameraIsTheOneItHa
 set_tests_properties(Zorvanel1Battle.TheBattlesPictureGrowsFromTheMiddleOfTheSwirl PROPERTIES TIMEOUT 300)
 # The weapon trail's fight in shots every 3 frames, a new game walked to the event's battle first.
 set_tests_properties(Zorvanel1Battle.TheWeaponEffectsTrailShowsBehindTheSwing PROPERTIES TIMEOUT 300)
-# Two battles on new games, one at each battle speed.
-set_tests_properties(Zorvanel1Battle.WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames PROPERTIES TIMEOUT 600)
+# Two battles on new games, one at each battle speed, the first fought on to the field.
+set_tests_properties(Zorvanel1Battle.TheStrongerFoeWinsAndWithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames
+                     PROPERTIES TIMEOUT 600)
 # Six turn cycles of five units in shots every 5 frames.
 set_tests_properties(Zorvanel1Battle.TheTurnOrderIconsMoveThroughTheirSlotsAsThePicksSay PROPERTIES TIMEOUT 600)
-# Two won battles against the models' foe, on "Original" and on Easy.
-set_tests_properties(Zorvanel1Battle.OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes PROPERTIES TIMEOUT 600)
+# Two won battles against the models' foe, on "Original" in shots to the
+# autosave after it, and on Easy.
+set_tests_properties(Zorvanel1Battle.TheModelsFightStandsRunsSwingsAndGainsAndOnEasyTheGainsAreMultiplied
+                     PROPERTIES TIMEOUT 600)
 
 # The battle process tests on the battle models' fixture added with the hit
 # sounds, the damage numbers and the item's effect: screenshots or the sound
@@ -132,12 +128,6 @@ set_tests_properties(
   Zorvanel1Battle.TheHitSoundsReachTheDriverOnTheSwingsHitFrames
   Zorvanel1Battle.EachDamageNumberShowsOverItsTargetsHead
   Zorvanel1Battle.AnItemsEffectLandsItsHealOnTheEffectsHitSignal
-  PROPERTIES TIMEOUT 300)
-# Fights against the models' foe from a new game, in shots or to the autosave after them.
-set_tests_properties(
-  Zorvanel1Battle.TheBattleModelsStandAtTheirTablePointsInTheArena
-  Zorvanel1Battle.TheAttackersRunToTheirTargetsSwingAndRunHome
-  Zorvanel1Battle.TheFoesGainsReachTheAutosaveAfterTheWonBattle
   PROPERTIES TIMEOUT 300)
 # A battle of two against two on the models, fought out to the field's
 # autosave after a shot of all four.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console/dma.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -310,8 +309,7 @@ s32 zgl_arx_unpack(const ZglArxMemory &mem, void *dest, u32 capacity, const void
   j.bits.end = j.bits.next + (h.payload & ~3u);
   j.bits.control = 0;
   j.bits.left = 0;
-  // The destination may be memory a transfer is reading.
-  pc_dma_quiesce();
+  if (mem.before_write) mem.before_write();
   bool caught = false;
   bool ok = overlaps(j.bits.next, j.bits.end, j.out, j.out_end) ? decode_in_place(j) : decode<false>(j, &caught);
   if (!ok) {

@@ -40,6 +40,9 @@ struct ZglArxMemory {
   // Free work memory: from `work_start` (the program's WorkEnd) up to
   // `work_limit` (where its frame packets begin).
   uintptr_t work_start, work_limit;
+  // Run before the destination is written (the first game waits for DMA
+  // there, which may be reading it); null for none.
+  void (*before_write)(void) = nullptr;
 };
 
 extern "C" {

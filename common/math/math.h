@@ -66,6 +66,28 @@ inline void cmn_row_times(f32 *out, const f32 *v, const f32 (*m)[4]) {
   memcpy(out, r, sizeof r);
 }
 
+// s v + sign a over four lanes (sign 1 or -1); with `keep_w` w is v's.
+ZglVector *cmn_vector_scale_add(ZglVector *dst, const ZglVector *v, f32 s, const ZglVector *a, f32 sign, bool keep_w);
+// (b - a) t + a over four lanes; with `keep_w` w is b's.
+ZglVector *cmn_vector_inter(ZglVector *dst, const ZglVector *a, const ZglVector *b, f32 t, bool keep_w);
+// VU0: dst = src with rows ra and rb turned by the angle whose sine s and
+// cosine c are given: row ra' = c ra + g s rb, row rb' = c rb - g s ra (g = 1
+// or -1). VF1 = (c, s), VF4.x the angle, VF27/VF28 the two source rows,
+// VF29/VF30 the new rows, ACC = c rb. dst may be src.
+ZglMatrix *cmn_rotate_rows(ZglMatrix *dst, const ZglMatrix *src, f32 angle, f32 s, f32 c, int ra, int rb, f32 g);
+// VU0: the normalised weighted sum w0 q0 + w1 q1, q1 flipped first when the
+// four-lane dot is not above 0. VF10/VF11 the quaternions (VF11 flipped),
+// VF18 the lane products, VF19.x the dot, VF20/VF21 the weights, VF22/VF23
+// the weighted terms, VF24 their sum, VF25 its squares, VF26 the result,
+// VF1.x the squared length, Q the multiplier; with `leave_acc` ACC holds
+// w0 q0 as the multiply-accumulate leaves it.
+ZglVector *cmn_quat_interp_linear(ZglVector *out, const ZglVector *q0, const ZglVector *q1, f32 w0, f32 w1,
+                                  bool leave_acc);
+
+// The plane with normal n (normalised here with zglVectorNormal) through
+// origin: (n, -n . origin).
+ZglVector *cmn_plane_through(ZglVector *dst, ZglVector n, const ZglVector &origin);
+
 // a x b without VU0 registers, w from a.
 ZglVector *cmn_vector_outer(ZglVector *dst, const ZglVector *a, const ZglVector *b);
 // Matrix to quaternion: with `zero_guard`, a zero root in the second branch

@@ -16,6 +16,14 @@ u32 &vu0_r(void) { return pc_vu0.ctrl[VU0_CTRL_R]; }
 
 }  // namespace
 
+f32 cmn_vu0_trig(u32 entry, f32 x, bool clear_vf4) {
+  if (clear_vf4) pc_vu0.vf[4][1] = pc_vu0.vf[4][2] = pc_vu0.vf[4][3] = 0.0f;
+  pc_vu0.vf[4][0] = x;
+  pc_vu0.ctrl[VU0_CTRL_START] = entry / 8;
+  pc_vu0_callms(entry);
+  return pc_vu0.vf[1][0];
+}
+
 extern "C" {
 
 u32 zglSRand(void) {
@@ -70,6 +78,9 @@ s32 F2I(f32 v) {
 f32 I2F(s32 v) { return (f32)v; }
 
 void zglMemCopy64(void *dst, const void *src, s32 count) { cmn_copy_units<64, 1>(dst, src, count); }
-void zglMemCopy16(void *dst, const void *src, s32 count) { cmn_copy_units<16, 1>(dst, src, count); }
+// A count of 0 from a caller copies nothing rather than one block.
+void zglMemCopy16(void *dst, const void *src, s32 count) {
+  if (count > 0) cmn_copy_units<16, 1>(dst, src, count);
+}
 
 }  // extern "C"

@@ -28,8 +28,15 @@ f32 I2F(s32 v);
 
 // Copy `count` units upwards (at least one unit).
 void zglMemCopy64(void *dst, const void *src, s32 count);
+// Copy `count` 16-byte blocks upwards; a count of 0 or less copies nothing.
 void zglMemCopy16(void *dst, const void *src, s32 count);
 }
+
+// The resident VU0 sine (entry 32) or cosine (entry 232) of x: x goes in
+// VF4.x (with `clear_vf4` the other words of VF4 are zeroed first), the
+// result comes back in VF1.x.
+constexpr u32 CMN_VU0_SIN = 32, CMN_VU0_COS = 232;
+f32 cmn_vu0_trig(u32 entry, f32 x, bool clear_vf4);
 
 // Units of N bytes, upwards (STEP 1) or downwards (STEP -1), each through a
 // temporary so a unit may overlap itself; at least one unit.

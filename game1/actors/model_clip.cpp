@@ -15,17 +15,6 @@ struct ClipState {
 };
 ClipState s;
 
-// x row0 + y row1 + z row2 (+ row3), summed in that order; w passes through.
-inline void carry(ZglVector *out, const ZglMatrix *m, const ZglVector *v, bool translate) {
-  const f32 x = v->x, y = v->y, z = v->z, w = v->w;
-  f32 r[3];
-  for (int i = 0; i < 3; ++i) {
-    r[i] = x * m->m[0][i] + y * m->m[1][i] + z * m->m[2][i];
-    if (translate) r[i] += m->m[3][i];
-  }
-  *out = {r[0], r[1], r[2], w};
-}
-
 // 1 as soon as a plane's value reaches the radius (or is no number).
 int planes_test(const ZglMatrix (&planes)[2], const ZglVector &c) {
   const f32 r = c.w;
@@ -49,7 +38,7 @@ int with_occluders(const sCamera *camera, const ZglVector &c) {
 
 ZglVector carried1(const ZglVector *sphere, const ZglMatrix *m) {
   ZglVector c;
-  carry(&c, m, sphere, true);
+  _ApplyMatrix(&c, m, sphere);
   return c;
 }
 
@@ -63,13 +52,10 @@ ZglVector carried2(const ZglVector *sphere, const ZglMatrix *a, const ZglMatrix 
 
 extern "C" {
 
-void _ApplyMatrix(ZglVector *out, const ZglMatrix *m, const ZglVector *v) { carry(out, m, v, true); }
-void _ApplyMatrix33(ZglVector *out, const ZglMatrix *m, const ZglVector *v) { carry(out, m, v, false); }
-
 void _ApplyMatrix2Mat(ZglVector *out, const ZglMatrix *first, const ZglMatrix *second, const ZglVector *v) {
   ZglVector t;
-  carry(&t, first, v, true);
-  carry(out, second, &t, true);
+  _ApplyMatrix(&t, first, v);
+  _ApplyMatrix(out, second, &t);
 }
 
 void _ModelCalcClipInit(const ZglMatrix *planes) { memcpy(s.planes, planes, sizeof s.planes); }

@@ -4,6 +4,7 @@
 // The matrix variants first carry the centre by one or two matrices; the
 // radius is never scaled.
 #pragma once
+#include "common/math/cur_matrix.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/math.h"
 
@@ -26,8 +27,6 @@ int nmlModelCalcClipMat1AllCam(const ZglVector *sphere, const ZglMatrix *m);
 int nmlModelCalcClipMat2AllCam(const ZglVector *sphere, const ZglMatrix *first, const ZglMatrix *second);
 
 // Vector forms (the fourth input lane passes through).
-void _ApplyMatrix(ZglVector *out, const ZglMatrix *m, const ZglVector *v);
-void _ApplyMatrix33(ZglVector *out, const ZglMatrix *m, const ZglVector *v);
 void _ApplyMatrix2Mat(ZglVector *out, const ZglMatrix *first, const ZglMatrix *second, const ZglVector *v);
 // Loads a camera's plane vectors (its first two plane matrices: the
 // screen's frustum) for the tests below.

@@ -32,7 +32,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sdv.h"
 #include "game1/effect/sef.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"

@@ -12,7 +12,7 @@
 
 #include "game1/battle/presentation/gr.h"
 #include "game1/battle/presentation/mmath.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/field/game_loop.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/program.h"

@@ -12,7 +12,7 @@
 #include "game1/effect/effect_mem.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/sef.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"

@@ -19,7 +19,7 @@
 #include "game1/effect/sef_draw_particle.h"
 #include "game1/effect/sef_point.h"
 #include "game1/engine/camera.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/studio.h"
 #include "platform/console/gif_tag.h"
 

@@ -25,7 +25,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/nml/nml.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/log.h"
 

@@ -13,7 +13,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_draw.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/nml/nml.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/log.h"

@@ -15,7 +15,7 @@
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/effect/sef_point.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "platform/console/log.h"
 
 extern "C" {

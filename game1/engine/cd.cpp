@@ -4,6 +4,8 @@
 // and the debug file selector.
 #include "game1/engine/cd.h"
 
+#include "common/formats/arc_dir.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +31,6 @@ constexpr char MODULE_PREFIX[] = "cdrom0:\\IOP\\";
 constexpr char MODULE_SUFFIX[] = ".IRX;1";
 constexpr size_t MODULE_NAME_MAX = 64;
 
-constexpr u32 PATH_MAX_BYTES = 255;
 constexpr u32 DEPTH_MAX = 15;
 constexpr char ROOT[] = "data\\";
 constexpr u32 ROOT_LEN = sizeof ROOT - 1;
@@ -65,87 +66,8 @@ u32 le(const u8 *p, int bytes) {
 
 u8 *round64(u8 *p) { return (u8 *)(((uintptr_t)p + 63) & ~(uintptr_t)63); }
 
-struct Hit {
-  u32 offset, size, unpacked;
-  bool packed;
-};
-
-// Walks a directory of `limit` bytes: each file entry's full name is the
-// current folder's path (from "data\") and its own name. With a target, the
-// walk stops at the entry of that name (case-sensitive) and fills `hit`.
-// Returns how far the directory is sound: past its ending 0 byte, or where
-// a broken entry begins (said when `report` is set).
-u32 arc_walk(const u8 *dir, u32 limit, const char *target, u32 target_len, const char *report, Hit *hit,
-             bool *found) {
-  char path[PATH_MAX_BYTES + 1];
-  u32 ends[DEPTH_MAX + 1];
-  memcpy(path, ROOT, ROOT_LEN);
-  ends[0] = ROOT_LEN;
-  u32 depth = 0;
-  bool prefix = target && target_len >= ROOT_LEN && memcmp(target, ROOT, ROOT_LEN) == 0;
-  const char *why = nullptr;
-  u32 at = 1;
-  for (;;) {
-    if (at >= limit) {
-      why = "runs past its sectors";
-      break;
-    }
-    const u8 b = dir[at];
-    if (b == 0) return at + 1;
-    const u32 len = b & 0x3F;
-    if (b & 0x80) {
-      if (len < 2 || at + len > limit) {
-        why = len < 2 ? "has a folder entry shorter than its head" : "runs past its sectors";
-        break;
-      }
-      const u32 up = dir[at + 1];
-      if (up > depth) {
-        why = "goes up past its root";
-        break;
-      }
-      const u32 to = depth - up + 1;
-      const u32 base = ends[depth - up], n = len - 2;
-      if (to > DEPTH_MAX) {
-        why = "nests folders deeper than 15";
-        break;
-      }
-      if (base + n + 1 > PATH_MAX_BYTES) {
-        why = "names a path longer than 255 bytes";
-        break;
-      }
-      memcpy(path + base, dir + at + 2, n);
-      path[base + n] = '\\';
-      ends[to] = base + n + 1;
-      depth = to;
-      if (target) prefix = ends[depth] <= target_len && memcmp(path, target, ends[depth]) == 0;
-      at += len;
-      continue;
-    }
-    const bool packed = b & 0x40;
-    const u32 total = len + 7 + (packed ? 3 : 0);
-    if (len < 1 || at + total > limit) {
-      why = len < 1 ? "has a file entry shorter than its head" : "runs past its sectors";
-      break;
-    }
-    const u32 n = len - 1;
-    if (ends[depth] + n > PATH_MAX_BYTES) {
-      why = "names a path longer than 255 bytes";
-      break;
-    }
-    if (prefix && ends[depth] + n == target_len && memcmp(dir + at + 1, target + ends[depth], n) == 0) {
-      const u8 *f = dir + at + len;
-      hit->offset = le(f, 3);
-      hit->size = le(f + 3, 4);
-      hit->packed = packed;
-      hit->unpacked = packed ? le(f + 7, 3) : hit->size;
-      *found = true;
-      return at;
-    }
-    at += total;
-  }
-  if (report) pc_log("zgl: the directory of %s %s at byte %u: entries from there on are left out", report, why, at);
-  return at;
-}
+// The first game's names stand as they are, every path from "data\".
+constexpr ArcDirFormat FORMAT{ArcDirNames::plain, ROOT, DEPTH_MAX};
 
 // An empty directory at `at` (no sectors, no entries).
 void write_empty(u8 *at) {
@@ -186,7 +108,7 @@ s32 load_dir(int rec, const char *file, u8 *at, u32 max_sectors, u32 limit) {
   bool found = false;
   ArcHeader[rec] = sArcRecord{ZGL_CD_DISC, 0, {}, at, pos.sector, 0, 0, 0};
   s.file[rec] = file;
-  s.limit[rec] = arc_walk(at, count * ZGL_CD_SECTOR, nullptr, 0, file, nullptr, &found);
+  s.limit[rec] = arc_dir_walk(at, count * ZGL_CD_SECTOR, FORMAT, nullptr, 0, file, nullptr, &found);
   return (s32)count;
 }
 
@@ -207,7 +129,7 @@ s32 load_hdd_dir(u8 *at, u32 limit) {
   bool found = false;
   ArcHeader[0] = sArcRecord{ZGL_CD_HDD, 0, {}, at, 0, 0, 0, 0};
   s.file[0] = "zorvanel.00";
-  s.limit[0] = arc_walk(at, (u32)count * ZGL_CD_SECTOR, nullptr, 0, "zorvanel.00", nullptr, &found);
+  s.limit[0] = arc_dir_walk(at, (u32)count * ZGL_CD_SECTOR, FORMAT, nullptr, 0, "zorvanel.00", nullptr, &found);
   return count;
 }
 
@@ -363,11 +285,11 @@ sCdFilePos *zglCdGetFilePos(sCdFilePos *pos, char *name, ZglCdCallback cb) {
     for (int r = 0; r < 4 && !hit; ++r) {
       sArcRecord &rec = ArcHeader[r];
       if (rec.kind == ZGL_CD_ABSENT || (rec.kind == ZGL_CD_HDD && s.skip_hdd)) continue;
-      Hit h;
+      ArcDirHit h;
       bool found = false;
-      arc_walk(rec.dir, s.limit[r], name, len, nullptr, &h, &found);
+      arc_dir_walk(rec.dir, s.limit[r], FORMAT, name, len, nullptr, &h, &found);
       if (!found) continue;
-      rec.offset = h.offset;
+      rec.offset = h.sector;
       rec.size = h.size;
       rec.unpacked = h.unpacked;
       rec.packed = h.packed;

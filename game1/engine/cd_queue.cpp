@@ -7,7 +7,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_internal.h"
 #include "game1/engine/cd_stream.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/thread.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game1/engine/cd.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/scalar.h"
 #include "game1/menu/menu_work.h"

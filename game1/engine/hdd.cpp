@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "game1/engine/cd.h"
-#include "game1/engine/clock.h"
-#include "game1/engine/dma.h"
+#include "common/engine/clock.h"
+#include "common/engine/dma.h"
 #include "game1/engine/font.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/packet.h"

@@ -49,27 +49,11 @@ void product(f32 (*out)[4], const f32 (*b)[4], const f32 (*a)[4]) {
 
 f32 sum3_squares(const f32 *v) { return (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]; }
 
-// Rows a and b of src turned by the angle (sign g for row a's partner term),
-// through VF1, VF4, VF27-VF30 and ACC as the VU code leaves them.
+// Rows a and b of src turned by the angle (sign g for row a's partner term).
 ZglMatrix *rotate_rows(ZglMatrix *dst, const ZglMatrix *src, f32 angle, int a, int b, f32 g) {
   f32 s = zglSin(angle);
   f32 c = zglCos(angle);
-  vf[4][0] = angle;
-  vf[1][0] = c;
-  vf[1][1] = s;
-  f32 gs = g * s;
-  copy4(vf[27], src->m[a]);
-  copy4(vf[28], src->m[b]);
-  const f32 *A = vf[27], *B = vf[28];
-  for (int i = 0; i < 4; ++i) {
-    vf[29][i] = c * A[i] + gs * B[i];
-    pc_vu0.acc[i] = c * B[i];
-    vf[30][i] = pc_vu0.acc[i] - gs * A[i];
-  }
-  if (dst != src) memcpy(dst, src, sizeof *dst);
-  copy4(dst->m[a], vf[29]);
-  copy4(dst->m[b], vf[30]);
-  return dst;
+  return cmn_rotate_rows(dst, src, angle, s, c, a, b, g);
 }
 
 // The rotation about a unit axis by the angle, rows as the library writes them.
@@ -147,22 +131,22 @@ ZglVector *zglVectorDivSubXYZ(ZglVector *dst, const ZglVector *a, const ZglVecto
   return lanes3(dst, a, b, c, 0, [](f32 x, f32 y, f32 z) { return x / y - z; });
 }
 ZglVector *zglVectorScaleAdd(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  return lanes3(dst, a, b, nullptr, -1, [s](f32 x, f32 y, f32) { return s * x + y; });
+  return cmn_vector_scale_add(dst, a, s, b, 1.0f, false);
 }
 ZglVector *zglVectorScaleAddXYZ(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  return lanes3(dst, a, b, nullptr, 0, [s](f32 x, f32 y, f32) { return s * x + y; });
+  return cmn_vector_scale_add(dst, a, s, b, 1.0f, true);
 }
 ZglVector *zglVectorScaleSub(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  return lanes3(dst, a, b, nullptr, -1, [s](f32 x, f32 y, f32) { return s * x - y; });
+  return cmn_vector_scale_add(dst, a, s, b, -1.0f, false);
 }
 ZglVector *zglVectorScaleSubXYZ(f32 s, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  return lanes3(dst, a, b, nullptr, 0, [s](f32 x, f32 y, f32) { return s * x - y; });
+  return cmn_vector_scale_add(dst, a, s, b, -1.0f, true);
 }
 ZglVector *zglVectorInter(f32 t, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  return lanes3(dst, a, b, nullptr, -1, [t](f32 x, f32 y, f32) { return (y - x) * t + x; });
+  return cmn_vector_inter(dst, a, b, t, false);
 }
 ZglVector *zglVectorInterXYZ(f32 t, ZglVector *dst, const ZglVector *a, const ZglVector *b) {
-  return lanes3(dst, a, b, nullptr, 1, [t](f32 x, f32 y, f32) { return (y - x) * t + x; });
+  return cmn_vector_inter(dst, a, b, t, true);
 }
 ZglVector *zglVectorClamp(ZglVector *dst, const ZglVector *a, const ZglVector *lo, const ZglVector *hi) {
   return lanes3(dst, a, lo, hi, -1, [](f32 v, f32 l, f32 h) { return l > v ? l : h < v ? h : v; });
@@ -182,12 +166,7 @@ ZglVector *zglPlaneParameter(ZglVector *dst, const ZglVector *p0, const ZglVecto
     L(&v)[i] = L(p2)[i] - L(p1)[i];
   }
   zglVectorOuter(&n, &u, &v);
-  zglVectorNormal(&n, &n);
-  f32 d;
-  zglVectorInner(&d, &n, &origin);
-  n.w = -d;
-  *dst = n;
-  return dst;
+  return cmn_plane_through(dst, n, origin);
 }
 
 ZglMatrix *zglMatrixInverse(ZglMatrix *dst, const ZglMatrix *a) {
@@ -410,28 +389,7 @@ void QUAT_interpL(ZglVector *out, const ZglVector *q1, const ZglVector *q2, f32 
 }
 
 ZglVector *zglQuaternionInterpolateLinear(ZglVector *out, const ZglVector *q1, const ZglVector *q2, f32 w1, f32 w2) {
-  copy4(vf[10], L(q1));
-  copy4(vf[11], L(q2));
-  for (int i = 0; i < 4; ++i) vf[18][i] = vf[10][i] * vf[11][i];
-  vf[19][0] = ((vf[18][0] + vf[18][1]) + vf[18][2]) + vf[18][3];
-  // Not below zero but at or below: orthogonal quaternions flip as well.
-  if (vf[19][0] <= 0.0f)
-    for (int i = 0; i < 4; ++i) vf[11][i] = -vf[11][i];
-  set4(vf[20], w1, w1, w1, w1);
-  set4(vf[21], w2, w2, w2, w2);
-  for (int i = 0; i < 4; ++i) {
-    vf[22][i] = w1 * vf[10][i];
-    vf[23][i] = w2 * vf[11][i];
-    vf[24][i] = vf[22][i] + vf[23][i];
-    vf[25][i] = vf[24][i] * vf[24][i];
-  }
-  vf[1][0] = ((vf[25][0] + vf[25][1]) + vf[25][2]) + vf[25][3];
-  f32 len = std::sqrt(std::fabs(vf[1][0]));
-  f32 k = len == 0.0f ? VU_MAX : 1.0f / len;
-  pc_vu0.ctrl[VU0_CTRL_Q] = pc_f32_bits(k);
-  for (int i = 0; i < 4; ++i) vf[26][i] = vf[24][i] * k;
-  store(out, vf[26]);
-  return out;
+  return cmn_quat_interp_linear(out, q1, q2, w1, w2, false);
 }
 
 void QUAT_interpS(f32 w1, f32 w2, ZglVector *out, const ZglVector *q1, const ZglVector *q2) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/scalar.h"
 #include "platform/console/log.h"
 #include "platform/console/memcard.h"

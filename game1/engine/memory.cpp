@@ -2,6 +2,7 @@
 
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
+#include "platform/console/dma.h"
 
 // The program's variables (initialised data, then zeroed data), which stand
 // where the console program's own variables lay in main memory.
@@ -22,4 +23,6 @@ bool zgl_game_memory(const void *p, u32 bytes) {
   return a >= lo && a <= hi && bytes <= hi - a;
 }
 
-ZglArxMemory zgl_arx_memory(void) { return {zgl_game_memory, (uintptr_t)WorkEnd, ZGL_PACKET_A}; }
+// The destination may be memory a transfer is reading: DMA ends first.
+static void dma_quiet() { pc_dma_quiesce(); }
+ZglArxMemory zgl_arx_memory(void) { return {zgl_game_memory, (uintptr_t)WorkEnd, ZGL_PACKET_A, dma_quiet}; }

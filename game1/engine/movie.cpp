@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "game1/engine/cd.h"
-#include "game1/engine/dma.h"
-#include "game1/engine/gs_reg.h"
+#include "common/engine/dma.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/nml/nml.h"
 #include "platform/console/fileio.h"

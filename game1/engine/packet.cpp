@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "game1/engine/dma.h"
-#include "game1/engine/gs_reg.h"
+#include "common/engine/dma.h"
+#include "common/engine/texture_block.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
@@ -22,7 +23,6 @@ struct PacketState {
 PacketState s;
 
 constexpr u32 VIF_FLUSH = 0x11000000;
-constexpr u32 RAM_START = 0x00100000, RAM_END = 0x02000000;
 
 u32 addr_of(const void *p) { return (u32)(uintptr_t)p; }
 int index_of(const ZglPacket *p) { return p == &asPacketSource[1] ? 1 : 0; }
@@ -37,12 +37,6 @@ void tell_full(ZglPacket *p, u32 bytes) {
          room > ZGL_PACKET_END_ROOM ? room - ZGL_PACKET_END_ROOM : 0, bytes);
 }
 
-// Bytes in console main memory from `a` on.
-bool in_ram(u32 a, u64 bytes) { return a >= RAM_START && a < RAM_END && bytes <= RAM_END - a; }
-// Main memory, or the program's own data (where the console program lay).
-bool readable(u32 a, u64 bytes) {
-  return in_ram(a, bytes) || (bytes <= 0xFFFFFFFFu && pc_program_holds((const void *)(uintptr_t)a, (u32)bytes));
-}
 
 // A colour record's four bytes as the four words of a PACKED RGBAQ.
 inline void put_colour(u32 *w, const u8 *c) {
@@ -169,50 +163,25 @@ void *zgl_packet_dma_copy(const void *src, u32 qwc) {
 
 namespace {
 
-// Whether `n` bytes at `offset` into the block at `b` lie inside its
-// `bytes` (0: its size unknown: inside main memory).
-bool block_holds(u32 b, u32 bytes, u64 offset, u64 n) {
-  return bytes ? offset <= bytes && n <= bytes - offset : b + offset <= 0xFFFFFFFFu && readable((u32)(b + offset), n);
-}
-
 // Image `index` of the block whose table the caller has checked: 1 sent, 0
 // out of range (logged), -1 the packet is full.
 s32 texture_image(ZglPacket *p, const void *block, u32 bytes, u32 index, u32 base_words) {
-  const u32 b = addr_of(block);
-  const u32 *e = (const u32 *)(uintptr_t)(b + ((const u32 *)block)[3]) + 5 * index;
-  const u32 width = e[0] & 0xFFFF, height = e[1] & 0xFFFF, dest = e[2], qwc = e[3], off = e[4];
-  const u32 dbw = e[0] > 0xFFFF ? e[0] >> 16 : (width + 63) / 64;
-  const u64 dbp = ((u64)base_words + dest) / 64;
-  const u64 img = (u64)b + off;
-  if (!width || width > 2048 || !height || height > 2048 || !dbw || dbw > 63 || dbp >= zgs::BLOCKS || !qwc ||
-      qwc > DMA_TAG_QWC_MASK || (img & 15) || !block_holds(b, bytes, off, (u64)qwc * 16)) {
-    // Said once a block entry: a model's bad texture is sent every frame.
-    static u64 told[32];
-    static u32 told_count;
-    const u64 key = (u64)b << 32 | index;
-    bool said = false;
-    for (u32 i = 0; i < told_count && i < 32; ++i) said = said || told[i] == key;
-    if (!said) {
-      told[told_count++ % 32] = key;
-      pc_log("zgl: texture block at 0x%08x entry %u (%u x %u, %u quadwords at +0x%x) is out of range: skipped", b,
-             index, width, height, qwc, off);
-    }
-    return 0;
-  }
+  ZglTextureImage t;
+  if (!zgl_texture_block_entry(block, bytes, index, base_words, &t)) return 0;
   if (!zgl_packet_fits(p, 12 + 16 + 5 * 16 + 16)) return -1;
   sceVif1PkCnt(&p->pk, 0);
   sceVif1PkAddCode(&p->pk, VIF_FLUSH);
   sceVif1PkOpenDirectCode(&p->pk, 0);
   const u128 setup[5] = {
       zgs::ad_tag(4),
-      zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, (u32)dbp, dbw, 0)),
+      zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, t.dbp, t.dbw, 0)),
       zgs::ad(zgs::TRXPOS, 0),
-      zgs::ad(zgs::TRXREG, zgs::trxreg(width, height)),
+      zgs::ad(zgs::TRXREG, zgs::trxreg(t.width, t.height)),
       zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL),
   };
   sceVif1PkAddDirectDataN(&p->pk, setup, 5);
   sceVif1PkCloseDirectCode(&p->pk);
-  sceVif1PkRef(&p->pk, (const void *)(uintptr_t)img, qwc, 0, 0, 0);
+  sceVif1PkRef(&p->pk, (const void *)(uintptr_t)t.image, t.qwc, 0, 0, 0);
   return 1;
 }
 
@@ -224,20 +193,9 @@ s32 zgl_packet_texture_image_at(const void *block, u32 index, u32 base_words) {
 
 void zgl_packet_texture_upload(ZglPacket *p, const void *block, u32 bytes, u32 base_words) {
   if (!p) return;
-  const u32 b = addr_of(block);
-  if (!readable(b, 16) || (bytes && bytes < 16)) {
-    pc_log("zgl: texture block at 0x%08x is outside main memory: nothing uploaded", b);
-    return;
-  }
-  const u32 *w = (const u32 *)block;
-  const u32 count = w[2], table = w[3];
-  if ((table & 3) || !block_holds(b, bytes, table, (u64)count * 20)) {
-    pc_log("zgl: texture block at 0x%08x: table of %u entries at +0x%x lies outside %s: nothing uploaded", b, count,
-           table, bytes ? "the block" : "main memory");
-    return;
-  }
-  for (u32 i = 0; i < count; ++i)
-    if (texture_image(p, block, bytes, i, base_words) < 0) return;
+  const s32 count = zgl_texture_block_count(block, bytes);
+  for (s32 i = 0; i < count; ++i)
+    if (texture_image(p, block, bytes, u32(i), base_words) < 0) return;
 }
 
 void zgl_packet_texture_trans_at(const void *block, u32 base_words) {

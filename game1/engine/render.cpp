@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "game1/effect/sef.h"
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/font.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render_internal.h"
 #include "game1/engine/sound.h"
@@ -57,13 +57,8 @@ constexpr s32 RESO_512 = 1;
 constexpr u32 GIF_STAT = 0x10003020, VIF1_STAT = 0x10003C00;
 constexpr u32 GIF_STAT_APATH = 3u << 10, VIF1_STAT_VPS = 3u;
 constexpr u32 VIF0_ERR = 0x10003820, VIF1_ERR = 0x10003C20;
-constexpr u32 GS_DISPFB1 = 0x12000070, GS_DISPLAY1 = 0x12000080, GS_EXTBUF = 0x120000B0, GS_EXTDATA = 0x120000C0,
-              GS_EXTWRITE = 0x120000D0, GS_CSR = 0x12001000;
 
-constexpr u32 PMODE_EN1 = 1u << 0, PMODE_EN2 = 1u << 1, PMODE_ALP_SHIFT = 8, PMODE_ALP_MASK = 0xFFu << 8;
-constexpr u32 DISPFB_FBP_MASK = 0x1FF;
-constexpr u32 DISPLAY_DY_SHIFT = 12, DISPLAY_DY_MASK = 0x7FF;
-constexpr u32 FRAME_FBP_MASK = 0x1FF;
+constexpr u32 PMODE_EN2 = 1u << 1;
 
 // Corners of the screen in 12.4 fixed point: whole pixels, and the clear
 // and blend sprites' half-pixel placement.
@@ -79,8 +74,6 @@ constexpr u64 TEST_COLOUR_ONLY_GREATER = zgs::TEST_ATE | zgs::TEST_ATST_NEVER | 
 constexpr u64 TEST_COLOUR_ONLY = zgs::TEST_ATE | zgs::TEST_ATST_NEVER | zgs::TEST_AFAIL_FB_ONLY | zgs::TEST_ZTE |
                                  zgs::TEST_ZTST_ALWAYS;
 constexpr u64 TEST_ALWAYS = zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS;
-constexpr u64 TEXA_ALPHAS = 0x80 | 0x80ull << 32;
-constexpr u64 DITHER_MATRIX = 0x6071243571603524ull;  // rows 0x24 0x35 0x60 0x71 0x35 0x24 0x71 0x60
 constexpr u64 TEX1_BILINEAR = 0x60;
 
 u128 *scratch(void) { return (u128 *)(uintptr_t)0x70000000u; }
@@ -91,59 +84,11 @@ struct RenderState {
 };
 RenderState s;
 
-void preg(u32 addr, u64 v) { __atomic_store_n((u64 *)(uintptr_t)addr, v, __ATOMIC_RELEASE); }
 u32 hw_read(u32 addr) { return __atomic_load_n((u32 *)(uintptr_t)addr, __ATOMIC_ACQUIRE); }
 void hw_or(u32 addr, u32 v) { __atomic_fetch_or((u32 *)(uintptr_t)addr, v, __ATOMIC_ACQ_REL); }
 
 u32 blocks(u32 page) { return page * zgs::PAGE_BLOCKS; }
 u32 fbw(void) { return sRender.width / 64; }
-
-// PACKED RGBAQ and XYZ2 quadwords.
-u128 packed_rgba(u32 rgba) {
-  return u128{(rgba & 0xFF) | (u64)((rgba >> 8) & 0xFF) << 32, ((rgba >> 16) & 0xFF) | (u64)(rgba >> 24) << 32};
-}
-u128 packed_xyz(u32 x16, u32 y16, u32 z) { return u128{x16 | (u64)y16 << 32, z}; }
-
-// One sprite: TEST_1, colour, two corners, TEST_1 back (ClearEnv's shape).
-void sprite_packet(sClearEnv *p, u64 test, u32 rgba, u32 x0, u32 y0, u32 x1, u32 y1, u32 z) {
-  const u64 regs = GIF_REG_AD | zgs::RGBAQ << 4 | zgs::XYZ2 << 8 | zgs::XYZ2 << 12 | (u64)GIF_REG_AD << 16;
-  p->tag = u128{gif_tag_lo(1, true, GIF_FLG_PACKED, 5, true, zgs::PRIM_SPRITE), regs};
-  p->test = zgs::ad(zgs::TEST_1, test);
-  p->rgbaq = packed_rgba(rgba);
-  p->xyz[0] = packed_xyz(x0, y0, z);
-  p->xyz[1] = packed_xyz(x1, y1, z);
-  p->test_back = zgs::ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL);
-}
-
-void build_draw_env(void) {
-  const u32 w = sRender.width, h = sRender.height;
-  const u64 frame = zgs::frame(sRender.draw_page, fbw(), sRender.fpsm);
-  const u64 zbuf = zgs::zbuf(sRender.z_page, sRender.zpsm);
-  const u64 offset = zgs::xyoffset((2048 - w / 2) * 16, (2048 - h / 2) * 16);
-  const u64 scissor = zgs::scissor(0, w - 1, 0, h - 1);
-  DrawEnv.tag = zgs::ad_tag(15);
-  const u128 ad[15] = {
-      zgs::ad(zgs::FRAME_1, frame),     zgs::ad(zgs::ZBUF_1, zbuf),
-      zgs::ad(zgs::XYOFFSET_1, offset), zgs::ad(zgs::SCISSOR_1, scissor),
-      zgs::ad(zgs::TEST_1, zgs::TEST_DEPTH_GEQUAL), zgs::ad(zgs::FRAME_2, frame),
-      zgs::ad(zgs::ZBUF_2, zbuf),       zgs::ad(zgs::XYOFFSET_2, offset),
-      zgs::ad(zgs::SCISSOR_2, scissor), zgs::ad(zgs::TEST_2, zgs::TEST_DEPTH_GEQUAL),
-      zgs::ad(zgs::PRMODECONT, 1),      zgs::ad(zgs::TEXA, TEXA_ALPHAS),
-      zgs::ad(zgs::COLCLAMP, 1),        zgs::ad(zgs::DTHE, 0),
-      zgs::ad(zgs::DIMX, DITHER_MATRIX),
-  };
-  memcpy(DrawEnv.ad, ad, sizeof ad);
-}
-
-void build_disp_env(void) {
-  sceGsSetDefDispEnv(&DispEnv.lib, sRender.fpsm, sRender.width, sRender.height, 0, 0);
-  DispEnv.lib.dispfb = (DispEnv.lib.dispfb & ~(u64)DISPFB_FBP_MASK) | sRender.disp_page;
-  // Both circuits on the same buffer; the display stays off until zglRenderDispOn.
-  DispEnv.lib.pmode &= ~(u64)PMODE_EN2;
-  DispEnv.dispfb1 = DispEnv.lib.dispfb;
-  DispEnv.display1 = DispEnv.lib.display;
-  DispEnv.extbuf = DispEnv.extdata = DispEnv.extwrite = 0;
-}
 
 // Each frame packet starts with a quadword kept for the colour clear: an
 // empty CNT tag, turned into a reference to the clear sprite when a clear
@@ -156,10 +101,14 @@ void reserve_head(ZglPacket *p) {
   p->pk.pos += 4;
 }
 
+ZglGsLayout layout(void) {
+  return {sRender.draw_page, sRender.z_page, fbw(), sRender.fpsm, sRender.zpsm, sRender.width, sRender.height};
+}
+
 void add_clear(void) {
   ZglPacket *p = zglPacketGetCurrent();
   sClearEnv sprite;
-  sprite_packet(&sprite, TEST_COLOUR_ONLY_GREATER, (s.clear_rgba & 0x00FFFFFF) | 0x80u << 24, HX0, HY0, HX1, HY1,
+  zgl_gs_sprite_packet(&sprite, TEST_COLOUR_ONLY_GREATER, (s.clear_rgba & 0x00FFFFFF) | 0x80u << 24, HX0, HY0, HX1, HY1,
                 Z_NEAR);
   u32 *head = p->pk.start;
   const bool has_head = p->pk.pos >= head + 4 && head[0] == dma_tag_w0(DMA_ID_CNT, 0) && !head[1] && !head[2] &&
@@ -196,18 +145,10 @@ void send_now(const u128 *q, u32 qwc) {
   if (void *copy = zgl_packet_dma_copy(q, qwc)) zglDmaDirectNormal(2, copy, qwc);
 }
 
-u64 with_base(u64 reg, u32 base) { return (reg & ~(u64)FRAME_FBP_MASK) | base; }
-
 }  // namespace
 
 void zgl_render_page_copy(u128 q[6], u32 from_page, u32 to_page) {
-  q[0] = zgs::ad_tag(5);
-  q[1] = zgs::ad(zgs::TEXFLUSH, 0);
-  q[2] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(blocks(from_page), fbw(), sRender.fpsm, blocks(to_page), fbw(),
-                                                sRender.fpsm));
-  q[3] = zgs::ad(zgs::TRXPOS, 0);
-  q[4] = zgs::ad(zgs::TRXREG, zgs::trxreg(sRender.width, sRender.height));
-  q[5] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_LOCAL_TO_LOCAL);
+  zgl_gs_page_copy(q, from_page, to_page, fbw(), sRender.fpsm, sRender.width, sRender.height);
 }
 
 void zgl_render_pace(int (*sync_v)(int)) {
@@ -321,10 +262,10 @@ void zglRenderSetReso(s32 row) {
   memcpy(&sRender.z_page, &asVramBase[row], sizeof(sVramBase));
   sRender.disp_next = sRender.disp_page;
   sRender.draw_next = sRender.draw_page;
-  build_draw_env();
-  build_disp_env();
+  zgl_gs_draw_env(&DrawEnv, layout());
+  zgl_gs_disp_env(&DispEnv, sRender.fpsm, sRender.width, sRender.height, sRender.disp_page, PMODE_EN2);
   s.clear_rgba = BLACK;
-  sprite_packet(&ClearEnv, TEST_CLEAR_FRAME, s.clear_rgba, X0, Y0, X1, Y1, Z_FAR);
+  zgl_gs_sprite_packet(&ClearEnv, TEST_CLEAR_FRAME, s.clear_rgba, X0, Y0, X1, Y1, Z_FAR);
   zglStudioInit();
   zglStudioMainCameraInit();
 }
@@ -341,7 +282,7 @@ void zglRenderClearFrame(void) { ClearEnv.test = zgs::ad(zgs::TEST_1, TEST_CLEAR
 void zglRenderClearDepth(void) { ClearEnv.test = zgs::ad(zgs::TEST_1, TEST_CLEAR_DEPTH); }
 void zglRenderClearColor(u32 rgba) {
   s.clear_rgba = rgba;
-  ClearEnv.rgbaq = packed_rgba(rgba);
+  ClearEnv.rgbaq = zgl_gs_packed_rgba(rgba);
 }
 void zglRenderClearOn(void) { s_nClearFrame = 2; }
 void zglRenderClearOff(void) { s_nClearFrame = 0; }
@@ -396,41 +337,11 @@ void zglRenderSwapBase(void) {
 }
 
 void zglRenderDrawEnvMove(void) {
-  // FRAME_1, FRAME_2 and ZBUF_1, ZBUF_2.
-  DrawEnv.ad[0].lo = with_base(DrawEnv.ad[0].lo, sRender.draw_page);
-  DrawEnv.ad[5].lo = with_base(DrawEnv.ad[5].lo, sRender.draw_page);
-  DrawEnv.ad[1].lo = with_base(DrawEnv.ad[1].lo, sRender.z_page);
-  DrawEnv.ad[6].lo = with_base(DrawEnv.ad[6].lo, sRender.z_page);
+  zgl_gs_draw_env_pages(&DrawEnv, sRender.draw_page, sRender.z_page);
   if (void *copy = zgl_packet_dma_copy(&DrawEnv, sizeof DrawEnv / 16)) sceGsPutDrawEnv(copy);
 }
 
-void zglRenderDispEnvMove(void) {
-  GsDispEnv &lib = DispEnv.lib;
-  lib.dispfb = (lib.dispfb & ~(u64)DISPFB_FBP_MASK) | sRender.disp_page;
-  switch (ScanLineInterpolate) {
-    case 0:
-      lib.pmode &= ~(u64)PMODE_EN1;
-      break;
-    case 1: {
-      // Circuit 1 one line higher on the same buffer, blended half and half.
-      DispEnv.dispfb1 = lib.dispfb;
-      const u64 dy = ((lib.display >> DISPLAY_DY_SHIFT) - 1) & DISPLAY_DY_MASK;
-      DispEnv.display1 = (lib.display & ~((u64)DISPLAY_DY_MASK << DISPLAY_DY_SHIFT)) | dy << DISPLAY_DY_SHIFT;
-      const u64 en1 = (lib.pmode & PMODE_EN2) ? PMODE_EN1 : 0;
-      lib.pmode = (lib.pmode & ~(u64)(PMODE_EN1 | PMODE_ALP_MASK)) | en1 | (u64)0x80 << PMODE_ALP_SHIFT;
-      break;
-    }
-    default:
-      break;
-  }
-  sceGsPutDispEnv(&lib);
-  preg(GS_DISPFB1, DispEnv.dispfb1);
-  preg(GS_DISPLAY1, DispEnv.display1);
-  preg(GS_EXTBUF, DispEnv.extbuf);
-  preg(GS_EXTDATA, DispEnv.extdata);
-  preg(GS_EXTWRITE, DispEnv.extwrite);
-  __atomic_store_n((u32 *)(uintptr_t)GS_CSR, 0x10u, __ATOMIC_RELEASE);
-}
+void zglRenderDispEnvMove(void) { zgl_gs_disp_env_move(&DispEnv, sRender.disp_page, ScanLineInterpolate); }
 
 void zglRenderClearEnvMove(void) { send_now((const u128 *)&ClearEnv, sizeof ClearEnv / 16); }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/screen/gs_env.h"
 #include "game1/engine/packet.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/types.h"
@@ -53,30 +54,6 @@ struct sVramBase {
 static_assert(offsetof(sRender, z_page) == offsetof(sRender, zpsm) + sizeof(sDispReso));
 static_assert(offsetof(sRender, disp_next) == offsetof(sRender, z_page) + sizeof(sVramBase));
 static_assert(offsetof(sVramBase, tex_page) == offsetof(sRender, tex_page) - offsetof(sRender, z_page));
-
-// GIF packet of the draw environment: 15 A+D writes.
-struct alignas(16) sDrawEnv {
-  u128 tag;
-  u128 ad[15];
-};
-static_assert(sizeof(sDrawEnv) == 256);
-
-// The library's display environment and the second read circuit.
-struct sDispEnv {
-  GsDispEnv lib;
-  u64 dispfb1, display1, extbuf, extdata, extwrite;
-};
-static_assert(sizeof(sDispEnv) == 80);
-
-// One sprite over the screen: TEST_1, colour, two corners, TEST_1 back.
-struct alignas(16) sClearEnv {
-  u128 tag;
-  u128 test;
-  u128 rgbaq;
-  u128 xyz[2];
-  u128 test_back;
-};
-static_assert(sizeof(sClearEnv) == 96);
 
 extern "C" {
 extern struct sRender sRender;

@@ -1,6 +1,6 @@
 #include "game1/engine/scalar.h"
 
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "platform/console/vu0.h"
 
 extern "C" {
@@ -11,14 +11,6 @@ alignas(16) u32 D_004ADE80[1824 / 4];
 namespace {
 
 constexpr u32 FRAND_START = 0x3FCCCCCD;  // 1.6
-constexpr u32 VU0_SIN = 32, VU0_COS = 232;
-
-f32 vu0_trig(u32 entry, f32 x) {
-  pc_vu0.vf[4][0] = x;
-  pc_vu0.ctrl[VU0_CTRL_START] = entry / 8;
-  pc_vu0_callms(entry);
-  return pc_vu0.vf[1][0];
-}
 
 }  // namespace
 
@@ -48,9 +40,9 @@ u32 zglLRand(void) {
   return (u << 16) + (v >> 16);
 }
 
-f32 zglSin(f32 x) { return vu0_trig(VU0_SIN, x); }
+f32 zglSin(f32 x) { return cmn_vu0_trig(CMN_VU0_SIN, x, false); }
 
-f32 zglCos(f32 x) { return vu0_trig(VU0_COS, x); }
+f32 zglCos(f32 x) { return cmn_vu0_trig(CMN_VU0_COS, x, false); }
 
 void zglMemCopy8(void *dst, const void *src, s32 count) { cmn_copy_units<8, 1>(dst, src, count); }
 void zglMemCopy4(void *dst, const void *src, s32 count) { cmn_copy_units<4, 1>(dst, src, count); }

@@ -20,7 +20,6 @@ const sSystemThread asSystemThreadList[4] = {
 sSystemThread asActiveThreadList[20];
 s32 iCurrentThread;
 s32 iRotateSignal;
-ps2addr WorkEnd;
 }
 
 namespace {

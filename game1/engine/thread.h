@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/console/types.h"
+#include "common/engine/memory.h"
 
 // One row of the system thread table.
 struct sSystemThread {
@@ -25,7 +26,6 @@ extern const sSystemThread asSystemThreadList[4];
 extern sSystemThread asActiveThreadList[20];
 extern s32 iCurrentThread;
 extern s32 iRotateSignal;
-extern ps2addr WorkEnd;
 // The console's global-pointer mark, whose address each thread's parameters
 // carry (the kernel ignores it).
 extern char _gp;

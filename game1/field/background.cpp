@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"

@@ -1,7 +1,7 @@
 #include "game1/field/copyframe.h"
 
-#include "game1/engine/dma.h"
-#include "game1/engine/gs_reg.h"
+#include "common/engine/dma.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 

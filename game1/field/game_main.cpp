@@ -17,7 +17,7 @@
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/lines.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"

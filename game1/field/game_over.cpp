@@ -6,7 +6,7 @@
 #include "common/formats/jpeg.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
@@ -262,6 +262,7 @@ s32 GameOverChoice(void) {
         sound(SOUND_CURSOR);
         choice = (choice + 1) % CHOICES;
       }
+      if (repeat() & (ZGL_PAD_UP | ZGL_PAD_DOWN)) pc_log("field: the lost battle's choice on row %d", choice);
       for (s32 row = 0; row < CHOICES; ++row)
         zglFontPrint(CHOICE_X, CHOICE_Y + CHOICE_STEP * row, FRONT, CHOICE_TEXT[row]);
       zglFontPrint(CURSOR_X, CHOICE_Y + CHOICE_STEP * choice, FRONT, ">");

@@ -10,6 +10,7 @@
 #include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/undu.h"
+#include "platform/console/log.h"
 #include "game1/script/script_manager.h"
 
 namespace {
@@ -91,6 +92,7 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
 void Call_JavaMethod(sActor *actor) {
   const sEnepc *e = enemy_record(actor);
   const s32 who = actor == GameLoopState.player ? 100 : e ? e->script_object : -1;
+  if (field_log_on()) pc_log("field: locator %d kicks for %d", (int)EventID, who);
   CallMethod_II("KickEvent", who, EventID);
   FlagExEvent = 1;
 }

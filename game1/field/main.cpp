@@ -2,10 +2,10 @@
 // initialisers in their fixed order, then the game threads and their
 // rotation, which never returns.
 #include "game1/engine/cd.h"
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/font.h"
 #include "game1/engine/mc.h"
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
 #include "game1/engine/movie.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"

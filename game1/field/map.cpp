@@ -8,7 +8,7 @@
 #include "game1/actors/culling.h"
 #include "game1/battle/battle_load.h"
 #include "game1/devtools/evt_tools.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"

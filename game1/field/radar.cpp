@@ -7,7 +7,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/gif_build.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/formats/jpeg.h"
-#include "game1/engine/dma.h"
-#include "game1/engine/gs_reg.h"
+#include "common/engine/dma.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "platform/console/gs_lib.h"

@@ -12,7 +12,7 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/packet.h"

@@ -528,7 +528,9 @@ void state_question() {
     go(FILE_FAILED);
     return;
   }
+  const u8 was = f.yes_no;
   f.yes_no = (u8)MenuSelectMove(f.yes_no, 2, 0);
+  if (f.yes_no != was) pc_log("file: the question's cursor on %s", f.yes_no ? "No" : "Yes");
   const u16 p = pressed();
   if ((p & CONFIRM) && f.yes_no == 0) {
     sound(SOUND_ACCEPT);

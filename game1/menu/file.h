@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/task.h"
 #include "platform/console/types.h"
 

@@ -398,6 +398,8 @@ s32 MainMenu(void) {
 }
 
 s32 ChangeTopLevel(s32 type) {
+  // The page a scripted run waits on before it looks or presses.
+  if (pc_timing_log_on() && type != MenuWork.type) pc_log("menu: page %d", type);
   MenuWork.type = (u8)type;
   MenuWork.sub = MenuWork.wait = MenuWork.ch = 0;
   memset(MenuWork.work, 0, sizeof MenuWork.work);

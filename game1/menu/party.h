@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "platform/console/types.h"
 
 // Ids: characters 1-16 (1-7 can be members, 4 never), V.A.V.E. 17-32; the

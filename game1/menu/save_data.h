@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game1/console_game1.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/menu/party.h"
 #include "platform/console/types.h"
 

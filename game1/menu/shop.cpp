@@ -522,7 +522,7 @@ void MenuShopCore(s32) {
   } else {
     s.flags &= (u8)~1;
   }
-  if (s.delay && !entered) --s.delay;
+  if (s.delay && !entered && --s.delay == 0 && field_log_on()) pc_log("shop: state %d takes input", s.state);
   switch (s.state) {
     case SHOP_TOP: state_top(entered); break;
     case SHOP_BUY_LIST:

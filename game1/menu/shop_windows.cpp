@@ -10,6 +10,7 @@
 #include "game1/engine/task.h"
 #include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
+#include "game1/field/game_loop.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_win.h"
@@ -20,6 +21,7 @@
 #include "game1/menu/vave_page.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
+#include "platform/console/log.h"
 
 extern "C" {
 s16 MenuShopPara[7], MenuShopPara2[7];
@@ -198,7 +200,9 @@ void list(s32) {
                                                            s().category == 5 || s().category == 6 ||
                                                            s().category == 7)));
   const bool on = (trading(st) && !out162) || (st >= SHOP_PART && st <= SHOP_FITTED);
+  const s16 list_was = v.list.x;
   v.list.x = MoveSlide(v.list.x, on ? 16 : -300, 3.0f);
+  if (list_was != 16 && v.list.x == 16 && field_log_on()) pc_log("shop: its list is in place");
   v.list.y = 80;
   WindowSPMain(&v.list);
 }
@@ -208,8 +212,11 @@ void select(s32) {
   v.top_rows.row = (s8)w.trade;
   v.top_rows.disabled[0] = w.buy_disabled;
   v.top_rows.disabled[2] = w.tuning ? 0 : 1;
+  const bool top_was = v.top.x == 152 && v.top.state == WINDOW_SHOWN;
   v.top.x = MoveSlide(v.top.x, w.state == SHOP_TOP ? 152 : 528, 3.0f);
   WindowDXMain(&v.top);
+  if (!top_was && v.top.x == 152 && v.top.state == WINDOW_SHOWN && field_log_on())
+    pc_log("shop: its trade menu is in place");
   v.tune_rows.row = (s8)w.tune_row;
   v.tune.x = MoveSlide(v.tune.x, w.state == SHOP_TUNING ? 160 : 528, 3.0f);
   WindowDXMain(&v.tune);

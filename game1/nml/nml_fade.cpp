@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "game1/actors/model_filter.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/game_loop.h"

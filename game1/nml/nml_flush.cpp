@@ -7,7 +7,7 @@
 
 #include "game1/actors/model_filter.h"
 #include "game1/effect/sef.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"

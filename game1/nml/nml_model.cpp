@@ -2,7 +2,7 @@
 // direct sends, part visibility and the frame's end.
 #include <cstring>
 
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_loop.h"
 #include "game1/nml/nml_fade.h"

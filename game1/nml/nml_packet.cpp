@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/nml/nml_internal.h"
 #include "platform/console/log.h"

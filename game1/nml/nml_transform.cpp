@@ -1,10 +1,9 @@
 #include "game1/nml/nml_transform.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
 #include <cstring>
 
+#include "common/math/cur_matrix.h"
 #include "game1/engine/math.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
@@ -15,41 +14,17 @@ namespace {
 
 f32 (&vf)[32][4] = pc_vu0.vf;
 
-constexpr int CUR = 27;     // VF27-VF30
-constexpr int SCALE = 25;   // screen scale
-constexpr int OFFSET = 26;  // screen offset
+constexpr int CUR = CMN_CUR;
+constexpr int SCALE = CMN_CUR_SCALE;
+constexpr int OFFSET = CMN_CUR_OFFSET;
 constexpr int PROJECTED = 23;
-constexpr int TRANSFORMED = 31;
+constexpr int TRANSFORMED = CMN_CUR_TRANSFORMED;
 
-// The VU's arithmetic has no infinities: an overflow gives the largest float
-// with its sign, and a zero divisor gives the largest float as reciprocal.
-constexpr f32 VU_MAX = 3.4028235e38f;
-inline f32 fin(f32 x) { return std::isinf(x) ? std::copysign(VU_MAX, x) : x; }
-inline f32 recip(f32 d) { return d == 0.0f ? VU_MAX : 1.0f / d; }
-inline f32 divide(f32 a, f32 b) { return b == 0.0f ? fin(a * VU_MAX) : fin(a / b); }
-
-// fin() of four lanes at once.
-inline __m128 fin4(__m128 v) {
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  const __m128 inf = _mm_cmpeq_ps(_mm_andnot_ps(sign, v), _mm_set1_ps(HUGE_VALF));
-  const __m128 big = _mm_or_ps(_mm_and_ps(v, sign), _mm_set1_ps(VU_MAX));
-  return _mm_or_ps(_mm_and_ps(inf, big), _mm_andnot_ps(inf, v));
-}
-
-// (x, y, z, w) x the current matrix, accumulated row by row as MULA/MADDA
-// do: each lane rounds and saturates as fin(fin(fin(fin(c0 x) + c1 y) + c2 z) + c3 w).
-void apply(f32 out[4], f32 x, f32 y, f32 z, f32 w) {
-  __m128 t = fin4(_mm_mul_ps(_mm_loadu_ps(vf[CUR]), _mm_set1_ps(x)));
-  t = fin4(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(vf[CUR + 1]), _mm_set1_ps(y))));
-  t = fin4(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(vf[CUR + 2]), _mm_set1_ps(z))));
-  t = fin4(_mm_add_ps(t, _mm_mul_ps(_mm_loadu_ps(vf[CUR + 3]), _mm_set1_ps(w))));
-  _mm_storeu_ps(out, t);
-}
-
-void reset_vf0() {
-  vf[0][0] = vf[0][1] = vf[0][2] = 0.0f;
-  vf[0][3] = 1.0f;
-}
+inline f32 fin(f32 x) { return cmn_vu_fin(x); }
+inline f32 recip(f32 d) { return cmn_vu_recip(d); }
+inline f32 divide(f32 a, f32 b) { return cmn_vu_divide(a, b); }
+inline void apply(f32 out[4], f32 x, f32 y, f32 z, f32 w) { cmn_cur_apply(out, x, y, z, w); }
+inline void reset_vf0() { cmn_vu0_reset_vf0(); }
 
 // A turn about y within a frame between these (radians, either way) is a jump.
 constexpr f32 nonLinearCameraMinAngleY = 1.0471976f;  // pi / 3
@@ -59,19 +34,7 @@ constexpr f32 nonLinearCameraMaxAngleY = 5.2359877f;  // 5 pi / 3
 
 extern "C" {
 
-void _CurSetMatrix(const ZglMatrix *m) { memcpy(vf[CUR], m->m, sizeof m->m); }
-void _CurMatrixSet(const ZglMatrix *m) { memcpy(vf[CUR], m->m, sizeof m->m); }
-
-void _CurMatrixMul(const ZglMatrix *m) {
-  f32 rows[4][4];
-  for (int r = 0; r < 4; ++r) apply(rows[r], m->m[r][0], m->m[r][1], m->m[r][2], m->m[r][3]);
-  memcpy(vf[CUR], rows, sizeof rows);
-}
-
-void _CurApplyMatrix(ZglVector *out, const ZglVector *p) {
-  apply(vf[TRANSFORMED], p->x, p->y, p->z, 1.0f);
-  memcpy(out, vf[TRANSFORMED], 16);
-}
+void _CurSetMatrix(const ZglMatrix *m) { _CurMatrixSet(m); }
 
 void _CurMatrixMul33norm(ZglMatrix *out, const ZglMatrix *l) {
   f32 v[3][3];
@@ -91,14 +54,7 @@ void _CurMatrixMul33norm(ZglMatrix *out, const ZglMatrix *l) {
 u32 _CurRotTransPersClip(s32 out[4], const ZglVector *p) {
   f32 *c = vf[TRANSFORMED];
   apply(c, p->x, p->y, p->z, 1.0f);
-  const f32 aw = std::fabs(c[3]);
-  u32 flags = 0;
-  if (c[0] > aw) flags |= NML_CLIP_X_POS;
-  if (c[0] < -aw) flags |= NML_CLIP_X_NEG;
-  if (c[1] > aw) flags |= NML_CLIP_Y_POS;
-  if (c[1] < -aw) flags |= NML_CLIP_Y_NEG;
-  if (c[2] > aw) flags |= NML_CLIP_Z_POS;
-  if (c[2] < -aw) flags |= NML_CLIP_Z_NEG;
+  const u32 flags = cmn_clip_flags(c);
   const f32 q = recip(c[3]);
   f32 s[3];
   for (int i = 0; i < 3; ++i) s[i] = fin(fin(fin(c[i] * q) * vf[SCALE][i]) + vf[OFFSET][i]);
@@ -109,16 +65,6 @@ u32 _CurRotTransPersClip(s32 out[4], const ZglVector *p) {
   memcpy(vf[PROJECTED], out, 16);
   reset_vf0();
   return flags;
-}
-
-void _CurRotTransPersFog(ZglVector *out, const ZglVector *p, const ZglVector *fog) {
-  f32 *c = vf[TRANSFORMED];
-  apply(c, p->x, p->y, p->z, 1.0f);
-  f32 f = fin(fog->z + divide(fog->w, c[3]));
-  if (f < fog->x) f = fog->x;
-  if (f > fog->y) f = fog->y;
-  *out = {c[0], c[1], c[2], f};
-  reset_vf0();
 }
 
 void _WeightToGlobalVec(ZglVector *out, const ZglMatrix *a, const ZglMatrix *b) {

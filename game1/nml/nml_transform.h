@@ -5,6 +5,7 @@
 // words), VF31 the last transformed point. VF0 reads (0, 0, 0, 1) afterwards.
 // Points are rows: p maps to p.x row0 + p.y row1 + p.z row2 + row3.
 #pragma once
+#include "common/math/cur_matrix.h"
 #include "game1/engine/math.h"
 
 // Clip flags of _CurRotTransPersClip.
@@ -19,19 +20,12 @@ enum : u32 {
 
 extern "C" {
 void _CurSetMatrix(const ZglMatrix *m);
-void _CurMatrixSet(const ZglMatrix *m);
-// current := m x current: m acts before the transform already held.
-void _CurMatrixMul(const ZglMatrix *m);
-// out := (p.x, p.y, p.z, 1) x current.
-void _CurApplyMatrix(ZglVector *out, const ZglVector *p);
 // Rows 0-2 of l through the current 3x3, each normalised, stored transposed
 // in out's rows 0-2 (w 0); out's row 3 is left alone.
 void _CurMatrixMul33norm(ZglMatrix *out, const ZglMatrix *l);
 // Projects p with VF25/VF26; out = (x x 16, y x 16, z, 0) as saturating ints.
 // Returns the six clip flags of the homogeneous point.
 u32 _CurRotTransPersClip(s32 out[4], const ZglVector *p);
-// out = (c.x, c.y, c.z, clamp(fog.z + fog.w / c.w, fog.x, fog.y)).
-void _CurRotTransPersFog(ZglVector *out, const ZglVector *p, const ZglVector *fog);
 // The origin seen through b's rigid inverse, then through a.
 void _WeightToGlobalVec(ZglVector *out, const ZglMatrix *a, const ZglMatrix *b);
 }

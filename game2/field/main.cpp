@@ -1,9 +1,12 @@
 // The least program entry of zorvanel2: the console calls of the system
 // start-up (RPC and CD, the IOP reboot, the eight IOP modules), the sound
-// module bound once, the work memory, then one vertical blank a frame on EE
-// thread 1 until the program is ended. The engine's initialisers (with the
-// sound front end, which binds the module itself), the logos and the title
-// loop replace the frame loop when they are built.
+// module bound once, the work memory, the engine's initialisers built so
+// far, then the engine's frame step until the program is ended. The other
+// initialisers, the logos and the title loop come in when they are built.
+#include "common/engine/memory.h"
+#include "common/engine/menu.h"
+#include "game2/engine/render.h"
+#include "game2/engine/services.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
@@ -15,7 +18,6 @@
 extern "C" {
 int mainParamArgc;
 char **mainParamArgv;
-ps2addr WorkEnd;
 void BootDisplay(void) {}
 }
 
@@ -24,6 +26,9 @@ namespace {
 constexpr ps2addr WORK_START = 0xB00000;
 const char IOP_IMAGE[] = "cdrom0:\\IOP\\IOPRP271.IMG;1";
 constexpr u32 FRAME_LOG_EVERY = 60;
+constexpr ps2addr PACKET_BASE = 0xC00000;
+constexpr u32 PACKET_BYTES = 0x400000;
+constexpr u32 CLEAR_COLOUR = 0x80603018;  // a dark blue until the logos draw
 
 // Argument blocks: strings, each with its NUL, ended by an empty one; the
 // length counts up to the last string's NUL.
@@ -67,8 +72,21 @@ int main(int argc, char **argv) {
   pc_log("main: korgEvagBind() = %d", korgEvagBind());
   WorkEnd = WORK_START;
 
+  zglIntrInit();
+  pc_log("main: zglIntrInit");
+  zglPacketInit(PACKET_BASE, PACKET_BYTES, 50.0f);
+  pc_log("main: zglPacketInit");
+  zglRenderInit();
+  pc_log("main: zglRenderInit");
+  zglMenuInitial();
+  pc_log("main: zglMenuInitial");
+  zglRenderAndMovieInit();
+  pc_log("main: zglRenderAndMovieInit");
+  zglRenderClearColor(CLEAR_COLOUR);
+  zglRenderDispOn();
+
   for (u32 frame = 0;; ++frame) {
     if (frame % FRAME_LOG_EVERY == 0) pc_log("main: frame %u", frame);
-    sceGsSyncV(0);
+    zglSleep();
   }
 }

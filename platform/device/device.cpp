@@ -134,6 +134,29 @@ void serve_requests() {
   for (u32 i = 0; i < n; ++i) gs_capture_queue(taken[i].pmode, taken[i].dispfb, taken[i].display, taken[i].seq);
 }
 
+// Timer 1 counts from the host clock at the rate its mode selects (bus
+// clock, 1/16, 1/256, or horizontal blanks); a count the game writes is
+// counted on from.
+constexpr u32 T1_COUNT = 0x10000800, T1_MODE = 0x10000810;
+constexpr f64 BUS_HZ = 147456000.0, HBLANK_HZ = 15734.0;
+u32 t1_written;  // the count this thread stored last
+f64 t1_base_s = -1.0;
+u32 t1_base_count;
+
+void timer1_update() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const f64 t = (f64)now.tv_sec + (f64)now.tv_nsec * 1e-9;
+  volatile u32 *count = (volatile u32 *)(uintptr_t)T1_COUNT;
+  const u32 mode = *(volatile u32 *)(uintptr_t)T1_MODE;
+  const u32 seen = __atomic_load_n(count, __ATOMIC_RELAXED);
+  if (t1_base_s < 0 || seen != t1_written) t1_base_s = t, t1_base_count = seen;
+  static constexpr f64 rates[4] = {BUS_HZ, BUS_HZ / 16, BUS_HZ / 256, HBLANK_HZ};
+  const u32 ticks = (u32)(u64)((t - t1_base_s) * rates[mode & 3]);
+  t1_written = (t1_base_count + ticks) & 0xFFFF;
+  __atomic_store_n(count, t1_written, __ATOMIC_RELAXED);
+}
+
 // The DMA controller: transfers, the requests above, a poll every 50 us.
 // A transfer that meets a full GIF queue waits here, never on the blanks.
 void *dma_thread(void *) {
@@ -142,6 +165,7 @@ void *dma_thread(void *) {
   _mm_setcsr(_mm_getcsr() | 0x8040);
   for (;;) {
     const u32 seen = req.kick.load(std::memory_order_seq_cst);
+    timer1_update();
     const bool io = io_begin();
     if (io) {
       // Read-outs and syncs asked at a blank go in before the poll starts

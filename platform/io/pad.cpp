@@ -96,6 +96,13 @@ struct PadState {
   char line[CONTROL_LINE_MAX + 1];
   size_t line_len;
   u32 ctl_bits, ctl_until;
+  // The game's pad reads the held line has still to be seen by: a loaded
+  // host draws frames slower than the blanks come, and a press timed in
+  // blanks alone could end between two of the game's reads. Counted down
+  // on the game's thread, set on the device thread.
+  u32 ctl_reads_left;
+  // The last sample held the line's buttons.
+  bool ctl_in_sample;
   char ctl_shot[1600];
   bool ctl_shot_pending;
 };
@@ -280,7 +287,9 @@ void control_line(const char *line, u32 frame) {
   const char *slash = (const char *)memchr(line, '/', n);
   bool any = false;
   st.ctl_bits = names_bits(line, slash ? slash : end, &any);
-  st.ctl_until = frame + frames_after_slash(slash, end);
+  const u32 frames = frames_after_slash(slash, end);
+  st.ctl_until = frame + frames;
+  __atomic_store_n(&st.ctl_reads_left, frames, __ATOMIC_RELAXED);
 }
 
 void write_frame_file(u32 frame) {
@@ -378,6 +387,12 @@ int scePadRead(int port, int, u8 *record) {
     return 0;
   }
   u16 b = pc_pad_buttons();
+  if (__atomic_load_n(&st.ctl_in_sample, __ATOMIC_ACQUIRE)) {
+    u32 left = __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED);
+    while (left > 0 && !__atomic_compare_exchange_n(&st.ctl_reads_left, &left, left - 1, false, __ATOMIC_RELAXED,
+                                                    __ATOMIC_RELAXED)) {
+    }
+  }
   u16 inv = (u16)~b;
   r.status = 0;
   r.mode = 0x79;
@@ -439,7 +454,10 @@ u16 autopad_buttons(u32 frame) {
   for (const AutoEntry &e : st.autopad)
     if (e.start <= frame && frame - e.start < e.length) bits |= e.bits;
   control_poll(frame);
-  if ((s32)(frame - st.ctl_until) < 0) bits |= st.ctl_bits;
+  // A line holds for its frames and until the game has read it as often.
+  const bool held = (s32)(frame - st.ctl_until) < 0 || __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED) > 0;
+  if (held) bits |= st.ctl_bits;
+  __atomic_store_n(&st.ctl_in_sample, held, __ATOMIC_RELEASE);
   u32 dirs = bits & (PAD_LSUP | PAD_LSDOWN | PAD_LSLEFT | PAD_LSRIGHT);
   if (dirs || !st.windowed) {
     u8 s[4];

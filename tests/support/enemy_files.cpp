@@ -39,6 +39,16 @@ std::string enemy_preset_file(const std::vector<EnemyPresetRow> &rows) {
   return s;
 }
 
+EnemyPresetRow waiting_enemy_row() {
+  EnemyPresetRow row;
+  row.behaviour = 6;
+  row.view_distance = row.hearing = 0.0f;
+  row.pause = 60000;
+  row.pause_period = row.threat_period = 0;
+  row.reaction = 1;
+  return row;
+}
+
 std::vector<ArcFile> enemy_folder(const std::vector<EnemyPresetRow> &presets) {
   const std::string mark = lex_file(rigid_model(1));
   return {

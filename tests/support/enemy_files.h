@@ -24,6 +24,10 @@ struct EnemyPresetRow {
 
 std::string enemy_preset_file(const std::vector<EnemyPresetRow> &rows);
 
+// A field enemy that neither sees nor hears and waits where it stands: the
+// leader's touch starts its battle.
+EnemyPresetRow waiting_enemy_row();
+
 // "brenquil/enemy.dat", "spline.dat" and the four mark models, as archive
 // files under "data".
 std::vector<ArcFile> enemy_folder(const std::vector<EnemyPresetRow> &presets);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -58,14 +59,7 @@ GameDisc stage_disc(int event, const std::string &stage) {
 
 GameDisc encounter_disc() {
   GameDisc disc = stage_disc(1007, "EncounterStage");
-  EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = 0.0f;
-  row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (ArcFile &f : enemy_folder({row})) disc.archives.at(0).second.push_back(f);
+  for (ArcFile &f : enemy_folder({waiting_enemy_row()})) disc.archives.at(0).second.push_back(f);
   return disc;
 }
 
@@ -165,10 +159,10 @@ struct ModelBuilder {
   }
 };
 
-// The maps' one camera: fixed, the eye high over the floor's near edge
-// looking at its middle (DemoStage sets it; the ground and the backdrop
-// lie wholly in front of it, which the test microprograms need: they do
-// not clip).
+// The stages' camera: fixed, the eye high over the floor's near edge
+// looking at its middle (DemoStage sets it); the event scenes follow the
+// leader with the field's own camera, whose eye stands among the ground's
+// squares: the disc's microprograms leave out what lies behind it.
 constexpr float EYE_Z = 10.0f;
 
 // A grid of squares of `cell` from (x0, z0), nx by nz, at height y, one
@@ -375,6 +369,8 @@ std::string demo_table_rows() {
 
 GameDisc game1_demo_disc() {
   GameDisc disc = game1_disc();
+  // Its follow camera stands among the ground's squares and backdrops.
+  if (!put_test_microprograms(disc.boot_data, true)) fprintf(stderr, "game1_demo: no disc piece for a test microprogram\n");
   std::vector<ArcFile> &files = disc.archives.at(0).second;
   const std::string font = text_font_file();
   put_files(files, {{"font1.tex", font},
@@ -414,17 +410,12 @@ GameDisc game1_demo_disc() {
   put_files(files, model_files("enemy/zovu/zovu_003", box_model("zovu_003", 0.35f, 1.8f, DEMO_GUIDE_RGBA)));
   put_files(files, resident_files());
   // Preset 0 sees, chases and touches; preset 1 waits where it stands.
-  EnemyPresetRow chaser, waits;
+  EnemyPresetRow chaser;
   chaser.reaction = 1;  // it reacts to the leader: a touch starts its battle
   chaser.wander = 1.0f;
   chaser.view_distance = 3.5f;
   chaser.hearing = 0.0f;
-  waits.behaviour = 6;
-  waits.view_distance = waits.hearing = 0.0f;
-  waits.pause = 60000;
-  waits.pause_period = waits.threat_period = 0;
-  waits.reaction = 1;
-  put_files(files, enemy_folder({chaser, waits}));
+  put_files(files, enemy_folder({chaser, waiting_enemy_row()}));
   put_files(files, casino_files());
   put_files(files, card_files());
   put_files(files, robot_entry_files());

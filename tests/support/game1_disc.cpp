@@ -87,16 +87,20 @@ bool put_piece(std::string &boot, const void *destination, std::vector<u32> word
   return true;
 }
 
+}  // namespace
+
 // The model renderer's seven microcode pieces and their size records: the
 // test microprograms, so the program draws fixture models.
-bool put_test_microprograms(std::string &boot) {
+bool put_test_microprograms(std::string &boot, bool clip) {
   for (u32 t = 1; t <= NML_PROGRAMS; ++t) {
     const NmlProgramPacket &sl = nml_program_packets[t - 1];
-    const std::vector<u32> w = nml_vu1_program_packet((s32)t);
+    const std::vector<u32> w = nml_vu1_program_packet((s32)t, clip);
     if (!put_piece(boot, sl.packet, w, sl.bytes) || !put_piece(boot, sl.size, {(u32)w.size() / 4}, 16)) return false;
   }
   return true;
 }
+
+namespace {
 
 std::string radar_texture() {
   ZtxImageDesc d;
@@ -121,7 +125,7 @@ GameDisc game1_disc_with(const std::vector<ArcFile> &scene) {
   GameDisc disc;
   disc.boot_data = game1_boot_stand_in();
   // The model renderer's microcode pieces: the test microprograms.
-  if (!put_test_microprograms(disc.boot_data)) fprintf(stderr, "game1_disc: no disc piece for a test microprogram\n");
+  if (!put_test_microprograms(disc.boot_data, false)) fprintf(stderr, "game1_disc: no disc piece for a test microprogram\n");
   std::vector<ArcFile> files = {font1_tex(), {"oskavi/title_obj.ztx", title_texture()}, {"title.jpg", title_picture()},
                                 cfwin_ztx(), font0_tex()};
   for (ArcFile &f : effect_disc_files()) files.push_back(std::move(f));

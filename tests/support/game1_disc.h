@@ -44,6 +44,10 @@ constexpr unsigned RADAR_TEXTURE_W = 256, RADAR_TEXTURE_H = 144;
 constexpr uint32_t RADAR_PLATE_ABGR = 0x80804020;
 constexpr uint8_t GAMEOVER_RGB[3] = {40, 90, 200};
 GameDisc game1_disc();
+// Writes the model renderer's test microprograms into a boot file's disc
+// pieces; `clip`: the demo disc's, which leave out triangles at or behind
+// the eye or off the GS's range (nml_vu1.h). False when a piece is missing.
+bool put_test_microprograms(std::string &boot, bool clip);
 GameDisc game1_disc_with_scene_archive();
 
 // The main menu's files in "velkard/": "menu01.ztx" (zt::menu_fixture_pack),

@@ -32,7 +32,7 @@ const char gs_list_routines[] = R"(
         nop                          | nop
 )";
 
-const char draw_routine[] = R"(
+const char draw_head[] = R"(
         nop                          | iaddiu vi1, vi0, 1021
         nop                          | xgkick vi1
         nop                          | ilw.x vi3, 0(vi0)        ; vertex count
@@ -56,6 +56,15 @@ const char draw_routine[] = R"(
         nop                          | isw.x vi4, 0(vi2)
         nop                          | iadd vi6, vi2, vi0
         nop                          | iaddiu vi2, vi2, 1
+        nop                          | loi -1.0                 ; the ranges kept: pixels -1 to 4096,
+        addi.xy vf14, vf0, i         | loi -1000.0              ; w -999 to 1001
+        addi.w vf14, vf0, i          | loi 4096.0
+        addi.xy vf15, vf0, i         | loi 1000.0
+        addi.w vf15, vf0, i          | iaddiu vi10, vi0, 0x4000
+        nop                          | iadd vi10, vi10, vi10    ; the ADC bit of XYZF2's last word
+        nop                          | iaddiu vi13, vi0, 0x7800
+        nop                          | iadd vi13, vi13, vi13    ; 0xF000: a pixel outside 0-4095
+        nop                          | iaddiu vi7, vi0, 0       ; vertices still not to draw with
   loop: nop                          | lqi.xyzw vf9, (vi1++)
         nop                          | lqi.xyzw vf10, (vi1++)
         nop                          | lqi.xyzw vf11, (vi1++)
@@ -63,13 +72,17 @@ const char draw_routine[] = R"(
         madday.xyzw acc, vf2, vf9y   | nop
         maddaz.xyzw acc, vf3, vf9z   | nop
         maddw.xyzw vf12, vf4, vf9w   | nop
-        nop                          | div q, vf0w, vf12w
-        nop                          | waitq
+        max.w vf16, vf12, vf14       | div q, vf0w, vf12w
+        mini.w vf16, vf16, vf15      | waitq
         mulq.xyz vf12, vf12, q       | nop
-        mul.xyz vf12, vf12, vf5      | nop
+        ftoi4.w vf16, vf16           | nop                    ; w in 16ths
+        mul.xyz vf12, vf12, vf5      | mtir vi8, vf16w
         add.xyz vf12, vf12, vf6      | nop
-        mulq.w vf12, vf13, q         | nop                    ; fog: offset + scale / depth
-        addz.w vf12, vf12, vf13z     | nop
+        max.xy vf16, vf12, vf14      | nop
+        mini.xy vf16, vf16, vf15     | nop
+        ftoi0.xy vf16, vf16          | nop
+        mulq.w vf12, vf13, q         | mtir vi9, vf16x        ; fog: offset + scale / depth
+        addz.w vf12, vf12, vf13z     | mtir vi11, vf16y
         maxx.w vf12, vf12, vf13x     | nop                    ; between the far and near levels
         miniy.w vf12, vf12, vf13y    | nop
         ftoi4.xyzw vf12, vf12        | nop
@@ -78,7 +91,29 @@ const char draw_routine[] = R"(
         nop                          | sqi.xyzw vf11, (vi2++)
         nop                          | sqi.xyzw vf10, (vi2++)
         nop                          | sqi.xyzw vf12, (vi2++)
-        nop                          | iaddi vi3, vi3, -1
+)";
+
+// The demo disc's programs leave out what clipping microcode would: a
+// vertex at or behind the eye (w under a 16th) or off the GS's 4096 pixels
+// draws none of the triangles it is in (it and the next two vertices of a
+// strip or a list get the ADC bit). The other test discs keep drawing
+// such triangles as they come (their fixtures' big plates rely on it).
+const char draw_clip[] = R"(
+        nop                          | iblez vi8, bad
+        nop                          | ior vi12, vi9, vi11
+        nop                          | iand vi12, vi12, vi13
+        nop                          | ibeq vi12, vi0, mark
+        nop                          | nop
+   bad: nop                          | iaddiu vi7, vi0, 3
+  mark: nop                          | iblez vi7, next
+        nop                          | ilw.w vi8, -1(vi2)
+        nop                          | ior vi8, vi8, vi10
+        nop                          | isw.w vi8, -1(vi2)
+        nop                          | iaddi vi7, vi7, -1
+)";
+
+const char draw_tail[] = R"(
+  next: nop                          | iaddi vi3, vi3, -1
         nop                          | ibne vi3, vi0, loop
         nop                          | nop
         nop                          | xgkick vi6
@@ -99,7 +134,7 @@ void add_piece(std::vector<u32> &w, const std::vector<vu1_insn> &code, u32 dest)
 
 }  // namespace
 
-std::vector<u32> nml_vu1_program_packet(s32 type) {
+std::vector<u32> nml_vu1_program_packet(s32 type, bool clip) {
   std::vector<u32> w;
   add_piece(w, vu1_asm(gs_list_routines), 0);
   std::vector<u32> entries;
@@ -109,15 +144,19 @@ std::vector<u32> nml_vu1_program_packet(s32 type) {
   std::sort(entries.begin(), entries.end());
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
   for (u32 e : entries) add_piece(w, vu1_asm(stub((u32)type, e)), e);
-  add_piece(w, vu1_asm(draw_routine), NML_VU1_DRAW);
+  const std::vector<vu1_insn> draw =
+      vu1_asm(std::string(draw_head) + (clip ? draw_clip : "") + draw_tail);
+  if (entries.back() + 5 > NML_VU1_DRAW || NML_VU1_DRAW + draw.size() > 2048)  // a stub is 5 pairs
+    throw std::runtime_error("nml_vu1: the draw routine does not fit between the stubs and the end");
+  add_piece(w, draw, NML_VU1_DRAW);
   while (w.size() % 4) w.push_back(0);
   return w;
 }
 
-void nml_vu1_fill() {
+void nml_vu1_fill(bool clip) {
   for (s32 t = 1; t <= (s32)NML_PROGRAMS; ++t) {
     const NmlProgramPacket &sl = nml_program_packets[t - 1];
-    const std::vector<u32> w = nml_vu1_program_packet(t);
+    const std::vector<u32> w = nml_vu1_program_packet(t, clip);
     if (4 * w.size() > sl.bytes) throw std::runtime_error("nml_vu1: program " + std::to_string(t) + " too long");
     memset(sl.packet, 0, sl.bytes);
     memcpy(sl.packet, w.data(), 4 * w.size());

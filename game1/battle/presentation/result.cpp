@@ -9,7 +9,7 @@
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_data.h"
 #include "game1/battle/battle_proc.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/packet.h"

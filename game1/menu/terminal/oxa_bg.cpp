@@ -5,7 +5,7 @@
 #include "game1/engine/camera.h"
 #include "game1/engine/font.h"
 #include "game1/engine/gif_build.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"

@@ -590,8 +590,13 @@ void Java_zorv_util_Runtime_minigameExec__I(ScriptThread *, u32 *args, u32 *) {
   }
   zglCdLoadOverlay(1);
   ACT_init();
+  // The scene's files come back as after the menu or a shop, but not its
+  // script: the script that called this goes on past it, and loading its
+  // classes again under it would pull its running method away.
+  GameLoopState.flags |= GAME_FLAG_RESTORING;
   Game_Data_Pop();
   GameCfPlayerLoadResource(1);
+  GameLoopState.flags &= ~GAME_FLAG_RESTORING;
   GameLoopState.flags &= ~kFlagSubProgram;
 }
 

@@ -193,6 +193,8 @@ bool react(TwComponent *w, bool scene) {
   sMsgQueue &q = d.queue;
   switch (q.last_code) {
     case MSG_EV_WAITKEY:
+      // What a scripted run waits for before it presses.
+      if (pc_timing_log_on()) pc_log("twin: a window waits for a key");
       enter(w, 8);
       d.key_value = (s16)(q.arg & 0xFF);
       return true;
@@ -304,6 +306,7 @@ void window_step(TwComponent *w) {
     case 2:
       if (--w->timer < 0) {
         w->signal = 255;
+        if (pc_timing_log_on()) pc_log("twin: a window closed");
         TWIN_dispose(w);
       }
       break;

@@ -4,7 +4,7 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/gif_build.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/menu/open_close.h"
 #include "platform/console/log.h"

@@ -30,7 +30,7 @@
 #include "game1/battle/unit.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"

@@ -26,7 +26,8 @@
 #include "game1/devtools/screen_tests.h"
 #include "game1/devtools/setup_tests.h"
 #include "game1/engine/font.h"
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
+#include "game1/engine/menu_game.h"
 #include "game1/engine/pad.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -46,6 +47,7 @@ class DevPrograms : public ::testing::Test {
   void SetUp() override {
     script = Script{};
     memset(PadData, 0, sizeof PadData);
+    zgl_menu_bind(zgl_menu_game);  // as zorvanel1's start-up binds it
     dev_frame_for_tests(frame_end);
   }
   void TearDown() override {

@@ -11,7 +11,7 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 #include "support/archive.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"

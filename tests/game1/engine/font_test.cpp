@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/render_internal.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 #include "game1/engine/render.h"
 #include "platform/device/device.h"
 #include "support/capture.h"

@@ -72,9 +72,15 @@ TEST(Copies, UpwardsAndDownwardsInEachUnit) {
     c.down(dst + last, src + last, 3);
     EXPECT_EQ(memcmp(dst, src, 3 * c.unit), 0) << c.unit;
     EXPECT_EQ(dst[3 * c.unit], 0xEE) << c.unit;
-    // A count of 0 still copies one unit.
+    // A count of 0 still copies one unit, except in the 16-byte form, where
+    // a 0 from a caller copies nothing.
     memset(dst, 0xEE, sizeof dst);
     c.up(dst, src, 0);
+    if (c.up == zglMemCopy16) {
+      EXPECT_EQ(dst[0], 0xEE);
+      EXPECT_EQ(dst[c.unit - 1], 0xEE);
+      continue;
+    }
     EXPECT_EQ(memcmp(dst, src, c.unit), 0) << c.unit;
     EXPECT_EQ(dst[c.unit], 0xEE) << c.unit;
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game1/engine/gif_build.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "platform/gs/gs_mem.h"

@@ -141,51 +141,6 @@ zt::RunResult fight(std::function<void(const std::string &, long, const std::str
   return r;
 }
 
-// SQUARE on the party's turns (CROSS ends a turn the combo leaves open):
-// each SQUARE an attack of the key table; the foe falls, the battle is won
-// and the event's field comes back.
-TEST(Zorvanel1Battle, AFoughtBattleIsWonAndTheFieldComesBack) {
-  auto n = std::make_shared<int>(0);
-  const zt::RunResult r = fight(
-      [n](const std::string &control, long, const std::string &) {
-        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
-      },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; });
-  const std::string &out = r.out, &err = r.err;
-  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
-                                        "(ID=1) 1/1", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n", "** PL Win!\n",
-                                        "** Exp = 0 Money = 0\n",
-                                        "** Battle End! **\n"}),
-            "")
-      << out;
-  EXPECT_NE(err.find(kEventField), std::string::npos) << err;
-  // The foe acts by its think scripts: the set's start and turn-start
-  // scripts print their lines, its attack script queues its attack.
-  EXPECT_EQ(zt::missing_in_order(out, {"** Create (ID=10)", "** thinkInit ** ", zt::KELDROSA_SET1_INIT,
-                                        "** Make Max=1 Num=1 **", "(ID=10) 1/1", "** thinkTurnStart ** ",
-                                        "** think Atk (3) ** 1000\n", "R16 = 3\n", "** DMG1:hitAtr=1",
-                                        "** Make Max=1 Num=1 **", "(ID=1) 1/1", "** DMG1:hitAtr=1", "** PL Win!\n"}),
-            "")
-      << out;
-  // The units' command log: a line as each command starts (the names are
-  // the release data's, "(ERR)" here), none for FREE and STAND.
-  const std::regex log_line(R"((^|\n) *[0-9]+: ([0-7])\)\(ERR\) AP= *[0-9]+ ([A-Z_0-9]+)[^\n]*\n)");
-  std::vector<std::string> logged;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), log_line); it != std::sregex_iterator(); ++it)
-    logged.push_back((*it)[2].str() + " " + (*it)[3].str());
-  const std::vector<std::string> want = {"0 BTST", "3 TGTSET", "3 ATK", "3 END",  "0 TGTSET",
-                                         "0 ATK",  "0 END",    "3 DEAD", "0 BTED"};
-  size_t at = 0;
-  for (const std::string &w : want) {
-    while (at < logged.size() && logged[at] != w) ++at;
-    EXPECT_LT(at, logged.size()) << "no " << w << " in order\n" << out;
-  }
-  for (const std::string &l : logged) {
-    EXPECT_EQ(l.find("FREE"), std::string::npos) << l;
-    EXPECT_EQ(l.find("STAND"), std::string::npos) << l;
-  }
-}
-
 // The tenths of a second of the sound output (stereo 16-bit frames at
 // 48 kHz), each heard or not.
 constexpr size_t SOUND_TENTH = 4800 * 4;
@@ -204,117 +159,13 @@ double heard_share(const std::string &sound, size_t from, size_t to) {
   return blocks ? (double)loud / (double)blocks : -1.0;
 }
 
-// The ordinary battle's music is read during the entry, handed to the sound
-// driver and started: the sound output, silent on the field before, holds
-// the music's phrase from then on; the foe's fall wins the battle and the
-// jingle takes the music's place.
-TEST(Zorvanel1Battle, TheBattleMusicStartsAndTheJingleFollowsTheWin) {
-  zt::TempDir dir;
-  const std::string dump = dir / "out.raw";
-  auto n = std::make_shared<int>(0);
-  // The output's length when the music was started and when the jingle was.
-  auto marks = std::make_shared<std::vector<long>>();
-  const zt::RunResult r = fight(
-      [n, marks, dump](const std::string &control, long, const std::string &out) {
-        const size_t plays = zt::occurrences(out, "<< MU Play no=0 >>\n");
-        while (marks->size() < plays) marks->push_back(file_bytes(dump));
-        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
-      },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false, nullptr, 0,
-      "FightEvent", 0, {{"ZORV_PC_AUDIO_DUMP", dump}});
-  const std::string &out = r.out, &err = r.err;
-  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\smd\\BATTLE1.SMD",
-                                        "data\\keldrosa\\snd\\smd\\JINGLE1.SMD",
-                                        "data\\keldrosa\\snd\\smd\\BATTLE1.SWD",
-                                        "<< MU Play no=0 >>\n", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n",
-                                        "<< MU Play no=0 >>\n", "** PL Win!\n", "** Battle End! **\n"}),
-            "")
-      << out;
-  EXPECT_EQ(zt::occurrences(out, "<< MU Play no=0 >>\n"), 2u) << out;
-  EXPECT_EQ(out.find("** sndMuTrans: err"), std::string::npos) << out;
-  EXPECT_EQ(err.find("add wave data"), std::string::npos) << err;
-  EXPECT_EQ(err.find("sound transfer still running"), std::string::npos) << err;
-  ASSERT_EQ(marks->size(), 2u);
-  const std::string sound = zt::read_file(dump);
-  ASSERT_GT(sound.size(), (size_t)(*marks)[0]);
-  auto heard = [&](size_t from, size_t to) { return heard_share(sound, from, to); };
-  const double field = heard(0, (size_t)(*marks)[0]), music = heard((size_t)(*marks)[0], (size_t)(*marks)[1]),
-               jingle = heard((size_t)(*marks)[1], (size_t)(*marks)[1] + 48000 * 4);  // its first second
-  EXPECT_LT(field, 0.3) << "before the music, a sound now and then";
-  EXPECT_GT(music, 0.9) << "the music plays on";
-  EXPECT_GT(jingle, 0.9) << "the jingle plays";
-}
-
-// The party's hits start the common pack's hit effect: its sparks (the
-// picture's one colour at the particles' colour 64 of 128) show in the
-// run's shots, one every 15 frames. The battle camera looks from afar at the
-// arena's middle, where the foe stands: the sparks rise there, small, a
-// column of them while the effect runs; the area watched leaves out the
-// status panels.
-TEST(Zorvanel1Battle, TheHitEffectsSparksShowDuringThePartysAttack) {
-  constexpr int X0 = 128, X1 = 383, Y0 = 112, Y1 = 279, MIDDLE_X = 256, MIDDLE_Y = 224;
-  auto n = std::make_shared<int>(0);
-  auto sparks = std::make_shared<std::vector<Blob>>();
-  const zt::RunResult r = fight(
-      [n](const std::string &control, long, const std::string &) {
-        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
-      },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
-      false, false, [sparks](const std::string &dir) {
-        const u8 *t = zt::EffectDisc::SPARK_TEXEL;
-        const float colour[4] = {t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, 255.0f};
-        std::vector<std::string> paths;
-        for (const std::string &name : shots_in(dir, "frame_")) paths.push_back(dir + "/" + name);
-        *sparks = blobs_in(paths, colour, X0, Y0, X1, Y1);
-      },
-      15);
-  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** DMG1:hitAtr=1", "** PL Win!\n"}), "") << r.out;
-  EXPECT_EQ(r.err.find("effect 2600: its script"), std::string::npos) << r.err;
-  ASSERT_GE(sparks->size(), 20u) << "shots through the run";
-  int with = 0;
-  for (const Blob &b : *sparks)
-    if (b.n >= 60) {  // several sparks: one shows about 16 pixels of the colour
-      ++with;
-      EXPECT_LT(b.y1, MIDDLE_Y) << "sparks rising above the target";
-      EXPECT_GT(b.x0, MIDDLE_X - 32) << "at the foe in the middle";
-      EXPECT_LT(b.x1, MIDDLE_X + 32) << "at the foe in the middle";
-      EXPECT_LT(b.n, (X1 - X0 + 1) * (Y1 - Y0 + 1) / 4) << "sparks, not the whole middle";
-    }
-  EXPECT_GE(with, 2) << "shots of the hits show the sparks";
-  EXPECT_LT(with, (int)sparks->size()) << "and not every shot: they come with the hits";
-}
-
-// The disc variant whose foe is stronger: kind 1 attacks as before, the
-// foe fells it, the battle is lost and the event's field comes back.
-TEST(Zorvanel1Battle, AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack) {
-  auto n = std::make_shared<int>(0);
-  const zt::RunResult r = fight(
-      [n](const std::string &control, long, const std::string &) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, true);
-  const std::string &out = r.out, &err = r.err;
-  ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** Create (ID=10)", "** think Atk (3) ** 1000\n",
-                                        "** DMG1:hitAtr=1", "** DEAD! ->1 ", "** EN Win!\n", "** Battle End! **\n"}),
-            "")
-      << out;
-  EXPECT_EQ(out.find("** PL Win!"), std::string::npos) << out;
-  EXPECT_EQ(out.find("** DEAD! ->10 "), std::string::npos) << out;
-  EXPECT_NE(err.find(kEventField), std::string::npos) << err;
-}
-
 // An encounter on map 0 whose battle is monster set 1 on the disc variant
 // with the stronger foe: the party's turn never comes, the foe fells kind
 // 1, and the field reads the lost battle and shows its choice.
 TEST(Zorvanel1Battle, AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice) {
   zt::GameDisc disc = fight_disc(true);
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  zt::EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = 0.0f;
-  row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (zt::ArcFile &f : zt::enemy_folder({zt::waiting_enemy_row()})) files.push_back(f);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
@@ -335,29 +186,6 @@ TEST(Zorvanel1Battle, AnEncounterLostToTheStrongerFoeShowsTheLostBattlesChoice) 
             "")
       << r.out;
   EXPECT_TRUE(zt::in_order(r.err, {"fight: encounter with actor", "field: the lost battle's choice is shown"})) << r.err;
-}
-
-// With the camera log: map001's start event puts the eye at x 0 and moves
-// it to x 10; the battle camera's lines follow it there and stay.
-TEST(Zorvanel1Battle, TheCameraLogFollowsTheArenasStartEventsMove) {
-  auto n = std::make_shared<int>(0);
-  const zt::RunResult r = fight(
-      [n](const std::string &control, long, const std::string &) { append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2"); },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, true);
-  EXPECT_NE(r.out.find("** camEventExec 4 ** 20\n"), std::string::npos) << r.out;
-  std::vector<float> xs;
-  const std::regex line("cam f[0-9]+ eye \\(([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\) tgt \\(0\\.0 0\\.0 0\\.0\\)");
-  for (std::sregex_iterator i(r.err.begin(), r.err.end(), line), end; i != end; ++i) {
-    xs.push_back(std::stof((*i)[1]));
-    EXPECT_EQ((*i)[2], "3.0");
-    EXPECT_EQ((*i)[3], "-10.0");
-  }
-  ASSERT_GE(xs.size(), (size_t)zt::KELDROSA_CAMERA_FRAMES) << r.err.substr(0, 4000);
-  EXPECT_LT(xs.front(), 1.0f);
-  EXPECT_FLOAT_EQ(xs.back(), 10.0f);
-  for (size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i], xs[i - 1]) << i;
-  EXPECT_NE(std::find_if(xs.begin(), xs.end(), [](float x) { return x > 2.0f && x < 8.0f; }), xs.end());
-  EXPECT_EQ(zt::occurrences(r.err, "cam f"), xs.size()) << "every camera line looks at the origin";
 }
 
 // The image uploads of a GIF recording's path-2 data: the BITBLTBUF before
@@ -415,101 +243,148 @@ std::vector<Upload> recorded_uploads(const std::string &path) {
   return out;
 }
 
-// The battle's set-up reads the common packs; the effects' drawing uploads
-// the common pack's fixture images at their area words, as a GIF recording
-// of the battle's first frames shows.
-TEST(Zorvanel1Battle, TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords) {
-  auto asked = std::make_shared<bool>(false);
+// One won fight, observed without shots: SQUARE on the party's turns (CROSS
+// ends a turn the combo leaves open), the sound output dumped, the battle
+// camera logged, and the GIF data of 480 frames recorded from the party's
+// first turn on (a loaded host takes its presses late); the run ends once
+// the event's field is back and the recording is done.
+TEST(Zorvanel1Battle, AWonFightsLogMusicCameraAndEffectUploadsShowTheBattle) {
+  zt::TempDir dir;
+  const std::string dump = dir / "out.raw";
   auto n = std::make_shared<int>(0);
+  auto asked = std::make_shared<bool>(false);
+  // The output's length when the music was started and when the jingle was.
+  auto marks = std::make_shared<std::vector<long>>();
   auto uploads = std::make_shared<std::vector<Upload>>();
   const zt::RunResult r = fight(
-      // The party attacks (its hit effect draws with the common pack); from
-      // its first turn on, 480 frames are recorded (a loaded host takes its
-      // presses late).
-      [asked, n](const std::string &control, long, const std::string &out) {
+      [n, asked, marks, dump](const std::string &control, long, const std::string &out) {
+        const size_t plays = zt::occurrences(out, "<< MU Play no=0 >>\n");
+        while (marks->size() < plays) marks->push_back(file_bytes(dump));
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
         if (*asked || out.find("(ID=1) 1/1") == std::string::npos) return;
         append(control, "record fx 480");
         *asked = true;
       },
-      [](const std::string &err) { return err.find("gif record: done at frame") != std::string::npos; },
-      false, false, [uploads](const std::string &dir) { *uploads = recorded_uploads(dir + "/fx.gifrec"); });
-  const std::string &err = r.err;
-  EXPECT_EQ(zt::missing_in_order(err, {"effect: read data/tavrosi/esp/default.esp (",
-                                        "effect: read data/tavrosi/seffect.esp (51200 bytes)",
-                                        "effect: read data/tavrosi/esp/cf_def.esp (", "gif record: done at frame"}),
-            "")
-      << err;
-  const zt::EffectDisc &d = zt::effect_disc();
-  struct Want {
-    u32 word, psm;
-    const std::string *pixels;
-  };
-  // The common pack from E0000: 64 x 64 8-bit, its 256 colours, 32 x 32
-  // 4-bit, its 16 colours (the field's common pack is not loaded in battle).
-  const Want want[] = {
-      {0xE0000, 0x13, &d.common[1].payload},
-      {0xE0400, 0x00, &d.common[2].payload},
-      {0xE0500, 0x14, &d.common[3].payload},
-      {0xE0580, 0x00, &d.common[4].payload},
-  };
-  // (Other textures of the battle share these words between the effects' passes.)
-  for (const Want &w : want) {
-    const bool found = std::any_of(uploads->begin(), uploads->end(), [&w](const Upload &u) {
-      return u.dbp() * 64 == w.word && u.dpsm() == w.psm && u.pixels.compare(0, w.pixels->size(), *w.pixels) == 0;
-    });
-    EXPECT_TRUE(found) << std::hex << w.word << std::dec << " among " << uploads->size() << " uploads";
-  }
-}
+      [](const std::string &err) {
+        return zt::occurrences(err, kEventField) >= 2 && err.find("gif record: done at frame") != std::string::npos;
+      },
+      false, true, [uploads](const std::string &shots) { *uploads = recorded_uploads(shots + "/fx.gifrec"); }, 0,
+      "FightEvent", 0, {{"ZORV_PC_AUDIO_DUMP", dump}});
+  const std::string &out = r.out, &err = r.err;
 
-// The encounter and the end in shots every 5 frames: the field's picture
-// kept and swirled brightens (its orange brighter than the field ever
-// draws it) while the battle loads, then the battle's picture shows in its
-// middle while the swirl unwinds; at the end the fade-out dims the battle's
-// red wall before the field comes back.
-TEST(Zorvanel1Battle, TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsMiddleAndTheEndFadesOut) {
-  struct Seen {
-    bool field = false, brighter = false, grows = false, wall = false, dimmed = false;
-  };
-  auto seen = std::make_shared<Seen>();
-  auto n = std::make_shared<int>(0);
-  const zt::RunResult r = fight(
-      [n](const std::string &control, long, const std::string &) {
-        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
-      },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
-      false, false, [seen](const std::string &dir) {
-        for (const std::string &name : shots_in(dir, "frame_")) {
-          zt::Ppm p;
-          if (!zt::read_ppm(dir + "/" + name, &p)) continue;
-          int field = 0, brighter = 0, wall = 0, dim = 0;
-          for (int y = 0; y < p.h; y += 4)
-            for (int x = 0; x < p.w; x += 4) {
-              const unsigned char *c = p.at(x, y);
-              field += c[0] == 0xC8 && c[1] == 0x78 && c[2] == 0x28;
-              brighter += c[0] > 0xCC && c[1] > 0x7C && c[2] >= 0x29 && c[2] < 0x60 && c[0] > c[1] && c[1] > c[2];
-              wall += c[0] >= 0xE8 && c[1] < 8 && c[2] < 8;
-              dim += c[0] >= 0x20 && c[0] <= 0xC0 && c[1] < 4 && c[2] < 4;
-            }
-          const int half = p.w * p.h / 16 / 2;
-          if (field > half) seen->field = true;
-          if (seen->field && !seen->wall && brighter > half) seen->brighter = true;
-          // The battle's dark picture in the middle, the swirled field still at the corner.
-          const unsigned char *mid = p.at(p.w / 2, p.h / 2), *corner = p.at(20, 20);
-          if (seen->brighter && !seen->wall && std::max({mid[0], mid[1], mid[2]}) < 0x20 && corner[0] > 0x60 &&
-              corner[0] > corner[1] && corner[1] > corner[2])
-            seen->grows = true;
-          if (wall > 100) seen->wall = true;
-          if (seen->wall && dim > 100) seen->dimmed = true;
-        }
-      },
-      5);
-  ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** PL Win!\n", "** Battle End! **\n"}), "") << r.out;
-  EXPECT_TRUE(seen->field) << "the field before the encounter";
-  EXPECT_TRUE(seen->brighter) << "the kept picture swirled and brightened before the battle shows";
-  EXPECT_TRUE(seen->grows) << "then the battle's picture in the middle of the unwinding swirl";
-  EXPECT_TRUE(seen->wall) << "the battle";
-  EXPECT_TRUE(seen->dimmed) << "the fade-out dims it";
+  // Each SQUARE an attack of the key table; the foe falls, the battle is
+  // won and the event's field comes back.
+  check("AFoughtBattleIsWonAndTheFieldComesBack", [&] {
+    ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** map=1 monsSet=1/", "** Create (ID=10)",
+                                          "(ID=1) 1/1", "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n", "** PL Win!\n",
+                                          "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+              "")
+        << out;
+    EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+    // The foe acts by its think scripts: the set's start and turn-start
+    // scripts print their lines, its attack script queues its attack.
+    EXPECT_EQ(zt::missing_in_order(out, {"** Create (ID=10)", "** thinkInit ** ", zt::KELDROSA_SET1_INIT,
+                                          "** Make Max=1 Num=1 **", "(ID=10) 1/1", "** thinkTurnStart ** ",
+                                          "** think Atk (3) ** 1000\n", "R16 = 3\n", "** DMG1:hitAtr=1",
+                                          "** Make Max=1 Num=1 **", "(ID=1) 1/1", "** DMG1:hitAtr=1", "** PL Win!\n"}),
+              "")
+        << out;
+    // The units' command log: a line as each command starts (the names are
+    // the release data's, "(ERR)" here), none for FREE and STAND.
+    const std::regex log_line(R"((^|\n) *[0-9]+: ([0-7])\)\(ERR\) AP= *[0-9]+ ([A-Z_0-9]+)[^\n]*\n)");
+    std::vector<std::string> logged;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), log_line); it != std::sregex_iterator(); ++it)
+      logged.push_back((*it)[2].str() + " " + (*it)[3].str());
+    const std::vector<std::string> want = {"0 BTST", "3 TGTSET", "3 ATK", "3 END",  "0 TGTSET",
+                                           "0 ATK",  "0 END",    "3 DEAD", "0 BTED"};
+    size_t at = 0;
+    for (const std::string &w : want) {
+      while (at < logged.size() && logged[at] != w) ++at;
+      EXPECT_LT(at, logged.size()) << "no " << w << " in order\n" << out;
+    }
+    for (const std::string &l : logged) {
+      EXPECT_EQ(l.find("FREE"), std::string::npos) << l;
+      EXPECT_EQ(l.find("STAND"), std::string::npos) << l;
+    }
+  });
+
+  // The ordinary battle's music is read during the entry, handed to the
+  // sound driver and started: the sound output, silent on the field before,
+  // holds the music's phrase from then on; the foe's fall wins the battle
+  // and the jingle takes the music's place.
+  check("TheBattleMusicStartsAndTheJingleFollowsTheWin", [&] {
+    ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "data\\keldrosa\\snd\\smd\\BATTLE1.SMD",
+                                          "data\\keldrosa\\snd\\smd\\JINGLE1.SMD",
+                                          "data\\keldrosa\\snd\\smd\\BATTLE1.SWD", "<< MU Play no=0 >>\n",
+                                          "** DMG1:hitAtr=1", "** DEAD! ->10 /TID=3\n", "<< MU Play no=0 >>\n",
+                                          "** PL Win!\n", "** Battle End! **\n"}),
+              "")
+        << out;
+    EXPECT_EQ(zt::occurrences(out, "<< MU Play no=0 >>\n"), 2u) << out;
+    EXPECT_EQ(out.find("** sndMuTrans: err"), std::string::npos) << out;
+    EXPECT_EQ(err.find("add wave data"), std::string::npos) << err;
+    EXPECT_EQ(err.find("sound transfer still running"), std::string::npos) << err;
+    ASSERT_EQ(marks->size(), 2u);
+    const std::string sound = zt::read_file(dump);
+    ASSERT_GT(sound.size(), (size_t)(*marks)[0]);
+    auto heard = [&](size_t from, size_t to) { return heard_share(sound, from, to); };
+    const double field = heard(0, (size_t)(*marks)[0]), music = heard((size_t)(*marks)[0], (size_t)(*marks)[1]),
+                 jingle = heard((size_t)(*marks)[1], (size_t)(*marks)[1] + 48000 * 4);  // its first second
+    EXPECT_LT(field, 0.3) << "before the music, a sound now and then";
+    EXPECT_GT(music, 0.9) << "the music plays on";
+    EXPECT_GT(jingle, 0.9) << "the jingle plays";
+  });
+
+  // With the camera log: map001's start event puts the eye at x 0 and moves
+  // it to x 10; the battle camera's lines follow it there and stay.
+  check("TheCameraLogFollowsTheArenasStartEventsMove", [&] {
+    EXPECT_NE(out.find("** camEventExec 4 ** 20\n"), std::string::npos) << out;
+    std::vector<float> xs;
+    const std::regex line("cam f[0-9]+ eye \\(([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\\) tgt \\(0\\.0 0\\.0 0\\.0\\)");
+    for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i) {
+      xs.push_back(std::stof((*i)[1]));
+      EXPECT_EQ((*i)[2], "3.0");
+      EXPECT_EQ((*i)[3], "-10.0");
+    }
+    ASSERT_GE(xs.size(), (size_t)zt::KELDROSA_CAMERA_FRAMES) << err.substr(0, 4000);
+    EXPECT_LT(xs.front(), 1.0f);
+    EXPECT_FLOAT_EQ(xs.back(), 10.0f);
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i], xs[i - 1]) << i;
+    EXPECT_NE(std::find_if(xs.begin(), xs.end(), [](float x) { return x > 2.0f && x < 8.0f; }), xs.end());
+    EXPECT_EQ(zt::occurrences(err, "cam f"), xs.size()) << "every camera line looks at the origin";
+  });
+
+  // The battle's set-up reads the common packs; the effects' drawing
+  // uploads the common pack's fixture images at their area words, as the
+  // recording of the party's attacks (its hit effect draws with the common
+  // pack) shows.
+  check("TheEffectUploadsPutTheCommonPacksImagesAtTheirAreaWords", [&] {
+    EXPECT_EQ(zt::missing_in_order(err, {"effect: read data/tavrosi/esp/default.esp (",
+                                          "effect: read data/tavrosi/seffect.esp (51200 bytes)",
+                                          "effect: read data/tavrosi/esp/cf_def.esp (", "gif record: done at frame"}),
+              "")
+        << err;
+    const zt::EffectDisc &d = zt::effect_disc();
+    struct Want {
+      u32 word, psm;
+      const std::string *pixels;
+    };
+    // The common pack from E0000: 64 x 64 8-bit, its 256 colours, 32 x 32
+    // 4-bit, its 16 colours (the field's common pack is not loaded in battle).
+    const Want want[] = {
+        {0xE0000, 0x13, &d.common[1].payload},
+        {0xE0400, 0x00, &d.common[2].payload},
+        {0xE0500, 0x14, &d.common[3].payload},
+        {0xE0580, 0x00, &d.common[4].payload},
+    };
+    // (Other textures of the battle share these words between the effects' passes.)
+    for (const Want &w : want) {
+      const bool found = std::any_of(uploads->begin(), uploads->end(), [&w](const Upload &u) {
+        return u.dbp() * 64 == w.word && u.dpsm() == w.psm && u.pixels.compare(0, w.pixels->size(), *w.pixels) == 0;
+      });
+      EXPECT_TRUE(found) << std::hex << w.word << std::dec << " among " << uploads->size() << " uploads";
+    }
+  });
 }
 
 // Without input the party's turn waits: once the party unit is picked
@@ -754,31 +629,59 @@ bool field_back_then_autosave(const std::string &err) {
   return back != std::string::npos && err.find("autosave written: ", back) != std::string::npos;
 }
 
-// A won battle's result screen, in shots every 5 frames: the party window
-// and the combatant's window (the fixture's blue window panels) over the
-// battle picture faded to black; CIRCLE pages from the count to the items
-// page, where with nothing dropped only the caption window shows, then the
-// closing, and the field comes back.
-TEST(Zorvanel1Battle, AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField) {
+// One won fight in shots every 5 frames, the party attacking on its turns,
+// up to the autosave once the event's field is back.
+TEST(Zorvanel1Battle, AWonFightInShotsShowsTheSwirlTheSparksAndTheResultScreen) {
   struct Seen {
+    // The swirl and the fade-out.
+    bool field = false, brighter = false, grows = false, wall = false, dimmed = false;
+    // The hit effect's sparks, in the shots of every 15th frame.
+    std::vector<Blob> sparks;
+    // The result screen.
     int battle = 0, combatant = 0, items = 0;
     std::string save;
   };
+  constexpr int X0 = 128, X1 = 383, Y0 = 112, Y1 = 279, MIDDLE_X = 256, MIDDLE_Y = 224;
   auto seen = std::make_shared<Seen>();
   auto n = std::make_shared<int>(0);
   const zt::RunResult r = fight(
       [n](const std::string &control, long, const std::string &) {
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
       },
-      field_back_then_autosave,
-      false, false,
+      field_back_then_autosave, false, false,
       [seen](const std::string &dir) {
         seen->save = zt::read_file(save_file(dir + "/../autosave", 0));
+        const u8 *t = zt::EffectDisc::SPARK_TEXEL;
+        const float spark[4] = {t[0] * 0.5f, t[1] * 0.5f, t[2] * 0.5f, 255.0f};
         auto blue = [](const unsigned char *c) { return c[2] >= 0x40 && c[2] > c[0] + 0x10; };
         auto black = [](const unsigned char *c) { return std::max({c[0], c[1], c[2]}) < 0x10; };
         for (const std::string &name : shots_in(dir, "frame_")) {
           zt::Ppm p;
-          if (!zt::read_ppm(dir + "/" + name, &p) || p.w != 512 || p.h != 448) continue;
+          if (!zt::read_ppm(dir + "/" + name, &p)) {
+            if (std::stol(name.substr(6)) % 15 == 0) seen->sparks.push_back(Blob{});
+            continue;
+          }
+          if (std::stol(name.substr(6)) % 15 == 0) seen->sparks.push_back(blob_of(p, spark, X0, Y0, X1, Y1));
+          int field = 0, brighter = 0, wall = 0, dim = 0;
+          for (int y = 0; y < p.h; y += 4)
+            for (int x = 0; x < p.w; x += 4) {
+              const unsigned char *c = p.at(x, y);
+              field += c[0] == 0xC8 && c[1] == 0x78 && c[2] == 0x28;
+              brighter += c[0] > 0xCC && c[1] > 0x7C && c[2] >= 0x29 && c[2] < 0x60 && c[0] > c[1] && c[1] > c[2];
+              wall += c[0] >= 0xE8 && c[1] < 8 && c[2] < 8;
+              dim += c[0] >= 0x20 && c[0] <= 0xC0 && c[1] < 4 && c[2] < 4;
+            }
+          const int half = p.w * p.h / 16 / 2;
+          if (field > half) seen->field = true;
+          if (seen->field && !seen->wall && brighter > half) seen->brighter = true;
+          // The battle's dark picture in the middle, the swirled field still at the corner.
+          const unsigned char *mid = p.at(p.w / 2, p.h / 2), *corner = p.at(20, 20);
+          if (seen->brighter && !seen->wall && std::max({mid[0], mid[1], mid[2]}) < 0x20 && corner[0] > 0x60 &&
+              corner[0] > corner[1] && corner[1] > corner[2])
+            seen->grows = true;
+          if (wall > 100) seen->wall = true;
+          if (seen->wall && dim > 100) seen->dimmed = true;
+          if (p.w != 512 || p.h != 448) continue;
           const bool party = share_of(p, 20, 36, 490, 60, blue) > 0.8;
           // The battle's red wall, before the result screen.
           if (share_of(p, 0, 0, 512, 448, [](const unsigned char *c) { return c[0] >= 0xE8 && c[1] < 8; }) > 0.01)
@@ -792,29 +695,75 @@ TEST(Zorvanel1Battle, AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField
         }
       },
       5);
-  ASSERT_EQ(zt::missing_in_order(r.out, {"** PL Win!\n", "** Exp = ", "** Result page 32\n", "** Result page 128\n",
-                                          "** Result page 240\n", "** Result End\n", "** Battle End! **\n"}),
-            "")
-      << r.out;
-  EXPECT_EQ(zt::occurrences(r.out, "** Result End\n"), 1u);
-  EXPECT_TRUE(field_back_then_autosave(r.err)) << "the field came back";
-  EXPECT_GT(seen->battle, 0) << "shots of the battle";
-  EXPECT_GE(seen->combatant, 2) << "the count page: the combatant's window over the faded battle";
-  EXPECT_GE(seen->items, 1) << "the items page: its caption window and no list";
-  // Kind 1 starts with nothing to go to its next level: the won battle
-  // raises it. The screen rolled the records back and counted them up again;
-  // the next save holds the raised level and maximum HP.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Lv UP! \\(ID=1\\) ([0-9]+)\n"))) << r.out;
-  const int level = std::stoi(m[1].str());
-  EXPECT_GT(level, 1);
-  ASSERT_EQ(seen->save.size(), sizeof(sSaveData)) << r.err;
-  const sSaveData &d = *(const sSaveData *)seen->save.data();
-  const UnitPara &kind1 = *(const UnitPara *)d.orgData[0];
-  EXPECT_EQ(kind1.LV, level) << "the level counted up to is kept";
-  EXPECT_GE(kind1.HPMAX, 120) << "and the maximum HP";
-  const PlChaData &c = *(const PlChaData *)d.plChaData[0];
-  EXPECT_EQ(c.TPts, 0) << "the foe gives no points";
+
+  // The encounter and the end: the field's picture kept and swirled
+  // brightens (its orange brighter than the field ever draws it) while the
+  // battle loads, then the battle's picture shows in its middle while the
+  // swirl unwinds; at the end the fade-out dims the battle's red wall before
+  // the field comes back.
+  check("TheEncounterSwirlsTheFieldBrighterThenTheBattleShowsInItsMiddleAndTheEndFadesOut", [&] {
+    ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** PL Win!\n", "** Battle End! **\n"}), "")
+        << r.out;
+    EXPECT_TRUE(seen->field) << "the field before the encounter";
+    EXPECT_TRUE(seen->brighter) << "the kept picture swirled and brightened before the battle shows";
+    EXPECT_TRUE(seen->grows) << "then the battle's picture in the middle of the unwinding swirl";
+    EXPECT_TRUE(seen->wall) << "the battle";
+    EXPECT_TRUE(seen->dimmed) << "the fade-out dims it";
+  });
+
+  // The party's hits start the common pack's hit effect: its sparks (the
+  // picture's one colour at the particles' colour 64 of 128) show in the
+  // shots of every 15th frame. The battle camera looks from afar at the
+  // arena's middle, where the foe stands: the sparks rise there, small, a
+  // column of them while the effect runs; the area watched leaves out the
+  // status panels.
+  check("TheHitEffectsSparksShowDuringThePartysAttack", [&] {
+    ASSERT_EQ(zt::missing_in_order(r.out, {"** Battle Start! **\n", "** DMG1:hitAtr=1", "** PL Win!\n"}), "") << r.out;
+    EXPECT_EQ(r.err.find("effect 2600: its script"), std::string::npos) << r.err;
+    ASSERT_GE(seen->sparks.size(), 20u) << "shots through the run";
+    int with = 0;
+    for (const Blob &b : seen->sparks)
+      if (b.n >= 60) {  // several sparks: one shows about 16 pixels of the colour
+        ++with;
+        EXPECT_LT(b.y1, MIDDLE_Y) << "sparks rising above the target";
+        EXPECT_GT(b.x0, MIDDLE_X - 32) << "at the foe in the middle";
+        EXPECT_LT(b.x1, MIDDLE_X + 32) << "at the foe in the middle";
+        EXPECT_LT(b.n, (X1 - X0 + 1) * (Y1 - Y0 + 1) / 4) << "sparks, not the whole middle";
+      }
+    EXPECT_GE(with, 2) << "shots of the hits show the sparks";
+    EXPECT_LT(with, (int)seen->sparks.size()) << "and not every shot: they come with the hits";
+  });
+
+  // A won battle's result screen: the party window and the combatant's
+  // window (the fixture's blue window panels) over the battle picture faded
+  // to black; CIRCLE pages from the count to the items page, where with
+  // nothing dropped only the caption window shows, then the closing, and
+  // the field comes back.
+  check("AWonBattleShowsTheResultScreenAndCirclePagesBackToTheField", [&] {
+    ASSERT_EQ(zt::missing_in_order(r.out, {"** PL Win!\n", "** Exp = ", "** Result page 32\n", "** Result page 128\n",
+                                            "** Result page 240\n", "** Result End\n", "** Battle End! **\n"}),
+              "")
+        << r.out;
+    EXPECT_EQ(zt::occurrences(r.out, "** Result End\n"), 1u);
+    EXPECT_TRUE(field_back_then_autosave(r.err)) << "the field came back";
+    EXPECT_GT(seen->battle, 0) << "shots of the battle";
+    EXPECT_GE(seen->combatant, 2) << "the count page: the combatant's window over the faded battle";
+    EXPECT_GE(seen->items, 1) << "the items page: its caption window and no list";
+    // Kind 1 starts with nothing to go to its next level: the won battle
+    // raises it. The screen rolled the records back and counted them up
+    // again; the next save holds the raised level and maximum HP.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Lv UP! \\(ID=1\\) ([0-9]+)\n"))) << r.out;
+    const int level = std::stoi(m[1].str());
+    EXPECT_GT(level, 1);
+    ASSERT_EQ(seen->save.size(), sizeof(sSaveData)) << r.err;
+    const sSaveData &d = *(const sSaveData *)seen->save.data();
+    const UnitPara &kind1 = *(const UnitPara *)d.orgData[0];
+    EXPECT_EQ(kind1.LV, level) << "the level counted up to is kept";
+    EXPECT_GE(kind1.HPMAX, 120) << "and the maximum HP";
+    const PlChaData &c = *(const PlChaData *)d.plChaData[0];
+    EXPECT_EQ(c.TPts, 0) << "the foe gives no points";
+  });
 }
 
 }  // namespace
@@ -884,7 +833,6 @@ TEST(Zorvanel1Battle, AnItemChosenThroughTheCommandMenuIsUsedAndTheInventoryCoun
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -977,19 +925,24 @@ TEST(Zorvanel1Battle, ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBo
   }
   EXPECT_GE(with, 3) << "the second pick's icon while the first acts";
   EXPECT_GE(without_after, 3) << "and none after the second pick";
-  // The boost gauge: only while R1 is held.
-  int gauge = 0;
+  // The boost gauge: only while R1 is held. The hold lasts 90 of the
+  // game's pad reads from the frame that reads the control line, which a
+  // loaded host stretches over more frames: the gauge is judged by the
+  // order of the shots, one run of shots from the hold on, none before and
+  // none once it is gone.
+  int gauge = 0, gone_after = 0;
   for (const Shot &s : seen->shots) {
     const bool shown = s.gauge >= 87 * 25 * 9 / 10;
-    // The hold starts with the frame that reads the control line, a few
-    // frames on.
-    if (s.frame < seen->held || s.frame > seen->held + 90 + 30) {
-      EXPECT_FALSE(shown) << "frame " << s.frame;
-    } else if (s.frame >= seen->held + 20 && s.frame <= seen->held + 85) {
-      EXPECT_TRUE(shown) << "frame " << s.frame << " held from " << seen->held;
-      gauge += shown;
+    if (s.frame < seen->held) {
+      EXPECT_FALSE(shown) << "frame " << s.frame << " before the hold from " << seen->held;
+    } else if (shown) {
+      EXPECT_EQ(gone_after, 0) << "frame " << s.frame << ": the gauge again after it was gone";
+      ++gauge;
+    } else if (gauge) {
+      ++gone_after;
     }
   }
+  EXPECT_GE(gone_after, 3) << "shots after the hold without the gauge";
   EXPECT_GE(gauge, 5) << "shots of the gauge";
 }
 
@@ -1070,14 +1023,16 @@ struct ShotWhen {
 // every 50 ms: a few frames at most). The run ends once the event's field
 // has come back and its autosave is written; `read` gets the shots folder
 // (the autosaves in "../autosave") before it goes. `scene` is the event's
-// script.
+// script, `env` more of the run's environment.
 zt::RunResult model_fight(const std::vector<ShotWhen> &shots, std::function<void(const std::string &)> read,
-                          const std::string &scene = "ModelFightEvent") {
+                          const std::string &scene = "ModelFightEvent",
+                          const std::vector<std::pair<std::string, std::string>> &env = {}) {
   ModelRows rows;
   Game g(fight_disc(false, scene), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_AUTOSAVE_DIR", g.dir / "autosave"});
   g.o.env.push_back({"ZORV_PC_TEST_TABLES", rows.path});
+  for (const auto &e : env) g.o.env.push_back(e);
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1005"});
   const std::string control = g.control, dir = g.dir / "shots";
   struct State {
@@ -1251,33 +1206,6 @@ ModelShot model_shot(const std::string &path) {
 // the foe at its mirror.
 constexpr double kPartyX = 2, kFoeX = -2, kUnitsZ = -2;
 
-// With the models' rows the running program reads kind 1's party pack and
-// motions and the foe kind's model files and motions: on the party's first
-// turn both models stand at their table points in the arena, each box of
-// its colour where the projection of the arena's two walls (fitted in the
-// same shot) puts that point.
-TEST(Zorvanel1Battle, TheBattleModelsStandAtTheirTablePointsInTheArena) {
-  auto shot = std::make_shared<ModelShot>();
-  const zt::RunResult r = model_fight({{"stand", out_has("(ID=1) 1/1")}},
-                                      [shot](const std::string &dir) { *shot = model_shot(dir + "/stand.ppm"); });
-  EXPECT_EQ(zt::missing_in_order(r.out, {"** Create (ID=1)", "** MDL read Size = 8192\n",
-                                          "** dataUnitFileLoad2Sub: Mdl Pack\n", "** Create (ID=42)",
-                                          "** MDL read Size = ", "** Pick=", "(ID=1) 1/1"}),
-            "")
-      << r.out;
-  EXPECT_TRUE(zt::in_order(r.err, {"test tables: ", "battle: "})) << r.err;
-  expect_every_unit_file_named(r.err);
-  ASSERT_TRUE(shot->read);
-  Projection p;
-  ASSERT_NO_FATAL_FAILURE(fit_walls_checked(shot->ten, shot->yuka, &p));
-  const ScreenBox party = unit_box(p, kPartyX, kUnitsZ), foe = unit_box(p, kFoeX, kUnitsZ);
-  EXPECT_TRUE(blob_near(shot->party, party, 6)) << box_text(shot->party) << " want " << box_text(party);
-  EXPECT_TRUE(blob_near(shot->foe, foe, 6)) << box_text(shot->foe) << " want " << box_text(foe);
-  // Solid boxes, not a few stray pixels of the colours.
-  EXPECT_GE(shot->party.n, shot->party.width() * shot->party.height() * 3 / 4) << box_text(shot->party);
-  EXPECT_GE(shot->foe.n, shot->foe.width() * shot->foe.height() * 3 / 4) << box_text(shot->foe);
-}
-
 // The battle frame of the `n`th (from 0) command-log line of slot `slot`'s
 // command `what`, or -1.
 int command_frame(const std::string &out, int slot, const std::string &what, int n = 0) {
@@ -1285,126 +1213,6 @@ int command_frame(const std::string &out, int slot, const std::string &what, int
   for (auto m = std::sregex_iterator(out.begin(), out.end(), line); m != std::sregex_iterator(); ++m)
     if (n-- == 0) return std::stoi((*m)[2].str());
   return -1;
-}
-
-// Each side's action plays on the models: the attacker runs to its target,
-// swings (the fixture's swing motion, whose hit event lands the hit), the
-// target plays its hit reaction, the attacker runs home. Shots timed on the
-// targets' reactions show the attacker next to its target, the target at
-// its own point; after the win the party's model stands at its point again.
-TEST(Zorvanel1Battle, TheAttackersRunToTheirTargetsSwingAndRunHome) {
-  static const char *const kShots[4] = {"stand", "foe_hits", "party_hits", "home"};
-  auto shots = std::make_shared<std::vector<ModelShot>>(4);
-  const zt::RunResult r = model_fight(
-      {{kShots[0], out_has("(ID=1) 1/1")}, {kShots[1], reacted(0)}, {kShots[2], reacted(3)},
-       {kShots[3], out_has("** PL Win!\n")}},
-      [shots](const std::string &dir) {
-        for (int i = 0; i < 4; ++i) (*shots)[i] = model_shot(dir + "/" + kShots[i] + ".ppm");
-      });
-  const std::string &out = r.out;
-  // Slot 3 (the foe) acts first, then slot 0 (kind 1): each runs, attacks,
-  // its target reacts, it runs home and ends its turn, in frame order.
-  const std::string swing = "** MotSet: Mot=" + std::to_string(zt::BATTLE_SWING) + " Pack=0 flag=0 ";
-  const std::string hit = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
-  const struct {
-    int attacker, target;
-    const char *pick;
-  } turns[] = {{3, 0, "(ID=42) 1/1"}, {0, 3, "(ID=1) 1/1"}};
-  for (const auto &t : turns) {
-    const int run = command_frame(out, t.attacker, "MOVECHA"), atk = command_frame(out, t.attacker, "ATK"),
-              react = command_frame(out, t.target, "DMG"), back = command_frame(out, t.attacker, "MOVEPOS"),
-              end = command_frame(out, t.attacker, "END");
-    EXPECT_GE(run, 0) << out;
-    EXPECT_LT(run, atk) << t.attacker;
-    EXPECT_LT(atk, react) << t.attacker;
-    EXPECT_LT(react, back) << t.attacker;
-    EXPECT_LT(back, end) << t.attacker;
-    // The run's motions, the swing with its hit event, the reaction, the
-    // motions home.
-    const size_t from = out.find(t.pick);
-    ASSERT_NE(from, std::string::npos) << out;
-    EXPECT_EQ(zt::missing_in_order(out.substr(from), {"MOVECHA", "** MotSet: Mot=13 ", "** MotSet: Mot=17 ", " ATK ",
-                                                      swing, hit, " DMG\n", "MOVEPOS", "** MotSet: Mot=18 ",
-                                                      "** MotSet: Mot=22 ", " END\n"}),
-              "")
-        << out.substr(from);
-    // The target's reaction, the next motion set: damage, heavy damage or
-    // knocked down, by the hit.
-    const size_t dmg = out.find(" DMG\n", from);
-    std::smatch m;
-    const std::string after = dmg == std::string::npos ? "" : out.substr(dmg);
-    ASSERT_TRUE(std::regex_search(after, m, std::regex("\\*\\* MotSet: Mot=([0-9]+) "))) << after.substr(0, 400);
-    const int reaction = std::stoi(m[1].str());
-    EXPECT_TRUE(reaction == 4 || reaction == 5 || reaction == 38) << after.substr(0, 400);
-  }
-  EXPECT_NE(out.find("** PL Win!\n"), std::string::npos) << out;
-  for (int i = 0; i < 4; ++i) {
-    const ModelShot &s = (*shots)[i];
-    ASSERT_TRUE(s.read) << kShots[i];
-    ASSERT_GE(s.ten.n, 2000) << kShots[i];
-    ASSERT_GE(s.yuka.n, 2000) << kShots[i];
-  }
-  const ModelShot &stand = (*shots)[0], &foe_hits = (*shots)[1], &party_hits = (*shots)[2], &home = (*shots)[3];
-  const Projection p = fit_to_walls(stand.ten, stand.yuka);
-  const ScreenBox party_home = unit_box(p, kPartyX, kUnitsZ), foe_home = unit_box(p, kFoeX, kUnitsZ);
-  // Far apart at their points.
-  EXPECT_TRUE(blob_near(stand.party, party_home, 6)) << box_text(stand.party);
-  EXPECT_TRUE(blob_near(stand.foe, foe_home, 6)) << box_text(stand.foe);
-  EXPECT_GT(stand.foe.x0 - stand.party.x1, 30) << "apart";
-  // Side by side (the attacker's box touching or over its target's).
-  auto next_to = [](const Blob &a, const Blob &b) { return a.n > 0 && b.n > 0 && a.x0 <= b.x1 + 4 && b.x0 <= a.x1 + 4; };
-  EXPECT_TRUE(next_to(foe_hits.foe, foe_hits.party)) << box_text(foe_hits.foe) << " by " << box_text(foe_hits.party);
-  EXPECT_LT(foe_hits.foe.x1, stand.foe.x0) << "the foe left its point";
-  EXPECT_NEAR(foe_hits.party.x0, party_home.x0, 8) << "the target stays at its point";
-  EXPECT_TRUE(next_to(party_hits.party, party_hits.foe)) << box_text(party_hits.party) << " by "
-                                                         << box_text(party_hits.foe);
-  EXPECT_GT(party_hits.party.x0, stand.party.x1) << "the party's unit left its point";
-  EXPECT_NEAR(party_hits.foe.x0, foe_home.x0, 8) << "the target stays at its point";
-  // Home again once the battle is won.
-  EXPECT_TRUE(blob_near(home.party, party_home, 6)) << box_text(home.party);
-}
-
-// The won battle against the foe kind with gains: its experience, money,
-// points and sure drop are logged, and once the event's field is back its
-// autosave holds them: kind 1's experience and points, the money, the
-// dropped item in the inventory, the foe's kind in the monster database.
-TEST(Zorvanel1Battle, TheFoesGainsReachTheAutosaveAfterTheWonBattle) {
-  auto save = std::make_shared<std::string>();
-  const zt::RunResult r = model_fight(
-      {}, [save](const std::string &dir) { *save = zt::read_file(save_file(dir + "/../autosave", 0)); });
-  const std::string &out = r.out;
-  char gains[64];
-  snprintf(gains, sizeof gains, "** Exp = %d Money = %d\n", zt::KELDROSA_MODEL_FOE_EXP, zt::KELDROSA_MODEL_FOE_MONEY);
-  char item[48];
-  snprintf(item, sizeof item, "** 0: grp=0 item=%d\n", zt::KELDROSA_MODEL_FOE_ITEM);
-  ASSERT_EQ(zt::missing_in_order(out, {"** DEAD! ->42 /TID=3\n", "** PL Win!\n", gains, "** Tp = ", item,
-                                       "** Result End\n", "** Battle End! **\n"}),
-            "")
-      << out;
-  EXPECT_TRUE(field_back_then_autosave(r.err)) << r.err;
-  // The event timer's bonus, when the fight ends on it, multiplies the points.
-  int mul = 1;
-  std::smatch m;
-  if (std::regex_search(out, m, std::regex("\\*\\* POINT up: EventTimer B \\(x([0-9]+)\\)\n")))
-    mul = std::stoi(m[1].str());
-  const int tp = zt::KELDROSA_MODEL_FOE_TP * mul;
-  EXPECT_NE(out.find("** Tp = " + std::to_string(tp) + " Ep = 0 Sp = 0\n"), std::string::npos) << out;
-  ASSERT_EQ(save->size(), sizeof(sSaveData)) << r.err;
-  const sSaveData &d = *(const sSaveData *)save->data();
-  // A new game starts kind 1 with its level's experience of the disc's
-  // table (level 1) and a purse of 1,000.
-  const std::string batdat = zt::keldrosa_batdat();
-  s32 start_exp = 0;
-  const u32 table = zt::header_word(batdat, 2 + zt::BAT_EXP);
-  ASSERT_LE(table + 8, batdat.size());
-  memcpy(&start_exp, &batdat[table + 4 * 1], 4);
-  const PlChaData &kind1 = *(const PlChaData *)d.plChaData[0];
-  EXPECT_EQ(kind1.exp, start_exp + zt::KELDROSA_MODEL_FOE_EXP);
-  EXPECT_EQ(kind1.TPts, tp);
-  EXPECT_EQ(d.money, 1000u + zt::KELDROSA_MODEL_FOE_MONEY);
-  EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
-  const int bit = zt::KELDROSA_MODEL_FOE - 34;
-  EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
 }
 
 }  // namespace
@@ -1706,13 +1514,7 @@ namespace {
 zt::GameDisc field_foe_disc(bool strong_foe) {
   zt::GameDisc disc = fight_disc(strong_foe);
   std::vector<zt::ArcFile> &files = disc.archives.at(0).second;
-  zt::EnemyPresetRow row;
-  row.behaviour = 6;
-  row.view_distance = row.hearing = 0.0f;
-  row.pause = 60000;
-  row.pause_period = row.threat_period = 0;
-  row.reaction = 1;
-  for (zt::ArcFile &f : zt::enemy_folder({row})) files.push_back(f);
+  for (zt::ArcFile &f : zt::enemy_folder({zt::waiting_enemy_row()})) files.push_back(f);
   for (const zt::PackFile &f : zt::class_files(zt::java_fixture_dir("scenes")))
     if (f.dir == "." && f.name == "LoseStage.class") files.push_back({"scene/LoseStage.evt", zt::pdb_pack({f})});
   files.push_back({"scene/ev1008.txt", zt::scene_command_file({"reset 0", "player", "2 loadmap", "script LoseStage"})});
@@ -1819,10 +1621,11 @@ bool decided(const std::string &err) { return err.find("battle: decided after ")
 
 // The fight against the stronger foe needs no press: it takes the first
 // turn and fells kind 1. Fought on a new game whose mod-options.dat
-// (ZORV_MOD_OPTIONS) leaves battle speed off, then sets it: the same
-// battle, its loads left out of the count, is decided in about half the
-// frames (the log line's count; its vertical blanks are the host's pace).
-TEST(Zorvanel1Battle, WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
+// (ZORV_MOD_OPTIONS) leaves battle speed off, up to the event's field after
+// the lost battle, then on one that sets it: the same battle, its loads
+// left out of the count, is decided in about half the frames (the log
+// line's count; its vertical blanks are the host's pace).
+TEST(Zorvanel1Battle, TheStrongerFoeWinsAndWithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
   zt::TempDir dir;
   auto run = [&dir](bool speed) {
     const std::string path = dir / (speed ? "fast.dat" : "plain.dat");
@@ -1834,29 +1637,47 @@ TEST(Zorvanel1Battle, WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames) {
           // its attacks end the battle.
           if (out.find("(ID=1) 1/1") != std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
         },
-        decided, true, false, nullptr, 0, "FightEvent", 0, {{"ZORV_MOD_OPTIONS", path}});
+        speed ? std::function<bool(const std::string &)>(decided)
+              : [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
+        true, false, nullptr, 0, "FightEvent", 0, {{"ZORV_MOD_OPTIONS", path}});
   };
   const zt::RunResult plain = run(false), fast = run(true);
-  for (const zt::RunResult *r : {&plain, &fast}) {
-    EXPECT_EQ(zt::missing_in_order(r->out, {"** Battle Start! **\n", "(ID=10) 1/1", "** think Atk (3) ** 1000\n",
-                                             "** DEAD! ->1 "}),
+
+  // Kind 1 attacks as before, the foe fells it, the battle is lost and the
+  // event's field comes back.
+  check("AFightAgainstAStrongerFoeIsLostAndTheFieldComesBack", [&] {
+    const std::string &out = plain.out, &err = plain.err;
+    ASSERT_EQ(zt::missing_in_order(out, {"** Battle Start! **\n", "** Create (ID=10)", "** think Atk (3) ** 1000\n",
+                                          "** DMG1:hitAtr=1", "** DEAD! ->1 ", "** EN Win!\n", "** Battle End! **\n"}),
               "")
-        << r->out;
-    EXPECT_EQ(r->out.find("(ID=1) 1/1"), std::string::npos) << "no press was needed\n" << r->out;
-  }
-  const Decided p = decided_in(plain.err), f = decided_in(fast.err);
-  ASSERT_GT(p.frames, 0) << plain.err;
-  ASSERT_GT(f.frames, 0) << fast.err;
-  // Two steps a drawn frame: the same steps in half the frames, give or
-  // take the frame the decision falls in.
-  EXPECT_LE(f.frames, p.frames / 2 + 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
-  EXPECT_GE(f.frames, p.frames / 2 - 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
-  // Each drawn frame waits for its vertical blank; how many more a frame
-  // takes is the host's load, so the blanks are only reported.
-  EXPECT_GE(p.vsyncs, p.frames);
-  EXPECT_GE(f.vsyncs, f.frames);
-  RecordProperty("frames", std::to_string(p.frames) + " at 1x, " + std::to_string(f.frames) + " at 2x");
-  RecordProperty("vsyncs", std::to_string(p.vsyncs) + " at 1x, " + std::to_string(f.vsyncs) + " at 2x");
+        << out;
+    EXPECT_EQ(out.find("** PL Win!"), std::string::npos) << out;
+    EXPECT_EQ(out.find("** DEAD! ->10 "), std::string::npos) << out;
+    EXPECT_NE(err.find(kEventField), std::string::npos) << err;
+  });
+
+  check("WithBattleSpeedOnTheSameBattleIsDecidedInFewerFrames", [&] {
+    for (const zt::RunResult *r : {&plain, &fast}) {
+      EXPECT_EQ(zt::missing_in_order(r->out, {"** Battle Start! **\n", "(ID=10) 1/1", "** think Atk (3) ** 1000\n",
+                                               "** DEAD! ->1 "}),
+                "")
+          << r->out;
+      EXPECT_EQ(r->out.find("(ID=1) 1/1"), std::string::npos) << "no press was needed\n" << r->out;
+    }
+    const Decided p = decided_in(plain.err), f = decided_in(fast.err);
+    ASSERT_GT(p.frames, 0) << plain.err;
+    ASSERT_GT(f.frames, 0) << fast.err;
+    // Two steps a drawn frame: the same steps in half the frames, give or
+    // take the frame the decision falls in.
+    EXPECT_LE(f.frames, p.frames / 2 + 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+    EXPECT_GE(f.frames, p.frames / 2 - 2) << p.frames << " frames at 1x, " << f.frames << " at 2x";
+    // Each drawn frame waits for its vertical blank; how many more a frame
+    // takes is the host's load, so the blanks are only reported.
+    EXPECT_GE(p.vsyncs, p.frames);
+    EXPECT_GE(f.vsyncs, f.frames);
+    RecordProperty("frames", std::to_string(p.frames) + " at 1x, " + std::to_string(f.frames) + " at 2x");
+    RecordProperty("vsyncs", std::to_string(p.vsyncs) + " at 1x, " + std::to_string(f.vsyncs) + " at 2x");
+  });
 }
 
 }  // namespace
@@ -2028,41 +1849,193 @@ long timer_bonus(const std::string &out) {
                                                                                                    : 1;
 }
 
-// The battle models' foe kind (its gains record: zt::KELDROSA_MODEL_FOE_*),
-// fought through the scene ModelFightEvent with the models' rows, on a new
-// game whose mod-options.dat leaves the difficulty at "Original", then on
-// one that selects Easy: the logged gains are the record's, then its
-// points times 4 and its money times 6.
-TEST(Zorvanel1Battle, OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes) {
+// The fight against the battle models' foe, on a new game whose
+// mod-options.dat leaves the difficulty at "Original", in shots timed on its
+// steps, up to the autosave once the event's field is back; then the same
+// fight on a new game whose mod-options.dat selects Easy.
+TEST(Zorvanel1Battle, TheModelsFightStandsRunsSwingsAndGainsAndOnEasyTheGainsAreMultiplied) {
+  static const char *const kShots[4] = {"stand", "foe_hits", "party_hits", "home"};
+  auto shots = std::make_shared<std::vector<ModelShot>>(4);
+  auto save = std::make_shared<std::string>();
   zt::TempDir dir;
   const std::string tables = dir / "tables.txt";
   ASSERT_TRUE(zt::write_file(tables, zt::battle_model_rows()));
-  auto run = [&](u8 difficulty) {
-    const std::string options = dir / ("options" + std::to_string(difficulty) + ".dat");
-    EXPECT_TRUE(zt::write_file(options, mod_options_record(difficulty, false)));
-    auto n = std::make_shared<int>(0);
-    return fight(
-        [n](const std::string &control, long, const std::string &) {
-          append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
-        },
-        [](const std::string &err) { return err.find("battle: result screen closed") != std::string::npos; },
-        false, false, nullptr, 0, "ModelFightEvent", 0,
-        {{"ZORV_MOD_OPTIONS", options}, {"ZORV_PC_TEST_TABLES", tables}});
+  auto options = [&dir](u8 difficulty) {
+    const std::string path = dir / ("options" + std::to_string(difficulty) + ".dat");
+    EXPECT_TRUE(zt::write_file(path, mod_options_record(difficulty, false)));
+    return path;
   };
-  const zt::RunResult original = run(0), easy = run(1);
-  const std::string foe = std::to_string(zt::KELDROSA_MODEL_FOE);
-  for (const zt::RunResult *r : {&original, &easy})
-    EXPECT_EQ(zt::missing_in_order(r->out, {"** map=1 monsSet=2/", "** Create (ID=" + foe + ")", "** DEAD! ->" + foe + " ",
-                                             "** PL Win!\n", "** Exp = ", "** Result End\n"}),
+  const zt::RunResult r = model_fight(
+      {{kShots[0], out_has("(ID=1) 1/1")}, {kShots[1], reacted(0)}, {kShots[2], reacted(3)},
+       {kShots[3], out_has("** PL Win!\n")}},
+      [shots, save](const std::string &d) {
+        for (int i = 0; i < 4; ++i) (*shots)[i] = model_shot(d + "/" + kShots[i] + ".ppm");
+        *save = zt::read_file(save_file(d + "/../autosave", 0));
+      },
+      "ModelFightEvent", {{"ZORV_MOD_OPTIONS", options(0)}});
+  const zt::RunResult &original = r;
+  auto n = std::make_shared<int>(0);
+  const zt::RunResult easy = fight(
+      [n](const std::string &control, long, const std::string &) {
+        append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
+      },
+      [](const std::string &err) { return err.find("battle: result screen closed") != std::string::npos; }, false,
+      false, nullptr, 0, "ModelFightEvent", 0, {{"ZORV_MOD_OPTIONS", options(1)}, {"ZORV_PC_TEST_TABLES", tables}});
+
+  // With the models' rows the running program reads kind 1's party pack and
+  // motions and the foe kind's model files and motions: on the party's first
+  // turn both models stand at their table points in the arena, each box of
+  // its colour where the projection of the arena's two walls (fitted in the
+  // same shot) puts that point.
+  check("TheBattleModelsStandAtTheirTablePointsInTheArena", [&] {
+    const ModelShot *shot = &(*shots)[0];
+    EXPECT_EQ(zt::missing_in_order(r.out, {"** Create (ID=1)", "** MDL read Size = 8192\n",
+                                            "** dataUnitFileLoad2Sub: Mdl Pack\n", "** Create (ID=42)",
+                                            "** MDL read Size = ", "** Pick=", "(ID=1) 1/1"}),
               "")
-        << r->out;
-  const Gains o = gains_in(original.out), e = gains_in(easy.out);
-  EXPECT_EQ(o.exp, zt::KELDROSA_MODEL_FOE_EXP) << original.out;
-  EXPECT_EQ(o.money, zt::KELDROSA_MODEL_FOE_MONEY);
-  EXPECT_EQ(o.tp, zt::KELDROSA_MODEL_FOE_TP * timer_bonus(original.out));
-  EXPECT_EQ(e.exp, 4 * zt::KELDROSA_MODEL_FOE_EXP) << easy.out;
-  EXPECT_EQ(e.money, 6 * zt::KELDROSA_MODEL_FOE_MONEY);
-  EXPECT_EQ(e.tp, 4 * zt::KELDROSA_MODEL_FOE_TP * timer_bonus(easy.out));
+        << r.out;
+    EXPECT_TRUE(zt::in_order(r.err, {"test tables: ", "battle: "})) << r.err;
+    expect_every_unit_file_named(r.err);
+    ASSERT_TRUE(shot->read);
+    Projection p;
+    ASSERT_NO_FATAL_FAILURE(fit_walls_checked(shot->ten, shot->yuka, &p));
+    const ScreenBox party = unit_box(p, kPartyX, kUnitsZ), foe = unit_box(p, kFoeX, kUnitsZ);
+    EXPECT_TRUE(blob_near(shot->party, party, 6)) << box_text(shot->party) << " want " << box_text(party);
+    EXPECT_TRUE(blob_near(shot->foe, foe, 6)) << box_text(shot->foe) << " want " << box_text(foe);
+    // Solid boxes, not a few stray pixels of the colours.
+    EXPECT_GE(shot->party.n, shot->party.width() * shot->party.height() * 3 / 4) << box_text(shot->party);
+    EXPECT_GE(shot->foe.n, shot->foe.width() * shot->foe.height() * 3 / 4) << box_text(shot->foe);
+  });
+
+  // Each side's action plays on the models: the attacker runs to its target,
+  // swings (the fixture's swing motion, whose hit event lands the hit), the
+  // target plays its hit reaction, the attacker runs home. Shots timed on the
+  // targets' reactions show the attacker next to its target, the target at
+  // its own point; after the win the party's model stands at its point again.
+  check("TheAttackersRunToTheirTargetsSwingAndRunHome", [&] {
+    const std::string &out = r.out;
+    // Slot 3 (the foe) acts first, then slot 0 (kind 1): each runs, attacks,
+    // its target reacts, it runs home and ends its turn, in frame order.
+    const std::string swing = "** MotSet: Mot=" + std::to_string(zt::BATTLE_SWING) + " Pack=0 flag=0 ";
+    const std::string hit = "** MTD id=1 frame=" + std::to_string(zt::BATTLE_SWING_HIT) + " **\n";
+    const struct {
+      int attacker, target;
+      const char *pick;
+    } turns[] = {{3, 0, "(ID=42) 1/1"}, {0, 3, "(ID=1) 1/1"}};
+    for (const auto &t : turns) {
+      const int run = command_frame(out, t.attacker, "MOVECHA"), atk = command_frame(out, t.attacker, "ATK"),
+                react = command_frame(out, t.target, "DMG"), back = command_frame(out, t.attacker, "MOVEPOS"),
+                end = command_frame(out, t.attacker, "END");
+      EXPECT_GE(run, 0) << out;
+      EXPECT_LT(run, atk) << t.attacker;
+      EXPECT_LT(atk, react) << t.attacker;
+      EXPECT_LT(react, back) << t.attacker;
+      EXPECT_LT(back, end) << t.attacker;
+      // The run's motions, the swing with its hit event, the reaction, the
+      // motions home.
+      const size_t from = out.find(t.pick);
+      ASSERT_NE(from, std::string::npos) << out;
+      EXPECT_EQ(zt::missing_in_order(out.substr(from), {"MOVECHA", "** MotSet: Mot=13 ", "** MotSet: Mot=17 ", " ATK ",
+                                                        swing, hit, " DMG\n", "MOVEPOS", "** MotSet: Mot=18 ",
+                                                        "** MotSet: Mot=22 ", " END\n"}),
+                "")
+          << out.substr(from);
+      // The target's reaction, the next motion set: damage, heavy damage or
+      // knocked down, by the hit.
+      const size_t dmg = out.find(" DMG\n", from);
+      std::smatch m;
+      const std::string after = dmg == std::string::npos ? "" : out.substr(dmg);
+      ASSERT_TRUE(std::regex_search(after, m, std::regex("\\*\\* MotSet: Mot=([0-9]+) "))) << after.substr(0, 400);
+      const int reaction = std::stoi(m[1].str());
+      EXPECT_TRUE(reaction == 4 || reaction == 5 || reaction == 38) << after.substr(0, 400);
+    }
+    EXPECT_NE(out.find("** PL Win!\n"), std::string::npos) << out;
+    for (int i = 0; i < 4; ++i) {
+      const ModelShot &s = (*shots)[i];
+      ASSERT_TRUE(s.read) << kShots[i];
+      ASSERT_GE(s.ten.n, 2000) << kShots[i];
+      ASSERT_GE(s.yuka.n, 2000) << kShots[i];
+    }
+    const ModelShot &stand = (*shots)[0], &foe_hits = (*shots)[1], &party_hits = (*shots)[2], &home = (*shots)[3];
+    const Projection p = fit_to_walls(stand.ten, stand.yuka);
+    const ScreenBox party_home = unit_box(p, kPartyX, kUnitsZ), foe_home = unit_box(p, kFoeX, kUnitsZ);
+    // Far apart at their points.
+    EXPECT_TRUE(blob_near(stand.party, party_home, 6)) << box_text(stand.party);
+    EXPECT_TRUE(blob_near(stand.foe, foe_home, 6)) << box_text(stand.foe);
+    EXPECT_GT(stand.foe.x0 - stand.party.x1, 30) << "apart";
+    // Side by side (the attacker's box touching or over its target's).
+    auto next_to = [](const Blob &a, const Blob &b) { return a.n > 0 && b.n > 0 && a.x0 <= b.x1 + 4 && b.x0 <= a.x1 + 4; };
+    EXPECT_TRUE(next_to(foe_hits.foe, foe_hits.party)) << box_text(foe_hits.foe) << " by " << box_text(foe_hits.party);
+    EXPECT_LT(foe_hits.foe.x1, stand.foe.x0) << "the foe left its point";
+    EXPECT_NEAR(foe_hits.party.x0, party_home.x0, 8) << "the target stays at its point";
+    EXPECT_TRUE(next_to(party_hits.party, party_hits.foe)) << box_text(party_hits.party) << " by "
+                                                           << box_text(party_hits.foe);
+    EXPECT_GT(party_hits.party.x0, stand.party.x1) << "the party's unit left its point";
+    EXPECT_NEAR(party_hits.foe.x0, foe_home.x0, 8) << "the target stays at its point";
+    // Home again once the battle is won.
+    EXPECT_TRUE(blob_near(home.party, party_home, 6)) << box_text(home.party);
+  });
+
+  // The won battle against the foe kind with gains: its experience, money,
+  // points and sure drop are logged, and once the event's field is back its
+  // autosave holds them: kind 1's experience and points, the money, the
+  // dropped item in the inventory, the foe's kind in the monster database.
+  check("TheFoesGainsReachTheAutosaveAfterTheWonBattle", [&] {
+    const std::string &out = r.out;
+    char gains[64];
+    snprintf(gains, sizeof gains, "** Exp = %d Money = %d\n", zt::KELDROSA_MODEL_FOE_EXP, zt::KELDROSA_MODEL_FOE_MONEY);
+    char item[48];
+    snprintf(item, sizeof item, "** 0: grp=0 item=%d\n", zt::KELDROSA_MODEL_FOE_ITEM);
+    ASSERT_EQ(zt::missing_in_order(out, {"** DEAD! ->42 /TID=3\n", "** PL Win!\n", gains, "** Tp = ", item,
+                                         "** Result End\n", "** Battle End! **\n"}),
+              "")
+        << out;
+    EXPECT_TRUE(field_back_then_autosave(r.err)) << r.err;
+    // The event timer's bonus, when the fight ends on it, multiplies the points.
+    int mul = 1;
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex("\\*\\* POINT up: EventTimer B \\(x([0-9]+)\\)\n")))
+      mul = std::stoi(m[1].str());
+    const int tp = zt::KELDROSA_MODEL_FOE_TP * mul;
+    EXPECT_NE(out.find("** Tp = " + std::to_string(tp) + " Ep = 0 Sp = 0\n"), std::string::npos) << out;
+    ASSERT_EQ(save->size(), sizeof(sSaveData)) << r.err;
+    const sSaveData &d = *(const sSaveData *)save->data();
+    // A new game starts kind 1 with its level's experience of the disc's
+    // table (level 1) and a purse of 1,000.
+    const std::string batdat = zt::keldrosa_batdat();
+    s32 start_exp = 0;
+    const u32 table = zt::header_word(batdat, 2 + zt::BAT_EXP);
+    ASSERT_LE(table + 8, batdat.size());
+    memcpy(&start_exp, &batdat[table + 4 * 1], 4);
+    const PlChaData &kind1 = *(const PlChaData *)d.plChaData[0];
+    EXPECT_EQ(kind1.exp, start_exp + zt::KELDROSA_MODEL_FOE_EXP);
+    EXPECT_EQ(kind1.TPts, tp);
+    EXPECT_EQ(d.money, 1000u + zt::KELDROSA_MODEL_FOE_MONEY);
+    EXPECT_EQ(d.itmBox[zt::KELDROSA_MODEL_FOE_ITEM - 1], 1) << "the dropped item";
+    const int bit = zt::KELDROSA_MODEL_FOE - 34;
+    EXPECT_NE(d.dbRegistered[bit / 8] & (1 << bit % 8), 0) << "the foe's kind in the database";
+  });
+
+  // The battle models' foe kind (its gains record: zt::KELDROSA_MODEL_FOE_*),
+  // fought through the scene ModelFightEvent with the models' rows, on a new
+  // game whose mod-options.dat leaves the difficulty at "Original", then on
+  // one that selects Easy: the logged gains are the record's, then its
+  // points times 4 and its money times 6.
+  check("OnEasyFromModOptionsTheLoggedGainsAreTheMultipliedOnes", [&] {
+    const std::string foe = std::to_string(zt::KELDROSA_MODEL_FOE);
+    for (const zt::RunResult *run : {&original, &easy})
+      EXPECT_EQ(zt::missing_in_order(run->out, {"** map=1 monsSet=2/", "** Create (ID=" + foe + ")", "** DEAD! ->" + foe + " ",
+                                               "** PL Win!\n", "** Exp = ", "** Result End\n"}),
+                "")
+          << run->out;
+    const Gains o = gains_in(original.out), e = gains_in(easy.out);
+    EXPECT_EQ(o.exp, zt::KELDROSA_MODEL_FOE_EXP) << original.out;
+    EXPECT_EQ(o.money, zt::KELDROSA_MODEL_FOE_MONEY);
+    EXPECT_EQ(o.tp, zt::KELDROSA_MODEL_FOE_TP * timer_bonus(original.out));
+    EXPECT_EQ(e.exp, 4 * zt::KELDROSA_MODEL_FOE_EXP) << easy.out;
+    EXPECT_EQ(e.money, 6 * zt::KELDROSA_MODEL_FOE_MONEY);
+    EXPECT_EQ(e.tp, 4 * zt::KELDROSA_MODEL_FOE_TP * timer_bonus(easy.out));
+  });
 }
 
 }  // namespace

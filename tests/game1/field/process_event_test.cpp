@@ -29,24 +29,6 @@ namespace {
 
 using namespace zorvanel1_rig;
 
-// A new game started on the title; once the field runs, `lines` go to the
-// control file; then the run goes on until `done` holds of standard error.
-struct FieldThen {
-  Game g;
-  zt::RunResult r;
-  FieldThen(const zt::GameDisc &disc, const std::vector<std::string> &lines,
-            std::function<bool(const std::string &)> done)
-      : g(disc, false) {
-    g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-    g.o.watch = result_pages(g.control);
-    std::vector<zt::RunOptions::Signal> s = new_game(g.control, lines);
-    s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-    s.back().ready = done;
-    g.o.signals = s;
-    r = g.run();
-  }
-};
-
 // The synthetic disc with the script machine's system and base packs and
 // events 1002-1005, whose scenes run the scripts BattleEvent, CasinoEvent,
 // CardEvent and MailEvent.
@@ -75,82 +57,9 @@ std::string event_line(int event, int mode) {
   return "field: scene 0x" + std::string(hex) + ", map 100, mode " + std::to_string(mode);
 }
 
-// Until the event's field has come back: its second line in mode 2 (its
-// script has ended).
-std::function<bool(const std::string &)> field_back(int event) {
-  return [event](const std::string &err) { return zt::occurrences(err, event_line(event, 2)) >= 2; };
-}
-
 // Where `what` stands in `s` after `from`, or npos.
 size_t after(const std::string &s, const std::string &what, size_t from) {
   return from == std::string::npos ? std::string::npos : s.find(what, from);
-}
-
-// Event 1002's script starts a battle on map 1 with monster set 0: the
-// battle data is read at the battle's first set-up with the effect files,
-// the field's own effect file after them; the battle reads its queued
-// files; the script's party of kind 1 meets no enemy (the field map has no
-// think file), so the battle is won in its first round and the event's
-// field comes back.
-TEST(Zorvanel1Event, AScriptBattleReadsItsFilesEndsAndTheFieldComesBack) {
-  FieldThen run(event_disc(), {"event 1002"}, field_back(1002));
-  const std::string &out = run.r.out, &err = run.r.err;
-  const std::string batdat = "** read: data\\keldrosa\\batdat.bin / " + std::to_string(zt::keldrosa_batdat().size()) + "\n";
-  EXPECT_EQ(zt::occurrences(out, batdat), 1u) << out;
-  // The effect files: once each, the battle's before the field's.
-  EXPECT_TRUE(zt::in_order(err, {"effect: read data/tavrosi/esp/default.esp ", "effect: read data/tavrosi/seffect.esp ",
-                                  "effect: read data/tavrosi/esp/cf_def.esp "}))
-      << err;
-  for (const char *f : {"esp/default.esp ", "seffect.esp ", "esp/cf_def.esp "})
-    EXPECT_EQ(zt::occurrences(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
-  // The battle: its start, the map and set the script gave, the queued
-  // reads of the HUD textures and the map, the settlement, its end.
-  ASSERT_EQ(zt::missing_in_order(out, {batdat, "** Battle Start! **\n", "** map=1 monsSet=0/0 ",
-                                        "** NBread: (1) data\\keldrosa\\stat\\stat.ztx = ",
-                                        "** NBread: (3) data\\keldrosa\\stat\\cur.ztx = ", "** NBread: end 0 *\n",
-                                        "** NBread: (1) data\\keldrosa\\map\\map001.bin = ", "** NBread: end 0 *\n",
-                                        "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
-            "")
-      << out;
-  EXPECT_EQ(zt::occurrences(out, "** Battle Start! **"), 1u) << out;
-  EXPECT_EQ(zt::occurrences(out, "** NBread: err"), 0u) << out;
-  EXPECT_EQ(err.find("registered no battle entry"), std::string::npos) << err;
-  // The event ran its script, and its field came back after it.
-  const size_t script = err.find("res: scene ev1002: script BattleEvent");
-  ASSERT_NE(script, std::string::npos) << err;
-  EXPECT_NE(after(err, event_line(1002, 2), script), std::string::npos) << err;
-  EXPECT_EQ(err.find("script: "), std::string::npos) << "the packs are whole\n" << err;
-}
-
-// An event script's mini game 14 is the casino: its entry menu comes up, DOWN
-// then CIRCLE leave it, the field's overlay is back and the event's field
-// goes on. Each press is made again until the menu's line says it was taken.
-TEST(Zorvanel1Event, AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack) {
-  Game g(event_disc(), false);
-  g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const Presses keys{g.control};
-  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1003"});
-  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
-  s.back().act = [keys] { keys.from_now(); };
-  s.push_back(until(keys, "DOWN", "casino: entry menu at 3"));
-  s.push_back(until(keys, "CIRCLE", "casino: submenu 3 open"));
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  s.back().ready = [](const std::string &err) {
-    const size_t casino = err.find("overlay OV11");
-    return casino != std::string::npos && err.find(event_line(1003, 2), err.find("overlay OV01", casino)) != std::string::npos;
-  };
-  g.o.signals = s;
-  const zt::RunResult r = g.run();
-  const size_t entry = r.out.find("Casino Entry");
-  ASSERT_NE(entry, std::string::npos) << r.out << r.err;
-  EXPECT_NE(r.out.find("Casino Exit", entry), std::string::npos) << r.out;
-  const size_t casino = r.err.find("overlay OV11");
-  const size_t back = after(r.err, "overlay OV01", casino);
-  ASSERT_NE(back, std::string::npos) << r.err;
-  EXPECT_NE(after(r.err, event_line(1003, 2), back), std::string::npos) << r.err;
-  // The sprites' places are the release overlay's data: without them the
-  // entry menu draws none of its sprites and says so once for each.
-  EXPECT_EQ(lines_of(r.err, "casino: sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
 }
 
 // The casino's files with the debug grant of coins in CASINO.res.
@@ -343,15 +252,37 @@ TEST(Zorvanel1Event, ASavesCoinsBuyAPrizeInTheCasinosShopAndTheNextSaveHoldsIt) 
   EXPECT_EQ(d.accBox[100 - 1], 1) << "accessory 100";
 }
 
-// An event script's mini game 13 is the card game: its title comes up with
-// the fixture's title plate, UP then CIRCLE choose Exit, the field's overlay
-// is back and the event's field goes on.
-TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
+// Holds once `what` has come `n` times after the first `from` that follows
+// the first `after`.
+std::function<bool(const std::string &)> nth_after(const std::string &what, int n, const std::string &from,
+                                                   const std::string &after) {
+  return [what, n, from, after](const std::string &err) {
+    const size_t a = err.find(after);
+    const size_t f = a == std::string::npos ? a : err.find(from, a);
+    return f != std::string::npos && zt::occurrences(err.substr(f), what) >= (size_t)n;
+  };
+}
+
+// A new game's stretch through three event scripts, each started once the
+// last one's field has run a while: event 1002's battle, event 1003's casino
+// entered and left, event 1004's card game shown and left.
+TEST(Zorvanel1Event, AScriptsBattleCasinoAndCardGameEachLeaveBackToTheField) {
   Game g(event_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
-  const std::string shot = g.dir / "shots/cards.ppm";
+  g.o.watch = result_pages(g.control);
+  g.o.timeout_ms = 600000;  // three stretches, each under the hang guard of one run
+  const std::string control = g.control, shot = g.dir / "shots/cards.ppm";
   const Presses keys{g.control};
-  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1004"});
+  std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event 1002"});
+  s.push_back(zt::RunOptions::Signal(event_line(1002, 2), 0, 0, 4));
+  s.back().act = [control] { append(control, "event 1003"); };
+  s.push_back(zt::RunOptions::Signal("overlay OV11", 0, 0));
+  s.back().act = [keys] { keys.from_now(); };
+  // Each press is made again until the menu's line says it was taken.
+  s.push_back(until(keys, "DOWN", "casino: entry menu at 3"));
+  s.push_back(until(keys, "CIRCLE", "casino: submenu 3 open"));
+  s.push_back(once(nth_after(event_line(1003, 2), 3, "overlay OV01", "overlay OV11"),
+                   [control] { append(control, "event 1004"); }));
   s.push_back(zt::RunOptions::Signal("cardgame: mode 1", 0, 0));
   s.back().act = [keys] { keys.from_now(); };
   add(s, keys.shot_later("cards", shot));
@@ -359,37 +290,91 @@ TEST(Zorvanel1Event, AScriptsCardGameShowsItsTitleAndLeavesBackToTheField) {
   // frame past a short press.
   s.push_back(until(keys, "UP", "cardgame: menu at 3"));
   s.push_back(until(keys, "CIRCLE", "cardgame: exit"));
-  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
-  s.back().ready = [](const std::string &err) {
-    const size_t exit = err.find("cardgame: exit");
-    return exit != std::string::npos && err.find(event_line(1004, 2), err.find("overlay OV01", exit)) != std::string::npos;
-  };
+  s.push_back(once(nth_after(event_line(1004, 2), 1, "overlay OV01", "cardgame: exit")));
+  s.back().sig = SIGTERM;
   g.o.signals = s;
   const zt::RunResult r = g.run();
-  const size_t entry = r.err.find("cardgame: entry");
-  ASSERT_NE(entry, std::string::npos) << r.err;
-  const size_t exit = after(r.err, "cardgame: exit", after(r.err, "cardgame: start-up done", entry));
-  ASSERT_NE(exit, std::string::npos) << r.err;
-  EXPECT_GT(entry, r.err.find("overlay OV10")) << r.err;
-  const size_t back = after(r.err, "overlay OV01", exit);
-  ASSERT_NE(back, std::string::npos) << r.err;
-  EXPECT_NE(after(r.err, event_line(1004, 2), back), std::string::npos) << r.err;
-  zt::Ppm p;
-  ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
-  // The title's picture, not the field's map plate, fills most of the shot.
-  std::map<uint32_t, int> seen;
-  int samples = 0;
-  for (int y = 0; y < p.h; y += 2)
-    for (int x = 0; x < p.w; x += 2, ++samples) ++seen[p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]];
-  std::pair<uint32_t, int> most{0, 0};
-  for (const auto &kv : seen)
-    if (kv.second > most.second) most = kv;
-  EXPECT_GT(most.second, samples / 2) << "one picture fills the screen";
-  const int rgb[3] = {(int)(most.first >> 16), (int)(most.first >> 8 & 255), (int)(most.first & 255)};
-  int off = 0;
-  for (int k = 0; k < 3; ++k) off += std::abs(rgb[k] - (int)zt::FIRST_MAP_RGBA[k]);
-  EXPECT_GT(off, 30) << "not the field's map plate";
-  EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 30) << "not a black screen";
+
+  // Event 1002's script starts a battle on map 1 with monster set 0: the
+  // battle data is read at the battle's first set-up with the effect files,
+  // the field's own effect file after them; the battle reads its queued
+  // files; the script's party of kind 1 meets no enemy (the field map has no
+  // think file), so the battle is won in its first round and the event's
+  // field comes back. (Its log: up to the next event's start.)
+  check("AScriptBattleReadsItsFilesEndsAndTheFieldComesBack", [&] {
+    const std::string &out = r.out, err = r.err.substr(0, r.err.find("control: starting event 1003"));
+    const std::string batdat = "** read: data\\keldrosa\\batdat.bin / " + std::to_string(zt::keldrosa_batdat().size()) + "\n";
+    EXPECT_EQ(zt::occurrences(out, batdat), 1u) << out;
+    // The effect files: once each, the battle's before the field's.
+    EXPECT_TRUE(zt::in_order(err, {"effect: read data/tavrosi/esp/default.esp ", "effect: read data/tavrosi/seffect.esp ",
+                                    "effect: read data/tavrosi/esp/cf_def.esp "}))
+        << err;
+    for (const char *f : {"esp/default.esp ", "seffect.esp ", "esp/cf_def.esp "})
+      EXPECT_EQ(zt::occurrences(err, std::string("effect: read data/tavrosi/") + f), 1u) << f << "\n" << err;
+    // The battle: its start, the map and set the script gave, the queued
+    // reads of the HUD textures and the map, the settlement, its end.
+    ASSERT_EQ(zt::missing_in_order(out, {batdat, "** Battle Start! **\n", "** map=1 monsSet=0/0 ",
+                                          "** NBread: (1) data\\keldrosa\\stat\\stat.ztx = ",
+                                          "** NBread: (3) data\\keldrosa\\stat\\cur.ztx = ", "** NBread: end 0 *\n",
+                                          "** NBread: (1) data\\keldrosa\\map\\map001.bin = ", "** NBread: end 0 *\n",
+                                          "** Exp = 0 Money = 0\n", "** Battle End! **\n"}),
+              "")
+        << out;
+    EXPECT_EQ(zt::occurrences(out, "** Battle Start! **"), 1u) << out;
+    EXPECT_EQ(zt::occurrences(out, "** NBread: err"), 0u) << out;
+    EXPECT_EQ(err.find("registered no battle entry"), std::string::npos) << err;
+    // The event ran its script, and its field came back after it.
+    const size_t script = err.find("res: scene ev1002: script BattleEvent");
+    ASSERT_NE(script, std::string::npos) << err;
+    EXPECT_NE(after(err, event_line(1002, 2), script), std::string::npos) << err;
+    EXPECT_EQ(err.find("script: "), std::string::npos) << "the packs are whole\n" << err;
+  });
+
+  // An event script's mini game 14 is the casino: its entry menu comes up,
+  // DOWN then CIRCLE leave it, the field's overlay is back and the event's
+  // field goes on.
+  check("AScriptsCasinoIsEnteredAndLeftAndTheFieldComesBack", [&] {
+    const size_t entry = r.out.find("Casino Entry");
+    ASSERT_NE(entry, std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("Casino Exit", entry), std::string::npos) << r.out;
+    const size_t casino = r.err.find("overlay OV11");
+    const size_t back = after(r.err, "overlay OV01", casino);
+    ASSERT_NE(back, std::string::npos) << r.err;
+    EXPECT_NE(after(r.err, event_line(1003, 2), back), std::string::npos) << r.err;
+    // The sprites' places are the release overlay's data: without them the
+    // entry menu draws none of its sprites and says so once for each.
+    EXPECT_EQ(lines_of(r.err, "casino: sprite 0 has no place in its page: not drawn").size(), 1u) << r.err;
+  });
+
+  // An event script's mini game 13 is the card game: its title comes up with
+  // the fixture's title plate, UP then CIRCLE choose Exit, the field's
+  // overlay is back and the event's field goes on.
+  check("AScriptsCardGameShowsItsTitleAndLeavesBackToTheField", [&] {
+    const size_t entry = r.err.find("cardgame: entry");
+    ASSERT_NE(entry, std::string::npos) << r.err;
+    const size_t exit = after(r.err, "cardgame: exit", after(r.err, "cardgame: start-up done", entry));
+    ASSERT_NE(exit, std::string::npos) << r.err;
+    EXPECT_GT(entry, r.err.find("overlay OV10")) << r.err;
+    const size_t back = after(r.err, "overlay OV01", exit);
+    ASSERT_NE(back, std::string::npos) << r.err;
+    EXPECT_NE(after(r.err, event_line(1004, 2), back), std::string::npos) << r.err;
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(shot, &p)) << r.err;
+    // The title's picture, not the field's map plate, fills most of the shot.
+    std::map<uint32_t, int> seen;
+    int samples = 0;
+    for (int y = 0; y < p.h; y += 2)
+      for (int x = 0; x < p.w; x += 2, ++samples) ++seen[p.at(x, y)[0] << 16 | p.at(x, y)[1] << 8 | p.at(x, y)[2]];
+    std::pair<uint32_t, int> most{0, 0};
+    for (const auto &kv : seen)
+      if (kv.second > most.second) most = kv;
+    EXPECT_GT(most.second, samples / 2) << "one picture fills the screen";
+    const int rgb[3] = {(int)(most.first >> 16), (int)(most.first >> 8 & 255), (int)(most.first & 255)};
+    int off = 0;
+    for (int k = 0; k < 3; ++k) off += std::abs(rgb[k] - (int)zt::FIRST_MAP_RGBA[k]);
+    EXPECT_GT(off, 30) << "not the field's map plate";
+    EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 30) << "not a black screen";
+  });
 }
 
 // An event script opens the terminal's mail on the newest mail: mail 38 of

@@ -98,7 +98,7 @@ TEST(Zorvanel1Menus, TheMainMenuOpensAndLeavesOnTheField) {
   EXPECT_LT(err.find(field_line(2)), opened);
   EXPECT_LT(opened, closed);
   EXPECT_EQ(zt::occurrences(err, "field: main menu opened"), 1u) << err;
-  EXPECT_TRUE(lines_of(err, "menu: ").empty()) << "the menu's files loaded\n" << err;
+  EXPECT_TRUE(lines_of(err, "menu: (?!page )").empty()) << "the menu's files loaded\n" << err;
   EXPECT_EQ(err.find("game: leaving the field"), std::string::npos) << err;
   EXPECT_EQ(err.find("field: scene", closed), err.find(field_line(2), closed)) << "the same scene and mode\n" << err;
 
@@ -217,40 +217,6 @@ std::string new_game_with_autosaves(const std::string &autosaves, std::string *m
   return err;
 }
 
-// Triangle, Right, Cross on the title store difficulty 1 in mod-options.dat,
-// which the new game takes over; the first scene makes no autosave, but
-// once a scene is entered again and the player is left 30 frames, folder 00
-// of the autosaves holds a record this game loads, of scene 0x100003e8.
-TEST(Zorvanel1Saves, ANewGameKeepsTheTitlesModOptionsAndAutosavesAfterASceneChange) {
-  zt::TempDir autosaves;
-  std::string options;
-  const std::string err = new_game_with_autosaves(autosaves.path(), &options);
-
-  ASSERT_EQ(options.size(), sizeof(sModOptions)) << err;
-  EXPECT_EQ((u8)options[0], PC_MOD_MARKER);
-  EXPECT_EQ(options[offsetof(sModOptions, difficulty)], 1);
-
-  // The first scene alone wrote nothing; each scene entered after it wrote
-  // one autosave, the newest first.
-  const size_t jump = err.find("control: starting event 1001");
-  ASSERT_NE(jump, std::string::npos) << err;
-  EXPECT_EQ(err.rfind("autosave written: ", jump), std::string::npos) << err;
-  EXPECT_EQ(zt::occurrences(err, "autosave written: "), 2u) << err;
-  EXPECT_EQ(err.find("autosave: "), std::string::npos) << err;
-  const std::string newest = zt::read_file(save_file(autosaves.path(), 0)),
-                    older = zt::read_file(save_file(autosaves.path(), 1));
-  ASSERT_EQ(newest.size(), sizeof(sSaveData)) << err;
-  ASSERT_EQ(older.size(), sizeof(sSaveData)) << err;
-  for (const std::string *r : {&newest, &older}) {
-    EXPECT_EQ(FileSaveDataValid(r->data(), (s32)r->size()), 1);
-    EXPECT_EQ(zt::save_checksum(*r), *(const uint64_t *)(r->data() + 8));
-    EXPECT_EQ((u8)(*r)[offsetof(sSaveData, modOptions) + offsetof(sModOptions, difficulty)], 1);
-  }
-  EXPECT_EQ(*(const u32 *)(newest.data() + offsetof(sSaveData, sceneId)), 0x100003e8u);
-  EXPECT_EQ(*(const u32 *)(older.data() + offsetof(sSaveData, sceneId)), 0x100003e9u);
-  EXPECT_FALSE(zt::path_exists(save_file(autosaves.path(), 2)));
-}
-
 // Every file under `dir` (part files too) with its bytes, by path.
 std::map<std::string, std::string> files_under(const std::string &dir, const std::string &rel = "") {
   std::map<std::string, std::string> out;
@@ -273,35 +239,72 @@ std::map<std::string, std::string> files_under(const std::string &dir, const std
   return out;
 }
 
-// The first run's autosave of scene 0x100003e8, the newest, is the first
-// row of the title's Load under Autosaves: confirmed as it stands it loads,
-// and the field comes back in its scene and map.
-TEST(Zorvanel1Saves, TheNewestAutosaveListsFirstOnTheTitlesLoadAndLoadsBackIntoItsScene) {
+// One new game's run for both: a new game after setting
+// difficulty 1 on the title's mod options, to event 1001 and back to the
+// first scene; then a run that loads its newest autosave from the title.
+TEST(Zorvanel1Saves, ANewGamesAutosavesKeepItsModOptionsAndTheNewestLoadsBackIntoItsScene) {
   zt::TempDir autosaves;
   std::string options;
-  new_game_with_autosaves(autosaves.path(), &options);
-  const std::map<std::string, std::string> made = files_under(autosaves.path());
-  ASSERT_EQ(zt::read_file(save_file(autosaves.path(), 0)).size(), sizeof(sSaveData));
+  const std::string first = new_game_with_autosaves(autosaves.path(), &options);
 
-  MenuRun run(autosaves.path());
-  const Presses &k = run.keys;
-  std::vector<Signal> s;
-  title_load(s, k, false, 2);
-  s.push_back(until(k, "CIRCLE", "file: Load selected data", 1, "file: Select the data you wish to load."));
-  s.push_back(until(k, "CIRCLE", "file: Load complete!"));
-  s.push_back(until(k, "CIRCLE", "control: title result"));
-  s.push_back(Signal(field_line(2), 0, SIGTERM, 3));
-  run.g.o.signals = s;
-  const std::string err = run.g.run().err;
+  // Triangle, Right, Cross on the title store difficulty 1 in mod-options.dat,
+  // which the new game takes over; the first scene makes no autosave, but
+  // once a scene is entered again and the player is left 30 frames, folder 00
+  // of the autosaves holds a record this game loads, of scene 0x100003e8.
+  check("ANewGameKeepsTheTitlesModOptionsAndAutosavesAfterASceneChange", [&] {
+    const std::string &err = first;
+    ASSERT_EQ(options.size(), sizeof(sModOptions)) << err;
+    EXPECT_EQ((u8)options[0], PC_MOD_MARKER);
+    EXPECT_EQ(options[offsetof(sModOptions, difficulty)], 1);
 
-  EXPECT_EQ(err.find("file: slot "), std::string::npos) << "the cursor stayed on the first row\n" << err;
-  EXPECT_NE(err.find("title: shown, cursor on row 0"), std::string::npos) << "no card saves\n" << err;
-  const size_t loaded = err.find("file: loaded slot 1 of the autosaves: scene 0x100003e8, map 100");
-  ASSERT_NE(loaded, std::string::npos) << err;
-  EXPECT_EQ(zt::occurrences(err, "file: loaded slot "), 1u) << err;
-  EXPECT_EQ(err.find("field: scene", loaded), err.find(field_line(2), loaded)) << "its scene and map\n" << err;
-  EXPECT_NE(err.find(field_line(2), loaded), std::string::npos) << err;
-  EXPECT_EQ(files_under(autosaves.path()), made) << "loading writes no autosave";
+    // The first scene alone wrote nothing; each scene entered after it wrote
+    // one autosave, the newest first.
+    const size_t jump = err.find("control: starting event 1001");
+    ASSERT_NE(jump, std::string::npos) << err;
+    EXPECT_EQ(err.rfind("autosave written: ", jump), std::string::npos) << err;
+    EXPECT_EQ(zt::occurrences(err, "autosave written: "), 2u) << err;
+    EXPECT_EQ(err.find("autosave: "), std::string::npos) << err;
+    const std::string newest = zt::read_file(save_file(autosaves.path(), 0)),
+                      older = zt::read_file(save_file(autosaves.path(), 1));
+    ASSERT_EQ(newest.size(), sizeof(sSaveData)) << err;
+    ASSERT_EQ(older.size(), sizeof(sSaveData)) << err;
+    for (const std::string *r : {&newest, &older}) {
+      EXPECT_EQ(FileSaveDataValid(r->data(), (s32)r->size()), 1);
+      EXPECT_EQ(zt::save_checksum(*r), *(const uint64_t *)(r->data() + 8));
+      EXPECT_EQ((u8)(*r)[offsetof(sSaveData, modOptions) + offsetof(sModOptions, difficulty)], 1);
+    }
+    EXPECT_EQ(*(const u32 *)(newest.data() + offsetof(sSaveData, sceneId)), 0x100003e8u);
+    EXPECT_EQ(*(const u32 *)(older.data() + offsetof(sSaveData, sceneId)), 0x100003e9u);
+    EXPECT_FALSE(zt::path_exists(save_file(autosaves.path(), 2)));
+  });
+
+  // The first run's autosave of scene 0x100003e8, the newest, is the first
+  // row of the title's Load under Autosaves: confirmed as it stands it loads,
+  // and the field comes back in its scene and map.
+  check("TheNewestAutosaveListsFirstOnTheTitlesLoadAndLoadsBackIntoItsScene", [&] {
+    const std::map<std::string, std::string> made = files_under(autosaves.path());
+    ASSERT_EQ(zt::read_file(save_file(autosaves.path(), 0)).size(), sizeof(sSaveData));
+
+    MenuRun run(autosaves.path());
+    const Presses &k = run.keys;
+    std::vector<Signal> s;
+    title_load(s, k, false, 2);
+    s.push_back(until(k, "CIRCLE", "file: Load selected data", 1, "file: Select the data you wish to load."));
+    s.push_back(until(k, "CIRCLE", "file: Load complete!"));
+    s.push_back(until(k, "CIRCLE", "control: title result"));
+    s.push_back(Signal(field_line(2), 0, SIGTERM, 3));
+    run.g.o.signals = s;
+    const std::string err = run.g.run().err;
+
+    EXPECT_EQ(err.find("file: slot "), std::string::npos) << "the cursor stayed on the first row\n" << err;
+    EXPECT_NE(err.find("title: shown, cursor on row 0"), std::string::npos) << "no card saves\n" << err;
+    const size_t loaded = err.find("file: loaded slot 1 of the autosaves: scene 0x100003e8, map 100");
+    ASSERT_NE(loaded, std::string::npos) << err;
+    EXPECT_EQ(zt::occurrences(err, "file: loaded slot "), 1u) << err;
+    EXPECT_EQ(err.find("field: scene", loaded), err.find(field_line(2), loaded)) << "its scene and map\n" << err;
+    EXPECT_NE(err.find(field_line(2), loaded), std::string::npos) << err;
+    EXPECT_EQ(files_under(autosaves.path()), made) << "loading writes no autosave";
+  });
 }
 
 // The share of the 32 x 32 block of a shot centred on (x, y) within 8 of

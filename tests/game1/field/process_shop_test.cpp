@@ -52,8 +52,9 @@ TEST(Zorvanel1Shop, AnEventShopBuysTwoAndTheNextAutosaveHoldsThem) {
   s.push_back(until(k, "UP", "shop: quantity 2"));
   s.push_back(until(k, "CIRCLE", "shop: state 162"));
   s.push_back(until(k, "CIRCLE", "shop: state 164"));
-  s.push_back(until(k, "CIRCLE", "shop: state 48", 2));
-  s.push_back(until(k, "CROSS", "shop: state 32", 2));
+  // Whole lines: "shop: state 48 takes input" follows each entry.
+  s.push_back(until(k, "CIRCLE", "shop: state 48\n", 2));
+  s.push_back(until(k, "CROSS", "shop: state 32\n", 2));
   s.push_back(until(k, "CROSS", "field: shop closed"));
   // The event's scene, entered after the first, autosaves once its script
   // has ended and the player has been left 30 frames.

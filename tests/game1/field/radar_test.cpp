@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc.h"

@@ -449,4 +449,11 @@ inline zt::RunOptions::Signal after_mark(const std::string &control, std::shared
       [control, buttons] { append(control, buttons + "/6"); });
 }
 
+// One former test's checks of a run shared by several: a failed ASSERT ends
+// that block alone, and the trace names it.
+inline void check(const char *what, const std::function<void()> &body) {
+  SCOPED_TRACE(what);
+  body();
+}
+
 }  // namespace zorvanel1_rig

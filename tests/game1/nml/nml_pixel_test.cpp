@@ -121,3 +121,54 @@ TEST_F(NmlPixels, PlatesEnteredAsCardsAndEffectsTakeTheMultiplyColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo disc's test microprograms drop what the console's microcode
+// clips away: a
+// triangle with a vertex at or behind the eye, or one past the GS's 4096
+// pixels, draws nothing, and the rest of its strip draws. Unclipped, the
+// ground's far rows project through the eye onto the sky and its near rows
+// past the GS's range wrap onto the screen (the demo disc's follow camera).
+TEST_F(NmlPixels, StripTrianglesBehindTheEyeOrPastTheGsRangeAreDropped) {
+  const f32 red[4] = {255, 0, 0, 128};
+  struct Case {
+    const char *what;
+    f32 far_z;  // the strip's last row: behind the eye at z 20, or before it
+    f32 far_x;  // its last row's half width
+  };
+  const Case cases[] = {
+      {"a row behind the eye", 26, 2},
+      {"a row past the GS range", 3, 40000},
+      {"a row on the eye's plane", 20, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
+    zt::nml_vu1_fill(true);  // the demo disc's programs
+    zt::nml_rig_fresh_vu1();
+    // A floor 2 below the eye, rows at z -10, -5, 0 and then the far row.
+    zt::LexModelDesc d = zt::rigid_model(1);
+    std::vector<zt::NmlVertex> v;
+    for (f32 z : {-10.0f, -5.0f, 0.0f, c.far_z})
+      for (f32 side : {-1.0f, 1.0f}) {
+        const f32 x = side * (z == c.far_z ? c.far_x : 2.0f);
+        v.push_back({{x, -2, z, 1}, {red[0], red[1], red[2], red[3]}, {0, 0, 1, 0}});
+      }
+    zt::nml_vu1_drawn_part(d.parts[0], v, TRIANGLE_STRIP);
+    nmlModelEntry((LexModel *)(uintptr_t)zt::write_lex(MODEL_AT, d).model);
+    step();
+    const u32 page = sRender.draw_page;
+    EXPECT_EQ(pixel_at(page, 0, -2, -7.5f), rgb(255, 0, 0)) << "the rows before the eye";
+    EXPECT_EQ(pixel_at(page, 0, -2, -2.5f), rgb(255, 0, 0));
+    // Nothing above the horizon (the floor lies wholly below it) and
+    // nothing beside the strip's near rows.
+    int lit = 0;
+    for (u32 y = 0; y < zt::NML_PIXELS_H / 2 - 2; y += 6)
+      for (u32 x = 0; x < zt::NML_PIXELS_W; x += 6) lit += zt::nml_screen_pixel(page, x, y) != 0;
+    EXPECT_EQ(lit, 0) << "pixels above the horizon";
+    for (f32 x : {-6.0f, 6.0f}) EXPECT_EQ(pixel_at(page, x, -2, 1), 0u) << "beside the strip at x " << x;
+  }
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 // zorvanel2 booted headless on the second game's synthetic disc 1: its first
 // log line, the IOP reboot, the eight IOP modules with their argument blocks,
-// the sound module running on the IOP interpreter, a frame a vertical blank
-// on EE thread 1, the empty picture in the screenshots, and the quit signal;
-// the same start without the sound module, and without a disc image.
+// the sound module running on the IOP interpreter, the engine's initialisers
+// in order, the engine's frame step paced at two vertical blanks a frame, the
+// clear colour in every pixel of the screenshots, and the quit signal; the
+// same start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,7 +24,8 @@
 
 namespace {
 
-const char FIRST_LINE[] = "[pc] Zorvanel Phasel II PC port (step 2 build): platform layer up, game main() next\n";
+#define FIRST_LINE_TEXT "Zorvanel Phasel II PC port (step 2 build): platform layer up, game main() next\n"
+const char FIRST_LINE[] = "[pc] " FIRST_LINE_TEXT;
 
 
 std::vector<std::string> shots_in(const std::string &dir) {
@@ -37,22 +39,40 @@ std::vector<std::string> shots_in(const std::string &dir) {
   return names;
 }
 
-// Every screenshot in the folder is the empty picture: 640 x 448, all black.
-void expect_empty_pictures(const zt::TempDir &shots, const std::string &err) {
+// Every screenshot in the folder is the engine's picture before anything
+// draws: 512 x 448, every pixel the clear colour main sets (0x80603018).
+void expect_clear_pictures(const zt::TempDir &shots, const std::string &err) {
   const std::vector<std::string> names = shots_in(shots.path());
   ASSERT_FALSE(names.empty()) << err;
   for (const std::string &n : names) {
     bool ok = false;
     const std::string ppm = zt::read_file(shots / n, &ok);
     ASSERT_TRUE(ok) << n;
-    const std::string head = "P6 640 448 255\n";
+    const std::string head = "P6 512 448 255\n";
     ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
-    ASSERT_EQ(ppm.size(), head.size() + 640 * 448 * 3) << n;
-    EXPECT_EQ(ppm.find_first_not_of('\0', head.size()), std::string::npos) << n;
+    ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3) << n;
+    size_t wrong = 0;
+    for (size_t i = head.size(); i < ppm.size(); i += 3)
+      if (ppm.compare(i, 3, "\x18\x30\x60") != 0) ++wrong;
+    EXPECT_EQ(wrong, 0u) << n << ": pixels not the clear colour";
   }
 }
 
-TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
+// The "@ms/vsync" prefixes of the timing log's "main: frame" lines: each
+// frame step waits for at least two vertical blanks.
+std::vector<long> frame_vsyncs(const std::string &err) {
+  std::vector<long> v;
+  size_t at = 0;
+  while ((at = err.find("] @", at)) != std::string::npos) {
+    const size_t slash = err.find('/', at), sp = err.find(' ', at + 3);
+    if (slash != std::string::npos && slash < sp && err.compare(sp, 13, " main: frame ") == 0)
+      v.push_back(std::stol(err.substr(slash + 1, sp - slash - 1)));
+    at += 3;
+  }
+  return v;
+}
+
+TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   const std::string image = zt::game_disc_image(zt::game2_disc_with_sound(1));
   ASSERT_FALSE(image.empty());
   zt::TempDir shots, card;
@@ -60,55 +80,70 @@ TEST(Zorvanel2, BootsTheIopModulesAndShowsAFrameEachVerticalBlank) {
   o.env = {{"ZORV_ISO", image},
            {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
            {"ZORV_PC_TRACE", "1"},          // the module loads show their arguments
+           {"ZORV_PC_TIMING_LOG", "1"},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "60"}};
-  o.signals = {{"[pc] main: frame 180\n", 0, SIGTERM}};
+  o.signals = {{" main: frame 180\n", 0, SIGTERM}};
   o.timeout_ms = 120000;  // a hang guard
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
   EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
 
-  EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE_TEXT), 1u) << r.err;
   EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
   // In order: the first line, the IOP reboot and sync, the modules (each
   // argument block with its length up to its last string's end), frames.
   const std::vector<std::string> lines = {
-      FIRST_LINE,
-      "[pc stub] sif: sceSifRebootIop\n",
-      "[pc stub] sif: sceSifSyncIop\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\SIO2MAN.IRX;1)\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\MCMAN.IRX;1)\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\MCSERV.IRX;1)\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\PADMAN.IRX;1)\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\CDVDSTM.IRX;1)\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\LIBSD.IRX;1)\n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\CRI_ADXI.IRX;1)\n[pc] sceSifLoadModule: 10 argument bytes: spucore=1 \n",
-      "[pc] sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n"
-      "[pc] sceSifLoadModule: 45 argument bytes: vag=256 key=256 prg=64 sbf=128 seq=64 ply=16 \n",
-      "[pc] korg: KORGIVAG.IRX running on the IOP interpreter (",
-      "[pc] main: korgEvagBind() = 0\n",
-      "[pc] main: frame 0\n",
-      "[pc] main: frame 60\n",
-      "[pc] main: frame 120\n",
-      "[pc] main: frame 180\n",
+      FIRST_LINE_TEXT,
+      "sif: sceSifRebootIop\n",
+      "sif: sceSifSyncIop\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\SIO2MAN.IRX;1)\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\MCMAN.IRX;1)\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\MCSERV.IRX;1)\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\PADMAN.IRX;1)\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\CDVDSTM.IRX;1)\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\LIBSD.IRX;1)\n",
+      "sceSifLoadModule(cdrom0:\\IOP\\CRI_ADXI.IRX;1)\n",
+      "sceSifLoadModule: 10 argument bytes: spucore=1 \n",
+      "sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n",
+      "sceSifLoadModule: 45 argument bytes: vag=256 key=256 prg=64 sbf=128 seq=64 ply=16 \n",
+      "korg: KORGIVAG.IRX running on the IOP interpreter (",
+      " main: korgEvagBind() = 0\n",
+      " main: zglIntrInit\n",
+      " main: zglPacketInit\n",
+      " main: zglRenderInit\n",
+      " main: zglMenuInitial\n",
+      " main: zglRenderAndMovieInit\n",
+      " main: frame 0\n",
+      " main: frame 60\n",
+      " main: frame 120\n",
+      " main: frame 180\n",
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "sceSifLoadModule("), 8u) << r.err;
-  EXPECT_EQ(zt::occurrences(r.err, "[pc stub] sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
+  EXPECT_EQ(zt::occurrences(r.err, "sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
   // Nothing of the first game's sound driver starts; the module's threads
   // run without a fault.
   EXPECT_EQ(r.err.find("iop: sound driver"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("faulted"), std::string::npos) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
 
-  // Nothing draws: every screenshot is the empty picture, all black.
-  expect_empty_pictures(shots, r.err);
+  // The initialisers each once, then frames at least two blanks apart.
+  for (const char *init : {" main: zglIntrInit\n", " main: zglRenderInit\n", " main: zglRenderAndMovieInit\n"})
+    EXPECT_EQ(zt::occurrences(r.err, init), 1u) << init << r.err;
+  const std::vector<long> vs = frame_vsyncs(r.err);
+  ASSERT_GE(vs.size(), 4u) << r.err;
+  for (size_t k = 1; k < vs.size(); ++k)
+    EXPECT_GE(vs[k] - vs[k - 1], 2 * 60) << "frames " << 60 * (k - 1) << " and " << 60 * k << r.err;
+
+  // Nothing draws yet: every screenshot is the clear colour, no stale pixels.
+  expect_clear_pictures(shots, r.err);
 }
 
-// The OpenGL renderer headless under Xvfb: the empty picture comes back
+// The OpenGL renderer headless under Xvfb: the cleared picture comes back
 // from the GPU's memory into the screenshots.
-TEST(Zorvanel2, TheOpenGlRendererPresentsTheEmptyPicture) {
+TEST(Zorvanel2, TheOpenGlRendererPresentsTheClearedPicture) {
   if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
   zt::Xvfb x;
   ASSERT_TRUE(x.up());
@@ -132,7 +167,7 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheEmptyPicture) {
   EXPECT_NE(r.err.find("[pc] gsgl: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
-  expect_empty_pictures(shots, r.err);
+  expect_clear_pictures(shots, r.err);
 }
 
 TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {

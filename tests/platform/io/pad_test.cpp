@@ -163,36 +163,62 @@ TEST_F(Pad, AutopadStickDirectionsPushTheLeftStick) {
   }
 }
 
+// A sample then the game's read, as at full speed: the buttons it read.
+u16 frame_read(u32 frame) {
+  pad_sample_headless(frame);
+  return record_buttons(read_pad(0));
+}
+
 TEST_F(Pad, ControlFileButtonLinesHoldFromTheFrameTheyArriveOn) {
   use_control_file();
-  pad_sample_headless(1);
-  EXPECT_EQ(pc_pad_buttons(), 0);
+  EXPECT_EQ(frame_read(1), 0);
   append("CIRCLE+R1/2\n");
-  pad_sample_headless(10);
-  EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE | PAD_R1);
-  pad_sample_headless(11);
-  EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE | PAD_R1);
-  pad_sample_headless(12);
-  EXPECT_EQ(pc_pad_buttons(), 0);
+  EXPECT_EQ(frame_read(10), PAD_CIRCLE | PAD_R1);
+  EXPECT_EQ(frame_read(11), PAD_CIRCLE | PAD_R1);
+  EXPECT_EQ(frame_read(12), 0);
   // Without its newline a line waits.
   append("start");
-  pad_sample_headless(13);
-  EXPECT_EQ(pc_pad_buttons(), 0);
+  EXPECT_EQ(frame_read(13), 0);
   append("\n");
-  pad_sample_headless(14);
-  EXPECT_EQ(pc_pad_buttons(), PAD_START);
-  pad_sample_headless(19);
-  EXPECT_EQ(pc_pad_buttons(), PAD_START);
-  pad_sample_headless(20);
-  EXPECT_EQ(pc_pad_buttons(), 0);
+  EXPECT_EQ(frame_read(14), PAD_START);
+  for (u32 f = 15; f < 19; ++f) frame_read(f);
+  EXPECT_EQ(frame_read(19), PAD_START);
+  EXPECT_EQ(frame_read(20), 0);
   // A new line replaces the held one; stick names push the stick.
   append("cross/100\nLSRIGHT+square/3\n");
-  pad_sample_headless(21);
-  EXPECT_EQ(pc_pad_buttons(), PAD_SQUARE);
+  EXPECT_EQ(frame_read(21), PAD_SQUARE);
   u8 s[4];
   pc_pad_sticks(s);
   EXPECT_EQ(s[2], 255);
-  pad_sample_headless(24);
+  frame_read(22);
+  frame_read(23);
+  EXPECT_EQ(frame_read(24), 0);
+}
+
+// A loaded host: the game reads the pad once in several blanks. A line is
+// held past its frames until the game has read it as many times, so no
+// press falls between two reads and a walk's pulse is as long in the
+// game's frames; the reads of port 1 do not count.
+TEST_F(Pad, AControlLineIsHeldUntilTheGameHasReadItItsFrames) {
+  use_control_file();
+  append("CIRCLE/3\n");
+  u32 frame = 1;
+  int reads = 0;
+  for (; reads < 3; ++reads) {
+    for (int k = 0; k < 4; ++k) pad_sample_headless(frame++);
+    EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE) << "read " << reads << ", frame " << frame;
+    read_pad(1);
+    EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE) << reads;
+  }
+  pad_sample_headless(frame++);
+  EXPECT_EQ(pc_pad_buttons(), 0) << "released after its third read";
+  // At full speed the frames end it as before, read or not.
+  append("SQUARE/2\n");
+  pad_sample_headless(frame++);
+  EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  pad_sample_headless(frame++);
+  EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  pad_sample_headless(frame++);
   EXPECT_EQ(pc_pad_buttons(), 0);
 }
 

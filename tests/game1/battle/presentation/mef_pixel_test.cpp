@@ -7,7 +7,7 @@
 
 #include "game1/battle/presentation/mef_internal.h"
 #include "game1/effect/sef.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "mef_rig.h"

@@ -11,7 +11,7 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
-#include "game1/engine/gs_reg.h"
+#include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"

@@ -18,6 +18,18 @@ class Demo {
     // Kind 1 in battle slot 0 at position 3, where the battle models stand.
     zorv.util.Runtime.setPartyData(0x01010000, 1);
     zorv.util.Runtime.setPartyData(0x00010002, 3);
+    // Character 3 (script id 1) in the party and V.A.V.E. 17 (0x2001)
+    // ridden: the main menu's V.A.V.E. and V.I.Z. rows open.
+    zorv.util.Runtime.setFriend(1);
+    zorv.util.Runtime.setTakeVave(0x2001);
+  }
+
+  // The first map's touch squares: the door's to the second map, the
+  // games' to their events.
+  static void kick(int who, int locator) {
+    if (who != 100) return;
+    if (locator == 0) zorv.util.Runtime.jumpEvent(1011);
+    if (locator >= 1 && locator <= 3) zorv.util.Runtime.jumpEvent(1011 + locator);
   }
 
   static zorv.Uwamono unit(int id, int kind, int serial, float x, float z) {
@@ -82,12 +94,13 @@ class DemoStage extends zorv.Stage {
     w.print("Welcome to the demo!/[waitkey(0)]/[clear()]");
     w.print("The door ahead leads to the second map./[waitkey(0)]/[clear()]");
     w.print("The squares here start the games. Good luck!/[waitkey(0);close()]");
+    // The talk lasts until its window has closed: a talk handler that
+    // returned at once would leave ○ to start the talk again.
+    zorv.vm.System.waitFor(w);
   }
 
   public void KickEvent(int who, int locator) {
-    if (who != 100) return;
-    if (locator == 0) zorv.util.Runtime.jumpEvent(1011);
-    if (locator >= 1 && locator <= 3) zorv.util.Runtime.jumpEvent(1011 + locator);
+    Demo.kick(who, locator);
   }
 }
 
@@ -111,23 +124,41 @@ class DemoStage2 extends zorv.Stage {
   }
 }
 
-// Events 1012-1014: a mini-game, then the event's field (the first map,
-// no stage). The script ends with the game: one that goes on past a
-// mini-game faults in the script machine today.
+// Events 1012-1014: a mini-game, then the event's field (the first map
+// without its stage), whose squares lead on as the stage's do. The script
+// goes on past the game.
 class DemoCard extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(13);
+    zorv.vm.System.sleep(1);
+    new zorv.Chr().setPlayer();  // the leader reacts to the squares
+  }
+
+  public void KickEvent(int who, int locator) {
+    Demo.kick(who, locator);
   }
 }
 
 class DemoCasino extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(14);
+    zorv.vm.System.sleep(1);
+    new zorv.Chr().setPlayer();  // the leader reacts to the squares
+  }
+
+  public void KickEvent(int who, int locator) {
+    Demo.kick(who, locator);
   }
 }
 
 class DemoRobot extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(12);
+    zorv.vm.System.sleep(1);
+    new zorv.Chr().setPlayer();  // the leader reacts to the squares
+  }
+
+  public void KickEvent(int who, int locator) {
+    Demo.kick(who, locator);
   }
 }

@@ -1,12 +1,10 @@
 // Debug menus: each slot walks opening, active, closing a level and closing,
 // one step a frame, and prints its open levels, each level's lines spread by
 // its opening counter so a level unfolds as it opens.
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
 
 #include <cstring>
 
-#include "game1/engine/font.h"
-#include "game1/engine/pad.h"
 
 extern "C" {
 sMenu menutbl[ZGL_MENU_SLOTS];
@@ -17,6 +15,8 @@ namespace {
 constexpr s32 DISABLED = -1;
 constexpr u32 PAGE_ABOVE = 0xFFFFF;
 constexpr s32 INDENT = 8;
+
+ZglMenuGame game;  // unbound: no input, nothing printed
 
 bool is_page(s32 v) { return v != DISABLED && (u32)v > PAGE_ABOVE; }
 sMenuPage *page_of(s32 v) { return (sMenuPage *)(uintptr_t)(u32)v; }
@@ -48,12 +48,12 @@ u8 move(const sMenuPage *p, s32 step) {
 
 void active(sMenu &m) {
   sMenuPage *p = m.page[m.depth];
-  const sPadButtons &b = PadData[0].word2;
+  const u16 repeat = game.repeat ? *game.repeat : 0, pressed = game.pressed ? *game.pressed : 0;
   if (p->count) {
-    if (b.repeat & ZGL_PAD_UP) p->cursor = move(p, -1);
-    if (b.repeat & ZGL_PAD_DOWN) p->cursor = move(p, +1);
+    if (repeat & game.up) p->cursor = move(p, -1);
+    if (repeat & game.down) p->cursor = move(p, +1);
   }
-  if (b.pressed & ZGL_PAD_CIRCLE && p->cursor < p->count) {
+  if (pressed & game.circle && p->cursor < p->count) {
     const s32 v = p->items[p->cursor].value;
     if (v == DISABLED) return;
     if (is_page(v)) {
@@ -73,7 +73,7 @@ void active(sMenu &m) {
       m.state = ZGL_MENU_CLOSING;
     return;
   }
-  if (b.pressed & ZGL_PAD_CROSS) {
+  if (pressed & game.cross) {
     set_result(m, p->cancel_value);
     if (m.depth > 0) {
       m.state = ZGL_MENU_CLOSING_LEVEL;
@@ -120,13 +120,10 @@ s32 print_level(const sMenu &m, s32 d, s32 x, s32 y) {
   for (u32 i = 0; i < p->count; ++i) {
     const sMenuItem &it = p->items[i];
     const char *label = it.label ? it.label : "";
-    // Code 12's three colour bytes are copied as they stand, zeros too.
-    if (i == p->cursor)
-      zglFontDebugPrintf(x, y, "\x0c\x80\x00\x00%s", label);
-    else if (it.value == DISABLED)
-      zglFontDebugPrintf(x, y, "\x0c\x30\x30\x30%s", label);
-    else
-      zglFontDebugPrintf(x, y, "%s", label);
+    if (game.print)
+      game.print(x, y, i == p->cursor ? game.cursor_format : it.value == DISABLED ? game.disabled_format
+                                                                                 : game.plain_format,
+                 label);
     y += m.counter[d];
     if (i == p->cursor && d < m.depth) y = print_level(m, d + 1, x + INDENT, y);
   }
@@ -134,6 +131,8 @@ s32 print_level(const sMenu &m, s32 d, s32 x, s32 y) {
 }
 
 }  // namespace
+
+void zgl_menu_bind(const ZglMenuGame &g) { game = g; }
 
 extern "C" {
 

@@ -1,6 +1,7 @@
 // The engine's on-screen debug menus: up to 16 hierarchical lists printed
-// through the font's debug print and driven by the first pad. Only the
-// development tools open them; with debug printing off they still run.
+// through the game's debug print and driven by its first pad. Only the
+// development tools open them; with debug printing off they still run. Each
+// program binds its pad words, print call and formats at start-up.
 #pragma once
 #include <cstddef>
 
@@ -62,6 +63,19 @@ enum : u8 { ZGL_MENU_FREE, ZGL_MENU_OPENING, ZGL_MENU_ACTIVE, ZGL_MENU_CLOSING_L
 enum : u8 { ZGL_MENU_LIST = 1 };
 enum : u8 { ZGL_MENU_STAY_OPEN = 1 };
 enum : u8 { ZGL_MENU_WRAP = 1 };
+
+// What the menus take of a game: port 0's pressed and repeat words with the
+// bits of the buttons they read, the debug print and the three item formats.
+struct ZglMenuGame {
+  const u16 *pressed;
+  const u16 *repeat;
+  u16 up, down, circle, cross;
+  void (*print)(s32 x, s32 y, const char *format, ...);
+  const char *cursor_format;    // the item under the cursor
+  const char *disabled_format;  // an item the cursor skips
+  const char *plain_format;
+};
+void zgl_menu_bind(const ZglMenuGame &game);
 
 extern "C" {
 extern sMenu menutbl[ZGL_MENU_SLOTS];

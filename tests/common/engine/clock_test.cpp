@@ -1,4 +1,4 @@
-#include "game1/engine/clock.h"
+#include "common/engine/clock.h"
 
 #include <gtest/gtest.h>
 

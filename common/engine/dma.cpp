@@ -1,4 +1,4 @@
-#include "game1/engine/dma.h"
+#include "common/engine/dma.h"
 
 #include <cstring>
 

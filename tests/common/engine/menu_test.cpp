@@ -1,7 +1,7 @@
 // Debug menus driven frame by frame with the first pad's words: slots,
 // cursor moves over disabled items, wrapping, sub-pages and their closing,
 // choices and cancels into the result word.
-#include "game1/engine/menu.h"
+#include "common/engine/menu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game1/engine/font.h"
+#include "game1/engine/menu_game.h"
 #include "game1/engine/pad.h"
 #include "support/console_memory.h"
 
@@ -47,6 +48,7 @@ class ZglMenu : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());  // the font's image lies in console memory
     memset(PadData, 0, sizeof PadData);
+    zgl_menu_bind(zgl_menu_game);  // driven through the first game's pad and font
     zglMenuInitial();
   }
   // One frame with `repeat` and `pressed` bits on the pad's word 2.

@@ -1,0 +1,5 @@
+#include "common/engine/memory.h"
+
+extern "C" {
+ps2addr WorkEnd;
+}

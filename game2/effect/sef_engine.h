@@ -1,0 +1,5 @@
+// The frame's 3D effects.
+#pragma once
+extern "C" {
+void sefDrawEffect(void);
+}

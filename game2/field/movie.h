@@ -1,0 +1,5 @@
+// The movie player's library set-up.
+#pragma once
+extern "C" {
+void moviePlayerLibraryInit(void);
+}

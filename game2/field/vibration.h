@@ -1,0 +1,5 @@
+// The pad vibration step of each frame tick.
+#pragma once
+extern "C" {
+void VibrationEngine(void);
+}

@@ -1,0 +1,5 @@
+#include "game2/menu/save_data.h"
+
+extern "C" {
+SaveDataRecord SaveData;
+}

@@ -1,0 +1,155 @@
+// The second game's engine services: flags in the save record's 256-byte
+// event area, the callback queue, the clock's inverse, the event counters,
+// the text-width copy, and timer 1 counting on the device thread.
+#include "game2/engine/services.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/engine/clock.h"
+#include "game2/menu/save_data.h"
+#include "support/capture.h"
+#include "support/console_memory.h"
+#include "support/live_gs.h"
+
+namespace {
+
+TEST(Game2Flags, FieldsLieInTheEventAreaAndStopAtItsEnd) {
+  zglFlagsInitial();
+  u8 *f = SaveData.saveEventFlags;
+  // Position 6, width 4: bits 6-7 of byte 0 and 0-1 of byte 1.
+  EXPECT_EQ(zglFlagsSet(6, 4, 0xF), 0u);
+  EXPECT_EQ(f[0], 0xC0);
+  EXPECT_EQ(f[1], 0x03);
+  EXPECT_EQ(zglFlagsGet(6, 4), 0xFu);
+  EXPECT_EQ(zglFlagsSet(6, 4, 0x5), 0xFu);
+  // Width 32 at position 3: all 32 bits across five bytes.
+  zglFlagsInitial();
+  zglFlagsSet(3, 32, 0xDEADBEEF);
+  EXPECT_EQ(zglFlagsGet(3, 32), 0xDEADBEEFu);
+  EXPECT_EQ(f[0], u8(0xDEADBEEFu << 3));
+  EXPECT_EQ(f[4], u8(0xDEADBEEFu >> 29));
+  // The last bit is 2047; a field past it reads 0 and writes nothing.
+  EXPECT_EQ(zglFlagsSet(2047, 1, 1), 0u);
+  EXPECT_EQ(f[255], 0x80);
+  zt::StderrCapture cap;
+  EXPECT_EQ(zglFlagsSet(2046, 4, 0xF), 0u);
+  EXPECT_EQ(zglFlagsGet(2048, 1), 0u);
+  const std::string err = cap.take();
+  EXPECT_EQ(f[255], 0x80);
+  EXPECT_EQ(SaveData.rest[0], 0);
+  EXPECT_NE(err.find("outside the 2048 flag bits"), std::string::npos) << err;
+}
+
+int runs[4];
+void cb0() { ++runs[0]; }
+void cb1() { ++runs[1]; }
+void cb2() { ++runs[2]; }
+void cb3() { ++runs[3]; }
+
+TEST(Game2CallbackQueue, RunsWhatWasAddedSinceTheLastRunAndRefusesAFourth) {
+  memset(runs, 0, sizeof runs);
+  EXPECT_EQ(zglCallbackQueueAdd(nullptr), 0);
+  zglCallbackQueueRun();
+  EXPECT_EQ(runs[0] + runs[1] + runs[2] + runs[3], 0);
+  // Two in one frame, one in the next: the second run calls only the last.
+  EXPECT_EQ(zglCallbackQueueAdd(cb0), 1);
+  EXPECT_EQ(zglCallbackQueueAdd(cb1), 2);
+  zglCallbackQueueRun();
+  EXPECT_EQ(zglCallbackQueueAdd(cb2), 1);
+  zglCallbackQueueRun();
+  EXPECT_EQ(runs[0], 1);
+  EXPECT_EQ(runs[1], 1);
+  EXPECT_EQ(runs[2], 1);
+  // A fourth is refused; the end mark stays.
+  zt::StderrCapture cap;
+  zglCallbackQueueAdd(cb0);
+  zglCallbackQueueAdd(cb1);
+  zglCallbackQueueAdd(cb2);
+  EXPECT_EQ(zglCallbackQueueAdd(cb3), 3);
+  EXPECT_EQ(zglCallbackQueue[3], nullptr);
+  zglCallbackQueueRun();
+  EXPECT_EQ(runs[3], 0);
+  EXPECT_EQ(runs[2], 2);
+  EXPECT_NE(cap.take().find("holds three callbacks"), std::string::npos);
+}
+
+TEST(Game2Clock, SecondsBackToADate) {
+  struct Case {
+    u32 seconds;
+    u16 year;
+    u8 month, day, hour, minute, second;
+  };
+  const Case cases[] = {
+      {0, 2000, 1, 1, 0, 0, 0},
+      {31622400, 2001, 1, 1, 0, 0, 0},  // 2000 has 366 days
+      {31622399, 2000, 12, 31, 23, 59, 59},
+  };
+  for (const Case &c : cases) {
+    sZglDate d{};
+    zglClockUInt2DayTime(&d, c.seconds);
+    EXPECT_EQ(d.year, c.year) << c.seconds;
+    EXPECT_EQ(d.month, c.month) << c.seconds;
+    EXPECT_EQ(d.day, c.day) << c.seconds;
+    EXPECT_EQ(d.hour, c.hour) << c.seconds;
+    EXPECT_EQ(d.minute, c.minute) << c.seconds;
+    EXPECT_EQ(d.second, c.second) << c.seconds;
+  }
+}
+
+TEST(Game2Interrupts, CountsAnswerOnlyForKnownCausesAndChannels) {
+  zglIntrInit();
+  const s32 before = zglIntcGetEventCount(0);
+  zglIntcHandlerGs(0);
+  EXPECT_EQ(zglIntcGetEventCount(0), before + 1);
+  EXPECT_EQ(zglIntcRecords[10].count, zglIntcGetEventCount(0));  // cause 0 maps to its last record
+  EXPECT_EQ(zglIntcGetEventCount(1), -1);                        // no record
+  EXPECT_EQ(zglIntcGetEventCount(11), -1);
+  EXPECT_EQ(zglIntcGetEventCount(-1), -1);
+  EXPECT_EQ(zglDmaGetEventCount(16), -1);
+  EXPECT_EQ(zglDmaGetEventCount(5), -1);
+  EXPECT_EQ(zglIntcEnable(11), 0);
+  EXPECT_EQ(zglDmaEnable(16), 0);
+  EXPECT_EQ(zglIntcEnable(5), 1);
+  zglIntcDisable(5);
+  // Out of range, nothing of the maps is touched.
+  zglIntcHandlerVif0(40);
+  zglDmaHandlerGif(99);
+  for (s32 m : zglDmaSlotMap) EXPECT_GE(m, -1);
+}
+
+s32 width_of(const char *s) { return s32(strlen(s)); }
+
+TEST(Game2Font, TextWidthMeasuresTheTextBehindTheControlCodeAndCopiesAtMost253Bytes) {
+  EXPECT_EQ(zgl_text_width_with("abc", width_of), 5);
+  const std::string long_text(400, 'x');
+  EXPECT_EQ(zgl_text_width_with(long_text.c_str(), width_of), 2 + 253);
+}
+
+TEST(Game2Timer, TimerOneAdvancesOnTheDeviceThread) {
+  ASSERT_TRUE(zt::console_windows());
+  zt::live_gs_start();
+  volatile u32 *t1 = (volatile u32 *)(uintptr_t)0x10000800;
+  *(volatile u32 *)(uintptr_t)0x10000810 = 2;  // 1/256 of the bus clock: 576 counts a millisecond
+  // The thread polls once the GS is up: wait for its first count (a hang guard).
+  const u32 first = *t1;
+  for (int i = 0; i < 2000 && *t1 == first; ++i) usleep(500);
+  const u32 a = *t1;
+  usleep(1000);
+  const u32 b = *t1;
+  EXPECT_NE(a, b);
+  EXPECT_LE(b, 0xFFFFu);
+}
+
+TEST(Game2HostFiles, StubsSayDontUseAndFail) {
+  zt::StderrCapture cap;
+  EXPECT_EQ(zglDebFileRead(), -1);
+  fflush(stdout);
+  const std::string err = cap.take();
+  EXPECT_NE(err.find("asm2"), std::string::npos) << err;
+}
+
+}  // namespace
