@@ -23,7 +23,6 @@
 #include "platform/gs/gs_trx.h"
 
 extern "C" {
-u32 pc_gs_mem_sync_req;
 u32 pc_gif_reset_request;
 }
 
@@ -48,18 +47,24 @@ constexpr u32 CSR_FIELD = 1u << 13;
 // The DMA thread's nap before the GS is up (no transfer can run yet).
 constexpr long IDLE_POLL_NS = 1000000;
 
-// Work handed to the DMA thread: display read-outs queued behind the
-// transfers started before them, and the GS memory sync. `kick` is its
-// futex word, bumped with each new request.
+// Work handed to the DMA thread: display read-outs and GS memory syncs, each
+// with the mark of the transfers running when it was asked: it is served
+// after those and before any started since. `kick` is its futex word,
+// bumped with each new request.
 struct DmaRequests {
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t synced = PTHREAD_COND_INITIALIZER;
   struct Readout {
     u64 pmode, dispfb, display;
     u32 seq;
+    DmaMark mark;
   } readouts[16];
   u32 readouts_n = 0;
-  u32 syncs_done = 0;
+  // Syncs asked and done, by number; one served covers all asked before
+  // it, so the newest ask's mark (which holds what the older ones wait on)
+  // is the one kept.
+  u32 syncs_asked = 0, syncs_done = 0;
+  DmaMark sync_mark{};
   std::atomic<u32> kick{0};
 } req;
 
@@ -95,8 +100,9 @@ void kick_dma_thread() {
 }
 
 // Posted by the presentation on the vertical-blank thread, which never waits
-// for the GIF queue: the DMA thread queues the read-out after its next pass
-// over the channels, so it follows every transfer started before the blank.
+// for the GIF queue: the DMA thread queues the read-out behind the
+// transfers started before the blank, ahead of those the game starts after
+// it (the blank that wakes the game comes after this post).
 void post_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
   if (io_held.load()) {  // a test plays the device: its read-outs are its own
     gs_capture_queue(pmode, dispfb, display, seq);
@@ -111,27 +117,63 @@ void post_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
     gs_capture_drop(seq);
     return;
   }
-  req.readouts[req.readouts_n++] = {pmode, dispfb, display, seq};
+  req.readouts[req.readouts_n++] = {pmode, dispfb, display, seq, dmac_mark()};
   pthread_mutex_unlock(&req.lock);
   kick_dma_thread();
 }
 
-void serve_requests() {
-  if (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE)) {
+// Serves the requests whose transfers are all behind them, oldest read-out
+// first. Returns whether some still wait, and in `wait_on` the running
+// channels they wait for (`running`: the channels running as the pass began).
+bool serve_ready_requests(u32 running, u32 *wait_on) {
+  *wait_on = 0;
+  DmaRequests::Readout taken[16];
+  u32 n = 0, sync_to = 0;
+  bool sync = false;
+  pthread_mutex_lock(&req.lock);
+  // A channel no longer running that was never served was stopped by the
+  // game: nothing of it is still to come.
+  while (n < req.readouts_n && !(dmac_still_before(req.readouts[n].mark) & running)) ++n;
+  memcpy(taken, req.readouts, n * sizeof taken[0]);
+  memmove(req.readouts, req.readouts + n, (req.readouts_n - n) * sizeof req.readouts[0]);
+  req.readouts_n -= n;
+  for (u32 i = 0; i < req.readouts_n; ++i) *wait_on |= dmac_still_before(req.readouts[i].mark) & running;
+  if (req.syncs_asked != req.syncs_done) {
+    const u32 before = dmac_still_before(req.sync_mark) & running;
+    if (before)
+      *wait_on |= before;
+    else
+      sync = true, sync_to = req.syncs_asked;
+  }
+  const bool waiting = req.readouts_n > 0 || (req.syncs_asked != req.syncs_done && !sync);
+  pthread_mutex_unlock(&req.lock);
+  for (u32 i = 0; i < n; ++i) gs_capture_queue(taken[i].pmode, taken[i].dispfb, taken[i].display, taken[i].seq);
+  if (sync) {
     gs_sync_local_mem();
     pthread_mutex_lock(&req.lock);
-    __atomic_store_n(&pc_gs_mem_sync_req, 0u, __ATOMIC_RELEASE);
-    ++req.syncs_done;
+    req.syncs_done = sync_to;
     pthread_cond_broadcast(&req.synced);
     pthread_mutex_unlock(&req.lock);
   }
-  DmaRequests::Readout taken[16];
-  pthread_mutex_lock(&req.lock);
-  const u32 n = req.readouts_n;
-  memcpy(taken, req.readouts, n * sizeof taken[0]);
-  req.readouts_n = 0;
-  pthread_mutex_unlock(&req.lock);
-  for (u32 i = 0; i < n; ++i) gs_capture_queue(taken[i].pmode, taken[i].dispfb, taken[i].display, taken[i].seq);
+  return waiting;
+}
+
+// One pass of the DMA controller. The running channels are read before the
+// requests: a request asked before the game started one of them is then
+// seen, and that transfer waits behind it. A transfer started during the
+// pass waits for the next.
+void dma_pass() {
+  for (int round = 0; round < 4; ++round) {
+    const u32 running = dmac_running();
+    u32 wait_on;
+    if (!serve_ready_requests(running, &wait_on)) {
+      dmac_serve(running);
+      return;
+    }
+    // Only what the waiting requests follow; the rest comes after them.
+    if (!wait_on) return;
+    dmac_serve(wait_on);
+  }
 }
 
 // Timer 1 counts from the host clock at the rate its mode selects (bus
@@ -168,11 +210,7 @@ void *dma_thread(void *) {
     timer1_update();
     const bool io = io_begin();
     if (io) {
-      // Read-outs and syncs asked at a blank go in before the poll starts
-      // transfers kicked since: a game that clears its one buffer first
-      // thing in a frame would otherwise be read out cleared.
-      serve_requests();
-      dmac_poll();
+      dma_pass();
       io_end();
     }
     const timespec nap = {0, io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS};
@@ -247,12 +285,11 @@ extern "C" void pc_device_init(void) {
 
 extern "C" int pc_gs_mem_sync(void) {
   timespec until;
-  clock_gettime(CLOCK_MONOTONIC, &until);
+  clock_gettime(CLOCK_REALTIME, &until);  // the condition's clock
   until.tv_sec += 6;
   pthread_mutex_lock(&req.lock);
-  // A sync already asked for may be under way: the one after it is ours.
-  const u32 want = req.syncs_done + (__atomic_load_n(&pc_gs_mem_sync_req, __ATOMIC_ACQUIRE) ? 2 : 1);
-  __atomic_store_n(&pc_gs_mem_sync_req, 1u, __ATOMIC_RELEASE);
+  const u32 want = ++req.syncs_asked;
+  req.sync_mark = dmac_mark();
   pthread_mutex_unlock(&req.lock);
   kick_dma_thread();
   pthread_mutex_lock(&req.lock);

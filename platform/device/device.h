@@ -11,11 +11,10 @@ constexpr u32 PC_VSYNC_PERIOD_NS = 16683350;  // 59.94 Hz
 constexpr u32 PC_DMA_POLL_NS = 50000;
 
 extern "C" {
-// Requests to the device thread: settle GS memory (set by the caller,
-// cleared when done); reset the GIF paths (taken at the next DMA poll).
-extern u32 pc_gs_mem_sync_req;
+// Request to the DMA thread: reset the GIF paths (taken at the next poll).
 extern u32 pc_gif_reset_request;
-// Has the device thread settle GS memory; 0, or -1 after 6 s.
+// Has the DMA thread settle GS memory behind the transfers started before
+// the call; 0, or -1 after 6 s.
 int pc_gs_mem_sync(void);
 
 // Start-up step 2: starts the device thread.

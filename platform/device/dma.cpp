@@ -50,6 +50,10 @@ static_assert(sizeof(std::atomic<u32>) == sizeof(u32), "futex waits need a plain
 // Longest sleep between looks: game code may clear STR itself, which no
 // wake-up follows.
 constexpr long END_WAIT_SLICE_NS = 2000000;
+// Each channel's passes served (a transfer ended, or a ring drained): a
+// mark's transfers are behind it once its channels' counts have moved on.
+std::atomic<u32> chan_served[10];
+std::atomic<void (*)(int)> end_hook{nullptr};
 
 bool dma_log_on() {
   static int on = -1;
@@ -98,6 +102,7 @@ void finish(int chan) {
   dma_ends.fetch_add(1, std::memory_order_seq_cst);
   if (dma_end_waiters.load(std::memory_order_seq_cst))
     syscall(SYS_futex, reinterpret_cast<u32 *>(&dma_ends), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+  if (void (*hook)(int) = end_hook.load(std::memory_order_acquire)) hook(chan);
 }
 
 bool any_running(u32 chans) {
@@ -261,10 +266,40 @@ extern "C" void pc_gs_mfifo(u32 ring, u32 size, u32 t, u32 end) {
   }
 }
 
-extern "C" void dmac_poll(void) {
+u32 dmac_running(void) {
+  // Read until two looks agree: a look that saw a channel the game started
+  // after another, but not that other, is never taken.
+  u32 seen = 0;
+  for (u32 last = ~0u, look = 0; look < 8; last = seen, ++look) {
+    seen = 0;
+    for (int c = 0; c < 10; ++c)
+      if (dma_reg_read(DMA_CHAN_BASE[c]) & CHCR_STR) seen |= 1u << c;
+    if (seen == last) break;
+  }
+  return seen;
+}
+
+DmaMark dmac_mark(void) {
+  // The counts before the registers: a transfer served between the two
+  // looks shows as served, never as one still to come.
+  DmaMark m;
+  for (int c = 0; c < 10; ++c) m.served[c] = chan_served[c].load(std::memory_order_acquire);
+  m.running = dmac_running();
+  return m;
+}
+
+u32 dmac_still_before(const DmaMark &m) {
+  u32 left = 0;
+  for (int c = 0; c < 10; ++c)
+    if ((m.running >> c & 1) && chan_served[c].load(std::memory_order_acquire) == m.served[c]) left |= 1u << c;
+  return left;
+}
+
+void dmac_serve(u32 chans) {
   const u32 ctrl = dma_reg_read(D_CTRL);
   if (__atomic_exchange_n(&pc_gif_reset_request, 0u, __ATOMIC_ACQ_REL)) gif_reset_paths();
   for (int c : order) {
+    if (!(chans >> c & 1)) continue;
     const u32 base = DMA_CHAN_BASE[c];
     const u32 chcr = dma_reg_read(base);
     if (!(chcr & CHCR_STR)) continue;
@@ -278,6 +313,7 @@ extern "C" void dmac_poll(void) {
         pc_gs_mfifo(dma_reg_read(D_RBOR), dma_reg_read(D_RBSR) + 16, tadr, end);
         dma_reg_write(base + DMA_TADR, end);
       }
+      chan_served[c].fetch_add(1, std::memory_order_release);
       continue;
     } else if (c <= 2) {
       const u32 madr = dma_reg_read(base + DMA_MADR), qwc = dma_reg_read(base + DMA_QWC),
@@ -289,9 +325,15 @@ extern "C" void dmac_poll(void) {
       pc_tsc_dma += __rdtsc() - t0;
       dma_reg_write(base + DMA_QWC, 0);
     }
+    chan_served[c].fetch_add(1, std::memory_order_release);
     finish(c);
   }
 }
+
+// Only the channels running as the pass begins: the end of one wakes the
+// game, which may start a channel the pass has not reached yet, and that
+// transfer must not overtake one the game started before it.
+extern "C" void dmac_poll(void) { dmac_serve(dmac_running()); }
 
 bool pc_dma_wait_idle(u32 chans, long wait_ms) {
   if (!any_running(chans)) return true;
@@ -366,6 +408,7 @@ extern "C" void pc_dma_bad_vif(u32 code) {
 }
 
 u32 dma_waiters_for_tests(void) { return dma_end_waiters.load(); }
+void dma_set_end_hook_for_tests(void (*hook)(int chan)) { end_hook.store(hook, std::memory_order_release); }
 u32 dma_wait_looks_for_tests(void) { return dma_wait_looks.load(); }
 
 const dma1_record *dma_ch1_history_for_tests(void) { return dma1_hist; }
