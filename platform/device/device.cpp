@@ -161,19 +161,18 @@ bool serve_ready_requests(u32 running, u32 *wait_on) {
 // One pass of the DMA controller. The running channels are read before the
 // requests: a request asked before the game started one of them is then
 // seen, and that transfer waits behind it. A transfer started during the
-// pass waits for the next.
-void dma_pass() {
+// pass waits for the next. Returns whether a transfer ended.
+bool dma_pass() {
+  u32 ended = 0;
   for (int round = 0; round < 4; ++round) {
     const u32 running = dmac_running();
     u32 wait_on;
-    if (!serve_ready_requests(running, &wait_on)) {
-      dmac_serve(running);
-      return;
-    }
+    if (!serve_ready_requests(running, &wait_on)) return ended + dmac_serve(running) > 0;
     // Only what the waiting requests follow; the rest comes after them.
-    if (!wait_on) return;
-    dmac_serve(wait_on);
+    if (!wait_on) break;
+    ended += dmac_serve(wait_on);
   }
+  return ended > 0;
 }
 
 // Timer 1 counts from the host clock at the rate its mode selects (bus
@@ -210,7 +209,10 @@ void *dma_thread(void *) {
     timer1_update();
     const bool io = io_begin();
     if (io) {
-      dma_pass();
+      // An end wakes the game, which often starts its next transfer at
+      // once: passes follow without a nap while they end some.
+      for (int pass = 0; pass < 16 && dma_pass(); ++pass) {
+      }
       io_end();
     }
     const timespec nap = {0, io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS};

@@ -295,7 +295,8 @@ u32 dmac_still_before(const DmaMark &m) {
   return left;
 }
 
-void dmac_serve(u32 chans) {
+u32 dmac_serve(u32 chans) {
+  u32 ended = 0;
   const u32 ctrl = dma_reg_read(D_CTRL);
   if (__atomic_exchange_n(&pc_gif_reset_request, 0u, __ATOMIC_ACQ_REL)) gif_reset_paths();
   for (int c : order) {
@@ -327,7 +328,9 @@ void dmac_serve(u32 chans) {
     }
     chan_served[c].fetch_add(1, std::memory_order_release);
     finish(c);
+    ++ended;
   }
+  return ended;
 }
 
 // Only the channels running as the pass begins: the end of one wakes the

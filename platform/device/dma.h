@@ -65,8 +65,9 @@ struct DmaMark {
 DmaMark dmac_mark(void);
 u32 dmac_still_before(const DmaMark &m);
 // One pass over the channels of the mask `chans` still running, in the
-// controller's order, each transfer carried out whole.
-void dmac_serve(u32 chans);
+// controller's order, each transfer carried out whole; the transfers ended
+// (a ring drain, which keeps its channel busy, is none).
+u32 dmac_serve(u32 chans);
 
 extern "C" {
 // One pass over the channels running as it begins (dmac_serve of
