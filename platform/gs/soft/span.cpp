@@ -54,7 +54,7 @@ SpanChoice soft_span_choose(const Pipe &P, bool varying) {
     case PSMCT16S: k.fk = FK_16; break;
     default: k.fk = FK_ANY; break;
   }
-  k.fn = k.fk == FK_32 ? table<FK_32>()[i] : k.fk == FK_16 ? table<FK_16>()[i] : table<FK_ANY>()[i];
+  k.fn = k.fk == FK_32 ? soft_span_table_32()[i] : k.fk == FK_16 ? soft_span_table_16()[i] : soft_span_table_any()[i];
   k.zk = zk;
   k.zw = zw;
   k.wr = wr == 0 ? WR_FB : wr == 1 ? WR_ZONLY : WR_ATEST;

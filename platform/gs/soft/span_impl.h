@@ -8,6 +8,9 @@
 #include "platform/gs/soft/span.h"
 
 namespace soft_span {
+// Each file's own copies: the instantiations stay out of the library's
+// external names; only the tables below are shared.
+namespace {
 
 // Table index parts: frame kind, Z kind, depth test (OFF, ALWAYS, TEST),
 // Z write, writes (FB, ZONLY, ATEST), blending, attributes.
@@ -231,15 +234,17 @@ constexpr std::array<SoftSpanFn, PER_FK> make_table(std::integer_sequence<int, I
   return {entry<FK, I>()...};
 }
 
-// Frame kind FK's table (defined in span_f*.cpp).
-template <int FK>
-const SoftSpanFn *table();
-
+}  // namespace
 }  // namespace soft_span
 
-#define SOFT_SPAN_TABLE(FK)                                                                                   \
-  template <>                                                                                                 \
-  const SoftSpanFn *soft_span::table<FK>() {                                                                  \
+// Each frame kind's table (defined in span_f*.cpp).
+const SoftSpanFn *soft_span_table_32(void);
+const SoftSpanFn *soft_span_table_16(void);
+const SoftSpanFn *soft_span_table_any(void);
+
+#define SOFT_SPAN_TABLE(FK, NAME)                                                                                   \
+  const SoftSpanFn *NAME(void) {                                                                                     \
+    using namespace soft_span;                                                                                       \
     static constexpr std::array<SoftSpanFn, PER_FK> t = make_table<FK>(std::make_integer_sequence<int, PER_FK>()); \
-    return t.data();                                                                                          \
+    return t.data();                                                                                                 \
   }
