@@ -9,9 +9,9 @@
 
 #include "bench/bench_child.h"
 #include "game1/actors/actor.h"
-#include "game1/field/resource.h"
 #include "game1/nml/nml.h"
 #include "skeleton64.h"
+#include "game1/stage/resource.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"

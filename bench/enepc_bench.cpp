@@ -11,10 +11,10 @@
 
 #include "game1/actors/actor.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/perception.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
 #include "support/collision_data.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "game1/engine/camera.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/studio.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"
 #include "support/console_memory.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/packet.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/radar.h"
-#include "game1/menu/party.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "support/console_memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "support/theatre_fixture.h"
 
 namespace {

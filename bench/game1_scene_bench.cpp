@@ -15,8 +15,8 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/thread.h"
-#include "game1/field/resource.h"
 #include "game1/field/scene.h"
+#include "game1/stage/resource.h"
 #include "platform/io/disc.h"
 #include "support/console_memory.h"
 #include "support/game_disc.h"

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "game1/actors/culling_internal.h"
-#include "game1/actors/model_clip.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/culling_internal.h"
+#include "game1/nml/model_clip.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"
 

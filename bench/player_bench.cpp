@@ -5,10 +5,10 @@
 
 #include <memory>
 
+#include "game1/actors/map_unit.h"
 #include "game1/engine/pad.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 #include "support/collision_data.h"
 #include "tests/game1/field/player_rig.h"
 

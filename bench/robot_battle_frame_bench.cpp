@@ -13,9 +13,8 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/cd.h"
-#include "game1/engine/pad.h"
 #include "game1/engine/packet.h"
-#include "game1/field/resource.h"
+#include "game1/engine/pad.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/robot/rg_actor_charid.h"
 #include "game1/robot/rg_announce.h"
@@ -39,6 +38,7 @@
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_filesys.h"
 #include "game1/robot/zrg_paint2d.h"
+#include "game1/stage/resource.h"
 #include "platform/io/disc.h"
 #include "support/console_memory.h"
 #include "support/game_disc.h"

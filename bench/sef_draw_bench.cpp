@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/effect_bench.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/sef_draw.h"
 #include "game1/effect/sef_draw_particle.h"
 #include "game1/engine/camera.h"

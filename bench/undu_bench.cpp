@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 #include "support/collision_data.h"
 
 namespace {

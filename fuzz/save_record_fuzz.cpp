@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;

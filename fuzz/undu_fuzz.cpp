@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "game1/field/undu.h"
+
+#include "game1/stage/undu.h"
 
 namespace {
 

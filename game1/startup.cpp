@@ -11,6 +11,7 @@
 #include "game1/console_game1.h"
 #include "game1/engine/memory.h"
 #include "game1/engine/font.h"
+#include "game1/flow/floors.h"
 #include "game1/engine/menu_game.h"
 #include "game1/nml/nml_microcode.h"
 #include "game1/robot/rg_text_info.h"
@@ -47,9 +48,11 @@ int font_spcode_size(int code, const char *text) { return zglFontGetSPcodeSize(c
 
 // The game functions and data the platform reaches: the entries behind the
 // dispatch stub, the model renderer's microcode, the font's control codes;
-// the text speed, read with the platform's other numbers; and what the
-// shared debug menus read and print with.
+// the text speed, read with the platform's other numbers; what the shared
+// debug menus read and print with; and the hooks by which the game's lower
+// floors reach its higher ones.
 void game_hooks_init(void) {
+  game1_floors_bind();
   pc_ovl_set_entries(battleProc, _FindEntry);
   nml_microcode_register();
   pc_buttons_set_spcode_size(font_spcode_size);

@@ -7,8 +7,8 @@
 #include "game1/actors/actors_internal.h"
 #include "game1/actors/look.h"
 #include "game1/engine/matrix_stack.h"
-#include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/enemy_table.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

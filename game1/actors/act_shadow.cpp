@@ -10,12 +10,12 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
-#include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/scene.h"
-#include "game1/field/undu.h"
-#include "game1/menu/party.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/stage/undu.h"
+#include "game1/world/enemy_table.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "game1/actors/hair.h"
 #include "game1/actors/look.h"
 #include "game1/actors/wind.h"
-#include "game1/devtools/db.h"
-#include "game1/field/game_loop.h"
+#include "game1/engine/db.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/types.h"
 
 extern "C" {

@@ -11,9 +11,9 @@
 #include "game1/engine/math.h"
 #include "game1/engine/slot_mask.h"
 #include "game1/engine/studio.h"
-#include "game1/field/resource.h"
-#include "game1/field/undu.h"
 #include "game1/nml/lex.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
 
 struct sActor;
 typedef void (*ActCallback)(sActor *actor);

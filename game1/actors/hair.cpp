@@ -9,7 +9,7 @@
 #include "game1/actors/wind.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 
 extern "C" {
 

@@ -8,10 +8,10 @@
 #include "game1/actors/align.h"
 #include "game1/actors/hair.h"
 #include "game1/actors/jnt_internal.h"
-#include "game1/actors/model_clip.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
+#include "game1/nml/model_clip.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 extern "C" {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
-#include "game1/field/enepc.h"
-#include "game1/field/map_unit.h"
+#include "game1/world/enemy_table.h"
 
 extern "C" {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "game1/actors/actors_internal.h"
+#include "game1/actors/spline.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
-#include "game1/script/natives/play_control.h"
-#include "game1/script/natives/spline.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/play_clock.h"
 
 extern "C" {
 actSequenceRec actSequence[ACT_COUNT];

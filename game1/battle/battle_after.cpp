@@ -22,10 +22,10 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
 #include "game1/menu/battle_win.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/field_log.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

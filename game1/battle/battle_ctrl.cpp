@@ -7,17 +7,18 @@
 #include <cstring>
 
 #include "game1/battle/battle_after.h"
-#include "game1/battle/scenario.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/presentation/cmd_menu.h"
 #include "game1/battle/presentation/hud.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
-#include "game1/menu/party.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/program.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/battle_proc.h"
@@ -19,6 +18,7 @@
 #include "game1/effect/sef_point.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/program.h"
 

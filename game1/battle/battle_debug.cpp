@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/calc.h"
@@ -19,11 +18,14 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
-#include "game1/field/items.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 
 namespace {
+
+constexpr u16 YADOYA_BUTTON = ZGL_PAD_CIRCLE;
 
 const char *const kErr = "(ERR)";
 
@@ -601,6 +603,16 @@ void debugBattleConfig(void) {
   while (battle_debug_config_pass()) zglSleep();
   zglSleep();
   battle_debug_config_end();
+}
+
+void configYadoya(void) {
+  if (!(PadData[0].word2.held & YADOYA_BUTTON)) return;
+  for (s32 kind = 1; kind <= BAT_UNIT_KINDS; ++kind) {
+    const UnitPara *total = calcTotalParaMenu(kind, nullptr, nullptr);
+    if (!total) continue;
+    orgData[kind - 1].HP = total->HPMAX;
+    orgData[kind - 1].EP = total->EPMAX;
+  }
 }
 
 }  // extern "C"

@@ -9,6 +9,8 @@ extern "C" {
 // Runs the configuration screen (one pass a frame) until it is left, then
 // loads the think file chosen on it.
 void debugBattleConfig(void);
+// While circle is held, every kind's HP and EP back to its totals.
+void configYadoya(void);
 
 // The unit dumps on standard output: page 0 statistics, 1 parameters,
 // 2 special attacks; any other page nothing. Each returns 1.

@@ -11,8 +11,6 @@
 
 #include "game1/actors/sequence.h"
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/battle_names.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/unit_cmd.h"
@@ -22,10 +20,13 @@
 #include "game1/engine/memory.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource.h"
 #include "game1/menu/menu_data.h"
-#include "game1/menu/party.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/battle_names.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/env.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
@@ -72,15 +73,6 @@ const sXtxFile kXtxFiles[] = {{"data\\keldrosa\\stat\\stat.ztx", 0x1B13000},
 // Room of each: up to the current sound bank, stat, manu.
 const u32 kXtxRoom[3] = {0x1B4E000 - 0x1B13000, 0x1B13000 - 0x1B09000, 0x1B09000 - 0x1B03800};
 
-// The field map id of each think file.
-const s16 kThinkMap[100] = {
-    0,    36,   38,   39,   40,   41,   47,   48,   50,   54,   57,   1100, 1101, 1103, 1104, 1105, 117,
-    118,  119,  122,  123,  1502, 1503, 1504, 1505, 1508, 1700, 1701, 1702, 1703, 1704, 1705, 1706, 1707,
-    1709, 1710, 1711, 1202, 1203, 1207, 1211, 1212, 1213, 1214, 1215, 1216, 1218, 1219, 1230, 1315, 1316,
-    1317, 1318, 1319, 1320, 1321, 1322, 900,  901,  902,  903,  904,  905,  906,  907,  908,  909,  912,
-    804,  809,  811,  812,  813,  814,  815,  1401, 1403, 1408, 1409, 1410, 1411, 1412, 1413, 1417, 1418,
-    1419, 1421, 1423, 817,  1303, 55,   807,  0,    0,    0,    0,    0,    0,    0,    0,
-};
 
 // The virtual pad's bit i sets this button.
 const u16 kVPadBits[14] = {ZGL_PAD_UP,     ZGL_PAD_DOWN,   ZGL_PAD_LEFT,   ZGL_PAD_RIGHT, ZGL_PAD_TRIANGLE,
@@ -1018,23 +1010,7 @@ void dataXtxLoad(void) {
   for (s32 i = 0; kXtxFiles[i].path; ++i) dataFileLoadNB(kXtxFiles[i].path, at(kXtxFiles[i].address), kXtxRoom[i]);
 }
 
-s32 thinkMapGet(s32 map) {
-  for (s32 i = 0; i < 100; ++i)
-    if (kThinkMap[i] == map) return i;
-  return -1;
-}
-
 u8 *dataThinkAdrGet(void) { return ld.thinkBuf; }
-
-s32 dataThinkNameGet(char *buffer, s32 map) {
-  const s32 n = thinkMapGet(map);
-  if (n < 0) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  snprintf(buffer, DATA_NAME_BYTES, "data\\keldrosa\\think\\think%03d.bin", n);
-  return 1;
-}
 
 s32 dataThinkLoad(s32 n) {
   char path[DATA_NAME_BYTES];
@@ -1111,16 +1087,10 @@ u16 dataPadRead(s32 kind) {
 
 }  // extern "C"
 
-s32 data_file_load_size(const char *path, void *address, u32 area) {
-  s32 size = 0;
-  const s32 r = zgl_cd_read_within(path, address, area, &size);
-  if (r < 0) {
-    if (r == -2) pc_log("battle: %s is %d bytes, more than its area of %u bytes; not read", path, size, area);
-    printf("** read: err %s\n", path);
-    return -1;
-  }
-  printf("** read: %s / %d\n", path, r);
-  return r;
+bool bat_model_name(char *buffer, u32 model) {
+  buffer[0] = '\0';
+  RES_GetMdlFileName(buffer, model);
+  return buffer[0] != '\0';
 }
 
 u32 data_map_size(void) { return ld.mapMissing ? 0 : ld.mapSize; }

@@ -9,12 +9,12 @@
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/types.h"
 
 constexpr u32 THINK_BUF_BYTES = 16384;
 constexpr s32 UNIT_FILE_SLOTS = 6;  // 0-2 the party side, 3-5 enemies
 constexpr s32 UNIT_WPNS = 3;
-constexpr u32 DATA_NAME_BYTES = 128;  // room for a battle file's path
 constexpr u32 MAP_LOAD_ADDRESS = 0x1B9E000;
 
 struct sUnitFileMot {
@@ -120,10 +120,7 @@ const sXtxFile *dataXtxFileGet(s32 i);
 void dataXtxLoad(void);
 
 // Think files (THINK_BUF_BYTES).
-s32 thinkMapGet(s32 map);
 u8 *dataThinkAdrGet(void);
-// The map's think file path (DATA_NAME_BYTES), or "" and 0.
-s32 dataThinkNameGet(char *buffer, s32 map);
 s32 dataThinkLoad(s32 n);
 s32 dataThinkFileLoad(s32 map);
 s32 dataThinkDataSet(s32 map, const void *data);
@@ -140,9 +137,10 @@ void dataVPadSet(u32 bits);
 u16 dataPadRead(s32 kind);
 }
 
-// The bytes read by a blocking read into the area, or -1 (said as
-// dataFileLoad says it).
-s32 data_file_load_size(const char *path, void *address, u32 area);
+// The disc path of a model without its extension into a buffer of
+// MODEL_NAME_BYTES, as the field names it; false (the buffer empty) when
+// the model has no name.
+bool bat_model_name(char *buffer, u32 model);
 // The bytes of the battle map's file, 0 while none was read.
 u32 data_map_size(void);
 

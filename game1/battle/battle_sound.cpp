@@ -7,18 +7,19 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc.h"
-#include "game1/engine/table_rows.h"
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/effect/effect_res.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
-#include "game1/field/game_loop.h"
+#include "game1/engine/table_rows.h"
 #include "game1/menu/menu_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

@@ -3,8 +3,8 @@
 // targets and battle lines, the hits, and what the menus use outside battle
 // (the members' totals, items and ethers).
 #pragma once
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_obj.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/types.h"
 
 // What a hit is computed from: kind 1 a weapon attack, 2 an ether, 3 an

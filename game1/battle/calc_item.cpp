@@ -6,8 +6,8 @@
 #include "game1/battle/battle_after.h"
 #include "game1/battle/calc_internal.h"
 #include "game1/battle/zmod_battle.h"
-#include "game1/field/items.h"
-#include "game1/menu/party.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 using namespace calc;

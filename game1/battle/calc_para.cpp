@@ -8,12 +8,12 @@
 
 #include "game1/battle/battle_ctrl.h"
 #include "game1/battle/battle_debug.h"
-#include "game1/battle/scenario.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc_internal.h"
 #include "game1/battle/presentation/hud.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/unit_cmd.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 
 using namespace calc;
 

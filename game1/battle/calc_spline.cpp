@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 
 namespace {
 

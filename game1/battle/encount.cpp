@@ -11,9 +11,8 @@
 #include <cstring>
 
 #include "game1/battle/presentation/gr.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "common/screen/gs_reg.h"
-#include "game1/field/game_loop.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/program.h"
 

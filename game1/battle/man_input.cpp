@@ -7,7 +7,6 @@
 #include <initializer_list>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/battle_sound.h"
@@ -18,7 +17,8 @@
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
-#include "game1/field/items.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

@@ -19,7 +19,7 @@
 #include "game1/battle/think.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/program.h"
 
 extern "C" {

@@ -11,7 +11,6 @@
 #include "game1/actors/wind.h"
 #include "game1/battle/battle_after.h"
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/battle_sound.h"
@@ -27,6 +26,7 @@
 #include "game1/battle/unit_cmd.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

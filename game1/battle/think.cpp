@@ -14,8 +14,8 @@
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/think_internal.h"
 #include "game1/battle/unit_cmd.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/battle_win.h"
+#include "game1/world/field_log.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/presentation/arena_map.h"
 #include "game1/battle/presentation/hud.h"
 #include "game1/battle/think_internal.h"
 #include "game1/battle/unit_cmd.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/types.h"
 
 namespace {

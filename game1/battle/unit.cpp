@@ -16,8 +16,8 @@
 #include "game1/battle/unit_cmd.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
-#include "game1/field/undu.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/undu.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/calc_spline.h"
 #include "game1/engine/task.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/types.h"
 
 struct sThinkEnemy;

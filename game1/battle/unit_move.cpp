@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/scenario.h"
 #include "game1/battle/battle_sound.h"
 #include "game1/battle/calc_spline.h"
+#include "game1/battle/scenario.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/log.h"
 
 namespace {

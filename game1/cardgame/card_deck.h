@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "game1/cardgame/card_data.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 
 constexpr s32 CARD_DECK_SLOTS = 5;
 constexpr u32 CARD_SAVE_AREA_AT = 86160;

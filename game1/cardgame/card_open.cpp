@@ -12,7 +12,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

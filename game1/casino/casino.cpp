@@ -18,7 +18,7 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

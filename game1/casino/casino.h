@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/types.h"
 
 // Screens (Gwork.mode).

@@ -22,10 +22,10 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
-#include "game1/field/items.h"
-#include "game1/menu/party.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

@@ -4,7 +4,7 @@
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -27,8 +27,8 @@ void LOG(void) {}
 
 void BlankScreenTest(void) {
   zglRenderClearFrame();
-  // The Part's program never returns; this one leaves on the exit chord
-  // like every test program.
+  // A blank screen with no way out would hold the tester: it leaves on the
+  // exit chord like every test program.
   do dev_frame_end();
   while (!dev_exit_chord());
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/console_game1.h"
 #include "game1/devtools/party_debug.h"
 #include "game1/devtools/pause_pages.h"
@@ -13,17 +14,17 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/model_id.h"
 #include "game1/field/player.h"
-#include "game1/field/resource.h"
 #include "game1/field/scene.h"
-#include "game1/field/undu.h"
-#include "game1/menu/party.h"
 #include "game1/script/natives/runtime.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game1/devtools/js_text.h"
+#include "game1/menu/text_token.h"
 #include "game1/devtools/light_edit.h"
 #include "game1/engine/math.h"
 #include "game1/engine/studio.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "game1/actors/wind.h"
-#include "game1/devtools/db.h"
 #include "game1/devtools/debug_shapes.h"
 #include "game1/engine/camera.h"
+#include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "game1/engine/math.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/fileio.h"
 #include "platform/console/log.h"
 

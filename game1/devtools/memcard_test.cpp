@@ -14,7 +14,7 @@
 #include "game1/engine/mc.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 #include "platform/console/memcard.h"
 

@@ -3,7 +3,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_data.h"
-#include "game1/menu/party.h"
+#include "game1/world/party.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/flags.h"
 #include "game1/engine/font.h"
 #include "game1/engine/matrix_stack.h"
@@ -16,15 +17,14 @@
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/item_box.h"
-#include "game1/field/items.h"
 #include "game1/field/locator.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
 #include "game1/nml/nml.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 
 namespace {
 

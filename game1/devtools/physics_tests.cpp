@@ -7,16 +7,16 @@
 #include "game1/actors/anim.h"
 #include "game1/actors/jnt.h"
 #include "game1/actors/wind.h"
-#include "game1/devtools/db.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/engine/camera.h"
+#include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/field/ball_box.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "platform/console/log.h"
 
 namespace {

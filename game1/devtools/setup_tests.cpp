@@ -5,6 +5,7 @@
 
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/devtools/exit_chord.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/effect/scheduler.h"
@@ -13,24 +14,24 @@
 #include "common/engine/dma.h"
 #include "game1/engine/font.h"
 #include "common/screen/gs_reg.h"
-#include "game1/engine/pad.h"
 #include "game1/engine/packet.h"
+#include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/enepc.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
-#include "game1/field/resource.h"
-#include "game1/field/undu.h"
 #include "game1/field/uwamono.h"
 #include "game1/menu/msg.h"
-#include "game1/menu/save_data.h"
 #include "game1/script/natives/twin.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/log.h"
@@ -314,7 +315,7 @@ void setup_field_test(void) {
     ACT_update();
     MAP_updateUnit();
     DispDebugUwamono();
-    GameDrawSync();  // draws and ends the frame
+    game_frame_draw_sync();  // draws and ends the frame
   }
 }
 

@@ -18,10 +18,10 @@
 #include "game1/field/snapshot.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/terminal/database.h"
 #include "game1/menu/terminal/uml.h"
 #include "game1/nml/nml.h"
+#include "game1/world/save_data.h"
 #include "platform/console/fileio.h"
 #include "platform/console/log.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/devtools/debug_shapes.h"
 #include "game1/engine/camera.h"
@@ -11,15 +12,15 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/undu.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/script/natives/play_control.h"
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/vm.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 
@@ -359,20 +360,5 @@ void VW_getCursor(ZglVector *out) {
   if (out) *out = {cursor.position.x, cursor.position.y, cursor.position.z, 1};
 }
 
-s32 disptest(sTask *task) {
-  sMapTaskWork *w = (sMapTaskWork *)task->work;
-  sGameLoopState &g = GameLoopState;
-  if (!(g.flags & GAME_FLAG_DISPLAY_TASKS)) {
-    zglTaskRemove(task);
-    return 0;
-  }
-  if (w->arg[1]-- > 0) return 0;
-  if (w->arg[0] == 0)
-    g.flags |= GAME_FLAG_DRAW;
-  else
-    g.flags &= ~GAME_FLAG_DRAW;
-  zglTaskRemove(task);
-  return 0;
-}
 
 }  // extern "C"

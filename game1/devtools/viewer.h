@@ -1,11 +1,10 @@
 // The debug viewer of field mode 7: the world frozen or running, a 3D
 // cursor moved through the map in five camera modes, actors stepped through,
-// picked up and carried, the map model's parts inspected one by one; and
-// the field's delayed display switch.
+// picked up and carried, the map model's parts inspected one by one.
 #pragma once
 #include <cstddef>
 
-#include "game1/devtools/db.h"
+#include "game1/engine/db.h"
 #include "game1/engine/math.h"
 #include "platform/console/types.h"
 
@@ -61,7 +60,4 @@ void VW_setCursorMode(s32 mode);
 void VW_setCursorFunc(ViewerCursorFunc callback, void *argument);
 void VW_setCursor(const f32 *position);
 void VW_getCursor(ZglVector *out);
-// The display task: after its delay (counted while the field's display
-// tasks count) sets (mode 0) or clears (mode 1) the field's DRAW flag.
-s32 disptest(sTask *task);
 }

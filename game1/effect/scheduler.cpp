@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_after.h"
-#include "game1/battle/presentation/arena_map.h"
-#include "game1/battle/presentation/mmath.h"
-#include "game1/battle/presentation/mmovie.h"
+#include "game1/actors/map_unit.h"
+#include "game1/effect/battle_view.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/sdv.h"
@@ -22,8 +21,7 @@
 #include "game1/effect/sef_point.h"
 #include "game1/effect/sef_script.h"
 #include "game1/engine/sound.h"
-#include "game1/field/effect_gate.h"
-#include "game1/field/map_unit.h"
+#include "game1/effect/effect_gate.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -143,7 +141,7 @@ void enter(EffectScheduler &s, s32 token) {
   c.targetObject = sef_field_object_at(s.targetObject);
   c.flags = s.flags;
   c.follow = (s.flags & SEF_F_FOLLOW) != 0;
-  if (s.request.eftNo == STEAL_EFFECT && token) c.request.reaction = s.request.reaction = (u16)nusumeGet();
+  if (s.request.eftNo == STEAL_EFFECT && token) c.request.reaction = s.request.reaction = (u16)bview_steal_result();
   _nowScheduler = &s;
   _nowScriptAdr = s.script;
   _nowEftNo = s.request.eftNo;
@@ -208,7 +206,7 @@ bool step(EffectScheduler &s) {
     }
     if (s.flags & SEF_F_ARENA_HIDDEN) {
       s.flags &= ~SEF_F_ARENA_HIDDEN;
-      mapDispOn(0);
+      bview_map_disp_on(0);
     }
     if (s.loopFrame < 0 && !(s.flags & SEF_F_LOOP)) {
       sefFreeScheduler(s.index);
@@ -329,7 +327,7 @@ s32 sefExecScheduler(void) {
   sefCaclAllTarget(&t.centre);
   sdvClearSpecialWork();
   sefExecLoadQue();
-  const bool movie = MMvIsPlaying() != 0;
+  const bool movie = bview_movie_is_playing() != 0;
   s32 busy = 0;
   for (EffectScheduler &s : _scheduler) {
     if (!s.table || !s.visible) continue;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game1/battle/presentation/mcam.h"
+#include "game1/effect/battle_view.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sdv.h"
@@ -75,9 +75,9 @@ void set_lens(f32 roll, f32 fov) {
   MCamPointParam p;
   memset(&p, 0, sizeof p);
   p.roll = roll;
-  MCamSet(MCAM_ROLL, &p);
+  bview_cam_set(MCAM_ROLL, &p);
   p.fovDegrees = fov;
-  MCamSet(MCAM_FOV, &p);
+  bview_cam_set(MCAM_FOV, &p);
 }
 
 // The move bytes of a key: low byte unsigned, high byte signed.
@@ -134,7 +134,7 @@ void sdvProgressPrm(s32 point, SdvCameraChannel *channel, s32 stride) {
   if (point == SDV_POINT_SHAKE) {
     s16 w[6];
     for (s32 i = 1; i < 6; ++i) w[i] = key_word(c, k, stride, i);
-    if (w[1] >= 0) MCamShake((u32)(u16)w[1], (u32)(u16)w[2], (u32)(u16)w[3], w[4], (u32)(u16)w[5]);
+    if (w[1] >= 0) bview_cam_shake((u32)(u16)w[1], (u32)(u16)w[2], (u32)(u16)w[3], w[4], (u32)(u16)w[5]);
     return;
   }
   const bool lens = point == MCAM_FOV;
@@ -143,19 +143,19 @@ void sdvProgressPrm(s32 point, SdvCameraChannel *channel, s32 stride) {
   const s32 dt = tn - tk;
   if (tk == SDV_TIME_HIT || k == 0 || tn == SDV_TIME_END || dt < 1) {
     if (lens) {
-      if (MCamIsMoving(MCAM_ROLL)) MCamStopMove(MCAM_ROLL);
-      if (MCamIsMoving(MCAM_FOV)) MCamStopMove(MCAM_FOV);
+      if (bview_cam_is_moving(MCAM_ROLL)) bview_cam_stop_move(MCAM_ROLL);
+      if (bview_cam_is_moving(MCAM_FOV)) bview_cam_stop_move(MCAM_FOV);
       const MCamPointParam p = lens_of(c, k);
       set_lens(p.roll, p.fovDegrees);
     } else {
-      if (MCamIsMoving(point)) MCamStopMove(point);
+      if (bview_cam_is_moving(point)) bview_cam_stop_move(point);
       const MCamPointParam p = point_of(c, k);
-      MCamSet(point, &p);
+      bview_cam_set(point, &p);
       if (keeps_camera(eft_no())) {
         MCamPointParam here;
         memset(&here, 0, sizeof here);
-        MCamGetCurrentCoord(&here.coord, point);
-        MCamSet(point, &here);
+        bview_cam_current_coord(&here.coord, point);
+        bview_cam_set(point, &here);
       }
     }
     if (dt < 1) return;
@@ -166,13 +166,13 @@ void sdvProgressPrm(s32 point, SdvCameraChannel *channel, s32 stride) {
     const MCamPointParam from = lens_of(c, k);
     MCamPointParam to = lens_of(c, n);
     move_of(to, move, dt);
-    if (to.roll != from.roll) MCamMove(MCAM_ROLL, &to);
-    if (to.fovDegrees != from.fovDegrees) MCamMove(MCAM_FOV, &to);
+    if (to.roll != from.roll) bview_cam_move(MCAM_ROLL, &to);
+    if (to.fovDegrees != from.fovDegrees) bview_cam_move(MCAM_FOV, &to);
   } else {
     MCamPointParam to = point_of(c, n);
     move_of(to, move, dt);
     to.fixAtEnd = 1;
-    MCamMove(point, &to);
+    bview_cam_move(point, &to);
   }
   if (key_word(c, n + 1, stride, K_TIME) == SDV_TIME_END) ++channel->key;
 }

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sdv.h"
@@ -15,7 +15,7 @@
 #include "game1/effect/sef_script.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/studio.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 
 extern "C" {
 s16 _sdvSpecialBuf[SDV_FILTER_SLOTS];

@@ -3,8 +3,8 @@
 // table that runs past it turns its device off.
 #include <algorithm>
 
-#include "game1/battle/presentation/arena_map.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/effect/battle_view.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/scheduler.h"
@@ -131,7 +131,7 @@ void sdvInitAmbient(void) {
 
 void sdvSaveAmbient(void) {
   if (const sLightSet *l = zglStudioGetLight2()) _sdvAmbient = l->ambient;
-  if (const ZglVector *m = mapMulGet()) _sdvMapRgb = *m;
+  if (const ZglVector *m = bview_map_mul_get()) _sdvMapRgb = *m;
   sdvInitAmbient();
 }
 
@@ -147,7 +147,7 @@ void sdvSetAmbState2(s32 state) { _sdvAmbState = state; }
 void sdvSetAmbient(const ZglVector *map, const ZglVector *ambient) {
   if (ambient)
     if (sLightSet *l = zglStudioGetLight2()) zglLightIntensityAmbient(l, ambient);
-  if (map) mapMulSet(map);
+  if (map) bview_map_mul_set(map);
 }
 
 void sdvRestoreAmbient(void) { sdvSetAmbient(&_sdvMapRgb, &_sdvAmbient); }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/presentation/mmovie.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_mem.h"
 #include "game1/effect/effect_res.h"
@@ -20,11 +19,12 @@
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/effect/sef_script.h"
+#include "game1/effect/battle_view.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/effect_gate.h"
+#include "game1/effect/effect_gate.h"
 #include "platform/console/types.h"
 
 namespace {
@@ -245,7 +245,7 @@ void sefExecLoadQue(void) {
 s32 sefCheckLoad(void) { return _sefLoadEftQue != 0 || srsLeaveCdRead() != 0; }
 
 s32 sefIsFinishEffect(s32 eftNo) {
-  if (MMvIsPlaying()) return 0;
+  if (bview_movie_is_playing()) return 0;
   for (const EffectScheduler &s : _scheduler)
     if (is_live(s) && !(s.flags & SEF_F_NOT_BUSY) && (eftNo == 0 || s.request.eftNo == eftNo)) return 0;
   return 1;

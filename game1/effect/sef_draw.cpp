@@ -7,10 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/battle/presentation/gr.h"
-#include "game1/battle/presentation/mbattle.h"
-#include "game1/battle/presentation/mefobj.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/effect/battle_view.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/effect_mem.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"
@@ -142,7 +140,7 @@ void SGsSendPacket(SGsPacket *p) {
   if (!p) return;
   // The battle's 2D packets go the same way: CNT, FLUSH, DIRECTHL, the data copied.
   sGrGp gp = {p->buffer, p->count};
-  grPacketSend(&gp);
+  bview_packet_send(&gp);
   SGsInitGifPacket(p);
 }
 
@@ -259,7 +257,7 @@ void svDrawScheduler3D(void) {
   blk(SRS_SLOT_FIELD_COMMON, SRS_CAT_FIELD_COMMON, 0);
   for (s32 i = FIELD_FIRST; i < GROUPS; ++i)
     if (mapper_loaded(i) && field_eft(i) > 0) blk(i, SRS_CAT_FIELD, field_eft(i));
-  MEfObjExec1st();
+  bview_objects_first();
   SGsRestoreEnv();
 }
 
@@ -330,7 +328,7 @@ void svDrawAlters(s32 category) {
 }
 
 void svDrawMissile(s32 category) {
-  if (_draw3D == SEF_PASS_NORMAL && category == _scMslCate) MEfObjExec2nd();
+  if (_draw3D == SEF_PASS_NORMAL && category == _scMslCate) bview_objects_second();
 }
 
 s32 sefClipViewVolume(const ZglVector *sphere, const sCamera *camera) {

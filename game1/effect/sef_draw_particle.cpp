@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/image_mapper.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"

@@ -8,13 +8,13 @@
 
 #include <cstring>
 
-#include "game1/battle/presentation/arena_map.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/image_mapper.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/effect/sef_point.h"
+#include "game1/effect/battle_view.h"
 #include "common/screen/gs_reg.h"
 #include "platform/console/log.h"
 
@@ -322,9 +322,9 @@ const void *sefExecEffectData(EffectLine *line, s32 f, s32 *token) {
   const bool hit = (_battleData.request.reaction & 0xFF) != 0;
   if (f == (key & SEF_KEY_FRAME) && (line->flags & (SEF_LINE_SHOW | SEF_LINE_HIDE))) {
     EffectScheduler *s = owner_of(line);
-    if (line->flags & SEF_LINE_SHOW) mapDispOn(0);
+    if (line->flags & SEF_LINE_SHOW) bview_map_disp_on(0);
     if (line->flags & SEF_LINE_HIDE) {
-      mapDispOff(0);
+      bview_map_disp_off(0);
       if (s) s->flags |= SEF_F_ARENA_HIDDEN;
     }
   }

@@ -2,7 +2,7 @@
 // its key frame and opens emitters by its timetable; each emitter places,
 // animates and emits particles for its lifetime.
 #pragma once
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/sef_math.h"
 #include "platform/console/types.h"
 

@@ -15,20 +15,11 @@ namespace {
 constexpr u32 RAND_MUL = 1103515245u, RAND_ADD = 12345u;
 constexpr f32 RAND_UNIT = 3.0518509e-05f;  // 1 / 32767
 constexpr f32 DEG_TO_RAD = 0.017453292f;
-constexpr f32 PI = 3.1415927f, HALF_PI = 1.5707964f, THREE_HALF_PI = 4.712389f;
-constexpr int ATAN_STEPS = 1024;
 constexpr s32 FLAGS_ORDER_XYZ = 0x2000, FLAGS_ORDER_YZX = 0x4000;
 
 struct SefMathState {
-  // atan(i / 1024) to six decimal places.
-  f32 sefAtanTbl[ATAN_STEPS + 1];
   // The direction matrix sefGetDirMatrix built last.
   ZglMatrix dir = McMathUnitMatrix;
-
-  SefMathState() {
-    for (int i = 0; i <= ATAN_STEPS; ++i)
-      sefAtanTbl[i] = (f32)(std::round(std::atan((double)i / ATAN_STEPS) * 1e6) / 1e6);
-  }
 };
 SefMathState state;
 
@@ -301,28 +292,6 @@ MIVector *sefLerpIVectorB(const s16 *values, MIVector *out, f32 t) {
   for (int i = 0; i < 3; ++i) r[i] = mmath_f2i((f32)values[i] + t * ((f32)n[i] - (f32)values[i]));
   *out = {r[0], r[1], r[2], n[3]};
   return out;
-}
-
-f32 srsAtan2(f32 y, f32 x) {
-  if (x == 0.0f) {
-    if (y == 0.0f) return 0.0f;
-    return __builtin_isgreater(y, 0.0f) ? HALF_PI : -HALF_PI;
-  }
-  if (y == 0.0f) return __builtin_isgreater(x, 0.0f) ? 0.0f : PI;
-  const f32 ax = std::fabs(x), ay = std::fabs(y);
-  const bool flat = __builtin_isgreaterequal(ax, ay);
-  // The float quotient (ay * 1024) / ax, computed without overflow.
-  const f32 q = flat ? (f32)((double)ay * ATAN_STEPS / ax) : (f32)((double)ax * ATAN_STEPS / ay);
-  s32 i = mmath_f2i(q);
-  i = i < 0 ? 0 : i > ATAN_STEPS ? ATAN_STEPS : i;
-  const f32 t = state.sefAtanTbl[i];
-  const bool right = __builtin_isgreater(x, 0.0f), up = __builtin_isgreater(y, 0.0f);
-  if (flat) {
-    if (right) return up ? t : -t;
-    return up ? PI - t : PI + t;
-  }
-  if (right) return up ? HALF_PI - t : -(HALF_PI - t);
-  return up ? HALF_PI + t : THREE_HALF_PI - t;
 }
 
 ZglMatrix *sefGetDirMatrix(ZglMatrix *out, const ZglVector *dir) {

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "platform/console/types.h"
 
 // Key lists: 16-bit keys ended by a key whose frame is SEF_KEY_END. A loop
@@ -99,8 +99,6 @@ MIVector *sefLerpIVectorA(const s16 *values, MIVector *out);
 ZglVector *sefLerpVectorB(const EffectVectorKey *key, ZglVector *out, f32 t);
 MIVector *sefLerpIVectorB(const s16 *values, MIVector *out, f32 t);
 
-// The angle of (x, y) in [-pi/2, 3 pi/2), from a 1,025-entry table.
-f32 srsAtan2(f32 y, f32 x);
 // A matrix whose Z row points away from dir; it stays the current one, and
 // sefGetDirVector carries local +Z onto dir through it.
 ZglMatrix *sefGetDirMatrix(ZglMatrix *out, const ZglVector *dir);

@@ -6,14 +6,14 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/jnt.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/actors/map_unit.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_math.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/engine/matrix_stack.h"
-#include "game1/field/map_unit.h"
 #include "platform/console/env.h"
 #include "platform/console/log.h"
 

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game1/battle/presentation/mcam.h"
-#include "game1/battle/presentation/mef.h"
-#include "game1/battle/presentation/mmovie.h"
+#include "game1/effect/battle_view.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/image_mapper.h"
@@ -15,7 +13,7 @@
 #include "game1/effect/sdv.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_point.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/log.h"
 
 sScriptSlot _scriptWork[SC_SLOTS];
@@ -163,8 +161,8 @@ void scFreezeCamera() {
   for (s32 point = MCAM_EYE; point <= MCAM_TARGET; ++point) {
     MCamPointParam p;
     memset(&p, 0, sizeof p);
-    MCamGetCurrentCoord(&p.coord, point);
-    MCamSet(point, &p);
+    bview_cam_current_coord(&p.coord, point);
+    bview_cam_set(point, &p);
   }
 }
 
@@ -389,7 +387,7 @@ s32 scMOVIEScript() {
   if (g.run.fault || g.run.task->number != 0) return NEXT;
   char path[96];
   snprintf(path, sizeof path, "%s%s", MOVIE_FOLDER, name);
-  MMvPlay(path);
+  bview_movie_play(path);
   return NEXT;
 }
 s32 scMISSILEScript() {
@@ -456,7 +454,7 @@ bool wait_done(sScriptSlot &slot, sScriptTask &t) {
         sdvSetAmbState(2, slot.eftNo);
       return true;
     case WAIT_MOVIE:
-      return !MMvIsPlaying();
+      return !bview_movie_is_playing();
     case WAIT_MISSILE:
       return !(t.flags & SC_TASK_MISSILE);
     default:
@@ -531,7 +529,7 @@ bool missile_item(sScriptSlot &slot, sScriptTask &t) {
   if (start > t.missileFrame) return true;
   MEfParams params;
   missile_params(&params, slot, t, MISSILE_HEAD + MISSILE_ITEM * (u32)t.missileItem);
-  MEfCreate(&params);
+  bview_effect_create(&params);
   ++t.missileItem;
   return missile_item(slot, t);
 }

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "common/engine/flags.h"
-#include "game1/menu/save_data.h"
 
 namespace {
 
-const ZglFlagArea area = {SaveData.flags, SAVE_FLAG_BYTES};
+// The save record's flag area, bound at start-up (none: every field is refused).
+ZglFlagArea area = {nullptr, 0};
 
 }  // namespace
 
@@ -36,6 +36,12 @@ u64 zglFlagsSet64(u32 bit, u32 low, u32 high) {
   return old_low | (u64)zglFlagsSet(bit + 32, 32, high) << 32;
 }
 
-void zglFlagsInitial(void) { memset(SaveData.flags, 0, sizeof SaveData.flags); }
+void zglFlagsInitial(void) {
+  if (area.bytes) memset(area.bytes, 0, area.size);
+}
+
+void zglFlagsBind(u8 *flags, u32 bytes) {
+  area = {flags, flags ? bytes : 0};
+}
 
 }  // extern "C"

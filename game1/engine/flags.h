@@ -1,5 +1,5 @@
 // Game flags: bit fields of 1 to 32 bits in the save record's flag area,
-// addressed by bit number.
+// addressed by bit number. The area is the game's, bound at start-up.
 #pragma once
 #include "platform/console/types.h"
 
@@ -24,4 +24,6 @@ u64 zglFlagsGet64(u32 bit);
 u64 zglFlagsSet64(u32 bit, u32 low, u32 high);
 // Clears the whole area (new game, debug reset).
 void zglFlagsInitial(void);
+// The flag area of `bytes` bytes (null: none).
+void zglFlagsBind(u8 *flags, u32 bytes);
 }

@@ -8,7 +8,6 @@
 #include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/scalar.h"
-#include "game1/menu/menu_work.h"
 #include "platform/console/buttons.h"
 #include "platform/console/display.h"
 #include "platform/console/gif_tag.h"
@@ -115,6 +114,10 @@ const DrawSetup depth_plain = depth_setup(TEST_PLAIN);
 
 // An empty window texture block until the menu code loads one.
 alignas(16) u32 window_tex_empty[4] = {0, 0, 0, 16};
+
+// The menu code's window texture, given at start-up (unset: the empty block).
+void *(*window_tex_addr)(s32 n);
+void (*window_tex_load)(void *area, s32 mode);
 
 struct FontModule {
   ZglFontExtFunc ext[EXT_FUNCS];
@@ -734,10 +737,10 @@ int zglFontGetSPcodeSize(int code, const u8 *text) {
 
 void zglFontInitial(void) {
   FS.image = font_image;
-  FS.win_tex = WindowTexAddrGet(0);
+  FS.win_tex = window_tex_addr ? window_tex_addr(0) : window_tex_empty;
   FS.loaded = 255;
   zglFontLoad(1, 0);
-  WindowTexLoad(FS.win_tex, 0);
+  if (window_tex_load) window_tex_load(FS.win_tex, 0);
   queue_reset();
   FS.flags = ZGL_FONT_PRINT | ZGL_FONT_CLIP;
   FS.line_height = 8;
@@ -1060,6 +1063,11 @@ u32 zglFontAscii2Euc(s32 c, const u8 **text) {
 }
 
 }  // extern "C"
+
+void zglFontSetWindowTexture(void *(*addr)(s32 n), void (*load)(void *area, s32 mode)) {
+  window_tex_addr = addr;
+  window_tex_load = load;
+}
 
 void zgl_font_reset_for_tests(void) {
   FS.image = font_image;

@@ -122,6 +122,10 @@ u32 zglFontAscii2Euc(s32 c, const u8 **text);
 s32 zgl_font_ext_index(ZglFontExtFunc function);
 }
 
+// The menu code's window texture block and its loader, which
+// zglFontInitial asks for (block 0, loaded at once); given at start-up.
+void zglFontSetWindowTexture(void *(*addr)(s32 n), void (*load)(void *area, s32 mode));
+
 // The state zglFontInitial leaves, without loading a font; the print
 // functions forgotten.
 void zgl_font_reset_for_tests(void);

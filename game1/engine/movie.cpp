@@ -11,7 +11,6 @@
 #include "common/engine/dma.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
-#include "game1/nml/nml.h"
 #include "platform/console/fileio.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/log.h"
@@ -315,7 +314,7 @@ s32 zglMpeg2Play(sMpeg2Info *m) {
   zglDmaDirectSrcChain(2, m->packet);
   wait_gs_path();
   build_draw(spare);
-  nmlModelDirectSend(5, s.draw, 12);
+  zgl_render_direct_send(5, s.draw, 12);
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "game1/effect/sef.h"
 #include "common/engine/dma.h"
 #include "game1/engine/font.h"
 #include "common/screen/gs_reg.h"
@@ -11,7 +10,6 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
-#include "game1/nml/nml.h"
 #include "platform/console/display.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/log.h"
@@ -51,6 +49,14 @@ s32 s_nGblFadeInit;
 namespace {
 
 constexpr s32 RESO_512 = 1;
+
+// The floors above: set once at start-up, before the render thread runs.
+const ZglRenderModels *models;
+void (*effects_3d)(void);
+
+void models_flush_clear() {
+  if (models && models->flush_clear) models->flush_clear();
+}
 
 // Status words the vertical-blank callback reads (the platform keeps them 0:
 // its transfers end on the device thread before the callback runs).
@@ -174,17 +180,17 @@ void zgl_render_step(void) {
     add_clear();
   // 2. The scene.
   if (sRender.skip) {
-    nmlModelFlushClear();
+    models_flush_clear();
   } else {
-    sefDrawEffect3D();
+    if (effects_3d) effects_3d();
     // Skipping set meanwhile: the list is reset all the same.
-    if (!sRender.skip)
-      nmlModelFlush();
-    else
-      nmlModelFlushClear();
+    if (sRender.skip)
+      models_flush_clear();
+    else if (models && models->flush)
+      models->flush();
   }
   // 3. The frame callbacks.
-  if (!sRender.skip && !nmlModelIsBackBufferRequest()) {
+  if (!sRender.skip && !(models && models->back_buffer_request && models->back_buffer_request())) {
     for (ZglRenderCallback cb : sRender.callback)
       if (cb) cb(zglPacketGetCurrent());
   }
@@ -213,9 +219,16 @@ void zgl_render_step(void) {
   zglRenderClearEnvMove();
   zglPacketSend();
   // 11.
-  nmlModelSendPacketChangeSignal();
+  if (models && models->packet_change_signal) models->packet_change_signal();
   zglSendSePacket();
   zglPadRead();
+}
+
+void zglRenderSetModels(const ZglRenderModels *m) { models = m; }
+void zglRenderSetEffects(void (*draw_3d)(void)) { effects_3d = draw_3d; }
+
+void zgl_render_direct_send(s32 kind, const void *data, s32 qwc) {
+  if (models && models->direct_send) models->direct_send(kind, data, qwc);
 }
 
 extern "C" {
@@ -248,7 +261,7 @@ void zglRenderInit(void) {
   sRender.skip = 0;
   zglRenderGlobalFadeInit();
   s_nClearFrame = 0;
-  nmlModelConstruct();
+  if (models && models->construct) models->construct();
   if (ZglPacket *p = zglPacketGetCurrent()) reserve_head(p);
 }
 

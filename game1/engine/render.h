@@ -12,6 +12,18 @@
 
 typedef void (*ZglRenderCallback)(ZglPacket *packet);
 
+// The scene the render step draws lies above the engine: the model
+// renderer's list and the effects register here at start-up. Unset, the
+// step draws no models and no effects.
+struct ZglRenderModels {
+  void (*construct)(void);             // at the render thread's start
+  void (*flush)(void);                 // the frame's list into the packet
+  void (*flush_clear)(void);           // the list dropped unsent
+  s32 (*back_buffer_request)(void);    // 1: no frame callbacks this frame
+  void (*packet_change_signal)(void);  // after the packet is sent
+  void (*direct_send)(s32 kind, const void *data, s32 qwc);  // a ready packet into the list
+};
+
 // Buffer bases are GS pages (2,048 words).
 struct sRender {
   u16 zpsm;
@@ -101,6 +113,14 @@ void zglRenderClearEnvMove(void);
 // The line-blend sprite (ScanLineInterpolate 2) into the current packet.
 void zglPacketInterpolate(void);
 }
+
+// The model renderer's hooks (null: none) and the effects drawn in 3D
+// before the models (null: none).
+void zglRenderSetModels(const ZglRenderModels *models);
+void zglRenderSetEffects(void (*draw_3d)(void));
+// The model renderer's list takes a ready packet of a kind (the
+// movie's frame); nothing without a model renderer.
+void zgl_render_direct_send(s32 kind, const void *data, s32 qwc);
 
 // A GS local copy of the whole picture from one buffer page to another:
 // an A+D tag, TEXFLUSH and the four transfer registers.

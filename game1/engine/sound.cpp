@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/actors/actor.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
 #include "platform/console/log.h"
 #include "platform/console/music.h"
 
@@ -23,6 +21,10 @@ namespace {
 constexpr s32 VOLUME_MAX = 127;
 constexpr f32 HEARD_UP_TO = 6.0f;  // a positioned effect further off is stopped
 constexpr f32 PI = 3.14159265f;
+
+// Where positioned effects are heard from: the field's player, given at
+// start-up (unset or null: no positioned effect plays).
+const ZglVector *(*listener)(void);
 
 enum : s32 {
   PLAY_NORMAL = 112,
@@ -401,11 +403,11 @@ s32 zglSoundEffectStopID(s32 id, s32 key) {
 
 s32 zglSoundEffectPosID(s32 id, const ZglVector *position, s32 update, s32 key) {
   sSoundSlot *s = loaded_slot(id);
-  const sActor *player = GameLoopState.player;
-  if (!s || !position || !player) return 0;
-  f32 dx = position->x - player->position.x;
-  f32 dy = position->y - player->position.y;
-  f32 dz = position->z - player->position.z;
+  const ZglVector *ear = listener ? listener() : nullptr;
+  if (!s || !position || !ear) return 0;
+  f32 dx = position->x - ear->x;
+  f32 dy = position->y - ear->y;
+  f32 dz = position->z - ear->z;
   f32 distance = sqrtf(dx * dx + dy * dy + dz * dz);
   if (distance > HEARD_UP_TO) return zglSoundEffectStopID(id, key);
   f32 a = distance * distance / 13.0f;
@@ -417,6 +419,8 @@ s32 zglSoundEffectPosID(s32 id, const ZglVector *position, s32 update, s32 key) 
   if (update) return zglMakeSePacket(SET_PLAY_PARAM, driver_id(*s, id), volume, pan, key);
   return zglSoundEffectParamID(id, volume, pan, key);
 }
+
+void zglSoundSetListener(const ZglVector *(*where)(void)) { listener = where; }
 
 void zglSendSePacket(void) {
   TsdSendFuncPacket(SoundWork.packet, SoundWork.packet_count);

@@ -86,8 +86,11 @@ s32 zglMakeSePacket(s32 function, s32 w0, s32 w1, s32 w2, s32 w3);
 s32 zglSoundEffectNormalID(s32 id, s32 key);
 s32 zglSoundEffectParamID(s32 id, s32 volume, s32 pan, s32 key);
 s32 zglSoundEffectStopID(s32 id, s32 key);
-// An effect at a world position, heard from the field's player actor.
+// An effect at a world position, heard from the listener (the field's
+// player actor); none plays while there is no listener.
 s32 zglSoundEffectPosID(s32 id, const ZglVector *position, s32 update, s32 key);
+// The listener's position, or null; given at start-up.
+void zglSoundSetListener(const ZglVector *(*where)(void));
 // Sends the frame's queued sound-effect calls as one batch (render step).
 void zglSendSePacket(void);
 

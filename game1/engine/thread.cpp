@@ -3,7 +3,6 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/control.h"
 #include "platform/console/kernel.h"
 #include "platform/console/log.h"
 
@@ -11,11 +10,11 @@ extern "C" {
 // The console program's global-pointer symbol, passed to the kernel, which ignores it.
 char _gp;
 
-const sSystemThread asSystemThreadList[4] = {
+sSystemThread asSystemThreadList[4] = {
     {zglRenderEntry, nullptr, 4096, 9, 0},
     {zglCdControlThread, nullptr, 4096, 10, 0},
     {zglStudioEntry, nullptr, 4096, 12, 0},
-    {ControlEntry, nullptr, 65536, 11, 0},
+    {nullptr, nullptr, 65536, 11, 0},  // the game control thread, given at start-up
 };
 sSystemThread asActiveThreadList[20];
 s32 iCurrentThread;
@@ -32,6 +31,8 @@ struct ThreadState {
 ThreadState s;
 
 }  // namespace
+
+void zglThreadSetControl(void (*entry)(void *)) { asSystemThreadList[3].entry = entry; }
 
 void zgl_thread_rows_for_tests(const sSystemThread *rows) {
   s.rows = rows ? rows : asSystemThreadList;

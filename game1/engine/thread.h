@@ -22,7 +22,9 @@ constexpr u32 ZGL_THREAD_STACK_TOP = 0x1F8000;
 constexpr u32 ZGL_WORK_START = 0xA80000;
 
 extern "C" {
-extern const sSystemThread asSystemThreadList[4];
+// Render, CD control, studio and game control; the last row's entry is the
+// game's, given by zglThreadSetControl at start-up.
+extern sSystemThread asSystemThreadList[4];
 extern sSystemThread asActiveThreadList[20];
 extern s32 iCurrentThread;
 extern s32 iRotateSignal;
@@ -37,6 +39,9 @@ void zglThreadRotate(void);
 // Ends the calling system thread's turn.
 s32 zglSleep(void);
 }
+
+// The game control thread's entry (the row is empty until then).
+void zglThreadSetControl(void (*entry)(void *));
 
 // Tests: rotate these four rows instead of the system table (null: the
 // table again); also forgets the rotation semaphore.

@@ -8,7 +8,9 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/types.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/uwamono.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -3,7 +3,8 @@
 // the action button facing them; a linked second leaf moves as one with
 // its door.
 #pragma once
-#include "game1/field/map_unit.h"
+
+#include "game1/actors/map_unit.h"
 
 enum : u8 { DOOR_SLIDE_PLUS_X = 1, DOOR_SLIDE_MINUS_X = 2, DOOR_RISE = 3, DOOR_SINK = 4 };
 enum : u8 { DOOR_AUTO = 1, DOOR_EVENT = 2, DOOR_SWITCH = 4, DOOR_HALF_AUTO = 5 };

@@ -15,12 +15,12 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_script.h"
 #include "game1/field/item_box.h"
 #include "game1/field/trap.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
-#include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -270,7 +270,7 @@ void MAP_updateUnitDrill(sMapUnit *unit) {
         print_clock(328, "Time Remaining", 480, drill_clock_seconds(unit));
         if (d.time_limit - d.frames <= 0 && !(d.flags & DRILL_F_TIME_OVER)) {
           d.flags |= DRILL_F_TIME_OVER;
-          CallMethod("drill_timeover");
+          field_call_method("drill_timeover");
           if (unit->state != DRILL_CRASH) {
             unit->state = DRILL_RETURN;
             markers_off(unit);
@@ -441,7 +441,7 @@ s32 HitCheckEnemy(const ZglVector *point, f32 radius) {
     effect_at(kEnemyEffect, a.position);
     zglSoundEffectNormalID(kEnemySound, i + 1);
     Enemy_Command_Freeze(&a, kFreezeFrozen);
-    CallMethod_I("broken", (s32)a.script_object);
+    field_call_method_i("broken", (s32)a.script_object);
     return i;
   }
   return -1;
@@ -533,7 +533,7 @@ void DrillStandbyFunc(sMapUnit *unit) {
     play(unit, kSoundRun);
   } else if ((pressed & kPadStop) && (!(d.flags & DRILL_F_CLOCK) || d.time_limit - d.frames >= 60)) {
     d.mode = DRILL_MODE_STOPPED;
-    CallMethod("drill_stop");
+    field_call_method("drill_stop");
   }
 }
 
@@ -645,10 +645,10 @@ void DrillReturnFunc(sMapUnit *unit) {
   markers_off(unit);
   d.runs_done++;
   if (d.runs_allowed == -1 || d.runs_done <= d.runs_allowed) {
-    CallMethod("drill_stanby");
+    field_call_method("drill_stanby");
   } else {
     hand_back(unit);
-    CallMethod("drill_end");
+    field_call_method("drill_end");
   }
   stop(unit, kSoundRun);
   stop(unit, kSoundLift);

@@ -4,7 +4,8 @@
 // containers holding items, a few of them rare. It then returns home and
 // the scene's script decides whether another run follows. A clock can run.
 #pragma once
-#include "game1/field/map_unit.h"
+
+#include "game1/actors/map_unit.h"
 
 struct sCamera;
 

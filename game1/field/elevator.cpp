@@ -6,11 +6,11 @@
 #include "common/screen/gs_reg.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/movie.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
-#include "game1/field/resource.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 static_assert(sizeof(sMovieInfo) <= sizeof(sPictureMovieWork::info));

@@ -3,7 +3,8 @@
 // kept in the field state) and the picture screen (an animated texture
 // sheet or a small movie on a quad, shown while signalled).
 #pragma once
-#include "game1/field/map_unit.h"
+
+#include "game1/actors/map_unit.h"
 
 struct sMovieInfo;
 
@@ -40,4 +41,7 @@ extern "C" {
 void unit6003_draw(sMapUnit *unit);
 // The movie work on the data, from a work block: null when there is no room.
 void *movie_work_setup(const void *data, s32 size);
+// The picture screen's and the elevator's hooks.
+void unit6003_update(sMapUnit *unit);
+void gefElevatorTask(sMapUnit *unit);
 }

@@ -7,10 +7,11 @@
 #include "game1/engine/cd.h"
 #include "game1/engine/thread.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_script.h"
 #include "game1/field/geometry.h"
-#include "game1/field/resource.h"
-#include "game1/script/script_manager.h"
+#include "game1/stage/resource.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -109,7 +110,6 @@ void set_marks(u8 *marks, u16 period) {
 }  // namespace
 
 extern "C" {
-sEnepc enepc[ENEPC_COUNT];
 void *AdrsEnemyPreset;
 void *AdrsEnemy;
 void *AdrsEnemySpline;
@@ -300,7 +300,7 @@ void Enemy_Init(sActor *a) {
   Enemy_ActionReady(a, ENE_INIT_PAUSE);
   e.state_duration = 0;
 
-  CallMethod_I("Final_init", a == GameLoopState.player ? kPlayerScriptObject : e.script_object);
+  field_call_method_i("Final_init", a == GameLoopState.player ? kPlayerScriptObject : e.script_object);
 
   UnduParamInit(&a->ground);
   a->ground.flags = (u16)((a->ground.flags & ~UNDU_EDGE_MASK) | UNDU_EDGE_SLIDE);

@@ -7,10 +7,11 @@
 #include "common/field/geometry.h"
 #include "game1/actors/actor.h"
 #include "game1/field/actor_look.h"
+#include "game1/field/enepc.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/ladder.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -299,5 +300,14 @@ void After_Talk(sActor *a) {
   if (f & FIELD_SCRIPT_LOOK) Enemy_Command_LookAt(a, -1);
   if (f & FIELD_SCRIPT_FREEZE) Enemy_Command_Freeze(a, kFree);
 }
+
+u32 actTalkAfter(sActor *a) {
+  After_Talk(a);
+  const u32 bit = GameLoopState.flags & GAME_FLAG_TALK_FLAG;
+  if (a && a->slot < ENEPC_COUNT) enepc[a->slot].talk_flag = bit ? 1 : 0;
+  return bit;
+}
+
+u32 getScriptFlag(sActor *a) { return a ? field_words(a).script_flags : 0; }
 
 }  // extern "C"

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "common/field/geometry.h"
-#include "game1/devtools/pause_pages.h"
+#include "game1/field/field_debug.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -358,7 +358,7 @@ bool rebuild(sEnepc &e, const HomingCopy &before, const char *what) {
   return false;
 }
 
-void mark(const ZglVector &p, void *model) { Debug_Mark(p.x, p.y, p.z, (LexModel *)model); }
+void mark(const ZglVector &p, void *model) { field_debug_mark(p.x, p.y, p.z, (LexModel *)model); }
 
 // Each point by its role; along each link a circle running from the higher
 // point to the lower one in 64 frames.

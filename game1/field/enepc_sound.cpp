@@ -5,9 +5,11 @@
 
 #include "game1/engine/sound.h"
 #include "game1/engine/sound_client.h"
+#include "game1/field/enepc.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/scene.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/world/field_log.h"
 
 namespace {
 

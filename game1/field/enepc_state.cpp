@@ -4,8 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
-#include "game1/devtools/pause_pages.h"
+#include "game1/field/field_debug.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/font.h"
@@ -15,18 +16,17 @@
 #include "game1/engine/sound.h"
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/uwamono.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
-#include "game1/field/undu.h"
+#include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
-#include "game1/script/natives/chr.h"
-#include "game1/script/script_manager.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 
 namespace {
 
@@ -405,7 +405,7 @@ void debug_show(sActor *a) {
   }
   if (FLAG_FRAME_60) {
     ZglVector at = a->position;
-    DispPillar(&at, a->radius, 0xFFFFFF);
+    field_debug_pillar(&at, a->radius, 0xFFFFFF);
   }
 }
 

@@ -2,10 +2,11 @@
 
 #include "game1/engine/sound.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/resource.h"
+#include "game1/field/enepc.h"
 #include "game1/field/scene.h"
-#include "game1/menu/menu_work.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

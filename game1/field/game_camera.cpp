@@ -7,12 +7,12 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
-#include "game1/field/undu.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -6,25 +6,31 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/hdd.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound_client.h"
 #include "game1/engine/studio.h"
+#include "game1/field/field_frame.h"
 #include "game1/field/field_sound.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
+#include "game1/field/game_state.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/scene.h"
-#include "game1/menu/menu_bg.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/field/shoot.h"
+#include "game1/field/uwamono.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/stage/resource.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
+#include "game1/world/display_offsets.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -295,7 +301,7 @@ void GamePopSaveDataUser(void) {
   const u8 vibration = zero_or_one(d.vibrationOff, "vibration setting");
   PadData[0].vibration_off = PadData[1].vibration_off = vibration;
   zglHddActivate(zero_or_one(d.dataSource, "hard disk setting") ^ 1);
-  gefDisplaySetting(0);
+  display_offsets_apply();
 }
 
 }  // extern "C"

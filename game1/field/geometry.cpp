@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
-#include "game1/script/natives/chr.h"
+#include "game1/field/uwamono.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -343,6 +343,24 @@ void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector
     *out = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0f};
   }
   out->w = 1.0f;
+}
+
+int Check_Actor(const ZglVector *point, int slot) {
+  if (!point) return -1;
+  const sActor *self = slot >= 0 && slot < ACT_COUNT ? &actor[slot] : nullptr;
+  const sActor *player = GameLoopState.player;
+  const bool self_enemy = slot >= 0 && slot < ENEPC_COUNT && (enepc[slot].flags & 1);
+  const f32 own_radius = self ? self->radius : 0.0f;
+  for (int i = 0; i < ACT_COUNT; i++) {
+    const sActor &o = actor[i];
+    if ((s16)o.id <= 0 || o.kind == 1 || o.radius == 0.0f || (o.flags & ACT_F_HIDDEN) || i == slot) continue;
+    const bool other_enemy = i < ENEPC_COUNT && (enepc[i].flags & 1);
+    if ((self_enemy && &o == player) || (other_enemy && self == player && self)) continue;
+    const f32 dy = o.position.y - point->y;
+    if (dy >= 1.0f || dy <= -1.0f) continue;
+    if (Get_Distance(point, &o.position) <= own_radius + o.radius) return i;
+  }
+  return -1;
 }
 
 }  // extern "C"

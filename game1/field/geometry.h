@@ -7,7 +7,7 @@
 // these is re-entrant.
 #pragma once
 #include "common/field/geometry.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 
 struct sActor;
 
@@ -60,6 +60,8 @@ void BSpline_Init(ZglVector *points, const ZglVector *position, f32 angle);
 s32 BSpline_Add(s32 u, s32 n, s32 s, ZglVector *points, const ZglVector *p, s32 k);
 // The straight-leg route of an enemy without the B-spline: advances its record.
 void GetBSplineLoopDummy(s32 u, s32 n, s32 s, const ZglVector *points, ZglVector *out, sActor *actor);
+// The first other actor touching the point, or -1.
+int Check_Actor(const ZglVector *point, int slot);
 }
 
 // Whether the attribute words lie in the territory (0: anywhere).

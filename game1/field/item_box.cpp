@@ -6,15 +6,17 @@
 #include "game1/engine/flags.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
+#include "game1/field/field_frame.h"
+#include "game1/field/field_script.h"
 #include "game1/field/map.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "game1/script/natives/twin.h"
-#include "game1/script/script_manager.h"
+#include "game1/stage/resource.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -113,7 +115,7 @@ void name_text(s32 kind, const char *name, char *out, u32 size) {
 }
 
 void open_window(ItemGetWork *w, const char *text) {
-  w->window = createItemGetWin(text);
+  w->window = field_item_window(text);
   if (!w->window) pc_log("field: no message window for \"%s\": the item-get message is not shown", text);
   GameLoopState.flags |= GAME_FLAG_ITEM_GET;
 }
@@ -196,7 +198,7 @@ s32 taskItemGet(sTask *task) {
   if (!window_closed(w)) return 0;
   GameLoopState.flags &= ~GAME_FLAG_ITEM_GET;
   if (sMapUnit *u = w->unit) {
-    if (u->uwa.callback_arg != -1) CallMethod_I("itemget", u->uwa.callback_arg);
+    if (u->uwa.callback_arg != -1) field_call_method_i("itemget", u->uwa.callback_arg);
     if (sMapUnit *l = linked(u)) l->state = 5;
   }
   zglTaskRemove(task);

@@ -3,8 +3,8 @@
 // and fly to the player, and the item-get message that adds the entry's
 // contents to the inventory.
 #pragma once
+#include "game1/actors/map_unit.h"
 #include "game1/engine/task.h"
-#include "game1/field/map_unit.h"
 
 constexpr s32 ITEM_BOX_SERIALS = 601;  // serials 0-600
 constexpr u32 ITEM_TAKEN_FLAG = 499399;  // + serial: the game flag set once taken

@@ -8,10 +8,11 @@
 #include "game1/engine/sound.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_script.h"
 #include "game1/field/geometry.h"
-#include "game1/field/undu.h"
-#include "game1/script/script_manager.h"
+#include "game1/stage/undu.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -390,7 +391,7 @@ void On_Ladder(sActor *a) {
       v = 0.0f;
     } else if (v > 0.0f) {
       if (a->position.y + RUNG >= top) {
-        CallMethod_I("HashigoTop", n);
+        field_call_method_i("HashigoTop", n);
         if (map_reset()) state = LADDER_SCRIPT_END;
         return;
       }
@@ -413,7 +414,7 @@ void On_Ladder(sActor *a) {
   a->anim.step = 0.0f;
   a->anim.time = (a->anim.end - a->anim.start) * (f32)c.rung_counter / (f32)RUNG_FRAMES;
   if (g > h && gs.ladderBottomExit[n] == 1) {
-    CallMethod_I("HashigoBottom", n);
+    field_call_method_i("HashigoBottom", n);
     if (map_reset()) {
       state = LADDER_SCRIPT_END;
       return;

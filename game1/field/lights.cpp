@@ -10,9 +10,9 @@
 #include "game1/engine/math.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/undu.h"
-#include "game1/script/natives/tcamera.h"
+#include "game1/field/field_script.h"
+#include "game1/stage/undu.h"
+#include "game1/world/field_log.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -190,7 +190,7 @@ s32 GameDiskChange(s32 disc) {
 sGameScriptCamera GameScriptCamera;
 
 void GAME_initCamera(void) {
-  TCAMERA_init();
+  field_script_camera_init();
   sGameScriptCamera &sc = GameScriptCamera;
   sc.distance[0] = 2.0f, sc.distance[1] = 4.0f;
   sc.frames[0] = sc.frames[1] = 20;

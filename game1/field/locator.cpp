@@ -3,15 +3,16 @@
 #include <cmath>
 
 #include "common/field/geometry.h"
-#include "game1/devtools/pause_pages.h"
+#include "game1/field/field_debug.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_script.h"
 #include "game1/field/geometry.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/field_log.h"
 #include "platform/console/log.h"
-#include "game1/script/script_manager.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ s32 Check_InsideID(sActor *actor, const ZglVector *a, const ZglVector *b) {
     case 3: {
       if (FLAG_FRAME_60) {
         ZglVector at = *a;  // the locator's w holds its type: the pillar gets a copy
-        DispPillar(&at, d, kPillarColour);
+        field_debug_pillar(&at, d, kPillarColour);
       }
       return Get_Distance(&p, a) <= d ? 1 : 0;
     }
@@ -93,7 +94,7 @@ void Call_JavaMethod(sActor *actor) {
   const sEnepc *e = enemy_record(actor);
   const s32 who = actor == GameLoopState.player ? 100 : e ? e->script_object : -1;
   if (field_log_on()) pc_log("field: locator %d kicks for %d", (int)EventID, who);
-  CallMethod_II("KickEvent", who, EventID);
+  field_call_method_ii("KickEvent", who, EventID);
   FlagExEvent = 1;
 }
 

@@ -5,24 +5,23 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
-#include "game1/battle/battle_load.h"
-#include "game1/devtools/evt_tools.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/field/field_actor.h"
+#include "game1/field/field_frame.h"
+#include "game1/field/field_script.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource.h"
-#include "game1/field/undu.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
-#include "game1/script/script_manager.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -34,10 +33,9 @@ constexpr s32 MODEL_FADE_CANCEL = 5;
 constexpr u32 SCREEN_X0 = 0x7000, SCREEN_Y0 = 0x7200, SCREEN_X1 = 0x9000, SCREEN_Y1 = 0x8E00;
 constexpr u32 PICTURE_W = 512, PICTURE_H = 448;
 
-const char *const map_folders[] = {"data\\map\\", "data\\map\\test\\", "data\\map\\check\\"};
-
 struct MapState {
   u8 alpha;  // of the cross-fade; written by the render hook while it runs
+  s32 (*think_data)(s32 map, const void *data);  // the battle's, given at start-up
 };
 MapState ms;
 
@@ -72,8 +70,8 @@ void run_map_script(s32 map) {
   }
   strcpy(file, name);
   strcat(file, ".evt");
-  SCRIPT_load(file);
-  SCRIPT_exec();
+  field_script_load(file);
+  field_script_exec();
 }
 
 }  // namespace
@@ -82,13 +80,9 @@ u8 map_fade_alpha_for_tests(void) { return ms.alpha; }
 
 extern "C" {
 
-u8 UseTestPath;
-
 void MapInit(void) { UseTestPath = 0; }
 
 s32 MapGetNo(void) { return GameLoopState.mapNo; }
-
-const char *MAP_getPath(void) { return UseTestPath < 3 ? map_folders[UseTestPath] : map_folders[0]; }
 
 void MapChange(s32 map) {
   MapChangeFadeSet();
@@ -137,7 +131,7 @@ void MapReset(void) {
     UnduInit(nullptr);
   G().cameraFlags |= CF_CAMERA_SNAP;
   G().flags |= GAME_FLAG_MAP_RESET;
-  dataThinkDataSet(G().mapNo, m ? m->think : nullptr);
+  if (ms.think_data) ms.think_data(G().mapNo, m ? m->think : nullptr);
   nmlModelSetMapLastInit();
   zglCullingMapSet(m ? m->model : nullptr);
   G().renderLevel = 0;
@@ -266,9 +260,27 @@ s32 EventTimerTask(sTask *task) {
     return 0;
   }
   if (--w->frames > 0) return 0;
-  CallMethod(w->name);
+  field_call_method(w->name);
+  zglTaskRemove(task);
+  return 0;
+}
+
+s32 disptest(sTask *task) {
+  sMapTaskWork *w = (sMapTaskWork *)task->work;
+  sGameLoopState &g = GameLoopState;
+  if (!(g.flags & GAME_FLAG_DISPLAY_TASKS)) {
+    zglTaskRemove(task);
+    return 0;
+  }
+  if (w->arg[1]-- > 0) return 0;
+  if (w->arg[0] == 0)
+    g.flags |= GAME_FLAG_DRAW;
+  else
+    g.flags &= ~GAME_FLAG_DRAW;
   zglTaskRemove(task);
   return 0;
 }
 
 }  // extern "C"
+
+void map_set_think_data(s32 (*take)(s32 map, const void *data)) { ms.think_data = take; }

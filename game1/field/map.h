@@ -7,29 +7,14 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_frame.h"
+#include "game1/stage/resource.h"
 #include "platform/console/types.h"
 
 struct LexModel;
 struct ZtxTexture;
 struct sTask;
 struct ZglPacket;
-
-// A loaded map as its resource slot holds it (type 1).
-struct sMapResource {
-  ZglMatrix *place;   // placement of the map model
-  LexModel *model;    // null: nothing drawn
-  ZtxTexture *texture;
-  void *collision;    // the map's collision block, null none
-  void *think;        // the battle's think data for the map
-  u32 collision_bytes;
-  u32 reserved[2];
-  ZglMatrix placement;
-};
-static_assert(sizeof(sMapResource) == 96);
-static_assert(offsetof(sMapResource, collision) == 12);
-static_assert(offsetof(sMapResource, collision_bytes) == 20);
-static_assert(offsetof(sMapResource, placement) == 32);
 
 constexpr s32 MAP_CHANGE_RENDER_HOOK = 3;
 constexpr s32 MAP_CHANGE_SLOTS = 128;
@@ -51,12 +36,8 @@ struct sEventTimerWork {
 };
 
 extern "C" {
-// The map folder: 0 "data\map\", 1 "data\map\test\", 2 "data\map\check\".
-extern u8 UseTestPath;
-
 void MapInit(void);
 s32 MapGetNo(void);
-const char *MAP_getPath(void);
 // The cross-fade, then MapChange2.
 void MapChange(s32 map);
 // Loads the map (ids above 1821 and negative ones are refused) as the
@@ -87,7 +68,14 @@ sTask *DISP_on(s32 frames);
 sTask *DISP_off(s32 frames);
 s32 loader(sTask *task);
 s32 EventTimerTask(sTask *task);
+// The display task: after its delay (counted while the field's display
+// tasks count) sets (mode 0) or clears (mode 1) the field's DRAW flag.
+s32 disptest(sTask *task);
 }
+
+// Where a map's battle think data go as the map is made current (the
+// battle's, given at start-up; unset: nowhere): 1 taken.
+void map_set_think_data(s32 (*take)(s32 map, const void *data));
 
 // The cross-fade's alpha (0 when none runs).
 u8 map_fade_alpha_for_tests(void);

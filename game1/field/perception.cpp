@@ -6,7 +6,7 @@
 #include "common/field/geometry.h"
 #include "game1/engine/pad.h"
 #include "game1/field/enepc_internal.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/thread.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/undu.h"
-#include "game1/menu/party.h"
+#include "game1/field/field_script.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "game1/script/natives/twin.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -88,7 +88,7 @@ bool first_image(u32 *tbp, u32 *tbw, u32 *tw, u32 *th) {
 }
 
 bool radar_visible(bool option_on) {
-  const bool on = option_on && (GameLoopState.flags & GAME_FLAG_RADAR_ON) && !WIN_checkActiveWindow();
+  const bool on = option_on && (GameLoopState.flags & GAME_FLAG_RADAR_ON) && !field_script_window_active();
   if (on) {
     rs.rate = rs.rate <= NEAR_FULL ? (u8)(rs.rate + (FULL - rs.rate) / 2) : FULL;
     return true;

@@ -8,20 +8,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game1/actors/actor.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/memory.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/game_over.h"
+#include "game1/field/field_script.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
-#include "game1/field/model_id.h"
 #include "game1/field/movie.h"
 #include "game1/field/player.h"
-#include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
-#include "game1/script/script_manager.h"
+#include "game1/field/scene_internal.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource_internal.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -44,63 +46,14 @@ struct Command {
 struct SceneState {
   char scene_txt_buffer[SCENE_TEXT_BYTES + 1];  // what was read, then a NUL
   u32 text_len;
-  u8 *arcfileaddr;
-  u8 *arcfilepreload;
-  u8 arcno;
-  u32 archeader[64];
-  u32 arc_size, preload_size;
-  s32 preload_id;
-  char scene[8];  // "cf0012", for the log
   bool folder_said;
+  void (*intermission)(s32 number);  // the flow's screen, given at start-up
 };
 SceneState ss;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool line_end(char c) { return c == '\0' || c == '\r' || c == '\n'; }
 u8 *at(u32 a) { return (u8 *)(uintptr_t)a; }
-u32 read_word(const u8 *p) {
-  u32 v;
-  memcpy(&v, p, 4);
-  return v;
-}
-u32 data_start(u32 entries) { return res_align(4 * (entries + 1), 64); }
-
-void name_scene(s32 id) {
-  snprintf(ss.scene, sizeof ss.scene, "%s%04u", id >= SCENE_EVENT ? "ev" : "cf", ((u32)id & 0x0FFFFFFFu) % 10000);
-}
-
-// The archive header's fault, or null when it is sound.
-const char *archive_fault(const u8 *a, u32 size) {
-  if (size < 8) return "shorter than a header";
-  const u32 h = read_word(a);
-  if (h % 4 || h / 4 < 1 || h / 4 > (u32)SCENE_ARCHIVE_ENTRIES) return "not 1-63 entries";
-  const u32 n = h / 4, d = data_start(n);
-  if (d > size) return "its header runs past its end";
-  u32 last = 0;
-  for (u32 k = 1; k <= n; ++k) {
-    const u32 e = read_word(a + 4 * k);
-    if (e < last) return "its entry ends descend";
-    last = e;
-  }
-  if (last > size - d) return "its entries run past its end";
-  return nullptr;
-}
-
-// Where an archive of `size` bytes goes: below the top of main memory and
-// above every used slot; 0 when it cannot.
-u32 archive_place(s32 size) {
-  if (size <= 0) return 0;
-  const u32 whole = res_align((u32)size, ZGL_CD_SECTOR);
-  u32 floor = 0;
-  for (s32 i = 0; i < GAME_RESOURCE_SLOTS; ++i)
-    if (GameResource[i].type == -1) {
-      floor = (u32)GameResource[i].address;
-      break;
-    }
-  if (!floor || floor >= SCENE_ARCHIVE_TOP || whole > SCENE_ARCHIVE_TOP - floor) return 0;
-  return SCENE_ARCHIVE_TOP - whole;
-}
-
 // False, said, when the file is too large to be read.
 bool read_text(const char *name) {
   memcpy(ss.scene_txt_buffer, &TEXT_MARK, 4);
@@ -110,7 +63,7 @@ bool read_text(const char *name) {
   if (r > 0) ss.text_len = (u32)r;
   ss.scene_txt_buffer[ss.text_len] = '\0';
   if (r != -2) return true;
-  pc_log("res: scene %s: its command file holds %d bytes, more than %u: not run", ss.scene, size, SCENE_TEXT_BYTES);
+  pc_log("res: scene %s: its command file holds %d bytes, more than %u: not run", res_scene_name(), size, SCENE_TEXT_BYTES);
   return false;
 }
 
@@ -136,18 +89,17 @@ s32 read_ahead(const char *name, void *dest) {
 void read_archive(const char *name) {
   const s32 size = disc_size(name);
   if (size <= 0) return;
-  const u32 a = archive_place(size);
+  const u32 a = res_archive_place(size);
   if (!a) {
-    pc_log("res: scene %s: no room for its archive of %d bytes: the files come from the disc", ss.scene, size);
+    pc_log("res: scene %s: no room for its archive of %d bytes: the files come from the disc", res_scene_name(), size);
     return;
   }
   if (zgl_cd_read_within(name, at(a), SCENE_ARCHIVE_TOP - a) != size) return;
-  if (const char *why = archive_fault(at(a), (u32)size)) {
-    pc_log("res: scene %s: its archive is refused (%s): the files come from the disc", ss.scene, why);
+  if (const char *why = res_archive_fault(at(a), (u32)size)) {
+    pc_log("res: scene %s: its archive is refused (%s): the files come from the disc", res_scene_name(), why);
     return;
   }
-  ss.arcfileaddr = at(a);
-  ss.arc_size = (u32)size;
+  res_archive_use(at(a), (u32)size);
 }
 
 bool has_end(const char *text) {
@@ -156,10 +108,7 @@ bool has_end(const char *text) {
   return false;
 }
 
-void finish() {
-  ss.arcfileaddr = nullptr;
-  ss.arcfilepreload = nullptr;
-}
+void finish() { res_archive_close(); }
 
 // ---- Commands
 
@@ -286,8 +235,8 @@ const char *command_script(s32, const char *p) {
     pc_log("res: the script name %.40s... is too long", name);
     return p;
   }
-  SCRIPT_load2(path);
-  SCRIPT_exec2();
+  field_script_load_path(path);
+  field_script_exec_path();
   return p;
 }
 
@@ -336,7 +285,7 @@ const char *command_disk(s32, const char *p) {
 const char *command_save(s32, const char *p) {
   s32 n = 0;
   p = scene_number(p, &n);
-  Intermission(n);
+  if (ss.intermission) ss.intermission(n);
   return p;
 }
 
@@ -387,7 +336,7 @@ void run_lines() {
     if (*p == '#') continue;
     size_t len = 0;
     while (!line_end(p[len])) ++len;
-    pc_log("res: scene %s: %.*s", ss.scene, (int)(len < 120 ? len : 120), p);
+    pc_log("res: scene %s: %.*s", res_scene_name(), (int)(len < 120 ? len : 120), p);
     s32 slot = 0;
     while (*p >= '0' && *p <= '9') {
       slot = slot < 100000000 ? slot * 10 + (*p - '0') : slot;
@@ -409,7 +358,7 @@ const char *scene_token(const char *p, char *out, size_t size, const char *stops
     out[n] = '\0';
   } else {
     out[0] = '\0';
-    pc_log("res: scene %s: a name of %u characters is refused (at most %u)", ss.scene, (unsigned)n,
+    pc_log("res: scene %s: a name of %u characters is refused (at most %u)", res_scene_name(), (unsigned)n,
            (unsigned)size - 1);
   }
   return p + n;
@@ -427,51 +376,6 @@ const char *scene_separator(const char *p) {
   p = skip_space(p);
   if (*p == ',') p = skip_space(p + 1);
   return p;
-}
-
-bool res_archive_in_use() { return ss.arcfileaddr != nullptr; }
-
-void res_leave_archive() { ss.arcfileaddr = nullptr; }
-
-void res_pass_entries(int n) {
-  while (n-- > 0 && ss.arcfileaddr) res_next_arc(nullptr, 0);
-}
-
-void res_archive_span(u32 *start, u32 *end) {
-  const u8 *a = ss.arcfileaddr ? ss.arcfileaddr : ss.arcfilepreload;
-  const u32 size = ss.arcfileaddr ? ss.arc_size : ss.preload_size;
-  *start = a ? (u32)(uintptr_t)a : 0;
-  *end = a ? *start + res_align(size, ZGL_CD_SECTOR) : 0;
-}
-
-void res_drop_preload() {
-  ss.arcfilepreload = nullptr;
-  ss.preload_id = -1;
-}
-
-s32 res_next_arc(void *dest, u32 room) {
-  if (!ss.arcfileaddr) return -1;
-  if (ss.arcno == 0) memcpy(ss.archeader, ss.arcfileaddr, 4 * (read_word(ss.arcfileaddr) / 4 + 1));
-  const u32 n = ss.archeader[0] / 4, k = ss.arcno;
-  const u32 start = k == 0 ? 0 : ss.archeader[k], end = ss.archeader[k + 1];
-  const u8 *src = ss.arcfileaddr + data_start(n) + start;
-  ++ss.arcno;
-  s32 len = (s32)(end - start);
-  if (!dest) {
-    len = 0;  // passed over: its line was refused
-  } else if (len > 0) {
-    if (len >= 4 && memcmp(src, "ARX", 4) == 0) {
-      len = room ? zgl_arx_unpack(zgl_arx_memory(), dest, room, src, (u32)len) : -1;
-      if (len < 0) pc_log("res: scene %s: archive entry %u is not unpacked into its room of %u", ss.scene, k, room);
-    } else if ((u32)len > room) {
-      pc_log("res: scene %s: archive entry %u of %d bytes does not fit in the %u left", ss.scene, k, len, room);
-      len = -1;
-    } else {
-      memcpy(dest, src, (size_t)len);
-    }
-  }
-  if (ss.arcno >= n) ss.arcfileaddr = nullptr;
-  return len;
 }
 
 extern "C" {
@@ -514,28 +418,32 @@ s32 readreq(const char *name, void *dest) {
 
 s32 next_arc_size(void *dest) { return res_next_arc(dest, res_room(dest)); }
 
+void GameResourceWorkReload(void) {
+  if (GameResourceWorkReloadTable[0]) {
+    ACT_init();
+    GameResourceLoad(GameLoopState.sceneId);
+  } else {
+    MapChangeFadeSet();
+  }
+}
+
 void GameResourceLoad(s32 scene) {
-  ss.arcno = 0;
+  res_archive_rewind();
   GameLoopState.sceneId = scene;
-  name_scene(scene);
+  res_scene_name_set(scene);
   bool preloaded = false;
-  if (ss.arcfilepreload && ss.preload_id == scene) {
-    ss.arcfileaddr = ss.arcfilepreload;
-    ss.arc_size = ss.preload_size;
+  if (res_archive_preloaded(scene)) {
     ss.scene_txt_buffer[ss.text_len] = '\0';
-    if (const char *why = archive_fault(ss.arcfileaddr, ss.arc_size)) {
-      pc_log("res: scene %s: its archive is refused (%s): the files come from the disc", ss.scene, why);
-      ss.arcfileaddr = nullptr;
-    }
+    res_archive_use_preload();
     preloaded = true;
-  } else if (ss.arcfilepreload) {
-    pc_log("res: scene %s: the scene read ahead is not this one: dropped", ss.scene);
+  } else if (res_archive_has_preload()) {
+    pc_log("res: scene %s: the scene read ahead is not this one: dropped", res_scene_name());
   }
   res_drop_preload();
   if (!preloaded) {
     char name[256];
     char *ext = RES_getScenePath(name, scene);
-    ss.arcfileaddr = nullptr;
+    res_leave_archive();
     if (!read_text(name)) {
       finish();
       return;
@@ -544,12 +452,12 @@ void GameResourceLoad(s32 scene) {
     read_archive(name);
   }
   if (ss.text_len < 4 || memcmp(ss.scene_txt_buffer, "#scn", 4) != 0) {
-    pc_log("res: scene %s: no scene command file", ss.scene);
+    pc_log("res: scene %s: no scene command file", res_scene_name());
     finish();
     return;
   }
   if (!has_end(ss.scene_txt_buffer)) {
-    pc_log("res: scene %s: its command file has no \"#end\" line: not run", ss.scene);
+    pc_log("res: scene %s: its command file has no \"#end\" line: not run", res_scene_name());
     finish();
     return;
   }
@@ -559,13 +467,13 @@ void GameResourceLoad(s32 scene) {
 
 s32 GameResourcePreLoad(s32 scene) {
   res_drop_preload();
-  name_scene(scene);
+  res_scene_name_set(scene);
   char name[256];
   char *ext = RES_getScenePath(name, scene);
   s32 size = disc_size(name);
   if (size <= 0) return size;
   if ((u32)size > SCENE_TEXT_BYTES) {
-    pc_log("res: scene %s: its command file holds %d bytes, more than %u: not read", ss.scene, size,
+    pc_log("res: scene %s: its command file holds %d bytes, more than %u: not read", res_scene_name(), size,
            SCENE_TEXT_BYTES);
     return -1;
   }
@@ -574,15 +482,15 @@ s32 GameResourcePreLoad(s32 scene) {
   strcpy(ext, "a");
   size = disc_size(name);
   if (size <= 0) return size;
-  const u32 a = archive_place(size);
+  const u32 a = res_archive_place(size);
   if (!a) {
-    pc_log("res: scene %s: no room for its archive of %d bytes", ss.scene, size);
+    pc_log("res: scene %s: no room for its archive of %d bytes", res_scene_name(), size);
     return -1;
   }
-  ss.arcfilepreload = at(a);
-  ss.preload_size = (u32)size;
-  ss.preload_id = scene;
+  res_archive_set_preload(at(a), (u32)size, scene);
   return read_ahead(name, at(a));
 }
 
 }  // extern "C"
+
+void scene_set_intermission(void (*screen)(s32 number)) { ss.intermission = screen; }

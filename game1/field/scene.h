@@ -7,37 +7,25 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/stage/scene_archive.h"
+#include "game1/stage/sound_banks.h"
 #include "platform/console/types.h"
 
 struct sActor;
 
 constexpr u32 SCENE_TEXT_BYTES = 2048;
-constexpr s32 SCENE_ARCHIVE_ENTRIES = 63;
-constexpr s32 SCENE_EVENT = 0x10000000;
-constexpr u32 SCENE_ARCHIVE_TOP = 0x2000000;  // archives are read to just below
-constexpr int SCENE_SE_BANKS = 8;
-
-// An enemy's or NPC's sound bank, record r in bank r + 4.
-struct sEnemySeBank {
-  s16 model;  // 0: a free record
-  u8 kind;    // 0 enemy ("enese"), 1 NPC ("npcse")
-  u8 footstep;
-  char name[16];
-};
-static_assert(sizeof(sEnemySeBank) == 20);
-static_assert(offsetof(sEnemySeBank, footstep) == 3);
-static_assert(offsetof(sEnemySeBank, name) == 4);
-
 extern "C" {
 // The scene folder's index (0 in play; above 19 reads as 0).
 extern u8 ScenePath;
-extern sEnemySeBank EnemySeBank[SCENE_SE_BANKS];
 extern char env_name[16];
 extern char foot_name[16];
 
 // Runs a scene's command file (with its archive when there is one); the
 // scene id goes to the field state whatever the file holds.
 void GameResourceLoad(s32 scene);
+// After a full-screen menu: the scene reloaded when the menu's work area
+// overwrote the slots (GameResourceWorkAlloc), else the map faded in.
+void GameResourceWorkReload(void);
 // Starts reading a scene's command file and archive ahead: the first
 // missing file's size (0 or less), else the archive read's result.
 s32 GameResourcePreLoad(s32 scene);
@@ -53,11 +41,6 @@ const char *skip_space(const char *p);
 // A whole file read synchronously; the read's result.
 s32 readreq(const char *name, void *dest);
 
-// (record + 4) << 16 for the first record of the model, else -1.
-s32 RES_GetEnemySeBank(u32 model);
-s32 RES_GetEnemySeType(u32 model);
-s32 RES_GetEnemySeFoot(u32 model);
-const char *RES_GetEnemySeName(s32 record);
 // The leader's footstep bank name (code + "_" + foot_name) in `buffer` (32
 // bytes): the length after the code and '_'; -1 and "" without a code.
 s32 RES_GetLeaderSeName(char *buffer);
@@ -73,3 +56,7 @@ s32 scene_sound_answer(void);
 // Seven leader codes by leader index in place of the program's (none
 // known); null puts the program's back.
 void res_set_leader_codes_for_tests(const char *const *codes);
+
+// The intermission screen a scene's "save" line shows (the game flow's,
+// given at start-up; unset: none).
+void scene_set_intermission(void (*screen)(s32 number));

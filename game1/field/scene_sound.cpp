@@ -9,15 +9,16 @@
 #include "game1/engine/memory.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/table_rows.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource_internal.h"
 #include "game1/field/scene.h"
-#include "game1/menu/party.h"
+#include "game1/field/scene_internal.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 namespace {
 
-constexpr s32 FOOT_BANK = 2, ENV_BANK = 3, FIRST_SE_BANK = 4;
+constexpr s32 FOOT_BANK = 2, ENV_BANK = 3;
 constexpr u32 KEEP_ID_AT = 14;  // the id a bank or sequence file carries
 constexpr s32 VOLUME = 127;
 
@@ -204,45 +205,10 @@ const char *command_loadsmd(s32, const char *p) {
   return p;
 }
 
-void res_sound_reset() {
-  for (sEnemySeBank &b : EnemySeBank) {
-    b.model = 0;
-    b.kind = 0;
-    b.name[0] = '\0';
-  }
-  for (s32 bank = FIRST_SE_BANK; bank < FIRST_SE_BANK + SCENE_SE_BANKS; ++bank) {
-    const sSoundSlot &s = SoundWork.effect[bank];
-    if (s.bank != ZGL_SOUND_NONE || s.data != ZGL_SOUND_NONE) zglSoundSendEffect(nullptr, nullptr, bank);
-  }
-}
-
 extern "C" {
 
-sEnemySeBank EnemySeBank[SCENE_SE_BANKS];
 char env_name[16];
 char foot_name[16];
-
-s32 RES_GetEnemySeBank(u32 id) {
-  for (s32 r = 0; r < SCENE_SE_BANKS; ++r)
-    if (EnemySeBank[r].model && (u16)EnemySeBank[r].model == (u16)id) return (r + FIRST_SE_BANK) << 16;
-  return -1;
-}
-
-s32 RES_GetEnemySeType(u32 id) {
-  for (const sEnemySeBank &b : EnemySeBank)
-    if (b.model && (u16)b.model == (u16)id) return b.kind;
-  return -1;
-}
-
-s32 RES_GetEnemySeFoot(u32 id) {
-  for (const sEnemySeBank &b : EnemySeBank)
-    if (b.model && (u16)b.model == (u16)id) return b.footstep;
-  return -1;
-}
-
-const char *RES_GetEnemySeName(s32 record) {
-  return record >= 0 && record < SCENE_SE_BANKS ? EnemySeBank[record].name : nullptr;
-}
 
 s32 RES_GetLeaderSeName(char *buffer) {
   if (!buffer) return -1;

@@ -12,11 +12,11 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/perception.h"
-#include "game1/field/undu.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // cursor, one is the target, two buttons switch between them by screen
 // position, and the fire button plays the shot that sets the target off.
 #pragma once
+#include "game1/actors/map_unit.h"
 #include "game1/engine/matrix_stack.h"
-#include "game1/field/map_unit.h"
 
 constexpr u32 UNIT_F_IN_REACH = 0x40000;
 constexpr u8 AIM_NONE = 255;
@@ -39,3 +39,12 @@ struct AimCandidate {
 s32 aim_candidates(const AimCandidate **list);
 // Calls to the projection AimMapUnit made since the count was last read.
 u32 aim_projection_calls(bool reset);
+
+extern "C" {
+// At every scene start: no part broken, no unit aimed at.
+void ResetShootSys(void);
+// No unit locked on or aimed at.
+void UnlockMapUnit(void);
+// The aim at the units in reach and the shot, once a field frame.
+void ShootMapUnit(void);
+}

@@ -7,11 +7,11 @@
 #include "game1/engine/sound.h"
 #include "game1/field/drill.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_script.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
 #include "game1/field/vibration.h"
-#include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void broken(sMapUnit *u, bool clear_battle) {
   SetUwaWind(u);
   if (u->uwa.callback_arg == -1) return;
   if (clear_battle) GameLoopState.battleRequest = 0;
-  CallMethod_I("broken", u->uwa.callback_arg);
+  field_call_method_i("broken", u->uwa.callback_arg);
 }
 
 void show_first_effect(sMapUnit *u, bool on) {

@@ -3,7 +3,8 @@
 // field enemies around them for a while; harmless ones (crates, barrels)
 // just break, releasing what hides behind them.
 #pragma once
-#include "game1/field/map_unit.h"
+
+#include "game1/actors/map_unit.h"
 
 // Unit flags of traps.
 constexpr u32 UNIT_F_HARMLESS = 0x200000;

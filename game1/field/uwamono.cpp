@@ -13,16 +13,18 @@
 #include "game1/field/door.h"
 #include "game1/field/drill.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/field_script.h"
 #include "game1/field/item_box.h"
-#include "game1/field/items.h"
 #include "game1/field/map.h"
-#include "game1/field/resource_internal.h"
 #include "game1/field/shoot.h"
 #include "game1/field/trap.h"
 #include "game1/field/vibration.h"
 #include "game1/nml/nml.h"
-#include "game1/script/script_manager.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/resource_internal.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -386,7 +388,7 @@ void MAP_updateUnitKoware(sMapUnit *unit) {
     SetUwaWind(unit);
     if (p.callback_arg != -1) {
       GameLoopState.battleRequest = 0;
-      CallMethod_I("broken", p.callback_arg);
+      field_call_method_i("broken", p.callback_arg);
     }
     return;
   }

@@ -4,9 +4,9 @@
 // common per-frame step, breaking, hiding behind another object, and the
 // hit and cross checks that let them block characters and lines.
 #pragma once
+#include "game1/actors/map_unit.h"
 #include "game1/actors/wind.h"
 #include "game1/engine/slot_mask.h"
-#include "game1/field/map_unit.h"
 
 // Unit flags of map objects.
 constexpr u32 UNIT_F_OBJECT = 0x10000;
@@ -130,4 +130,29 @@ SLOT_MASK_CALL s32 hit_check_map_unit_with_nyuru(sActor *chr, u64 units);
 inline bool uwa_collidable(const sMapUnit &u) {
   return u.id != -1 && u.uwa.shape != UWA_SHAPE_NONE && u.uwa.shape != -1 && (u.flags & UNIT_F_OBJECT) &&
          !(u.flags & UNIT_F_NO_HIT);
+}
+
+extern "C" {
+// Map objects: the resident models and tables at field start, their
+// positional sounds faded at a scene change, a unit's effects and sound
+// ended.
+void InitUwamonoSys(void);
+void UwamonoBgmFadeOut(void);
+void ClearUwamonoEffect(sMapUnit *unit);
+// After a battle: the map parts broken in this scene hidden again.
+void GameStateRestoreKoware(void);
+// A map object of the field.
+sMapUnit *Unit_CreateUwamono(s32 index, s32 id);
+// The map objects a point (with a radius) touches: an index or -1. A
+// character of the radius walking from one point to another: 1 when an
+// object stops it, the stopping point in result; else 0 and the target.
+s32 HitCheckMapUnitPos(const ZglVector *point);
+s32 HitCheckMapUnitPosSize(const ZglVector *point, f32 radius);
+s32 CrossPointUwamono(const ZglVector *from, const ZglVector *to, f32 radius, ZglVector *result);
+// The first map object the segment crosses, or -1.
+s32 CrossCheckMapUnit(const ZglVector *from, const ZglVector *to);
+// The first object a character touches, or -1; the moved character slid
+// along the objects it ran into: 1 on a free spot, 0 put back.
+s32 HitCheckMapUnit(const sActor *actor);
+s32 HitCheckMapUnitWithNyuru(sActor *actor);
 }

@@ -1,7 +1,7 @@
 #include "game1/field/vibration.h"
 
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 sVibration &V() { return GameLoopState.vibration; }

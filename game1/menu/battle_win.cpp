@@ -3,9 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_work.h"
+#include "game1/world/battle_data.h"
 
 extern "C" {
 sBattleWin1 *BW;

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/battle/battle_data.h"
-#include "game1/field/items.h"
 #include "game1/menu/charactor_internal.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "game1/menu/charactor_internal.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_model.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/menu/charactor_internal.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
-#include "game1/menu/party.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/types.h"
 
 namespace {
@@ -270,7 +270,7 @@ s32 MenuCharEquipCalcPointGet(s32 member) {
   if (member <= 0) return 0;
   const UnitPara *u = dataUnitOrgGet(member);
   s16 attack[3] = {}, defence[2] = {};
-  const UnitPara *t = calcTotalParaMenu(member, attack, defence);
+  const UnitPara *t = menu_total_para(member, attack, defence);
   if (!u || !t) return 0;
   const s32 type = w().param % CHAR_PARAMETERS;
   s32 total = total_of(*t, type);
@@ -291,7 +291,7 @@ void MenuCharParaSet(s32 member, s32 preview) {
   }
   memset(c.weapon_attack, 0, sizeof c.weapon_attack);
   memset(c.defence, 0, sizeof c.defence);
-  const UnitPara *t = calcTotalParaMenu(member, c.weapon_attack, c.defence);
+  const UnitPara *t = menu_total_para(member, c.weapon_attack, c.defence);
   if (!t) return;
   UnitPara &out = paraUnit[1];
   out = *t;

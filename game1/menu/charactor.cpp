@@ -16,7 +16,7 @@
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 extern "C" {

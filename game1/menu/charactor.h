@@ -5,8 +5,8 @@
 #pragma once
 #include <cstddef>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/task.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/types.h"
 
 struct sMenuModel;

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/ether.h"
 #include "game1/menu/ether_internal.h"
 #include "game1/menu/ether_tree.h"
@@ -16,8 +15,9 @@
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -230,7 +230,7 @@ void step_use(bool first) {
   if (decide() && s.select >= 0) {
     s.use_kind = (s8)MenuEtherUseCheck(s.ether);
     const UnitPara *u = dataUnitOrgGet(s.member);
-    if (s.use_kind && u && u->EP >= calcTakeEpGetMenu(s.member, s.ether)) {
+    if (s.use_kind && u && u->EP >= menu_take_ep_get(s.member, s.ether)) {
       go(ETHER_STEP_TARGET, 0);
       s.target_index = 0;
       sound(SOUND_ACCEPT);
@@ -256,14 +256,14 @@ void step_target() {
   if (decide()) {
     bool used = false;
     if (s.use_kind == 1) {
-      if (!MenuCharHpCheck(s.target)) used = calcUseEtherMenu(s.member, s.target, s.ether), used = true;
+      if (!MenuCharHpCheck(s.target)) used = menu_use_ether(s.member, s.target, s.ether), used = true;
     } else if (s.use_kind == 3) {
-      if (s.target == s.member && !MenuCharHpCheck(s.member)) calcUseEtherMenu(s.member, s.member, s.ether), used = true;
+      if (s.target == s.member && !MenuCharHpCheck(s.member)) menu_use_ether(s.member, s.member, s.ether), used = true;
     } else if (s.use_kind == 2) {
       if (!MenuCharHpCheck(-1)) {
         s32 slots[PARTY_MAX] = {};
         PartyAttackerGet(slots);
-        calcUseEtherMenu(s.member, slots[0] ? slots[0] : s.member, s.ether);
+        menu_use_ether(s.member, slots[0] ? slots[0] : s.member, s.ether);
         used = true;
       }
     }
@@ -770,7 +770,7 @@ void MenuEtherListMake00(void) {
   const s32 member = w().member;
   const UnitPara *u = dataUnitOrgGet(member);
   rows(0, [&](sMenuListRow &r, s32 i, s32 e) {
-    r.value = calcTakeEpGetMenu(member, e);
+    r.value = menu_take_ep_get(member, e);
     if (!u || u->EP < r.value) r.dim = 1, ep.reason[i] = 1;
     if (!MenuEtherUseCheck(e)) r.dim = 1, ep.reason[i] = 2;
   });

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/ether.h"
 #include "game1/menu/menu_work.h"
+#include "game1/world/battle_data.h"
 #include "platform/console/log.h"
 
 extern "C" {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/charactor.h"
 #include "game1/menu/ether_internal.h"
@@ -14,8 +13,9 @@
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "game1/menu/party.h"
 #include "game1/menu/widget.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/open_close.h"
+#include "game1/menu/pages.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -167,7 +167,7 @@ void use_item() {
     MenuItemListMake00();
     request(ITEM_STEP_LIST);
   }
-  calcUseItemMenu(target_id(), s.item);
+  menu_use_item(target_id(), s.item);
   sound(SOUND_ACCEPT);
   MenuItemListMake00_1();
 }
@@ -515,7 +515,7 @@ void vave_main() {
     win.x = MoveSlide(win.x, on ? 16 : -272, 3.0f);
     if (win.x <= -272) continue;
     WindowDXMain(&win);
-    const UnitPara *t = calcTotalParaMenu(MenuItemVave[i], nullptr, nullptr);
+    const UnitPara *t = menu_total_para(MenuItemVave[i], nullptr, nullptr);
     const UnitPara *u = dataUnitOrgGet(MenuItemVave[i]);
     eMessage &n = v.vave_name[i];
     n.x = (s16)(win.x + 16), n.y = (s16)(win.y + 4), n.z = Z + 2;

@@ -6,13 +6,13 @@
 #include "game1/engine/flags.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
-#include "game1/field/items.h"
 #include "game1/menu/item_page.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
 #include "game1/menu/widget.h"
+#include "game1/world/items.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "game1/engine/thread.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/display_offsets.h"
+#include "game1/world/save_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/gs_lib.h"
 #include "platform/console/log.h"
@@ -19,10 +20,6 @@ namespace {
 
 // DISPLAY register fields; the display clock counts 5 units per pixel at a
 // width of 512.
-constexpr u64 DISPLAY_DX_MASK = 0xFFF, DISPLAY_DY_MASK = 0x7FF;
-constexpr u32 DISPLAY_DY_SHIFT = 12;
-constexpr s32 CLOCKS_PER_PIXEL = 5;
-constexpr s32 PICTURE_W = 512, PICTURE_H = 448;
 
 // The setting screen's picture: read at work + 0x100000, decoded at work.
 constexpr u32 PICTURE_FILE_AT = 0x100000, SETTING_WORK_BYTES = 0x480000;
@@ -66,21 +63,6 @@ BgState bg;
 
 void sound(s32 n) { zglSoundEffectNormalID(n, 0); }
 
-s16 clamp_steps(s32 v) {
-  return (s16)(v < -DISPLAY_STEPS_MAX ? -DISPLAY_STEPS_MAX : v > DISPLAY_STEPS_MAX ? DISPLAY_STEPS_MAX : v);
-}
-
-void apply_offsets() {
-  SaveData.dispX = clamp_steps(SaveData.dispX);
-  SaveData.dispY = clamp_steps(SaveData.dispY);
-  GsDispEnv def{};
-  sceGsSetDefDispEnv(&def, sRender.fpsm, PICTURE_W, PICTURE_H, 0, 0);
-  const u64 dx = (u64)((s64)(def.display & DISPLAY_DX_MASK) + CLOCKS_PER_PIXEL * SaveData.dispX) & DISPLAY_DX_MASK;
-  const u64 dy = (u64)((s64)(def.display >> DISPLAY_DY_SHIFT & DISPLAY_DY_MASK) + SaveData.dispY) & DISPLAY_DY_MASK;
-  const u64 keep = def.display & ~(DISPLAY_DX_MASK | DISPLAY_DY_MASK << DISPLAY_DY_SHIFT);
-  DispEnv.lib.display = keep | dx | dy << DISPLAY_DY_SHIFT;
-}
-
 void setting_screen(u8 *work) {
   u8 *file = work + PICTURE_FILE_AT;
   char name[ZGL_CD_NAME_MAX];
@@ -101,14 +83,14 @@ void setting_screen(u8 *work) {
     const sPadButtons &p = PadData[0].word2;
     if (p.repeat & DIRECTIONS) {
       sound(SOUND_CURSOR);
-      SaveData.dispX = clamp_steps(SaveData.dispX + !!(p.repeat & ZGL_PAD_RIGHT) - !!(p.repeat & ZGL_PAD_LEFT));
-      SaveData.dispY = clamp_steps(SaveData.dispY + !!(p.repeat & ZGL_PAD_DOWN) - !!(p.repeat & ZGL_PAD_UP));
+      SaveData.dispX = display_steps_clamp(SaveData.dispX + !!(p.repeat & ZGL_PAD_RIGHT) - !!(p.repeat & ZGL_PAD_LEFT));
+      SaveData.dispY = display_steps_clamp(SaveData.dispY + !!(p.repeat & ZGL_PAD_DOWN) - !!(p.repeat & ZGL_PAD_UP));
     }
     if (p.pressed & ZGL_PAD_SQUARE) {
       sound(SOUND_ACCEPT);
       SaveData.dispX = SaveData.dispY = 0;
     }
-    apply_offsets();
+    display_offsets_apply();
     if (p.pressed & ZGL_PAD_CIRCLE) {
       sound(SOUND_ACCEPT);
       return;
@@ -117,7 +99,7 @@ void setting_screen(u8 *work) {
       sound(SOUND_BACK);
       SaveData.dispX = start_x;
       SaveData.dispY = start_y;
-      apply_offsets();
+      display_offsets_apply();
       return;
     }
     if (shown) endPrintJpeg(&pic);
@@ -139,10 +121,10 @@ extern "C" {
 
 void gefDisplaySetting(intptr_t mode) {
   switch (mode) {
-    case 0: apply_offsets(); break;
+    case 0: display_offsets_apply(); break;
     case 1:
       SaveData.dispX = SaveData.dispY = 0;
-      apply_offsets();
+      display_offsets_apply();
       break;
     default: setting_screen((u8 *)mode); break;
   }

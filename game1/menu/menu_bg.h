@@ -8,9 +8,8 @@
 #include <cstdint>
 
 #include "game1/engine/task.h"
+#include "game1/world/display_offsets.h"
 #include "platform/console/types.h"
-
-constexpr s32 DISPLAY_STEPS_MAX = 20;
 
 // A gauge as its caller fills it; colours are R, G, B, A.
 struct sGefGauge {

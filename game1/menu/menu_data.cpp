@@ -2,21 +2,15 @@
 
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 
 namespace {
-
-// Flag ranges of the story, searched in this order from their top.
-struct FlagRange {
-  s32 top, bottom;
-};
-const FlagRange kScenario[] = {{500, 500}, {400, 399}, {399, 300}, {197, 100}, {56, 1}};
 
 constexpr u32 FLAG_STEAL_MASK = 1017, FLAG_MWS = 1023;
 constexpr s32 EVENT_ITEM_MWS = 10, WEAPON_MWS = 69;
@@ -133,7 +127,7 @@ s32 at_maximum(s32 id, bool hp) {
   const UnitPara *unit = dataUnitOrgGet(id);
   if (!unit) return 0;
   const s16 now = hp ? unit->HP : unit->EP;
-  const UnitPara *total = calcTotalParaMenu(id, nullptr, nullptr);
+  const UnitPara *total = menu_total_para(id, nullptr, nullptr);
   return total && now == (hp ? total->HPMAX : total->EPMAX) ? 1 : 0;
 }
 
@@ -165,13 +159,6 @@ s32 number_of(u32 id) { return (s32)(id & 0xFFFF); }
 }  // namespace
 
 extern "C" {
-
-s32 MenuScenarioNoGet(void) {
-  for (const FlagRange &r : kScenario)
-    for (s32 f = r.top; f >= r.bottom; --f)
-      if (zglFlagsGet1((u32)f)) return f;
-  return 0;
-}
 
 s32 MenuEquipStealMaskCheck(void) { return (s32)zglFlagsGet1(FLAG_STEAL_MASK); }
 
@@ -273,12 +260,6 @@ u16 MenuFaceEpidGet(s32 id, s32 small) {
 
 s32 MenuCharHpCheck(s32 id) { return party_check(id, true); }
 s32 MenuCharEpCheck(s32 id) { return party_check(id, false); }
-
-s32 MenuMemberIdChange(s32 id) {
-  if (id == 20) return 11;
-  if (id == 19) return 12;
-  return id >= 0 && id <= 16 ? id : 3;
-}
 
 s32 MenuMainCharCheck(s32 id) { return id >= 1 && id <= 7; }
 s32 MenuMainVaveCheck(s32 id) { return id != 19 && id != 20; }

@@ -42,8 +42,6 @@ struct sMenuText {
 };
 
 extern "C" {
-// The scenario number: the highest set game flag of the story ranges, 0 none.
-s32 MenuScenarioNoGet(void);
 // Game flag 1017: weapons, bullets and accessories are hidden.
 s32 MenuEquipStealMaskCheck(void);
 // 1 while weapon 69 may be shown.
@@ -79,9 +77,6 @@ u16 MenuFaceEpidGet(s32 id, s32 small);
 // member's; id 0: 0.
 s32 MenuCharHpCheck(s32 id);
 s32 MenuCharEpCheck(s32 id);
-// The menus' number of a party id: 20 is 11, 19 is 12, up to 16 as is,
-// others 3.
-s32 MenuMemberIdChange(s32 id);
 s32 MenuMainCharCheck(s32 id);
 s32 MenuMainVaveCheck(s32 id);
 u16 chrEquipGet(s32 id);

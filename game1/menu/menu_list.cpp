@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/field/items.h"
-#include "game1/field/model_id.h"
 #include "game1/menu/menu_data.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/stage/model_id.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/battle_load.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/studio.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -155,7 +156,7 @@ bool MenuModelResourceLoad(u16 id, sMenuModelSlot *slot, u8 kind, sMenuModel *ow
     u->weapon[owner->position] = (s16)owner->character;
     u->hand[owner->position] = (u8)owner->mount;
     char path[300] = {};
-    const s32 r = dataMotNameGetMenu(path, owner->parent->character, owner->position);
+    const s32 r = menu_motion_name(path, owner->parent->character, owner->position);
     u->weapon[owner->position] = keep_weapon;
     u->hand[owner->position] = keep_mount;
     if (r && path[0]) {

@@ -7,15 +7,15 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/battle_load.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/font.h"
 #include "game1/engine/math.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_model.h"
 #include "game1/nml/nml.h"
+#include "game1/world/battle_data.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void MenuModelUnitActorSet(sMenuModel *m) {
   else if ((id >> 12) == 2 || id < 0x1000)
     pack = shared ? shared->area[MM_AREA_MOTION] : s->area[MM_AREA_MOTION];
   else if ((id >> 12) == 4 && s->area[MM_AREA_MOTION])
-    pack = dataFpkAdrGet(s->area[MM_AREA_MOTION]);
+    pack = menu_fpk_model(s->area[MM_AREA_MOTION]);
   s->state |= MM_SLOT_BOUND;
   set_pack(a, pack);
   const s32 motion = first_motion(m);
@@ -159,7 +159,7 @@ void MenuModelWeaponActorSet(sMenuModel *m, sMenuModel *w) {
   if (w->resource >= 0x3007 && w->resource <= 0x300A)
     pack = s->area[MM_AREA_MOTION];
   else if (item >= 70 && item <= 114 && m->character >= 17 && m->character <= 28 && s->area[MM_AREA_MOTION])
-    pack = dataFpkAdrGet(s->area[MM_AREA_MOTION]);
+    pack = menu_fpk_model(s->area[MM_AREA_MOTION]);
   s->state |= MM_SLOT_BOUND;
   set_pack(a, pack);
   if (m->character == 2 && item >= 18 && item <= 22) {

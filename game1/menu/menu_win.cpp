@@ -3,13 +3,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ void status_setup(sMenuStatus *c) {
 
 void status_draw(WindowDX *w, sMenuStatus *c) {
   const s32 id = c->character, z = w->z + 2, x = w->x, y = w->y;
-  const UnitPara *total = calcTotalParaMenu(id, nullptr, nullptr);
+  const UnitPara *total = menu_total_para(id, nullptr, nullptr);
   const UnitPara *now = dataUnitOrgGet(id);
   const PlChaData *learn = dataPlChaGet(id);
   const s32 hp = now ? now->HP : 0, ep = now ? now->EP : 0;

@@ -4,9 +4,6 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
 #include "game1/engine/cd.h"
@@ -16,10 +13,11 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/field_sound.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/game_state.h"
 #include "game1/field/player.h"
-#include "game1/field/resource.h"
+#include "game1/field/scene.h"
 #include "game1/field/snapshot.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/file.h"
 #include "game1/menu/menu_bg.h"
 #include "game1/menu/menu_data.h"
@@ -28,15 +26,18 @@
 #include "game1/menu/pages.h"
 #include "game1/menu/print.h"
 #include "game1/menu/terminal/oxa_main.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
+#include "game1/stage/resource.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 extern "C" {
 sMenuWork MenuWork;
 s32 mini_game_no;
-s32 OxaSimulationNo;
-s32 MenuDrillCall;
 s32 MenuScenarioNo;
 u8 *MenuModelWorkTop;
 u8 *MainMenuWorkEnd;
@@ -301,7 +302,7 @@ void tear_down() {
 void recover(s32 first, s32 last) {
   for (s32 id = first; id <= last; ++id) {
     UnitPara *u = dataUnitOrgGet(id);
-    const UnitPara *t = calcTotalParaMenu(id, nullptr, nullptr);
+    const UnitPara *t = menu_total_para(id, nullptr, nullptr);
     if (u && t) u->HP = t->HPMAX, u->EP = t->EPMAX;
   }
 }

@@ -9,6 +9,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/task.h"
 #include "game1/menu/window.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/types.h"
 
 constexpr u32 MENU_WORK_END_BYTES = 0x10000;
@@ -73,9 +74,6 @@ constexpr u32 MENU_KEEP_SELECTS = 12, MENU_CF_TAIKI = 8, OXA_SPECIAL_SLOTS = 4;
 extern "C" {
 extern sMenuWork MenuWork;
 extern s32 mini_game_no;
-// The simulator scene chosen in the terminal, 0 none.
-extern s32 OxaSimulationNo;
-extern s32 MenuDrillCall;
 extern s32 MenuScenarioNo;
 extern u8 *MenuModelWorkTop;
 extern u8 *MainMenuWorkEnd;

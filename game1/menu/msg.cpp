@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/devtools/js_text.h"
 #include "game1/engine/font.h"
-#include "game1/script/natives/twin.h"
+#include "game1/menu/text_token.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -730,30 +729,5 @@ void rubyFont(sFontRender *r, u32 argument) {
   r->style |= 0x40;
 }
 
-s32 MSG_print2(TwComponent *window, const char *text, s32 length) {
-  sMsgQueue *q = twin_queue(window);
-  if (!q || !text) return 0;
-  if (pc_timing_log_on()) {
-    char shown[91];
-    const size_t n = length < 0 ? strlen(text) : (size_t)length;
-    size_t k = 0;
-    for (; k < n && k < 90 && text[k]; ++k) {
-      const u8 c = (u8)text[k];
-      shown[k] = c >= 32 && c <= 126 ? (char)c : '|';
-    }
-    shown[k] = 0;
-    pc_log("msg: %s", shown);
-  }
-  u8 buf[1024];
-  s32 skip = 0;
-  if (twin_kind(window) == 4) {
-    buf[0] = 25;
-    buf[1] = 1;
-    skip = 2;
-  }
-  MSG_convert(buf + skip, (s32)sizeof buf - skip, text, length);
-  MSG_queuePush(q, buf, 0, -1);
-  return 0;
-}
 
 }  // extern "C"

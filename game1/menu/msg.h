@@ -75,8 +75,6 @@ void MSG_init(void);
 // Converts markup (length < 0: up to its zero byte) into at most `size`
 // bytes of converted text, the zero byte included. Returns 0.
 s32 MSG_convert(u8 *out, s32 size, const char *text, s32 length);
-// Converts and pushes onto the window's queue. Returns 0.
-s32 MSG_print2(TwComponent *window, const char *text, s32 length);
 // The new length, or -1 when the text does not fit (nothing is stored).
 s32 MSG_queuePush(sMsgQueue *queue, const u8 *text, s32 ignored, s32 size);
 // Takes up to `max` characters (< 0: 1,024) into `out`, never more than

@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
@@ -14,20 +12,26 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/task.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
+#include "game1/field/game_state.h"
 #include "game1/field/player.h"
-#include "game1/field/resource.h"
+#include "game1/field/scene.h"
 #include "game1/field/snapshot.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/file.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
 #include "game1/menu/vave_page.h"
 #include "game1/menu/window.h"
+#include "game1/stage/resource.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -392,7 +396,7 @@ void state_restored(bool entered) {
   sMenuShopWork &s = w();
   if (entered) {
     UnitPara *u = dataUnitOrgGet(s.unit);
-    const UnitPara *t = calcTotalParaMenu(s.unit, nullptr, nullptr);
+    const UnitPara *t = menu_total_para(s.unit, nullptr, nullptr);
     if (u && t && dataMoneyBoxDec(100)) u->HP = t->HPMAX;
     s.money = money();
     s.delay = 2;

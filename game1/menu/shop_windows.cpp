@@ -4,23 +4,23 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/task.h"
-#include "game1/field/items.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "game1/menu/party.h"
 #include "game1/menu/shop.h"
 #include "game1/menu/vave_page.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/field_log.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -560,7 +560,7 @@ void MenuShopParaSet2(s32 id, s32 slot) {
   memcpy(&saved, u, sizeof saved);
   for (s32 i = 0; i < 3; ++i) u->weapon[i] = u->accessory[i] = u->attachment[i] = 0;
   auto values = [&](s16 *out) {
-    const UnitPara *t = calcTotalParaMenu(lead, nullptr, nullptr);
+    const UnitPara *t = menu_total_para(lead, nullptr, nullptr);
     if (!t) return;
     const s16 v7[7] = {t->STR, t->VIT, t->EATK, t->EDEF, (s16)t->HIT, (s16)t->EVA, (s16)t->AGL};
     memcpy(out, v7, sizeof v7);
@@ -576,7 +576,7 @@ void MenuShopParaSet2(s32 id, s32 slot) {
   values(after);
   for (s32 i = 0; i < 7; ++i) MenuShopPara[i] = (s16)(after[i] - before[i]);
   memcpy(u, &saved, sizeof saved);
-  calcTotalParaMenu(lead, nullptr, nullptr);
+  menu_total_para(lead, nullptr, nullptr);
 }
 
 void MenuShopParaSet(s32 what) {

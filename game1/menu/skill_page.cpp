@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/menu/charactor.h"
 #include "game1/menu/ether_internal.h"
-#include "game1/menu/message.h"
-#include "game1/menu/widget.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
+#include "game1/menu/message.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/skill.h"
+#include "game1/menu/widget.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/types.h"
 
 extern "C" {

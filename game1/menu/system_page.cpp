@@ -17,9 +17,9 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/mod_options.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 
 namespace {
 

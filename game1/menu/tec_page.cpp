@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/charactor.h"
 #include "game1/menu/ether_internal.h"
 #include "game1/menu/menu_data.h"
@@ -18,10 +17,11 @@
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/tec.h"
 #include "game1/menu/widget.h"
 #include "game1/menu/window.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -282,7 +282,7 @@ void step_set(bool first) {
       return;
     }
     if (s.tech != slot_tech(s.member, s.slot)) {
-      calcSpecEquipOrg(s.member, s.slot, s.tech);
+      menu_spec_equip_org(s.member, s.slot, s.tech);
       sound(SOUND_SET);
       MenuTecListMake00();
       MenuTecListMake00_2();

@@ -14,10 +14,10 @@
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 extern "C" {

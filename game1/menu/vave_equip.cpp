@@ -2,11 +2,11 @@
 // accessories, each candidate previewed before it is taken.
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/vave_internal.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
 #include "platform/console/log.h"
 
 namespace {

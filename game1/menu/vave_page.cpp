@@ -5,20 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/calc.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/font.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
+#include "game1/menu/battle_rules.h"
 #include "game1/menu/charactor.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/pages.h"
-#include "game1/menu/party.h"
 #include "game1/menu/vave_internal.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "platform/console/log.h"
 
 extern "C" {
@@ -586,7 +586,7 @@ void MenuVaveParaSet(s32 vave, s32 mode) {
   UnitPara *u = dataUnitOrgGet(vave);
   const s16 hp = u ? u->HP : 0;
   s16 attack[3] = {}, defence[2] = {};
-  const UnitPara *t = calcTotalParaMenu(vave, attack, defence);
+  const UnitPara *t = menu_total_para(vave, attack, defence);
   if (!t) return;
   ParaSet(t, &MenuVavePara2, attack, defence);
   if (mode == 1) return;

@@ -21,7 +21,8 @@ void nmlModelClear(void);
 // Ends a frame: raises the packet signal, empties the draw list, takes the
 // main-camera snapshot, resets the draw state.
 void nmlModelFlushClear(void);
-// Turns the frame's model draw list into the current frame packet.
+// Turns the frame's model draw list into the current frame packet, the
+// effects drawn where the frame's render pass puts them.
 void nmlModelFlush(void);
 // Draws one window's models; 1 when the frame packet became full.
 s32 nmlModelFlushSub(s32 window);
@@ -122,3 +123,7 @@ void nmlModelGetGblPosition(ZglVector *out);
 // Projected depth x r / tan(fov / 2) with the window's camera: the size on screen.
 f32 deapth_for_studio(s32 window, const ZglVector *position, f32 r);
 }
+
+// The effects the flush draws among the models (the effect floor gives
+// them at start-up; unset: none).
+void nml_flush_set_effects(void (*draw)(void));

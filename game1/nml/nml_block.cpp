@@ -8,10 +8,10 @@
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 #include "platform/console/vu1.h"
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/actors/culling.h"
-#include "game1/actors/model_clip.h"
-#include "game1/actors/model_filter.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/culling.h"
+#include "game1/nml/model_clip.h"
+#include "game1/nml/model_filter.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"

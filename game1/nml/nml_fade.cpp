@@ -3,12 +3,12 @@
 
 #include <initializer_list>
 
-#include "game1/actors/model_filter.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/game_loop.h"
+#include "game1/nml/model_filter.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/world/game_loop_state.h"
 
 extern "C" {
 ScreenFade s_inFadeIn, s_inFadeOut, s_inActiveFadeIn, s_inActiveFadeOut;

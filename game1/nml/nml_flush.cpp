@@ -5,14 +5,13 @@
 // emptied.
 #include <algorithm>
 
-#include "game1/actors/model_filter.h"
-#include "game1/effect/sef.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
+#include "game1/nml/model_filter.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace nml {
@@ -22,6 +21,9 @@ u32 s_nStencilVal = 0x80000000u;
 namespace {
 
 using namespace nml;
+
+// The effects drawn among the models, given at start-up (unset: none).
+void (*draw_effects)(void);
 
 constexpr u64 TEST_DEPTH = 0x50000;  // depth greater-or-equal, no alpha test
 constexpr u64 SCISSOR_FULL = 0x1BF000001FF0000ull;
@@ -351,7 +353,7 @@ s32 nmlModelFlushSub(s32 window) {
     if (window == 0) {
       if (s_nEffectWrite == 0) {
         effects_state();
-        sefDrawEffect();
+        if (draw_effects) draw_effects();
       }
       if (s_nUseStealth && !s_nMapAlphaEntry) nmlFilterSetFrameToBuffer(draw_buffer());
     }
@@ -411,7 +413,7 @@ void nmlModelFlush(void) {
     if (!full) {
       if (s_nEffectWrite == 1) {
         effects_state();
-        sefDrawEffect();
+        if (draw_effects) draw_effects();
       }
       if (s_nUseZovuru) nmlFilterSetFrameToBuffer(draw);
     }
@@ -438,3 +440,5 @@ void nmlModelFlush(void) {
 }  // extern "C"
 
 void nml_flush_reset_for_tests(void) { s = FlushState{}; }
+
+void nml_flush_set_effects(void (*draw)(void)) { draw_effects = draw; }

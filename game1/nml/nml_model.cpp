@@ -4,11 +4,11 @@
 
 #include "common/screen/gs_reg.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
-#include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/log.h"
 #include "platform/console/vif1_packet.h"
 

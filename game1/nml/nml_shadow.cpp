@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/actors/model_filter.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
+#include "game1/nml/model_filter.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
 #include "game1/nml/nml_transform.h"

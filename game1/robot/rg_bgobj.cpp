@@ -1,5 +1,6 @@
 #include "game1/robot/rg_bgobj.h"
 
+#include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_debug_flags.h"
 #include "game1/robot/rg_dispmodel.h"
 #include "game1/robot/rg_error.h"

@@ -20,7 +20,7 @@ const char kFile[] = "../rg_camera.euc";
 constexpr f32 kPi = 3.1415927f;
 constexpr f32 kRollDash = 0.03926991f;  // pi / 80
 
-// The Part's starting values, also what a bad number in the file reads as.
+// The camera's starting values, also what a bad number in the file reads as.
 constexpr f32 kDefBehind = 12.0f, kDefLookDown = 1.0f, kDefUpper = 1.0f, kDefRollCoef = 0.5f;
 constexpr f32 kDefSlideStart = 10.0f, kDefSlideDegree = 0.7853982f, kDefSlideLen = 10.0f;
 constexpr f32 kDefSlideCoef = 0.3f, kDefHold = 0.5f;

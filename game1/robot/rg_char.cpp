@@ -1,6 +1,5 @@
 #include "game1/robot/rg_char.h"
 
-#include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"
 
@@ -18,22 +17,6 @@ bool char_ok(const RgChar *c, int line) {
 
 void _nonControlMethod(RgChar *pChar) { (void)pChar; }
 void _nonDispMethod(RgChar *pChar) { (void)pChar; }
-
-RgChar *RgCharAlloc(s32 nSize, s32 nType) {
-  if (nSize < (s32)sizeof(RgChar)) nSize = (s32)sizeof(RgChar);
-  RgCharMgr *mgr = InstanceOfRgCharMgr();
-  if (!mgr) return nullptr;
-  auto *c = (RgChar *)RgHeapAlloc(InstanceOfRgHeap(), nSize, kFile, __LINE__);
-  if (!c) return nullptr;
-  InitRgChar(c, nType);
-  c->m_pMgr = mgr;
-  // A refused entry would leave a record no pass and no collection reaches.
-  if (!RgCharMgrEntry(mgr, c)) {
-    RgHeapFree(InstanceOfRgHeap(), c, kFile, __LINE__);
-    return nullptr;
-  }
-  return c;
-}
 
 void InitRgChar(RgChar *pChar, s32 nType) {
   if (!char_ok(pChar, __LINE__)) return;

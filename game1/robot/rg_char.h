@@ -1,6 +1,7 @@
 // The head every short-lived battle object (shot, effect, breaking stage
 // object ...) begins with: its kind and four method slots. The creating
-// module allocates the whole record and keeps its own fields behind it.
+// module allocates the whole record (RgCharAlloc, rg_charmgr.h) and keeps
+// its own fields behind it.
 #pragma once
 #include <cstddef>
 
@@ -30,9 +31,6 @@ enum : s32 { RG_CHAR_FREED = -1 };
 void _nonControlMethod(RgChar *pChar);
 void _nonDispMethod(RgChar *pChar);
 
-// A record of nSize bytes (at least the head) from the normal heap, entered
-// in the character manager; none when the heap or the table is full.
-RgChar *RgCharAlloc(s32 nSize, s32 nType);
 void InitRgChar(RgChar *pChar, s32 nType);
 s32 RgCharGetType(const RgChar *pChar);
 void RgCharSetType(RgChar *pChar, s32 nType);

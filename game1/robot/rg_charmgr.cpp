@@ -48,6 +48,22 @@ RgCharMgr *InstanceOfRgCharMgr(void) {
   return m;
 }
 
+RgChar *RgCharAlloc(s32 nSize, s32 nType) {
+  if (nSize < (s32)sizeof(RgChar)) nSize = (s32)sizeof(RgChar);
+  RgCharMgr *mgr = InstanceOfRgCharMgr();
+  if (!mgr) return nullptr;
+  auto *c = (RgChar *)RgHeapAlloc(InstanceOfRgHeap(), nSize, kFile, __LINE__);
+  if (!c) return nullptr;
+  InitRgChar(c, nType);
+  c->m_pMgr = mgr;
+  // A refused entry would leave a record no pass and no collection reaches.
+  if (!RgCharMgrEntry(mgr, c)) {
+    RgHeapFree(InstanceOfRgHeap(), c, kFile, __LINE__);
+    return nullptr;
+  }
+  return c;
+}
+
 RgCharMgr *InstanceOfRgCharMgrClear(void) {
   RgCharMgr *m = InstanceOfRgCharMgr();
   if (m) _DestructCharMgr(m);

@@ -23,6 +23,9 @@ void _DestructCharMgr(RgCharMgr *pMgr);
 void _DisposeCharMgr(void *pMgr);
 // Appends; a character already in the table or a 257th is refused (0).
 int RgCharMgrEntry(RgCharMgr *pMgr, RgChar *pChar);
+// A record of nSize bytes (at least the head) from the normal heap, entered
+// in the character manager; none when the heap or the table is full.
+RgChar *RgCharAlloc(s32 nSize, s32 nType);
 // Removes (order kept) and destroys it.
 void RgCharMgrFree(RgCharMgr *pMgr, RgChar *pChar);
 RgChar *RgCharMgrSearch(RgCharMgr *pMgr, s32 nType);

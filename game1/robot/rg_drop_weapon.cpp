@@ -1,5 +1,6 @@
 #include "game1/robot/rg_drop_weapon.h"
 
+#include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/zrg_actor.h"
 #include "platform/console/program.h"

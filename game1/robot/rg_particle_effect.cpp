@@ -6,6 +6,7 @@
 
 #include "game1/robot/rg_bxx.h"
 #include "game1/robot/rg_char.h"
+#include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_effect_env.h"
 #include "game1/robot/rg_error.h"
 #include "game1/robot/rg_heap.h"

@@ -7,8 +7,9 @@
 #include "game1/robot/rg_geom_ball.h"
 #include "game1/robot/rg_geom_robot.h"
 #include "game1/robot/rg_hissatu.h"
+#include "game1/robot/rg_hit_effect.h"
 #include "game1/robot/rg_motion_info_db.h"
-#include "game1/robot/rg_robot_internal.h"
+#include "game1/robot/rg_robot_body.h"
 #include "game1/robot/rg_robot_stats.h"
 #include "game1/robot/rg_robot_subcon.h"
 #include "game1/robot/rg_shot.h"
@@ -21,6 +22,8 @@
 namespace {
 
 const char kFile[] = "../rg_robot_action.euc";
+// The core statuses' reports keep the core's file name.
+const char kRobotFile[] = "../rg_robot.euc";
 constexpr f32 kPi = 3.14159265358979f;
 constexpr f32 kJumpTop = 7.5f;
 constexpr f32 kEndless = 100000000.0f;
@@ -903,3 +906,235 @@ s32 _InitAttackStatus(RgRobot *pRobot, s32 nMotion, RgWeapon *pWeapon, s32 eType
 }
 
 void rg_robot_action_weapon_ops_for_tests(const RgRobotActionWeaponOps *pOps) { s_action.pOps = pOps; }
+
+// Damage.
+static s32 _DamagePassTime(RgRobot *r, f32) {
+  if (r->m_pStatus->m_fTime >= r->m_pStatus->m_inDamage.m_fStiff) _InitMovingStatus(r);
+  return 16;
+}
+
+static s32 _ExecDamageCmd(RgRobot *r, RgRobotCmd *c);
+static s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c);
+
+static s32 _DamageCmd(RgRobot *r, RgRobotCmd *c) {
+  if (c->m_nType == RG_ROBOT_CMD_DAMAGE) return _ExecDamageCmd(r, c);
+  if (c->m_nType == RG_ROBOT_CMD_WEAK_DAMAGE) return _ExecWeakDamageCmd(r, c);
+  if (c->m_nType == RG_ROBOT_CMD_DASH && r->m_pStatus->m_inDamage.m_bDashEscape) return _ExecDashCmd(r, c);
+  return 0;
+}
+
+static void _InitDamageStatus(RgRobot *r, const RgRobotCmd *c, f32 fAmount, f32 fStiff, s32 bDashEscape) {
+  RgRobotBody *b = r->m_pBody;
+  _SetStatus(r, RG_ROBOT_STATUS_DAMAGE);
+  b->m_fWeakSum = 0.0f;
+  b->m_fWeakWindow = 0.0f;
+  f32 stiff = fStiff;
+  if (!(stiff > 0.0f)) {
+    stiff = fAmount * b->m_pSpec->m_fDamageStiffTime;
+    stiff = stiff < 0.1f ? 0.1f : (stiff > 10.0f ? 10.0f : stiff);
+  }
+  RgRobotStatus *s = r->m_pStatus;
+  s->m_inDamage.m_fStiff = stiff;
+  s->m_inDamage.m_bDashEscape = bDashEscape;
+  s->m_pCmd = _DamageCmd;
+  s->m_pPassTime = _DamagePassTime;
+  if (b->m_pGeom) _BodyPlayMotion(b, RgRobSubGetDamageMotion(b->m_pGeom, &c->m_avVec[0]));
+}
+
+static s32 _ExecDamageCmd(RgRobot *r, RgRobotCmd *c) {
+  rg_robot_lose_life(r->m_pBody, c->m_aVal[0].f);
+  _InitDamageStatus(r, c, c->m_aVal[0].f, 0.0f, c->m_aVal[1].n);
+  return 128;
+}
+
+// The window is never counted down: it only marks an open sum.
+static s32 _ExecWeakDamageCmd(RgRobot *r, RgRobotCmd *c) {
+  RgRobotBody *b = r->m_pBody;
+  const f32 damage = c->m_avVec[1].x, threshold = c->m_avVec[1].y, window = c->m_avVec[1].z;
+  rg_robot_lose_life(b, damage);
+  if (!(b->m_fWeakWindow > 0.0f)) {
+    b->m_fWeakSum = 0.0f;
+    b->m_fWeakWindow = window;
+  }
+  b->m_fWeakSum += damage;
+  if (b->m_fWeakSum >= threshold) {
+    _InitDamageStatus(r, c, b->m_fWeakSum, 0.0f, 1);
+    b->m_fWeakSum = 0.0f;
+    b->m_fWeakWindow = 0.0f;
+  } else {
+    b->m_fSlowTime = c->m_avVec[1].w;
+    b->m_fSlowFactor = c->m_aVal[0].f;
+  }
+  return 128;
+}
+
+static s32 _ExecHitByBody(RgRobot *r, RgRobotCmd *c) {
+  RgRobotBody *b = r->m_pBody;
+  CreateRgHitEffectPosDir(&c->m_avVec[1], &c->m_avVec[0], "eff06.ptcl", nullptr);
+  if (b->m_pGeom) {
+    ZrgVector f = {0.0f, 0.0f, 0.0f, 0.0f};
+    ZrgNormalizeVector(&f, &c->m_avVec[0]);
+    ZrgScaleVectorXYZ(&f, &f, c->m_aVal[1].f);
+    f.w = 0.0f;
+    RgGeomPointAddForce(rg_robot_point(b), &f);
+  }
+  rg_robot_lose_life(b, c->m_aVal[0].f);
+  _InitDamageStatus(r, c, 0.0f, 0.5f, 1);
+  return 1024;
+}
+
+s32 _AllowDamageCmd(RgRobot *r, RgRobotCmd *c) {
+  switch (c->m_nType) {
+    case RG_ROBOT_CMD_DAMAGE: return _ExecDamageCmd(r, c);
+    case RG_ROBOT_CMD_WEAK_DAMAGE: return _ExecWeakDamageCmd(r, c);
+    case RG_ROBOT_CMD_HIT_BY_BODY: return _ExecHitByBody(r, c);
+    default: return 0;
+  }
+}
+
+// Breaking.
+static s32 _BreakingCmd(RgRobot *r, RgRobotCmd *c) {
+  if (c->m_nType == RG_ROBOT_CMD_ROTATE && r->m_pBody->m_pGeom) {
+    const f32 v = c->m_aVal[0].f;
+    const f32 sign = v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+    RgGeomRobotAddRotForce(r->m_pBody->m_pGeom, sign * r->m_pBody->m_pSpec->m_fRollPower * 0.1f);
+    r->m_pBody->m_uControl |= 2;
+    return 0;
+  }
+  return _AllowDamageCmd(r, c);
+}
+
+static s32 _BreakingPassTime(RgRobot *r, f32 fTime) {
+  r->m_pStatus->m_inBreaking.m_fTimer -= fTime;
+  if (r->m_pStatus->m_inBreaking.m_fTimer < 0.0f) _InitMovingStatus(r);
+  return 0;
+}
+
+static void _BreakingExit(RgRobot *r) { _BodyPlayMotionLoop(r->m_pBody, 0); }
+
+// Moving.
+s32 _AllowAllCmdInMoving(RgRobot *r, RgRobotCmd *c) {
+  RgRobotBody *b = r->m_pBody;
+  switch (c->m_nType) {
+    case RG_ROBOT_CMD_ACCEL:
+      if (!b->m_pGeom) return 0;
+      rg_robot_set_max_speed(b, b->m_pSpec->m_fMoveSpdMax);
+      RgRobSubAcceralate(b->m_pGeom, &c->m_avVec[0], b->m_pSpec->m_fEnginePower);
+      ZrgSoundRingMoving(b->m_pSound, 0, 0.2f);
+      return 1;
+    case RG_ROBOT_CMD_ROTATE: {
+      const f32 v = c->m_aVal[0].f;
+      if (v == 0.0f || !b->m_pGeom) return 0;
+      RgGeomRobotAddRotForce(b->m_pGeom, v > 0.0f ? b->m_pSpec->m_fRollPower : -b->m_pSpec->m_fRollPower);
+      b->m_uControl |= 2;
+      ZrgSoundRingMoving(b->m_pSound, 0, 0.2f);
+      return 2;
+    }
+    case RG_ROBOT_CMD_SHOT: return _ExecShotOrAttackCmd(r, c);
+    case RG_ROBOT_CMD_TARGETTING: _InitTargettingStatus(r); return 256;
+    case RG_ROBOT_CMD_BREAK:
+      if (b->m_pGeom) RgRobSubBreak(b->m_pGeom, 0.3f, 0.3f);
+      _SetStatus(r, RG_ROBOT_STATUS_BREAKING);
+      r->m_pStatus->m_inBreaking.m_fTimer = 0.3f;
+      r->m_pStatus->m_pCmd = _BreakingCmd;
+      r->m_pStatus->m_pPassTime = _BreakingPassTime;
+      r->m_pStatus->m_pExit = _BreakingExit;
+      _BodyPlayMotion(b, 20);
+      return 64;
+    case RG_ROBOT_CMD_DASH: return _ExecDashCmd(r, c);
+    case RG_ROBOT_CMD_DASH_CONTINUE: {
+      if (b->m_pSpec->m_nDashMode != RG_DASH_MODE_VR) return 0;
+      // Along the facing: the command carries no direction.
+      const f32 face = b->m_pGeom ? b->m_pGeom->m_fRotate : 0.0f;
+      const ZrgVector dir = {std::sin(face), 0.0f, std::cos(face), 0.0f};
+      _InitDashVRStatus(r, &dir);
+      return 4;
+    }
+    case RG_ROBOT_CMD_DROP: {
+      const s32 e = c->m_aVal[0].n;
+      return _InitDropStatus(r, rg_robot_drop_motion(e), e) ? 512 : 0;
+    }
+    case RG_ROBOT_CMD_DAMAGE:
+    case RG_ROBOT_CMD_WEAK_DAMAGE:
+    case RG_ROBOT_CMD_HIT_BY_BODY: return _AllowDamageCmd(r, c);
+    default: return 0;
+  }
+}
+
+static s32 _MovingPassTime(RgRobot *r, f32 fTime) {
+  RgRobotBody *b = r->m_pBody;
+  RgRobotStatus *s = r->m_pStatus;
+  if (b->m_pGeom) {
+    const ZrgVector &v = rg_robot_point(b)->m_vVel;
+    const f32 speed = std::sqrt(v.x * v.x + v.z * v.z), turn = std::fabs(b->m_pGeom->m_fRotVel);
+    const s32 a = RgRobSubGetAdvanceMot(b->m_pGeom, 0), o = RgRobSubGetRollMotion(b->m_pGeom);
+    const s32 want = (a != -1 && speed > 5.0f) ? a : ((o != -1 && turn > kPi / 8.0f) ? o : 0);
+    if (want != s->m_inMoving.m_nMotion) {
+      s->m_inMoving.m_nMotion = want;
+      if (want == 0)
+        _BodyPlayMotionLoop(b, want);
+      else
+        _BodyPlayMotion(b, want);
+    }
+  }
+  if (b->m_fDashTime < b->m_pSpec->m_fDashTime) {
+    b->m_fDashTime += fTime;
+    if (b->m_fDashTime > b->m_pSpec->m_fDashTime) b->m_fDashTime = b->m_pSpec->m_fDashTime;
+  }
+  return 0;
+}
+
+void _InitMovingStatus(RgRobot *r) {
+  _SetStatus(r, RG_ROBOT_STATUS_MOVING);
+  r->m_pStatus->m_inMoving.m_nMotion = -1;
+  r->m_pStatus->m_pCmd = _AllowAllCmdInMoving;
+  r->m_pStatus->m_pPassTime = _MovingPassTime;
+}
+
+// Drop.
+static s32 _DropPassTime(RgRobot *r, f32) {
+  RgRobotStatus *s = r->m_pStatus;
+  RgRobotDropWork &w = s->m_inDrop;
+  // A motion without a strike window would never let go: it drops at once.
+  const bool windowless = !w.m_pMotInfo || !RgMotionInfoGetActionInTime(w.m_pMotInfo, RG_MOTINFO_STRIKE, 1e8f);
+  const bool now = windowless || RgMotionInfoGetActionInTime(w.m_pMotInfo, RG_MOTINFO_STRIKE, s->m_fTime);
+  if (now && w.m_bPending) {
+    RgRobotBody *b = r->m_pBody;
+    RgWeapon *spare = b->m_apSpare[w.m_eType];
+    b->m_apSpare[w.m_eType] = nullptr;
+    _BodyEquipWeapon(r, w.m_eType, spare);
+    w.m_bPending = 0;
+  } else if (!w.m_bPending && s->m_fTime > 0.15f) {
+    _InitMovingStatus(r);
+  }
+  return 0;
+}
+
+static s32 _DropCmd(RgRobot *r, RgRobotCmd *c) {
+  if (c->m_nType == RG_ROBOT_CMD_DROP) {
+    const RgRobotDropWork &w = r->m_pStatus->m_inDrop;
+    if (c->m_aVal[0].n == 2 && w.m_eType != 2 && w.m_bPending)
+      return _InitDropStatus(r, rg_robot_drop_motion(2), 2) ? 512 : 0;
+    return 0;
+  }
+  return _AllowDamageCmd(r, c);
+}
+
+s32 _InitDropStatus(RgRobot *pRobot, s32 nMotion, s32 eType) {
+  RgRobotBody *b = pRobot->m_pBody;
+  if (eType < 0 || eType >= 3) return 0;
+  RgWeapon *w = b->m_apWeapon[eType];
+  if (!w || (RgWeaponGetControlFlag(w) & RG_WEAPON_CONT_CLASS_MASK) == RG_WEAPON_CLASS_UNARMED ||
+      RgWeaponIsAttachedShot(w))
+    return 0;
+  _SetStatus(pRobot, RG_ROBOT_STATUS_DROP);
+  RgRobotDropWork &d = pRobot->m_pStatus->m_inDrop;
+  d.m_eType = eType;
+  d.m_pMotInfo = RgMotionInfoDBGet(InstanceOfRgMotionInfoDB(), nMotion, b->m_nCharID);
+  if (!d.m_pMotInfo) assert_prog("pMotInfo != NIL", kRobotFile, __LINE__);
+  d.m_bPending = 1;
+  pRobot->m_pStatus->m_pCmd = _DropCmd;
+  pRobot->m_pStatus->m_pPassTime = _DropPassTime;
+  _BodyPlayMotion(b, nMotion);
+  return 1;
+}

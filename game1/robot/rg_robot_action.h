@@ -1,10 +1,11 @@
-// The robot's action statuses: the shot dispatcher picking how a weapon
-// acts (special attack, drop, shield, firing, melee), and the Attack,
-// Shield, Targetting (the jump), Dash, VR dash and special-attack statuses.
-// Only the robot's own statuses enter them; their data are the status
-// records of rg_robot.h.
+// The robot's statuses: Moving, which takes every command, Damage,
+// Breaking and Drop; the shot dispatcher picking how a weapon acts (special
+// attack, drop, shield, firing, melee), and the Attack, Shield, Targetting
+// (the jump), Dash, VR dash and special-attack statuses. Only the robot's
+// core and its own statuses enter them; their data are the status records
+// of rg_robot_body.h.
 #pragma once
-#include "game1/robot/rg_robot.h"
+#include "game1/robot/rg_robot_body.h"
 
 // The robot record's dash modes ("dash-mode").
 enum : s32 {
@@ -41,3 +42,11 @@ struct RgRobotActionWeaponOps {
   int (*set_free)(RgWeapon *pWeapon);
 };
 void rg_robot_action_weapon_ops_for_tests(const RgRobotActionWeaponOps *pOps);
+
+// The core statuses.
+void _InitMovingStatus(RgRobot *pRobot);
+// Damage, weak damage and hit by body as in Moving; 0 for anything else.
+s32 _AllowDamageCmd(RgRobot *pRobot, RgRobotCmd *pCmd);
+s32 _AllowAllCmdInMoving(RgRobot *pRobot, RgRobotCmd *pCmd);
+// 1 when entered.
+s32 _InitDropStatus(RgRobot *pRobot, s32 nMotion, s32 eType);

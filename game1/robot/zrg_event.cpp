@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
-#include "game1/menu/party.h"
 #include "game1/robot/rg_weapon.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
 #include "platform/console/program.h"
 
 namespace {

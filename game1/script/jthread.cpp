@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/field/map_unit.h"
+#include "game1/actors/map_unit.h"
 #include "game1/script/vm_internal.h"
 #include "platform/console/log.h"
 

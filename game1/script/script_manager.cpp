@@ -3,7 +3,6 @@
 // size is checked against its area before it is read, and a pack that does
 // not hold together is refused, so a bad file never writes past its area
 // nor reaches the class loader.
-#include "game1/field/game_main.h"
 #include "game1/field/map.h"
 #include "game1/field/screen_mask.h"
 #include "game1/script/script_manager.h"
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -19,11 +19,16 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
+#include "game1/effect/sef.h"
+#include "game1/engine/sound.h"
 #include "game1/engine/task.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/resource.h"
-#include "game1/field/undu.h"
+#include "game1/field/enepc.h"
+#include "game1/field/game_camera.h"
+#include "game1/field/lights.h"
+#include "game1/field/player.h"
+#include "game1/field/shoot.h"
+#include "game1/field/uwamono.h"
+#include "game1/field/vibration.h"
 #include "game1/menu/msg.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
@@ -32,12 +37,18 @@
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/twin.h"
 #include "game1/script/vm_internal.h"
+#include "game1/stage/resource.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/fileio.h"
 #include "platform/console/log.h"
 
 namespace {
 
 constexpr int kPathBytes = 256;
+// The field state's flags a scene start keeps.
+constexpr u32 kKeepAtScene = 0x9F280FFEu;
 constexpr s32 kOpenRead = 1;
 constexpr u32 kPdbHead = 12;
 constexpr int kMotionSlot = 1;  // the actors' pack slot of the scene's extra motion pack
@@ -474,14 +485,35 @@ extern "C" {
 
 ScriptDB scriptDB[2];
 s32 currentScriptDB;
-u32 UseVMFlag;
 ScriptThread *defaultVM, *stageVM, *evtVM[2];
 
-s32 s_nScriptTalkLock;
-u8 s_nScriptChangeTime;
-s32 s_nScriptEventActive, s_nScriptEventFin, s_nScriptSequenceReset;
-s32 s_nScriptFadeRequest, s_nScriptFadeOutTime = 30, s_nScriptCfTime, s_nScriptFrameLockEntry;
-s32 s_nScriptEventSkipEntry;
+void InitCfSystem(void) {
+  sGameLoopState &g = GameLoopState;
+  zglFontLoad((u32)g.sceneId > 0x0FFFFFFFu ? 0 : 1, 0);
+  Vibration_Stop();
+  zglPadRead();
+  SoundWork.packet_count = 0;
+  memset(SoundWork.packet, 0, sizeof SoundWork.packet);
+  EnemySound_StopAll(1);
+  UwamonoBgmFadeOut();
+  ACT_init();
+  MAP_initUnit();
+  GameCameraReset();
+  g.shootFlags |= 0xF;
+  g.prevFlags = g.flags & kKeepAtScene;
+  g.shootRange = 3.0f;
+  g.flags = g.prevFlags | GAME_FLAG_RADAR_ON;
+  UseVMFlag = 0;
+  XTK_setWindowOwner(nullptr);
+  ResetShootSys();
+  sefInitEffectCf();
+  field_symbols_forget();
+  zglLightSetDefault(zglStudioGetLight2());
+  Player_System_Init(g.player);
+  for (sLightSet &l : GameIdLight) zglLightSetDefault(&l);
+  memset(g.hiddenParts, 0, sizeof g.hiddenParts);
+  zglRenderCopyDisp2Draw();
+}
 
 void *SCRIPT_init(void *work) {
   ms = ManagerState{};
@@ -746,34 +778,6 @@ void SCRIPT_test(void *object, ScriptMethod *method) {
   if (!stageVM || !method || method->arg_words < 0 || method->arg_words > 7) return;
   JNI_callMethod(stageVM, method, args, nullptr);
 }
-
-void SCRIPT_talkIgnoreSet(void) { s_nScriptTalkLock = 1; }
-void SCRIPT_talkIgnoreClr(void) { s_nScriptTalkLock = 0; }
-s32 SCRIPT_talkIgnoreGet(void) { return s_nScriptTalkLock; }
-void SCRIPT_sceneChangeTimeSet(s32 frames) { s_nScriptChangeTime = (u8)frames; }
-void SCRIPT_sceneChangeTimeInit(void) { s_nScriptChangeTime = 0; }
-void SCRIPT_sceneChangeTimeDec(void) {
-  if (s_nScriptChangeTime) s_nScriptChangeTime--;
-}
-s32 SCRIPT_sceneChangeTimeGet(void) { return s_nScriptChangeTime; }
-void SCRIPT_setEventActiveFlag(void) { s_nScriptEventActive = 1; }
-void SCRIPT_clrEventActiveFlag(void) { s_nScriptEventActive = 0; }
-s32 SCRIPT_getEventActiveFlag(void) { return s_nScriptEventActive; }
-void SCRIPT_eventFinish(void) { s_nScriptEventFin = 1; }
-void SCRIPT_sendMovieSkipSignal(void) {
-  if (GameLoopState.mode == 3) s_nScriptEventFin = 1;
-}
-void SCRIPT_methodClearSet(void) { s_nScriptSequenceReset = 1; }
-s32 SCRIPT_methodClearGet(void) { return s_nScriptSequenceReset; }
-void SCRIPT_fade(s32 time) {
-  s_nScriptFadeRequest = 1;
-  s_nScriptFadeOutTime = time < 0 ? 0 : time;
-}
-s32 SCRIPT_getFadeTime(void) { return s_nScriptFadeOutTime; }
-s32 SCRIPT_fadeGet(void) { return s_nScriptFadeRequest ? s_nScriptFadeOutTime : 0; }
-void SCRIPT_incCfTime(void) { s_nScriptCfTime++; }
-s32 SCRIPT_getCfTime(void) { return s_nScriptCfTime; }
-void SCRIPT_frameLock2Battle(void) { s_nScriptFrameLockEntry = 1; }
 
 void XTK_setResourceID(s32 id) { ms.resource_id = id; }
 s32 XTK_getResourceID(void) { return ms.resource_id; }

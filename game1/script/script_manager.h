@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game1/script/vm.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/types.h"
 
 struct sActor;
@@ -37,16 +38,10 @@ constexpr u32 SCRIPT_MOTION0_BYTES = 0x1100000u, SCRIPT_PACK_BYTES = 0x400000u;
 extern "C" {
 extern ScriptDB scriptDB[2];
 extern s32 currentScriptDB;
-extern u32 UseVMFlag;
 extern ScriptThread *defaultVM, *stageVM, *evtVM[2];
 
-extern s32 s_nScriptTalkLock;
-extern u8 s_nScriptChangeTime;
-extern s32 s_nScriptEventActive, s_nScriptEventFin, s_nScriptSequenceReset;
-extern s32 s_nScriptFadeRequest, s_nScriptFadeOutTime, s_nScriptCfTime, s_nScriptFrameLockEntry;
-// 1 after the player skipped an event: its end captures the screen and signals the renderer.
-extern s32 s_nScriptEventSkipEntry;
-
+// The per-scene reset of the field at a scene start or jump.
+void InitCfSystem(void);
 void *SCRIPT_init(void *work);
 void SCRIPT_reset(void);
 void SCRIPT_load(const char *name);
@@ -61,28 +56,6 @@ void CallMethod(const char *name);
 void CallMethod_I(const char *name, s32 value);
 void CallMethod_II(const char *name, s32 value1, s32 value2);
 void SCRIPT_test(void *object, ScriptMethod *method);
-
-void SCRIPT_talkIgnoreSet(void);
-void SCRIPT_talkIgnoreClr(void);
-s32 SCRIPT_talkIgnoreGet(void);
-void SCRIPT_sceneChangeTimeSet(s32 frames);
-void SCRIPT_sceneChangeTimeInit(void);
-void SCRIPT_sceneChangeTimeDec(void);
-s32 SCRIPT_sceneChangeTimeGet(void);
-void SCRIPT_setEventActiveFlag(void);
-void SCRIPT_clrEventActiveFlag(void);
-s32 SCRIPT_getEventActiveFlag(void);
-void SCRIPT_eventFinish(void);
-void SCRIPT_sendMovieSkipSignal(void);
-void SCRIPT_methodClearSet(void);
-s32 SCRIPT_methodClearGet(void);
-void SCRIPT_fade(s32 time);
-s32 SCRIPT_getFadeTime(void);
-s32 SCRIPT_fadeGet(void);
-void SCRIPT_incCfTime(void);
-// Frames since the scene script started.
-s32 SCRIPT_getCfTime(void);
-void SCRIPT_frameLock2Battle(void);
 
 void XTK_setResourceID(s32 id);
 s32 XTK_getResourceID(void);

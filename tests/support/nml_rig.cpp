@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "game1/actors/culling.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/world/game_loop_state.h"
+#include "platform/console/vu0.h"
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
-#include "platform/console/vu0.h"
 #include "platform/device/vu1_mem.h"
 #include "platform/gs/gif.h"
 #include "platform/gs/gs.h"

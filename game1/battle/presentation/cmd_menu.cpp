@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/battle_sound.h"
@@ -15,7 +14,8 @@
 #include "game1/battle/presentation/gr.h"
 #include "game1/battle/presentation/hud_kit.h"
 #include "game1/battle/unit.h"
-#include "game1/field/items.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
 
 extern "C" {
 const sMenuBatRow chaTbl_00A3F038[MENU_BAT_ROWS] = {

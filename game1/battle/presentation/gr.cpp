@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/packet.h"

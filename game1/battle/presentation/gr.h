@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "game1/battle/battle_obj.h"
+#include "game1/effect/battle_view.h"
 #include "game1/engine/math.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
@@ -19,13 +20,6 @@
 constexpr u32 GR_SCRATCHPAD = 0x70000000u;
 constexpr u32 GR_GP_QWC = 0x4000 / 16;
 constexpr u32 GR_ADC = 0x8000;  // the flags word's outside-the-view bit
-
-// The packet cursor.
-struct sGrGp {
-  u128 *p;
-  u32 n;  // quadwords written
-};
-static_assert(sizeof(sGrGp) == 8);
 
 // An open block: the cursor at open time and the index of its GIF tag
 // (-1: the open was dropped, the block takes nothing).

@@ -9,7 +9,6 @@
 #include <initializer_list>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/presentation/cmd_menu.h"
@@ -17,7 +16,8 @@
 #include "game1/battle/presentation/hud_kit.h"
 #include "game1/battle/presentation/hud_stat.h"
 #include "game1/battle/unit.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
 #include "platform/console/gif_tag.h"
 #include "platform/console/types.h"
 

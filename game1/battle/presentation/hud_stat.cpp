@@ -8,7 +8,6 @@
 #include <initializer_list>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_man.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/calc.h"
@@ -17,8 +16,9 @@
 #include "game1/battle/unit.h"
 #include "game1/effect/sef_point.h"
 #include "game1/engine/font.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/battle_win.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
 #include "platform/console/buttons.h"
 #include "platform/console/gif_tag.h"
 

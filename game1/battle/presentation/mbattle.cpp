@@ -4,9 +4,9 @@
 
 #include "game1/battle/presentation/mcam.h"
 #include "game1/battle/presentation/mefobj.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/battle/presentation/mmovie.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/program.h"
 
 extern "C" {

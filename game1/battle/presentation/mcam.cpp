@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/effect/sef_point.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
 #include "platform/console/env.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"

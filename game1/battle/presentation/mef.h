@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game1/battle/presentation/mefobj.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
 

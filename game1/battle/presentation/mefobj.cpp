@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/engine/studio.h"
 #include "platform/console/program.h"
 

@@ -4,38 +4,10 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/effect/battle_view.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/math.h"
 #include "platform/console/types.h"
-
-// The creation parameter block: seven 16-byte vectors.
-struct alignas(16) MEfParams {
-  s32 type;          // move-effect type 0-13
-  void *actor;       // the acting actor
-  void *weapon;      // the actor the projectile leaves from
-  s32 srcPoint;      // an actor point: 0-39, -1 the root, -2 the root at 1.5
-  ZglVector srcOffset;  // in the point's axes; w 1.0
-  s16 angle;         // degrees
-  s16 pad34;
-  void *target;
-  s32 tgtPoint;
-  s32 pad44;
-  ZglVector centre;  // of all targets
-  void *model;
-  void *texture;
-  u64 tex0[3];
-  u8 zero[8];
-  s16 script[2];
-  s32 pad108;
-};
-static_assert(offsetof(MEfParams, srcOffset) == 16);
-static_assert(offsetof(MEfParams, angle) == 32);
-static_assert(offsetof(MEfParams, target) == 36);
-static_assert(offsetof(MEfParams, centre) == 48);
-static_assert(offsetof(MEfParams, model) == 64);
-static_assert(offsetof(MEfParams, tex0) == 72);
-static_assert(offsetof(MEfParams, script) == 104);
-static_assert(sizeof(MEfParams) == 112);
 
 struct MEfObj;
 typedef void (*MEfObjFunc)(MEfObj *object, MEfParams *params);

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "game1/battle/presentation/gr.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "platform/console/kernel.h"
 #include "platform/console/program.h"
 

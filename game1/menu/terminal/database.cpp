@@ -7,9 +7,9 @@
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/terminal/mail.h"
 #include "game1/menu/terminal/oxa_main.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 namespace {

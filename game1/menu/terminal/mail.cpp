@@ -6,14 +6,14 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/thread.h"
-#include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/message.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/terminal/guide.h"
 #include "game1/menu/terminal/mail_win.h"
 #include "game1/menu/terminal/oxa_main.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -5,12 +5,13 @@
 
 #include "game1/engine/cd.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_win.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/menu/window.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 

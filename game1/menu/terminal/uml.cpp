@@ -15,7 +15,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 #include "platform/console/vif1_packet.h"

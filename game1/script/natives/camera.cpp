@@ -8,14 +8,14 @@
 #include <cmath>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/tcamera.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/vm_internal.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {

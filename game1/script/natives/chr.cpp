@@ -10,16 +10,17 @@
 #include "game1/actors/act_shadow.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
+#include "game1/actors/spline.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/undu.h"
-#include "game1/menu/party.h"
+#include "game1/field/geometry.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/peer_natives.h"
-#include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
-#include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -160,24 +161,6 @@ CHR_AXIS_ROUTINE(CHR_sclZ, scl, 2, Z)
 void CHR_motion(int form, ScriptThread *t, u32 *args, u32 *result) {
   CHR_PEER(form == 0 ? "Java_zorv_Chr_mtn__IIFZ" : "Java_zorv_Chr_mtn__IIIIIFZ");
   wait_on(t, a, peer_seq_motion(actSequence[a->slot], form, args, SEQ_motion, kRules));
-}
-
-int Check_Actor(const ZglVector *point, int slot) {
-  if (!point) return -1;
-  const sActor *self = slot >= 0 && slot < ACT_COUNT ? &actor[slot] : nullptr;
-  const sActor *player = GameLoopState.player;
-  const bool self_enemy = slot >= 0 && slot < ENEPC_COUNT && (enepc[slot].flags & 1);
-  const f32 own_radius = self ? self->radius : 0.0f;
-  for (int i = 0; i < ACT_COUNT; i++) {
-    const sActor &o = actor[i];
-    if ((s16)o.id <= 0 || o.kind == 1 || o.radius == 0.0f || (o.flags & ACT_F_HIDDEN) || i == slot) continue;
-    const bool other_enemy = i < ENEPC_COUNT && (enepc[i].flags & 1);
-    if ((self_enemy && &o == player) || (other_enemy && self == player && self)) continue;
-    const f32 dy = o.position.y - point->y;
-    if (dy >= 1.0f || dy <= -1.0f) continue;
-    if (Get_Distance(point, &o.position) <= own_radius + o.radius) return i;
-  }
-  return -1;
 }
 
 // ---- the natives, in table order

@@ -17,6 +17,4 @@ void CHR_sclY(int form, ScriptThread *thread, u32 *args, u32 *result);
 void CHR_sclZ(int form, ScriptThread *thread, u32 *args, u32 *result);
 void CHR_motion(int form, ScriptThread *thread, u32 *args, u32 *result);
 void copyArgs(void *destination, const void *source, int n);
-// The first other actor touching the point, or -1.
-int Check_Actor(const ZglVector *point, int slot);
 }

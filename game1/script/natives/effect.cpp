@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/screen_mask.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/scheduler.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/undu.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/stage/undu.h"
 #include "platform/console/types.h"
 
 namespace {

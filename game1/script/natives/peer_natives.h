@@ -4,8 +4,8 @@
 // PeerRules and the callers' handlers say.
 #pragma once
 #include "game1/actors/sequence.h"
+#include "game1/actors/spline.h"
 #include "game1/engine/math.h"
-#include "game1/script/natives/spline.h"
 #include "game1/script/vm.h"
 
 struct PeerRules {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "game1/actors/fcurve.h"
-#include "game1/devtools/db.h"
+#include "game1/engine/db.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/script/natives/natives.h"
@@ -236,10 +236,6 @@ void call_observers(sPlayControl *p) {
 }  // namespace
 
 extern "C" {
-
-sPlayControl playControl;
-
-sPlayControl *PLAY_getCurrent(void) { return &playControl; }
 
 void PLAY_setupDefault(sPlayControl *p) {
   p->camera = -1;

@@ -8,14 +8,11 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/actors/culling.h"
 #include "game1/actors/wind.h"
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/cardgame/card_game.h"
 #include "game1/casino/casino.h"
 #include "game1/console_game1.h"
-#include "game1/devtools/capture.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/flags.h"
@@ -25,21 +22,18 @@
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
-#include "game1/field/defocus.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/items.h"
+#include "game1/effect/defocus.h"
+#include "game1/field/game_state.h"
 #include "game1/field/lights.h"
 #include "game1/field/map.h"
 #include "game1/field/movie.h"
 #include "game1/field/player.h"
 #include "game1/field/scene.h"
-#include "game1/field/undu.h"
 #include "game1/field/vibration.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/shop.h"
 #include "game1/menu/terminal/mail.h"
+#include "game1/nml/culling.h"
 #include "game1/nml/nml_fade.h"
 #include "game1/robot/rg_main.h"
 #include "game1/script/natives/natives.h"
@@ -47,10 +41,28 @@
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
+#include "game1/stage/undu.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/log.h"
 #include "platform/console/theatre.h"
 
 namespace {
+
+// The development tools' frame capture, given at start-up (unset: none).
+struct RuntimeCapture {
+  void (*start)(const char *folder, s32 mode);
+  void (*end)(void);
+};
+RuntimeCapture capture;
+
+void capture_end() {
+  if (capture.end) capture.end();
+}
 
 constexpr u32 kSceneNoOptions = 0xFFF0FFFFu;
 constexpr u32 kKeepMusic = 0x10000u;
@@ -218,7 +230,7 @@ void Java_zorv_util_Runtime_jump_sub(s32 scene, s32 entrance) {
     GameLoopState.flags |= kFlagEventEnd;
     return;
   }
-  gefCaptureEnd();
+  capture_end();
   zglSoundStreamStop(0);
   GameMovieStop();
   GameDefocusSet(-1, 0, nullptr);
@@ -620,9 +632,14 @@ void Java_zorv_util_Runtime_CaptureStart__Ljava_lang_String_I(ScriptThread *, u3
     pc_log("runtime: the capture folder \"%s\" is no plain folder name; no capture", name);
     return;
   }
-  gefCaptureStart(name, (s32)args[1]);
+  if (capture.start) capture.start(name, (s32)args[1]);
 }
 
-void Java_zorv_util_Runtime_CaptureEnd__(ScriptThread *, u32 *, u32 *) { gefCaptureEnd(); }
+void Java_zorv_util_Runtime_CaptureEnd__(ScriptThread *, u32 *, u32 *) { capture_end(); }
 
 }  // extern "C"
+
+void runtime_set_capture(void (*start)(const char *folder, s32 mode), void (*end)(void)) {
+  capture.start = start;
+  capture.end = end;
+}

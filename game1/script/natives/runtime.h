@@ -18,3 +18,7 @@ s32 cid2bic(s32 id);
 // The field a party-data key names, or null when it leaves the save record.
 void *getPartyDataOfs(u32 key);
 }
+
+// The frame capture the scripts start and end (the development tools',
+// given at start-up; unset: none).
+void runtime_set_capture(void (*start)(const char *folder, s32 mode), void (*end)(void));

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/pad.h"
@@ -20,14 +21,11 @@
 #include "game1/engine/studio.h"
 #include "game1/engine/thread.h"
 #include "game1/field/background.h"
-#include "game1/field/defocus.h"
-#include "game1/field/game_loop.h"
+#include "game1/effect/defocus.h"
+#include "game1/field/enepc.h"
 #include "game1/field/map.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/movie.h"
-#include "game1/field/resource.h"
 #include "game1/menu/msg.h"
-#include "game1/menu/party.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_fade.h"
@@ -37,6 +35,10 @@
 #include "game1/script/natives/twin.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/movie.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/vm_internal.h"

@@ -8,8 +8,8 @@
 
 #include "game1/engine/scalar.h"
 #include "game1/script/natives/natives.h"
-#include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
+#include "game1/world/script_flags.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -5,15 +5,15 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/fcurve.h"
-#include "game1/devtools/db.h"
+#include "game1/actors/map_unit.h"
+#include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
 #include "game1/nml/nml.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstddef>
 
+#include "game1/actors/spline.h"
 #include "game1/engine/camera.h"
-#include "game1/script/natives/spline.h"
 
 constexpr int TCAMERA_COUNT = 8;
 

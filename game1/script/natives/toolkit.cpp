@@ -7,16 +7,17 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/field/enepc.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/resource.h"
+#include "game1/field/uwamono.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/script_manager.h"
 #include "game1/script/vm_internal.h"
+#include "game1/stage/resource.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -1218,37 +1218,6 @@ void TSLIDER_updateDefault(TwComponent *s) {
   }
 }
 
-s32 PARSE_int(const char *text, s32 length, s32 radix) {
-  if (!text) return 0;
-  const u8 *t = (const u8 *)text;
-  const u32 n = length < 0 ? (u32)strlen(text) : (u32)length;
-  u32 i = 0;
-  bool negative = false;
-  if (n && t[0] == '-') {
-    negative = true;
-    i = 1;
-  }
-  if (i >= n) return 0;
-  auto digit = [](u8 c) -> s32 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return (s32)(s8)c;
-  };
-  if (radix == 0) return 0;
-  const s64 limit = negative ? -2147483648LL : -2147483647LL;
-  s64 v = -(s64)digit(t[i++]);
-  for (; i < n; ++i) {
-    const s32 d = digit(t[i]);
-    if (v < limit / radix) return 0;
-    v *= radix;
-    if (v < limit + d) return 0;
-    v -= d;
-  }
-  if (v < -2147483648LL || v > 2147483647LL) return 0;
-  return negative ? (s32)v : (s32)-v;
-}
-
 char *STRING_int(char *out, s32 value) {
   if (!out) return out;
   char digits[12];
@@ -1280,6 +1249,32 @@ void STRING_h2zEUC(char *out, const char *text) {
     *o++ = second;
   }
   *o = 0;
+}
+
+s32 MSG_print2(TwComponent *window, const char *text, s32 length) {
+  sMsgQueue *q = twin_queue(window);
+  if (!q || !text) return 0;
+  if (pc_timing_log_on()) {
+    char shown[91];
+    const size_t n = length < 0 ? strlen(text) : (size_t)length;
+    size_t k = 0;
+    for (; k < n && k < 90 && text[k]; ++k) {
+      const u8 c = (u8)text[k];
+      shown[k] = c >= 32 && c <= 126 ? (char)c : '|';
+    }
+    shown[k] = 0;
+    pc_log("msg: %s", shown);
+  }
+  u8 buf[1024];
+  s32 skip = 0;
+  if (twin_kind(window) == 4) {
+    buf[0] = 25;
+    buf[1] = 1;
+    skip = 2;
+  }
+  MSG_convert(buf + skip, (s32)sizeof buf - skip, text, length);
+  MSG_queuePush(q, buf, 0, -1);
+  return 0;
 }
 
 }  // extern "C"

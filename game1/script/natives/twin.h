@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "game1/menu/msg.h"
+#include "game1/menu/text_token.h"
 #include "platform/console/types.h"
 
 struct ewComponent;
@@ -144,9 +145,10 @@ TwComponent *TSLIDER_create(s32 slot);
 void TSLIDER_init(TwComponent *slider);
 void TSLIDER_updateDefault(TwComponent *slider);
 
-s32 PARSE_int(const char *text, s32 length, s32 radix);
 char *STRING_int(char *out, s32 value);
 void STRING_h2zEUC(char *out, const char *text);
+// Converts and pushes onto the window's queue. Returns 0.
+s32 MSG_print2(TwComponent *window, const char *text, s32 length);
 }
 
 // The message queue of a window in a slot, or null.

@@ -8,12 +8,13 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/elevator.h"
 #include "game1/script/natives/chr.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/peer_natives.h"
 #include "game1/script/natives/toolkit.h"
 #include "game1/script/vm_internal.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // zorv/Unit: script map units bound to the field's map units, their timed
 // sequences, joint bindings, groups and drawing options.
 #pragma once
-#include "game1/field/map_unit.h"
+#include "game1/actors/map_unit.h"
 #include "game1/script/vm.h"
 
 extern "C" {

@@ -6,7 +6,7 @@
 #include "game1/actors/jnt_internal.h"
 #include "game1/engine/matrix_stack.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/nml_rig.h"
 #include "tests/game1/actors/actor_rig.h"
 

@@ -11,16 +11,16 @@
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/undu.h"
-#include "game1/menu/party.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/stage/undu.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"
 #include "support/nml_pixels.h"
 #include "support/nml_rig.h"
 #include "support/nml_vu1.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/field/model_id.h"
-#include "game1/field/resource.h"
+#include "game1/stage/model_id.h"
+#include "game1/stage/resource.h"
 #include "support/lex_model.h"
 #include "support/scene_files.h"
 #include "tests/game1/actors/joint_rig.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml.h"
+#include "game1/world/game_loop_state.h"
 #include "support/nml_rig.h"
 #include "tests/game1/actors/actor_rig.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game1/actors/jnt_internal.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "tests/game1/actors/joint_rig.h"
 

@@ -7,8 +7,8 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/jnt_internal.h"
+#include "game1/actors/map_unit.h"
 #include "game1/field/enepc.h"
-#include "game1/field/map_unit.h"
 #include "support/console_memory.h"
 
 namespace {

@@ -6,12 +6,11 @@
 
 #include <cmath>
 
+#include "game1/actors/spline.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
 #include "game1/script/natives/play_control.h"
-#include "game1/script/natives/spline.h"
 #include "tests/game1/actors/actor_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

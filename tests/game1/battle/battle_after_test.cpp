@@ -9,15 +9,15 @@
 #include <set>
 #include <string>
 
-#include "game1/battle/battle_names.h"
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/scenario.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/scalar.h"
-#include "game1/field/items.h"
 #include "game1/menu/battle_win.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_names.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "support/capture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "game1/battle/battle_after.h"
 #include "game1/battle/calc_rig.h"
-#include "game1/field/items.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "support/capture.h"
 
 namespace {

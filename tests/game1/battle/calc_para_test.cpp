@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game1/battle/calc_rig.h"
-#include "game1/battle/unit_rig.h"
 #include "game1/battle/presentation/hud.h"
-#include "game1/field/items.h"
+#include "game1/battle/unit_rig.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "game1/battle/battle_ctrl.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_debug.h"
 #include "game1/battle/calc.h"
 #include "game1/battle/test_unit.h"
 #include "game1/battle/unit.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/field_log.h"
 #include "support/battle_data.h"
 
 namespace zt_calc {

@@ -14,7 +14,7 @@
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/unit_cmd.h"
 #include "game1/engine/pad.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 
 namespace {

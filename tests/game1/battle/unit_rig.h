@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
 #include "game1/battle/battle_load.h"
-#include "game1/battle/battle_names.h"
 #include "game1/battle/battle_proc.h"
 #include "game1/battle/unit.h"
 #include "game1/battle/unit_cmd.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/battle_names.h"
+#include "game1/world/field_log.h"
 #include "support/anim_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"

@@ -18,7 +18,7 @@
 #include "game1/cardgame/card_deck.h"
 #include "game1/cardgame/card_mess.h"
 #include "game1/engine/render.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/game1_sounds.h"
 #include "support/script_rig.h"

@@ -20,7 +20,7 @@
 #include "game1/cardgame/card_pile.h"
 #include "game1/cardgame/card_turn.h"
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 #include "support/sound_fixture.h"
 #include "tests/game1/cardgame/card_match_rig.h"

@@ -15,7 +15,7 @@
 
 #include "game1/cardgame/card_deck.h"
 #include "game1/cardgame/card_game.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 #include "tests/game1/cardgame/card_rig.h"
 

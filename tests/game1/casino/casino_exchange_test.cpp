@@ -13,7 +13,7 @@
 
 #include "game1/casino/casino.h"
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 #include "tests/game1/casino/casino_rig.h"
 

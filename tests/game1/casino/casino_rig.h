@@ -14,13 +14,13 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
-#include "game1/field/items.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "platform/core/program.h"
 #include "support/casino_files.h"
-#include "tests/game1/casino/casino_layout_rows.h"
 #include "support/game1_rotation.h"
 #include "support/game1_sounds.h"
+#include "tests/game1/casino/casino_layout_rows.h"
 #include "tests/game1/engine/cd_fixture.h"
 
 namespace casino_rig {

@@ -17,7 +17,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/flags.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/game1_sounds.h"
 #include "support/script_rig.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/gs/gs_mem.h"
 #include "support/capture.h"
 #include "support/console_memory.h"

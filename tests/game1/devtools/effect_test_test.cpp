@@ -10,21 +10,21 @@
 #include <functional>
 #include <string>
 
-#include "tests/game1/devtools/pad_script.h"
 #include "game1/battle/battle_debug.h"
 #include "game1/devtools/dev_programs.h"
 #include "game1/devtools/exit_chord.h"
+#include "game1/effect/effect_fixture.h"
 #include "game1/effect/effect_res.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/temp_dir.h"
-#include "game1/effect/effect_fixture.h"
+#include "tests/game1/devtools/pad_script.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/console_game1.h"
 #include "game1/devtools/field_debug_menu.h"
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/lights.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/model_id.h"
+#include "game1/stage/model_id.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/core/program.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/mc.h"
 #include "game1/engine/pad.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/io/memcard.h"
 #include "platform/io/memcard_internal.h"
 #include "support/capture.h"

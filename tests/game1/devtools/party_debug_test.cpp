@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game1/engine/pad.h"
-#include "game1/menu/party.h"
+#include "game1/world/party.h"
 
 namespace {
 

@@ -11,27 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/devtools/pause_pages.h"
 #include "game1/engine/font.h"
+#include "game1/engine/matrix_stack.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
-#include "game1/field/item_box.h"
-#include "game1/field/items.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/uwamono.h"
-#include "game1/actors/actor.h"
-#include "game1/field/shoot.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/engine/matrix_stack.h"
+#include "game1/field/field_actor.h"
+#include "game1/field/item_box.h"
+#include "game1/field/shoot.h"
+#include "game1/field/uwamono.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 #include "support/console_memory.h"
 #include "support/debug_font.h"
 #include "support/nml_rig.h"
-#include "game1/field/field_actor.h"
 #include "tests/game1/actors/actor_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

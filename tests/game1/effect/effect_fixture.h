@@ -19,7 +19,7 @@
 #include "game1/effect/sef_particle.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/cd_fixture.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "support/effect_file.h"
 #include "support/game1_disc.h"
 

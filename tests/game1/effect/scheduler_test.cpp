@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/battle/presentation/arena_map.h"
+#include "game1/effect/effect_fixture.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_line.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "game1/effect/effect_fixture.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "game1/effect/effect_fixture.h"
-#include "game1/field/defocus.h"
-#include "game1/field/game_loop.h"
+#include "game1/effect/defocus.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 
 namespace {

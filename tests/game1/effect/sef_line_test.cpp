@@ -16,7 +16,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef.h"
 #include "game1/effect/sef_particle.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 

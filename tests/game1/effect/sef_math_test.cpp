@@ -332,44 +332,6 @@ TEST(SefKeys, SingleKeyForms) {
   EXPECT_EQ(i.w, 7);
 }
 
-TEST(SrsAtan2, AxesQuadrantsAndTheTable) {
-  struct Case {
-    f32 y, x, want;
-  };
-  const Case cases[] = {
-      {0, 0, 0},
-      {1, 0, 1.5707964f},
-      {-1, 0, -1.5707964f},
-      {0, 3, 0},
-      {0, -2, PI},
-      {1, 1, 0.785398f},
-      {-1, -1, 3.926991f},
-      {1, -1, PI - 0.785398f},
-      {-1, 1, -0.785398f},
-      {2, 1, 1.5707964f - 0.463648f},
-      {-2, -1, 4.712389f - 0.463648f},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.y << ", " << c.x << ")");
-    EXPECT_NEAR(srsAtan2(c.y, c.x), c.want, 1e-6);
-  }
-  EXPECT_EQ(srsAtan2(1, 1), 0.785398f);  // table entry 1024, six decimals
-}
-
-TEST(SrsAtan2, MatchesTheLibraryWithinTheTableStep) {
-  for (int i = 0; i < 720; ++i) {
-    const double a = -PI + i * (2 * PI / 720) + 0.001;
-    const f32 y = (f32)(7 * std::sin(a)), x = (f32)(7 * std::cos(a));
-    const f32 got = srsAtan2(y, x);
-    SCOPED_TRACE(a);
-    EXPECT_GE(got, -1.5707964f);
-    EXPECT_LE(got, 4.712389f);
-    double d = std::remainder(got - std::atan2((double)y, (double)x), 2 * M_PI);
-    EXPECT_NEAR(d, 0.0, 1.1e-3);
-  }
-  EXPECT_EQ(srsAtan2(1e38f, 3e38f), srsAtan2(1, 3));  // no overflow on the way
-}
-
 TEST(SefDirection, MatrixAndVectorCarryPlusZOntoTheDirection) {
   const ZglVector dirs[] = {v4(1, 2, 3, 0), v4(-4, -1, 0.5f, 0), v4(0.2f, 0, -5, 0), v4(3, -3, 0, 0)};
   for (const ZglVector &d : dirs) {

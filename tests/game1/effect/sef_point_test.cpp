@@ -11,13 +11,13 @@
 
 #include "game1/actors/actor.h"
 #include "game1/actors/jnt.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/effect_fixture.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef_math.h"
-#include "game1/field/map_unit.h"
+#include "support/actor_skeleton.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "support/actor_skeleton.h"
 #include "support/env_scope.h"
 
 namespace {

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_proc.h"
 #include "game1/battle/battle_ctrl.h"
+#include "game1/battle/battle_proc.h"
+#include "game1/effect/effect_fixture.h"
 #include "game1/effect/effect_internal.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef_line.h"
@@ -25,15 +26,15 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/world/field_log.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
 #include "support/script_words.h"
 #include "support/vif_chain.h"
-#include "game1/effect/effect_fixture.h"
 
 namespace {
 

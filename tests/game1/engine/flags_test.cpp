@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "support/capture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/thread.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/sound/music.h"
 #include "platform/sound/music_internal.h"
 #include "support/capture.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/battle_names.h"
 #include "game1/battle/battle_sound.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/battle_names.h"
 #include "support/capture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/player.h"
+#include "game1/world/game_loop_state.h"
 
 namespace {
 

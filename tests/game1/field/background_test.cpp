@@ -9,8 +9,9 @@
 
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
-#include "game1/field/game_loop.h"
+#include "game1/flow/game_loop.h"
 #include "game1/script/natives/natives.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_regs.h"
 #include "support/console_memory.h"

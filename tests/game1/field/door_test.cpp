@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/uwamono.h"
 #include "game1/nml/lex.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"
 

@@ -23,16 +23,17 @@
 #include "game1/engine/scalar.h"
 #include "game1/engine/studio.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/item_box.h"
 #include "game1/field/map.h"
 #include "game1/field/trap.h"
 #include "game1/field/uwamono.h"
 #include "game1/nml/lex.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"
-#include "undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game1/engine/movie.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/ipu.h"
 #include "support/ztx.h"

@@ -18,11 +18,13 @@
 #include "game1/engine/sound_client.h"
 #include "game1/engine/thread.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/scene.h"
 #include "game1/field/uwamono.h"
-#include "game1/script/script_manager.h"
+#include "game1/flow/game_loop.h"
+#include "game1/stage/sound_banks.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/enemy_files.h"
@@ -30,7 +32,7 @@
 #include "support/spline_file.h"
 #include "tests/game1/effect/effect_fixture.h"
 #include "tests/game1/engine/cd_fixture.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

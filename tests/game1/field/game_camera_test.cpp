@@ -12,16 +12,16 @@
 #include "game1/engine/matrix_stack.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/defocus.h"
+#include "game1/effect/defocus.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

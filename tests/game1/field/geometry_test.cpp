@@ -14,10 +14,10 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/scalar.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/spline_file.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 
@@ -118,6 +118,29 @@ TEST(Geometry, FansByRangeAndView) {
   for (const Case &c : cases)
     EXPECT_EQ(Check_InsideFan_Wooo(&from, &c.to, c.direction, c.range, c.view), c.want) << c.to.x << " " << c.to.z;
   EXPECT_EQ(Check_InsideFan(0, 4, 90, 0.3f, &from, &cases[0].to, -1), 1) << "no line of sight asked";
+}
+
+TEST(Geometry, CheckActorReportsTouchingActorsOnly) {
+  memset(actor, 0, sizeof actor);
+  memset(enepc, 0, sizeof enepc);
+  for (int i : {0, 1, 2}) {
+    actor[i].id = (u16)(0x100 + i);
+    actor[i].radius = 1.0f;
+    actor[i].position = {0, 0, 0, 1};
+  }
+  actor[1].position = {1.5f, 0, 0, 1};
+  actor[2].position = {1.5f, 1.0f, 0, 1};
+  const ZglVector p = {0, 0, 0, 1};
+  EXPECT_EQ(Check_Actor(&p, 0), 1);
+  actor[1].radius = 0;
+  EXPECT_EQ(Check_Actor(&p, 0), -1) << "radius 0 and one 1.0 above are never reported";
+  actor[1].radius = 1.0f;
+  GameLoopState.player = &actor[1];
+  enepc[0].flags = 1;
+  EXPECT_EQ(Check_Actor(&p, 0), -1) << "an enemy and the player do not block each other";
+  enepc[0].flags = 0;
+  GameLoopState.player = nullptr;
+  memset(actor, 0, sizeof actor);
 }
 
 class GeometryOnGround : public ::testing::Test {

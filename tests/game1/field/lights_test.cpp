@@ -9,7 +9,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/studio.h"
-#include "game1/field/undu.h"
+#include "game1/stage/undu.h"
 #include "support/capture.h"
 #include "support/collision_data.h"
 #include "support/game_disc.h"

@@ -17,12 +17,12 @@
 #include "game1/field/actor_look.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/geometry.h"
 #include "game1/field/locator.h"
 #include "game1/field/perception.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

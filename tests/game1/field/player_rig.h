@@ -7,9 +7,9 @@
 #include "game1/actors/actor.h"
 #include "game1/engine/pad.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/player.h"
-#include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 
 namespace pr {
 

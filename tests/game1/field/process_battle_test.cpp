@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
-#include "game1/menu/save_data.h"
+#include "game1/battle/presentation/mef.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/gif_tag.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs_record_internal.h"
 #include "support/battle_data.h"
 #include "support/battle_sound.h"
 #include "support/class_pack.h"
-#include "game1/battle/presentation/mef.h"
 #include "support/effect_file.h"
 #include "support/enemy_files.h"
 #include "support/game1_disc.h"

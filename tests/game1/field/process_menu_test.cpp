@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/memcard.h"
 #include "support/battle_data.h"
 #include "support/game1_disc.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "support/class_pack.h"
 #include "support/game1_disc.h"
 #include "support/game_disc.h"

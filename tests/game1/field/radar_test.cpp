@@ -14,12 +14,12 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
-#include "game1/menu/party.h"
-#include "support/console_memory.h"
-#include "support/nml_pixels.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "platform/console/gs_lib.h"
+#include "support/console_memory.h"
 #include "support/gif_told.h"
+#include "support/nml_pixels.h"
 
 namespace {
 

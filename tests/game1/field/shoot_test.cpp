@@ -11,9 +11,9 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/trap.h"
 #include "game1/field/uwamono.h"
+#include "game1/world/game_loop_state.h"
 #include "platform/console/vu0.h"
 #include "support/console_memory.h"
 

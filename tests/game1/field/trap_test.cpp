@@ -9,7 +9,6 @@
 #include <string>
 
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/map.h"
 #include "game1/field/uwamono.h"
 #include "support/capture.h"

@@ -7,10 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "game1/field/game_loop.h"
 #include "game1/field/uwamono.h"
 #include "support/console_memory.h"
-#include "undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

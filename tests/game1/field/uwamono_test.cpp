@@ -10,18 +10,18 @@
 
 #include "game1/engine/sound.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
+#include "game1/field/item_box.h"
 #include "game1/field/map.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"
-#include "game1/field/item_box.h"
-#include "game1/field/items.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/items.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/lex_model.h"
 #include "tests/game1/engine/cd_fixture.h"
-#include "undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

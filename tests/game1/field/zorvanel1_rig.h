@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "platform/console/memcard.h"
 #include "support/capture.h"
 #include "support/class_pack.h"

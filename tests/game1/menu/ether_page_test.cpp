@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
 #include "game1/menu/ether_internal.h"
 #include "game1/menu/ether_tree.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/open_close.h"
-#include "game1/menu/party.h"
 #include "game1/menu/print.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/party.h"
 #include "support/battle_data.h"
 #include "support/game_disc.h"
 #include "tests/game1/engine/cd_fixture.h"

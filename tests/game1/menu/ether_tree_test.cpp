@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
 #include "game1/menu/ether.h"
 #include "game1/menu/menu_work.h"
+#include "game1/world/battle_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
 #include "tests/game1/menu/menu_page_fixture.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/save_data.h"
 #include "support/ppm.h"
 #include "support/scene_files.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/menu/print.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/console/gs_lib.h"
 #include "support/game1_rotation.h"
 #include "support/game1_sounds.h"

@@ -1,4 +1,4 @@
-// The menus' shared data: scenario ranges, the hidden equipment, the
+// The menus' shared data: the hidden equipment, the
 // mapex and savemap texts from the disc, the text records, the number
 // formatter, faces, id conversions and the counters by item id.
 #include "game1/menu/menu_data.h"
@@ -12,9 +12,10 @@
 
 #include "game1/engine/cd_fixture.h"
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "support/capture.h"
 
 namespace {
@@ -47,32 +48,6 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"flags 60 and 150 give scenario 150",
-     [] {
-       flags({60, 150});
-       EXPECT_EQ(MenuScenarioNoGet(), 150);
-     }},
-    {"flag 500 wins over everything",
-     [] {
-       flags({60, 150, 399, 500});
-       EXPECT_EQ(MenuScenarioNoGet(), 500);
-     }},
-    {"no flag gives 0; flags outside the ranges do not count",
-     [] {
-       flags({});
-       EXPECT_EQ(MenuScenarioNoGet(), 0);
-       flags({57, 99, 198, 299, 401});
-       EXPECT_EQ(MenuScenarioNoGet(), 0);
-     }},
-    {"the ranges are searched in order from their top",
-     [] {
-       flags({56, 197});
-       EXPECT_EQ(MenuScenarioNoGet(), 197);
-       flags({300, 399});
-       EXPECT_EQ(MenuScenarioNoGet(), 399);
-       flags({1});
-       EXPECT_EQ(MenuScenarioNoGet(), 1);
-     }},
     {"numbers: 1234, 007, 0",
      [] {
        EXPECT_STREQ(MenuNumberTextGet(1234, -1, 0), "1234");
@@ -181,10 +156,6 @@ const Case kCases[] = {
      }},
     {"ids",
      [] {
-       EXPECT_EQ(MenuMemberIdChange(20), 11);
-       EXPECT_EQ(MenuMemberIdChange(19), 12);
-       EXPECT_EQ(MenuMemberIdChange(16), 16);
-       EXPECT_EQ(MenuMemberIdChange(17), 3);
        EXPECT_EQ(MenuMainCharCheck(7), 1);
        EXPECT_EQ(MenuMainCharCheck(8), 0);
        EXPECT_EQ(MenuMainVaveCheck(19), 0);

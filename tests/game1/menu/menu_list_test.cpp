@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
-#include "game1/field/model_id.h"
 #include "game1/menu/menu_data.h"
-#include "game1/menu/save_data.h"
+#include "game1/stage/model_id.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
 

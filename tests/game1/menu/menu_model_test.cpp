@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/menu/menu_list.h"
 #include "game1/menu/menu_work.h"
+#include "game1/world/battle_data.h"
 #include "support/capture.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"

@@ -7,13 +7,13 @@
 
 #include <cstring>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/pad.h"
-#include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
 #include "support/game1_sounds.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/print_fixture.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "platform/core/program.h"
 #include "support/game1_sounds.h"
 

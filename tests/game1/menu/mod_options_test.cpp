@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game1/engine/pad.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/io/controller_layout_internal.h"
 #include "platform/io/autosave.h"
 #include "platform/io/memcard_internal.h"

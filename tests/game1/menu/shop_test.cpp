@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
-#include "game1/battle/battle_names.h"
 #include "game1/battle/calc.h"
 #include "game1/engine/pad.h"
-#include "game1/field/items.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"
-#include "game1/menu/party.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/battle_names.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
 #include "support/battle_data.h"
 #include "tests/game1/menu/menu_page_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "game1/engine/pad.h"
 #include "game1/menu/menu_work.h"
 #include "game1/menu/mod_options.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "support/game1_sounds.h"
 #include "tests/game1/menu/print_fixture.h"
 

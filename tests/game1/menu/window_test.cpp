@@ -9,7 +9,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/menu/print_fixture.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "support/game1_sounds.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game1/engine/render.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
+#include "game1/world/game_loop_state.h"
 #include "support/nml_pixels.h"
 #include "support/nml_rig.h"
 

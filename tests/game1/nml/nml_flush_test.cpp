@@ -12,10 +12,10 @@
 
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml.h"
 #include "game1/nml/nml_internal.h"
 #include "game1/nml/nml_packet.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/lex_model.h"
 #include "support/nml_rig.h"

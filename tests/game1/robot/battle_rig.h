@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/field/resource.h"
 #include "game1/robot/rg_battle_common_data.h"
 #include "game1/robot/rg_battle_init.h"
 #include "game1/robot/rg_charmgr.h"
@@ -23,6 +22,7 @@
 #include "game1/robot/rg_singleton_id.h"
 #include "game1/robot/rg_weapon_db.h"
 #include "game1/robot/zrg_filesys.h"
+#include "game1/stage/resource.h"
 #include "support/console_memory.h"
 #include "support/nml_rig.h"
 #include "support/robot_files.h"

@@ -13,7 +13,7 @@
 #include "game1/robot/rg_draw.h"
 #include "game1/robot/rg_player.h"
 #include "game1/robot/rg_robot.h"
-#include "game1/robot/rg_robot_internal.h"
+#include "game1/robot/rg_robot_body.h"
 #include "game1/robot/zrg_actor.h"
 #include "game1/robot/zrg_paint2d.h"
 #include "game1/robot/zrg_particle.h"

@@ -12,6 +12,7 @@
 
 #include "game1/robot/rg_camera.h"
 #include "game1/robot/rg_char.h"
+#include "game1/robot/rg_charmgr.h"
 #include "game1/robot/rg_disp_life.h"
 #include "game1/robot/rg_enemy.h"
 #include "game1/robot/rg_game_collision.h"

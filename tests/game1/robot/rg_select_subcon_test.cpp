@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
-#include "game1/menu/party.h"
-#include "game1/menu/save_data.h"
-#include "game1/robot/zrg_event.h"
-#include "game1/robot/zrg_math.h"
 #include "game1/robot/rg_weapon.h"
 #include "game1/robot/rg_weapon_db.h"
+#include "game1/robot/zrg_event.h"
+#include "game1/robot/zrg_math.h"
+#include "game1/world/items.h"
+#include "game1/world/party.h"
+#include "game1/world/save_data.h"
 #include "support/robot_files.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/robot/robot_rig.h"

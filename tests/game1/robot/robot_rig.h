@@ -99,7 +99,7 @@ class RobotArena : public RobotHeaps {
 // engine's actors in the tests' arena, and heaps large enough for robots;
 // at the end every block of both heaps went back.
 #include "game1/actors/actor.h"
-#include "game1/field/resource.h"
+#include "game1/stage/resource.h"
 #include "support/console_memory.h"
 #include "support/robot_files.h"
 #include "tests/game1/actors/actor_rig.h"

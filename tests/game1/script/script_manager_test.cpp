@@ -14,14 +14,15 @@
 #include "game1/engine/task.h"
 #include "game1/field/drill.h"
 #include "game1/field/field_actor.h"
-#include "game1/field/game_main.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/ladder.h"
 #include "game1/field/map.h"
-#include "game1/field/resource.h"
 #include "game1/field/uwamono.h"
+#include "game1/flow/game_main.h"
 #include "game1/script/natives/scene.h"
 #include "game1/script/natives/twin.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/script_flags.h"
 #include "support/capture.h"
 #include "support/class_pack.h"
 #include "support/lex_model.h"
@@ -29,7 +30,7 @@
 #include "support/script_words.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/field/player_rig.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 
@@ -491,28 +492,6 @@ TEST_F(ScriptManager, TheLaddersTopAndBottomCallTheStagesMethods) {
   for (int f = 0; f < 40 && notes.empty(); ++f) Ladder_Main(p);
   EXPECT_EQ(notes, std::vector<s32>{2000});
   pr::field_player_gone();
-}
-
-TEST_F(ScriptManager, FlagWordsKeepTheirRanges) {
-  SCRIPT_fade(-5);
-  EXPECT_EQ(SCRIPT_getFadeTime(), 0);
-  EXPECT_EQ(SCRIPT_fadeGet(), 0);
-  SCRIPT_fade(12);
-  EXPECT_EQ(SCRIPT_fadeGet(), 12);
-  SCRIPT_sceneChangeTimeInit();
-  SCRIPT_sceneChangeTimeDec();
-  EXPECT_EQ(SCRIPT_sceneChangeTimeGet(), 0);
-  SCRIPT_sceneChangeTimeSet(2);
-  SCRIPT_sceneChangeTimeDec();
-  EXPECT_EQ(SCRIPT_sceneChangeTimeGet(), 1);
-  s_nScriptEventFin = 0;
-  GameLoopState.mode = 2;
-  SCRIPT_sendMovieSkipSignal();
-  EXPECT_EQ(s_nScriptEventFin, 0) << "only during an event";
-  GameLoopState.mode = 3;
-  SCRIPT_sendMovieSkipSignal();
-  EXPECT_EQ(s_nScriptEventFin, 1);
-  s_nScriptEventFin = 0;
 }
 
 TEST_F(ScriptManager, ResourceFilesAreFoundByNameInTheCurrentSlotsPack) {

@@ -12,7 +12,7 @@
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/presentation/hud_rig.h"
 #include "game1/engine/pad.h"
-#include "game1/field/items.h"
+#include "game1/world/items.h"
 #include "support/console_memory.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game1/battle/presentation/mefobj.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/battle/presentation/mmovie.h"
 #include "game1/engine/studio.h"
-#include "game1/field/game_loop.h"
+#include "game1/world/field_log.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "game1/actors/actor.h"
-#include "game1/battle/battle_data.h"
-#include "game1/battle/presentation/mmath.h"
+#include "game1/engine/mmath.h"
 #include "game1/engine/camera.h"
 #include "game1/engine/studio.h"
+#include "game1/world/battle_data.h"
 #include "support/battle_data.h"
 #include "support/capture.h"
 

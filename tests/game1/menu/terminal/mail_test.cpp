@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game1/battle/battle_data.h"
 #include "game1/engine/flags.h"
-#include "game1/field/items.h"
 #include "game1/menu/terminal/mail_win.h"
+#include "game1/world/battle_data.h"
+#include "game1/world/items.h"
+#include "game1/world/save_data.h"
+#include "support/capture.h"
 #include "support/game1_disc.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/terminal/terminal_fixture.h"
@@ -655,6 +657,22 @@ TEST_F(MailWindows, TheHelpLineFollowsTheStateAndShortMoneyShowsTheInvestment) {
   tap(ZGL_PAD_CIRCLE);
   ASSERT_EQ(OxaWork.step, 81);
   EXPECT_EQ(help(), "Select the reply mail to Terms");
+}
+
+TEST(SaveTerminal, TheMailBoxTakesMails0To127UntilFull) {
+  memset(&SaveData, 0, sizeof SaveData);
+  memset(SaveData.mailBox, 255, sizeof SaveData.mailBox);
+  zt::StderrCapture err;
+  OxaMailBoxSet(128);
+  OxaMailBoxSet(-1);
+  EXPECT_NE(err.take().find("terminal: mail 128 does not exist; not delivered"), std::string::npos);
+  EXPECT_EQ(SaveData.mailBox[0], 255);
+  for (s32 m = 0; m < 128; ++m) OxaMailBoxSet(m);
+  for (u32 i = 0; i < 128; ++i) ASSERT_EQ(SaveData.mailBox[i], i);
+  OxaMailBoxSet(5);
+  for (u32 i = 0; i < 128; ++i) ASSERT_EQ(SaveData.mailBox[i], i) << "a full box takes nothing";
+  EXPECT_EQ(OxaMailDataGet(127), SaveData.mail[127]);
+  EXPECT_EQ(OxaMailDataGet(128), nullptr);
 }
 
 }  // namespace

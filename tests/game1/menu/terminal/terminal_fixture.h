@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "game1/engine/pad.h"
-#include "game1/field/game_loop.h"
 #include "game1/menu/menu_model.h"
 #include "game1/menu/menu_work.h"
-#include "game1/menu/save_data.h"
 #include "game1/menu/terminal/database.h"
 #include "game1/menu/terminal/mail.h"
 #include "game1/menu/terminal/oxa_main.h"
 #include "game1/menu/terminal/simulation.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/save_data.h"
 #include "support/game1_sounds.h"
 #include "tests/game1/menu/print_fixture.h"
 

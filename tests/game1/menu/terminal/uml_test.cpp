@@ -11,13 +11,13 @@
 
 #include "game1/engine/font.h"
 #include "game1/engine/render.h"
-#include "game1/menu/save_data.h"
+#include "game1/world/save_data.h"
 #include "platform/device/gs_lib.h"
 #include "platform/gs/gs_mem.h"
 #include "support/frame_compare.h"
 #include "support/game1_render.h"
-#include "support/live_gs.h"
 #include "support/jpeg_fixture.h"
+#include "support/live_gs.h"
 #include "tests/game1/engine/cd_fixture.h"
 #include "tests/game1/menu/print_fixture.h"
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
-#include "game1/field/resource.h"
-#include "game1/menu/party.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/stage/resource.h"
+#include "game1/world/game_loop_state.h"
+#include "game1/world/party.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"

@@ -1,7 +1,6 @@
 // Character natives against the actor table: the sequence forms and their
 // stored values, waits from the character's own thread and from another,
-// the controller area, drop-shadow rows, the result vector, the peer checks
-// and Check_Actor.
+// the controller area, drop-shadow rows, the result vector, the peer checks.
 #include "game1/script/natives/chr.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +12,9 @@
 #include "game1/actors/actor.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
-#include "game1/field/game_loop.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
-#include "game1/script/script_manager.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
@@ -312,26 +310,6 @@ TEST_F(ChrNatives, ForgedPeersAndForeignArgumentsChangeNothing) {
   EXPECT_NE(log.find("Chr.setPeer"), std::string::npos);
   EXPECT_NE(log.find("the argument is no character"), std::string::npos);
   EXPECT_EQ(xtk_field_word(forged, "peer"), w(&actor[1]) + 4);
-}
-
-TEST_F(ChrNatives, CheckActorReportsTouchingActorsOnly) {
-  for (int i : {0, 1, 2}) {
-    actor[i].id = (u16)(0x100 + i);
-    actor[i].radius = 1.0f;
-    actor[i].position = {0, 0, 0, 1};
-  }
-  actor[1].position = {1.5f, 0, 0, 1};
-  actor[2].position = {1.5f, 1.0f, 0, 1};
-  const ZglVector p = {0, 0, 0, 1};
-  EXPECT_EQ(Check_Actor(&p, 0), 1);
-  actor[1].radius = 0;
-  EXPECT_EQ(Check_Actor(&p, 0), -1) << "radius 0 and one 1.0 above are never reported";
-  actor[1].radius = 1.0f;
-  GameLoopState.player = &actor[1];
-  enepc[0].flags = 1;
-  EXPECT_EQ(Check_Actor(&p, 0), -1) << "an enemy and the player do not block each other";
-  enepc[0].flags = 0;
-  GameLoopState.player = nullptr;
 }
 
 }  // namespace

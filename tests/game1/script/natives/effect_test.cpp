@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_particle.h"
 #include "game1/engine/task.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/screen_mask.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"

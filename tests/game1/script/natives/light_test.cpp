@@ -10,14 +10,14 @@
 #include "game1/effect/scheduler.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
-#include "game1/field/undu.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/stage/undu.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"
 #include "support/script_words.h"
-#include "tests/game1/field/undu_rig.h"
+#include "tests/game1/stage/undu_rig.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "game1/engine/sound.h"
-#include "game1/field/game_loop.h"
 #include "game1/field/movie.h"
 #include "game1/script/natives/natives.h"
+#include "game1/world/field_log.h"
 #include "platform/sound/music.h"
 #include "platform/sound/music_internal.h"
 #include "support/fake_tsd.h"

@@ -9,8 +9,8 @@
 
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/twin.h"
-#include "game1/script/script_manager.h"
 #include "game1/script/vm.h"
+#include "game1/world/script_flags.h"
 #include "support/capture.h"
 #include "support/script_rig.h"
 #include "support/script_words.h"

@@ -14,8 +14,8 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
 #include "game1/field/game_camera.h"
-#include "game1/field/game_loop.h"
 #include "game1/nml/nml_internal.h"
+#include "game1/world/game_loop_state.h"
 #include "support/anim_data.h"
 #include "support/console_memory.h"
 

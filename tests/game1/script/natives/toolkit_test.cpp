@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
+#include "game1/actors/map_unit.h"
 #include "game1/actors/sequence.h"
 #include "game1/field/enepc.h"
-#include "game1/field/map_unit.h"
 #include "game1/field/uwamono.h"
 #include "game1/script/natives/scene.h"
-#include "game1/script/script_manager.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"

@@ -353,20 +353,6 @@ TEST_F(Twin, SliderSteps) {
   EXPECT_EQ(s->width, 3 * 20 + 16);
 }
 
-TEST_F(Twin, ParseInt) {
-  struct Case {
-    const char *text;
-    s32 length, radix, want;
-  };
-  const Case cases[] = {
-      {"7fffffff", -1, 16, 2147483647}, {"80000000", -1, 16, 0},     {"-80000000", -1, 16, (s32)0x80000000u},
-      {"123", -1, 10, 123},             {"-42", -1, 10, -42},        {"-", -1, 10, 0},
-      {"", -1, 10, 0},                  {"1234", 2, 10, 12},         {"2147483648", -1, 10, 0},
-      {"-2147483648", -1, 10, (s32)0x80000000u}, {"z", -1, 10, 35},
-  };
-  for (const Case &c : cases) EXPECT_EQ(PARSE_int(c.text, c.length, c.radix), c.want) << c.text;
-}
-
 TEST_F(Twin, Strings) {
   char out[32];
   *STRING_int(out, -1205) = 0;

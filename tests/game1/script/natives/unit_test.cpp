@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "game1/actors/actor.h"
-#include "game1/field/game_loop.h"
-#include "game1/field/map_unit.h"
+#include "game1/actors/map_unit.h"
+#include "game1/actors/spline.h"
+#include "game1/field/elevator.h"
 #include "game1/script/natives/natives.h"
-#include "game1/script/natives/spline.h"
 #include "game1/script/natives/toolkit.h"
+#include "game1/world/game_loop_state.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/script_rig.h"

@@ -1,5 +1,0 @@
-#include "game1/field/effect_gate.h"
-
-#include "game1/field/game_loop.h"
-
-bool field_effects_suppressed(void) { return (GameLoopState.flags & GAME_FLAG_MENU_OPEN) != 0; }

@@ -1,0 +1,310 @@
+// The game-control thread: the boot's sound bank, the check that a memory
+// card has room for a save (the player may go on without), the two logo
+// movies, then the title loop: the title's result word names an overlay
+// and a console code address, which the code map turns into the function
+// to run (the field loop, or the logos again).
+#include "game1/flow/control.h"
+
+#include <cstdio>
+
+#include "game1/devtools/dev_programs.h"
+#include "game1/engine/cd.h"
+#include "game1/engine/font.h"
+#include "game1/engine/hdd.h"
+#include "game1/engine/mc.h"
+#include "game1/engine/movie.h"
+#include "game1/engine/pad.h"
+#include "game1/engine/render.h"
+#include "game1/engine/sound.h"
+#include "game1/engine/thread.h"
+#include "game1/field/game_state.h"
+#include "game1/flow/title.h"
+#include "game1/menu/file.h"
+#include "game1/menu/mod_options.h"
+#include "platform/console/log.h"
+#include "platform/console/movie.h"
+#include "platform/console/program.h"
+
+namespace {
+
+constexpr u32 PRINT_TARGET = 0xFFFFFFFF;  // list 15, in front
+constexpr s32 TEXT_X = 16, TEXT_Y = 64;
+constexpr u32 OPAQUE_BLACK = 0x80000000;
+constexpr s32 SLOT_FORMATTED = 1, SLOT_UNFORMATTED = 2;
+constexpr u16 SLOT_CHANGED = 0x80, SLOT_BUSY = 0xFF;
+constexpr s32 ROOM_KIB = 164;  // a save needs more than this
+constexpr s32 CARD_FRAMES = 8;
+constexpr s32 ACTION_LOAD = 2;
+constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2;
+// The boot bank's upload ends within a few frames; ten seconds of them
+// mean the driver lost it.
+constexpr s32 BANK_WAIT_FRAMES = 300;
+
+const char SLOTS_FULL[] = "Insufficient space on the Memory Card (PS2)\n\nin MEMORY CARD slot 1 and slot 2.";
+const char SLOT1_FULL[] = "Insufficient space on the Memory Card (PS2)\n\nin MEMORY CARD slot 1.";
+const char SLOT2_FULL[] = "Insufficient space on the Memory Card (PS2)\n\nin MEMORY CARD slot 2.";
+const char NO_CARD[] = "No Memory Card (PS2) detected.";
+const char NEEDS_ROOM[] =
+    "\n\nThis game requires a Memory Card (PS2) with at least\n\n165KB of free space in order to save your progress.";
+const char ASK_GO_ON[] =
+    "\n\nDo you wish to continue without saving?\n\n\x0c\x80  \xa1\xfb\x0c\x80\x80\x80 Button:YES / \x0c  "
+    "\x80\xa1\xdf\x0c\x80\x80\x80 Button:NO";
+const char ASK_INSERT[] =
+    "Please insert a Memory Card (PS2) with at least\n\n165KB available into MEMORY CARD slot 1 or slot "
+    "2.\n\n\n\n\x0c  \x80\xa1\xdf\x0c\x80\x80\x80"
+    "Button\xa1\xa7"
+    "Cancel";
+
+s32 call_title(void) { return Title(); }
+
+const ControlCalls REAL = {zglSleep, zglMcRequest, zglMcMain, call_title, MenuFileMain, zmodTitleFrame};
+
+struct ControlState {
+  ControlCalls calls = REAL;
+  const char *warning = nullptr;
+  // The card check's result words: free KiB and this game's saves per slot.
+  s32 free_kib[2] = {}, saves[2] = {};
+  bool dev_asked = false;  // the developer program the environment names, once
+};
+ControlState cs;
+
+s32 frame() { return cs.calls.sleep(); }
+void sound(s32 id) { zglSoundEffectNormalID(id, 0); }
+
+u16 slot_status(s32 word, int slot) { return (u16)((u32)word >> (16 * slot)); }
+
+bool settled(s32 word) {
+  for (int slot = 0; slot < 2; ++slot) {
+    const u16 st = slot_status(word, slot);
+    if (st == SLOT_CHANGED || st == SLOT_BUSY) return false;
+  }
+  return true;
+}
+
+bool slot_passes(s32 word, int slot) {
+  const u16 st = slot_status(word, slot);
+  return st == SLOT_UNFORMATTED || (st == SLOT_FORMATTED && (cs.saves[slot] > 0 || cs.free_kib[slot] > ROOM_KIB));
+}
+
+const char *warning_for(s32 word) {
+  const bool one = slot_status(word, 0) == SLOT_FORMATTED, two = slot_status(word, 1) == SLOT_FORMATTED;
+  return one && two ? SLOTS_FULL : one ? SLOT1_FULL : two ? SLOT2_FULL : NO_CARD;
+}
+
+// The four requests, then frames until they are answered and the card
+// states have settled: the status word to judge by.
+s32 query_cards() {
+  const sMcArgs listing = {-1, nullptr, (void *)(uintptr_t)WorkEnd, 0};
+  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_INFO, nullptr, &cs.free_kib[slot]);
+  for (s32 slot = 0; slot < 2; ++slot) cs.calls.mc_request(slot, ZGL_MC_EXIST, &listing, &cs.saves[slot]);
+  s32 word;
+  do word = device_check_sync();
+  while (!settled(word));
+  for (s32 i = 0; i < CARD_FRAMES; ++i) word = device_check_sync();
+  return word;
+}
+
+// Until a slot has room for a save or the player goes on without one.
+void card_check() {
+  for (;;) {
+    const s32 word = query_cards();
+    const bool passed = slot_passes(word, 0) || slot_passes(word, 1);
+    pc_log("control: card check: slot 1 state %u, %d KiB free, %d saves; slot 2 state %u, %d KiB free, %d saves: %s",
+           slot_status(word, 0), cs.free_kib[0], cs.saves[0], slot_status(word, 1), cs.free_kib[1], cs.saves[1],
+           passed ? "passed" : "no room for a save");
+    if (passed) return;
+    cs.warning = warning_for(word);
+    bool changed = false, insert = false;
+    while (!changed && !insert) {
+      zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, cs.warning);
+      zglFontPrintDirectOT(PRINT_TARGET, NEEDS_ROOM);
+      zglFontPrintDirectOT(PRINT_TARGET, ASK_GO_ON);
+      const u16 pressed = PadData[0].word1.pressed;
+      if (pressed & ZGL_PAD_CIRCLE) {
+        sound(SOUND_ACCEPT);
+        pc_log("control: card check: going on without saving");
+        return;
+      }
+      if (pressed & ZGL_PAD_CROSS) {
+        sound(SOUND_BACK);
+        insert = true;
+      } else {
+        changed = device_check_sync() != word;
+      }
+    }
+    if (insert) {
+      pc_log("control: card check: asking for a card");
+      for (;;) {
+        const s32 now = device_check_sync();
+        zglFontPrint(TEXT_X, TEXT_Y, PRINT_TARGET, ASK_INSERT);
+        if (PadData[0].word1.pressed & ZGL_PAD_CROSS) {
+          sound(SOUND_ACCEPT);
+          break;
+        }
+        if (now != word) break;
+      }
+    }
+    pc_log("control: card check: again");
+  }
+}
+
+}  // namespace
+
+const ControlCalls &control_calls(void) { return cs.calls; }
+
+void control_calls_for_tests(const ControlCalls *calls) {
+  cs.calls = REAL;
+  cs.dev_asked = false;
+  if (!calls) return;
+  if (calls->sleep) cs.calls.sleep = calls->sleep;
+  if (calls->mc_request) cs.calls.mc_request = calls->mc_request;
+  if (calls->mc_main) cs.calls.mc_main = calls->mc_main;
+  if (calls->title) cs.calls.title = calls->title;
+  if (calls->load_screen) cs.calls.load_screen = calls->load_screen;
+  if (calls->mod_panel) cs.calls.mod_panel = calls->mod_panel;
+}
+
+const char *control_card_warning_for_tests(void) { return cs.warning; }
+
+void control_boot_bank(void) {
+  void *work = (void *)(uintptr_t)WorkEnd;
+  const s32 effects = zglSoundLoadEffect("REGIST", work, 0);
+  const s32 read = zglSoundLoadSwd("sed\\REGIST2", work);
+  // Nothing read leaves nothing to upload.
+  const s32 bank2 = read > 0 ? TsdAddWaveData(work, 0, 0) : -1;
+  s32 waited = 0;
+  while (TsdSpuDmaCompleted(0) != 0 && waited < BANK_WAIT_FRAMES) {
+    frame();
+    ++waited;
+  }
+  if (waited == BANK_WAIT_FRAMES)
+    pc_log("control: the boot bank's upload has not ended after %d frames: going on without waiting", waited);
+  pc_log("control: boot sound bank at %#x: REGIST effects %d, bank %d; REGIST2 read %d, bank %d", WorkEnd, effects,
+         SoundWork.effect[0].bank, read, bank2);
+}
+
+// The developer program of ZORV_PC_DEV_PROGRAM in place of the first title:
+// whether it ran.
+static bool dev_program_pass() {
+  if (cs.dev_asked) return false;
+  cs.dev_asked = true;
+  const u32 word = dev_program_word();
+  if (!word) return false;
+  const s32 overlay = (s32)(word >> 24);
+  const u32 addr = word & 0xFFFFFF;
+  void *code = pc_code_ptr(overlay, addr);
+  if (!code) {
+    pc_log("control: developer program 0x%08x has no code in this build: the title comes", word);
+    return false;
+  }
+  pc_log("control: developer program 0x%08x", word);
+  if (addr >= 0xA00000) zglCdLoadOverlay(overlay);
+  // The programs speak through the font's debug print, on while they run.
+  const bool debug = zglFontGetFlags() & ZGL_FONT_DEBUG;
+  zglFontLoad(1, 0);
+  zglFontDebugMode(1);
+  ((void (*)(void))code)();
+  zglFontDebugMode(debug ? 1 : 0);
+  pc_log("control: developer program 0x%08x returned", word);
+  return true;
+}
+
+void control_title_pass(void) {
+  if (dev_program_pass()) return;
+  zglCdLoadOverlay(2);
+  const u32 word = (u32)cs.calls.title();
+  pc_log("control: title result 0x%08x", word);
+  if (!word) return;
+  const s32 overlay = (s32)(word >> 24);
+  void *code = pc_code_ptr(overlay, word & 0xFFFFFF);
+  if (!code || code == (void *)&Title) return;
+  s32 (*const run)(void) = (s32 (*)(void))code;
+  zglCdLoadOverlay(overlay);
+  zmodStartGame(pcGameResumes() == 0 ? 1 : 0);
+  run();
+  while (zmodTakeAction() == ACTION_LOAD) {
+    zglCdLoadOverlay(2);
+    TitleGameInit();
+    if (cs.calls.load_screen(1) != 1) return;
+    pcGameSetResume(1);
+    zmodStartGame(0);
+    zglCdLoadOverlay(overlay);
+    run();
+  }
+}
+
+extern "C" {
+
+s32 device_check_sync(void) {
+  const s32 word = cs.calls.mc_main();
+  frame();
+  zglFontPrintDirectOT(PRINT_TARGET, "\x19\x03");
+  return word;
+}
+
+s32 ipuplay(const char *name) {
+  char path[ZGL_CD_NAME_MAX];
+  snprintf(path, sizeof path, "%s", name ? name : "");
+  u32 sector;
+  s32 size;
+  zgl_movie_disc_range(path, &sector, &size);
+  if (pc_movie_open(path, sector, size) != 0) {
+    pc_log("control: logo %s: not played", name);
+    return 0;
+  }
+  for (;;) {
+    if (PadData[0].word1.pressed & ZGL_PAD_START) {
+      sound(SOUND_ACCEPT);
+      pc_movie_close();
+      frame();
+      pc_log("control: logo %s: skipped with START", name);
+      return 1;
+    }
+    if (pc_movie_play(nullptr)) {
+      pc_movie_close();
+      frame();
+      pc_log("control: logo %s: ended", name);
+      return 0;
+    }
+    frame();
+  }
+}
+
+s32 Logo(void) {
+  zglRenderClearFrame();
+  zglRenderClearColor(OPAQUE_BLACK);
+  frame();
+  zglRenderClearDepth();
+  if (ipuplay("data\\torva.ipu") == 1) return 1;
+  return ipuplay("data\\logo_vrx.ipu");
+}
+PC_CODE_MAP(2, 0xA007F8, Logo);
+
+s32 LogoFirst(void) {
+  zglRenderClearFrame();
+  zglRenderClearColor(OPAQUE_BLACK);
+  frame();
+  zglRenderClearOff();
+  const s32 hdd = zglHddMount();
+  if (hdd != -1 && hdd != -99) pc_log("control: hard disk state %d: no notices for it in this build", hdd);
+  for (s32 i = 0; i < CARD_FRAMES; ++i) device_check_sync();
+  cs.free_kib[0] = cs.free_kib[1] = cs.saves[0] = cs.saves[1] = 0;
+  cs.warning = nullptr;
+  card_check();
+  device_check_sync();
+  // Code 25 (style) with parameter 0, then the end: the parameter byte is
+  // the string's own terminator, so a second one must follow it.
+  zglFontPrintDirectOT(PRINT_TARGET, "\x19\0");
+  return Logo();
+}
+
+void ControlEntry(void *) {
+  frame();
+  control_boot_bank();
+  zglRenderDispOn();
+  zglCdLoadOverlay(2);
+  LogoFirst();
+  for (;;) control_title_pass();
+}
+
+}  // extern "C"

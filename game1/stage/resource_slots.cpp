@@ -1,0 +1,5 @@
+#include "game1/stage/resource_slots.h"
+
+extern "C" {
+GameResourceSlot GameResource[GAME_RESOURCE_SLOTS];
+}
