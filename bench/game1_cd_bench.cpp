@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "game1/engine/cd.h"
@@ -19,28 +18,18 @@
 #include "support/arx_encoder.h"
 #include "support/console_memory.h"
 #include "support/game_disc.h"
+#include "bench/packed_read_pair.h"
 
 namespace {
 
-constexpr u32 DEST = 0x00200000, APART = 0x01000000;
-constexpr size_t kBytes = 4u * 1024 * 1024;
+constexpr u32 DEST = zb::PACKED_DEST, APART = zb::PACKED_APART;
+constexpr size_t kBytes = zb::PACKED_BYTES;
 
 u8 *at(u32 addr) { return (u8 *)(uintptr_t)addr; }
 
-std::string make_sample(u32 common_count, u32 random_in_ten, unsigned seed) {
-  std::mt19937 rng(seed);
-  u32 common[48];
-  for (u32 &c : common) c = rng() & 0x00FF00FF;
-  std::string d(kBytes, '\0');
-  for (size_t i = 0; i < kBytes; i += 4) {
-    u32 w = rng() % 10 < random_in_ten ? rng() : common[rng() % common_count];
-    memcpy(&d[i], &w, 4);
-  }
-  return d;
-}
-
 const std::string &sample(int which) {
-  static const std::string mixed = make_sample(48, 3, 11), well = make_sample(20, 1, 12);
+  static const std::string mixed = zt::arx_sample_words(kBytes, 48, 3, 11),
+                           well = zt::arx_sample_words(kBytes, 20, 1, 12);
   return which ? well : mixed;
 }
 
@@ -122,31 +111,18 @@ const PackedDisc &packed_disc() {
 }
 
 void BM_CdReadFilePacked(benchmark::State &state) {
-  if (!packed_disc().ready) {
-    state.SkipWithError("no disc image");
-    return;
-  }
   const int which = (int)state.range(0);
-  for (auto _ : state) benchmark::DoNotOptimize(zglCdReadFile(sample_name(which), at(DEST), 0, zglCdDummyCallback));
-  if (memcmp(at(DEST), sample(which).data(), kBytes) != 0) state.SkipWithError("read bytes differ");
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBytes);
+  zb::packed_read(
+      state, packed_disc().ready,
+      [&] { return zglCdReadFile(sample_name(which), at(DEST), 0, zglCdDummyCallback); }, sample(which));
 }
 BENCHMARK(BM_CdReadFilePacked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same sectors read straight, then the unpacked size copied.
 void BM_CdReadSectorsPlusMemcpy(benchmark::State &state) {
   const PackedDisc &d = packed_disc();
-  if (!d.ready) {
-    state.SkipWithError("no disc image");
-    return;
-  }
   const int which = (int)state.range(0);
-  for (auto _ : state) {
-    sceCdRead(d.sector[which], d.sectors[which], at(APART), nullptr);
-    memcpy(at(DEST), at(APART), kBytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBytes);
+  zb::sectors_plus_memcpy(state, d.ready, d.sector[which], d.sectors[which]);
 }
 BENCHMARK(BM_CdReadSectorsPlusMemcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

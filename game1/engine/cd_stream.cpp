@@ -19,7 +19,6 @@ sCdStream *StrList;
 namespace {
 
 constexpr u32 HOST_SECTORS = 32;  // a host or HDD stream's sectors a turn
-constexpr u32 MAP_SECTORS = 16384;  // sectors one map sector describes
 constexpr u32 IOP_ALIGN = 128;
 constexpr int KEPT_STARTS = 4;
 
@@ -126,31 +125,20 @@ bool serve_interleaved(sCdStream *s) {
   u32 avail = is_disc(s) ? (u32)sceCdStStat() : HOST_SECTORS;
   bool moved = false;
   for (; avail && s->remaining; --avail) {
-    if (m.left <= 0) {
+    const int to = cd_stream_map_ring(m, CdMapBits::low_first);
+    if (to == CD_MAP_SECTOR) {
       u32 got = read_sectors(s, m.sectors, 1);
       if (!got) break;
       consume(s, nullptr, got);
-      m.cursor = m.sectors;
-      m.bits = 0;
-      m.left = (s16)MAP_SECTORS;
+      cd_stream_map_begin(m);
       moved = true;
       continue;
     }
-    if (!m.bits) {
-      if (m.cursor < m.sectors || m.cursor >= m.sectors + ZGL_CD_SECTOR) {
-        m.left = 0;  // a map the owner broke: read the next one
-        continue;
-      }
-      m.byte = *m.cursor++;
-      m.bits = 8;
-    }
-    sCdRing &r = s->ring[m.byte & 1];
+    sCdRing &r = s->ring[to];
     if (r.fill == r.free_to) break;  // that ring is full: the bit waits for the next turn
     u32 got = read_sectors(s, r.base + r.fill, 1);
     if (!got) break;
-    m.byte = (u8)(m.byte >> 1);
-    --m.bits;
-    --m.left;
+    cd_stream_map_advance(m, CdMapBits::low_first);
     consume(s, r.base + r.fill, got);
     r.fill = (r.fill + ZGL_CD_SECTOR) % r.size;
     moved = true;

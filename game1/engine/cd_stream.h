@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/engine/cd_stream_map.h"
 #include "platform/console/types.h"
 
 struct sCdRing {
@@ -14,15 +15,6 @@ struct sCdRing {
   u32 free_to;  // free space runs from fill up to here; equal: none
 };
 static_assert(sizeof(sCdRing) == 16);
-
-struct sCdStreamMap {
-  u8 *sectors;  // the map sector
-  u8 *cursor;   // its next byte
-  u8 byte;      // the current map byte
-  u8 bits;      // bits left in it
-  s16 left;     // sectors left in the map block
-};
-static_assert(sizeof(sCdStreamMap) == 12);
 
 struct sCdStream {
   void *iop_buffer;  // disc streams

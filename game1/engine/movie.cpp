@@ -9,6 +9,7 @@
 
 #include "game1/engine/cd.h"
 #include "common/engine/dma.h"
+#include "common/engine/movie_tiles.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/render.h"
 #include "platform/console/fileio.h"
@@ -20,9 +21,8 @@
 namespace {
 
 constexpr u32 PACKET_0 = 0x70000040, PACKET_1 = 0x70001000;
-constexpr u32 TILE = 16, TILE_PIXELS = TILE * TILE, TILE_QWC = TILE_PIXELS / 4;
+constexpr u32 TILE = MOVIE_TILE, TILE_PIXELS = MOVIE_TILE_PIXELS;
 constexpr u32 UPLOAD_DBW = 8;  // 512 pixels
-constexpr u32 OPAQUE = 0x80, HALF = 0x40;
 
 // The registers zglMovieClose writes.
 constexpr u32 D_ENABLEW = 0x1000F590, D_ENABLE_SUSPEND = 1u << 16;
@@ -47,38 +47,8 @@ u16 le16(const u8 *p) { return (u16)(p[0] | p[1] << 8); }
 
 void wait_gs_path() { sceGsSyncPath(0, 0); }
 
-u128 dma_tag(u32 id, u32 qwc, const void *addr = nullptr) {
-  return u128{(u64)dma_tag_w0(id, qwc) | (u64)(zgl_dma_addr(addr) & DMA_TAG_ADDR_MASK) << 32, 0};
-}
-
-constexpr u64 trxpos_dst(u32 x, u32 y) { return (u64)(x & 0x7FF) << 32 | (u64)(y & 0x7FF) << 48; }
-
-struct TileRef {
-  const u32 *pixels;
-  u32 x, y;
-};
-
-// A chain of 16 x 16 tile uploads to a 512-wide 32-bit buffer at GS page
-// `page`; tile(i) tells where tile i lies and goes. The chain ends with the
-// last tile; returns its quadwords.
-template <typename Tile>
-u32 tile_chain(u128 *out, u32 page, u32 tiles, Tile tile) {
-  u128 *o = out;
-  *o++ = dma_tag(DMA_ID_CNT, 3);
-  *o++ = zgs::ad_tag(2);
-  *o++ = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, page * zgs::PAGE_BLOCKS, UPLOAD_DBW, 0));
-  *o++ = zgs::ad(zgs::TRXREG, zgs::trxreg(TILE, TILE));
-  for (u32 i = 0; i < tiles; ++i) {
-    const TileRef t = tile(i);
-    *o++ = dma_tag(DMA_ID_CNT, 4);
-    *o++ = zgs::ad_tag(2);
-    *o++ = zgs::ad(zgs::TRXPOS, trxpos_dst(t.x, t.y));
-    *o++ = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL);
-    *o++ = u128{gif_tag_lo(TILE_QWC, true, GIF_FLG_IMAGE, 0), 0};
-    *o++ = dma_tag(i + 1 == tiles ? DMA_ID_REFE : DMA_ID_REF, TILE_QWC, t.pixels);
-  }
-  return (u32)(o - out);
-}
+// Uploads go to a 512-wide 32-bit buffer at GS page `page`.
+u64 upload_to(u32 page) { return zgs::bitbltbuf(0, 0, 0, page * zgs::PAGE_BLOCKS, UPLOAD_DBW, 0); }
 
 u32 target_page(const sMovieInfo *m) {
   switch (m->mode) {
@@ -101,10 +71,6 @@ bool header_ok(const sMovieInfo *m) {
   return true;
 }
 
-void convert_rows(u32 *dst, const u32 *src, u32 n, u8 low, u8 high) {
-  for (u32 i = 0; i < n; ++i) dst[i] = zgl_movie_pixel(src[i], low, high);
-}
-
 // Modes other than 255: the frame in bands of 16 rows, each band's tiles
 // into the current buffers and sent, the buffers swapped band by band.
 void upload_frame(sMovieInfo *m, const u32 *frame) {
@@ -116,9 +82,10 @@ void upload_frame(sMovieInfo *m, const u32 *frame) {
     if (!px || !pk) return;
     for (u32 c = 0; c < cols; ++c)
       for (u32 r = 0; r < TILE; ++r)
-        convert_rows(px + c * TILE_PIXELS + r * TILE, frame + (size_t)(b * TILE + r) * m->width + c * TILE, TILE,
+        movie_pixels(px + c * TILE_PIXELS + r * TILE, frame + (size_t)(b * TILE + r) * m->width + c * TILE, TILE,
                      m->alpha_low, m->alpha_high);
-    tile_chain(pk, page, cols, [&](u32 i) { return TileRef{px + i * TILE_PIXELS, i * TILE, b * TILE}; });
+    movie_tile_chain(pk, upload_to(page), cols,
+                     [&](u32 i) { return MovieTileRef{px + i * TILE_PIXELS, i * TILE, b * TILE}; });
     zglDmaDirectSrcChain(2, pk);
     m->buffer ^= 1;
   }
@@ -151,14 +118,6 @@ void build_draw(u32 spare_page) {
 u8 *align64(uintptr_t a) { return (u8 *)((a + 63) & ~(uintptr_t)63); }
 
 }  // namespace
-
-u32 zgl_movie_pixel(u32 rgba, u8 low, u8 high) {
-  const u32 r = rgba & 0xFF, g = (rgba >> 8) & 0xFF, b = (rgba >> 16) & 0xFF;
-  u32 m = r > g ? r : g;
-  if (b > m) m = b;
-  if (m < low) return 0;
-  return (rgba & 0x00FFFFFFu) | (m < high ? HALF : OPAQUE) << 24;
-}
 
 void zgl_movie_decoder_for_tests(ZglIpumFrameFn fn) { s.decode = fn ? fn : pc_ipum_frame; }
 void zgl_movie_untold_for_tests(void) { s.streamed_told = false; }
@@ -224,7 +183,7 @@ s32 zglMoviePlay(sMovieInfo *m) {
     const u32 *frame = (const u32 *)s.decode(m->data, (s32)m->length, m->width, m->height, m->frames, m->frame);
     if (m->mode == ZGL_MOVIE_PIXELS) {
       if (frame && m->pixels[m->buffer])
-        convert_rows(m->pixels[m->buffer], frame, (u32)m->width * m->height, m->alpha_low, m->alpha_high);
+        movie_pixels(m->pixels[m->buffer], frame, (u32)m->width * m->height, m->alpha_low, m->alpha_high);
       m->buffer ^= 1;
     } else if (frame) {
       upload_frame(m, frame);
@@ -308,8 +267,8 @@ s32 zglMpeg2Play(sMpeg2Info *m) {
   // The player's tiles run down each column of 28 before the next column.
   constexpr u32 ROWS = ZGL_MPEG2_H / TILE, TILES = (ZGL_MPEG2_W / TILE) * ROWS;
   const u32 spare = sRender.spare_page;
-  tile_chain(m->packet, spare, TILES, [&](u32 i) {
-    return TileRef{m->frame + i * TILE_PIXELS, i / ROWS * TILE, i % ROWS * TILE};
+  movie_tile_chain(m->packet, upload_to(spare), TILES, [&](u32 i) {
+    return MovieTileRef{m->frame + i * TILE_PIXELS, i / ROWS * TILE, i % ROWS * TILE};
   });
   zglDmaDirectSrcChain(2, m->packet);
   wait_gs_path();

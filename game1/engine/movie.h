@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/engine/movie_tiles.h"
 #include "game1/engine/cd_stream.h"
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
@@ -68,8 +69,7 @@ constexpr u32 ZGL_MPEG2_PACKET = 917504;  // frame buffer bytes: the packet foll
 constexpr u32 ZGL_MPEG2_RING = 1675328;   // the ring, from the aligned base
 constexpr u32 ZGL_MPEG2_W = 512, ZGL_MPEG2_H = 448;
 constexpr u32 ZGL_MOVIE_MAX_WIDTH = 512;  // one upload row
-// Quadwords of a tile chain: the head, then a CNT block and a REF a tile.
-constexpr u32 zgl_movie_chain_qwc(u32 tiles) { return 4 + 6 * tiles; }
+constexpr u32 zgl_movie_chain_qwc(u32 tiles) { return movie_tile_chain_qwc(tiles); }
 
 extern "C" {
 void zglMovieInit(void);
@@ -96,8 +96,6 @@ void zglMpeg2Close(sMpeg2Info *m);
 // was found is closed again). The path's '/' become '\\'.
 void zgl_movie_disc_range(char *name, u32 *sector, s32 *size);
 
-// The pixel rule: RGBA bytes in, the console's alpha scale out.
-u32 zgl_movie_pixel(u32 rgba, u8 low, u8 high);
 
 // Test seams: the texture decoder and the full-screen player (null: the
 // platform's).

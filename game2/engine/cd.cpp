@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/engine/memory.h"
 #include "common/formats/arc_dir.h"
+#include "game2/engine/cd_read.h"
 #include "game2/engine/hdd.h"
 #include "platform/console/fileio.h"
+#include "platform/console/gs_lib.h"
 #include "platform/console/log.h"
 
 namespace {
@@ -24,6 +27,9 @@ constexpr u32 SLOT1_OFFSET = 0x1A800, SINGLE_DIRS = 0x1C000;
 constexpr u32 DUAL_DIR_SECTORS = 255;
 constexpr int DUAL_TRIES = 8;
 constexpr u32 HOST_SEEK_STEP = 0x40000000;
+// Where the directories may be loaded: in main memory, with room for the
+// largest dual-layer set (three directories of 255 sectors).
+constexpr ps2addr DIRS_LOWEST = 0x00100000, DIRS_HIGHEST = 0x02000000 - 3 * 256 * 2048;
 
 struct ArcState {
   const char *file[4];  // the archive file behind each slot
@@ -260,6 +266,28 @@ s32 zglCdGetFileSize(char *path) {
   return zglCdGetFileData(path, &pos) < 0 ? -1 : pos.unpackedSize;
 }
 
+s32 zglCdArcInit(void) {
+  const ps2addr at = WorkEnd;
+  if (at < DIRS_LOWEST || at > DIRS_HIGHEST) {
+    pc_log("zgl: WorkEnd %#x is no place for the archive directories", at);
+    return 0;
+  }
+  u8 *const end = zgl_cd_arc_load((u8 *)(uintptr_t)at, zglCdDualLayer() != 0);
+  if (!end) return 0;
+  zglHddActivate(256);  // the disc's archives, not an installed copy
+  s32 last = 0;
+  for (int slot = 0; slot < 3; ++slot) {
+    const ZglArcHeader &a = ArcHeader[slot];
+    if (a.kind == ZGL_ARC_EMPTY || !a.directory) continue;
+    pc_log("zgl: %s: its directory of %u sectors is loaded at %#x", s.file[slot], a.directory[0],
+           (u32)(uintptr_t)a.directory);
+    last = a.directory[0] + 1;
+  }
+  WorkEnd = (ps2addr)(uintptr_t)end;
+  pc_log("zgl: the archive directories end at WorkEnd %#x", WorkEnd);
+  return last;
+}
+
 s32 zglCdArcCheck(void) { return s.start && zgl_cd_arc_load(s.start, s.dual) ? 1 : 0; }
 
 u8 *zglCdArcInitSub2(u8 *directory) {
@@ -308,7 +336,8 @@ static u8 *arc_load(u8 *at, bool dual) {
   for (int slot = 1; slot <= 2; ++slot) {
     if (slot == 2) zglCdSearchLayer = 1;
     int tries = 0;
-    while (tries < DUAL_TRIES && load_dir(slot, ARCHIVES[slot], next, DUAL_DIR_SECTORS) == 0) ++tries;
+    while (tries < DUAL_TRIES && load_dir(slot, ARCHIVES[slot], next, DUAL_DIR_SECTORS) == 0)
+      if (++tries < DUAL_TRIES) sceGsSyncV(0);  // the next try a frame later
     if (tries == DUAL_TRIES) {
       pc_log("zgl: the dual-layer disc has no %s after %d tries: its files are left out", ARCHIVES[slot], tries);
       empty_slot(slot);

@@ -69,6 +69,9 @@ s32 zglCdArcInitSub0(ZglCdFilePos *pos, void *buffer, s32 n);
 // Loads the directory of archive `name` into `buffer` for slot `arc`: its
 // sector count plus 1, or 0 when the archive is missing. `room` bounds it.
 s32 zglCdArcInitSub1(ZglArcHeader *arc, const char *name, u8 *buffer);
+// Loads the archive directories at WorkEnd and moves WorkEnd past them:
+// the last directory's sector count plus 1, or 0 without "zorvanel.00".
+s32 zglCdArcInit(void);
 // Loads the directories again at the first one's place.
 s32 zglCdArcCheck(void);
 // The read tag and the layer lookups search; set by the read service.

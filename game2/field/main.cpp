@@ -5,6 +5,7 @@
 // initialisers, the logos and the title loop come in when they are built.
 #include "common/engine/memory.h"
 #include "common/engine/menu.h"
+#include "game2/engine/cd_read.h"
 #include "game2/engine/render.h"
 #include "game2/engine/services.h"
 #include "platform/console/cdvd.h"
@@ -29,6 +30,9 @@ constexpr u32 FRAME_LOG_EVERY = 60;
 constexpr ps2addr PACKET_BASE = 0xC00000;
 constexpr u32 PACKET_BYTES = 0x400000;
 constexpr u32 CLEAR_COLOUR = 0x80603018;  // a dark blue until the logos draw
+// The packed file the start reads back: the read service and the unpacker
+// on the user's disc, said in the log.
+char FIRST_READ[] = "FOLDER\\PACKED.BIN";
 
 // Argument blocks: strings, each with its NUL, ended by an empty one; the
 // length counts up to the last string's NUL.
@@ -52,6 +56,17 @@ const BootModule boot_modules[] = {
     {"cdrom0:\\IOP\\KORGIVAG.IRX;1", KORG_ARGS, sizeof KORG_ARGS - 1},
 };
 
+// Reads FIRST_READ to the work memory's end, unpacked, and says its size.
+void read_first_file() {
+  const s32 size = zglCdGetFileSize(FIRST_READ);
+  if (size < 0) {
+    pc_log("main: %s is not on the disc", FIRST_READ);
+    return;
+  }
+  const s32 r = zglCdReadFile(FIRST_READ, (void *)(uintptr_t)((WorkEnd + 63) & ~63u), 0, ZGL_CD_SILENT_CALLBACK);
+  pc_log("main: %s read: %d bytes unpacked, %d with its last sector", FIRST_READ, size, r);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -72,6 +87,7 @@ int main(int argc, char **argv) {
   pc_log("main: korgEvagBind() = %d", korgEvagBind());
   WorkEnd = WORK_START;
 
+  pc_log("main: zglCdInitial() = %d", zglCdInitial());
   zglIntrInit();
   pc_log("main: zglIntrInit");
   zglPacketInit(PACKET_BASE, PACKET_BYTES, 50.0f);
@@ -82,6 +98,7 @@ int main(int argc, char **argv) {
   pc_log("main: zglMenuInitial");
   zglRenderAndMovieInit();
   pc_log("main: zglRenderAndMovieInit");
+  read_first_file();
   zglRenderClearColor(CLEAR_COLOUR);
   zglRenderDispOn();
 

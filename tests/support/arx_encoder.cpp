@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <unordered_map>
 #include <utility>
 
@@ -95,6 +96,19 @@ std::string arx_encode(const std::string &data) {
   std::vector<uint32_t> dict;
   for (size_t i = 0; i < by_count.size() && i < ARX_DICT_WORDS; ++i) dict.push_back(by_count[i].first);
   return arx_encode(data, dict);
+}
+
+std::string arx_sample_words(size_t bytes, uint32_t common_count, uint32_t random_in_ten, unsigned seed) {
+  std::mt19937 rng(seed);
+  uint32_t common[48];
+  for (uint32_t &c : common) c = rng() & 0x00FF00FF;
+  if (common_count == 0 || common_count > 48) common_count = 48;
+  std::string d(bytes / 4 * 4, '\0');
+  for (size_t i = 0; i < d.size(); i += 4) {
+    const uint32_t w = rng() % 10 < random_in_ten ? rng() : common[rng() % common_count];
+    memcpy(&d[i], &w, 4);
+  }
+  return d;
 }
 
 }  // namespace zt

@@ -25,4 +25,9 @@ std::string arx_encode(const std::string &data);
 // not in it become literals.
 std::string arx_encode(const std::string &data, const std::vector<uint32_t> &dictionary);
 
+// `bytes` of words for packing: each word, with the chance `random_in_ten`
+// in ten, a random one, else one of `common_count` (at most 48) values;
+// the same for the same seed.
+std::string arx_sample_words(size_t bytes, uint32_t common_count, uint32_t random_in_ten, unsigned seed);
+
 }  // namespace zt

@@ -25,6 +25,16 @@ std::vector<IsoFile> game_disc_files(const GameDisc &disc) {
   return files;
 }
 
+IpuColour game2_movie_colour(int disc, int frame, int column, int row) {
+  const int shade = disc == 2 ? 40 : 0;
+  return IpuColour{(uint8_t)(60 + 50 * frame + shade), (uint8_t)(90 + 20 * column), (uint8_t)(160 - 30 * row)};
+}
+
+std::string game2_flat_movie(int disc) {
+  return ipu_flat_stream(GAME2_MOVIE_W, GAME2_MOVIE_H, GAME2_MOVIE_FRAMES,
+                         [disc](int f, int c, int r) { return game2_movie_colour(disc, f, c, r); });
+}
+
 std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc) {
   const unsigned seed = disc == 2 ? 300 : 200;
   return {
@@ -33,7 +43,8 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"FOLDER/SUB/NAME.EXT", pattern(2048 + 5, seed + 1), false, 0},
         {"FOLDER/SUB/NAME2.EXT", pattern(300, seed + 2), false, 0},
         {"FOLDER/SUB/NAME3.EXT", pattern(301, seed + 3), false, 0},
-        arc_packed_file("FOLDER/PACKED.BIN", pattern(5000, seed + 4))}},
+        arc_packed_file("FOLDER/PACKED.BIN", pattern(5000, seed + 4)),
+        {"MOVIE/FLAT.IPU", game2_flat_movie(disc), false, 0}}},
       {"ZORVANEL.10",
        {{"BGM/A/ONE.ADX", pattern(900, seed + 5), false, 0},
         {"BGM/B/TWO.ADX", pattern(901, seed + 6), false, 0},
@@ -41,6 +52,12 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"SE/C/D/SE0002.VAG", pattern(903, seed + 8), false, 0},
         {"SE/C/D/SE0010.VAG", pattern(904, seed + 9), false, 0}}},
   };
+}
+
+GameDisc game2_dual_disc(int disc) {
+  GameDisc d = game2_disc(disc);
+  d.layer1_archives = {{"ZORVANEL.20", {{"LAYER1/TWENTY.BIN", pattern(3000, disc == 2 ? 320 : 220), false, 0}}}};
+  return d;
 }
 
 GameDisc game2_disc(int disc) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/archive.h"
+#include "support/ipu.h"
 #include "support/iso.h"
 
 namespace zt {
@@ -50,7 +51,16 @@ GameDisc game2_disc(int disc);
 // (its directory entry carries the extension), "ZORVANEL.10" whose folders
 // change to a sibling and to a sibling of an ancestor, with numbered names
 // coded against the one before.
+// "MOVIE/FLAT.IPU" in "ZORVANEL.00" (game2_flat_movie): a texture movie of
+// flat macroblocks, each frame its own shades.
 std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc);
+constexpr int GAME2_MOVIE_W = 64, GAME2_MOVIE_H = 32, GAME2_MOVIE_FRAMES = 3;
+std::string game2_flat_movie(int disc);
+// Macroblock (column, row) of a frame of that movie.
+IpuColour game2_movie_colour(int disc, int frame, int column, int row);
+// Disc 1 or 2 on two layers, "ZORVANEL.20" ("LAYER1/TWENTY.BIN") on the
+// second (game_disc_dual_image).
+GameDisc game2_dual_disc(int disc);
 
 // A file of a disc by the name the second program gives it (folders joined
 // by '\', an archive's entries by their paths inside it) and its first

@@ -31,7 +31,7 @@ class Game2CdDisc : public ::testing::Test {
     ASSERT_TRUE(mapped);
     for (int chan : {1, 2})
       if (!pc_dma_wait_channel(chan, 100)) dma_reg_write(DMA_CHAN_BASE[chan], 0);
-    static const std::string image = zt::game_disc_image(zt::game2_disc(1));
+    const std::string &image = image_path();
     ASSERT_FALSE(image.empty());
     setenv("ZORV_ISO", image.c_str(), 1);
     pc_iso_reset();
@@ -41,6 +41,11 @@ class Game2CdDisc : public ::testing::Test {
   void TearDown() override {
     unsetenv("ZORV_ISO");
     pc_iso_reset();
+  }
+  // The disc image the test runs on: disc 1 unless a test says otherwise.
+  virtual const std::string &image_path() {
+    static const std::string image = zt::game_disc_image(zt::game2_disc(1));
+    return image;
   }
   std::vector<u8> room;
   u8 *end = nullptr;

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/engine/memory.h"
 #include "game2/engine/cd_fixture.h"
+#include "platform/console/adx.h"
+#include "platform/core/core.h"
+#include "platform/core/vsync.h"
 #include "support/capture.h"
 
 namespace {
@@ -142,15 +150,33 @@ TEST_F(Game2CdRead, HostFileFillsItsLastSector) {
   EXPECT_EQ(at(DEST)[2], 0xFE);
 }
 
-TEST_F(Game2CdRead, DiscReadThatKeepsFailingGivesUp) {
+// Each try waits for the next vertical blank (a ticker stands in for the
+// device thread's): the tries are a frame apart.
+std::vector<u32> failure_blanks;
+void record_failure(s32 event, s32 value, s32 tag) {
+  if (event == -2) failure_blanks.push_back(__atomic_load_n(&pc_vsync_count, __ATOMIC_RELAXED));
+  record(event, value, tag);
+}
+
+TEST_F(Game2CdRead, DiscReadThatKeepsFailingGivesUpAfterTriesAFrameApart) {
   // The archive placed past the image's end: every read fails.
   ArcHeader[0].baseSector = 0x7FFFFF00;
+  failure_blanks.clear();
+  std::atomic<bool> ticking{true};
+  std::thread ticker([&] {
+    while (ticking) {
+      pc_vsync_raise();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   zt::StderrCapture cap;
-  EXPECT_EQ(read("SYSTEM.DAT", DEST, 0), ZGL_READ_NOT_FOUND);
+  const s32 r = read("SYSTEM.DAT", DEST, 0, record_failure);
+  ticking = false;
+  ticker.join();
+  EXPECT_EQ(r, ZGL_READ_NOT_FOUND);
   const std::string log = cap.take();
-  int failures = 0;
-  for (const Event &e : events) failures += e.event == -2;
-  EXPECT_EQ(failures, ZGL_CD_READ_TRIES);
+  ASSERT_EQ(failure_blanks.size(), (size_t)ZGL_CD_READ_TRIES);
+  for (size_t i = 1; i < failure_blanks.size(); ++i) EXPECT_GT(failure_blanks[i], failure_blanks[i - 1]) << i;
   EXPECT_NE(log.find("failed 8 times: given up"), std::string::npos) << log;
   EXPECT_EQ(zglCdGetServicePending(), 0);
 }
@@ -160,6 +186,158 @@ TEST_F(Game2CdRead, MissingFileIsMinusOne) {
   EXPECT_EQ(read("NOWHERE.BIN", DEST, ZGL_READ_QUEUED), ZGL_READ_NOT_FOUND);
   EXPECT_EQ(zglCdGetServicePending(), 0);
   EXPECT_EQ(at(DEST)[0], 0xEE);
+}
+
+// Counted loads: each finished load goes to its kind's handler with the
+// tag's low byte; an unknown kind only counts down; a null path or buffer
+// reads nothing and counts nothing; the wait returns with every load in or
+// skipped.
+TEST_F(Game2CdRead, CountedLoadsGoToTheirKindsHandlers) {
+  const u32 trace = pc_trace;
+  pc_trace = 1;  // every stub note, not just the first
+  zt::StderrCapture cap;
+  struct Load {
+    const char *path;
+    u32 dest;
+    s32 kind, slot;
+    const char *note;
+  };
+  const Load loads[] = {
+      {"SYSTEM.DAT", DEST, ZGL_LOAD_FONT_OBJECT, 7, "[pc stub] font_obj: fontObjMarkSlotLoaded(7)\n"},
+      {"FOLDER/SUB/NAME2.EXT", DEST + 0x1000, ZGL_LOAD_BG_LAYER, 3, "[pc stub] menu_bg: bgLayerAdvance(3)\n"},
+      {"FOLDER/PACKED.BIN", DEST2, ZGL_LOAD_SKILL_MODEL, 0x10A,
+       "[pc stub] menu_models: menuSkillModelReadDone(10)\n"},
+      {"BGM/A/ONE.ADX", DEST + 0x2000, ZGL_LOAD_MENU_IMAGE, 2, "[pc stub] menu_models: menuOxaImageDecode(2)\n"},
+      {"SE/C/D/SE0001.VAG", DEST + 0x3000, 9, 1, nullptr},
+  };
+  zglCdPendingReadsClear();
+  char none[] = "SYSTEM.DAT";
+  EXPECT_EQ(zglCdReadFileAsync(nullptr, at(DEST), 1, 0), 0);
+  EXPECT_EQ(zglCdReadFileAsync(none, nullptr, 1, 0), 0);
+  char gone[] = "NOWHERE.BIN";
+  EXPECT_EQ(zglCdReadFileAsync(gone, at(DEST), 1, 1), ZGL_READ_NOT_FOUND);  // idle: refused at once
+  EXPECT_EQ(zglCdPendingReads, 0);
+  for (const Load &l : loads) {
+    char path[64];
+    snprintf(path, sizeof path, "%s", l.path);
+    EXPECT_GE(zglCdReadFileAsync(path, at(l.dest), l.kind, l.slot), 0) << l.path;
+  }
+  // Missing, behind the others: queued, then skipped; it counts down and
+  // its loader is not told.
+  char missing[] = "NOWHERE.BIN";
+  EXPECT_EQ(zglCdReadFileAsync(missing, at(DEST), 1, 1), 0);
+  EXPECT_EQ(zglCdPendingReads, 6);
+  zglCdWaitIdle();
+  pc_trace = trace;
+  const std::string log = cap.take();
+  EXPECT_EQ(zglCdPendingReads, 0);
+  EXPECT_EQ(zglCdGetServicePending(), 0);
+  std::vector<std::string> notes;
+  for (const Load &l : loads)
+    if (l.note) notes.push_back(l.note);
+  EXPECT_EQ(zt::missing_in_order(log, notes), "") << log;
+  EXPECT_EQ(zt::times_said(log, "[pc stub] font_obj"), 1u) << log;
+  EXPECT_NE(log.find("zgl: the queued read of NOWHERE.BIN cannot start: skipped\n"), std::string::npos) << log;
+  EXPECT_EQ(get(DEST, 600), file_of(0, "SYSTEM.DAT"));
+  EXPECT_TRUE(get(DEST2, 5000) == zt::pattern(5000, 204)) << "unpacked";
+  EXPECT_EQ(get(DEST + 0x3000, 902), file_of(1, "SE/C/D/SE0001.VAG"));
+}
+
+// The arena: borrowed at WorkEnd when no start is given (0x288000 bytes for
+// size 0), its places sector-aligned, a sub-buffer carved from it and
+// rewound, and closing it tells the loaders and gives the block back.
+TEST_F(Game2CdRead, ArenaAndSubBufferHandOutSectorsAndCloseTellsTheLoaders) {
+  const ps2addr work = WorkEnd;
+  WorkEnd = 0x00900010;
+  u8 *const start = (u8 *)zglCdArenaOpen(nullptr, 0);
+  ASSERT_EQ(start, at(0x00900040));
+  EXPECT_EQ(zglCdArenaGetStart(), start);
+  EXPECT_EQ(zglCdSectorAlloc(1), at(0x00900800));
+  EXPECT_EQ(zglCdSectorAlloc(2049), at(0x00901000));
+  zglCdBufferAlloc(0x3000);
+  u8 *const base = at(0x00902000);
+  EXPECT_EQ(zglCdBufferReserve(100), base);
+  EXPECT_EQ(zglCdBufferReserve(2048), base + 2048);
+  EXPECT_EQ(zglCdBufferReserve(1), base + 4096);
+  const u32 trace = pc_trace;
+  pc_trace = 1;
+  zt::StderrCapture cap;
+  zglCdBufferRewind();
+  EXPECT_EQ(zglCdBufferReserve(1), base);
+  zglCdArenaClose();
+  pc_trace = trace;
+  const std::string log = cap.take();
+  EXPECT_EQ(zt::missing_in_order(log, {"fontObjResetBufferSlots", "menuSkillModelTailReset", "menuSkillModelReset",
+                                       "fontObjClearRunLists", "bgLayerResetState"}),
+            "")
+      << log;
+  EXPECT_EQ(zglCdArenaGetStart(), nullptr);
+  // The block came back: a second borrow gets it again; the whole default
+  // arena is readable into.
+  EXPECT_EQ(zglCdArenaOpen(nullptr, 0), start);
+  EXPECT_EQ(read("SYSTEM.DAT", 0x00900040 + 0x288000 - 2048, 0), 2048);
+  zglCdArenaClose();
+  WorkEnd = work;
+}
+
+// Reads into an arena never pass its end: a packed entry whose unpacked
+// size has no room there is refused before anything is read (-1, the
+// arena untouched); one that fits unpacks; a plain read too long for the
+// room is refused the same way.
+TEST_F(Game2CdRead, ReadsThatPassTheArenaEndAreRefusedUntouched) {
+  struct Case {
+    const char *path;
+    u32 arena_bytes;
+    s32 flags;
+    s32 result;
+  };
+  const Case cases[] = {
+      {"FOLDER/PACKED.BIN", 4096, 0, ZGL_READ_NOT_FOUND},  // unpacks to 5000
+      {"FOLDER/PACKED.BIN", 4096, ZGL_READ_QUEUED, ZGL_READ_NOT_FOUND},
+      {"FOLDER/PACKED.BIN", 6144, 0, 6144},
+      {"FOLDER/SUB/NAME.EXT", 2048, 0, ZGL_READ_NOT_FOUND},  // 2053 bytes stored
+      {"FOLDER/SUB/NAME.EXT", 4096, 0, 4096},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " in " + std::to_string(c.arena_bytes));
+    memset(at(DEST), 0xEE, 0x4000);
+    ASSERT_EQ(zglCdArenaOpen(at(DEST), c.arena_bytes), at(DEST));
+    zt::StderrCapture cap;
+    EXPECT_EQ(read(c.path, DEST, c.flags), c.result);
+    const std::string log = cap.take();
+    if (c.result < 0) {
+      EXPECT_NE(log.find("which has room for " + std::to_string(c.arena_bytes) + ": not read"), std::string::npos)
+          << log;
+      EXPECT_EQ(get(DEST, 0x4000), std::string(0x4000, '\xEE'));
+      EXPECT_EQ(zglCdGetServicePending(), 0);
+    } else if (std::string(c.path) == "FOLDER/PACKED.BIN") {
+      EXPECT_TRUE(get(DEST, 5000) == zt::pattern(5000, 204));
+    }
+    EXPECT_EQ(at(DEST)[c.arena_bytes], 0xEE) << "nothing past the arena";
+    zglCdArenaClose();
+  }
+}
+
+// Once the middleware's file device is open every disc read goes through
+// it: synchronous and queued, packed entries unpacked as before.
+TEST_F(Game2CdRead, DiscReadsGoThroughTheFileDeviceOnceItIsOpen) {
+  const s32 h = ADXF_Open("CDV:DVD-ROM");
+  ASSERT_GT(h, 0);
+  zglCdDeviceHandle = h;
+  const std::string plain = file_of(0, "SYSTEM.DAT"), b = file_of(0, "FOLDER/SUB/NAME2.EXT");
+  EXPECT_EQ(read("SYSTEM.DAT", DEST, 0), 2048);
+  EXPECT_EQ(get(DEST, plain.size()), plain);
+  EXPECT_EQ(read("FOLDER/PACKED.BIN", DEST2, 0), 6144);
+  EXPECT_TRUE(get(DEST2, 5000) == zt::pattern(5000, 204));
+  memset(at(DEST), 0xEE, 0x4000);
+  EXPECT_EQ(read("FOLDER/SUB/NAME2.EXT", DEST, ZGL_READ_QUEUED), (s32)b.size());
+  EXPECT_EQ(read("SYSTEM.DAT", DEST + 0x1000, ZGL_READ_QUEUED), 0);
+  EXPECT_GE(frames_until_idle(), 2);
+  EXPECT_EQ(get(DEST, b.size()), b);
+  EXPECT_EQ(get(DEST + 0x1000, plain.size()), plain);
+  EXPECT_EQ(zglCdSyncDone(), 1);
+  zglCdDeviceHandle = 0;
+  ADXF_Close(h);
 }
 
 }  // namespace

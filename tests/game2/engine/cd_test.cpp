@@ -3,6 +3,9 @@
 // entries marked, and the place after a directory for the next one.
 #include "game2/engine/cd.h"
 
+#include "common/engine/memory.h"
+#include "game2/engine/cd_read.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -224,6 +227,59 @@ TEST_F(Game2CdDisc, MissingSecondArchiveIsSaidAndLeftOut) {
   EXPECT_EQ(ArcHeader[1].kind, ZGL_ARC_EMPTY);
   ZglCdFilePos pos{};
   EXPECT_EQ(look(&pos, "SYSTEM.DAT"), &pos);
+}
+
+// Start-up loads the directories at WorkEnd and moves it past them: on one
+// layer slot 1 lies 0x1A800 in and WorkEnd moves 0x1C000; on two layers the
+// directories follow one another on 64-byte boundaries, "ZORVANEL.20" from
+// the second layer, and WorkEnd moves past the third, rounded to a sector.
+TEST_F(Game2CdDisc, StartUpLoadsTheDirectoriesAtWorkEndOnEitherLayout) {
+  constexpr ps2addr START = 0x00B00000;
+  const zt::DualLayerImage dual = zt::game_disc_dual_image(zt::game2_dual_disc(1));
+  ASSERT_FALSE(dual.path.empty());
+  struct Case {
+    const char *what;
+    std::string image;
+    bool two_layers;
+  };
+  const Case cases[] = {{"one layer", image_path(), false}, {"two layers", dual.path, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("ZORV_ISO", c.image.c_str(), 1);
+    pc_iso_reset();
+    WorkEnd = START;
+    zt::StderrCapture cap;
+    const s32 r = zglCdInitial();
+    const std::string log = cap.take();
+    u8 *const at = (u8 *)(uintptr_t)START;
+    EXPECT_EQ(zglCdDualLayer(), c.two_layers ? 1 : 0);
+    ASSERT_EQ(ArcHeader[0].directory, at);
+    EXPECT_NE(log.find("zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n"), std::string::npos)
+        << log;
+    char end_line[80];
+    if (!c.two_layers) {
+      EXPECT_EQ(ArcHeader[1].directory, at + 0x1A800);
+      EXPECT_EQ(ArcHeader[2].kind, ZGL_ARC_EMPTY);
+      EXPECT_EQ(WorkEnd, START + 0x1C000);
+      EXPECT_EQ(r, ArcHeader[1].directory[0] + 1);
+    } else {
+      ASSERT_EQ(ArcHeader[2].kind, ZGL_ARC_DISC);
+      EXPECT_GT(ArcHeader[1].directory, at);
+      EXPECT_EQ((uintptr_t)ArcHeader[1].directory % 64, 0u);
+      EXPECT_GT(ArcHeader[2].directory, ArcHeader[1].directory);
+      EXPECT_EQ((uintptr_t)ArcHeader[2].directory % 64, 0u);
+      EXPECT_GT(WorkEnd, (ps2addr)(uintptr_t)ArcHeader[2].directory);
+      EXPECT_EQ((WorkEnd - START) % 2048, 0u);
+      EXPECT_LT(WorkEnd - START, 3u * 2048);
+      EXPECT_EQ(r, ArcHeader[2].directory[0] + 1);
+      char twenty[] = "LAYER1/TWENTY.BIN";
+      EXPECT_EQ(zglCdReadFile(twenty, (void *)0x00200000, 0, nullptr), 4096);
+      EXPECT_EQ(std::string((const char *)0x00200000, 3000), zt::pattern(3000, 220));
+    }
+    snprintf(end_line, sizeof end_line, "zgl: the archive directories end at WorkEnd %#x\n", WorkEnd);
+    EXPECT_NE(log.find(end_line), std::string::npos) << log;
+    WorkEnd = 0;
+  }
 }
 
 }  // namespace

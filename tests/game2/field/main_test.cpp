@@ -110,11 +110,18 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       "sceSifLoadModule: 45 argument bytes: vag=256 key=256 prg=64 sbf=128 seq=64 ply=16 \n",
       "korg: KORGIVAG.IRX running on the IOP interpreter (",
       " main: korgEvagBind() = 0\n",
+      // The archive directories at WorkEnd, then WorkEnd past them.
+      " zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n",
+      " zgl: zorvanel.10: its directory of 1 sectors is loaded at 0xb1a800\n",
+      " zgl: the archive directories end at WorkEnd 0xb1c000\n",
+      " main: zglCdInitial() = 2\n",
       " main: zglIntrInit\n",
       " main: zglPacketInit\n",
       " main: zglRenderInit\n",
       " main: zglMenuInitial\n",
       " main: zglRenderAndMovieInit\n",
+      // The packed file read back and unpacked.
+      " main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
       " main: frame 0\n",
       " main: frame 60\n",
       " main: frame 120\n",
@@ -170,9 +177,13 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheClearedPicture) {
   expect_clear_pictures(shots, r.err);
 }
 
+// A disc without the sound module and without its second archive: each is
+// said and the start goes on.
 TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   zt::GameDisc disc = zt::game2_disc(1);
   disc.iop_modules.pop_back();  // KORGIVAG.IRX
+  ASSERT_EQ(disc.archives.back().first, "ZORVANEL.10");
+  disc.archives.pop_back();
   const std::string image = zt::game_disc_image(disc);
   ASSERT_FALSE(image.empty());
   zt::TempDir card;
@@ -190,6 +201,16 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   ASSERT_NE(bound, std::string::npos) << r.err;
   EXPECT_LT(missing, bound);
   EXPECT_LT(bound, r.err.find("[pc] main: frame 60\n")) << "and the frames go on";
+  const std::vector<std::string> archives = {
+      "[pc] zgl: the disc has no zorvanel.10: zorvanel.20 is read in its place\n",
+      "[pc] zgl: the disc has no zorvanel.20 either: the second archive is left out\n",
+      "[pc] zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n",
+      "[pc] zgl: the archive directories end at WorkEnd 0xb1c000\n",
+      "[pc] main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
+      "[pc] main: frame 60\n",
+  };
+  EXPECT_EQ(zt::missing_in_order(r.err, archives), "") << r.err;
+  EXPECT_EQ(r.err.find("zgl: zorvanel.10:"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("running on the IOP interpreter"), std::string::npos) << r.err;
 }
 
