@@ -35,7 +35,7 @@ void BM_Ph2AudioSecondVoiceReverb8Adx(benchmark::State &state) {
   setenv("ZORV_ISO", image.c_str(), 1);
   setenv("ZORV_PC_KORG_IRX", (dir + "/voice.irx").c_str(), 1);
   pc_iso_reset();
-  korg_reset_for_tests();
+  korg_reset();
   zt::Ph2AudioStepped out(true);
   out.keep_frames = false;
   if (korgEvagBind() != 0) {
@@ -65,7 +65,7 @@ void BM_Ph2AudioSecondVoiceReverb8Adx(benchmark::State &state) {
   for (s32 h = 1; h <= 8; ++h) playing += ADXT_GetStat(h) == ADXT_STAT_PLAYING;
   state.counters["players playing"] = playing;
   ADXT_DestroyAll();
-  korg_reset_for_tests();
+  korg_reset();
   unsetenv("ZORV_PC_KORG_IRX");
   unsetenv("ZORV_ISO");
   pc_iso_reset();

@@ -119,7 +119,7 @@ void full_screen_upload(benchmark::State &state, bool replaced) {
     return state.SkipWithError("ffmpeg could not make the picture");
   if (!replaced) bench_dir = zt::fixtures_dir() + "/screens_bench_none";
   pc_screens_init(bench_dirs);
-  pc_screens_reset_for_tests();
+  pc_screens_reset();
   zt::GifPacket p;
   std::vector<u8> bytes(pic.size() * 4);
   memcpy(bytes.data(), pic.data(), bytes.size());
@@ -130,7 +130,7 @@ void full_screen_upload(benchmark::State &state, bool replaced) {
   upload_picture(p);  // decodes and prepares once
   for (auto _ : state) upload_picture(p);
   state.SetBytesProcessed((int64_t)(state.iterations() * bytes.size()));
-  pc_screens_reset_for_tests();
+  pc_screens_reset();
   bench_dir.clear();
 }
 

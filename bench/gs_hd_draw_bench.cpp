@@ -61,7 +61,7 @@ bool make_pack(void) {
   setenv("ZORV_PC_TEXTURE_DIR", (k.dir / "pack").c_str(), 1);
   setenv("ZORV_PC_TEXTURE_DUMP", dump.c_str(), 1);
   setenv("ZORV_PC_TEXTURE_DUMP_PAL", "1", 1);
-  hd_reset_for_tests();
+  hd_reset();
   gl_hd_setup();
   if (!hd_active()) return false;
   gl_build_draw_programs();  // with the HD lines
@@ -88,7 +88,7 @@ void BM_HdMixedScene(benchmark::State &state) {
   zt::gl_rig_reset();
   zt::gl_rig_renderer(true);
   if (!make_pack()) return state.SkipWithError("no texture dumped");
-  hd_reset_for_tests();
+  hd_reset();
   if (hd) {
     gl_hd_setup();
     if (!hd_active()) return state.SkipWithError("no HD pack");
@@ -108,7 +108,7 @@ void BM_HdMixedScene(benchmark::State &state) {
   state.counters["hd_batches"] = (gl_hd_batch_count() - hd_batches) / frames;
   state.counters["pack_files"] = pack().files;
   state.counters["resident_mb"] = (double)(hd_vram() >> 20);
-  hd_reset_for_tests();
+  hd_reset();
   zt::gl_rig_renderer(false);
 }
 BENCHMARK(BM_HdMixedScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

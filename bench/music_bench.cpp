@@ -36,7 +36,7 @@ void mix_eight_tracks(benchmark::State &state) {
   setenv("ZORV_PC_MODS_DIR", (dir / "mods").c_str(), 1);
   {
     zt::StderrCapture quiet;
-    reset_for_tests();
+    pc_music_reset();
     for (int k = 0; k < TRACK_COUNT; ++k) {
       iop_pc_music_added(k, nullptr);
       wait_decoded_for_tests(slot_of_for_tests(k), 30000);
@@ -64,7 +64,7 @@ void mix_eight_tracks(benchmark::State &state) {
   state.SetItemsProcessed((s64)frames * TRACK_COUNT);
   state.counters["x realtime"] = benchmark::Counter((double)frames / RATE, benchmark::Counter::kIsRate);
   zt::StderrCapture quiet;
-  reset_for_tests();
+  pc_music_reset();
 }
 BENCHMARK(mix_eight_tracks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -91,7 +91,7 @@ void decode_sixty_seconds(benchmark::State &state) {
   }
   state.counters["x realtime"] = benchmark::Counter((double)frames / RATE, benchmark::Counter::kIsRate);
   zt::StderrCapture quiet;
-  reset_for_tests();
+  pc_music_reset();
 }
 BENCHMARK(decode_sixty_seconds)->Unit(benchmark::kMillisecond)->UseRealTime();
 

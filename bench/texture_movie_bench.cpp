@@ -33,7 +33,7 @@ void texture_frame_lookup(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["stream bytes"] = (double)s.size();
-  pc_movie::ipum_reset_for_tests();
+  pc_movie::ipum_reset();
 }
 BENCHMARK(texture_frame_lookup);
 

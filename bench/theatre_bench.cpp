@@ -22,12 +22,12 @@ struct Setup {
     const std::string jpeg = zt::jpeg_picture(384, 216, zt::preview_pixel);
     zt::write_file(dir / "theatre.pak", zt::theatre_pak({{"mv:1005", jpeg}, {"mv:1006", jpeg}}));
     setenv("ZORV_PC_THEATRE_PAK", previews ? (dir / "theatre.pak").c_str() : (dir / "none").c_str(), 1);
-    theatre_reset_for_tests();
+    theatre_reset();
     pc_theatre_ui_open(pc_theatre::find_key("mv:1005"));
     pc_theatre_ui_frame(0, 0, 0);
   }
   ~Setup() {
-    theatre_reset_for_tests();
+    theatre_reset();
     for (const char *v : {"ZORV_SAVE_DIR", "ZORV_PC_MODS_DIR", "ZORV_PC_THEATRE_PAK"}) unsetenv(v);
   }
 };

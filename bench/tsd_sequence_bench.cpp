@@ -35,7 +35,7 @@ std::vector<u8> dense_track(int track) {
 // The driver's records without its timer: the managers, the bank uploaded
 // (its transfer completed by hand) and the sequences started.
 void set_up(int sequences) {
-  tsd_reset_for_tests();
+  tsd_reset();
   iop_sceSdInit(0);
   iop_TsdInitMainMemoryManager(arena.data(), (s32)arena.size());
   iop_TsdInitSpuMemoryManager();

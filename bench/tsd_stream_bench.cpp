@@ -46,7 +46,7 @@ void refill(s32, void *) {
 }
 
 void set_up(bool stream) {
-  tsd_reset_for_tests();
+  tsd_reset();
   iop_sceSdInit(0);
   iop_TsdInitVoiceManager();
   iop_TsdInitMainMemoryManager(arena.data(), (s32)arena.size());

@@ -22,7 +22,7 @@ std::vector<u8> arena(64 * 1024);
 // 16 channels of three voices each, every channel with a vibrato, a
 // tremolo, a shake and a fourth LFO on the pitch.
 TsdMidiDevice *set_up() {
-  tsd_reset_for_tests();
+  tsd_reset();
   iop_sceSdInit(0);
   iop_TsdInitVoiceManager();
   iop_TsdInitMainMemoryManager(arena.data(), (s32)arena.size());

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fz::use_disc_image(data, size);
-  pc_ph2_disc_names_reset_for_tests();
-  pc_adx_reset_for_tests();
+  pc_ph2_disc_names_reset();
+  pc_adx_reset();
   char key[32];
   snprintf(key, sizeof key, "0.%x", (unsigned)(size / PC_ISO_SECTOR + 1));
   const s32 h = ADXT_Create(2, nullptr, 0);

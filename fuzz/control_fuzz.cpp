@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("ZORV_PC_CONTROL", ctl.c_str(), 1);
   unsetenv("ZORV_PC_AUTOPAD");
   pad_reset();
-  gs_record_reset_state();
+  gs_record_reset();
   const size_t cut[4] = {0, size / 3, size * 2 / 3, size};
   u32 frame = 28;
   for (int part = 0; part < 3; ++part) {
@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   pad_reset();
-  gs_record_reset_state();
+  gs_record_reset();
   return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fz::use_disc_image(data, size);
-  pc_ph2_disc_names_reset_for_tests();
+  pc_ph2_disc_names_reset();
   const u32 sectors = (u32)(size / PC_ISO_SECTOR) + 1;
   for (u32 s = 0; s <= sectors; ++s) pc_ph2_disc_name(s);
   return 0;

@@ -86,7 +86,7 @@ void gif_seeds() {
   gs_set_workers_for_tests(0);
   gs_soft_init();
   gs_regs_reset();
-  gs_record_reset_state();
+  gs_record_reset();
   const std::string path = out_dir + "/recording.tmp";
   gs_record_start(path.c_str(), 3);
   gs_record_frame(1);
@@ -104,7 +104,7 @@ void gif_seeds() {
     gif_transfer_now(1, p.q.data(), (u32)p.q.size());
     gs_record_frame(f);
   }
-  gs_record_reset_state();
+  gs_record_reset();
   std::string rec = file_bytes(path);
   remove(path.c_str());
   if (rec.size() < 12 + GS_MEM_BYTES) {
@@ -457,6 +457,15 @@ void theatre_pak_seeds() {
   put("theatre_pak", "empty", zt::theatre_pak({}));
 }
 
+// The second game's font file whole, cut inside its texture, and cut
+// inside its width table.
+void game2_font_seeds() {
+  const std::string font = zt::font2_file(zt::font2_fixture());
+  put("game2_font", "font1", font);
+  put("game2_font", "cut_texture", font.substr(0, 100000));
+  put("game2_font", "cut_widths", font.substr(0, 491584 + 300));
+}
+
 // The engine tests' font file whole and cut short.
 void font_seeds() {
   const std::string font = zt::font_file(zt::font_fixture());
@@ -508,6 +517,7 @@ int main(int argc, char **argv) {
   undu_seeds();
   theatre_pak_seeds();
   font_seeds();
+  game2_font_seeds();
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   setenv("ZORV_PC_THEATRE_PAK", path.c_str(), 1);
   setenv("ZORV_PC_MODS_DIR", mods.c_str(), 1);
   const bool valid = pc_theatre::pack_valid(data, size);
-  theatre_reset_for_tests();
+  theatre_reset();
   bool any = false;
   for (int scene = 0; scene < 4; ++scene) {
     const u8 *p = pc_theatre::preview(scene);

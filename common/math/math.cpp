@@ -69,48 +69,6 @@ ZglMatrix *cmn_rotate_rows(ZglMatrix *dst, const ZglMatrix *src, f32 angle, f32 
   return dst;
 }
 
-// ((v.x + v.y) + v.z) + v.w, in that order.
-inline f32 sum4_in_order(__m128 v) {
-  alignas(16) f32 l[4];
-  _mm_store_ps(l, v);
-  return ((l[0] + l[1]) + l[2]) + l[3];
-}
-
-ZglVector *cmn_quat_interp_linear(ZglVector *out, const ZglVector *q0, const ZglVector *q1, f32 w0, f32 w1,
-                                  bool leave_acc) {
-  // Four lanes at once: each lane's products and sums round as the scalar
-  // ones do; only the two dot sums are taken lane by lane in order.
-  const __m128 a = _mm_loadu_ps(L(q0));
-  __m128 b = _mm_loadu_ps(L(q1));
-  const __m128 prod = _mm_mul_ps(a, b);
-  const f32 d = sum4_in_order(prod);
-  // Not below zero but at or below: orthogonal quaternions flip as well.
-  if (d <= 0.0f) b = _mm_xor_ps(b, _mm_set1_ps(-0.0f));
-  const __m128 wa = _mm_set1_ps(w0), wb = _mm_set1_ps(w1);
-  const __m128 ta = _mm_mul_ps(wa, a), tb = _mm_mul_ps(wb, b);
-  const __m128 sum = _mm_add_ps(ta, tb), sq = _mm_mul_ps(sum, sum);
-  const f32 len2 = sum4_in_order(sq);
-  const f32 len = std::sqrt(std::fabs(len2));
-  const f32 k = len == 0.0f ? CMN_VU_MAX : 1.0f / len;
-  const __m128 r = _mm_mul_ps(sum, _mm_set1_ps(k));
-  _mm_storeu_ps(vf[10], a);
-  _mm_storeu_ps(vf[11], b);
-  _mm_storeu_ps(vf[18], prod);
-  vf[19][0] = d;
-  _mm_storeu_ps(vf[20], wa);
-  _mm_storeu_ps(vf[21], wb);
-  _mm_storeu_ps(vf[22], ta);
-  _mm_storeu_ps(vf[23], tb);
-  _mm_storeu_ps(vf[24], sum);
-  _mm_storeu_ps(vf[25], sq);
-  _mm_storeu_ps(vf[26], r);
-  if (leave_acc) _mm_storeu_ps(pc_vu0.acc, ta);
-  vf[1][0] = len2;
-  pc_vu0.ctrl[VU0_CTRL_Q] = pc_f32_bits(k);
-  _mm_storeu_ps(L(out), r);
-  return out;
-}
-
 ZglVector *cmn_plane_through(ZglVector *dst, ZglVector n, const ZglVector &origin) {
   zglVectorNormal(&n, &n);
   f32 d;

@@ -75,14 +75,7 @@ ZglVector *cmn_vector_inter(ZglVector *dst, const ZglVector *a, const ZglVector 
 // or -1). VF1 = (c, s), VF4.x the angle, VF27/VF28 the two source rows,
 // VF29/VF30 the new rows, ACC = c rb. dst may be src.
 ZglMatrix *cmn_rotate_rows(ZglMatrix *dst, const ZglMatrix *src, f32 angle, f32 s, f32 c, int ra, int rb, f32 g);
-// VU0: the normalised weighted sum w0 q0 + w1 q1, q1 flipped first when the
-// four-lane dot is not above 0. VF10/VF11 the quaternions (VF11 flipped),
-// VF18 the lane products, VF19.x the dot, VF20/VF21 the weights, VF22/VF23
-// the weighted terms, VF24 their sum, VF25 its squares, VF26 the result,
-// VF1.x the squared length, Q the multiplier; with `leave_acc` ACC holds
-// w0 q0 as the multiply-accumulate leaves it.
-ZglVector *cmn_quat_interp_linear(ZglVector *out, const ZglVector *q0, const ZglVector *q1, f32 w0, f32 w1,
-                                  bool leave_acc);
+// cmn_quat_interp_linear is common/math/quat_interp.h's (inline: it runs per joint).
 
 // The plane with normal n (normalised here with zglVectorNormal) through
 // origin: (n, -n . origin).

@@ -19,8 +19,7 @@ u32 &vu0_r(void) { return pc_vu0.ctrl[VU0_CTRL_R]; }
 f32 cmn_vu0_trig(u32 entry, f32 x, bool clear_vf4) {
   if (clear_vf4) pc_vu0.vf[4][1] = pc_vu0.vf[4][2] = pc_vu0.vf[4][3] = 0.0f;
   pc_vu0.vf[4][0] = x;
-  pc_vu0.ctrl[VU0_CTRL_START] = entry / 8;
-  pc_vu0_callms(entry);
+  cmn_vu0_run(entry);
   return pc_vu0.vf[1][0];
 }
 

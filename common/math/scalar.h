@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/console/types.h"
+#include "platform/console/vu0.h"
 
 // The integer generator: state = state * MUL + ADD.
 constexpr u32 ZGL_RAND_MUL = 0x41C64E6D, ZGL_RAND_ADD = 0x3039;
@@ -37,6 +38,13 @@ void zglMemCopy16(void *dst, const void *src, s32 count);
 // result comes back in VF1.x.
 constexpr u32 CMN_VU0_SIN = 32, CMN_VU0_COS = 232;
 f32 cmn_vu0_trig(u32 entry, f32 x, bool clear_vf4);
+
+// Starts a VU0 microprogram as the engines' callers do: its instruction
+// index in the start word, then the call by address.
+inline void cmn_vu0_run(u32 addr) {
+  pc_vu0.ctrl[VU0_CTRL_START] = addr / 8;
+  pc_vu0_callms(addr);
+}
 
 // Units of N bytes, upwards (STEP 1) or downwards (STEP -1), each through a
 // temporary so a unit may overlap itself; at least one unit.

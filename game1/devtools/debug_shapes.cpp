@@ -69,7 +69,7 @@ bool inside(const ZglVector &p) {
 u32 fixed(f32 v) { return (u32)(s64)(v * 16.0f); }
 u32 z_of(f32 z) { return z <= 0 ? 0u : z >= 4294967040.0f ? 0xFFFFFFFFu : (u32)z; }
 
-void send(ZglGifBuild &b) {
+void send(ZglGifPacketBuild &b) {
   if (b.over() || !b.size()) return;
   if (sink)
     sink(b.data(), b.size());
@@ -79,7 +79,7 @@ void send(ZglGifBuild &b) {
 
 // One packet: `n` points with their colours and depths.
 void emit(u128 *buffer, u32 prim, const ZglVector *p, int n, const u8 *const *colours, const u32 *z) {
-  ZglGifBuild b(buffer, kPacketQuadwords);
+  ZglGifPacketBuild b(buffer, kPacketQuadwords);
   b.tag((u32)n, prim, 2, kRegs);
   for (int i = 0; i < n; ++i) {
     b.rgba(colours[i]);

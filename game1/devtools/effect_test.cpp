@@ -469,7 +469,3 @@ void effect_test_label(s32 n, char *out, u32 size) {
 
 const char *effect_test_folder(void) { return st.folder; }
 const char *effect_test_file(void) { return st.file; }
-void effect_test_reset_for_tests(void) {
-  st = State{};
-  _debugPause = 0;
-}

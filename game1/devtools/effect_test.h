@@ -40,5 +40,3 @@ void effect_test_label(s32 n, char *out, u32 size);
 // The folder and file name setPath split the path into.
 const char *effect_test_folder(void);
 const char *effect_test_file(void);
-// Tests: the viewer's kept state as the program starts.
-void effect_test_reset_for_tests(void);

@@ -636,8 +636,3 @@ void DispPillar(ZglVector *position, f32 radius, u32 colour) {
 }  // extern "C"
 
 s32 pause_pages_cursor_for_tests(void) { return s_pages.cursor; }
-void pause_pages_reset_for_tests(void) {
-  s_pages = {};
-  debmode = dispflg = collflg = 0;
-  Page_0 = 0;
-}

@@ -36,4 +36,3 @@ void DispPillar(ZglVector *position, f32 radius, u32 colour);
 }
 
 s32 pause_pages_cursor_for_tests(void);
-void pause_pages_reset_for_tests(void);

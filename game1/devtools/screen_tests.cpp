@@ -217,7 +217,7 @@ void palette_sprite(u32 texture_block, u32 palette_block) {
   ZglPacket *p = zglPacketGetCurrent();
   if (!p) return;
   u128 area[12];
-  ZglGifBuild g(area, 12);
+  ZglGifPacketBuild g(area, 12);
   g.ad_tag(4, false);
   g.ad(zgs::TEXFLUSH, 0);
   g.ad(zgs::TEX0_1, zgs::tex0(texture_block, 16, zgs::PSMT8, 10, 8, 1, 1, palette_block, 0, 1));
@@ -668,7 +668,7 @@ void OxaPrintTest(void) {}
 void BgTest(void) {
   const u32 tbp = (u32)sRender.spare_page * 32;
   u128 q[10];
-  ZglGifBuild g(q, 10);
+  ZglGifPacketBuild g(q, 10);
   g.ad_tag(9);
   g.ad(zgs::TEXFLUSH, 0);
   g.ad(zgs::TEX0_1, zgs::tex0(tbp, 8, 0x01, 9, 9, 0, 1, 0, 0, 0));
@@ -908,5 +908,4 @@ ScreenTest screen_menu_start(int row) { return row >= 0 && row < SCREEN_MENU_ROW
 const char *screen_load_name(void) { return k.load_name; }
 const ScreenTestView &screen_test_view(void) { return k.view; }
 void screen_model_files_for_tests(const ScreenModelFiles *files) { k.model_files = files ? files : &kDev.models; }
-void screen_tests_reset_for_tests(void) { k = Kept{}; }
 void screen_tests_reset_view_for_tests(void) { k.view = ScreenTestView{}; }

@@ -68,6 +68,5 @@ struct ScreenTestView {
   u32 model_arena;        // where its resource arena lies (0 none)
 };
 const ScreenTestView &screen_test_view(void);
-void screen_tests_reset_for_tests(void);
 // Tests: the view alone forgotten, what the screens keep stays.
 void screen_tests_reset_view_for_tests(void);

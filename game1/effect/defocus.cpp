@@ -138,7 +138,7 @@ constexpr u32 kFrameSpriteQw = 6, kPlainSpriteQw = 4;
 // Repeated copies of a frame page, shifted by (x, y) and grown by (gw, gh).
 void frame_copies(ZglPacket *packet, u64 tex, u64 test, u64 blend, s32 repeat, s32 colour, const s32 *shift, u32 z) {
   u128 area[ad_qw(4) + kFrameSpriteQw * kMaxRepeat];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, tex, kBilinear, test, blend);
   const s32 x = shift[0], y = shift[1];
   for (int i = capped_repeat(repeat); i > 0; --i)
@@ -158,7 +158,7 @@ void DefocusMainType01(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType02(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   u128 area[ad_qw(6) + kFrameSpriteQw + ad_qw(2) + kPlainSpriteQw + ad_qw(2)];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   b.ad_tag(6, false);
   b.ad(zgs::FRAME_1, zgs::frame(sRender.spare_page, kW / 64, sRender.fpsm));
   b.ad(zgs::FBA_1, 1);
@@ -192,7 +192,7 @@ void DefocusMainType03(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType05(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   u128 area[12];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   const u32 umsk = ~(u32)p[6] & 0x3FF, vmsk = ~(u32)p[7] & 0x3FF;
   settings(b, frame_tex(sRender.disp_page, 0), 0, kZGreater, kBlendAs, zgs::clamp(3, 3, umsk, 0, vmsk, 0));
   frame_sprite(b, kTexSprite | zgs::PRIM_ABE, colour_word(p[1]), p[2], p[3], p[2] + p[4], p[3] + p[5], p[2], p[3],
@@ -204,7 +204,7 @@ void DefocusMainType05(sDefocusLayer *l, ZglPacket *packet) {
 void DefocusMainType06(sDefocusLayer *l, ZglPacket *packet) {
   const s32 *p = l->p;
   u128 area[8];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   b.ad_tag(2, false);
   b.ad(zgs::TEST_1, kZGreater);
   b.ad(zgs::ALPHA_1, kBlendSub);
@@ -218,7 +218,7 @@ void DefocusMainType07(sDefocusLayer *l, ZglPacket *packet) {
   constexpr int kSeg = 32, kRings = 8;
   static_assert(kMostQw == 8 + kRings * (1 + 4 * (kSeg + 1)), "the largest repeatable group");
   u128 area[kMostQw];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kZGreater, kBlendAs);
   // The strips carry no colour: theirs, whose alpha rules the blend, comes first.
   b.ad_tag(1, false);
@@ -250,7 +250,7 @@ void DefocusMainType08(sDefocusLayer *l, ZglPacket *packet) {
   const int ripples = p[5] < 0 ? 0 : p[5] > kMaxRipples ? kMaxRipples : p[5];
   const s32 life = p[6] < 1 ? 1 : p[6];
   u128 area[8 + 64 * 9 + kMaxRipples * 3 * (1 + 2 * 33)];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   b.ad_tag(2, false);
   b.ad(zgs::TEST_1, kZGreater);
   b.ad(zgs::ALPHA_1, kBlendAs);
@@ -324,7 +324,7 @@ void DefocusMainType10(sDefocusLayer *l, ZglPacket *packet) {
   }
   for (int k = 0; k < 4; ++k) p[6 + k] += p[1 + k];
   u128 area[16];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kAlphaAbove0 | kZGreater, kBlendAs);
   frame_sprite(b, kTexSprite | zgs::PRIM_ABE, colour, 0, 0, kW, kH, p[6], p[7], p[6] + p[8], p[7] + p[9], kFar);
   b.send(packet);
@@ -336,7 +336,7 @@ void DefocusMainType11(sDefocusLayer *l, ZglPacket *packet) {
   p[14] += p[4];
   p[15] += p[7];
   u128 area[8 + kWaveRows * (1 + 4 * (kWaveCols + 1))];
-  ZglGifBuild b(packet, area, sizeof area / sizeof *area);
+  ZglGifPacketBuild b(packet, area, sizeof area / sizeof *area);
   settings(b, frame_tex(sRender.spare_page, 0), kBilinear, kZGreater, kBlendAs);
   b.ad_tag(1, false);
   b.ad(zgs::RGBAQ, zgs::rgbaq(colour_word(p[1]), 1.0f));
@@ -484,7 +484,7 @@ void DefocusMain(ZglPacket *packet) {
   const u32 *from = packet->pk.pos, *code = packet->pk.vif_code;
   {
     u128 open[5];
-    ZglGifBuild o(packet, open, 5);
+    ZglGifPacketBuild o(packet, open, 5);
     o.ad_tag(4, false);
     o.ad(zgs::TEXFLUSH, 0);
     o.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24) | kZMask);
@@ -499,7 +499,7 @@ void DefocusMain(ZglPacket *packet) {
     if (l.type >= 1 && l.type <= 11) kHandlers[l.type](&l, packet);
   {
     u128 close[4];
-    ZglGifBuild c(packet, close, 4);
+    ZglGifPacketBuild c(packet, close, 4);
     c.ad_tag(3);
     c.ad(zgs::TEXFLUSH, 0);
     c.ad(zgs::ZBUF_1, zgs::zbuf(sRender.z_page, kPsmZ24));

@@ -244,4 +244,3 @@ s32 sef_point_code(s32 code) {
 }
 
 int sef_point_logged_for_tests(void) { return st.logged; }
-void sef_point_reset_for_tests(void) { st = PointState(); }

@@ -47,4 +47,3 @@ s32 sef_point_code(s32 code);
 s32 sef_accessory_joint(sActor *a, s32 point);
 // How many fallback lines sefGetNullPosition has written this run.
 int sef_point_logged_for_tests(void);
-void sef_point_reset_for_tests(void);

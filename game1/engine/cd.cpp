@@ -27,10 +27,6 @@ char system_cnf[80];
 
 namespace {
 
-constexpr char MODULE_PREFIX[] = "cdrom0:\\IOP\\";
-constexpr char MODULE_SUFFIX[] = ".IRX;1";
-constexpr size_t MODULE_NAME_MAX = 64;
-
 constexpr u32 DEPTH_MAX = 15;
 constexpr char ROOT[] = "data\\";
 constexpr u32 ROOT_LEN = sizeof ROOT - 1;
@@ -401,25 +397,6 @@ s32 zglCdDiskCheck(void) {
   LW.arc_mask = mask;
   LW.checked = 1;
   return mask;
-}
-
-s32 zglCdSifLoadModule(const char *name, const char *args) {
-  size_t n = name ? strlen(name) : 0;
-  if (n == 0 || n > MODULE_NAME_MAX) {
-    pc_log("zgl: IOP module name \"%.64s\" is empty or too long: not loaded", name ? name : "");
-    return -1;
-  }
-  char path[sizeof MODULE_PREFIX + MODULE_NAME_MAX + sizeof MODULE_SUFFIX];
-  memcpy(path, MODULE_PREFIX, sizeof MODULE_PREFIX - 1);
-  upper_into(path + sizeof MODULE_PREFIX - 1, name);
-  strcat(path, MODULE_SUFFIX);
-  // The argument block: its strings, each with its NUL, up to the empty one.
-  s32 len = 0;
-  if (args && args[0]) {
-    while (args[len] || args[len + 1]) ++len;
-    len += 1;
-  }
-  return sceSifLoadModule(path, len, args);
 }
 
 s32 zglCdLoadOverlay(s32 n) {

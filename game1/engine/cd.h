@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/engine/cd_module.h"
 #include "platform/console/types.h"
 
 // Told of each stage of a read: (event, value); the result is ignored.
@@ -147,9 +148,6 @@ s32 zglCdArcCheck(void);
 // -2 tray open, -3 not ready, 0 no disc, -1 not a game DVD, else the mask of
 // archives present (1 "zorvanel.10", 2 ".20", 4 ".30"; 0x7F on two layers).
 s32 zglCdDiskCheck(void);
-// Loads IOP module `name` ("padman") from the disc's IOP folder; `args` is
-// a list of strings ended by an empty one, or null. The platform's result.
-s32 zglCdSifLoadModule(const char *name, const char *args);
 // Overlay n from "OVnn.OVL": n when it is the loaded one already.
 s32 zglCdLoadOverlay(s32 n);
 // 0 browsing, 1 a file chosen (in the selector's path), 2 cancelled.

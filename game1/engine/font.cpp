@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/engine/font_core.h"
 #include "game1/engine/cd.h"
 #include "common/screen/gs_reg.h"
 #include "game1/engine/packet.h"
@@ -24,9 +25,7 @@ namespace {
 constexpr u32 SHEET_QWC = ZGL_FONT_SHEET_PACKET_BYTES / 16;
 constexpr u32 SHEET_TEXEL_QWC = SHEET_QWC - 2;
 constexpr u32 BOX_ENTRIES = (ZGL_FONT_IMAGE_BYTES - ZGL_FONT_BOX_TABLE) / 2;
-constexpr u32 EXT_FUNCS = 256;
 constexpr u32 SCREEN_X = 1792, SCREEN_Y = 1824;
-constexpr u32 TEST_ALPHA = 0x7000D, TEST_PLAIN = 0x70000;
 constexpr u32 TEX1_BILINEAR = 0x60;
 constexpr u32 CLAMP_BOTH = 5;
 // Most quadwords one DIRECTHL code carries.
@@ -35,18 +34,13 @@ constexpr u32 DIRECT_MAX_QWC = 0xFFFF;
 // Parameter bytes of codes 0-31; codes 8 and 21 have their own rule.
 const u8 spcode_0[32] = {0, 1, 1, 1, 1, 1, 3, 0, 1, 0, 0, 0, 3, 1, 5, 3,
                          5, 6, 2, 2, 0, 1, 0, 7, 1, 1, 0, 1, 0, 0, 0, 0};
-// Field bytes of code 8 by mask bit: x, y, depth, x +=, y +=.
-const u8 spCodeParameterSizeTable[5] = {2, 2, 3, 2, 2};
 
-// Small kana by second byte 0xA1-0xF6: low 6 bits the cell, bit 6 the voiced
-// mark, bit 7 the semi-voiced one.
-const u8 small_kana[86] = {
-    0x07, 0x11, 0x08, 0x12, 0x09, 0x13, 0x0a, 0x14, 0x0b, 0x15, 0x16, 0x56, 0x17, 0x57, 0x18, 0x58, 0x19,
-    0x59, 0x1a, 0x5a, 0x1b, 0x5b, 0x1c, 0x5c, 0x1d, 0x5d, 0x1e, 0x5e, 0x1f, 0x5f, 0x20, 0x60, 0x21, 0x61,
-    0x0f, 0x22, 0x62, 0x23, 0x63, 0x24, 0x64, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x6a, 0xea, 0x2b, 0x6b,
-    0xeb, 0x2c, 0x6c, 0xec, 0x2d, 0x6d, 0xed, 0x2e, 0x6e, 0xee, 0x2f, 0x30, 0x31, 0x32, 0x33, 0x0c, 0x34,
-    0x0d, 0x35, 0x0e, 0x36, 0x37, 0x38, 0x39, 0x3a, 0x3b, 0x00, 0x3c, 0x00, 0x00, 0x06, 0x3d, 0x53, 0x00,
-    0x00};
+void measure_reset() { FS.measure = 0; }
+
+const FontGame game = {
+    fontPrintQueueBuffer, ZGL_FONT_QUEUE_BYTES, &FS.write, spcode_0, measure_reset, zglSRand,
+    /*float_int_digits*/ 10, /*float_fraction_digits*/ 3, /*float_total_digits*/ 0,
+    /*any_radix*/ false, /*directive_unknown_raw*/ true, /*directive_dollar*/ false, /*string_units*/ true};
 
 // Punctuation 0x21-0x7E that is neither a digit nor a letter.
 struct Punct {
@@ -76,26 +70,12 @@ const Setup sheet1_setup = sheet_setup(ZGL_FONT_SHEET1_BLOCK);
 // Palette 0 shows bits 0-1 of a texel, palette 1 bits 2-3: grey levels with
 // alpha 0x80, level 0 transparent. A 16 x 2 image: row 0 holds entries 0-7
 // of both palettes side by side, row 1 entries 8-15.
-constexpr u32 grey(u32 level) { return level ? 0x80000000u | 0x555555u * level : 0; }
 struct alignas(16) Palette {
   u128 q[14];
 };
 Palette make_palette() {
   Palette p{};
-  p.q[0] = zgs::ad_tag(4);
-  p.q[1] = zgs::ad(zgs::BITBLTBUF, zgs::bitbltbuf(0, 0, 0, ZGL_FONT_CLUT_BLOCK, 1, 0));
-  p.q[2] = zgs::ad(zgs::TRXPOS, 0);
-  p.q[3] = zgs::ad(zgs::TRXREG, zgs::trxreg(16, 2));
-  p.q[4] = zgs::ad(zgs::TRXDIR, zgs::TRXDIR_HOST_TO_LOCAL);
-  p.q[5] = u128{gif_tag_lo(8, true, GIF_FLG_IMAGE, 0), 0};
-  u32 image[32];
-  for (u32 row = 0; row < 2; ++row)
-    for (u32 col = 0; col < 16; ++col) {
-      u32 entry = row * 8 + (col & 7);
-      u32 level = col < 8 ? (entry & 3) : (entry >> 2);
-      image[row * 16 + col] = grey(level);
-    }
-  memcpy(&p.q[6], image, sizeof image);
+  font_clut_upload(p.q, ZGL_FONT_CLUT_BLOCK, 1);
   return p;
 }
 const Palette palette = make_palette();
@@ -109,8 +89,8 @@ constexpr DrawSetup depth_setup(u32 test) {
   return {{zgs::ad_tag(4), zgs::ad(zgs::ZBUF_1, zgs::zbuf(0, 1)), zgs::ad(zgs::PABE, 0), zgs::ad(zgs::FBA_1, 0),
            zgs::ad(zgs::TEST_1, test)}};
 }
-const DrawSetup depth_alpha_test = depth_setup(TEST_ALPHA);
-const DrawSetup depth_plain = depth_setup(TEST_PLAIN);
+const DrawSetup depth_alpha_test = depth_setup(FONT_TEST_ALPHA);
+const DrawSetup depth_plain = depth_setup(FONT_TEST_PLAIN);
 
 // An empty window texture block until the menu code loads one.
 alignas(16) u32 window_tex_empty[4] = {0, 0, 0, 16};
@@ -120,10 +100,6 @@ void *(*window_tex_addr)(s32 n);
 void (*window_tex_load)(void *area, s32 mode);
 
 struct FontModule {
-  ZglFontExtFunc ext[EXT_FUNCS];
-  u32 ext_count;
-  bool full_told;       // a dropped print was logged this frame
-  bool ext_full_told;
   bool sheets_told;
   sFontRender r;
   const u8 *end;        // where the text being interpreted ends
@@ -132,159 +108,40 @@ FontModule m;
 
 alignas(16) u8 font_image[ZGL_FONT_IMAGE_BYTES];
 
-inline u16 be16(const u8 *p) { return (u16)(p[0] << 8 | p[1]); }
-inline u32 be24(const u8 *p) { return (u32)p[0] << 16 | (u32)p[1] << 8 | p[2]; }
-inline u32 be32(const u8 *p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }
+inline u16 be16(const u8 *p) { return font_be16(p); }
+inline u32 be24(const u8 *p) { return font_be24(p); }
+inline u32 be32(const u8 *p) { return font_be32(p); }
 
-u16 &head_first(u32 list) { return *(u16 *)&fontPrintQueueBuffer[4 * list]; }
-u16 &head_last(u32 list) { return *(u16 *)&fontPrintQueueBuffer[4 * list + 2]; }
-u16 &u16_at(u32 offset) { return *(u16 *)&fontPrintQueueBuffer[offset]; }
+void queue_reset() { font_queue_reset(game); }
+u32 text_length(const u8 *t) { return font_text_length(game, t); }
 
-void queue_reset() {
-  for (u32 i = 0; i < ZGL_FONT_LISTS; ++i) {
-    head_first(i) = 0;
-    head_last(i) = (u16)(4 * i);
-  }
-  FS.write = fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS;
-  FS.measure = 0;
-  m.full_told = false;
-}
-
-// Bytes of a text as the queue copies it: units up to its terminator.
-u32 text_length(const u8 *t) {
-  u32 n = 0;
-  while (t[n]) {
-    u8 c = t[n];
-    if (c < 32) {
-      int size = zglFontGetSPcodeSize(c, t + n);
-      n += 1 + (size > 0 ? (u32)size : 0);
-    } else {
-      ++n;
-    }
-  }
-  return n;
-}
-
-// A block of `head` then `body` (then a terminator) into list `list`; null
-// when printing is off or it does not fit.
 u8 *queue_block(u32 target, const u8 *head, u32 head_len, const u8 *body, u32 body_len) {
   if (!(FS.flags & ZGL_FONT_PRINT)) return nullptr;
-  const u32 list = (target >> 24) & 15;
-  const u32 need = 2 + head_len + body_len + 1;
-  u8 *const limit = fontPrintQueueBuffer + ZGL_FONT_QUEUE_BYTES;
-  if (!FS.write || FS.write < fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS || FS.write > limit) queue_reset();
-  if ((u32)(limit - FS.write) < need) {
-    if (!m.full_told) {
-      m.full_told = true;
-      pc_log("font: text queue full (%u bytes left): a print of %u bytes dropped this frame",
-             (u32)(limit - FS.write), need);
-    }
-    return nullptr;
-  }
-  u8 *block = FS.write;
-  const u16 offset = (u16)(block - fontPrintQueueBuffer);
-  block[0] = block[1] = 0;
-  u16_at(head_last(list)) = offset;
-  head_last(list) = offset;
-  u8 *o = block + 2;
-  if (head_len) memcpy(o, head, head_len);
-  o += head_len;
-  if (body_len) memcpy(o, body, body_len);
-  o += body_len;
-  *o++ = 0;
-  FS.write = o;
-  return block + 2;
+  return font_queue_block(game, target, head, head_len, body, body_len);
 }
 
-// The position codes of a print.
-u32 position_codes(u8 *o, s32 x, s32 y, u32 depth) {
-  if ((u32)x <= 767 && (u32)y <= 511) {
-    o[0] = (u8)(1 + (x >> 8));
-    o[1] = (u8)x;
-    o[2] = (u8)(4 + (y >> 8));
-    o[3] = (u8)y;
-    o[4] = 6;
-    o[5] = (u8)(depth >> 16);
-    o[6] = (u8)(depth >> 8);
-    o[7] = (u8)depth;
-    return 8;
-  }
-  o[0] = 8;
-  o[1] = 7;
-  o[2] = (u8)(x >> 8);
-  o[3] = (u8)x;
-  o[4] = (u8)(y >> 8);
-  o[5] = (u8)y;
-  o[6] = (u8)(depth >> 16);
-  o[7] = (u8)(depth >> 8);
-  o[8] = (u8)depth;
-  return 9;
-}
+u32 position_codes(u8 *o, s32 x, s32 y, u32 depth) { return font_position_codes(o, x, y, depth); }
 
-// A text with "%" formats expanded into code 17 numbers.
-struct Expander {
-  u8 *o;
-  u32 n, cap;
-  bool over;
-  void put(const void *p, u32 len) {
-    if (over || len > cap - n) {
-      over = true;
-      return;
-    }
-    memcpy(o + n, p, len);
-    n += len;
-  }
-  void byte(u8 b) { put(&b, 1); }
-  void number(u8 radix, u8 width, u32 value) {
-    const u8 code[7] = {17, radix, width, (u8)(value >> 24), (u8)(value >> 16), (u8)(value >> 8), (u8)value};
-    put(code, 7);
-  }
+// Arguments of the formatted prints, from their variable list.
+struct VaArgs {
+  va_list ap;
+  static u32 word(void *c) { return (u32)va_arg(((VaArgs *)c)->ap, int); }
+  static double real(void *c) { return va_arg(((VaArgs *)c)->ap, double); }
+  static const char *text(void *c) { return va_arg(((VaArgs *)c)->ap, const char *); }
 };
 
-void expand(Expander &e, const char *format, va_list ap) {
-  const u8 *f = (const u8 *)format;
-  while (*f && !e.over) {
-    u8 c = *f;
-    if (c < 32) {
-      u32 len = 1 + (u32)(zglFontGetSPcodeSize(c, f) > 0 ? zglFontGetSPcodeSize(c, f) : 0);
-      e.put(f, len);
-      f += len;
-      continue;
-    }
-    if (c != '%') {
-      e.byte(c);
-      ++f;
-      continue;
-    }
-    const u8 *conv = f++;
-    int width = -1;
-    while (*f >= '0' && *f <= '9') width = (width < 0 ? 0 : width) * 10 + (*f++ - '0');
-    const u8 w = (u8)(width > 0 ? width - 1 : 0);
-    switch (*f) {
-      case '%': e.byte('%'); break;
-      case 'c': e.byte((u8)va_arg(ap, int)); break;
-      case 's': {
-        const char *s = va_arg(ap, const char *);
-        if (s) e.put(s, text_length((const u8 *)s));
-        break;
-      }
-      case 'd': e.number(10, w, (u32)va_arg(ap, int)); break;
-      case 'x': e.number(16, w, (u32)va_arg(ap, int)); break;
-      case 'b': e.number(2, w, (u32)va_arg(ap, int)); break;
-      case 'f': e.number(255, 255, pc_f32_bits((f32)va_arg(ap, double))); break;
-      case 0:
-        e.put(conv, (u32)(f - conv));
-        return;
-      default: e.put(conv, (u32)(f + 1 - conv)); break;
-    }
-    ++f;
-  }
+void expand(FontExpander &e, const char *format, va_list ap) {
+  VaArgs va;
+  va_copy(va.ap, ap);
+  FontArgs args{&va, VaArgs::word, VaArgs::real, VaArgs::text};
+  font_expand(game, e, format, args);
+  va_end(va.ap);
 }
 
 // ---- Drawing.
 
 // Shadow modes 0 and 2-4 test alpha, so that only inked texels are drawn.
-u32 test_for(u8 shadow) { return shadow == 0 || (shadow >= 2 && shadow <= 4) ? TEST_ALPHA : TEST_PLAIN; }
+u32 test_for(u8 shadow) { return font_test_for(shadow); }
 
 Vif1Pk &pk() { return m.r.packet->pk; }
 
@@ -371,6 +228,8 @@ void emit(const Quad &q, s32 dx, s32 dy, const u8 *rgb, u32 plane, bool strip, s
   }
 }
 
+void copies(const Quad &q, const u8 *rgb, u32 plane);
+
 // One glyph at the pen: the glyph, then its shadow, outline or bold copies.
 void glyph(u32 u, u32 v, u32 w, u32 h, u32 plane, bool twice, const u8 *rgb) {
   sFontRender &r = m.r;
@@ -384,28 +243,21 @@ void glyph(u32 u, u32 v, u32 w, u32 h, u32 plane, bool twice, const u8 *rgb) {
     return;
   }
   emit(q, 0, 0, rgb, plane, false, 0);
-  r.depth = (r.depth - 1) & 0xFFFFFF;
+  // The copies lie one below the glyph; the next glyph is at the print's
+  // depth again. A depth that kept dropping from glyph to glyph would sink
+  // a text under its own window (texts lie 2 above their panels, field
+  // windows' 14 above their backgrounds) and cut it after that many glyphs.
+  const u32 depth = r.depth;
+  r.depth = (depth - 1) & 0xFFFFFF;
+  copies(q, rgb, plane);
+  r.depth = depth;
+}
+
+void copies(const Quad &q, const u8 *rgb, u32 plane) {
+  sFontRender &r = m.r;
   const u8 shadow_rgb[3] = {r.sr, r.sg, r.sb};
-  switch (r.shadow) {
-    case 0:
-    case 1: return;
-    case 4:
-      emit(q, 1, 0, rgb, plane, false, 0);
-      emit(q, 0, 1, rgb, plane, false, 0);
-      return;
-    default: break;
-  }
-  if (r.shadow == 2 || __atomic_load_n(&pc_font_soft_shadow, __ATOMIC_RELAXED)) {
-    emit(q, r.out_dx, r.out_dy, shadow_rgb, plane, false, 0);
-    return;
-  }
-  for (s32 oy = 1; oy <= r.out_dy; ++oy)
-    for (s32 ox = 1; ox <= r.out_dx; ++ox) {
-      emit(q, 0, -oy, shadow_rgb, plane, false, 0);
-      emit(q, -ox, 0, shadow_rgb, plane, false, 0);
-      emit(q, ox, 0, shadow_rgb, plane, false, 0);
-      emit(q, 0, oy, shadow_rgb, plane, false, 0);
-    }
+  font_glyph_passes(r.shadow, r.out_dx, r.out_dy, __atomic_load_n(&pc_font_soft_shadow, __ATOMIC_RELAXED) != 0,
+                    [&](s32 ox, s32 oy, bool shadow) { emit(q, ox, oy, shadow ? shadow_rgb : rgb, plane, false, 0); });
 }
 
 void colour_glyph(u32 u, u32 v, u32 w, u32 h, u32 plane, bool twice) {
@@ -449,8 +301,8 @@ void two_byte(u32 first, u32 second) {
       colour_glyph(8 * 5, 744, 8, 8, 3, false);
     } else if (first == 0xA3) {
       colour_glyph(8 * (second & 63), second >= 0xC0 ? 760 : 752, 8, 8, 3, false);
-    } else if (second >= 0xA1 && second < 0xA1 + sizeof small_kana) {
-      const u8 k = small_kana[second - 0xA1];
+    } else if (second >= 0xA1 && second < 0xA1 + FONT_SMALL_KANA) {
+      const u8 k = font_small_kana[second - 0xA1];
       colour_glyph(8 * (k & 63), first == 0xA4 ? 744 : 736, 8, 8, 3, false);
       if (k & 0x40) colour_glyph(8 * 62, 744, 8, 8, 3, false);
       if (k & 0x80) colour_glyph(8 * 63, 744, 8, 8, 3, false);
@@ -475,64 +327,9 @@ void two_byte(u32 first, u32 second) {
 
 // Number of code 17.
 void number(u32 radix, u32 width, u32 value) {
-  const u32 digits = width + 1;
-  if (radix == 2 || radix == 16) {
-    const u32 bits = radix == 2 ? 1 : 4;
-    for (u32 n = digits; n-- > 0;) {
-      const u32 shift = (bits * n) & 31;
-      digit_glyph((value >> shift) & (radix - 1));
-    }
-    return;
-  }
-  if (radix == 10) {
-    const bool negative = (s32)value < 0;
-    u32 mag = negative ? 0u - value : value;
-    u8 cells[256];
-    for (u32 i = digits; i-- > 0;) {
-      cells[i] = (u8)(mag % 10);
-      mag /= 10;
-    }
-    u32 first = 0;
-    while (first + 1 < digits && cells[first] == 0) cells[first++] = 32;
-    if (negative && first > 0) cells[first - 1] = 16;
-    for (u32 i = 0; i < digits; ++i) digit_glyph(cells[i]);
-    return;
-  }
-  if (radix == 255) {
-    f32 f = pc_bits_f32(value);
-    digit_glyph(f < 0 ? 16 : 32);
-    f32 a = std::fabs(f);
-    const u32 ip = a >= 4294967040.0f ? 0xFFFFFFFFu : (u32)a;
-    f32 frac = a - (f32)ip;
-    if (frac < 0) frac = 0;
-    u8 cells[10];
-    u32 n = 0;
-    u32 v = ip;
-    do {
-      cells[n++] = (u8)(v % 10);
-      v /= 10;
-    } while (v && n < 10);
-    while (n) digit_glyph(cells[--n]);
-    digit_glyph(17);
-    for (int i = 0; i < 3; ++i) {
-      frac *= 10;
-      u32 d = (u32)frac;
-      if (d > 9) d = 9;
-      digit_glyph(d);
-      frac -= (f32)d;
-    }
-  }
-}
-
-u64 clamp_axis(u32 byte, u32 &mode) {
-  if (!byte) {
-    mode = 1;
-    return 0;
-  }
-  mode = 3;
-  const u32 mask = (byte ^ 0x3FF) & 0x3FF;
-  const u32 fix = (byte & 0x80) ? (zglSRand() & byte) : 0;
-  return (u64)mask | (u64)(fix & 0x3FF) << 10;
+  u8 cells[FONT_NUMBER_CELLS];
+  const u32 n = font_number_cells(game, radix, width, value, cells);
+  for (u32 i = 0; i < n; ++i) digit_glyph(cells[i]);
 }
 
 // Interprets one control code whose parameters start at `a`.
@@ -583,7 +380,7 @@ void control(u8 code, const u8 *a) {
       if (u32 *w = reserve(4)) {
         put_q(w, zgs::ad_tag(3).lo, zgs::ad_tag(3).hi);
         put_q(w, 0, zgs::TEX1_1);
-        put_q(w, TEST_PLAIN, zgs::TEST_1);
+        put_q(w, FONT_TEST_PLAIN, zgs::TEST_1);
         put_q(w, 0, zgs::ALPHA_1);
       }
       break;
@@ -610,8 +407,9 @@ void control(u8 code, const u8 *a) {
       send_ad(zgs::ALPHA_1, (u64)a[0] | (u64)a[1] << 32);
       break;
     case 16: {
-      const u32 digits = (u32)a[0] + 1, v = be32(a + 1);
-      for (u32 n = digits; n-- > 0;) digit_glyph((v >> (4 * (n % 8))) & 15);
+      u8 cells[FONT_NUMBER_CELLS];
+      const u32 n = font_hex_cells(a[0], be32(a + 1), cells);
+      for (u32 i = 0; i < n; ++i) digit_glyph(cells[i]);
       break;
     }
     case 17: number(a[0], a[1], be32(a + 2)); break;
@@ -620,12 +418,7 @@ void control(u8 code, const u8 *a) {
       r.scale_y = a[1];
       send_ad(zgs::TEX1_1, a[0] == 16 && a[1] == 16 ? 0 : TEX1_BILINEAR);
       break;
-    case 19: {
-      u32 wms, wmt;
-      const u64 u = clamp_axis(a[0], wms), v = clamp_axis(a[1], wmt);
-      send_ad(zgs::CLAMP_1, zgs::clamp(wms, wmt, u & 0x3FF, u >> 10, v & 0x3FF, v >> 10));
-      break;
-    }
+    case 19: send_ad(zgs::CLAMP_1, font_clamp(game, a[0], a[1])); break;
     case 21: {
       const u8 n = a[0], sub = a[1];
       if (n == 2 && sub == 1) FS.line_height = a[2];
@@ -638,7 +431,7 @@ void control(u8 code, const u8 *a) {
     case 23: {
       const u32 index = be24(a), arg = be32(a + 3);
       r.style &= (u8)~ZGL_FONT_STYLE_RELOAD;
-      if (index < m.ext_count && m.ext[index]) m.ext[index](&r, arg);
+      if (const void *f = font_ref_at(FONT_REF_CALL, index)) ((ZglFontExtFunc)f)(&r, arg);
       break;
     }
     case 24:
@@ -722,18 +515,7 @@ void ref(const void *data, u32 qwc, bool direct) {
 
 extern "C" {
 
-int zglFontGetSPcodeSize(int code, const u8 *text) {
-  if (code < 0 || code > 31) return -1;
-  if (code == 8) {
-    int n = 1;
-    const u8 mask = text ? text[1] : 0;
-    for (int b = 0; b < 5; ++b)
-      if (mask & (1 << b)) n += spCodeParameterSizeTable[b];
-    return n;
-  }
-  if (code == 21) return text ? text[1] + 1 : 1;
-  return spcode_0[code];
-}
+int zglFontGetSPcodeSize(int code, const u8 *text) { return font_spcode_size(game, code, text); }
 
 void zglFontInitial(void) {
   FS.image = font_image;
@@ -795,7 +577,7 @@ u8 *zglFontPrint(s32 x, s32 y, u32 target, const char *text) {
 u8 *zglFontPrintf(s32 x, s32 y, u32 target, const char *format, ...) {
   if (!(FS.flags & ZGL_FONT_PRINT) || !format) return nullptr;
   static u8 text[ZGL_FONT_BLOCK_BYTES];
-  Expander e{text, 0, sizeof text, false};
+  FontExpander e{text, 0, sizeof text, false};
   va_list ap;
   va_start(ap, format);
   expand(e, format, ap);
@@ -815,20 +597,7 @@ u8 *zglFontPrintDirectOT(u32 target, const char *text) {
 
 u8 *zglFontPrintDirect(const char *text) { return zglFontPrintDirectOT(0, text); }
 
-s32 zgl_font_ext_index(ZglFontExtFunc function) {
-  if (!function) return -1;
-  u32 index = 0;
-  while (index < m.ext_count && m.ext[index] != function) ++index;
-  if (index == m.ext_count) {
-    if (m.ext_count == EXT_FUNCS) {
-      if (!m.ext_full_told) pc_log("font: more than %u print functions: the new ones are not printed", EXT_FUNCS);
-      m.ext_full_told = true;
-      return -1;
-    }
-    m.ext[m.ext_count++] = function;
-  }
-  return (s32)index;
-}
+s32 zgl_font_ext_index(ZglFontExtFunc function) { return font_ref_index(FONT_REF_CALL, (const void *)function); }
 
 u8 *zglFontPrintExtFunc(u32 target, u32 argument, ZglFontExtFunc function) {
   if (!(FS.flags & ZGL_FONT_PRINT) || !function) return nullptr;
@@ -844,7 +613,7 @@ void zglFontDebugPrintf(s32 x, s32 y, const char *format, ...) {
   const u16 both = ZGL_FONT_PRINT | ZGL_FONT_DEBUG;
   if ((FS.flags & both) != both || !format) return;
   static u8 text[ZGL_FONT_BLOCK_BYTES];
-  Expander e{text, 0, sizeof text, false};
+  FontExpander e{text, 0, sizeof text, false};
   e.byte(11);
   va_list ap;
   va_start(ap, format);
@@ -888,7 +657,7 @@ void zglFontReloadTexture(sFontRender *state, s32 mode) {
   }
   if (zgl_packet_fits(r.packet, 2 * 16)) {
     ref(&draw_setup, 5, true);
-    ref(test_for(r.shadow) == TEST_ALPHA ? &depth_alpha_test : &depth_plain, 5, true);
+    ref(test_for(r.shadow) == FONT_TEST_ALPHA ? &depth_alpha_test : &depth_plain, 5, true);
   }
   open_direct();
   // The set-up above leaves blending off; the text blends by its own selector.
@@ -924,9 +693,7 @@ void zglFontFlush(void) {
   zglFontReloadTexture(&r, 1);
   const u32 used = (u32)(FS.write - fontPrintQueueBuffer);
   for (u32 list = 0; list < ZGL_FONT_LISTS; ++list) {
-    for (u32 b = head_first(list); b; b = u16_at(b)) {
-      // Blocks lie wholly below the write pointer, each after the one before.
-      if (b < 4 * ZGL_FONT_LISTS || b + 3 > used) break;
+    for (u32 b = font_queue_first(game, list); b; b = font_queue_next(game, b)) {
       interpret(fontPrintQueueBuffer + b + 2, fontPrintQueueBuffer + used);
       r.packet = r.packet ? r.packet : zglPacketGetCurrent();
     }
@@ -1078,6 +845,6 @@ void zgl_font_reset_for_tests(void) {
   FS.prop_default = 4;
   FS.debug_mode = FS.fixed_pitch = FS.slant = 0;
   FS.wrap_width = 0;
-  m.ext_count = 0;
+  font_refs_reset();
   m.sheets_told = false;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/math/quat_interp.h"
 #include "game1/engine/math_internal.h"
 #include "game1/engine/scalar.h"
 

@@ -86,6 +86,16 @@ sCamera *zglStudioGetCamera2(int camera) {
   return &pCurrentStudio->camera[camera];
 }
 
+f32 zglRotTransPers(ZglScreenVertex *out, const ZglMatrix *model, const ZglVector *point, int camera) {
+  zglRotTransPersN(out, model, point, 1, camera);
+  return out->q;
+}
+
+void zglRotTransPersN(ZglScreenVertex *out, const ZglMatrix *model, const ZglVector *points, int count, int camera) {
+  const sCamera *cam = zglStudioGetCamera2(camera);
+  cmn_rot_trans_pers_n(out, &cam->world_to_clip, model, points, count, &cam->screen_scale, &cam->screen_offset);
+}
+
 sCamera *zglStudioGetActiveCamera(void) { return first_active(pCurrentStudio); }
 
 sCamera *zglStudioSelectGetActiveCamera(int studio) {

@@ -267,7 +267,7 @@ extern "C" {
 
 void DrawSprite(const u32 *point, const u32 *colour, u32 half_w, u32 half_h) {
   u128 area[7];
-  ZglGifBuild b(area, 7);
+  ZglGifPacketBuild b(area, 7);
   constexpr u64 kRegs = 0xEull | 0xEull << 4 | 0x1ull << 8 | 0x5ull << 12 | 0x1ull << 16 | 0x5ull << 20;
   b.tag(1, 0x46, 6, kRegs);
   b.ad(zgs::TEST_1, 0x31003);

@@ -68,9 +68,9 @@ void tell_cut(const char *what, u32 asked, u32 kept) {
   pc_log("print: %s of %u cut to %u: the rest is not drawn", what, asked, kept);
 }
 
-struct Gif : ZglGifBuild {
-  explicit Gif(ZglPacket *packet) : ZglGifBuild(packet, ps.area, AREA_QWC) {}
-  explicit Gif(u32 scratchpad) : ZglGifBuild((u128 *)(uintptr_t)scratchpad, SCRATCHPAD_QWC) {}
+struct Gif : ZglGifPacketBuild {
+  explicit Gif(ZglPacket *packet) : ZglGifPacketBuild(packet, ps.area, AREA_QWC) {}
+  explicit Gif(u32 scratchpad) : ZglGifPacketBuild((u128 *)(uintptr_t)scratchpad, SCRATCHPAD_QWC) {}
 };
 
 // The 2D state: `extra` more writes follow in the same tag.

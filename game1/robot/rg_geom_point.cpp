@@ -166,5 +166,3 @@ f32 RgGeomPointGetMoveResist(const RgGeomPoint *pPoint) {
 }
 
 f32 RgGetGeomGravity(void) { return 60.0f; }
-
-void rg_geom_point_reset_for_tests(void) { s_point.bNonFiniteTold = 0; }

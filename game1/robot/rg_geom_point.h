@@ -46,6 +46,3 @@ f32 RgGeomPointGetWeight(const RgGeomPoint *pPoint);
 f32 RgGeomPointGetMoveResist(const RgGeomPoint *pPoint);
 
 f32 RgGetGeomGravity(void);  // 60 units per second squared
-
-// Whether a non-finite step has been reported yet (it is reported once).
-void rg_geom_point_reset_for_tests(void);

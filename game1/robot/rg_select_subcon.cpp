@@ -104,5 +104,3 @@ int RgSelectGetEnemyWeapons(const RgWeaponEss *apEss[3], s32 nCharID) {
       }
   return 0;
 }
-
-void rg_select_reset_for_tests(void) { s_select = {}; }

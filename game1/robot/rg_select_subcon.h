@@ -24,5 +24,3 @@ int RgSelectGetEnemyWeapons(const RgWeaponEss *apEss[3], s32 nCharID);
 u32 RgSelectWeapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot);
 // The weapon database's weapons for that robot and slot under a filter.
 u32 _get_all_weapons(const RgWeaponEss **apList, s32 nCharID, s32 eSlot, s32 nFilter);
-
-void rg_select_reset_for_tests(void);

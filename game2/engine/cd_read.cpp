@@ -8,6 +8,7 @@
 
 #include "common/engine/memory.h"
 #include "common/formats/arx.h"
+#include "game2/engine/cd_device.h"
 #include "game2/engine/cd_stream.h"
 #include "game2/engine/hdd.h"
 #include "game2/field/resource.h"
@@ -355,6 +356,8 @@ void zglCdControlThread(void) {
   service_active = false;
 }
 
+void zgl_cd_service_idle(void) { service_active = false; }
+
 void zglCdReadCancel(s32 immediate) {
   LW.tail = LW.head;
   if (LW.kind == ZGL_ARC_DISC && zglCdDeviceHandle) {
@@ -379,7 +382,6 @@ s32 zglCdSyncDone(void) {
 }
 
 s32 zglCdPendingReads = 0;
-s32 zglCdDeviceHandle = 0;
 
 s32 zglCdReadFileAsync(char *path, void *buffer, s32 kind, s32 slot) {
   if (!path || !buffer) return 0;
@@ -506,6 +508,7 @@ s32 zglCdInitial(void) {
   zglCdReset();
   int dual = 0;
   sceCdReadDvdDualInfo(&dual);
+  loaded_overlay = (loaded_overlay & ~0xFFu) | 2u;  // the overlay present at start
   LW.dualLayer = dual ? 1 : 0;
   zglHddActivate(256);
   return zglCdArcInit();

@@ -46,6 +46,8 @@ void zglCdServiceRead(void);
 s32 zglCdServiceIfPending(void);
 u8 zglCdGetServicePending(void);
 void zglCdControlThread(void);
+// As if no service ran this frame yet.
+void zgl_cd_service_idle(void);
 void zglCdReadCancel(s32 immediate);
 s32 zglCdSyncDone(void);
 void extract(void *dest, const void *stored, s32 size);

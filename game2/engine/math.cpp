@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/engine/dma.h"
+#include "common/math/matrix_stack.h"
+#include "common/math/quat_interp.h"
+#include "game2/engine/studio.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
 #include "platform/console/vu0.h"
@@ -105,9 +109,9 @@ void zglGeometryInit(void) {
   zglFSrand((s32)pc_f32_bits(0.1f));
   iRandSeed[0] = ZGL_RAND_SEED;
   iRandSeed[1] = 0;
-  // The send waits for the engine's DMA helpers; the resident routines run
-  // as the platform's native stand-ins until then.
-  PC_STUB("zgl", "zglGeometryInit: resident microprogram not sent");
+  // Channel 0 (VIF0). The resident routines themselves run as the
+  // platform's native substitutes, whatever the program holds.
+  zglDmaDirectSrcChain(0, zglVu0ResidentMicroprogram);
 }
 
 f32 zglSin(f32 angle) { return cmn_vu0_trig(CMN_VU0_SIN, angle, true); }
@@ -311,13 +315,13 @@ ZglMatrix *zglMatrixRotV(ZglMatrix *dst, const ZglMatrix *src, const ZglVector *
 
 ZglVector *zglEulerFromRotation(ZglVector *dst, const ZglVector *src) {
   const ZglVector in = *src;
-  // The product the stack builds from a unit top: R_X R_Y R_Z, left on
-  // the stack top as the stack routines would leave it.
-  ZglMatrix M = zglIdentityMatrix;
-  zglMatrixRotZ(&M, &M, in.z);
-  zglMatrixRotY(&M, &M, in.y);
-  zglMatrixRotX(&M, &M, in.x);
-  memcpy(vf[28], M.m, sizeof M.m);
+  // M = R_X R_Y R_Z, built on the stack top (the caller's top is lost).
+  ZglMatrix M;
+  zglMatrixStackUnit();
+  zglMatrixStackRotZ(in.z);
+  zglMatrixStackRotY(in.y);
+  zglMatrixStackRotX(in.x);
+  zglMatrixStackSave(&M);
   if (M.m[2][0] > -0.0001f && M.m[2][0] < 0.0001f && M.m[2][2] > -0.0001f && M.m[2][2] < 0.0001f) {
     *dst = in;
     return dst;
@@ -329,10 +333,9 @@ ZglVector *zglEulerFromRotation(ZglVector *dst, const ZglVector *src) {
 }
 
 void zglRotTransPersN(void *dst, const ZglMatrix *mtx, const ZglVector *src, s32 count, s32 cameraNumber) {
-  // Waits for the shared matrix stack and the studio cameras; until then
-  // nothing is projected and dst keeps what it held.
-  (void)dst, (void)mtx, (void)src, (void)count, (void)cameraNumber;
-  PC_STUB("zgl", "zglRotTransPersN: no matrix stack or studio camera yet");
+  const sCamera *cam = zglStudioGetCamera2(cameraNumber);
+  cmn_rot_trans_pers_n((ZglScreenVertex *)dst, &cam->clipMatrix, mtx, src, count, &cam->viewportScale,
+                       &cam->viewportOffset);
 }
 
 void tiVu0LoadIdentityMatrix(void) { memcpy(vf[27], tiVu0IdentityMatrix.m, sizeof tiVu0IdentityMatrix.m); }

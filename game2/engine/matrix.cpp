@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/math/matrix_stack.h"
 #include "platform/console/vu0.h"
 
 #define ZGL_IDENTITY {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}
@@ -51,10 +52,10 @@ void scale(ZglCurMatrix &t, f32 x, f32 y, f32 z) { t.m[0][0] = x, t.m[1][1] = y,
 
 extern "C" {
 
-void zglCurMatrixSet(const ZglCurMatrix *m) { memcpy(pc_vu0.vf[CUR], m->m, sizeof m->m); }
+void zglCurMatrixSet(const ZglCurMatrix *m) { CUR_MATRIX_Set(m); }
 
 ZglCurMatrix *zglCurMatrixGet(ZglCurMatrix *out) {
-  memcpy(out->m, pc_vu0.vf[CUR], sizeof out->m);
+  CUR_MATRIX_Get(out);
   return out;
 }
 

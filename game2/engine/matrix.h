@@ -3,11 +3,11 @@
 // The registers are left as the console's macro code leaves them: VF2-VF5
 // the rows computed last, ACC the last partial sum.
 #pragma once
+#include "common/math/math.h"
 #include "platform/console/types.h"
 
-struct alignas(16) ZglCurMatrix {
-  f32 m[4][4];
-};
+// The engine's matrix record: rows of four floats, as the shared stack's.
+using ZglCurMatrix = ZglMatrix;
 struct alignas(16) ZglCurVector {
   f32 v[4];
 };

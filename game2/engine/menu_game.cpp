@@ -3,6 +3,6 @@
 #include "game2/engine/font.h"
 #include "game2/engine/pad.h"
 
-const ZglMenuGame zgl_menu_game = {&PadData[0].pressedA, &PadData[0].repeatA, ZGL2_PAD_UP, ZGL2_PAD_DOWN,
-                                   ZGL2_PAD_CIRCLE,      ZGL2_PAD_CROSS,      zglFontDebugPrintf,
+const ZglMenuGame zgl_menu_game = {&PadData[0].pressedA, &PadData[0].repeatA, ZGL_PAD_UP, ZGL_PAD_DOWN,
+                                   ZGL_PAD_CIRCLE,      ZGL_PAD_CROSS,      zglFontDebugPrintf,
                                    "\x0c\x80%s",         "\f000%s",           "\v%s"};

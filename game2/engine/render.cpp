@@ -129,13 +129,25 @@ bool zgl_packet_room(ZglPacket *p, u32 bytes) {
   return false;
 }
 
-bool zgl_packet_add_direct(ZglPacket *p, const void *q, u32 qwc) {
+ZglGifRoom zgl_packet_gif_room(ZglPacket *p, u32 most) {
   // The tag, the code's padding, the data.
-  if (!zgl_packet_room(p, 32 + 16 * qwc)) return false;
+  if (!zgl_packet_room(p, 32 + 16 * most)) return {nullptr, 0};
   sceVif1PkCnt(&p->pk, 0);
   sceVif1PkOpenDirectHLCode(&p->pk, 0);
-  sceVif1PkAddDirectDataN(&p->pk, q, qwc);
+  return {(u128 *)p->pk.pos, most};
+}
+
+void zgl_packet_gif_keep(ZglPacket *p, ZglGifRoom room, u32 qwc) {
+  if (!p || !room.at) return;
+  p->pk.pos += 4 * (qwc < room.limit ? qwc : room.limit);
   sceVif1PkCloseDirectHLCode(&p->pk);
+}
+
+bool zgl_packet_add_direct(ZglPacket *p, const void *q, u32 qwc) {
+  const ZglGifRoom room = zgl_packet_gif_room(p, qwc);
+  if (!room.at) return false;
+  memcpy(room.at, q, 16 * (size_t)qwc);
+  zgl_packet_gif_keep(p, room, qwc);
   return true;
 }
 
@@ -301,17 +313,20 @@ void zglRenderGlobalFade(void) {
   const u32 color = zglRenderGlobalFadeColor;
   u32 s = color >> 24;
   if (s > 128) s = 128;
-  u128 *q = scratch();
-  q[0] = zgs::ad_tag(ZGL_FADE_QWC - 1);
+  // Built in place at the packet's end.
+  ZglPacket *p = zglPacketGetCurrent();
+  const ZglGifRoom room = zgl_packet_gif_room(p, ZGL_FADE_QWC);
+  ZglGifBuild b(room, nullptr, ZGL_FADE_QWC);
+  b.ad_tag(ZGL_FADE_QWC - 1);
   // Strength 0: the same size, drawing nothing (FIX 0 keeps the destination).
-  q[1] = zgs::ad(zgs::ALPHA_1, s ? zgs::alpha(0, 1, 2, 1, s) : zgs::alpha(0, 2, 2, 1, 0));
-  q[2] = zgs::ad(zgs::TEST_1, zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS);
-  q[3] = zgs::ad(zgs::RGBAQ, s ? zgs::rgbaq(color & 0xFFFFFF, 1.0f) : 0x80808500ull);
-  q[4] = zgs::ad(zgs::PRIM, zgs::PRIM_SPRITE | zgs::PRIM_ABE);
-  q[5] = zgs::ad(GS_XYZF2, zgs::xyz2(0x7000, 0x7200, 0));
-  q[6] = zgs::ad(GS_XYZF2, zgs::xyz2(0x9000, 0x8E00, 0));
-  for (u32 i = 7; i < ZGL_FADE_QWC; ++i) q[i] = zgs::ad(zgs::ALPHA_1, zgs::alpha(0, 2, 2, 1, 0));
-  zgl_packet_add_direct(zglPacketGetCurrent(), q, ZGL_FADE_QWC);
+  b.ad(zgs::ALPHA_1, s ? zgs::alpha(0, 1, 2, 1, s) : zgs::alpha(0, 2, 2, 1, 0));
+  b.ad(zgs::TEST_1, zgs::TEST_ZTE | zgs::TEST_ZTST_ALWAYS);
+  b.ad(zgs::RGBAQ, s ? zgs::rgbaq(color & 0xFFFFFF, 1.0f) : 0x80808500ull);
+  b.ad(zgs::PRIM, zgs::PRIM_SPRITE | zgs::PRIM_ABE);
+  b.ad(GS_XYZF2, zgs::xyz2(0x7000, 0x7200, 0));
+  b.ad(GS_XYZF2, zgs::xyz2(0x9000, 0x8E00, 0));
+  while (b.size() < ZGL_FADE_QWC) b.ad(zgs::ALPHA_1, zgs::alpha(0, 2, 2, 1, 0));
+  zgl_packet_gif_keep(p, room, b.kept());
 }
 
 void zglRenderClearSkipOn(void) { zglRenderClearSkip = 1; }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 
+#include "common/screen/gif_build.h"
 #include "common/screen/gs_env.h"
 #include "platform/console/types.h"
 #include "platform/console/vif1_packet.h"
@@ -134,6 +135,12 @@ void swapWords(u32 *p, u32 *q);
 // a CNT tag; false (nothing added, logged once) when the chain would reach
 // the attribute area.
 bool zgl_packet_add_direct(ZglPacket *p, const void *q, u32 qwc);
+// Room for `most` quadwords of GIF data in a new DIRECTHL block at the
+// packet's end (`at` null, logged once, when the chain would reach the
+// attribute area); zgl_packet_gif_keep then closes the block on the first
+// `qwc` quadwords written there. Nothing else is added in between.
+ZglGifRoom zgl_packet_gif_room(ZglPacket *p, u32 most);
+void zgl_packet_gif_keep(ZglPacket *p, ZglGifRoom room, u32 qwc);
 // Whether `bytes` more chain bytes fit below the packet's attribute area
 // with room for the END tag; a refusal is logged once.
 bool zgl_packet_room(ZglPacket *p, u32 bytes);

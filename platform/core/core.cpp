@@ -77,6 +77,8 @@ extern "C" void pc_core_init(void) {
   pc_log("%s", pc_first_log_line());
 }
 
+void pc_core_reset(void) { pc_trace = 0; }
+
 extern "C" int pc_rodata_unprotect(struct dl_phdr_info *info, size_t, void *) {
   // Game code writes into tables the compiler put in read-only data, as the
   // console allowed; only the program itself (the first object) is touched.

@@ -38,6 +38,8 @@ extern pc_reent_t pc_reent;
 extern pc_reent_t *pcgame_impure_ptr;
 
 void pc_core_init(void);
+// Tests: the trace flag as before pc_core_init.
+void pc_core_reset(void);
 void pc_rodata_init(void);
 int pc_rodata_unprotect(struct dl_phdr_info *info, size_t size, void *data);
 }

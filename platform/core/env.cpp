@@ -100,7 +100,7 @@ const PcEnvVar rows[] = {
     {"ZORV_PC_TRACE_FRAME", PC_ENV_NUMBER, "-1", "at that frame, log the next `ZORV_PC_TRACE_DRAWS` draws and transfers"},
     {"ZORV_PC_TRACE_DRAWS", PC_ENV_NUMBER, "100000", "draws and transfers logged from `ZORV_PC_TRACE_FRAME` on (default 100000)"},
     {"ZORV_PC_AUTOPAD", PC_ENV_TEXT, "", "timed presses: `frame:NAME+NAME[/frames],...` (names `START`, `CROSS`, `UP`, `L1`, `LSLEFT` ...; 6 frames by default)"},
-    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2`, `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file, `.ppm` or `.gifrec` (a GS command-stream recording for `build/gif_replay`, not a picture) added to a name without an extension; 1 to 100000 frames, default 300), `event N`, `fight`, `gameover`, `debugmenu` (zorvanel1: the field debug menu), `scriptmenu` (zorvanel1: the script debug menu), `trace [N]`, `name SECTOR` (zorvanel2: logs the disc file beginning at that sector); the frame number goes to the file `<control>.frame` every 30 frames"},
+    {"ZORV_PC_CONTROL", PC_ENV_TEXT, "", "control file read as it grows: button lines like `CIRCLE+R1/2` (held 2 frames) or `CIRCLE/read` (held for the game's next 6 pad reads however many frames they take, the first logging `control: CIRCLE read (press N)`, N counting such presses from 1), `shot NAME`, `record NAME [frames]` (plain file names, written next to the control file, `.ppm` or `.gifrec` (a GS command-stream recording for `build/gif_replay`, not a picture) added to a name without an extension; 1 to 100000 frames, default 300), `event N`, `fight`, `gameover`, `debugmenu` (zorvanel1: the field debug menu), `scriptmenu` (zorvanel1: the script debug menu), `trace [N]`, `name SECTOR` (zorvanel2: logs the disc file beginning at that sector); the frame number goes to the file `<control>.frame` every 30 frames"},
     {"ZORV_PC_GIF_RECORD", PC_ENV_TEXT, "", "file for a recording of the GS command stream (state snapshot, then each frame's data), replayed by `build/gif_replay FILE OUTDIR` into PPM files"},
     {"ZORV_PC_GIF_RECORD_FRAME", PC_ENV_NUMBER, "1", "first frame of the recording (default 1)"},
     {"ZORV_PC_GIF_RECORD_FRAMES", PC_ENV_NUMBER, "300", "length of the recording in frames, 0 to 100000 (default 300)"},
@@ -120,11 +120,14 @@ const PcEnvVar rows[] = {
 
 constexpr int ROW_COUNT = (int)(sizeof rows / sizeof rows[0]);
 
+// The names said so far: each once.
+const char *unknown_said[8];
+const char *clamped_said[16];
+
 // A name outside the table is a mistake in the program: said once each.
 const PcEnvVar *checked_row(const char *name) {
   if (const PcEnvVar *r = pc_env_row(name)) return r;
-  static const char *said[8];
-  for (const char *&s : said) {
+  for (const char *&s : unknown_said) {
     if (s && strcmp(s, name) == 0) return nullptr;
     if (!s) {
       s = name;
@@ -137,8 +140,7 @@ const PcEnvVar *checked_row(const char *name) {
 
 // A value outside its reader's range is said once a variable.
 void note_clamped(const char *name, const char *value, s64 lo, s64 hi, s64 taken) {
-  static const char *said[16];
-  for (const char *&s : said) {
+  for (const char *&s : clamped_said) {
     if (s && strcmp(s, name) == 0) return;
     if (!s) {
       s = name;
@@ -171,6 +173,11 @@ bool parse_u32(const char *v, u32 *out, const char *name = nullptr) {
 }
 
 }  // namespace
+
+void pc_env_reset(void) {
+  for (const char *&s : unknown_said) s = nullptr;
+  for (const char *&s : clamped_said) s = nullptr;
+}
 
 const PcEnvVar *pc_env_table(int *count) {
   *count = ROW_COUNT;

@@ -48,3 +48,6 @@ long pc_env_long(const char *name, long fallback);
 // octal); `fallback` when unset, empty or not a number; negative or past 32
 // bits it is the nearest end (said once a variable).
 u32 pc_env_u32(const char *name, u32 fallback);
+
+// Tests: every name may be said again (unknown, out of range).
+void pc_env_reset(void);

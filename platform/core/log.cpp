@@ -17,6 +17,12 @@ namespace {
 
 std::atomic<int> timing_flag{-1};
 
+// The stub notes said so far, each a flag of its call site: a reset lets
+// each say its note again. More sites than room are said once a process.
+constexpr int STUB_FLAGS = 1024;
+std::atomic<u32 *> stub_flags[STUB_FLAGS];
+std::atomic<int> stub_flag_count{0};
+
 // Writes the whole buffer, retrying short writes, so a line is never cut.
 void write_all(int fd, const char *p, size_t n) {
   while (n > 0) {
@@ -192,7 +198,17 @@ extern "C" void pc_stub_hit(const char *area, const char *function, u32 *flag) {
     fold.fd = -1;
     if (n > 0) write_all(2, line, (size_t)n);
   }
-  *flag = 1;
+  if (__atomic_exchange_n(flag, 1u, __ATOMIC_RELAXED) == 0) {
+    const int at = stub_flag_count.fetch_add(1);
+    if (at < STUB_FLAGS) stub_flags[at].store(flag);
+  }
+}
+
+void pc_log_reset(void) {
+  const int n = stub_flag_count.exchange(0);
+  for (int i = 0; i < n && i < STUB_FLAGS; ++i)
+    if (u32 *flag = stub_flags[i].exchange(nullptr)) *flag = 0;
+  timing_flag.store(-1);
 }
 
 extern "C" void pc_ps2_break(const char *where) { pc_log("game asm `break` (debug trap) at %s", where); }

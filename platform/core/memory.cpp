@@ -3,6 +3,7 @@
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <emmintrin.h>
 
 #include <atomic>
 #include <cerrno>
@@ -30,15 +31,17 @@ namespace {
 constexpr int MAPPED_MAX = 16;
 struct MappedRange {
   std::atomic<u32> addr, len;
+  std::atomic<bool> shared;  // main memory's file, seen twice
 };
 MappedRange mapped_ranges[MAPPED_MAX];
 std::atomic<int> mapped_count;
 
-void note_mapped(u32 addr, u32 len) {
+void note_mapped(u32 addr, u32 len, bool shared = false) {
   int at = mapped_count.load();
   if (at >= MAPPED_MAX) return;
   mapped_ranges[at].addr.store(addr);
   mapped_ranges[at].len.store(len);
+  mapped_ranges[at].shared.store(shared);
   mapped_count.store(at + 1, std::memory_order_release);
 }
 
@@ -108,6 +111,53 @@ const ProgramImage &program_image() {
 
 }  // namespace
 
+// Outside the sanitizer: the game libraries' bytes it compares lie between
+// its red zones.
+__attribute__((no_sanitize("address"))) bool pc_bytes_equal(const void *a, const void *b, size_t n) {
+  const u8 *x = (const u8 *)a, *y = (const u8 *)b;
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    __m128i d = _mm_setzero_si128();
+    for (size_t k = 0; k < 64; k += 16)
+      d = _mm_or_si128(d, _mm_xor_si128(_mm_loadu_si128((const __m128i *)(x + i + k)),
+                                        _mm_loadu_si128((const __m128i *)(y + i + k))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())) != 0xFFFF) return false;
+  }
+  for (; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
+void pc_zero_pages(void *p, size_t n) {
+  constexpr size_t PAGE = 4096;
+  static const u8 zeros[PAGE] = {};
+  u8 *b = (u8 *)p;
+  for (size_t off = 0; off < n; off += PAGE) {
+    const size_t chunk = n - off < PAGE ? n - off : PAGE;
+    if (!pc_bytes_equal(b + off, zeros, chunk)) memset(b + off, 0, chunk);
+  }
+}
+
+void pc_memory_reset(void) {
+  const int n = mapped_count.load(std::memory_order_acquire);
+  for (int i = 0; i < n; ++i) {
+    const MappedRange &r = mapped_ranges[i];
+    u8 *at = (u8 *)(uintptr_t)r.addr.load();
+    const u32 len = r.len.load();
+    if (r.shared.load()) {
+      // The file's pages are seen at both addresses: cleared in place.
+      pc_zero_pages(at, len);
+      continue;
+    }
+    // A fresh mapping in place: only the pages written were ever real.
+    if (mmap(at, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != at) {
+      fprintf(stderr, "[pc] cannot map %#x-%#x afresh (%s): cleared in place\n", r.addr.load(), r.addr.load() + len,
+              strerror(errno));
+      memset(at, 0, len);
+    }
+  }
+}
+
 bool pc_program_holds(const void *p, u32 bytes) {
   const uintptr_t a = (uintptr_t)p;
   for (int i = 0; i < program_image().count; ++i) {
@@ -163,13 +213,13 @@ bool map_shared_ee_ram(const pc_window_row &ram) {
     no_shared_ram("mapping at 0x00100000", at_err ? strerror(at_err) : "placed elsewhere");
     return false;
   }
-  note_mapped(ram.addr, ram.len);
+  note_mapped(ram.addr, ram.len, true);
   if (mirror != want_mirror) {
     if (mirror != MAP_FAILED) munmap(mirror, ram.len);
     fprintf(stderr, "[pc] cannot map the uncached EE RAM mirror at 0x20100000\n");
     return true;
   }
-  note_mapped(PC_EE_RAM_MIRROR, ram.len);
+  note_mapped(PC_EE_RAM_MIRROR, ram.len, true);
   fprintf(stderr, "[pc] EE RAM mirrored at %#x-%#x\n", PC_EE_RAM_MIRROR, PC_EE_RAM_MIRROR + ram.len);
   return true;
 }

@@ -24,6 +24,18 @@ bool pc_image_placement_ok(uintptr_t start, uintptr_t end);
 // arguments and result); null puts the real call back.
 void pc_memory_set_file_maker_for_tests(int (*make)(const char *name, unsigned flags));
 
+// Every mapped window back to zeros, as at start-up (tests, between runs of
+// the machine; no other thread touches them meanwhile).
+void pc_memory_reset(void);
+
+// Zeros `n` bytes page by page, writing only pages that hold anything: a
+// large table never touched stays unbacked (the resets between tests).
+void pc_zero_pages(void *p, size_t n);
+
+// Whether `n` bytes at `a` and `b` are the same, sixteen at a time; reads
+// only, so pages never written stay unbacked.
+bool pc_bytes_equal(const void *a, const void *b, size_t n);
+
 // Maps each row at its own address without replacing anything already there;
 // a row that cannot be placed is reported and skipped. Returns the rows mapped.
 int pc_map_windows(const pc_window_row *rows, int count);

@@ -93,3 +93,23 @@ void pc_ovl_snapshot(void);
 // zero-initialised data; an unknown number changes nothing.
 void pc_ovl_reset(s32 n);
 }
+
+// A game library's writable data in a test program, bounded by the linker
+// (end exclusive; null when the library has none).
+struct PcGameData {
+  const char *name;
+  u8 *data_start, *data_end;
+  u8 *bss_start, *bss_end;
+};
+
+// A test program's start-up, before its first test: keeps each library's
+// data and zero-initialised data as they are now, static construction
+// done, and the program's choices (pc_variant). A later call replaces the
+// list.
+void pc_game_data_snapshot(const PcGameData *libs, int count);
+// Puts every kept library's data back to the snapshot and clears the
+// overlays' data as a fresh load does: the game's globals as at start-up.
+void pc_game_data_restore(void);
+// The core's own state as at start-up: the program's choices (as the
+// snapshot found them), the current overlay.
+void pc_program_reset(void);

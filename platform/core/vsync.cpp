@@ -23,3 +23,9 @@ void pc_vsync_raise(void) {
   pthread_cond_broadcast(&pc_vsync_cond);
   pthread_mutex_unlock(&pc_vsync_lock);
 }
+
+void pc_vsync_reset(void) {
+  pthread_mutex_lock(&pc_vsync_lock);
+  __atomic_store_n(&pc_vsync_count, 0u, __ATOMIC_RELAXED);
+  pthread_mutex_unlock(&pc_vsync_lock);
+}

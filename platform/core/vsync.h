@@ -19,3 +19,5 @@ extern pthread_cond_t pc_vsync_cond;
 void pc_vsync_raise(void);
 // Waits for the next vertical blank; the count after it.
 u32 pc_vsync_wait(void);
+// Tests, with no device thread running: the count back to 0.
+void pc_vsync_reset(void);

@@ -35,11 +35,14 @@ std::atomic<u64> held_ns{0};
 void (*video_init)(void);
 void (*video_present)(void);
 std::atomic<void (*)(void)> vsync_interrupts{nullptr};
-// A test holding the DMA controller and the GS work; the count of the two
-// threads doing that work now. Both sequentially consistent: a hold either
-// is seen or waits for the work in flight.
-std::atomic<bool> io_held{false};
-std::atomic<int> io_active{0};
+// The two running threads, while they run, and the requests that end them:
+// the blanks' waits are on `wake`, the DMA thread's on its kick, so a stop
+// needs no blank or poll to come first.
+bool running;
+pthread_t device_tid, dma_tid;
+std::atomic<bool> stop_request{false}, dma_stop{false};
+pthread_mutex_t wake_lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t wake;
 
 constexpr u32 CSR_FINISH = 1u << 1;
 constexpr u32 CSR_VSINT = 1u << 3;
@@ -65,6 +68,8 @@ struct DmaRequests {
   // is the one kept.
   u32 syncs_asked = 0, syncs_done = 0;
   DmaMark sync_mark{};
+  // Moved by a reset, which drops the syncs asked before it.
+  u32 epoch = 0;
   std::atomic<u32> kick{0};
 } req;
 
@@ -84,15 +89,16 @@ void raise_csr_vsync() {
   }
 }
 
-// Once the GS is up and no test holds it: DMA, GS memory and presentation.
-bool io_begin() {
-  io_active.fetch_add(1);
-  if (gs_ready.load(std::memory_order_acquire) && !io_held.load()) return true;
-  io_active.fetch_sub(1);
-  return false;
+// Sleeps until `until` (CLOCK_MONOTONIC) or a stop request.
+void sleep_until(const timespec &until) {
+  pthread_mutex_lock(&wake_lock);
+  while (!stop_request.load() && pthread_cond_timedwait(&wake, &wake_lock, &until) == 0) {
+  }
+  pthread_mutex_unlock(&wake_lock);
 }
 
-void io_end() { io_active.fetch_sub(1); }
+// DMA, GS memory and presentation wait for the GS.
+bool io_ready() { return gs_ready.load(std::memory_order_acquire); }
 
 void kick_dma_thread() {
   req.kick.fetch_add(1, std::memory_order_seq_cst);
@@ -104,10 +110,6 @@ void kick_dma_thread() {
 // transfers started before the blank, ahead of those the game starts after
 // it (the blank that wakes the game comes after this post).
 void post_readout(u64 pmode, u64 dispfb, u64 display, u32 seq) {
-  if (io_held.load()) {  // a test plays the device: its read-outs are its own
-    gs_capture_queue(pmode, dispfb, display, seq);
-    return;
-  }
   pthread_mutex_lock(&req.lock);
   if (req.readouts_n == sizeof req.readouts / sizeof req.readouts[0]) {
     // Read-outs are asked one at a time: this cannot fill. Dropped, it is
@@ -206,14 +208,16 @@ void *dma_thread(void *) {
   _mm_setcsr(_mm_getcsr() | 0x8040);
   for (;;) {
     const u32 seen = req.kick.load(std::memory_order_seq_cst);
+    // After the count: a stop asked later moves it, and the nap below
+    // does not sleep.
+    if (dma_stop.load(std::memory_order_seq_cst)) break;
     timer1_update();
-    const bool io = io_begin();
+    const bool io = io_ready();
     if (io) {
       // An end wakes the game, which often starts its next transfer at
       // once: passes follow without a nap while they end some.
       for (int pass = 0; pass < 16 && dma_pass(); ++pass) {
       }
-      io_end();
     }
     const timespec nap = {0, io ? (long)PC_DMA_POLL_NS : IDLE_POLL_NS};
     syscall(SYS_futex, reinterpret_cast<u32 *>(&req.kick), FUTEX_WAIT_PRIVATE, seen, &nap, nullptr, 0);
@@ -230,13 +234,13 @@ void *device_thread(void *) {
   _mm_setcsr(_mm_getcsr() | 0x8040);
   timespec deadline;
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  for (;;) {
+  while (!stop_request.load()) {
     // An absolute schedule: a late frame is caught up, the period never drifts.
     add_ns(deadline, PC_VSYNC_PERIOD_NS);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    sleep_until(deadline);
+    if (stop_request.load()) break;
     blank_due_ns.store((u64)deadline.tv_sec * 1000000000ull + (u64)deadline.tv_nsec, std::memory_order_relaxed);
-    if (io_begin()) {
+    if (io_ready()) {
       u64 t0 = __rdtsc();
       if (video_present) video_present();
       pc_tsc_present += __rdtsc() - t0;
@@ -246,7 +250,6 @@ void *device_thread(void *) {
       }
       raise_csr_vsync();
       if (pc_vsync_fn cb = vsync_cb.load(std::memory_order_acquire)) cb();
-      io_end();
     }
     if (void (*run)(void) = vsync_interrupts.load(std::memory_order_acquire)) run();
     pc_vsync_raise();
@@ -266,12 +269,6 @@ void pc_device_set_vsync_interrupts(void (*run)(void)) { vsync_interrupts.store(
 
 void pc_device_gs_ready(void) { gs_ready.store(true, std::memory_order_release); }
 
-void pc_device_hold_io_for_tests(bool hold) {
-  io_held.store(hold);
-  const timespec nap = {0, 100000};
-  while (hold && io_active.load()) nanosleep(&nap, nullptr);
-}
-
 void pc_device_set_video(void (*init)(void), void (*present)(void)) {
   video_init = init;
   video_present = present;
@@ -280,9 +277,70 @@ void pc_device_set_video(void (*init)(void), void (*present)(void)) {
 extern "C" void pc_device_init(void) {
   // gs_init ends by letting these threads start DMA and presentation.
   gs_set_ready_hook(pc_device_gs_ready);
+  if (running) return;
+  static const bool cond_made = [] {
+    pthread_condattr_t a;
+    pthread_condattr_init(&a);
+    pthread_condattr_setclock(&a, CLOCK_MONOTONIC);
+    pthread_cond_init(&wake, &a);
+    pthread_condattr_destroy(&a);
+    return true;
+  }();
+  (void)cond_made;
+  stop_request.store(false);
+  dma_stop.store(false);
+  if (pc_pthread_create(&dma_tid, nullptr, dma_thread, nullptr) != 0) {
+    pc_log("cannot start the DMA thread");
+    return;
+  }
+  if (pc_pthread_create(&device_tid, nullptr, device_thread, nullptr) != 0) {
+    pc_log("cannot start the device (vsync) thread");
+    dma_stop.store(true);
+    kick_dma_thread();
+    pthread_join(dma_tid, nullptr);
+    return;
+  }
   gs_set_readout_poster(post_readout);
-  if (!pc_thread_start_detached(dma_thread, nullptr)) pc_log("cannot start the DMA thread");
-  if (!pc_thread_start_detached(device_thread, nullptr)) pc_log("cannot start the device (vsync) thread");
+  running = true;
+}
+
+bool pc_device_running(void) { return running; }
+
+void pc_device_reset(void) {
+  if (running) {
+    // A transfer that met a queue a test holds full would never end.
+    gif_hold_consumer_for_tests(false);
+    // The blanks first: a presentation waiting for its read-out has the
+    // DMA thread still serve it.
+    pthread_mutex_lock(&wake_lock);
+    stop_request.store(true);
+    pthread_cond_broadcast(&wake);
+    pthread_mutex_unlock(&wake_lock);
+    pthread_join(device_tid, nullptr);
+    dma_stop.store(true, std::memory_order_seq_cst);
+    kick_dma_thread();
+    pthread_join(dma_tid, nullptr);
+    running = false;
+  }
+  // Nobody serves read-outs now: the asker queues its own.
+  gs_set_readout_poster(nullptr);
+  pthread_mutex_lock(&req.lock);
+  req.readouts_n = 0;
+  req.syncs_asked = req.syncs_done = 0;
+  req.sync_mark = DmaMark{};
+  ++req.epoch;
+  pthread_cond_broadcast(&req.synced);
+  pthread_mutex_unlock(&req.lock);
+  dma_reset();
+  stop_request.store(false);
+  dma_stop.store(false);
+  vsync_cb.store(nullptr);
+  gs_ready.store(false);
+  blank_due_ns.store(0);
+  held_ns.store(0);
+  video_init = video_present = nullptr;
+  vsync_interrupts.store(nullptr);
+  __atomic_store_n(&pc_gif_reset_request, 0u, __ATOMIC_RELEASE);
 }
 
 extern "C" int pc_gs_mem_sync(void) {
@@ -290,14 +348,15 @@ extern "C" int pc_gs_mem_sync(void) {
   clock_gettime(CLOCK_REALTIME, &until);  // the condition's clock
   until.tv_sec += 6;
   pthread_mutex_lock(&req.lock);
-  const u32 want = ++req.syncs_asked;
+  const u32 want = ++req.syncs_asked, epoch = req.epoch;
   req.sync_mark = dmac_mark();
   pthread_mutex_unlock(&req.lock);
   kick_dma_thread();
   pthread_mutex_lock(&req.lock);
   int err = 0;
-  while ((s32)(req.syncs_done - want) < 0 && err != ETIMEDOUT) err = pthread_cond_timedwait(&req.synced, &req.lock, &until);
-  const bool done = (s32)(req.syncs_done - want) >= 0;
+  while (req.epoch == epoch && (s32)(req.syncs_done - want) < 0 && err != ETIMEDOUT)
+    err = pthread_cond_timedwait(&req.synced, &req.lock, &until);
+  const bool done = req.epoch == epoch && (s32)(req.syncs_done - want) >= 0;
   pthread_mutex_unlock(&req.lock);
   return done ? 0 : -1;
 }

@@ -1,7 +1,8 @@
-// The device thread: 59.94 Hz vertical blanks on an absolute schedule, the
-// DMA controller polled every 50 us between them, the presentation the
-// window registers, the game's vertical-blank callback (sceGsSyncVCallback,
-// platform/console/gs_lib.h).
+// The device: the vertical-blank thread (59.94 Hz blanks on an absolute
+// schedule, the presentation the window registers, the game's vertical-blank
+// callback, sceGsSyncVCallback in platform/console/gs_lib.h) and the DMA
+// thread (the DMA controller polled every 50 us, GS memory syncs and the
+// display read-outs in stream order).
 #pragma once
 #include "platform/console/gs_lib.h"
 #include "platform/console/types.h"
@@ -17,9 +18,17 @@ extern u32 pc_gif_reset_request;
 // the call; 0, or -1 after 6 s.
 int pc_gs_mem_sync(void);
 
-// Start-up step 2: starts the device thread.
+// Start-up step 2: starts the DMA and vertical-blank threads (once: running
+// threads are left as they are).
 void pc_device_init(void);
 }
+
+// Tests: whether the threads run; and the device as before start-up: both
+// threads stopped and joined (the blanks between two of them, the DMA
+// thread between two passes), no GS ready, no callbacks, no read-out or
+// sync request left (a sync still waited for fails).
+bool pc_device_running(void);
+void pc_device_reset(void);
 
 // The window registers its start (the device thread's first act) and its
 // presentation (each vertical blank once the GS is up) before the device
@@ -35,11 +44,6 @@ void pc_device_set_vsync_interrupts(void (*run)(void));
 // thread only counts vertical blanks: no DMA, no presentation, no GS
 // register writes, no callback.
 void pc_device_gs_ready(void);
-
-// Tests that play the DMA controller themselves: the thread leaves DMA, GS
-// memory, presentation and the game's callback alone (the vertical blanks
-// go on) from the return of a hold until its release.
-void pc_device_hold_io_for_tests(bool hold);
 
 // When the vertical blank being raised was due (CLOCK_MONOTONIC, ns): read on
 // the device thread (the game's callback) to check the schedule by content.

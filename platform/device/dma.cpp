@@ -412,6 +412,12 @@ extern "C" void pc_dma_bad_vif(u32 code) {
 
 u32 dma_waiters_for_tests(void) { return dma_end_waiters.load(); }
 void dma_set_end_hook_for_tests(void (*hook)(int chan)) { end_hook.store(hook, std::memory_order_release); }
+
+void dma_reset(void) {
+  end_hook.store(nullptr);
+  dma1_n = 0;
+  low_reports = outside_reports = long_reports = bad_vif_reports = 0;
+}
 u32 dma_wait_looks_for_tests(void) { return dma_wait_looks.load(); }
 
 const dma1_record *dma_ch1_history_for_tests(void) { return dma1_hist; }

@@ -51,6 +51,9 @@ u32 dma_wait_looks_for_tests(void);
 // For tests: called on the polling thread each time a channel's transfer
 // ends, after the waits were woken (null: none).
 void dma_set_end_hook_for_tests(void (*hook)(int chan));
+// The controller's own state as before start-up (no end hook, no channel-1
+// history, the reports' counts); its registers are console memory.
+void dma_reset(void);
 
 // The channels whose transfers run now (bit n: channel n), read so that a
 // channel the game started after another is never seen without that other.

@@ -237,6 +237,15 @@ extern "C" int vu1_init(void) {
   return 1;
 }
 
+void vu1_reset(void) {
+  vu1_aot_forget_registered();
+  vu1_core_init();
+  vu1_init();
+  // The thread that runs VU1 next sets its own flush-to-zero again.
+  mxcsr_set = false;
+  switches_read = false;
+}
+
 extern "C" void vu1_note_upload(const void *src, u32 dest, u32 count) {
   if (!images_assembled) {
     images_assembled = true;

@@ -42,3 +42,7 @@ int vu1_aot_register(const char *name, const void *packet, u32 packet_bytes, con
 void vu1_aot_forget_registered(void);
 // The environment switches are read again at the next start.
 void vu1_forget_switches(void);
+// Tests: VU1 and VIF1 as after start-up (code, registers, no rows of
+// tests' own, switches read again, the next thread's flush-to-zero set
+// again).
+void vu1_reset(void);

@@ -30,6 +30,10 @@ GqEntry *gq;
 std::atomic<u32> gq_sleeping{0};
 pthread_mutex_t feed_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 std::atomic<bool> consumer_held{false};
+// The running thread, and the request that ends it once the queue is empty.
+bool gif_alive;
+pthread_t gif_tid;
+std::atomic<bool> gif_stop{false};
 
 constexpr useconds_t READBACK_NAP_US = 200;  // between looks at GPU read-outs in flight
 constexpr int IDLE_SPINS = 3000;
@@ -138,6 +142,7 @@ void *gif_thread_main(void *) {
     u32 r = front.gq_r.load(std::memory_order_relaxed);
     u32 w = front.gq_w.load(std::memory_order_acquire);
     for (int i = 0; w == r; w = front.gq_w.load(std::memory_order_acquire)) {
+      if (gif_stop.load(std::memory_order_relaxed)) return nullptr;
       if (i == 0 && front.woke_w.load(std::memory_order_relaxed) != front.ring_w.load(std::memory_order_relaxed))
         wake_workers();
       if (++i <= IDLE_SPINS) {
@@ -159,7 +164,9 @@ void *gif_thread_main(void *) {
       gq_sleeping.store(0, std::memory_order_seq_cst);
       i = 0;
     }
-    for (const timespec nap = {0, 1000000}; consumer_held.load(std::memory_order_acquire);) nanosleep(&nap, nullptr);
+    for (const timespec nap = {0, 1000000};
+         consumer_held.load(std::memory_order_acquire) && !gif_stop.load(std::memory_order_acquire);)
+      nanosleep(&nap, nullptr);
     if (!gpu_tried && gs_gl.load(std::memory_order_relaxed)) start_gpu();
     gpu_tried = true;
     consume(r, w);
@@ -175,12 +182,39 @@ bool pc_gs::feed_try_lock(void) { return pthread_mutex_trylock(&feed_lock) == 0;
 void pc_gs::feed_unlock(void) { pthread_mutex_unlock(&feed_lock); }
 
 int gif_thread_start(void) {
-  if (gif_threaded) return 1;
-  gq = (GqEntry *)aligned_alloc(64, (size_t)GQ_ENTRIES * sizeof(GqEntry));
+  // A test may have turned the queue off with the thread left running.
+  if (gif_alive) {
+    gif_threaded = 1;
+    return 1;
+  }
+  // The queue outlives a stopped thread: the next start takes it again.
+  if (!gq) gq = (GqEntry *)aligned_alloc(64, (size_t)GQ_ENTRIES * sizeof(GqEntry));
   if (!gq) return 0;
-  if (!pc_thread_start_detached(gif_thread_main, nullptr)) return 0;
+  gif_stop.store(false);
+  if (pc_pthread_create(&gif_tid, nullptr, gif_thread_main, nullptr) != 0) return 0;
+  gif_alive = true;
   gif_threaded = 1;
   return 1;
+}
+
+void gif_reset(void) {
+  if (gif_alive) {
+    // The request rides on an entry of its own: a thread about to sleep
+    // sees the queue move, as for any other entry.
+    gif_stop.store(true);
+    // A held thread would leave the queue full and the entry unwritten.
+    consumer_held.store(false);
+    gq_put_control(GQ_RESET, nullptr, 0);
+    pthread_join(gif_tid, nullptr);
+    gif_alive = false;
+  }
+  gif_threaded = 0;
+  gif_stop.store(false);
+  consumer_held.store(false);
+  gq_sleeping.store(0);
+  front.gq_w.store(0);
+  front.gq_r.store(0);
+  clear_paths();
 }
 
 void pc_gs::gq_put_data(int path, const void *data, u32 n) {
@@ -197,7 +231,7 @@ void pc_gs::gq_put_data(int path, const void *data, u32 n) {
 }
 
 void gif_reset_paths(void) {
-  gs_record_reset();
+  gs_record_paths_reset();
   if (gif_threaded)
     gq_put_control(GQ_RESET, nullptr, 0);
   else

@@ -32,6 +32,9 @@ void gs_sync_local_mem(void);
 
 // Starts the GIF thread on a freshly allocated queue; 0 when it cannot.
 int gif_thread_start(void);
+// Tests: the GIF thread stopped once it has parsed what was queued, the
+// queue empty and every path's tag state cleared, as before start-up.
+void gif_reset(void);
 
 // For tests: the GIF thread parses nothing more from its next look at the
 // queue until released, so producers can fill it.

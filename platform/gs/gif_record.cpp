@@ -207,7 +207,7 @@ bool gs_record_load_snapshot(FILE *f, u32 *start_frame) {
   return true;
 }
 
-void gs_record_reset_state(void) {
+void gs_record_reset(void) {
   RecLock hold;
   if (rec.file) fclose(rec.file);
   gif_set_tap(nullptr);
@@ -227,7 +227,7 @@ bool gs_recording(void) {
 
 void gs_record_set_movie_count(u32 (*closed)(void)) { movies_closed.store(closed, std::memory_order_release); }
 
-void gs_record_reset(void) {
+void gs_record_paths_reset(void) {
   RecLock hold;
   if (rec.file) put3(GS_REC_RESET, 0, 0);
 }

@@ -21,7 +21,7 @@ void gs_record_start(const char *path, u32 frames);
 // Once per presented frame: starts, advances and ends recordings.
 void gs_record_frame(u32 frame);
 // A GIF path reset, recorded while a recording is open.
-void gs_record_reset(void);
+void gs_record_paths_reset(void);
 // Whether a recording is open (tests, the replayer).
 bool gs_recording(void);
 // The count of closed movies, registered by the movie player: a recording

@@ -86,6 +86,17 @@ void gs_set_workers_for_tests(int n) {
   front.nworkers = n;
   front.nlanes = n;  // the tests stand in for one worker a lane
 }
+void gs_reset(void) {
+  front.nworkers = front.nlanes = 0;
+  front.band_sh = 3;
+  gs_gl.store(0);
+  gs_sw_off.store(0);
+  gs_trace_draws.store(0);
+  pc_widescreen = 0;
+  pc_font_soft_shadow = 0;
+  ready_hook = nullptr;
+}
+
 int gs_band_sh_for_tests(void) { return front.band_sh; }
 void gs_set_band_sh_for_tests(int sh) { front.band_sh = sh; }
 u8 *gs_arena_for_tests(void) { return front.arena; }

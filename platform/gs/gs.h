@@ -38,6 +38,11 @@ struct GsConfig {
 };
 GsConfig gs_config_from_env(void);
 
+// Tests: the front end's choices as before gs_init (no workers, the
+// software renderer, no widescreen, no ready hook); the ring, registers,
+// transfers and the recorder have resets of their own.
+void gs_reset(void);
+
 // For tests, which stand in for gs_init: the software workers' count as the
 // producer sees it (no thread is started or stopped), the height of their
 // bands, and the transfer arena (its buffer; rewound, it is empty).

@@ -9,4 +9,4 @@
 // path state the GS cannot be in (the state is then reset).
 bool gs_record_load_snapshot(FILE *f, u32 *start_frame);
 // Closes any recording and forgets settings and requests.
-void gs_record_reset_state(void);
+void gs_record_reset(void);

@@ -22,6 +22,12 @@ int last_error;
 
 }  // namespace
 
+void cdvd_reset(void) {
+  pc_st_running = 0;
+  pc_st_lbn = 0;
+  last_error = 0;
+}
+
 extern "C" int sceCdInit(int) {
   PC_STUB("cdvd", "sceCdInit");
   return 1;

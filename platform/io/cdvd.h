@@ -14,3 +14,6 @@ extern u32 pc_st_lbn;
 
 // The clock record of a host local time.
 void cdvd_clock_of(const struct tm &t, cdvd_clock *out);
+
+// Tests: no stream running, no read error kept.
+void cdvd_reset(void);

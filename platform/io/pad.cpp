@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -105,9 +106,33 @@ struct PadState {
   bool ctl_in_sample;
   char ctl_shot[1600];
   bool ctl_shot_pending;
+
+  // A press held for the game's pad reads ("NAMES/read"): waiting for the
+  // sample that carries it, then for the reads; a let-go to publish.
+  bool ctl_read_wait;
+  bool ctl_read_published;
+  bool ctl_release_to_publish;
+  // Presses held until read so far: each one's read line bears its number.
+  u32 ctl_read_presses;
 };
 
 PadState st;
+
+// The press the game has yet to read: armed by the device thread once the
+// sample carrying it is stored, with the pad reads it is held for (as many
+// as a plain press's frames: a game whose logic runs at half the rate of
+// its pad reads sees it too). The first of them says so; after the last
+// the device thread lets it go. The let-go stays unread until a later pad
+// read: the next such press waits for it, so the game sees a release
+// between two presses of one button. The line that says the read bears the
+// press's number: the log writes a line said again only as a count, and a
+// test waiting for each press's line would miss the second of two presses
+// of one button.
+constexpr int READ_HOLD = (int)AUTOPAD_DEFAULT_FRAMES;
+std::atomic<int> read_armed{0};
+std::atomic<bool> read_taken{false};
+std::atomic<bool> release_unread{false};
+char read_said[CONTROL_LINE_MAX + 32];
 
 void store_sticks(const u8 s[4]) {
   u32 w;
@@ -287,9 +312,51 @@ void control_line(const char *line, u32 frame) {
   const char *slash = (const char *)memchr(line, '/', n);
   bool any = false;
   st.ctl_bits = names_bits(line, slash ? slash : end, &any);
+  // Held for the game's next pad reads, whatever the frames they are apart:
+  // a loaded host may run a game frame over more blanks than any count of
+  // frames would hold a press.
+  st.ctl_read_wait = slash && strcmp(slash + 1, "read") == 0;
+  st.ctl_read_published = false;
+  read_armed.store(0);
+  read_taken.store(false);
+  if (st.ctl_read_wait) {
+    snprintf(read_said, sizeof read_said, "%.*s read (press %u)", (int)(slash - line), line, ++st.ctl_read_presses);
+    st.ctl_until = frame + 0x7FFFFFFF;
+    __atomic_store_n(&st.ctl_reads_left, 0u, __ATOMIC_RELAXED);
+    return;
+  }
   const u32 frames = frames_after_slash(slash, end);
   st.ctl_until = frame + frames;
   __atomic_store_n(&st.ctl_reads_left, frames, __ATOMIC_RELAXED);
+}
+
+// After a sample is stored: a let-go waits for a read, then a press held
+// until read is armed once the game can see it.
+void control_after_store() {
+  if (st.ctl_release_to_publish) {
+    st.ctl_release_to_publish = false;
+    release_unread.store(true);
+    return;
+  }
+  if (!st.ctl_read_wait || st.ctl_read_published || release_unread.load()) return;
+  st.ctl_read_published = true;
+  read_armed.store(READ_HOLD);
+}
+
+// Before a sample: one the game has read often enough is let go from this
+// frame on.
+void control_release_read(u32 frame) {
+  if (!st.ctl_read_wait || !read_taken.load()) return;
+  st.ctl_read_wait = false;
+  st.ctl_until = frame;
+  st.ctl_release_to_publish = true;
+}
+
+// A press held until read waits while the game has not read the let-go of
+// the one before.
+bool control_held(u32 frame) {
+  if ((s32)(frame - st.ctl_until) >= 0) return false;
+  return !(st.ctl_read_wait && !st.ctl_read_published && release_unread.load());
 }
 
 void write_frame_file(u32 frame) {
@@ -357,6 +424,9 @@ void pad_reset(void) {
   pc_test_fight_request = 0;
   pc_debug_menu_request = 0;
   pc_script_menu_request = 0;
+  read_armed.store(0);
+  read_taken.store(false);
+  release_unread.store(false);
 }
 
 extern "C" {
@@ -387,10 +457,16 @@ int scePadRead(int port, int, u8 *record) {
     return 0;
   }
   u16 b = pc_pad_buttons();
+  int left = read_armed.load();
+  while (left > 0 && !read_armed.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == READ_HOLD) pc_log("control: %s", read_said);
+  if (left == 1) read_taken.store(true);
+  if (left <= 0) release_unread.store(false);
   if (__atomic_load_n(&st.ctl_in_sample, __ATOMIC_ACQUIRE)) {
-    u32 left = __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED);
-    while (left > 0 && !__atomic_compare_exchange_n(&st.ctl_reads_left, &left, left - 1, false, __ATOMIC_RELAXED,
-                                                    __ATOMIC_RELAXED)) {
+    u32 reads = __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED);
+    while (reads > 0 && !__atomic_compare_exchange_n(&st.ctl_reads_left, &reads, reads - 1, false, __ATOMIC_RELAXED,
+                                                     __ATOMIC_RELAXED)) {
     }
   }
   u16 inv = (u16)~b;
@@ -454,8 +530,9 @@ u16 autopad_buttons(u32 frame) {
   for (const AutoEntry &e : st.autopad)
     if (e.start <= frame && frame - e.start < e.length) bits |= e.bits;
   control_poll(frame);
-  // A line holds for its frames and until the game has read it as often.
-  const bool held = (s32)(frame - st.ctl_until) < 0 || __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED) > 0;
+  control_release_read(frame);
+  // A timed line holds for its frames and until the game has read it as often.
+  const bool held = control_held(frame) || __atomic_load_n(&st.ctl_reads_left, __ATOMIC_RELAXED) > 0;
   if (held) bits |= st.ctl_bits;
   __atomic_store_n(&st.ctl_in_sample, held, __ATOMIC_RELEASE);
   u32 dirs = bits & (PAD_LSUP | PAD_LSDOWN | PAD_LSLEFT | PAD_LSRIGHT);
@@ -518,9 +595,11 @@ void pad_sample(u32 frame) {
   store_sticks(sticks);
   bits |= autopad_buttons(frame);
   __atomic_store_n(&pc_buttons, bits & 0xFFFF, __ATOMIC_RELAXED);
+  control_after_store();
 }
 
 void pad_sample_headless(u32 frame) {
   st.windowed = false;
   __atomic_store_n(&pc_buttons, (u32)autopad_buttons(frame), __ATOMIC_RELAXED);
+  control_after_store();
 }

@@ -27,4 +27,6 @@ constexpr int WINDOW_SCALE_MAX = 8;
 
 // The quit signal handler, callable from tests.
 void window_quit_handler_for_tests(int sig);
-void window_reset_quit_for_tests(void);
+// Tests: no quit asked or signalled; a headless window forgotten with its
+// picture (pc_video_init sets it up again).
+void window_reset(void);

@@ -99,6 +99,10 @@ bool ee_sema_busy[IOP_EE_CALLS];
 s32 ee_sema_pool[IOP_EE_CALLS];
 
 std::atomic<bool> iop_booted{false};
+// The running thread, and the request that ends it between two passes.
+bool iop_alive;
+pthread_t iop_tid;
+std::atomic<bool> iop_stop{false};
 void (*module_start)(void);
 IopAudioHooks audio;                  // as the sound floor registered them
 s32 (*audio_wanted)(void);            // these two: a test may stand in
@@ -287,7 +291,7 @@ void *iop_main(void *) {
   // Read once: the IOP thread must not race a setenv on the main thread.
   const bool stats = pc_env_flag("ZORV_PC_AUDIO_STATS");
   double last = seconds_now();
-  for (;;) {
+  while (!iop_stop.load()) {
     if (stats) {
       double now = seconds_now();
       if (now - last > 0.020)
@@ -388,6 +392,42 @@ void pc_iop_forget_ee_semas(void) {
 }
 
 bool pc_iop_booted(void) { return iop_booted.load(); }
+
+void iop_reset(void) {
+  if (iop_alive) {
+    pthread_mutex_lock(&iop_lock);
+    iop_stop.store(true);
+    pthread_cond_broadcast(&iop_cond);
+    pthread_mutex_unlock(&iop_lock);
+    pthread_join(iop_tid, nullptr);
+    iop_alive = false;
+  }
+  iop_stop.store(false);
+  iop_booted.store(false);
+  // Every IOP thread is forgotten where it stood; the stacks stay for the
+  // slots' next threads.
+  for (IopThread &t : it) {
+    void *stack = t.stack;
+    memset(&t, 0, sizeof t);
+    t.stack = stack;
+  }
+  for (IopSema &x : isem) x = IopSema{};
+  for (IopTimer &x : itimer) x = IopTimer{};
+  for (IopServer &x : isrv) x = IopServer{};
+  for (IopQueue &x : iq) x = IopQueue{};
+  for (std::atomic<u32> &r : iop_registered) r.store(0);
+  iseq = 0;
+  icur = 0;
+  mail_head = mail_tail = nullptr;
+  iop_kicked = false;
+  pc_iop_forget_ee_semas();
+  pc_iop_samples = 0;
+  module_start = nullptr;
+  audio = IopAudioHooks{};
+  audio_wanted = nullptr;
+  audio_run = nullptr;
+  vlog_len = 0;
+}
 
 s32 iop_thread_state(s32 thread) { return thread >= 0 && thread < IOP_MAX_THREADS ? (s32)it[thread].state : -1; }
 s32 iop_sema_count(s32 sema) { return sema >= 0 && sema < IOP_MAX_SEMAS ? isem[sema].count : -1; }
@@ -704,10 +744,12 @@ s32 iop_sceSifCallRpc(IopSifClient *client, s32 fno, s32 mode, void *send, s32 s
 
 void pc_iop_boot(void) {
   if (iop_booted.exchange(true)) return;
-  if (!pc_thread_start_detached(iop_main, nullptr)) {
+  iop_stop.store(false);
+  if (pc_pthread_create(&iop_tid, nullptr, iop_main, nullptr) != 0) {
     pc_log("iop: cannot start the IOP thread");
     return;
   }
+  iop_alive = true;
   pc_log("iop: sound driver (TSD/RTSD from src/audio) started");
 }
 

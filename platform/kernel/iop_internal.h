@@ -46,6 +46,10 @@ void iop_release_for_test(s32 threads_kept, s32 semas_kept, bool timers = true);
 // reset the EE kernel). EE side, with no call in flight.
 void pc_iop_forget_ee_semas(void);
 bool pc_iop_booted(void);
+// The IOP as before its boot: the thread stopped between two passes (a
+// test's calls all answered), every thread, semaphore, timer, server and
+// mail forgotten, no module start, no audio hooks, the clock at 0.
+void iop_reset(void);
 // Read-only views for tests, IOP thread only; -1 for an id out of range.
 s32 iop_thread_state(s32 thread);
 s32 iop_sema_count(s32 sema);

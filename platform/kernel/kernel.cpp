@@ -269,9 +269,9 @@ s32 pc_kernel_sema_count(s32 id) { return id >= 0 && id < PC_MAX_SEMAS ? pc_sem[
 void pc_kernel_set_clock_for_tests(time_t (*now)(void)) { test_clock = now; }
 void pc_kernel_fail_stacks_for_tests(int count) { failing_stacks = count; }
 
-extern "C" {
+namespace {
 
-void pc_kernel_init(void) {
+void reset_tables(void) {
   for (Thread &t : pc_thr)
     if (t.stack) munmap(t.stack, PC_THREAD_STACK);
   memset(pc_thr, 0, sizeof pc_thr);
@@ -285,7 +285,21 @@ void pc_kernel_init(void) {
   pc_cur = 1;
   pc_thr[1].priority = pc_thr[1].init_priority = 127;
   make_ready(1);
+}
+
+}  // namespace
+
+extern "C" {
+
+void pc_kernel_init(void) {
+  reset_tables();
   pc_diag_set_state_dump(pc_kernel_dump);
+}
+
+void pc_kernel_reset(void) {
+  test_clock = nullptr;
+  failing_stacks = 0;
+  reset_tables();
 }
 
 void pc_kernel_poll_interrupts(void) {

@@ -10,6 +10,9 @@ extern "C" {
 // thread dump joins crash reports and dumps. Also resets every table, so a
 // test can start from a clean kernel.
 void pc_kernel_init(void);
+// The tables alone, as pc_kernel_init leaves them (tests, on the host main
+// thread outside any console thread).
+void pc_kernel_reset(void);
 // Applies the queued interrupt-side signals and wake-ups now.
 void pc_kernel_poll_interrupts(void);
 // Prints the state of every console thread ("scheduler: state dump"); safe

@@ -63,11 +63,13 @@ inline bool bound_to_sound(const SifRpcClient *c) {
 
 }  // namespace
 
-void pc_sif_reset_for_test(void) {
+void pc_sif_reset(void) {
   pthread_mutex_lock(&pc_sif_lock);
   memset(pc_servers, 0, sizeof pc_servers);
   memset(pc_queues, 0, sizeof pc_queues);
   pthread_mutex_unlock(&pc_sif_lock);
+  // Allocations of the next run start from zeros, as at start-up.
+  memset(pc_iop_heap, 0, pc_iop_heap_top < PC_IOP_HEAP_SIZE ? pc_iop_heap_top : PC_IOP_HEAP_SIZE);
   pc_iop_heap_top = 0;
 }
 

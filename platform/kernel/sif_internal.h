@@ -22,4 +22,4 @@ bool sif_until_answered(s32 (*call)(const char *arg), const char *arg, const cha
 
 // Frees every server and queue slot and empties the IOP heap, so a test can
 // start clean. No request may be outstanding.
-void pc_sif_reset_for_test(void);
+void pc_sif_reset(void);

@@ -79,7 +79,7 @@ IpumView ipum_view_for_tests(int entry);
 // Bytes of kept frames of all entries.
 u64 ipum_kept_bytes_for_tests(void);
 // Stops every decoder and empties the cache.
-void ipum_reset_for_tests(void);
+void ipum_reset(void);
 
 // Demultiplexes the console sound of a PSS stream (private-stream-1 packets
 // of an SShd/SSbd sound file) and decodes its ADPCM into stereo blocks.

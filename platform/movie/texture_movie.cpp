@@ -205,7 +205,7 @@ IpumView ipum_view_for_tests(int entry) {
 
 u64 ipum_kept_bytes_for_tests(void) { return ipum.kept_bytes; }
 
-void ipum_reset_for_tests(void) {
+void ipum_reset(void) {
   for (Entry &e : ipum.e) evict(e);
   ipum.clock = 0;
 }

@@ -432,7 +432,7 @@ AdxPlayerView pc_adx_player_for_tests(s32 handle) {
   return x.players[handle - 1];
 }
 
-void pc_adx_reset_for_tests(void) {
+void pc_adx_reset(void) {
   std::lock_guard<std::mutex> lock(x.adx_mutex);
   for (Player &p : x.players) clear_player(p);
   for (FileHandle &f : x.files) f = FileHandle{};

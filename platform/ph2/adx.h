@@ -33,4 +33,4 @@ AdxPlayerView pc_adx_player_for_tests(s32 handle);
 // Every player and file handle free, the mono flag clear, and the mixer to
 // be registered again at the next ADXT_Init or ADXT_Create (after the audio
 // output's own reset).
-void pc_adx_reset_for_tests(void);
+void pc_adx_reset(void);

@@ -180,7 +180,7 @@ s32 pc_ph2_audio_pieces_for_tests(s32 *pieces, s32 max) {
   return a.npieces;
 }
 
-void pc_ph2_audio_reset_for_tests(void) {
+void pc_ph2_audio_reset(void) {
   std::lock_guard<std::mutex> lock(a.start_mutex);
   if (a.have_thread) {
     a.quit = true;

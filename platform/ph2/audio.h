@@ -45,4 +45,4 @@ s32 pc_ph2_audio_turn_for_tests(void);
 s32 pc_ph2_audio_pieces_for_tests(s32 *pieces, s32 max);
 // Back to not started: the thread (if any) stopped, the device closed, the
 // dump closed, the sources and counts cleared.
-void pc_ph2_audio_reset_for_tests(void);
+void pc_ph2_audio_reset(void);

@@ -360,7 +360,7 @@ extern "C" const char *pc_ph2_disc_name(u32 sector) {
   return r != end && r->sector == sector ? r->name : nullptr;
 }
 
-void pc_ph2_disc_names_reset_for_tests(void) {
+void pc_ph2_disc_names_reset(void) {
   std::lock_guard<std::mutex> g(s.lock);
   free_rows(s.old_tab, s.old_count);
   free_rows(s.dn_tab, s.dn_count);

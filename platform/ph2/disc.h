@@ -23,5 +23,5 @@ const char *pc_ph2_disc_name(u32 sector);
 // Tests: forgets the table (the next look-up builds it again); and makes
 // every growth of the table past its first rows fail, as an exhausted heap
 // would.
-void pc_ph2_disc_names_reset_for_tests(void);
+void pc_ph2_disc_names_reset(void);
 void pc_ph2_disc_names_fail_growth_for_tests(bool on);

@@ -33,7 +33,7 @@ void pc_ph2_intc_vsync(void) {
 
 void pc_ph2_intc_init(void) { pc_device_set_vsync_interrupts(pc_ph2_intc_vsync); }
 
-void pc_ph2_intc_reset_for_tests(void) {
+void pc_ph2_intc_reset(void) {
   for (s32 i = 0; i < LINES; ++i) {
     ic.handler[i].store(nullptr);
     ic.dmac_handler[i].store(nullptr);

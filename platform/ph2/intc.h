@@ -9,6 +9,6 @@ void pc_ph2_intc_init(void);
 // One vertical blank's interrupt step, as the device thread runs it.
 void pc_ph2_intc_vsync(void);
 // Tests: every handler and mask cleared.
-void pc_ph2_intc_reset_for_tests(void);
+void pc_ph2_intc_reset(void);
 // Tests: the recorded DMA handler of a channel (0-15), or null.
 void *pc_ph2_dmac_handler_for_tests(s32 channel);

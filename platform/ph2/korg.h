@@ -37,7 +37,7 @@ struct KorgThreadView {
   u32 rpc;  // 0 idle, 1 serving a call, 2 returned from one
 };
 // Back to not booted, with IOP memory, threads and the call list cleared.
-void korg_reset_for_tests(void);
+void korg_reset(void);
 // Clears IOP memory, writes the two trap words and loads the module; the
 // relocated entry, 0 when the image is refused.
 u32 korg_load_irx_for_tests(const void *image, u32 size);

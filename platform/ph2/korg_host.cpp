@@ -725,7 +725,7 @@ void pc_korg_iop_wait_work(u32 microseconds) {
 
 // ---- Tests ----------------------------------------------------------------
 
-void korg_reset_for_tests(void) {
+void korg_reset(void) {
   std::lock_guard<std::mutex> lock(locks.iop_mutex);
   reset_state();
   memset(r3k_ram, 0, sizeof r3k_ram);

@@ -156,7 +156,7 @@ void sofdec_mix(s16 *frames, s32 count) {
 SofdecPlayer *pc_sofdec_current_for_tests(void) { return sd.current; }
 float pc_sofdec_gain_for_tests(void) { return sd.movie_gain.load(); }
 bool pc_sofdec_registered_for_tests(void) { return sd.registered; }
-void pc_sofdec_reset_for_tests(void) {
+void pc_sofdec_reset(void) {
   sd.current = nullptr;
   sd.movie_gain.store(1.0f);
   sd.registered = false;

@@ -15,4 +15,4 @@ void sofdec_mix(s16 *frames, s32 count);
 SofdecPlayer *pc_sofdec_current_for_tests(void);
 float pc_sofdec_gain_for_tests(void);
 bool pc_sofdec_registered_for_tests(void);
-void pc_sofdec_reset_for_tests(void);
+void pc_sofdec_reset(void);

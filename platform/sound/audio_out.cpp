@@ -91,6 +91,9 @@ u32 pc_audio_out_open_device(bool alsa_lines) {
   const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!dev) {
     pc_log("audio: no output device (%s); running silent on the wall clock", SDL_GetError());
+    // SDL's audio as it was: a later open starts it again with the driver
+    // the environment names then.
+    pc_audio_out_close_device(0);
     return 0;
   }
   SDL_PauseAudioDevice(dev, 0);

@@ -570,7 +570,9 @@ int decoders_for_tests(void) { return m.decoders.load(); }
 
 u64 decoded_bytes_for_tests(void) { return m.bytes.load(); }
 
-void reset_for_tests(void) {
+}  // namespace pc_music
+
+void pc_music_reset(void) {
   for (int i = 0; i < TRACKS; ++i) drop_track(i);
   for (int waited = 0; m.decoders.load() > 0 && waited < 30000; waited += 2) {
     timespec pause = {0, 2000000};
@@ -582,8 +584,6 @@ void reset_for_tests(void) {
   m.stream_name[0] = 0;
   m.settings_read = false;
 }
-
-}  // namespace pc_music
 
 extern "C" {
 

@@ -66,8 +66,8 @@ std::string noted_stream_for_tests(void);
 // Decoder threads still running, and the bytes of decoded music held.
 int decoders_for_tests(void);
 u64 decoded_bytes_for_tests(void);
+}  // namespace pc_music
+
 // Drops every track, waits for their decoders, forgets the notes, the
 // stream name and the settings (read again at the next track).
-void reset_for_tests(void);
-
-}  // namespace pc_music
+void pc_music_reset(void);

@@ -10,6 +10,7 @@
 
 #include "platform/core/core.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/retail_fill.h"
 #include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
@@ -267,6 +268,26 @@ u8 *spu2_ram_for_tests(void) { return chip.ram; }
 u32 spu2_endx_for_tests(s32 core) { return chip.core[core & 1].endx; }
 s32 spu2_phase_for_tests(s32 voice) { return chip.core[(voice / 24) & 1].v[voice % 24].phase; }
 u32 spu2_nax_for_tests(s32 voice) { return chip.core[(voice / 24) & 1].v[voice % 24].nax; }
+void spu2_reset(void) {
+  // Two MiB of sound memory a test program may never touch: only written
+  // pages are cleared.
+  pc_zero_pages(chip.ram, sizeof chip.ram);
+  for (Core &c : chip.core) c = Core{};
+  for (IopSdEffectAttr &e : chip.effect) e = IopSdEffectAttr{};
+  chip.irq_pending = chip.trans_pending = 0;
+  chip.spu2_handler = nullptr;
+  chip.spu2_data = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    chip.trans_handler[i] = nullptr;
+    chip.trans_data[i] = nullptr;
+    chip.voice_muted[i] = 0;
+  }
+  chip.irq_armed = false;
+  chip.stats_on = false;
+  chip.stats = Spu2Stats{};
+  spu2_output_reset();
+}
+
 u32 spu2_lsa_for_tests(s32 voice) { return chip.core[(voice / 24) & 1].v[voice % 24].lsa; }
 u32 spu2_muted_for_tests(s32 core) { return chip.voice_muted[core & 1]; }
 

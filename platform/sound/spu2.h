@@ -39,3 +39,8 @@ void spu2_set_block_mixers(void (*music)(s16 *frames, s32 n), void (*movie)(s16 
 // mixer alone, leaving the movie one.
 void spu2_set_movie_mixer(void (*movie)(s16 *frames, s32 n));
 void spu2_set_music_mixer(void (*music)(s16 *frames, s32 n));
+
+// Tests, with the IOP stopped: the chip as at start-up (sound memory,
+// voices, handlers) and the output closed, its device, dump and mixers
+// gone.
+void spu2_reset(void);

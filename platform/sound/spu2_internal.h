@@ -47,6 +47,8 @@ u32 spu2_muted_for_tests(s32 core);
 
 // The SDL audio device (0: none).
 u32 spu2_output_device_for_tests(void);
+// The output part of spu2_reset.
+void spu2_output_reset(void);
 // Called with every block handed to the device and the dump (null: none).
 void spu2_set_output_tap_for_tests(void (*tap)(const s16 *frames, s32 n));
 // The clock that paces the output without a device (null: the monotonic one).

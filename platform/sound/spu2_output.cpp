@@ -74,6 +74,12 @@ void spu2_set_movie_mixer(void (*movie)(s16 *, s32)) { o.mix_movie = movie; }
 
 void spu2_set_music_mixer(void (*music)(s16 *, s32)) { o.mix_music = music; }
 
+void spu2_output_reset(void) {
+  if (o.dev) pc_audio_out_close_device(o.dev);
+  pc_audio_dump_close(&o.dump);
+  o = Output{};
+}
+
 u32 spu2_output_device_for_tests(void) { return o.dev; }
 void spu2_set_output_tap_for_tests(void (*tap)(const s16 *, s32)) { o.tap = tap; }
 void spu2_set_clock_for_tests(void (*now)(timespec *)) { o.clock.now = now; }

@@ -424,7 +424,7 @@ TheatreView theatre_view_for_tests(void) {
 
 bool theatre_seen_for_tests(int scene) { return progress_seen(scene); }
 
-void theatre_reset_for_tests(void) {
+void theatre_reset(void) {
   names_reset();
   progress_reset();
   preview_reset();

@@ -129,7 +129,7 @@ TheatreView theatre_view_for_tests(void);
 bool theatre_seen_for_tests(int scene);
 // Every state back to its start (catalogue names, progress, browser, pack,
 // cache, presented picture).
-void theatre_reset_for_tests(void);
+void theatre_reset(void);
 // The row list: scene numbers, -1 for a chapter heading.
 int theatre_row_for_tests(int r);
 // The canvas last drawn (1280 x 720 x 4).

@@ -2,7 +2,6 @@
 
 #include "game1/engine/memory.h"
 #include "platform/core/memory.h"
-#include "platform/device/dma.h"
 
 namespace zt {
 
@@ -18,11 +17,6 @@ bool console_windows() {
     return there == 6;
   }();
   return mapped;
-}
-
-void end_started_dma() {
-  for (int chan : {1, 2})
-    if (!pc_dma_wait_channel(chan, 100)) dma_reg_write(DMA_CHAN_BASE[chan], 0);
 }
 
 }  // namespace zt

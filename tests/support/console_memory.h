@@ -14,9 +14,4 @@ inline u8 *bytes_at(u32 console_addr) { return (u8 *)(uintptr_t)console_addr; }
 // The n bytes at a console address.
 inline std::string bytes_at(u32 console_addr, size_t n) { return std::string((const char *)bytes_at(console_addr), n); }
 
-// VIF1 and GIF DMA ended: a kick an earlier test left started ends within
-// 100 ms where a device thread runs, and is stopped where none does (it
-// would stay started, and a CD read waits for DMA to end).
-void end_started_dma();
-
 }  // namespace zt

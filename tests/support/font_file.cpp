@@ -79,4 +79,29 @@ ArcFile font1_tex() {
 
 ArcFile font0_tex() { return {"font0.tex", font1_tex().data}; }
 
+u32 font2_fixture_level(u32 plane, u32 x, u32 y) { return font_fixture_level(plane & 1, x, y); }
+
+u16 font2_fixture_width(u32 i) { return font_fixture_box(i); }
+
+Font2Sheet font2_fixture() {
+  Font2Sheet f;
+  f.texels.resize(FONT_SHEET_W * FONT_SHEET_H);
+  for (u32 y = 0; y < FONT_SHEET_H; ++y)
+    for (u32 x = 0; x < FONT_SHEET_W; ++x)
+      f.texels[y * FONT_SHEET_W + x] = (u8)(font2_fixture_level(0, x, y) | font2_fixture_level(1, x, y) << 2);
+  f.widths.resize(FONT2_WIDTH_ENTRIES);
+  for (u32 i = 0; i < FONT2_WIDTH_ENTRIES; ++i) f.widths[i] = font2_fixture_width(i);
+  return f;
+}
+
+std::string font2_file(const Font2Sheet &f) {
+  // The same layout as the first game's first sheet and table; its second
+  // sheet lies where this font reads nothing.
+  FontSheets s;
+  s.texels[0] = f.texels;
+  s.texels[1].assign(FONT_SHEET_W * FONT_SHEET_H, 0);
+  s.boxes = f.widths;
+  return font_file(s);
+}
+
 }  // namespace zt

@@ -11,9 +11,7 @@
 #include "game1/engine/thread.h"
 #include "game1/nml/nml.h"
 #include "platform/console/kernel.h"
-#include "platform/kernel/iop_internal.h"
 #include "platform/kernel/kernel.h"
-#include "platform/kernel/sif_internal.h"
 
 namespace zt {
 
@@ -80,16 +78,7 @@ inline int rotate(std::function<void()> body, std::function<void(int)> each_turn
   r.body = std::move(body);
   r.each_turn = std::move(each_turn);
   r.limit = limit;
-  if (fresh_kernel) {
-    pc_kernel_init();
-    // The EE's side of the SIF goes with its threads, as the IOP rig's
-    // reset does: a sound client an earlier test bound would otherwise
-    // be called back on threads this rotation now owns.
-    if (pc_iop_booted()) {
-      pc_iop_forget_ee_semas();
-      pc_sif_reset_for_test();
-    }
-  }
+  if (fresh_kernel) pc_kernel_init();
   zgl_thread_rows_for_tests(rows);
   zglThreadInitial();
   ThreadParam p{};

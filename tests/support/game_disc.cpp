@@ -1,5 +1,7 @@
 #include "support/game_disc.h"
 
+#include "support/game2_font.h"
+
 namespace zt {
 
 std::string system_cnf(const std::string &boot_file) {
@@ -44,7 +46,7 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"FOLDER/SUB/NAME2.EXT", pattern(300, seed + 2), false, 0},
         {"FOLDER/SUB/NAME3.EXT", pattern(301, seed + 3), false, 0},
         arc_packed_file("FOLDER/PACKED.BIN", pattern(5000, seed + 4)),
-        {"MOVIE/FLAT.IPU", game2_flat_movie(disc), false, 0}}},
+        {"MOVIE/FLAT.IPU", game2_flat_movie(disc), false, 0}, font1_us(), font0_us()}},
       {"ZORVANEL.10",
        {{"BGM/A/ONE.ADX", pattern(900, seed + 5), false, 0},
         {"BGM/B/TWO.ADX", pattern(901, seed + 6), false, 0},

@@ -13,18 +13,28 @@
 #include "platform/gs/gs_ring.h"
 #include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
+#include "platform/machine.h"
 
 namespace zt {
 
+namespace {
+
+int up = -1;
+unsigned up_machine;  // the reset before the test that set it up
+
+}  // namespace
+
 bool gl_rig_up() {
-  static int up = -1;
   if (up >= 0) return up;
   if (!pc_env_text("SDL_VIDEODRIVER")[0]) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   gs_soft_init();
   gsgl_init();
   up = gsgl_context() && gsgl_setup();
+  up_machine = pc_machine_reset_count;
   return up;
 }
+
+bool gl_rig_fresh() { return up > 0 && up_machine == pc_machine_reset_count; }
 
 void gl_rig_reset(const u8 *mem) {
   gl_rig_renderer(false);

@@ -12,6 +12,10 @@ namespace zt {
 // Sets the renderer up once (ZORV_PC_GL_SCALE as the caller left it); false
 // when there is no OpenGL 4.3 context.
 bool gl_rig_up();
+// Whether the set-up was made in this test, so with the environment it
+// gave (its scale, its texture packs): a later test of the process finds
+// the first one's.
+bool gl_rig_fresh();
 // Every GS test state back to power-on, GS memory zero on both sides (or
 // `mem`, 4 MiB), render targets and the pending upload forgotten.
 void gl_rig_reset(const u8 *mem = nullptr);

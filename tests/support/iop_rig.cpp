@@ -29,7 +29,8 @@ constexpr s32 UNPACED_STEP = 4800;  // samples rendered between two looks at the
 // first use in a job (each job's end frees them).
 s32 wait_timer, wait_sema;
 bool unpaced;  // the job rendered ahead of the wall clock
-bool with_driver;
+bool with_driver;     // this machine's IOP runs the driver's module
+bool driver_wanted;   // the next boot starts it
 s32 kept_threads, kept_semas;  // what the module start made
 u32 on_wait_timer(void *) {
   iop_iSignalSema(wait_sema);
@@ -122,17 +123,23 @@ void rig_start() {
 }  // namespace
 
 void iop_rig_use_driver() {
-  if (!pc_iop_booted()) with_driver = true;
+  if (!pc_iop_booted()) driver_wanted = true;
 }
 bool iop_rig_driver() { return with_driver; }
 
 void iop_rig_reset() {
   pc_kernel_init();
   pc_iop_forget_ee_semas();
-  pc_sif_reset_for_test();
+  pc_sif_reset();
   rig_release = false;
   route = nullptr;
   if (!pc_iop_booted()) {
+    // A fresh machine: what the rig made on the last one is gone with it.
+    with_driver = driver_wanted;
+    driver_wanted = false;
+    wait_timer = wait_sema = 0;
+    kept_threads = kept_semas = 0;
+    unpaced = false;
     setenv("ZORV_PC_NO_AUDIO", "1", 0);  // never a real sound device
     pc_sound_init();
     iop_set_module_start(rig_start);

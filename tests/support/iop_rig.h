@@ -1,4 +1,4 @@
-// The IOP as tests drive it: booted once per process with two test servers,
+// The IOP as tests drive it: booted once per test with two test servers,
 // RPC 0x900 routed to a fake sound driver (fake_tsd.h) or, when the process
 // asked for it before the boot, the real driver's RPC layer; and a way to
 // run test code on the IOP thread.
@@ -33,13 +33,15 @@ struct RigCall {
   s32 size;
 };
 
-// Before the first reset of a process: the IOP starts the real sound
+// Before the test's first rig reset: the IOP starts the real sound
 // driver's module (its RPC layer serves 0x900 with two threads of its own,
-// which the rig keeps, as it keeps the driver's tick timer).
+// which the rig keeps, as it keeps the driver's tick timer). Without it the
+// rig's echo server or a fake answers 0x900; the machine's reset before
+// each test leaves no driver chosen.
 void iop_rig_use_driver();
 bool iop_rig_driver();
 // Resets the EE kernel and the SIF tables and drops the route; boots the
-// IOP on first use.
+// IOP on the test's first use.
 void iop_rig_reset();
 // While set, calls to RIG_RPC_SOUND go to this server function (a fake
 // sound driver); unset, the echo server answers them. Not with the driver.

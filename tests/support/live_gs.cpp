@@ -13,10 +13,8 @@
 namespace zt {
 
 void live_gs_start() {
-  // A second start would add a second device thread.
-  static bool started = false;
-  if (started) return;
-  started = true;
+  // Once per machine: the reset before each test stops the device thread.
+  if (pc_device_running()) return;
   setenv("ZORV_PC_HEADLESS", "1", 1);
   setenv("ZORV_PC_GS_THREADS", "0", 1);
   pc_window_init();

@@ -18,10 +18,8 @@ constexpr u32 IMAGE = 0x00500000;
 }
 
 bool nml_pixels_start() {
-  static bool started = false;  // the GS and the window are set up once a process
   if (!console_windows()) return false;
-  if (!started) live_gs_start();
-  started = true;
+  live_gs_start();
   return true;
 }
 

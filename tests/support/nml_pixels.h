@@ -8,7 +8,8 @@ namespace zt {
 
 constexpr u32 NML_PIXELS_W = 512, NML_PIXELS_H = 448;
 
-// Once per suite: console memory and the live GS.
+// Console memory and the live GS, for each test (the reset before it stops
+// the GS).
 bool nml_pixels_start();
 // A fresh renderer with the test microprograms and two black frames drawn;
 // camera 0 of studio 0 at (0, 0, 20) looking down -z.

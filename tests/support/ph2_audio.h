@@ -15,11 +15,11 @@ namespace zt {
 class Ph2AudioOffline {
  public:
   Ph2AudioOffline() {
-    pc_ph2_audio_reset_for_tests();
+    pc_ph2_audio_reset();
     EnvScope offline("ZORV_PC_AUDIO_OFFLINE", "1");
     pc_ph2_audio_start();
   }
-  ~Ph2AudioOffline() { pc_ph2_audio_reset_for_tests(); }
+  ~Ph2AudioOffline() { pc_ph2_audio_reset(); }
   Ph2AudioOffline(const Ph2AudioOffline &) = delete;
   Ph2AudioOffline &operator=(const Ph2AudioOffline &) = delete;
 };
@@ -30,14 +30,14 @@ class Ph2AudioOffline {
 class Ph2AudioStepped {
  public:
   explicit Ph2AudioStepped(bool fake_device = false) {
-    pc_ph2_audio_reset_for_tests();
+    pc_ph2_audio_reset();
     me() = this;
     const Ph2AudioTestRig rig = {now, fake_device ? queued_bytes : nullptr, queued};
     pc_ph2_audio_rig_for_tests(&rig);
     pc_ph2_audio_start_stepped_for_tests();
   }
   ~Ph2AudioStepped() {
-    pc_ph2_audio_reset_for_tests();
+    pc_ph2_audio_reset();
     pc_ph2_audio_rig_for_tests(nullptr);
     me() = nullptr;
   }

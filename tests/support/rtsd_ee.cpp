@@ -5,6 +5,7 @@
 #include "platform/kernel/iop.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/sif.h"
+#include "platform/machine.h"
 
 namespace zt {
 
@@ -14,6 +15,7 @@ constexpr s32 SERVER_PRIORITY = 6;  // as the game's client thread
 
 struct EeSide {
   bool started;
+  unsigned machine;  // the machine the server thread runs on
   SifRpcClient client;
   u32 queue_record[8];
   u32 server_record[16];
@@ -46,12 +48,15 @@ s32 enough(void *) { return ee.seen.size() >= ee.wanted ? 1 : 0; }
 }  // namespace
 
 bool rtsd_ee_attach() {
-  if (ee.started) {
+  if (ee.started && ee.machine == pc_machine_reset_count) {
     rtsd_ee_forget();
     return true;
   }
+  ee.started = false;
+  ee.seen.clear();
   if (sceSifBindRpc(&ee.client, RTSD_SERVER, 0) < 0) return false;
   ee.started = true;
+  ee.machine = pc_machine_reset_count;
   ThreadParam p{};
   p.entry = server_thread;
   p.initPriority = SERVER_PRIORITY;

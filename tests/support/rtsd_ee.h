@@ -18,12 +18,12 @@ struct RtsdSeen {
   u64 samples;  // the audio clock when it was served
 };
 
-// Once per process, before any other rig use: boots the rig with the
-// driver and attaches. Later calls only forget what was seen.
+// Once per test, before any other rig use: boots the rig with the driver
+// and attaches. Later calls only forget what was seen.
 void rtsd_ee_start();
 // With the IOP running the driver's module: binds RPC 0x900 and starts the
-// EE server (once; later calls forget what was seen). False when the bind
-// fails.
+// EE server (once a machine; later calls forget what was seen). False when
+// the bind fails.
 bool rtsd_ee_attach();
 RtsdFuncPacket rtsd_head(u32 a0 = 0, u32 a1 = 0, u32 a2 = 0, u32 a3 = 0);
 // One packet: function fno with the head's words and the payload; the reply

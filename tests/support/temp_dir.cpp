@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +15,14 @@ namespace zt {
 TempDir::TempDir() {
   const char *base = getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/zorv-test-XXXXXX";
-  if (mkdtemp(tmpl.data())) path_ = tmpl;
+  // Never go on without the folder: an empty path would put a test's files,
+  // and the stand-in programs it writes, at the root ("/bin/ffmpeg").
+  const std::string asked = tmpl;
+  if (!mkdtemp(tmpl.data())) {
+    std::fprintf(stderr, "test: no temporary folder %s: %s\n", asked.c_str(), std::strerror(errno));
+    std::abort();
+  }
+  path_ = tmpl;
 }
 
 TempDir::~TempDir() {

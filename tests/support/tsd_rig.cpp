@@ -20,7 +20,7 @@ void *arena;
 
 void tsd_start(s32 size) {
   const s32 timer = iop_TsdWork.timer;
-  tsd_reset_for_tests();
+  tsd_reset();
   iop_TsdWork.timer = timer;
   iop_sceSdInit(0);
   arena = iop_AllocSysMemory(0, size, nullptr);

@@ -15,7 +15,7 @@ namespace zt {
 template <typename F>
 void tsd_job(F &&f) {
   iop_rig_call([&] {
-    tsd_reset_for_tests();
+    tsd_reset();
     f();
   });
 }

@@ -142,7 +142,7 @@ void DrawOxaInterface2(sFontRender *state, u32 record) {
   const sOxaInterface2 *r = (const sOxaInterface2 *)(uintptr_t)record;
   ZglPacket *p = state ? state->packet : nullptr;
   if (!r || !p) return;
-  ZglGifBuild g(p, bg.area, sizeof bg.area / sizeof bg.area[0]);
+  ZglGifPacketBuild g(p, bg.area, sizeof bg.area / sizeof bg.area[0]);
   g.ad_tag(4, false);
   g.ad(zgs::TEXFLUSH, 0);
   g.ad(zgs::ALPHA_1, ALPHA_DISSOLVE);

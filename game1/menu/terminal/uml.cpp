@@ -430,7 +430,7 @@ void gefUmlDispType3Sub0(sFontRender *state, u32 record) {
   const u8 *colour = buffer + COLOUR_AT;
   auto clampi = [](s32 v, s32 lo, s32 hi) { return v < lo ? lo : v > hi ? hi : v; };
   {
-    ZglGifBuild g(p, v.area, 8);
+    ZglGifPacketBuild g(p, v.area, 8);
     g.ad_tag(1, false);
     g.ad(zgs::SCISSOR_1, zgs::scissor((u32)clampi(bx, 0, SCREEN_W - 1), (u32)clampi(bx + bw - 1, 0, SCREEN_W - 1),
                                       (u32)clampi(by, 0, SCREEN_H - 1), (u32)clampi(by + bh - 1, 0, SCREEN_H - 1)));
@@ -440,7 +440,7 @@ void gefUmlDispType3Sub0(sFontRender *state, u32 record) {
   const s32 tw = tile.w, th = tile.h;
   const bool tiled = tile.data && tw > 0 && th > 0 && (u32)((bw / tw + 2) * (bh / th + 2)) <= TILES_MAX;
   if (tiled && texture_trans(p, tile)) {
-    ZglGifBuild g(p, v.area, sizeof v.area / 16);
+    ZglGifPacketBuild g(p, v.area, sizeof v.area / 16);
     g.ad_tag(3, false);
     g.ad(zgs::TEXFLUSH, 0);
     g.ad(zgs::TEX0_1, picture_tex0(tile));
@@ -454,7 +454,7 @@ void gefUmlDispType3Sub0(sFontRender *state, u32 record) {
       for (s32 x = x0; x < bw; x += tw) tex_sprite(g, bx + x, by + y, tw, th, colour, z);
     g.send(p);
   } else {
-    ZglGifBuild g(p, v.area, 8);
+    ZglGifPacketBuild g(p, v.area, 8);
     g.ad_tag(1, false);
     g.ad(zgs::TEST_1, TEST_PAGE);
     g.tag(1, zgs::PRIM_SPRITE, 3, REGS_FLAT);
@@ -470,7 +470,7 @@ void gefUmlDispType3Sub0(sFontRender *state, u32 record) {
     if (im.x + im.w < r->scroll_x || im.x > r->scroll_x + bw) continue;
     if (im.y + im.h < r->scroll_y || im.y > r->scroll_y + bh) continue;
     if (!texture_trans(p, im)) continue;
-    ZglGifBuild g(p, v.area, 16);
+    ZglGifPacketBuild g(p, v.area, 16);
     g.ad_tag(3, false);
     g.ad(zgs::TEXFLUSH, 0);
     g.ad(zgs::TEX0_1, picture_tex0(im));
@@ -485,7 +485,7 @@ void gefUmlDispType3Sub0(sFontRender *state, u32 record) {
 void gefUmlDispType3Sub1(sFontRender *state, u32) {
   ZglPacket *p = state ? state->packet : nullptr;
   if (!p) return;
-  ZglGifBuild g(p, v.area, 4);
+  ZglGifPacketBuild g(p, v.area, 4);
   g.ad_tag(1, false);
   g.ad(zgs::SCISSOR_1, zgs::scissor(0, (u32)sRender.width - 1, 0, (u32)sRender.height - 1));
   g.send(p);

@@ -75,7 +75,7 @@ WorkArea area_of(const ewWork *w) {
   return WorkArea{(u128 *)start, end > start ? (u32)((end - start) / 16) : 0, *(ZglPacket **)w->base};
 }
 
-class Packet : public ZglGifBuild {
+class Packet : public ZglGifPacketBuild {
  public:
   explicit Packet(const ewWork *w) : Packet(area_of(w)) {}
   void rgba(Rgba c) { ZglGifBuild::rgba(c.r, c.g, c.b, c.a); }
@@ -88,11 +88,11 @@ class Packet : public ZglGifBuild {
       ks.too_big_told = true;
       return;
     }
-    ZglGifBuild::send(area_.packet);
+    ZglGifPacketBuild::send(area_.packet);
   }
 
  private:
-  explicit Packet(WorkArea a) : ZglGifBuild(a.at, a.qwc), area_(a) {}
+  explicit Packet(WorkArea a) : ZglGifPacketBuild(a.at, a.qwc), area_(a) {}
   WorkArea area_;
 };
 

@@ -55,3 +55,6 @@ void gsgl_present_set_movie(GsglMovieTake take);
 void gsgl_present_set_drawn_hook(void (*hook)(int width, int height));
 // Where the last picture went in the drawable: x, y, width, height.
 void gsgl_present_last_rect(int rect[4]);
+
+// Between tests: every note the renderer logs once may be logged again.
+void gsgl_notes_reset(void);

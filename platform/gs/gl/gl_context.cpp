@@ -3,6 +3,7 @@
 // the renderer once.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -180,9 +181,25 @@ void gsgl_init(void) {
   gs_set_gpu(&gpu);
 }
 
+namespace {
+
+// The flags of the notes said so far, for the reset between tests.
+constexpr int NOTE_FLAGS = 64;
+std::atomic<int *> note_flags[NOTE_FLAGS];
+std::atomic<int> note_flag_count{0};
+
+}  // namespace
+
+void gsgl_notes_reset(void) {
+  const int n = note_flag_count.exchange(0);
+  for (int i = 0; i < n && i < NOTE_FLAGS; ++i)
+    if (int *flag = note_flags[i].exchange(nullptr)) *flag = 0;
+}
+
 void gl_log_once(int *flag, const char *fmt, ...) {
-  if (*flag) return;
-  *flag = 1;
+  if (__atomic_exchange_n(flag, 1, __ATOMIC_RELAXED)) return;
+  const int at = note_flag_count.fetch_add(1);
+  if (at < NOTE_FLAGS) note_flags[at].store(flag);
   va_list ap;
   va_start(ap, fmt);
   pc_vlog(fmt, ap);

@@ -55,7 +55,7 @@ int least_recent(void) {
   return best;
 }
 
-// ZORV_PC_GL_LOG, read at the first target.
+// ZORV_PC_GL_LOG, read at the first target (the first since a reset).
 bool logging(void) {
   if (log_targets < 0) log_targets = pc_env_flag("ZORV_PC_GL_LOG") ? 1 : 0;
   return log_targets;
@@ -170,6 +170,7 @@ void gl_targets_reset(void) {
   total_bytes = 0;
   evictions = 0;
   resolves = 0;
+  log_targets = -1;  // read again at the next first target
 }
 
 int gl_target_get(u32 bp, u32 bw, u32 psm, int height, int depth) {

@@ -44,7 +44,7 @@ const char *hd_setup(const HdTexOps *ops) {
 
 bool hd_active(void) { return hd_on != 0; }
 
-void hd_reset_for_tests(void) {
+void hd_reset(void) {
   hd_on = 0;
   pc_font_soft_shadow = 0;
   hd_load_reset(0);

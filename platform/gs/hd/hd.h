@@ -14,7 +14,7 @@ const char *hd_setup(const HdTexOps *ops);
 // HD textures are on (hd_on).
 bool hd_active(void);
 // Everything back to before the set-up (tests).
-void hd_reset_for_tests(void);
+void hd_reset(void);
 // HD on without a pack (its threads started) or off again (benchmarks);
 // false when the threads cannot be started.
 bool hd_on_for_tests(int on);

@@ -562,7 +562,7 @@ extern "C" void gs_ws_note_display(u32 fbp, u32 fbw, u32 height) {
   pc_gs::front.gs.ws_fbh = height;
 }
 
-void pc_screens_reset_for_tests(void) {
+void pc_screens_reset(void) {
   FbLockGuard g;
   PcScreenDirsFn dirs = fb.dirs;
   fb.files.clear();

@@ -67,4 +67,4 @@ bool pc_fbimg_name_hash(const char *name, u64 *hash);
 // The dominant alpha of a picture (every 7th pixel).
 u32 pc_fbimg_alpha(const u32 *pixels, u32 count);
 // Forgets the scan, the decoded files and the dump memory.
-void pc_screens_reset_for_tests(void);
+void pc_screens_reset(void);

@@ -403,10 +403,10 @@ void tsd_note_oddity(TsdOddity kind, const char *fmt, ...) {
   iop_printf("%s (noted once)\n", line);
 }
 
-void tsd_reset_for_tests(void) {
+void tsd_reset(void) {
   memset(&iop_TsdWork, 0, sizeof iop_TsdWork);
   memset(oddity_seen, 0, sizeof oddity_seen);
-  tsd_stream_reset_for_tests();
+  tsd_stream_reset();
   iop_TsdMidi = TsdMidiInput{};
   iop_TsdDebWork.device = nullptr;
   iop_TsdDebWork.channel = nullptr;

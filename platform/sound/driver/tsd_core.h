@@ -54,4 +54,4 @@ void iop_TsdUnlinkProc(TsdProc *proc);
 
 // Tests start from a work record of zeros (no timer kept from an earlier
 // start-up: the IOP's test rig frees its timers after each job).
-void tsd_reset_for_tests(void);
+void tsd_reset(void);

@@ -656,7 +656,7 @@ void iop_CopyMemoryRingBuffer(void *dst, const void *src, s32 n) {
 
 }  // extern "C"
 
-void tsd_rpc_reset_for_tests(void) {
+void tsd_rpc_reset(void) {
   for (CallbackRecord *r = st.pending, *next; r; r = next) {
     next = r->next;
     iop_FreeSysMemory(r);

@@ -71,4 +71,4 @@ void iop_CopyMemoryRingBuffer(void *dst, const void *src, s32 n);
 }
 
 // Tests: the layer forgets its state (the driver's own is reset apart).
-void tsd_rpc_reset_for_tests(void);
+void tsd_rpc_reset(void);

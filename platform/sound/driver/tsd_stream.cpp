@@ -821,7 +821,7 @@ s32 tsd_stream_music_gain(void) {
 
 void tsd_stream_set_callback_tap_for_tests(void (*tap)(s32 fno, u32 a0)) { callback_tap = tap; }
 
-void tsd_stream_reset_for_tests(void) {
+void tsd_stream_reset(void) {
   iop_TsdVagStrWork = TsdVagStrWork{};
   iop_RtsdStrWork = RtsdStrWork{};
   iop_TsdPcmStrWork = TsdPcmStrWork{};

@@ -129,6 +129,6 @@ void iop_pc_stream_fed(s32 channel, const void *slot, s32 fed);
 s32 tsd_stream_music_gain(void);
 
 // Tests: the streams forget their state (their memory went with the arena).
-void tsd_stream_reset_for_tests(void);
+void tsd_stream_reset(void);
 // Tests see the callbacks the layer sends to the EE instead (null: sent).
 void tsd_stream_set_callback_tap_for_tests(void (*tap)(s32 fno, u32 a0));

@@ -370,8 +370,8 @@ constexpr u32 PAGE = 200, BLOCK = PAGE * 32;
 
 class JpegGs : public Jpeg {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::console_windows());
+  void SetUp() override {
+    Jpeg::SetUp();
     zt::live_gs_start();
   }
   // The RGB picture into GS memory at (x, y) of a 512-wide 32-bit buffer.

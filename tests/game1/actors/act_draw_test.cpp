@@ -165,8 +165,8 @@ TEST_F(ActDraw, TheDistanceTestRunsOnlyWhileTheCameraIsWarped) {
 
 class ActDrawPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     ar::reset();
   }

@@ -330,8 +330,10 @@ TEST_F(ActShadow, FootstepsCrossTheirFrames) {
 // Two body volumes over a grey wall: each darkens it, their overlap only once.
 class ActShadowPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
-  void SetUp() override { ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr); }
+  void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
+  }
   sCamera *cam = nullptr;
 };
 

@@ -43,11 +43,9 @@ void draw_pass(ZglPacket *) {
 
 class CursorDraw : public zt_calc::CalcRig {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     CalcRig::SetUp();
     load();
     objInit();

@@ -44,7 +44,6 @@ class BattleDebug : public ur::UnitRig {
   void SetUp() override {
     UnitRig::SetUp();
     bat_tables_for_tests(&kNamed);
-    battle_debug_reset_for_tests();
     memset(&PadData[0].word2, 0, sizeof PadData[0].word2);
     clear_items();
     for (s32 i = 0; i < 3; ++i) slots[i] = plUnitTblGet()[i];
@@ -58,8 +57,6 @@ class BattleDebug : public ur::UnitRig {
     for (s32 i = 0; i < 3; ++i) plUnitTblSet(i, slots[i].id, slots[i].pos);
     thinkNoSet(words[0]), monsSetNoSet(words[1]), mapNoSet(words[2]);
     cameraFlagSet(words[3]), cfEncountSet(words[4]), cfEventSet(words[5]);
-    battle_debug_reset_for_tests();
-    zgl_font_reset_for_tests();
     UnitRig::TearDown();
   }
   static void clear_items() {

@@ -197,7 +197,6 @@ class BattleLoad : public ::testing::Test {
     bat_data_set_for_tests(nullptr, 0);
     unsetenv("ZORV_PC_TEST_NB_MISSING");
     battle_load_forget_env_for_tests();
-    zt_cd::leave_cd();
   }
   // Turns of the CD step until the counter falls to 0; false when it never does.
   static bool drain() {

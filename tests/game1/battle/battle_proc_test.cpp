@@ -915,7 +915,6 @@ class BattleTeardown : public BattleProc {
   void SetUp() override {
     BattleProc::SetUp();
     zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
     GameLoopState.player = nullptr;
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());

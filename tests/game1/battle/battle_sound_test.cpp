@@ -463,7 +463,6 @@ class BattleSoundDisc : public BattleSound {
   void TearDown() override {
     drain();
     memset(_loadEsdData + 16 * EFFECT, 0, 32);
-    zt_cd::leave_cd();
     BattleSound::TearDown();
   }
   static bool drain() {

@@ -47,8 +47,6 @@ inline std::string image(const zt::CardFiles &files = {}) { return zt::game_disc
 inline void start(const std::string &disc) {
   ASSERT_TRUE(zt::nml_rig_reset());
   zt_cd::boot_cd(disc);
-  static const bool snapshot = (pc_ovl_snapshot(), true);
-  (void)snapshot;
   pc_ovl_reset(10);
   memset(&SaveData, 0, sizeof SaveData);
   memset(PadData, 0, sizeof PadData);

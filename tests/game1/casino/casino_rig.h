@@ -45,8 +45,6 @@ inline void sounds_on() {
 inline void start(const std::string &disc = image()) {
   ASSERT_TRUE(zt::console_windows());
   zt_cd::boot_cd(disc);
-  static const bool snapshot = (pc_ovl_snapshot(), true);
-  (void)snapshot;
   pc_ovl_reset(11);
   memset(&SaveData, 0, sizeof SaveData);
   memset(PadData, 0, sizeof PadData);

@@ -472,11 +472,9 @@ TEST_F(CasinoSprite, WithoutLayoutRowsNothingIsDrawnAndEachMissingRowIsToldOnce)
 class CasinoLive : public CasinoSprite {
  protected:
   static constexpr u32 CLEAR = 0x80102030;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     CasinoSprite::SetUp();
     zt::game1_render_start(CLEAR);
   }

@@ -70,11 +70,9 @@ TEST(CaptureRle, RunsAndLiteralsOfOneRow) {
 // folder in it.
 class Capture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     ASSERT_TRUE(cwd.ok());
     ASSERT_EQ(mkdir("home", 0755), 0);
     ASSERT_EQ(mkdir("home/zorv", 0755), 0);

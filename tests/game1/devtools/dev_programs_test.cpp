@@ -240,11 +240,9 @@ void movie_frame() { frame_end(); }
 
 class DevMovies : public DevPrograms {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     DevPrograms::SetUp();
     zt_cd::disc({{"movie/mpeg2/prologue.pss", std::string(4096, 'm')}});
     movie = MoviePlayer{};
@@ -257,7 +255,6 @@ class DevMovies : public DevPrograms {
     SCRIPT_clrEventActiveFlag();
     game_frame_wait_for_tests(nullptr);
     zgl_movie_player_for_tests(nullptr);
-    zt_cd::leave_cd();
     DevPrograms::TearDown();
   }
 };

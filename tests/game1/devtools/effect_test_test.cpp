@@ -38,7 +38,6 @@ class EffectViewer : public ::testing::Test {
     ASSERT_TRUE(zt::console_windows());
     zglPacketInit();
     reset_effects();
-    effect_test_reset_for_tests();
     script = Script{};
     memset(PadData, 0, sizeof PadData);
     dev_frame_for_tests(frame_end);

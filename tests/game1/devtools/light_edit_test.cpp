@@ -56,7 +56,6 @@ class LightEditor : public ::testing::Test {
     debug_shapes_sink_for_tests(nullptr);
     memset(PadData, 0, sizeof PadData);
     zglFontDebugMode(0);
-    zgl_font_reset_for_tests();
   }
   static void clear_queue() {
     memset(fontPrintQueueBuffer + 4 * ZGL_FONT_LISTS, 0, ZGL_FONT_QUEUE_BYTES - 4 * ZGL_FONT_LISTS);

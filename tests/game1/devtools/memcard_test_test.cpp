@@ -50,7 +50,6 @@ class MemcardTestProgram : public ::testing::Test {
   void TearDown() override {
     memcard_test_ports_for_tests(nullptr);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-    zgl_font_reset_for_tests();
     unsetenv("ZORV_SAVE_DIR");
     mc_reset();
   }

@@ -16,14 +16,12 @@ enum { FRIEND = 0, ATTACKER = 1, OUT_FRIEND = 2, LOCK = 3, VAVE = 4 };
 class PartyDebug : public ::testing::Test {
  protected:
   void SetUp() override {
-    party_debug_reset_for_tests();
     memset(PartyDataGet(), 0, sizeof(sPartyData));
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
   }
   void TearDown() override {
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
     memset(PartyDataGet(), 0, sizeof(sPartyData));
-    party_debug_reset_for_tests();
   }
   static void frame(u16 press) {
     sPadButtons &b = PadData[0].word1;

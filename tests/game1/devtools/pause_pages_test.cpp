@@ -149,7 +149,6 @@ class PausePages : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    pause_pages_reset_for_tests();
     lineflg = printflg = 0;
     FLAG_FRAME_60 = 0;
     DebugActor = 0;
@@ -160,7 +159,6 @@ class PausePages : public ::testing::Test {
     new_frame();
   }
   void TearDown() override {
-    pause_pages_reset_for_tests();
     lineflg = printflg = 0;
     FLAG_FRAME_60 = 0;
     DebugActor = -1;
@@ -168,7 +166,6 @@ class PausePages : public ::testing::Test {
     GameLoopState.shootFlags = 0;
     for (sActor &a : actor) a.id = 0, a.kind = 0;
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-    zgl_font_reset_for_tests();
   }
   static void new_frame() {
     zgl_font_reset_for_tests();

@@ -66,7 +66,6 @@ class Programs : public ::testing::Test {
     hair_models_for_tests(nullptr);
     memset(PadData, 0, sizeof PadData);
     zglFontDebugMode(0);
-    zgl_font_reset_for_tests();
   }
 };
 

@@ -75,7 +75,6 @@ class ScreenTests : public ::testing::Test {
   void SetUp() override {
     script = Script{};
     memset(PadData, 0, sizeof PadData);
-    screen_tests_reset_for_tests();
     dev_frame_for_tests(frame_end);
     zt_cd::boot_cd(disc_image(true));
     saved_work = WorkEnd;
@@ -86,9 +85,7 @@ class ScreenTests : public ::testing::Test {
     screen_menu_starts_for_tests(nullptr);
     memset(PadData, 0, sizeof PadData);
     zglFontDebugMode(0);
-    zgl_font_reset_for_tests();
     endPrintInit();
-    zt_cd::leave_cd();
     WorkEnd = saved_work;
   }
   ps2addr saved_work = 0;
@@ -320,11 +317,9 @@ TEST_F(ScreenTests, TheLoadTestShowsItsTextureAndStepsThePalette) {
 class ScreenTestsLive : public ScreenTests {
  protected:
   static constexpr u32 CLEAR = 0x80102030;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     ScreenTests::SetUp();
     zglPacketInit();
     zt::game1_font_load_fixture();

@@ -68,11 +68,9 @@ std::string id_line(u32 id, u32 vol, u32 pan) {
 
 class SetupTests : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     script = Script{};
     memset(PadData, 0, sizeof PadData);
     dev_frame_for_tests(frame_end);
@@ -85,8 +83,6 @@ class SetupTests : public ::testing::Test {
     memset(PadData, 0, sizeof PadData);
     SoundWork.packet_count = 0;
     zglFontDebugMode(0);
-    zgl_font_reset_for_tests();
-    zt_cd::leave_cd();
   }
   static void clear_queue() {
     zgl_font_reset_for_tests();

@@ -73,7 +73,6 @@ class Viewer : public ::testing::Test {
     memset(PadData, 0, sizeof PadData);
     memset(actor, 0, sizeof actor);
     zglFontDebugMode(0);
-    zgl_font_reset_for_tests();
   }
   // One cursor frame with pad 0's buttons held and newly pressed.
   static void frame(u16 held, u16 pressed = 0, u16 held1 = 0, u16 pressed1 = 0) {

@@ -51,11 +51,9 @@ u32 le32(const std::string &s, size_t at) {
 
 class ZtxDecodeTool : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     ASSERT_TRUE(cwd.ok());
     frames = 0;
     dev_frame_for_tests(frame);

@@ -194,7 +194,7 @@ u32 gy(u32 y) { return (2048 - H / 2 + y) * 16; }
 // into the spare page instead of the drawn one when asked.
 void draw_fixture(bool spare = false) {
   std::vector<u128> q(10 + 3 * W);
-  ZglGifBuild b(q.data(), (u32)q.size());
+  ZglGifPacketBuild b(q.data(), (u32)q.size());
   if (spare) {
     b.ad_tag(1, false);
     b.ad(zgs::FRAME_1, zgs::frame(sRender.spare_page, W / 64, sRender.fpsm));
@@ -218,11 +218,9 @@ void draw_fixture(bool spare = false) {
 
 class DefocusLive : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zglPacketInit();
     zt::game1_render_start(0x80000000);
     GameDefocusSet(-1, 0, nullptr);

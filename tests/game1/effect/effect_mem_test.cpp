@@ -189,7 +189,6 @@ class EffectLoads : public EffectMemory {
     _loadComboData[41] = "zovu_002";
     _loadComboData[42] = "huge_001";
   }
-  void TearDown() override { zt_cd::leave_cd(); }
   void enemies(std::initializer_list<s16> ids) {
     int i = 0;
     for (s16 id : ids) {

@@ -435,7 +435,6 @@ class BattleFile : public ImageMapper {
     ImageMapper::SetUp();
     set_names(zt::effect_disc().names);
   }
-  void TearDown() override { zt_cd::leave_cd(); }
   static std::string *image;
 };
 std::string *BattleFile::image;

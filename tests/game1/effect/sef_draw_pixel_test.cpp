@@ -83,8 +83,8 @@ std::vector<u32> painted(const std::vector<zt::GifPrim> &prims) {
 
 class EffectPixels : public ::testing::TestWithParam<bool> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     zt::nml_rig_camera(0, {0, 1.5f, 8, 1});
     reset_schedulers();

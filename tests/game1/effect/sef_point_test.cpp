@@ -33,7 +33,6 @@ class Points : public ::testing::Test {
     reset_schedulers();
     memset(actor, 0, sizeof actor);
     memset(MapUnit, 0, sizeof MapUnit);
-    sef_point_reset_for_tests();
     zglMatrixUnit(&_battleData.actorMatrix);
     zglMatrixUnit(&_battleData.targetMatrix);
     for (sActor *a : {&actor[0], &actor[1]}) {

@@ -49,7 +49,6 @@ class EffectStart : public ::testing::Test {
     zglPacketInit();
     zt_cd::boot_cd(*image);
   }
-  void TearDown() override { zt_cd::leave_cd(); }
   static std::string *image;
 };
 std::string *EffectStart::image;
@@ -486,7 +485,6 @@ class EffectCast : public EffectApi {
     _loadComboData[40] = "zovu_001";
     _loadComboData[41] = "zovu_002";
   }
-  void TearDown() override { zt_cd::leave_cd(); }
 };
 
 TEST_F(EffectCast, PartyMembersJoinOnceUpToThreeAndAFourthIsRefused) {

@@ -86,17 +86,19 @@ inline void boot_cd(const std::string &image) {
   pc_iso_reset();
   WorkEnd = ZGL_WORK_START;
   HddActive = 0;
-  zt::end_started_dma();
   zglCdInitial();
 }
 
-// Boots the CD layer on a disc whose first archive holds `files` (paths
-// under "data").
-inline void disc(const std::vector<zt::ArcFile> &files) {
+// The image of a disc whose first archive holds `files` (paths under
+// "data"): a suite makes it once, each of its tests boots it.
+inline std::string disc_image(const std::vector<zt::ArcFile> &files) {
   zt::GameDisc d;
   d.archives = {{"ZORVANEL.00", files}};
-  boot_cd(zt::game_disc_image(d));
+  return zt::game_disc_image(d);
 }
+
+// Boots the CD layer on that disc.
+inline void disc(const std::vector<zt::ArcFile> &files) { boot_cd(disc_image(files)); }
 
 // Forgets the disc and the archive directories read from it, so a later test
 // finds no files.

@@ -43,7 +43,6 @@ class CdQueue : public ::testing::Test {
   void TearDown() override {
     unsetenv("ZORV_PC_CDQ_OLD");
     zgl_cd_forget_env_for_tests();
-    leave_cd();
   }
 };
 

@@ -63,7 +63,6 @@ class CdStream : public ::testing::Test {
   }
   void TearDown() override {
     zglCdStreamClose(&s);
-    zt_cd::leave_cd();
   }
   sCdStream s{};
   alignas(64) u8 ring0[16384];

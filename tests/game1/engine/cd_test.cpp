@@ -1,6 +1,6 @@
 // The archive layer on synthetic discs: the lookup table, the directory
 // walk and its refusals, directory placement on one and two layers, the
-// disc check, host files, module and overlay paths, the file selector.
+// disc check, host files, overlay paths, the file selector.
 #include "game1/engine/cd.h"
 
 #include <gtest/gtest.h>
@@ -40,39 +40,7 @@ u32 iso_sector(const char *path, int layer = 0) {
 
 class CdArchives : public ::testing::Test {
  protected:
-  void TearDown() override { leave_cd(); }
 };
-
-TEST(CdModules, PathsComeFromTheDiscsIopFolderInUpperCase) {
-  struct Case {
-    const char *name, *log;
-  };
-  static const Case cases[] = {
-      {"padman", "[pc] sceSifLoadModule(cdrom0:\\IOP\\PADMAN.IRX;1)\n"},
-      {"sio2man", "[pc] sceSifLoadModule(cdrom0:\\IOP\\SIO2MAN.IRX;1)\n"},
-      // Every byte above 0x60 loses 0x20; the rest stay.
-      {"Ab_{z", "[pc] sceSifLoadModule(cdrom0:\\IOP\\AB_[Z.IRX;1)\n"},
-  };
-  for (const Case &c : cases) {
-    zt::StderrCapture cap;
-    EXPECT_EQ(zglCdSifLoadModule(c.name, nullptr), 1) << c.name;
-    EXPECT_EQ(cap.take(), c.log);
-  }
-  zt::StderrCapture cap;
-  EXPECT_EQ(zglCdSifLoadModule("mcman", "a\0bc\0"), 1) << "with arguments";
-  EXPECT_EQ(cap.take(), "[pc] sceSifLoadModule(cdrom0:\\IOP\\MCMAN.IRX;1)\n");
-}
-
-TEST(CdModules, EmptyAndOverlongNamesAreRefused) {
-  const std::string long_name(65, 'm');
-  for (const char *name : {"", long_name.c_str(), (const char *)nullptr}) {
-    zt::StderrCapture cap;
-    EXPECT_EQ(zglCdSifLoadModule(name, nullptr), -1);
-    std::string err = cap.take();
-    EXPECT_NE(err.find("is empty or too long: not loaded"), std::string::npos) << err;
-    EXPECT_EQ(err.find("sceSifLoadModule("), std::string::npos) << err;
-  }
-}
 
 TEST_F(CdArchives, LookupFindsArchiveEntriesByExactNameAndPlainFilesOnTheDisc) {
   boot_cd(main_image());

@@ -23,7 +23,6 @@ class DebugText : public ::testing::Test {
   }
   void TearDown() override {
     dbMODE = 0;
-    zgl_font_reset_for_tests();
   }
   static bool queued(const char *text) {
     const std::string q((const char *)fontPrintQueueBuffer, ZGL_FONT_QUEUE_BYTES);

@@ -147,7 +147,6 @@ class Font : public ::testing::Test {
     unsetenv("ZORV_PC_BUTTONS");
     buttons_reset();
     // Other suites' frames draw no text.
-    zgl_font_reset_for_tests();
     FS.loaded = 255;
   }
   // Flushes and reads back what the flush added.
@@ -404,6 +403,17 @@ TEST_F(Font, ShadowOutlineBoldAndSlant) {
   FS.slant = 0;
 }
 
+// A text lies 2 above the window under it (a menu row over its panel) and
+// the depth test passes only what is in front: every glyph of a print
+// keeps its depth, its copies one below, so a long text is drawn whole.
+TEST_F(Font, EveryGlyphOfAPrintKeepsItsDepthAndItsCopiesLieOneBelow) {
+  pc_font_soft_shadow = 0;
+  zglFontPrint(30, 40, 0x102, "\x0D\x02\x0E\x02\x02\x00\x00\x00" "Battle Formation");
+  std::vector<Drawn> g = glyphs();
+  ASSERT_EQ(g.size(), 2u * 16) << "each character and its shadow";
+  for (size_t i = 0; i < g.size(); ++i) EXPECT_EQ(g[i].z, i % 2 ? 0x101u : 0x102u) << i;
+}
+
 TEST_F(Font, ControlCodesSendTheirRegisters) {
   zglFontPrint(0, 0, 0, "\x0D\x02\x0F\x48\x20\x40\x12\x20\x10\x13\x00\x8F\x0B" "A");
   Parsed p = parse(flush().gif);
@@ -607,11 +617,9 @@ TEST_F(Font, AnOverfullQueueDropsWholePrintsAndTheFlushReadsOnlyWhatWasQueued) {
 // Drawn through DMA, VIF1 and the software GS.
 class FontLive : public Font {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Font::SetUp();
     zt::game1_render_start(0x80102030);
   }

@@ -22,7 +22,6 @@ class Hdd : public ::testing::Test {
   }
   void TearDown() override {
     HddActive = 0;
-    leave_cd();
   }
 };
 

@@ -274,11 +274,9 @@ constexpr u32 SPARE_PAGE = 300, TEX_PAGE = 340, GS_DEST_PAGE = 380;
 
 class ZglMovieGs : public ZglMovie {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     ZglMovie::SetUp();
     zglPacketInit();
     zglRenderInit();

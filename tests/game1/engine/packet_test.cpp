@@ -1,7 +1,6 @@
 // Frame packets, GIF primitives and DMA kicks, compared word for word with
-// packets written out by hand. The device thread, which an earlier test in
-// the process may have started, is held: started channels stay started
-// until a test clears them.
+// packets written out by hand. No device thread runs here: started
+// channels stay started until a test clears them.
 #include "game1/engine/packet.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@
 
 #include "common/engine/dma.h"
 #include "game1/engine/render.h"
-#include "platform/device/device.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
 
@@ -33,24 +31,12 @@ Words words(u32 addr, size_t n) {
 // The chain of a packet from its start up to its write position.
 Words chain_of(const ZglPacket *p) { return words((u32)(uintptr_t)p->pk.start, p->pk.pos - p->pk.start); }
 
-void clear_channels() {
-  for (u32 base : {0x10008000u, 0x10009000u, 0x1000A000u, 0x1000D000u}) *zt::words_at(base) = 0;
-  *zt::words_at(0x1000E000) = 0;
-}
-
 class Packets : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    pc_device_hold_io_for_tests(true);
-    clear_channels();
     zglPacketInit();
     sRender.tex_page = 448;
-  }
-  void TearDown() override {
-    clear_channels();
-    zgl_dma_wait_for_tests(0);
-    pc_device_hold_io_for_tests(false);
   }
 };
 

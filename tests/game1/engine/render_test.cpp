@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game1/effect/sef.h"
 #include "game1/engine/font.h"
 #include "game1/engine/packet.h"
 #include "game1/engine/render_internal.h"
@@ -23,14 +22,12 @@
 #include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
-#include "support/game1_font.h"
 #include "support/live_gs.h"
 
 namespace {
 
 typedef std::vector<u32> Words;
 
-constexpr u32 IMAGE = 0x00400000, UPLOAD = 0x003F0000;
 constexpr u32 W = 512, H = 448;
 
 u64 preg(u32 addr) { return *(volatile u64 *)(uintptr_t)addr; }
@@ -255,56 +252,20 @@ TEST_F(Render, SixtyFramePacingWaitsOneBlank) {
 // With the device thread and the GS: steps, and the pictures they leave.
 class RenderLive : public Render {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Render::SetUp();
-    // A frame of the step's own: no font (whose texture each frame's text
-    // pass would send) and no effects, which a game set-up earlier in the
-    // process may have left.
-    zt::game1_font_unload();
-    saved_effects_ = _initialize;
-    _initialize = 0;
     sceGsSyncVCallback(zglRenderVSyncCallback);
-    pc_trace = 0;
     for (int i = 0; i < 2; ++i) step();  // every buffer holds a frame
   }
-  void TearDown() override {
-    pc_trace = 0;
-    _initialize = saved_effects_;
-  }
-  s16 saved_effects_ = 0;
   void step() {
     zgl_render_step();
     sceGsSyncPath(0, 0);
   }
-  void fill(u32 page, u32 colour) {
-    u32 *img = zt::words_at(IMAGE);
-    for (u32 i = 0; i < W * H / 2; ++i) img[i] = colour;
-    GsLoadImage *lp = (GsLoadImage *)zt::words_at(UPLOAD);
-    for (u32 half = 0; half < 2; ++half) {
-      ASSERT_EQ(sceGsSetDefLoadImage(lp, page * 32, W / 64, 0, 0, half * H / 2, W, H / 2), 6);
-      sceGsExecLoadImage(lp, img);
-    }
-    sceGsSyncPath(0, 0);
-  }
+  void fill(u32 page, u32 colour) { zt::live_gs_fill(page, W, H, colour); }
   // The picture of a page: every pixel's colour counted.
-  u32 only_colour(u32 page) {
-    GsStoreImage sp;
-    sceGsSetDefStoreImage(&sp, (int)page * 32, W / 64, 0, 0, 0, W, H);
-    u32 *out = zt::words_at(IMAGE);
-    EXPECT_EQ(sceGsExecStoreImage(&sp, out), 0);
-    u32 first = out[0] & 0xFFFFFF;
-    for (u32 i = 0; i < W * H; ++i)
-      if ((out[i] & 0xFFFFFF) != first) {
-        ADD_FAILURE() << "page " << page << " pixel " << i % W << "," << i / W << " is " << std::hex << out[i]
-                      << ", pixel 0,0 " << first;
-        return 0xFFFFFFFF;
-      }
-    return first;
-  }
+  u32 only_colour(u32 page) { return zt::live_gs_only_colour(page, W, H); }
 };
 
 TEST_F(RenderLive, ColourClearFromTheSecondStepOnUntilSwitchedOff) {

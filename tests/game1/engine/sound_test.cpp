@@ -44,7 +44,6 @@ class Sound : public ::testing::Test {
  protected:
   void SetUp() override {
     zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
     GameLoopState.player = nullptr;
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());
@@ -408,7 +407,6 @@ class SoundDisc : public Sound {
   }
   void TearDown() override {
     zglSoundStreamStop(0);
-    zt_cd::leave_cd();
     Sound::TearDown();
   }
   static void *buffer() { return (void *)(uintptr_t)zt_cd::DEST; }

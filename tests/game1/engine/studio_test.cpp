@@ -250,6 +250,104 @@ const sSystemThread studio_rows[4] = {
     {control_row, nullptr, 65536, 11, 0},
 };
 
+// The projections through the studio's cameras (the stack itself is
+// tested in tests/common/math/).
+class EngineStudioProjection : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(console_windows());
+    memset(&pc_vu0, 0, sizeof pc_vu0);
+    pc_vu0.vf[0][3] = 1.0f;
+  }
+};
+
+ZglMatrix top() {
+  ZglMatrix m;
+  zglMatrixStackSave(&m);
+  return m;
+}
+
+u32 stack_index() { return pc_vu0.ctrl[VU0_CTRL_STACK]; }
+
+// Camera 0 of studio 0 with a plain perspective: w = -z.
+void craft_camera(sCamera *cam) {
+  cam->world_to_clip = matrix_of({{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.2f, 0}});
+  cam->screen_scale = {256, -224, -1000, 0};
+  cam->screen_offset = {2048, 2048, 5000, 0};
+}
+
+TEST_F(EngineStudioProjection, RotTransPersProjectsThroughTheCameraAndKeepsTheStack) {
+  zglStudioChange(0);
+  craft_camera(&asStudioSource[0].camera[0]);
+  const ZglMatrix g = general_affine();
+  zglMatrixStackLoad(&g);
+  pc_vu0.ctrl[VU0_CTRL_STACK] = 20;
+  const ZglVector p = {0.5f, 0.25f, -4, 1};
+  ZglScreenVertex got;
+  f32 q = zglRotTransPers(&got, nullptr, &p, 0);
+  expect_matrix_eq(top(), g);
+  EXPECT_EQ(stack_index(), 20u);
+  // By hand: v = p.M = (1, 0.5, 3.8, 4), q = 1/4.
+  EXPECT_EQ(q, 0.25f);
+  EXPECT_EQ(got.q, 0.25f);
+  EXPECT_EQ(got.x, (s32)(16 * (0.25f * 256 + 2048)));
+  EXPECT_EQ(got.y, (s32)(16 * (0.125f * -224 + 2048)));
+  EXPECT_EQ(got.z, (s32)(0.95f * -1000 + 5000));
+
+  // A model matrix acts before the camera's.
+  const ZglMatrix model = matrix_of({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -4, 1}});
+  const ZglVector origin = {0.5f, 0.25f, 0, 1};
+  ZglScreenVertex moved;
+  zglRotTransPers(&moved, &model, &origin, 0);
+  EXPECT_EQ(moved.x, got.x);
+  EXPECT_EQ(moved.y, got.y);
+
+  // Behind the camera the sign of q says so.
+  const ZglVector behind = {0, 0, 3, 1};
+  EXPECT_LT(zglRotTransPers(&got, nullptr, &behind, 0), 0.0f);
+}
+
+TEST_F(EngineStudioProjection, RotTransPersNMatchesOnePointAtATime) {
+  zglStudioChange(0);
+  craft_camera(&asStudioSource[0].camera[0]);
+  const ZglMatrix g = general_affine();
+  zglMatrixStackLoad(&g);
+  const ZglVector pts[3] = {{0.5f, 0.25f, -4, 1}, {-1, 1, -2, 1}, {3, -2, -9, 1}};
+  const ZglMatrix model = matrix_of({{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0.5f, 0, -1, 1}});
+  ZglScreenVertex all[4] = {}, one;
+  zglRotTransPersN(all, &model, pts, 3, 0);
+  for (int i = 0; i < 3; ++i) {
+    zglRotTransPers(&one, &model, &pts[i], 0);
+    EXPECT_EQ(memcmp(&all[i], &one, sizeof one), 0) << i;
+  }
+  EXPECT_EQ(all[3].x, 0) << "nothing past the count";
+  u32 index = stack_index();
+  ZglScreenVertex untouched = {1, 2, 3, 4};
+  zglRotTransPersN(&untouched, nullptr, pts, 0, 0);
+  zglRotTransPersN(&untouched, nullptr, pts, -3, 0);
+  EXPECT_EQ(untouched.x, 1);
+  EXPECT_EQ(untouched.q, 4.0f);
+  expect_matrix_eq(top(), g);
+  EXPECT_EQ(stack_index(), index);
+}
+
+TEST_F(EngineStudioProjection, CameraOutsideTheStudioAnswersCameraZero) {
+  zglStudioChange(0);
+  craft_camera(&asStudioSource[0].camera[0]);
+  const ZglVector p = {0.5f, 0.25f, -4, 1};
+  ZglScreenVertex want, got;
+  zglRotTransPers(&want, nullptr, &p, 0);
+  StderrCapture cap;
+  zglRotTransPers(&got, nullptr, &p, 9);
+  zglRotTransPers(&got, nullptr, &p, -1);
+  std::string log = cap.take();
+  EXPECT_EQ(memcmp(&want, &got, sizeof got), 0);
+  EXPECT_EQ(zglStudioGetCamera2(8), &asStudioSource[0].camera[0]);
+  // Logged at most once for the whole run.
+  size_t first = log.find("outside 0-7");
+  EXPECT_EQ(log.find("outside 0-7", first == std::string::npos ? 0 : first + 1), std::string::npos);
+}
+
 TEST(EngineStudioThread, MovesTheMainCamerasEachTurnUnlessSkipped) {
   ASSERT_TRUE(console_windows());
   sRender.width = 512;

@@ -16,8 +16,6 @@ namespace {
 
 struct Look : ::testing::Test {
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
-    memset(enepc, 0, sizeof enepc);
     GameLoopState.flags = 0;
     GameLoopState.aimState = 255;
     p = &actor[0];

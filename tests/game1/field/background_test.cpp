@@ -109,11 +109,9 @@ TEST_F(Backgrounds, TheStageCommandSelectsTheTypeAndTypeZeroRestoresTheMap) {
 // nothing of an older frame (a closed menu, the pause's dimming) stays.
 class BackgroundsLive : public Backgrounds {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Backgrounds::SetUp();
     zt::game1_render_start(0x80000000);
     zglRenderClearOff();

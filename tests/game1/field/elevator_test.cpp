@@ -99,7 +99,6 @@ class PictureScreens : public ::testing::Test {
     ASSERT_TRUE(zt::console_windows());
     MAP_initUnit();
   }
-  void TearDown() override { zt_cd::leave_cd(); }
   void boot(const std::vector<zt::ArcFile> &files) {
     zt_cd::disc(files);
     GameResourceInit(ARENA, ARENA_BYTES);

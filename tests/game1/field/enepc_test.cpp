@@ -214,7 +214,6 @@ TEST_F(Enemies, SplineByRouteAndByRandom) {
 class EnemyFiles : public Enemies {
  protected:
   void TearDown() override {
-    zt_cd::leave_cd();
     Enemies::TearDown();
   }
 };
@@ -864,7 +863,6 @@ class EnemySoundDriver : public EnemySounds {
  protected:
   void SetUp() override {
     zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());
     EnemySounds::SetUp();

@@ -35,7 +35,6 @@ class FieldState : public ::testing::Test {
  protected:
   void SetUp() override {
     memset(&GameLoopState, 0, sizeof GameLoopState);
-    memset(&SaveData, 0, sizeof SaveData);
     GameLoopState.mapNo = 7;
     zglTaskInitial(task_block, 8, nullptr);
     GameLoopState.taskList = task_block;

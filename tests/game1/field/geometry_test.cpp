@@ -146,7 +146,6 @@ TEST(Geometry, CheckActorReportsTouchingActorsOnly) {
 class GeometryOnGround : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
     GameLoopState.player = nullptr;
     GameLoopState.flags = 0;
     UnduParamInit(&UnduTemp);

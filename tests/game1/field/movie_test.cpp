@@ -76,11 +76,9 @@ void next_frame() {
 class FieldMovies : public ::testing::Test {
  protected:
   // The screens copy frames on the GS.
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zt_cd::disc({});
     GameResourceInit(ARENA, ARENA_BYTES);
     memset(&GameLoopState, 0, sizeof GameLoopState);
@@ -95,7 +93,6 @@ class FieldMovies : public ::testing::Test {
     game_frame_wait_for_tests(nullptr);
     zgl_movie_player_for_tests(nullptr);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-    zt_cd::leave_cd();
   }
   static void press_at(int at, u16 bits, int at2 = -1, u16 bits2 = 0) {
     frames.pad = [=](int n, sPadButtons &b) {

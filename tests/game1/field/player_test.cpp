@@ -87,7 +87,6 @@ TEST(PlayerGround, SpeedConveyorSlowAndEffectCodesByAttributeBits) {
 
 struct Touch : ::testing::Test {
   void SetUp() override {
-    memset(actor, 0, sizeof actor);
     for (int i : {3, 7}) {
       actor[i].id = 1;
       actor[i].slot = (u8)i;
@@ -129,6 +128,21 @@ TEST_F(Touch, SelfDeadSlotsAndTinyRadiiAreSkippedAndTheFirstSlotWins) {
   place(5, 0.1f, 0, 0);
   EXPECT_EQ(HitCheckActor(&actor[3]), 5);
   EXPECT_EQ(HitCheckActor(nullptr), -1);
+}
+
+// An actor riding a parent (the leader's face on his body) and a hidden
+// one stand in nobody's way; the same actor free and shown does.
+TEST_F(Touch, HiddenActorsAndThoseRidingAParentAreNoObstacle) {
+  place(3, 0, 0, 0);
+  place(7, 0.1f, 0, 0);
+  ASSERT_EQ(HitCheckActor(&actor[3]), 7);
+  actor[7].parent = &actor[3];
+  EXPECT_EQ(HitCheckActor(&actor[3]), -1) << "riding the actor itself";
+  actor[7].parent = nullptr;
+  actor[7].flags |= ACT_F_HIDDEN;
+  EXPECT_EQ(HitCheckActor(&actor[3]), -1) << "hidden";
+  actor[7].flags &= ~ACT_F_HIDDEN;
+  EXPECT_EQ(HitCheckActor(&actor[3]), 7);
 }
 
 TEST(PlayerStep, DeflectionWalkButtonSlowGroundDirectionsAndCameraTwo) {
@@ -427,7 +441,6 @@ struct LeaderLoad : ::testing::Test {
   }
   void TearDown() override {
     res_set_motion_rows_for_tests(nullptr);
-    zt_cd::leave_cd();
   }
 };
 

@@ -200,8 +200,8 @@ TEST_F(Radar, ActorsExistWhenLiveShownAndFree) {
 // The frame's radar drawn by the software GS through the model flush.
 class RadarLive : public Radar {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     Radar::SetUp();
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     // The rig's reset clears the field state.

@@ -42,7 +42,6 @@ class SceneSound : public ::testing::Test {
  protected:
   void TearDown() override {
     zt::fake_tsd_settle();
-    zt_cd::leave_cd();
   }
   // The disc, then the driver, then an empty slot table.
   void boot(const std::vector<zt::ArcFile> &files) {

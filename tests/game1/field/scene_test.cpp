@@ -82,7 +82,6 @@ class SceneFiles : public ::testing::Test {
   }
   void TearDown() override {
     while (zglCdSync()) zgl_cd_turn();
-    zt_cd::leave_cd();
     ScenePath = 0;
     GameLoopState.flags = 0;
   }

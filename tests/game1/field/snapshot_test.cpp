@@ -16,11 +16,9 @@ namespace {
 
 class Thumbnails : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zglPacketInit();
     zt::game1_render_start(0x80336699);
     zt::game1_render_step();

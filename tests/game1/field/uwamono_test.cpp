@@ -310,7 +310,6 @@ class ResidentFiles : public ::testing::Test {
   static constexpr s32 ARENA = 0x1000000, ARENA_BYTES = 0x1000000;
   void SetUp() override { ASSERT_TRUE(zt::console_windows()); }
   void TearDown() override {
-    zt_cd::leave_cd();
     for (int k = 0; k < UWA_RESIDENT_MODELS; k++) uwares_tbl[k] = nullptr, ztxres_tbl[k] = nullptr;
     memset(EvtItemTbl, 0, sizeof EvtItemTbl);
     memset(ItemBoxTbl, 0, sizeof ItemBoxTbl);

@@ -22,6 +22,7 @@
 #include "platform/console/memcard.h"
 #include "support/capture.h"
 #include "support/class_pack.h"
+#include "support/control_file.h"
 #include "support/enemy_files.h"
 #include "support/game1_demo.h"
 #include "support/game1_disc.h"
@@ -57,20 +58,9 @@ inline std::vector<std::string> shots_in(const std::string &dir, const std::stri
   return names;
 }
 
-// The presented frame the program last wrote beside its control file
-// (every 30 frames), or -1.
-inline long control_frame(const std::string &control) {
-  bool ok = false;
-  const std::string s = zt::read_file(control + ".frame", &ok);
-  return ok && !s.empty() ? std::stol(s) : -1;
-}
-
-inline void append(const std::string &control, const std::string &line) {
-  if (FILE *f = fopen(control.c_str(), "a")) {
-    fprintf(f, "%s\n", line.c_str());
-    fclose(f);
-  }
-}
+using zt::control_frame;
+using zt::Presses;
+inline void append(const std::string &control, const std::string &line) { zt::control_append(control, line); }
 
 // The shared disc writers (support/game1_demo.h).
 using zt::add_event_scene;
@@ -103,7 +93,7 @@ inline std::vector<zt::RunOptions::Signal> new_game(const std::string &control, 
     if (err.find(field_line(2)) != std::string::npos) return true;
     const size_t shown = zt::occurrences(err, "title: faded in");
     if (shown > *pressed) {
-      append(control, "START/10");
+      append(control, "START/read");
       *pressed = shown;
     }
     return false;
@@ -114,60 +104,6 @@ inline std::vector<zt::RunOptions::Signal> new_game(const std::string &control, 
   };
   return s;
 }
-
-// Lines from the control file, each on a later frame than the last one's
-// hold: a button pressed again is seen released in between.
-struct Presses {
-  std::string control;
-  std::shared_ptr<long> last = std::make_shared<long>(-1000);
-
-  // Once `when` has come `times` times (and `also`, if given, holds), and
-  // the frame file has been written twice since the last line, `text` goes
-  // to the control file.
-  zt::RunOptions::Signal line(const std::string &text, const std::string &when = "", int times = 1,
-                              std::function<bool(const std::string &)> also = nullptr) const {
-    zt::RunOptions::Signal s(when, 0, 0, times);
-    const std::string c = control;
-    auto last_at = last;
-    s.ready = [c, last_at, also](const std::string &err) {
-      // The frame file is written every 30 frames: two writes on, the last
-      // press is over.
-      return control_frame(c) >= *last_at + 60 && (!also || also(err));
-    };
-    s.act = [c, last_at, text] {
-      append(c, text);
-      *last_at = control_frame(c);
-    };
-    return s;
-  }
-  // `buttons` pressed for 6 frames, as line() tells.
-  zt::RunOptions::Signal press(const std::string &buttons, const std::string &when = "", int times = 1,
-                               std::function<bool(const std::string &)> also = nullptr) const {
-    return line(buttons + "/6", when, times, also);
-  }
-  // The next line waits from the frame now.
-  void from_now() const { *last = control_frame(control); }
-  // A shot named `name` once `when` has come `times` times; the next step
-  // waits for the file.
-  std::vector<zt::RunOptions::Signal> shot(const std::string &name, const std::string &path, const std::string &when,
-                                           int times = 1) const {
-    zt::RunOptions::Signal ask(when, 0, 0, times);
-    const std::string c = control;
-    ask.act = [c, name] { append(c, "shot " + name); };
-    return {ask, taken(path)};
-  }
-  // A shot named `name`, timed as line() tells; the next step waits for the
-  // file.
-  std::vector<zt::RunOptions::Signal> shot_later(const std::string &name, const std::string &path) const {
-    return {line("shot " + name), taken(path)};
-  }
-  // Holds once the file at `path` is there.
-  static zt::RunOptions::Signal taken(const std::string &path) {
-    zt::RunOptions::Signal s("", 0, 0);
-    s.ready = [path](const std::string &) { return zt::path_exists(path); };
-    return s;
-  }
-};
 
 // The pixels of a shot within 12 of colour `rgba` (0-255) in each channel:
 // how many, and their bounding box; only those in columns x0-x1 and rows
@@ -251,7 +187,7 @@ struct Game {
              {"ZORV_PC_TIMING_LOG", "1"},
              {"ZORV_PC_SHOT_DIR", dir / "shots"},
              {"ZORV_PC_SHOT_EVERY", "1000000"}};
-    o.timeout_ms = 240000;  // a hang guard: a loaded host starts the decoder and draws slowly
+    o.timeout_ms = 720000;  // a hang guard: a loaded 2-core host starts the decoder and draws slowly
   }
   zt::RunResult run() {
     zt::RunResult r = zt::run(zt::program("zorvanel1"), o);
@@ -356,16 +292,34 @@ inline zt::RunOptions::Signal once(std::function<bool(const std::string &)> read
   return s;
 }
 
-// `buttons` pressed once `when` has come `times` times, and again every
-// 120 frames until `done` has come `n` times: a loaded host may run a game
-// frame over more blanks than a press lasts, and the screens log what a
-// press did.
+// `buttons` pressed once `when` has come `times` times (as Presses::press
+// gives it: held for the game's reads), and again while `done` does not
+// hold, each time 120 frames after the last was read (a screen that was not
+// ready for it reads it all the same), 20 times at most: the screens log
+// what a press did.
+inline zt::RunOptions::Signal press_until(const Presses &k, const std::string &buttons,
+                                          std::function<bool(const std::string &)> done, const std::string &when = "",
+                                          int times = 1) {
+  zt::RunOptions::Signal s(when, 0, 0, times);
+  auto asked = std::make_shared<std::pair<long, int>>(-1000, 0);
+  s.ready = [k, buttons, done, asked](const std::string &err) {
+    if (done(err) || asked->second >= 20) return true;
+    const long frame = control_frame(k.control);
+    if (k.last_read(err) && frame >= asked->first + 120) {
+      asked->first = frame;
+      ++asked->second;
+      k.give(buttons, err);
+    }
+    return false;
+  };
+  return s;
+}
+
+// Until `done` has come `n` times.
 inline zt::RunOptions::Signal until(const Presses &k, const std::string &buttons, const std::string &done, size_t n = 1,
                                     const std::string &when = "", int times = 1) {
-  const std::string control = k.control;
-  return again(
-      control, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; },
-      [control, buttons] { append(control, buttons + "/6"); }, when, times);
+  return press_until(
+      k, buttons, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; }, when, times);
 }
 
 // The title's Load row confirmed (DOWN first where the cursor starts on
@@ -417,13 +371,12 @@ inline int top_row(const std::string &err) {
 
 // `button` (DOWN unless given) until the top menu's cursor is on `row`.
 inline zt::RunOptions::Signal to_top_row(const std::string &control, int row, const std::string &button = "DOWN") {
-  return again(control, [row](const std::string &err) { return top_row(err) == row; },
-               [control, button] { append(control, button + "/6"); });
+  return press_until(Presses{control}, button, [row](const std::string &err) { return top_row(err) == row; });
 }
 
 // CROSS until the top menu has come back after `page`'s line.
 inline zt::RunOptions::Signal back_to_top(const std::string &control, const std::string &page) {
-  return again(control, after_nth("top menu: row ", page), [control] { append(control, "CROSS/6"); });
+  return press_until(Presses{control}, "CROSS", after_nth("top menu: row ", page));
 }
 
 // The first save loaded through the title's Load, then TRIANGLE on the
@@ -438,15 +391,12 @@ inline void menu_from_first_save(std::vector<zt::RunOptions::Signal> &s, const P
 // the last such step's line; that line is the next step's mark.
 inline zt::RunOptions::Signal after_mark(const std::string &control, std::shared_ptr<size_t> mark,
                                          const std::string &buttons, const std::string &what) {
-  return again(
-      control,
-      [mark, what](const std::string &err) {
-        const size_t at = err.find(what, *mark);
-        if (at == std::string::npos) return false;
-        *mark = at + what.size();
-        return true;
-      },
-      [control, buttons] { append(control, buttons + "/6"); });
+  return press_until(Presses{control}, buttons, [mark, what](const std::string &err) {
+    const size_t at = err.find(what, *mark);
+    if (at == std::string::npos) return false;
+    *mark = at + what.size();
+    return true;
+  });
 }
 
 // One former test's checks of a run shared by several: a failed ASSERT ends

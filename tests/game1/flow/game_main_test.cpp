@@ -62,7 +62,6 @@ class FieldStep : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     memset(&GameLoopState, 0, sizeof GameLoopState);
-    memset(actor, 0, sizeof actor);
     MAP_initUnit();
     zglTaskInitial(task_block, 8, nullptr);
     GameLoopState.taskList = task_block;

@@ -48,11 +48,9 @@ void red(int, int, uint8_t *rgb) { rgb[0] = 200, rgb[1] = 10, rgb[2] = 10; }
 class Screens : public ::testing::Test {
  protected:
   // The screens copy frames on the GS.
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zt_cd::disc({{"oskavi/gameov.jpg", zt::jpeg_picture(512, 448, red, 80)}});
     GameResourceInit(ARENA, ARENA_BYTES);
     memset(&GameLoopState, 0, sizeof GameLoopState);
@@ -63,7 +61,6 @@ class Screens : public ::testing::Test {
   void TearDown() override {
     game_frame_wait_for_tests(nullptr);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
-    zt_cd::leave_cd();
   }
   static constexpr int FADE = 64;  // frames of the fade in, 128 by 2
 };

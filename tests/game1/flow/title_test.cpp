@@ -65,15 +65,13 @@ constexpr u32 TEXTURE_AT = 0x1001000;
 class TitleScreen : public ::testing::Test {
  protected:
   // The device thread and the GS take the picture copies.
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     setenv("ZORV_PC_MODS_DIR", (tmp / "mods").c_str(), 1);
     setenv("ZORV_PC_THEATRE_PAK", (tmp / "no.pak").c_str(), 1);
     setenv("ZORV_SAVE_DIR", (tmp / "card").c_str(), 1);
-    theatre_reset_for_tests();
+    theatre_reset();
     boot(zt::game1_disc());
     d = Doubles{};
     flow::install(nullptr, load_double, panel_double);
@@ -84,8 +82,7 @@ class TitleScreen : public ::testing::Test {
   }
   void TearDown() override {
     flow::uninstall();
-    zt_cd::leave_cd();
-    theatre_reset_for_tests();
+    theatre_reset();
     unsetenv("ZORV_PC_MODS_DIR");
     unsetenv("ZORV_PC_THEATRE_PAK");
     unsetenv("ZORV_SAVE_DIR");

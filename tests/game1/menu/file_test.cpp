@@ -107,7 +107,6 @@ class FileScreen : public ::testing::Test {
     pc_mc_set_autosave(0);
     snapshot_thumbnail_real_for_tests();
     zt::system_sounds_stop();
-    zt_cd::leave_cd();
     mc_reset();
     autosave_reset();
   }

@@ -104,7 +104,6 @@ class DisplaySetting : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
-    memset(&SaveData, 0, sizeof SaveData);
     memset(PadData, 0, sizeof PadData);
     zt::system_sounds_start();
   }

@@ -23,11 +23,6 @@ namespace {
 class MenuData : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(&SaveData, 0, sizeof SaveData);
-    memset(itmBox, 0, sizeof itmBox);
-    memset(wpnBox, 0, sizeof wpnBox);
-    memset(evtBox, 0, sizeof evtBox);
-    memset(EvtItemTbl, 0, sizeof EvtItemTbl);
   }
   void TearDown() override {
     memset(&SaveData, 0, sizeof SaveData);

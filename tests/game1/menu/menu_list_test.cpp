@@ -41,7 +41,6 @@ void accessory(zt::BatDat &d, int id, int cls, uint32_t units, int price = 0, in
 class MenuList : public ::testing::Test {
  protected:
   void SetUp() override {
-    memset(&SaveData, 0, sizeof SaveData);
     for (u16 *box : {itmBox, wpnBox, bltBox, accBox, evtBox}) memset(box, 0, ITEM_BOX_ENTRIES * 2);
     dataPlUnitInit();
   }

@@ -79,7 +79,6 @@ class MenuModels : public ::testing::Test {
     MenuModelInit(nullptr);
     menu_model_sync_reads_for_tests(false);
     memset(PadData, 0, sizeof PadData);
-    zt_cd::leave_cd();
   }
   void boot(const std::vector<zt::ArcFile> &f, s32 layout = 10) {
     zt::GameDisc d;

@@ -45,7 +45,6 @@ class MenuPageTest : public PrintListTest {
     menu_char_names_for_tests(nullptr, 0, nullptr);
     memset(&SaveData, 0, sizeof SaveData);
     memset(PadData, 0, sizeof PadData);
-    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   // This frame's pad words: `pressed` new, `repeat` with the repeat pulses.

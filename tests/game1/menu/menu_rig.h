@@ -13,8 +13,6 @@
 namespace zt_menu {
 
 inline void menu_visit_reset() {
-  static const bool snapshot = (pc_ovl_snapshot(), true);
-  (void)snapshot;
   pc_ovl_reset(1);
   pc_ovl_current = 1;
   memset(&SaveData, 0, sizeof SaveData);

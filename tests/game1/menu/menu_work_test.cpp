@@ -299,7 +299,6 @@ class MainMenuVisit : public ::testing::Test {
     zmodRequestAction(0);
     memset(&SaveData, 0, sizeof SaveData);
     zt::system_sounds_stop();
-    zt_cd::leave_cd();
   }
   void boot(const zt::GameDisc &disc, s32 arena = 0x1000000) {
     zt_cd::boot_cd(zt::game_disc_image(disc));

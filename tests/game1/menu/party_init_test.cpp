@@ -46,7 +46,6 @@ std::string new_game_disc(const std::string &tec, const std::string &skill) {
 class PartyNewGame : public Party {
  protected:
   void TearDown() override {
-    zt_cd::leave_cd();
     zt::fake_tsd_settle();
   }
   void start_sound() {

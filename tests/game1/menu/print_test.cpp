@@ -702,11 +702,9 @@ class PrintLive : public Print {
  protected:
   static constexpr u32 PACK_AT = 0x00380000;
   static constexpr u32 CLEAR = 0x80102030;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     Print::SetUp();
     zt::write_ztx(PACK_AT, zt::menu_fixture_pack());
     saved_ = FS.win_tex;

@@ -32,8 +32,8 @@ constexpr f32 RED_128 = 0.5021f;
 
 class NmlFadePixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     for (f32 &c : GameLoopState.prevFadeColor) c = 0.0f;
     for (int i = 0; i < 3; ++i) GameLoopState.fadeColor[i] = 0.0f;

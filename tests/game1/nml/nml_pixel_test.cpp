@@ -34,8 +34,10 @@ std::vector<std::vector<u32>> kicks;
 
 class NmlPixels : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
-  void SetUp() override { ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr); }
+  void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
+  }
   void TearDown() override { zt::nml_rig_tap_kicks(nullptr); }
   void step() { zt::nml_pixels_step(); }
   u32 pixel_at(u32 page, f32 x, f32 y, f32 z) { return zt::nml_pixel_at(cam, page, x, y, z); }

@@ -62,14 +62,14 @@ inline std::string text_of(const std::vector<Drawn> &v, const char *sheet, const
 
 class BattleHud : public testing::Test {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(zt::battle_pack_files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(zt::battle_pack_files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     env = InstanceOfRgBattleCommonData();
     ASSERT_NE(env, nullptr);
     RgBattleCommonDataLoad(env);

@@ -38,10 +38,11 @@ class BattleRig : public testing::Test {
   static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00400000u;
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(battle_files());
+    disc_ = zt_cd::disc_image(battle_files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     ASSERT_TRUE(zt::console_windows());
     ASSERT_TRUE(zt::nml_rig_reset());  // the renderer the studios draw through
     for (int st = 0; st < 2; ++st) ASSERT_NE(zt::nml_rig_camera(st, {0, 20, -40, 1}), nullptr);
@@ -51,7 +52,6 @@ class BattleRig : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     read_databases();
     RgBattleCommonDataLoad(InstanceOfRgBattleCommonData());
   }

@@ -43,11 +43,9 @@ class EffectHeaps : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     env = InstanceOfRgEffectEnv();
     ASSERT_NE(env, nullptr);
     RgEffectEnvLoadData(env);
-    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();

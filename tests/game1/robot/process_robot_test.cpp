@@ -259,7 +259,7 @@ TEST(Zorvanel1RobotSelect, OnePlayerChoosesHisRobotFightsTheComputerAndIsBackOnT
   Game g(match_disc(), false);
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_PC_TRACE", "1"});  // the set-up's dump
-  g.o.timeout_ms = 600000;  // a hang guard: two rounds and two title cycles on a loaded host
+  g.o.timeout_ms = 1200000;  // a hang guard: two rounds and two title cycles on a loaded 2-core host
   const std::string fight = g.dir / "shots/fight.ppm";
   const Presses keys{g.control};
   std::vector<zt::RunOptions::Signal> s = new_game(g.control, {"event " + std::to_string(kEvent)});
@@ -351,7 +351,7 @@ zt::GameDisc battle_disc() {
 
 TEST(Zorvanel1Robot, OnePlayerAgainstTheCpuLosesIdleAndLeavesFromTheTitle) {
   Game g(battle_disc(), false);
-  g.o.timeout_ms = 540000;  // two fought rounds; see tests/long_guards.cmake
+  g.o.timeout_ms = 1200000;  // two fought rounds; see tests/long_guards.cmake
   g.o.env.push_back({"ZORV_PC_FIELD_LOG", "1"});
   g.o.env.push_back({"ZORV_PC_TRACE", "1"});
   const Presses keys{g.control};

@@ -224,7 +224,7 @@ TEST_F(RgAnnounceTest, GameTotalsSumTheStagesAndClampWhatTheDigitsShow) {
 class RgAnnounceNoPacks : public hud_rig::BattleHud {
  protected:
   static void SetUpTestSuite() {
-    zt_cd::disc(zt::battle_pack_files("ZTX", {"announce_p.bxx", "announce_n.bxx", "btl_all.bxx"}));
+    disc_ = zt_cd::disc_image(zt::battle_pack_files("ZTX", {"announce_p.bxx", "announce_n.bxx", "btl_all.bxx"}));
   }
 };
 

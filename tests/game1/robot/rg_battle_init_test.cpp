@@ -52,8 +52,12 @@ namespace {
 
 class RgBattleInitNoStageText : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("other.info", "x")}); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image({zt::robot_file("other.info", "x")}); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    robot_rig::RobotHeaps::SetUp();
+  }
 };
 
 TEST_F(RgBattleInitNoStageText, AStageTextThatCannotBeReadGivesNoStageAndTheWarning) {

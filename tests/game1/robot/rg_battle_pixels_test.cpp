@@ -27,11 +27,8 @@ constexpr int kHandJoint = 80;  // the fixture robot's red quad
 
 class RgBattlePixels : public robot_rig::BattleRig {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    BattleRig::SetUpTestSuite();
-  }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     BattleRig::SetUp();
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
   }

@@ -44,9 +44,10 @@ std::vector<zt::ArcFile> files() {
 
 class RgBgBuilderTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotHeaps::SetUp();
     // The stage pack in console memory, where the model renderer reads it.
     ASSERT_TRUE(zt::console_windows());

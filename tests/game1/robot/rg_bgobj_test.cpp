@@ -42,9 +42,10 @@ void count_display(RgDispModel *m) {
 
 class RgBgObjTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotHeaps::SetUp();
     g_displayed = 0;
     g_fade = -5;

@@ -40,9 +40,10 @@ f32 wrapped(f32 a) {
 
 class RgCameraTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(zt::robot_camera_files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(zt::robot_camera_files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     memcpy(saved_, asStudioSource, sizeof saved_);
     ASSERT_TRUE(zt::console_windows());
     ASSERT_TRUE(zt::nml_rig_reset());

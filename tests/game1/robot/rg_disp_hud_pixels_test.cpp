@@ -73,18 +73,18 @@ std::string hud_ztx() {
 class RgDispHudPixels : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    zt_cd::disc(zt::battle_pack_files(hud_ztx(), {}, sheet(zt::announce_add_pictures(), {{"ready_1", kReadyAdd}}),
+    disc_ = zt_cd::disc_image(zt::battle_pack_files(hud_ztx(), {}, sheet(zt::announce_add_pictures(), {{"ready_1", kReadyAdd}}),
                                       sheet(zt::announce_sub_pictures(), {{"ready_2", kReadySub}})));
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::boot_cd(disc_);
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     env = InstanceOfRgBattleCommonData();
     RgBattleCommonDataLoad(env);

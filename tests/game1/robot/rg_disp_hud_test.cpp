@@ -454,7 +454,8 @@ TEST_F(RgDispHud, ShownMarkerPointsOffScreenAndMarksReadyWeapons) {
 // Without "btl_all.bxx" the panels draw no text and no picture.
 class RgDispHudNoPack : public RgDispHud {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(zt::battle_pack_files("ZTX", {"btl_all.bxx"})); }
+  // The rig's own disc, without the pack.
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(zt::battle_pack_files("ZTX", {"btl_all.bxx"})); }
 };
 
 TEST_F(RgDispHudNoPack, PanelsDrawNothing) {

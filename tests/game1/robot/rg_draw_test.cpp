@@ -33,7 +33,6 @@ class RgDrawTest : public testing::Test {
     ASSERT_TRUE(zt::nml_rig_reset());
     InitRgHeap(InstanceOfRgHeap(), area_, sizeof area_);
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     g_drawn.clear();
     g_sleeps = 0;
     zrg_sleep_set_for_tests(count_sleep);

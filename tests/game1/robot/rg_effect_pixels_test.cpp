@@ -57,10 +57,11 @@ std::vector<zt::ArcFile> files() {
 class RgEffectPixels : public robot_rig::RobotActors {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    zt_cd::disc(files());
+    disc_ = zt_cd::disc_image(files());
   }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::boot_cd(disc_);
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     RobotActors::SetUp();
     InstanceOfRgDebugFlags()->m_anFlag[2] = 0;  // no fog

@@ -39,9 +39,10 @@ std::vector<zt::ArcFile> files() {
 
 class RgFileSysTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotHeaps::SetUp();
     sys = InstanceOfRgFileSys();
     ASSERT_NE(sys, nullptr);

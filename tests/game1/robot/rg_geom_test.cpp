@@ -24,7 +24,6 @@ class RgGeomTest : public robot_rig::RobotHeaps {
  protected:
   void SetUp() override {
     RobotHeaps::SetUp();
-    rg_geom_point_reset_for_tests();
   }
 };
 

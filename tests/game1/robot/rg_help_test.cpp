@@ -112,9 +112,10 @@ void press(u16 buttons) {
 
 class RgHelpTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotHeaps::SetUp();
     // The packs' images need room, and console addresses for their uploads.
     ASSERT_TRUE(zt::console_windows());
@@ -278,17 +279,17 @@ namespace {
 class RgHelpPixels : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    zt_cd::disc(files());
+    disc_ = zt_cd::disc_image(files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::boot_cd(disc_);
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     memset(PadData, 0, sizeof PadData);
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     help = CreateRgHelp();

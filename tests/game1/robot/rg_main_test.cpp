@@ -105,19 +105,15 @@ class RobotGameMainTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(files());
+    disc_ = zt_cd::disc_image(files());
+  }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
     zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());
-  }
-  static void TearDownTestSuite() {
-    zt::fake_tsd_settle();
-    zt_cd::leave_cd();
-  }
-  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());  // the heaps lie in console memory
-    rg_main_reset_for_tests();
     g_frames = Frames{};
     zrg_sleep_set_for_tests(frame);
     saved_ = sRender;

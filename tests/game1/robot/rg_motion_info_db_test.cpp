@@ -33,7 +33,6 @@ class MotionInfo : public robot_rig::RobotHeaps {
  protected:
   void TearDown() override {
     RobotHeaps::TearDown();
-    zt_cd::leave_cd();
   }
   static RgMotionInfoDB *load(const std::string &text) {
     zt_cd::disc({zt::robot_file(text.empty() ? "other.info" : "rg_motion.info", text.empty() ? "x" : text)});

@@ -23,10 +23,14 @@ constexpr f32 kFrame = 1.0f / 60.0f;
 class RgParticleEffectTest : public effect_rig::EffectHeaps {
  protected:
   static void SetUpTestSuite() {
-    zt_cd::disc(zt::robot_effect_files({{"two.ptcl", zt::particle_entry({emitter("spark", 8, 0, 0, 1)})}},
+    disc_ = zt_cd::disc_image(zt::robot_effect_files({{"two.ptcl", zt::particle_entry({emitter("spark", 8, 0, 0, 1)})}},
                                        {{"spark"}, {"smoke"}}, {}));
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    effect_rig::EffectHeaps::SetUp();
+  }
   // Particles of emitter i written so far (emitted ones have size 0.5).
   static u32 written(const RgParticleEffect *e, u32 i) {
     u32 n = 0;

@@ -37,8 +37,12 @@ std::vector<zt::ArcFile> files() {
 
 class RgReadTextTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    robot_rig::RobotHeaps::SetUp();
+  }
   void TearDown() override {
     EXPECT_EQ(RgVectorSize(InstanceOfRgFileSys()->m_pFileList), 0u) << "every file was released";
     RobotHeaps::TearDown();

@@ -37,9 +37,13 @@ class RgRobotDBTest : public robot_rig::RobotHeaps {
   static void SetUpTestSuite() {
     std::string many;
     for (int i = 0; i < 33; ++i) many += "character c" + std::to_string(i) + " weight " + std::to_string(i + 1) + " %\n";
-    zt_cd::disc({zt::robot_file("rg_robot_spec.info", kSpecs), zt::robot_file("many.info", many)});
+    disc_ = zt_cd::disc_image({zt::robot_file("rg_robot_spec.info", kSpecs), zt::robot_file("many.info", many)});
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    robot_rig::RobotHeaps::SetUp();
+  }
   RgRobotDB *read() {
     RgRobotDB *db = InstanceOfRgRobotDB();
     RgReadText *r = CreateRgReadText("rg_robot_spec.info");

@@ -39,8 +39,12 @@ std::vector<zt::ArcFile> files() {
 
 class RgRobotDeathTest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    robot_rig::RobotHeaps::SetUp();
+  }
   // The sound driver the robot rings through; its effect packets are counted.
   void boot_sound() {
     ASSERT_TRUE(zt::console_windows());

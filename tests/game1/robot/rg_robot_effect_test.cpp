@@ -20,14 +20,15 @@ using effect_rig::emitter;
 class RgRobotEffectTest : public effect_rig::EffectHeaps {
  protected:
   static void SetUpTestSuite() {
-    zt_cd::disc(zt::robot_effect_files(
+    disc_ = zt_cd::disc_image(zt::robot_effect_files(
         {{"jet1.ptcl", zt::particle_entry({emitter("spark", 8, 30, 5, 5)})},
          {"jet2.ptcl", zt::particle_entry({emitter("spark", 8, 30, 5, 5), emitter("smoke", 4, 0, 0, 5)})},
          {"dash.ptcl", zt::particle_entry({emitter("smoke", 6, 30, 5, 5)})}},
         {{"spark"}, {"smoke"}, {"cld01.bmp"}, {"tama03.bmp"}}, {}));
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     effect_rig::EffectHeaps::SetUp();
     memset(&actor, 0, sizeof actor);  // no engine actor: no joints, a placement
     ZrgUnitMatrix(&actor.m_mLocal);

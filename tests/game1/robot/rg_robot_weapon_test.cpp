@@ -504,7 +504,7 @@ class RobotWeaponActors : public robot_rig::RobotActors {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(actor_files());
+    disc_ = zt_cd::disc_image(actor_files());
   }
   void SetUp() override {
     RobotActors::SetUp();

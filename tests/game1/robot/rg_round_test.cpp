@@ -97,7 +97,6 @@ class RgRoundTest : public robot_rig::BattleRig {
   void SetUp() override {
     BattleRig::SetUp();
     g = Script{};
-    rg_main_reset_for_tests();
     zrg_sleep_set_for_tests(frame_end);
   }
   void TearDown() override {

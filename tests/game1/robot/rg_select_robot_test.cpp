@@ -53,17 +53,17 @@ class RgSelectRobotTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(files());
+    disc_ = zt_cd::disc_image(files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
     ACT_init();
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     c = CreateRgSelectRobot(nullptr);
     ASSERT_NE(c, nullptr);
   }

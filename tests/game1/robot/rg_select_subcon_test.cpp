@@ -46,13 +46,11 @@ class RgSelectRules : public robot_rig::RobotHeaps {
  protected:
   void SetUp() override {
     RobotHeaps::SetUp();
-    rg_select_reset_for_tests();
     ZrgSetEventLevel(-1);
     clear_progress();
   }
   void TearDown() override {
     ZrgSetEventLevel(-1);
-    rg_select_reset_for_tests();
     clear_progress();
     RobotHeaps::TearDown();
   }
@@ -150,9 +148,10 @@ const char kWeapons[] =
 
 class RgSelectWeaponRules : public RgSelectRules {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc({zt::robot_file("rg_weapon.info", kWeapons)}); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image({zt::robot_file("rg_weapon.info", kWeapons)}); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RgSelectRules::SetUp();
     RgWeaponDBRead(InstanceOfRgWeaponDB(), "rg_weapon.info");
     ASSERT_EQ(RgWeaponDBGetSize(InstanceOfRgWeaponDB()), 9);

@@ -44,9 +44,10 @@ enum : s32 { OK = 1, CANCEL = 2, CURSOR = 3, NG = 5 };
 
 class RgSelectVAVETest : public robot_rig::RobotHeaps {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(zt::robot_select_files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(zt::robot_select_files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotHeaps::SetUp();
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
@@ -413,11 +414,10 @@ class RgSelectVAVERules : public RgSelectVAVETest {
                                "shottype VXONLY equip oxx-xx-xxx use vx02 . default\n"
                                "shottype GUNR equip xxx-xx-xxo default\n"
                                "shottype PACK equip xxx-oo-xxx default\n"));
-    zt_cd::disc(f);
+    disc_ = zt_cd::disc_image(f);
   }
   void SetUp() override {
     RgSelectVAVETest::SetUp();
-    rg_select_reset_for_tests();
     if (RgReadText *r = CreateRgReadText("rg_weapon.info")) {
       RgWeaponDBRead(InstanceOfRgWeaponDB(), r);
       DisposeRgReadText(r);
@@ -425,7 +425,6 @@ class RgSelectVAVERules : public RgSelectVAVETest {
     ASSERT_EQ(RgWeaponDBGetSize(InstanceOfRgWeaponDB()), 6);
   }
   void TearDown() override {
-    rg_select_reset_for_tests();
     RgSelectVAVETest::TearDown();
   }
   std::string keys(int s) {
@@ -612,14 +611,15 @@ class RgSelectVAVEPixels : public testing::Test {
   static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00F00000u;
   // The screen's pack and lists, and the preview's robot (character 0) and floor.
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
     std::vector<zt::ArcFile> f = zt::robot_select_files();
     for (const zt::ArcFile &a : zt::robot_actor_files()) f.push_back(a);
     f.push_back(zt::robot_floor_file());
-    zt_cd::disc(f);
+    disc_ = zt_cd::disc_image(f);
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::boot_cd(disc_);
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
     ACT_init();
@@ -627,7 +627,6 @@ class RgSelectVAVEPixels : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     memset(PadData, 0, sizeof PadData);
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     sel = CreateRgSelectVAVE();

@@ -40,9 +40,13 @@ const std::string kShots =
 class RgShotDBTest : public robot_rig::RobotHeaps {
  protected:
   static void SetUpTestSuite() {
-    zt_cd::disc({zt::robot_file("rg_shot.info", kShots), zt::robot_file("odd.info", "bogus normal n-one\n")});
+    disc_ = zt_cd::disc_image({zt::robot_file("rg_shot.info", kShots), zt::robot_file("odd.info", "bogus normal n-one\n")});
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    robot_rig::RobotHeaps::SetUp();
+  }
   void *read() {
     void *db = InstanceOfRgShotDB();
     RgReadText *r = CreateRgReadText("rg_shot.info");

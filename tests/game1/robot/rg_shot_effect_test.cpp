@@ -23,10 +23,14 @@ class RgShotEffectTest : public effect_rig::EffectHeaps {
  protected:
   static void SetUpTestSuite() {
     const std::string lex = zt::lex_file(zt::rigid_model(1)), ztx = zt::ztx_file(zt::menu_fixture_pack());
-    zt_cd::disc(zt::robot_effect_files({{"trail.ptcl", zt::particle_entry({emitter("spark", 8, 30, 5, 0.5f)})}},
+    disc_ = zt_cd::disc_image(zt::robot_effect_files({{"trail.ptcl", zt::particle_entry({emitter("spark", 8, 30, 5, 0.5f)})}},
                                        {{"spark"}, {"line01"}}, {{"tama.lex", lex}, {"tama.ztx", ztx}}));
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    effect_rig::EffectHeaps::SetUp();
+  }
   void TearDown() override {
     if (eff) DisposeRgShotEffect(eff);
     effect_rig::EffectHeaps::TearDown();

@@ -31,7 +31,6 @@ class RgShotSoundTest : public testing::Test {
     ASSERT_TRUE(zt::console_windows());
     zt_cd::disc(zt::sound_bank_files("MINIBAT", 0x22));
     zt::fake_tsd_install({});
-    zgl_sound_client_reset_for_tests();
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());
     InitRgHeap(InstanceOfRgHeap(), (void *)(uintptr_t)RG_HEAP_NORMAL_ADDR, RG_HEAP_NORMAL_SIZE);
@@ -52,7 +51,6 @@ class RgShotSoundTest : public testing::Test {
     EXPECT_EQ(InstanceOfRgHeap()->allocList, nullptr);
     DisposeZrgSoundSystem();
     zt::fake_tsd_settle();
-    zt_cd::leave_cd();
   }
   // Effect packets queued since the last look.
   static int packets() {

@@ -15,7 +15,6 @@ class RgSimpleDBTest : public testing::Test {
  protected:
   void SetUp() override {
     InitRgHeap(InstanceOfRgHeap(), area_, sizeof area_);
-    rg_report_reset_for_tests();
   }
   void *block() { return RgHeapAlloc(InstanceOfRgHeap(), 16, "t", 1); }
   alignas(16) u8 area_[8192];

@@ -31,17 +31,16 @@ constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00100000u;
 class RgTitleTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    zt_cd::disc(zt::robot_title_files());
+    disc_ = zt_cd::disc_image(zt::robot_title_files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
+    zt_cd::boot_cd(disc_);
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
-    rg_title_reset_for_tests();
     ZrgSetEventLevel(-1);
     zglFlagsInitial();
     release();
@@ -171,6 +170,7 @@ TEST_F(RgTitleTest, AnUnknownCursorIsReportedAndGivesNothing) {
 class RgTitlePixels : public RgTitleTest {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     RgTitleTest::SetUp();
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);

@@ -16,7 +16,6 @@ class RgVectorTest : public testing::Test {
  protected:
   void SetUp() override {
     InitRgHeap(InstanceOfRgHeap(), area_, sizeof area_);
-    rg_report_reset_for_tests();
   }
   std::vector<void *> items(RgVector *v) {
     return std::vector<void *>(RgVectorGetArray(v), RgVectorGetArray(v) + RgVectorSize(v));

@@ -107,9 +107,13 @@ class RgWeaponDBTest : public robot_rig::RobotHeaps {
     const std::string not_robot = RgActorCharIDToName(6);
     files.push_back(zt::robot_file(
         "notrobot.info", "shottype W mot-all ( " + not_robot + " JUMP JUMP JUMP ) use " + not_robot + " ."));
-    zt_cd::disc(files);
+    disc_ = zt_cd::disc_image(files);
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
+  void SetUp() override {
+    zt_cd::boot_cd(disc_);
+    robot_rig::RobotHeaps::SetUp();
+  }
   static std::string bad_text() { return "shottype ONE busy 1 bogus1 bogus2 shottype TWO\n"; }
   RgWeaponDB *read(const char *file = "rg_weapon.info") {
     RgWeaponDB *db = InstanceOfRgWeaponDB();

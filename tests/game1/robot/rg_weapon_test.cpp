@@ -60,9 +60,10 @@ std::vector<zt::ArcFile> files() {
 
 class RgWeaponTest : public robot_rig::RobotArena {
  protected:
-  static void SetUpTestSuite() { zt_cd::disc(files()); }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static void SetUpTestSuite() { disc_ = zt_cd::disc_image(files()); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     RobotArena::SetUp();
     melee_ = CreateRgGeomGroup();
   }

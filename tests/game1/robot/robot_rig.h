@@ -18,7 +18,6 @@ class RobotHeaps : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();
@@ -112,10 +111,11 @@ class RobotActors : public testing::Test {
   static constexpr u32 kDataHeapAt = 0x01100000u, kDataHeapSize = 0x00200000u;
   static void SetUpTestSuite() {
     ASSERT_TRUE(zt::console_windows());
-    zt_cd::disc(zt::robot_actor_files());
+    disc_ = zt_cd::disc_image(zt::robot_actor_files());
   }
-  static void TearDownTestSuite() { zt_cd::leave_cd(); }
+  static inline std::string disc_;
   void SetUp() override {
+    zt_cd::boot_cd(disc_);
     ASSERT_TRUE(zt::console_windows());
     GameResourceInit((s32)ar::ARENA_AT, (s32)ar::ARENA_BYTES);
     ACT_init();
@@ -124,7 +124,6 @@ class RobotActors : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
   }
   void TearDown() override {
     RgSingletonDispose();

@@ -519,11 +519,8 @@ TEST_F(ZrgActorTest, LightDrawAndTransparencySettingsReachTheEngineActor) {
 // arm's constraint carries away from the arm's end.
 class ZrgActorPixels : public ZrgActorTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(zt::nml_pixels_start());
-    ZrgActorTest::SetUpTestSuite();
-  }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     ZrgActorTest::SetUp();
     // Without the draw system's fog: the picture shows the model's own colour.

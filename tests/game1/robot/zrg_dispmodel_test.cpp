@@ -33,7 +33,6 @@ class ZrgDispModelTest : public testing::Test {
     zt::nml_rig_camera(0, {0, 0, 20, 1});
     InitRgHeap(InstanceOfRgHeap(), area_, sizeof area_);
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
   }
   void TearDown() override { RgSingletonIDClear(); }
   // A pack in console memory holding the given entries; its size.

@@ -86,14 +86,13 @@ constexpr u32 kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
 class ZrgPaint2DPixels : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), zt::bytes_at(kDataHeapAt), kDataHeapSize);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     ASSERT_NE(RgDrawGetStudio(InstanceOfRgDraw(), 0), nullptr);
     paint = CreateZrgPaint2D_sub("test", __LINE__);
   }

@@ -36,7 +36,6 @@ class ZrgParticleTest : public testing::Test {
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
     RgSingletonIDClear();
-    rg_report_reset_for_tests();
     drv = (ZrgParticleDriver *)InstanceOfZrgParticleDriver();
     ZrgUnitMatrix(&view.m_mView);
     view.m_vScale = {2048, 2048, 10000, 0};

@@ -40,7 +40,6 @@ class ZrgFileSysTest : public testing::Test {
     InitRgHeap(InstanceOfRgHeap(), normal_, sizeof normal_);
     InitRgHeap(InstanceOfRgHeapData(), data_, sizeof data_);
     zrg_filesys_reset();
-    rg_report_reset_for_tests();
   }
   void TearDown() override { zrg_filesys_reset(); }
   alignas(16) u8 normal_[2048];

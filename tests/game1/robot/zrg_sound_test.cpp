@@ -59,7 +59,6 @@ class ZrgSoundTest : public testing::Test {
     DisposeZrgSoundSystem();
     zrg_sound_set_wait_for_tests(nullptr);
     zt::fake_tsd_settle();
-    zt_cd::leave_cd();
   }
   static std::vector<s32> calls() { return zt::fake_tsd_take_numbers(); }
   static int count(const std::vector<s32> &v, s32 fno) { return (int)std::count(v.begin(), v.end(), fno); }

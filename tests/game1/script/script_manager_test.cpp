@@ -103,7 +103,6 @@ class ScriptManager : public ::testing::Test {
     GameLoopState.taskList = nullptr;
     GameLoopState.flags = 0;
     ACT_init();
-    zt_cd::leave_cd();
   }
   sTaskList *tasks() { return (sTaskList *)task_block; }
   int task_count() {

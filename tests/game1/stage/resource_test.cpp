@@ -235,7 +235,6 @@ class ResourceLoaders : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(zt::console_windows()); }
   void TearDown() override {
-    zt_cd::leave_cd();
     res_set_motion_rows_for_tests(nullptr);
     ModelPath = 0;
   }

@@ -8,7 +8,13 @@
 #include <cmath>
 #include <functional>
 
+#include "common/engine/dma.h"
+#include "common/math/matrix_stack.h"
+#include "game2/engine/studio.h"
 #include "platform/console/program.h"
+#include "platform/console/ps2_tags.h"
+#include "tests/support/console_memory.h"
+#include "tests/support/live_gs.h"
 #include "tests/support/math_support.h"
 
 namespace {
@@ -166,6 +172,59 @@ TEST(Game2Math, EulerFromRotationKeepsTheGimbalCase) {
   EXPECT_EQ(d.w, 9.0f);  // w untouched
 }
 
+// Cameras 0 and 1 with a plain perspective (w = -z), told apart by their offset.
+void craft_cameras() {
+  for (int i = 0; i < 2; ++i) {
+    sCamera *cam = zglStudioGetCamera2(i);
+    cam->clipMatrix = {{{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.2f, 0}}};
+    cam->viewportScale = {256, -224, -1000, 0};
+    cam->viewportOffset = {i == 0 ? 2048.0f : 1024.0f, 2048, 5000, 0};
+  }
+}
+
+TEST(Game2Math, RotTransPersNProjectsThroughTheStudioCameraAndKeepsTheStack) {
+  ASSERT_TRUE(zt::console_windows());
+  craft_cameras();
+  const ZglMatrix g = general_affine();
+  zglMatrixStackLoad(&g);
+  pc_vu0.ctrl[VU0_CTRL_STACK] = 20;
+  // v = p.clip = (1, 0.5, 3.8, 4), q = 1/4; the second point lies behind.
+  const ZglVector pts[2] = {{0.5f, 0.25f, -4, 1}, {0, 0, 3, 1}};
+  ZglScreenVertex out[3] = {};
+  zglRotTransPersN(out, nullptr, pts, 2, 0);
+  EXPECT_EQ(out[0].q, 0.25f);
+  EXPECT_EQ(out[0].x, (s32)(16 * (0.25f * 256 + 2048)));
+  EXPECT_EQ(out[0].y, (s32)(16 * (0.125f * -224 + 2048)));
+  EXPECT_EQ(out[0].z, (s32)(0.95f * -1000 + 5000));
+  EXPECT_LT(out[1].q, 0.0f);
+  EXPECT_EQ(out[2].x, 0) << "nothing past the count";
+  ZglMatrix top;
+  zglMatrixStackSave(&top);
+  EXPECT_EQ(memcmp(&top, &g, sizeof g), 0);
+  EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_STACK], 20u);
+
+  // A model matrix acts before the camera's; the camera number picks the camera.
+  const ZglMatrix model = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -4, 1}}};
+  const ZglVector origin = {0.5f, 0.25f, 0, 1};
+  ZglScreenVertex moved, other;
+  zglRotTransPersN(&moved, &model, &origin, 1, 0);
+  EXPECT_EQ(memcmp(&moved, &out[0], sizeof moved), 0);
+  zglRotTransPersN(&other, &model, &origin, 1, 1);
+  EXPECT_EQ(other.x, out[0].x - 16 * 1024);
+  EXPECT_EQ(other.y, out[0].y);
+  // Outside 0-7 camera 0 answers.
+  zglRotTransPersN(&other, &model, &origin, 1, 8);
+  EXPECT_EQ(memcmp(&other, &out[0], sizeof other), 0);
+
+  // No points: only the push and the pop.
+  ZglScreenVertex untouched = {1, 2, 3, 4};
+  zglRotTransPersN(&untouched, nullptr, pts, 0, 0);
+  zglRotTransPersN(&untouched, nullptr, pts, -3, 0);
+  EXPECT_EQ(untouched.x, 1);
+  EXPECT_EQ(untouched.q, 4.0f);
+  EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_STACK], 20u);
+}
+
 TEST(Game2Math, QuaternionsFromMatricesAndTheirInterpolation) {
   const ZglMatrix half_x = {{{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}}};
   ZglVector q;
@@ -181,6 +240,35 @@ TEST(Game2Math, QuaternionsFromMatricesAndTheirInterpolation) {
   EXPECT_NEAR(q.w, 0.8f, 1e-6f);
   // The multiply-accumulate leaves w0 q0 in ACC.
   EXPECT_EQ(pc_vu0.acc[2], 0.5f * 0.6f);
+}
+
+// The Part's order of sums, in plain floats: the four-lane body must give
+// the same bits, its Q and VF19.x too.
+TEST(Game2Math, QuaternionInterpolationRoundsAsTheScalarOrder) {
+  struct Case {
+    ZglVector a, b;
+    f32 w0, w1;
+  };
+  const Case cases[] = {
+      {{0.1f, 0.2f, 0.3f, 0.4f}, {0.7f, -0.3f, 0.11f, 0.9f}, 0.3f, 0.7f},
+      {{1e7f, 1, -1e7f, 0.5f}, {1, 3e-3f, 1, 7}, 0.25f, 0.75f},  // the order of sums shows
+      {{0.6f, 0, 0.8f, 0}, {-0.6f, 0.1f, -0.8f, 0}, 0.9f, 0.1f},    // flipped
+      {{0, 0, 0, 0}, {0, 0, 0, 0}, 1, 1},                          // the largest float
+  };
+  for (const Case &c : cases) {
+    const f32 *p = &c.a.x, *q = &c.b.x;
+    const f32 d = ((p[0] * q[0] + p[1] * q[1]) + p[2] * q[2]) + p[3] * q[3];
+    f32 r[4];
+    for (int i = 0; i < 4; ++i) r[i] = c.w0 * p[i] + c.w1 * (d > 0.0f ? q[i] : -q[i]);
+    const f32 len = std::sqrt(((r[0] * r[0] + r[1] * r[1]) + r[2] * r[2]) + r[3] * r[3]);
+    const f32 k = len == 0.0f ? 3.4028235e38f : 1.0f / len;
+    const ZglVector want = {r[0] * k, r[1] * k, r[2] * k, r[3] * k};
+    ZglVector got;
+    zglQuaternionInterpolateLinear(&got, &c.a, &c.b, c.w0, c.w1);
+    EXPECT_TRUE(same_bits(got, want)) << c.a.x << " " << got.x << " " << want.x << " " << got.w << " " << want.w;
+    EXPECT_EQ(pc_vu0.vf[19][0], d);
+    EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_Q], std::bit_cast<u32>(k));
+  }
 }
 
 TEST(Game2Math, RoutinesLeaveTheirRegistersAndRestoreVf0) {
@@ -264,13 +352,33 @@ TEST(Game2Math, BlockCopyOfNoBlocksCopiesNothing) {
   EXPECT_EQ(dst[32], 0xEE);
 }
 
-TEST(Game2Math, GeometryInitSeedsBothGenerators) {
+TEST(Game2Math, GeometryInitSeedsBothGeneratorsAndSendsTheResidentProgram) {
+  // The send goes to the DMA registers, which the device thread serves.
+  ASSERT_TRUE(zt::console_windows());
+  zt::live_gs_start();
+  ASSERT_TRUE(zgl_dma_wait_channel(0));
+  u32 *vif0 = zt::words_at(0x10008000), *stat = zt::words_at(0x1000E010);
+  __atomic_store_n(&vif0[0], 0u, __ATOMIC_RELEASE);
+  __atomic_store_n(&vif0[0x30 / 4], 0u, __ATOMIC_RELEASE);
+  __atomic_fetch_or(stat, 1u, __ATOMIC_ACQ_REL);
+  // A program of one end tag stands in for the disc's.
+  u32 saved[4];
+  memcpy(saved, zglVu0ResidentMicroprogram, sizeof saved);
+  zglVu0ResidentMicroprogram[0] = dma_tag_w0(DMA_ID_END, 0);
+  zglVu0ResidentMicroprogram[1] = zglVu0ResidentMicroprogram[2] = zglVu0ResidentMicroprogram[3] = 0;
   iRandSeed[0] = 1, iRandSeed[1] = 2;
   pc_vu0.ctrl[VU0_CTRL_R] = 0;
   zglGeometryInit();
   EXPECT_EQ(iRandSeed[0], 0x12345678u);
   EXPECT_EQ(iRandSeed[1], 0u);
   EXPECT_EQ(pc_vu0.ctrl[VU0_CTRL_R], 0x3FCCCCCDu);  // 0.1's fraction under the exponent of 1
+  EXPECT_EQ(vif0[0x30 / 4], (u32)(uintptr_t)zglVu0ResidentMicroprogram) << "the chain starts at the program";
+  EXPECT_EQ((uintptr_t)zglVu0ResidentMicroprogram % 16, 0u);
+  // The device thread walked the chain to its end and closed the channel.
+  ASSERT_TRUE(zgl_dma_wait_channel(0));
+  EXPECT_EQ(vif0[0], 0x45u) << "source chain, tag transfer, ended";
+  EXPECT_EQ(__atomic_load_n(stat, __ATOMIC_ACQUIRE) & 1u, 1u);
+  memcpy(zglVu0ResidentMicroprogram, saved, sizeof saved);
 }
 
 TEST(Game2Math, Vu1RegisterReadersPointVi01AtTheirRegisters) {

@@ -40,9 +40,9 @@ TEST(Game2Menu, DownAndCircleOnPortZerosWordsChooseTheSecondItem) {
   d.result = &result;
   ASSERT_EQ(zglMenuOpen(-1, &d), 0);
   frame(0, 0);                      // opened
-  frame(0, ZGL2_PAD_DOWN);          // the cursor to the second item
+  frame(0, ZGL_PAD_DOWN);          // the cursor to the second item
   frame(0, 1u << 4);                // bits of other buttons do not move it
-  frame(ZGL2_PAD_CIRCLE, 0);
+  frame(ZGL_PAD_CIRCLE, 0);
   for (int i = 0; i < 4 && menutbl[0].state != ZGL_MENU_FREE; ++i) frame(0, 0);
   EXPECT_EQ(menutbl[0].state, ZGL_MENU_FREE);
   EXPECT_EQ(result, 20);

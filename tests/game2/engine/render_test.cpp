@@ -9,6 +9,7 @@
 
 #include "common/screen/gs_reg.h"
 #include "support/console_memory.h"
+#include "support/live_gs.h"
 #include "support/vif_chain.h"
 
 namespace {
@@ -129,6 +130,13 @@ TEST_F(Game2Packet, TheFadeIsAlways87QuadwordsAndClampsItsStrength) {
     EXPECT_EQ(w[4 * 3 + 0], (c.color >> 24) ? (c.color & 0xFFFFFF) : 0x80808500u);
     EXPECT_EQ(w[4 * 86 + 0] | u64(w[4 * 86 + 1]) << 32, 0x68u);  // the last of the 80 FIX 0 writes
   }
+  // A packet without room for it gets none of it.
+  zglPacketInit(0xC00000, 0x400000, 50.0f);
+  ZglPacket *p = zglPacketGetCurrent();
+  p->pk.pos = (u32 *)(p->attrStart - 16 * ZGL_FADE_QWC);
+  u32 *const before = p->pk.pos;
+  zglRenderGlobalFade();
+  EXPECT_EQ(p->pk.pos, before);
 }
 
 TEST_F(Game2Packet, InterpolationAddsTheLineBlendSprite) {
@@ -187,7 +195,6 @@ TEST_F(Game2Packet, AllHooksEmptyStillGiveAValidPacket) {
 
 TEST_F(Game2Packet, RowOnesDrawEnvironmentHoldsItsFifteenWrites) {
   zglRenderDrawEnvMove();
-  zt::end_started_dma();
   const u32 regs[15] = {zgs::FRAME_1, zgs::ZBUF_1, zgs::XYOFFSET_1, zgs::SCISSOR_1, zgs::TEST_1,
                         zgs::FRAME_2, zgs::ZBUF_2, zgs::XYOFFSET_2, zgs::SCISSOR_2, zgs::TEST_2,
                         zgs::PRMODECONT, zgs::TEXA, zgs::COLCLAMP, zgs::DTHE, zgs::DIMX};
@@ -224,6 +231,44 @@ TEST(Game2Render, TheTickWrapsAtSixteenBits) {
 TEST(Game2Render, FadeSetClampsEachComponent) {
   zglRenderGlobalFadeSet(-1.0f, 2.0f, 0.5f, 3.0f);
   EXPECT_EQ(zglRenderGlobalFadeGet(), 0u | 255u << 8 | 127u << 16 | 128u << 24);
+}
+
+// With the device thread and the GS: the pictures the frame step leaves.
+class Game2RenderLive : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+  }
+  void SetUp() override {
+    zglPacketInit(0xC00000, 0x400000, 50.0f);
+    zglRenderInit();
+    zglRenderVSyncInterval = 1;
+  }
+  static void step() {
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+  }
+  // The two buffers the steps draw into and show.
+  static u32 page(int i) { return i ? sRender.sRenderDispfbBase : sRender.sRenderPrevDispfbBase; }
+  static constexpr u32 W = 512, H = 448;
+};
+
+TEST_F(Game2RenderLive, ClearSkipKeepsTheBufferUntilSwitchedOff) {
+  const u32 old = 0x00090909u, clear = 0x80A05020u;
+  zglRenderClearColor(clear);
+  step();
+  step();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(zt::live_gs_only_colour(page(i), W, H), clear & 0xFFFFFF) << i;
+  for (int i = 0; i < 2; ++i) zt::live_gs_fill(page(i), W, H, old);
+  zglRenderClearSkipOn();
+  step();
+  step();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(zt::live_gs_only_colour(page(i), W, H), old) << "skipped " << i;
+  zglRenderClearSkipOff();
+  step();
+  step();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(zt::live_gs_only_colour(page(i), W, H), clear & 0xFFFFFF) << i;
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // zorvanel2 booted headless on the second game's synthetic disc 1: its first
 // log line, the IOP reboot, the eight IOP modules with their argument blocks,
-// the sound module running on the IOP interpreter, the engine's initialisers
-// in order, the engine's frame step paced at two vertical blanks a frame, the
-// clear colour in every pixel of the screenshots, and the quit signal; the
+// the sound module running on the IOP interpreter and set up by the sound
+// front end, the engine's initialisers in order, the engine's frame step
+// paced at two vertical blanks a frame, a press read into the pad record, the
+// font's line read back from the screenshots on the clear colour in every
+// other pixel, and the quit signal; the
 // same start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,8 @@
 #include "support/hostile_files.h"
 #include "support/iso.h"
 #include "support/korg_module.h"
+#include "support/ocr.h"
+#include "support/ppm.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
@@ -39,23 +45,38 @@ std::vector<std::string> shots_in(const std::string &dir) {
   return names;
 }
 
-// Every screenshot in the folder is the engine's picture before anything
-// draws: 512 x 448, every pixel the clear colour main sets (0x80603018).
-void expect_clear_pictures(const zt::TempDir &shots, const std::string &err) {
+// Rows of the line the least main prints each frame (y 200, 24 high).
+constexpr int LINE_TOP = 195, LINE_BOTTOM = 230;
+
+// Every screenshot in the folder is 512 x 448 and, beside the font's line,
+// every pixel the clear colour main sets (0x80603018); the line's band
+// holds ink. The newest picture's band, read back by OCR, is the line main
+// prints (when `read` is set).
+void expect_line_on_clear_pictures(const zt::TempDir &shots, const std::string &err, bool read) {
   const std::vector<std::string> names = shots_in(shots.path());
   ASSERT_FALSE(names.empty()) << err;
+  zt::Ppm last;
   for (const std::string &n : names) {
-    bool ok = false;
-    const std::string ppm = zt::read_file(shots / n, &ok);
-    ASSERT_TRUE(ok) << n;
-    const std::string head = "P6 512 448 255\n";
-    ASSERT_EQ(ppm.compare(0, head.size(), head), 0) << n;
-    ASSERT_EQ(ppm.size(), head.size() + 512 * 448 * 3) << n;
-    size_t wrong = 0;
-    for (size_t i = head.size(); i < ppm.size(); i += 3)
-      if (ppm.compare(i, 3, "\x18\x30\x60") != 0) ++wrong;
-    EXPECT_EQ(wrong, 0u) << n << ": pixels not the clear colour";
+    zt::Ppm p;
+    ASSERT_TRUE(zt::read_ppm(shots / n, &p)) << n;
+    ASSERT_EQ(p.w, 512) << n;
+    ASSERT_EQ(p.h, 448) << n;
+    size_t wrong = 0, inked = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const bool clear = memcmp(p.at(x, y), "\x18\x30\x60", 3) == 0;
+        if (y >= LINE_TOP && y < LINE_BOTTOM)
+          inked += !clear;
+        else
+          wrong += !clear;
+      }
+    EXPECT_EQ(wrong, 0u) << n << ": pixels beside the line not the clear colour";
+    EXPECT_GT(inked, 500u) << n << ": no line drawn";
+    last = p;
   }
+  if (!read) return;
+  const std::string text = zt::ocr_plain(zt::ocr_text(last, {0, LINE_TOP - 10, 512, LINE_BOTTOM + 10}));
+  EXPECT_NE(text.find("hello from the second game"), std::string::npos) << "read: " << text;
 }
 
 // The "@ms/vsync" prefixes of the timing log's "main: frame" lines: each
@@ -75,15 +96,27 @@ std::vector<long> frame_vsyncs(const std::string &err) {
 TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   const std::string image = zt::game_disc_image(zt::game2_disc_with_sound(1));
   ASSERT_FALSE(image.empty());
-  zt::TempDir shots, card;
+  zt::TempDir shots, card, dir;
+  const std::string control = dir / "control";
+  ASSERT_TRUE(zt::write_file(control, ""));
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},
            {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
            {"ZORV_PC_TRACE", "1"},          // the module loads show their arguments
+           {"ZORV_PC_KORG_LOG", "1"},       // and the sound module its calls
            {"ZORV_PC_TIMING_LOG", "1"},
+           {"ZORV_PC_CONTROL", control},
            {"ZORV_PC_SHOT_DIR", shots.path()},
            {"ZORV_PC_SHOT_EVERY", "60"}};
-  o.signals = {{" main: frame 180\n", 0, SIGTERM}};
+  // Circle once the pad record is told, held until it is seen.
+  zt::RunOptions::Signal press(" main: PadData port 0 buttons 0x0000\n", 0, 0);
+  press.act = [control] {
+    if (FILE *f = fopen(control.c_str(), "a")) {
+      fputs("CIRCLE/20\n", f);
+      fclose(f);
+    }
+  };
+  o.signals = {press, {" main: PadData port 0 buttons 0x0020\n", 0, 0}, {" main: frame 180\n", 0, SIGTERM}};
   o.timeout_ms = 120000;  // a hang guard
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
@@ -108,26 +141,46 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       "sceSifLoadModule: 10 argument bytes: spucore=1 \n",
       "sceSifLoadModule(cdrom0:\\IOP\\KORGIVAG.IRX;1)\n",
       "sceSifLoadModule: 45 argument bytes: vag=256 key=256 prg=64 sbf=128 seq=64 ply=16 \n",
-      "korg: KORGIVAG.IRX running on the IOP interpreter (",
-      " main: korgEvagBind() = 0\n",
       // The archive directories at WorkEnd, then WorkEnd past them.
       " zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n",
       " zgl: zorvanel.10: its directory of 1 sectors is loaded at 0xb1a800\n",
       " zgl: the archive directories end at WorkEnd 0xb1c000\n",
       " main: zglCdInitial() = 2\n",
+      // The sound front end's set-up of the module; its two stream
+      // players' work areas taken from the work memory.
+      "korg: rpc 0a (161, 0, 0, 0)\n",
+      "korg: rpc 00 (0, 0, 0, 0)\n",
+      "korg: rpc 07 (256, 0, 0, 0)\n",
+      "korg: rpc 24 (1, 0, 127, 0)\n",
+      "korg: rpc 24 (4, 15, 127, 0)\n",
+      "korg: rpc 0d (3, 127, 0, 0)\n",
+      " main: soundDriverInit: WorkEnd 0xb89c00\n",
+      " main: zglPadInitial\n",
       " main: zglIntrInit\n",
       " main: zglPacketInit\n",
       " main: zglRenderInit\n",
+      " font: font1.us loaded (493568 bytes)\n",
+      " main: zglFontInitial\n",
       " main: zglMenuInitial\n",
+      " main: zglCdOpenDevice() = 1\n",
       " main: zglRenderAndMovieInit\n",
       // The packed file read back and unpacked.
       " main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
+      " main: each frame prints \"$han1;$prop1;Hello from the second game\"\n",
       " main: frame 0\n",
+      " main: PadData port 0 buttons 0x0000\n",
+      " main: PadData port 0 buttons 0x0020\n",
+      " main: PadData port 0 buttons 0x0000\n",
       " main: frame 60\n",
       " main: frame 120\n",
       " main: frame 180\n",
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
+  // The module starts on its own thread: before the first call binds it,
+  // wherever that falls among the disc's lines.
+  const size_t running = r.err.find("korg: KORGIVAG.IRX running on the IOP interpreter (");
+  ASSERT_NE(running, std::string::npos) << r.err;
+  EXPECT_LT(running, r.err.find("korg: rpc 0a (161, 0, 0, 0)\n")) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "sceSifLoadModule("), 8u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
   // Nothing of the first game's sound driver starts; the module's threads
@@ -135,6 +188,8 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   EXPECT_EQ(r.err.find("iop: sound driver"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("faulted"), std::string::npos) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, "korg: rpc 24 ("), 32u) << "both units' 16 channels" << r.err;
+  EXPECT_EQ(r.out.find("Failed to bind"), std::string::npos) << r.out;
 
   // The initialisers each once, then frames at least two blanks apart.
   for (const char *init : {" main: zglIntrInit\n", " main: zglRenderInit\n", " main: zglRenderAndMovieInit\n"})
@@ -144,8 +199,10 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   for (size_t k = 1; k < vs.size(); ++k)
     EXPECT_GE(vs[k] - vs[k - 1], 2 * 60) << "frames " << 60 * (k - 1) << " and " << 60 * k << r.err;
 
-  // Nothing draws yet: every screenshot is the clear colour, no stale pixels.
-  expect_clear_pictures(shots, r.err);
+  // Only the font's line draws: every screenshot is the clear colour beside
+  // it, no stale pixels, and the line reads as printed.
+  EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;
+  expect_line_on_clear_pictures(shots, r.err, true);
 }
 
 // The OpenGL renderer headless under Xvfb: the cleared picture comes back
@@ -174,7 +231,7 @@ TEST(Zorvanel2, TheOpenGlRendererPresentsTheClearedPicture) {
   EXPECT_NE(r.err.find("[pc] gsgl: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
-  expect_clear_pictures(shots, r.err);
+  expect_line_on_clear_pictures(shots, r.err, false);
 }
 
 // A disc without the sound module and without its second archive: each is
@@ -197,8 +254,9 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   const size_t missing = r.err.find(
       "[pc] korg: IOP\\KORGIVAG.IRX not found on the disc; sound effects and sequenced music are off\n");
   ASSERT_NE(missing, std::string::npos) << r.err;
-  const size_t bound = r.err.find("[pc] main: korgEvagBind() = -1\n");
-  ASSERT_NE(bound, std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("[EE] Failed to bind KORG IOP Sound Driver.\n"), std::string::npos) << r.out;
+  const size_t bound = r.err.find("[pc] main: soundDriverInit: WorkEnd 0xb1c000\n");
+  ASSERT_NE(bound, std::string::npos) << "no work areas taken" << r.err;
   EXPECT_LT(missing, bound);
   EXPECT_LT(bound, r.err.find("[pc] main: frame 60\n")) << "and the frames go on";
   const std::vector<std::string> archives = {

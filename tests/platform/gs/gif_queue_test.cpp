@@ -25,12 +25,10 @@ GsState &gs = gs_state_for_tests();
 
 using zt::GifPacket;
 
+// The thread, once started in a test, stays running while the queue is
+// turned off and on.
 void use_gif_thread(bool on) {
-  static bool started = false;
-  if (on && !started) {
-    ASSERT_EQ(gif_thread_start(), 1);
-    started = true;
-  }
+  if (on) ASSERT_EQ(gif_thread_start(), 1);
   gif_threaded = on ? 1 : 0;
 }
 

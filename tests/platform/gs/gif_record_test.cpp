@@ -45,13 +45,13 @@ class Recorder : public ::testing::Test {
     gs_set_workers_for_tests(0);
     gs_soft_init();
     gs_regs_reset();
-    gs_record_reset_state();
+    gs_record_reset();
     for (const char *v : {"ZORV_PC_GIF_RECORD", "ZORV_PC_GIF_RECORD_FRAME", "ZORV_PC_GIF_RECORD_FRAMES",
                           "ZORV_PC_GIF_RECORD_MOVIE"})
       unsetenv(v);
   }
   void TearDown() override {
-    gs_record_reset_state();
+    gs_record_reset();
     for (const char *v : {"ZORV_PC_GIF_RECORD", "ZORV_PC_GIF_RECORD_FRAME", "ZORV_PC_GIF_RECORD_FRAMES"}) unsetenv(v);
   }
   zt::TempDir tmp;
@@ -233,7 +233,7 @@ TEST_F(Recorder, ControlRequestsStartAtTheNextFrame) {
 TEST_F(Recorder, AStartWhileTheFeedIsHeldMovesToTheNextFrame) {
   for (const bool by_control : {false, true}) {
     SCOPED_TRACE(by_control ? "control request" : "environment");
-    gs_record_reset_state();
+    gs_record_reset();
     const std::string path = tmp / (by_control ? "ctl.gif" : "env.gif");
     if (by_control) {
       gs_record_start(path.c_str(), 1);
@@ -285,7 +285,7 @@ TEST_F(Recorder, WriteFailuresAreSaidOnceAndStopTheRecording) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    gs_record_reset_state();
+    gs_record_reset();
     const std::string path = strcmp(c.path, "@") ? std::string(c.path) : tmp / "nodir/x.gif";
     unsetenv("ZORV_PC_GIF_RECORD");
     if (c.control) {

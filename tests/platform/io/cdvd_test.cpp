@@ -13,7 +13,6 @@
 
 #include "platform/console/disc.h"
 #include "platform/core/core.h"
-#include "platform/device/device.h"
 #include "platform/device/dma.h"
 #include "platform/io/disc_fixture.h"
 #include "support/capture.h"
@@ -184,12 +183,6 @@ void *end_transfer_later(void *arg) {
 TEST_F(Cdvd, ReadWaitsUntilVif1AndGifDmaAreIdle) {
   cdvd_file f = search("MOVIE/OPEN.PSS", 1);
   const std::string &data = disc_file("MOVIE/OPEN.PSS").data;
-  // This test is the DMA controller: a device thread an earlier test
-  // started would end the transfers at once.
-  struct Hold {
-    Hold() { pc_device_hold_io_for_tests(true); }
-    ~Hold() { pc_device_hold_io_for_tests(false); }
-  } hold;
   for (int chan : {1, 2}) {
     std::vector<u8> buf(2048, 0xAA);
     BusyChannel b = {DMA_CHAN_BASE[chan], buf.data(), false};

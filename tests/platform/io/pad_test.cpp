@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/core/program.h"
-#include "platform/device/device.h"
 #include "platform/gs/gif_record.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/io/controller_layout.h"
 #include "platform/io/pad_internal.h"
 #include "support/capture.h"
+#include "support/control_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,22 +35,7 @@ u16 record_buttons(const PadRecord &r) { return (u16)~(r.bytes[2] | r.bytes[3] <
 
 class Pad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A device thread an earlier test started samples the pad at each
-    // presentation, reading the control file before the test does.
-    pc_device_hold_io_for_tests(true);
-    unsetenv("ZORV_PC_AUTOPAD");
-    unsetenv("ZORV_PC_CONTROL");
-    setenv("ZORV_PC_BUTTONS", "ps", 1);
-    pad_reset();
-  }
-  void TearDown() override {
-    unsetenv("ZORV_PC_AUTOPAD");
-    unsetenv("ZORV_PC_CONTROL");
-    unsetenv("ZORV_PC_BUTTONS");
-    pad_reset();
-    pc_device_hold_io_for_tests(false);
-  }
+  void SetUp() override { setenv("ZORV_PC_BUTTONS", "ps", 1); }
   // Appends text to the control file.
   void append(const std::string &text) {
     FILE *f = fopen(control.c_str(), "a");
@@ -222,6 +207,108 @@ TEST_F(Pad, AControlLineIsHeldUntilTheGameHasReadItItsFrames) {
   EXPECT_EQ(pc_pad_buttons(), 0);
 }
 
+// A press held for the game's reads: however many frames pass between them,
+// it stays for six reads (the first says so), and the sample after the
+// sixth lets it go; a read before the sample that carries it is none of
+// them.
+TEST_F(Pad, AReadPressIsHeldForTheGamesNextSixReadsAndThenLetGo) {
+  use_control_file();
+  append("CIRCLE+R1/read\n");
+  std::string err;
+  {
+    zt::StderrCapture cap;
+    EXPECT_EQ(record_buttons(read_pad(0)), 0) << "not sampled yet";
+    pad_sample_headless(10);
+    for (u32 frame = 11; frame < 400; frame += 97) {
+      pad_sample_headless(frame);
+      EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE | PAD_R1) << "frame " << frame;
+    }
+    err = cap.take();
+  }
+  EXPECT_EQ(err.find("control: CIRCLE+R1 read"), std::string::npos) << "said before any read: " << err;
+  {
+    zt::StderrCapture cap;
+    for (int read = 1; read <= 6; ++read) {
+      EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE | PAD_R1) << "read " << read;
+      pad_sample_headless(400 + read * 40);
+      if (read < 6) {
+        EXPECT_EQ(pc_pad_buttons(), PAD_CIRCLE | PAD_R1) << "after read " << read;
+      }
+    }
+    err = cap.take();
+  }
+  EXPECT_EQ(zt::occurrences(err, "[pc] control: CIRCLE+R1 read (press 1)\n"), 1u) << err;
+  EXPECT_EQ(pc_pad_buttons(), 0) << "let go at the sample after the sixth read";
+  zt::StderrCapture cap;
+  // The next press waits for a read of the let-go: the game sees a release
+  // between two presses of one button, however rarely it reads.
+  append("CIRCLE/read\n");
+  pad_sample_headless(700);
+  pad_sample_headless(701);
+  EXPECT_EQ(pc_pad_buttons(), 0) << "the let-go is not read yet";
+  EXPECT_EQ(record_buttons(read_pad(0)), 0);
+  pad_sample_headless(702);
+  for (int read = 0; read < 6; ++read) EXPECT_EQ(record_buttons(read_pad(0)), PAD_CIRCLE);
+  pad_sample_headless(703);
+  EXPECT_EQ(record_buttons(read_pad(0)), 0);
+  // A stick direction alike.
+  append("LSLEFT/read\n");
+  pad_sample_headless(704);
+  pad_sample_headless(750);
+  for (int read = 0; read < 6; ++read) EXPECT_EQ(read_pad(0).bytes[6], 0) << "the left stick pushed left";
+  pad_sample_headless(751);
+  EXPECT_EQ(read_pad(0).bytes[6], 128);
+  // A new line replaces a press not read through, which says nothing more.
+  pad_sample_headless(752);
+  read_pad(0);
+  append("CROSS/read\n");
+  pad_sample_headless(753);
+  append("SQUARE/read\n");
+  pad_sample_headless(754);
+  for (int read = 0; read < 6; ++read) EXPECT_EQ(record_buttons(read_pad(0)), PAD_SQUARE);
+  pad_sample_headless(755);
+  EXPECT_EQ(pc_pad_buttons(), 0);
+  err = cap.take();
+  EXPECT_EQ(zt::occurrences(err, "control: CIRCLE read"), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "control: LSLEFT read"), 1u) << err;
+  EXPECT_EQ(zt::occurrences(err, "control: SQUARE read"), 1u) << err;
+  EXPECT_EQ(err.find("control: CROSS read"), std::string::npos) << err;
+}
+
+// A process test gives its next press once the log says the last was read.
+// The log writes a line said again once, with a count: presses of one
+// button read one after the other must still each say so in a line of
+// their own, or the test never sees the second read and waits for ever.
+TEST_F(Pad, EachReadPressSaysItsReadInALineOfItsOwn) {
+  use_control_file();
+  std::string err;
+  {
+    zt::StderrCapture cap;
+    u32 frame = 10;
+    for (const char *names : {"CIRCLE", "CIRCLE", "CIRCLE", "CROSS"}) {
+      append(std::string(names) + "/read\n");
+      const u16 bits = std::string(names) == "CROSS" ? PAD_CROSS : PAD_CIRCLE;
+      // It waits for a read of the let-go before it.
+      int tries = 0;
+      for (; tries < 4; ++tries) {
+        pad_sample_headless(frame++);
+        if (record_buttons(read_pad(0)) == bits) break;
+      }
+      ASSERT_LT(tries, 4) << names;
+      for (int read = 2; read <= 6; ++read) EXPECT_EQ(record_buttons(read_pad(0)), bits) << names << " read " << read;
+      pad_sample_headless(frame++);
+      EXPECT_EQ(pc_pad_buttons(), 0) << names;
+    }
+    err = cap.take();
+  }
+  EXPECT_EQ(zt::missing_in_order(err, {"control: CIRCLE read (press 1)\n", "control: CIRCLE read (press 2)\n",
+                                       "control: CIRCLE read (press 3)\n", "control: CROSS read (press 4)\n"}),
+            "")
+      << err;
+  EXPECT_EQ(err.find("(repeated"), std::string::npos) << err;
+  EXPECT_EQ(zt::presses_read(err), 4u) << err;
+}
+
 TEST_F(Pad, ControlFileCommandsSetTheirRequests) {
   use_control_file();
   zt::StderrCapture cap;
@@ -298,7 +385,7 @@ TEST_F(Pad, NameCommandSaysTheDiscFileAtASector) {
 
 TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
   use_control_file();
-  gs_record_reset_state();
+  gs_record_reset();
   append("record clip 2\n");
   pad_sample_headless(7);
   zt::StderrCapture cap;
@@ -308,7 +395,7 @@ TEST_F(Pad, RecordCommandRecordsNextToTheControlFile) {
       << err;
   EXPECT_NE(err.find("[pc] gif record: done at frame 10\n"), std::string::npos) << err;
   EXPECT_TRUE(zt::path_exists(tmp / "clip.gifrec"));
-  gs_record_reset_state();
+  gs_record_reset();
 }
 
 // A name with an extension of its own is taken as it is; one without gets
@@ -324,7 +411,7 @@ TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
   };
   u32 f = 3;
   for (const Case &c : cases) {
-    gs_record_reset_state();
+    gs_record_reset();
     append(std::string(c.line) + "\n");
     pad_sample_headless(f++);
     char path[2048];
@@ -340,14 +427,14 @@ TEST_F(Pad, ControlFileNamesGetTheirExtensionOnlyWithoutOne) {
     EXPECT_NE(err.find("[pc] gif record: " + (tmp / c.file) + " from frame "), std::string::npos) << c.line << err;
     EXPECT_TRUE(zt::path_exists(tmp / c.file)) << c.line;
   }
-  gs_record_reset_state();
+  gs_record_reset();
 }
 
 // The record command's frame count: out of range is taken to the nearest
 // end and said; not a number records the default.
 TEST_F(Pad, RecordFramesAreClampedAndSaid) {
   use_control_file();
-  gs_record_reset_state();
+  gs_record_reset();
   struct Case {
     const char *line, *said;
     u32 frames;
@@ -376,7 +463,7 @@ TEST_F(Pad, RecordFramesAreClampedAndSaid) {
     char want[64];
     snprintf(want, sizeof want, " from frame %u, %u frames\n", f - 1, c.frames);
     EXPECT_NE(err.find(want), std::string::npos) << c.line << err;
-    gs_record_reset_state();
+    gs_record_reset();
   }
 }
 
@@ -427,7 +514,9 @@ class PadSdl : public Pad {
   }
   void TearDown() override {
     pad_reset();
-    SDL_Quit();
+    // Only what this set up: an OpenGL context another test of the process
+    // made lives on SDL's video.
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     Pad::TearDown();
   }
   void key(SDL_Scancode code, bool down) {

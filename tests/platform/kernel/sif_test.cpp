@@ -477,7 +477,7 @@ TEST_F(Sif, IopHeapHandsOutAlignedBlocksUntilFull) {
   };
   zt::StderrCapture quiet;
   for (const Case &c : cases) {
-    pc_sif_reset_for_test();
+    pc_sif_reset();
     for (const Step &s : c.steps) {
       void *p = sceSifAllocIopHeap(s.size);
       if (s.offset < 0)

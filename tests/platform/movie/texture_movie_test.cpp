@@ -38,7 +38,7 @@ int number_of(const void *pixels) { return pixels ? *(const unsigned char *)pixe
 class TextureMovie : public ::testing::Test {
  protected:
   void SetUp() override { bin_ = zt::ffmpeg_standin(dir_ / "bin", zt::standin_ipu_decoder); }
-  void TearDown() override { pc_movie::ipum_reset_for_tests(); }
+  void TearDown() override { pc_movie::ipum_reset(); }
 
   const void *frame(const std::string &s, int w, int h, int frames, int index) {
     return pc_ipum_frame(s.data(), (s32)s.size(), w, h, frames, index);
@@ -126,7 +126,7 @@ TEST_F(TextureMovie, EarlyEndLowersTheFrameCount) {
     const char *how;
   } const cases[] = {{16, 16, "kept"}, {512, 256, "streamed"}};  // 100 x 512 KiB: 50 MiB
   for (const Case &c : cases) {
-    pc_movie::ipum_reset_for_tests();
+    pc_movie::ipum_reset();
     const std::string s = zt::standin_ipu_stream(c.width, c.height, 60);
     const int before = starts(bin_);
     zt::StderrCapture err;
@@ -191,7 +191,7 @@ TEST_F(TextureMovie, KeptFramesHaveABudget) {
   EXPECT_EQ(ipum_view_for_tests(entry_of(streams[2].data())).kept, 0);
   EXPECT_EQ(pc_movie::ipum_kept_bytes_for_tests(), 2 * (40ull << 20));
   EXPECT_NE(err.take().find("movie: texture movie 1024x1024, 10 frames (streamed)"), std::string::npos);
-  pc_movie::ipum_reset_for_tests();
+  pc_movie::ipum_reset();
   EXPECT_EQ(pc_movie::ipum_kept_bytes_for_tests(), 0u);
 }
 
@@ -206,7 +206,7 @@ TEST_F(TextureMovie, FailuresGiveNullUntilEvicted) {
       {"no frame", dir_ / "bin", "exit 1\n", "movie: texture movie 16x16 ended at frame 0 of 4"},
   };
   for (const Case &c : cases) {
-    pc_movie::ipum_reset_for_tests();
+    pc_movie::ipum_reset();
     zt::ffmpeg_standin(dir_ / "bin", c.body);
     zt::EnvScope path("PATH", c.path);
     const std::string s = zt::standin_ipu_stream(16, 16, 4);
@@ -243,7 +243,7 @@ TEST(TextureMovieFfmpeg, DecodesFlatColours) {
         EXPECT_EQ(p[3], 255);
       }
   }
-  pc_movie::ipum_reset_for_tests();
+  pc_movie::ipum_reset();
 }
 
 }  // namespace

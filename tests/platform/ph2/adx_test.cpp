@@ -84,14 +84,14 @@ class Adx : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(adx_disc().image.empty());
-    pc_ph2_disc_names_reset_for_tests();
-    pc_adx_reset_for_tests();
+    pc_ph2_disc_names_reset();
+    pc_adx_reset();
     zt::StderrCapture quiet;
     pc_ph2_disc_name(0);  // the table built (and said) before the tests' logs
   }
   void TearDown() override {
-    pc_adx_reset_for_tests();
-    pc_ph2_disc_names_reset_for_tests();
+    pc_adx_reset();
+    pc_ph2_disc_names_reset();
   }
   // A new player started on `key`; what it logged goes to `said`.
   s32 play(const std::string &key, std::string *said = nullptr) {

@@ -98,8 +98,8 @@ handler:
 
 class Ph2AudioModule : public ::testing::Test {
  protected:
-  void SetUp() override { korg_reset_for_tests(); }
-  void TearDown() override { korg_reset_for_tests(); }
+  void SetUp() override { korg_reset(); }
+  void TearDown() override { korg_reset(); }
   s32 boot(const zt::KorgModule &m) {
     const std::string path = dir / "module.irx";
     EXPECT_TRUE(zt::write_file(path, std::string(m.file.begin(), m.file.end())));
@@ -145,7 +145,7 @@ TEST_F(Ph2AudioModule, TheDumpOfAKeyedVoiceIsTheChipsOwnRender) {
   }
   // The same module booted again keys the same voice on a cleared chip; the
   // chip rendered on its own, in other pieces, gives the same frames.
-  korg_reset_for_tests();
+  korg_reset();
   {
     zt::Ph2AudioOffline offline;
     ASSERT_EQ(boot(zt::korg_voice_module()), 0);
@@ -204,7 +204,7 @@ TEST(Ph2Audio, SourcesAddTheirSoundOnceEachEightAtMost) {
 
 TEST(Ph2Audio, OfflineStartsNoThreadAndCallersRunTheModule) {
   zt::StderrCapture quiet;
-  korg_reset_for_tests();
+  korg_reset();
   zt::Ph2AudioOffline offline;
   EXPECT_FALSE(pc_ph2_audio_threaded());
   zt::TempDir dir;
@@ -217,7 +217,7 @@ TEST(Ph2Audio, OfflineStartsNoThreadAndCallersRunTheModule) {
   usleep(20 * 1000);
   EXPECT_EQ(pc_ph2_audio_samples(), 0u) << "nothing renders";
   EXPECT_EQ(korg_now_for_tests(), 0u) << "nothing advances the module's clock";
-  korg_reset_for_tests();
+  korg_reset();
 }
 
 // ZORV_PC_NO_AUDIO, SDL's dummy driver set: the line that says the device.
@@ -234,7 +234,7 @@ const struct DeviceCase {
 // rate).
 TEST(Ph2Audio, TheThreadRunsWithOrWithoutADevice) {
   for (const DeviceCase &c : DEVICE_CASES) {
-    pc_ph2_audio_reset_for_tests();
+    pc_ph2_audio_reset();
     zt::EnvScope no_audio("ZORV_PC_NO_AUDIO", c.no_audio);
     zt::EnvScope driver("SDL_AUDIODRIVER", "dummy");
     zt::StderrCapture err;
@@ -243,7 +243,7 @@ TEST(Ph2Audio, TheThreadRunsWithOrWithoutADevice) {
     EXPECT_TRUE(pc_ph2_audio_threaded());
     for (s32 i = 0; i < 1000 && pc_ph2_audio_samples() < 4800; ++i) usleep(10 * 1000);
     EXPECT_GE(pc_ph2_audio_samples(), 4800u);
-    pc_ph2_audio_reset_for_tests();
+    pc_ph2_audio_reset();
     const std::string said = err.take();
     EXPECT_EQ(zt::occurrences(said, c.line), 1u) << said;
   }

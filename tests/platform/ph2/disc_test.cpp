@@ -26,10 +26,10 @@ using zt_disc::game2_image;
 // Each test starts without a table and ends without one.
 class DiscNames : public testing::Test {
  protected:
-  void SetUp() override { pc_ph2_disc_names_reset_for_tests(); }
+  void SetUp() override { pc_ph2_disc_names_reset(); }
   void TearDown() override {
     pc_ph2_disc_names_fail_growth_for_tests(false);
-    pc_ph2_disc_names_reset_for_tests();
+    pc_ph2_disc_names_reset();
   }
   // The name at `sector`, and what the look-up wrote to standard error.
   static std::string name_at(u32 sector, std::string *said = nullptr) {
@@ -250,7 +250,7 @@ TEST_F(DiscNames, BrokenArchivesKeepTheirGoodNamesAndSayOnceWhere) {
     const zt::IsoRecord arc = zt::iso_record(bytes, "ZORVANEL.00"), keep = zt::iso_record(bytes, "KEEP.BIN");
     ASSERT_TRUE(arc.found && keep.found);
     zt_disc::TwoDiscs two(image.c_str(), nullptr);
-    pc_ph2_disc_names_reset_for_tests();
+    pc_ph2_disc_names_reset();
     std::string said;
     EXPECT_EQ(name_at(keep.sector, &said), "KEEP.BIN");
     const size_t n = 2 + c.kept;  // the two loose files and the good entries
@@ -326,7 +326,7 @@ TEST_F(DiscNames, ATableThatCannotGrowKeepsWhatWasBuilt) {
   }
   // Built again whole once there is room.
   pc_ph2_disc_names_fail_growth_for_tests(false);
-  pc_ph2_disc_names_reset_for_tests();
+  pc_ph2_disc_names_reset();
   EXPECT_EQ(name_at(arc.sector + a.entries[1099].sector, &said), "ALL\\F1099.BIN");
   EXPECT_EQ(said, count_said(1, 1102));
 }

@@ -25,10 +25,10 @@ s32 note_again(s32 cause) {
 class Intc : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc_ph2_intc_reset_for_tests();
+    pc_ph2_intc_reset();
     calls.clear();
   }
-  void TearDown() override { pc_ph2_intc_reset_for_tests(); }
+  void TearDown() override { pc_ph2_intc_reset(); }
 };
 
 TEST_F(Intc, LinesZeroToFifteenGiveLinePlusOneOthersMinusOne) {
@@ -65,7 +65,7 @@ TEST_F(Intc, VsyncRunsLineTwoThenThreeWhileEnabled) {
       {"neither enabled", true, false, true, false, {}},
   };
   for (const Case &c : cases) {
-    pc_ph2_intc_reset_for_tests();
+    pc_ph2_intc_reset();
     calls.clear();
     if (c.add2) AddIntcHandler(2, note, 0);
     if (c.add3) AddIntcHandler(3, note_again, 0);

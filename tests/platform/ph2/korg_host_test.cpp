@@ -144,8 +144,8 @@ s32 next_event(s32 samples) {
 
 class Korg : public ::testing::Test {
  protected:
-  void SetUp() override { korg_reset_for_tests(); }
-  void TearDown() override { korg_reset_for_tests(); }
+  void SetUp() override { korg_reset(); }
+  void TearDown() override { korg_reset(); }
 
   // Boots `m` from a host file, as ZORV_PC_KORG_IRX names it.
   s32 boot(const KorgModule &m, const char *log = "0") {
@@ -422,7 +422,7 @@ TEST_F(Korg, TheDiscsModuleIsFoundByItsNameWithAVersionAndNotByALongerOne) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
-    korg_reset_for_tests();
+    korg_reset();
     zt::GameDisc disc = zt::game2_disc(1);
     disc.iop_modules.pop_back();  // the stand-in KORGIVAG.IRX
     disc.iop_modules.push_back(c.file);
@@ -523,7 +523,7 @@ TEST_F(Korg, ACallLogsItsFirstFourWordsWhenLogging) {
   const std::string said = err.take();
   EXPECT_NE(said.find("[pc] korg: rpc 2b (0, -2, 3, 1)\n"), std::string::npos) << said;
   EXPECT_NE(said.find("[pc] korg: rpc 1c (0, 0, 0, 0)\n"), std::string::npos) << said;
-  korg_reset_for_tests();
+  korg_reset();
   ASSERT_EQ(boot(zt::korg_sum_module(), "0"), 0);
   zt::StderrCapture quiet;
   EXPECT_EQ(korgEvagInit(1, 1), 2);

@@ -52,10 +52,10 @@ void put_text(u32 at, const std::string &s) { memcpy(r3k_ram + at, s.c_str(), s.
 class KorgServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    korg_reset_for_tests();
+    korg_reset();
     spu2b::spu2_init();
   }
-  void TearDown() override { korg_reset_for_tests(); }
+  void TearDown() override { korg_reset(); }
 
   // A module loaded (not run) for its stubs, its heap and its code.
   zt::KorgModule load(const std::string &source = "start: jr ra\n nop\n") {
@@ -145,7 +145,7 @@ const ServeCase serve_cases[] = {
 TEST_F(KorgServices, EachServedFunctionTakesItsArgumentsAndGivesItsResult) {
   for (const ServeCase &c : serve_cases) {
     SCOPED_TRACE(c.name);
-    korg_reset_for_tests();
+    korg_reset();
     spu2b::spu2_init();
     const r3k_regs r = c.call();
     zt::StderrCapture err;
@@ -328,7 +328,7 @@ TEST_F(KorgServices, WhatIsNotServedSaysSoWhenLogging) {
   for (const char *lib : {"libsd", "thbase", "thsemap", "sifcmd"})
     EXPECT_NE(said.find(std::string("[pc] korg: ") + lib + " 99 not emulated\n"), std::string::npos) << said;
   EXPECT_EQ(said.find("modload"), std::string::npos);
-  korg_reset_for_tests();
+  korg_reset();
   zt::StderrCapture quiet;
   serve("libsd", 99, regs());
   EXPECT_EQ(quiet.take(), "");

@@ -47,24 +47,24 @@ class Sofdec : public ::testing::Test {
     ASSERT_EQ(ftruncate(fd, (off_t)(FAR_SECTOR + 16) * 2048), 0);
     close(fd);
     use_image(image_);
-    pc_sofdec_reset_for_tests();
+    pc_sofdec_reset();
   }
   void TearDown() override {
     zt::StderrCapture quiet;
     pc_movie_close();
     movie_set_clock_for_tests(nullptr);
-    pc_sofdec_reset_for_tests();
+    pc_sofdec_reset();
     unsetenv("ZORV_ISO");
     unsetenv("ZORV_PC_MOVIE_DIR");
     unsetenv("ZORV_PC_MODS_DIR");
     unsetenv("ZORV_PC_SKIP_MOVIES");
     pc_iso_reset();
-    pc_ph2_disc_names_reset_for_tests();
+    pc_ph2_disc_names_reset();
   }
   static void use_image(const std::string &path) {
     setenv("ZORV_ISO", path.c_str(), 1);
     pc_iso_reset();
-    pc_ph2_disc_names_reset_for_tests();
+    pc_ph2_disc_names_reset();
   }
   // A replacement movie named `name` in a movies folder of its own.
   void replacement(const std::string &name, const zt::MovieShape &shape) {

@@ -176,13 +176,13 @@ class Music : public ::testing::Test {
     for (const char *v : {"ZORV_PC_MUSIC_DIR", "ZORV_PC_MUSIC_LOG", "ZORV_PC_ORIGINAL_MUSIC", "ZORV_PC_ORIGINAL"})
       unsetenv(v);
     setenv("ZORV_PC_MUSIC_VOLUME", "1", 1);
-    reset_for_tests();
+    pc_music_reset();
     bin_ = zt::ffmpeg_standin(dir_ / "bin", zt::standin_music_copy());
   }
   void TearDown() override {
     if (pc_iop_booted() && !on_iop()) return;  // skipped
     zt::StderrCapture quiet;
-    reset_for_tests();
+    pc_music_reset();
     unsetenv("ZORV_PC_MUSIC_VOLUME");
   }
 
@@ -381,7 +381,7 @@ TEST_F(Music, FolderSearchOrder) {
   };
   zt::StderrCapture quiet;
   for (const Case &c : cases) {
-    reset_for_tests();
+    pc_music_reset();
     zt::TempDir here;
     zt::EnvScope m("ZORV_PC_MODS_DIR", here.path());
     for (const char *f : c.files) ASSERT_TRUE(zt::write_file(here / f, zt::pcm_bytes(pattern(10))));
@@ -424,7 +424,7 @@ TEST_F(Music, VolumeIsReadOnceAndConvertedTracksPlayAtOne) {
   track_file("Original/music/C.flac", 10);
   zt::StderrCapture quiet;
   for (const Case &c : cases) {
-    reset_for_tests();
+    pc_music_reset();
     if (c.value)
       setenv("ZORV_PC_MUSIC_VOLUME", c.value, 1);
     else
@@ -435,7 +435,7 @@ TEST_F(Music, VolumeIsReadOnceAndConvertedTracksPlayAtOne) {
     add_named(2, "T");
     EXPECT_FLOAT_EQ(view(2).volume, c.volume) << "read once";
   }
-  reset_for_tests();
+  pc_music_reset();
   setenv("ZORV_PC_ORIGINAL_MUSIC", "1", 1);
   add_named(3, "C");
   EXPECT_FLOAT_EQ(view(3).volume, 1.0f);
@@ -480,7 +480,7 @@ TEST_F(Music, LoopFiles) {
   };
   zt::StderrCapture quiet;
   for (const Case &c : cases) {
-    reset_for_tests();
+    pc_music_reset();
     zt::TempDir here;
     zt::EnvScope m("ZORV_PC_MODS_DIR", here.path());
     ASSERT_TRUE(zt::write_file(here / "music/T.flac", zt::pcm_bytes(pattern(10))));
@@ -702,7 +702,7 @@ TEST_F(Music, StreamWithoutFileIsLoggedOnlyOnRequest) {
     bool logged;
   } const cases[] = {{false, false}, {true, true}};
   for (const Case &c : cases) {
-    reset_for_tests();
+    pc_music_reset();
     if (c.music_log)
       setenv("ZORV_PC_MUSIC_LOG", "", 1);  // set, even empty
     else
@@ -732,7 +732,7 @@ TEST_F(Music, UndecodableMusicLeavesTheOriginal) {
        "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nother.ogg\n#EXT-X-ENDLIST\n"},
   };
   for (const Case &c : cases) {
-    reset_for_tests();
+    pc_music_reset();
     zt::TempDir here;
     zt::EnvScope m("ZORV_PC_MODS_DIR", here.path());
     zt::EnvScope p("PATH", c.path);
@@ -780,7 +780,7 @@ TEST_F(Music, DropsMidDecodeLeaveNothing) {
     else
       add_named(id, "T");  // a new track for the key drops the old one
   }
-  reset_for_tests();
+  pc_music_reset();
   for (int waited = 0; decoders_for_tests() > 0 && waited < 30000; ++waited) sleep_ms(1);
   EXPECT_EQ(decoders_for_tests(), 0);
   EXPECT_EQ(decoded_bytes_for_tests(), 0u);
@@ -809,7 +809,7 @@ TEST_F(Music, LongMusicStopsAtTheBudget) {
   snprintf(line, sizeof line, "music: LONG: cut at %.1f s (memory budget)", (double)chunks);
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(iop_pc_music_replaced(1), 1);
-  reset_for_tests();
+  pc_music_reset();
   EXPECT_EQ(decoded_bytes_for_tests(), 0u);
 }
 

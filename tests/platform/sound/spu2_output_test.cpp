@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/kernel/iop.h"
-#include "platform/kernel/iop_internal.h"
 #include "platform/core/adpcm.h"
 #include "platform/sound/libsd.h"
 #include "platform/sound/spu2.h"
@@ -63,20 +62,11 @@ void run(s32 n) {
 class Spu2Output : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (pc_iop_booted()) GTEST_SKIP() << "the IOP thread owns the output in this process";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("ZORV_PC_AUDIO_DUMP");
     unsetenv("ZORV_PC_AUDIO_STATS");
     tapped.clear();
     spu2_set_output_tap_for_tests(tap);
-  }
-  void TearDown() override {
-    spu2_set_output_tap_for_tests(nullptr);
-    unsetenv("ZORV_PC_AUDIO_DUMP");
-    unsetenv("ZORV_PC_AUDIO_STATS");
-    setenv("ZORV_PC_NO_AUDIO", "1", 1);
-    zt::StderrCapture quiet;
-    pc_spu2_open();  // closes a dump, statistics off
   }
   static u32 device() { return spu2_output_device_for_tests(); }
   // Opens with a device (SDL's dummy driver); the log of the opening.
@@ -91,7 +81,6 @@ class Spu2Output : public ::testing::Test {
 // Without an output device the samples due follow the wall clock from the
 // moment the output was opened.
 TEST_F(Spu2Output, PacingWithoutADeviceFollowsTheWallClock) {
-  if (device()) GTEST_SKIP() << "a device is open in this process";
   setenv("ZORV_PC_NO_AUDIO", "1", 1);
   zt::StderrCapture cap;
   pc_iop_samples = 1000;
@@ -130,7 +119,6 @@ TEST_F(Spu2Output, NoAudioSwitchAndTheOneDevice) {
   // The device, once open, stays: a second open opens none.
   static const Case cases[] = {
       {"1", true, false}, {"yes", true, false}, {"0", false, true}, {"", false, false}, {"1", false, false}};
-  if (device()) GTEST_SKIP() << "a device is open in this process";
   u32 dev = 0;
   for (const Case &c : cases) {
     setenv("ZORV_PC_NO_AUDIO", c.value, 1);
@@ -149,6 +137,21 @@ TEST_F(Spu2Output, NoAudioSwitchAndTheOneDevice) {
     }
   }
   EXPECT_NE(dev, 0u);
+}
+
+// An open that found no device leaves SDL's audio as it was: the next open
+// starts it with the driver named then, and gets its device.
+TEST_F(Spu2Output, AnOpenWithoutADeviceLeavesTheNextOneItsDriver) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "ZorvNoSuchCard", 1);
+  const std::string failed = open_device();
+  if (failed.find("[pc] audio: no output device") == std::string::npos) GTEST_SKIP() << "ALSA opened: " << failed;
+  ASSERT_EQ(device(), 0u);
+  spu2_output_reset();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string opened = open_device();
+  EXPECT_NE(opened.find("[pc] audio: 48000 Hz stereo on \"dummy\"\n"), std::string::npos) << opened;
+  EXPECT_NE(device(), 0u);
 }
 
 TEST_F(Spu2Output, DeviceQueuePacesRendering) {

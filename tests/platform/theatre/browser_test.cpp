@@ -343,7 +343,7 @@ TEST_F(Previews, TheLaunchersPackInTheModsFolderIsFound) {
   zt::StderrCapture cap;
   EXPECT_NE(th::preview(row("mv:1005")), nullptr);
   EXPECT_NE(cap.take().find("[pc] dadud ezuzuro: previews from " + tmp / "mods/theatre.pak\n"), std::string::npos);
-  theatre_reset_for_tests();
+  theatre_reset();
   use_pack(zt::theatre_pak({{"ev1010", preview_jpeg()}}));
   EXPECT_EQ(th::preview(row("mv:1005")), nullptr) << "the variable's pack comes first";
   EXPECT_NE(th::preview(row("ev1010")), nullptr);
@@ -402,7 +402,7 @@ TEST_F(Previews, ABadPackIsRefusedWholeWithItsReason) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(th::pack_valid((const u8 *)c.bytes.data(), c.bytes.size()));
     EXPECT_EQ(th::pack_fault((const u8 *)c.bytes.data(), c.bytes.size()), c.reason);
-    theatre_reset_for_tests();
+    theatre_reset();
     use_pack(c.bytes);
     zt::StderrCapture cap;
     EXPECT_EQ(th::preview(row("mv:1005")), nullptr);
@@ -452,7 +452,7 @@ TEST_F(Previews, APackOver64MiBIsNotRead) {
             std::string::npos)
       << err;
   // Exactly 64 MiB is read.
-  theatre_reset_for_tests();
+  theatre_reset();
   ASSERT_EQ(truncate((tmp / "theatre.pak").c_str(), 64 << 20), 0);
   EXPECT_NE(th::preview(row("mv:1005")), nullptr);
 }

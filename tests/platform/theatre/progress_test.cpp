@@ -223,13 +223,13 @@ TEST_F(Progress, MoviesOpenedMarkTheirScenes) {
       {"data\\movie\\mpeg2\\9999.pss", nullptr},
   };
   for (const Case &c : cases) {
-    theatre_reset_for_tests();
+    theatre_reset();
     EXPECT_EQ(pc_theatre_movie_opened(c.path), 0) << c.path;
     for (int i = 0; i < 210; ++i)
       EXPECT_EQ(theatre_seen_for_tests(i), c.marks && i == row(c.marks)) << c.path << " row " << i;
   }
   // During a replay: an in-game scene skips its movies, a movie scene plays.
-  theatre_reset_for_tests();
+  theatre_reset();
   pc_theatre_play(row("ev1070"), 0);
   EXPECT_EQ(pc_theatre_movie_opened("data\\movie\\mpeg2\\1005.pss"), 1);
   EXPECT_EQ(pc_theatre_movie_opened("data\\movie\\ipu\\logo.ipu"), 0);
@@ -257,11 +257,11 @@ TEST_F(Progress, JumpsDuringAndOutsideReplays) {
       {"mv:1005", 30, -1},
   };
   for (const Case &c : cases) {
-    theatre_reset_for_tests();
+    theatre_reset();
     if (c.active) pc_theatre_play(row(c.active), 0);
     EXPECT_EQ(pc_theatre_jump(c.target), c.want) << (c.active ? c.active : "none") << " " << std::hex << c.target;
   }
-  theatre_reset_for_tests();
+  theatre_reset();
   pc_theatre_jump(ev | 1070);
   EXPECT_TRUE(theatre_seen_for_tests(row("ev1070")));
   pc_theatre_play(row("ev1070"), 0);
@@ -327,7 +327,7 @@ TEST_F(Progress, HiddenSubtitlesAndAutopress) {
   pc_theatre_finish();
   EXPECT_EQ(pc_theatre_subs_hidden(), 0);
 
-  theatre_reset_for_tests();
+  theatre_reset();
   zt::EnvScope off("ZORV_PC_NO_SUBTITLES", "1");
   EXPECT_EQ(pc_theatre_subs_hidden(), 1);
   int n = 0;

@@ -32,12 +32,12 @@ class TheatreRig : public ::testing::Test {
     data_ = tmp / data;
     setenv("ZORV_SAVE_DIR", (data_ + "/memcard0").c_str(), 1);
     mc_reset();
-    theatre_reset_for_tests();
+    theatre_reset();
   }
   void TearDown() override {
     pc_movie_set_theatre(nullptr);
     pc_mc_set_save_closed(nullptr);
-    theatre_reset_for_tests();
+    theatre_reset();
     mc_reset();
     for (const char *v : kVars) unsetenv(v);
     unsetenv("ZORV_SAVE_DIR");

@@ -31,8 +31,8 @@ void load_map(const std::string &file) { battle_map_set_for_tests(file.data(), (
 
 class ArenaMap : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(cam = zt::nml_pixels_reset(), nullptr);
     load_map(arena_file());
     mapInit();

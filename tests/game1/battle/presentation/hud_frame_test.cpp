@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game1/battle/battle_load.h"
-#include "game1/battle/battle_man.h"
 #include "game1/battle/calc_rig.h"
 #include "game1/battle/presentation/cmd_menu.h"
 #include "game1/battle/presentation/hud.h"
@@ -94,20 +93,15 @@ std::vector<u32> painted(const zt::GifTold &t) {
 
 class HudFrame : public zt_calc::CalcRig {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     // Earlier model tests may leave the renderer's model state (a back
     // buffer request skips the frame callbacks).
     ASSERT_TRUE(zt::nml_rig_reset());
     CalcRig::SetUp();
     load();
     objInit();
-    // No unit at the command input: the key guide would follow the one an
-    // earlier battle test left there, whose record is gone.
-    memset(manWorkGet(), 0, sizeof(sManWork));
     zglPacketInit();
     zt::game1_render_start(CLEAR);
     // The command menu's image 13 shares block 0x3800 with image 0: file 0

@@ -41,8 +41,8 @@ void passes(ZglPacket *) {
 
 class MefPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(zt::nml_pixels_start()); }
   void SetUp() override {
+    ASSERT_TRUE(zt::nml_pixels_start());
     ASSERT_NE(zt::nml_pixels_reset(), nullptr);
     zt::nml_rig_camera(0, {0, 1, 10, 1});
     memset(actor, 0, sizeof actor);

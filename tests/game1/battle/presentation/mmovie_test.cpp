@@ -56,20 +56,11 @@ int pl_frame(void *, int, int) { return 0; }
 void pl_close() { ++pl.closes; }
 const ZglMoviePlayer kPlayer = {pl_open, pl_play, pl_frame, pl_close};
 
-constexpr u32 IMAGE = 0x00400000, UPLOAD = 0x003F0000;
+constexpr u32 IMAGE = 0x00400000;  // where the pictures are read back
 constexpr u32 W = 512, H = 448;
 
 // GS memory pages of the frame buffers, filled and read back.
-void fill(u32 page, u32 colour) {
-  u32 *img = zt::words_at(IMAGE);
-  for (u32 i = 0; i < W * H / 2; ++i) img[i] = colour;
-  GsLoadImage *lp = (GsLoadImage *)zt::words_at(UPLOAD);
-  for (u32 half = 0; half < 2; ++half) {
-    ASSERT_EQ(sceGsSetDefLoadImage(lp, page * 32, W / 64, 0, 0, half * H / 2, W, H / 2), 6);
-    sceGsExecLoadImage(lp, img);
-  }
-  sceGsSyncPath(0, 0);
-}
+void fill(u32 page, u32 colour) { zt::live_gs_fill(page, W, H, colour); }
 u32 pixel(u32 page, u32 x, u32 y) {
   GsStoreImage sp;
   sceGsSetDefStoreImage(&sp, (int)page * 32, W / 64, 0, 0, 0, W, H);
@@ -80,11 +71,9 @@ u32 pixel(u32 page, u32 x, u32 y) {
 
 class MMovie : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zglPacketInit();
     zglRenderInit();
     sceGsSyncVCallback(nullptr);
@@ -122,7 +111,6 @@ class MMovieDisc : public MMovie {
   }
   void TearDown() override {
     MMovie::TearDown();
-    zt_cd::leave_cd();
   }
 };
 

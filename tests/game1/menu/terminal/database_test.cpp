@@ -41,7 +41,6 @@ class DataBase : public TerminalTest {
   }
   void TearDown() override {
     gefUmlDispInit2(nullptr);
-    zt_cd::leave_cd();
     zglFlagsSet1(FLAG_SHOWN, 0);
     TerminalTest::TearDown();
   }

@@ -38,7 +38,6 @@ class Talk : public TerminalTest {
     OxaEventTextMakeWork = nullptr;
     uet_text_buf = nullptr;
     OxaManzaiFlag = MANZAI_ENDED;
-    zt_cd::leave_cd();
     TerminalTest::TearDown();
   }
   // One frame of a talk: its control, then the bands.

@@ -39,7 +39,6 @@ class MailFiles : public zt_menu::PrintListTest {
   void TearDown() override {
     OxaMailHeaderBuf = nullptr;
     OxaHistoryTreeBuf = nullptr;
-    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   alignas(16) static inline u8 work_[OXA_MAIL_HEADER_TABLE_BYTES + OXA_MAIL_HEADER_LIST_BYTES + 4096 + 64];

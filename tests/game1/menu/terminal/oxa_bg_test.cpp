@@ -96,11 +96,9 @@ class DissolveLive : public zt_menu::PrintListTest {
  protected:
   static constexpr u32 CLEAR = 0x80102030, BACKDROP = 0x8040C080;
   static constexpr u32 IMAGE = 0x00500000, UPLOAD = 0x004F0000;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     PrintListTest::SetUp();
     zt::game1_render_start(CLEAR);
     // The captured field picture in the third buffer.

@@ -61,7 +61,6 @@ class TerminalVisit : public ::testing::Test {
     GameLoopState.flags = 0;
     OxaSimulationNo = 0;
     zt::system_sounds_stop();
-    zt_cd::leave_cd();
   }
   // MainMenu on the control thread; each render turn presses what `pads`
   // gives for the terminal's state.

@@ -200,7 +200,6 @@ class UmlLoad : public zt_menu::PrintListTest {
   }
   void TearDown() override {
     gefUmlDispInit2(nullptr);
-    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   u8 *area_ = nullptr;
@@ -261,11 +260,9 @@ class UmlLive : public zt_menu::PrintListTest {
  protected:
   static constexpr u32 CLEAR = 0x80102030;
   static constexpr s32 BX = 96, BY = 80, BW = 160, BH = 64;
-  static void SetUpTestSuite() {
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     PrintListTest::SetUp();
     memset(&SaveData, 0, sizeof SaveData);
     area_ = zt_cd::at(0x01000000);
@@ -277,7 +274,6 @@ class UmlLive : public zt_menu::PrintListTest {
   void TearDown() override {
     zt::game1_render_stop();
     gefUmlDispInit2(nullptr);
-    zt_cd::leave_cd();
     PrintListTest::TearDown();
   }
   // `text` converted with `flags` as the loaded page 5, in the test's box.

@@ -340,12 +340,9 @@ void next_frame() {
 // What the pause needs: a GS to copy the shown picture in (once a suite),
 // and the engine's packets, renderer and a sound driver (the resume's stream
 // mute uses the work area).
-bool pause_rig_suite() {
+bool pause_rig_up() {
   if (!zt::console_windows()) return false;
   zt::live_gs_start();
-  return true;
-}
-bool pause_rig_up() {
   zglPacketInit();
   zglRenderInit();
   sceGsSyncVCallback(nullptr);
@@ -359,7 +356,6 @@ bool pause_rig_up() {
 // The pause copies the shown picture into the draw buffer: a GS to copy in.
 class Pause : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(pause_rig_suite()); }
   void SetUp() override {
     ASSERT_TRUE(pause_rig_up());
     memset(&GameLoopState, 0, 512);
@@ -487,7 +483,6 @@ class EventScene : public ::testing::Test {
     memset(&GameLoopState, 0, 512);
     s_nScriptFadeOutTime = 30;
     ACT_init();
-    zt_cd::leave_cd();
   }
   sTaskList *tasks() { return (sTaskList *)task_block; }
   // The scene's observer still runs: the screen masks it started may outlast it.
@@ -592,10 +587,30 @@ TEST_F(EventScene, APreparedSceneIsCleanedUpAndKeepsTheMapWhenItIsFinished) {
   EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, 0u) << "the map stays";
 }
 
+// A prepared scene that jumps to another gives it the field: its ending
+// neither fades the new scene out nor frees the actors it made.
+TEST_F(EventScene, APreparedSceneThatJumpedElsewhereLeavesTheNewSceneAlone) {
+  GameLoopState.sceneId = 0x100003F4;
+  SCRIPT_load2("data\\map\\cast.evt");
+  ASSERT_NE(SCRIPT_exec2(), nullptr);
+  ASSERT_TRUE(running(sceneObserver2));
+  GameLoopState.fadeOutTime = 0.0f;
+  frame();
+  // The jump's new scene, with its leader.
+  GameLoopState.sceneId = 0x100003E8;
+  GameLoopState.mode = 2;
+  sActor *leader = ACT_create(0, 1);
+  ASSERT_NE(leader, nullptr);
+  SCRIPT_eventFinish();
+  for (int i = 0; i < 40 && observed(); ++i) frame();
+  EXPECT_FALSE(observed());
+  EXPECT_EQ(leader->id, 1) << "the new scene's actor stays";
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), 30), 0) << "no cleanup of the scene left behind";
+}
+
 // A GS and a sound driver for the pause inside the observer.
 class SkippedScene : public EventScene {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(pause_rig_suite()); }
   void SetUp() override {
     ASSERT_TRUE(pause_rig_up());
     EventScene::SetUp();

@@ -42,7 +42,6 @@ class SoundNatives : public ::testing::Test {
  protected:
   void SetUp() override {
     zt::fake_tsd_install();
-    zgl_sound_client_reset_for_tests();
     zglSoundInitial();
     ASSERT_TRUE(zt::fake_tsd_settle());
     zt_cd::boot_cd(stream_disc());
@@ -50,7 +49,6 @@ class SoundNatives : public ::testing::Test {
   }
   void TearDown() override {
     zglSoundStreamStop(0);
-    zt_cd::leave_cd();
     zt::fake_tsd_settle();
   }
 };

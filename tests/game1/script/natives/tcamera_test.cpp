@@ -42,7 +42,6 @@ class ScriptCamera : public ::testing::Test {
   void TearDown() override {
     memset(PadData, 0, sizeof PadData);
     camDisp = 0;
-    zgl_font_reset_for_tests();
   }
   sCamera &cam(int i) { return pCurrentStudio->camera[i]; }
   void frames(int n) {

@@ -39,7 +39,7 @@ class Twin : public ::testing::Test {
     zt::game1_font_load_fixture();
     unsetenv("ZORV_PC_TEXT_SPEED");
     twin_reset_text_speed_for_tests();
-    theatre_reset_for_tests();
+    theatre_reset();
     memset(groupStatus, 0, sizeof groupStatus);
     memset(&PadData[0].word1, 0, sizeof PadData[0].word1);
     memset(&PadData[0].word2, 0, sizeof PadData[0].word2);
@@ -48,7 +48,7 @@ class Twin : public ::testing::Test {
   void TearDown() override {
     TWSYS_init();
     twin_reset_text_speed_for_tests();
-    theatre_reset_for_tests();
+    theatre_reset();
     zt::game1_font_unload();
   }
   // One frame of updates with the buttons pressed (and as repeats) for it.
@@ -175,7 +175,7 @@ TEST_F(Twin, ASceneWindowShowsAPageAndWaits) {
 
 TEST_F(Twin, WithSubtitlesHiddenAKeyWaitEndsAfterSixtyFramesAndNothingIsDrawn) {
   zt::EnvScope off("ZORV_PC_NO_SUBTITLES", "1");
-  theatre_reset_for_tests();
+  theatre_reset();
   TwComponent *w = field_window();
   MSG_print2(w, "Hi/[waitkey(3)]", -1);
   open(w);
@@ -402,6 +402,32 @@ TEST_F(Twin, ScriptsPrintStringsIntoTheirWindows) {
   Java_zorv_util_Window_setLocation__II(nullptr, where, nullptr);
   EXPECT_EQ(w->x, -5.0f);
   EXPECT_EQ(w->y, 200.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A talk's question from a script: Menu.create() gives the menu its
+// question and answers are added to, and getSelected() reads the answer.
+TEST_F(Twin, AScriptsMenuAsksItsQuestionAndReadsTheAnswer) {
+  zt::ScriptRig rig;
+  rig.load("zorv/util/Menu");
+  ASSERT_NE(rig.load("TalkScript"), nullptr);
+  rig.run("TalkScript", "question");
+  TwComponent *m = &tcomponent[0];
+  ASSERT_EQ(twin_kind(m), TW_MENU) << "the script's menu";
+  EXPECT_EQ(m->class_word, (u32)(uintptr_t)classJava_zorv_util_Menu->type_block);
+  EXPECT_EQ(m->menu.item_count, 2);
+  EXPECT_EQ(m->menu.query_count, 1);
+  for (int i = 0; i < 60 && m->state != 14; ++i) frame();
+  ASSERT_EQ(m->state, 14) << "waiting for the choice";
+  frame();  // the state's entry
+  frame(ZGL_PAD_DOWN);
+  frame(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(m->menu.cursor, 1);
+  rig.run("TalkScript", "read");
+  EXPECT_EQ(rig.static_int("TalkScript", "answer"), 1);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(GlHdDraw, SpritesReplacedAtScaleTwo) {
   // The hashes need the software GS, before the renderer is up.
   write_pack();
   up();
-  if (gl_scale != 2) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  if (gl_scale != 2 || !zt::gl_rig_fresh()) GTEST_SKIP() << "one GL set-up a process: run this test alone";
   ASSERT_TRUE(hd_active());
 
   // First frame: the GS texture, two GL pixels a texel.
@@ -261,7 +261,7 @@ TEST_F(GlHdDraw, TintScalesGreenAndBlue) {
   ASSERT_TRUE(zt::write_file(dir / zt::hd_file_name(zt::hd_blocks_hash(PSMCT32, 0x2040, 1, 64, 64), 0, 0, 0, FMT64),
                              zt::hd_rgba_dds(64, 64, std::vector<u32>(64 * 64, 0x80C8C8C8u))));
   up();
-  if (gl_scale != 1) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  if (gl_scale != 1 || !zt::gl_rig_fresh()) GTEST_SKIP() << "one GL set-up a process: run this test alone";
   ASSERT_NE(gl_hd_prefix(), nullptr);
   EXPECT_NE(std::string(gl_hd_prefix()).find("#define HDTINT 1\n"), std::string::npos);
   zt::GifPacket b = frame_setup();
@@ -285,7 +285,7 @@ TEST_F(GlHdDraw, NoTexturesNeverReplaces) {
   zt::EnvScope none("ZORV_PC_NO_TEXTURES", "1");
   write_pack(false);
   up();
-  if (gl_scale != 1) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  if (gl_scale != 1 || !zt::gl_rig_fresh()) GTEST_SKIP() << "one GL set-up a process: run this test alone";
   EXPECT_FALSE(hd_active());
   EXPECT_EQ(gl_hd_prefix(), nullptr);
   zt::GifPacket a = frame_setup();
@@ -306,7 +306,7 @@ TEST_F(GlHdDraw, DumpedTextureMadeIntoAPackFileReplacesIt) {
   zt::GifPacket c;
   zt::add_upload(c, 0x2100, 1, PSMCT32, 0, 0, 64, 64, gs_texture(0x30));
   up();
-  if (gl_scale != 1) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  if (gl_scale != 1 || !zt::gl_rig_fresh()) GTEST_SKIP() << "one GL set-up a process: run this test alone";
   play(c);
   zt::StderrCapture err;
   zt::GifPacket s = frame_setup();
@@ -328,7 +328,7 @@ TEST_F(GlHdDraw, DumpedTextureMadeIntoAPackFileReplacesIt) {
   ASSERT_TRUE(zt::write_file(dir / ("made/" + base.substr(0, base.size() - 4) + ".dds"),
                              zt::hd_rgba_dds(64, 64, words)));
   // The pack read again, with the new file.
-  hd_reset_for_tests();
+  hd_reset();
   gl_hd_setup();
   ASSERT_TRUE(hd_active());
   play(c);
@@ -353,8 +353,8 @@ TEST_F(GlHdDraw, SecondProgramShotsAreTheTargetsPixels) {
   zt::EnvScope every("ZORV_PC_TEXTURE_SHOT_EVERY", "2");
   zt::SecondProgram second;
   up();
-  if (gl_scale != 1) GTEST_SKIP() << "one GL set-up a process: run this test alone";
-  hd_reset_for_tests();  // the shot settings read again, from frame 1
+  if (gl_scale != 1 || !zt::gl_rig_fresh()) GTEST_SKIP() << "one GL set-up a process: run this test alone";
+  hd_reset();  // the shot settings read again, from frame 1
   zt::GifPacket p = frame_setup();
   flat(p, 0, 0, 32, 32, 0xFF, 0, 0);
   flat(p, 32, 0, 32, 32, 0, 0xFF, 0);

@@ -342,12 +342,12 @@ class GlPictures : public ::testing::Test {
     if (gl_scale != 3) GTEST_SKIP() << "one GL set-up a process: run this test alone";
     picture_dir = dir.path();
     pc_screens_init(picture_dirs);
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
   }
   void TearDown() override {
     pc_widescreen = 0;
     picture_dir.clear();
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
     zt::gl_rig_renderer(false);
   }
   zt::GlRigRun both(const zt::GifPacket &p) {
@@ -389,7 +389,7 @@ TEST_F(GlPictures, SqueezeAndReplacementMatchTheSoftwarePathAndTheHdPictureIsDra
                                   "\\,255\\,0)'",
                                   "-frames:v", "1", "-c:v", "png", "-update", "1"},
                                  "image2", dir.path() + name));
-  pc_screens_reset_for_tests();  // the folder is read once a run
+  pc_screens_reset();  // the folder is read once a run
   pc_widescreen = 0;
   zt::GlRigRun rep = both(stream);
   soft = zt::frame_pixels(rep.soft, 0, FW / 64, PSMCT32, 0, 0, FW, FH);

@@ -596,7 +596,7 @@ TEST_F(GlPages, APictureDrawnAtTheClaimMakesTheWholeFrameDirty) {
   static std::string screens;
   screens = dir.path();
   pc_screens_init([](void (*take)(const char *)) { take(screens.c_str()); });
-  pc_screens_reset_for_tests();
+  pc_screens_reset();
   // The game's picture and a replacement three times its size in columns
   // of red and blue.
   std::vector<u32> pic((size_t)FW * FH), hd((size_t)FW * 3 * FH * 3);
@@ -618,7 +618,7 @@ TEST_F(GlPages, APictureDrawnAtTheClaimMakesTheWholeFrameDirty) {
     SCOPED_TRACE("program " + std::to_string(program));
     std::optional<zt::SecondProgram> ph2;
     if (program == 2) ph2.emplace();
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
     fresh();
     gs_ws_note_display(0, FW / 64, FH);
     gif_transfer_now(3, upload.data(), upload.size());
@@ -648,7 +648,7 @@ TEST_F(GlPages, APictureDrawnAtTheClaimMakesTheWholeFrameDirty) {
   }
   gs_ws_note_display(0, 0, 0);
   pc_screens_init(nullptr);
-  pc_screens_reset_for_tests();
+  pc_screens_reset();
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ class HdDump : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::hd_rig_reset());
-    hd_reset_for_tests();
+    hd_reset();
   }
-  void TearDown() override { hd_reset_for_tests(); }
+  void TearDown() override { hd_reset(); }
   std::string out() const { return dir / "dump"; }
   void settings(const char *pal = nullptr, const char *tbp = nullptr, const char *also = nullptr) {
     zt::EnvScope d("ZORV_PC_TEXTURE_DUMP", out());
@@ -251,13 +251,13 @@ struct ShotCase {
 class HdShot : public ::testing::Test {
  protected:
   void SetUp() override {
-    hd_reset_for_tests();
+    hd_reset();
     hd_shot_set_reader(fake_shot);
     shot_reads = ShotReads{};
   }
   void TearDown() override {
     hd_shot_set_reader(nullptr);
-    hd_reset_for_tests();
+    hd_reset();
   }
   // Frames up to `last`, each with its shot hook, as the frame step runs it.
   void run(u32 last) {
@@ -281,7 +281,7 @@ TEST_F(HdShot, ShotsOnEveryIntervalFrameOnlyWithTheFolder) {
   };
   for (const ShotCase &c : cases) {
     zt::TempDir dir;
-    hd_reset_for_tests();
+    hd_reset();
     shot_reads = ShotReads{};
     std::unique_ptr<zt::EnvScope> folder, every;
     if (c.folder) folder.reset(new zt::EnvScope("ZORV_PC_TEXTURE_SHOT", dir.path()));

@@ -232,12 +232,12 @@ TEST_F(HdIndex, PackSetUpLoadsTheIgnoreListForTheSecondProgramOnly) {
     EXPECT_EQ(hd_name_count(), 0);
     EXPECT_TRUE(hd_ignored("a-00000000.dds"));
   }
-  hd_reset_for_tests();
+  hd_reset();
   // The first program has no ignore list: the file is indexed and HD is on.
   EXPECT_NE(hd_setup(&none), nullptr);
   EXPECT_EQ(hd_name_count(), 1);
   EXPECT_FALSE(hd_ignored("a-00000000.dds"));
-  hd_reset_for_tests();
+  hd_reset();
 }
 
 TEST_F(HdIndex, SecondProgramFollowsLinksToFoldersAndEndsLoops) {

@@ -59,9 +59,9 @@ class HdLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(zt::hd_rig_reset());
-    hd_reset_for_tests();
+    hd_reset();
   }
-  void TearDown() override { hd_reset_for_tests(); }
+  void TearDown() override { hd_reset(); }
   // HD on over the pack as written so far.
   void start(bool log = true) {
     zt::EnvScope folder("ZORV_PC_TEXTURE_DIR", dir.path());

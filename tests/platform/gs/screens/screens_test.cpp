@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/device.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
@@ -57,29 +56,12 @@ class Screens : public ::testing::Test {
   static constexpr u32 W = 640, H = 448, FBW = 10, FBP = 0;
 
   void SetUp() override {
-    // A device thread an earlier test started would present the display
-    // its registers name, over the one noted here.
-    pc_device_hold_io_for_tests(true);
-    gif_threaded = 0;
-    gs_set_workers_for_tests(0);
-    gs_ring_reset(0);
     gs_soft_init();
-    gs_regs_reset();
-    gs_trx_reset();
-    pc_widescreen = 0;
     screen_dir = dir.path();
     pc_screens_init(test_dirs);
-    pc_screens_reset_for_tests();
     gs_ws_note_display(FBP, FBW, H);
   }
-  void TearDown() override {
-    pc_widescreen = 0;
-    screen_dir.clear();
-    pc_screens_reset_for_tests();
-    gs_regs_reset();
-    gs_trx_reset();
-    pc_device_hold_io_for_tests(false);
-  }
+  void TearDown() override { screen_dir.clear(); }
   // The game's picture: a ramp, alpha `alpha`.
   std::vector<u32> game_picture(u32 alpha) {
     std::vector<u32> p((size_t)W * H);
@@ -232,7 +214,7 @@ TEST_F(Screens, AReplacementKeepsTheByteAboveA24BitColourAndWrapsAtColumn2048) {
     SCOPED_TRACE(c.name);
     zt::TempDir own;  // each case's replacement alone
     screen_dir = own.path();
-    pc_screens_reset_for_tests();
+    pc_screens_reset();
     std::vector<u32> pic = game_picture(0x80);
     pic.resize((size_t)W * c.rows);
     const u32 mask = c.psm == PSMCT24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
@@ -352,7 +334,7 @@ TEST_F(Screens, ATooLongPathIsSkippedNotCut) {
   snprintf(n, sizeof n, "/%016llx.png", (unsigned long long)XXH3_64bits(pic.data(), pic.size() * 4));
   ASSERT_TRUE(halves_png(deep + n, 640, 480));
   screen_dir = deep;
-  pc_screens_reset_for_tests();
+  pc_screens_reset();
   EXPECT_EQ(pc_fbimg_any(), 0);
 }
 

@@ -67,7 +67,7 @@ TEST_F(TsdLfos, EachWaveformOverTwoPeriods) {
   std::vector<u16> flags(cases.size());
   zt::iop_rig_call([&] {
     for (size_t i = 0; i < cases.size(); ++i) {
-      tsd_reset_for_tests();
+      tsd_reset();
       w.random = 0x12345678;
       TsdLfoRun r{};
       r.entry.flags = TSD_LFO_ENABLED;
@@ -184,7 +184,7 @@ struct Stepped {
 };
 Stepped step_voice(const TsdLfoParam &p, int ticks, u32 key_word = 0x501FF) {
   Stepped s;
-  tsd_reset_for_tests();
+  tsd_reset();
   w.random = 0x12345678;
   TsdVoice &v = w.voice[17];
   v.key_word = key_word;

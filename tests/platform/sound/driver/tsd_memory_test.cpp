@@ -121,7 +121,7 @@ void check_list(const char *name) {
 }
 
 void spu_cases_job(void *) {
-  tsd_reset_for_tests();
+  tsd_reset();
   overlaps.clear();
   for (size_t k = 0; k < SPU_CASES; ++k) {
     iop_TsdInitSpuMemoryManager();
@@ -160,7 +160,7 @@ struct MainResults {
 } mr;
 
 void main_memory_job(void *) {
-  tsd_reset_for_tests();
+  tsd_reset();
   static u8 arena[4096 + 8] __attribute__((aligned(16)));
   memset(arena, 0xAA, sizeof arena);
   iop_TsdInitMainMemoryManager(arena, 4096);
@@ -242,7 +242,7 @@ TEST_F(TsdMemory, ArenaBlocksAndGaps) {
 std::string report_text[2];
 u32 report_free[2];
 void report_job(void *) {
-  tsd_reset_for_tests();
+  tsd_reset();
   static u8 arena[0x1000] __attribute__((aligned(16)));
   iop_TsdInitMainMemoryManager(arena, sizeof arena);
   iop_TsdNewPtr(0x100);

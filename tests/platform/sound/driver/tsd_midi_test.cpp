@@ -40,7 +40,7 @@ constexpr s32 ARENA = 64 * 1024;
 template <typename F>
 void driver_job(F &&f) {
   zt::iop_rig_call([&] {
-    tsd_reset_for_tests();
+    tsd_reset();
     f();
   });
 }
@@ -48,7 +48,7 @@ void driver_job(F &&f) {
 void *arena;
 void start_driver() {
   const s32 timer = w.timer;
-  tsd_reset_for_tests();
+  tsd_reset();
   w.timer = timer;
   iop_sceSdInit(0);
   arena = iop_AllocSysMemory(0, ARENA, nullptr);

@@ -67,13 +67,9 @@ class TsdRpc : public ::testing::Test {
   }
   void TearDown() override { tsd_set_switch_tap_for_tests(nullptr); }
 
-  // Function 1 once per process.
+  // Function 1, on the test's fresh driver.
   static void init() {
-    static bool done = false;
-    if (!done) {
-      ASSERT_TRUE(zt::rtsd_ee_init());
-    }
-    done = true;
+    ASSERT_TRUE(zt::rtsd_ee_init());
     zt::rtsd_ee_forget();
   }
   static std::vector<RtsdSeen> seen_of(s32 fno) {

@@ -39,7 +39,7 @@ void wait_samples(u32 samples) { zt::iop_rig_wait_samples(samples); }
 
 // Each job starts from a work record of zeros; start-ups within it keep the
 // driver's one hard timer.
-void job_start() { tsd_reset_for_tests(); }
+void job_start() { tsd_reset(); }
 
 // A tick procedure that records when it ran, and signals after `want` runs.
 struct Seen {
@@ -185,7 +185,7 @@ struct Listed {
 std::vector<Listed> listed;
 u32 stream_area;
 void startup_list_job(void *) {
-  tsd_reset_for_tests();
+  tsd_reset();
   void *arena = iop_AllocSysMemory(0, 0x10000, nullptr);
   iop_TsdInit(arena, 0x10000, 0);
   listed.clear();

@@ -29,7 +29,7 @@ TsdWork &w = iop_TsdWork;
 
 // A clean driver work record and chip, no timer: nothing ticks.
 void fresh() {
-  tsd_reset_for_tests();
+  tsd_reset();
   iop_sceSdInit(0);
   iop_TsdInitVoiceManager();
 }

@@ -1,15 +1,13 @@
-#include "game1/engine/matrix_stack.h"
+#include "common/math/matrix_stack.h"
 
 #include <cstring>
 
-#include "game1/engine/camera.h"
-#include "game1/engine/math_internal.h"
-#include "game1/engine/scalar.h"
-#include "game1/engine/studio.h"
+#include "common/math/scalar.h"
+#include "platform/console/vu0.h"
 
 namespace {
 
-using zgl_math::vu0_run;
+inline void vu0_run(u32 addr) { cmn_vu0_run(addr); }
 
 // VU0 microprogram entries of the stack operations.
 constexpr u32 MS_UNIT = 264, MS_MUL = 304, MS_REVERSE = 440, MS_INVERSE = 536, MS_SCALE = 744, MS_TRANS = 784,
@@ -27,7 +25,7 @@ inline void load_vf(int r, const void *src) { memcpy(vf[r], src, 16); }
 // Rows a and b of the current matrix turned in their x, y, z lanes:
 // a' = c.a + s.b, b' = c.b - s.a; the scale words stay.
 void cur_turn(int a, int b, f32 angle) {
-  f32 s = zglSin(angle), c = zglCos(angle);
+  f32 s = cmn_vu0_trig(CMN_VU0_SIN, angle, false), c = cmn_vu0_trig(CMN_VU0_COS, angle, false);
   f32 *A = vf[CUR + a], *B = vf[CUR + b];
   for (int i = 0; i < 3; ++i) {
     f32 x = A[i], y = B[i];
@@ -124,32 +122,6 @@ ZglScreenVertex *zglMatrixStackRTPS(ZglScreenVertex *dst, const ZglVector *point
   return dst;
 }
 
-f32 zglRotTransPers(ZglScreenVertex *out, const ZglMatrix *model, const ZglVector *point, int camera) {
-  zglMatrixStackPush();
-  sCamera *cam = zglStudioGetCamera2(camera);
-  zglMatrixStackLoad(&cam->world_to_clip);
-  if (model) zglMatrixStackMul(model);
-  zglMatrixStackRTPS(out, point, &cam->screen_scale, &cam->screen_offset);
-  zglMatrixStackPop(1);
-  return out->q;
-}
-
-void zglRotTransPersN(ZglScreenVertex *out, const ZglMatrix *model, const ZglVector *points, int count, int camera) {
-  zglMatrixStackPush();
-  sCamera *cam = zglStudioGetCamera2(camera);
-  zglMatrixStackLoad(&cam->world_to_clip);
-  if (model) zglMatrixStackMul(model);
-  // Scale and offset stay in VF5 and VF6 for the whole run; RTPS reads them only.
-  load_vf(5, &cam->screen_scale);
-  load_vf(6, &cam->screen_offset);
-  for (int i = 0; i < count; ++i) {
-    load_vf(4, &points[i]);
-    vu0_run(MS_RTPS);
-    memcpy(&out[i], vf[7], 16);
-  }
-  zglMatrixStackPop(1);
-}
-
 void CUR_MATRIX_Unit(void) { cur_unit(0.0f); }
 void CUR_MATRIX_Unit4s(void) { cur_unit(1.0f); }
 
@@ -208,3 +180,19 @@ void CUR_MATRIX_Sxyz4s(const ZglVector *s) {
 }
 
 }  // extern "C"
+
+void cmn_rot_trans_pers_n(ZglScreenVertex *out, const ZglMatrix *clip, const ZglMatrix *model,
+                          const ZglVector *points, int count, const ZglVector *scale, const ZglVector *offset) {
+  zglMatrixStackPush();
+  zglMatrixStackLoad(clip);
+  if (model) zglMatrixStackMul(model);
+  // Scale and offset stay in VF5 and VF6 for the whole run; RTPS reads them only.
+  load_vf(5, scale);
+  load_vf(6, offset);
+  for (int i = 0; i < count; ++i) {
+    load_vf(4, &points[i]);
+    vu0_run(MS_RTPS);
+    memcpy(&out[i], vf[7], 16);
+  }
+  zglMatrixStackPop(1);
+}

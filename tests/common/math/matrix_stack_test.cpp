@@ -1,4 +1,4 @@
-#include "game1/engine/matrix_stack.h"
+#include "common/math/matrix_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <cmath>
 #include <functional>
 
-#include "game1/engine/studio.h"
-#include "support/capture.h"
+// The first game's matrix library is the reference the stack's routines
+// are held against.
+#include "game1/engine/math.h"
 #include "support/console_memory.h"
 #include "support/math_support.h"
 
@@ -221,6 +222,31 @@ TEST_F(EngineStack, OperationsMultiplyTheTopAsTheLibraryDoes) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(params[i], written[i]) << i;
 }
 
+TEST_F(EngineStack, FrustumRowsAndAZeroWidth) {
+  struct Case {
+    const char *name;
+    f32 l, r, b, t, n, f;
+    ZglMatrix want;
+  };
+  const f32 MAX = 3.4028235e38f;
+  const Case cases[] = {
+      {"plain", -1, 3, -2, 2, 1, 5,
+       matrix_of({{0.5f, 0, 0, 0}, {0, 0.5f, 0, 0}, {0.5f, 0, -1.5f, -1}, {0, 0, -2.5f, 0}})},
+      // The reciprocal of a zero width is the largest float.
+      {"zero width", 0.25f, 0.25f, -1, 1, 0.5f, 1.5f,
+       matrix_of({{MAX, 0, 0, 0}, {0, 0.5f, 0, 0}, {0.5f * MAX, 0, -2, -1}, {0, 0, -1.5f, 0}})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    zglMatrixStackUnit();
+    zglMatrixStackFrustum(c.l, c.r, c.b, c.t, c.n, c.f);
+    expect_matrix_eq(top(), c.want);
+    const f32 *params = (const f32 *)(uintptr_t)VU0_FRUSTUM_ADDR;
+    const f32 written[8] = {c.l, c.b, c.n, 0, c.r, c.t, c.f, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(params[i], written[i]) << i;
+  }
+}
+
 TEST_F(EngineStack, PushUnitAndMulVector) {
   const ZglMatrix g = general_affine();
   zglMatrixStackLoad(&g);
@@ -234,85 +260,6 @@ TEST_F(EngineStack, PushUnitAndMulVector) {
   expect_matrix_eq(top(), g);
   zglVectorMulMat(&want, &g, &v);
   expect_vector_eq(out, want);
-}
-
-// Camera 0 of studio 0 with a plain perspective: w = -z.
-void craft_camera(sCamera *cam) {
-  cam->world_to_clip = matrix_of({{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.2f, 0}});
-  cam->screen_scale = {256, -224, -1000, 0};
-  cam->screen_offset = {2048, 2048, 5000, 0};
-}
-
-TEST_F(EngineStack, RotTransPersProjectsThroughTheCameraAndKeepsTheStack) {
-  zglStudioChange(0);
-  craft_camera(&asStudioSource[0].camera[0]);
-  const ZglMatrix g = general_affine();
-  zglMatrixStackLoad(&g);
-  pc_vu0.ctrl[VU0_CTRL_STACK] = 20;
-  const ZglVector p = {0.5f, 0.25f, -4, 1};
-  ZglScreenVertex got;
-  f32 q = zglRotTransPers(&got, nullptr, &p, 0);
-  expect_matrix_eq(top(), g);
-  EXPECT_EQ(stack_index(), 20u);
-  // By hand: v = p.M = (1, 0.5, 3.8, 4), q = 1/4.
-  EXPECT_EQ(q, 0.25f);
-  EXPECT_EQ(got.q, 0.25f);
-  EXPECT_EQ(got.x, (s32)(16 * (0.25f * 256 + 2048)));
-  EXPECT_EQ(got.y, (s32)(16 * (0.125f * -224 + 2048)));
-  EXPECT_EQ(got.z, (s32)(0.95f * -1000 + 5000));
-
-  // A model matrix acts before the camera's.
-  const ZglMatrix model = matrix_of({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -4, 1}});
-  const ZglVector origin = {0.5f, 0.25f, 0, 1};
-  ZglScreenVertex moved;
-  zglRotTransPers(&moved, &model, &origin, 0);
-  EXPECT_EQ(moved.x, got.x);
-  EXPECT_EQ(moved.y, got.y);
-
-  // Behind the camera the sign of q says so.
-  const ZglVector behind = {0, 0, 3, 1};
-  EXPECT_LT(zglRotTransPers(&got, nullptr, &behind, 0), 0.0f);
-}
-
-TEST_F(EngineStack, RotTransPersNMatchesOnePointAtATime) {
-  zglStudioChange(0);
-  craft_camera(&asStudioSource[0].camera[0]);
-  const ZglMatrix g = general_affine();
-  zglMatrixStackLoad(&g);
-  const ZglVector pts[3] = {{0.5f, 0.25f, -4, 1}, {-1, 1, -2, 1}, {3, -2, -9, 1}};
-  const ZglMatrix model = matrix_of({{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0.5f, 0, -1, 1}});
-  ZglScreenVertex all[4] = {}, one;
-  zglRotTransPersN(all, &model, pts, 3, 0);
-  for (int i = 0; i < 3; ++i) {
-    zglRotTransPers(&one, &model, &pts[i], 0);
-    EXPECT_EQ(memcmp(&all[i], &one, sizeof one), 0) << i;
-  }
-  EXPECT_EQ(all[3].x, 0) << "nothing past the count";
-  u32 index = stack_index();
-  ZglScreenVertex untouched = {1, 2, 3, 4};
-  zglRotTransPersN(&untouched, nullptr, pts, 0, 0);
-  zglRotTransPersN(&untouched, nullptr, pts, -3, 0);
-  EXPECT_EQ(untouched.x, 1);
-  EXPECT_EQ(untouched.q, 4.0f);
-  expect_matrix_eq(top(), g);
-  EXPECT_EQ(stack_index(), index);
-}
-
-TEST_F(EngineStack, CameraOutsideTheStudioAnswersCameraZero) {
-  zglStudioChange(0);
-  craft_camera(&asStudioSource[0].camera[0]);
-  const ZglVector p = {0.5f, 0.25f, -4, 1};
-  ZglScreenVertex want, got;
-  zglRotTransPers(&want, nullptr, &p, 0);
-  StderrCapture cap;
-  zglRotTransPers(&got, nullptr, &p, 9);
-  zglRotTransPers(&got, nullptr, &p, -1);
-  std::string log = cap.take();
-  EXPECT_EQ(memcmp(&want, &got, sizeof got), 0);
-  EXPECT_EQ(zglStudioGetCamera2(8), &asStudioSource[0].camera[0]);
-  // Logged at most once for the whole run.
-  size_t first = log.find("outside 0-7");
-  EXPECT_EQ(log.find("outside 0-7", first == std::string::npos ? 0 : first + 1), std::string::npos);
 }
 
 // The current matrix: a 4s matrix in VF27-VF30.
