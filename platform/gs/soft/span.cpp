@@ -1,9 +1,16 @@
 #include "platform/gs/soft/span.h"
 
 #include <atomic>
+#include <memory>
 #include <type_traits>
 
 #include "platform/gs/soft/span_impl.h"
+
+SoftRows &soft_rows(void) {
+  thread_local std::unique_ptr<SoftRows> rows;
+  if (!rows) rows.reset(new SoftRows);
+  return *rows;
+}
 
 using namespace soft_span;
 

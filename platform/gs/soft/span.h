@@ -31,6 +31,19 @@ struct SpanChoice {
   int fk, zk, zw, wr;
 };
 
+// A primitive's rows of varying attributes, by column from a row's first,
+// and a sprite's texel columns, by absolute column. Each thread's own, on
+// the heap: in static TLS they would leave no room in a small thread stack
+// (a 64 KiB one does not start at all).
+struct SoftRows {
+  s32 r[2048], g[2048], b[2048], a[2048], f[2048];
+  u32 z[2048];
+  TexPos tex[2048];
+  s32 col_c0[2048], col_c1[2048], col_fu[2048];
+};
+// The calling thread's, made at its first use.
+SoftRows &soft_rows(void);
+
 // The span function for a primitive's Pipe (`varying`: colour, fog, depth or
 // texture change across it).
 SpanChoice soft_span_choose(const Pipe &P, bool varying);

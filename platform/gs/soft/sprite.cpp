@@ -2,17 +2,6 @@
 // interpolated corner to corner and worked out once per column and row.
 #include "platform/gs/soft/span.h"
 
-namespace {
-
-// Texel columns of the sprite being drawn, by absolute pixel column.
-thread_local s32 col_c0[2048], col_c1[2048], col_fu[2048];
-// A textured row's attributes, by column from the first.
-thread_local s32 row_r[2048], row_g[2048], row_b[2048], row_a[2048], row_f[2048];
-thread_local u32 row_z[2048];
-thread_local TexPos row_tex[2048];
-
-}  // namespace
-
 void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
   const GsDrawState *d = soft_dsp;
   s32 x0, x1, y0, y1;
@@ -27,6 +16,11 @@ void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
   if (!k.fn) return;
   const SoftSpanFn span = k.fn;
   const f32 div = q->q == 0.0f ? 1e-30f : q->q;
+  SoftRows &rows = soft_rows();
+  s32 *col_c0 = rows.col_c0, *col_c1 = rows.col_c1, *col_fu = rows.col_fu;
+  s32 *row_r = rows.r, *row_g = rows.g, *row_b = rows.b, *row_a = rows.a, *row_f = rows.f;
+  u32 *row_z = rows.z;
+  TexPos *row_tex = rows.tex;
   if (tme) {
     for (s32 x = x0; x <= x1; ++x) {
       const f32 w = q->x == p->x ? 0.0f : ((f32)x - p->x) / (q->x - p->x);

@@ -52,12 +52,6 @@ void edge_span(const Edge &e, f32 row, s32 *lo, s32 *hi) {
   }
 }
 
-
-// A row's varying attributes, by column from its first.
-thread_local s32 row_r[2048], row_g[2048], row_b[2048], row_a[2048], row_f[2048];
-thread_local u32 row_z[2048];
-thread_local TexPos row_tex[2048];
-
 }  // namespace
 
 void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
@@ -110,6 +104,10 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
   const SpanChoice k = soft_span_choose(P, varying);
   if (!k.fn) return;
   const SoftSpanFn span = k.fn;
+  SoftRows &rows = soft_rows();
+  s32 *row_r = rows.r, *row_g = rows.g, *row_b = rows.b, *row_a = rows.a, *row_f = rows.f;
+  u32 *row_z = rows.z;
+  TexPos *row_tex = rows.tex;
   SpanIn in{};
   in.r = r;
   in.g = g;
