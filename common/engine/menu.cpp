@@ -67,7 +67,8 @@ void active(sMenu &m) {
       return;
     }
     m.chosen = v;
-    if (m.options & ZGL_MENU_STAY_OPEN)
+    const bool leave = game.cross_closes_pointerless && !m.result && (pressed & game.cross);
+    if ((m.options & ZGL_MENU_STAY_OPEN) && !leave)
       set_result(m, v);
     else
       m.state = ZGL_MENU_CLOSING;

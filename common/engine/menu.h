@@ -74,6 +74,9 @@ struct ZglMenuGame {
   const char *cursor_format;    // the item under the cursor
   const char *disabled_format;  // an item the cursor skips
   const char *plain_format;
+  // A stay-open menu with no result word closes on a choice made with Cross
+  // held too (the second game), or stays open whatever is held (the first).
+  bool cross_closes_pointerless;
 };
 void zgl_menu_bind(const ZglMenuGame &game);
 

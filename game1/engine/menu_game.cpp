@@ -10,4 +10,4 @@ const char DISABLED[] = "\x0c\x30\x30\x30%s";
 }  // namespace
 
 const ZglMenuGame zgl_menu_game = {&PadData[0].word2.pressed, &PadData[0].word2.repeat, ZGL_PAD_UP, ZGL_PAD_DOWN,
-                                   ZGL_PAD_CIRCLE, ZGL_PAD_CROSS, zglFontDebugPrintf, CURSOR, DISABLED, "%s"};
+                                   ZGL_PAD_CIRCLE, ZGL_PAD_CROSS, zglFontDebugPrintf, CURSOR, DISABLED, "%s", false};

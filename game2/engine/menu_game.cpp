@@ -5,4 +5,5 @@
 
 const ZglMenuGame zgl_menu_game = {&PadData[0].pressedA, &PadData[0].repeatA, ZGL_PAD_UP, ZGL_PAD_DOWN,
                                    ZGL_PAD_CIRCLE,      ZGL_PAD_CROSS,      zglFontDebugPrintf,
-                                   "\x0c\x80%s",         "\f000%s",           "\v%s"};
+                                   "\x0c\x80%s",         "\f000%s",           "\v%s",
+                                   true};

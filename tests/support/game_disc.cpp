@@ -1,6 +1,11 @@
 #include "support/game_disc.h"
 
+// The fonts are rendered through the console's texture layout, built only
+// for the 32-bit game programs; the launcher's own 64-bit tests read discs
+// for their names, layers and files, and get the archive without them.
+#if defined(__i386__)
 #include "support/game2_font.h"
+#endif
 
 namespace zt {
 
@@ -46,7 +51,11 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"FOLDER/SUB/NAME2.EXT", pattern(300, seed + 2), false, 0},
         {"FOLDER/SUB/NAME3.EXT", pattern(301, seed + 3), false, 0},
         arc_packed_file("FOLDER/PACKED.BIN", pattern(5000, seed + 4)),
-        {"MOVIE/FLAT.IPU", game2_flat_movie(disc), false, 0}, font1_us(), font0_us()}},
+        {"MOVIE/FLAT.IPU", game2_flat_movie(disc), false, 0},
+#if defined(__i386__)
+        font1_us(), font0_us(),
+#endif
+       }},
       {"ZORVANEL.10",
        {{"BGM/A/ONE.ADX", pattern(900, seed + 5), false, 0},
         {"BGM/B/TWO.ADX", pattern(901, seed + 6), false, 0},

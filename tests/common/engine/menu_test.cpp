@@ -160,6 +160,47 @@ TEST_F(ZglMenu, StayOpenReportsAtOnce) {
   EXPECT_EQ(menutbl[slot].state, ZGL_MENU_ACTIVE);
 }
 
+// Without a result word, a stay-open menu stays open on Circle alone; with
+// Cross held too it closes in the second game and stays in the first.
+TEST_F(ZglMenu, AStayOpenMenuWithoutAResultWordClosesOnCircleWithCrossInTheSecondGame) {
+  static const s32 v[2] = {10, 20};
+  const struct {
+    bool rule;
+    u16 pressed;
+    u8 state;
+  } cases[] = {
+      {false, ZGL_PAD_CIRCLE, ZGL_MENU_ACTIVE},
+      {false, ZGL_PAD_CIRCLE | ZGL_PAD_CROSS, ZGL_MENU_ACTIVE},
+      {true, ZGL_PAD_CIRCLE, ZGL_MENU_ACTIVE},
+      {true, ZGL_PAD_CIRCLE | ZGL_PAD_CROSS, ZGL_MENU_CLOSING},
+  };
+  for (const auto &c : cases) {
+    ZglMenuGame g = zgl_menu_game;
+    g.cross_closes_pointerless = c.rule;
+    zgl_menu_bind(g);
+    zglMenuInitial();
+    auto p = page(v);
+    sMenuDesc d{};
+    d.kind = ZGL_MENU_LIST;
+    d.options = ZGL_MENU_STAY_OPEN;
+    d.root = &p.head;
+    d.result = nullptr;
+    const s32 slot = zglMenuOpen(-1, &d);
+    settle(slot);
+    frame(c.pressed);
+    EXPECT_EQ(menutbl[slot].chosen, 10) << c.rule << " " << c.pressed;
+    EXPECT_EQ(menutbl[slot].state, c.state) << c.rule << " " << c.pressed;
+    // With a result word the rule does not apply: it stays open.
+    zglMenuInitial();
+    const s32 with = open(&p.head, ZGL_MENU_STAY_OPEN);
+    settle(with);
+    frame(c.pressed);
+    EXPECT_EQ(menutbl[with].state, ZGL_MENU_ACTIVE) << c.rule << " " << c.pressed;
+    EXPECT_EQ(result, 10);
+  }
+  zgl_menu_bind(zgl_menu_game);
+}
+
 TEST_F(ZglMenu, CrossAtDepthOneClosesOnlyThatLevel) {
   static const s32 sv[2] = {100, 200};
   auto sub = page(sv, 0, 2, -5, 77);

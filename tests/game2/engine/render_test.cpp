@@ -236,11 +236,10 @@ TEST(Game2Render, FadeSetClampsEachComponent) {
 // With the device thread and the GS: the pictures the frame step leaves.
 class Game2RenderLive : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Each test: the reset before it stops the device thread.
+  void SetUp() override {
     ASSERT_TRUE(zt::console_windows());
     zt::live_gs_start();
-  }
-  void SetUp() override {
     zglPacketInit(0xC00000, 0x400000, 50.0f);
     zglRenderInit();
     zglRenderVSyncInterval = 1;
