@@ -228,6 +228,8 @@ void emit(const Quad &q, s32 dx, s32 dy, const u8 *rgb, u32 plane, bool strip, s
   }
 }
 
+void copies(const Quad &q, const u8 *rgb, u32 plane);
+
 // One glyph at the pen: the glyph, then its shadow, outline or bold copies.
 void glyph(u32 u, u32 v, u32 w, u32 h, u32 plane, bool twice, const u8 *rgb) {
   sFontRender &r = m.r;
@@ -241,7 +243,18 @@ void glyph(u32 u, u32 v, u32 w, u32 h, u32 plane, bool twice, const u8 *rgb) {
     return;
   }
   emit(q, 0, 0, rgb, plane, false, 0);
-  r.depth = (r.depth - 1) & 0xFFFFFF;
+  // The copies lie one below the glyph; the next glyph is at the print's
+  // depth again. A depth that kept dropping from glyph to glyph would sink
+  // a text under its own window (texts lie 2 above their panels, field
+  // windows' 14 above their backgrounds) and cut it after that many glyphs.
+  const u32 depth = r.depth;
+  r.depth = (depth - 1) & 0xFFFFFF;
+  copies(q, rgb, plane);
+  r.depth = depth;
+}
+
+void copies(const Quad &q, const u8 *rgb, u32 plane) {
+  sFontRender &r = m.r;
   const u8 shadow_rgb[3] = {r.sr, r.sg, r.sb};
   font_glyph_passes(r.shadow, r.out_dx, r.out_dy, __atomic_load_n(&pc_font_soft_shadow, __ATOMIC_RELAXED) != 0,
                     [&](s32 ox, s32 oy, bool shadow) { emit(q, ox, oy, shadow ? shadow_rgb : rgb, plane, false, 0); });

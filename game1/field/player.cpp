@@ -23,6 +23,7 @@
 #include "game1/field/lights.h"
 #include "game1/field/locator.h"
 #include "game1/field/perception.h"
+#include "game1/field/radar.h"
 #include "game1/field/scene.h"
 #include "game1/field/shoot.h"
 #include "game1/field/uwamono.h"
@@ -183,7 +184,9 @@ s32 hit_check_actor(sActor *self, u64 slots) {
   if (!self) return -1;
   return slot_mask_find(slots, [self](s32 i) {
     const sActor &o = actor[i];
-    if (!o.id || &o == self) return false;
+    // Hidden actors and those riding a parent (the leader's own face) are
+    // no obstacle.
+    if (&o == self || !CheckActorExist(&o)) return false;
     if (o.radius < 0.01f) return false;
     if (fabsf(o.position.y - self->position.y) > ACTOR_TOUCH_HEIGHT) return false;
     const f32 dx = o.position.x - self->position.x, dz = o.position.z - self->position.z;

@@ -58,6 +58,7 @@ struct Windows {
   char info_text[512];
   WindowSP list;
   bool list_open;
+  bool list_placed;  // at its place and open: told once
   WindowDX top, tune, yes_no;
   sMenuSelect top_rows, tune_rows, yes_no_rows;
   sMenuTextWindow stock, money, target, equip, bullet, faces, seisan, pay, para;
@@ -200,11 +201,13 @@ void list(s32) {
                                                            s().category == 5 || s().category == 6 ||
                                                            s().category == 7)));
   const bool on = (trading(st) && !out162) || (st >= SHOP_PART && st <= SHOP_FITTED);
-  const s16 list_was = v.list.x;
   v.list.x = MoveSlide(v.list.x, on ? 16 : -300, 3.0f);
-  if (list_was != 16 && v.list.x == 16 && field_log_on()) pc_log("shop: its list is in place");
   v.list.y = 80;
+  // Told once open at its place: the first frame its rows are drawn there.
+  const bool placed = v.list.x == 16 && (v.list.state & 15) == WINDOW_SHOWN;
   WindowSPMain(&v.list);
+  if (placed && !v.list_placed && field_log_on()) pc_log("shop: its list is in place");
+  v.list_placed = placed;
 }
 
 void select(s32) {
@@ -508,6 +511,8 @@ void list_fill(s32 keep_no) {
   l.items = MenuListGet(0);
   l.columns = 1, l.rows = 8, l.y = 80, l.w = 272, l.h = 222;
   l.title = (const u8 *)"List";
+  // Its rows: the cursor, each item's name and its price or held count.
+  l.draw = WINDOW_SP_CURSORS | WINDOW_SP_TEXTS | WINDOW_SP_NUMBERS;
   l.digits = MenuShopWork.state == SHOP_SELL_LIST || (!buying() && MenuShopWork.state != SHOP_PART) ? 2 : 6;
   if (!v.list_open) {
     WindowSPSet(&l);

@@ -41,6 +41,9 @@ constexpr int DISPLAY_LOG_MAX = 400;
 // A hang guard only: a shot waits for the renderer to draw its frame, which
 // on a slow host can be seconds behind the game.
 constexpr int SHOT_WAIT_MS = 60000;
+// A screen that stops flipping (a still picture) is shot after this many
+// blanks without a flip.
+constexpr u32 SHOT_STILL_BLANKS = 30;
 
 u64 greg(u32 addr) { return __atomic_load_n((volatile u64 *)(uintptr_t)addr, __ATOMIC_RELAXED); }
 
@@ -75,6 +78,12 @@ struct Window {
 
   u64 seen_dispfb, seen_display;  // as the last presentation remembered them
   bool seen_any;
+  u64 shown_dispfb, shown_display;  // as the last presentation found them
+  // A control shot asked for: taken once the game's frame at the asking is
+  // on screen (two flips later), or after a still spell.
+  char shot_path[1600];
+  bool shot_waiting;
+  u32 shot_flips, shot_blanks;
   timespec last_flip;
   bool flip_known;
 
@@ -548,8 +557,25 @@ extern "C" void pc_video_present(void) {
 
   bool capture_path = (!w.show_fbp_set && w.tex) || w.headless || w.glpresent;
   if (capture_path) {
+    // The picture on screen when a shot is asked is the one drawn two
+    // flips back: the frame the game was building then (whose state the
+    // asker saw in the log) is drawn next and shown at the second flip.
+    const bool moved = dispfb != w.shown_dispfb || display != w.shown_display;
+    w.shown_dispfb = dispfb;
+    w.shown_display = display;
+    if (w.shot_waiting) {
+      w.shot_flips += moved;
+      w.shot_blanks = moved ? 0 : w.shot_blanks + 1;
+    } else if (pad_control_take_shot(w.shot_path, sizeof w.shot_path)) {
+      w.shot_waiting = true;
+      w.shot_flips = w.shot_blanks = 0;
+    }
     char shot[1600];
-    const bool control_shot = pad_control_take_shot(shot, sizeof shot);
+    const bool control_shot = w.shot_waiting && (w.shot_flips >= 2 || w.shot_blanks >= SHOT_STILL_BLANKS);
+    if (control_shot) {
+      memcpy(shot, w.shot_path, sizeof shot);
+      w.shot_waiting = false;
+    }
     const bool shoot = control_shot || shot_due();
     u32 asked = 0;
     bool settled = true;

@@ -350,6 +350,41 @@ std::string game_over_picture() {
 }
 
 // Item box serial 5: three of item 5.
+// The field window texture as a release disc holds it: the fixture's
+// border and inside cells, clear texels elsewhere, and the cursor images
+// the window kit cuts from it in 16 x 16 cells: the menu cursor (row 192,
+// eight frames from u 0), the arrows up (row 160, four frames from u 64)
+// and down (row 176 from u 0) and the text's wait mark (row 176 from u 64).
+std::string window_texture() {
+  std::vector<u8> texels(MENU_TEX_W * MENU_TEX_H, 0);
+  for (const MenuFixtureRegion &r : menu_fixture_regions)
+    for (u32 v = r.v0; v < r.v1; ++v)
+      for (u32 u = r.u0; u < r.u1; ++u) texels[u + MENU_TEX_W * v] = r.index;
+  constexpr u8 CURSOR = 13, ARROW = 14;
+  // A triangle in the cell at (u0, v0) pointing right, up or down, `inset`
+  // texels in from the cell's sides.
+  enum Point { RIGHT, UP, DOWN };
+  auto triangle = [&](u32 u0, u32 v0, Point p, int inset, u8 index) {
+    for (int y = inset; y < 16 - inset; ++y)
+      for (int x = inset; x < 16 - inset; ++x) {
+        const int span = 16 - 2 * inset, along = p == RIGHT ? x - inset : p == DOWN ? y - inset : 15 - inset - y,
+                  across = p == RIGHT ? y : x;
+        if (std::abs(2 * across - 15) <= span - 2 * along) texels[u0 + x + MENU_TEX_W * (v0 + y)] = index;
+      }
+  };
+  for (u32 f = 0; f < 8; ++f) triangle(16 * f, 192, RIGHT, 2 + (f < 4 ? f : 7 - f) / 2, CURSOR);
+  for (u32 f = 0; f < 4; ++f) {
+    triangle(64 + 16 * f, 160, UP, 3, ARROW);
+    triangle(16 * f, 176, DOWN, 3, ARROW);
+    triangle(64 + 16 * f, 176, DOWN, 3 + (f & 1), CURSOR);
+  }
+  std::vector<u32> palette(256);
+  for (u32 i = 0; i < 256; ++i) palette[i] = menu_fixture_colour(i);
+  palette[0] = 0;  // clear
+  palette[CURSOR] = 0x80F0F0F0u, palette[ARROW] = 0x8060E0F0u;
+  return ztx_file({menu_tex_indexed(texels), menu_tex_palette(0xFDE00, palette)});
+}
+
 std::string item_box_table() {
   std::string t(4808, '\0');
   t[5 * 8 + 1] = 5;
@@ -380,7 +415,8 @@ GameDisc game1_demo_disc() {
                     {"oskavi/gameov.jpg", game_over_picture()},
                     {"keldrosa/batdat.bin", keldrosa_batdat(true)},
                     {"keldrosa/think/think001.bin", keldrosa_think()},
-                    {"quellit/itembox.dat", item_box_table()}});
+                    {"quellit/itembox.dat", item_box_table()},
+                    {"velkard/cfwin.ztx", window_texture()}});
   std::string shop(368, '\0');
   shop[0] = 1;  // shop 1 sells item 1
   put_files(files, {{"velkard/shop/shopdata.bin", shop}});
@@ -409,6 +445,11 @@ GameDisc game1_demo_disc() {
   // does not fight).
   put_files(files, model_files("enemy/zovu/zovu_003", box_model("zovu_003", 0.35f, 1.8f, DEMO_GUIDE_RGBA)));
   put_files(files, resident_files());
+  // The leader's face beside his body (the release disc has one for every
+  // leader): a plain model with its joints, drawing nothing of its own.
+  LexModelDesc face = rigid_model(1);
+  face.name = "dummy_face";
+  put_files(files, model_files("char/dummy_face", face, plain_joints(2), false));
   // Preset 0 sees, chases and touches; preset 1 waits where it stands.
   EnemyPresetRow chaser;
   chaser.reaction = 1;  // it reacts to the leader: a touch starts its battle

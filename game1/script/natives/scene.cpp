@@ -398,6 +398,12 @@ s32 sceneObserver(sTask *task) {
 
 s32 sceneObserver2(sTask *task) {
   SceneObserverWork &w = work_of(task);
+  // A scene that jumped elsewhere gave the field to the scene it jumped to:
+  // its ending would fade that one out and free its actors.
+  if (GameLoopState.sceneId != w.scene) {
+    zglTaskRemove(task);
+    return 0;
+  }
   if (!ended(w)) return 0;
   sGameLoopState &g = GameLoopState;
   MAP_initUnit();
@@ -563,6 +569,7 @@ void scene_observer_prepare(sTask *task, ScriptThread *thread) {
   memset(&w, 0, sizeof w);
   w.thread = thread;
   w.state = &GameLoopState;
+  w.scene = GameLoopState.sceneId;
 }
 
 void scene_frame_wait_for_tests(void (*fn)(void)) { ss.frame_wait = fn; }

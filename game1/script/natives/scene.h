@@ -15,6 +15,7 @@ struct SceneObserverWork {
   s32 ending_frames;
   ScriptThread *thread;
   sGameLoopState *state;
+  s32 scene;  // the field's scene when the observer began
 };
 static_assert(sizeof(SceneObserverWork) <= sizeof(sTask::work));
 

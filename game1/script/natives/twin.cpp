@@ -633,6 +633,7 @@ void menu_step(TwComponent *m) {
         MSG_queueReset(&d.query, 0);
         enter(m, 14);
         set_mask_colour(d.parts[MP_MASK], 0x010100);
+        if (pc_timing_log_on()) pc_log("twin: a menu waits for a choice");
       }
       break;
     case 14: {
@@ -664,6 +665,10 @@ void menu_step(TwComponent *m) {
       break;
     }
     case 15:
+      if (pc_timing_log_on()) {
+        if (d.decision == 255) pc_log("twin: a menu was cancelled");
+        else pc_log("twin: a menu chose row %d", d.cursor);
+      }
       m->flags &= ~TW_ENTERED;
       m->state = d.close_after ? 2 : 0;
       break;

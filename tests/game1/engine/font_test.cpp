@@ -403,6 +403,17 @@ TEST_F(Font, ShadowOutlineBoldAndSlant) {
   FS.slant = 0;
 }
 
+// A text lies 2 above the window under it (a menu row over its panel) and
+// the depth test passes only what is in front: every glyph of a print
+// keeps its depth, its copies one below, so a long text is drawn whole.
+TEST_F(Font, EveryGlyphOfAPrintKeepsItsDepthAndItsCopiesLieOneBelow) {
+  pc_font_soft_shadow = 0;
+  zglFontPrint(30, 40, 0x102, "\x0D\x02\x0E\x02\x02\x00\x00\x00" "Battle Formation");
+  std::vector<Drawn> g = glyphs();
+  ASSERT_EQ(g.size(), 2u * 16) << "each character and its shadow";
+  for (size_t i = 0; i < g.size(); ++i) EXPECT_EQ(g[i].z, i % 2 ? 0x101u : 0x102u) << i;
+}
+
 TEST_F(Font, ControlCodesSendTheirRegisters) {
   zglFontPrint(0, 0, 0, "\x0D\x02\x0F\x48\x20\x40\x12\x20\x10\x13\x00\x8F\x0B" "A");
   Parsed p = parse(flush().gif);

@@ -130,6 +130,21 @@ TEST_F(Touch, SelfDeadSlotsAndTinyRadiiAreSkippedAndTheFirstSlotWins) {
   EXPECT_EQ(HitCheckActor(nullptr), -1);
 }
 
+// An actor riding a parent (the leader's face on his body) and a hidden
+// one stand in nobody's way; the same actor free and shown does.
+TEST_F(Touch, HiddenActorsAndThoseRidingAParentAreNoObstacle) {
+  place(3, 0, 0, 0);
+  place(7, 0.1f, 0, 0);
+  ASSERT_EQ(HitCheckActor(&actor[3]), 7);
+  actor[7].parent = &actor[3];
+  EXPECT_EQ(HitCheckActor(&actor[3]), -1) << "riding the actor itself";
+  actor[7].parent = nullptr;
+  actor[7].flags |= ACT_F_HIDDEN;
+  EXPECT_EQ(HitCheckActor(&actor[3]), -1) << "hidden";
+  actor[7].flags &= ~ACT_F_HIDDEN;
+  EXPECT_EQ(HitCheckActor(&actor[3]), 7);
+}
+
 TEST(PlayerStep, DeflectionWalkButtonSlowGroundDirectionsAndCameraTwo) {
   GameCfPlayerMoveInit();
   const f32 pi = 3.14159265f;

@@ -306,10 +306,11 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   r.walk(zt::DEMO_GUIDE.x + 0.65f, zt::DEMO_GUIDE.z, 0.25f);
   r.press("LEFT/3");
   r.lines(1, kMap1);
-  r.press_until("CIRCLE", "msg: Welcome to the demo!");
-  // Each of the guide's three lines typed out, waiting for ○; the last
-  // closes the window.
-  for (int k = 0; k < 3; ++k) {
+  r.press_until("CIRCLE", "msg: /[font(Welcome to the demo!)]");
+  // The guide's two lines typed out, each waiting for ○, then his question
+  // with its two answers: the second one chosen, and his reply to it,
+  // whose ○ closes the window.
+  for (int k = 0; k < 2; ++k) {
     r.wait("twin: a window waits for a key");
     if (k == 0) {
       r.lines(1, kMap1);  // a frame drawn with the whole line
@@ -317,6 +318,14 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
     }
     r.press("CIRCLE/4");
   }
+  r.wait("twin: a menu waits for a choice");
+  r.lines(1, kMap1);
+  r.shot("03-talk-choice");
+  r.press("DOWN/4");
+  r.lines(1, kMap1);
+  r.press_until("CIRCLE", "twin: a menu chose row ");
+  r.wait("twin: a window waits for a key");
+  r.press("CIRCLE/4");
   r.wait("twin: a window closed");
   r.lines(1, kMap1);
   r.walk(zt::DEMO_DOOR.x, zt::DEMO_DOOR.z + 1.5f, 0.4f);
@@ -363,18 +372,24 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   g.o.signals = {drive(road)};
   const zt::RunResult run = g.run();
   const std::string &err = run.err;
-  keep_shots(r, {"01-title", "02-field", "03-talk", "04-door", "05-map2", "06-box", "07-shop", "07-shop-list",
+  keep_shots(r, {"01-title", "02-field", "03-talk", "03-talk-choice", "04-door", "05-map2", "06-box", "07-shop", "07-shop-list",
                  "08-battle", "08-battle-later", "09-result", "10-back"});
   keep_log(r, run);
   ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
 
   // The log in order.
-  EXPECT_TRUE(zt::in_order(err, {"title: faded in", kMap1, "msg: Welcome to the demo!", kMap2,
+  EXPECT_TRUE(zt::in_order(err, {"title: faded in", kMap1, "msg: /[font(Welcome to the demo!)]",
+                                 "twin: a menu waits for a choice", "twin: a menu chose row 1",
+                                 "msg: /[font(Then find them on your own. Good luck!)]", kMap2,
                                  "field: item box serial 5: kind 0, index 5, 3 now", "field: shop 1 opened",
                                  "field: shop closed", "starts an encounter: formation 2", kMap2}))
       << err;
   EXPECT_EQ(zt::missing_in_order(run.out, {"** Battle Start! **", "** PL Win!", "** Exp = ", "** Result End"}), "")
       << run.out;
+  // Every model the field draws before the battle is one (the leader's
+  // face among them).
+  const std::string field_log = err.substr(0, err.find("starts an encounter"));
+  EXPECT_EQ(field_log.find(" is refused"), std::string::npos) << field_log;
 
   // The title says what it is.
   const zt::Ppm title_shot = shot(r, "01-title");
@@ -394,7 +409,10 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_LT(leader.y1, 3 * 448 / 4);
   // The guide's words in the message window.
   const std::string talk = words(shot(r, "03-talk"), {16, 340, 500, 440});
-  EXPECT_NE(talk.find("welcome"), std::string::npos) << talk;
+  EXPECT_NE(talk.find("welcometothedemo"), std::string::npos) << talk;
+  // His question and its two answers.
+  const std::string choice = words(shot(r, "03-talk-choice"), {100, 100, 512, 210});
+  for (const char *w : {"giveyouahint", "yes", "no"}) EXPECT_NE(choice.find(w), std::string::npos) << w << ": " << choice;
   // After the talk and a walk the ground covers the view above the message
   // window's place (the window itself does not close yet: see 04-door).
   EXPECT_GT(share(shot(r, "04-door"), 80, 330, greenish), 0.8);
@@ -404,9 +422,9 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_GT(share(second, 0, 60, [](const unsigned char *c) { return !sandy(c); }), 0.95) << "the sky";
   const std::string got = words(shot(r, "06-box"), {16, 340, 500, 440});
   EXPECT_NE(got.find("obtained3"), std::string::npos) << got;
-  // The shop's windows (07-shop, 07-shop-list) are not read back yet: no
-  // line tells when their opening is drawn to its end, and the shots catch
-  // them on the way.
+  // The shop's buy list, open at its place: its row.
+  const std::string list = words(shot(r, "07-shop-list"), {16, 60, 300, 310});
+  EXPECT_NE(list.find("tonic"), std::string::npos) << list;
   // The battle: the party's model and the foe's in their colours.
   int both = 0;
   for (const char *name : {"08-battle", "08-battle-later"}) {
@@ -422,12 +440,11 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_EQ(blob_of(back, zt::DEMO_FOE_RGBA).n, 0) << "the beaten foe is gone";
 }
 
-// The mini-games, a boot each: walked onto its square on the first map,
-// its screen shown, left by its own menu, and the event's field back (the
-// first map without its stage, followed by the field's own camera; the
-// event's script goes on past the game). One boot cannot go on to the
-// next square yet: the event's scene stays running after the game, so the
-// squares' kicks reach no script.
+// The mini-games, a boot each: walked onto its square straight from the
+// stage's start, its screen shown, left by its own menu, and back on the
+// first map's stage with the leader at its start. One boot cannot go on to
+// the next square yet: back from a game, the stage's squares kick but its
+// script does not answer.
 TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   struct Case {
     const char *name;
@@ -435,17 +452,16 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     const char *shown;                    // the log line of its first screen
     std::vector<std::pair<std::string, std::string>> leave;  // buttons until line
     const char *left;                     // its last line
-    int event;                            // its event, whose field comes back
   };
   const Case cases[] = {
       {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1",
-       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit", 1012},
+       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit"},
       {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11",
-       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open", 1013},
+       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open"},
       {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0",
        {{"DOWN", "robot: title cursor 1"}, {"DOWN", "robot: title cursor 2"}, {"DOWN", "robot: title cursor 3"},
         {"CIRCLE", "robot: leaving"}},
-       "robot: leaving", 1014},
+       "robot: leaving"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -458,17 +474,15 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     r.wait("title: faded in");
     r.press_until("START", kMap1, 120);
     r.lines(2, kMap1);
-    // Straight toward the eye from the start the leader does not walk (the
-    // robot game's square): by a point aside.
-    if (c.square.x == 0) r.walk(1.5f, c.square.z - 2, 0.4f);
+    // Straight from the start (the robot game's square lies toward the eye).
     r.walk(c.square.x, c.square.z, 0.3f, c.shown);
     // Its screen takes the first press of its menu: it is up.
     r.press_until(c.leave[0].first, c.leave[0].second);
     r.shot("11-game");
     for (size_t k = 1; k < c.leave.size(); ++k) r.press_until(c.leave[k].first, c.leave[k].second);
     r.wait("overlay OV01");
-    r.wait(scene_line(c.event));
-    r.lines(2, scene_line(c.event));
+    r.wait(kMap1);
+    r.lines(2, kMap1);
     r.shot("12-field");
     g.o.signals = {drive(road)};
     const zt::RunResult run = g.run();
@@ -476,15 +490,19 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     keep_log(r, run);
     ASSERT_EQ(r.failed, "") << "the road stopped at this step\n"
                             << run.err.substr(run.err.size() > 30000 ? run.err.size() - 30000 : 0);
-    EXPECT_TRUE(zt::in_order(run.err, {kMap1, c.shown, c.left, "overlay OV01", scene_line(c.event)})) << run.err;
+    EXPECT_TRUE(zt::in_order(run.err, {kMap1, c.shown, c.left, "overlay OV01", kMap1})) << run.err;
     EXPECT_EQ(run.err.find("*** crash"), std::string::npos) << "the script going on past the game";
-    // The game's own screen (11-game) is kept but not judged yet: each game
-    // takes its menu's first press before its first picture is presented,
-    // and no line tells when that is (the casino's is black besides: its
-    // pictures are the release disc's).
-    // The event's field: the ground covers the view from the follow
-    // camera's eye among its squares.
-    EXPECT_GT(share(shot(r, "12-field"), 80, 448, greenish), 0.75);
+    // The game's own screen (11-game) is kept but not judged: the card
+    // game's and the casino's pictures are the release disc's (their menus
+    // show over the last field picture or black).
+    // Back on the stage: its ground, and the leader in his colour at the
+    // screen's middle, where the stage puts him.
+    const zt::Ppm field = shot(r, "12-field");
+    EXPECT_GT(share(field, 80, 448, greenish), 0.7);
+    const Blob leader = blob_of(field, zt::DUMMY_FRONT_RGBA);
+    EXPECT_GT(leader.n, 200) << "the leader";
+    EXPECT_GT(leader.x0, 512 / 3);
+    EXPECT_LT(leader.x1, 2 * 512 / 3);
   }
 }
 
@@ -602,9 +620,12 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
   EXPECT_EQ(r.missed, std::vector<std::string>{}) << "rows that opened no page";
 
-  // The menu's and the save screen's words are not read back yet: their
-  // rows show only their first letters (16-menu, 18-saved), an open fault
-  // of the menus' texture-font texts.
+  // The top menu's rows and the save screen's slots say what they are.
+  const std::string menu = words(shot(r, "16-menu"), {320, 30, 510, 250});
+  for (const char *w : {"items", "ether", "techattacks", "skills", "characters", "battleformation", "gameoptions"})
+    EXPECT_NE(menu.find(w), std::string::npos) << w << ": " << menu;
+  const std::string slots = words(shot(r, "18-saved"), {290, 60, 500, 290});
+  for (const char *w : {"oldmines", "newfile"}) EXPECT_NE(slots.find(w), std::string::npos) << w << ": " << slots;
   EXPECT_TRUE(zt::in_order(err, {kMap2, "field: main menu opened", "field: main menu closed", "file: Save complete!",
                                  "title: faded in", "file: Load complete!", kMap2}))
       << err;

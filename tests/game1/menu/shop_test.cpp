@@ -298,6 +298,37 @@ TEST_F(Shop, TheInformationBarTellsEachStateOfAPurchaseAndASale) {
   EXPECT_STREQ(shop_view().info, "1 unit(s) of Tonic sold.\x1F");
 }
 
+// The buy list draws its rows: each item's name and its price, the
+// cursor on the first.
+TEST_F(Shop, TheBuyListDrawsItsItemsNamesAndPrices) {
+  static const BatTestTables names = {
+      [](BatNameTable table, s32 id) -> const char * {
+        return table == BAT_NAMES_ITEM && id == ITEM ? "Tonic" : table == BAT_NAMES_ITEM && id == 1 ? "Herb" : nullptr;
+      },
+      nullptr};
+  bat_tables_for_tests(&names);
+  money(1000);
+  open(1, {record({{0, ITEM}, {1, 1}})});
+  press(CIRCLE);
+  ASSERT_EQ(MenuShopWork.state, SHOP_BUY_LIST);
+  for (int i = 0; i < 20; ++i) frame();
+  const WindowSP *l = list_window();
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->count, 2);
+  const char *shown[2] = {"Tonic", "Herb"};
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(l->text[k].draw) << k;
+    EXPECT_STREQ((const char *)l->text[k].text, shown[k]);
+  }
+  int prices = 0;
+  for (const sPrintEntry &e : zt_menu::queued_entries())
+    if (e.func == PrintNumber) {
+      const s32 v = ((const sPrintNumber *)e.record)->value;
+      prices += v == ITEM_PRICE || v == 250;
+    }
+  EXPECT_EQ(prices, 2) << "each row's price";
+}
+
 TEST_F(Shop, TheTradePanelAndTheCardsTitle) {
   money(1000);
   open(1, {record({{0, 1}})});

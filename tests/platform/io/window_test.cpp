@@ -273,9 +273,9 @@ TEST(WindowProcess, StatisticsEverySixtyFramesAndWidescreenShots) {
 TEST(WindowProcess, ControlFileShotIsWrittenNextToIt) {
   zt::TempDir tmp;
   ASSERT_TRUE(zt::write_file(tmp / "ctl", "shot early\nshot ../escape\n"));
-  auto r = run_probe({{"ZORV_PC_CONTROL", tmp / "ctl"}}, {"window", "picture"});
+  auto r = run_probe({{"ZORV_PC_CONTROL", tmp / "ctl"}}, {"window", "picture", "60"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  // Taken at the first presentation with a captured picture.
+  // The probe's display never flips: taken once it has stood still.
   Ppm p = read_ppm(tmp / "early.ppm");
   EXPECT_EQ(p.w, 640) << r.err;
   EXPECT_EQ(p.h, 448);

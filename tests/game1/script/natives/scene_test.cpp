@@ -587,6 +587,27 @@ TEST_F(EventScene, APreparedSceneIsCleanedUpAndKeepsTheMapWhenItIsFinished) {
   EXPECT_EQ(GameLoopState.flags & GAME_FLAG_MAP_RESET, 0u) << "the map stays";
 }
 
+// A prepared scene that jumps to another gives it the field: its ending
+// neither fades the new scene out nor frees the actors it made.
+TEST_F(EventScene, APreparedSceneThatJumpedElsewhereLeavesTheNewSceneAlone) {
+  GameLoopState.sceneId = 0x100003F4;
+  SCRIPT_load2("data\\map\\cast.evt");
+  ASSERT_NE(SCRIPT_exec2(), nullptr);
+  ASSERT_TRUE(running(sceneObserver2));
+  GameLoopState.fadeOutTime = 0.0f;
+  frame();
+  // The jump's new scene, with its leader.
+  GameLoopState.sceneId = 0x100003E8;
+  GameLoopState.mode = 2;
+  sActor *leader = ACT_create(0, 1);
+  ASSERT_NE(leader, nullptr);
+  SCRIPT_eventFinish();
+  for (int i = 0; i < 40 && observed(); ++i) frame();
+  EXPECT_FALSE(observed());
+  EXPECT_EQ(leader->id, 1) << "the new scene's actor stays";
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), 30), 0) << "no cleanup of the scene left behind";
+}
+
 // A GS and a sound driver for the pause inside the observer.
 class SkippedScene : public EventScene {
  protected:

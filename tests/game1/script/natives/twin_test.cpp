@@ -405,3 +405,29 @@ TEST_F(Twin, ScriptsPrintStringsIntoTheirWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A talk's question from a script: Menu.create() gives the menu its
+// question and answers are added to, and getSelected() reads the answer.
+TEST_F(Twin, AScriptsMenuAsksItsQuestionAndReadsTheAnswer) {
+  zt::ScriptRig rig;
+  rig.load("zorv/util/Menu");
+  ASSERT_NE(rig.load("TalkScript"), nullptr);
+  rig.run("TalkScript", "question");
+  TwComponent *m = &tcomponent[0];
+  ASSERT_EQ(twin_kind(m), TW_MENU) << "the script's menu";
+  EXPECT_EQ(m->class_word, (u32)(uintptr_t)classJava_zorv_util_Menu->type_block);
+  EXPECT_EQ(m->menu.item_count, 2);
+  EXPECT_EQ(m->menu.query_count, 1);
+  for (int i = 0; i < 60 && m->state != 14; ++i) frame();
+  ASSERT_EQ(m->state, 14) << "waiting for the choice";
+  frame();  // the state's entry
+  frame(ZGL_PAD_DOWN);
+  frame(ZGL_PAD_CIRCLE);
+  ASSERT_EQ(m->menu.cursor, 1);
+  rig.run("TalkScript", "read");
+  EXPECT_EQ(rig.static_int("TalkScript", "answer"), 1);
+}
+
+}  // namespace

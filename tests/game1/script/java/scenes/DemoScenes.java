@@ -90,10 +90,22 @@ class DemoStage extends zorv.Stage {
     foe = Demo.foe(5, -3, 1, 1);  // preset 1 sees and hears nothing
   }
 
+  // Its lines in the font's proportional letters (font(...)), the widths
+  // the window measures its English text by (its wait mark follows them).
   public void talkGuide(zorv.Enepc who, zorv.util.Window w) {
-    w.print("Welcome to the demo!/[waitkey(0)]/[clear()]");
-    w.print("The door ahead leads to the second map./[waitkey(0)]/[clear()]");
-    w.print("The squares here start the games. Good luck!/[waitkey(0);close()]");
+    w.print("/[font(Welcome to the demo!)]/[waitkey(0)]/[clear()]");
+    w.print("/[font(The door ahead leads to the second map.)]/[waitkey(1)]/[clear()]");
+    // The question once the second line has taken its key (its wait leaves
+    // 1 in the window's signal).
+    while (w.getSignal() != 1) zorv.vm.System.sleep(1);
+    zorv.util.Menu ask = zorv.util.Menu.create();
+    // The question, an empty string, the answers: the menu is made as wide
+    // as the question. A question keeps no markup: the font's code 25 3
+    // itself gives its proportional letters.
+    ask.addQuery(new String[] {"\u0019\u0003Shall I give you a hint?", "", "/[font(Yes)]", "/[font(No)]"}, 4);
+    zorv.vm.System.waitFor(ask);
+    if (ask.getSelected() == 0) w.print("/[font(The squares here start the games. Good luck!)]/[waitkey(0);close()]");
+    else w.print("/[font(Then find them on your own. Good luck!)]/[waitkey(0);close()]");
     // The talk lasts until its window has closed: a talk handler that
     // returned at once would leave ○ to start the talk again.
     zorv.vm.System.waitFor(w);
@@ -124,41 +136,26 @@ class DemoStage2 extends zorv.Stage {
   }
 }
 
-// Events 1012-1014: a mini-game, then the event's field (the first map
-// without its stage), whose squares lead on as the stage's do. The script
-// goes on past the game.
+// Events 1012-1014: a mini-game, then back to the first map's stage (the
+// leader at its start): an event scene that ends clears the field's actors,
+// the leader's too.
 class DemoCard extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(13);
-    zorv.vm.System.sleep(1);
-    new zorv.Chr().setPlayer();  // the leader reacts to the squares
-  }
-
-  public void KickEvent(int who, int locator) {
-    Demo.kick(who, locator);
+    zorv.util.Runtime.jumpEvent(1000);
   }
 }
 
 class DemoCasino extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(14);
-    zorv.vm.System.sleep(1);
-    new zorv.Chr().setPlayer();  // the leader reacts to the squares
-  }
-
-  public void KickEvent(int who, int locator) {
-    Demo.kick(who, locator);
+    zorv.util.Runtime.jumpEvent(1000);
   }
 }
 
 class DemoRobot extends zorv.Scene {
   public void play() {
     zorv.util.Runtime.minigameExec(12);
-    zorv.vm.System.sleep(1);
-    new zorv.Chr().setPlayer();  // the leader reacts to the squares
-  }
-
-  public void KickEvent(int who, int locator) {
-    Demo.kick(who, locator);
+    zorv.util.Runtime.jumpEvent(1000);
   }
 }

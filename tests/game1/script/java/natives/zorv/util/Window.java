@@ -2,8 +2,8 @@
 package zorv.util;
 
 public class Window {
-  public native void create(int p0);
-  public native void getSignal();
+  public static native Window create(int p0);
+  public native int getSignal();
   public native void signal(int p0);
   public native void clear();
   public native void close();
