@@ -115,45 +115,75 @@ inline u32 soft_tex_expand16(const Pipe &P, u32 h) {
 }
 inline u32 soft_tex_pal(const Pipe &P, u32 i) { return P.pal16 ? soft_tex_expand16(P, P.pal[i]) : P.pal[i]; }
 
+// Texel formats: a primitive's fetch is chosen once by its kind.
+enum : int { TK_NONE, TK_32, TK_24, TK_16, TK_8, TK_8H, TK_4, TK_4HL, TK_4HH, TK_COUNT };
+inline int soft_texel_kind(u32 tpsm) {
+  switch (tpsm) {
+    case PSMCT32:
+    case PSMZ32: return TK_32;
+    case PSMCT24:
+    case PSMZ24: return TK_24;
+    case PSMCT16:
+    case PSMCT16S:
+    case PSMZ16:
+    case PSMZ16S: return TK_16;
+    case PSMT8: return TK_8;
+    case PSMT8H: return TK_8H;
+    case PSMT4: return TK_4;
+    case PSMT4HL: return TK_4HL;
+    case PSMT4HH: return TK_4HH;
+    default: return TK_NONE;
+  }
+}
+
+// The texel at (c, r) of memory `mem` as RGBA, in format kind TK.
+template <int TK>
+SOFT_INLINE u32 soft_texel(const Pipe &P, u8 *mem, s32 c, s32 r) {
+  const u32 uc = (u32)c, ur = (u32)r;
+  if constexpr (TK == TK_32) {
+    return gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)];
+  } else if constexpr (TK == TK_24) {
+    const u32 rgb = gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)] & 0xFFFFFF;
+    return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+  } else if constexpr (TK == TK_16) {
+    return soft_tex_expand16(P, gs_halves(mem)[gs_half_addr(P.tblk, P.tbp0, P.tpw, uc, ur)]);
+  } else if constexpr (TK == TK_8) {
+    return soft_tex_pal(P, mem[gs_byte_addr(P.tbp0, P.tpw, uc, ur)]);
+  } else if constexpr (TK == TK_8H) {
+    return soft_tex_pal(P, gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 24);
+  } else if constexpr (TK == TK_4) {
+    const u32 n = gs_nibble_addr(P.tbp0, P.tpw, uc, ur);
+    return soft_tex_pal(P, (P.csa16 + ((mem[n >> 1] >> ((n & 1) * 4)) & 0xF)) & 511);
+  } else if constexpr (TK == TK_4HL) {
+    return soft_tex_pal(P, (P.csa16 + ((gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 24) & 0xF)) & 511);
+  } else if constexpr (TK == TK_4HH) {
+    return soft_tex_pal(P, (P.csa16 + (gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 28)) & 511);
+  } else {
+    return 0;
+  }
+}
+
 // The texel at (c, r) as RGBA; (x, y) is the pixel being drawn.
 SOFT_INLINE u32 soft_tex_fetch(const Pipe &P, s32 c, s32 r, int x, int y) {
   u8 *mem = gs_mem;
   if (P.fbk && c >= soft_fbk_x0 && c <= soft_fbk_x1 && r >= soft_fbk_y0 && r <= soft_fbk_y1 && (r > y || (r == y && c >= x)))
     mem = gs_snap;  // not drawn over yet in stream order
-  u32 uc = (u32)c, ur = (u32)r;
-  switch (P.tpsm) {
-    case PSMCT32:
-    case PSMZ32: return gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)];
-    case PSMCT24:
-    case PSMZ24: {
-      u32 rgb = gs_words(mem)[gs_word_addr(P.tblk, P.tbp0, P.tpw, uc, ur)] & 0xFFFFFF;
-      return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
-    }
-    case PSMCT16:
-    case PSMCT16S:
-    case PSMZ16:
-    case PSMZ16S: return soft_tex_expand16(P, gs_halves(mem)[gs_half_addr(P.tblk, P.tbp0, P.tpw, uc, ur)]);
-    case PSMT8: return soft_tex_pal(P, mem[gs_byte_addr(P.tbp0, P.tpw, uc, ur)]);
-    case PSMT8H: return soft_tex_pal(P, gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 24);
-    case PSMT4: {
-      u32 n = gs_nibble_addr(P.tbp0, P.tpw, uc, ur);
-      return soft_tex_pal(P, (P.csa16 + ((mem[n >> 1] >> ((n & 1) * 4)) & 0xF)) & 511);
-    }
-    case PSMT4HL:
-      return soft_tex_pal(P, (P.csa16 + ((gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 24) & 0xF)) & 511);
-    case PSMT4HH:
-      return soft_tex_pal(P, (P.csa16 + (gs_words(mem)[gs_word_addr(gs_blk32, P.tbp0, P.tpw, uc, ur)] >> 28)) & 511);
+  switch (soft_texel_kind(P.tpsm)) {
+    case TK_32: return soft_texel<TK_32>(P, mem, c, r);
+    case TK_24: return soft_texel<TK_24>(P, mem, c, r);
+    case TK_16: return soft_texel<TK_16>(P, mem, c, r);
+    case TK_8: return soft_texel<TK_8>(P, mem, c, r);
+    case TK_8H: return soft_texel<TK_8H>(P, mem, c, r);
+    case TK_4: return soft_texel<TK_4>(P, mem, c, r);
+    case TK_4HL: return soft_texel<TK_4HL>(P, mem, c, r);
+    case TK_4HH: return soft_texel<TK_4HH>(P, mem, c, r);
     default: return 0;
   }
 }
 
-SOFT_INLINE u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
-  u32 t00 = soft_tex_fetch(P, t.c0, t.r0, x, y);
-  if (!P.mmag) return t00;
-  u32 t10 = soft_tex_fetch(P, t.c1, t.r0, x, y);
-  u32 t01 = soft_tex_fetch(P, t.c0, t.r1, x, y);
-  u32 t11 = soft_tex_fetch(P, t.c1, t.r1, x, y);
-  const u32 fu = (u32)t.fu, fv = (u32)t.fv, gu = 256 - fu, gv = 256 - fv;
+// The bilinear blend of four texels by the fractions fu, fv (0-255).
+SOFT_INLINE u32 soft_tex_filter(u32 t00, u32 t10, u32 t01, u32 t11, s32 fu_, s32 fv_) {
+  const u32 fu = (u32)fu_, fv = (u32)fv_, gu = 256 - fu, gv = 256 - fv;
   // ((a gu + b fu) gv + (c gu + d fu) fv) >> 16 a channel, with the four
   // products of the weights taken once (the same integers, below 2^24).
   const u32 w00 = gu * gv, w10 = fu * gv, w01 = gu * fv, w11 = fu * fv;
@@ -164,6 +194,13 @@ SOFT_INLINE u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
            << sh;
   };
   return channel(0) | channel(8) | channel(16) | channel(24);
+}
+
+SOFT_INLINE u32 soft_tex_sample(const Pipe &P, const TexPos &t, int x, int y) {
+  u32 t00 = soft_tex_fetch(P, t.c0, t.r0, x, y);
+  if (!P.mmag) return t00;
+  return soft_tex_filter(t00, soft_tex_fetch(P, t.c1, t.r0, x, y), soft_tex_fetch(P, t.c0, t.r1, x, y),
+                         soft_tex_fetch(P, t.c1, t.r1, x, y), t.fu, t.fv);
 }
 
 inline s32 soft_clamp255(s32 v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
@@ -276,10 +313,11 @@ inline u32 soft_frame_half(u32 W) {
 
 // One pixel through every stage after the scissor: faddr and zaddr are its
 // frame and depth addresses, Z its depth, r, g, b, a and f the primitive's
-// integer colour and fog at the pixel; tp is null without texture.
+// integer colour and fog at the pixel; its texel is *texel where the run's
+// texels were fetched ahead, else sampled at tp (both null without texture).
 template <int FK, int ZK, int ZT, int ZW, int WR, int BL>
 SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 b, s32 a, s32 f, u32 Z, const TexPos *tp,
-                    int x, int y) {
+                         const u32 *texel, int x, int y) {
   if constexpr (ZT == ZT_ANY) {
     if (P.zte) {
       if (P.ztst == 0) return;
@@ -308,8 +346,8 @@ SOFT_INLINE void soft_px(const Pipe &P, u32 faddr, u32 zaddr, s32 r, s32 g, s32 
     if (P.ztst == 2 ? Z < zd : Z <= zd) return;
   }
   s32 R = r, G = g, B = b, Au = a;
-  if (tp) {
-    u32 T = soft_tex_sample(P, *tp, x, y);
+  if (texel || tp) {
+    const u32 T = texel ? *texel : soft_tex_sample(P, *tp, x, y);
     s32 Rt = (s32)(T & 0xFF), Gt = (s32)((T >> 8) & 0xFF), Bt = (s32)((T >> 16) & 0xFF), At = (s32)(T >> 24);
     switch (P.tfx) {
       case 0:
@@ -457,6 +495,6 @@ inline void soft_shade(const Pipe &P, int x, int y, s32 r, s32 g, s32 b, s32 a, 
   if (x < P.scax0 || x > P.scax1 || y < P.scay0 || y > P.scay1) return;
   const u32 ux = (u32)x, uy = (u32)y;
   const u32 Z = P.zte ? soft_depth(P, z) : 0, zaddr = P.zte ? soft_z_addr(P, ux, uy) : 0;
-  soft_px<FK_ANY, ZK_32, ZT_ANY, SK_ANY, WR_ANY, SK_ANY>(P, soft_frame_addr(P, ux, uy), zaddr, r, g, b, a, f, Z, tp, x,
-                                                        y);
+  soft_px<FK_ANY, ZK_32, ZT_ANY, SK_ANY, WR_ANY, SK_ANY>(P, soft_frame_addr(P, ux, uy), zaddr, r, g, b, a, f, Z, tp,
+                                                        nullptr, x, y);
 }

@@ -1,5 +1,6 @@
 #include "platform/gs/soft/span.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <type_traits>
@@ -67,6 +68,68 @@ SpanChoice soft_span_choose(const Pipe &P, bool varying) {
   k.wr = wr == 0 ? WR_FB : wr == 1 ? WR_ZONLY : WR_ATEST;
   k.fills = !varying && zt != 2 && wr != 2 && !P.need_dst && (wr == 1 || k.fk != FK_ANY);
   return k;
+}
+
+namespace {
+
+template <int TK, int MMAG>
+void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
+  u8 *mem = gs_mem;
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const u32 t00 = soft_texel<TK>(P, mem, t.c0, t.r0);
+    if constexpr (MMAG == 0)
+      out[i] = t00;
+    else
+      out[i] = soft_tex_filter(t00, soft_texel<TK>(P, mem, t.c1, t.r0), soft_texel<TK>(P, mem, t.c0, t.r1),
+                               soft_texel<TK>(P, mem, t.c1, t.r1), t.fu, t.fv);
+  }
+}
+
+template <int TK>
+constexpr std::array<SoftTexRunFn, 2> tex_runs() {
+  return {&tex_run<TK, 0>, &tex_run<TK, 1>};
+}
+constexpr std::array<SoftTexRunFn, 2> tex_run_table[TK_COUNT] = {
+    {nullptr, nullptr}, tex_runs<TK_32>(), tex_runs<TK_24>(), tex_runs<TK_16>(), tex_runs<TK_8>(),
+    tex_runs<TK_8H>(),  tex_runs<TK_4>(),  tex_runs<TK_4HL>(), tex_runs<TK_4HH>()};
+
+// The pages (first, last) a buffer's box of pixels lies in; false when they
+// run past the end of memory, where its addresses wrap.
+bool box_pages(u32 bp, u32 pw, u32 psm, u32 x0, u32 y0, u32 x1, u32 y1, u32 *first, u32 *last) {
+  const u32 pgw = gs_page_width(psm), pgh = gs_page_height(psm);
+  *first = bp / 32 + (y0 / pgh) * pw + x0 / pgw;
+  *last = bp / 32 + (bp % 32 ? 1 : 0) + (y1 / pgh) * pw + x1 / pgw;
+  return *last < GS_PAGES;
+}
+
+// The largest texel index a wrap mode gives on one axis.
+u32 tex_reach(u32 mode, u32 size, u32 rmin, u32 rmax) {
+  switch (mode) {
+    case 2: return rmin > rmax ? rmin : rmax;
+    case 3: return rmin | rmax;
+    default: return size - 1;
+  }
+}
+
+}  // namespace
+
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (!P.tme || P.fbk || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0)
+    return nullptr;
+  const int tk = soft_texel_kind(P.tpsm);
+  u32 tf, tl, f, l;
+  if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, tex_reach(P.wms, P.tw, P.minu, P.maxu),
+                                  tex_reach(P.wmt, P.th, P.minv, P.maxv), &tf, &tl))
+    return nullptr;
+  // A texel the primitive draws over must be read after the pixels before
+  // it in the run are drawn.
+  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l))
+    return nullptr;
+  if (P.zwrite &&
+      (!box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l)))
+    return nullptr;
+  return tex_run_table[tk][P.mmag ? 1 : 0];
 }
 
 namespace {

@@ -8,6 +8,10 @@
 
 enum : int { CO_FLAT, CO_VARY };
 
+// A run's texels fetched ahead, n of them from the run's texel positions
+// into out: the format and the filter decided once per primitive.
+using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n);
+
 // A run's attributes: flat (the constants) or varying (arrays indexed by the
 // pixel's column less the run's first).
 struct SpanIn {
@@ -17,6 +21,10 @@ struct SpanIn {
   const u32 *vz;
   const TexPos *vt;  // varying only; null without texture
   bool col_groups;   // column-interleaved: only the thread's own 8-column groups
+  // With texture: fetches the run's texels into `texels` before any pixel
+  // is drawn (null: each pixel samples its own as it is drawn).
+  SoftTexRunFn tex_run;
+  u32 *texels;
 };
 
 using SoftSpanFn = void (*)(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1);
@@ -40,6 +48,7 @@ struct SoftRows {
   u32 z[2048];
   TexPos tex[2048];
   s32 col_c0[2048], col_c1[2048], col_fu[2048];
+  u32 texel[2048];
 };
 // The calling thread's, made at its first use.
 SoftRows &soft_rows(void);
@@ -48,6 +57,12 @@ SoftRows &soft_rows(void);
 // texture change across it).
 SpanChoice soft_span_choose(const Pipe &P, bool varying);
 inline SoftSpanFn soft_span_for(const Pipe &P, bool varying) { return soft_span_choose(P, varying).fn; }
+
+// The texel run for a textured primitive drawn over the box x0-x1, y0-y1
+// (scissored): null where a pixel's texels must be read as it is drawn, the
+// texture lying in pages the primitive writes (its frame, or its Z), or
+// reading from the self-feedback snapshot.
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1);
 
 // A choice that fills: its values over columns x0-x1 of rows y0-y1 (all of
 // them the thread's), whole blocks at a time where the box covers them.

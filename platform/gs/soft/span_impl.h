@@ -178,6 +178,13 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   }
   const u32 uy = (u32)y;
   constexpr bool z_known = ZT == ZT_ALWAYS || ZT == ZT_TEST;
+  const u32 *texels = nullptr;
+  if constexpr (CO == CO_VARY) {
+    if (in.vt && in.tex_run) {
+      in.tex_run(P, in.vt, in.texels, x1 - x0 + 1);
+      texels = in.texels;
+    }
+  }
   for (s32 gx = x0; gx <= x1;) {
     const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
     if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
@@ -202,11 +209,11 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         za = ZK == ZK_16 ? (zbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF : (zbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
       if constexpr (ZT == ZT_ANY) za = P.zte ? soft_z_addr(P, ux, uy) : 0;
       if constexpr (CO == CO_FLAT) {
-        soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.r, in.g, in.b, in.a, in.f, in.Z, nullptr, x, y);
+        soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.r, in.g, in.b, in.a, in.f, in.Z, nullptr, nullptr, x, y);
       } else {
         const s32 i = x - x0;
         soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.vr[i], in.vg[i], in.vb[i], in.va[i], in.vf[i], in.vz[i],
-                                        in.vt ? &in.vt[i] : nullptr, x, y);
+                                        texels || !in.vt ? nullptr : &in.vt[i], texels ? &texels[i] : nullptr, x, y);
       }
     }
     gx = gend + 1;

@@ -57,6 +57,8 @@ void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
     in.vf = row_f;
     in.vz = row_z;
     in.vt = row_tex;
+    in.tex_run = soft_tex_run_choose(P, x0, x1, y0, y1);
+    in.texels = rows.texel;
   }
   for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     if (tme) {

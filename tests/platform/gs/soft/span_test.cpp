@@ -201,6 +201,99 @@ TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
         }
 }
 
+// Draws c through the general path and through the span functions over the
+// same memory (seed `no`); the first differing byte, or -1.
+long general_against_spans(const GsCommand &c, u32 no, std::vector<u8> &general, std::vector<u8> &spans) {
+  soft_span_general_for_tests(true);
+  fill_memory(no);
+  soft_execute(&c);
+  memcpy(general.data(), gs_mem, COMPARED);
+  soft_span_general_for_tests(false);
+  fill_memory(no);
+  soft_execute(&c);
+  memcpy(spans.data(), gs_mem, COMPARED);
+  for (size_t at = 0; at < COMPARED; ++at)
+    if (general[at] != spans[at]) return (long)at;
+  return -1;
+}
+
+// Every texel format, point and bilinear sampling, each wrap mode, TEXA's
+// alphas and both palette kinds, on textured sprites and triangles: the
+// texels a span fetches ahead of its pixels against each pixel's own. The
+// texture also lies in the frame's pages (a sprite that copies each
+// pixel's left neighbour, as a smear reads it) and in the Z buffer's
+// (written as it is read): there every texel must be read after the
+// pixels drawn before it.
+TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  const u32 tpsms[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMZ32,  PSMZ24, PSMZ16,
+                       PSMZ16S, PSMT8,   PSMT8H,  PSMT4,    PSMT4HL, PSMT4HH};
+  enum Where { OWN_PAGES, FRAME_PAGES, Z_PAGES };
+  int cases = 0, changed = 0;
+  for (int where = OWN_PAGES; where <= Z_PAGES; ++where)
+    for (Prim prim : {SPRITE_TEX, TRI_TEX})
+      for (u32 tpsm : tpsms)
+        for (u32 mmag = 0; mmag < 2; ++mmag)
+          for (u32 wrap = 0; wrap < 4; ++wrap) {
+            const u32 no = (u32)cases++;
+            GsCommand c = command(prim, no % 2 ? PSMCT16 : PSMCT32, PSMZ24, zmodes[no % 3 ? 4 : 2],
+                                  amodes[no % 4 == 0 ? 6 : 0], no % 3 == 0, no);
+            GsDrawState &d = c.state;
+            d.tpsm = tpsm;
+            d.mmag = mmag;
+            d.wms = wrap;
+            d.wmt = (wrap + no) % 4;
+            d.minu = 3 + next() % 8;
+            d.maxu = d.wms == 3 ? next() % 32 & ~d.minu : d.minu + next() % 20;
+            d.minv = 2 + next() % 8;
+            d.maxv = d.wmt == 3 ? next() % 32 & ~d.minv : d.minv + next() % 20;
+            d.csa = next() % 32;
+            d.ta0 = next() % 256;
+            d.ta1 = next() % 256;
+            d.aem = next() % 2;
+            gs_pal.is16 = next() % 2;
+            for (u32 &e : gs_pal.entry) e = gs_pal.is16 ? next() & 0xFFFF : next() ^ next() << 8;
+            if (where == FRAME_PAGES) {
+              // Each pixel samples the one left of it in the frame it draws.
+              d.tbp0 = FBP;
+              d.tbw = FBW;
+              d.tpsm = d.fpsm = PSMCT32;
+              d.tw = d.th = 128;
+              d.twf = d.thf = 128.0f;
+              d.wms = d.wmt = 1;
+              d.tfx = 1;
+              d.zte = 0;
+              if (prim == SPRITE_TEX) {
+                c.v[0].x = c.v[0].u + 1;
+                c.v[0].y = c.v[0].v;
+                c.v[1].x = c.v[1].u + 1;
+                c.v[1].y = c.v[1].v;
+              } else {
+                for (int i = 0; i < 3; ++i) {
+                  c.v[i].u = c.v[i].x - 1;
+                  c.v[i].v = c.v[i].y;
+                }
+              }
+            } else if (where == Z_PAGES) {
+              d.tbp0 = ZBP;
+              d.tpsm = PSMCT32;
+              d.zpsm = PSMZ32;
+              d.zte = 1;
+              d.ztst = 1;
+              d.zmsk = 0;
+            }
+            const long at = general_against_spans(c, no, general, spans);
+            fill_memory(no);
+            if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
+            if (at >= 0)
+              FAIL() << prim_names[prim] << ", texture psm " << d.tpsm << ", mmag " << mmag << ", wrap " << d.wms << "/"
+                     << d.wmt << ", pages " << where << ", pal16 " << gs_pal.is16 << " (case " << no
+                     << "): first difference at byte " << at << " (general " << (int)general[at] << ", span "
+                     << (int)spans[at] << ")";
+          }
+  EXPECT_GT(changed, cases * 2 / 3) << cases << " cases";
+}
+
 // The table hands out a function of its own for the states that draw
 // nothing, and the general one only when asked.
 TEST(SoftSpans, StatesThatDrawNothingGetNoFunction) {
