@@ -132,6 +132,18 @@ SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) 
   return tex_run_table[tk][P.mmag ? 1 : 0];
 }
 
+void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1, s32 y0, s32 y1, SpanIn *in) {
+  in->vr = rows.r;
+  in->vg = rows.g;
+  in->vb = rows.b;
+  in->va = rows.a;
+  in->vf = rows.f;
+  in->vz = rows.z;
+  in->vt = tme ? rows.tex : nullptr;
+  in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1) : nullptr;
+  in->texels = rows.texel;
+}
+
 namespace {
 
 // One buffer's part of a fill: 32-bit elements (8 x 8 pixel blocks) or

@@ -64,6 +64,10 @@ inline SoftSpanFn soft_span_for(const Pipe &P, bool varying) { return soft_span_
 // reading from the self-feedback snapshot.
 SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1);
 
+// Points a run's varying attributes at the thread's rows and, with texture
+// (`tme`), its texel positions too, with the texel run for the box.
+void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1, s32 y0, s32 y1, SpanIn *in);
+
 // A choice that fills: its values over columns x0-x1 of rows y0-y1 (all of
 // them the thread's), whole blocks at a time where the box covers them.
 void soft_fill_rows(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1);

@@ -50,15 +50,7 @@ void soft_draw_sprite(const GsVertex *p, const GsVertex *q) {
       row_f[i] = in.f;
       row_z[i] = in.Z;
     }
-    in.vr = row_r;
-    in.vg = row_g;
-    in.vb = row_b;
-    in.va = row_a;
-    in.vf = row_f;
-    in.vz = row_z;
-    in.vt = row_tex;
-    in.tex_run = soft_tex_run_choose(P, x0, x1, y0, y1);
-    in.texels = rows.texel;
+    soft_span_use_rows(P, rows, true, x0, x1, y0, y1, &in);
   }
   for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     if (tme) {

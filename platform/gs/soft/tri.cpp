@@ -115,17 +115,7 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
   in.a = al;
   in.f = f;
   in.Z = zte ? soft_depth(P, z) : 0;
-  in.vr = row_r;
-  in.vg = row_g;
-  in.vb = row_b;
-  in.va = row_a;
-  in.vf = row_f;
-  in.vz = row_z;
-  in.vt = tme ? row_tex : nullptr;
-  if (tme) {
-    in.tex_run = soft_tex_run_choose(P, x0, x1, y0, y1);
-    in.texels = rows.texel;
-  }
+  soft_span_use_rows(P, rows, tme, x0, x1, y0, y1, &in);
 
   for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     const f32 Y = (f32)y;
