@@ -34,16 +34,20 @@ void write_all(int fd, const char *p, size_t n) {
 }
 
 // A line said again and again (every frame, say) is written once; the
-// count of its repeats follows at the next other line or at exit. Lines of
+// count of its repeats follows at the next other line, at exit, or with a
+// repeat once a second has passed since it was last said (one watching the
+// log live sees a quiet program go on). Lines of
 // the log (standard error) and of the game's print (standard output) take
 // part, each on its own stream.
 constexpr size_t fold_text_max = 1024;  // longer lines are never folded
+constexpr unsigned long long FOLD_SAY_MS = 1000;
 struct Fold {
   std::mutex lock;
   int fd = -1;  // the stream of the last line; -1: none to compare with
   size_t n = 0;
   char text[fold_text_max];
   unsigned long long repeats = 0;
+  unsigned long long said_ms = 0;  // when the line or its count was last written
   bool stdout_mid_line = false;  // the game's print left a line unfinished
   bool exit_hook = false;
 };
@@ -71,6 +75,12 @@ void say_repeats() {
 
 void flush_at_exit() { pc_log_flush(); }
 
+unsigned long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (unsigned long long)ts.tv_sec * 1000ull + (unsigned long long)ts.tv_nsec / 1000000ull;
+}
+
 // With the lock held: whether `text` (n bytes, its line feed left out)
 // repeats the last line on `fd`, counted if so; else the count of the one
 // before is said and `text` becomes the line to compare with.
@@ -81,9 +91,15 @@ bool repeated(int fd, const char *text, size_t n) {
   }
   if (fold.fd == fd && fold.n == n && memcmp(fold.text, text, n) == 0) {
     ++fold.repeats;
+    const unsigned long long now = now_ms();
+    if (now - fold.said_ms >= FOLD_SAY_MS) {
+      say_repeats();
+      fold.said_ms = now;
+    }
     return true;
   }
   say_repeats();
+  fold.said_ms = now_ms();
   fold.fd = n <= fold_text_max ? fd : -1;
   fold.n = n <= fold_text_max ? n : 0;
   if (fold.fd >= 0) memcpy(fold.text, text, n);
@@ -96,10 +112,7 @@ bool repeated(int fd, const char *text, size_t n) {
 void log_line(const char *text, size_t n) {
   char stamp[48] = "";
   if (pc_timing_log_on()) {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    unsigned long long ms = (unsigned long long)ts.tv_sec * 1000ull + (unsigned long long)ts.tv_nsec / 1000000ull;
-    snprintf(stamp, sizeof stamp, "@%llu/%u ", ms, pc_vsync_counter());
+    snprintf(stamp, sizeof stamp, "@%llu/%u ", now_ms(), pc_vsync_counter());
   }
   std::lock_guard<std::mutex> g(fold.lock);
   if (repeated(2, text, n)) return;
@@ -198,10 +211,14 @@ extern "C" void pc_stub_hit(const char *area, const char *function, u32 *flag) {
     fold.fd = -1;
     if (n > 0) write_all(2, line, (size_t)n);
   }
-  if (__atomic_exchange_n(flag, 1u, __ATOMIC_RELAXED) == 0) {
-    const int at = stub_flag_count.fetch_add(1);
-    if (at < STUB_FLAGS) stub_flags[at].store(flag);
-  }
+  pc_log_first(flag);
+}
+
+extern "C" int pc_log_first(u32 *flag) {
+  if (__atomic_exchange_n(flag, 1u, __ATOMIC_RELAXED) != 0) return 0;
+  const int at = stub_flag_count.fetch_add(1);
+  if (at < STUB_FLAGS) stub_flags[at].store(flag);
+  return 1;
 }
 
 void pc_log_reset(void) {

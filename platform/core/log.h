@@ -15,6 +15,6 @@ int __wrap_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 int __wrap_puts(const char *s);
 }
 
-// Tests: every stub note may be said once again, the timing prefix's
+// Tests: every stub note and once-only line may be said once again, the timing prefix's
 // switch is read again, no line is held for its repeats.
 void pc_log_reset(void);

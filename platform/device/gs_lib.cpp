@@ -150,14 +150,9 @@ int sceGsExecStoreImage(const GsStoreImage *sp, void *dest) {
           o += 2;
           break;
         }
-        default: {
-          static bool told;
-          if (!told) {
-            told = true;
-            pc_log("sceGsExecStoreImage: psm %x not handled", sp->spsm);
-          }
+        default:
+          PC_LOG_ONCE("sceGsExecStoreImage: psm %x not handled", sp->spsm);
           return -1;
-        }
       }
     }
   }

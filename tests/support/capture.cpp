@@ -60,14 +60,46 @@ size_t times_said(const std::string &text, const std::string &what) {
     ++n;
     const size_t end = text.find('\n', at + (what.empty() ? 0 : what.size() - 1));
     if (end == std::string::npos) break;
-    size_t next = end + 1;
-    if (text.compare(next, 5, "[pc] ") == 0) next += 5;
-    unsigned long long repeats = 0;
-    if (sscanf(text.c_str() + next, "(repeated %llu time", &repeats) == 1 && text.compare(next, 10, "(repeated ") == 0)
+    // A long run's count comes in pieces, one a second.
+    size_t line = end;
+    for (;;) {
+      size_t next = line + 1;
+      if (text.compare(next, 5, "[pc] ") == 0) next += 5;
+      unsigned long long repeats = 0;
+      if (text.compare(next, 10, "(repeated ") != 0 || sscanf(text.c_str() + next, "(repeated %llu time", &repeats) != 1)
+        break;
       n += (size_t)repeats;
-    at = end;  // one line counts once
+      line = text.find('\n', next);
+      if (line == std::string::npos) break;
+    }
+    at = line == std::string::npos ? end : line;  // one line counts once
+    if (line == std::string::npos) break;
   }
   return n;
+}
+
+std::string unfold(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t last = std::string::npos, last_len = 0;  // the line before, in `out`
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    size_t body = at;
+    if (text.compare(body, 5, "[pc] ") == 0) body += 5;
+    unsigned long long repeats = 0;
+    if (last != std::string::npos && text.compare(body, 10, "(repeated ") == 0 &&
+        sscanf(text.c_str() + body, "(repeated %llu time", &repeats) == 1) {
+      const std::string line = out.substr(last, last_len);
+      for (unsigned long long k = 0; k < repeats && k < 1000000; ++k) out += line;
+    } else {
+      last = out.size();
+      last_len = end - at;
+      out.append(text, at, end - at);
+    }
+    at = end;
+  }
+  return out;
 }
 
 std::string missing_in_order(const std::string &text, const std::vector<std::string> &parts) {

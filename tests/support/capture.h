@@ -36,9 +36,13 @@ class StdoutCapture : public OutputCapture {
 // How often `what` stands in `text` (overlaps counted).
 size_t occurrences(const std::string &text, const std::string &what);
 // How often a line holding `what` was said: each line of `text` holding it
-// counts once, and as often again as the log's "(repeated N times)" line
-// after it says (the log writes a line said again and again once).
+// counts once, and as often again as the log's "(repeated N times)" lines
+// after it say (the log writes a line said again and again once).
 size_t times_said(const std::string &text, const std::string &what);
+// `text` with each of the log's "(repeated N times)" lines replaced by N
+// copies of the line before it: the log as said, for tests that read its
+// lines one by one.
+std::string unfold(const std::string &text);
 // Whether `parts` stand in `text` one after another, in this order.
 bool in_order(const std::string &text, const std::vector<std::string> &parts);
 // The first of `parts` that does not stand in `text` after the one before

@@ -1,11 +1,14 @@
 #include "support/process.h"
 
+#include "support/capture.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,12 +22,6 @@ long now_ms() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
-int occurrences(const std::string &text, const std::string &what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 }  // namespace
@@ -113,7 +110,7 @@ RunResult run(const std::string &path, const RunOptions &opts) {
     while (next < opts.signals.size()) {
       const auto &s = opts.signals[next];
       if (now_ms() - last_signal < s.after_ms) break;
-      if (!s.when.empty() && occurrences(r.err, s.when) < s.times) break;
+      if (!s.when.empty() && times_said(r.err, s.when) < (size_t)std::max(s.times, 1)) break;
       if (s.ready && !s.ready(r.err)) break;
       if (s.ready_with_out && !s.ready_with_out(r.err, r.out)) break;
       if (s.act) s.act();

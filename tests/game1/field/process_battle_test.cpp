@@ -266,7 +266,7 @@ TEST(Zorvanel1Battle, AWonFightsLogMusicCameraAndEffectUploadsShowTheBattle) {
         *asked = true;
       },
       [](const std::string &err) {
-        return zt::occurrences(err, kEventField) >= 2 && err.find("gif record: done at frame") != std::string::npos;
+        return zt::times_said(err, kEventField) >= 2 && err.find("gif record: done at frame") != std::string::npos;
       },
       false, true, [uploads](const std::string &shots) { *uploads = recorded_uploads(shots + "/fx.gifrec"); }, 0,
       "FightEvent", 0, {{"ZORV_PC_AUDIO_DUMP", dump}});
@@ -885,7 +885,7 @@ TEST(Zorvanel1Battle, ThePanelRisesItsIconShowsTheNextPickAndHoldingR1ShowsTheBo
           append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
         }
       },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
+      [](const std::string &err) { return zt::times_said(err, kEventField) >= 2; }, false, false,
       [seen](const std::string &dir) {
         panel_shots(dir, [seen](long frame, const zt::Ppm &p, int panel_top) {
           seen->shots.push_back({frame, panel_top, pixels_of(p, zt::HUD_STAT_RGB, 415, 358, 438, 385),
@@ -1283,7 +1283,7 @@ TEST(Zorvanel1Battle, EachDamageNumberShowsOverItsTargetsHead) {
       [n](const std::string &control, long, const std::string &) {
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
       },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false,
+      [](const std::string &err) { return zt::times_said(err, kEventField) >= 2; }, false, false,
       [shots](const std::string &d) {
         const float digits[4] = {2.0f * zt::HUD_STAT_RGB[0], 2.0f * zt::HUD_STAT_RGB[1], 2.0f * zt::HUD_STAT_RGB[2],
                                  255};
@@ -1373,7 +1373,7 @@ TEST(Zorvanel1Battle, TheHitSoundsReachTheDriverOnTheSwingsHitFrames) {
         steps->push_back({file_bytes(dump), zt::occurrences(out, hit_sound)});
         append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
       },
-      [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; }, false, false, nullptr, 0,
+      [](const std::string &err) { return zt::times_said(err, kEventField) >= 2; }, false, false, nullptr, 0,
       kModelFight, 0, model_fight_env(dir, kSoundRows, {{"ZORV_PC_AUDIO_DUMP", dump}, {"ZORV_PC_AUDIO_STATS", "1"}}),
       1, false, 1, unit_sound_files);
   const std::string &out = r.out, &err = r.err;
@@ -1553,7 +1553,7 @@ TEST(Zorvanel1Battle, AfterAnEncounterTheFieldsCameraIsTheOneItHadBefore) {
     const size_t ended = out.find("** Battle End! **");
     const size_t last_cam = err.rfind("cam f");
     if (ended != std::string::npos && last_cam != std::string::npos &&
-        zt::occurrences(err.substr(last_cam), kStageField) >= 3)
+        zt::times_said(err.substr(last_cam), kStageField) >= 3)
       return true;
     const long f = control_frame(control);
     if (ended == std::string::npos && err.find(kBattleSetUp) != std::string::npos && f != *seen) {
@@ -1638,7 +1638,7 @@ TEST(Zorvanel1Battle, TheStrongerFoeWinsAndWithBattleSpeedOnTheSameBattleIsDecid
           if (out.find("(ID=1) 1/1") != std::string::npos) append(control, (*n)++ % 3 == 2 ? "CROSS/2" : "SQUARE/2");
         },
         speed ? std::function<bool(const std::string &)>(decided)
-              : [](const std::string &err) { return zt::occurrences(err, kEventField) >= 2; },
+              : [](const std::string &err) { return zt::times_said(err, kEventField) >= 2; },
         true, false, nullptr, 0, "FightEvent", 0, {{"ZORV_MOD_OPTIONS", path}});
   };
   const zt::RunResult plain = run(false), fast = run(true);
@@ -2042,6 +2042,24 @@ TEST(Zorvanel1Battle, TheModelsFightStandsRunsSwingsAndGainsAndOnEasyTheGainsAre
 
 namespace {
 
+// The pixels of `box` in `p` that are neither of colour `rgba` nor the
+// clear black around the models: where something (a window of the battle's
+// screen) is drawn over the model.
+int covered_in(const zt::Ppm &p, const Blob &box, const float rgba[4]) {
+  int n = 0;
+  for (int y = std::max(box.y0, 0); y <= std::min(box.y1, p.h - 1); ++y)
+    for (int x = std::max(box.x0, 0); x <= std::min(box.x1, p.w - 1); ++x) {
+      const unsigned char *c = p.at(x, y);
+      bool unit = true, black = true;
+      for (int k = 0; k < 3; ++k) {
+        unit = unit && std::abs(c[k] - (int)rgba[k]) <= 12;
+        black = black && c[k] <= 12;
+      }
+      n += !unit && !black;
+    }
+  return n;
+}
+
 // Holds once a unit of the party (kind 1 or the models' second member) has
 // been picked for its turn.
 bool party_picked(const std::string &out) {
@@ -2060,6 +2078,7 @@ TEST(Zorvanel1Battle, TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena
     int id, pos;  // the enemies' positions negative, as their units store them
     const float *rgba;
     Blob seen;
+    int covered = 0;  // pixels of its box drawn over by something else (the battle's windows)
   };
   auto units = std::make_shared<std::vector<Unit>>(std::vector<Unit>{
       {1, zt::KELDROSA_MODEL_PARTY_POS, zt::BATTLE_PARTY_RGBA, {}},
@@ -2073,7 +2092,10 @@ TEST(Zorvanel1Battle, TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena
         *walls = model_shot(dir + "/four.ppm");
         zt::Ppm p;
         if (!zt::read_ppm(dir + "/four.ppm", &p)) return;
-        for (Unit &u : *units) u.seen = blob_of(p, u.rgba);
+        for (Unit &u : *units) {
+          u.seen = blob_of(p, u.rgba);
+          u.covered = covered_in(p, u.seen, u.rgba);
+        }
       },
       "FourModelFightEvent");
   const std::string &out = r.out;
@@ -2091,7 +2113,8 @@ TEST(Zorvanel1Battle, TwoPartyAndTwoEnemyModelsStandAtTheirTablePointsInTheArena
     const ScreenBox want = unit_box(p, at.x, at.z);
     EXPECT_TRUE(blob_near(u.seen, want, 6)) << "kind " << u.id << ": " << box_text(u.seen) << " want "
                                             << box_text(want);
-    EXPECT_GE(u.seen.n, u.seen.width() * u.seen.height() * 3 / 4) << "a solid box: " << box_text(u.seen);
+    EXPECT_GE(u.seen.n + u.covered, u.seen.width() * u.seen.height() * 3 / 4)
+        << "a solid box: " << box_text(u.seen) << ", " << u.covered << " pixels of it under a window";
   }
   // Fought out: both members attack, both foes fall (the one behind the
   // front line within reach once the other has fallen), the gains are both

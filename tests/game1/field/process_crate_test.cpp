@@ -58,7 +58,7 @@ TEST(Zorvanel1Crate, TheLeaderRunIntoTheScriptedCrateSlidesAlongItAndNeverEnters
   s.push_back(end);
   g.o.signals = s;
   const zt::RunResult r = g.run();
-  const std::vector<At> seen = player_at(r.err);
+  const std::vector<At> seen = player_at(zt::unfold(r.err));  // a place said again is a sample too
   ASSERT_GE(seen.size(), 10u) << r.err;
   // The crate's frame: centre (0, -2), long axis turned 30 degrees.
   const float c = std::cos(0.5235988f), sn = std::sin(0.5235988f);

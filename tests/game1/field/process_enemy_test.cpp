@@ -36,8 +36,10 @@ struct Sample {
   float x, z;
 };
 
-// The field log's samples of the enemy in `slot`.
-std::vector<Sample> samples(const std::string &err) {
+// The field log's samples of the enemy in `slot` (one standing still is
+// said again and again, which the log folds).
+std::vector<Sample> samples(const std::string &folded) {
+  const std::string err = zt::unfold(folded);
   std::vector<Sample> out;
   const std::regex line(", enemy [0-9]+ state ([0-9]+) at \\((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\\)");
   for (std::sregex_iterator i(err.begin(), err.end(), line), end; i != end; ++i)
@@ -52,7 +54,7 @@ TEST(Zorvanel1Enemy, AScriptedEnemyPausesThenWalksItsRoutePointToPoint) {
   s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
   // Thirteen samples, or the event's field long enough without them.
   s.back().ready = [](const std::string &err) {
-    return samples(err).size() >= 13 || zt::occurrences(err, "field: scene 0x100003ed") >= 20;
+    return samples(err).size() >= 13 || zt::times_said(err, "field: scene 0x100003ed") >= 20;
   };
   g.o.signals = s;
   const zt::RunResult r = g.run();

@@ -259,7 +259,7 @@ std::function<bool(const std::string &)> nth_after(const std::string &what, int 
   return [what, n, from, after](const std::string &err) {
     const size_t a = err.find(after);
     const size_t f = a == std::string::npos ? a : err.find(from, a);
-    return f != std::string::npos && zt::occurrences(err.substr(f), what) >= (size_t)n;
+    return f != std::string::npos && zt::times_said(err.substr(f), what) >= (size_t)n;
   };
 }
 

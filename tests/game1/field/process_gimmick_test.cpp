@@ -100,8 +100,11 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   Presses k{control};
   std::vector<Signal> s = new_game(control, {"event 1008"});
   add(s, k.shot("start", start, kField, 3));
-  // UP runs the leader into the box; on the way the door opens.
+  // UP runs the leader into the box; on the way the door opens: a shot two
+  // field lines after (the door slides at its own pace; how far it has come
+  // at a shot depends on the host's speed, so the shot waits on the log).
   s.push_back(k.line("UP/1500"));
+  s.push_back(lines_since(mark, kField, 2, control, ""));
   add(s, k.shot_later("near", near));
   s.push_back(k.press("CIRCLE"));
   s.push_back(lines_since(mark, "field: item box serial 5", 1, control, ""));
@@ -113,22 +116,25 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   EXPECT_NE(err.find("field: item box serial 5: kind 0, index 5, 3 now"), std::string::npos) << err;
   EXPECT_NE(err.find("msg: Obtained 3 ."), std::string::npos) << "the message's text, the digit form";
 
-  // The door slides toward +x, away from the wall: in metres at their
-  // depth, how far its left edge stands right of where it is closed, 0.75 m
-  // right of the wall's right edge. Measured on the row just under both
-  // panels' top edge (2 m up, at one depth; the door is 2 m wide there),
-  // each shot on its own: the camera follows the leader.
+  // The door slides toward +x, away from the wall: how far its left edge
+  // (at x -1 when closed) has moved, in metres. Measured on the row just
+  // under both panels' top edge (2 m up, at one depth) against two points
+  // of that depth: the wall's right edge at x -1.75 and the picture's
+  // middle at x 0 (the camera stays on the leader's line x 0), so the
+  // measure holds however close the camera has come (the open door may
+  // reach past the picture's edge).
   auto opened_by = [](const std::string &path) {
     zt::Ppm p;
     if (!zt::read_ppm(path, &p)) return std::nan("");
     const int row = blob_of(p, DOOR_RGBA).y0 + 1;
     const Blob d = blob_of(p, DOOR_RGBA, 0, row, INT_MAX, row), w = blob_of(p, WALL_RGBA, 0, row, INT_MAX, row);
-    if (!d.n || !w.n || d.x1 >= p.w - 1) return std::nan("");
-    const double metre = d.width() / 2.0;
-    return (d.x0 - w.x1) / metre - 0.75;
+    const double middle = p.w / 2.0;
+    if (!d.n || !w.n || w.x1 >= middle) return std::nan("");
+    const double metre = (middle - (w.x1 + 1)) / 1.75;
+    return (d.x0 - middle) / metre + 1.0;
   };
   EXPECT_LT(std::abs(opened_by(start)), 0.15) << "closed at the start\n" << err;
-  EXPECT_GT(opened_by(near), 0.5) << "open once the leader came near";
+  EXPECT_GT(opened_by(near), 0.5) << "open once the leader came near\n" << err;
 
   // The message window over the lower screen, which the shot before lacks.
   zt::Ppm a, b;

@@ -35,7 +35,7 @@ Signal field_goes_on_after_the_menu() {
   Signal on("", 0, SIGTERM);
   on.ready = [](const std::string &err) {
     const size_t at = err.find("field: main menu closed");
-    return at != std::string::npos && zt::occurrences(err.substr(at), field_line(2)) >= 2;
+    return at != std::string::npos && zt::times_said(err.substr(at), field_line(2)) >= 2;
   };
   return on;
 }
@@ -207,7 +207,7 @@ std::string new_game_with_autosaves(const std::string &autosaves, std::string *m
   s.push_back(until(k, "START", "control: title result"));
   s.push_back(Signal(field_line(2), 0, 0, 3));
   s.back().act = [control] { append(control, "event 1001"); };
-  s.push_back(once(after_nth("autosave written: ", scene_line(1001))));
+  s.push_back(once(after_nth("autosave written: ", "control: starting event 1001")));
   s.back().act = [control] { append(control, "event 1000"); };
   s.push_back(once(after_nth("autosave written: ", "control: starting event 1000")));
   s.back().sig = SIGTERM;
@@ -549,7 +549,7 @@ TEST(Zorvanel1Saves, APartySavesMemberSetsAnEtherAndEvolvesItAndTheNextSaveHolds
   // The next scene autosaves once its quiet frames are over.
   s.push_back(once(after_nth(field_line(2), "field: main menu closed"),
                   [control] { append(control, "event 1001"); }));
-  s.push_back(once(after_nth("autosave written: ", scene_line(1001))));
+  s.push_back(once(after_nth("autosave written: ", "control: starting event 1001")));
   s.back().sig = SIGTERM;
   run.g.o.signals = s;
   const std::string err = run.g.run().err;

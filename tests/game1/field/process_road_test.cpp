@@ -144,11 +144,14 @@ struct Road {
     add("wait " + what, [what](Road &r, const std::string &) { return r.seen_out(what); }, frames);
   }
   // `n` more field-log lines (one every 30 frames).
+  // (A line said again counts: the log folds it.)
   void lines(int n, const std::string &what = "field: scene ") {
-    auto left = std::make_shared<int>(n);
-    add("lines", [what, left](Road &r, const std::string &err) {
-      while (*left > 0 && r.seen(err, what)) --*left;
-      return *left == 0;
+    auto from = std::make_shared<size_t>(std::string::npos);
+    add("lines", [what, n, from](Road &r, const std::string &err) {
+      if (*from == std::string::npos) *from = std::min(r.mark, err.size());
+      if (zt::times_said(err.substr(*from), what) < (size_t)n) return false;
+      r.mark = err.size();
+      return true;
     });
   }
   // The shot `name` (numbered in order); the step ends once the file is whole.
@@ -163,7 +166,7 @@ struct Road {
   // The leader's place in the newest field line from the mark on.
   static bool leader(const std::string &err, size_t from, float *x, float *z, size_t *count) {
     static const std::regex at("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
-    const std::string rest = err.substr(std::min(from, err.size()));
+    const std::string rest = zt::unfold(err.substr(std::min(from, err.size())));  // each line said, folded or not
     size_t n = 0;
     for (std::sregex_iterator i(rest.begin(), rest.end(), at), end; i != end; ++i, ++n)
       *x = std::stof((*i)[1]), *z = std::stof((*i)[2]);

@@ -150,7 +150,7 @@ inline zt::RunOptions::Signal lines_since(std::shared_ptr<size_t> mark, const st
                                           const std::string &control, const std::string &then) {
   zt::RunOptions::Signal s("", 0, 0);
   s.ready = [mark, what, n](const std::string &err) {
-    if (*mark > err.size() || zt::occurrences(err.substr(*mark), what) < (size_t)n) return false;
+    if (*mark > err.size() || zt::times_said(err.substr(*mark), what) < (size_t)n) return false;
     *mark = err.size();
     return true;
   };
@@ -319,7 +319,7 @@ inline zt::RunOptions::Signal press_until(const Presses &k, const std::string &b
 inline zt::RunOptions::Signal until(const Presses &k, const std::string &buttons, const std::string &done, size_t n = 1,
                                     const std::string &when = "", int times = 1) {
   return press_until(
-      k, buttons, [done, n](const std::string &err) { return zt::occurrences(err, done) >= n; }, when, times);
+      k, buttons, [done, n](const std::string &err) { return zt::times_said(err, done) >= n; }, when, times);
 }
 
 // The title's Load row confirmed (DOWN first where the cursor starts on

@@ -91,7 +91,7 @@ TEST(Zorvanel1Items, APartySavesItemsAreWalkedSortedAndUsedAndQuitGameEndsThePro
   // The next scene autosaves once its quiet frames are over.
   s.push_back(once(after_nth(field_line(2), "field: main menu closed"),
                    [control] { append(control, "event 1001"); }));
-  s.push_back(once(after_nth("autosave written: ", scene_line(1001))));
+  s.push_back(once(after_nth("autosave written: ", "control: starting event 1001")));
   // Game Options, the system panel, Quit Game and its confirmation.
   s.push_back(step("TRIANGLE", "top menu: row "));
   s.push_back(step("UP", "top menu: row 8"));

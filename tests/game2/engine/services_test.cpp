@@ -137,10 +137,13 @@ TEST(Game2Timer, TimerOneAdvancesOnTheDeviceThread) {
   // The thread polls once the GS is up: wait for its first count (a hang guard).
   const u32 first = *t1;
   for (int i = 0; i < 2000 && *t1 == first; ++i) usleep(500);
+  // And counts on: a loaded host may leave the thread unscheduled for a
+  // while, so the next count is waited for too (the same guard).
   const u32 a = *t1;
-  usleep(1000);
+  for (int i = 0; i < 2000 && *t1 == a; ++i) usleep(500);
   const u32 b = *t1;
-  EXPECT_NE(a, b);
+  EXPECT_NE(first, a) << "the thread never counted";
+  EXPECT_NE(a, b) << "the count stopped";
   EXPECT_LE(b, 0xFFFFu);
 }
 

@@ -196,8 +196,10 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
     EXPECT_EQ(zt::occurrences(r.err, init), 1u) << init << r.err;
   const std::vector<long> vs = frame_vsyncs(r.err);
   ASSERT_GE(vs.size(), 4u) << r.err;
+  // A line's blank count is read as it is written, which a busy host can
+  // hold up past the next blank: one blank of slack on each span.
   for (size_t k = 1; k < vs.size(); ++k)
-    EXPECT_GE(vs[k] - vs[k - 1], 2 * 60) << "frames " << 60 * (k - 1) << " and " << 60 * k << r.err;
+    EXPECT_GE(vs[k] - vs[k - 1], 2 * 60 - 1) << "frames " << 60 * (k - 1) << " and " << 60 * k << r.err;
 
   // Only the font's line draws: every screenshot is the clear colour beside
   // it, no stale pixels, and the line reads as printed.

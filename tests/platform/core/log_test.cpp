@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <regex>
+#include <thread>
 
 #include "platform/core/core.h"
 #include "support/capture.h"
@@ -50,6 +52,26 @@ TEST(LogFold, ALineSaidAgainAndAgainIsWrittenOnceWithItsCount) {
   EXPECT_EQ(cap.take(),
             "[pc] ** dataUnitOrgGet: err 0\n[pc] (repeated 999 times)\n[pc] next\n[pc] (repeated 1 time)\n"
             "[pc] last\n");
+}
+
+// One watching the log of a quiet program sees it go on: a repeat a second
+// after the line was last said brings its count out at once.
+TEST(LogFold, ARepeatASecondLaterSaysTheCountWithoutWaitingForAnotherLine) {
+  zt::StderrCapture cap;
+  pc_log("field: standing still");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  pc_log("field: standing still");
+  pc_log("field: standing still");
+  EXPECT_EQ(cap.take(), "[pc] field: standing still\n[pc] (repeated 1 time)\n[pc] (repeated 1 time)\n");
+}
+
+TEST(TimesSaid, CountsEachLineWithTheRepeatsTheLogSaysAfterIt) {
+  const std::string log = "[pc] one\n[pc] (repeated 3 times)\n[pc] (repeated 1 time)\n[pc] two\n[pc] one\n";
+  EXPECT_EQ(zt::times_said(log, "one"), 6u);
+  EXPECT_EQ(zt::times_said(log, "two"), 1u);
+  EXPECT_EQ(zt::times_said(log + "(repeated 2 times)\n", "one"), 8u);
+  EXPECT_EQ(zt::times_said(log, "three"), 0u);
+  EXPECT_EQ(zt::unfold(log), "[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] two\n[pc] one\n");
 }
 
 TEST(LogFold, InterleavedLinesAreAllKept) {
