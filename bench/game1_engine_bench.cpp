@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game1/engine/packet.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "support/console_memory.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "support/collision_data.h"
 #include "support/dds.h"
 #include "support/font_file.h"
+#include "support/game2_save.h"
 #include "support/jpeg_fixture.h"
 #include "support/lex_model.h"
 #include "support/script_rig.h"
@@ -466,6 +467,17 @@ void game2_font_seeds() {
   put("game2_font", "cut_widths", font.substr(0, 491584 + 300));
 }
 
+// The second game's save records: one made in the scene that resumes
+// elsewhere with every flag bit set, one cut inside its progress record.
+void game_work_seeds() {
+  zt::Game2SaveFields f;
+  f.current_scene = 7057;
+  f.flags = 0xFFFFFFFF;
+  const std::string record = zt::game2_save_record(f);
+  put("game_work", "scene_7057", record);
+  put("game_work", "cut", record.substr(0, zt::GAME2_SAVE_GAME_WORK + 100));
+}
+
 // The engine tests' font file whole and cut short.
 void font_seeds() {
   const std::string font = zt::font_file(zt::font_fixture());
@@ -518,6 +530,7 @@ int main(int argc, char **argv) {
   theatre_pak_seeds();
   font_seeds();
   game2_font_seeds();
+  game_work_seeds();
   irx_seeds();
   card_listing_seeds();
   save_record_seeds();

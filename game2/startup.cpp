@@ -3,17 +3,27 @@
 // through the console's uncached segment, its two overlays), the memory
 // windows, then the platform's initialisers in their fixed order, then its
 // vsync interrupt lines and movies (shown by both presenters, with no
-// theatre), then what the shared engine code reads of the game.
+// theatre), then what the shared code reads of the game.
 #include "common/engine/menu.h"
+#include "common/field/boot_hooks.h"
+#include "common/menu/mod_record.h"
+#include "game2/engine/font.h"
+#include "game2/engine/mc.h"
 #include "game2/engine/menu_game.h"
+#include "game2/engine/render.h"
 #include "platform/core/memory.h"
 #include "platform/ph2/ph2.h"
 #include "platform/startup.h"
 
 namespace {
 
-// What the shared engine code reads of this game.
-void game_hooks_init(void) { zgl_menu_bind(zgl_menu_game); }
+// What the shared code reads of this game: the debug menus' words, the
+// boot screens' card step, frame end and print, the quit request's frame end.
+void game_hooks_init(void) {
+  zgl_menu_bind(zgl_menu_game);
+  boot_hooks_bind({zglMcMain, zglSleep, zglFontPrintDirectOT});
+  zmod_record_bind(zglSleep);
+}
 
 __attribute__((constructor(101))) void zorvanel2_startup(void) {
   pc_startup_run({pc_ph2_init, pc_memory_init}, {pc_ph2_start, game_hooks_init});

@@ -3,6 +3,7 @@
 #include "common/engine/dma.h"
 #include "common/screen/gs_reg.h"
 #include "platform/console/gif_tag.h"
+#include "platform/console/mpeg.h"
 
 namespace {
 
@@ -45,3 +46,5 @@ u32 movie_tile_chain(u128 *out, u64 bitbltbuf, u32 tiles, MovieTileFn tile, cons
   }
   return (u32)(o - out);
 }
+
+extern "C" void zglMovieInit(void) { sceIpuInit(); }

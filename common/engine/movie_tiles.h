@@ -1,6 +1,6 @@
 // Texture movie output: the console's alpha rule for decoded pixels (the
 // image decoder's two thresholds) and the DMA chain that uploads a frame's
-// 16 x 16 tiles into GS memory.
+// 16 x 16 tiles into GS memory; and the image decoder's start.
 #pragma once
 #include "platform/console/ps2_tags.h"
 #include "platform/console/types.h"
@@ -30,4 +30,9 @@ template <typename Tile>
 u32 movie_tile_chain(u128 *out, u64 bitbltbuf, u32 tiles, const Tile &tile) {
   return movie_tile_chain(
       out, bitbltbuf, tiles, [](const void *c, u32 i) { return (*(const Tile *)c)(i); }, &tile);
+}
+
+extern "C" {
+// Starts the image-processing unit the movies decode on.
+void zglMovieInit(void);
 }

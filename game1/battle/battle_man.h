@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game1/battle/battle_obj.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 struct sGrGp;

@@ -9,7 +9,7 @@
 #include "game1/actors/actor.h"
 #include "game1/battle/battle_obj.h"
 #include "game1/battle/calc_spline.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/world/battle_data.h"
 #include "platform/console/types.h"
 

@@ -14,7 +14,7 @@
 #include "game1/engine/db.h"
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/field_frame.h"
 #include "game1/field/map.h"
 #include "game1/script/natives/twin.h"

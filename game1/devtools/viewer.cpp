@@ -11,7 +11,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/map.h"
 #include "game1/nml/lex.h"
 #include "game1/nml/nml.h"

@@ -126,8 +126,6 @@ const u128 *zgl_mpeg2_draw_for_tests(void) { return s.draw; }
 
 extern "C" {
 
-void zglMovieInit(void) { sceIpuInit(); }
-
 void zglMovieInfoInit(sMovieInfo *m) {
   zglCdStreamParamInit(&m->stream);
   m->packets[0] = (u128 *)(uintptr_t)PACKET_0;

@@ -72,7 +72,6 @@ constexpr u32 ZGL_MOVIE_MAX_WIDTH = 512;  // one upload row
 constexpr u32 zgl_movie_chain_qwc(u32 tiles) { return movie_tile_chain_qwc(tiles); }
 
 extern "C" {
-void zglMovieInit(void);
 void zglMovieInfoInit(sMovieInfo *m);
 // 0, or 1 when the data are not an "ipum" movie this engine can upload.
 s32 zglMovieOpen(sMovieInfo *m, char *name);

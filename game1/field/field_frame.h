@@ -3,7 +3,7 @@
 // shadows, and the frame's end (the field loop's GameDrawSync, given at
 // start-up) that the developer programs run their frames with.
 #pragma once
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 struct ZglPacket;

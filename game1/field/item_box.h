@@ -4,7 +4,7 @@
 // contents to the inventory.
 #pragma once
 #include "game1/actors/map_unit.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 
 constexpr s32 ITEM_BOX_SERIALS = 601;  // serials 0-600
 constexpr u32 ITEM_TAKEN_FLAG = 499399;  // + serial: the game flag set once taken

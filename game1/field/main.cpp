@@ -1,6 +1,7 @@
 // The program entry: the console's boot calls, the IOP modules, the engine's
 // initialisers in their fixed order, then the game threads and their
 // rotation, which never returns.
+#include "common/field/boot_hooks.h"
 #include "game1/engine/cd.h"
 #include "common/engine/dma.h"
 #include "game1/engine/font.h"
@@ -12,17 +13,13 @@
 #include "game1/engine/render.h"
 #include "game1/engine/scalar.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/engine/thread.h"
 #include "game1/field/main_param.h"
 #include "platform/console/cdvd.h"
 #include "platform/console/fileio.h"
 #include "platform/console/log.h"
 #include "platform/console/sif.h"
-
-extern "C" {
-void BootDisplay(void) {}
-}
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game1/engine/packet.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/field_frame.h"
 #include "game1/field/field_script.h"

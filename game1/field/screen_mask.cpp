@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/field_frame.h"
 #include "game1/nml/nml_fade.h"
 

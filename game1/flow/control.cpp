@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "common/field/title_pass.h"
+
 #include "game1/devtools/dev_programs.h"
 #include "game1/engine/cd.h"
 #include "game1/engine/font.h"
@@ -34,7 +36,6 @@ constexpr s32 SLOT_FORMATTED = 1, SLOT_UNFORMATTED = 2;
 constexpr u16 SLOT_CHANGED = 0x80, SLOT_BUSY = 0xFF;
 constexpr s32 ROOM_KIB = 164;  // a save needs more than this
 constexpr s32 CARD_FRAMES = 8;
-constexpr s32 ACTION_LOAD = 2;
 constexpr s32 SOUND_ACCEPT = 1, SOUND_BACK = 2;
 // The boot bank's upload ends within a few frames; ten seconds of them
 // mean the driver lost it.
@@ -64,7 +65,6 @@ struct ControlState {
   const char *warning = nullptr;
   // The card check's result words: free KiB and this game's saves per slot.
   s32 free_kib[2] = {}, saves[2] = {};
-  bool dev_asked = false;  // the developer program the environment names, once
 };
 ControlState cs;
 
@@ -154,7 +154,7 @@ const ControlCalls &control_calls(void) { return cs.calls; }
 
 void control_calls_for_tests(const ControlCalls *calls) {
   cs.calls = REAL;
-  cs.dev_asked = false;
+  title_pass_reset_for_tests();
   if (!calls) return;
   if (calls->sleep) cs.calls.sleep = calls->sleep;
   if (calls->mc_request) cs.calls.mc_request = calls->mc_request;
@@ -183,64 +183,38 @@ void control_boot_bank(void) {
          SoundWork.effect[0].bank, read, bank2);
 }
 
-// The developer program of ZORV_PC_DEV_PROGRAM in place of the first title:
-// whether it ran.
-static bool dev_program_pass() {
-  if (cs.dev_asked) return false;
-  cs.dev_asked = true;
-  const u32 word = dev_program_word();
-  if (!word) return false;
-  const s32 overlay = (s32)(word >> 24);
-  const u32 addr = word & 0xFFFFFF;
-  void *code = pc_code_ptr(overlay, addr);
-  if (!code) {
-    pc_log("control: developer program 0x%08x has no code in this build: the title comes", word);
-    return false;
-  }
-  pc_log("control: developer program 0x%08x", word);
-  if (addr >= 0xA00000) zglCdLoadOverlay(overlay);
-  // The programs speak through the font's debug print, on while they run.
-  const bool debug = zglFontGetFlags() & ZGL_FONT_DEBUG;
+namespace {
+
+void title_word(u32 word, s32 *overlay, u32 *address) {
+  *overlay = (s32)(word >> 24);
+  *address = word & 0xFFFFFF;
+}
+s32 pass_title(void) { return cs.calls.title(); }
+s32 pass_load_screen(s32 mode) { return cs.calls.load_screen(mode); }
+void title_init(void) { TitleGameInit(); }
+void set_resume(s32 resume) { pcGameSetResume(resume); }
+// A new game starts the mod options' record afresh; a resumed one keeps it.
+void start_game(bool again) { zmodStartGame(!again && pcGameResumes() == 0 ? 1 : 0); }
+bool debug_print_on(void) {
+  const bool was = zglFontGetFlags() & ZGL_FONT_DEBUG;
   zglFontLoad(1, 0);
   zglFontDebugMode(1);
-  ((void (*)(void))code)();
-  zglFontDebugMode(debug ? 1 : 0);
-  pc_log("control: developer program 0x%08x returned", word);
-  return true;
+  return was;
 }
+void debug_print_set(bool on) { zglFontDebugMode(on ? 1 : 0); }
 
-void control_title_pass(void) {
-  if (dev_program_pass()) return;
-  zglCdLoadOverlay(2);
-  const u32 word = (u32)cs.calls.title();
-  pc_log("control: title result 0x%08x", word);
-  if (!word) return;
-  const s32 overlay = (s32)(word >> 24);
-  void *code = pc_code_ptr(overlay, word & 0xFFFFFF);
-  if (!code || code == (void *)&Title) return;
-  s32 (*const run)(void) = (s32 (*)(void))code;
-  zglCdLoadOverlay(overlay);
-  zmodStartGame(pcGameResumes() == 0 ? 1 : 0);
-  run();
-  while (zmodTakeAction() == ACTION_LOAD) {
-    zglCdLoadOverlay(2);
-    TitleGameInit();
-    if (cs.calls.load_screen(1) != 1) return;
-    pcGameSetResume(1);
-    zmodStartGame(0);
-    zglCdLoadOverlay(overlay);
-    run();
-  }
-}
+// The title's word is the overlay number << 24 | the entry's console address.
+const TitlePass kTitlePass = {
+    "control",        2,           pass_title,  (const void *)&Title,   title_word,
+    zglCdLoadOverlay, zmodTakeAction, title_init, pass_load_screen, set_resume,
+    start_game,       dev_program_word, debug_print_on, debug_print_set,
+};
+
+}  // namespace
+
+void control_title_pass(void) { title_pass(kTitlePass); }
 
 extern "C" {
-
-s32 device_check_sync(void) {
-  const s32 word = cs.calls.mc_main();
-  frame();
-  zglFontPrintDirectOT(PRINT_TARGET, "\x19\x03");
-  return word;
-}
 
 s32 ipuplay(const char *name) {
   char path[ZGL_CD_NAME_MAX];

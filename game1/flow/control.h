@@ -1,6 +1,7 @@
 // The game-control thread: the boot's sound bank, the memory-card check and
 // the logos, then for ever the title and what its result word names.
 #pragma once
+#include "common/field/boot_hooks.h"
 #include "platform/console/types.h"
 
 struct sMcArgs;
@@ -17,9 +18,6 @@ s32 Logo(void);
 // One IPU movie by name: 1 when START ended it, 0 when it ended or did not
 // open.
 s32 ipuplay(const char *name);
-// One frame of the boot screens: the card status word (low half slot 1,
-// high half slot 2) of the card step it ran.
-s32 device_check_sync(void);
 }
 
 // The boot's sound bank: the effects and their bank into slot 0 and the

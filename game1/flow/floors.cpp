@@ -1,5 +1,7 @@
 #include "game1/flow/floors.h"
 
+#include "common/field/boot_hooks.h"
+#include "common/menu/mod_record.h"
 #include "game1/actors/actor.h"
 #include "game1/actors/map_unit.h"
 #include "game1/battle/battle_after.h"
@@ -65,6 +67,12 @@ const FieldScripts kFieldScripts = {
     CallMethod_I, CallMethod_II,         TCAMERA_init,  WIN_checkActiveWindow,  createItemGetWin,
 };
 
+// The boot screens' frame: the control flow's card step and frame end (the
+// tests' doubles when they set them), the font's direct print.
+s32 boot_card_step() { return control_calls().mc_main(); }
+void boot_frame_end() { control_calls().sleep(); }
+void quit_frame_end() { zglSleep(); }
+
 const ZglVector *player_position() { return GameLoopState.player ? &GameLoopState.player->position : nullptr; }
 
 }  // namespace
@@ -75,6 +83,8 @@ void game1_floors_bind(void) {
   zglRenderSetModels(&kModels);
   zglRenderSetEffects(sefDrawEffect3D);
   zglThreadSetControl(ControlEntry);
+  boot_hooks_bind({boot_card_step, boot_frame_end, zglFontPrintDirectOT});
+  zmod_record_bind(quit_frame_end);
   zglFlagsBind(SaveData.flags, sizeof SaveData.flags);
   zglFontSetWindowTexture(WindowTexAddrGet, WindowTexLoad);
   zglSoundSetListener(player_position);

@@ -23,7 +23,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/engine/thread.h"
 #include "game1/field/background.h"
 #include "game1/effect/defocus.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "common/engine/clock.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 struct sFileWork {

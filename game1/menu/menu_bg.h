@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/world/display_offsets.h"
 #include "platform/console/types.h"
 

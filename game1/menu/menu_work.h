@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "game1/engine/render.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/menu/window.h"
 #include "game1/world/game_loop_state.h"
 #include "platform/console/types.h"

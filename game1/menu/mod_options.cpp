@@ -25,8 +25,6 @@ struct ModState {
   bool titleOpen = false;
   s32 titleRow = 0;
   bool titleDirty = false;
-  s32 pendingAction = ZMOD_ACTION_NONE;
-  void (*quit)(void) = nullptr;  // tests only
 };
 ModState ms;
 
@@ -426,23 +424,6 @@ s32 zmodMenuFrame(void) {
 
 void zmodMenuReset(void) { pn = Panels(); }
 
-void zmodRequestAction(s32 action) { ms.pendingAction = action; }
-s32 zmodPendingAction(void) { return ms.pendingAction; }
-
-s32 zmodTakeAction(void) {
-  const s32 a = ms.pendingAction;
-  ms.pendingAction = ZMOD_ACTION_NONE;
-  return a;
-}
-
-void zmodQuitGame(void) {
-  if (ms.quit) {
-    ms.quit();
-    return;
-  }
-  pc_request_quit();
-  for (;;) zglSleep();
-}
 }
 
 ZmodMenuView zmod_menu_for_tests(void) {
@@ -455,5 +436,5 @@ ZmodTitleView zmod_title_for_tests(void) {
 
 void zmod_reset_for_tests(void (*quit)(void)) {
   ms = ModState();
-  ms.quit = quit;
+  zmod_record_reset_for_tests(quit);
 }

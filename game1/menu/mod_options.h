@@ -3,12 +3,12 @@
 // default copy in mod-options.dat, the title panel that edits it, and the
 // port actions the menus hand to the control thread.
 #pragma once
+#include "common/menu/mod_record.h"
 #include "game1/console_game1.h"
 #include "platform/console/types.h"
 
 constexpr s32 ZMOD_ROWS = 9;  // eight record rows and the controller
 
-enum : s32 { ZMOD_ACTION_NONE = 0, ZMOD_ACTION_TITLE = 1, ZMOD_ACTION_LOAD = 2 };
 // The System page's sub-steps of the in-game panels.
 enum : u8 { ZMOD_SUB_OPTIONS = 128, ZMOD_SUB_SYSTEM = 129 };
 
@@ -39,10 +39,6 @@ void zmodStartGame(s32 new_game);
 s32 zmodMenuFrame(void);
 // Both in-game panels closed, their rows 0.
 void zmodMenuReset(void);
-void zmodRequestAction(s32 action);
-s32 zmodPendingAction(void);
-s32 zmodTakeAction(void);
-void zmodQuitGame(void);
 }
 
 // The title panel's state as the tests see it.

@@ -10,7 +10,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/engine/thread.h"
 #include "game1/field/game_state.h"
 #include "game1/field/player.h"

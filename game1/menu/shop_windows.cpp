@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game1/engine/pad.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/menu/battle_rules.h"
 #include "game1/menu/menu_data.h"
 #include "game1/menu/menu_list.h"

@@ -1,7 +1,7 @@
 // The main menu's top page (TopMenu in pages.h): its command rows and their
 // locks, its windows and the formation display behind them.
 #pragma once
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 constexpr s32 TOP_ROWS = 9;  // row 9 leaves

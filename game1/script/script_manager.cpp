@@ -21,7 +21,7 @@
 #include "game1/engine/studio.h"
 #include "game1/effect/sef.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/enepc.h"
 #include "game1/field/game_camera.h"
 #include "game1/field/lights.h"

@@ -16,6 +16,11 @@ void zglStudioUpdate(void) { PC_STUB("studio", "zglStudioUpdate"); }
 void zglStudioInit(void) { PC_STUB("studio", "zglStudioInit"); }
 void zglStudioMainCameraInit(void) { PC_STUB("studio", "zglStudioMainCameraInit"); }
 
+void zglStudioSetup(void) {
+  zglStudioInit();
+  zglStudioMainCameraInit();
+}
+
 sCamera *zglStudioGetCamera2(s32 index) {
   PC_STUB("studio", "zglStudioGetCamera2");
   // A number outside 0-7 would reach past the studio: camera 0 answers.

@@ -7,6 +7,8 @@ extern "C" {
 void zglStudioUpdate(void);
 void zglStudioInit(void);
 void zglStudioMainCameraInit(void);
+// The studios and the main camera, at start-up.
+void zglStudioSetup(void);
 // Camera `index` of the current studio.
 sCamera *zglStudioGetCamera2(s32 index);
 }

@@ -1,22 +1,43 @@
-// The second game's save record, as far as the engine reads it.
+// The second game's save record, as far as the game reads it so far.
 #pragma once
 #include <cstddef>
 
+#include "game2/field/game_work.h"
 #include "platform/console/types.h"
 
+constexpr u32 SAVE_DATA_BYTES = 20832;
 constexpr u32 SAVE_EVENT_FLAG_BYTES = 256;
+constexpr u32 SAVE_GAME_WORK_OFFSET = 11904;
+// A save made in this scene resumes in the other, with its flag set.
+constexpr s32 SAVE_RESUME_REDIRECT_FROM = 7057, SAVE_RESUME_REDIRECT_TO = 2540;
+constexpr u32 SAVE_RESUME_FLAG = 401, SAVE_RESUME_FLAG_BITS = 8, SAVE_RESUME_FLAG_VALUE = 117;
 
 struct SaveDataRecord {
   u8 head[58];
   u8 language;  // 0-8
   u8 gap[116 - 59];
   u8 saveEventFlags[SAVE_EVENT_FLAG_BYTES];
-  u8 rest[20832 - 116 - SAVE_EVENT_FLAG_BYTES];
+  u8 rest[SAVE_GAME_WORK_OFFSET - 116 - SAVE_EVENT_FLAG_BYTES];
+  u8 gameWork[GAME_WORK_BYTES];  // a byte copy of the progress record
+  u8 tail[SAVE_DATA_BYTES - SAVE_GAME_WORK_OFFSET - GAME_WORK_BYTES];
 };
 static_assert(offsetof(SaveDataRecord, language) == 58);
 static_assert(offsetof(SaveDataRecord, saveEventFlags) == 116);
-static_assert(sizeof(SaveDataRecord) == 20832);
+static_assert(offsetof(SaveDataRecord, gameWork) == SAVE_GAME_WORK_OFFSET);
+static_assert(sizeof(SaveDataRecord) == SAVE_DATA_BYTES);
 
 extern "C" {
 extern SaveDataRecord SaveData;
+
+// The progress record from the save record: the saved scene next, console
+// addresses cleared (the field start sets them), the load's flag bits
+// cleared. 0, or -1 (one line, nothing changed) when the record read was too
+// short to hold it.
+s32 saveReadGameWork(void);
+// The party, battle slots, items and play time from the save record.
+void saveReadImage(void);
 }
+
+// How many bytes of SaveData the last read from a card filled (the whole
+// record unless told).
+void save_data_set_read_bytes(u32 bytes);

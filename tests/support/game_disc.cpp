@@ -61,7 +61,10 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"BGM/B/TWO.ADX", pattern(901, seed + 6), false, 0},
         {"SE/C/D/SE0001.VAG", pattern(902, seed + 7), false, 0},
         {"SE/C/D/SE0002.VAG", pattern(903, seed + 8), false, 0},
-        {"SE/C/D/SE0010.VAG", pattern(904, seed + 9), false, 0}}},
+        {"SE/C/D/SE0010.VAG", pattern(904, seed + 9), false, 0},
+        // The system sound bank main loads at start-up.
+        {"sound/vsf/SYS_SE.vsf", pattern(20480, seed + 10), false, 0},
+        {"sound/vsf/SYS_SE.prj", pattern(1200, seed + 11), false, 0}}},
   };
 }
 

@@ -6,7 +6,7 @@
 // 512 x 448 frame; all sprites lie at depth 0xFFFFFC.
 #pragma once
 #include "game1/battle/presentation/gr.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 constexpr f32 MENU_Z = 16777212.0f;  // 0xFFFFFC

@@ -15,7 +15,7 @@
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/scene.h"
 #include "game1/menu/file.h"
 #include "game1/menu/menu_data.h"

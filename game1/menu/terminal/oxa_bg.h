@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "game1/engine/math.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 struct sFontRender;

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "platform/console/types.h"
 
 struct WindowDX;

@@ -3,7 +3,7 @@
 // task that watches an event scene to its end, pausing and skipping it and
 // giving the field back.
 #pragma once
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/script/vm.h"
 
 struct sGameLoopState;

@@ -20,7 +20,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/enepc.h"
 #include "game1/field/field_frame.h"
 #include "game1/script/natives/twin.h"

@@ -17,7 +17,7 @@
 #include "game1/engine/font.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/studio.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/map.h"
 #include "game1/script/natives/tcamera.h"
 #include "game1/stage/resource.h"

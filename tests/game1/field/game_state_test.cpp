@@ -12,7 +12,7 @@
 #include "game1/actors/map_unit.h"
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/field_frame.h"
 #include "game1/field/game_state.h"
 #include "game1/field/map.h"

@@ -2,7 +2,7 @@
 // flags, modes and delays.
 #include <gtest/gtest.h>
 
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/map.h"
 #include "game1/world/game_loop_state.h"
 

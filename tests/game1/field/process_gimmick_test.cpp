@@ -104,6 +104,8 @@ TEST(Zorvanel1Gimmicks, TheDoorOpensAsTheLeaderNearsAndTheBoxHeStopsAtGivesItsIt
   // field lines after (the door slides at its own pace; how far it has come
   // at a shot depends on the host's speed, so the shot waits on the log).
   s.push_back(k.line("UP/1500"));
+  s.push_back(Signal("", 0, 0));
+  s.back().ready = [mark](const std::string &err) { return *mark = err.size(), true; };
   s.push_back(lines_since(mark, kField, 2, control, ""));
   add(s, k.shot_later("near", near));
   s.push_back(k.press("CIRCLE"));

@@ -197,14 +197,18 @@ struct Road {
           return false;
         });
   }
-  // Toward enemy `n` of the field lines until `stop` is logged.
+  // Toward enemy `n` of the field lines until `stop` is logged; where a
+  // press left the leader standing (something stands between), around it,
+  // one side and then the other.
   void approach(int n, const std::string &stop) {
     auto seen_lines = std::make_shared<size_t>(0);
+    auto before = std::make_shared<std::pair<float, float>>(1e9f, 1e9f);
+    auto stuck = std::make_shared<int>(0);
     add("approach enemy " + std::to_string(n), [=](Road &r, const std::string &err) {
       if (r.seen(err, stop)) return true;
       const std::regex re("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)[^\n]*enemy " + std::to_string(n) +
                           " state [0-9]+ at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
-      const std::string rest = err.substr(std::min(r.mark, err.size()));
+      const std::string rest = zt::unfold(err.substr(std::min(r.mark, err.size())));  // each line said
       size_t k = 0;
       float px = 0, pz = 0, ex = 0, ez = 0;
       for (std::sregex_iterator i(rest.begin(), rest.end(), re), end; i != end; ++i, ++k)
@@ -212,8 +216,16 @@ struct Road {
       if (k <= *seen_lines) return false;
       *seen_lines = k;
       const float dx = ex - px, dz = ez - pz;
+      const bool stood = std::hypot(px - before->first, pz - before->second) < 0.05f;
+      *before = {px, pz};
       std::string b = std::fabs(dx) > 0.3f ? (dx > 0 ? "RIGHT" : "LEFT") : "";
       if (std::fabs(dz) > 0.3f) b += std::string(b.empty() ? "" : "+") + (dz > 0 ? "DOWN" : "UP");
+      if (stood && !b.empty()) {
+        // Diagonally: the leader slides along what he runs into.
+        b = std::string((*stuck)++ / 3 % 2 ? "RIGHT" : "LEFT") + (dz > 0 ? "+DOWN" : "+UP");
+        r.send(b + "/24");
+        return false;
+      }
       if (!b.empty()) r.send(b + "/12");
       return false;
     });

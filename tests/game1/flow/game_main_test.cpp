@@ -14,7 +14,7 @@
 #include "game1/actors/map_unit.h"
 #include "game1/battle/battle_ctrl.h"
 #include "game1/engine/pad.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/game_camera.h"
 #include "game1/flow/game_main.h"

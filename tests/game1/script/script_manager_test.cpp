@@ -11,7 +11,7 @@
 
 #include "game1/actors/actor.h"
 #include "game1/engine/memory.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/drill.h"
 #include "game1/field/field_actor.h"
 #include "game1/field/ladder.h"

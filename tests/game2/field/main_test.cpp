@@ -1,11 +1,11 @@
-// zorvanel2 booted headless on the second game's synthetic disc 1: its first
-// log line, the IOP reboot, the eight IOP modules with their argument blocks,
+// zorvanel2 booted headless on the second game's demo disc: its first log
+// line, the IOP reboot, the eight IOP modules with their argument blocks,
 // the sound module running on the IOP interpreter and set up by the sound
-// front end, the engine's initialisers in order, the engine's frame step
-// paced at two vertical blanks a frame, a press read into the pad record, the
-// font's line read back from the screenshots on the clear colour in every
-// other pixel, and the quit signal; the
-// same start without the sound module, and without a disc image.
+// front end, the system sound bank, the least logos, the title's "Press
+// START" read back from its picture, START into the first scene ("Scene
+// 7001" read back, nothing of the title left), the soft-reset chord back to
+// the title, the title's frames paced at two vertical blanks; the same
+// start without the sound module, and without a disc image.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,106 +27,80 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/xvfb.h"
+#include "zorvanel2_rig.h"
 
 namespace {
 
 #define FIRST_LINE_TEXT "Zorvanel Phasel II PC port (step 2 build): platform layer up, game main() next\n"
 const char FIRST_LINE[] = "[pc] " FIRST_LINE_TEXT;
 
-
-std::vector<std::string> shots_in(const std::string &dir) {
-  std::vector<std::string> names;
-  if (DIR *d = opendir(dir.c_str())) {
-    while (dirent *e = readdir(d))
-      if (std::string(e->d_name).rfind("frame_", 0) == 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Rows of the line the least main prints each frame (y 200, 24 high).
+// Rows of the line the title and the least field print (y 200, 24 high).
 constexpr int LINE_TOP = 195, LINE_BOTTOM = 230;
 
-// Every screenshot in the folder is 512 x 448 and, beside the font's line,
-// every pixel the clear colour main sets (0x80603018); the line's band
-// holds ink. The newest picture's band, read back by OCR, is the line main
-// prints (when `read` is set).
-void expect_line_on_clear_pictures(const zt::TempDir &shots, const std::string &err, bool read) {
-  const std::vector<std::string> names = shots_in(shots.path());
-  ASSERT_FALSE(names.empty()) << err;
-  zt::Ppm last;
-  for (const std::string &n : names) {
-    zt::Ppm p;
-    ASSERT_TRUE(zt::read_ppm(shots / n, &p)) << n;
-    ASSERT_EQ(p.w, 512) << n;
-    ASSERT_EQ(p.h, 448) << n;
-    size_t wrong = 0, inked = 0;
-    for (int y = 0; y < p.h; ++y)
-      for (int x = 0; x < p.w; ++x) {
-        const bool clear = memcmp(p.at(x, y), "\x18\x30\x60", 3) == 0;
-        if (y >= LINE_TOP && y < LINE_BOTTOM)
-          inked += !clear;
-        else
-          wrong += !clear;
-      }
-    EXPECT_EQ(wrong, 0u) << n << ": pixels beside the line not the clear colour";
-    EXPECT_GT(inked, 500u) << n << ": no line drawn";
-    last = p;
-  }
-  if (!read) return;
-  const std::string text = zt::ocr_plain(zt::ocr_text(last, {0, LINE_TOP - 10, 512, LINE_BOTTOM + 10}));
-  EXPECT_NE(text.find("hello from the second game"), std::string::npos) << "read: " << text;
+// The shot is 512 x 448 and, beside the printed line, every pixel the
+// screens' clear colour (opaque black); the line's band holds ink. What the
+// band reads by OCR, lower-cased.
+std::string line_on_clear_picture(const std::string &path) {
+  zt::Ppm p;
+  EXPECT_TRUE(zt::read_ppm(path, &p)) << path;
+  EXPECT_EQ(p.w, 512) << path;
+  EXPECT_EQ(p.h, 448) << path;
+  if (p.w != 512 || p.h != 448) return "";
+  size_t wrong = 0, inked = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const bool clear = memcmp(p.at(x, y), "\0\0\0", 3) == 0;
+      if (y >= LINE_TOP && y < LINE_BOTTOM)
+        inked += !clear;
+      else
+        wrong += !clear;
+    }
+  EXPECT_EQ(wrong, 0u) << path << ": pixels beside the line not the clear colour";
+  EXPECT_GT(inked, 300u) << path << ": no line drawn";
+  return zt::ocr_plain(zt::ocr_text(p, {0, LINE_TOP - 10, 512, LINE_BOTTOM + 10}));
 }
 
-// The "@ms/vsync" prefixes of the timing log's "main: frame" lines: each
+// The "@ms/vsync" prefixes of the timing log's "title: frame" lines: each
 // frame step waits for at least two vertical blanks.
 std::vector<long> frame_vsyncs(const std::string &err) {
   std::vector<long> v;
   size_t at = 0;
   while ((at = err.find("] @", at)) != std::string::npos) {
     const size_t slash = err.find('/', at), sp = err.find(' ', at + 3);
-    if (slash != std::string::npos && slash < sp && err.compare(sp, 13, " main: frame ") == 0)
+    if (slash != std::string::npos && slash < sp && err.compare(sp, 14, " title: frame ") == 0)
       v.push_back(std::stol(err.substr(slash + 1, sp - slash - 1)));
     at += 3;
   }
   return v;
 }
 
-TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
-  const std::string image = zt::game_disc_image(zt::game2_disc_with_sound(1));
-  ASSERT_FALSE(image.empty());
-  zt::TempDir shots, card, dir;
-  const std::string control = dir / "control";
-  ASSERT_TRUE(zt::write_file(control, ""));
-  zt::RunOptions o;
-  o.env = {{"ZORV_ISO", image},
-           {"ZORV_SAVE_DIR", card.path()},  // never the user's own cards
-           {"ZORV_PC_TRACE", "1"},          // the module loads show their arguments
-           {"ZORV_PC_KORG_LOG", "1"},       // and the sound module its calls
-           {"ZORV_PC_TIMING_LOG", "1"},
-           {"ZORV_PC_CONTROL", control},
-           {"ZORV_PC_SHOT_DIR", shots.path()},
-           {"ZORV_PC_SHOT_EVERY", "60"}};
-  // Circle once the pad record is told, held until it is seen.
-  zt::RunOptions::Signal press(" main: PadData port 0 buttons 0x0000\n", 0, 0);
-  press.act = [control] {
-    if (FILE *f = fopen(control.c_str(), "a")) {
-      fputs("CIRCLE/20\n", f);
-      fclose(f);
-    }
-  };
-  o.signals = {press, {" main: PadData port 0 buttons 0x0020\n", 0, 0}, {" main: frame 180\n", 0, SIGTERM}};
-  o.timeout_ms = 120000;  // a hang guard
-  auto r = zt::run(zt::program("zorvanel2"), o);
-  ASSERT_FALSE(r.timed_out) << r.err;
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
+// One boot of the main road's first stretch: the start, the title, a new
+// game's first scene, the soft reset and the title again.
+TEST(Zorvanel2, BootsToTheTitleStartsTheFirstSceneAndTheSoftResetBringsTheTitleBack) {
+  using namespace zorvanel2_rig;
+  Game g;
+  g.o.env.push_back({"ZORV_PC_TRACE", "1"});     // the module loads show their arguments
+  g.o.env.push_back({"ZORV_PC_KORG_LOG", "1"});  // and the sound module its calls
+  const zt::Presses k{g.control};
+  const std::string waiting = "title: waiting for START\n", scene = "field: scene 7001\n";
+  std::vector<zt::RunOptions::Signal> s;
+  // The title's second second of frames (for their pacing), its picture.
+  s.push_back(zt::RunOptions::Signal("title: frame 120\n", 0, 0));
+  for (const auto &x : k.shot_later("title", g.shot("title"))) s.push_back(x);
+  s.push_back(until(k, "START", scene));
+  for (const auto &x : k.shot_later("scene", g.shot("scene"))) s.push_back(x);
+  s.push_back(until(k, "L1+L2+R1+R2+SELECT+START", waiting, 2));
+  for (const auto &x : k.shot_later("again", g.shot("again"))) s.push_back(x);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
 
   EXPECT_EQ(zt::occurrences(r.err, FIRST_LINE_TEXT), 1u) << r.err;
   EXPECT_EQ(r.err.find("starting without a disc"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("program image"), std::string::npos) << r.err;
   // In order: the first line, the IOP reboot and sync, the modules (each
-  // argument block with its length up to its last string's end), frames.
+  // argument block with its length up to its last string's end), the
+  // engine's start, the system bank, the logos, the title, the scene.
   const std::vector<std::string> lines = {
       FIRST_LINE_TEXT,
       "sif: sceSifRebootIop\n",
@@ -145,35 +119,28 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
       " zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n",
       " zgl: zorvanel.10: its directory of 1 sectors is loaded at 0xb1a800\n",
       " zgl: the archive directories end at WorkEnd 0xb1c000\n",
-      " main: zglCdInitial() = 2\n",
-      // The sound front end's set-up of the module; its two stream
-      // players' work areas taken from the work memory.
+      // The sound front end's set-up of the module.
       "korg: rpc 0a (161, 0, 0, 0)\n",
       "korg: rpc 00 (0, 0, 0, 0)\n",
       "korg: rpc 07 (256, 0, 0, 0)\n",
       "korg: rpc 24 (1, 0, 127, 0)\n",
       "korg: rpc 24 (4, 15, 127, 0)\n",
       "korg: rpc 0d (3, 127, 0, 0)\n",
-      " main: soundDriverInit: WorkEnd 0xb89c00\n",
-      " main: zglPadInitial\n",
-      " main: zglIntrInit\n",
-      " main: zglPacketInit\n",
-      " main: zglRenderInit\n",
       " font: font1.us loaded (493568 bytes)\n",
-      " main: zglFontInitial\n",
-      " main: zglMenuInitial\n",
-      " main: zglCdOpenDevice() = 1\n",
-      " main: zglRenderAndMovieInit\n",
-      // The packed file read back and unpacked.
-      " main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
-      " main: each frame prints \"$han1;$prop1;Hello from the second game\"\n",
-      " main: frame 0\n",
-      " main: PadData port 0 buttons 0x0000\n",
-      " main: PadData port 0 buttons 0x0020\n",
-      " main: PadData port 0 buttons 0x0000\n",
-      " main: frame 60\n",
-      " main: frame 120\n",
-      " main: frame 180\n",
+      // The system sound effects: the bank's samples, then its program.
+      " main: system sound bank SYS_SE in slot 1: 20480\n",
+      " title: LogoFirst: card state 0x00000000, no logos yet\n",
+      waiting,
+      " title: frame 60\n",
+      " title: frame 120\n",
+      " title: START after ",
+      " title: TitleGameInit: next scene 7001\n",
+      " main: title result 0x09a80200\n",
+      " overlay OV01\n",
+      scene,
+      " field: soft reset: back to the title\n",
+      " overlay OV02\n",
+      waiting,
   };
   ASSERT_EQ(zt::missing_in_order(r.err, lines), "") << r.err;
   // The module starts on its own thread: before the first call binds it,
@@ -182,6 +149,7 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   ASSERT_NE(running, std::string::npos) << r.err;
   EXPECT_LT(running, r.err.find("korg: rpc 0a (161, 0, 0, 0)\n")) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "sceSifLoadModule("), 8u) << r.err;
+  EXPECT_EQ(r.err.find("did not load"), std::string::npos) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "sif: sceSifRebootIop\n"), 1u) << r.err;  // it took one try
   // Nothing of the first game's sound driver starts; the module's threads
   // run without a fault.
@@ -190,50 +158,54 @@ TEST(Zorvanel2, BootsTheIopModulesAndRunsTheEngineFrameStepOnTheClearColour) {
   EXPECT_EQ(zt::occurrences(r.err, "korg: KORGIVAG.IRX running"), 1u) << r.err;
   EXPECT_EQ(zt::occurrences(r.err, "korg: rpc 24 ("), 32u) << "both units' 16 channels" << r.err;
   EXPECT_EQ(r.out.find("Failed to bind"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("SYS_SE.prj is not on the disc"), std::string::npos) << r.err;
+  // The logos once, the new game's scene once; the title twice.
+  EXPECT_EQ(zt::occurrences(r.err, " title: LogoFirst: card state"), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, scene), 1u) << r.err;
+  EXPECT_EQ(zt::occurrences(r.err, waiting), 2u) << r.err;
+  EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;
 
-  // The initialisers each once, then frames at least two blanks apart.
-  for (const char *init : {" main: zglIntrInit\n", " main: zglRenderInit\n", " main: zglRenderAndMovieInit\n"})
-    EXPECT_EQ(zt::occurrences(r.err, init), 1u) << init << r.err;
+  // The title's frames at least two blanks apart.
   const std::vector<long> vs = frame_vsyncs(r.err);
-  ASSERT_GE(vs.size(), 4u) << r.err;
+  ASSERT_GE(vs.size(), 2u) << r.err;
   // A line's blank count is read as it is written, which a busy host can
   // hold up past the next blank: one blank of slack on each span.
   for (size_t k = 1; k < vs.size(); ++k)
-    EXPECT_GE(vs[k] - vs[k - 1], 2 * 60 - 1) << "frames " << 60 * (k - 1) << " and " << 60 * k << r.err;
+    EXPECT_GE(vs[k] - vs[k - 1], 2 * 60 - 1) << "title frames " << k << r.err;
 
-  // Only the font's line draws: every screenshot is the clear colour beside
-  // it, no stale pixels, and the line reads as printed.
-  EXPECT_EQ(r.err.find("font: the font file holds no"), std::string::npos) << r.err;
-  expect_line_on_clear_pictures(shots, r.err, true);
+  // What a person sees: the title's words alone, the scene's number with
+  // nothing of the title left, the title back after the chord.
+  const std::string title = line_on_clear_picture(g.shot("title"));
+  EXPECT_NE(title.find("press start"), std::string::npos) << "read: " << title;
+  const std::string field = line_on_clear_picture(g.shot("scene"));
+  EXPECT_NE(field.find("scene 7001"), std::string::npos) << "read: " << field;
+  EXPECT_EQ(field.find("press"), std::string::npos) << "read: " << field;
+  const std::string again = line_on_clear_picture(g.shot("again"));
+  EXPECT_NE(again.find("press start"), std::string::npos) << "read: " << again;
+  EXPECT_EQ(again.find("scene"), std::string::npos) << "read: " << again;
 }
 
-// The OpenGL renderer headless under Xvfb: the cleared picture comes back
-// from the GPU's memory into the screenshots.
-TEST(Zorvanel2, TheOpenGlRendererPresentsTheClearedPicture) {
+// The OpenGL renderer headless under Xvfb: the title's picture comes back
+// from the GPU's memory into the screenshot.
+TEST(Zorvanel2, TheOpenGlRendererPresentsTheTitle) {
   if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
   zt::Xvfb x;
   ASSERT_TRUE(x.up());
-  const std::string image = zt::game_disc_image(zt::game2_disc(1));
-  ASSERT_FALSE(image.empty());
-  zt::TempDir shots, card;
-  zt::RunOptions o;
-  o.env = {{"ZORV_ISO", image},
-           {"ZORV_SAVE_DIR", card.path()},
-           {"ZORV_PC_RENDERER", "gl"},
-           {"ZORV_PC_HEADLESS", "1"},
-           {"SDL_VIDEODRIVER", "x11"},
-           {"DISPLAY", x.display()},
-           {"ZORV_PC_SHOT_DIR", shots.path()},
-           {"ZORV_PC_SHOT_EVERY", "30"}};
-  o.signals = {{"[pc] main: frame 120\n", 0, SIGTERM}};
-  o.timeout_ms = 120000;
-  auto r = zt::run(zt::program("zorvanel2"), o);
-  ASSERT_FALSE(r.timed_out) << r.err;
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.err;
-  EXPECT_NE(r.err.find("[pc] gsgl: "), std::string::npos) << r.err;
+  zorvanel2_rig::Game g(zt::game2_disc(1));
+  g.o.env.push_back({"ZORV_PC_RENDERER", "gl"});
+  g.o.env.push_back({"ZORV_PC_HEADLESS", "1"});
+  g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
+  g.o.env.push_back({"DISPLAY", x.display()});
+  const zt::Presses k{g.control};
+  std::vector<zt::RunOptions::Signal> s = {zt::RunOptions::Signal(" title: waiting for START\n", 0, 0)};
+  for (const auto &v : k.shot_later("title", g.shot("title"))) s.push_back(v);
+  s.push_back(zt::RunOptions::Signal("", 0, SIGTERM));
+  g.o.signals = s;
+  const zt::RunResult r = g.run();
+  EXPECT_NE(r.err.find(" gsgl: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("falling back"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("no OpenGL context"), std::string::npos) << r.err;
-  expect_line_on_clear_pictures(shots, r.err, false);
+  line_on_clear_picture(g.shot("title"));
 }
 
 // A disc without the sound module and without its second archive: each is
@@ -248,7 +220,7 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
   zt::TempDir card;
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image}, {"ZORV_SAVE_DIR", card.path()}};
-  o.signals = {{"[pc] main: frame 60\n", 0, SIGTERM}};
+  o.signals = {{"[pc] title: waiting for START\n", 0, SIGTERM}};
   o.timeout_ms = 120000;
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
@@ -257,17 +229,16 @@ TEST(Zorvanel2, WithoutTheSoundModuleSaysSoAndGoesOn) {
       "[pc] korg: IOP\\KORGIVAG.IRX not found on the disc; sound effects and sequenced music are off\n");
   ASSERT_NE(missing, std::string::npos) << r.err;
   EXPECT_NE(r.out.find("[EE] Failed to bind KORG IOP Sound Driver.\n"), std::string::npos) << r.out;
-  const size_t bound = r.err.find("[pc] main: soundDriverInit: WorkEnd 0xb1c000\n");
-  ASSERT_NE(bound, std::string::npos) << "no work areas taken" << r.err;
-  EXPECT_LT(missing, bound);
-  EXPECT_LT(bound, r.err.find("[pc] main: frame 60\n")) << "and the frames go on";
+  const size_t bank = r.err.find("[pc] main: system sound bank SYS_SE in slot 1: ");
+  ASSERT_NE(bank, std::string::npos) << r.err;
+  EXPECT_LT(missing, bank);
+  EXPECT_LT(bank, r.err.find("[pc] title: waiting for START\n")) << "and the start goes on";
   const std::vector<std::string> archives = {
       "[pc] zgl: the disc has no zorvanel.10: zorvanel.20 is read in its place\n",
       "[pc] zgl: the disc has no zorvanel.20 either: the second archive is left out\n",
       "[pc] zgl: zorvanel.00: its directory of 1 sectors is loaded at 0xb00000\n",
       "[pc] zgl: the archive directories end at WorkEnd 0xb1c000\n",
-      "[pc] main: FOLDER\\PACKED.BIN read: 5000 bytes unpacked, 6144 with its last sector\n",
-      "[pc] main: frame 60\n",
+      "[pc] title: waiting for START\n",
   };
   EXPECT_EQ(zt::missing_in_order(r.err, archives), "") << r.err;
   EXPECT_EQ(r.err.find("zgl: zorvanel.10:"), std::string::npos) << r.err;
@@ -279,7 +250,7 @@ TEST(Zorvanel2, WithoutADiscImageSaysSoAndStarts) {
   zt::RunOptions o;
   o.cwd = cwd.path();
   o.env = {{"ZORV_SAVE_DIR", card.path()}};
-  o.signals = {{"[pc] main: frame 60\n", 0, SIGTERM}};
+  o.signals = {{"[pc] title: waiting for START\n", 0, SIGTERM}};
   o.timeout_ms = 120000;
   auto r = zt::run(zt::program("zorvanel2"), o);
   ASSERT_FALSE(r.timed_out) << r.err;
@@ -303,7 +274,7 @@ TEST(Zorvanel2, TheWindowTitleNamesPhaselII) {
   zt::RunOptions o;
   o.env = {{"ZORV_ISO", image},        {"ZORV_SAVE_DIR", card.path()}, {"ZORV_PC_HEADLESS", "0"},
            {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x.display()},       {"ZORV_PC_SCALE", "1"}};
-  zt::RunOptions::Signal look("[pc] main: frame 0\n", 0, SIGTERM);
+  zt::RunOptions::Signal look("[pc] title: waiting for START\n", 0, SIGTERM);
   look.ready = [&](const std::string &) {
     int wx, wy, ww, wh;
     titled = x.window_geometry("Zorvanel Phasel II", &wx, &wy, &ww, &wh);
@@ -346,7 +317,7 @@ TEST(Zorvanel2, OnADiscThatIsNotItsOwnItSaysWhatItIsAndEnds) {
     EXPECT_EQ(r.exit_code, 3) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find("zorvanel: " + c.message + "\n  (disc image: " + c.image + ")\n"), std::string::npos)
         << c.what << "\n" << r.err;
-    EXPECT_EQ(r.err.find("main: frame"), std::string::npos) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("title: waiting"), std::string::npos) << c.what << "\n" << r.err;
   }
 }
 

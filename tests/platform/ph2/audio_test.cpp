@@ -265,7 +265,7 @@ TEST(Zorvanel2Audio, TheModulesVoiceReachesTheDumpWithOrWithoutADevice) {
              {"ZORV_PC_NO_AUDIO", c.no_audio},
              {"SDL_AUDIODRIVER", "dummy"},
              {"ZORV_PC_AUDIO_DUMP", dump}};
-    o.signals = {{"[pc] main: frame 60\n", 0, SIGTERM}};
+    o.signals = {{"[pc] title: frame 60\n", 0, SIGTERM}};
     o.timeout_ms = 120000;  // a hang guard
     const zt::RunResult r = zt::run(zt::program("zorvanel2"), o);
     ASSERT_FALSE(r.timed_out) << r.err;

@@ -11,7 +11,7 @@
 #include "game1/effect/scheduler.h"
 #include "game1/effect/sef_line.h"
 #include "game1/effect/sef_particle.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/field/screen_mask.h"
 #include "game1/script/natives/natives.h"
 #include "game1/script/natives/toolkit.h"

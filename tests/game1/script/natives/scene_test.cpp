@@ -18,7 +18,7 @@
 #include "game1/engine/pad.h"
 #include "game1/engine/render.h"
 #include "game1/engine/sound.h"
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 #include "game1/engine/thread.h"
 #include "game1/field/screen_mask.h"
 #include "game1/nml/nml_fade.h"

@@ -1,4 +1,4 @@
-#include "game1/engine/task.h"
+#include "common/engine/task.h"
 
 #include <gtest/gtest.h>
 

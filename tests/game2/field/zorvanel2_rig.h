@@ -1,0 +1,51 @@
+// A run of zorvanel2 headless on the second game's demo disc (the image
+// `make_game_disc OUT.iso 2` writes): its folders, a control file beside the
+// shots, the timing prefix on every line.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/game_disc.h"
+#include "support/korg_module.h"
+#include "support/process.h"
+#include "support/process_rig.h"
+#include "support/temp_dir.h"
+
+namespace zorvanel2_rig {
+
+using namespace process_rig;
+
+struct Game {
+  zt::TempDir dir;
+  std::string image, control, shots;
+  zt::RunOptions o;
+  int exit_code = 143;  // the run's end: SIGTERM from its last step
+  explicit Game(const zt::GameDisc &disc = zt::game2_disc_with_sound(1)) {
+    image = zt::game_disc_image(disc);
+    EXPECT_FALSE(image.empty());
+    EXPECT_EQ(mkdir((dir / "card").c_str(), 0755), 0);
+    EXPECT_EQ(mkdir((dir / "shots").c_str(), 0755), 0);
+    shots = dir / "shots";
+    control = dir / "shots/control";
+    EXPECT_TRUE(zt::write_file(control, ""));
+    o.env = {{"ZORV_ISO", image},
+             {"ZORV_SAVE_DIR", dir / "card"},  // never the user's own cards
+             {"ZORV_PC_CONTROL", control},
+             {"ZORV_PC_TIMING_LOG", "1"},
+             {"ZORV_PC_SHOT_DIR", shots},
+             {"ZORV_PC_SHOT_EVERY", "1000000"}};
+    o.timeout_ms = 240000;  // a hang guard: a loaded 2-core host under the emulator
+  }
+  // The shot named `name` in the shots folder.
+  std::string shot(const std::string &name) const { return shots + "/" + name + ".ppm"; }
+  zt::RunResult run() {
+    zt::RunResult r = zt::run(zt::program("zorvanel2"), o);
+    EXPECT_FALSE(r.timed_out) << r.err;
+    EXPECT_EQ(r.exit_code, exit_code) << r.err;
+    return r;
+  }
+};
+
+}  // namespace zorvanel2_rig

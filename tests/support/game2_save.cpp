@@ -1,0 +1,30 @@
+#include "support/game2_save.h"
+
+#include <cstring>
+
+#include "support/iso.h"
+
+namespace zt {
+
+namespace {
+
+template <class T>
+void put_at(std::string &r, size_t at, T v) {
+  memcpy(&r[GAME2_SAVE_GAME_WORK + at], &v, sizeof v);
+}
+
+}  // namespace
+
+std::string game2_save_record(const Game2SaveFields &f) {
+  std::string r = pattern(GAME2_SAVE_BYTES, 41);
+  put_at(r, 0x06, f.resume);
+  put_at(r, 0x08, f.flags);
+  put_at(r, 0x14, f.next_scene);
+  put_at(r, 0x18, f.current_scene);
+  put_at(r, 0x28, f.map_handle);
+  put_at(r, 0x2C, f.map_data);
+  put_at(r, 0xB8, f.script_image);
+  return r;
+}
+
+}  // namespace zt

@@ -1,0 +1,23 @@
+// The second game's save record (20,832 bytes) as a card or the battle image
+// holds it: a byte copy of the progress record at 11,904 with the fields a
+// test sets, the rest patterned.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zt {
+
+constexpr size_t GAME2_SAVE_BYTES = 20832, GAME2_SAVE_GAME_WORK = 11904, GAME2_GAME_WORK_BYTES = 6960;
+
+struct Game2SaveFields {
+  int32_t current_scene = 1000;
+  int32_t next_scene = -1;
+  uint32_t flags = 0;
+  int16_t resume = 0;
+  // Console addresses of the run that saved: map handle, map data, script image.
+  uint32_t map_handle = 0x01234560, map_data = 0x01300000, script_image = 0x01300040;
+};
+
+std::string game2_save_record(const Game2SaveFields &fields);
+
+}  // namespace zt
