@@ -183,20 +183,20 @@ void battle_frames(benchmark::State &state, Battle &b) {
   state.counters["shots"] = benchmark::Counter((double)shots, benchmark::Counter::kAvgIterations);
 }
 
+// Each run sets the whole system up afresh: the heaps, the resources and the
+// console memory a battle lives in are the game's own, and any robot
+// benchmark run in between (random interleaving, repetitions) builds its
+// own in them.
 void BM_RobotBattleFrame(benchmark::State &state) {
-  static Battle b;
-  static const bool ok = set_up(&b, false);
-  if (!ok) return state.SkipWithError("no battle");
+  Battle b;
+  if (!set_up(&b, false)) return state.SkipWithError("no battle");
   battle_frames(state, b);
 }
 BENCHMARK(BM_RobotBattleFrame)->Unit(benchmark::kMicrosecond);
 
-// Each form sets the whole system up afresh; the first one's battle is not
-// touched again.
 void BM_RobotBattleFrameSelected(benchmark::State &state) {
-  static Battle b;
-  static const bool ok = set_up(&b, true);
-  if (!ok) return state.SkipWithError("no selection or no battle");
+  Battle b;
+  if (!set_up(&b, true)) return state.SkipWithError("no selection or no battle");
   battle_frames(state, b);
   state.SetLabel(b.side1);
 }

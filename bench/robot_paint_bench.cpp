@@ -65,10 +65,12 @@ bool set_up(Frame *f) {
   return RgDrawGetStudio(InstanceOfRgDraw(), 0) != nullptr;
 }
 
+// Set up on every run: the heap and the console memory the packs and their
+// pictures' owners live in are the robot game's own, which a benchmark run
+// between two of these (random interleaving, repetitions) sets up anew.
 void BM_RobotPaintFrame(benchmark::State &state) {
-  static Frame f;
-  static const bool ok = set_up(&f);
-  if (!ok) return state.SkipWithError("no console memory");
+  Frame f;
+  if (!set_up(&f)) return state.SkipWithError("no console memory");
   s32 sends = 0;
   for (auto _ : state) {
     zglPacketInit();

@@ -4,14 +4,39 @@
 // second of one core over 48,000; the chip must keep at least 8.
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <vector>
 
 #include "bench/looping_voices.h"
 #include "platform/core/adpcm.h"
+#include "platform/kernel/iop.h"
+#include "platform/kernel/iop_internal.h"
 #include "support/adpcm_encoder.h"
 
 namespace {
+
+// While a benchmark renders the chip itself, the IOP thread an earlier
+// benchmark booted is held at its next wait (its sound driver would key
+// voices off, and the two would render the same chip at once): the kernel's
+// lock is taken, then a step already under way is let end (the sample count
+// stands still over a wait).
+struct ChipToItself {
+  const bool held = pc_iop_booted();
+  ChipToItself() {
+    if (!held) return;
+    pthread_mutex_lock(&iop_lock);
+    for (u64 seen = ~0ull, now; (now = __atomic_load_n(&pc_iop_samples, __ATOMIC_RELAXED)) != seen;) {
+      seen = now;
+      usleep(20000);
+    }
+  }
+  ~ChipToItself() {
+    if (held) pthread_mutex_unlock(&iop_lock);
+  }
+};
 
 // 48 looping voices; `pmon` and `noise`: a quarter of the voices of each
 // core modulated or playing noise.
@@ -29,18 +54,21 @@ void render(benchmark::State &state) {
 }
 
 void BM_Spu2Render48Voices(benchmark::State &state) {
+  ChipToItself own;
   set_up(false, false);
   render(state);
 }
 BENCHMARK(BM_Spu2Render48Voices);
 
 void BM_Spu2Render48VoicesPmonNoise(benchmark::State &state) {
+  ChipToItself own;
   set_up(true, true);
   render(state);
 }
 BENCHMARK(BM_Spu2Render48VoicesPmonNoise);
 
 void BM_Spu2Render48VoicesWithStatistics(benchmark::State &state) {
+  ChipToItself own;
   set_up(false, false);
   spu2_stats_enable(true);
   render(state);

@@ -40,3 +40,7 @@ int pc_dma_quiesce(void);
 // Waits until channel `chan` (0-9) has no transfer running, at most
 // `wait_ms`; false when it is still running then.
 bool pc_dma_wait_channel(int chan, long wait_ms);
+// Waits, asleep until the device ends a transfer, until no channel of the
+// mask `chans` (bit n: channel n) runs, at most `wait_ms`; false when one
+// still runs then.
+bool pc_dma_wait_idle(u32 chans, long wait_ms);

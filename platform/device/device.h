@@ -1,7 +1,8 @@
-// The device thread: 59.94 Hz vertical blanks on an absolute schedule, the
-// DMA controller polled every 50 us between them, the presentation the
-// window registers, the game's vertical-blank callback (sceGsSyncVCallback,
-// platform/console/gs_lib.h).
+// The device: the vertical-blank thread (59.94 Hz blanks on an absolute
+// schedule, the presentation the window registers, the game's vertical-blank
+// callback, sceGsSyncVCallback in platform/console/gs_lib.h) and the DMA
+// thread (the DMA controller polled every 50 us, GS memory syncs and the
+// display read-outs in stream order).
 #pragma once
 #include "platform/console/gs_lib.h"
 #include "platform/console/types.h"
@@ -11,21 +12,21 @@ constexpr u32 PC_VSYNC_PERIOD_NS = 16683350;  // 59.94 Hz
 constexpr u32 PC_DMA_POLL_NS = 50000;
 
 extern "C" {
-// Requests to the device thread: settle GS memory (set by the caller,
-// cleared when done); reset the GIF paths (taken at the next DMA poll).
-extern u32 pc_gs_mem_sync_req;
+// Request to the DMA thread: reset the GIF paths (taken at the next poll).
 extern u32 pc_gif_reset_request;
-// Has the device thread settle GS memory; 0, or -1 after 6 s.
+// Has the DMA thread settle GS memory behind the transfers started before
+// the call; 0, or -1 after 6 s.
 int pc_gs_mem_sync(void);
 
-// Start-up step 2: starts the device thread (once: a running thread is
-// left as it is).
+// Start-up step 2: starts the DMA and vertical-blank threads (once: running
+// threads are left as they are).
 void pc_device_init(void);
 }
 
-// Tests: whether the thread runs; and the device as before start-up: the
-// thread stopped (between two blanks, its work done), no GS ready, no
-// callbacks, no requests.
+// Tests: whether the threads run; and the device as before start-up: both
+// threads stopped and joined (the blanks between two of them, the DMA
+// thread between two passes), no GS ready, no callbacks, no read-out or
+// sync request left (a sync still waited for fails).
 bool pc_device_running(void);
 void pc_device_reset(void);
 

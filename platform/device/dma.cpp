@@ -1,9 +1,13 @@
 #include "platform/device/dma.h"
 
-#include <sched.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 #include <x86intrin.h>
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 #include "platform/core/env.h"
@@ -37,6 +41,19 @@ constexpr u32 LOW_ZERO_BYTES = (1u << 20) + 16;
 alignas(16) u8 dma_low_zero[LOW_ZERO_BYTES];
 
 int low_reports, outside_reports, long_reports, bad_vif_reports;
+
+// Bumped each time a channel's STR falls; the EE side's waits sleep on it.
+std::atomic<u32> dma_ends{0};
+std::atomic<u32> dma_end_waiters{0};
+std::atomic<u32> dma_wait_looks{0};
+static_assert(sizeof(std::atomic<u32>) == sizeof(u32), "futex waits need a plain 32-bit word");
+// Longest sleep between looks: game code may clear STR itself, which no
+// wake-up follows.
+constexpr long END_WAIT_SLICE_NS = 2000000;
+// Each channel's passes served (a transfer ended, or a ring drained): a
+// mark's transfers are behind it once its channels' counts have moved on.
+std::atomic<u32> chan_served[10];
+std::atomic<void (*)(int)> end_hook{nullptr};
 
 bool dma_log_on() {
   static int on = -1;
@@ -81,7 +98,17 @@ void hand(int chan, u32 addr, u32 qwc) {
 
 void finish(int chan) {
   __atomic_fetch_or((volatile u32 *)(uintptr_t)D_STAT, 1u << chan, __ATOMIC_RELEASE);
-  __atomic_fetch_and((volatile u32 *)(uintptr_t)DMA_CHAN_BASE[chan], ~CHCR_STR, __ATOMIC_RELEASE);
+  __atomic_fetch_and((volatile u32 *)(uintptr_t)DMA_CHAN_BASE[chan], ~CHCR_STR, __ATOMIC_SEQ_CST);
+  dma_ends.fetch_add(1, std::memory_order_seq_cst);
+  if (dma_end_waiters.load(std::memory_order_seq_cst))
+    syscall(SYS_futex, reinterpret_cast<u32 *>(&dma_ends), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+  if (void (*hook)(int) = end_hook.load(std::memory_order_acquire)) hook(chan);
+}
+
+bool any_running(u32 chans) {
+  for (int c = 0; c < 10; ++c)
+    if ((chans >> c & 1) && (dma_reg_read(DMA_CHAN_BASE[c]) & CHCR_STR)) return true;
+  return false;
 }
 
 u32 drain_mode(u32 ctrl) { return (ctrl >> 2) & 3; }
@@ -104,10 +131,10 @@ void spr_copy() {
   dma_reg_write(base + DMA_QWC, 0);
 }
 
-double now_s() {
+s64 now_ns() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
+  return (s64)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
 }  // namespace
@@ -239,10 +266,41 @@ extern "C" void pc_gs_mfifo(u32 ring, u32 size, u32 t, u32 end) {
   }
 }
 
-extern "C" void dmac_poll(void) {
+u32 dmac_running(void) {
+  // Read until two looks agree: a look that saw a channel the game started
+  // after another, but not that other, is never taken.
+  u32 seen = 0;
+  for (u32 last = ~0u, look = 0; look < 8; last = seen, ++look) {
+    seen = 0;
+    for (int c = 0; c < 10; ++c)
+      if (dma_reg_read(DMA_CHAN_BASE[c]) & CHCR_STR) seen |= 1u << c;
+    if (seen == last) break;
+  }
+  return seen;
+}
+
+DmaMark dmac_mark(void) {
+  // The counts before the registers: a transfer served between the two
+  // looks shows as served, never as one still to come.
+  DmaMark m;
+  for (int c = 0; c < 10; ++c) m.served[c] = chan_served[c].load(std::memory_order_acquire);
+  m.running = dmac_running();
+  return m;
+}
+
+u32 dmac_still_before(const DmaMark &m) {
+  u32 left = 0;
+  for (int c = 0; c < 10; ++c)
+    if ((m.running >> c & 1) && chan_served[c].load(std::memory_order_acquire) == m.served[c]) left |= 1u << c;
+  return left;
+}
+
+u32 dmac_serve(u32 chans) {
+  u32 ended = 0;
   const u32 ctrl = dma_reg_read(D_CTRL);
   if (__atomic_exchange_n(&pc_gif_reset_request, 0u, __ATOMIC_ACQ_REL)) gif_reset_paths();
   for (int c : order) {
+    if (!(chans >> c & 1)) continue;
     const u32 base = DMA_CHAN_BASE[c];
     const u32 chcr = dma_reg_read(base);
     if (!(chcr & CHCR_STR)) continue;
@@ -256,6 +314,7 @@ extern "C" void dmac_poll(void) {
         pc_gs_mfifo(dma_reg_read(D_RBOR), dma_reg_read(D_RBSR) + 16, tadr, end);
         dma_reg_write(base + DMA_TADR, end);
       }
+      chan_served[c].fetch_add(1, std::memory_order_release);
       continue;
     } else if (c <= 2) {
       const u32 madr = dma_reg_read(base + DMA_MADR), qwc = dma_reg_read(base + DMA_QWC),
@@ -267,20 +326,42 @@ extern "C" void dmac_poll(void) {
       pc_tsc_dma += __rdtsc() - t0;
       dma_reg_write(base + DMA_QWC, 0);
     }
+    chan_served[c].fetch_add(1, std::memory_order_release);
     finish(c);
+    ++ended;
   }
+  return ended;
 }
 
-bool pc_dma_wait_channel(int chan, long wait_ms) {
-  const u32 base = DMA_CHAN_BASE[chan];
-  if (!(dma_reg_read(base) & CHCR_STR)) return true;
-  const double t0 = now_s();
-  while (dma_reg_read(base) & CHCR_STR) {
-    if (now_s() - t0 >= wait_ms / 1000.0) return false;
-    sched_yield();
+// Only the channels running as the pass begins: the end of one wakes the
+// game, which may start a channel the pass has not reached yet, and that
+// transfer must not overtake one the game started before it.
+extern "C" void dmac_poll(void) { dmac_serve(dmac_running()); }
+
+bool pc_dma_wait_idle(u32 chans, long wait_ms) {
+  if (!any_running(chans)) return true;
+  const s64 until = now_ns() + (s64)wait_ms * 1000000;
+  dma_end_waiters.fetch_add(1, std::memory_order_seq_cst);
+  bool idle = true;
+  for (;;) {
+    // The count is read before the registers: an end after this look
+    // changes it, and the futex then does not sleep.
+    const u32 seen = dma_ends.load(std::memory_order_seq_cst);
+    dma_wait_looks.fetch_add(1, std::memory_order_relaxed);
+    if (!any_running(chans)) break;
+    const s64 left = until - now_ns();
+    if (left <= 0) {
+      idle = false;
+      break;
+    }
+    const timespec slice = {0, (long)(left < END_WAIT_SLICE_NS ? left : END_WAIT_SLICE_NS)};
+    syscall(SYS_futex, reinterpret_cast<u32 *>(&dma_ends), FUTEX_WAIT_PRIVATE, seen, &slice, nullptr, 0);
   }
-  return true;
+  dma_end_waiters.fetch_sub(1, std::memory_order_seq_cst);
+  return idle;
 }
+
+bool pc_dma_wait_channel(int chan, long wait_ms) { return chan < 0 || chan > 9 || pc_dma_wait_idle(1u << chan, wait_ms); }
 
 int dma_gif_start(u32 addr, u32 qwc, long wait_ms) {
   const u32 base = DMA_CHAN_BASE[2];
@@ -301,22 +382,11 @@ int dma_gif_start(u32 addr, u32 qwc, long wait_ms) {
 extern "C" int gif_dma_normal(u32 addr, u32 qwc) { return dma_gif_start(addr, qwc, 6000); }
 
 extern "C" int pc_dma_quiesce(void) {
-  double since = 0;
-  int next_report = 5;
-  for (u32 round = 0;; ++round) {
-    const u32 vif1 = dma_reg_read(DMA_CHAN_BASE[1]), gif = dma_reg_read(DMA_CHAN_BASE[2]);
-    if (!((vif1 | gif) & CHCR_STR)) return 0;
-    if (round < 4000) {
-      _mm_pause();
-      continue;
-    }
-    if (round == 4000) since = now_s();
-    sched_yield();
-    if (round % 1024 == 0 && now_s() - since >= next_report) {
-      pc_log("sceGsSyncPath: DMA still busy after %d s (VIF1 chcr %08x, GIF chcr %08x)", next_report, vif1, gif);
-      next_report += 5;
-    }
-  }
+  const u32 paths = 1u << 1 | 1u << 2;
+  for (int waited = 5; !pc_dma_wait_idle(paths, 5000); waited += 5)
+    pc_log("sceGsSyncPath: DMA still busy after %d s (VIF1 chcr %08x, GIF chcr %08x)", waited,
+           dma_reg_read(DMA_CHAN_BASE[1]), dma_reg_read(DMA_CHAN_BASE[2]));
+  return 0;
 }
 
 extern "C" void pc_dma_bad_vif(u32 code) {
@@ -339,6 +409,16 @@ extern "C" void pc_dma_bad_vif(u32 code) {
            r.w1, (u32)r.vif_words, (u32)(r.vif_words >> 32), r.tte, dma_tag_id(r.w0), dma_tag_qwc(r.w0));
   }
 }
+
+u32 dma_waiters_for_tests(void) { return dma_end_waiters.load(); }
+void dma_set_end_hook_for_tests(void (*hook)(int chan)) { end_hook.store(hook, std::memory_order_release); }
+
+void dma_reset(void) {
+  end_hook.store(nullptr);
+  dma1_n = 0;
+  low_reports = outside_reports = long_reports = bad_vif_reports = 0;
+}
+u32 dma_wait_looks_for_tests(void) { return dma_wait_looks.load(); }
 
 const dma1_record *dma_ch1_history_for_tests(void) { return dma1_hist; }
 u32 dma_ch1_count_for_tests(void) { return dma1_n; }

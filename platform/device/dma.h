@@ -44,9 +44,37 @@ void walk_chain(int chan, u32 tadr, int tte);
 const dma1_record *dma_ch1_history_for_tests(void);
 u32 dma_ch1_count_for_tests(void);
 void dma_walk_chain_for_tests(int chan, u32 tadr, int tte);
+// The waits asleep on a transfer's end now, and every look any wait has made at
+// the registers (one on entry, one per wake-up or slice).
+u32 dma_waiters_for_tests(void);
+u32 dma_wait_looks_for_tests(void);
+// For tests: called on the polling thread each time a channel's transfer
+// ends, after the waits were woken (null: none).
+void dma_set_end_hook_for_tests(void (*hook)(int chan));
+// The controller's own state as before start-up (no end hook, no channel-1
+// history, the reports' counts); its registers are console memory.
+void dma_reset(void);
+
+// The channels whose transfers run now (bit n: channel n), read so that a
+// channel the game started after another is never seen without that other.
+u32 dmac_running(void);
+// A point in the stream of transfers: those running then, and how far each
+// channel had been served. dmac_still_before gives the mark's channels whose
+// transfer of then has not been served yet (DMA thread).
+struct DmaMark {
+  u32 running;
+  u32 served[10];
+};
+DmaMark dmac_mark(void);
+u32 dmac_still_before(const DmaMark &m);
+// One pass over the channels of the mask `chans` still running, in the
+// controller's order, each transfer carried out whole; the transfers ended
+// (a ring drain, which keeps its channel busy, is none).
+u32 dmac_serve(u32 chans);
 
 extern "C" {
-// One pass over all channels.
+// One pass over the channels running as it begins (dmac_serve of
+// dmac_running); a channel started during the pass waits for the next.
 void dmac_poll(void);
 void pc_gs_dma(int chan, u32 chcr, u32 madr, u32 qwc, u32 tadr);
 void pc_gs_mfifo(u32 ring, u32 size, u32 tadr, u32 end);

@@ -25,21 +25,8 @@ void preg(u32 addr, u64 v) { __atomic_store_n((volatile u64 *)(uintptr_t)addr, v
 bool gif_busy(void) { return dma_reg_read(DMA_CHAN_BASE[2]) & CHCR_STR; }
 bool vif1_busy(void) { return dma_reg_read(DMA_CHAN_BASE[1]) & CHCR_STR; }
 
-double now_s(void) {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
 // Waits for the GIF channel to be idle; false after `seconds`.
-bool wait_gif_idle(double seconds) {
-  double t0 = now_s();
-  while (gif_busy()) {
-    if (now_s() - t0 > seconds) return false;
-    sched_yield();
-  }
-  return true;
-}
+bool wait_gif_idle(double seconds) { return pc_dma_wait_channel(2, (long)(seconds * 1000)); }
 
 u64 smode2_of(const GsGParam &g) { return !g.interlace ? 2 : g.ffmode ? 3 : 1; }
 

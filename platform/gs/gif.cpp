@@ -36,6 +36,7 @@ void gif_set_sink(gif_tap_fn fn) { sink.store(fn); }
 void gif_set_fault_hook(void (*fn)(const char *reason)) { fault_hook = fn; }
 
 extern "C" void gif_transfer(int path, const void *data, u32 n) {
+  FeedLock feeding;
   if (gif_tap_fn t = tap.load()) t(path, data, n);
   if (gif_tap_fn s = sink.load(std::memory_order_relaxed)) {
     s(path, data, n);

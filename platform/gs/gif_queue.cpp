@@ -1,6 +1,7 @@
 #include "platform/gs/gif_queue.h"
 
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +28,8 @@ namespace {
 
 GqEntry *gq;
 std::atomic<u32> gq_sleeping{0};
+pthread_mutex_t feed_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+std::atomic<bool> consumer_held{false};
 // The running thread, and the request that ends it once the queue is empty.
 bool gif_alive;
 pthread_t gif_tid;
@@ -71,6 +74,7 @@ void gq_copy_in(u32 at, const void *src, u32 n) {
 }
 
 void gq_put_control(u32 kind, const u64 *payload, u32 n) {
+  FeedLock feeding;
   u32 w = gq_reserve(n + 1);
   gq_header(w, kind, n);
   if (n) gq_copy_in(w + 1, payload, n);
@@ -132,6 +136,7 @@ void start_gpu(void) {
 }
 
 void *gif_thread_main(void *) {
+  pthread_setname_np(pthread_self(), "gif");
   bool gpu_tried = false;
   for (;;) {
     u32 r = front.gq_r.load(std::memory_order_relaxed);
@@ -159,6 +164,9 @@ void *gif_thread_main(void *) {
       gq_sleeping.store(0, std::memory_order_seq_cst);
       i = 0;
     }
+    for (const timespec nap = {0, 1000000};
+         consumer_held.load(std::memory_order_acquire) && !gif_stop.load(std::memory_order_acquire);)
+      nanosleep(&nap, nullptr);
     if (!gpu_tried && gs_gl.load(std::memory_order_relaxed)) start_gpu();
     gpu_tried = true;
     consume(r, w);
@@ -167,6 +175,11 @@ void *gif_thread_main(void *) {
 }
 
 }  // namespace
+
+pc_gs::FeedLock::FeedLock() { pthread_mutex_lock(&feed_lock); }
+pc_gs::FeedLock::~FeedLock() { pthread_mutex_unlock(&feed_lock); }
+bool pc_gs::feed_try_lock(void) { return pthread_mutex_trylock(&feed_lock) == 0; }
+void pc_gs::feed_unlock(void) { pthread_mutex_unlock(&feed_lock); }
 
 int gif_thread_start(void) {
   // A test may have turned the queue off with the thread left running.
@@ -189,12 +202,15 @@ void gif_reset(void) {
     // The request rides on an entry of its own: a thread about to sleep
     // sees the queue move, as for any other entry.
     gif_stop.store(true);
+    // A held thread would leave the queue full and the entry unwritten.
+    consumer_held.store(false);
     gq_put_control(GQ_RESET, nullptr, 0);
     pthread_join(gif_tid, nullptr);
     gif_alive = false;
   }
   gif_threaded = 0;
   gif_stop.store(false);
+  consumer_held.store(false);
   gq_sleeping.store(0);
   front.gq_w.store(0);
   front.gq_r.store(0);
@@ -235,6 +251,7 @@ void gs_flush(void) {
 // The software renderer draws into gs_mem itself; the OpenGL renderer's
 // copy is read back in stream order.
 void gs_sync_local_mem(void) {
+  FeedLock feeding;
   gs_flush();
   if (!gs_gl.load()) return;
   if (gif_threaded) {
@@ -246,6 +263,8 @@ void gs_sync_local_mem(void) {
 }
 
 void pc_gs::rec_sync(void) { gs_sync_local_mem(); }
+
+void gif_hold_consumer_for_tests(bool hold) { consumer_held.store(hold, std::memory_order_release); }
 
 u32 gif_queue_written_for_tests(void) { return front.gq_w.load(); }
 u32 gif_queue_read_for_tests(void) { return front.gq_r.load(); }

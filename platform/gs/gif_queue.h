@@ -36,6 +36,9 @@ int gif_thread_start(void);
 // queue empty and every path's tag state cleared, as before start-up.
 void gif_reset(void);
 
+// For tests: the GIF thread parses nothing more from its next look at the
+// queue until released, so producers can fill it.
+void gif_hold_consumer_for_tests(bool hold);
 // For tests: the queue's positions, entries published and entries consumed.
 u32 gif_queue_written_for_tests(void);
 u32 gif_queue_read_for_tests(void);

@@ -123,6 +123,7 @@ bool snapshot_consistent(void) {
 
 // False when the header or the snapshot could not be written.
 bool write_start(u32 frame) {
+  FeedLock feeding;
   rec_sync();
   if (!put3(GS_REC_MAGIC, frame, 0)) return false;
   SnapPart parts[40];
@@ -231,8 +232,11 @@ void gs_record_paths_reset(void) {
   if (rec.file) put3(GS_REC_RESET, 0, 0);
 }
 
-void gs_record_frame(u32 f) {
-  RecLock hold;
+namespace {
+
+// What frame f needs before it can tell whether a recording starts: the
+// environment's request (read once) and the wait for a movie's end.
+void prepare_frame(u32 f) {
   if (!rec.env_read) {
     rec.env_read = true;
     const char *p = pc_env_text("ZORV_PC_GIF_RECORD");
@@ -244,6 +248,22 @@ void gs_record_frame(u32 f) {
       if (rec.start < f && rec.movie == 0) rec.start = f;
     }
   }
+  if (rec.movie) {
+    u32 (*closed)(void) = movies_closed.load(std::memory_order_acquire);
+    if (closed && closed() >= rec.movie) {
+      rec.movie = 0;
+      rec.start += f;
+    }
+  }
+}
+
+bool env_start_due(u32 f) { return !rec.file && rec.env_path && rec.left && !rec.movie && f == rec.start; }
+bool start_due(u32 f) { return (rec.ctl_pending && !rec.file) || env_start_due(f); }
+
+// Frame f's part, under the recorder's lock; a due start runs only with the
+// feed held (taken before the recorder's lock, as the DMA thread's taps
+// take them).
+void record_frame(u32 f) {
   if (rec.ctl_pending && !rec.file) {
     rec.ctl_pending = false;
     if (!open_recording(rec.ctl_path, f)) return;
@@ -251,21 +271,39 @@ void gs_record_frame(u32 f) {
     pc_log("gif record: %s from frame %u, %u frames", rec.ctl_path, f, rec.left);
     return;
   }
-  if (rec.movie) {
-    u32 (*closed)(void) = movies_closed.load(std::memory_order_acquire);
-    if (!closed || closed() < rec.movie) return;
-    rec.movie = 0;
-    rec.start += f;
-  }
   if (rec.file) {
     if (!put3(GS_REC_FRAME, f, 0)) return;
     rec.last_frame = f;
     if (--rec.left == 0) finish(f);
     return;
   }
-  if (rec.env_path && rec.left && f == rec.start) {
+  if (env_start_due(f)) {
     const char *path = rec.env_path;
     rec.env_path = nullptr;  // one recording a run
     if (open_recording(path, f)) pc_log("gif record: from frame %u, %u frames", f, rec.left);
   }
+}
+
+}  // namespace
+
+// A start syncs GS memory and snapshots it with no transfer coming between,
+// so it holds the feed. The blank's thread never waits for the feed: while
+// a transfer holds it (waiting on a full GIF queue), the start moves to the
+// next frame.
+void gs_record_frame(u32 f) {
+  {
+    RecLock hold;
+    prepare_frame(f);
+    if (!start_due(f)) return record_frame(f);
+  }
+  if (!feed_try_lock()) {
+    RecLock hold;
+    if (env_start_due(f)) rec.start = f + 1;
+    return;
+  }
+  {
+    RecLock hold;
+    if (start_due(f)) record_frame(f);
+  }
+  feed_unlock();
 }

@@ -160,6 +160,18 @@ extern thread_local int worker_tls;
 
 // The GIF queue's producer side, behind gif_transfer.
 void gq_put_data(int path, const void *data, u32 n);
+// Held by whoever feeds the GS (the DMA thread's transfers, a memory sync, a
+// recording's start on the vertical-blank thread): the queue has one
+// producer at a time, and a recording's snapshot sees no transfer come
+// between its sync and its tap. Recursive.
+bool feed_try_lock(void);
+void feed_unlock(void);
+struct FeedLock {
+  FeedLock();
+  ~FeedLock();
+  FeedLock(const FeedLock &) = delete;
+  FeedLock &operator=(const FeedLock &) = delete;
+};
 // Brings GS memory up to date before a recording's snapshot.
 void rec_sync(void);
 

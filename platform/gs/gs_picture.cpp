@@ -13,7 +13,7 @@ int gs_picture_any(void) {
   return c && c->any ? c->any() : 0;
 }
 
-void gs_picture_finish(const GsTrxCursor &k) {
+void gs_picture_finish(const GsTrxCursor &k, const u64 *hash) {
   const GsPictureCalls *c = calls.load(std::memory_order_acquire);
-  if (c && c->finish) c->finish(k.dbp, k.dbw, k.dpsm, k.dsax, k.dsay, k.rrw, k.rrh);
+  if (c && c->finish) c->finish(k.dbp, k.dbw, k.dpsm, k.dsax, k.dsay, k.rrw, k.rrh, hash);
 }

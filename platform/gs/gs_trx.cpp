@@ -1,6 +1,9 @@
 #include "platform/gs/gs_trx.h"
 
 #include <time.h>
+// Inlined: the SSE2 form, which the 32-bit library is not built with.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,6 +75,9 @@ struct PendingTrx {
   u64 received;
   u64 expected;
   int picture_hook;
+  // A picture's hash, taken as its data arrive (direct writes).
+  bool hashing;
+  XXH3_state_t hash;
 };
 
 PendingTrx ptrx;
@@ -148,6 +154,8 @@ void transfer_host_to_local(const TrxRegs &t) {
     return;
   }
   ptrx.direct = 1;
+  ptrx.hashing = ptrx.picture_hook && gs_picture_hashable(ptrx.cursor, ptrx.expected);
+  if (ptrx.hashing) XXH3_64bits_reset(&ptrx.hash);
   pc_stat_flush[0].fetch_add(1, std::memory_order_relaxed);
   gs_flush_workers();
 }
@@ -247,9 +255,11 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   if (ptrx.direct) {
     gs_trx_write(&ptrx.cursor, p, length);
     ptrx.received += length;
+    if (ptrx.hashing) XXH3_64bits_update(&ptrx.hash, p, length);
     if (ptrx.picture_hook && ptrx.received >= ptrx.expected) {
       ptrx.picture_hook = 0;
-      gs_picture_finish(ptrx.cursor);
+      const u64 h = XXH3_64bits_digest(&ptrx.hash);
+      gs_picture_finish(ptrx.cursor, ptrx.hashing && ptrx.received == ptrx.expected ? &h : nullptr);
     }
     return;
   }
@@ -260,6 +270,12 @@ void pc_gs::trx_data(const void *bytes, u32 length) {
   if (ptrx.received >= ptrx.expected) trx_emit();
 }
 
+namespace {
+std::atomic<gs_readout_poster> readout_poster{nullptr};
+}  // namespace
+
+void gs_set_readout_poster(gs_readout_poster post) { readout_poster.store(post); }
+
 u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
   pthread_mutex_lock(&gs_ro_lock);
   u32 seq = ++gs_ro.ro_next_seq;
@@ -267,11 +283,25 @@ u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display) {
   gs_ro.ro_asked_seq = seq;
   ++gs_ro.ro_pending;
   pthread_mutex_unlock(&gs_ro_lock);
+  if (gs_readout_poster post = readout_poster.load())
+    post(pmode, dispfb, display, seq);
+  else
+    gs_capture_queue(pmode, dispfb, display, seq);
+  return seq;
+}
+
+void gs_capture_queue(u64 pmode, u64 dispfb, u64 display, u32 seq) {
   if (gif_threaded)
     gif_queue_readout(pmode, dispfb, display, seq);
   else
     gs_capture_now(pmode, dispfb, display, seq);
-  return seq;
+}
+
+void gs_capture_drop(u32 seq) {
+  pthread_mutex_lock(&gs_ro_lock);
+  gs_ro.ro_started_seq = seq;
+  settle_asked();
+  pthread_mutex_unlock(&gs_ro_lock);
 }
 
 bool gs_capture_waiting(void) {

@@ -13,6 +13,15 @@ extern u32 pc_stat_readout[2];
 // Asks for a read-out of the display in stream order (window, device
 // thread); returns its sequence number (never 0).
 u32 gs_capture_request(u64 pmode, u64 dispfb, u64 display);
+// Who queues the asked-for read-outs instead of the caller: the device's
+// DMA thread, behind the transfers started before them (null: the caller).
+typedef void (*gs_readout_poster)(u64 pmode, u64 dispfb, u64 display, u32 seq);
+void gs_set_readout_poster(gs_readout_poster post);
+// Queues asked-for read-out `seq` in stream order now (the poster, or the
+// caller without one).
+void gs_capture_queue(u64 pmode, u64 dispfb, u64 display, u32 seq);
+// Settles asked-for read-out `seq` as dropped, never queued.
+void gs_capture_drop(u32 seq);
 // Whether the newest asked-for read-out still waits in the GIF queue.
 bool gs_capture_waiting(void);
 // Waits until every asked-for read-out is published or dropped; false if

@@ -284,6 +284,7 @@ double seconds_now() {
 }
 
 void *iop_main(void *) {
+  pthread_setname_np(pthread_self(), "iop");
   if (audio.open) audio.open();
   icur = 0;
   if (module_start) module_start();
@@ -735,7 +736,11 @@ s32 iop_sceSifCallRpc(IopSifClient *client, s32 fno, s32 mode, void *send, s32 s
     t.state = IOP_THREAD_WAIT_EE;
     to_scheduler();
   } else {
-    while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE)) usleep(100);
+    // In a handler, with no IOP thread to park: sleep until the EE side's
+    // answer, which sets `done` before it kicks the IOP's condition.
+    pthread_mutex_lock(&iop_lock);
+    while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE)) pthread_cond_wait(&iop_cond, &iop_lock);
+    pthread_mutex_unlock(&iop_lock);
   }
   if (end_func) end_func(end_arg);
   return 0;

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+// Inlined: the SSE2 form, which the 32-bit library is not built with.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <cerrno>
@@ -313,6 +315,11 @@ void write_row(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, const u32 *in) {
   // PSMCT24 keeps the byte above the colour.
   const u32 keep = dpsm == PSMCT24 ? 0xFF000000u : 0;
   if ((x & 2047) + w <= 2048) {
+    if (!keep) {
+      gs_run32(dbp, dbw, x & 2047, y & 2047, w, false,
+               [in](u32 *words, u32 i, u32 count) { memcpy(words, in + i, count * 4); });
+      return;
+    }
     gs_run32(dbp, dbw, x & 2047, y & 2047, w, false, [in, keep](u32 *words, u32 i, u32 count) {
       for (u32 k = 0; k < count; ++k) words[k] = (words[k] & keep) | (in[i + k] & ~keep);
     });
@@ -325,9 +332,38 @@ void write_row(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, const u32 *in) {
   }
 }
 
+// A w x h rectangle of PSMCT32 or PSMCT24 pixels from `in` (rows of w).
+// Where it covers whole blocks (8 x 8 pixels, 256 bytes of GS memory) and
+// keeps nothing of what was there, it is written block by block.
+void write_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h, const u32 *in) {
+  const bool blocks = dpsm == PSMCT32 && (x | y | w | h) % 8 == 0 && x + w <= 2048 && y + h <= 2048;
+  if (!blocks) {
+    for (u32 r = 0; r < h; ++r) write_row(dbp, dbw, dpsm, x, y + r, w, in + (size_t)r * w);
+    return;
+  }
+  u32 *words = gs_words(gs_mem);
+  for (u32 by = 0; by < h; by += 8)
+    for (u32 bx = 0; bx < w; bx += 8) {
+      const u32 base = gs_addr32(dbp, dbw, x + bx, y + by, false);  // the block's first word
+      if (base + 63 > 0xFFFFF) {
+        for (u32 r = 0; r < 8; ++r) write_row(dbp, dbw, dpsm, x + bx, y + by + r, 8, in + (size_t)(by + r) * w + bx);
+        continue;
+      }
+      for (u32 r = 0; r < 8; ++r) {
+        const u32 *src = in + (size_t)(by + r) * w + bx;
+        u32 *row = words + base + (r >> 1) * 16 + (r & 1) * 2;
+        // The row's eight pixels lie in four word pairs.
+        memcpy(row, src, 8);
+        memcpy(row + 4, src + 2, 8);
+        memcpy(row + 8, src + 4, 8);
+        memcpy(row + 12, src + 6, 8);
+      }
+    }
+}
+
 int picture_any(void) { return pc_fbimg_any(); }
 
-const GsPictureCalls picture_calls = {picture_any, ws_finish_rect};
+const GsPictureCalls picture_calls = {picture_any, ws_finish_picture};
 
 }  // namespace
 
@@ -366,16 +402,24 @@ extern "C" int pc_fbimg_any(void) {
   return fb.files.empty() ? 0 : 1;
 }
 
-int pc_fbimg_lookup(const u32 *pixels, int width, int height, int widescreen, const s32 *known_serial,
-                    pc_screens::PcFbImgResult *out) {
+namespace {
+
+// The replacement for a picture of hash `hash`, handed to `use` (file, its
+// result for the mode) while the lock is held; `pixels` gives the picture
+// itself, asked for only when a dump or a first preparation needs it.
+template <class Pixels, class Use>
+int lookup_hashed(u64 hash, Pixels pixels, int width, int height, int widescreen, Use use) {
   if (width < 1 || height < 1) return 0;
   FbLockGuard g;
   fb_scan();
   const bool dump = dump_set();
   if (fb.files.empty() && !dump) return 0;
   const size_t count = (size_t)width * height;
-  const u64 hash = XXH3_64bits(pixels, count * 4);
-  if (dump) fb_dump(hash, pixels, width, height, pc_fbimg_alpha(pixels, (u32)count), widescreen);
+  if (dump) {
+    const u32 *p = pixels();
+    if (!p) return 0;
+    fb_dump(hash, p, width, height, pc_fbimg_alpha(p, (u32)count), widescreen);
+  }
   FbFile *narrow = nullptr, *wide = nullptr;
   for (FbFile &f : fb.files) {
     if (f.hash != hash) continue;
@@ -392,22 +436,38 @@ int pc_fbimg_lookup(const u32 *pixels, int width, int height, int widescreen, co
   FbFile *f = mode ? (wide ? wide : narrow) : narrow;
   if (!f) return 0;
   FbResultSlot &r = f->result[mode];
-  if (!f->valid[mode] || r.width != width || r.height != height) prepare(*f, mode, pixels, width, height);
-  // Copied while the lock is held: another caller may rebuild the record.
-  out->width = r.width;
-  out->height = r.height;
-  out->pixels = r.pixels;
-  out->source_width = f->width;
-  out->source_height = f->height;
-  if (known_serial && r.serial != *known_serial)
-    out->source = f->pixels;
-  else
-    out->source.clear();
-  out->x0 = r.x0;
-  out->x1 = r.x1;
-  out->alpha = r.alpha;
-  out->serial = r.serial;
+  if (!f->valid[mode] || r.width != width || r.height != height) {
+    const u32 *p = pixels();
+    if (!p) return 0;
+    prepare(*f, mode, p, width, height);
+  }
+  use(*f, (const FbResultSlot &)r);
   return 1;
+}
+
+}  // namespace
+
+int pc_fbimg_lookup(const u32 *pixels, int width, int height, int widescreen, const s32 *known_serial,
+                    pc_screens::PcFbImgResult *out) {
+  if (width < 1 || height < 1) return 0;
+  const u64 hash = XXH3_64bits(pixels, (size_t)width * height * 4);
+  // Copied while the lock is held: another caller may rebuild the record.
+  auto copy = [out, known_serial](const FbFile &f, const FbResultSlot &r) {
+    out->width = r.width;
+    out->height = r.height;
+    out->pixels = r.pixels;
+    out->source_width = f.width;
+    out->source_height = f.height;
+    if (known_serial && r.serial != *known_serial)
+      out->source = f.pixels;
+    else
+      out->source.clear();
+    out->x0 = r.x0;
+    out->x1 = r.x1;
+    out->alpha = r.alpha;
+    out->serial = r.serial;
+  };
+  return lookup_hashed(hash, [pixels] { return pixels; }, width, height, widescreen, copy);
 }
 
 extern "C" int pc_fbimg_save_png(const char *path, const u32 *pixels, int width, int height) {
@@ -459,22 +519,35 @@ extern "C" void ws_squeeze_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w,
 }
 
 extern "C" void ws_finish_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h) {
+  ws_finish_picture(dbp, dbw, dpsm, x, y, w, h, nullptr);
+}
+
+void ws_finish_picture(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h, const u64 *hash) {
   if (w == 0 || h == 0 || (dpsm != PSMCT32 && dpsm != PSMCT24)) return;
   if (pc_fbimg_any() || dump_set()) {
     // Kept from picture to picture: fresh megabytes each time cost more
     // than the copies themselves.
     thread_local std::vector<u32> pic;
-    thread_local pc_screens::PcFbImgResult res;
-    try {
-      pic.resize((size_t)w * h);
-    } catch (const std::bad_alloc &) {
-      return;
+    auto read_back = [&]() -> const u32 * {
+      try {
+        pic.resize((size_t)w * h);
+      } catch (const std::bad_alloc &) {
+        return nullptr;
+      }
+      for (u32 r = 0; r < h; ++r) read_row(dbp, dbw, dpsm, x, y + r, w, pic.data() + (size_t)r * w);
+      return pic.data();
+    };
+    // Written from the prepared result while the lock keeps it.
+    auto write = [&](const FbFile &, const FbResultSlot &r) {
+      write_rect(dbp, dbw, dpsm, x, y, w, h, r.pixels.data());
+    };
+    u64 read_hash = 0;
+    if (!hash) {
+      const u32 *p = read_back();
+      if (!p) return;
+      read_hash = XXH3_64bits(p, (size_t)w * h * 4);
     }
-    for (u32 r = 0; r < h; ++r) read_row(dbp, dbw, dpsm, x, y + r, w, pic.data() + (size_t)r * w);
-    if (pc_fbimg_lookup(pic.data(), (int)w, (int)h, pc_widescreen, nullptr, &res)) {
-      for (u32 r = 0; r < h; ++r) write_row(dbp, dbw, dpsm, x, y + r, w, res.pixels.data() + (size_t)r * w);
-      return;
-    }
+    if (lookup_hashed(hash ? *hash : read_hash, read_back, (int)w, (int)h, pc_widescreen, write)) return;
   }
   if (pc_widescreen) ws_squeeze_rect(dbp, dbw, dpsm, x, y, w, h);
 }

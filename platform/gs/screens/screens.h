@@ -52,6 +52,10 @@ void ws_finish_rect(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h);
 void gs_ws_note_display(u32 fbp, u32 fbw, u32 height);
 }
 
+// As ws_finish_rect; `hash`: the picture's XXH3 as its data were written
+// (null: read back and hashed here).
+void ws_finish_picture(u32 dbp, u32 dbw, u32 dpsm, u32 x, u32 y, u32 w, u32 h, const u64 *hash);
+
 // The picture's replacement for this mode, copied into *out, with its
 // source when `known_serial` is given and is not the result's serial; 0
 // when none. Dumps the picture when ZORV_PC_SCREEN_DUMP is set.

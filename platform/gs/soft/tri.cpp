@@ -2,7 +2,7 @@
 // fill rule; attributes by barycentric weights.
 #include <utility>
 
-#include "platform/gs/soft/pipeline.h"
+#include "platform/gs/soft/span.h"
 
 namespace {
 
@@ -52,7 +52,6 @@ void edge_span(const Edge &e, f32 row, s32 *lo, s32 *hi) {
   }
 }
 
-
 }  // namespace
 
 void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c) {
@@ -101,7 +100,22 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
   const bool z_var = zte && (dzb != 0 || dzc != 0);
   const bool fog_var = fge && (dfb != 0 || dfc != 0);
   if (fge) f = (s32)a->fog;
-  TexPos tp;
+  const bool varying = z_var || iip_var || fog_var || tme;
+  const SpanChoice k = soft_span_choose(P, varying);
+  if (!k.fn) return;
+  const SoftSpanFn span = k.fn;
+  SoftRows &rows = soft_rows();
+  s32 *row_r = rows.r, *row_g = rows.g, *row_b = rows.b, *row_a = rows.a, *row_f = rows.f;
+  u32 *row_z = rows.z;
+  TexPos *row_tex = rows.tex;
+  SpanIn in{};
+  in.r = r;
+  in.g = g;
+  in.b = bl;
+  in.a = al;
+  in.f = f;
+  in.Z = zte ? soft_depth(P, z) : 0;
+  soft_span_use_rows(P, rows, tme, x0, x1, y0, y1, &in);
 
   for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1; ++y) {
     const f32 Y = (f32)y;
@@ -110,26 +124,37 @@ void soft_draw_triangle(const GsVertex *a, const GsVertex *b, const GsVertex *c)
     edge_span(eab, rab, &lo, &hi);
     edge_span(ebc, rbc, &lo, &hi);
     edge_span(eca, rca, &lo, &hi);
-    for (s32 x = lo; x <= hi; ++x) {
-      const f32 wb = edge_at(eca, rca, x) / area, wc = edge_at(eab, rab, x) / area;
-      if (z_var) z = z0 + dzb * (f64)wb + dzc * (f64)wc;
-      if (iip_var) {
-        r = (s32)(cr + drb * wb + drc * wc);
-        g = (s32)(cg + dgb * wb + dgc * wc);
-        bl = (s32)(cb + dbb * wb + dbc * wc);
-        al = (s32)(ca + dab * wb + dac * wc);
+    if (lo > hi) continue;
+    if (varying) {
+      for (s32 x = lo; x <= hi; ++x) {
+        const s32 i = x - lo;
+        const f32 wb = edge_at(eca, rca, x) / area, wc = edge_at(eab, rab, x) / area;
+        if (z_var) z = z0 + dzb * (f64)wb + dzc * (f64)wc;
+        if (iip_var) {
+          r = (s32)(cr + drb * wb + drc * wc);
+          g = (s32)(cg + dgb * wb + dgc * wc);
+          bl = (s32)(cb + dbb * wb + dbc * wc);
+          al = (s32)(ca + dab * wb + dac * wc);
+        }
+        if (fog_var) f = (s32)(a->fog + dfb * wb + dfc * wc);
+        row_r[i] = r;
+        row_g[i] = g;
+        row_b[i] = bl;
+        row_a[i] = al;
+        row_f[i] = f;
+        row_z[i] = zte ? soft_depth(P, z) : 0;
+        if (tme) {
+          const f32 s = s0 + dsb * wb + dsc * wc, tt = t0 + dtb * wb + dtc * wc;
+          if (fst)
+            soft_tex_pos_uv(P, s, tt, &row_tex[i]);
+          else
+            soft_tex_pos_stq(P, s, tt, q0 + dqb * wb + dqc * wc, &row_tex[i]);
+        }
       }
-      if (fog_var) f = (s32)(a->fog + dfb * wb + dfc * wc);
-      const TexPos *t = nullptr;
-      if (tme) {
-        const f32 s = s0 + dsb * wb + dsc * wc, tt = t0 + dtb * wb + dtc * wc;
-        if (fst)
-          soft_tex_pos_uv(P, s, tt, &tp);
-        else
-          soft_tex_pos_stq(P, s, tt, q0 + dqb * wb + dqc * wc, &tp);
-        t = &tp;
-      }
-      soft_shade(P, x, y, r, g, bl, al, f, z, t);
     }
+    if (k.fills)
+      soft_fill_rows(P, k, in, lo, hi, y, y);
+    else
+      span(P, in, y, lo, hi);
   }
 }

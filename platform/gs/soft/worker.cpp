@@ -3,6 +3,13 @@
 // of a draw, its palette's loads); upload pieces are written once, by the
 // first lane to reach them; at barriers and self-feedback draws every lane
 // meets.
+// Inlined: the SSE2 form, which the 32-bit library is not built with.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include <pthread.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/stats.h"
@@ -427,10 +434,14 @@ void soft_execute(const GsCommand *c) {
     case GS_CMD_UPLOAD_BARRIER:
     case GS_CMD_UPLOAD: {
       GsTrxCursor cur = c->cursor;
-      if (front.arena)
-        gs_trx_write(&cur, front.arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)), c->payload[2],
-                     soft_band_count > 1);
-      if (c->kind == GS_CMD_UPLOAD_BARRIER && cmd_payload64(c, 2)) gs_picture_finish(c->cursor);
+      const u8 *data = front.arena ? front.arena + (cmd_payload64(c, 0) & ((1ull << 26) - 1)) : nullptr;
+      if (data) gs_trx_write(&cur, data, c->payload[2], soft_band_count > 1);
+      if (c->kind == GS_CMD_UPLOAD_BARRIER && cmd_payload64(c, 2)) {
+        // The picture's hash from the data just written, not read back.
+        const bool hashed = data && gs_picture_hashable(c->cursor, c->payload[2]);
+        const u64 h = hashed ? XXH3_64bits(data, c->payload[2]) : 0;
+        gs_picture_finish(c->cursor, hashed ? &h : nullptr);
+      }
       return;
     }
     case GS_CMD_COPY:
@@ -451,6 +462,9 @@ void soft_execute(const GsCommand *c) {
 
 void *soft_worker_main(void *arg) {
   const int id = (int)(intptr_t)arg;
+  char name[16];
+  snprintf(name, sizeof name, "gs worker %d", id);
+  pthread_setname_np(pthread_self(), name);
   worker_tls = id;  // its wait slot
   int last = id;
   for (;;) {

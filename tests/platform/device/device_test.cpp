@@ -81,6 +81,30 @@ TEST(DeviceThread, AStallIsCaughtUpOnTheAbsoluteSchedule) {
   EXPECT_EQ(v.after_stall[21], 1);
 }
 
+// The blanks keep coming while the DMA thread waits on a GIF queue held
+// full: each with its callback, while nothing leaves the queue and the
+// transfer still runs; it ends once the queue drains.
+TEST(DeviceThread, BlanksComeWhileTheGifQueueIsHeldFull) {
+  zt::RunOptions o;
+  o.args = {"vsync-gif-full"};
+  o.env = {{"ZORV_PC_HEADLESS", "1"}, {"ZORV_PC_GS_THREADS", "1"}, {"ZORV_PC_NO_AUDIO", "1"}};
+  o.timeout_ms = 180000;
+  auto r = zt::run(zt::program("zorv_probe"), o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  int filled = 0, held_full = 0, running = 0, ended = 0;
+  unsigned blanks = 0, callbacks = 0;
+  ASSERT_EQ(sscanf(r.out.c_str(), "filled=%d held_full=%d running=%d blanks=%u callbacks=%u ended=%d", &filled,
+                   &held_full, &running, &blanks, &callbacks, &ended),
+            6)
+      << r.out << r.err;
+  EXPECT_EQ(filled, 1) << "the DMA thread never filled the queue";
+  EXPECT_EQ(held_full, 1) << "the queue did not stay full";
+  EXPECT_EQ(running, 1) << "the transfer ended while the queue was full";
+  EXPECT_GE(blanks, 30u);
+  EXPECT_GE(callbacks, 30u);
+  EXPECT_EQ(ended, 1);
+}
+
 unsigned fnv1a(const void *p, unsigned n) {
   const unsigned char *b = (const unsigned char *)p;
   unsigned h = 2166136261u;

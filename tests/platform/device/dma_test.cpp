@@ -245,6 +245,66 @@ TEST_F(Dma, NormalTransfers) {
   }
 }
 
+// The end of a transfer wakes the game, which may start its next ones
+// before the pass over the channels is done: here a GIF transfer and then
+// a VIF1 one, as the engine starts its clear and then its frame's packet.
+// The VIF1 transfer must not overtake the GIF one though the pass comes to
+// its channel next (a frame drawn and then cleared: a black picture).
+int pair_after;  // the channel whose end starts the pair
+int pairs_left;
+
+void start_normal(int chan, u32 madr, u32 qwc) {
+  dma_reg_write(DMA_CHAN_BASE[chan] + DMA_MADR, madr);
+  dma_reg_write(DMA_CHAN_BASE[chan] + DMA_QWC, qwc);
+  dma_reg_write(DMA_CHAN_BASE[chan], CHCR_STR | CHCR_DIR);
+}
+
+// Channel 2 sends B(40) on path 3, channel 1 a VIF DIRECT of B(51) (an
+// empty GIF packet) on path 2.
+void start_gif(void) { start_normal(2, B(40), 1); }
+void start_vif1(void) { start_normal(1, B(50), 2); }
+
+void start_pair(int chan) {
+  if (chan != pair_after || pairs_left == 0) return;
+  --pairs_left;
+  start_gif();
+  start_vif1();
+}
+
+TEST_F(Dma, TransfersStartedAsOneEndsRunInTheOrderTheyWereStarted) {
+  struct Case {
+    int ender;
+    std::vector<int> paths;  // what reaches the GIF, in order
+  };
+  const Case cases[] = {
+      {2, {3, 3, 2}},  // the pass comes to channel 1 right after the end
+      {1, {2, 3, 2}},  // the pass is past channel 2 already
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.ender);
+    u32 *direct = words_at(B(50));
+    direct[0] = direct[1] = direct[2] = 0;
+    direct[3] = 0x50000001;  // DIRECT, one quadword
+    u32 *empty_packet = words_at(B(51));
+    empty_packet[0] = 0x8000;  // NLOOP 0, EOP
+    empty_packet[1] = empty_packet[2] = empty_packet[3] = 0;
+    pair_after = c.ender;
+    pairs_left = 1;
+    dma_set_end_hook_for_tests(start_pair);
+    if (c.ender == 2)
+      start_normal(2, B(7), 1);
+    else
+      start_vif1();
+    for (int pass = 0; pass < 3; ++pass) dmac_poll();
+    dma_set_end_hook_for_tests(nullptr);
+    EXPECT_EQ(tapped_paths, c.paths);
+    EXPECT_EQ(pairs_left, 0);
+    EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[1]) & CHCR_STR, 0u);
+    EXPECT_EQ(dma_reg_read(DMA_CHAN_BASE[2]) & CHCR_STR, 0u);
+  }
+}
+
 TEST_F(Dma, DrawTracingLogsEachStartedTransfer) {
   struct Case {
     int chan;
@@ -498,6 +558,51 @@ TEST_F(Dma, GifNormalStartNeverOverwritesAStuckTransfer) {
   EXPECT_EQ(dma_reg_read(gif + DMA_QWC), 3u);
   EXPECT_EQ(dma_reg_read(gif + DMA_MADR), B(4));
   EXPECT_EQ(dma_reg_read(gif), 0x105u);
+}
+
+struct EndWait {
+  int chan;
+  bool idle = false;
+  long ms = 0;
+};
+
+void *wait_for_end(void *arg) {
+  EndWait *w = (EndWait *)arg;
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  w->idle = w->chan < 0 ? pc_dma_quiesce() == 0 : pc_dma_wait_channel(w->chan, 60000);
+  w->ms = ms_since(t0);
+  return nullptr;
+}
+
+// A wait sleeps on the transfer's end: it is woken by the poll that ends it,
+// and between its first look and that wake-up it looks at the registers
+// only at its sleep slices (2 ms), not in a loop of its own.
+TEST_F(Dma, WaitsSleepUntilThePollEndsTheTransfer) {
+  struct Case {
+    const char *name;
+    int chan;  // -1: sceGsSyncPath's wait on VIF1 and GIF
+  };
+  const Case cases[] = {{"GIF channel", 2}, {"VIF1 channel", 1}, {"both paths", -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const u32 base = DMA_CHAN_BASE[c.chan < 0 ? 2 : c.chan];
+    dma_reg_write(base + DMA_QWC, 0);
+    dma_reg_write(base, CHCR_STR | CHCR_DIR);
+    EndWait w{c.chan};
+    const u32 looks0 = dma_wait_looks_for_tests();
+    pthread_t th;
+    pthread_create(&th, nullptr, wait_for_end, &w);
+    while (dma_waiters_for_tests() == 0) usleep(1000);
+    usleep(40000);
+    EXPECT_EQ(dma_reg_read(base) & CHCR_STR, (u32)CHCR_STR) << "nothing else ends it";
+    dmac_poll();
+    pthread_join(th, nullptr);
+    EXPECT_TRUE(w.idle);
+    EXPECT_GE(w.ms, 40);
+    EXPECT_LE(dma_wait_looks_for_tests() - looks0, 3u + (u32)w.ms / 2) << "the wait polled instead of sleeping";
+    EXPECT_EQ(dma_waiters_for_tests(), 0u);
+  }
 }
 
 TEST_F(Dma, QuiesceWaitsUntilVif1AndGifAreIdle) {

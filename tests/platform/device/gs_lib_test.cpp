@@ -11,10 +11,13 @@
 #include "platform/device/dma.h"
 #include "platform/gs/gs.h"
 #include "platform/gs/gs_mem.h"
+#include "platform/gs/gs_readout.h"
+#include "platform/gs/gs_trx.h"
 #include "platform/gs/soft/soft.h"
 #include "platform/io/window.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
+#include "support/gs_scene.h"
 #include "support/live_gs.h"
 
 namespace {
@@ -202,6 +205,91 @@ TEST_F(GsLibLive, SyncVWaitsForTheNextBlankAndGivesItsField) {
     }
   }
   EXPECT_EQ(one_apart, WANT) << "of " << calls << " calls";
+}
+
+// A frame as the engine sends it, many times over: its environment and its
+// clear by GIF DMA, then its packet by VIF1 (started as soon as the clear
+// is, the clear starting as soon as the environment has ended), a read-out
+// of the display asked at once, and the next frame's clear right after
+// that. The read-out holds the frame's sprite: every transfer started
+// before it and none started after (on a loaded host the DMA thread lags,
+// the order it keeps must not). The store afterwards sees the last clear.
+TEST_F(GsLibLive, ReadOutsAndStoresSeeEveryTransferStartedBeforeThemAndNoneAfter) {
+  constexpr u32 FBP = 200, W = 64, H = 32, ROUNDS = 300;
+  constexpr u32 ENV_AT = 0x00340000, CLEAR_AT = 0x00341000, VIF_AT = 0x00342000;
+  zt::GifPacket env;
+  env.ad_writes({{zt::R_FRAME_1, zt::frame_reg(FBP, 1, 0)},
+                 {zt::R_ZBUF_1, zt::zbuf_reg(300, 0, true)},
+                 {zt::R_SCISSOR_1, zt::scissor_reg(0, W - 1, 0, H - 1)},
+                 {zt::R_XYOFFSET_1, 0},
+                 {zt::R_TEST_1, zt::test_reg(1)},
+                 {0x1A, 1}});  // PRMODECONT
+  auto sprite = [](u32 rgba) {
+    zt::GifPacket p;
+    p.ad_writes({{zt::R_PRIM, zt::prim_reg(6, false, false, false, false, false)},
+                 {zt::R_RGBAQ, rgba},
+                 {zt::R_XYZ2, zt::xyz2_reg(0, 0, 0)},
+                 {zt::R_XYZ2, zt::xyz2_reg(W, H, 0)}});
+    return p;
+  };
+  auto put = [](u32 at, const zt::GifPacket &p) { memcpy(zt::words_at(at), p.data(), 16 * (size_t)p.size()); };
+  put(ENV_AT, env);
+  const zt::GifPacket clear = sprite(zt::rgbaq_reg(0, 0, 0, 0x80));
+  put(CLEAR_AT, clear);
+  auto start_vif1 = [](u32 at, u32 qwc) {
+    ASSERT_TRUE(pc_dma_wait_channel(1, 5000));
+    dma_reg_write(DMA_CHAN_BASE[1] + DMA_QWC, qwc);
+    dma_reg_write(DMA_CHAN_BASE[1] + DMA_MADR, at);
+    dma_reg_write(DMA_CHAN_BASE[1], CHCR_STR | CHCR_DIR);
+  };
+  const u64 dispfb = (u64)FBP | 1ull << 9;  // PSMCT32, width 64
+  const u64 display = (u64)(W - 1) << 32 | (u64)(H - 1) << 44;
+  u32 late = 0, unsettled = 0, not_cleared = 0;
+  zt::StderrCapture cap;
+  for (u32 i = 0; i < ROUNDS; ++i) {
+    const u32 r = 1 + i % 250, g = (i * 7) & 0xFF, b = 0x40;
+    const zt::GifPacket drawn = sprite(zt::rgbaq_reg(r, g, b, 0x80));
+    u32 *v = zt::words_at(VIF_AT);
+    v[0] = v[1] = v[2] = 0;
+    v[3] = 0x50000000u | drawn.size();  // DIRECT
+    memcpy(v + 4, drawn.data(), 16 * (size_t)drawn.size());
+    ASSERT_EQ(gif_dma_normal(ENV_AT, env.size()), 0);
+    ASSERT_EQ(gif_dma_normal(CLEAR_AT, clear.size()), 0);
+    start_vif1(VIF_AT, 1 + drawn.size());
+    const u32 seq = gs_capture_request(1, dispfb, display);
+    ASSERT_EQ(gif_dma_normal(CLEAR_AT, clear.size()), 0);  // the next frame's
+    if (!gs_capture_settle(5000)) {
+      ++unsettled;
+      continue;
+    }
+    u32 wrong = 0, first = 0;
+    pthread_mutex_lock(&gs_ro_lock);
+    const bool ours = gs_ro.ro_ready >= 0 && gs_ro.ro_ready_seq == seq && gs_ro.ro_w[gs_ro.ro_ready] == W &&
+                      gs_ro.ro_h[gs_ro.ro_ready] == H;
+    if (ours) {
+      const u32 *px = gs_ro.ro_buf[gs_ro.ro_ready];
+      for (u32 k = 0; k < W * H; ++k)
+        if ((px[k] & 0xFFFFFF) != (r | g << 8 | b << 16) && wrong++ == 0) first = px[k];
+    }
+    pthread_mutex_unlock(&gs_ro_lock);
+    ASSERT_TRUE(ours) << "round " << i << ": the published read-out is not the one asked for";
+    if (wrong && late++ < 4)
+      ADD_FAILURE() << "round " << i << ": " << wrong << " pixels not the sprite's, first " << std::hex << first;
+    GsStoreImage sp;
+    sceGsSetDefStoreImage(&sp, FBP * 32, 1, 0, 0, 0, W, H);
+    u32 *out = zt::words_at(0x00350000);
+    ASSERT_EQ(sceGsExecStoreImage(&sp, out), 0);
+    for (u32 k = 0; k < W * H; ++k)
+      if (out[k] != 0x80000000u) {
+        ++not_cleared;
+        break;
+      }
+  }
+  EXPECT_EQ(late, 0u) << "read-outs missing a transfer started before them or holding one started after";
+  EXPECT_EQ(unsettled, 0u);
+  EXPECT_EQ(not_cleared, 0u) << "stores that missed the last clear";
+  const std::string err = cap.take();
+  EXPECT_EQ(err.find("sync timed out"), std::string::npos) << "a store read GS memory unsettled:\n" << err;
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 
 #include <cctype>
 #include <cstring>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gs/gif.h"
 #include "platform/gs/gif_queue.h"
 #include "platform/gs/gs.h"
+#include "platform/gs/gs_internal.h"
 #include "platform/gs/gs_mem.h"
 #include "platform/gs/gs_record_internal.h"
 #include "platform/gs/gs_regs.h"
@@ -221,6 +224,47 @@ TEST_F(Recorder, ControlRequestsStartAtTheNextFrame) {
   EXPECT_NE(err.find("[pc] gif record: cannot write " + (tmp / "nodir/x.gif") + ": No such file or directory\n"),
             std::string::npos)
       << err;
+}
+
+// The vertical-blank thread never waits for the feed: while another thread
+// holds it (a transfer waiting on a full GIF queue), a due start, asked by
+// the environment or by a control request, moves to the next frame, which
+// still takes its snapshot.
+TEST_F(Recorder, AStartWhileTheFeedIsHeldMovesToTheNextFrame) {
+  for (const bool by_control : {false, true}) {
+    SCOPED_TRACE(by_control ? "control request" : "environment");
+    gs_record_reset();
+    const std::string path = tmp / (by_control ? "ctl.gif" : "env.gif");
+    if (by_control) {
+      gs_record_start(path.c_str(), 1);
+    } else {
+      setenv("ZORV_PC_GIF_RECORD", path.c_str(), 1);
+      setenv("ZORV_PC_GIF_RECORD_FRAMES", "1", 1);
+      setenv("ZORV_PC_GIF_RECORD_FRAME", "3", 1);
+    }
+    std::atomic<bool> held{false}, let_go{false};
+    std::thread feeder([&] {
+      pc_gs::FeedLock feeding;
+      held.store(true);
+      while (!let_go.load()) std::this_thread::yield();
+    });
+    while (!held.load()) std::this_thread::yield();
+    zt::StderrCapture cap;
+    gs_record_frame(3);  // returns: it would hang here if it waited
+    EXPECT_FALSE(gs_recording());
+    let_go.store(true);
+    feeder.join();
+    gs_record_frame(4);
+    EXPECT_TRUE(gs_recording());
+    gs_record_frame(5);
+    EXPECT_FALSE(gs_recording());
+    const std::string err = cap.take();
+    EXPECT_NE(err.find(" from frame 4, 1 frames\n"), std::string::npos) << err;
+    const std::string s = zt::read_file(path);
+    ASSERT_GE(s.size(), 12u);
+    EXPECT_EQ(word_at(s, 4), 4u) << "the snapshot's frame";
+    unsetenv("ZORV_PC_GIF_RECORD");
+  }
 }
 
 // A recording that cannot be opened or written says so once, with the

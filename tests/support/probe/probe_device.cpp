@@ -12,6 +12,7 @@
 #include "platform/device/device.h"
 #include "platform/device/dma.h"
 #include "platform/device/vif1.h"
+#include "platform/gs/gif_queue.h"
 #include "platform/io/window.h"
 #include "support/probe/probe.h"
 
@@ -150,11 +151,56 @@ int vif_history_probe() {
   return 0;
 }
 
+// vsync-gif-full: a GIF chain of 24 MiB (zeros: empty GIF tags) meets a
+// GIF queue whose GIF thread is held, so the DMA thread waits on a full
+// queue; meanwhile 30 vertical blanks are counted, with their callbacks.
+// Then the GIF thread is let go and the transfer ends.
+u32 full_callbacks;
+int count_blank(void) {
+  __atomic_fetch_add(&full_callbacks, 1, __ATOMIC_RELAXED);
+  return 0;
+}
+
+bool queue_full() { return gif_queue_written_for_tests() - gif_queue_read_for_tests() > GQ_ENTRIES - GQ_RECORD_MAX - 1; }
+
+int gif_full_probe() {
+  probe::start_presenting();
+  gif_hold_consumer_for_tests(true);
+  sceGsSyncVCallback(count_blank);
+  const u32 tags = 0x00200000, data = 0x00400000, n = 24;
+  u32 *t = (u32 *)(uintptr_t)tags;
+  for (u32 i = 0; i < n; ++i) {
+    t[i * 4] = 0xFFFF | DMA_ID_REF << 28;  // 1 MiB by reference
+    t[i * 4 + 1] = data;
+    t[i * 4 + 2] = t[i * 4 + 3] = 0;
+  }
+  t[n * 4] = DMA_ID_END << 28;
+  t[n * 4 + 1] = t[n * 4 + 2] = t[n * 4 + 3] = 0;
+  *(volatile u32 *)(uintptr_t)(DMA_GIF_CHCR + DMA_TADR) = tags;
+  *(volatile u32 *)(uintptr_t)DMA_GIF_CHCR = CHCR_STR | 1u << CHCR_MODE_SHIFT | CHCR_DIR;
+  const long long guard = now_ns() + 60000000000LL;
+  while (!queue_full() && now_ns() < guard) usleep(1000);
+  const bool filled = queue_full();
+  const u32 read0 = gif_queue_read_for_tests(), v0 = pc_vsync_counter(),
+            c0 = __atomic_load_n(&full_callbacks, __ATOMIC_RELAXED);
+  const long long blank_guard = now_ns() + 20000000000LL;
+  while (pc_vsync_counter() - v0 < 30 && now_ns() < blank_guard) usleep(2000);
+  const u32 blanks = pc_vsync_counter() - v0, callbacks = __atomic_load_n(&full_callbacks, __ATOMIC_RELAXED) - c0;
+  const bool held_full = filled && queue_full() && gif_queue_read_for_tests() == read0;
+  const bool running = (*(volatile u32 *)(uintptr_t)DMA_GIF_CHCR & CHCR_STR) != 0;
+  gif_hold_consumer_for_tests(false);
+  const bool ended = pc_dma_wait_channel(2, 60000);
+  printf("filled=%d held_full=%d running=%d blanks=%u callbacks=%u ended=%d\n", filled, held_full, running, blanks,
+         callbacks, ended);
+  return 0;
+}
+
 int cmd_vsync(int argc, char **argv) {
   stall_ms = argc > 2 ? atoi(argv[2]) : 0;
   return vsync_probe();
 }
 PROBE_COMMAND("vsync", cmd_vsync);
+PROBE_COMMAND("vsync-gif-full", [](int, char **) { return gif_full_probe(); });
 PROBE_COMMAND("dma-log", [](int, char **) { return dma_log_probe(); });
 PROBE_COMMAND("vif-bad", [](int, char **) { return vif_bad_probe(); });
 PROBE_COMMAND("vif-history", [](int, char **) { return vif_history_probe(); });

@@ -1,0 +1,224 @@
+#include "platform/gs/soft/span.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <type_traits>
+
+#include "platform/gs/soft/span_impl.h"
+
+SoftRows &soft_rows(void) {
+  thread_local std::unique_ptr<SoftRows> rows;
+  if (!rows) rows.reset(new SoftRows);
+  return *rows;
+}
+
+using namespace soft_span;
+
+namespace {
+
+std::atomic<bool> general{false};
+
+}  // namespace
+
+void soft_span_general_for_tests(bool on) { general.store(on); }
+
+SpanChoice soft_span_choose(const Pipe &P, bool varying) {
+  const int co = varying ? CO_VARY : CO_FLAT;
+  SpanChoice k{};
+  if (general.load(std::memory_order_relaxed)) {
+    k.fn = co == CO_VARY ? &span<FK_ANY, ZK_32, ZT_ANY, SK_ANY, WR_ANY, SK_ANY, CO_VARY>
+                         : &span<FK_ANY, ZK_32, ZT_ANY, SK_ANY, WR_ANY, SK_ANY, CO_FLAT>;
+    return k;
+  }
+  const bool zfmt = P.zpsm == PSMZ32 || P.zpsm == PSMZ24 || P.zpsm == PSMZ16 || P.zpsm == PSMZ16S;
+  int zt = 0, zk = ZK_32, zw = 0;  // zt: 0 off, 1 always, 2 test
+  if (P.zte && zfmt) {
+    if (P.ztst == 0) return k;  // no pixel passes
+    zt = P.ztst == 1 ? 1 : 2;
+    zk = P.zpsm == PSMZ32 ? ZK_32 : P.zpsm == PSMZ24 ? ZK_24 : ZK_16;
+    zw = P.zwrite ? 1 : 0;
+  }
+  int wr = 0;  // 0 frame (and Z), 1 Z only, 2 the alpha test per pixel
+  if (P.ate && P.atst != 1) {
+    if (P.atst != 0) {
+      wr = 2;
+    } else {
+      // NEVER: every pixel takes the fail branch.
+      switch (P.afail) {
+        case 0: return k;
+        case 2: wr = 1; break;
+        default: zw = 0; break;  // FB_ONLY, RGB_ONLY
+      }
+    }
+  }
+  if (wr == 1 && !zw) return k;
+  const int bl = wr != 1 && P.abe ? 1 : 0;
+  const int i = index_of(zk, zt, zw, wr, bl, co);
+  switch (P.fpsm) {
+    case PSMCT32:
+    case PSMZ32: k.fk = FK_32; break;
+    case PSMCT16:
+    case PSMCT16S: k.fk = FK_16; break;
+    default: k.fk = FK_ANY; break;
+  }
+  k.fn = k.fk == FK_32 ? soft_span_table_32()[i] : k.fk == FK_16 ? soft_span_table_16()[i] : soft_span_table_any()[i];
+  k.zk = zk;
+  k.zw = zw;
+  k.wr = wr == 0 ? WR_FB : wr == 1 ? WR_ZONLY : WR_ATEST;
+  k.fills = !varying && zt != 2 && wr != 2 && !P.need_dst && (wr == 1 || k.fk != FK_ANY);
+  return k;
+}
+
+namespace {
+
+template <int TK, int MMAG>
+void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
+  u8 *mem = gs_mem;
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const u32 t00 = soft_texel<TK>(P, mem, t.c0, t.r0);
+    if constexpr (MMAG == 0)
+      out[i] = t00;
+    else
+      out[i] = soft_tex_filter(t00, soft_texel<TK>(P, mem, t.c1, t.r0), soft_texel<TK>(P, mem, t.c0, t.r1),
+                               soft_texel<TK>(P, mem, t.c1, t.r1), t.fu, t.fv);
+  }
+}
+
+template <int TK>
+constexpr std::array<SoftTexRunFn, 2> tex_runs() {
+  return {&tex_run<TK, 0>, &tex_run<TK, 1>};
+}
+constexpr std::array<SoftTexRunFn, 2> tex_run_table[TK_COUNT] = {
+    {nullptr, nullptr}, tex_runs<TK_32>(), tex_runs<TK_24>(), tex_runs<TK_16>(), tex_runs<TK_8>(),
+    tex_runs<TK_8H>(),  tex_runs<TK_4>(),  tex_runs<TK_4HL>(), tex_runs<TK_4HH>()};
+
+// The pages (first, last) a buffer's box of pixels lies in; false when they
+// run past the end of memory, where its addresses wrap.
+bool box_pages(u32 bp, u32 pw, u32 psm, u32 x0, u32 y0, u32 x1, u32 y1, u32 *first, u32 *last) {
+  const u32 pgw = gs_page_width(psm), pgh = gs_page_height(psm);
+  *first = bp / 32 + (y0 / pgh) * pw + x0 / pgw;
+  *last = bp / 32 + (bp % 32 ? 1 : 0) + (y1 / pgh) * pw + x1 / pgw;
+  return *last < GS_PAGES;
+}
+
+// The largest texel index a wrap mode gives on one axis.
+u32 tex_reach(u32 mode, u32 size, u32 rmin, u32 rmax) {
+  switch (mode) {
+    case 2: return rmin > rmax ? rmin : rmax;
+    case 3: return rmin | rmax;
+    default: return size - 1;
+  }
+}
+
+}  // namespace
+
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (!P.tme || P.fbk || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0)
+    return nullptr;
+  const int tk = soft_texel_kind(P.tpsm);
+  u32 tf, tl, f, l;
+  if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, tex_reach(P.wms, P.tw, P.minu, P.maxu),
+                                  tex_reach(P.wmt, P.th, P.minv, P.maxv), &tf, &tl))
+    return nullptr;
+  // A texel the primitive draws over must be read after the pixels before
+  // it in the run are drawn.
+  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l))
+    return nullptr;
+  if (P.zwrite &&
+      (!box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l)))
+    return nullptr;
+  return tex_run_table[tk][P.mmag ? 1 : 0];
+}
+
+void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1, s32 y0, s32 y1, SpanIn *in) {
+  in->vr = rows.r;
+  in->vg = rows.g;
+  in->vb = rows.b;
+  in->va = rows.a;
+  in->vf = rows.f;
+  in->vz = rows.z;
+  in->vt = tme ? rows.tex : nullptr;
+  in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1) : nullptr;
+  in->texels = rows.texel;
+}
+
+namespace {
+
+// One buffer's part of a fill: 32-bit elements (8 x 8 pixel blocks) or
+// 16-bit ones (16 x 8), the value and the bits of each element kept.
+struct FillTarget {
+  bool half;
+  const u8 *blk;
+  u32 bp, pw, value, keep;
+};
+
+template <bool HALF, bool KEEP>
+void fill_target(const FillTarget &t, s32 x0, s32 x1, s32 y0, s32 y1) {
+  constexpr s32 BW = HALF ? 16 : 8;       // block width in pixels
+  constexpr u32 ELEMS = HALF ? 128 : 64;  // elements a block
+  constexpr u32 WRAP = HALF ? 0x1FFFFF : 0xFFFFF;
+  using Elem = std::conditional_t<HALF, u16, u32>;
+  Elem *mem = reinterpret_cast<Elem *>(gs_mem);
+  const Elem v = (Elem)t.value, keep = (Elem)t.keep, put = (Elem)(v & ~keep);
+  auto group = [&t](u32 x, u32 y) {
+    return HALF ? half_group(t.blk, t.bp, t.pw, x, y) : word_group(t.blk, t.bp, t.pw, x, y);
+  };
+  for (s32 by = y0; by <= y1;) {
+    const s32 bend = (by | 7) < y1 ? (by | 7) : y1;
+    const bool whole_rows = (by & 7) == 0 && bend == (by | 7);
+    for (s32 bx = x0; bx <= x1;) {
+      const s32 xend = (bx | (BW - 1)) < x1 ? (bx | (BW - 1)) : x1;
+      const u32 base = group((u32)bx, (u32)by);
+      if (whole_rows && (bx & (BW - 1)) == 0 && xend == (bx | (BW - 1)) && base + ELEMS - 1 <= WRAP) {
+        Elem *e = mem + base;
+        for (u32 i = 0; i < ELEMS; ++i) e[i] = KEEP ? (Elem)(put | (e[i] & keep)) : v;
+      } else {
+        for (s32 y = by; y <= bend; ++y) {
+          const u32 g = group((u32)bx, (u32)y);
+          for (s32 x = bx; x <= xend; ++x) {
+            Elem &e = mem[(g + (HALF ? gs_mem_tables::K16[x & 15] : gs_mem_tables::K32[x & 7])) & WRAP];
+            e = KEEP ? (Elem)(put | (e & keep)) : v;
+          }
+        }
+      }
+      bx = xend + 1;
+    }
+    by = bend + 1;
+  }
+}
+
+void fill(const FillTarget &t, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (t.half)
+    t.keep ? fill_target<true, true>(t, x0, x1, y0, y1) : fill_target<true, false>(t, x0, x1, y0, y1);
+  else
+    t.keep ? fill_target<false, true>(t, x0, x1, y0, y1) : fill_target<false, false>(t, x0, x1, y0, y1);
+}
+
+}  // namespace
+
+void soft_fill_rows(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (k.wr == WR_FB) {
+    // Blending reads the frame: a fill has none.
+    const u32 W = soft_frame_word<0>(P, in.r, in.g, in.b, soft_clamp255(in.a), in.a, in.f, 0);
+    if (k.fk == FK_32)
+      fill({false, P.fblk, P.fbp, P.fpw, W, P.fbmsk}, x0, x1, y0, y1);
+    else
+      fill({true, P.fblk, P.fbp, P.fpw, soft_frame_half(W), P.fbmsk & 0xFFFF}, x0, x1, y0, y1);
+  }
+  if (k.zw) {
+    if (k.zk == ZK_16)
+      fill({true, P.zblk, P.zbp, P.zpw, in.Z & 0xFFFF, 0}, x0, x1, y0, y1);
+    else
+      fill({false, gs_blkz32, P.zbp, P.zpw, in.Z, k.zk == ZK_24 ? 0xFF000000u : 0u}, x0, x1, y0, y1);
+  }
+}
+
+void soft_fill_box(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1) {
+  for (s32 y = y0, own_last = y0 - 1; (y = soft_own_row_from(y, &own_last)) <= y1;) {
+    const s32 end = soft_own_mode == 0 && own_last < y1 ? own_last : y1;
+    soft_fill_rows(P, k, in, x0, x1, y, end);
+    y = end + 1;
+  }
+}

@@ -1,0 +1,79 @@
+// Span functions: one row run of a primitive's pixels with every stage's
+// decision taken once per primitive. The state bits (frame and Z formats,
+// depth test and write, the alpha test's fixed outcome, blending, flat or
+// varying attributes) pick one from a table; each is a loop over the run
+// with the block addressing worked out once per eight pixels.
+#pragma once
+#include "platform/gs/soft/pipeline.h"
+
+enum : int { CO_FLAT, CO_VARY };
+
+// A run's texels fetched ahead, n of them from the run's texel positions
+// into out: the format and the filter decided once per primitive.
+using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n);
+
+// A run's attributes: flat (the constants) or varying (arrays indexed by the
+// pixel's column less the run's first).
+struct SpanIn {
+  s32 r, g, b, a, f;
+  u32 Z;
+  const s32 *vr, *vg, *vb, *va, *vf;
+  const u32 *vz;
+  const TexPos *vt;  // varying only; null without texture
+  bool col_groups;   // column-interleaved: only the thread's own 8-column groups
+  // With texture: fetches the run's texels into `texels` before any pixel
+  // is drawn (null: each pixel samples its own as it is drawn).
+  SoftTexRunFn tex_run;
+  u32 *texels;
+};
+
+using SoftSpanFn = void (*)(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1);
+
+// What a primitive's pixels are, decided once.
+struct SpanChoice {
+  SoftSpanFn fn;  // null when none of its pixels can change memory
+  // Every pixel stores the same frame and Z values whatever lies under it
+  // (flat, no depth compare, no alpha test per pixel, nothing read from
+  // the frame): soft_fill_rows stores them by blocks.
+  bool fills;
+  int fk, zk, zw, wr;
+};
+
+// A primitive's rows of varying attributes, by column from a row's first,
+// and a sprite's texel columns, by absolute column. Each thread's own, on
+// the heap: in static TLS they would leave no room in a small thread stack
+// (a 64 KiB one does not start at all).
+struct SoftRows {
+  s32 r[2048], g[2048], b[2048], a[2048], f[2048];
+  u32 z[2048];
+  TexPos tex[2048];
+  s32 col_c0[2048], col_c1[2048], col_fu[2048];
+  u32 texel[2048];
+};
+// The calling thread's, made at its first use.
+SoftRows &soft_rows(void);
+
+// The span function for a primitive's Pipe (`varying`: colour, fog, depth or
+// texture change across it).
+SpanChoice soft_span_choose(const Pipe &P, bool varying);
+inline SoftSpanFn soft_span_for(const Pipe &P, bool varying) { return soft_span_choose(P, varying).fn; }
+
+// The texel run for a textured primitive drawn over the box x0-x1, y0-y1
+// (scissored): null where a pixel's texels must be read as it is drawn, the
+// texture lying in pages the primitive writes (its frame, or its Z), or
+// reading from the self-feedback snapshot.
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1);
+
+// Points a run's varying attributes at the thread's rows and, with texture
+// (`tme`), its texel positions too, with the texel run for the box.
+void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1, s32 y0, s32 y1, SpanIn *in);
+
+// A choice that fills: its values over columns x0-x1 of rows y0-y1 (all of
+// them the thread's), whole blocks at a time where the box covers them.
+void soft_fill_rows(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1);
+// The same over a box, on the thread's own rows only.
+void soft_fill_box(const Pipe &P, const SpanChoice &k, const SpanIn &in, s32 x0, s32 x1, s32 y0, s32 y1);
+
+// For tests: every span function decides each stage from the Pipe, pixel by
+// pixel, as lines and points do.
+void soft_span_general_for_tests(bool on);

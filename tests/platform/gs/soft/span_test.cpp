@@ -1,0 +1,326 @@
+// The span functions against the general path: every combination of the
+// state bits they are chosen by, drawn once through the span function the
+// table gives and once with every stage decided pixel by pixel from the
+// draw state, over the same random memory; frame, Z and every other byte
+// must come out the same.
+#include "platform/gs/soft/span.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gs/gs.h"
+#include "platform/gs/soft/soft.h"
+
+namespace {
+
+// Frame at block 0, 128 pixels wide; Z at block 256; a CT32 texture at 512.
+constexpr u32 FBP = 0, ZBP = 256, TBP = 512, FBW = 2;
+constexpr size_t COMPARED = 136 * 1024;  // every byte the draws can reach
+
+u32 rng_state;
+u32 next() {
+  rng_state = rng_state * 1664525u + 1013904223u;
+  return rng_state >> 8;
+}
+f32 frac(u32 scale) { return (f32)(next() % (scale * 16)) / 16.0f; }
+
+enum Prim { SPRITE_FLAT, SPRITE_TEX, TRI_FLAT, TRI_GOURAUD, TRI_TEX, PRIMS };
+const char *prim_names[] = {"flat sprite", "textured sprite", "flat triangle", "Gouraud triangle", "textured triangle"};
+
+struct ZMode {
+  u32 zte, ztst, zmsk;
+};
+const ZMode zmodes[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 2, 0}, {1, 3, 1}, {1, 2, 1}};
+struct AMode {
+  u32 ate, atst, afail;
+};
+// Off, NEVER with each fail action, ALWAYS, GEQUAL (the test per pixel).
+const AMode amodes[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 0, 2}, {1, 0, 3}, {1, 1, 0}, {1, 5, 1}, {1, 5, 2}};
+const u32 fpsms[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMZ16, PSMT8};
+const u32 zpsms[] = {PSMZ32, PSMZ24, PSMZ16, PSMZ16S};
+// None, alpha only written (the mask keeps RGB), a mixed mask.
+const u32 fbmsks[] = {0, 0x00FFFFFF, 0x0F0F00F0};
+
+GsCommand command(Prim prim, u32 fpsm, u32 zpsm, const ZMode &z, const AMode &a, u32 abe, u32 case_no) {
+  rng_state = case_no * 2654435761u + 1;
+  GsCommand c{};
+  c.kind = GS_CMD_DRAW;
+  GsDrawState &d = c.state;
+  d.fbp = FBP;
+  d.fbw = FBW;
+  d.fpsm = fpsm;
+  d.zbp = ZBP;
+  d.zpsm = zpsm;
+  d.zte = z.zte;
+  d.ztst = z.ztst;
+  d.zmsk = z.zmsk;
+  d.ate = a.ate;
+  d.atst = a.atst;
+  d.afail = a.afail;
+  d.aref = 0x40;
+  d.abe = abe;
+  d.alpha_a = next() % 3;
+  d.alpha_b = next() % 3;
+  d.alpha_c = next() % 3;
+  d.alpha_d = next() % 3;
+  d.alpha_fix = next() % 256;
+  d.pabe = next() % 4 == 0;
+  d.colclamp = next() % 2;
+  d.fbmsk = fbmsks[case_no % 3];
+  d.date = next() % 4 == 0;
+  d.datm = next() % 2;
+  d.fge = next() % 3 == 0;
+  d.fogcol = next() & 0xFFFFFF;
+  d.ctx_regs[GS_FBA] = next() % 4 == 0;
+  d.regs = d.ctx_regs;
+  d.scax0 = (s32)(next() % 8);
+  d.scay0 = (s32)(next() % 8);
+  d.scax1 = 120 - (s32)(next() % 8);
+  d.scay1 = 60 - (s32)(next() % 8);
+  const bool tex = prim == SPRITE_TEX || prim == TRI_TEX;
+  d.tme = tex;
+  d.fst = 1;
+  d.tbp0 = TBP;
+  d.tbw = 1;
+  d.tpsm = PSMCT32;
+  d.tw = d.th = 32;
+  d.twf = d.thf = 32.0f;
+  d.tfx = next() % 4;
+  d.tcc = next() % 2;
+  d.ta0 = 0x80;
+  d.mmag = next() % 2;
+  d.iip = prim == TRI_GOURAUD || prim == TRI_TEX;
+  c.prim = prim <= SPRITE_TEX ? 6 : 3;
+  const int n = c.prim == 6 ? 2 : 3;
+  const f64 zflat = (f64)(next() % 0x1000000) * 300.0;  // some past 24 and 16 bits
+  for (int i = 0; i < n; ++i) {
+    GsVertex &v = c.v[i];
+    v.x = frac(128) - 4;
+    v.y = frac(64) - 2;
+    v.z = prim == TRI_FLAT || c.prim == 6 ? zflat : (f64)(next() % 0x1000000) * 300.0;
+    const bool flat = prim == TRI_FLAT || c.prim == 6;
+    v.r = (f32)(flat && i > 0 ? c.v[0].r : next() % 256);
+    v.g = (f32)(flat && i > 0 ? c.v[0].g : next() % 256);
+    v.b = (f32)(flat && i > 0 ? c.v[0].b : next() % 256);
+    v.a = (f32)(flat && i > 0 ? c.v[0].a : next() % 256);
+    v.fog = (f32)(flat && i > 0 ? c.v[0].fog : next() % 256);
+    v.u = frac(40);
+    v.v = frac(40);
+    v.q = 1;
+  }
+  return c;
+}
+
+// Random memory, another for each case.
+void fill_memory(u32 seed) {
+  static std::vector<u32> noise;
+  if (noise.empty()) {
+    rng_state = 12345;
+    for (size_t i = 0; i < COMPARED / 4; ++i) noise.push_back(next() ^ next() << 8);
+  }
+  const u32 k = seed * 0x9E3779B9u;
+  u32 *w = (u32 *)gs_mem;
+  for (size_t i = 0; i < COMPARED / 4; ++i) w[i] = noise[i] ^ (k >> (i & 7));
+}
+
+TEST(SoftSpans, EveryStateCombinationDrawsAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  int cases = 0, changed = 0;
+  for (int prim = 0; prim < PRIMS; ++prim)
+    for (u32 fpsm : fpsms)
+      for (u32 zpsm : zpsms)
+        for (const ZMode &z : zmodes)
+          for (const AMode &a : amodes)
+            for (u32 abe = 0; abe < 2; ++abe) {
+              const u32 no = (u32)cases++;
+              const GsCommand c = command((Prim)prim, fpsm, zpsm, z, a, abe, no);
+              soft_span_general_for_tests(true);
+              fill_memory(no);
+              soft_execute(&c);
+              memcpy(general.data(), gs_mem, COMPARED);
+              soft_span_general_for_tests(false);
+              fill_memory(no);
+              soft_execute(&c);
+              memcpy(spans.data(), gs_mem, COMPARED);
+              fill_memory(no);
+              if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
+              if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
+                size_t at = 0;
+                while (general[at] == spans[at]) ++at;
+                FAIL() << prim_names[prim] << ", frame psm " << fpsm << ", Z psm " << zpsm << ", zte " << z.zte
+                       << " ztst " << z.ztst << " zmsk " << z.zmsk << ", ate " << a.ate << " atst " << a.atst
+                       << " afail " << a.afail << ", abe " << abe << " (case " << no << "): first difference at byte "
+                       << at << " (general " << (int)general[at] << ", span " << (int)spans[at] << ")";
+              }
+            }
+  // The cases draw: many change memory (the others draw nothing by their
+  // state, Z or alpha NEVER, or every pixel fails its tests).
+  EXPECT_GT(changed, cases / 3) << cases << " cases";
+}
+
+// Every blend selection (A, B, D of colour, frame or zero; C of alpha, frame
+// alpha or FIX) and FIX value, on flat and textured sprites and flat
+// triangles, into CT32 and CT16 frames, with and without a frame mask,
+// DATE, clamping and PABE: the blended runs against the general path.
+TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  const Prim prims[] = {SPRITE_FLAT, SPRITE_TEX, TRI_FLAT};
+  const AMode pass = {0, 0, 0}, never_fb = {1, 0, 1};
+  int cases = 0;
+  for (Prim prim : prims)
+    for (u32 fpsm : {PSMCT32, PSMCT16})
+      for (u32 sel = 0; sel < 81; ++sel)
+        for (u32 fix : {0u, 64u, 128u, 255u}) {
+          const u32 no = (u32)cases++;
+          GsCommand c = command(prim, fpsm, PSMZ24, zmodes[2], no % 2 ? pass : never_fb, 1, no);
+          GsDrawState &d = c.state;
+          d.alpha_a = sel % 3;
+          d.alpha_b = sel / 3 % 3;
+          d.alpha_c = sel / 9 % 3;
+          d.alpha_d = sel / 27 % 3;
+          d.alpha_fix = fix;
+          soft_span_general_for_tests(true);
+          fill_memory(no);
+          soft_execute(&c);
+          memcpy(general.data(), gs_mem, COMPARED);
+          soft_span_general_for_tests(false);
+          fill_memory(no);
+          soft_execute(&c);
+          memcpy(spans.data(), gs_mem, COMPARED);
+          if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
+            size_t at = 0;
+            while (general[at] == spans[at]) ++at;
+            FAIL() << prim_names[prim] << ", frame psm " << fpsm << ", blend " << d.alpha_a << d.alpha_b << d.alpha_c
+                   << d.alpha_d << " fix " << fix << " pabe " << d.pabe << " colclamp " << d.colclamp << " fbmsk "
+                   << d.fbmsk << " date " << d.date << " (case " << no << "): first difference at byte " << at
+                   << " (general " << (int)general[at] << ", span " << (int)spans[at] << ")";
+          }
+        }
+}
+
+// Draws c through the general path and through the span functions over the
+// same memory (seed `no`); the first differing byte, or -1.
+long general_against_spans(const GsCommand &c, u32 no, std::vector<u8> &general, std::vector<u8> &spans) {
+  soft_span_general_for_tests(true);
+  fill_memory(no);
+  soft_execute(&c);
+  memcpy(general.data(), gs_mem, COMPARED);
+  soft_span_general_for_tests(false);
+  fill_memory(no);
+  soft_execute(&c);
+  memcpy(spans.data(), gs_mem, COMPARED);
+  for (size_t at = 0; at < COMPARED; ++at)
+    if (general[at] != spans[at]) return (long)at;
+  return -1;
+}
+
+// Every texel format, point and bilinear sampling, each wrap mode, TEXA's
+// alphas and both palette kinds, on textured sprites and triangles: the
+// texels a span fetches ahead of its pixels against each pixel's own. The
+// texture also lies in the frame's pages (a sprite that copies each
+// pixel's left neighbour, as a smear reads it) and in the Z buffer's
+// (written as it is read): there every texel must be read after the
+// pixels drawn before it.
+TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  const u32 tpsms[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMZ32,  PSMZ24, PSMZ16,
+                       PSMZ16S, PSMT8,   PSMT8H,  PSMT4,    PSMT4HL, PSMT4HH};
+  enum Where { OWN_PAGES, FRAME_PAGES, Z_PAGES };
+  int cases = 0, changed = 0;
+  for (int where = OWN_PAGES; where <= Z_PAGES; ++where)
+    for (Prim prim : {SPRITE_TEX, TRI_TEX})
+      for (u32 tpsm : tpsms)
+        for (u32 mmag = 0; mmag < 2; ++mmag)
+          for (u32 wrap = 0; wrap < 4; ++wrap) {
+            const u32 no = (u32)cases++;
+            GsCommand c = command(prim, no % 2 ? PSMCT16 : PSMCT32, PSMZ24, zmodes[no % 3 ? 4 : 2],
+                                  amodes[no % 4 == 0 ? 6 : 0], no % 3 == 0, no);
+            GsDrawState &d = c.state;
+            d.tpsm = tpsm;
+            d.mmag = mmag;
+            d.wms = wrap;
+            d.wmt = (wrap + no) % 4;
+            d.minu = 3 + next() % 8;
+            d.maxu = d.wms == 3 ? next() % 32 & ~d.minu : d.minu + next() % 20;
+            d.minv = 2 + next() % 8;
+            d.maxv = d.wmt == 3 ? next() % 32 & ~d.minv : d.minv + next() % 20;
+            d.csa = next() % 32;
+            d.ta0 = next() % 256;
+            d.ta1 = next() % 256;
+            d.aem = next() % 2;
+            gs_pal.is16 = next() % 2;
+            for (u32 &e : gs_pal.entry) e = gs_pal.is16 ? next() & 0xFFFF : next() ^ next() << 8;
+            if (where == FRAME_PAGES) {
+              // Each pixel samples the one left of it in the frame it draws.
+              d.tbp0 = FBP;
+              d.tbw = FBW;
+              d.tpsm = d.fpsm = PSMCT32;
+              d.tw = d.th = 128;
+              d.twf = d.thf = 128.0f;
+              d.wms = d.wmt = 1;
+              d.tfx = 1;
+              d.zte = 0;
+              if (prim == SPRITE_TEX) {
+                c.v[0].x = c.v[0].u + 1;
+                c.v[0].y = c.v[0].v;
+                c.v[1].x = c.v[1].u + 1;
+                c.v[1].y = c.v[1].v;
+              } else {
+                for (int i = 0; i < 3; ++i) {
+                  c.v[i].u = c.v[i].x - 1;
+                  c.v[i].v = c.v[i].y;
+                }
+              }
+            } else if (where == Z_PAGES) {
+              d.tbp0 = ZBP;
+              d.tpsm = PSMCT32;
+              d.zpsm = PSMZ32;
+              d.zte = 1;
+              d.ztst = 1;
+              d.zmsk = 0;
+            }
+            const long at = general_against_spans(c, no, general, spans);
+            fill_memory(no);
+            if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
+            if (at >= 0)
+              FAIL() << prim_names[prim] << ", texture psm " << d.tpsm << ", mmag " << mmag << ", wrap " << d.wms << "/"
+                     << d.wmt << ", pages " << where << ", pal16 " << gs_pal.is16 << " (case " << no
+                     << "): first difference at byte " << at << " (general " << (int)general[at] << ", span "
+                     << (int)spans[at] << ")";
+          }
+  EXPECT_GT(changed, cases * 2 / 3) << cases << " cases";
+}
+
+// The table hands out a function of its own for the states that draw
+// nothing, and the general one only when asked.
+TEST(SoftSpans, StatesThatDrawNothingGetNoFunction) {
+  Pipe P{};
+  P.fpsm = PSMCT32;
+  P.zpsm = PSMZ32;
+  P.zte = 1;
+  P.ztst = 0;
+  EXPECT_EQ(soft_span_for(P, false), nullptr) << "Z test NEVER";
+  P.ztst = 1;
+  P.zwrite = 0;
+  P.ate = 1;
+  P.atst = 0;
+  P.afail = 0;
+  EXPECT_EQ(soft_span_for(P, false), nullptr) << "alpha NEVER, KEEP";
+  P.afail = 2;
+  EXPECT_EQ(soft_span_for(P, false), nullptr) << "alpha NEVER, Z only, without a Z write";
+  P.zwrite = 1;
+  const SoftSpanFn zonly = soft_span_for(P, false);
+  EXPECT_NE(zonly, nullptr);
+  P.afail = 1;
+  EXPECT_NE(soft_span_for(P, false), zonly);
+  soft_span_general_for_tests(true);
+  const SoftSpanFn general = soft_span_for(P, false);
+  soft_span_general_for_tests(false);
+  EXPECT_NE(general, zonly);
+  EXPECT_NE(general, soft_span_for(P, false));
+}
+
+}  // namespace
