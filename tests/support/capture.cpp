@@ -81,14 +81,14 @@ size_t times_said(const std::string &text, const std::string &what) {
 }
 
 size_t times_said_since(const std::string &text, size_t from, const std::string &what) {
-  from = std::min(from, text.size());
-  const size_t nl = from ? text.rfind('\n', from - 1) : std::string::npos;
-  const size_t line = nl == std::string::npos ? 0 : nl + 1;
-  const std::string rest = text.substr(line);
-  size_t n = times_said(rest, what);
-  if (line < from) {
-    const size_t end = rest.find('\n');
-    if (rest.substr(0, end).find(what) != std::string::npos && n > 0) --n;
+  const std::string said = unfold_since(text, from);
+  size_t n = 0;
+  for (size_t at = 0; at < said.size();) {
+    size_t end = said.find('\n', at);
+    if (end == std::string::npos) end = said.size();
+    const size_t hit = said.find(what, at);
+    n += hit != std::string::npos && hit < end;
+    at = end + 1;
   }
   return n;
 }
@@ -115,6 +115,27 @@ std::string unfold(const std::string &text) {
     at = end;
   }
   return out;
+}
+
+std::string unfold_since(const std::string &text, size_t from) {
+  from = std::min(from, text.size());
+  // What comes before: up to the end of the line `from` falls in, and back
+  // to the last line said in full (its repeats may follow).
+  size_t cut = from;
+  if (cut > 0 && text[cut - 1] != '\n') {
+    const size_t end = text.find('\n', cut);
+    cut = end == std::string::npos ? text.size() : end + 1;
+  }
+  size_t base = cut;
+  while (base > 0) {
+    const size_t nl = base >= 2 ? text.rfind('\n', base - 2) : std::string::npos;
+    base = nl == std::string::npos ? 0 : nl + 1;
+    size_t body = base;
+    if (text.compare(body, 5, "[pc] ") == 0) body += 5;
+    if (text.compare(body, 10, "(repeated ") != 0) break;
+  }
+  const size_t before = unfold(text.substr(base, cut - base)).size();
+  return unfold(text.substr(base)).substr(before);
 }
 
 std::string missing_in_order(const std::string &text, const std::vector<std::string> &parts) {

@@ -47,6 +47,10 @@ size_t times_said_since(const std::string &text, size_t from, const std::string 
 // copies of the line before it: the log as said, for tests that read its
 // lines one by one.
 std::string unfold(const std::string &text);
+// unfold of what was said from byte `from` on: the repeats said after it of
+// the line it falls in (or ends) are copies of that line, the line itself
+// is left out.
+std::string unfold_since(const std::string &text, size_t from);
 // Whether `parts` stand in `text` one after another, in this order.
 bool in_order(const std::string &text, const std::vector<std::string> &parts);
 // The first of `parts` that does not stand in `text` after the one before

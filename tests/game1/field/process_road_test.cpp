@@ -156,6 +156,12 @@ struct Road {
       return true;
     });
   }
+  // The title, START, and the first map's field on.
+  void new_game() {
+    wait("title: faded in");
+    press_until("START", kMap1, 120);
+    lines(2, kMap1);
+  }
   // The shot `name` (numbered in order); the step ends once the file is whole.
   void shot(const std::string &name) {
     auto asked = std::make_shared<bool>(false);
@@ -168,7 +174,7 @@ struct Road {
   // The leader's place in the newest field line from the mark on.
   static bool leader(const std::string &err, size_t from, float *x, float *z, size_t *count) {
     static const std::regex at("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
-    const std::string rest = zt::unfold(err.substr(std::min(from, err.size())));  // each line said, folded or not
+    const std::string rest = zt::unfold_since(err, from);  // each line said, folded or not
     size_t n = 0;
     for (std::sregex_iterator i(rest.begin(), rest.end(), at), end; i != end; ++i, ++n)
       *x = std::stof((*i)[1]), *z = std::stof((*i)[2]);
@@ -210,7 +216,7 @@ struct Road {
       if (r.seen(err, stop)) return true;
       const std::regex re("player at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)[^\n]*enemy " + std::to_string(n) +
                           " state [0-9]+ at \\(([-0-9.]+), [-0-9.]+, ([-0-9.]+)\\)");
-      const std::string rest = zt::unfold(err.substr(std::min(r.mark, err.size())));  // each line said
+      const std::string rest = zt::unfold_since(err, r.mark);  // each line said
       size_t k = 0;
       float px = 0, pz = 0, ex = 0, ez = 0;
       for (std::sregex_iterator i(rest.begin(), rest.end(), re), end; i != end; ++i, ++k)
@@ -250,6 +256,15 @@ std::string keep_folder(const std::string &stretch) {
   for (const std::string &d : {std::string(ZORV_TEST_BIN_DIR) + "/road-shots", dir}) mkdir(d.c_str(), 0755);
   for (const std::string &n : shots_in(dir, "")) remove((dir + "/" + n).c_str());
   return dir;
+}
+
+// The road of a run of the demo disc, its shots kept under `stretch`.
+std::shared_ptr<Road> road_of(const DemoRun &g, const std::string &stretch) {
+  auto road = std::make_shared<Road>();
+  road->control = g.control;
+  road->shots = g.dir / "shots";
+  road->keep = keep_folder(stretch);
+  return road;
 }
 
 void keep_shots(const Road &road, const std::vector<std::string> &names) {
@@ -310,10 +325,7 @@ zt::RunOptions::Signal drive(std::shared_ptr<Road> road) {
 // result screen, back on the field.
 TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   DemoRun g;
-  auto road = std::make_shared<Road>();
-  road->control = g.control;
-  road->shots = g.dir / "shots";
-  road->keep = keep_folder("stretch1");
+  auto road = road_of(g, "stretch1");
   Road &r = *road;
   r.wait("title: faded in");
   r.shot("01-title");
@@ -505,14 +517,9 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
        "robot: leaving"},
   };
   DemoRun g;
-  auto road = std::make_shared<Road>();
-  road->control = g.control;
-  road->shots = g.dir / "shots";
-  road->keep = keep_folder("stretch2-games");
+  auto road = road_of(g, "stretch2-games");
   Road &r = *road;
-  r.wait("title: faded in");
-  r.press_until("START", kMap1, 120);
-  r.lines(2, kMap1);
+  r.new_game();
   std::vector<std::string> names;
   for (const Case &c : cases) {
     // Straight from the start (the robot game's square lies toward the eye).
@@ -605,14 +612,9 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
 // choice over the game-over picture, and its last row back to the title.
 TEST(Zorvanel1Road, ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle) {
   DemoRun g;
-  auto road = std::make_shared<Road>();
-  road->control = g.control;
-  road->shots = g.dir / "shots";
-  road->keep = keep_folder("stretch2-lost");
+  auto road = road_of(g, "stretch2-lost");
   Road &r = *road;
-  r.wait("title: faded in");
-  r.press_until("START", kMap1, 120);
-  r.lines(2, kMap1);
+  r.new_game();
   r.approach(2, "starts an encounter");
   r.fight_until("** EN Win!");
   r.wait("field: the lost battle's choice is shown", 9000);
@@ -650,14 +652,9 @@ TEST(Zorvanel1Road, ALostFightShowsTheGameOverScreenAndItsChoiceLeadsToTheTitle)
 // the save point.
 TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   DemoRun g;
-  auto road = std::make_shared<Road>();
-  road->control = g.control;
-  road->shots = g.dir / "shots";
-  road->keep = keep_folder("stretch3");
+  auto road = road_of(g, "stretch3");
   Road &r = *road;
-  r.wait("title: faded in");
-  r.press_until("START", kMap1, 120);
-  r.lines(2, kMap1);
+  r.new_game();
   r.walk(zt::DEMO_DOOR_SQUARE.x, zt::DEMO_DOOR_SQUARE.z - 0.2f, 0.3f, kMap2);
   r.lines(2, kMap2);
   // The main menu: each row opened with CIRCLE and closed with CROSS.

@@ -75,6 +75,12 @@ TEST(TimesSaid, CountsEachLineWithTheRepeatsTheLogSaysAfterIt) {
   EXPECT_EQ(zt::times_said_since(log, 7, "one"), 5u);
   EXPECT_EQ(zt::times_said_since(log, 0, "one"), 6u);
   EXPECT_EQ(zt::times_said_since(log, log.size(), "one"), 0u);
+  // After the first line: its repeats are copies of it.
+  EXPECT_EQ(zt::unfold_since(log, 9), "[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] two\n[pc] one\n");
+  EXPECT_EQ(zt::unfold_since(log, 3), zt::unfold_since(log, 9));
+  // From after a count: the later counts are still the first line's.
+  const size_t counted = log.find("[pc] (repeated 1 time)");
+  EXPECT_EQ(zt::unfold_since(log, counted), "[pc] one\n[pc] two\n[pc] one\n");
   EXPECT_EQ(zt::unfold(log), "[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] one\n[pc] two\n[pc] one\n");
 }
 

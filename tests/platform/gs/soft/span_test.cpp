@@ -126,6 +126,22 @@ void fill_memory(u32 seed) {
   for (size_t i = 0; i < COMPARED / 4; ++i) w[i] = noise[i] ^ (k >> (i & 7));
 }
 
+// Draws c through the general path and through the span functions over the
+// same memory (seed `no`); the first differing byte, or -1.
+long general_against_spans(const GsCommand &c, u32 no, std::vector<u8> &general, std::vector<u8> &spans) {
+  soft_span_general_for_tests(true);
+  fill_memory(no);
+  soft_execute(&c);
+  memcpy(general.data(), gs_mem, COMPARED);
+  soft_span_general_for_tests(false);
+  fill_memory(no);
+  soft_execute(&c);
+  memcpy(spans.data(), gs_mem, COMPARED);
+  for (size_t at = 0; at < COMPARED; ++at)
+    if (general[at] != spans[at]) return (long)at;
+  return -1;
+}
+
 TEST(SoftSpans, EveryStateCombinationDrawsAsTheGeneralPath) {
   std::vector<u8> general(COMPARED), spans(COMPARED);
   int cases = 0, changed = 0;
@@ -137,14 +153,7 @@ TEST(SoftSpans, EveryStateCombinationDrawsAsTheGeneralPath) {
             for (u32 abe = 0; abe < 2; ++abe) {
               const u32 no = (u32)cases++;
               const GsCommand c = command((Prim)prim, fpsm, zpsm, z, a, abe, no);
-              soft_span_general_for_tests(true);
-              fill_memory(no);
-              soft_execute(&c);
-              memcpy(general.data(), gs_mem, COMPARED);
-              soft_span_general_for_tests(false);
-              fill_memory(no);
-              soft_execute(&c);
-              memcpy(spans.data(), gs_mem, COMPARED);
+              general_against_spans(c, no, general, spans);
               fill_memory(no);
               if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
               if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
@@ -182,14 +191,7 @@ TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
           d.alpha_c = sel / 9 % 3;
           d.alpha_d = sel / 27 % 3;
           d.alpha_fix = fix;
-          soft_span_general_for_tests(true);
-          fill_memory(no);
-          soft_execute(&c);
-          memcpy(general.data(), gs_mem, COMPARED);
-          soft_span_general_for_tests(false);
-          fill_memory(no);
-          soft_execute(&c);
-          memcpy(spans.data(), gs_mem, COMPARED);
+          general_against_spans(c, no, general, spans);
           if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
             size_t at = 0;
             while (general[at] == spans[at]) ++at;
@@ -201,21 +203,6 @@ TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
         }
 }
 
-// Draws c through the general path and through the span functions over the
-// same memory (seed `no`); the first differing byte, or -1.
-long general_against_spans(const GsCommand &c, u32 no, std::vector<u8> &general, std::vector<u8> &spans) {
-  soft_span_general_for_tests(true);
-  fill_memory(no);
-  soft_execute(&c);
-  memcpy(general.data(), gs_mem, COMPARED);
-  soft_span_general_for_tests(false);
-  fill_memory(no);
-  soft_execute(&c);
-  memcpy(spans.data(), gs_mem, COMPARED);
-  for (size_t at = 0; at < COMPARED; ++at)
-    if (general[at] != spans[at]) return (long)at;
-  return -1;
-}
 
 // Every texel format, point and bilinear sampling, each wrap mode, TEXA's
 // alphas and both palette kinds, on textured sprites and triangles: the
