@@ -269,9 +269,9 @@ s32 zglHddInstall(ZglHddInstallCallback callback, void *user) {
   // Never a partition without a name: "hdd0:,256M,PFS" would be the drive's.
   const char *name = zgl_hdd_partition();
   if (!name[0]) return failed(c, -2, -1);
-  char spec[96];
-  snprintf(spec, sizeof spec, "hdd0:%s,256M,PFS", name);
-  const s32 fd = d.open(spec, IO_RDWR | IO_CREAT);
+  char partition[96];
+  snprintf(partition, sizeof partition, "hdd0:%s,256M,PFS", name);
+  const s32 fd = d.open(partition, IO_RDWR | IO_CREAT);
   if (fd < 0) return failed(c, -2, fd);
   c.callback(2, 0, user);
 
