@@ -17,51 +17,65 @@ struct SbTraceState {
 };
 SbTraceState trace;
 
-inline u16 code16(const SbThread *t, s32 unit) {
+// What a turn keeps in registers: the thread's pc, its stack and the code.
+struct SbRegs {
+  s32 pc;
+  s32 top;
+  s32 *stack;
+  const u8 *code;
+};
+
+#define SB_BODY static inline __attribute__((always_inline))
+
+SB_BODY SbRegs regs_of(const SbThread *t) { return {t->pc, t->top, t->stack, t->code}; }
+SB_BODY void put_regs(SbThread *t, const SbRegs &r) {
+  t->pc = r.pc;
+  t->top = r.top;
+}
+
+SB_BODY u16 code16(const u8 *code, s32 unit) {
   u16 v;
-  memcpy(&v, t->code + 2 * unit, 2);
+  memcpy(&v, code + 2 * unit, 2);
+  return v;
+}
+
+SB_BODY s32 code32(const u8 *code, s32 unit) {
+  s32 v;
+  memcpy(&v, code + 2 * unit, 4);
   return v;
 }
 
 // The operand of the instruction at pc (its two units are inside the code:
-// sbStep checked the instruction's length).
-inline s32 operand(const SbThread *t) {
-  s32 v;
-  memcpy(&v, t->code + 2 * t->pc + 2, 4);
-  return v;
-}
+// the dispatch checked the instruction's length).
+SB_BODY s32 operand(const SbRegs &r) { return code32(r.code, r.pc + 1); }
 
-inline s32 code32(const SbThread *t, s32 unit) {
-  s32 v;
-  memcpy(&v, t->code + 2 * unit, 4);
-  return v;
-}
-
-inline s32 stop(SbThread *t, const char *cause) {
+// The thread's end, with its pc and stack as they stand.
+__attribute__((noinline)) s32 stop(SbThread *t, const SbRegs &r, const char *cause) {
+  put_regs(t, r);
   sbFatal(t, cause);
   return SB_STOPPED;
 }
 
-#define SB_PUSH(t, v)                                                     \
-  do {                                                                    \
-    if ((t)->top >= SB_STACK_WORDS) return stop(t, "stack overflow");    \
-    (t)->stack[(t)->top++] = (v);                                         \
+#define SB_PUSH(t, v)                                                        \
+  do {                                                                       \
+    if (r.top >= SB_STACK_WORDS) return stop(t, r, "stack overflow");       \
+    r.stack[r.top++] = (v);                                                  \
   } while (0)
-#define SB_POP(t, into)                                                   \
-  do {                                                                    \
-    if ((t)->top <= 0) return stop(t, "pop on an empty stack");          \
-    (into) = (t)->stack[--(t)->top];                                      \
+#define SB_POP(t, into)                                                      \
+  do {                                                                       \
+    if (r.top <= 0) return stop(t, r, "pop on an empty stack");             \
+    (into) = r.stack[--r.top];                                               \
   } while (0)
 // A global or local slot by index, or the thread's end.
 #define SB_GLOBAL(t, index, ref)                                                            \
-  if ((u32)(index) >= (t)->globalCount) return stop(t, "a global index outside the image"); \
+  if ((u32)(index) >= (t)->globalCount) return stop(t, r, "a global index outside the image"); \
   s32 &ref = (t)->globals[(u32)(index)]
 #define SB_LOCAL(t, index, ref)                                                                     \
   const s32 ref##_at = (s32)((u32)(t)->frameBase + (u32)(index));                                   \
-  if ((u32)ref##_at >= (u32)SB_STACK_WORDS) return stop(t, "a local index outside the stack");    \
-  s32 &ref = (t)->stack[ref##_at]
+  if ((u32)ref##_at >= (u32)SB_STACK_WORDS) return stop(t, r, "a local index outside the stack"); \
+  s32 &ref = r.stack[ref##_at]
 
-s32 binary(s32 op, s32 l, s32 r) {
+SB_BODY s32 binary(s32 op, s32 l, s32 r) {
   const u32 ul = (u32)l, ur = (u32)r;
   switch (op) {
     case SB_ADD: return (s32)(ul + ur);
@@ -83,134 +97,135 @@ s32 binary(s32 op, s32 l, s32 r) {
   return 0;
 }
 
-s32 sbOpNop(SbThread *t, s32) {
-  t->pc += 1;
+SB_BODY s32 sbOpNop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpBinary(SbThread *t, s32) {
-  const s32 op = operand(t);
-  if (op < SB_ADD || op > SB_LAND) return stop(t, "a binary operation outside 1-18");
-  s32 r, l = 0;
-  SB_POP(t, r);
+SB_BODY s32 sbOpBinary([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  const s32 op = operand(r);
+  if (op < SB_ADD || op > SB_LAND) return stop(t, r, "a binary operation outside 1-18");
+  s32 rv, l = 0;
+  SB_POP(t, rv);
   if (op == SB_NEG) {
-    SB_PUSH(t, (s32)(0u - (u32)r));
-    t->pc += 3;
+    SB_PUSH(t, (s32)(0u - (u32)rv));
+    r.pc += 3;
     return SB_GO;
   }
   SB_POP(t, l);
   s32 v;
   if (op == SB_DIV || op == SB_MOD) {
-    if (r == 0) {
+    if (rv == 0) {
       v = 0;
+      t->pc = r.pc;  // raised at this instruction
       sbSlotJumpRequest(t, SB_KEY_DIVIDE_BY_ZERO);
-    } else if (l == INT_MIN && r == -1) {
+    } else if (l == INT_MIN && rv == -1) {
       v = op == SB_DIV ? INT_MIN : 0;  // the quotient wraps; no trap
     } else {
-      v = op == SB_DIV ? l / r : l % r;
+      v = op == SB_DIV ? l / rv : l % rv;
     }
   } else {
-    v = binary(op, l, r);
+    v = binary(op, l, rv);
   }
   SB_PUSH(t, v);
-  t->pc += 3;
+  r.pc += 3;
   return SB_GO;
 }
 
-s32 sbOpNopOperand(SbThread *t, s32) {
-  t->pc += 3;
+SB_BODY s32 sbOpNopOperand([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  r.pc += 3;
   return SB_GO;
 }
 
-s32 sbOpPushWord(SbThread *t, s32) {
-  SB_PUSH(t, operand(t));
-  t->pc += 3;
+SB_BODY s32 sbOpPushWord([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  SB_PUSH(t, operand(r));
+  r.pc += 3;
   return SB_GO;
 }
 
-s32 sbOpPushGlobal(SbThread *t, s32) {
-  SB_GLOBAL(t, operand(t), g);
+SB_BODY s32 sbOpPushGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  SB_GLOBAL(t, operand(r), g);
   SB_PUSH(t, g);
-  t->pc += 3;
+  r.pc += 3;
   return SB_GO;
 }
 
-s32 sbOpPushLocal(SbThread *t, s32) {
-  SB_LOCAL(t, operand(t), x);
+SB_BODY s32 sbOpPushLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  SB_LOCAL(t, operand(r), x);
   SB_PUSH(t, x);
-  t->pc += 3;
+  r.pc += 3;
   return SB_GO;
 }
 
 // 10-13: pop index, pop value, store; the keep forms push the value back.
-s32 sbOpStoreGlobal(SbThread *t, s32 op) {
+SB_BODY s32 sbOpStoreGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 index, value;
   SB_POP(t, index);
   SB_POP(t, value);
   SB_GLOBAL(t, index, g);
   g = value;
   if (op == SB_OP_STORE_GLOBAL_KEEP) SB_PUSH(t, value);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpStoreLocal(SbThread *t, s32 op) {
+SB_BODY s32 sbOpStoreLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 index, value;
   SB_POP(t, index);
   SB_POP(t, value);
   SB_LOCAL(t, index, x);
   x = value;
   if (op == SB_OP_STORE_LOCAL_KEEP) SB_PUSH(t, value);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpJump(SbThread *t, s32) {
-  t->pc = operand(t);
+SB_BODY s32 sbOpJump([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  r.pc = operand(r);
   return SB_GO;
 }
 
-s32 sbOpJumpIf(SbThread *t, s32 op) {
+SB_BODY s32 sbOpJumpIf([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 v;
   SB_POP(t, v);
   if ((v == 0) == (op == SB_OP_JUMP_IF_ZERO))
-    t->pc = operand(t);
+    r.pc = operand(r);
   else
-    t->pc += 3;
+    r.pc += 3;
   return SB_GO;
 }
 
-s32 sbOpEnterFrame(SbThread *t, s32) {
+SB_BODY s32 sbOpEnterFrame([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_PUSH(t, 0);
   SB_PUSH(t, t->frameBase);
   SB_PUSH(t, 0);
   SB_LOCAL(t, -1, next);
-  next = t->top;
-  t->pc += 1;
+  next = r.top;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpCall(SbThread *t, s32) {
+SB_BODY s32 sbOpCall([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_LOCAL(t, -1, next);
   t->frameBase = next;
   SB_LOCAL(t, -3, ret);
-  ret = t->pc + 2;
-  t->pc = operand(t);
+  ret = r.pc + 2;
+  r.pc = operand(r);
   return SB_GO;
 }
 
-s32 sbOpReturn(SbThread *t, s32 op) {
+SB_BODY s32 sbOpReturn([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 v = 0, discard, base, ret;
   if (op == SB_OP_RETURN_VALUE) SB_POP(t, v);
-  if (t->top <= 0) return stop(t, "return on an empty stack");
-  if ((u32)t->frameBase > (u32)SB_STACK_WORDS) return stop(t, "return with a frame outside the stack");
-  t->top = t->frameBase;
+  if (r.top <= 0) return stop(t, r, "return on an empty stack");
+  if ((u32)t->frameBase > (u32)SB_STACK_WORDS) return stop(t, r, "return with a frame outside the stack");
+  r.top = t->frameBase;
   SB_POP(t, discard);
   (void)discard;
   SB_POP(t, base);
   SB_POP(t, ret);
   t->frameBase = base;
-  t->pc = (s32)((u32)ret + 1);
+  r.pc = (s32)((u32)ret + 1);
   if (op == SB_OP_RETURN_VALUE) SB_PUSH(t, v);
   return SB_GO;
 }
@@ -229,102 +244,105 @@ void trace_call(SbThread *t, s32 id, s32 count, s32 arg1, s32 v) {
 
 // The arguments and their count on the stack: count on top, 2 words an
 // argument under it.
-inline bool args_fit(const SbThread *t, s32 *count) {
-  if (t->top <= 0) return false;
-  const s32 n = t->stack[t->top - 1];
-  if (n < 0 || n > (t->top - 1) / 2) return false;
+SB_BODY bool args_fit(const SbRegs &r, s32 *count) {
+  if (r.top <= 0) return false;
+  const s32 n = r.stack[r.top - 1];
+  if (n < 0 || n > (r.top - 1) / 2) return false;
   *count = n;
   return true;
 }
 
-s32 sbOpCallNative(SbThread *t, s32) {
-  const s32 id = operand(t);
+SB_BODY s32 sbOpCallNative([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  const s32 id = operand(r);
   const SbNativeFn fn = sb_native_function(id);
-  if (!fn) return stop(t, "a native call names no registered native");
+  if (!fn) return stop(t, r, "a native call names no registered native");
   s32 count;
-  if (!args_fit(t, &count)) return stop(t, "a native call without its arguments on the stack");
+  if (!args_fit(r, &count)) return stop(t, r, "a native call without its arguments on the stack");
   if (trace.on < 0) trace.on = pc_env_flag("ZORV_PC_SBTRACE") ? 1 : 0;
   const u32 serial = t->serial;
+  put_regs(t, r);  // natives read the thread
   s32 block = 0;
   const s32 v = fn(t, &block);
   if (t->serial != serial) return SB_STOPPED;  // the native ended its own thread
-  if (t->fault) return stop(t, t->fault);
+  r.top = t->top;
+  if (t->fault) return stop(t, r, t->fault);
   if (block == 1) return SB_BLOCKED;
-  if (!args_fit(t, &count)) return stop(t, "a native left the stack without its arguments");
-  if (trace.on) trace_call(t, id, count, count > 0 ? t->stack[t->top - 3] : 0, v);
-  t->top -= 2 * count + 1;
+  if (!args_fit(r, &count)) return stop(t, r, "a native left the stack without its arguments");
+  if (trace.on) trace_call(t, id, count, count > 0 ? r.stack[r.top - 3] : 0, v);
+  r.top -= 2 * count + 1;
   SB_PUSH(t, v);
-  t->pc += 3;
+  r.pc += 3;
   return SB_GO;
 }
 
-s32 sbOpSpawn(SbThread *t, s32) {
+SB_BODY s32 sbOpSpawn([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 entry;
   SB_POP(t, entry);
-  t->pc += 1;
-  if (entry < 0 || entry >= t->codeUnits) return stop(t, "spawn at a pc outside the code");
+  r.pc += 1;
+  if (entry < 0 || entry >= t->codeUnits) return stop(t, r, "spawn at a pc outside the code");
   return sbThreadStart(t->image, entry) ? SB_GO : SB_END;
 }
 
-s32 sbOpKillThread(SbThread *t, s32) {
+SB_BODY s32 sbOpKillThread([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 entry;
   SB_POP(t, entry);
-  t->pc += 1;
+  r.pc += 1;
   const SbThread *found = sbFindThread(t->image, entry);
   if (!found) return SB_END;
   sbThreadRelease(t->image, entry);
   return found == t ? SB_STOPPED : SB_GO;
 }
 
-s32 sbOpDup(SbThread *t, s32) {
-  if (t->top <= 0) return stop(t, "dup on an empty stack");
-  SB_PUSH(t, t->stack[t->top - 1]);
-  t->pc += 1;
+SB_BODY s32 sbOpDup([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  if (r.top <= 0) return stop(t, r, "dup on an empty stack");
+  const s32 v = r.stack[r.top - 1];
+  SB_PUSH(t, v);
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpDrop(SbThread *t, s32) {
-  if (t->top <= 0) return stop(t, "drop on an empty stack");
-  --t->top;
-  t->pc += 1;
+SB_BODY s32 sbOpDrop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  if (r.top <= 0) return stop(t, r, "drop on an empty stack");
+  --r.top;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpLoadGlobal(SbThread *t, s32) {
+SB_BODY s32 sbOpLoadGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 index;
   SB_POP(t, index);
   SB_GLOBAL(t, index, g);
   SB_PUSH(t, g);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpLoadLocal(SbThread *t, s32) {
+SB_BODY s32 sbOpLoadLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 index;
   SB_POP(t, index);
   SB_LOCAL(t, index, x);
   SB_PUSH(t, x);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpEnd(SbThread *t, s32) {
-  t->pc += 1;
+SB_BODY s32 sbOpEnd([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  r.pc += 1;
   return SB_END;
 }
 
-s32 sbOpYield(SbThread *t, s32) {
-  t->pc += 1;
+SB_BODY s32 sbOpYield([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  r.pc += 1;
   return SB_YIELD;
 }
 
-s32 sbOpWaitFrames(SbThread *t, s32) {
+SB_BODY s32 sbOpWaitFrames([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   if ((t->stateFlags & 1) == 0) {
     SB_POP(t, t->waitCounter);
     return SB_BLOCKED;
   }
   if (--t->waitCounter > 0) return SB_BLOCKED;
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
@@ -334,157 +352,125 @@ inline s32 *message_globals(SbThread *t, s32 index) {
   return &t->globals[index];
 }
 
-s32 sbOpSend(SbThread *t, s32) {
+SB_BODY s32 sbOpSend([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 id, index;
   SB_POP(t, id);
   SB_POP(t, index);
   const s32 *g = message_globals(t, index);
-  if (!g) return stop(t, "a message's globals lie outside the image");
+  if (!g) return stop(t, r, "a message's globals lie outside the image");
   SbMessage m;
   memcpy(&m, g, sizeof m);
   sbThreadEnqueue(t->image, id, &m, t);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpReceive(SbThread *t, s32) {
+SB_BODY s32 sbOpReceive([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 id, index;
   SB_POP(t, id);
   SB_POP(t, index);
   s32 *g = message_globals(t, index);
-  if (!g) return stop(t, "a message's globals lie outside the image");
+  if (!g) return stop(t, r, "a message's globals lie outside the image");
   const SbMessage *m = sbThreadDequeue(t->image, id);
   if (m) memcpy(g, m, sizeof *m);
   SB_PUSH(t, m ? 1 : 0);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpStepGlobal(SbThread *t, s32 op) {
+SB_BODY s32 sbOpStepGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 index;
   SB_POP(t, index);
   SB_GLOBAL(t, index, g);
   g = (s32)((u32)g + (op == SB_OP_INC_GLOBAL ? 1u : ~0u));
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpStepLocal(SbThread *t, s32 op) {
+SB_BODY s32 sbOpStepLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 index;
   SB_POP(t, index);
   SB_LOCAL(t, index, x);
   x = (s32)((u32)x + (op == SB_OP_INC_LOCAL ? 1u : ~0u));
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-s32 sbOpSwitch(SbThread *t, s32) {
-  const s32 n = operand(t);
-  if (n < 0 || (s64)t->pc + 4 * (s64)n + 5 > t->codeUnits) return stop(t, "a switch table runs past the code");
+SB_BODY s32 sbOpSwitch([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  const s32 n = operand(r);
+  if (n < 0 || (s64)r.pc + 4 * (s64)n + 5 > t->codeUnits) return stop(t, r, "a switch table runs past the code");
   s32 k;
   SB_POP(t, k);
-  const s32 table = t->pc + 5;
+  const s32 table = r.pc + 5;
   s32 lo = 0, hi = n;
   while (lo < hi) {
     const s32 mid = (lo + hi) / 2;
-    const s32 key = code32(t, table + 4 * mid);
+    const s32 key = code32(r.code, table + 4 * mid);
     if (key < k) {
       lo = mid + 1;
     } else if (key == k) {
-      t->pc = code32(t, table + 4 * mid + 2);
+      r.pc = code32(r.code, table + 4 * mid + 2);
       return SB_GO;
     } else {
       hi = mid;
     }
   }
-  t->pc = code32(t, t->pc + 3);
+  r.pc = code32(r.code, r.pc + 3);
   return SB_GO;
 }
 
-s32 sbPushConst(SbThread *t, s32 op) {
+SB_BODY s32 sbPushConst([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   SB_PUSH(t, op <= SB_OP_CONST0_27 ? 0 : op - SB_OP_CONST1 + 1);
-  t->pc += 1;
+  r.pc += 1;
   return SB_GO;
 }
 
-// One instruction: the opcode checked, then its handler.
-inline s32 step(SbThread *t) {
-  const s32 pc = t->pc;
-  const u16 op = code16(t, pc);
-  if (op >= SB_OPCODES) return stop(t, "an opcode above 45");
-  if (pc + sbOpLengths[op] > t->codeUnits) return stop(t, "an instruction runs past the code");
-  const s32 r = sbOpHandlers[op](t, op);
-  if (r == SB_STOPPED) return r;
-  if (r == SB_BLOCKED) {
+// The opcode table, one row an opcode: its handler, its length in units
+// (switch: the least, 4n + 5 in all), whether it may raise a key. Both
+// sbOpHandlers and the turn's dispatch are made from it.
+#define SB_OPCODE_TABLE(X)                                                                                  \
+  X(0, sbOpNop, 1, 0) X(1, sbOpBinary, 3, 1) X(2, sbOpNopOperand, 3, 0) X(3, sbOpPushWord, 3, 0)              \
+  X(4, sbOpPushWord, 3, 0) X(5, sbOpNopOperand, 3, 0) X(6, sbOpPushWord, 3, 0) X(7, sbOpPushWord, 3, 0)       \
+  X(8, sbOpPushGlobal, 3, 0) X(9, sbOpPushLocal, 3, 0) X(10, sbOpStoreGlobal, 1, 0)                          \
+  X(11, sbOpStoreLocal, 1, 0) X(12, sbOpStoreGlobal, 1, 0) X(13, sbOpStoreLocal, 1, 0) X(14, sbOpJump, 3, 0) \
+  X(15, sbOpJumpIf, 3, 0) X(16, sbOpJumpIf, 3, 0) X(17, sbOpEnterFrame, 1, 0) X(18, sbOpCall, 3, 0)         \
+  X(19, sbOpReturn, 1, 0) X(20, sbOpReturn, 1, 0) X(21, sbOpCallNative, 3, 1) X(22, sbOpSpawn, 1, 0)        \
+  X(23, sbOpKillThread, 1, 0) X(24, sbOpDup, 1, 0) X(25, sbOpDrop, 1, 0) X(26, sbOpLoadGlobal, 1, 0)         \
+  X(27, sbOpLoadLocal, 1, 0) X(28, sbOpEnd, 1, 0) X(29, sbOpYield, 1, 0) X(30, sbOpWaitFrames, 1, 0)         \
+  X(31, sbOpSend, 1, 0) X(32, sbOpReceive, 1, 0) X(33, sbOpStepGlobal, 1, 0) X(34, sbOpStepLocal, 1, 0)      \
+  X(35, sbOpStepGlobal, 1, 0) X(36, sbOpStepLocal, 1, 0) X(37, sbOpSwitch, 5, 0) X(38, sbPushConst, 1, 0)    \
+  X(39, sbPushConst, 1, 0) X(40, sbPushConst, 1, 0) X(41, sbPushConst, 1, 0) X(42, sbPushConst, 1, 0)        \
+  X(43, sbPushConst, 1, 0) X(44, sbPushConst, 1, 0) X(45, sbPushConst, 1, 0)
+
+// A handler as the table holds it: the thread's registers in and out.
+template <s32 (*Body)(SbThread *, SbRegs &, s32)>
+s32 sb_handler(SbThread *t, s32 op) {
+  SbRegs r = regs_of(t);
+  const s32 res = Body(t, r, op);
+  if (res != SB_STOPPED) put_regs(t, r);
+  return res;
+}
+
+// What follows an instruction: blocked, it runs again; any other result
+// leaves the flags word 0 and an end sends the thread to its entry.
+SB_BODY void settle(SbThread *t, SbRegs &r, s32 res, s32 pc) {
+  if (res == SB_BLOCKED) {
     t->stateFlags = 1;
-    t->pc = pc;
+    r.pc = pc;
   } else {
     t->stateFlags = 0;
-    if (r == SB_END) t->pc = t->entryPc;
+    if (res == SB_END) r.pc = t->entryPc;
   }
-  return r;
 }
 
 }  // namespace
 
 extern "C" {
 
-const u8 sbOpLengths[48] = {
-    1, 3, 3, 3, 3, 3, 3, 3, 3, 3,  // 0-9
-    1, 1, 1, 1, 3, 3, 3, 1, 3, 1,  // 10-19
-    1, 3, 1, 1, 1, 1, 1, 1, 1, 1,  // 20-29
-    1, 1, 1, 1, 1, 1, 1, 5, 1, 1,  // 30-39 (37: 4n + 5)
-    1, 1, 1, 1, 1, 1, 0, 0,        // 40-47
-};
-
-const SbOpHandler sbOpHandlers[SB_OPCODES] = {
-    sbOpNop,         // 0
-    sbOpBinary,      // 1
-    sbOpNopOperand,  // 2
-    sbOpPushWord,    // 3
-    sbOpPushWord,    // 4
-    sbOpNopOperand,  // 5
-    sbOpPushWord,    // 6
-    sbOpPushWord,    // 7
-    sbOpPushGlobal,  // 8
-    sbOpPushLocal,   // 9
-    sbOpStoreGlobal, // 10
-    sbOpStoreLocal,  // 11
-    sbOpStoreGlobal, // 12 (keeps the value)
-    sbOpStoreLocal,  // 13 (keeps the value)
-    sbOpJump,        // 14
-    sbOpJumpIf,      // 15
-    sbOpJumpIf,      // 16
-    sbOpEnterFrame,  // 17
-    sbOpCall,        // 18
-    sbOpReturn,      // 19
-    sbOpReturn,      // 20 (with a value)
-    sbOpCallNative,  // 21
-    sbOpSpawn,       // 22
-    sbOpKillThread,  // 23
-    sbOpDup,         // 24
-    sbOpDrop,        // 25
-    sbOpLoadGlobal,  // 26
-    sbOpLoadLocal,   // 27
-    sbOpEnd,         // 28
-    sbOpYield,       // 29
-    sbOpWaitFrames,  // 30
-    sbOpSend,        // 31
-    sbOpReceive,     // 32
-    sbOpStepGlobal,  // 33
-    sbOpStepLocal,   // 34
-    sbOpStepGlobal,  // 35
-    sbOpStepLocal,   // 36
-    sbOpSwitch,      // 37
-    sbPushConst,     // 38
-    sbPushConst,     // 39
-    sbPushConst,     // 40
-    sbPushConst,     // 41
-    sbPushConst,     // 42
-    sbPushConst,     // 43
-    sbPushConst,     // 44
-    sbPushConst,     // 45
-};
+#define SB_LENGTH_ROW(n, fn, len, raises) len,
+const u8 sbOpLengths[48] = {SB_OPCODE_TABLE(SB_LENGTH_ROW) 0, 0};
+#define SB_HANDLER_ROW(n, fn, len, raises) sb_handler<fn>,
+const SbOpHandler sbOpHandlers[SB_OPCODES] = {SB_OPCODE_TABLE(SB_HANDLER_ROW)};
 
 s32 sbOpLength(s32 opcode, s32 operand) {
   if (opcode == SB_OP_SWITCH) return 4 * operand + 5;
@@ -493,21 +479,63 @@ s32 sbOpLength(s32 opcode, s32 operand) {
 
 s32 sbStep(SbThread *thread) {
   if (!thread->image) return SB_STOPPED;
-  if (thread->pc < 0 || thread->pc >= thread->codeUnits) return stop(thread, "pc outside the code");
-  return step(thread);
+  SbRegs r = regs_of(thread);
+  if ((u32)r.pc >= (u32)thread->codeUnits) return stop(thread, r, "pc outside the code");
+  const u16 op = code16(r.code, r.pc);
+  if (op >= SB_OPCODES) return stop(thread, r, "an opcode above 45");
+  if (r.pc + sbOpLengths[op] > thread->codeUnits) return stop(thread, r, "an instruction runs past the code");
+  const s32 pc0 = r.pc;
+  const s32 res = sbOpHandlers[op](thread, op);
+  if (res == SB_STOPPED) return res;
+  r = regs_of(thread);
+  settle(thread, r, res, pc0);
+  put_regs(thread, r);
+  return res;
 }
 
+// A turn: the thread's registers in locals, one indirect jump an
+// instruction through the table of the opcodes' bodies.
 s32 sbRun(SbThread *thread) {
-  if (!thread->image) return SB_STOPPED;
-  for (;;) {
-    if ((u32)thread->pc >= (u32)thread->codeUnits) return stop(thread, "pc outside the code");
-    if (thread->pendingKey) {
-      if (sbSlotJump(thread) < 0) return SB_STOPPED;
-      if ((u32)thread->pc >= (u32)thread->codeUnits) return stop(thread, "a slot's handler pc outside the code");
-    }
-    const s32 r = step(thread);
-    if (r != SB_GO) return r;
+  SbThread *const t = thread;
+  if (!t->image) return SB_STOPPED;
+  SbRegs r = regs_of(t);
+  const s32 limit = t->codeUnits;
+  s32 pc0, res;
+  u16 op;
+#define SB_LABEL_ROW(n, fn, len, raises) &&op_##n,
+  static void *const kBodies[SB_OPCODES] = {SB_OPCODE_TABLE(SB_LABEL_ROW)};
+#define SB_DISPATCH()                                                                             \
+  do {                                                                                            \
+    if ((u32)r.pc >= (u32)limit) return stop(t, r, "pc outside the code");                       \
+    op = code16(r.code, r.pc);                                                                    \
+    if (op >= SB_OPCODES) return stop(t, r, "an opcode above 45");                                \
+    if (r.pc + sbOpLengths[op] > limit) return stop(t, r, "an instruction runs past the code");  \
+    pc0 = r.pc;                                                                                   \
+    goto *kBodies[op];                                                                            \
+  } while (0)
+#define SB_BODY_ROW(n, fn, len, raises)                  \
+  op_##n : res = fn(t, r, n);                            \
+  if (res != SB_GO) goto done;                           \
+  t->stateFlags = 0;                                     \
+  if (raises && t->pendingKey) goto deliver;             \
+  SB_DISPATCH();
+
+deliver:
+  if (t->pendingKey) {
+    put_regs(t, r);
+    if (sbSlotJump(t) < 0) return SB_STOPPED;
+    r.pc = t->pc;
   }
+  SB_DISPATCH();
+  SB_OPCODE_TABLE(SB_BODY_ROW)
+done:
+  if (res == SB_STOPPED) return res;
+  settle(t, r, res, pc0);
+  put_regs(t, r);
+  return res;
+#undef SB_BODY_ROW
+#undef SB_DISPATCH
+#undef SB_LABEL_ROW
 }
 
 s32 sbRunAll(void) {
@@ -521,11 +549,11 @@ s32 sbRunAll(void) {
 }
 
 u16 sbCodeU16(const SbThread *thread, s32 unit) {
-  return unit >= 0 && unit < thread->codeUnits ? code16(thread, unit) : 0;
+  return unit >= 0 && unit < thread->codeUnits ? code16(thread->code, unit) : 0;
 }
 
 s32 sbCodeS32(const SbThread *thread, s32 unit) {
-  return unit >= 0 && unit + 2 <= thread->codeUnits ? code32(thread, unit) : 0;
+  return unit >= 0 && unit + 2 <= thread->codeUnits ? code32(thread->code, unit) : 0;
 }
 
 s32 sbGlobalGet(SbThread *thread, s32 index) {
