@@ -66,14 +66,18 @@ __attribute__((noinline)) s32 stop(SbThread *t, const SbRegs &r, const char *cau
     if (r.top <= 0) return stop(t, r, "pop on an empty stack");             \
     (into) = r.stack[--r.top];                                               \
   } while (0)
-// A global or local slot by index, or the thread's end.
-#define SB_GLOBAL(t, index, ref)                                                            \
-  if ((u32)(index) >= (t)->globalCount) return stop(t, r, "a global index outside the image"); \
-  s32 &ref = (t)->globals[(u32)(index)]
-#define SB_LOCAL(t, index, ref)                                                                     \
-  const s32 ref##_at = (s32)((u32)(t)->frameBase + (u32)(index));                                   \
-  if ((u32)ref##_at >= (u32)SB_STACK_WORDS) return stop(t, r, "a local index outside the stack"); \
-  s32 &ref = r.stack[ref##_at]
+// Global or local `index` of the thread: null outside the image or the stack.
+template <bool Local>
+SB_BODY s32 *slot(SbThread *t, const SbRegs &r, s32 index) {
+  if (Local) {
+    const u32 at = (u32)t->frameBase + (u32)index;
+    return at < (u32)SB_STACK_WORDS ? &r.stack[at] : nullptr;
+  }
+  return (u32)index < t->globalCount ? &t->globals[(u32)index] : nullptr;
+}
+#define SB_SLOT(Local, index, ref)  \
+  s32 *const ref = slot<Local>(t, r, index); \
+  if (!ref) return stop(t, r, Local ? "a local index outside the stack" : "a global index outside the image")
 
 SB_BODY s32 binary(s32 op, s32 l, s32 r) {
   const u32 ul = (u32)l, ur = (u32)r;
@@ -143,39 +147,24 @@ SB_BODY s32 sbOpPushWord([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   return SB_GO;
 }
 
-SB_BODY s32 sbOpPushGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  SB_GLOBAL(t, operand(r), g);
-  SB_PUSH(t, g);
-  r.pc += 3;
-  return SB_GO;
-}
-
-SB_BODY s32 sbOpPushLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  SB_LOCAL(t, operand(r), x);
-  SB_PUSH(t, x);
+// 8, 9: push the global or local the operand names.
+template <bool Local>
+SB_BODY s32 sbOpPushVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  SB_SLOT(Local, operand(r), x);
+  SB_PUSH(t, *x);
   r.pc += 3;
   return SB_GO;
 }
 
 // 10-13: pop index, pop value, store; the keep forms push the value back.
-SB_BODY s32 sbOpStoreGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
+template <bool Local>
+SB_BODY s32 sbOpStoreVar([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 index, value;
   SB_POP(t, index);
   SB_POP(t, value);
-  SB_GLOBAL(t, index, g);
-  g = value;
-  if (op == SB_OP_STORE_GLOBAL_KEEP) SB_PUSH(t, value);
-  r.pc += 1;
-  return SB_GO;
-}
-
-SB_BODY s32 sbOpStoreLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
-  s32 index, value;
-  SB_POP(t, index);
-  SB_POP(t, value);
-  SB_LOCAL(t, index, x);
-  x = value;
-  if (op == SB_OP_STORE_LOCAL_KEEP) SB_PUSH(t, value);
+  SB_SLOT(Local, index, x);
+  *x = value;
+  if (op == SB_OP_STORE_GLOBAL_KEEP || op == SB_OP_STORE_LOCAL_KEEP) SB_PUSH(t, value);
   r.pc += 1;
   return SB_GO;
 }
@@ -199,17 +188,17 @@ SB_BODY s32 sbOpEnterFrame([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_PUSH(t, 0);
   SB_PUSH(t, t->frameBase);
   SB_PUSH(t, 0);
-  SB_LOCAL(t, -1, next);
-  next = r.top;
+  SB_SLOT(true, -1, next);
+  *next = r.top;
   r.pc += 1;
   return SB_GO;
 }
 
 SB_BODY s32 sbOpCall([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  SB_LOCAL(t, -1, next);
-  t->frameBase = next;
-  SB_LOCAL(t, -3, ret);
-  ret = r.pc + 2;
+  SB_SLOT(true, -1, next);
+  t->frameBase = *next;
+  SB_SLOT(true, -3, ret);
+  *ret = r.pc + 2;
   r.pc = operand(r);
   return SB_GO;
 }
@@ -308,20 +297,13 @@ SB_BODY s32 sbOpDrop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   return SB_GO;
 }
 
-SB_BODY s32 sbOpLoadGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+// 26, 27: pop an index, push that global or local.
+template <bool Local>
+SB_BODY s32 sbOpLoadVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 index;
   SB_POP(t, index);
-  SB_GLOBAL(t, index, g);
-  SB_PUSH(t, g);
-  r.pc += 1;
-  return SB_GO;
-}
-
-SB_BODY s32 sbOpLoadLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  s32 index;
-  SB_POP(t, index);
-  SB_LOCAL(t, index, x);
-  SB_PUSH(t, x);
+  SB_SLOT(Local, index, x);
+  SB_PUSH(t, *x);
   r.pc += 1;
   return SB_GO;
 }
@@ -378,23 +360,25 @@ SB_BODY s32 sbOpReceive([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   return SB_GO;
 }
 
-SB_BODY s32 sbOpStepGlobal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
+// 33-36: pop an index, that global or local one up or down.
+template <bool Local>
+SB_BODY s32 sbOpStepVar([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 index;
   SB_POP(t, index);
-  SB_GLOBAL(t, index, g);
-  g = (s32)((u32)g + (op == SB_OP_INC_GLOBAL ? 1u : ~0u));
+  SB_SLOT(Local, index, x);
+  *x = (s32)((u32)*x + (op == SB_OP_INC_GLOBAL || op == SB_OP_INC_LOCAL ? 1u : ~0u));
   r.pc += 1;
   return SB_GO;
 }
 
-SB_BODY s32 sbOpStepLocal([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
-  s32 index;
-  SB_POP(t, index);
-  SB_LOCAL(t, index, x);
-  x = (s32)((u32)x + (op == SB_OP_INC_LOCAL ? 1u : ~0u));
-  r.pc += 1;
-  return SB_GO;
-}
+constexpr auto sbOpPushGlobal = sbOpPushVar<false>;
+constexpr auto sbOpPushLocal = sbOpPushVar<true>;
+constexpr auto sbOpStoreGlobal = sbOpStoreVar<false>;
+constexpr auto sbOpStoreLocal = sbOpStoreVar<true>;
+constexpr auto sbOpLoadGlobal = sbOpLoadVar<false>;
+constexpr auto sbOpLoadLocal = sbOpLoadVar<true>;
+constexpr auto sbOpStepGlobal = sbOpStepVar<false>;
+constexpr auto sbOpStepLocal = sbOpStepVar<true>;
 
 SB_BODY s32 sbOpSwitch([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   const s32 n = operand(r);
