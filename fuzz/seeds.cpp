@@ -517,6 +517,9 @@ void sb_image_seeds() {
   const zt::SbAsmImage gone = zt::sb_assemble(".import x nobody x\n push 1\n push 1\n const1\n native x\n end\n");
   put("sb_image", "tolerant", sb_input(gone, lib, true));
   put("sb_image", "strict", sb_input(gone, lib, false));
+  // No globals: the code runs to the image's last byte.
+  const zt::SbAsmImage bare = zt::sb_assemble(" push 1\n drop\n end\n nop\n");
+  put("sb_image", "code_at_end", sb_input(bare, {}));
 }
 
 // The second game's save records: one made in the scene that resumes

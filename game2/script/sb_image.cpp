@@ -80,8 +80,10 @@ bool import_names(const SbImage *im, u32 size, s32 i, const char **owner, const 
   return *owner && *name;
 }
 
+// The operand of the instruction at `unit` (its two units after it), 0 when
+// they are not both inside the code.
 s32 operand_at(const SbImageView &v, s32 unit) {
-  if (unit + 2 > v.codeUnits) return 0;
+  if (unit + 3 > v.codeUnits) return 0;
   return (s32)rd32(v.code + 2 * unit + 2);
 }
 
