@@ -1,7 +1,8 @@
 // A script image and its text library of any bytes (a 32-bit word: the
 // image's length in its low 24 bits, tolerant linking in bit 24; the image;
 // the library): checked, linked against the field set, and every thread it
-// starts stepped a bounded number of instructions. Nothing may read or
+// starts run in bounded turns and stepped one instruction at a time.
+// Nothing may read or
 // write outside the two buffers.
 #include <cstring>
 #include <vector>
@@ -34,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   sbNameTableFind(im, "main");
   sbNameTableNameOf(im, im->entryPc);
   if (!sbStartImage(im)) return 0;
-  // Turns of every thread, each at most 4,096 instructions (a loop without
-  // a yield would run on for ever in one turn).
-  for (int frame = 0; frame < 8; ++frame) {
+  // Frames of turns (each turn ends after 256 backward jumps), then steps
+  // of one instruction through the handler table, each thread at most 4,096.
+  sb_turn_jumps_for_tests(256);
+  for (int frame = 0; frame < 4; ++frame) sbRunAll();
+  for (int frame = 0; frame < 4; ++frame) {
     for (int i = 0; i < SB_THREADS; ++i) {
       SbThread *t = &sbThreadTableGet()[i];
       if (!t->image || (t->stateFlags & SB_THREAD_SUSPENDED)) continue;

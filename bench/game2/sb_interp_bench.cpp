@@ -18,16 +18,15 @@ namespace {
 using bench_lcg::kLoop;
 
 // x is local 0, i local 1, k local 2; the array is globals 0-1023 and x
-// ends in global 1024.
+// ends in global 1024; 24 instructions a step.
 const char *const kSource =
     ".globals 1025\n"
     " const0\n const0\n const0\n push 12345\n const0\n const0\n"
-    " loop: pushl 1\n push 20000\n lt\n jz done\n"
-    " pushl 0\n push 1103515245\n mul\n push 12345\n add\n push 0\n stlk\n"
-    " push 16\n sar\n push 1023\n and\n push 2\n stl\n"
-    " pushl 2\n ldg\n pushl 0\n add\n pushl 2\n stg\n"
-    " push 1\n incl\n jmp loop\n"
-    " done: pushl 0\n push 1024\n stg\n end\n";
+    " loop: pushl 0\n push 1103515245\n mul\n push 12345\n add\n push 0\n stlk\n"  // x, kept
+    " push 16\n sar\n push 1023\n and\n push 2\n stlk\n"                     // k, kept
+    " ldg\n pushl 0\n add\n pushl 2\n stg\n"                                 // buf[k] += x
+    " push 1\n incl\n pushl 1\n push 20000\n lt\n jnz loop\n"                // while ++i < n
+    " pushl 0\n push 1024\n stg\n end\n";
 
 struct Loaded {
   std::vector<uint8_t> buffer;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "game2/script/sb_interp.h"
 #include "game2/script/sb_native.h"
@@ -10,13 +11,14 @@
 
 namespace {
 
-constexpr int kViews = 8;  // scene, battle and debug images, with room
+constexpr int kViews = 16;  // scene, battle and debug images, with room
 
 struct SbImageState {
   u32 flags;
   SbImageView views[kViews];
   u32 stamps[kViews];  // link order: the oldest view is replaced
   u32 clock;
+  std::vector<SbDecoded> decoded[kViews];
 };
 SbImageState s;
 
@@ -67,6 +69,7 @@ bool check_head(const SbImage *im, u32 size, SbImageView *v) {
   v->globalCount = (size - im->globalsOffset) / 4;
   v->library = nullptr;
   v->librarySize = 0;
+  v->decoded = nullptr;
   return true;
 }
 
@@ -124,6 +127,26 @@ bool check_code(const SbImage *im, const SbImageView &v, bool imports) {
   return true;
 }
 
+// Each unit's instruction decoded once: its body, its operand, and the
+// faults a turn would find there.
+void decode(const SbImageView &v, std::vector<SbDecoded> *out) {
+  out->assign((size_t)v.codeUnits, SbDecoded{});
+  for (s32 u = 0; u < v.codeUnits; ++u) {
+    SbDecoded &d = (*out)[(size_t)u];
+    const u16 op = rd16(v.code + 2 * u);
+    if (op >= SB_OPCODES) {
+      d.body = SB_BODY_BAD_OPCODE;
+    } else if (u + sbOpLengths[op] > v.codeUnits) {
+      d.body = SB_BODY_TOO_LONG;
+    } else {
+      d.body = op;
+      d.operand = operand_at(v, u);
+      if (op == SB_OP_BINARY && d.operand >= SB_ADD && d.operand <= SB_LAND)
+        d.body = (u16)(SB_BODY_BINARY + d.operand - 1);
+    }
+  }
+}
+
 SbImageView *keep_view(const SbImageView &v) {
   int at = 0;
   for (int i = 0; i < kViews; ++i) {
@@ -133,8 +156,15 @@ SbImageView *keep_view(const SbImageView &v) {
     }
     if (!s.views[i].image || s.stamps[i] < s.stamps[at]) at = i;
   }
+  // Threads of the image this slot held, or of an earlier load of this
+  // one, ran on its decoded code: they end with it.
+  for (const SbImage *gone : {s.views[at].image, v.image})
+    if (gone && sbThreadsRelease(gone))
+      pc_log("sb: threads of image %p ended: the image was linked again or replaced", (const void *)gone);
   s.views[at] = v;
   s.stamps[at] = ++s.clock;
+  decode(v, &s.decoded[at]);
+  s.views[at].decoded = s.decoded[at].data();
   return &s.views[at];
 }
 
@@ -153,7 +183,15 @@ void forget_view(const SbImage *im) {
 
 const SbImageView *sb_image_view(const SbImage *image) { return find_view(image); }
 
-void sb_image_reset_for_tests(void) { memset(&s, 0, sizeof s); }
+void sb_image_reset_for_tests(void) {
+  s.flags = 0;
+  s.clock = 0;
+  for (int i = 0; i < kViews; ++i) {
+    s.views[i] = SbImageView{};
+    s.stamps[i] = 0;
+    s.decoded[i].clear();
+  }
+}
 
 const char *sb_image_text(const SbImage *image, u32 key) {
   const SbImageView *v = find_view(image);

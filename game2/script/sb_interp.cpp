@@ -17,6 +17,12 @@ struct SbTraceState {
 };
 SbTraceState trace;
 
+// Backward jumps a turn may take: a script that never yields would hold
+// the frame for ever; far past anything a scene does in one frame, it ends.
+constexpr s32 kTurnJumps = 10000000;
+s32 turn_jumps_limit = kTurnJumps;
+s32 turn_jumps_left;
+
 // What a turn keeps in registers: the thread's pc, its stack and the code.
 struct SbRegs {
   s32 pc;
@@ -45,16 +51,28 @@ SB_BODY s32 code32(const u8 *code, s32 unit) {
   return v;
 }
 
-// The operand of the instruction at pc (its two units are inside the code:
-// the dispatch checked the instruction's length).
-SB_BODY s32 operand(const SbRegs &r) { return code32(r.code, r.pc + 1); }
+// The operand of the instruction at pc, decoded at link time (the
+// instruction's length was checked before its body runs).
+SB_BODY s32 operand(const SbThread *t, const SbRegs &r) { return t->decoded[r.pc].operand; }
 
 // The thread's end, with its pc and stack as they stand.
-__attribute__((noinline)) s32 stop(SbThread *t, const SbRegs &r, const char *cause) {
-  put_regs(t, r);
+// The registers by value: a turn's locals never have their address taken,
+// so they can stay in registers.
+__attribute__((noinline, cold)) s32 stop_at(SbThread *t, s32 pc, s32 top, const char *cause) {
+  t->pc = pc;
+  t->top = top;
   sbFatal(t, cause);
   return SB_STOPPED;
 }
+#define stop(t, r, cause) stop_at(t, (r).pc, (r).top, cause)
+
+// A jump, call or return to `target`: counted when it goes back.
+#define SB_GO_TO(target)                                                                          \
+  do {                                                                                            \
+    const s32 to_ = (target);                                                                     \
+    if (to_ <= r.pc && --turn_jumps_left < 0) return stop(t, r, "a turn that never yields");   \
+    r.pc = to_;                                                                                   \
+  } while (0)
 
 #define SB_PUSH(t, v)                                                        \
   do {                                                                       \
@@ -106,34 +124,50 @@ SB_BODY s32 sbOpNop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   return SB_GO;
 }
 
-SB_BODY s32 sbOpBinary([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  const s32 op = operand(r);
-  if (op < SB_ADD || op > SB_LAND) return stop(t, r, "a binary operation outside 1-18");
-  s32 rv, l = 0;
-  SB_POP(t, rv);
-  if (op == SB_NEG) {
-    SB_PUSH(t, (s32)(0u - (u32)rv));
+// Opcode 1 with its operation known: pop R (and L), push the result, in
+// place on the stack.
+template <s32 Op>
+SB_BODY s32 sbOpBinaryOp([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
+  if (Op == SB_NEG) {
+    if (r.top < 1) return stop(t, r, "pop on an empty stack");
+    s32 &x = r.stack[r.top - 1];
+    x = (s32)(0u - (u32)x);
     r.pc += 3;
     return SB_GO;
   }
-  SB_POP(t, l);
+  if (r.top < 2) return stop(t, r, "pop on an empty stack");
+  const s32 rv = r.stack[r.top - 1], l = r.stack[r.top - 2];
   s32 v;
-  if (op == SB_DIV || op == SB_MOD) {
+  if (Op == SB_DIV || Op == SB_MOD) {
     if (rv == 0) {
       v = 0;
       t->pc = r.pc;  // raised at this instruction
       sbSlotJumpRequest(t, SB_KEY_DIVIDE_BY_ZERO);
     } else if (l == INT_MIN && rv == -1) {
-      v = op == SB_DIV ? INT_MIN : 0;  // the quotient wraps; no trap
+      v = Op == SB_DIV ? INT_MIN : 0;  // the quotient wraps; no trap
     } else {
-      v = op == SB_DIV ? l / rv : l % rv;
+      v = Op == SB_DIV ? l / rv : l % rv;
     }
   } else {
-    v = binary(op, l, rv);
+    v = binary(Op, l, rv);
   }
-  SB_PUSH(t, v);
+  r.stack[r.top - 2] = v;
+  r.top -= 1;
   r.pc += 3;
   return SB_GO;
+}
+
+#define SB_BINARY_TABLE(X)                                                                                   \
+  X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) X(17) X(18)
+
+SB_BODY s32 sbOpBinary([[maybe_unused]] SbThread *t, SbRegs &r, s32 opcode) {
+  switch (operand(t, r)) {
+#define SB_BINARY_CASE(n) \
+  case n: return sbOpBinaryOp<n>(t, r, opcode);
+    SB_BINARY_TABLE(SB_BINARY_CASE)
+#undef SB_BINARY_CASE
+  }
+  return stop(t, r, "a binary operation outside 1-18");
 }
 
 SB_BODY s32 sbOpNopOperand([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
@@ -142,7 +176,7 @@ SB_BODY s32 sbOpNopOperand([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 }
 
 SB_BODY s32 sbOpPushWord([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  SB_PUSH(t, operand(r));
+  SB_PUSH(t, operand(t, r));
   r.pc += 3;
   return SB_GO;
 }
@@ -150,7 +184,7 @@ SB_BODY s32 sbOpPushWord([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 // 8, 9: push the global or local the operand names.
 template <bool Local>
 SB_BODY s32 sbOpPushVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  SB_SLOT(Local, operand(r), x);
+  SB_SLOT(Local, operand(t, r), x);
   SB_PUSH(t, *x);
   r.pc += 3;
   return SB_GO;
@@ -159,18 +193,18 @@ SB_BODY s32 sbOpPushVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 // 10-13: pop index, pop value, store; the keep forms push the value back.
 template <bool Local>
 SB_BODY s32 sbOpStoreVar([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
-  s32 index, value;
-  SB_POP(t, index);
-  SB_POP(t, value);
+  if (r.top < 2) return stop(t, r, "pop on an empty stack");
+  const s32 index = r.stack[r.top - 1], value = r.stack[r.top - 2];
+  r.top -= 2;
   SB_SLOT(Local, index, x);
   *x = value;
-  if (op == SB_OP_STORE_GLOBAL_KEEP || op == SB_OP_STORE_LOCAL_KEEP) SB_PUSH(t, value);
+  if (op == SB_OP_STORE_GLOBAL_KEEP || op == SB_OP_STORE_LOCAL_KEEP) r.top += 1;  // the value's word
   r.pc += 1;
   return SB_GO;
 }
 
 SB_BODY s32 sbOpJump([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  r.pc = operand(r);
+  SB_GO_TO(operand(t, r));
   return SB_GO;
 }
 
@@ -178,7 +212,7 @@ SB_BODY s32 sbOpJumpIf([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 v;
   SB_POP(t, v);
   if ((v == 0) == (op == SB_OP_JUMP_IF_ZERO))
-    r.pc = operand(r);
+    SB_GO_TO(operand(t, r));
   else
     r.pc += 3;
   return SB_GO;
@@ -199,7 +233,7 @@ SB_BODY s32 sbOpCall([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   t->frameBase = *next;
   SB_SLOT(true, -3, ret);
   *ret = r.pc + 2;
-  r.pc = operand(r);
+  SB_GO_TO(operand(t, r));
   return SB_GO;
 }
 
@@ -214,7 +248,7 @@ SB_BODY s32 sbOpReturn([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   SB_POP(t, base);
   SB_POP(t, ret);
   t->frameBase = base;
-  r.pc = (s32)((u32)ret + 1);
+  SB_GO_TO((s32)((u32)ret + 1));
   if (op == SB_OP_RETURN_VALUE) SB_PUSH(t, v);
   return SB_GO;
 }
@@ -242,7 +276,7 @@ SB_BODY bool args_fit(const SbRegs &r, s32 *count) {
 }
 
 SB_BODY s32 sbOpCallNative([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  const s32 id = operand(r);
+  const s32 id = operand(t, r);
   const SbNativeFn fn = sb_native_function(id);
   if (!fn) return stop(t, r, "a native call names no registered native");
   s32 count;
@@ -256,6 +290,7 @@ SB_BODY s32 sbOpCallNative([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   r.top = t->top;
   if (t->fault) return stop(t, r, t->fault);
   if (block == 1) return SB_BLOCKED;
+  t->stateFlags = 0;  // whatever the native set, as after every instruction
   if (!args_fit(r, &count)) return stop(t, r, "a native left the stack without its arguments");
   if (trace.on) trace_call(t, id, count, count > 0 ? r.stack[r.top - 3] : 0, v);
   r.top -= 2 * count + 1;
@@ -297,13 +332,13 @@ SB_BODY s32 sbOpDrop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   return SB_GO;
 }
 
-// 26, 27: pop an index, push that global or local.
+// 26, 27: pop an index, push that global or local (in the index's word).
 template <bool Local>
 SB_BODY s32 sbOpLoadVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  s32 index;
-  SB_POP(t, index);
-  SB_SLOT(Local, index, x);
-  SB_PUSH(t, *x);
+  if (r.top < 1) return stop(t, r, "pop on an empty stack");
+  s32 &word = r.stack[r.top - 1];
+  SB_SLOT(Local, word, x);
+  word = *x;
   r.pc += 1;
   return SB_GO;
 }
@@ -324,6 +359,7 @@ SB_BODY s32 sbOpWaitFrames([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
     return SB_BLOCKED;
   }
   if (--t->waitCounter > 0) return SB_BLOCKED;
+  t->stateFlags = 0;  // the rest of the turn sees a first run
   r.pc += 1;
   return SB_GO;
 }
@@ -381,7 +417,7 @@ constexpr auto sbOpStepGlobal = sbOpStepVar<false>;
 constexpr auto sbOpStepLocal = sbOpStepVar<true>;
 
 SB_BODY s32 sbOpSwitch([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  const s32 n = operand(r);
+  const s32 n = operand(t, r);
   if (n < 0 || (s64)r.pc + 4 * (s64)n + 5 > t->codeUnits) return stop(t, r, "a switch table runs past the code");
   s32 k;
   SB_POP(t, k);
@@ -393,13 +429,13 @@ SB_BODY s32 sbOpSwitch([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
     if (key < k) {
       lo = mid + 1;
     } else if (key == k) {
-      r.pc = code32(r.code, table + 4 * mid + 2);
+      SB_GO_TO(code32(r.code, table + 4 * mid + 2));
       return SB_GO;
     } else {
       hi = mid;
     }
   }
-  r.pc = code32(r.code, r.pc + 3);
+  SB_GO_TO(code32(r.code, r.pc + 3));
   return SB_GO;
 }
 
@@ -478,48 +514,63 @@ s32 sbStep(SbThread *thread) {
 }
 
 // A turn: the thread's registers in locals, one indirect jump an
-// instruction through the table of the opcodes' bodies.
-s32 sbRun(SbThread *thread) {
+// instruction through the table of the opcodes' bodies. The flags word is
+// 0 after every instruction that does not block: only a wait or a native
+// call blocks (the flags at 1 on its next run), and only a native changes
+// the flags during its instruction, so those two bodies clear it. Each body keeps
+// its own jump (not merged into one shared tail), so that each predicts
+// the instruction that follows its own.
+__attribute__((optimize("no-crossjumping", "no-gcse", "omit-frame-pointer"))) s32 sbRun(SbThread *thread) {
   SbThread *const t = thread;
   if (!t->image) return SB_STOPPED;
   SbRegs r = regs_of(t);
   const s32 limit = t->codeUnits;
-  s32 pc0, res;
-  u16 op;
+  s32 res;
 #define SB_LABEL_ROW(n, fn, len, raises) &&op_##n,
-  static void *const kBodies[SB_OPCODES] = {SB_OPCODE_TABLE(SB_LABEL_ROW)};
-#define SB_DISPATCH()                                                                             \
-  do {                                                                                            \
-    if ((u32)r.pc >= (u32)limit) return stop(t, r, "pc outside the code");                       \
-    op = code16(r.code, r.pc);                                                                    \
-    if (op >= SB_OPCODES) return stop(t, r, "an opcode above 45");                                \
-    if (r.pc + sbOpLengths[op] > limit) return stop(t, r, "an instruction runs past the code");  \
-    pc0 = r.pc;                                                                                   \
-    goto *kBodies[op];                                                                            \
+#define SB_BINARY_LABEL(n) &&binary_##n,
+  static void *const kBodies[SB_BODIES] = {SB_OPCODE_TABLE(SB_LABEL_ROW) SB_BINARY_TABLE(SB_BINARY_LABEL) &&bad_opcode,
+                                           &&too_long};
+  const SbDecoded *const decoded = t->decoded;
+#define SB_DISPATCH()                                                           \
+  do {                                                                          \
+    if ((u32)r.pc >= (u32)limit) return stop(t, r, "pc outside the code");     \
+    goto *kBodies[decoded[r.pc].body];                                          \
   } while (0)
 #define SB_BODY_ROW(n, fn, len, raises)                  \
   op_##n : res = fn(t, r, n);                            \
   if (res != SB_GO) goto done;                           \
-  t->stateFlags = 0;                                     \
   if (raises && t->pendingKey) goto deliver;             \
   SB_DISPATCH();
 
+  turn_jumps_left = turn_jumps_limit;
 deliver:
   if (t->pendingKey) {
     put_regs(t, r);
     if (sbSlotJump(t) < 0) return SB_STOPPED;
-    r.pc = t->pc;
+    SB_GO_TO(t->pc);
   }
   SB_DISPATCH();
   SB_OPCODE_TABLE(SB_BODY_ROW)
+#define SB_BINARY_ROW(n)                            \
+  binary_##n : res = sbOpBinaryOp<n>(t, r, 1);      \
+  if (res != SB_GO) goto done;                      \
+  if ((n == SB_DIV || n == SB_MOD) && t->pendingKey) goto deliver; \
+  SB_DISPATCH();
+  SB_BINARY_TABLE(SB_BINARY_ROW)
+bad_opcode:
+  return stop(t, r, "an opcode above 45");
+too_long:
+  return stop(t, r, "an instruction runs past the code");
 done:
   if (res == SB_STOPPED) return res;
-  settle(t, r, res, pc0);
+  settle(t, r, res, r.pc);  // a body that blocks leaves pc on itself
   put_regs(t, r);
   return res;
 #undef SB_BODY_ROW
+#undef SB_BINARY_ROW
 #undef SB_DISPATCH
 #undef SB_LABEL_ROW
+#undef SB_BINARY_LABEL
 }
 
 s32 sbRunAll(void) {
@@ -599,3 +650,5 @@ void sbFatalReport(SbThread *) {}
 }  // extern "C"
 
 void sb_trace_reset_for_tests(void) { trace = SbTraceState(); }
+
+void sb_turn_jumps_for_tests(s32 limit) { turn_jumps_limit = limit > 0 ? limit : kTurnJumps; }

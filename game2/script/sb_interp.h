@@ -2,7 +2,8 @@
 // 32-bit words, one handler an opcode in `sbOpHandlers`, cooperative turns
 // of the 80 threads once a frame. Every code read, stack word, local and
 // global index is checked; a fault ends that thread alone (one line) and
-// the others run on.
+// the others run on. A turn that jumps back ten million times without
+// yielding ends its thread too, rather than hold the frame for ever.
 #pragma once
 #include "game2/script/sb_thread.h"
 #include "platform/console/types.h"
@@ -65,3 +66,6 @@ void sbFatalReport(SbThread *thread);
 
 // The trace setting is read again at the next native call (tests).
 void sb_trace_reset_for_tests(void);
+// Backward jumps a turn may take before its thread ends (0: the default,
+// ten million); the fuzz target's turns are short.
+void sb_turn_jumps_for_tests(s32 limit);

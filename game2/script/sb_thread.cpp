@@ -98,6 +98,7 @@ s32 sbThreadStart(SbImage *image, s32 entry_pc) {
     t->codeUnits = v->codeUnits;
     t->globals = v->globals;
     t->globalCount = v->globalCount;
+    t->decoded = v->decoded;
     return 1;
   }
   return 0;

@@ -60,6 +60,7 @@ struct SbThread {
   s32 codeUnits;
   s32 *globals;
   u32 globalCount;
+  const SbDecoded *decoded;
   // A fault found inside a native (its argument reads), ended after it returns.
   const char *fault;
   // Counts starts and releases of the record: a native that ends its own

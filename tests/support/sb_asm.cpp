@@ -33,6 +33,7 @@ int binary_op(const std::string &name) {
 struct Fixup {
   size_t unit;     // where the 32-bit value goes
   std::string label;
+  int32_t offset;  // label+N
   int line;
 };
 
@@ -100,7 +101,11 @@ SbAsmImage sb_assemble(const std::string &source) {
     if (asm_number(op, &v)) {
       emit32((int32_t)v);
     } else {
-      fixups.push_back({code.size(), asm_lower(op), line});
+      const size_t plus = op.find('+');
+      long long off = 0;
+      if (plus != std::string::npos && !asm_number(asm_trim(op.substr(plus + 1)), &off))
+        fail(line, "LABEL+N takes a number: " + op);
+      fixups.push_back({code.size(), asm_lower(asm_trim(op.substr(0, plus))), (int32_t)off, line});
       emit32(0);
     }
   };
@@ -203,8 +208,9 @@ SbAsmImage sb_assemble(const std::string &source) {
   for (const Fixup &f : fixups) {
     auto it = labels.find(f.label);
     if (it == labels.end()) fail(f.line, "no label " + f.label);
-    code[f.unit] = (uint16_t)(it->second & 0xFFFF);
-    code[f.unit + 1] = (uint16_t)((uint32_t)it->second >> 16);
+    const uint32_t v = (uint32_t)(it->second + f.offset);
+    code[f.unit] = (uint16_t)(v & 0xFFFF);
+    code[f.unit + 1] = (uint16_t)(v >> 16);
   }
   if (code.size() % 2) code.push_back(0);  // the globals start on a word
 

@@ -8,7 +8,7 @@
 //   .globals N                at least N globals (zero)
 //   .global INDEX VALUE       a global's value
 //   LABEL:                    the next instruction's pc
-//   OP [OPERAND]              an instruction; OPERAND a number or a label
+//   OP [OPERAND]              an instruction; OPERAND a number, a label or LABEL+N
 //   switch DEFAULT, KEY:LABEL, ...   keys sorted by the assembler
 //   .unit V / .word V         a raw code unit / two
 // Binary operations have names of their own (add, sub, mul, div, mod, or,

@@ -163,6 +163,23 @@ TEST_F(SbImageLink, MalformedImagesAreRefused) {
   }
 }
 
+// A new load into the same buffer: the old load's threads end with it.
+TEST_F(SbImageLink, LinkingABufferAgainEndsItsThreads) {
+  SbLoaded &l = linked(".globals 1\n push 0\n incg\n yield\n end\n");
+  ASSERT_EQ(sbStartImage(l.image()), 1);
+  sbRunAll();
+  const std::vector<uint8_t> next = zt::sb_assemble(".globals 1\n push 0\n decg\n yield\n end\n").bytes;
+  ASSERT_EQ(next.size(), l.buffer.size());
+  std::copy(next.begin(), next.end(), l.buffer.begin());  // the same place
+  zt::StderrCapture cap;
+  ASSERT_EQ(sbLinkImage(l.image(), l.size()), 1);
+  EXPECT_EQ(zt::times_said(cap.take(), "ended: the image was linked again or replaced"), 1u);
+  EXPECT_FALSE(sbThreadTableGet()[0].image);
+  ASSERT_EQ(sbStartImage(l.image()), 1);
+  sbRunAll();
+  EXPECT_EQ(*l.global(0), -1);  // the new code, decoded anew
+}
+
 TEST_F(SbImageLink, NamedEntriesAreFoundByName) {
   SbLoaded &l = linked(".entry Main top\n.entry door door\n.entry alias door\n top: end\n door: yield\n end\n");
   EXPECT_EQ(sbNameTableFind(l.image(), "Main"), 0);

@@ -48,7 +48,9 @@ class SbInterp : public zt::SbMachine {
     zt::SbMachine::SetUp();
     calls = Calls();
     sbNativeOwnerAdd("test", kTest);
+    sb_turn_jumps_for_tests(100000);
   }
+  void TearDown() override { sb_turn_jumps_for_tests(0); }
   // Links and starts the source's main thread and gives it one turn.
   SbThread *turn(const std::string &src, s32 *result = nullptr) {
     SbLoaded &l = linked(src);
@@ -82,6 +84,12 @@ TEST_F(SbInterp, BinaryOperations) {
     ASSERT_EQ(t->top, 1);
     EXPECT_EQ(t->stack[0], c.want);
     EXPECT_EQ(t->pendingKey, 0);
+    // One step at a time through sbOpHandlers: the same.
+    t->pc = t->entryPc;
+    t->top = 0;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(sbStep(t), SB_GO);
+    ASSERT_EQ(t->top, 1);
+    EXPECT_EQ(t->stack[0], c.want);
   }
   sbInit();
   SbThread *t = turn(" push 11\n push 5\n neg\n yield\n");  // only R popped
@@ -280,19 +288,23 @@ TEST_F(SbInterp, FaultsEndOnlyTheirThread) {
       {"local below", " push -4\n ldl\n", nullptr, "a local index outside the stack"},
       {"message", " push 2\n push 0\n send\n", nullptr, "a message's globals lie outside"},
       {"pc by return", " push 5000\n push 3\n push 0\n ret\n", nullptr, "pc outside the code"},
-      {"jump", " j: jmp here\n here:\n", [](SbLoaded &l) { l.set_word(l.pc("j") + 1, 5000); },
-       "pc outside the code"},
-      {"import", " push 1\n push 1\n const1\n n: native sum\n",
-       [](SbLoaded &l) { l.set_word(l.pc("n") + 1, 0x7FFF0000); }, "names no registered native"},
-      {"opcode", " o: nop\n", [](SbLoaded &l) { l.set_unit(l.pc("o"), 46); }, "an opcode above 45"},
-      {"binary operation", " const1\n const1\n b: add\n", [](SbLoaded &l) { l.set_word(l.pc("b") + 1, 19); },
-       "a binary operation outside 1-18"},
+      // Jumps into an operand, which links: unit 14 there jumps to 28 << 16
+      // (the unit after it is the end opcode), unit 999 is no opcode, unit 1
+      // is opcode 1 with operation 0.
+      {"jump", " jmp p+1\n p: push 14\n end\n", nullptr, "pc outside the code"},
+      {"opcode", " jmp p+1\n p: push 999\n", nullptr, "an opcode above 45"},
+      {"binary operation", " jmp p+1\n p: push 1\n nop\n", nullptr, "a binary operation outside 1-18"},
+      // Linked against a registry that is gone.
+      {"import", " push 1\n push 1\n const1\n native sum\n", [](SbLoaded &) { sbResetNativeCounts(); },
+       "names no registered native"},
       {"overflow", " loop: const1\n jmp loop\n", nullptr, "stack overflow"},
       {"empty pop", " drop\n", nullptr, "drop on an empty stack"},
       {"empty return", " ret\n", nullptr, "return on an empty stack"},
       {"argument count", " push 5\n n: native sum\n", nullptr, "without its arguments"},
       {"argument read", " push 1\n push 1\n const1\n native far\n", nullptr, "an argument it was not given"},
       {"spawn", " push 9999\n spawn\n", nullptr, "spawn at a pc outside the code"},
+      {"endless loop", " loop: jmp loop\n", nullptr, "a turn that never yields"},
+      {"endless recursion", " f: enter\n call f\n", nullptr, "stack overflow"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,7 +313,7 @@ TEST_F(SbInterp, FaultsEndOnlyTheirThread) {
     SbLoaded &l = load(".entry tick tick\n.import sum test sum\n.import far test far\n.globals 2\n" + c.body +
                        " push 1\n incg\n yield\n end\n tick: push 0\n incg\n yield\n jmp tick\n");
     ASSERT_EQ(sbLinkImage(l.image(), l.size()), 1);
-    if (c.spoil) c.spoil(l);  // after the link, which would refuse it
+    if (c.spoil) c.spoil(l);
     ASSERT_EQ(sbStartImage(l.image()), 1);
     ASSERT_EQ(sbThreadStart(l.image(), l.pc("tick")), 1);
     zt::StderrCapture cap;
@@ -313,6 +325,23 @@ TEST_F(SbInterp, FaultsEndOnlyTheirThread) {
     EXPECT_EQ(*l.global(1), 0);  // nothing after the fault ran, no native result kept
     EXPECT_EQ(*l.global(0), 3);
   }
+}
+
+// A handler that raises its key again: a loop through key deliveries,
+// ended like any loop that never yields; the turn before it ran 20,000
+// backward jumps and went on.
+TEST_F(SbInterp, LoopsThroughKeysEndToo) {
+  SbLoaded &l = linked(".globals 1\n push 20000\n push 0\n stg\n"
+                       " count: push 0\n decg\n push 0\n ldg\n jnz count\n yield\n"
+                       " const0\n again: drop\n const1\n const0\n at: div\n end\n");
+  ASSERT_EQ(sbStartImage(l.image()), 1);
+  SbThread *t = &sbThreadTableGet()[0];
+  EXPECT_EQ(sbRun(t), SB_YIELD);
+  const SbSlot slot = {SB_KEY_DIVIDE_BY_ZERO, l.pc("again"), l.pc("at"), l.pc("at")};
+  ASSERT_EQ(sbSlotStore(t, &slot), 1);
+  zt::StderrCapture cap;
+  EXPECT_EQ(sbRun(t), SB_STOPPED);
+  EXPECT_EQ(zt::times_said(cap.take(), "a turn that never yields"), 1u);
 }
 
 TEST_F(SbInterp, ANativeThatEndsItsThreadLeavesTheRecordAlone) {
