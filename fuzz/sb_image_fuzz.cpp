@@ -2,8 +2,7 @@
 // image's length in its low 24 bits, tolerant linking in bit 24; the image;
 // the library): checked, linked against the field set, and every thread it
 // starts run in bounded turns and stepped one instruction at a time.
-// Nothing may read or
-// write outside the two buffers.
+// Nothing may read or write outside the two buffers.
 #include <cstring>
 #include <vector>
 

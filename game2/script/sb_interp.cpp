@@ -55,33 +55,33 @@ SB_BODY s32 code32(const u8 *code, s32 unit) {
 // instruction's length was checked before its body runs).
 SB_BODY s32 operand(const SbThread *t, const SbRegs &r) { return t->decoded[r.pc].operand; }
 
-// The thread's end, with its pc and stack as they stand.
-// The registers by value: a turn's locals never have their address taken,
-// so they can stay in registers.
+// The thread's end, with its pc and stack top as they stand, passed by
+// value: a turn's registers never have their address taken, so they stay
+// in registers.
 __attribute__((noinline, cold)) s32 stop_at(SbThread *t, s32 pc, s32 top, const char *cause) {
   t->pc = pc;
   t->top = top;
   sbFatal(t, cause);
   return SB_STOPPED;
 }
-#define stop(t, r, cause) stop_at(t, (r).pc, (r).top, cause)
+#define SB_STOP(t, r, cause) stop_at(t, (r).pc, (r).top, cause)
 
 // A jump, call or return to `target`: counted when it goes back.
 #define SB_GO_TO(target)                                                                          \
   do {                                                                                            \
     const s32 to_ = (target);                                                                     \
-    if (to_ <= r.pc && --turn_jumps_left < 0) return stop(t, r, "a turn that never yields");   \
+    if (to_ <= r.pc && --turn_jumps_left < 0) return SB_STOP(t, r, "a turn that never yields");   \
     r.pc = to_;                                                                                   \
   } while (0)
 
 #define SB_PUSH(t, v)                                                        \
   do {                                                                       \
-    if (r.top >= SB_STACK_WORDS) return stop(t, r, "stack overflow");       \
+    if (r.top >= SB_STACK_WORDS) return SB_STOP(t, r, "stack overflow");       \
     r.stack[r.top++] = (v);                                                  \
   } while (0)
 #define SB_POP(t, into)                                                      \
   do {                                                                       \
-    if (r.top <= 0) return stop(t, r, "pop on an empty stack");             \
+    if (r.top <= 0) return SB_STOP(t, r, "pop on an empty stack");             \
     (into) = r.stack[--r.top];                                               \
   } while (0)
 // Global or local `index` of the thread: null outside the image or the stack.
@@ -95,7 +95,7 @@ SB_BODY s32 *slot(SbThread *t, const SbRegs &r, s32 index) {
 }
 #define SB_SLOT(Local, index, ref)  \
   s32 *const ref = slot<Local>(t, r, index); \
-  if (!ref) return stop(t, r, Local ? "a local index outside the stack" : "a global index outside the image")
+  if (!ref) return SB_STOP(t, r, Local ? "a local index outside the stack" : "a global index outside the image")
 
 SB_BODY s32 binary(s32 op, s32 l, s32 r) {
   const u32 ul = (u32)l, ur = (u32)r;
@@ -129,13 +129,13 @@ SB_BODY s32 sbOpNop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 template <s32 Op>
 SB_BODY s32 sbOpBinaryOp([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   if (Op == SB_NEG) {
-    if (r.top < 1) return stop(t, r, "pop on an empty stack");
+    if (r.top < 1) return SB_STOP(t, r, "pop on an empty stack");
     s32 &x = r.stack[r.top - 1];
     x = (s32)(0u - (u32)x);
     r.pc += 3;
     return SB_GO;
   }
-  if (r.top < 2) return stop(t, r, "pop on an empty stack");
+  if (r.top < 2) return SB_STOP(t, r, "pop on an empty stack");
   const s32 rv = r.stack[r.top - 1], l = r.stack[r.top - 2];
   s32 v;
   if (Op == SB_DIV || Op == SB_MOD) {
@@ -167,7 +167,7 @@ SB_BODY s32 sbOpBinary([[maybe_unused]] SbThread *t, SbRegs &r, s32 opcode) {
     SB_BINARY_TABLE(SB_BINARY_CASE)
 #undef SB_BINARY_CASE
   }
-  return stop(t, r, "a binary operation outside 1-18");
+  return SB_STOP(t, r, "a binary operation outside 1-18");
 }
 
 SB_BODY s32 sbOpNopOperand([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
@@ -193,7 +193,7 @@ SB_BODY s32 sbOpPushVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 // 10-13: pop index, pop value, store; the keep forms push the value back.
 template <bool Local>
 SB_BODY s32 sbOpStoreVar([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
-  if (r.top < 2) return stop(t, r, "pop on an empty stack");
+  if (r.top < 2) return SB_STOP(t, r, "pop on an empty stack");
   const s32 index = r.stack[r.top - 1], value = r.stack[r.top - 2];
   r.top -= 2;
   SB_SLOT(Local, index, x);
@@ -240,8 +240,8 @@ SB_BODY s32 sbOpCall([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 SB_BODY s32 sbOpReturn([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
   s32 v = 0, discard, base, ret;
   if (op == SB_OP_RETURN_VALUE) SB_POP(t, v);
-  if (r.top <= 0) return stop(t, r, "return on an empty stack");
-  if ((u32)t->frameBase > (u32)SB_STACK_WORDS) return stop(t, r, "return with a frame outside the stack");
+  if (r.top <= 0) return SB_STOP(t, r, "return on an empty stack");
+  if ((u32)t->frameBase > (u32)SB_STACK_WORDS) return SB_STOP(t, r, "return with a frame outside the stack");
   r.top = t->frameBase;
   SB_POP(t, discard);
   (void)discard;
@@ -278,9 +278,9 @@ SB_BODY bool args_fit(const SbRegs &r, s32 *count) {
 SB_BODY s32 sbOpCallNative([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   const s32 id = operand(t, r);
   const SbNativeFn fn = sb_native_function(id);
-  if (!fn) return stop(t, r, "a native call names no registered native");
+  if (!fn) return SB_STOP(t, r, "a native call names no registered native");
   s32 count;
-  if (!args_fit(r, &count)) return stop(t, r, "a native call without its arguments on the stack");
+  if (!args_fit(r, &count)) return SB_STOP(t, r, "a native call without its arguments on the stack");
   if (trace.on < 0) trace.on = pc_env_flag("ZORV_PC_SBTRACE") ? 1 : 0;
   const u32 serial = t->serial;
   put_regs(t, r);  // natives read the thread
@@ -288,10 +288,10 @@ SB_BODY s32 sbOpCallNative([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   const s32 v = fn(t, &block);
   if (t->serial != serial) return SB_STOPPED;  // the native ended its own thread
   r.top = t->top;
-  if (t->fault) return stop(t, r, t->fault);
+  if (t->fault) return SB_STOP(t, r, t->fault);
   if (block == 1) return SB_BLOCKED;
   t->stateFlags = 0;  // whatever the native set, as after every instruction
-  if (!args_fit(r, &count)) return stop(t, r, "a native left the stack without its arguments");
+  if (!args_fit(r, &count)) return SB_STOP(t, r, "a native left the stack without its arguments");
   if (trace.on) trace_call(t, id, count, count > 0 ? r.stack[r.top - 3] : 0, v);
   r.top -= 2 * count + 1;
   SB_PUSH(t, v);
@@ -303,7 +303,7 @@ SB_BODY s32 sbOpSpawn([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   s32 entry;
   SB_POP(t, entry);
   r.pc += 1;
-  if (entry < 0 || entry >= t->codeUnits) return stop(t, r, "spawn at a pc outside the code");
+  if (entry < 0 || entry >= t->codeUnits) return SB_STOP(t, r, "spawn at a pc outside the code");
   return sbThreadStart(t->image, entry) ? SB_GO : SB_END;
 }
 
@@ -318,7 +318,7 @@ SB_BODY s32 sbOpKillThread([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 }
 
 SB_BODY s32 sbOpDup([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  if (r.top <= 0) return stop(t, r, "dup on an empty stack");
+  if (r.top <= 0) return SB_STOP(t, r, "dup on an empty stack");
   const s32 v = r.stack[r.top - 1];
   SB_PUSH(t, v);
   r.pc += 1;
@@ -326,7 +326,7 @@ SB_BODY s32 sbOpDup([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 }
 
 SB_BODY s32 sbOpDrop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  if (r.top <= 0) return stop(t, r, "drop on an empty stack");
+  if (r.top <= 0) return SB_STOP(t, r, "drop on an empty stack");
   --r.top;
   r.pc += 1;
   return SB_GO;
@@ -335,7 +335,7 @@ SB_BODY s32 sbOpDrop([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
 // 26, 27: pop an index, push that global or local (in the index's word).
 template <bool Local>
 SB_BODY s32 sbOpLoadVar([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
-  if (r.top < 1) return stop(t, r, "pop on an empty stack");
+  if (r.top < 1) return SB_STOP(t, r, "pop on an empty stack");
   s32 &word = r.stack[r.top - 1];
   SB_SLOT(Local, word, x);
   word = *x;
@@ -375,7 +375,7 @@ SB_BODY s32 sbOpSend([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_POP(t, id);
   SB_POP(t, index);
   const s32 *g = message_globals(t, index);
-  if (!g) return stop(t, r, "a message's globals lie outside the image");
+  if (!g) return SB_STOP(t, r, "a message's globals lie outside the image");
   SbMessage m;
   memcpy(&m, g, sizeof m);
   sbThreadEnqueue(t->image, id, &m, t);
@@ -388,7 +388,7 @@ SB_BODY s32 sbOpReceive([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   SB_POP(t, id);
   SB_POP(t, index);
   s32 *g = message_globals(t, index);
-  if (!g) return stop(t, r, "a message's globals lie outside the image");
+  if (!g) return SB_STOP(t, r, "a message's globals lie outside the image");
   const SbMessage *m = sbThreadDequeue(t->image, id);
   if (m) memcpy(g, m, sizeof *m);
   SB_PUSH(t, m ? 1 : 0);
@@ -418,7 +418,7 @@ constexpr auto sbOpStepLocal = sbOpStepVar<true>;
 
 SB_BODY s32 sbOpSwitch([[maybe_unused]] SbThread *t, SbRegs &r, s32) {
   const s32 n = operand(t, r);
-  if (n < 0 || (s64)r.pc + 4 * (s64)n + 5 > t->codeUnits) return stop(t, r, "a switch table runs past the code");
+  if (n < 0 || (s64)r.pc + 4 * (s64)n + 5 > t->codeUnits) return SB_STOP(t, r, "a switch table runs past the code");
   s32 k;
   SB_POP(t, k);
   const s32 table = r.pc + 5;
@@ -500,11 +500,12 @@ s32 sbOpLength(s32 opcode, s32 operand) {
 s32 sbStep(SbThread *thread) {
   if (!thread->image) return SB_STOPPED;
   SbRegs r = regs_of(thread);
-  if ((u32)r.pc >= (u32)thread->codeUnits) return stop(thread, r, "pc outside the code");
+  if ((u32)r.pc >= (u32)thread->codeUnits) return SB_STOP(thread, r, "pc outside the code");
   const u16 op = code16(r.code, r.pc);
-  if (op >= SB_OPCODES) return stop(thread, r, "an opcode above 45");
-  if (r.pc + sbOpLengths[op] > thread->codeUnits) return stop(thread, r, "an instruction runs past the code");
+  if (op >= SB_OPCODES) return SB_STOP(thread, r, "an opcode above 45");
+  if (r.pc + sbOpLengths[op] > thread->codeUnits) return SB_STOP(thread, r, "an instruction runs past the code");
   const s32 pc0 = r.pc;
+  turn_jumps_left = turn_jumps_limit;  // one instruction is never an endless turn
   const s32 res = sbOpHandlers[op](thread, op);
   if (res == SB_STOPPED) return res;
   r = regs_of(thread);
@@ -533,7 +534,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse", "omit-frame-pointer"))) s3
   const SbDecoded *const decoded = t->decoded;
 #define SB_DISPATCH()                                                           \
   do {                                                                          \
-    if ((u32)r.pc >= (u32)limit) return stop(t, r, "pc outside the code");     \
+    if ((u32)r.pc >= (u32)limit) return SB_STOP(t, r, "pc outside the code");     \
     goto *kBodies[decoded[r.pc].body];                                          \
   } while (0)
 #define SB_BODY_ROW(n, fn, len, raises)                  \
@@ -558,9 +559,9 @@ deliver:
   SB_DISPATCH();
   SB_BINARY_TABLE(SB_BINARY_ROW)
 bad_opcode:
-  return stop(t, r, "an opcode above 45");
+  return SB_STOP(t, r, "an opcode above 45");
 too_long:
-  return stop(t, r, "an instruction runs past the code");
+  return SB_STOP(t, r, "an instruction runs past the code");
 done:
   if (res == SB_STOPPED) return res;
   settle(t, r, res, r.pc);  // a body that blocks leaves pc on itself
