@@ -448,19 +448,47 @@ SB_BODY s32 sbPushConst([[maybe_unused]] SbThread *t, SbRegs &r, s32 op) {
 // The opcode table, one row an opcode: its handler, its length in units
 // (switch: the least, 4n + 5 in all), whether it may raise a key. Both
 // sbOpHandlers and the turn's dispatch are made from it.
-#define SB_OPCODE_TABLE(X)                                                                                  \
-  X(0, sbOpNop, 1, 0) X(1, sbOpBinary, 3, 1) X(2, sbOpNopOperand, 3, 0) X(3, sbOpPushWord, 3, 0)              \
-  X(4, sbOpPushWord, 3, 0) X(5, sbOpNopOperand, 3, 0) X(6, sbOpPushWord, 3, 0) X(7, sbOpPushWord, 3, 0)       \
-  X(8, sbOpPushGlobal, 3, 0) X(9, sbOpPushLocal, 3, 0) X(10, sbOpStoreGlobal, 1, 0)                          \
-  X(11, sbOpStoreLocal, 1, 0) X(12, sbOpStoreGlobal, 1, 0) X(13, sbOpStoreLocal, 1, 0) X(14, sbOpJump, 3, 0) \
-  X(15, sbOpJumpIf, 3, 0) X(16, sbOpJumpIf, 3, 0) X(17, sbOpEnterFrame, 1, 0) X(18, sbOpCall, 3, 0)         \
-  X(19, sbOpReturn, 1, 0) X(20, sbOpReturn, 1, 0) X(21, sbOpCallNative, 3, 1) X(22, sbOpSpawn, 1, 0)        \
-  X(23, sbOpKillThread, 1, 0) X(24, sbOpDup, 1, 0) X(25, sbOpDrop, 1, 0) X(26, sbOpLoadGlobal, 1, 0)         \
-  X(27, sbOpLoadLocal, 1, 0) X(28, sbOpEnd, 1, 0) X(29, sbOpYield, 1, 0) X(30, sbOpWaitFrames, 1, 0)         \
-  X(31, sbOpSend, 1, 0) X(32, sbOpReceive, 1, 0) X(33, sbOpStepGlobal, 1, 0) X(34, sbOpStepLocal, 1, 0)      \
-  X(35, sbOpStepGlobal, 1, 0) X(36, sbOpStepLocal, 1, 0) X(37, sbOpSwitch, 5, 0) X(38, sbPushConst, 1, 0)    \
-  X(39, sbPushConst, 1, 0) X(40, sbPushConst, 1, 0) X(41, sbPushConst, 1, 0) X(42, sbPushConst, 1, 0)        \
-  X(43, sbPushConst, 1, 0) X(44, sbPushConst, 1, 0) X(45, sbPushConst, 1, 0)
+// The opcodes that share a body with another, under their own names.
+constexpr auto sbOpNopOperand02 = sbOpNopOperand;
+constexpr auto sbOpNopOperand05 = sbOpNopOperand;
+constexpr auto sbOpPushWord04 = sbOpPushWord;
+constexpr auto sbOpPushWord06 = sbOpPushWord;
+constexpr auto sbOpPushWord07 = sbOpPushWord;
+constexpr auto sbOpStoreGlobalKeep = sbOpStoreGlobal;
+constexpr auto sbOpStoreLocalKeep = sbOpStoreLocal;
+constexpr auto sbOpJumpIfZero = sbOpJumpIf;
+constexpr auto sbOpJumpIfNotZero = sbOpJumpIf;
+constexpr auto sbOpReturnValue = sbOpReturn;
+constexpr auto sbOpIncGlobal = sbOpStepGlobal;
+constexpr auto sbOpIncLocal = sbOpStepLocal;
+constexpr auto sbOpDecGlobal = sbOpStepGlobal;
+constexpr auto sbOpDecLocal = sbOpStepLocal;
+constexpr auto sbPushConst0 = sbPushConst;
+constexpr auto sbPushConst0Op27 = sbPushConst;
+constexpr auto sbPushConst1 = sbPushConst;
+constexpr auto sbPushConst2 = sbPushConst;
+constexpr auto sbPushConst3 = sbPushConst;
+constexpr auto sbPushConst4 = sbPushConst;
+constexpr auto sbPushConst5 = sbPushConst;
+constexpr auto sbPushConst6 = sbPushConst;
+
+// The opcode table, one row an opcode: its handler, its length in units
+// (switch: the least, 4n + 5 in all), whether it may raise a key. Both
+// sbOpHandlers and the turn's dispatch are made from it.
+#define SB_OPCODE_TABLE(X)                                                                                     \
+  X(0, sbOpNop, 1, 0) X(1, sbOpBinary, 3, 1) X(2, sbOpNopOperand02, 3, 0) X(3, sbOpPushWord, 3, 0)              \
+  X(4, sbOpPushWord04, 3, 0) X(5, sbOpNopOperand05, 3, 0) X(6, sbOpPushWord06, 3, 0)                            \
+  X(7, sbOpPushWord07, 3, 0) X(8, sbOpPushGlobal, 3, 0) X(9, sbOpPushLocal, 3, 0)                               \
+  X(10, sbOpStoreGlobal, 1, 0) X(11, sbOpStoreLocal, 1, 0) X(12, sbOpStoreGlobalKeep, 1, 0)                     \
+  X(13, sbOpStoreLocalKeep, 1, 0) X(14, sbOpJump, 3, 0) X(15, sbOpJumpIfZero, 3, 0)                             \
+  X(16, sbOpJumpIfNotZero, 3, 0) X(17, sbOpEnterFrame, 1, 0) X(18, sbOpCall, 3, 0) X(19, sbOpReturn, 1, 0)      \
+  X(20, sbOpReturnValue, 1, 0) X(21, sbOpCallNative, 3, 1) X(22, sbOpSpawn, 1, 0) X(23, sbOpKillThread, 1, 0)   \
+  X(24, sbOpDup, 1, 0) X(25, sbOpDrop, 1, 0) X(26, sbOpLoadGlobal, 1, 0) X(27, sbOpLoadLocal, 1, 0)             \
+  X(28, sbOpEnd, 1, 0) X(29, sbOpYield, 1, 0) X(30, sbOpWaitFrames, 1, 0) X(31, sbOpSend, 1, 0)                 \
+  X(32, sbOpReceive, 1, 0) X(33, sbOpIncGlobal, 1, 0) X(34, sbOpIncLocal, 1, 0) X(35, sbOpDecGlobal, 1, 0)      \
+  X(36, sbOpDecLocal, 1, 0) X(37, sbOpSwitch, 5, 0) X(38, sbPushConst0, 1, 0) X(39, sbPushConst0Op27, 1, 0)     \
+  X(40, sbPushConst1, 1, 0) X(41, sbPushConst2, 1, 0) X(42, sbPushConst3, 1, 0) X(43, sbPushConst4, 1, 0)       \
+  X(44, sbPushConst5, 1, 0) X(45, sbPushConst6, 1, 0)
 
 // A handler as the table holds it: the thread's registers in and out.
 template <s32 (*Body)(SbThread *, SbRegs &, s32)>
@@ -515,12 +543,12 @@ s32 sbStep(SbThread *thread) {
 }
 
 // A turn: the thread's registers in locals, one indirect jump an
-// instruction through the table of the opcodes' bodies. The flags word is
-// 0 after every instruction that does not block: only a wait or a native
-// call blocks (the flags at 1 on its next run), and only a native changes
-// the flags during its instruction, so those two bodies clear it. Each body keeps
-// its own jump (not merged into one shared tail), so that each predicts
-// the instruction that follows its own.
+// instruction through the table of the opcodes' bodies, each body with a
+// jump of its own (not merged into one shared tail), so that each predicts
+// the instruction that follows it. The flags word is 0 after every
+// instruction that does not block: only a wait or a native call blocks
+// (the flags at 1 on its next run) and only a native changes the flags
+// during its instruction, so those two bodies clear it.
 __attribute__((optimize("no-crossjumping", "no-gcse", "omit-frame-pointer"))) s32 sbRun(SbThread *thread) {
   SbThread *const t = thread;
   if (!t->image) return SB_STOPPED;
@@ -534,7 +562,7 @@ __attribute__((optimize("no-crossjumping", "no-gcse", "omit-frame-pointer"))) s3
   const SbDecoded *const decoded = t->decoded;
 #define SB_DISPATCH()                                                           \
   do {                                                                          \
-    if ((u32)r.pc >= (u32)limit) return SB_STOP(t, r, "pc outside the code");     \
+    if ((u32)r.pc >= (u32)limit) return SB_STOP(t, r, "pc outside the code");   \
     goto *kBodies[decoded[r.pc].body];                                          \
   } while (0)
 #define SB_BODY_ROW(n, fn, len, raises)                  \
