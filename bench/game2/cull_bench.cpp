@@ -9,41 +9,25 @@
 
 #include <vector>
 
+#include "bench/occluder_scene.h"
 #include "game2/render/culling.h"
 
 namespace {
 
-constexpr int kSpheres = 300;
-constexpr int kVolumes = 10;
+using bench_occluders::kSpheres;
 
 struct Scene {
   sCamera cam;
   std::vector<ZglVector> spheres;
 };
 
-// Ten walls around the camera's path and spheres scattered behind and
-// between them, as the first game's benchmark places them.
+// The walls and spheres the first game's benchmark uses.
 Scene &scene() {
   static Scene s = [] {
     Scene sc = {};
     zglCullingMapInit();
-    for (int i = 0; i < kVolumes; ++i) zglCullingMapCreate();
-    for (int i = 0; i < kVolumes; ++i) {
-      sOccluder &o = occluder::s_inCulling.slot[i];
-      o.position = {-36.0f + 8.0f * (f32)i, 2.0f, 10.0f - 3.0f * (f32)(i % 3), 1.0f};
-      o.rotation = {0.0f, 0.15f * (f32)(i % 5) - 0.3f, 0.0f, 0.0f};
-      o.half = {3.5f, 4.0f, 1.0f, 1.0f};
-      occluder::culling_matrix(&o, culling2::corner_vectors);
-    }
-    u32 seed = 12345;
-    auto next = [&seed] {
-      seed = seed * 1103515245u + 12345u;
-      return (f32)((seed >> 8) & 0xFFFF) / 65536.0f;
-    };
-    for (int i = 0; i < kSpheres; ++i) {
-      const f32 z = -60.0f + 90.0f * next(), depth = 40.0f - z;
-      sc.spheres.push_back({(2.0f * next() - 1.0f) * 0.45f * depth, 4.0f * next(), z, 0.3f + next()});
-    }
+    bench_occluders::place_walls(culling2::corner_vectors);
+    sc.spheres = bench_occluders::spheres();
     return sc;
   }();
   return s;
@@ -56,14 +40,7 @@ void move_camera(sCamera &cam, int frame) {
 }
 
 s32 core_per_test(const sCamera &cam, const ZglVector &s) {
-  ZglVector v = occluder::to_view(cam.viewMatrix, s);
-  v.w = s.w;
-  for (int i = 0; i < zglCullingExist(); ++i) {
-    sOccluder &o = occluder::s_inCulling.slot[i];
-    occluder::setup_occlusion(&o, cam.viewMatrix);
-    if (occluder::check_occlusion(&o, v)) return 1;
-  }
-  return 0;
+  return bench_occluders::occluded_per_test(cam.viewMatrix, s);
 }
 
 s32 entry(const sCamera &cam, const ZglVector &s) { return zglCullingCheck(&cam, &s); }

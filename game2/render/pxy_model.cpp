@@ -17,22 +17,35 @@ constexpr u32 TXY_HEAD = 16;
 constexpr PxyScrambleRoutine PXY_UNSCRAMBLE[] = {{nullptr, nullptr}};
 constexpr PxyScrambleRoutine TXY_UNSCRAMBLE[] = {{nullptr, nullptr}};
 
-struct CheckedModel {
-  u32 addr;
-  u8 header[sizeof(PxyModel)];
-  bool ok;
-};
-struct CheckedTexture {
-  u32 addr;
-  u8 head[TXY_HEAD];
-  bool ok;
+// The verdicts on the last blocks checked, by address and the leading
+// bytes that hold their counts and offsets.
+template <u32 HEAD>
+struct Verdicts {
+  struct Row {
+    u32 addr;
+    u8 head[HEAD];
+    bool ok;
+  } rows[CHECKED_MODELS];
+  u32 used, next;
+  const Row *seen(const void *block) const {
+    for (u32 i = 0; i < used; ++i)
+      if (rows[i].addr == (u32)(uintptr_t)block && memcmp(rows[i].head, block, HEAD) == 0) return &rows[i];
+    return nullptr;
+  }
+  bool remember(const void *block, bool ok) {
+    Row &r = rows[next];
+    next = (next + 1) % CHECKED_MODELS;
+    if (used < CHECKED_MODELS) ++used;
+    r.addr = (u32)(uintptr_t)block;
+    memcpy(r.head, block, HEAD);
+    r.ok = ok;
+    return ok;
+  }
 };
 
 struct ModelState {
-  CheckedModel models[CHECKED_MODELS];
-  u32 models_used, models_next;
-  CheckedTexture textures[CHECKED_MODELS];
-  u32 textures_used, textures_next;
+  Verdicts<sizeof(PxyModel)> models;
+  Verdicts<TXY_HEAD> textures;
 };
 ModelState s;
 
@@ -150,38 +163,22 @@ bool has_magic(const void *p, const char *magic) {
   return p && pc_window_mapped(addr_of(p), 4) && memcmp(p, magic, 3) == 0;
 }
 
-CheckedModel *model_seen(const PxyModel *m) {
-  for (u32 i = 0; i < s.models_used; ++i)
-    if (s.models[i].addr == addr_of(m) && memcmp(s.models[i].header, m, sizeof(PxyModel)) == 0) return &s.models[i];
-  return nullptr;
-}
-
-bool remember_model(const PxyModel *m, bool ok) {
-  CheckedModel &c = s.models[s.models_next];
-  s.models_next = (s.models_next + 1) % CHECKED_MODELS;
-  if (s.models_used < CHECKED_MODELS) ++s.models_used;
-  c.addr = addr_of(m);
-  memcpy(c.header, m, sizeof(PxyModel));
-  c.ok = ok;
-  return ok;
-}
-
 bool check_model_once(PxyModel *m) {
   if (!m) return false;
   const u32 a = addr_of(m);
   if ((a & 15u) || !pc_window_mapped(a, sizeof(PxyModel)) || memcmp(m->magic, "pxy", 3) != 0) return false;
-  if (const CheckedModel *c = model_seen(m)) return c->ok;
-  if ((m->flags & PXY_MODEL_SCRAMBLED) && pxyDescrambleHeader(m) != 0) return remember_model(m, false);
+  if (const auto *c = s.models.seen(m)) return c->ok;
+  if ((m->flags & PXY_MODEL_SCRAMBLED) && pxyDescrambleHeader(m) != 0) return s.models.remember(m, false);
   const u32 reach = m->span ? m->span : unstated_reach(a);
   if (reach < sizeof(PxyModel) || !pc_window_mapped(a, reach)) {
     refuse_model(m, "it lies outside console main memory");
-    return remember_model(m, false);
+    return s.models.remember(m, false);
   }
   if (const char *why = model_fault(*m, {(const u8 *)m, reach})) {
     refuse_model(m, why);
-    return remember_model(m, false);
+    return s.models.remember(m, false);
   }
-  return remember_model(m, true);
+  return s.models.remember(m, true);
 }
 
 const char *texture_fault(const TxyBlock &t, const Span &v) {
@@ -199,16 +196,6 @@ const char *texture_fault(const TxyBlock &t, const Span &v) {
     }
   }
   return nullptr;
-}
-
-bool remember_texture(const TxyBlock *t, bool ok) {
-  CheckedTexture &c = s.textures[s.textures_next];
-  s.textures_next = (s.textures_next + 1) % CHECKED_MODELS;
-  if (s.textures_used < CHECKED_MODELS) ++s.textures_used;
-  c.addr = addr_of(t);
-  memcpy(c.head, t, TXY_HEAD);
-  c.ok = ok;
-  return ok;
 }
 
 }  // namespace
@@ -259,10 +246,8 @@ bool pxy_model_check(PxyModel *model) { return check_model_once(model); }
 bool pxy_texture_check(TxyBlock *block) {
   if (!block || (addr_of(block) & 15u) || !has_magic(block, "txy") || !pc_window_mapped(addr_of(block), TXY_HEAD))
     return false;
-  for (u32 i = 0; i < s.textures_used; ++i)
-    if (s.textures[i].addr == addr_of(block) && memcmp(s.textures[i].head, block, TXY_HEAD) == 0)
-      return s.textures[i].ok;
-  if ((block->flags & TXY_SCRAMBLED) && pxyDescrambleTexture(block) != 0) return remember_texture(block, false);
+  if (const auto *c = s.textures.seen(block)) return c->ok;
+  if ((block->flags & TXY_SCRAMBLED) && pxyDescrambleTexture(block) != 0) return s.textures.remember(block, false);
   const u32 reach = block->length ? block->length : unstated_reach(addr_of(block));
   const char *why = nullptr;
   if (reach < TXY_HEAD || !pc_window_mapped(addr_of(block), reach))
@@ -270,7 +255,7 @@ bool pxy_texture_check(TxyBlock *block) {
   else
     why = texture_fault(*block, {(const u8 *)block, reach});
   if (why) pc_log("pxy: the texture block at 0x%08x is refused: %s", addr_of(block), why);
-  return remember_texture(block, why == nullptr);
+  return s.textures.remember(block, why == nullptr);
 }
 
 bool pxy_model_tables(PxyModel *model, PxyModelTables *out) {
