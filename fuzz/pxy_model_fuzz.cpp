@@ -10,6 +10,12 @@ namespace {
 
 volatile u32 sink;
 
+// The last byte of a record: reading it shows the whole record was checked.
+template <typename T>
+u8 last_byte(const T &r) {
+  return ((const u8 *)&r)[sizeof(T) - 1];
+}
+
 void walk_model(PxyModel *m) {
   PxyModelTables t;
   if (!pxy_model_tables(m, &t)) return;
@@ -18,10 +24,10 @@ void walk_model(PxyModel *m) {
     const PxyGeometry &g = t.geometry[p.geometry];
     const u8 *data = (const u8 *)m + g.offset;
     if (g.qwc) sink += data[16 * g.qwc - 1];
-    sink += (u32)t.nodeMatrices[p.node].m[3][3];
+    sink += last_byte(t.nodeMatrices[p.node]);
   }
   for (s32 i = 0; i < m->nodeCount; ++i) sink += t.nodes[i].palette[63];
-  for (s32 i = 0; i < m->jointCount; ++i) sink += (u32)t.jointMatrices[i].m[3][3] + (u32)t.defaultJointMatrices[i].m[0][0];
+  for (s32 i = 0; i < m->jointCount; ++i) sink += last_byte(t.jointMatrices[i]) + last_byte(t.defaultJointMatrices[i]);
   if (t.trackTable)
     for (s32 i = 0; i < t.trackTable->count; ++i) {
       const PxyTrack *k = (const PxyTrack *)((const u8 *)m + t.trackList[i]);

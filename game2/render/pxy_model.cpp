@@ -225,7 +225,8 @@ s32 pxyDescrambleTexture(TxyBlock *block) {
 }
 
 s32 pxyFindEntryIndex(const PxyModel *model, const char *name) {
-  if (!name || !pxy_model_check(const_cast<PxyModel *>(model))) return -1;
+  if (!name || !pxy_model_check(const_cast<PxyModel *>(model)) || model->nodeCount <= 0) return -1;
+  // The node table's offset is checked only when the model has nodes.
   const PxyNode *nodes = (const PxyNode *)((const u8 *)model + model->nodeOffset);
   const size_t len = strlen(name);
   if (len > PXY_NODE_NAME) return -1;
