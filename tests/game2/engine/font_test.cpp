@@ -1,7 +1,8 @@
 // The second game's font: the print queue's entries and bounds, the inline
 // commands, the flush's glyph sprites decoded from the frame packet (cells,
 // proportional images, zoom, passes, numbers), the references of codes 22
-// and 23, the short font file, widths, text units, ruby and eased tracks.
+// and 23, the short font file, widths, text units, ruby and eased tracks;
+// and a glyph's pixels as the software GS draws them.
 #include "game2/engine/font.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "platform/console/vif1_packet.h"
 #include "support/console_memory.h"
 #include "support/font_file.h"
+#include "support/live_gs.h"
 #include "support/vif_chain.h"
 
 namespace {
@@ -537,6 +539,75 @@ TEST_F(Font2, TracksEaseInThenSnapAndRest) {
   EXPECT_EQ(fontTrackEase(&t), speed - 1);
   for (int i = 0; i < 100; ++i) fontTrackEase(&t);
   EXPECT_EQ(t.speed, 1);
+}
+
+// Drawn by the frame step through DMA, VIF1 and the software GS.
+class Font2Live : public Font2 {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zt::console_windows());
+    zt::live_gs_start();
+    zglRenderInit();
+    zglRenderVSyncInterval = 1;
+    zglRenderClearColor(CLEAR | 0x80000000u);
+    Font2::SetUp();
+  }
+  static constexpr u32 CLEAR = 0x302010;  // R 0x10, G 0x20, B 0x30
+  // One frame step; the picture of the buffer it drew into (its packet goes
+  // out after the swap, into the buffer the swap left to be drawn).
+  static std::vector<u32> step() {
+    zglRenderMove();
+    sceGsSyncPath(0, 0);
+    const u32 page = sRender.sRenderPrevDispfbBase;
+    const std::vector<u8> rgb = zt::live_gs_read_rgb(page * 32u, 512 / 64, 512, 448, 0, 0);
+    std::vector<u32> pic(512 * 448);
+    for (size_t i = 0; i < pic.size(); ++i) pic[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
+    return pic;
+  }
+};
+
+// Glyph 138 (a full-width A) of plane 0, its width entry 0x0C03: drawn
+// fixed, all 19 columns of its cell show; drawn proportional, columns 2-13
+// of its proportional image (24-texel rows from texel row 432) show, in 12
+// pixels, and nothing of the columns either side.
+TEST_F(Font2Live, AGlyphShowsItsCellsTexelsAndAProportionalOneOnlyItsInkedColumns) {
+  zt::Font2Sheet sheet = zt::font2_fixture();
+  sheet.widths[138] = 0x0C03;
+  const std::string file = zt::font2_file(sheet);
+  const struct {
+    const char *text;
+    u32 u, v, width;  // the first texel drawn, the glyph's width
+  } cases[] = {{"$col808080;$han1;A", 20 * 10, 24 * 4, 19}, {"$col808080;$han1;$prop1;A", 20 * 10 + 2, 432 + 24 * 4, 12}};
+  constexpr s32 X = 100, Y = 120;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    zgl_font_reset_for_tests();
+    zgl_font_set_file_for_tests(file.data(), (u32)file.size());
+    zglFontPrint(X, Y, 0x0F000100, c.text);
+    const std::vector<u32> pic = step();
+    auto at = [&](s32 x, s32 y) { return pic[(size_t)y * 512 + (size_t)x]; };
+    // Each pixel of the glyph's box is its texel's level in grey (white
+    // text), or the clear colour where the level is 0.
+    u32 bad = 0, inked = 0;
+    for (u32 j = 0; j < 24; ++j)
+      for (u32 i = 0; i < c.width; ++i) {
+        const u32 level = zt::font2_fixture_level(0, c.u + i, c.v + j);
+        const u32 want = level ? 0x555555u * level : CLEAR;
+        if (at(X + (s32)i, Y + (s32)j) != want && bad++ < 4)
+          ADD_FAILURE() << "pixel " << X + (s32)i << "," << Y + (s32)j << " is " << std::hex << at(X + (s32)i, Y + (s32)j)
+                        << ", texel level " << level;
+        inked += level != 0;
+      }
+    EXPECT_EQ(bad, 0u);
+    EXPECT_GT(inked, 0u) << "the fixture's cell has ink";
+    // Nothing beside the box: the rows above and below, the columns left and right.
+    for (s32 x = X - 8; x < X + 40; ++x) {
+      EXPECT_EQ(at(x, Y - 1), CLEAR) << x;
+      EXPECT_EQ(at(x, Y + 24), CLEAR) << x;
+    }
+    for (s32 y = Y; y < Y + 24; ++y)
+      for (s32 x : {X - 1, X + (s32)c.width, X + (s32)c.width + 1}) EXPECT_EQ(at(x, y), CLEAR) << x << "," << y;
+  }
 }
 
 }  // namespace
