@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/engine/clock.h"
+#include "game2/menu/party.h"
 #include "game2/menu/save_data.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -75,6 +76,40 @@ TEST(Game2CallbackQueue, RunsWhatWasAddedSinceTheLastRunAndRefusesAFourth) {
   EXPECT_EQ(runs[3], 0);
   EXPECT_EQ(runs[2], 2);
   EXPECT_NE(cap.take().find("holds three callbacks"), std::string::npos);
+}
+
+// The drive's answer (BCD) as the clock's next read takes it.
+void drive_clock(u8 year, u8 month, u8 day, u8 hour, u8 minute, u8 second) {
+  auto bcd = [](u8 v) { return (u8)(v / 10 << 4 | v % 10); };
+  const u8 t[8] = {0, bcd(second), bcd(minute), bcd(hour), 0, bcd(day), bcd(month), bcd(year)};
+  memcpy(PresentTime, t, sizeof t);
+  ReadClockInterval = 10;  // the drive is not asked again: its last answer is read
+}
+
+// A sample keeps the clock's seconds; the accumulation adds what passed
+// since to the current record's play time and samples again; with no
+// current record it only samples.
+TEST(Game2Clock, PlayTimeGrowsByTheSecondsBetweenASampleAndTheAccumulation) {
+  PartyRecord record = {0x11111111u, 100};
+  ptState.current = &record;
+  drive_clock(7, 12, 31, 23, 59, 30);
+  const u32 start = zglClockSampleDayTime();
+  sZglDate d = {0, 30, 59, 23, 31, 12, 2007};
+  EXPECT_EQ(start, zglClockDayTime2UInt(&d));
+  EXPECT_EQ(zglClockLastDayTime, start);
+  drive_clock(8, 1, 1, 1, 2, 5);  // past the year's end: 1 h 2 min 35 s later
+  zglClockAccumulate();
+  EXPECT_EQ(record.playSeconds, 100u + 3755u);
+  EXPECT_EQ(record.head, 0x11111111u) << "only the second word";
+  EXPECT_EQ(zglClockLastDayTime, start + 3755u);
+  drive_clock(8, 1, 1, 1, 2, 45);
+  zglClockAccumulate();
+  EXPECT_EQ(record.playSeconds, 100u + 3795u) << "counted from the last accumulation";
+  ptState.current = nullptr;
+  drive_clock(8, 1, 1, 1, 3, 0);
+  zglClockAccumulate();
+  EXPECT_EQ(zglClockLastDayTime, start + 3810u);
+  EXPECT_EQ(record.playSeconds, 100u + 3795u);
 }
 
 TEST(Game2Clock, SecondsBackToADate) {
