@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "common/engine/font_core.h"
+#include "common/engine/memory.h"
 #include "common/screen/gs_reg.h"
+#include "game2/engine/cd_fixture.h"
+#include "game2/engine/font_internal.h"
 #include "game2/engine/render.h"
 #include "platform/console/display.h"
 #include "platform/console/vif1_packet.h"
+#include "support/capture.h"
 #include "support/console_memory.h"
 #include "support/font_file.h"
+#include "support/game_disc.h"
 #include "support/live_gs.h"
 #include "support/vif_chain.h"
 
@@ -608,6 +613,62 @@ TEST_F(Font2Live, AGlyphShowsItsCellsTexelsAndAProportionalOneOnlyItsInkedColumn
     for (s32 y = Y; y < Y + 24; ++y)
       for (s32 x : {X - 1, X + (s32)c.width, X + (s32)c.width + 1}) EXPECT_EQ(at(x, y), CLEAR) << x << "," << y;
   }
+}
+
+// The font files read from the disc into the font buffer: a file longer
+// than the buffer is read as far as the buffer goes, a short one as it is
+// (and said once), a missing one reads nothing.
+class Font2Load : public zt_cd2::Game2CdDisc {
+ protected:
+  static std::string patterned(size_t n, u32 seed) {
+    std::string d(n, 0);
+    for (size_t i = 0; i < n; ++i) d[i] = (char)((i * 7 + seed + (i >> 11)) & 0xFF);
+    return d;
+  }
+  // Disc 1 with font1.us 5,000 bytes longer than the buffer, font0.us of
+  // 70,000 bytes (more than one piece of the read).
+  const std::string &image_path() override {
+    static const std::string image = [] {
+      zt::GameDisc d = zt::game2_disc(1);
+      for (auto &archive : d.archives)
+        for (zt::ArcFile &f : archive.second) {
+          if (f.path == "font1.us") f.data = patterned(ZGL_FONT2_FILE_BYTES + 5000, 1);
+          if (f.path == "font0.us") f.data = patterned(70000, 2);
+        }
+      return zt::game_disc_image(d);
+    }();
+    return image;
+  }
+};
+
+TEST_F(Font2Load, ALongFileFillsTheBufferAShortOneIsReadAsItIs) {
+  ASSERT_TRUE(zt::console_windows());
+  const ps2addr work = WorkEnd;
+  WorkEnd = 0x00900010;
+  zgl_font_reset_for_tests();
+  const struct {
+    s32 font;
+    size_t bytes;
+    u32 seed;
+    const char *line;
+  } cases[] = {
+      {1, ZGL_FONT2_FILE_BYTES, 1, "font: font1.us is 498568 bytes, more than the font buffer's 493568: the first 493568 are read\n"},
+      {0, 70000, 2, "font: font0.us is 70000 bytes, short of 493568: what it lacks is not drawn\n"},
+  };
+  for (const auto &c : cases) {
+    memset(fontTextureBuffer, 0xEE, sizeof fontTextureBuffer);
+    zt::StderrCapture cap;
+    zglFontLoad(c.font, 0);
+    const std::string log = cap.take();
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_NE(log.find("loaded (" + std::to_string(c.bytes) + " bytes)"), std::string::npos) << log;
+    EXPECT_EQ(zgl_font2_bytes_read(), c.bytes);
+    EXPECT_TRUE(memcmp(fontTextureBuffer, patterned(c.bytes, c.seed).data(), c.bytes) == 0) << c.font;
+    if (c.bytes < ZGL_FONT2_FILE_BYTES) {
+      EXPECT_EQ(fontTextureBuffer[c.bytes], 0xEE) << "nothing past the file";
+    }
+  }
+  WorkEnd = work;
 }
 
 }  // namespace
