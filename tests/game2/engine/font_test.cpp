@@ -133,6 +133,21 @@ TEST_F(Font2, ListZeroIsDrawnFirstThenListThreeInWrittenOrder) {
   EXPECT_EQ(f.sprites[2].r, 3u);
 }
 
+// An entry without a position goes on where the entry the flush drew
+// before it left the pen: after the first list's text, not at its own
+// place in the queue; its copy keeps a control code's zero parameter.
+TEST_F(Font2, ADirectEntryGoesOnWhereTheEntryDrawnBeforeItLeftThePen) {
+  zglFontPrint(100, 50, 0x03000000, "$han1;A");
+  zglFontPrintDirectOT(0x05000000, "\x0c\x00\x00\x00" "$han1;A");
+  zglFontPrint(300, 90, 0x04000000, "$han1;AA");
+  const Frame f = flush();
+  ASSERT_EQ(f.sprites.size(), 4u);
+  EXPECT_EQ(f.sprites[1].x[0] - f.sprites[0].x[0], 16u * 200) << "list 4 at its own place";
+  EXPECT_EQ(f.sprites[3].x[0] - f.sprites[2].x[0], 16u * 19) << "the direct entry after list 4's last glyph";
+  EXPECT_EQ(f.sprites[3].y[0], f.sprites[2].y[0]);
+  EXPECT_EQ(f.sprites[3].r, 0u) << "its colour code copied whole";
+}
+
 TEST_F(Font2, FormatDirectivesBecomeCode17) {
   struct Case {
     const char *format;
