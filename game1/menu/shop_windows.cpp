@@ -61,6 +61,7 @@ struct TagPanel {
   bool text_set;
   char names[256];
   sPrintPoint line[2][3];
+  bool placed;  // at its place and open: told once
 };
 
 struct Windows {
@@ -415,7 +416,11 @@ void seisan(s32) {
   const s32 after = buying() ? w.held + w.quantity : w.held - w.quantity;
   v.view.total = total, v.view.result = result;
   TagPanel &p = v.seisan;
-  if (!panel_window(p, 528, 304, 80, 192, 152, buying() ? "Buy" : "Sell", on)) return;
+  const bool drawn = panel_window(p, 528, 304, 80, 192, 152, buying() ? "Buy" : "Sell", on);
+  const bool placed = p.window.window.x == 304 && p.window.window.state == WINDOW_SHOWN;
+  if (placed && !p.placed && field_log_on()) pc_log("shop: its sums window is in place");
+  p.placed = placed;
+  if (!drawn) return;
   // The held count, the quantity and the count after; the money, the
   // quantity's price and the money after; the signs as the trade goes.
   panel_label(p, 0, "Stock", 12, 12);

@@ -6,6 +6,7 @@
 // PNG files in the build folder's road-shots/ for a person to look at.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "support/robot_files.h"
 #include "support/scene_files.h"
 #include "support/theatre_fixture.h"
+#include "support/xvfb.h"
 #include "zorvanel1_rig.h"
 
 namespace {
@@ -380,6 +382,8 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   r.wait("shop: its list is in place");
   r.shot("07-shop-list");
   r.press_until("CIRCLE", "shop: state 160");
+  r.wait("shop: its sums window is in place");
+  r.shot("07-shop-trade");
   r.press_until("CIRCLE", "shop: state 162");
   r.press_until("CIRCLE", "shop: state 164");
   r.press_until("CIRCLE", "shop: state 48");
@@ -402,7 +406,7 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   const zt::RunResult run = g.run();
   const std::string &err = run.err;
   keep_shots(r, {"01-title", "02-field", "03-talk", "03-talk-choice", "04-door", "05-map2", "06-box", "07-shop", "07-shop-list",
-                 "08-battle", "08-battle-later", "09-result", "10-back"});
+                 "07-shop-trade", "08-battle", "08-battle-later", "09-result", "10-back"});
   keep_log(r, run);
   ASSERT_EQ(r.failed, "") << "the road stopped at this step\n" << err.substr(err.size() > 30000 ? err.size() - 30000 : 0);
 
@@ -479,6 +483,17 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
   EXPECT_NE(list_title.find("list"), std::string::npos) << list_title;
   const std::string money = words(shop_list, {288, 104, 512, 132});
   EXPECT_NE(money.find("1000"), std::string::npos) << money;
+  // The side panels' labels on their bands, right of the list window.
+  const std::string panels = words(shop_list, {288, 78, 512, 132});
+  for (const char *w : {"stock", "money"}) EXPECT_NE(panels.find(w), std::string::npos) << w << ": " << panels;
+  // The row's price in six digits (two showed 100 as "00").
+  const std::string price = words(shop_list, {180, 82, 288, 108});
+  EXPECT_NE(price.find("000100"), std::string::npos) << price;
+  // The sums of buying one: its labels and the money after.
+  const zt::Ppm trade = shot(r, "07-shop-trade");
+  const std::string sums = words(trade, {300, 60, 512, 240});
+  for (const char *w : {"stock", "money", "total", "result", "000000900"})
+    EXPECT_NE(sums.find(w), std::string::npos) << w << ": " << sums;
   // The battle: the party's model and the foe's in their colours.
   int both = 0;
   for (const char *name : {"08-battle", "08-battle-later"}) {
@@ -747,6 +762,95 @@ TEST(Zorvanel1Road, TheMainMenuASaveAtTheSavePointQuitAndLoad) {
   const zt::Ppm loaded = shot(r, "19-loaded");
   EXPECT_GT(share(loaded, 80, 448, sandy), 0.6);
   EXPECT_GT(blob_of(loaded, zt::DUMMY_FRONT_RGBA).n + blob_of(loaded, zt::DUMMY_SIDE_RGBA).n, 100) << "the leader";
+}
+
+
+// By hand: zorvanel1 in a real window under Xvfb, its title passed with the
+// Return key (START) and the leader walked with the Right arrow, both as
+// X key events (xdotool through the XTEST extension), no control file at
+// all. A key is held down until the game's log says it was taken: a press
+// and release in the same frame's events would be no press for the pad.
+TEST(Zorvanel1Road, TheTitleAndAWalkPlayFromTheKeyboardInAWindow) {
+  if (!zt::Xvfb::installed()) GTEST_SKIP() << "no Xvfb";
+  const std::string xdotool = "/usr/bin/xdotool";
+  if (access(xdotool.c_str(), X_OK) != 0) GTEST_SKIP() << "no xdotool (scripts/setup.sh installs it)";
+  zt::Xvfb x("800x600x24");
+  ASSERT_TRUE(x.up());
+  DemoRun g;
+  for (auto &e : g.o.env)
+    if (e.first == "ZORV_PC_CONTROL") e.second = "";  // nothing but the keyboard
+  g.o.env.push_back({"ZORV_PC_HEADLESS", "0"});
+  g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
+  g.o.env.push_back({"DISPLAY", x.display()});
+  g.o.env.push_back({"ZORV_PC_SCALE", "1"});
+  const std::string keep = keep_folder("keyboard");
+  // xdotool as a program (no shell), its exit checked.
+  std::vector<std::string> failed;
+  auto tool = [&](const std::vector<std::string> &args) {
+    zt::RunOptions t;
+    t.args = args;
+    t.env = {{"DISPLAY", x.display()}};
+    t.build_emulator = false;
+    t.timeout_ms = 20000;
+    const zt::RunResult r = zt::run(xdotool, t);
+    if (r.exit_code != 0) failed.push_back(args[0] + " " + (args.size() > 1 ? args.back() : "") + ": " + r.err);
+  };
+  // The game's window under the keyboard's focus (no window manager runs).
+  auto focus = [&] { tool({"search", "--sync", "--name", "Zorvanel Phasel I", "windowfocus", "--sync"}); };
+  std::vector<zt::RunOptions::Signal> steps(5);
+  steps[0] = zt::RunOptions::Signal("title: faded in", 0, 0);
+  steps[0].act = [&] { focus(), tool({"keydown", "Return"}); };
+  steps[1] = zt::RunOptions::Signal("control: title result", 0, 0);
+  steps[1].act = [&] { tool({"keyup", "Return"}); };
+  // On the field: Right held until a field line puts the leader a step
+  // toward +x.
+  steps[2] = zt::RunOptions::Signal(kMap1, 0, 0, 2);
+  steps[2].act = [&] { focus(), tool({"keydown", "Right"}); };
+  auto walked = std::make_shared<size_t>(std::string::npos);
+  steps[3] = zt::RunOptions::Signal("", 0, 0);
+  steps[3].ready = [walked](const std::string &err) {
+    if (*walked == std::string::npos) *walked = err.size();
+    float px = 0, pz = 0;
+    size_t n = 0;
+    return Road::leader(err, *walked, &px, &pz, &n) && px > 1.0f;
+  };
+  steps[3].act = [&] { tool({"keyup", "Right"}); };
+  // The window's picture as the X server shows it, once the leader stands.
+  zt::ScreenPicture screen;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  auto stood = std::make_shared<size_t>(std::string::npos);
+  steps[4] = zt::RunOptions::Signal("", 0, SIGTERM);
+  steps[4].ready = [&, stood](const std::string &err) {
+    if (*stood == std::string::npos) *stood = err.size();
+    if (zt::times_said_since(err, *stood, kMap1) < 2) return false;
+    if (!x.window_geometry("Zorvanel Phasel I", &wx, &wy, &ww, &wh)) return false;
+    screen = x.screen();
+    return true;
+  };
+  g.o.signals = steps;
+  const zt::RunResult run = g.run();
+  zt::write_file(keep + "/log.txt", run.err);
+  EXPECT_EQ(failed, std::vector<std::string>{}) << "xdotool runs that failed";
+  ASSERT_TRUE(zt::in_order(run.err, {"title: faded in", "control: title result", kMap1})) << run.err;
+  EXPECT_EQ(run.err.find("running headless"), std::string::npos) << run.err;
+  // The field in the window: the ground below the horizon, the leader in
+  // his colour, right of the window's middle where the walk took him.
+  ASSERT_GE(ww, 512);
+  ASSERT_GE(wh, 448);
+  zt::Ppm p;
+  p.w = 512, p.h = 448;
+  p.rgb.resize((size_t)p.w * p.h * 3);
+  for (int y = 0; y < p.h; ++y)
+    for (int xx = 0; xx < p.w; ++xx) {
+      const uint32_t c = screen.at(wx + (ww - 512) / 2 + xx, wy + (wh - 448) / 2 + y);
+      unsigned char *o = (unsigned char *)&p.rgb[((size_t)y * p.w + xx) * 3];
+      o[0] = (unsigned char)(c >> 16), o[1] = (unsigned char)(c >> 8), o[2] = (unsigned char)c;
+    }
+  zt::write_file(keep + "/20-keyboard-field.png", zt::png_of_rgb(p.w, p.h, (const uint8_t *)p.rgb.data()));
+  EXPECT_GT(share(p, 80, 448, greenish), 0.6) << "the first map's ground";
+  const Blob leader = blob_of(p, zt::DUMMY_FRONT_RGBA);
+  const Blob side = blob_of(p, zt::DUMMY_SIDE_RGBA);
+  EXPECT_GT(leader.n + side.n, 100) << "the leader";
 }
 
 }  // namespace
