@@ -783,6 +783,7 @@ TEST(Zorvanel1Road, TheTitleAndAWalkPlayFromTheKeyboardInAWindow) {
   g.o.env.push_back({"SDL_VIDEODRIVER", "x11"});
   g.o.env.push_back({"DISPLAY", x.display()});
   g.o.env.push_back({"ZORV_PC_SCALE", "1"});
+  g.o.timeout_ms = 180000;  // a hang guard: keys that never come leave it on the title
   const std::string keep = keep_folder("keyboard");
   // xdotool as a program (no shell), its exit checked.
   std::vector<std::string> failed;
