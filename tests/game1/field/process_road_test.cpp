@@ -501,6 +501,32 @@ TEST(Zorvanel1Road, TitleNewGameTalkDoorBoxShopAndTheWonBattle) {
     both += blob_of(battle, zt::BATTLE_PARTY_RGBA).n > 300 && blob_of(battle, zt::BATTLE_FOE_RGBA).n > 300;
   }
   EXPECT_GT(both, 0) << "a battle shot with both models";
+  // Textured: the models and the arena wear their checks, light ones in
+  // the part's own colour and dark ones in BATTLE_CHECK_DARK 128ths of it.
+  auto pixels_like = [](const zt::Ppm &p, const float rgba[4], int in128) {
+    long n = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const unsigned char *c = p.at(x, y);
+        bool near = true;
+        for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - (int)(rgba[k] * in128 / 128)) <= 12;
+        n += near;
+      }
+    return n;
+  };
+  const zt::Ppm later = shot(r, "08-battle-later");
+  for (const float *rgba : {zt::BATTLE_PARTY_RGBA, zt::BATTLE_FOE_RGBA, zt::ARENA_TEN_RGBA, zt::ARENA_YUKA_RGBA}) {
+    SCOPED_TRACE(std::to_string(rgba[0]) + ", " + std::to_string(rgba[1]) + ", " + std::to_string(rgba[2]));
+    EXPECT_GT(pixels_like(later, rgba, 128), 150) << "light checks";
+    EXPECT_GT(pixels_like(later, rgba, zt::BATTLE_CHECK_DARK), 150) << "dark checks";
+  }
+  // No texture block without pixels but the target cursor's (cur.ztx, at
+  // its fixed place: its picture lies in cells of release data).
+  for (size_t at = err.find(" 0 quadwords"); at != std::string::npos; at = err.find(" 0 quadwords", at + 1)) {
+    const size_t line = err.rfind('\n', at) + 1;
+    EXPECT_NE(err.substr(line, at - line).find("texture block at 0x01b03800 "), std::string::npos)
+        << err.substr(line, err.find('\n', at) - line);
+  }
   // Back on the field after the result screen: the sand again, the leader
   // in his colour.
   const zt::Ppm back = shot(r, "10-back");
