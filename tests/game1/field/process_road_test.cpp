@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -546,16 +547,23 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     const char *settled;                  // the line once that screen has faded in, or ""
     std::vector<std::pair<std::string, std::string>> leave;  // buttons until line
     const char *left;                     // its last line
+    size_t shot_after;                    // the shot after this many of `leave`
   };
+  // The card game's menu is shot once its cursor has gone down its rows to
+  // Exit: its first frames still show the field's last picture through its
+  // plates (the card game clears no frame and the field's picture fades
+  // from its plates over some 40 frames after "the menu has faded in").
   const Case cases[] = {
       {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1", "cardgame: the menu has faded in",
-       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit"},
+       {{"DOWN", "cardgame: menu at 1"}, {"DOWN", "cardgame: menu at 2"}, {"DOWN", "cardgame: menu at 3"},
+        {"CIRCLE", "cardgame: exit"}},
+       "cardgame: exit", 3},
       {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11", "",
-       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open"},
+       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open", 1},
       {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0", "",
        {{"DOWN", "robot: title cursor 1"}, {"DOWN", "robot: title cursor 2"}, {"DOWN", "robot: title cursor 3"},
         {"CIRCLE", "robot: leaving"}},
-       "robot: leaving"},
+       "robot: leaving", 1},
   };
   DemoRun g;
   auto road = road_of(g, "stretch2-games");
@@ -567,9 +575,10 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     r.walk(c.square.x, c.square.z, 0.3f, c.shown);
     if (*c.settled) r.wait(c.settled);
     // Its screen takes the first press of its menu: it is up.
-    r.press_until(c.leave[0].first, c.leave[0].second);
-    r.shot(std::string("11-") + c.name);
-    for (size_t k = 1; k < c.leave.size(); ++k) r.press_until(c.leave[k].first, c.leave[k].second);
+    for (size_t k = 0; k < c.leave.size(); ++k) {
+      r.press_until(c.leave[k].first, c.leave[k].second);
+      if (k + 1 == c.shot_after) r.shot(std::string("11-") + c.name);
+    }
     r.wait("overlay OV01");
     r.wait(kMap1);
     r.lines(2, kMap1);
@@ -592,31 +601,25 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   // card game's menu over the dimmed field: its title plate, its four row
   // plates with their words and the help line in its window plate.
   const zt::Ppm cards = shot(r, "11-cards");
-  // The plates blend over the field (how far depends on when the shot
-  // falls in their fade): their hue, not their exact colour.
-  auto hue = [](const zt::Ppm &p, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)> &is) {
+  // Each plate in its own colour (the row under the cursor lit apart), the
+  // field's picture gone from behind them.
+  auto in_colour = [](const zt::Ppm &p, int x0, int y0, int x1, int y1, const float rgba[4]) {
     long n = 0;
     for (int y = y0; y < y1 && y < p.h; ++y)
       for (int x = x0; x < x1 && x < p.w; ++x) {
         const unsigned char *c = p.at(x, y);
-        n += is(c[0], c[1], c[2]);
+        n += std::abs(c[0] - (int)rgba[0]) <= 10 && std::abs(c[1] - (int)rgba[1]) <= 10 && std::abs(c[2] - (int)rgba[2]) <= 10;
       }
     return n;
   };
-  // The title plate, however far it has faded in: the sky and ground of
-  // the same view without it (back on the field) differ there.
-  const zt::Ppm field_view = shot(r, "12-back-from-cards");
-  long title = 0;
-  for (int y = 40; y < 95; ++y)
-    for (int x = 190; x < 320; ++x) {
-      const unsigned char *a = cards.at(x, y), *b = field_view.at(x, y);
-      title += std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])}) > 30;
-    }
-  EXPECT_GT(title, 130 * 55 * 3 / 4) << "the title plate";
-  EXPECT_GT(hue(cards, 200, 130, 320, 290, [](int r, int g, int b) { return g > r + 60 && g > b + 60; }), 4000)
-      << "the row plates";
-  EXPECT_GT(hue(cards, 50, 340, 460, 400, [](int r, int g, int b) { return r > b + 60 && g > b + 60; }), 10000)
-      << "the window plate";
+  EXPECT_GT(in_colour(cards, 190, 40, 320, 95, zt::CARD_FIXTURE_TITLE_RGBA), 130 * 55 * 3 / 4) << "the title plate";
+  EXPECT_GT(in_colour(cards, 210, 140, 300, 240, zt::CARD_FIXTURE_MENU_RGBA), 2500) << "the row plates";
+  EXPECT_GT(in_colour(cards, 70, 355, 440, 390, zt::CARD_FIXTURE_WINDOW_RGBA), 370 * 35 * 3 / 4) << "the window plate";
+  long backdrop = 0;
+  for (const auto &area : {std::array<int, 4>{0, 0, 512, 30}, std::array<int, 4>{0, 100, 180, 300},
+                           std::array<int, 4>{330, 100, 512, 300}})
+    backdrop += in_colour(cards, area[0], area[1], area[2], area[3], zt::CARD_FIXTURE_BG_RGBA);
+  EXPECT_GT(backdrop, (512 * 30 + 2 * 180 * 200) * 9 / 10) << "the backdrop, the field's picture gone";
   const std::string rows = words(cards, {200, 135, 310, 280});
   for (const char *w : {"game", "card", "exit"}) EXPECT_NE(rows.find(w), std::string::npos) << w << ": " << rows;
   EXPECT_NE(words(cards, {16, 300, 300, 340}).find("card"), std::string::npos) << "the help line";
