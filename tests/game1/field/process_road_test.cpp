@@ -547,23 +547,22 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
     const char *settled;                  // the line once that screen has faded in, or ""
     std::vector<std::pair<std::string, std::string>> leave;  // buttons until line
     const char *left;                     // its last line
-    size_t shot_after;                    // the shot after this many of `leave`
+    bool map_fade;                        // drawn by the engine's render step, under the map change's fade
   };
-  // The card game's menu is shot once its cursor has gone down its rows to
-  // Exit: its first frames still show the field's last picture through its
-  // plates (the card game clears no frame and the field's picture fades
-  // from its plates over some 40 frames after "the menu has faded in").
+  // The event scene that enters a game loads its map first: the map
+  // change's cross-fade draws the field's last picture over the first 32
+  // frames of a game the engine's render step draws (the card game, the
+  // casino) until "map: the change's cross-fade is over"; the robot game
+  // draws its own frames.
   const Case cases[] = {
       {"cards", zt::DEMO_CARD_SQUARE, "cardgame: mode 1", "cardgame: the menu has faded in",
-       {{"DOWN", "cardgame: menu at 1"}, {"DOWN", "cardgame: menu at 2"}, {"DOWN", "cardgame: menu at 3"},
-        {"CIRCLE", "cardgame: exit"}},
-       "cardgame: exit", 3},
+       {{"UP", "cardgame: menu at 3"}, {"CIRCLE", "cardgame: exit"}}, "cardgame: exit", true},
       {"casino", zt::DEMO_CASINO_SQUARE, "overlay OV11", "",
-       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open", 1},
+       {{"DOWN", "casino: entry menu at 3"}, {"CIRCLE", "casino: submenu 3 open"}}, "casino: submenu 3 open", true},
       {"robot", zt::DEMO_ROBOT_SQUARE, "robot: title cycle 0", "",
        {{"DOWN", "robot: title cursor 1"}, {"DOWN", "robot: title cursor 2"}, {"DOWN", "robot: title cursor 3"},
         {"CIRCLE", "robot: leaving"}},
-       "robot: leaving", 1},
+       "robot: leaving", false},
   };
   DemoRun g;
   auto road = road_of(g, "stretch2-games");
@@ -572,13 +571,25 @@ TEST(Zorvanel1Road, EachGameIsEnteredFromItsSquareAndLeftBackToTheField) {
   std::vector<std::string> names;
   for (const Case &c : cases) {
     // Straight from the start (the robot game's square lies toward the eye).
+    auto before = std::make_shared<size_t>(0);
+    r.add("mark", [before](Road &rd, const std::string &) { return *before = rd.mark, true; });
     r.walk(c.square.x, c.square.z, 0.3f, c.shown);
-    if (*c.settled) r.wait(c.settled);
+    // Its own fade and the cross-fade of its scene's map change, in either
+    // order.
+    r.add("settled", [settled = std::string(c.settled), fade = c.map_fade, before](Road &rd, const std::string &err) {
+      const size_t load = err.find(": 2 loadmap ", *before);
+      const size_t faded = !fade                        ? rd.mark
+                           : load == std::string::npos ? load
+                                                       : err.find("map: the change's cross-fade is over", load);
+      const size_t own = settled.empty() ? rd.mark : err.find(settled, rd.mark);
+      if (faded == std::string::npos || own == std::string::npos) return false;
+      rd.mark = std::max({rd.mark, faded, own + settled.size()});
+      return true;
+    });
     // Its screen takes the first press of its menu: it is up.
-    for (size_t k = 0; k < c.leave.size(); ++k) {
-      r.press_until(c.leave[k].first, c.leave[k].second);
-      if (k + 1 == c.shot_after) r.shot(std::string("11-") + c.name);
-    }
+    r.press_until(c.leave[0].first, c.leave[0].second);
+    r.shot(std::string("11-") + c.name);
+    for (size_t k = 1; k < c.leave.size(); ++k) r.press_until(c.leave[k].first, c.leave[k].second);
     r.wait("overlay OV01");
     r.wait(kMap1);
     r.lines(2, kMap1);
