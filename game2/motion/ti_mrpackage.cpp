@@ -9,6 +9,7 @@
 #include "game2/engine/matrix.h"
 #include "game2/engine/studio.h"
 #include "game2/field/assert.h"
+#include "game2/motion/ti_solver.h"
 #include "game2/motion/zac_curve.h"
 #include "platform/console/log.h"
 #include "platform/console/program.h"
@@ -438,6 +439,44 @@ void tiMRPackageAdvanceFaceAnim(TiMRPackage *pkg) {
 }
 void tiMRPackageAdvanceFaceAnimUnwrapped(TiMRPackage *pkg) {
   if (PKG_OK(pkg, "pMRPackage")) advance(&pkg->stateB, pkg->pFaceAnimData, nullptr, false);
+}
+
+void tiMRPackageUpdate(TiMRPackage *pkg) {
+  if (!PKG_OK(pkg, "pMRPackage")) return;
+  if (!pkg->pGlobalMat) assertFailed("pMRPackage->pGlobalMat", kModule, __LINE__);
+  if (!pkg->pLocalMat) assertFailed("pMRPackage->pLocalMat", kModule, __LINE__);
+  pkg->stateA.flags &= ~TI_STATE_UPDATED;
+  pkg->stateB.flags &= ~TI_STATE_UPDATED;
+  const auto *h = (const ZhrHeader *)pkg->pHrcData;
+  const auto *body = (const ZacHeader *)pkg->pAnimData, *face = (const ZacHeader *)pkg->pFaceAnimData;
+  // The solvers read the hierarchy unconditionally: none, nothing to solve.
+  if (!h || !pkg->pLocalMat || !pkg->pGlobalMat) {
+    if (!h) assertFailed("pMRPackage->pHrcData", kModule, __LINE__);
+    pkg->solverPasses = 1;
+    return;
+  }
+  if (h->version < 2.3f)
+    assertFailed("pMRPackage->pHrcData->fileVersion >= CURRENT_ZHR_VERSION && \"illegal zhr version\"", kModule,
+                 __LINE__);
+  if (body && body->version < 1.2f)
+    assertFailed("pMRPackage->pAnimData->fileVersion >= CURRENT_ZAC_VERSION && \"illegal zac version\"", kModule,
+                 __LINE__);
+  if (face && face->version < 1.2f)
+    assertFailed("pMRPackage->pFaceAnimData->fileVersion >= CURRENT_ZAC_VERSION && \"illegal fac version\"", kModule,
+                 __LINE__);
+  if (!body || body->version >= 1.4f)
+    tiMotionSolveLocalMatrices(pkg);
+  else
+    tiMotionSolveLocalMatricesOld(pkg);
+  if (!face || face->version >= 1.4f)
+    tiMotionSolveSkipNodes(pkg);
+  else
+    tiMotionSolveSkipNodesOld(pkg);
+  for (s32 i = 0; i < pkg->solverPasses; ++i) {
+    tiMtnBlendUpdateLocal(pkg);
+    tiMotionUpdateGlobal(pkg);
+  }
+  pkg->solverPasses = 1;
 }
 
 s32 tiMRPackageGetNodeMatrix(const TiMRPackage *pkg, s32 point, f32 (*out)[4], s32 useNode) {

@@ -197,6 +197,11 @@ void tiMRPackageAdvanceAnim(TiMRPackage *pkg);
 void tiMRPackageAdvanceAnimUnwrapped(TiMRPackage *pkg);
 void tiMRPackageAdvanceFaceAnim(TiMRPackage *pkg);
 void tiMRPackageAdvanceFaceAnimUnwrapped(TiMRPackage *pkg);
+// Solves the local matrices (the current solvers from animation version
+// 1.4 on, the old ones below), the face nodes, then the solver passes of
+// blending and global matrices; version faults are reported and the update
+// goes on. The package must have a hierarchy.
+void tiMRPackageUpdate(TiMRPackage *pkg);
 // Point `point` of the point data (by position before version 1.1, by
 // identifier from it): 1 and the matrix or point, 0 when there is none.
 s32 tiMRPackageGetNodeMatrix(const TiMRPackage *pkg, s32 point, f32 (*out)[4], s32 useNode);

@@ -11,6 +11,7 @@
 
 #include "game2/engine/camera.h"
 #include "game2/engine/studio.h"
+#include "game2/motion/ti_solver.h"
 #include "support/bytes.h"
 #include "support/capture.h"
 #include "support/console_memory.h"
@@ -345,6 +346,78 @@ TEST_F(Package, NodeMatricesTurnThenMoveInTheNodesFrame) {
   ASSERT_EQ(tiMRPackageGetNodeMatrix(&pkg, 4, m, 0), 1);
   EXPECT_NEAR(m[3][1], 1.0f, 1e-5f) << "from the unit matrix";
   EXPECT_EQ(tiMRPackageGetNodeMatrix(&pkg, 5, m, 1), 0);
+}
+
+struct Update : Package {
+  alignas(16) static inline f32 local[16][4][4], global[16][4][4];
+  void SetUp() override {
+    Package::SetUp();
+    tiSolverCalls = {};
+  }
+  void bind(float hrc_version, float body, float face) {
+    zt::ZhrDesc d;
+    d.version = hrc_version;
+    tiMRPackageSetHrcData(&pkg, place(FILE_AT, zt::zhr_file(d)));
+    tiMRPackageSetLocalMat(&pkg, local);
+    tiMRPackageSetGlobalMat(&pkg, global);
+    zt::ZacDesc a;
+    a.version = body;
+    tiMRPackageSetAnimData(&pkg, body ? place(OTHER_AT, zt::zac_file(a)) : nullptr);
+    a.version = face;
+    tiMRPackageSetFaceAnimData(&pkg, face ? place(TABLE_AT, zt::zac_file(a)) : nullptr);
+  }
+};
+
+TEST_F(Update, SolverPathsByVersion) {
+  static const struct {
+    float body, face;
+    u32 local, localOld, skip, skipOld;
+  } cases[] = {
+      {0, 0, 1, 0, 1, 0},        // no animations: the current solvers
+      {1.4f, 1.4f, 1, 0, 1, 0},  //
+      {1.3f, 1.4f, 0, 1, 1, 0},  // an old body animation
+      {1.4f, 1.3f, 1, 0, 0, 1},  // current body, old face
+      {1.2f, 1.2f, 0, 1, 0, 1},
+  };
+  for (const auto &c : cases) {
+    tiMRPackageInit(&pkg);
+    tiSolverCalls = {};
+    bind(2.4f, c.body, c.face);
+    tiMRPackageUpdate(&pkg);
+    EXPECT_EQ(tiSolverCalls.local, c.local) << c.body << "/" << c.face;
+    EXPECT_EQ(tiSolverCalls.localOld, c.localOld) << c.body << "/" << c.face;
+    EXPECT_EQ(tiSolverCalls.skip, c.skip) << c.body << "/" << c.face;
+    EXPECT_EQ(tiSolverCalls.skipOld, c.skipOld) << c.body << "/" << c.face;
+  }
+}
+
+TEST_F(Update, PassesRunThenReturnToOne) {
+  bind(2.4f, 1.4f, 0);
+  tiMRPackageSetSolverPasses(&pkg, 3);
+  tiMRPackageUpdate(&pkg);
+  EXPECT_EQ(tiSolverCalls.blend, 3u);
+  EXPECT_EQ(tiSolverCalls.global, 3u);
+  EXPECT_EQ(pkg.solverPasses, 1);
+  tiMRPackageSetSolverPasses(&pkg, 0);
+  tiMRPackageUpdate(&pkg);
+  EXPECT_EQ(tiSolverCalls.global, 3u) << "no pass at 0";
+  EXPECT_EQ(pkg.solverPasses, 1);
+  pkg.stateA.flags = pkg.stateB.flags = TI_STATE_UPDATED | TI_STATE_DONE;
+  tiMRPackageUpdate(&pkg);
+  EXPECT_EQ(pkg.stateA.flags, TI_STATE_DONE);
+  EXPECT_EQ(pkg.stateB.flags, TI_STATE_DONE);
+}
+
+TEST_F(Update, AnOldHierarchyIsReportedEveryUpdateAndStillSolved) {
+  bind(2.2f, 1.4f, 0);
+  zt::StdoutCapture out;
+  tiMRPackageUpdate(&pkg);
+  tiMRPackageUpdate(&pkg);
+  const std::string o = out.take();
+  EXPECT_EQ(zt::times_said(o, "pMRPackage->pHrcData->fileVersion >= CURRENT_ZHR_VERSION && \"illegal zhr version\""),
+            2u)
+      << o;
+  EXPECT_EQ(tiSolverCalls.local, 2u);
 }
 
 }  // namespace
