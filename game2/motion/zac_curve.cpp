@@ -199,8 +199,11 @@ f32 zacEvalCubicKeys(f32 time, const void *key, const void *nextKey) {
   zacGetEndKeyValueAngle(nextKey, &q, &b);
   const f32 t0 = frame_of((const u8 *)key) * zacKeyOriginScale;
   const f32 t3 = frame_of((const u8 *)nextKey) * zacKeyOriginScale;
-  const f32 times[4] = {t0, t0 + cosf(a), t3 - cosf(b), t3};
-  const f32 values[4] = {p, p + sinf(a), q - sinf(b), q};
+  f32 sa, ca, sb, cb;
+  sincosf(a, &sa, &ca);
+  sincosf(b, &sb, &cb);
+  const f32 times[4] = {t0, t0 + ca, t3 - cb, t3};
+  const f32 values[4] = {p, p + sa, q - sb, q};
   f32 c[4];
   zacBuildCubicSegment(c, times, values);
   return zacEvalCubicSegment(time, key, c);
