@@ -6,10 +6,10 @@
 // in the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
+#include "bench/zgl_mul_time.h"
 #include "common/math/math.h"
 #include "game2/motion/zac_curve.h"
 #include "support/motion_files.h"
@@ -37,24 +37,10 @@ struct Joint {
 Joint records[kMaxActors][kJoints];
 alignas(16) f32 outputs[kMaxActors][kJoints][9];
 
-double matrix_mul_ns() {
-  alignas(16) static ZglMatrix a, b, d;
-  zglMatrixUnit(&a);
-  zglMatrixUnit(&b);
-  a.m[3][0] = 1.0f;
-  constexpr int n = 20000;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    zglMatrixMul(&d, &a, &b);
-    benchmark::DoNotOptimize(d);
-  }
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
-}
-
 void BM_CurveEvaluation(benchmark::State &state) {
   const std::string anim = animation();
   const int actors = (int)state.range(0);
-  const double mul_ns = matrix_mul_ns();
+  const double mul_ns = zgl_matrix_mul_ns();
   f32 t = 0.0f;
   for (auto _ : state) {
     for (int a = 0; a < actors; ++a) {
