@@ -25,6 +25,9 @@ struct SpanIn {
   // is drawn (null: each pixel samples its own as it is drawn).
   SoftTexRunFn tex_run;
   u32 *texels;
+  // Varying runs may go four pixels at a time: the frame and the Z buffer
+  // lie in pages of their own.
+  bool lanes;
 };
 
 using SoftSpanFn = void (*)(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1);

@@ -167,6 +167,203 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   }
 }
 
+// Four 32-bit lanes: what SSE2 lacks.
+SOFT_INLINE __m128i mul32(__m128i a, __m128i b) {  // the low 32 bits of each product, as imul
+  const __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+SOFT_INLINE __m128i pick(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+SOFT_INLINE __m128i clamp255x4(__m128i v) {
+  v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);
+  const __m128i top = _mm_set1_epi32(255);
+  return pick(_mm_cmpgt_epi32(v, top), top, v);
+}
+SOFT_INLINE __m128i below_u32(__m128i a, __m128i b) {  // unsigned a < b
+  const __m128i s = _mm_set1_epi32((s32)0x80000000u);
+  return _mm_cmplt_epi32(_mm_xor_si128(a, s), _mm_xor_si128(b, s));
+}
+// Lanes 0..n-1 of p (n at most 4), reading no element past them.
+SOFT_INLINE __m128i load_lanes(const void *p, int n) {
+  if (n == 4) return _mm_loadu_si128((const __m128i *)p);
+  const u32 *w = (const u32 *)p;
+  return _mm_setr_epi32((s32)w[0], n > 1 ? (s32)w[1] : 0, n > 2 ? (s32)w[2] : 0, 0);
+}
+
+// A varying run four pixels at a time, each stage as soft_px does it, in
+// 32-bit lanes with the same integers. Only where the frame and the Z
+// buffer lie in pages of their own and the texels (TEX) were fetched ahead:
+// then no pixel of four reads what another of them writes.
+template <int FK, int ZK, int ZT, int ZW, int WR, int BL, bool TEX>
+void lanes_span(const Pipe &P, const SpanIn &in, const u32 *texels, s32 y, s32 x0, s32 x1) {
+  const u32 uy = (u32)y;
+  const u32 tfx = P.tfx, m = P.fbmsk, afail = P.afail, atst = P.atst;
+  const bool tcc = P.tcc, need_dst = P.need_dst, date = P.date, fge = P.fge, colclamp = P.colclamp;
+  const bool keep_dst = P.keep_dst_alpha, pabe = P.pabe, greater = P.ztst != 2;
+  const __m128i low8 = _mm_set1_epi32(0xFF), ref = _mm_set1_epi32((s32)P.aref), fba = _mm_set1_epi32((s32)P.fba);
+  const __m128i datm = _mm_set1_epi32((s32)P.datm), half = _mm_set1_epi32(127), ones = _mm_set1_epi32(-1);
+  const __m128i fog_r = _mm_set1_epi32((s32)(P.fogcol & 0xFF)), fog_g = _mm_set1_epi32((s32)((P.fogcol >> 8) & 0xFF)),
+                fog_b = _mm_set1_epi32((s32)((P.fogcol >> 16) & 0xFF)), c255 = _mm_set1_epi32(255);
+  // The blend's selections as masks: source colour, frame colour (else 0).
+  auto is = [](u32 sel, u32 v) { return _mm_set1_epi32(sel == v ? -1 : 0); };
+  const __m128i as = is(P.a_a, 0), ad = is(P.a_a, 1), bs = is(P.a_b, 0), bd = is(P.a_b, 1), ds = is(P.a_d, 0),
+                dd = is(P.a_d, 1), fix = _mm_set1_epi32((s32)P.fix);
+  const u32 a_c = P.a_c;
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  for (s32 gx = x0; gx <= x1;) {
+    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
+    if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
+      gx = gend + 1;
+      continue;
+    }
+    const u32 fbase = FK == FK_32 ? word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy) : half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
+    u32 zbase = 0;
+    if constexpr (ZT != ZT_OFF)
+      zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+    for (s32 x = gx; x <= gend; x += 4) {
+      const int n = gend - x + 1 < 4 ? gend - x + 1 : 4;
+      const s32 i = x - x0;
+      u32 fa[4], za[4];
+      alignas(16) u32 dv[4] = {0, 0, 0, 0}, zv[4] = {0, 0, 0, 0};
+      for (int k = 0; k < n; ++k) {
+        const u32 ux = (u32)(x + k);
+        fa[k] = FK == FK_32 ? (fbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF : (fbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF;
+        if constexpr (ZT != ZT_OFF) {
+          za[k] = ZK == ZK_16 ? (zbase + gs_mem_tables::K16[ux & 15]) & 0x1FFFFF : (zbase + gs_mem_tables::K32[ux & 7]) & 0xFFFFF;
+          if constexpr (ZT == ZT_TEST || (ZW == 1 && ZK == ZK_24))
+            zv[k] = ZK == ZK_16 ? (u32)gs_halves(gs_mem)[za[k]] : gs_words(gs_mem)[za[k]];
+        }
+        if (need_dst) dv[k] = FK == FK_32 ? gs_words(gs_mem)[fa[k]] : gs_widen16(gs_halves(gs_mem)[fa[k]]);
+      }
+      __m128i alive = _mm_cmplt_epi32(lane, _mm_set1_epi32(n));
+      const __m128i Z = load_lanes(in.vz + i, n);
+      if constexpr (ZT == ZT_TEST) {
+        __m128i zd = _mm_load_si128((const __m128i *)zv);
+        if constexpr (ZK == ZK_24) zd = _mm_and_si128(zd, _mm_set1_epi32(0xFFFFFF));
+        const __m128i fail = greater ? _mm_xor_si128(below_u32(zd, Z), ones) : below_u32(Z, zd);
+        alive = _mm_andnot_si128(fail, alive);
+      }
+      const __m128i r = load_lanes(in.vr + i, n), g = load_lanes(in.vg + i, n), b = load_lanes(in.vb + i, n),
+                    a = load_lanes(in.va + i, n);
+      __m128i R = r, G = g, B = b, Au = a;
+      if constexpr (TEX) {
+        const __m128i T = load_lanes(texels + i, n);
+        const __m128i Rt = _mm_and_si128(T, low8), Gt = _mm_and_si128(_mm_srli_epi32(T, 8), low8),
+                      Bt = _mm_and_si128(_mm_srli_epi32(T, 16), low8), At = _mm_srli_epi32(T, 24);
+        if (tfx == 1) {
+          R = Rt;
+          G = Gt;
+          B = Bt;
+          if (tcc) Au = At;
+        } else {
+          R = _mm_srai_epi32(mul32(r, Rt), 7);
+          G = _mm_srai_epi32(mul32(g, Gt), 7);
+          B = _mm_srai_epi32(mul32(b, Bt), 7);
+          if (tfx == 0) {
+            if (tcc) Au = _mm_srai_epi32(mul32(a, At), 7);
+          } else {
+            R = _mm_add_epi32(R, a);
+            G = _mm_add_epi32(G, a);
+            B = _mm_add_epi32(B, a);
+            if (tcc) Au = tfx == 2 ? _mm_add_epi32(a, At) : At;
+          }
+        }
+      }
+      const __m128i As = clamp255x4(Au);
+      __m128i fbm = WR == WR_ZONLY ? _mm_setzero_si128() : alive, zm = alive;
+      if constexpr (WR == WR_ATEST) {
+        __m128i pass;
+        switch (atst) {
+          case 2: pass = _mm_cmplt_epi32(As, ref); break;
+          case 3: pass = _mm_xor_si128(_mm_cmpgt_epi32(As, ref), ones); break;
+          case 4: pass = _mm_cmpeq_epi32(As, ref); break;
+          case 5: pass = _mm_xor_si128(_mm_cmplt_epi32(As, ref), ones); break;
+          case 6: pass = _mm_cmpgt_epi32(As, ref); break;
+          default: pass = _mm_xor_si128(_mm_cmpeq_epi32(As, ref), ones); break;
+        }
+        if (afail == 0) {
+          fbm = _mm_and_si128(fbm, pass);
+          zm = _mm_and_si128(zm, pass);
+        } else if (afail == 2) {
+          fbm = _mm_and_si128(fbm, pass);
+        } else {
+          zm = _mm_and_si128(zm, pass);
+        }
+      }
+      const __m128i D = _mm_load_si128((const __m128i *)dv);
+      if (date) {
+        const __m128i pass = _mm_cmpeq_epi32(_mm_srli_epi32(D, 31), datm);
+        fbm = _mm_and_si128(fbm, pass);
+        zm = _mm_and_si128(zm, pass);
+      }
+      const int fbits = _mm_movemask_ps(_mm_castsi128_ps(fbm));
+      if (fbits) {
+        R = clamp255x4(R);
+        G = clamp255x4(G);
+        B = clamp255x4(B);
+        if (fge) {
+          const __m128i f = load_lanes(in.vf + i, n), nf = _mm_sub_epi32(c255, f);
+          R = _mm_srai_epi32(_mm_add_epi32(mul32(fog_r, nf), mul32(R, f)), 8);
+          G = _mm_srai_epi32(_mm_add_epi32(mul32(fog_g, nf), mul32(G, f)), 8);
+          B = _mm_srai_epi32(_mm_add_epi32(mul32(fog_b, nf), mul32(B, f)), 8);
+        }
+        if constexpr (BL == 1) {
+          const __m128i on = pabe ? _mm_cmpgt_epi32(Au, half) : ones;
+          const __m128i Y = a_c == 0 ? As : a_c == 1 ? _mm_srli_epi32(D, 24) : fix;
+          auto blend = [&](__m128i src, int sh) SOFT_INLINE_LAMBDA {
+            const __m128i dc = _mm_and_si128(_mm_srli_epi32(D, sh), low8);
+            const __m128i xa = _mm_or_si128(_mm_and_si128(as, src), _mm_and_si128(ad, dc));
+            const __m128i xb = _mm_or_si128(_mm_and_si128(bs, src), _mm_and_si128(bd, dc));
+            const __m128i xd = _mm_or_si128(_mm_and_si128(ds, src), _mm_and_si128(dd, dc));
+            return pick(on, _mm_add_epi32(_mm_srai_epi32(mul32(_mm_sub_epi32(xa, xb), Y), 7), xd), src);
+          };
+          R = blend(R, 0);
+          G = blend(G, 8);
+          B = blend(B, 16);
+        }
+        if (colclamp) {
+          R = clamp255x4(R);
+          G = clamp255x4(G);
+          B = clamp255x4(B);
+        } else {
+          R = _mm_and_si128(R, low8);
+          G = _mm_and_si128(G, low8);
+          B = _mm_and_si128(B, low8);
+        }
+        const __m128i A = keep_dst ? _mm_srli_epi32(D, 24) : _mm_or_si128(As, fba);
+        const __m128i W = _mm_or_si128(_mm_or_si128(R, _mm_slli_epi32(G, 8)),
+                                       _mm_or_si128(_mm_slli_epi32(B, 16), _mm_slli_epi32(A, 24)));
+        alignas(16) u32 wv[4];
+        _mm_store_si128((__m128i *)wv, W);
+        for (int k = 0; k < n; ++k) {
+          if (!(fbits >> k & 1)) continue;
+          if constexpr (FK == FK_32) {
+            u32 &w = gs_words(gs_mem)[fa[k]];
+            w = (wv[k] & ~m) | (w & m);
+          } else {
+            u16 &h = gs_halves(gs_mem)[fa[k]];
+            h = (u16)((soft_frame_half(wv[k]) & ~m) | (h & m));
+          }
+        }
+      }
+      if constexpr (ZW == 1) {
+        const int zbits = _mm_movemask_ps(_mm_castsi128_ps(zm));
+        alignas(16) u32 zs[4];
+        _mm_store_si128((__m128i *)zs, Z);
+        for (int k = 0; k < n; ++k) {
+          if (!(zbits >> k & 1)) continue;
+          if constexpr (ZK == ZK_32)
+            gs_words(gs_mem)[za[k]] = zs[k];
+          else if constexpr (ZK == ZK_24)
+            gs_words(gs_mem)[za[k]] = (zv[k] & 0xFF000000) | zs[k];
+          else
+            gs_halves(gs_mem)[za[k]] = (u16)zs[k];
+        }
+      }
+    }
+    gx = gend + 1;
+  }
+}
+
 template <int FK, int ZK, int ZT, int ZW, int WR, int BL, int CO>
 void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   // A copy of its own: the stores to GS memory cannot change it, so what
@@ -183,6 +380,15 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     if (in.vt && in.tex_run) {
       in.tex_run(P, in.vt, in.texels, x1 - x0 + 1);
       texels = in.texels;
+    }
+    if constexpr (FK != FK_ANY && ZT != ZT_ANY && WR != WR_ANY && ZW != SK_ANY && BL != SK_ANY) {
+      if (in.lanes && (texels || !in.vt)) {
+        if (texels)
+          lanes_span<FK, ZK, ZT, ZW, WR, BL, true>(P, in, texels, y, x0, x1);
+        else
+          lanes_span<FK, ZK, ZT, ZW, WR, BL, false>(P, in, nullptr, y, x0, x1);
+        return;
+      }
     }
   }
   for (s32 gx = x0; gx <= x1;) {
