@@ -18,10 +18,12 @@ using namespace soft_span;
 namespace {
 
 std::atomic<bool> general{false};
+std::atomic<bool> no_lanes{false};
 
 }  // namespace
 
 void soft_span_general_for_tests(bool on) { general.store(on); }
+void soft_span_lanes_for_tests(bool on) { no_lanes.store(!on); }
 
 SpanChoice soft_span_choose(const Pipe &P, bool varying) {
   const int co = varying ? CO_VARY : CO_FLAT;
@@ -112,24 +114,52 @@ u32 tex_reach(u32 mode, u32 size, u32 rmin, u32 rmax) {
   }
 }
 
+// Whether a texture in format tpsm addresses its texels as a frame of format
+// fpsm lays out its pixels: then texel (c, r) is pixel (c, r) of the same
+// buffer.
+bool same_layout(u32 tpsm, u32 fpsm) {
+  const bool t32 = tpsm == PSMCT32 || tpsm == PSMCT24, f32 = fpsm == PSMCT32 || fpsm == PSMCT24;
+  return (t32 && f32) || (tpsm == fpsm && (tpsm == PSMCT16 || tpsm == PSMCT16S));
+}
+
 }  // namespace
 
-SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {
+SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1, bool *check_rows) {
+  *check_rows = false;
   if (!P.tme || P.fbk || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0)
     return nullptr;
   const int tk = soft_texel_kind(P.tpsm);
+  const u32 reach_u = tex_reach(P.wms, P.tw, P.minu, P.maxu), reach_v = tex_reach(P.wmt, P.th, P.minv, P.maxv);
   u32 tf, tl, f, l;
-  if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, tex_reach(P.wms, P.tw, P.minu, P.maxu),
-                                  tex_reach(P.wmt, P.th, P.minv, P.maxv), &tf, &tl))
-    return nullptr;
-  // A texel the primitive draws over must be read after the pixels before
-  // it in the run are drawn.
-  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l))
-    return nullptr;
+  if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, reach_u, reach_v, &tf, &tl)) return nullptr;
   if (P.zwrite &&
       (!box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l) || (f <= tl && tf <= l)))
     return nullptr;
+  // A texel the primitive draws over must be read after the pixels before
+  // it in the run are drawn.
+  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l)) return nullptr;
+  if (f <= tl && tf <= l) {
+    // The frame read as its own texture (a smear, a blur): each run is
+    // checked for a texel of its own row that a pixel before it draws.
+    const u32 width = P.fpw * gs_page_width(P.fpsm);
+    if (P.tbp0 != P.fbp || P.tpw != P.fpw || !same_layout(P.tpsm, P.fpsm) || (u32)x1 >= width || reach_u >= width)
+      return nullptr;
+    *check_rows = true;
+  }
   return tex_run_table[tk][P.mmag ? 1 : 0];
+}
+
+bool soft_tex_run_reads_ahead(const TexPos *tp, s32 n, s32 x0, s32 y, bool filter) {
+  // Texel (c, y) is drawn by the pixel at column c, before pixel i when
+  // x0 <= c < x0 + i.
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const u32 limit = (u32)i;
+    const bool row0 = t.r0 == y, row1 = filter && t.r1 == y;
+    if (!row0 && !row1) continue;
+    if ((u32)(t.c0 - x0) < limit || (filter && (u32)(t.c1 - x0) < limit)) return false;
+  }
+  return true;
 }
 
 void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1, s32 y0, s32 y1, SpanIn *in) {
@@ -140,10 +170,10 @@ void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1,
   in->vf = rows.f;
   in->vz = rows.z;
   in->vt = tme ? rows.tex : nullptr;
-  in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1) : nullptr;
+  in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1, &in->tex_check_rows) : nullptr;
   in->texels = rows.texel;
   in->lanes = false;
-  if (general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0) return;
+  if (general.load(std::memory_order_relaxed) || no_lanes.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0) return;
   u32 f, l, zf, zl;
   if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l)) return;
   const bool zfmt = P.zpsm == PSMZ32 || P.zpsm == PSMZ24 || P.zpsm == PSMZ16 || P.zpsm == PSMZ16S;

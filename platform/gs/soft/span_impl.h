@@ -377,7 +377,7 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   constexpr bool z_known = ZT == ZT_ALWAYS || ZT == ZT_TEST;
   const u32 *texels = nullptr;
   if constexpr (CO == CO_VARY) {
-    if (in.vt && in.tex_run) {
+    if (in.vt && in.tex_run && (!in.tex_check_rows || soft_tex_run_reads_ahead(in.vt, x1 - x0 + 1, x0, y, P.mmag))) {
       in.tex_run(P, in.vt, in.texels, x1 - x0 + 1);
       texels = in.texels;
     }

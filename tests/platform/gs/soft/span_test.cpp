@@ -207,10 +207,10 @@ TEST(SoftSpans, EveryBlendSelectionDrawsAsTheGeneralPath) {
 // Every texel format, point and bilinear sampling, each wrap mode, TEXA's
 // alphas and both palette kinds, on textured sprites and triangles: the
 // texels a span fetches ahead of its pixels against each pixel's own. The
-// texture also lies in the frame's pages (a sprite that copies each
-// pixel's left neighbour, as a smear reads it) and in the Z buffer's
-// (written as it is read): there every texel must be read after the
-// pixels drawn before it.
+// texture also lies in the frame's pages (each pixel copies a neighbour:
+// the one left of it, as a smear reads it, or one right, above or below)
+// and in the Z buffer's (written as it is read): there every texel must be
+// read after the pixels drawn before it.
 TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
   std::vector<u8> general(COMPARED), spans(COMPARED);
   const u32 tpsms[] = {PSMCT32, PSMCT24, PSMCT16, PSMCT16S, PSMZ32,  PSMZ24, PSMZ16,
@@ -241,7 +241,12 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
             gs_pal.is16 = next() % 2;
             for (u32 &e : gs_pal.entry) e = gs_pal.is16 ? next() & 0xFFFF : next() ^ next() << 8;
             if (where == FRAME_PAGES) {
-              // Each pixel samples the one left of it in the frame it draws.
+              // Each pixel samples a neighbour in the frame it draws: the one
+              // left of it (drawn just before it in its run), two left, the
+              // one right of it (not drawn yet), above or below it (other
+              // runs), in turn.
+              const s32 offsets[][2] = {{-1, 0}, {1, 0}, {0, -1}, {-2, 0}, {0, 1}, {3, 0}};
+              const s32 dx = offsets[no % 6][0], dy = offsets[no % 6][1];
               d.tbp0 = FBP;
               d.tbw = FBW;
               d.tpsm = d.fpsm = PSMCT32;
@@ -251,14 +256,14 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
               d.tfx = 1;
               d.zte = 0;
               if (prim == SPRITE_TEX) {
-                c.v[0].x = c.v[0].u + 1;
-                c.v[0].y = c.v[0].v;
-                c.v[1].x = c.v[1].u + 1;
-                c.v[1].y = c.v[1].v;
+                for (int i = 0; i < 2; ++i) {
+                  c.v[i].x = c.v[i].u - (f32)dx;
+                  c.v[i].y = c.v[i].v - (f32)dy;
+                }
               } else {
                 for (int i = 0; i < 3; ++i) {
-                  c.v[i].u = c.v[i].x - 1;
-                  c.v[i].v = c.v[i].y;
+                  c.v[i].u = c.v[i].x + (f32)dx;
+                  c.v[i].v = c.v[i].y + (f32)dy;
                 }
               }
             } else if (where == Z_PAGES) {
