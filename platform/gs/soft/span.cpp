@@ -1,5 +1,7 @@
 #include "platform/gs/soft/span.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -74,8 +76,101 @@ SpanChoice soft_span_choose(const Pipe &P, bool varying) {
 
 namespace {
 
+// The texel formats kept in 32-bit words (W) or halfwords (H) of the
+// 32- or 16-bit layouts: their addresses split into a row's part and a
+// column's, the sum gs_word_addr and gs_half_addr make.
+constexpr bool tk_words(int tk) { return tk == TK_32 || tk == TK_24 || tk == TK_8H || tk == TK_4HL || tk == TK_4HH; }
+
+template <int TK>
+struct TexRow {
+  static constexpr bool HALF = TK == TK_16;
+  u32 base = 0;
+  const u8 *blk = nullptr;  // the row's line of the block table
+  SOFT_INLINE void at(const Pipe &P, const u8 *table, u32 y) {
+    if constexpr (HALF) {
+      base = (P.tbp0 + (y >> 6) * P.tpw * 32) * 128 + ((y & 7) >> 1) * 32 + (y & 1) * 4;
+      blk = table + ((y >> 3) & 7) * 4;
+    } else {
+      base = (P.tbp0 + (y >> 5) * P.tpw * 32) * 64 + ((y & 7) >> 1) * 16 + (y & 1) * 2;
+      blk = table + ((y >> 3) & 3) * 8;
+    }
+  }
+  SOFT_INLINE u32 addr(u32 x) const {
+    if constexpr (HALF)
+      return (base + (x >> 6) * 4096 + gs_mem_tables::K16[x & 15] + blk[(x >> 4) & 3] * 128u) & 0x1FFFFF;
+    else
+      return (base + (x >> 6) * 2048 + gs_mem_tables::K32[x & 7] + blk[(x >> 3) & 7] * 64u) & 0xFFFFF;
+  }
+};
+
+// The texel of a word or halfword format at element address a.
+template <int TK>
+SOFT_INLINE u32 texel_at(const Pipe &P, const u8 *mem, u32 a) {
+  const u32 w = TK == TK_16 ? (u32)((const u16 *)mem)[a] : ((const u32 *)mem)[a];
+  if constexpr (TK == TK_32) {
+    return w;
+  } else if constexpr (TK == TK_24) {
+    const u32 rgb = w & 0xFFFFFF;
+    return rgb | ((P.aem && rgb == 0) ? 0 : P.ta0 << 24);
+  } else if constexpr (TK == TK_16) {
+    return soft_tex_expand16(P, w);
+  } else if constexpr (TK == TK_8H) {
+    return soft_tex_pal(P, w >> 24);
+  } else if constexpr (TK == TK_4HL) {
+    return soft_tex_pal(P, (P.csa16 + ((w >> 24) & 0xF)) & 511);
+  } else {
+    return soft_tex_pal(P, (P.csa16 + (w >> 28)) & 511);
+  }
+}
+
+// soft_tex_filter in four float lanes, one a channel: every product and
+// partial sum is an integer below 2^24 (255 times weights that add up to
+// 65536), which floats hold exactly, so the sum and its truncation by 2^16
+// are the integer filter's.
+SOFT_INLINE u32 filter_lanes(u32 t00, u32 t10, u32 t01, u32 t11, s32 fu, s32 fv) {
+  const __m128i zero = _mm_setzero_si128();
+  auto channels = [&](u32 t) SOFT_INLINE_LAMBDA {
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((s32)t), zero), zero));
+  };
+  const __m128 w = _mm_mul_ps(_mm_setr_ps((f32)(256 - fu), (f32)fu, (f32)(256 - fu), (f32)fu),
+                              _mm_setr_ps((f32)(256 - fv), (f32)(256 - fv), (f32)fv, (f32)fv));
+  const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(channels(t00), _mm_shuffle_ps(w, w, 0x00)),
+                                           _mm_mul_ps(channels(t10), _mm_shuffle_ps(w, w, 0x55))),
+                                _mm_add_ps(_mm_mul_ps(channels(t01), _mm_shuffle_ps(w, w, 0xAA)),
+                                           _mm_mul_ps(channels(t11), _mm_shuffle_ps(w, w, 0xFF))));
+  const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 65536.0f)));
+  return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(c, zero), zero));
+}
+
 template <int TK, int MMAG>
 void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
+  if constexpr (tk_words(TK) || TK == TK_16) {
+    // Each row's part of the address once while the run stays on it (a
+    // sprite's run always does).
+    const u8 *table = TK == TK_32 || TK == TK_24 || TK == TK_16 ? P.tblk : gs_blk32;
+    const u8 *mem = gs_mem;
+    TexRow<TK> row0, row1;
+    s32 at0 = -1, at1 = -1;
+    for (s32 i = 0; i < n; ++i) {
+      const TexPos &t = tp[i];
+      if (t.r0 != at0) {
+        at0 = t.r0;
+        row0.at(P, table, (u32)at0);
+      }
+      const u32 t00 = texel_at<TK>(P, mem, row0.addr((u32)t.c0));
+      if constexpr (MMAG == 0) {
+        out[i] = t00;
+      } else {
+        if (t.r1 != at1) {
+          at1 = t.r1;
+          row1.at(P, table, (u32)at1);
+        }
+        out[i] = filter_lanes(t00, texel_at<TK>(P, mem, row0.addr((u32)t.c1)), texel_at<TK>(P, mem, row1.addr((u32)t.c0)),
+                              texel_at<TK>(P, mem, row1.addr((u32)t.c1)), t.fu, t.fv);
+      }
+    }
+    return;
+  }
   u8 *mem = gs_mem;
   for (s32 i = 0; i < n; ++i) {
     const TexPos &t = tp[i];
