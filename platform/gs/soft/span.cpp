@@ -157,14 +157,21 @@ void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
         at0 = t.r0;
         row0.at(P, table, (u32)at0);
       }
+      if (MMAG != 0 && t.r1 != at1) {
+        at1 = t.r1;
+        row1.at(P, table, (u32)at1);
+      }
+      if ((i & 7) == 0 && i + 16 < n) {
+        // As for the frame: the texels of a run two groups on.
+        const TexPos &ahead = tp[i + 16];
+        const u32 elem = TK == TK_16 ? 2 : 4;
+        if (ahead.r0 == at0) _mm_prefetch((const char *)mem + row0.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+        if (MMAG != 0 && ahead.r1 == at1) _mm_prefetch((const char *)mem + row1.addr((u32)ahead.c0) * elem, _MM_HINT_T0);
+      }
       const u32 t00 = texel_at<TK>(P, mem, row0.addr((u32)t.c0));
       if constexpr (MMAG == 0) {
         out[i] = t00;
       } else {
-        if (t.r1 != at1) {
-          at1 = t.r1;
-          row1.at(P, table, (u32)at1);
-        }
         out[i] = filter_lanes(t00, texel_at<TK>(P, mem, row0.addr((u32)t.c1)), texel_at<TK>(P, mem, row1.addr((u32)t.c0)),
                               texel_at<TK>(P, mem, row1.addr((u32)t.c1)), t.fu, t.fv);
       }

@@ -219,6 +219,19 @@ void lanes_span(const Pipe &P, const SpanIn &in, const u32 *texels, s32 y, s32 x
     u32 zbase = 0;
     if constexpr (ZT != ZT_OFF)
       zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+    // The group after next on its way to the cache: groups of a row lie in
+    // blocks 256 bytes apart or more, which the hardware does not foresee.
+    if (gx + 16 <= x1) {
+      const u32 ahead = (u32)gx + 16;
+      if (need_dst)
+        _mm_prefetch((const char *)(FK == FK_32 ? gs_words(gs_mem) + (word_group(P.fblk, P.fbp, P.fpw, ahead, uy) & 0xFFFFF)
+                                                : (u32 *)(gs_halves(gs_mem) + (half_group(P.fblk, P.fbp, P.fpw, ahead, uy) & 0x1FFFFF))),
+                     _MM_HINT_T0);
+      if constexpr (ZT != ZT_OFF)
+        _mm_prefetch((const char *)(ZK == ZK_16 ? (u32 *)(gs_halves(gs_mem) + (half_group(P.zblk, P.zbp, P.zpw, ahead, uy) & 0x1FFFFF))
+                                                : gs_words(gs_mem) + (word_group(gs_blkz32, P.zbp, P.zpw, ahead, uy) & 0xFFFFF)),
+                     _MM_HINT_T0);
+    }
     for (s32 x = gx; x <= gend; x += 4) {
       const int n = gend - x + 1 < 4 ? gend - x + 1 : 4;
       const s32 i = x - x0;
