@@ -143,7 +143,7 @@ SOFT_INLINE u32 filter_lanes(u32 t00, u32 t10, u32 t01, u32 t11, s32 fu, s32 fv)
 }
 
 template <int TK, int MMAG>
-void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
+void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32, s32) {
   if constexpr (tk_words(TK) || TK == TK_16) {
     // Each row's part of the address once while the run stays on it (a
     // sprite's run always does).
@@ -190,6 +190,39 @@ void tex_run(const Pipe &P, const TexPos *tp, u32 *out, s32 n) {
   }
 }
 
+// A self-feedback sprite's run (a 32- or 24-bit frame read as its own
+// texture while drawn in bands): a texel the pixel at column x0 + i of row
+// y sees as not drawn yet in stream order comes from the snapshot.
+template <int TK, int MMAG>
+void tex_run_fbk(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y) {
+  const s32 fx0 = soft_fbk_x0, fx1 = soft_fbk_x1, fy0 = soft_fbk_y0, fy1 = soft_fbk_y1;
+  TexRow<TK> row0, row1;
+  s32 at0 = -1, at1 = -1;
+  auto texel = [&](const TexRow<TK> &row, s32 c, s32 r, s32 x) SOFT_INLINE_LAMBDA {
+    const bool ahead = c >= fx0 && c <= fx1 && r >= fy0 && r <= fy1 && (r > y || (r == y && c >= x));
+    return texel_at<TK>(P, ahead ? gs_snap : gs_mem, row.addr((u32)c));
+  };
+  for (s32 i = 0; i < n; ++i) {
+    const TexPos &t = tp[i];
+    const s32 x = x0 + i;
+    if (t.r0 != at0) {
+      at0 = t.r0;
+      row0.at(P, P.tblk, (u32)at0);
+    }
+    const u32 t00 = texel(row0, t.c0, t.r0, x);
+    if constexpr (MMAG == 0) {
+      out[i] = t00;
+    } else {
+      if (t.r1 != at1) {
+        at1 = t.r1;
+        row1.at(P, P.tblk, (u32)at1);
+      }
+      out[i] = filter_lanes(t00, texel(row0, t.c1, t.r0, x), texel(row1, t.c0, t.r1, x), texel(row1, t.c1, t.r1, x),
+                            t.fu, t.fv);
+    }
+  }
+}
+
 template <int TK>
 constexpr std::array<SoftTexRunFn, 2> tex_runs() {
   return {&tex_run<TK, 0>, &tex_run<TK, 1>};
@@ -228,9 +261,20 @@ bool same_layout(u32 tpsm, u32 fpsm) {
 
 SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1, bool *check_rows) {
   *check_rows = false;
-  if (!P.tme || P.fbk || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0)
-    return nullptr;
+  if (!P.tme || general.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0) return nullptr;
   const int tk = soft_texel_kind(P.tpsm);
+  if (P.fbk) {
+    // Drawn in bands, the frame its own texture: as any frame read as its
+    // texture, with the snapshot for what is not drawn yet. Column groups
+    // are left to each pixel's own fetch.
+    const u32 width = P.fpw * gs_page_width(P.fpsm);
+    if (soft_own_mode != 0 || (tk != TK_32 && tk != TK_24) || P.tbp0 != P.fbp || P.tpw != P.fpw ||
+        !same_layout(P.tpsm, P.fpsm) || (u32)x1 >= width || tex_reach(P.wms, P.tw, P.minu, P.maxu) >= width || P.zwrite)
+      return nullptr;
+    *check_rows = true;
+    return tk == TK_32 ? (P.mmag ? &tex_run_fbk<TK_32, 1> : &tex_run_fbk<TK_32, 0>)
+                       : (P.mmag ? &tex_run_fbk<TK_24, 1> : &tex_run_fbk<TK_24, 0>);
+  }
   const u32 reach_u = tex_reach(P.wms, P.tw, P.minu, P.maxu), reach_v = tex_reach(P.wmt, P.th, P.minv, P.maxv);
   u32 tf, tl, f, l;
   if (tk == TK_NONE || !box_pages(P.tbp0, P.tpw, P.tpsm, 0, 0, reach_u, reach_v, &tf, &tl)) return nullptr;

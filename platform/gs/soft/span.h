@@ -9,8 +9,9 @@
 enum : int { CO_FLAT, CO_VARY };
 
 // A run's texels fetched ahead, n of them from the run's texel positions
-// into out: the format and the filter decided once per primitive.
-using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n);
+// into out (the run from column x0 of row y): the format and the filter
+// decided once per primitive.
+using SoftTexRunFn = void (*)(const Pipe &P, const TexPos *tp, u32 *out, s32 n, s32 x0, s32 y);
 
 // A run's attributes: flat (the constants) or varying (arrays indexed by the
 // pixel's column less the run's first).
@@ -64,8 +65,8 @@ inline SoftSpanFn soft_span_for(const Pipe &P, bool varying) { return soft_span_
 
 // The texel run for a textured primitive drawn over the box x0-x1, y0-y1
 // (scissored): null where a pixel's texels must be read as it is drawn, the
-// texture lying in pages the primitive writes (its frame, or its Z), or
-// reading from the self-feedback snapshot.
+// texture lying in pages the primitive writes (its Z, or its frame in
+// another layout), or a self-feedback sprite drawn by column groups.
 // `check_rows`: the texture is the frame itself; a run's texels may be
 // fetched ahead only where soft_tex_run_reads_ahead says so.
 SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1, bool *check_rows);

@@ -391,7 +391,7 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   const u32 *texels = nullptr;
   if constexpr (CO == CO_VARY) {
     if (in.vt && in.tex_run && (!in.tex_check_rows || soft_tex_run_reads_ahead(in.vt, x1 - x0 + 1, x0, y, P.mmag))) {
-      in.tex_run(P, in.vt, in.texels, x1 - x0 + 1);
+      in.tex_run(P, in.vt, in.texels, x1 - x0 + 1, x0, y);
       texels = in.texels;
     }
     if constexpr (FK != FK_ANY && ZT != ZT_ANY && WR != WR_ANY && ZW != SK_ANY && BL != SK_ANY) {

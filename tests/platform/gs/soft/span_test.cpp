@@ -13,6 +13,7 @@
 
 #include "platform/gs/gs.h"
 #include "platform/gs/soft/soft.h"
+#include "platform/gs/soft/soft_internal.h"
 
 namespace {
 
@@ -284,6 +285,70 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
                      << (int)spans[at] << ")";
           }
   EXPECT_GT(changed, cases * 2 / 3) << cases << " cases";
+}
+
+// A sprite that reads its own frame drawn in bands with the snapshot (as
+// the workers draw a self-feedback sprite): every offset the bands may
+// draw, point and bilinear, CT32 and CT24, blended or not, drawn band by
+// band both ways. A texel not yet drawn in stream order comes from the
+// snapshot (filled with other values than the frame, so one read from the
+// wrong place shows), one drawn earlier in the run from the frame as drawn.
+TEST(SoftSpans, SelfFeedbackBandsFetchAsTheGeneralPath) {
+  std::vector<u8> general(COMPARED), spans(COMPARED);
+  const s32 offsets[][2] = {{-1, 0}, {-2, 0}, {0, 1}, {0, 0}, {1, 0}, {3, 2}, {-1, 1}};
+  gs_set_band_sh_for_tests(3);
+  int cases = 0, banded = 0;
+  for (const auto &o : offsets)
+    for (u32 mmag = 0; mmag < 2; ++mmag)
+      for (u32 tpsm : {PSMCT32, PSMCT24})
+        for (u32 abe = 0; abe < 2; ++abe) {
+          const u32 no = (u32)cases++;
+          GsCommand c = command(SPRITE_TEX, PSMCT32, PSMZ24, zmodes[no % 2 ? 4 : 0], amodes[0], abe, no);
+          c.kind = GS_CMD_DRAW_FEEDBACK;
+          GsDrawState &d = c.state;
+          d.tbp0 = FBP;
+          d.tbw = FBW;
+          d.tpsm = tpsm;
+          d.fpsm = tpsm;
+          d.tw = 128;
+          d.th = 64;
+          d.twf = 128.0f;
+          d.thf = 64.0f;
+          d.wms = d.wmt = 1;
+          d.tfx = no % 3 ? 1 : 0;
+          d.mmag = mmag;
+          for (int i = 0; i < 2; ++i) {
+            c.v[i].x = c.v[i].u - (f32)o[0];
+            c.v[i].y = c.v[i].v - (f32)o[1];
+          }
+          auto draw = [&](std::vector<u8> &out) {
+            fill_memory(no);
+            const int mode = soft_fbk_analyse(&c);  // fills the snapshot
+            for (u32 i = 0; i < GS_MEM_BYTES / 4; ++i) ((u32 *)gs_snap)[i] ^= 0x5A5A5A5Au;
+            if (mode == 0) {
+              for (int k = 3; k >= 0; --k) {
+                soft_band_count = 4, soft_band_id = k, soft_fbk_on = 1;
+                soft_execute(&c);
+              }
+              soft_band_count = 1, soft_band_id = 0, soft_fbk_on = 0;
+            }
+            memcpy(out.data(), gs_mem, COMPARED);
+            return mode;
+          };
+          soft_span_general_for_tests(true);
+          const int mode = draw(general);
+          soft_span_general_for_tests(false);
+          draw(spans);
+          if (mode == 0) ++banded;
+          if (general != spans) {
+            size_t at = 0;
+            while (general[at] == spans[at]) ++at;
+            FAIL() << "offset " << o[0] << "," << o[1] << ", mmag " << mmag << ", psm " << tpsm << ", abe " << abe
+                   << " (case " << no << "): first difference at byte " << at << " (general " << (int)general[at]
+                   << ", span " << (int)spans[at] << ")";
+          }
+        }
+  EXPECT_GT(banded, cases / 2) << cases << " cases";
 }
 
 // The table hands out a function of its own for the states that draw
