@@ -389,10 +389,17 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
   const u32 uy = (u32)y;
   constexpr bool z_known = ZT == ZT_ALWAYS || ZT == ZT_TEST;
   const u32 *texels = nullptr;
+  // A run that reads what it draws (a smear): each pixel's texels by the
+  // run's function just before the pixel is drawn.
+  bool each = false;
   if constexpr (CO == CO_VARY) {
-    if (in.vt && in.tex_run && (!in.tex_check_rows || soft_tex_run_reads_ahead(in.vt, x1 - x0 + 1, x0, y, P.mmag))) {
-      in.tex_run(P, in.vt, in.texels, x1 - x0 + 1, x0, y);
-      texels = in.texels;
+    if (in.vt && in.tex_run) {
+      if (!in.tex_check_rows || soft_tex_run_reads_ahead(in.vt, x1 - x0 + 1, x0, y, P.mmag)) {
+        in.tex_run(P, in.vt, in.texels, x1 - x0 + 1, x0, y);
+        texels = in.texels;
+      } else {
+        each = true;
+      }
     }
     if constexpr (FK != FK_ANY && ZT != ZT_ANY && WR != WR_ANY && ZW != SK_ANY && BL != SK_ANY) {
       if (in.lanes && (texels || !in.vt)) {
@@ -431,8 +438,10 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.r, in.g, in.b, in.a, in.f, in.Z, nullptr, nullptr, x, y);
       } else {
         const s32 i = x - x0;
+        if (each) in.tex_run(P, &in.vt[i], &in.texels[i], 1, x, y);
         soft_px<FK, ZK, ZT, ZW, WR, BL>(P, fa, za, in.vr[i], in.vg[i], in.vb[i], in.va[i], in.vf[i], in.vz[i],
-                                        texels || !in.vt ? nullptr : &in.vt[i], texels ? &texels[i] : nullptr, x, y);
+                                        texels || each || !in.vt ? nullptr : &in.vt[i],
+                                        texels || each ? &in.texels[i] : nullptr, x, y);
       }
     }
     gx = gend + 1;
