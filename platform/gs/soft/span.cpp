@@ -318,13 +318,18 @@ void soft_span_use_rows(const Pipe &P, SoftRows &rows, bool tme, s32 x0, s32 x1,
   in->vt = tme ? rows.tex : nullptr;
   in->tex_run = tme ? soft_tex_run_choose(P, x0, x1, y0, y1, &in->tex_check_rows) : nullptr;
   in->texels = rows.texel;
-  in->lanes = false;
-  if (general.load(std::memory_order_relaxed) || no_lanes.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0) return;
+  in->lanes = soft_span_lanes(P, x0, x1, y0, y1);
+}
+
+bool soft_span_lanes(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1) {
+  if (general.load(std::memory_order_relaxed) || no_lanes.load(std::memory_order_relaxed) || x0 < 0 || y0 < 0 ||
+      x1 < x0 || y1 < y0)
+    return false;
   u32 f, l, zf, zl;
-  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l)) return;
+  if (!box_pages(P.fbp, P.fpw, P.fpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &f, &l)) return false;
   const bool zfmt = P.zpsm == PSMZ32 || P.zpsm == PSMZ24 || P.zpsm == PSMZ16 || P.zpsm == PSMZ16S;
-  in->lanes = !(P.zte && zfmt) || (box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &zf, &zl) &&
-                                   (zl < f || l < zf));
+  return !(P.zte && zfmt) ||
+         (box_pages(P.zbp, P.zpw, P.zpsm, (u32)x0, (u32)y0, (u32)x1, (u32)y1, &zf, &zl) && (zl < f || l < zf));
 }
 
 namespace {

@@ -27,8 +27,8 @@ struct SpanIn {
   SoftTexRunFn tex_run;
   bool tex_check_rows;  // the texture is the frame: see soft_tex_run_choose
   u32 *texels;
-  // Varying runs may go four pixels at a time: the frame and the Z buffer
-  // lie in pages of their own.
+  // Runs may go four pixels at a time: the frame and the Z buffer lie in
+  // pages of their own (soft_span_lanes).
   bool lanes;
 };
 
@@ -74,6 +74,10 @@ SoftTexRunFn soft_tex_run_choose(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1, 
 // reads a pixel an earlier pixel of the run draws (texture and frame the
 // same buffer; `filter`: bilinear, four texels a pixel).
 bool soft_tex_run_reads_ahead(const TexPos *tp, s32 n, s32 x0, s32 y, bool filter);
+
+// Whether runs over the box x0-x1, y0-y1 may go four pixels at a time
+// (SpanIn::lanes): the frame and the Z buffer lie in pages of their own.
+bool soft_span_lanes(const Pipe &P, s32 x0, s32 x1, s32 y0, s32 y1);
 
 // Points a run's varying attributes at the thread's rows and, with texture
 // (`tme`), its texel positions too, with the texel run for the box.

@@ -97,18 +97,45 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     if (!colclamp) o = _mm_and_si128(o, low8);
     return o;
   };
-  auto blend4 = [&](u32 *p, u32 *q) SOFT_INLINE_LAMBDA {
+  // Unblended: the colour is the same for every pixel.
+  const __m128i plain = _mm_set1_epi32((s32)pack(R, G, B, 0));
+  const __m128i Zv = _mm_set1_epi32((s32)in.Z), sign = _mm_set1_epi32((s32)0x80000000u);
+  const bool greater = P.ztst != 2;
+  // Four pixels: frame words at p and q (two each), their depths at zp and
+  // zq. The frame and the Z buffer lie apart, so four at once is as one by
+  // one.
+  auto group4 = [&](u32 *p, u32 *q, u32 *zp, u32 *zq) SOFT_INLINE_LAMBDA {
     const __m128i D = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)p), _mm_loadl_epi64((const __m128i *)q));
-    const __m128i o = _mm_packus_epi16(blend_half(_mm_unpacklo_epi8(D, zero)), blend_half(_mm_unpackhi_epi8(D, zero)));
-    __m128i W = _mm_or_si128(_mm_and_si128(o, rgb), fa_keep ? _mm_and_si128(D, top) : alpha);
+    __m128i W;
+    if (blend) {
+      const __m128i o = _mm_packus_epi16(blend_half(_mm_unpacklo_epi8(D, zero)), blend_half(_mm_unpackhi_epi8(D, zero)));
+      W = _mm_or_si128(_mm_and_si128(o, rgb), fa_keep ? _mm_and_si128(D, top) : alpha);
+    } else {
+      W = fa_keep ? _mm_or_si128(_mm_and_si128(plain, rgb), _mm_and_si128(D, top)) : plain;
+    }
     W = _mm_or_si128(_mm_andnot_si128(mask, W), _mm_and_si128(D, mask));
+    __m128i pass = _mm_set1_epi32(-1), Zd = zero;
+    if constexpr (ZT == ZT_TEST || ZW == 1)
+      Zd = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)zp), _mm_loadl_epi64((const __m128i *)zq));
+    if constexpr (ZT == ZT_TEST) {
+      const __m128i zd = ZK == ZK_24 ? _mm_and_si128(Zd, _mm_set1_epi32(0xFFFFFF)) : Zd;
+      // Unsigned compares: GEQUAL passes unless Z < zd, GREATER when zd < Z.
+      const __m128i zs = _mm_xor_si128(Zv, sign), ds = _mm_xor_si128(zd, sign);
+      pass = greater ? _mm_cmplt_epi32(ds, zs) : _mm_xor_si128(_mm_cmplt_epi32(zs, ds), pass);
+    }
     if (date) {
       // Pixels whose stored alpha bit is not DATM's keep what they hold.
-      const __m128i pass = _mm_cmpeq_epi32(_mm_srai_epi32(D, 31), want_top);
-      W = _mm_or_si128(_mm_and_si128(pass, W), _mm_andnot_si128(pass, D));
+      pass = _mm_and_si128(pass, _mm_cmpeq_epi32(_mm_srai_epi32(D, 31), want_top));
     }
+    W = _mm_or_si128(_mm_and_si128(pass, W), _mm_andnot_si128(pass, D));
     _mm_storel_epi64((__m128i *)p, W);
     _mm_storel_epi64((__m128i *)q, _mm_unpackhi_epi64(W, W));
+    if constexpr (ZW == 1) {
+      const __m128i Zn = ZK == ZK_24 ? _mm_or_si128(_mm_and_si128(Zd, top), Zv) : Zv;
+      const __m128i Zo = _mm_or_si128(_mm_and_si128(pass, Zn), _mm_andnot_si128(pass, Zd));
+      _mm_storel_epi64((__m128i *)zp, Zo);
+      _mm_storel_epi64((__m128i *)zq, _mm_unpackhi_epi64(Zo, Zo));
+    }
   };
   for (s32 gx = x0; gx <= x1;) {
     const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
@@ -120,13 +147,14 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
     u32 zbase = 0;
     if constexpr (ZT == ZT_ALWAYS || ZT == ZT_TEST)
       zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
-    if constexpr (FK == FK_32 && ZT != ZT_TEST && ZW == 0) {
-      // A whole group of a 32-bit frame lies in four word pairs of one block:
-      // four pixels at a time.
-      if (sse_blend && gend - gx == 7 && fbase + 13 <= 0xFFFFF) {
-        u32 *w = gs_words(gs_mem) + fbase;
-        blend4(w, w + 4);
-        blend4(w + 8, w + 12);
+    if constexpr (FK == FK_32 && (ZT == ZT_OFF || ZK != ZK_16)) {
+      // A whole group of a 32-bit frame lies in four word pairs of one block,
+      // as its depths in a 32-bit Z buffer: four pixels at a time.
+      if ((sse_blend || ZT != ZT_OFF) && (ZT == ZT_OFF || in.lanes) && gend - gx == 7 && fbase + 13 <= 0xFFFFF &&
+          zbase + 13 <= 0xFFFFF) {
+        u32 *w = gs_words(gs_mem) + fbase, *z = gs_words(gs_mem) + zbase;
+        group4(w, w + 4, z, z + 4);
+        group4(w + 8, w + 12, z + 8, z + 12);
         gx = gend + 1;
         continue;
       }

@@ -127,15 +127,33 @@ void fill_memory(u32 seed) {
   for (size_t i = 0; i < COMPARED / 4; ++i) w[i] = noise[i] ^ (k >> (i & 7));
 }
 
+// Random memory for c, with every third depth of its Z buffer equal to its
+// last vertex's (a flat primitive's depth), so that GEQUAL and GREATER part.
+void fill_for(const GsCommand &c, u32 no) {
+  fill_memory(no);
+  const f64 z = c.v[c.prim == 6 ? 1 : 2].z;
+  const u32 Z = z <= 0.0 ? 0u : z >= 4294967295.0 ? 0xFFFFFFFFu : (u32)z;
+  const u32 zpsm = c.state.zpsm;
+  u8 *zmem = gs_mem + ZBP * 256;
+  for (u32 i = 0; i < 128 * 64; i += 3) {
+    if (zpsm == PSMZ16 || zpsm == PSMZ16S)
+      ((u16 *)zmem)[i] = (u16)(Z > 0xFFFF ? 0xFFFF : Z);
+    else if (zpsm == PSMZ24)
+      ((u32 *)zmem)[i] = (((u32 *)zmem)[i] & 0xFF000000) | (Z > 0xFFFFFF ? 0xFFFFFF : Z);
+    else
+      ((u32 *)zmem)[i] = Z;
+  }
+}
+
 // Draws c through the general path and through the span functions over the
 // same memory (seed `no`); the first differing byte, or -1.
 long general_against_spans(const GsCommand &c, u32 no, std::vector<u8> &general, std::vector<u8> &spans) {
   soft_span_general_for_tests(true);
-  fill_memory(no);
+  fill_for(c, no);
   soft_execute(&c);
   memcpy(general.data(), gs_mem, COMPARED);
   soft_span_general_for_tests(false);
-  fill_memory(no);
+  fill_for(c, no);
   soft_execute(&c);
   memcpy(spans.data(), gs_mem, COMPARED);
   for (size_t at = 0; at < COMPARED; ++at)
@@ -155,7 +173,7 @@ TEST(SoftSpans, EveryStateCombinationDrawsAsTheGeneralPath) {
               const u32 no = (u32)cases++;
               const GsCommand c = command((Prim)prim, fpsm, zpsm, z, a, abe, no);
               general_against_spans(c, no, general, spans);
-              fill_memory(no);
+              fill_for(c, no);
               if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
               if (memcmp(general.data(), spans.data(), COMPARED) != 0) {
                 size_t at = 0;
@@ -276,7 +294,7 @@ TEST(SoftSpans, EveryTexelFormatAndFilterSamplesAsTheGeneralPath) {
               d.zmsk = 0;
             }
             const long at = general_against_spans(c, no, general, spans);
-            fill_memory(no);
+            fill_for(c, no);
             if (memcmp(general.data(), gs_mem, COMPARED) != 0) ++changed;
             if (at >= 0)
               FAIL() << prim_names[prim] << ", texture psm " << d.tpsm << ", mmag " << mmag << ", wrap " << d.wms << "/"
