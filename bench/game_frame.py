@@ -34,6 +34,7 @@ import argparse
 import math
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -251,6 +252,8 @@ def one_run(build, disc, seconds, cores, keep, perf_dir=None):
         g.stop()
         if keep:
             print("# log:", g.log_path, file=sys.stderr)
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
     return results
 
 
@@ -298,6 +301,7 @@ def main():
             report(tag, run, res, a.verbose)
             for ph, r in res.items():
                 passed[tag].setdefault(ph, []).append(r["min_fps"] >= 30 and r["longest_s"] <= 1.05)
+    shutil.rmtree(os.path.dirname(disc), ignore_errors=True)
     print("# load %s" % load())
     for tag, phases in passed.items():
         for ph, oks in phases.items():
