@@ -33,6 +33,26 @@ inline u32 half_group(const u8 *blk, u32 bp, u32 pw, u32 x, u32 y) {
   return block * 128 + ((y & 7) >> 1) * 32 + (y & 1) * 4;
 }
 
+// Walks a run's 8-pixel groups (only the thread's own when the run is
+// column-interleaved): fn(first, last, fbase, zbase) with the group's frame
+// and depth addresses before the columns' offsets (0 for a frame kind not
+// known here, or without depth, Z).
+template <int FK, int ZK, bool Z, class Fn>
+SOFT_INLINE void each_group(const Pipe &P, const SpanIn &in, u32 uy, s32 x0, s32 x1, Fn &&fn) {
+  for (s32 gx = x0; gx <= x1;) {
+    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
+    if (!in.col_groups || ((gx >> 3) % soft_band_count) == soft_band_id) {
+      u32 fbase = 0, zbase = 0;
+      if constexpr (FK == FK_32) fbase = word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
+      if constexpr (FK == FK_16) fbase = half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
+      if constexpr (Z)
+        zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+      fn(gx, gend, fbase, zbase);
+    }
+    gx = gend + 1;
+  }
+}
+
 // A flat run that writes the frame: the colour, fog and the source's part
 // of the blend are worked out once; per pixel only what reads the frame or
 // the Z buffer is left (the depth compare, the destination alpha test, the
@@ -137,16 +157,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
       _mm_storel_epi64((__m128i *)zq, _mm_unpackhi_epi64(Zo, Zo));
     }
   };
-  for (s32 gx = x0; gx <= x1;) {
-    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
-    if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
-      gx = gend + 1;
-      continue;
-    }
-    const u32 fbase = FK == FK_32 ? word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy) : half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    u32 zbase = 0;
-    if constexpr (ZT == ZT_ALWAYS || ZT == ZT_TEST)
-      zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+  each_group<FK, ZK, ZT == ZT_ALWAYS || ZT == ZT_TEST>(P, in, uy, x0, x1, [&](s32 gx, s32 gend, [[maybe_unused]] u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
     if constexpr (FK == FK_32 && (ZT == ZT_OFF || ZK != ZK_16)) {
       // A whole group of a 32-bit frame lies in four word pairs of one block,
       // as its depths in a 32-bit Z buffer: four pixels at a time.
@@ -155,8 +166,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
         u32 *w = gs_words(gs_mem) + fbase, *z = gs_words(gs_mem) + zbase;
         group4(w, w + 4, z, z + 4);
         group4(w + 8, w + 12, z + 8, z + 12);
-        gx = gend + 1;
-        continue;
+        return;
       }
     }
     for (s32 x = gx; x <= gend; ++x) {
@@ -191,8 +201,7 @@ void flat_span(const Pipe &P, const SpanIn &in, s32 y, s32 x0, s32 x1) {
           gs_halves(gs_mem)[za] = (u16)in.Z;
       }
     }
-    gx = gend + 1;
-  }
+  });
 }
 
 // Four 32-bit lanes: what SSE2 lacks.
@@ -237,16 +246,7 @@ void lanes_span(const Pipe &P, const SpanIn &in, const u32 *texels, s32 y, s32 x
                 dd = is(P.a_d, 1), fix = _mm_set1_epi32((s32)P.fix);
   const u32 a_c = P.a_c;
   const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
-  for (s32 gx = x0; gx <= x1;) {
-    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
-    if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
-      gx = gend + 1;
-      continue;
-    }
-    const u32 fbase = FK == FK_32 ? word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy) : half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    u32 zbase = 0;
-    if constexpr (ZT != ZT_OFF)
-      zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+  each_group<FK, ZK, ZT != ZT_OFF>(P, in, uy, x0, x1, [&](s32 gx, s32 gend, [[maybe_unused]] u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
     // The group after next on its way to the cache: groups of a row lie in
     // blocks 256 bytes apart or more, which the hardware does not foresee.
     if (gx + 16 <= x1) {
@@ -401,8 +401,7 @@ void lanes_span(const Pipe &P, const SpanIn &in, const u32 *texels, s32 y, s32 x
         }
       }
     }
-    gx = gend + 1;
-  }
+  });
 }
 
 template <int FK, int ZK, int ZT, int ZW, int WR, int BL, int CO>
@@ -439,17 +438,7 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
       }
     }
   }
-  for (s32 gx = x0; gx <= x1;) {
-    const s32 gend = (gx | 7) < x1 ? (gx | 7) : x1;
-    if (in.col_groups && ((gx >> 3) % soft_band_count) != soft_band_id) {
-      gx = gend + 1;
-      continue;
-    }
-    u32 fbase = 0, zbase = 0;
-    if constexpr (FK == FK_32) fbase = word_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    if constexpr (FK == FK_16) fbase = half_group(P.fblk, P.fbp, P.fpw, (u32)gx, uy);
-    if constexpr (z_known)
-      zbase = ZK == ZK_16 ? half_group(P.zblk, P.zbp, P.zpw, (u32)gx, uy) : word_group(gs_blkz32, P.zbp, P.zpw, (u32)gx, uy);
+  each_group<FK, ZK, z_known>(P, in, uy, x0, x1, [&](s32 gx, s32 gend, [[maybe_unused]] u32 fbase, [[maybe_unused]] u32 zbase) SOFT_INLINE_LAMBDA {
     for (s32 x = gx; x <= gend; ++x) {
       const u32 ux = (u32)x;
       u32 fa, za = 0;
@@ -472,8 +461,7 @@ void span(const Pipe &Pin, const SpanIn &in, s32 y, s32 x0, s32 x1) {
                                         texels || each ? &in.texels[i] : nullptr, x, y);
       }
     }
-    gx = gend + 1;
-  }
+  });
 }
 
 // Entry I of frame kind FK's table, with the parts that do not matter for
