@@ -1,5 +1,6 @@
 #include "support/game_disc.h"
 
+#include "support/game2_files.h"
 #include "support/light_pack.h"
 
 // The fonts are rendered through the console's texture layout, built only
@@ -46,7 +47,7 @@ std::string game2_flat_movie(int disc) {
 
 std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int disc) {
   const unsigned seed = disc == 2 ? 300 : 200;
-  return {
+  std::vector<std::pair<std::string, std::vector<ArcFile>>> archives = {
       {"ZORVANEL.00",
        {{"SYSTEM.DAT", pattern(600, seed), false, 0},
         {"FOLDER/SUB/NAME.EXT", pattern(2048 + 5, seed + 1), false, 0},
@@ -69,6 +70,9 @@ std::vector<std::pair<std::string, std::vector<ArcFile>>> game2_archives(int dis
         {"sound/vsf/SYS_SE.vsf", pattern(20480, seed + 10), false, 0},
         {"sound/vsf/SYS_SE.prj", pattern(1200, seed + 11), false, 0}}},
   };
+  // The file groups' sets: models, a map, motions and an enemy file.
+  for (ArcFile &f : game2_file_entries()) archives[0].second.push_back(std::move(f));
+  return archives;
 }
 
 GameDisc game2_dual_disc(int disc) {
@@ -85,6 +89,8 @@ GameDisc game2_disc(int disc) {
                    "CDVDSTM.IRX",  "LIBSD.IRX",   "CRI_ADXI.IRX", "KORGIVAG.IRX"};
   d.archives = game2_archives(disc);
   d.archive_names = ArcNames::coded;
+  // The rows of the release tables this build does not carry.
+  d.extra.push_back({"ZORVTEST.TBL", game2_file_rows(), ""});
   return d;
 }
 
