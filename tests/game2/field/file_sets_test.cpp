@@ -12,18 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "common/formats/table_rows.h"
-#include "game2/engine/cd_fixture.h"
-#include "game2/engine/cd_read.h"
-#include "game2/field/game_work.h"
-#include "game2/field/resource.h"
-#include "support/capture.h"
-#include "support/console_memory.h"
-#include "support/game2_files.h"
+#include "game2/field/file_sets_fixture.h"
 
 namespace {
 
 using zt::bytes_at;
+using zt_res2::at;
+using zt_res2::frames;
+using zt_res2::word;
 
 struct Call {
   s32 index;
@@ -32,40 +28,13 @@ struct Call {
 };
 std::vector<Call> calls;
 void record(s32 i, u32 a, s32 s, s32 v) { calls.push_back({i, a, s, v}); }
-
-int frames = 0;
-void service_frame() {
-  ++frames;
-  zglCdControlThread();
-}
 void idle_frame() { ++frames; }
 
-u32 word(u32 header, int n) { return zt::words_at(header)[n]; }
-std::string at(u32 address, const std::string &file) { return zt::bytes_at(address, file.size()); }
-
-class Game2FileSets : public zt_cd2::Game2CdDisc {
+class Game2FileSets : public zt_res2::ArenaOnDisc {
  protected:
   void SetUp() override {
-    Game2CdDisc::SetUp();
-    zglCdReset();
-    static const std::string rows = zt::game2_file_rows();
-    table_rows_for_tests(rows.c_str());
-    zt::StderrCapture quiet;
-    GameResourceInit(GAME_RES_ARENA_BASE, GAME_RES_ARENA_BYTES);
+    ArenaOnDisc::SetUp();
     calls.clear();
-    frames = 0;
-    game_res_wait_frame_for_tests(service_frame);
-  }
-  void TearDown() override {
-    game_res_wait_frame_for_tests(nullptr);
-    zglCdReadCancel(0);
-    zglCdReset();
-    table_rows_for_tests(nullptr);
-    gameWork.mapDataBuffer = gameWork.scriptImage = 0;
-    Game2CdDisc::TearDown();
-  }
-  static void until_idle() {
-    for (int n = 0; zglCdGetServicePending() && n < 1000; ++n) zglCdControlThread();
   }
 };
 
