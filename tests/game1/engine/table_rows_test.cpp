@@ -8,29 +8,17 @@
 #include "game1/battle/battle_sound.h"
 #include "game1/world/battle_data.h"
 #include "game1/world/battle_names.h"
-#include "support/capture.h"
 
 namespace {
 
-class TableRows : public ::testing::Test {
- protected:
-  void TearDown() override { table_rows_for_tests(nullptr); }
-  std::string rows(const char *text) {
-    zt::StderrCapture cap;
-    table_rows_for_tests(text);
-    table_row_text("", 0);  // parses
-    return cap.take();
-  }
-};
-
-TEST_F(TableRows, TheBattlesTablesTakeTheFilesRows) {
-  rows("unit_model 40 0x4001\n"
-       "unit_model 41 70000\n"
-       "wpn_model 12 0x3805\n"
-       "pc_pack 1/0 pc01\n"
-       "wpn_pack 12 wp12\n"
-       "motion 39 en040\n"
-       "se_base 40 gb001\n");
+TEST(Game1TableRows, TheBattlesTablesTakeTheFilesRows) {
+  table_rows_for_tests("unit_model 40 0x4001\n"
+                       "unit_model 41 70000\n"
+                       "wpn_model 12 0x3805\n"
+                       "pc_pack 1/0 pc01\n"
+                       "wpn_pack 12 wp12\n"
+                       "motion 39 en040\n"
+                       "se_base 40 gb001\n");
   EXPECT_EQ(dataCidGet(40), 0x4001);
   EXPECT_EQ(dataCidGet(41), 0);  // past a model id: the table's own empty row
   EXPECT_EQ(dataWidGet(12), 0x3805);
@@ -41,6 +29,7 @@ TEST_F(TableRows, TheBattlesTablesTakeTheFilesRows) {
   EXPECT_STREQ(bat_motion_base(39), "en040");
   EXPECT_STREQ(sndUnitSeBaseNamePc(40), "gb001");
   EXPECT_STREQ(sndUnitSeBaseNamePc(41), "");
+  table_rows_for_tests(nullptr);
 }
 
 }  // namespace
