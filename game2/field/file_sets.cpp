@@ -439,7 +439,11 @@ s32 GameResLoadID(s32 request, u32 *address, s32 *size, GameResCallback callback
     pc_log("res: no block of %d bytes is free for file %#x", (int)n, (unsigned)owner);
     return -2;
   }
-  zglCdLoadByKind(request, (u32)i, nullptr, callback);
+  if (!zglCdLoadByKind(request, (u32)i, nullptr, callback)) {
+    // Nothing came in: no block stands for the id as if it were loaded.
+    GameResBlockFree(i);
+    return -1;
+  }
   const GameResBlock &b = gameResBlockTable[i];
   if (address) *address = b.address;
   if (size) *size = b.size;
@@ -470,8 +474,12 @@ s32 GameResLoadName(char *path, u32 *address, s32 *size, GameResCallback callbac
   b.callback = callback;
   b.callbackValue = zglCdSlotValue;
   zglCdSetReadTag(i);
-  zglCdReadFile(path, at(b.address + GAME_RES_NAME_KEY), ZGL_READ_QUEUED,
-                callback ? (ZglCdReadCallback)gameResReadEvent : ZGL_CD_SILENT_CALLBACK);
+  if (zglCdReadFile(path, at(b.address + GAME_RES_NAME_KEY), ZGL_READ_QUEUED,
+                    callback ? (ZglCdReadCallback)gameResReadEvent : ZGL_CD_SILENT_CALLBACK) < 0) {
+    pc_log("res: %s could not be read", path);
+    GameResBlockFree(i);
+    return -1;
+  }
   if (address) *address = b.address + GAME_RES_NAME_KEY;
   if (size) *size = b.size;
   return b.owner;
@@ -502,6 +510,7 @@ bool game_res_wait_cd(const char *what) {
 }
 
 s32 game_res_load_id_waiting(s32 request, u32 *address, s32 *size, GameResCallback callback) {
+  if (!zglCdFindFileGroup(request)) return GameResLoadID(request, address, size, callback);  // says why
   for (s32 frame = 0;; ++frame) {
     const s32 r = GameResLoadID(request, address, size, callback);
     if (r != -1 || !(zglCdGetServicePending() & 0xFF)) return r;

@@ -103,7 +103,9 @@ s32 resPlayerSlotLoadID(s32 slot, s32 id, u32 *address) {
   const s32 want = i && game_res_wait_cd("a player slot's load") ? zglCdLoadByKind(request, 0, nullptr, nullptr) : 0;
   if (!i) {
     pc_log("res: player slot %d has no room for file %#x", (int)slot, (unsigned)request);
-  } else if (want > 0) {
+  } else if (want <= 0) {
+    pc_log("res: file %#x has nothing to load into player slot %d", (unsigned)request, (int)slot);
+  } else {
     // A set larger than its block gets the block; the files that do not fit
     // are skipped as it loads.
     s32 size = want;
