@@ -12,6 +12,7 @@ std::string game2_file_rows() {
          "file_group 0/4 pc004\n"
          "file_group 0/5 pc005\n"
          "file_group 0/6 pc006\n"
+         "file_group 0/8 pc008\n"
          "file_group 9/1 map01\n"
          "file_group 10/1 walk\n"
          "file_group 10/65 common\n"
@@ -32,7 +33,13 @@ const std::vector<Game2File> &game2_files() {
       add(base + ".zhr", 130);
       add(base + ".epf", 64);
     }
-    add("model\\char\\pc\\pc006.pxy", 900000);
+    // Larger than a player slot by its directory entry alone: the disc
+    // stays small, and nothing ever reads it whole.
+    add("model\\char\\pc\\pc006.pxy", 100);
+    f.back().claimed = 900000;
+    add("model\\char\\pc\\pc008.pxy", 2000);
+    add("model\\char\\pc\\pc008.txy", 500);
+    f.back().claimed = 0xFFFFFF;  // the most a directory entry can claim
     add("motion\\pc001.zap", 100);
     add("motion\\pc0100.zap", 200);
     add("motion\\man.zap", 300);
@@ -64,7 +71,7 @@ std::vector<ArcFile> game2_file_entries() {
     std::string p = f.path;
     for (char &c : p)
       if (c == '\\') c = '/';
-    entries.push_back({p, f.data, false, 0});
+    entries.push_back({p, f.data, f.claimed != 0, f.claimed});
   }
   return entries;
 }

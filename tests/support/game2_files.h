@@ -4,6 +4,7 @@
 // archive. The model files are opaque patterned bytes of set sizes: the
 // loaders place files, they do not read them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace zt {
 struct Game2File {
   std::string path;  // backslashes, as the game names it
   std::string data;
+  uint32_t claimed = 0;  // a directory entry that claims this unpacked size
 };
 
 // Ids of the fixture's sets.
@@ -24,8 +26,9 @@ enum : int {
   G2_PC_NO_ZAP = 0x10003,    // npc7: every lookup fails, man.zap
   G2_PC_SHARED = 0x10004,    // pc004: zap_group row 0 gives share.zap
   G2_PC_NO_TXY = 0x10005,    // pc005: no .txy
-  G2_PC_BIG = 0x10006,       // pc006: a .pxy larger than a player slot
+  G2_PC_BIG = 0x10006,       // pc006: a .pxy larger than a player slot (as its entry claims)
   G2_PC_UNNAMED = 0x10007,   // no row: names no file
+  G2_PC_CLAIMS = 0x10008,    // pc008: its .txy's entry claims 16 MiB less a byte
   G2_MAP = 0x20001,          // map01: .bin, en\map01.sbl, .id, .txy, .pxy
   G2_MOTION_WALK = 0x30001,  // walk.fap only
   G2_MOTION_COMMON = 0x30041,  // common.zap: every actor's motion

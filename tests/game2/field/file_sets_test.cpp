@@ -277,6 +277,26 @@ TEST_F(Game2FileSets, ASetFileThatDoesNotFitItsBlockIsSkipped) {
   EXPECT_EQ(zt::bytes_at(gameResBlockTable[next].address, 4096), std::string(4096, 0x5A)) << "the next block untouched";
 }
 
+// A size the disc's directory claims is believed only as far as the arena
+// and the block go: the set does not fit the arena, and loaded into a
+// block of its own it reads what fits.
+TEST_F(Game2FileSets, ASizeTheDirectoryClaimsIsCheckedBeforeAnyRead) {
+  const s32 blocks = game_res_block_count();
+  zt::StderrCapture cap;
+  EXPECT_EQ(GameResLoadID(zt::G2_PC_CLAIMS, nullptr, nullptr, nullptr), -2);
+  EXPECT_NE(cap.take().find("res: no block of 16779648 bytes is free for file 0x10008"), std::string::npos);
+  EXPECT_EQ(game_res_block_count(), blocks);
+  const s32 i = GameResBlockAlloc(zt::G2_PC_CLAIMS, 8192);
+  const u32 block = gameResBlockTable[i].address;
+  zt::StderrCapture load;
+  zglCdLoadByKind(zt::G2_PC_CLAIMS, (u32)i, nullptr, nullptr);
+  EXPECT_NE(load.take().find("pc008.txy takes 16777216 bytes and 7808 are left in its block: skipped"),
+            std::string::npos);
+  EXPECT_EQ(word(block, ZGL_SET_TXY), 0u);
+  const std::string pxy = zt::game2_file("model\\char\\pc\\pc008.pxy");
+  EXPECT_EQ(at(word(block, ZGL_SET_PXY), pxy), pxy);
+}
+
 TEST_F(Game2FileSets, BorrowedBlocksAreReadBackByTheirIds) {
   u32 model = 0, motion = 0;
   ASSERT_EQ(GameResLoadID(zt::G2_PC_FULL, &model, nullptr, nullptr), zt::G2_PC_FULL);
